@@ -1,0 +1,1 @@
+// Keeps the memory library a target while its sources are being written.

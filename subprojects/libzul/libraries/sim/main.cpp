@@ -1,0 +1,6 @@
+#include "sim/sim_boot.h"
+
+int main(int argc, char **argv)
+{
+    return SIM_Main(argc, argv);
+}

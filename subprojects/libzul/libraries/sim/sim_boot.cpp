@@ -1,0 +1,173 @@
+#include "sim/sim_boot.h"
+
+#include "game/system/main_loop.h"
+#include "sim/g3/sim_renderer.h"
+#include "sim/sim_assert.h"
+#include "sim/sim_host.h"
+#include "sim/sim_net.h"
+#include "sim/sim_pxi.h"
+#include "sim7/src/wm/wmsp.h"
+
+#include <SDL.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#ifndef ZUL_REVISION
+#define ZUL_REVISION "0000000"
+#endif
+#ifndef ZUL_APP_REVISION
+#define ZUL_APP_REVISION "00000000"
+#endif
+
+namespace {
+
+std::string sProgramPath;
+SimOptions sOptions;
+u8 sCartridgeHeader[SIM_CARTRIDGE_HEADER_SIZE];
+
+constexpr int kTitleOffset = 0;
+constexpr int kTitleLength = 12;
+constexpr int kGameCodeOffset = 12;
+constexpr int kMakerCodeOffset = 16;
+
+} // namespace
+
+const char *SIM_GetProgramPath()
+{
+    return sProgramPath.c_str();
+}
+
+SimOptions *SIM_GetOptions()
+{
+    return &sOptions;
+}
+
+const u8 *SIM_GetCartridgeHeader()
+{
+    return sCartridgeHeader;
+}
+
+const char *SIM_GetRevision()
+{
+    return ZUL_REVISION;
+}
+
+const char *SIM_GetAppRevision()
+{
+    return ZUL_APP_REVISION;
+}
+
+void SIM_LoadCartridgeHeader()
+{
+    std::memset(sCartridgeHeader, 0, sizeof sCartridgeHeader);
+    if (FILE *f = std::fopen(SIM_CARTRIDGE_HEADER_PATH, "r")) {
+        size_t got = std::fread(sCartridgeHeader, 1, sizeof sCartridgeHeader, f);
+        (void)got; // a short header is not an error
+        std::fclose(f);
+    }
+    std::memcpy(sCartridgeHeader + kGameCodeOffset, "YRVE", 4);
+    std::memcpy(sCartridgeHeader + kMakerCodeOffset, "01", 2);
+}
+
+void SIM_BuildWindowTitle(char *out, int size)
+{
+    const u8 *h = sCartridgeHeader;
+    if (h[kTitleOffset] == 0) {
+        std::snprintf(out, static_cast<size_t>(size), "libzul Application");
+        return;
+    }
+    std::snprintf(out, static_cast<size_t>(size), "%.*s [%.4s%.2s]", kTitleLength,
+        reinterpret_cast<const char *>(h + kTitleOffset), reinterpret_cast<const char *>(h + kGameCodeOffset),
+        reinterpret_cast<const char *>(h + kMakerCodeOffset));
+}
+
+SimNetMode SIM_ParseNetMode(int argc, char **argv)
+{
+    if (argc < 2) {
+        return SIM_NET_MODE_NONE;
+    }
+    if (std::strcmp(argv[1], "--net-host") == 0) {
+        return SIM_NET_MODE_HOST;
+    }
+    if (std::strcmp(argv[1], "--net-client") == 0) {
+        return SIM_NET_MODE_CLIENT;
+    }
+    return SIM_NET_MODE_NONE;
+}
+
+void SIM_BootFiles(const char *programPath)
+{
+    sProgramPath = programPath != nullptr ? programPath : "";
+    SIM_ResetDebugLog();
+    SimOptions_SetDefaults(&sOptions);
+    if (!SimOptions_Load(&sOptions)) {
+        SimOptions_Write(&sOptions);
+    }
+    SIM_LoadCartridgeHeader();
+}
+
+int SIM_Main(int argc, char **argv)
+{
+    SIM_BootFiles(argc > 0 ? argv[0] : "");
+
+    PXI_InitRings();
+    SimOptions_CopyFirmwareUserSettings(&sOptions);
+    SDL_DetachThread(SDL_CreateThread(PXI_ThreadMain, "PXI", nullptr));
+    SDL_DetachThread(SDL_CreateThread(PXI7to9_ThreadMain, "PXI7to9", nullptr));
+
+    WMSP_Init();
+    SIM_CreateRenderer();
+    SIM_InitHost();
+    SIM_SetUpRenderer(SIM_GetRenderProgram());
+
+    SIM_Net_Init();
+    SIM_Net_StartThread();
+
+    switch (SIM_ParseNetMode(argc, argv)) {
+    case SIM_NET_MODE_HOST:
+        SIM_Net_StartHost();
+        SIM_SetWindowTitle("Host");
+        break;
+    case SIM_NET_MODE_CLIENT:
+        SIM_Net_StartClient(sOptions.serverIp);
+        SIM_SetWindowTitle("Client");
+        break;
+    case SIM_NET_MODE_NONE:
+        break;
+    }
+
+    SIM_ReleaseGlContext();
+    SIM_StartGame();
+}
+
+void SIM_RestartProcess()
+{
+    SIM_ReleaseGlContext();
+    std::fflush(stdout);
+    // The running image itself, not whatever argv[0] finds on the PATH now.
+    execl("/proc/self/exe", sProgramPath.c_str(), static_cast<char *>(nullptr));
+    std::printf("Restart failed: could not re-execute %s: %s\n", sProgramPath.c_str(), std::strerror(errno));
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+void SIM_StartGame()
+{
+    SIM_AcquireGlContext();
+    SIM_ResetHardwareImages();
+    Main_GameLoop();
+    // The game's main does not return; if it ever does, the process ends.
+    std::exit(0);
+}
+
+void FS_UnpackOverlay(void *end)
+{
+}
+
+void OS_MarkLibrary(const char *identification)
+{
+}

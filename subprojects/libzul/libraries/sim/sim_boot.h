@@ -1,0 +1,47 @@
+#pragma once
+// The process shell: boot sequence, program path, cartridge header image,
+// build revisions and the restart used by a system reset.
+#include "sim/sim_options.h"
+#include "zul/types.h"
+
+inline constexpr int SIM_CARTRIDGE_HEADER_SIZE = 352;
+inline constexpr const char *SIM_CARTRIDGE_HEADER_PATH = "header.bin";
+
+enum SimNetMode {
+    SIM_NET_MODE_NONE,
+    SIM_NET_MODE_HOST,
+    SIM_NET_MODE_CLIENT,
+};
+
+// The whole boot; never returns.
+int SIM_Main(int argc, char **argv);
+
+// Boot up to the threads: program path, debug log, host options, cartridge
+// header (steps that touch only files and memory).
+void SIM_BootFiles(const char *programPath);
+// Only the first argument is read.
+SimNetMode SIM_ParseNetMode(int argc, char **argv);
+
+const char *SIM_GetProgramPath();
+SimOptions *SIM_GetOptions();
+
+// Up to 352 bytes of "header.bin", then game code "YRVE" and maker "01".
+void SIM_LoadCartridgeHeader();
+const u8 *SIM_GetCartridgeHeader();
+// The title of the window: "<title> [<code><maker>]", or the library's name
+// when the header holds no title.
+void SIM_BuildWindowTitle(char *out, int size);
+
+const char *SIM_GetRevision();
+const char *SIM_GetAppRevision();
+
+// Replaces the process image with the running program, given only its path
+// as argument. Does not return: when the exec fails it says why and exits.
+[[noreturn]] void SIM_RestartProcess();
+
+// Reset the hardware images and enter the game's main; never returns.
+[[noreturn]] void SIM_StartGame();
+
+// Overlays carry no code here, so there is nothing to unpack.
+void FS_UnpackOverlay(void *end);
+void OS_MarkLibrary(const char *identification);

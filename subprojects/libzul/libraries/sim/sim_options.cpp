@@ -1,0 +1,413 @@
+#include "sim/sim_options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <ini.h>
+
+namespace {
+
+u8 sFirmwareUserSettings[SIM_FW_USER_SETTINGS_SIZE];
+
+const char *const kButtonNames[SIM_BUTTON_COUNT] = {
+    "A", "B", "X", "Y", "Up", "Down", "Left", "Right", "L", "R", "Start", "Select",
+};
+
+const s32 kDefaultKeys[SIM_BUTTON_COUNT] = {
+    122, 120, 99, 118, 0x40000052, 0x40000051, 0x40000050, 0x4000004F, 113, 101, 13, 0x400000E5,
+};
+
+const s32 kDefaultJoyKeys[SIM_BUTTON_COUNT] = {
+    0, 1, 2, 3, 0x10001, 0x10004, 0x10008, 0x10002, 9, 10, 6, 4,
+};
+
+// How a firmware field is stored in the block and spelled in the file.
+enum class FwKind {
+    Byte,     // u8 at offset, decimal
+    Half,     // u16 at offset, decimal
+    Number,   // bits of mask, decimal
+    Digit,    // one bit, written 0 or 1
+    Flag,     // one bit, written true or false
+    Nickname,
+    Comment,
+    Offset64, // signed 64-bit, decimal
+};
+
+struct FwField {
+    const char *key;
+    FwKind kind;
+    int offset;
+    u8 mask;
+};
+
+// In the order the file lists them.
+const FwField kFirmwareFields[] = {
+    { "Owner_FavoriteColor", FwKind::Number, SIM_FW_FAVORITE_COLOR, 0x0F },
+    { "Owner_BirthdayMonth", FwKind::Byte, SIM_FW_BIRTHDAY_MONTH, 0 },
+    { "Owner_BirthdayDay", FwKind::Byte, SIM_FW_BIRTHDAY_DAY, 0 },
+    { "Owner_Nickname", FwKind::Nickname, SIM_FW_NICKNAME, 0 },
+    { "Owner_Comment", FwKind::Comment, SIM_FW_COMMENT, 0 },
+    { "Alarm_Hour", FwKind::Byte, SIM_FW_ALARM_HOUR, 0 },
+    { "Alarm_Minute", FwKind::Byte, SIM_FW_ALARM_MINUTE, 0 },
+    { "Alarm_Second", FwKind::Byte, SIM_FW_ALARM_SECOND, 0 },
+    { "Alarm_DaysOfWeek", FwKind::Number, SIM_FW_ALARM_FLAGS, 0x7F },
+    { "Alarm_Enabled", FwKind::Flag, SIM_FW_ALARM_FLAGS, 0x80 },
+    { "TP_RawX1", FwKind::Half, SIM_FW_TP_RAW_X1, 0 },
+    { "TP_RawY1", FwKind::Half, SIM_FW_TP_RAW_Y1, 0 },
+    { "TP_dx1", FwKind::Byte, SIM_FW_TP_DX1, 0 },
+    { "TP_dy1", FwKind::Byte, SIM_FW_TP_DY1, 0 },
+    { "TP_RawX2", FwKind::Half, SIM_FW_TP_RAW_X2, 0 },
+    { "TP_RawY2", FwKind::Half, SIM_FW_TP_RAW_Y2, 0 },
+    { "TP_dx2", FwKind::Byte, SIM_FW_TP_DX2, 0 },
+    { "TP_dy2", FwKind::Byte, SIM_FW_TP_DY2, 0 },
+    { "Option_Language", FwKind::Number, SIM_FW_OPTIONS, 0x07 },
+    { "Option_VEKLCD", FwKind::Digit, SIM_FW_OPTIONS, 0x08 },
+    { "Option_PullOutCardFlag", FwKind::Digit, SIM_FW_OPTIONS, 0x10 },
+    { "Option_PullOutCtrdgFlag", FwKind::Digit, SIM_FW_OPTIONS, 0x20 },
+    { "Option_AutoBootFlag", FwKind::Flag, SIM_FW_OPTIONS, 0x40 },
+    { "Option_FavoriteColorSet", FwKind::Flag, SIM_FW_SET_FLAGS, 0x08 },
+    { "Option_TouchPanelCalibrated", FwKind::Flag, SIM_FW_SET_FLAGS, 0x10 },
+    { "Option_LanguageSet", FwKind::Flag, SIM_FW_SET_FLAGS, 0x20 },
+    { "Option_RTCSet", FwKind::Flag, SIM_FW_SET_FLAGS, 0x40 },
+    { "Option_NicknameSet", FwKind::Flag, SIM_FW_SET_FLAGS, 0x80 },
+    { "Option_Timezone", FwKind::Byte, SIM_FW_TIMEZONE, 0 },
+    { "Option_RTCClockAdjust", FwKind::Byte, SIM_FW_RTC_CLOCK_ADJUST, 0 },
+    { "Option_RTCOffset", FwKind::Offset64, SIM_FW_RTC_OFFSET, 0 },
+};
+
+int LowestBit(u8 mask)
+{
+    return __builtin_ctz(mask);
+}
+
+u16 ReadHalf(const u8 *block, int offset)
+{
+    return static_cast<u16>(block[offset] | (block[offset + 1] << 8));
+}
+
+void WriteHalf(u8 *block, int offset, u16 value)
+{
+    block[offset] = static_cast<u8>(value);
+    block[offset + 1] = static_cast<u8>(value >> 8);
+}
+
+// Each byte of the text becomes one 16-bit unit, up to max units.
+void StoreUnits(u8 *block, int offset, int lengthOffset, int fieldBytes, int max, const char *text)
+{
+    std::memset(block + offset, 0, static_cast<size_t>(fieldBytes));
+    int count = 0;
+    while (count < max && text[count] != '\0') {
+        WriteHalf(block, offset + count * 2, static_cast<u8>(text[count]));
+        count++;
+    }
+    block[lengthOffset] = static_cast<u8>(count);
+}
+
+void WriteUnits(FILE *f, const u8 *block, int offset, int lengthOffset, int max)
+{
+    int count = block[lengthOffset] < max ? block[lengthOffset] : max;
+    for (int i = 0; i < count; i++) {
+        std::fputc(static_cast<char>(ReadHalf(block, offset + i * 2)), f);
+    }
+}
+
+void StoreFirmwareField(u8 *block, const FwField &field, const char *value)
+{
+    switch (field.kind) {
+    case FwKind::Byte:
+        block[field.offset] = static_cast<u8>(std::atoi(value));
+        break;
+    case FwKind::Half:
+        WriteHalf(block, field.offset, static_cast<u16>(std::atoi(value)));
+        break;
+    case FwKind::Number:
+    case FwKind::Digit:
+    case FwKind::Flag: {
+        int number = field.kind == FwKind::Flag ? SimOptions_ParseBool(value) : std::atoi(value);
+        if (field.kind != FwKind::Number) {
+            number &= 1;
+        }
+        u8 bits = static_cast<u8>((number << LowestBit(field.mask)) & field.mask);
+        block[field.offset] = static_cast<u8>((block[field.offset] & ~field.mask) | bits);
+        break;
+    }
+    case FwKind::Nickname:
+        StoreUnits(block, SIM_FW_NICKNAME, SIM_FW_NICKNAME_LENGTH, SIM_FW_NICKNAME_MAX * 2,
+            SIM_FW_NICKNAME_MAX, value);
+        break;
+    case FwKind::Comment:
+        StoreUnits(block, SIM_FW_COMMENT, SIM_FW_COMMENT_LENGTH, 52, SIM_FW_COMMENT_MAX, value);
+        break;
+    case FwKind::Offset64: {
+        s64 offset = std::atoi(value);
+        std::memcpy(block + field.offset, &offset, sizeof offset);
+        break;
+    }
+    }
+}
+
+void WriteFirmwareField(FILE *f, const u8 *block, const FwField &field)
+{
+    std::fprintf(f, "%s=", field.key);
+    switch (field.kind) {
+    case FwKind::Byte:
+        std::fprintf(f, "%d", block[field.offset]);
+        break;
+    case FwKind::Half:
+        std::fprintf(f, "%d", ReadHalf(block, field.offset));
+        break;
+    case FwKind::Number:
+    case FwKind::Digit:
+        std::fprintf(f, "%d", (block[field.offset] & field.mask) >> LowestBit(field.mask));
+        break;
+    case FwKind::Flag:
+        std::fputs(SimOptions_BoolName(block[field.offset] & field.mask), f);
+        break;
+    case FwKind::Nickname:
+        WriteUnits(f, block, SIM_FW_NICKNAME, SIM_FW_NICKNAME_LENGTH, SIM_FW_NICKNAME_MAX);
+        break;
+    case FwKind::Comment:
+        WriteUnits(f, block, SIM_FW_COMMENT, SIM_FW_COMMENT_LENGTH, SIM_FW_COMMENT_MAX);
+        break;
+    case FwKind::Offset64: {
+        s64 offset;
+        std::memcpy(&offset, block + field.offset, sizeof offset);
+        std::fprintf(f, "%d", static_cast<int>(offset));
+        break;
+    }
+    }
+    std::fputc('\n', f);
+}
+
+bool HandleGeneral(SimOptions *o, const char *key, const char *value)
+{
+    if (std::strcmp(key, "InternalResolutionScale") == 0) {
+        o->internalResolutionScale = std::atoi(value);
+    } else if (std::strcmp(key, "WindowWidth") == 0) {
+        o->windowWidth = std::atoi(value);
+    } else if (std::strcmp(key, "WindowHeight") == 0) {
+        o->windowHeight = std::atoi(value);
+    } else if (std::strcmp(key, "FullScreen") == 0) {
+        o->fullScreen = static_cast<u8>(SimOptions_ParseBool(value));
+    } else if (std::strcmp(key, "MasterVolume") == 0) {
+        u8 volume = static_cast<u8>(std::atoi(value));
+        o->masterVolume = (volume & 0x80) ? 127 : volume;
+    } else if (std::strcmp(key, "ScreenLayout") == 0) {
+        o->screenLayout = SimOptions_ParseLayout(value);
+    } else if (std::strcmp(key, "SwapScreens") == 0) {
+        o->swapScreens = SimOptions_ParseBool(value);
+    } else if (std::strcmp(key, "VsyncInterval") == 0) {
+        o->vsyncInterval = static_cast<u8>(std::atoi(value));
+    } else if (std::strcmp(key, "CapFrameRate") == 0) {
+        o->capFrameRate = static_cast<u8>(SimOptions_ParseBool(value));
+    } else if (std::strcmp(key, "MacAddr") == 0) {
+        if (std::strlen(value) >= 12) {
+            u8 *m = o->macAddr;
+            std::sscanf(value, "%2hhx%2hhx%2hhx%2hhx%2hhx%2hhx", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5]);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool HandlePad(SimOptions *o, const char *key, const char *value)
+{
+    if (std::strcmp(key, "JoyAxisDeadzone") == 0) {
+        o->joyAxisDeadzone = std::atoi(value);
+        return true;
+    }
+    if (std::strcmp(key, "GUIKey") == 0) {
+        o->guiKey = std::atoi(value);
+        return true;
+    }
+    if (std::strcmp(key, "FrameCapKey") == 0) {
+        o->frameCapKey = std::atoi(value);
+        return true;
+    }
+    if (std::strcmp(key, "FrameCapToggleKey") == 0) {
+        o->frameCapToggleKey = std::atoi(value);
+        return true;
+    }
+    for (int i = 0; i < SIM_BUTTON_COUNT; i++) {
+        size_t length = std::strlen(kButtonNames[i]);
+        if (std::strncmp(key, kButtonNames[i], length) != 0) {
+            continue;
+        }
+        if (std::strcmp(key + length, "Key") == 0) {
+            o->keys[i] = std::atoi(value);
+            return true;
+        }
+        if (std::strcmp(key + length, "JoyKey") == 0) {
+            o->joyKeys[i] = std::atoi(value);
+            return true;
+        }
+    }
+    return false;
+}
+
+void HandleFirmware(SimOptions *o, const char *key, const char *value)
+{
+    for (const FwField &field : kFirmwareFields) {
+        if (std::strcmp(key, field.key) == 0) {
+            StoreFirmwareField(o->firmwareUserSettings, field, value);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int SimOptions_ParseBool(const char *text)
+{
+    return std::strcmp(text, "true") == 0 ? 1 : 0;
+}
+
+const char *SimOptions_BoolName(int flag)
+{
+    return flag ? "true" : "false";
+}
+
+s32 SimOptions_ParseLayout(const char *text)
+{
+    if (std::strcmp(text, "horizontal") == 0) {
+        return SIM_LAYOUT_HORIZONTAL;
+    }
+    if (std::strcmp(text, "large") == 0) {
+        return SIM_LAYOUT_LARGE;
+    }
+    return SIM_LAYOUT_VERTICAL;
+}
+
+const char *SimOptions_LayoutName(s32 layout)
+{
+    switch (layout) {
+    case SIM_LAYOUT_HORIZONTAL:
+        return "horizontal";
+    case SIM_LAYOUT_LARGE:
+        return "large";
+    default:
+        return "vertical";
+    }
+}
+
+void SimOptions_SetDefaults(SimOptions *o)
+{
+    std::memset(o, 0, sizeof *o);
+    o->internalResolutionScale = 10;
+    o->masterVolume = 127;
+    o->screenLayout = SIM_LAYOUT_VERTICAL;
+    o->vsyncInterval = 1;
+    o->capFrameRate = 1;
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    o->macAddr[0] = 0x98;
+    o->macAddr[1] = 0xE2;
+    o->macAddr[2] = 0x55;
+    for (int i = 3; i < 6; i++) {
+        o->macAddr[i] = static_cast<u8>(std::rand());
+    }
+
+    for (int i = 0; i < SIM_BUTTON_COUNT; i++) {
+        o->keys[i] = kDefaultKeys[i];
+        o->joyKeys[i] = kDefaultJoyKeys[i];
+    }
+    o->guiKey = 96;
+    o->frameCapKey = 32;
+    o->frameCapToggleKey = 9;
+    o->joyAxisDeadzone = 8191;
+
+    u8 *block = o->firmwareUserSettings;
+    StoreUnits(block, SIM_FW_NICKNAME, SIM_FW_NICKNAME_LENGTH, SIM_FW_NICKNAME_MAX * 2, SIM_FW_NICKNAME_MAX,
+        "Player");
+    block[SIM_FW_SET_FLAGS] = 0xF8;
+
+    std::strcpy(o->serverIp, "127.0.0.1");
+}
+
+int SimOptions_IniHandler(void *user, const char *section, const char *key, const char *value)
+{
+    SimOptions *o = static_cast<SimOptions *>(user);
+    if (std::strcmp(section, "General") == 0) {
+        HandleGeneral(o, key, value);
+    } else if (std::strcmp(section, "PAD") == 0) {
+        HandlePad(o, key, value);
+    } else if (std::strcmp(section, "OSNVRAM") == 0) {
+        HandleFirmware(o, key, value);
+    } else if ((std::strcmp(section, "LAN") == 0 || std::strcmp(section, "Net") == 0)
+        && std::strcmp(key, "ServerIp") == 0) {
+        // Written under [LAN]; [Net] is still honoured for older files.
+        std::memset(o->serverIp, 0, sizeof o->serverIp);
+        std::strncpy(o->serverIp, value, sizeof o->serverIp - 1);
+    }
+    return 1;
+}
+
+int SimOptions_Load(SimOptions *options)
+{
+    return ini_parse(SIM_OPTIONS_PATH, SimOptions_IniHandler, options) >= 0 ? 1 : 0;
+}
+
+int SimOptions_Write(const SimOptions *o)
+{
+    FILE *f = std::fopen(SIM_OPTIONS_PATH, "w");
+    if (f == nullptr) {
+        std::printf("Could not open %s for writing\n", SIM_OPTIONS_PATH);
+        return 0;
+    }
+
+    std::fprintf(f, "[General]\n");
+    std::fprintf(f, "InternalResolutionScale=%d\n", o->internalResolutionScale);
+    std::fprintf(f, "WindowHeight=%d\n", o->windowHeight);
+    std::fprintf(f, "WindowWidth=%d\n", o->windowWidth);
+    std::fprintf(f, "FullScreen=%s\n", SimOptions_BoolName(o->fullScreen));
+    std::fprintf(f, "MasterVolume=%d\n", o->masterVolume);
+    std::fprintf(f, "ScreenLayout=%s\n", SimOptions_LayoutName(o->screenLayout));
+    std::fprintf(f, "SwapScreens=%s\n", SimOptions_BoolName(o->swapScreens));
+    std::fprintf(f, "VsyncInterval=%d\n", o->vsyncInterval);
+    std::fprintf(f, "CapFrameRate=%s\n", SimOptions_BoolName(o->capFrameRate));
+    const u8 *m = o->macAddr;
+    std::fprintf(f, "MacAddr=%02x%02x%02x%02x%02x%02x\n", m[0], m[1], m[2], m[3], m[4], m[5]);
+    std::fprintf(f, "\n");
+
+    std::fprintf(f, "[PAD]\n");
+    std::fprintf(f, "JoyAxisDeadzone=%d\n", o->joyAxisDeadzone);
+    for (int i = 0; i < SIM_BUTTON_COUNT; i++) {
+        std::fprintf(f, "%sKey=%d\n", kButtonNames[i], o->keys[i]);
+    }
+    std::fprintf(f, "GUIKey=%d\n", o->guiKey);
+    std::fprintf(f, "FrameCapKey=%d\n", o->frameCapKey);
+    std::fprintf(f, "FrameCapToggleKey=%d\n", o->frameCapToggleKey);
+    for (int i = 0; i < SIM_BUTTON_COUNT; i++) {
+        std::fprintf(f, "%sJoyKey=%d\n", kButtonNames[i], o->joyKeys[i]);
+    }
+    std::fprintf(f, "\n");
+
+    std::fprintf(f, "[OSNVRAM]\n");
+    for (const FwField &field : kFirmwareFields) {
+        WriteFirmwareField(f, o->firmwareUserSettings, field);
+    }
+    std::fprintf(f, "\n");
+
+    std::fprintf(f, "[LAN]\n");
+    std::fprintf(f, "ServerIp=%s\n", o->serverIp);
+    std::fprintf(f, "\n");
+
+    bool failed = std::ferror(f) != 0;
+    if (std::fclose(f) != 0 || failed) {
+        std::printf("Could not write %s\n", SIM_OPTIONS_PATH);
+        return 0;
+    }
+    return 1;
+}
+
+void SimOptions_CopyFirmwareUserSettings(const SimOptions *options)
+{
+    std::memcpy(sFirmwareUserSettings, options->firmwareUserSettings, sizeof sFirmwareUserSettings);
+}
+
+const u8 *SIM_GetFirmwareUserSettings()
+{
+    return sFirmwareUserSettings;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// Host options: window, layout, audio volume, pacing, the emulated MAC
+// address, key and controller bindings, the firmware user settings and the
+// link server address. Kept in "./sim_config.ini".
+#include "zul/types.h"
+
+enum SimScreenLayout : s32 {
+    SIM_LAYOUT_VERTICAL = 0,
+    SIM_LAYOUT_HORIZONTAL = 1,
+    SIM_LAYOUT_LARGE = 2,
+};
+
+// The handheld's buttons in binding order.
+enum SimButton {
+    SIM_BUTTON_A,
+    SIM_BUTTON_B,
+    SIM_BUTTON_X,
+    SIM_BUTTON_Y,
+    SIM_BUTTON_UP,
+    SIM_BUTTON_DOWN,
+    SIM_BUTTON_LEFT,
+    SIM_BUTTON_RIGHT,
+    SIM_BUTTON_L,
+    SIM_BUTTON_R,
+    SIM_BUTTON_START,
+    SIM_BUTTON_SELECT,
+    SIM_BUTTON_COUNT,
+};
+
+// Offsets inside the 128-byte firmware user-settings block (little-endian).
+enum SimFirmwareOffset {
+    SIM_FW_FAVORITE_COLOR = 2,
+    SIM_FW_BIRTHDAY_MONTH = 3,
+    SIM_FW_BIRTHDAY_DAY = 4,
+    SIM_FW_NICKNAME = 6,
+    SIM_FW_NICKNAME_LENGTH = 26,
+    SIM_FW_COMMENT = 28,
+    SIM_FW_COMMENT_LENGTH = 80,
+    SIM_FW_ALARM_HOUR = 82,
+    SIM_FW_ALARM_MINUTE = 83,
+    SIM_FW_ALARM_SECOND = 84,
+    SIM_FW_ALARM_FLAGS = 86,
+    SIM_FW_TP_RAW_X1 = 88,
+    SIM_FW_TP_RAW_Y1 = 90,
+    SIM_FW_TP_DX1 = 92,
+    SIM_FW_TP_DY1 = 93,
+    SIM_FW_TP_RAW_X2 = 94,
+    SIM_FW_TP_RAW_Y2 = 96,
+    SIM_FW_TP_DX2 = 98,
+    SIM_FW_TP_DY2 = 99,
+    SIM_FW_OPTIONS = 104,
+    SIM_FW_SET_FLAGS = 105,
+    SIM_FW_TIMEZONE = 106,
+    SIM_FW_RTC_CLOCK_ADJUST = 107,
+    SIM_FW_RTC_OFFSET = 112,
+    SIM_FW_USER_SETTINGS_SIZE = 128,
+};
+
+inline constexpr int SIM_FW_NICKNAME_MAX = 10;
+inline constexpr int SIM_FW_COMMENT_MAX = 24;
+inline constexpr int SIM_SERVER_IP_SIZE = 16;
+
+struct SimOptions {
+    s32 internalResolutionScale;
+    s32 windowWidth;
+    s32 windowHeight;
+    u8 fullScreen;
+    u8 masterVolume;
+    s32 screenLayout;
+    s32 swapScreens;
+    u8 vsyncInterval;
+    u8 capFrameRate;
+    u8 macAddr[6];
+    s32 keys[SIM_BUTTON_COUNT];
+    s32 guiKey;
+    s32 frameCapToggleKey;
+    s32 frameCapKey;
+    s32 joyAxisDeadzone;
+    s32 joyKeys[SIM_BUTTON_COUNT];
+    u8 firmwareUserSettings[SIM_FW_USER_SETTINGS_SIZE];
+    char serverIp[SIM_SERVER_IP_SIZE];
+};
+
+inline constexpr const char *SIM_OPTIONS_PATH = "./sim_config.ini";
+
+void SimOptions_SetDefaults(SimOptions *options);
+// 1 when the file could be read (syntax errors in lines do not count), else 0.
+int SimOptions_Load(SimOptions *options);
+int SimOptions_IniHandler(void *options, const char *section, const char *key, const char *value);
+// Rewrites the file in full; 0 (and a line on standard output) when it
+// cannot be opened or written.
+int SimOptions_Write(const SimOptions *options);
+void SimOptions_CopyFirmwareUserSettings(const SimOptions *options);
+
+int SimOptions_ParseBool(const char *text);
+const char *SimOptions_BoolName(int flag);
+s32 SimOptions_ParseLayout(const char *text);
+const char *SimOptions_LayoutName(s32 layout);
+
+// The emulated firmware user-settings memory that the owner-information
+// service reads.
+const u8 *SIM_GetFirmwareUserSettings();

@@ -1,0 +1,4 @@
+#pragma once
+// The emulated wireless co-processor.
+
+void WMSP_Init();

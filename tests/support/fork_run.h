@@ -1,0 +1,26 @@
+#pragma once
+// Runs code in a forked child so that tests can exercise paths that exit,
+// trap, re-execute the process or leave global state behind.
+#include <functional>
+#include <string>
+
+namespace test {
+
+struct ChildResult {
+    bool exited = false;   // ended through exit or return
+    int exitCode = -1;     // valid when exited
+    int signal = 0;        // the signal that ended it, else 0
+    std::string output;    // everything written to stdout and stderr
+};
+
+// The child runs body and then exits with its result (0 when it returns 0).
+// A child still running after timeoutSeconds is killed with SIGKILL.
+ChildResult ForkRun(const std::function<int()> &body, int timeoutSeconds = 30);
+
+// Environment variable that the shared test main checks before running any
+// test: when it names a file, the process writes its argument vector there
+// (one argument per line) and exits 0. Tests use it to observe a re-executed
+// child.
+inline constexpr const char *kArgvProbeVariable = "ZUL_TEST_ARGV_PROBE";
+
+} // namespace test
