@@ -1,24 +1,59 @@
 #pragma once
-// The host window and its frame. Until the window exists the frame only
-// paces to 60 Hz, so the game runs headless.
+// The host window and its 60 Hz frame. Without a window (tests, tools) the
+// frame still runs the emulated interrupts and pacing, headless.
+#include "sim/sim_input.h"
 #include "zul/types.h"
 
+union SDL_Event;
 struct SDL_Window;
 
+// SDL, audio, the window with its OpenGL 4.2 core context, the presentation
+// resources and the debug UI.
 void SIM_InitHost();
 SDL_Window *SIM_GetWindow();
 void SIM_SetWindowTitle(const char *title);
 const char *SIM_GetWindowTitle();
 
+// Window size from the options, the "SteamDeck" environment value (may be
+// null) and the layout.
+void SIM_ComputeWindowSize(const SimOptions *options, const char *steamDeck, int *width, int *height);
+
 // The 3D program made with the window (0 before).
 u32 SIM_GetRenderProgram();
 
 // GL context ownership between threads.
+void SIM_InitGlContextOwner(SDL_Window *window, void *context);
 bool SIM_AcquireGlContext();
 bool SIM_ReleaseGlContext();
 
-// Clears the emulated hardware images before the game starts.
+// Power-on state of the emulated images, before the game starts.
 void SIM_ResetHardwareImages();
 
-// One 60 Hz beat of the emulated handheld.
+// One 60 Hz beat of the emulated handheld, and the step right after it.
 void SIM_RunHostFrame();
+void SIM_EndVBlank();
+// Applies one SDL event to the key and touch images and the host's keys;
+// false for a window close (the caller ends the process).
+bool SIM_HandleEvent(const SDL_Event &event);
+
+void SIM_RequestRenderScale(int scale);
+void SIM_ResizeRenderTarget();
+u64 SIM_GetRenderTime();
+u64 SIM_GetFrameTime();
+// Milliseconds to sleep after a frame whose work took renderNs.
+int SIM_PacingSleepMs(u64 renderNs, bool capFrameRate, bool fastMode);
+bool SIM_IsFastMode();
+// Host frames run so far (the V-blank count).
+u32 SIM_GetVBlankCount();
+
+void SIM_Rgb555ToRgb888(u16 colour, u8 *r, u8 *g, u8 *b);
+void SIM_SetTextureImageBanks(u32 selector);
+void SIM_SetTexturePaletteBanks(u32 selector);
+u32 SIM_GetTextureImageBanks();
+u32 SIM_GetTexturePaletteBanks();
+
+// Reads the window's default framebuffer (RGBA, rows bottom to top) as it
+// stands; width and height are 0 when it does not fit the capacity.
+void SIM_ReadWindowPixels(int *width, int *height, u8 *rgba, int capacity);
+// Asks the next host frame to read its finished picture just before the swap.
+void SIM_RequestFrameCapture(u8 *rgba, int capacity, int *width, int *height);

@@ -1,0 +1,347 @@
+#include "sim/g3/sim_renderer.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_compositor.h"
+#include "sim/sim_debug_ui.h"
+#include "sim/sim_frame_state.h"
+#include "sim/sim_gl.h"
+#include "sim/sim_host.h"
+#include "sim/sim_net.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+constexpr u64 kFrameBudgetNs = 16'600'000;
+constexpr u64 kMinimumSleepNs = 1'999'999;
+
+struct FrameState {
+    timespec start {};
+    u64 renderTime = 0;
+    u64 frameTime = 0;
+    bool fastMode = false;
+    bool scaleRequested = false;
+    int requestedScale = 0;
+    SimRect lowerScreen {};
+    SDL_Joystick *joystick = nullptr;
+    u32 vblankCount = 0;
+    u32 textureImageBanks = 0;
+    u32 texturePaletteBanks = 0;
+    SimIrqRaiser raiseInterrupts = nullptr;
+    struct {
+        u8 *rgba = nullptr;
+        int capacity = 0;
+        int *width = nullptr;
+        int *height = nullptr;
+    } capture;
+};
+
+FrameState sFrame;
+
+u64 NanosecondsSince(const timespec &start)
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<u64>((now.tv_sec - start.tv_sec) * 1'000'000'000LL + (now.tv_nsec - start.tv_nsec));
+}
+
+// The main engine drives the top screen unless the power-control register
+// says otherwise; no display register image exists yet to say so.
+bool MainEngineOnTop()
+{
+    return true;
+}
+
+void SetSwapInterval(int interval)
+{
+    if (SIM_GetWindow() != nullptr) {
+        SDL_GL_SetSwapInterval(interval);
+    }
+}
+
+void HandleKeyDown(SDL_Keycode key)
+{
+    SimOptions *o = SIM_GetOptions();
+    SimButton button = SIM_FindKeyBinding(o, key);
+    if (button != SIM_BUTTON_COUNT) {
+        SIM_PressButton(button);
+    } else if (key == o->guiKey) {
+        SIM_DebugUi_Toggle();
+    } else if (key == o->frameCapToggleKey) {
+        u8 value = o->capFrameRate ? 0 : 1;
+        o->capFrameRate = value;
+        o->vsyncInterval = value;
+        SetSwapInterval(value);
+    } else if (key == o->frameCapKey) {
+        sFrame.fastMode = true;
+        SetSwapInterval(0);
+    }
+}
+
+void HandleKeyUp(SDL_Keycode key)
+{
+    SimOptions *o = SIM_GetOptions();
+    SimButton button = SIM_FindKeyBinding(o, key);
+    if (button != SIM_BUTTON_COUNT) {
+        SIM_ReleaseButton(button);
+    } else if (key == o->frameCapKey) {
+        sFrame.fastMode = false;
+        SetSwapInterval(o->vsyncInterval);
+    }
+}
+
+void PollEvents()
+{
+    if (sFrame.joystick == nullptr && SDL_NumJoysticks() > 0) {
+        sFrame.joystick = SDL_JoystickOpen(0);
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        SIM_DebugUi_ProcessEvent(&event);
+        if (!SIM_HandleEvent(event)) {
+            std::exit(0);
+        }
+    }
+}
+
+void ReadTouch()
+{
+    int mx = 0;
+    int my = 0;
+    SDL_GetMouseState(&mx, &my);
+    u16 x = 0;
+    u16 y = 0;
+    if (!SIM_MapTouch(sFrame.lowerScreen, mx, my, &x, &y)) {
+        TouchImage[2] = 0;
+        TouchImage[3] = 0;
+        return;
+    }
+    TouchImage[0] = x;
+    TouchImage[1] = y;
+}
+
+void PresentFrame()
+{
+    const SimOptions *o = SIM_GetOptions();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(SIM_GetWindow(), &w, &h);
+    SimRect picture = SIM_ComputePicture(w, h, o->screenLayout);
+    glViewport(picture.left, picture.top, picture.right - picture.left, picture.bottom - picture.top);
+    sFrame.lowerScreen = SIM_ComputeLowerScreen(picture, o->screenLayout, o->swapScreens != 0);
+}
+
+// Steps 2-22 of a frame; the pause switch repeats them.
+void RunFrameBody()
+{
+    SDL_Window *window = SIM_GetWindow();
+    if (sFrame.vblankCount % 10 == 0) {
+        SIM_Net_PeriodicIndication();
+    }
+    if (window != nullptr) {
+        PresentFrame();
+        PollEvents();
+        ReadTouch();
+        SIM_DebugUi_NewFrame();
+        SIM_DebugUi_Draw();
+        SIM_ClearLayerBuffers();
+        SIM_ComposeEngine(0);
+        SIM_ComposeEngine(1);
+    }
+    if (sFrame.raiseInterrupts != nullptr) {
+        sFrame.raiseInterrupts();
+    }
+    sFrame.vblankCount++;
+    if (window != nullptr) {
+        SIM_DebugUi_Render();
+    }
+
+    sFrame.renderTime = NanosecondsSince(sFrame.start);
+    int sleepMs = SIM_PacingSleepMs(sFrame.renderTime, SIM_GetOptions()->capFrameRate != 0, sFrame.fastMode);
+    if (sleepMs > 0) {
+        SDL_Delay(static_cast<Uint32>(sleepMs));
+    }
+    if (window != nullptr) {
+        if (sFrame.capture.rgba != nullptr) {
+            SIM_ReadWindowPixels(sFrame.capture.width, sFrame.capture.height, sFrame.capture.rgba,
+                sFrame.capture.capacity);
+            sFrame.capture.rgba = nullptr;
+        }
+        SDL_GL_SwapWindow(window);
+        if (sFrame.scaleRequested) {
+            SIM_ResizeRenderTarget();
+            sFrame.scaleRequested = false;
+        }
+    }
+    sFrame.frameTime = NanosecondsSince(sFrame.start);
+    clock_gettime(CLOCK_MONOTONIC, &sFrame.start);
+    if (window != nullptr) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SIM_ResetPolygonAlpha();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+}
+
+} // namespace
+
+void SIM_StartFrameClock()
+{
+    clock_gettime(CLOCK_MONOTONIC, &sFrame.start);
+}
+
+void SIM_SetVBlankRaiser(SimIrqRaiser raiser)
+{
+    sFrame.raiseInterrupts = raiser;
+}
+
+bool SIM_HandleEvent(const SDL_Event &event)
+{
+    if (event.type == SDL_QUIT
+        || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        return false;
+    }
+    if (SIM_DebugUi_CaptureEvent(event)) {
+        return true;
+    }
+    const SimOptions *o = SIM_GetOptions();
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        HandleKeyDown(event.key.keysym.sym);
+        break;
+    case SDL_KEYUP:
+        HandleKeyUp(event.key.keysym.sym);
+        break;
+    case SDL_JOYBUTTONDOWN:
+        SIM_OnJoyButtonDown(event.jbutton.button);
+        break;
+    case SDL_JOYBUTTONUP:
+        SIM_OnJoyButtonUp(event.jbutton.button);
+        break;
+    case SDL_JOYHATMOTION:
+        SIM_OnJoyHat(event.jhat.value);
+        break;
+    case SDL_JOYAXISMOTION:
+        SIM_OnJoyAxis(event.jaxis.axis, event.jaxis.value, o->joyAxisDeadzone);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        TouchImage[2] = 1;
+        TouchImage[3] = 0;
+        break;
+    case SDL_MOUSEBUTTONUP:
+        TouchImage[2] = 0;
+        TouchImage[3] = 0;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+int SIM_PacingSleepMs(u64 renderNs, bool capFrameRate, bool fastMode)
+{
+    if (!capFrameRate || fastMode || renderNs >= kFrameBudgetNs) {
+        return 0;
+    }
+    u64 remaining = kFrameBudgetNs - renderNs;
+    if (remaining <= kMinimumSleepNs) {
+        return 0;
+    }
+    return static_cast<int>(remaining / 1'000'000) - 1;
+}
+
+void SIM_RunHostFrame()
+{
+    if (SIM_GetWindow() != nullptr) {
+        SIM_FlushTextures();
+        SIM_FlushDrawCalls();
+    }
+    do {
+        RunFrameBody();
+    } while (SIM_IsGameLogicPaused());
+    if (SIM_GetWindow() != nullptr) {
+        SIM_Bind3dTarget(MainEngineOnTop());
+    }
+}
+
+void SIM_EndVBlank()
+{
+    if (SIM_TakePendingClear() && SIM_GetWindow() != nullptr) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+}
+
+void SIM_RequestRenderScale(int scale)
+{
+    sFrame.scaleRequested = true;
+    sFrame.requestedScale = scale;
+}
+
+void SIM_RequestFrameCapture(u8 *rgba, int capacity, int *width, int *height)
+{
+    sFrame.capture = { rgba, capacity, width, height };
+}
+
+u64 SIM_GetRenderTime()
+{
+    return sFrame.renderTime;
+}
+
+u64 SIM_GetFrameTime()
+{
+    return sFrame.frameTime;
+}
+
+bool SIM_IsFastMode()
+{
+    return sFrame.fastMode;
+}
+
+u32 SIM_GetVBlankCount()
+{
+    return sFrame.vblankCount;
+}
+
+void SIM_Rgb555ToRgb888(u16 colour, u8 *r, u8 *g, u8 *b)
+{
+    auto expand = [](int c) { return static_cast<u8>((c * 527 + 23) >> 6); };
+    *r = expand(colour & 0x1F);
+    *g = expand((colour >> 5) & 0x1F);
+    *b = expand((colour >> 10) & 0x1F);
+}
+
+void SIM_SetTextureImageBanks(u32 selector)
+{
+    sFrame.textureImageBanks = selector;
+}
+
+void SIM_SetTexturePaletteBanks(u32 selector)
+{
+    sFrame.texturePaletteBanks = selector;
+}
+
+u32 SIM_GetTextureImageBanks()
+{
+    return sFrame.textureImageBanks;
+}
+
+u32 SIM_GetTexturePaletteBanks()
+{
+    return sFrame.texturePaletteBanks;
+}
+
+void SIM_ResetHardwareImages()
+{
+    KeypadImage = SIM_KEYPAD_RELEASED;
+    *SIM_GetExtKeyImage() = SIM_EXT_KEY_RELEASED;
+    for (u16 &word : TouchImage) {
+        word = 0;
+    }
+}

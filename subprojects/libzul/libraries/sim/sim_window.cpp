@@ -1,0 +1,289 @@
+#include "sim/sim_host.h"
+
+#include "sim/g3/sim_renderer.h"
+#include "sim/sim_audio.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_compositor.h"
+#include "sim/sim_debug_ui.h"
+#include "sim/sim_frame_state.h"
+#include "sim/sim_gl.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct GlContextOwner {
+    SDL_Window *window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::thread::id owner {}; // default id: nobody
+    std::mutex *mutex = nullptr;
+};
+
+GlContextOwner sOwner;
+std::string sWindowTitle;
+SDL_Window *sWindow;
+u32 s3dProgram;
+
+struct RenderTarget {
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depthStencil = 0;
+    GLuint spareFramebuffer = 0;
+    GLuint extraTextures[2] = {};
+};
+
+RenderTarget sTarget;
+
+void APIENTRY IgnoreGlMessage(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar *, const void *)
+{
+}
+
+GLuint MakeLayerTexture()
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SIM_LAYER_WIDTH, SIM_LAYER_HEIGHT, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return texture;
+}
+
+void CreatePresentationResources()
+{
+    u32 compositor = SIM_CreateCompositor();
+    for (GLuint &texture : sTarget.extraTextures) {
+        texture = MakeLayerTexture();
+    }
+
+    glGenFramebuffers(1, &sTarget.framebuffer);
+    glGenTextures(1, &sTarget.colour);
+    glGenRenderbuffers(1, &sTarget.depthStencil);
+    SIM_ResizeRenderTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, sTarget.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sTarget.colour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sTarget.depthStencil);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        std::printf("Framebuffer error: %d\n", static_cast<int>(status));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGenFramebuffers(1, &sTarget.spareFramebuffer);
+
+    s3dProgram = SIM_Create3dProgram();
+    glUseProgram(compositor);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+} // namespace
+
+void SIM_ComputeWindowSize(const SimOptions *o, const char *steamDeck, int *width, int *height)
+{
+    bool sized = o->windowWidth != 0 && o->windowHeight != 0;
+    if (sized) {
+        *width = o->windowWidth;
+        *height = o->windowHeight;
+    } else if (steamDeck != nullptr && std::strcmp(steamDeck, "1") == 0) {
+        *width = 1280;
+        *height = 800;
+    } else if (o->screenLayout == SIM_LAYOUT_HORIZONTAL) {
+        *width = 1024;
+        *height = 384;
+    } else if (o->screenLayout == SIM_LAYOUT_LARGE) {
+        *width = 1536;
+        *height = 768;
+    } else {
+        *width = 512;
+        *height = 768;
+    }
+}
+
+void SIM_InitHost()
+{
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
+        // Audio alone may be missing; the window may not.
+        if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
+            std::printf("SDL could not start: %s\n", SDL_GetError());
+            std::exit(1);
+        }
+    }
+    SIM_OpenAudio(44100);
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    const SimOptions *options = SIM_GetOptions();
+    int width = 0;
+    int height = 0;
+    SIM_ComputeWindowSize(options, std::getenv("SteamDeck"), &width, &height);
+    char title[64];
+    SIM_BuildWindowTitle(title, sizeof title);
+    sWindowTitle = title;
+
+    sWindow = SDL_CreateWindow(title, 100, 100, width, height,
+        SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
+    if (sWindow == nullptr) {
+        std::printf("The window could not be created: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(sWindow);
+    if (context == nullptr) {
+        std::printf("No OpenGL 4.2 core context: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    SDL_GL_SetSwapInterval(options->vsyncInterval);
+    SIM_InitGlContextOwner(sWindow, context);
+    if (options->fullScreen) {
+        SDL_SetWindowFullscreen(sWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    if (!SIM_LoadGlFunctions()) {
+        std::printf("The OpenGL driver lacks functions this program needs\n");
+        std::exit(1);
+    }
+    SDL_GL_GetDrawableSize(sWindow, &width, &height);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_DEBUG_OUTPUT);
+    glDebugMessageCallback(IgnoreGlMessage, nullptr);
+
+    CreatePresentationResources();
+    SDL_GL_SwapWindow(sWindow);
+    SIM_DebugUi_Init(sWindow, context);
+    SIM_StartFrameClock();
+}
+
+SDL_Window *SIM_GetWindow()
+{
+    return sWindow;
+}
+
+void SIM_SetWindowTitle(const char *title)
+{
+    sWindowTitle = title;
+    if (sWindow != nullptr) {
+        SDL_SetWindowTitle(sWindow, title);
+    }
+}
+
+const char *SIM_GetWindowTitle()
+{
+    return sWindowTitle.c_str();
+}
+
+u32 SIM_GetRenderProgram()
+{
+    return s3dProgram;
+}
+
+void SIM_ResizeRenderTarget()
+{
+    int scale = SIM_GetOptions()->internalResolutionScale;
+    if (scale < 1) {
+        scale = 1;
+    }
+    glBindTexture(GL_TEXTURE_2D, sTarget.colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256 * scale, 384 * scale, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindRenderbuffer(GL_RENDERBUFFER, sTarget.depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 256 * scale, 384 * scale);
+}
+
+void SIM_Bind3dTarget(bool mainOnTop)
+{
+    int scale = SIM_GetOptions()->internalResolutionScale;
+    if (scale < 1) {
+        scale = 1;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sTarget.framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, sTarget.depthStencil);
+    glViewport(0, mainOnTop ? 192 * scale : 0, 256 * scale, 192 * scale);
+    glUseProgram(s3dProgram);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+}
+
+u32 SIM_Get3dFrameTexture()
+{
+    return sTarget.colour;
+}
+
+void SIM_InitGlContextOwner(SDL_Window *window, void *context)
+{
+    sOwner.window = window;
+    sOwner.context = context;
+    sOwner.owner = std::this_thread::get_id();
+    if (sOwner.mutex == nullptr) {
+        sOwner.mutex = new std::mutex;
+    }
+}
+
+bool SIM_AcquireGlContext()
+{
+    if (sOwner.mutex == nullptr) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(*sOwner.mutex);
+    std::thread::id self = std::this_thread::get_id();
+    if (sOwner.window == nullptr || sOwner.context == nullptr
+        || (sOwner.owner != self && sOwner.owner != std::thread::id {})) {
+        return false;
+    }
+    if (SDL_GL_GetCurrentContext() != sOwner.context && SDL_GL_MakeCurrent(sOwner.window, sOwner.context) != 0) {
+        std::fprintf(stderr, "libDovrick SIM: OpenGL context acquisition failed: %s\n", SDL_GetError());
+        return false;
+    }
+    sOwner.owner = self;
+    return true;
+}
+
+bool SIM_ReleaseGlContext()
+{
+    if (sOwner.mutex == nullptr) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(*sOwner.mutex);
+    if (sOwner.context == nullptr || sOwner.owner == std::thread::id {}) {
+        return true;
+    }
+    if (sOwner.owner != std::this_thread::get_id()) {
+        return false;
+    }
+    if (SDL_GL_GetCurrentContext() == sOwner.context && SDL_GL_MakeCurrent(sOwner.window, nullptr) != 0) {
+        return false;
+    }
+    sOwner.owner = std::thread::id {};
+    return true;
+}
+
+void SIM_ReadWindowPixels(int *width, int *height, u8 *rgba, int capacity)
+{
+    SDL_GL_GetDrawableSize(sWindow, width, height);
+    if (static_cast<long long>(*width) * *height * 4 > capacity) {
+        *width = 0;
+        *height = 0;
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, *width, *height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}

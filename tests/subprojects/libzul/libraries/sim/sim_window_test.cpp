@@ -1,0 +1,206 @@
+// These tests open a real window; they run in children so that each gets
+// its own SDL and GL state, and need a display (the suite runs under Xvfb).
+#include "sim/sim_boot.h"
+#include "sim/sim_debug_ui.h"
+#include "sim/sim_frame_state.h"
+#include "sim/sim_host.h"
+
+#include "support/fork_run.h"
+#include "support/temp_dir.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Boots the host part of the program in the current directory and opens
+// the window.
+void OpenWindow()
+{
+    SIM_BootFiles("zul");
+    SIM_InitHost();
+}
+
+std::string WindowReport()
+{
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(SIM_GetWindow(), &w, &h);
+    return std::to_string(w) + "x" + std::to_string(h) + " " + SDL_GetWindowTitle(SIM_GetWindow());
+}
+
+struct SizeCase {
+    const char *name;
+    const char *options;
+    const char *steamDeck;
+    const char *expected;
+};
+
+void PrintTo(const SizeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SimWindowSize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(SimWindowSize, FollowsTheLayoutAndOptions)
+{
+    test::TempDir dir;
+    test::WriteFile("sim_config.ini", GetParam().options);
+    test::ChildResult child = test::ForkRun([&] {
+        if (GetParam().steamDeck != nullptr) {
+            setenv("SteamDeck", GetParam().steamDeck, 1);
+        }
+        OpenWindow();
+        std::printf("window %s\n", WindowReport().c_str());
+        return 0;
+    });
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_NE(child.output.find(std::string("window ") + GetParam().expected + "\n"), std::string::npos)
+        << child.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SimWindowSize,
+    testing::Values(SizeCase { "vertical", "", nullptr, "512x768 libzul Application" },
+        SizeCase { "horizontal", "[General]\nScreenLayout=horizontal\n", nullptr, "1024x384 libzul Application" },
+        SizeCase { "large", "[General]\nScreenLayout=large\n", nullptr, "1536x768 libzul Application" },
+        SizeCase { "sized", "[General]\nWindowWidth=640\nWindowHeight=480\n", nullptr, "640x480 libzul Application" },
+        SizeCase { "steamdeck", "[General]\nWindowWidth=640\n", "1", "1280x800 libzul Application" },
+        SizeCase { "steamdeck10", "[General]\nScreenLayout=large\n", "10", "1536x768 libzul Application" }),
+    [](const testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
+
+TEST(SimWindow, TitleComesFromTheCartridgeHeader)
+{
+    test::TempDir dir;
+    std::vector<unsigned char> header(352, 0);
+    std::memcpy(header.data(), "QUESTGAME", 9);
+    test::WriteBytes("header.bin", header);
+    test::ChildResult child = test::ForkRun([] {
+        OpenWindow();
+        std::printf("window %s\n", WindowReport().c_str());
+        SIM_SetWindowTitle("Host");
+        std::printf("window %s\n", WindowReport().c_str());
+        return 0;
+    });
+    EXPECT_NE(child.output.find("window 512x768 QUESTGAME [YRVE01]\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("window 512x768 Host\n"), std::string::npos) << child.output;
+}
+
+TEST(SimWindow, RunsAboutSixtyFramesASecondWhenCapped)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] {
+        OpenWindow();
+        SIM_RunHostFrame();
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 60; i++) {
+            SIM_RunHostFrame();
+        }
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("seconds %.3f frames %u\n", seconds, SIM_GetVBlankCount());
+        return 0;
+    }, 60);
+    ASSERT_TRUE(child.exited) << child.output;
+    double seconds = 0;
+    unsigned frames = 0;
+    ASSERT_EQ(std::sscanf(child.output.substr(child.output.find("seconds")).c_str(), "seconds %lf frames %u", &seconds,
+                  &frames),
+        2)
+        << child.output;
+    EXPECT_EQ(frames, 61u);
+    // Pacing sleeps most of each 16.6 ms; a busy machine only makes it slower.
+    EXPECT_GT(seconds, 0.75);
+    EXPECT_LT(seconds, 20.0);
+}
+
+TEST(SimWindow, ClosingTheWindowExitsWithZero)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] {
+        OpenWindow();
+        SIM_RunHostFrame();
+        SDL_Event close {};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        close.window.windowID = SDL_GetWindowID(SIM_GetWindow());
+        SDL_PushEvent(&close);
+        SIM_RunHostFrame();
+        std::printf("still running\n");
+        return 5;
+    });
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0);
+    EXPECT_EQ(child.output.find("still running"), std::string::npos);
+}
+
+TEST(SimWindow, ScreenshotShowsTheDebugWindowOverBlackScreens)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] {
+        OpenWindow();
+        SIM_DebugUi_Show();
+        SIM_RunHostFrame();
+        SIM_RunHostFrame();
+        std::vector<u8> pixels(4096 * 4096 * 4);
+        int w = 0;
+        int h = 0;
+        SIM_RequestFrameCapture(pixels.data(), static_cast<int>(pixels.size()), &w, &h);
+        SIM_RunHostFrame();
+        auto lit = [&](int x, int yFromTop) {
+            const u8 *p = &pixels[(static_cast<size_t>(h - 1 - yFromTop) * w + x) * 4];
+            return p[0] + p[1] + p[2] > 30;
+        };
+        int litInWindow = 0;
+        for (int y = 70; y < 100; y++) {
+            for (int x = 70; x < 200; x++) {
+                litInWindow += lit(x, y);
+            }
+        }
+        int litFarAway = 0;
+        for (int y = 600; y < 760; y++) {
+            for (int x = 300; x < 500; x++) {
+                litFarAway += lit(x, y);
+            }
+        }
+        std::printf("size %dx%d window %d away %d\n", w, h, litInWindow, litFarAway);
+        return 0;
+    }, 60);
+    ASSERT_TRUE(child.exited) << child.output;
+    int w = 0, h = 0, inWindow = 0, away = 0;
+    size_t at = child.output.find("size ");
+    ASSERT_NE(at, std::string::npos) << child.output;
+    ASSERT_EQ(std::sscanf(child.output.c_str() + at, "size %dx%d window %d away %d", &w, &h, &inWindow, &away), 4);
+    EXPECT_EQ(w, 512);
+    EXPECT_EQ(h, 768);
+    EXPECT_GT(inWindow, 1000) << "the debug window is drawn";
+    EXPECT_EQ(away, 0) << "the screens around it are black";
+}
+
+TEST(SimWindow, PauseRepeatsFramesWithoutReturning)
+{
+    // Headless: the frame still raises the emulated interrupts while paused.
+    static int sFrames;
+    sFrames = 0;
+    SIM_SetVBlankRaiser([] {
+        if (++sFrames == 5) {
+            SIM_SetGameLogicPaused(false);
+        }
+    });
+    SIM_GetOptions()->capFrameRate = 0;
+    SIM_SetGameLogicPaused(true);
+    u32 before = SIM_GetVBlankCount();
+    SIM_RunHostFrame();
+    EXPECT_EQ(sFrames, 5);
+    EXPECT_EQ(SIM_GetVBlankCount() - before, 5u);
+    SIM_RunHostFrame();
+    EXPECT_EQ(sFrames, 6);
+    SIM_SetVBlankRaiser(nullptr);
+}
+
+} // namespace
