@@ -1,0 +1,3 @@
+#pragma once
+// The emulated display hardware at power-on, before the game starts.
+void GX_ResetHardwareImages();

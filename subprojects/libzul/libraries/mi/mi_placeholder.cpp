@@ -1,1 +1,0 @@
-// Keeps the memory library a target while its sources are being written.

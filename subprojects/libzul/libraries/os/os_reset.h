@@ -1,0 +1,15 @@
+#pragma once
+// The system reset: it restarts the whole process, so nothing of the old
+// run survives and command-line options are not passed on.
+#include "zul/types.h"
+
+// Inter-processor tag of the reset notice, and the notice's data.
+inline constexpr u32 OS_RESET_PXI_TAG = 12;
+inline constexpr u64 OS_RESET_NOTICE = 0x1000;
+
+// Once per run: registers the reset acknowledgement on the reset tag.
+void OS_InitReset();
+[[noreturn]] void OS_ResetSystem(u32 parameter);
+u16 OS_IsResetAcknowledged();
+// The acknowledgement receiver (the other side's answer to the notice).
+void OS_ResetPxiCallback(u32 tag, u64 data, u32 word);

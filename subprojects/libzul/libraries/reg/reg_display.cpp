@@ -1,0 +1,3 @@
+#include "reg/reg_display.h"
+
+DisplayRegisterImage DisplayRegisters;

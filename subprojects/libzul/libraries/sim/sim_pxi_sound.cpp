@@ -1,0 +1,171 @@
+#include "sim/sim_pxi_sound.h"
+
+#include "sim/sim_thread.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+struct AlarmSettings {
+    u32 number;
+    u32 firstDelay;
+    u32 period;
+    u32 sequence;
+};
+
+struct AlarmRecord {
+    // Written by command 18; a running thread keeps the copy it started with.
+    AlarmSettings settings;
+    AlarmSettings active;
+    SimThread *thread;
+    std::atomic<bool> running;
+};
+
+std::mutex sDriverLock;
+PxiSoundDriver sDriver;
+AlarmRecord sAlarms[SND_ALARM_RECORD_COUNT];
+// Set and read by the thread that carries out the lists.
+std::atomic<u32 *> sSharedWork;
+
+PxiSoundDriver Driver()
+{
+    std::lock_guard<std::mutex> lock(sDriverLock);
+    return sDriver;
+}
+
+void DispatchAlarm(const AlarmSettings &settings)
+{
+    if (void (*dispatch)(u32) = Driver().dispatchAlarm) {
+        dispatch(settings.number | (settings.sequence << 8));
+    }
+}
+
+void StopAlarm(AlarmRecord &alarm)
+{
+    if (!alarm.running.load()) {
+        return;
+    }
+    alarm.running.store(false);
+    SIM_WaitThread(alarm.thread);
+    alarm.thread = nullptr;
+}
+
+void StartAlarm(AlarmRecord &alarm)
+{
+    StopAlarm(alarm);
+    alarm.active = alarm.settings;
+    alarm.running.store(true);
+    alarm.thread = SIM_CreateThread(SndAlarm_ThreadMain, "SndAlarm", &alarm);
+    if (alarm.thread == nullptr) {
+        alarm.running.store(false);
+    }
+}
+
+template <typename Step>
+void ForEachAlarm(u64 mask, Step step)
+{
+    for (u32 n = 0; n < SND_ALARM_RECORD_COUNT; n++) {
+        if ((mask >> n) & 1) {
+            step(sAlarms[n]);
+        }
+    }
+}
+
+void RunCommand(const SndCommand &node, const PxiSoundDriver &driver)
+{
+    const u64 *w = node.words;
+    switch (node.command) {
+    case SND_COMMAND_STOP_SEQUENCE:
+        if (driver.stopPlayer != nullptr) {
+            driver.stopPlayer(static_cast<u32>(w[0]));
+        }
+        break;
+    case SND_COMMAND_PREPARE_SEQUENCE:
+        if (driver.preparePlayer != nullptr) {
+            driver.preparePlayer(static_cast<u8>(w[0]), reinterpret_cast<const void *>(w[1]),
+                static_cast<u32>(w[2]), reinterpret_cast<const void *>(w[3]));
+        }
+        break;
+    case SND_COMMAND_START_PREPARED_SEQUENCE:
+        if (driver.startPlayer != nullptr) {
+            driver.startPlayer(static_cast<u32>(w[0]));
+        }
+        break;
+    case SND_COMMAND_PAUSE_SEQUENCE:
+        if (driver.pausePlayer != nullptr) {
+            driver.pausePlayer(static_cast<u8>(w[0]), static_cast<u32>(w[1]));
+        }
+        break;
+    case SND_COMMAND_START_TIMERS:
+        ForEachAlarm(w[2], StartAlarm);
+        break;
+    case SND_COMMAND_STOP_TIMERS:
+        ForEachAlarm(w[2], StopAlarm);
+        break;
+    case SND_COMMAND_SETUP_ALARM: {
+        u32 index = static_cast<u32>(w[0]);
+        // Alarm numbers come from the list; one past the records is dropped.
+        if (index < SND_ALARM_RECORD_COUNT) {
+            sAlarms[index].settings
+                = { index, static_cast<u32>(w[1]), static_cast<u32>(w[2]), static_cast<u32>(w[3]) };
+        }
+        break;
+    }
+    case SND_COMMAND_SHARED_WORK:
+        sSharedWork.store(reinterpret_cast<u32 *>(w[0]));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void PXI_SetSoundDriver(const PxiSoundDriver *driver)
+{
+    std::lock_guard<std::mutex> lock(sDriverLock);
+    sDriver = driver != nullptr ? *driver : PxiSoundDriver {};
+}
+
+void PXI_RunSoundCommandList(SndCommand *list)
+{
+    if (list == nullptr) {
+        return;
+    }
+    PxiSoundDriver driver = Driver();
+    for (SndCommand *node = list; node != nullptr; node = node->next) {
+        RunCommand(*node, driver);
+    }
+    if (u32 *counter = sSharedWork.load()) {
+        // The sound library reads the counter on its own thread.
+        std::atomic_ref<u32>(*counter).fetch_add(1);
+    }
+}
+
+u32 SndAlarm_TicksToMilliseconds(u32 ticks)
+{
+    float cycles = static_cast<float>(ticks) * 32.0f;
+    return static_cast<u32>(static_cast<double>(cycles) / SND_DRIVER_CLOCK * 1000.0);
+}
+
+int SndAlarm_ThreadMain(void *record)
+{
+    AlarmRecord *alarm = static_cast<AlarmRecord *>(record);
+    AlarmSettings settings = alarm->active;
+    SIM_Delay(SndAlarm_TicksToMilliseconds(settings.firstDelay));
+    DispatchAlarm(settings);
+    if (settings.period == 0) {
+        return 0;
+    }
+    // A period under a millisecond would spin; it ticks every millisecond.
+    u32 period = SndAlarm_TicksToMilliseconds(settings.period);
+    if (period == 0) {
+        period = 1;
+    }
+    while (alarm->running.load()) {
+        SIM_Delay(period);
+        DispatchAlarm(settings);
+    }
+    return 0;
+}

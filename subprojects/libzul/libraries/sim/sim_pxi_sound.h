@@ -1,0 +1,48 @@
+#pragma once
+// The sound command lists that the "PXI" thread carries out for the sound
+// driver (tag 7), and the driver's alarms, each on a host thread of its own.
+// The driver's player operations and the alarm dispatcher are registered by
+// the sound subsystem; until then those commands pass without effect.
+#include "zul/types.h"
+
+// One node of a command list; words[0..3] are the command's words 1-4.
+struct SndCommand {
+    SndCommand *next;
+    u32 command;
+    u64 words[4];
+};
+
+enum SndCommandId : u32 {
+    SND_COMMAND_START_SEQUENCE = 0,
+    SND_COMMAND_STOP_SEQUENCE = 1,
+    SND_COMMAND_PREPARE_SEQUENCE = 2,
+    SND_COMMAND_START_PREPARED_SEQUENCE = 3,
+    SND_COMMAND_PAUSE_SEQUENCE = 4,
+    SND_COMMAND_START_TIMERS = 12,
+    SND_COMMAND_STOP_TIMERS = 13,
+    SND_COMMAND_SETUP_ALARM = 18,
+    SND_COMMAND_SHARED_WORK = 29,
+};
+
+inline constexpr u32 SND_ALARM_RECORD_COUNT = 32;
+// Alarm ticks are 32 cycles of the driver's 16,756,991 Hz clock.
+inline constexpr double SND_DRIVER_CLOCK = 16756991.0;
+
+struct PxiSoundDriver {
+    void (*stopPlayer)(u32 player);
+    void (*preparePlayer)(u32 player, const void *sequence, u32 offset, const void *bank);
+    void (*startPlayer)(u32 player);
+    void (*pausePlayer)(u32 player, u32 pause);
+    // Alarm number in the low 8 bits, its sequence number in bits 8-15.
+    void (*dispatchAlarm)(u32 value);
+};
+
+// Copies the table; null entries (or a null table) are skipped.
+void PXI_SetSoundDriver(const PxiSoundDriver *driver);
+
+// Carries out every node of the list in order, then counts the list in the
+// shared work counter when command 29 has set one. A null list does nothing.
+void PXI_RunSoundCommandList(SndCommand *list);
+
+int SndAlarm_ThreadMain(void *record);
+u32 SndAlarm_TicksToMilliseconds(u32 ticks);

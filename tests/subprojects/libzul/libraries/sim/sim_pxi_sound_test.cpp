@@ -1,0 +1,208 @@
+#include "sim/sim_pxi_sound.h"
+
+#include "support/wait_until.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::mutex sLock;
+std::vector<std::string> sCalls;
+std::vector<u32> sDispatches;
+std::vector<std::chrono::steady_clock::time_point> sDispatchTimes;
+
+void Log(const std::string &call)
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    sCalls.push_back(call);
+}
+
+void Stop(u32 player)
+{
+    Log("stop " + std::to_string(player));
+}
+
+void Prepare(u32 player, const void *sequence, u32 offset, const void *bank)
+{
+    Log("prepare " + std::to_string(player) + " " + std::to_string(reinterpret_cast<uintptr_t>(sequence)) + " "
+        + std::to_string(offset) + " " + std::to_string(reinterpret_cast<uintptr_t>(bank)));
+}
+
+void Start(u32 player)
+{
+    Log("start " + std::to_string(player));
+}
+
+void Pause(u32 player, u32 pause)
+{
+    Log("pause " + std::to_string(player) + " " + std::to_string(pause));
+}
+
+void Dispatch(u32 value)
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    sDispatches.push_back(value);
+    sDispatchTimes.push_back(std::chrono::steady_clock::now());
+}
+
+size_t DispatchCount()
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    return sDispatches.size();
+}
+
+// Builds a list in the order given.
+struct ListBuilder {
+    std::vector<SndCommand> nodes;
+    ListBuilder &Add(u32 command, u64 w1 = 0, u64 w2 = 0, u64 w3 = 0, u64 w4 = 0)
+    {
+        nodes.push_back({ nullptr, command, { w1, w2, w3, w4 } });
+        return *this;
+    }
+    SndCommand *Link()
+    {
+        for (size_t i = 0; i + 1 < nodes.size(); i++) {
+            nodes[i].next = &nodes[i + 1];
+        }
+        return nodes.empty() ? nullptr : &nodes[0];
+    }
+};
+
+void RunList(ListBuilder builder)
+{
+    PXI_RunSoundCommandList(builder.Link());
+}
+
+class PxiSoundTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        PxiSoundDriver driver { Stop, Prepare, Start, Pause, Dispatch };
+        PXI_SetSoundDriver(&driver);
+        std::lock_guard<std::mutex> lock(sLock);
+        sCalls.clear();
+        sDispatches.clear();
+        sDispatchTimes.clear();
+    }
+    void TearDown() override
+    {
+        RunList(ListBuilder().Add(SND_COMMAND_SHARED_WORK, 0));
+        RunList(ListBuilder().Add(SND_COMMAND_STOP_TIMERS, 0, 0, 0xFFFFFFFF));
+        PXI_SetSoundDriver(nullptr);
+    }
+};
+
+TEST_F(PxiSoundTest, PlayerCommandsReachTheDriverInOrder)
+{
+    RunList(ListBuilder()
+                .Add(SND_COMMAND_PREPARE_SEQUENCE, 0x105, 0x2000, 0x100000040, 0x3000)
+                .Add(SND_COMMAND_START_PREPARED_SEQUENCE, 5)
+                .Add(SND_COMMAND_PAUSE_SEQUENCE, 0x205, 0x100000001)
+                .Add(SND_COMMAND_START_SEQUENCE, 5, 0x2000, 0, 0x3000)
+                .Add(SND_COMMAND_STOP_SEQUENCE, 5)
+                .Add(7, 1, 2, 3, 4));
+    std::vector<std::string> expected = { "prepare 5 8192 64 12288", "start 5", "pause 5 1", "stop 5" };
+    EXPECT_EQ(sCalls, expected);
+}
+
+TEST_F(PxiSoundTest, SharedCounterCountsWholeListsOnly)
+{
+    u32 counter = 0;
+    RunList(ListBuilder().Add(SND_COMMAND_SHARED_WORK, reinterpret_cast<u64>(&counter)));
+    EXPECT_EQ(counter, 1u);
+
+    RunList(ListBuilder()
+                .Add(SND_COMMAND_PREPARE_SEQUENCE, 1, 0, 0, 0)
+                .Add(SND_COMMAND_START_PREPARED_SEQUENCE, 1)
+                .Add(SND_COMMAND_SHARED_WORK, reinterpret_cast<u64>(&counter)));
+    EXPECT_EQ(counter, 2u);
+    EXPECT_EQ(sCalls.size(), 2u);
+
+    PXI_RunSoundCommandList(nullptr);
+    EXPECT_EQ(counter, 2u);
+
+    // A null pointer ends the counting, and the list that sets it is not counted.
+    RunList(ListBuilder().Add(SND_COMMAND_SHARED_WORK, 0));
+    EXPECT_EQ(counter, 2u);
+}
+
+TEST_F(PxiSoundTest, WithoutADriverCommandsPassWithoutEffect)
+{
+    PXI_SetSoundDriver(nullptr);
+    RunList(ListBuilder().Add(SND_COMMAND_START_PREPARED_SEQUENCE, 1).Add(SND_COMMAND_STOP_SEQUENCE, 1));
+    EXPECT_TRUE(sCalls.empty());
+}
+
+TEST_F(PxiSoundTest, AlarmTicksBecomeMilliseconds)
+{
+    EXPECT_EQ(SndAlarm_TicksToMilliseconds(8378), 15u);
+    EXPECT_EQ(SndAlarm_TicksToMilliseconds(0), 0u);
+    EXPECT_EQ(SndAlarm_TicksToMilliseconds(523656), 1000u);
+}
+
+TEST_F(PxiSoundTest, OneShotAlarmDispatchesOnceAfterItsDelay)
+{
+    auto start = std::chrono::steady_clock::now();
+    RunList(ListBuilder()
+                .Add(SND_COMMAND_SETUP_ALARM, 3, 8378, 0, 0x42)
+                .Add(SND_COMMAND_START_TIMERS, 0, 0, 1u << 3));
+    ASSERT_TRUE(test::WaitUntil([] { return DispatchCount() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::lock_guard<std::mutex> lock(sLock);
+    ASSERT_EQ(sDispatches.size(), 1u);
+    EXPECT_EQ(sDispatches[0], 3u | (0x42u << 8));
+    EXPECT_GE(sDispatchTimes[0] - start, std::chrono::milliseconds(15));
+}
+
+TEST_F(PxiSoundTest, StoppingAPeriodicAlarmLetsItDispatchOnceMore)
+{
+    // Period of about 100 ms; the first dispatch comes at once.
+    RunList(ListBuilder()
+                .Add(SND_COMMAND_SETUP_ALARM, 1, 0, 52366, 7)
+                .Add(SND_COMMAND_START_TIMERS, 0, 0, 1u << 1));
+    ASSERT_TRUE(test::WaitUntil([] { return DispatchCount() >= 2; }));
+    size_t before = DispatchCount();
+    RunList(ListBuilder().Add(SND_COMMAND_STOP_TIMERS, 0, 0, 1u << 1));
+    size_t atStop = DispatchCount();
+    EXPECT_GT(atStop, before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(DispatchCount(), atStop);
+    std::lock_guard<std::mutex> lock(sLock);
+    for (u32 value : sDispatches) {
+        EXPECT_EQ(value, 1u | (7u << 8));
+    }
+}
+
+TEST_F(PxiSoundTest, RestartingAnAlarmReplacesItsThread)
+{
+    RunList(ListBuilder()
+                .Add(SND_COMMAND_SETUP_ALARM, 2, 0, 52366, 1)
+                .Add(SND_COMMAND_START_TIMERS, 0, 0, 1u << 2));
+    ASSERT_TRUE(test::WaitUntil([] { return DispatchCount() >= 1; }));
+    RunList(ListBuilder()
+                .Add(SND_COMMAND_SETUP_ALARM, 2, 0, 52366, 2)
+                .Add(SND_COMMAND_START_TIMERS, 0, 0, 1u << 2));
+    ASSERT_TRUE(test::WaitUntil([] {
+        std::lock_guard<std::mutex> lock(sLock);
+        return !sDispatches.empty() && sDispatches.back() == (2u | (2u << 8));
+    }));
+    RunList(ListBuilder().Add(SND_COMMAND_STOP_TIMERS, 0, 0, 1u << 2));
+    size_t stopped = DispatchCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(DispatchCount(), stopped);
+}
+
+TEST_F(PxiSoundTest, AlarmNumbersPastTheRecordsAreDropped)
+{
+    RunList(ListBuilder().Add(SND_COMMAND_SETUP_ALARM, 32, 0, 0, 0).Add(SND_COMMAND_SETUP_ALARM, 0xFFFFFFFF, 0, 0, 0));
+    RunList(ListBuilder().Add(SND_COMMAND_STOP_TIMERS, 0, 0, 1));
+    EXPECT_EQ(DispatchCount(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// The chooser on a real window: the host frames draw the debug UI with the
+// dialog, and the player's keys arrive as SDL events. Runs in a child so
+// that it gets its own SDL and GL state; needs a display (Xvfb).
+#include "sim/sim_rom_chooser.h"
+
+#include "sim/sim_boot.h"
+#include "sim/sim_debug_ui.h"
+#include "sim/sim_host.h"
+#include "support/fork_run.h"
+#include "support/rom_image_builder.h"
+#include "support/temp_dir.h"
+#include "support/tree_snapshot.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kGiveUpFrame = 600;
+
+SDL_Event Key(Uint32 type, SDL_Keycode key, SDL_Scancode scancode)
+{
+    SDL_Event e {};
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = scancode;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+SDL_Event Text(const char *text)
+{
+    SDL_Event e {};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    return e;
+}
+
+// What the player does, frame by frame: cancel the first dialog, type half
+// the path into the next one, hide and show the debug UI, type the rest and
+// press Enter.
+std::multimap<int, SDL_Event> Script()
+{
+    return {
+        { 3, Key(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE) },
+        { 4, Key(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE) },
+        { 7, Text("in/ga") },
+        { 9, Key(SDL_KEYDOWN, SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE) },
+        { 10, Key(SDL_KEYUP, SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE) },
+        { 12, Text("ignored while hidden") },
+        { 14, Key(SDL_KEYDOWN, SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE) },
+        { 15, Key(SDL_KEYUP, SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE) },
+        { 17, Text("me.vqz") },
+        { 19, Key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN) },
+        { 20, Key(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN) },
+    };
+}
+
+TEST(SimRomChooser, TypedPathInTheDialogExtractsTheImage)
+{
+    test::TempDir dir;
+    test::RomImageBuilder rom = test::StandardRom();
+    fs::create_directories("in");
+    test::WriteBytes("in/game.vqz", rom.Build());
+
+    test::ChildResult child = test::ForkRun([] {
+        SIM_BootFiles("zul");
+        SIM_InitHost();
+        if (SIM_GetWindow() == nullptr) {
+            std::printf("no window\n");
+            return 2;
+        }
+        const std::multimap<int, SDL_Event> script = Script();
+        int frame = 0;
+        bool hiddenAtTwelve = false;
+        SIM_RomChooser_SetFrameFunction([&] {
+            frame++;
+            auto [first, last] = script.equal_range(frame);
+            for (auto it = first; it != last; ++it) {
+                SDL_Event event = it->second;
+                SDL_PushEvent(&event);
+            }
+            if (frame == 13) {
+                hiddenAtTwelve = !SIM_DebugUi_IsShown();
+            }
+            if (frame > kGiveUpFrame) {
+                SIM_RomChooser_Choose("/nonexistent");
+                return;
+            }
+            SIM_RunHostFrame();
+        });
+        SIM_ShowRomExtractionDialog();
+        std::printf("frames %d hidden %d shown %d\n", frame, hiddenAtTwelve, SIM_DebugUi_IsShown());
+        return 0;
+    }, 90);
+
+    ASSERT_TRUE(child.exited) << child.output;
+    if (child.exitCode == 2) {
+        GTEST_SKIP() << "no display";
+    }
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("No cartridge image chosen: the game needs a .vqz or .srl image to go on\n"),
+        std::string::npos)
+        << child.output;
+    EXPECT_NE(child.output.find("[I]  Reading VQZ file " + dir.path() + "/in/game.vqz\n"), std::string::npos)
+        << child.output;
+    EXPECT_NE(child.output.find("[I]  Done\n"), std::string::npos);
+    // Enter goes in at frame 19; the UI stays shown after the chooser.
+    int frames = 0;
+    int hidden = 0;
+    int shown = 0;
+    size_t at = child.output.find("frames ");
+    ASSERT_NE(at, std::string::npos) << child.output;
+    ASSERT_EQ(std::sscanf(child.output.c_str() + at, "frames %d hidden %d shown %d", &frames, &hidden, &shown), 3);
+    EXPECT_GE(frames, 19);
+    EXPECT_LE(frames, 21);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(shown, 1);
+
+    test::TreeSnapshot tree
+        = test::SnapshotTree(".", { "in", "DbgLog.txt", "sim_config.ini", "sim_config_prj.ini" });
+    std::set<std::string> written;
+    for (const auto &[path, bytes] : tree.files) {
+        written.insert(path);
+    }
+    std::set<std::string> expected;
+    for (const auto &[path, bytes] : rom.ExpectedFiles()) {
+        expected.insert(path);
+        EXPECT_TRUE(tree.files.count(path) && tree.files.at(path) == bytes) << path;
+    }
+    EXPECT_EQ(written, expected);
+}
+
+} // namespace
