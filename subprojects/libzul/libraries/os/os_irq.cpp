@@ -66,6 +66,7 @@ u32 OS_WaitIrq(s32 clear, u32 mask)
     }
     if (mask == OS_IRQ_VBLANK) {
         RunHostFrame();
+        SIM_EndVBlank();
         return OS_GetIrqCheckFlag() & mask;
     }
     for (;;) {

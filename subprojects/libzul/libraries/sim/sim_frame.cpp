@@ -1,14 +1,21 @@
+#include "g2sim/g2sim_layers.h"
+#include "reg/reg_display.h"
+#include "sim/g2/sim_compositor.h"
+#include "sim/g3/sim_geometry_engine.h"
 #include "sim/g3/sim_renderer.h"
 #include "sim/sim_boot.h"
-#include "sim/sim_compositor.h"
 #include "sim/sim_debug_ui.h"
 #include "sim/sim_frame_state.h"
 #include "sim/sim_gl.h"
 #include "sim/sim_host.h"
 #include "sim/sim_net.h"
+#include "gx/gx_reset.h"
+#include "os/os_irq.h"
+#include "os/os_system_work.h"
 
 #include <SDL.h>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -25,7 +32,6 @@ struct FrameState {
     int requestedScale = 0;
     SimRect lowerScreen {};
     SDL_Joystick *joystick = nullptr;
-    u32 vblankCount = 0;
     u32 textureImageBanks = 0;
     u32 texturePaletteBanks = 0;
     SimIrqRaiser raiseInterrupts = nullptr;
@@ -46,11 +52,10 @@ u64 NanosecondsSince(const timespec &start)
     return static_cast<u64>((now.tv_sec - start.tv_sec) * 1'000'000'000LL + (now.tv_nsec - start.tv_nsec));
 }
 
-// The main engine drives the top screen unless the power-control register
-// says otherwise; no display register image exists yet to say so.
+// powcnt bit 15: the main engine drives the top screen.
 bool MainEngineOnTop()
 {
-    return true;
+    return (DisplayRegisters.powcnt & POWCNT_MAIN_ON_TOP) != 0;
 }
 
 void SetSwapInterval(int interval)
@@ -141,7 +146,7 @@ void PresentFrame()
 void RunFrameBody()
 {
     SDL_Window *window = SIM_GetWindow();
-    if (sFrame.vblankCount % 10 == 0) {
+    if (OS_GetSystemWork()->vblankCount % 10 == 0) {
         SIM_Net_PeriodicIndication();
     }
     if (window != nullptr) {
@@ -150,14 +155,16 @@ void RunFrameBody()
         ReadTouch();
         SIM_DebugUi_NewFrame();
         SIM_DebugUi_Draw();
-        SIM_ClearLayerBuffers();
-        SIM_ComposeEngine(0);
-        SIM_ComposeEngine(1);
+        G2SIM_ClearBgLayers();
+        G2SIM_ComposeEngine(0);
+        G2SIM_ComposeEngine(1);
     }
     if (sFrame.raiseInterrupts != nullptr) {
         sFrame.raiseInterrupts();
+    } else {
+        OS_RunHostFrameIrqs();
     }
-    sFrame.vblankCount++;
+    OS_GetSystemWork()->vblankCount++;
     if (window != nullptr) {
         SIM_DebugUi_Render();
     }
@@ -258,10 +265,9 @@ int SIM_PacingSleepMs(u64 renderNs, bool capFrameRate, bool fastMode)
 
 void SIM_RunHostFrame()
 {
-    if (SIM_GetWindow() != nullptr) {
-        SIM_FlushTextures();
-        SIM_FlushDrawCalls();
-    }
+    // Headless the draws do nothing, but the held-back ones still go.
+    SIM_CommitDrawCall(SIM_GetGeometryEngine());
+    SIM_FlushDrawCalls(SIM_GetGeometryEngine());
     do {
         RunFrameBody();
     } while (SIM_IsGameLogicPaused());
@@ -272,10 +278,14 @@ void SIM_RunHostFrame()
 
 void SIM_EndVBlank()
 {
-    if (SIM_TakePendingClear() && SIM_GetWindow() != nullptr) {
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (SIM_IsSwapRequested()) {
+        if (SIM_GetWindow() != nullptr) {
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        SIM_ClearSwapRequest();
     }
+    DisplayRegisters.vcount = 0;
 }
 
 void SIM_RequestRenderScale(int scale)
@@ -306,7 +316,7 @@ bool SIM_IsFastMode()
 
 u32 SIM_GetVBlankCount()
 {
-    return sFrame.vblankCount;
+    return OS_GetSystemWork()->vblankCount;
 }
 
 void SIM_Rgb555ToRgb888(u16 colour, u8 *r, u8 *g, u8 *b)
@@ -339,7 +349,9 @@ u32 SIM_GetTexturePaletteBanks()
 
 void SIM_ResetHardwareImages()
 {
-    KeypadImage = SIM_KEYPAD_RELEASED;
+    std::memset(OS_GetSystemWork(), 0, sizeof(SystemWorkArea));
+    // The key register, bank control, memory images and texture slot tables.
+    GX_ResetHardwareImages();
     *SIM_GetExtKeyImage() = SIM_EXT_KEY_RELEASED;
     for (u16 &word : TouchImage) {
         word = 0;

@@ -22,6 +22,7 @@
     X(PFNGLCREATESHADERPROC, glCreateShader)                                 \
     X(PFNGLCULLFACEPROC, glCullFace)                                         \
     X(PFNGLDEBUGMESSAGECALLBACKPROC, glDebugMessageCallback)                 \
+    X(PFNGLDEBUGMESSAGEINSERTPROC, glDebugMessageInsert)                     \
     X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                               \
     X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                     \
     X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                               \
@@ -102,6 +103,7 @@ SIM_GL_FUNCTIONS(SIM_GL_DECLARE)
 #define glCreateShader sim_glCreateShader
 #define glCullFace sim_glCullFace
 #define glDebugMessageCallback sim_glDebugMessageCallback
+#define glDebugMessageInsert sim_glDebugMessageInsert
 #define glDeleteBuffers sim_glDeleteBuffers
 #define glDeleteFramebuffers sim_glDeleteFramebuffers
 #define glDeleteProgram sim_glDeleteProgram

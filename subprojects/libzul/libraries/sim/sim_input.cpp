@@ -1,13 +1,12 @@
 #include "sim/sim_input.h"
 
+#include "os/os_system_work.h"
 #include "sim/sim_boot.h"
 
 u16 KeypadImage = SIM_KEYPAD_RELEASED;
 u16 TouchImage[4];
 
 namespace {
-
-u16 sExtKeyImage = SIM_EXT_KEY_RELEASED;
 
 const u16 kButtonBits[SIM_BUTTON_COUNT] = {
     SIM_KEY_A, SIM_KEY_B, SIM_EXT_KEY_X, SIM_EXT_KEY_Y, SIM_KEY_UP, SIM_KEY_DOWN,
@@ -31,7 +30,7 @@ Aspect AspectOf(s32 layout)
 
 u16 *SIM_GetExtKeyImage()
 {
-    return &sExtKeyImage;
+    return &OS_GetSystemWork()->extKeyImage;
 }
 
 void SIM_PressButton(SimButton button)

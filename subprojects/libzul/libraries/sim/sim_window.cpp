@@ -1,9 +1,9 @@
 #include "sim/sim_host.h"
 
+#include "sim/g2/sim_compositor.h"
 #include "sim/g3/sim_renderer.h"
 #include "sim/sim_audio.h"
 #include "sim/sim_boot.h"
-#include "sim/sim_compositor.h"
 #include "sim/sim_debug_ui.h"
 #include "sim/sim_frame_state.h"
 #include "sim/sim_gl.h"
@@ -35,7 +35,6 @@ struct RenderTarget {
     GLuint colour = 0;
     GLuint depthStencil = 0;
     GLuint spareFramebuffer = 0;
-    GLuint extraTextures[2] = {};
 };
 
 RenderTarget sTarget;
@@ -44,25 +43,9 @@ void APIENTRY IgnoreGlMessage(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLc
 {
 }
 
-GLuint MakeLayerTexture()
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SIM_LAYER_WIDTH, SIM_LAYER_HEIGHT, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    return texture;
-}
-
 void CreatePresentationResources()
 {
     u32 compositor = SIM_CreateCompositor();
-    for (GLuint &texture : sTarget.extraTextures) {
-        texture = MakeLayerTexture();
-    }
 
     glGenFramebuffers(1, &sTarget.framebuffer);
     glGenTextures(1, &sTarget.colour);

@@ -1,0 +1,17 @@
+#include "game/data/location_id.h"
+
+namespace {
+
+constexpr u32 kRangeStarts[] = { 0, 2000, 3000 };
+
+} // namespace
+
+u32 LocationId_GetRange(u32 locationId)
+{
+    return locationId >= kRangeStarts[2] ? 2 : locationId >= kRangeStarts[1] ? 1 : 0;
+}
+
+u32 LocationId_GetIndexInRange(u32 locationId)
+{
+    return locationId - kRangeStarts[LocationId_GetRange(locationId)];
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Met-location ids fall in three ranges, each named by its own message
+// bank: 0 for 0-1999, 1 for 2000-2999, 2 for 3000 and above.
+#include "zul/types.h"
+
+u32 LocationId_GetRange(u32 locationId);
+u32 LocationId_GetIndexInRange(u32 locationId);

@@ -1,0 +1,327 @@
+#include "game/data/save_blocks.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr u32 kHallOfFameSize = 10928;
+constexpr u32 kSpeciesRecordsSize = 2976;
+constexpr u32 kBattleRecordingSize = 7504;
+constexpr u32 kNoLinkKey = 0xFFFFFFFF;
+
+void ClearLinked(void *data, u32 size)
+{
+    std::memset(data, 0, size);
+    std::memcpy(data, &kNoLinkKey, sizeof kNoLinkKey);
+}
+
+} // namespace
+
+u32 Party_GetSize()
+{
+    return 1'424;
+}
+
+void Party_Init(void *block)
+{
+}
+
+u32 Bag_GetSize()
+{
+    return 1'908;
+}
+
+void Bag_Init(void *block)
+{
+}
+
+u32 VarsFlags_GetSize()
+{
+    return 940;
+}
+
+void VarsFlags_Init(void *block)
+{
+}
+
+u32 WatchData_GetSize()
+{
+    return 280;
+}
+
+void WatchData_Init(void *block)
+{
+}
+
+u32 FieldSaveState_GetSize()
+{
+    return 160;
+}
+
+void FieldSaveState_Init(void *block)
+{
+}
+
+u32 LinkContacts_GetSize()
+{
+    return 2'176;
+}
+
+void LinkContacts_Init(void *block)
+{
+}
+
+u32 SavedMapObjects_GetSize()
+{
+    return 5'120;
+}
+
+void SavedMapObjects_Init(void *block)
+{
+}
+
+u32 UndergroundData_GetSize()
+{
+    return 2'484;
+}
+
+void UndergroundData_Init(void *block)
+{
+}
+
+u32 DressUpData_GetSize()
+{
+    return 2'100;
+}
+
+void DressUpData_Init(void *block)
+{
+}
+
+u32 Mailbox_GetSize()
+{
+    return 1'120;
+}
+
+void Mailbox_Init(void *block)
+{
+}
+
+u32 TreatCase_GetSize()
+{
+    return 800;
+}
+
+void TreatCase_Init(void *block)
+{
+}
+
+u32 TrainerGroups_GetSize()
+{
+    return 264;
+}
+
+void TrainerGroups_Init(void *block)
+{
+}
+
+u32 Journal_GetSize()
+{
+    return 1'120;
+}
+
+void Journal_Init(void *block)
+{
+}
+
+u32 Signature_GetSize()
+{
+    return 1'568;
+}
+
+void Signature_Init(void *block)
+{
+}
+
+u32 GameRecords_GetSize()
+{
+    return 444;
+}
+
+void GameRecords_Init(void *block)
+{
+}
+
+u32 BallCapsules_GetSize()
+{
+    return 368;
+}
+
+void BallCapsules_Init(void *block)
+{
+}
+
+u32 VoiceRecording_GetSize()
+{
+    return 1'004;
+}
+
+void VoiceRecording_Init(void *block)
+{
+}
+
+u32 FacilityRecords_GetSize()
+{
+    return 5'672;
+}
+
+void FacilityRecords_Init(void *block)
+{
+}
+
+u32 EventRibbons_GetSize()
+{
+    return 14;
+}
+
+void EventRibbons_Init(void *block)
+{
+}
+
+u32 SpecialEncounters_GetSize()
+{
+    return 340;
+}
+
+void SpecialEncounters_Init(void *block)
+{
+}
+
+u32 SaveBlock26_GetSize()
+{
+    return 248;
+}
+
+void SaveBlock26_Init(void *block)
+{
+}
+
+u32 TvData_GetSize()
+{
+    return 3'016;
+}
+
+void TvData_Init(void *block)
+{
+}
+
+u32 SaveBlock28_GetSize()
+{
+    return 3'744;
+}
+
+void SaveBlock28_Init(void *block)
+{
+}
+
+u32 FriendRoster_GetSize()
+{
+    return 2'240;
+}
+
+void FriendRoster_Init(void *block)
+{
+}
+
+u32 GlobeData_GetSize()
+{
+    return 4'088;
+}
+
+void GlobeData_Init(void *block)
+{
+}
+
+u32 GiftData_GetSize()
+{
+    return 4'904;
+}
+
+void GiftData_Init(void *block)
+{
+}
+
+u32 MigratedCreatures_GetSize()
+{
+    return 1'672;
+}
+
+void MigratedCreatures_Init(void *block)
+{
+}
+
+u32 SaveBlock33_GetSize()
+{
+    return 40;
+}
+
+void SaveBlock33_Init(void *block)
+{
+}
+
+u32 SaveBlock35_GetSize()
+{
+    return 64;
+}
+
+void SaveBlock35_Init(void *block)
+{
+}
+
+u32 SaveBlock36_GetSize()
+{
+    return 8;
+}
+
+void SaveBlock36_Init(void *block)
+{
+}
+
+u32 BoxStorage_GetSize()
+{
+    return 74'184;
+}
+
+void BoxStorage_Init(void *block)
+{
+}
+
+u32 HallOfFame_GetSize()
+{
+    return kHallOfFameSize;
+}
+
+void HallOfFame_Init(void *data)
+{
+    std::memset(data, 0, kHallOfFameSize);
+}
+
+u32 SpeciesRecords_GetSize()
+{
+    return kSpeciesRecordsSize;
+}
+
+void SpeciesRecords_Init(void *data)
+{
+    ClearLinked(data, kSpeciesRecordsSize);
+}
+
+u32 BattleRecording_GetSize()
+{
+    return kBattleRecordingSize;
+}
+
+void BattleRecording_Init(void *data)
+{
+    ClearLinked(data, kBattleRecordingSize);
+}

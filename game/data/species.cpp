@@ -1,0 +1,11 @@
+#include "game/data/species.h"
+
+u32 Species_GetValue(u32 species, u32 field)
+{
+    return 0;
+}
+
+u32 Species_GetRegionalNumber(u32 species)
+{
+    return 0;
+}

@@ -1,0 +1,5 @@
+#include "game/graphics/char_transfer.h"
+
+void CharTransfer_Free()
+{
+}

@@ -1,0 +1,5 @@
+#include "game/graphics/pltt_transfer.h"
+
+void PlttTransfer_Free()
+{
+}

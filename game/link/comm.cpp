@@ -1,0 +1,17 @@
+#include "game/link/comm.h"
+
+s32 Comm_Update()
+{
+    return 1;
+}
+
+bool Comm_IsLinkDown()
+{
+    return true;
+}
+
+s32 Comm_CheckOnlineSettings(u32 heapId)
+{
+    // No online library yet, so no stored settings to find broken.
+    return 0;
+}

@@ -1,0 +1,9 @@
+#include "game/sound/sound.h"
+
+void Sound_Init(const Options *options, const void *voiceRecording)
+{
+}
+
+void Sound_Update()
+{
+}

@@ -1,0 +1,3 @@
+#include "game/title/title_screen.h"
+
+int TitleScreen_FirstEntryFlag;

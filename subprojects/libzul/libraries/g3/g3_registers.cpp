@@ -1,0 +1,3 @@
+#include "g3/g3_registers.h"
+
+GeometryRegisterImage GeometryRegisters;

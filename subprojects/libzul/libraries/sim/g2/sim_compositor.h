@@ -1,0 +1,51 @@
+#pragma once
+// The 2D screen compositor: for each engine the rasteriser's layer images
+// go into textures, and one draw of the window's screen quads with the
+// composition program keeps the engine's screen and decides, per pixel,
+// layer order, the OBJ window, colour effects, the backdrop and master
+// brightness.
+#include "zul/types.h"
+
+// The program, the layer, OBJ-window and blank textures, the vertex array
+// and buffer; made once with the window. Returns the program.
+u32 SIM_CreateCompositor();
+
+// One pass for engine 0 (main) or 1 (sub) into the bound framebuffer and
+// viewport: rasterise, upload, draw.
+void G2SIM_ComposeEngine(int engine);
+// The upload and the draw of a pass on their own, after the engine's layers
+// were rasterised (g2sim/g2sim_frame.h).
+void G2SIM_UploadLayers(int engine);
+void G2SIM_DrawScreens(int engine);
+
+// Draws all 192 lines of one BG and makes the image the content of BG
+// texture bg (bound to unit bg); a BG the mode lacks binds the blank texture.
+void G2SIM_DrawBG(int bg, u32 bgMode, bool bg0Is3d, int engine);
+
+// The screen quads of a layout (0 vertical, 1 horizontal, 2 large) with or
+// without swapped screens: two triangles per quad, t 0.5..1 the top screen.
+struct SimScreenVertex {
+    float x, y, z, w;
+    float s, t;
+    float pad[4];
+};
+static_assert(sizeof(SimScreenVertex) == 40);
+const SimScreenVertex *G2SIM_GetScreenQuads(s32 layout, bool swap);
+int G2SIM_GetScreenQuadCount(s32 layout, bool swap);
+
+// The uniform values of a pass, as the draw sets them.
+struct G2SimPassUniforms {
+    float backdropColor[4];
+    s32 bgPriorities[4];
+    s32 bgOrder[4];     // back to front
+    s32 bldcnt;
+    s32 bldalpha;
+    s32 bldy;
+    s32 topScreen;
+    s32 dispcnt;
+    s32 winout;
+    s32 bg0as3d;
+    float masterBrightFactor;
+    s32 masterBrightMode;
+};
+G2SimPassUniforms G2SIM_GetPassUniforms(int engine);

@@ -1,0 +1,121 @@
+#include "port/save_file.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fork_run.h"
+#include "support/temp_dir.h"
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+int sCallbacks;
+
+void CountCallback(void *user)
+{
+    sCallbacks += *static_cast<int *>(user);
+}
+
+class SaveFile : public ::testing::Test {
+protected:
+    test::TempDir dir_;
+    void SetUp() override { sCallbacks = 0; }
+};
+
+TEST_F(SaveFile, AMissingFileIsCreatedHoldingZerosUpToTheRead)
+{
+    std::vector<u8> buffer(16, 0xAA);
+    int step = 1;
+    EXPECT_EQ(SaveBackup_ReadFile(100, buffer.data(), 16, CountCallback, &step), 1u);
+    EXPECT_EQ(sCallbacks, 1);
+    std::vector<u8> file = test::ReadBytes(SAVE_FILE_PATH);
+    EXPECT_EQ(file.size(), 116u);
+    EXPECT_TRUE(std::all_of(file.begin(), file.end(), [](u8 b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](u8 b) { return b == 0; }));
+}
+
+TEST_F(SaveFile, ReadsPastTheEndGiveZerosNotWhatTheBufferHeld)
+{
+    test::WriteBytes(SAVE_FILE_PATH, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 });
+    std::vector<u8> buffer(12, 0xAA);
+    EXPECT_EQ(SaveBackup_ReadPlain(6, buffer.data(), 12), 1u);
+    EXPECT_EQ(std::vector<u8>(buffer.begin(), buffer.begin() + 4), (std::vector<u8> { 7, 8, 9, 10 }));
+    EXPECT_TRUE(std::all_of(buffer.begin() + 4, buffer.end(), [](u8 b) { return b == 0; }));
+    std::fill(buffer.begin(), buffer.end(), 0xAA);
+    EXPECT_EQ(SaveBackup_Read(0x40000, buffer.data(), 12), 1u);
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](u8 b) { return b == 0; }));
+    EXPECT_EQ(test::ReadBytes(SAVE_FILE_PATH).size(), 10u);
+}
+
+TEST_F(SaveFile, WritesLandAtTheirOffsetAndGrowTheFile)
+{
+    test::WriteBytes(SAVE_FILE_PATH, std::vector<u8>(8, 0x11));
+    const u8 data[] = { 0xDE, 0xAD };
+    int step = 1;
+    EXPECT_EQ(SaveBackup_WriteFile(4, data, 2, CountCallback, &step), 1u);
+    EXPECT_EQ(SaveBackup_Write(20, data, 2), 1u);
+    std::vector<u8> file = test::ReadBytes(SAVE_FILE_PATH);
+    ASSERT_EQ(file.size(), 22u);
+    EXPECT_EQ(file[3], 0x11);
+    EXPECT_EQ(file[4], 0xDE);
+    EXPECT_EQ(file[5], 0xAD);
+    EXPECT_EQ(file[6], 0x11);
+    EXPECT_EQ(file[12], 0);
+    EXPECT_EQ(file[21], 0xAD);
+    EXPECT_EQ(sCallbacks, 1);
+}
+
+TEST_F(SaveFile, AWriteIntoAMissingOrUnwritableFileFails)
+{
+    const u8 data[] = { 1 };
+    int step = 1;
+    EXPECT_EQ(SaveBackup_WriteFile(0, data, 1, CountCallback, &step), 0u);
+    EXPECT_EQ(sCallbacks, 1); // the caller's completion still runs
+    EXPECT_FALSE(test::FileExists(SAVE_FILE_PATH));
+    std::filesystem::create_directory(SAVE_FILE_PATH);
+    EXPECT_EQ(SaveBackup_WriteWithCallback(0, data, 1, nullptr), 0u);
+    u8 byte = 0xAA;
+    EXPECT_EQ(SaveBackup_ReadFile(0, &byte, 1, nullptr, nullptr), 0u);
+    EXPECT_EQ(byte, 0);
+}
+
+TEST_F(SaveFile, AWriteThatTheFileCannotTakeWhollyFails)
+{
+    test::WriteBytes(SAVE_FILE_PATH, std::vector<u8>(100, 0));
+    test::ChildResult child = test::ForkRun([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit { 150, 150 };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<u8> data(100, 7);
+        return SaveBackup_Write(90, data.data(), 100) == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_EQ(test::ReadBytes(SAVE_FILE_PATH).size(), 150u);
+}
+
+TEST_F(SaveFile, ReadDirectNeverCreatesTheFile)
+{
+    u8 buffer[4] = { 9, 9, 9, 9 };
+    EXPECT_EQ(SaveBackup_ReadDirect(0, buffer, 4), 0u);
+    EXPECT_FALSE(test::FileExists(SAVE_FILE_PATH));
+    EXPECT_EQ(buffer[0], 0);
+}
+
+// The seam cuts a write after its byte budget, like a power loss.
+TEST_F(SaveFile, TheWriteBudgetStopsWritesPartWay)
+{
+    test::WriteBytes(SAVE_FILE_PATH, std::vector<u8>(10, 0));
+    const u8 data[] = { 1, 2, 3, 4, 5, 6 };
+    SaveBackup_SetWriteBudget(4);
+    EXPECT_EQ(SaveBackup_Write(0, data, 3), 1u);
+    EXPECT_EQ(SaveBackup_Write(3, data + 3, 3), 0u);
+    EXPECT_EQ(SaveBackup_Write(8, data, 1), 0u);
+    SaveBackup_SetWriteBudget(-1);
+    EXPECT_EQ(test::ReadBytes(SAVE_FILE_PATH), (std::vector<u8> { 1, 2, 3, 4, 0, 0, 0, 0, 0, 0 }));
+}
+
+} // namespace

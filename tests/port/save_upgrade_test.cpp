@@ -1,0 +1,186 @@
+#include "port/save_upgrade.h"
+
+#include <gtest/gtest.h>
+
+#include "game/system/checksum.h"
+#include "game/system/day_care.h"
+#include "game/system/save_data.h"
+#include "game/system/system_data.h"
+#include "port/save_file.h"
+#include "sim/sim_message_box.h"
+#include "support/fork_run.h"
+#include "support/old_save_builder.h"
+#include "support/save_fixture.h"
+#include "support/temp_dir.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr u32 kMagic = 0x20060623;
+
+template <typename T>
+T Get(const std::vector<u8> &bytes, u32 offset)
+{
+    T value;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+std::vector<u8> OldImage(const test::OldSaveFields &fields)
+{
+    std::vector<u8> image = test::BuildOldSaveHalf(fields);
+    image.resize(0x80000, 0xFF);
+    return image;
+}
+
+class SaveUpgrade : public ::testing::Test {
+protected:
+    test::TempDir dir_;
+    test::OldSaveFields fields_;
+    std::vector<std::string> boxes_;
+    SimMessageBoxHandler previous_ = SIM_SetMessageBoxHandler(
+        [this](const char *title, const char *text) { boxes_.push_back(std::string(title) + ": " + text); });
+
+    ~SaveUpgrade() override { SIM_SetMessageBoxHandler(previous_); }
+};
+
+TEST_F(SaveUpgrade, ConvertingAHalfMovesEveryFieldToItsNewPlace)
+{
+    std::vector<u8> half = test::BuildOldSaveHalf(fields_);
+    ASSERT_EQ(SaveUpgrade_TryHalf(half.data()), 1u);
+
+    EXPECT_EQ(Get<u64>(half, 0), fields_.rtcOffset);
+    EXPECT_EQ(Get<u32>(half, 16 + 12), fields_.clockDay);
+    EXPECT_EQ(Get<u64>(half, 16 + 36), fields_.clockSeconds);
+    EXPECT_EQ(Get<u32>(half, 16 + 52), fields_.penaltyMinutes);
+    EXPECT_EQ(half[72], fields_.giftMenu);
+    EXPECT_EQ(Get<u32>(half, 76), fields_.firstProfileId);
+
+    // Blocks of unchanged size move with the shift of the blocks before them.
+    EXPECT_EQ(half[100], test::OldSavePatternByte(1, 0));
+    EXPECT_EQ(half[4904 + 803], test::OldSavePatternByte(7, 803));
+    EXPECT_EQ(half[6204], test::OldSavePatternByte(9, 0));
+    EXPECT_EQ(half[53000 + 15], test::OldSavePatternByte(36, 15));
+
+    const u32 dayCare = 5716;
+    EXPECT_EQ(Get<u32>(half, dayCare + 236 + 232), fields_.slot1Steps);
+    EXPECT_EQ(Get<u32>(half, dayCare + 472), fields_.eggPersonality);
+    EXPECT_EQ(half[dayCare + 476], fields_.eggSteps);
+    EXPECT_EQ(half[dayCare + 236], test::OldSavePatternByte(8, 240));
+
+    const u32 boxes = 53036;
+    EXPECT_EQ(Get<u32>(half, boxes), fields_.currentBox);
+    EXPECT_EQ(half[boxes + 4 + 73440 - 1], fields_.lastBoxByte);
+    EXPECT_EQ(half[boxes + 74182], fields_.extraWallpapers);
+
+    for (u32 footer : { 0xCF18u, 0x1F0FCu }) {
+        u32 start = footer == 0xCF18u ? 0 : 0xCF2Cu;
+        SCOPED_TRACE(footer);
+        EXPECT_EQ(Get<u32>(half, footer), fields_.globalCounter);
+        EXPECT_EQ(Get<u32>(half, footer + 8), footer + 20 - start);
+        EXPECT_EQ(Get<u32>(half, footer + 12), kMagic);
+        EXPECT_EQ(Get<u16>(half, footer + 18), Crc16_Compute(half.data() + start, footer - start));
+    }
+    EXPECT_EQ(half[0x1F0FC + 16], 1);
+
+    const u32 recording = 0x24000;
+    EXPECT_EQ(Get<u32>(half, recording), fields_.recordingKey);
+    EXPECT_EQ(Get<u32>(half, recording + 232), fields_.recordingBodyWord);
+    EXPECT_EQ(Get<u16>(half, recording + 228), Crc16_Compute(half.data() + recording + 132, 88));
+    EXPECT_EQ(Get<u32>(half, recording + 7504), kMagic);
+    EXPECT_EQ(Get<u32>(half, recording + 7504 + 4), 3u);
+    EXPECT_EQ(Get<u32>(half, recording + 7504 + 8), 7504u);
+    EXPECT_EQ(Get<u16>(half, recording + 7504 + 12), 2u);
+    EXPECT_EQ(Get<u16>(half, recording + 7504 + 14), Crc16_Compute(half.data() + recording, 7518));
+}
+
+TEST_F(SaveUpgrade, AHalfWithoutTheOldMagicIsLeftAlone)
+{
+    std::vector<u8> half(0x40000, 0x5A);
+    EXPECT_EQ(SaveUpgrade_TryHalf(half.data()), 0u);
+    EXPECT_EQ(half, std::vector<u8>(0x40000, 0x5A));
+}
+
+TEST_F(SaveUpgrade, RunBacksTheFileUpOnceAndWritesTheConversion)
+{
+    std::vector<u8> original = OldImage(fields_);
+    test::WriteBytes(SAVE_FILE_PATH, original);
+    EXPECT_EQ(SaveUpgrade_Run(), 1u);
+    EXPECT_EQ(test::ReadBytes(SAVE_FILE_BACKUP_PATH), original);
+    std::vector<u8> converted = test::ReadBytes(SAVE_FILE_PATH);
+    EXPECT_EQ(Get<u32>(converted, 0xCF24), kMagic);
+    EXPECT_EQ(Get<u32>(converted, 0x40000 + 0xCF24), 0xFFFFFFFFu);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0],
+        "zirbvandrel: Save data has been upgraded to the new format. It is now fully compatible with emulators "
+        "and real hardware. The game will now soft reset.");
+}
+
+TEST_F(SaveUpgrade, NothingToConvertWritesNoFileAndShowsNoBox)
+{
+    EXPECT_EQ(SaveUpgrade_Run(), 0u);
+    EXPECT_TRUE(boxes_.empty());
+    // The first start's backup is the empty flash the read created.
+    EXPECT_EQ(test::ReadBytes(SAVE_FILE_BACKUP_PATH), std::vector<u8>(0x80000, 0));
+}
+
+TEST_F(SaveUpgrade, AnEmptyFlashNeverReplacesAnExistingBackup)
+{
+    test::WriteFile(SAVE_FILE_BACKUP_PATH, "an earlier backup");
+    test::WriteBytes(SAVE_FILE_PATH, std::vector<u8>(0x80000, 0xFF));
+    EXPECT_EQ(SaveUpgrade_Run(), 0u);
+    EXPECT_EQ(test::ReadFile(SAVE_FILE_BACKUP_PATH), "an earlier backup");
+    // A flash that holds a save, even a broken one, is backed up.
+    std::vector<u8> broken = OldImage(fields_);
+    std::memcpy(broken.data() + 0xCF38, "\0\0\0\0", 4);
+    std::memcpy(broken.data() + 0x1F124, "\x23\x06\x06\x20", 4);
+    test::WriteBytes(SAVE_FILE_PATH, broken);
+    EXPECT_EQ(SaveUpgrade_Run(), 0u);
+    EXPECT_EQ(test::ReadBytes(SAVE_FILE_BACKUP_PATH), broken);
+}
+
+// A conversion that cannot be written back is not reported, or every start
+// would reset into the same upgrade.
+TEST_F(SaveUpgrade, AConversionThatCannotBeWrittenIsNotReported)
+{
+    test::WriteBytes(SAVE_FILE_PATH, OldImage(fields_));
+    test::ChildResult child = test::ForkRun([] {
+        SaveBackup_SetWriteBudget(0);
+        return SaveUpgrade_Run() == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+// Start-up converts, resets (the re-executed process only records that it
+// ran), and the next start loads the converted save.
+TEST_F(SaveUpgrade, StartUpConvertsResetsAndThenLoadsTheSave)
+{
+    std::vector<u8> original = OldImage(fields_);
+    test::WriteBytes(SAVE_FILE_PATH, original);
+    std::string probe = dir_.file("reset-probe");
+    test::ChildResult child = test::ForkRun([&] {
+        setenv(test::kArgvProbeVariable, probe.c_str(), 1);
+        test::StartSaveContainer();
+        return 3;
+    });
+    EXPECT_TRUE(child.exited);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_TRUE(test::FileExists(probe));
+    EXPECT_EQ(test::ReadBytes(SAVE_FILE_BACKUP_PATH), original);
+
+    SaveData *save = test::StartSaveContainer();
+    EXPECT_EQ(SaveData_Exists(save), 1u);
+    EXPECT_EQ(SaveData_GetLoadFlags(save), 0u);
+    EXPECT_EQ(save->globalCounter, fields_.globalCounter);
+    EXPECT_EQ(SaveData_GetSaveClock(save)->penaltyMinutes, fields_.penaltyMinutes);
+    EXPECT_EQ(SystemData_GetFirstProfileId(SaveData_GetSystemData(save)), fields_.firstProfileId);
+    EXPECT_EQ(DayCare_GetEggPersonality(SaveData_GetDayCare(save)), fields_.eggPersonality);
+    u32 currentBox;
+    std::memcpy(&currentBox, SaveData_GetBoxStorage(save), 4);
+    EXPECT_EQ(currentBox, fields_.currentBox);
+}
+
+} // namespace
