@@ -64,6 +64,15 @@ std::multimap<int, SDL_Event> Script()
     };
 }
 
+// The suite's other windows open on the same display and take the focus;
+// losing it would clear the dialog's keys mid-script.
+int DropFocusChanges(void *, SDL_Event *event)
+{
+    bool focus = event->type == SDL_WINDOWEVENT
+        && (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST || event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+    return focus ? 0 : 1;
+}
+
 TEST(SimRomChooser, TypedPathInTheDialogExtractsTheImage)
 {
     test::TempDir dir;
@@ -78,6 +87,7 @@ TEST(SimRomChooser, TypedPathInTheDialogExtractsTheImage)
             std::printf("no window\n");
             return 2;
         }
+        SDL_SetEventFilter(DropFocusChanges, nullptr);
         const std::multimap<int, SDL_Event> script = Script();
         int frame = 0;
         bool hiddenAtTwelve = false;
