@@ -1,7 +1,7 @@
 #include "game/system/index_progress.h"
 
 #include "game/data/creature.h"
-#include "game/data/species.h"
+#include "game/data/base_stats.h"
 #include "game/party/language_index.h"
 #include "game/system/debug_assert.h"
 #include "game/system/heap.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/data/species.h"
+#include "game/data/base_stats.h"
 #include "support/assert_counter.h"
 #include "support/creature_builder.h"
 

@@ -1,4 +1,4 @@
-#include "game/data/species.h"
+#include "game/data/base_stats.h"
 
 u32 Species_GetValue(u32 species, u32 field)
 {
