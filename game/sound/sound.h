@@ -10,3 +10,5 @@ struct Options;
 void Sound_Init(const Options *options, const void *voiceRecording);
 // Once per game frame after the V-blank wait.
 void Sound_Update();
+// Sound effects are not built yet: the request is accepted and nothing plays.
+void Sound_PlayEffect(u32 effect);

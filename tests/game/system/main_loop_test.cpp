@@ -1,5 +1,6 @@
 #include "game/system/main_loop.h"
 
+#include "game/system/archive.h"
 #include "game/system/clock.h"
 #include "game/system/input.h"
 #include "game/system/process.h"
@@ -13,6 +14,8 @@
 #include "sim/sim_boot.h"
 #include "sim/sim_host.h"
 #include "sim/sim_pxi.h"
+#include "support/archive_builder.h"
+#include "support/font_file_builder.h"
 #include "support/fork_run.h"
 #include "support/host_clock.h"
 #include "support/input_registers.h"
@@ -25,14 +28,20 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr const char *kProgramName = "zul-main-loop";
 
-// What the game's main needs of the boot before it runs.
+// What the game's main needs of the boot before it runs, and the fonts
+// that its start-up loads (a missing data file would open the chooser).
 void BootChild()
 {
+    test::FontFileDesc font;
+    font.glyphs = { test::SolidGlyph(5, 1) };
+    std::vector<u8> file = test::BuildFontFile(font);
+    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS), test::BuildArchive({ file, file, file, file }));
     SIM_BootFiles(kProgramName);
     PXI_InitRings();
     SIM_ResetHardwareImages();
