@@ -276,9 +276,9 @@ const BgAffineRegisters &AffineBlock(const BgLine &l)
 }
 
 template <bool Wrap, typename Sample>
-void WalkSamples(u32 *row, u32 x, u32 y, u32 pa, u32 pc, u32 width, u32 height, Sample sample)
+void WalkSamples(u32 *row, int count, u32 x, u32 y, u32 pa, u32 pc, u32 width, u32 height, Sample sample)
 {
-    for (int i = 0; i < G2SIM_LAYER_WIDTH; i++) {
+    for (int i = 0; i < count; i++) {
         u32 tx = static_cast<u32>(static_cast<s32>(x) >> 8);
         u32 ty = static_cast<u32>(static_cast<s32>(y) >> 8);
         if (Wrap) {
@@ -304,15 +304,67 @@ void WalkAffineLine(const BgLine &l, u32 width, u32 height, Sample sample)
     u32 pa = static_cast<u32>(static_cast<s32>(block.pa));
     u32 pc = static_cast<u32>(static_cast<s32>(block.pc));
     if ((l.control & BGCNT_EXT_SLOT_OR_WRAP) != 0) {
-        WalkSamples<true>(l.row, reference.x, reference.y, pa, pc, width, height, sample);
+        WalkSamples<true>(l.row, G2SIM_LAYER_WIDTH, reference.x, reference.y, pa, pc, width, height, sample);
     } else {
-        WalkSamples<false>(l.row, reference.x, reference.y, pa, pc, width, height, sample);
+        WalkSamples<false>(l.row, G2SIM_LAYER_WIDTH, reference.x, reference.y, pa, pc, width, height, sample);
     }
     reference.x += static_cast<u32>(static_cast<s32>(block.pb));
     reference.y += static_cast<u32>(static_cast<s32>(block.pd));
 }
 
-void DrawAffineLine(const BgLine &l)
+// Columns per block of a whole-frame affine walk: a rotated walk crosses a
+// new row of the map or bitmap at nearly every pixel, so lines are walked a
+// block of columns at a time to reuse the rows the lines above fetched.
+constexpr int kAffineBlockColumns = 32;
+
+// The same sample points as WalkAffineLine for lines 0-191, block by block.
+// Starting a block at column c adds c x PA to the line's reference point,
+// which in wrapping arithmetic equals stepping c times.
+template <bool Wrap, typename Sample>
+void WalkAffineBlocks(const BgLine &l, u32 *image, u32 width, u32 height, Sample sample)
+{
+    const BgAffineRegisters &block = AffineBlock(l);
+    AffineReference &reference = Reference(l);
+    u32 pa = static_cast<u32>(static_cast<s32>(block.pa));
+    u32 pb = static_cast<u32>(static_cast<s32>(block.pb));
+    u32 pc = static_cast<u32>(static_cast<s32>(block.pc));
+    u32 pd = static_cast<u32>(static_cast<s32>(block.pd));
+    int engine = l.engine.main ? 0 : 1;
+    u32 *rows[G2SIM_SCREEN_LINES];
+    AffineReference starts[G2SIM_SCREEN_LINES];
+    for (int line = 0; line < G2SIM_SCREEN_LINES; line++) {
+        rows[line] = image + G2SIM_GetLayerRow(engine, line) * G2SIM_LAYER_WIDTH;
+        starts[line] = reference;
+        reference.x += pb;
+        reference.y += pd;
+    }
+    for (int column = 0; column < G2SIM_LAYER_WIDTH; column += kAffineBlockColumns) {
+        u32 offset = static_cast<u32>(column);
+        for (int line = 0; line < G2SIM_SCREEN_LINES; line++) {
+            WalkSamples<Wrap>(rows[line] + column, kAffineBlockColumns, starts[line].x + pa * offset,
+                starts[line].y + pc * offset, pa, pc, width, height, sample);
+        }
+    }
+}
+
+// A drawer's sample walk: one line at l.row, or the whole frame into image.
+struct AffineWalk {
+    u32 *image; // null: the line alone
+
+    template <typename Sample>
+    void operator()(const BgLine &l, u32 width, u32 height, Sample sample) const
+    {
+        if (image == nullptr) {
+            WalkAffineLine(l, width, height, sample);
+        } else if ((l.control & BGCNT_EXT_SLOT_OR_WRAP) != 0) {
+            WalkAffineBlocks<true>(l, image, width, height, sample);
+        } else {
+            WalkAffineBlocks<false>(l, image, width, height, sample);
+        }
+    }
+};
+
+void DrawAffine(const BgLine &l, AffineWalk walk)
 {
     const u8 *bg = l.engine.bg;
     u32 mask = l.engine.bgMask;
@@ -321,13 +373,13 @@ void DrawAffineLine(const BgLine &l)
     u32 screenBase = ScreenBase(l);
     u32 charBase = CharBase(l);
     const u32 *palette = l.palettes->colors256;
-    WalkAffineLine(l, size, size, [=](u32 tx, u32 ty) -> u32 {
+    walk(l, size, size, [=](u32 tx, u32 ty) -> u32 {
         u32 character = bg[(screenBase + (ty / 8) * entriesPerRow + tx / 8) & mask];
         return palette[bg[(charBase + character * 64 + (ty & 7) * 8 + (tx & 7)) & mask]];
     });
 }
 
-void DrawExtendedAffineLine(const BgLine &l)
+void DrawExtendedAffine(const BgLine &l, AffineWalk walk)
 {
     const u8 *bg = l.engine.bg;
     u32 mask = l.engine.bgMask;
@@ -340,12 +392,12 @@ void DrawExtendedAffineLine(const BgLine &l)
         ext = ExtSlot(l, static_cast<u32>(l.bg));
         if (ext == nullptr) {
             // Still steps the reference point for the lines below.
-            WalkAffineLine(l, size, size, [](u32, u32) -> u32 { return 0; });
+            walk(l, size, size, [](u32, u32) -> u32 { return 0; });
             return;
         }
     }
     const u32 *standard = l.palettes->colors256;
-    WalkAffineLine(l, size, size, [=](u32 tx, u32 ty) -> u32 {
+    walk(l, size, size, [=](u32 tx, u32 ty) -> u32 {
         u16 entry = G2Sim_Read16(bg, (screenBase + ((ty / 8) * entriesPerRow + tx / 8) * 2) & mask);
         u32 row = (ty & 7) ^ (((entry >> 11) & 1) * 7);
         u32 column = (tx & 7) ^ (((entry >> 10) & 1) * 7);
@@ -360,7 +412,7 @@ struct BitmapSize {
 };
 const BitmapSize kBitmapSizes[4] = { { 128, 128 }, { 256, 256 }, { 512, 256 }, { 512, 512 } };
 
-void DrawBitmapLine(const BgLine &l)
+void DrawBitmap(const BgLine &l, AffineWalk walk)
 {
     const u8 *bg = l.engine.bg;
     u32 mask = l.engine.bgMask;
@@ -368,43 +420,39 @@ void DrawBitmapLine(const BgLine &l)
     u32 width = size.width;
     u32 base = ((l.control & BGCNT_SCREEN_BASE_MASK) >> BGCNT_SCREEN_BASE_SHIFT) * 16384;
     if ((l.control & BGCNT_DIRECT_COLOR) != 0) {
-        WalkAffineLine(l, size.width, size.height, [=](u32 tx, u32 ty) -> u32 {
+        walk(l, size.width, size.height, [=](u32 tx, u32 ty) -> u32 {
             u16 color = G2Sim_Read16(bg, (base + (ty * width + tx) * 2) & mask);
             u32 rgba = G2Sim_ColorToRgba(color);
             return (color & COLOR_OPAQUE) != 0 ? rgba : 0;
         });
     } else {
         const u32 *palette = l.palettes->colors256;
-        WalkAffineLine(l, size.width, size.height, [=](u32 tx, u32 ty) -> u32 {
+        walk(l, size.width, size.height, [=](u32 tx, u32 ty) -> u32 {
             return palette[bg[(base + ty * width + tx) & mask]];
         });
     }
 }
 
-void DrawExtendedLine(const BgLine &l)
+void DrawExtended(const BgLine &l, AffineWalk walk)
 {
     if ((l.control & BGCNT_COLOR_256) != 0) {
-        DrawBitmapLine(l);
+        DrawBitmap(l, walk);
     } else {
-        DrawExtendedAffineLine(l);
+        DrawExtendedAffine(l, walk);
     }
+}
+
+void DrawAffineLine(const BgLine &l)
+{
+    DrawAffine(l, AffineWalk { nullptr });
+}
+
+void DrawExtendedLine(const BgLine &l)
+{
+    DrawExtended(l, AffineWalk { nullptr });
 }
 
 using LineDrawer = void (*)(const BgLine &);
-
-LineDrawer DrawerFor(G2SimBgKind kind)
-{
-    switch (kind) {
-    case G2SIM_BG_TEXT:
-        return DrawTextLine;
-    case G2SIM_BG_AFFINE:
-        return DrawAffineLine;
-    case G2SIM_BG_EXTENDED:
-        return DrawExtendedLine;
-    default:
-        return nullptr;
-    }
-}
 
 // One line drawn on its own, into the image as it stands.
 void DrawSingleLine(LineDrawer drawer, int line, int bg, int engine)
@@ -439,8 +487,8 @@ G2SimBgKind G2SIM_GetBgKind(u32 bgMode, int bg)
 
 bool G2SIM_RasterizeBg(int bg, u32 bgMode, bool bg0Is3d, int engine)
 {
-    LineDrawer drawer = DrawerFor(G2SIM_GetBgKind(bgMode, bg));
-    if (drawer == nullptr || (engine == 0 && bg == 0 && bg0Is3d)) {
+    G2SimBgKind kind = G2SIM_GetBgKind(bgMode, bg);
+    if (kind == G2SIM_BG_NONE || (engine == 0 && bg == 0 && bg0Is3d)) {
         if (bg >= 0 && bg <= 3) {
             G2Sim_MarkLayerEmpty(engine, G2SIM_LAYER_BG0 + bg);
         }
@@ -456,11 +504,22 @@ bool G2SIM_RasterizeBg(int bg, u32 bgMode, bool bg0Is3d, int engine)
     sPixelPairs.built = 0;
     l.pairs = &sPixelPairs;
     u32 *image = G2Sim_BeginLayerOverwrite(engine, G2SIM_LAYER_BG0 + bg);
-    for (int line = 0; line < G2SIM_SCREEN_LINES; line++) {
-        l.line = line;
-        l.firstLineOfFrame = line == 0;
-        l.row = image + G2SIM_GetLayerRow(engine, line) * G2SIM_LAYER_WIDTH;
-        drawer(l);
+    if (kind == G2SIM_BG_TEXT) {
+        for (int line = 0; line < G2SIM_SCREEN_LINES; line++) {
+            l.line = line;
+            l.firstLineOfFrame = line == 0;
+            l.row = image + G2SIM_GetLayerRow(engine, line) * G2SIM_LAYER_WIDTH;
+            DrawTextLine(l);
+        }
+        return true;
+    }
+    l.line = 0;
+    l.firstLineOfFrame = true;
+    AffineWalk frame { image };
+    if (kind == G2SIM_BG_AFFINE) {
+        DrawAffine(l, frame);
+    } else {
+        DrawExtended(l, frame);
     }
     return true;
 }

@@ -27,30 +27,34 @@ s64 CeilDiv(s64 a, s64 b)
 }
 
 // ceil(n / m) for m > 0 while n changes by a fixed step per row, kept as
-// n = q * m - rest with 0 <= rest < m.
+// n = q * m - rest with 0 <= rest < m. Texel positions of an OBJ row stay
+// below 2^25 in size over its 256 rows, so 32 bits hold every value and
+// keep the per-OBJ state small enough to stay in cache.
 struct CeilStepper {
-    s64 q;
-    s64 rest;
-    s64 m;
-    s64 stepQ;
-    s64 stepRest;
+    s32 q;
+    s32 rest;
+    s32 m;
+    s32 stepQ;
+    s32 stepRest;
 
     void Init(s64 n, s64 step, s64 divisor)
     {
-        m = divisor;
-        q = CeilDiv(n, m);
-        rest = q * m - n;
-        stepQ = CeilDiv(step, m);
-        stepRest = stepQ * m - step;
+        s64 quotient = CeilDiv(n, divisor);
+        s64 stepQuotient = CeilDiv(step, divisor);
+        m = static_cast<s32>(divisor);
+        q = static_cast<s32>(quotient);
+        rest = static_cast<s32>(quotient * divisor - n);
+        stepQ = static_cast<s32>(stepQuotient);
+        stepRest = static_cast<s32>(stepQuotient * divisor - step);
     }
     void Step()
     {
+        // Without a branch: whether the remainder carries is close to random.
         q += stepQ;
         rest += stepRest;
-        if (rest >= m) {
-            q--;
-            rest -= m;
-        }
+        s32 carry = rest >= m ? 1 : 0;
+        q -= carry;
+        rest -= m & -carry;
     }
 };
 
@@ -58,24 +62,24 @@ struct CeilStepper {
 // value grows by rowStep from row to row.
 struct AxisSpan {
     bool fixed; // step 0: all columns or none
-    s64 value;
-    s64 rowStep;
-    s64 limit;
+    s32 value;
+    s32 rowStep;
+    s32 limit;
     CeilStepper low;
     CeilStepper high;
 
-    void Init(s64 start, s64 perRow, s32 step, s64 size)
+    void Init(s32 start, s32 perRow, s32 step, s32 size)
     {
         fixed = step == 0;
         value = start;
         rowStep = perRow;
         limit = size;
         if (step > 0) {
-            low.Init(-start, -perRow, step);
-            high.Init(size - start, -perRow, step);
+            low.Init(-static_cast<s64>(start), -static_cast<s64>(perRow), step);
+            high.Init(static_cast<s64>(size) - start, -static_cast<s64>(perRow), step);
         } else if (step < 0) {
-            low.Init(start - size + 1, perRow, -static_cast<s64>(step));
-            high.Init(start + 1, perRow, -static_cast<s64>(step));
+            low.Init(static_cast<s64>(start) - size + 1, perRow, -static_cast<s64>(step));
+            high.Init(static_cast<s64>(start) + 1, perRow, -static_cast<s64>(step));
         }
     }
     void Step()
@@ -94,8 +98,8 @@ struct AxisSpan {
             }
             return;
         }
-        *begin = static_cast<int>(std::clamp<s64>(low.q, *begin, *end));
-        *end = static_cast<int>(std::clamp<s64>(high.q, *begin, *end));
+        *begin = std::clamp(low.q, *begin, *end);
+        *end = std::clamp(high.q, *begin, *end);
     }
 };
 
@@ -237,8 +241,8 @@ void AffineColumns(FrameObj &f, u32 r, int *begin, int *end)
         s32 tx = 0;
         s32 ty = 0;
         TexelAtRowStart(f, r, &tx, &ty);
-        f.spanX.Init(tx, o.pb, o.pa, o.width * 256);
-        f.spanY.Init(ty, o.pd, o.pc, o.height * 256);
+        f.spanX.Init(tx, o.pb, o.pa, static_cast<s32>(o.width * 256));
+        f.spanY.Init(ty, o.pd, o.pc, static_cast<s32>(o.height * 256));
         f.nextRow = static_cast<int>(r);
     }
     for (; static_cast<u32>(f.nextRow) < r; f.nextRow++) {
@@ -251,51 +255,91 @@ void AffineColumns(FrameObj &f, u32 r, int *begin, int *end)
     f.spanY.Clip(begin, end);
 }
 
-void DrawBitmapRow(const G2SimObjContext &c, FrameObj &f, u32 r, u32 *out)
+// Which pixels of a line's layer rows an OBJ in front has already made
+// opaque, one bit per column: the OBJs behind read texels only for the rest.
+struct LineCoverage {
+    u64 words[5][G2SIM_LAYER_WIDTH / 64];
+};
+
+// texel(k) for the columns x = base + k in [from, to) that are still empty;
+// opaque results are written and marked. A word with every column empty is
+// walked straight, a partly covered one bit by bit.
+template <typename Texel>
+void FillEmpty(u64 *filled, u32 *row, int base, int from, int to, Texel texel)
 {
-    const G2SimObj &o = f.o;
-    if (!o.affine) {
-        u32 ty = o.vflip ? o.height - 1 - r : r;
-        for (int k = 0; k < f.columns; k++) {
-            if (out[k] == 0) {
-                u32 column = static_cast<u32>(f.first + k);
-                out[k] = G2Sim_FetchTexel<G2SIM_TEXEL_BITMAP>(c.engine, f.layout, nullptr,
-                    o.hflip ? o.width - 1 - column : column, ty);
-            }
-        }
+    int low = base + from;
+    int high = base + to;
+    if (low >= high) {
         return;
     }
-    int begin = 0;
-    int end = 0;
-    AffineColumns(f, r, &begin, &end);
-    s32 tx = 0;
-    s32 ty = 0;
-    TexelAtRowStart(f, r, &tx, &ty);
-    for (int k = begin; k < end; k++) {
-        if (out[k] == 0) {
-            out[k] = G2Sim_FetchTexel<G2SIM_TEXEL_BITMAP>(c.engine, f.layout, nullptr,
-                static_cast<u32>(tx + o.pa * k) >> 8, static_cast<u32>(ty + o.pc * k) >> 8);
+    for (int w = low >> 6; w <= (high - 1) >> 6; w++) {
+        int lo = std::max(low, w * 64);
+        int hi = std::min(high, w * 64 + 64);
+        u64 range = (hi - lo == 64 ? ~0ull : (1ull << (hi - lo)) - 1) << (lo & 63);
+        u64 empty = ~filled[w] & range;
+        if (empty == 0) {
+            continue;
         }
+        u64 drawn = 0;
+        if (empty == range) {
+            for (int x = lo; x < hi; x++) {
+                u32 rgba = texel(x - base);
+                row[x] = rgba;
+                drawn |= static_cast<u64>(rgba != 0) << (x & 63);
+            }
+        } else {
+            while (empty != 0) {
+                int bit = __builtin_ctzll(empty);
+                empty &= empty - 1;
+                int x = w * 64 + bit;
+                u32 rgba = texel(x - base);
+                row[x] = rgba;
+                drawn |= static_cast<u64>(rgba != 0) << bit;
+            }
+        }
+        filled[w] |= drawn;
     }
 }
 
-// Row r of a paletted OBJ into the pixels of out that are still empty.
-void DrawPalettedRow(FrameObj &f, u32 r, const u32 *palette, u32 *out)
+void DrawBitmapRow(const G2SimObjContext &c, FrameObj &f, u32 r, u32 *row, u64 *filled)
+{
+    const G2SimObj &o = f.o;
+    int base = o.x + f.first;
+    if (!o.affine) {
+        u32 ty = o.vflip ? o.height - 1 - r : r;
+        FillEmpty(filled, row, base, 0, f.columns, [&](int k) {
+            u32 column = static_cast<u32>(f.first + k);
+            return G2Sim_FetchTexel<G2SIM_TEXEL_BITMAP>(c.engine, f.layout, nullptr,
+                o.hflip ? o.width - 1 - column : column, ty);
+        });
+        return;
+    }
+    int begin = 0;
+    int end = 0;
+    AffineColumns(f, r, &begin, &end);
+    s32 tx = 0;
+    s32 ty = 0;
+    TexelAtRowStart(f, r, &tx, &ty);
+    FillEmpty(filled, row, base, begin, end, [&](int k) {
+        return G2Sim_FetchTexel<G2SIM_TEXEL_BITMAP>(c.engine, f.layout, nullptr,
+            static_cast<u32>(tx + o.pa * k) >> 8, static_cast<u32>(ty + o.pc * k) >> 8);
+    });
+}
+
+// Row r of a paletted OBJ into the pixels of the layer row still empty.
+void DrawPalettedRow(FrameObj &f, u32 r, const u32 *palette, u32 *row, u64 *filled)
 {
     const G2SimObj &o = f.o;
     const u8 *texels = f.texels;
+    int base = o.x + f.first;
     if (!o.affine) {
-        const u8 *row = texels + (o.vflip ? o.height - 1 - r : r) * o.width;
+        const u8 *line = texels + (o.vflip ? o.height - 1 - r : r) * o.width;
         if (o.hflip) {
-            const u8 *last = row + o.width - 1 - f.first;
-            for (int k = 0; k < f.columns; k++) {
-                out[k] = out[k] != 0 ? out[k] : palette[last[-k]];
-            }
+            const u8 *last = line + o.width - 1 - f.first;
+            FillEmpty(filled, row, base, 0, f.columns, [=](int k) { return palette[last[-k]]; });
         } else {
-            row += f.first;
-            for (int k = 0; k < f.columns; k++) {
-                out[k] = out[k] != 0 ? out[k] : palette[row[k]];
-            }
+            const u8 *first = line + f.first;
+            FillEmpty(filled, row, base, 0, f.columns, [=](int k) { return palette[first[k]]; });
         }
         return;
     }
@@ -305,18 +349,16 @@ void DrawPalettedRow(FrameObj &f, u32 r, const u32 *palette, u32 *out)
     s32 tx = 0;
     s32 ty = 0;
     TexelAtRowStart(f, r, &tx, &ty);
-    s32 pa = o.pa;
-    s32 pc = o.pc;
+    // Inside the span every position lies in the OBJ, so the sums stay small.
+    u32 x0 = static_cast<u32>(tx);
+    u32 y0 = static_cast<u32>(ty);
+    u32 pa = static_cast<u32>(o.pa);
+    u32 pc = static_cast<u32>(o.pc);
     u32 shift = f.widthShift;
-    tx += pa * begin;
-    ty += pc * begin;
-    for (int k = begin; k < end; k++) {
-        if (out[k] == 0) {
-            out[k] = palette[texels[(static_cast<u32>(ty) >> 8 << shift) + (static_cast<u32>(tx) >> 8)]];
-        }
-        tx += pa;
-        ty += pc;
-    }
+    FillEmpty(filled, row, base, begin, end, [=](int k) {
+        u32 step = static_cast<u32>(k);
+        return palette[texels[((y0 + pc * step) >> 8 << shift) + ((x0 + pa * step) >> 8)]];
+    });
 }
 
 } // namespace
@@ -351,21 +393,22 @@ void G2SIM_RasterizeObjs(int engine)
                 std::memset(rows[layer], 0, G2SIM_LAYER_WIDTH * sizeof(u32));
             }
         }
+        LineCoverage coverage {};
         for (int i = 0; i < frame.lineCounts[line]; i++) {
             FrameObj &f = frame.objs[frame.lines[line][i]];
             const G2SimObj &o = f.o;
             u32 r = static_cast<u32>(line - static_cast<s32>(o.y)) & 0xFF;
             bool window = o.mode == G2SIM_OBJ_MODE_WINDOW;
-            u32 *out = rows[window ? 4 : o.priority] + o.x + f.first;
+            int layer = window ? 4 : static_cast<int>(o.priority);
             if (o.mode == G2SIM_OBJ_MODE_BITMAP) {
-                DrawBitmapRow(c, f, r, out);
+                DrawBitmapRow(c, f, r, rows[layer], coverage.words[layer]);
                 continue;
             }
             const u32 *palette = G2Sim_GetObjPalette(c, o);
             if (window) {
                 palette = o.color256 ? frame.windowColors256 : frame.windowColors16;
             }
-            DrawPalettedRow(f, r, palette, out);
+            DrawPalettedRow(f, r, palette, rows[layer], coverage.words[layer]);
         }
     }
 }

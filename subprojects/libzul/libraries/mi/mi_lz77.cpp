@@ -1,6 +1,8 @@
 #include "mi/mi_lz77.h"
 
+#include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -67,11 +69,45 @@ void CopyExact(u8 *out, u32 length, u32 distance)
     }
 }
 
+// Distances under 8 repeat their pattern at steps of a whole number of
+// periods that fit in 8 bytes.
+constexpr u8 WHOLE_PERIODS[8] = {0, 8, 8, 6, 8, 5, 6, 7};
+
+// The first 8 bytes of the output of a reference at a distance under 8,
+// from the distance bytes at from. They are read with two loads no wider
+// than the pattern, overlapping in the middle: the pattern was usually just
+// stored, and one wide load straddling those stores would stall until they
+// retire.
+u64 LoadPattern(const u8 *from, u32 distance)
+{
+    if (distance == 1) {
+        return u64{*from} * 0x0101010101010101ull;
+    }
+    u64 pattern;
+    if (distance >= 4) {
+        u32 head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + distance - 4, 4);
+        pattern = head | (u64{tail} << (8 * (distance - 4)));
+    } else {
+        u16 head, tail;
+        std::memcpy(&head, from, 2);
+        std::memcpy(&tail, from + distance - 2, 2);
+        pattern = head | (u64{tail} << (8 * (distance - 2)));
+    }
+    pattern |= pattern << (8 * distance);
+    if (distance < 4) {
+        pattern |= pattern << (16 * distance);
+    }
+    return pattern;
+}
+
 // The same bytes as CopyExact, moved in wide pieces that may write up to
 // OVERSHOOT bytes past the reference; the caller guarantees that room. A
 // piece is never wider than the distance, so it reads only bytes already
-// written. The first pieces are unconditional: they cover every two-byte
-// reference (up to 18 bytes), and only longer ones loop.
+// written; a pattern under 8 bytes is stored at steps of whole periods.
+// The first pieces are unconditional: they cover every two-byte reference
+// (up to 18 bytes), and only longer ones loop.
 void CopyWide(u8 *out, u32 length, u32 distance)
 {
     const u8 *from = out - distance;
@@ -84,33 +120,8 @@ void CopyWide(u8 *out, u32 length, u32 distance)
         }
         return;
     }
-    // A pattern shorter than 8 bytes is built in a register and stored at
-    // steps of a whole number of periods. It is read with two loads no wider
-    // than itself, overlapping in the middle: the pattern was usually just
-    // stored, and one wide load straddling those stores would stall until
-    // they retire.
-    static const u8 wholePeriods[8] = {0, 8, 8, 6, 8, 5, 6, 7};
-    u64 pattern;
-    if (distance == 1) {
-        pattern = u64{*from} * 0x0101010101010101ull;
-    } else {
-        if (distance >= 4) {
-            u32 head, tail;
-            std::memcpy(&head, from, 4);
-            std::memcpy(&tail, from + distance - 4, 4);
-            pattern = head | (u64{tail} << (8 * (distance - 4)));
-        } else {
-            u16 head, tail;
-            std::memcpy(&head, from, 2);
-            std::memcpy(&tail, from + distance - 2, 2);
-            pattern = head | (u64{tail} << (8 * (distance - 2)));
-        }
-        pattern |= pattern << (8 * distance);
-        if (distance < 4) {
-            pattern |= pattern << (16 * distance);
-        }
-    }
-    u32 step = wholePeriods[distance];
+    u64 pattern = LoadPattern(from, distance);
+    u32 step = WHOLE_PERIODS[distance];
     std::memcpy(out, &pattern, 8);
     std::memcpy(out + step, &pattern, 8);
     std::memcpy(out + 2 * step, &pattern, 8);
@@ -189,6 +200,95 @@ bool DecodeFast(Lz77Stream &s)
     return true;
 }
 
+// The standard encoding's groups while the input and the room allow
+// STANDARD_FAST_INPUT and STANDARD_FAST_OUTPUT: item i of a group starts at
+// most 1 + 2i input bytes and 18i output bytes in, and each item moves 24
+// bytes. A literal and a reference at a distance of 8 or more are the same
+// three 8-byte moves from different places, so the only branches that
+// depend on the data are an all-literal group and a short distance.
+// Returns false on a reference before the start of the output.
+constexpr u32 STANDARD_FAST_INPUT = 1 + 7 * 2 + 24;
+constexpr u32 STANDARD_FAST_OUTPUT = 7 * 18 + 24;
+
+// Lengths 0-18 modulo the pattern steps 5-8, without a division.
+constexpr auto REMAINDERS = [] {
+    std::array<std::array<u8, 19>, 4> table{};
+    for (u32 step = 5; step <= 8; step++) {
+        for (u32 length = 0; length <= 18; length++) {
+            table[step - 5][length] = static_cast<u8>(length % step);
+        }
+    }
+    return table;
+}();
+
+bool DecodeFastStandard(Lz77Stream &s)
+{
+    const u8 *in = s.in;
+    u8 *out = s.out;
+    const u8 *const inLimit = s.inEnd - STANDARD_FAST_INPUT;
+    u8 *const outLimit = s.outEnd - STANDARD_FAST_OUTPUT;
+    u8 *const outStart = s.outStart;
+    // The pattern of the last item when it was a reference at a distance
+    // under 8, moved on to the phase where that item's output ends.
+    u64 carried = 0;
+    u32 carriedDistance = 0;
+    while (in <= inLimit && out <= outLimit) {
+        u32 flags = *in++;
+        if (flags == 0) {
+            std::memcpy(out, in, 8);
+            in += 8;
+            out += 8;
+            carriedDistance = 0;
+            continue;
+        }
+        for (int item = 0; item < 8; item++, flags <<= 1) {
+            // Masks rather than conditions, so that the compiler does not
+            // branch on the flag bit: a literal has length 1 and
+            // distance 0.
+            u32 reference = (flags >> 7) & 1;
+            u32 mask = 0u - reference;
+            u32 distance = ((((in[0] & 0x0Fu) << 8) | in[1]) + 1) & mask;
+            u32 length = 1 + (((in[0] >> 4) + 2) & mask);
+            u32 written = static_cast<u32>(out - outStart);
+            if (distance > written) {
+                return false;
+            }
+            if (distance - 1 < 7) {
+                // Consecutive references at one short distance (runs and
+                // short periods) take their pattern from the previous one
+                // in a register instead of loading what it just stored.
+                u64 pattern = distance == carriedDistance ? carried
+                                                          : LoadPattern(out - distance, distance);
+                u32 step = WHOLE_PERIODS[distance];
+                std::memcpy(out, &pattern, 8);
+                std::memcpy(out + step, &pattern, 8);
+                std::memcpy(out + 2 * step, &pattern, 8);
+                u32 phase = REMAINDERS[step - 5][length];
+                carried = (pattern >> (8 * phase)) | (pattern << (8 * ((step - phase) & 7)));
+                carriedDistance = distance;
+            } else {
+                // From the input for a literal; from the output for a
+                // reference at a distance of 8 or more, where each 8-byte
+                // piece reads only bytes already written.
+                uintptr_t fromReference = reinterpret_cast<uintptr_t>(out - distance);
+                uintptr_t fromInput = reinterpret_cast<uintptr_t>(in);
+                uintptr_t wide = uintptr_t{0} - reference;
+                const u8 *from =
+                    reinterpret_cast<const u8 *>((fromReference & wide) | (fromInput & ~wide));
+                std::memcpy(out, from, 8);
+                std::memcpy(out + 8, from + 8, 8);
+                std::memcpy(out + 16, from + 16, 8);
+                carriedDistance = 0;
+            }
+            out += length;
+            in += 1 + reference;
+        }
+    }
+    s.in = in;
+    s.out = out;
+    return true;
+}
+
 // One group near the end of the input or the output; every byte is checked.
 bool DecodeGroupChecked(Lz77Stream &s)
 {
@@ -219,6 +319,12 @@ bool DecodeGroupChecked(Lz77Stream &s)
     return true;
 }
 
+bool StandardFastPathFits(const Lz77Stream &s)
+{
+    return static_cast<size_t>(s.inEnd - s.in) >= STANDARD_FAST_INPUT &&
+           static_cast<size_t>(s.outEnd - s.out) >= STANDARD_FAST_OUTPUT;
+}
+
 bool FastPathFits(const Lz77Stream &s)
 {
     return static_cast<size_t>(s.inEnd - s.in) >= FAST_INPUT &&
@@ -247,7 +353,10 @@ s32 MI_DecompressLz77(const void *source, u32 sourceSize, void *destination, u32
     // The fast path runs as far as it can; then one checked group either
     // finishes the stream or gets it back into the fast path's bounds.
     while (s.out < s.outEnd) {
-        if (FastPathFits(s) && !DecodeFast(s)) {
+        if (!s.extended && StandardFastPathFits(s) && !DecodeFastStandard(s)) {
+            return MI_LZ77_ERROR;
+        }
+        if (s.extended && FastPathFits(s) && !DecodeFast(s)) {
             return MI_LZ77_ERROR;
         }
         if (s.out < s.outEnd && !DecodeGroupChecked(s)) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -514,6 +515,73 @@ TEST_F(G2SimBg, SingleLinesDrawIntoTheImageAsItStands)
     EXPECT_EQ(Bg(0, 2, 7, 0), LayerRgba(kGreen));
     EXPECT_EQ(Bg(0, 2, 8, 0), 0u);
     G2SIM_DrawAffineBgLine(0, 1, 0); // BG1 has no affine block: nothing
+}
+
+// Whole-frame affine drawing gives what drawing the lines one by one from
+// line 0 gives, and leaves the same reference point behind, on random
+// registers and images.
+TEST_F(G2SimBg, AffineFramesMatchTheirLinesDrawnInOrder)
+{
+    for (u32 seed = 1; seed <= 24; seed++) {
+        test::SceneRandom random { seed };
+        int engine = static_cast<int>(seed & 1);
+        u8 *image = test::BgImage(engine);
+        for (u32 i = 0; i < test::BgImageSize(engine); i++) {
+            image[i] = random.Next() % 5 == 0 ? 0 : static_cast<u8>(random.Next());
+        }
+        for (u32 i = 0; i < BANK_IMAGE_SIZE; i += 2) {
+            BankImage[i] = static_cast<u8>(random.Next());
+            BankImage[i + 1] = static_cast<u8>(random.Next());
+        }
+        for (u32 i = 0; i < 256; i++) {
+            test::SetBgColor(engine, i, static_cast<u16>(random.Next()));
+        }
+        if (seed % 3 == 0) {
+            DisplayRegisters.powcnt ^= POWCNT_MAIN_ON_TOP;
+        }
+        u32 mode = 1 + random.Below(5);
+        int bg = 2 + static_cast<int>(random.Below(2));
+        G2SimBgKind kind = G2SIM_GetBgKind(mode, bg);
+        if (kind == G2SIM_BG_TEXT) {
+            bg = 3;
+            kind = G2SIM_GetBgKind(mode, bg);
+        }
+        EngineRegisters &r = test::EngineRegs(engine);
+        r.dispcnt = mode | (random.Next() & 0x3F000000) | (random.Below(2) != 0 ? DISPCNT_BG_EXT_PLTT : 0u);
+        r.bgcnt[bg] = static_cast<u16>(random.Next());
+        BgAffineRegisters &a = bg == 2 ? r.bg2 : r.bg3;
+        // Small steps most of the time, any value now and then.
+        bool wild = seed % 4 == 0;
+        auto step = [&]() {
+            return static_cast<s16>(wild ? random.Next() : random.Below(1024) - 512);
+        };
+        a.pa = step();
+        a.pb = step();
+        a.pc = step();
+        a.pd = step();
+        a.x = wild ? static_cast<s32>(random.Next() << 8 | (random.Next() & 0xFF))
+                   : static_cast<s32>(random.Below(1 << 20)) - (1 << 19);
+        a.y = wild ? static_cast<s32>(random.Next() << 8 | (random.Next() & 0xFF))
+                   : static_cast<s32>(random.Below(1 << 20)) - (1 << 19);
+        auto drawLine = kind == G2SIM_BG_AFFINE ? G2SIM_DrawAffineBgLine : G2SIM_DrawExtendedBgLine;
+        int layer = G2SIM_LAYER_BG0 + bg;
+        auto snapshot = [&]() {
+            const u32 *pixels = G2SIM_GetLayerImage(engine, layer);
+            return std::vector<u32>(pixels, pixels + G2SIM_LAYER_PIXELS);
+        };
+
+        ASSERT_TRUE(G2SIM_RasterizeBg(bg, mode, false, engine));
+        std::vector<u32> frame = snapshot();
+        drawLine(1, bg, engine);
+        std::vector<u32> frameThenLine = snapshot();
+
+        for (int line = 0; line < G2SIM_SCREEN_LINES; line++) {
+            drawLine(line, bg, engine);
+        }
+        EXPECT_TRUE(snapshot() == frame) << "seed " << seed;
+        drawLine(1, bg, engine);
+        EXPECT_TRUE(snapshot() == frameThenLine) << "seed " << seed;
+    }
 }
 
 } // namespace

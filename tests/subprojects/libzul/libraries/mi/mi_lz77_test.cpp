@@ -184,6 +184,49 @@ TEST(MiLz77, DamagedStreamsStayInsideTheirBuffers)
     }
 }
 
+// Random standard streams built item by item beside their output, with
+// short distances and every length, so that references of one distance
+// follow each other at every phase, and literals and other distances come
+// between them.
+TEST(MiLz77, ShortDistancesAtEveryLengthAndPhase)
+{
+    u32 state = 99;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 40; round++) {
+        Bytes expected;
+        Bytes body;
+        while (expected.size() < 6000) {
+            u8 flags = 0;
+            size_t flagAt = body.size();
+            body.push_back(0);
+            for (int item = 0; item < 8; item++) {
+                u32 distance = next() % 4 == 0 ? 1 + next() % 40 : 1 + next() % 8;
+                if (next() % 5 == 0 || distance > expected.size()) {
+                    body.push_back(static_cast<u8>(next()));
+                    expected.push_back(body.back());
+                    continue;
+                }
+                u32 length = 3 + next() % 16;
+                flags |= static_cast<u8>(0x80 >> item);
+                body.push_back(static_cast<u8>(((length - 3) << 4) | ((distance - 1) >> 8)));
+                body.push_back(static_cast<u8>(distance - 1));
+                for (u32 i = 0; i < length; i++) {
+                    expected.push_back(expected[expected.size() - distance]);
+                }
+            }
+            body[flagAt] = flags;
+        }
+        Bytes out;
+        ASSERT_EQ(Decode(Stream(static_cast<u32>(expected.size()), false, body), out),
+                  static_cast<s32>(expected.size()))
+            << round;
+        ASSERT_EQ(out, expected) << round;
+    }
+}
+
 TEST(MiLz77, RoundTrips)
 {
     Bytes periodic;
