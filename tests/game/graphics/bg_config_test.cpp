@@ -10,6 +10,7 @@
 #include "reg/reg_memory.h"
 
 #include "support/assert_counter.h"
+#include "support/bg_fixture.h"
 #include "support/display_hardware.h"
 #include "support/game_heaps.h"
 #include "support/lz77_encoder.h"
@@ -24,34 +25,6 @@
 namespace {
 
 constexpr u32 kHeap = HEAP_ID_APPLICATION;
-
-BgTemplate TextTemplate(u8 screenSize, u32 bufferSize, u8 screenBase = 31, u8 charBase = 0, u8 colorMode = 0)
-{
-    BgTemplate t {};
-    t.bufferSize = bufferSize;
-    t.screenSize = screenSize;
-    t.colorMode = colorMode;
-    t.screenBase = screenBase;
-    t.charBase = charBase;
-    return t;
-}
-
-u16 Read16(const void *base, u32 byteOffset)
-{
-    u16 value;
-    std::memcpy(&value, static_cast<const u8 *>(base) + byteOffset, sizeof value);
-    return value;
-}
-
-const u8 *ScreenArea(u32 layer)
-{
-    return static_cast<const u8 *>(GX_GetBgScreenPtr(layer < 4 ? GX_ENGINE_MAIN : GX_ENGINE_SUB, layer & 3));
-}
-
-const u8 *CharArea(u32 layer)
-{
-    return static_cast<const u8 *>(Bg_GetCharPtr(layer));
-}
 
 u16 *Buffer16(BgConfig *config, u32 layer)
 {
@@ -131,7 +104,7 @@ TEST_F(BgConfigTest, InitLayerWritesTheControlRegisterForEveryScreenSizeAndType)
         { 2, BG_TYPE_AFFINE, 3, 0 }, { 2, BG_TYPE_AFFINE, 4, 2 }, { 7, BG_TYPE_EXTENDED_AFFINE, 5, 3 },
     };
     for (const Case &c : cases) {
-        BgTemplate t = TextTemplate(c.screenSize, 0, 0, 0);
+        BgTemplate t = test::BgTextTemplate(c.screenSize, 0, 0, 0);
         Bg_InitLayer(config, c.layer, &t, c.type);
         u16 control = (c.layer < 4 ? DisplayRegisters.main : DisplayRegisters.sub).bgcnt[c.layer & 3];
         EXPECT_EQ(control >> 14, c.sizeBits) << "layer " << c.layer << " code " << int { c.screenSize };
@@ -140,7 +113,7 @@ TEST_F(BgConfigTest, InitLayerWritesTheControlRegisterForEveryScreenSizeAndType)
 
 TEST_F(BgConfigTest, InitLayerSetsEveryFieldOfTheRegisterAndTheRecord)
 {
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_64x64, 0x2000, 29, 5, 1);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_64x64, 0x2000, 29, 5, 1);
     t.x = 300;
     t.y = -4;
     t.extPaletteSlot = 1;
@@ -158,7 +131,7 @@ TEST_F(BgConfigTest, InitLayerSetsEveryFieldOfTheRegisterAndTheRecord)
     EXPECT_TRUE(test::AllZero(static_cast<const u8 *>(bg.tilemapBuffer), 0x2000));
 
     // Affine BG2: no colour bit, area-over in bit 13; text BG3: bit 13 is 0.
-    BgTemplate a = TextTemplate(BG_SCREEN_SIZE_32x32, 0, 3, 1, 1);
+    BgTemplate a = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0, 3, 1, 1);
     a.areaOver = 1;
     a.extPaletteSlot = 1;
     Bg_InitLayer(config, 6, &a, BG_TYPE_AFFINE);
@@ -167,7 +140,7 @@ TEST_F(BgConfigTest, InitLayerSetsEveryFieldOfTheRegisterAndTheRecord)
     Bg_InitLayer(config, 7, &a, BG_TYPE_TEXT);
     EXPECT_EQ(DisplayRegisters.sub.bgcnt[3], 3 << 8 | 1 << 7 | 1 << 2);
     EXPECT_EQ(config->layers[7].tileSize, 64) << "256 colours";
-    BgTemplate small = TextTemplate(BG_SCREEN_SIZE_32x32, 0);
+    BgTemplate small = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0);
     Bg_InitLayer(config, 5, &small, BG_TYPE_TEXT);
     EXPECT_EQ(config->layers[5].tileSize, 32);
     EXPECT_EQ(Bg_GetTilemapBuffer(config, 5), nullptr);
@@ -176,7 +149,7 @@ TEST_F(BgConfigTest, InitLayerSetsEveryFieldOfTheRegisterAndTheRecord)
 TEST_F(BgConfigTest, SettingUpALayerAgainReplacesItsBuffer)
 {
     u32 before = Heap_GetBlockCount(kHeap);
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_32x32, 0x800);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0x800);
     Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
     Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
     EXPECT_EQ(Heap_GetBlockCount(kHeap), before + 1);
@@ -216,7 +189,7 @@ TEST_F(BgConfigTest, TilemapIndexFollowsEachScreenSizeLayout)
 
 TEST_F(BgConfigTest, ScheduledChangesWaitForTheRunAndCostOneWriteEach)
 {
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_32x32, 0x800);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0x800);
     Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
     Bg_ScheduleSetOffset(config, 0, BG_OP_SET_X, 10);
     Bg_ScheduleSetOffset(config, 0, BG_OP_ADD_X, 5);
@@ -225,25 +198,25 @@ TEST_F(BgConfigTest, ScheduledChangesWaitForTheRunAndCostOneWriteEach)
     Bg_ScheduleTilemapCopy(config, 0);
 
     EXPECT_EQ(DisplayRegisters.main.bgofs[0].ofs, 0u) << "nothing before the run";
-    EXPECT_EQ(Read16(ScreenArea(0), 14), 0);
+    EXPECT_EQ(test::Read16(test::BgScreenArea(0), 14), 0);
     EXPECT_EQ(config->scheduledOffsetMask, 1);
     EXPECT_EQ(config->scheduledCopyMask, 1);
 
     Bg_RunScheduledUpdates(config);
     EXPECT_EQ(DisplayRegisters.main.bgofs[0].ofs, (static_cast<u32>(-3) & 0x1FF) << 16 | 15);
-    EXPECT_EQ(Read16(ScreenArea(0), 14), 0x1234);
+    EXPECT_EQ(test::Read16(test::BgScreenArea(0), 14), 0x1234);
     EXPECT_EQ(config->scheduledOffsetMask, 0);
     EXPECT_EQ(config->scheduledCopyMask, 0);
 
     // Nothing is pending any more: a later change of the buffer stays in RAM.
     Buffer16(config, 0)[7] = 0x4321;
     Bg_RunScheduledUpdates(config);
-    EXPECT_EQ(Read16(ScreenArea(0), 14), 0x1234);
+    EXPECT_EQ(test::Read16(test::BgScreenArea(0), 14), 0x1234);
 }
 
 TEST_F(BgConfigTest, OpsOutsideTheirRangeChangeNothingButStillSchedule)
 {
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_32x32, 0);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0);
     Bg_InitLayer(config, 2, &t, BG_TYPE_AFFINE);
     Bg_ScheduleSetScale(config, 2, BG_OP_SET_X_CENTRE, 99);
     Bg_ScheduleSetAffineCentre(config, 2, BG_OP_SET_X_SCALE, 99);
@@ -263,7 +236,7 @@ TEST_F(BgConfigTest, OpsOutsideTheirRangeChangeNothingButStillSchedule)
 
 TEST_F(BgConfigTest, ImmediateOffsetOnAnAffineLayerIsUnrotatedUntilTheNextScheduledUpdate)
 {
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_32x32, 0);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0);
     Bg_InitLayer(config, 3, &t, BG_TYPE_AFFINE);
     Bg_ScheduleSetRotation(config, 3, BG_OP_SET_ROTATION, 45);
     Bg_ScheduleSetAffineCentre(config, 3, BG_OP_SET_X_CENTRE, 128);
@@ -297,7 +270,7 @@ TEST_F(BgConfigTest, ImmediateOffsetOnAnAffineLayerIsUnrotatedUntilTheNextSchedu
 
 TEST_F(BgConfigTest, AffineParamsAreForAffineCapableLayersOnly)
 {
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_32x32, 0);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0);
     Bg_InitLayer(config, 2, &t, BG_TYPE_AFFINE);
     Bg_SetOffset(config, 2, BG_OP_SET_X, 4);
     FixedMtx22 half { { { 2048, 0 }, { 0, 2048 } } };
@@ -314,7 +287,7 @@ TEST_F(BgConfigTest, AffineParamsAreForAffineCapableLayersOnly)
 
 TEST_F(BgConfigTest, LayerControlChangesOneFieldAndKeepsTheRest)
 {
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_64x32, 0, 20, 3, 0);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_64x32, 0, 20, 3, 0);
     t.priority = 3;
     t.mosaic = 1;
     t.extPaletteSlot = 1;
@@ -333,7 +306,7 @@ TEST_F(BgConfigTest, LayerControlChangesOneFieldAndKeepsTheRest)
     EXPECT_EQ(config->layers[0].tileSize, 32);
     std::vector<u8> tile = test::CountingBytes(64);
     Bg_LoadTiles(config, 0, tile.data(), 64, 2);
-    EXPECT_EQ(std::memcmp(CharArea(0) + 128, tile.data(), 64), 0);
+    EXPECT_EQ(std::memcmp(test::BgCharArea(0) + 128, tile.data(), 64), 0);
 
     // Affine layers never get the colour bit.
     Bg_InitLayer(config, 2, &t, BG_TYPE_AFFINE);
@@ -344,7 +317,7 @@ TEST_F(BgConfigTest, LayerControlChangesOneFieldAndKeepsTheRest)
 
 TEST_F(BgConfigTest, CompressedTilemapGoesThroughTheBufferAndIgnoresTheOffset)
 {
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_32x32, 0x800);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0x800);
     t.bufferOffset = 0x10;
     Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
     std::vector<u8> map = test::MixedBytes(0x800, 7);
@@ -353,45 +326,45 @@ TEST_F(BgConfigTest, CompressedTilemapGoesThroughTheBufferAndIgnoresTheOffset)
 
     Bg_LoadTilemapToVram(config, 0, stream.get(), 0, 0x300);
     EXPECT_EQ(std::memcmp(Bg_GetTilemapBuffer(config, 0), map.data(), map.size()), 0);
-    EXPECT_EQ(std::memcmp(ScreenArea(0) + 0x20, map.data(), map.size()), 0) << "at the buffer's offset";
-    EXPECT_TRUE(test::AllZero(ScreenArea(0), 0x20));
+    EXPECT_EQ(std::memcmp(test::BgScreenArea(0) + 0x20, map.data(), map.size()), 0) << "at the buffer's offset";
+    EXPECT_TRUE(test::AllZero(test::BgScreenArea(0), 0x20));
 }
 
 TEST_F(BgConfigTest, CompressedTilemapWithoutBufferUsesATemporaryBlock)
 {
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_32x32, 0);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0);
     Bg_InitLayer(config, 4, &t, BG_TYPE_TEXT);
     std::vector<u8> map = test::MixedBytes(0x600, 8);
     auto stream = ExactCopy(test::EncodeLz77(map, true));
     u32 blocks = Heap_GetBlockCount(kHeap);
     Bg_LoadTilemapToVram(config, 4, stream.get(), 0, 0x40);
-    EXPECT_EQ(std::memcmp(ScreenArea(4) + 0x80, map.data(), map.size()), 0);
+    EXPECT_EQ(std::memcmp(test::BgScreenArea(4) + 0x80, map.data(), map.size()), 0);
     EXPECT_EQ(Heap_GetBlockCount(kHeap), blocks);
 
     std::vector<u8> plain = test::CountingBytes(32);
     Bg_LoadTilemapToVram(config, 4, plain.data(), 32, 1);
-    EXPECT_EQ(std::memcmp(ScreenArea(4) + 2, plain.data(), 32), 0);
+    EXPECT_EQ(std::memcmp(test::BgScreenArea(4) + 2, plain.data(), 32), 0);
 }
 
 TEST_F(BgConfigTest, CompressedTilesLoadAtTheTileOfTheColourMode)
 {
     std::vector<u8> tiles = test::MixedBytes(640, 3);
     auto stream = ExactCopy(test::EncodeLz77(tiles, false));
-    BgTemplate four = TextTemplate(BG_SCREEN_SIZE_32x32, 0, 31, 0, 0);
+    BgTemplate four = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0, 31, 0, 0);
     Bg_InitLayer(config, 0, &four, BG_TYPE_TEXT);
     Bg_LoadTiles(config, 0, stream.get(), 0, 3);
-    EXPECT_EQ(std::memcmp(CharArea(0) + 3 * 32, tiles.data(), tiles.size()), 0);
+    EXPECT_EQ(std::memcmp(test::BgCharArea(0) + 3 * 32, tiles.data(), tiles.size()), 0);
 
-    BgTemplate eight = TextTemplate(BG_SCREEN_SIZE_32x32, 0, 30, 2, 1);
+    BgTemplate eight = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0, 30, 2, 1);
     Bg_InitLayer(config, 1, &eight, BG_TYPE_TEXT);
     Bg_LoadTiles(config, 1, stream.get(), 0, 3);
-    EXPECT_EQ(std::memcmp(CharArea(1) + 3 * 64, tiles.data(), tiles.size()), 0);
+    EXPECT_EQ(std::memcmp(test::BgCharArea(1) + 3 * 64, tiles.data(), tiles.size()), 0);
 }
 
 TEST_F(BgConfigTest, AStreamLargerThanTheBufferLoadsNothing)
 {
     test::AssertCounter asserts;
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_32x32, 0x100);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0x100);
     Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
     u8 *sentinel = Sentinel();
     auto stream = ExactCopy(test::EncodeLz77(test::MixedBytes(0x400, 1), false));
@@ -408,25 +381,25 @@ TEST_F(BgConfigTest, AStreamLargerThanTheBufferLoadsNothing)
 
 TEST_F(BgConfigTest, ClearAndFillCopyNowOrWhenScheduled)
 {
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_32x32, 0x800);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0x800);
     Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
     Bg_FillTilemap(config, 0, 0x2005);
-    EXPECT_EQ(Read16(ScreenArea(0), 0x7FE), 0x2005);
+    EXPECT_EQ(test::Read16(test::BgScreenArea(0), 0x7FE), 0x2005);
     EXPECT_EQ(Bg_ClearTilemap(config, 0), 1);
-    EXPECT_EQ(Read16(ScreenArea(0), 0x7FE), 0);
+    EXPECT_EQ(test::Read16(test::BgScreenArea(0), 0x7FE), 0);
     Bg_FillTilemapScheduled(config, 0, 0x0003);
-    EXPECT_EQ(Read16(ScreenArea(0), 0), 0);
+    EXPECT_EQ(test::Read16(test::BgScreenArea(0), 0), 0);
     Bg_RunScheduledUpdates(config);
-    EXPECT_EQ(Read16(ScreenArea(0), 0), 3);
+    EXPECT_EQ(test::Read16(test::BgScreenArea(0), 0), 3);
 
-    BgTemplate none = TextTemplate(BG_SCREEN_SIZE_32x32, 0, 28);
+    BgTemplate none = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0, 28);
     Bg_InitLayer(config, 1, &none, BG_TYPE_TEXT);
     EXPECT_EQ(Bg_ClearTilemap(config, 1), 0);
 }
 
 TEST_F(BgConfigTest, RectangleCopyClipsToTheLayerAndTheSource)
 {
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_64x32, 0x1000);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_64x32, 0x1000);
     Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
     std::vector<u16> source(10 * 4);
     for (u32 i = 0; i < source.size(); i++) {
@@ -471,7 +444,7 @@ TEST_F(BgConfigTest, BlockedSourceGivesTheSameRectangleAsRowMajor)
         }
     }
 
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_64x64, 0x2000);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_64x64, 0x2000);
     Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
     Bg_InitLayer(config, 1, &t, BG_TYPE_TEXT);
     Bg_CopyTilemapRect(config, 0, 20, 25, 40, 36, rowMajor.data(), 0, 0, w, h);
@@ -482,7 +455,7 @@ TEST_F(BgConfigTest, BlockedSourceGivesTheSameRectangleAsRowMajor)
 
 TEST_F(BgConfigTest, FillRectangleByPaletteMode)
 {
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_32x32, 0x800);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0x800);
     Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
     u16 *map = Buffer16(config, 0);
     map[Bg_GetTilemapIndex(1, 1, 1)] = 0x5003;
@@ -499,7 +472,7 @@ TEST_F(BgConfigTest, FillRectangleByPaletteMode)
     EXPECT_EQ(map[33], 0x2041);
     EXPECT_EQ(map[34], 0x2040);
 
-    BgTemplate a = TextTemplate(BG_SCREEN_SIZE_16x16, 0x100, 20);
+    BgTemplate a = test::BgTextTemplate(BG_SCREEN_SIZE_16x16, 0x100, 20);
     Bg_InitLayer(config, 2, &a, BG_TYPE_AFFINE);
     Bg_FillTilemapRect(config, 2, 0x1234, 15, 15, 4, 4, 3);
     const u8 *bytes = static_cast<const u8 *>(Bg_GetTilemapBuffer(config, 2));
@@ -509,14 +482,14 @@ TEST_F(BgConfigTest, FillRectangleByPaletteMode)
 
 TEST_F(BgConfigTest, WritersStayInsideABufferSmallerThanTheScreen)
 {
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_64x64, 0x800);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_64x64, 0x800);
     Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
     Sentinel();
     std::vector<u16> source(64 * 64, 0x1111);
     Bg_FillTilemapRect(config, 0, 7, 0, 0, 64, 64, 1);
     Bg_SetTilemapRectPalette(config, 0, 0, 0, 64, 64, 3);
     Bg_CopyTilemapRect(config, 0, 0, 0, 64, 64, source.data(), 0, 0, 64, 64);
-    BgTemplate a = TextTemplate(BG_SCREEN_SIZE_128x128, 0x100, 20);
+    BgTemplate a = test::BgTextTemplate(BG_SCREEN_SIZE_128x128, 0x100, 20);
     Bg_InitLayer(config, 2, &a, BG_TYPE_AFFINE);
     Sentinel();
     Bg_FillTilemapRect(config, 2, 7, 0, 0, 128, 128, 0);
@@ -528,7 +501,7 @@ TEST_F(BgConfigTest, WritersStayInsideABufferSmallerThanTheScreen)
 TEST_F(BgConfigTest, PixelColourIsReadThroughTheTileAndItsFlips)
 {
     // 8-bit text layer: a value list ended by 0xFFFF.
-    BgTemplate eight = TextTemplate(BG_SCREEN_SIZE_32x32, 0x800, 31, 1, 1);
+    BgTemplate eight = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0x800, 31, 1, 1);
     Bg_InitLayer(config, 1, &eight, BG_TYPE_TEXT);
     u8 tile[64] = {};
     tile[0 * 8 + 1] = 7;
@@ -541,7 +514,7 @@ TEST_F(BgConfigTest, PixelColourIsReadThroughTheTileAndItsFlips)
     EXPECT_FALSE(Bg_IsPixelColorInSet(config, 1, 16 + 1, 8 + 0, set));
 
     // 4-bit: a mask of the colour indices, both flips.
-    BgTemplate four = TextTemplate(BG_SCREEN_SIZE_32x32, 0x800, 30, 2, 0);
+    BgTemplate four = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0x800, 30, 2, 0);
     Bg_InitLayer(config, 0, &four, BG_TYPE_TEXT);
     u8 tile4[32] = {};
     tile4[1 * 4 + 1] = 0x90;  // pixel (3, 1) = 9
@@ -552,14 +525,14 @@ TEST_F(BgConfigTest, PixelColourIsReadThroughTheTileAndItsFlips)
     EXPECT_FALSE(Bg_IsPixelColorInSet(config, 0, 3, 1, mask));
 
     // 8-bit affine: the character read in place.
-    BgTemplate affine = TextTemplate(BG_SCREEN_SIZE_16x16, 0x100, 29, 3, 1);
+    BgTemplate affine = test::BgTextTemplate(BG_SCREEN_SIZE_16x16, 0x100, 29, 3, 1);
     Bg_InitLayer(config, 2, &affine, BG_TYPE_AFFINE);
     Bg_LoadTiles(config, 2, tile, 64, 2);
     static_cast<u8 *>(Bg_GetTilemapBuffer(config, 2))[16 + 1] = 2;
     const u16 seven[] = { 7, 0xFFFF };
     EXPECT_TRUE(Bg_IsPixelColorInSet(config, 2, 8 + 1, 8, seven));
 
-    BgTemplate none = TextTemplate(BG_SCREEN_SIZE_32x32, 0, 28);
+    BgTemplate none = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0, 28);
     Bg_InitLayer(config, 3, &none, BG_TYPE_TEXT);
     EXPECT_FALSE(Bg_IsPixelColorInSet(config, 3, 0, 0, mask));
 }
@@ -586,16 +559,16 @@ TEST_F(BgConfigTest, FlipTileMirrorsRowsAndReversesThem)
 
 TEST_F(BgConfigTest, TilesPalettesAndBackdrop)
 {
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_32x32, 0, 31, 1, 0);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0, 31, 1, 0);
     Bg_InitLayer(config, 5, &t, BG_TYPE_TEXT);
     u32 blocks = Heap_GetBlockCount(kHeap);
     Bg_FillTiles(config, 5, 0x3, 2, 4);
-    EXPECT_EQ(CharArea(5)[4 * 32], 0x33);
-    EXPECT_EQ(CharArea(5)[6 * 32 - 1], 0x33);
-    EXPECT_EQ(CharArea(5)[6 * 32], 0);
+    EXPECT_EQ(test::BgCharArea(5)[4 * 32], 0x33);
+    EXPECT_EQ(test::BgCharArea(5)[6 * 32 - 1], 0x33);
+    EXPECT_EQ(test::BgCharArea(5)[6 * 32], 0);
     Bg_ClearTilesRange(5, 16, 4 * 32 + 8, kHeap);
-    EXPECT_TRUE(test::AllZero(CharArea(5) + 4 * 32 + 8, 16));
-    EXPECT_EQ(CharArea(5)[4 * 32 + 24], 0x33);
+    EXPECT_TRUE(test::AllZero(test::BgCharArea(5) + 4 * 32 + 8, 16));
+    EXPECT_EQ(test::BgCharArea(5)[4 * 32 + 24], 0x33);
     EXPECT_EQ(Heap_GetBlockCount(kHeap), blocks);
 
     const u16 colors[2] = { 0x7FFF, 0x001F };
@@ -610,7 +583,7 @@ TEST_F(BgConfigTest, TilesPalettesAndBackdrop)
 
 TEST_F(BgConfigTest, GraphicsModesResetTheMasksButKeepTheLayersShown)
 {
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_32x32, 0);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0);
     Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
     Bg_InitLayer(config, 4, &t, BG_TYPE_TEXT);
     DisplayRegisters.main.dispcnt |= 0x3Fu << 24;
@@ -630,7 +603,7 @@ TEST_F(BgConfigTest, GraphicsModesResetTheMasksButKeepTheLayersShown)
 
 TEST_F(BgConfigTest, LayerNumbersPast7ChangeNothing)
 {
-    BgTemplate t = TextTemplate(BG_SCREEN_SIZE_32x32, 0x800);
+    BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0x800);
     Bg_InitLayer(config, 8, &t, BG_TYPE_TEXT);
     u8 before[sizeof(BgConfig)];
     std::memcpy(before, config, sizeof before);

@@ -6,6 +6,7 @@
 #include "gx/gx_bg_address.h"
 
 #include "support/assert_counter.h"
+#include "support/bg_fixture.h"
 #include "support/char_layout.h"
 #include "support/display_hardware.h"
 #include "support/game_heaps.h"
@@ -19,34 +20,6 @@
 namespace {
 
 constexpr u32 kHeap = HEAP_ID_APPLICATION;
-
-BgTemplate Template(u8 screenSize, u32 bufferSize, u8 screenBase, u8 charBase, u8 colorMode = 0)
-{
-    BgTemplate t {};
-    t.bufferSize = bufferSize;
-    t.screenSize = screenSize;
-    t.colorMode = colorMode;
-    t.screenBase = screenBase;
-    t.charBase = charBase;
-    return t;
-}
-
-u16 Read16(const void *base, u32 byteOffset)
-{
-    u16 value;
-    std::memcpy(&value, static_cast<const u8 *>(base) + byteOffset, sizeof value);
-    return value;
-}
-
-const u8 *ScreenArea(u32 layer)
-{
-    return static_cast<const u8 *>(GX_GetBgScreenPtr(layer < 4 ? GX_ENGINE_MAIN : GX_ENGINE_SUB, layer & 3));
-}
-
-const u8 *CharArea(u32 layer)
-{
-    return static_cast<const u8 *>(Bg_GetCharPtr(layer));
-}
 
 u8 *Pixels(Window &window)
 {
@@ -79,7 +52,7 @@ protected:
 
     void InitLayer(u32 layer, u8 screenSize, u32 bufferSize, u32 type = BG_TYPE_TEXT, u8 colorMode = 0)
     {
-        BgTemplate t = Template(screenSize, bufferSize, static_cast<u8>(31 - layer), static_cast<u8>(layer), colorMode);
+        BgTemplate t = test::BgTextTemplate(screenSize, bufferSize, static_cast<u8>(31 - layer), static_cast<u8>(layer), colorMode);
         Bg_InitLayer(config, layer, &t, type);
     }
 
@@ -228,23 +201,23 @@ TEST_F(WindowTest, PutCopiesNowScheduledPutWaitsForTheTilemap)
     Window_Add(config, &window, 0, 0, 0, 2, 1, 1, 4);
     Window_FillColor(&window, 6);
     Window_ScheduleCopyToVram(&window);
-    EXPECT_EQ(CharArea(0)[4 * 32], 0x66) << "the pixels load at once";
-    EXPECT_EQ(CharArea(0)[6 * 32 - 1], 0x66);
-    EXPECT_EQ(Read16(ScreenArea(0), 0), 0);
+    EXPECT_EQ(test::BgCharArea(0)[4 * 32], 0x66) << "the pixels load at once";
+    EXPECT_EQ(test::BgCharArea(0)[6 * 32 - 1], 0x66);
+    EXPECT_EQ(test::Read16(test::BgScreenArea(0), 0), 0);
     Bg_RunScheduledUpdates(config);
-    EXPECT_EQ(Read16(ScreenArea(0), 2), 0x1005);
+    EXPECT_EQ(test::Read16(test::BgScreenArea(0), 2), 0x1005);
 
     Window_SetLeft(&window, 4);
     Window_PutAndCopy(&window);
-    EXPECT_EQ(Read16(ScreenArea(0), 8), 0x1004);
-    EXPECT_EQ(Read16(ScreenArea(0), 0), 0x1004) << "the old entries stay until cleared";
+    EXPECT_EQ(test::Read16(test::BgScreenArea(0), 8), 0x1004);
+    EXPECT_EQ(test::Read16(test::BgScreenArea(0), 0), 0x1004) << "the old entries stay until cleared";
     Window_ClearAndCopyToVram(&window);
-    EXPECT_EQ(Read16(ScreenArea(0), 8), 0);
+    EXPECT_EQ(test::Read16(test::BgScreenArea(0), 8), 0);
     Window_SetLeft(&window, 0);
     Window_ClearAndScheduleCopy(&window);
-    EXPECT_EQ(Read16(ScreenArea(0), 0), 0x1004);
+    EXPECT_EQ(test::Read16(test::BgScreenArea(0), 0), 0x1004);
     Bg_RunScheduledUpdates(config);
-    EXPECT_EQ(Read16(ScreenArea(0), 0), 0);
+    EXPECT_EQ(test::Read16(test::BgScreenArea(0), 0), 0);
 }
 
 TEST_F(WindowTest, AffinePutLoadsWholeEightBitTiles)
@@ -254,10 +227,10 @@ TEST_F(WindowTest, AffinePutLoadsWholeEightBitTiles)
     EXPECT_EQ(window.pixelsSize, 2u * 64);
     Window_FillColor(&window, 9);
     Window_PutAndCopy(&window);
-    EXPECT_EQ(CharArea(2)[3 * 64], 9);
-    EXPECT_EQ(CharArea(2)[5 * 64 - 1], 9);
-    EXPECT_EQ(ScreenArea(2)[1], 3);
-    EXPECT_EQ(ScreenArea(2)[2], 4);
+    EXPECT_EQ(test::BgCharArea(2)[3 * 64], 9);
+    EXPECT_EQ(test::BgCharArea(2)[5 * 64 - 1], 9);
+    EXPECT_EQ(test::BgScreenArea(2)[1], 3);
+    EXPECT_EQ(test::BgScreenArea(2)[2], 4);
 }
 
 TEST_F(WindowTest, FailedChecksOfAPutAreReportedAndSkipped)
