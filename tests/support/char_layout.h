@@ -86,4 +86,28 @@ inline std::array<u8, 128> BuildGlyph(const GlyphPixels &pixels)
     return glyph;
 }
 
+// A frame's tiles in one row of tiles, grid row by grid row: the corners,
+// edges and (for 3 or more rows and columns) middle of a frame around a
+// window, each a line of colour 1 on the outer edge with colour 2 inside it
+// and transparent outside.
+inline std::vector<u8> FrameSheetPixels(u32 columns, u32 rows)
+{
+    const u32 count = columns * rows;
+    std::vector<u8> sheet(count * 32);
+    for (u32 i = 0; i < count; i++) {
+        u32 row = i / columns;
+        u32 column = i % columns;
+        for (u32 y = 0; y < 8; y++) {
+            for (u32 x = 0; x < 8; x++) {
+                bool outside = (row == 0 && y < 5) || (row == rows - 1 && y > 2) || (column == 0 && x < 5)
+                    || (column == columns - 1 && x > 2);
+                bool line = (row == 0 && y == 5) || (row == rows - 1 && y == 2) || (column == 0 && x == 5)
+                    || (column == columns - 1 && x == 2);
+                SetCharPixel4(sheet.data(), count, i * 8 + x, y, outside ? 0 : line ? 1 : 2);
+            }
+        }
+    }
+    return sheet;
+}
+
 } // namespace test

@@ -55,4 +55,61 @@ FontGlyphDesc SolidGlyph(u8 width, u8 value, u8 widthTiles, u8 heightTiles)
     return { width, std::vector<std::vector<u8>>(heightTiles * 8u, std::vector<u8>(widthTiles * 8u, value)) };
 }
 
+namespace {
+
+constexpr u32 kPatternFirstCode = 289;  // the half-width digits, then both cases of letters
+constexpr u32 kPatternEndCode = 351;
+constexpr u32 kPatternArrowCode = 287;
+
+FontGlyphDesc PatternGlyph(u32 code)
+{
+    FontGlyphDesc glyph;
+    glyph.width = 7;
+    glyph.pixels.assign(16, std::vector<u8>(16, 0));
+    for (u32 r = 0; r < 9; r++) {
+        for (u32 c = 0; c < 5; c++) {
+            bool on = r == 0 || r == 8 || ((code * 7 + r * 3 + c * 5) % 4) < 2;
+            if (on) {
+                glyph.pixels[3 + r][c] = 1;
+                if (glyph.pixels[4 + r][c + 1] == 0) {
+                    glyph.pixels[4 + r][c + 1] = 2;
+                }
+            }
+        }
+    }
+    return glyph;
+}
+
+FontGlyphDesc ArrowGlyph()
+{
+    FontGlyphDesc glyph;
+    glyph.width = 8;
+    glyph.pixels.assign(16, std::vector<u8>(16, 0));
+    for (u32 r = 0; r < 9; r++) {
+        u32 length = r < 5 ? r + 1 : 9 - r;
+        for (u32 c = 0; c < length; c++) {
+            glyph.pixels[3 + r][1 + c] = 1;
+        }
+        glyph.pixels[3 + r][1 + length] = 2;
+    }
+    return glyph;
+}
+
+} // namespace
+
+std::vector<u8> BuildPatternFont(u32 glyphCount)
+{
+    FontFileDesc font;
+    for (u32 code = 1; code <= glyphCount; code++) {
+        if (code >= kPatternFirstCode && code < kPatternEndCode) {
+            font.glyphs.push_back(PatternGlyph(code));
+        } else if (code == kPatternArrowCode) {
+            font.glyphs.push_back(ArrowGlyph());
+        } else {
+            font.glyphs.push_back(FontGlyphDesc { 4, {} });
+        }
+    }
+    return BuildFontFile(font);
+}
+
 } // namespace test

@@ -1,5 +1,7 @@
 #include "support/g2d_file_builder.h"
 
+#include "g2d_resource/resource_file.h"
+
 #include <string_view>
 
 namespace test {
@@ -338,6 +340,23 @@ std::vector<u8> MultiCellBankBlockData(const std::vector<MultiCellDesc> &multiCe
 std::vector<u8> G2dFile(u32 kind, const std::vector<u8> &data)
 {
     return G2dFileBuilder().Block(kind, data).Build();
+}
+
+std::vector<u8> CharacterFile(u16 widthTiles, u16 heightTiles, const std::vector<u8> &pixels)
+{
+    CharacterDesc desc;
+    desc.width = widthTiles;
+    desc.height = heightTiles;
+    desc.pixels = pixels;
+    return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(desc));
+}
+
+std::vector<u8> PaletteFile(const std::vector<u16> &colors)
+{
+    PaletteDesc desc;
+    desc.colors = colors;
+    desc.colors.resize(16, 0);
+    return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(desc));
 }
 
 } // namespace test

@@ -1,7 +1,5 @@
 // A framed message box printed letter by letter into the real window from a
-// synthetic data tree, compared with the PNG golden beside this file. Set
-// ZUL_UPDATE_GOLDENS=1 to write the golden from the current picture instead
-// (then look at it before keeping it).
+// synthetic data tree, compared with the PNG golden beside this file.
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
@@ -16,8 +14,6 @@
 #include "game/system/text_printer.h"
 #include "game/system/window_frame.h"
 #include "g2d_resource/resource_file.h"
-#include "sim/sim_boot.h"
-#include "sim/sim_host.h"
 
 #include "support/archive_builder.h"
 #include "support/char_layout.h"
@@ -28,15 +24,13 @@
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
 #include "support/message_bank_builder.h"
-#include "support/png_image.h"
 #include "support/pxi_channel.h"
+#include "support/screen_capture.h"
 #include "support/temp_dir.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,83 +49,11 @@ constexpr u8 kLeft = 2;
 constexpr u8 kTop = 19;
 constexpr u8 kWidth = 27;
 constexpr u8 kHeight = 4;
-constexpr u32 kGlyphCount = 478;
 constexpr int kFrameLimit = 400;
-
-std::string GoldenPath()
-{
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/golden/message_box.png";
-}
 
 u16 Rgb15(u32 r, u32 g, u32 b)
 {
     return static_cast<u16>(r | g << 5 | b << 10);
-}
-
-Bytes PaletteFile(const std::vector<u16> &colors)
-{
-    test::PaletteDesc desc;
-    desc.colors = colors;
-    desc.colors.resize(16, 0);
-    return test::G2dFile(G2D_BLOCK_PALETTE, test::PaletteBlockData(desc));
-}
-
-Bytes CharFile(u16 widthTiles, u16 heightTiles, const Bytes &pixels)
-{
-    test::CharacterDesc desc;
-    desc.width = widthTiles;
-    desc.height = heightTiles;
-    desc.pixels = pixels;
-    return test::G2dFile(G2D_BLOCK_CHARACTER, test::CharacterBlockData(desc));
-}
-
-// Letters are 5 x 9 blocks of a pattern of their own with a shadow to the
-// right and below, so that each reads differently in the picture.
-test::FontGlyphDesc LetterGlyph(u32 index)
-{
-    test::FontGlyphDesc glyph;
-    glyph.width = 7;
-    glyph.pixels.assign(16, std::vector<u8>(16, 0));
-    for (u32 r = 0; r < 9; r++) {
-        for (u32 c = 0; c < 5; c++) {
-            bool on = r == 0 || r == 8 || ((index * 7 + r * 3 + c * 5) % 4) < 2;
-            if (on) {
-                glyph.pixels[3 + r][c] = 1;
-                if (glyph.pixels[4 + r][c + 1] == 0) {
-                    glyph.pixels[4 + r][c + 1] = 2;
-                }
-            }
-        }
-    }
-    return glyph;
-}
-
-Bytes FontFile()
-{
-    test::FontFileDesc font;
-    for (u32 code = 1; code <= kGlyphCount; code++) {
-        bool letter = code >= 289 && code < 351;  // digits and both cases of letters
-        font.glyphs.push_back(letter ? LetterGlyph(code) : test::FontGlyphDesc { 4, {} });
-    }
-    return test::BuildFontFile(font);
-}
-
-// Frame tile i of the 6 x 3 message-box sheet: a line of colour 1 on the
-// outer edge, colour 2 inside it and transparent outside.
-void PutFrameTile(Bytes &sheet, u32 i)
-{
-    u32 row = i / 6;
-    u32 column = i % 6;
-    for (u32 y = 0; y < 8; y++) {
-        for (u32 x = 0; x < 8; x++) {
-            bool outside = (row == 0 && y < 5) || (row == 2 && y > 2) || (column == 0 && x < 5)
-                || (column == 5 && x > 2);
-            bool line = (row == 0 && y == 5) || (row == 2 && y == 2) || (column == 0 && x == 5)
-                || (column == 5 && x == 2);
-            test::SetCharPixel4(sheet.data(), 18, i * 8 + x, y, outside ? 0 : line ? 1 : 2);
-        }
-    }
 }
 
 // Three 16 x 16 frames of a down-pointing arrow in colour 3, one pixel
@@ -151,21 +73,17 @@ Bytes ArrowSheet()
 
 void WriteDataTree()
 {
-    Bytes font = FontFile();
-    Bytes textPalette = PaletteFile({ 0, Rgb15(4, 4, 6), Rgb15(17, 17, 19), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    Bytes font = test::BuildPatternFont();
+    Bytes textPalette = test::PaletteFile({ 0, Rgb15(4, 4, 6), Rgb15(17, 17, 19), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
         Rgb15(30, 30, 28) });
     test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS),
-        test::BuildArchive({ font, font, font, font, Bytes(4), CharFile(3, 16, Bytes(1536)), textPalette,
+        test::BuildArchive({ font, font, font, font, Bytes(4), test::CharacterFile(3, 16, Bytes(1536)), textPalette,
             textPalette }));
 
     std::vector<Bytes> frames(26, Bytes(4));
-    Bytes box(18 * 32);
-    for (u32 i = 0; i < 18; i++) {
-        PutFrameTile(box, i);
-    }
-    frames[WindowFrame_GetMessageBoxTilesMember(0)] = CharFile(18, 1, box);
-    frames[22] = CharFile(2, 6, ArrowSheet());
-    frames[WindowFrame_GetMessageBoxPaletteMember(0)] = PaletteFile({ 0, Rgb15(3, 8, 20), Rgb15(30, 30, 28),
+    frames[WindowFrame_GetMessageBoxTilesMember(0)] = test::CharacterFile(18, 1, test::FrameSheetPixels(6, 3));
+    frames[22] = test::CharacterFile(2, 6, ArrowSheet());
+    frames[WindowFrame_GetMessageBoxPaletteMember(0)] = test::PaletteFile({ 0, Rgb15(3, 8, 20), Rgb15(30, 30, 28),
         Rgb15(28, 6, 4) });
     test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_WINDOW_FRAMES), test::BuildArchive(frames));
 
@@ -182,14 +100,6 @@ void WriteDataTree()
         { { kBank, test::BuildMessageBank({ test::GameText("unused"), text }, 0x5A3C) } });
 }
 
-// The suite's other windows open on the same display and take the focus.
-int DropFocusChanges(void *, SDL_Event *event)
-{
-    bool focus = event->type == SDL_WINDOWEVENT
-        && (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST || event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-    return focus ? 0 : 1;
-}
-
 void RunScheduledBgUpdates(SysTask *, void *data)
 {
     Bg_RunScheduledUpdates(static_cast<BgConfig *>(data));
@@ -204,15 +114,6 @@ u8 RecordState(TextPrinter *printer, u16)
         sStates.push_back(printer->state);
     }
     return 0;
-}
-
-void OpenWindow()
-{
-    test::WriteFile("sim_config.ini",
-        "[General]\nWindowWidth=256\nWindowHeight=384\nCapFrameRate=false\nInternalResolutionScale=1\n");
-    SIM_BootFiles("zul");
-    SIM_InitHost();
-    SDL_SetEventFilter(DropFocusChanges, nullptr);
 }
 
 // The lower screen as a field screen has it: the main engine at the bottom
@@ -266,60 +167,12 @@ void RunFrame()
     SIM_RunHostFrame();
 }
 
-test::RgbImage CaptureFrame()
-{
-    std::vector<u8> rgba(4096 * 2048 * 4);
-    int width = 0;
-    int height = 0;
-    SIM_RequestFrameCapture(rgba.data(), static_cast<int>(rgba.size()), &width, &height);
-    RunFrame();
-    test::RgbImage image;
-    image.width = width;
-    image.height = height;
-    image.rgb.resize(static_cast<size_t>(width) * height * 3);
-    for (int y = 0; y < height; y++) {
-        const u8 *row = &rgba[static_cast<size_t>(height - 1 - y) * width * 4];
-        for (int x = 0; x < width; x++) {
-            std::memcpy(&image.rgb[(static_cast<size_t>(y) * width + x) * 3], row + x * 4, 3);
-        }
-    }
-    return image;
-}
-
-int CompareWithGolden(const test::RgbImage &picture)
-{
-    const std::string golden = GoldenPath();
-    if (std::getenv("ZUL_UPDATE_GOLDENS") != nullptr) {
-        return test::WritePng(golden, picture) ? 0 : 3;
-    }
-    test::RgbImage expected;
-    if (!test::ReadPng(golden, &expected)) {
-        std::printf("cannot read %s\n", golden.c_str());
-        return 2;
-    }
-    if (expected.width != picture.width || expected.height != picture.height) {
-        std::printf("size %dx%d, golden %dx%d\n", picture.width, picture.height, expected.width, expected.height);
-        return 1;
-    }
-    int differing = 0;
-    for (size_t i = 0; i < picture.rgb.size(); i++) {
-        differing += std::abs(picture.rgb[i] - expected.rgb[i]) > 1;
-    }
-    if (differing != 0) {
-        std::string actual = testing::TempDir() + "message_box_actual.png";
-        test::WritePng(actual, picture);
-        std::printf("%d channel values differ; the picture is in %s\n", differing, actual.c_str());
-        return 1;
-    }
-    return 0;
-}
-
 TEST(MessageBoxDemo, APrintedMessageWaitsForAScrollsAndMatchesTheGolden)
 {
     test::TempDir dir;
     WriteDataTree();
     test::ChildResult child = test::ForkRun([] {
-        OpenWindow();
+        test::OpenCaptureWindow();
         BgConfig *config = SetUpScreen();
         Window window {};
         Window_Init(&window);
@@ -365,7 +218,8 @@ TEST(MessageBoxDemo, APrintedMessageWaitsForAScrollsAndMatchesTheGolden)
             std::printf(" %u", state);
         }
         std::printf("\n");
-        int result = CompareWithGolden(CaptureFrame());
+        int result = test::CompareWithGolden(test::CaptureFrame(RunFrame),
+            test::GoldenPath(__FILE__, "message_box.png"));
         std::fflush(stdout);
         String_Free(message);
         MessageLoader_Free(loader);

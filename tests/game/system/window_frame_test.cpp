@@ -32,15 +32,6 @@ constexpr u8 kPalette = 3;
 constexpr u16 kBase = 200;
 constexpr u32 kTile = 32;
 
-Bytes CharFile(u16 widthTiles, u16 heightTiles, const Bytes &pixels)
-{
-    test::CharacterDesc desc;
-    desc.width = widthTiles;
-    desc.height = heightTiles;
-    desc.pixels = pixels;
-    return test::G2dFile(G2D_BLOCK_CHARACTER, test::CharacterBlockData(desc));
-}
-
 struct WindowFrameTest : testing::Test {
     test::TempDir dir;
     BgConfig *config = nullptr;
@@ -73,17 +64,17 @@ struct WindowFrameTest : testing::Test {
         Bytes arrow(12 * kTile);
         test::SetCharPixel4(arrow.data(), 2, 4, 0, 5);   // lands on column 1
         test::SetCharPixel4(arrow.data(), 2, 3, 1, 5);   // left of the copied area
-        frames[22] = CharFile(2, 6, arrow);
+        frames[22] = test::CharacterFile(2, 6, arrow);
         Bytes wait(32 * kTile);
         for (u32 f = 0; f < 8; f++) {
             test::SetCharPixel4(wait.data(), 2, 5, 16 * f + 5, static_cast<u8>(f + 1));
         }
-        frames[23] = CharFile(2, 16, wait);
+        frames[23] = test::CharacterFile(2, 16, wait);
         Bytes box(18 * kTile);
         box[0] = 0x30;
         box[1] = 0x04;
         box[2] = 0x56;
-        frames[2 + 4] = CharFile(18, 1, box);
+        frames[2 + 4] = test::CharacterFile(18, 1, box);
         test::WriteDataFile("graphic/vd_winframe.narc", test::BuildArchive(frames));
     }
 

@@ -117,8 +117,6 @@ TEST_F(OsHeapTest, CheckHeapNamesTheFirstBrokenRule)
         void (*mendIt)(OsHeapCell *cell);
         const char *text;
     };
-    static OsHeapCell *sOther;
-    sOther = cell->next;
     const Case cases[] = {
         { 5, [](OsHeapCell *) {}, [](OsHeapCell *) {}, "0 <= heap && heap < heapInfo->numHeaps in 908" },
         { 1, [](OsHeapCell *) {}, [](OsHeapCell *) {}, "0 <= hd->size in 911" },

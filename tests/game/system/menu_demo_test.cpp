@@ -1,0 +1,224 @@
+// A scrolled list menu and a yes/no question driven by keys in the real
+// window from a synthetic data tree, compared with the PNG golden beside
+// this file.
+#include "game/graphics/bg_config.h"
+#include "game/graphics/display.h"
+#include "game/graphics/graphics_load.h"
+#include "game/graphics/window.h"
+#include "game/system/archive.h"
+#include "game/system/choice_menu.h"
+#include "game/system/font.h"
+#include "game/system/heap.h"
+#include "game/system/input.h"
+#include "game/system/list_menu.h"
+#include "game/system/message_loader.h"
+#include "game/system/string_list.h"
+#include "game/system/sys_task.h"
+#include "game/system/text_printer.h"
+#include "game/system/window_frame.h"
+
+#include "support/archive_builder.h"
+#include "support/char_layout.h"
+#include "support/display_hardware.h"
+#include "support/font_file_builder.h"
+#include "support/fork_run.h"
+#include "support/g2d_file_builder.h"
+#include "support/game_heaps.h"
+#include "support/input_registers.h"
+#include "support/message_bank_builder.h"
+#include "support/pxi_channel.h"
+#include "support/screen_capture.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<u8>;
+constexpr u32 kHeap = HEAP_ID_APPLICATION;
+constexpr u32 kItemBank = 7;
+constexpr u16 kFrameBase = 1;
+constexpr u8 kTextPalette = 1;
+constexpr u8 kFramePalette = 2;
+constexpr u8 kListLeft = 2;
+constexpr u8 kListTop = 2;
+constexpr u8 kListWidth = 13;
+constexpr u8 kListRows = 5;
+constexpr u16 kListBase = 10;
+constexpr u16 kYesNoBase = kListBase + kListWidth * kListRows * 2;
+
+const char *const kItems[] = { "Bag", "Potion", "Antidote", "Repel", "Rope", "Ball", "Ether", "Elixir", "Map" };
+constexpr u32 kItemCount = sizeof kItems / sizeof kItems[0];
+
+u16 Rgb15(u32 r, u32 g, u32 b)
+{
+    return static_cast<u16>(r | g << 5 | b << 10);
+}
+
+void WriteDataTree()
+{
+    Bytes font = test::BuildPatternFont();
+    Bytes textPalette = test::PaletteFile({ 0, Rgb15(4, 4, 6), Rgb15(17, 17, 19), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        Rgb15(30, 30, 28) });
+    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS),
+        test::BuildArchive({ font, font, font, font, Bytes(4), test::CharacterFile(3, 16, Bytes(1536)), textPalette,
+            textPalette }));
+
+    std::vector<Bytes> frames(26, Bytes(4));
+    frames[0] = test::CharacterFile(9, 1, test::FrameSheetPixels(3, 3));
+    frames[WindowFrame_GetStandardPaletteMember()] = test::PaletteFile({ 0, Rgb15(20, 6, 4), Rgb15(30, 30, 28) });
+    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_WINDOW_FRAMES), test::BuildArchive(frames));
+
+    std::vector<test::Codes> items;
+    for (const char *item : kItems) {
+        items.push_back(test::GameText(item));
+    }
+    std::vector<test::Codes> yesNo(YES_NO_MESSAGE_NO + 1, test::GameText(""));
+    yesNo[YES_NO_MESSAGE_YES] = test::GameText("Yes");
+    yesNo[YES_NO_MESSAGE_NO] = test::GameText("No");
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+        { { kItemBank, test::BuildMessageBank(items, 0x2B1D) },
+            { YES_NO_MESSAGE_BANK, test::BuildMessageBank(yesNo, 0x4C07) } });
+}
+
+void RunScheduledBgUpdates(SysTask *, void *data)
+{
+    Bg_RunScheduledUpdates(static_cast<BgConfig *>(data));
+}
+
+// The main engine on the lower screen with both menus on BG0.
+BgConfig *SetUpScreen()
+{
+    test::ResetDisplayHardware();
+    test::ResetGameHeaps();
+    test::StartPxiChannel();
+    test::ReleaseAllInput();
+    Input_Init();
+    SysTask_InitSystemLists();
+    TextPrinter_ResetSlots();
+    Font_InitManager();
+    Font_Load(0, kHeap);
+
+    Display_ResetMainLayers();
+    Display_ResetSubLayers();
+    const BgGraphicsModes modes { 1, 0, 0, 0 };
+    Bg_SetGraphicsModes(&modes);
+    BgConfig *config = Bg_NewConfig(kHeap);
+    BgTemplate t {};
+    t.bufferSize = 0x800;
+    t.screenSize = BG_SCREEN_SIZE_32x32;
+    t.screenBase = 31;
+    t.charBase = 0;
+    Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
+    Bg_ClearTilesRange(0, 32, 0, kHeap);
+    Bg_ToggleLayer(0, 1);
+    PaletteRam_GetMainBg()[0] = Rgb15(6, 14, 10);
+    PaletteRam_GetSubBg()[0] = Rgb15(2, 3, 8);
+    Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32u, kHeap);
+    WindowFrame_LoadGraphics(config, 0, kFrameBase, kFramePalette, 0, kHeap);
+    Display_SetTopEngine(0);
+    Display_EnableBothScreens();
+    SysTask_CreateOnIrqList(RunScheduledBgUpdates, config, 0);
+    return config;
+}
+
+void RunFrame()
+{
+    Input_Update();
+    SysTask_RunList(SysTask_GetIrqList());
+    SysTask_RunList(SysTask_GetVBlankList());
+    SIM_RunHostFrame();
+}
+
+StringList *LoadItems()
+{
+    MessageLoader *loader = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, kItemBank, kHeap);
+    StringList *list = StringList_New(kItemCount, kHeap);
+    if (loader == nullptr || list == nullptr) {
+        return nullptr;
+    }
+    for (u32 i = 0; i < kItemCount; i++) {
+        StringList_AddFromMessage(list, loader, i, i == 0 ? STRING_LIST_HEADER : static_cast<intptr_t>(i));
+    }
+    MessageLoader_Free(loader);
+    return list;
+}
+
+ListMenuTemplate ItemMenu(StringList *items, Window *window)
+{
+    ListMenuTemplate t {};
+    t.items = items;
+    t.window = window;
+    t.itemCount = kItemCount;
+    t.rowsShown = kListRows;
+    t.headerX = 2;
+    t.itemX = 12;
+    t.cursorX = 2;
+    t.letterColor = 1;
+    t.backgroundColor = 15;
+    t.shadowColor = 2;
+    t.pageMode = LIST_MENU_PAGE_LEFT_RIGHT;
+    return t;
+}
+
+TEST(MenuDemo, AScrolledListAndAYesNoQuestionMatchTheGolden)
+{
+    test::TempDir dir;
+    WriteDataTree();
+    test::ChildResult child = test::ForkRun([] {
+        test::OpenCaptureWindow();
+        BgConfig *config = SetUpScreen();
+        StringList *items = LoadItems();
+        if (items == nullptr) {
+            std::printf("no items\n");
+            return 2;
+        }
+        Window window {};
+        Window_Init(&window);
+        Window_Add(config, &window, 0, kListLeft, kListTop, kListWidth, kListRows * 2, kTextPalette, kListBase);
+        WindowFrame_DrawStandard(&window, 1, kFrameBase, kFramePalette);
+        const ListMenuTemplate t = ItemMenu(items, &window);
+        ListMenu *list = ListMenu_New(&t, 0, 1, kHeap);
+        const WindowTemplate question { 0, 20, 15, 6, 4, kTextPalette, kYesNoBase };
+        ChoiceMenu *yesNo = ChoiceMenu_NewYesNo(config, &question, kFrameBase, kFramePalette, kHeap);
+        if (list == nullptr || yesNo == nullptr) {
+            std::printf("no menus\n");
+            return 2;
+        }
+
+        // Four presses of Down, each held for one frame: the list scrolls
+        // twice, the question goes to its second choice once.
+        intptr_t listResult = MENU_NOTHING_CHOSEN;
+        intptr_t yesNoResult = MENU_NOTHING_CHOSEN;
+        for (int frame = 0; frame < 12; frame++) {
+            if (frame % 2 == 0 && frame < 8) {
+                test::HoldButtons({ SIM_BUTTON_DOWN });
+            } else {
+                test::ReleaseAllInput();
+            }
+            RunFrame();
+            listResult = ListMenu_ProcessInput(list);
+            yesNoResult = ChoiceMenu_ProcessYesNo(yesNo, kHeap);
+        }
+        u16 scroll = 0;
+        u16 row = 0;
+        ListMenu_GetScrollAndCursor(list, &scroll, &row);
+        std::printf("list %d at %u %u, question %d on %u\n", static_cast<int>(listResult), scroll, row,
+            static_cast<int>(yesNoResult), ChoiceMenu_GetCursorPos(yesNo));
+        int result = test::CompareWithGolden(test::CaptureFrame(RunFrame), test::GoldenPath(__FILE__, "menus.png"));
+        std::fflush(stdout);
+        ChoiceMenu_FreeYesNo(yesNo, kHeap);
+        ListMenu_Free(list, nullptr, nullptr);
+        StringList_Free(items);
+        return result;
+    }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("list -1 at 2 3, question -1 on 1\n"), std::string::npos) << child.output;
+}
+
+} // namespace
