@@ -24,6 +24,7 @@
 #include "support/input_registers.h"
 #include "support/pxi_channel.h"
 #include "support/temp_dir.h"
+#include "support/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -88,28 +89,13 @@ struct MenuScreen : testing::Test {
 
     void SetUp() override
     {
-        ResetDisplayHardware();
-        ResetGameHeaps();
-        StartPxiChannel();
-        ReleaseAllInput();
-        Input_Init();
-        SysTask_InitSystemLists();
-        TextPrinter_ResetSlots();
+        ResetTextSystems();
         std::vector<u8> font = MenuFontFile();
         WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS), BuildArchive({ font, font, font, font }));
         Font_InitManager();
         Font_Load(0, kHeap);
 
-        Display_ResetMainLayers();
-        const BgGraphicsModes modes { 1, 0, 0, 0 };
-        Bg_SetGraphicsModes(&modes);
-        config = Bg_NewConfig(kHeap);
-        BgTemplate t {};
-        t.bufferSize = 0x800;
-        t.screenSize = BG_SCREEN_SIZE_32x32;
-        t.screenBase = 31;
-        t.charBase = 0;
-        Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
+        config = NewTextLayerConfig(kHeap);
         Window_Init(&window);
         Window_Add(config, &window, 0, kLeft, kTop, kWidth, kHeight, 1, 1);
     }
@@ -120,8 +106,7 @@ struct MenuScreen : testing::Test {
             String_Free(s);
         }
         Window_Remove(&window);
-        Bg_FreeTilemapBuffer(config, 0);
-        Heap_Free(config);
+        FreeTextLayerConfig(config);
         Font_Unload(0);
     }
 

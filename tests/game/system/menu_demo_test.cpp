@@ -27,8 +27,9 @@
 #include "support/input_registers.h"
 #include "support/message_bank_builder.h"
 #include "support/pxi_channel.h"
-#include "support/screen_capture.h"
+#include "support/golden_screenshot.h"
 #include "support/temp_dir.h"
+#include "support/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -54,23 +55,13 @@ constexpr u16 kYesNoBase = kListBase + kListWidth * kListRows * 2;
 const char *const kItems[] = { "Bag", "Potion", "Antidote", "Repel", "Rope", "Ball", "Ether", "Elixir", "Map" };
 constexpr u32 kItemCount = sizeof kItems / sizeof kItems[0];
 
-u16 Rgb15(u32 r, u32 g, u32 b)
-{
-    return static_cast<u16>(r | g << 5 | b << 10);
-}
-
 void WriteDataTree()
 {
-    Bytes font = test::BuildPatternFont();
-    Bytes textPalette = test::PaletteFile({ 0, Rgb15(4, 4, 6), Rgb15(17, 17, 19), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        Rgb15(30, 30, 28) });
-    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS),
-        test::BuildArchive({ font, font, font, font, Bytes(4), test::CharacterFile(3, 16, Bytes(1536)), textPalette,
-            textPalette }));
+    test::WriteDemoFontArchive();
 
     std::vector<Bytes> frames(26, Bytes(4));
     frames[0] = test::CharacterFile(9, 1, test::FrameSheetPixels(3, 3));
-    frames[WindowFrame_GetStandardPaletteMember()] = test::PaletteFile({ 0, Rgb15(20, 6, 4), Rgb15(30, 30, 28) });
+    frames[WindowFrame_GetStandardPaletteMember()] = test::PaletteFile({ 0, test::Rgb15(20, 6, 4), test::Rgb15(30, 30, 28) });
     test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_WINDOW_FRAMES), test::BuildArchive(frames));
 
     std::vector<test::Codes> items;
@@ -85,53 +76,12 @@ void WriteDataTree()
             { YES_NO_MESSAGE_BANK, test::BuildMessageBank(yesNo, 0x4C07) } });
 }
 
-void RunScheduledBgUpdates(SysTask *, void *data)
-{
-    Bg_RunScheduledUpdates(static_cast<BgConfig *>(data));
-}
-
-// The main engine on the lower screen with both menus on BG0.
+// Both menus on BG0 of the lower screen.
 BgConfig *SetUpScreen()
 {
-    test::ResetDisplayHardware();
-    test::ResetGameHeaps();
-    test::StartPxiChannel();
-    test::ReleaseAllInput();
-    Input_Init();
-    SysTask_InitSystemLists();
-    TextPrinter_ResetSlots();
-    Font_InitManager();
-    Font_Load(0, kHeap);
-
-    Display_ResetMainLayers();
-    Display_ResetSubLayers();
-    const BgGraphicsModes modes { 1, 0, 0, 0 };
-    Bg_SetGraphicsModes(&modes);
-    BgConfig *config = Bg_NewConfig(kHeap);
-    BgTemplate t {};
-    t.bufferSize = 0x800;
-    t.screenSize = BG_SCREEN_SIZE_32x32;
-    t.screenBase = 31;
-    t.charBase = 0;
-    Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
-    Bg_ClearTilesRange(0, 32, 0, kHeap);
-    Bg_ToggleLayer(0, 1);
-    PaletteRam_GetMainBg()[0] = Rgb15(6, 14, 10);
-    PaletteRam_GetSubBg()[0] = Rgb15(2, 3, 8);
-    Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32u, kHeap);
+    BgConfig *config = test::SetUpDemoScreen(kHeap, kTextPalette);
     WindowFrame_LoadGraphics(config, 0, kFrameBase, kFramePalette, 0, kHeap);
-    Display_SetTopEngine(0);
-    Display_EnableBothScreens();
-    SysTask_CreateOnIrqList(RunScheduledBgUpdates, config, 0);
     return config;
-}
-
-void RunFrame()
-{
-    Input_Update();
-    SysTask_RunList(SysTask_GetIrqList());
-    SysTask_RunList(SysTask_GetVBlankList());
-    SIM_RunHostFrame();
 }
 
 StringList *LoadItems()
@@ -200,7 +150,7 @@ TEST(MenuDemo, AScrolledListAndAYesNoQuestionMatchTheGolden)
             } else {
                 test::ReleaseAllInput();
             }
-            RunFrame();
+            test::RunDemoFrame();
             listResult = ListMenu_ProcessInput(list);
             yesNoResult = ChoiceMenu_ProcessYesNo(yesNo, kHeap);
         }
@@ -209,7 +159,7 @@ TEST(MenuDemo, AScrolledListAndAYesNoQuestionMatchTheGolden)
         ListMenu_GetScrollAndCursor(list, &scroll, &row);
         std::printf("list %d at %u %u, question %d on %u\n", static_cast<int>(listResult), scroll, row,
             static_cast<int>(yesNoResult), ChoiceMenu_GetCursorPos(yesNo));
-        int result = test::CompareWithGolden(test::CaptureFrame(RunFrame), test::GoldenPath(__FILE__, "menus.png"));
+        int result = test::CompareWithGolden(test::CaptureFrame(test::RunDemoFrame), test::GoldenPath(__FILE__, "menus.png"));
         std::fflush(stdout);
         ChoiceMenu_FreeYesNo(yesNo, kHeap);
         ListMenu_Free(list, nullptr, nullptr);

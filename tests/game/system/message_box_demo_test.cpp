@@ -25,8 +25,9 @@
 #include "support/input_registers.h"
 #include "support/message_bank_builder.h"
 #include "support/pxi_channel.h"
-#include "support/screen_capture.h"
+#include "support/golden_screenshot.h"
 #include "support/temp_dir.h"
+#include "support/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,6 @@ constexpr u8 kWidth = 27;
 constexpr u8 kHeight = 4;
 constexpr int kFrameLimit = 400;
 
-u16 Rgb15(u32 r, u32 g, u32 b)
-{
-    return static_cast<u16>(r | g << 5 | b << 10);
-}
-
 // Three 16 x 16 frames of a down-pointing arrow in colour 3, one pixel
 // lower each frame.
 Bytes ArrowSheet()
@@ -73,18 +69,13 @@ Bytes ArrowSheet()
 
 void WriteDataTree()
 {
-    Bytes font = test::BuildPatternFont();
-    Bytes textPalette = test::PaletteFile({ 0, Rgb15(4, 4, 6), Rgb15(17, 17, 19), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        Rgb15(30, 30, 28) });
-    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS),
-        test::BuildArchive({ font, font, font, font, Bytes(4), test::CharacterFile(3, 16, Bytes(1536)), textPalette,
-            textPalette }));
+    test::WriteDemoFontArchive();
 
     std::vector<Bytes> frames(26, Bytes(4));
     frames[WindowFrame_GetMessageBoxTilesMember(0)] = test::CharacterFile(18, 1, test::FrameSheetPixels(6, 3));
     frames[22] = test::CharacterFile(2, 6, ArrowSheet());
-    frames[WindowFrame_GetMessageBoxPaletteMember(0)] = test::PaletteFile({ 0, Rgb15(3, 8, 20), Rgb15(30, 30, 28),
-        Rgb15(28, 6, 4) });
+    frames[WindowFrame_GetMessageBoxPaletteMember(0)] = test::PaletteFile({ 0, test::Rgb15(3, 8, 20), test::Rgb15(30, 30, 28),
+        test::Rgb15(28, 6, 4) });
     test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_WINDOW_FRAMES), test::BuildArchive(frames));
 
     test::Codes text = test::GameChars("Hello there");
@@ -100,11 +91,6 @@ void WriteDataTree()
         { { kBank, test::BuildMessageBank({ test::GameText("unused"), text }, 0x5A3C) } });
 }
 
-void RunScheduledBgUpdates(SysTask *, void *data)
-{
-    Bg_RunScheduledUpdates(static_cast<BgConfig *>(data));
-}
-
 std::vector<u8> sStates;
 
 // Called after every step: keeps the printer's state changes.
@@ -116,55 +102,17 @@ u8 RecordState(TextPrinter *printer, u16)
     return 0;
 }
 
-// The lower screen as a field screen has it: the main engine at the bottom
-// with the message box on BG0.
+// The lower screen as a field screen has it: the message box on BG0.
 BgConfig *SetUpScreen()
 {
-    test::ResetDisplayHardware();
-    test::ResetGameHeaps();
-    test::StartPxiChannel();
-    test::ReleaseAllInput();
-    Input_Init();
-    SysTask_InitSystemLists();
-    TextPrinter_ResetSlots();
+    BgConfig *config = test::SetUpDemoScreen(kHeap, kTextPalette);
     TextRender_SetAutoScroll(0);
     TextRender_SetCanSpeedUp(0);
     TextRender_SetTouchAdvance(0);
     TextRender_ClearAdvancedByInput();
     TextRender_SetArrowBaseTile(kFrameBase);
-    Font_InitManager();
-    Font_Load(0, kHeap);
-
-    Display_ResetMainLayers();
-    Display_ResetSubLayers();
-    const BgGraphicsModes modes { 1, 0, 0, 0 };
-    Bg_SetGraphicsModes(&modes);
-    BgConfig *config = Bg_NewConfig(kHeap);
-    BgTemplate t {};
-    t.bufferSize = 0x800;
-    t.screenSize = BG_SCREEN_SIZE_32x32;
-    t.screenBase = 31;
-    t.charBase = 0;
-    Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
-    Bg_ClearTilesRange(0, 32, 0, kHeap);
-    Bg_ToggleLayer(0, 1);
-    PaletteRam_GetMainBg()[0] = Rgb15(6, 14, 10);
-    PaletteRam_GetSubBg()[0] = Rgb15(2, 3, 8);
-    Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32u, kHeap);
     WindowFrame_LoadMessageBoxGraphics(config, 0, kFrameBase, kFramePalette, 0, kHeap);
-    Display_SetTopEngine(0);
-    Display_EnableBothScreens();
-    SysTask_CreateOnIrqList(RunScheduledBgUpdates, config, 0);
     return config;
-}
-
-void RunFrame()
-{
-    Input_Update();
-    SysTask_RunList(SysTask_GetPrintList());
-    SysTask_RunList(SysTask_GetIrqList());
-    SysTask_RunList(SysTask_GetVBlankList());
-    SIM_RunHostFrame();
 }
 
 TEST(MessageBoxDemo, APrintedMessageWaitsForAScrollsAndMatchesTheGolden)
@@ -206,10 +154,10 @@ TEST(MessageBoxDemo, APrintedMessageWaitsForAScrollsAndMatchesTheGolden)
             } else if (pressedAt >= 0 && frame == pressedAt + 1) {
                 test::ReleaseAllInput();
             }
-            RunFrame();
+            test::RunDemoFrame();
         }
         for (int settle = 0; settle < 4; settle++) {
-            RunFrame();
+            test::RunDemoFrame();
         }
         std::printf("finished %d frames %d pressed %d advanced %d\n", TextPrinter_IsActive(id) == 0, frame,
             pressedAt >= 0, TextRender_WasAdvancedByInput());
@@ -218,7 +166,7 @@ TEST(MessageBoxDemo, APrintedMessageWaitsForAScrollsAndMatchesTheGolden)
             std::printf(" %u", state);
         }
         std::printf("\n");
-        int result = test::CompareWithGolden(test::CaptureFrame(RunFrame),
+        int result = test::CompareWithGolden(test::CaptureFrame(test::RunDemoFrame),
             test::GoldenPath(__FILE__, "message_box.png"));
         std::fflush(stdout);
         String_Free(message);

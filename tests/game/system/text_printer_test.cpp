@@ -21,6 +21,7 @@
 #include "support/input_registers.h"
 #include "support/pxi_channel.h"
 #include "support/temp_dir.h"
+#include "support/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +48,7 @@ struct TextPrinterTest : testing::Test {
 
     void SetUp() override
     {
-        test::ResetDisplayHardware();
-        test::ResetGameHeaps();
-        test::StartPxiChannel();
-        test::ReleaseAllInput();
-        Input_Init();
-        SysTask_InitSystemLists();
-        TextPrinter_ResetSlots();
+        test::ResetTextSystems();
         TextRender_SetAutoScroll(0);
         TextRender_SetCanSpeedUp(0);
         TextRender_SetTouchAdvance(0);
@@ -77,16 +72,7 @@ struct TextPrinterTest : testing::Test {
         Font_InitManager();
         Font_Load(0, kHeap);
 
-        Display_ResetMainLayers();
-        const BgGraphicsModes modes { 1, 0, 0, 0 };
-        Bg_SetGraphicsModes(&modes);
-        config = Bg_NewConfig(kHeap);
-        BgTemplate t {};
-        t.bufferSize = 0x800;
-        t.screenSize = BG_SCREEN_SIZE_32x32;
-        t.screenBase = 31;
-        t.charBase = 0;
-        Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
+        config = test::NewTextLayerConfig(kHeap);
         Window_Init(&window);
         Window_Add(config, &window, 0, kLeft, kTop, kWidth, kHeight, 1, 1);
     }
@@ -102,8 +88,7 @@ struct TextPrinterTest : testing::Test {
             String_Free(s);
         }
         Window_Remove(&window);
-        Bg_FreeTilemapBuffer(config, 0);
-        Heap_Free(config);
+        test::FreeTextLayerConfig(config);
         Font_Unload(0);
     }
 

@@ -14,6 +14,7 @@
 #include "support/g2d_file_builder.h"
 #include "support/game_heaps.h"
 #include "support/temp_dir.h"
+#include "support/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -39,19 +40,8 @@ struct WindowFrameTest : testing::Test {
 
     void SetUp() override
     {
-        test::ResetDisplayHardware();
-        test::ResetGameHeaps();
-        SysTask_InitSystemLists();
-        Display_ResetMainLayers();
-        const BgGraphicsModes modes { 1, 0, 0, 0 };
-        Bg_SetGraphicsModes(&modes);
-        config = Bg_NewConfig(kHeap);
-        BgTemplate t {};
-        t.bufferSize = 0x800;
-        t.screenSize = BG_SCREEN_SIZE_32x32;
-        t.screenBase = 31;
-        t.charBase = 0;
-        Bg_InitLayer(config, 0, &t, BG_TYPE_TEXT);
+        test::ResetTextSystems();
+        config = test::NewTextLayerConfig(kHeap);
         Window_Init(&window);
         Window_Add(config, &window, 0, kLeft, kTop, kWidth, kHeight, 1, 1);
         // The plain right border: tile B+10 all colour 10, B+11 all colour 11.
@@ -81,8 +71,7 @@ struct WindowFrameTest : testing::Test {
     void TearDown() override
     {
         Window_Remove(&window);
-        Bg_FreeTilemapBuffer(config, 0);
-        Heap_Free(config);
+        test::FreeTextLayerConfig(config);
     }
 
     u8 *Chars() { return static_cast<u8 *>(Bg_GetCharPtr(0)); }

@@ -7,6 +7,7 @@
 #include "sim/sim_debug_ui.h"
 #include "sim/sim_host.h"
 #include "support/fork_run.h"
+#include "support/golden_screenshot.h"
 #include "support/rom_image_builder.h"
 #include "support/temp_dir.h"
 #include "support/tree_snapshot.h"
@@ -64,15 +65,6 @@ std::multimap<int, SDL_Event> Script()
     };
 }
 
-// The suite's other windows open on the same display and take the focus;
-// losing it would clear the dialog's keys mid-script.
-int DropFocusChanges(void *, SDL_Event *event)
-{
-    bool focus = event->type == SDL_WINDOWEVENT
-        && (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST || event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-    return focus ? 0 : 1;
-}
-
 TEST(SimRomChooser, TypedPathInTheDialogExtractsTheImage)
 {
     test::TempDir dir;
@@ -87,7 +79,8 @@ TEST(SimRomChooser, TypedPathInTheDialogExtractsTheImage)
             std::printf("no window\n");
             return 2;
         }
-        SDL_SetEventFilter(DropFocusChanges, nullptr);
+        // Losing the focus to another test's window would clear the dialog's keys.
+        SDL_SetEventFilter(test::DropFocusChanges, nullptr);
         const std::multimap<int, SDL_Event> script = Script();
         int frame = 0;
         bool hiddenAtTwelve = false;

@@ -9,11 +9,10 @@
 #include "support/display_hardware.h"
 #include "support/display_scene.h"
 #include "support/fork_run.h"
+#include "support/golden_screenshot.h"
 #include "support/png_image.h"
 #include "support/temp_dir.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -24,12 +23,6 @@ using test::ObjAttr0;
 using test::ObjAttr1;
 using test::ObjAttr2;
 using test::Rgb15;
-
-std::string GoldenPath()
-{
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/golden/two_screens.png";
-}
 
 // A 4-bit character with a ring of colour a around a centre of colour b.
 void WriteRingChar(u8 *image, u32 size, u32 offset, u8 a, u8 b)
@@ -148,8 +141,7 @@ test::RgbImage ToImage(const test::WindowFrame &frame)
 TEST(G2SimScreenshot, TwoScreenSceneMatchesTheGolden)
 {
     test::TempDir dir;
-    bool update = std::getenv("ZUL_UPDATE_GOLDENS") != nullptr;
-    std::string golden = GoldenPath();
+    std::string golden = test::GoldenPath(__FILE__, "two_screens.png");
     test::ChildResult child = test::ForkRun([&] {
         test::OpenTestWindow(256, 384);
         test::ResetDisplayHardware();
@@ -157,29 +149,7 @@ TEST(G2SimScreenshot, TwoScreenSceneMatchesTheGolden)
         test::HideAllObjs(1);
         BuildScene();
         test::RgbImage picture = ToImage(test::ComposeFrame(SIM_LAYOUT_VERTICAL, false));
-        if (update) {
-            return test::WritePng(golden, picture) ? 0 : 3;
-        }
-        test::RgbImage expected;
-        if (!test::ReadPng(golden, &expected)) {
-            std::printf("cannot read %s\n", golden.c_str());
-            return 2;
-        }
-        if (expected.width != picture.width || expected.height != picture.height) {
-            std::printf("size %dx%d, golden %dx%d\n", picture.width, picture.height, expected.width, expected.height);
-            return 1;
-        }
-        int differing = 0;
-        for (size_t i = 0; i < picture.rgb.size(); i++) {
-            differing += std::abs(picture.rgb[i] - expected.rgb[i]) > 1;
-        }
-        if (differing != 0) {
-            std::string actual = testing::TempDir() + "two_screens_actual.png";
-            test::WritePng(actual, picture);
-            std::printf("%d channel values differ; the picture is in %s\n", differing, actual.c_str());
-            return 1;
-        }
-        return 0;
+        return test::CompareWithGolden(picture, golden);
     }, 90);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
