@@ -279,7 +279,7 @@ u8 ChoiceMenu_GetCursorPos(const ChoiceMenu *menu)
 
 u8 ChoiceMenu_GetLastMove(const ChoiceMenu *menu)
 {
-    return menu != nullptr ? menu->lastMove : CHOICE_MENU_MOVED_NONE;
+    return menu != nullptr ? menu->lastMove : static_cast<u8>(CHOICE_MENU_MOVED_NONE);
 }
 
 u8 ChoiceMenu_MoveCursor(ChoiceMenu *menu, u8 direction, u16 soundEffect)

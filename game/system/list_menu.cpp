@@ -17,7 +17,7 @@ enum StepResult : u8 {
     STEP_SCROLLED = 2,
 };
 
-constexpr u8 kTileWidth = 8;
+constexpr u8 kTilePixels = 8;
 
 // Entries past the item count read as missing: nothing is printed for them
 // and they cannot be chosen, so a position restored from elsewhere never
@@ -176,7 +176,7 @@ void ListMenu_ScrollRows(ListMenu *menu, u32 count, u8 down)
     const u8 height = RowHeight(menu);
     const u8 distance = static_cast<u8>(count * height);
     const u8 fill = static_cast<u8>(t.backgroundColor * 17);
-    const u16 width = static_cast<u16>(Window_GetWidth(t.window) * kTileWidth);
+    const u16 width = static_cast<u16>(Window_GetWidth(t.window) * kTilePixels);
     if (down) {
         Window_Scroll(t.window, WINDOW_SCROLL_UP, distance, fill);
         ListMenu_PrintItems(menu, menu->scrollOffset + t.rowsShown - count, t.rowsShown - count, count);
@@ -185,7 +185,7 @@ void ListMenu_ScrollRows(ListMenu *menu, u32 count, u8 down)
         Window_Scroll(t.window, WINDOW_SCROLL_DOWN, distance, fill);
         ListMenu_PrintItems(menu, menu->scrollOffset, 0, count);
         const u16 below = static_cast<u16>(t.rowsShown * height + t.topY);
-        const u16 bottom = static_cast<u16>(Window_GetHeight(t.window) * kTileWidth);
+        const u16 bottom = static_cast<u16>(Window_GetHeight(t.window) * kTilePixels);
         if (below < bottom) {
             Window_FillRectWithColor(t.window, t.backgroundColor, 0, below, width, bottom - below);
         }
@@ -357,7 +357,7 @@ void ListMenu_GetScrollAndCursor(const ListMenu *menu, u16 *scrollOffset, u16 *c
 
 u8 ListMenu_GetLastAction(const ListMenu *menu)
 {
-    return menu != nullptr ? menu->lastAction : LIST_MENU_ACTION_NONE;
+    return menu != nullptr ? menu->lastAction : static_cast<u8>(LIST_MENU_ACTION_NONE);
 }
 
 intptr_t ListMenu_GetItemValue(const ListMenu *menu, u16 index)

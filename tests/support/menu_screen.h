@@ -4,25 +4,18 @@
 // whose pixels differ from a letter's. Header-only: the test programs that
 // use it link the game libraries.
 #include "game/graphics/bg_config.h"
-#include "game/graphics/display.h"
 #include "game/graphics/window.h"
 #include "game/system/archive.h"
 #include "game/system/font.h"
 #include "game/system/heap.h"
-#include "game/system/input.h"
 #include "game/system/menu_cursor.h"
 #include "game/system/string.h"
 #include "game/system/string_list.h"
-#include "game/system/sys_task.h"
-#include "game/system/text_printer.h"
 
 #include "support/archive_builder.h"
 #include "support/char_layout.h"
-#include "support/display_hardware.h"
 #include "support/font_file_builder.h"
-#include "support/game_heaps.h"
 #include "support/input_registers.h"
-#include "support/pxi_channel.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 
