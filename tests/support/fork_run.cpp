@@ -1,11 +1,14 @@
 #include "support/fork_run.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <string>
 #include <unistd.h>
 
 namespace test {
@@ -66,6 +69,29 @@ ChildResult ForkRun(const std::function<int()> &body, int timeoutSeconds)
         result.signal = WTERMSIG(status);
     }
     return result;
+}
+
+namespace {
+
+constexpr const char *kFreshProcessVariable = "ZUL_TEST_FRESH_PROCESS";
+
+} // namespace
+
+ChildResult RerunInFreshProcess(int timeoutSeconds)
+{
+    const testing::TestInfo *info = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    return ForkRun([&] {
+        setenv(kFreshProcessVariable, "1", 1);
+        execl("/proc/self/exe", "/proc/self/exe", filter.c_str(), static_cast<char *>(nullptr));
+        std::perror("exec");
+        return 127;
+    }, timeoutSeconds);
+}
+
+bool InFreshProcess()
+{
+    return std::getenv(kFreshProcessVariable) != nullptr;
 }
 
 } // namespace test

@@ -17,6 +17,12 @@ struct ChildResult {
 // A child still running after timeoutSeconds is killed with SIGKILL.
 ChildResult ForkRun(const std::function<int()> &body, int timeoutSeconds = 30);
 
+// Runs the current test again, alone, in a new process started from the test
+// program, for tests of a process's first state. In that process
+// InFreshProcess() is true and the test checks the state itself.
+ChildResult RerunInFreshProcess(int timeoutSeconds = 30);
+bool InFreshProcess();
+
 // Environment variable that the shared test main checks before running any
 // test: when it names a file, the process writes its argument vector there
 // (one argument per line) and exits 0. Tests use it to observe a re-executed

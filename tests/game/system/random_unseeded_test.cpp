@@ -1,19 +1,22 @@
 #include "game/system/random.h"
 
-#include <gtest/gtest.h>
-
 #include "support/fork_run.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
-// A fresh process has never seeded the twister; the child sees that state.
+// A new process has never seeded the twister.
 TEST(RandomMT, UnseededTwisterStartsFrom5489)
 {
-    test::ChildResult child = test::ForkRun([] {
-        return RandomMT_Next() == 3499211612u && RandomMT_Next() == 581869302u ? 0 : 1;
-    });
-    EXPECT_TRUE(child.exited);
+    if (test::InFreshProcess()) {
+        EXPECT_EQ(RandomMT_Next(), 3499211612u);
+        EXPECT_EQ(RandomMT_Next(), 581869302u);
+        return;
+    }
+    test::ChildResult child = test::RerunInFreshProcess();
+    EXPECT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
 }
 
-}
+} // namespace
