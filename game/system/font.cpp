@@ -61,9 +61,10 @@ const u16 *SkipControl(const u16 *p)
     return p + span;
 }
 
+// An end code in the count's place ends the text: nothing after it is read.
 u16 ControlArg0(const u16 *p)
 {
-    return p[2] >= 1 && p[3] != CHAR_END ? p[3] : 0;
+    return p[2] >= 1 && p[2] != CHAR_END && p[3] != CHAR_END ? p[3] : 0;
 }
 
 // The glyph index of a code, or G when there is none to draw.

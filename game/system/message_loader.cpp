@@ -13,6 +13,7 @@ namespace {
 constexpr u32 kBankHeaderSize = 4;
 constexpr u32 kEntryRecordSize = 8;
 constexpr u32 kEmptyStringCapacity = 4;
+constexpr u32 kMaxStringCapacity = 0xFFFF;
 constexpr u32 kFormatScratchCapacity = 1024;
 constexpr u32 kMoveNameCapacity = 16;
 
@@ -183,8 +184,10 @@ String *TakeNewEntry(const EntrySource &source, u32 index, u32 heapId)
     if (!FindEntry(source, index, &info)) {
         return String_New(kEmptyStringCapacity, heapId);
     }
+    // A text too long for any string is cut to the longest one by StoreChars.
+    u32 capacity = info.length < kMaxStringCapacity ? info.length : kMaxStringCapacity;
     bool fromArchive = source.archive != nullptr;
-    String *string = fromArchive ? String_New(info.length, heapId) : nullptr;
+    String *string = fromArchive ? String_New(capacity, heapId) : nullptr;
     if (fromArchive && string == nullptr) {
         return nullptr;
     }
@@ -197,7 +200,7 @@ String *TakeNewEntry(const EntrySource &source, u32 index, u32 heapId)
     }
     bool read = ReadChars(source, info, index, temp, info.length);
     if (!fromArchive) {
-        string = String_New(info.length, heapId);
+        string = String_New(capacity, heapId);
     }
     if (string != nullptr && read) {
         StoreChars(string, temp, info.length);

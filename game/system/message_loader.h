@@ -37,6 +37,8 @@ struct MessageLoader {
 MessageLoader *MessageLoader_New(u32 mode, u32 archiveId, u32 bank, u32 heapId);
 void MessageLoader_Free(MessageLoader *loader);
 void MessageLoader_GetString(const MessageLoader *loader, u32 index, String *string);
+// A new string's capacity is the entry's length; a text of more than 0xFFFF
+// codes is cut to the longest string (failed check).
 String *MessageLoader_GetNewString(const MessageLoader *loader, u32 index);
 u32 MessageLoader_GetCount(const MessageLoader *loader);
 // The raw copies write at most destinationCount codes and always end them

@@ -234,6 +234,20 @@ TEST_F(FontTest, AControlSequenceCutShortByTheEndStopsTheWalk)
     Font_Unload(0);
 }
 
+TEST_F(FontTest, ASetXCutShortByTheEndReadsNothingPastIt)
+{
+    GlyphFont *font = GlyphFont_New(ARCHIVE_ID_FONTS, 0, GLYPH_FONT_FROM_FILE, 0, kHeap);
+    ASSERT_NE(font, nullptr);
+    // The end code stands in the argument count's place; the 40 after it is
+    // not part of the text and must not become the position.
+    const u16 cut[] = { 3, 0xFFFE, 0x0203, CHAR_END, 40 };
+    EXPECT_EQ(GlyphFont_GetWidthNoSpacing(font, cut), 0u);
+    // Exactly as long as the text, so a read past its end is caught.
+    const std::vector<u16> exact = { 3, 3, 0xFFFE, 0x0203, CHAR_END };
+    EXPECT_EQ(GlyphFont_GetWidthNoSpacing(font, exact.data()), 0u);
+    GlyphFont_Free(font);
+}
+
 TEST_F(FontTest, SlotRequestsOnEmptySlotsAssertAndAttributesComeFromTheTable)
 {
     test::AssertCounter asserts;

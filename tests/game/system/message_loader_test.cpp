@@ -247,6 +247,27 @@ TEST_F(MessageLoaderTest, ATextLongerThanTheTargetIsCut)
     EXPECT_EQ(asserts.count(), 4);
 }
 
+TEST_F(MessageLoaderTest, ATextTooLongForAnyStringIsCutToTheLongest)
+{
+    Codes longText(0x10000, GameChars("A")[0]);
+    longText.push_back(CHAR_END);
+    banks[kHostileBank] = test::BuildMessageBank({ longText }, 0x2468);
+    Write();
+    test::AssertCounter asserts;
+    for (u32 mode : kModes) {
+        MessageLoader *loader = MessageLoader_New(mode, ARCHIVE_ID_MESSAGES, kHostileBank, kHeap);
+        ASSERT_NE(loader, nullptr);
+        String *s = MessageLoader_GetNewString(loader, 0);
+        ASSERT_NE(s, nullptr) << mode;
+        EXPECT_EQ(s->capacity, 0xFFFF);
+        EXPECT_EQ(CodesOf(s), Codes(0xFFFE, GameChars("A")[0]));
+        String_Free(s);
+        MessageLoader_Free(loader);
+    }
+    EXPECT_EQ(asserts.count(), 2);
+    EXPECT_EQ(Heap_GetBlockCount(kHeap), 0u);
+}
+
 TEST_F(MessageLoaderTest, SpeciesAndMoveNames)
 {
     String *species = MessageLoader_GetSpeciesName(1, kHeap);
