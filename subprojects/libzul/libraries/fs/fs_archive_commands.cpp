@@ -249,14 +249,24 @@ bool FindEntryName(FsArchive *archive, u32 directory, bool isDirectory, u32 id, 
     return false;
 }
 
+// The extraction writes no file or folder under a name that would leave its
+// folder or be cut short, so such a name never leads into the data tree.
+bool IsPathName(const std::string &name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
+        && name.find('\0') == std::string::npos;
+}
+
 // "d1/d2" for a directory, "d1/d2/f.bin" for a file; false when the tables
-// do not lead there (a parent chain that loops included).
+// do not lead there (a parent chain that loops and a name that is no path
+// name included).
 bool RelativePath(FsArchive *archive, bool isDirectory, u32 id, std::string *path, u32 *holder)
 {
     u32 directory = id & kDirectoryIdMask;
     std::string fileName;
     if (!isDirectory) {
-        if (!FindDirectoryOfFile(archive, id, &directory) || !FindEntryName(archive, directory, false, id, &fileName)) {
+        if (!FindDirectoryOfFile(archive, id, &directory) || !FindEntryName(archive, directory, false, id, &fileName)
+            || !IsPathName(fileName)) {
             return false;
         }
     }
@@ -268,7 +278,7 @@ bool RelativePath(FsArchive *archive, bool isDirectory, u32 id, std::string *pat
         }
         u32 parent = ParentOf(archive, directory);
         std::string name;
-        if (!FindEntryName(archive, parent, true, directory, &name)) {
+        if (!FindEntryName(archive, parent, true, directory, &name) || !IsPathName(name)) {
             return false;
         }
         names.push_back(std::move(name));

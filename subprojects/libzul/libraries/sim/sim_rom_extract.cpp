@@ -45,10 +45,30 @@ constexpr BannerSize kBannerSizes[] = {
 };
 constexpr u32 kBannerDefaultLength = 0x840;
 
+// A name as it can be shown on one line: control bytes and a zero byte
+// become \xNN.
+std::string Printable(const std::string &name)
+{
+    std::string out;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// Paths carry names from the image, which may hold line breaks: every
+// line is escaped so that each message stays one line.
 void Log(const char *prefix, const std::string &text)
 {
+    std::string line = Printable(text);
     std::fputs(prefix, stdout);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
@@ -73,23 +93,6 @@ std::string Hex16(u32 value)
     char text[16];
     std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFF);
     return text;
-}
-
-// A name as it can be shown on one line: control bytes and a zero byte
-// become \xNN.
-std::string Printable(const std::string &name)
-{
-    std::string out;
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 // Names from the file-name table must stay inside their folder.
@@ -441,51 +444,89 @@ u32 LoadLe(const u8 *p, int bytes)
     return value;
 }
 
-VQZDirectory ParseDirectory(FntWalk &walk, u16 id)
+// A directory whose entries are being read, and where they go on.
+struct FntCursor {
+    VQZDirectory *directory;
+    u16 id;
+    u32 p;
+};
+
+// Takes the directory's ids and where its entries start from its record;
+// false when the record lies outside the table (the directory stays empty).
+bool OpenFntDirectory(FntWalk &walk, VQZDirectory &directory, u16 id, FntCursor *cursor)
 {
-    VQZDirectory directory;
     directory.ids = u32 { id } << 16;
     walk.built[id & 0xFFF] = true;
     u64 entry = u64 { id & 0xFFFu } * kFntDirectoryEntrySize;
     if (entry + kFntDirectoryEntrySize > walk.size) {
         Warn("FNT directory " + Hex16(id) + " lies outside the table, its entries are skipped");
-        return directory;
+        return false;
     }
-    u32 p = LoadLe(walk.table + entry, 4);
     directory.ids |= LoadLe(walk.table + entry + 4, 2);
+    *cursor = { &directory, id, LoadLe(walk.table + entry, 4) };
+    return true;
+}
 
-    while (p < walk.size) {
+// Reads the cursor's entries up to its next subdirectory not yet built,
+// which is added and opened as child; false when the directory ends.
+bool NextFntSubdirectory(FntWalk &walk, FntCursor &cursor, FntCursor *child)
+{
+    while (cursor.p < walk.size) {
+        u32 p = cursor.p;
         u8 b = walk.table[p];
         if (b == kFntReserved) {
             Warn("FNT identifier 0x80 detected (reserved), skipping dir node");
-            break;
+            return false;
         }
         if (b == 0) {
-            break;
+            return false;
         }
         u32 length = b & 0x7Fu;
         bool isDirectory = (b & 0x80) != 0;
         if (u64 { p } + 1 + length + (isDirectory ? 2 : 0) > walk.size) {
-            Warn("FNT directory " + Hex16(id) + " runs past the end of the table, skipping the rest of it");
-            break;
+            Warn("FNT directory " + Hex16(cursor.id) + " runs past the end of the table, skipping the rest of it");
+            return false;
         }
         std::string name(reinterpret_cast<const char *>(walk.table + p + 1), length);
-        p += 1 + length;
+        cursor.p = p + 1 + length;
         if (!isDirectory) {
-            directory.fileNames.push_back(std::move(name));
+            cursor.directory->fileNames.push_back(std::move(name));
             continue;
         }
-        u16 childId = static_cast<u16>(LoadLe(walk.table + p, 2));
-        p += 2;
+        u16 childId = static_cast<u16>(LoadLe(walk.table + cursor.p, 2));
+        cursor.p += 2;
         if (walk.built[childId & 0xFFF]) {
             Warn("FNT directory " + Hex16(childId) + " is already part of the tree, skipping " + Printable(name));
             continue;
         }
-        VQZDirectory child = ParseDirectory(walk, childId);
-        child.name = std::move(name);
-        directory.subdirectories.push_back(std::move(child));
+        VQZDirectory &directory = cursor.directory->subdirectories.emplace_back();
+        directory.name = std::move(name);
+        if (OpenFntDirectory(walk, directory, childId, child)) {
+            return true;
+        }
     }
-    return directory;
+    return false;
+}
+
+// Depth first with a stack of its own: a hostile table nests up to 4096
+// directories, too deep to recurse. A cursor's directory lives in its
+// parent's list, which grows only once the cursors above it are done.
+VQZDirectory ParseTree(FntWalk &walk, u16 rootId)
+{
+    VQZDirectory root;
+    std::vector<FntCursor> open;
+    FntCursor cursor;
+    if (OpenFntDirectory(walk, root, rootId, &cursor)) {
+        open.push_back(cursor);
+    }
+    while (!open.empty()) {
+        if (NextFntSubdirectory(walk, open.back(), &cursor)) {
+            open.push_back(cursor);
+        } else {
+            open.pop_back();
+        }
+    }
+    return root;
 }
 
 bool ExtractTree(const RomImage &image, const AllocationTable &fat, const VQZDirectory &directory, const std::string &parent)
@@ -553,7 +594,7 @@ bool SIM_IsRomSizeAccepted(u64 size)
 VQZDirectory SIM_ParseFntDirectory(const u8 *table, u16 directoryId, u32 tableSize)
 {
     FntWalk walk { table, tableSize };
-    return ParseDirectory(walk, directoryId);
+    return ParseTree(walk, directoryId);
 }
 
 bool SIM_ExtractDirectory(const std::vector<u8> &image, const VQZDirectory &directory,

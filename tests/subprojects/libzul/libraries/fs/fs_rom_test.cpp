@@ -209,6 +209,41 @@ TEST(FsRom, BuildsThePathOfAFile)
     FS_CloseFile(&file);
 }
 
+// The extraction skips names that would leave their folder or be cut short
+// at a zero byte; opening such a file by id must not reach whatever host
+// file the name would lead to instead.
+TEST(FsRom, NamesThatAreNoPathNamesOpenNothing)
+{
+    test::TempDir dir;
+    test::RomImageBuilder rom;
+    rom.root.AddFile("zeta.dat", test::PatternBytes(9, 1));
+    rom.root.AddFile(std::string("zeta.dat\0x", 10), test::PatternBytes(9, 2));
+    rom.root.AddDir("sub").AddFile("../zeta.dat", test::PatternBytes(9, 3));
+    rom.root.AddDir("..").AddFile("tree", test::PatternBytes(9, 4));
+    rom.root.AddDir("a/b").AddFile("c", test::PatternBytes(9, 5));
+    rom.root.AddDir(".").AddFile("zeta.dat", test::PatternBytes(9, 6));
+    RomTree tree(std::move(rom));
+    tree.Start();
+    const auto &ids = tree.rom().layout().fileIds;
+    for (bool cached : { false, true }) {
+        if (cached) {
+            tree.Cache();
+        }
+        FsFile file;
+        FS_InitFile(&file);
+        ASSERT_EQ(FS_OpenFileById(&file, FS_GetRomArchive(), ids.at("zeta.dat")), 1);
+        EXPECT_EQ(ReadAll(&file), Text(test::PatternBytes(9, 1)));
+        FS_CloseFile(&file);
+        for (const std::string &path :
+            { std::string("zeta.dat\0x", 10), std::string("sub/../zeta.dat"), std::string("../tree"),
+                std::string("a/b/c"), std::string("./zeta.dat") }) {
+            FS_InitFile(&file);
+            EXPECT_EQ(FS_OpenFileById(&file, FS_GetRomArchive(), ids.at(path)), 0) << path << cached;
+            EXPECT_EQ(file.hostStream, nullptr);
+        }
+    }
+}
+
 TEST(FsRom, RangesAreServedOnlyFromTheTables)
 {
     test::TempDir dir;

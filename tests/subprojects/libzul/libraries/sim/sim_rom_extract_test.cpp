@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -494,6 +495,59 @@ TEST(SimRomExtract, NameTableEntriesPastItsEnd)
     EXPECT_TRUE(fs::is_directory("ghost"));
     EXPECT_TRUE(fs::is_empty("ghost"));
     EXPECT_FALSE(fs::exists("cut-off-name.bin"));
+}
+
+// Every directory id in one chain, as deep as the table allows: the walk
+// must not use the stack for each level.
+TEST(SimRomExtract, NameTableNestedToTheLastDirectoryIdParses)
+{
+    test::RomImageBuilder rom;
+    RomDir *dir = &rom.root;
+    for (int i = 1; i < 0x1000; i++) {
+        dir = &dir->AddDir("d");
+    }
+    dir->AddFile("leaf.bin", test::PatternBytes(2, 1));
+    test::Bytes image = rom.Build();
+    const test::RomLayout &layout = rom.layout();
+
+    VQZDirectory tree = SIM_ParseFntDirectory(image.data() + layout.fntOffset, SIM_FNT_ROOT_ID, layout.fntSize);
+    const VQZDirectory *level = &tree;
+    int depth = 0;
+    while (level->subdirectories.size() == 1 && level->subdirectories[0].name == "d") {
+        level = &level->subdirectories[0];
+        depth++;
+    }
+    EXPECT_EQ(depth, 0xFFF);
+    EXPECT_EQ(level->ids >> 16, 0xFFFFu);
+    EXPECT_EQ(level->fileNames, std::vector<std::string> { "leaf.bin" });
+    EXPECT_TRUE(level->subdirectories.empty());
+}
+
+// A name may hold a line break (it is a valid host name), but every message
+// that shows it stays one line.
+TEST(SimRomExtract, NamesWithLineBreaksKeepEachMessageOnOneLine)
+{
+    test::TempDir dir;
+    test::RomImageBuilder rom;
+    rom.root.AddFile("two\nlines.bin", test::PatternBytes(3, 1));
+    rom.root.AddDir("[E]  x\r").AddFile("f.bin", test::PatternBytes(3, 2));
+    test::Bytes image = rom.Build();
+    const u32 record = rom.layout().fatOffset + rom.layout().fileIds.at("two\nlines.bin") * 8u;
+    test::PutU32(image, record, 0x5000); // end below start
+    test::PutU32(image, record + 4, 0x4FFF);
+    WriteImage(image);
+    fs::create_directory("[E]  x\r");
+
+    ExtractRun run = Extract();
+    EXPECT_EQ(run.result, 0);
+    const std::string t = dir.path() + "/";
+    EXPECT_TRUE(HasLine(run.log, "[W]  File " + t + "/two\\x0Alines.bin ends before it starts, skipping"));
+    EXPECT_TRUE(HasLine(run.log, "[W]  Directory " + t + "/[E]  x\\x0D already exists"));
+    EXPECT_EQ(test::ReadBytes("[E]  x\r/f.bin"), test::PatternBytes(3, 2));
+    std::istringstream lines(run.log);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line.starts_with("[I]  ") || line.starts_with("[W]  ")) << line;
+    }
 }
 
 TEST(SimRomExtract, DataTreeErrorsStopTheRunWithoutEndingTheProcess)
