@@ -2,7 +2,12 @@
 // What the parts of the file system module share among themselves.
 #include "fs/fs_archive.h"
 
+#include <cstdio>
 #include <string>
+
+// A data-tree file for reading, tried as given and then in lower case;
+// null when neither opens or the path names a directory.
+FILE *FSi_OpenDataFile(const char *path);
 
 // Runs a command on the file's archive (see fs_archive.cpp). True when it
 // was queued (no wait) or ended with success (wait).

@@ -27,18 +27,6 @@ FILE *OpenHostFile(const char *path)
     return stream;
 }
 
-FILE *OpenDataFile(const char *path)
-{
-    if (FILE *stream = OpenHostFile(path)) {
-        return stream;
-    }
-    std::string lower(path);
-    for (char &c : lower) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return OpenHostFile(lower.c_str());
-}
-
 const char *ReducePath(const char *path)
 {
     if (std::strncmp(path, "rom:", 4) == 0 && path[4] != 0) {
@@ -81,7 +69,7 @@ s32 FS_OpenFile(FsFile *file, const char *path)
     const char *reduced = ReducePath(path != nullptr ? path : "");
     for (;;) {
         file->hostStream = nullptr;
-        if (FILE *stream = OpenDataFile(reduced)) {
+        if (FILE *stream = FSi_OpenDataFile(reduced)) {
             file->hostStream = stream;
             file->status = (file->status | FS_FILE_STATUS_IS_FILE) & ~FS_FILE_STATUS_IS_DIRECTORY;
             std::fseek(stream, 0, SEEK_END);
@@ -194,4 +182,16 @@ u32 FS_GetFilePosition(const FsFile *file)
 bool FS_IsFileOpen(const FsFile *file)
 {
     return (file->status & FS_FILE_STATUS_IS_FILE) != 0;
+}
+
+FILE *FSi_OpenDataFile(const char *path)
+{
+    if (FILE *stream = OpenHostFile(path)) {
+        return stream;
+    }
+    std::string lower(path);
+    for (char &c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return OpenHostFile(lower.c_str());
 }

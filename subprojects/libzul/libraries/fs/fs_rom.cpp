@@ -5,7 +5,6 @@
 #include "os/os_lock_word.h"
 #include "sim/sim_boot.h"
 
-#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -47,18 +46,6 @@ bool FindTableFile(u64 start, u64 end, const char **name, u32 *offset)
         }
     }
     return false;
-}
-
-FILE *OpenDataTreeFile(const std::string &path)
-{
-    if (FILE *stream = std::fopen(path.c_str(), "rb")) {
-        return stream;
-    }
-    std::string lower = path;
-    for (char &c : lower) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return std::fopen(lower.c_str(), "rb");
 }
 
 // Table reads before the tables are cached.
@@ -113,7 +100,7 @@ u32 OpenById(FsFile *file)
     if (!FSi_FindFilePath(&sRom, file->arg.fileId, &path)) {
         return FS_RESULT_FAILURE;
     }
-    FILE *stream = OpenDataTreeFile(path);
+    FILE *stream = FSi_OpenDataFile(path.c_str());
     if (stream == nullptr) {
         return FS_RESULT_FAILURE;
     }

@@ -244,6 +244,21 @@ TEST(FsRom, NamesThatAreNoPathNamesOpenNothing)
     }
 }
 
+TEST(FsRom, AFileWhosePathIsAFolderOpensNothing)
+{
+    test::TempDir dir;
+    test::RomImageBuilder rom;
+    rom.root.AddFile("folder.bin", test::PatternBytes(9, 1));
+    RomTree tree(std::move(rom));
+    fs::remove("folder.bin");
+    fs::create_directory("folder.bin");
+    tree.Start();
+    FsFile file;
+    FS_InitFile(&file);
+    EXPECT_EQ(FS_OpenFileById(&file, FS_GetRomArchive(), tree.rom().layout().fileIds.at("folder.bin")), 0);
+    EXPECT_EQ(file.hostStream, nullptr);
+}
+
 TEST(FsRom, RangesAreServedOnlyFromTheTables)
 {
     test::TempDir dir;
