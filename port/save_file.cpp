@@ -8,10 +8,12 @@ namespace {
 
 s64 sWriteBudget = -1;
 
+// Exclusive: a file that exists but could not be opened for reading (no
+// read permission) holds a save and must never be truncated.
 bool CreateZeroFile(u64 length)
 {
     static const u8 kZeros[4096] = {};
-    FILE *file = std::fopen(SAVE_FILE_PATH, "wb");
+    FILE *file = std::fopen(SAVE_FILE_PATH, "wbx");
     if (file == nullptr) {
         return false;
     }

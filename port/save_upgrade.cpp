@@ -97,9 +97,31 @@ void WriteWord(u8 *p, u32 value)
     std::memcpy(p, &value, sizeof value);
 }
 
+u16 ReadHalfWord(const u8 *p)
+{
+    u16 value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
 void WriteHalfWord(u8 *p, u16 value)
 {
     std::memcpy(p, &value, sizeof value);
+}
+
+// The older layout's own check of a page: its size, magic, id and CRC.
+bool IsOldPageValid(const u8 *half, u32 pageStart, u32 footer, u8 page)
+{
+    const u8 *fields = half + footer;
+    return ReadWord(fields + 8) == footer + kFooterSize - pageStart && ReadWord(fields + 12) == kMagic
+        && fields[16] == page && ReadHalfWord(fields + 18) == Crc16_Compute(half + pageStart, footer - pageStart);
+}
+
+bool IsOldRecordingValid(const u8 *recording)
+{
+    const u8 *footer = recording + kOldRecordingSize;
+    return ReadWord(footer) == kMagic && ReadWord(footer + 8) == kOldRecordingSize
+        && ReadHalfWord(footer + 14) == Crc16_Compute(recording, kOldRecordingSize + 14);
 }
 
 template <size_t N>
@@ -117,9 +139,15 @@ void RefreshBlockCrc(u8 *block, u32 stored)
 }
 
 // Counters and page id come over; size, magic and CRC are the new page's.
-void WritePageFooter(const u8 *oldFooter, u8 *half, u32 pageStart, u32 pageSize)
+// A page that failed the older check (torn, erased, damaged) gets an erased
+// footer instead, so that it stays unusable rather than passing as good.
+void WritePageFooter(const u8 *oldFooter, bool oldValid, u8 *half, u32 pageStart, u32 pageSize)
 {
     u8 *footer = half + pageStart + pageSize - kFooterSize;
+    if (!oldValid) {
+        std::memset(footer, 0xFF, kFooterSize);
+        return;
+    }
     std::memcpy(footer, oldFooter, 8);
     WriteWord(footer + 8, pageSize);
     WriteWord(footer + 12, kMagic);
@@ -135,6 +163,10 @@ void ConvertRecording(const u8 *from, u8 *to)
         Crc16_Compute(to + kRecordingHeaderStart, kRecordingHeaderEnd - kRecordingHeaderStart));
     const u8 *oldFooter = from + kOldRecordingSize;
     u8 *footer = to + kNewRecordingSize;
+    if (!IsOldRecordingValid(from)) {
+        std::memset(footer, 0xFF, kExtraFooterSize);
+        return;
+    }
     std::memcpy(footer, oldFooter, 8);
     WriteWord(footer + 8, kNewRecordingSize);
     std::memcpy(footer + 12, oldFooter + 12, 2);
@@ -197,12 +229,14 @@ void SaveUpgrade_ConvertHalf(u8 *half)
         from += StoredSize(kOldSizes[block]);
         to += stored;
     }
-    WritePageFooter(old.data() + kOld.page0Footer, half, 0, kNewPage0Size);
+    WritePageFooter(old.data() + kOld.page0Footer, IsOldPageValid(old.data(), 0, kOld.page0Footer, 0), half, 0,
+        kNewPage0Size);
 
     u32 boxStored = StoredSize(kNewSizes[kBoxBlock]);
     MoveFields(old.data() + kOld.page1Start, half + kNew.page1Start, boxStored, kBoxMoves);
     RefreshBlockCrc(half + kNew.page1Start, boxStored);
-    WritePageFooter(old.data() + kOld.page1Footer, half, kNew.page1Start, kNewPage1Size);
+    WritePageFooter(old.data() + kOld.page1Footer,
+        IsOldPageValid(old.data(), kOld.page1Start, kOld.page1Footer, 1), half, kNew.page1Start, kNewPage1Size);
 
     for (u32 area : kRecordingAreas) {
         ConvertRecording(old.data() + area, half + area);
@@ -223,6 +257,8 @@ u32 SaveUpgrade_Run()
 {
     std::vector<u8> image(SAVE_FLASH_SIZE, 0);
     SaveBackup_ReadFile(0, image.data(), SAVE_FLASH_SIZE, nullptr, nullptr);
+    // Without a copy the conversion still goes ahead: refusing it would leave
+    // the save unusable, and the next save would then replace it.
     WriteBackupCopy(image.data());
     u32 converted = SaveUpgrade_TryHalf(image.data());
     converted |= SaveUpgrade_TryHalf(image.data() + SAVE_UPGRADE_HALF_SIZE);

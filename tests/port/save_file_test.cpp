@@ -9,6 +9,8 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -103,6 +105,33 @@ TEST_F(SaveFile, ReadDirectNeverCreatesTheFile)
     EXPECT_EQ(SaveBackup_ReadDirect(0, buffer, 4), 0u);
     EXPECT_FALSE(test::FileExists(SAVE_FILE_PATH));
     EXPECT_EQ(buffer[0], 0);
+}
+
+// Without read permission the file is still the player's save: the read
+// fails and reads zeros, and the file is neither truncated nor recreated.
+TEST_F(SaveFile, AFileThatCannotBeOpenedForReadingIsNeverReplaced)
+{
+    const std::vector<u8> saved(0x80000, 0x5A);
+    test::WriteBytes(SAVE_FILE_PATH, saved);
+    test::ChildResult child = test::ForkRun([] {
+        // Permissions do not stop root, so the read runs as an unprivileged user.
+        if (geteuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            if (chmod(".", 0777) != 0 || chown(SAVE_FILE_PATH, kNobody, kNobody) != 0 || setgid(kNobody) != 0
+                || setuid(kNobody) != 0) {
+                return 2;
+            }
+        }
+        if (chmod(SAVE_FILE_PATH, 0200) != 0) {
+            return 3;
+        }
+        u8 buffer[4] = { 9, 9, 9, 9 };
+        u32 read = SaveBackup_ReadFile(0, buffer, sizeof buffer, nullptr, nullptr);
+        chmod(SAVE_FILE_PATH, 0600);
+        return read == 0 && buffer[0] == 0 && buffer[3] == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_EQ(test::ReadBytes(SAVE_FILE_PATH), saved);
 }
 
 // The seam cuts a write after its byte budget, like a power loss.

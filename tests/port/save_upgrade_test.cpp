@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -102,6 +103,66 @@ TEST_F(SaveUpgrade, AHalfWithoutTheOldMagicIsLeftAlone)
     std::vector<u8> half(0x40000, 0x5A);
     EXPECT_EQ(SaveUpgrade_TryHalf(half.data()), 0u);
     EXPECT_EQ(half, std::vector<u8>(0x40000, 0x5A));
+}
+
+// A page or recording that fails the older layout's own check stays
+// unusable after the move, rather than getting a fresh footer that passes.
+TEST_F(SaveUpgrade, WhatFailedTheOlderCheckIsNotMadeValid)
+{
+    struct Case {
+        const char *name;
+        u32 damaged;
+        u32 erasedFooter;
+        u32 footerSize;
+        u32 keptFooter;
+    };
+    const Case cases[] = {
+        { "page 0 body", 200, 0xCF18, 20, 0x1F0FC },
+        { "page 0 footer size", test::OLD_PAGE0_FOOTER + 8, 0xCF18, 20, 0x1F0FC },
+        { "page 1 body", test::OLD_PAGE1_START + 100, 0x1F0FC, 20, 0xCF18 },
+        { "page 1 footer id", test::OLD_PAGE1_FOOTER + 16, 0x1F0FC, 20, 0xCF18 },
+        { "recording body", 0x24000 + 300, 0x24000 + 7504, 16, 0xCF18 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<u8> half = test::BuildOldSaveHalf(fields_);
+        half[c.damaged] ^= 0x10;
+        ASSERT_EQ(SaveUpgrade_TryHalf(half.data()), 1u);
+        EXPECT_EQ(std::vector<u8>(half.begin() + c.erasedFooter, half.begin() + c.erasedFooter + c.footerSize),
+            std::vector<u8>(c.footerSize, 0xFF));
+        EXPECT_EQ(Get<u32>(half, c.keptFooter + 12), kMagic);
+    }
+}
+
+// The start after the upgrade of a save with a damaged page finds no usable
+// save, as the older layout's load would have.
+TEST_F(SaveUpgrade, ADamagedOlderSaveDoesNotLoadAfterTheUpgrade)
+{
+    std::vector<u8> original = OldImage(fields_);
+    std::memset(original.data() + 4096, 0xFF, 4096);
+    test::WriteBytes(SAVE_FILE_PATH, original);
+    std::string probe = dir_.file("reset-probe");
+    test::ChildResult child = test::ForkRun([&] {
+        setenv(test::kArgvProbeVariable, probe.c_str(), 1);
+        test::StartSaveContainer();
+        return 3;
+    });
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_TRUE(test::FileExists(probe));
+    EXPECT_EQ(test::ReadBytes(SAVE_FILE_BACKUP_PATH), original);
+
+    SaveData *save = test::StartSaveContainer();
+    EXPECT_EQ(SaveData_Exists(save), 0u);
+    EXPECT_EQ(SaveData_GetLoadFlags(save), static_cast<u32>(SAVE_LOAD_UNUSABLE));
+}
+
+TEST_F(SaveUpgrade, AMissingBackupCopyDoesNotStopTheConversion)
+{
+    test::WriteBytes(SAVE_FILE_PATH, OldImage(fields_));
+    // A directory in the copy's place takes no file.
+    std::filesystem::create_directory(SAVE_FILE_BACKUP_PATH);
+    EXPECT_EQ(SaveUpgrade_Run(), 1u);
+    EXPECT_EQ(Get<u32>(test::ReadBytes(SAVE_FILE_PATH), 0xCF24), kMagic);
 }
 
 TEST_F(SaveUpgrade, RunBacksTheFileUpOnceAndWritesTheConversion)
