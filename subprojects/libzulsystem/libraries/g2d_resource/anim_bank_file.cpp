@@ -109,7 +109,12 @@ bool CheckUserAttributes(const g2d::BlockView &block, Layout *layout)
         u64 entry = sequences + u64 { i } * kUserSequenceEntrySize;
         u16 frameCount = block.U16(entry);
         u64 table = bank + block.U32(entry + 8);
-        if (!block.Holds(bank + block.U32(entry + 4), words, 4)
+        // Sequences may share a frame table, but together they name at most
+        // as many frames as the file has bytes: a pointer is built for each,
+        // so a few sequences over one long table would otherwise cost far
+        // more memory and time than the file's size.
+        if (u64 { layout->userFrameCount } + frameCount > block.file.size
+            || !block.Holds(bank + block.U32(entry + 4), words, 4)
             || !block.Holds(table, u64 { frameCount } * sizeof(u32), 4)) {
             return false;
         }

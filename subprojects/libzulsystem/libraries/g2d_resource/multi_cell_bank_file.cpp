@@ -16,7 +16,9 @@
 //     bytes, handed out in place and not interpreted
 //
 // Every node's shared cell-animation index must be below its multi-cell's
-// cell-animation count: the shared slots are sized by that count.
+// cell-animation count: the shared slots are sized by that count. Node
+// ranges may overlap, but all multi-cells together name at most as many
+// nodes as the file has bytes.
 #include "g2d_resource/converted_registry.h"
 #include "g2d_resource/resource_file.h"
 #include "g2d_resource/resource_reader.h"
@@ -37,12 +39,18 @@ bool CheckMultiCells(const g2d::BlockView &block)
     if (!block.Holds(multiCells, u64 { count } * kMultiCellEntrySize, 4) || !block.Holds(nodes, 0, alignof(MultiCellNodeData))) {
         return false;
     }
+    // Multi-cells may share nodes, but together they may not name more nodes
+    // than the file has bytes: many multi-cells over one long node array
+    // would otherwise make this check quadratic in the file's size.
+    u64 nodesNamed = 0;
     for (u32 i = 0; i < count; ++i) {
         u64 entry = multiCells + u64 { i } * kMultiCellEntrySize;
         u16 nodeCount = block.U16(entry);
         u16 cellAnimationCount = block.U16(entry + 2);
         u64 first = nodes + block.U32(entry + 4);
-        if (!block.Holds(first, u64 { nodeCount } * sizeof(MultiCellNodeData), alignof(MultiCellNodeData))) {
+        nodesNamed += nodeCount;
+        if (nodesNamed > block.file.size
+            || !block.Holds(first, u64 { nodeCount } * sizeof(MultiCellNodeData), alignof(MultiCellNodeData))) {
             return false;
         }
         for (u32 j = 0; j < nodeCount; ++j) {

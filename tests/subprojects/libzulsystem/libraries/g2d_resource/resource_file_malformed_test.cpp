@@ -405,6 +405,58 @@ TEST(ResourceFileMalformed, AnimBanksBeyondTheirFramesTheFileOrThePoolsAreRefuse
     EXPECT_EQ(bank->sequences[0].loopStart, 0);
 }
 
+u32 ReadU32(const std::vector<u8> &bytes, size_t offset)
+{
+    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | static_cast<u32>(bytes[offset + 3]) << 24;
+}
+
+// Attribute sequences may share one frame table, but each named frame gets
+// a pointer: sharing may not make the bank name more frames than the file
+// has bytes, or a small file costs memory and time far beyond its size.
+TEST(ResourceFileMalformed, AnimAttributeSequencesSharingOneTableStayWithinTheFile)
+{
+    constexpr u32 kSequences = 64;
+    constexpr u32 kFrames = 64;
+    test::AnimBankDesc desc;
+    desc.userAttributes = true;
+    desc.sequences.resize(kSequences);
+    for (test::AnimSequenceDesc &sequence : desc.sequences) {
+        sequence.userWords = { 1 };
+    }
+    desc.sequences[0].frames.resize(kFrames);
+    for (test::AnimFrameDesc &frame : desc.sequences[0].frames) {
+        frame.userWords = { 2 };
+    }
+    const std::vector<u8> valid = G2dFile(G2D_BLOCK_ANIM_BANK, test::AnimBankBlockData(desc));
+    const size_t bank = kData + ReadU32(valid, kData + 20) + 8;
+    const size_t entries = bank + ReadU32(valid, bank + 4);
+    const u32 sharedTable = ReadU32(valid, entries + 8);
+    ASSERT_GT(kSequences * kFrames, valid.size());
+    ASSERT_LT(8 * kFrames, valid.size());
+
+    struct Case {
+        u32 sharers;
+        int accepted;
+    };
+    for (const Case c : { Case { 8, 1 }, Case { kSequences, 0 } }) {
+        SCOPED_TRACE(testing::Message() << c.sharers << " sequences on one table");
+        std::vector<u8> file = valid;
+        for (u32 i = 1; i < c.sharers; ++i) {
+            test::PutU16(file, entries + 12 * i, kFrames);
+            test::PutU32(file, entries + 12 * i + 8, sharedTable);
+        }
+        if (c.accepted == 0) {
+            ExpectRefused<AnimBank>(ResourceFile_GetCellAnimBank, file);
+            continue;
+        }
+        AnimBank *anims = nullptr;
+        ASSERT_EQ(ResourceFile_GetCellAnimBank(file.data(), Size(file), &anims), 1);
+        EXPECT_EQ(anims->userAttributes->sequences[c.sharers - 1].frameCount, kFrames);
+        EXPECT_EQ(anims->userAttributes->sequences[c.sharers - 1].frameAttributes[kFrames - 1][0], 2u);
+        ResourceFile_ReleaseHolder(&anims);
+    }
+}
+
 TEST(ResourceFileMalformed, MultiCellBanksWithBadIndexesAreRefused)
 {
     std::vector<test::MultiCellDesc> desc(2);
@@ -429,6 +481,43 @@ TEST(ResourceFileMalformed, MultiCellBanksWithBadIndexesAreRefused)
         std::vector<u8> file = valid;
         c.damage(file);
         ExpectRefused<MultiCellBank>(ResourceFile_GetMultiCellBank, file);
+    }
+}
+
+// Multi-cells may share nodes, but sharing may not make the bank name more
+// nodes than the file has bytes: the index check walks every named node, so
+// many multi-cells over one long node array would take quadratic time.
+TEST(ResourceFileMalformed, MultiCellsSharingOneNodeArrayStayWithinTheFile)
+{
+    constexpr u32 kMultiCells = 32;
+    constexpr u32 kNodes = 32;
+    std::vector<test::MultiCellDesc> desc(kMultiCells);
+    desc[0].nodes.resize(kNodes);
+    const std::vector<u8> valid = G2dFile(G2D_BLOCK_MULTI_CELL_BANK, test::MultiCellBankBlockData(desc));
+    constexpr size_t kEntries = kData + 16;
+    ASSERT_GT(kMultiCells * kNodes, valid.size());
+    ASSERT_LT(8 * kNodes, valid.size());
+
+    struct Case {
+        u32 sharers;
+        int accepted;
+    };
+    for (const Case c : { Case { 8, 1 }, Case { kMultiCells, 0 } }) {
+        SCOPED_TRACE(testing::Message() << c.sharers << " multi-cells on one node array");
+        std::vector<u8> file = valid;
+        for (u32 i = 1; i < c.sharers; ++i) {
+            test::PutU16(file, kEntries + 8 * i, kNodes);
+            test::PutU32(file, kEntries + 8 * i + 4, 0);
+        }
+        if (c.accepted == 0) {
+            ExpectRefused<MultiCellBank>(ResourceFile_GetMultiCellBank, file);
+            continue;
+        }
+        MultiCellBank *bank = nullptr;
+        ASSERT_EQ(ResourceFile_GetMultiCellBank(file.data(), Size(file), &bank), 1);
+        EXPECT_EQ(bank->multiCells[c.sharers - 1].nodeCount, kNodes);
+        EXPECT_EQ(bank->multiCells[c.sharers - 1].nodes, bank->multiCells[0].nodes);
+        ResourceFile_ReleaseHolder(&bank);
     }
 }
 
