@@ -213,6 +213,11 @@ bool FindDirectoryOfFile(FsArchive *archive, u32 fileId, u32 *directory)
     if (count == 0) {
         count = 1;
     }
+    // Every entry takes at least a byte of the table, so a walk that reads
+    // more entries than the table has bytes is going over lists that
+    // directories share: a hostile table, given up on before the work grows
+    // with directories times entries.
+    u64 budget = archive->fntSize;
     for (u32 id = 0; id < count && id < kMaxDirectories; id++) {
         FsDirPosition position;
         if (!StartDirectory(archive, id, &position)) {
@@ -220,6 +225,9 @@ bool FindDirectoryOfFile(FsArchive *archive, u32 fileId, u32 *directory)
         }
         FsDirEntry entry;
         while (ReadEntry(archive, &position, &entry, true) == EntryRead::kEntry) {
+            if (budget-- == 0) {
+                return false;
+            }
             if (!entry.isDirectory && entry.fileId.fileId == fileId) {
                 *directory = id;
                 return true;
