@@ -38,6 +38,13 @@ void PostRotation(s32 m00, s32 m01, s32 m02, s32 m10, s32 m11, s32 m12, s32 m20,
 
 constexpr s32 kOne = 4096;
 
+// Wraps as the handheld's 32-bit arithmetic does: the negation of the most
+// negative sine is itself, not undefined.
+s32 Negate(s32 value)
+{
+    return static_cast<s32>(0u - static_cast<u32>(value));
+}
+
 } // namespace
 
 void GX_SetMatrixMode(u32 mode)
@@ -102,17 +109,17 @@ void GX_MultMatrix43(const FixedMtx43 *m)
 
 void GX_RotateX(s32 sine, s32 cosine)
 {
-    PostRotation(kOne, 0, 0, 0, cosine, sine, 0, -sine, cosine);
+    PostRotation(kOne, 0, 0, 0, cosine, sine, 0, Negate(sine), cosine);
 }
 
 void GX_RotateY(s32 sine, s32 cosine)
 {
-    PostRotation(cosine, 0, -sine, 0, kOne, 0, sine, 0, cosine);
+    PostRotation(cosine, 0, Negate(sine), 0, kOne, 0, sine, 0, cosine);
 }
 
 void GX_RotateZ(s32 sine, s32 cosine)
 {
-    PostRotation(cosine, sine, 0, -sine, cosine, 0, 0, 0, kOne);
+    PostRotation(cosine, sine, 0, Negate(sine), cosine, 0, 0, 0, kOne);
 }
 
 void GX_Color(u16 colour)

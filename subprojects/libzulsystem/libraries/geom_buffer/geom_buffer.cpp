@@ -5,8 +5,10 @@
 #include "gx/gx_display.h"
 #include "sim/g3/sim_geometry_command.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -143,7 +145,15 @@ void GeomBuffer_SendDisplayList(const void *list, u32 size)
     }
     u32 channel = GX_GetDmaChannel();
     if (size < kAsyncSendMinimum || channel == GX_DMA_NOT_USE) {
+        // A list inside a loaded file need not be word-aligned: such a
+        // list's words are copied out rather than read in place.
         const auto *words = static_cast<const u32 *>(list);
+        std::vector<u32> aligned;
+        if (reinterpret_cast<uintptr_t>(list) % alignof(u32) != 0) {
+            aligned.resize(size / 4);
+            std::memcpy(aligned.data(), list, 4ull * aligned.size());
+            words = aligned.data();
+        }
         GeomBuffer_AppendCommand(words[0], words + 1, size / 4 - 1);
         return;
     }

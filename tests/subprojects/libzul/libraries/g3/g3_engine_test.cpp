@@ -65,6 +65,23 @@ TEST_F(Engine3d, RotationsPostThreeByThreeMatrices)
     EXPECT_EQ(e->position.m[2][0], 4096);
 }
 
+TEST_F(Engine3d, RotationsByTheMostNegativeSineWrap)
+{
+    // Its negation is itself in 32 bits, as the handheld computes it.
+    constexpr s32 kMin = -2147483647 - 1;
+    const struct {
+        void (*rotate)(s32, s32);
+        int row, col;  // where -sine lands
+    } cases[] = { { GX_RotateX, 2, 1 }, { GX_RotateY, 0, 2 }, { GX_RotateZ, 1, 0 } };
+    GX_SetMatrixMode(1);
+    for (const auto &c : cases) {
+        GX_Identity();
+        c.rotate(kMin, 0);
+        EXPECT_EQ(e->position.m[c.row][c.col], kMin) << c.row << ", " << c.col;
+        EXPECT_EQ(e->position.m[c.col][c.row], kMin) << c.col << ", " << c.row;
+    }
+}
+
 TEST_F(Engine3d, BoxTestResultReadsTheStatusBit)
 {
     s32 result = -5;

@@ -5,6 +5,7 @@
 
 #include "support/geometry_fixture.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -149,6 +150,25 @@ TEST_F(GeometryBuffer, WithoutADmaChannelLongListsTakeTheDirectPath)
     GeomBuffer_SendDisplayList(list.data(), 400);
     EXPECT_EQ(X(), 25);
     GeomBuffer_SetFastSend(0);
+}
+
+TEST_F(GeometryBuffer, ListsAtAnyByteOffsetAreReadWhole)
+{
+    // A list inside a loaded file may start at an odd address.
+    const struct {
+        u32 translations;
+        u32 channel;
+    } cases[] = { { 3, 3 }, { 3, GX_DMA_NOT_USE }, { 25, GX_DMA_NOT_USE } };
+    for (const auto &c : cases) {
+        GX_SetDmaChannel(c.channel);
+        s32 before = X();
+        std::vector<u32> list = Translations(c.translations);
+        u32 size = static_cast<u32>(4 * list.size());
+        std::vector<u8> file(size + 1);
+        std::memcpy(file.data() + 1, list.data(), size);
+        GeomBuffer_SendDisplayList(file.data() + 1, size);
+        EXPECT_EQ(X() - before, static_cast<s32>(c.translations)) << c.translations << " at channel " << c.channel;
+    }
 }
 
 TEST_F(GeometryBuffer, ListsShorterThanAWordSendNothing)
