@@ -40,6 +40,8 @@ void PortConfig_SetDefaults(PortConfig *config)
     config->enableAsserts = 0;
     config->breakDebuggerOnAssert = 0;
     config->walkThroughWalls = 0;
+    config->disableRandomEncounters = 0;
+    config->runFromTrainerBattles = 0;
 }
 
 int PortConfig_IniHandler(void *user, const char *section, const char *key, const char *value)

@@ -38,6 +38,15 @@ TEST(PortConfig, WrittenFileReadsBackAllSevenValues)
     }
 }
 
+TEST(PortConfig, DefaultsSetEveryField)
+{
+    PortConfig config;
+    std::memset(&config, 0x5A, sizeof config);
+    PortConfig_SetDefaults(&config);
+    const PortConfig expected { 1, 1, 0, 0, 0, 0, 0 };
+    EXPECT_EQ(std::memcmp(&config, &expected, sizeof config), 0);
+}
+
 TEST(PortConfig, OnlyLowerCaseTrueIsTrueAndNamesAreExact)
 {
     test::TempDir dir;

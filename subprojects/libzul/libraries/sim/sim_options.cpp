@@ -1,5 +1,8 @@
 #include "sim/sim_options.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,16 +95,72 @@ void WriteHalf(u8 *block, int offset, u16 value)
     block[offset + 1] = static_cast<u8>(value >> 8);
 }
 
+// Limits of the keys whose values size or pace the host; a value outside
+// them leaves the key at its default.
+constexpr s32 kMaxRenderScale = 20;   // the Config window's slider
+constexpr s32 kMaxWindowSide = 16384; // SDL refuses larger windows
+constexpr s32 kMaxVsyncInterval = 2;  // the Config window's choices
+constexpr s32 kMaxDeadzone = 32767;   // axis values are 16-bit
+
+// Stores a whole decimal number within [min, max]; false, with the number
+// untouched, for an empty value, text after the digits, hex or a number out
+// of range.
+bool ParseNumber(const char *text, s32 min, s32 max, s32 *number)
+{
+    char *end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || value < min || value > max) {
+        return false;
+    }
+    *number = static_cast<s32>(value);
+    return true;
+}
+
+// How much of a text, at most max bytes, to keep so that the written
+// "key=value" line reads back the same: a continuation line may bring an
+// inline comment (" ;") that a key line cuts, and cutting to max may leave
+// trailing blanks that the read strips.
+int StoredLength(const char *text, int max)
+{
+    int length = 0;
+    while (length < max && text[length] != '\0'
+        && !(text[length] == ';' && length > 0 && std::isspace(static_cast<unsigned char>(text[length - 1])))) {
+        length++;
+    }
+    while (length > 0 && std::isspace(static_cast<unsigned char>(text[length - 1]))) {
+        length--;
+    }
+    return length;
+}
+
 // Each byte of the text becomes one 16-bit unit, up to max units.
 void StoreUnits(u8 *block, int offset, int lengthOffset, int fieldBytes, int max, const char *text)
 {
     std::memset(block + offset, 0, static_cast<size_t>(fieldBytes));
-    int count = 0;
-    while (count < max && text[count] != '\0') {
-        WriteHalf(block, offset + count * 2, static_cast<u8>(text[count]));
-        count++;
+    int count = StoredLength(text, max);
+    for (int i = 0; i < count; i++) {
+        WriteHalf(block, offset + i * 2, static_cast<u8>(text[i]));
     }
     block[lengthOffset] = static_cast<u8>(count);
+}
+
+// Exactly the twelve hex digits that the file is written with.
+bool ParseMacAddress(const char *text, u8 *mac)
+{
+    if (std::strlen(text) != 12) {
+        return false;
+    }
+    for (int i = 0; i < 12; i++) {
+        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) {
+            return false;
+        }
+    }
+    for (int i = 0; i < 6; i++) {
+        char digits[3] = { text[i * 2], text[i * 2 + 1], '\0' };
+        mac[i] = static_cast<u8>(std::strtoul(digits, nullptr, 16));
+    }
+    return true;
 }
 
 void WriteUnits(FILE *f, const u8 *block, int offset, int lengthOffset, int max)
@@ -114,17 +173,25 @@ void WriteUnits(FILE *f, const u8 *block, int offset, int lengthOffset, int max)
 
 void StoreFirmwareField(u8 *block, const FwField &field, const char *value)
 {
+    // Numbers keep their low bits; text that is no number leaves the field.
+    s32 number = 0;
+    if (field.kind != FwKind::Flag && field.kind != FwKind::Nickname && field.kind != FwKind::Comment
+        && !ParseNumber(value, INT_MIN, INT_MAX, &number)) {
+        return;
+    }
     switch (field.kind) {
     case FwKind::Byte:
-        block[field.offset] = static_cast<u8>(std::atoi(value));
+        block[field.offset] = static_cast<u8>(number);
         break;
     case FwKind::Half:
-        WriteHalf(block, field.offset, static_cast<u16>(std::atoi(value)));
+        WriteHalf(block, field.offset, static_cast<u16>(number));
         break;
     case FwKind::Number:
     case FwKind::Digit:
     case FwKind::Flag: {
-        int number = field.kind == FwKind::Flag ? SimOptions_ParseBool(value) : std::atoi(value);
+        if (field.kind == FwKind::Flag) {
+            number = SimOptions_ParseBool(value);
+        }
         if (field.kind != FwKind::Number) {
             number &= 1;
         }
@@ -140,7 +207,8 @@ void StoreFirmwareField(u8 *block, const FwField &field, const char *value)
         StoreUnits(block, SIM_FW_COMMENT, SIM_FW_COMMENT_LENGTH, 52, SIM_FW_COMMENT_MAX, value);
         break;
     case FwKind::Offset64: {
-        s64 offset = std::atoi(value);
+        // Within 32 bits: it is written back as an int.
+        s64 offset = number;
         std::memcpy(block + field.offset, &offset, sizeof offset);
         break;
     }
@@ -182,30 +250,32 @@ void WriteFirmwareField(FILE *f, const u8 *block, const FwField &field)
 
 bool HandleGeneral(SimOptions *o, const char *key, const char *value)
 {
+    s32 number = 0;
     if (std::strcmp(key, "InternalResolutionScale") == 0) {
-        o->internalResolutionScale = std::atoi(value);
+        ParseNumber(value, 1, kMaxRenderScale, &o->internalResolutionScale);
     } else if (std::strcmp(key, "WindowWidth") == 0) {
-        o->windowWidth = std::atoi(value);
+        ParseNumber(value, 0, kMaxWindowSide, &o->windowWidth);
     } else if (std::strcmp(key, "WindowHeight") == 0) {
-        o->windowHeight = std::atoi(value);
+        ParseNumber(value, 0, kMaxWindowSide, &o->windowHeight);
     } else if (std::strcmp(key, "FullScreen") == 0) {
         o->fullScreen = static_cast<u8>(SimOptions_ParseBool(value));
     } else if (std::strcmp(key, "MasterVolume") == 0) {
-        u8 volume = static_cast<u8>(std::atoi(value));
-        o->masterVolume = (volume & 0x80) ? 127 : volume;
+        if (ParseNumber(value, INT_MIN, INT_MAX, &number)) {
+            u8 volume = static_cast<u8>(number);
+            o->masterVolume = (volume & 0x80) ? 127 : volume;
+        }
     } else if (std::strcmp(key, "ScreenLayout") == 0) {
         o->screenLayout = SimOptions_ParseLayout(value);
     } else if (std::strcmp(key, "SwapScreens") == 0) {
         o->swapScreens = SimOptions_ParseBool(value);
     } else if (std::strcmp(key, "VsyncInterval") == 0) {
-        o->vsyncInterval = static_cast<u8>(std::atoi(value));
+        if (ParseNumber(value, 0, kMaxVsyncInterval, &number)) {
+            o->vsyncInterval = static_cast<u8>(number);
+        }
     } else if (std::strcmp(key, "CapFrameRate") == 0) {
         o->capFrameRate = static_cast<u8>(SimOptions_ParseBool(value));
     } else if (std::strcmp(key, "MacAddr") == 0) {
-        if (std::strlen(value) >= 12) {
-            u8 *m = o->macAddr;
-            std::sscanf(value, "%2hhx%2hhx%2hhx%2hhx%2hhx%2hhx", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5]);
-        }
+        ParseMacAddress(value, o->macAddr);
     } else {
         return false;
     }
@@ -215,19 +285,19 @@ bool HandleGeneral(SimOptions *o, const char *key, const char *value)
 bool HandlePad(SimOptions *o, const char *key, const char *value)
 {
     if (std::strcmp(key, "JoyAxisDeadzone") == 0) {
-        o->joyAxisDeadzone = std::atoi(value);
+        ParseNumber(value, 0, kMaxDeadzone, &o->joyAxisDeadzone);
         return true;
     }
     if (std::strcmp(key, "GUIKey") == 0) {
-        o->guiKey = std::atoi(value);
+        ParseNumber(value, INT_MIN, INT_MAX, &o->guiKey);
         return true;
     }
     if (std::strcmp(key, "FrameCapKey") == 0) {
-        o->frameCapKey = std::atoi(value);
+        ParseNumber(value, INT_MIN, INT_MAX, &o->frameCapKey);
         return true;
     }
     if (std::strcmp(key, "FrameCapToggleKey") == 0) {
-        o->frameCapToggleKey = std::atoi(value);
+        ParseNumber(value, INT_MIN, INT_MAX, &o->frameCapToggleKey);
         return true;
     }
     for (int i = 0; i < SIM_BUTTON_COUNT; i++) {
@@ -236,11 +306,11 @@ bool HandlePad(SimOptions *o, const char *key, const char *value)
             continue;
         }
         if (std::strcmp(key + length, "Key") == 0) {
-            o->keys[i] = std::atoi(value);
+            ParseNumber(value, INT_MIN, INT_MAX, &o->keys[i]);
             return true;
         }
         if (std::strcmp(key + length, "JoyKey") == 0) {
-            o->joyKeys[i] = std::atoi(value);
+            ParseNumber(value, INT_MIN, INT_MAX, &o->joyKeys[i]);
             return true;
         }
     }
@@ -339,7 +409,7 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
         && std::strcmp(key, "ServerIp") == 0) {
         // Written under [LAN]; [Net] is still honoured for older files.
         std::memset(o->serverIp, 0, sizeof o->serverIp);
-        std::strncpy(o->serverIp, value, sizeof o->serverIp - 1);
+        std::memcpy(o->serverIp, value, static_cast<size_t>(StoredLength(value, SIM_SERVER_IP_SIZE - 1)));
     }
     return 1;
 }

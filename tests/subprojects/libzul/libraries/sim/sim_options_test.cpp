@@ -236,6 +236,107 @@ TEST(SimOptions, NumbersAndBitsOfSingleKeys)
     EXPECT_EQ(fw[SIM_FW_COMMENT_LENGTH], SIM_FW_COMMENT_MAX);
 }
 
+struct BadValueCase {
+    const char *line; // under its section
+    s32 (*field)(const SimOptions &);
+    s32 expected;
+};
+
+s32 Scale(const SimOptions &o) { return o.internalResolutionScale; }
+s32 Width(const SimOptions &o) { return o.windowWidth; }
+s32 Height(const SimOptions &o) { return o.windowHeight; }
+s32 Vsync(const SimOptions &o) { return o.vsyncInterval; }
+s32 Volume(const SimOptions &o) { return o.masterVolume; }
+s32 MacFirst(const SimOptions &o) { return o.macAddr[0]; }
+s32 Deadzone(const SimOptions &o) { return o.joyAxisDeadzone; }
+s32 KeyA(const SimOptions &o) { return o.keys[SIM_BUTTON_A]; }
+s32 JoyStart(const SimOptions &o) { return o.joyKeys[SIM_BUTTON_START]; }
+s32 GuiKey(const SimOptions &o) { return o.guiKey; }
+s32 Birthday(const SimOptions &o) { return o.firmwareUserSettings[SIM_FW_BIRTHDAY_MONTH]; }
+s32 RtcOffset(const SimOptions &o)
+{
+    s64 offset;
+    std::memcpy(&offset, o.firmwareUserSettings + SIM_FW_RTC_OFFSET, sizeof offset);
+    return static_cast<s32>(offset);
+}
+
+// A value that sizes or paces the host beyond what it can take, or that is
+// no decimal number at all, leaves the key at its default.
+const BadValueCase kBadValues[] = {
+    { "[General]\nInternalResolutionScale=0", Scale, 10 },
+    { "[General]\nInternalResolutionScale=-3", Scale, 10 },
+    { "[General]\nInternalResolutionScale=21", Scale, 10 },
+    { "[General]\nInternalResolutionScale=2147483647", Scale, 10 },
+    { "[General]\nInternalResolutionScale=abc", Scale, 10 },
+    { "[General]\nInternalResolutionScale=1", Scale, 1 },
+    { "[General]\nInternalResolutionScale=20", Scale, 20 },
+    { "[General]\nWindowWidth=16385", Width, 0 },
+    { "[General]\nWindowWidth=-640", Width, 0 },
+    { "[General]\nWindowWidth=0x280", Width, 0 },
+    { "[General]\nWindowWidth=16384", Width, 16384 },
+    { "[General]\nWindowHeight=4294967776", Height, 0 },
+    { "[General]\nWindowHeight=480px", Height, 0 },
+    { "[General]\nVsyncInterval=3", Vsync, 1 },
+    { "[General]\nVsyncInterval=255", Vsync, 1 },
+    { "[General]\nVsyncInterval=-1", Vsync, 1 },
+    { "[General]\nVsyncInterval=", Vsync, 1 },
+    { "[General]\nVsyncInterval=0", Vsync, 0 },
+    { "[General]\nMasterVolume=loud", Volume, 127 },
+    { "[General]\nMacAddr=01zz45678901", MacFirst, 0x98 },
+    { "[General]\nMacAddr=0123456789abcd", MacFirst, 0x98 },
+    { "[General]\nMacAddr=+1+2+3+4+5+6", MacFirst, 0x98 },
+    { "[PAD]\nJoyAxisDeadzone=-2147483648", Deadzone, 8191 },
+    { "[PAD]\nJoyAxisDeadzone=32768", Deadzone, 8191 },
+    { "[PAD]\nJoyAxisDeadzone=32767", Deadzone, 32767 },
+    { "[PAD]\nAKey=", KeyA, 122 },
+    { "[PAD]\nAKey=z", KeyA, 122 },
+    { "[PAD]\nAKey=2147483648", KeyA, 122 },
+    { "[PAD]\nAKey=-7", KeyA, -7 },
+    { "[PAD]\nStartJoyKey=6x", JoyStart, 6 },
+    { "[PAD]\nGUIKey=0x60", GuiKey, 96 },
+    { "[OSNVRAM]\nOwner_BirthdayMonth=May", Birthday, 0 },
+    { "[OSNVRAM]\nOption_RTCOffset=9999999999", RtcOffset, 0 },
+};
+
+TEST(SimOptions, BadValuesLeaveTheDefault)
+{
+    test::TempDir dir;
+    for (const BadValueCase &c : kBadValues) {
+        SimOptions o = LoadFrom(std::string(c.line) + "\n");
+        EXPECT_EQ(c.field(o), c.expected) << c.line;
+    }
+}
+
+struct TextCase {
+    const char *file;
+    const char *serverIp;
+    int nicknameLength;
+};
+
+// Text cut to its field, or taken from a continuation line, is stored as
+// the written line will read back.
+const TextCase kTexts[] = {
+    { "[LAN]\nServerIp=12345678901234 5\n", "12345678901234", 6 },
+    { "[LAN]\nServerIp=1.2.3.4\n  10.0.0.1 ;old\n", "10.0.0.1", 6 },
+    { "[OSNVRAM]\nOwner_Nickname=ABCDEFGHI J\n", "127.0.0.1", 9 },
+    { "[OSNVRAM]\nOwner_Nickname=X\n  Bo ;b\n", "127.0.0.1", 2 },
+};
+
+TEST(SimOptions, CutTextReadsBackTheSame)
+{
+    test::TempDir dir;
+    for (const TextCase &c : kTexts) {
+        SimOptions read = LoadFrom(c.file);
+        EXPECT_STREQ(read.serverIp, c.serverIp) << c.file;
+        EXPECT_EQ(read.firmwareUserSettings[SIM_FW_NICKNAME_LENGTH], c.nicknameLength) << c.file;
+        ASSERT_EQ(SimOptions_Write(&read), 1);
+        SimOptions again;
+        SimOptions_SetDefaults(&again);
+        ASSERT_EQ(SimOptions_Load(&again), 1);
+        EXPECT_EQ(std::memcmp(&again, &read, sizeof read), 0) << c.file;
+    }
+}
+
 TEST(SimOptions, ServerAddressIsReadWhereItIsWrittenAndFromNet)
 {
     test::TempDir dir;
