@@ -46,6 +46,25 @@ protected:
         [this](const char *title, const char *text) { boxes_.push_back(std::string(title) + ": " + text); });
 
     ~SaveUpgrade() override { SIM_SetMessageBoxHandler(previous_); }
+
+    // A start-up over this save.bin that upgrades it and resets (the
+    // re-executed process only records that it ran), leaving the original
+    // in the backup; then the next start's container.
+    SaveData *StartAfterUpgradeReset(const std::vector<u8> &original)
+    {
+        test::WriteBytes(SAVE_FILE_PATH, original);
+        std::string probe = dir_.file("reset-probe");
+        test::ChildResult child = test::ForkRun([&] {
+            setenv(test::kArgvProbeVariable, probe.c_str(), 1);
+            test::StartSaveContainer();
+            return 3;
+        });
+        EXPECT_TRUE(child.exited);
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_TRUE(test::FileExists(probe));
+        EXPECT_EQ(test::ReadBytes(SAVE_FILE_BACKUP_PATH), original);
+        return test::StartSaveContainer();
+    }
 };
 
 TEST_F(SaveUpgrade, ConvertingAHalfMovesEveryFieldToItsNewPlace)
@@ -140,18 +159,7 @@ TEST_F(SaveUpgrade, ADamagedOlderSaveDoesNotLoadAfterTheUpgrade)
 {
     std::vector<u8> original = OldImage(fields_);
     std::memset(original.data() + 4096, 0xFF, 4096);
-    test::WriteBytes(SAVE_FILE_PATH, original);
-    std::string probe = dir_.file("reset-probe");
-    test::ChildResult child = test::ForkRun([&] {
-        setenv(test::kArgvProbeVariable, probe.c_str(), 1);
-        test::StartSaveContainer();
-        return 3;
-    });
-    EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_TRUE(test::FileExists(probe));
-    EXPECT_EQ(test::ReadBytes(SAVE_FILE_BACKUP_PATH), original);
-
-    SaveData *save = test::StartSaveContainer();
+    SaveData *save = StartAfterUpgradeReset(original);
     EXPECT_EQ(SaveData_Exists(save), 0u);
     EXPECT_EQ(SaveData_GetLoadFlags(save), static_cast<u32>(SAVE_LOAD_UNUSABLE));
 }
@@ -215,24 +223,10 @@ TEST_F(SaveUpgrade, AConversionThatCannotBeWrittenIsNotReported)
     EXPECT_EQ(child.exitCode, 0) << child.output;
 }
 
-// Start-up converts, resets (the re-executed process only records that it
-// ran), and the next start loads the converted save.
+// Start-up converts, resets, and the next start loads the converted save.
 TEST_F(SaveUpgrade, StartUpConvertsResetsAndThenLoadsTheSave)
 {
-    std::vector<u8> original = OldImage(fields_);
-    test::WriteBytes(SAVE_FILE_PATH, original);
-    std::string probe = dir_.file("reset-probe");
-    test::ChildResult child = test::ForkRun([&] {
-        setenv(test::kArgvProbeVariable, probe.c_str(), 1);
-        test::StartSaveContainer();
-        return 3;
-    });
-    EXPECT_TRUE(child.exited);
-    EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_TRUE(test::FileExists(probe));
-    EXPECT_EQ(test::ReadBytes(SAVE_FILE_BACKUP_PATH), original);
-
-    SaveData *save = test::StartSaveContainer();
+    SaveData *save = StartAfterUpgradeReset(OldImage(fields_));
     EXPECT_EQ(SaveData_Exists(save), 1u);
     EXPECT_EQ(SaveData_GetLoadFlags(save), 0u);
     EXPECT_EQ(save->globalCounter, fields_.globalCounter);
