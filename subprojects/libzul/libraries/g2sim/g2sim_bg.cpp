@@ -44,6 +44,14 @@ struct BgPalettes {
     u32 colors256[256];
 };
 
+// G2Sim_ColorToRgba by arithmetic rather than its table, so that loops
+// converting many colours at once vectorise.
+u32 PaletteColorRgba(u32 color)
+{
+    return static_cast<u32>(Color_5To8(color)) | static_cast<u32>(Color_5To8(color >> 5)) << 8
+        | static_cast<u32>(Color_5To8(color >> 10)) << 16 | 0xFF000000u;
+}
+
 // The 16 extended palettes of one slot as RGBA, converted when a BG that
 // uses the slot starts its frame; colour 0 is transparent.
 struct ExtPalettes {
@@ -57,11 +65,10 @@ struct ExtPalettes {
             const u8 *source = start + palette * kExtPaletteBytes;
             colors[palette][0] = 0;
             for (u32 i = 1; i < 256; i++) {
-                colors[palette][i] = G2Sim_ColorToRgba(G2Sim_Read16(source, i * 2));
+                colors[palette][i] = PaletteColorRgba(G2Sim_Read16(source, i * 2));
             }
         }
     }
-    const u32 *Get(u32 palette) const { return colors[palette & 15]; }
 };
 
 ExtPalettes sExtPalettes;
@@ -181,82 +188,218 @@ void ApplyWindow0(const BgLine &l)
     }
 }
 
-void DrawTextLine(const BgLine &l)
+// Up to 8 consecutive lines of a text BG that read the same row of map
+// entries, l.line the first: each entry is read once for all of them.
+struct TextLines {
+    int count;
+    u32 *rows[8];
+};
+
+// Where the lines read their map entries and character rows.
+struct TextSource {
+    const u8 *bg;
+    u32 mask;
+    u32 blocks[2]; // the map row's two 2 KiB blocks: the right one holds columns 256-511 of a 512-wide map
+    u32 widthMask;
+    u32 charBase;
+    u32 charRow; // of the first line; the others follow it
+};
+
+u16 TextEntry(const TextSource &t, u32 u)
+{
+    u &= t.widthMask;
+    return G2Sim_Read16(t.bg, (t.blocks[(u >> 8) & 1] + ((u >> 3) & 31) * 2) & t.mask);
+}
+
+// The 8 pixels of a character row of the entry, leftmost in the low bits.
+// Flips come from the map, pixel data in effect; they are applied without
+// branches.
+u32 TextBits4(const TextSource &t, u16 entry, u32 charRow)
+{
+    u32 row = charRow ^ (((entry >> 11) & 1) * 7);
+    u32 bits = G2Sim_Read32(t.bg, (t.charBase + (entry & 0x3FFu) * 32 + row * 4) & t.mask);
+    u32 flipMask = 0u - ((entry >> 10) & 1);
+    return (ReverseNibbles(bits) & flipMask) | (bits & ~flipMask);
+}
+
+u64 TextBits8(const TextSource &t, u16 entry, u32 charRow)
+{
+    u32 row = charRow ^ (((entry >> 11) & 1) * 7);
+    u64 bits = G2Sim_Read64(t.bg, (t.charBase + (entry & 0x3FFu) * 64 + row * 8) & t.mask);
+    u64 flipMask = 0ull - ((entry >> 10) & 1);
+    return (__builtin_bswap64(bits) & flipMask) | (bits & ~flipMask);
+}
+
+// 16-colour lines: the first and last tiles may be cut by the scroll, the
+// whole tiles between take two pixels per byte from the palette line's pair
+// table. The source and lines are taken by value and the pointers copied,
+// so that the compiler need not reload them after each store to a row.
+void DrawText4Lines(const BgLine &l, TextSource t, TextLines lines, u32 u)
+{
+    const u32 *colors16 = l.palettes->colors16;
+    const BgPalettes *palettes = l.palettes;
+    PixelPairs *pixelPairs = l.pairs;
+    int x = 0;
+    u32 column = u & 7;
+    if (column != 0) {
+        u16 entry = TextEntry(t, u);
+        const u32 *palette = colors16 + (entry >> 12) * 16;
+        int count = static_cast<int>(8 - column);
+        for (int i = 0; i < lines.count; i++) {
+            u32 bits = TextBits4(t, entry, t.charRow + static_cast<u32>(i)) >> (column * 4);
+            for (int k = 0; k < count; k++) {
+                lines.rows[i][k] = palette[(bits >> (k * 4)) & 0xF];
+            }
+        }
+        x = count;
+        u += static_cast<u32>(count);
+    }
+    for (; x + 8 <= G2SIM_LAYER_WIDTH; x += 8, u += 8) {
+        u16 entry = TextEntry(t, u);
+        const u64 *pairs = pixelPairs->Line(*palettes, entry >> 12);
+        for (int i = 0; i < lines.count; i++) {
+            u32 bits = TextBits4(t, entry, t.charRow + static_cast<u32>(i));
+            u64 two[4] = { pairs[bits & 0xFF], pairs[(bits >> 8) & 0xFF], pairs[(bits >> 16) & 0xFF], pairs[bits >> 24] };
+            std::memcpy(lines.rows[i] + x, two, sizeof two);
+        }
+    }
+    if (x < G2SIM_LAYER_WIDTH) {
+        u16 entry = TextEntry(t, u);
+        const u32 *palette = colors16 + (entry >> 12) * 16;
+        for (int i = 0; i < lines.count; i++) {
+            u32 bits = TextBits4(t, entry, t.charRow + static_cast<u32>(i));
+            for (int k = 0; x + k < G2SIM_LAYER_WIDTH; k++) {
+                lines.rows[i][x + k] = palette[(bits >> (k * 4)) & 0xF];
+            }
+        }
+    }
+}
+
+// 256-colour lines; paletteMask is 15 with extended palettes (the entry
+// picks one of the 16 tables from palettes), 0 without.
+void DrawText8Lines(TextSource t, TextLines lines, u32 u, const u32 *palettes, u32 paletteMask)
+{
+    int x = 0;
+    u32 column = u & 7;
+    if (column != 0) {
+        u16 entry = TextEntry(t, u);
+        const u32 *palette = palettes + ((entry >> 12) & paletteMask) * 256;
+        int count = static_cast<int>(8 - column);
+        for (int i = 0; i < lines.count; i++) {
+            u64 bits = TextBits8(t, entry, t.charRow + static_cast<u32>(i)) >> (column * 8);
+            for (int k = 0; k < count; k++) {
+                lines.rows[i][k] = palette[static_cast<u32>(bits >> (k * 8)) & 0xFF];
+            }
+        }
+        x = count;
+        u += static_cast<u32>(count);
+    }
+    for (; x + 8 <= G2SIM_LAYER_WIDTH; x += 8, u += 8) {
+        u16 entry = TextEntry(t, u);
+        const u32 *palette = palettes + ((entry >> 12) & paletteMask) * 256;
+        for (int i = 0; i < lines.count; i++) {
+            u64 bits = TextBits8(t, entry, t.charRow + static_cast<u32>(i));
+            u32 low = static_cast<u32>(bits);
+            u32 high = static_cast<u32>(bits >> 32);
+            u32 pixels[8] = { palette[low & 0xFF], palette[(low >> 8) & 0xFF], palette[(low >> 16) & 0xFF],
+                palette[low >> 24], palette[high & 0xFF], palette[(high >> 8) & 0xFF], palette[(high >> 16) & 0xFF],
+                palette[high >> 24] };
+            std::memcpy(lines.rows[i] + x, pixels, sizeof pixels);
+        }
+    }
+    if (x < G2SIM_LAYER_WIDTH) {
+        u16 entry = TextEntry(t, u);
+        const u32 *palette = palettes + ((entry >> 12) & paletteMask) * 256;
+        for (int i = 0; i < lines.count; i++) {
+            u64 bits = TextBits8(t, entry, t.charRow + static_cast<u32>(i));
+            for (int k = 0; x + k < G2SIM_LAYER_WIDTH; k++) {
+                lines.rows[i][x + k] = palette[static_cast<u32>(bits >> (k * 8)) & 0xFF];
+            }
+        }
+    }
+}
+
+// The map line (row of pixels within the map) a screen line shows.
+u32 TextMapLine(const BgLine &l, int line)
+{
+    u32 scroll = l.engine.registers->bgofs[l.bg].ofs;
+    bool tall = (l.control >> 15) & 1;
+    return (((scroll >> 16) & 0x1FF) + static_cast<u32>(line)) & (tall ? 511 : 255);
+}
+
+void DrawTextLines(const BgLine &l, const TextLines &lines)
 {
     const G2SimEngine &e = l.engine;
     u32 scroll = e.registers->bgofs[l.bg].ofs;
     bool wide = (l.control >> 14) & 1;
     bool tall = (l.control >> 15) & 1;
-    u32 widthMask = wide ? 511 : 255;
-    u32 v = (((scroll >> 16) & 0x1FF) + l.line) & (tall ? 511 : 255);
+    u32 v = TextMapLine(l, l.line);
     u32 rowBase = ScreenBase(l) + ((v / 8) % 32) * 64;
     if (tall && v >= 256) {
         rowBase += wide ? 4096 : 2048;
     }
-    u32 charBase = CharBase(l);
-    bool color256 = (l.control & BGCNT_COLOR_256) != 0;
+    TextSource t;
+    t.bg = e.bg;
+    t.mask = e.bgMask;
+    t.blocks[0] = rowBase;
+    t.blocks[1] = rowBase + (wide ? 2048u : 0u);
+    t.widthMask = wide ? 511 : 255;
+    t.charBase = CharBase(l);
+    t.charRow = v & 7;
+    u32 u = scroll & 0x1FF;
 
-    ExtPalettes *ext = nullptr;
-    if (color256 && UsesExtPalettes(l)) {
+    if ((l.control & BGCNT_COLOR_256) == 0) {
+        DrawText4Lines(l, t, lines, u);
+    } else if (UsesExtPalettes(l)) {
         u32 slot = l.bg;
         if (l.bg < 2 && (l.control & BGCNT_EXT_SLOT_OR_WRAP) != 0) {
             slot += 2;
         }
-        ext = ExtSlot(l, slot);
+        ExtPalettes *ext = ExtSlot(l, slot);
         if (ext == nullptr) {
-            ClearRow(l.row);
+            for (int i = 0; i < lines.count; i++) {
+                ClearRow(lines.rows[i]);
+            }
             return;
         }
+        DrawText8Lines(t, lines, u, ext->colors[0], 15);
+    } else {
+        DrawText8Lines(t, lines, u, l.palettes->colors256, 0);
     }
+    BgLine windowed = l;
+    for (int i = 0; i < lines.count; i++) {
+        windowed.line = l.line + i;
+        windowed.row = lines.rows[i];
+        ApplyWindow0(windowed);
+    }
+}
 
-    // The map row's two 2 KiB blocks: the right one holds columns 256-511
-    // of a 512-wide map.
-    const u8 *bg = e.bg;
-    u32 mask = e.bgMask;
-    u32 blocks[2] = { rowBase, rowBase + (wide ? 2048u : 0u) };
-    u32 u = scroll & 0x1FF;
-    int x = 0;
-    while (x < G2SIM_LAYER_WIDTH) {
-        u &= widthMask;
-        u16 entry = G2Sim_Read16(bg, (blocks[(u >> 8) & 1] + ((u >> 3) & 31) * 2) & mask);
-        u32 character = entry & 0x3FF;
-        // Flips come from the map, pixel data in effect; they are applied
-        // without branches.
-        u32 charRow = (v & 7) ^ (((entry >> 11) & 1) * 7);
-        u32 hflip = (entry >> 10) & 1;
-        int column = static_cast<int>(u & 7);
-        int count = std::min(8 - column, G2SIM_LAYER_WIDTH - x);
-        u32 *out = l.row + x;
-        if (!color256) {
-            u32 bits = G2Sim_Read32(bg, (charBase + character * 32 + charRow * 4) & mask);
-            u32 flipMask = 0u - hflip;
-            bits = ((ReverseNibbles(bits) & flipMask) | (bits & ~flipMask)) >> (column * 4);
-            if (count == 8) {
-                // Two pixels per byte of the row, from the palette line's pair table.
-                const u64 *pairs = l.pairs->Line(*l.palettes, entry >> 12);
-                for (int k = 0; k < 4; k++) {
-                    u64 two = pairs[(bits >> (k * 8)) & 0xFF];
-                    std::memcpy(out + 2 * k, &two, sizeof two);
-                }
-            } else {
-                const u32 *palette = l.palettes->colors16 + (entry >> 12) * 16;
-                for (int k = 0; k < count; k++) {
-                    out[k] = palette[(bits >> (k * 4)) & 0xF];
-                }
-            }
-        } else {
-            u64 bits = G2Sim_Read64(bg, (charBase + character * 64 + charRow * 8) & mask);
-            u64 flipMask = 0ull - hflip;
-            bits = ((__builtin_bswap64(bits) & flipMask) | (bits & ~flipMask)) >> (column * 8);
-            const u32 *palette = ext != nullptr ? ext->Get(entry >> 12) : l.palettes->colors256;
-            for (int k = 0; k < count; k++) {
-                out[k] = palette[static_cast<u32>(bits >> (k * 8)) & 0xFF];
-            }
+void DrawTextLine(const BgLine &l)
+{
+    TextLines lines {};
+    lines.count = 1;
+    lines.rows[0] = l.row;
+    DrawTextLines(l, lines);
+}
+
+// All lines of the frame, each group of lines that shares a row of map
+// entries at once.
+void DrawTextFrame(BgLine &l, u32 *image)
+{
+    int engine = l.engine.main ? 0 : 1;
+    int line = 0;
+    while (line < G2SIM_SCREEN_LINES) {
+        TextLines lines {};
+        lines.count = std::min(static_cast<int>(8 - (TextMapLine(l, line) & 7)), G2SIM_SCREEN_LINES - line);
+        for (int i = 0; i < lines.count; i++) {
+            lines.rows[i] = image + G2SIM_GetLayerRow(engine, line + i) * G2SIM_LAYER_WIDTH;
         }
-        x += count;
-        u += count;
+        l.line = line;
+        l.firstLineOfFrame = line == 0;
+        l.row = lines.rows[0];
+        DrawTextLines(l, lines);
+        line += lines.count;
     }
-    ApplyWindow0(l);
 }
 
 AffineReference &Reference(const BgLine &l)
@@ -275,29 +418,56 @@ const BgAffineRegisters &AffineBlock(const BgLine &l)
     return l.bg == 2 ? l.engine.registers->bg2 : l.engine.registers->bg3;
 }
 
-template <bool Wrap, typename Sample>
-void WalkSamples(u32 *row, int count, u32 x, u32 y, u32 pa, u32 pc, u32 width, u32 height, Sample sample)
+// Pixels per pass of WalkSamples.
+constexpr int kSampleChunk = 32;
+
+// A sampler splits each sample in two: Locate, plain arithmetic on the
+// texel (tx, ty) that the compiler can vectorise, giving two words; then
+// Fetch, the reads, from those words. Locate masks every address it makes,
+// so a texel outside the area reads nothing out of bounds. A sampler may
+// also have Finish, a pass over the pass's pixels after the reads.
+template <bool Wrap, typename Sampler>
+void WalkSamples(u32 *row, int count, u32 x, u32 y, u32 pa, u32 pc, u32 width, u32 height, const Sampler &source)
 {
-    for (int i = 0; i < count; i++) {
-        u32 tx = static_cast<u32>(static_cast<s32>(x) >> 8);
-        u32 ty = static_cast<u32>(static_cast<s32>(y) >> 8);
-        if (Wrap) {
-            // width and height are powers of two
-            row[i] = sample(tx & (width - 1), ty & (height - 1));
-        } else {
-            row[i] = (tx < width && ty < height) ? sample(tx, ty) : 0;
+    // A local copy: the compiler need not reload its fields after each
+    // store to the row.
+    const Sampler sampler = source;
+    for (int start = 0; start < count; start += kSampleChunk) {
+        int n = std::min(kSampleChunk, count - start);
+        u32 first[kSampleChunk];
+        u32 second[kSampleChunk];
+        bool inside[kSampleChunk];
+        for (int i = 0; i < n; i++) {
+            u32 step = static_cast<u32>(i);
+            u32 tx = static_cast<u32>(static_cast<s32>(x + pa * step) >> 8);
+            u32 ty = static_cast<u32>(static_cast<s32>(y + pc * step) >> 8);
+            if (Wrap) {
+                // width and height are powers of two
+                tx &= width - 1;
+                ty &= height - 1;
+            } else {
+                inside[i] = tx < width && ty < height;
+            }
+            sampler.Locate(tx, ty, &first[i], &second[i]);
         }
-        x += pa;
-        y += pc;
+        u32 *out = row + start;
+        for (int i = 0; i < n; i++) {
+            out[i] = (Wrap || inside[i]) ? sampler.Fetch(first[i], second[i]) : 0;
+        }
+        if constexpr (requires { sampler.Finish(out, n); }) {
+            sampler.Finish(out, n);
+        }
+        x += pa * static_cast<u32>(n);
+        y += pc * static_cast<u32>(n);
     }
 }
 
-// Walks the line's sample points: sample(tx, ty) for each pixel inside the
-// width x height area (wrapped when the BG wraps), 0 for the others. The
+// Walks the line's sample points: the sampler's colour for each pixel inside
+// the width x height area (wrapped when the BG wraps), 0 for the others. The
 // sample point is kept in wrapping 32-bit arithmetic, so no register value
 // overflows it.
-template <typename Sample>
-void WalkAffineLine(const BgLine &l, u32 width, u32 height, Sample sample)
+template <typename Sampler>
+void WalkAffineLine(const BgLine &l, u32 width, u32 height, const Sampler &sample)
 {
     const BgAffineRegisters &block = AffineBlock(l);
     AffineReference &reference = Reference(l);
@@ -320,8 +490,8 @@ constexpr int kAffineBlockColumns = 32;
 // The same sample points as WalkAffineLine for lines 0-191, block by block.
 // Starting a block at column c adds c x PA to the line's reference point,
 // which in wrapping arithmetic equals stepping c times.
-template <bool Wrap, typename Sample>
-void WalkAffineBlocks(const BgLine &l, u32 *image, u32 width, u32 height, Sample sample)
+template <bool Wrap, typename Sampler>
+void WalkAffineBlocks(const BgLine &l, u32 *image, u32 width, u32 height, const Sampler &sample)
 {
     const BgAffineRegisters &block = AffineBlock(l);
     AffineReference &reference = Reference(l);
@@ -351,8 +521,8 @@ void WalkAffineBlocks(const BgLine &l, u32 *image, u32 width, u32 height, Sample
 struct AffineWalk {
     u32 *image; // null: the line alone
 
-    template <typename Sample>
-    void operator()(const BgLine &l, u32 width, u32 height, Sample sample) const
+    template <typename Sampler>
+    void operator()(const BgLine &l, u32 width, u32 height, const Sampler &sample) const
     {
         if (image == nullptr) {
             WalkAffineLine(l, width, height, sample);
@@ -364,46 +534,81 @@ struct AffineWalk {
     }
 };
 
+struct AffineSampler {
+    const u8 *bg;
+    u32 mask;
+    u32 rowShift; // map entries per row: 1 << rowShift
+    u32 screenBase;
+    u32 charBase;
+    const u32 *palette;
+
+    void Locate(u32 tx, u32 ty, u32 *entry, u32 *pixel) const
+    {
+        *entry = (screenBase + ((ty >> 3) << rowShift) + (tx >> 3)) & mask;
+        *pixel = charBase + ((ty & 7) << 3) + (tx & 7);
+    }
+    u32 Fetch(u32 entry, u32 pixel) const { return palette[bg[(pixel + bg[entry] * 64u) & mask]]; }
+};
+
 void DrawAffine(const BgLine &l, AffineWalk walk)
 {
-    const u8 *bg = l.engine.bg;
-    u32 mask = l.engine.bgMask;
-    u32 size = 128u << ((l.control >> 14) & 3);
-    u32 entriesPerRow = size / 8;
-    u32 screenBase = ScreenBase(l);
-    u32 charBase = CharBase(l);
-    const u32 *palette = l.palettes->colors256;
-    walk(l, size, size, [=](u32 tx, u32 ty) -> u32 {
-        u32 character = bg[(screenBase + (ty / 8) * entriesPerRow + tx / 8) & mask];
-        return palette[bg[(charBase + character * 64 + (ty & 7) * 8 + (tx & 7)) & mask]];
-    });
+    u32 sizeShift = (l.control >> 14) & 3;
+    u32 size = 128u << sizeShift;
+    AffineSampler sampler { l.engine.bg, l.engine.bgMask, 4 + sizeShift, ScreenBase(l), CharBase(l),
+        l.palettes->colors256 };
+    walk(l, size, size, sampler);
 }
+
+// The pixel offset inside a character for each pair of flip bits of a map
+// entry (bit 0 horizontal, bit 1 vertical), as an XOR on row * 8 + column.
+constexpr u32 kFlipOffsets[4] = { 0, 7, 56, 63 };
+
+struct ExtendedAffineSampler {
+    const u8 *bg;
+    u32 mask;
+    u32 rowShift; // bytes of map per row of entries: 1 << rowShift
+    u32 screenBase;
+    u32 charBase;
+    // With extended palettes the entry's palette number picks one of 16
+    // tables of 256; without, every entry uses the standard one.
+    const u32 *palettes;
+    u32 paletteBits;
+
+    void Locate(u32 tx, u32 ty, u32 *entry, u32 *offset) const
+    {
+        *entry = (screenBase + ((ty >> 3) << rowShift) + ((tx >> 3) << 1)) & mask;
+        *offset = ((ty & 7) << 3) | (tx & 7);
+    }
+    u32 Fetch(u32 entryAddress, u32 offset) const
+    {
+        u32 entry = G2Sim_Read16(bg, entryAddress);
+        u32 pixel = bg[(charBase + (entry & 0x3FF) * 64 + (offset ^ kFlipOffsets[(entry >> 10) & 3])) & mask];
+        return palettes[((entry & paletteBits) >> 4) | pixel];
+    }
+};
+
+struct EmptySampler {
+    void Locate(u32, u32, u32 *first, u32 *second) const { *first = *second = 0; }
+    u32 Fetch(u32, u32) const { return 0; }
+};
 
 void DrawExtendedAffine(const BgLine &l, AffineWalk walk)
 {
-    const u8 *bg = l.engine.bg;
-    u32 mask = l.engine.bgMask;
-    u32 size = 128u << ((l.control >> 14) & 3);
-    u32 entriesPerRow = size / 8;
-    u32 screenBase = ScreenBase(l);
-    u32 charBase = CharBase(l);
-    ExtPalettes *ext = nullptr;
+    u32 sizeShift = (l.control >> 14) & 3;
+    u32 size = 128u << sizeShift;
+    ExtendedAffineSampler sampler { l.engine.bg, l.engine.bgMask, 5 + sizeShift, ScreenBase(l), CharBase(l),
+        l.palettes->colors256, 0 };
     if (UsesExtPalettes(l)) {
-        ext = ExtSlot(l, static_cast<u32>(l.bg));
+        ExtPalettes *ext = ExtSlot(l, static_cast<u32>(l.bg));
         if (ext == nullptr) {
             // Still steps the reference point for the lines below.
-            walk(l, size, size, [](u32, u32) -> u32 { return 0; });
+            walk(l, size, size, EmptySampler {});
             return;
         }
+        sampler.palettes = ext->colors[0];
+        sampler.paletteBits = 0xF000;
     }
-    const u32 *standard = l.palettes->colors256;
-    walk(l, size, size, [=](u32 tx, u32 ty) -> u32 {
-        u16 entry = G2Sim_Read16(bg, (screenBase + ((ty / 8) * entriesPerRow + tx / 8) * 2) & mask);
-        u32 row = (ty & 7) ^ (((entry >> 11) & 1) * 7);
-        u32 column = (tx & 7) ^ (((entry >> 10) & 1) * 7);
-        u32 pixel = bg[(charBase + (entry & 0x3FF) * 64 + row * 8 + column) & mask];
-        return (ext != nullptr ? ext->Get(entry >> 12) : standard)[pixel];
-    });
+    walk(l, size, size, sampler);
 }
 
 struct BitmapSize {
@@ -412,24 +617,48 @@ struct BitmapSize {
 };
 const BitmapSize kBitmapSizes[4] = { { 128, 128 }, { 256, 256 }, { 512, 256 }, { 512, 512 } };
 
+struct DirectBitmapSampler {
+    const u8 *bg;
+    u32 mask;
+    u32 base;
+    u32 widthShift;
+
+    void Locate(u32 tx, u32 ty, u32 *address, u32 *) const
+    {
+        *address = (base + (((ty << widthShift) + tx) << 1)) & mask;
+    }
+    // The colours, converted by Finish in a loop the compiler vectorises.
+    u32 Fetch(u32 address, u32) const { return G2Sim_Read16(bg, address); }
+    void Finish(u32 *out, int count) const
+    {
+        for (int i = 0; i < count; i++) {
+            u32 color = out[i];
+            out[i] = (color & COLOR_OPAQUE) != 0 ? PaletteColorRgba(color) : 0;
+        }
+    }
+};
+
+struct IndexedBitmapSampler {
+    const u8 *bg;
+    u32 mask;
+    u32 base;
+    u32 widthShift;
+    const u32 *palette;
+
+    void Locate(u32 tx, u32 ty, u32 *address, u32 *) const { *address = (base + (ty << widthShift) + tx) & mask; }
+    u32 Fetch(u32 address, u32) const { return palette[bg[address]]; }
+};
+
 void DrawBitmap(const BgLine &l, AffineWalk walk)
 {
-    const u8 *bg = l.engine.bg;
-    u32 mask = l.engine.bgMask;
     BitmapSize size = kBitmapSizes[(l.control >> 14) & 3];
-    u32 width = size.width;
+    u32 widthShift = size.width == 128 ? 7 : size.width == 256 ? 8 : 9;
     u32 base = ((l.control & BGCNT_SCREEN_BASE_MASK) >> BGCNT_SCREEN_BASE_SHIFT) * 16384;
     if ((l.control & BGCNT_DIRECT_COLOR) != 0) {
-        walk(l, size.width, size.height, [=](u32 tx, u32 ty) -> u32 {
-            u16 color = G2Sim_Read16(bg, (base + (ty * width + tx) * 2) & mask);
-            u32 rgba = G2Sim_ColorToRgba(color);
-            return (color & COLOR_OPAQUE) != 0 ? rgba : 0;
-        });
+        walk(l, size.width, size.height, DirectBitmapSampler { l.engine.bg, l.engine.bgMask, base, widthShift });
     } else {
-        const u32 *palette = l.palettes->colors256;
-        walk(l, size.width, size.height, [=](u32 tx, u32 ty) -> u32 {
-            return palette[bg[(base + ty * width + tx) & mask]];
-        });
+        walk(l, size.width, size.height,
+            IndexedBitmapSampler { l.engine.bg, l.engine.bgMask, base, widthShift, l.palettes->colors256 });
     }
 }
 
@@ -505,12 +734,7 @@ bool G2SIM_RasterizeBg(int bg, u32 bgMode, bool bg0Is3d, int engine)
     l.pairs = &sPixelPairs;
     u32 *image = G2Sim_BeginLayerOverwrite(engine, G2SIM_LAYER_BG0 + bg);
     if (kind == G2SIM_BG_TEXT) {
-        for (int line = 0; line < G2SIM_SCREEN_LINES; line++) {
-            l.line = line;
-            l.firstLineOfFrame = line == 0;
-            l.row = image + G2SIM_GetLayerRow(engine, line) * G2SIM_LAYER_WIDTH;
-            DrawTextLine(l);
-        }
+        DrawTextFrame(l, image);
         return true;
     }
     l.line = 0;
