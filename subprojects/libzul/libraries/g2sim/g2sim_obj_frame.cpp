@@ -28,8 +28,7 @@ s64 CeilDiv(s64 a, s64 b)
 
 // ceil(n / m) for m > 0 while n changes by a fixed step per row, kept as
 // n = q * m - rest with 0 <= rest < m. Texel positions of an OBJ row stay
-// below 2^25 in size over its 256 rows, so 32 bits hold every value and
-// keep the per-OBJ state small enough to stay in cache.
+// below 2^25 in size over its 256 rows, so 32 bits hold every value.
 struct CeilStepper {
     s32 q;
     s32 rest;
@@ -98,22 +97,58 @@ struct AxisSpan {
             }
             return;
         }
-        *begin = std::clamp(low.q, *begin, *end);
-        *end = std::clamp(high.q, *begin, *end);
+        // std::clamp, written so that it compiles without branches.
+        *begin = std::min(std::max(low.q, *begin), *end);
+        *end = std::min(std::max(high.q, *begin), *end);
+    }
+    // Clips the spans of rows 0 to rows - 1 in turn. One axis at a time
+    // keeps the stepper state in registers.
+    void ClipRows(u8 (*spans)[2], u32 rows) const
+    {
+        AxisSpan span = *this;
+        for (u32 r = 0; r < rows; r++) {
+            int begin = spans[r][0];
+            int end = spans[r][1];
+            span.Clip(&begin, &end);
+            spans[r][0] = static_cast<u8>(begin);
+            spans[r][1] = static_cast<u8>(end);
+            span.Step();
+        }
     }
 };
 
+// Box rows of the largest OBJ, a double-size 64 x 64 one.
+constexpr u32 kMaxBoxRows = 128;
+
+// What the line loop reads of an OBJ comes first, to share a cache line.
 struct FrameObj {
-    G2SimObj o;
-    G2SimTexelLayout layout;
     const u8 *texels;   // decoded palette indices, width x height; null for bitmaps
+    const u32 *palette; // RGBA per index, the window's white for OBJ-window OBJs
+    s32 rowTx;          // affine: texel position at box column first of row 0
+    s32 rowTy;
     u32 widthShift;     // log2 of the width
+    int layer;          // priority, or 4 for the OBJ window
+    int base;           // the layer column of box column first
     int first;          // first box column on screen
     int columns;        // box columns on screen
-    int nextRow;        // the row the spans describe; -1 before the first
-    AxisSpan spanX;
-    AxisSpan spanY;
+    G2SimObj o;
+    G2SimTexelLayout layout;
 };
+
+// An OBJ on a line: its box row there and the box columns it reads.
+struct LineObj {
+    u8 obj;
+    u8 row;
+    u8 begin;
+    u8 end;
+    u8 band;   // the line within its band
+};
+
+// Lines are drawn a band at a time, OBJ by OBJ, so that the texels an OBJ
+// reads on one line are still in cache for the next ones.
+constexpr int kBandLines = 8;
+constexpr int kBands = G2SIM_SCREEN_LINES / kBandLines;
+static_assert(G2SIM_SCREEN_LINES % kBandLines == 0);
 
 // Decoded OBJ characters of a frame, shared by OBJs with the same layout.
 struct TexelCache {
@@ -159,10 +194,12 @@ struct TexelCache {
             } else {
                 u32 base = layout.start + (ty / 8) * layout.stride + (ty & 7) * 4;
                 for (u32 tile = 0; tile < o.width / 8; tile++) {
-                    u32 bits = G2Sim_Read32(e.obj, (base + tile * 32) & e.objMask);
-                    for (u32 i = 0; i < 8; i++) {
-                        row[tile * 8 + i] = static_cast<u8>((bits >> (i * 4)) & 0xF);
-                    }
+                    // Nibble i to byte i, little-endian like the texels.
+                    u64 bits = G2Sim_Read32(e.obj, (base + tile * 32) & e.objMask);
+                    bits = (bits | bits << 16) & 0x0000FFFF0000FFFFull;
+                    bits = (bits | bits << 8) & 0x00FF00FF00FF00FFull;
+                    bits = (bits | bits << 4) & 0x0F0F0F0F0F0F0F0Full;
+                    std::memcpy(row + tile * 8, &bits, 8);
                 }
             }
         }
@@ -174,8 +211,9 @@ struct TexelCache {
 // lowest OAM index up.
 struct ObjFrame {
     FrameObj objs[OAM_ENTRY_COUNT];
-    u8 lines[G2SIM_SCREEN_LINES][OAM_ENTRY_COUNT];
-    u8 lineCounts[G2SIM_SCREEN_LINES];
+    // Per band from the lowest OAM index up, which keeps each line's order.
+    LineObj bands[kBands][OAM_ENTRY_COUNT * kBandLines];
+    u16 bandCounts[kBands];
     bool layerUsed[5]; // priorities 0-3, then the OBJ window
     u32 windowColors16[256];
     u32 windowColors256[256];
@@ -189,9 +227,28 @@ u32 Log2(u32 value)
     return static_cast<u32>(__builtin_ctz(value));
 }
 
+// The columns every box row of an affine OBJ reads texels for.
+void ComputeSpans(FrameObj &f, u8 (*spans)[2])
+{
+    const G2SimObj &o = f.o;
+    s32 dx = f.first - static_cast<s32>(o.boxWidth / 2);
+    s32 dy = -static_cast<s32>(o.boxHeight / 2);
+    f.rowTx = o.pa * dx + o.pb * dy + static_cast<s32>(o.width * 128);
+    f.rowTy = o.pc * dx + o.pd * dy + static_cast<s32>(o.height * 128);
+    for (u32 r = 0; r < o.boxHeight; r++) {
+        spans[r][0] = 0;
+        spans[r][1] = static_cast<u8>(f.columns);
+    }
+    AxisSpan span;
+    span.Init(f.rowTx, o.pb, o.pa, static_cast<s32>(o.width * 256));
+    span.ClipRows(spans, o.boxHeight);
+    span.Init(f.rowTy, o.pd, o.pc, static_cast<s32>(o.height * 256));
+    span.ClipRows(spans, o.boxHeight);
+}
+
 void CollectObjs(const G2SimObjContext &c, ObjFrame *frame)
 {
-    std::memset(frame->lineCounts, 0, sizeof frame->lineCounts);
+    std::memset(frame->bandCounts, 0, sizeof frame->bandCounts);
     std::memset(frame->layerUsed, 0, sizeof frame->layerUsed);
     frame->cache.Clear();
     u8 count = 0;
@@ -201,58 +258,46 @@ void CollectObjs(const G2SimObjContext &c, ObjFrame *frame)
         if (!G2Sim_ReadObj(c, index, &o)) {
             continue;
         }
+        f.first = std::max(0, -o.x);
+        f.columns = std::min(static_cast<int>(o.boxWidth), G2SIM_LAYER_WIDTH - o.x) - f.first;
+        f.base = o.x + f.first;
+        u8 spans[kMaxBoxRows][2];
+        if (o.affine) {
+            ComputeSpans(f, spans);
+        }
         bool onScreen = false;
         for (u32 r = 0; r < o.boxHeight; r++) {
             u32 line = (o.y + r) & 0xFF;
-            if (line < G2SIM_SCREEN_LINES) {
-                frame->lines[line][frame->lineCounts[line]++] = count;
-                onScreen = true;
+            if (line >= G2SIM_SCREEN_LINES) {
+                continue;
+            }
+            onScreen = true;
+            LineObj item { count, static_cast<u8>(r), 0, static_cast<u8>(f.columns),
+                static_cast<u8>(line % kBandLines) };
+            if (o.affine) {
+                item.begin = spans[r][0];
+                item.end = spans[r][1];
+            }
+            if (item.begin < item.end) {
+                u32 band = line / kBandLines;
+                frame->bands[band][frame->bandCounts[band]++] = item;
             }
         }
         if (!onScreen) {
             continue;
         }
+        bool window = o.mode == G2SIM_OBJ_MODE_WINDOW;
         f.layout = G2Sim_GetTexelLayout(c, o);
         f.texels = o.mode == G2SIM_OBJ_MODE_BITMAP ? nullptr : frame->cache.Get(c.engine, o, f.layout);
+        f.palette = G2Sim_GetObjPalette(c, o);
+        if (window) {
+            f.palette = o.color256 ? frame->windowColors256 : frame->windowColors16;
+        }
         f.widthShift = Log2(o.width);
-        f.first = std::max(0, -o.x);
-        f.columns = std::min(static_cast<int>(o.boxWidth), G2SIM_LAYER_WIDTH - o.x) - f.first;
-        f.nextRow = -1;
-        frame->layerUsed[o.mode == G2SIM_OBJ_MODE_WINDOW ? 4 : o.priority] = true;
+        f.layer = window ? 4 : static_cast<int>(o.priority);
+        frame->layerUsed[f.layer] = true;
         count++;
     }
-}
-
-// The texel position at box column first of row r, relative to the box centre.
-void TexelAtRowStart(const FrameObj &f, u32 r, s32 *tx, s32 *ty)
-{
-    const G2SimObj &o = f.o;
-    s32 dx = f.first - static_cast<s32>(o.boxWidth / 2);
-    s32 dy = static_cast<s32>(r) - static_cast<s32>(o.boxHeight / 2);
-    *tx = o.pa * dx + o.pb * dy + static_cast<s32>(o.width * 128);
-    *ty = o.pc * dx + o.pd * dy + static_cast<s32>(o.height * 128);
-}
-
-// The columns of row r an affine OBJ reads texels for.
-void AffineColumns(FrameObj &f, u32 r, int *begin, int *end)
-{
-    const G2SimObj &o = f.o;
-    if (f.nextRow < 0 || static_cast<u32>(f.nextRow) > r) {
-        s32 tx = 0;
-        s32 ty = 0;
-        TexelAtRowStart(f, r, &tx, &ty);
-        f.spanX.Init(tx, o.pb, o.pa, static_cast<s32>(o.width * 256));
-        f.spanY.Init(ty, o.pd, o.pc, static_cast<s32>(o.height * 256));
-        f.nextRow = static_cast<int>(r);
-    }
-    for (; static_cast<u32>(f.nextRow) < r; f.nextRow++) {
-        f.spanX.Step();
-        f.spanY.Step();
-    }
-    *begin = 0;
-    *end = f.columns;
-    f.spanX.Clip(begin, end);
-    f.spanY.Clip(begin, end);
 }
 
 // Which pixels of a line's layer rows an OBJ in front has already made
@@ -261,9 +306,15 @@ struct LineCoverage {
     u64 words[5][G2SIM_LAYER_WIDTH / 64];
 };
 
+// Bits 0 to count - 1, for count from 1 to 64.
+u64 LowBits(int count)
+{
+    return (2ull << (count - 1)) - 1;
+}
+
 // texel(k) for the columns x = base + k in [from, to) that are still empty;
-// opaque results are written and marked. A word with every column empty is
-// walked straight, a partly covered one bit by bit.
+// opaque results are written and marked. Each run of empty columns is
+// walked straight, backwards so that each column shifts in its bit.
 template <typename Texel>
 void FillEmpty(u64 *filled, u32 *row, int base, int from, int to, Texel texel)
 {
@@ -273,90 +324,95 @@ void FillEmpty(u64 *filled, u32 *row, int base, int from, int to, Texel texel)
         return;
     }
     for (int w = low >> 6; w <= (high - 1) >> 6; w++) {
-        int lo = std::max(low, w * 64);
-        int hi = std::min(high, w * 64 + 64);
-        u64 range = (hi - lo == 64 ? ~0ull : (1ull << (hi - lo)) - 1) << (lo & 63);
-        u64 empty = ~filled[w] & range;
-        if (empty == 0) {
-            continue;
-        }
+        int lo = std::max(low - w * 64, 0);
+        int hi = std::min(high - w * 64, 64);
+        u64 empty = ~filled[w] & LowBits(hi) & (~0ull << lo);
+        u32 *out = row + w * 64;
+        int k = w * 64 - base;
         u64 drawn = 0;
-        if (empty == range) {
-            for (int x = lo; x < hi; x++) {
-                u32 rgba = texel(x - base);
-                row[x] = rgba;
-                drawn |= static_cast<u64>(rgba != 0) << (x & 63);
+        while (empty != 0) {
+            int first = __builtin_ctzll(empty);
+            u64 taken = ~empty >> first;
+            int end = taken == 0 ? 64 : first + __builtin_ctzll(taken);
+            u64 run = 0;
+            for (int i = end - 1; i >= first; i--) {
+                u32 rgba = texel(k + i);
+                out[i] = rgba;
+                run = run * 2 + (rgba != 0 ? 1 : 0);
             }
-        } else {
-            while (empty != 0) {
-                int bit = __builtin_ctzll(empty);
-                empty &= empty - 1;
-                int x = w * 64 + bit;
-                u32 rgba = texel(x - base);
-                row[x] = rgba;
-                drawn |= static_cast<u64>(rgba != 0) << bit;
-            }
+            drawn |= run << first;
+            empty &= ~LowBits(end);
         }
         filled[w] |= drawn;
     }
 }
 
-void DrawBitmapRow(const G2SimObjContext &c, FrameObj &f, u32 r, u32 *row, u64 *filled)
+// Clears the pixels of a layer row no OBJ made opaque: empty rows are not
+// cleared ahead, so transparent texels and old frames leave values there.
+void ClearUncovered(u32 *row, const u64 *filled)
+{
+    for (int w = 0; w < G2SIM_LAYER_WIDTH / 64; w++) {
+        u64 holes = ~filled[w];
+        if (holes == ~0ull) {
+            std::memset(row + w * 64, 0, 64 * sizeof(u32));
+            continue;
+        }
+        while (holes != 0) {
+            row[w * 64 + __builtin_ctzll(holes)] = 0;
+            holes &= holes - 1;
+        }
+    }
+}
+
+void DrawBitmapRow(const G2SimObjContext &c, const FrameObj &f, LineObj item, u32 *row, u64 *filled)
 {
     const G2SimObj &o = f.o;
-    int base = o.x + f.first;
+    u32 r = item.row;
     if (!o.affine) {
         u32 ty = o.vflip ? o.height - 1 - r : r;
-        FillEmpty(filled, row, base, 0, f.columns, [&](int k) {
+        FillEmpty(filled, row, f.base, 0, f.columns, [&](int k) {
             u32 column = static_cast<u32>(f.first + k);
             return G2Sim_FetchTexel<G2SIM_TEXEL_BITMAP>(c.engine, f.layout, nullptr,
                 o.hflip ? o.width - 1 - column : column, ty);
         });
         return;
     }
-    int begin = 0;
-    int end = 0;
-    AffineColumns(f, r, &begin, &end);
-    s32 tx = 0;
-    s32 ty = 0;
-    TexelAtRowStart(f, r, &tx, &ty);
-    FillEmpty(filled, row, base, begin, end, [&](int k) {
+    s32 tx = f.rowTx + o.pb * static_cast<s32>(r);
+    s32 ty = f.rowTy + o.pd * static_cast<s32>(r);
+    FillEmpty(filled, row, f.base, item.begin, item.end, [&](int k) {
         return G2Sim_FetchTexel<G2SIM_TEXEL_BITMAP>(c.engine, f.layout, nullptr,
             static_cast<u32>(tx + o.pa * k) >> 8, static_cast<u32>(ty + o.pc * k) >> 8);
     });
 }
 
 // Row r of a paletted OBJ into the pixels of the layer row still empty.
-void DrawPalettedRow(FrameObj &f, u32 r, const u32 *palette, u32 *row, u64 *filled)
+void DrawPalettedRow(const FrameObj &f, LineObj item, u32 *row, u64 *filled)
 {
     const G2SimObj &o = f.o;
+    u32 r = item.row;
     const u8 *texels = f.texels;
-    int base = o.x + f.first;
+    const u32 *palette = f.palette;
     if (!o.affine) {
         const u8 *line = texels + (o.vflip ? o.height - 1 - r : r) * o.width;
         if (o.hflip) {
             const u8 *last = line + o.width - 1 - f.first;
-            FillEmpty(filled, row, base, 0, f.columns, [=](int k) { return palette[last[-k]]; });
+            FillEmpty(filled, row, f.base, 0, f.columns, [=](int k) { return palette[last[-k]]; });
         } else {
             const u8 *first = line + f.first;
-            FillEmpty(filled, row, base, 0, f.columns, [=](int k) { return palette[first[k]]; });
+            FillEmpty(filled, row, f.base, 0, f.columns, [=](int k) { return palette[first[k]]; });
         }
         return;
     }
-    int begin = 0;
-    int end = 0;
-    AffineColumns(f, r, &begin, &end);
-    s32 tx = 0;
-    s32 ty = 0;
-    TexelAtRowStart(f, r, &tx, &ty);
-    // Inside the span every position lies in the OBJ, so the sums stay small.
-    u32 x0 = static_cast<u32>(tx);
-    u32 y0 = static_cast<u32>(ty);
-    u32 pa = static_cast<u32>(o.pa);
-    u32 pc = static_cast<u32>(o.pc);
+    // Inside the span every position lies in the OBJ, so the sums taken
+    // modulo 2^64 are the small positions themselves (64 bits spare the
+    // widening of the index).
+    u64 x0 = static_cast<u64>(static_cast<s64>(f.rowTx + o.pb * static_cast<s32>(r)));
+    u64 y0 = static_cast<u64>(static_cast<s64>(f.rowTy + o.pd * static_cast<s32>(r)));
+    u64 pa = static_cast<u64>(static_cast<s64>(o.pa));
+    u64 pc = static_cast<u64>(static_cast<s64>(o.pc));
     u32 shift = f.widthShift;
-    FillEmpty(filled, row, base, begin, end, [=](int k) {
-        u32 step = static_cast<u32>(k);
+    FillEmpty(filled, row, f.base, item.begin, item.end, [=](int k) {
+        u64 step = static_cast<u64>(k);
         return palette[texels[((y0 + pc * step) >> 8 << shift) + ((x0 + pa * step) >> 8)]];
     });
 }
@@ -384,31 +440,34 @@ void G2SIM_RasterizeObjs(int engine)
             images[layer] = G2Sim_BeginLayerOverwrite(engine, G2SIM_LAYER_OBJ0 + layer);
         }
     }
-    for (int line = 0; line < G2SIM_SCREEN_LINES; line++) {
-        int rowOffset = G2SIM_GetLayerRow(engine, line) * G2SIM_LAYER_WIDTH;
-        u32 *rows[5] = {};
-        for (int layer = 0; layer < 5; layer++) {
-            if (images[layer] != nullptr) {
-                rows[layer] = images[layer] + rowOffset;
-                std::memset(rows[layer], 0, G2SIM_LAYER_WIDTH * sizeof(u32));
+    for (int band = 0; band < kBands; band++) {
+        u32 *rows[kBandLines][5] = {};
+        for (int i = 0; i < kBandLines; i++) {
+            int rowOffset = G2SIM_GetLayerRow(engine, band * kBandLines + i) * G2SIM_LAYER_WIDTH;
+            for (int layer = 0; layer < 5; layer++) {
+                if (images[layer] != nullptr) {
+                    rows[i][layer] = images[layer] + rowOffset;
+                }
             }
         }
-        LineCoverage coverage {};
-        for (int i = 0; i < frame.lineCounts[line]; i++) {
-            FrameObj &f = frame.objs[frame.lines[line][i]];
-            const G2SimObj &o = f.o;
-            u32 r = static_cast<u32>(line - static_cast<s32>(o.y)) & 0xFF;
-            bool window = o.mode == G2SIM_OBJ_MODE_WINDOW;
-            int layer = window ? 4 : static_cast<int>(o.priority);
-            if (o.mode == G2SIM_OBJ_MODE_BITMAP) {
-                DrawBitmapRow(c, f, r, rows[layer], coverage.words[layer]);
-                continue;
+        LineCoverage coverage[kBandLines] {};
+        for (int i = 0; i < frame.bandCounts[band]; i++) {
+            LineObj item = frame.bands[band][i];
+            const FrameObj &f = frame.objs[item.obj];
+            u32 *row = rows[item.band][f.layer];
+            u64 *filled = coverage[item.band].words[f.layer];
+            if (f.texels == nullptr) {
+                DrawBitmapRow(c, f, item, row, filled);
+            } else {
+                DrawPalettedRow(f, item, row, filled);
             }
-            const u32 *palette = G2Sim_GetObjPalette(c, o);
-            if (window) {
-                palette = o.color256 ? frame.windowColors256 : frame.windowColors16;
+        }
+        for (int i = 0; i < kBandLines; i++) {
+            for (int layer = 0; layer < 5; layer++) {
+                if (rows[i][layer] != nullptr) {
+                    ClearUncovered(rows[i][layer], coverage[i].words[layer]);
+                }
             }
-            DrawPalettedRow(f, r, palette, rows[layer], coverage.words[layer]);
         }
     }
 }
