@@ -61,6 +61,12 @@ RgbImage CaptureFrame(RunFrame runFrame)
     return image;
 }
 
+// True while goldens are being rewritten (ZUL_UPDATE_GOLDENS set).
+inline bool UpdatingGoldens()
+{
+    return std::getenv("ZUL_UPDATE_GOLDENS") != nullptr;
+}
+
 // The golden of that name in the golden folder beside the test source.
 inline std::string GoldenPath(const std::string &testSource, const std::string &name)
 {
@@ -73,7 +79,7 @@ inline std::string GoldenPath(const std::string &testSource, const std::string &
 // printed.
 inline int CompareWithGolden(const RgbImage &picture, const std::string &golden)
 {
-    if (std::getenv("ZUL_UPDATE_GOLDENS") != nullptr) {
+    if (UpdatingGoldens()) {
         return WritePng(golden, picture) ? 0 : 3;
     }
     RgbImage expected;

@@ -14,6 +14,7 @@
 
 #include "support/fork_run.h"
 #include "support/geometry_fixture.h"
+#include "support/golden_screenshot.h"
 #include "support/temp_dir.h"
 #include "support/textured_cube.h"
 
@@ -118,7 +119,7 @@ int Round(double v)
 
 // The golden picture: the frame averaged over 8 x 8 blocks (32 x 24 RGBA),
 // so that a rasteriser's choice at an edge pixel moves a block by little.
-// ZUL_UPDATE_GOLDEN=1 rewrites it from the current picture.
+// ZUL_UPDATE_GOLDENS=1 rewrites it from the current picture.
 constexpr int kBlock = 8;
 
 std::vector<u8> Downsample(const std::vector<u8> &pixels)
@@ -140,18 +141,11 @@ std::vector<u8> Downsample(const std::vector<u8> &pixels)
     return out;
 }
 
-std::string GoldenPath(const char *name)
-{
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/golden/" + name;
-}
-
 void CompareWithGolden(Checks &checks, const std::vector<u8> &pixels, const char *name)
 {
     std::vector<u8> small = Downsample(pixels);
-    std::string path = GoldenPath(name);
-    const char *update = std::getenv("ZUL_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
+    std::string path = test::GoldenPath(__FILE__, name);
+    if (test::UpdatingGoldens()) {
         test::WriteBytes(path, std::vector<unsigned char>(small.begin(), small.end()));
     }
     std::vector<unsigned char> golden = test::ReadBytes(path);
