@@ -2,9 +2,7 @@
 
 #include "port/port_config.h"
 #include "sim/sim_boot.h"
-#include "sim/sim_debug_ui.h"
-
-#include <imgui.h>
+#include "sim/sim_panel.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "sim/sim_host.h"
 
-#include <SDL.h>
 #include <array>
 
 namespace {
@@ -72,15 +71,5 @@ const u8 *Port_GetIconPixels()
 
 void Port_SetWindowIcon()
 {
-    SDL_Window *window = SIM_GetWindow();
-    if (window == nullptr) {
-        return;
-    }
-    SDL_Surface *surface = SDL_CreateRGBSurfaceFrom(const_cast<u8 *>(kIcon.data()), PORT_ICON_SIZE,
-        PORT_ICON_SIZE, 32, PORT_ICON_SIZE * 4, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
-    if (surface == nullptr) {
-        return;
-    }
-    SDL_SetWindowIcon(window, surface);
-    SDL_FreeSurface(surface);
+    SIM_SetWindowIcon(kIcon.data(), PORT_ICON_SIZE, PORT_ICON_SIZE);
 }

@@ -1,6 +1,6 @@
 #include "port/save_upgrade.h"
 
-#include "game/system/checksum.h"
+#include "game/system/numbers/checksum.h"
 #include "port/save_file.h"
 #include "sim/sim_message_box.h"
 

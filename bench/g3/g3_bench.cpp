@@ -6,13 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include "fx/fx_mtx.h"
-#include "g3/g3_command_list.h"
 #include "g3/g3_commands.h"
 #include "g3/g3_params.h"
 #include "gx/gx_display.h"
 #include "gx/gx_load.h"
 #include "gx/gx_reset.h"
 #include "gx/gx_vram.h"
+#include "mi/mi_command_list.h"
 #include "os/os_vram_exclusive.h"
 #include "sim/g3/sim_geometry_command.h"
 #include "sim/g3/sim_geometry_engine.h"

@@ -1,7 +1,7 @@
 #include "game/data/box_creature.h"
 
-#include "game/system/debug_assert.h"
-#include "game/system/string.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/text/string.h"
 
 u32 BoxCreature_GetValue(const BoxCreatureRecord *creature, u32 field, void *out)
 {

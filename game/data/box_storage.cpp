@@ -1,7 +1,7 @@
 #include "game/data/box_storage.h"
 
-#include "game/system/debug_assert.h"
-#include "game/system/string.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/text/string.h"
 
 void BoxStorage_GetBoxName(const BoxStorage *boxStorage, s32 box, String *string)
 {

@@ -1,7 +1,7 @@
 #include "game/data/trainer_groups.h"
 
-#include "game/system/debug_assert.h"
-#include "game/system/save_data.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/save/save_data.h"
 
 namespace {
 

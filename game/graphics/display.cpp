@@ -1,6 +1,6 @@
 #include "game/graphics/display.h"
 
-#include "game/system/top_screen.h"
+#include "game/system/frame/top_screen.h"
 #include "gx/gx_display.h"
 #include "gx/gx_vram.h"
 #include "reg/reg_display.h"

@@ -2,9 +2,9 @@
 
 #include "g2d_resource/resource_file.h"
 #include "game/graphics/bg_config.h"
-#include "game/system/archive.h"
-#include "game/system/debug_assert.h"
-#include "game/system/heap.h"
+#include "game/system/files/archive.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/memory/heap.h"
 #include "gx/gx_load.h"
 #include "mi/mi_lz77.h"
 #include "os/os_cache.h"

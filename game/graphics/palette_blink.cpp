@@ -3,8 +3,8 @@
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/palette_data.h"
-#include "game/system/debug_assert.h"
-#include "game/system/sys_task.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/memory/sys_task.h"
 
 #include <cstring>
 

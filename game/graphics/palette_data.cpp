@@ -3,9 +3,9 @@
 #include "g2d_resource/g2d_records.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/system/debug_assert.h"
-#include "game/system/heap.h"
-#include "game/system/sys_task.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
 #include "gx/gx_load.h"
 #include "os/os_cache.h"
 

@@ -1,9 +1,9 @@
 #include "game/graphics/render3d_display.h"
 
 #include "g3/g3_commands.h"
-#include "g3/g3_registers.h"
 #include "g3/g3_viewport_image.h"
 #include "reg/reg_display.h"
+#include "reg/reg_geometry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "game/graphics/window.h"
 
-#include "game/system/debug_assert.h"
-#include "game/system/heap.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/memory/heap.h"
 
 #include <bit>
 #include <cstring>

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "game/system/checksum.h"
-#include "game/system/day_care.h"
-#include "game/system/save_data.h"
-#include "game/system/system_data.h"
+#include "game/system/numbers/checksum.h"
+#include "game/system/records/day_care.h"
+#include "game/system/records/system_data.h"
+#include "game/system/save/save_data.h"
 #include "port/save_file.h"
 #include "sim/sim_message_box.h"
 #include "support/fork_run.h"

@@ -1,6 +1,6 @@
 #include "support/assert_counter.h"
 
-#include "game/system/fatal_error_hooks.h"
+#include "game/system/frame/fatal_error_hooks.h"
 
 namespace test {
 
@@ -19,22 +19,26 @@ void Count()
 }
 
 const FatalErrorHooks kCounting = { Linked, Count };
+const s32 kOn = 1;
+const s32 kOff = 0;
 
 } // namespace
 
 AssertCounter::AssertCounter()
-    : saved_(*PortConfig_Get())
+    : saved_(GamePort_Get())
+    , counting_(*saved_)
 {
     sFailedChecks = 0;
-    PortConfig_Get()->enableAsserts = 1;
-    PortConfig_Get()->breakDebuggerOnAssert = 0;
+    counting_.enableAsserts = &kOn;
+    counting_.breakDebuggerOnAssert = &kOff;
+    GamePort_Register(&counting_);
     FatalError_SetHooks(&kCounting);
 }
 
 AssertCounter::~AssertCounter()
 {
     FatalError_SetHooks(nullptr);
-    *PortConfig_Get() = saved_;
+    GamePort_Register(saved_);
 }
 
 int AssertCounter::count() const

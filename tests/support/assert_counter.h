@@ -1,8 +1,8 @@
 #pragma once
 // Counts the game's failed consistency checks while it lives: assertions are
 // switched on and reported through a fatal-screen hook that only counts.
-// The port options and hooks are restored afterwards.
-#include "port/port_config.h"
+// The registered port switches and hooks are restored afterwards.
+#include "game/system/frame/game_port.h"
 
 namespace test {
 
@@ -17,7 +17,8 @@ public:
     void reset();
 
 private:
-    PortConfig saved_;
+    const GamePort *saved_;
+    GamePort counting_;
 };
 
 } // namespace test

@@ -1,6 +1,6 @@
 #include "support/game_heaps.h"
 
-#include "game/system/heap.h"
+#include "game/system/memory/heap.h"
 #include "os/os_arena.h"
 
 namespace test {

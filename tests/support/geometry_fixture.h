@@ -2,7 +2,7 @@
 // A fresh 3D geometry engine over fresh display hardware, and the ways
 // posters feed it: typed records, raw-opcode records and packed lists.
 // Header-only so that a test program links it with the renderer it uses.
-#include "g3/g3_registers.h"
+#include "reg/reg_geometry.h"
 #include "sim/g3/sim_geometry_engine.h"
 #include "sim/g3/sim_renderer.h"
 #include "sim/sim_host.h"

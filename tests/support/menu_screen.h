@@ -5,12 +5,12 @@
 // use it link the game libraries.
 #include "game/graphics/bg_config.h"
 #include "game/graphics/window.h"
-#include "game/system/archive.h"
-#include "game/system/font.h"
-#include "game/system/heap.h"
-#include "game/system/menu_cursor.h"
-#include "game/system/string.h"
-#include "game/system/string_list.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
+#include "game/system/menu/menu_cursor.h"
+#include "game/system/menu/string_list.h"
+#include "game/system/text/font.h"
+#include "game/system/text/string.h"
 
 #include "support/archive_builder.h"
 #include "support/char_layout.h"

@@ -1,6 +1,6 @@
 #include "support/old_save_builder.h"
 
-#include "game/system/checksum.h"
+#include "game/system/numbers/checksum.h"
 
 #include <cstring>
 

@@ -1,6 +1,7 @@
 #include "support/save_fixture.h"
 
-#include "game/system/save_data.h"
+#include "game/system/save/save_data.h"
+#include "port/port_game.h"
 #include "port/save_file.h"
 #include "support/game_heaps.h"
 #include "support/temp_dir.h"
@@ -30,6 +31,8 @@ bool IsPatterned(u32 block, u32 i)
 SaveData *StartSaveContainer()
 {
     ResetGameHeaps();
+    // The container over the port's "save.bin", as the program runs it.
+    Port_InstallGame();
     return SaveData_Init();
 }
 

@@ -1,7 +1,7 @@
 // The game heap's allocate/free mix beside the C library's malloc/free on
 // the same sequence: sizes from 16 bytes to 64 KiB (log-uniform), blocks
 // from both ends, a window of live blocks with the oldest freed first.
-#include "game/system/heap.h"
+#include "game/system/memory/heap.h"
 #include "os/os_arena.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 // Taking 10,000 entries out of a 500-entry message bank, in each loader
 // mode: the whole bank in memory, and each entry read from the open archive.
 // Entries are taken in a scattered order, as screens ask for them.
-#include "game/system/archive.h"
-#include "game/system/heap.h"
-#include "game/system/message_loader.h"
-#include "game/system/string.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
 #include "support/game_heaps.h"
 #include "support/message_bank_builder.h"
 #include "support/temp_dir.h"

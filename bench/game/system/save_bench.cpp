@@ -1,9 +1,9 @@
 // The save container's two costly moments: a full synchronous save of both
 // pages (about 124 KiB written into "save.bin") and the load at start-up
 // (both slots read and checked, the newest pages read again).
-#include "game/system/checksum.h"
-#include "game/system/heap.h"
-#include "game/system/save_data.h"
+#include "game/system/memory/heap.h"
+#include "game/system/numbers/checksum.h"
+#include "game/system/save/save_data.h"
 #include "os/os_arena.h"
 
 #include <benchmark/benchmark.h>

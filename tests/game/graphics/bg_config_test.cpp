@@ -2,8 +2,8 @@
 
 #include "fx/fx_types.h"
 #include "game/graphics/display.h"
-#include "game/system/heap.h"
-#include "game/system/math_util.h"
+#include "game/system/memory/heap.h"
+#include "game/system/numbers/math_util.h"
 #include "gx/gx_bg_address.h"
 #include "gx/gx_display.h"
 #include "reg/reg_display.h"

@@ -1,12 +1,12 @@
 #include "game/graphics/display.h"
+
+#include "g3/g3_viewport_image.h"
 #include "game/graphics/projection.h"
 #include "game/graphics/render3d_display.h"
-
-#include "g3/g3_registers.h"
-#include "g3/g3_viewport_image.h"
-#include "game/system/top_screen.h"
+#include "game/system/frame/top_screen.h"
 #include "gx/gx_vram.h"
 #include "reg/reg_display.h"
+#include "reg/reg_geometry.h"
 #include "reg/reg_memory.h"
 #include "sim/g3/sim_renderer.h"
 #include "sim/sim_host.h"

@@ -2,8 +2,8 @@
 
 #include "g2d_resource/resource_file.h"
 #include "game/graphics/bg_config.h"
-#include "game/system/archive.h"
-#include "game/system/heap.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
 #include "gx/gx_bg_address.h"
 #include "gx/gx_vram.h"
 #include "reg/reg_display.h"

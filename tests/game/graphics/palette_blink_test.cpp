@@ -2,8 +2,8 @@
 
 #include "game/graphics/display.h"
 #include "game/graphics/palette_data.h"
-#include "game/system/heap.h"
-#include "game/system/sys_task.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
 
 #include "support/assert_counter.h"
 #include "support/display_hardware.h"

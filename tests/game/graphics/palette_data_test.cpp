@@ -2,9 +2,9 @@
 
 #include "g2d_resource/resource_file.h"
 #include "game/graphics/display.h"
-#include "game/system/archive.h"
-#include "game/system/heap.h"
-#include "game/system/sys_task.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
 #include "gx/gx_vram.h"
 #include "reg/reg_memory.h"
 

@@ -2,13 +2,13 @@
 // rasteriser, compared pixel for pixel with a picture the test builds on
 // its own from what it asked for.
 #include "game/graphics/bg_config.h"
-#include "game/graphics/display.h"
-#include "game/graphics/window.h"
-#include "game/system/heap.h"
-#include "game/system/system.h"
+
 #include "g2sim/g2sim_frame.h"
 #include "g2sim/g2sim_layers.h"
-
+#include "game/graphics/display.h"
+#include "game/graphics/window.h"
+#include "game/system/frame/system.h"
+#include "game/system/memory/heap.h"
 #include "support/char_layout.h"
 #include "support/display_hardware.h"
 #include "support/display_scene.h"

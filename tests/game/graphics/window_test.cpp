@@ -2,7 +2,7 @@
 
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
-#include "game/system/heap.h"
+#include "game/system/memory/heap.h"
 #include "gx/gx_bg_address.h"
 
 #include "support/assert_counter.h"

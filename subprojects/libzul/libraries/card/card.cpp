@@ -3,9 +3,9 @@
 #include "mi/mi_dma.h"
 #include "os/os_lock_word.h"
 #include "os/os_thread.h"
+#include "pxi/pxi_fifo.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_pxi.h"
-#include "sim/sim_pxi_fifo.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,6 +1,5 @@
 #include "g2sim/g2sim_engine.h"
 
-#include "gx/gx_vram.h"
 #include "reg/reg_color.h"
 #include "reg/reg_memory.h"
 
@@ -13,14 +12,14 @@ namespace {
 // from bank G; any other assignment has no palettes to read.
 const u8 *MainBgExtPalette()
 {
-    switch (GX_GetLastBgExtPlttMask()) {
+    switch (MainBgExtPaletteBanks) {
     case 0:
-    case GX_VRAM_E:
+    case 1u << VRAM_BANK_E:
         return BankImage + VRAM_BANK_OFFSETS[VRAM_BANK_E];
-    case GX_VRAM_F:
-    case GX_VRAM_F | GX_VRAM_G:
+    case 1u << VRAM_BANK_F:
+    case 1u << VRAM_BANK_F | 1u << VRAM_BANK_G:
         return BankImage + VRAM_BANK_OFFSETS[VRAM_BANK_F];
-    case GX_VRAM_G:
+    case 1u << VRAM_BANK_G:
         return BankImage + VRAM_BANK_OFFSETS[VRAM_BANK_G];
     default:
         return nullptr;

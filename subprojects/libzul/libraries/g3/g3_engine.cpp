@@ -1,8 +1,8 @@
 #include "g3/g3_engine.h"
 
 #include "g3/g3_commands.h"
-#include "g3/g3_registers.h"
 #include "reg/reg_display.h"
+#include "reg/reg_geometry.h"
 
 #include <cstring>
 

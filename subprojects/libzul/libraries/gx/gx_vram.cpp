@@ -89,7 +89,6 @@ const PurposeInfo kPurposes[GX_VRAM_PURPOSE_COUNT] = {
 };
 
 u16 sMasks[GX_VRAM_PURPOSE_COUNT];
-u16 sLastBgExtPlttMask;
 
 using Controls = u8[VRAM_BANK_COUNT];
 
@@ -229,7 +228,7 @@ void Assign(GxVramPurpose purpose, u32 mask, const Controls *controls)
     }
     ReportMask(purpose, mask);
     if (purpose == GX_VRAM_PURPOSE_BG_EXT_PLTT) {
-        sLastBgExtPlttMask = static_cast<u16>(mask);
+        MainBgExtPaletteBanks = static_cast<u16>(mask);
     }
     FillControls(lcdc, VRAMCNT_ENABLE);
 }
@@ -253,7 +252,7 @@ void GX_ResetBankState()
     for (u16 &mask : sMasks) {
         mask = 0;
     }
-    sLastBgExtPlttMask = 0;
+    MainBgExtPaletteBanks = 0;
     for (u8 &control : DisplayRegisters.vramcnt) {
         control = 0;
     }
@@ -345,5 +344,5 @@ u32 GX_TrySetBankForBgSplit(u32 efgMask, u32 abcdMask)
 
 u32 GX_GetLastBgExtPlttMask()
 {
-    return sLastBgExtPlttMask;
+    return MainBgExtPaletteBanks;
 }

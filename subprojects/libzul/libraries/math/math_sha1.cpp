@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "mi/mi_memory.h"
 
 namespace {
 
@@ -128,7 +127,7 @@ void Sha1_Final(Sha1Context *context, u8 *digest)
     for (int i = 0; i < 5; i++) {
         WriteBigEndian32(result + 4 * i, context->state[i]);
     }
-    MI_CpuCopy8(result, digest, sizeof(result));
+    std::memcpy(digest, result, sizeof(result));
     std::memset(context, 0, sizeof(*context));
     std::memset(result, 0, sizeof(result));
 }

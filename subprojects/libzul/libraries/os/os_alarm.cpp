@@ -1,5 +1,6 @@
 #include "os/os_alarm.h"
 
+#include "os/os_alarm_list.h"
 #include "os/os_irq.h"
 #include "os/os_processor.h"
 #include "os/os_tick.h"
@@ -45,23 +46,8 @@ void UnlinkLocked(OsAlarm *alarm)
 // for itself, which nothing on the host counts.
 void InsertLocked(OsAlarm *alarm, u64 now)
 {
-    OsAlarm *before = sHead;
-    while (before != nullptr && !FiresBefore(alarm->fire, before->fire)) {
-        before = before->next;
-    }
-    alarm->next = before;
-    alarm->prev = before != nullptr ? before->prev : sTail;
-    if (alarm->prev != nullptr) {
-        alarm->prev->next = alarm;
-    } else {
-        sHead = alarm;
-    }
-    if (before != nullptr) {
-        before->prev = alarm;
-    } else {
-        sTail = alarm;
-    }
-    if (sHead == alarm) {
+    auto comesBefore = [](const OsAlarm *a, const OsAlarm *b) { return FiresBefore(a->fire, b->fire); };
+    if (OS_InsertSortedAlarm(&sHead, &sTail, alarm, comesBefore)) {
         s64 remaining = static_cast<s64>(alarm->fire - now);
         u16 counter = remaining <= 0 ? 0xFFFE : remaining > 0xFFFF ? 0 : static_cast<u16>(~remaining);
         OsTimerImage *timer = OS_GetTimerImage(1);

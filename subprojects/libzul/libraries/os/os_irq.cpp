@@ -47,6 +47,9 @@ bool IsTimerBit(u32 bit)
     return bit >= 3 && bit <= 6;
 }
 
+// Each host frame raises this library's interrupt lines, from the first one.
+[[maybe_unused]] const bool sRaiserSet = (SIM_SetVBlankRaiser(OS_RunHostFrameIrqs), true);
+
 void RunHostFrame()
 {
     if (sHostFrameHook != nullptr) {

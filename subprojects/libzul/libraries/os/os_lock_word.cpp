@@ -1,6 +1,5 @@
 #include "os/os_lock_word.h"
 
-#include "mi/mi_swap.h"
 #include "os/os_processor.h"
 
 #include <atomic>
@@ -44,7 +43,8 @@ void OS_ReleaseLockID(u16 id)
 u32 OS_TryLockByWord(u16 id, OsLockWord *word, OsLockControl control, bool keepFastInterruptsOut)
 {
     u32 state = keepFastInterruptsOut ? OS_DisableAllInterrupts() : OS_DisableInterrupts();
-    u32 old = MI_SwapWord(id, &word->lockFlag);
+    // The handheld's swap instruction: one atomic exchange.
+    u32 old = std::atomic_ref<u32>(word->lockFlag).exchange(id);
     if (old == 0) {
         if (control != nullptr) {
             control(id, word);

@@ -1,11 +1,11 @@
 #include "os/os_system.h"
 
-#include "os/os_system_work.h"
 #include "os/os_tick.h"
 #include "os/os_timer.h"
 #include "reg/reg_display.h"
+#include "reg/reg_input.h"
+#include "reg/reg_system_work.h"
 #include "sim/sim_boot.h"
-#include "sim/sim_input.h"
 #include "sim/sim_options.h"
 
 #include <cstring>

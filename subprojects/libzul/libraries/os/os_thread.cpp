@@ -3,7 +3,7 @@
 #include "os/os_alarm.h"
 #include "os/os_mutex.h"
 #include "os/os_processor.h"
-#include "os/os_system_work.h"
+#include "reg/reg_system_work.h"
 #include "sim/sim_thread.h"
 
 #include <atomic>

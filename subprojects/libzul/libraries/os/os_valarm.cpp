@@ -1,5 +1,6 @@
 #include "os/os_valarm.h"
 
+#include "os/os_alarm_list.h"
 #include "os/os_irq.h"
 #include "os/os_processor.h"
 
@@ -48,23 +49,7 @@ void UnlinkLocked(OsVAlarm *alarm)
 
 void InsertLocked(OsVAlarm *alarm)
 {
-    OsVAlarm *before = sHead;
-    while (before != nullptr && !Before(alarm, before)) {
-        before = before->next;
-    }
-    alarm->next = before;
-    alarm->prev = before != nullptr ? before->prev : sTail;
-    if (alarm->prev != nullptr) {
-        alarm->prev->next = alarm;
-    } else {
-        sHead = alarm;
-    }
-    if (before != nullptr) {
-        before->prev = alarm;
-    } else {
-        sTail = alarm;
-    }
-    if (sHead == alarm) {
+    if (OS_InsertSortedAlarm(&sHead, &sTail, alarm, Before)) {
         OS_SetIrqHandler(OS_IRQ_VCOUNT, VCountHandler);
         OS_EnableIrqMask(OS_IRQ_VCOUNT);
     }

@@ -9,3 +9,4 @@ alignas(32) u8 BankImage[BANK_IMAGE_SIZE];
 alignas(32) u8 MainOamImage[OAM_IMAGE_SIZE];
 alignas(32) u8 SubOamImage[OAM_IMAGE_SIZE];
 alignas(32) u8 MainMemoryImage[MAIN_MEMORY_IMAGE_SIZE];
+u16 MainBgExtPaletteBanks;

@@ -47,3 +47,7 @@ alignas(32) extern u8 BankImage[BANK_IMAGE_SIZE];
 alignas(32) extern u8 MainOamImage[OAM_IMAGE_SIZE];
 alignas(32) extern u8 SubOamImage[OAM_IMAGE_SIZE];
 alignas(32) extern u8 MainMemoryImage[MAIN_MEMORY_IMAGE_SIZE];
+
+// The banks (bit n for bank n) the library last assigned to the main
+// engine's BG extended palettes; the rasteriser reads the palettes there.
+extern u16 MainBgExtPaletteBanks;

@@ -1,7 +1,7 @@
 #include "rtc/rtc.h"
 
+#include "pxi/pxi_fifo.h"
 #include "sim/sim_pxi.h"
-#include "sim/sim_pxi_fifo.h"
 
 #include <atomic>
 #include <ctime>

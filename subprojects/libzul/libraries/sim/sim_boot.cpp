@@ -1,6 +1,5 @@
 #include "sim/sim_boot.h"
 
-#include "game/system/main_loop.h"
 #include "sim/g3/sim_renderer.h"
 #include "sim/sim_assert.h"
 #include "sim/sim_host.h"
@@ -26,6 +25,7 @@
 namespace {
 
 std::string sProgramPath;
+SimGameEntry sGameEntry;
 SimOptions sOptions;
 u8 sCartridgeHeader[SIM_CARTRIDGE_HEADER_SIZE];
 
@@ -155,11 +155,20 @@ void SIM_RestartProcess()
     std::exit(1);
 }
 
+void SIM_SetGameEntry(SimGameEntry entry)
+{
+    sGameEntry = entry;
+}
+
 void SIM_StartGame()
 {
     SIM_AcquireGlContext();
     SIM_ResetHardwareImages();
-    Main_GameLoop();
+    if (sGameEntry == nullptr) {
+        std::printf("No game to start\n");
+        std::exit(1);
+    }
+    sGameEntry();
     // The game's main does not return; if it ever does, the process ends.
     std::exit(0);
 }

@@ -13,6 +13,11 @@ enum SimNetMode {
     SIM_NET_MODE_CLIENT,
 };
 
+// The game's main, which never returns. The program registers it before
+// SIM_Main; the host start-up enters it last.
+using SimGameEntry = void (*)();
+void SIM_SetGameEntry(SimGameEntry entry);
+
 // The whole boot; never returns.
 int SIM_Main(int argc, char **argv);
 

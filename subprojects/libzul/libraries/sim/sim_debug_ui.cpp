@@ -1,6 +1,5 @@
 #include "sim/sim_debug_ui.h"
 
-#include "port/port_debug.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_host.h"
 #include "sim/sim_input.h"
@@ -35,6 +34,7 @@ struct DebugUi {
 };
 
 DebugUi sUi;
+SimPanelDrawer sAppWindow;
 
 struct BindingRow {
     const char *label;
@@ -189,6 +189,12 @@ void DrawDemoWindow(bool *open)
     ImGui::ShowDemoWindow(open);
 }
 
+void DrawEmptyWindow(bool *open)
+{
+    ImGui::Begin("Application", open);
+    ImGui::End();
+}
+
 void TakeServerAddress()
 {
     SIM_Net_SetAddressField(SIM_GetOptions()->serverIp);
@@ -223,7 +229,7 @@ void DrawMainWindow()
     SIM_DebugUi_WindowToggle("Input", &sUi.inputOpen, nullptr, DrawInputWindow);
     SIM_DebugUi_WindowToggle("Multiplayer", &sUi.multiplayerOpen, TakeServerAddress, SIM_Net_DrawMultiplayerWindow);
     SIM_DebugUi_WindowToggle("ImGui Demo", &sUi.demoOpen, nullptr, DrawDemoWindow);
-    SIM_DebugUi_WindowToggle("Application", &sUi.applicationOpen, nullptr, PortDebug_DrawAppWindow);
+    SIM_DebugUi_WindowToggle("Application", &sUi.applicationOpen, nullptr, sAppWindow != nullptr ? sAppWindow : DrawEmptyWindow);
     DrawFileDialog();
     ImGui::Checkbox("Pause Game Logic", &sUi.paused);
     ImGui::End();
@@ -449,4 +455,9 @@ void SIM_JoyCodeLabel(s32 code, char *out, int size)
     } else {
         std::snprintf(out, n, "%d", code);
     }
+}
+
+void SIM_DebugUi_SetAppWindow(SimPanelDrawer draw)
+{
+    sAppWindow = draw;
 }

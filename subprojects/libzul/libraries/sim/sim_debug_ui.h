@@ -21,6 +21,11 @@ bool SIM_DebugUi_IsShown();
 bool SIM_IsGameLogicPaused();
 void SIM_SetGameLogicPaused(bool paused);
 
+// The Application window's contents, registered by the program that runs
+// on the host; an empty window until then.
+using SimPanelDrawer = void (*)(bool *open);
+void SIM_DebugUi_SetAppWindow(SimPanelDrawer draw);
+
 // A button that opens or closes a window; the open hook runs on opening.
 void SIM_DebugUi_WindowToggle(const char *label, bool *open, void (*openHook)(), void (*draw)(bool *open));
 

@@ -1,5 +1,7 @@
 #include "g2sim/g2sim_layers.h"
 #include "reg/reg_display.h"
+#include "reg/reg_reset.h"
+#include "reg/reg_system_work.h"
 #include "sim/g2/sim_compositor.h"
 #include "sim/g3/sim_geometry_engine.h"
 #include "sim/g3/sim_renderer.h"
@@ -9,9 +11,6 @@
 #include "sim/sim_gl.h"
 #include "sim/sim_host.h"
 #include "sim/sim_net.h"
-#include "gx/gx_reset.h"
-#include "os/os_irq.h"
-#include "os/os_system_work.h"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -34,7 +33,6 @@ struct FrameState {
     SDL_Joystick *joystick = nullptr;
     u32 textureImageBanks = 0;
     u32 texturePaletteBanks = 0;
-    SimIrqRaiser raiseInterrupts = nullptr;
     struct {
         u8 *rgba = nullptr;
         int capacity = 0;
@@ -44,6 +42,9 @@ struct FrameState {
 };
 
 FrameState sFrame;
+// Apart from the frame state: the OS library sets it during static
+// initialisation, which must not run before this is zeroed.
+SimIrqRaiser sRaiseInterrupts;
 
 u64 NanosecondsSince(const timespec &start)
 {
@@ -159,10 +160,8 @@ void RunFrameBody()
         G2SIM_ComposeEngine(0);
         G2SIM_ComposeEngine(1);
     }
-    if (sFrame.raiseInterrupts != nullptr) {
-        sFrame.raiseInterrupts();
-    } else {
-        OS_RunHostFrameIrqs();
+    if (sRaiseInterrupts != nullptr) {
+        sRaiseInterrupts();
     }
     OS_GetSystemWork()->vblankCount++;
     if (window != nullptr) {
@@ -205,7 +204,7 @@ void SIM_StartFrameClock()
 
 void SIM_SetVBlankRaiser(SimIrqRaiser raiser)
 {
-    sFrame.raiseInterrupts = raiser;
+    sRaiseInterrupts = raiser;
 }
 
 bool SIM_HandleEvent(const SDL_Event &event)
@@ -350,8 +349,7 @@ u32 SIM_GetTexturePaletteBanks()
 void SIM_ResetHardwareImages()
 {
     std::memset(OS_GetSystemWork(), 0, sizeof(SystemWorkArea));
-    // The key register, bank control, memory images and texture slot tables.
-    GX_ResetHardwareImages();
+    Reg_ResetHardwareImages();
     *SIM_GetExtKeyImage() = SIM_EXT_KEY_RELEASED;
     for (u16 &word : TouchImage) {
         word = 0;

@@ -8,9 +8,3 @@ void SIM_StartFrameClock();
 // is the half that shows on the screen the main engine drives.
 void SIM_Bind3dTarget(bool mainOnTop);
 u32 SIM_Get3dFrameTexture();
-
-// The emulated interrupt lines the host frame raises: entry 1 (H-blank),
-// then entry 0 (V-blank) of the interrupt handler table. Set by the OS
-// library at start-up.
-using SimIrqRaiser = void (*)();
-void SIM_SetVBlankRaiser(SimIrqRaiser raiser);

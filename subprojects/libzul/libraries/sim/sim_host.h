@@ -11,6 +11,8 @@ struct SDL_Window;
 // resources and the debug UI.
 void SIM_InitHost();
 SDL_Window *SIM_GetWindow();
+// R, G, B, A per pixel, rows top to bottom; nothing happens without a window.
+void SIM_SetWindowIcon(const u8 *rgba, int width, int height);
 void SIM_SetWindowTitle(const char *title);
 const char *SIM_GetWindowTitle();
 
@@ -28,6 +30,12 @@ bool SIM_ReleaseGlContext();
 
 // Power-on state of the emulated images, before the game starts.
 void SIM_ResetHardwareImages();
+
+// The emulated interrupt lines each host frame raises after composition:
+// entry 1 (H-blank), then entry 0 (V-blank) of the OS library's handler
+// table. The OS library registers it; without it a frame raises nothing.
+using SimIrqRaiser = void (*)();
+void SIM_SetVBlankRaiser(SimIrqRaiser raiser);
 
 // One 60 Hz beat of the emulated handheld, and the step right after it.
 void SIM_RunHostFrame();

@@ -1,10 +1,6 @@
 #include "sim/sim_input.h"
 
-#include "os/os_system_work.h"
 #include "sim/sim_boot.h"
-
-u16 KeypadImage = SIM_KEYPAD_RELEASED;
-u16 TouchImage[4];
 
 namespace {
 
@@ -27,11 +23,6 @@ Aspect AspectOf(s32 layout)
 }
 
 } // namespace
-
-u16 *SIM_GetExtKeyImage()
-{
-    return &OS_GetSystemWork()->extKeyImage;
-}
 
 void SIM_PressButton(SimButton button)
 {

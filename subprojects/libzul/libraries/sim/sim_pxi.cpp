@@ -1,6 +1,6 @@
 #include "sim/sim_pxi.h"
 
-#include "os/os_system_work.h"
+#include "reg/reg_system_work.h"
 #include "sim/sim_pxi_sound.h"
 #include "sim/sim_thread.h"
 

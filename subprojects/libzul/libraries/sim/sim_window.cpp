@@ -154,6 +154,20 @@ SDL_Window *SIM_GetWindow()
     return sWindow;
 }
 
+void SIM_SetWindowIcon(const u8 *rgba, int width, int height)
+{
+    if (sWindow == nullptr) {
+        return;
+    }
+    SDL_Surface *surface = SDL_CreateRGBSurfaceFrom(const_cast<u8 *>(rgba), width, height, 32, width * 4,
+        0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
+    if (surface == nullptr) {
+        return;
+    }
+    SDL_SetWindowIcon(sWindow, surface);
+    SDL_FreeSurface(surface);
+}
+
 void SIM_SetWindowTitle(const char *title)
 {
     sWindowTitle = title;

@@ -1,8 +1,8 @@
 #include "tp/tp.h"
 
-#include "sim/sim_input.h"
+#include "pxi/pxi_fifo.h"
+#include "reg/reg_input.h"
 #include "sim/sim_pxi.h"
-#include "sim/sim_pxi_fifo.h"
 
 namespace {
 
@@ -10,11 +10,6 @@ constexpr u32 kSingleSampleWord = 0x03000000;
 constexpr u32 kAutoFrequencyWord = 0x02000100;
 constexpr u32 kAutoOffsetWord = 0x01010000;
 constexpr u32 kStopAutoWord = 0x03000200;
-
-constexpr u16 kDefaultXOrigin = 686;
-constexpr u16 kDefaultYOrigin = 1420;
-constexpr u16 kDefaultXScale = 3621;
-constexpr u16 kDefaultYScale = 4616;
 
 struct TpState {
     bool initialized;
@@ -72,7 +67,7 @@ void TP_Init()
 
 u32 TP_GetDefaultCalibration(TpCalibration *calibration)
 {
-    *calibration = { kDefaultXOrigin, kDefaultYOrigin, kDefaultXScale, kDefaultYScale };
+    *calibration = TP_DEFAULT_CALIBRATION;
     return 1;
 }
 

@@ -21,6 +21,9 @@ struct TpCalibration {
     u16 yScale;
 };
 
+// The panel's factory calibration, which the firmware would hand out.
+inline constexpr TpCalibration TP_DEFAULT_CALIBRATION = { 686, 1420, 3621, 4616 };
+
 inline constexpr u32 TP_PXI_TAG = 6;
 
 enum TpRequestError : u32 {

@@ -1,8 +1,8 @@
 #include "geom_buffer/geom_buffer.h"
 
-#include "g3/g3_command_list.h"
 #include "g3/g3_params.h"
 #include "gx/gx_display.h"
+#include "mi/mi_command_list.h"
 #include "sim/g3/sim_geometry_command.h"
 
 #include <cstdint>
@@ -29,20 +29,15 @@ void OnSendDone(void *)
     sSendBusy = false;
 }
 
+// Commands go out through the platform's command-list send, as whole lists do.
 void Post(u32 opcode, const u32 *parameters, u32 count)
 {
-    u32 size = 4 * (count + 1);
-    auto *list = static_cast<u32 *>(std::malloc(size));
-    if (list == nullptr) {
-        return;
-    }
+    std::vector<u32> list(count + 1);
     list[0] = opcode;
     if (count != 0) {
-        std::memcpy(list + 1, parameters, 4ull * count);
+        std::memcpy(list.data() + 1, parameters, 4ull * count);
     }
-    GeometryCommand record {};
-    GeometryCommand_SetList(&record, list, size);
-    SIM_SubmitGeometryCommand(&record);
+    GX_SendCommandList(GX_GetDmaChannel(), list.data(), 4 * (count + 1));
 }
 
 void Send(u32 opcode, const s32 *parameters, u32 count)
@@ -115,7 +110,7 @@ void GeomBuffer_Flush()
         // A count beyond the words is never stored, but the buffer is the
         // caller's memory: post no more than it holds.
         u32 count = sBuffer->count <= GEOM_BUFFER_WORDS ? sBuffer->count : GEOM_BUFFER_WORDS;
-        Post(sBuffer->words[0], sBuffer->words + 1, count - 1);
+        GX_SendCommandList(GX_GetDmaChannel(), sBuffer->words, 4 * count);
         sBuffer->count = 0;
     }
 }

@@ -1,6 +1,7 @@
 #include "heap/exp_heap.h"
 
 #include "heap/foundation_heap.h"
+#include "heap/heap_align.h"
 
 #include <cstdint>
 #include <cstring>
@@ -40,28 +41,6 @@ uintptr_t Address(const void *p)
 ExpHeapBlock *BlockAt(uintptr_t address)
 {
     return reinterpret_cast<ExpHeapBlock *>(address);
-}
-
-uintptr_t RoundUp(uintptr_t value, uintptr_t alignment)
-{
-    return (value + alignment - 1) & ~(alignment - 1);
-}
-
-uintptr_t RoundDown(uintptr_t value, uintptr_t alignment)
-{
-    return value & ~(alignment - 1);
-}
-
-// Alignments below 4 or not a power of two would break the rounding; they
-// are taken as the next power of two of at least 4.
-uintptr_t AlignmentMagnitude(s32 alignment)
-{
-    u64 magnitude = alignment < 0 ? -static_cast<s64>(alignment) : alignment;
-    uintptr_t result = 4;
-    while (result < magnitude) {
-        result <<= 1;
-    }
-    return result;
 }
 
 u64 RoundRequest(u32 size)
@@ -221,7 +200,7 @@ void *AllocFromHead(ExpHeap *heap, u64 size, uintptr_t alignment)
     uintptr_t candidateAddress = 0;
     u64 bestSize = UINT32_MAX;
     for (ExpHeapBlock *block = heap->freeList.head; block != nullptr; block = block->next) {
-        uintptr_t aligned = RoundUp(DataStart(block), alignment);
+        uintptr_t aligned = Heap_RoundUp(DataStart(block), alignment);
         u64 gap = aligned - DataStart(block);
         if (block->size >= size + gap && block->size < bestSize) {
             candidate = block;
@@ -247,7 +226,7 @@ void *AllocFromTail(ExpHeap *heap, u64 size, uintptr_t alignment)
         if (block->size < size) {
             continue;
         }
-        uintptr_t aligned = RoundDown(DataEnd(block) - size, alignment);
+        uintptr_t aligned = Heap_RoundDown(DataEnd(block) - size, alignment);
         if (aligned < DataStart(block)) {
             continue;
         }
@@ -322,7 +301,7 @@ void ExpHeap_Destroy(ExpHeap *heap)
 void *ExpHeap_Alloc(ExpHeap *heap, u32 size, s32 alignment)
 {
     u64 request = RoundRequest(size);
-    uintptr_t magnitude = AlignmentMagnitude(alignment);
+    uintptr_t magnitude = Heap_AlignmentMagnitude(alignment);
     return alignment >= 0 ? AllocFromHead(heap, request, magnitude) : AllocFromTail(heap, request, magnitude);
 }
 
@@ -368,11 +347,11 @@ u32 ExpHeap_GetTotalFreeSize(const ExpHeap *heap)
 
 u32 ExpHeap_GetAllocatableSize(const ExpHeap *heap, s32 alignment)
 {
-    uintptr_t magnitude = AlignmentMagnitude(alignment);
+    uintptr_t magnitude = Heap_AlignmentMagnitude(alignment);
     u64 best = 0;
     u64 bestGap = UINT64_MAX;
     for (const ExpHeapBlock *block = heap->freeList.head; block != nullptr; block = block->next) {
-        uintptr_t aligned = RoundUp(DataStart(block), magnitude);
+        uintptr_t aligned = Heap_RoundUp(DataStart(block), magnitude);
         if (aligned >= DataEnd(block)) {
             continue;
         }

@@ -1,6 +1,7 @@
 #include "heap/frm_heap.h"
 
 #include "heap/foundation_heap.h"
+#include "heap/heap_align.h"
 
 #include <cstdint>
 #include <cstring>
@@ -22,16 +23,6 @@ static_assert(sizeof(FrmHeapState) == 32);
 uintptr_t Address(const void *p)
 {
     return reinterpret_cast<uintptr_t>(p);
-}
-
-uintptr_t AlignmentMagnitude(s32 alignment)
-{
-    u64 magnitude = alignment < 0 ? -static_cast<s64>(alignment) : alignment;
-    uintptr_t result = 4;
-    while (result < magnitude) {
-        result <<= 1;
-    }
-    return result;
 }
 
 u64 RoundRequest(u32 size)
@@ -62,7 +53,7 @@ bool ZeroFill(const FrmHeap *heap)
 
 void *AllocFromHead(FrmHeap *heap, u64 size, uintptr_t alignment)
 {
-    uintptr_t address = (Address(heap->head) + alignment - 1) & ~(alignment - 1);
+    uintptr_t address = Heap_RoundUp(Address(heap->head), alignment);
     if (address > Address(heap->tail) || Address(heap->tail) - address < size) {
         return nullptr;
     }
@@ -78,7 +69,7 @@ void *AllocFromTail(FrmHeap *heap, u64 size, uintptr_t alignment)
     if (Address(heap->tail) - Address(heap->head) < size) {
         return nullptr;
     }
-    uintptr_t address = (Address(heap->tail) - size) & ~(alignment - 1);
+    uintptr_t address = Heap_RoundDown(Address(heap->tail) - size, alignment);
     if (address < Address(heap->head)) {
         return nullptr;
     }
@@ -116,7 +107,7 @@ void FrmHeap_Destroy(FrmHeap *heap)
 void *FrmHeap_Alloc(FrmHeap *heap, u32 size, s32 alignment)
 {
     u64 request = RoundRequest(size);
-    uintptr_t magnitude = AlignmentMagnitude(alignment);
+    uintptr_t magnitude = Heap_AlignmentMagnitude(alignment);
     return alignment >= 0 ? AllocFromHead(heap, request, magnitude) : AllocFromTail(heap, request, magnitude);
 }
 
@@ -169,8 +160,8 @@ int FrmHeap_FreeByState(FrmHeap *heap, u32 tag)
 
 u32 FrmHeap_GetAllocatableSize(const FrmHeap *heap, s32 alignment)
 {
-    uintptr_t magnitude = AlignmentMagnitude(alignment);
-    uintptr_t aligned = (Address(heap->head) + magnitude - 1) & ~(magnitude - 1);
+    uintptr_t magnitude = Heap_AlignmentMagnitude(alignment);
+    uintptr_t aligned = Heap_RoundUp(Address(heap->head), magnitude);
     if (aligned > Address(heap->tail)) {
         return 0;
     }

@@ -1,6 +1,7 @@
 #include "heap/unit_heap.h"
 
 #include "heap/foundation_heap.h"
+#include "heap/heap_align.h"
 
 #include <cstdint>
 #include <cstring>
@@ -17,16 +18,6 @@ struct UnitHeap {
 static_assert(sizeof(UnitHeap) == 88);
 
 namespace {
-
-uintptr_t AlignmentMagnitude(s32 alignment)
-{
-    u64 magnitude = alignment < 0 ? -static_cast<s64>(alignment) : alignment;
-    uintptr_t result = 4;
-    while (result < magnitude) {
-        result <<= 1;
-    }
-    return result;
-}
 
 // Units start at any multiple of the alignment, so the chain word is copied
 // rather than loaded as a pointer.
@@ -52,8 +43,8 @@ UnitHeap *UnitHeap_Create(void *memory, u32 size, u32 unitSize, s32 alignment, u
         static_cast<uintptr_t>(end - start) < sizeof(UnitHeap)) {
         return nullptr;
     }
-    uintptr_t magnitude = AlignmentMagnitude(alignment);
-    uintptr_t first = (reinterpret_cast<uintptr_t>(start) + sizeof(UnitHeap) + magnitude - 1) & ~(magnitude - 1);
+    uintptr_t magnitude = Heap_AlignmentMagnitude(alignment);
+    uintptr_t first = Heap_RoundUp(reinterpret_cast<uintptr_t>(start) + sizeof(UnitHeap), magnitude);
     if (first > reinterpret_cast<uintptr_t>(end)) {
         return nullptr;
     }
@@ -117,7 +108,7 @@ u32 UnitHeap_GetUnitSize(const UnitHeap *heap)
 
 u32 UnitHeap_CalcHeapSize(u32 unitSize, u32 count, s32 alignment)
 {
-    u64 magnitude = AlignmentMagnitude(alignment);
+    u64 magnitude = Heap_AlignmentMagnitude(alignment);
     u64 held = unitSize < sizeof(void *) ? sizeof(void *) : unitSize;
     u64 rounded = (held + magnitude - 1) & ~(magnitude - 1);
     return static_cast<u32>(sizeof(UnitHeap) - 4 + magnitude + count * rounded);

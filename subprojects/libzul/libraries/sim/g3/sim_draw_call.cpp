@@ -3,9 +3,9 @@
 // they are drawn at once or held back to the next host frame.
 #include "sim/g3/sim_draw_call.h"
 
-#include "g3/g3_registers.h"
 #include "math/math_crc.h"
 #include "reg/reg_display.h"
+#include "reg/reg_geometry.h"
 #include "sim/g3/sim_geometry_engine.h"
 #include "sim/g3/sim_geometry_handlers.h"
 #include "sim/g3/sim_gl_renderer.h"

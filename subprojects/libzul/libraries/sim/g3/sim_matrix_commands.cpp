@@ -2,7 +2,7 @@
 // projection, position, vector and texture matrices, their stacks, and the
 // clip matrix (position x projection) that every vertex goes through.
 #include "fx/fx.h"
-#include "g3/g3_registers.h"
+#include "reg/reg_geometry.h"
 #include "sim/g3/sim_geometry_handlers.h"
 
 namespace SIM::G3 {

@@ -2,8 +2,8 @@
 // lighting, texture coordinates, the vertex forms, assembly of primitives
 // into polygons, their projection and depth, polygon attributes, texture
 // parameters and the box test.
-#include "g3/g3_registers.h"
 #include "reg/reg_color.h"
+#include "reg/reg_geometry.h"
 #include "sim/g3/sim_geometry_handlers.h"
 #include "sim/g3/sim_gl_renderer.h"
 #include "sim/g3/sim_renderer.h"

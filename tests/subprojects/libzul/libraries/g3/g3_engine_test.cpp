@@ -1,11 +1,11 @@
-#include "g3/g3_command_list.h"
+#include "mi/mi_command_list.h"
+
 #include "g3/g3_commands.h"
 #include "g3/g3_engine.h"
 #include "g3/g3_matrix.h"
-#include "g3/g3_registers.h"
 #include "reg/reg_display.h"
+#include "reg/reg_geometry.h"
 #include "sim/g3/sim_geometry_engine.h"
-
 #include "support/geometry_fixture.h"
 
 #include <gtest/gtest.h>

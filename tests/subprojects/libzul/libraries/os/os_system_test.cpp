@@ -1,6 +1,6 @@
 #include "os/os_system.h"
 
-#include "os/os_system_work.h"
+#include "reg/reg_system_work.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_options.h"
 

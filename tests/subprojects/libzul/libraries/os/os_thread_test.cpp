@@ -1,6 +1,6 @@
 #include "os/os_thread.h"
 
-#include "os/os_system_work.h"
+#include "reg/reg_system_work.h"
 #include "support/thread_names.h"
 #include "support/wait_until.h"
 

@@ -1,5 +1,5 @@
 #include "g2d_resource/resource_file.h"
-#include "game/system/heap.h"
+#include "game/system/memory/heap.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_heaps.h"
 

@@ -2,16 +2,16 @@
 // (its own SDL and GL state) and reads the 3D frame back. The suite runs
 // under Xvfb with Mesa's software renderer.
 #include "g3/g3_commands.h"
+
 #include "g3/g3_engine.h"
-#include "g3/g3_registers.h"
 #include "reg/reg_display.h"
+#include "reg/reg_geometry.h"
 #include "sim/g3/sim_geometry_engine.h"
 #include "sim/g3/sim_renderer.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_frame_state.h"
 #include "sim/sim_gl.h"
 #include "sim/sim_host.h"
-
 #include "support/fork_run.h"
 #include "support/geometry_fixture.h"
 #include "support/golden_screenshot.h"

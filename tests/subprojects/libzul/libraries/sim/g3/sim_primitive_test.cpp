@@ -1,7 +1,7 @@
 #include "fx/fx_mtx.h"
-#include "g3/g3_registers.h"
-#include "sim/g3/sim_geometry_engine.h"
 
+#include "reg/reg_geometry.h"
+#include "sim/g3/sim_geometry_engine.h"
 #include "support/geometry_fixture.h"
 
 #include <cmath>

@@ -1,0 +1,55 @@
+#include "port/port_game.h"
+
+#include "game/link/comm.h"
+#include "game/link/comm_state.h"
+#include "game/system/frame/game_port.h"
+#include "game/system/frame/main_loop.h"
+#include "game/title/continue_game.h"
+#include "game/title/opening_movie.h"
+#include "game/title/title_screen.h"
+#include "port/port_config.h"
+#include "port/port_icon.h"
+#include "port/save_file.h"
+#include "port/save_upgrade.h"
+
+namespace {
+
+const MainLinkHooks kLink = {
+    Comm_CheckOnlineSettings, Comm_Update, Comm_IsLinkDown, CommState_GetErrorKind, CommState_BeginExit,
+    CommState_IsOnlineService,
+};
+
+const MainFirstProcesses kFirst = {
+    &OpeningMovie_ProcessTemplate,
+    &ContinueGame_ProcessTemplate,
+    &TitleScreen_FirstEntryFlag,
+};
+
+GamePort sPort;
+
+} // namespace
+
+void Port_InstallGame()
+{
+    const PortConfig *config = PortConfig_Get();
+    sPort = GamePort {
+        &config->fps60,
+        &config->enableAsserts,
+        &config->breakDebuggerOnAssert,
+        SaveBackup_ReadPlain,
+        SaveBackup_ReadDirect,
+        SaveBackup_WriteWithCallback,
+        SaveUpgrade_Run,
+    };
+    GamePort_Register(&sPort);
+    Main_SetFirstProcesses(&kFirst);
+    Main_SetLinkHooks(&kLink);
+}
+
+void Port_RunGame()
+{
+    PortConfig_Init();
+    Port_SetWindowIcon();
+    Port_InstallGame();
+    Main_GameLoop();
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The port's part in starting the game: it reads its options, sets the
+// window icon, and registers with the game's core what the core asks of the
+// port (switches, "save.bin", the save upgrade) and of the subsystems above
+// the core (the first applications, the link layer).
+
+// Registrations only; tests that run the game's core use it too.
+void Port_InstallGame();
+// Options, icon and registrations, then the game's main; never returns.
+[[noreturn]] void Port_RunGame();

@@ -1,3 +1,0 @@
-#include "g3/g3_registers.h"
-
-GeometryRegisterImage GeometryRegisters;

@@ -1,0 +1,3 @@
+#include "reg/reg_geometry.h"
+
+GeometryRegisterImage GeometryRegisters;

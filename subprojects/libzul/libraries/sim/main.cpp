@@ -1,6 +1,0 @@
-#include "sim/sim_boot.h"
-
-int main(int argc, char **argv)
-{
-    return SIM_Main(argc, argv);
-}

@@ -1,0 +1,115 @@
+#include "game/system/save/save_data.h"
+
+#include <gtest/gtest.h>
+
+#include "port/save_file.h"
+#include "support/save_fixture.h"
+#include "support/temp_dir.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr u8 kOld = 2;
+constexpr u8 kNew = 3;
+constexpr u32 kPage0Body = 53016;
+constexpr u32 kPage1Body = 74192;
+constexpr u32 kFooterSteps = 8 + 20;
+// Every byte a full two-page save hands to the flash, in order.
+constexpr u32 kFullSave = kPage0Body + kFooterSteps + kPage1Body + kFooterSteps;
+
+// Cut points spread over the whole write, with extra ones inside each
+// footer step, where a cut leaves a footer half old and half new.
+std::vector<u32> CutPoints()
+{
+    std::vector<u32> cuts;
+    for (u32 i = 0; i < 40; i++) {
+        cuts.push_back(kFullSave / 40 * i + i * 37);
+    }
+    const u32 page1 = kPage0Body + kFooterSteps;
+    const u32 extra[] = { kPage0Body - 1, kPage0Body + 4, kPage0Body + 8, kPage0Body + 8 + 10, page1 - 1,
+        page1 + kPage1Body, page1 + kPage1Body + 8 + 4, page1 + kPage1Body + 8 + 18, kFullSave - 1, kFullSave };
+    cuts.insert(cuts.end(), std::begin(extra), std::end(extra));
+    return cuts;
+}
+
+// Which of the two saves the page holds; 0 for neither.
+u8 PageTag(const SaveData *save, u32 page)
+{
+    if (test::SavePageHolds(save, page, kOld)) {
+        return kOld;
+    }
+    return test::SavePageHolds(save, page, kNew) ? kNew : 0;
+}
+
+// Two saves first, so that the slot the third one writes holds an older
+// valid copy: a cut there must never revive or mix in that copy.
+TEST(SaveCrash, ACutAtAnyByteLeavesEitherTheOldOrTheNewSaveWhole)
+{
+    test::TempDir dir;
+    SaveData *save = test::StartSaveContainer();
+    test::FillSaveImage(save, 1);
+    ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
+    test::FillSaveImage(save, kOld);
+    SaveData_MarkBoxesChanged();
+    ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
+    const std::vector<u8> before = test::ReadSaveFile();
+
+    std::vector<u32> cuts = CutPoints();
+    ASSERT_EQ(cuts.size(), 50u);
+    int sawOld = 0;
+    int sawNew = 0;
+    for (u32 cut : cuts) {
+        SCOPED_TRACE(cut);
+        test::WriteBytes(SAVE_FILE_PATH, before);
+        SaveData *running = test::StartSaveContainer();
+        ASSERT_EQ(PageTag(running, 0), kOld);
+        test::FillSaveImage(running, kNew);
+        SaveData_MarkBoxesChanged();
+        SaveBackup_SetWriteBudget(cut);
+        s32 result = SaveData_Save(running);
+        SaveBackup_SetWriteBudget(-1);
+        EXPECT_EQ(result, cut >= kFullSave ? SAVE_RESULT_SUCCESS : SAVE_RESULT_FAILURE);
+
+        SaveData *fresh = test::StartSaveContainer();
+        EXPECT_EQ(SaveData_Exists(fresh), 1u);
+        u8 page0 = PageTag(fresh, 0);
+        u8 page1 = PageTag(fresh, 1);
+        EXPECT_NE(page0, 0);
+        EXPECT_EQ(page0, page1);
+        if (cut >= kFullSave) {
+            EXPECT_EQ(page0, kNew);
+        }
+        sawOld += page0 == kOld;
+        sawNew += page0 == kNew;
+    }
+    EXPECT_GT(sawOld, 40);
+    EXPECT_GE(sawNew, 1);
+}
+
+// A failed save gives its counters back, so the next attempt goes to the
+// same slot with the same counters and still commits cleanly.
+TEST(SaveCrash, AFailedSaveLeavesTheContainerReadyToSaveAgain)
+{
+    test::TempDir dir;
+    SaveData *save = test::StartSaveContainer();
+    ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
+    test::FillSaveImage(save, kNew);
+    SaveData_MarkBoxesChanged();
+    SaveBackup_SetWriteBudget(kPage0Body + kFooterSteps + 100);
+    EXPECT_EQ(SaveData_Save(save), SAVE_RESULT_FAILURE);
+    SaveBackup_SetWriteBudget(-1);
+    EXPECT_EQ(save->globalCounter, 1u);
+    EXPECT_EQ(save->pageCounters[0], 1u);
+    EXPECT_EQ(save->currentSlot[0], 1);
+    EXPECT_EQ(SaveData_AreBoxesChanged(save), 1u);
+
+    ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
+    SaveData *fresh = test::StartSaveContainer();
+    EXPECT_EQ(SaveData_GetLoadFlags(fresh), 0u);
+    EXPECT_EQ(PageTag(fresh, 0), kNew);
+    EXPECT_EQ(PageTag(fresh, 1), kNew);
+}
+
+} // namespace
