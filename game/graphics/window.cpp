@@ -46,87 +46,6 @@ Bitmap WindowBitmap(const Window *window)
         static_cast<u16>(window->height * kTilePixels) };
 }
 
-u32 RowLength(u32 width)
-{
-    return (width + width % 8) / 8;
-}
-
-u32 Offset4(u32 rowLength, u32 x, u32 y)
-{
-    return (x / 8) * kTile4 + (y / 8) * kTile4 * rowLength + (y % 8) * 4 + (x % 8) / 2;
-}
-
-u32 Offset8(u32 rowLength, u32 x, u32 y)
-{
-    return (x / 8) * kTile8 + (y / 8) * kTile8 * rowLength + (y % 8) * 8 + (x % 8);
-}
-
-u8 Read4(const Bitmap &b, u32 x, u32 y)
-{
-    u8 pair = b.pixels[Offset4(RowLength(b.width), x, y)];
-    return (x & 1) != 0 ? pair >> 4 : pair & 15;
-}
-
-void Write4(const Bitmap &b, u32 x, u32 y, u8 value)
-{
-    u8 &pair = b.pixels[Offset4(RowLength(b.width), x, y)];
-    pair = (x & 1) != 0 ? static_cast<u8>((pair & 0x0F) | (value & 15) << 4) : static_cast<u8>((pair & 0xF0) | (value & 15));
-}
-
-u8 Read8(const Bitmap &b, u32 x, u32 y)
-{
-    return b.pixels[Offset8(RowLength(b.width), x, y)];
-}
-
-void Write8(const Bitmap &b, u32 x, u32 y, u8 value)
-{
-    b.pixels[Offset8(RowLength(b.width), x, y)] = value;
-}
-
-// How many of count items from start fit below limit.
-u32 Fit(u32 start, u32 count, u32 limit)
-{
-    if (start >= limit) {
-        return 0;
-    }
-    return count < limit - start ? count : limit - start;
-}
-
-template <u8 (*Read)(const Bitmap &, u32, u32), void (*Write)(const Bitmap &, u32, u32, u8)>
-void BlitRect(const Bitmap *source, const Bitmap *destination, u16 sourceX, u16 sourceY, u16 destinationX,
-    u16 destinationY, u16 width, u16 height, u16 colorKey)
-{
-    if (source == nullptr || destination == nullptr || source->pixels == nullptr || destination->pixels == nullptr) {
-        return;
-    }
-    u32 columns = Fit(sourceX, Fit(destinationX, width, destination->width), source->width);
-    u32 rows = Fit(sourceY, Fit(destinationY, height, destination->height), source->height);
-    for (u32 i = 0; i < rows; i++) {
-        for (u32 j = 0; j < columns; j++) {
-            u8 pixel = Read(*source, sourceX + j, sourceY + i);
-            if (colorKey != BITMAP_NO_COLOR_KEY && pixel == colorKey) {
-                continue;
-            }
-            Write(*destination, destinationX + j, destinationY + i, pixel);
-        }
-    }
-}
-
-template <void (*Write)(const Bitmap &, u32, u32, u8)>
-void FillRect(const Bitmap *destination, u16 x, u16 y, u16 width, u16 height, u8 color)
-{
-    if (destination == nullptr || destination->pixels == nullptr) {
-        return;
-    }
-    u32 columns = Fit(x, width, destination->width);
-    u32 rows = Fit(y, height, destination->height);
-    for (u32 i = 0; i < rows; i++) {
-        for (u32 j = 0; j < columns; j++) {
-            Write(*destination, x + j, y + i, color);
-        }
-    }
-}
-
 // Calls write(entry index) for each tile of a w x h rectangle at the
 // window's position that lies on the layer, with the tile's running number.
 template <typename Write>
@@ -378,15 +297,15 @@ void DrawGlyphHalf(const Bitmap &to, const u8 *glyph, u32 half, u32 rows, u32 st
                     continue;
                 }
                 if (Wide) {
-                    Write8(to, x, y, pixel);
+                    Bitmap_Write8(to, x, y, pixel);
                     if (doubled && y + 1 < to.height) {
-                        Write8(to, x, y + 1, pixel);
+                        Bitmap_Write8(to, x, y + 1, pixel);
                     }
                 } else {
-                    Write4(to, x, y, pixel);
+                    Bitmap_Write4(to, x, y, pixel);
                     if (doubled && y + 1 < to.height) {
-                        u32 rowLength = RowLength(to.width);
-                        to.pixels[Offset4(rowLength, x, y + 1)] = to.pixels[Offset4(rowLength, x, y)];
+                        u32 rowLength = Bitmap_RowLength(to.width);
+                        to.pixels[Bitmap_Offset4(rowLength, x, y + 1)] = to.pixels[Bitmap_Offset4(rowLength, x, y)];
                     }
                 }
             }
@@ -682,8 +601,8 @@ void Window_DrawGlyph(Window *window, const void *glyph, u16 glyphWidth, u16 gly
         return;
     }
     Bitmap to = WindowBitmap(window);
-    u32 columns = Fit(x, glyphWidth < 16 ? glyphWidth : 16, to.width);
-    u32 rows = Fit(y, glyphHeight < 16 ? glyphHeight : 16, to.height);
+    u32 columns = Bitmap_Fit(x, glyphWidth < 16 ? glyphWidth : 16, to.width);
+    u32 rows = Bitmap_Fit(y, glyphHeight < 16 ? glyphHeight : 16, to.height);
     if (columns == 0 || rows == 0) {
         return;
     }
@@ -728,47 +647,4 @@ void Window_Scroll(Window *window, u8 direction, u8 distance, u8 fillByte)
             }
         }
     }
-}
-
-void Bitmap_BlitRect4bpp(const Bitmap *source, const Bitmap *destination, u16 sourceX, u16 sourceY,
-    u16 destinationX, u16 destinationY, u16 width, u16 height, u16 colorKey)
-{
-    BlitRect<Read4, Write4>(source, destination, sourceX, sourceY, destinationX, destinationY, width, height, colorKey);
-}
-
-void Bitmap_BlitRect8bpp(const Bitmap *source, const Bitmap *destination, u16 sourceX, u16 sourceY,
-    u16 destinationX, u16 destinationY, u16 width, u16 height, u16 colorKey)
-{
-    BlitRect<Read8, Write8>(source, destination, sourceX, sourceY, destinationX, destinationY, width, height, colorKey);
-}
-
-void Bitmap_FillRect4bpp(const Bitmap *destination, u16 x, u16 y, u16 width, u16 height, u8 color)
-{
-    FillRect<Write4>(destination, x, y, width, height, color);
-}
-
-void Bitmap_FillRect8bpp(const Bitmap *destination, u16 x, u16 y, u16 width, u16 height, u8 color)
-{
-    FillRect<Write8>(destination, x, y, width, height, color);
-}
-
-u8 *Bitmap_NewExpanded8bpp(const void *source, u32 size, u8 palette, u32 heapId)
-{
-    u64 expandedSize = u64 { size } * 2;
-    if (source == nullptr || size == 0 || expandedSize > 0xFFFFFFFFu) {
-        return nullptr;
-    }
-    auto *expanded = static_cast<u8 *>(Heap_AllocFromHead(heapId, static_cast<u32>(expandedSize)));
-    if (expanded == nullptr) {
-        return nullptr;
-    }
-    const u8 *from = static_cast<const u8 *>(source);
-    u8 base = static_cast<u8>(palette * 16);
-    for (u32 i = 0; i < size; i++) {
-        u8 low = from[i] & 15;
-        u8 high = from[i] >> 4;
-        expanded[2 * i] = low != 0 ? static_cast<u8>(base + low) : 0;
-        expanded[2 * i + 1] = high != 0 ? static_cast<u8>(base + high) : 0;
-    }
-    return expanded;
 }

@@ -10,6 +10,7 @@
 // layer's screen size or tilemap buffer are skipped, and pixels outside the
 // window's buffer are clipped.
 #include "game/graphics/bg_config.h"
+#include "game/graphics/bitmap.h"
 #include "zul/types.h"
 
 inline constexpr u8 WINDOW_NO_LAYER = 255;
@@ -37,15 +38,6 @@ struct WindowTemplate {
     u8 palette;
     u16 baseTile;
 };
-
-// Pixels in the character layout, width and height in pixels.
-struct Bitmap {
-    u8 *pixels;
-    u16 width;
-    u16 height;
-};
-
-inline constexpr u16 BITMAP_NO_COLOR_KEY = 0xFFFF;
 
 enum WindowScrollDirection : u8 {
     WINDOW_SCROLL_UP = 0,
@@ -110,17 +102,3 @@ void Window_BlitBitmapRectWithColorKey(Window *window, const void *source, u16 s
 void Window_DrawGlyph(Window *window, const void *glyph, u16 glyphWidth, u16 glyphHeight, u16 x, u16 y,
     u16 doublingMask);
 void Window_Scroll(Window *window, u8 direction, u8 distance, u8 fillByte);
-
-// Bitmap primitives. Row length in tiles is (width + width mod 8) / 8.
-// The blits clip to both bitmaps and skip pixels equal to a colour key
-// other than BITMAP_NO_COLOR_KEY.
-void Bitmap_BlitRect4bpp(const Bitmap *source, const Bitmap *destination, u16 sourceX, u16 sourceY,
-    u16 destinationX, u16 destinationY, u16 width, u16 height, u16 colorKey);
-void Bitmap_BlitRect8bpp(const Bitmap *source, const Bitmap *destination, u16 sourceX, u16 sourceY,
-    u16 destinationX, u16 destinationY, u16 width, u16 height, u16 colorKey);
-void Bitmap_FillRect4bpp(const Bitmap *destination, u16 x, u16 y, u16 width, u16 height, u8 color);
-void Bitmap_FillRect8bpp(const Bitmap *destination, u16 x, u16 y, u16 width, u16 height, u8 color);
-// Size bytes of 4-bit pixels as one byte a pixel, palette x 16 + p for a
-// nonzero p and 0 for 0, in a block from the head of the heap (null when
-// out of memory).
-u8 *Bitmap_NewExpanded8bpp(const void *source, u32 size, u8 palette, u32 heapId);
