@@ -8,6 +8,7 @@
 //
 // Colour indices count 16-bit colours (index i is at byte 2i); sizes are in
 // bytes. Loads, fills and blends stay inside the kind's buffers.
+#include "game/graphics/palette_color.h"
 #include "zul/types.h"
 
 struct SysTask;
@@ -107,15 +108,9 @@ void PaletteData_Fill(PaletteData *data, u32 kind, u32 which, u16 color, u32 sta
 // 0 for any other selector or a colour outside the buffer.
 u16 PaletteData_GetColor(const PaletteData *data, u32 kind, u32 which, u32 colorIndex);
 
-// Per channel c + (fraction x (target - c)) >> 4, the shift arithmetic.
-void Palette_BlendColors(const u16 *source, u16 *destination, u32 count, u32 fraction, u16 targetColor);
+// The plain colour helpers (palette_color.h) applied to a kind's buffers.
 void PaletteData_Blend(PaletteData *data, u32 kind, u32 firstColor, u32 count, u32 fraction, u16 targetColor);
-// The 16 colours of each palette n of the mask.
-void Palette_BlendPalettes(const u16 *source, u16 *destination, u16 paletteMask, u32 fraction, u16 targetColor);
 void PaletteData_BlendPalettes(PaletteData *data, u32 kind, u16 paletteMask, u32 fraction, u16 targetColor);
-// Luminance (76 R + 151 G + 29 B) >> 8 times each channel's factor / 256,
-// 31 at most.
-void Palette_Tint(u16 *colors, u32 count, u16 redFactor, u16 greenFactor, u16 blueFactor);
 // The file's first 16 colours tinted, then size bytes from its colour 0
 // (0 = the whole palette) into the kind at the destination colour.
 void PaletteData_LoadTintedFromArchive(PaletteData *data, u32 archiveId, u32 member, u32 heapId, u32 kind, u32 size,
