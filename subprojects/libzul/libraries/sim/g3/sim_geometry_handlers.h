@@ -1,6 +1,9 @@
 #pragma once
 // The geometry engine's command handlers, split by what they work on; only
-// the dispatcher calls them.
+// the dispatcher calls them. Sources: sim_matrix_commands.cpp (matrices),
+// sim_lighting.cpp (colour and lighting), sim_texture_params.cpp (texture
+// parameters), sim_primitive.cpp (vertices, polygons, the box test) and
+// sim_draw_call.cpp (the swap).
 #include "sim/g3/sim_geometry_engine.h"
 
 namespace SIM::G3 {

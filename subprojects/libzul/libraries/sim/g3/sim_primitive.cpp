@@ -1,9 +1,9 @@
-// Everything between the matrices and the draw calls: vertex colour,
-// lighting, texture coordinates, the vertex forms, assembly of primitives
-// into polygons, their projection and depth, polygon attributes, texture
-// parameters and the box test.
+// Everything between the vertex attributes and the draw calls: the vertex
+// forms, assembly of primitives into polygons, their projection and depth,
+// polygon attributes and the box test.
 #include "reg/reg_color.h"
 #include "reg/reg_geometry.h"
+#include "sim/g3/sim_command_fields.h"
 #include "sim/g3/sim_geometry_handlers.h"
 #include "sim/g3/sim_gl_renderer.h"
 #include "sim/g3/sim_renderer.h"
@@ -24,57 +24,6 @@ u16 sLastZ;
 
 constexpr int kMaxClippedVertices = 16;
 
-s32 SignExtend10(u32 value)
-{
-    value &= 0x3FF;
-    return (value & 0x200) != 0 ? static_cast<s32>(value) - 0x400 : static_cast<s32>(value);
-}
-
-// The quotients are computed once; a table entry equals the division.
-struct FractionTables {
-    float tenBit[1024];  // signed 10-bit field / 511
-    float byte[256];     // colour byte / 255
-    FractionTables()
-    {
-        for (u32 i = 0; i < 1024; ++i) {
-            tenBit[i] = static_cast<float>(SignExtend10(i)) / 511.0f;
-        }
-        for (u32 i = 0; i < 256; ++i) {
-            byte[i] = static_cast<float>(i) / 255.0f;
-        }
-    }
-};
-
-const FractionTables kFractions;
-
-float Fraction10(u32 value)
-{
-    return kFractions.tenBit[value & 0x3FF];
-}
-
-float Unit(u8 value)
-{
-    return kFractions.byte[value];
-}
-
-Rgb ExpandColour(u32 colour)
-{
-    return { Color_5To8(colour), Color_5To8(colour >> 5), Color_5To8(colour >> 10) };
-}
-
-// Lights and materials keep five bits shifted up: 31 is 248.
-Rgb ShiftColour(u32 colour)
-{
-    return { static_cast<u8>((colour & 0x1F) << 3), static_cast<u8>(((colour >> 5) & 0x1F) << 3),
-        static_cast<u8>(((colour >> 10) & 0x1F) << 3) };
-}
-
-u32 Word(const GeometryCommand &c)
-{
-    return GeometryCommand_Read32(&c, 8);
-}
-
-// A plane of clip space, inside where cx x + cy y + cz z + cw w + c >= 0.
 struct ClipPlane {
     s64 cx, cy, cz, cw, c;
 };
@@ -364,7 +313,7 @@ void RewriteVertexForm(GeometryCommand &c)
     u16 z = sLastZ;
     switch (c.type) {
     case GEOMETRY_VTX_10: {
-        u32 word = Word(c);
+        u32 word = CommandWord(c);
         x = static_cast<u16>((word & 0x3FF) << 6);
         y = static_cast<u16>(((word >> 10) & 0x3FF) << 6);
         z = static_cast<u16>(((word >> 20) & 0x3FF) << 6);
@@ -383,7 +332,7 @@ void RewriteVertexForm(GeometryCommand &c)
         z = GeometryCommand_Read16(&c, 12);
         break;
     case GEOMETRY_VTX_DIFF: {
-        u32 word = Word(c);
+        u32 word = CommandWord(c);
         x = static_cast<u16>(x + SignExtend10(word));
         y = static_cast<u16>(y + SignExtend10(word >> 10));
         z = static_cast<u16>(z + SignExtend10(word >> 20));
@@ -419,68 +368,9 @@ void HandleVertex(GeometryEngine &e, GeometryCommand &c)
     Assemble(e);
 }
 
-void HandleColor(GeometryEngine &e, GeometryCommand &c)
-{
-    e.vertexColour = ExpandColour(GeometryCommand_Read16(&c, 8));
-}
-
-void HandleNormal(GeometryEngine &e, GeometryCommand &c)
-{
-    u32 word = Word(c);
-    const float (&v)[3][3] = e.vectorUnit;
-    auto transform = [&v](const float in[3], float out[3]) {
-        for (int j = 0; j < 3; ++j) {
-            out[j] = in[0] * v[0][j] + in[1] * v[1][j] + in[2] * v[2][j];
-        }
-    };
-    const float normal[3] = { Fraction10(word), Fraction10(word >> 10), Fraction10(word >> 20) };
-    float n[3];
-    transform(normal, n);
-
-    const float diffuse[3] = { Unit(e.diffuse.r), Unit(e.diffuse.g), Unit(e.diffuse.b) };
-    const float specular[3] = { Unit(e.specular.r), Unit(e.specular.g), Unit(e.specular.b) };
-    const float ambient[3] = { Unit(e.ambient.r), Unit(e.ambient.g), Unit(e.ambient.b) };
-    float sum[3] = { Unit(e.emission.r), Unit(e.emission.g), Unit(e.emission.b) };
-    u8 mask = e.currentDrawCall->lightMask;
-    for (int light = 0; light < LIGHT_COUNT; ++light) {
-        if ((mask & (1 << light)) == 0) {
-            continue;
-        }
-        float l[3];
-        transform(e.lightVectors[light], l);
-        float dot = l[0] * n[0] + l[1] * n[1] + l[2] * n[2];
-        float level = dot < 0 ? -dot : 0.0f;
-        const Rgb &colour = e.lightColours[light];
-        const float lightColour[3] = { Unit(colour.r), Unit(colour.g), Unit(colour.b) };
-        for (int ch = 0; ch < 3; ++ch) {
-            float lc = lightColour[ch];
-            sum[ch] += diffuse[ch] * lc * level + specular[ch] * lc + ambient[ch] * lc;
-        }
-    }
-    auto toByte = [](float value) { return static_cast<u8>(std::min(value, 1.0f) * 255.0f); };
-    e.vertexColour = { toByte(sum[0]), toByte(sum[1]), toByte(sum[2]) };
-}
-
-void HandleTexCoord(GeometryEngine &e, GeometryCommand &c)
-{
-    u32 word = Word(c);
-    float s = static_cast<s16>(word & 0xFFFF) / 16.0f;
-    float t = static_cast<s16>(word >> 16) / 16.0f;
-    if (e.currentDrawCall->texCoordTransform == 1) {
-        const MtxFx44 &m = e.texture;
-        auto at = [&](int row, int col) { return static_cast<float>(m.m[row][col]) / 4096.0f; };
-        float s2 = s * at(0, 0) + t * at(1, 0) + at(2, 0) / 16.0f + at(3, 0) / 16.0f;
-        float t2 = s * at(0, 1) + t * at(1, 1) + at(2, 1) / 16.0f + at(3, 1) / 16.0f;
-        s = s2;
-        t = t2;
-    }
-    e.texCoordS = s;
-    e.texCoordT = t;
-}
-
 void HandlePolygonAttr(GeometryEngine &e, GeometryCommand &c)
 {
-    u32 word = Word(c);
+    u32 word = CommandWord(c);
     u8 lightMask = word & 0xF;
     u8 mode = (word >> 4) & 3;
     u8 culling = (word >> 6) & 3;
@@ -501,66 +391,6 @@ void HandlePolygonAttr(GeometryEngine &e, GeometryCommand &c)
     dc.fog = fog;
     dc.alphaCode = alphaCode;
     dc.alpha = alpha;
-}
-
-void HandleTexImageParam(GeometryEngine &e, GeometryCommand &c)
-{
-    SIM_CommitDrawCall(&e);
-    u32 word = Word(c);
-    DrawCall &dc = *e.currentDrawCall;
-    dc.textureAddress = (word & 0xFFFF) * 8;
-    dc.repeatS = (word >> 16) & 1;
-    dc.repeatT = (word >> 17) & 1;
-    dc.flipS = (word >> 18) & 1;
-    dc.flipT = (word >> 19) & 1;
-    dc.width = 8u << ((word >> 20) & 7);
-    dc.height = 8u << ((word >> 23) & 7);
-    dc.format = (word >> 26) & 7;
-    dc.colour0Transparent = (word >> 29) & 1;
-    dc.texCoordTransform = (word >> 30) & 3;
-}
-
-void HandlePaletteBase(GeometryEngine &e, GeometryCommand &c)
-{
-    SIM_CommitDrawCall(&e);
-    u32 word = Word(c);
-    DrawCall &dc = *e.currentDrawCall;
-    dc.paletteAddress = dc.format == 2 ? word * 8 : word * 16;
-}
-
-void HandleLightVector(GeometryEngine &e, GeometryCommand &c)
-{
-    u32 word = Word(c);
-    float *vector = e.lightVectors[word >> 30];
-    vector[0] = Fraction10(word);
-    vector[1] = Fraction10(word >> 10);
-    vector[2] = Fraction10(word >> 20);
-}
-
-void HandleLightColor(GeometryEngine &e, GeometryCommand &c)
-{
-    u32 word = Word(c);
-    e.lightColours[word >> 30] = ShiftColour(word);
-}
-
-void HandleDiffuseAmbient(GeometryEngine &e, GeometryCommand &c)
-{
-    u32 word = Word(c);
-    e.diffuse = ShiftColour(word);
-    e.ambient = ShiftColour(word >> 16);
-    if ((word & 0x8000) != 0) {
-        e.vertexColour = e.diffuse;
-    }
-}
-
-void HandleSpecularEmission(GeometryEngine &e, GeometryCommand &c)
-{
-    u32 word = Word(c);
-    e.specular = ShiftColour(word);
-    e.emission = ShiftColour(word >> 16);
-    if ((word & 0x8000) != 0) {
-        e.vertexColour = e.specular;
-    }
 }
 
 void HandleBegin(GeometryEngine &e, GeometryCommand &c)
