@@ -25,7 +25,6 @@ struct Firing {
 // Guards the list, the firings and every alarm's fields; never held while a
 // handler runs.
 std::mutex sAlarmLock;
-std::condition_variable sFiringEnded;
 OsAlarm *sHead;
 OsAlarm *sTail;
 Firing *sFirings;
@@ -101,6 +100,14 @@ u32 TicksToTimerMs(u64 ticks)
     return ms > std::numeric_limits<u32>::max() ? std::numeric_limits<u32>::max() : static_cast<u32>(ms);
 }
 
+// Never destroyed: the host timer thread may still signal it while the
+// program exits.
+std::condition_variable &FiringEnded()
+{
+    static auto *ended = new std::condition_variable;
+    return *ended;
+}
+
 void RemoveFiringLocked(const Firing *firing)
 {
     for (Firing **link = &sFirings; *link != nullptr; link = &(*link)->next) {
@@ -118,7 +125,7 @@ template <typename Match>
 void WaitForFiringsLocked(std::unique_lock<std::mutex> &lock, Match matches)
 {
     const std::thread::id self = std::this_thread::get_id();
-    sFiringEnded.wait(lock, [&] {
+    FiringEnded().wait(lock, [&] {
         for (const Firing *firing = sFirings; firing != nullptr; firing = firing->next) {
             if (firing->thread != self && matches(*firing)) {
                 return false;
@@ -170,7 +177,7 @@ u32 HostTimerFired(u32 interval, void *param)
             next = 0;
         }
     }
-    sFiringEnded.notify_all();
+    FiringEnded().notify_all();
     return next;
 }
 
