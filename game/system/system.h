@@ -46,3 +46,8 @@ u8 System_GetSleepType();
 // Start-up values of the callbacks, the save guard, the frame counter and
 // the top-screen setting; the masks keep theirs.
 void System_ResetState();
+
+// Opens the data file, records its length as the image to boot and resets
+// the system, which does not return; 0 when the file does not open (a
+// missing data file first brings up the cartridge-image chooser).
+s32 System_LaunchFileAndReset(const char *path);
