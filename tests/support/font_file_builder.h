@@ -29,10 +29,10 @@ struct FontFileDesc {
 std::vector<u8> BuildFontFile(const FontFileDesc &desc);
 // A glyph whose every pixel has the value.
 FontGlyphDesc SolidGlyph(u8 width, u8 value, u8 widthTiles = 2, u8 heightTiles = 2);
-// A font for screenshots in which each digit and letter reads differently:
-// each is a 5 x 9 block of a pattern of its own with a shadow, 7 pixels
-// wide; code 287 (the menu cursor) is a right-pointing arrow and every other
-// code a blank 4 pixels wide.
+// A font for screenshots in which each digit and letter reads as itself:
+// a letterform of its own in a 5 x 9 cell with a shadow, 7 pixels wide, so
+// a glyph shifted by any number of codes shows; code 287 (the menu cursor)
+// is a right-pointing arrow and every other code a blank 4 pixels wide.
 std::vector<u8> BuildPatternFont(u32 glyphCount = 478);
 
 } // namespace test

@@ -4,8 +4,9 @@
 // application's callbacks, the frame counters of the main loop, and the
 // masks that hold off the soft reset and sleep.
 //
-// Sources: system_init.cpp (start-up and VRAM) and system_state.cpp (the
-// handlers, counters and masks).
+// Sources: system_init.cpp (start-up and VRAM), system_state.cpp (the
+// handlers, counters and masks) and system_launch.cpp (starting another
+// program image).
 #include "zul/types.h"
 
 using SystemCallback = void (*)(void *data);
@@ -49,3 +50,8 @@ u8 System_GetSleepType();
 // Start-up values of the callbacks, the save guard, the frame counter and
 // the top-screen setting; the masks keep theirs.
 void System_ResetState();
+
+// Opens the data file, records its length as the image to boot and resets
+// the system, which does not return; 0 when the file does not open (a
+// missing data file first brings up the cartridge-image chooser).
+s32 System_LaunchFileAndReset(const char *path);

@@ -16,6 +16,10 @@ constexpr u32 kEmptyStringCapacity = 4;
 constexpr u32 kMaxStringCapacity = 0xFFFF;
 constexpr u32 kFormatScratchCapacity = 1024;
 constexpr u32 kMoveNameCapacity = 16;
+// A bank in memory keeps its size in front of the member's bytes, so that
+// its records are checked as they are read, exactly as in the archive, and
+// its bytes are never changed: a record table may overlap entry text.
+constexpr u32 kBankPrefixSize = 8;
 
 u32 LoadU16(const u8 *bytes)
 {
@@ -42,9 +46,9 @@ bool IsEntryInside(const MessageEntryInfo &info, u64 bankSize)
     return info.length != 0 && info.offset + u64{ info.length } * sizeof(u16) <= bankSize;
 }
 
-// One bank to take entries from: in memory (checked by LoadBank), or a bank
-// member of an open archive, located once per request and checked on every
-// read.
+// One bank to take entries from: in memory (its header checked by
+// LoadBank), or a bank member of an open archive, located once per request.
+// Either way every read is checked against the bank's size.
 struct EntrySource {
     const u8 *bank;
     ArchiveHandle *archive;
@@ -54,7 +58,12 @@ struct EntrySource {
 
 EntrySource FromMemory(const void *bank)
 {
-    return { static_cast<const u8 *>(bank), nullptr, 0, 0 };
+    const auto *bytes = static_cast<const u8 *>(bank);
+    u32 size = 0;
+    if (bytes != nullptr) {
+        std::memcpy(&size, bytes - kBankPrefixSize, sizeof size);
+    }
+    return { bytes, nullptr, 0, size };
 }
 
 EntrySource FromArchive(ArchiveHandle *archive, u32 member)
@@ -75,11 +84,15 @@ bool IsSourceValid(const EntrySource &source)
     return true;
 }
 
-// Bytes of the bank member; false unless they lie inside it.
-bool ReadMemberBytes(const EntrySource &source, u32 offset, u32 size, void *destination)
+// Bytes of the bank; false unless they lie inside it.
+bool ReadBankBytes(const EntrySource &source, u32 offset, u32 size, void *destination)
 {
     if (u64{ offset } + size > source.memberSize) {
         return false;
+    }
+    if (source.bank != nullptr) {
+        std::memcpy(destination, source.bank + offset, size);
+        return true;
     }
     return Archive_ReadAt(source.archive, source.memberOffset + offset, size, destination) == size;
 }
@@ -89,12 +102,8 @@ bool ReadHeader(const EntrySource &source, BankHeader *header)
     if (!IsSourceValid(source)) {
         return false;
     }
-    if (source.bank != nullptr) {
-        *header = ParseHeader(source.bank);
-        return true;
-    }
     u8 bytes[kBankHeaderSize];
-    if (!ReadMemberBytes(source, 0, sizeof bytes, bytes)) {
+    if (!ReadBankBytes(source, 0, sizeof bytes, bytes)) {
         return false;
     }
     *header = ParseHeader(bytes);
@@ -111,14 +120,8 @@ bool FindEntry(const EntrySource &source, u32 index, MessageEntryInfo *info)
         return false;
     }
     u32 recordOffset = kBankHeaderSize + kEntryRecordSize * index;
-    if (source.bank != nullptr) {
-        std::memcpy(info, source.bank + recordOffset, sizeof *info);
-        MessageLoader_DescrambleEntryInfo(info, index, header.key);
-        // LoadBank rewrote every record outside the bank as length 0.
-        return info->length != 0;
-    }
     u8 bytes[kEntryRecordSize];
-    if (!ReadMemberBytes(source, recordOffset, sizeof bytes, bytes)) {
+    if (!ReadBankBytes(source, recordOffset, sizeof bytes, bytes)) {
         Debug_AssertFailed();
         return false;
     }
@@ -135,10 +138,7 @@ bool FindEntry(const EntrySource &source, u32 index, MessageEntryInfo *info)
 // The first count codes of the entry, unscrambled.
 bool ReadChars(const EntrySource &source, const MessageEntryInfo &info, u32 index, u16 *destination, u32 count)
 {
-    u32 bytes = count * sizeof(u16);
-    if (source.bank != nullptr) {
-        MessageLoader_CopyChars(source.bank + info.offset, destination, bytes);
-    } else if (!ReadMemberBytes(source, info.offset, bytes, destination)) {
+    if (!ReadBankBytes(source, info.offset, count * sizeof(u16), destination)) {
         return false;
     }
     MessageLoader_DescrambleChars(destination, count, index);
@@ -232,26 +232,34 @@ void CopyRaw(const EntrySource &source, u32 index, u16 *destination, u32 destina
     destination[count - 1] = CHAR_END;
 }
 
-// Rewrites every record whose text does not lie inside the bank as an empty
-// entry (length 0), so the readers of a bank in memory trust its records.
-bool CheckBank(u8 *bank, u32 size)
+bool RecordsFit(const u8 *bank, u32 size)
 {
-    BankHeader header = ParseHeader(bank);
-    if (kBankHeaderSize + u64{ kEntryRecordSize } * header.count > size) {
-        return false;
+    return kBankHeaderSize + u64{ kEntryRecordSize } * ParseHeader(bank).count <= size;
+}
+
+// The member's bytes after its size; null when the block or the archive
+// handle cannot be had or the member cannot be read whole.
+u8 *ReadBankBlock(u32 archiveId, u32 bank, u32 size, u32 heapId)
+{
+    if (size > 0xFFFFFFFF - kBankPrefixSize) {
+        return nullptr;
     }
-    for (u32 i = 0; i < header.count; i++) {
-        u8 *record = bank + kBankHeaderSize + kEntryRecordSize * i;
-        MessageEntryInfo info;
-        std::memcpy(&info, record, sizeof info);
-        MessageLoader_DescrambleEntryInfo(&info, i, header.key);
-        if (!IsEntryInside(info, size)) {
-            MessageEntryInfo empty = { 0, 0 };
-            MessageLoader_DescrambleEntryInfo(&empty, i, header.key);
-            std::memcpy(record, &empty, sizeof empty);
-        }
+    auto *block = static_cast<u8 *>(Heap_AllocFromHead(heapId, kBankPrefixSize + size));
+    if (block == nullptr) {
+        return nullptr;
     }
-    return true;
+    ArchiveHandle *archive = Archive_Open(archiveId, heapId);
+    bool read = archive != nullptr && Archive_ReadMemberPart(archive, bank, 0, size, block + kBankPrefixSize) == size;
+    if (archive != nullptr) {
+        Archive_Close(archive);
+    }
+    if (!read) {
+        Heap_Free(block);
+        return nullptr;
+    }
+    std::memset(block, 0, kBankPrefixSize);
+    std::memcpy(block, &size, sizeof size);
+    return block + kBankPrefixSize;
 }
 
 bool IsLoaderValid(const MessageLoader *loader)
@@ -371,13 +379,13 @@ void *MessageLoader_LoadBank(u32 archiveId, u32 bank, u32 heapId)
         Debug_AssertFailed();
         return nullptr;
     }
-    auto *data = static_cast<u8 *>(Archive_LoadMemberById(archiveId, bank, heapId));
+    u8 *data = ReadBankBlock(archiveId, bank, size, heapId);
     if (data == nullptr) {
         return nullptr;
     }
-    if (!CheckBank(data, size)) {
+    if (!RecordsFit(data, size)) {
         Debug_AssertFailed();
-        Heap_Free(data);
+        MessageLoader_FreeBank(data);
         return nullptr;
     }
     return data;
@@ -386,7 +394,7 @@ void *MessageLoader_LoadBank(u32 archiveId, u32 bank, u32 heapId)
 void MessageLoader_FreeBank(void *bank)
 {
     if (bank != nullptr) {
-        Heap_Free(bank);
+        Heap_Free(static_cast<u8 *>(bank) - kBankPrefixSize);
     }
 }
 

@@ -49,10 +49,10 @@ void MessageLoader_CopyRaw(const MessageLoader *loader, u32 index, u16 *destinat
 // made.
 String *MessageLoader_GetNewFormattedString(const StringTemplate *stringTemplate, const MessageLoader *loader, u32 index, u32 heapId);
 
-// The whole bank from the head of the heap. Its header and every entry
-// record are checked here once: null for a bank whose header does not fit,
-// and a record pointing outside the bank is rewritten as an empty entry.
-// The direct bank forms below take only banks loaded this way.
+// The whole bank from the head of the heap, in a block that also holds its
+// size: null for a bank whose header or record table does not fit. Its
+// bytes are kept as stored, and each record is checked as it is read, as
+// on demand. The direct bank forms below take only banks loaded this way.
 void *MessageLoader_LoadBank(u32 archiveId, u32 bank, u32 heapId);
 void MessageLoader_FreeBank(void *bank);
 u32 MessageLoader_GetBankCount(const void *bank);

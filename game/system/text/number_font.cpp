@@ -1,3 +1,4 @@
+#include "g2d_resource/resource_file.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/window.h"
 #include "game/system/files/archive.h"
@@ -67,6 +68,8 @@ NumberFont *NumberFont_New(u32 color1, u32 color2, u32 color0, u32 heapId)
     }
     font->pixels = static_cast<u8 *>(chars->data);
     font->pixelsSize = chars->size;
+    // The pixels stay in the file; the record was only a view of its header.
+    ResourceFile_ReleaseHolder(&chars);
     font->backgroundColor = color0;
     for (u32 i = 0; i < font->pixelsSize; i++) {
         u8 low = font->pixels[i] & 15;

@@ -1,5 +1,6 @@
 #include "game/system/text/text_printer.h"
 
+#include "g2d_resource/resource_file.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/window.h"
 #include "game/system/files/archive.h"
@@ -258,6 +259,7 @@ u8 *TextPrinter_LoadArrowGraphics()
         u32 size = chars->size < TEXT_PRINTER_ARROW_SIZE ? chars->size : TEXT_PRINTER_ARROW_SIZE;
         std::memcpy(arrow, chars->data, size);
     }
+    ResourceFile_ReleaseHolder(&chars);
     Heap_Free(file);
     return arrow;
 }

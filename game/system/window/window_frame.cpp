@@ -1,5 +1,6 @@
 #include "game/system/window/window_frame.h"
 
+#include "g2d_resource/resource_file.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/window.h"
@@ -90,6 +91,7 @@ void BlitSheet(u32 member, const Bitmap &to, u16 sourceX, u16 x, u16 width, u16 
         Bitmap from { static_cast<u8 *>(chars->data), static_cast<u16>(sheetWidth), static_cast<u16>(sheetHeight) };
         Bitmap_BlitRect4bpp(&from, &to, sourceX, 0, x, 0, width, height, 0);
     }
+    ResourceFile_ReleaseHolder(&chars);
     Heap_Free(file);
 }
 
@@ -260,6 +262,7 @@ void WindowFrame_LoadRecolouredMessageBoxTiles(BgConfig *config, u8 layer, u16 t
         Bg_LoadTiles(config, layer, tiles, kMessageBoxTilesSize, tileOffset);
         Heap_Free(tiles);
     }
+    ResourceFile_ReleaseHolder(&chars);
     Heap_Free(file);
 }
 

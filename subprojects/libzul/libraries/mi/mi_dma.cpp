@@ -88,7 +88,12 @@ void RunAsync(const Request &request, u32 channel, const void *source, volatile 
         }
         return;
     }
+    // A refused operation still completes, as size 0 does, or a caller
+    // waiting for the callback would wait for ever.
     if (request.guardLine != 0 && !MIi_CheckSize(kDmaFile, request.guardLine, request.name, size)) {
+        if (callback != nullptr) {
+            callback(argument);
+        }
         return;
     }
     Run({ request.name, 0, request.op, request.unit }, source, destination, value, size);

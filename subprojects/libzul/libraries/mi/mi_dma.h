@@ -25,8 +25,9 @@ void MI_DmaFill16(u32 channel, void *destination, u16 value, u32 size);
 void MI_DmaCopy16(u32 channel, const void *source, void *destination, u32 size);
 void MI_DmaSend16(u32 channel, const void *source, volatile void *destination, u32 size);
 
-// Size 0 only calls the callback. Otherwise the operation runs, the callback
-// becomes the channel's completion callback and is called.
+// Size 0, or a size the guard refuses, only calls the callback. Otherwise
+// the operation runs, the callback becomes the channel's completion callback
+// and is called.
 void MI_DmaFill32Async(u32 channel, void *destination, u32 value, u32 size, MiDmaCallback callback,
     void *argument);
 void MI_DmaCopy32Async(u32 channel, const void *source, void *destination, u32 size, MiDmaCallback callback,

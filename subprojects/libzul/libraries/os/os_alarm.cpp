@@ -7,15 +7,28 @@
 #include "os/os_timer.h"
 #include "sim/sim_clock.h"
 
+#include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 namespace {
 
-// Guards the list and every alarm's fields; never held while a handler runs.
+// A handler under way, on the stack of the thread that runs it. Only the
+// address of its alarm is kept: the handler may free the alarm.
+struct Firing {
+    const OsAlarm *alarm;
+    u32 tag;
+    std::thread::id thread;
+    Firing *next;
+};
+
+// Guards the list, the firings and every alarm's fields; never held while a
+// handler runs.
 std::mutex sAlarmLock;
 OsAlarm *sHead;
 OsAlarm *sTail;
+Firing *sFirings;
 u64 sLastTicket;
 bool sAlarmInitialised;
 
@@ -73,12 +86,48 @@ u32 TicksToTimerMs(u64 ticks)
     return ms > std::numeric_limits<u32>::max() ? std::numeric_limits<u32>::max() : static_cast<u32>(ms);
 }
 
+// Never destroyed: the host timer thread may still signal it while the
+// program exits.
+std::condition_variable &FiringEnded()
+{
+    static auto *ended = new std::condition_variable;
+    return *ended;
+}
+
+void RemoveFiringLocked(const Firing *firing)
+{
+    for (Firing **link = &sFirings; *link != nullptr; link = &(*link)->next) {
+        if (*link == firing) {
+            *link = firing->next;
+            return;
+        }
+    }
+}
+
+// Waits, releasing the lock meanwhile, until no firing that matches runs on
+// another thread; a handler that cancels its own alarm does not wait for
+// itself.
+template <typename Match>
+void WaitForFiringsLocked(std::unique_lock<std::mutex> &lock, Match matches)
+{
+    const std::thread::id self = std::this_thread::get_id();
+    FiringEnded().wait(lock, [&] {
+        for (const Firing *firing = sFirings; firing != nullptr; firing = firing->next) {
+            if (firing->thread != self && matches(*firing)) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
 u32 HostTimerFired(u32 interval, void *param)
 {
     u64 ticket = reinterpret_cast<uintptr_t>(param);
     OsAlarmHandler handler;
     void *argument;
     u32 next = 0;
+    Firing firing {};
     {
         std::lock_guard<std::mutex> lock(sAlarmLock);
         OsAlarm *alarm = FindByTicketLocked(ticket);
@@ -87,6 +136,8 @@ u32 HostTimerFired(u32 interval, void *param)
         }
         handler = alarm->handler;
         argument = alarm->argument;
+        firing = { alarm, alarm->tag, std::this_thread::get_id(), sFirings };
+        sFirings = &firing;
         if (alarm->period == 0) {
             UnlinkLocked(alarm);
             alarm->handler = nullptr;
@@ -104,6 +155,15 @@ u32 HostTimerFired(u32 interval, void *param)
         }
     }
     handler(argument);
+    {
+        std::lock_guard<std::mutex> lock(sAlarmLock);
+        RemoveFiringLocked(&firing);
+        // Cancelled or re-set by its handler: this host timer is done.
+        if (next != 0 && FindByTicketLocked(ticket) == nullptr) {
+            next = 0;
+        }
+    }
+    FiringEnded().notify_all();
     return next;
 }
 
@@ -212,8 +272,9 @@ void OS_SetAlarmTag(OsAlarm *alarm, u32 tag)
 
 void OS_CancelAlarm(OsAlarm *alarm)
 {
-    std::lock_guard<std::mutex> lock(sAlarmLock);
+    std::unique_lock<std::mutex> lock(sAlarmLock);
     CancelLocked(alarm);
+    WaitForFiringsLocked(lock, [alarm](const Firing &firing) { return firing.alarm == alarm; });
 }
 
 void OS_CancelAlarms(u32 tag)
@@ -221,7 +282,7 @@ void OS_CancelAlarms(u32 tag)
     if (tag == 0) {
         return;
     }
-    std::lock_guard<std::mutex> lock(sAlarmLock);
+    std::unique_lock<std::mutex> lock(sAlarmLock);
     OsAlarm *alarm = sHead;
     while (alarm != nullptr) {
         OsAlarm *next = alarm->next;
@@ -230,11 +291,12 @@ void OS_CancelAlarms(u32 tag)
         }
         alarm = next;
     }
+    WaitForFiringsLocked(lock, [tag](const Firing &firing) { return firing.tag == tag; });
 }
 
 void OS_CancelAllAlarms()
 {
-    std::lock_guard<std::mutex> lock(sAlarmLock);
+    std::unique_lock<std::mutex> lock(sAlarmLock);
     while (OsAlarm *alarm = sHead) {
         if (alarm->handler != nullptr) {
             CancelLocked(alarm);
@@ -242,6 +304,7 @@ void OS_CancelAllAlarms()
             UnlinkLocked(alarm);
         }
     }
+    WaitForFiringsLocked(lock, [](const Firing &) { return true; });
 }
 
 OsAlarm *OS_GetAlarmList()

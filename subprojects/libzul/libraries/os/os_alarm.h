@@ -2,6 +2,11 @@
 // Alarms: timed callbacks in ticks, carried by host timers. Handlers run on
 // the host timer thread, never on the thread that set the alarm, and must
 // take their own locks.
+//
+// The cancels return only when no handler of an alarm they cancelled is
+// still running on another thread, so the caller may then free what the
+// handler uses; a handler may cancel its own alarm. A caller must not hold
+// a lock that the handler takes while it cancels.
 #include "zul/types.h"
 
 using OsAlarmHandler = void (*)(void *argument);
@@ -33,7 +38,8 @@ void OS_CreateAlarm(OsAlarm *alarm);
 void OS_SetAlarm(OsAlarm *alarm, u64 delay, OsAlarmHandler handler, void *argument);
 void OS_SetPeriodicAlarm(OsAlarm *alarm, u64 start, u64 period, OsAlarmHandler handler, void *argument);
 void OS_SetAlarmTag(OsAlarm *alarm, u32 tag);
-// Harmless on an alarm that is not set.
+// Harmless on an alarm that is not set; still waits for its handler when
+// a firing is under way.
 void OS_CancelAlarm(OsAlarm *alarm);
 // Tag 0 cancels nothing.
 void OS_CancelAlarms(u32 tag);

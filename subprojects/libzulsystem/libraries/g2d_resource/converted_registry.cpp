@@ -2,6 +2,7 @@
 
 #include "g2d_resource/resource_file.h"
 #include "heap/exp_heap.h"
+#include "sim/sim_assert.h"
 
 namespace g2d {
 namespace {
@@ -17,21 +18,23 @@ Entry sCharacterData[G2D_CHARACTER_REGISTRY_SIZE];
 Entry sMultiCellBanks[G2D_MULTI_CELL_BANK_REGISTRY_SIZE];
 
 struct Registry {
+    const char *name;
     Entry *entries;
     u32 capacity;
     u32 used;  // entries in use
     u32 end;   // no entry at or past this index is in use
+    bool fullReported;
     void (*release)(void *record);
 };
 
 Registry sRegistries[REGISTRY_KIND_COUNT] = {
-    { sAnimBanks, G2D_ANIM_BANK_REGISTRY_SIZE, 0, 0,
+    { "animation bank", sAnimBanks, G2D_ANIM_BANK_REGISTRY_SIZE, 0, 0, false,
       [](void *record) { FreeAnimBank(static_cast<AnimBank *>(record)); } },
-    { sCellBanks, G2D_CELL_BANK_REGISTRY_SIZE, 0, 0,
+    { "cell bank", sCellBanks, G2D_CELL_BANK_REGISTRY_SIZE, 0, 0, false,
       [](void *record) { FreeCellBank(static_cast<CellBank *>(record)); } },
-    { sCharacterData, G2D_CHARACTER_REGISTRY_SIZE, 0, 0,
+    { "character data", sCharacterData, G2D_CHARACTER_REGISTRY_SIZE, 0, 0, false,
       [](void *record) { FreeCharacterData(static_cast<CharacterData *>(record)); } },
-    { sMultiCellBanks, G2D_MULTI_CELL_BANK_REGISTRY_SIZE, 0, 0,
+    { "multi-cell bank", sMultiCellBanks, G2D_MULTI_CELL_BANK_REGISTRY_SIZE, 0, 0, false,
       [](void *record) { FreeMultiCellBank(static_cast<MultiCellBank *>(record)); } },
 };
 
@@ -62,6 +65,12 @@ void Registry_Add(RegistryKind kind, void *holder, void *record)
             return;
         }
     }
+    // Once per filling: a record that cannot be registered is never freed.
+    if (!registry.fullReported) {
+        registry.fullReported = true;
+        SIM_DebugLog("g2d: the %s registry is full (%u entries); new records are not registered and leak\n",
+            registry.name, registry.capacity);
+    }
 }
 
 namespace {
@@ -76,6 +85,7 @@ void Release(Match matches)
                 registry.release(entry.record);
                 entry = { 0, nullptr };
                 --registry.used;
+                registry.fullReported = false;
             }
         }
         while (registry.end > 0 && registry.entries[registry.end - 1].holder == 0) {

@@ -13,7 +13,8 @@ enum RegistryKind {
     REGISTRY_KIND_COUNT
 };
 
-// A full registry leaves the record unregistered (never released).
+// A full registry leaves the record unregistered (never released) and says
+// so in the debug log, once until an entry frees up.
 void Registry_Add(RegistryKind kind, void *holder, void *record);
 
 // The C-heap parts of each record kind, freed on release.

@@ -12,8 +12,10 @@
 //
 // Character data, cell, animation and multi-cell banks are built on the C
 // heap and registered with their holder; when an expanded-heap block that
-// contains the holder is freed, the record is freed with it. Holders outside
-// heap blocks (static or stack variables) never release their records.
+// contains the holder is freed, the record is freed with it. A holder
+// outside heap blocks (a static or stack variable) must be released with
+// ResourceFile_ReleaseHolder when its owner goes. A full registry leaves a
+// new record unregistered and never freed, and says so in the debug log.
 // Palette colours, compressed-palette tables and the auxiliary records of
 // banks come from static pools in rotation and stay valid only until their
 // pool comes back to them.

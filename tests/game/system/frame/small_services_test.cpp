@@ -5,6 +5,7 @@
 #include "game/system/records/cry_recording.h"
 #include "game/system/records/play_time.h"
 #include "game/system/save/save_guard.h"
+#include "os/os_thread.h"
 #include "port/port_config.h"
 #include "port/port_game.h"
 #include "support/fork_run.h"
@@ -109,6 +110,41 @@ TEST(PlayTime, NothingCountsWhileStopped)
     EXPECT_EQ(record.hours, 5);
     EXPECT_EQ(record.minutes, 6);
     EXPECT_EQ(record.seconds, 7);
+}
+
+u64 TotalSeconds(const PlayTime &record)
+{
+    return u64 { record.hours } * 3600 + record.minutes * 60u + record.seconds;
+}
+
+// The host clock cannot be stopped, so each check brackets what the counter
+// may have credited between the ticks read around its start and its update.
+TEST(PlayTime, UpdatesCreditEachWholeSecondOnceWithCarries)
+{
+    const PlayTime start = { 2, 59, 58 };
+    PlayTime record = start;
+    u64 beforeStart = Timer_GetTicks();
+    PlayTime_StartCounting(&record);
+    u64 afterStart = Timer_GetTicks();
+    for (u32 pauseMs : { 0u, 1100u, 0u, 1100u }) {
+        OS_Sleep(pauseMs);
+        u64 beforeUpdate = Timer_GetTicks();
+        for (int i = 0; i < 50; i++) {
+            PlayTime_Update();
+        }
+        u64 afterUpdate = Timer_GetTicks();
+        u64 credited = TotalSeconds(record) - TotalSeconds(start);
+        EXPECT_GE(credited, Timer_TicksToSeconds(beforeUpdate - afterStart)) << pauseMs;
+        EXPECT_LE(credited, Timer_TicksToSeconds(afterUpdate - beforeStart)) << pauseMs;
+    }
+    EXPECT_GE(TotalSeconds(record), TotalSeconds(start) + 2);
+    EXPECT_EQ(record.hours, 3) << "the seconds carried into the hour";
+    EXPECT_LE(record.seconds, 59);
+    PlayTime_StopCounting();
+    PlayTime frozen = record;
+    OS_Sleep(1100);
+    PlayTime_Update();
+    EXPECT_EQ(TotalSeconds(record), TotalSeconds(frozen));
 }
 
 TEST(SaveGuard, MarksASaveFromTheTailOfTheHeap)

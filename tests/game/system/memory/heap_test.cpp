@@ -180,12 +180,33 @@ TEST_F(HeapTest, AllocatorsBindToTheHeapBehindAnId)
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), before);
 }
 
+// Leaves a stack frame full of the pattern below the caller, where the next call's
+// locals will lie.
+[[gnu::noinline]] void DirtyTheStack(u8 pattern)
+{
+    volatile u8 junk[8192];
+    for (u32 i = 0; i < sizeof junk; i++) {
+        junk[i] = pattern;
+    }
+}
+
+[[gnu::noinline]] u32 StartOffsetOverDirtyStack(u8 pattern)
+{
+    DirtyTheStack(pattern);
+    return Heap_CalcStartOffset();
+}
+
 TEST_F(HeapTest, StartOffsetIsDefinedAndSmall)
 {
     u32 offset = Heap_CalcStartOffset();
     EXPECT_EQ(offset % 4, 0u);
     EXPECT_LE(offset, 256u);
     EXPECT_EQ(Heap_CalcStartOffset(), offset);
+    // The digest service leaves its buffer as it was: a cleared buffer gives 0
+    // whatever the stack held before.
+    for (u8 pattern : { 0x00, 0x01, 0x5A, 0xFF }) {
+        EXPECT_EQ(StartOffsetOverDirtyStack(pattern), 0u) << int(pattern);
+    }
 }
 
 TEST_F(HeapTest, TheFatalScreensSingleHeapSetUp)

@@ -272,8 +272,10 @@ TEST_F(FontTest, NumbersDrawDigitTilesAndFillTheRestWithTheBackground)
     Window window {};
     Window_Init(&window);
     Window_AddOffscreen(config, &window, 4, 1, 0, 0);
+    u32 registered = ResourceFile_GetRegisteredCount();
     NumberFont *font = NumberFont_New(3, 4, 6, kHeap);
     ASSERT_NE(font, nullptr);
+    EXPECT_EQ(ResourceFile_GetRegisteredCount(), registered) << "the font keeps the pixels, not the record";
     NumberFont_DrawNumber(font, 7, 3, NUMBER_FILL_SPACES, &window, 0, 0);
     const u8 *pixels = static_cast<const u8 *>(window.pixels);
     for (u32 x : { 0u, 7u, 8u, 15u }) {

@@ -201,6 +201,40 @@ TEST_F(MessageLoaderTest, AnEntryEndingExactlyAtTheBanksEndReads)
     }
 }
 
+// Entry 0's text is the record table itself, with entry 1's bad record in
+// it: loading the whole bank must not change what entry 0 reads.
+TEST_F(MessageLoaderTest, ARecordTableOverlappingEntryTextReadsTheSameInBothModes)
+{
+    Bytes bank = test::BuildMessageBank(entries, 0x5151);
+    test::SetBankRecord(bank, 0, 4, 12);
+    test::SetBankRecord(bank, 1, 0x100000, 3);
+    banks[kHostileBank] = bank;
+    Write();
+    test::AssertCounter asserts;
+    std::vector<Codes> read[2];
+    for (u32 m = 0; m < 2; m++) {
+        MessageLoader *loader = MessageLoader_New(kModes[m], ARCHIVE_ID_MESSAGES, kHostileBank, kHeap);
+        ASSERT_NE(loader, nullptr);
+        for (u32 i = 0; i < entries.size(); i++) {
+            Codes raw(16, 0x7777);
+            MessageLoader_CopyRaw(loader, i, raw.data(), 16);
+            String *s = MessageLoader_GetNewString(loader, i);
+            raw.push_back(0);
+            Codes text = CodesOf(s);
+            raw.insert(raw.end(), text.begin(), text.end());
+            read[m].push_back(raw);
+            String_Free(s);
+        }
+        MessageLoader_Free(loader);
+    }
+    for (u32 i = 0; i < entries.size(); i++) {
+        EXPECT_EQ(read[0][i], read[1][i]) << "entry " << i;
+    }
+    EXPECT_EQ(read[0][1][0], CHAR_END) << "the bad record reads empty";
+    EXPECT_EQ(read[0][3][0], GameChars("G")[0]);
+    EXPECT_EQ(Heap_GetBlockCount(kHeap), 0u);
+}
+
 TEST_F(MessageLoaderTest, ABankWhoseRecordsDoNotFitIsRefusedWhole)
 {
     Bytes bank = test::BuildMessageBank({ GameText("Ok") }, 0x77);

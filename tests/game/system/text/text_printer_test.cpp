@@ -337,12 +337,14 @@ TEST_F(TextPrinterTest, AnInstantPrinterStopsAtAWaitAfterItsStepLimit)
 TEST_F(TextPrinterTest, TheArrowControlDrawsItsFrameAtTheWindowsRightEdge)
 {
     u32 blocks = Heap_GetBlockCount(HEAP_ID_SYSTEM);
+    u32 registered = ResourceFile_GetRegisteredCount();
     TextPrinter_Add(&window, 0, Text({ 0xFFFE, 0x0200, 1, 2, 0xFFFE, 0x0200, 1, 9 }), 0, 0, 0, nullptr);
     const u32 x = (kWidth - 3) * 8;
     EXPECT_EQ(Pixel(x, 0), 11);
     EXPECT_EQ(Pixel(x + 23, 31), 11);
     EXPECT_EQ(Pixel(x - 1, 0), 0);
     EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_SYSTEM), blocks);
+    EXPECT_EQ(ResourceFile_GetRegisteredCount(), registered) << "the arrow's record goes with its file";
 }
 
 u16 sSeenArgument;

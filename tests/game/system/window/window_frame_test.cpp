@@ -244,6 +244,26 @@ TEST_F(WindowFrameTest, AWaitIconStoppedBeforeAnyVBlankIsStillErasedAndFreedOnce
     EXPECT_EQ(Heap_GetBlockCount(kHeap), blocks);
 }
 
+// Each box loads its sheets through records held on the stack; none may stay
+// registered, or the registry fills after a few thousand boxes.
+TEST_F(WindowFrameTest, TenThousandMessageBoxesLeaveTheRegistryAsTheyFoundIt)
+{
+    u32 registered = ResourceFile_GetRegisteredCount();
+    u32 blocks = Heap_GetBlockCount(kHeap);
+    for (u32 box = 0; box < 10000; box++) {
+        WindowFrame_LoadRecolouredMessageBoxTiles(config, 0, 50, 15, 4, kHeap);
+        WindowFrame_DrawMessageBox(&window, 1, kBase, kPalette);
+        WindowFrame_LoadArrowTiles(&window, kBase);
+        WaitIcon *icon = WindowFrame_NewWaitIcon(&window, kBase);
+        ASSERT_NE(icon, nullptr) << box;
+        WindowFrame_EraseWaitIcon(icon);
+        VBlanks(1);
+        WindowFrame_ClearMessageBox(&window, 1);
+    }
+    EXPECT_EQ(ResourceFile_GetRegisteredCount(), registered);
+    EXPECT_EQ(Heap_GetBlockCount(kHeap), blocks);
+}
+
 TEST_F(WindowFrameTest, ACreaturePictureWindowFramesItsAreaAndClosesThroughItsState)
 {
     u32 blocks = Heap_GetBlockCount(kHeap);

@@ -24,6 +24,7 @@ constexpr int kSendAttempts = 100;
 
 std::atomic<u16> sResetAcknowledged;
 bool sResetInitialized;
+u32 sBootImageLength;
 
 u32 CommandOf(u64 data)
 {
@@ -54,6 +55,16 @@ void OS_ResetPxiCallback(u32 tag, u64 data, u32 word)
 u16 OS_IsResetAcknowledged()
 {
     return sResetAcknowledged;
+}
+
+void OS_SetBootImageLength(u32 length)
+{
+    sBootImageLength = length;
+}
+
+u32 OS_GetBootImageLength()
+{
+    return sBootImageLength;
 }
 
 void OS_ResetSystem(u32 parameter)

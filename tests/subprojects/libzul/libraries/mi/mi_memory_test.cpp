@@ -132,6 +132,8 @@ TEST(MiSizeGuardTest, OversizedOperationsAreReportedAndRefused)
 {
     constexpr u32 kSize = MI_SIZE_LIMIT + 1;
     for (const Guarded &op : GuardedOperations()) {
+        // A refused asynchronous form still calls back once, so no caller waits for ever.
+        const int callbacks = std::string(op.name).ends_with("Async") ? 1 : 0;
         test::ChildResult child = test::ForkRun([&] {
             std::signal(SIGTRAP, SIG_IGN);
             std::vector<u8> source(kSize, 0xA5);
@@ -143,10 +145,12 @@ TEST(MiSizeGuardTest, OversizedOperationsAreReportedAndRefused)
                     return 2;
                 }
             }
-            return sAsyncCalls == 0 ? 0 : 3;
+            return sAsyncCalls == callbacks ? 0 : 3;
         });
         ASSERT_TRUE(child.exited) << op.name;
-        EXPECT_EQ(child.exitCode, 0) << op.name << " carried out the oversized operation";
+        EXPECT_NE(child.exitCode, 2) << op.name << " carried out the oversized operation";
+        EXPECT_NE(child.exitCode, 3) << op.name << " called back " << (callbacks ? "not once" : "at all");
+        EXPECT_EQ(child.exitCode, 0) << op.name;
         std::string header = "[SIM ASSERTION FAILED] " + std::string(op.file) + ":" + std::to_string(op.line) + "\n";
         std::string message = "Attempt to call " + std::string(op.name) + " with a size of 8126464 bytes, which is"
             + " larger than the QZ memory.\n";

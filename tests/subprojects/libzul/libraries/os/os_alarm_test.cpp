@@ -6,7 +6,12 @@
 #include "support/wait_until.h"
 
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -214,6 +219,107 @@ TEST_F(OsAlarmTest, CancelByTagLeavesOthersAndTagZeroCancelsNothing)
     OS_CancelAllAlarms();
     EXPECT_FALSE(OS_IsAlarmSet(&untagged));
     EXPECT_EQ(OS_GetAlarmList(), nullptr);
+}
+
+// What a handler uses and its owner frees after cancelling the alarm. The
+// handler holds on until the cancel has begun, then writes to it late.
+struct Owned {
+    std::atomic<bool> entered { false };
+    std::atomic<bool> cancelling { false };
+    std::atomic<bool> finished { false };
+    int written = 0;  // plain on purpose: a race here is what the sanitizers catch
+};
+
+void WriteLate(void *argument)
+{
+    auto *owned = static_cast<Owned *>(argument);
+    owned->entered = true;
+    while (!owned->cancelling) {
+        std::this_thread::yield();
+    }
+    OS_Sleep(50);
+    owned->written++;
+    owned->finished = true;
+}
+
+struct CancelWay {
+    const char *name;
+    std::function<void(OsAlarm *)> cancel;
+};
+
+void PrintTo(const CancelWay &way, std::ostream *out)
+{
+    *out << way.name;
+}
+
+class OsAlarmCancelWaitTest : public OsAlarmTest, public testing::WithParamInterface<CancelWay> {};
+
+TEST_P(OsAlarmCancelWaitTest, CancelReturnsOnlyAfterAHandlerUnderWayHasFinished)
+{
+    for (bool periodic : { false, true }) {
+        auto owned = std::make_unique<Owned>();
+        OS_SetAlarmTag(&alarm, 7);
+        if (periodic) {
+            OS_SetPeriodicAlarm(&alarm, OS_GetTick(), Ms(5), WriteLate, owned.get());
+        } else {
+            OS_SetAlarm(&alarm, 10, WriteLate, owned.get());
+        }
+        ASSERT_TRUE(test::WaitUntil([&] { return owned->entered.load(); })) << periodic;
+        owned->cancelling = true;
+        GetParam().cancel(&alarm);
+        EXPECT_TRUE(owned->finished) << GetParam().name << (periodic ? " periodic" : " one-shot");
+        EXPECT_FALSE(OS_IsAlarmSet(&alarm));
+        // Under AddressSanitizer a handler still running would now write freed memory.
+        owned.reset();
+        OS_Sleep(30);
+        OS_CreateAlarm(&alarm);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCancel, OsAlarmCancelWaitTest,
+    testing::Values(CancelWay { "OS_CancelAlarm", [](OsAlarm *alarm) { OS_CancelAlarm(alarm); } },
+        CancelWay { "OS_CancelAlarms", [](OsAlarm *) { OS_CancelAlarms(7); } },
+        CancelWay { "OS_CancelAllAlarms", [](OsAlarm *) { OS_CancelAllAlarms(); } }),
+    [](const testing::TestParamInfo<CancelWay> &info) { return std::string(info.param.name).substr(3); });
+
+struct SelfCancel {
+    OsAlarm *alarm;
+    std::atomic<int> calls { 0 };
+    std::atomic<bool> returned { false };
+};
+
+void CancelOwnAlarm(void *argument)
+{
+    auto *self = static_cast<SelfCancel *>(argument);
+    self->calls++;
+    OS_CancelAlarm(self->alarm);
+    self->returned = true;
+}
+
+TEST_F(OsAlarmTest, AHandlerCancellingItsOwnAlarmDoesNotWaitForItself)
+{
+    SelfCancel self;
+    self.alarm = &alarm;
+    OS_SetPeriodicAlarm(&alarm, OS_GetTick(), Ms(5), CancelOwnAlarm, &self);
+    ASSERT_TRUE(test::WaitUntil([&] { return self.returned.load(); }));
+    EXPECT_FALSE(OS_IsAlarmSet(&alarm));
+    OS_Sleep(50);
+    EXPECT_EQ(self.calls, 1);
+}
+
+TEST_F(OsAlarmTest, CancellingAnIdleAlarmReturnsAtOnceWhileAnotherHandlerRuns)
+{
+    Owned busy;
+    OsAlarm other {};
+    OS_CreateAlarm(&other);
+    OS_SetAlarm(&other, 10, WriteLate, &busy);
+    ASSERT_TRUE(test::WaitUntil([&] { return busy.entered.load(); }));
+    OS_SetAlarm(&alarm, kFarAway, Record, &firing);
+    OS_CancelAlarm(&alarm);
+    EXPECT_FALSE(busy.finished) << "cancelling an unrelated alarm waited for another handler";
+    busy.cancelling = true;
+    OS_CancelAlarm(&other);
+    EXPECT_TRUE(busy.finished);
 }
 
 } // namespace

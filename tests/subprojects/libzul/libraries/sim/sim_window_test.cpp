@@ -1,5 +1,6 @@
 // These tests open a real window; they run in children so that each gets
 // its own SDL and GL state, and need a display (the suite runs under Xvfb).
+#include "sim/sim_audio.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_debug_ui.h"
 #include "sim/sim_frame_state.h"
@@ -117,6 +118,25 @@ TEST(SimWindow, RunsAboutSixtyFramesASecondWhenCapped)
     // Pacing sleeps most of each 16.6 ms; a busy machine only makes it slower.
     EXPECT_GT(seconds, 0.75);
     EXPECT_LT(seconds, 20.0);
+}
+
+TEST(SimWindow, WithoutAnAudioDeviceTheProgramSaysSoAndRunsSilent)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] {
+        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        OpenWindow();
+        u32 before = SIM_GetVBlankCount();
+        for (int i = 0; i < 5; i++) {
+            SIM_RunHostFrame();
+        }
+        std::printf("audio %d frames %u\n", SIM_IsAudioOpen(), SIM_GetVBlankCount() - before);
+        return 0;
+    }, 60);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("Audio output unavailable, running silent: "), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("audio 0 frames 5\n"), std::string::npos) << child.output;
 }
 
 TEST(SimWindow, ClosingTheWindowExitsWithZero)

@@ -2,8 +2,12 @@
 #include "game/system/memory/heap.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_heaps.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -134,6 +138,42 @@ TEST_F(ResourceRelease, ReleasingAHolderFreesOnlyItsRecords)
     ResourceFile_ReleaseConverted(&b, &b + 1);
     ResourceFile_ReleaseHolder(&b);
     EXPECT_EQ(ResourceFile_GetRegisteredCount(), baseline);
+}
+
+TEST_F(ResourceRelease, AFullRegistrySaysSoInTheDebugLogOnceAndTakesRecordsAgainWhenEntriesFree)
+{
+    test::TempDir dir;
+    CharacterData *held = nullptr;
+    CharacterData *unregistered = nullptr;
+    // Other tests of this program may hold entries, so fill until one is refused.
+    for (u32 i = 0; i <= G2D_CHARACTER_REGISTRY_SIZE && unregistered == nullptr; ++i) {
+        u32 before = ResourceFile_GetRegisteredCount();
+        ASSERT_EQ(ResourceFile_GetCharacterData(characterFile.data(), Size(characterFile), &held), 1);
+        if (ResourceFile_GetRegisteredCount() == before) {
+            unregistered = held;
+        }
+    }
+    ASSERT_NE(unregistered, nullptr);
+    EXPECT_EQ(unregistered->size, 32u) << "the record is still handed out";
+    CharacterData *second = nullptr;
+    ASSERT_EQ(ResourceFile_GetCharacterData(characterFile.data(), Size(characterFile), &second), 1);
+
+    std::string log = test::ReadFile(dir.file("DbgLog.txt"));
+    const std::string line = "the character data registry is full (4096 entries)";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "reported once per filling: " << log;
+
+    // Registered nowhere, so nothing else frees them.
+    std::free(unregistered);
+    std::free(second);
+    u32 full = ResourceFile_GetRegisteredCount();
+    ResourceFile_ReleaseHolder(&held);
+    u32 released = ResourceFile_GetRegisteredCount();
+    EXPECT_LT(released, full);
+    CharacterData *again = nullptr;
+    ASSERT_EQ(ResourceFile_GetCharacterData(characterFile.data(), Size(characterFile), &again), 1);
+    EXPECT_EQ(ResourceFile_GetRegisteredCount(), released + 1);
+    ResourceFile_ReleaseHolder(&again);
 }
 
 } // namespace

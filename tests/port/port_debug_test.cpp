@@ -1,0 +1,121 @@
+#include "port/port_debug.h"
+
+#include "port/port_config.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include "sim/sim_panel.h"
+
+#include <cstring>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct CheckboxCase {
+    const char *name;
+    void (*draw)(bool *open);
+    int row;  // the checkbox's place in its window, from 0
+    s32 PortConfig::*field;
+    const char *written;  // the line the click writes
+};
+
+void PrintTo(const CheckboxCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+// A context of its own with no renderer: frames are laid out and read for
+// input, never drawn.
+class PortDebugPanel : public testing::TestWithParam<CheckboxCase> {
+protected:
+    void SetUp() override
+    {
+        PortConfig_SetDefaults(PortConfig_Get());
+        ImGui::CreateContext();
+        ImGuiIO &io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(640, 480);
+        io.DeltaTime = 1.0f / 60;
+        unsigned char *pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    }
+    void TearDown() override
+    {
+        ImGui::DestroyContext();
+        PortConfig_SetDefaults(PortConfig_Get());
+    }
+
+    // One frame of the window at the top left, the mouse at the point.
+    void Frame(ImVec2 mouse, bool down)
+    {
+        ImGuiIO &io = ImGui::GetIO();
+        io.MousePos = mouse;
+        io.MouseDown[0] = down;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 300));
+        bool open = true;
+        GetParam().draw(&open);
+        ImGui::Render();
+    }
+
+    // The middle of the box of the row's checkbox, below the title bar.
+    ImVec2 Box(int row) const
+    {
+        const ImGuiStyle &style = ImGui::GetStyle();
+        float frame = ImGui::GetFrameHeight();
+        return ImVec2(style.WindowPadding.x + frame / 2,
+            frame + style.WindowPadding.y + row * (frame + style.ItemSpacing.y) + frame / 2);
+    }
+
+    test::TempDir dir;
+};
+
+TEST_P(PortDebugPanel, ClickingACheckboxFlipsItsSwitchAndRewritesTheFile)
+{
+    const CheckboxCase &c = GetParam();
+    const s32 before = PortConfig_Get()->*c.field;
+    Frame(ImVec2(-100, -100), false);
+    Frame(ImVec2(-100, -100), false);
+    EXPECT_FALSE(test::FileExists(PORT_CONFIG_PATH)) << "drawing alone writes nothing";
+
+    Frame(Box(c.row), false);
+    Frame(Box(c.row), true);
+    Frame(Box(c.row), false);
+    EXPECT_EQ(PortConfig_Get()->*c.field, before ? 0 : 1);
+    ASSERT_TRUE(test::FileExists(PORT_CONFIG_PATH));
+    EXPECT_NE(test::ReadFile(PORT_CONFIG_PATH).find(std::string(c.written) + "\n"), std::string::npos)
+        << test::ReadFile(PORT_CONFIG_PATH);
+
+    // What was written reads back as the switches now stand.
+    PortConfig read {};
+    PortConfig_SetDefaults(&read);
+    ASSERT_EQ(PortConfig_Load(&read), 1);
+    EXPECT_EQ(read.*c.field, PortConfig_Get()->*c.field);
+    PortConfig expected {};
+    PortConfig_SetDefaults(&expected);
+    expected.*c.field = PortConfig_Get()->*c.field;
+    EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << "no other switch moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCheckbox, PortDebugPanel,
+    testing::Values(
+        CheckboxCase { "WalkThroughWalls", PortDebug_DrawCheatsWindow, 0, &PortConfig::walkThroughWalls,
+            "WalkThroughWalls=true" },
+        CheckboxCase { "DisableRandomEncounters", PortDebug_DrawCheatsWindow, 1,
+            &PortConfig::disableRandomEncounters, "DisableRandomEncounters=true" },
+        CheckboxCase { "RunFromTrainerBattles", PortDebug_DrawCheatsWindow, 2, &PortConfig::runFromTrainerBattles,
+            "RunFromTrainerBattles=true" },
+        CheckboxCase { "Fps60", PortDebug_DrawConfigWindow, 0, &PortConfig::fps60, "60Fps=false" },
+        CheckboxCase { "Fps60SpeedFix", PortDebug_DrawConfigWindow, 1, &PortConfig::fps60SpeedFix,
+            "60FpsSpeedFix=false" },
+        CheckboxCase { "EnableAsserts", PortDebug_DrawConfigWindow, 2, &PortConfig::enableAsserts,
+            "EnableAsserts=true" },
+        CheckboxCase { "BreakDebuggerOnAssert", PortDebug_DrawConfigWindow, 3, &PortConfig::breakDebuggerOnAssert,
+            "BreakDebuggerOnAssert=true" }),
+    [](const testing::TestParamInfo<CheckboxCase> &info) { return std::string(info.param.name); });
+
+} // namespace
