@@ -49,6 +49,13 @@ int PortConfig_IniHandler(void *user, const char *section, const char *key, cons
     PortConfig *config = static_cast<PortConfig *>(user);
     for (const Key &k : kKeys) {
         if (std::strcmp(section, k.section) == 0 && std::strcmp(key, k.name) == 0) {
+            // Any text but "true" reads as false, as the file format has it;
+            // a text that is neither word is likely a typing slip.
+            if (std::strcmp(value, "true") != 0 && std::strcmp(value, "false") != 0) {
+                std::printf("%s: %s=%s is neither true nor false; read as false (default %s)\n", PORT_CONFIG_PATH,
+                    key, value, config->*k.field ? "true" : "false");
+                std::fflush(stdout);
+            }
             config->*k.field = PortConfig_ParseBool(value);
             break;
         }

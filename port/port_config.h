@@ -1,5 +1,7 @@
 #pragma once
-// The edition's own switches, kept in "./sim_config_prj.ini".
+// The edition's own switches, kept in "./sim_config_prj.ini". A value other
+// than "true" reads as false; one that is not "false" either is reported on
+// one line of standard output.
 #include "zul/types.h"
 
 struct PortConfig {

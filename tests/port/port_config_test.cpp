@@ -61,6 +61,21 @@ TEST(PortConfig, OnlyLowerCaseTrueIsTrueAndNamesAreExact)
     EXPECT_EQ(c.disableRandomEncounters, 0);
 }
 
+TEST(PortConfig, ValuesThatAreNeitherWordAreReportedOnOneLine)
+{
+    test::TempDir dir;
+    testing::internal::CaptureStdout();
+    PortConfig c = Loaded("[General]\n60Fps=TRUE\nEnableAsserts=1\n60FpsSpeedFix=false\n"
+                          "[Cheats]\nWalkThroughWalls=true\nRunFromTrainerBattles=\n[Other]\n60Fps=maybe\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        "./sim_config_prj.ini: 60Fps=TRUE is neither true nor false; read as false (default true)\n"
+        "./sim_config_prj.ini: EnableAsserts=1 is neither true nor false; read as false (default false)\n"
+        "./sim_config_prj.ini: RunFromTrainerBattles= is neither true nor false; read as false (default false)\n");
+    EXPECT_EQ(c.fps60, 0);
+    EXPECT_EQ(c.fps60SpeedFix, 0);
+    EXPECT_EQ(c.walkThroughWalls, 1);
+}
+
 TEST(PortConfig, UnwritableFileIsReportedNotFatal)
 {
     test::TempDir dir;

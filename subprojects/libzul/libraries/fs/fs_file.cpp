@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -67,6 +68,7 @@ void FS_InitFile(FsFile *file)
 s32 FS_OpenFile(FsFile *file, const char *path)
 {
     const char *reduced = ReducePath(path != nullptr ? path : "");
+    bool extracted = false;
     for (;;) {
         file->hostStream = nullptr;
         if (FILE *stream = FSi_OpenDataFile(reduced)) {
@@ -79,9 +81,21 @@ s32 FS_OpenFile(FsFile *file, const char *path)
             file->prop.end = size > 0 ? static_cast<u32>(std::min<long>(size, 0x7FFFFFFF)) : 0;
             return 1;
         }
-        SIM_ShowInfoMessageBox("ROM Extraction Required",
-            "ROM filesystem is missing. Select 'OK' and choose a VQZ ROM file in the next step.");
+        if (!extracted) {
+            SIM_ShowInfoMessageBox("ROM Extraction Required",
+                "ROM filesystem is missing. Select 'OK' and choose a VQZ ROM file in the next step.");
+        } else {
+            // The same question again without a reason would leave a player
+            // who chose the wrong image guessing.
+            std::string text = std::string("The file ") + reduced
+                + " is still missing after the extraction: the image chosen may not be this game's, or its "
+                  "extraction failed. Select 'OK' and choose a VQZ ROM file in the next step.";
+            std::printf("%s\n", text.c_str());
+            std::fflush(stdout);
+            SIM_ShowInfoMessageBox("ROM Extraction Required", text.c_str());
+        }
         SIM_ShowRomExtractionDialog();
+        extracted = true;
     }
 }
 

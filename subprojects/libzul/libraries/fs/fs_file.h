@@ -2,7 +2,8 @@
 // The platform's file object. Files opened by path read a host file of the
 // data tree in the working directory; a missing data file brings up the
 // cartridge-image chooser and the open is tried again, so a caller never
-// sees a failed open. The same object carries the archive layer's commands
+// sees a failed open. When the file is still missing after an extraction,
+// the notice (and standard output) names it. The same object carries the archive layer's commands
 // (fs_archive.h).
 #include "os/os_thread.h"
 #include "zul/types.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <ini.h>
+#include <string>
 
 namespace {
 
@@ -117,6 +118,42 @@ bool ParseNumber(const char *text, s32 min, s32 max, s32 *number)
     return true;
 }
 
+// One line for a value of the file that is not taken as written: what the
+// key holds instead follows in the problem text.
+void Report(const char *key, const char *value, const std::string &problem)
+{
+    std::printf("%s: %s=%s %s\n", SIM_OPTIONS_PATH, key, value, problem.c_str());
+    std::fflush(stdout);
+}
+
+// ParseNumber for a key of the file; a refused value is reported with the
+// number the key keeps.
+bool TakeNumber(const char *key, const char *value, s32 min, s32 max, s32 *number)
+{
+    if (ParseNumber(value, min, max, number)) {
+        return true;
+    }
+    char range[64];
+    if (min == INT_MIN && max == INT_MAX) {
+        std::snprintf(range, sizeof range, "is not a whole 32-bit number");
+    } else {
+        std::snprintf(range, sizeof range, "is not a whole number from %d to %d", min, max);
+    }
+    Report(key, value, std::string(range) + "; keeping " + std::to_string(*number));
+    return false;
+}
+
+// Any text but "true" reads as false, as the file format has it; a text
+// that is neither word is reported, since it is likely a typing slip.
+int TakeBool(const char *key, const char *value, int current)
+{
+    if (std::strcmp(value, "true") != 0 && std::strcmp(value, "false") != 0) {
+        Report(key, value, std::string("is neither true nor false; read as false (default ")
+                + SimOptions_BoolName(current) + ")");
+    }
+    return SimOptions_ParseBool(value);
+}
+
 // How much of a text, at most max bytes, to keep so that the written
 // "key=value" line reads back the same: a continuation line may bring an
 // inline comment (" ;") that a key line cuts, and cutting to max may leave
@@ -163,12 +200,40 @@ bool ParseMacAddress(const char *text, u8 *mac)
     return true;
 }
 
-void WriteUnits(FILE *f, const u8 *block, int offset, int lengthOffset, int max)
+std::string UnitsText(const u8 *block, int offset, int lengthOffset, int max)
 {
+    std::string text;
     int count = block[lengthOffset] < max ? block[lengthOffset] : max;
     for (int i = 0; i < count; i++) {
-        std::fputc(static_cast<char>(ReadHalf(block, offset + i * 2)), f);
+        text += static_cast<char>(ReadHalf(block, offset + i * 2));
     }
+    return text;
+}
+
+// A field's value as the file spells it.
+std::string FirmwareText(const u8 *block, const FwField &field)
+{
+    switch (field.kind) {
+    case FwKind::Byte:
+        return std::to_string(block[field.offset]);
+    case FwKind::Half:
+        return std::to_string(ReadHalf(block, field.offset));
+    case FwKind::Number:
+    case FwKind::Digit:
+        return std::to_string((block[field.offset] & field.mask) >> LowestBit(field.mask));
+    case FwKind::Flag:
+        return SimOptions_BoolName(block[field.offset] & field.mask);
+    case FwKind::Nickname:
+        return UnitsText(block, SIM_FW_NICKNAME, SIM_FW_NICKNAME_LENGTH, SIM_FW_NICKNAME_MAX);
+    case FwKind::Comment:
+        return UnitsText(block, SIM_FW_COMMENT, SIM_FW_COMMENT_LENGTH, SIM_FW_COMMENT_MAX);
+    case FwKind::Offset64: {
+        s64 offset;
+        std::memcpy(&offset, block + field.offset, sizeof offset);
+        return std::to_string(static_cast<int>(offset));
+    }
+    }
+    return "";
 }
 
 void StoreFirmwareField(u8 *block, const FwField &field, const char *value)
@@ -177,6 +242,7 @@ void StoreFirmwareField(u8 *block, const FwField &field, const char *value)
     s32 number = 0;
     if (field.kind != FwKind::Flag && field.kind != FwKind::Nickname && field.kind != FwKind::Comment
         && !ParseNumber(value, INT_MIN, INT_MAX, &number)) {
+        Report(field.key, value, "is not a whole 32-bit number; keeping " + FirmwareText(block, field));
         return;
     }
     switch (field.kind) {
@@ -190,7 +256,7 @@ void StoreFirmwareField(u8 *block, const FwField &field, const char *value)
     case FwKind::Digit:
     case FwKind::Flag: {
         if (field.kind == FwKind::Flag) {
-            number = SimOptions_ParseBool(value);
+            number = TakeBool(field.key, value, block[field.offset] & field.mask);
         }
         if (field.kind != FwKind::Number) {
             number &= 1;
@@ -217,65 +283,49 @@ void StoreFirmwareField(u8 *block, const FwField &field, const char *value)
 
 void WriteFirmwareField(FILE *f, const u8 *block, const FwField &field)
 {
-    std::fprintf(f, "%s=", field.key);
-    switch (field.kind) {
-    case FwKind::Byte:
-        std::fprintf(f, "%d", block[field.offset]);
-        break;
-    case FwKind::Half:
-        std::fprintf(f, "%d", ReadHalf(block, field.offset));
-        break;
-    case FwKind::Number:
-    case FwKind::Digit:
-        std::fprintf(f, "%d", (block[field.offset] & field.mask) >> LowestBit(field.mask));
-        break;
-    case FwKind::Flag:
-        std::fputs(SimOptions_BoolName(block[field.offset] & field.mask), f);
-        break;
-    case FwKind::Nickname:
-        WriteUnits(f, block, SIM_FW_NICKNAME, SIM_FW_NICKNAME_LENGTH, SIM_FW_NICKNAME_MAX);
-        break;
-    case FwKind::Comment:
-        WriteUnits(f, block, SIM_FW_COMMENT, SIM_FW_COMMENT_LENGTH, SIM_FW_COMMENT_MAX);
-        break;
-    case FwKind::Offset64: {
-        s64 offset;
-        std::memcpy(&offset, block + field.offset, sizeof offset);
-        std::fprintf(f, "%d", static_cast<int>(offset));
-        break;
-    }
-    }
-    std::fputc('\n', f);
+    std::fprintf(f, "%s=%s\n", field.key, FirmwareText(block, field).c_str());
 }
 
 bool HandleGeneral(SimOptions *o, const char *key, const char *value)
 {
     s32 number = 0;
     if (std::strcmp(key, "InternalResolutionScale") == 0) {
-        ParseNumber(value, 1, kMaxRenderScale, &o->internalResolutionScale);
+        TakeNumber(key, value, 1, kMaxRenderScale, &o->internalResolutionScale);
     } else if (std::strcmp(key, "WindowWidth") == 0) {
-        ParseNumber(value, 0, kMaxWindowSide, &o->windowWidth);
+        TakeNumber(key, value, 0, kMaxWindowSide, &o->windowWidth);
     } else if (std::strcmp(key, "WindowHeight") == 0) {
-        ParseNumber(value, 0, kMaxWindowSide, &o->windowHeight);
+        TakeNumber(key, value, 0, kMaxWindowSide, &o->windowHeight);
     } else if (std::strcmp(key, "FullScreen") == 0) {
-        o->fullScreen = static_cast<u8>(SimOptions_ParseBool(value));
+        o->fullScreen = static_cast<u8>(TakeBool(key, value, o->fullScreen));
     } else if (std::strcmp(key, "MasterVolume") == 0) {
-        if (ParseNumber(value, INT_MIN, INT_MAX, &number)) {
+        number = o->masterVolume;
+        if (TakeNumber(key, value, INT_MIN, INT_MAX, &number)) {
             u8 volume = static_cast<u8>(number);
             o->masterVolume = (volume & 0x80) ? 127 : volume;
         }
     } else if (std::strcmp(key, "ScreenLayout") == 0) {
+        if (std::strcmp(value, "vertical") != 0 && std::strcmp(value, "horizontal") != 0
+            && std::strcmp(value, "large") != 0) {
+            Report(key, value, std::string("is not vertical, horizontal or large; read as vertical (default ")
+                    + SimOptions_LayoutName(o->screenLayout) + ")");
+        }
         o->screenLayout = SimOptions_ParseLayout(value);
     } else if (std::strcmp(key, "SwapScreens") == 0) {
-        o->swapScreens = SimOptions_ParseBool(value);
+        o->swapScreens = TakeBool(key, value, o->swapScreens);
     } else if (std::strcmp(key, "VsyncInterval") == 0) {
-        if (ParseNumber(value, 0, kMaxVsyncInterval, &number)) {
+        number = o->vsyncInterval;
+        if (TakeNumber(key, value, 0, kMaxVsyncInterval, &number)) {
             o->vsyncInterval = static_cast<u8>(number);
         }
     } else if (std::strcmp(key, "CapFrameRate") == 0) {
-        o->capFrameRate = static_cast<u8>(SimOptions_ParseBool(value));
+        o->capFrameRate = static_cast<u8>(TakeBool(key, value, o->capFrameRate));
     } else if (std::strcmp(key, "MacAddr") == 0) {
-        ParseMacAddress(value, o->macAddr);
+        if (!ParseMacAddress(value, o->macAddr)) {
+            const u8 *m = o->macAddr;
+            char kept[16];
+            std::snprintf(kept, sizeof kept, "%02x%02x%02x%02x%02x%02x", m[0], m[1], m[2], m[3], m[4], m[5]);
+            Report(key, value, std::string("is not twelve hexadecimal digits; keeping ") + kept);
+        }
     } else {
         return false;
     }
@@ -285,19 +335,19 @@ bool HandleGeneral(SimOptions *o, const char *key, const char *value)
 bool HandlePad(SimOptions *o, const char *key, const char *value)
 {
     if (std::strcmp(key, "JoyAxisDeadzone") == 0) {
-        ParseNumber(value, 0, kMaxDeadzone, &o->joyAxisDeadzone);
+        TakeNumber(key, value, 0, kMaxDeadzone, &o->joyAxisDeadzone);
         return true;
     }
     if (std::strcmp(key, "GUIKey") == 0) {
-        ParseNumber(value, INT_MIN, INT_MAX, &o->guiKey);
+        TakeNumber(key, value, INT_MIN, INT_MAX, &o->guiKey);
         return true;
     }
     if (std::strcmp(key, "FrameCapKey") == 0) {
-        ParseNumber(value, INT_MIN, INT_MAX, &o->frameCapKey);
+        TakeNumber(key, value, INT_MIN, INT_MAX, &o->frameCapKey);
         return true;
     }
     if (std::strcmp(key, "FrameCapToggleKey") == 0) {
-        ParseNumber(value, INT_MIN, INT_MAX, &o->frameCapToggleKey);
+        TakeNumber(key, value, INT_MIN, INT_MAX, &o->frameCapToggleKey);
         return true;
     }
     for (int i = 0; i < SIM_BUTTON_COUNT; i++) {
@@ -306,11 +356,11 @@ bool HandlePad(SimOptions *o, const char *key, const char *value)
             continue;
         }
         if (std::strcmp(key + length, "Key") == 0) {
-            ParseNumber(value, INT_MIN, INT_MAX, &o->keys[i]);
+            TakeNumber(key, value, INT_MIN, INT_MAX, &o->keys[i]);
             return true;
         }
         if (std::strcmp(key + length, "JoyKey") == 0) {
-            ParseNumber(value, INT_MIN, INT_MAX, &o->joyKeys[i]);
+            TakeNumber(key, value, INT_MIN, INT_MAX, &o->joyKeys[i]);
             return true;
         }
     }

@@ -87,7 +87,9 @@ void SimOptions_SetDefaults(SimOptions *options);
 // 1 when the file could be read (syntax errors in lines do not count), else 0.
 // A value that is not valid for its key (no decimal number, out of the
 // key's range, a MAC address not of twelve hex digits) leaves the key as it
-// was: its default.
+// was: its default. It is reported on one line of standard output, and so is
+// a boolean or layout that is none of its words (it reads as false or
+// vertical).
 int SimOptions_Load(SimOptions *options);
 int SimOptions_IniHandler(void *options, const char *section, const char *key, const char *value);
 // Rewrites the file in full; 0 (and a line on standard output) when it

@@ -112,6 +112,18 @@ bool PathExists(const std::string &path)
     return fs::exists(fs::symlink_status(path, ec));
 }
 
+// A link in the working directory may lead anywhere: nothing is written
+// through one, and meeting one stops the run with an error line.
+bool RefuseLink(const std::string &path)
+{
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) {
+        return false;
+    }
+    Error(path + " is a link; nothing is written through links");
+    return true;
+}
+
 struct Region {
     u64 offset = 0;
     u64 length = 0;
@@ -302,6 +314,9 @@ bool ExtractFixedOutputs(const RomImage &image, const std::string &root)
 {
     for (const FixedOutput &output : kFixedOutputs) {
         std::string path = root + "/" + output.name;
+        if (RefuseLink(path)) {
+            return false;
+        }
         if (PathExists(path)) {
             Warn("File " + path + " already exists");
             continue;
@@ -355,6 +370,9 @@ bool ExtractOverlays(const RomImage &image, const AllocationTable &fat, const st
         image.ReadWord(entry, &overlayId);
         image.ReadHalf(entry + kOverlayFileIdOffset, &fileId);
         std::string path = root + "/" + side.folder + "/" + side.folder + "_" + std::to_string(overlayId) + ".bin";
+        if (RefuseLink(path)) {
+            return false;
+        }
         if (PathExists(path)) {
             Warn(what + " " + path + " already exists");
             continue;
@@ -377,6 +395,9 @@ bool CreateOutputFolders(const std::string &root)
     const std::string folders[] = { root, root + "/overlay9", root + "/overlay7", root + "/" };
     try {
         for (const std::string &folder : folders) {
+            if (RefuseLink(folder)) {
+                return false;
+            }
             if (!fs::is_directory(folder) && !fs::create_directory(folder)) {
                 Error("Failed to create directory " + folder);
                 return false;
@@ -538,6 +559,9 @@ bool ExtractTree(const RomImage &image, const AllocationTable &fat, const VQZDir
             continue;
         }
         std::string path = parent + "/" + name;
+        if (RefuseLink(path)) {
+            return false;
+        }
         if (PathExists(path)) {
             Warn("File " + path + " already exists");
             continue;
@@ -564,6 +588,9 @@ bool ExtractTree(const RomImage &image, const AllocationTable &fat, const VQZDir
             continue;
         }
         std::string path = parent + "/" + child.name;
+        if (RefuseLink(path)) {
+            return false;
+        }
         try {
             if (!fs::is_directory(path)) {
                 if (!fs::create_directory(path)) {

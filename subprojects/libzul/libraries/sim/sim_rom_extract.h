@@ -3,8 +3,9 @@
 // header, both program images, the overlay and file tables, the icon block,
 // the signature, the overlays and the file tree. Only missing outputs are
 // written, so a second run completes a partial tree and changes nothing in a
-// whole one. Progress goes to standard output as "[I]  ", "[W]  " and
-// "[E]  " lines.
+// whole one. Nothing is written through a link already in the working
+// directory: meeting one stops the run with an error line. Progress goes to
+// standard output as "[I]  ", "[W]  " and "[E]  " lines.
 #include "zul/types.h"
 
 #include <string>

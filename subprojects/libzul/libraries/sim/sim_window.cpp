@@ -67,6 +67,21 @@ void CreatePresentationResources()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+// Where no display can be reached SDL falls back to a driver that shows
+// nothing, and the game would run unseen, waiting for a player for ever.
+// Only a driver asked for by name is taken then.
+bool ShowsNothing(const char *driver)
+{
+    if (driver == nullptr) {
+        return true;
+    }
+    if (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0) {
+        return false;
+    }
+    const char *asked = std::getenv("SDL_VIDEODRIVER");
+    return asked == nullptr || SDL_strcasecmp(asked, driver) != 0;
+}
+
 } // namespace
 
 void SIM_ComputeWindowSize(const SimOptions *o, const char *steamDeck, int *width, int *height)
@@ -95,9 +110,14 @@ void SIM_InitHost()
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
         // Audio alone may be missing; the window may not.
         if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
-            std::printf("SDL could not start: %s\n", SDL_GetError());
+            std::printf("The window could not be opened: SDL could not start its video: %s\n", SDL_GetError());
             std::exit(1);
         }
+    }
+    if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+        std::printf("The window could not be opened: no display was found (neither DISPLAY nor "
+                    "WAYLAND_DISPLAY leads to one)\n");
+        std::exit(1);
     }
     SIM_OpenAudio(44100);
 

@@ -171,7 +171,12 @@ TEST(FsFile, MissingTreeBringsTheChooserAndTheOpenIsRetried)
     const test::Bytes expected = good.ExpectedFiles().at("data/Sound/bgm.sdat");
     EXPECT_EQ(contents, std::string(expected.begin(), expected.end()));
     EXPECT_EQ(player.picked(), 3u);
-    EXPECT_EQ(player.boxes, std::vector<std::string>(3, kBox));
+    // After an extraction the notice says which file is still missing.
+    const std::string again = "ROM Extraction Required|The file data/Sound/bgm.sdat is still missing after the "
+                              "extraction: the image chosen may not be this game's, or its extraction failed. "
+                              "Select 'OK' and choose a VQZ ROM file in the next step.";
+    EXPECT_EQ(player.boxes, (std::vector<std::string> { kBox, again, again }));
+    EXPECT_NE(log.find("\n" + again.substr(again.find('|') + 1) + "\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[E]  VQZ input file images/big.vqz is larger than 1GB\n"), std::string::npos);
     EXPECT_TRUE(fs::exists("unrelated.bin"));
     EXPECT_FALSE(SIM_RomChooser_IsWaiting());

@@ -105,6 +105,20 @@ TEST(SimBoot, OnlyTheFirstArgumentIsRead)
     }
 }
 
+// Both link modes only title the window for now; the README must not offer
+// them as working.
+TEST(SimBoot, ReadmeListsTheLinkModesAsNotDoneYet)
+{
+    const std::string here = __FILE__;
+    const std::string readme = test::ReadFile(here.substr(0, here.rfind("/tests/")) + "/README.md");
+    const size_t notDone = readme.find("\n## Not done yet\n");
+    ASSERT_NE(notDone, std::string::npos);
+    for (const char *mode : { "--net-host", "--net-client" }) {
+        EXPECT_EQ(readme.find(mode), readme.find(mode, notDone)) << mode << " is offered before \"Not done yet\"";
+        EXPECT_NE(readme.find(mode, notDone), std::string::npos) << mode;
+    }
+}
+
 TEST(SimBoot, RestartRunsTheProgramAgainWithOnlyItsPath)
 {
     test::TempDir dir;

@@ -307,6 +307,55 @@ TEST(SimOptions, BadValuesLeaveTheDefault)
     }
 }
 
+struct ReportCase {
+    const char *file;
+    const char *line; // what standard output gets, nothing for a value taken as written
+};
+
+// Each value the file gives that is not taken as written says so on one
+// line, with the key, the value and what the key holds instead.
+const ReportCase kReports[] = {
+    { "[General]\nInternalResolutionScale=21\n",
+        "./sim_config.ini: InternalResolutionScale=21 is not a whole number from 1 to 20; keeping 10\n" },
+    { "[General]\nWindowWidth=0x280\n",
+        "./sim_config.ini: WindowWidth=0x280 is not a whole number from 0 to 16384; keeping 0\n" },
+    { "[General]\nVsyncInterval=\n", "./sim_config.ini: VsyncInterval= is not a whole number from 0 to 2; keeping 1\n" },
+    { "[General]\nMasterVolume=loud\n", "./sim_config.ini: MasterVolume=loud is not a whole 32-bit number; keeping 127\n" },
+    { "[General]\nMacAddr=0123\n",
+        "./sim_config.ini: MacAddr=0123 is not twelve hexadecimal digits; keeping 98e255a1b2c3\n" },
+    { "[General]\nCapFrameRate=yes\n",
+        "./sim_config.ini: CapFrameRate=yes is neither true nor false; read as false (default true)\n" },
+    { "[General]\nScreenLayout=diagonal\n",
+        "./sim_config.ini: ScreenLayout=diagonal is not vertical, horizontal or large; read as vertical (default "
+        "vertical)\n" },
+    { "[PAD]\nJoyAxisDeadzone=32768\n",
+        "./sim_config.ini: JoyAxisDeadzone=32768 is not a whole number from 0 to 32767; keeping 8191\n" },
+    { "[PAD]\nStartJoyKey=6x\n", "./sim_config.ini: StartJoyKey=6x is not a whole 32-bit number; keeping 6\n" },
+    { "[PAD]\nAKey=2147483648\n", "./sim_config.ini: AKey=2147483648 is not a whole 32-bit number; keeping 122\n" },
+    { "[OSNVRAM]\nOwner_BirthdayMonth=May\n",
+        "./sim_config.ini: Owner_BirthdayMonth=May is not a whole 32-bit number; keeping 0\n" },
+    { "[OSNVRAM]\nOption_RTCSet=on\n",
+        "./sim_config.ini: Option_RTCSet=on is neither true nor false; read as false (default true)\n" },
+    { "[General]\nInternalResolutionScale=20\nFullScreen=false\nScreenLayout=large\nMacAddr=0123456789ab\n"
+      "[PAD]\nAKey=-7\n[OSNVRAM]\nOption_VEKLCD=3\nOwner_Nickname=??\n",
+        "" },
+};
+
+TEST(SimOptions, ValuesNotTakenAsWrittenAreReportedOnOneLine)
+{
+    test::TempDir dir;
+    for (const ReportCase &c : kReports) {
+        test::WriteFile(SIM_OPTIONS_PATH, c.file);
+        SimOptions options;
+        SimOptions_SetDefaults(&options);
+        const u8 mac[3] = { 0xA1, 0xB2, 0xC3 };
+        std::memcpy(options.macAddr + 3, mac, 3);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(SimOptions_Load(&options), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line) << c.file;
+    }
+}
+
 struct TextCase {
     const char *file;
     const char *serverIp;

@@ -325,6 +325,45 @@ TEST(SimRomExtract, PlainFileWhereAnOverlayFolderGoesStopsTheRun)
     EXPECT_FALSE(fs::exists("header.bin"));
 }
 
+struct LinkCase {
+    const char *link;     // in the working directory, to a folder or file outside it
+    bool toFolder;
+    const char *reported; // the path in the error line, after the working directory
+};
+
+const LinkCase kLinks[] = {
+    { "data", true, "//data" },
+    { "overlay9", true, "/overlay9" },
+    { "overlay7", true, "/overlay7" },
+    { "header.bin", false, "/header.bin" },
+    { "data/Sound", true, "//data/Sound" },
+    { "data/omega.narc", false, "//data/omega.narc" },
+    { "overlay9/overlay9_7.bin", false, "/overlay9/overlay9_7.bin" },
+};
+
+TEST(SimRomExtract, LinksInTheWorkingDirectoryStopTheRunAndNothingGoesThroughThem)
+{
+    for (const LinkCase &c : kLinks) {
+        test::TempDir outside;
+        const std::string target = outside.file(c.toFolder ? "folder" : "file");
+        if (c.toFolder) {
+            fs::create_directories(target);
+        }
+        test::TempDir dir;
+        WriteImage(test::StandardRom().Build());
+        if (fs::path(c.link).has_parent_path()) {
+            fs::create_directories(fs::path(c.link).parent_path());
+        }
+        ASSERT_EQ(symlink(target.c_str(), c.link), 0) << c.link;
+
+        ExtractRun run = Extract();
+        EXPECT_EQ(run.result, -1) << c.link;
+        EXPECT_TRUE(run.log.ends_with("[E]  " + dir.path() + c.reported + " is a link; nothing is written through links\n"))
+            << run.log;
+        EXPECT_EQ(test::SnapshotTree(outside.path(), {}).files.size(), 0u) << c.link;
+    }
+}
+
 TEST(SimRomExtract, ShortImagesAreRefusedBeforeAnythingIsWritten)
 {
     for (size_t size : { size_t { 0 }, size_t { 0x84 }, size_t { 0x3FFF } }) {

@@ -139,6 +139,50 @@ TEST(SimWindow, WithoutAnAudioDeviceTheProgramSaysSoAndRunsSilent)
     EXPECT_NE(child.output.find("audio 0 frames 5\n"), std::string::npos) << child.output;
 }
 
+struct NoDisplayCase {
+    const char *name;
+    const char *videoDriver; // null: SDL picks one
+    const char *reason;
+};
+
+void PrintTo(const NoDisplayCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SimWindowNoDisplay : public testing::TestWithParam<NoDisplayCase> {};
+
+// Without a display SDL would take a driver that shows nothing, and the
+// game would wait unseen for ever.
+TEST_P(SimWindowNoDisplay, SaysWhyAndExitsWithOne)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([&] {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1); // no compositor's socket in it
+        if (GetParam().videoDriver != nullptr) {
+            setenv("SDL_VIDEODRIVER", GetParam().videoDriver, 1);
+        } else {
+            unsetenv("SDL_VIDEODRIVER");
+        }
+        OpenWindow();
+        std::printf("window %s\n", WindowReport().c_str());
+        return 0;
+    });
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 1) << child.output;
+    EXPECT_NE(child.output.find(std::string("The window could not be opened: ") + GetParam().reason + "\n"),
+        std::string::npos)
+        << child.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, SimWindowNoDisplay,
+    testing::Values(NoDisplayCase { "none", nullptr,
+                        "no display was found (neither DISPLAY nor WAYLAND_DISPLAY leads to one)" },
+        NoDisplayCase { "absent_driver", "nonexistent", "SDL could not start its video: nonexistent not available" }),
+    [](const testing::TestParamInfo<NoDisplayCase> &info) { return std::string(info.param.name); });
+
 TEST(SimWindow, ClosingTheWindowExitsWithZero)
 {
     test::TempDir dir;
