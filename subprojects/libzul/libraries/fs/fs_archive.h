@@ -4,6 +4,9 @@
 // numbered commands that an archive runs one after the other. A caller that
 // waits runs its own command; others are run by whoever finds the archive
 // idle.
+//
+// Sources: fs_archive.cpp (archives and files) and fs_archive_commands.cpp
+// (the archive command handlers).
 #include "fs/fs_file.h"
 #include "zul/types.h"
 

@@ -3,6 +3,9 @@
 // (20.12). Products, matrix-vector products and scaling truncate: the
 // element products are exact on 64 bits, summed and shifted right by 12
 // once. Outputs may alias inputs unless a comment says otherwise.
+//
+// Sources: fx_mtx22.cpp, fx_mtx33.cpp, fx_mtx43.cpp and fx_mtx44.cpp, one
+// per matrix size.
 #include "fx/fx_types.h"
 
 void FX_Mtx22Identity(FixedMtx22 *m);

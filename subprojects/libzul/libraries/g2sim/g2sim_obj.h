@@ -2,6 +2,9 @@
 // The OBJ drawer of the 2D layer rasteriser: for one line and one priority,
 // which OBJ pixel wins at each x (the lowest OAM index), and where the OBJ
 // window is set.
+//
+// Sources: g2sim_obj.cpp (per line) and g2sim_obj_frame.cpp (what is
+// worked out once per frame).
 #include "g2sim/g2sim_layers.h"
 #include "zul/types.h"
 

@@ -1,6 +1,9 @@
 #pragma once
 // The host window and its 60 Hz frame. Without a window (tests, tools) the
 // frame still runs the emulated interrupts and pacing, headless.
+//
+// Sources: sim_window.cpp (the window, context and presentation) and
+// sim_frame.cpp (the host frame, input events and pacing).
 #include "sim/sim_input.h"
 #include "zul/types.h"
 

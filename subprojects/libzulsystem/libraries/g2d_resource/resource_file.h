@@ -19,6 +19,10 @@
 // Palette colours, compressed-palette tables and the auxiliary records of
 // banks come from static pools in rotation and stay valid only until their
 // pool comes back to them.
+//
+// Sources: resource_file.cpp (the container and its registry) and one file
+// per kind: anim_bank_file.cpp, cell_bank_file.cpp, multi_cell_bank_file.cpp,
+// palette_file.cpp.
 #include "g2d_resource/g2d_records.h"
 #include "zul/types.h"
 
