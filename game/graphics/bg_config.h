@@ -7,6 +7,10 @@
 //
 // Layer numbers above 7 change nothing, and every write into a tilemap
 // buffer stays inside it.
+//
+// Sources: bg_config.cpp (layers, modes, offsets, affine state, scheduled
+// updates), bg_tilemap.cpp (tilemap buffers and their rectangles) and
+// bg_tiles.cpp (tiles, palettes and decompression into VRAM).
 #include "zul/types.h"
 
 inline constexpr u32 BG_LAYER_COUNT = 8;
