@@ -21,6 +21,7 @@ Ring sRings[2];
 std::once_flag sRingsOnce;
 std::atomic<PxiCallback> sMainCallbacks[PXI_TAG_COUNT];
 std::atomic<PxiCallback> sSecondaryCallbacks[PXI_TAG_COUNT];
+std::atomic<PxiCallback> sDropObserver;
 std::atomic<s64> sLiveMessages;
 
 std::atomic_ref<u32> MaskOf(s32 side)
@@ -93,6 +94,9 @@ void HandleForSecondary(const PxiMessage &message)
         }
         break;
     default:
+        if (PxiCallback observer = sDropObserver.load()) {
+            observer(message.tag, message.data, message.word);
+        }
         break;
     }
 }
@@ -243,4 +247,9 @@ s64 PXI_GetLiveMessageCount()
 u32 PXI_GetSignalCount(s32 receiver)
 {
     return SIM_GetSemaphoreValue(sRings[receiver == PXI_SIDE_MAIN ? PXI_SIDE_MAIN : PXI_SIDE_SECONDARY].ready);
+}
+
+void PXI_SetDropObserver(PxiCallback observer)
+{
+    sDropObserver = observer;
 }

@@ -76,6 +76,9 @@ void PXI_SetSecondaryCallback(u32 tag, PxiCallback callback);
 PxiCallback PXI_GetSecondaryCallback(u32 tag);
 s32 PXI_IsCallbackReady(u32 tag, s32 side);
 void PXI_ClearMainCallbacks();
+// Shown every game-side message that "PXI" drops for want of a service
+// (the touch panel, clock and microphone requests), on that thread.
+void PXI_SetDropObserver(PxiCallback observer);
 
 // Thread bodies of "PXI" and "PXI7to9"; they never return.
 int PXI_ThreadMain(void *unused);

@@ -1,6 +1,7 @@
 #include "os/startup/os_init.h"
 
 #include "card/card.h"
+#include "ctrdg/ctrdg.h"
 #include "mi/mi_dma.h"
 #include "os/os_arena.h"
 #include "os/os_exception.h"
@@ -31,10 +32,9 @@ void StopStartupDma()
     MI_StopDma(0);
 }
 
-// The cartridge-slot library's start-up joins here, before the card
-// library's, once that library exists.
 void InitLibraries()
 {
+    CTRDG_Setup();
     CARD_Setup();
     PM_Init();
 }
