@@ -14,7 +14,7 @@ namespace {
 
 constexpr u32 kTableCopyPriority = 1023;
 constexpr s32 kFixedShift = 128; // edges, levels and radii move in 1/128 steps
-constexpr s32 kSecondPartShare = 0xB33; // about 0.7 in 20.12
+constexpr s32 kSecondStageShare = 0xB33; // about 0.7 in 20.12
 
 void *NewEffect(Record *record, u32 size)
 {
@@ -259,7 +259,7 @@ void DrawSegments(BlindsEffect *e)
     }
 }
 
-void BeginBlindsPart(BlindsEffect *e, const BlindsParams &p, Record *record, u32 steps)
+void StartBlinds(BlindsEffect *e, const BlindsParams &p, Record *record, u32 steps)
 {
     e->segments = p.segments;
     e->count = p.count;
@@ -276,7 +276,7 @@ void BeginBlindsPart(BlindsEffect *e, const BlindsParams &p, Record *record, u32
     ScheduleHBlankCallback(record->slots, e, BlindsHBlank, record->screen, record->heapId);
 }
 
-bool AdvanceBlindsPart(BlindsEffect *e, Record *record)
+bool StepBlinds(BlindsEffect *e, Record *record)
 {
     if (e->step >= e->steps) {
         ScheduleHBlankRemoval(record->slots, record->screen, record->heapId);
@@ -292,13 +292,13 @@ void BeginBlinds(Record *record, const void *params, u32)
 {
     auto *e = static_cast<BlindsEffect *>(NewEffect(record, sizeof(BlindsEffect)));
     if (e != nullptr) {
-        BeginBlindsPart(e, *static_cast<const BlindsParams *>(params), record, record->steps);
+        StartBlinds(e, *static_cast<const BlindsParams *>(params), record, record->steps);
     }
 }
 
 u32 AdvanceBlinds(Record *record)
 {
-    return AdvanceBlindsPart(static_cast<BlindsEffect *>(record->effect), record) ? 1 : 0;
+    return StepBlinds(static_cast<BlindsEffect *>(record->effect), record) ? 1 : 0;
 }
 
 const Family kBlindsFamily = { BeginBlinds, AdvanceBlinds };
@@ -320,10 +320,10 @@ struct CombinedEffect {
     u32 part; // 0 first, 1 second
 };
 
-void BeginCombinedPart(CombinedEffect *e, Record *record, bool blinds, u32 steps)
+void StartStage(CombinedEffect *e, Record *record, bool blinds, u32 steps)
 {
     if (blinds) {
-        BeginBlindsPart(&e->blinds, e->params->blinds, record, steps);
+        StartBlinds(&e->blinds, e->params->blinds, record, steps);
     } else {
         BeginRect(&e->rect, e->params->rect, e->cover, record, steps, true);
     }
@@ -337,16 +337,16 @@ void BeginCombined(Record *record, const void *params, u32 cover)
     }
     e->params = static_cast<const CombinedParams *>(params);
     e->cover = cover;
-    e->secondSteps = static_cast<u32>(FX_Mul(static_cast<s32>(record->steps), kSecondPartShare));
+    e->secondSteps = static_cast<u32>(FX_Mul(static_cast<s32>(record->steps), kSecondStageShare));
     u32 firstSteps = record->steps - e->secondSteps;
-    BeginCombinedPart(e, record, e->params->blindsFirst != 0, firstSteps);
+    StartStage(e, record, e->params->blindsFirst != 0, firstSteps);
 }
 
 u32 AdvanceCombined(Record *record)
 {
     auto *e = static_cast<CombinedEffect *>(record->effect);
     bool blinds = (e->part == 0) == (e->params->blindsFirst != 0);
-    bool complete = blinds ? AdvanceBlindsPart(&e->blinds, record) : AdvanceRect(&e->rect, record);
+    bool complete = blinds ? StepBlinds(&e->blinds, record) : AdvanceRect(&e->rect, record);
     if (!complete) {
         return 0;
     }
@@ -354,7 +354,7 @@ u32 AdvanceCombined(Record *record)
         return 1;
     }
     e->part = 1;
-    BeginCombinedPart(e, record, !blinds, e->secondSteps);
+    StartStage(e, record, !blinds, e->secondSteps);
     return 0;
 }
 

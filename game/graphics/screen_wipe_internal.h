@@ -4,6 +4,10 @@
 // the wipe types build on (window writes now or at the end of the frame,
 // H-blank callbacks entered and removed at the end of the frame, tasks the
 // wipe queues and an abort cancels, sines and tangents of 16-bit angles).
+//
+// Sources: screen_wipe_windows.cpp (the services), screen_wipe_effects.cpp
+// (GetStepFunc and the rectangle, blinds and brightness families),
+// screen_wipe_lines.cpp (the line-table families).
 #include "game/graphics/screen_wipe.h"
 #include "zul/types.h"
 
