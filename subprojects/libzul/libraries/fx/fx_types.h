@@ -6,6 +6,10 @@
 
 constexpr s32 FX_ONE = 4096;
 
+struct FixedVec2 {
+    s32 x, y;
+};
+
 struct FixedVec3 {
     s32 x, y, z;
 };

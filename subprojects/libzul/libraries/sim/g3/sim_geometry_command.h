@@ -192,3 +192,8 @@ GeometryListSlots SIM_GetGeometryListSlots(u32 type);
 // Executes one record at once on the calling thread (which holds the GL
 // context). The record may be rewritten; the caller frees it afterwards.
 void SIM_SubmitGeometryCommand(GeometryCommand *record);
+
+// Sees every record as submitted, before it runs (null: none); tests use
+// it to read what a poster sent.
+using SimGeometryObserver = void (*)(const GeometryCommand *record, void *argument);
+void SIM_SetGeometryObserver(SimGeometryObserver observer, void *argument);

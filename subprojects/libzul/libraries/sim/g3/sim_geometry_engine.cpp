@@ -149,9 +149,25 @@ GeometryEngine *SIM_GetGeometryEngine()
     return &sEngine;
 }
 
+namespace {
+
+SimGeometryObserver sObserver = nullptr;
+void *sObserverArgument = nullptr;
+
+} // namespace
+
+void SIM_SetGeometryObserver(SimGeometryObserver observer, void *argument)
+{
+    sObserver = observer;
+    sObserverArgument = argument;
+}
+
 void SIM_SubmitGeometryCommand(GeometryCommand *record)
 {
     if (record != nullptr) {
+        if (sObserver != nullptr) {
+            sObserver(record, sObserverArgument);
+        }
         SIM_ExecuteGeometryCommand(record);
     }
 }
