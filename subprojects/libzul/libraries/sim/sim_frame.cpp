@@ -132,6 +132,7 @@ void PresentFrame()
     const SimOptions *o = SIM_GetOptions();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    SIM_Note3dTargetUnbound();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
@@ -156,9 +157,7 @@ void RunFrameBody()
         ReadTouch();
         SIM_DebugUi_NewFrame();
         SIM_DebugUi_Draw();
-        G2SIM_ClearBgLayers();
-        G2SIM_ComposeEngine(0);
-        G2SIM_ComposeEngine(1);
+        SIM_ComposeScreens();
     }
     if (sRaiseInterrupts != nullptr) {
         sRaiseInterrupts();
@@ -191,7 +190,6 @@ void RunFrameBody()
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         SIM_ResetPolygonAlpha();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 }
 
@@ -270,7 +268,8 @@ void SIM_RunHostFrame()
     do {
         RunFrameBody();
     } while (SIM_IsGameLogicPaused());
-    if (SIM_GetWindow() != nullptr) {
+    // Without a 3D target the first draw call makes and binds it.
+    if (SIM_GetWindow() != nullptr && SIM_Has3dTarget()) {
         SIM_Bind3dTarget(MainEngineOnTop());
     }
 }
@@ -279,8 +278,7 @@ void SIM_EndVBlank()
 {
     if (SIM_IsSwapRequested()) {
         if (SIM_GetWindow() != nullptr) {
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            SIM_Clear3dTargetIfDrawn();
         }
         SIM_ClearSwapRequest();
     }
