@@ -26,6 +26,7 @@ struct FrameState {
     timespec start {};
     u64 renderTime = 0;
     u64 frameTime = 0;
+    u64 swapTime = 0;   // the last frame's, counted into the next one's budget
     bool fastMode = false;
     bool scaleRequested = false;
     int requestedScale = 0;
@@ -168,7 +169,10 @@ void RunFrameBody()
     }
 
     sFrame.renderTime = NanosecondsSince(sFrame.start);
-    int sleepMs = SIM_PacingSleepMs(sFrame.renderTime, SIM_GetOptions()->capFrameRate != 0, sFrame.fastMode);
+    // A swap that copies the picture (no vsync, a software renderer) takes
+    // part of the frame too.
+    int sleepMs = SIM_PacingSleepMs(sFrame.renderTime + sFrame.swapTime, SIM_GetOptions()->capFrameRate != 0,
+        sFrame.fastMode);
     if (sleepMs > 0) {
         SDL_Delay(static_cast<Uint32>(sleepMs));
     }
@@ -178,7 +182,9 @@ void RunFrameBody()
                 sFrame.capture.capacity);
             sFrame.capture.rgba = nullptr;
         }
+        u64 beforeSwap = NanosecondsSince(sFrame.start);
         SDL_GL_SwapWindow(window);
+        sFrame.swapTime = NanosecondsSince(sFrame.start) - beforeSwap;
         if (sFrame.scaleRequested) {
             SIM_ResizeRenderTarget();
             sFrame.scaleRequested = false;
