@@ -1,9 +1,14 @@
 // The 2D display pipeline on its worst-case scene: both engines with four
 // 512 x 512 BGs (text, affine, extended map and bitmaps, rotated and
-// scrolled) and 128 rotated double-size 64 x 64 OBJs each. Rasterising runs
-// on the CPU alone; uploading and drawing need a display (run under
-// xvfb-run) and are skipped without one.
+// scrolled) and 128 rotated double-size 64 x 64 OBJs each. Rasterising and
+// composing on the CPU need nothing else; uploading and drawing need a
+// display (run under xvfb-run) and are skipped without one.
+//
+// BM_CpuFrame_* are the whole CPU frame of both screens, rasterised and
+// composed: its targets are 1 ms for the worst case and 0.25 ms for a
+// typical scene (four text BGs, 32 plain OBJs), on one core.
 #include "g2sim/g2sim_bg.h"
+#include "g2sim/g2sim_compose.h"
 #include "g2sim/g2sim_frame.h"
 #include "g2sim/g2sim_obj.h"
 #include "g2sim/g2sim_layers.h"
@@ -125,6 +130,37 @@ void BuildTypicalScene()
     }
 }
 
+// Four 256 x 256 text BGs and 32 plain 16 x 16 OBJs per engine, a
+// backdrop, and a message box's kind of blend on one BG.
+void BuildTypicalFrameScene()
+{
+    test::SceneRandom random { 7 };
+    DisplayRegisters.powcnt |= POWCNT_MAIN_ON_TOP;
+    for (int engine = 0; engine < 2; engine++) {
+        EngineRegisters &r = test::EngineRegs(engine);
+        FillRandom(test::BgImage(engine), test::BgImageSize(engine), random);
+        FillRandom(test::ObjImage(engine), test::ObjImageSize(engine), random);
+        r = EngineRegisters {};
+        r.dispcnt = DISPCNT_BG0_ON * 0xF | DISPCNT_OBJ_ON;
+        for (int bg = 0; bg < 4; bg++) {
+            r.bgcnt[bg] = static_cast<u16>(bg | 1 << BGCNT_CHAR_BASE_SHIFT | (8 + bg) << BGCNT_SCREEN_BASE_SHIFT);
+        }
+        test::HideAllObjs(engine);
+        for (u32 i = 0; i < 32; i++) {
+            test::SetOam(engine, i, test::ObjAttr0(random.Below(192), 0), test::ObjAttr1(static_cast<s32>(random.Below(256)), 1),
+                test::ObjAttr2(i * 4, i & 3, i & 15));
+        }
+    }
+}
+
+void ComposeFrame()
+{
+    static u32 picture[G2SIM_LAYER_PIXELS];
+    G2SIM_ComposeScreen(0, nullptr, picture);
+    G2SIM_ComposeScreen(1, nullptr, picture);
+    benchmark::DoNotOptimize(picture);
+}
+
 void RasterizeFrame()
 {
     G2SIM_ClearBgLayers();
@@ -171,6 +207,57 @@ void BM_RasterizeTypicalScene(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RasterizeTypicalScene)->Unit(benchmark::kMicrosecond);
+
+// Time per frame over the target time: 1 or less meets it.
+benchmark::Counter TargetRatio(double targetSeconds)
+{
+    return benchmark::Counter(targetSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_CpuFrame_WorstCase(benchmark::State &state)
+{
+    BuildScene();
+    for (auto _ : state) {
+        RasterizeFrame();
+        ComposeFrame();
+        benchmark::ClobberMemory();
+    }
+    state.counters["target_ratio"] = TargetRatio(1e-3);
+}
+BENCHMARK(BM_CpuFrame_WorstCase)->Unit(benchmark::kMicrosecond);
+
+void BM_CpuFrame_Typical(benchmark::State &state)
+{
+    BuildTypicalFrameScene();
+    for (auto _ : state) {
+        RasterizeFrame();
+        ComposeFrame();
+        benchmark::ClobberMemory();
+    }
+    state.counters["target_ratio"] = TargetRatio(0.25e-3);
+}
+BENCHMARK(BM_CpuFrame_Typical)->Unit(benchmark::kMicrosecond);
+
+// Composing alone, on each scene.
+void BM_ComposeWorstCase(benchmark::State &state)
+{
+    BuildScene();
+    RasterizeFrame();
+    for (auto _ : state) {
+        ComposeFrame();
+    }
+}
+BENCHMARK(BM_ComposeWorstCase)->Unit(benchmark::kMicrosecond);
+
+void BM_ComposeTypical(benchmark::State &state)
+{
+    BuildTypicalFrameScene();
+    RasterizeFrame();
+    for (auto _ : state) {
+        ComposeFrame();
+    }
+}
+BENCHMARK(BM_ComposeTypical)->Unit(benchmark::kMicrosecond);
 
 // The two halves of rasterising on their own.
 void BM_RasterizeBgsOnly(benchmark::State &state)

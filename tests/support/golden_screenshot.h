@@ -4,6 +4,7 @@
 // golden. Set ZUL_UPDATE_GOLDENS=1 to write the golden from the current
 // picture instead (then look at it before keeping it). Header-only: the
 // test programs that use it link the host layer.
+#include "sim/g2/sim_compositor.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_host.h"
 
@@ -13,6 +14,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,6 +105,20 @@ inline int CompareWithGolden(const RgbImage &picture, const std::string &golden)
         return 1;
     }
     return 0;
+}
+
+// The frame runFrame presents against the golden, composed by each
+// compositor: with the shader, then with the CPU from the same images one
+// host frame later. The larger of the two results (as CompareWithGolden).
+template <typename RunFrame>
+int CompareEachCompositorWithGolden(RunFrame runFrame, const std::string &golden)
+{
+    SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
+    int shader = CompareWithGolden(CaptureFrame(runFrame), golden);
+    SIM_SetCompositor(SIM_COMPOSITOR_CPU);
+    int cpu = CompareWithGolden(CaptureFrame([] { SIM_RunHostFrame(); }), golden);
+    std::printf("golden %s: shader compositor %d, CPU compositor %d\n", golden.c_str(), shader, cpu);
+    return std::max(shader, cpu);
 }
 
 } // namespace test

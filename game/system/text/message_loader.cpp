@@ -6,7 +6,9 @@
 #include "game/system/text/message_scramble.h"
 #include "game/system/text/string_template.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -271,12 +273,57 @@ bool IsLoaderValid(const MessageLoader *loader)
     return true;
 }
 
+// An on-demand loader keeps its bank's bytes here once it was first read,
+// outside the game's heaps: each entry read from the archive would take
+// four file reads. An entry is dropped when its loader is freed; only a
+// loader freed without MessageLoader_Free (its archive left open) could
+// leave one for a new loader of the same address, handle and bank.
+struct CachedBank {
+    const MessageLoader *loader;
+    const ArchiveHandle *archive;
+    u32 bank;
+    std::vector<u8> bytes;
+};
+
+constexpr size_t kMaxCachedBanks = 32;
+constexpr u32 kMaxCachedBankSize = 1024 * 1024;
+std::vector<CachedBank> sCachedBanks;
+
+void DropCachedBank(const MessageLoader *loader)
+{
+    std::erase_if(sCachedBanks, [&](const CachedBank &c) { return c.loader == loader; });
+}
+
+EntrySource CachedSource(const MessageLoader *loader)
+{
+    for (const CachedBank &c : sCachedBanks) {
+        if (c.loader == loader && c.archive == loader->archive && c.bank == loader->bank) {
+            return { c.bytes.data(), nullptr, 0, static_cast<u32>(c.bytes.size()) };
+        }
+    }
+    EntrySource source = FromArchive(loader->archive, loader->bank);
+    if (source.archive == nullptr || source.memberSize < kBankHeaderSize || source.memberSize > kMaxCachedBankSize) {
+        return source;
+    }
+    std::vector<u8> bytes(source.memberSize);
+    if (Archive_ReadAt(source.archive, source.memberOffset, source.memberSize, bytes.data()) != source.memberSize) {
+        return source;
+    }
+    DropCachedBank(loader);
+    if (sCachedBanks.size() >= kMaxCachedBanks) {
+        sCachedBanks.erase(sCachedBanks.begin());
+    }
+    sCachedBanks.push_back({ loader, loader->archive, loader->bank, std::move(bytes) });
+    const CachedBank &c = sCachedBanks.back();
+    return { c.bytes.data(), nullptr, 0, source.memberSize };
+}
+
 EntrySource SourceOf(const MessageLoader *loader)
 {
     if (loader->mode == MESSAGE_LOADER_WHOLE_BANK) {
         return FromMemory(loader->bankData);
     }
-    return FromArchive(loader->archive, loader->bank);
+    return CachedSource(loader);
 }
 
 } // namespace
@@ -313,6 +360,7 @@ void MessageLoader_Free(MessageLoader *loader)
     if (loader->mode == MESSAGE_LOADER_WHOLE_BANK) {
         MessageLoader_FreeBank(loader->bankData);
     } else {
+        DropCachedBank(loader);
         Archive_Close(loader->archive);
     }
     Heap_Free(loader);

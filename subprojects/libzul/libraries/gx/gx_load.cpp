@@ -4,6 +4,7 @@
 #include "gx/gx_vram.h"
 #include "reg/reg_memory.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -48,6 +49,7 @@ void CopyIntoBank(const Bracket &bracket, u32 offset, const void *source, u32 si
         return;
     }
     std::memcpy(BankImage + bracket.base + offset, source, size);
+    Reg_NoteBankWrite(static_cast<u32>(bracket.base) + offset, size);
 }
 
 Bracket Space(u32 mask, s32 base)
@@ -295,6 +297,8 @@ void GX_LoadTex(const void *source, u32 offset, u32 size)
         return;
     }
     const u8 *bytes = static_cast<const u8 *>(source);
+    // Counted as a whole: a copy split across the gap lies in the mask's banks.
+    Reg_NoteBanksWritten(sTex.mask);
     if (slot.continuation == kNone) {
         std::memcpy(BankImage + slot.first + offset, bytes, size);
         return;
@@ -373,6 +377,7 @@ void GX_LoadClearImageColor(const void *source, u32 size)
         return;
     }
     CopyInto(BankImage + sClearImageColorBase, kClearImagePlaneSize, 0, source, size);
+    Reg_NoteBankWrite(static_cast<u32>(sClearImageColorBase), std::min(size, kClearImagePlaneSize));
 }
 
 void GX_LoadClearImageDepth(const void *source, u32 size)
@@ -382,6 +387,7 @@ void GX_LoadClearImageDepth(const void *source, u32 size)
     }
     s32 depthBase = sClearImageColorBase + static_cast<s32>(kClearImagePlaneSize);
     CopyInto(BankImage + depthBase, kClearImagePlaneSize, 0, source, size);
+    Reg_NoteBankWrite(static_cast<u32>(depthBase), std::min(size, kClearImagePlaneSize));
 }
 
 void GX_EndLoadClearImage()

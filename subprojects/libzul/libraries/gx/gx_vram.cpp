@@ -209,6 +209,8 @@ u32 SetLcdc(u32 mask)
     u32 previous = sMasks[GX_VRAM_PURPOSE_LCDC];
     sMasks[GX_VRAM_PURPOSE_LCDC] = static_cast<u16>(previous | mask);
     FillControls(mask, VRAMCNT_ENABLE);
+    // The CPU may write these banks directly from now on.
+    Reg_NoteBanksWritten(mask);
     return previous;
 }
 

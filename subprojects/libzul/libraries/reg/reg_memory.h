@@ -48,6 +48,18 @@ alignas(32) extern u8 MainOamImage[OAM_IMAGE_SIZE];
 alignas(32) extern u8 SubOamImage[OAM_IMAGE_SIZE];
 alignas(32) extern u8 MainMemoryImage[MAIN_MEMORY_IMAGE_SIZE];
 
+// How often each VRAM bank may have been written, so that whoever decoded
+// bytes of a bank knows when to look again: the loaders count the banks
+// they copy into, taking banks for the CPU (LCDC) counts them, and a reset
+// counts all. Equal counts mean unchanged bytes.
+extern u32 BankWriteCounts[VRAM_BANK_COUNT];
+// Counts the banks that bytes [offset, offset + size) of the bank image lie in.
+void Reg_NoteBankWrite(u32 offset, u32 size);
+// Counts the banks of the mask (bit n for bank n).
+void Reg_NoteBanksWritten(u32 mask);
+// The sum of the counts of the banks of the mask.
+u64 Reg_GetBankWrites(u32 mask);
+
 // The banks (bit n for bank n) the library last assigned to the main
 // engine's BG extended palettes; the rasteriser reads the palettes there.
 extern u16 MainBgExtPaletteBanks;

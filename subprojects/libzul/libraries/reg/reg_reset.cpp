@@ -16,6 +16,7 @@ void Reg_ResetHardwareImages()
     std::memset(MainObjImage, 0, sizeof MainObjImage);
     std::memset(SubObjImage, 0, sizeof SubObjImage);
     std::memset(BankImage, 0, sizeof BankImage);
+    Reg_NoteBanksWritten((1u << VRAM_BANK_COUNT) - 1);
     std::memset(MainOamImage, 0, sizeof MainOamImage);
     std::memset(SubOamImage, 0, sizeof SubOamImage);
     std::memset(MainMemoryImage, 0, sizeof MainMemoryImage);

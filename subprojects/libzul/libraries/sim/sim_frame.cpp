@@ -26,6 +26,7 @@ struct FrameState {
     timespec start {};
     u64 renderTime = 0;
     u64 frameTime = 0;
+    u64 swapTime = 0;   // the last frame's, counted into the next one's budget
     bool fastMode = false;
     bool scaleRequested = false;
     int requestedScale = 0;
@@ -132,6 +133,7 @@ void PresentFrame()
     const SimOptions *o = SIM_GetOptions();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    SIM_Note3dTargetUnbound();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
@@ -156,9 +158,7 @@ void RunFrameBody()
         ReadTouch();
         SIM_DebugUi_NewFrame();
         SIM_DebugUi_Draw();
-        G2SIM_ClearBgLayers();
-        G2SIM_ComposeEngine(0);
-        G2SIM_ComposeEngine(1);
+        SIM_ComposeScreens();
     }
     if (sRaiseInterrupts != nullptr) {
         sRaiseInterrupts();
@@ -169,7 +169,10 @@ void RunFrameBody()
     }
 
     sFrame.renderTime = NanosecondsSince(sFrame.start);
-    int sleepMs = SIM_PacingSleepMs(sFrame.renderTime, SIM_GetOptions()->capFrameRate != 0, sFrame.fastMode);
+    // A swap that copies the picture (no vsync, a software renderer) takes
+    // part of the frame too.
+    int sleepMs = SIM_PacingSleepMs(sFrame.renderTime + sFrame.swapTime, SIM_GetOptions()->capFrameRate != 0,
+        sFrame.fastMode);
     if (sleepMs > 0) {
         SDL_Delay(static_cast<Uint32>(sleepMs));
     }
@@ -179,7 +182,9 @@ void RunFrameBody()
                 sFrame.capture.capacity);
             sFrame.capture.rgba = nullptr;
         }
+        u64 beforeSwap = NanosecondsSince(sFrame.start);
         SDL_GL_SwapWindow(window);
+        sFrame.swapTime = NanosecondsSince(sFrame.start) - beforeSwap;
         if (sFrame.scaleRequested) {
             SIM_ResizeRenderTarget();
             sFrame.scaleRequested = false;
@@ -191,7 +196,6 @@ void RunFrameBody()
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         SIM_ResetPolygonAlpha();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 }
 
@@ -270,7 +274,8 @@ void SIM_RunHostFrame()
     do {
         RunFrameBody();
     } while (SIM_IsGameLogicPaused());
-    if (SIM_GetWindow() != nullptr) {
+    // Without a 3D target the first draw call makes and binds it.
+    if (SIM_GetWindow() != nullptr && SIM_Has3dTarget()) {
         SIM_Bind3dTarget(MainEngineOnTop());
     }
 }
@@ -279,8 +284,7 @@ void SIM_EndVBlank()
 {
     if (SIM_IsSwapRequested()) {
         if (SIM_GetWindow() != nullptr) {
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            SIM_Clear3dTargetIfDrawn();
         }
         SIM_ClearSwapRequest();
     }

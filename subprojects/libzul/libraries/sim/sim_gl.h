@@ -11,6 +11,7 @@
     X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                         \
     X(PFNGLBINDTEXTUREPROC, glBindTexture)                                   \
     X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                           \
+    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                           \
     X(PFNGLBLENDFUNCPROC, glBlendFunc)                                       \
     X(PFNGLBUFFERDATAPROC, glBufferData)                                     \
     X(PFNGLBUFFERSUBDATAPROC, glBufferSubData)                               \
@@ -92,6 +93,7 @@ SIM_GL_FUNCTIONS(SIM_GL_DECLARE)
 #define glBindRenderbuffer sim_glBindRenderbuffer
 #define glBindTexture sim_glBindTexture
 #define glBindVertexArray sim_glBindVertexArray
+#define glBlitFramebuffer sim_glBlitFramebuffer
 #define glBlendFunc sim_glBlendFunc
 #define glBufferData sim_glBufferData
 #define glBufferSubData sim_glBufferSubData

@@ -1,5 +1,6 @@
 #include "sim/sim_host.h"
 
+#include "reg/reg_display.h"
 #include "sim/g2/sim_compositor.h"
 #include "sim/g3/sim_renderer.h"
 #include "sim/sim_audio.h"
@@ -7,8 +8,10 @@
 #include "sim/sim_debug_ui.h"
 #include "sim/sim_frame_state.h"
 #include "sim/sim_gl.h"
+#include "sim/sim_options.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,14 +33,65 @@ std::string sWindowTitle;
 SDL_Window *sWindow;
 u32 s3dProgram;
 
+// The 3D render target is made when 3D is first used: until then a frame
+// spends nothing on it, whatever the render scale.
 struct RenderTarget {
     GLuint framebuffer = 0;
     GLuint colour = 0;
     GLuint depthStencil = 0;
-    GLuint spareFramebuffer = 0;
+    int scale = 0;          // of the storage; 0 before it is made
+    bool bound = false;     // the bound framebuffer
+    bool drawn = false;     // since it was last cleared
+    // The CPU compositor's copy of the 3D frame at one texel per pixel.
+    GLuint resolveFramebuffer = 0;
+    GLuint resolveColour = 0;
 };
 
 RenderTarget sTarget;
+
+int WantedScale()
+{
+    return std::max(1, static_cast<int>(SIM_GetOptions()->internalResolutionScale));
+}
+
+void AllocateTargetStorage()
+{
+    int scale = WantedScale();
+    glBindTexture(GL_TEXTURE_2D, sTarget.colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256 * scale, 384 * scale, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindRenderbuffer(GL_RENDERBUFFER, sTarget.depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 256 * scale, 384 * scale);
+    sTarget.scale = scale;
+    // New storage holds nothing yet: an empty, transparent 3D frame.
+    glBindFramebuffer(GL_FRAMEBUFFER, sTarget.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sTarget.colour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sTarget.depthStencil);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        std::printf("Framebuffer error: %d\n", static_cast<int>(status));
+    }
+    glViewport(0, 0, 256 * scale, 384 * scale);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sTarget.bound = false;
+    sTarget.drawn = false;
+}
+
+void MakeTarget()
+{
+    if (sTarget.scale != 0) {
+        return;
+    }
+    glGenFramebuffers(1, &sTarget.framebuffer);
+    glGenTextures(1, &sTarget.colour);
+    glGenRenderbuffers(1, &sTarget.depthStencil);
+    AllocateTargetStorage();
+}
 
 void APIENTRY IgnoreGlMessage(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar *, const void *)
 {
@@ -46,21 +100,6 @@ void APIENTRY IgnoreGlMessage(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLc
 void CreatePresentationResources()
 {
     u32 compositor = SIM_CreateCompositor();
-
-    glGenFramebuffers(1, &sTarget.framebuffer);
-    glGenTextures(1, &sTarget.colour);
-    glGenRenderbuffers(1, &sTarget.depthStencil);
-    SIM_ResizeRenderTarget();
-    glBindFramebuffer(GL_FRAMEBUFFER, sTarget.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sTarget.colour, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sTarget.depthStencil);
-    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        std::printf("Framebuffer error: %d\n", static_cast<int>(status));
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGenFramebuffers(1, &sTarget.spareFramebuffer);
-
     s3dProgram = SIM_Create3dProgram();
     glUseProgram(compositor);
     glEnable(GL_BLEND);
@@ -208,26 +247,15 @@ u32 SIM_GetRenderProgram()
 
 void SIM_ResizeRenderTarget()
 {
-    int scale = SIM_GetOptions()->internalResolutionScale;
-    if (scale < 1) {
-        scale = 1;
+    if (sTarget.scale != 0 && sTarget.scale != WantedScale()) {
+        AllocateTargetStorage();
     }
-    glBindTexture(GL_TEXTURE_2D, sTarget.colour);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256 * scale, 384 * scale, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glBindRenderbuffer(GL_RENDERBUFFER, sTarget.depthStencil);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 256 * scale, 384 * scale);
 }
 
 void SIM_Bind3dTarget(bool mainOnTop)
 {
-    int scale = SIM_GetOptions()->internalResolutionScale;
-    if (scale < 1) {
-        scale = 1;
-    }
+    MakeTarget();
+    int scale = sTarget.scale;
     glBindFramebuffer(GL_FRAMEBUFFER, sTarget.framebuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, sTarget.depthStencil);
     glViewport(0, mainOnTop ? 192 * scale : 0, 256 * scale, 192 * scale);
@@ -236,11 +264,77 @@ void SIM_Bind3dTarget(bool mainOnTop)
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
+    sTarget.bound = true;
+}
+
+bool SIM_Has3dTarget()
+{
+    return sTarget.scale != 0;
+}
+
+void SIM_Prepare3dDraw()
+{
+    if (!sTarget.bound) {
+        SIM_Bind3dTarget((DisplayRegisters.powcnt & POWCNT_MAIN_ON_TOP) != 0);
+    }
+    sTarget.drawn = true;
+}
+
+void SIM_Note3dTargetUnbound()
+{
+    sTarget.bound = false;
+}
+
+void SIM_Clear3dTargetIfDrawn()
+{
+    if (sTarget.scale == 0 || !sTarget.drawn) {
+        return;
+    }
+    if (!sTarget.bound) {
+        SIM_Bind3dTarget((DisplayRegisters.powcnt & POWCNT_MAIN_ON_TOP) != 0);
+    }
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    sTarget.drawn = false;
 }
 
 u32 SIM_Get3dFrameTexture()
 {
+    MakeTarget();
+    // Whoever asks for it may draw into it.
+    sTarget.drawn = true;
     return sTarget.colour;
+}
+
+bool SIM_Read3dFrame(bool mainOnTop, u32 *image)
+{
+    if (sTarget.scale == 0) {
+        return false;
+    }
+    int scale = sTarget.scale;
+    int firstRow = mainOnTop ? 192 : 0;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sTarget.framebuffer);
+    if (scale > 1) {
+        // One texel per screen pixel, the one at its centre.
+        if (sTarget.resolveFramebuffer == 0) {
+            glGenFramebuffers(1, &sTarget.resolveFramebuffer);
+            glGenTextures(1, &sTarget.resolveColour);
+            glBindTexture(GL_TEXTURE_2D, sTarget.resolveColour);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 384, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sTarget.resolveFramebuffer);
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sTarget.resolveColour, 0);
+        }
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sTarget.resolveFramebuffer);
+        glBlitFramebuffer(0, firstRow * scale, 256 * scale, (firstRow + 192) * scale, 0, firstRow, 256, firstRow + 192,
+            GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sTarget.resolveFramebuffer);
+        sTarget.bound = false;
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, firstRow, 256, 192, GL_RGBA, GL_UNSIGNED_BYTE, image + firstRow * 256);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return true;
 }
 
 void SIM_InitGlContextOwner(SDL_Window *window, void *context)

@@ -159,7 +159,7 @@ TEST(MenuDemo, AScrolledListAndAYesNoQuestionMatchTheGolden)
         ListMenu_GetScrollAndCursor(list, &scroll, &row);
         std::printf("list %d at %u %u, question %d on %u\n", static_cast<int>(listResult), scroll, row,
             static_cast<int>(yesNoResult), ChoiceMenu_GetCursorPos(yesNo));
-        int result = test::CompareWithGolden(test::CaptureFrame(test::RunDemoFrame), test::GoldenPath(__FILE__, "menus.png"));
+        int result = test::CompareEachCompositorWithGolden(test::RunDemoFrame, test::GoldenPath(__FILE__, "menus.png"));
         std::fflush(stdout);
         ChoiceMenu_FreeYesNo(yesNo, kHeap);
         ListMenu_Free(list, nullptr, nullptr);

@@ -166,7 +166,7 @@ TEST(MessageBoxDemo, APrintedMessageWaitsForAScrollsAndMatchesTheGolden)
             std::printf(" %u", state);
         }
         std::printf("\n");
-        int result = test::CompareWithGolden(test::CaptureFrame(test::RunDemoFrame),
+        int result = test::CompareEachCompositorWithGolden(test::RunDemoFrame,
             test::GoldenPath(__FILE__, "message_box.png"));
         std::fflush(stdout);
         String_Free(message);

@@ -1,6 +1,7 @@
 #include "sim/g2/sim_compositor.h"
 
 #include "g2sim/g2sim_bg.h"
+#include "g2sim/g2sim_compose.h"
 #include "g2sim/g2sim_frame.h"
 #include "g2sim/g2sim_layers.h"
 #include "g2sim/g2sim_obj.h"
@@ -13,7 +14,10 @@
 #include "sim/sim_shader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,9 +49,15 @@ struct Compositor {
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     Uniforms uniforms {};
+    GLuint pictureProgram = 0;
+    GLuint pictureTexture = 0;
+    SimCompositorKind kind = SIM_COMPOSITOR_SHADER;
 };
 
 Compositor sCompositor;
+// The CPU compositor's picture of both screens, and the 3D frame it reads.
+u32 sPicture[G2SIM_LAYER_PIXELS];
+u32 s3dFrame[G2SIM_LAYER_PIXELS];
 
 const char *const kVertexShader = R"(#version 420 core
 layout(location = 0) in vec3 position;
@@ -57,6 +67,16 @@ void main()
 {
     gl_Position = vec4(position, 1.0);
     fragTexCoord = texCoord;
+}
+)";
+
+const char *const kPictureShader = R"(#version 420 core
+in vec2 fragTexCoord;
+out vec4 outColor;
+uniform sampler2D picture;
+void main()
+{
+    outColor = texture(picture, fragTexCoord);
 }
 )";
 
@@ -208,7 +228,8 @@ const SimScreenVertex kHorizontalSwap[] = { SIM_QUAD(-1, 0, -1, 1, 0, 0.5f), SIM
 const SimScreenVertex kLarge[] = { SIM_QUAD(-1, 0.33f, -1, 1, 0.5f, 1), SIM_QUAD(0.33f, 1, -1, 0, 0, 0.5f) };
 const SimScreenVertex kLargeSwap[] = { SIM_QUAD(-1, 0.33f, -1, 1, 0, 0.5f), SIM_QUAD(0.33f, 1, -1, 0, 0.5f, 1) };
 
-#undef SIM_QUAD
+// The vertical quad between heights y0 and y1, t following y.
+#define SIM_HALF(y0, y1) SIM_QUAD(-1.0f, 1.0f, y0, y1, ((y0) + 1) / 2, ((y1) + 1) / 2)
 
 const EngineRegisters &Registers(int engine)
 {
@@ -251,23 +272,6 @@ void UploadLayer(int engine, int layer, GLuint texture, int unit)
         pixels + firstRow * G2SIM_LAYER_WIDTH);
 }
 
-// Four picks of the not yet picked BG with the largest priority value, the
-// higher BG number among equals: back to front.
-void OrderBgs(const s32 priorities[4], s32 order[4])
-{
-    bool picked[4] = {};
-    for (int i = 0; i < 4; i++) {
-        int best = -1;
-        for (int n = 3; n >= 0; n--) {
-            if (!picked[n] && (best < 0 || priorities[n] > priorities[best])) {
-                best = n;
-            }
-        }
-        picked[best] = true;
-        order[i] = best;
-    }
-}
-
 // The OBJ priority images on units 4-7 (unit 8 is bound, never sampled),
 // the 3D frame on unit 0 when it is BG0, the OBJ window on unit 9.
 void UploadObjLayers(int engine)
@@ -278,10 +282,47 @@ void UploadObjLayers(int engine)
     }
     Bind(8, c.objTextures[4]);
     if ((Registers(engine).dispcnt & DISPCNT_BG0_ON) != 0 && G2SIM_IsBg0The3dLayer(engine)) {
-        Bind(0, SIM_Get3dFrameTexture());
+        Bind(0, SIM_Has3dTarget() ? SIM_Get3dFrameTexture() : c.blankTexture);
     }
     UploadLayer(engine, G2SIM_LAYER_OBJ_WINDOW, c.objWindowTexture, kObjWindowUnit);
     glActiveTexture(GL_TEXTURE0);
+}
+
+void DrawQuads(const SimScreenVertex *vertices, int count)
+{
+    Compositor &c = sCompositor;
+    glBindVertexArray(c.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, c.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, count * static_cast<GLsizeiptr>(sizeof(SimScreenVertex)), vertices, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SimScreenVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SimScreenVertex),
+        reinterpret_cast<const void *>(offsetof(SimScreenVertex, s)));
+    glDrawArrays(GL_TRIANGLES, 0, count);
+}
+
+// Both screens rasterised and composed here, then shown as one texture.
+void ComposeOnCpu()
+{
+    Compositor &c = sCompositor;
+    G2SIM_ClearBgLayers();
+    G2SIM_RasterizeEngine(0);
+    G2SIM_RasterizeEngine(1);
+    const u32 *frame3d = nullptr;
+    bool shows3d = (DisplayRegisters.main.dispcnt & DISPCNT_BG0_ON) != 0 && G2SIM_IsBg0The3dLayer(0);
+    if (shows3d && SIM_Read3dFrame(G2SIM_DrivesTopScreen(0), s3dFrame)) {
+        frame3d = s3dFrame;
+    }
+    G2SIM_ComposeScreen(0, frame3d, sPicture);
+    G2SIM_ComposeScreen(1, nullptr, sPicture);
+
+    glUseProgram(c.pictureProgram);
+    Bind(0, c.pictureTexture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, G2SIM_LAYER_WIDTH, G2SIM_LAYER_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, sPicture);
+    const SimOptions *options = SIM_GetOptions();
+    bool swap = options->swapScreens != 0;
+    DrawQuads(G2SIM_GetScreenQuads(options->screenLayout, swap), G2SIM_GetScreenQuadCount(options->screenLayout, swap));
 }
 
 void SetUniforms(const G2SimPassUniforms &u)
@@ -342,8 +383,58 @@ u32 SIM_CreateCompositor()
 
     glGenVertexArrays(1, &c.vertexArray);
     glGenBuffers(1, &c.vertexBuffer);
+
+    c.pictureTexture = MakeLayerTexture(nullptr);
+    c.pictureProgram = SIM_BuildProgram(kVertexShader, kPictureShader, "picture");
+    glUseProgram(c.pictureProgram);
+    glUniform1i(glGetUniformLocation(c.pictureProgram, "picture"), 0);
+    const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    c.kind = SIM_IsSoftwareRenderer(renderer) ? SIM_COMPOSITOR_CPU : SIM_COMPOSITOR_SHADER;
+    glUseProgram(c.program);
     glActiveTexture(GL_TEXTURE0);
     return c.program;
+}
+
+bool SIM_IsSoftwareRenderer(const char *renderer)
+{
+    if (renderer == nullptr) {
+        return false;
+    }
+    std::string name(renderer);
+    for (char &ch : name) {
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    const char *const kSoftware[] = { "llvmpipe", "softpipe", "swrast", "software", "gdi generic", "basic render" };
+    for (const char *word : kSoftware) {
+        if (name.find(word) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SIM_SetCompositor(SimCompositorKind kind)
+{
+    sCompositor.kind = kind;
+}
+
+SimCompositorKind SIM_GetCompositor()
+{
+    return sCompositor.kind;
+}
+
+void SIM_ComposeScreens()
+{
+    if (sCompositor.program == 0) {
+        return;
+    }
+    if (sCompositor.kind == SIM_COMPOSITOR_CPU) {
+        ComposeOnCpu();
+    } else {
+        G2SIM_ClearBgLayers();
+        G2SIM_ComposeEngine(0);
+        G2SIM_ComposeEngine(1);
+    }
 }
 
 G2SimPassUniforms G2SIM_GetPassUniforms(int engine)
@@ -359,7 +450,7 @@ G2SimPassUniforms G2SIM_GetPassUniforms(int engine)
     for (int n = 0; n < 4; n++) {
         u.bgPriorities[n] = r.bgcnt[n] & BGCNT_PRIORITY_MASK;
     }
-    OrderBgs(u.bgPriorities, u.bgOrder);
+    G2SIM_OrderBgs(u.bgPriorities, u.bgOrder);
     u.bldcnt = r.blend.bldcnt;
     u.bldalpha = r.blend.bldalpha;
     u.bldy = r.blend.bldy;
@@ -401,18 +492,9 @@ void G2SIM_DrawScreens(int engine)
     SetUniforms(G2SIM_GetPassUniforms(engine));
 
     const SimOptions *options = SIM_GetOptions();
-    bool swap = options->swapScreens != 0;
-    int count = G2SIM_GetScreenQuadCount(options->screenLayout, swap);
-    glBindVertexArray(c.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, c.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, count * static_cast<GLsizeiptr>(sizeof(SimScreenVertex)),
-        G2SIM_GetScreenQuads(options->screenLayout, swap), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SimScreenVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SimScreenVertex),
-        reinterpret_cast<const void *>(offsetof(SimScreenVertex, s)));
-    glDrawArrays(GL_TRIANGLES, 0, count);
+    SimScreenVertex quad[6];
+    G2SIM_GetEngineQuad(options->screenLayout, options->swapScreens != 0, G2SIM_DrivesTopScreen(engine), quad);
+    DrawQuads(quad, 6);
 }
 
 void G2SIM_ComposeEngine(int engine)
@@ -446,7 +528,27 @@ const SimScreenVertex *G2SIM_GetScreenQuads(s32 layout, bool swap)
     }
 }
 
+void G2SIM_GetEngineQuad(s32 layout, bool swap, bool topScreen, SimScreenVertex quad[6])
+{
+    const SimScreenVertex *quads = G2SIM_GetScreenQuads(layout, swap);
+    if (G2SIM_GetScreenQuadCount(layout, swap) == 6) {
+        // One quad holds both screens: each half reaches two lines past the
+        // split, where the program's test of t keeps exactly the lines the
+        // whole quad would.
+        constexpr float kMargin = 2.0f / G2SIM_SCREEN_LINES;
+        const SimScreenVertex half[6] = { SIM_HALF(topScreen ? -kMargin : -1.0f, topScreen ? 1.0f : kMargin) };
+        std::copy(half, half + 6, quad);
+        return;
+    }
+    const SimScreenVertex *first = quads[1].t > 0.75f ? quads : quads + 6;
+    const SimScreenVertex *own = topScreen ? first : (first == quads ? quads + 6 : quads);
+    std::copy(own, own + 6, quad);
+}
+
 int G2SIM_GetScreenQuadCount(s32 layout, bool swap)
 {
     return (layout != 1 && layout != 2 && !swap) ? 6 : 12;
 }
+
+#undef SIM_HALF
+#undef SIM_QUAD

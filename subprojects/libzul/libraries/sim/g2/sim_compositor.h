@@ -1,14 +1,33 @@
 #pragma once
-// The 2D screen compositor: for each engine the rasteriser's layer images
-// go into textures, and one draw of the window's screen quads with the
-// composition program keeps the engine's screen and decides, per pixel,
-// layer order, the OBJ window, colour effects, the backdrop and master
-// brightness.
+// The 2D screen compositor, in one of two ways. With the shader, for each
+// engine the rasteriser's layer images go into textures, and one draw of
+// the engine's screen quad with the composition program decides, per
+// pixel, layer order, the OBJ window, colour effects, the backdrop and
+// master brightness. On the CPU (g2sim/g2sim_compose.h) both screens are
+// composed into one picture by the same rules, uploaded as one texture and
+// drawn over the same quads. The CPU way is taken where OpenGL names a
+// software renderer, which runs the program far slower than the CPU
+// composes.
 #include "zul/types.h"
 
-// The program, the layer, OBJ-window and blank textures, the vertex array
-// and buffer; made once with the window. Returns the program.
+// The programs, the layer, OBJ-window, blank and picture textures, the
+// vertex array and buffer; made once with the window, which also picks the
+// compositor. Returns the composition program.
 u32 SIM_CreateCompositor();
+
+enum SimCompositorKind {
+    SIM_COMPOSITOR_SHADER,
+    SIM_COMPOSITOR_CPU,
+};
+// True for the names software renderers give as GL_RENDERER (null: false).
+bool SIM_IsSoftwareRenderer(const char *renderer);
+// The compositor in use; tests set it to check both.
+void SIM_SetCompositor(SimCompositorKind kind);
+SimCompositorKind SIM_GetCompositor();
+
+// The host frame's composition: both engines into the bound framebuffer
+// and viewport (the BG images emptied first).
+void SIM_ComposeScreens();
 
 // One pass for engine 0 (main) or 1 (sub) into the bound framebuffer and
 // viewport: rasterise, upload, draw.
@@ -32,6 +51,9 @@ struct SimScreenVertex {
 static_assert(sizeof(SimScreenVertex) == 40);
 const SimScreenVertex *G2SIM_GetScreenQuads(s32 layout, bool swap);
 int G2SIM_GetScreenQuadCount(s32 layout, bool swap);
+// The quad of the top or the bottom screen alone, which a pass of the
+// composition program draws.
+void G2SIM_GetEngineQuad(s32 layout, bool swap, bool topScreen, SimScreenVertex quad[6]);
 
 // The uniform values of a pass, as the draw sets them.
 struct G2SimPassUniforms {

@@ -1,11 +1,14 @@
 // Closing draw calls: the texture they are drawn with (decoded once per
 // distinct content, from a cache keyed by CRC-32), their fog, and whether
-// they are drawn at once or held back to the next host frame.
+// they are drawn at once or held back to the next host frame. The
+// checksums of a texture's bytes are taken again only when a bank they lie
+// in was written since (reg_memory.h).
 #include "sim/g3/sim_draw_call.h"
 
 #include "math/math_crc.h"
 #include "reg/reg_display.h"
 #include "reg/reg_geometry.h"
+#include "reg/reg_memory.h"
 #include "sim/g3/sim_geometry_engine.h"
 #include "sim/g3/sim_geometry_handlers.h"
 #include "sim/g3/sim_gl_renderer.h"
@@ -16,6 +19,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace SIM::G3 {
@@ -43,6 +48,35 @@ u32 ShapeOf(const DrawCall &dc)
     return dc.format | static_cast<u32>(dc.colour0Transparent) << 3 | dc.width << 4 | dc.height << 16;
 }
 
+// Where a texture's bytes were read from, and the bank write counts then.
+struct ChecksumPlace {
+    u32 textureAddress;
+    u32 paletteAddress;
+    u32 shape;
+    u32 imageBanks;
+    u32 paletteBanks;
+    bool operator==(const ChecksumPlace &) const = default;
+};
+
+struct ChecksumPlaceHash {
+    size_t operator()(const ChecksumPlace &p) const
+    {
+        u64 a = u64 { p.textureAddress } << 32 | p.paletteAddress;
+        u64 b = u64 { p.shape } << 32 | p.imageBanks << 16 | p.paletteBanks;
+        return std::hash<u64> {}(a * 0x9E3779B97F4A7C15ull ^ b);
+    }
+};
+
+struct KnownChecksums {
+    u64 imageWrites;
+    u64 paletteWrites;
+    u64 checksums;
+};
+
+// Bounded: a scene of changing addresses starts it afresh.
+constexpr size_t kKnownChecksumLimit = 4096;
+std::unordered_map<ChecksumPlace, KnownChecksums, ChecksumPlaceHash> sKnownChecksums;
+
 // Scratch copies for reads that cross banks or the end of a space.
 std::vector<u8> sTexelScratch;
 std::vector<u8> sPaletteScratch;
@@ -60,7 +94,22 @@ void ResolveTexture(GeometryEngine &e, DrawCall &dc)
     // Without a palette space the palette reads as zeros (black).
     const u8 *palette
         = SIM_ReadTexturePalette(SIM_GetTexturePaletteBanks(), dc.paletteAddress, TEXTURE_PALETTE_BYTES, sPaletteScratch);
-    u64 checksums = static_cast<u64>(Checksum(palette, TEXTURE_PALETTE_BYTES)) << 32 | Checksum(texels, size);
+    u32 paletteBanks = SIM_GetTexturePaletteBanks();
+    ChecksumPlace place { dc.textureAddress, dc.paletteAddress, ShapeOf(dc), imageBanks, paletteBanks };
+    u64 imageWrites = Reg_GetBankWrites(imageBanks);
+    u64 paletteWrites = Reg_GetBankWrites(paletteBanks);
+    auto known = sKnownChecksums.find(place);
+    u64 checksums = 0;
+    if (known != sKnownChecksums.end() && known->second.imageWrites == imageWrites
+        && known->second.paletteWrites == paletteWrites) {
+        checksums = known->second.checksums;
+    } else {
+        checksums = static_cast<u64>(Checksum(palette, TEXTURE_PALETTE_BYTES)) << 32 | Checksum(texels, size);
+        if (sKnownChecksums.size() >= kKnownChecksumLimit) {
+            sKnownChecksums.clear();
+        }
+        sKnownChecksums[place] = { imageWrites, paletteWrites, checksums };
+    }
     TextureKey key { checksums, ShapeOf(dc) };
     auto found = e.textureCache.find(key);
     if (found != e.textureCache.end()) {

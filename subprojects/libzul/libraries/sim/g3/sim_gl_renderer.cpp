@@ -1,6 +1,7 @@
 #include "sim/g3/sim_gl_renderer.h"
 
 #include "sim/g3/sim_renderer.h"
+#include "sim/sim_frame_state.h"
 #include "sim/sim_gl.h"
 #include "sim/sim_shader.h"
 
@@ -150,6 +151,7 @@ void GlRenderer::Draw(const DrawCall &dc)
     if (!IsReady() || dc.vertexCount == 0) {
         return;
     }
+    SIM_Prepare3dDraw();
     glUseProgram(program);
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);

@@ -424,3 +424,50 @@ TEST_F(GxLoad, BankLoadsWithoutABracketWriteNothing)
 }
 
 } // namespace
+
+namespace {
+
+// What the renderer relies on to skip its checksums: a load counts the
+// banks it writes, and leaves the others' counts alone.
+TEST_F(GxLoad, LoadsCountTheBanksTheyWrite)
+{
+    const struct {
+        const char *name;
+        u32 mask;
+        bool texture;
+        u32 offset;
+        u32 counted;
+    } cases[] = {
+        { "texture in A", A, true, 0x100, A },
+        { "texture across A and C", A | C, true, 0x1FF00, A | C },
+        { "palette in F", F, false, 0x100, F },
+        { "palette in E, F and G, inside G", E | F | G, false, 0x14100, E | F | G },
+    };
+    const std::vector<u8> data = test::CountingBytes(0x200);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ResetDisplayHardware();
+        if (c.texture) {
+            GX_SetBankForTex(c.mask);
+        } else {
+            GX_SetBankForTexPltt(c.mask);
+        }
+        u32 before[VRAM_BANK_COUNT];
+        std::memcpy(before, BankWriteCounts, sizeof before);
+        if (c.texture) {
+            GX_BeginLoadTex();
+            GX_LoadTex(data.data(), c.offset, 0x200);
+            GX_EndLoadTex();
+        } else {
+            GX_BeginLoadTexPltt();
+            GX_LoadTexPltt(data.data(), c.offset, 0x200);
+            GX_EndLoadTexPltt();
+        }
+        for (int bank = 0; bank < VRAM_BANK_COUNT; bank++) {
+            bool counted = ((c.counted >> bank) & 1) != 0;
+            EXPECT_EQ(BankWriteCounts[bank] != before[bank], counted) << "bank " << bank;
+        }
+    }
+}
+
+} // namespace

@@ -104,3 +104,34 @@ TEST(RegOam, XIsSignedNineBits)
     EXPECT_EQ(Oam_GetX(0x1FF), -1);
     EXPECT_EQ(Oam_GetX(0xF000 | 5), 5);
 }
+
+namespace {
+
+TEST(RegMemory, ABankWriteCountsEveryBankItsBytesTouch)
+{
+    const struct {
+        u32 offset;
+        u32 size;
+        u32 banks;
+    } cases[] = {
+        { 0, 1, 1u << VRAM_BANK_A },
+        { VRAM_BANK_OFFSETS[VRAM_BANK_B] - 1, 2, 1u << VRAM_BANK_A | 1u << VRAM_BANK_B },
+        { VRAM_BANK_OFFSETS[VRAM_BANK_E], VRAM_BANK_SIZES[VRAM_BANK_E] + 1, 1u << VRAM_BANK_E | 1u << VRAM_BANK_F },
+        { BANK_IMAGE_SIZE - 1, 1, 1u << VRAM_BANK_I },
+        { VRAM_BANK_OFFSETS[VRAM_BANK_C], 0, 0 },
+        { BANK_IMAGE_SIZE, 16, 0 },
+    };
+    for (const auto &c : cases) {
+        u64 before[VRAM_BANK_COUNT];
+        for (int bank = 0; bank < VRAM_BANK_COUNT; bank++) {
+            before[bank] = Reg_GetBankWrites(1u << bank);
+        }
+        Reg_NoteBankWrite(c.offset, c.size);
+        for (int bank = 0; bank < VRAM_BANK_COUNT; bank++) {
+            u64 expected = before[bank] + ((c.banks >> bank) & 1);
+            EXPECT_EQ(Reg_GetBankWrites(1u << bank), expected) << "offset " << c.offset << " bank " << bank;
+        }
+    }
+}
+
+} // namespace

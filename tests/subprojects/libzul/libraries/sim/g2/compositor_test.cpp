@@ -1,11 +1,13 @@
-// The compositor's GL result against its CPU reference and against values
-// worked out by hand. Each test opens a real window in a forked child (own
-// SDL and GL state; the suite runs under Xvfb with Mesa's software renderer).
+// Both compositors' results in the window against the CPU reference and
+// against values worked out by hand. Each test opens a real window in a
+// forked child per compositor (own SDL and GL state; the suite runs under
+// Xvfb with Mesa's software renderer).
 #include "compositor_reference.h"
 #include "screen_capture.h"
 
 #include "g2sim/g2sim_layers.h"
 #include "reg/reg_memory.h"
+#include "sim/g2/sim_compositor.h"
 #include "sim/sim_frame_state.h"
 #include "sim/sim_gl.h"
 #include "sim/sim_options.h"
@@ -15,6 +17,7 @@
 #include "support/fork_run.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,19 +80,24 @@ struct ChildChecks {
     }
 };
 
-// Runs body in a child with a fresh window and display hardware.
+// Runs body in a child with a fresh window and display hardware, once with
+// each compositor.
 void RunInWindow(const std::function<int()> &body)
 {
-    test::TempDir dir;
-    test::ChildResult child = test::ForkRun([&] {
-        test::OpenTestWindow(kWindowWidth, kWindowHeight);
-        test::ResetDisplayHardware();
-        test::HideAllObjs(0);
-        test::HideAllObjs(1);
-        return body();
-    }, 90);
-    EXPECT_TRUE(child.exited) << child.output;
-    EXPECT_EQ(child.exitCode, 0) << child.output;
+    for (SimCompositorKind kind : { SIM_COMPOSITOR_SHADER, SIM_COMPOSITOR_CPU }) {
+        test::TempDir dir;
+        test::ChildResult child = test::ForkRun([&] {
+            test::OpenTestWindow(kWindowWidth, kWindowHeight);
+            SIM_SetCompositor(kind);
+            test::ResetDisplayHardware();
+            test::HideAllObjs(0);
+            test::HideAllObjs(1);
+            return body();
+        }, 90);
+        const char *name = kind == SIM_COMPOSITOR_CPU ? "CPU compositor" : "shader compositor";
+        EXPECT_TRUE(child.exited) << name << "\n" << child.output;
+        EXPECT_EQ(child.exitCode, 0) << name << "\n" << child.output;
+    }
 }
 
 // Fills a text BG of the engine with one 4-bit character of colour index
@@ -121,6 +129,63 @@ void PutObj(int engine, u32 oamIndex, int x, int y, u32 priority, u32 colorIndex
     test::Fill4BitChar(test::ObjImage(engine), test::ObjImageSize(engine), colorIndex * 32, static_cast<u8>(colorIndex));
     test::SetOam(engine, oamIndex, ObjAttr0(static_cast<u32>(y), 0), ObjAttr1(x, 0), ObjAttr2(colorIndex, priority));
     test::EngineRegs(engine).dispcnt |= DISPCNT_OBJ_ON;
+}
+
+TEST(G2SimCompositor, SoftwareRenderersAreKnownByName)
+{
+    const struct {
+        const char *name;
+        bool software;
+    } kCases[] = {
+        { "llvmpipe (LLVM 15.0.6, 256 bits)", true }, { "softpipe", true }, { "Mesa X11 swrast", true },
+        { "Software Rasterizer", true }, { "GDI Generic", true }, { "Microsoft Basic Render Driver", true },
+        { "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false },
+        { "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false }, { "NVIDIA GeForce GTX 1060/PCIe/SSE2", false },
+        { "", false }, { nullptr, false },
+    };
+    for (const auto &c : kCases) {
+        EXPECT_EQ(SIM_IsSoftwareRenderer(c.name), c.software) << (c.name != nullptr ? c.name : "null");
+    }
+}
+
+// The suite's Mesa renderer is a software one: the window composes on the CPU.
+TEST(G2SimCompositor, TheWindowPicksTheCompositorByItsRenderer)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] {
+        test::OpenTestWindow(kWindowWidth, kWindowHeight);
+        const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+        std::printf("renderer %s\n", renderer);
+        SimCompositorKind expected = SIM_IsSoftwareRenderer(renderer) ? SIM_COMPOSITOR_CPU : SIM_COMPOSITOR_SHADER;
+        return SIM_GetCompositor() == expected ? 0 : 1;
+    }, 90);
+    EXPECT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+// A pass of the program covers its own screen: where a quad reaches past
+// it, the program's test of t keeps only the engine's half.
+TEST(G2SimCompositor, EachPassCoversOnlyItsOwnScreen)
+{
+    constexpr float kMargin = 2.0f / 192;
+    for (s32 layout : { SIM_LAYOUT_VERTICAL, SIM_LAYOUT_HORIZONTAL, SIM_LAYOUT_LARGE }) {
+        for (bool swap : { false, true }) {
+            for (bool top : { true, false }) {
+                SimScreenVertex quad[6];
+                G2SIM_GetEngineQuad(layout, swap, top, quad);
+                float low = 1;
+                float high = 0;
+                for (const SimScreenVertex &v : quad) {
+                    low = std::min(low, v.t);
+                    high = std::max(high, v.t);
+                }
+                float ownLow = top ? 0.5f : 0.0f;
+                EXPECT_GE(low, ownLow - kMargin / 2 - 1e-6f) << layout << swap << top;
+                EXPECT_LE(high, ownLow + 0.5f + kMargin / 2 + 1e-6f) << layout << swap << top;
+                EXPECT_NEAR(high - low, 0.5f, kMargin) << layout << swap << top;
+            }
+        }
+    }
 }
 
 TEST(G2SimCompositor, BackdropOnlyShowsBgColourZeroInEveryLayout)

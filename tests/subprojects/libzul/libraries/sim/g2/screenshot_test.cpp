@@ -4,6 +4,7 @@
 #include "screen_capture.h"
 
 #include "reg/reg_memory.h"
+#include "sim/g2/sim_compositor.h"
 #include "sim/sim_options.h"
 
 #include "support/display_hardware.h"
@@ -13,6 +14,8 @@
 #include "support/png_image.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -148,8 +151,14 @@ TEST(G2SimScreenshot, TwoScreenSceneMatchesTheGolden)
         test::HideAllObjs(0);
         test::HideAllObjs(1);
         BuildScene();
-        test::RgbImage picture = ToImage(test::ComposeFrame(SIM_LAYOUT_VERTICAL, false));
-        return test::CompareWithGolden(picture, golden);
+        int result = 0;
+        for (SimCompositorKind kind : { SIM_COMPOSITOR_SHADER, SIM_COMPOSITOR_CPU }) {
+            SIM_SetCompositor(kind);
+            int differs = test::CompareWithGolden(ToImage(test::ComposeFrame(SIM_LAYOUT_VERTICAL, false)), golden);
+            std::printf("compositor %d: %d\n", static_cast<int>(kind), differs);
+            result = std::max(result, differs);
+        }
+        return result;
     }, 90);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;

@@ -363,3 +363,37 @@ TEST(SimGlRenderer, TheTextureCacheReusesAnUnchangedTexture)
 }
 
 } // namespace
+
+namespace {
+
+// Frames without 3D make no render target, so none is cleared or read
+// either, whatever the render scale; the first draw call makes it.
+TEST(SimGlRenderer, TheRenderTargetIsMadeWhen3dIsFirstUsed)
+{
+    test::TempDir dir;
+    test::WriteFile("sim_config.ini", "[General]\nInternalResolutionScale=10\nCapFrameRate=false\n");
+    test::ChildResult child = test::ForkRun([] {
+        Checks checks;
+        SIM_BootFiles("zul");
+        GeometryEngine &engine = test::ResetGeometry();
+        SIM_InitHost();
+        SIM_SetUpRenderer(SIM_GetRenderProgram());
+        for (int frame = 0; frame < 3; frame++) {
+            GX_SwapBuffers(0, 0);
+            SIM_RunHostFrame();
+            SIM_EndVBlank();
+        }
+        checks.Expect(!SIM_Has3dTarget(), "no render target while nothing is drawn in 3D");
+        GX_PolygonAttr(0, 0, 3, 0, 31, 0);
+        GX_Color(31);
+        Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0);
+        SIM_CommitDrawCall(&engine);
+        checks.Expect(SIM_Has3dTarget(), "the first draw call made the render target");
+        std::printf("failures %d\n", checks.failures);
+        return checks.failures;
+    }, 90);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+} // namespace

@@ -1,0 +1,389 @@
+// A line at a time: every layer, back to front, selected into the line
+// where its pixel is present (loops the compiler vectorises), then only the
+// pixels whose top layer has a colour effect are worked out one by one.
+// Colours there are kept as 8-bit values scaled by 2^16, so that the
+// sixteenths of the blend and brightness factors stay exact until the one
+// rounding at the end.
+#include "g2sim/g2sim_compose.h"
+
+#include "g2sim/g2sim_frame.h"
+#include "g2sim/g2sim_layers.h"
+#include "reg/reg_color.h"
+#include "reg/reg_display.h"
+#include "reg/reg_memory.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kWidth = G2SIM_LAYER_WIDTH;
+constexpr int kMaxSlots = 8;              // four BGs and four OBJ priorities
+constexpr u32 kBackdropSlot = kMaxSlots;  // the line's top layer where none is present
+constexpr u32 kDoneSlot = kMaxSlots + 1;  // a pixel already finished one by one
+constexpr u32 kFull = 255u << 16;         // 1.0
+// A texel is present when its alpha is above 0.1.
+constexpr u32 kPresentAlpha = 26;
+
+constexpr int kTopObj = 4;
+constexpr int kTopBackdrop = 5;
+
+enum SlotEffect : u8 {
+    SLOT_PLAIN,
+    SLOT_BLEND,    // needs the layers beneath
+    SLOT_BRIGHTEN,
+    SLOT_DARKEN,
+};
+
+struct Slot {
+    const u32 *image;  // null when the layer shows nothing
+    bool obj;
+    u8 number;         // BG number or OBJ priority
+    bool outside;      // shown outside the OBJ window (always when it is off)
+    bool inside;       // shown inside it
+    SlotEffect effect;
+};
+
+struct Pass {
+    Slot slots[kMaxSlots];
+    int count;
+    const u32 *bgImages[4];
+    const u32 *objWindow;  // null when the OBJ window is off
+    u32 backdrop;
+    u32 bldcnt;
+    int effect;
+    u32 eva;
+    u32 evb;
+    u32 brightness;
+    bool bg0Is3d;
+    int masterMode;        // 1 brighten, 2 darken, else none
+    u32 masterFactor;
+    bool anyEffect;
+    SlotEffect effectOf[kMaxSlots + 2];
+};
+
+const EngineRegisters &Registers(int engine)
+{
+    return engine == 0 ? DisplayRegisters.main : DisplayRegisters.sub;
+}
+
+bool Present(u32 texel)
+{
+    return (texel >> 24) >= kPresentAlpha;
+}
+
+// The image of a layer when it holds pixels of the engine's screen.
+const u32 *LayerPixels(int engine, int layer)
+{
+    int half = G2SIM_DrivesTopScreen(engine) ? G2SIM_SCREEN_LINES : 0;
+    return G2SIM_GetLayerFirstRow(engine, layer) == half ? G2SIM_GetLayerImage(engine, layer) : nullptr;
+}
+
+SlotEffect EffectOf(const Pass &p, int bg)
+{
+    if (((p.bldcnt >> bg) & 1) == 0 || p.effect == 0) {
+        return SLOT_PLAIN;
+    }
+    return p.effect == 1 ? SLOT_BLEND : p.effect == 2 ? SLOT_BRIGHTEN : SLOT_DARKEN;
+}
+
+Slot BgSlot(const Pass &p, const EngineRegisters &r, int bg)
+{
+    bool windowOn = (r.dispcnt & DISPCNT_OBJ_WIN_ON) != 0;
+    Slot slot { p.bgImages[bg], false, static_cast<u8>(bg), true, true, EffectOf(p, bg) };
+    if (windowOn) {
+        slot.outside = ((r.winout >> bg) & 1) != 0;
+        slot.inside = ((r.winout >> (bg + 8)) & 1) != 0;
+    }
+    return slot;
+}
+
+Pass MakePass(int engine, const u32 *frame3d)
+{
+    const EngineRegisters &r = Registers(engine);
+    Pass p {};
+    p.bg0Is3d = G2SIM_IsBg0The3dLayer(engine);
+    for (int bg = 0; bg < 4; bg++) {
+        if ((r.dispcnt & (DISPCNT_BG0_ON << bg)) == 0) {
+            continue;
+        }
+        p.bgImages[bg] = bg == 0 && p.bg0Is3d ? frame3d : LayerPixels(engine, G2SIM_LAYER_BG0 + bg);
+    }
+    if ((r.dispcnt & DISPCNT_OBJ_WIN_ON) != 0) {
+        p.objWindow = LayerPixels(engine, G2SIM_LAYER_OBJ_WINDOW);
+        // An empty window image still hides what only shows inside it.
+        if (p.objWindow == nullptr) {
+            static const u32 kNoWindow[G2SIM_LAYER_PIXELS] = {};
+            p.objWindow = kNoWindow;
+        }
+    }
+    const u8 *palette = PaletteImage + (engine == 0 ? MAIN_BG_PALETTE_OFFSET : SUB_BG_PALETTE_OFFSET);
+    u16 backdrop = static_cast<u16>(palette[0] | palette[1] << 8);
+    p.backdrop = G2SIM_Rgba(Color_5To8(Color_Red(backdrop)), Color_5To8(Color_Green(backdrop)),
+        Color_5To8(Color_Blue(backdrop)), 255);
+    p.bldcnt = r.blend.bldcnt;
+    p.effect = (p.bldcnt >> 6) & 3;
+    p.eva = std::min(16, r.blend.bldalpha & 31);
+    p.evb = std::min(16, (r.blend.bldalpha >> 8) & 31);
+    p.brightness = std::min(16, r.blend.bldy & 31);
+    p.masterMode = r.master_bright >> 14;
+    p.masterFactor = std::min(16, r.master_bright & 0x1F);
+
+    s32 priorities[4];
+    s32 order[4];
+    for (int n = 0; n < 4; n++) {
+        priorities[n] = r.bgcnt[n] & BGCNT_PRIORITY_MASK;
+    }
+    G2SIM_OrderBgs(priorities, order);
+    // OBJs lie under BGs of a smaller priority value, over the others.
+    int nextObj = 3;
+    auto addObj = [&](int priority) {
+        p.slots[p.count++] = { LayerPixels(engine, G2SIM_LAYER_OBJ0 + priority), true, static_cast<u8>(priority), true,
+            true, SLOT_PLAIN };
+    };
+    for (s32 bg : order) {
+        for (; nextObj > priorities[bg]; nextObj--) {
+            addObj(nextObj);
+        }
+        p.slots[p.count++] = BgSlot(p, r, bg);
+    }
+    for (; nextObj >= 0; nextObj--) {
+        addObj(nextObj);
+    }
+    for (int s = 0; s < p.count; s++) {
+        p.effectOf[s] = p.slots[s].image != nullptr ? p.slots[s].effect : SLOT_PLAIN;
+        p.anyEffect = p.anyEffect || p.effectOf[s] != SLOT_PLAIN;
+    }
+    p.effectOf[kBackdropSlot] = SLOT_PLAIN;
+    p.effectOf[kDoneSlot] = SLOT_PLAIN;
+    return p;
+}
+
+// Colours one pixel at a time: channels scaled by 2^16, and the alpha the
+// 3D layer may leave on top.
+struct Colour {
+    u32 c[3];
+    u32 alpha;
+};
+
+Colour FromTexel(u32 texel, bool keepAlpha)
+{
+    return { { (texel & 0xFF) << 16, ((texel >> 8) & 0xFF) << 16, ((texel >> 16) & 0xFF) << 16 },
+        keepAlpha ? texel >> 24 : 255 };
+}
+
+u32 Brighten(u32 value, u32 factor)
+{
+    return value + ((kFull - value) * factor >> 4);
+}
+
+u32 Darken(u32 value, u32 factor)
+{
+    return value - (value * factor >> 4);
+}
+
+// texel x a + under x b, at most 1.0; the 3D layer weighs by its own alpha.
+Colour Mix(const Pass &p, u32 texel, bool byAlpha, const Colour &under)
+{
+    Colour top = FromTexel(texel, false);
+    Colour mixed {};
+    u32 a = texel >> 24;
+    for (int i = 0; i < 3; i++) {
+        u64 sum = byAlpha ? (u64 { top.c[i] } * a + u64 { under.c[i] } * (255 - a)) / 255
+                          : (u64 { top.c[i] } * p.eva + u64 { under.c[i] } * p.evb) >> 4;
+        mixed.c[i] = static_cast<u32>(std::min<u64>(sum, kFull));
+    }
+    mixed.alpha = 255;
+    return mixed;
+}
+
+u32 Finish(const Pass &p, const Colour &colour)
+{
+    u32 bytes[3];
+    for (int i = 0; i < 3; i++) {
+        u32 value = colour.c[i];
+        if (p.masterMode == 1) {
+            value = Brighten(value, p.masterFactor);
+        } else if (p.masterMode == 2) {
+            value = Darken(value, p.masterFactor);
+        }
+        // The window is black beneath: what is left of the alpha shows that.
+        u64 shown = colour.alpha == 255 ? value : u64 { value } * colour.alpha / 255;
+        bytes[i] = static_cast<u32>((shown + 0x8000) >> 16);
+    }
+    return G2SIM_Rgba(bytes[0], bytes[1], bytes[2], 255);
+}
+
+// The whole layer stack at one pixel, back to front, as the program paints
+// it: a blend reads the raw texel of the BG on top so far, and a BG blended
+// over an OBJ leaves the OBJ on top for the next one.
+u32 PaintPixel(const Pass &p, int at)
+{
+    Colour backdrop = FromTexel(p.backdrop, false);
+    Colour colour = backdrop;
+    int top = kTopBackdrop;
+    bool inWindow = p.objWindow != nullptr && Present(p.objWindow[at]);
+    for (int s = 0; s < p.count; s++) {
+        const Slot &slot = p.slots[s];
+        if (slot.image == nullptr || !(inWindow ? slot.inside : slot.outside)) {
+            continue;
+        }
+        u32 texel = slot.image[at];
+        if (!Present(texel)) {
+            continue;
+        }
+        if (slot.obj) {
+            colour = FromTexel(texel, true);
+            top = kTopObj;
+            continue;
+        }
+        int n = slot.number;
+        bool byAlpha = n == 0 && p.bg0Is3d;
+        switch (slot.effect) {
+        case SLOT_BLEND:
+            if (top < kTopObj && ((p.bldcnt >> (8 + top)) & 1) != 0) {
+                colour = Mix(p, texel, byAlpha, FromTexel(p.bgImages[top][at], false));
+                top = n;
+            } else if (top == kTopObj && (p.bldcnt & 0x1000) != 0) {
+                colour = Mix(p, texel, byAlpha, colour);
+            } else if (top == kTopBackdrop && (p.bldcnt & 0x2000) != 0) {
+                colour = Mix(p, texel, byAlpha, backdrop);
+                top = n;
+            } else {
+                colour = FromTexel(texel, true);
+                top = n;
+            }
+            break;
+        case SLOT_BRIGHTEN:
+        case SLOT_DARKEN:
+            colour = FromTexel(texel, false);
+            for (u32 &c : colour.c) {
+                c = slot.effect == SLOT_BRIGHTEN ? Brighten(c, p.brightness) : Darken(c, p.brightness);
+            }
+            top = n;
+            break;
+        default:
+            colour = FromTexel(texel, false);
+            top = n;
+            break;
+        }
+    }
+    return Finish(p, top == kTopBackdrop ? backdrop : colour);
+}
+
+// The layer's present pixels into the line (and their layer into top).
+template <bool Track>
+void SelectLayer(u32 *line, u32 *top, const u32 *pixels, u32 slot)
+{
+    for (int x = 0; x < kWidth; x++) {
+        bool present = Present(pixels[x]);
+        line[x] = present ? pixels[x] : line[x];
+        if constexpr (Track) {
+            top[x] = present ? slot : top[x];
+        }
+    }
+}
+
+// The same, only where the OBJ window is (inside) or is not (!inside).
+template <bool Track>
+void SelectLayerInWindow(u32 *line, u32 *top, const u32 *pixels, const u32 *window, bool inside, u32 slot)
+{
+    for (int x = 0; x < kWidth; x++) {
+        bool present = Present(pixels[x]) && Present(window[x]) == inside;
+        line[x] = present ? pixels[x] : line[x];
+        if constexpr (Track) {
+            top[x] = present ? slot : top[x];
+        }
+    }
+}
+
+template <bool Track>
+void SelectLayers(const Pass &p, int offset, u32 *line, u32 *top)
+{
+    for (int s = 0; s < p.count; s++) {
+        const Slot &slot = p.slots[s];
+        if (slot.image == nullptr || (!slot.inside && !slot.outside)) {
+            continue;
+        }
+        const u32 *pixels = slot.image + offset;
+        if (slot.inside == slot.outside) {
+            SelectLayer<Track>(line, top, pixels, static_cast<u32>(s));
+        } else {
+            SelectLayerInWindow<Track>(line, top, pixels, p.objWindow + offset, slot.inside, static_cast<u32>(s));
+        }
+    }
+}
+
+// Master brightness on finished 8-bit pixels: the same rounding as Finish.
+template <int Mode>
+void ApplyMasterBrightness(u32 *line, const u32 *top, u32 factor)
+{
+    for (int x = 0; x < kWidth; x++) {
+        u32 word = line[x];
+        u32 out = 0xFF000000;
+        for (int shift = 0; shift < 24; shift += 8) {
+            u32 c = (word >> shift) & 0xFF;
+            u32 value = Mode == 1 ? (c * 16 + (255 - c) * factor + 8) >> 4 : (c * (16 - factor) + 8) >> 4;
+            out |= value << shift;
+        }
+        line[x] = top != nullptr && top[x] == kDoneSlot ? word : out;
+    }
+}
+
+void ComposeLine(const Pass &p, int offset, u32 *line)
+{
+    u32 top[kWidth];
+    for (int x = 0; x < kWidth; x++) {
+        line[x] = p.backdrop;
+    }
+    if (p.anyEffect) {
+        std::fill(top, top + kWidth, kBackdropSlot);
+        SelectLayers<true>(p, offset, line, top);
+    } else {
+        SelectLayers<false>(p, offset, line, top);
+    }
+    // Texels of the 3D layer may carry any alpha; shown alone they are opaque.
+    for (int x = 0; x < kWidth; x++) {
+        line[x] |= 0xFF000000;
+    }
+    if (p.anyEffect) {
+        for (int x = 0; x < kWidth; x++) {
+            if (p.effectOf[top[x]] != SLOT_PLAIN) {
+                line[x] = PaintPixel(p, offset + x);
+                top[x] = kDoneSlot;
+            }
+        }
+    }
+    const u32 *finished = p.anyEffect ? top : nullptr;
+    if (p.masterMode == 1 && p.masterFactor != 0) {
+        ApplyMasterBrightness<1>(line, finished, p.masterFactor);
+    } else if (p.masterMode == 2 && p.masterFactor != 0) {
+        ApplyMasterBrightness<2>(line, finished, p.masterFactor);
+    }
+}
+
+} // namespace
+
+void G2SIM_OrderBgs(const s32 priorities[4], s32 order[4])
+{
+    bool picked[4] = {};
+    for (int i = 0; i < 4; i++) {
+        int best = -1;
+        for (int n = 3; n >= 0; n--) {
+            if (!picked[n] && (best < 0 || priorities[n] > priorities[best])) {
+                best = n;
+            }
+        }
+        picked[best] = true;
+        order[i] = best;
+    }
+}
+
+void G2SIM_ComposeScreen(int engine, const u32 *frame3d, u32 *image)
+{
+    engine &= 1;
+    Pass pass = MakePass(engine, frame3d);
+    for (int line = 0; line < G2SIM_SCREEN_LINES; line++) {
+        int offset = G2SIM_GetLayerRow(engine, line) * kWidth;
+        ComposeLine(pass, offset, image + offset);
+    }
+}
