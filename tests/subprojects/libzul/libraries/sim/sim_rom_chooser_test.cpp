@@ -65,14 +65,13 @@ std::multimap<int, SDL_Event> Script()
     };
 }
 
-TEST(SimRomChooser, TypedPathInTheDialogExtractsTheImage)
+// Runs the chooser on a real window in a child, pushing the script's events
+// at the start of their frames; prints the frames it took, whether the UI
+// was hidden at frame 13 and whether it is shown at the end. Exit code 2:
+// no display.
+test::ChildResult RunScriptedChooser(const std::multimap<int, SDL_Event> &script)
 {
-    test::TempDir dir;
-    test::RomImageBuilder rom = test::StandardRom();
-    fs::create_directories("in");
-    test::WriteBytes("in/game.vqz", rom.Build());
-
-    test::ChildResult child = test::ForkRun([] {
+    return test::ForkRun([&script] {
         SIM_BootFiles("zul");
         SIM_InitHost();
         if (SIM_GetWindow() == nullptr) {
@@ -81,7 +80,6 @@ TEST(SimRomChooser, TypedPathInTheDialogExtractsTheImage)
         }
         // Losing the focus to another test's window would clear the dialog's keys.
         SDL_SetEventFilter(test::DropFocusChanges, nullptr);
-        const std::multimap<int, SDL_Event> script = Script();
         int frame = 0;
         bool hiddenAtTwelve = false;
         SIM_RomChooser_SetFrameFunction([&] {
@@ -104,6 +102,17 @@ TEST(SimRomChooser, TypedPathInTheDialogExtractsTheImage)
         std::printf("frames %d hidden %d shown %d\n", frame, hiddenAtTwelve, SIM_DebugUi_IsShown());
         return 0;
     }, 90);
+}
+
+TEST(SimRomChooser, TypedPathInTheDialogExtractsTheImage)
+{
+    test::TempDir dir;
+    test::RomImageBuilder rom = test::StandardRom();
+    fs::create_directories("in");
+    test::WriteBytes("in/game.vqz", rom.Build());
+
+    const std::multimap<int, SDL_Event> script = Script();
+    test::ChildResult child = RunScriptedChooser(script);
 
     ASSERT_TRUE(child.exited) << child.output;
     if (child.exitCode == 2) {
@@ -140,6 +149,34 @@ TEST(SimRomChooser, TypedPathInTheDialogExtractsTheImage)
         EXPECT_TRUE(tree.files.count(path) && tree.files.at(path) == bytes) << path;
     }
     EXPECT_EQ(written, expected);
+}
+
+// A tap on Return shorter than a frame: down and up arrive together.
+TEST(SimRomChooser, ReturnTappedWithinOneFrameAcceptsTheTypedPath)
+{
+    test::TempDir dir;
+    fs::create_directories("in");
+    test::WriteBytes("in/game.vqz", test::StandardRom().Build());
+
+    const std::multimap<int, SDL_Event> script = {
+        { 3, Text("in/game.vqz") },
+        { 5, Key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN) },
+        { 5, Key(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN) },
+    };
+    test::ChildResult child = RunScriptedChooser(script);
+    ASSERT_TRUE(child.exited) << child.output;
+    if (child.exitCode == 2) {
+        GTEST_SKIP() << "no display";
+    }
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("[I]  Reading VQZ file " + dir.path() + "/in/game.vqz\n"), std::string::npos)
+        << child.output;
+    int frames = 0;
+    size_t at = child.output.find("frames ");
+    ASSERT_NE(at, std::string::npos) << child.output;
+    ASSERT_EQ(std::sscanf(child.output.c_str() + at, "frames %d", &frames), 1);
+    EXPECT_EQ(frames, 5);
+    EXPECT_TRUE(fs::exists("data/Sound/bgm.sdat"));
 }
 
 } // namespace
