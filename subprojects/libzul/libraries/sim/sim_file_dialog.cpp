@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kPreferredWidth = 720.0f;
 constexpr float kPreferredHeight = 440.0f;
-constexpr float kWindowMargin = 8.0f; // between the dialog and the host window's edges when it opens
+constexpr float kWindowMargin = 8.0f; // around the dialog when it opens, and at its largest
 constexpr float kFilterWidth = 160.0f;
 
 std::string Lower(std::string text)
