@@ -6,6 +6,7 @@
 #include "sim/sim_net.h"
 
 #include <SDL.h>
+#include <bitset>
 #include <cstdio>
 #include <cstring>
 #include <imgui.h>
@@ -31,10 +32,16 @@ struct DebugUi {
     bool dialogOpen = false;
     SimFileDialogDrawer dialogDrawer = nullptr;
     std::function<void(const char *)> dialogCallback;
+    // Dear ImGui reads keys as held or not once a frame: a key pressed and
+    // released between two frames (a quick tap on Return in the path field)
+    // would never be seen. Its release waits for the end of the frame.
+    std::bitset<SDL_NUM_SCANCODES> downThisFrame;
+    std::bitset<SDL_NUM_SCANCODES> releaseAfterFrame;
 };
 
 DebugUi sUi;
 SimPanelDrawer sAppWindow;
+static_assert(SDL_NUM_SCANCODES <= sizeof(ImGuiIO::KeysDown) / sizeof(ImGuiIO::KeysDown[0]));
 
 struct BindingRow {
     const char *label;
@@ -256,13 +263,28 @@ void SIM_DebugUi_NewFrame()
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    sUi.downThisFrame.reset();
 }
 
 void SIM_DebugUi_ProcessEvent(const SDL_Event *event)
 {
-    if (sUi.initialised && sUi.shown) {
-        ImGui_ImplSDL2_ProcessEvent(event);
+    if (!sUi.initialised || !sUi.shown) {
+        return;
     }
+    if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) {
+        size_t key = static_cast<size_t>(event->key.keysym.scancode);
+        if (key >= SDL_NUM_SCANCODES) {
+            return;
+        }
+        if (event->type == SDL_KEYDOWN) {
+            sUi.downThisFrame.set(key);
+            sUi.releaseAfterFrame.reset(key);
+        } else if (sUi.downThisFrame.test(key)) {
+            sUi.releaseAfterFrame.set(key);
+            return;
+        }
+    }
+    ImGui_ImplSDL2_ProcessEvent(event);
 }
 
 void SIM_DebugUi_Draw()
@@ -279,6 +301,15 @@ void SIM_DebugUi_Render()
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (sUi.releaseAfterFrame.any()) {
+        ImGuiIO &io = ImGui::GetIO();
+        for (size_t key = 0; key < sUi.releaseAfterFrame.size(); key++) {
+            if (sUi.releaseAfterFrame.test(key)) {
+                io.KeysDown[key] = false;
+            }
+        }
+        sUi.releaseAfterFrame.reset();
+    }
 }
 
 void SIM_DebugUi_Toggle()

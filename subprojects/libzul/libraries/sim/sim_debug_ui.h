@@ -11,6 +11,8 @@ struct SDL_Window;
 
 void SIM_DebugUi_Init(SDL_Window *window, void *glContext);
 void SIM_DebugUi_NewFrame();
+// A key pressed and released between two frames counts as held for one
+// frame, so a quick tap (Return in a text field) is never lost.
 void SIM_DebugUi_ProcessEvent(const SDL_Event *event);
 void SIM_DebugUi_Draw();
 void SIM_DebugUi_Render();

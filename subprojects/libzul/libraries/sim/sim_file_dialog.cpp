@@ -12,6 +12,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr float kPreferredWidth = 720.0f;
+constexpr float kPreferredHeight = 440.0f;
+constexpr float kWindowMargin = 8.0f; // around the dialog when it opens, and at its largest
+constexpr float kFilterWidth = 160.0f;
+
 std::string Lower(std::string text)
 {
     for (char &c : text) {
@@ -210,11 +215,27 @@ bool SimFileDialog::Display(const std::string &key, int windowFlags, float minWi
     if (finished_) {
         return true;
     }
-    ImGui::SetNextWindowSizeConstraints(ImVec2(minWidth, minHeight), ImVec2(maxWidth, maxHeight));
-    ImGui::SetNextWindowSize(ImVec2(720, 440), ImGuiCond_FirstUseEver);
+    // Whole inside the host window in every layout and size, even one
+    // smaller than the minimum asked for, and opaque over the debug window.
+    const ImVec2 area = ImGui::GetIO().DisplaySize;
+    const ImVec2 room(std::max(area.x - 2 * kWindowMargin, 1.0f), std::max(area.y - 2 * kWindowMargin, 1.0f));
+    const ImVec2 largest(std::min(maxWidth, room.x), std::min(maxHeight, room.y));
+    const ImVec2 smallest(std::min(minWidth, largest.x), std::min(minHeight, largest.y));
+    ImGui::SetNextWindowSizeConstraints(smallest, largest);
+    ImGui::SetNextWindowSize(ImVec2(kPreferredWidth, kPreferredHeight), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(kWindowMargin, kWindowMargin), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowBgAlpha(1.0f);
     bool keepOpen = true;
     std::string windowTitle = title_ + "##" + key_;
     if (ImGui::Begin(windowTitle.c_str(), &keepOpen, windowFlags)) {
+        // Moved, or left behind by a smaller host window: back inside.
+        const ImVec2 position = ImGui::GetWindowPos();
+        const ImVec2 size = ImGui::GetWindowSize();
+        const ImVec2 inside(std::clamp(position.x, 0.0f, std::max(area.x - size.x, 0.0f)),
+            std::clamp(position.y, 0.0f, std::max(area.y - size.y, 0.0f)));
+        if (inside.x != position.x || inside.y != position.y) {
+            ImGui::SetWindowPos(inside);
+        }
         // Hidden with the debug UI and shown again: typing goes on where it was.
         if (ImGui::IsWindowAppearing()) {
             focusPathField_ = true;
@@ -242,7 +263,7 @@ void SimFileDialog::DrawContents()
 
     ImGui::TextUnformatted("Path:");
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(-170.0f);
+    ImGui::SetNextItemWidth(-(FilterWidth() + ImGui::GetStyle().ItemSpacing.x));
     if (focusPathField_) {
         ImGui::SetKeyboardFocusHere();
         focusPathField_ = false;
@@ -270,6 +291,14 @@ void SimFileDialog::DrawContents()
     }
 }
 
+// The filter choice beside the path field leaves the field most of a
+// narrow dialog.
+float SimFileDialog::FilterWidth() const
+{
+    float contentWidth = ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x;
+    return std::min(kFilterWidth, contentWidth * 0.35f);
+}
+
 // The path row, the error line and the buttons below the two panes.
 float SimFileDialog::FooterHeight() const
 {
@@ -278,7 +307,9 @@ float SimFileDialog::FooterHeight() const
 
 void SimFileDialog::DrawPlaces()
 {
-    ImGui::BeginChild("##places", ImVec2(config_.sidePaneWidth, -FooterHeight()), true);
+    // A narrow dialog keeps half its width for the listing.
+    float width = std::min(config_.sidePaneWidth, ImGui::GetContentRegionAvail().x * 0.5f);
+    ImGui::BeginChild("##places", ImVec2(width, -FooterHeight()), true);
     std::string go;
     if (ImGui::Selectable("Working directory")) {
         go = startFolder_;
@@ -342,7 +373,7 @@ void SimFileDialog::DrawFilterChoice()
         }
         return filters_[static_cast<size_t>(index - 1)];
     };
-    ImGui::SetNextItemWidth(160.0f);
+    ImGui::SetNextItemWidth(FilterWidth());
     if (ImGui::BeginCombo("##filter", label(filter_).c_str())) {
         for (int i = 0; i <= static_cast<int>(filters_.size()); i++) {
             if (ImGui::Selectable(label(i).c_str(), filter_ == i)) {

@@ -24,7 +24,8 @@ public:
     void Open(const std::string &key, const std::string &title, const std::string &filters,
         const SimFileDialogConfig &config = {});
     // Draws the dialog when it is open under key; true on the frame it
-    // ended, with OK or cancelled.
+    // ended, with OK or cancelled. The dialog stays whole inside the host
+    // window (the sizes given yield to it) and is drawn opaque.
     bool Display(const std::string &key, int windowFlags, float minWidth, float minHeight, float maxWidth,
         float maxHeight);
     bool IsOpened() const { return open_; }
@@ -53,6 +54,7 @@ private:
     void DrawPlaces();
     void DrawListing();
     void DrawFilterChoice();
+    float FilterWidth() const;
     float FooterHeight() const;
 
     bool open_ = false;

@@ -283,7 +283,10 @@ void StoreFirmwareField(u8 *block, const FwField &field, const char *value)
 
 void WriteFirmwareField(FILE *f, const u8 *block, const FwField &field)
 {
-    std::fprintf(f, "%s=%s\n", field.key, FirmwareText(block, field).c_str());
+    std::string text = FirmwareText(block, field);
+    std::fprintf(f, "%s=", field.key);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fputc('\n', f);
 }
 
 bool HandleGeneral(SimOptions *o, const char *key, const char *value)

@@ -199,7 +199,7 @@ TEST(SimWindow, ClosingTheWindowExitsWithZero)
         return 5;
     });
     ASSERT_TRUE(child.exited) << child.output;
-    EXPECT_EQ(child.exitCode, 0);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_EQ(child.output.find("still running"), std::string::npos);
 }
 

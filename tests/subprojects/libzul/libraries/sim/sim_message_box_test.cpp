@@ -1,0 +1,87 @@
+#include "sim/sim_message_box.h"
+
+#include "support/fork_run.h"
+#include "support/wait_until.h"
+
+#include <SDL.h>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Gone, or a zombie nobody has reaped yet.
+bool HasEnded(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return true;
+    }
+    size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+TEST(SimMessageBox, ReturnsWhenTheBoxIsClosed)
+{
+    std::string seen;
+    std::thread::id main = std::this_thread::get_id();
+    bool ownThread = false;
+    SimMessageBoxHandler previous = SIM_SetMessageBoxHandler([&](const char *title, const char *text) {
+        seen = std::string(title) + "|" + text;
+        ownThread = std::this_thread::get_id() != main;
+    });
+    SIM_ShowInfoMessageBox("Title", "Text");
+    SIM_SetMessageBoxHandler(previous);
+    EXPECT_EQ(seen, "Title|Text");
+    EXPECT_TRUE(ownThread);
+}
+
+// A notice that nobody closes must not keep the program from ending; the
+// stand-in box, like SDL's, shows itself from a process of its own.
+TEST(SimMessageBox, SignalWhileTheBoxIsUpEndsTheProgramAndTheBox)
+{
+    for (int signal : { SIGTERM, SIGINT }) {
+        SCOPED_TRACE(signal);
+        test::ChildResult child = test::ForkRun([signal] {
+            if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+                return 2;
+            }
+            SIM_SetMessageBoxHandler([signal](const char *, const char *) {
+                pid_t box = fork();
+                if (box == 0) {
+                    for (;;) {
+                        pause();
+                    }
+                }
+                std::printf("box process %d\n", static_cast<int>(box));
+                std::fflush(stdout);
+                kill(getpid(), signal);
+                for (;;) {
+                    pause();
+                }
+            });
+            SIM_ShowInfoMessageBox("Title", "Text");
+            std::printf("the box returned\n");
+            return 3;
+        }, 20);
+        int box = 0;
+        size_t at = child.output.find("box process ");
+        ASSERT_NE(at, std::string::npos) << child.output;
+        ASSERT_EQ(std::sscanf(child.output.c_str() + at, "box process %d", &box), 1);
+        bool boxEnded = test::WaitUntil([box] { return HasEnded(box); }, 2000);
+        if (!boxEnded && box > 0) {
+            kill(box, SIGKILL);
+        }
+        EXPECT_TRUE(boxEnded) << box;
+        ASSERT_TRUE(child.exited) << "signal " << child.signal << "\n" << child.output;
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_EQ(child.output.find("the box returned"), std::string::npos);
+    }
+}
+
+} // namespace
