@@ -2,8 +2,7 @@
 // Move data: archive 9 holds the 468 moves (ids 0-467), one 16-byte record
 // each, read field by field. A move past 467, a missing member or one
 // shorter than a record reads every field as 0 and gives maximum PP 0.
-//
-// Sources: move_data.cpp, machine_moves.cpp (the moves the machine items teach).
+// The hidden machines' moves are named in item.h.
 #include "zul/types.h"
 
 inline constexpr u32 MOVE_COUNT = 468;
