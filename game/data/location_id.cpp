@@ -1,5 +1,7 @@
 #include "game/data/location_id.h"
 
+#include "game/system/frame/debug_assert.h"
+
 namespace {
 
 constexpr u32 kRangeStarts[] = { 0, 2000, 3000 };
@@ -14,4 +16,13 @@ u32 LocationId_GetRange(u32 locationId)
 u32 LocationId_GetIndexInRange(u32 locationId)
 {
     return locationId - kRangeStarts[LocationId_GetRange(locationId)];
+}
+
+u32 LocationId_FromRange(u32 range, u32 index)
+{
+    if (range >= sizeof kRangeStarts / sizeof kRangeStarts[0]) {
+        Debug_AssertFailed();
+        return 0;
+    }
+    return kRangeStarts[range] + index;
 }

@@ -466,6 +466,36 @@ void *Archive_LoadMemberAtPath(const char *path, u32 member, u32 heapId, u32 off
     return block;
 }
 
+u32 Archive_GetMemberCountById(u32 archiveId)
+{
+    const char *path = PathOf(archiveId);
+    ArchiveHandle container;
+    if (path == nullptr || !OpenContainer(&container, path)) {
+        return 0;
+    }
+    u32 count = container.memberCount;
+    FS_CloseFile(&container.file);
+    return count;
+}
+
+u32 Archive_ReadMemberUpToById(void *destination, u32 archiveId, u32 member, u32 capacity)
+{
+    const char *path = PathOf(archiveId);
+    ArchiveHandle container;
+    if (destination == nullptr || capacity == 0 || path == nullptr || !OpenContainer(&container, path)) {
+        return 0;
+    }
+    u32 read = 0;
+    MemberRecord record;
+    // A member past the count is an ordinary miss for the data tables, not a fault.
+    if (member < container.memberCount && ReadMemberRecord(&container, member, &record) && record.end > record.start) {
+        u32 length = record.end - record.start;
+        read = ReadRange(&container, member, 0, length < capacity ? length : capacity, destination);
+    }
+    FS_CloseFile(&container.file);
+    return read;
+}
+
 ArchiveHandle *Archive_Open(u32 archiveId, u32 heapId)
 {
     const char *path = PathOf(archiveId);

@@ -36,6 +36,13 @@ void *Archive_LoadMemberPartByIdFromTail(u32 archiveId, u32 member, u32 heapId, 
 // end - start, or 0 when the member cannot be located.
 u32 Archive_GetMemberSizeById(u32 archiveId, u32 member);
 
+// The member count of an archive, 0 when its container cannot be read.
+u32 Archive_GetMemberCountById(u32 archiveId);
+// The member's first bytes, at most capacity of them, into destination;
+// the number read. A member past the count or empty reads nothing (0)
+// without a failed check: the data tables take such a member as absent.
+u32 Archive_ReadMemberUpToById(void *destination, u32 archiveId, u32 member, u32 capacity);
+
 // By path. A size of 0 means the member's full length (end - start), not
 // reduced by the offset; the range read may run into the next member but
 // never past the end of the file.

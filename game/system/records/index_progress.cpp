@@ -2,6 +2,7 @@
 
 #include "game/data/base_stats.h"
 #include "game/data/creature.h"
+#include "game/data/regional_index.h"
 #include "game/party/language_index.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

@@ -132,6 +132,41 @@ TEST_F(ArchiveTest, ByIdCallsUseThePathTable)
     EXPECT_EQ(Heap_GetBlockCount(kHeap), 0u);
 }
 
+TEST_F(ArchiveTest, BoundedReadsByIdTakeAMissingMemberAsAbsent)
+{
+    test::WriteDataFile(Archive_GetPath(194), file);
+    test::AssertCounter asserts;
+    struct Case {
+        u32 member;
+        u32 capacity;
+        u32 read;
+    };
+    const Case cases[] = {
+        { 1, 400, 300 }, // shorter than the buffer: the whole member
+        { 3, 16, 16 },   // longer: only the buffer's worth
+        { 2, 4, 4 },
+        { 4, 16, 0 },    // past the count
+        { 0xFFFF, 16, 0 },
+        { 0, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        Bytes read(400, 0x5A);
+        EXPECT_EQ(Archive_ReadMemberUpToById(read.data(), 194, c.member, c.capacity), c.read) << c.member;
+        if (c.read != 0) {
+            EXPECT_EQ(Bytes(read.begin(), read.begin() + c.read), Bytes(members[c.member].begin(), members[c.member].begin() + c.read));
+        }
+        EXPECT_EQ(read[c.read], 0x5A) << c.member;
+    }
+    EXPECT_EQ(Archive_GetMemberCountById(194), 4u);
+    EXPECT_EQ(asserts.count(), 0);
+    // A container that cannot be read is still a fault.
+    test::WriteDataFile(Archive_GetPath(193), Bytes(6, 0xEE));
+    Bytes read(16, 0);
+    EXPECT_EQ(Archive_ReadMemberUpToById(read.data(), 193, 0, 16), 0u);
+    EXPECT_EQ(Archive_GetMemberCountById(193), 0u);
+    EXPECT_EQ(asserts.count(), 2);
+}
+
 TEST_F(ArchiveTest, AHandleReadsManyMembersAndContinuesThroughOne)
 {
     test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS), file);

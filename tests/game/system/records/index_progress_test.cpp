@@ -3,17 +3,43 @@
 #include <gtest/gtest.h>
 
 #include "game/data/base_stats.h"
+#include "game/data/regional_index.h"
 #include "support/assert_counter.h"
 #include "support/creature_builder.h"
+#include "support/game_data_builder.h"
+#include "support/temp_dir.h"
 
 #include <vector>
 
 namespace {
 
+constexpr u32 kGenderlessSpecies = 100;
+
+// Species data with one genderless species, and a regional index of 210
+// species: 387-493, then 1-103.
+void WriteSpeciesData()
+{
+    std::vector<test::Bytes> species(SPECIES_EGG + 1, test::SpeciesRecord({}));
+    test::SpeciesFields genderless;
+    genderless.genderRatio = SPECIES_GENDER_RATIO_NONE;
+    species[kGenderlessSpecies] = test::SpeciesRecord(genderless);
+    test::WriteGameArchive(2, species);
+    std::vector<u16> regional;
+    for (u32 n = 0; n < REGIONAL_INDEX_COUNT; n++) {
+        regional.push_back(static_cast<u16>(n < 107 ? 387 + n : n - 106));
+    }
+    test::WriteGameArchive(145, { test::RegionalIndexMember(regional) });
+}
+
 class IndexProgressTest : public ::testing::Test {
 protected:
+    test::TempDir dir_;
     IndexProgress progress_ {};
-    void SetUp() override { IndexProgress_Init(&progress_); }
+    void SetUp() override
+    {
+        WriteSpeciesData();
+        IndexProgress_Init(&progress_);
+    }
 
     void See(u32 species, u32 gender = CREATURE_GENDER_MALE, u32 form = 0)
     {
@@ -133,9 +159,7 @@ TEST_F(IndexProgressTest, GenderlessSpeciesReportTwo)
             genderless = s;
         }
     }
-    if (genderless == 0) {
-        GTEST_SKIP() << "no species base data with a genderless species yet";
-    }
+    ASSERT_EQ(genderless, kGenderlessSpecies);
     See(genderless, CREATURE_GENDER_NONE);
     EXPECT_EQ(IndexProgress_GetGenderSeen(&progress_, genderless, 0), 2);
     EXPECT_EQ(IndexProgress_GetGenderSeen(&progress_, genderless, 1), -1);
@@ -204,9 +228,8 @@ TEST_F(IndexProgressTest, RegionalCountsTakeOnlyRegionalSpecies)
     EXPECT_EQ(IndexProgress_CountSeenForDisplay(&progress_), regional.size());
     IndexProgress_EnableNational(&progress_);
     EXPECT_EQ(IndexProgress_CountSeenForDisplay(&progress_), 493u);
-    if (regional.size() < INDEX_REGIONAL_COMPLETE_AT) {
-        GTEST_SKIP() << "no regional index table yet";
-    }
+    ASSERT_EQ(regional.size(), REGIONAL_INDEX_COUNT);
+    ASSERT_GE(regional.size(), INDEX_REGIONAL_COMPLETE_AT);
     IndexProgress_Init(&progress_);
     for (u32 i = 0; i + 1 < INDEX_REGIONAL_COMPLETE_AT; i++) {
         See(regional[i]);
