@@ -1,14 +1,20 @@
 #pragma once
-// The game's sound layer. Nothing plays yet: start-up and the per-frame
-// step have no players to set up or to advance.
+// The game's sound layer, as far as the sound library reaches yet: start-up
+// opens the sound archive, the frame step hands the frame's commands to the
+// driver, and an effect plays on the effect handle until its sequence ends.
+// Without the archive (or an id it lacks) nothing plays and nothing waits.
 #include "zul/types.h"
 
 struct Options;
+
+inline constexpr const char *SOUND_ARCHIVE_PATH = "data/sound/vd_sound_data.sdat";
 
 // Start-up with the saved options and the saved voice recording (either
 // may be null before a save is loaded).
 void Sound_Init(const Options *options, const void *voiceRecording);
 // Once per game frame after the V-blank wait.
 void Sound_Update();
-// Sound effects are not built yet: the request is accepted and nothing plays.
+// Plays the effect's sequence on the effect handle (what played there stops).
 void Sound_PlayEffect(u32 effect);
+// Sequences playing on the archive player of the sequence's record.
+u32 Sound_CountPlayingOnPlayerOf(u32 sequence);

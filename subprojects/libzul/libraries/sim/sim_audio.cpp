@@ -1,26 +1,66 @@
 #include "sim/sim_audio.h"
 
+#include "sim/sim_clock.h"
+#include "sim7/src/snd/snd_driver.h"
+
 #include <SDL.h>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-SDL_AudioDeviceID sDevice;
+constexpr u32 kBytesPerFrame = 2 * sizeof(s16);
+// Often enough that no driver frame (about 5.2 ms) waits much longer.
+constexpr u32 kClockIntervalMs = 4;
 
-// No channels are mixed yet: the output is silence.
+SDL_AudioDeviceID sDevice;
+int sRate;
+u64 sLastClockMs;
+bool sClockStarted;
+
+// The channels are not mixed yet: the output is silence, but it is the
+// output's pace that runs the driver.
 void MixAudio(void *, Uint8 *stream, int length)
 {
     std::memset(stream, 0, static_cast<size_t>(length));
+    SndDrv_RunSamples(static_cast<u32>(length) / kBytesPerFrame, static_cast<u32>(sRate));
+}
+
+u32 ClockTick(u32 interval, void *)
+{
+    SIM_AdvanceSoundByClock(SIM_GetTicksMs());
+    return interval;
+}
+
+bool RunOnHostClock()
+{
+    if (SIM_AddTimer(kClockIntervalMs, ClockTick, nullptr) == 0) {
+        std::printf("No host timer for the sound driver: sequences do not advance\n");
+    }
+    return false;
 }
 
 } // namespace
 
+void SIM_AdvanceSoundByClock(u64 nowMs)
+{
+    if (!sClockStarted) {
+        sClockStarted = true;
+        sLastClockMs = nowMs;
+        return;
+    }
+    if (nowMs > sLastClockMs) {
+        SndDrv_RunSamples(static_cast<u32>(nowMs - sLastClockMs), 1000);
+        sLastClockMs = nowMs;
+    }
+}
+
 bool SIM_OpenAudio(int rate)
 {
+    sRate = rate;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::printf("Audio output unavailable, running silent: %s\n", SDL_GetError());
-        return false;
+        return RunOnHostClock();
     }
     SDL_AudioSpec wanted {};
     wanted.freq = rate;
@@ -32,8 +72,9 @@ bool SIM_OpenAudio(int rate)
     sDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
     if (sDevice == 0) {
         std::printf("Audio output unavailable, running silent: %s\n", SDL_GetError());
-        return false;
+        return RunOnHostClock();
     }
+    sRate = got.freq;
     SDL_PauseAudioDevice(sDevice, 0);
     return true;
 }

@@ -1,7 +1,14 @@
 #pragma once
-// The host's audio output.
+// The host's audio output. It keeps the emulated sound driver's time: the
+// audio callback advances the driver by the samples it writes, and without
+// an audio device a host timer advances it by the host clock instead.
+#include "zul/types.h"
 
 // Opens stereo output at the rate; without an audio device the program runs
-// silent (false, with a line on standard output).
+// silent (false, with a line on standard output) on the host clock.
 bool SIM_OpenAudio(int rate);
 bool SIM_IsAudioOpen();
+
+// The host clock's share of driver time: advances the driver by the
+// milliseconds since the previous call (the first call only starts counting).
+void SIM_AdvanceSoundByClock(u64 nowMs);

@@ -5,6 +5,8 @@
 #include "sim/sim_host.h"
 #include "sim/sim_net.h"
 #include "sim/sim_pxi.h"
+#include "sim/sim_pxi_sound.h"
+#include "sim7/src/snd/snd_driver.h"
 #include "sim7/src/wm/wmsp.h"
 
 #include <SDL.h>
@@ -155,6 +157,20 @@ void SIM_RestartProcess()
     std::exit(1);
 }
 
+void SIM_ConnectSoundDriver()
+{
+    PxiSoundDriver driver {};
+    driver.stopPlayer = SndDrv_StopPlayer;
+    driver.preparePlayer = SndDrv_PreparePlayer;
+    driver.startPlayer = SndDrv_StartPlayer;
+    driver.pausePlayer = SndDrv_PausePlayer;
+    driver.setSharedWork = SndDrv_SetSharedWork;
+    driver.setPlayerParam = SndDrv_SetPlayerParam;
+    // The sound library's alarm dispatcher stays as it was registered.
+    driver.dispatchAlarm = PXI_GetSoundAlarmDispatcher();
+    PXI_SetSoundDriver(&driver);
+}
+
 void SIM_SetGameEntry(SimGameEntry entry)
 {
     sGameEntry = entry;
@@ -164,6 +180,9 @@ void SIM_StartGame()
 {
     SIM_AcquireGlContext();
     SIM_ResetHardwareImages();
+    SndDrv_ResetChannels();
+    SndDrv_ResetPlayers();
+    SIM_ConnectSoundDriver();
     if (sGameEntry == nullptr) {
         std::printf("No game to start\n");
         std::exit(1);

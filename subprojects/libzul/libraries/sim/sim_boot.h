@@ -44,8 +44,11 @@ const char *SIM_GetAppRevision();
 // as argument. Does not return: when the exec fails it says why and exits.
 [[noreturn]] void SIM_RestartProcess();
 
-// Reset the hardware images and enter the game's main; never returns.
+// Reset the hardware images and the sound driver, connect the driver and
+// enter the game's main; never returns.
 [[noreturn]] void SIM_StartGame();
+// Puts the emulated sound driver behind the "PXI" thread's sound commands.
+void SIM_ConnectSoundDriver();
 
 // Overlays carry no code here, so there is nothing to unpack.
 void FS_UnpackOverlay(void *end);

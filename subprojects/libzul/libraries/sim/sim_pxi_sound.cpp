@@ -97,6 +97,12 @@ void RunCommand(const SndCommand &node, const PxiSoundDriver &driver)
             driver.pausePlayer(static_cast<u8>(w[0]), static_cast<u32>(w[1]));
         }
         break;
+    case SND_COMMAND_SET_PLAYER_PARAM:
+        if (driver.setPlayerParam != nullptr) {
+            driver.setPlayerParam(static_cast<u32>(w[0]), static_cast<u32>(w[1]), static_cast<u32>(w[2]),
+                static_cast<u32>(w[3]));
+        }
+        break;
     case SND_COMMAND_START_TIMERS:
         ForEachAlarm(w[2], StartAlarm);
         break;
@@ -114,6 +120,9 @@ void RunCommand(const SndCommand &node, const PxiSoundDriver &driver)
     }
     case SND_COMMAND_SHARED_WORK:
         sSharedWork.store(reinterpret_cast<u32 *>(w[0]));
+        if (driver.setSharedWork != nullptr) {
+            driver.setSharedWork(reinterpret_cast<void *>(w[0]));
+        }
         break;
     default:
         break;
@@ -126,6 +135,17 @@ void PXI_SetSoundDriver(const PxiSoundDriver *driver)
 {
     std::lock_guard<std::mutex> lock(sDriverLock);
     sDriver = driver != nullptr ? *driver : PxiSoundDriver {};
+}
+
+void PXI_SetSoundAlarmDispatcher(void (*dispatch)(u32 value))
+{
+    std::lock_guard<std::mutex> lock(sDriverLock);
+    sDriver.dispatchAlarm = dispatch;
+}
+
+void (*PXI_GetSoundAlarmDispatcher())(u32 value)
+{
+    return Driver().dispatchAlarm;
 }
 
 void PXI_RunSoundCommandList(SndCommand *list)

@@ -1,8 +1,9 @@
 #pragma once
 // The sound command lists that the "PXI" thread carries out for the sound
 // driver (tag 7), and the driver's alarms, each on a host thread of its own.
-// The driver's player operations and the alarm dispatcher are registered by
-// the sound subsystem; until then those commands pass without effect.
+// The host registers the emulated driver's player operations when it starts
+// the game, the sound library its alarm dispatcher; until then those
+// commands pass without effect.
 #include "zul/types.h"
 
 // One node of a command list; words[0..3] are the command's words 1-4.
@@ -18,6 +19,7 @@ enum SndCommandId : u32 {
     SND_COMMAND_PREPARE_SEQUENCE = 2,
     SND_COMMAND_START_PREPARED_SEQUENCE = 3,
     SND_COMMAND_PAUSE_SEQUENCE = 4,
+    SND_COMMAND_SET_PLAYER_PARAM = 6,
     SND_COMMAND_START_TIMERS = 12,
     SND_COMMAND_STOP_TIMERS = 13,
     SND_COMMAND_SETUP_ALARM = 18,
@@ -35,10 +37,17 @@ struct PxiSoundDriver {
     void (*pausePlayer)(u32 player, u32 pause);
     // Alarm number in the low 8 bits, its sequence number in bits 8-15.
     void (*dispatchAlarm)(u32 value);
+    // Command 29 hands the shared work record to the driver as well.
+    void (*setSharedWork)(void *work);
+    // Command 6: a field of the player's record (offset, value, 1 or 2 bytes).
+    void (*setPlayerParam)(u32 player, u32 offset, u32 value, u32 size);
 };
 
 // Copies the table; null entries (or a null table) are skipped.
 void PXI_SetSoundDriver(const PxiSoundDriver *driver);
+// Replaces the alarm dispatcher alone (null removes it).
+void PXI_SetSoundAlarmDispatcher(void (*dispatch)(u32 value));
+void (*PXI_GetSoundAlarmDispatcher())(u32 value);
 
 // Carries out every node of the list in order, then counts the list in the
 // shared work counter when command 29 has set one. A null list does nothing.

@@ -8,6 +8,7 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/random.h"
 #include "game/system/save/save_data.h"
+#include "game/sound/sound.h"
 #include "game/title/opening_movie.h"
 #include "game/title/title_screen.h"
 #include "os/os_irq.h"
@@ -20,6 +21,7 @@
 #include "support/fork_run.h"
 #include "support/host_clock.h"
 #include "support/input_registers.h"
+#include "support/sound_archive_builder.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -36,13 +38,15 @@ namespace {
 constexpr const char *kProgramName = "zul-main-loop";
 
 // What the game's main needs of the boot before it runs, and the fonts
-// that its start-up loads (a missing data file would open the chooser).
+// and sound archive that its start-up loads (a missing data file would open
+// the chooser).
 void BootChild()
 {
     test::FontFileDesc font;
     font.glyphs = { test::SolidGlyph(5, 1) };
     std::vector<u8> file = test::BuildFontFile(font);
     test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS), test::BuildArchive({ file, file, file, file }));
+    test::WriteDataFile(SOUND_ARCHIVE_PATH, test::BuildSoundArchive({}));
     SIM_BootFiles(kProgramName);
     PXI_InitRings();
     SIM_ResetHardwareImages();

@@ -83,7 +83,7 @@ class PxiSoundTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        PxiSoundDriver driver { Stop, Prepare, Start, Pause, Dispatch };
+        PxiSoundDriver driver { Stop, Prepare, Start, Pause, Dispatch, nullptr, nullptr };
         PXI_SetSoundDriver(&driver);
         std::lock_guard<std::mutex> lock(sLock);
         sCalls.clear();

@@ -1,0 +1,306 @@
+#include "sim7/src/snd/snd_driver_internal.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+// One lock for the whole driver: player commands arrive on "PXI", frames on
+// the audio thread (or the host clock's timer thread).
+std::mutex sLock;
+SndDriverState sState;
+SndSharedWork *sShared;
+u64 sSampleCycles; // cycles x rate not yet spent on a frame
+u32 sSampleRate;
+
+template <typename T>
+void Publish(T &field, T value)
+{
+    std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+}
+
+void PublishState()
+{
+    if (sShared == nullptr) {
+        return;
+    }
+    u32 playing = 0;
+    u32 paused = 0;
+    for (u32 p = 0; p < SND_PLAYER_COUNT; p++) {
+        const SndPlayer &player = sState.players[p];
+        if (player.active) {
+            playing |= 1u << p;
+        }
+        if (player.paused) {
+            paused |= 1u << p;
+        }
+        Publish(sShared->players[p].tickCounter, player.tickCounter);
+        for (u32 v = 0; v < SND_VARIABLE_COUNT; v++) {
+            Publish(sShared->players[p].variables[v], player.variables[v]);
+        }
+    }
+    for (u32 v = 0; v < SND_VARIABLE_COUNT; v++) {
+        Publish(sShared->globalVariables[v], sState.globalVariables[v]);
+    }
+    Publish(sShared->pauseStatus, paused);
+    // Last and released, so that a reader who sees a player end also sees
+    // its final tick count.
+    std::atomic_ref<u32>(sShared->playerStatus).store(playing, std::memory_order_release);
+}
+
+void FreeTracks(SndPlayer &player)
+{
+    for (u8 &index : player.tracks) {
+        if (index != SND_NO_TRACK) {
+            sState.tracks[index] = {};
+            index = SND_NO_TRACK;
+        }
+    }
+}
+
+void Stop(SndPlayer &player)
+{
+    FreeTracks(player);
+    player.prepared = false;
+    player.active = false;
+    player.paused = false;
+}
+
+// End of track does not cut the player short of its other tracks; the
+// player is over once no opened track still runs.
+bool AnyTrackRunning(const SndPlayer &player)
+{
+    for (u8 index : player.tracks) {
+        if (index != SND_NO_TRACK && sState.tracks[index].started && !sState.tracks[index].ended) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TickPlayer(SndPlayer &player)
+{
+    // Tracks run in order, so one opened by an earlier track runs this tick.
+    for (u8 index : player.tracks) {
+        if (index != SND_NO_TRACK) {
+            SndTrack &track = sState.tracks[index];
+            if (track.started && !track.ended) {
+                SndSeq_TickTrack(sState, track);
+            }
+        }
+    }
+    player.tickCounter++;
+    if (!AnyTrackRunning(player)) {
+        Stop(player);
+    }
+}
+
+void RunPlayerFrame(SndPlayer &player)
+{
+    while (player.active && player.tempoCounter >= SND_TEMPO_TICK) {
+        player.tempoCounter -= SND_TEMPO_TICK;
+        TickPlayer(player);
+    }
+    if (player.active) {
+        player.tempoCounter += static_cast<u32>(player.tempo) * player.tempoRatio / 256;
+    }
+}
+
+void RunFrameLocked()
+{
+    for (SndPlayer &player : sState.players) {
+        if (player.active && !player.paused) {
+            RunPlayerFrame(player);
+        }
+    }
+    PublishState();
+}
+
+void ResetPlayersLocked()
+{
+    for (SndPlayer &player : sState.players) {
+        player = {};
+        std::memset(player.tracks, SND_NO_TRACK, sizeof player.tracks);
+    }
+    for (SndTrack &track : sState.tracks) {
+        track = {};
+    }
+    for (s16 &variable : sState.globalVariables) {
+        variable = -1;
+    }
+}
+
+struct Init {
+    Init() { ResetPlayersLocked(); }
+} sInit;
+
+} // namespace
+
+u8 SndDrv_AllocTrack(SndDriverState &state, u8 player, u32 position)
+{
+    for (u32 i = 0; i < SND_TRACK_COUNT; i++) {
+        SndTrack &track = state.tracks[i];
+        if (!track.allocated) {
+            track = {};
+            track.allocated = true;
+            track.player = player;
+            track.position = position;
+            track.noteWait = true;
+            return static_cast<u8>(i);
+        }
+    }
+    return SND_NO_TRACK;
+}
+
+void SndDrv_ResetChannels()
+{
+    // Nothing is mixed yet, so the channels keep no state to clear.
+}
+
+void SndDrv_ResetPlayers()
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    ResetPlayersLocked();
+    PublishState();
+}
+
+void SndDrv_StopPlayer(u32 player)
+{
+    if (player >= SND_PLAYER_COUNT) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(sLock);
+    Stop(sState.players[player]);
+    PublishState();
+}
+
+void SndDrv_PreparePlayer(u32 number, const void *sequence, u32 offset, const void *bank)
+{
+    if (number >= SND_PLAYER_COUNT) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(sLock);
+    SndPlayer &player = sState.players[number];
+    Stop(player);
+    const SndSequenceData *data = static_cast<const SndSequenceData *>(sequence);
+    if (data == nullptr || data->bytecode == nullptr || offset >= data->size) {
+        PublishState();
+        return;
+    }
+    player.data = *data;
+    player.bank = bank;
+    player.tempo = SND_DEFAULT_TEMPO;
+    player.tempoRatio = SND_DEFAULT_TEMPO_RATIO;
+    // The first tick runs in the first frame after the start.
+    player.tempoCounter = SND_TEMPO_TICK;
+    player.tickCounter = 0;
+    for (s16 &variable : player.variables) {
+        variable = -1;
+    }
+    u32 position = offset;
+    u16 mask = SndSeq_ReadTrackMask(player.data, &position) | 1;
+    for (u32 t = 0; t < SND_PLAYER_TRACK_COUNT; t++) {
+        if ((mask >> t) & 1) {
+            player.tracks[t] = SndDrv_AllocTrack(sState, static_cast<u8>(number), position);
+        }
+    }
+    if (player.tracks[0] == SND_NO_TRACK) {
+        FreeTracks(player);
+        PublishState();
+        return;
+    }
+    sState.tracks[player.tracks[0]].started = true;
+    player.prepared = true;
+    PublishState();
+}
+
+void SndDrv_StartPlayer(u32 number)
+{
+    if (number >= SND_PLAYER_COUNT) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(sLock);
+    SndPlayer &player = sState.players[number];
+    if (player.prepared) {
+        player.prepared = false;
+        player.active = true;
+    }
+    PublishState();
+}
+
+void SndDrv_PausePlayer(u32 number, u32 pause)
+{
+    if (number >= SND_PLAYER_COUNT) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(sLock);
+    SndPlayer &player = sState.players[number];
+    player.paused = player.active && pause != 0;
+    PublishState();
+}
+
+void SndDrv_SetPlayerParam(u32 number, u32 offset, u32 value, u32 size)
+{
+    if (number >= SND_PLAYER_COUNT) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(sLock);
+    if (offset == SND_PLAYER_PARAM_TEMPO_RATIO && size == 2) {
+        sState.players[number].tempoRatio = static_cast<u16>(value);
+    }
+}
+
+void SndDrv_SetSharedWork(void *work)
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    sShared = static_cast<SndSharedWork *>(work);
+    PublishState();
+}
+
+void SndDrv_RunFrame()
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    RunFrameLocked();
+}
+
+void SndDrv_RunSamples(u32 samples, u32 rate)
+{
+    if (rate == 0) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(sLock);
+    if (rate != sSampleRate) {
+        sSampleRate = rate;
+        sSampleCycles = 0;
+    }
+    // Cycles scaled by the rate, so that no rounding drifts the tick.
+    u64 frame = static_cast<u64>(SND_FRAME_CYCLES) * rate;
+    sSampleCycles += static_cast<u64>(samples) * SND_SYSTEM_CLOCK;
+    while (sSampleCycles >= frame) {
+        sSampleCycles -= frame;
+        RunFrameLocked();
+    }
+}
+
+bool SndDrv_IsPlayerActive(u32 player)
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    return player < SND_PLAYER_COUNT && sState.players[player].active;
+}
+
+u32 SndDrv_GetTickCount(u32 player)
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    return player < SND_PLAYER_COUNT ? sState.players[player].tickCounter : 0;
+}
+
+u32 SndDrv_GetUsedTrackCount()
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    u32 used = 0;
+    for (const SndTrack &track : sState.tracks) {
+        used += track.allocated ? 1 : 0;
+    }
+    return used;
+}

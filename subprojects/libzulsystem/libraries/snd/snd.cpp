@@ -1,0 +1,13 @@
+#include "snd/snd.h"
+
+#include "snd/snd_alarm.h"
+#include "snd/snd_command.h"
+#include "snd/snd_player.h"
+
+void SND_Init()
+{
+    SndAlarm_Init();
+    PXI_SetSoundAlarmDispatcher(SndAlarm_Dispatch);
+    SndCmd_Init();
+    SndPlayer_Init();
+}

@@ -1,0 +1,244 @@
+#include "snd/snd_command.h"
+
+#include "snd/snd.h"
+#include "snd/snd_alarm.h"
+#include "support/fork_run.h"
+#include "support/pxi_channel.h"
+#include "support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Words {
+    u32 command;
+    u64 w1, w2, w3, w4;
+    bool operator==(const Words &) const = default;
+};
+
+std::vector<Words> Pending()
+{
+    std::vector<Words> words;
+    for (const SndCommand *node = SndCmd_GetPendingList(); node != nullptr; node = node->next) {
+        // The start-up's own list has gone out when the rings exist.
+        if (node->command == SND_COMMAND_SHARED_WORK) {
+            continue;
+        }
+        words.push_back({ node->command, node->words[0], node->words[1], node->words[2], node->words[3] });
+    }
+    return words;
+}
+
+// Without the "PXI" thread the lists stay pending, where they can be read;
+// each check runs in a process of its own so that nothing is ever sent.
+TEST(SndCommand, BuildersFillTheirWords)
+{
+    test::ChildResult child = test::ForkRun([] {
+        SndCmd_Init();
+        int data = 0;
+        SndCmd_SetupWaveChannel(1, 0, &data, 1, 0, 0x100, 127, 0, 0x1000, 64);
+        SndCmd_SetTrackPitch(3, 0x0001, -224);
+        SndCmd_SetTrackPan(3, 0x0002, 100);
+        SndCmd_SetPlayerVolume(4, -723);
+        SndCmd_SetPlayerInfoByte(4, 60);
+        SndCmd_ClearForcedPan();
+        SndCmd_SetTrackStateFlag(1, 0xFFFF, true);
+        SndCmd_SetupCapture(1, 1, &data, 0x100, 0, 1, 0);
+        std::vector<Words> got = Pending();
+        u64 p = reinterpret_cast<u64>(&data);
+        std::vector<Words> expected = {
+            { 14, 0x10000001, p, 0x7F000100, 0x04400000 },
+            { 7, 3 | (2u << 24), 0x0001, 12, 0xFF20 },
+            { 7, 3 | (1u << 24), 0x0002, 9, 100 },
+            { 6, 4, 6, 0xFD2D, 2 },
+            { 6, 4, 4, 60, 1 },
+            { 24, 0xFFFFFFFFFFFFFFFF, 0, 0, 0 },
+            { 8, 1, 0xFFFF, 3, 0 },
+            { 17, p, 0x100, 0xD0000000, 0 },
+        };
+        return got == expected ? 0 : 1;
+    });
+    EXPECT_TRUE(child.exited && child.exitCode == 0) << child.output;
+}
+
+TEST(SndCommand, PoolHoldsTwoHundredFiftySixNodes)
+{
+    test::ChildResult child = test::ForkRun([] {
+        SndCmd_Init();
+        // The shared-work list holds one node until the driver counts it.
+        u32 taken = 0;
+        while (SndCmd_AllocNode(false) != nullptr) {
+            taken++;
+        }
+        return taken == SND_COMMAND_POOL_SIZE - 1 ? 0 : 1;
+    });
+    EXPECT_TRUE(child.exited && child.exitCode == 0) << child.output;
+}
+
+// The alarm notices the driver sends carry the alarm's sequence number; a
+// notice from before a re-registration or a stop is stale.
+std::atomic<int> sCalls[SND_ALARM_COUNT];
+
+void CountCall(void *data)
+{
+    sCalls[reinterpret_cast<uintptr_t>(data)]++;
+}
+
+TEST(SndAlarm, StaleNoticesAreIgnored)
+{
+    SndAlarm_Init();
+    u8 first = SndAlarm_RegisterHandler(2, CountCall, reinterpret_cast<void *>(2));
+    SndAlarm_Dispatch(2 | (first << 8));
+    EXPECT_EQ(sCalls[2].load(), 1);
+    u8 second = SndAlarm_RegisterHandler(2, CountCall, reinterpret_cast<void *>(2));
+    EXPECT_EQ(static_cast<u8>(first + 1), second);
+    SndAlarm_Dispatch(2 | (first << 8));
+    EXPECT_EQ(sCalls[2].load(), 1);
+    SndAlarm_Dispatch(2 | (second << 8));
+    EXPECT_EQ(sCalls[2].load(), 2);
+    SndAlarm_BumpSequence(2);
+    SndAlarm_Dispatch(2 | (second << 8));
+    EXPECT_EQ(sCalls[2].load(), 2);
+    // Numbers past the alarms are dropped.
+    SndAlarm_Dispatch(8 | (second << 8));
+    SndAlarm_Dispatch(0xFF);
+    EXPECT_EQ(SndAlarm_RegisterHandler(8, CountCall, nullptr), 0);
+}
+
+TEST(SndAlarm, StoppingTimersStepsOnlyTheAlarmsOfTheMask)
+{
+    test::ChildResult child = test::ForkRun([] {
+        SndCmd_Init();
+        for (std::atomic<int> &calls : sCalls) {
+            calls = 0;
+        }
+        u8 numbers[SND_ALARM_COUNT];
+        for (u32 a = 0; a < SND_ALARM_COUNT; a++) {
+            numbers[a] = SndAlarm_RegisterHandler(a, CountCall, reinterpret_cast<void *>(static_cast<uintptr_t>(a)));
+        }
+        SndCmd_StopTimers(0, 0, 0x105, 0);
+        for (u32 a = 0; a < SND_ALARM_COUNT; a++) {
+            SndAlarm_Dispatch(a | (numbers[a] << 8));
+        }
+        for (u32 a = 0; a < SND_ALARM_COUNT; a++) {
+            int expected = (a == 0 || a == 2) ? 0 : 1;
+            if (sCalls[a].load() != expected) {
+                return 1;
+            }
+        }
+        return 0;
+    });
+    EXPECT_TRUE(child.exited && child.exitCode == 0) << child.output;
+}
+
+// A driver whose start command can be held, so that lists pile up.
+std::mutex sGateLock;
+std::condition_variable sGateChanged;
+bool sGateOpen = true;
+std::atomic<u64> sStarts;
+
+void HeldStart(u32)
+{
+    std::unique_lock<std::mutex> lock(sGateLock);
+    sGateChanged.wait(lock, [] { return sGateOpen; });
+    sStarts++;
+}
+
+void SetGate(bool open)
+{
+    std::lock_guard<std::mutex> lock(sGateLock);
+    sGateOpen = open;
+    sGateChanged.notify_all();
+}
+
+struct SndCommandFlow : testing::Test {
+    void SetUp() override
+    {
+        test::StartPxiChannel();
+        PxiSoundDriver driver {};
+        driver.startPlayer = HeldStart;
+        PXI_SetSoundDriver(&driver);
+        SetGate(true);
+        SND_Init();
+        SndCmd_WaitForDriver();
+        sStarts = 0;
+    }
+    void TearDown() override
+    {
+        SetGate(true);
+        SndCmd_WaitForDriver();
+        PXI_SetSoundDriver(nullptr);
+    }
+};
+
+TEST_F(SndCommandFlow, AtMostEightListsGoOut)
+{
+    SetGate(false);
+    for (u32 list = 0; list < SND_COMMAND_LISTS_OUT; list++) {
+        SndCmd_StartPreparedSequence(0);
+        EXPECT_TRUE(SndCmd_Flush(SND_FLUSH_NOBLOCK));
+    }
+    SndCmd_StartPreparedSequence(0);
+    EXPECT_FALSE(SndCmd_Flush(SND_FLUSH_NOBLOCK));
+    EXPECT_EQ(SndCmd_GetListsOut(), SND_COMMAND_LISTS_OUT);
+    EXPECT_EQ(SndCmd_GetPendingNodeCount(), 1u);
+    SetGate(true);
+    EXPECT_TRUE(SndCmd_Flush(SND_FLUSH_BLOCK));
+    SndCmd_WaitForDriver();
+    EXPECT_EQ(sStarts.load(), SND_COMMAND_LISTS_OUT + 1);
+    EXPECT_EQ(SndCmd_GetFreeNodeCount(), SND_COMMAND_POOL_SIZE);
+}
+
+TEST_F(SndCommandFlow, ABlockingNodeWaitsForTheDriverInsteadOfFailing)
+{
+    SetGate(false);
+    std::thread builder([] {
+        for (u32 i = 0; i < 3 * SND_COMMAND_POOL_SIZE; i++) {
+            SndCmd_StartPreparedSequence(1);
+        }
+    });
+    // The pool runs dry while the driver is held, and the builder waits.
+    ASSERT_TRUE(test::WaitUntil([] { return SndCmd_GetFreeNodeCount() == 0; }));
+    EXPECT_EQ(sStarts.load(), 0u);
+    SetGate(true);
+    builder.join();
+    SndCmd_WaitForDriver();
+    EXPECT_EQ(sStarts.load(), 3 * SND_COMMAND_POOL_SIZE);
+}
+
+TEST_F(SndCommandFlow, ManyThreadsNeverDeadlockOrLoseACommand)
+{
+    constexpr u32 kThreads = 4;
+    constexpr u32 kCommands = 5000;
+    std::atomic<u32> mostOut { 0 };
+    std::vector<std::thread> threads;
+    for (u32 t = 0; t < kThreads; t++) {
+        threads.emplace_back([t, &mostOut] {
+            for (u32 i = 0; i < kCommands; i++) {
+                SndCmd_StartPreparedSequence(t);
+                if (i % (3 + t) == 0) {
+                    SndCmd_Flush(i % 2 == 0 ? SND_FLUSH_NOBLOCK : SND_FLUSH_BLOCK);
+                }
+                u32 out = SndCmd_GetListsOut();
+                u32 seen = mostOut.load();
+                while (out > seen && !mostOut.compare_exchange_weak(seen, out)) {
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads) {
+        thread.join();
+    }
+    SndCmd_WaitForDriver();
+    EXPECT_EQ(sStarts.load(), static_cast<u64>(kThreads) * kCommands);
+    EXPECT_LE(mostOut.load(), SND_COMMAND_LISTS_OUT);
+    EXPECT_EQ(SndCmd_GetFreeNodeCount(), SND_COMMAND_POOL_SIZE);
+}
+
+} // namespace
