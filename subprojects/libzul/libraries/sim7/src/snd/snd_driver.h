@@ -9,6 +9,8 @@
 // Sources: snd_driver.cpp, snd_sequence.cpp, snd_math.cpp.
 #include "zul/types.h"
 
+#include <array>
+
 inline constexpr u32 SND_PLAYER_COUNT = 16;
 inline constexpr u32 SND_TRACK_COUNT = 32;
 inline constexpr u32 SND_PLAYER_TRACK_COUNT = 16;
@@ -82,6 +84,13 @@ void SndDrv_RunSamples(u32 samples, u32 rate);
 bool SndDrv_IsPlayerActive(u32 player);
 u32 SndDrv_GetTickCount(u32 player);
 u32 SndDrv_GetUsedTrackCount();
+
+// The driver's tables, made from their formulas: 2^(i/768) - 1 in 16-bit
+// fractions, the volume byte of each level from -723 to 0 tenths of a
+// decibel, and a quarter sine wave of amplitude 127 in 33 steps.
+extern const std::array<u16, 768> SndPitchTable;
+extern const std::array<u8, 724> SndVolumeTable;
+extern const std::array<s8, 33> SndSineTable;
 
 // The driver's arithmetic.
 // Timer for a base timer and a pitch in 64ths of a semitone, 16..65,535, or

@@ -4,10 +4,8 @@
 #include <atomic>
 #include <cmath>
 
-namespace {
-
 // Entry i = 65,536 x (2^(i/768) - 1), rounded.
-const std::array<u16, 768> kPitchTable = [] {
+const std::array<u16, 768> SndPitchTable = [] {
     std::array<u16, 768> table {};
     for (u32 i = 0; i < table.size(); i++) {
         table[i] = static_cast<u16>(std::lround(65536.0 * (std::exp2(i / 768.0) - 1.0)));
@@ -17,7 +15,7 @@ const std::array<u16, 768> kPitchTable = [] {
 
 // Entry for level L (-723..0): 128 x 10^(L/200) x m, at most 127, where m
 // undoes the shift code chosen for L.
-const std::array<u8, 724> kVolumeTable = [] {
+const std::array<u8, 724> SndVolumeTable = [] {
     std::array<u8, 724> table {};
     for (s32 level = -723; level <= 0; level++) {
         double m = level >= -60 ? 1 : level >= -120 ? 2 : level >= -240 ? 4 : 16;
@@ -31,13 +29,15 @@ const std::array<u8, 724> kVolumeTable = [] {
     return table;
 }();
 
-const std::array<s8, 33> kSineTable = [] {
+const std::array<s8, 33> SndSineTable = [] {
     std::array<s8, 33> table {};
     for (u32 k = 0; k < table.size(); k++) {
         table[k] = static_cast<s8>(std::lround(127.0 * std::sin(k * M_PI / 64.0)));
     }
     return table;
 }();
+
+namespace {
 
 std::atomic<u32> sSeed { 0x12345678 };
 
@@ -55,7 +55,7 @@ u32 SndDrv_CalcTimer(u32 base, s32 pitch)
         octave++;
         p -= 768;
     }
-    u64 v = (static_cast<u64>(kPitchTable[p]) + 0x10000) * base;
+    u64 v = (static_cast<u64>(SndPitchTable[p]) + 0x10000) * base;
     octave -= 16;
     if (octave <= 0) {
         v = -octave < 64 ? v >> -octave : 0;
@@ -77,22 +77,22 @@ u16 SndDrv_DecibelToVolume(s32 level)
 {
     level = level < -723 ? -723 : level > 0 ? 0 : level;
     u16 code = level < -240 ? 3 : level < -120 ? 2 : level < -60 ? 1 : 0;
-    return static_cast<u16>(kVolumeTable[level + 723] | (code << 8));
+    return static_cast<u16>(SndVolumeTable[level + 723] | (code << 8));
 }
 
 int SndDrv_Sine(u32 index)
 {
     u32 i = index & 127;
     if (i <= 31) {
-        return kSineTable[i];
+        return SndSineTable[i];
     }
     if (i <= 63) {
-        return kSineTable[64 - i];
+        return SndSineTable[64 - i];
     }
     if (i <= 95) {
-        return -kSineTable[i - 64];
+        return -SndSineTable[i - 64];
     }
-    return -kSineTable[128 - i];
+    return -SndSineTable[128 - i];
 }
 
 u16 SndDrv_Random()

@@ -347,6 +347,29 @@ struct ArithmeticCase {
     s64 expected;
 };
 
+TEST(SndDriverArithmetic, TablesHoldTheirFormulasRows)
+{
+    EXPECT_EQ(SndPitchTable[0], 0);
+    EXPECT_EQ(SndPitchTable[1], 59);
+    EXPECT_EQ(SndPitchTable[2], 118);
+    EXPECT_EQ(SndPitchTable[767], 65418);
+    EXPECT_EQ(SndVolumeTable[0], 0);          // -723
+    EXPECT_EQ(SndVolumeTable[723 - 60], 64);  // -60
+    EXPECT_EQ(SndVolumeTable[723 - 61], 126); // -61
+    EXPECT_EQ(SndVolumeTable[723 - 240], 32); // -240
+    EXPECT_EQ(SndVolumeTable[723 - 241], 127);
+    EXPECT_EQ(SndVolumeTable[723 - 1], 126);
+    EXPECT_EQ(SndVolumeTable[723 - 121], 126);
+    EXPECT_EQ(SndVolumeTable[723], 127);      // 0
+    const s8 firstSines[] = { 0, 6, 12, 19 };
+    for (int k = 0; k < 4; k++) {
+        EXPECT_EQ(SndSineTable[k], firstSines[k]) << k;
+    }
+    EXPECT_EQ(SndSineTable[30], 126);
+    EXPECT_EQ(SndSineTable[31], 127);
+    EXPECT_EQ(SndSineTable[32], 127);
+}
+
 TEST(SndDriverArithmetic, MatchesTheDriversTables)
 {
     u32 firstSeed = 0x12345678u * 1664525u + 1013904223u;
