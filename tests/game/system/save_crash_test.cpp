@@ -46,17 +46,23 @@ u8 PageTag(const SaveData *save, u32 page)
     return test::SavePageHolds(save, page, kNew) ? kNew : 0;
 }
 
-// Two saves first, so that the slot the third one writes holds an older
-// valid copy: a cut there must never revive or mix in that copy.
-TEST(SaveCrash, ACutAtAnyByteLeavesEitherTheOldOrTheNewSaveWhole)
+// Two saves, the newer one kOld: each slot holds a whole save.
+void SaveTwice()
 {
-    test::TempDir dir;
     SaveData *save = test::StartSaveContainer();
     test::FillSaveImage(save, 1);
     ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
     test::FillSaveImage(save, kOld);
     SaveData_MarkBoxesChanged();
     ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
+}
+
+// Two saves first, so that the slot the third one writes holds an older
+// valid copy: a cut there must never revive or mix in that copy.
+TEST(SaveCrash, ACutAtAnyByteLeavesEitherTheOldOrTheNewSaveWhole)
+{
+    test::TempDir dir;
+    SaveTwice();
     const std::vector<u8> before = test::ReadSaveFile();
 
     std::vector<u32> cuts = CutPoints();
@@ -99,12 +105,7 @@ TEST(SaveCrash, ACutAtAnyByteLeavesEitherTheOldOrTheNewSaveWhole)
 TEST(SaveCrash, ACutInTheFirstSaveAfterAFailedLoadLeavesTheKeptBytesIntact)
 {
     test::TempDir dir;
-    SaveData *save = test::StartSaveContainer();
-    test::FillSaveImage(save, 1);
-    ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
-    test::FillSaveImage(save, kOld);
-    SaveData_MarkBoxesChanged();
-    ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
+    SaveTwice();
     test::CorruptSaveByte(kPage0Body + 18);
     test::CorruptSaveByte(0x40000 + kPage0Body + 18);
     const std::vector<u8> damaged = test::ReadSaveFile();

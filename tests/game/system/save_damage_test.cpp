@@ -76,6 +76,15 @@ History TwoSavesAndAPageZeroSave()
     return SavedHistory(true);
 }
 
+// Two saves whose copies of page 0 both fail their check: nothing loads.
+std::vector<u8> Unloadable()
+{
+    std::vector<u8> flash = TwoSaves().flash;
+    flash[Footer(0, 0) + 18] ^= 1;
+    flash[Footer(1, 0) + 18] ^= 1;
+    return flash;
+}
+
 std::vector<u8> OlderLayoutImage()
 {
     std::vector<u8> image = test::BuildOldSaveHalf(test::OldSaveFields {});
@@ -230,10 +239,7 @@ protected:
                 << "pages of different saves: " << int(loaded.main) << " and " << int(loaded.boxes);
         }
 
-        // Continue the loaded game, or play the new one, and save.
-        test::FillSaveImage(save, kPlayed);
-        SaveData_MarkBoxesChanged();
-        ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
+        PlayAndSave(save);
         // The newest whole save loads whenever there is one; without one the
         // file is kept.
         if (!newest.empty()) {
@@ -241,14 +247,28 @@ protected:
         } else {
             EXPECT_TRUE(IsKept(damaged));
         }
-        auto kept = KeptFiles();
+        ExpectTheNextStartLoadsThePlayedGame();
+        ExpectBackup(backup, {});
+    }
 
+    // Plays on, in the loaded game or a new one, and saves.
+    void PlayAndSave(SaveData *save)
+    {
+        test::FillSaveImage(save, kPlayed);
+        SaveData_MarkBoxesChanged();
+        ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
+    }
+
+    // The next start loads what was played and leaves every kept file as it
+    // was.
+    void ExpectTheNextStartLoadsThePlayedGame()
+    {
+        auto kept = KeptFiles();
         SaveData *again = test::StartSaveContainer();
         EXPECT_EQ(SaveData_GetLoadFlags(again), 0u);
         EXPECT_EQ(PageTag(again, 0), kPlayed);
         EXPECT_EQ(PageTag(again, 1), kPlayed);
         EXPECT_EQ(KeptFiles(), kept);
-        ExpectBackup(backup, {});
     }
 
     void ExpectBackup(const Backup &backup, const std::vector<u8> &converted)
@@ -347,11 +367,8 @@ TEST_F(SaveDamage, StandardOutputSaysWhyAndWhereTheBytesAre)
 // the name that holds them.
 TEST_F(SaveDamage, TheSameBytesAreKeptOnce)
 {
-    History history = TwoSaves();
+    const std::vector<u8> damaged = Unloadable();
     test::TempDir dir;
-    std::vector<u8> damaged = history.flash;
-    damaged[Footer(0, 0) + 18] ^= 1;
-    damaged[Footer(1, 0) + 18] ^= 1;
     test::WriteBytes(SAVE_FILE_PATH, damaged);
     test::WriteBytes(SAVE_KEEP_PATH, damaged);
     SaveData *save = test::StartSaveContainer();
@@ -364,11 +381,8 @@ TEST_F(SaveDamage, TheSameBytesAreKeptOnce)
 // file stays as it was.
 TEST_F(SaveDamage, ASaveThatCannotKeepTheFileDoesNotWrite)
 {
-    History history = TwoSaves();
+    const std::vector<u8> damaged = Unloadable();
     test::TempDir dir;
-    std::vector<u8> damaged = history.flash;
-    damaged[Footer(0, 0) + 18] ^= 1;
-    damaged[Footer(1, 0) + 18] ^= 1;
     test::WriteBytes(SAVE_FILE_PATH, damaged);
     SaveData *save = test::StartSaveContainer();
     // A directory at every name the keep could take.
@@ -408,19 +422,11 @@ TEST_F(SaveDamage, NoByteFlippedInAnOlderLayoutSaveLosesTheOriginal)
                 EXPECT_EQ(SaveData_Exists(save), 1u);
                 EXPECT_EQ(save->globalCounter, test::OldSaveFields {}.globalCounter);
             }
-            test::FillSaveImage(save, kPlayed);
-            SaveData_MarkBoxesChanged();
-            ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
+            PlayAndSave(save);
             if (!converts || backup.present) {
                 EXPECT_TRUE(IsKept(damaged));
             }
-            auto kept = KeptFiles();
-
-            SaveData *again = test::StartSaveContainer();
-            EXPECT_EQ(SaveData_GetLoadFlags(again), 0u);
-            EXPECT_EQ(PageTag(again, 0), kPlayed);
-            EXPECT_EQ(PageTag(again, 1), kPlayed);
-            EXPECT_EQ(KeptFiles(), kept);
+            ExpectTheNextStartLoadsThePlayedGame();
             ExpectBackup(backup, converts ? damaged : std::vector<u8> {});
         }
     }
