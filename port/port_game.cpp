@@ -10,6 +10,7 @@
 #include "port/port_config.h"
 #include "port/port_icon.h"
 #include "port/save_file.h"
+#include "port/save_keep.h"
 #include "port/save_upgrade.h"
 
 namespace {
@@ -40,6 +41,8 @@ void Port_InstallGame()
         SaveBackup_ReadDirect,
         SaveBackup_WriteWithCallback,
         SaveUpgrade_Run,
+        SaveKeep_Clear,
+        SaveKeep_Owe,
     };
     GamePort_Register(&sPort);
     Main_SetFirstProcesses(&kFirst);

@@ -1,12 +1,17 @@
 #include "port/save_file.h"
 
+#include "port/save_keep.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
 s64 sWriteBudget = -1;
+bool sInMemory;
+std::map<std::string, std::vector<u8>> sMemoryFiles;
 
 // Exclusive: a file that exists but could not be opened for reading (no
 // read permission) holds a save and must never be truncated.
@@ -37,6 +42,15 @@ u32 TakeWriteBudget(u32 length)
     return allowed;
 }
 
+// Past the end of a short file the flash reads as zero, never as whatever
+// the caller's buffer held.
+void ZeroFrom(u8 *buffer, size_t got, u32 length)
+{
+    if (got < length) {
+        std::memset(buffer + got, 0, length - got);
+    }
+}
+
 u32 ReadExisting(FILE *file, u32 offset, u8 *buffer, u32 length)
 {
     size_t got = 0;
@@ -46,10 +60,59 @@ u32 ReadExisting(FILE *file, u32 offset, u8 *buffer, u32 length)
         ok = std::ferror(file) == 0;
     }
     std::fclose(file);
-    // Past the end of a short file the flash reads as zero, never as
-    // whatever the caller's buffer held.
-    if (got < length) {
-        std::memset(buffer + got, 0, length - got);
+    ZeroFrom(buffer, got, length);
+    return ok ? 1 : 0;
+}
+
+void ReadMemory(const std::vector<u8> &file, u32 offset, u8 *buffer, u32 length)
+{
+    size_t got = offset < file.size() ? std::min<size_t>(length, file.size() - offset) : 0;
+    if (got > 0) {
+        std::memcpy(buffer, file.data() + offset, got);
+    }
+    ZeroFrom(buffer, got, length);
+}
+
+// By memcpy rather than by assignment, which under the address sanitizer
+// copies byte by byte: the seam serves long test loops.
+void CopyInto(std::vector<u8> *to, const std::vector<u8> &from)
+{
+    to->resize(from.size());
+    if (!from.empty()) {
+        std::memcpy(to->data(), from.data(), from.size());
+    }
+}
+
+u32 WriteMemory(u32 offset, const u8 *data, u32 length)
+{
+    auto file = sMemoryFiles.find(SAVE_FILE_PATH);
+    if (file == sMemoryFiles.end()) {
+        return 0;
+    }
+    u32 allowed = TakeWriteBudget(length);
+    if (file->second.size() < u64 { offset } + allowed) {
+        file->second.resize(u64 { offset } + allowed, 0);
+    }
+    if (allowed > 0) {
+        std::memcpy(file->second.data() + offset, data, allowed);
+    }
+    return allowed == length ? 1 : 0;
+}
+
+u32 WriteDisk(u32 offset, const void *data, u32 length)
+{
+    FILE *file = std::fopen(SAVE_FILE_PATH, "r+b");
+    if (file == nullptr) {
+        return 0;
+    }
+    bool ok = std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+    if (ok) {
+        u32 allowed = TakeWriteBudget(length);
+        ok = std::fwrite(data, 1, allowed, file) == allowed && allowed == length;
+    }
+    // A full disk shows only when the buffered bytes are flushed.
+    if (std::fclose(file) != 0) {
+        ok = false;
     }
     return ok ? 1 : 0;
 }
@@ -59,15 +122,24 @@ u32 ReadExisting(FILE *file, u32 offset, u8 *buffer, u32 length)
 u32 SaveBackup_ReadFile(u32 offset, void *buffer, u32 length, SaveBackupCallback callback, void *user)
 {
     u8 *bytes = static_cast<u8 *>(buffer);
-    FILE *file = std::fopen(SAVE_FILE_PATH, "rb");
-    if (file == nullptr && CreateZeroFile(u64 { offset } + length)) {
-        file = std::fopen(SAVE_FILE_PATH, "rb");
-    }
     u32 ok = 0;
-    if (file != nullptr) {
-        ok = ReadExisting(file, offset, bytes, length);
-    } else if (length > 0) {
-        std::memset(bytes, 0, length);
+    if (sInMemory) {
+        auto [file, created] = sMemoryFiles.try_emplace(SAVE_FILE_PATH);
+        if (created) {
+            file->second.assign(u64 { offset } + length, 0);
+        }
+        ReadMemory(file->second, offset, bytes, length);
+        ok = 1;
+    } else {
+        FILE *file = std::fopen(SAVE_FILE_PATH, "rb");
+        if (file == nullptr && CreateZeroFile(u64 { offset } + length)) {
+            file = std::fopen(SAVE_FILE_PATH, "rb");
+        }
+        if (file != nullptr) {
+            ok = ReadExisting(file, offset, bytes, length);
+        } else if (length > 0) {
+            std::memset(bytes, 0, length);
+        }
     }
     if (callback != nullptr) {
         callback(user);
@@ -77,23 +149,15 @@ u32 SaveBackup_ReadFile(u32 offset, void *buffer, u32 length, SaveBackupCallback
 
 u32 SaveBackup_WriteFile(u32 offset, const void *data, u32 length, SaveBackupCallback callback, void *user)
 {
-    bool ok = false;
-    FILE *file = std::fopen(SAVE_FILE_PATH, "r+b");
-    if (file != nullptr) {
-        ok = std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
-        if (ok) {
-            u32 allowed = TakeWriteBudget(length);
-            ok = std::fwrite(data, 1, allowed, file) == allowed && allowed == length;
-        }
-        // A full disk shows only when the buffered bytes are flushed.
-        if (std::fclose(file) != 0) {
-            ok = false;
-        }
+    u32 ok = 0;
+    // A file that did not load is kept before its first write.
+    if (SaveKeep_Settle() != 0) {
+        ok = sInMemory ? WriteMemory(offset, static_cast<const u8 *>(data), length) : WriteDisk(offset, data, length);
     }
     if (callback != nullptr) {
         callback(user);
     }
-    return ok ? 1 : 0;
+    return ok;
 }
 
 u32 SaveBackup_ReadWithCallback(u32 offset, void *buffer, u32 length, SaveBackupCallback callback)
@@ -123,17 +187,95 @@ u32 SaveBackup_Write(u32 offset, const void *data, u32 length)
 
 u32 SaveBackup_ReadDirect(u32 offset, void *buffer, u32 length)
 {
-    FILE *file = std::fopen(SAVE_FILE_PATH, "rb");
-    if (file == nullptr) {
-        if (length > 0) {
-            std::memset(buffer, 0, length);
+    u8 *bytes = static_cast<u8 *>(buffer);
+    if (sInMemory) {
+        auto file = sMemoryFiles.find(SAVE_FILE_PATH);
+        if (file != sMemoryFiles.end()) {
+            ReadMemory(file->second, offset, bytes, length);
+            return 1;
         }
-        return 0;
+    } else if (FILE *file = std::fopen(SAVE_FILE_PATH, "rb")) {
+        return ReadExisting(file, offset, bytes, length);
     }
-    return ReadExisting(file, offset, static_cast<u8 *>(buffer), length);
+    ZeroFrom(bytes, 0, length);
+    return 0;
+}
+
+bool SaveFile_Read(const char *path, std::vector<u8> *bytes)
+{
+    if (sInMemory) {
+        auto file = sMemoryFiles.find(path);
+        if (file == sMemoryFiles.end()) {
+            return false;
+        }
+        CopyInto(bytes, file->second);
+        return true;
+    }
+    // A directory opens for reading too, and tells no size.
+    std::error_code error;
+    FILE *file = std::filesystem::is_regular_file(path, error) ? std::fopen(path, "rb") : nullptr;
+    if (file == nullptr) {
+        return false;
+    }
+    long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    std::rewind(file);
+    bytes->assign(size > 0 ? static_cast<size_t>(size) : 0, 0);
+    size_t got = std::fread(bytes->data(), 1, bytes->size(), file);
+    // A file that changes while it is read is read to its end as it is now.
+    bytes->resize(got);
+    u8 chunk[4096];
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes->insert(bytes->end(), chunk, chunk + got);
+    }
+    bool ok = size >= 0 && std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+bool SaveFile_Write(const char *path, const std::vector<u8> &bytes, bool mayReplace)
+{
+    if (sInMemory) {
+        auto [file, created] = sMemoryFiles.try_emplace(path);
+        if (!created && !mayReplace) {
+            return false;
+        }
+        CopyInto(&file->second, bytes);
+        return true;
+    }
+    // "x": the name is taken only when no file has it, not even one made by
+    // another process a moment ago.
+    FILE *file = std::fopen(path, mayReplace ? "wb" : "wbx");
+    if (file == nullptr) {
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0) {
+        ok = false;
+    }
+    return ok;
+}
+
+bool SaveFile_Exists(const char *path)
+{
+    if (sInMemory) {
+        return sMemoryFiles.count(path) != 0;
+    }
+    std::error_code error;
+    return std::filesystem::exists(path, error) || error;
 }
 
 void SaveBackup_SetWriteBudget(s64 bytes)
 {
     sWriteBudget = bytes;
+}
+
+void SaveFile_UseMemory(bool inMemory)
+{
+    sInMemory = inMemory;
+    sMemoryFiles.clear();
+}
+
+std::map<std::string, std::vector<u8>> &SaveFile_MemoryFiles()
+{
+    return sMemoryFiles;
 }

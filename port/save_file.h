@@ -4,6 +4,10 @@
 // flash; it grows as data is written at higher offsets.
 #include "zul/types.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 inline constexpr const char *SAVE_FILE_PATH = "save.bin";
 inline constexpr const char *SAVE_FILE_BACKUP_PATH = "save.bin.bak";
 inline constexpr u32 SAVE_FLASH_SIZE = 0x80000;
@@ -16,7 +20,9 @@ using SaveBackupCallback = void (*)(void *user);
 // past the end of a shorter file read as zero.
 u32 SaveBackup_ReadFile(u32 offset, void *buffer, u32 length, SaveBackupCallback callback, void *user);
 // Never creates the file: a missing or unwritable file, or one that takes
-// fewer bytes than asked, is a failure.
+// fewer bytes than asked, is a failure. A keep owed to the file (see
+// "port/save_keep.h") is settled first; when it cannot be, nothing is
+// written and the write fails.
 u32 SaveBackup_WriteFile(u32 offset, const void *data, u32 length, SaveBackupCallback callback, void *user);
 
 // The forwarders the backup device layer calls.
@@ -29,6 +35,21 @@ u32 SaveBackup_Write(u32 offset, const void *data, u32 length);
 // layer checks with it that the flash is still there before it writes.
 u32 SaveBackup_ReadDirect(u32 offset, void *buffer, u32 length);
 
+// The files kept beside "save.bin" (see "port/save_keep.h" and
+// "port/save_upgrade.h") go through these as well. Read takes the whole
+// file, false when it cannot be read. Write without mayReplace takes a name
+// only when no file has it. Exists: something has the name, even something
+// that cannot be read.
+bool SaveFile_Read(const char *path, std::vector<u8> *bytes);
+bool SaveFile_Write(const char *path, const std::vector<u8> &bytes, bool mayReplace);
+bool SaveFile_Exists(const char *path);
+
 // Test seam standing in for a power cut: after this many more bytes have
 // reached the file, every write stops short and fails. Negative: no limit.
 void SaveBackup_SetWriteBudget(s64 bytes);
+
+// Test seam: "save.bin" and every file beside it held in memory, starting
+// with none (true), or on disk again (false). The files by name, while in
+// memory.
+void SaveFile_UseMemory(bool inMemory);
+std::map<std::string, std::vector<u8>> &SaveFile_MemoryFiles();

@@ -2,6 +2,7 @@
 
 #include "game/system/numbers/checksum.h"
 #include "port/save_file.h"
+#include "port/save_keep.h"
 #include "sim/sim_message_box.h"
 
 #include <cstdio>
@@ -173,36 +174,22 @@ void ConvertRecording(const u8 *from, u8 *to)
     WriteHalfWord(footer + 14, Crc16_Compute(to, kNewRecordingSize + 14));
 }
 
-// Any page footer magic, of either layout, in either half.
-bool HoldsSave(const u8 *image)
+// The original must outlive the conversion that writes over it. The backup
+// takes it when it holds nothing yet (missing, or blank as an earlier
+// build's first start left it); a backup that holds anything else is left
+// alone, and the original is kept beside "save.bin" instead.
+bool KeepOriginal(const std::vector<u8> &image)
 {
-    const u32 magics[] = { kNew.page0Footer + 12, kNew.page1Footer + 12, kOld.page0Footer + 12,
-        kOld.page1Footer + 12 };
-    for (u32 half = 0; half < SAVE_FLASH_SIZE; half += SAVE_UPGRADE_HALF_SIZE) {
-        for (u32 offset : magics) {
-            if (ReadWord(image + half + offset) == kMagic) {
-                return true;
-            }
-        }
+    std::vector<u8> backup;
+    bool readable = SaveFile_Read(SAVE_FILE_BACKUP_PATH, &backup);
+    if (readable && backup == image) {
+        return true;
     }
-    return false;
-}
-
-// A copy that holds no save never replaces one that might.
-void WriteBackupCopy(const u8 *image)
-{
-    if (FILE *existing = std::fopen(SAVE_FILE_BACKUP_PATH, "rb")) {
-        std::fclose(existing);
-        if (!HoldsSave(image)) {
-            return;
-        }
+    bool empty = readable ? SaveKeep_IsBlank(backup) : !SaveFile_Exists(SAVE_FILE_BACKUP_PATH);
+    if (empty && SaveFile_Write(SAVE_FILE_BACKUP_PATH, image, true)) {
+        return true;
     }
-    FILE *file = std::fopen(SAVE_FILE_BACKUP_PATH, "wb");
-    if (file == nullptr) {
-        return;
-    }
-    std::fwrite(image, 1, SAVE_FLASH_SIZE, file);
-    std::fclose(file);
+    return SaveKeep_KeepNow("is in the older layout and is converted") != 0;
 }
 
 } // namespace
@@ -255,14 +242,25 @@ u32 SaveUpgrade_TryHalf(u8 *half)
 
 u32 SaveUpgrade_Run()
 {
-    std::vector<u8> image(SAVE_FLASH_SIZE, 0);
-    SaveBackup_ReadFile(0, image.data(), SAVE_FLASH_SIZE, nullptr, nullptr);
-    // Without a copy the conversion still goes ahead: refusing it would leave
-    // the save unusable, and the next save would then replace it.
-    WriteBackupCopy(image.data());
+    // Only a half with the older page-0 magic converts; without one there
+    // is nothing more to read.
+    bool older = false;
+    for (u32 half = 0; half < SAVE_FLASH_SIZE; half += SAVE_UPGRADE_HALF_SIZE) {
+        u8 magic[4];
+        SaveBackup_ReadFile(half + SAVE_UPGRADE_OLD_MAGIC_OFFSET, magic, sizeof magic, nullptr, nullptr);
+        older |= ReadWord(magic) == kMagic;
+    }
+    if (!older) {
+        return 0;
+    }
+    std::vector<u8> original(SAVE_FLASH_SIZE, 0);
+    SaveBackup_ReadFile(0, original.data(), SAVE_FLASH_SIZE, nullptr, nullptr);
+    std::vector<u8> image = original;
     u32 converted = SaveUpgrade_TryHalf(image.data());
     converted |= SaveUpgrade_TryHalf(image.data() + SAVE_UPGRADE_HALF_SIZE);
-    if (converted == 0) {
+    // Without a copy of the original nothing is converted: the save then
+    // stays as it is, and the game keeps it before its first write.
+    if (converted == 0 || !KeepOriginal(original)) {
         return 0;
     }
     // Reporting a conversion that never reached the file would reset into

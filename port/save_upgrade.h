@@ -1,7 +1,10 @@
 #pragma once
 // The one-time upgrade of a "save.bin" written in this edition's older
 // layout, which padded three records for 8-byte fields, into the handheld's
-// own layout. Before looking, the flash image is copied to "save.bin.bak".
+// own layout. Before the conversion is written, the original goes to
+// "save.bin.bak", which is written once: a backup that already holds
+// anything is never replaced, and the original is then kept beside
+// "save.bin" as a file that did not load is (see "port/save_keep.h").
 #include "zul/types.h"
 
 inline constexpr u32 SAVE_UPGRADE_HALF_SIZE = 0x40000;

@@ -7,6 +7,7 @@
 #include "game/system/records/system_data.h"
 #include "game/system/save/save_data.h"
 #include "port/save_file.h"
+#include "port/save_keep.h"
 #include "sim/sim_message_box.h"
 #include "support/fork_run.h"
 #include "support/old_save_builder.h"
@@ -164,13 +165,16 @@ TEST_F(SaveUpgrade, ADamagedOlderSaveDoesNotLoadAfterTheUpgrade)
     EXPECT_EQ(SaveData_GetLoadFlags(save), static_cast<u32>(SAVE_LOAD_UNUSABLE));
 }
 
-TEST_F(SaveUpgrade, AMissingBackupCopyDoesNotStopTheConversion)
+// The original then goes where a file that did not load goes.
+TEST_F(SaveUpgrade, ABackupThatCannotBeWrittenDoesNotStopTheConversion)
 {
-    test::WriteBytes(SAVE_FILE_PATH, OldImage(fields_));
+    std::vector<u8> original = OldImage(fields_);
+    test::WriteBytes(SAVE_FILE_PATH, original);
     // A directory in the copy's place takes no file.
     std::filesystem::create_directory(SAVE_FILE_BACKUP_PATH);
     EXPECT_EQ(SaveUpgrade_Run(), 1u);
     EXPECT_EQ(Get<u32>(test::ReadBytes(SAVE_FILE_PATH), 0xCF24), kMagic);
+    EXPECT_EQ(test::ReadBytes(SAVE_KEEP_PATH), original);
 }
 
 TEST_F(SaveUpgrade, RunBacksTheFileUpOnceAndWritesTheConversion)
@@ -186,29 +190,50 @@ TEST_F(SaveUpgrade, RunBacksTheFileUpOnceAndWritesTheConversion)
     EXPECT_EQ(boxes_[0],
         "zirbvandrel: Save data has been upgraded to the new format. It is now fully compatible with emulators "
         "and real hardware. The game will now soft reset.");
+    EXPECT_FALSE(test::FileExists(SAVE_KEEP_PATH));
 }
 
 TEST_F(SaveUpgrade, NothingToConvertWritesNoFileAndShowsNoBox)
 {
     EXPECT_EQ(SaveUpgrade_Run(), 0u);
     EXPECT_TRUE(boxes_.empty());
-    // The first start's backup is the empty flash the read created.
-    EXPECT_EQ(test::ReadBytes(SAVE_FILE_BACKUP_PATH), std::vector<u8>(0x80000, 0));
+    EXPECT_FALSE(test::FileExists(SAVE_FILE_BACKUP_PATH));
+    EXPECT_FALSE(test::FileExists(SAVE_KEEP_PATH));
 }
 
-TEST_F(SaveUpgrade, AnEmptyFlashNeverReplacesAnExistingBackup)
+// Only the original of a conversion is ever backed up, and only into a
+// backup that holds nothing yet.
+TEST_F(SaveUpgrade, OnlyAnOriginalBeingConvertedIsBackedUp)
 {
-    test::WriteFile(SAVE_FILE_BACKUP_PATH, "an earlier backup");
     test::WriteBytes(SAVE_FILE_PATH, std::vector<u8>(0x80000, 0xFF));
     EXPECT_EQ(SaveUpgrade_Run(), 0u);
-    EXPECT_EQ(test::ReadFile(SAVE_FILE_BACKUP_PATH), "an earlier backup");
-    // A flash that holds a save, even a broken one, is backed up.
+    EXPECT_FALSE(test::FileExists(SAVE_FILE_BACKUP_PATH));
+    // A flash that holds a broken save, in no layout that converts.
     std::vector<u8> broken = OldImage(fields_);
     std::memcpy(broken.data() + 0xCF38, "\0\0\0\0", 4);
     std::memcpy(broken.data() + 0x1F124, "\x23\x06\x06\x20", 4);
     test::WriteBytes(SAVE_FILE_PATH, broken);
     EXPECT_EQ(SaveUpgrade_Run(), 0u);
-    EXPECT_EQ(test::ReadBytes(SAVE_FILE_BACKUP_PATH), broken);
+    EXPECT_FALSE(test::FileExists(SAVE_FILE_BACKUP_PATH));
+    EXPECT_EQ(test::ReadBytes(SAVE_FILE_PATH), broken);
+
+    // A backup as an earlier build's first start left it holds nothing.
+    test::WriteBytes(SAVE_FILE_BACKUP_PATH, std::vector<u8>(0x80000, 0));
+    std::vector<u8> original = OldImage(fields_);
+    test::WriteBytes(SAVE_FILE_PATH, original);
+    EXPECT_EQ(SaveUpgrade_Run(), 1u);
+    EXPECT_EQ(test::ReadBytes(SAVE_FILE_BACKUP_PATH), original);
+}
+
+TEST_F(SaveUpgrade, ABackupThatHoldsAnythingIsNeverReplaced)
+{
+    test::WriteFile(SAVE_FILE_BACKUP_PATH, "an earlier backup");
+    std::vector<u8> original = OldImage(fields_);
+    test::WriteBytes(SAVE_FILE_PATH, original);
+    EXPECT_EQ(SaveUpgrade_Run(), 1u);
+    EXPECT_EQ(test::ReadFile(SAVE_FILE_BACKUP_PATH), "an earlier backup");
+    EXPECT_EQ(test::ReadBytes(SAVE_KEEP_PATH), original);
+    EXPECT_EQ(Get<u32>(test::ReadBytes(SAVE_FILE_PATH), 0xCF24), kMagic);
 }
 
 // A conversion that cannot be written back is not reported, or every start

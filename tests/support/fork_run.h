@@ -3,6 +3,7 @@
 // trap, re-execute the process or leave global state behind.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -16,6 +17,10 @@ struct ChildResult {
 // The child runs body and then exits with its result (0 when it returns 0).
 // A child still running after timeoutSeconds is killed with SIGKILL.
 ChildResult ForkRun(const std::function<int()> &body, int timeoutSeconds = 30);
+// Several children at once, one per body, all started before any is waited
+// for; the timeout covers them all.
+std::vector<ChildResult> ForkRunSideBySide(const std::vector<std::function<int()>> &bodies,
+    int timeoutSeconds = 30);
 
 // Runs the current test again, alone, in a new process started from the test
 // program, for tests of a process's first state. In that process

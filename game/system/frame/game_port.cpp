@@ -23,7 +23,15 @@ u32 NoUpgrade()
     return 0;
 }
 
-const GamePort kNoPort = { &kOn, &kOff, &kOff, NoRead, NoRead, NoWrite, NoUpgrade };
+void NoKeep()
+{
+}
+
+void NoKeepOwed(const char *)
+{
+}
+
+const GamePort kNoPort = { &kOn, &kOff, &kOff, NoRead, NoRead, NoWrite, NoUpgrade, NoKeep, NoKeepOwed };
 
 const GamePort *sPort = &kNoPort;
 

@@ -20,6 +20,10 @@ struct GamePort {
     u32 (*writeSave)(u32 offset, const void *data, u32 length, GamePortSaveCallback callback);
     // 1 when a save in an older layout was converted (the caller resets).
     u32 (*upgradeSave)();
+    // A save.bin that start-up could not load is kept before the first
+    // write over it: start-up says no keep is owed, or owes one and why.
+    void (*clearKeep)();
+    void (*oweKeep)(const char *why);
 };
 
 // The record must live for the rest of the run; null restores the defaults.

@@ -42,36 +42,89 @@ void CheckSlot(SaveData *save, u8 *buffer, u32 slot, SaveSlotCheck *checks)
 struct SlotChoice {
     s32 result;
     u32 slot[SAVE_PAGE_COUNT];
+    // The copies tell a story that no save, finished or cut, leaves behind:
+    // a counter or a page was damaged, so the save taken may not be the
+    // newest one the flash holds.
+    bool damaged;
 };
 
-// The table of the slot scan, from the number of valid copies of each page.
-SlotChoice Choose(const SaveSlotCheck checks[2][SAVE_PAGE_COUNT], const u32 *count, const u32 *newest,
-    const u32 *other)
+bool IsNewer(u32 a, u32 b)
 {
-    auto g0 = [&](u32 slot) { return checks[slot][0].globalCounter; };
-    auto g1 = [&](u32 slot) { return checks[slot][1].globalCounter; };
+    return SaveCounter_Compare(a, b) > 0;
+}
+
+// Of the valid copies of the page that carry the global counter g: the one
+// with the newer page counter (slot 0 on a tie), or with preferOlder the
+// other one.
+u32 PickCopy(const SaveSlotCheck checks[2][SAVE_PAGE_COUNT], u32 page, u32 g, bool preferOlder, bool *both)
+{
+    bool in0 = checks[0][page].valid && checks[0][page].globalCounter == g;
+    bool in1 = checks[1][page].valid && checks[1][page].globalCounter == g;
+    *both = in0 && in1;
+    if (!*both) {
+        return in0 ? 0 : 1;
+    }
+    s32 order = SaveCounter_Compare(checks[0][page].pageCounter, checks[1][page].pageCounter);
+    u32 newer = order >= 0 ? 0 : 1;
+    return preferOlder && order != 0 ? 1 - newer : newer;
+}
+
+// Two copies belong together when they carry the same global counter: a
+// two-page save writes it into both pages and a save of page 0 alone keeps
+// it, so the pair may lie in different slots. The scan takes the newest
+// pair that belongs together; when the newest copies do not, the older pair
+// that does is taken, and copies of two different saves are never paired.
+SlotChoice Choose(const SaveSlotCheck checks[2][SAVE_PAGE_COUNT])
+{
+    u32 count[SAVE_PAGE_COUNT];
+    u32 newest[SAVE_PAGE_COUNT];
+    u32 other[SAVE_PAGE_COUNT];
+    for (u32 p = 0; p < SAVE_PAGE_COUNT; p++) {
+        count[p] = SaveSlotCheck_PickNewest(&checks[0][p], &checks[1][p], &newest[p], &other[p]);
+    }
     if (count[0] == 0 && count[1] == 0) {
-        return { SAVE_SCAN_EMPTY, { kNoSlot, kNoSlot } };
+        return { SAVE_SCAN_EMPTY, { kNoSlot, kNoSlot }, false };
     }
-    if (count[0] == 0 || count[1] == 0) {
-        return { SAVE_SCAN_UNUSABLE, { kNoSlot, kNoSlot } };
-    }
-    if (count[0] == 2) {
-        if (g0(newest[0]) == g1(newest[1])) {
-            return { SAVE_SCAN_NEWEST, { newest[0], newest[1] } };
+    bool found = false;
+    u32 g = 0;
+    for (u32 a = 0; a < 2; a++) {
+        for (u32 b = 0; b < 2; b++) {
+            u32 counter = checks[a][0].globalCounter;
+            if (checks[a][0].valid && checks[b][1].valid && counter == checks[b][1].globalCounter
+                && (!found || IsNewer(counter, g))) {
+                g = counter;
+                found = true;
+            }
         }
-        return { SAVE_SCAN_OLDER, { other[0], newest[1] } };
     }
-    if (count[1] == 2) {
-        if (g0(newest[0]) == g1(newest[1])) {
-            return { SAVE_SCAN_OLDER, { newest[0], newest[1] } };
-        }
-        if (g0(newest[0]) == g1(other[1])) {
-            return { SAVE_SCAN_OLDER, { newest[0], other[1] } };
-        }
-        return { SAVE_SCAN_UNUSABLE, { kNoSlot, kNoSlot } };
+    if (!found) {
+        return { SAVE_SCAN_UNUSABLE, { kNoSlot, kNoSlot }, false };
     }
-    return { newest[0] == newest[1] ? SAVE_SCAN_NEWEST : SAVE_SCAN_OLDER, { newest[0], newest[1] } };
+
+    // Page 1 is only ever written after page 0 with the same counter, and a
+    // save cut short leaves page 0 one save ahead at most.
+    bool boxesAhead = false;
+    bool mainAhead = false;
+    bool mainFarAhead = false;
+    for (u32 s = 0; s < 2; s++) {
+        boxesAhead |= checks[s][1].valid && IsNewer(checks[s][1].globalCounter, g);
+        if (checks[s][0].valid && IsNewer(checks[s][0].globalCounter, g)) {
+            mainAhead = true;
+            mainFarAhead |= checks[s][0].globalCounter != g + 1;
+        }
+    }
+    bool both0;
+    bool both1;
+    // A page 0 written together with the page 1 that is ahead is the newer of
+    // the two copies here, its own counter damaged: the older one is whole.
+    u32 slot0 = PickCopy(checks, 0, g, boxesAhead, &both0);
+    // No two copies of page 1 share a counter, so one of them is damaged.
+    // With page 0 ahead, the newer one was written in that later save.
+    u32 slot1 = PickCopy(checks, 1, g, mainAhead, &both1);
+    bool damaged = boxesAhead || mainFarAhead || both1;
+    bool newestPair = slot0 == newest[0] && slot1 == newest[1]
+        && (count[0] == 2 || (count[1] == 1 && newest[0] == newest[1]));
+    return { newestPair && !damaged ? SAVE_SCAN_NEWEST : SAVE_SCAN_OLDER, { slot0, slot1 }, damaged };
 }
 
 void AdoptSlots(SaveData *save, const SaveSlotCheck checks[2][SAVE_PAGE_COUNT], const u32 *slot)
@@ -118,7 +171,9 @@ u32 SaveSlotCheck_PickNewest(const SaveSlotCheck *slot0, const SaveSlotCheck *sl
     return 0;
 }
 
-s32 SaveData_ReadSlots(SaveData *save)
+namespace {
+
+SlotChoice ScanSlots(SaveData *save)
 {
     SaveSlotCheck checks[2][SAVE_PAGE_COUNT];
     u8 *buffers[2] = {
@@ -134,25 +189,18 @@ s32 SaveData_ReadSlots(SaveData *save)
             Heap_Free(buffer);
         }
     }
+    SlotChoice choice = Choose(checks);
+    if (choice.result != SAVE_SCAN_EMPTY && choice.result != SAVE_SCAN_UNUSABLE) {
+        AdoptSlots(save, checks, choice.slot);
+    }
+    return choice;
+}
 
-    u32 count[SAVE_PAGE_COUNT];
-    u32 newest[SAVE_PAGE_COUNT];
-    u32 other[SAVE_PAGE_COUNT];
-    for (u32 p = 0; p < SAVE_PAGE_COUNT; p++) {
-        count[p] = SaveSlotCheck_PickNewest(&checks[0][p], &checks[1][p], &newest[p], &other[p]);
-    }
-    SlotChoice choice = Choose(checks, count, newest, other);
-    if (choice.result == SAVE_SCAN_EMPTY || choice.result == SAVE_SCAN_UNUSABLE) {
-        return choice.result;
-    }
-    // Pages of two different saves would mix, say, the party of one with
-    // the boxes of another: such a pair is no usable save.
-    if (checks[choice.slot[0]][0].globalCounter != checks[choice.slot[1]][1].globalCounter) {
-        Debug_AssertFailed();
-        return SAVE_SCAN_UNUSABLE;
-    }
-    AdoptSlots(save, checks, choice.slot);
-    return choice.result;
+} // namespace
+
+s32 SaveData_ReadSlots(SaveData *save)
+{
+    return ScanSlots(save).result;
 }
 
 u32 SaveData_LoadPages(SaveData *save)
@@ -188,19 +236,26 @@ SaveData *SaveData_Init()
     save->pageCounters[0] = 0;
     save->pageCounters[1] = 0;
 
-    s32 scan = SaveData_ReadSlots(save);
+    // Nothing is owed yet: a keep is owed only to a save.bin that this
+    // start could not load.
+    GamePort_Get()->clearKeep();
+    SlotChoice scan = ScanSlots(save);
     save->loadFlags = 0;
-    if (scan == SAVE_SCAN_UNUSABLE) {
+    if (scan.result == SAVE_SCAN_UNUSABLE) {
         save->loadFlags |= SAVE_LOAD_UNUSABLE;
     }
-    if (scan == SAVE_SCAN_EMPTY || scan == SAVE_SCAN_UNUSABLE) {
+    if (scan.result == SAVE_SCAN_EMPTY || scan.result == SAVE_SCAN_UNUSABLE) {
         if (GamePort_Get()->upgradeSave() != 0) {
             OS_ResetSystem(0);
         }
+        GamePort_Get()->oweKeep(scan.result == SAVE_SCAN_EMPTY
+                ? "holds no page that passes its checks; a new game starts"
+                : "could not be loaded, as no copies of its two pages that belong to one save pass their checks; "
+                  "a new game starts");
         SaveData_Clear(save);
         return save;
     }
-    if (scan == SAVE_SCAN_NEWEST) {
+    if (scan.result == SAVE_SCAN_NEWEST) {
         save->boxesChanged = 0;
     } else {
         save->loadFlags |= SAVE_LOAD_OLDER_COPY;
@@ -209,8 +264,12 @@ SaveData *SaveData_Init()
     // that is no more usable than a broken save.
     if (SaveData_LoadPages(save) == 0) {
         save->loadFlags |= SAVE_LOAD_UNUSABLE;
+        GamePort_Get()->oweKeep("could not be loaded, as a page failed its check when read again; a new game starts");
         SaveData_Clear(save);
         return save;
+    }
+    if (scan.damaged) {
+        GamePort_Get()->oweKeep("holds a damaged copy of its newest save; an older copy was loaded");
     }
     save->dataExists = 1;
     save->newGame = 0;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "port/save_file.h"
+#include "port/save_keep.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,17 +46,23 @@ u8 PageTag(const SaveData *save, u32 page)
     return test::SavePageHolds(save, page, kNew) ? kNew : 0;
 }
 
-// Two saves first, so that the slot the third one writes holds an older
-// valid copy: a cut there must never revive or mix in that copy.
-TEST(SaveCrash, ACutAtAnyByteLeavesEitherTheOldOrTheNewSaveWhole)
+// Two saves, the newer one kOld: each slot holds a whole save.
+void SaveTwice()
 {
-    test::TempDir dir;
     SaveData *save = test::StartSaveContainer();
     test::FillSaveImage(save, 1);
     ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
     test::FillSaveImage(save, kOld);
     SaveData_MarkBoxesChanged();
     ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
+}
+
+// Two saves first, so that the slot the third one writes holds an older
+// valid copy: a cut there must never revive or mix in that copy.
+TEST(SaveCrash, ACutAtAnyByteLeavesEitherTheOldOrTheNewSaveWhole)
+{
+    test::TempDir dir;
+    SaveTwice();
     const std::vector<u8> before = test::ReadSaveFile();
 
     std::vector<u32> cuts = CutPoints();
@@ -74,6 +83,8 @@ TEST(SaveCrash, ACutAtAnyByteLeavesEitherTheOldOrTheNewSaveWhole)
 
         SaveData *fresh = test::StartSaveContainer();
         EXPECT_EQ(SaveData_Exists(fresh), 1u);
+        // What a cut leaves behind is no damage: nothing is kept for it.
+        EXPECT_EQ(SaveKeep_IsOwed(), 0u);
         u8 page0 = PageTag(fresh, 0);
         u8 page1 = PageTag(fresh, 1);
         EXPECT_NE(page0, 0);
@@ -86,6 +97,51 @@ TEST(SaveCrash, ACutAtAnyByteLeavesEitherTheOldOrTheNewSaveWhole)
     }
     EXPECT_GT(sawOld, 40);
     EXPECT_GE(sawNew, 1);
+}
+
+// The first save over a file that did not load keeps the file first. A cut
+// anywhere in that save leaves the kept copy as it was; whatever the cut
+// left behind is kept under a name of its own before the next save.
+TEST(SaveCrash, ACutInTheFirstSaveAfterAFailedLoadLeavesTheKeptBytesIntact)
+{
+    test::TempDir dir;
+    SaveTwice();
+    test::CorruptSaveByte(kPage0Body + 18);
+    test::CorruptSaveByte(0x40000 + kPage0Body + 18);
+    const std::vector<u8> damaged = test::ReadSaveFile();
+
+    // A new game's save first wipes the four old footers.
+    const u32 wipe = 4 * 20;
+    std::vector<u32> cuts = { 0, 10, 30, wipe - 1 };
+    for (u32 cut : CutPoints()) {
+        cuts.push_back(wipe + cut);
+    }
+    int completed = 0;
+    for (u32 cut : cuts) {
+        SCOPED_TRACE(cut);
+        std::filesystem::remove(SAVE_KEEP_PATH);
+        std::filesystem::remove(std::string(SAVE_KEEP_PATH) + ".1");
+        test::WriteBytes(SAVE_FILE_PATH, damaged);
+        SaveData *running = test::StartSaveContainer();
+        ASSERT_EQ(SaveData_GetLoadFlags(running), static_cast<u32>(SAVE_LOAD_UNUSABLE));
+        test::FillSaveImage(running, kNew);
+        SaveData_MarkBoxesChanged();
+        SaveBackup_SetWriteBudget(cut);
+        s32 result = SaveData_Save(running);
+        SaveBackup_SetWriteBudget(-1);
+        EXPECT_EQ(test::ReadBytes(SAVE_KEEP_PATH), damaged);
+
+        SaveData *fresh = test::StartSaveContainer();
+        if (SaveData_Exists(fresh)) {
+            EXPECT_EQ(PageTag(fresh, 0), kNew);
+            EXPECT_EQ(PageTag(fresh, 1), kNew);
+        }
+        completed += result == SAVE_RESULT_SUCCESS;
+        ASSERT_EQ(SaveData_Save(fresh), SAVE_RESULT_SUCCESS);
+        EXPECT_EQ(test::ReadBytes(SAVE_KEEP_PATH), damaged);
+        EXPECT_FALSE(test::FileExists(std::string(SAVE_KEEP_PATH) + ".2"));
+    }
+    EXPECT_GE(completed, 1);
 }
 
 // A failed save gives its counters back, so the next attempt goes to the

@@ -7,6 +7,7 @@
 #include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
 #include "port/save_file.h"
+#include "port/save_keep.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
@@ -161,7 +162,9 @@ TEST_F(SaveLoad, ABrokenNewestPageFallsBackToTheOtherSlot)
     EXPECT_EQ(loaded->currentSlot[1], 1);
 }
 
-TEST_F(SaveLoad, NoUsableCopyStartsANewGameAndBacksTheFileUp)
+// The file stays as it is until the first save, which first keeps it whole;
+// the backup is no place for a file that did not load.
+TEST_F(SaveLoad, NoUsableCopyStartsANewGameAndKeepsTheFileBeforeTheFirstSave)
 {
     SaveData *save = test::StartSaveContainer();
     ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
@@ -175,9 +178,12 @@ TEST_F(SaveLoad, NoUsableCopyStartsANewGameAndBacksTheFileUp)
     EXPECT_EQ(SaveData_IsNewGame(loaded), 1u);
     EXPECT_EQ(SaveData_Exists(loaded), 0u);
     EXPECT_EQ(test::ReadSaveFile(), before);
-    std::vector<u8> backup = test::ReadBytes(SAVE_FILE_BACKUP_PATH);
-    ASSERT_EQ(backup.size(), 0x80000u);
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), backup.begin()));
+    EXPECT_FALSE(test::FileExists(SAVE_KEEP_PATH));
+    EXPECT_FALSE(test::FileExists(SAVE_FILE_BACKUP_PATH));
+
+    ASSERT_EQ(SaveData_Save(loaded), SAVE_RESULT_SUCCESS);
+    EXPECT_EQ(test::ReadBytes(SAVE_KEEP_PATH), before);
+    EXPECT_FALSE(test::FileExists(SAVE_FILE_BACKUP_PATH));
 }
 
 TEST_F(SaveLoad, PagesOfTwoDifferentSavesAreNotCombined)
