@@ -1,6 +1,7 @@
-// A line at a time: every layer, back to front, selected into the line
-// where its pixel is present (loops the compiler vectorises), then only the
-// pixels whose top layer has a colour effect are worked out one by one.
+// A line at a time: the front present layer selected into the line, front
+// to back in short chunks that stop once filled (loops the compiler
+// vectorises), then only the pixels whose top layer has a colour effect
+// are worked out one by one.
 // Colours there are kept as 8-bit values scaled by 2^16, so that the
 // sixteenths of the blend and brightness factors stay exact until the one
 // rounding at the end.
@@ -13,6 +14,7 @@
 #include "reg/reg_memory.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -270,28 +272,92 @@ u32 PaintPixel(const Pass &p, int at)
     return Finish(p, top == kTopBackdrop ? backdrop : colour);
 }
 
-// The layer's present pixels into the line (and their layer into top).
-template <bool Track>
-void SelectLayer(u32 *line, u32 *top, const u32 *pixels, u32 slot)
+// Pixels per pass of the layer selection: a cache line of each layer, as
+// four vectors of four that the machine holds in registers.
+constexpr int kQuads = 4;
+constexpr int kChunk = kQuads * 4;
+using Quad = u32 __attribute__((vector_size(4 * sizeof(u32))));
+
+inline Quad LoadQuad(const u32 *pixels)
 {
-    for (int x = 0; x < kWidth; x++) {
-        bool present = Present(pixels[x]);
-        line[x] = present ? pixels[x] : line[x];
-        if constexpr (Track) {
-            top[x] = present ? slot : top[x];
-        }
-    }
+    Quad quad;
+    std::memcpy(&quad, pixels, sizeof quad);
+    return quad;
 }
 
-// The same, only where the OBJ window is (inside) or is not (!inside).
-template <bool Track>
-void SelectLayerInWindow(u32 *line, u32 *top, const u32 *pixels, const u32 *window, bool inside, u32 slot)
+inline void StoreQuad(u32 *pixels, Quad quad)
 {
-    for (int x = 0; x < kWidth; x++) {
-        bool present = Present(pixels[x]) && Present(window[x]) == inside;
-        line[x] = present ? pixels[x] : line[x];
-        if constexpr (Track) {
-            top[x] = present ? slot : top[x];
+    std::memcpy(pixels, &quad, sizeof quad);
+}
+
+// All ones where the texel is present.
+inline Quad PresentQuad(Quad texels)
+{
+    return reinterpret_cast<Quad>((texels >> 24) >= kPresentAlpha);
+}
+
+// The front layer present at each pixel of the line (and its slot into
+// top), the backdrop where there is none. Layers are taken front to back
+// a chunk at a time, and a chunk stops as soon as all its pixels are
+// found: the layers beneath an opaque one are never read.
+template <bool Track, bool Window>
+void SelectLayers(const Pass &p, int offset, u32 *line, u32 *top)
+{
+    // The slots worth reading, front first, and where each shows: masks
+    // for inside and outside the OBJ window.
+    struct Source {
+        const u32 *pixels;
+        u32 inside;
+        u32 outside;
+        u32 slot;
+    };
+    Source sources[kMaxSlots];
+    int count = 0;
+    for (int s = p.count - 1; s >= 0; s--) {
+        const Slot &slot = p.slots[s];
+        if (slot.image != nullptr && (slot.inside || slot.outside)) {
+            sources[count++] = { slot.image + offset, slot.inside ? ~0u : 0u, slot.outside ? ~0u : 0u,
+                static_cast<u32>(s) };
+        }
+    }
+    const u32 *window = Window ? p.objWindow + offset : nullptr;
+    for (int c = 0; c < kWidth; c += kChunk) {
+        Quad value[kQuads];
+        Quad slotOf[kQuads];
+        Quad open[kQuads];
+        Quad inWindow[kQuads];
+        for (int q = 0; q < kQuads; q++) {
+            value[q] = p.backdrop - Quad {};
+            slotOf[q] = kBackdropSlot - Quad {};
+            open[q] = ~Quad {};
+            inWindow[q] = Window ? PresentQuad(LoadQuad(window + c + q * 4)) : Quad {};
+        }
+        for (int i = 0; i < count; i++) {
+            const Source &source = sources[i];
+            Quad left {};
+            for (int q = 0; q < kQuads; q++) {
+                Quad pixels = LoadQuad(source.pixels + c + q * 4);
+                Quad take = open[q] & PresentQuad(pixels);
+                if constexpr (Window) {
+                    take &= (inWindow[q] & source.inside) | (~inWindow[q] & source.outside);
+                }
+                value[q] = (pixels & take) | (value[q] & ~take);
+                if constexpr (Track) {
+                    slotOf[q] = (source.slot & take) | (slotOf[q] & ~take);
+                }
+                open[q] &= ~take;
+                left |= open[q];
+            }
+            if ((left[0] | left[1] | left[2] | left[3]) == 0) {
+                break;
+            }
+        }
+        for (int q = 0; q < kQuads; q++) {
+            // Texels of the 3D layer may carry any alpha; shown alone they are opaque.
+            StoreQuad(line + c + q * 4, value[q] | 0xFF000000u);
+            if constexpr (Track) {
+                StoreQuad(top + c + q * 4, slotOf[q]);
+            }
         }
     }
 }
@@ -299,17 +365,10 @@ void SelectLayerInWindow(u32 *line, u32 *top, const u32 *pixels, const u32 *wind
 template <bool Track>
 void SelectLayers(const Pass &p, int offset, u32 *line, u32 *top)
 {
-    for (int s = 0; s < p.count; s++) {
-        const Slot &slot = p.slots[s];
-        if (slot.image == nullptr || (!slot.inside && !slot.outside)) {
-            continue;
-        }
-        const u32 *pixels = slot.image + offset;
-        if (slot.inside == slot.outside) {
-            SelectLayer<Track>(line, top, pixels, static_cast<u32>(s));
-        } else {
-            SelectLayerInWindow<Track>(line, top, pixels, p.objWindow + offset, slot.inside, static_cast<u32>(s));
-        }
+    if (p.objWindow != nullptr) {
+        SelectLayers<Track, true>(p, offset, line, top);
+    } else {
+        SelectLayers<Track, false>(p, offset, line, top);
     }
 }
 
@@ -332,18 +391,10 @@ void ApplyMasterBrightness(u32 *line, const u32 *top, u32 factor)
 void ComposeLine(const Pass &p, int offset, u32 *line)
 {
     u32 top[kWidth];
-    for (int x = 0; x < kWidth; x++) {
-        line[x] = p.backdrop;
-    }
     if (p.anyEffect) {
-        std::fill(top, top + kWidth, kBackdropSlot);
         SelectLayers<true>(p, offset, line, top);
     } else {
         SelectLayers<false>(p, offset, line, top);
-    }
-    // Texels of the 3D layer may carry any alpha; shown alone they are opaque.
-    for (int x = 0; x < kWidth; x++) {
-        line[x] |= 0xFF000000;
     }
     if (p.anyEffect) {
         for (int x = 0; x < kWidth; x++) {

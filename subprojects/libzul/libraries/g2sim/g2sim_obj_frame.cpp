@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
@@ -124,6 +125,7 @@ constexpr u32 kMaxBoxRows = 128;
 struct FrameObj {
     const u8 *texels;   // decoded palette indices, width x height; null for bitmaps
     const u32 *palette; // RGBA per index, the window's white for OBJ-window OBJs
+    const u32 *colors;  // the texels through the palette, or null when not made
     s32 rowTx;          // affine: texel position at box column first of row 0
     s32 rowTy;
     u32 widthShift;     // log2 of the width
@@ -165,10 +167,45 @@ struct TexelCache {
     u32 used;
     u8 arena[OAM_ENTRY_COUNT * 64 * 64];
 
+    // The same texels as RGBA through one palette: an affine walk then
+    // makes one read per pixel, not two that depend on each other.
+    struct ColorEntry {
+        const u8 *texels;
+        const u32 *palette;
+        u32 offset;
+    };
+    static constexpr u32 kColorTexels = 64 * 64 * 64;
+    ColorEntry colorEntries[OAM_ENTRY_COUNT];
+    int colorCount;
+    u32 colorUsed;
+    u32 colorArena[kColorTexels];
+
     void Clear()
     {
         count = 0;
         used = 0;
+        colorCount = 0;
+        colorUsed = 0;
+    }
+
+    // Null when the arena is full: the OBJ then reads through its palette.
+    const u32 *GetColors(const u8 *texels, const u32 *palette, u32 size)
+    {
+        for (int i = 0; i < colorCount; i++) {
+            if (colorEntries[i].texels == texels && colorEntries[i].palette == palette) {
+                return colorArena + colorEntries[i].offset;
+            }
+        }
+        if (kColorTexels - colorUsed < size) {
+            return nullptr;
+        }
+        u32 *out = colorArena + colorUsed;
+        colorEntries[colorCount++] = { texels, palette, colorUsed };
+        colorUsed += size;
+        for (u32 i = 0; i < size; i++) {
+            out[i] = palette[texels[i]];
+        }
+        return out;
     }
 
     const u8 *Get(const G2SimEngine &e, const G2SimObj &o, const G2SimTexelLayout &layout)
@@ -293,6 +330,8 @@ void CollectObjs(const G2SimObjContext &c, ObjFrame *frame)
         if (window) {
             f.palette = o.color256 ? frame->windowColors256 : frame->windowColors16;
         }
+        f.colors = f.texels != nullptr && o.affine ? frame->cache.GetColors(f.texels, f.palette, o.width * o.height)
+                                                   : nullptr;
         f.widthShift = Log2(o.width);
         f.layer = window ? 4 : static_cast<int>(o.priority);
         frame->layerUsed[f.layer] = true;
@@ -314,7 +353,7 @@ u64 LowBits(int count)
 
 // texel(k) for the columns x = base + k in [from, to) that are still empty;
 // opaque results are written and marked. Each run of empty columns is
-// walked straight, backwards so that each column shifts in its bit.
+// walked straight.
 template <typename Texel>
 void FillEmpty(u64 *filled, u32 *row, int base, int from, int to, Texel texel)
 {
@@ -334,14 +373,76 @@ void FillEmpty(u64 *filled, u32 *row, int base, int from, int to, Texel texel)
             int first = __builtin_ctzll(empty);
             u64 taken = ~empty >> first;
             int end = taken == 0 ? 64 : first + __builtin_ctzll(taken);
-            u64 run = 0;
-            for (int i = end - 1; i >= first; i--) {
+            for (int i = first; i < end; i++) {
                 u32 rgba = texel(k + i);
                 out[i] = rgba;
-                run = run * 2 + (rgba != 0 ? 1 : 0);
+                drawn |= static_cast<u64>(rgba != 0 ? 1 : 0) << i;
             }
-            drawn |= run << first;
             empty &= ~LowBits(end);
+        }
+        filled[w] |= drawn;
+    }
+}
+
+// Lane masks for each pattern of four coverage bits.
+struct QuadMasks {
+    alignas(16) u32 lanes[16][4];
+    constexpr QuadMasks() : lanes()
+    {
+        for (int bits = 0; bits < 16; bits++) {
+            for (int lane = 0; lane < 4; lane++) {
+                lanes[bits][lane] = ((bits >> lane) & 1) != 0 ? ~0u : 0u;
+            }
+        }
+    }
+};
+constexpr QuadMasks kQuadMasks;
+
+// FillEmpty for an affine walk over RGBA texels, a word of coverage at a
+// time in three passes with no branch per pixel: the texel indices (a
+// loop the compiler vectorises), the reads, then four pixels at a time
+// kept where empty and opaque. Columns between the empty ones are read
+// too: indices are masked to the texel array, results there are dropped.
+void FillEmptyAffine(u64 *filled, u32 *row, int base, int from, int to, u32 x0, u32 y0, u32 pa, u32 pc, u32 shift,
+    const u32 *colors, u32 sizeMask)
+{
+    int low = base + from;
+    int high = base + to;
+    if (low >= high) {
+        return;
+    }
+    alignas(16) u32 index[64];
+    alignas(16) u32 texel[64];
+    for (int w = low >> 6; w <= (high - 1) >> 6; w++) {
+        int lo = std::max(low - w * 64, 0);
+        int hi = std::min(high - w * 64, 64);
+        u64 empty = ~filled[w] & LowBits(hi) & (~0ull << lo);
+        if (empty == 0) {
+            continue;
+        }
+        int qlo = __builtin_ctzll(empty) & ~3;
+        int qhi = (64 - __builtin_clzll(empty) + 3) & ~3;
+        u32 k = static_cast<u32>(w * 64 - base + qlo);
+        u32 x = x0 + pa * k;
+        u32 y = y0 + pc * k;
+        int n = qhi - qlo;
+        for (int i = 0; i < n; i++) {
+            u32 step = static_cast<u32>(i);
+            index[i] = (((y + pc * step) >> 8 << shift) + ((x + pa * step) >> 8)) & sizeMask;
+        }
+        for (int i = 0; i < n; i++) {
+            texel[i] = colors[index[i]];
+        }
+        u32 *out = row + w * 64 + qlo;
+        u64 drawn = 0;
+        for (int q = 0; q < n; q += 4) {
+            __m128i value = _mm_load_si128(reinterpret_cast<const __m128i *>(texel + q));
+            __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + q));
+            __m128i open = _mm_load_si128(reinterpret_cast<const __m128i *>(kQuadMasks.lanes[(empty >> (qlo + q)) & 15]));
+            __m128i take = _mm_andnot_si128(_mm_cmpeq_epi32(value, _mm_setzero_si128()), open);
+            __m128i kept = _mm_or_si128(_mm_and_si128(take, value), _mm_andnot_si128(take, old));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + q), kept);
+            drawn |= static_cast<u64>(_mm_movemask_ps(_mm_castsi128_ps(take))) << (qlo + q);
         }
         filled[w] |= drawn;
     }
@@ -411,6 +512,11 @@ void DrawPalettedRow(const FrameObj &f, LineObj item, u32 *row, u64 *filled)
     u64 pa = static_cast<u64>(static_cast<s64>(o.pa));
     u64 pc = static_cast<u64>(static_cast<s64>(o.pc));
     u32 shift = f.widthShift;
+    if (f.colors != nullptr) {
+        FillEmptyAffine(filled, row, f.base, item.begin, item.end, static_cast<u32>(x0), static_cast<u32>(y0),
+            static_cast<u32>(pa), static_cast<u32>(pc), shift, f.colors, o.width * o.height - 1);
+        return;
+    }
     FillEmpty(filled, row, f.base, item.begin, item.end, [=](int k) {
         u64 step = static_cast<u64>(k);
         return palette[texels[((y0 + pc * step) >> 8 << shift) + ((x0 + pa * step) >> 8)]];

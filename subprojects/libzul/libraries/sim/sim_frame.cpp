@@ -13,20 +13,21 @@
 #include "sim/sim_net.h"
 
 #include <SDL.h>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 namespace {
 
-constexpr u64 kFrameBudgetNs = 16'600'000;
-constexpr u64 kMinimumSleepNs = 1'999'999;
+constexpr u64 kSecondNs = 1'000'000'000;
+constexpr u64 kFramesPerSecond = 60;
 
 struct FrameState {
     timespec start {};
     u64 renderTime = 0;
     u64 frameTime = 0;
-    u64 swapTime = 0;   // the last frame's, counted into the next one's budget
+    SimPacer pacer;
     bool fastMode = false;
     bool scaleRequested = false;
     int requestedScale = 0;
@@ -52,6 +53,24 @@ u64 NanosecondsSince(const timespec &start)
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<u64>((now.tv_sec - start.tv_sec) * 1'000'000'000LL + (now.tv_nsec - start.tv_nsec));
+}
+
+u64 MonotonicNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<u64>(now.tv_sec) * kSecondNs + static_cast<u64>(now.tv_nsec);
+}
+
+// Sleeps to an absolute time: a relative sleep in whole milliseconds
+// undershoots or overshoots by up to one each frame.
+void SleepUntil(u64 deadlineNs)
+{
+    timespec when {};
+    when.tv_sec = static_cast<time_t>(deadlineNs / kSecondNs);
+    when.tv_nsec = static_cast<long>(deadlineNs % kSecondNs);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
+    }
 }
 
 // powcnt bit 15: the main engine drives the top screen.
@@ -169,12 +188,12 @@ void RunFrameBody()
     }
 
     sFrame.renderTime = NanosecondsSince(sFrame.start);
-    // A swap that copies the picture (no vsync, a software renderer) takes
-    // part of the frame too.
-    int sleepMs = SIM_PacingSleepMs(sFrame.renderTime + sFrame.swapTime, SIM_GetOptions()->capFrameRate != 0,
+    // The schedule is of swap starts, so whatever the swap costs (a copy
+    // with a software renderer) is inside the next frame's period.
+    u64 deadline = SIM_NextFrameDeadline(&sFrame.pacer, MonotonicNs(), SIM_GetOptions()->capFrameRate != 0,
         sFrame.fastMode);
-    if (sleepMs > 0) {
-        SDL_Delay(static_cast<Uint32>(sleepMs));
+    if (deadline != 0) {
+        SleepUntil(deadline);
     }
     if (window != nullptr) {
         if (sFrame.capture.rgba != nullptr) {
@@ -182,9 +201,7 @@ void RunFrameBody()
                 sFrame.capture.capacity);
             sFrame.capture.rgba = nullptr;
         }
-        u64 beforeSwap = NanosecondsSince(sFrame.start);
         SDL_GL_SwapWindow(window);
-        sFrame.swapTime = NanosecondsSince(sFrame.start) - beforeSwap;
         if (sFrame.scaleRequested) {
             SIM_ResizeRenderTarget();
             sFrame.scaleRequested = false;
@@ -254,16 +271,30 @@ bool SIM_HandleEvent(const SDL_Event &event)
     return true;
 }
 
-int SIM_PacingSleepMs(u64 renderNs, bool capFrameRate, bool fastMode)
+u64 SIM_NextFrameDeadline(SimPacer *pacer, u64 nowNs, bool capFrameRate, bool fastMode)
 {
-    if (!capFrameRate || fastMode || renderNs >= kFrameBudgetNs) {
+    if (!capFrameRate || fastMode) {
+        pacer->running = false;
         return 0;
     }
-    u64 remaining = kFrameBudgetNs - renderNs;
-    if (remaining <= kMinimumSleepNs) {
+    if (!pacer->running) {
+        *pacer = { true, nowNs, 0 };
         return 0;
     }
-    return static_cast<int>(remaining / 1'000'000) - 1;
+    pacer->frames++;
+    // Rebased once a minute, so that frames x 10^9 stays small.
+    if (pacer->frames == kFramesPerSecond * 60) {
+        pacer->epochNs += 60 * kSecondNs;
+        pacer->frames = 0;
+    }
+    u64 deadline = pacer->epochNs + pacer->frames * kSecondNs / kFramesPerSecond;
+    if (nowNs < deadline) {
+        return deadline;
+    }
+    if (nowNs - deadline >= SIM_FRAME_PERIOD_NS) {
+        *pacer = { true, nowNs, 0 };
+    }
+    return 0;
 }
 
 void SIM_RunHostFrame()

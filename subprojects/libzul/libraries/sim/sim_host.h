@@ -53,8 +53,22 @@ void SIM_RequestRenderScale(int scale);
 void SIM_ResizeRenderTarget();
 u64 SIM_GetRenderTime();
 u64 SIM_GetFrameTime();
-// Milliseconds to sleep after a frame whose work took renderNs.
-int SIM_PacingSleepMs(u64 renderNs, bool capFrameRate, bool fastMode);
+// Frame pacing: swaps fall on a fixed 60 Hz schedule counted from the
+// pacer's epoch (frame n at epoch + n x 1/60 s, exact in whole nanoseconds),
+// so that sleep rounding never adds up. A frame ready before its time waits
+// until then; one late by less than a frame swaps at once and the schedule
+// holds; one late by a frame or more starts a new schedule, so that the
+// frames after a stall are not rushed. Uncapped or in fast mode nothing
+// waits, and the schedule starts afresh when capping resumes.
+struct SimPacer {
+    bool running = false;
+    u64 epochNs = 0;
+    u64 frames = 0;
+};
+inline constexpr u64 SIM_FRAME_PERIOD_NS = 16'666'667; // rounded up; the schedule itself is exact
+// The CLOCK_MONOTONIC time to swap the frame that is ready at nowNs, or 0
+// to swap at once.
+u64 SIM_NextFrameDeadline(SimPacer *pacer, u64 nowNs, bool capFrameRate, bool fastMode);
 bool SIM_IsFastMode();
 // Host frames run so far (the V-blank count).
 u32 SIM_GetVBlankCount();

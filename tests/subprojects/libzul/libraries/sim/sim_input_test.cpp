@@ -254,16 +254,54 @@ TEST(SimLetterbox, MinimisedWindowHasNoTouch)
     EXPECT_EQ(x, 7);
 }
 
-TEST(SimPacing, SleepLeavesRoomForTheSwap)
+TEST(SimPacing, SwapsFallOnAnExactSixtyHertzSchedule)
 {
-    EXPECT_EQ(SIM_PacingSleepMs(15'000'000, true, false), 0);
-    EXPECT_EQ(SIM_PacingSleepMs(10'000'000, true, false), 5);
-    EXPECT_EQ(SIM_PacingSleepMs(0, true, false), 15);
-    EXPECT_EQ(SIM_PacingSleepMs(14'600'001, true, false), 0);
-    EXPECT_EQ(SIM_PacingSleepMs(14'600'000, true, false), 1);
-    EXPECT_EQ(SIM_PacingSleepMs(20'000'000, true, false), 0);
-    EXPECT_EQ(SIM_PacingSleepMs(0, false, false), 0);
-    EXPECT_EQ(SIM_PacingSleepMs(0, true, true), 0);
+    constexpr u64 t0 = 5'000'000'000;
+    SimPacer pacer;
+    // The first capped frame starts the schedule and waits for nothing.
+    EXPECT_EQ(SIM_NextFrameDeadline(&pacer, t0, true, false), 0u);
+    struct Case {
+        u64 readyAfterNs;  // since t0
+        u64 deadlineAfterNs;  // since t0, or ~0 for none
+    };
+    const Case cases[] = {
+        { 3'000'000, 16'666'666 },   // early: waits for its slot
+        { 20'000'000, 33'333'333 },  // whatever the work took before
+        { 49'000'000, 50'000'000 },  // three frames are exactly 50 ms
+        { 70'000'000, ~0ull },       // late by under a frame: at once
+        { 80'000'000, 83'333'333 },  // and the schedule holds
+    };
+    for (const Case &c : cases) {
+        u64 deadline = SIM_NextFrameDeadline(&pacer, t0 + c.readyAfterNs, true, false);
+        EXPECT_EQ(deadline, c.deadlineAfterNs == ~0ull ? 0 : t0 + c.deadlineAfterNs) << c.readyAfterNs;
+    }
+    // Sixty frames on schedule make one second, to the nanosecond, and the
+    // schedule runs past its rebasing unchanged.
+    u64 deadline = 0;
+    for (int frame = 6; frame <= 3700; frame++) {
+        deadline = SIM_NextFrameDeadline(&pacer, deadline == 0 ? t0 : deadline, true, false);
+        if (frame == 60) {
+            EXPECT_EQ(deadline, t0 + 1'000'000'000);
+        }
+    }
+    EXPECT_EQ(deadline, t0 + 3700ull * 1'000'000'000 / 60);
+}
+
+TEST(SimPacing, StallsUncappedAndFastModeRestartTheSchedule)
+{
+    constexpr u64 t0 = 1'000'000'000;
+    SimPacer pacer;
+    SIM_NextFrameDeadline(&pacer, t0, true, false);
+    // A stall of a frame or more: no catching up in a burst.
+    EXPECT_EQ(SIM_NextFrameDeadline(&pacer, t0 + 40'000'000, true, false), 0u);
+    EXPECT_EQ(SIM_NextFrameDeadline(&pacer, t0 + 41'000'000, true, false), t0 + 40'000'000 + 16'666'666);
+    for (bool fast : { false, true }) {
+        EXPECT_EQ(SIM_NextFrameDeadline(&pacer, t0 + 60'000'000, fast, fast), 0u);
+        EXPECT_EQ(SIM_NextFrameDeadline(&pacer, t0 + 61'000'000, fast, fast), 0u);
+        // Capped again: a new schedule from the first frame.
+        EXPECT_EQ(SIM_NextFrameDeadline(&pacer, t0 + 70'000'000, true, false), 0u);
+        EXPECT_EQ(SIM_NextFrameDeadline(&pacer, t0 + 71'000'000, true, false), t0 + 70'000'000 + 16'666'666);
+    }
 }
 
 TEST(SimColour, Rgb555Expands)
