@@ -1,5 +1,6 @@
 #include "crypto/bignum.h"
 
+#include "crypto/bignum_scope.h"
 #include "crypto/crypto_alloc.h"
 
 #include <cstring>
@@ -12,31 +13,6 @@ bool IsZero(const BigNum *n)
 {
     return n->used == 0;
 }
-
-// Temporaries of the context, handed back by restoring the index.
-struct Scope {
-    BigNumContext *ctx;
-    s32 saved;
-    explicit Scope(BigNumContext *context)
-        : ctx(context)
-        , saved(context->next)
-    {
-    }
-    ~Scope()
-    {
-        ctx->next = saved;
-    }
-    BigNum *Take()
-    {
-        if (ctx->next >= BIGNUM_CONTEXT_TEMPORARIES) {
-            return nullptr;
-        }
-        BigNum *n = &ctx->temporaries[ctx->next++];
-        n->used = 0;
-        n->negative = 0;
-        return n;
-    }
-};
 
 int SetZero(BigNum *n)
 {
@@ -439,7 +415,7 @@ int BigNum_Mul(BigNum *r, const BigNum *a, const BigNum *b, BigNumContext *ctx)
     if (IsZero(a) || IsZero(b)) {
         return SetZero(r);
     }
-    Scope scope(ctx);
+    BigNumScope scope(ctx);
     BigNum *out = r == a || r == b ? scope.Take() : r;
     if (out == nullptr) {
         return 0;
@@ -460,7 +436,7 @@ int BigNum_Sqr(BigNum *r, const BigNum *a, BigNumContext *ctx)
     if (IsZero(a)) {
         return SetZero(r);
     }
-    Scope scope(ctx);
+    BigNumScope scope(ctx);
     BigNum *out = r == a ? scope.Take() : r;
     BigNum *tmp = scope.Take();
     if (out == nullptr || tmp == nullptr) {
@@ -488,7 +464,7 @@ int BigNum_Divide(BigNum *q, BigNum *rem, const BigNum *a, const BigNum *d, BigN
         }
         return q == nullptr ? 1 : SetZero(q);
     }
-    Scope scope(ctx);
+    BigNumScope scope(ctx);
     BigNum *u = scope.Take();
     BigNum *v = scope.Take();
     BigNum *quotient = scope.Take();

@@ -1,5 +1,6 @@
 #include "crypto/bignum.h"
 
+#include "crypto/bignum_scope.h"
 #include "crypto/crypto_alloc.h"
 
 #include <cstring>
@@ -15,30 +16,6 @@ bool IsOne(const BigNum *n)
 {
     return n->used == 1 && n->words[0] == 1 && n->negative == 0;
 }
-
-struct Scope {
-    BigNumContext *ctx;
-    s32 saved;
-    explicit Scope(BigNumContext *context)
-        : ctx(context)
-        , saved(context->next)
-    {
-    }
-    ~Scope()
-    {
-        ctx->next = saved;
-    }
-    BigNum *Take()
-    {
-        if (ctx->next >= BIGNUM_CONTEXT_TEMPORARIES) {
-            return nullptr;
-        }
-        BigNum *n = &ctx->temporaries[ctx->next++];
-        n->used = 0;
-        n->negative = 0;
-        return n;
-    }
-};
 
 // The trivial cases every exponentiation shares: a = 0, e = 0, e = 1.
 // Returns 1 and sets handled when one of them applied.
@@ -63,7 +40,7 @@ int TrivialPower(BigNum *r, const BigNum *a, const BigNum *e, const BigNum *m, B
 // r = a x b x R^-1 mod N for a, b below N (Montgomery form in, form out).
 int MontMul(BigNum *r, const BigNum *a, const BigNum *b, const BigNumMont *mont, BigNumContext *ctx)
 {
-    Scope scope(ctx);
+    BigNumScope scope(ctx);
     BigNum *t = scope.Take();
     if (t == nullptr) {
         return 0;
@@ -153,7 +130,7 @@ int BigNumMont_Set(BigNumMont *mont, const BigNum *n, BigNumContext *ctx)
     mont->words = n->used;
     mont->inverse = 0u - BigNum_WordInverse(n->words[0]);
     // RR = 2^(64 x words) mod N.
-    Scope scope(ctx);
+    BigNumScope scope(ctx);
     BigNum *power = scope.Take();
     if (power == nullptr) {
         return 0;
@@ -208,7 +185,7 @@ int BigNum_ModExpMont(BigNum *r, const BigNum *a, const BigNum *e, const BigNum 
     }
     int ok = 0;
     {
-        Scope scope(ctx);
+        BigNumScope scope(ctx);
         BigNum *base = scope.Take();
         BigNum *accumulator = scope.Take();
         BigNum *reduced = scope.Take();
@@ -277,7 +254,7 @@ void BigNumRecp_Free(BigNumRecp *recp)
 
 s32 BigNum_Reciprocal(BigNum *r, const BigNum *n, s32 k, BigNumContext *ctx)
 {
-    Scope scope(ctx);
+    BigNumScope scope(ctx);
     BigNum *power = scope.Take();
     if (power == nullptr || k < 0) {
         return -1;
@@ -311,7 +288,7 @@ int BigNum_DivRecp(BigNum *q, BigNum *rem, const BigNum *a, BigNumRecp *recp, Bi
         }
         recp->shift = k;
     }
-    Scope scope(ctx);
+    BigNumScope scope(ctx);
     BigNum *estimate = scope.Take();
     BigNum *remainder = scope.Take();
     BigNum *product = scope.Take();
@@ -357,7 +334,7 @@ int BigNum_DivRecp(BigNum *q, BigNum *rem, const BigNum *a, BigNumRecp *recp, Bi
 
 int BigNum_ModMulRecp(BigNum *r, const BigNum *a, const BigNum *b, BigNumRecp *recp, BigNumContext *ctx)
 {
-    Scope scope(ctx);
+    BigNumScope scope(ctx);
     BigNum *product = scope.Take();
     if (product == nullptr) {
         return 0;
@@ -380,7 +357,7 @@ int BigNum_ModExpRecp(BigNum *r, const BigNum *a, const BigNum *e, const BigNum 
     BigNumRecp_Init(&recp);
     int ok = BigNumRecp_Set(&recp, m, ctx);
     {
-        Scope scope(ctx);
+        BigNumScope scope(ctx);
         BigNum *base = scope.Take();
         BigNum *accumulator = scope.Take();
         ok = ok && base != nullptr && accumulator != nullptr && BigNum_Mod(base, a, m, ctx);
