@@ -1,5 +1,5 @@
 #pragma once
-// Cell and animation banks unpacked from files written by the 2D-resource
+// Cell, animation and multi-cell banks unpacked from files written by the 2D-resource
 // builder, for tests of the layers over the banks. Each keeps its file
 // alive and releases its record when it goes. Header-only, so that a test
 // program links it with the resource module it already uses.
@@ -44,6 +44,26 @@ public:
         file_ = G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(desc));
         ResourceFile_GetCellBank(file_.data(), static_cast<u32>(file_.size()), &record_);
     }
+};
+
+class LoadedMultiCellBank : public LoadedBank<MultiCellBank> {
+public:
+    explicit LoadedMultiCellBank(const std::vector<MultiCellDesc> &multiCells)
+    {
+        file_ = G2dFile(G2D_BLOCK_MULTI_CELL_BANK, MultiCellBankBlockData(multiCells));
+        ResourceFile_GetMultiCellBank(file_.data(), static_cast<u32>(file_.size()), &record_);
+    }
+};
+
+// A bank of multi-cell sequences: the frame indexes name multi-cells.
+class LoadedMultiCellAnimBank : public LoadedBank<AnimBank> {
+public:
+    explicit LoadedMultiCellAnimBank(const AnimBankDesc &desc)
+    {
+        file_ = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(desc));
+        ResourceFile_GetMultiCellAnimBank(file_.data(), static_cast<u32>(file_.size()), &record_);
+    }
+    const AnimSequence *Sequence(u32 index) const { return AnimBank_GetSequence(record_, index); }
 };
 
 // Frames of the given durations showing cells 0, 1, 2, ... in turn.

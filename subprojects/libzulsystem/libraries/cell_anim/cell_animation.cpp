@@ -53,24 +53,7 @@ void CellAnimation_UpdateCell(CellAnimation *animation)
     u16 cellIndex = ReadElement<AnimElementIndex>(element).index;
     animation->currentCell = animation->cellBank != nullptr ? CellBank_GetCell(animation->cellBank, cellIndex) : nullptr;
 
-    SrtControl *srt = &animation->srt;
-    SrtControl_Init(srt, SRT_CONTROL_KIND_ACTIVE);
-    switch (controller.sequence->type & 0xFF) {
-    case ANIM_ELEMENT_SRT: {
-        AnimElementSrt e = ReadElement<AnimElementSrt>(element);
-        SrtControl_SetScale(srt, e.scaleX, e.scaleY);
-        SrtControl_SetRotation(srt, e.rotation);
-        SrtControl_SetTranslation(srt, e.translationX, e.translationY);
-        break;
-    }
-    case ANIM_ELEMENT_TRANSLATION: {
-        AnimElementTranslation e = ReadElement<AnimElementTranslation>(element);
-        SrtControl_SetTranslation(srt, e.translationX, e.translationY);
-        break;
-    }
-    default:
-        break;
-    }
+    SrtControl_SetFromElement(&animation->srt, controller.sequence->type, element);
 
     if (animation->transferHandle != CELL_ANIMATION_NO_TRANSFER && animation->cellBank != nullptr) {
         const CellTransferEntry *entry = CellBank_GetTransferEntry(animation->cellBank, cellIndex);

@@ -2,6 +2,9 @@
 
 #include "fx/fx_mtx.h"
 #include "fx/fx_trig.h"
+#include "g2d_resource/g2d_records.h"
+
+#include <cstring>
 
 void SrtControl_Init(SrtControl *control, u32 kind)
 {
@@ -41,4 +44,27 @@ void SrtControl_MakeMatrix(const SrtControl *control, FixedMtx22 *matrix)
 {
     FX_Mtx22Rot(matrix, FX_SinAngle(control->rotation), FX_CosAngle(control->rotation));
     FX_Mtx22Scale(matrix, matrix, control->scaleX, control->scaleY);
+}
+
+void SrtControl_SetFromElement(SrtControl *control, u32 elementKind, const void *element)
+{
+    SrtControl_Init(control, SRT_CONTROL_KIND_ACTIVE);
+    switch (elementKind & 0xFF) {
+    case ANIM_ELEMENT_SRT: {
+        AnimElementSrt e;
+        std::memcpy(&e, element, sizeof e);
+        SrtControl_SetScale(control, e.scaleX, e.scaleY);
+        SrtControl_SetRotation(control, e.rotation);
+        SrtControl_SetTranslation(control, e.translationX, e.translationY);
+        break;
+    }
+    case ANIM_ELEMENT_TRANSLATION: {
+        AnimElementTranslation e;
+        std::memcpy(&e, element, sizeof e);
+        SrtControl_SetTranslation(control, e.translationX, e.translationY);
+        break;
+    }
+    default:
+        break;
+    }
 }

@@ -28,3 +28,7 @@ void SrtControl_SetRotation(SrtControl *control, u16 angle);
 void SrtControl_SetScale(SrtControl *control, s32 sx, s32 sy);
 // The rotation, then the scales.
 void SrtControl_MakeMatrix(const SrtControl *control, FixedMtx22 *matrix);
+// Resets the control, then takes what an animation element of that kind
+// (the low byte of its sequence's type) carries; read by copy, since
+// elements lie in the file at its alignment.
+void SrtControl_SetFromElement(SrtControl *control, u32 elementKind, const void *element);
