@@ -1,0 +1,279 @@
+#include "model_file/model_file.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Offsets are file offsets; every read below is of a range already held.
+struct FileView {
+    const u8 *base;
+    u64 size;
+
+    bool Holds(u64 offset, u64 length, u32 alignment = 1) const
+    {
+        if (offset > size || length > size - offset) {
+            return false;
+        }
+        return ((reinterpret_cast<uintptr_t>(base) + offset) & (alignment - 1)) == 0;
+    }
+    template <typename T>
+    T Read(u64 offset) const
+    {
+        T value;
+        std::memcpy(&value, base + offset, sizeof value);
+        return value;
+    }
+};
+
+struct DictView {
+    u32 count;
+    u64 items;
+    u32 unitSize;
+};
+
+// The dictionary at d with items of at least minUnit bytes, 4-aligned.
+bool CheckDict(const FileView &f, u64 d, u32 minUnit, DictView *out)
+{
+    if (!f.Holds(d, 8, 4)) {
+        return false;
+    }
+    auto dict = f.Read<ResourceDict>(d);
+    u32 n = dict.count;
+    if (n > RESOURCE_DICT_LINEAR_MAX) {
+        u64 nodes = d + 8;
+        if (!f.Holds(nodes, 4ull * (n + 1))) {
+            return false;
+        }
+        for (u32 i = 0; i <= n; ++i) {
+            auto node = f.Read<ResourceDictNode>(nodes + 4ull * i);
+            if (node.left > n || node.right > n) {
+                return false;
+            }
+            if (i != 0 && (node.entryIndex >= n || node.referenceBit >= 8 * RESOURCE_NAME_SIZE)) {
+                return false;
+            }
+        }
+    }
+    u64 entries = d + dict.entryOffset;
+    if (!f.Holds(entries, 4, 4)) {
+        return false;
+    }
+    auto area = f.Read<ResourceDictEntries>(entries);
+    if (n != 0 && (area.unitSize < minUnit || area.unitSize % 4 != 0)) {
+        return false;
+    }
+    if (!f.Holds(entries + 4, static_cast<u64>(area.unitSize) * n)
+        || !f.Holds(entries + area.nameOffset, static_cast<u64>(RESOURCE_NAME_SIZE) * n)) {
+        return false;
+    }
+    *out = { n, entries + 4, area.unitSize };
+    return true;
+}
+
+u64 ItemAt(const DictView &dict, u32 i)
+{
+    return dict.items + static_cast<u64>(dict.unitSize) * i;
+}
+
+u32 NodeSrtSize(u16 flags)
+{
+    u32 size = 4;
+    if ((flags & NODE_SRT_NO_TRANSLATION) == 0) {
+        size += 12;
+    }
+    if ((flags & NODE_SRT_NO_ROTATION) == 0) {
+        size += (flags & NODE_SRT_PIVOT) != 0 ? 4 : 16;
+    }
+    if ((flags & NODE_SRT_NO_SCALE) == 0) {
+        size += 24;
+    }
+    return size;
+}
+
+bool CheckNodes(const FileView &f, u64 model, const Model &m)
+{
+    DictView nodes;
+    u64 info = model + sizeof(Model);
+    if (!CheckDict(f, info, 4, &nodes) || m.nodeCount > nodes.count) {
+        return false;
+    }
+    for (u32 i = 0; i < nodes.count; ++i) {
+        u64 srt = info + f.Read<u32>(ItemAt(nodes, i));
+        if (!f.Holds(srt, 4, 4)) {
+            return false;
+        }
+        u16 flags = f.Read<u16>(srt);
+        bool pivot = (flags & (NODE_SRT_NO_ROTATION | NODE_SRT_PIVOT)) == NODE_SRT_PIVOT;
+        if (!f.Holds(srt, NodeSrtSize(flags)) || (pivot && ((flags >> 4) & 0xF) > 8)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+u32 MaterialSize(u16 flags)
+{
+    u32 size = sizeof(Material);
+    if ((flags & MATERIAL_FLAG_TEX_SCALE_ONE) == 0) {
+        size += 8;
+    }
+    if ((flags & MATERIAL_FLAG_TEX_ROTATION_ZERO) == 0) {
+        size += 4;
+    }
+    if ((flags & MATERIAL_FLAG_TEX_TRANSLATION_ZERO) == 0) {
+        size += 8;
+    }
+    if ((flags & MATERIAL_FLAG_EFFECT_MATRIX) != 0) {
+        size += 64;
+    }
+    return size;
+}
+
+// Every listed material index must name a material binding can write.
+bool CheckMaterialLists(const FileView &f, u64 materials, u16 dictOffset, u32 materialCount)
+{
+    if (dictOffset == 0) {
+        return true;
+    }
+    DictView lists;
+    if (!CheckDict(f, materials + dictOffset, sizeof(MaterialListItem), &lists)) {
+        return false;
+    }
+    for (u32 i = 0; i < lists.count; ++i) {
+        auto item = f.Read<MaterialListItem>(ItemAt(lists, i));
+        u64 list = materials + item.listOffset;
+        if (!f.Holds(list, item.count)) {
+            return false;
+        }
+        for (u32 k = 0; k < item.count; ++k) {
+            if (f.Read<u8>(list + k) >= materialCount) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CheckMaterials(const FileView &f, u64 model, const Model &m)
+{
+    u64 block = model + m.materialsOffset;
+    DictView materials;
+    if (!f.Holds(block, 4, 4) || !CheckDict(f, block + 4, 4, &materials) || m.materialCount > materials.count) {
+        return false;
+    }
+    for (u32 i = 0; i < materials.count; ++i) {
+        u64 record = block + f.Read<u32>(ItemAt(materials, i));
+        if (!f.Holds(record, sizeof(Material), 4) || !f.Holds(record, MaterialSize(f.Read<Material>(record).flags))) {
+            return false;
+        }
+    }
+    auto header = f.Read<MaterialsBlock>(block);
+    return CheckMaterialLists(f, block, header.textureDictOffset, materials.count)
+        && CheckMaterialLists(f, block, header.paletteDictOffset, materials.count);
+}
+
+bool CheckShapes(const FileView &f, u64 model, const Model &m)
+{
+    u64 block = model + m.shapesOffset;
+    DictView shapes;
+    if (!CheckDict(f, block, 4, &shapes) || m.shapeCount > shapes.count) {
+        return false;
+    }
+    for (u32 i = 0; i < shapes.count; ++i) {
+        u64 record = block + f.Read<u32>(ItemAt(shapes, i));
+        if (!f.Holds(record, sizeof(Shape), 4)) {
+            return false;
+        }
+        auto shape = f.Read<Shape>(record);
+        if (shape.displayListSize % 4 != 0 || !f.Holds(record + shape.displayListOffset, shape.displayListSize)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CheckModel(const FileView &f, u64 model)
+{
+    if (!f.Holds(model, sizeof(Model), 4)) {
+        return false;
+    }
+    auto m = f.Read<Model>(model);
+    if (!f.Holds(model + m.renderCommandOffset, 1)) {
+        return false;
+    }
+    if (m.envelopeOffset != 0 && !f.Holds(model + m.envelopeOffset, static_cast<u64>(ENVELOPE_RECORD_SIZE) * m.nodeCount, 4)) {
+        return false;
+    }
+    return CheckNodes(f, model, m) && CheckMaterials(f, model, m) && CheckShapes(f, model, m);
+}
+
+bool CheckModelSet(const FileView &f, u64 set)
+{
+    DictView models;
+    if (!f.Holds(set, 8, 4) || !CheckDict(f, set + 8, 4, &models)) {
+        return false;
+    }
+    for (u32 i = 0; i < models.count; ++i) {
+        if (!CheckModel(f, set + f.Read<u32>(ItemAt(models, i)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CheckTextureBlock(const FileView &f, u64 t)
+{
+    DictView textures;
+    if (!f.Holds(t, sizeof(TextureBlock), 4) || !CheckDict(f, t + sizeof(TextureBlock), sizeof(TextureDictItem), &textures)) {
+        return false;
+    }
+    auto block = f.Read<TextureBlock>(t);
+    if (!f.Holds(t + block.texOffset, 8ull * block.texSize) || !f.Holds(t + block.tex4x4Offset, 8ull * block.tex4x4Size)
+        || !f.Holds(t + block.tex4x4IndexOffset, 4ull * block.tex4x4Size)
+        || !f.Holds(t + block.plttOffset, 8ull * block.plttSize)) {
+        return false;
+    }
+    DictView palettes;
+    return block.paletteDictOffset == 0 || CheckDict(f, t + block.paletteDictOffset, sizeof(PaletteDictItem), &palettes);
+}
+
+bool IsAnimationMagic(u32 magic)
+{
+    return magic == MODEL_FILE_MAGIC_JOINT_ANIM || magic == MODEL_FILE_MAGIC_MATERIAL_ANIM
+        || magic == MODEL_FILE_MAGIC_PATTERN_ANIM || magic == MODEL_FILE_MAGIC_TEXCOORD_ANIM
+        || magic == MODEL_FILE_MAGIC_VISIBILITY_ANIM;
+}
+
+} // namespace
+
+int ModelFile_Check(const void *file, u32 length)
+{
+    FileView f { static_cast<const u8 *>(file), length };
+    if (file == nullptr || !f.Holds(0, sizeof(ModelFileHeader), 4)) {
+        return 0;
+    }
+    auto header = f.Read<ModelFileHeader>(0);
+    if (!f.Holds(header.headerSize, 4ull * header.blockCount, 4)) {
+        return 0;
+    }
+    for (u32 i = 0; i < header.blockCount; ++i) {
+        if (!f.Holds(f.Read<u32>(header.headerSize + 4ull * i), 8, 4)) {
+            return 0;
+        }
+    }
+    auto blockAt = [&](u32 n) { return static_cast<u64>(f.Read<u32>(header.headerSize + 4ull * n)); };
+    if (header.magic == MODEL_FILE_MAGIC_MODEL) {
+        if (header.blockCount == 0 || !CheckModelSet(f, blockAt(0))) {
+            return 0;
+        }
+        return header.blockCount == 1 || CheckTextureBlock(f, blockAt(1)) ? 1 : 0;
+    }
+    if (header.magic == MODEL_FILE_MAGIC_TEXTURE) {
+        if (header.blockCount == 0) {
+            return 0;
+        }
+        return CheckTextureBlock(f, blockAt(header.blockCount == 1 ? 0 : 1)) ? 1 : 0;
+    }
+    return IsAnimationMagic(header.magic) ? 1 : 0;
+}
