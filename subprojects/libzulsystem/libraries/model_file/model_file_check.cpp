@@ -229,9 +229,10 @@ bool CheckTextureBlock(const FileView &f, u64 t)
         return false;
     }
     auto block = f.Read<TextureBlock>(t);
-    if (!f.Holds(t + block.texOffset, 8ull * block.texSize) || !f.Holds(t + block.tex4x4Offset, 8ull * block.tex4x4Size)
-        || !f.Holds(t + block.tex4x4IndexOffset, 4ull * block.tex4x4Size)
-        || !f.Holds(t + block.plttOffset, 8ull * block.plttSize)) {
+    // A range of size 0 is never read, wherever its offset points.
+    auto holds = [&](u64 offset, u64 size) { return size == 0 || f.Holds(t + offset, size); };
+    if (!holds(block.texOffset, 8ull * block.texSize) || !holds(block.tex4x4Offset, 8ull * block.tex4x4Size)
+        || !holds(block.tex4x4IndexOffset, 4ull * block.tex4x4Size) || !holds(block.plttOffset, 8ull * block.plttSize)) {
         return false;
     }
     DictView palettes;
