@@ -358,7 +358,165 @@ void WriteHeader(Writer &w, const char *magic, u32 blocks, ModelFileImage *image
     }
 }
 
+// Header, one block of that kind with a one-entry dictionary, and the
+// animation's start; the caller writes the animation.
+u32 BeginAnimFile(Writer &w, const char *magic, const char *blockKind, AnimFileImage *image)
+{
+    ModelFileImage header;
+    WriteHeader(w, magic, 1, &header);
+    image->block = w.Size();
+    w.Patch32(header.blockTable, image->block);
+    w.U32(Magic(blockKind));
+    w.U32(0);
+    u32 items = WriteDict(w, { "anim" }, 4);
+    w.Align(4);
+    image->animation = w.Size();
+    w.Patch32(items, image->animation - image->block);
+    return image->animation;
+}
+
+void EndAnimFile(Writer &w, AnimFileImage *image)
+{
+    w.Align(4);
+    w.Patch32(image->block + 4, w.Size() - image->block);
+    w.Patch32(8, w.Size());
+    image->bytes = w.b;
+}
+
+void AnimHeaderWords(Writer &w, char category, const char *kind, u16 frames)
+{
+    w.U8(static_cast<u8>(category));
+    w.U8(0);
+    w.U8(static_cast<u8>(kind[0]));
+    w.U8(static_cast<u8>(kind[1]));
+    w.U16(frames);
+}
+
 } // namespace
+
+AnimFileImage BuildMaterialColourAnimFile(u16 frames, const std::vector<MaterialColourAnimSpec> &materials)
+{
+    AnimFileImage image;
+    Writer w;
+    u32 a = BeginAnimFile(w, "BMA0", "MAT0", &image);
+    AnimHeaderWords(w, 'M', "AM", frames);
+    w.U16(0);
+    u32 items = WriteDict(w, NamesOf(materials), 20);
+    for (u32 i = 0; i < materials.size(); ++i) {
+        for (u32 t = 0; t < 5; ++t) {
+            const ColourTrackSpec &track = materials[i].tracks[t];
+            u32 word = track.value | 1u << 29;
+            if (!track.constant) {
+                w.Align(4);
+                word = (w.Size() - a) | track.last << 16 | track.sampling << 30;
+                for (u16 value : track.values) {
+                    if (t == 4) {
+                        w.U8(value);
+                    } else {
+                        w.U16(value);
+                    }
+                }
+            }
+            w.Patch32(items + 20 * i + 4 * t, word);
+        }
+    }
+    EndAnimFile(w, &image);
+    return image;
+}
+
+AnimFileImage BuildSrtAnimFile(u16 frames, const std::vector<SrtAnimSpec> &materials)
+{
+    AnimFileImage image;
+    Writer w;
+    u32 a = BeginAnimFile(w, "BTA0", "SRT0", &image);
+    AnimHeaderWords(w, 'M', "AT", frames);
+    w.U16(0);
+    u32 items = WriteDict(w, NamesOf(materials), 40);
+    for (u32 i = 0; i < materials.size(); ++i) {
+        for (u32 t = 0; t < 5; ++t) {
+            const SrtTrackSpec &track = materials[i].tracks[t];
+            u32 word = 1u << 29;
+            u32 data = track.value;
+            if (!track.constant) {
+                w.Align(4);
+                word = track.last | (track.narrow ? 1u << 28 : 0) | track.sampling << 30;
+                data = w.Size() - a;
+                for (s32 value : track.values) {
+                    if (track.narrow && t != 2) {
+                        w.U16(static_cast<u32>(value));
+                    } else {
+                        w.U32(static_cast<u32>(value));
+                    }
+                }
+            }
+            w.Patch32(items + 40 * i + 8 * t, word);
+            w.Patch32(items + 40 * i + 8 * t + 4, data);
+        }
+    }
+    EndAnimFile(w, &image);
+    return image;
+}
+
+AnimFileImage BuildPatternAnimFile(u16 frames, const std::vector<std::string> &textures,
+    const std::vector<std::string> &palettes, const std::vector<PatternAnimSpec> &materials)
+{
+    AnimFileImage image;
+    Writer w;
+    u32 a = BeginAnimFile(w, "BTP0", "PAT0", &image);
+    AnimHeaderWords(w, 'M', "PT", frames);
+    w.U8(static_cast<u32>(textures.size()));
+    w.U8(static_cast<u32>(palettes.size()));
+    w.U16(0);
+    w.U16(0);
+    u32 items = WriteDict(w, NamesOf(materials), 8);
+    auto names = [&](const std::vector<std::string> &list, u32 offsetAt) {
+        w.Align(4);
+        w.Patch16(offsetAt, w.Size() - a);
+        for (const std::string &name : list) {
+            std::array<u8, 16> bytes = ResourceNameBytes(name);
+            w.b.insert(w.b.end(), bytes.begin(), bytes.end());
+        }
+    };
+    names(textures, a + 8);
+    names(palettes, a + 10);
+    for (u32 i = 0; i < materials.size(); ++i) {
+        w.Align(4);
+        w.Patch16(items + 8 * i, static_cast<u32>(materials[i].keys.size()));
+        w.Patch16(items + 8 * i + 4, materials[i].searchRatio);
+        w.Patch16(items + 8 * i + 6, w.Size() - a);
+        for (const PatternKeySpec &key : materials[i].keys) {
+            w.U16(key.frame);
+            w.U8(key.texture);
+            w.U8(key.palette);
+        }
+    }
+    EndAnimFile(w, &image);
+    return image;
+}
+
+AnimFileImage BuildVisibilityAnimFile(const std::vector<std::vector<bool>> &visible)
+{
+    AnimFileImage image;
+    Writer w;
+    BeginAnimFile(w, "BVA0", "VIS0", &image);
+    u32 frames = static_cast<u32>(visible.size());
+    u32 nodes = frames == 0 ? 0 : static_cast<u32>(visible[0].size());
+    AnimHeaderWords(w, 'V', "AV", static_cast<u16>(frames));
+    w.U16(nodes);
+    w.U32(0);
+    std::vector<u32> words((nodes * frames + 31) / 32, 0);
+    for (u32 f = 0; f < frames; ++f) {
+        for (u32 n = 0; n < nodes; ++n) {
+            u32 bit = n + f * nodes;
+            words[bit / 32] |= (visible[f][n] ? 1u : 0u) << (bit % 32);
+        }
+    }
+    for (u32 word : words) {
+        w.U32(word);
+    }
+    EndAnimFile(w, &image);
+    return image;
+}
 
 std::array<u8, 16> ResourceNameBytes(const std::string &name)
 {

@@ -111,6 +111,61 @@ std::vector<u8> BuildResourceDict(const std::vector<std::string> &names, u32 uni
 ModelFileImage BuildModelFile(const std::vector<ModelSpec> &models, const TextureBlockSpec *textures);
 ModelFileImage BuildTextureFile(const TextureBlockSpec &textures);
 
+// Animation files with one block holding one animation named "anim".
+// A track is a constant or sampled values: every frame (sampling 0), every
+// 2nd (1) or every 4th (2) up to the last sampled frame, then every frame.
+struct ColourTrackSpec {
+    bool constant = true;
+    u16 value = 0;  // the constant
+    u32 sampling = 0;
+    u32 last = 0;
+    std::vector<u16> values;  // colours, or alpha bytes
+};
+
+struct MaterialColourAnimSpec {
+    std::string name;  // the material animated
+    ColourTrackSpec tracks[5];  // diffuse, ambient, specular, emission, alpha
+};
+
+struct SrtTrackSpec {
+    bool constant = true;
+    u32 value = 0;  // the constant (a rotation: sine low, cosine high)
+    u32 sampling = 0;
+    u32 last = 0;
+    bool narrow = false;  // 16-bit values
+    std::vector<s32> values;
+};
+
+struct SrtAnimSpec {
+    std::string name;  // the material animated
+    SrtTrackSpec tracks[5];  // scale S, scale T, rotation, translation S, translation T
+};
+
+struct PatternKeySpec {
+    u16 frame;
+    u8 texture;
+    u8 palette;  // 255: keep the palette
+};
+
+struct PatternAnimSpec {
+    std::string name;  // the material animated
+    u16 searchRatio = 0;
+    std::vector<PatternKeySpec> keys;
+};
+
+struct AnimFileImage {
+    std::vector<u8> bytes;
+    u32 block = 0;
+    u32 animation = 0;  // file offsets
+};
+
+AnimFileImage BuildMaterialColourAnimFile(u16 frames, const std::vector<MaterialColourAnimSpec> &materials);
+AnimFileImage BuildSrtAnimFile(u16 frames, const std::vector<SrtAnimSpec> &materials);
+AnimFileImage BuildPatternAnimFile(u16 frames, const std::vector<std::string> &textures,
+    const std::vector<std::string> &palettes, const std::vector<PatternAnimSpec> &materials);
+// visible[f][n]: node n at frame f.
+AnimFileImage BuildVisibilityAnimFile(const std::vector<std::vector<bool>> &visible);
+
 // A 16-byte resource name.
 std::array<u8, 16> ResourceNameBytes(const std::string &name);
 

@@ -14,9 +14,10 @@
 // index out of range or an absent name. Records are 4-byte aligned (the
 // check refuses a file that is not). All fields are little-endian.
 //
-// Sources: model_file.cpp (header, blocks, models), model_file_check.cpp,
-// resource_dict.cpp, texture_block.cpp, model_bind.cpp (binding, set-up and
-// release), model_material.cpp.
+// Sources: model_file.cpp (header, blocks, models), model_file_check.cpp
+// (model, texture and animation files), resource_dict.cpp,
+// texture_block.cpp, model_bind.cpp (binding, set-up and release),
+// model_material.cpp. Animation files: anim_file.h.
 #include "tex_vram/tex_vram.h"
 #include "zul/types.h"
 

@@ -1,7 +1,11 @@
 #include "model_file/model_file.h"
 
+#include "model_file/anim_file.h"
+#include "model_file/anim_track.h"
+
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -239,11 +243,157 @@ bool CheckTextureBlock(const FileView &f, u64 t)
     return block.paletteDictOffset == 0 || CheckDict(f, t + block.paletteDictOffset, sizeof(PaletteDictItem), &palettes);
 }
 
+// The values a sampled track reads over the animation's frames.
+bool CheckTrack(const FileView &f, u64 values, u32 frames, u32 last, u32 samplingField, u32 valueSize)
+{
+    u32 highest = anim::HighestIndex(frames, last, anim::SamplingStep(samplingField));
+    return f.Holds(values, (static_cast<u64>(highest) + 1) * valueSize);
+}
+
+bool CheckColourAnim(const FileView &f, u64 a, u32 frames)
+{
+    DictView items;
+    if (!CheckDict(f, a + 8, 20, &items)) {
+        return false;
+    }
+    for (u32 i = 0; i < items.count; ++i) {
+        for (u32 t = 0; t < 5; ++t) {
+            u32 word = f.Read<u32>(ItemAt(items, i) + 4 * t);
+            if ((word & (1u << 29)) == 0
+                && !CheckTrack(f, a + (word & 0xFFFF), frames, (word >> 16) & 0x1FFF, word >> 30, t == 4 ? 1 : 2)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CheckSrtAnim(const FileView &f, u64 a, u32 frames)
+{
+    DictView items;
+    if (!CheckDict(f, a + 8, 40, &items)) {
+        return false;
+    }
+    for (u32 i = 0; i < items.count; ++i) {
+        for (u32 t = 0; t < 5; ++t) {
+            u32 word = f.Read<u32>(ItemAt(items, i) + 8 * t);
+            u32 data = f.Read<u32>(ItemAt(items, i) + 8 * t + 4);
+            u32 size = t == 2 || (word & (1u << 28)) == 0 ? 4 : 2;
+            if ((word & (1u << 29)) == 0 && !CheckTrack(f, a + data, frames, word & 0xFFFF, word >> 30, size)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CheckPatternAnim(const FileView &f, u64 a)
+{
+    if (!f.Holds(a, 12)) {
+        return false;
+    }
+    u32 textures = f.Read<u8>(a + 6);
+    u32 palettes = f.Read<u8>(a + 7);
+    if (!f.Holds(a + f.Read<u16>(a + 8), 16ull * textures) || !f.Holds(a + f.Read<u16>(a + 10), 16ull * palettes)) {
+        return false;
+    }
+    DictView items;
+    if (!CheckDict(f, a + 12, 8, &items)) {
+        return false;
+    }
+    for (u32 i = 0; i < items.count; ++i) {
+        u32 keyCount = f.Read<u16>(ItemAt(items, i));
+        u64 keys = a + f.Read<u16>(ItemAt(items, i) + 6);
+        if (keyCount == 0 || !f.Holds(keys, 4ull * keyCount)) {
+            return false;
+        }
+        for (u32 k = 0; k < keyCount; ++k) {
+            u32 palette = f.Read<u8>(keys + 4 * k + 3);
+            if (f.Read<u8>(keys + 4 * k + 2) >= textures || (palette != 255 && palette >= palettes)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CheckAnimation(const FileView &f, u64 a)
+{
+    if (!f.Holds(a, sizeof(AnimHeader), 4)) {
+        return false;
+    }
+    auto header = f.Read<AnimHeader>(a);
+    auto is = [&](char category, const char *kind) {
+        return header.category == static_cast<u8>(category) && header.kind[0] == kind[0] && header.kind[1] == kind[1];
+    };
+    // Joint tracks are read by the joint evaluation, which checks them.
+    if (is('J', "AC")) {
+        return true;
+    }
+    if (header.frameCount == 0) {
+        return false;
+    }
+    if (is('M', "AM")) {
+        return CheckColourAnim(f, a, header.frameCount);
+    }
+    if (is('M', "AT")) {
+        return CheckSrtAnim(f, a, header.frameCount);
+    }
+    if (is('M', "PT")) {
+        return CheckPatternAnim(f, a);
+    }
+    if (is('V', "AV")) {
+        u64 bits = static_cast<u64>(f.Holds(a, 8) ? f.Read<u16>(a + 6) : 0) * header.frameCount;
+        return f.Holds(a + 12, (bits + 31) / 32 * 4);
+    }
+    return false;
+}
+
+struct AnimKind {
+    u32 magic;
+    u32 block;
+};
+
+constexpr AnimKind kAnimKinds[] = {
+    { MODEL_FILE_MAGIC_JOINT_ANIM, ANIM_BLOCK_JOINT },
+    { MODEL_FILE_MAGIC_MATERIAL_ANIM, ANIM_BLOCK_MATERIAL },
+    { MODEL_FILE_MAGIC_PATTERN_ANIM, ANIM_BLOCK_PATTERN },
+    { MODEL_FILE_MAGIC_TEXCOORD_ANIM, ANIM_BLOCK_SRT },
+    { MODEL_FILE_MAGIC_VISIBILITY_ANIM, ANIM_BLOCK_VISIBILITY },
+};
+
 bool IsAnimationMagic(u32 magic)
 {
-    return magic == MODEL_FILE_MAGIC_JOINT_ANIM || magic == MODEL_FILE_MAGIC_MATERIAL_ANIM
-        || magic == MODEL_FILE_MAGIC_PATTERN_ANIM || magic == MODEL_FILE_MAGIC_TEXCOORD_ANIM
-        || magic == MODEL_FILE_MAGIC_VISIBILITY_ANIM;
+    for (const AnimKind &kind : kAnimKinds) {
+        if (kind.magic == magic) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every animation of every block of the file's kind.
+bool CheckAnimationBlocks(const FileView &f, u32 magic, const std::vector<u64> &blocks)
+{
+    u32 kind = 0;
+    for (const AnimKind &k : kAnimKinds) {
+        kind = k.magic == magic ? k.block : kind;
+    }
+    for (u64 block : blocks) {
+        if (f.Read<u32>(block) != kind) {
+            continue;
+        }
+        DictView anims;
+        if (!CheckDict(f, block + 8, 4, &anims)) {
+            return false;
+        }
+        for (u32 i = 0; i < anims.count; ++i) {
+            if (!CheckAnimation(f, block + f.Read<u32>(ItemAt(anims, i)))) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -276,5 +426,12 @@ int ModelFile_Check(const void *file, u32 length)
         }
         return CheckTextureBlock(f, blockAt(header.blockCount == 1 ? 0 : 1)) ? 1 : 0;
     }
-    return IsAnimationMagic(header.magic) ? 1 : 0;
+    if (!IsAnimationMagic(header.magic)) {
+        return 0;
+    }
+    std::vector<u64> blocks;
+    for (u32 i = 0; i < header.blockCount; ++i) {
+        blocks.push_back(blockAt(i));
+    }
+    return CheckAnimationBlocks(f, header.magic, blocks) ? 1 : 0;
 }
