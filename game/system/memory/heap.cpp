@@ -394,6 +394,17 @@ void Heap_ShrinkBlock(void *block, u32 newSize)
     ExpHeap_ResizeBlock(heap, header, newSize + HEAP_BLOCK_HEADER_SIZE);
 }
 
+u32 Heap_GetBlockSize(void *block)
+{
+    if (block == nullptr || OwnerForFree(IdOf(block), block) == nullptr) {
+        if (block == nullptr) {
+            Debug_AssertFailed();
+        }
+        return 0;
+    }
+    return ExpHeap_GetBlockSize(HeaderOf(block)) - HEAP_BLOCK_HEADER_SIZE;
+}
+
 s32 Heap_FindFreeSlot()
 {
     if (sHeaps == nullptr) {

@@ -59,6 +59,9 @@ void Heap_FreeToHeap(u32 id, void *block);
 u32 Heap_GetFreeSize(u32 id);
 void Heap_InitAllocator(Allocator *allocator, u32 id, s32 alignment);
 void Heap_ShrinkBlock(void *block, u32 newSize);
+// The bytes a block of a game heap can hold (at least its requested size),
+// or 0 after Debug_AssertFailed for null or a block not in use.
+u32 Heap_GetBlockSize(void *block);
 
 s32 Heap_FindFreeSlot();
 void *Heap_AllocFromHeapHandle(ExpHeap *heap, u32 size, s32 alignment, u32 id);
