@@ -21,6 +21,7 @@
 #include "support/host_clock.h"
 #include "support/input_registers.h"
 #include "support/temp_dir.h"
+#include "support/title_data_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +36,18 @@ namespace {
 
 constexpr const char *kProgramName = "zul-main-loop";
 
-// What the game's main needs of the boot before it runs, and the fonts
-// that its start-up loads (a missing data file would open the chooser).
+// What the game's main needs of the boot before it runs: the fonts that
+// its start-up loads and the opening movie's pictures (a missing data file
+// would open the chooser).
 void BootChild()
 {
     test::FontFileDesc font;
     font.glyphs = { test::SolidGlyph(5, 1) };
     std::vector<u8> file = test::BuildFontFile(font);
     test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS), test::BuildArchive({ file, file, file, file }));
+    for (u32 archive : { 128u, 56u }) {
+        test::WriteDataFile(Archive_GetPath(archive), test::BuildArchive(test::TitlePictureMembers(archive)));
+    }
     SIM_BootFiles(kProgramName);
     PXI_InitRings();
     SIM_ResetHardwareImages();
