@@ -15,6 +15,8 @@
 #include "game/title/save_erase.h"
 #include "game/title/save_problem.h"
 #include "game/title/title_screen.h"
+#include "gx/gx_display.h"
+#include "reg/reg_display.h"
 #include "support/archive_builder.h"
 #include "support/g2d_file_builder.h"
 #include "support/save_fixture.h"
@@ -139,10 +141,51 @@ TEST(TitleFlow, WithoutASaveTheMenuOffersNewGameOnlyAndBGoesBackToTheTitle)
         { "choose", Always(), Press({ SIM_BUTTON_A }), 3 },
         { "new game", Showing(NewGame_ProcessTemplate), [] { std::printf("new game\n"); } },
     };
-    test::ChildResult child = test::RunTitleScript({}, stages);
+    // Mid-way through each entry's fade-in, the side of the brightness tells
+    // the colour it comes from.
+    test::TitleRunOptions options;
+    static int sTitleFrames;
+    sTitleFrames = 0;
+    options.everyFrame = [] {
+        const Process *process = Main_GetCurrentProcess();
+        bool title = process != nullptr && process->steps.main == TitleScreen_ProcessTemplate.main;
+        sTitleFrames = title ? sTitleFrames + 1 : 0;
+        if (sTitleFrames == 3) {
+            s32 level = GX_DecodeMasterBrightness(&DisplayRegisters.main.master_bright);
+            std::printf("title fades in from %s\n", level > 0 ? "white" : level < 0 ? "black" : "nothing");
+        }
+    };
+    test::ChildResult child = test::RunTitleScript(options, stages);
     EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_NE(child.output.find("stage title again\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("title fades in from white\nstage title\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("title fades in from black\nstage title again\n"), std::string::npos)
+        << child.output;
     EXPECT_NE(child.output.find("new game\nscript done\n"), std::string::npos) << child.output;
+}
+
+TEST(OpeningMovie, WithoutKeysTheTitleFollowsAfterTheFixedTime)
+{
+    test::TempDir dir;
+    test::TitleRunOptions options;
+    static int sOpeningFrames;
+    sOpeningFrames = 0;
+    options.everyFrame = [] {
+        const Process *process = Main_GetCurrentProcess();
+        sOpeningFrames += process != nullptr && process->steps.main == OpeningMovie_ProcessTemplate.main;
+    };
+    const std::vector<TitleStage> stages = {
+        { "title", Showing(TitleScreen_ProcessTemplate),
+            [] { std::printf("opening frames %d\n", sOpeningFrames); }, 1 },
+    };
+    test::ChildResult child = test::RunTitleScript(options, stages);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    int frames = -1;
+    size_t at = child.output.find("opening frames ");
+    ASSERT_NE(at, std::string::npos) << child.output;
+    frames = std::stoi(child.output.substr(at + 15));
+    // The fixed time after the fade-in, then the fade-out to white.
+    EXPECT_GE(frames, static_cast<int>(OPENING_MOVIE_FRAMES));
+    EXPECT_LT(frames, static_cast<int>(OPENING_MOVIE_FRAMES) + 30);
 }
 
 struct ContinueCase {
