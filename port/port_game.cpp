@@ -1,5 +1,6 @@
 #include "port/port_game.h"
 
+#include "game/field/field_system.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/system/frame/game_port.h"
@@ -47,6 +48,7 @@ void Port_InstallGame()
     GamePort_Register(&sPort);
     Main_SetFirstProcesses(&kFirst);
     Main_SetLinkHooks(&kLink);
+    FieldProcess_SetTitleTemplate(&TitleScreen_ProcessTemplate);
 }
 
 void Port_RunGame()

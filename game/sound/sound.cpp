@@ -35,3 +35,43 @@ u32 Sound_CountPlayingOnPlayerOf(u32 sequence)
     }
     return SndPlayer_CountPlaying(info.player);
 }
+
+namespace {
+
+struct SoundState {
+    u32 sequence;
+    u32 captureEffect;
+    u32 storedScene;
+};
+
+SoundState sSound;
+
+} // namespace
+
+s32 Sound_PlaySequence(u32 sequence)
+{
+    sSound.sequence = sequence;
+    return 1;
+}
+
+void Sound_StopSequence(u32 sequence, u32 fadeFrames)
+{
+    if (sSound.sequence == sequence) {
+        sSound.sequence = 0;
+    }
+}
+
+u32 Sound_GetPlayingSequence()
+{
+    return sSound.sequence;
+}
+
+void Sound_SetCaptureEffect(u32 mode)
+{
+    sSound.captureEffect = mode;
+}
+
+void Sound_StoreScene(u32 scene)
+{
+    sSound.storedScene = scene;
+}

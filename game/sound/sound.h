@@ -18,3 +18,15 @@ void Sound_Update();
 void Sound_PlayEffect(u32 effect);
 // Sequences playing on the archive player of the sequence's record.
 u32 Sound_CountPlayingOnPlayerOf(u32 sequence);
+
+// Music sequences are not played yet: the layer only remembers the one last
+// started, so that a stop of that sequence has something to end.
+// 1: started.
+s32 Sound_PlaySequence(u32 sequence);
+void Sound_StopSequence(u32 sequence, u32 fadeFrames);
+// 0 while none runs.
+u32 Sound_GetPlayingSequence();
+// 0 off, 1 or 2 on; kept for the driver to come.
+void Sound_SetCaptureEffect(u32 mode);
+// 0 clears the stored scene.
+void Sound_StoreScene(u32 scene);

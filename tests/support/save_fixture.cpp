@@ -92,4 +92,9 @@ void CorruptSaveByte(u32 offset)
     file.write(&byte, 1);
 }
 
+void SetSaveLoadFlags(SaveData *save, u32 flags)
+{
+    save->loadFlags = flags;
+}
+
 } // namespace test

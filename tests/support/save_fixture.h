@@ -21,6 +21,8 @@ bool SavePageHolds(const SaveData *save, u32 page, u8 tag);
 
 std::vector<u8> ReadSaveFile();
 u32 ReadSaveWord(u32 offset);
+// Stands in for a load that reported these problems (SaveLoadFlag bits).
+void SetSaveLoadFlags(SaveData *save, u32 flags);
 // Flips the bits of one byte of "save.bin" in place.
 void CorruptSaveByte(u32 offset);
 

@@ -23,6 +23,7 @@
 #include "support/input_registers.h"
 #include "support/sound_archive_builder.h"
 #include "support/temp_dir.h"
+#include "support/title_data_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,9 @@ namespace {
 
 constexpr const char *kProgramName = "zul-main-loop";
 
-// What the game's main needs of the boot before it runs, and the fonts
-// and sound archive that its start-up loads (a missing data file would open
-// the chooser).
+// What the game's main needs of the boot before it runs: the fonts and
+// sound archive that its start-up loads and the opening movie's pictures
+// (a missing data file would open the chooser).
 void BootChild()
 {
     test::FontFileDesc font;
@@ -47,6 +48,9 @@ void BootChild()
     std::vector<u8> file = test::BuildFontFile(font);
     test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS), test::BuildArchive({ file, file, file, file }));
     test::WriteDataFile(SOUND_ARCHIVE_PATH, test::BuildSoundArchive({}));
+    for (u32 archive : { 128u, 56u }) {
+        test::WriteDataFile(Archive_GetPath(archive), test::BuildArchive(test::TitlePictureMembers(archive)));
+    }
     SIM_BootFiles(kProgramName);
     PXI_InitRings();
     SIM_ResetHardwareImages();

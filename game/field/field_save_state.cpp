@@ -1,0 +1,13 @@
+#include "game/field/field_save_state.h"
+
+#include "game/system/save/save_data.h"
+
+FieldSaveState *SaveData_GetFieldSaveState(SaveData *save)
+{
+    return static_cast<FieldSaveState *>(SaveData_GetBlock(save, SAVE_BLOCK_FIELD_SAVE_STATE));
+}
+
+Location *FieldSaveState_GetCurrentLocation(FieldSaveState *state)
+{
+    return reinterpret_cast<Location *>(state);
+}

@@ -1,0 +1,157 @@
+#include "title_run.h"
+
+#include "game/field/field_save_state.h"
+#include "game/graphics/bg_config.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/system/frame/main_loop.h"
+#include "game/system/save/save_data.h"
+#include "os/os_irq.h"
+#include "port/port_game.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_host.h"
+#include "sim/sim_pxi.h"
+#include "support/golden_screenshot.h"
+#include "support/input_registers.h"
+#include "support/save_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace test {
+
+namespace {
+
+constexpr const char *kProgramName = "zul-title";
+// The save screens' message window: base tile 365, 27 tiles wide.
+constexpr u32 kMessageWindowTile = 365;
+constexpr u32 kMessageWindowWidth = 27;
+
+struct Script {
+    TitleRunOptions options;
+    const std::vector<TitleStage> *stages;
+    size_t stage;
+    int readyFor;
+    int frame;
+    int releaseAt;
+};
+
+Script sScript;
+
+[[noreturn]] void EndChild(int code)
+{
+    std::fflush(stdout);
+    _exit(code);
+}
+
+void ScriptHostFrame()
+{
+    Script &s = sScript;
+    s.frame++;
+    if (s.frame == 1 && s.options.setLoadFlags) {
+        SetSaveLoadFlags(Main_GetArgs()->saveData, s.options.loadFlags);
+    }
+    if (s.frame == s.releaseAt) {
+        ReleaseAllInput();
+    }
+    if (s.stage == s.stages->size()) {
+        std::printf("script done\n");
+        EndChild(0);
+    }
+    if (s.options.everyFrame) {
+        s.options.everyFrame();
+    }
+    const TitleStage &stage = (*s.stages)[s.stage];
+    s.readyFor = stage.ready() ? s.readyFor + 1 : 0;
+    if (s.readyFor >= stage.settle) {
+        std::printf("stage %s\n", stage.name.c_str());
+        if (stage.act) {
+            stage.act();
+        }
+        s.stage++;
+        s.readyFor = 0;
+    }
+    if (s.frame > s.options.maxFrames) {
+        std::printf("stage %s never came\n", stage.name.c_str());
+        EndChild(3);
+    }
+    if (s.options.window) {
+        SIM_RunHostFrame();
+    } else {
+        OS_RunHostFrameIrqs();
+    }
+}
+
+} // namespace
+
+ChildResult RunTitleScript(const TitleRunOptions &options, const std::vector<TitleStage> &stages)
+{
+    WriteTitleDataTree();
+    if (options.beforeStart) {
+        options.beforeStart();
+    }
+    return ForkRun([&]() -> int {
+        if (options.window) {
+            // As OpenCaptureWindow, under the program's own name.
+            WriteFile("sim_config.ini",
+                "[General]\nWindowWidth=256\nWindowHeight=384\nCapFrameRate=false\nInternalResolutionScale=1\n");
+            SIM_BootFiles(kProgramName);
+            SIM_InitHost();
+            SDL_SetEventFilter(DropFocusChanges, nullptr);
+        } else {
+            SIM_BootFiles(kProgramName);
+        }
+        PXI_InitRings();
+        SIM_ResetHardwareImages();
+        if (!options.argvProbe.empty()) {
+            setenv(kArgvProbeVariable, options.argvProbe.c_str(), 1);
+        }
+        sScript = Script { options, &stages, 0, 0, 0, 0 };
+        OS_SetHostFrameHook(ScriptHostFrame);
+        Port_RunGame();
+    }, 120);
+}
+
+void WriteSavedGame(s32 mapId, s32 warpId, s32 x, s32 z, s32 direction)
+{
+    ChildResult child = ForkRun([&]() -> int {
+        SaveData *save = StartSaveContainer();
+        *FieldSaveState_GetCurrentLocation(SaveData_GetFieldSaveState(save)) = { mapId, warpId, x, z, direction };
+        return SaveData_Save(save) == SAVE_RESULT_SUCCESS ? 0 : 2;
+    });
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+bool IsShowing(const ProcessTemplate &processTemplate)
+{
+    const Process *process = Main_GetCurrentProcess();
+    return process != nullptr && process->steps.main == processTemplate.main && process->state == PROCESS_STATE_MAIN
+        && ScreenWipe_IsDone();
+}
+
+u32 MessageWindowLetters()
+{
+    const u8 *chars = static_cast<const u8 *>(Bg_GetCharPtr(0));
+    return chars == nullptr ? 0 : CountWindowLetters(chars + kMessageWindowTile * 32, kMessageWindowWidth, 0);
+}
+
+void PressOnce(const std::vector<SimButton> &buttons)
+{
+    HoldFor(buttons, 1);
+}
+
+void HoldFor(const std::vector<SimButton> &buttons, int frames)
+{
+    HoldButtons(buttons);
+    sScript.releaseAt = sScript.frame + frames;
+}
+
+void CompareScreenWithGolden(const std::string &testSource, const std::string &name)
+{
+    int result = CompareEachCompositorWithGolden(SIM_RunHostFrame, GoldenPath(testSource, name));
+    std::printf("golden %s: %d\n", name.c_str(), result);
+}
+
+} // namespace test

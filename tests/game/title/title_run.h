@@ -1,0 +1,52 @@
+#pragma once
+// Runs the real game's main in a forked child from the title data tree and
+// drives it with a script: stages that each wait until the game shows a
+// given state for a few frames in a row and then act (press keys, compare
+// the screen with a golden, report). Everything the child reports goes to
+// its output, which the tests read.
+#include "game/system/memory/process.h"
+#include "sim/sim_input.h"
+#include "support/fork_run.h"
+#include "support/title_data_tree.h"
+#include "zul/types.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace test {
+
+struct TitleStage {
+    std::string name;
+    std::function<bool()> ready;
+    std::function<void()> act;
+    int settle = 4; // frames ready must hold in a row
+};
+
+struct TitleRunOptions {
+    bool window = false;         // the real window (goldens) or interrupts only
+    bool setLoadFlags = false;   // the flags below replace the load's
+    u32 loadFlags = 0;
+    std::string argvProbe;       // set: a reset re-executes into the probe
+    int maxFrames = 3000;
+    std::function<void()> everyFrame; // before the stage's check
+    std::function<void()> beforeStart; // once the tree is written, before the child starts
+};
+
+// The child ends 0 once every stage has acted, 3 when a stage never came.
+ChildResult RunTitleScript(const TitleRunOptions &options, const std::vector<TitleStage> &stages);
+
+// Writes "save.bin" holding a saved game at that location (in a child of
+// its own).
+void WriteSavedGame(s32 mapId, s32 warpId, s32 x, s32 z, s32 direction);
+
+// Predicates and actions for the stages.
+bool IsShowing(const ProcessTemplate &processTemplate);
+// Letters of the save screens' message window (first row).
+u32 MessageWindowLetters();
+void PressOnce(const std::vector<SimButton> &buttons);
+void HoldFor(const std::vector<SimButton> &buttons, int frames);
+// Prints "golden NAME: RESULT".
+void CompareScreenWithGolden(const std::string &testSource, const std::string &name);
+
+} // namespace test

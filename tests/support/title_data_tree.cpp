@@ -1,0 +1,149 @@
+#include "support/title_data_tree.h"
+
+#include "g2d_resource/resource_file.h"
+#include "game/system/files/archive.h"
+#include "game/system/menu/choice_menu.h"
+#include "game/system/window/window_frame.h"
+#include "support/archive_builder.h"
+#include "support/char_layout.h"
+#include "support/display_scene.h"
+#include "support/font_file_builder.h"
+#include "support/g2d_file_builder.h"
+#include "support/menu_screen.h"
+#include "support/message_bank_builder.h"
+
+namespace test {
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+constexpr u32 kOpeningUpperArchive = 128;
+constexpr u32 kOpeningLowerArchive = 56;
+constexpr u32 kTitleArchive = 48;
+constexpr u32 kNoticeBank = 406;
+constexpr u32 kEraseBank = 4;
+constexpr u32 kMainMenuBank = 408;
+constexpr u32 kNoticeEntries = 6;
+
+void WriteFonts()
+{
+    Bytes font = MenuFontFile();
+    Bytes palette = PaletteFile({ 0, Rgb15(4, 4, 6), Rgb15(17, 17, 19), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        Rgb15(30, 30, 28) });
+    WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS),
+        BuildArchive({ font, font, font, font, Bytes(4), CharacterFile(3, 16, Bytes(1536)), palette, palette }));
+}
+
+void WriteFrames()
+{
+    std::vector<Bytes> frames(50, Bytes(4));
+    Bytes frame = FrameSheetPixels(3, 3);
+    frames[0] = CharacterFile(9, 1, frame);
+    Bytes box = frame;
+    box.insert(box.end(), frame.begin(), frame.end());
+    frames[WindowFrame_GetMessageBoxTilesMember(0)] = CharacterFile(18, 1, box);
+    frames[23] = CharacterFile(2, 16, Bytes(32 * 32, 0x11));
+    frames[WindowFrame_GetStandardPaletteMember()] = PaletteFile({ 0, Rgb15(20, 6, 4), Rgb15(30, 30, 28) });
+    frames[WindowFrame_GetMessageBoxPaletteMember(0)] = PaletteFile({ 0, Rgb15(4, 10, 24), Rgb15(28, 28, 30) });
+    WriteDataFile(Archive_GetPath(ARCHIVE_ID_WINDOW_FRAMES), BuildArchive(frames));
+}
+
+std::vector<Codes> Texts(const std::vector<std::string> &texts)
+{
+    std::vector<Codes> codes;
+    for (const std::string &text : texts) {
+        codes.push_back(GameText(text));
+    }
+    return codes;
+}
+
+void WriteMessages()
+{
+    std::vector<std::string> notice;
+    for (u32 entry = 0; entry < kNoticeEntries; entry++) {
+        notice.push_back(NoticeText(entry));
+    }
+    std::vector<Codes> yesNo(YES_NO_MESSAGE_NO + 1, GameText(""));
+    yesNo[YES_NO_MESSAGE_YES] = GameText("Yes");
+    yesNo[YES_NO_MESSAGE_NO] = GameText("No");
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+        {
+            { kNoticeBank, BuildMessageBank(Texts(notice), 0x1D3B) },
+            { kEraseBank, BuildMessageBank(Texts({ kEraseTexts[0], kEraseTexts[1], kEraseTexts[2] }), 0x6A21) },
+            { kMainMenuBank, BuildMessageBank(Texts({ kMainMenuTexts[0], kMainMenuTexts[1] }), 0x3C55) },
+            { YES_NO_MESSAGE_BANK, BuildMessageBank(yesNo, 0x4C07) },
+        });
+}
+
+void WritePictureArchive(u32 archiveId, const std::vector<u32> &seeds)
+{
+    std::vector<Bytes> members;
+    for (u32 seed : seeds) {
+        for (Bytes &member : TitlePictureMembers(seed)) {
+            members.push_back(std::move(member));
+        }
+    }
+    WriteDataFile(Archive_GetPath(archiveId), BuildArchive(members));
+}
+
+} // namespace
+
+const char *const kEraseTexts[3] = { "EraseAll", "ReallyEraseAll", "Erasing" };
+const char *const kMainMenuTexts[2] = { "Continue", "NewGame" };
+
+std::string NoticeText(u32 entry)
+{
+    return "Problem" + std::string(entry + 1, 'z');
+}
+
+std::vector<std::vector<u8>> TitlePictureMembers(u32 seed)
+{
+    // Four tiles: three solid colours and one of diagonal lines.
+    Bytes tiles(4 * 32);
+    for (u32 tile = 0; tile < 4; tile++) {
+        for (u32 y = 0; y < 8; y++) {
+            for (u32 x = 0; x < 8; x++) {
+                u8 color = tile < 3 ? static_cast<u8>(tile + 1) : ((x + y) % 4 < 2 ? 4 : 5);
+                SetCharPixel4(tiles.data(), 4, tile * 8 + x, y, color);
+            }
+        }
+    }
+    ScreenDesc screen;
+    for (u32 y = 0; y < 32; y++) {
+        for (u32 x = 0; x < 32; x++) {
+            screen.entries.push_back(static_cast<u16>(((x + y * (seed % 3 + 1)) / 4 + seed) % 4));
+        }
+    }
+    std::vector<u16> colors(16, 0);
+    for (u32 i = 1; i < 6; i++) {
+        colors[i] = Rgb15((seed * 7 + i * 5) % 32, (seed * 3 + i * 9) % 32, (seed * 11 + i * 4) % 32);
+    }
+    return { CharacterFile(4, 1, tiles), G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen)), PaletteFile(colors) };
+}
+
+void WriteTitleDataTree()
+{
+    WriteFonts();
+    WriteFrames();
+    WriteMessages();
+    WritePictureArchive(kOpeningUpperArchive, { 1 });
+    WritePictureArchive(kOpeningLowerArchive, { 2 });
+    WritePictureArchive(kTitleArchive, { 5, 9 });
+}
+
+u32 CountWindowLetters(const u8 *windowPixels, u32 widthTiles, u32 y)
+{
+    constexpr u8 kBackground = 15;
+    u32 n = 0;
+    while ((n + 1) * kMenuLetterWidth <= widthTiles * 8) {
+        u8 pixel = CharPixel4(windowPixels, widthTiles, n * kMenuLetterWidth + 3, y + 8);
+        if (pixel == kBackground || pixel == 0) {
+            break;
+        }
+        n++;
+    }
+    return n;
+}
+
+} // namespace test

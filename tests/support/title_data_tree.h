@@ -1,0 +1,32 @@
+#pragma once
+// The data tree that the opening, title, save screens and main menu read,
+// built from the fixture builders: fonts, window frames, the message banks
+// of the notice (406), the erase screen (4), the yes/no question (361) and
+// the main menu (408), and the picture archives of the opening (128 upper,
+// 56 lower) and the title (48). Texts are plain letters; their lengths tell
+// the entries apart when a test counts the letters of a window.
+#include "zul/types.h"
+
+#include <string>
+#include <vector>
+
+namespace test {
+
+// "Problem" followed by entry + 1 letters "z".
+std::string NoticeText(u32 entry);
+extern const char *const kEraseTexts[3];
+extern const char *const kMainMenuTexts[2];
+
+// The three members {characters, screen, palette} of a full-screen picture
+// of stripes whose colours come from the seed.
+std::vector<std::vector<u8>> TitlePictureMembers(u32 seed);
+
+// Writes the whole tree into the working directory. Every code of the
+// fonts prints a 7-pixel letter block, so that tests can count letters.
+void WriteTitleDataTree();
+
+// Letters printed from the window's left edge on the text row whose top is
+// y: consecutive 7-pixel cells with a letter pixel at their middle.
+u32 CountWindowLetters(const u8 *windowPixels, u32 widthTiles, u32 y);
+
+} // namespace test
