@@ -1,5 +1,8 @@
 #include "support/title_data_tree.h"
 
+#include "game/sound/sound.h"
+#include "support/sound_archive_builder.h"
+
 #include "g2d_resource/resource_file.h"
 #include "game/system/files/archive.h"
 #include "game/system/menu/choice_menu.h"
@@ -130,6 +133,8 @@ void WriteTitleDataTree()
     WritePictureArchive(kOpeningUpperArchive, { 1 });
     WritePictureArchive(kOpeningLowerArchive, { 2 });
     WritePictureArchive(kTitleArchive, { 5, 9 });
+    // Start-up opens the sound archive; an empty one plays nothing.
+    WriteDataFile(SOUND_ARCHIVE_PATH, BuildSoundArchive({}));
 }
 
 u32 CountWindowLetters(const u8 *windowPixels, u32 widthTiles, u32 y)
