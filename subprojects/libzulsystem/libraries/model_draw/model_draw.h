@@ -8,7 +8,7 @@
 // through the geometry command buffer. Rules above 2 and modes above 3
 // have no functions (the getters return null). Main thread only.
 //
-// Sources: joint_scaling.cpp, texture_matrix.cpp.
+// Sources: joint_scaling.cpp, texture_matrix.cpp, joint_anim.cpp.
 #include "model_file/anim_file.h"
 #include "zul/types.h"
 
@@ -42,3 +42,25 @@ struct JointScaleCache {
 
 void JointScale_ResetCache();
 const JointScaleCache *JointScale_GetCache();
+
+// The state of one draw, as far as joint evaluation reads it: the command
+// being executed (a node description, whose node byte names the node), the
+// model's node dictionary and the joint-scale function of its rule.
+struct RenderState {
+    const u8 *current;
+    ResourceDict *nodeInfo;
+    JointScaleFunc jointScaleFunc;
+};
+
+// Null between draws.
+RenderState *RenderState_GetActive();
+void RenderState_SetActive(RenderState *state);
+
+// Joint animations: evaluation at the object's frame, clamped to 0 ..
+// frames x 4096 - 1. Parts taken from the model read the active render
+// state's node; without one they count as absent.
+void AnimJoint_Init(AnimObject *object, const AnimHeader *animation, Model *model);
+void AnimJoint_Evaluate(void *result, AnimObject *object, u32 track);
+// A rotation index decoded from the animation's tables (the packed form's
+// third row by the cross product); returns whether it was packed.
+bool AnimJoint_DecodeRotation(const AnimHeader *animation, u16 index, FixedMtx33 *out);

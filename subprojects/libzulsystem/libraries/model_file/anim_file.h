@@ -109,6 +109,10 @@ void AnimObject_Free(Allocator *allocator, AnimObject *object);
 // object must have AnimObject_GetSize bytes. The animation must come from a
 // checked file.
 void AnimObject_Init(AnimObject *object, const AnimHeader *animation, Model *model, TextureBlock *textureBlock);
+// The joint kind's initialiser lives with the drawing code, which installs
+// it here; until then AnimObject_Init leaves joint objects unevaluated.
+using AnimJointInitFunc = void (*)(AnimObject *object, const AnimHeader *animation, Model *model);
+void AnimObject_SetJointInit(AnimJointInitFunc init);
 void AnimObject_EnableMapData(AnimObject *object, u32 i);
 void AnimObject_DisableMapData(AnimObject *object, u32 i);
 // True when the object drives index x.
