@@ -197,13 +197,80 @@ bool CheckShapes(const FileView &f, u64 model, const Model &m)
     return true;
 }
 
+constexpr u32 kMatrixSlots = 32;
+
+// Walks the stream to its end command: every command inside the file and
+// every node, material, shape and slot it names inside the model.
+bool CheckRenderStream(const FileView &f, u64 p, const Model &m)
+{
+    for (;;) {
+        if (!f.Holds(p, 3) && !(f.Holds(p, 1) && f.Read<u8>(p) <= 1)) {
+            return false;
+        }
+        const u8 *command = f.base + p;
+        s32 size = RenderStream_GetCommandSize(command);
+        if (size < 0 || !f.Holds(p, static_cast<u64>(size))) {
+            return false;
+        }
+        u8 op = command[0];
+        auto slot = [&](u32 at) { return command[at] < kMatrixSlots; };
+        bool ok = true;
+        switch (op & 0x1F) {
+        case 0x01:
+            return true;
+        case 0x02:
+            ok = command[1] < m.nodeCount;
+            break;
+        case 0x03:
+            ok = slot(1);
+            break;
+        case 0x04:
+        case 0x0C:
+        case 0x0D:
+            ok = command[1] < m.materialCount;
+            break;
+        case 0x05:
+            ok = command[1] < m.shapeCount;
+            break;
+        case 0x06:
+        case 0x07:
+        case 0x08: {
+            u32 first = (op & 0x1F) == 0x06 ? 4 : 2;
+            ok = command[1] < m.nodeCount && ((op & 0x1F) != 0x06 || command[2] < m.nodeCount);
+            for (u32 at = first; at < static_cast<u32>(size); ++at) {
+                ok = ok && slot(at);
+            }
+            break;
+        }
+        case 0x09:
+            ok = slot(1) && (command[2] == 0 || m.envelopeOffset != 0);
+            for (u32 e = 0; e < command[2]; ++e) {
+                ok = ok && slot(3 + 3 * e) && command[4 + 3 * e] < m.nodeCount;
+            }
+            break;
+        case 0x0A: {
+            u32 offset = f.Read<u32>(p + 1);
+            u32 listSize = f.Read<u32>(p + 5);
+            ok = listSize % 4 == 0 && f.Holds(p + offset, listSize);
+            break;
+        }
+        default:
+            break;
+        }
+        if (!ok) {
+            return false;
+        }
+        p += static_cast<u32>(size);
+    }
+}
+
 bool CheckModel(const FileView &f, u64 model)
 {
     if (!f.Holds(model, sizeof(Model), 4)) {
         return false;
     }
     auto m = f.Read<Model>(model);
-    if (!f.Holds(model + m.renderCommandOffset, 1)) {
+    if (!CheckRenderStream(f, model + m.renderCommandOffset, m)) {
         return false;
     }
     if (m.envelopeOffset != 0 && !f.Holds(model + m.envelopeOffset, static_cast<u64>(ENVELOPE_RECORD_SIZE) * m.nodeCount, 4)) {
