@@ -2,9 +2,8 @@
 // 3D animation files and animation objects: joint ("BCA0"), material
 // colour ("BMA0"), texture pattern ("BTP0"), texture coordinate transform
 // ("BTA0") and visibility ("BVA0") animations, read in place like the model
-// files (ModelFile_Check measures every material-colour, pattern,
-// coordinate-transform and visibility track, key list and bit array
-// against the file's length). An animation object binds one animation to
+// files (ModelFile_Check measures every track, key list, bit array and
+// rotation index against the file's length). An animation object binds one animation to
 // one model: current frame, blend ratio and a map from the model's
 // materials or nodes to the animation's tracks. Evaluation reads the
 // integer frame, clamped to the animation's frames. The default blends
