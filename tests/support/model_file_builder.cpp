@@ -494,6 +494,94 @@ AnimFileImage BuildPatternAnimFile(u16 frames, const std::vector<std::string> &t
     return image;
 }
 
+AnimFileImage BuildJointAnimFile(u16 frames, u32 flags, const std::vector<JointTrackSpec> &tracks,
+    const std::vector<std::array<s16, 3>> &pivots, const std::vector<std::array<s16, 5>> &packed)
+{
+    AnimFileImage image;
+    Writer w;
+    u32 a = BeginAnimFile(w, "BCA0", "JNT0", &image);
+    AnimHeaderWords(w, 'J', "AC", frames);
+    w.U16(static_cast<u32>(tracks.size()));
+    w.U32(flags);
+    w.U32(0);
+    w.U32(0);
+    u32 tagTable = w.Size();
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        w.U16(0);
+    }
+    w.Align(4);
+    w.Patch32(a + 12, w.Size() - a);
+    for (const auto &entry : pivots) {
+        for (s16 v : entry) {
+            w.U16(static_cast<u16>(v));
+        }
+    }
+    w.Align(4);
+    w.Patch32(a + 16, w.Size() - a);
+    for (const auto &entry : packed) {
+        for (s16 v : entry) {
+            w.U16(static_cast<u16>(v));
+        }
+    }
+    // Values go after all tags; parts are patched with their offsets.
+    struct Pending {
+        u32 at;
+        const JointPartSpec *part;
+        bool rotation;
+    };
+    std::vector<Pending> pending;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        const JointTrackSpec &t = tracks[i];
+        w.Align(4);
+        w.Patch16(tagTable + 2 * static_cast<u32>(i), w.Size() - a);
+        u32 tag = t.tag & ~(0x38u | 0x100u | 0x3800u);
+        u32 tagAt = w.Size();
+        w.U32(0);
+        auto part = [&](const JointPartSpec &p, u32 constantBit, bool pair, bool rotation) {
+            if (p.constant) {
+                tag |= constantBit;
+                w.U32(static_cast<u32>(p.value));
+                if (pair) {
+                    w.U32(static_cast<u32>(p.inverse));
+                }
+                return;
+            }
+            pending.push_back({ w.Size(), &p, rotation });
+            w.U32(p.last << 16 | (p.narrow ? 1u << 29 : 0) | p.sampling << 30);
+            w.U32(0);
+        };
+        if ((t.tag & 1) == 0) {
+            if ((t.tag & 6) == 0) {
+                for (u32 axis = 0; axis < 3; ++axis) {
+                    part(t.translation[axis], 1u << (3 + axis), false, false);
+                }
+            }
+            if ((t.tag & 0xC0) == 0) {
+                part(t.rotation, 0x100, false, true);
+            }
+            if ((t.tag & 0x600) == 0) {
+                for (u32 axis = 0; axis < 3; ++axis) {
+                    part(t.scale[axis], 1u << (11 + axis), true, false);
+                }
+            }
+        }
+        w.Patch32(tagAt, tag);
+    }
+    for (const Pending &p : pending) {
+        w.Align(4);
+        w.Patch32(p.at + 4, w.Size() - a);
+        for (s32 v : p.part->values) {
+            if (p.rotation || p.part->narrow) {
+                w.U16(static_cast<u32>(v));
+            } else {
+                w.U32(static_cast<u32>(v));
+            }
+        }
+    }
+    EndAnimFile(w, &image);
+    return image;
+}
+
 AnimFileImage BuildVisibilityAnimFile(const std::vector<std::vector<bool>> &visible)
 {
     AnimFileImage image;

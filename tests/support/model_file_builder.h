@@ -163,6 +163,30 @@ AnimFileImage BuildMaterialColourAnimFile(u16 frames, const std::vector<Material
 AnimFileImage BuildSrtAnimFile(u16 frames, const std::vector<SrtAnimSpec> &materials);
 AnimFileImage BuildPatternAnimFile(u16 frames, const std::vector<std::string> &textures,
     const std::vector<std::string> &palettes, const std::vector<PatternAnimSpec> &materials);
+// A joint track part: a constant, or sampled values (scale parts hold
+// pairs of scale and inverse scale, rotations hold u16 rotation indices).
+struct JointPartSpec {
+    bool constant = true;
+    s32 value = 0;
+    s32 inverse = 4096;  // scale constants
+    u32 sampling = 0;
+    u32 last = 0;
+    bool narrow = false;  // 16-bit translation and scale values
+    std::vector<s32> values;
+};
+
+// tag: bits 0-2, 6-7, 9-10 and 24-31 as given; the constant bits are set
+// from the parts, which are written where the tag asks for them.
+struct JointTrackSpec {
+    u32 tag = 0;
+    JointPartSpec translation[3];
+    JointPartSpec rotation;
+    JointPartSpec scale[3] = { { true, 4096 }, { true, 4096 }, { true, 4096 } };
+};
+
+AnimFileImage BuildJointAnimFile(u16 frames, u32 flags, const std::vector<JointTrackSpec> &tracks,
+    const std::vector<std::array<s16, 3>> &pivots, const std::vector<std::array<s16, 5>> &packed);
+
 // visible[f][n]: node n at frame f.
 AnimFileImage BuildVisibilityAnimFile(const std::vector<std::vector<bool>> &visible);
 

@@ -8,8 +8,11 @@
 // through the geometry command buffer. Rules above 2 and modes above 3
 // have no functions (the getters return null). Main thread only.
 //
-// Sources: joint_scaling.cpp, texture_matrix.cpp.
+// Sources: joint_scaling.cpp, texture_matrix.cpp, joint_anim.cpp,
+// render_object.cpp.
 #include "model_file/anim_file.h"
+
+struct Allocator;
 #include "zul/types.h"
 
 // Node and material indices of a drawable model stay below this.
@@ -42,3 +45,89 @@ struct JointScaleCache {
 
 void JointScale_ResetCache();
 const JointScaleCache *JointScale_GetCache();
+
+// The state of one draw, as far as joint evaluation reads it: the command
+// being executed (a node description, whose node byte names the node), the
+// model's node dictionary and the joint-scale function of its rule.
+struct RenderState {
+    const u8 *current;
+    ResourceDict *nodeInfo;
+    JointScaleFunc jointScaleFunc;
+};
+
+// A model with its animations, callbacks and recordings, as a draw walks
+// it. Render-object flags:
+inline constexpr u32 RENDER_OBJECT_RECORD = 1 << 0;
+inline constexpr u32 RENDER_OBJECT_NO_GEOMETRY = 1 << 1;
+inline constexpr u32 RENDER_OBJECT_SKIP_DRAWING = 1 << 2;
+inline constexpr u32 RENDER_OBJECT_SKIP_MATRICES = 1 << 3;
+inline constexpr u32 RENDER_OBJECT_HINTS_STALE = 1 << 4;
+
+// Callback timings: points A, B and C of a command's handler.
+inline constexpr u8 RENDER_CALLBACK_A = 1;
+inline constexpr u8 RENDER_CALLBACK_B = 2;
+inline constexpr u8 RENDER_CALLBACK_C = 3;
+
+using RenderCallback = void (*)(RenderState *state);
+using MaterialBlendFunc = int (*)(MaterialAnimResult *result, AnimObject *list, u32 material);
+using JointBlendFunc = int (*)(JointAnimResult *result, AnimObject *list, u32 node);
+using VisibilityBlendFunc = int (*)(u32 *result, AnimObject *list, u32 node);
+
+struct RenderObject {
+    u32 flags;
+    Model *model;
+    AnimObject *materialAnims;
+    MaterialBlendFunc materialBlend;
+    AnimObject *jointAnims;
+    JointBlendFunc jointBlend;
+    AnimObject *visibilityAnims;
+    VisibilityBlendFunc visibilityBlend;
+    RenderCallback callback;
+    u8 callbackCommand;  // 0-31; others are ignored when a draw starts
+    u8 callbackTiming;
+    RenderCallback initCallback;
+    void *userData;
+    const u8 *commandStream;  // null: the model's own
+    JointAnimResult *jointRecord;
+    MaterialAnimResult *materialRecord;
+    u64 materialAnimHint;
+    u64 jointAnimHint;
+    u64 visibilityAnimHint;
+};
+
+// Zeroes the record, installs the default blends and sets the model.
+void RenderObject_Init(RenderObject *object, Model *model);
+// By the animation's category ('J', 'M', 'V'; others: nothing): the
+// entries of the object and of its chain join the list's hint set, then the
+// object (with its chain) is inserted by priority, smaller first.
+void RenderObject_AddAnimObject(RenderObject *object, AnimObject *anim);
+// Unlinks it from the list that holds it and marks the hints stale.
+void RenderObject_RemoveAnimObject(RenderObject *object, AnimObject *anim);
+// Rebuilds stale hint sets from the lists (the first step of a draw).
+void RenderObject_UpdateHints(RenderObject *object);
+void RenderObject_SetFlag(RenderObject *object, u32 bits);
+void RenderObject_ClearFlag(RenderObject *object, u32 bits);
+int RenderObject_TestFlags(const RenderObject *object, u32 bits);
+void RenderObject_SetCallback(RenderObject *object, RenderCallback callback, void *unused, u8 command, u8 timing);
+void RenderObject_ResetCallback(RenderObject *object);
+void RenderObject_SetInitCallback(RenderObject *object, RenderCallback callback);
+// Memory only; nothing is initialised.
+RenderObject *RenderObject_Alloc(Allocator *allocator);
+void RenderObject_Free(Allocator *allocator, RenderObject *object);
+JointAnimResult *RenderObject_AllocJointRecord(Allocator *allocator, Model *model);
+void RenderObject_FreeJointRecord(Allocator *allocator, JointAnimResult *record);
+MaterialAnimResult *RenderObject_AllocMaterialRecord(Allocator *allocator, Model *model);
+void RenderObject_FreeMaterialRecord(Allocator *allocator, MaterialAnimResult *record);
+
+// Null between draws.
+RenderState *RenderState_GetActive();
+void RenderState_SetActive(RenderState *state);
+
+// Joint animations: evaluation at the object's frame, clamped to 0 ..
+// frames x 4096 - 1. Parts taken from the model read the active render
+// state's node; without one they count as absent.
+void AnimJoint_Init(AnimObject *object, const AnimHeader *animation, Model *model);
+void AnimJoint_Evaluate(void *result, AnimObject *object, u32 track);
+// A rotation index decoded from the animation's tables (the packed form's
+// third row by the cross product); returns whether it was packed.
+bool AnimJoint_DecodeRotation(const AnimHeader *animation, u16 index, FixedMtx33 *out);

@@ -116,7 +116,14 @@ u32 MapCountFor(const AnimHeader *animation, Model *model)
     return animation->category == 'M' ? model->materialCount : 0;
 }
 
+AnimJointInitFunc sJointInit;
+
 } // namespace
+
+void AnimObject_SetJointInit(AnimJointInitFunc init)
+{
+    sJointInit = init;
+}
 
 void *AnimFile_FindBlock(void *file, u32 magic, u32 blockKind)
 {
@@ -239,7 +246,10 @@ void AnimObject_Init(AnimObject *object, const AnimHeader *animation, Model *mod
         }
         return;
     } else {
-        return;  // the joint kind is evaluated by the joint animation code
+        if (AnimHeader_IsKind(animation, 'J', "AC") && sJointInit != nullptr) {
+            sJointInit(object, animation, model);
+        }
+        return;
     }
     MapMaterials(object, model);
 }

@@ -2,9 +2,8 @@
 // 3D animation files and animation objects: joint ("BCA0"), material
 // colour ("BMA0"), texture pattern ("BTP0"), texture coordinate transform
 // ("BTA0") and visibility ("BVA0") animations, read in place like the model
-// files (ModelFile_Check measures every material-colour, pattern,
-// coordinate-transform and visibility track, key list and bit array
-// against the file's length). An animation object binds one animation to
+// files (ModelFile_Check measures every track, key list, bit array and
+// rotation index against the file's length). An animation object binds one animation to
 // one model: current frame, blend ratio and a map from the model's
 // materials or nodes to the animation's tracks. Evaluation reads the
 // integer frame, clamped to the animation's frames. The default blends
@@ -109,6 +108,10 @@ void AnimObject_Free(Allocator *allocator, AnimObject *object);
 // object must have AnimObject_GetSize bytes. The animation must come from a
 // checked file.
 void AnimObject_Init(AnimObject *object, const AnimHeader *animation, Model *model, TextureBlock *textureBlock);
+// The joint kind's initialiser lives with the drawing code, which installs
+// it here; until then AnimObject_Init leaves joint objects unevaluated.
+using AnimJointInitFunc = void (*)(AnimObject *object, const AnimHeader *animation, Model *model);
+void AnimObject_SetJointInit(AnimJointInitFunc init);
 void AnimObject_EnableMapData(AnimObject *object, u32 i);
 void AnimObject_DisableMapData(AnimObject *object, u32 i);
 // True when the object drives index x.

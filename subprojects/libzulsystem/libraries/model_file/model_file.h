@@ -9,7 +9,9 @@
 // ModelFile_Setup runs itself) measures every block, dictionary, record,
 // display list and texel or palette range against the file's length and
 // refuses the whole file when anything lies outside it or a list names a
-// material that does not exist. Everything else here trusts a checked file
+// material that does not exist, or its render-command stream does not end
+// within the file with every command naming nodes, materials, shapes and
+// matrix-stack slots the model has. Everything else here trusts a checked file
 // and its records; lookups return null (or -1) for a null argument, an
 // index out of range or an absent name. Records are 4-byte aligned (the
 // check refuses a file that is not). All fields are little-endian.
@@ -17,7 +19,7 @@
 // Sources: model_file.cpp (header, blocks, models), model_file_check.cpp
 // (model, texture and animation files), resource_dict.cpp,
 // texture_block.cpp, model_bind.cpp (binding, set-up and release),
-// model_material.cpp. Animation files: anim_file.h.
+// model_material.cpp, render_stream.cpp. Animation files: anim_file.h.
 #include "tex_vram/tex_vram.h"
 #include "zul/types.h"
 
@@ -214,6 +216,18 @@ static_assert(sizeof(Material) == 44 && offsetof(Material, paletteBase) == 28);
 static_assert(sizeof(Shape) == 16);
 static_assert(sizeof(TextureBlock) == 60 && offsetof(TextureBlock, tex4x4Key) == 24
     && offsetof(TextureBlock, plttKey) == 44 && offsetof(TextureBlock, plttOffset) == 56);
+
+// Render-command streams: an opcode byte (low 5 bits the command, high 3
+// option bits) and its bytes. The size of the command, opcode included, or
+// -1 for an opcode without one.
+s32 RenderStream_GetCommandSize(const u8 *command);
+// The first command of that number before the end command, or null.
+const u8 *RenderStream_FindCommand(const u8 *stream, u32 number);
+// The node-description command of the node (its parent byte stored), or null.
+const u8 *RenderStream_FindNodeDesc(u8 *parent, const u8 *stream, u32 node);
+// The nodes whose description names this node as parent (the root names
+// itself and is not its own child), in stream order; returns their count.
+u32 RenderStream_GetChildNodes(u8 *children, const u8 *stream, u32 node);
 
 // 1 when the file of that length is sound (see above), else 0.
 int ModelFile_Check(const void *file, u32 length);

@@ -197,13 +197,80 @@ bool CheckShapes(const FileView &f, u64 model, const Model &m)
     return true;
 }
 
+constexpr u32 kMatrixSlots = 32;
+
+// Walks the stream to its end command: every command inside the file and
+// every node, material, shape and slot it names inside the model.
+bool CheckRenderStream(const FileView &f, u64 p, const Model &m)
+{
+    for (;;) {
+        if (!f.Holds(p, 3) && !(f.Holds(p, 1) && f.Read<u8>(p) <= 1)) {
+            return false;
+        }
+        const u8 *command = f.base + p;
+        s32 size = RenderStream_GetCommandSize(command);
+        if (size < 0 || !f.Holds(p, static_cast<u64>(size))) {
+            return false;
+        }
+        u8 op = command[0];
+        auto slot = [&](u32 at) { return command[at] < kMatrixSlots; };
+        bool ok = true;
+        switch (op & 0x1F) {
+        case 0x01:
+            return true;
+        case 0x02:
+            ok = command[1] < m.nodeCount;
+            break;
+        case 0x03:
+            ok = slot(1);
+            break;
+        case 0x04:
+        case 0x0C:
+        case 0x0D:
+            ok = command[1] < m.materialCount;
+            break;
+        case 0x05:
+            ok = command[1] < m.shapeCount;
+            break;
+        case 0x06:
+        case 0x07:
+        case 0x08: {
+            u32 first = (op & 0x1F) == 0x06 ? 4 : 2;
+            ok = command[1] < m.nodeCount && ((op & 0x1F) != 0x06 || command[2] < m.nodeCount);
+            for (u32 at = first; at < static_cast<u32>(size); ++at) {
+                ok = ok && slot(at);
+            }
+            break;
+        }
+        case 0x09:
+            ok = slot(1) && (command[2] == 0 || m.envelopeOffset != 0);
+            for (u32 e = 0; e < command[2]; ++e) {
+                ok = ok && slot(3 + 3 * e) && command[4 + 3 * e] < m.nodeCount;
+            }
+            break;
+        case 0x0A: {
+            u32 offset = f.Read<u32>(p + 1);
+            u32 listSize = f.Read<u32>(p + 5);
+            ok = listSize % 4 == 0 && f.Holds(p + offset, listSize);
+            break;
+        }
+        default:
+            break;
+        }
+        if (!ok) {
+            return false;
+        }
+        p += static_cast<u32>(size);
+    }
+}
+
 bool CheckModel(const FileView &f, u64 model)
 {
     if (!f.Holds(model, sizeof(Model), 4)) {
         return false;
     }
     auto m = f.Read<Model>(model);
-    if (!f.Holds(model + m.renderCommandOffset, 1)) {
+    if (!CheckRenderStream(f, model + m.renderCommandOffset, m)) {
         return false;
     }
     if (m.envelopeOffset != 0 && !f.Holds(model + m.envelopeOffset, static_cast<u64>(ENVELOPE_RECORD_SIZE) * m.nodeCount, 4)) {
@@ -317,6 +384,105 @@ bool CheckPatternAnim(const FileView &f, u64 a)
     return true;
 }
 
+// The highest value index a joint track reads, with or without
+// interpolation (which also reads the value after a sample, and value 0
+// from the last frame).
+u32 JointHighestIndex(u32 frames, u32 last, u32 step)
+{
+    u32 highest = anim::HighestIndex(frames, last, step);
+    for (u32 f = 0; f + 1 < frames; ++f) {
+        u32 next = step == 1 ? f + 1
+            : step == 2    ? (f < last ? f / 2 + 1 : last / 2 + 1)
+                           : (f < last ? f / 4 + 1 : f / 4 + (f & 3) + 1);
+        highest = next > highest ? next : highest;
+    }
+    u32 f = frames - 1;
+    u32 lastIndex = step == 1 ? f : step == 2 ? f / 2 + (f & 1) : f / 4 + (f & 3);
+    return lastIndex > highest ? lastIndex : highest;
+}
+
+bool CheckRotationIndex(const FileView &f, u64 a, u32 index)
+{
+    if ((index & 0x8000) != 0) {
+        u64 entry = a + f.Read<u32>(a + 12) + 6ull * (index & 0x7FFF);
+        return f.Holds(entry, 6) && (f.Read<u16>(entry) & 0xF) <= 8;
+    }
+    return f.Holds(a + f.Read<u32>(a + 16) + 10ull * index, 10);
+}
+
+// A track of two words at p: values of width elements of valueSize bytes.
+bool CheckJointTrack(const FileView &f, u64 a, u64 p, u32 frames, u32 width, bool rotation)
+{
+    if (!f.Holds(p, 8)) {
+        return false;
+    }
+    u32 info = f.Read<u32>(p);
+    u64 values = a + f.Read<u32>(p + 4);
+    u32 size = rotation ? 2 : (info & (1u << 29)) != 0 ? 2 : 4;
+    u32 count = JointHighestIndex(frames, (info >> 16) & 0x1FFF, anim::SamplingStep(info >> 30)) + 1;
+    if (!f.Holds(values, static_cast<u64>(count) * width * size)) {
+        return false;
+    }
+    for (u32 i = 0; rotation && i < count; ++i) {
+        if (!CheckRotationIndex(f, a, f.Read<u16>(values + 2 * i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CheckJointAnim(const FileView &f, u64 a, u32 frames)
+{
+    if (!f.Holds(a, 20)) {
+        return false;
+    }
+    u32 tracks = f.Read<u16>(a + 6);
+    if (!f.Holds(a + 20, 2ull * tracks)) {
+        return false;
+    }
+    for (u32 t = 0; t < tracks; ++t) {
+        u64 p = a + f.Read<u16>(a + 20 + 2 * t);
+        if (!f.Holds(p, 4)) {
+            return false;
+        }
+        u32 tag = f.Read<u32>(p);
+        p += 4;
+        if ((tag >> 24) >= tracks) {
+            return false;
+        }
+        if ((tag & 1) != 0) {
+            continue;
+        }
+        if ((tag & 6) == 0) {
+            for (u32 axis = 0; axis < 3; ++axis) {
+                bool constant = (tag & (1u << (3 + axis))) != 0;
+                if (constant ? !f.Holds(p, 4) : !CheckJointTrack(f, a, p, frames, 1, false)) {
+                    return false;
+                }
+                p += constant ? 4 : 8;
+            }
+        }
+        if ((tag & 0xC0) == 0) {
+            bool constant = (tag & 0x100) != 0;
+            if (constant ? !f.Holds(p, 4) || !CheckRotationIndex(f, a, f.Read<u16>(p))
+                         : !CheckJointTrack(f, a, p, frames, 1, true)) {
+                return false;
+            }
+            p += constant ? 4 : 8;
+        }
+        if ((tag & 0x600) == 0) {
+            for (u32 axis = 0; axis < 3; ++axis) {
+                bool constant = (tag & (1u << (11 + axis))) != 0;
+                if (constant ? !f.Holds(p, 8) : !CheckJointTrack(f, a, p, frames, 2, false)) {
+                    return false;
+                }
+                p += 8;
+            }
+        }
+    }
+    return true;
+}
+
 bool CheckAnimation(const FileView &f, u64 a)
 {
     if (!f.Holds(a, sizeof(AnimHeader), 4)) {
@@ -326,12 +492,11 @@ bool CheckAnimation(const FileView &f, u64 a)
     auto is = [&](char category, const char *kind) {
         return header.category == static_cast<u8>(category) && header.kind[0] == kind[0] && header.kind[1] == kind[1];
     };
-    // Joint tracks are read by the joint evaluation, which checks them.
-    if (is('J', "AC")) {
-        return true;
-    }
     if (header.frameCount == 0) {
         return false;
+    }
+    if (is('J', "AC")) {
+        return CheckJointAnim(f, a, header.frameCount);
     }
     if (is('M', "AM")) {
         return CheckColourAnim(f, a, header.frameCount);

@@ -375,3 +375,72 @@ TEST(ModelFileMaterials, AccessorsReplaceOneFieldOfTheRecord)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RenderStream, CommandSizesAndQueries)
+{
+    struct Size {
+        std::vector<u8> command;
+        s32 size;
+    };
+    const Size sizes[] = {
+        { { 0x00 }, 1 }, { { 0x01 }, 1 }, { { 0x02 }, 3 }, { { 0x03 }, 2 }, { { 0x04 }, 2 }, { { 0x24 }, 2 },
+        { { 0x44 }, 2 }, { { 0x05 }, 2 }, { { 0x06 }, 4 }, { { 0x26 }, 5 }, { { 0x46 }, 5 }, { { 0x66 }, 6 },
+        { { 0x07 }, 2 }, { { 0x27 }, 3 }, { { 0x47 }, 3 }, { { 0x67 }, 4 }, { { 0x08 }, 2 }, { { 0x28 }, 3 },
+        { { 0x48 }, 3 }, { { 0x68 }, 4 }, { { 0x09, 0, 2 }, 9 }, { { 0x0A }, 9 }, { { 0x0B }, 1 }, { { 0x2B }, 1 },
+        { { 0x0C }, 3 }, { { 0x0D }, 3 }, { { 0x0E }, -1 }, { { 0x1F }, -1 }, { { 0x64 }, -1 }, { { 0x85 }, -1 },
+    };
+    for (const Size &s : sizes) {
+        std::vector<u8> command = s.command;
+        command.resize(4, 0);
+        EXPECT_EQ(RenderStream_GetCommandSize(command.data()), s.size) << std::hex << +s.command[0];
+    }
+
+    // Root 0 names itself; 1 and 2 are its children, 3 is 1's.
+    const u8 stream[] = { 0x06, 0, 0, 0, 0x26, 1, 0, 0, 5, 0x02, 1, 1, 0x46, 2, 0, 0, 6, 0x06, 3, 1, 0, 0x05, 0,
+        0x01, 0x05, 1 };
+    EXPECT_EQ(RenderStream_FindCommand(stream, 2), stream + 9);
+    EXPECT_EQ(RenderStream_FindCommand(stream, 5), stream + 21);
+    EXPECT_EQ(RenderStream_FindCommand(stream, 4), nullptr) << "the end command comes first";
+    u8 parent = 9;
+    EXPECT_EQ(RenderStream_FindNodeDesc(&parent, stream, 3), stream + 17);
+    EXPECT_EQ(parent, 1);
+    EXPECT_EQ(RenderStream_FindNodeDesc(&parent, stream, 7), nullptr);
+    u8 children[4] = {};
+    EXPECT_EQ(RenderStream_GetChildNodes(children, stream, 0), 2u);
+    EXPECT_EQ(children[0], 1);
+    EXPECT_EQ(children[1], 2);
+    EXPECT_EQ(RenderStream_GetChildNodes(children, stream, 1), 1u);
+    EXPECT_EQ(children[0], 3);
+    EXPECT_EQ(RenderStream_GetChildNodes(nullptr, stream, 3), 0u);
+}
+
+TEST(RenderStream, AModelWhoseStreamLeavesTheModelIsRefused)
+{
+    const struct {
+        const char *what;
+        std::vector<u8> commands;
+        bool sound;
+    } cases[] = {
+        { "sound", { 0x06, 0, 0, 0, 0x02, 0, 1, 0x04, 2, 0x05, 0, 0x66, 0, 0, 0, 31, 3, 0x0B, 0x2B, 0x01 }, true },
+        { "no end", { 0x00, 0x00 }, false },
+        { "unknown opcode", { 0x0E, 0x01 }, false },
+        { "node", { 0x02, 1, 1, 0x01 }, false },
+        { "material", { 0x04, 3, 0x01 }, false },
+        { "shape", { 0x05, 1, 0x01 }, false },
+        { "parent", { 0x06, 0, 1, 0, 0x01 }, false },
+        { "store slot", { 0x26, 0, 0, 0, 32, 0x01 }, false },
+        { "envelope node", { 0x09, 0, 1, 0, 1, 255, 0x01 }, false },
+        { "display list", { 0x0A, 0, 0, 0, 0x10, 8, 0, 0, 0, 0x01 }, false },
+    };
+    for (const auto &c : cases) {
+        test::ModelSpec spec = test::ThreeMaterialModel();
+        spec.renderCommands = c.commands;
+        ModelFileImage image = test::BuildModelFile({ spec }, nullptr);
+        u32 length = static_cast<u32>(image.bytes.size());
+        EXPECT_EQ(ModelFile_Check(image.bytes.data(), length), c.sound ? 1 : 0) << c.what;
+    }
+}
+
+} // namespace
