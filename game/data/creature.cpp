@@ -1,6 +1,7 @@
 #include "game/data/creature.h"
 
 #include "game/data/box_creature_clear.h"
+#include "game/data/creature_stats.h"
 #include "game/data/mail.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -173,6 +174,7 @@ void BoxCreature_ToCreature(const BoxCreatureRecord *boxed, CreatureRecord *crea
     Mail_Init(reinterpret_cast<Mail *>(reinterpret_cast<u8 *>(creature->party) + kPartyPlaces[CREATURE_VALUE_MAIL - kPartyFirst].offset));
     creature->box.flags |= CREATURE_FLAG_PARTY_DECODED;
     Close(creature);
+    Creature_CalcStats(creature);
 }
 
 u32 Creature_Decode(CreatureRecord *creature)

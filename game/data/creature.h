@@ -7,7 +7,8 @@
 // accesses so that the reads in between need no decoding of their own; a
 // copy or conversion always comes out closed.
 //
-// Sources: creature.cpp.
+// Sources: creature.cpp. Rules: creature_stats.h, creature_moves.h,
+// creature_init.h.
 #include "game/data/box_creature.h"
 
 inline constexpr u32 CREATURE_RECORD_SIZE = 236;
@@ -32,8 +33,8 @@ BoxCreatureRecord *Creature_GetBoxForm(CreatureRecord *creature);
 const BoxCreatureRecord *Creature_GetBoxForm(const CreatureRecord *creature);
 void Creature_StoreBoxPart(const CreatureRecord *creature, BoxCreatureRecord *boxed);
 void Creature_CopyBoxPart(const CreatureRecord *source, BoxCreatureRecord *destination);
-// The boxed record with a cleared party part: no status, HP or capsule
-// and an empty mail.
+// The boxed record with a cleared party part (no status or capsule, an
+// empty mail), its level and statistics worked out, at full HP.
 void BoxCreature_ToCreature(const BoxCreatureRecord *boxed, CreatureRecord *creature);
 
 // 1 when it decoded either part; Encode with that result.

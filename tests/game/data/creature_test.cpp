@@ -617,19 +617,30 @@ TEST_F(CreatureRecordTest, CopiesAndConversionsComeOutClosed)
     EXPECT_TRUE(SameBytes(boxed, test::EncodeBoxCreature(plain)));
     EXPECT_EQ(Creature_GetBoxForm(&copy), &copy.box);
 
-    // Into the party: no status, HP or capsule, and an empty mail.
+    // Into the party: no status or capsule, an empty mail, and the level
+    // and statistics worked out at full HP.
+    WriteSpeciesAndMoves();
+    test::WriteGameArchive(3, { test::GrowthCurve({}) });
     BoxCreatureRecord openBoxed = boxed;
     BoxCreature_Decode(&openBoxed);
     CreatureRecord party;
     BoxCreature_ToCreature(&openBoxed, &party);
-    PlainCreature expected = plain;
-    expected.party.fill(0);
+    PlainCreature converted = test::DecodeCreature(party);
+    EXPECT_TRUE(converted.blocks == plain.blocks);
+    EXPECT_EQ(converted.flags, 0);
+    EXPECT_EQ(converted.Take(test::PLAIN_PARTY, 0, 4), 0u) << "status";
+    EXPECT_EQ(converted.Take(test::PLAIN_PARTY, 4, 1), 100u) << "level: a flat curve";
+    EXPECT_EQ(converted.Take(test::PLAIN_PARTY, 5, 1), 0u) << "capsule id";
+    EXPECT_EQ(converted.Take(test::PLAIN_PARTY, 6, 2), converted.Take(test::PLAIN_PARTY, 8, 2)) << "full HP";
+    EXPECT_GE(converted.Take(test::PLAIN_PARTY, 8, 2), 11u) << "max HP";
     Mail mail;
     Mail_Init(&mail);
-    std::memcpy(expected.party.data() + 20, &mail, sizeof mail);
-    EXPECT_TRUE(SameBytes(party, test::EncodeCreature(expected)));
-    EXPECT_EQ(expected.party[20 + 5], 2) << "language";
-    EXPECT_EQ(expected.party[20 + 7], 255) << "design";
+    EXPECT_EQ(std::memcmp(converted.party.data() + 20, &mail, sizeof mail), 0);
+    EXPECT_EQ(mail.language, 2);
+    EXPECT_EQ(mail.design, 255);
+    for (u32 i = 76; i < 100; i++) {
+        EXPECT_EQ(converted.party[i], 0) << "capsule " << i;
+    }
 
     CreatureRecord *made = Creature_New(kHeap);
     ASSERT_NE(made, nullptr);
