@@ -1,6 +1,6 @@
 #include "game/system/text/string_template.h"
 
-#include "game/data/box_creature.h"
+#include "game/data/box_creature_clear.h"
 #include "game/data/trainer_groups.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -379,7 +379,12 @@ TEST_F(StringTemplateTest, RecordsGiveAnEntryAndANameOfBoundedLength)
 
 TEST_F(StringTemplateTest, CreatureAndBoxNamesComeFromTheDataModel)
 {
-    BoxCreatureRecord creature = {};
+    BoxCreatureRecord creature;
+    BoxCreature_Clear(&creature);
+    const Codes nickname = test::GameText("Nick");
+    const Codes owner = test::GameText("Owen");
+    BoxCreature_SetValue(&creature, CREATURE_VALUE_NICKNAME_CHARS, nickname.data());
+    BoxCreature_SetValue(&creature, CREATURE_VALUE_OWNER_NAME_CHARS, owner.data());
     StringTemplate_SetSpeciesName(stringTemplate, 0, &creature);
     EXPECT_EQ(Slot(0), Entry(412, 0));
     StringTemplate_SetCreatureSpeciesWord(stringTemplate, 1, &creature);
@@ -388,10 +393,10 @@ TEST_F(StringTemplateTest, CreatureAndBoxNamesComeFromTheDataModel)
     EXPECT_EQ(Slot(1), Entry(413, 7));
     Set(2, "old");
     StringTemplate_SetNickname(stringTemplate, 2, &creature);
-    EXPECT_EQ(Slot(2), Codes{});
+    EXPECT_EQ(Slot(2), test::GameChars("Nick"));
     Set(2, "old");
     StringTemplate_SetOriginalTrainerName(stringTemplate, 2, &creature);
-    EXPECT_EQ(Slot(2), Codes{});
+    EXPECT_EQ(Slot(2), test::GameChars("Owen"));
     Set(3, "old");
     alignas(8) u8 storage[64] = {};
     StringTemplate_SetBoxName(stringTemplate, 3, reinterpret_cast<const BoxStorage *>(storage), 0);
