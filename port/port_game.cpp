@@ -2,6 +2,7 @@
 
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/sound/sound.h"
 #include "game/system/frame/game_port.h"
 #include "game/system/frame/main_loop.h"
 #include "game/title/continue_game.h"
@@ -44,6 +45,7 @@ void Port_InstallGame()
     GamePort_Register(&sPort);
     Main_SetFirstProcesses(&kFirst);
     Main_SetLinkHooks(&kLink);
+    Sound_SetVoiceChatQuery(Comm_IsVoiceTransferOn);
 }
 
 void Port_RunGame()
