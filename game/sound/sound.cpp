@@ -79,6 +79,11 @@ bool Sound_IsVoiceChatOn()
 
 bool Sound_StartOnHandle(u32 handle, u32 sequence, s32 player, s32 volume)
 {
+    SndArcSequenceInfo info {};
+    // An id without a record leaves what the handle plays alone.
+    if (!RecordOf(sequence, &info)) {
+        return false;
+    }
     SndHandle *h = &sSound.handles[handle];
     if (!SndPlayer_StartSequenceOn(h, sequence, player, volume)) {
         sSound.handleSequences[handle] = SOUND_NO_SEQUENCE;

@@ -47,7 +47,8 @@ struct SoundState {
 SoundState &Sound_State();
 
 // Starts the sequence on the handle (what played there stops) with the
-// archive player and volume given (-1: the record's) and records it.
+// archive player and volume given (-1: the record's) and records it. An id
+// without a record starts nothing and stops nothing.
 bool Sound_StartOnHandle(u32 handle, u32 sequence, s32 player, s32 volume);
 // The handle index, or handle 0 (asserting) past the last.
 u32 Sound_CheckHandle(u32 handle);

@@ -217,6 +217,27 @@ TEST_F(SoundTest, TheFanfarePausesTheMusicAndResumesItExactlyOnce)
     EXPECT_TRUE(SoundCommandsOf(layer->Frame(), SND_COMMAND_PAUSE_SEQUENCE).empty());
 }
 
+TEST_F(SoundTest, OnlyTheMusicKindsPauseAndAResumeRestoresTheCurrentMusic)
+{
+    struct Case {
+        u32 kind;
+        bool pauses;
+    };
+    for (Case c : { Case { 1, true }, Case { 7, true }, Case { 2, false }, Case { 3, false }, Case { 8, false } }) {
+        SCOPED_TRACE(c.kind);
+        u32 music = StartMusic();
+        Sound_PausePlayer(c.kind, 1);
+        SoundCommandList sent = layer->Frame();
+        EXPECT_EQ(Count(sent, SND_COMMAND_PAUSE_SEQUENCE, music), c.pauses ? 1u : 0u);
+        // A music that fails to start leaves the paused one on its handle.
+        EXPECT_EQ(Sound_PlayBgm(MISSING), 0);
+        Sound_PausePlayer(c.kind, 0);
+        sent = layer->Frame();
+        EXPECT_EQ(Count(sent, SND_COMMAND_PAUSE_SEQUENCE, music), c.pauses ? 1u : 0u);
+        EXPECT_EQ(Sound_GetCurrentBgm(), static_cast<u32>(MUSIC));
+    }
+}
+
 TEST_F(SoundTest, ScenesAreCurrentOnceAndSubScenesLieAbove50)
 {
     struct Step {
@@ -398,6 +419,33 @@ TEST_F(SoundTest, VoiceChatLowersEffectsToAFifth)
     EXPECT_EQ(Volumes(layer->Frame(), music), std::vector<s32> { Db(25) });
 }
 
+TEST_F(SoundTest, PansPitchesAndTheMasterVolumeGoToTheDriver)
+{
+    EXPECT_EQ(Sound_PlayEffectWithPan(EFFECT, -117), 1);
+    Sound_SetEffectPitch(EFFECT, 0x3, -224);
+    Sound_SetMasterVolume(200);
+    SoundCommandList sent = layer->Frame();
+    std::optional<u32> player = PlayerOf(*layer, sent, EFFECT);
+    ASSERT_TRUE(player.has_value());
+    struct Expected {
+        u32 offset;
+        u32 mask;
+        s32 value;
+    };
+    for (Expected e : { Expected { 9, SOUND_ALL_TRACKS, -117 }, Expected { 12, 0x3, -224 } }) {
+        SCOPED_TRACE(e.offset);
+        auto found = SoundCommandsOf(sent, kSetTrackParam, e.offset);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].words[0] & 0xFF, *player);
+        EXPECT_EQ(found[0].words[1], e.mask);
+        u64 value = found[0].words[3];
+        EXPECT_EQ(e.offset == 9 ? static_cast<s8>(value) : static_cast<s16>(value), e.value);
+    }
+    auto master = SoundCommandsOf(sent, 23);
+    ASSERT_EQ(master.size(), 1u);
+    EXPECT_EQ(master[0].words[0], 127u);
+}
+
 TEST_F(SoundTest, MusicIsDuckedTo42OnPlayers1And7)
 {
     for (u32 id : { MUSIC, MUSIC_P7 }) {
@@ -483,6 +531,15 @@ TEST(SoundWithoutArchive, ADamagedArchivePlaysNothingAndNothingWaits)
     EXPECT_FALSE(Sound_IsCreatureCryPlaying());
     EXPECT_FALSE(Sound_IsAnyEffectPlaying());
     EXPECT_TRUE(layer.Frame().empty());
+}
+
+TEST(SoundNames, DuplicatesAreAliasesOfOneFunction)
+{
+    EXPECT_EQ(Sound_CountPlayingOnPlayerOfSequence, &Sound_CountPlayingOnPlayerOf);
+    EXPECT_EQ(Sound_SetEffectTrackPitch, &Sound_SetEffectPitch);
+    EXPECT_EQ(Sound_SetHandleTrackPitch, &Sound_SetHandlePitch);
+    EXPECT_EQ(Sound_DuckForVoiceChat, &Sound_LowerForVoiceChat);
+    EXPECT_EQ(Sound_PlayCry, &Sound_PlayCreatureCryDelayed);
 }
 
 TEST_F(SoundTest, WrongPlayersAndHandlesTakeASafePath)
