@@ -41,6 +41,11 @@ function(zul_library name)
   set_property(GLOBAL PROPERTY ZUL_LAYER_${name} ${layer})
   set_property(GLOBAL PROPERTY ZUL_DEPS_${name} ${ARG_DEPS})
   set_property(GLOBAL PROPERTY ZUL_GROUP_${name} "${ARG_GROUP}")
+  # Modules of a group call each other both ways: the linker sees the
+  # group's archives often enough to resolve every call among them.
+  if(ARG_GROUP)
+    set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 6)
+  endif()
 endfunction()
 
 # Refuses a module that lists one above its layer, and a cycle of modules

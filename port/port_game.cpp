@@ -3,6 +3,7 @@
 #include "game/field/field_system.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/sound/sound.h"
 #include "game/system/frame/game_port.h"
 #include "game/system/frame/main_loop.h"
 #include "game/title/continue_game.h"
@@ -49,6 +50,7 @@ void Port_InstallGame()
     Main_SetFirstProcesses(&kFirst);
     Main_SetLinkHooks(&kLink);
     FieldProcess_SetTitleTemplate(&TitleScreen_ProcessTemplate);
+    Sound_SetVoiceChatQuery(Comm_IsVoiceTransferOn);
 }
 
 void Port_RunGame()

@@ -10,6 +10,11 @@ bool Comm_IsLinkDown()
     return true;
 }
 
+bool Comm_IsVoiceTransferOn()
+{
+    return false;
+}
+
 s32 Comm_CheckOnlineSettings(u32 heapId)
 {
     // No online library yet, so no stored settings to find broken.

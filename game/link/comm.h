@@ -7,5 +7,7 @@
 // Per-frame update; always 1.
 s32 Comm_Update();
 bool Comm_IsLinkDown();
+// Whether the online voice transfer runs; never, without a link.
+bool Comm_IsVoiceTransferOn();
 // 0-3: the check of the stored online settings; 3 means they were lost.
 s32 Comm_CheckOnlineSettings(u32 heapId);

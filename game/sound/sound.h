@@ -1,32 +1,158 @@
 #pragma once
-// The game's sound layer, as far as the sound library reaches yet: start-up
-// opens the sound archive, the frame step hands the frame's commands to the
-// driver, and an effect plays on the effect handle until its sequence ends.
-// Without the archive (or an id it lacks) nothing plays and nothing waits.
+// The game's sound layer: scene music, effects, fanfares that pause the
+// music, music changes with fades, creature cries, volumes and the waits on
+// each, over nine sequence handles of the sound library:
+//   0       free for callers that name a handle
+//   1, 8    the cry and its second copy
+//   2       the fanfare
+//   3-6     the effects (an effect of archive player 3-6 takes that handle,
+//           any other the first)
+//   7       the music (archive players 1 and 7)
+// Sequence ids index the archive's sequence table; an id without a record
+// starts nothing and its wait is over at once, and without the archive
+// nothing plays at all. Players named by callers are archive players (the
+// sequence records'). Fades count game frames, stepped by Sound_Update.
+// Game thread only.
+// Sources: sound.cpp, sound_music.cpp, sound_cry.cpp.
 #include "zul/types.h"
 
 struct Options;
 
 inline constexpr const char *SOUND_ARCHIVE_PATH = "data/sound/vd_sound_data.sdat";
 
-// Start-up with the saved options and the saved voice recording (either
-// may be null before a save is loaded).
-void Sound_Init(const Options *options, const void *voiceRecording);
-// Once per game frame after the V-blank wait.
-void Sound_Update();
-// Plays the effect's sequence on the effect handle (what played there stops).
-void Sound_PlayEffect(u32 effect);
-// Sequences playing on the archive player of the sequence's record.
-u32 Sound_CountPlayingOnPlayerOf(u32 sequence);
+enum SoundHandleIndex : u32 {
+    SOUND_HANDLE_FREE = 0,
+    SOUND_HANDLE_CRY = 1,
+    SOUND_HANDLE_FANFARE = 2,
+    SOUND_HANDLE_EFFECT_FIRST = 3,
+    SOUND_HANDLE_EFFECT_LAST = 6,
+    SOUND_HANDLE_MUSIC = 7,
+    SOUND_HANDLE_CRY_COPY = 8,
+    SOUND_HANDLE_COUNT = 9,
+};
 
-// Music sequences are not played yet: the layer only remembers the one last
-// started, so that a stop of that sequence has something to end.
-// 1: started.
+inline constexpr u32 SOUND_ALL_TRACKS = 0xFFFF;
+inline constexpr u32 SOUND_SCENE_SUB_FIRST = 51;
+inline constexpr u32 SOUND_SPECIES_FIRST = 1;
+inline constexpr u32 SOUND_SPECIES_LAST = 495;
+// Cry variants 0-12 take the pitch of their table row; 13 is the chorus of
+// handles 1 and 8.
+inline constexpr u32 SOUND_CRY_VARIANT_CHORUS = 13;
+inline constexpr s32 SOUND_CRY_CHORUS_PITCH = 20;
+// No sequence holds the cry.
+inline constexpr u32 SOUND_NO_SEQUENCE = 0xFFFFFFFF;
+
+// Start-up with the saved options and the saved voice recording (either
+// may be null before a save is loaded): opens the archive, applies the
+// sound mode.
+void Sound_Init(const Options *options, const void *voiceRecording);
+// Once per game frame after the V-blank wait: delayed cries, fades and
+// music changes, then the sound library's frame step.
+void Sound_Update();
+
+// Whether the link layer's online voice transfer is on; effects and cries
+// are lowered to a fifth while it is. Off until one is registered.
+void Sound_SetVoiceChatQuery(bool (*isVoiceChatOn)());
+
+// Effects.
+s32 Sound_PlayEffect(u32 effect);
+s32 Sound_PlayEffectWithPan(u32 effect, s32 pan);
+s32 Sound_PlayEffectOnPlayer(u32 effect, u32 player);
+void Sound_StopEffect(u32 effect, s32 fadeFrames);
+bool Sound_IsAnyEffectPlaying();
+void Sound_StopHandles3To6();
+void Sound_SetEffectPan(u32 sequence, u32 trackMask, s32 pan);
+void Sound_SetAllEffectsPan(s32 pan);
+void Sound_SetEffectPitch(u32 sequence, u32 trackMask, s32 pitch);
+inline constexpr auto Sound_SetEffectTrackPitch = Sound_SetEffectPitch;
+
+// Sequences on handles and players.
 s32 Sound_PlaySequence(u32 sequence);
-void Sound_StopSequence(u32 sequence, u32 fadeFrames);
-// 0 while none runs.
-u32 Sound_GetPlayingSequence();
-// 0 off, 1 or 2 on; kept for the driver to come.
-void Sound_SetCaptureEffect(u32 mode);
-// 0 clears the stored scene.
+s32 Sound_PlayOnHandle(u32 handle, u32 player, u32 sequence);
+// Only sequences of archive player 7; others start nothing.
+s32 Sound_PlaySequenceOnPlayer7(u32 handle, u32 sequence);
+void Sound_StopSequence(u32 sequence, s32 fadeFrames);
+void Sound_StopAll();
+u32 Sound_CountPlayingOnPlayer(u32 player);
+u32 Sound_CountPlayingOnPlayerOf(u32 sequence);
+inline constexpr auto Sound_CountPlayingOnPlayerOfSequence = Sound_CountPlayingOnPlayerOf;
+// Handles past 8 use handle 0.
+u32 Sound_GetHandleTickCount(u32 handle);
+void Sound_SetHandlePitch(u32 handle, u32 trackMask, s32 pitch);
+inline constexpr auto Sound_SetHandleTrackPitch = Sound_SetHandlePitch;
+void Sound_SetHandleTrackPan(u32 handle, u32 trackMask, s32 pan);
+void Sound_SetHandleTempoRatio(u32 handle, s32 ratio);
+
+// Volumes, 0-127.
+void Sound_SetPlayerVolume(u32 player, s32 volume);
+void Sound_SetHandleVolume(u32 handle, s32 volume);
+void Sound_MoveHandleVolume(u32 handle, s32 volume, s32 frames);
+void Sound_SetSequenceVolume(u32 sequence, s32 volume);
+void Sound_SetMasterVolume(s32 volume);
+// While voice chat is on: the sequence's handle to a fifth of its record's
+// volume (of 127 for archive players 1 and 8).
+void Sound_LowerForVoiceChat(u32 sequence);
+inline constexpr auto Sound_DuckForVoiceChat = Sound_LowerForVoiceChat;
+// Mode 0 lets every channel pan; any other centres them all.
+void Sound_ApplySoundMode(u32 mode);
+
+// Scenes: 1-50 main scenes, above 50 sub-scenes over the main one.
 void Sound_StoreScene(u32 scene);
+
+// The capture effect of the voice features: 0 off, 1 or 2 on. Kept for the
+// capture player to come; nothing sounds different yet.
+void Sound_SetCaptureEffect(u32 mode);
+u32 Sound_GetCaptureEffect();
+// 0 when the scene is current already; otherwise stores it, plays the music
+// (none for 0) and returns 1.
+s32 Sound_SetSceneAndPlayBgm(u32 scene, u32 music, s32 flag);
+u32 Sound_GetScene();
+u32 Sound_GetSubScene();
+
+// Music.
+s32 Sound_PlayBgm(u32 music);
+void Sound_PlayBgmAfterStop(u32 music);
+u32 Sound_GetCurrentBgm();
+u32 Sound_GetNextBgm();
+void Sound_SetFieldBgm(u32 music);
+u32 Sound_GetFieldBgm();
+// Kinds 1 and 7 are the music; others are ignored. A resume makes the
+// music handle's sequence the current music again.
+void Sound_PausePlayer(u32 kind, s32 pause);
+// Keep 0 first silences the music.
+void Sound_StartBgmFade(s32 volume, s32 frames, s32 keepVolume);
+// Ignored while a fade runs.
+void Sound_StartBgmFadeOut(s32 volume, s32 frames);
+u32 Sound_GetFadeCounter();
+// The music fades out, then (after the held frames) the new music fades in
+// from silence to full volume.
+void Sound_FadeToBgm(u32 scene, u32 music, s32 fadeOutFrames, s32 fadeInFrames);
+void Sound_FadeToBgmHeld(u32 scene, u32 music, s32 fadeOutFrames, s32 fadeInFrames, s32 heldFrames);
+void Sound_FadeOutThenPlayBgm(u32 kind, u32 music, s32 fadeOutFrames, s32 fadeInFrames, s32 volume);
+// While the lock is 1 the field makes no music change of its own.
+void Sound_SetFieldMusicLock(u8 lock);
+bool Sound_IsBgmHeld();
+// Pauses the music and plays the fanfare on handle 2.
+void Sound_PlayFanfare(u32 fanfare);
+// 1 while the fanfare plays; the first call that finds it over resumes the
+// music and returns 0.
+s32 Sound_IsFanfarePlaying();
+
+// Cries. Species outside 1-495 cry as species 1.
+u32 Sound_GetCrySequence(u32 species, u32 form);
+s32 Sound_PlayCreatureCry(u32 species, u32 form);
+s32 Sound_PlayCreatureCryEx(u32 variant, u32 species, s32 pan, s32 volume, u32 heapId, u32 form);
+// Plays at once for delay 0, otherwise after the delay; always 1.
+s32 Sound_PlayCreatureCryDelayed(u32 species, s32 delayFrames, u32 form);
+inline constexpr auto Sound_PlayCry = Sound_PlayCreatureCryDelayed;
+s32 Sound_PlayCryWithAnimation(u32 species, u32 animationKind, u32 form);
+void Sound_StopCreatureCry(s32 fadeFrames);
+// Also true while a delayed cry waits for its frame.
+bool Sound_IsCreatureCryPlaying();
+void Sound_SetKeepPreviousCry(bool keep);
+void Sound_SetStandardCryOnly(bool standardOnly);
+bool Sound_IsStandardCryOnly();
+
+// State field 54, set while a recorded battle plays.
+void Sound_SetPlaybackFlag(u8 flag);
+u8 Sound_GetPlaybackFlag();

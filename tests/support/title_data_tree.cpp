@@ -22,6 +22,7 @@ namespace {
 using Bytes = std::vector<u8>;
 
 constexpr u32 kOpeningUpperArchive = 128;
+constexpr u32 kTitleMusic = 1173;
 constexpr u32 kOpeningLowerArchive = 56;
 constexpr u32 kTitleArchive = 48;
 constexpr u32 kNoticeBank = 406;
@@ -133,8 +134,14 @@ void WriteTitleDataTree()
     WritePictureArchive(kOpeningUpperArchive, { 1 });
     WritePictureArchive(kOpeningLowerArchive, { 2 });
     WritePictureArchive(kTitleArchive, { 5, 9 });
-    // Start-up opens the sound archive; an empty one plays nothing.
-    WriteDataFile(SOUND_ARCHIVE_PATH, BuildSoundArchive({}));
+    // Start-up opens the sound archive; the title's music plays for ever.
+    SoundArchiveDesc sound;
+    sound.sequences.resize(kTitleMusic + 1, SoundSequenceDesc { {}, 0, 127, 64, 64, 0, false });
+    SequenceCode music;
+    music.Label("again").Rest(96).Jump("again");
+    sound.sequences[kTitleMusic] = SoundSequenceDesc { music.Bytes(), 0, 127, 64, 64, 1, true };
+    sound.players.resize(8);
+    WriteDataFile(SOUND_ARCHIVE_PATH, BuildSoundArchive(sound));
 }
 
 u32 CountWindowLetters(const u8 *windowPixels, u32 widthTiles, u32 y)

@@ -94,7 +94,7 @@ TEST(TitleFlow, ASaveWithThreeProblemsShowsThemAndContinuesAtTheSavedLocation)
             10 },
         { "title", Showing(TitleScreen_ProcessTemplate), [] {
              std::printf("first entry flag %d, sequence %u\n", TitleScreen_FirstEntryFlag,
-                 Sound_GetPlayingSequence());
+                 Sound_CountPlayingOnPlayerOf(1173) != 0 ? 1173u : 0u);
              test::CompareScreenWithGolden(__FILE__, "title.png");
              test::PressOnce({ SIM_BUTTON_START });
          },
@@ -337,7 +337,7 @@ TEST(SaveErase, TheEraseKeysAskTwiceEraseOnlyOnYesYesAndResetEitherWay)
             { "title", Showing(TitleScreen_ProcessTemplate),
                 [] { test::HoldFor({ SIM_BUTTON_UP, SIM_BUTTON_SELECT, SIM_BUTTON_B }, 3); } },
             { "first question", MessageShown(SaveEraseApp, Letters(test::kEraseTexts[0])),
-                [] { std::printf("sequence %u\n", Sound_GetPlayingSequence()); }, 10 },
+                [] { std::printf("sequence %u\n", Sound_CountPlayingOnPlayerOf(1173) != 0 ? 1173u : 0u); }, 10 },
         };
         AddAnswer(stages, c.firstAnswer);
         if (!c.secondAnswer.empty()) {

@@ -27,6 +27,7 @@ PxiSoundDriver sDriver;
 AlarmRecord sAlarms[SND_ALARM_RECORD_COUNT];
 // Set and read by the thread that carries out the lists.
 std::atomic<u32 *> sSharedWork;
+std::atomic<void (*)(const SndCommand *)> sListObserver;
 
 PxiSoundDriver Driver()
 {
@@ -148,10 +149,18 @@ void (*PXI_GetSoundAlarmDispatcher())(u32 value)
     return Driver().dispatchAlarm;
 }
 
+void PXI_SetSoundListObserver(void (*observe)(const SndCommand *list))
+{
+    sListObserver.store(observe);
+}
+
 void PXI_RunSoundCommandList(SndCommand *list)
 {
     if (list == nullptr) {
         return;
+    }
+    if (void (*observe)(const SndCommand *) = sListObserver.load()) {
+        observe(list);
     }
     PxiSoundDriver driver = Driver();
     for (SndCommand *node = list; node != nullptr; node = node->next) {

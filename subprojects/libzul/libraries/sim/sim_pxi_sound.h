@@ -49,6 +49,10 @@ void PXI_SetSoundDriver(const PxiSoundDriver *driver);
 void PXI_SetSoundAlarmDispatcher(void (*dispatch)(u32 value));
 void (*PXI_GetSoundAlarmDispatcher())(u32 value);
 
+// Shows every command list to the observer before it is carried out (null
+// removes it), for tools that keep what the driver was sent.
+void PXI_SetSoundListObserver(void (*observe)(const SndCommand *list));
+
 // Carries out every node of the list in order, then counts the list in the
 // shared work counter when command 29 has set one. A null list does nothing.
 void PXI_RunSoundCommandList(SndCommand *list);

@@ -2,9 +2,54 @@
 
 #include "snd/snd_command.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cmath>
 
 namespace {
+
+constexpr s32 SILENT_DECIBEL = -723;
+constexpr u32 ARCHIVE_PLAYER_LIMIT = 256;
+
+// A volume 0-127 moving linearly to a target over a number of frames.
+struct Ramp {
+    s32 value;
+    s32 from;
+    s32 target;
+    s32 frames; // 0 while still
+    s32 elapsed;
+
+    void Set(s32 v)
+    {
+        value = from = target = v;
+        frames = elapsed = 0;
+    }
+
+    void Move(s32 to, s32 count)
+    {
+        if (count <= 0) {
+            Set(to);
+            return;
+        }
+        from = value;
+        target = to;
+        frames = count;
+        elapsed = 0;
+    }
+
+    void Step()
+    {
+        if (frames == 0) {
+            return;
+        }
+        elapsed++;
+        value = from + (target - from) * elapsed / frames;
+        if (elapsed >= frames) {
+            Set(target);
+        }
+    }
+};
 
 struct Slot {
     SndHandle *handle; // null while the driver player is free
@@ -13,9 +58,35 @@ struct Slot {
     bool awaitingStart; // prepared; its start goes out with the next step
     bool paused;
     u32 startList; // the list that carries its start, 0 until it is sent
+    Ramp volume;
+    Ramp fade;     // 127 unless a stop fades it
+    bool stopping; // stops once the fade is over
+    s32 sentVolume; // the summed volume the driver has, in tenths of a dB
 };
 
 Slot sSlots[SND_PLAYER_COUNT];
+std::array<u8, ARCHIVE_PLAYER_LIMIT> sPlayerVolumes = [] {
+    std::array<u8, ARCHIVE_PLAYER_LIMIT> volumes {};
+    volumes.fill(127);
+    return volumes;
+}();
+
+const std::array<s16, 128> kDecibels = [] {
+    std::array<s16, 128> table {};
+    table[0] = SILENT_DECIBEL;
+    for (u32 v = 1; v < 128; v++) {
+        s32 level = static_cast<s32>(std::lround(200.0 * std::log10(v / 127.0)));
+        table[v] = static_cast<s16>(std::max(level, SILENT_DECIBEL));
+    }
+    return table;
+}();
+
+s32 SummedVolume(const Slot &slot)
+{
+    s32 sum = SndPlayer_VolumeToDecibel(slot.volume.value) + SndPlayer_VolumeToDecibel(slot.fade.value)
+        + SndPlayer_VolumeToDecibel(sPlayerVolumes[slot.archivePlayer]);
+    return std::clamp(sum, -32768, 32767);
+}
 
 u32 LoadShared(u32 &field)
 {
@@ -104,8 +175,24 @@ Slot *TakePlace(u8 archivePlayer, u8 priority)
     return weakest;
 }
 
-bool Start(SndHandle *handle, const SndSequenceData *data, u32 offset, const SndArcSequenceInfo &info)
+bool Start(SndHandle *handle, const SndSequenceData *data, u32 offset, SndArcSequenceInfo info, s32 archivePlayer,
+    s32 volume)
 {
+    if (archivePlayer >= 0) {
+        info.player = static_cast<u8>(std::min<s32>(archivePlayer, ARCHIVE_PLAYER_LIMIT - 1));
+    }
+    if (volume >= 0) {
+        info.volume = static_cast<u8>(std::min(volume, 127));
+    }
+    // A handle that holds the lowest-priority sequence of its full player
+    // keeps it against a start of lower priority.
+    if (Slot *own = SlotOf(handle); data != nullptr && own != nullptr && own->archivePlayer == info.player
+        && SndPlayer_CountPlaying(info.player) >= MostAtOnce(info.player)) {
+        Slot *weakest = Weakest([&](const Slot &slot) { return slot.archivePlayer == info.player; });
+        if (weakest != nullptr && !Outranks(info.playerPriority, *weakest)) {
+            return false;
+        }
+    }
     SndPlayer_StopSequence(handle);
     if (data == nullptr) {
         return false;
@@ -115,7 +202,9 @@ bool Start(SndHandle *handle, const SndSequenceData *data, u32 offset, const Snd
         return false;
     }
     u32 player = static_cast<u32>(slot - sSlots);
-    *slot = { handle, info.player, info.playerPriority, true, false, 0 };
+    *slot = { handle, info.player, info.playerPriority, true, false, 0, {}, {}, false, 0 };
+    slot->volume.Set(std::min<s32>(info.volume, 127));
+    slot->fade.Set(127);
     handle->player = static_cast<s32>(player);
     SndCmd_PrepareSequence(player, data, offset, nullptr);
     SndCmd_SetPlayerInfoByte(player, info.channelPriority);
@@ -134,13 +223,26 @@ void SndPlayer_Init()
     for (Slot &slot : sSlots) {
         slot = {};
     }
+    sPlayerVolumes.fill(127);
+}
+
+s32 SndPlayer_VolumeToDecibel(s32 volume)
+{
+    return kDecibels[std::clamp(volume, 0, 127)];
 }
 
 bool SndPlayer_StartSequence(SndHandle *handle, u32 sequenceId)
 {
     SndArcSequenceInfo info {};
     const SndSequenceData *data = SndArc_LoadSequence(sequenceId, &info);
-    return Start(handle, data, 0, info);
+    return Start(handle, data, 0, info, -1, -1);
+}
+
+bool SndPlayer_StartSequenceOn(SndHandle *handle, u32 sequenceId, s32 archivePlayer, s32 volume)
+{
+    SndArcSequenceInfo info {};
+    const SndSequenceData *data = SndArc_LoadSequence(sequenceId, &info);
+    return Start(handle, data, 0, info, archivePlayer, volume);
 }
 
 bool SndPlayer_StartSequenceArchiveEntry(SndHandle *handle, u32 archiveId, u32 index)
@@ -148,7 +250,7 @@ bool SndPlayer_StartSequenceArchiveEntry(SndHandle *handle, u32 archiveId, u32 i
     SndArcSequenceInfo info {};
     u32 offset = 0;
     const SndSequenceData *data = SndArc_LoadSequenceArchiveEntry(archiveId, index, &offset, &info);
-    return Start(handle, data, offset, info);
+    return Start(handle, data, offset, info, -1, -1);
 }
 
 void SndPlayer_StopSequence(SndHandle *handle)
@@ -156,6 +258,61 @@ void SndPlayer_StopSequence(SndHandle *handle)
     if (Slot *slot = SlotOf(handle)) {
         SndCmd_StopSequence(static_cast<u32>(handle->player));
         Release(*slot);
+    }
+}
+
+void SndPlayer_StopSequenceFade(SndHandle *handle, s32 frames)
+{
+    Slot *slot = SlotOf(handle);
+    if (slot == nullptr) {
+        return;
+    }
+    if (frames <= 0) {
+        SndPlayer_StopSequence(handle);
+        return;
+    }
+    slot->fade.Move(0, frames);
+    slot->stopping = true;
+}
+
+void SndPlayer_MoveVolume(SndHandle *handle, s32 volume, s32 frames)
+{
+    if (Slot *slot = SlotOf(handle)) {
+        slot->volume.Move(std::clamp(volume, 0, 127), frames);
+    }
+}
+
+s32 SndPlayer_GetVolume(SndHandle *handle)
+{
+    Slot *slot = SlotOf(handle);
+    return slot != nullptr ? slot->volume.value : 0;
+}
+
+void SndPlayer_SetPlayerVolume(u32 archivePlayer, s32 volume)
+{
+    if (archivePlayer < ARCHIVE_PLAYER_LIMIT) {
+        sPlayerVolumes[archivePlayer] = static_cast<u8>(std::clamp(volume, 0, 127));
+    }
+}
+
+void SndPlayer_SetTrackPitch(SndHandle *handle, u32 trackMask, s32 pitch)
+{
+    if (SlotOf(handle) != nullptr) {
+        SndCmd_SetTrackPitch(static_cast<u32>(handle->player), trackMask & 0xFFFF, pitch);
+    }
+}
+
+void SndPlayer_SetTrackPan(SndHandle *handle, u32 trackMask, s32 pan)
+{
+    if (SlotOf(handle) != nullptr) {
+        SndCmd_SetTrackPan(static_cast<u32>(handle->player), trackMask & 0xFFFF, pan);
+    }
+}
+
+void SndPlayer_SetTempoRatio(SndHandle *handle, s32 ratio)
+{
+    if (SlotOf(handle) != nullptr) {
+        SndCmd_SetPlayerParam26(static_cast<u32>(handle->player), static_cast<u32>(ratio) & 0xFFFF);
     }
 }
 
@@ -212,9 +369,26 @@ u32 SndPlayer_CountPlaying(u32 archivePlayer)
 void SndPlayer_Main()
 {
     for (u32 p = 0; p < SND_PLAYER_COUNT; p++) {
-        if (sSlots[p].handle != nullptr && sSlots[p].awaitingStart) {
+        Slot &slot = sSlots[p];
+        if (slot.handle == nullptr) {
+            continue;
+        }
+        slot.volume.Step();
+        slot.fade.Step();
+        if (slot.stopping && slot.fade.frames == 0) {
+            SndCmd_SetPlayerVolume(p, SILENT_DECIBEL);
+            SndPlayer_StopSequence(slot.handle);
+            continue;
+        }
+        // The volume goes first, so that a start plays its first tick at it.
+        s32 volume = SummedVolume(slot);
+        if (volume != slot.sentVolume) {
+            SndCmd_SetPlayerVolume(p, volume);
+            slot.sentVolume = volume;
+        }
+        if (slot.awaitingStart) {
             SndCmd_StartPreparedSequence(p);
-            sSlots[p].awaitingStart = false;
+            slot.awaitingStart = false;
         }
     }
     if (!SndCmd_Flush(SND_FLUSH_NOBLOCK)) {

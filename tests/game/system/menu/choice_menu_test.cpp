@@ -4,6 +4,7 @@
 #include "support/assert_counter.h"
 #include "support/menu_screen.h"
 #include "support/message_bank_builder.h"
+#include "support/sound_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,24 @@ TEST_F(ChoiceMenuTest, ANullMenuReadsAsCancelled)
     EXPECT_EQ(ChoiceMenu_ProcessCommand(nullptr, CHOICE_MENU_COMMAND_CHOOSE), MENU_CANCELLED);
     EXPECT_EQ(ChoiceMenu_ProcessYesNo(nullptr, kHeap), MENU_CANCELLED);
     EXPECT_EQ(ChoiceMenu_MoveCursor(nullptr, CHOICE_MENU_DOWN, 0), 0);
+}
+
+TEST_F(ChoiceMenuTest, MovesChoicesAndCancelsAskForTheMenuEffect)
+{
+    test::SoundArchiveDesc archive = test::SparseSoundArchive(CHOICE_MENU_SOUND_EFFECT + 1);
+    archive.sequences[CHOICE_MENU_SOUND_EFFECT] = test::TimedSequence(8, 3);
+    test::SoundLayer sound(archive);
+    MakeItems({ 1, 1, 1 });
+    Open(Grid(1, 3));
+    const std::vector<u32> effect { CHOICE_MENU_SOUND_EFFECT };
+    for (SimButton button : { SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_B }) {
+        SCOPED_TRACE(button);
+        Input({ button });
+        EXPECT_EQ(sound.Prepared(sound.Frame()), effect);
+    }
+    // A move that goes nowhere plays nothing.
+    Input({ SIM_BUTTON_LEFT });
+    EXPECT_TRUE(sound.Prepared(sound.Frame()).empty());
 }
 
 struct YesNoTest : test::MenuScreen {

@@ -175,6 +175,19 @@ TEST_F(SndPlayerTest, ASequenceArchiveEntryPlaysFromItsStart)
     EXPECT_FALSE(SndPlayer_StartSequenceArchiveEntry(&handle, 1, 0));
 }
 
+TEST(SndPlayerVolume, VolumesBecomeTenthsOfADecibel)
+{
+    struct Case {
+        s32 volume;
+        s32 decibel;
+    };
+    for (Case c : { Case { 127, 0 }, Case { 200, 0 }, Case { 64, -60 }, Case { 1, -421 }, Case { 0, -723 },
+             Case { -5, -723 } }) {
+        SCOPED_TRACE(c.volume);
+        EXPECT_EQ(SndPlayer_VolumeToDecibel(c.volume), c.decibel);
+    }
+}
+
 // The game thread builds commands and reads the shared work while the audio
 // thread runs the driver; checked for races by the thread sanitizer build.
 TEST_F(SndPlayerTest, TheAudioThreadAndPxiShareTheDriverSafely)
