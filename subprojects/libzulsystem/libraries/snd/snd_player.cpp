@@ -117,7 +117,7 @@ bool Start(SndHandle *handle, const SndSequenceData *data, u32 offset, const Snd
     u32 player = static_cast<u32>(slot - sSlots);
     *slot = { handle, info.player, info.playerPriority, true, false, 0 };
     handle->player = static_cast<s32>(player);
-    SndCmd_PrepareSequence(player, data, offset, nullptr);
+    SndCmd_PrepareSequence(player, data, offset, SndArc_LoadBank(info.bank));
     SndCmd_SetPlayerInfoByte(player, info.channelPriority);
     return true;
 }
