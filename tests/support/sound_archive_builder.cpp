@@ -184,6 +184,16 @@ SequenceCode &SequenceCode::End()
     return Byte(0xFF);
 }
 
+SequenceCode &SequenceCode::Set(u8 command, u8 value)
+{
+    return Byte(command).Byte(value);
+}
+
+SequenceCode &SequenceCode::Set16(u8 command, s16 value)
+{
+    return Byte(command).U16(static_cast<u16>(value));
+}
+
 std::vector<u8> SequenceCode::Bytes() const
 {
     std::vector<u8> bytes = bytes_;
@@ -236,6 +246,108 @@ std::vector<u8> BuildSequenceArchiveFile(const SoundSequenceArchiveDesc &archive
     return file;
 }
 
+namespace {
+
+void AppendNote(Bytes &bytes, const SoundNoteDesc &note)
+{
+    AppendU16(bytes, note.wave);
+    AppendU16(bytes, note.archive);
+    for (u8 v : { note.baseKey, note.attack, note.decay, note.sustain, note.release, note.pan }) {
+        bytes.push_back(v);
+    }
+}
+
+void AppendRegion(Bytes &bytes, const SoundNoteDesc &note)
+{
+    bytes.push_back(note.type);
+    bytes.push_back(0);
+    AppendNote(bytes, note);
+}
+
+// {magic, header}, the data block's header, zeros up to the count.
+Bytes InstrumentFileHeader(const char *magic, u32 count)
+{
+    Bytes file = FileHeader(magic, 0x10, 1);
+    Append(file, "DATA", 4);
+    AppendU32(file, 0);
+    file.resize(INSTRUMENT_FILE_COUNT, 0);
+    AppendU32(file, count);
+    return file;
+}
+
+void FinishInstrumentFile(Bytes &file)
+{
+    Align(file, 4);
+    PutU32(file, 0x08, static_cast<u32>(file.size()));
+    PutU32(file, 0x14, static_cast<u32>(file.size() - 0x10));
+}
+
+} // namespace
+
+std::vector<u8> BuildBankFile(const SoundBankDesc &bank)
+{
+    Bytes file = InstrumentFileHeader("SBNK", static_cast<u32>(bank.instruments.size()));
+    u32 records = static_cast<u32>(file.size());
+    file.resize(records + 4 * bank.instruments.size(), 0);
+    for (u32 i = 0; i < bank.instruments.size(); i++) {
+        const SoundInstrumentDesc &instrument = bank.instruments[i];
+        u32 at = static_cast<u32>(file.size());
+        file[records + 4 * i] = instrument.type;
+        file[records + 4 * i + 1] = static_cast<u8>(at);
+        file[records + 4 * i + 2] = static_cast<u8>(at >> 8);
+        if (instrument.type >= 1 && instrument.type <= 3) {
+            AppendNote(file, instrument.note);
+        } else if (instrument.type == 16) {
+            file.push_back(instrument.low);
+            file.push_back(instrument.high);
+            for (const SoundNoteDesc &region : instrument.regions) {
+                AppendRegion(file, region);
+            }
+        } else if (instrument.type == 17) {
+            std::vector<u8> keys = instrument.endKeys;
+            keys.resize(8, 0);
+            Append(file, keys.data(), keys.size());
+            for (const SoundNoteDesc &region : instrument.regions) {
+                AppendRegion(file, region);
+            }
+        }
+        Align(file, 2);
+    }
+    FinishInstrumentFile(file);
+    return file;
+}
+
+std::vector<u8> BuildWaveArchiveFile(const SoundWaveArchiveDesc &archive)
+{
+    Bytes file = InstrumentFileHeader("SWAR", static_cast<u32>(archive.waves.size()));
+    u32 offsets = static_cast<u32>(file.size());
+    file.resize(offsets + 4 * archive.waves.size(), 0);
+    for (u32 i = 0; i < archive.waves.size(); i++) {
+        const SoundWaveDesc &wave = archive.waves[i];
+        Align(file, 4);
+        PutU32(file, offsets + 4 * i, static_cast<u32>(file.size()));
+        file.push_back(wave.format);
+        file.push_back(wave.loop ? 1 : 0);
+        AppendU16(file, wave.rate);
+        AppendU16(file, wave.timer);
+        AppendU16(file, wave.loopStart);
+        u32 words = static_cast<u32>((wave.data.size() + 3) / 4);
+        AppendU32(file, wave.loopLength != ~0u ? wave.loopLength : words - wave.loopStart);
+        file.insert(file.end(), wave.data.begin(), wave.data.end());
+    }
+    FinishInstrumentFile(file);
+    return file;
+}
+
+std::vector<u8> Pcm16Data(const std::vector<s16> &samples)
+{
+    Bytes bytes;
+    for (s16 sample : samples) {
+        AppendU16(bytes, static_cast<u16>(sample));
+    }
+    return bytes;
+}
+
 std::vector<u8> BuildSoundArchive(const SoundArchiveDesc &desc, SoundArchiveLayout *layout)
 {
     SoundArchiveLayout l;
@@ -250,6 +362,14 @@ std::vector<u8> BuildSoundArchive(const SoundArchiveDesc &desc, SoundArchiveLayo
     for (const SoundSequenceArchiveDesc &archive : desc.sequenceArchives) {
         files.push_back(BuildSequenceArchiveFile(archive));
     }
+    for (const SoundBankDesc &bank : desc.banks) {
+        l.bankFiles.push_back(static_cast<u32>(files.size()));
+        files.push_back(BuildBankFile(bank));
+    }
+    for (const SoundWaveArchiveDesc &archive : desc.waveArchives) {
+        l.waveArchiveFiles.push_back(static_cast<u32>(files.size()));
+        files.push_back(BuildWaveArchiveFile(archive));
+    }
     for (const Bytes &extra : desc.extraFiles) {
         files.push_back(extra);
     }
@@ -262,6 +382,8 @@ std::vector<u8> BuildSoundArchive(const SoundArchiveDesc &desc, SoundArchiveLayo
     std::vector<u32> counts(kTableCount, 0);
     counts[0] = static_cast<u32>(desc.sequences.size());
     counts[1] = static_cast<u32>(desc.sequenceArchives.size());
+    counts[2] = static_cast<u32>(desc.banks.size());
+    counts[3] = static_cast<u32>(desc.waveArchives.size());
     counts[4] = static_cast<u32>(desc.players.size());
     std::vector<u32> recordSlots(kTableCount);
     for (u32 t = 0; t < kTableCount; t++) {
@@ -290,6 +412,19 @@ std::vector<u8> BuildSoundArchive(const SoundArchiveDesc &desc, SoundArchiveLayo
     for (u32 i = 0; i < desc.sequenceArchives.size(); i++) {
         PutU32(info, recordSlots[1] + 4 * i, static_cast<u32>(info.size()));
         AppendU16(info, static_cast<u16>(firstArchiveFile + i));
+        AppendU16(info, 0);
+    }
+    for (u32 i = 0; i < desc.banks.size(); i++) {
+        PutU32(info, recordSlots[2] + 4 * i, static_cast<u32>(info.size()));
+        AppendU16(info, static_cast<u16>(l.bankFiles[i]));
+        AppendU16(info, 0);
+        for (s16 archive : desc.banks[i].waveArchives) {
+            AppendU16(info, static_cast<u16>(archive));
+        }
+    }
+    for (u32 i = 0; i < desc.waveArchives.size(); i++) {
+        PutU32(info, recordSlots[3] + 4 * i, static_cast<u32>(info.size()));
+        AppendU16(info, static_cast<u16>(l.waveArchiveFiles[i]));
         AppendU16(info, 0);
     }
     for (u32 i = 0; i < desc.players.size(); i++) {

@@ -1,5 +1,6 @@
 #include "sim/sim_audio.h"
 
+#include "sim/sim_boot.h"
 #include "sim/sim_clock.h"
 #include "sim7/src/snd/snd_driver.h"
 
@@ -18,12 +19,15 @@ int sRate;
 u64 sLastClockMs;
 bool sClockStarted;
 
-// The channels are not mixed yet: the output is silence, but it is the
-// output's pace that runs the driver.
+// The output's pace runs the driver: each frame of channels is mixed as the
+// output reaches it.
 void MixAudio(void *, Uint8 *stream, int length)
 {
+    u32 frames = static_cast<u32>(length) / kBytesPerFrame;
     std::memset(stream, 0, static_cast<size_t>(length));
-    SndDrv_RunSamples(static_cast<u32>(length) / kBytesPerFrame, static_cast<u32>(sRate));
+    const SimOptions *options = SIM_GetOptions();
+    u32 volume = options != nullptr ? options->masterVolume : 127;
+    SndDrv_Mix(reinterpret_cast<s16 *>(stream), frames, static_cast<u32>(sRate), volume);
 }
 
 u32 ClockTick(u32 interval, void *)

@@ -1,7 +1,10 @@
 #pragma once
 // The host's audio output. It keeps the emulated sound driver's time: the
-// audio callback advances the driver by the samples it writes, and without
-// an audio device a host timer advances it by the host clock instead.
+// audio callback mixes the driver's channels into the samples it writes
+// (band-limited from the channels' 16,756,991 Hz clock, one resampler per
+// side), scaled by the option "MasterVolume", and that advances the driver;
+// without an audio device a host timer advances it by the host clock
+// instead, silently.
 #include "zul/types.h"
 
 // Opens stereo output at the rate; without an audio device the program runs

@@ -166,6 +166,9 @@ void SIM_ConnectSoundDriver()
     driver.pausePlayer = SndDrv_PausePlayer;
     driver.setSharedWork = SndDrv_SetSharedWork;
     driver.setPlayerParam = SndDrv_SetPlayerParam;
+    driver.setTrackParam = SndDrv_SetTrackParam;
+    driver.setMasterVolume = SndDrv_SetMasterVolume;
+    driver.setForcedPan = SndDrv_SetForcedPan;
     // The sound library's alarm dispatcher stays as it was registered.
     driver.dispatchAlarm = PXI_GetSoundAlarmDispatcher();
     PXI_SetSoundDriver(&driver);

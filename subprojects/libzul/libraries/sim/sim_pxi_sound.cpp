@@ -104,6 +104,23 @@ void RunCommand(const SndCommand &node, const PxiSoundDriver &driver)
                 static_cast<u32>(w[3]));
         }
         break;
+    case SND_COMMAND_SET_TRACK_PARAM:
+        if (driver.setTrackParam != nullptr) {
+            u32 first = static_cast<u32>(w[0]);
+            driver.setTrackParam(first & 0xFFFFFF, static_cast<u32>(w[1]), static_cast<u32>(w[2]),
+                static_cast<u32>(w[3]), first >> 24);
+        }
+        break;
+    case SND_COMMAND_MASTER_VOLUME:
+        if (driver.setMasterVolume != nullptr) {
+            driver.setMasterVolume(static_cast<u32>(w[0]));
+        }
+        break;
+    case SND_COMMAND_FORCED_PAN:
+        if (driver.setForcedPan != nullptr) {
+            driver.setForcedPan(static_cast<s32>(static_cast<s64>(w[0])));
+        }
+        break;
     case SND_COMMAND_START_TIMERS:
         ForEachAlarm(w[2], StartAlarm);
         break;

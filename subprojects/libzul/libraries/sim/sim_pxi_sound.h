@@ -20,9 +20,12 @@ enum SndCommandId : u32 {
     SND_COMMAND_START_PREPARED_SEQUENCE = 3,
     SND_COMMAND_PAUSE_SEQUENCE = 4,
     SND_COMMAND_SET_PLAYER_PARAM = 6,
+    SND_COMMAND_SET_TRACK_PARAM = 7,
     SND_COMMAND_START_TIMERS = 12,
     SND_COMMAND_STOP_TIMERS = 13,
     SND_COMMAND_SETUP_ALARM = 18,
+    SND_COMMAND_MASTER_VOLUME = 23,
+    SND_COMMAND_FORCED_PAN = 24,
     SND_COMMAND_SHARED_WORK = 29,
 };
 
@@ -41,6 +44,13 @@ struct PxiSoundDriver {
     void (*setSharedWork)(void *work);
     // Command 6: a field of the player's record (offset, value, 1 or 2 bytes).
     void (*setPlayerParam)(u32 player, u32 offset, u32 value, u32 size);
+    // Command 7: a field of each masked track (player OR size << 24, track
+    // mask, offset, value).
+    void (*setTrackParam)(u32 player, u32 trackMask, u32 offset, u32 value, u32 size);
+    // Command 23: the master volume 0-127.
+    void (*setMasterVolume)(u32 volume);
+    // Command 24: a pan for every channel, or -1 for none.
+    void (*setForcedPan)(s32 pan);
 };
 
 // Copies the table; null entries (or a null table) are skipped.

@@ -22,6 +22,10 @@ constexpr u32 kSequenceBytecodeField = 0x18;
 constexpr u32 kArchiveEntryCount = 0x1C;
 constexpr u32 kArchiveEntries = 0x20;
 constexpr u32 kArchiveEntrySize = 12;
+constexpr u32 kBankRecordSize = 12;
+constexpr u32 kWaveArchiveRecordSize = 4;
+// Banks and wave archives hold their count at 0x38 and a list after it.
+constexpr u32 kInstrumentFileMinimum = 0x3C;
 
 struct LoadedFile {
     std::vector<u8> bytes;
@@ -38,6 +42,7 @@ struct Archive {
     std::vector<u8> fileTable;
     u32 fileCount;
     std::map<u32, LoadedFile> files;
+    std::map<u32, SndBankData> banks;
 };
 
 Archive sArchive;
@@ -175,6 +180,10 @@ bool SndArc_Open(const char *path)
 
 void SndArc_Close()
 {
+    // Released notes may still be reading the waves about to be freed.
+    if (!sArchive.banks.empty()) {
+        SndDrv_ResetChannels();
+    }
     if (sArchive.open) {
         FS_CloseFile(&sArchive.file);
     }
@@ -184,6 +193,7 @@ void SndArc_Close()
     sArchive.fileTable.clear();
     sArchive.fileCount = 0;
     sArchive.files.clear();
+    sArchive.banks.clear();
 }
 
 bool SndArc_IsOpen()
@@ -297,4 +307,45 @@ const SndSequenceData *SndArc_LoadSequenceArchiveEntry(u32 id, u32 index, u32 *o
     info->player = entry[9];
     *offset = start;
     return &file->sequence;
+}
+
+namespace {
+
+// A checked bank or wave archive file, or {null, 0}.
+SndFileData LoadInstrumentFile(u32 fileId, const char *magic)
+{
+    LoadedFile *file = Load(fileId);
+    if (file == nullptr || !CheckFileHeader(file->bytes, magic, kInstrumentFileMinimum)) {
+        return {};
+    }
+    return { file->bytes.data(), static_cast<u32>(file->bytes.size()) };
+}
+
+} // namespace
+
+const SndBankData *SndArc_LoadBank(u32 id)
+{
+    auto found = sArchive.banks.find(id);
+    if (found != sArchive.banks.end()) {
+        return &found->second;
+    }
+    const u8 *record = SndArc_GetRecord(SND_ARC_TABLE_BANK, id, kBankRecordSize);
+    if (record == nullptr) {
+        return nullptr;
+    }
+    SndBankData bank {};
+    bank.bank = LoadInstrumentFile(U16(record), "SBNK");
+    if (bank.bank.bytes == nullptr) {
+        return nullptr;
+    }
+    for (u32 slot = 0; slot < SND_WAVE_ARCHIVE_SLOTS; slot++) {
+        s16 archive = static_cast<s16>(U16(record + 4 + 2 * slot));
+        const u8 *wave = archive < 0 ? nullptr
+                                     : SndArc_GetRecord(SND_ARC_TABLE_WAVE_ARCHIVE, static_cast<u32>(archive),
+                                         kWaveArchiveRecordSize);
+        if (wave != nullptr) {
+            bank.waveArchives[slot] = LoadInstrumentFile(U16(wave), "SWAR");
+        }
+    }
+    return &sArchive.banks.emplace(id, bank).first->second;
 }

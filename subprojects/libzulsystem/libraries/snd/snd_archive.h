@@ -36,7 +36,8 @@ enum SndArcTable : u32 {
 // (the archive is then closed).
 bool SndArc_Open(const char *path);
 // Forgets the archive and its loaded files; the caller has stopped every
-// sequence that reads them.
+// sequence that reads them. Once a bank has been loaded, every channel is
+// silenced first, so that no note still fading reads a freed wave.
 void SndArc_Close();
 bool SndArc_IsOpen();
 
@@ -61,3 +62,9 @@ const SndSequenceData *SndArc_LoadSequence(u32 id, SndArcSequenceInfo *info);
 // Entry index of a sequence archive: its bytecode, the entry's start in it
 // and its record (file id = the archive's).
 const SndSequenceData *SndArc_LoadSequenceArchiveEntry(u32 id, u32 index, u32 *offset, SndArcSequenceInfo *info);
+
+// A bank with the wave archives of its four slots, for a prepare command:
+// null when it has no record or its file is no bank. A slot whose archive
+// is missing or no wave archive is left empty (its notes are silent). The
+// data stays while the archive is open.
+const SndBankData *SndArc_LoadBank(u32 id);

@@ -206,7 +206,7 @@ bool Start(SndHandle *handle, const SndSequenceData *data, u32 offset, SndArcSeq
     slot->volume.Set(std::min<s32>(info.volume, 127));
     slot->fade.Set(127);
     handle->player = static_cast<s32>(player);
-    SndCmd_PrepareSequence(player, data, offset, nullptr);
+    SndCmd_PrepareSequence(player, data, offset, SndArc_LoadBank(info.bank));
     SndCmd_SetPlayerInfoByte(player, info.channelPriority);
     return true;
 }

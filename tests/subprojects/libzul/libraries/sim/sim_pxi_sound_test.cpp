@@ -111,6 +111,48 @@ TEST_F(PxiSoundTest, PlayerCommandsReachTheDriverInOrder)
     EXPECT_EQ(sCalls, expected);
 }
 
+void PlayerParam(u32 player, u32 offset, u32 value, u32 size)
+{
+    Log("player param " + std::to_string(player) + " " + std::to_string(offset) + " " + std::to_string(value) + " "
+        + std::to_string(size));
+}
+
+void TrackParam(u32 player, u32 trackMask, u32 offset, u32 value, u32 size)
+{
+    Log("track param " + std::to_string(player) + " " + std::to_string(trackMask) + " " + std::to_string(offset) + " "
+        + std::to_string(value) + " " + std::to_string(size));
+}
+
+void MasterVolume(u32 volume)
+{
+    Log("master volume " + std::to_string(volume));
+}
+
+void ForcedPan(s32 pan)
+{
+    Log("forced pan " + std::to_string(pan));
+}
+
+TEST_F(PxiSoundTest, FadesAndPansReachTheDriverUnpacked)
+{
+    PxiSoundDriver driver {};
+    driver.setPlayerParam = PlayerParam;
+    driver.setTrackParam = TrackParam;
+    driver.setMasterVolume = MasterVolume;
+    driver.setForcedPan = ForcedPan;
+    PXI_SetSoundDriver(&driver);
+    RunList(ListBuilder()
+                .Add(SND_COMMAND_SET_PLAYER_PARAM, 4, 6, 0xFD2D, 2)
+                .Add(SND_COMMAND_SET_TRACK_PARAM, 3 | (1u << 24), 0x0004, 9, 0xC0)
+                .Add(SND_COMMAND_SET_TRACK_PARAM, 3 | (2u << 24), 0x0001, 12, 0xFF20)
+                .Add(SND_COMMAND_MASTER_VOLUME, 0)
+                .Add(SND_COMMAND_FORCED_PAN, 64)
+                .Add(SND_COMMAND_FORCED_PAN, static_cast<u64>(-1)));
+    std::vector<std::string> expected = { "player param 4 6 64813 2", "track param 3 4 9 192 1",
+        "track param 3 1 12 65312 2", "master volume 0", "forced pan 64", "forced pan -1" };
+    EXPECT_EQ(sCalls, expected);
+}
+
 TEST_F(PxiSoundTest, SharedCounterCountsWholeListsOnly)
 {
     u32 counter = 0;

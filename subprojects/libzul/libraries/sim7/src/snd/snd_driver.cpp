@@ -13,6 +13,8 @@ SndDriverState sState;
 SndSharedWork *sShared;
 u64 sSampleCycles; // cycles x rate not yet spent on a frame
 u32 sSampleRate;
+Resampler sResampler;
+u32 sMixRate;
 
 template <typename T>
 void Publish(T &field, T value)
@@ -53,6 +55,7 @@ void FreeTracks(SndPlayer &player)
 {
     for (u8 &index : player.tracks) {
         if (index != SND_NO_TRACK) {
+            SndChan_DetachTrack(sState, index);
             sState.tracks[index] = {};
             index = SND_NO_TRACK;
         }
@@ -61,6 +64,7 @@ void FreeTracks(SndPlayer &player)
 
 void Stop(SndPlayer &player)
 {
+    SndChan_ReleasePlayer(sState, static_cast<u8>(&player - sState.players));
     FreeTracks(player);
     player.prepared = false;
     player.active = false;
@@ -81,6 +85,8 @@ bool AnyTrackRunning(const SndPlayer &player)
 
 void TickPlayer(SndPlayer &player)
 {
+    u8 number = static_cast<u8>(&player - sState.players);
+    SndChan_CountDown(sState, number);
     // Tracks run in order, so one opened by an earlier track runs this tick.
     for (u8 index : player.tracks) {
         if (index != SND_NO_TRACK) {
@@ -93,7 +99,9 @@ void TickPlayer(SndPlayer &player)
     player.tickCounter++;
     if (!AnyTrackRunning(player)) {
         Stop(player);
+        return;
     }
+    SndChan_Refresh(sState, number);
 }
 
 void RunPlayerFrame(SndPlayer &player)
@@ -107,14 +115,26 @@ void RunPlayerFrame(SndPlayer &player)
     }
 }
 
-void RunFrameLocked()
+// The channels take the last frame's settings before the players tick, so
+// a note begun in a tick sounds from the next frame on.
+void RunFrameLocked(Resampler *resampler)
 {
+    SndChan_Update(sState);
     for (SndPlayer &player : sState.players) {
         if (player.active && !player.paused) {
             RunPlayerFrame(player);
         }
     }
+    SndChan_Mix(sState, resampler);
+    if (resampler != nullptr) {
+        Resampler_EndFrame(resampler, SND_FRAME_CHANNEL_CYCLES);
+    }
     PublishState();
+}
+
+s32 Signed(u32 value, u32 size)
+{
+    return size == 1 ? static_cast<s8>(value) : static_cast<s16>(value);
 }
 
 void ResetPlayersLocked()
@@ -132,7 +152,11 @@ void ResetPlayersLocked()
 }
 
 struct Init {
-    Init() { ResetPlayersLocked(); }
+    Init()
+    {
+        ResetPlayersLocked();
+        SndChan_Reset(sState);
+    }
 } sInit;
 
 } // namespace
@@ -155,7 +179,9 @@ u8 SndDrv_AllocTrack(SndDriverState &state, u8 player, u32 position)
 
 void SndDrv_ResetChannels()
 {
-    // Nothing is mixed yet, so the channels keep no state to clear.
+    std::lock_guard<std::mutex> lock(sLock);
+    SndChan_Reset(sState);
+    Resampler_Clear(&sResampler);
 }
 
 void SndDrv_ResetPlayers()
@@ -189,7 +215,10 @@ void SndDrv_PreparePlayer(u32 number, const void *sequence, u32 offset, const vo
         return;
     }
     player.data = *data;
-    player.bank = bank;
+    player.bank = static_cast<const SndBankData *>(bank);
+    player.volume = 127;
+    player.decibels = 0;
+    player.priority = 64;
     player.tempo = SND_DEFAULT_TEMPO;
     player.tempoRatio = SND_DEFAULT_TEMPO_RATIO;
     // The first tick runs in the first frame after the start.
@@ -246,9 +275,50 @@ void SndDrv_SetPlayerParam(u32 number, u32 offset, u32 value, u32 size)
         return;
     }
     std::lock_guard<std::mutex> lock(sLock);
+    SndPlayer &player = sState.players[number];
     if (offset == SND_PLAYER_PARAM_TEMPO_RATIO && size == 2) {
-        sState.players[number].tempoRatio = static_cast<u16>(value);
+        player.tempoRatio = static_cast<u16>(value);
+    } else if (offset == SND_PLAYER_PARAM_VOLUME && size == 2) {
+        player.decibels = static_cast<s16>(value);
+    } else if (offset == SND_PLAYER_PARAM_PRIORITY && size == 1) {
+        player.priority = static_cast<u8>(value);
     }
+    SndChan_Refresh(sState, static_cast<u8>(number));
+}
+
+void SndDrv_SetTrackParam(u32 number, u32 trackMask, u32 offset, u32 value, u32 size)
+{
+    if (number >= SND_PLAYER_COUNT) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(sLock);
+    SndPlayer &player = sState.players[number];
+    for (u32 t = 0; t < SND_PLAYER_TRACK_COUNT; t++) {
+        if (((trackMask >> t) & 1) == 0 || player.tracks[t] == SND_NO_TRACK) {
+            continue;
+        }
+        SndTrack &track = sState.tracks[player.tracks[t]];
+        if (offset == SND_TRACK_PARAM_PAN && size == 1) {
+            track.externalPan = static_cast<s8>(Signed(value, size));
+        } else if (offset == SND_TRACK_PARAM_VOLUME && size == 2) {
+            track.externalVolume = static_cast<s16>(Signed(value, size));
+        } else if (offset == SND_TRACK_PARAM_PITCH && size == 2) {
+            track.externalPitch = static_cast<s16>(Signed(value, size));
+        }
+    }
+    SndChan_Refresh(sState, static_cast<u8>(number));
+}
+
+void SndDrv_SetMasterVolume(u32 volume)
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    sState.masterVolume = static_cast<u8>(volume > 127 ? 127 : volume);
+}
+
+void SndDrv_SetForcedPan(s32 pan)
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    sState.forcedPan = pan >= 0 && pan <= 127 ? pan : -1;
 }
 
 void SndDrv_SetSharedWork(void *work)
@@ -261,7 +331,7 @@ void SndDrv_SetSharedWork(void *work)
 void SndDrv_RunFrame()
 {
     std::lock_guard<std::mutex> lock(sLock);
-    RunFrameLocked();
+    RunFrameLocked(nullptr);
 }
 
 void SndDrv_RunSamples(u32 samples, u32 rate)
@@ -279,7 +349,29 @@ void SndDrv_RunSamples(u32 samples, u32 rate)
     sSampleCycles += static_cast<u64>(samples) * SND_SYSTEM_CLOCK;
     while (sSampleCycles >= frame) {
         sSampleCycles -= frame;
-        RunFrameLocked();
+        RunFrameLocked(nullptr);
+    }
+}
+
+void SndDrv_Mix(s16 *stereo, u32 count, u32 rate, u32 hostVolume)
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    if (rate == 0) {
+        std::memset(stereo, 0, static_cast<size_t>(count) * 2 * sizeof(s16));
+        return;
+    }
+    if (rate != sMixRate) {
+        sMixRate = rate;
+        Resampler_Init(&sResampler, SND_CHANNEL_CLOCK, rate);
+    }
+    sState.hostVolume = static_cast<u8>(hostVolume > 127 ? 127 : hostVolume);
+    while (count > 0) {
+        if (Resampler_Available(&sResampler) == 0) {
+            RunFrameLocked(&sResampler);
+        }
+        u32 read = Resampler_Read(&sResampler, stereo, count);
+        stereo += 2 * read;
+        count -= read;
     }
 }
 
@@ -293,6 +385,25 @@ u32 SndDrv_GetTickCount(u32 player)
 {
     std::lock_guard<std::mutex> lock(sLock);
     return player < SND_PLAYER_COUNT ? sState.players[player].tickCounter : 0;
+}
+
+bool SndDrv_GetChannelInfo(u32 number, SndChannelInfo *info)
+{
+    if (number >= SND_CHANNEL_COUNT) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(sLock);
+    const SndChannel &channel = sState.channels[number];
+    info->active = channel.active;
+    info->releasing = channel.phase == SND_ENVELOPE_RELEASE;
+    info->kind = channel.kind;
+    info->player = channel.player;
+    info->key = channel.key;
+    info->envelope = channel.envelope;
+    info->volume = channel.volume;
+    info->pan = channel.pan;
+    info->timer = channel.timer;
+    return true;
 }
 
 u32 SndDrv_GetUsedTrackCount()

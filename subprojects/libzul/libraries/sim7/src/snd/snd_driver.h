@@ -1,12 +1,19 @@
 #pragma once
 // The emulated sound driver of the second processor: 16 sequence players
 // sharing 32 tracks, run one driver frame (64 x 2,728 cycles of the
-// 33,513,982 Hz system clock, about 5.21 ms) at a time. Channels are reset
-// but mix nothing yet. Every entry point takes the driver's one lock, so
-// the "PXI" thread (player commands) and the audio thread (frames) may call
-// it at once. Player states, tick counts and variables reach the sound
-// library through its shared work record, written after every change.
-// Sources: snd_driver.cpp, snd_sequence.cpp, snd_math.cpp.
+// 33,513,982 Hz system clock, about 5.21 ms) at a time, and 16 channels
+// that play the notes of the players' banks (waves on any channel, squares
+// on 8-13, noise on 14-15) and mix into stereo output at the host's rate.
+// A frame first updates the channels (envelopes, modulation, sweeps), then
+// runs the players' ticks; each tick counts its notes' lengths down before
+// its tracks run. Every entry point takes the driver's one lock, so the
+// "PXI" thread (player commands) and the audio thread (frames) may call it
+// at once. Player states, tick counts and variables reach the sound library
+// through its shared work record, written after every change. Banks and
+// wave archives are read through checked lookups: no offset, region or loop
+// in them reads outside the files given.
+// Sources: snd_driver.cpp, snd_sequence.cpp, snd_channel.cpp, snd_bank.cpp,
+// snd_wave.cpp, snd_math.cpp.
 #include "zul/types.h"
 
 #include <array>
@@ -18,6 +25,11 @@ inline constexpr u32 SND_CHANNEL_COUNT = 16;
 inline constexpr u32 SND_VARIABLE_COUNT = 16;
 inline constexpr u32 SND_SYSTEM_CLOCK = 33513982;
 inline constexpr u32 SND_FRAME_CYCLES = 64 * 2728;
+// The channels' clock, half the system clock; a channel holds each sample
+// for its timer's count of these cycles.
+inline constexpr u32 SND_CHANNEL_CLOCK = SND_SYSTEM_CLOCK / 2;
+inline constexpr u32 SND_FRAME_CHANNEL_CYCLES = SND_FRAME_CYCLES / 2;
+inline constexpr u32 SND_WAVE_ARCHIVE_SLOTS = 4;
 // A tick runs each time a player's tempo counter reaches this.
 inline constexpr u32 SND_TEMPO_TICK = 240;
 inline constexpr u16 SND_DEFAULT_TEMPO = 120;
@@ -31,6 +43,19 @@ inline constexpr u32 SND_TRACK_COMMAND_BUDGET = 1024;
 struct SndSequenceData {
     const u8 *bytecode;
     u32 size;
+};
+
+// A file and its size, for the bank of a prepare command.
+struct SndFileData {
+    const u8 *bytes;
+    u32 size;
+};
+
+// What the "bank" of a prepare command points at: the bank file and the
+// wave archives of its four slots (a slot without one has null bytes).
+struct SndBankData {
+    SndFileData bank;
+    SndFileData waveArchives[SND_WAVE_ARCHIVE_SLOTS];
 };
 
 struct SndSharedPlayer {
@@ -54,7 +79,8 @@ void SndDrv_ResetChannels();
 // to -1.
 void SndDrv_ResetPlayers();
 
-// Players from SND_PLAYER_COUNT on are ignored.
+// Players from SND_PLAYER_COUNT on are ignored. A stopped player's notes
+// are released.
 void SndDrv_StopPlayer(u32 player);
 // Stops what the player plays and sets up its first track at the offset;
 // a sequence that opens with the track-mask command reserves those tracks
@@ -64,10 +90,24 @@ void SndDrv_PreparePlayer(u32 player, const void *sequence, u32 offset, const vo
 // Starts a prepared player; its first tick runs in the next frame.
 void SndDrv_StartPlayer(u32 player);
 void SndDrv_PausePlayer(u32 player, u32 pause);
-// A field of the player's record by its offset: 26 is the tempo ratio
-// (2 bytes); other fields do not change the timing and are kept nowhere.
+// A field of the player's record by its offset: 4 its priority (1 byte), 6
+// its volume in tenths of a decibel (2 bytes), 26 the tempo ratio (2
+// bytes); other fields are kept nowhere.
 void SndDrv_SetPlayerParam(u32 player, u32 offset, u32 value, u32 size);
+inline constexpr u32 SND_PLAYER_PARAM_PRIORITY = 4;
+inline constexpr u32 SND_PLAYER_PARAM_VOLUME = 6;
 inline constexpr u32 SND_PLAYER_PARAM_TEMPO_RATIO = 26;
+// A field of each masked track's record: 9 its pan offset (1 byte, signed),
+// 10 its volume in tenths of a decibel and 12 its pitch in 64ths of a
+// semitone (2 bytes each, signed); other fields are kept nowhere.
+void SndDrv_SetTrackParam(u32 player, u32 trackMask, u32 offset, u32 value, u32 size);
+inline constexpr u32 SND_TRACK_PARAM_PAN = 9;
+inline constexpr u32 SND_TRACK_PARAM_VOLUME = 10;
+inline constexpr u32 SND_TRACK_PARAM_PITCH = 12;
+// Every channel's output scaled by volume / 127 (0-127; 127 at the start).
+void SndDrv_SetMasterVolume(u32 volume);
+// Every channel at this pan (0-127), or at its own for a value outside.
+void SndDrv_SetForcedPan(s32 pan);
 
 // Where the driver writes the player states (null stops the writing).
 void SndDrv_SetSharedWork(void *work);
@@ -75,15 +115,94 @@ void SndDrv_SetSharedWork(void *work);
 // One driver frame: each running player's tempo counter pays for ticks of
 // its tracks, then grows by tempo x ratio / 256.
 void SndDrv_RunFrame();
-// Advances the driver by that many samples of output at the rate; the
-// remainder of a frame carries over to the next call at the same rate.
+// Advances the driver by that many samples of output at the rate, without
+// output; the remainder of a frame carries over to the next call at the
+// same rate.
 void SndDrv_RunSamples(u32 samples, u32 rate);
+// Writes count stereo samples (interleaved, 16 bits) at the rate, running
+// the frames they span; hostVolume (0-127) scales them beside the master
+// volume. Samples of a frame not yet read stay for the next call.
+void SndDrv_Mix(s16 *stereo, u32 count, u32 rate, u32 hostVolume);
 
 // Inspection: whether a player plays, its tempo and tick count, the tracks
 // in use.
 bool SndDrv_IsPlayerActive(u32 player);
 u32 SndDrv_GetTickCount(u32 player);
 u32 SndDrv_GetUsedTrackCount();
+
+enum SndChannelKind : u8 {
+    SND_CHANNEL_WAVE,
+    SND_CHANNEL_SQUARE,
+    SND_CHANNEL_NOISE,
+};
+
+// A channel as the last update left it.
+struct SndChannelInfo {
+    bool active;
+    bool releasing;
+    SndChannelKind kind;
+    u8 player;
+    u8 key;
+    s32 envelope; // 0.1 dB x 128, 0 full, -92,544 silent
+    u16 volume;   // as SndDrv_DecibelToVolume gives it
+    u8 pan;       // 0-127
+    u16 timer;    // channel cycles per sample
+};
+// False for a channel number outside 0-15.
+bool SndDrv_GetChannelInfo(u32 channel, SndChannelInfo *info);
+
+// Instruments. A bank's note definition for a program and key: its kind
+// (1 wave, 2 square, 3 noise), its wave (a square's duty), the wave
+// archive slot, base key, envelope (attack, decay, sustain, release) and
+// pan.
+struct SndNoteDef {
+    u8 type;
+    u16 wave;
+    u16 archive;
+    u8 baseKey;
+    u8 attack;
+    u8 decay;
+    u8 sustain;
+    u8 release;
+    u8 pan;
+};
+inline constexpr u8 SND_NOTE_WAVE = 1;
+inline constexpr u8 SND_NOTE_SQUARE = 2;
+inline constexpr u8 SND_NOTE_NOISE = 3;
+// False (silence) when the program, its drum key or split region is
+// missing, or any record lies outside the file.
+bool SndBank_FindNote(const SndFileData &bank, u32 program, u32 key, SndNoteDef *note);
+
+// Waves. A wave block of a wave archive, its data clamped to the file.
+enum SndWaveFormat : u8 {
+    SND_WAVE_PCM8 = 0,
+    SND_WAVE_PCM16 = 1,
+    SND_WAVE_ADPCM = 2,
+};
+struct SndWave {
+    SndWaveFormat format;
+    bool loop; // false also when the loop would start past the data
+    u16 rate;
+    u16 timer;
+    const u8 *data; // an ADPCM wave's opening word of state included
+    u32 sampleCount;
+    u32 loopStart; // in samples
+};
+// False when the index, the block or its format is bad, or no sample fits.
+bool SndWave_Find(const SndFileData &archive, u32 index, SndWave *wave);
+
+struct SndWaveCursor {
+    u32 position;
+    bool ended;
+    s32 value; // ADPCM state, and as it was at the loop start
+    u8 index;
+    s32 loopValue;
+    u8 loopIndex;
+};
+void SndWave_Start(const SndWave &wave, SndWaveCursor *cursor);
+// The sample at the cursor (16 bits), then the cursor moves on: round to
+// the loop start, or to its end, where it gives 0.
+s32 SndWave_Next(const SndWave &wave, SndWaveCursor *cursor);
 
 // The driver's tables, made from their formulas: 2^(i/768) - 1 in 16-bit
 // fractions, the volume byte of each level from -723 to 0 tenths of a

@@ -206,6 +206,92 @@ void EndTrack(SndTrack &track)
     track.wait = 0;
 }
 
+u8 Bound(s32 value, s32 high)
+{
+    return static_cast<u8>(value > high ? high : value);
+}
+
+// The commands that shape the track's notes; false for any other.
+bool RunNoteCommand(SndDriverState &state, SndPlayer &player, SndTrack &track, u8 op, s32 a)
+{
+    u8 self = static_cast<u8>(&track - state.tracks);
+    switch (op) {
+    case 0xC0:
+        track.pan = Bound(a, 127);
+        break;
+    case 0xC1:
+        track.volume = Bound(a, 127);
+        break;
+    case 0xC2:
+        player.volume = Bound(a, 127);
+        break;
+    case 0xC3:
+        track.transpose = static_cast<s8>(a);
+        break;
+    case 0xC4:
+        track.bend = static_cast<s8>(a);
+        break;
+    case 0xC5:
+        track.bendRange = static_cast<u8>(a);
+        break;
+    case 0xC6:
+        track.priority = static_cast<u8>(a);
+        break;
+    case 0xC8:
+        track.tie = a != 0;
+        if (!track.tie) {
+            SndChan_ReleaseTied(state, self);
+        }
+        break;
+    case 0xC9:
+        track.portamentoKey = Bound(a + track.transpose < 0 ? 0 : a + track.transpose, 127);
+        track.portamento = true;
+        break;
+    case 0xCA:
+        track.lfoDepth = static_cast<u8>(a);
+        break;
+    case 0xCB:
+        track.lfoSpeed = static_cast<u8>(a);
+        break;
+    case 0xCC:
+        track.lfoType = static_cast<u8>(a);
+        break;
+    case 0xCD:
+        track.lfoRange = static_cast<u8>(a);
+        break;
+    case 0xCE:
+        track.portamento = a != 0;
+        break;
+    case 0xCF:
+        track.portamentoTime = static_cast<u8>(a);
+        break;
+    case 0xD0:
+        track.attack = static_cast<u8>(a);
+        break;
+    case 0xD1:
+        track.decay = static_cast<u8>(a);
+        break;
+    case 0xD2:
+        track.sustain = static_cast<u8>(a);
+        break;
+    case 0xD3:
+        track.release = static_cast<u8>(a);
+        break;
+    case 0xD5:
+        track.expression = Bound(a, 127);
+        break;
+    case 0xE0:
+        track.lfoDelay = static_cast<u16>(a);
+        break;
+    case 0xE3:
+        track.sweepPitch = static_cast<s16>(a);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
 void LoopEnd(SndTrack &track)
 {
     if (track.depth == 0 || !track.stack[track.depth - 1].isLoop) {
@@ -254,9 +340,13 @@ void Run(SndDriverState &state, SndPlayer &player, SndTrack &track, u8 op, const
 {
     u8 self = static_cast<u8>(&track - state.tracks);
     if (op < 0x80) {
+        SndChan_NoteOn(state, track, op, static_cast<u32>(a[0]), a[1]);
         if (track.noteWait) {
             track.wait = a[1];
         }
+        return;
+    }
+    if (RunNoteCommand(state, player, track, op, a[0])) {
         return;
     }
     if (op >= 0xB0 && op <= 0xBD) {
@@ -301,6 +391,7 @@ void Run(SndDriverState &state, SndPlayer &player, SndTrack &track, u8 op, const
         break;
     case 0xFF:
         EndTrack(track);
+        SndChan_ReleaseTied(state, self);
         break;
     default:
         // Commands that only shape sound, and the track mask past the start.
