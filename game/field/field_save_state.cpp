@@ -11,3 +11,13 @@ Location *FieldSaveState_GetCurrentLocation(FieldSaveState *state)
 {
     return reinterpret_cast<Location *>(state);
 }
+
+void Location_SetHome(Location *location)
+{
+    *location = LOCATION_HOME;
+}
+
+void FieldSaveState_SetNewGameLocation(FieldSaveState *state)
+{
+    Location_SetHome(FieldSaveState_GetCurrentLocation(state));
+}

@@ -25,3 +25,9 @@ struct FieldSaveState;
 FieldSaveState *SaveData_GetFieldSaveState(SaveData *save);
 // At offset 0 of the block.
 Location *FieldSaveState_GetCurrentLocation(FieldSaveState *state);
+
+// Home: where a new game starts.
+inline constexpr Location LOCATION_HOME = { 415, -1, 4, 6, 0 };
+void Location_SetHome(Location *location);
+// The new game's data set-up: the current location becomes home.
+void FieldSaveState_SetNewGameLocation(FieldSaveState *state);

@@ -66,6 +66,13 @@ s32 FieldProcess_InitContinue(Process *process, u32 *subState)
     return 1;
 }
 
+s32 FieldProcess_InitNewGame(Process *process, u32 *subState)
+{
+    sCurrent = FieldSystem_New(process);
+    ShowBlack();
+    return 1;
+}
+
 s32 FieldProcess_Main(Process *process, u32 *subState)
 {
     auto *fieldSystem = static_cast<FieldSystem *>(Process_GetData(process));
@@ -85,6 +92,13 @@ s32 FieldProcess_Exit(Process *process, u32 *subState)
 
 const ProcessTemplate FieldProcess_ContinueTemplate = {
     FieldProcess_InitContinue,
+    FieldProcess_Main,
+    FieldProcess_Exit,
+    -1,
+};
+
+const ProcessTemplate FieldProcess_NewGameTemplate = {
+    FieldProcess_InitNewGame,
     FieldProcess_Main,
     FieldProcess_Exit,
     -1,

@@ -1,6 +1,6 @@
 #pragma once
 // The field process: the top-level application of the overworld, whose data
-// block is the field system. So far it only enters the saved location and
+// block is the field system. So far it only enters the saved (or new game's) location and
 // shows a black screen; no map, objects or tasks run, and it never asks to
 // end. Its exit queues the application registered as the title screen.
 //
@@ -22,6 +22,10 @@ struct FieldSystem {
 
 // {FieldProcess_InitContinue, FieldProcess_Main, FieldProcess_Exit}, no overlay.
 extern const ProcessTemplate FieldProcess_ContinueTemplate;
+// {FieldProcess_InitNewGame, FieldProcess_Main, FieldProcess_Exit}, no
+// overlay: the new-game flow's script and entry task come with the field's
+// tasks; for now it enters the location the new game's set-up wrote.
+extern const ProcessTemplate FieldProcess_NewGameTemplate;
 
 // The field sits beside the title screen, so the program hands it the
 // title's template (null: the exit queues nothing).

@@ -29,6 +29,13 @@ constexpr u32 kNoticeBank = 406;
 constexpr u32 kEraseBank = 4;
 constexpr u32 kMainMenuBank = 408;
 constexpr u32 kNoticeEntries = 6;
+constexpr u32 kIntroUpperArchive = 125;
+constexpr u32 kIntroLowerArchive = 136;
+constexpr u32 kIntroBank = 409;
+constexpr u32 kDefaultNameBank = 427;
+constexpr u32 kStarterBank = 410;
+constexpr u32 kSpeciesNameBank = 412;
+constexpr u32 kStarterPictureArchive = 82;
 
 void WriteFonts()
 {
@@ -68,6 +75,14 @@ void WriteMessages()
     for (u32 entry = 0; entry < kNoticeEntries; entry++) {
         notice.push_back(NoticeText(entry));
     }
+    std::vector<std::string> names;
+    for (u32 entry = 0; entry < kDefaultNameEntries; entry++) {
+        names.push_back(DefaultNameText(entry));
+    }
+    std::vector<Codes> species(kStarterSpecies[2] + 1, GameText(""));
+    for (u32 i = 0; i < 3; i++) {
+        species[kStarterSpecies[i]] = GameText(kStarterNames[i]);
+    }
     std::vector<Codes> yesNo(YES_NO_MESSAGE_NO + 1, GameText(""));
     yesNo[YES_NO_MESSAGE_YES] = GameText("Yes");
     yesNo[YES_NO_MESSAGE_NO] = GameText("No");
@@ -77,6 +92,11 @@ void WriteMessages()
             { kEraseBank, BuildMessageBank(Texts({ kEraseTexts[0], kEraseTexts[1], kEraseTexts[2] }), 0x6A21) },
             { kMainMenuBank, BuildMessageBank(Texts({ kMainMenuTexts[0], kMainMenuTexts[1] }), 0x3C55) },
             { YES_NO_MESSAGE_BANK, BuildMessageBank(yesNo, 0x4C07) },
+            { kIntroBank, BuildMessageBank(Texts({ kIntroTexts[0], kIntroTexts[1], kIntroTexts[2], kIntroTexts[3] }),
+                              0x2B17) },
+            { kDefaultNameBank, BuildMessageBank(Texts(names), 0x5E29) },
+            { kStarterBank, BuildMessageBank(Texts({ kStarterTexts[0], kStarterTexts[1] }), 0x7A31) },
+            { kSpeciesNameBank, BuildMessageBank(species, 0x0412) },
         });
 }
 
@@ -95,6 +115,16 @@ void WritePictureArchive(u32 archiveId, const std::vector<u32> &seeds)
 
 const char *const kEraseTexts[3] = { "EraseAll", "ReallyEraseAll", "Erasing" };
 const char *const kMainMenuTexts[2] = { "Continue", "NewGame" };
+const char *const kIntroTexts[4] = { "Welcome", "BoyOrGirl", "Boy", "Girl" };
+const char *const kStarterTexts[2] = { "PickOne", "ThisOneForSure" };
+const u32 kStarterSpecies[3] = { 387, 390, 393 };
+const char *const kStarterNames[3] = { "Sprout", "Ember", "Ripple" };
+
+std::string DefaultNameText(u32 entry)
+{
+    std::string name = { 'N', static_cast<char>('a' + entry / 26 % 26), static_cast<char>('a' + entry % 26) };
+    return entry % 4 == 3 || entry == 89 ? name + "longname" : name;
+}
 
 std::string NoticeText(u32 entry)
 {
@@ -134,6 +164,9 @@ void WriteTitleDataTree()
     WritePictureArchive(kOpeningUpperArchive, { 1 });
     WritePictureArchive(kOpeningLowerArchive, { 2 });
     WritePictureArchive(kTitleArchive, { 5, 9 });
+    WritePictureArchive(kIntroUpperArchive, { 3 });
+    WritePictureArchive(kIntroLowerArchive, { 6 });
+    WritePictureArchive(kStarterPictureArchive, { 4, 7, 10 });
     // Start-up opens the sound archive; the title's music plays for ever.
     SoundArchiveDesc sound;
     sound.sequences.resize(kTitleMusic + 1, SoundSequenceDesc { {}, 0, 127, 64, 64, 0, false });

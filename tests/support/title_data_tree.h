@@ -2,8 +2,11 @@
 // The data tree that the opening, title, save screens and main menu read,
 // built from the fixture builders: fonts, window frames, the message banks
 // of the notice (406), the erase screen (4), the yes/no question (361) and
-// the main menu (408), and the picture archives of the opening (128 upper,
-// 56 lower) and the title (48). Texts are plain letters; their lengths tell
+// the main menu (408), the introduction (409), the starter choice (410),
+// the species names (412, only the three starters named) and the default
+// names (427), and the picture archives of the opening (128 upper, 56
+// lower), the title (48), the introduction (125 upper, 136 lower) and the
+// starters (82, one picture each). Texts are plain letters; their lengths tell
 // the entries apart when a test counts the letters of a window.
 #include "zul/types.h"
 
@@ -16,6 +19,14 @@ namespace test {
 std::string NoticeText(u32 entry);
 extern const char *const kEraseTexts[3];
 extern const char *const kMainMenuTexts[2];
+extern const char *const kIntroTexts[4];
+extern const char *const kStarterTexts[2];
+extern const u32 kStarterSpecies[3];
+extern const char *const kStarterNames[3];
+// Bank 427: three letters; every fourth entry (3, 7, ...) and entry 89
+// eleven, longer than a name may be.
+inline constexpr u32 kDefaultNameEntries = 90;
+std::string DefaultNameText(u32 entry);
 
 // The three members {characters, screen, palette} of a full-screen picture
 // of stripes whose colours come from the seed.

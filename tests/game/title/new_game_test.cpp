@@ -1,0 +1,241 @@
+// A new game from the main menu: the introduction's message and question by
+// key presses, both names from the naming screen's defaults, the new game's
+// data in the save, and the field's new-game start; and a soft reset in the
+// introduction that leaves an older save alone.
+#include "game/field/field_save_state.h"
+#include "game/field/field_system.h"
+#include "game/system/frame/main_loop.h"
+#include "game/system/memory/heap.h"
+#include "game/system/numbers/random.h"
+#include "game/system/records/misc_data.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
+#include "game/system/text/string.h"
+#include "game/title/main_menu.h"
+#include "game/title/new_game.h"
+#include "game/title/opening_movie.h"
+#include "game/title/title_screen.h"
+#include "support/game_heaps.h"
+#include "support/message_bank_builder.h"
+#include "support/save_fixture.h"
+#include "support/temp_dir.h"
+#include "support/title_data_tree.h"
+#include "title_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test::TitleStage;
+
+constexpr u32 kSeed = 11;
+
+std::function<bool()> Showing(const ProcessTemplate &screen)
+{
+    return [&screen] { return test::IsShowing(screen); };
+}
+
+std::function<bool()> IntroMessage(u32 letters)
+{
+    return [letters] {
+        static u32 last;
+        u32 n = test::MessageWindowLetters();
+        bool settled = n == letters && n == last;
+        last = n;
+        return settled && test::IsShowing(NewGame_ProcessTemplate);
+    };
+}
+
+std::function<void()> Press(std::vector<SimButton> buttons)
+{
+    return [buttons] { test::PressOnce(buttons); };
+}
+
+u32 Letters(const char *text)
+{
+    return static_cast<u32>(std::string(text).size());
+}
+
+std::string Ascii(const u16 *chars, u32 capacity)
+{
+    // The tree's names are letters only; back from game codes by the table.
+    std::string text;
+    for (u32 i = 0; i < capacity && chars[i] != CHAR_END; i++) {
+        bool found = false;
+        for (char c = 'A'; c <= 'z' && !found; c++) {
+            if (test::GameText(std::string(1, c))[0] == chars[i]) {
+                text += c;
+                found = true;
+            }
+        }
+        if (!found) {
+            text += '?';
+        }
+    }
+    return text;
+}
+
+void PrintNewGameData()
+{
+    SaveData *save = Main_GetArgs()->saveData;
+    const TrainerInfo *info = SaveData_GetTrainerInfo(save);
+    const Location *at = FieldSaveState_GetCurrentLocation(SaveData_GetFieldSaveState(save));
+    std::printf("player %s, gender %u, language %u, version %u, id %u\n",
+        Ascii(TrainerInfo_GetNameChars(info), TRAINER_NAME_LENGTH + 1).c_str(), TrainerInfo_GetGender(info),
+        TrainerInfo_GetLanguage(info), TrainerInfo_GetGameVersion(info), TrainerInfo_GetId(info));
+    std::printf("rival %s\n", Ascii(MiscData_GetRivalNameChars(SaveData_GetMiscData(save)), 8).c_str());
+    std::printf("at %d,%d,%d,%d,%d, new game %u, field current %d\n", at->mapId, at->warpId, at->x, at->z,
+        at->direction, SaveData_IsNewGame(save), FieldSystem_GetCurrent() != nullptr);
+}
+
+std::string Cut(const std::string &name)
+{
+    return name.substr(0, NEW_GAME_NAME_LENGTH);
+}
+
+u16 NextRandom(u32 *state)
+{
+    *state = *state * 1103515245u + 24691u;
+    return static_cast<u16>(*state >> 16);
+}
+
+TEST(NewGame, TheIntroductionAsksGenderNamesBothAndTheFieldStartsAtHome)
+{
+    test::TempDir dir;
+    test::TitleRunOptions options;
+    options.window = true;
+    const std::vector<TitleStage> stages = {
+        { "opening", Showing(OpeningMovie_ProcessTemplate), Press({ SIM_BUTTON_A }) },
+        { "title", Showing(TitleScreen_ProcessTemplate), Press({ SIM_BUTTON_START }) },
+        { "main menu", Showing(MainMenuApp), Press({ SIM_BUTTON_A }) },
+        { "welcome", IntroMessage(Letters(test::kIntroTexts[0])), [] {
+             test::CompareScreenWithGolden(__FILE__, "intro_message.png");
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            10 },
+        { "question", IntroMessage(Letters(test::kIntroTexts[1])), [] {
+             test::CompareScreenWithGolden(__FILE__, "gender_question.png");
+             // B has no way back; Down moves to the second choice.
+             test::PressOnce({ SIM_BUTTON_B });
+         },
+            10 },
+        { "down", IntroMessage(Letters(test::kIntroTexts[1])), Press({ SIM_BUTTON_DOWN }), 3 },
+        { "choose", IntroMessage(Letters(test::kIntroTexts[1])), [] {
+             Random_SetSeed(kSeed);
+             RandomMT_Init(kSeed);
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            3 },
+        { "field", Showing(FieldProcess_NewGameTemplate), [] {
+             PrintNewGameData();
+             std::printf("save result %d\n", SaveData_Save(Main_GetArgs()->saveData));
+         } },
+    };
+    test::ChildResult child = test::RunTitleScript(options, stages);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    const std::string &out = child.output;
+    for (const char *golden : { "intro_message.png", "gender_question.png" }) {
+        EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
+    }
+    // The player's default of the second gender's run, then the rival's,
+    // from the seeded generator; both longer than a name and cut to fit.
+    u32 state = kSeed;
+    const u32 playerEntry = 18 + NextRandom(&state) % 18;
+    const u32 rivalEntry = 88 + (NextRandom(&state) & 1u);
+    RandomMT_Init(kSeed);
+    const u32 id = RandomMT_Next();
+    ASSERT_GT(test::DefaultNameText(playerEntry).size(), NEW_GAME_NAME_LENGTH);
+    ASSERT_GT(test::DefaultNameText(rivalEntry).size(), NEW_GAME_NAME_LENGTH);
+    const std::string player = "player " + Cut(test::DefaultNameText(playerEntry))
+        + ", gender 1, language 2, version 12, id " + std::to_string(id) + "\n";
+    EXPECT_NE(out.find(player), std::string::npos) << player << out;
+    const std::string rival = "rival " + Cut(test::DefaultNameText(rivalEntry)) + "\n";
+    EXPECT_NE(out.find(rival), std::string::npos) << rival << out;
+    EXPECT_NE(out.find("at 415,-1,4,6,0, new game 1, field current 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("save result " + std::to_string(SAVE_RESULT_SUCCESS) + "\n"), std::string::npos) << out;
+
+    // After a restart the saved game is there: Continue is the first entry
+    // and enters home.
+    const std::vector<TitleStage> again = {
+        { "opening", Showing(OpeningMovie_ProcessTemplate), Press({ SIM_BUTTON_A }) },
+        { "title", Showing(TitleScreen_ProcessTemplate), Press({ SIM_BUTTON_START }) },
+        { "main menu", Showing(MainMenuApp), [] {
+             std::printf("exists %u\n", SaveData_Exists(Main_GetArgs()->saveData));
+             test::PressOnce({ SIM_BUTTON_A });
+         } },
+        { "field", Showing(FieldProcess_ContinueTemplate), PrintNewGameData },
+    };
+    test::ChildResult second = test::RunTitleScript({}, again);
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find("exists 1\n"), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find(player), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find(rival), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("at 415,-1,4,6,0, new game 0"), std::string::npos) << second.output;
+}
+
+TEST(NewGame, ASoftResetInTheIntroductionLeavesTheOlderSaveByteForByte)
+{
+    test::TempDir dir;
+    test::WriteSavedGame(5, -1, 1, 2, 0);
+    const std::vector<u8> before = test::ReadSaveFile();
+    ASSERT_FALSE(before.empty());
+    test::TitleRunOptions options;
+    options.argvProbe = dir.file("argv.txt");
+    const std::vector<TitleStage> stages = {
+        { "opening", Showing(OpeningMovie_ProcessTemplate), Press({ SIM_BUTTON_A }) },
+        { "title", Showing(TitleScreen_ProcessTemplate), Press({ SIM_BUTTON_START }) },
+        { "main menu", Showing(MainMenuApp), Press({ SIM_BUTTON_DOWN }) },
+        { "new game", [] { return true; }, Press({ SIM_BUTTON_A }), 3 },
+        { "welcome", IntroMessage(Letters(test::kIntroTexts[0])), [] {
+             std::printf("would overwrite %u\n", SaveData_WouldOverwrite(Main_GetArgs()->saveData));
+             test::HoldFor({ SIM_BUTTON_L, SIM_BUTTON_R, SIM_BUTTON_START, SIM_BUTTON_SELECT }, 4);
+         },
+            10 },
+        { "reset", [] { return false; }, nullptr },
+    };
+    test::ChildResult child = test::RunTitleScript(options, stages);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("would overwrite 1\n"), std::string::npos) << child.output;
+    EXPECT_EQ(test::ReadFile(options.argvProbe), "zul-title\n") << child.output;
+    EXPECT_TRUE(test::ReadSaveFile() == before);
+}
+
+TEST(NewGame, ANameLongerThanTheFieldIsCutToSevenCodes)
+{
+    struct Case {
+        const char *text;
+        const char *kept;
+    };
+    const Case cases[] = {
+        { "", "" },
+        { "Abc", "Abc" },
+        { "Abcdefg", "Abcdefg" },
+        { "Abcdefgh", "Abcdefg" },
+        { "Abcdefghijklmnopqrst", "Abcdefg" },
+    };
+    // In a child: the game runs of the other tests start from this
+    // process's state, which fresh heaps here would spoil.
+    test::ChildResult child = test::ForkRun([&]() -> int {
+        test::ResetGameHeaps();
+        for (const Case &c : cases) {
+            String *name = String_New(32, HEAP_ID_APPLICATION);
+            const test::Codes codes = test::GameText(c.text);
+            String_CopyChars(name, codes.data());
+            NewGame_CutName(name, NEW_GAME_NAME_LENGTH);
+            std::printf("%s -> %s\n", c.text, Ascii(String_GetChars(name), 32).c_str());
+            String_Free(name);
+        }
+        return 0;
+    });
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    for (const Case &c : cases) {
+        EXPECT_NE(child.output.find(std::string(c.text) + " -> " + c.kept + "\n"), std::string::npos)
+            << c.text << "\n" << child.output;
+    }
+}
+
+} // namespace
