@@ -1,5 +1,6 @@
 #include "game/data/creature_forms.h"
 #include "game/data/creature_friendship.h"
+#include "game/data/creature_growth.h"
 #include "game/data/creature_init.h"
 #include "game/data/creature_items.h"
 #include "game/data/creature_met.h"
@@ -10,6 +11,7 @@
 #include "game/data/nature.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/clock.h"
+#include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/message_loader.h"
@@ -35,6 +37,7 @@ constexpr u32 kSpecies = 7;     // abilities 65 and 66, ratio 127
 constexpr u32 kEvolved = 8;
 constexpr u32 kGenderless = 9;  // abilities 70 and 0
 constexpr u32 kFemaleOnly = 10;
+constexpr u32 kLearner = 11;    // learns by level, machine 5 only
 constexpr u32 kRecords = 495;
 
 enum TestItem : u32 {
@@ -92,6 +95,9 @@ struct CreatureCareTest : testing::Test {
         test::SpeciesFields female = plain;
         female.genderRatio = 254;
         species[kFemaleOnly] = test::SpeciesRecord(female);
+        test::SpeciesFields learner = plain;
+        learner.machines = { 5 };
+        species[kLearner] = test::SpeciesRecord(learner);
         test::WriteGameArchive(2, species);
 
         std::array<u32, 101> cube {};
@@ -99,7 +105,10 @@ struct CreatureCareTest : testing::Test {
             cube[n] = n * n * n;
         }
         test::WriteGameArchive(3, { test::GrowthCurve({}), test::GrowthCurve(cube) });
-        test::WriteGameArchive(33, std::vector<Bytes>(kRecords, test::LearnsetMember({})));
+        std::vector<Bytes> learnsets(kRecords, test::LearnsetMember({}));
+        learnsets[kLearner] = test::LearnsetMember({ { 1, 11 }, { 20, 12 }, { 20, 13 }, { 20, 12 }, { 21, 14 },
+            { 50, 15 }, { 50, 16 }, { 50, 17 }, { 50, 18 }, { 50, 19 }, { 60, 20 } });
+        test::WriteGameArchive(33, learnsets);
         std::vector<Bytes> moves(470, test::MoveRecord({ .pp = 10 }));
         moves[0] = test::MoveRecord({});
         test::WriteGameArchive(9, moves);
@@ -619,6 +628,131 @@ TEST_F(CreatureCareTest, NewCreaturesOfAGenderAndNature)
         EXPECT_EQ(Creature_GetGender(&alias), c.wantGender) << c.species;
         EXPECT_EQ(Creature_GetNature(&alias), c.nature % 25);
     }
+}
+
+TEST_F(CreatureCareTest, LevelsGainedAndMovesLearned)
+{
+    struct Level {
+        u32 level;
+        u32 experience;
+        u32 result;
+        u32 levelAfter;
+        u32 experienceAfter;
+    };
+    for (const Level &l : { Level { 20, 21 * 21 * 21, 1, 21, 21 * 21 * 21 }, Level { 20, 21 * 21 * 21 - 1, 0, 20, 21 * 21 * 21 - 1 },
+             Level { 99, 2'000'000, 1, 100, 1'000'000 }, Level { 100, 0xFFFFFFFF, 0, 100, 1'000'000 } }) {
+        CreatureRecord creature;
+        Creature_Clear(&creature);
+        Put(creature, CREATURE_VALUE_SPECIES, kLearner);
+        Put(creature, CREATURE_VALUE_LEVEL, l.level);
+        Put(creature, CREATURE_VALUE_EXPERIENCE, l.experience);
+        EXPECT_EQ(Creature_TryLevelUp(&creature), l.result) << l.level;
+        EXPECT_EQ(Get(creature, CREATURE_VALUE_LEVEL), l.levelAfter) << l.level;
+        EXPECT_EQ(Get(creature, CREATURE_VALUE_EXPERIENCE), l.experienceAfter) << l.level;
+    }
+
+    CreatureRecord creature;
+    Creature_Clear(&creature);
+    Put(creature, CREATURE_VALUE_SPECIES, kLearner);
+    Put(creature, CREATURE_VALUE_LEVEL, 50);
+    Creature_SetMoveSlot(&creature, 11, 0);
+    Creature_SetMoveSlot(&creature, 15, 1);
+    struct Learn {
+        u32 result;
+        u16 move;
+    };
+    u32 position = 0;
+    for (const Learn &l : { Learn { CREATURE_MOVE_KNOWN, 15 }, Learn { 16, 16 }, Learn { 17, 17 },
+             Learn { CREATURE_MOVE_SLOTS_FULL, 18 }, Learn { CREATURE_MOVE_SLOTS_FULL, 19 }, Learn { 0, 19 }, Learn { 0, 19 } }) {
+        u16 move = 0;
+        if (l.result == 0) {
+            move = 19;
+        }
+        EXPECT_EQ(Creature_TryLearnLevelMove(&creature, &position, &move), l.result) << l.move;
+        EXPECT_EQ(move, l.move);
+    }
+    EXPECT_TRUE(BoxCreature_KnowsMove(&creature.box, 17));
+    EXPECT_FALSE(BoxCreature_KnowsMove(&creature.box, 18));
+    EXPECT_FALSE(BoxCreature_KnowsMove(&creature.box, 0)) << "an empty slot is no move";
+
+    // The moves to learn again: at or below the level, not known, once each.
+    Put(creature, CREATURE_VALUE_LEVEL, 21);
+    u16 *list = Creature_GetRelearnableMoves(&creature, HEAP_ID_APPLICATION);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(std::vector<u16>(list, list + 4), std::vector<u16>({ 12, 13, 14, MOVE_LIST_END }));
+    Heap_Free(list);
+
+    EXPECT_TRUE(Creature_CanLearnMachineMove(&creature, 5));
+    EXPECT_FALSE(Creature_CanLearnMachineMove(&creature, 6));
+    EXPECT_FALSE(Creature_CanLearnMachineMove(&creature, 100));
+}
+
+TEST_F(CreatureCareTest, SmallTestsOnACreature)
+{
+    CreatureRecord creature = Make(kSpecies);
+    EXPECT_TRUE(Creature_IsAbleToBattle(&creature));
+    Put(creature, CREATURE_VALUE_HP, 0);
+    EXPECT_FALSE(Creature_IsAbleToBattle(&creature));
+    CreatureRecord egg = Make(kSpecies);
+    Put(egg, CREATURE_VALUE_EGG_FLAG, 1);
+    EXPECT_FALSE(Creature_IsAbleToBattle(&egg));
+
+    struct Poison {
+        u32 status;
+        u32 hp;
+        u32 result;
+        u32 statusAfter;
+    };
+    for (const Poison &p : { Poison { 0x08, 1, 1, 0 }, Poison { 0x80, 1, 1, 0 }, Poison { 0x08, 2, 0, 0x08 },
+             Poison { 0x10, 1, 0, 0x10 }, Poison { 0x88, 0, 0, 0x88 } }) {
+        CreatureRecord poisoned = Make(kSpecies);
+        Put(poisoned, CREATURE_VALUE_STATUS, p.status);
+        Put(poisoned, CREATURE_VALUE_HP, p.hp);
+        EXPECT_EQ(Creature_SurvivePoison(&poisoned), p.result) << p.status << " at " << p.hp;
+        EXPECT_EQ(Get(poisoned, CREATURE_VALUE_STATUS), p.statusAfter);
+    }
+
+    const std::array<u8, CREATURE_CAPSULE_SIZE> capsule { 1, 2, 3, 4, 5 };
+    Put(creature, CREATURE_VALUE_CAPSULE_ID, 7);
+    Creature_SetValue(&creature, CREATURE_VALUE_CAPSULE, capsule.data());
+    Creature_ClearBallCapsule(&creature);
+    std::array<u8, CREATURE_CAPSULE_SIZE> read {};
+    Creature_GetValue(&creature, CREATURE_VALUE_CAPSULE, read.data());
+    EXPECT_EQ(Get(creature, CREATURE_VALUE_CAPSULE_ID), 0u);
+    EXPECT_EQ(read, (std::array<u8, CREATURE_CAPSULE_SIZE> {}));
+
+    for (u32 seed = 0; seed < 50; seed++) {
+        Random_SetSeed(seed);
+        u32 id = seed * 0x9E3779B9u;
+        EXPECT_TRUE(Personality_IsShiny(id, Personality_MakeShinyForTrainer(id))) << seed;
+    }
+
+    struct Change {
+        const char *name;
+        u32 form;
+        u32 hp;
+        u32 event;
+        u32 status;
+        int hour;
+        bool result;
+    };
+    const Change changes[] = {
+        { "all met", 0, 10, 1, 0, 4, true }, { "until 19", 0, 10, 1, 0, 19, true }, { "not at 20", 0, 10, 1, 0, 20, false },
+        { "not at 3", 0, 10, 1, 0, 3, false }, { "form 1", 1, 10, 1, 0, 12, false }, { "fainted", 0, 0, 1, 0, 12, false },
+        { "no event flag", 0, 10, 0, 0, 12, false }, { "frozen", 0, 10, 1, 0x20, 12, false },
+        { "burned is fine", 0, 10, 1, 0x10, 12, true },
+    };
+    for (const Change &c : changes) {
+        clock.SetUtc(2009, 3, 14, c.hour, 0, 0);
+        Clock_Init();
+        CreatureRecord two = Make(SPECIES_TWO_FORMS);
+        Creature_SetFormAndRecalc(&two, c.form);
+        Put(two, CREATURE_VALUE_HP, c.hp);
+        Put(two, CREATURE_VALUE_EVENT, c.event);
+        Put(two, CREATURE_VALUE_STATUS, c.status);
+        EXPECT_EQ(Creature_MeetsFormChangeCondition(&two), c.result) << c.name;
+    }
+    EXPECT_FALSE(Creature_MeetsFormChangeCondition(&creature)) << "another species";
 }
 
 } // namespace
