@@ -1,6 +1,7 @@
 #include "game/data/creature_init.h"
 
 #include "game/data/base_stats.h"
+#include "game/data/creature_forms.h"
 #include "game/data/creature_moves.h"
 #include "game/data/creature_stats.h"
 #include "game/data/growth_table.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr u32 kLanguage = 2;
 constexpr u32 kOriginGame = 12;
+constexpr u32 kGenderedDrawLimit = 1u << 16;
 
 u32 DrawIvWord()
 {
@@ -90,6 +92,10 @@ void Creature_Init(CreatureRecord *creature, u32 species, u32 level, u32 ivs, u3
         Creature_SetValue(creature, field, &value);
     }
     Creature_SetValue(creature, CREATURE_VALUE_GENDER, nullptr);
+    if (species == SPECIES_LETTERS) {
+        u32 form = Personality_GetLetterForm(personality);
+        Creature_SetValue(creature, CREATURE_VALUE_FORM, &form);
+    }
     Creature_SetValue(creature, CREATURE_VALUE_DEFAULT_NICKNAME, nullptr);
     LearnLevelMoves(creature, species, level);
     Creature_CalcStats(creature);
@@ -121,4 +127,36 @@ u32 Creature_MakeGenderedPersonality(u32 species, u32 genderFlag, u32 base)
         return base + ratio / 25 * 25 + 25;
     }
     return base;
+}
+
+void Creature_InitWithGenderAndNature(CreatureRecord *creature, u32 species, u32 level, u32 ivs, u32 gender,
+    u32 nature, u32 letterForm)
+{
+    nature %= NATURE_COUNT;
+    u32 ratio = Species_GetValue(species, SPECIES_VALUE_GENDER_RATIO);
+    // Only a gender the ratio can give is drawn for, so the loop ends.
+    bool anyGender = ratio == SPECIES_GENDER_RATIO_MALE || ratio >= SPECIES_GENDER_RATIO_FEMALE
+        || gender > CREATURE_GENDER_FEMALE;
+    bool anyLetter = letterForm == 0 || letterForm > LETTER_FORM_COUNT || species != SPECIES_LETTERS;
+    // Gender and letter share the personality's low byte, so data that
+    // pairs a tight ratio with a letter may allow no match: past a bound of
+    // draws only the nature is asked for.
+    u32 personality;
+    for (u32 draws = 0;; draws++) {
+        personality = Personality_Draw();
+        bool strict = draws < kGenderedDrawLimit;
+        if (Nature_FromPersonality(personality) == nature
+            && (!strict
+                || ((anyGender || Species_GetGenderForPersonality(species, personality) == gender)
+                    && (anyLetter || Personality_GetLetterForm(personality) == letterForm - 1)))) {
+            break;
+        }
+    }
+    Creature_Init(creature, species, level, ivs, 1, personality, CREATURE_OWNER_ID_NONE, 0);
+}
+
+void Creature_InitWithGender(CreatureRecord *creature, u32 species, u32 level, u32 ivs, u32 gender, u32 nature,
+    u32 letterForm)
+{
+    Creature_InitWithGenderAndNature(creature, species, level, ivs, gender, nature, letterForm);
 }

@@ -5,7 +5,8 @@
 // species has one), the species' name as nickname (not nicknamed),
 // language 2 and origin 12, the gender, the level-up moves at or below the
 // level in learnset order (the oldest dropped once four are known) and the
-// statistics at full HP. A species outside the data gives the empty
+// statistics at full HP; species 201 takes the letter form its
+// personality gives. A species outside the data gives the empty
 // record. Random draws, in order: the personality (low half first), the
 // owner id, then the individual values (HP, Atk, Def from the first draw,
 // Spe, SpA, SpD from the second, 5 bits each from bit 0).
@@ -30,5 +31,13 @@ void Creature_InitWithPersonalityAndIvs(CreatureRecord *creature, u32 species, u
 // For a gendered species (ratio neither 0 nor 254 and up) and gender flag
 // 0: base + (ratio / 25) x 25 + 25; otherwise base.
 u32 Creature_MakeGenderedPersonality(u32 species, u32 genderFlag, u32 base);
+// Draws personalities until the nature (mod 25), the gender the species'
+// ratio gives and, for a letter form 1-28, the letter (form + 1) all match;
+// a gender the species cannot have is not asked for. Then as Creature_Init
+// with no owner id.
+void Creature_InitWithGenderAndNature(CreatureRecord *creature, u32 species, u32 level, u32 ivs, u32 gender,
+    u32 nature, u32 letterForm);
+void Creature_InitWithGender(CreatureRecord *creature, u32 species, u32 level, u32 ivs, u32 gender, u32 nature,
+    u32 letterForm);
 // A new personality from two draws, low half first.
 u32 Personality_Draw();

@@ -1,5 +1,7 @@
 #include "game/data/save_blocks.h"
 
+#include "game/data/party.h"
+
 #include <cstring>
 
 namespace {
@@ -24,6 +26,8 @@ u32 Party_GetSize()
 
 void Party_Init(void *block)
 {
+    // Empty slots are never read, so only the capacity is written.
+    static_cast<Party *>(block)->capacity = PARTY_CAPACITY;
 }
 
 u32 Bag_GetSize()
