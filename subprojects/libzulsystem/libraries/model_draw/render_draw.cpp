@@ -771,24 +771,29 @@ void Draw::TextureMapStepB(const u8 *command)
 
 void Draw::EnvironmentMap()
 {
-    if (SkipDrawing() || !Visible() || !Sending()) {
+    if (SkipDrawing() || !Visible()) {
         return;
     }
     const u8 *c = s_->current;
+    bool send = Sending();
     MaterialAnimResult *r = CurrentMaterialResult();
     if ((r->textureImage & kTexFormatBits) != 0x80000000) {
         r->textureImage = (r->textureImage & ~kTexFormatBits) | 0x80000000;
-        SendTexImage(r->textureImage);
+        if (send) {
+            SendTexImage(r->textureImage);
+        }
     }
-    GeomBuffer_SetMatrixMode(3);
-    if (!Point(RENDER_CALLBACK_A)) {
+    if (send) {
+        GeomBuffer_SetMatrixMode(3);
+    }
+    if (!Point(RENDER_CALLBACK_A) && send) {
         s32 w = r->referenceWidth;
         s32 h = r->referenceHeight;
         GeomBuffer_Scale(w * 32768, -h * 32768, 65536);
         SendTexCoord124(w * 8, h * 8);
     }
     TextureMapStepB(c);
-    if (!Point(RENDER_CALLBACK_C)) {
+    if (!Point(RENDER_CALLBACK_C) && send) {
         const Global3DState *g = Global3D_Get();
         GeomBuffer_SetMatrixMode(2);
         GeomBuffer_Flush();
@@ -804,24 +809,31 @@ void Draw::EnvironmentMap()
         }
         GeomBuffer_MultMatrix33(&v);
     }
-    GeomBuffer_SetMatrixMode(2);
+    if (send) {
+        GeomBuffer_SetMatrixMode(2);
+    }
 }
 
 void Draw::ProjectionMap()
 {
-    if (SkipDrawing() || !Visible() || !Sending()) {
+    if (SkipDrawing() || !Visible()) {
         return;
     }
     const u8 *c = s_->current;
+    bool send = Sending();
     MaterialAnimResult *r = CurrentMaterialResult();
-    FixedMtx43 current;
-    Global3D_ReadCurrentMatrix(&current, nullptr);
-    GeomBuffer_StoreMatrix(30);
+    FixedMtx43 current {};
+    if (send) {
+        Global3D_ReadCurrentMatrix(&current, nullptr);
+        GeomBuffer_StoreMatrix(30);
+    }
     if ((r->textureImage & kTexFormatBits) != 0xC0000000) {
         r->textureImage |= kTexFormatBits;
-        SendTexImage(r->textureImage);
+        if (send) {
+            SendTexImage(r->textureImage);
+        }
     }
-    if (!Point(RENDER_CALLBACK_A)) {
+    if (!Point(RENDER_CALLBACK_A) && send) {
         s32 w = r->referenceWidth;
         s32 h = r->referenceHeight;
         FixedMtx44 m {};
@@ -834,7 +846,7 @@ void Draw::ProjectionMap()
         GeomBuffer_LoadMatrix44(&m);
     }
     TextureMapStepB(c);
-    if (!Point(RENDER_CALLBACK_C)) {
+    if (!Point(RENDER_CALLBACK_C) && send) {
         const Global3DState *g = Global3D_Get();
         if (Has(g->flags, GLOBAL3D_ALL_IN_PROJECTION)) {
             GeomBuffer_Translate(g->baseTranslation.x, g->baseTranslation.y, g->baseTranslation.z);
@@ -850,8 +862,10 @@ void Draw::ProjectionMap()
         GX_LoadMatrix44(&t);
         SendTexCoord124(t.m[3][0] >> 12, t.m[3][1] >> 12);
     }
-    GeomBuffer_SetMatrixMode(2);
-    GeomBuffer_RestoreMatrix(30);
+    if (send) {
+        GeomBuffer_SetMatrixMode(2);
+        GeomBuffer_RestoreMatrix(30);
+    }
 }
 
 } // namespace

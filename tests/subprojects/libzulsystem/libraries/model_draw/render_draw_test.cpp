@@ -414,6 +414,63 @@ TEST_F(RenderDrawTest, EnvelopesBlendTheirNodesAndCacheEachNodeOnce)
     EXPECT_EQ(full.position.m[3][0], 4080) << "255 x 16 of the translation";
 }
 
+// Material 2 has a texture matrix with every part absent: reference size
+// 8 x 8 and an identity texture matrix.
+Drawn MappedModel(std::vector<u8> commands)
+{
+    test::ModelSpec spec = DrawModel(std::move(commands));
+    test::MaterialSpec mapped = OwnMaterial("mapped", 0x001F00C0);
+    mapped.flags = kOwnColours | 0x1;
+    spec.materials.push_back(mapped);
+    return Build(spec);
+}
+
+u32 sTextureFormat;
+
+TEST_F(RenderDrawTest, EnvironmentAndProjectionMapsBuildTheTextureMatrix)
+{
+    const FixedMtx43 quarter = { { { 0, 4096, 0 }, { -4096, 0, 0 }, { 0, 0, 4096 }, { 0, 0, 0 } } };
+    struct Case {
+        u8 opcode;
+        FixedMtx43 current;
+        FixedMtx44 texture;
+        u32 format;
+    };
+    const Case cases[] = {
+        // The vector matrix times the scale (8 x 8, -8 x 8, 16) times the
+        // material's texture matrix (its third row zero).
+        { 0x0C, quarter, { { { 0, -262144, 0, 0 }, { -262144, 0, 0, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 4096 } } }, 2 },
+        // The node's matrix times the projection's: rows 0-2 of the latter,
+        // row 3 moved by the translation (1, 2, 3).
+        { 0x0D, Translation(4096, 8192, 12288),
+            { { { 262144, 0, 0, 0 }, { 0, -262144, 0, 0 }, { 0, 0, 65536, 0 }, { 524288, -262144, 196608, 65536 } } },
+            3 },
+    };
+    for (const Case &c : cases) {
+        Drawn d = MappedModel({ 0x04, 2, c.opcode, 2, 0, 0x01 });
+        LoadCurrent(c.current);
+        RenderObject ro;
+        RenderObject_Init(&ro, d.model);
+        sTextureFormat = 0;
+        RenderObject_SetCallback(
+            &ro, [](RenderState *s) { sTextureFormat = s->materialResult->textureImage >> 30; }, nullptr, c.opcode,
+            RENDER_CALLBACK_C);
+        RenderObject_Draw(&ro);
+        GeomBuffer_Flush();
+        const SIM::G3::GeometryEngine &engine = *SIM_GetGeometryEngine();
+        for (int r = 0; r < 4; ++r) {
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(engine.texture.m[r][k], c.texture.m[r][k]) << int(c.opcode) << " " << r << k;
+            }
+        }
+        EXPECT_EQ(sTextureFormat, c.format);
+        // The node's matrix is back in place afterwards.
+        EngineMatrices after = Current();
+        EXPECT_EQ(after.position.m[3][2], c.current.m[3][2]);
+        EXPECT_EQ(after.position.m[0][1], c.current.m[0][1]);
+    }
+}
+
 TEST_F(RenderDrawTest, NodeMatricesAreReadAndReplacedThroughTheNodesSlot)
 {
     Drawn d = Build(DrawModel({ 0x26, 1, 0, 0, 5, 0x01 }));
