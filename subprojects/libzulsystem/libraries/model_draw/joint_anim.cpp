@@ -425,3 +425,29 @@ void AnimJoint_Evaluate(void *out, AnimObject *object, u32 track)
         result->scale = { values[0], values[1], values[2] };
     }
 }
+
+void ModelDraw_NodeSrtResult(const NodeSrt *srt, JointAnimResult *result, const RenderState *state)
+{
+    SrtParts parts = PartsOf(srt);
+    if (parts.translation == nullptr) {
+        result->flags |= JOINT_RESULT_TRANSLATION_ZERO;
+    } else {
+        result->translation = { parts.translation[0], parts.translation[1], parts.translation[2] };
+    }
+    ModelRotation(srt, result);
+    s32 values[6] = { FX_ONE, FX_ONE, FX_ONE, FX_ONE, FX_ONE, FX_ONE };
+    if (parts.scale != nullptr) {
+        for (int i = 0; i < 6; ++i) {
+            values[i] = parts.scale[i];
+        }
+    }
+    u32 flags = srt->flags;
+    if ((flags & JOINT_SCALE_ONE) != 0) {
+        result->flags |= JOINT_RESULT_SCALE_ONE;
+    }
+    if (state != nullptr && state->jointScaleFunc != nullptr && state->current != nullptr) {
+        state->jointScaleFunc(result, values, state->current, flags);
+    } else if ((flags & JOINT_SCALE_ONE) == 0) {
+        result->scale = { values[0], values[1], values[2] };
+    }
+}

@@ -9,7 +9,7 @@
 // have no functions (the getters return null). Main thread only.
 //
 // Sources: joint_scaling.cpp, texture_matrix.cpp, joint_anim.cpp,
-// render_object.cpp.
+// render_object.cpp, render_draw.cpp (the draw loop and its handlers).
 #include "model_file/anim_file.h"
 
 struct Allocator;
@@ -46,13 +46,53 @@ struct JointScaleCache {
 void JointScale_ResetCache();
 const JointScaleCache *JointScale_GetCache();
 
-// The state of one draw, as far as joint evaluation reads it: the command
-// being executed (a node description, whose node byte names the node), the
-// model's node dictionary and the joint-scale function of its rule.
+// Render-state flags.
+inline constexpr u32 RENDER_STATE_NODE_VISIBLE = 1 << 0;
+inline constexpr u32 RENDER_STATE_MATERIAL_INVISIBLE = 1 << 1;
+inline constexpr u32 RENDER_STATE_NODE_RAN = 1 << 2;
+inline constexpr u32 RENDER_STATE_MATERIAL_SENT = 1 << 3;
+inline constexpr u32 RENDER_STATE_NODE_DESC_RAN = 1 << 4;
+inline constexpr u32 RENDER_STATE_END = 1 << 5;
+inline constexpr u32 RENDER_STATE_SKIP = 1 << 6;
+inline constexpr u32 RENDER_STATE_RECORD = 1 << 7;
+inline constexpr u32 RENDER_STATE_NO_GEOMETRY = 1 << 8;
+inline constexpr u32 RENDER_STATE_SKIP_DRAWING = 1 << 9;
+inline constexpr u32 RENDER_STATE_SKIP_MATRICES = 1 << 10;
+
+struct RenderObject;
+struct RenderState;
+using RenderCallback = void (*)(RenderState *state);
+
+// The state of one draw. Joint evaluation reads the command being executed
+// (a node description, whose node byte names the node), the node
+// dictionary and the joint-scale function of the model's rule.
 struct RenderState {
     const u8 *current;
+    RenderObject *renderObject;
+    u32 flags;
+    RenderCallback callbacks[32];
+    u8 callbackTimings[32];
+    u8 currentNode;
+    u8 currentMaterial;
+    u8 currentNodeDesc;
+    MaterialAnimResult *materialResult;
+    JointAnimResult *jointResult;
+    u32 *visibilityResult;
+    u64 materialCached;
+    u64 scaleCacheOne;
+    u64 envelopeCached;
     ResourceDict *nodeInfo;
+    MaterialsBlock *materials;
+    void *shapes;
+    s32 positionScale;
+    s32 inversePositionScale;
     JointScaleFunc jointScaleFunc;
+    JointMatrixFunc jointMatrixFunc;
+    TextureMatrixFunc textureMatrixFunc;
+    MaterialAnimResult tmpMaterialResult;
+    JointAnimResult tmpJointResult;
+    u32 tmpVisibility;
+    const u8 *streamEnd;  // one past the last byte a command may use
 };
 
 // A model with its animations, callbacks and recordings, as a draw walks
@@ -68,7 +108,6 @@ inline constexpr u8 RENDER_CALLBACK_A = 1;
 inline constexpr u8 RENDER_CALLBACK_B = 2;
 inline constexpr u8 RENDER_CALLBACK_C = 3;
 
-using RenderCallback = void (*)(RenderState *state);
 using MaterialBlendFunc = int (*)(MaterialAnimResult *result, AnimObject *list, u32 material);
 using JointBlendFunc = int (*)(JointAnimResult *result, AnimObject *list, u32 node);
 using VisibilityBlendFunc = int (*)(u32 *result, AnimObject *list, u32 node);
@@ -118,6 +157,26 @@ JointAnimResult *RenderObject_AllocJointRecord(Allocator *allocator, Model *mode
 void RenderObject_FreeJointRecord(Allocator *allocator, JointAnimResult *record);
 MaterialAnimResult *RenderObject_AllocMaterialRecord(Allocator *allocator, Model *model);
 void RenderObject_FreeMaterialRecord(Allocator *allocator, MaterialAnimResult *record);
+
+// Walks the model's (or the object's own) render-command stream. A model
+// with more than 64 nodes or materials, a scaling rule above 2 or a
+// texture-matrix mode above 3 is drawn as nothing. A command naming a
+// node, material, shape or stack slot the model lacks, an opcode without
+// a size or without a handler, or a command running past the model's
+// bytes ends the draw there.
+void RenderObject_Draw(RenderObject *object);
+// One shape with one material outside any render object. The position
+// scale, when sent, is always undone, also when an alpha-0 material stops
+// the shape.
+void Model_DrawMaterialShape(Model *model, u32 material, u32 shape, bool sendMaterial);
+// The matrices the last draw stored for a node: 0 when it has no stack
+// slot (31) or does not exist, else 1.
+int RenderObject_GetNodeMatrix(RenderObject *object, FixedMtx43 *position, FixedMtx33 *direction, u32 node);
+int RenderObject_SetNodeMatrix(RenderObject *object, const FixedMtx43 *position, const FixedMtx33 *direction, u32 node);
+// Whether a model can be drawn at all (see RenderObject_Draw).
+bool ModelDraw_IsDrawable(const Model *model);
+// The model's own transform of a node, its scale through the state's rule.
+void ModelDraw_NodeSrtResult(const NodeSrt *srt, JointAnimResult *result, const RenderState *state);
 
 // Null between draws.
 RenderState *RenderState_GetActive();

@@ -153,8 +153,10 @@ TEST(JointAnim, IdentityNodesModelPartsAndTheMap)
     spec.nodes = { node };
     test::ModelFileImage withNode = test::BuildModelFile({ spec }, nullptr);
     const u8 command[4] = { 0x06, 0, 0, 0 };
-    RenderState state { command, Model_GetNodeDict(ModelFile_GetModelByIndex(withNode.bytes.data(), 0)),
-        ModelDraw_GetJointScaleFunc(0) };
+    RenderState state {};
+    state.current = command;
+    state.nodeInfo = Model_GetNodeDict(ModelFile_GetModelByIndex(withNode.bytes.data(), 0));
+    state.jointScaleFunc = ModelDraw_GetJointScaleFunc(0);
     RenderState_SetActive(&state);
     JointAnimResult r = j.At(0, 0);
     RenderState_SetActive(nullptr);
