@@ -1,5 +1,9 @@
 #include "game/data/save_blocks.h"
 
+#include "game/data/bag.h"
+#include "game/data/box_storage.h"
+#include "game/data/party.h"
+
 #include <cstring>
 
 namespace {
@@ -24,6 +28,7 @@ u32 Party_GetSize()
 
 void Party_Init(void *block)
 {
+    Party_Init(static_cast<Party *>(block));
 }
 
 u32 Bag_GetSize()
@@ -33,6 +38,7 @@ u32 Bag_GetSize()
 
 void Bag_Init(void *block)
 {
+    Bag_Init(static_cast<Bag *>(block));
 }
 
 u32 VarsFlags_GetSize()
@@ -294,6 +300,7 @@ u32 BoxStorage_GetSize()
 
 void BoxStorage_Init(void *block)
 {
+    BoxStorage_InitEmpty(static_cast<BoxStorage *>(block));
 }
 
 u32 HallOfFame_GetSize()
