@@ -133,6 +133,9 @@ BagSlot *Bag_GetPocketSlot(Bag *bag, u32 pocket, u32 index)
 
 u32 Item_GetPocket(u32 item, u32 heapId)
 {
+    if (item == 0 || item >= ITEM_COUNT) {
+        return BAG_POCKET_COUNT;
+    }
     s32 pocket = Item_GetParam(item, ITEM_PARAM_POCKET, heapId);
     return pocket >= 0 ? static_cast<u32>(pocket) : BAG_POCKET_COUNT;
 }
