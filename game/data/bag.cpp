@@ -77,7 +77,7 @@ BagSlot *PlaceFor(Bag *bag, u32 item, u32 quantity, u32 heapId, u32 *pocketOut)
 
 Bag *SaveData_GetBag(SaveData *save)
 {
-    return static_cast<Bag *>(SaveData_GetBlock(save, kSaveBlockBag));
+    return save != nullptr ? static_cast<Bag *>(SaveData_GetBlock(save, kSaveBlockBag)) : nullptr;
 }
 
 Bag *Bag_New(u32 heapId)

@@ -143,3 +143,23 @@ BagScreenArgs *BagScreenArgs_NewWithPockets(Bag *bag, const u8 *pocketList, u32 
 void BagScreenArgs_Init(BagScreenArgs *args, SaveData *save, u8 mode, BagCursor *positions);
 u16 BagScreenArgs_GetSelectedItem(const BagScreenArgs *args);
 u16 BagScreenArgs_GetExitReason(const BagScreenArgs *args);
+
+// The berry tag viewer's argument record: the held berries as 64 bits (bit
+// i = berry index i, item 149 + i), the current berry and the list place.
+inline constexpr u32 BERRY_TAG_FIRST_ITEM = 149;
+inline constexpr u32 BERRY_TAG_BERRIES = 64;
+
+struct BerryTagArgs {
+    u32 held[2];
+    u8 current;
+    u8 scroll;
+    u8 cursorRow;
+    u8 entryCount;
+};
+
+BerryTagArgs *BerryTagArgs_New(u32 heapId);
+// An item outside the berries is ignored.
+void BerryTagArgs_AddBerry(BerryTagArgs *args, u32 item, u32 makeCurrent);
+u32 BerryTagArgs_IsBerryHeld(const BerryTagArgs *args, u32 berry);
+void BerryTagArgs_SetListPosition(BerryTagArgs *args, u8 scroll, u8 cursorRow, u8 entryCount);
+void BerryTagArgs_GetListPosition(const BerryTagArgs *args, u8 *scroll, u8 *cursorRow);

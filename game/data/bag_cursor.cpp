@@ -163,3 +163,51 @@ u16 BagScreenArgs_GetExitReason(const BagScreenArgs *args)
 {
     return args != nullptr ? args->resultAction : 0;
 }
+
+BerryTagArgs *BerryTagArgs_New(u32 heapId)
+{
+    auto *args = static_cast<BerryTagArgs *>(Heap_AllocFromHead(heapId, sizeof(BerryTagArgs)));
+    if (args != nullptr) {
+        std::memset(args, 0, sizeof(BerryTagArgs));
+    }
+    return args;
+}
+
+void BerryTagArgs_AddBerry(BerryTagArgs *args, u32 item, u32 makeCurrent)
+{
+    if (args == nullptr || item < BERRY_TAG_FIRST_ITEM || item >= BERRY_TAG_FIRST_ITEM + BERRY_TAG_BERRIES) {
+        return;
+    }
+    u32 berry = item - BERRY_TAG_FIRST_ITEM;
+    args->held[berry / 32] |= 1u << (berry % 32);
+    if (makeCurrent == 1) {
+        args->current = static_cast<u8>(berry);
+    }
+}
+
+u32 BerryTagArgs_IsBerryHeld(const BerryTagArgs *args, u32 berry)
+{
+    if (args == nullptr || berry >= BERRY_TAG_BERRIES) {
+        return 0;
+    }
+    return (args->held[berry / 32] >> (berry % 32)) & 1;
+}
+
+void BerryTagArgs_SetListPosition(BerryTagArgs *args, u8 scroll, u8 cursorRow, u8 entryCount)
+{
+    if (args != nullptr) {
+        args->scroll = scroll;
+        args->cursorRow = cursorRow;
+        args->entryCount = entryCount;
+    }
+}
+
+void BerryTagArgs_GetListPosition(const BerryTagArgs *args, u8 *scroll, u8 *cursorRow)
+{
+    if (scroll != nullptr) {
+        *scroll = args != nullptr ? args->scroll : 0;
+    }
+    if (cursorRow != nullptr) {
+        *cursorRow = args != nullptr ? args->cursorRow : 0;
+    }
+}

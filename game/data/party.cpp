@@ -40,7 +40,7 @@ bool IsBelowCount(const Party *party, u32 slot)
 
 Party *SaveData_GetParty(SaveData *save)
 {
-    return static_cast<Party *>(SaveData_GetBlock(save, kSaveBlockParty));
+    return save != nullptr ? static_cast<Party *>(SaveData_GetBlock(save, kSaveBlockParty)) : nullptr;
 }
 
 Party *Party_New(u32 heapId)

@@ -2,6 +2,8 @@
 
 #include "game/data/bag.h"
 #include "game/data/box_storage.h"
+#include "game/data/mail.h"
+#include "game/data/treat_case.h"
 #include "game/data/party.h"
 
 #include <cstring>
@@ -111,6 +113,7 @@ u32 Mailbox_GetSize()
 
 void Mailbox_Init(void *block)
 {
+    Mailbox_Init(static_cast<Mailbox *>(block));
 }
 
 u32 TreatCase_GetSize()
@@ -120,6 +123,7 @@ u32 TreatCase_GetSize()
 
 void TreatCase_Init(void *block)
 {
+    TreatCase_Init(static_cast<TreatCase *>(block));
 }
 
 u32 TrainerGroups_GetSize()
