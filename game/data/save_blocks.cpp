@@ -1,5 +1,6 @@
 #include "game/data/save_blocks.h"
 
+#include "game/data/accessory_case.h"
 #include "game/data/bag.h"
 #include "game/data/box_storage.h"
 #include "game/data/mail.h"
@@ -104,6 +105,7 @@ u32 DressUpData_GetSize()
 
 void DressUpData_Init(void *block)
 {
+    AccessoryCase_Init(DressUpData_GetAccessoryCase(block));
 }
 
 u32 Mailbox_GetSize()

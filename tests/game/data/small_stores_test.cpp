@@ -1,3 +1,4 @@
+#include "game/data/accessory_case.h"
 #include "game/data/bag.h"
 #include "game/data/ball_capsules.h"
 #include "game/data/coins.h"
@@ -208,6 +209,56 @@ TEST(SmallStores, BerryTagArgsHoldBerryBits)
     EXPECT_EQ(row, 4);
     EXPECT_EQ(args->entryCount, 9);
     Heap_Free(args);
+}
+
+TEST(SmallStores, AccessoryCountsAndBackdrops)
+{
+    auto accessories = std::make_unique<AccessoryCase>();
+    AccessoryCase_Init(accessories.get());
+    struct Case {
+        const char *name;
+        void (*op)(AccessoryCase *);
+        u32 accessory;
+        u32 count;
+    };
+    const Case cases[] = {
+        { "add 3", [](AccessoryCase *c) { AccessoryCase_Add(c, 9, 3); }, 9, 3 },
+        { "add to 9", [](AccessoryCase *c) { AccessoryCase_Add(c, 9, 8); }, 9, 9 },
+        { "neighbour untouched", [](AccessoryCase *) {}, 8, 0 },
+        { "remove 4", [](AccessoryCase *c) { AccessoryCase_Remove(c, 9, 4); }, 9, 5 },
+        { "remove past 0", [](AccessoryCase *c) { AccessoryCase_Remove(c, 9, 40); }, 9, 0 },
+        { "last counted", [](AccessoryCase *c) { AccessoryCase_Add(c, 60, 2); }, 60, 2 },
+        { "owned one", [](AccessoryCase *c) { AccessoryCase_Add(c, 61, 5); }, 61, 1 },
+        { "owned last", [](AccessoryCase *c) { AccessoryCase_Add(c, 99, 1); }, 99, 1 },
+        { "owned removed", [](AccessoryCase *c) { AccessoryCase_Remove(c, 61, 1); }, 61, 0 },
+    };
+    for (const Case &c : cases) {
+        c.op(accessories.get());
+        EXPECT_EQ(AccessoryCase_GetCount(accessories.get(), c.accessory), c.count) << c.name;
+    }
+    EXPECT_EQ(accessories->words[7] >> 16 & 0xF, 2u) << "accessory 60 in word 7";
+    EXPECT_EQ(accessories->words[9], 1u << 6) << "accessory 99 is bit 38 from word 8";
+    EXPECT_EQ(AccessoryCase_CanAdd(accessories.get(), 60, 7), 1u);
+    EXPECT_EQ(AccessoryCase_CanAdd(accessories.get(), 60, 8), 0u);
+    EXPECT_EQ(AccessoryCase_CanAdd(accessories.get(), 99, 1), 0u);
+    EXPECT_EQ(AccessoryCase_CanAdd(accessories.get(), 98, 1), 1u);
+    accessories->words[0] = 0xF; // a stored count above 9
+    EXPECT_EQ(AccessoryCase_GetCount(accessories.get(), 0), 9u);
+    EXPECT_EQ(AccessoryCase_CountAccessories(accessories.get()), 9u + 2 + 1);
+
+    EXPECT_EQ(AccessoryCase_CountBackdrops(accessories.get()), 0u);
+    AccessoryCase_AddBackdrop(accessories.get(), 17);
+    AccessoryCase_AddBackdrop(accessories.get(), 2);
+    AccessoryCase_AddBackdrop(accessories.get(), 17);
+    EXPECT_EQ(AccessoryCase_GetBackdropOrder(accessories.get(), 17), 0u);
+    EXPECT_EQ(AccessoryCase_GetBackdropOrder(accessories.get(), 2), 1u);
+    EXPECT_EQ(AccessoryCase_HasBackdrop(accessories.get(), 3), 0u);
+    EXPECT_EQ(AccessoryCase_CountBackdrops(accessories.get()), 2u);
+    test::AssertCounter asserts;
+    EXPECT_EQ(AccessoryCase_GetCount(accessories.get(), 100), 0u);
+    EXPECT_EQ(AccessoryCase_HasBackdrop(accessories.get(), 18), 0u);
+    AccessoryCase_Add(accessories.get(), 100, 1);
+    EXPECT_EQ(asserts.count(), 3);
 }
 
 } // namespace
