@@ -1,13 +1,105 @@
 #include "port/port_debug.h"
 
+#include "game/data/bag.h"
+#include "game/data/base_stats.h"
+#include "game/data/creature_init.h"
+#include "game/data/item_data.h"
+#include "game/data/party.h"
+#include "game/system/memory/heap.h"
+#include "game/system/save/save_data.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "port/game_text_ascii.h"
 #include "port/port_config.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_panel.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
 bool sCheatsOpen;
 bool sConfigOpen;
+bool sCreaturesOpen;
+bool sItemsOpen;
+
+constexpr u32 kListedSpecies = 495;
+constexpr u32 kNameHeap = 0;
+constexpr u32 kItemNameLength = 32;
+
+std::vector<std::string> sSpeciesNames;
+std::vector<std::string> sItemNames;
+int sSpecies;
+int sLevel = 1;
+int sItem;
+int sQuantity = 1;
+
+std::string ToAscii(String *text)
+{
+    std::string ascii;
+    if (text != nullptr) {
+        ascii.resize(String_GetLength(text));
+        ascii.resize(static_cast<size_t>(GameText_ToAscii(String_GetChars(text), static_cast<int>(String_GetLength(text)), ascii.data())));
+        String_Free(text);
+    }
+    return ascii;
+}
+
+void FillSpeciesNames()
+{
+    sSpeciesNames = { "None" };
+    for (u32 species = 1; species <= kListedSpecies; species++) {
+        sSpeciesNames.push_back(ToAscii(MessageLoader_GetSpeciesName(species, kNameHeap)));
+    }
+}
+
+void FillItemNames()
+{
+    sItemNames = { "None" };
+    for (u32 item = 1; item < ITEM_COUNT; item++) {
+        String *name = String_New(kItemNameLength, kNameHeap);
+        if (name != nullptr) {
+            Item_LoadNameInto(name, item, kNameHeap);
+        }
+        sItemNames.push_back(ToAscii(name));
+    }
+}
+
+bool Combo(const char *label, int *index, const std::vector<std::string> &names)
+{
+    auto getter = [](void *data, int i, const char **text) {
+        const auto *list = static_cast<const std::vector<std::string> *>(data);
+        *text = i >= 0 && static_cast<size_t>(i) < list->size() ? (*list)[static_cast<size_t>(i)].c_str() : "";
+        return true;
+    };
+    return ImGui::Combo(label, index, getter, const_cast<std::vector<std::string> *>(&names), static_cast<int>(names.size()));
+}
+
+void DrawCreatureWindow(bool *open)
+{
+    if (ImGui::Begin("Gen Zirbel", open)) {
+        Combo("Species", &sSpecies, sSpeciesNames);
+        ImGui::InputInt("Level", &sLevel);
+        sLevel = sLevel < 1 ? 1 : sLevel > 100 ? 100 : sLevel;
+        if (ImGui::Button("Gen Zirbel")) {
+            PortDebug_GenerateCreature(static_cast<u32>(sSpecies), sLevel);
+        }
+    }
+    ImGui::End();
+}
+
+void DrawItemWindow(bool *open)
+{
+    if (ImGui::Begin("Gen Items", open)) {
+        Combo("Item", &sItem, sItemNames);
+        ImGui::InputInt("Quantity", &sQuantity);
+        if (ImGui::Button("Gen Items")) {
+            PortDebug_GenerateItems(static_cast<u32>(sItem), sQuantity);
+        }
+    }
+    ImGui::End();
+}
 
 bool Checkbox(const char *label, s32 *field)
 {
@@ -50,14 +142,37 @@ void PortDebug_DrawConfigWindow(bool *open)
     ImGui::End();
 }
 
-// The creature and item generators and the map jump join the panel once
-// the game's data model and overworld exist.
+u32 PortDebug_GenerateCreature(u32 species, s32 level)
+{
+    // Listed names past the species data would make an empty record.
+    Party *party = SaveData_GetParty(SaveData_Get());
+    if (party == nullptr || species == 0 || species > SPECIES_COUNT || Party_GetCount(party) > 5) {
+        return 0;
+    }
+    u32 kept = level < 1 ? 1 : level > 100 ? 100 : static_cast<u32>(level);
+    CreatureRecord creature;
+    Creature_Init(&creature, species, kept, CREATURE_IVS_RANDOM, 0, 0, CREATURE_OWNER_ID_RANDOM_NOT_SHINY, 0);
+    return Party_AddCreature(party, &creature);
+}
+
+u32 PortDebug_GenerateItems(u32 item, s32 quantity)
+{
+    Bag *bag = SaveData_GetBag(SaveData_Get());
+    if (bag == nullptr || quantity <= 0) {
+        return 0;
+    }
+    return Bag_TryAddItem(bag, item, static_cast<u32>(quantity), kNameHeap);
+}
+
+// The map jump joins the panel once the overworld's warps exist.
 void PortDebug_DrawAppWindow(bool *open)
 {
     if (ImGui::Begin("zirbvandrel", open)) {
         ImGui::Text("Git rev: %s", SIM_GetAppRevision());
         SIM_DebugUi_WindowToggle("Cheats", &sCheatsOpen, nullptr, PortDebug_DrawCheatsWindow);
         SIM_DebugUi_WindowToggle("Config", &sConfigOpen, nullptr, PortDebug_DrawConfigWindow);
+        SIM_DebugUi_WindowToggle("Gen Zirbel", &sCreaturesOpen, FillSpeciesNames, DrawCreatureWindow);
+        SIM_DebugUi_WindowToggle("Gen Items", &sItemsOpen, FillItemNames, DrawItemWindow);
     }
     ImGui::End();
 }

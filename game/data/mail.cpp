@@ -2,6 +2,7 @@
 
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
+#include "game/system/save/save_data.h"
 
 #include <cstring>
 
@@ -33,4 +34,167 @@ Mail *Mail_New(u32 heapId)
         Mail_Init(mail);
     }
     return mail;
+}
+
+namespace {
+
+constexpr u32 kSaveBlockMailbox = 15;
+
+} // namespace
+
+u32 Mail_GetSize()
+{
+    return sizeof(Mail);
+}
+
+u32 Mail_IsPresent(const Mail *mail)
+{
+    return mail != nullptr && mail->design < MAIL_DESIGN_COUNT ? 1 : 0;
+}
+
+u32 Mail_GetDesign(const Mail *mail)
+{
+    return mail != nullptr ? mail->design : MAIL_DESIGN_NONE;
+}
+
+u32 Mail_GetAuthorGender(const Mail *mail)
+{
+    return mail != nullptr ? mail->authorGender : 0;
+}
+
+u32 Mail_GetAuthorId(const Mail *mail)
+{
+    return mail != nullptr ? mail->authorId : 0;
+}
+
+const u16 *Mail_GetAuthorName(const Mail *mail)
+{
+    return mail != nullptr ? mail->authorName : nullptr;
+}
+
+void Mail_SetDesign(Mail *mail, u32 design)
+{
+    if (mail != nullptr && design < MAIL_DESIGN_COUNT) {
+        mail->design = static_cast<u8>(design);
+    }
+}
+
+Sentence *Mail_GetSentence(Mail *mail, u32 n)
+{
+    return mail != nullptr && n < MAIL_SENTENCE_COUNT ? &mail->sentences[n] : nullptr;
+}
+
+void Mail_SetSentence(Mail *mail, u32 n, const Sentence *sentence)
+{
+    if (mail != nullptr && sentence != nullptr && n < MAIL_SENTENCE_COUNT) {
+        mail->sentences[n] = *sentence;
+    }
+}
+
+u32 Mail_GetIcon(const Mail *mail, u32 n, u32 selector)
+{
+    if (mail == nullptr || n >= MAIL_ICON_COUNT) {
+        return 0;
+    }
+    u32 icon = mail->icons[n];
+    switch (selector) {
+    case 0: {
+        u32 number = icon & 0xFFF;
+        return number > MAIL_ICON_NUMBER_MAX ? MAIL_ICON_FALLBACK : number;
+    }
+    case 1:
+        return icon >> 12;
+    default:
+        return icon;
+    }
+}
+
+void Mail_Copy(const Mail *source, Mail *destination)
+{
+    if (source != nullptr && destination != nullptr) {
+        *destination = *source;
+    }
+}
+
+Mailbox *SaveData_GetMailbox(SaveData *save)
+{
+    return save != nullptr ? static_cast<Mailbox *>(SaveData_GetBlock(save, kSaveBlockMailbox)) : nullptr;
+}
+
+void Mailbox_Init(Mailbox *mailbox)
+{
+    if (mailbox == nullptr) {
+        Debug_AssertFailed();
+        return;
+    }
+    for (Mail &mail : mailbox->mails) {
+        Mail_Init(&mail);
+    }
+}
+
+Mail *Mailbox_GetMail(Mailbox *mailbox, u32 kind, u32 slot)
+{
+    return mailbox != nullptr && kind == 0 && slot < MAILBOX_SLOTS ? &mailbox->mails[slot] : nullptr;
+}
+
+void Mailbox_ClearMail(Mailbox *mailbox, u32 kind, u32 slot)
+{
+    if (Mail *mail = Mailbox_GetMail(mailbox, kind, slot)) {
+        Mail_Init(mail);
+    }
+}
+
+Mail *Mailbox_CopyMail(Mailbox *mailbox, u32 kind, u32 slot, u32 heapId)
+{
+    auto *copy = static_cast<Mail *>(Heap_AllocFromTail(heapId, sizeof(Mail)));
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    Mailbox_ReadMail(mailbox, kind, slot, copy);
+    return copy;
+}
+
+void Mailbox_ReadMail(Mailbox *mailbox, u32 kind, u32 slot, Mail *mail)
+{
+    if (mail == nullptr) {
+        return;
+    }
+    if (const Mail *stored = Mailbox_GetMail(mailbox, kind, slot)) {
+        *mail = *stored;
+    } else {
+        Mail_Init(mail);
+    }
+}
+
+s32 Mailbox_FindFreeSlot(const Mailbox *mailbox, u32 kind)
+{
+    if (mailbox == nullptr || kind != 0) {
+        return -1;
+    }
+    for (u32 slot = 0; slot < MAILBOX_SLOTS; slot++) {
+        if (!Mail_IsPresent(&mailbox->mails[slot])) {
+            return static_cast<s32>(slot);
+        }
+    }
+    return -1;
+}
+
+void Mailbox_SetMail(Mailbox *mailbox, u32 kind, u32 slot, const Mail *mail)
+{
+    Mail *stored = Mailbox_GetMail(mailbox, kind, slot);
+    if (stored != nullptr && mail != nullptr) {
+        *stored = *mail;
+    }
+}
+
+u32 Mailbox_CountUsed(const Mailbox *mailbox, u32 kind)
+{
+    if (mailbox == nullptr || kind != 0) {
+        return 0;
+    }
+    u32 used = 0;
+    for (const Mail &mail : mailbox->mails) {
+        used += Mail_IsPresent(&mail);
+    }
+    return used;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A mail: the 56-byte record a creature holds with a mail item and the
-// mailbox keeps, stored as is. Only making it empty lives here so far.
+// mailbox keeps, stored as is; design 12 or more is no mail. The mailbox
+// (save block 15) holds 20 of them; its only kind is 0, and another kind or
+// a slot past 19 reaches nothing.
 #include "game/system/text/phrase.h"
 #include "zul/types.h"
 
@@ -25,3 +27,43 @@ static_assert(sizeof(Mail) == 56);
 void Mail_Init(Mail *mail);
 // An empty mail from the heap's head; null when the heap has no room.
 Mail *Mail_New(u32 heapId);
+
+inline constexpr u32 MAIL_DESIGN_COUNT = 12;
+inline constexpr u32 MAILBOX_SLOTS = 20;
+inline constexpr u32 MAIL_ICON_NUMBER_MAX = 546;
+inline constexpr u32 MAIL_ICON_FALLBACK = 7;
+
+struct SaveData;
+
+struct Mailbox {
+    Mail mails[MAILBOX_SLOTS];
+};
+static_assert(sizeof(Mailbox) == 1'120);
+
+u32 Mail_GetSize();
+u32 Mail_IsPresent(const Mail *mail);
+u32 Mail_GetDesign(const Mail *mail);
+u32 Mail_GetAuthorGender(const Mail *mail);
+u32 Mail_GetAuthorId(const Mail *mail);
+const u16 *Mail_GetAuthorName(const Mail *mail);
+// A design above 11 is ignored.
+void Mail_SetDesign(Mail *mail, u32 design);
+// n above 2: null, or ignored.
+Sentence *Mail_GetSentence(Mail *mail, u32 n);
+void Mail_SetSentence(Mail *mail, u32 n, const Sentence *sentence);
+// Icon n: selector 0 the number (low 12 bits; above 546 reads as 7), 1 the
+// palette (top 4 bits), 2 the whole word; 0 for n above 2.
+u32 Mail_GetIcon(const Mail *mail, u32 n, u32 selector);
+void Mail_Copy(const Mail *source, Mail *destination);
+
+Mailbox *SaveData_GetMailbox(SaveData *save);
+void Mailbox_Init(Mailbox *mailbox);
+Mail *Mailbox_GetMail(Mailbox *mailbox, u32 kind, u32 slot);
+void Mailbox_ClearMail(Mailbox *mailbox, u32 kind, u32 slot);
+// A new mail from the heap's tail with the slot's copy, empty when the slot
+// does not exist; null when the heap has no room.
+Mail *Mailbox_CopyMail(Mailbox *mailbox, u32 kind, u32 slot, u32 heapId);
+void Mailbox_ReadMail(Mailbox *mailbox, u32 kind, u32 slot, Mail *mail);
+s32 Mailbox_FindFreeSlot(const Mailbox *mailbox, u32 kind);
+void Mailbox_SetMail(Mailbox *mailbox, u32 kind, u32 slot, const Mail *mail);
+u32 Mailbox_CountUsed(const Mailbox *mailbox, u32 kind);

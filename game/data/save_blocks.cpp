@@ -1,5 +1,10 @@
 #include "game/data/save_blocks.h"
 
+#include "game/data/accessory_case.h"
+#include "game/data/bag.h"
+#include "game/data/box_storage.h"
+#include "game/data/mail.h"
+#include "game/data/treat_case.h"
 #include "game/data/party.h"
 
 #include <cstring>
@@ -26,8 +31,7 @@ u32 Party_GetSize()
 
 void Party_Init(void *block)
 {
-    // Empty slots are never read, so only the capacity is written.
-    static_cast<Party *>(block)->capacity = PARTY_CAPACITY;
+    Party_Init(static_cast<Party *>(block));
 }
 
 u32 Bag_GetSize()
@@ -37,6 +41,7 @@ u32 Bag_GetSize()
 
 void Bag_Init(void *block)
 {
+    Bag_Init(static_cast<Bag *>(block));
 }
 
 u32 VarsFlags_GetSize()
@@ -100,6 +105,7 @@ u32 DressUpData_GetSize()
 
 void DressUpData_Init(void *block)
 {
+    AccessoryCase_Init(DressUpData_GetAccessoryCase(block));
 }
 
 u32 Mailbox_GetSize()
@@ -109,6 +115,7 @@ u32 Mailbox_GetSize()
 
 void Mailbox_Init(void *block)
 {
+    Mailbox_Init(static_cast<Mailbox *>(block));
 }
 
 u32 TreatCase_GetSize()
@@ -118,6 +125,7 @@ u32 TreatCase_GetSize()
 
 void TreatCase_Init(void *block)
 {
+    TreatCase_Init(static_cast<TreatCase *>(block));
 }
 
 u32 TrainerGroups_GetSize()
@@ -298,6 +306,7 @@ u32 BoxStorage_GetSize()
 
 void BoxStorage_Init(void *block)
 {
+    BoxStorage_InitEmpty(static_cast<BoxStorage *>(block));
 }
 
 u32 HallOfFame_GetSize()

@@ -1,6 +1,7 @@
 #include "game/system/text/string_template.h"
 
 #include "game/data/box_creature_clear.h"
+#include "game/data/box_storage.h"
 #include "game/data/trainer_groups.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -398,9 +400,14 @@ TEST_F(StringTemplateTest, CreatureAndBoxNamesComeFromTheDataModel)
     StringTemplate_SetOriginalTrainerName(stringTemplate, 2, &creature);
     EXPECT_EQ(Slot(2), test::GameChars("Owen"));
     Set(3, "old");
-    alignas(8) u8 storage[64] = {};
-    StringTemplate_SetBoxName(stringTemplate, 3, reinterpret_cast<const BoxStorage *>(storage), 0);
-    EXPECT_EQ(Slot(3), Codes{});
+    auto storage = std::make_unique<BoxStorage>();
+    BoxStorage_InitEmpty(storage.get());
+    StringTemplate_SetBoxName(stringTemplate, 3, storage.get(), 0);
+    EXPECT_EQ(Slot(3), Codes{}) << "a new game's box has no name";
+    Codes name = test::GameText("Box B");
+    std::copy(name.begin(), name.end(), storage->names[1]);
+    StringTemplate_SetBoxName(stringTemplate, 3, storage.get(), 1);
+    EXPECT_EQ(Slot(3), test::GameChars("Box B"));
 }
 
 TEST_F(StringTemplateTest, PlayerRivalAndGroupNamesComeFromTheSave)
