@@ -178,6 +178,8 @@ s32 Sound_PlayRecordedCry(const void *voiceRecord, s32 pan, s32 volume, u32 heap
 // Species 441 with kinds 0, 1, 5, 11 and 12 plays the recording (with the
 // flag set, flag 31 first); with other kinds flag 31 is set and the cry of
 // the species plays; other species play their cry of the kind.
+// The trade screen's form: pan, volume and delay as above.
+s32 Sound_PlayVoiceRecording(const void *voiceRecord, s32 pan, s32 volume, s32 delayFrames);
 s32 Sound_PlayCryForAnimation(const void *voiceRecord, u32 kind, u32 species, u32 form, s32 pan, s32 volume,
     s32 flag, u32 heapId);
 
@@ -191,6 +193,9 @@ struct SoundCryWave {
 };
 inline constexpr u32 SOUND_CRY_WAVE_BANDS = 9;
 const SoundCryWave *Sound_LoadCryWave(u32 species);
+// Its sample count and its 8-bit samples; 0 and null for null.
+u32 Sound_GetWaveLength(const SoundCryWave *wave);
+const s8 *Sound_GetWaveSamples(const SoundCryWave *wave);
 // The sample the cry on handle 1 has reached: its ticks x 32 samples at
 // pitch 0, 64 x the octaves up, 32 / (2 x the octaves) down; 0 past the
 // wave's end. The player is ignored.

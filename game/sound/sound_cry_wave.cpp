@@ -112,3 +112,13 @@ void Sound_GetCryWaveBands(const SoundCryWave *wave, u8 *buffer, u32 bandCount, 
         }
     }
 }
+
+u32 Sound_GetWaveLength(const SoundCryWave *wave)
+{
+    return wave != nullptr ? wave->sampleCount : 0;
+}
+
+const s8 *Sound_GetWaveSamples(const SoundCryWave *wave)
+{
+    return wave != nullptr ? reinterpret_cast<const s8 *>(wave->samples) : nullptr;
+}

@@ -116,6 +116,11 @@ s32 Sound_PlayRecordedCry(const void *voiceRecord, s32 pan, s32 volume, u32 heap
     return 1;
 }
 
+s32 Sound_PlayVoiceRecording(const void *voiceRecord, s32 pan, s32 volume, s32 delayFrames)
+{
+    return Sound_PlayRecordedCry(voiceRecord, pan, volume, 0, delayFrames);
+}
+
 s32 Sound_PlayCryForAnimation(const void *voiceRecord, u32 kind, u32 species, u32 form, s32 pan, s32 volume,
     s32 flag, u32 heapId)
 {

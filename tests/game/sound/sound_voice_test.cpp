@@ -154,6 +154,9 @@ TEST_F(SoundVoiceTest, ARecordedCryPlaysOnItsChannelAndEnds)
     EXPECT_EQ(SndLock_GetReservedChannels(), 0u);
     EXPECT_EQ(Sound_PlayRecordedCry(nullptr, 0, 127, 0, 0), 1);
     EXPECT_EQ(layer->Prepared(layer->Frame()), std::vector<u32> { CRY_441 });
+    EXPECT_EQ(Sound_PlayVoiceRecording(&record, 0, 100, 0), 1);
+    layer->Frame();
+    EXPECT_TRUE(ChannelSounds());
 }
 
 TEST_F(SoundVoiceTest, WithoutAUsableRecordingSpecies441CriesItsOwnCry)
@@ -223,6 +226,13 @@ TEST_F(SoundVoiceTest, CryWavesLoadBySpeciesAndNullIsTakenEverywhere)
     Sound_GetCryWaveBands(nullptr, bands, SOUND_CRY_WAVE_BANDS, 0);
     EXPECT_EQ(std::vector<u8>(bands, bands + 9), (std::vector<u8> { 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
     EXPECT_EQ(Sound_GetCryWavePosition(1, nullptr, 0), 0u);
+    EXPECT_EQ(Sound_GetWaveLength(nullptr), 0u);
+    EXPECT_EQ(Sound_GetWaveSamples(nullptr), nullptr);
+    // The record is the last load's.
+    own = Sound_LoadCryWave(441);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(Sound_GetWaveLength(own), kWaveSamples);
+    EXPECT_EQ(Sound_GetWaveSamples(own)[0], 0x11);
 }
 
 TEST_F(SoundVoiceTest, TheCryWavePositionFollowsTheTicksAtItsPitch)
