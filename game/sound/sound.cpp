@@ -97,7 +97,6 @@ bool Sound_StartOnHandle(u32 handle, u32 sequence, s32 player, s32 volume)
 
 void Sound_Init(const Options *options, const void *voiceRecording)
 {
-    (void)voiceRecording;
     bool (*query)() = sSound.isVoiceChatOn;
     SND_Init();
     sSound = {};
@@ -106,6 +105,7 @@ void Sound_Init(const Options *options, const void *voiceRecording)
         SndHandle_Init(&sSound.handles[h]);
         sSound.handleSequences[h] = SOUND_NO_SEQUENCE;
     }
+    sSound.ownVoice = voiceRecording;
     SndArc_Open(SOUND_ARCHIVE_PATH);
     Sound_ApplySoundMode(options != nullptr ? Options_GetSoundMode(options) : 0);
 }
@@ -249,6 +249,7 @@ void Sound_StopAll()
     Sound_ResetMusic();
     sSound.fanfarePlaying = false;
     sSound.delayedCry = {};
+    Sound_StopRecordedCry();
 }
 
 u32 Sound_CountPlayingOnPlayer(u32 player)

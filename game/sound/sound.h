@@ -13,7 +13,8 @@
 // nothing plays at all. Players named by callers are archive players (the
 // sequence records'). Fades count game frames, stepped by Sound_Update.
 // Game thread only.
-// Sources: sound.cpp, sound_music.cpp, sound_cry.cpp.
+// Sources: sound.cpp, sound_music.cpp, sound_cry.cpp, sound_voice.cpp,
+// sound_cry_wave.cpp.
 #include "zul/types.h"
 
 struct Options;
@@ -152,6 +153,59 @@ bool Sound_IsCreatureCryPlaying();
 void Sound_SetKeepPreviousCry(bool keep);
 void Sound_SetStandardCryOnly(bool standardOnly);
 bool Sound_IsStandardCryOnly();
+
+// The player's recorded cry (species 441). Capture goes to a 2,000-byte
+// buffer of the layer; on this host the microphone never answers, so the
+// buffer keeps what it held. A recording plays once on wave channel 14
+// (locked while it plays) as 2,000 8-bit samples at about 2,000 a second,
+// and counts as a cry: the cry queries, stops and Sound_StopAll see it.
+inline constexpr u32 SOUND_RECORDED_CRY_SPECIES = 441;
+inline constexpr u32 SOUND_RECORDED_CRY_CHANNEL = 14;
+inline constexpr u32 SOUND_CAPTURE_BYTES = 2000;
+// 0 when sampling started.
+s32 Sound_StartVoiceCapture();
+void Sound_StopVoiceCapture();
+const s8 *Sound_GetCaptureBuffer();
+// Packs the capture buffer into the voice record.
+void Sound_StoreVoiceCapture(void *voiceRecord);
+// 1 when the record holds a recording and flags 31 (standard cries only)
+// and 54 (a recorded battle) are both clear.
+u32 Sound_IsVoiceRecordingUsable(const void *voiceRecord);
+// Plays the recording (null: the one given to Sound_Init) as species 441's
+// cry, or species 441's own cry when it is not usable; after the delay
+// when it is above 0. Pan -128..127 and volume 0-127 as for cries.
+s32 Sound_PlayRecordedCry(const void *voiceRecord, s32 pan, s32 volume, u32 heapId, s32 delayFrames);
+// Species 441 with kinds 0, 1, 5, 11 and 12 plays the recording (with the
+// flag set, flag 31 first); with other kinds flag 31 is set and the cry of
+// the species plays; other species play their cry of the kind.
+// The trade screen's form: pan, volume and delay as above.
+s32 Sound_PlayVoiceRecording(const void *voiceRecord, s32 pan, s32 volume, s32 delayFrames);
+s32 Sound_PlayCryForAnimation(const void *voiceRecord, u32 kind, u32 species, u32 form, s32 pan, s32 volume,
+    s32 flag, u32 heapId);
+
+// Cry waves, drawn by the creature index: the first wave of the archive in
+// the first slot of the bank of the species' cry (species 0 and 496 on as
+// species 1), kept until the next load. Null when any of it is missing;
+// every accessor takes null.
+struct SoundCryWave {
+    const u8 *samples; // the wave block's samples, 12 bytes into it
+    u32 sampleCount;   // bytes, clamped to the archive file
+};
+inline constexpr u32 SOUND_CRY_WAVE_BANDS = 9;
+const SoundCryWave *Sound_LoadCryWave(u32 species);
+// Its sample count and its 8-bit samples; 0 and null for null.
+u32 Sound_GetWaveLength(const SoundCryWave *wave);
+const s8 *Sound_GetWaveSamples(const SoundCryWave *wave);
+// The sample the cry on handle 1 has reached: its ticks x 32 samples at
+// pitch 0, 64 x the octaves up, 32 / (2 x the octaves) down; 0 past the
+// wave's end. The player is ignored.
+u32 Sound_GetCryWavePosition(u32 player, const SoundCryWave *wave, s32 pitch);
+// Adds the histogram of how long the wave stays on one side of 128 over
+// every second byte of the 100 samples before the position into the
+// buffer's bands (8 - band, of limits 2-10), then caps the bands at 9 and
+// gives the first empty band of 0-7 left of a filled one half of it. The
+// buffer holds bandCount bytes; bands past it are not written.
+void Sound_GetCryWaveBands(const SoundCryWave *wave, u8 *buffer, u32 bandCount, s32 pitch);
 
 // State field 54, set while a recorded battle plays.
 void Sound_SetPlaybackFlag(u8 flag);

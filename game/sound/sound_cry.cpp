@@ -34,6 +34,7 @@ u32 TakeCryHandle()
 {
     SoundState &s = Sound_State();
     if (!s.keepPreviousCry) {
+        Sound_StopRecordedCry();
         SndPlayer_StopSequence(Handle(SOUND_HANDLE_CRY));
         SndPlayer_StopSequence(Handle(SOUND_HANDLE_CRY_COPY));
         return SOUND_HANDLE_CRY;
@@ -55,6 +56,7 @@ bool PlayChorus(u32 sequence, s32 pan, s32 volume)
 
 void Sound_UpdateCries()
 {
+    Sound_UpdateRecordedCry();
     SoundDelayedCry &cry = Sound_State().delayedCry;
     if (!cry.active || --cry.delay > 0) {
         return;
@@ -119,6 +121,7 @@ void Sound_StopCreatureCry(s32 fadeFrames)
 {
     SoundState &s = Sound_State();
     s.delayedCry = {};
+    Sound_StopRecordedCry();
     SndPlayer_StopSequenceFade(Handle(SOUND_HANDLE_CRY), fadeFrames);
     SndPlayer_StopSequenceFade(Handle(SOUND_HANDLE_CRY_COPY), fadeFrames);
 }
@@ -128,7 +131,7 @@ bool Sound_IsCreatureCryPlaying()
     SoundState &s = Sound_State();
     bool first = SndPlayer_IsPlaying(Handle(SOUND_HANDLE_CRY));
     bool second = SndPlayer_IsPlaying(Handle(SOUND_HANDLE_CRY_COPY));
-    return s.delayedCry.active || first || second;
+    return s.delayedCry.active || first || second || Sound_IsRecordedCryPlaying();
 }
 
 void Sound_SetKeepPreviousCry(bool keep)

@@ -24,6 +24,14 @@ struct SoundDelayedCry {
     s32 delay;
 };
 
+struct SoundDelayedRecordedCry {
+    bool active;
+    const void *voice;
+    s32 pan;
+    s32 volume;
+    s32 delay;
+};
+
 struct SoundState {
     SndHandle handles[SOUND_HANDLE_COUNT];
     u32 handleSequences[SOUND_HANDLE_COUNT]; // SOUND_NO_SEQUENCE when none
@@ -38,6 +46,10 @@ struct SoundState {
     bool keepPreviousCry;
     bool standardCryOnly;
     SoundDelayedCry delayedCry;
+    SoundDelayedRecordedCry delayedRecordedCry;
+    const void *ownVoice; // the saved recording given at start-up
+    bool recordedCryHeld;  // its wave channel is locked for it
+    u32 recordedCryList;   // the command list that started it
     u8 fieldMusicLock;
     u8 playbackFlag;
     u32 soundMode;
@@ -57,3 +69,8 @@ bool Sound_IsVoiceChatOn();
 void Sound_UpdateMusic();
 void Sound_UpdateCries();
 void Sound_ResetMusic();
+// The recorded cry's wave channel (sound_voice.cpp): whether it (or its
+// delay) runs, and its stop, which gives the channel back.
+bool Sound_IsRecordedCryPlaying();
+void Sound_StopRecordedCry();
+void Sound_UpdateRecordedCry();

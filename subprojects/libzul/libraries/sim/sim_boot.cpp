@@ -169,6 +169,14 @@ void SIM_ConnectSoundDriver()
     driver.setTrackParam = SndDrv_SetTrackParam;
     driver.setMasterVolume = SndDrv_SetMasterVolume;
     driver.setForcedPan = SndDrv_SetForcedPan;
+    driver.startChannels = SndDrv_StartChannels;
+    driver.stopChannels = SndDrv_StopChannels;
+    driver.setupWaveChannel = SndDrv_SetupWaveChannel;
+    driver.setChannelTimer = SndDrv_SetChannelTimer;
+    driver.setChannelVolume = SndDrv_SetChannelVolume;
+    driver.setChannelPan = SndDrv_SetChannelPan;
+    driver.lockChannels = SndDrv_LockChannels;
+    driver.unlockChannels = SndDrv_UnlockChannels;
     // The sound library's alarm dispatcher stays as it was registered.
     driver.dispatchAlarm = PXI_GetSoundAlarmDispatcher();
     PXI_SetSoundDriver(&driver);

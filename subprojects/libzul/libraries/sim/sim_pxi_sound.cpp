@@ -122,10 +122,51 @@ void RunCommand(const SndCommand &node, const PxiSoundDriver &driver)
         }
         break;
     case SND_COMMAND_START_TIMERS:
+        if (driver.startChannels != nullptr) {
+            driver.startChannels(static_cast<u32>(w[0]) & 0xFFFF);
+        }
         ForEachAlarm(w[2], StartAlarm);
         break;
     case SND_COMMAND_STOP_TIMERS:
+        if (driver.stopChannels != nullptr) {
+            driver.stopChannels(static_cast<u32>(w[0]) & 0xFFFF);
+        }
         ForEachAlarm(w[2], StopAlarm);
+        break;
+    case SND_COMMAND_SETUP_WAVE_CHANNEL:
+        if (driver.setupWaveChannel != nullptr) {
+            u32 first = static_cast<u32>(w[0]);
+            u32 third = static_cast<u32>(w[2]);
+            u32 fourth = static_cast<u32>(w[3]);
+            driver.setupWaveChannel(first & 0xFFFF, (fourth >> 24) & 3, reinterpret_cast<const void *>(w[1]),
+                (fourth >> 26) & 3, fourth & 0xFFFF, third & 0x3FFFFF, (third >> 24) & 0xFF, (third >> 22) & 3,
+                first >> 16, (fourth >> 16) & 0xFF);
+        }
+        break;
+    case SND_COMMAND_CHANNEL_TIMER:
+        if (driver.setChannelTimer != nullptr) {
+            driver.setChannelTimer(static_cast<u32>(w[0]), static_cast<u32>(w[1]));
+        }
+        break;
+    case SND_COMMAND_CHANNEL_VOLUME:
+        if (driver.setChannelVolume != nullptr) {
+            driver.setChannelVolume(static_cast<u32>(w[0]), static_cast<u32>(w[1]), static_cast<u32>(w[2]));
+        }
+        break;
+    case SND_COMMAND_CHANNEL_PAN:
+        if (driver.setChannelPan != nullptr) {
+            driver.setChannelPan(static_cast<u32>(w[0]), static_cast<u32>(w[1]));
+        }
+        break;
+    case SND_COMMAND_LOCK_CHANNELS:
+        if (driver.lockChannels != nullptr) {
+            driver.lockChannels(static_cast<u32>(w[0]), static_cast<u32>(w[1]));
+        }
+        break;
+    case SND_COMMAND_UNLOCK_CHANNELS:
+        if (driver.unlockChannels != nullptr) {
+            driver.unlockChannels(static_cast<u32>(w[0]), static_cast<u32>(w[1]));
+        }
         break;
     case SND_COMMAND_SETUP_ALARM: {
         u32 index = static_cast<u32>(w[0]);

@@ -23,9 +23,15 @@ enum SndCommandId : u32 {
     SND_COMMAND_SET_TRACK_PARAM = 7,
     SND_COMMAND_START_TIMERS = 12,
     SND_COMMAND_STOP_TIMERS = 13,
+    SND_COMMAND_SETUP_WAVE_CHANNEL = 14,
     SND_COMMAND_SETUP_ALARM = 18,
+    SND_COMMAND_CHANNEL_TIMER = 19,
+    SND_COMMAND_CHANNEL_VOLUME = 20,
+    SND_COMMAND_CHANNEL_PAN = 21,
     SND_COMMAND_MASTER_VOLUME = 23,
     SND_COMMAND_FORCED_PAN = 24,
+    SND_COMMAND_LOCK_CHANNELS = 26,
+    SND_COMMAND_UNLOCK_CHANNELS = 27,
     SND_COMMAND_SHARED_WORK = 29,
 };
 
@@ -51,6 +57,19 @@ struct PxiSoundDriver {
     void (*setMasterVolume)(u32 volume);
     // Command 24: a pan for every channel, or -1 for none.
     void (*setForcedPan)(s32 pan);
+    // Commands 12 and 13 for their channel mask (word 1).
+    void (*startChannels)(u32 channelMask);
+    void (*stopChannels)(u32 channelMask);
+    // Command 14, its packed words taken apart.
+    void (*setupWaveChannel)(u32 channel, u32 format, const void *data, u32 loopMode, u32 loopStart,
+        u32 loopLength, u32 volume, u32 shift, u32 timer, u32 pan);
+    // Commands 19-21: timer, volume and shift, pan of the masked channels.
+    void (*setChannelTimer)(u32 channelMask, u32 timer);
+    void (*setChannelVolume)(u32 channelMask, u32 volume, u32 shift);
+    void (*setChannelPan)(u32 channelMask, u32 pan);
+    // Commands 26 and 27: channels the sequences may not take.
+    void (*lockChannels)(u32 channelMask, u32 flags);
+    void (*unlockChannels)(u32 channelMask, u32 flags);
 };
 
 // Copies the table; null entries (or a null table) are skipped.

@@ -129,6 +129,11 @@ void SndCmd_Init()
     Send();
 }
 
+u32 SndCmd_GetChannelStatus()
+{
+    return std::atomic_ref<u32>(sSharedWork.channelStatus).load(std::memory_order_acquire);
+}
+
 SndSharedWork *SndCmd_GetSharedWork()
 {
     return &sSharedWork;

@@ -25,6 +25,8 @@ enum SndFlushFlags : u32 {
 // again only once the driver has finished every list.
 void SndCmd_Init();
 SndSharedWork *SndCmd_GetSharedWork();
+// The channels that sounded when the driver last wrote the record.
+u32 SndCmd_GetChannelStatus();
 
 // A free node; without the blocking flag null when the pool is empty. With
 // it never null: the pending list is handed over when no list is out, the

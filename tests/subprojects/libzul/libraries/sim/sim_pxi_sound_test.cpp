@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
@@ -150,6 +151,49 @@ TEST_F(PxiSoundTest, FadesAndPansReachTheDriverUnpacked)
                 .Add(SND_COMMAND_FORCED_PAN, static_cast<u64>(-1)));
     std::vector<std::string> expected = { "player param 4 6 64813 2", "track param 3 4 9 192 1",
         "track param 3 1 12 65312 2", "master volume 0", "forced pan 64", "forced pan -1" };
+    EXPECT_EQ(sCalls, expected);
+}
+
+void WaveSetup(u32 channel, u32 format, const void *data, u32 loopMode, u32 loopStart, u32 loopLength, u32 volume,
+    u32 shift, u32 timer, u32 pan)
+{
+    Log("wave " + std::to_string(channel) + " " + std::to_string(format) + " "
+        + std::to_string(reinterpret_cast<uintptr_t>(data)) + " " + std::to_string(loopMode) + " "
+        + std::to_string(loopStart) + " " + std::to_string(loopLength) + " " + std::to_string(volume) + " "
+        + std::to_string(shift) + " " + std::to_string(timer) + " " + std::to_string(pan));
+}
+
+void MaskCall(const char *name, u32 mask, u32 a, u32 b)
+{
+    Log(std::string(name) + " " + std::to_string(mask) + " " + std::to_string(a) + " " + std::to_string(b));
+}
+
+// The packed words of a wave channel's set-up come apart into its fields.
+TEST_F(PxiSoundTest, WaveChannelCommandsReachTheDriverUnpacked)
+{
+    PxiSoundDriver driver {};
+    driver.setupWaveChannel = WaveSetup;
+    driver.startChannels = [](u32 mask) { MaskCall("start", mask, 0, 0); };
+    driver.stopChannels = [](u32 mask) { MaskCall("stop", mask, 0, 0); };
+    driver.setChannelTimer = [](u32 mask, u32 timer) { MaskCall("timer", mask, timer, 0); };
+    driver.setChannelVolume = [](u32 mask, u32 volume, u32 shift) { MaskCall("volume", mask, volume, shift); };
+    driver.setChannelPan = [](u32 mask, u32 pan) { MaskCall("pan", mask, pan, 0); };
+    driver.lockChannels = [](u32 mask, u32 flags) { MaskCall("lock", mask, flags, 0); };
+    driver.unlockChannels = [](u32 mask, u32 flags) { MaskCall("unlock", mask, flags, 0); };
+    PXI_SetSoundDriver(&driver);
+    RunList(ListBuilder()
+                .Add(SND_COMMAND_LOCK_CHANNELS, 0x2000, 0)
+                .Add(14, 0x10000001, 0x1234, 0x7F000100, 0x04400000)
+                .Add(14, 13 | (65u << 16), 0x40, 0x3FFFFF | (3u << 22) | (5u << 24), 0xFFFF | (127u << 16) | (2u << 24) | (2u << 26))
+                .Add(SND_COMMAND_START_TIMERS, 0x12000, 0, 0, 0)
+                .Add(SND_COMMAND_CHANNEL_TIMER, 0x2000, 300)
+                .Add(SND_COMMAND_CHANNEL_VOLUME, 0x2000, 90, 1)
+                .Add(SND_COMMAND_CHANNEL_PAN, 0x2000, 10)
+                .Add(SND_COMMAND_STOP_TIMERS, 0x2000, 0, 0, 0)
+                .Add(SND_COMMAND_UNLOCK_CHANNELS, 0x2000, 0));
+    std::vector<std::string> expected = { "lock 8192 0 0", "wave 1 0 4660 1 0 256 127 0 4096 64",
+        "wave 13 2 64 2 65535 4194303 5 3 65 127", "start 8192 0 0", "timer 8192 300 0", "volume 8192 90 1",
+        "pan 8192 10 0", "stop 8192 0 0", "unlock 8192 0 0" };
     EXPECT_EQ(sCalls, expected);
 }
 

@@ -81,6 +81,9 @@ SndChannel *PickChannel(SndDriverState &state, SndChannelKind kind, u8 priority)
     SndChannel *best = nullptr;
     u32 bestPriority = 0;
     for (u32 c = first; c < end; c++) {
+        if ((state.lockedChannels >> c) & 1) {
+            continue;
+        }
         SndChannel &channel = state.channels[c];
         u32 p = !channel.active ? 0 : Releasing(channel) ? 1 : channel.priority;
         if (best == nullptr || p < bestPriority) {
@@ -211,6 +214,12 @@ void SetGains(SndChannel &channel, const SndDriverState &state)
 
 void UpdateChannel(SndChannel &channel, const SndDriverState &state)
 {
+    if (channel.direct) {
+        // Its volume, pan and timer are the commands'; only the master
+        // volumes may have moved.
+        SetGains(channel, state);
+        return;
+    }
     if (channel.starting) {
         Begin(channel);
     }
@@ -314,11 +323,80 @@ void MixChannel(SndChannel &channel, Resampler *resampler)
 
 } // namespace
 
+void SndChan_SetGains(SndChannel &channel, const SndDriverState &state)
+{
+    SetGains(channel, state);
+}
+
+void SndChan_Lock(SndDriverState &state, u32 mask, bool lock)
+{
+    mask &= 0xFFFF;
+    for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+        if (((mask >> c) & 1) == 0) {
+            continue;
+        }
+        SndChannel &channel = state.channels[c];
+        // A note of a sequence gives way at once; a wave channel stops when
+        // its lock is given back.
+        if (lock ? !channel.direct : channel.direct) {
+            SndChan_StopDirect(state, c);
+        }
+    }
+    state.lockedChannels = static_cast<u16>(lock ? state.lockedChannels | mask : state.lockedChannels & ~mask);
+}
+
+void SndChan_StartDirect(SndDriverState &state, u32 c)
+{
+    if (c >= SND_CHANNEL_COUNT || ((state.lockedChannels >> c) & 1) == 0 || !state.directReady[c]) {
+        return;
+    }
+    SndChannel &channel = state.channels[c];
+    channel.active = true;
+    channel.starting = false;
+    channel.direct = true;
+    channel.kind = SND_CHANNEL_WAVE;
+    channel.player = 0xFF;
+    channel.track = SND_NO_TRACK;
+    channel.phase = SND_ENVELOPE_SUSTAIN;
+    channel.envelope = 0;
+    channel.length = -1;
+    channel.wave = state.directWaves[c];
+    channel.until = 0;
+    SndWave_Start(channel.wave, &channel.cursor);
+    SetGains(channel, state);
+}
+
+void SndChan_StopDirect(SndDriverState &state, u32 c)
+{
+    if (c >= SND_CHANNEL_COUNT) {
+        return;
+    }
+    SndChannel &channel = state.channels[c];
+    s32 out[2] = { channel.out[0], channel.out[1] };
+    u16 volume = channel.volume;
+    u8 pan = channel.pan;
+    u16 timer = channel.timer;
+    channel = {};
+    // The output it had still has to come back down through the mixer.
+    channel.out[0] = out[0];
+    channel.out[1] = out[1];
+    channel.track = SND_NO_TRACK;
+    channel.player = 0xFF;
+    channel.volume = volume;
+    channel.pan = pan;
+    channel.timer = timer;
+}
+
 void SndChan_Reset(SndDriverState &state)
 {
     for (SndChannel &channel : state.channels) {
         channel = {};
         channel.track = SND_NO_TRACK;
+    }
+    state.lockedChannels = 0;
+    for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+        state.directWaves[c] = {};
+        state.directReady[c] = false;
     }
     state.masterVolume = 127;
     state.forcedPan = -1;

@@ -46,6 +46,11 @@ void PublishState()
         Publish(sShared->globalVariables[v], sState.globalVariables[v]);
     }
     Publish(sShared->pauseStatus, paused);
+    u32 channels = 0;
+    for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+        channels |= sState.channels[c].active ? 1u << c : 0;
+    }
+    Publish(sShared->channelStatus, channels);
     // Last and released, so that a reader who sees a player end also sees
     // its final tick count.
     std::atomic_ref<u32>(sShared->playerStatus).store(playing, std::memory_order_release);
@@ -414,4 +419,106 @@ u32 SndDrv_GetUsedTrackCount()
         used += track.allocated ? 1 : 0;
     }
     return used;
+}
+
+void SndDrv_LockChannels(u32 channelMask, u32)
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    SndChan_Lock(sState, channelMask, true);
+    PublishState();
+}
+
+void SndDrv_UnlockChannels(u32 channelMask, u32)
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    SndChan_Lock(sState, channelMask, false);
+    PublishState();
+}
+
+u32 SndDrv_GetLockedChannels()
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    return sState.lockedChannels;
+}
+
+void SndDrv_SetupWaveChannel(u32 channel, u32 format, const void *data, u32 loopMode, u32 loopStart,
+    u32 loopLength, u32 volume, u32 shift, u32 timer, u32 pan)
+{
+    if (channel >= SND_CHANNEL_COUNT) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(sLock);
+    if (((sState.lockedChannels >> channel) & 1) == 0) {
+        return;
+    }
+    SndChan_StopDirect(sState, channel);
+    SndChannel &c = sState.channels[channel];
+    sState.directReady[channel]
+        = SndWave_FromWords(format, data, loopMode == 1, loopStart, loopLength, &sState.directWaves[channel]);
+    c.volume = static_cast<u16>((volume > 127 ? 127 : volume) | (shift & 3) << 8);
+    c.pan = static_cast<u8>(pan > 127 ? 127 : pan);
+    c.timer = static_cast<u16>(timer);
+}
+
+void SndDrv_StartChannels(u32 channelMask)
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+        if ((channelMask >> c) & 1) {
+            SndChannel &channel = sState.channels[c];
+            u16 volume = channel.volume;
+            u8 pan = channel.pan;
+            u16 timer = channel.timer;
+            SndChan_StartDirect(sState, c);
+            channel.volume = volume;
+            channel.pan = pan;
+            channel.timer = timer;
+            SndChan_SetGains(channel, sState);
+        }
+    }
+    PublishState();
+}
+
+void SndDrv_StopChannels(u32 channelMask)
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+        if (((channelMask >> c) & 1) && sState.channels[c].direct) {
+            SndChan_StopDirect(sState, c);
+        }
+    }
+    PublishState();
+}
+
+namespace {
+
+template <typename Step>
+void ForLockedChannels(u32 channelMask, Step step)
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    u32 mask = channelMask & sState.lockedChannels;
+    for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+        if ((mask >> c) & 1) {
+            step(sState.channels[c]);
+            SndChan_SetGains(sState.channels[c], sState);
+        }
+    }
+}
+
+} // namespace
+
+void SndDrv_SetChannelTimer(u32 channelMask, u32 timer)
+{
+    ForLockedChannels(channelMask, [&](SndChannel &c) { c.timer = static_cast<u16>(timer); });
+}
+
+void SndDrv_SetChannelVolume(u32 channelMask, u32 volume, u32 shift)
+{
+    ForLockedChannels(channelMask,
+        [&](SndChannel &c) { c.volume = static_cast<u16>((volume > 127 ? 127 : volume) | (shift & 3) << 8); });
+}
+
+void SndDrv_SetChannelPan(u32 channelMask, u32 pan)
+{
+    ForLockedChannels(channelMask, [&](SndChannel &c) { c.pan = static_cast<u8>(pan > 127 ? 127 : pan); });
 }

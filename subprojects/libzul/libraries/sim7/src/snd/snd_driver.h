@@ -72,6 +72,7 @@ struct SndSharedWork {
     u32 pauseStatus;  // bit p: player p is paused
     SndSharedPlayer players[SND_PLAYER_COUNT];
     s16 globalVariables[SND_VARIABLE_COUNT];
+    u32 channelStatus; // bit c: channel c sounds
 };
 
 void SndDrv_ResetChannels();
@@ -108,6 +109,24 @@ inline constexpr u32 SND_TRACK_PARAM_PITCH = 12;
 void SndDrv_SetMasterVolume(u32 volume);
 // Every channel at this pan (0-127), or at its own for a value outside.
 void SndDrv_SetForcedPan(s32 pan);
+
+// Wave channels outside sequences. A locked channel is never taken for a
+// note (a note on it is cut); the sound library sets it up as a wave over
+// memory it owns (format 0-2, loop mode 1 loops, others play once; loop
+// start and length in 32-bit words, the whole of what is read), then starts
+// and stops it by mask. Volume 0-127 with a shift code 0-3, pan 0-127,
+// timer in channel cycles per sample. A set-up of a channel not locked, or
+// with bad data, leaves the channel silent.
+void SndDrv_LockChannels(u32 channelMask, u32 flags);
+void SndDrv_UnlockChannels(u32 channelMask, u32 flags);
+u32 SndDrv_GetLockedChannels();
+void SndDrv_SetupWaveChannel(u32 channel, u32 format, const void *data, u32 loopMode, u32 loopStart,
+    u32 loopLength, u32 volume, u32 shift, u32 timer, u32 pan);
+void SndDrv_StartChannels(u32 channelMask);
+void SndDrv_StopChannels(u32 channelMask);
+void SndDrv_SetChannelTimer(u32 channelMask, u32 timer);
+void SndDrv_SetChannelVolume(u32 channelMask, u32 volume, u32 shift);
+void SndDrv_SetChannelPan(u32 channelMask, u32 pan);
 
 // Where the driver writes the player states (null stops the writing).
 void SndDrv_SetSharedWork(void *work);
@@ -190,6 +209,11 @@ struct SndWave {
 };
 // False when the index, the block or its format is bad, or no sample fits.
 bool SndWave_Find(const SndFileData &archive, u32 index, SndWave *wave);
+
+// A wave given as words of memory (a loop start and a loop length, the
+// sizes a wave channel's set-up carries): the samples of those words and no
+// more. False for null data, a bad format or no sample.
+bool SndWave_FromWords(u32 format, const void *data, bool loop, u32 loopStartWords, u32 loopLengthWords, SndWave *wave);
 
 struct SndWaveCursor {
     u32 position;

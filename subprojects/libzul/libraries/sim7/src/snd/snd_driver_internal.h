@@ -90,6 +90,7 @@ struct SndLfo {
 
 struct SndChannel {
     bool active;
+    bool direct; // a wave channel of the sound library: no envelope or track
     bool starting; // noted on; it sounds from the next update
     SndChannelKind kind;
     u8 player;
@@ -139,6 +140,10 @@ struct SndDriverState {
     u8 masterVolume = 127;
     u8 hostVolume = 127;
     s32 forcedPan = -1;
+    u16 lockedChannels;
+    // The wave channels' set-ups, kept until the next set-up of the channel.
+    SndWave directWaves[SND_CHANNEL_COUNT];
+    bool directReady[SND_CHANNEL_COUNT];
 };
 
 // Takes a free track of the pool for the player, or SND_NO_TRACK.
@@ -164,5 +169,10 @@ void SndChan_Refresh(SndDriverState &state, u8 player);
 void SndChan_DetachTrack(SndDriverState &state, u8 track);
 // Envelopes, modulation and sweeps: each channel's volume, pan and timer.
 void SndChan_Update(SndDriverState &state);
+// The sound library's wave channels.
+void SndChan_Lock(SndDriverState &state, u32 mask, bool lock);
+void SndChan_StartDirect(SndDriverState &state, u32 channel);
+void SndChan_StopDirect(SndDriverState &state, u32 channel);
+void SndChan_SetGains(SndChannel &channel, const SndDriverState &state);
 // Plays one frame of the channels into the resampler (or nowhere).
 void SndChan_Mix(SndDriverState &state, Resampler *resampler);

@@ -106,6 +106,42 @@ bool SndWave_Find(const SndFileData &archive, u32 index, SndWave *wave)
     return true;
 }
 
+bool SndWave_FromWords(u32 format, const void *data, bool loop, u32 loopStartWords, u32 loopLengthWords, SndWave *wave)
+{
+    if (data == nullptr || format > SND_WAVE_ADPCM) {
+        return false;
+    }
+    u64 loopWords = loopStartWords;
+    u64 words = loopWords + loopLengthWords;
+    SndWave w {};
+    w.format = static_cast<SndWaveFormat>(format);
+    w.data = static_cast<const u8 *>(data);
+    u64 samples;
+    u64 loopStart;
+    switch (w.format) {
+    case SND_WAVE_PCM8:
+        samples = words * 4;
+        loopStart = loopWords * 4;
+        break;
+    case SND_WAVE_PCM16:
+        samples = words * 2;
+        loopStart = loopWords * 2;
+        break;
+    default:
+        samples = words == 0 ? 0 : (words - 1) * 8;
+        loopStart = loopWords == 0 ? 0 : (loopWords - 1) * 8;
+        break;
+    }
+    if (samples == 0 || samples > 0xFFFFFFFFu) {
+        return false;
+    }
+    w.sampleCount = static_cast<u32>(samples);
+    w.loop = loop && loopStart < samples;
+    w.loopStart = w.loop ? static_cast<u32>(loopStart) : 0;
+    *wave = w;
+    return true;
+}
+
 void SndWave_Start(const SndWave &wave, SndWaveCursor *cursor)
 {
     *cursor = {};

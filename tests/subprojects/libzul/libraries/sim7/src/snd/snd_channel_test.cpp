@@ -407,4 +407,108 @@ TEST_F(SndChannelTest, HostileBanksAndWavesPlayNothingAndReadNothingOutside)
     EXPECT_FALSE(Channel(8).active);
 }
 
+// Wave channels of the sound library.
+
+struct WaveChannelCase {
+    const char *name;
+    u32 format;
+    u32 loopMode;
+    u32 words;
+    u32 frames; // frames until a one-shot wave ends (0: it loops on)
+};
+
+std::ostream &operator<<(std::ostream &out, const WaveChannelCase &c)
+{
+    return out << c.name;
+}
+
+class SndWaveChannel : public SndChannelTest, public testing::WithParamInterface<WaveChannelCase> { };
+
+// Timer 1,000: 64 words are 256 PCM8, 128 PCM16 or 504 ADPCM samples,
+// ending in the frame (87,296 channel cycles) after their last sample.
+TEST_P(SndWaveChannel, PlaysItsWordsAndNoMore)
+{
+    const WaveChannelCase &c = GetParam();
+    std::vector<u8> bytes(4 * c.words);
+    for (size_t i = 0; i < bytes.size(); i++) {
+        bytes[i] = static_cast<u8>(i & 1 ? 0x90 : 0x70);
+    }
+    Block wave(bytes); // exactly its words: a read past them is caught
+    SndDrv_LockChannels(1u << 4, 0);
+    SndDrv_SetupWaveChannel(4, c.format, wave.bytes.get(), c.loopMode, 0, c.words, 127, 0, 1000, 0);
+    SndDrv_StartChannels(1u << 4);
+    ASSERT_TRUE(Channel(4).active);
+    EXPECT_EQ(Channel(4).timer, 1000);
+    EXPECT_EQ(Channel(4).pan, 0);
+    std::vector<s16> out = Mix(512);
+    EXPECT_GT(Rms(out, 0), 1000.0);
+    EXPECT_EQ(Rms(out, 1), 0.0);
+    SndDrv_ResetChannels();
+    SndDrv_LockChannels(1u << 4, 0);
+    SndDrv_SetupWaveChannel(4, c.format, wave.bytes.get(), c.loopMode, 0, c.words, 127, 0, 1000, 0);
+    SndDrv_StartChannels(1u << 4);
+    u32 frames = 0;
+    while (Channel(4).active && frames < 50) {
+        SndDrv_RunFrame();
+        frames++;
+    }
+    EXPECT_EQ(frames, c.frames == 0 ? 50u : c.frames);
+    SndDrv_StopChannels(1u << 4);
+    EXPECT_FALSE(Channel(4).active);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SndWaveChannel,
+    testing::Values(WaveChannelCase { "pcm8", 0, 2, 64, 3 }, WaveChannelCase { "pcm16", 1, 2, 64, 2 },
+        WaveChannelCase { "adpcm", 2, 2, 64, 6 }, WaveChannelCase { "looped", 1, 1, 64, 0 }),
+    [](const testing::TestParamInfo<WaveChannelCase> &info) { return std::string(info.param.name); });
+
+TEST_F(SndChannelTest, LockedChannelsAreTheWaveChannelsAlone)
+{
+    Instruments instruments;
+    std::vector<u8> bytes(16, 0x40);
+    Block wave(bytes);
+    // Not locked: the set-up and the start are ignored.
+    SndDrv_SetupWaveChannel(0, 0, wave.bytes.get(), 1, 0, 4, 127, 0, 1000, 64);
+    SndDrv_StartChannels(1);
+    EXPECT_FALSE(Channel(0).active);
+    // A note on a channel being locked is cut; the next note takes another.
+    Play(SequenceCode().Program(0).Note(60, 127, 500).Rest(500).End(), &instruments.data);
+    SndDrv_RunFrame();
+    ASSERT_TRUE(Channel(0).active);
+    SndDrv_LockChannels(0x3, 0);
+    EXPECT_EQ(SndDrv_GetLockedChannels(), 0x3u);
+    EXPECT_FALSE(Channel(0).active);
+    Play(SequenceCode().Program(0).Note(60, 127, 500).Rest(500).End(), &instruments.data, 1);
+    SndDrv_RunFrame();
+    EXPECT_TRUE(Channel(2).active);
+    EXPECT_FALSE(Channel(0).active);
+    EXPECT_FALSE(Channel(1).active);
+    // Timer, volume and pan by mask, of locked channels only; bad set-ups
+    // (null data, a bad format, no words, a channel past 15) stay silent.
+    SndDrv_SetupWaveChannel(0, 0, wave.bytes.get(), 1, 0, 4, 127, 0, 1000, 64);
+    SndDrv_StartChannels(0x3);
+    EXPECT_TRUE(Channel(0).active);
+    EXPECT_FALSE(Channel(1).active);
+    SndDrv_SetChannelTimer(0x5, 2000);
+    SndDrv_SetChannelVolume(0x5, 100, 2);
+    SndDrv_SetChannelPan(0x5, 200);
+    EXPECT_EQ(Channel(0).timer, 2000);
+    EXPECT_EQ(Channel(0).volume, 100 | 2 << 8);
+    EXPECT_EQ(Channel(0).pan, 127);
+    EXPECT_NE(Channel(2).timer, 2000);
+    for (u32 format : { 0u, 3u }) {
+        SndDrv_SetupWaveChannel(1, format, format == 0 ? nullptr : wave.bytes.get(), 1, 0, 4, 127, 0, 1000, 64);
+        SndDrv_StartChannels(0x2);
+        EXPECT_FALSE(Channel(1).active) << format;
+    }
+    SndDrv_SetupWaveChannel(1, 0, wave.bytes.get(), 1, 0, 0, 127, 0, 1000, 64);
+    SndDrv_StartChannels(0x2);
+    EXPECT_FALSE(Channel(1).active);
+    SndDrv_SetupWaveChannel(16, 0, wave.bytes.get(), 1, 0, 4, 127, 0, 1000, 64);
+    // Giving the lock back stops the wave channel.
+    SndDrv_UnlockChannels(0x3, 0);
+    EXPECT_FALSE(Channel(0).active);
+    EXPECT_EQ(SndDrv_GetLockedChannels(), 0u);
+}
+
 } // namespace
