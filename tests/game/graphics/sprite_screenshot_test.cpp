@@ -307,6 +307,9 @@ TEST(SpriteScreenshot, ListFileScreenMatchesTheGoldensAndFollowsTheSurface)
         test::SetBgColor(0, 0, test::Rgb15(6, 14, 10));
         test::SetBgColor(1, 0, test::Rgb15(4, 4, 10));
 
+        // A list draws each sprite before it animates it, while the tick's
+        // characters go out in the same V-blank: the transfer sprite shows the
+        // cell after the one the plain animated sprite shows.
         for (int frame = 0; frame < 11; frame++) {
             RunFrame();
         }
