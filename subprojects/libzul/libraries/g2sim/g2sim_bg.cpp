@@ -1,5 +1,6 @@
 #include "g2sim/g2sim_bg.h"
 
+#include "g2sim/g2sim_band.h"
 #include "g2sim/g2sim_engine.h"
 #include "g2sim/g2sim_layer_store.h"
 #include "g2sim/g2sim_layers.h"
@@ -71,7 +72,8 @@ struct ExtPalettes {
     }
 };
 
-ExtPalettes sExtPalettes;
+// One per slot: BGs drawn a band at a time take turns, each with its slot.
+ExtPalettes sExtPalettes[4];
 
 // For each 16-colour palette line, the two RGBA pixels of every byte of a
 // 4-bit character row, made the first time a frame's BG uses the line.
@@ -152,10 +154,11 @@ ExtPalettes *ExtSlot(const BgLine &l, u32 slot)
         return nullptr;
     }
     const u8 *start = l.engine.bgExtPalette + (slot & 3) * kExtSlotBytes;
-    if (l.firstLineOfFrame || sExtPalettes.slot != start) {
-        sExtPalettes.Load(start);
+    ExtPalettes &palettes = sExtPalettes[slot & 3];
+    if (l.firstLineOfFrame || palettes.slot != start) {
+        palettes.Load(start);
     }
-    return &sExtPalettes;
+    return &palettes;
 }
 
 void ClearRow(u32 *row)
@@ -382,17 +385,17 @@ void DrawTextLine(const BgLine &l)
     DrawTextLines(l, lines);
 }
 
-// All lines of the frame, each group of lines that shares a row of map
-// entries at once.
-void DrawTextFrame(BgLine &l, u32 *image)
+// Lines first to end - 1, each group of lines that shares a row of map
+// entries at once; rowOf gives a line's row.
+template <typename RowOf>
+void DrawTextRange(BgLine &l, int first, int end, RowOf rowOf)
 {
-    int engine = l.engine.main ? 0 : 1;
-    int line = 0;
-    while (line < G2SIM_SCREEN_LINES) {
+    int line = first;
+    while (line < end) {
         TextLines lines {};
-        lines.count = std::min(static_cast<int>(8 - (TextMapLine(l, line) & 7)), G2SIM_SCREEN_LINES - line);
+        lines.count = std::min(static_cast<int>(8 - (TextMapLine(l, line) & 7)), end - line);
         for (int i = 0; i < lines.count; i++) {
-            lines.rows[i] = image + G2SIM_GetLayerRow(engine, line + i) * G2SIM_LAYER_WIDTH;
+            lines.rows[i] = rowOf(line + i);
         }
         l.line = line;
         l.firstLineOfFrame = line == 0;
@@ -400,6 +403,13 @@ void DrawTextFrame(BgLine &l, u32 *image)
         DrawTextLines(l, lines);
         line += lines.count;
     }
+}
+
+void DrawTextFrame(BgLine &l, u32 *image)
+{
+    int engine = l.engine.main ? 0 : 1;
+    DrawTextRange(l, 0, G2SIM_SCREEN_LINES,
+        [=](int line) { return image + G2SIM_GetLayerRow(engine, line) * G2SIM_LAYER_WIDTH; });
 }
 
 AffineReference &Reference(const BgLine &l)
@@ -746,6 +756,60 @@ bool G2SIM_RasterizeBg(int bg, u32 bgMode, bool bg0Is3d, int engine)
         DrawExtended(l, frame);
     }
     return true;
+}
+
+namespace {
+
+// The BGs of the engine whose bands are being drawn. The palettes and
+// pixel pairs are the engine's, shared by its BGs.
+struct BandBg {
+    BgLine l;
+    G2SimBgKind kind;
+};
+BandBg sBandBgs[4];
+BgPalettes sBandPalettes;
+
+} // namespace
+
+bool G2Sim_BeginBgBands(int bg, u32 bgMode, bool bg0Is3d, int engine)
+{
+    G2SimBgKind kind = G2SIM_GetBgKind(bgMode, bg);
+    if (kind == G2SIM_BG_NONE || (engine == 0 && bg == 0 && bg0Is3d)) {
+        return false;
+    }
+    BandBg &b = sBandBgs[bg];
+    b.kind = kind;
+    b.l = BgLine {};
+    b.l.engine = G2Sim_GetEngine(engine);
+    // BGs begun before share the palettes: they are made again the same.
+    BuildPalettes(b.l.engine, &sBandPalettes);
+    sPixelPairs.built = 0;
+    b.l.bg = bg;
+    b.l.control = b.l.engine.registers->bgcnt[bg];
+    b.l.palettes = &sBandPalettes;
+    b.l.pairs = &sPixelPairs;
+    return true;
+}
+
+void G2Sim_DrawBgBand(int bg, int band, u32 *rows)
+{
+    BandBg &b = sBandBgs[bg & 3];
+    int first = std::clamp(band, 0, G2SIM_BAND_COUNT - 1) * G2SIM_BAND_LINES;
+    auto rowOf = [=](int line) { return rows + (line - first) * G2SIM_LAYER_WIDTH; };
+    if (b.kind == G2SIM_BG_TEXT) {
+        DrawTextRange(b.l, first, first + G2SIM_BAND_LINES, rowOf);
+        return;
+    }
+    for (int line = first; line < first + G2SIM_BAND_LINES; line++) {
+        b.l.line = line;
+        b.l.firstLineOfFrame = line == 0;
+        b.l.row = rowOf(line);
+        if (b.kind == G2SIM_BG_AFFINE) {
+            DrawAffineLine(b.l);
+        } else {
+            DrawExtendedLine(b.l);
+        }
+    }
 }
 
 void G2SIM_DrawTextBgLine(int line, int bg, int engine)
