@@ -79,7 +79,17 @@ ExtPalettes sExtPalettes[4];
 // 4-bit character row, made the first time a frame's BG uses the line.
 struct PixelPairs {
     u32 built = 0;
+    u32 source[256]; // the colours the built lines were made from
     u64 pairs[16][256];
+
+    // Lines made from other colours are made again when next used.
+    void Use(const u32 colors16[256])
+    {
+        if (std::memcmp(source, colors16, sizeof source) != 0) {
+            std::memcpy(source, colors16, sizeof source);
+            built = 0;
+        }
+    }
 
     const u64 *Line(const BgPalettes &palettes, u32 line)
     {
@@ -709,7 +719,7 @@ void DrawSingleLine(LineDrawer drawer, int line, int bg, int engine)
     l.row = G2SIM_EditLayerImage(engine, G2SIM_LAYER_BG0 + bg) + G2SIM_GetLayerRow(engine, line) * G2SIM_LAYER_WIDTH;
     l.firstLineOfFrame = true;
     l.palettes = &palettes;
-    sPixelPairs.built = 0;
+    sPixelPairs.Use(palettes.colors16);
     l.pairs = &sPixelPairs;
     drawer(l);
 }
@@ -740,7 +750,7 @@ bool G2SIM_RasterizeBg(int bg, u32 bgMode, bool bg0Is3d, int engine)
     l.bg = bg;
     l.control = l.engine.registers->bgcnt[bg];
     l.palettes = &palettes;
-    sPixelPairs.built = 0;
+    sPixelPairs.Use(palettes.colors16);
     l.pairs = &sPixelPairs;
     u32 *image = G2Sim_BeginLayerOverwrite(engine, G2SIM_LAYER_BG0 + bg);
     if (kind == G2SIM_BG_TEXT) {
@@ -768,6 +778,8 @@ struct BandBg {
 };
 BandBg sBandBgs[4];
 BgPalettes sBandPalettes;
+u8 sBandPaletteSource[512];
+bool sBandPalettesValid = false;
 
 } // namespace
 
@@ -781,9 +793,14 @@ bool G2Sim_BeginBgBands(int bg, u32 bgMode, bool bg0Is3d, int engine)
     b.kind = kind;
     b.l = BgLine {};
     b.l.engine = G2Sim_GetEngine(engine);
-    // BGs begun before share the palettes: they are made again the same.
-    BuildPalettes(b.l.engine, &sBandPalettes);
-    sPixelPairs.built = 0;
+    // BGs begun before share the palettes, made again only when the
+    // engine's palette memory differs from what they were made from.
+    if (!sBandPalettesValid || std::memcmp(sBandPaletteSource, b.l.engine.bgPalette, sizeof sBandPaletteSource) != 0) {
+        std::memcpy(sBandPaletteSource, b.l.engine.bgPalette, sizeof sBandPaletteSource);
+        BuildPalettes(b.l.engine, &sBandPalettes);
+        sBandPalettesValid = true;
+    }
+    sPixelPairs.Use(sBandPalettes.colors16);
     b.l.bg = bg;
     b.l.control = b.l.engine.registers->bgcnt[bg];
     b.l.palettes = &sBandPalettes;

@@ -55,12 +55,27 @@ struct Slot {
     u32 alphaOr;
 };
 
+// A slot worth reading, and where it shows: masks for inside and outside
+// the OBJ window.
+struct PassSource {
+    const u32 *image;
+    bool whole;
+    bool obj;
+    u32 inside;
+    u32 outside;
+    u32 slot;
+    s32 alphaLow;
+};
+
 struct Pass {
     Slot slots[kMaxSlots];
     int count;
+    PassSource sources[kMaxSlots]; // front first
+    int sourceCount;
     const u32 *bgImages[4];
     const u32 *objWindow;  // null when the OBJ window is off
     bool wholeWindow;      // objWindow is a whole image
+    bool band;             // the layers are band buffers
     u32 backdrop;
     u32 bldcnt;
     int effect;
@@ -101,6 +116,16 @@ struct LineRows {
 
 constexpr u16 kAllChunks = 0xFFFF;
 
+// Where a line lies: its row in the whole images (offset) and in the band
+// buffers (bandOffset), and the chunks of the merged OBJ and OBJ-window
+// rows that hold pixels (all for whole images).
+struct LineAt {
+    int offset;
+    int bandOffset;
+    u16 objChunks;
+    u16 windowChunks;
+};
+
 // The image of a layer when it holds pixels of the engine's screen.
 const u32 *LayerPixels(int engine, int layer)
 {
@@ -134,6 +159,7 @@ Pass MakePass(int engine, const u32 *frame3d, const u32 *const layers[G2SIM_LAYE
 {
     const EngineRegisters &r = Registers(engine);
     Pass p {};
+    p.band = band;
     p.bg0Is3d = G2SIM_IsBg0The3dLayer(engine);
     for (int bg = 0; bg < 4; bg++) {
         if ((r.dispcnt & (DISPCNT_BG0_ON << bg)) == 0) {
@@ -188,6 +214,13 @@ Pass MakePass(int engine, const u32 *frame3d, const u32 *const layers[G2SIM_LAYE
     }
     for (; nextObj >= 0; nextObj--) {
         addObj(nextObj);
+    }
+    for (int s = p.count - 1; s >= 0; s--) {
+        const Slot &slot = p.slots[s];
+        if (slot.image != nullptr && (slot.inside || slot.outside)) {
+            p.sources[p.sourceCount++] = { slot.image, slot.whole, slot.obj, slot.inside ? ~0u : 0u,
+                slot.outside ? ~0u : 0u, static_cast<u32>(s), slot.alphaLow };
+        }
     }
     for (int s = 0; s < p.count; s++) {
         p.effectOf[s] = p.slots[s].image != nullptr ? p.slots[s].effect : SLOT_PLAIN;
@@ -352,10 +385,9 @@ inline Quad PresentQuad(Quad texels)
 // found: the layers beneath an opaque one are never read, nor the chunks
 // of a row that hold nothing.
 template <bool Track, bool Window>
-void SelectLayers(const Pass &p, const LineRows &rows, u32 *line, u32 *top)
+void SelectLayers(const Pass &p, const LineAt &at, u32 *line, u32 *top)
 {
-    // The slots worth reading, front first, and where each shows: masks
-    // for inside and outside the OBJ window.
+    // The line's rows of the pass's sources that hold anything.
     struct Source {
         const u32 *pixels;
         u32 inside;
@@ -366,21 +398,23 @@ void SelectLayers(const Pass &p, const LineRows &rows, u32 *line, u32 *top)
     };
     Source sources[kMaxSlots];
     int count = 0;
-    for (int s = p.count - 1; s >= 0; s--) {
-        const Slot &slot = p.slots[s];
-        if (rows.slot[s] != nullptr && rows.chunks[s] != 0 && (slot.inside || slot.outside)) {
-            sources[count++] = { rows.slot[s], slot.inside ? ~0u : 0u, slot.outside ? ~0u : 0u, static_cast<u32>(s),
-                slot.alphaLow, rows.chunks[s] };
+    for (int i = 0; i < p.sourceCount; i++) {
+        const PassSource &source = p.sources[i];
+        u32 chunks = source.obj ? at.objChunks : kAllChunks;
+        if (chunks != 0) {
+            sources[count++] = { source.image + (source.whole ? at.offset : at.bandOffset), source.inside,
+                source.outside, source.slot, source.alphaLow, chunks };
         }
     }
-    const u32 *window = rows.window;
+    const u32 *window = Window ? p.objWindow + (p.wholeWindow ? at.offset : at.bandOffset) : nullptr;
+    u32 windowChunks = p.wholeWindow ? kAllChunks : at.windowChunks;
     for (int c = 0; c < kWidth; c += kChunk) {
         u32 chunk = static_cast<u32>(c / kChunk);
         Quad value[kQuads];
         Quad slotOf[kQuads];
         Quad open[kQuads];
         Quad inWindow[kQuads];
-        bool windowHere = Window && ((rows.windowChunks >> chunk) & 1) != 0;
+        bool windowHere = Window && ((windowChunks >> chunk) & 1) != 0;
         for (int q = 0; q < kQuads; q++) {
             value[q] = p.backdrop - Quad {};
             slotOf[q] = kBackdropSlot - Quad {};
@@ -422,12 +456,12 @@ void SelectLayers(const Pass &p, const LineRows &rows, u32 *line, u32 *top)
 }
 
 template <bool Track>
-void SelectLayers(const Pass &p, const LineRows &rows, u32 *line, u32 *top)
+void SelectLayers(const Pass &p, const LineAt &at, u32 *line, u32 *top)
 {
-    if (rows.window != nullptr) {
-        SelectLayers<Track, true>(p, rows, line, top);
+    if (p.objWindow != nullptr) {
+        SelectLayers<Track, true>(p, at, line, top);
     } else {
-        SelectLayers<Track, false>(p, rows, line, top);
+        SelectLayers<Track, false>(p, at, line, top);
     }
 }
 
@@ -447,15 +481,40 @@ void ApplyMasterBrightness(u32 *line, const u32 *top, u32 factor)
     }
 }
 
-void ComposeLine(const Pass &p, const LineRows &rows, u32 *line)
+// The rows a line's pixels painted one by one read.
+LineRows RowsOf(const Pass &p, const LineAt &at)
+{
+    LineRows rows {};
+    for (int s = 0; s < p.count; s++) {
+        const Slot &slot = p.slots[s];
+        if (slot.image == nullptr) {
+            continue;
+        }
+        rows.slot[s] = slot.image + (slot.whole ? at.offset : at.bandOffset);
+        rows.chunks[s] = slot.obj ? at.objChunks : kAllChunks;
+    }
+    for (int bg = 0; bg < 4; bg++) {
+        if (p.bgImages[bg] != nullptr) {
+            rows.bg[bg] = p.bgImages[bg] + (!p.band || (bg == 0 && p.bg0Is3d) ? at.offset : at.bandOffset);
+        }
+    }
+    if (p.objWindow != nullptr) {
+        rows.window = p.objWindow + (p.wholeWindow ? at.offset : at.bandOffset);
+        rows.windowChunks = p.wholeWindow ? kAllChunks : at.windowChunks;
+    }
+    return rows;
+}
+
+void ComposeLine(const Pass &p, const LineAt &at, u32 *line)
 {
     u32 top[kWidth];
     if (p.anyEffect) {
-        SelectLayers<true>(p, rows, line, top);
+        SelectLayers<true>(p, at, line, top);
     } else {
-        SelectLayers<false>(p, rows, line, top);
+        SelectLayers<false>(p, at, line, top);
     }
     if (p.anyEffect) {
+        LineRows rows = RowsOf(p, at);
         for (int x = 0; x < kWidth; x++) {
             if (p.effectOf[top[x]] != SLOT_PLAIN) {
                 line[x] = PaintPixel(p, rows, x);
@@ -469,32 +528,6 @@ void ComposeLine(const Pass &p, const LineRows &rows, u32 *line)
     } else if (p.masterMode == 2 && p.masterFactor != 0) {
         ApplyMasterBrightness<2>(line, finished, p.masterFactor);
     }
-}
-
-// A line's rows: whole images at the line's image row (offset), band
-// buffers at its row in the band (bandOffset); objBand gives the chunks of
-// the merged OBJ rows, null for whole images.
-LineRows RowsOf(const Pass &p, int offset, int bandOffset, const G2SimObjBand *objBand, int lineInBand)
-{
-    LineRows rows {};
-    for (int s = 0; s < p.count; s++) {
-        const Slot &slot = p.slots[s];
-        if (slot.image == nullptr) {
-            continue;
-        }
-        rows.slot[s] = slot.image + (slot.whole ? offset : bandOffset);
-        rows.chunks[s] = slot.obj && objBand != nullptr ? objBand->colorChunks[lineInBand] : kAllChunks;
-    }
-    for (int bg = 0; bg < 4; bg++) {
-        if (p.bgImages[bg] != nullptr) {
-            rows.bg[bg] = p.bgImages[bg] + (objBand == nullptr || (bg == 0 && p.bg0Is3d) ? offset : bandOffset);
-        }
-    }
-    if (p.objWindow != nullptr) {
-        rows.window = p.objWindow + (p.wholeWindow ? offset : bandOffset);
-        rows.windowChunks = p.wholeWindow ? kAllChunks : objBand->windowChunks[lineInBand];
-    }
-    return rows;
 }
 
 // The CPU frame's band buffers: each BG's rows, the merged OBJ rows and the
@@ -533,7 +566,7 @@ void G2SIM_ComposeScreen(int engine, const u32 *frame3d, u32 *image)
     Pass pass = MakePass(engine, frame3d, layers, false);
     for (int line = 0; line < G2SIM_SCREEN_LINES; line++) {
         int offset = G2SIM_GetLayerRow(engine, line) * kWidth;
-        ComposeLine(pass, RowsOf(pass, offset, 0, nullptr, 0), image + offset);
+        ComposeLine(pass, LineAt { offset, 0, kAllChunks, kAllChunks }, image + offset);
     }
 }
 
@@ -571,7 +604,8 @@ void G2SIM_DrawScreenOnCpu(int engine, const u32 *frame3d, u32 *image)
         }
         for (int i = 0; i < G2SIM_BAND_LINES; i++) {
             int offset = G2SIM_GetLayerRow(engine, band * G2SIM_BAND_LINES + i) * kWidth;
-            ComposeLine(pass, RowsOf(pass, offset, i * kWidth, &objBand, i), image + offset);
+            LineAt at { offset, i * kWidth, objBand.colorChunks[i], objBand.windowChunks[i] };
+            ComposeLine(pass, at, image + offset);
         }
     }
     G2Sim_OweLayerImages(engine);

@@ -256,7 +256,7 @@ struct ObjFrame {
     u8 spans[OAM_ENTRY_COUNT][kMaxBoxRows][2];
     int spanOf[OAM_ENTRY_COUNT];
     int spanCount;
-    LineObj bands[kBands][OAM_ENTRY_COUNT * kBandLines];
+    u8 bands[kBands][OAM_ENTRY_COUNT]; // the OBJs with rows in each band
     u16 bandCounts[kBands];
     bool layerUsed[5]; // priorities 0-3, then the OBJ window
     u32 windowColors16[256];
@@ -374,23 +374,20 @@ void CollectObjs(const G2SimObjContext &c, ObjFrame *frame, bool merged)
             if (f.layer != layer) {
                 continue;
             }
-            const G2SimObj &o = f.o;
-            for (u32 r = 0; r < o.boxHeight; r++) {
-                u32 line = (o.y + r) & 0xFF;
-                if (line >= G2SIM_SCREEN_LINES) {
-                    continue;
+            // The box's lines: from y on, and those past 255 wrapped to 0.
+            s32 top = static_cast<s32>(f.o.y);
+            s32 bottom = top + static_cast<s32>(f.o.boxHeight);
+            u32 bandMask = 0;
+            for (s32 shift : { 0, 256 }) {
+                s32 from = std::max(top - shift, 0);
+                s32 to = std::min(bottom - shift, G2SIM_SCREEN_LINES);
+                for (s32 band = from / kBandLines; from < to && band <= (to - 1) / kBandLines; band++) {
+                    bandMask |= 1u << band;
                 }
-                LineObj item { static_cast<u8>(n), static_cast<u8>(r), 0, static_cast<u8>(f.columns),
-                    static_cast<u8>(line % kBandLines) };
-                if (o.affine) {
-                    const u8 *span = frame->spans[frame->spanOf[n]][r];
-                    item.begin = static_cast<u8>(std::max(span[0] - f.first, 0));
-                    item.end = static_cast<u8>(std::clamp(span[1] - f.first, 0, f.columns));
-                }
-                if (item.begin < item.end) {
-                    u32 band = line / kBandLines;
-                    frame->bands[band][frame->bandCounts[band]++] = item;
-                }
+            }
+            for (; bandMask != 0; bandMask &= bandMask - 1) {
+                int band = __builtin_ctz(bandMask);
+                frame->bands[band][frame->bandCounts[band]++] = static_cast<u8>(n);
             }
         }
     }
@@ -460,8 +457,9 @@ constexpr QuadMasks kQuadMasks;
 // at a time, stepped by addition), the reads, then four pixels at a time
 // kept where empty and opaque. Columns between the empty ones are read
 // too: indices are masked to the texel array, results there are dropped.
+template <typename Texel>
 void FillEmptyAffine(u64 *filled, u32 *row, int base, int from, int to, u32 x0, u32 y0, u32 pa, u32 pc, u32 shift,
-    const u32 *colors, u32 sizeMask, u32 tag)
+    Texel texelAt, u32 sizeMask, u32 tag)
 {
     int low = base + from;
     int high = base + to;
@@ -501,7 +499,7 @@ void FillEmptyAffine(u64 *filled, u32 *row, int base, int from, int to, u32 x0, 
             ys = _mm_add_epi32(ys, ySteps);
         }
         for (int i = 0; i < n; i++) {
-            texel[i] = colors[index[i]];
+            texel[i] = texelAt(index[i]);
         }
         u32 *out = row + w * 64 + qlo;
         u64 drawn = 0;
@@ -566,34 +564,31 @@ void DrawPalettedRow(const FrameObj &f, LineObj item, u32 *row, u64 *filled)
     const u8 *texels = f.texels;
     const u32 *palette = f.palette;
     u32 tag = f.tag;
+    auto paletted = [=](u32 at) { return palette[texels[at]]; };
+    u32 sizeMask = o.width * o.height - 1;
     if (!o.affine) {
-        const u8 *line = texels + (o.vflip ? o.height - 1 - r : r) * o.width;
-        if (o.hflip) {
-            const u8 *last = line + o.width - 1 - f.first;
-            FillEmpty(filled, row, f.base, 0, f.columns, [=](int k) { return palette[last[-k]] & tag; });
-        } else {
-            const u8 *first = line + f.first;
-            FillEmpty(filled, row, f.base, 0, f.columns, [=](int k) { return palette[first[k]] & tag; });
-        }
+        // The walk of an affine OBJ with no rotation: one texel per column,
+        // backwards when flipped.
+        u32 ty = o.vflip ? o.height - 1 - r : r;
+        u32 first = static_cast<u32>(f.first);
+        u32 x0 = (o.hflip ? o.width - 1 - first : first) << 8;
+        FillEmptyAffine(filled, row, f.base, 0, f.columns, x0, ty << 8, o.hflip ? 0u - 256u : 256u, 0, f.widthShift,
+            paletted, sizeMask, tag);
         return;
     }
     // Inside the span every position lies in the OBJ, so the sums taken
-    // modulo 2^64 are the small positions themselves (64 bits spare the
-    // widening of the index).
-    u64 x0 = static_cast<u64>(static_cast<s64>(f.rowTx + o.pb * static_cast<s32>(r)));
-    u64 y0 = static_cast<u64>(static_cast<s64>(f.rowTy + o.pd * static_cast<s32>(r)));
-    u64 pa = static_cast<u64>(static_cast<s64>(o.pa));
-    u64 pc = static_cast<u64>(static_cast<s64>(o.pc));
-    u32 shift = f.widthShift;
+    // modulo 2^32 are the small positions themselves.
+    u32 x0 = static_cast<u32>(f.rowTx + o.pb * static_cast<s32>(r));
+    u32 y0 = static_cast<u32>(f.rowTy + o.pd * static_cast<s32>(r));
+    u32 pa = static_cast<u32>(o.pa);
+    u32 pc = static_cast<u32>(o.pc);
     if (f.colors != nullptr) {
-        FillEmptyAffine(filled, row, f.base, item.begin, item.end, static_cast<u32>(x0), static_cast<u32>(y0),
-            static_cast<u32>(pa), static_cast<u32>(pc), shift, f.colors, o.width * o.height - 1, tag);
+        const u32 *colors = f.colors;
+        FillEmptyAffine(filled, row, f.base, item.begin, item.end, x0, y0, pa, pc, f.widthShift,
+            [=](u32 at) { return colors[at]; }, sizeMask, tag);
         return;
     }
-    FillEmpty(filled, row, f.base, item.begin, item.end, [=](int k) {
-        u64 step = static_cast<u64>(k);
-        return palette[texels[((y0 + pc * step) >> 8 << shift) + ((x0 + pa * step) >> 8)]] & tag;
-    });
+    FillEmptyAffine(filled, row, f.base, item.begin, item.end, x0, y0, pa, pc, f.widthShift, paletted, sizeMask, tag);
 }
 
 // Whether any column in [low, high) is still empty.
@@ -614,17 +609,32 @@ void DrawBand(const G2SimObjContext &c, const ObjFrame &frame, int band, u32 *co
     LineCoverage *coverage)
 {
     for (int i = 0; i < frame.bandCounts[band]; i++) {
-        LineObj item = frame.bands[band][i];
-        const FrameObj &f = frame.objs[item.obj];
-        u32 *row = rows[item.band][f.layer];
-        u64 *filled = coverage[item.band].words[f.coverage];
-        if (!AnyEmpty(filled, f.base + item.begin, f.base + item.end)) {
-            continue;
-        }
-        if (f.texels == nullptr) {
-            DrawBitmapRow(c, f, item, row, filled);
-        } else {
-            DrawPalettedRow(f, item, row, filled);
+        int n = frame.bands[band][i];
+        const FrameObj &f = frame.objs[n];
+        const u8 (*spans)[2] = f.o.affine ? frame.spans[frame.spanOf[n]] : nullptr;
+        for (int lineInBand = 0; lineInBand < kBandLines; lineInBand++) {
+            u32 r = static_cast<u32>(band * kBandLines + lineInBand - static_cast<s32>(f.o.y)) & 0xFF;
+            if (r >= f.o.boxHeight) {
+                continue;
+            }
+            int begin = 0;
+            int end = f.columns;
+            if (spans != nullptr) {
+                begin = std::max(spans[r][0] - f.first, 0);
+                end = std::min(spans[r][1] - f.first, f.columns);
+            }
+            u64 *filled = coverage[lineInBand].words[f.coverage];
+            if (begin >= end || !AnyEmpty(filled, f.base + begin, f.base + end)) {
+                continue;
+            }
+            LineObj item { static_cast<u8>(n), static_cast<u8>(r), static_cast<u8>(begin), static_cast<u8>(end),
+                static_cast<u8>(lineInBand) };
+            u32 *row = rows[lineInBand][f.layer];
+            if (f.texels == nullptr) {
+                DrawBitmapRow(c, f, item, row, filled);
+            } else {
+                DrawPalettedRow(f, item, row, filled);
+            }
         }
     }
 }
@@ -643,6 +653,10 @@ u16 SettleChunks(u32 *row, const u64 *filled)
 {
     u16 chunks = 0;
     for (int c = 0; c < G2SIM_LAYER_WIDTH / G2SIM_BAND_CHUNK; c++) {
+        if (c % 4 == 0 && filled[c / 4] == 0) {
+            c += 3;
+            continue;
+        }
         u32 bits = static_cast<u32>(filled[c / 4] >> ((c % 4) * 16)) & 0xFFFF;
         if (bits == 0) {
             continue;
