@@ -498,8 +498,11 @@ void FillEmptyAffine(u64 *filled, u32 *row, int base, int from, int to, u32 x0, 
             xs = _mm_add_epi32(xs, xSteps);
             ys = _mm_add_epi32(ys, ySteps);
         }
-        for (int i = 0; i < n; i++) {
-            texel[i] = texelAt(index[i]);
+        for (int q = 0; q < n; q += 4) {
+            texel[q] = texelAt(index[q]);
+            texel[q + 1] = texelAt(index[q + 1]);
+            texel[q + 2] = texelAt(index[q + 2]);
+            texel[q + 3] = texelAt(index[q + 3]);
         }
         u32 *out = row + w * 64 + qlo;
         u64 drawn = 0;
@@ -591,16 +594,19 @@ void DrawPalettedRow(const FrameObj &f, LineObj item, u32 *row, u64 *filled)
     FillEmptyAffine(filled, row, f.base, item.begin, item.end, x0, y0, pa, pc, f.widthShift, paletted, sizeMask, tag);
 }
 
-// Whether any column in [low, high) is still empty.
+// Whether any column in [low, high) is still empty, for a range of at
+// most 128 columns (three words).
 bool AnyEmpty(const u64 *filled, int low, int high)
 {
-    u64 empty = 0;
-    for (int w = low >> 6; w <= (high - 1) >> 6; w++) {
-        int lo = std::max(low - w * 64, 0);
-        int hi = std::min(high - w * 64, 64);
-        empty |= ~filled[w] & LowBits(hi) & (~0ull << lo);
+    int first = low >> 6;
+    int last = (high - 1) >> 6;
+    u64 head = ~0ull << (low & 63);
+    u64 tail = ~0ull >> (63 - ((high - 1) & 63));
+    if (first == last) {
+        return (~filled[first] & head & tail) != 0;
     }
-    return empty != 0;
+    u64 middle = last - first == 2 ? ~filled[first + 1] : 0;
+    return ((~filled[first] & head) | (~filled[last] & tail) | middle) != 0;
 }
 
 // One band's OBJ rows: rows[line][layer] is the row an OBJ of the layer
@@ -612,8 +618,9 @@ void DrawBand(const G2SimObjContext &c, const ObjFrame &frame, int band, u32 *co
         int n = frame.bands[band][i];
         const FrameObj &f = frame.objs[n];
         const u8 (*spans)[2] = f.o.affine ? frame.spans[frame.spanOf[n]] : nullptr;
+        u32 firstRow = static_cast<u32>(band * kBandLines - static_cast<s32>(f.o.y));
         for (int lineInBand = 0; lineInBand < kBandLines; lineInBand++) {
-            u32 r = static_cast<u32>(band * kBandLines + lineInBand - static_cast<s32>(f.o.y)) & 0xFF;
+            u32 r = (firstRow + static_cast<u32>(lineInBand)) & 0xFF;
             if (r >= f.o.boxHeight) {
                 continue;
             }
