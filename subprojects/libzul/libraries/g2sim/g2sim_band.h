@@ -21,8 +21,18 @@ inline constexpr int G2SIM_BAND_CHUNK = 16;
 // Prepares one BG for its bands; false when the mode has no such BG or
 // main BG0 shows the 3D layer (then it has no pixels).
 bool G2Sim_BeginBgBands(int bg, u32 bgMode, bool bg0Is3d, int engine);
-// Band band's lines of a BG begun above, every pixel of each row set.
-void G2Sim_DrawBgBand(int bg, int band, u32 *rows);
+// Per band line, one bit per pixel: set where a BG in front is opaque, so
+// that a BG beneath never shows there (with no colour effect and no OBJ
+// window in the pass).
+struct G2SimBandCover {
+    u64 words[G2SIM_BAND_LINES][G2SIM_LAYER_WIDTH / 64];
+};
+
+// Band band's lines of a BG begun above, every pixel of each row set, or
+// with hide, every pixel but some of those cover marks (left as they
+// were). With add, pixels the BG makes opaque are marked in cover (not
+// necessarily all of them).
+void G2Sim_DrawBgBand(int bg, int band, u32 *rows, G2SimBandCover *cover, bool hide, bool add);
 
 // Which chunks of a band line hold pixels, bit c for pixels 16c to 16c + 15.
 struct G2SimObjBand {

@@ -591,13 +591,40 @@ void G2SIM_DrawScreenOnCpu(int engine, const u32 *frame3d, u32 *image)
     }
     layers[G2SIM_LAYER_OBJ_WINDOW] = objUsed[4] ? sBand.window : nullptr;
     Pass pass = MakePass(engine, frame3d, layers, true);
+    // Without colour effects or the OBJ window a pixel shows only its front
+    // layer: BGs are drawn front to back, each but where those before it
+    // are opaque.
+    bool cull = !pass.anyEffect && pass.objWindow == nullptr;
+    s32 priorities[4];
+    s32 order[4];
+    for (int bg = 0; bg < 4; bg++) {
+        priorities[bg] = r.bgcnt[bg] & BGCNT_PRIORITY_MASK;
+    }
+    G2SIM_OrderBgs(priorities, order);
+    int front[4];
+    int drawnCount = 0;
+    for (int k = 3; k >= 0; k--) {
+        if (drawn[order[k]]) {
+            front[drawnCount++] = order[k];
+        }
+    }
 
     G2SimObjBand objBand {};
+    G2SimBandCover cover;
+    bool hidLines = false;
     for (int band = 0; band < G2SIM_BAND_COUNT; band++) {
-        for (int bg = 0; bg < 4; bg++) {
-            if (drawn[bg]) {
-                G2Sim_DrawBgBand(bg, band, sBand.bg[bg]);
-            }
+        // Where no line was hidden whole, marking what covers what costs
+        // more than it saves: it is tried again every few bands.
+        bool mark = cull && (hidLines || band % 8 == 0);
+        std::memset(&cover, 0, sizeof cover);
+        for (int k = 0; k < drawnCount; k++) {
+            int bg = front[k];
+            G2Sim_DrawBgBand(bg, band, sBand.bg[bg], &cover, mark && k > 0, mark && k + 1 < drawnCount);
+        }
+        hidLines = false;
+        for (int i = 0; i < G2SIM_BAND_LINES && mark; i++) {
+            const u64 *words = cover.words[i];
+            hidLines = hidLines || (words[0] & words[1] & words[2] & words[3]) == ~0ull;
         }
         if (objs) {
             G2Sim_DrawObjBand(band, sBand.obj, sBand.window, &objBand);

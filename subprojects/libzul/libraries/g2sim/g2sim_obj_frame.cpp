@@ -1,9 +1,11 @@
-// The OBJ images of a whole frame. Per line the OBJs are drawn front to
-// back (lowest OAM index first) and only into pixels still empty, which
-// gives what the line record gives drawing back to front, while texels
-// under an OBJ already drawn are never fetched. Paletted OBJs are decoded
-// once per frame into plain index arrays, and the columns an affine OBJ
-// reads on each row are stepped from row to row in exact integers.
+// The OBJ images of a whole frame, and the merged OBJ rows of the CPU
+// frame's bands. Per line the OBJs are drawn front to back (lowest OAM
+// index first; for merged rows, smallest priority first) and only into
+// pixels still empty, which gives what the line record gives drawing back
+// to front, while texels under an OBJ already drawn are never fetched.
+// Paletted OBJs are decoded once per frame into plain index arrays, and
+// the columns an affine OBJ reads on each row are stepped from row to row
+// in exact integers, once for all OBJs of the same size and parameters.
 #include "g2sim/g2sim_obj.h"
 
 #include "g2sim/g2sim_band.h"

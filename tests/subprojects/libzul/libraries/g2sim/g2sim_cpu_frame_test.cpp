@@ -1,8 +1,8 @@
 // The CPU frame, drawn band by band, against rasterising the layer images
 // whole and composing them, on random scenes: every BG mode and kind,
 // random OAM (affine, bitmap and OBJ-window OBJs of every priority),
-// windows, colour effects, master brightness, the 3D layer and both screen
-// assignments. The pictures must be the same pixel for pixel, and the
+// windows, colour effects (and none, where BGs under opaque ones are not
+// drawn), master brightness, the 3D layer and both screen assignments. The pictures must be the same pixel for pixel, and the
 // layer images, drawn when next read, the same as the whole pass's.
 #include "g2sim/g2sim_compose.h"
 #include "g2sim/g2sim_frame.h"
@@ -105,6 +105,14 @@ TEST(G2SimCpuFrame, BandsGiveTheWholeImagesPicture)
         DisplayRegisters.powcnt = random.Below(2) != 0 ? POWCNT_MAIN_ON_TOP : 0;
         BuildEngine(0, random);
         BuildEngine(1, random);
+        if (seed % 2 == 0) {
+            // No colour effect and no OBJ window: only front layers show,
+            // and what lies under opaque BGs need not be drawn.
+            for (int engine = 0; engine < 2; engine++) {
+                test::EngineRegs(engine).blend.bldcnt = 0;
+                test::EngineRegs(engine).dispcnt &= ~DISPCNT_OBJ_WIN_ON;
+            }
+        }
         std::vector<u32> frame3d = Random3dFrame(random);
         const u32 *shown3d = random.Below(4) != 0 ? frame3d.data() : nullptr;
 
