@@ -161,6 +161,16 @@ void ComposeFrame()
     benchmark::DoNotOptimize(picture);
 }
 
+// The frame as the CPU compositor draws it: band by band, straight into
+// the picture.
+void DrawCpuFrame()
+{
+    static u32 picture[G2SIM_LAYER_PIXELS];
+    G2SIM_DrawScreenOnCpu(0, nullptr, picture);
+    G2SIM_DrawScreenOnCpu(1, nullptr, picture);
+    benchmark::DoNotOptimize(picture);
+}
+
 void RasterizeFrame()
 {
     G2SIM_ClearBgLayers();
@@ -218,8 +228,7 @@ void BM_CpuFrame_WorstCase(benchmark::State &state)
 {
     BuildScene();
     for (auto _ : state) {
-        RasterizeFrame();
-        ComposeFrame();
+        DrawCpuFrame();
         benchmark::ClobberMemory();
     }
     state.counters["target_ratio"] = TargetRatio(1e-3);
@@ -230,8 +239,7 @@ void BM_CpuFrame_Typical(benchmark::State &state)
 {
     BuildTypicalFrameScene();
     for (auto _ : state) {
-        RasterizeFrame();
-        ComposeFrame();
+        DrawCpuFrame();
         benchmark::ClobberMemory();
     }
     state.counters["target_ratio"] = TargetRatio(0.25e-3);

@@ -1,5 +1,6 @@
 #include "g2sim/g2sim_bg.h"
 
+#include "g2sim/g2sim_band.h"
 #include "g2sim/g2sim_engine.h"
 #include "g2sim/g2sim_layer_store.h"
 #include "g2sim/g2sim_layers.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
@@ -71,13 +73,24 @@ struct ExtPalettes {
     }
 };
 
-ExtPalettes sExtPalettes;
+// One per slot: BGs drawn a band at a time take turns, each with its slot.
+ExtPalettes sExtPalettes[4];
 
 // For each 16-colour palette line, the two RGBA pixels of every byte of a
 // 4-bit character row, made the first time a frame's BG uses the line.
 struct PixelPairs {
     u32 built = 0;
+    u32 source[256]; // the colours the built lines were made from
     u64 pairs[16][256];
+
+    // Lines made from other colours are made again when next used.
+    void Use(const u32 colors16[256])
+    {
+        if (std::memcmp(source, colors16, sizeof source) != 0) {
+            std::memcpy(source, colors16, sizeof source);
+            built = 0;
+        }
+    }
 
     const u64 *Line(const BgPalettes &palettes, u32 line)
     {
@@ -104,7 +117,26 @@ struct BgLine {
     const BgPalettes *palettes;
     PixelPairs *pairs;
     bool firstLineOfFrame; // extended palettes are read afresh
+    const u64 *hidden;     // the row's pixels a BG in front covers (4 words), or null
 };
+
+// Whether all count (at most 57) pixels from x on are hidden.
+bool AllHidden(const u64 *hidden, int x, int count)
+{
+    int w = x >> 6;
+    int b = x & 63;
+    u64 bits = hidden[w] >> b;
+    if (b + count > 64) {
+        bits |= hidden[w + 1] << (64 - b);
+    }
+    u64 all = (1ull << count) - 1;
+    return (bits & all) == all;
+}
+
+bool RowHidden(const u64 *hidden)
+{
+    return (hidden[0] & hidden[1] & hidden[2] & hidden[3]) == ~0ull;
+}
 
 void BuildPalettes(const G2SimEngine &engine, BgPalettes *palettes)
 {
@@ -152,10 +184,11 @@ ExtPalettes *ExtSlot(const BgLine &l, u32 slot)
         return nullptr;
     }
     const u8 *start = l.engine.bgExtPalette + (slot & 3) * kExtSlotBytes;
-    if (l.firstLineOfFrame || sExtPalettes.slot != start) {
-        sExtPalettes.Load(start);
+    ExtPalettes &palettes = sExtPalettes[slot & 3];
+    if (l.firstLineOfFrame || palettes.slot != start) {
+        palettes.Load(start);
     }
-    return &sExtPalettes;
+    return &palettes;
 }
 
 void ClearRow(u32 *row)
@@ -382,17 +415,27 @@ void DrawTextLine(const BgLine &l)
     DrawTextLines(l, lines);
 }
 
-// All lines of the frame, each group of lines that shares a row of map
-// entries at once.
-void DrawTextFrame(BgLine &l, u32 *image)
+// Lines first to end - 1, each group of lines that shares a row of map
+// entries at once; rowOf gives a line's row.
+// With hiddenOf (null, or a line's 4 words of pixels covered in front) a
+// group whose lines are all hidden whole is skipped: hiding by the tile
+// would test close to random on most screens.
+template <typename RowOf, typename HiddenOf>
+void DrawTextRange(BgLine &l, int first, int end, RowOf rowOf, HiddenOf hiddenOf)
 {
-    int engine = l.engine.main ? 0 : 1;
-    int line = 0;
-    while (line < G2SIM_SCREEN_LINES) {
+    int line = first;
+    while (line < end) {
         TextLines lines {};
-        lines.count = std::min(static_cast<int>(8 - (TextMapLine(l, line) & 7)), G2SIM_SCREEN_LINES - line);
+        lines.count = std::min(static_cast<int>(8 - (TextMapLine(l, line) & 7)), end - line);
+        bool hidden = true;
         for (int i = 0; i < lines.count; i++) {
-            lines.rows[i] = image + G2SIM_GetLayerRow(engine, line + i) * G2SIM_LAYER_WIDTH;
+            lines.rows[i] = rowOf(line + i);
+            const u64 *words = hiddenOf(line + i);
+            hidden = hidden && words != nullptr && RowHidden(words);
+        }
+        if (hidden) {
+            line += lines.count;
+            continue;
         }
         l.line = line;
         l.firstLineOfFrame = line == 0;
@@ -400,6 +443,14 @@ void DrawTextFrame(BgLine &l, u32 *image)
         DrawTextLines(l, lines);
         line += lines.count;
     }
+}
+
+void DrawTextFrame(BgLine &l, u32 *image)
+{
+    int engine = l.engine.main ? 0 : 1;
+    DrawTextRange(l, 0, G2SIM_SCREEN_LINES,
+        [=](int line) { return image + G2SIM_GetLayerRow(engine, line) * G2SIM_LAYER_WIDTH; },
+        [](int) { return static_cast<const u64 *>(nullptr); });
 }
 
 AffineReference &Reference(const BgLine &l)
@@ -426,14 +477,22 @@ constexpr int kSampleChunk = 32;
 // Fetch, the reads, from those words. Locate masks every address it makes,
 // so a texel outside the area reads nothing out of bounds. A sampler may
 // also have Finish, a pass over the pass's pixels after the reads.
+// hidden (null, or the row's 4 words when the walk covers a whole row)
+// marks pixels a BG in front covers: chunks of them all are skipped.
 template <bool Wrap, typename Sampler>
-void WalkSamples(u32 *row, int count, u32 x, u32 y, u32 pa, u32 pc, u32 width, u32 height, const Sampler &source)
+void WalkSamples(u32 *row, int count, u32 x, u32 y, u32 pa, u32 pc, u32 width, u32 height, const Sampler &source,
+    const u64 *hidden = nullptr)
 {
     // A local copy: the compiler need not reload its fields after each
     // store to the row.
     const Sampler sampler = source;
     for (int start = 0; start < count; start += kSampleChunk) {
         int n = std::min(kSampleChunk, count - start);
+        if (hidden != nullptr && n == kSampleChunk && AllHidden(hidden, start, kSampleChunk)) {
+            x += pa * static_cast<u32>(n);
+            y += pc * static_cast<u32>(n);
+            continue;
+        }
         u32 first[kSampleChunk];
         u32 second[kSampleChunk];
         bool inside[kSampleChunk];
@@ -474,9 +533,9 @@ void WalkAffineLine(const BgLine &l, u32 width, u32 height, const Sampler &sampl
     u32 pa = static_cast<u32>(static_cast<s32>(block.pa));
     u32 pc = static_cast<u32>(static_cast<s32>(block.pc));
     if ((l.control & BGCNT_EXT_SLOT_OR_WRAP) != 0) {
-        WalkSamples<true>(l.row, G2SIM_LAYER_WIDTH, reference.x, reference.y, pa, pc, width, height, sample);
+        WalkSamples<true>(l.row, G2SIM_LAYER_WIDTH, reference.x, reference.y, pa, pc, width, height, sample, l.hidden);
     } else {
-        WalkSamples<false>(l.row, G2SIM_LAYER_WIDTH, reference.x, reference.y, pa, pc, width, height, sample);
+        WalkSamples<false>(l.row, G2SIM_LAYER_WIDTH, reference.x, reference.y, pa, pc, width, height, sample, l.hidden);
     }
     reference.x += static_cast<u32>(static_cast<s32>(block.pb));
     reference.y += static_cast<u32>(static_cast<s32>(block.pd));
@@ -699,7 +758,7 @@ void DrawSingleLine(LineDrawer drawer, int line, int bg, int engine)
     l.row = G2SIM_EditLayerImage(engine, G2SIM_LAYER_BG0 + bg) + G2SIM_GetLayerRow(engine, line) * G2SIM_LAYER_WIDTH;
     l.firstLineOfFrame = true;
     l.palettes = &palettes;
-    sPixelPairs.built = 0;
+    sPixelPairs.Use(palettes.colors16);
     l.pairs = &sPixelPairs;
     drawer(l);
 }
@@ -730,7 +789,7 @@ bool G2SIM_RasterizeBg(int bg, u32 bgMode, bool bg0Is3d, int engine)
     l.bg = bg;
     l.control = l.engine.registers->bgcnt[bg];
     l.palettes = &palettes;
-    sPixelPairs.built = 0;
+    sPixelPairs.Use(palettes.colors16);
     l.pairs = &sPixelPairs;
     u32 *image = G2Sim_BeginLayerOverwrite(engine, G2SIM_LAYER_BG0 + bg);
     if (kind == G2SIM_BG_TEXT) {
@@ -746,6 +805,98 @@ bool G2SIM_RasterizeBg(int bg, u32 bgMode, bool bg0Is3d, int engine)
         DrawExtended(l, frame);
     }
     return true;
+}
+
+namespace {
+
+// Marks the runs of 32 pixels of a band's rows that are opaque throughout
+// (the drawers skip no less), stopping at a run's first empty pixel.
+// Pixels left as they were are marked already, so what they hold changes
+// nothing.
+void AddCover(const u32 *rows, G2SimBandCover *cover)
+{
+    for (int i = 0; i < G2SIM_BAND_LINES; i++) {
+        const u32 *row = rows + i * G2SIM_LAYER_WIDTH;
+        for (int run = 0; run < G2SIM_LAYER_WIDTH / 32; run++) {
+            bool opaque = true;
+            for (int q = 0; q < 8 && opaque; q++) {
+                __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + run * 32 + q * 4));
+                opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(pixels, _mm_setzero_si128())) == 0;
+            }
+            if (opaque) {
+                cover->words[i][run / 2] |= 0xFFFFFFFFull << (run % 2 * 32);
+            }
+        }
+    }
+}
+
+// The BGs of the engine whose bands are being drawn. The palettes and
+// pixel pairs are the engine's, shared by its BGs.
+struct BandBg {
+    BgLine l;
+    G2SimBgKind kind;
+};
+BandBg sBandBgs[4];
+BgPalettes sBandPalettes;
+u8 sBandPaletteSource[512];
+bool sBandPalettesValid = false;
+
+} // namespace
+
+bool G2Sim_BeginBgBands(int bg, u32 bgMode, bool bg0Is3d, int engine)
+{
+    G2SimBgKind kind = G2SIM_GetBgKind(bgMode, bg);
+    if (kind == G2SIM_BG_NONE || (engine == 0 && bg == 0 && bg0Is3d)) {
+        return false;
+    }
+    BandBg &b = sBandBgs[bg];
+    b.kind = kind;
+    b.l = BgLine {};
+    b.l.engine = G2Sim_GetEngine(engine);
+    // BGs begun before share the palettes, made again only when the
+    // engine's palette memory differs from what they were made from.
+    if (!sBandPalettesValid || std::memcmp(sBandPaletteSource, b.l.engine.bgPalette, sizeof sBandPaletteSource) != 0) {
+        std::memcpy(sBandPaletteSource, b.l.engine.bgPalette, sizeof sBandPaletteSource);
+        BuildPalettes(b.l.engine, &sBandPalettes);
+        sBandPalettesValid = true;
+    }
+    sPixelPairs.Use(sBandPalettes.colors16);
+    b.l.bg = bg;
+    b.l.control = b.l.engine.registers->bgcnt[bg];
+    b.l.palettes = &sBandPalettes;
+    b.l.pairs = &sPixelPairs;
+    // Hidden lines are skipped, the frame's first among them: extended
+    // palettes are read afresh at their next use instead.
+    for (ExtPalettes &palettes : sExtPalettes) {
+        palettes.slot = nullptr;
+    }
+    return true;
+}
+
+void G2Sim_DrawBgBand(int bg, int band, u32 *rows, G2SimBandCover *cover, bool hide, bool add)
+{
+    BandBg &b = sBandBgs[bg & 3];
+    int first = std::clamp(band, 0, G2SIM_BAND_COUNT - 1) * G2SIM_BAND_LINES;
+    auto rowOf = [=](int line) { return rows + (line - first) * G2SIM_LAYER_WIDTH; };
+    auto hiddenOf = [=](int line) { return hide ? cover->words[line - first] : nullptr; };
+    if (b.kind == G2SIM_BG_TEXT) {
+        DrawTextRange(b.l, first, first + G2SIM_BAND_LINES, rowOf, hiddenOf);
+    } else {
+        for (int line = first; line < first + G2SIM_BAND_LINES; line++) {
+            b.l.line = line;
+            b.l.firstLineOfFrame = line == 0;
+            b.l.row = rowOf(line);
+            b.l.hidden = hiddenOf(line);
+            if (b.kind == G2SIM_BG_AFFINE) {
+                DrawAffineLine(b.l);
+            } else {
+                DrawExtendedLine(b.l);
+            }
+        }
+    }
+    if (add) {
+        AddCover(rows, cover);
+    }
 }
 
 void G2SIM_DrawTextBgLine(int line, int bg, int engine)

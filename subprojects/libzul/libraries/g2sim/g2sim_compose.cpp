@@ -7,7 +7,9 @@
 // rounding at the end.
 #include "g2sim/g2sim_compose.h"
 
+#include "g2sim/g2sim_band.h"
 #include "g2sim/g2sim_frame.h"
+#include "g2sim/g2sim_layer_store.h"
 #include "g2sim/g2sim_layers.h"
 #include "reg/reg_color.h"
 #include "reg/reg_display.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
@@ -43,13 +46,36 @@ struct Slot {
     bool outside;      // shown outside the OBJ window (always when it is off)
     bool inside;       // shown inside it
     SlotEffect effect;
+    bool whole;        // image is a whole layer image, not a band's rows
+    // A texel is present when its alpha is alphaLow or more. The merged OBJ
+    // rows of a band carry 255 - priority and are opaque: OBJ slot p takes
+    // 255 - p and up, for the pixels of smaller priorities were taken in
+    // front of it (and, painted back to front, are painted again there).
+    s32 alphaLow;
+    u32 alphaOr;
+};
+
+// A slot worth reading, and where it shows: masks for inside and outside
+// the OBJ window.
+struct PassSource {
+    const u32 *image;
+    bool whole;
+    bool obj;
+    u32 inside;
+    u32 outside;
+    u32 slot;
+    s32 alphaLow;
 };
 
 struct Pass {
     Slot slots[kMaxSlots];
     int count;
+    PassSource sources[kMaxSlots]; // front first
+    int sourceCount;
     const u32 *bgImages[4];
     const u32 *objWindow;  // null when the OBJ window is off
+    bool wholeWindow;      // objWindow is a whole image
+    bool band;             // the layers are band buffers
     u32 backdrop;
     u32 bldcnt;
     int effect;
@@ -73,6 +99,33 @@ bool Present(u32 texel)
     return (texel >> 24) >= kPresentAlpha;
 }
 
+bool Present(const Slot &slot, u32 texel)
+{
+    return static_cast<s32>(texel >> 24) >= slot.alphaLow;
+}
+
+// The rows one line is composed from, and for each which chunks of 16
+// pixels may hold any: the others are not read.
+struct LineRows {
+    const u32 *slot[kMaxSlots]; // null: nothing on this line
+    u16 chunks[kMaxSlots];
+    const u32 *bg[4];           // for blends: the raw row of each BG
+    const u32 *window;          // null when the OBJ window is off
+    u16 windowChunks;
+};
+
+constexpr u16 kAllChunks = 0xFFFF;
+
+// Where a line lies: its row in the whole images (offset) and in the band
+// buffers (bandOffset), and the chunks of the merged OBJ and OBJ-window
+// rows that hold pixels (all for whole images).
+struct LineAt {
+    int offset;
+    int bandOffset;
+    u16 objChunks;
+    u16 windowChunks;
+};
+
 // The image of a layer when it holds pixels of the engine's screen.
 const u32 *LayerPixels(int engine, int layer)
 {
@@ -88,10 +141,11 @@ SlotEffect EffectOf(const Pass &p, int bg)
     return p.effect == 1 ? SLOT_BLEND : p.effect == 2 ? SLOT_BRIGHTEN : SLOT_DARKEN;
 }
 
-Slot BgSlot(const Pass &p, const EngineRegisters &r, int bg)
+Slot BgSlot(const Pass &p, const EngineRegisters &r, int bg, bool band)
 {
     bool windowOn = (r.dispcnt & DISPCNT_OBJ_WIN_ON) != 0;
-    Slot slot { p.bgImages[bg], false, static_cast<u8>(bg), true, true, EffectOf(p, bg) };
+    bool whole = !band || (bg == 0 && p.bg0Is3d);
+    Slot slot { p.bgImages[bg], false, static_cast<u8>(bg), true, true, EffectOf(p, bg), whole, kPresentAlpha, 0 };
     if (windowOn) {
         slot.outside = ((r.winout >> bg) & 1) != 0;
         slot.inside = ((r.winout >> (bg + 8)) & 1) != 0;
@@ -99,23 +153,28 @@ Slot BgSlot(const Pass &p, const EngineRegisters &r, int bg)
     return slot;
 }
 
-Pass MakePass(int engine, const u32 *frame3d)
+// The pass over the given layers: whole layer images, or with band set
+// the band buffers, the OBJ priorities merged into one.
+Pass MakePass(int engine, const u32 *frame3d, const u32 *const layers[G2SIM_LAYER_COUNT], bool band)
 {
     const EngineRegisters &r = Registers(engine);
     Pass p {};
+    p.band = band;
     p.bg0Is3d = G2SIM_IsBg0The3dLayer(engine);
     for (int bg = 0; bg < 4; bg++) {
         if ((r.dispcnt & (DISPCNT_BG0_ON << bg)) == 0) {
             continue;
         }
-        p.bgImages[bg] = bg == 0 && p.bg0Is3d ? frame3d : LayerPixels(engine, G2SIM_LAYER_BG0 + bg);
+        p.bgImages[bg] = bg == 0 && p.bg0Is3d ? frame3d : layers[G2SIM_LAYER_BG0 + bg];
     }
     if ((r.dispcnt & DISPCNT_OBJ_WIN_ON) != 0) {
-        p.objWindow = LayerPixels(engine, G2SIM_LAYER_OBJ_WINDOW);
+        p.objWindow = layers[G2SIM_LAYER_OBJ_WINDOW];
+        p.wholeWindow = !band;
         // An empty window image still hides what only shows inside it.
         if (p.objWindow == nullptr) {
             static const u32 kNoWindow[G2SIM_LAYER_PIXELS] = {};
             p.objWindow = kNoWindow;
+            p.wholeWindow = true;
         }
     }
     const u8 *palette = PaletteImage + (engine == 0 ? MAIN_BG_PALETTE_OFFSET : SUB_BG_PALETTE_OFFSET);
@@ -139,17 +198,29 @@ Pass MakePass(int engine, const u32 *frame3d)
     // OBJs lie under BGs of a smaller priority value, over the others.
     int nextObj = 3;
     auto addObj = [&](int priority) {
-        p.slots[p.count++] = { LayerPixels(engine, G2SIM_LAYER_OBJ0 + priority), true, static_cast<u8>(priority), true,
-            true, SLOT_PLAIN };
+        Slot slot { layers[G2SIM_LAYER_OBJ0 + priority], true, static_cast<u8>(priority), true, true, SLOT_PLAIN, !band,
+            kPresentAlpha, 0 };
+        if (band) {
+            slot.alphaLow = 255 - priority;
+            slot.alphaOr = 0xFF000000;
+        }
+        p.slots[p.count++] = slot;
     };
     for (s32 bg : order) {
         for (; nextObj > priorities[bg]; nextObj--) {
             addObj(nextObj);
         }
-        p.slots[p.count++] = BgSlot(p, r, bg);
+        p.slots[p.count++] = BgSlot(p, r, bg, band);
     }
     for (; nextObj >= 0; nextObj--) {
         addObj(nextObj);
+    }
+    for (int s = p.count - 1; s >= 0; s--) {
+        const Slot &slot = p.slots[s];
+        if (slot.image != nullptr && (slot.inside || slot.outside)) {
+            p.sources[p.sourceCount++] = { slot.image, slot.whole, slot.obj, slot.inside ? ~0u : 0u,
+                slot.outside ? ~0u : 0u, static_cast<u32>(s), slot.alphaLow };
+        }
     }
     for (int s = 0; s < p.count; s++) {
         p.effectOf[s] = p.slots[s].image != nullptr ? p.slots[s].effect : SLOT_PLAIN;
@@ -218,23 +289,28 @@ u32 Finish(const Pass &p, const Colour &colour)
 // The whole layer stack at one pixel, back to front, as the program paints
 // it: a blend reads the raw texel of the BG on top so far, and a BG blended
 // over an OBJ leaves the OBJ on top for the next one.
-u32 PaintPixel(const Pass &p, int at)
+bool HasChunk(u16 chunks, int x)
+{
+    return ((chunks >> (x / 16)) & 1) != 0;
+}
+
+u32 PaintPixel(const Pass &p, const LineRows &rows, int at)
 {
     Colour backdrop = FromTexel(p.backdrop, false);
     Colour colour = backdrop;
     int top = kTopBackdrop;
-    bool inWindow = p.objWindow != nullptr && Present(p.objWindow[at]);
+    bool inWindow = rows.window != nullptr && HasChunk(rows.windowChunks, at) && Present(rows.window[at]);
     for (int s = 0; s < p.count; s++) {
         const Slot &slot = p.slots[s];
-        if (slot.image == nullptr || !(inWindow ? slot.inside : slot.outside)) {
+        if (rows.slot[s] == nullptr || !HasChunk(rows.chunks[s], at) || !(inWindow ? slot.inside : slot.outside)) {
             continue;
         }
-        u32 texel = slot.image[at];
-        if (!Present(texel)) {
+        u32 texel = rows.slot[s][at];
+        if (!Present(slot, texel)) {
             continue;
         }
         if (slot.obj) {
-            colour = FromTexel(texel, true);
+            colour = FromTexel(texel | slot.alphaOr, true);
             top = kTopObj;
             continue;
         }
@@ -243,7 +319,7 @@ u32 PaintPixel(const Pass &p, int at)
         switch (slot.effect) {
         case SLOT_BLEND:
             if (top < kTopObj && ((p.bldcnt >> (8 + top)) & 1) != 0) {
-                colour = Mix(p, texel, byAlpha, FromTexel(p.bgImages[top][at], false));
+                colour = Mix(p, texel, byAlpha, FromTexel(rows.bg[top][at], false));
                 top = n;
             } else if (top == kTopObj && (p.bldcnt & 0x1000) != 0) {
                 colour = Mix(p, texel, byAlpha, colour);
@@ -290,54 +366,70 @@ inline void StoreQuad(u32 *pixels, Quad quad)
     std::memcpy(pixels, &quad, sizeof quad);
 }
 
-// All ones where the texel is present.
+using SignedQuad = s32 __attribute__((vector_size(4 * sizeof(s32))));
+
+// All ones where the texel's alpha is low or more.
+inline Quad PresentQuad(Quad texels, s32 low)
+{
+    return reinterpret_cast<Quad>(reinterpret_cast<SignedQuad>(texels >> 24) >= low);
+}
+
 inline Quad PresentQuad(Quad texels)
 {
-    return reinterpret_cast<Quad>((texels >> 24) >= kPresentAlpha);
+    return PresentQuad(texels, kPresentAlpha);
 }
 
 // The front layer present at each pixel of the line (and its slot into
 // top), the backdrop where there is none. Layers are taken front to back
 // a chunk at a time, and a chunk stops as soon as all its pixels are
-// found: the layers beneath an opaque one are never read.
+// found: the layers beneath an opaque one are never read, nor the chunks
+// of a row that hold nothing.
 template <bool Track, bool Window>
-void SelectLayers(const Pass &p, int offset, u32 *line, u32 *top)
+void SelectLayers(const Pass &p, const LineAt &at, u32 *line, u32 *top)
 {
-    // The slots worth reading, front first, and where each shows: masks
-    // for inside and outside the OBJ window.
+    // The line's rows of the pass's sources that hold anything.
     struct Source {
         const u32 *pixels;
         u32 inside;
         u32 outside;
         u32 slot;
+        s32 low;
+        u32 chunks;
     };
     Source sources[kMaxSlots];
     int count = 0;
-    for (int s = p.count - 1; s >= 0; s--) {
-        const Slot &slot = p.slots[s];
-        if (slot.image != nullptr && (slot.inside || slot.outside)) {
-            sources[count++] = { slot.image + offset, slot.inside ? ~0u : 0u, slot.outside ? ~0u : 0u,
-                static_cast<u32>(s) };
+    for (int i = 0; i < p.sourceCount; i++) {
+        const PassSource &source = p.sources[i];
+        u32 chunks = source.obj ? at.objChunks : kAllChunks;
+        if (chunks != 0) {
+            sources[count++] = { source.image + (source.whole ? at.offset : at.bandOffset), source.inside,
+                source.outside, source.slot, source.alphaLow, chunks };
         }
     }
-    const u32 *window = Window ? p.objWindow + offset : nullptr;
+    const u32 *window = Window ? p.objWindow + (p.wholeWindow ? at.offset : at.bandOffset) : nullptr;
+    u32 windowChunks = p.wholeWindow ? kAllChunks : at.windowChunks;
     for (int c = 0; c < kWidth; c += kChunk) {
+        u32 chunk = static_cast<u32>(c / kChunk);
         Quad value[kQuads];
         Quad slotOf[kQuads];
         Quad open[kQuads];
         Quad inWindow[kQuads];
+        bool windowHere = Window && ((windowChunks >> chunk) & 1) != 0;
         for (int q = 0; q < kQuads; q++) {
             value[q] = p.backdrop - Quad {};
             slotOf[q] = kBackdropSlot - Quad {};
             open[q] = ~Quad {};
-            inWindow[q] = Window ? PresentQuad(LoadQuad(window + c + q * 4)) : Quad {};
+            inWindow[q] = windowHere ? PresentQuad(LoadQuad(window + c + q * 4)) : Quad {};
         }
         for (int i = 0; i < count; i++) {
             const Source &source = sources[i];
+            if (((source.chunks >> chunk) & 1) == 0) {
+                continue;
+            }
             Quad left {};
             for (int q = 0; q < kQuads; q++) {
                 Quad pixels = LoadQuad(source.pixels + c + q * 4);
-                Quad take = open[q] & PresentQuad(pixels);
+                Quad take = open[q] & PresentQuad(pixels, source.low);
                 if constexpr (Window) {
                     take &= (inWindow[q] & source.inside) | (~inWindow[q] & source.outside);
                 }
@@ -348,12 +440,13 @@ void SelectLayers(const Pass &p, int offset, u32 *line, u32 *top)
                 open[q] &= ~take;
                 left |= open[q];
             }
-            if ((left[0] | left[1] | left[2] | left[3]) == 0) {
+            if (_mm_movemask_epi8(reinterpret_cast<__m128i>(left)) == 0) {
                 break;
             }
         }
         for (int q = 0; q < kQuads; q++) {
-            // Texels of the 3D layer may carry any alpha; shown alone they are opaque.
+            // Texels of the 3D layer may carry any alpha; shown alone they are
+            // opaque (and merged OBJ pixels lose their priority).
             StoreQuad(line + c + q * 4, value[q] | 0xFF000000u);
             if constexpr (Track) {
                 StoreQuad(top + c + q * 4, slotOf[q]);
@@ -363,12 +456,12 @@ void SelectLayers(const Pass &p, int offset, u32 *line, u32 *top)
 }
 
 template <bool Track>
-void SelectLayers(const Pass &p, int offset, u32 *line, u32 *top)
+void SelectLayers(const Pass &p, const LineAt &at, u32 *line, u32 *top)
 {
     if (p.objWindow != nullptr) {
-        SelectLayers<Track, true>(p, offset, line, top);
+        SelectLayers<Track, true>(p, at, line, top);
     } else {
-        SelectLayers<Track, false>(p, offset, line, top);
+        SelectLayers<Track, false>(p, at, line, top);
     }
 }
 
@@ -388,18 +481,43 @@ void ApplyMasterBrightness(u32 *line, const u32 *top, u32 factor)
     }
 }
 
-void ComposeLine(const Pass &p, int offset, u32 *line)
+// The rows a line's pixels painted one by one read.
+LineRows RowsOf(const Pass &p, const LineAt &at)
+{
+    LineRows rows {};
+    for (int s = 0; s < p.count; s++) {
+        const Slot &slot = p.slots[s];
+        if (slot.image == nullptr) {
+            continue;
+        }
+        rows.slot[s] = slot.image + (slot.whole ? at.offset : at.bandOffset);
+        rows.chunks[s] = slot.obj ? at.objChunks : kAllChunks;
+    }
+    for (int bg = 0; bg < 4; bg++) {
+        if (p.bgImages[bg] != nullptr) {
+            rows.bg[bg] = p.bgImages[bg] + (!p.band || (bg == 0 && p.bg0Is3d) ? at.offset : at.bandOffset);
+        }
+    }
+    if (p.objWindow != nullptr) {
+        rows.window = p.objWindow + (p.wholeWindow ? at.offset : at.bandOffset);
+        rows.windowChunks = p.wholeWindow ? kAllChunks : at.windowChunks;
+    }
+    return rows;
+}
+
+void ComposeLine(const Pass &p, const LineAt &at, u32 *line)
 {
     u32 top[kWidth];
     if (p.anyEffect) {
-        SelectLayers<true>(p, offset, line, top);
+        SelectLayers<true>(p, at, line, top);
     } else {
-        SelectLayers<false>(p, offset, line, top);
+        SelectLayers<false>(p, at, line, top);
     }
     if (p.anyEffect) {
+        LineRows rows = RowsOf(p, at);
         for (int x = 0; x < kWidth; x++) {
             if (p.effectOf[top[x]] != SLOT_PLAIN) {
-                line[x] = PaintPixel(p, offset + x);
+                line[x] = PaintPixel(p, rows, x);
                 top[x] = kDoneSlot;
             }
         }
@@ -411,6 +529,15 @@ void ComposeLine(const Pass &p, int offset, u32 *line)
         ApplyMasterBrightness<2>(line, finished, p.masterFactor);
     }
 }
+
+// The CPU frame's band buffers: each BG's rows, the merged OBJ rows and the
+// OBJ window's.
+struct BandBuffers {
+    alignas(64) u32 bg[4][G2SIM_BAND_PIXELS];
+    alignas(64) u32 obj[G2SIM_BAND_PIXELS];
+    alignas(64) u32 window[G2SIM_BAND_PIXELS];
+};
+BandBuffers sBand;
 
 } // namespace
 
@@ -432,9 +559,81 @@ void G2SIM_OrderBgs(const s32 priorities[4], s32 order[4])
 void G2SIM_ComposeScreen(int engine, const u32 *frame3d, u32 *image)
 {
     engine &= 1;
-    Pass pass = MakePass(engine, frame3d);
+    const u32 *layers[G2SIM_LAYER_COUNT];
+    for (int layer = 0; layer < G2SIM_LAYER_COUNT; layer++) {
+        layers[layer] = LayerPixels(engine, layer);
+    }
+    Pass pass = MakePass(engine, frame3d, layers, false);
     for (int line = 0; line < G2SIM_SCREEN_LINES; line++) {
         int offset = G2SIM_GetLayerRow(engine, line) * kWidth;
-        ComposeLine(pass, offset, image + offset);
+        ComposeLine(pass, LineAt { offset, 0, kAllChunks, kAllChunks }, image + offset);
     }
+}
+
+void G2SIM_DrawScreenOnCpu(int engine, const u32 *frame3d, u32 *image)
+{
+    engine &= 1;
+    const EngineRegisters &r = Registers(engine);
+    u32 mode = r.dispcnt & DISPCNT_BG_MODE_MASK;
+    bool bg0Is3d = G2SIM_IsBg0The3dLayer(engine);
+    const u32 *layers[G2SIM_LAYER_COUNT] = {};
+    bool drawn[4] = {};
+    for (int bg = 0; bg < 4; bg++) {
+        if ((r.dispcnt & (DISPCNT_BG0_ON << bg)) != 0 && G2Sim_BeginBgBands(bg, mode, bg0Is3d, engine)) {
+            drawn[bg] = true;
+            layers[G2SIM_LAYER_BG0 + bg] = sBand.bg[bg];
+        }
+    }
+    bool objUsed[5];
+    bool objs = G2Sim_BeginObjBands(engine, objUsed);
+    for (int priority = 0; priority < 4; priority++) {
+        layers[G2SIM_LAYER_OBJ0 + priority] = objUsed[priority] ? sBand.obj : nullptr;
+    }
+    layers[G2SIM_LAYER_OBJ_WINDOW] = objUsed[4] ? sBand.window : nullptr;
+    Pass pass = MakePass(engine, frame3d, layers, true);
+    // Without colour effects or the OBJ window a pixel shows only its front
+    // layer: BGs are drawn front to back, each but where those before it
+    // are opaque.
+    bool cull = !pass.anyEffect && pass.objWindow == nullptr;
+    s32 priorities[4];
+    s32 order[4];
+    for (int bg = 0; bg < 4; bg++) {
+        priorities[bg] = r.bgcnt[bg] & BGCNT_PRIORITY_MASK;
+    }
+    G2SIM_OrderBgs(priorities, order);
+    int front[4];
+    int drawnCount = 0;
+    for (int k = 3; k >= 0; k--) {
+        if (drawn[order[k]]) {
+            front[drawnCount++] = order[k];
+        }
+    }
+
+    G2SimObjBand objBand {};
+    G2SimBandCover cover;
+    bool hidLines = false;
+    for (int band = 0; band < G2SIM_BAND_COUNT; band++) {
+        // Where no line was hidden whole, marking what covers what costs
+        // more than it saves: it is tried again every few bands.
+        bool mark = cull && (hidLines || band % 8 == 0);
+        std::memset(&cover, 0, sizeof cover);
+        for (int k = 0; k < drawnCount; k++) {
+            int bg = front[k];
+            G2Sim_DrawBgBand(bg, band, sBand.bg[bg], &cover, mark && k > 0, mark && k + 1 < drawnCount);
+        }
+        hidLines = false;
+        for (int i = 0; i < G2SIM_BAND_LINES && mark; i++) {
+            const u64 *words = cover.words[i];
+            hidLines = hidLines || (words[0] & words[1] & words[2] & words[3]) == ~0ull;
+        }
+        if (objs) {
+            G2Sim_DrawObjBand(band, sBand.obj, sBand.window, &objBand);
+        }
+        for (int i = 0; i < G2SIM_BAND_LINES; i++) {
+            int offset = G2SIM_GetLayerRow(engine, band * G2SIM_BAND_LINES + i) * kWidth;
+            LineAt at { offset, i * kWidth, objBand.colorChunks[i], objBand.windowChunks[i] };
+            ComposeLine(pass, at, image + offset);
+        }
+    }
+    G2Sim_OweLayerImages(engine);
 }

@@ -18,3 +18,9 @@ void G2SIM_OrderBgs(const s32 priorities[4], s32 order[4]);
 // same layout (its engine's half read) when main BG0 shows it, or null for
 // an empty one.
 void G2SIM_ComposeScreen(int engine, const u32 *frame3d, u32 *image);
+
+// The engine's screen rasterised and composed into image a band of lines at
+// a time, never through the layer images: the same picture as emptying its
+// BG images, G2SIM_RasterizeEngine, then G2SIM_ComposeScreen. The layer
+// images are drawn whole only when next used (g2sim_layers.h).
+void G2SIM_DrawScreenOnCpu(int engine, const u32 *frame3d, u32 *image);

@@ -1,5 +1,6 @@
 #include "g2sim/g2sim_layers.h"
 
+#include "g2sim/g2sim_frame.h"
 #include "g2sim/g2sim_layer_store.h"
 #include "reg/reg_display.h"
 
@@ -18,9 +19,25 @@ struct LayerImage {
 };
 
 LayerImage sLayers[G2SIM_ENGINE_COUNT][G2SIM_LAYER_COUNT];
+bool sOwed[G2SIM_ENGINE_COUNT];
+
+// Draws owed images as the host frame would have: BG images emptied first.
+void Settle(int engine)
+{
+    engine &= 1;
+    if (!sOwed[engine]) {
+        return;
+    }
+    sOwed[engine] = false;
+    for (int bg = 0; bg < 4; bg++) {
+        sLayers[engine][G2SIM_LAYER_BG0 + bg].pendingClear = true;
+    }
+    G2SIM_RasterizeEngine(engine);
+}
 
 LayerImage &Layer(int engine, int layer)
 {
+    Settle(engine);
     return sLayers[engine & 1][static_cast<unsigned>(layer) % G2SIM_LAYER_COUNT];
 }
 
@@ -137,4 +154,9 @@ u32 *G2Sim_BeginLayerOverwrite(int engine, int layer)
 void G2Sim_MarkLayerEmpty(int engine, int layer)
 {
     Layer(engine, layer).pendingClear = true;
+}
+
+void G2Sim_OweLayerImages(int engine)
+{
+    sOwed[engine & 1] = true;
 }

@@ -4,7 +4,8 @@
 // Each is 256 x 384 RGBA8 pixels stored bottom-up as the texture upload
 // expects: rows 192-383 are the top screen (row 383 is its line 0), rows
 // 0-191 the bottom screen. An engine draws only into the half of the screen
-// it drives; an untouched pixel is 0 (transparent).
+// it drives; an untouched pixel is 0 (transparent). After a CPU frame
+// (G2SIM_DrawScreenOnCpu) an engine's images are drawn when first used.
 #include "zul/types.h"
 
 inline constexpr int G2SIM_LAYER_WIDTH = 256;

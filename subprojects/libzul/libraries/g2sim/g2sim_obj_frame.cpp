@@ -1,11 +1,14 @@
-// The OBJ images of a whole frame. Per line the OBJs are drawn front to
-// back (lowest OAM index first) and only into pixels still empty, which
-// gives what the line record gives drawing back to front, while texels
-// under an OBJ already drawn are never fetched. Paletted OBJs are decoded
-// once per frame into plain index arrays, and the columns an affine OBJ
-// reads on each row are stepped from row to row in exact integers.
+// The OBJ images of a whole frame, and the merged OBJ rows of the CPU
+// frame's bands. Per line the OBJs are drawn front to back (lowest OAM
+// index first; for merged rows, smallest priority first) and only into
+// pixels still empty, which gives what the line record gives drawing back
+// to front, while texels under an OBJ already drawn are never fetched.
+// Paletted OBJs are decoded once per frame into plain index arrays, and
+// the columns an affine OBJ reads on each row are stepped from row to row
+// in exact integers, once for all OBJs of the same size and parameters.
 #include "g2sim/g2sim_obj.h"
 
+#include "g2sim/g2sim_band.h"
 #include "g2sim/g2sim_layer_store.h"
 #include "g2sim/g2sim_obj_entry.h"
 #include "reg/reg_memory.h"
@@ -133,6 +136,8 @@ struct FrameObj {
     int base;           // the layer column of box column first
     int first;          // first box column on screen
     int columns;        // box columns on screen
+    u32 tag;            // kept bits of each opaque pixel: the merged images' priority alpha
+    int coverage;       // which coverage of the line the OBJ fills
     G2SimObj o;
     G2SimTexelLayout layout;
 };
@@ -148,8 +153,8 @@ struct LineObj {
 
 // Lines are drawn a band at a time, OBJ by OBJ, so that the texels an OBJ
 // reads on one line are still in cache for the next ones.
-constexpr int kBandLines = 8;
-constexpr int kBands = G2SIM_SCREEN_LINES / kBandLines;
+constexpr int kBandLines = G2SIM_BAND_LINES;
+constexpr int kBands = G2SIM_BAND_COUNT;
 static_assert(G2SIM_SCREEN_LINES % kBandLines == 0);
 
 // Decoded OBJ characters of a frame, shared by OBJs with the same layout.
@@ -244,12 +249,16 @@ struct TexelCache {
     }
 };
 
-// The visible OBJs of a frame and, per line, the ones on it from the
-// lowest OAM index up.
+// The visible OBJs of a frame and, per line, the ones on it front to
+// back: by layer, then from the lowest OAM index up.
 struct ObjFrame {
     FrameObj objs[OAM_ENTRY_COUNT];
-    // Per band from the lowest OAM index up, which keeps each line's order.
-    LineObj bands[kBands][OAM_ENTRY_COUNT * kBandLines];
+    // Affine OBJs: the box columns each box row reads, for the whole box.
+    // OBJs of the same size and parameters share them.
+    u8 spans[OAM_ENTRY_COUNT][kMaxBoxRows][2];
+    int spanOf[OAM_ENTRY_COUNT];
+    int spanCount;
+    u8 bands[kBands][OAM_ENTRY_COUNT]; // the OBJs with rows in each band
     u16 bandCounts[kBands];
     bool layerUsed[5]; // priorities 0-3, then the OBJ window
     u32 windowColors16[256];
@@ -264,64 +273,80 @@ u32 Log2(u32 value)
     return static_cast<u32>(__builtin_ctz(value));
 }
 
-// The columns every box row of an affine OBJ reads texels for.
-void ComputeSpans(FrameObj &f, u8 (*spans)[2])
+// The texel position of an affine OBJ at box column first of row 0.
+void SetRowStart(FrameObj &f)
 {
     const G2SimObj &o = f.o;
     s32 dx = f.first - static_cast<s32>(o.boxWidth / 2);
     s32 dy = -static_cast<s32>(o.boxHeight / 2);
     f.rowTx = o.pa * dx + o.pb * dy + static_cast<s32>(o.width * 128);
     f.rowTy = o.pc * dx + o.pd * dy + static_cast<s32>(o.height * 128);
+}
+
+// The columns of the whole box every box row of an affine OBJ reads texels
+// for; those on screen are the same cut to the screen's columns.
+void ComputeSpans(const G2SimObj &o, u8 (*spans)[2])
+{
+    s32 dx = -static_cast<s32>(o.boxWidth / 2);
+    s32 dy = -static_cast<s32>(o.boxHeight / 2);
+    s32 rowTx = o.pa * dx + o.pb * dy + static_cast<s32>(o.width * 128);
+    s32 rowTy = o.pc * dx + o.pd * dy + static_cast<s32>(o.height * 128);
     for (u32 r = 0; r < o.boxHeight; r++) {
         spans[r][0] = 0;
-        spans[r][1] = static_cast<u8>(f.columns);
+        spans[r][1] = static_cast<u8>(o.boxWidth);
     }
     AxisSpan span;
-    span.Init(f.rowTx, o.pb, o.pa, static_cast<s32>(o.width * 256));
+    span.Init(rowTx, o.pb, o.pa, static_cast<s32>(o.width * 256));
     span.ClipRows(spans, o.boxHeight);
-    span.Init(f.rowTy, o.pd, o.pc, static_cast<s32>(o.height * 256));
+    span.Init(rowTy, o.pd, o.pc, static_cast<s32>(o.height * 256));
     span.ClipRows(spans, o.boxHeight);
 }
 
-void CollectObjs(const G2SimObjContext &c, ObjFrame *frame)
+bool SameSpans(const G2SimObj &a, const G2SimObj &b)
+{
+    return a.width == b.width && a.height == b.height && a.boxWidth == b.boxWidth && a.boxHeight == b.boxHeight
+        && a.pa == b.pa && a.pb == b.pb && a.pc == b.pc && a.pd == b.pd;
+}
+
+// Every OBJ that shows, then the band lists layer by layer. With merged
+// set the four priorities share one image (and one coverage): an OBJ of a
+// smaller priority lies in front whatever its OAM index.
+void CollectObjs(const G2SimObjContext &c, ObjFrame *frame, bool merged)
 {
     std::memset(frame->bandCounts, 0, sizeof frame->bandCounts);
     std::memset(frame->layerUsed, 0, sizeof frame->layerUsed);
     frame->cache.Clear();
-    u8 count = 0;
+    frame->spanCount = 0;
+    int count = 0;
     for (u32 index = 0; index < OAM_ENTRY_COUNT; index++) {
         FrameObj &f = frame->objs[count];
         G2SimObj &o = f.o;
         if (!G2Sim_ReadObj(c, index, &o)) {
             continue;
         }
-        f.first = std::max(0, -o.x);
-        f.columns = std::min(static_cast<int>(o.boxWidth), G2SIM_LAYER_WIDTH - o.x) - f.first;
-        f.base = o.x + f.first;
-        u8 spans[kMaxBoxRows][2];
-        if (o.affine) {
-            ComputeSpans(f, spans);
-        }
         bool onScreen = false;
-        for (u32 r = 0; r < o.boxHeight; r++) {
-            u32 line = (o.y + r) & 0xFF;
-            if (line >= G2SIM_SCREEN_LINES) {
-                continue;
-            }
-            onScreen = true;
-            LineObj item { count, static_cast<u8>(r), 0, static_cast<u8>(f.columns),
-                static_cast<u8>(line % kBandLines) };
-            if (o.affine) {
-                item.begin = spans[r][0];
-                item.end = spans[r][1];
-            }
-            if (item.begin < item.end) {
-                u32 band = line / kBandLines;
-                frame->bands[band][frame->bandCounts[band]++] = item;
-            }
+        for (u32 r = 0; r < o.boxHeight && !onScreen; r++) {
+            onScreen = ((o.y + r) & 0xFF) < G2SIM_SCREEN_LINES;
         }
         if (!onScreen) {
             continue;
+        }
+        f.first = std::max(0, -o.x);
+        f.columns = std::min(static_cast<int>(o.boxWidth), G2SIM_LAYER_WIDTH - o.x) - f.first;
+        f.base = o.x + f.first;
+        if (o.affine) {
+            SetRowStart(f);
+            // Made for the first OBJ of its kind.
+            frame->spanOf[count] = -1;
+            for (int m = 0; m < count && frame->spanOf[count] < 0; m++) {
+                if (frame->objs[m].o.affine && SameSpans(frame->objs[m].o, o)) {
+                    frame->spanOf[count] = frame->spanOf[m];
+                }
+            }
+            if (frame->spanOf[count] < 0) {
+                frame->spanOf[count] = frame->spanCount;
+                ComputeSpans(o, frame->spans[frame->spanCount++]);
+            }
         }
         bool window = o.mode == G2SIM_OBJ_MODE_WINDOW;
         f.layout = G2Sim_GetTexelLayout(c, o);
@@ -330,12 +355,43 @@ void CollectObjs(const G2SimObjContext &c, ObjFrame *frame)
         if (window) {
             f.palette = o.color256 ? frame->windowColors256 : frame->windowColors16;
         }
-        f.colors = f.texels != nullptr && o.affine ? frame->cache.GetColors(f.texels, f.palette, o.width * o.height)
-                                                   : nullptr;
+        // Merged, most texels lie under OBJs in front and are never read:
+        // converting them all would cost more than it saves.
+        f.colors = f.texels != nullptr && o.affine && !merged
+            ? frame->cache.GetColors(f.texels, f.palette, o.width * o.height)
+            : nullptr;
         f.widthShift = Log2(o.width);
         f.layer = window ? 4 : static_cast<int>(o.priority);
+        f.tag = merged && !window ? ~(o.priority << 24) : ~0u;
+        f.coverage = merged ? (window ? 1 : 0) : f.layer;
         frame->layerUsed[f.layer] = true;
         count++;
+    }
+    for (int layer = 0; layer < 5; layer++) {
+        if (!frame->layerUsed[layer]) {
+            continue;
+        }
+        for (int n = 0; n < count; n++) {
+            const FrameObj &f = frame->objs[n];
+            if (f.layer != layer) {
+                continue;
+            }
+            // The box's lines: from y on, and those past 255 wrapped to 0.
+            s32 top = static_cast<s32>(f.o.y);
+            s32 bottom = top + static_cast<s32>(f.o.boxHeight);
+            u32 bandMask = 0;
+            for (s32 shift : { 0, 256 }) {
+                s32 from = std::max(top - shift, 0);
+                s32 to = std::min(bottom - shift, G2SIM_SCREEN_LINES);
+                for (s32 band = from / kBandLines; from < to && band <= (to - 1) / kBandLines; band++) {
+                    bandMask |= 1u << band;
+                }
+            }
+            for (; bandMask != 0; bandMask &= bandMask - 1) {
+                int band = __builtin_ctz(bandMask);
+                frame->bands[band][frame->bandCounts[band]++] = static_cast<u8>(n);
+            }
+        }
     }
 }
 
@@ -399,12 +455,13 @@ struct QuadMasks {
 constexpr QuadMasks kQuadMasks;
 
 // FillEmpty for an affine walk over RGBA texels, a word of coverage at a
-// time in three passes with no branch per pixel: the texel indices (a
-// loop the compiler vectorises), the reads, then four pixels at a time
+// time in three passes with no branch per pixel: the texel indices (four
+// at a time, stepped by addition), the reads, then four pixels at a time
 // kept where empty and opaque. Columns between the empty ones are read
 // too: indices are masked to the texel array, results there are dropped.
+template <typename Texel>
 void FillEmptyAffine(u64 *filled, u32 *row, int base, int from, int to, u32 x0, u32 y0, u32 pa, u32 pc, u32 shift,
-    const u32 *colors, u32 sizeMask)
+    Texel texelAt, u32 sizeMask, u32 tag)
 {
     int low = base + from;
     int high = base + to;
@@ -413,6 +470,13 @@ void FillEmptyAffine(u64 *filled, u32 *row, int base, int from, int to, u32 x0, 
     }
     alignas(16) u32 index[64];
     alignas(16) u32 texel[64];
+    __m128i tags = _mm_set1_epi32(static_cast<int>(tag));
+    __m128i shiftCount = _mm_cvtsi32_si128(static_cast<int>(shift));
+    __m128i sizeMasks = _mm_set1_epi32(static_cast<int>(sizeMask));
+    __m128i xSteps = _mm_set1_epi32(static_cast<int>(pa * 4));
+    __m128i ySteps = _mm_set1_epi32(static_cast<int>(pc * 4));
+    __m128i xLanes = _mm_setr_epi32(0, static_cast<int>(pa), static_cast<int>(pa * 2), static_cast<int>(pa * 3));
+    __m128i yLanes = _mm_setr_epi32(0, static_cast<int>(pc), static_cast<int>(pc * 2), static_cast<int>(pc * 3));
     for (int w = low >> 6; w <= (high - 1) >> 6; w++) {
         int lo = std::max(low - w * 64, 0);
         int hi = std::min(high - w * 64, 64);
@@ -426,17 +490,26 @@ void FillEmptyAffine(u64 *filled, u32 *row, int base, int from, int to, u32 x0, 
         u32 x = x0 + pa * k;
         u32 y = y0 + pc * k;
         int n = qhi - qlo;
-        for (int i = 0; i < n; i++) {
-            u32 step = static_cast<u32>(i);
-            index[i] = (((y + pc * step) >> 8 << shift) + ((x + pa * step) >> 8)) & sizeMask;
+        // Four positions at a time, stepped by addition.
+        __m128i xs = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(x)), xLanes);
+        __m128i ys = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(y)), yLanes);
+        for (int q = 0; q < n; q += 4) {
+            __m128i rowStart = _mm_sll_epi32(_mm_srli_epi32(ys, 8), shiftCount);
+            __m128i at = _mm_and_si128(_mm_add_epi32(rowStart, _mm_srli_epi32(xs, 8)), sizeMasks);
+            _mm_store_si128(reinterpret_cast<__m128i *>(index + q), at);
+            xs = _mm_add_epi32(xs, xSteps);
+            ys = _mm_add_epi32(ys, ySteps);
         }
-        for (int i = 0; i < n; i++) {
-            texel[i] = colors[index[i]];
+        for (int q = 0; q < n; q += 4) {
+            texel[q] = texelAt(index[q]);
+            texel[q + 1] = texelAt(index[q + 1]);
+            texel[q + 2] = texelAt(index[q + 2]);
+            texel[q + 3] = texelAt(index[q + 3]);
         }
         u32 *out = row + w * 64 + qlo;
         u64 drawn = 0;
         for (int q = 0; q < n; q += 4) {
-            __m128i value = _mm_load_si128(reinterpret_cast<const __m128i *>(texel + q));
+            __m128i value = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i *>(texel + q)), tags);
             __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + q));
             __m128i open = _mm_load_si128(reinterpret_cast<const __m128i *>(kQuadMasks.lanes[(empty >> (qlo + q)) & 15]));
             __m128i take = _mm_andnot_si128(_mm_cmpeq_epi32(value, _mm_setzero_si128()), open);
@@ -474,7 +547,8 @@ void DrawBitmapRow(const G2SimObjContext &c, const FrameObj &f, LineObj item, u3
         FillEmpty(filled, row, f.base, 0, f.columns, [&](int k) {
             u32 column = static_cast<u32>(f.first + k);
             return G2Sim_FetchTexel<G2SIM_TEXEL_BITMAP>(c.engine, f.layout, nullptr,
-                o.hflip ? o.width - 1 - column : column, ty);
+                       o.hflip ? o.width - 1 - column : column, ty)
+                & f.tag;
         });
         return;
     }
@@ -482,7 +556,8 @@ void DrawBitmapRow(const G2SimObjContext &c, const FrameObj &f, LineObj item, u3
     s32 ty = f.rowTy + o.pd * static_cast<s32>(r);
     FillEmpty(filled, row, f.base, item.begin, item.end, [&](int k) {
         return G2Sim_FetchTexel<G2SIM_TEXEL_BITMAP>(c.engine, f.layout, nullptr,
-            static_cast<u32>(tx + o.pa * k) >> 8, static_cast<u32>(ty + o.pc * k) >> 8);
+                   static_cast<u32>(tx + o.pa * k) >> 8, static_cast<u32>(ty + o.pc * k) >> 8)
+            & f.tag;
     });
 }
 
@@ -493,37 +568,162 @@ void DrawPalettedRow(const FrameObj &f, LineObj item, u32 *row, u64 *filled)
     u32 r = item.row;
     const u8 *texels = f.texels;
     const u32 *palette = f.palette;
+    u32 tag = f.tag;
+    auto paletted = [=](u32 at) { return palette[texels[at]]; };
+    u32 sizeMask = o.width * o.height - 1;
     if (!o.affine) {
-        const u8 *line = texels + (o.vflip ? o.height - 1 - r : r) * o.width;
-        if (o.hflip) {
-            const u8 *last = line + o.width - 1 - f.first;
-            FillEmpty(filled, row, f.base, 0, f.columns, [=](int k) { return palette[last[-k]]; });
-        } else {
-            const u8 *first = line + f.first;
-            FillEmpty(filled, row, f.base, 0, f.columns, [=](int k) { return palette[first[k]]; });
-        }
+        // The walk of an affine OBJ with no rotation: one texel per column,
+        // backwards when flipped.
+        u32 ty = o.vflip ? o.height - 1 - r : r;
+        u32 first = static_cast<u32>(f.first);
+        u32 x0 = (o.hflip ? o.width - 1 - first : first) << 8;
+        FillEmptyAffine(filled, row, f.base, 0, f.columns, x0, ty << 8, o.hflip ? 0u - 256u : 256u, 0, f.widthShift,
+            paletted, sizeMask, tag);
         return;
     }
     // Inside the span every position lies in the OBJ, so the sums taken
-    // modulo 2^64 are the small positions themselves (64 bits spare the
-    // widening of the index).
-    u64 x0 = static_cast<u64>(static_cast<s64>(f.rowTx + o.pb * static_cast<s32>(r)));
-    u64 y0 = static_cast<u64>(static_cast<s64>(f.rowTy + o.pd * static_cast<s32>(r)));
-    u64 pa = static_cast<u64>(static_cast<s64>(o.pa));
-    u64 pc = static_cast<u64>(static_cast<s64>(o.pc));
-    u32 shift = f.widthShift;
+    // modulo 2^32 are the small positions themselves.
+    u32 x0 = static_cast<u32>(f.rowTx + o.pb * static_cast<s32>(r));
+    u32 y0 = static_cast<u32>(f.rowTy + o.pd * static_cast<s32>(r));
+    u32 pa = static_cast<u32>(o.pa);
+    u32 pc = static_cast<u32>(o.pc);
     if (f.colors != nullptr) {
-        FillEmptyAffine(filled, row, f.base, item.begin, item.end, static_cast<u32>(x0), static_cast<u32>(y0),
-            static_cast<u32>(pa), static_cast<u32>(pc), shift, f.colors, o.width * o.height - 1);
+        const u32 *colors = f.colors;
+        FillEmptyAffine(filled, row, f.base, item.begin, item.end, x0, y0, pa, pc, f.widthShift,
+            [=](u32 at) { return colors[at]; }, sizeMask, tag);
         return;
     }
-    FillEmpty(filled, row, f.base, item.begin, item.end, [=](int k) {
-        u64 step = static_cast<u64>(k);
-        return palette[texels[((y0 + pc * step) >> 8 << shift) + ((x0 + pa * step) >> 8)]];
-    });
+    FillEmptyAffine(filled, row, f.base, item.begin, item.end, x0, y0, pa, pc, f.widthShift, paletted, sizeMask, tag);
 }
 
+// Whether any column in [low, high) is still empty, for a range of at
+// most 128 columns (three words).
+bool AnyEmpty(const u64 *filled, int low, int high)
+{
+    int first = low >> 6;
+    int last = (high - 1) >> 6;
+    u64 head = ~0ull << (low & 63);
+    u64 tail = ~0ull >> (63 - ((high - 1) & 63));
+    if (first == last) {
+        return (~filled[first] & head & tail) != 0;
+    }
+    u64 middle = last - first == 2 ? ~filled[first + 1] : 0;
+    return ((~filled[first] & head) | (~filled[last] & tail) | middle) != 0;
+}
+
+// One band's OBJ rows: rows[line][layer] is the row an OBJ of the layer
+// draws into on that line of the band (several may share one).
+void DrawBand(const G2SimObjContext &c, const ObjFrame &frame, int band, u32 *const (*rows)[5],
+    LineCoverage *coverage)
+{
+    for (int i = 0; i < frame.bandCounts[band]; i++) {
+        int n = frame.bands[band][i];
+        const FrameObj &f = frame.objs[n];
+        const u8 (*spans)[2] = f.o.affine ? frame.spans[frame.spanOf[n]] : nullptr;
+        u32 firstRow = static_cast<u32>(band * kBandLines - static_cast<s32>(f.o.y));
+        for (int lineInBand = 0; lineInBand < kBandLines; lineInBand++) {
+            u32 r = (firstRow + static_cast<u32>(lineInBand)) & 0xFF;
+            if (r >= f.o.boxHeight) {
+                continue;
+            }
+            int begin = 0;
+            int end = f.columns;
+            if (spans != nullptr) {
+                begin = std::max(spans[r][0] - f.first, 0);
+                end = std::min(spans[r][1] - f.first, f.columns);
+            }
+            u64 *filled = coverage[lineInBand].words[f.coverage];
+            if (begin >= end || !AnyEmpty(filled, f.base + begin, f.base + end)) {
+                continue;
+            }
+            LineObj item { static_cast<u8>(n), static_cast<u8>(r), static_cast<u8>(begin), static_cast<u8>(end),
+                static_cast<u8>(lineInBand) };
+            u32 *row = rows[lineInBand][f.layer];
+            if (f.texels == nullptr) {
+                DrawBitmapRow(c, f, item, row, filled);
+            } else {
+                DrawPalettedRow(f, item, row, filled);
+            }
+        }
+    }
+}
+
+void FillWindowColors(ObjFrame &frame)
+{
+    for (u32 i = 0; i < 256; i++) {
+        frame.windowColors16[i] = (i & 15) != 0 ? G2SIM_WHITE : 0;
+        frame.windowColors256[i] = i != 0 ? G2SIM_WHITE : 0;
+    }
+}
+
+// The chunks of a row with pixels; the other pixels of those chunks, which
+// hold what earlier bands or transparent texels left, become 0.
+u16 SettleChunks(u32 *row, const u64 *filled)
+{
+    u16 chunks = 0;
+    for (int c = 0; c < G2SIM_LAYER_WIDTH / G2SIM_BAND_CHUNK; c++) {
+        if (c % 4 == 0 && filled[c / 4] == 0) {
+            c += 3;
+            continue;
+        }
+        u32 bits = static_cast<u32>(filled[c / 4] >> ((c % 4) * 16)) & 0xFFFF;
+        if (bits == 0) {
+            continue;
+        }
+        chunks |= static_cast<u16>(1u << c);
+        if (bits == 0xFFFF) {
+            continue;
+        }
+        u32 *out = row + c * G2SIM_BAND_CHUNK;
+        for (int q = 0; q < 4; q++) {
+            __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i *>(kQuadMasks.lanes[(bits >> (q * 4)) & 15]));
+            __m128i *at = reinterpret_cast<__m128i *>(out + q * 4);
+            _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), mask));
+        }
+    }
+    return chunks;
+}
+
+// The context of the frame whose bands are being drawn: the OBJs point
+// into its palettes.
+G2SimObjContext sBandContext;
+
 } // namespace
+
+bool G2Sim_BeginObjBands(int engine, bool layerUsed[5])
+{
+    G2SimObjContext &c = sBandContext;
+    G2Sim_MakeObjContext(engine, &c);
+    std::fill(layerUsed, layerUsed + 5, false);
+    ObjFrame &frame = sFrame;
+    std::memset(frame.bandCounts, 0, sizeof frame.bandCounts);
+    if ((c.dispcnt & DISPCNT_OBJ_ON) == 0) {
+        return false;
+    }
+    FillWindowColors(frame);
+    CollectObjs(c, &frame, true);
+    std::copy(frame.layerUsed, frame.layerUsed + 5, layerUsed);
+    return std::find(layerUsed, layerUsed + 5, true) != layerUsed + 5;
+}
+
+void G2Sim_DrawObjBand(int band, u32 *colorRows, u32 *windowRows, G2SimObjBand *out)
+{
+    const ObjFrame &frame = sFrame;
+    band = std::clamp(band, 0, kBands - 1);
+    u32 *rows[kBandLines][5];
+    for (int i = 0; i < kBandLines; i++) {
+        for (int layer = 0; layer < 4; layer++) {
+            rows[i][layer] = colorRows + i * G2SIM_LAYER_WIDTH;
+        }
+        rows[i][4] = windowRows + i * G2SIM_LAYER_WIDTH;
+    }
+    LineCoverage coverage[kBandLines] {};
+    DrawBand(sBandContext, frame, band, rows, coverage);
+    for (int i = 0; i < kBandLines; i++) {
+        out->colorChunks[i] = SettleChunks(rows[i][0], coverage[i].words[0]);
+        out->windowChunks[i] = SettleChunks(rows[i][4], coverage[i].words[1]);
+    }
+}
 
 void G2SIM_RasterizeObjs(int engine)
 {
@@ -534,11 +734,8 @@ void G2SIM_RasterizeObjs(int engine)
         return;
     }
     ObjFrame &frame = sFrame;
-    for (u32 i = 0; i < 256; i++) {
-        frame.windowColors16[i] = (i & 15) != 0 ? G2SIM_WHITE : 0;
-        frame.windowColors256[i] = i != 0 ? G2SIM_WHITE : 0;
-    }
-    CollectObjs(c, &frame);
+    FillWindowColors(frame);
+    CollectObjs(c, &frame, false);
 
     u32 *images[5] = {};
     for (int layer = 0; layer < 5; layer++) {
@@ -557,17 +754,7 @@ void G2SIM_RasterizeObjs(int engine)
             }
         }
         LineCoverage coverage[kBandLines] {};
-        for (int i = 0; i < frame.bandCounts[band]; i++) {
-            LineObj item = frame.bands[band][i];
-            const FrameObj &f = frame.objs[item.obj];
-            u32 *row = rows[item.band][f.layer];
-            u64 *filled = coverage[item.band].words[f.layer];
-            if (f.texels == nullptr) {
-                DrawBitmapRow(c, f, item, row, filled);
-            } else {
-                DrawPalettedRow(f, item, row, filled);
-            }
-        }
+        DrawBand(c, frame, band, rows, coverage);
         for (int i = 0; i < kBandLines; i++) {
             for (int layer = 0; layer < 5; layer++) {
                 if (rows[i][layer] != nullptr) {

@@ -306,16 +306,13 @@ void DrawQuads(const SimScreenVertex *vertices, int count)
 void ComposeOnCpu()
 {
     Compositor &c = sCompositor;
-    G2SIM_ClearBgLayers();
-    G2SIM_RasterizeEngine(0);
-    G2SIM_RasterizeEngine(1);
     const u32 *frame3d = nullptr;
     bool shows3d = (DisplayRegisters.main.dispcnt & DISPCNT_BG0_ON) != 0 && G2SIM_IsBg0The3dLayer(0);
     if (shows3d && SIM_Read3dFrame(G2SIM_DrivesTopScreen(0), s3dFrame)) {
         frame3d = s3dFrame;
     }
-    G2SIM_ComposeScreen(0, frame3d, sPicture);
-    G2SIM_ComposeScreen(1, nullptr, sPicture);
+    G2SIM_DrawScreenOnCpu(0, frame3d, sPicture);
+    G2SIM_DrawScreenOnCpu(1, nullptr, sPicture);
 
     glUseProgram(c.pictureProgram);
     Bind(0, c.pictureTexture);
