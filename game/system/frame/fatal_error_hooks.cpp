@@ -1,5 +1,7 @@
 #include "game/system/frame/fatal_error_hooks.h"
 
+#include "game/system/frame/error_screen.h"
+
 namespace {
 
 bool NoLink()
@@ -7,18 +9,19 @@ bool NoLink()
     return false;
 }
 
-void NoScreen()
+void FatalScreen()
 {
+    ErrorScreen_Fatal();
 }
 
-FatalErrorHooks sHooks = { NoLink, NoScreen };
+FatalErrorHooks sHooks = { NoLink, FatalScreen };
 
 } // namespace
 
 void FatalError_SetHooks(const FatalErrorHooks *hooks)
 {
     sHooks.linkExists = hooks != nullptr && hooks->linkExists != nullptr ? hooks->linkExists : NoLink;
-    sHooks.showFatalScreen = hooks != nullptr && hooks->showFatalScreen != nullptr ? hooks->showFatalScreen : NoScreen;
+    sHooks.showFatalScreen = hooks != nullptr && hooks->showFatalScreen != nullptr ? hooks->showFatalScreen : FatalScreen;
 }
 
 bool FatalError_LinkExists()

@@ -1,8 +1,9 @@
 #pragma once
 // Two services that the heaps and the assertion routine need from the link
 // layer and the error screens: whether a wireless link exists, and the fatal
-// error screen, which ends in a reset. Those modules install them; until
-// they do, no link exists and the screen is never asked for.
+// error screen, which ends in a reset. The link layer installs the link
+// check; until it does, no link exists and the screen is never asked for.
+// The screen defaults to ErrorScreen_Fatal.
 
 struct FatalErrorHooks {
     bool (*linkExists)();

@@ -84,7 +84,23 @@ void UnregisterOldHeaps()
     sHeaps = nullptr;
 }
 
+size_t TablesSize(u32 baseCount, u32 idCount)
+{
+    u32 slots = baseCount + HEAP_MAX_CHILD_HEAPS;
+    size_t size = RoundUp(sizeof(HeapSystem), alignof(void *));
+    size += (slots + 1) * sizeof(ExpHeap *) + slots * sizeof(ExpHeap *) + slots * sizeof(void *);
+    return size + idCount * sizeof(u16) + idCount;
+}
+
+HeapSystem *LayOutTables(u8 *memory, u32 baseCount, u32 idCount);
+
 HeapSystem *AllocTables(u32 baseCount, u32 idCount)
+{
+    auto *memory = static_cast<u8 *>(Heap_AllocFromArena0(static_cast<u32>(TablesSize(baseCount, idCount)), alignof(void *)));
+    return memory == nullptr ? nullptr : LayOutTables(memory, baseCount, idCount);
+}
+
+HeapSystem *LayOutTables(u8 *memory, u32 baseCount, u32 idCount)
 {
     u32 slots = baseCount + HEAP_MAX_CHILD_HEAPS;
     size_t size = RoundUp(sizeof(HeapSystem), alignof(void *));
@@ -98,10 +114,6 @@ HeapSystem *AllocTables(u32 baseCount, u32 idCount)
     size += idCount * sizeof(u16);
     size_t idMapOffset = size;
     size += idCount;
-    auto *memory = static_cast<u8 *>(Heap_AllocFromArena0(static_cast<u32>(size), alignof(void *)));
-    if (memory == nullptr) {
-        return nullptr;
-    }
     std::memset(memory, 0, size);
     auto *system = reinterpret_cast<HeapSystem *>(memory);
     system->baseCount = baseCount;
@@ -203,6 +215,27 @@ void Heap_InitSystem(const HeapTemplate *templates, u32 baseCount, u32 idCount, 
         system->handles[i] = ExpHeap_Create(memory, size, 0);
         system->idMap[i] = static_cast<u8>(i);
     }
+}
+
+void Heap_InitFatalScreenHeap()
+{
+    constexpr u32 kIds = 1 + HEAP_MAX_CHILD_HEAPS;
+    constexpr size_t kTables = 1024;
+    constexpr size_t kHeap = size_t { HEAP_FATAL_SCREEN_SIZE } * HEAP_HOST_SIZE_FACTOR;
+    // Set aside with the process so that no live block of the old heaps is
+    // reused; those heaps are left as they are until the reset.
+    alignas(16) static u8 sReserve[kTables + kHeap];
+    if (TablesSize(1, kIds) > kTables) {
+        Debug_AssertFailed();
+        return;
+    }
+    HeapSystem *system = LayOutTables(sReserve, 1, kIds);
+    for (u32 id = 0; id < kIds; id++) {
+        system->idMap[id] = static_cast<u8>(1 + HEAP_MAX_CHILD_HEAPS);
+    }
+    system->handles[0] = ExpHeap_Create(sReserve + kTables, static_cast<u32>(kHeap), 0);
+    system->idMap[0] = 0;
+    sHeaps = system;
 }
 
 int Heap_Create(u32 parentId, u32 id, u32 size)

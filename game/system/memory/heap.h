@@ -44,6 +44,11 @@ void Heap_InitBaseHeaps();
 // A multiple of 4 from 0 to 256 taken from the entropy sample's digest.
 u32 Heap_CalcStartOffset();
 void Heap_InitSystem(const HeapTemplate *templates, u32 baseCount, u32 idCount, u32 startOffset);
+// The fatal error screen's heap system: heap 0 alone, this many bytes (times
+// the host factor) in memory set aside for it; the old heaps and their
+// blocks are left untouched.
+inline constexpr u32 HEAP_FATAL_SCREEN_SIZE = 131072;
+void Heap_InitFatalScreenHeap();
 
 // 1, or 0 after Debug_AssertFailed.
 int Heap_Create(u32 parentId, u32 id, u32 size);

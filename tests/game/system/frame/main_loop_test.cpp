@@ -21,6 +21,7 @@
 #include "support/fork_run.h"
 #include "support/host_clock.h"
 #include "support/input_registers.h"
+#include "support/message_bank_builder.h"
 #include "support/sound_archive_builder.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
@@ -51,6 +52,10 @@ void BootChild()
     for (u32 archive : { 128u, 56u }) {
         test::WriteDataFile(Archive_GetPath(archive), test::BuildArchive(test::TitlePictureMembers(archive)));
     }
+    // The error screens' messages and frame.
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+        { { 214, test::BuildMessageBank(std::vector<test::Codes>(8, test::GameText("Link error")), 0x1357) } });
+    test::WriteDataFile(Archive_GetPath(38), test::BuildArchive(std::vector<std::vector<u8>>(26, std::vector<u8>(4))));
     SIM_BootFiles(kProgramName);
     PXI_InitRings();
     SIM_ResetHardwareImages();
