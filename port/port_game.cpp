@@ -1,6 +1,7 @@
 #include "port/port_game.h"
 
 #include "game/field/field_system.h"
+#include "game/field_events/field_task.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/sound/sound.h"
@@ -50,6 +51,7 @@ void Port_InstallGame()
     Main_SetFirstProcesses(&kFirst);
     Main_SetLinkHooks(&kLink);
     FieldProcess_SetTitleTemplate(&TitleScreen_ProcessTemplate);
+    FieldTask_RegisterRunner();
     Sound_SetVoiceChatQuery(Comm_IsVoiceTransferOn);
 }
 

@@ -51,6 +51,7 @@ u32 VarsFlags_GetSize()
 
 void VarsFlags_Init(void *block)
 {
+    std::memset(block, 0, VarsFlags_GetSize());
 }
 
 u32 WatchData_GetSize()

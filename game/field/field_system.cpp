@@ -1,5 +1,6 @@
 #include "game/field/field_system.h"
 
+#include "game/field/field_map.h"
 #include "game/field/field_save_state.h"
 #include "game/graphics/display.h"
 #include "game/graphics/screen_wipe.h"
@@ -9,6 +10,7 @@
 #include "game/system/memory/heap.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -16,6 +18,7 @@ constexpr s32 kTitleOverlay = 0;
 
 const ProcessTemplate *sTitle;
 FieldSystem *sCurrent;
+FieldTaskRunner sTaskRunner;
 
 FieldSystem *FieldSystem_New(Process *process)
 {
@@ -23,8 +26,18 @@ FieldSystem *FieldSystem_New(Process *process)
         return nullptr;
     }
     auto *fieldSystem = static_cast<FieldSystem *>(Process_AllocData(process, sizeof(FieldSystem), HEAP_ID_FIELD));
-    if (fieldSystem == nullptr) {
+    if (fieldSystem == nullptr || Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_TASKS, FIELD_TASKS_HEAP_SIZE) == 0) {
         Debug_AssertFailed();
+        if (fieldSystem != nullptr) {
+            Process_FreeData(process);
+        }
+        Heap_Destroy(HEAP_ID_FIELD);
+        return nullptr;
+    }
+    if (Heap_Create(HEAP_ID_SYSTEM, HEAP_ID_FIELD_SMALL, FIELD_SMALL_HEAP_SIZE) == 0) {
+        Debug_AssertFailed();
+        Heap_Destroy(HEAP_ID_FIELD_TASKS);
+        Process_FreeData(process);
         Heap_Destroy(HEAP_ID_FIELD);
         return nullptr;
     }
@@ -37,7 +50,16 @@ FieldSystem *FieldSystem_New(Process *process)
 
 void FieldSystem_Free(Process *process)
 {
-    if (Process_GetData(process) != nullptr) {
+    auto *fieldSystem = static_cast<FieldSystem *>(Process_GetData(process));
+    if (fieldSystem != nullptr) {
+        // Processes still in the slots go with the field's heap.
+        for (Process *slot : { fieldSystem->mapProcess, fieldSystem->childProcess }) {
+            if (slot != nullptr) {
+                Process_Free(slot);
+            }
+        }
+        Heap_Destroy(HEAP_ID_FIELD_SMALL);
+        Heap_Destroy(HEAP_ID_FIELD_TASKS);
         Process_FreeData(process);
         Heap_Destroy(HEAP_ID_FIELD);
     }
@@ -119,7 +141,68 @@ SaveData *FieldSystem_GetSaveData(const FieldSystem *fieldSystem)
     return fieldSystem->saveData;
 }
 
+void FieldSystem_SetTaskRunner(FieldTaskRunner runner)
+{
+    sTaskRunner = runner;
+}
+
 bool FieldSystem_RunFrame(FieldSystem *fieldSystem)
 {
-    return fieldSystem->endRequested != 0;
+    if (sTaskRunner != nullptr) {
+        sTaskRunner(fieldSystem);
+    }
+    if (fieldSystem->mapProcess != nullptr) {
+        if (Process_Run(fieldSystem->mapProcess) != 0) {
+            Process_Free(fieldSystem->mapProcess);
+            fieldSystem->mapProcess = nullptr;
+        }
+    } else if (fieldSystem->childProcess != nullptr) {
+        if (Process_Run(fieldSystem->childProcess) != 0) {
+            Process_Free(fieldSystem->childProcess);
+            fieldSystem->childProcess = nullptr;
+        }
+    }
+    return fieldSystem->endRequested != 0 && fieldSystem->task == nullptr && fieldSystem->mapProcess == nullptr
+        && fieldSystem->childProcess == nullptr;
+}
+
+void FieldSystem_CreateMapProcess(FieldSystem *fieldSystem)
+{
+    if (fieldSystem->mapProcess != nullptr || fieldSystem->childProcess != nullptr) {
+        Debug_AssertFailed();
+        return;
+    }
+    fieldSystem->mapActive = 0;
+    fieldSystem->inputPaused = 0;
+    fieldSystem->mapProcess = Process_Create(&FieldMap_ProcessTemplate, fieldSystem, HEAP_ID_FIELD);
+}
+
+void FieldSystem_RequestMapEnd(FieldSystem *fieldSystem)
+{
+    fieldSystem->mapActive = 0;
+}
+
+bool FieldSystem_IsMapProcessRunning(const FieldSystem *fieldSystem)
+{
+    return fieldSystem->mapProcess != nullptr;
+}
+
+bool FieldSystem_IsChildProcessRunning(const FieldSystem *fieldSystem)
+{
+    return fieldSystem->childProcess != nullptr;
+}
+
+bool FieldSystem_IsMapActive(const FieldSystem *fieldSystem)
+{
+    return fieldSystem->mapProcess != nullptr && fieldSystem->mapActive != 0;
+}
+
+void FieldSystem_StartChildProcess(FieldSystem *fieldSystem, const ProcessTemplate *processTemplate, void *args)
+{
+    if (fieldSystem->childProcess != nullptr) {
+        Debug_AssertFailed();
+        return;
+    }
+    fieldSystem->mapActive = 0;
+    fieldSystem->childProcess = Process_Create(processTemplate, args, HEAP_ID_FIELD);
 }

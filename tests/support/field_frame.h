@@ -1,0 +1,64 @@
+#pragma once
+// A field frame without a window: fresh display images, heaps and task
+// lists; the field's heaps 11 and 32 and the map's heap 4 made inside heap
+// 3; a zeroed field system with the field tasks' runner registered; and one
+// game frame as the field process runs it (the field system's frame, then
+// the screen wipe's update and the end-of-frame list).
+#include "game/field/field_system.h"
+#include "game/field_events/field_task.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "support/display_hardware.h"
+#include "support/game_heaps.h"
+
+#include <gtest/gtest.h>
+
+namespace test {
+
+inline constexpr u32 kFieldMapHeap = 4;
+inline constexpr u32 kFieldMapHeapSize = 0x10000;
+
+class FieldFrameFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetDisplayHardware();
+        ResetGameHeaps();
+        SysTask_InitSystemLists();
+        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE), 0);
+        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_TASKS, FIELD_TASKS_HEAP_SIZE), 0);
+        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, kFieldMapHeap, kFieldMapHeapSize), 0);
+        fieldSystem_ = FieldSystem {};
+        FieldTask_RegisterRunner();
+    }
+
+    void TearDown() override
+    {
+        FieldSystem_SetTaskRunner(nullptr);
+    }
+
+    // True when the field process may end.
+    bool Frame()
+    {
+        const bool done = FieldSystem_RunFrame(&fieldSystem_);
+        ScreenWipe_Update();
+        SysTask_RunList(SysTask_GetVBlankList());
+        return done;
+    }
+
+    // Frames until the chain is empty, at most limit; the count run.
+    int RunUntilNoTask(int limit)
+    {
+        int frames = 0;
+        while (FieldSystem_HasTask(&fieldSystem_) && frames < limit) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+
+    FieldSystem fieldSystem_ {};
+};
+
+} // namespace test
