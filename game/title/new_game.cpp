@@ -135,15 +135,7 @@ void TearDownScreen(NewGameWork *work)
 {
     SaveMessageScreen &screen = work->screen;
     CloseGenderMenu(work);
-    if (screen.string != nullptr) {
-        String_Free(screen.string);
-        screen.string = nullptr;
-    }
-    Window_Remove(&screen.window);
-    if (screen.loader != nullptr) {
-        MessageLoader_Free(screen.loader);
-        screen.loader = nullptr;
-    }
+    SaveMessageScreen_FreeMessage(&screen);
     VBlank_SetCallback(nullptr, nullptr);
     TitleLayers_FreeConfig(screen.config);
     screen.config = nullptr;

@@ -81,7 +81,7 @@ bool SaveMessageScreen_SetUp(SaveMessageScreen *screen, u32 bank, u16 backdrop)
     return true;
 }
 
-void SaveMessageScreen_TearDown(SaveMessageScreen *screen)
+void SaveMessageScreen_FreeMessage(SaveMessageScreen *screen)
 {
     if (screen->string != nullptr) {
         String_Free(screen->string);
@@ -92,6 +92,11 @@ void SaveMessageScreen_TearDown(SaveMessageScreen *screen)
         MessageLoader_Free(screen->loader);
         screen->loader = nullptr;
     }
+}
+
+void SaveMessageScreen_TearDown(SaveMessageScreen *screen)
+{
+    SaveMessageScreen_FreeMessage(screen);
     for (u32 layer = 0; layer < BG_LAYER_COUNT; layer++) {
         Bg_ToggleLayer(layer, 0);
     }

@@ -38,6 +38,8 @@ struct SaveMessageScreen {
 // demand) and the message window filled with colour 15. False when the
 // layer's config cannot be had.
 bool SaveMessageScreen_SetUp(SaveMessageScreen *screen, u32 bank, u16 backdrop);
+// Frees the message string, window and loader; the layers stay.
+void SaveMessageScreen_FreeMessage(SaveMessageScreen *screen);
 void SaveMessageScreen_TearDown(SaveMessageScreen *screen);
 // One step a frame; true once the entry is printed (and, when asked, A
 // newly pressed). Speed 0 prints at once and never waits.

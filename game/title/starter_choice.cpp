@@ -158,15 +158,7 @@ void TearDown(StarterChoiceWork *work)
         work->names = nullptr;
     }
     Window_Remove(&work->namesWindow);
-    if (screen.string != nullptr) {
-        String_Free(screen.string);
-        screen.string = nullptr;
-    }
-    Window_Remove(&screen.window);
-    if (screen.loader != nullptr) {
-        MessageLoader_Free(screen.loader);
-        screen.loader = nullptr;
-    }
+    SaveMessageScreen_FreeMessage(&screen);
     VBlank_SetCallback(nullptr, nullptr);
     TitleLayers_FreeConfig(screen.config);
     screen.config = nullptr;
