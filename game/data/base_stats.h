@@ -6,7 +6,7 @@
 // every value 0, no machine learnable, null data. A form reads its species'
 // record until the forms' own members are known.
 //
-// Sources: base_stats.cpp, species_lists.cpp.
+// Sources: base_stats.cpp, banned_creatures.cpp.
 #include "zul/types.h"
 
 inline constexpr u32 SPECIES_COUNT = 493;

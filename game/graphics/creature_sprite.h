@@ -15,8 +15,8 @@
 // Sources: creature_sprite.cpp (manager, slots, attributes, fades, frame
 // scripts), creature_sprite_chars.cpp (unscrambling, spots, the canvas
 // and palette rebuilds) and creature_sprite_draw.cpp (drawing, uploads).
-#include "game/data/creature_picture_spec.h"
 #include "g2d_resource/g2d_records.h"
+#include "game/data/creature_picture.h"
 #include "image_proxy/image_proxy.h"
 #include "image_proxy/palette_proxy.h"
 #include "zul/types.h"

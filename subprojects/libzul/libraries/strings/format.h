@@ -4,7 +4,7 @@
 // the complete output. Two-byte Shift-JIS characters of the format are
 // copied as units. Its conversions (d i u o x X p c s n %), flags (blank,
 // '+' only after a blank, '-', '0'), '*' widths and precisions and the
-// lengths hh h l ll are its own: an unrecognised specification is copied
+// lengths hh h l ll are its own: an unrecognised conversion is copied
 // as it stands. The wide form adds b/B byte dumps and UTF-16 characters and
 // strings (C, S, lc, ls) converted to Shift-JIS.
 #include "zul/types.h"
