@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -88,6 +89,54 @@ TEST(SmallStores, TreatLevelsAndTheCase)
     }
     Treat extra { 1, {}, 0, 0 };
     EXPECT_EQ(TreatCase_AddTreat(treatCase.get(), &extra), -1);
+}
+
+TEST(SmallStores, TreatKindsFromFlavours)
+{
+    struct Case {
+        std::array<u8, 5> flavours;
+        u32 kind;
+    };
+    const Case cases[] = {
+        { { 0, 0, 9, 0, 0 }, 12 }, // one flavour f: 6f
+        { { 30, 0, 0, 0, 0 }, 0 },
+        { { 0, 0, 0, 0, 49 }, 24 },
+        { { 3, 0, 0, 8, 0 }, 15 }, // the stronger one's index (3) x 5 + the other's
+        { { 8, 0, 0, 3, 0 }, 3 },
+        { { 0, 5, 5, 0, 0 }, 7 }, // a tie: the earlier counts as the stronger
+        { { 1, 2, 3, 0, 0 }, 25 },
+        { { 1, 2, 3, 4, 0 }, 26 },
+        { { 1, 2, 3, 4, 5 }, 26 },
+        { { 0, 50, 0, 0, 0 }, 28 }, // any strength of 50 or more
+        { { 1, 2, 0, 0, 99 }, 28 },
+    };
+    for (const Case &c : cases) {
+        Treat treat;
+        u32 kind = Treat_MakeFromFlavours(&treat, c.flavours.data(), 23, 0);
+        EXPECT_EQ(kind, c.kind) << int(c.flavours[0]) << "," << int(c.flavours[1]) << "," << int(c.flavours[2]);
+        EXPECT_EQ(Treat_GetValue(&treat, 0), c.kind);
+        for (u32 f = 0; f < 5; f++) {
+            EXPECT_EQ(Treat_GetValue(&treat, f + 1), c.flavours[f]);
+        }
+        EXPECT_EQ(Treat_GetValue(&treat, 6), 23u);
+        EXPECT_EQ(Treat_GetValue(&treat, 7), 0u);
+    }
+
+    // Foul, or no flavour: three distinct flavours of 2, the others 0.
+    const std::array<u8, 5> none {};
+    const std::array<u8, 5> some { 9, 9, 9, 9, 9 };
+    for (u32 run = 0; run < 20; run++) {
+        Treat treat;
+        u32 kind = run % 2 == 0 ? Treat_Make(&treat, none.data(), 40, 0) : Treat_Make(&treat, some.data(), 40, 1);
+        EXPECT_EQ(kind, 27u);
+        u32 twos = 0;
+        for (u8 strength : treat.flavours) {
+            EXPECT_TRUE(strength == 0 || strength == 2);
+            twos += strength == 2 ? 1 : 0;
+        }
+        EXPECT_EQ(twos, 3u);
+        EXPECT_EQ(treat.quality, 40);
+    }
 }
 
 TEST(SmallStores, MailEmptyStatesAndTheMailbox)
@@ -176,6 +225,13 @@ TEST(SmallStores, SealTotalsStayBelow100)
         EXPECT_EQ(BallCapsules_GetCaseCount(capsules.get(), kSeal), c.count) << c.name;
     }
     EXPECT_EQ(BallCapsules_GetSealTotal(capsules.get(), kSeal), 109u);
+    SealPlacement *placement = BallCapsule_GetSealPlacement(&capsules->capsules[2], 0);
+    placement->x = 190;
+    placement->y = 255;
+    EXPECT_EQ(SealPlacement_GetSealId(placement), kSeal);
+    EXPECT_EQ(SealPlacement_GetX(placement), 190u);
+    EXPECT_EQ(SealPlacement_GetY(placement), 255u);
+    EXPECT_EQ(SealPlacement_GetSealId(nullptr), 0u);
     BallCapsules_SetCaseCount(capsules.get(), 80, 1);
     EXPECT_EQ(BallCapsules_CountSealKinds(capsules.get()), 2u);
     EXPECT_EQ(BallCapsule_HasSeal(&capsules->capsules[3], kSeal), 1u);
@@ -208,6 +264,16 @@ TEST(SmallStores, BerryTagArgsHoldBerryBits)
     EXPECT_EQ(scroll, 3);
     EXPECT_EQ(row, 4);
     EXPECT_EQ(args->entryCount, 9);
+
+    // The callers' names: the cursor row comes first when setting.
+    BerryTagArgs_SetCursor(args, 6, 2, 11);
+    BerryTagArgs_GetCursor(args, &scroll, &row);
+    EXPECT_EQ(scroll, 2);
+    EXPECT_EQ(row, 6);
+    EXPECT_EQ(args->entryCount, 11);
+    BerryTagArgs_SetBerry(args, 149 + 63, 1);
+    EXPECT_EQ(BerryTagArgs_IsBerryHeld(args, 63), 1u);
+    EXPECT_EQ(args->current, 63);
     Heap_Free(args);
 }
 
