@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -187,6 +188,40 @@ TEST_F(TrainerPartyTest, HostileMembersAreClampedOrRefusedNeverReadPast)
     EXPECT_EQ(record.partySize, 0u);
     EXPECT_EQ(TrainerData_GetValue(99, TRAINER_DATA_CLASS), 0u);
     EXPECT_EQ(TrainerData_GetValue(0, 10), 0u);
+}
+
+TEST_F(TrainerPartyTest, NamesComeFromTheNameBankCutToSevenCodes)
+{
+    std::vector<test::Codes> names = { test::GameText(""), test::GameText("Mira"), test::GameText("Longname"), test::GameText("") };
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+        { { MESSAGE_BANK_SPECIES_NAMES, test::BuildMessageBank(std::vector<test::Codes>(SPECIES_COUNT + 1, test::GameText("Name")), 0x1234) },
+            { TRAINER_NAME_BANK, test::BuildMessageBank(names, 0x4321) } });
+    struct Case {
+        u32 trainer;
+        const char *name;
+    };
+    for (const Case &c : { Case { 1, "Mira" }, Case { 2, "Longnam" }, Case { 3, "" }, Case { 40, "" } }) {
+        u16 name[TRAINER_NAME_LENGTH];
+        std::fill(std::begin(name), std::end(name), 0x1234);
+        TrainerData_LoadName(c.trainer, name, kHeap);
+        test::Codes expected = test::GameChars(c.name);
+        expected.resize(TRAINER_NAME_LENGTH, 0xFFFF);
+        EXPECT_EQ(test::Codes(std::begin(name), std::end(name)), expected) << c.trainer;
+    }
+}
+
+TEST(TrainerClass, ThrowPosesByClassElseTheGender)
+{
+    struct Case {
+        u32 trainerClass;
+        u32 pose;
+    };
+    const Case cases[] = { { 0, 0 }, { 1, 1 }, { 63, 2 }, { 90, 3 }, { 92, 5 }, { 94, 7 }, { 95, 0 }, { 89, 0 }, { 103, 8 }, { 104, 9 },
+        { 2, 0 }, { 255, 0 } };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TrainerClass_GetThrowPose(c.trainerClass), c.pose) << c.trainerClass;
+    }
+    EXPECT_EQ(TrainerClass_GetThrowPose(60), TrainerClass_GetGender(60));
 }
 
 } // namespace
