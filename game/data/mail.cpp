@@ -1,5 +1,8 @@
 #include "game/data/mail.h"
 
+#include "game/data/creature_icon.h"
+#include "game/data/party.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
@@ -34,6 +37,39 @@ Mail *Mail_New(u32 heapId)
         Mail_Init(mail);
     }
     return mail;
+}
+
+void Mail_InitForParty(Mail *mail, u32 design, u32 firstSlot, SaveData *save)
+{
+    if (mail == nullptr) {
+        Debug_AssertFailed();
+        return;
+    }
+    Mail_Init(mail);
+    mail->design = static_cast<u8>(design);
+    if (save == nullptr) {
+        return;
+    }
+    const TrainerInfo *info = SaveData_GetTrainerInfo(save);
+    if (info != nullptr) {
+        std::memcpy(mail->authorName, TrainerInfo_GetNameChars(info), sizeof mail->authorName);
+        mail->authorGender = static_cast<u8>(TrainerInfo_GetGender(info));
+        mail->authorId = TrainerInfo_GetId(info);
+    }
+    const Party *party = SaveData_GetParty(save);
+    u32 count = party != nullptr ? Party_GetCount(party) : 0;
+    for (u32 n = 0; n < MAIL_ICON_COUNT && firstSlot < count && n < count - firstSlot; n++) {
+        const CreatureRecord *creature = Party_GetCreature(party, firstSlot + n);
+        u32 species = Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr);
+        u32 egg = Creature_GetValue(creature, CREATURE_VALUE_EGG_FLAG, nullptr);
+        u32 form = Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr);
+        u32 member = CreatureIcon_GetMemberIndex(species, egg, form) & 0xFFF;
+        u32 palette = CreatureIcon_GetPaletteIndex(species, form, egg) & 0xF;
+        mail->icons[n] = static_cast<u16>(member | palette << 12);
+        if (form != 0) {
+            mail->formBits = static_cast<u16>(mail->formBits | (form & 0x1F) << (5 * n));
+        }
+    }
 }
 
 namespace {
@@ -107,6 +143,12 @@ u32 Mail_GetIcon(const Mail *mail, u32 n, u32 selector)
     default:
         return icon;
     }
+}
+
+u32 Mail_GetIcon(const Mail *mail, u32 n, u32 selector, u32 formBits)
+{
+    (void)formBits;
+    return Mail_GetIcon(mail, n, selector);
 }
 
 void Mail_Copy(const Mail *source, Mail *destination)

@@ -236,13 +236,13 @@ void TrainerData_LoadName(u32 trainerId, u16 *name, u32 heapId)
         Debug_AssertFailed();
         return;
     }
-    CharArray_FillEnd(name, TRAINER_NAME_LENGTH);
+    CharArray_FillEnd(name, TRAINER_NAME_CODES);
     String *text = MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, TRAINER_NAME_BANK, trainerId, heapId);
     if (text == nullptr) {
         return;
     }
     u32 length = String_GetLength(text);
-    length = length < TRAINER_NAME_LENGTH - 1 ? length : TRAINER_NAME_LENGTH - 1;
+    length = length < TRAINER_NAME_CODES - 1 ? length : TRAINER_NAME_CODES - 1;
     const u16 *codes = String_GetChars(text);
     for (u32 i = 0; i < length; i++) {
         name[i] = codes[i];

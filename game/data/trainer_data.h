@@ -88,5 +88,5 @@ void TrainerData_LoadMessage(u32 trainerId, u32 kind, String *string, u32 heapId
 // terminator, the rest 0xFFFF-filled; empty when the bank has no such
 // entry.
 inline constexpr u32 TRAINER_NAME_BANK = 618;
-inline constexpr u32 TRAINER_NAME_LENGTH = 8;
+inline constexpr u32 TRAINER_NAME_CODES = 8;
 void TrainerData_LoadName(u32 trainerId, u16 *name, u32 heapId);

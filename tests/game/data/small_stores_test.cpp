@@ -3,10 +3,14 @@
 #include "game/data/ball_capsules.h"
 #include "game/data/coins.h"
 #include "game/data/mail.h"
+#include "game/data/party.h"
 #include "game/data/treat_case.h"
 
 #include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
+#include "support/creature_builder.h"
+#include "support/message_bank_builder.h"
 #include "support/assert_counter.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -190,6 +194,56 @@ TEST(SmallStores, MailEmptyStatesAndTheMailbox)
 
     TreatCase *treats = SaveData_GetTreatCase(save);
     EXPECT_EQ(TreatCase_CountTreats(treats), 0u) << "a new game's treat case is empty";
+}
+
+TEST(SmallStores, MailForThePartyTakesTheAuthorAndUpToThreeIcons)
+{
+    test::TempDir dir;
+    SaveData *save = test::StartSaveContainer();
+    TrainerInfo *info = SaveData_GetTrainerInfo(save);
+    TrainerInfo_SetNameChars(info, test::GameText("Ada").data());
+    TrainerInfo_SetGender(info, 1);
+    TrainerInfo_SetId(info, 0x12345678);
+    Party *party = SaveData_GetParty(save);
+    for (u32 species : { 25u, 201u, 4u, 7u }) {
+        CreatureRecord creature = test::MakeCreature({ .species = species, .form = species == 201 ? 3u : 0u });
+        Party_AddCreature(party, &creature);
+    }
+
+    struct Case {
+        u32 first;
+        std::vector<u16> icons; // 0xFFFF where none
+        u16 formBits;
+    };
+    const Case cases[] = {
+        { 0, { 7 + 25, 7 + 201, 7 + 4 }, 3 << 5 },
+        { 1, { 7 + 201, 7 + 4, 7 + 7 }, 3 },
+        { 2, { 7 + 4, 7 + 7, 0xFFFF }, 0 }, // stops at the party's end
+        { 4, { 0xFFFF, 0xFFFF, 0xFFFF }, 0 },
+        { 0xFFFFFFFF, { 0xFFFF, 0xFFFF, 0xFFFF }, 0 },
+    };
+    for (const Case &c : cases) {
+        Mail mail;
+        std::memset(&mail, 0xAB, sizeof mail);
+        Mail_InitForParty(&mail, 4, c.first, save);
+        EXPECT_EQ(Mail_GetDesign(&mail), 4u);
+        EXPECT_EQ(Mail_GetAuthorId(&mail), 0x12345678u);
+        EXPECT_EQ(Mail_GetAuthorGender(&mail), 1u);
+        EXPECT_EQ(test::Codes(mail.authorName, mail.authorName + 4), test::GameText("Ada"));
+        EXPECT_EQ(mail.language, 2);
+        EXPECT_EQ(mail.version, 12);
+        EXPECT_EQ(std::vector<u16>(mail.icons, mail.icons + 3), c.icons) << c.first;
+        EXPECT_EQ(mail.formBits, c.formBits) << c.first;
+        for (const Sentence &sentence : mail.sentences) {
+            Sentence empty;
+            Sentence_Clear(&empty);
+            EXPECT_EQ(std::memcmp(&sentence, &empty, sizeof empty), 0);
+        }
+    }
+    Mail mail;
+    Mail_InitForParty(&mail, MAIL_DESIGN_NONE, 0, save);
+    EXPECT_EQ(Mail_IsPresent(&mail), 0u) << "design 255 stays no mail, as a new message starts";
+    EXPECT_EQ(Mail_GetIcon(&mail, 1, 0, mail.formBits), 7u + 201);
 }
 
 TEST(SmallStores, SealTotalsStayBelow100)

@@ -201,11 +201,11 @@ TEST_F(TrainerPartyTest, NamesComeFromTheNameBankCutToSevenCodes)
         const char *name;
     };
     for (const Case &c : { Case { 1, "Mira" }, Case { 2, "Longnam" }, Case { 3, "" }, Case { 40, "" } }) {
-        u16 name[TRAINER_NAME_LENGTH];
+        u16 name[TRAINER_NAME_CODES];
         std::fill(std::begin(name), std::end(name), 0x1234);
         TrainerData_LoadName(c.trainer, name, kHeap);
         test::Codes expected = test::GameChars(c.name);
-        expected.resize(TRAINER_NAME_LENGTH, 0xFFFF);
+        expected.resize(TRAINER_NAME_CODES, 0xFFFF);
         EXPECT_EQ(test::Codes(std::begin(name), std::end(name)), expected) << c.trainer;
     }
 }
