@@ -5,10 +5,10 @@
 // field-use refusals are not known yet: every item gets the general one.
 //
 // Items that show what they hold format bank 7's entry for them with the
-// count from the save, left-aligned: none entry 99, the points card (432)
-// entry 97 with the facility points, the seal case (434) entry 92 with the
-// seals in the case, the accessory case (435) entry 93 with the accessories
-// and the backdrops owned, the coin case (444) entry 57 with the coins.
+// counts from the save, left-aligned: item 0 entry 99; 432 entry 97 with
+// the facility points; 434 entry 92 with the seals in their case; 435 entry
+// 93 with the accessories held and the backdrops owned; 444 entry 57 with
+// the coins.
 #include "zul/types.h"
 
 struct SaveData;
