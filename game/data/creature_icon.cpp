@@ -2,17 +2,17 @@
 
 #include "game/data/base_stats.h"
 
-u32 CreatureIcon_GetMemberIndex(u32 species, u32 egg, u32 form)
+u32 CreatureIcon_GetMemberIndex(u32 species, u32 isEgg, u32 form)
 {
-    (void)egg;
+    (void)isEgg;
     (void)form;
-    return CREATURE_ICON_FIRST_SPECIES_MEMBER + (species <= SPECIES_COUNT ? species : 0);
+    return CREATURE_ICON_NONE + (species <= SPECIES_COUNT ? species : 0);
 }
 
-u32 CreatureIcon_GetPaletteIndex(u32 species, u32 form, u32 egg)
+u32 CreatureIcon_GetPaletteIndex(u32 species, u32 form, u32 isEgg)
 {
     (void)species;
     (void)form;
-    (void)egg;
+    (void)isEgg;
     return 0;
 }

@@ -8,7 +8,7 @@
 #include "zul/types.h"
 
 inline constexpr u32 CREATURE_ICON_ARCHIVE = 19;
-inline constexpr u32 CREATURE_ICON_FIRST_SPECIES_MEMBER = 7;
+inline constexpr u32 CREATURE_ICON_NONE = 7;
 
-u32 CreatureIcon_GetMemberIndex(u32 species, u32 egg, u32 form);
-u32 CreatureIcon_GetPaletteIndex(u32 species, u32 form, u32 egg);
+u32 CreatureIcon_GetMemberIndex(u32 species, u32 isEgg, u32 form);
+u32 CreatureIcon_GetPaletteIndex(u32 species, u32 form, u32 isEgg);

@@ -1,13 +1,8 @@
 #include "game/data/facility_player.h"
 
-#include "game/system/save/save_data.h"
-
 #include <cstring>
 
 namespace {
-
-constexpr u32 kSaveBlockFacilities = 23;
-constexpr u32 kPlayerStateOffset = 2'388;
 
 u32 ReadPoints(const FacilityPlayer *player)
 {
@@ -23,15 +18,6 @@ void WritePoints(FacilityPlayer *player, u32 points)
 }
 
 } // namespace
-
-FacilityPlayer *SaveData_GetFacilityPlayer(SaveData *save)
-{
-    if (save == nullptr) {
-        return nullptr;
-    }
-    auto *block = static_cast<u8 *>(SaveData_GetBlock(save, kSaveBlockFacilities));
-    return block != nullptr ? reinterpret_cast<FacilityPlayer *>(block + kPlayerStateOffset) : nullptr;
-}
 
 u32 FacilityPlayer_UpdatePoints(FacilityPlayer *player, u32 amount, u32 op)
 {

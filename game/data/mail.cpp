@@ -1,5 +1,6 @@
 #include "game/data/mail.h"
 
+#include "game/data/base_stats.h"
 #include "game/data/creature_icon.h"
 #include "game/data/party.h"
 #include "game/system/records/trainer_info.h"
@@ -39,6 +40,20 @@ Mail *Mail_New(u32 heapId)
     return mail;
 }
 
+namespace {
+
+constexpr u32 kFormBitsPerIcon = 5;
+constexpr u32 kFormMask = 0x1F;
+
+u16 IconValue(u32 species, u32 form, u32 isEgg)
+{
+    u32 member = CreatureIcon_GetMemberIndex(species, isEgg, form) & 0xFFF;
+    u32 palette = CreatureIcon_GetPaletteIndex(species, form, isEgg) & 0xF;
+    return static_cast<u16>(member | palette << 12);
+}
+
+} // namespace
+
 void Mail_InitForParty(Mail *mail, u32 design, u32 firstSlot, SaveData *save)
 {
     if (mail == nullptr) {
@@ -61,13 +76,13 @@ void Mail_InitForParty(Mail *mail, u32 design, u32 firstSlot, SaveData *save)
     for (u32 n = 0; n < MAIL_ICON_COUNT && firstSlot < count && n < count - firstSlot; n++) {
         const CreatureRecord *creature = Party_GetCreature(party, firstSlot + n);
         u32 species = Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr);
-        u32 egg = Creature_GetValue(creature, CREATURE_VALUE_EGG_FLAG, nullptr);
-        u32 form = Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr);
-        u32 member = CreatureIcon_GetMemberIndex(species, egg, form) & 0xFFF;
-        u32 palette = CreatureIcon_GetPaletteIndex(species, form, egg) & 0xF;
-        mail->icons[n] = static_cast<u16>(member | palette << 12);
-        if (form != 0) {
-            mail->formBits = static_cast<u16>(mail->formBits | (form & 0x1F) << (5 * n));
+        u32 isEgg = Creature_GetValue(creature, CREATURE_VALUE_EGG_FLAG, nullptr) != 0 ? 1 : 0;
+        u32 form = Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr) & kFormMask;
+        // The icon is the species' own; a form with an icon of its own
+        // travels in the form bits, for readers that can show it.
+        mail->icons[n] = IconValue(species, 0, isEgg);
+        if (isEgg == 0 && form != 0 && CreatureIcon_GetMemberIndex(species, 0, form) != CreatureIcon_GetMemberIndex(species, 0, 0)) {
+            mail->formBits = static_cast<u16>(mail->formBits | form << (kFormBitsPerIcon * n));
         }
     }
 }
@@ -147,8 +162,16 @@ u32 Mail_GetIcon(const Mail *mail, u32 n, u32 selector)
 
 u32 Mail_GetIcon(const Mail *mail, u32 n, u32 selector, u32 formBits)
 {
-    (void)formBits;
-    return Mail_GetIcon(mail, n, selector);
+    if (mail == nullptr || n >= MAIL_ICON_COUNT) {
+        return 0;
+    }
+    Mail shown = *mail;
+    u32 number = shown.icons[n] & 0xFFF;
+    u32 form = (formBits >> (kFormBitsPerIcon * n)) & kFormMask;
+    if (form != 0 && number > CREATURE_ICON_NONE && number <= CREATURE_ICON_NONE + SPECIES_COUNT) {
+        shown.icons[n] = IconValue(number - CREATURE_ICON_NONE, form, 0);
+    }
+    return Mail_GetIcon(&shown, n, selector);
 }
 
 void Mail_Copy(const Mail *source, Mail *destination)

@@ -23,6 +23,12 @@ namespace {
 
 constexpr u32 kHeap = HEAP_ID_APPLICATION;
 
+// The facility player state's place in save block 23.
+FacilityPlayer *FacilityPlayerIn(SaveData *save)
+{
+    return reinterpret_cast<FacilityPlayer *>(static_cast<u8 *>(SaveData_GetBlock(save, 23)) + 2'388);
+}
+
 test::Codes Join(std::vector<test::Codes> parts)
 {
     test::Codes joined;
@@ -92,7 +98,7 @@ TEST(ItemMessage, CountShowingItemsFormatWhatTheSaveHolds)
               { 445, nullptr } },
         "on a new game");
 
-    FacilityPlayer_UpdatePoints(SaveData_GetFacilityPlayer(save), 1234, FACILITY_POINTS_SET);
+    FacilityPlayer_UpdatePoints(FacilityPlayerIn(save), 1234, FACILITY_POINTS_SET);
     BallCapsules *capsules = SaveData_GetBallCapsules(save);
     BallCapsules_SetCaseCount(capsules, 1, 99);
     BallCapsules_SetCaseCount(capsules, 80, 7);
@@ -113,7 +119,7 @@ TEST(FacilityPoints, SetAddAndSubtractWithinTheirBounds)
 {
     test::TempDir dir;
     SaveData *save = test::StartSaveContainer();
-    FacilityPlayer *player = SaveData_GetFacilityPlayer(save);
+    FacilityPlayer *player = FacilityPlayerIn(save);
     ASSERT_NE(player, nullptr);
     struct Case {
         u32 amount;

@@ -2,6 +2,7 @@
 #include "game/data/bag.h"
 #include "game/data/ball_capsules.h"
 #include "game/data/coins.h"
+#include "game/data/creature_icon.h"
 #include "game/data/mail.h"
 #include "game/data/party.h"
 #include "game/data/treat_case.h"
@@ -210,15 +211,18 @@ TEST(SmallStores, MailForThePartyTakesTheAuthorAndUpToThreeIcons)
         Party_AddCreature(party, &creature);
     }
 
+    // Worked through the icon service, whatever its numbering.
+    auto icon = [](u32 species) { return static_cast<u16>(CreatureIcon_GetMemberIndex(species, 0, 0) | CreatureIcon_GetPaletteIndex(species, 0, 0) << 12); };
+    const u16 letterBits = CreatureIcon_GetMemberIndex(201, 0, 3) != CreatureIcon_GetMemberIndex(201, 0, 0) ? 3 : 0;
     struct Case {
         u32 first;
         std::vector<u16> icons; // 0xFFFF where none
         u16 formBits;
     };
     const Case cases[] = {
-        { 0, { 7 + 25, 7 + 201, 7 + 4 }, 3 << 5 },
-        { 1, { 7 + 201, 7 + 4, 7 + 7 }, 3 },
-        { 2, { 7 + 4, 7 + 7, 0xFFFF }, 0 }, // stops at the party's end
+        { 0, { icon(25), icon(201), icon(4) }, static_cast<u16>(letterBits << 5) },
+        { 1, { icon(201), icon(4), icon(7) }, letterBits },
+        { 2, { icon(4), icon(7), 0xFFFF }, 0 }, // stops at the party's end
         { 4, { 0xFFFF, 0xFFFF, 0xFFFF }, 0 },
         { 0xFFFFFFFF, { 0xFFFF, 0xFFFF, 0xFFFF }, 0 },
     };
@@ -235,7 +239,7 @@ TEST(SmallStores, MailForThePartyTakesTheAuthorAndUpToThreeIcons)
         EXPECT_EQ(std::vector<u16>(mail.icons, mail.icons + 3), c.icons) << c.first;
         EXPECT_EQ(mail.formBits, c.formBits) << c.first;
         for (const Sentence &sentence : mail.sentences) {
-            Sentence empty;
+            Sentence empty {};
             Sentence_Clear(&empty);
             EXPECT_EQ(std::memcmp(&sentence, &empty, sizeof empty), 0);
         }
@@ -243,7 +247,10 @@ TEST(SmallStores, MailForThePartyTakesTheAuthorAndUpToThreeIcons)
     Mail mail;
     Mail_InitForParty(&mail, MAIL_DESIGN_NONE, 0, save);
     EXPECT_EQ(Mail_IsPresent(&mail), 0u) << "design 255 stays no mail, as a new message starts";
-    EXPECT_EQ(Mail_GetIcon(&mail, 1, 0, mail.formBits), 7u + 201);
+    EXPECT_EQ(Mail_GetIcon(&mail, 1, 0, mail.formBits), CreatureIcon_GetMemberIndex(201, 0, 3)) << "the form's own icon";
+    EXPECT_EQ(Mail_GetIcon(&mail, 1, 0, 0), CreatureIcon_GetMemberIndex(201, 0, 0));
+    EXPECT_EQ(Mail_GetIcon(&mail, 1, 2, 0x1F | 3 << 5 | 0x1F << 10), Mail_GetIcon(&mail, 1, 2, 3 << 5)) << "only the icon's own 5 bits";
+    EXPECT_EQ(Mail_GetIcon(&mail, 3, 2, 0xFFFF), 0u);
 }
 
 TEST(SmallStores, SealTotalsStayBelow100)
