@@ -6,6 +6,7 @@
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
 #include "support/game_data_builder.h"
 #include "support/game_heaps.h"
 #include "support/message_bank_builder.h"
@@ -208,6 +209,22 @@ TEST_F(TrainerPartyTest, NamesComeFromTheNameBankCutToSevenCodes)
         expected.resize(TRAINER_NAME_CODES, 0xFFFF);
         EXPECT_EQ(test::Codes(std::begin(name), std::end(name)), expected) << c.trainer;
     }
+}
+
+TEST_F(TrainerPartyTest, NoTrainerHasAMessageYetAndTheStringComesBackEmpty)
+{
+    String *text = String_New(32, kHeap);
+    String_CopyChars(text, test::GameText("stale").data());
+    for (u32 kind : { 0u, 13u, 16u, 100u }) {
+        EXPECT_EQ(TrainerData_HasMessage(1, kind, kHeap), 0u) << kind;
+        TrainerMessage_Load(1, kind, text, kHeap);
+        EXPECT_EQ(String_GetLength(text), 0u) << kind;
+        String_CopyChars(text, test::GameText("stale").data());
+        TrainerData_LoadMessage(1, kind, text, kHeap);
+        EXPECT_EQ(String_GetLength(text), 0u) << kind;
+    }
+    TrainerMessage_Load(1, 0, nullptr, kHeap);
+    String_Free(text);
 }
 
 TEST(TrainerClass, ThrowPosesByClassElseTheGender)
