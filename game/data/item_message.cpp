@@ -4,11 +4,10 @@
 #include "game/data/ball_capsules.h"
 #include "game/data/coins.h"
 #include "game/data/facility_player.h"
-#include "game/system/records/player_data.h"
-#include "game/system/save/save_data.h"
-
 #include "game/system/files/archive.h"
+#include "game/system/records/player_data.h"
 #include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"

@@ -3,9 +3,9 @@
 #include "game/data/base_stats.h"
 #include "game/data/creature_icon.h"
 #include "game/data/party.h"
-#include "game/system/records/trainer_info.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 
 #include <cstring>
