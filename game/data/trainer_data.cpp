@@ -106,8 +106,20 @@ u32 TrainerParty_Load(u32 trainerId, void *buffer)
 
 u32 TrainerClass_GetGender(u32 trainerClass)
 {
-    (void)trainerClass;
-    return 0;
+    switch (trainerClass) {
+    case 1:
+    case 3:
+    case 10:
+    case 18:
+    case 25:
+    case 33:
+    case 35:
+    case 36:
+    case 85:
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 u32 TrainerClass_GetThrowPose(u32 trainerClass)

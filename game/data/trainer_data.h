@@ -67,8 +67,9 @@ u32 TrainerParty_Load(u32 trainerId, void *buffer);
 u32 TrainerParty_Build(u32 trainerId, const TrainerDataRecord *record, const void *members, u32 membersSize,
     Party *party, u32 heapId);
 
-// 0 male, 1 female. The class genders are not known yet: every class is
-// male.
+// 0 male, 1 female. Female are the player's female class (1) and the
+// classes of the female trainer appearances; every other class is male
+// until a full table is known.
 u32 TrainerClass_GetGender(u32 trainerClass);
 // The row of a trainer's throw poses: classes 0 and 1 rows 0 and 1, the
 // rival 2, classes 90-94 rows 3-7, 103 row 8, 104 row 9, any other class

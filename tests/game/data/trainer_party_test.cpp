@@ -35,7 +35,9 @@ u32 ExpectedPersonality(u32 trainerId, u32 trainerClass, u32 species, u32 level,
         state = state * 1103515245u + 24691u;
         r = state >> 16;
     }
-    return r * 256 + 0x88;
+    const bool female = trainerClass == 1 || trainerClass == 3 || trainerClass == 10 || trainerClass == 18
+        || trainerClass == 25 || trainerClass == 33 || trainerClass == 35 || trainerClass == 36 || trainerClass == 85;
+    return r * 256 + (female ? 0x78 : 0x88);
 }
 
 struct TrainerPartyTest : testing::Test {
@@ -239,6 +241,19 @@ TEST(TrainerClass, ThrowPosesByClassElseTheGender)
         EXPECT_EQ(TrainerClass_GetThrowPose(c.trainerClass), c.pose) << c.trainerClass;
     }
     EXPECT_EQ(TrainerClass_GetThrowPose(60), TrainerClass_GetGender(60));
+    EXPECT_EQ(TrainerClass_GetThrowPose(85), 1u); // a female appearance's class
+}
+
+TEST(TrainerClass, FemaleAppearancesHaveFemaleClasses)
+{
+    for (u32 trainerClass : { 1u, 3u, 10u, 18u, 25u, 33u, 35u, 36u, 85u }) {
+        EXPECT_EQ(TrainerClass_GetGender(trainerClass), 1u) << trainerClass;
+        EXPECT_EQ(TrainerClass_GetPersonalityBase(trainerClass), 0x78u) << trainerClass;
+    }
+    for (u32 trainerClass : { 0u, 6u, 24u, 48u, 60u, 63u }) {
+        EXPECT_EQ(TrainerClass_GetGender(trainerClass), 0u) << trainerClass;
+        EXPECT_EQ(TrainerClass_GetPersonalityBase(trainerClass), 0x88u) << trainerClass;
+    }
 }
 
 } // namespace
