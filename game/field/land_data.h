@@ -128,6 +128,7 @@ struct LandDataLoader {
     s32 originZ;
     FixedVec3 origin;
     u32 liveTasks; // read tasks not yet ended, cancelled ones included
+    u32 bytesRead; // from the archive since creation
 };
 
 // Null (after the failed check) for a mode other than 0 or 1, a missing

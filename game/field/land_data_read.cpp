@@ -34,6 +34,14 @@ u32 ReadU32(const u8 *bytes)
     return static_cast<u32>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<u32>(bytes[3]) << 24);
 }
 
+// Every read of the loader's archive, counted for the per-frame budget.
+u32 ReadAt(LandDataLoader *loader, u32 fileOffset, u32 size, void *destination)
+{
+    const u32 read = Archive_ReadAt(loader->archive, fileOffset, size, destination);
+    loader->bytesRead += read;
+    return read;
+}
+
 void Refuse(u16 landDataId, const char *why)
 {
     std::printf("land data %u is refused (%s); its block stays empty\n", landDataId, why);
@@ -55,7 +63,7 @@ bool LocateSections(LandDataLoader *loader, s32 matrixIndex, LandDataSections *s
     u32 size = 0;
     u8 header[LAND_DATA_HEADER_SIZE];
     if (!Archive_LocateMember(loader->archive, id, &offset, &size) || size < LAND_DATA_HEADER_SIZE
-        || Archive_ReadAt(loader->archive, offset, sizeof header, header) != sizeof header) {
+        || ReadAt(loader, offset, sizeof header, header) != sizeof header) {
         Refuse(id, "no readable header");
         return false;
     }
@@ -88,14 +96,14 @@ bool LocateSections(LandDataLoader *loader, s32 matrixIndex, LandDataSections *s
 bool ReadAttributesAndProps(LandDataLoader *loader, LandDataBlock *block, const LandDataSections &s)
 {
     if (loader->mode == LAND_DATA_MODE_FULL
-        && Archive_ReadAt(loader->archive, s.attributes, LAND_DATA_ATTRIBUTES_SIZE, block->attributes)
+        && ReadAt(loader, s.attributes, LAND_DATA_ATTRIBUTES_SIZE, block->attributes)
             != LAND_DATA_ATTRIBUTES_SIZE) {
         return false;
     }
     if (block->props != nullptr) {
         // Whole props only, as many as the block holds.
         const u32 count = std::min(s.propsSize / MAP_PROP_SIZE, MAP_PROPS_PER_BLOCK);
-        if (count != 0 && Archive_ReadAt(loader->archive, s.props, count * MAP_PROP_SIZE, block->props) != count * MAP_PROP_SIZE) {
+        if (count != 0 && ReadAt(loader, s.props, count * MAP_PROP_SIZE, block->props) != count * MAP_PROP_SIZE) {
             return false;
         }
     }
@@ -163,7 +171,7 @@ void ModelTask(SysTask *task, void *data)
     LandDataBlock *block = read->block;
     if (read->done < read->size) {
         const u32 chunk = std::min(read->size - read->done, LAND_DATA_MODEL_CHUNK);
-        if (Archive_ReadAt(read->loader->archive, read->fileOffset + read->done, chunk, block->model + read->done) != chunk) {
+        if (ReadAt(read->loader, read->fileOffset + read->done, chunk, block->model + read->done) != chunk) {
             RefuseStreamedBlock(read);
             return;
         }
@@ -196,7 +204,7 @@ void HeightTask(SysTask *task, void *data)
             return;
         }
         if (read->size < HEIGHT_SECTION_HEADER_SIZE
-            || Archive_ReadAt(loader->archive, read->fileOffset, HEIGHT_SECTION_HEADER_SIZE, read->heightHeader)
+            || ReadAt(loader, read->fileOffset, HEIGHT_SECTION_HEADER_SIZE, read->heightHeader)
                 != HEIGHT_SECTION_HEADER_SIZE
             || !HeightData_Layout(read->heightHeader, read->size, block->heights, block->heightBuffer)) {
             RefuseHeights(read);
@@ -208,7 +216,7 @@ void HeightTask(SysTask *task, void *data)
         // The layout has been checked against the section and the buffer.
         const u32 length = HeightData_GetArraysSize(read->heightHeader);
         if ((length != 0
-                && Archive_ReadAt(loader->archive, read->fileOffset + HEIGHT_SECTION_HEADER_SIZE, length, block->heightBuffer)
+                && ReadAt(loader, read->fileOffset + HEIGHT_SECTION_HEADER_SIZE, length, block->heightBuffer)
                     != length)
             || !HeightData_Validate(block->heights, read->heightHeader)) {
             RefuseHeights(read);
@@ -269,7 +277,7 @@ void LandData_ReadBlockNow(LandDataLoader *loader, LandDataBlock *block, s32 mat
         return;
     }
     bool sound = ReadAttributesAndProps(loader, block, s)
-        && Archive_ReadAt(loader->archive, s.model, s.modelSize, block->model) == s.modelSize
+        && ReadAt(loader, s.model, s.modelSize, block->model) == s.modelSize
         && SetUpModel(loader, block, s);
     if (sound && loader->mode == LAND_DATA_MODE_FULL
         && !HeightData_Load(loader->archive, s.heights, s.heightSize, block->heights, block->heightBuffer)) {
@@ -280,6 +288,7 @@ void LandData_ReadBlockNow(LandDataLoader *loader, LandDataBlock *block, s32 mat
         LandData_ClearBlock(loader, block);
         return;
     }
+    loader->bytesRead += loader->mode == LAND_DATA_MODE_FULL ? s.heightSize : 0;
     block->matrixIndex = matrixIndex;
     if (loader->mode == LAND_DATA_MODE_FULL && loader->blockLoaded != nullptr) {
         loader->blockLoaded(loader->blockLoadedArgument, matrixIndex, block->props);
