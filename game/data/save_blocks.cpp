@@ -52,15 +52,6 @@ void VarsFlags_Init(void *block)
     std::memset(block, 0, VarsFlags_GetSize());
 }
 
-u32 WatchData_GetSize()
-{
-    return 280;
-}
-
-void WatchData_Init(void *block)
-{
-}
-
 u32 FieldSaveState_GetSize()
 {
     return 160;

@@ -13,8 +13,6 @@ u32 Bag_GetSize();
 void Bag_Init(void *block);
 u32 VarsFlags_GetSize();
 void VarsFlags_Init(void *block);
-u32 WatchData_GetSize();
-void WatchData_Init(void *block);
 u32 FieldSaveState_GetSize();
 void FieldSaveState_Init(void *block);
 u32 LinkContacts_GetSize();

@@ -4,6 +4,7 @@
 #include "game/data/rankings.h"
 #include "game/data/save_blocks.h"
 #include "game/data/trade_exchange_save.h"
+#include "game/data/watch_save_data.h"
 #include "game/system/records/day_care.h"
 #include "game/system/records/entry_rules.h"
 #include "game/system/records/index_progress.h"
@@ -20,7 +21,7 @@ const SaveBlockDesc kSaveBlockTable[SAVE_BLOCK_COUNT] = {
     { 2, 0, Party_GetSize, Party_Init },
     { 3, 0, Bag_GetSize, Bag_Init },
     { 4, 0, VarsFlags_GetSize, VarsFlags_Init },
-    { 5, 0, WatchData_GetSize, WatchData_Init },
+    { 5, 0, WatchSaveData_Size, WatchSaveData_Init },
     { 6, 0, FieldSaveState_GetSize, FieldSaveState_Init },
     { 7, 0, IndexProgress_GetSize, IndexProgress_Init },
     { 8, 0, DayCare_GetSize, DayCare_Init },
