@@ -36,7 +36,27 @@ FacilityData *SaveData_GetFacilityData(SaveData *save)
 
 TowerChallengeSave *SaveData_GetTowerChallengeSave(SaveData *save)
 {
-    return reinterpret_cast<TowerChallengeSave *>(SaveData_GetFacilityData(save)->towerChallenge);
+    return reinterpret_cast<TowerChallengeSave *>(SaveData_GetFacilityData(save)->suspendedChallenge);
+}
+
+FacilityBSavedChallenge *SaveData_GetFacilityBSaved(SaveData *save)
+{
+    return reinterpret_cast<FacilityBSavedChallenge *>(SaveData_GetFacilityData(save)->suspendedChallenge);
+}
+
+FacilityCSavedChallenge *SaveData_GetFacilityCSavedChallenge(SaveData *save)
+{
+    return reinterpret_cast<FacilityCSavedChallenge *>(SaveData_GetFacilityData(save)->suspendedChallenge);
+}
+
+FacilityDSavedChallenge *SaveData_GetFacilityDSavedChallenge(SaveData *save)
+{
+    return reinterpret_cast<FacilityDSavedChallenge *>(SaveData_GetFacilityData(save)->suspendedChallenge);
+}
+
+FacilityESavedChallenge *SaveData_GetFacilityESaved(SaveData *save)
+{
+    return reinterpret_cast<FacilityESavedChallenge *>(SaveData_GetFacilityData(save)->suspendedChallenge);
 }
 
 FacilityPlayer *SaveData_GetFacilityPlayer(SaveData *save)

@@ -279,3 +279,103 @@ u32 WatchSaveData_GetHistoryForm(const WatchSaveData *watch, u32 entry)
     const WatchHistoryEntry *found = HistoryAt(watch, entry);
     return found != nullptr ? found->form : 0;
 }
+
+u32 WatchSaveData_GetSize()
+{
+    return WatchSaveData_Size();
+}
+
+void WatchSaveData_MarkOwned(WatchSaveData *watch)
+{
+    WatchSaveData_GiveWatch(watch);
+}
+
+void WatchSaveData_SetObtained(WatchSaveData *watch)
+{
+    WatchSaveData_GiveWatch(watch);
+}
+
+u32 WatchSaveData_IsObtained(const WatchSaveData *watch)
+{
+    return WatchSaveData_HasWatch(watch);
+}
+
+u32 WatchSaveData_GetCurrentApplet(const WatchSaveData *watch)
+{
+    return WatchSaveData_GetShownApplet(watch);
+}
+
+u32 WatchSaveData_NextApplet(WatchSaveData *watch)
+{
+    return WatchSaveData_ShowNextApplet(watch);
+}
+
+u32 WatchSaveData_PreviousApplet(WatchSaveData *watch)
+{
+    return WatchSaveData_ShowPreviousApplet(watch);
+}
+
+u32 WatchSaveData_GetColor(const WatchSaveData *watch)
+{
+    return WatchSaveData_GetColour(watch);
+}
+
+void WatchSaveData_SetColor(WatchSaveData *watch, u32 colour)
+{
+    WatchSaveData_SetColour(watch, colour);
+}
+
+u32 WatchSaveData_GetStepCount(const WatchSaveData *watch)
+{
+    return WatchSaveData_GetSteps(watch);
+}
+
+void WatchSaveData_SetStepCount(WatchSaveData *watch, u32 steps)
+{
+    WatchSaveData_SetSteps(watch, steps);
+}
+
+void WatchSaveData_GetAlarmTime(const WatchSaveData *watch, u32 *hour, u32 *minute)
+{
+    WatchSaveData_GetAlarm(watch, hour, minute);
+}
+
+void WatchSaveData_MarkCalendarDay(WatchSaveData *watch, u32 month, u32 day)
+{
+    WatchSaveData_MarkDay(watch, month, day);
+}
+
+void WatchSaveData_UnmarkCalendarDay(WatchSaveData *watch, u32 month, u32 day)
+{
+    WatchSaveData_UnmarkDay(watch, month, day);
+}
+
+u32 WatchSaveData_IsCalendarDayMarked(const WatchSaveData *watch, u32 month, u32 day)
+{
+    return WatchSaveData_IsDayMarked(watch, month, day);
+}
+
+void WatchSaveData_SetMapMarker(WatchSaveData *watch, u32 marker, u32 x, u32 y)
+{
+    WatchSaveData_SetMarker(watch, marker, x, y);
+}
+
+void WatchSaveData_GetMapMarker(const WatchSaveData *watch, u32 marker, u32 *x, u32 *y)
+{
+    WatchSaveData_GetMarker(watch, marker, x, y);
+}
+
+u32 WatchSaveData_GetCreatureLogCount(const WatchSaveData *watch)
+{
+    return WatchSaveData_CountHistory(watch);
+}
+
+void WatchSaveData_GetCreatureLogEntry(const WatchSaveData *watch, u32 entry, u32 *species, u32 *iconForm)
+{
+    WatchSaveData_GetHistoryEntry(watch, entry, species, iconForm);
+}
+
+u32 WatchSaveData_GetCreatureLogValue(const WatchSaveData *watch, u32 entry)
+{
+    return WatchSaveData_GetHistoryForm(watch, entry);
+}

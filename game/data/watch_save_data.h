@@ -100,3 +100,25 @@ void WatchSaveData_LogCreature(WatchSaveData *watch, const BoxCreatureRecord *cr
 u32 WatchSaveData_CountHistory(const WatchSaveData *watch);
 void WatchSaveData_GetHistoryEntry(const WatchSaveData *watch, u32 entry, u32 *species, u32 *iconForm);
 u32 WatchSaveData_GetHistoryForm(const WatchSaveData *watch, u32 entry);
+
+// The names the watch's applets and device use.
+u32 WatchSaveData_GetSize();
+void WatchSaveData_MarkOwned(WatchSaveData *watch);
+void WatchSaveData_SetObtained(WatchSaveData *watch);
+u32 WatchSaveData_IsObtained(const WatchSaveData *watch);
+u32 WatchSaveData_GetCurrentApplet(const WatchSaveData *watch);
+u32 WatchSaveData_NextApplet(WatchSaveData *watch);
+u32 WatchSaveData_PreviousApplet(WatchSaveData *watch);
+u32 WatchSaveData_GetColor(const WatchSaveData *watch);
+void WatchSaveData_SetColor(WatchSaveData *watch, u32 colour);
+u32 WatchSaveData_GetStepCount(const WatchSaveData *watch);
+void WatchSaveData_SetStepCount(WatchSaveData *watch, u32 steps);
+void WatchSaveData_GetAlarmTime(const WatchSaveData *watch, u32 *hour, u32 *minute);
+void WatchSaveData_MarkCalendarDay(WatchSaveData *watch, u32 month, u32 day);
+void WatchSaveData_UnmarkCalendarDay(WatchSaveData *watch, u32 month, u32 day);
+u32 WatchSaveData_IsCalendarDayMarked(const WatchSaveData *watch, u32 month, u32 day);
+void WatchSaveData_SetMapMarker(WatchSaveData *watch, u32 marker, u32 x, u32 y);
+void WatchSaveData_GetMapMarker(const WatchSaveData *watch, u32 marker, u32 *x, u32 *y);
+u32 WatchSaveData_GetCreatureLogCount(const WatchSaveData *watch);
+void WatchSaveData_GetCreatureLogEntry(const WatchSaveData *watch, u32 entry, u32 *species, u32 *iconForm);
+u32 WatchSaveData_GetCreatureLogValue(const WatchSaveData *watch, u32 entry);

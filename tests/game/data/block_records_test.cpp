@@ -101,6 +101,8 @@ TEST_F(BlockRecords, StoredSentencesLieAt2748OfBlock23)
         EXPECT_EQ(Records_GetStoredSentence(save_, n)->words[0], 100 + n);
     }
     EXPECT_EQ(static_cast<void *>(SaveData_GetTowerChallengeSave(save_)), block + 2'272);
+    EXPECT_EQ(static_cast<void *>(SaveData_GetFacilityBSaved(save_)), block + 2'272);
+    EXPECT_EQ(static_cast<void *>(SaveData_GetFacilityESaved(save_)), block + 2'272);
     EXPECT_EQ(static_cast<void *>(SaveData_GetFacilityPlayer(save_)), block + 2'388);
     EXPECT_EQ(static_cast<void *>(SaveData_GetFacilityDownloads(save_)), block + 2'780);
     EXPECT_EQ(static_cast<void *>(SaveData_GetFacilityFlags1(save_)), block + 5'656);
