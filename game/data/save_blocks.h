@@ -2,8 +2,8 @@
 // The size and new-game initialiser of each save block and extra record
 // area that the data model keeps. The block modules define their pairs; a
 // block whose new-game state is all zero keeps its row in save_blocks.cpp,
-// leaving the zero-filled area as it is. The rows of the blocks named in
-// their own headers (trade exchange, rankings, contests, mail settings,
+// leaving the zero-filled area as it is. The rows whose names their own
+// headers give (watch, trade exchange, rankings, contests, mail settings,
 // questionnaire) are declared there.
 #include "zul/types.h"
 
