@@ -132,7 +132,8 @@ void HallOfFame_GetCreature(const HallOfFame *hallOfFame, u32 n, u32 creature, H
     if (creature >= HALL_OF_FAME_CREATURES) {
         Debug_AssertFailed();
     }
-    const HallOfFameEntry &entry = creature < HALL_OF_FAME_CREATURES ? record.creatures[creature] : kEmptyRecord.creatures[0];
+    const HallOfFameEntry &entry
+        = creature < HALL_OF_FAME_CREATURES ? record.creatures[creature] : kEmptyRecord.creatures[0];
     out->personality = entry.personality;
     out->trainerId = entry.trainerId;
     out->species = entry.species;

@@ -171,7 +171,8 @@ TEST_F(SaveBlocks, ANewGameSavedAndLoadedHoldsEveryBlocksNewGameBytes)
         Bytes held(block, block + sizes[n]);
         for (u32 i = 0; i < sizes[n]; i++) {
             if (held[i] != expected[i]) {
-                ADD_FAILURE() << "block " << n << " byte " << i << " is " << int(held[i]) << ", not " << int(expected[i]);
+                ADD_FAILURE() << "block " << n << " byte " << i << " is " << int(held[i]) << ", not "
+                              << int(expected[i]);
                 break;
             }
         }
