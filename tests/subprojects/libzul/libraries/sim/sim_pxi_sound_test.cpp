@@ -173,8 +173,8 @@ TEST_F(PxiSoundTest, WaveChannelCommandsReachTheDriverUnpacked)
 {
     PxiSoundDriver driver {};
     driver.setupWaveChannel = WaveSetup;
-    driver.startChannels = [](u32 mask) { MaskCall("start", mask, 0, 0); };
-    driver.stopChannels = [](u32 mask) { MaskCall("stop", mask, 0, 0); };
+    driver.startTimers = [](u32 mask, u32 captures) { MaskCall("start", mask, captures, 0); };
+    driver.stopTimers = [](u32 mask, u32 captures) { MaskCall("stop", mask, captures, 0); };
     driver.setChannelTimer = [](u32 mask, u32 timer) { MaskCall("timer", mask, timer, 0); };
     driver.setChannelVolume = [](u32 mask, u32 volume, u32 shift) { MaskCall("volume", mask, volume, shift); };
     driver.setChannelPan = [](u32 mask, u32 pan) { MaskCall("pan", mask, pan, 0); };

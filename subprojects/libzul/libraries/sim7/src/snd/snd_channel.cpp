@@ -210,6 +210,8 @@ void SetGains(SndChannel &channel, const SndDriverState &state)
     u64 master = static_cast<u64>(state.masterVolume) * state.hostVolume;
     channel.gain[0] = static_cast<s64>(((volume * (kPanSteps - right) * master) << kGainBits) / kGainScale);
     channel.gain[1] = static_cast<s64>(((volume * right * master) << kGainBits) / kGainScale);
+    channel.mixGain[0] = static_cast<s64>(((volume * (kPanSteps - right)) << kGainBits) / (128 * kPanSteps));
+    channel.mixGain[1] = static_cast<s64>(((volume * right) << kGainBits) / (128 * kPanSteps));
 }
 
 void UpdateChannel(SndChannel &channel, const SndDriverState &state)
@@ -271,54 +273,195 @@ s32 NextSample(SndChannel &channel)
     return 0;
 }
 
-s32 Output(const SndChannel &channel, u32 side)
+s32 Divided(const SndChannel &channel)
 {
-    s32 divided = channel.sample >> kDividerShifts[(channel.volume >> 8) & 3];
-    return static_cast<s32>((divided * channel.gain[side]) >> kGainBits);
+    return channel.sample >> kDividerShifts[(channel.volume >> 8) & 3];
 }
 
-// Moves the channel's output to what it plays now, as a step at the time.
-void Emit(SndChannel &channel, Resampler *resampler, u32 time)
+s32 Output(const SndChannel &channel, u32 side)
+{
+    return static_cast<s32>((Divided(channel) * channel.gain[side]) >> kGainBits);
+}
+
+// Bit 0: the channel is heard on the left, bit 1 on the right.
+u32 Heard(const SndDriverState &state, u32 c)
+{
+    return ((state.heard[0] >> c) & 1) | (((state.heard[1] >> c) & 1) << 1);
+}
+
+// Moves the channel's output to what it plays now, as a step at the time
+// on the sides it is heard on.
+void Emit(SndChannel &channel, Resampler *resampler, u32 time, u32 heard)
 {
     s32 left = Output(channel, 0);
     s32 right = Output(channel, 1);
     if (left != channel.out[0] || right != channel.out[1]) {
-        if (resampler != nullptr) {
-            Resampler_AddStep(resampler, time, left - channel.out[0], right - channel.out[1]);
+        if (resampler != nullptr && heard != 0) {
+            Resampler_AddStep(resampler, time, (heard & 1) != 0 ? left - channel.out[0] : 0,
+                (heard & 2) != 0 ? right - channel.out[1] : 0);
         }
         channel.out[0] = left;
         channel.out[1] = right;
     }
 }
 
-void Silence(SndChannel &channel, Resampler *resampler, u32 time)
+void Silence(SndChannel &channel, Resampler *resampler, u32 time, u32 heard)
 {
     channel.sample = 0;
-    Emit(channel, resampler, time);
+    Emit(channel, resampler, time, heard);
 }
 
-void MixChannel(SndChannel &channel, Resampler *resampler)
+void MixChannel(SndChannel &channel, Resampler *resampler, u32 heard)
 {
     // A note taken this frame sounds from the next; a channel it took over
     // falls silent until then.
     if (!channel.active || channel.starting) {
-        Silence(channel, resampler, 0);
+        Silence(channel, resampler, 0, heard);
         return;
     }
-    Emit(channel, resampler, 0);
+    Emit(channel, resampler, 0, heard);
     u32 timer = channel.timer < 16 ? 16 : channel.timer;
     u32 time = channel.until;
     while (time < SND_FRAME_CHANNEL_CYCLES) {
         if (channel.kind == SND_CHANNEL_WAVE && channel.cursor.ended) {
             channel.active = false;
-            Silence(channel, resampler, time);
+            Silence(channel, resampler, time, heard);
             return;
         }
         channel.sample = NextSample(channel);
-        Emit(channel, resampler, time);
+        Emit(channel, resampler, time, heard);
         time += timer;
     }
     channel.until = time - SND_FRAME_CHANNEL_CYCLES;
+}
+
+// A routing change moves what the resampler holds of each channel's output
+// to the sides it is heard on now.
+void ApplyRouting(SndDriverState &state, Resampler *resampler)
+{
+    u16 changed[2] = { static_cast<u16>(state.heard[0] ^ state.emittedHeard[0]),
+        static_cast<u16>(state.heard[1] ^ state.emittedHeard[1]) };
+    if ((changed[0] | changed[1]) == 0) {
+        return;
+    }
+    for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+        s32 step[2] = {};
+        for (u32 side = 0; side < 2; side++) {
+            if ((changed[side] >> c) & 1) {
+                const s32 out = state.channels[c].out[side];
+                step[side] = ((state.heard[side] >> c) & 1) != 0 ? out : -out;
+            }
+        }
+        if (resampler != nullptr && (step[0] != 0 || step[1] != 0)) {
+            Resampler_AddStep(resampler, 0, step[0], step[1]);
+        }
+    }
+    state.emittedHeard[0] = state.heard[0];
+    state.emittedHeard[1] = state.heard[1];
+}
+
+// The channel's share of the mixer now, added into the sum when it is in it.
+void TakeMixed(SndChannel &channel, bool inMixer, s32 *mix)
+{
+    s32 divided = Divided(channel);
+    for (u32 side = 0; side < 2; side++) {
+        s32 level = static_cast<s32>((divided * channel.mixGain[side]) >> kGainBits);
+        if (inMixer) {
+            mix[side] += level - channel.mixed[side];
+        }
+        channel.mixed[side] = level;
+    }
+}
+
+constexpr u64 kNever = ~0ull;
+// Events of one time run channels first, then the channels playing the
+// units' buffers back (they read before the units write), then the units.
+enum EventRank : u64 { RANK_CHANNEL, RANK_PLAYBACK, RANK_UNIT };
+
+u64 EventKey(u32 time, EventRank rank)
+{
+    return (static_cast<u64>(time) << 2) | rank;
+}
+
+u32 EventTime(u64 key)
+{
+    return static_cast<u32>(key >> 2);
+}
+
+// The frame with the units running: every channel's samples and every
+// unit's in time order, so that each unit writes the mix of its moment.
+void MixInOrder(SndDriverState &state, Resampler *resampler)
+{
+    constexpr u32 kEvents = SND_CHANNEL_COUNT + SND_CAPTURE_COUNT;
+    u64 next[kEvents];
+    u32 timers[SND_CHANNEL_COUNT] = {};
+    u16 playback = 0;
+    for (u32 u = 0; u < SND_CAPTURE_COUNT; u++) {
+        if (state.captures[u].running) {
+            playback |= static_cast<u16>(1u << SndCaptureUnit_Channel(u));
+        }
+    }
+    s32 mix[2] = {};
+    for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+        SndChannel &channel = state.channels[c];
+        bool inMixer = ((state.mixed >> c) & 1) != 0;
+        next[c] = kNever;
+        if (!channel.active || channel.starting) {
+            Silence(channel, resampler, 0, Heard(state, c));
+        } else {
+            Emit(channel, resampler, 0, Heard(state, c));
+            timers[c] = channel.timer < 16 ? 16 : channel.timer;
+            next[c] = EventKey(channel.until, ((playback >> c) & 1) != 0 ? RANK_PLAYBACK : RANK_CHANNEL);
+        }
+        channel.mixed[0] = channel.mixed[1] = 0;
+        TakeMixed(channel, inMixer, mix);
+    }
+    for (u32 u = 0; u < SND_CAPTURE_COUNT; u++) {
+        const SndCaptureUnit &unit = state.captures[u];
+        next[SND_CHANNEL_COUNT + u] = unit.running ? EventKey(unit.until, RANK_UNIT) : kNever;
+    }
+    for (;;) {
+        u32 first = 0;
+        for (u32 i = 1; i < kEvents; i++) {
+            if (next[i] < next[first]) {
+                first = i;
+            }
+        }
+        if (next[first] == kNever || EventTime(next[first]) >= SND_FRAME_CHANNEL_CYCLES) {
+            break;
+        }
+        u32 time = EventTime(next[first]);
+        if (first < SND_CHANNEL_COUNT) {
+            SndChannel &channel = state.channels[first];
+            u32 heard = Heard(state, first);
+            if (channel.kind == SND_CHANNEL_WAVE && channel.cursor.ended) {
+                channel.active = false;
+                Silence(channel, resampler, time, heard);
+                next[first] = kNever;
+            } else {
+                channel.sample = NextSample(channel);
+                Emit(channel, resampler, time, heard);
+                next[first] += static_cast<u64>(timers[first]) << 2;
+            }
+            TakeMixed(channel, ((state.mixed >> first) & 1) != 0, mix);
+        } else {
+            u32 u = first - SND_CHANNEL_COUNT;
+            SndCaptureUnit &unit = state.captures[u];
+            SndCaptureUnit_Write(unit, mix[u]);
+            u32 timer = state.channels[SndCaptureUnit_Channel(u)].timer;
+            next[first] = unit.running ? next[first] + (static_cast<u64>(timer < 16 ? 16 : timer) << 2) : kNever;
+        }
+    }
+    for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+        if (next[c] != kNever) {
+            state.channels[c].until = EventTime(next[c]) - SND_FRAME_CHANNEL_CYCLES;
+        }
+    }
+    for (u32 u = 0; u < SND_CAPTURE_COUNT; u++) {
+        if (next[SND_CHANNEL_COUNT + u] != kNever) {
+            state.captures[u].until = EventTime(next[SND_CHANNEL_COUNT + u]) - SND_FRAME_CHANNEL_CYCLES;
+        }
+    }
 }
 
 } // namespace
@@ -400,6 +543,7 @@ void SndChan_Reset(SndDriverState &state)
     }
     state.masterVolume = 127;
     state.forcedPan = -1;
+    SndCaptureUnit_Reset(state);
 }
 
 void SndChan_NoteOn(SndDriverState &state, SndTrack &track, u32 key, u32 velocity, s32 length)
@@ -535,9 +679,15 @@ void SndChan_Update(SndDriverState &state)
 
 void SndChan_Mix(SndDriverState &state, Resampler *resampler)
 {
-    for (SndChannel &channel : state.channels) {
+    ApplyRouting(state, resampler);
+    if (state.captures[0].running || state.captures[1].running) {
+        MixInOrder(state, resampler);
+        return;
+    }
+    for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+        SndChannel &channel = state.channels[c];
         if (channel.active || channel.out[0] != 0 || channel.out[1] != 0) {
-            MixChannel(channel, resampler);
+            MixChannel(channel, resampler, Heard(state, c));
         }
     }
 }
