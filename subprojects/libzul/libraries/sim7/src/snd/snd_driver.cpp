@@ -540,6 +540,8 @@ bool SndDrv_GetCaptureInfo(u32 capture, SndCaptureInfo *info)
     std::lock_guard<std::mutex> lock(sLock);
     const SndCaptureUnit &unit = sState.captures[capture];
     info->running = unit.running;
+    info->buffer = unit.ready ? unit.buffer : nullptr;
+    info->length = unit.ready ? unit.length : 0;
     info->position = unit.position;
     info->written = unit.written;
     return true;

@@ -155,8 +155,10 @@ void SndDrv_SetupCapture(u32 capture, u32 format, void *buffer, u32 length, u32 
 void SndDrv_SetCaptureRouting(u32 left, u32 right, u32 keepOut1, u32 keepOut3);
 struct SndCaptureInfo {
     bool running;
-    u32 position; // bytes into the buffer of the next sample
-    u32 written;  // bytes written since the start
+    const u8 *buffer; // null until set up
+    u32 length;       // bytes
+    u32 position;     // bytes into the buffer of the next sample
+    u32 written;      // bytes written since the start
 };
 // False for a unit past the last.
 bool SndDrv_GetCaptureInfo(u32 capture, SndCaptureInfo *info);
