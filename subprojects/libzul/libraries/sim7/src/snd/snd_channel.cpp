@@ -283,35 +283,39 @@ s32 Output(const SndChannel &channel, u32 side)
     return static_cast<s32>((Divided(channel) * channel.gain[side]) >> kGainBits);
 }
 
-// Bit 0: the channel is heard on the left, bit 1 on the right.
-u32 Heard(const SndDriverState &state, u32 c)
+// All bits on each side the channel is heard on, none on the others.
+struct HeardMask {
+    s32 side[2];
+};
+
+HeardMask Heard(const SndDriverState &state, u32 c)
 {
-    return ((state.heard[0] >> c) & 1) | (((state.heard[1] >> c) & 1) << 1);
+    return { { -static_cast<s32>((state.heard[0] >> c) & 1), -static_cast<s32>((state.heard[1] >> c) & 1) } };
 }
 
 // Moves the channel's output to what it plays now, as a step at the time
 // on the sides it is heard on.
-void Emit(SndChannel &channel, Resampler *resampler, u32 time, u32 heard)
+void Emit(SndChannel &channel, Resampler *resampler, u32 time, HeardMask heard)
 {
     s32 left = Output(channel, 0);
     s32 right = Output(channel, 1);
     if (left != channel.out[0] || right != channel.out[1]) {
-        if (resampler != nullptr && heard != 0) {
-            Resampler_AddStep(resampler, time, (heard & 1) != 0 ? left - channel.out[0] : 0,
-                (heard & 2) != 0 ? right - channel.out[1] : 0);
+        if (resampler != nullptr) {
+            Resampler_AddStep(
+                resampler, time, (left - channel.out[0]) & heard.side[0], (right - channel.out[1]) & heard.side[1]);
         }
         channel.out[0] = left;
         channel.out[1] = right;
     }
 }
 
-void Silence(SndChannel &channel, Resampler *resampler, u32 time, u32 heard)
+void Silence(SndChannel &channel, Resampler *resampler, u32 time, HeardMask heard)
 {
     channel.sample = 0;
     Emit(channel, resampler, time, heard);
 }
 
-void MixChannel(SndChannel &channel, Resampler *resampler, u32 heard)
+void MixChannel(SndChannel &channel, Resampler *resampler, HeardMask heard)
 {
     // A note taken this frame sounds from the next; a channel it took over
     // falls silent until then.
@@ -360,106 +364,93 @@ void ApplyRouting(SndDriverState &state, Resampler *resampler)
     state.emittedHeard[1] = state.heard[1];
 }
 
-// The channel's share of the mixer now, added into the sum when it is in it.
-void TakeMixed(SndChannel &channel, bool inMixer, s32 *mix)
+// The channel's share of the mixer's side now.
+s32 MixedLevel(const SndChannel &channel, u32 side)
 {
-    s32 divided = Divided(channel);
-    for (u32 side = 0; side < 2; side++) {
-        s32 level = static_cast<s32>((divided * channel.mixGain[side]) >> kGainBits);
-        if (inMixer) {
-            mix[side] += level - channel.mixed[side];
-        }
-        channel.mixed[side] = level;
+    // At full master volumes the output is that share already.
+    if (channel.mixGain[side] == channel.gain[side]) {
+        return channel.out[side];
     }
+    return static_cast<s32>((Divided(channel) * channel.mixGain[side]) >> kGainBits);
 }
 
-constexpr u64 kNever = ~0ull;
-// Events of one time run channels first, then the channels playing the
-// units' buffers back (they read before the units write), then the units.
-enum EventRank : u64 { RANK_CHANNEL, RANK_PLAYBACK, RANK_UNIT };
-
-u64 EventKey(u32 time, EventRank rank)
+s32 MixerSide(const SndDriverState &state, u32 side)
 {
-    return (static_cast<u64>(time) << 2) | rank;
+    s32 sum = 0;
+    for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+        if ((state.mixed >> c) & 1) {
+            sum += MixedLevel(state.channels[c], side);
+        }
+    }
+    return sum;
 }
 
-u32 EventTime(u64 key)
-{
-    return static_cast<u32>(key >> 2);
-}
+constexpr u32 kNever = 0xFFFFFFFF;
 
-// The frame with the units running: every channel's samples and every
-// unit's in time order, so that each unit writes the mix of its moment.
+// The frame with the units running: at each unit's sample time the
+// channels have played every sample up to and including that time (the
+// channels playing the buffers back read before their units write there),
+// so each unit writes the mix of its moment. The order of the channels
+// among themselves changes nothing.
 void MixInOrder(SndDriverState &state, Resampler *resampler)
 {
-    constexpr u32 kEvents = SND_CHANNEL_COUNT + SND_CAPTURE_COUNT;
-    u64 next[kEvents];
+    u32 next[SND_CHANNEL_COUNT];
     u32 timers[SND_CHANNEL_COUNT] = {};
-    u16 playback = 0;
-    for (u32 u = 0; u < SND_CAPTURE_COUNT; u++) {
-        if (state.captures[u].running) {
-            playback |= static_cast<u16>(1u << SndCaptureUnit_Channel(u));
-        }
-    }
-    s32 mix[2] = {};
+    HeardMask heard[SND_CHANNEL_COUNT];
     for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
         SndChannel &channel = state.channels[c];
-        bool inMixer = ((state.mixed >> c) & 1) != 0;
+        heard[c] = Heard(state, c);
         next[c] = kNever;
         if (!channel.active || channel.starting) {
-            Silence(channel, resampler, 0, Heard(state, c));
+            Silence(channel, resampler, 0, heard[c]);
         } else {
-            Emit(channel, resampler, 0, Heard(state, c));
+            Emit(channel, resampler, 0, heard[c]);
             timers[c] = channel.timer < 16 ? 16 : channel.timer;
-            next[c] = EventKey(channel.until, ((playback >> c) & 1) != 0 ? RANK_PLAYBACK : RANK_CHANNEL);
+            next[c] = channel.until;
         }
-        channel.mixed[0] = channel.mixed[1] = 0;
-        TakeMixed(channel, inMixer, mix);
     }
+    u32 unitNext[SND_CAPTURE_COUNT];
     for (u32 u = 0; u < SND_CAPTURE_COUNT; u++) {
-        const SndCaptureUnit &unit = state.captures[u];
-        next[SND_CHANNEL_COUNT + u] = unit.running ? EventKey(unit.until, RANK_UNIT) : kNever;
+        unitNext[u] = state.captures[u].running ? state.captures[u].until : kNever;
     }
     for (;;) {
-        u32 first = 0;
-        for (u32 i = 1; i < kEvents; i++) {
-            if (next[i] < next[first]) {
-                first = i;
+        u32 time = unitNext[0] < unitNext[1] ? unitNext[0] : unitNext[1];
+        u32 until = time < SND_FRAME_CHANNEL_CYCLES ? time : SND_FRAME_CHANNEL_CYCLES - 1;
+        for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+            SndChannel &channel = state.channels[c];
+            while (next[c] <= until) {
+                if (channel.kind == SND_CHANNEL_WAVE && channel.cursor.ended) {
+                    channel.active = false;
+                    Silence(channel, resampler, next[c], heard[c]);
+                    next[c] = kNever;
+                } else {
+                    channel.sample = NextSample(channel);
+                    Emit(channel, resampler, next[c], heard[c]);
+                    next[c] += timers[c];
+                }
             }
         }
-        if (next[first] == kNever || EventTime(next[first]) >= SND_FRAME_CHANNEL_CYCLES) {
+        if (time >= SND_FRAME_CHANNEL_CYCLES) {
             break;
         }
-        u32 time = EventTime(next[first]);
-        if (first < SND_CHANNEL_COUNT) {
-            SndChannel &channel = state.channels[first];
-            u32 heard = Heard(state, first);
-            if (channel.kind == SND_CHANNEL_WAVE && channel.cursor.ended) {
-                channel.active = false;
-                Silence(channel, resampler, time, heard);
-                next[first] = kNever;
-            } else {
-                channel.sample = NextSample(channel);
-                Emit(channel, resampler, time, heard);
-                next[first] += static_cast<u64>(timers[first]) << 2;
+        for (u32 u = 0; u < SND_CAPTURE_COUNT; u++) {
+            if (unitNext[u] != time) {
+                continue;
             }
-            TakeMixed(channel, ((state.mixed >> first) & 1) != 0, mix);
-        } else {
-            u32 u = first - SND_CHANNEL_COUNT;
             SndCaptureUnit &unit = state.captures[u];
-            SndCaptureUnit_Write(unit, mix[u]);
+            SndCaptureUnit_Write(unit, MixerSide(state, u));
             u32 timer = state.channels[SndCaptureUnit_Channel(u)].timer;
-            next[first] = unit.running ? next[first] + (static_cast<u64>(timer < 16 ? 16 : timer) << 2) : kNever;
+            unitNext[u] = unit.running ? time + (timer < 16 ? 16 : timer) : kNever;
         }
     }
     for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
         if (next[c] != kNever) {
-            state.channels[c].until = EventTime(next[c]) - SND_FRAME_CHANNEL_CYCLES;
+            state.channels[c].until = next[c] - SND_FRAME_CHANNEL_CYCLES;
         }
     }
     for (u32 u = 0; u < SND_CAPTURE_COUNT; u++) {
-        if (next[SND_CHANNEL_COUNT + u] != kNever) {
-            state.captures[u].until = EventTime(next[SND_CHANNEL_COUNT + u]) - SND_FRAME_CHANNEL_CYCLES;
+        if (unitNext[u] != kNever) {
+            state.captures[u].until = unitNext[u] - SND_FRAME_CHANNEL_CYCLES;
         }
     }
 }

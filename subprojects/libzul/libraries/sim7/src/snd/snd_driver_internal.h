@@ -132,7 +132,6 @@ struct SndChannel {
     s32 out[2];
     // What it gives the mixer the capture units hear (no master volumes).
     s64 mixGain[2];
-    s32 mixed[2];
 };
 
 struct SndCaptureUnit {
