@@ -239,6 +239,9 @@ void SndCapture_Stop()
     if (capture.kind == SND_CAPTURE_EFFECT) {
         SndCmd_SetCaptureRouting(0, 0, 0, 0);
     }
+    // The units forget the buffer, which the caller may free now.
+    SndCmd_SetupCapture(0, 0, nullptr, 0, 0, 0, 0);
+    SndCmd_SetupCapture(1, 0, nullptr, 0, 0, 0, 0);
     // The alarm's thread has ended and the units write no more once the
     // driver has the list.
     SndCmd_WaitForDriver();

@@ -175,6 +175,8 @@ TEST_F(SndCaptureTest, StoppingGivesEverythingBackAndEndsTheCallbacks)
     EXPECT_EQ(SndLock_GetReservedChannels(), 1u);
     EXPECT_FALSE(Unit(0).running);
     EXPECT_FALSE(Unit(1).running);
+    EXPECT_EQ(Unit(0).buffer, nullptr);
+    EXPECT_EQ(Unit(1).buffer, nullptr);
     EXPECT_FALSE(Channel(1).active);
     size_t parts;
     {
