@@ -53,8 +53,8 @@ void OnFilterPart(void *left, void *right, u32 size, u32, void *)
 
 void Sound_SetCaptureFilterSize(s32 n)
 {
-    sFilterSize.store(static_cast<u32>(n < 0 ? 0 : n > static_cast<s32>(SOUND_CAPTURE_FILTER_MAX) ? SOUND_CAPTURE_FILTER_MAX : n),
-        std::memory_order_relaxed);
+    constexpr s32 kMax = static_cast<s32>(SOUND_CAPTURE_FILTER_MAX);
+    sFilterSize.store(static_cast<u32>(n < 0 ? 0 : n > kMax ? kMax : n), std::memory_order_relaxed);
 }
 
 u32 Sound_GetCaptureFilterSize()

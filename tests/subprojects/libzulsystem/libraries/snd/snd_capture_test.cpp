@@ -228,9 +228,9 @@ TEST_P(SndCaptureRefusal, StartsNothing)
     const RefusalCase &c = GetParam();
     Block buffer(c.bufferSize == 0 ? 1 : c.bufferSize, 0xEE);
     void *data = c.nullBuffer ? nullptr : buffer.bytes.get();
-    u32 started = c.effect
-        ? SndCapture_StartEffect(data, c.bufferSize, c.format, c.rate, c.parts, c.withCallback ? Ignore : nullptr, nullptr)
-        : SndCapture_StartReverb(data, c.bufferSize, c.format, c.rate, 64);
+    SndCaptureCallback callback = c.withCallback ? Ignore : nullptr;
+    u32 started = c.effect ? SndCapture_StartEffect(data, c.bufferSize, c.format, c.rate, c.parts, callback, nullptr)
+                           : SndCapture_StartReverb(data, c.bufferSize, c.format, c.rate, 64);
     EXPECT_EQ(started, 0u);
     EXPECT_EQ(SndCapture_GetKind(), SND_CAPTURE_NONE);
     EXPECT_EQ(SndLock_GetReservedChannels(), 0u);
@@ -376,7 +376,8 @@ TEST_F(SndCaptureTest, TheReverbsVolumeMovesOverFramesAndFadesOut)
     EXPECT_FALSE(Unit(0).running);
 
     // The effect keeps full volume: the reverb's calls leave it alone.
-    ASSERT_EQ(SndCapture_StartEffect(buffer.bytes.get(), buffer.size, SND_CAPTURE_PCM16, kRate, 4, Ignore, nullptr), 1u);
+    ASSERT_EQ(
+        SndCapture_StartEffect(buffer.bytes.get(), buffer.size, SND_CAPTURE_PCM16, kRate, 4, Ignore, nullptr), 1u);
     SndCapture_SetReverbVolume(10, 0);
     SndCapture_StopReverb(0);
     SndCmd_WaitForDriver();
