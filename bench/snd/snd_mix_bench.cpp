@@ -1,5 +1,7 @@
-// Mixing the driver's 16 channels into 1 s of 44,100 Hz stereo. The target
-// is 1% of a core-second (10 ms); "of_target" gives the time as a share of it.
+// Mixing the driver's 16 channels into 1 s of 44,100 Hz stereo, alone and
+// with both capture units recording the mix (which mixes event by event).
+// The target is 1% of a core-second (10 ms); "of_target" gives the time as
+// a share of it.
 #include "sim7/src/snd/snd_driver.h"
 
 #include "support/sound_archive_builder.h"
@@ -50,7 +52,7 @@ std::vector<u8> Chord()
     return code.Bytes();
 }
 
-void MixSixteenChannels(benchmark::State &state)
+void MixSixteenChannels(benchmark::State &state, bool capturing)
 {
     std::vector<u8> waves = Waves();
     std::vector<u8> bank = Bank();
@@ -63,6 +65,13 @@ void MixSixteenChannels(benchmark::State &state)
     SndDrv_ResetPlayers();
     SndDrv_PreparePlayer(0, &sequence, 0, &data);
     SndDrv_StartPlayer(0);
+    // The units take channel 1's and 3's timers, whatever notes they play.
+    std::vector<u8> captured(4096);
+    if (capturing) {
+        SndDrv_SetupCapture(0, 0, captured.data(), 512, 0);
+        SndDrv_SetupCapture(1, 0, captured.data() + 2048, 512, 0);
+        SndDrv_StartTimers(0, 0x3);
+    }
     std::vector<s16> out(2 * kRate);
     SndDrv_Mix(out.data(), 4410, kRate, 127);
     u32 active = 0;
@@ -85,6 +94,7 @@ void MixSixteenChannels(benchmark::State &state)
     SndDrv_ResetChannels();
 }
 
-BENCHMARK(MixSixteenChannels)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MixSixteenChannels, direct, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MixSixteenChannels, capturing, true)->Unit(benchmark::kMillisecond);
 
 } // namespace

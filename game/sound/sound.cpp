@@ -11,8 +11,6 @@
 
 namespace {
 
-u32 sCaptureEffect;
-
 SoundState sSound;
 
 constexpr s32 FORCED_PAN_CENTRE = 64;
@@ -114,6 +112,7 @@ void Sound_Update()
 {
     Sound_UpdateCries();
     Sound_UpdateMusic();
+    Sound_UpdateCapture();
     SndPlayer_Main();
 }
 
@@ -339,14 +338,4 @@ void Sound_SetPlaybackFlag(u8 flag)
 u8 Sound_GetPlaybackFlag()
 {
     return sSound.playbackFlag;
-}
-
-void Sound_SetCaptureEffect(u32 mode)
-{
-    sCaptureEffect = mode <= 2 ? mode : 0;
-}
-
-u32 Sound_GetCaptureEffect()
-{
-    return sCaptureEffect;
 }

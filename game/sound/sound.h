@@ -14,7 +14,7 @@
 // sequence records'). Fades count game frames, stepped by Sound_Update.
 // Game thread only.
 // Sources: sound.cpp, sound_music.cpp, sound_cry.cpp, sound_voice.cpp,
-// sound_cry_wave.cpp.
+// sound_cry_wave.cpp, sound_capture.cpp.
 #include "zul/types.h"
 
 struct Options;
@@ -100,8 +100,35 @@ void Sound_ApplySoundMode(u32 mode);
 // Scenes: 1-50 main scenes, above 50 sub-scenes over the main one.
 void Sound_StoreScene(u32 scene);
 
-// The capture effect of the voice features: 0 off, 1 or 2 on. Kept for the
-// capture player to come; nothing sounds different yet.
+// Effects on the whole output through the sound library's captures, one
+// at a time, over a 4,096-byte buffer of the layer. The filter (22,000 Hz)
+// replaces each sample of both sides by the average (rounded towards zero)
+// of it and the n - 1 mixed samples before it, carried from part to part,
+// n 0-8 (0 passes the mix); it is heard one buffer half (1,024 samples)
+// late. The reverb (16,000 Hz) adds the mix back one half (1,024 samples,
+// 64 ms) later at its volume 0-127, and that again, each time fainter.
+// Starting the filter while any capture runs does nothing; starting the
+// reverb first stops a running reverb and does nothing while the filter
+// runs. Volume moves and the reverb's fade-out count game frames.
+inline constexpr u32 SOUND_CAPTURE_FILTER_MAX = 8;
+void Sound_SetCaptureFilterSize(s32 n);
+u32 Sound_GetCaptureFilterSize();
+void Sound_StartCaptureFilter();
+void Sound_StopCaptureFilter();
+bool Sound_IsCaptureFilterRunning();
+void Sound_StartCaptureReverb(s32 volume);
+// Fades the reverb out over the frames, then stops it (0: at once).
+void Sound_StopCaptureReverb(s32 frames);
+// Only while the reverb runs.
+void Sound_SetCaptureReverbVolume(s32 volume, s32 frames);
+bool Sound_IsCaptureReverbRunning();
+// The switch of the voice features: 0 stops either effect, 1 switches to
+// the reverb (volume 63), 2 to the filter; the query tells which runs.
+enum SoundCaptureEffect : u32 {
+    SOUND_CAPTURE_EFFECT_OFF = 0,
+    SOUND_CAPTURE_EFFECT_REVERB = 1,
+    SOUND_CAPTURE_EFFECT_FILTER = 2,
+};
 void Sound_SetCaptureEffect(u32 mode);
 u32 Sound_GetCaptureEffect();
 // 0 when the scene is current already; otherwise stores it, plays the music

@@ -74,3 +74,5 @@ void Sound_ResetMusic();
 bool Sound_IsRecordedCryPlaying();
 void Sound_StopRecordedCry();
 void Sound_UpdateRecordedCry();
+// The reverb's volume fades (sound_capture.cpp).
+void Sound_UpdateCapture();

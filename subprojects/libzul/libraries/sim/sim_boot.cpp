@@ -169,8 +169,10 @@ void SIM_ConnectSoundDriver()
     driver.setTrackParam = SndDrv_SetTrackParam;
     driver.setMasterVolume = SndDrv_SetMasterVolume;
     driver.setForcedPan = SndDrv_SetForcedPan;
-    driver.startChannels = SndDrv_StartChannels;
-    driver.stopChannels = SndDrv_StopChannels;
+    driver.startTimers = SndDrv_StartTimers;
+    driver.stopTimers = SndDrv_StopTimers;
+    driver.setupCapture = SndDrv_SetupCapture;
+    driver.setCaptureRouting = SndDrv_SetCaptureRouting;
     driver.setupWaveChannel = SndDrv_SetupWaveChannel;
     driver.setChannelTimer = SndDrv_SetChannelTimer;
     driver.setChannelVolume = SndDrv_SetChannelVolume;

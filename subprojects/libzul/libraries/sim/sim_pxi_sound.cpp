@@ -122,14 +122,14 @@ void RunCommand(const SndCommand &node, const PxiSoundDriver &driver)
         }
         break;
     case SND_COMMAND_START_TIMERS:
-        if (driver.startChannels != nullptr) {
-            driver.startChannels(static_cast<u32>(w[0]) & 0xFFFF);
+        if (driver.startTimers != nullptr) {
+            driver.startTimers(static_cast<u32>(w[0]) & 0xFFFF, static_cast<u32>(w[1]) & 3);
         }
         ForEachAlarm(w[2], StartAlarm);
         break;
     case SND_COMMAND_STOP_TIMERS:
-        if (driver.stopChannels != nullptr) {
-            driver.stopChannels(static_cast<u32>(w[0]) & 0xFFFF);
+        if (driver.stopTimers != nullptr) {
+            driver.stopTimers(static_cast<u32>(w[0]) & 0xFFFF, static_cast<u32>(w[1]) & 3);
         }
         ForEachAlarm(w[2], StopAlarm);
         break;
@@ -141,6 +141,19 @@ void RunCommand(const SndCommand &node, const PxiSoundDriver &driver)
             driver.setupWaveChannel(first & 0xFFFF, (fourth >> 24) & 3, reinterpret_cast<const void *>(w[1]),
                 (fourth >> 26) & 3, fourth & 0xFFFF, third & 0x3FFFFF, (third >> 24) & 0xFF, (third >> 22) & 3,
                 first >> 16, (fourth >> 16) & 0xFF);
+        }
+        break;
+    case SND_COMMAND_SETUP_CAPTURE:
+        if (driver.setupCapture != nullptr) {
+            u32 flags = static_cast<u32>(w[2]);
+            driver.setupCapture(flags >> 31, (flags >> 30) & 1, reinterpret_cast<void *>(w[0]),
+                static_cast<u32>(w[1]), (flags >> 29) & 1);
+        }
+        break;
+    case SND_COMMAND_CAPTURE_ROUTING:
+        if (driver.setCaptureRouting != nullptr) {
+            driver.setCaptureRouting(static_cast<u32>(w[0]), static_cast<u32>(w[1]), static_cast<u32>(w[2]),
+                static_cast<u32>(w[3]));
         }
         break;
     case SND_COMMAND_CHANNEL_TIMER:

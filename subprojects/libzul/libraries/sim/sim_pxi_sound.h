@@ -24,12 +24,14 @@ enum SndCommandId : u32 {
     SND_COMMAND_START_TIMERS = 12,
     SND_COMMAND_STOP_TIMERS = 13,
     SND_COMMAND_SETUP_WAVE_CHANNEL = 14,
+    SND_COMMAND_SETUP_CAPTURE = 17,
     SND_COMMAND_SETUP_ALARM = 18,
     SND_COMMAND_CHANNEL_TIMER = 19,
     SND_COMMAND_CHANNEL_VOLUME = 20,
     SND_COMMAND_CHANNEL_PAN = 21,
     SND_COMMAND_MASTER_VOLUME = 23,
     SND_COMMAND_FORCED_PAN = 24,
+    SND_COMMAND_CAPTURE_ROUTING = 25,
     SND_COMMAND_LOCK_CHANNELS = 26,
     SND_COMMAND_UNLOCK_CHANNELS = 27,
     SND_COMMAND_SHARED_WORK = 29,
@@ -57,12 +59,18 @@ struct PxiSoundDriver {
     void (*setMasterVolume)(u32 volume);
     // Command 24: a pan for every channel, or -1 for none.
     void (*setForcedPan)(s32 pan);
-    // Commands 12 and 13 for their channel mask (word 1).
-    void (*startChannels)(u32 channelMask);
-    void (*stopChannels)(u32 channelMask);
+    // Commands 12 and 13 for their channel and capture masks (words 1, 2).
+    void (*startTimers)(u32 channelMask, u32 captureMask);
+    void (*stopTimers)(u32 channelMask, u32 captureMask);
     // Command 14, its packed words taken apart.
     void (*setupWaveChannel)(u32 channel, u32 format, const void *data, u32 loopMode, u32 loopStart,
         u32 loopLength, u32 volume, u32 shift, u32 timer, u32 pan);
+    // Command 17: capture unit (bit 31 of word 3), format (bit 30),
+    // buffer, length in words, once (bit 29); bits 28 and 27 are kept
+    // nowhere.
+    void (*setupCapture)(u32 capture, u32 format, void *buffer, u32 length, u32 once);
+    // Command 25: the output's sources and the channels kept out of the mixer.
+    void (*setCaptureRouting)(u32 left, u32 right, u32 keepOut1, u32 keepOut3);
     // Commands 19-21: timer, volume and shift, pan of the masked channels.
     void (*setChannelTimer)(u32 channelMask, u32 timer);
     void (*setChannelVolume)(u32 channelMask, u32 volume, u32 shift);

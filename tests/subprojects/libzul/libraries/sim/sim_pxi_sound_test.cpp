@@ -173,8 +173,8 @@ TEST_F(PxiSoundTest, WaveChannelCommandsReachTheDriverUnpacked)
 {
     PxiSoundDriver driver {};
     driver.setupWaveChannel = WaveSetup;
-    driver.startChannels = [](u32 mask) { MaskCall("start", mask, 0, 0); };
-    driver.stopChannels = [](u32 mask) { MaskCall("stop", mask, 0, 0); };
+    driver.startTimers = [](u32 mask, u32 captures) { MaskCall("start", mask, captures, 0); };
+    driver.stopTimers = [](u32 mask, u32 captures) { MaskCall("stop", mask, captures, 0); };
     driver.setChannelTimer = [](u32 mask, u32 timer) { MaskCall("timer", mask, timer, 0); };
     driver.setChannelVolume = [](u32 mask, u32 volume, u32 shift) { MaskCall("volume", mask, volume, shift); };
     driver.setChannelPan = [](u32 mask, u32 pan) { MaskCall("pan", mask, pan, 0); };
@@ -194,6 +194,35 @@ TEST_F(PxiSoundTest, WaveChannelCommandsReachTheDriverUnpacked)
     std::vector<std::string> expected = { "lock 8192 0 0", "wave 1 0 4660 1 0 256 127 0 4096 64",
         "wave 13 2 64 2 65535 4194303 5 3 65 127", "start 8192 0 0", "timer 8192 300 0", "volume 8192 90 1",
         "pan 8192 10 0", "stop 8192 0 0", "unlock 8192 0 0" };
+    EXPECT_EQ(sCalls, expected);
+}
+
+// A capture's set-up carries its unit and flags in the top bits of word 3;
+// the routing's four values and the timers' capture mask come as they are.
+TEST_F(PxiSoundTest, CaptureCommandsReachTheDriverUnpacked)
+{
+    PxiSoundDriver driver {};
+    driver.setupCapture = [](u32 capture, u32 format, void *buffer, u32 length, u32 once) {
+        Log("capture " + std::to_string(capture) + " " + std::to_string(format) + " "
+            + std::to_string(reinterpret_cast<uintptr_t>(buffer)) + " " + std::to_string(length) + " "
+            + std::to_string(once));
+    };
+    driver.setCaptureRouting = [](u32 left, u32 right, u32 keepOut1, u32 keepOut3) {
+        Log("routing " + std::to_string(left) + " " + std::to_string(right) + " " + std::to_string(keepOut1) + " "
+            + std::to_string(keepOut3));
+    };
+    driver.startTimers = [](u32 mask, u32 captures) { MaskCall("start", mask, captures, 0); };
+    driver.stopTimers = [](u32 mask, u32 captures) { MaskCall("stop", mask, captures, 0); };
+    PXI_SetSoundDriver(&driver);
+    RunList(ListBuilder()
+                .Add(SND_COMMAND_SETUP_CAPTURE, 0x1000, 512, 0u, 0)
+                .Add(SND_COMMAND_SETUP_CAPTURE, 0x2000, 256, (1u << 31) | (1u << 30) | (1u << 29) | (3u << 27), 0)
+                .Add(SND_COMMAND_CAPTURE_ROUTING, 1, 2, 1, 1)
+                .Add(SND_COMMAND_START_TIMERS, 0xA, 0x3, 0, 0)
+                .Add(SND_COMMAND_STOP_TIMERS, 0xA, 0x7, 0, 0)
+                .Add(SND_COMMAND_CAPTURE_ROUTING, 0, 0, 0, 0));
+    std::vector<std::string> expected = { "capture 0 0 4096 512 0", "capture 1 1 8192 256 1", "routing 1 2 1 1",
+        "start 10 3 0", "stop 10 3 0", "routing 0 0 0 0" };
     EXPECT_EQ(sCalls, expected);
 }
 

@@ -210,6 +210,8 @@ void SetGains(SndChannel &channel, const SndDriverState &state)
     u64 master = static_cast<u64>(state.masterVolume) * state.hostVolume;
     channel.gain[0] = static_cast<s64>(((volume * (kPanSteps - right) * master) << kGainBits) / kGainScale);
     channel.gain[1] = static_cast<s64>(((volume * right * master) << kGainBits) / kGainScale);
+    channel.mixGain[0] = static_cast<s64>(((volume * (kPanSteps - right)) << kGainBits) / (128 * kPanSteps));
+    channel.mixGain[1] = static_cast<s64>(((volume * right) << kGainBits) / (128 * kPanSteps));
 }
 
 void UpdateChannel(SndChannel &channel, const SndDriverState &state)
@@ -271,54 +273,186 @@ s32 NextSample(SndChannel &channel)
     return 0;
 }
 
-s32 Output(const SndChannel &channel, u32 side)
+s32 Divided(const SndChannel &channel)
 {
-    s32 divided = channel.sample >> kDividerShifts[(channel.volume >> 8) & 3];
-    return static_cast<s32>((divided * channel.gain[side]) >> kGainBits);
+    return channel.sample >> kDividerShifts[(channel.volume >> 8) & 3];
 }
 
-// Moves the channel's output to what it plays now, as a step at the time.
-void Emit(SndChannel &channel, Resampler *resampler, u32 time)
+s32 Output(const SndChannel &channel, u32 side)
+{
+    return static_cast<s32>((Divided(channel) * channel.gain[side]) >> kGainBits);
+}
+
+// All bits on each side the channel is heard on, none on the others.
+struct HeardMask {
+    s32 side[2];
+};
+
+HeardMask Heard(const SndDriverState &state, u32 c)
+{
+    return { { -static_cast<s32>((state.heard[0] >> c) & 1), -static_cast<s32>((state.heard[1] >> c) & 1) } };
+}
+
+// Moves the channel's output to what it plays now, as a step at the time
+// on the sides it is heard on.
+void Emit(SndChannel &channel, Resampler *resampler, u32 time, HeardMask heard)
 {
     s32 left = Output(channel, 0);
     s32 right = Output(channel, 1);
     if (left != channel.out[0] || right != channel.out[1]) {
         if (resampler != nullptr) {
-            Resampler_AddStep(resampler, time, left - channel.out[0], right - channel.out[1]);
+            Resampler_AddStep(
+                resampler, time, (left - channel.out[0]) & heard.side[0], (right - channel.out[1]) & heard.side[1]);
         }
         channel.out[0] = left;
         channel.out[1] = right;
     }
 }
 
-void Silence(SndChannel &channel, Resampler *resampler, u32 time)
+void Silence(SndChannel &channel, Resampler *resampler, u32 time, HeardMask heard)
 {
     channel.sample = 0;
-    Emit(channel, resampler, time);
+    Emit(channel, resampler, time, heard);
 }
 
-void MixChannel(SndChannel &channel, Resampler *resampler)
+void MixChannel(SndChannel &channel, Resampler *resampler, HeardMask heard)
 {
     // A note taken this frame sounds from the next; a channel it took over
     // falls silent until then.
     if (!channel.active || channel.starting) {
-        Silence(channel, resampler, 0);
+        Silence(channel, resampler, 0, heard);
         return;
     }
-    Emit(channel, resampler, 0);
+    Emit(channel, resampler, 0, heard);
     u32 timer = channel.timer < 16 ? 16 : channel.timer;
     u32 time = channel.until;
     while (time < SND_FRAME_CHANNEL_CYCLES) {
         if (channel.kind == SND_CHANNEL_WAVE && channel.cursor.ended) {
             channel.active = false;
-            Silence(channel, resampler, time);
+            Silence(channel, resampler, time, heard);
             return;
         }
         channel.sample = NextSample(channel);
-        Emit(channel, resampler, time);
+        Emit(channel, resampler, time, heard);
         time += timer;
     }
     channel.until = time - SND_FRAME_CHANNEL_CYCLES;
+}
+
+// A routing change moves what the resampler holds of each channel's output
+// to the sides it is heard on now.
+void ApplyRouting(SndDriverState &state, Resampler *resampler)
+{
+    u16 changed[2] = { static_cast<u16>(state.heard[0] ^ state.emittedHeard[0]),
+        static_cast<u16>(state.heard[1] ^ state.emittedHeard[1]) };
+    if ((changed[0] | changed[1]) == 0) {
+        return;
+    }
+    for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+        s32 step[2] = {};
+        for (u32 side = 0; side < 2; side++) {
+            if ((changed[side] >> c) & 1) {
+                const s32 out = state.channels[c].out[side];
+                step[side] = ((state.heard[side] >> c) & 1) != 0 ? out : -out;
+            }
+        }
+        if (resampler != nullptr && (step[0] != 0 || step[1] != 0)) {
+            Resampler_AddStep(resampler, 0, step[0], step[1]);
+        }
+    }
+    state.emittedHeard[0] = state.heard[0];
+    state.emittedHeard[1] = state.heard[1];
+}
+
+// The channel's share of the mixer's side now.
+s32 MixedLevel(const SndChannel &channel, u32 side)
+{
+    // At full master volumes the output is that share already.
+    if (channel.mixGain[side] == channel.gain[side]) {
+        return channel.out[side];
+    }
+    return static_cast<s32>((Divided(channel) * channel.mixGain[side]) >> kGainBits);
+}
+
+s32 MixerSide(const SndDriverState &state, u32 side)
+{
+    s32 sum = 0;
+    for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+        if ((state.mixed >> c) & 1) {
+            sum += MixedLevel(state.channels[c], side);
+        }
+    }
+    return sum;
+}
+
+constexpr u32 kNever = 0xFFFFFFFF;
+
+// The frame with the units running: at each unit's sample time the
+// channels have played every sample up to and including that time (the
+// channels playing the buffers back read before their units write there),
+// so each unit writes the mix of its moment. The order of the channels
+// among themselves changes nothing.
+void MixInOrder(SndDriverState &state, Resampler *resampler)
+{
+    u32 next[SND_CHANNEL_COUNT];
+    u32 timers[SND_CHANNEL_COUNT] = {};
+    HeardMask heard[SND_CHANNEL_COUNT];
+    for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+        SndChannel &channel = state.channels[c];
+        heard[c] = Heard(state, c);
+        next[c] = kNever;
+        if (!channel.active || channel.starting) {
+            Silence(channel, resampler, 0, heard[c]);
+        } else {
+            Emit(channel, resampler, 0, heard[c]);
+            timers[c] = channel.timer < 16 ? 16 : channel.timer;
+            next[c] = channel.until;
+        }
+    }
+    u32 unitNext[SND_CAPTURE_COUNT];
+    for (u32 u = 0; u < SND_CAPTURE_COUNT; u++) {
+        unitNext[u] = state.captures[u].running ? state.captures[u].until : kNever;
+    }
+    for (;;) {
+        u32 time = unitNext[0] < unitNext[1] ? unitNext[0] : unitNext[1];
+        u32 until = time < SND_FRAME_CHANNEL_CYCLES ? time : SND_FRAME_CHANNEL_CYCLES - 1;
+        for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+            SndChannel &channel = state.channels[c];
+            while (next[c] <= until) {
+                if (channel.kind == SND_CHANNEL_WAVE && channel.cursor.ended) {
+                    channel.active = false;
+                    Silence(channel, resampler, next[c], heard[c]);
+                    next[c] = kNever;
+                } else {
+                    channel.sample = NextSample(channel);
+                    Emit(channel, resampler, next[c], heard[c]);
+                    next[c] += timers[c];
+                }
+            }
+        }
+        if (time >= SND_FRAME_CHANNEL_CYCLES) {
+            break;
+        }
+        for (u32 u = 0; u < SND_CAPTURE_COUNT; u++) {
+            if (unitNext[u] != time) {
+                continue;
+            }
+            SndCaptureUnit &unit = state.captures[u];
+            SndCaptureUnit_Write(unit, MixerSide(state, u));
+            u32 timer = state.channels[SndCaptureUnit_Channel(u)].timer;
+            unitNext[u] = unit.running ? time + (timer < 16 ? 16 : timer) : kNever;
+        }
+    }
+    for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+        if (next[c] != kNever) {
+            state.channels[c].until = next[c] - SND_FRAME_CHANNEL_CYCLES;
+        }
+    }
+    for (u32 u = 0; u < SND_CAPTURE_COUNT; u++) {
+        if (unitNext[u] != kNever) {
+            state.captures[u].until = unitNext[u] - SND_FRAME_CHANNEL_CYCLES;
+        }
+    }
 }
 
 } // namespace
@@ -400,6 +534,7 @@ void SndChan_Reset(SndDriverState &state)
     }
     state.masterVolume = 127;
     state.forcedPan = -1;
+    SndCaptureUnit_Reset(state);
 }
 
 void SndChan_NoteOn(SndDriverState &state, SndTrack &track, u32 key, u32 velocity, s32 length)
@@ -535,9 +670,15 @@ void SndChan_Update(SndDriverState &state)
 
 void SndChan_Mix(SndDriverState &state, Resampler *resampler)
 {
-    for (SndChannel &channel : state.channels) {
+    ApplyRouting(state, resampler);
+    if (state.captures[0].running || state.captures[1].running) {
+        MixInOrder(state, resampler);
+        return;
+    }
+    for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
+        SndChannel &channel = state.channels[c];
         if (channel.active || channel.out[0] != 0 || channel.out[1] != 0) {
-            MixChannel(channel, resampler);
+            MixChannel(channel, resampler, Heard(state, c));
         }
     }
 }

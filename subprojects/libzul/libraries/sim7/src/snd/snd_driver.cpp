@@ -51,6 +51,12 @@ void PublishState()
         channels |= sState.channels[c].active ? 1u << c : 0;
     }
     Publish(sShared->channelStatus, channels);
+    u32 captures = 0;
+    for (u32 u = 0; u < SND_CAPTURE_COUNT; u++) {
+        captures |= sState.captures[u].running ? 1u << u : 0;
+        Publish(sShared->captureWritten[u], sState.captures[u].written);
+    }
+    Publish(sShared->captureStatus, captures);
     // Last and released, so that a reader who sees a player end also sees
     // its final tick count.
     std::atomic_ref<u32>(sShared->playerStatus).store(playing, std::memory_order_release);
@@ -460,7 +466,7 @@ void SndDrv_SetupWaveChannel(u32 channel, u32 format, const void *data, u32 loop
     c.timer = static_cast<u16>(timer);
 }
 
-void SndDrv_StartChannels(u32 channelMask)
+void SndDrv_StartTimers(u32 channelMask, u32 captureMask)
 {
     std::lock_guard<std::mutex> lock(sLock);
     for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
@@ -476,10 +482,15 @@ void SndDrv_StartChannels(u32 channelMask)
             SndChan_SetGains(channel, sState);
         }
     }
+    for (u32 u = 0; u < SND_CAPTURE_COUNT; u++) {
+        if ((captureMask >> u) & 1) {
+            SndCaptureUnit_Start(sState.captures[u]);
+        }
+    }
     PublishState();
 }
 
-void SndDrv_StopChannels(u32 channelMask)
+void SndDrv_StopTimers(u32 channelMask, u32 captureMask)
 {
     std::lock_guard<std::mutex> lock(sLock);
     for (u32 c = 0; c < SND_CHANNEL_COUNT; c++) {
@@ -487,7 +498,53 @@ void SndDrv_StopChannels(u32 channelMask)
             SndChan_StopDirect(sState, c);
         }
     }
+    for (u32 u = 0; u < SND_CAPTURE_COUNT; u++) {
+        if ((captureMask >> u) & 1) {
+            SndCaptureUnit_Stop(sState.captures[u]);
+        }
+    }
     PublishState();
+}
+
+void SndDrv_StartChannels(u32 channelMask)
+{
+    SndDrv_StartTimers(channelMask, 0);
+}
+
+void SndDrv_StopChannels(u32 channelMask)
+{
+    SndDrv_StopTimers(channelMask, 0);
+}
+
+void SndDrv_SetupCapture(u32 capture, u32 format, void *buffer, u32 length, u32 once)
+{
+    if (capture >= SND_CAPTURE_COUNT) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(sLock);
+    SndCaptureUnit_Setup(sState.captures[capture], format, buffer, length, once);
+    PublishState();
+}
+
+void SndDrv_SetCaptureRouting(u32 left, u32 right, u32 keepOut1, u32 keepOut3)
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    SndCaptureUnit_SetRouting(sState, left, right, keepOut1, keepOut3);
+}
+
+bool SndDrv_GetCaptureInfo(u32 capture, SndCaptureInfo *info)
+{
+    if (capture >= SND_CAPTURE_COUNT) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(sLock);
+    const SndCaptureUnit &unit = sState.captures[capture];
+    info->running = unit.running;
+    info->buffer = unit.ready ? unit.buffer : nullptr;
+    info->length = unit.ready ? unit.length : 0;
+    info->position = unit.position;
+    info->written = unit.written;
+    return true;
 }
 
 namespace {

@@ -11,9 +11,11 @@
 // at once. Player states, tick counts and variables reach the sound library
 // through its shared work record, written after every change. Banks and
 // wave archives are read through checked lookups: no offset, region or loop
-// in them reads outside the files given.
+// in them reads outside the files given. Two capture units record the
+// mix into buffers of the sound library, and the output may be routed from
+// the channels that play them back (see the captures below).
 // Sources: snd_driver.cpp, snd_sequence.cpp, snd_channel.cpp, snd_bank.cpp,
-// snd_wave.cpp, snd_math.cpp.
+// snd_wave.cpp, snd_math.cpp, snd_capture.cpp.
 #include "zul/types.h"
 
 #include <array>
@@ -22,6 +24,7 @@ inline constexpr u32 SND_PLAYER_COUNT = 16;
 inline constexpr u32 SND_TRACK_COUNT = 32;
 inline constexpr u32 SND_PLAYER_TRACK_COUNT = 16;
 inline constexpr u32 SND_CHANNEL_COUNT = 16;
+inline constexpr u32 SND_CAPTURE_COUNT = 2;
 inline constexpr u32 SND_VARIABLE_COUNT = 16;
 inline constexpr u32 SND_SYSTEM_CLOCK = 33513982;
 inline constexpr u32 SND_FRAME_CYCLES = 64 * 2728;
@@ -73,6 +76,8 @@ struct SndSharedWork {
     SndSharedPlayer players[SND_PLAYER_COUNT];
     s16 globalVariables[SND_VARIABLE_COUNT];
     u32 channelStatus; // bit c: channel c sounds
+    u32 captureStatus; // bit u: capture unit u runs
+    u32 captureWritten[SND_CAPTURE_COUNT]; // bytes each unit wrote since its start (wrapping)
 };
 
 void SndDrv_ResetChannels();
@@ -127,6 +132,36 @@ void SndDrv_StopChannels(u32 channelMask);
 void SndDrv_SetChannelTimer(u32 channelMask, u32 timer);
 void SndDrv_SetChannelVolume(u32 channelMask, u32 volume, u32 shift);
 void SndDrv_SetChannelPan(u32 channelMask, u32 pan);
+
+// Starts (or stops) the masked wave channels and capture units together,
+// so that a unit and the channel that plays its buffer keep in step.
+void SndDrv_StartTimers(u32 channelMask, u32 captureMask);
+void SndDrv_StopTimers(u32 channelMask, u32 captureMask);
+
+// Captures. Unit 0 records the left side of the mixer, unit 1 the right,
+// into a buffer the sound library owns: length in 32-bit words (the whole
+// of what is written), format 0 16-bit or 1 8-bit samples, round and round
+// or (once 1) to its end. A unit takes a sample each timer period of its
+// playback channel (1 for unit 0, 3 for unit 1), which the library sets up
+// as a wave over the same buffer; at each sample time the channel reads
+// before the unit writes, so what is written plays one buffer later. The
+// mixer the units hear sums the channels' outputs at their volume and pan,
+// before the master volumes, limited to 16 bits. Units start with the
+// next frame.
+void SndDrv_SetupCapture(u32 capture, u32 format, void *buffer, u32 length, u32 once);
+// What reaches the output: left and right each from 0 the mixer, 1 channel
+// 1, 2 channel 3, 3 channels 1 and 3; keepOut1 and keepOut3 (1) keep
+// channel 1 and 3 out of the mixer. (0, 0, 0, 0) is the direct mix.
+void SndDrv_SetCaptureRouting(u32 left, u32 right, u32 keepOut1, u32 keepOut3);
+struct SndCaptureInfo {
+    bool running;
+    const u8 *buffer; // null until set up
+    u32 length;       // bytes
+    u32 position;     // bytes into the buffer of the next sample
+    u32 written;      // bytes written since the start
+};
+// False for a unit past the last.
+bool SndDrv_GetCaptureInfo(u32 capture, SndCaptureInfo *info);
 
 // Where the driver writes the player states (null stops the writing).
 void SndDrv_SetSharedWork(void *work);

@@ -130,6 +130,20 @@ struct SndChannel {
     u16 timer;
     s64 gain[2];
     s32 out[2];
+    // What it gives the mixer the capture units hear (no master volumes).
+    s64 mixGain[2];
+};
+
+struct SndCaptureUnit {
+    bool ready; // set up with a buffer
+    bool running;
+    bool pcm8;
+    bool once;
+    u8 *buffer;
+    u32 length; // bytes
+    u32 position;
+    u32 written;
+    u32 until; // channel cycles into the frame of its next sample
 };
 
 struct SndDriverState {
@@ -144,6 +158,12 @@ struct SndDriverState {
     // The wave channels' set-ups, kept until the next set-up of the channel.
     SndWave directWaves[SND_CHANNEL_COUNT];
     bool directReady[SND_CHANNEL_COUNT];
+    SndCaptureUnit captures[SND_CAPTURE_COUNT];
+    // Bit c: channel c is heard on the left and right output, and summed
+    // in the mixer; what the resampler was last given of the first two.
+    u16 heard[2] = { 0xFFFF, 0xFFFF };
+    u16 mixed = 0xFFFF;
+    u16 emittedHeard[2] = { 0xFFFF, 0xFFFF };
 };
 
 // Takes a free track of the pool for the player, or SND_NO_TRACK.
@@ -174,5 +194,21 @@ void SndChan_Lock(SndDriverState &state, u32 mask, bool lock);
 void SndChan_StartDirect(SndDriverState &state, u32 channel);
 void SndChan_StopDirect(SndDriverState &state, u32 channel);
 void SndChan_SetGains(SndChannel &channel, const SndDriverState &state);
-// Plays one frame of the channels into the resampler (or nowhere).
+// Plays one frame of the channels into the resampler (or nowhere), in
+// time order with the capture units' samples while any unit runs.
 void SndChan_Mix(SndDriverState &state, Resampler *resampler);
+
+// The capture units (snd_capture.cpp).
+void SndCaptureUnit_Reset(SndDriverState &state);
+void SndCaptureUnit_Setup(SndCaptureUnit &unit, u32 format, void *buffer, u32 length, u32 once);
+void SndCaptureUnit_Start(SndCaptureUnit &unit);
+void SndCaptureUnit_Stop(SndCaptureUnit &unit);
+// Writes one sample of the mix (limited to 16 bits) and moves on; a unit
+// that records once stops at its end.
+void SndCaptureUnit_Write(SndCaptureUnit &unit, s32 mix);
+// The channel that plays the unit's buffer back.
+inline constexpr u32 SndCaptureUnit_Channel(u32 unit)
+{
+    return 1 + 2 * unit;
+}
+void SndCaptureUnit_SetRouting(SndDriverState &state, u32 left, u32 right, u32 keepOut1, u32 keepOut3);
