@@ -48,6 +48,9 @@ bool Parse(const u8 *bytes, u32 size, u16 fillMapId, MapMatrix *matrix)
     const bool hasMapIds = bytes[2] != 0;
     const bool hasAltitudes = bytes[3] != 0;
     const u32 nameLength = bytes[4];
+    if (nameLength > MAP_MATRIX_NAME_LENGTH) {
+        Debug_AssertFailed();
+    }
     const u32 cells = width * height;
     if (cells > MAP_MATRIX_MAX_CELLS) {
         return false;
@@ -80,9 +83,6 @@ void ReadMember(u32 matrixId, u16 fillMapId, MapMatrix *matrix)
     if (bytes == nullptr) {
         Debug_AssertFailed();
         return;
-    }
-    if (bytes[4] > MAP_MATRIX_NAME_LENGTH) {
-        Debug_AssertFailed();
     }
     if (!Parse(bytes, size, fillMapId, matrix)) {
         Debug_AssertFailed();
