@@ -151,12 +151,21 @@ void FillKnownCalendar(u8 *calendar)
     }
 }
 
+struct EncodedRows {
+    u8 rows[std::size(kKnownRows)][MAP_HEADER_SIZE];
+    EncodedRows()
+    {
+        for (size_t i = 0; i < std::size(kKnownRows); i++) {
+            WriteRow(rows[i], kKnownRows[i].fields);
+        }
+    }
+};
+
 bool HeaderRunAt(const u8 *run)
 {
-    u8 row[MAP_HEADER_SIZE];
-    for (const KnownRow &known : kKnownRows) {
-        WriteRow(row, known.fields);
-        if (std::memcmp(run + known.mapId * MAP_HEADER_SIZE, row, MAP_HEADER_SIZE) != 0) {
+    static const EncodedRows kEncoded;
+    for (size_t i = 0; i < std::size(kKnownRows); i++) {
+        if (std::memcmp(run + kKnownRows[i].mapId * MAP_HEADER_SIZE, kEncoded.rows[i], MAP_HEADER_SIZE) != 0) {
             return false;
         }
     }

@@ -1,10 +1,10 @@
 #pragma once
 // A field frame without a window: fresh display images, heaps and task
 // lists; the field's heaps 11 and 32 made inside heap 3 (the map process
-// makes heap 4); the field's overlay known to the overlay services; a zeroed field
-// system (and process block) with the field tasks' runner registered; and one
-// game frame as the field process runs it (the field system's frame, then
-// the screen wipe's update and the end-of-frame list).
+// makes heap 4); the field's overlay known to the overlay services; a
+// zeroed field system (and process block) with the field tasks' runner
+// registered; and one game frame as the field process runs it (the field
+// system's frame, then the screen wipe's update and the end-of-frame list).
 #include "game/field/field_system.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/screen_wipe.h"
