@@ -12,4 +12,6 @@ void FieldSystem_HandleInput(FieldSystem *fieldSystem)
     if (!FieldSystem_IsInputHandled(fieldSystem)) {
         return;
     }
+    // The location mode's event checks and the player's movement follow
+    // here once the player avatar and the map objects exist.
 }

@@ -1,3 +1,4 @@
+#include "game/field/field_input.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/map_events.h"
@@ -208,6 +209,41 @@ TEST_F(FieldFrames, TheFieldMayNotEndWhileATaskAMapOrAChildExists)
         }
     }
     EXPECT_TRUE(Frame());
+}
+
+TEST_F(FieldFrames, TheMapsHeapFollowsTheLocationModesRow)
+{
+    u32 freeSizes[2] = {};
+    const s32 modes[2] = { LOCATION_MODE_NORMAL, LOCATION_MODE_ALTERNATE_WORLD };
+    for (int i = 0; i < 2; i++) {
+        fieldSystem_.locationMode = modes[i];
+        FieldSystem_CreateMapProcess(&fieldSystem_);
+        Frame();
+        ASSERT_TRUE(FieldSystem_IsMapActive(&fieldSystem_));
+        ASSERT_TRUE(Heap_Exists(4));
+        freeSizes[i] = Heap_GetFreeSize(4);
+        FieldSystem_RequestMapEnd(&fieldSystem_);
+        Frame();
+        Frame();
+        EXPECT_FALSE(FieldSystem_IsMapProcessRunning(&fieldSystem_));
+        EXPECT_FALSE(Heap_Exists(4));
+    }
+    // Heaps hold the host's size of the handheld's budget.
+    EXPECT_EQ(freeSizes[0] - freeSizes[1], Heap_HostSize(1'605'632) - Heap_HostSize(1'310'720));
+    EXPECT_LE(freeSizes[0], Heap_HostSize(1'605'632));
+}
+
+TEST_F(FieldFrames, InputCountsOnlyUnpausedWithAnActiveMapAndNoTask)
+{
+    EXPECT_FALSE(FieldSystem_IsInputHandled(&fieldSystem_));
+    FieldSystem_CreateMapProcess(&fieldSystem_);
+    Frame();
+    EXPECT_TRUE(FieldSystem_IsInputHandled(&fieldSystem_));
+    processBlock_.inputPaused = 1;
+    EXPECT_FALSE(FieldSystem_IsInputHandled(&fieldSystem_));
+    processBlock_.inputPaused = 0;
+    FieldTask_Start(&fieldSystem_, Forever, nullptr);
+    EXPECT_FALSE(FieldSystem_IsInputHandled(&fieldSystem_));
 }
 
 } // namespace
