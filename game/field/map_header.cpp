@@ -497,7 +497,8 @@ u32 MapHeader_GetCalendarRow(s32 year, s32 month, s32 day, bool penalty)
     }
     static constexpr s32 kDaysBefore[12] = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 };
     s32 row = -1;
-    if (month >= 1 && month <= 12) {
+    // The saved clock comes from the save file: a day outside 1-31 is no date.
+    if (month >= 1 && month <= 12 && day >= 1 && day <= 31) {
         // Every month after February counts February 29, leap year or not.
         row = kDaysBefore[month - 1] + day - 1 + (month > 2 ? 1 : 0);
     }

@@ -157,7 +157,9 @@ TEST_F(MapHeaderTest, CalendarRowsOfDates)
     test::AssertCounter asserts;
     EXPECT_EQ(MapHeader_GetCalendarRow(23, 13, 1, false), 0u);
     EXPECT_EQ(MapHeader_GetCalendarRow(23, 1, 0, false), 0u);
-    EXPECT_EQ(asserts.count(), 2);
+    EXPECT_EQ(MapHeader_GetCalendarRow(23, 12, 0x7FFFFFFF, false), 0u);
+    EXPECT_EQ(MapHeader_GetCalendarRow(23, 12, 32, false), 0u); // row 366 is past the calendar
+    EXPECT_EQ(asserts.count(), 4);
 }
 
 TEST_F(MapHeaderTest, DatedWeatherReadsTheCalendarRowOfTheSavedClock)
