@@ -7,6 +7,9 @@
 //
 // Sources: field_map.cpp.
 #include "game/system/memory/process.h"
+#include "zul/types.h"
+
+inline constexpr u32 HEAP_ID_FIELD_MAP = 4;
 
 // {FieldMap_Init, FieldMap_Main, FieldMap_Exit}, no overlay.
 extern const ProcessTemplate FieldMap_ProcessTemplate;

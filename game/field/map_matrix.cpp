@@ -2,29 +2,29 @@
 
 #include "game/system/frame/debug_assert.h"
 
-u32 MapMatrix_GetWidth(const MapMatrix *matrix)
+u8 MapMatrix_GetWidth(const MapMatrix *matrix)
 {
     return matrix == nullptr ? 0 : matrix->width;
 }
 
-u32 MapMatrix_GetHeight(const MapMatrix *matrix)
+u8 MapMatrix_GetHeight(const MapMatrix *matrix)
 {
     return matrix == nullptr ? 0 : matrix->height;
 }
 
-u16 MapMatrix_GetLandDataIdChecked(u32 n, const MapMatrix *matrix)
+u16 MapMatrix_GetLandDataIdChecked(s32 cell, const MapMatrix *matrix)
 {
-    if (matrix == nullptr || n >= u32 { matrix->width } * matrix->height || n >= MAP_MATRIX_MAX_CELLS) {
+    if (matrix == nullptr || cell < 0 || cell >= s32 { matrix->width } * matrix->height) {
         Debug_AssertFailed();
-        return MAP_MATRIX_EMPTY_CELL;
+        return MAP_MATRIX_NO_LAND_DATA;
     }
-    return matrix->landDataIds[n];
+    return matrix->landDataIds[cell];
 }
 
-u8 MapMatrix_GetAltitude(const MapMatrix *matrix, u32 x, u32 z, u32 rowWidth)
+u8 MapMatrix_GetAltitude(const MapMatrix *matrix, s32 x, s32 z, s32 rowWidth)
 {
-    const u32 n = x + z * rowWidth;
-    if (matrix == nullptr || x >= rowWidth || n >= MAP_MATRIX_MAX_CELLS) {
+    const s32 n = x + z * rowWidth;
+    if (matrix == nullptr || x < 0 || z < 0 || x >= rowWidth || n >= s32 { MAP_MATRIX_MAX_CELLS }) {
         Debug_AssertFailed();
         return 0;
     }
