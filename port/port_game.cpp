@@ -1,6 +1,7 @@
 #include "port/port_game.h"
 
 #include "game/field/field_system.h"
+#include "game/field_events/field_flow.h"
 #include "game/field_events/field_task.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
@@ -11,6 +12,7 @@
 #include "game/title/opening_movie.h"
 #include "game/title/title_screen.h"
 #include "port/port_config.h"
+#include "port/port_field.h"
 #include "port/port_icon.h"
 #include "port/save_file.h"
 #include "port/save_keep.h"
@@ -52,6 +54,8 @@ void Port_InstallGame()
     Main_SetLinkHooks(&kLink);
     FieldProcess_SetTitleTemplate(&TitleScreen_ProcessTemplate);
     FieldTask_RegisterRunner();
+    FieldFlow_Register();
+    FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery(Comm_IsVoiceTransferOn);
 }
 

@@ -68,8 +68,13 @@ u32 FieldSaveState_GetSize()
     return 160;
 }
 
+// Offset of the heal spot in block 6; a new game starts at spot 1.
+constexpr u32 kFieldSaveStateHealSpotOffset = 104;
+
 void FieldSaveState_Init(void *block)
 {
+    std::memset(block, 0, FieldSaveState_GetSize());
+    static_cast<u8 *>(block)[kFieldSaveStateHealSpotOffset] = 1;
 }
 
 u32 LinkContacts_GetSize()
@@ -88,6 +93,7 @@ u32 SavedMapObjects_GetSize()
 
 void SavedMapObjects_Init(void *block)
 {
+    std::memset(block, 0, SavedMapObjects_GetSize());
 }
 
 u32 UndergroundData_GetSize()

@@ -1,6 +1,8 @@
 #include "game/field/field_map.h"
 
 #include "game/field/field_system.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/memory/heap.h"
 
 namespace {
 
@@ -11,7 +13,13 @@ FieldSystem *FieldOf(Process *process)
 
 s32 FieldMap_Init(Process *process, u32 *subState)
 {
-    FieldOf(process)->mapActive = 1;
+    FieldSystem *fieldSystem = FieldOf(process);
+    const LocationModeRow *row = LocationMode_GetRow(fieldSystem->locationMode);
+    if (Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, row->mapHeapSize) == 0) {
+        Debug_AssertFailed();
+    }
+    fieldSystem->drawFlags = 15;
+    fieldSystem->mapActive = 1;
     return 1;
 }
 
@@ -22,6 +30,7 @@ s32 FieldMap_Main(Process *process, u32 *subState)
 
 s32 FieldMap_Exit(Process *process, u32 *subState)
 {
+    Heap_Destroy(HEAP_ID_FIELD_MAP);
     return 1;
 }
 

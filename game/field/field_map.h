@@ -1,15 +1,29 @@
 #pragma once
 // The map process: the application that shows the current map while the
-// overworld is on screen. So far it draws nothing: its init marks the map
-// active at once, its main step runs until the map is asked to end (the
-// active flag cleared), and its exit frees nothing. Its argument is the
-// field system.
+// overworld is on screen. So far it draws nothing and makes no map
+// context: its init makes heap 4 inside heap 3 at the size of the location
+// mode's row and marks the map active at once, its main step runs until
+// the map is asked to end (the active flag cleared), and its exit destroys
+// heap 4. Its argument is the field system.
 //
 // Sources: field_map.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
 inline constexpr u32 HEAP_ID_FIELD_MAP = 4;
+
+// The per-map record the map process makes on heap 4.
+struct FieldMapContext {
+    void *gimmickData;
+    void *mapTasks;
+    void *areaNameWindow;
+    void *weather;
+    void *textureAnimation;
+    void *bottomScreenDevice;
+    void *berryPlots;
+    void *hblank;
+    void *poisonWobble;
+};
 
 // {FieldMap_Init, FieldMap_Main, FieldMap_Exit}, no overlay.
 extern const ProcessTemplate FieldMap_ProcessTemplate;

@@ -1,23 +1,22 @@
 #pragma once
 // A field frame without a window: fresh display images, heaps and task
-// lists; the field's heaps 11 and 32 and the map's heap 4 made inside heap
-// 3; a zeroed field system with the field tasks' runner registered; and one
-// game frame as the field process runs it (the field system's frame, then
-// the screen wipe's update and the end-of-frame list).
+// lists; the field's heaps 11 and 32 made inside heap 3 (the map process
+// makes heap 4); the field's overlay known to the overlay services; a
+// zeroed field system (and process block) with the field tasks' runner
+// registered; and one game frame as the field process runs it (the field
+// system's frame, then the screen wipe's update and the end-of-frame list).
 #include "game/field/field_system.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "support/display_hardware.h"
+#include "support/field_overlay.h"
 #include "support/game_heaps.h"
 
 #include <gtest/gtest.h>
 
 namespace test {
-
-inline constexpr u32 kFieldMapHeap = 4;
-inline constexpr u32 kFieldMapHeapSize = 0x10000;
 
 class FieldFrameFixture : public testing::Test {
 protected:
@@ -28,8 +27,9 @@ protected:
         SysTask_InitSystemLists();
         ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE), 0);
         ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_TASKS, FIELD_TASKS_HEAP_SIZE), 0);
-        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, kFieldMapHeap, kFieldMapHeapSize), 0);
+        processBlock_ = FieldProcessBlock {};
         fieldSystem_ = FieldSystem {};
+        fieldSystem_.processBlock = &processBlock_;
         FieldTask_RegisterRunner();
     }
 
@@ -58,6 +58,8 @@ protected:
         return frames;
     }
 
+    FieldOverlayScope overlays_;
+    FieldProcessBlock processBlock_ {};
     FieldSystem fieldSystem_ {};
 };
 

@@ -11,6 +11,7 @@
 #include "support/char_layout.h"
 #include "support/display_scene.h"
 #include "support/font_file_builder.h"
+#include "support/map_data_builder.h"
 #include "support/g2d_file_builder.h"
 #include "support/menu_screen.h"
 #include "support/message_bank_builder.h"
@@ -161,6 +162,7 @@ void WriteTitleDataTree()
     WriteFonts();
     WriteFrames();
     WriteMessages();
+    WriteFieldDataTree(HomeFieldDataTree());
     WritePictureArchive(kOpeningUpperArchive, { 1 });
     WritePictureArchive(kOpeningLowerArchive, { 2 });
     WritePictureArchive(kTitleArchive, { 5, 9 });

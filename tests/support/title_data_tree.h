@@ -6,7 +6,8 @@
 // the species names (412, only the three starters named) and the default
 // names (427), and the picture archives of the opening (128 upper, 56
 // lower), the title (48), the introduction (125 upper, 136 lower) and the
-// starters (82, one picture each). Texts are plain letters; their lengths tell
+// starters (82, one picture each), and the field's map data of
+// HomeFieldDataTree (support/map_data_builder.h). Texts are plain letters; their lengths tell
 // the entries apart when a test counts the letters of a window.
 #include "zul/types.h"
 

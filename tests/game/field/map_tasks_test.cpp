@@ -47,10 +47,12 @@ const FieldMapTaskTemplate kFirst { 1, 0, nullptr, nullptr, [](FieldMapTask *, F
 class MapTasksTest : public testing::Test {
 protected:
     FieldSystem fieldSystem {};
+    FieldProcessBlock block {};
     u32 blocks = 0;
 
     void SetUp() override
     {
+        fieldSystem.processBlock = &block;
         test::ResetDisplayHardware();
         test::ResetGameHeaps();
         SysTask_InitSystemLists();
@@ -78,7 +80,7 @@ TEST_F(MapTasksTest, TasksRunOnlyWhileTheMapIsActiveAndInPriorityOrder)
     EXPECT_EQ(gLog, "i");
 
     Process mapProcess {};
-    fieldSystem.mapProcess = &mapProcess;
+    block.mapProcess = &mapProcess;
     fieldSystem.mapActive = 1;
     SysTask_RunList(SysTask_GetMainList());
     FieldMapTasks_RunDraw(tasks);

@@ -272,7 +272,7 @@ TEST_F(FieldTasks, AChildApplicationRunsAfterTheMapHasEndedAndTheMapStaysClosed)
     test::AssertCounter asserts;
     App app { 0, 0, &fieldSystem_ };
     sApp = &app;
-    fieldSystem_.endRequested = 1;
+    processBlock_.endRequested = 1;
     const u32 tasksHeap = Heap_GetFreeSize(HEAP_ID_FIELD_TASKS);
     const u32 fieldHeap = Heap_GetFreeSize(HEAP_ID_FIELD);
     FieldTask_Start(&fieldSystem_, OpenThenRunApp, nullptr);
@@ -304,15 +304,15 @@ TEST_F(FieldTasks, SecondProcessesAreReported)
     test::AssertCounter asserts;
     App app { 0, 0, &fieldSystem_ };
     FieldSystem_CreateMapProcess(&fieldSystem_);
-    Process *map = fieldSystem_.mapProcess;
+    Process *map = processBlock_.mapProcess;
     FieldSystem_CreateMapProcess(&fieldSystem_);
     EXPECT_EQ(asserts.count(), 1);
-    EXPECT_EQ(fieldSystem_.mapProcess, map);
+    EXPECT_EQ(processBlock_.mapProcess, map);
     FieldSystem_StartChildProcess(&fieldSystem_, &kApp, &app);
-    Process *child = fieldSystem_.childProcess;
+    Process *child = processBlock_.childProcess;
     FieldSystem_StartChildProcess(&fieldSystem_, &kApp, &app);
     EXPECT_EQ(asserts.count(), 2);
-    EXPECT_EQ(fieldSystem_.childProcess, child);
+    EXPECT_EQ(processBlock_.childProcess, child);
     EXPECT_FALSE(Frame()); // map ends first; the child has not run
     EXPECT_EQ(app.mainFrames, 0);
 }

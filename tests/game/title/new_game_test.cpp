@@ -4,6 +4,8 @@
 // introduction that leaves an older save alone.
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
+#include "game/field/map_events.h"
+#include "game/field/map_matrix.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
@@ -90,6 +92,14 @@ void PrintNewGameData()
     std::printf("rival %s\n", Ascii(MiscData_GetRivalNameChars(SaveData_GetMiscData(save)), 8).c_str());
     std::printf("at %d,%d,%d,%d,%d, new game %u, field current %d\n", at->mapId, at->warpId, at->x, at->z,
         at->direction, SaveData_IsNewGame(save), FieldSystem_GetCurrent() != nullptr);
+    if (const FieldSystem *field = FieldSystem_GetCurrent()) {
+        const MapMatrix *matrix = field->mapMatrix;
+        std::printf("matrix %u %ux%u %.4s cell %u, events %u %u %u %u, mode %d\n", MapMatrix_GetId(matrix),
+            MapMatrix_GetWidth(matrix), MapMatrix_GetHeight(matrix), matrix->name,
+            MapMatrix_GetMapIdAt(matrix, 1, 1), MapEvents_GetBgEventCount(field),
+            MapEvents_GetObjectEventCount(field), field->mapEvents->warpCount, MapEvents_GetCoordEventCount(field),
+            field->locationMode);
+    }
 }
 
 std::string Cut(const std::string &name)
@@ -156,6 +166,8 @@ TEST(NewGame, TheIntroductionAsksGenderNamesBothAndTheFieldStartsAtHome)
     const std::string rival = "rival " + Cut(test::DefaultNameText(rivalEntry)) + "\n";
     EXPECT_NE(out.find(rival), std::string::npos) << rival << out;
     EXPECT_NE(out.find("at 415,-1,4,6,0, new game 1, field current 1\n"), std::string::npos) << out;
+    // Map 415's own matrix and events (a row of the tree's header table).
+    EXPECT_NE(out.find("matrix 1 2x2 home cell 415, events 3 2 1 1, mode 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("save result " + std::to_string(SAVE_RESULT_SUCCESS) + "\n"), std::string::npos) << out;
 
     // After a restart the saved game is there: Continue is the first entry
@@ -175,6 +187,8 @@ TEST(NewGame, TheIntroductionAsksGenderNamesBothAndTheFieldStartsAtHome)
     EXPECT_NE(second.output.find(player), std::string::npos) << second.output;
     EXPECT_NE(second.output.find(rival), std::string::npos) << second.output;
     EXPECT_NE(second.output.find("at 415,-1,4,6,0, new game 0"), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("matrix 1 2x2 home cell 415, events 3 2 1 1, mode 0\n"), std::string::npos)
+        << second.output;
 }
 
 TEST(NewGame, ASoftResetInTheIntroductionLeavesTheOlderSaveByteForByte)

@@ -1,0 +1,118 @@
+#pragma once
+// Builds the overworld's map data: header rows and the 593-row header
+// table (holding the rows the game knows, so that the program-file search
+// accepts it), the weather calendar, program images with those tables at a
+// chosen offset, map matrix members and zone event members, serialised
+// field by field; and a data tree of them for tests that run the field.
+#include "zul/types.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace test {
+
+struct MapHeaderRow {
+    u8 areaDataId = 0;
+    u8 moveModelListId = 0;
+    u16 matrixId = 0;
+    u16 scriptFileId = 0;
+    u16 initScriptFileId = 0;
+    u16 messageBankId = 0;
+    u16 dayMusic = 0;
+    u16 nightMusic = 0;
+    u16 encounterDataId = 0xFFFF;
+    u16 eventDataId = 0;
+    u8 placeNameId = 0;
+    u8 popupStyle = 1;
+    u8 weather = 0;
+    u8 cameraId = 0;
+    u16 bits = 0; // type, battle background << 7, permission bits 12-15
+};
+
+std::vector<u8> EncodeMapHeaderRow(const MapHeaderRow &row);
+// Every map the filler, then the known rows, then the overrides.
+std::vector<u8> BuildMapHeaderTable(const MapHeaderRow &filler,
+    const std::vector<std::pair<u32, MapHeaderRow>> &overrides = {});
+// The known days, every other day the usual weather of its column, then overrides
+// {row, column, weather}.
+struct CalendarDay {
+    u32 row;
+    u32 column;
+    u8 weather;
+};
+std::vector<u8> BuildWeatherCalendar(const std::vector<CalendarDay> &overrides = {});
+// Filler bytes with each table placed at its offset (skipped when empty).
+std::vector<u8> BuildProgramImage(u32 size, const std::vector<std::pair<u32, std::vector<u8>>> &tables);
+
+struct MatrixMember {
+    u8 width = 0;
+    u8 height = 0;
+    std::string name;
+    std::vector<u16> mapIds;   // empty: no map-id table
+    std::vector<u8> altitudes; // empty: no altitude table
+    std::vector<u16> landDataIds;
+    int nameLength = -1; // the stored length when not -1
+};
+std::vector<u8> BuildMatrixMember(const MatrixMember &matrix);
+
+struct BgRecord {
+    u16 scriptId;
+    u16 kind;
+    s32 x;
+    s32 z;
+    u16 facing;
+};
+struct ObjectRecord {
+    u16 localId;
+    u16 graphicsId;
+    u16 movementType;
+    u16 scriptId;
+    s16 direction;
+    u16 x;
+    u16 z;
+};
+struct WarpRecord {
+    u16 x;
+    u16 z;
+    u16 destMapId;
+    u16 destWarpId;
+};
+struct CoordRecord {
+    u16 scriptId;
+    u16 x;
+    u16 z;
+    u16 width;
+    u16 depth;
+    u16 value;
+    u16 varId;
+};
+struct ZoneEvents {
+    std::vector<BgRecord> bgs;
+    std::vector<ObjectRecord> objects;
+    std::vector<WarpRecord> warps;
+    std::vector<CoordRecord> coords;
+};
+std::vector<u8> BuildZoneEvents(const ZoneEvents &events);
+
+// A field data tree: "arm9.bin" holding the header table and calendar at
+// odd offsets, an empty overlay table, and archives 41 (matrices), 32
+// (zone events), 10 (scripts) and 161 (encounters) with these members.
+struct FieldDataTree {
+    std::vector<u8> headerTable;
+    std::vector<u8> calendar;
+    std::vector<std::vector<u8>> matrices;
+    std::vector<std::vector<u8>> zoneEvents;
+    std::vector<std::vector<u8>> scripts;
+    std::vector<std::vector<u8>> encounters;
+};
+void WriteFieldDataTree(const FieldDataTree &tree);
+
+// The tree the field's flows need for a new game at home (map 415: matrix
+// 1 of 2 x 2 cells named "home", 3 bg events, 2 objects, 1 warp, 1 coord
+// event) and for every other map (matrix 2 of 1 x 1, no events).
+inline constexpr u32 kHomeMatrixWidth = 2;
+inline constexpr u32 kHomeMatrixHeight = 2;
+FieldDataTree HomeFieldDataTree();
+
+} // namespace test
