@@ -1,0 +1,68 @@
+#pragma once
+// Texture-pattern animation fixtures: the bytes of a texture-animation
+// table, and a texture file of numbered 8 x 8 16-colour pictures (every
+// texel of picture i holds palette entry i + 1) with one 16-colour palette
+// per picture (palette j's entries are shades of a colour of its own).
+// Header-only.
+#include "support/model_file_builder.h"
+#include "support/model_file_fixture.h"
+#include "zul/types.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace test {
+
+inline std::vector<u8> TexAnimTableBytes(const std::vector<u16> &starts, const std::vector<u8> &textures,
+    const std::vector<u8> &palettes)
+{
+    u32 n = static_cast<u32>(starts.size());
+    std::vector<u8> bytes(4 + 4 * n);
+    std::memcpy(bytes.data(), &n, 4);
+    std::memcpy(bytes.data() + 4, starts.data(), 2 * n);
+    std::memcpy(bytes.data() + 4 + 2 * n, textures.data(), n);
+    std::memcpy(bytes.data() + 4 + 3 * n, palettes.data(), n);
+    return bytes;
+}
+
+inline constexpr u32 kPictureBytes = 32;  // 8 x 8 texels of 4 bits
+inline constexpr u32 kPaletteBytes = 32;  // 16 colours
+
+// Palette j, entry e (1-15): a ramp toward one of red, green, blue, yellow.
+inline u16 PictureColour(u32 palette, u32 entry)
+{
+    static constexpr u16 kBases[4] = { 0x001F, 0x03E0, 0x7C00, 0x03FF };
+    u16 base = kBases[palette % 4];
+    u32 level = 8 + entry;  // 9-23 of 31
+    u16 r = static_cast<u16>((base & 0x1F) != 0 ? level : 2);
+    u16 g = static_cast<u16>((base >> 5 & 0x1F) != 0 ? level : 2);
+    u16 b = static_cast<u16>((base >> 10 & 0x1F) != 0 ? level : 2);
+    return static_cast<u16>(r | g << 5 | b << 10);
+}
+
+inline TextureBlockSpec PictureTextures(u32 pictures, u32 palettes)
+{
+    TextureBlockSpec block;
+    for (u32 i = 0; i < pictures; ++i) {
+        u8 entry = static_cast<u8>((i % 15) + 1);
+        std::vector<u8> texels(kPictureBytes, static_cast<u8>(entry | entry << 4));
+        // A lighter diagonal so that flips and rotations show.
+        for (u32 y = 0; y < 8; ++y) {
+            u32 t = y * 8 + y;
+            texels[t / 2] = static_cast<u8>((texels[t / 2] & (0xF0 >> (4 * (t & 1)))) | 15 << (4 * (t & 1)));
+        }
+        block.textures.push_back({ "pic" + std::to_string(i), kFormat16Color << 26, 8, 8, texels, {} });
+    }
+    for (u32 j = 0; j < palettes; ++j) {
+        std::vector<u16> colours(16);
+        for (u32 e = 1; e < 16; ++e) {
+            colours[e] = PictureColour(j, e);
+        }
+        colours[15] = 0x7FFF;
+        block.palettes.push_back({ "pal" + std::to_string(j), colours, false });
+    }
+    return block;
+}
+
+} // namespace test
