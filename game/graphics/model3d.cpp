@@ -206,7 +206,8 @@ void Model3D_LoadAnim(Model3DAnim *anim, const Model3DResource *model, ArchiveHa
 {
     u32 size = 0;
     *anim = {};
-    anim->file = CheckedAnimFile(Graphics_LoadMemberFromOpenArchiveWithSize(archive, member, 0, heapId, 0, &size), size);
+    void *file = Graphics_LoadMemberFromOpenArchiveWithSize(archive, member, 0, heapId, 0, &size);
+    anim->file = CheckedAnimFile(file, size);
     if (anim->file != nullptr) {
         Model3D_InitAnim(anim, model, allocator);
     }

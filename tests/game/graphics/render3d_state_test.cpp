@@ -1,5 +1,6 @@
 #include "game/graphics/render3d_state.h"
 
+#include "game/graphics/display.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/tex_anim_table.h"
 #include "game/system/memory/heap.h"
@@ -36,6 +37,7 @@ struct Render3DStateTest : testing::Test {
         test::ResetGeometry();
         test::ResetGameHeaps();
         Gfd_ResetVramHooks();
+        Display_ResetMainLayers();
     }
 };
 
