@@ -2,8 +2,11 @@
 // Texture-pattern animation fixtures: the bytes of a texture-animation
 // table, and a texture file of numbered 8 x 8 16-colour pictures (every
 // texel of picture i holds palette entry i + 1) with one 16-colour palette
-// per picture (palette j's entries are shades of a colour of its own).
-// Header-only.
+// per picture (palette j's entries are shades of a colour of its own), and
+// a model of one unlit textured square whose texture and palette, both
+// named "face", are one such picture and palette. Header-only.
+#include "g3/g3_params.h"
+#include "support/geometry_list_builder.h"
 #include "support/model_file_builder.h"
 #include "support/model_file_fixture.h"
 #include "zul/types.h"
@@ -63,6 +66,47 @@ inline TextureBlockSpec PictureTextures(u32 pictures, u32 palettes)
         block.palettes.push_back({ "pal" + std::to_string(j), colours, false });
     }
     return block;
+}
+
+// A square of half-size h (4.12) facing +z, texture coordinates 0-8 texels.
+inline std::vector<u32> FaceQuadList(s32 h)
+{
+    GeometryListBuilder list;
+    list.Command(0x40, { 1 });
+    const s32 corners[4][2] = { { -1, -1 }, { 1, -1 }, { 1, 1 }, { -1, 1 } };
+    const s32 coords[4][2] = { { 0, 8 }, { 8, 8 }, { 8, 0 }, { 0, 0 } };
+    for (int i = 0; i < 4; ++i) {
+        list.Command(0x22, { GX_PackTexCoord(coords[i][0] * 4096, coords[i][1] * 4096) });
+        list.Command(0x23, { GX_PackVertexPair(corners[i][0] * h, corners[i][1] * h), 0 });
+    }
+    list.Command(0x41);
+    std::vector<u32> words(list.size() / 4);
+    std::memcpy(words.data(), list.bytes().data(), list.size());
+    return words;
+}
+
+inline ModelFileImage FaceModelFile(s32 halfSize, u32 picture = 0)
+{
+    ModelSpec model;
+    model.name = "face";
+    model.nodes = { { "root" } };
+    MaterialSpec face { "face" };
+    face.diffuseAmbient = 0x7FFF | 0x7FFFu << 16;
+    face.polygonAttr = GX_PackPolygonAttr(0, 0, 3, 0, 31, 0);
+    face.polygonAttrMask = 0xFFFFFFFF;
+    face.texImageParam = kFormat16Color << 26;
+    model.materials = { face };
+    model.shapes = { { "square", FaceQuadList(halfSize) } };
+    model.textureLists = { { "face", { 0 } } };
+    model.paletteLists = { { "face", { 0 } } };
+    model.renderCommands = { 0x02, 0, 1, 0x26, 0, 0, 0, 0, 0x04, 0, 0x05, 0, 0x01 };
+    TextureBlockSpec pictures = PictureTextures(picture + 1, picture + 1);
+    TextureBlockSpec block;
+    block.textures = { pictures.textures[picture] };
+    block.textures[0].name = "face";
+    block.palettes = { pictures.palettes[picture] };
+    block.palettes[0].name = "face";
+    return BuildModelFile({ model }, &block);
 }
 
 } // namespace test
