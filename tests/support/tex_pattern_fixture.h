@@ -3,12 +3,13 @@
 // table, and a texture file of numbered 8 x 8 16-colour pictures (every
 // texel of picture i holds palette entry i + 1) with one 16-colour palette
 // per picture (palette j's entries are shades of a colour of its own), and
-// a model of one unlit textured square whose texture and palette, both
-// named "face", are one such picture and palette. Header-only.
+// models of one unlit textured square or box whose texture and palette,
+// both named "face", are one such picture and palette. Header-only.
 #include "g3/g3_params.h"
 #include "support/geometry_list_builder.h"
 #include "support/model_file_builder.h"
 #include "support/model_file_fixture.h"
+#include "support/textured_cube.h"
 #include "zul/types.h"
 
 #include <cstring>
@@ -37,7 +38,7 @@ inline u16 PictureColour(u32 palette, u32 entry)
 {
     static constexpr u16 kBases[4] = { 0x001F, 0x03E0, 0x7C00, 0x03FF };
     u16 base = kBases[palette % 4];
-    u32 level = 8 + entry;  // 9-23 of 31
+    u32 level = 16 + entry;  // 17-31 of 31
     u16 r = static_cast<u16>((base & 0x1F) != 0 ? level : 2);
     u16 g = static_cast<u16>((base >> 5 & 0x1F) != 0 ? level : 2);
     u16 b = static_cast<u16>((base >> 10 & 0x1F) != 0 ? level : 2);
@@ -85,18 +86,36 @@ inline std::vector<u32> FaceQuadList(s32 h)
     return words;
 }
 
-inline ModelFileImage FaceModelFile(s32 halfSize, u32 picture = 0)
+// A box of half-size h (4.12), every face showing the whole texture.
+inline std::vector<u32> FaceBoxList(s32 h)
+{
+    GeometryListBuilder list;
+    list.Command(0x40, { 1 });
+    for (const CubeFace &face : kCubeFaces) {
+        for (int i = 0; i < 4; ++i) {
+            list.Command(0x22, { GX_PackTexCoord(kCubeTexCoords[i][0] * 4096, kCubeTexCoords[i][1] * 4096) });
+            list.Command(0x23, { GX_PackVertexPair(face.corners[i][0] * h, face.corners[i][1] * h),
+                                   static_cast<u16>(static_cast<s16>(face.corners[i][2] * h)) });
+        }
+    }
+    list.Command(0x41);
+    std::vector<u32> words(list.size() / 4);
+    std::memcpy(words.data(), list.bytes().data(), list.size());
+    return words;
+}
+
+inline ModelFileImage FaceModelFile(s32 halfSize, u32 picture = 0, bool box = false)
 {
     ModelSpec model;
     model.name = "face";
     model.nodes = { { "root" } };
     MaterialSpec face { "face" };
-    face.diffuseAmbient = 0x7FFF | 0x7FFFu << 16;
+    face.diffuseAmbient = 0x7FFF | 0x8000 | 0x7FFFu << 16;  // also the vertex colour
     face.polygonAttr = GX_PackPolygonAttr(0, 0, 3, 0, 31, 0);
     face.polygonAttrMask = 0xFFFFFFFF;
     face.texImageParam = kFormat16Color << 26;
     model.materials = { face };
-    model.shapes = { { "square", FaceQuadList(halfSize) } };
+    model.shapes = { { "square", box ? FaceBoxList(halfSize) : FaceQuadList(halfSize) } };
     model.textureLists = { { "face", { 0 } } };
     model.paletteLists = { { "face", { 0 } } };
     model.renderCommands = { 0x02, 0, 1, 0x26, 0, 0, 0, 0, 0x04, 0, 0x05, 0, 0x01 };
