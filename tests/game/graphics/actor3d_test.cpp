@@ -343,6 +343,14 @@ TEST_F(Actor3DTest, ShortVramAndNullActorsTouchNothing)
     EXPECT_EQ(Actor3D_NewManager(&t), nullptr);
     EXPECT_EQ(Actor3D_FreeManager(second), 1);
     EXPECT_EQ(Actor3D_FreeManager(second), 1) << "not in use";
+
+    // A heap without room for the pool leaves the manager free.
+    ASSERT_EQ(Heap_Create(kHeap, 42, 1024), 1);
+    const Actor3DManagerTemplate big { 64, 42 };
+    EXPECT_EQ(Actor3D_NewManager(&big), nullptr);
+    EXPECT_EQ(Heap_GetBlockCount(42), 0u);
+    EXPECT_NE(Actor3D_NewManager(&t), nullptr) << "the manager is still free";
+    Heap_Destroy(42);
 }
 
 } // namespace

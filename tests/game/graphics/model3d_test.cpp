@@ -12,6 +12,7 @@
 #include "heap/allocator.h"
 #include "model_file/anim_file.h"
 #include "model_file/model_file.h"
+#include "reg/reg_geometry.h"
 #include "reg/reg_memory.h"
 #include "support/archive_builder.h"
 #include "support/game_heaps.h"
@@ -294,6 +295,31 @@ TEST_F(Model3DTest, TheBoxTestSeesBoxesInFrontOfTheCameraAndNotBehindIt)
     const FixedVec3 corner { -kOne, -kOne, -kOne };
     EXPECT_EQ(Render3D_IsBoxVisible(&corner, &box), 2);
     EXPECT_EQ(Render3D_IsBoxVisible(&aside, &box), 0);
+}
+
+TEST_F(Model3DTest, AnEngineThatStaysBusyEndsTheBoxTestAsNotVisible)
+{
+    Global3D_SetPerspective(2048, 3547, 5461, kOne, 64 * kOne);
+    const FixedVec3 eye { 0, 0, 10 * kOne }, up { 0, kOne, 0 }, target { 0, 0, 0 };
+    Global3D_LookAt(&eye, &up, &target);
+    Render3DBox box;
+    Render3D_SplitBoxScale(2 * kOne, 2 * kOne, 2 * kOne, &box);
+    const FixedVec3 corner { -kOne, -kOne, -kOne };
+    GeometryRegisters.gxstat |= GXSTAT_TEST_BUSY;
+    EXPECT_EQ(Render3D_IsBoxVisible(&corner, &box), 0);
+    GeometryRegisters.gxstat &= ~GXSTAT_TEST_BUSY;
+    EXPECT_EQ(Render3D_IsBoxVisible(&corner, &box), 2);
+}
+
+TEST(Model3DAnimFrames, WithoutAnAnimationTheFrameStaysZero)
+{
+    Model3DAnim none {};
+    none.frame = 5 * kOne;
+    EXPECT_EQ(Model3D_GetAnimFrameCount(&none), 0);
+    Model3D_LoopAnimFrame(&none, kOne);
+    EXPECT_EQ(Model3D_GetAnimFrame(&none), 0);
+    EXPECT_EQ(Model3D_AdvanceAnimFrame(&none, kOne), 1);
+    EXPECT_EQ(Model3D_GetAnimFrame(&none), 0);
 }
 
 TEST_F(Model3DTest, VramShortageKeepsNoKeyAndAZero4x4SizeNeedsNoKey)
