@@ -16,8 +16,8 @@
 // field are not applied. A callback that removes its own actor ends that
 // actor's draw. Main thread only.
 #include "fx/fx_types.h"
-#include "game/graphics/tex_anim_table.h"
-#include "game/graphics/tex_pattern.h"
+#include "game/graphics/scene3d/tex_anim_table.h"
+#include "game/graphics/scene3d/tex_pattern.h"
 #include "heap/allocator.h"
 #include "model_draw/model_draw.h"
 #include "tex_vram/tex_vram.h"

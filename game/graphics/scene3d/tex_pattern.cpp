@@ -1,4 +1,4 @@
-#include "game/graphics/tex_pattern.h"
+#include "game/graphics/scene3d/tex_pattern.h"
 
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"

@@ -1,4 +1,4 @@
-#include "game/graphics/render3d_state.h"
+#include "game/graphics/scene3d/render3d_state.h"
 
 #include "g3/g3_engine.h"
 #include "game/graphics/display.h"

@@ -1,4 +1,4 @@
-#include "game/graphics/tex_anim_table.h"
+#include "game/graphics/scene3d/tex_anim_table.h"
 
 #include <cstring>
 

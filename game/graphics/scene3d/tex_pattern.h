@@ -9,7 +9,7 @@
 //
 // The source file must stay loaded while a slot runs; transfers happen in
 // the next V-blank. Main thread only.
-#include "game/graphics/tex_anim_table.h"
+#include "game/graphics/scene3d/tex_anim_table.h"
 #include "tex_vram/tex_vram.h"
 #include "zul/types.h"
 

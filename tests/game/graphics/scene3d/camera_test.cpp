@@ -1,4 +1,4 @@
-#include "game/graphics/camera.h"
+#include "game/graphics/scene3d/camera.h"
 
 #include "fx/fx.h"
 #include "game/graphics/projection.h"

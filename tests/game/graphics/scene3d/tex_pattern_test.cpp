@@ -1,4 +1,4 @@
-#include "game/graphics/tex_pattern.h"
+#include "game/graphics/scene3d/tex_pattern.h"
 
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"
@@ -127,16 +127,16 @@ TEST_F(TexPatternTest, APaletteLookupWithoutAPaletteDictionaryIsNull)
 
 TEST(TextureLookups, SizesAndAddressesByName)
 {
-    test::TextureBlockSpec spec;
+    test::TextureBlockSpec layout;
     std::vector<u8> big(2048, 0x11);
-    spec.textures = {
+    layout.textures = {
         { "small", 2u << 20 | 2u << 23 | test::kFormat16Color << 26, 32, 32, std::vector<u8>(512, 0x22), {} },
         { "large", 3u << 20 | 3u << 23 | test::kFormat16Color << 26, 64, 64, big, {} },
         { "packed", test::kFormat4x4 << 26, 8, 8, std::vector<u8>(16, 1), std::vector<u8>(8, 2) },
         { "wide", 1u << 20 | test::kFormat4Color << 26, 16, 8, std::vector<u8>(32, 3), {} },
     };
-    spec.palettes = { { "p", std::vector<u16>(16, 0x1234), false } };
-    test::ModelFileImage image = test::BuildTextureFile(spec);
+    layout.palettes = { { "p", std::vector<u16>(16, 0x1234), false } };
+    test::ModelFileImage image = test::BuildTextureFile(layout);
     auto *block = reinterpret_cast<TextureBlock *>(image.bytes.data() + image.textureBlock);
     EXPECT_EQ(TextureBlock_GetTexSizeByName(block, "small"), 512u);
     EXPECT_EQ(TextureBlock_GetTexSizeByName(block, "large"), 2048u);

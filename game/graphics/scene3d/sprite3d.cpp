@@ -1,4 +1,4 @@
-#include "game/graphics/sprite3d.h"
+#include "game/graphics/scene3d/sprite3d.h"
 
 #include "g3/g3_commands.h"
 #include "game/graphics/projection.h"

@@ -1,4 +1,4 @@
-#include "game/graphics/geometry_math.h"
+#include "game/graphics/scene3d/geometry_math.h"
 
 #include "fx/fx.h"
 #include "fx/fx_mtx.h"

@@ -1,6 +1,6 @@
-#include "game/graphics/sprite3d.h"
+#include "game/graphics/scene3d/sprite3d.h"
 
-#include "game/graphics/render3d_state.h"
+#include "game/graphics/scene3d/render3d_state.h"
 #include "game/system/memory/heap.h"
 #include "gx/gx_vram.h"
 #include "reg/reg_memory.h"

@@ -1,8 +1,8 @@
-#include "game/graphics/model3d.h"
+#include "game/graphics/scene3d/model3d.h"
 
 #include "fx/fx_mtx.h"
 #include "g3/g3_engine.h"
-#include "game/graphics/geometry_math.h"
+#include "game/graphics/scene3d/geometry_math.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/projection.h"
 #include "game/system/files/file_load.h"

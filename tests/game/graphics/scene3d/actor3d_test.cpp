@@ -1,7 +1,7 @@
-#include "game/graphics/actor3d.h"
+#include "game/graphics/scene3d/actor3d.h"
 
-#include "game/graphics/model3d.h"
-#include "game/graphics/render3d_state.h"
+#include "game/graphics/scene3d/model3d.h"
+#include "game/graphics/scene3d/render3d_state.h"
 #include "game/system/frame/game_port.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"

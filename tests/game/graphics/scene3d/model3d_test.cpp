@@ -1,9 +1,9 @@
-#include "game/graphics/model3d.h"
+#include "game/graphics/scene3d/model3d.h"
 
 #include "fx/fx_mtx.h"
 #include "game/field/field_model_holder.h"
 #include "game/graphics/projection.h"
-#include "game/graphics/render3d_state.h"
+#include "game/graphics/scene3d/render3d_state.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
@@ -36,10 +36,10 @@ enum Member : u32 { MODEL, BROKEN, ANIM, UNTEXTURED, MEMBER_COUNT };
 
 test::ModelSpec BoxedModel()
 {
-    test::ModelSpec spec = test::ThreeMaterialModel();
-    spec.box = { -kOne / 2, -kOne / 2, -kOne / 2, kOne, kOne, kOne };
-    spec.boxScale = 2 * kOne;
-    return spec;
+    test::ModelSpec layout = test::ThreeMaterialModel();
+    layout.box = { -kOne / 2, -kOne / 2, -kOne / 2, kOne, kOne, kOne };
+    layout.boxScale = 2 * kOne;
+    return layout;
 }
 
 u32 FreeTextureBytes()
@@ -324,9 +324,9 @@ TEST(Model3DAnimFrames, WithoutAnAnimationTheFrameStaysZero)
 
 TEST_F(Model3DTest, VramShortageKeepsNoKeyAndAZero4x4SizeNeedsNoKey)
 {
-    test::TextureBlockSpec spec = test::ThreeTextures();
-    spec.textures.pop_back();
-    test::ModelFileImage plain = test::BuildModelFile({ BoxedModel() }, &spec);
+    test::TextureBlockSpec layout = test::ThreeTextures();
+    layout.textures.pop_back();
+    test::ModelFileImage plain = test::BuildModelFile({ BoxedModel() }, &layout);
     auto *block = reinterpret_cast<TextureBlock *>(plain.bytes.data() + plain.textureBlock);
     ASSERT_EQ(TextureBlock_GetTex4x4Size(block), 0u);
     EXPECT_EQ(Render3D_LoadTexturesToVram(block), 1);

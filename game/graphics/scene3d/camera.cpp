@@ -1,8 +1,8 @@
-#include "game/graphics/camera.h"
+#include "game/graphics/scene3d/camera.h"
 
 #include "fx/fx.h"
 #include "fx/fx_vec.h"
-#include "game/graphics/geometry_math.h"
+#include "game/graphics/scene3d/geometry_math.h"
 #include "game/graphics/projection.h"
 #include "game/system/memory/heap.h"
 #include "global3d/global3d.h"

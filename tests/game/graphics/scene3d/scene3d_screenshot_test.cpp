@@ -5,12 +5,12 @@
 // picture) and two textured quads in the 2D view (one rotated, one
 // translucent), compared with the PNG goldens beside this file at two
 // frames. A single quad's extent is checked pixel by pixel as well.
-#include "game/graphics/actor3d.h"
-#include "game/graphics/camera.h"
-#include "game/graphics/model3d.h"
-#include "game/graphics/render3d_state.h"
+#include "game/graphics/scene3d/actor3d.h"
+#include "game/graphics/scene3d/camera.h"
+#include "game/graphics/scene3d/model3d.h"
+#include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/render3d_swap.h"
-#include "game/graphics/sprite3d.h"
+#include "game/graphics/scene3d/sprite3d.h"
 
 #include "game/system/files/archive.h"
 #include "game/system/frame/vram_transfer.h"
