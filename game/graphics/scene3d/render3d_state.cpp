@@ -3,6 +3,7 @@
 #include "g3/g3_engine.h"
 #include "game/graphics/display.h"
 #include "game/graphics/render3d_display.h"
+#include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "global3d/global3d.h"
 #include "tex_vram/tex_vram.h"
@@ -39,6 +40,7 @@ Render3DState *Render3D_New(u32 heapId, u32 useFrameTexManager, u32 texSlotCount
     // the hooks as they were.
     auto *state = static_cast<Render3DState *>(Heap_AllocFromHead(heapId, sizeof(Render3DState)));
     if (state == nullptr) {
+        Debug_AssertFailed();
         return nullptr;
     }
     *state = { heapId, nullptr, nullptr };
@@ -52,6 +54,7 @@ Render3DState *Render3D_New(u32 heapId, u32 useFrameTexManager, u32 texSlotCount
     }
     if ((useFrameTexManager == 0 && state->texWork == nullptr)
         || (useFramePlttManager == 0 && state->plttWork == nullptr)) {
+        Debug_AssertFailed();
         Render3D_Free(state);
         return nullptr;
     }

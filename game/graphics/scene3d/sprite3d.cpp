@@ -230,7 +230,7 @@ Sprite3D *Sprite3D_Add(const Sprite3DTemplate *t)
     quad->x = t->x;
     quad->y = t->y;
     quad->z = t->z;
-    quad->alpha = static_cast<u8>(t->alpha);
+    quad->alpha = static_cast<u8>(t->alpha < 0 ? 0 : (t->alpha > kOpaque ? kOpaque : t->alpha));
     quad->rotation = t->rotation;
     quad->paletteNumber = t->paletteNumber;
     Sprite3D_SetTexParams(quad, &a);
@@ -329,7 +329,7 @@ s32 Sprite3D_GetDepth(const Sprite3D *quad)
 void Sprite3D_SetAlpha(Sprite3D *quad, u8 alpha)
 {
     if (quad != nullptr) {
-        quad->alpha = alpha;
+        quad->alpha = alpha > kOpaque ? kOpaque : alpha;
     }
 }
 

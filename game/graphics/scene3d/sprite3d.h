@@ -47,7 +47,7 @@ struct Sprite3D {
     s32 flipS;
     s32 flipT;
     u16 color;
-    u8 alpha;
+    u8 alpha;  // 0-31; larger values are taken as 31
 };
 
 struct Sprite3DManager {

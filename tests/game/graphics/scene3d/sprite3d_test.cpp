@@ -215,6 +215,8 @@ TEST_F(Sprite3DTest, ExhaustedPoolsShortVramAndNullQuadsTouchNothing)
     Sprite3D_SetDrawFlag(nullptr, 1);
     Sprite3D_Remove(nullptr);
     EXPECT_EQ(Sprite3D_GetDepth(nullptr), 0);
+    Sprite3D_SetAlpha(&manager->quads[0], 200);
+    EXPECT_EQ(manager->quads[0].alpha, 31) << "the polygon attribute's alpha has five bits";
     EXPECT_EQ(Sprite3D_GetSize(nullptr).x, 0);
 
     ASSERT_EQ(Heap_Create(kHeap, 41, 1024), 1);
