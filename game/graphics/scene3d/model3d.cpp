@@ -525,6 +525,9 @@ int Render3D_BindTextures(void *file, TextureBlock *block)
 s32 Render3D_IsModelBoxVisible(Model *model, const FixedVec3 *position, const FixedMtx33 *rotation,
     const FixedVec3 *scale)
 {
+    if (model == nullptr) {
+        return 0;
+    }
     BaseTransform(position, rotation, scale);
     return RunBoxTest(model->box, model->boxScale, model->boxScale, model->boxScale);
 }

@@ -120,7 +120,8 @@ void Render3D_InitRenderObj(RenderObject *renderObj, Model **model, void *file);
 int Render3D_LoadTexturesToVram(TextureBlock *block);
 int Render3D_BindTextures(void *file, TextureBlock *block);
 
-// Non-zero (2) when the box reaches into the view volume, else 0.
+// Non-zero (2) when the box reaches into the view volume, else 0 (also
+// without a model).
 s32 Render3D_IsModelBoxVisible(Model *model, const FixedVec3 *position, const FixedMtx33 *rotation,
     const FixedVec3 *scale);
 s32 Render3D_IsBoxVisible(const FixedVec3 *position, const Render3DBox *box);

@@ -289,6 +289,7 @@ TEST_F(Model3DTest, TheBoxTestSeesBoxesInFrontOfTheCameraAndNotBehindIt)
     EXPECT_EQ(Render3D_IsModelBoxVisible(m, &behind, &identity, &one), 0);
     EXPECT_EQ(Render3D_IsModelBoxVisible(m, &aside, &identity, &one), 0);
     EXPECT_EQ(Render3D_IsModelBoxVisible(m, &centre, &identity, &one), 2);
+    EXPECT_EQ(Render3D_IsModelBoxVisible(nullptr, &centre, &identity, &one), 0);
 
     Render3DBox box;
     Render3D_SplitBoxScale(2 * kOne, 2 * kOne, 70000, &box);
