@@ -4,11 +4,11 @@
 // land models keep their own textures. Lives in the map's heap 4.
 //
 // Sources: area_data.cpp.
+#include "game/field/field_map.h"
 #include "zul/types.h"
 
 inline constexpr u32 AREA_DATA_RECORD_SIZE = 8;
 inline constexpr u32 ARCHIVE_ID_AREA_DATA = 42;
-inline constexpr u32 HEAP_ID_FIELD_MAP = 4;
 
 struct BuildingAnimationSet;
 

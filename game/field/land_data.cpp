@@ -736,7 +736,7 @@ void LandData_GetBlockOrigin(s32 matrixIndex, u32 width, const MapMatrix *matrix
     const u32 row = static_cast<u32>(matrixIndex) / width;
     out->x = kHalfBlock + kBlockSize * static_cast<s32>(column);
     out->z = kHalfBlock + kBlockSize * static_cast<s32>(row);
-    out->y = static_cast<s32>(MapMatrix_GetAltitude(matrix, column, row, width)) << 15;
+    out->y = static_cast<s32>(MapMatrix_GetAltitude(matrix, static_cast<s32>(column), static_cast<s32>(row), static_cast<s32>(width))) << 15;
 }
 
 bool LandDataLoader_FindBlockForTile(const LandDataLoader *loader, s32 tileX, s32 tileZ, u32 *position)

@@ -54,8 +54,8 @@ bool LocateSections(LandDataLoader *loader, s32 matrixIndex, LandDataSections *s
     if (!LandData_IsValidIndex(loader, matrixIndex)) {
         return false;
     }
-    const u16 id = MapMatrix_GetLandDataIdChecked(static_cast<u32>(matrixIndex), loader->matrix);
-    if (id == MAP_MATRIX_EMPTY_CELL) {
+    const u16 id = MapMatrix_GetLandDataIdChecked(matrixIndex, loader->matrix);
+    if (id == MAP_MATRIX_NO_LAND_DATA) {
         return false;
     }
     sections->landDataId = id;

@@ -1,0 +1,37 @@
+#pragma once
+// The 3D engine state of an application: made in its init step, freed in
+// its exit step. Making it resets the 3D engine model, installs a texture
+// and a palette VRAM manager as the process-wide VRAM hooks (their work
+// memory on the application's heap) and applies a display set-up. The
+// overworld and a few scenes share one ready-made state.
+//
+// A state that cannot get its record or work memory is not made: null is
+// returned and neither the engine nor the VRAM hooks are touched. The hooks
+// stay installed after Render3D_Free, so an application frees its state
+// only after every texture and palette key it holds. Main thread only.
+#include "zul/types.h"
+
+struct Render3DState {
+    u32 heapId;
+    void *texWork;   // null with the frame texture manager
+    void *plttWork;  // null with the frame palette manager
+};
+
+using Render3DSetupFunc = void (*)();
+
+// Block records of the linked managers per 128 KiB texture slot and per
+// 8 KiB of palette memory.
+inline constexpr u32 RENDER3D_TEX_RECORDS_PER_SLOT = 128;
+inline constexpr u32 RENDER3D_PLTT_RECORDS_PER_UNIT = 256;
+inline constexpr u32 RENDER3D_PLTT_UNIT_SIZE = 0x2000;
+
+Render3DState *Render3D_New(u32 heapId, u32 useFrameTexManager, u32 texSlotCount, u32 useFramePlttManager,
+    u32 plttUnits, Render3DSetupFunc setup);
+void Render3D_Free(Render3DState *state);
+// Null when the shared state could not be made.
+Render3DState *Render3D_InitShared(u32 heapId);
+void Render3D_FreeShared();
+Render3DState *Render3D_GetShared();
+void Render3D_SetupDefault();
+// Waits for the geometry engine and resets it for a new scene.
+void Render3D_ResetGeometry();
