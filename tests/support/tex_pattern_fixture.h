@@ -24,9 +24,11 @@ inline std::vector<u8> TexAnimTableBytes(const std::vector<u16> &starts, const s
     u32 n = static_cast<u32>(starts.size());
     std::vector<u8> bytes(4 + 4 * n);
     std::memcpy(bytes.data(), &n, 4);
-    std::memcpy(bytes.data() + 4, starts.data(), 2 * n);
-    std::memcpy(bytes.data() + 4 + 2 * n, textures.data(), n);
-    std::memcpy(bytes.data() + 4 + 3 * n, palettes.data(), n);
+    if (n != 0) {
+        std::memcpy(bytes.data() + 4, starts.data(), 2 * n);
+        std::memcpy(bytes.data() + 4 + 2 * n, textures.data(), n);
+        std::memcpy(bytes.data() + 4 + 3 * n, palettes.data(), n);
+    }
     return bytes;
 }
 

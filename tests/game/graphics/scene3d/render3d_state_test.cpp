@@ -11,6 +11,7 @@
 #include "support/game_heaps.h"
 #include "support/geometry_fixture.h"
 #include "support/geometry_recorder.h"
+#include "support/tex_pattern_fixture.h"
 #include "tex_vram/tex_vram.h"
 
 #include <gtest/gtest.h>
@@ -146,21 +147,9 @@ TEST(Render3DSwapRequest, TheSecondRequestOfAFrameIsTheOneSwapIssued)
     EXPECT_EQ(swaps[0].words[0], 0u | 1u << 1);
 }
 
-std::vector<u8> TableBytes(const std::vector<u16> &starts, const std::vector<u8> &textures,
-    const std::vector<u8> &palettes)
-{
-    u32 n = static_cast<u32>(starts.size());
-    std::vector<u8> bytes(4 + 4 * n);
-    std::memcpy(bytes.data(), &n, 4);
-    std::memcpy(bytes.data() + 4, starts.data(), 2 * n);
-    std::memcpy(bytes.data() + 4 + 2 * n, textures.data(), n);
-    std::memcpy(bytes.data() + 4 + 3 * n, palettes.data(), n);
-    return bytes;
-}
-
 TEST(TexAnimTable, FramesPickTheLastEntryStartedAtOrBeforeThem)
 {
-    std::vector<u8> bytes = TableBytes({ 0, 10, 20 }, { 5, 6, 7 }, { 1, 2, 3 });
+    std::vector<u8> bytes = test::TexAnimTableBytes({ 0, 10, 20 }, { 5, 6, 7 }, { 1, 2, 3 });
     ASSERT_EQ(TexAnimTable_Check(bytes.data(), static_cast<u32>(bytes.size())), 1);
     TexAnimTable table;
     TexAnimTable_Init(bytes.data(), &table);
@@ -172,18 +161,18 @@ TEST(TexAnimTable, FramesPickTheLastEntryStartedAtOrBeforeThem)
     for (const auto &c : cases) {
         EXPECT_EQ(TexAnimTable_GetEntry(&table, c.frame), c.entry) << c.frame;
     }
-    std::vector<u8> late = TableBytes({ 5, 8 }, { 1, 2 }, { 0, 0 });
+    std::vector<u8> late = test::TexAnimTableBytes({ 5, 8 }, { 1, 2 }, { 0, 0 });
     TexAnimTable_Init(late.data(), &table);
     EXPECT_EQ(TexAnimTable_GetEntry(&table, 2), 1) << "frames before the first start use entry 0";
 }
 
 TEST(TexAnimTable, TheCheckRefusesEmptyAndShortData)
 {
-    std::vector<u8> bytes = TableBytes({ 0, 10 }, { 1, 2 }, { 3, 4 });
+    std::vector<u8> bytes = test::TexAnimTableBytes({ 0, 10 }, { 1, 2 }, { 3, 4 });
     EXPECT_EQ(TexAnimTable_Check(bytes.data(), static_cast<u32>(bytes.size()) - 1), 0);
     EXPECT_EQ(TexAnimTable_Check(bytes.data(), 3), 0);
     EXPECT_EQ(TexAnimTable_Check(nullptr, 100), 0);
-    std::vector<u8> empty = TableBytes({}, {}, {});
+    std::vector<u8> empty = test::TexAnimTableBytes({}, {}, {});
     EXPECT_EQ(TexAnimTable_Check(empty.data(), static_cast<u32>(empty.size())), 0);
     TexAnimTable table;
     TexAnimTable_Init(empty.data(), &table);
