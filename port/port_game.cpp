@@ -3,6 +3,7 @@
 #include "game/field/field_system.h"
 #include "game/field_events/field_flow.h"
 #include "game/field_events/field_task.h"
+#include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/sound/sound.h"
@@ -57,6 +58,7 @@ void Port_InstallGame()
     FieldFlow_Register();
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery(Comm_IsVoiceTransferOn);
+    Actor3D_SetSpeedFixSwitch(&config->fps60SpeedFix);
 }
 
 void Port_RunGame()
