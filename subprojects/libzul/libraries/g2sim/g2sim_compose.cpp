@@ -539,6 +539,18 @@ struct BandBuffers {
 };
 BandBuffers sBand;
 
+// The share of a band's pixels marked in cover.
+double CoveredShare(const G2SimBandCover &cover)
+{
+    int count = 0;
+    for (const auto &line : cover.words) {
+        for (u64 word : line) {
+            count += __builtin_popcountll(word);
+        }
+    }
+    return static_cast<double>(count) / G2SIM_BAND_PIXELS;
+}
+
 } // namespace
 
 void G2SIM_OrderBgs(const s32 priorities[4], s32 order[4])
@@ -611,21 +623,17 @@ void G2SIM_DrawScreenOnCpu(int engine, const u32 *frame3d, u32 *image)
 
     G2SimObjBand objBand {};
     G2SimBandCover cover;
-    bool hidLines = false;
+    bool paid = false;
     for (int band = 0; band < G2SIM_BAND_COUNT; band++) {
-        // Where no line was hidden whole, marking what covers what costs
-        // more than it saves: it is tried again every few bands.
-        bool mark = cull && (hidLines || band % 8 == 0);
+        // Where little is covered, marking what covers what costs more than
+        // it saves: it is tried again every few bands.
+        bool mark = cull && drawnCount > 1 && (paid || band % 8 == 0);
         std::memset(&cover, 0, sizeof cover);
         for (int k = 0; k < drawnCount; k++) {
             int bg = front[k];
             G2Sim_DrawBgBand(bg, band, sBand.bg[bg], &cover, mark && k > 0, mark && k + 1 < drawnCount);
         }
-        hidLines = false;
-        for (int i = 0; i < G2SIM_BAND_LINES && mark; i++) {
-            const u64 *words = cover.words[i];
-            hidLines = hidLines || (words[0] & words[1] & words[2] & words[3]) == ~0ull;
-        }
+        paid = mark && CoveredShare(cover) >= 0.25;
         if (objs) {
             G2Sim_DrawObjBand(band, sBand.obj, sBand.window, &objBand);
         }
