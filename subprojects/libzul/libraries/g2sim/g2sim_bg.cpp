@@ -278,7 +278,7 @@ struct Text4Tile {
     u32 flipMask;     // all ones when flipped horizontally
 };
 
-Text4Tile MakeText4Tile(const TextSource &t, const BgPalettes &palettes, PixelPairs *pixelPairs, u32 u)
+inline __attribute__((always_inline)) Text4Tile MakeText4Tile(const TextSource &t, const BgPalettes &palettes, PixelPairs *pixelPairs, u32 u)
 {
     u16 entry = TextEntry(t, u);
     bool mirrored = ((entry >> 10) & 1) != 0;
@@ -869,6 +869,9 @@ void AddCover(const u32 *rows, G2SimBandCover *cover)
     for (int i = 0; i < G2SIM_BAND_LINES; i++) {
         const u32 *row = rows + i * G2SIM_LAYER_WIDTH;
         for (int w = 0; w < G2SIM_LAYER_WIDTH / 64; w++) {
+            if (cover->words[i][w] == ~0ull) {
+                continue;
+            }
             u64 opaque = 0;
             for (int c = 0; c < 4; c++) {
                 const __m128i *at = reinterpret_cast<const __m128i *>(row + w * 64 + c * 16);

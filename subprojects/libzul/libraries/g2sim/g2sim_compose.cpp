@@ -368,10 +368,10 @@ inline void StoreQuad(u32 *pixels, Quad quad)
 
 using SignedQuad = s32 __attribute__((vector_size(4 * sizeof(s32))));
 
-// All ones where the texel's alpha is low or more.
+// All ones where the texel's alpha is low or more (one compare: above low - 1).
 inline Quad PresentQuad(Quad texels, s32 low)
 {
-    return reinterpret_cast<Quad>(reinterpret_cast<SignedQuad>(texels >> 24) >= low);
+    return reinterpret_cast<Quad>(reinterpret_cast<SignedQuad>(texels >> 24) > low - 1);
 }
 
 inline Quad PresentQuad(Quad texels)
