@@ -621,21 +621,40 @@ void G2SIM_DrawScreenOnCpu(int engine, const u32 *frame3d, u32 *image)
         }
     }
 
+    // OBJs lie behind BGs of a smaller priority value: the BGs they lie
+    // behind are marked too.
+    int objBehind = -1; // the largest OBJ priority in use
+    for (int priority = 0; priority < 4; priority++) {
+        objBehind = objUsed[priority] ? priority : objBehind;
+    }
+
     G2SimObjBand objBand {};
     G2SimBandCover cover;
+    G2SimBandCover objCover[4]; // objCover[p]: BGs of a priority below p
     bool paid = false;
     for (int band = 0; band < G2SIM_BAND_COUNT; band++) {
         // Where little is covered, marking what covers what costs more than
         // it saves: it is tried again every few bands.
-        bool mark = cull && drawnCount > 1 && (paid || band % 8 == 0);
+        bool mark = cull && (paid || band % 8 == 0);
+        const G2SimBandCover *hidden[4] = {};
         std::memset(&cover, 0, sizeof cover);
+        int snapped = 1; // objCover[1 .. snapped - 1] are taken
         for (int k = 0; k < drawnCount; k++) {
             int bg = front[k];
-            G2Sim_DrawBgBand(bg, band, sBand.bg[bg], &cover, mark && k > 0, mark && k + 1 < drawnCount);
+            s32 priority = priorities[bg];
+            for (; mark && snapped <= objBehind && snapped <= priority; snapped++) {
+                objCover[snapped] = cover;
+                hidden[snapped] = k > 0 ? &objCover[snapped] : nullptr;
+            }
+            bool add = mark && (k + 1 < drawnCount || priority < objBehind);
+            G2Sim_DrawBgBand(bg, band, sBand.bg[bg], &cover, mark && k > 0, add);
+        }
+        for (; mark && drawnCount > 0 && snapped <= objBehind; snapped++) {
+            hidden[snapped] = &cover;
         }
         paid = mark && CoveredShare(cover) >= 0.25;
         if (objs) {
-            G2Sim_DrawObjBand(band, sBand.obj, sBand.window, &objBand);
+            G2Sim_DrawObjBand(band, sBand.obj, sBand.window, hidden, &objBand);
         }
         for (int i = 0; i < G2SIM_BAND_LINES; i++) {
             int offset = G2SIM_GetLayerRow(engine, band * G2SIM_BAND_LINES + i) * kWidth;
