@@ -34,10 +34,12 @@ struct G2SimBandCover {
 // necessarily all of them).
 void G2Sim_DrawBgBand(int bg, int band, u32 *rows, G2SimBandCover *cover, bool hide, bool add);
 
-// Which chunks of a band line hold pixels, bit c for pixels 16c to 16c + 15.
+// Which chunks of a band line hold pixels, bit c for pixels 16c to 16c + 15,
+// and for each priority the chunks that may hold pixels of it.
 struct G2SimObjBand {
     u16 colorChunks[G2SIM_BAND_LINES];
     u16 windowChunks[G2SIM_BAND_LINES];
+    u16 priorityChunks[G2SIM_BAND_LINES][4];
 };
 
 // Collects the engine's OBJs for its bands; false when none can show.

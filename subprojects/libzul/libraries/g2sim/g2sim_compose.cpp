@@ -124,6 +124,9 @@ struct LineAt {
     int bandOffset;
     u16 objChunks;
     u16 windowChunks;
+    // An OBJ slot takes only pixels of its own priority (those of smaller
+    // ones are taken in front of it): the chunks that may hold them.
+    u16 priorityChunks[4];
 };
 
 // The image of a layer when it holds pixels of the engine's screen.
@@ -400,7 +403,7 @@ void SelectLayers(const Pass &p, const LineAt &at, u32 *line, u32 *top)
     int count = 0;
     for (int i = 0; i < p.sourceCount; i++) {
         const PassSource &source = p.sources[i];
-        u32 chunks = source.obj ? at.objChunks : kAllChunks;
+        u32 chunks = source.obj ? at.objChunks & at.priorityChunks[p.slots[source.slot].number & 3] : kAllChunks;
         if (chunks != 0) {
             sources[count++] = { source.image + (source.whole ? at.offset : at.bandOffset), source.inside,
                 source.outside, source.slot, source.alphaLow, chunks };
@@ -578,7 +581,8 @@ void G2SIM_ComposeScreen(int engine, const u32 *frame3d, u32 *image)
     Pass pass = MakePass(engine, frame3d, layers, false);
     for (int line = 0; line < G2SIM_SCREEN_LINES; line++) {
         int offset = G2SIM_GetLayerRow(engine, line) * kWidth;
-        ComposeLine(pass, LineAt { offset, 0, kAllChunks, kAllChunks }, image + offset);
+        ComposeLine(pass, LineAt { offset, 0, kAllChunks, kAllChunks, { kAllChunks, kAllChunks, kAllChunks, kAllChunks } },
+            image + offset);
     }
 }
 
@@ -658,7 +662,9 @@ void G2SIM_DrawScreenOnCpu(int engine, const u32 *frame3d, u32 *image)
         }
         for (int i = 0; i < G2SIM_BAND_LINES; i++) {
             int offset = G2SIM_GetLayerRow(engine, band * G2SIM_BAND_LINES + i) * kWidth;
-            LineAt at { offset, i * kWidth, objBand.colorChunks[i], objBand.windowChunks[i] };
+            const u16 *byPriority = objBand.priorityChunks[i];
+            LineAt at { offset, i * kWidth, objBand.colorChunks[i], objBand.windowChunks[i],
+                { byPriority[0], byPriority[1], byPriority[2], byPriority[3] } };
             ComposeLine(pass, at, image + offset);
         }
     }

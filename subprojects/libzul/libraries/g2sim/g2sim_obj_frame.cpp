@@ -647,8 +647,10 @@ bool AnyEmpty(const u64 *filled, int low, int high)
 // BGs in front of priority p make opaque, or is null. The merged rows are
 // drawn a priority at a time from 0, so those pixels are marked filled from
 // priority p on (OBJs there never show) and unmarked at the end.
+// With priorityChunks, the chunks each colour OBJ row drew into are marked
+// per line and priority.
 void DrawBand(const G2SimObjContext &c, const ObjFrame &frame, int band, u32 *const (*rows)[5],
-    LineCoverage *coverage, const G2SimBandCover *const *hidden = nullptr)
+    LineCoverage *coverage, const G2SimBandCover *const *hidden = nullptr, u16 (*priorityChunks)[4] = nullptr)
 {
     u64 phantom[kBandLines][G2SIM_LAYER_WIDTH / 64] = {};
     bool anyPhantom = false;
@@ -691,6 +693,11 @@ void DrawBand(const G2SimObjContext &c, const ObjFrame &frame, int band, u32 *co
             LineObj item { static_cast<u8>(n), static_cast<u8>(r), static_cast<u8>(begin), static_cast<u8>(end),
                 static_cast<u8>(lineInBand) };
             u32 *row = rows[lineInBand][f.layer];
+            if (priorityChunks != nullptr && f.layer < 4) {
+                int low = (f.base + begin) / G2SIM_BAND_CHUNK;
+                int high = (f.base + end - 1) / G2SIM_BAND_CHUNK;
+                priorityChunks[lineInBand][f.layer] |= static_cast<u16>((2u << high) - (1u << low));
+            }
             if (f.texels == nullptr) {
                 DrawBitmapRow(c, f, item, row, filled);
             } else {
@@ -776,7 +783,8 @@ void G2Sim_DrawObjBand(int band, u32 *colorRows, u32 *windowRows, const G2SimBan
         rows[i][4] = windowRows + i * G2SIM_LAYER_WIDTH;
     }
     LineCoverage coverage[kBandLines] {};
-    DrawBand(sBandContext, frame, band, rows, coverage, hidden);
+    std::memset(out->priorityChunks, 0, sizeof out->priorityChunks);
+    DrawBand(sBandContext, frame, band, rows, coverage, hidden, out->priorityChunks);
     for (int i = 0; i < kBandLines; i++) {
         out->colorChunks[i] = SettleChunks(rows[i][0], coverage[i].words[0]);
         out->windowChunks[i] = SettleChunks(rows[i][4], coverage[i].words[1]);
