@@ -333,12 +333,26 @@ void DrawText4Lines(const BgLine &l, TextSource t, TextLines lines, u32 u)
         int k = __builtin_ctz(left);
         tiles[k] = MakeText4Tile(t, palettes, pixelPairs, u + static_cast<u32>(x0 + k * 8));
     }
+    bool all = need == allTiles;
     for (int i = 0; i < lines.count; i++) {
-        u32 *row = lines.rows[i] + x0;
-        u32 charRow = t.charRow + static_cast<u32>(i);
-        for (u32 left = todo[i]; left != 0; left &= left - 1) {
-            int k = __builtin_ctz(left);
-            DrawText4Tile(t, tiles[k], charRow, row + k * 8);
+        all = all && todo[i] == allTiles;
+    }
+    if (all) {
+        // Nothing hidden: tile by tile, its record kept in registers.
+        for (int k = 0; k < wholeTiles; k++) {
+            Text4Tile tile = tiles[k];
+            for (int i = 0; i < lines.count; i++) {
+                DrawText4Tile(t, tile, t.charRow + static_cast<u32>(i), lines.rows[i] + x0 + k * 8);
+            }
+        }
+    } else {
+        for (int i = 0; i < lines.count; i++) {
+            u32 *row = lines.rows[i] + x0;
+            u32 charRow = t.charRow + static_cast<u32>(i);
+            for (u32 left = todo[i]; left != 0; left &= left - 1) {
+                int k = __builtin_ctz(left);
+                DrawText4Tile(t, tiles[k], charRow, row + k * 8);
+            }
         }
     }
     if (cutFirst) {
