@@ -522,31 +522,36 @@ void FillEmptyAffine(u64 *filled, u32 *row, int base, int from, int to, u32 x0, 
 }
 
 // FillEmpty for a row read straight, texel(x) the pixel of layer column x
-// for x in [low, high) (at most 64 columns): the pixels first, then four at
-// a time kept where empty and opaque, with no branch per pixel.
+// for x in [low, high): four columns at a time, kept where empty and
+// opaque, with no branch per pixel. Columns of a four outside the range
+// read the nearest inside one and are dropped.
 template <typename Texel>
 void FillEmptyRun(u64 *filled, u32 *row, int low, int high, Texel texel, u32 tag)
 {
     if (low >= high) {
         return;
     }
-    int qlo = low & ~3;
-    int qhi = (high + 3) & ~3;
-    alignas(16) u32 values[72];
-    std::memset(values, 0, sizeof(u32) * 4);
-    std::memset(values + (qhi - qlo - 4), 0, sizeof(u32) * 4);
-    for (int x = low; x < high; x++) {
-        values[x - qlo] = texel(x) & tag;
-    }
-    for (int x = qlo; x < qhi; x += 4) {
-        u64 *word = filled + (x >> 6);
-        u32 open = static_cast<u32>(~*word >> (x & 63)) & 15;
-        __m128i value = _mm_load_si128(reinterpret_cast<const __m128i *>(values + (x - qlo)));
-        __m128i *out = reinterpret_cast<__m128i *>(row + x);
-        __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i *>(kQuadMasks.lanes[open]));
-        __m128i take = _mm_andnot_si128(_mm_cmpeq_epi32(value, _mm_setzero_si128()), mask);
-        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(take, value), _mm_andnot_si128(take, _mm_loadu_si128(out))));
-        *word |= static_cast<u64>(_mm_movemask_ps(_mm_castsi128_ps(take))) << (x & 63);
+    __m128i tags = _mm_set1_epi32(static_cast<int>(tag));
+    for (int w = low >> 6; w <= (high - 1) >> 6; w++) {
+        u64 word = filled[w];
+        int from = std::max(low, w * 64) & ~3;
+        int to = std::min(high, w * 64 + 64);
+        for (int x = from; x < to; x += 4) {
+            int inLow = std::clamp(low - x, 0, 4);
+            int inHigh = std::clamp(high - x, 0, 4);
+            u32 open = static_cast<u32>(~word >> (x & 63)) & ((1u << inHigh) - 1) & ~((1u << inLow) - 1);
+            __m128i value = _mm_setr_epi32(static_cast<int>(texel(std::clamp(x, low, high - 1))),
+                static_cast<int>(texel(std::clamp(x + 1, low, high - 1))),
+                static_cast<int>(texel(std::clamp(x + 2, low, high - 1))),
+                static_cast<int>(texel(std::clamp(x + 3, low, high - 1))));
+            value = _mm_and_si128(value, tags);
+            __m128i *out = reinterpret_cast<__m128i *>(row + x);
+            __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i *>(kQuadMasks.lanes[open]));
+            __m128i take = _mm_andnot_si128(_mm_cmpeq_epi32(value, _mm_setzero_si128()), mask);
+            _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(take, value), _mm_andnot_si128(take, _mm_loadu_si128(out))));
+            word |= static_cast<u64>(_mm_movemask_ps(_mm_castsi128_ps(take))) << (x & 63);
+        }
+        filled[w] = word;
     }
 }
 
