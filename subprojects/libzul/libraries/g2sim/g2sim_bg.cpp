@@ -876,10 +876,11 @@ bool G2SIM_RasterizeBg(int bg, u32 bgMode, bool bg0Is3d, int engine)
 namespace {
 
 // Marks the opaque pixels of a band's rows. Pixels left as they were are
-// marked already, so what they hold changes nothing.
+// marked already, so what they hold changes nothing. BG pixels are 0 or
+// have alpha 255: signed packing keeps the alpha's top bit, which the byte
+// mask then collects.
 void AddCover(const u32 *rows, G2SimBandCover *cover)
 {
-    __m128i zero = _mm_setzero_si128();
     for (int i = 0; i < G2SIM_BAND_LINES; i++) {
         const u32 *row = rows + i * G2SIM_LAYER_WIDTH;
         for (int w = 0; w < G2SIM_LAYER_WIDTH / 64; w++) {
@@ -889,12 +890,9 @@ void AddCover(const u32 *rows, G2SimBandCover *cover)
             u64 opaque = 0;
             for (int c = 0; c < 4; c++) {
                 const __m128i *at = reinterpret_cast<const __m128i *>(row + w * 64 + c * 16);
-                __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(at), zero);
-                __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(at + 1), zero);
-                __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128(at + 2), zero);
-                __m128i e = _mm_cmpeq_epi32(_mm_loadu_si128(at + 3), zero);
-                __m128i empty = _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(d, e));
-                opaque |= static_cast<u64>(~_mm_movemask_epi8(empty) & 0xFFFF) << (c * 16);
+                __m128i low = _mm_packs_epi32(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
+                __m128i high = _mm_packs_epi32(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3));
+                opaque |= static_cast<u64>(_mm_movemask_epi8(_mm_packs_epi16(low, high))) << (c * 16);
             }
             cover->words[i][w] |= opaque;
         }
