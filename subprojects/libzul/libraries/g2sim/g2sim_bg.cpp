@@ -258,16 +258,17 @@ u64 TextBits8(const TextSource &t, u16 entry, u32 charRow)
 // Bit k set where the 8 pixels from x0 + 8k on (x0 below 8) are all hidden.
 u32 HiddenTiles(const u64 *hidden, int x0)
 {
-    alignas(16) u64 shifted[4];
+    u64 shifted[4];
     for (int i = 0; i < 4; i++) {
         u64 next = i < 3 ? hidden[i + 1] : 0;
+        // Two shifts: x0 may be 0.
         shifted[i] = hidden[i] >> x0 | (next << 1) << (63 - x0);
     }
     __m128i ones = _mm_set1_epi8(-1);
-    u32 low = static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<__m128i *>(shifted)), ones)));
-    u32 high = static_cast<u32>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<__m128i *>(shifted + 2)), ones)));
-    return low | high << 16;
+    __m128i low = _mm_set_epi64x(static_cast<long long>(shifted[1]), static_cast<long long>(shifted[0]));
+    __m128i high = _mm_set_epi64x(static_cast<long long>(shifted[3]), static_cast<long long>(shifted[2]));
+    return static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, ones)))
+        | static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, ones))) << 16;
 }
 
 // A tile of a group of 16-colour lines, worked out once for all of them.
@@ -278,7 +279,8 @@ struct Text4Tile {
     u32 flipMask;     // all ones when flipped horizontally
 };
 
-inline __attribute__((always_inline)) Text4Tile MakeText4Tile(const TextSource &t, const BgPalettes &palettes, PixelPairs *pixelPairs, u32 u)
+inline __attribute__((always_inline)) Text4Tile MakeText4Tile(const TextSource &t, const BgPalettes &palettes,
+    PixelPairs *pixelPairs, u32 u)
 {
     u16 entry = TextEntry(t, u);
     bool mirrored = ((entry >> 10) & 1) != 0;

@@ -581,8 +581,8 @@ void G2SIM_ComposeScreen(int engine, const u32 *frame3d, u32 *image)
     Pass pass = MakePass(engine, frame3d, layers, false);
     for (int line = 0; line < G2SIM_SCREEN_LINES; line++) {
         int offset = G2SIM_GetLayerRow(engine, line) * kWidth;
-        ComposeLine(pass, LineAt { offset, 0, kAllChunks, kAllChunks, { kAllChunks, kAllChunks, kAllChunks, kAllChunks } },
-            image + offset);
+        LineAt at { offset, 0, kAllChunks, kAllChunks, { kAllChunks, kAllChunks, kAllChunks, kAllChunks } };
+        ComposeLine(pass, at, image + offset);
     }
 }
 

@@ -548,7 +548,8 @@ void FillEmptyRun(u64 *filled, u32 *row, int low, int high, Texel texel, u32 tag
             __m128i *out = reinterpret_cast<__m128i *>(row + x);
             __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i *>(kQuadMasks.lanes[open]));
             __m128i take = _mm_andnot_si128(_mm_cmpeq_epi32(value, _mm_setzero_si128()), mask);
-            _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(take, value), _mm_andnot_si128(take, _mm_loadu_si128(out))));
+            __m128i kept = _mm_or_si128(_mm_and_si128(take, value), _mm_andnot_si128(take, _mm_loadu_si128(out)));
+            _mm_storeu_si128(out, kept);
             word |= static_cast<u64>(_mm_movemask_ps(_mm_castsi128_ps(take))) << (x & 63);
         }
         filled[w] = word;
