@@ -542,14 +542,19 @@ struct BandBuffers {
 };
 BandBuffers sBand;
 
-// The share of a band's pixels marked in cover.
+// The share of a band's pixels marked in cover. Bits are counted by
+// arithmetic, in a loop the compiler vectorises: the machine may have no
+// instruction for it.
 double CoveredShare(const G2SimBandCover &cover)
 {
-    int count = 0;
-    for (const auto &line : cover.words) {
-        for (u64 word : line) {
-            count += __builtin_popcountll(word);
-        }
+    u64 count = 0;
+    const u64 *words = cover.words[0];
+    for (int i = 0; i < G2SIM_BAND_PIXELS / 64; i++) {
+        u64 v = words[i];
+        v = v - ((v >> 1) & 0x5555555555555555ull);
+        v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+        v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        count += (v * 0x0101010101010101ull) >> 56;
     }
     return static_cast<double>(count) / G2SIM_BAND_PIXELS;
 }
