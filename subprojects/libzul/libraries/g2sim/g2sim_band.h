@@ -34,10 +34,12 @@ struct G2SimBandCover {
 // necessarily all of them).
 void G2Sim_DrawBgBand(int bg, int band, u32 *rows, G2SimBandCover *cover, bool hide, bool add);
 
-// Which chunks of a band line hold pixels, bit c for pixels 16c to 16c + 15.
+// Which chunks of a band line hold pixels, bit c for pixels 16c to 16c + 15,
+// and for each priority the chunks that may hold pixels of it.
 struct G2SimObjBand {
     u16 colorChunks[G2SIM_BAND_LINES];
     u16 windowChunks[G2SIM_BAND_LINES];
+    u16 priorityChunks[G2SIM_BAND_LINES][4];
 };
 
 // Collects the engine's OBJs for its bands; false when none can show.
@@ -47,5 +49,9 @@ bool G2Sim_BeginObjBands(int engine, bool layerUsed[5]);
 // the pixel of the smallest priority that has one, which alone can show
 // (what lies beneath an OBJ pixel never does), with 255 - priority as its
 // alpha. The OBJ window's pixels go to windowRows. Pixels of chunks
-// without a bit in out are left as they were.
-void G2Sim_DrawObjBand(int band, u32 *colorRows, u32 *windowRows, G2SimObjBand *out);
+// without a bit in out are left as they were. hidden[p] (or null) marks
+// pixels where a BG in front of OBJ priority p is opaque: OBJs of priority
+// p and beyond may leave them empty (with no colour effect and no OBJ
+// window in the pass).
+void G2Sim_DrawObjBand(int band, u32 *colorRows, u32 *windowRows, const G2SimBandCover *const hidden[4],
+    G2SimObjBand *out);

@@ -77,11 +77,13 @@ struct ExtPalettes {
 ExtPalettes sExtPalettes[4];
 
 // For each 16-colour palette line, the two RGBA pixels of every byte of a
-// 4-bit character row, made the first time a frame's BG uses the line.
+// 4-bit character row, made the first time a frame's BG uses the line; the
+// mirrored table holds them the other way round, for tiles flipped
+// horizontally (whose row is read with its bytes reversed).
 struct PixelPairs {
     u32 built = 0;
     u32 source[256]; // the colours the built lines were made from
-    u64 pairs[16][256];
+    u64 pairs[2][16][256];
 
     // Lines made from other colours are made again when next used.
     void Use(const u32 colors16[256])
@@ -92,17 +94,20 @@ struct PixelPairs {
         }
     }
 
-    const u64 *Line(const BgPalettes &palettes, u32 line)
+    const u64 *Line(const BgPalettes &palettes, u32 line, bool mirrored = false)
     {
         line &= 15;
         if ((built & (1u << line)) == 0) {
             const u32 *colors = palettes.colors16 + line * 16;
             for (u32 byte = 0; byte < 256; byte++) {
-                pairs[line][byte] = colors[byte & 15] | static_cast<u64>(colors[byte >> 4]) << 32;
+                u64 low = colors[byte & 15];
+                u64 high = colors[byte >> 4];
+                pairs[0][line][byte] = low | high << 32;
+                pairs[1][line][byte] = high | low << 32;
             }
             built |= 1u << line;
         }
-        return pairs[line];
+        return pairs[mirrored ? 1 : 0][line];
     }
 };
 
@@ -145,12 +150,6 @@ void BuildPalettes(const G2SimEngine &engine, BgPalettes *palettes)
         palettes->colors16[i] = (i & 15) != 0 ? rgba : 0;
         palettes->colors256[i] = i != 0 ? rgba : 0;
     }
-}
-
-u32 ReverseNibbles(u32 bits)
-{
-    bits = __builtin_bswap32(bits);
-    return (bits >> 4 & 0x0F0F0F0F) | (bits & 0x0F0F0F0F) << 4;
 }
 
 u32 ScreenBase(const BgLine &l)
@@ -226,6 +225,7 @@ void ApplyWindow0(const BgLine &l)
 struct TextLines {
     int count;
     u32 *rows[8];
+    const u64 *hidden[8]; // each row's pixels a BG in front covers (4 words), or null
 };
 
 // Where the lines read their map entries and character rows.
@@ -244,17 +244,9 @@ u16 TextEntry(const TextSource &t, u32 u)
     return G2Sim_Read16(t.bg, (t.blocks[(u >> 8) & 1] + ((u >> 3) & 31) * 2) & t.mask);
 }
 
-// The 8 pixels of a character row of the entry, leftmost in the low bits.
+// The 8 pixels of a character row of the entry, leftmost in the low byte.
 // Flips come from the map, pixel data in effect; they are applied without
 // branches.
-u32 TextBits4(const TextSource &t, u16 entry, u32 charRow)
-{
-    u32 row = charRow ^ (((entry >> 11) & 1) * 7);
-    u32 bits = G2Sim_Read32(t.bg, (t.charBase + (entry & 0x3FFu) * 32 + row * 4) & t.mask);
-    u32 flipMask = 0u - ((entry >> 10) & 1);
-    return (ReverseNibbles(bits) & flipMask) | (bits & ~flipMask);
-}
-
 u64 TextBits8(const TextSource &t, u16 entry, u32 charRow)
 {
     u32 row = charRow ^ (((entry >> 11) & 1) * 7);
@@ -263,47 +255,122 @@ u64 TextBits8(const TextSource &t, u16 entry, u32 charRow)
     return (__builtin_bswap64(bits) & flipMask) | (bits & ~flipMask);
 }
 
-// 16-colour lines: the first and last tiles may be cut by the scroll, the
-// whole tiles between take two pixels per byte from the palette line's pair
-// table. The source and lines are taken by value and the pointers copied,
-// so that the compiler need not reload them after each store to a row.
+// Bit k set where the 8 pixels from x0 + 8k on (x0 below 8) are all hidden.
+u32 HiddenTiles(const u64 *hidden, int x0)
+{
+    u64 shifted[4];
+    for (int i = 0; i < 4; i++) {
+        u64 next = i < 3 ? hidden[i + 1] : 0;
+        // Two shifts: x0 may be 0.
+        shifted[i] = hidden[i] >> x0 | (next << 1) << (63 - x0);
+    }
+    __m128i ones = _mm_set1_epi8(-1);
+    __m128i low = _mm_set_epi64x(static_cast<long long>(shifted[1]), static_cast<long long>(shifted[0]));
+    __m128i high = _mm_set_epi64x(static_cast<long long>(shifted[3]), static_cast<long long>(shifted[2]));
+    return static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, ones)))
+        | static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, ones))) << 16;
+}
+
+// A tile of a group of 16-colour lines, worked out once for all of them.
+struct Text4Tile {
+    const u64 *pairs; // its palette line's pair table, mirrored when flipped horizontally
+    u32 address;      // of its character
+    u32 rowFlip;      // 7 when flipped vertically
+    u32 flipMask;     // all ones when flipped horizontally
+};
+
+inline __attribute__((always_inline)) Text4Tile MakeText4Tile(const TextSource &t, const BgPalettes &palettes,
+    PixelPairs *pixelPairs, u32 u)
+{
+    u16 entry = TextEntry(t, u);
+    bool mirrored = ((entry >> 10) & 1) != 0;
+    return { pixelPairs->Line(palettes, entry >> 12, mirrored), t.charBase + (entry & 0x3FFu) * 32,
+        ((entry >> 11) & 1) * 7u, mirrored ? ~0u : 0u };
+}
+
+// The tile's 8 pixels of a character row. A mirrored row is read with its
+// bytes reversed, without a branch: flips look random to the predictor.
+inline void DrawText4Tile(const TextSource &t, const Text4Tile &tile, u32 charRow, u32 *out)
+{
+    u32 bits = G2Sim_Read32(t.bg, (tile.address + ((charRow ^ tile.rowFlip) << 2)) & t.mask);
+    bits = (__builtin_bswap32(bits) & tile.flipMask) | (bits & ~tile.flipMask);
+    const u64 *pairs = tile.pairs;
+    __m128i left = _mm_set_epi64x(static_cast<long long>(pairs[(bits >> 8) & 0xFF]),
+        static_cast<long long>(pairs[bits & 0xFF]));
+    __m128i right = _mm_set_epi64x(static_cast<long long>(pairs[bits >> 24]),
+        static_cast<long long>(pairs[(bits >> 16) & 0xFF]));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), left);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 4), right);
+}
+
+// 16-colour lines: the whole tiles, then those the scroll cuts at either
+// end, drawn whole aside and copied in part. Tiles whose pixels on a line
+// are all hidden are not drawn there, and the tiles hidden on every line
+// of the group are not even looked up. The source and lines are taken by
+// value, so that the compiler need not reload them after each store.
 void DrawText4Lines(const BgLine &l, TextSource t, TextLines lines, u32 u)
 {
-    const u32 *colors16 = l.palettes->colors16;
-    const BgPalettes *palettes = l.palettes;
+    const BgPalettes &palettes = *l.palettes;
     PixelPairs *pixelPairs = l.pairs;
-    int x = 0;
-    u32 column = u & 7;
-    if (column != 0) {
-        u16 entry = TextEntry(t, u);
-        const u32 *palette = colors16 + (entry >> 12) * 16;
-        int count = static_cast<int>(8 - column);
-        for (int i = 0; i < lines.count; i++) {
-            u32 bits = TextBits4(t, entry, t.charRow + static_cast<u32>(i)) >> (column * 4);
-            for (int k = 0; k < count; k++) {
-                lines.rows[i][k] = palette[(bits >> (k * 4)) & 0xF];
-            }
-        }
-        x = count;
-        u += static_cast<u32>(count);
-    }
-    for (; x + 8 <= G2SIM_LAYER_WIDTH; x += 8, u += 8) {
-        u16 entry = TextEntry(t, u);
-        const u64 *pairs = pixelPairs->Line(*palettes, entry >> 12);
-        for (int i = 0; i < lines.count; i++) {
-            u32 bits = TextBits4(t, entry, t.charRow + static_cast<u32>(i));
-            u64 two[4] = { pairs[bits & 0xFF], pairs[(bits >> 8) & 0xFF], pairs[(bits >> 16) & 0xFF], pairs[bits >> 24] };
-            std::memcpy(lines.rows[i] + x, two, sizeof two);
+    int column = static_cast<int>(u & 7);
+    int x0 = (8 - column) & 7; // where the first whole tile starts
+    int wholeTiles = (G2SIM_LAYER_WIDTH - x0) / 8;
+    u32 allTiles = wholeTiles == 32 ? ~0u : (1u << wholeTiles) - 1;
+    int lastX = x0 + wholeTiles * 8; // the cut tile on the right, when x0 > 0
+    u32 todo[8];
+    u32 need = 0;
+    bool cutFirst = false;
+    bool cutLast = false;
+    for (int i = 0; i < lines.count; i++) {
+        const u64 *hidden = lines.hidden[i];
+        todo[i] = hidden != nullptr ? allTiles & ~HiddenTiles(hidden, x0) : allTiles;
+        need |= todo[i];
+        if (x0 != 0) {
+            cutFirst = cutFirst || hidden == nullptr || !AllHidden(hidden, 0, x0);
+            cutLast = cutLast || hidden == nullptr || !AllHidden(hidden, lastX, G2SIM_LAYER_WIDTH - lastX);
         }
     }
-    if (x < G2SIM_LAYER_WIDTH) {
-        u16 entry = TextEntry(t, u);
-        const u32 *palette = colors16 + (entry >> 12) * 16;
-        for (int i = 0; i < lines.count; i++) {
-            u32 bits = TextBits4(t, entry, t.charRow + static_cast<u32>(i));
-            for (int k = 0; x + k < G2SIM_LAYER_WIDTH; k++) {
-                lines.rows[i][x + k] = palette[(bits >> (k * 4)) & 0xF];
+    Text4Tile tiles[32];
+    for (u32 left = need; left != 0; left &= left - 1) {
+        int k = __builtin_ctz(left);
+        tiles[k] = MakeText4Tile(t, palettes, pixelPairs, u + static_cast<u32>(x0 + k * 8));
+    }
+    bool all = need == allTiles;
+    for (int i = 0; i < lines.count; i++) {
+        all = all && todo[i] == allTiles;
+    }
+    if (all) {
+        // Nothing hidden: tile by tile, its record kept in registers.
+        for (int k = 0; k < wholeTiles; k++) {
+            Text4Tile tile = tiles[k];
+            for (int i = 0; i < lines.count; i++) {
+                DrawText4Tile(t, tile, t.charRow + static_cast<u32>(i), lines.rows[i] + x0 + k * 8);
             }
+        }
+    } else {
+        for (int i = 0; i < lines.count; i++) {
+            u32 *row = lines.rows[i] + x0;
+            u32 charRow = t.charRow + static_cast<u32>(i);
+            for (u32 left = todo[i]; left != 0; left &= left - 1) {
+                int k = __builtin_ctz(left);
+                DrawText4Tile(t, tiles[k], charRow, row + k * 8);
+            }
+        }
+    }
+    if (cutFirst) {
+        Text4Tile tile = MakeText4Tile(t, palettes, pixelPairs, u);
+        for (int i = 0; i < lines.count; i++) {
+            u32 pixels[8];
+            DrawText4Tile(t, tile, t.charRow + static_cast<u32>(i), pixels);
+            std::memcpy(lines.rows[i], pixels + column, static_cast<size_t>(x0) * sizeof(u32));
+        }
+    }
+    if (cutLast) {
+        Text4Tile tile = MakeText4Tile(t, palettes, pixelPairs, u + static_cast<u32>(lastX));
+        for (int i = 0; i < lines.count; i++) {
+            u32 pixels[8];
+            DrawText4Tile(t, tile, t.charRow + static_cast<u32>(i), pixels);
+            std::memcpy(lines.rows[i] + lastX, pixels, static_cast<size_t>(G2SIM_LAYER_WIDTH - lastX) * sizeof(u32));
         }
     }
 }
@@ -431,6 +498,7 @@ void DrawTextRange(BgLine &l, int first, int end, RowOf rowOf, HiddenOf hiddenOf
         for (int i = 0; i < lines.count; i++) {
             lines.rows[i] = rowOf(line + i);
             const u64 *words = hiddenOf(line + i);
+            lines.hidden[i] = words;
             hidden = hidden && words != nullptr && RowHidden(words);
         }
         if (hidden) {
@@ -809,23 +877,26 @@ bool G2SIM_RasterizeBg(int bg, u32 bgMode, bool bg0Is3d, int engine)
 
 namespace {
 
-// Marks the runs of 32 pixels of a band's rows that are opaque throughout
-// (the drawers skip no less), stopping at a run's first empty pixel.
-// Pixels left as they were are marked already, so what they hold changes
-// nothing.
+// Marks the opaque pixels of a band's rows. Pixels left as they were are
+// marked already, so what they hold changes nothing. BG pixels are 0 or
+// have alpha 255: signed packing keeps the alpha's top bit, which the byte
+// mask then collects.
 void AddCover(const u32 *rows, G2SimBandCover *cover)
 {
     for (int i = 0; i < G2SIM_BAND_LINES; i++) {
         const u32 *row = rows + i * G2SIM_LAYER_WIDTH;
-        for (int run = 0; run < G2SIM_LAYER_WIDTH / 32; run++) {
-            bool opaque = true;
-            for (int q = 0; q < 8 && opaque; q++) {
-                __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + run * 32 + q * 4));
-                opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(pixels, _mm_setzero_si128())) == 0;
+        for (int w = 0; w < G2SIM_LAYER_WIDTH / 64; w++) {
+            if (cover->words[i][w] == ~0ull) {
+                continue;
             }
-            if (opaque) {
-                cover->words[i][run / 2] |= 0xFFFFFFFFull << (run % 2 * 32);
+            u64 opaque = 0;
+            for (int c = 0; c < 4; c++) {
+                const __m128i *at = reinterpret_cast<const __m128i *>(row + w * 64 + c * 16);
+                __m128i low = _mm_packs_epi32(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
+                __m128i high = _mm_packs_epi32(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3));
+                opaque |= static_cast<u64>(_mm_movemask_epi8(_mm_packs_epi16(low, high))) << (c * 16);
             }
+            cover->words[i][w] |= opaque;
         }
     }
 }

@@ -124,6 +124,9 @@ struct LineAt {
     int bandOffset;
     u16 objChunks;
     u16 windowChunks;
+    // An OBJ slot takes only pixels of its own priority (those of smaller
+    // ones are taken in front of it): the chunks that may hold them.
+    u16 priorityChunks[4];
 };
 
 // The image of a layer when it holds pixels of the engine's screen.
@@ -368,10 +371,10 @@ inline void StoreQuad(u32 *pixels, Quad quad)
 
 using SignedQuad = s32 __attribute__((vector_size(4 * sizeof(s32))));
 
-// All ones where the texel's alpha is low or more.
+// All ones where the texel's alpha is low or more (one compare: above low - 1).
 inline Quad PresentQuad(Quad texels, s32 low)
 {
-    return reinterpret_cast<Quad>(reinterpret_cast<SignedQuad>(texels >> 24) >= low);
+    return reinterpret_cast<Quad>(reinterpret_cast<SignedQuad>(texels >> 24) > low - 1);
 }
 
 inline Quad PresentQuad(Quad texels)
@@ -400,7 +403,7 @@ void SelectLayers(const Pass &p, const LineAt &at, u32 *line, u32 *top)
     int count = 0;
     for (int i = 0; i < p.sourceCount; i++) {
         const PassSource &source = p.sources[i];
-        u32 chunks = source.obj ? at.objChunks : kAllChunks;
+        u32 chunks = source.obj ? at.objChunks & at.priorityChunks[p.slots[source.slot].number & 3] : kAllChunks;
         if (chunks != 0) {
             sources[count++] = { source.image + (source.whole ? at.offset : at.bandOffset), source.inside,
                 source.outside, source.slot, source.alphaLow, chunks };
@@ -539,6 +542,23 @@ struct BandBuffers {
 };
 BandBuffers sBand;
 
+// The share of a band's pixels marked in cover. Bits are counted by
+// arithmetic, in a loop the compiler vectorises: the machine may have no
+// instruction for it.
+double CoveredShare(const G2SimBandCover &cover)
+{
+    u64 count = 0;
+    const u64 *words = cover.words[0];
+    for (int i = 0; i < G2SIM_BAND_PIXELS / 64; i++) {
+        u64 v = words[i];
+        v = v - ((v >> 1) & 0x5555555555555555ull);
+        v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+        v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        count += (v * 0x0101010101010101ull) >> 56;
+    }
+    return static_cast<double>(count) / G2SIM_BAND_PIXELS;
+}
+
 } // namespace
 
 void G2SIM_OrderBgs(const s32 priorities[4], s32 order[4])
@@ -566,7 +586,8 @@ void G2SIM_ComposeScreen(int engine, const u32 *frame3d, u32 *image)
     Pass pass = MakePass(engine, frame3d, layers, false);
     for (int line = 0; line < G2SIM_SCREEN_LINES; line++) {
         int offset = G2SIM_GetLayerRow(engine, line) * kWidth;
-        ComposeLine(pass, LineAt { offset, 0, kAllChunks, kAllChunks }, image + offset);
+        LineAt at { offset, 0, kAllChunks, kAllChunks, { kAllChunks, kAllChunks, kAllChunks, kAllChunks } };
+        ComposeLine(pass, at, image + offset);
     }
 }
 
@@ -609,29 +630,46 @@ void G2SIM_DrawScreenOnCpu(int engine, const u32 *frame3d, u32 *image)
         }
     }
 
+    // OBJs lie behind BGs of a smaller priority value: the BGs they lie
+    // behind are marked too.
+    int objBehind = -1; // the largest OBJ priority in use
+    for (int priority = 0; priority < 4; priority++) {
+        objBehind = objUsed[priority] ? priority : objBehind;
+    }
+
     G2SimObjBand objBand {};
     G2SimBandCover cover;
-    bool hidLines = false;
+    G2SimBandCover objCover[4]; // objCover[p]: BGs of a priority below p
+    bool paid = false;
     for (int band = 0; band < G2SIM_BAND_COUNT; band++) {
-        // Where no line was hidden whole, marking what covers what costs
-        // more than it saves: it is tried again every few bands.
-        bool mark = cull && (hidLines || band % 8 == 0);
+        // Where little is covered, marking what covers what costs more than
+        // it saves: it is tried again every few bands.
+        bool mark = cull && (paid || band % 8 == 0);
+        const G2SimBandCover *hidden[4] = {};
         std::memset(&cover, 0, sizeof cover);
+        int snapped = 1; // objCover[1 .. snapped - 1] are taken
         for (int k = 0; k < drawnCount; k++) {
             int bg = front[k];
-            G2Sim_DrawBgBand(bg, band, sBand.bg[bg], &cover, mark && k > 0, mark && k + 1 < drawnCount);
+            s32 priority = priorities[bg];
+            for (; mark && snapped <= objBehind && snapped <= priority; snapped++) {
+                objCover[snapped] = cover;
+                hidden[snapped] = k > 0 ? &objCover[snapped] : nullptr;
+            }
+            bool add = mark && (k + 1 < drawnCount || priority < objBehind);
+            G2Sim_DrawBgBand(bg, band, sBand.bg[bg], &cover, mark && k > 0, add);
         }
-        hidLines = false;
-        for (int i = 0; i < G2SIM_BAND_LINES && mark; i++) {
-            const u64 *words = cover.words[i];
-            hidLines = hidLines || (words[0] & words[1] & words[2] & words[3]) == ~0ull;
+        for (; mark && drawnCount > 0 && snapped <= objBehind; snapped++) {
+            hidden[snapped] = &cover;
         }
+        paid = mark && CoveredShare(cover) >= 0.25;
         if (objs) {
-            G2Sim_DrawObjBand(band, sBand.obj, sBand.window, &objBand);
+            G2Sim_DrawObjBand(band, sBand.obj, sBand.window, hidden, &objBand);
         }
         for (int i = 0; i < G2SIM_BAND_LINES; i++) {
             int offset = G2SIM_GetLayerRow(engine, band * G2SIM_BAND_LINES + i) * kWidth;
-            LineAt at { offset, i * kWidth, objBand.colorChunks[i], objBand.windowChunks[i] };
+            const u16 *byPriority = objBand.priorityChunks[i];
+            LineAt at { offset, i * kWidth, objBand.colorChunks[i], objBand.windowChunks[i],
+                { byPriority[0], byPriority[1], byPriority[2], byPriority[3] } };
             ComposeLine(pass, at, image + offset);
         }
     }

@@ -521,6 +521,41 @@ void FillEmptyAffine(u64 *filled, u32 *row, int base, int from, int to, u32 x0, 
     }
 }
 
+// FillEmpty for a row read straight, texel(x) the pixel of layer column x
+// for x in [low, high): four columns at a time, kept where empty and
+// opaque, with no branch per pixel. Columns of a four outside the range
+// read the nearest inside one and are dropped.
+template <typename Texel>
+void FillEmptyRun(u64 *filled, u32 *row, int low, int high, Texel texel, u32 tag)
+{
+    if (low >= high) {
+        return;
+    }
+    __m128i tags = _mm_set1_epi32(static_cast<int>(tag));
+    for (int w = low >> 6; w <= (high - 1) >> 6; w++) {
+        u64 word = filled[w];
+        int from = std::max(low, w * 64) & ~3;
+        int to = std::min(high, w * 64 + 64);
+        for (int x = from; x < to; x += 4) {
+            int inLow = std::clamp(low - x, 0, 4);
+            int inHigh = std::clamp(high - x, 0, 4);
+            u32 open = static_cast<u32>(~word >> (x & 63)) & ((1u << inHigh) - 1) & ~((1u << inLow) - 1);
+            __m128i value = _mm_setr_epi32(static_cast<int>(texel(std::clamp(x, low, high - 1))),
+                static_cast<int>(texel(std::clamp(x + 1, low, high - 1))),
+                static_cast<int>(texel(std::clamp(x + 2, low, high - 1))),
+                static_cast<int>(texel(std::clamp(x + 3, low, high - 1))));
+            value = _mm_and_si128(value, tags);
+            __m128i *out = reinterpret_cast<__m128i *>(row + x);
+            __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i *>(kQuadMasks.lanes[open]));
+            __m128i take = _mm_andnot_si128(_mm_cmpeq_epi32(value, _mm_setzero_si128()), mask);
+            __m128i kept = _mm_or_si128(_mm_and_si128(take, value), _mm_andnot_si128(take, _mm_loadu_si128(out)));
+            _mm_storeu_si128(out, kept);
+            word |= static_cast<u64>(_mm_movemask_ps(_mm_castsi128_ps(take))) << (x & 63);
+        }
+        filled[w] = word;
+    }
+}
+
 // Clears the pixels of a layer row no OBJ made opaque: empty rows are not
 // cleared ahead, so transparent texels and old frames leave values there.
 void ClearUncovered(u32 *row, const u64 *filled)
@@ -572,13 +607,14 @@ void DrawPalettedRow(const FrameObj &f, LineObj item, u32 *row, u64 *filled)
     auto paletted = [=](u32 at) { return palette[texels[at]]; };
     u32 sizeMask = o.width * o.height - 1;
     if (!o.affine) {
-        // The walk of an affine OBJ with no rotation: one texel per column,
-        // backwards when flipped.
+        // One texel per column, backwards when flipped: the texel of layer
+        // column x lies at start + step * x in the row.
         u32 ty = o.vflip ? o.height - 1 - r : r;
-        u32 first = static_cast<u32>(f.first);
-        u32 x0 = (o.hflip ? o.width - 1 - first : first) << 8;
-        FillEmptyAffine(filled, row, f.base, 0, f.columns, x0, ty << 8, o.hflip ? 0u - 256u : 256u, 0, f.widthShift,
-            paletted, sizeMask, tag);
+        const u8 *line = texels + ty * o.width;
+        int step = o.hflip ? -1 : 1;
+        int start = o.hflip ? static_cast<int>(o.width) - 1 - f.first + f.base : f.first - f.base;
+        FillEmptyRun(filled, row, f.base, f.base + f.columns, [=](int x) { return palette[line[start + step * x]]; },
+            tag);
         return;
     }
     // Inside the span every position lies in the OBJ, so the sums taken
@@ -613,12 +649,36 @@ bool AnyEmpty(const u64 *filled, int low, int high)
 
 // One band's OBJ rows: rows[line][layer] is the row an OBJ of the layer
 // draws into on that line of the band (several may share one).
+// With hidden (merged rows only), hidden[p] marks per line the pixels that
+// BGs in front of priority p make opaque, or is null. The merged rows are
+// drawn a priority at a time from 0, so those pixels are marked filled from
+// priority p on (OBJs there never show) and unmarked at the end.
+// With priorityChunks, the chunks each colour OBJ row drew into are marked
+// per line and priority.
 void DrawBand(const G2SimObjContext &c, const ObjFrame &frame, int band, u32 *const (*rows)[5],
-    LineCoverage *coverage)
+    LineCoverage *coverage, const G2SimBandCover *const *hidden = nullptr, u16 (*priorityChunks)[4] = nullptr)
 {
+    u64 phantom[kBandLines][G2SIM_LAYER_WIDTH / 64] = {};
+    bool anyPhantom = false;
+    int hiddenLayer = 0; // the priorities below it are marked
     for (int i = 0; i < frame.bandCounts[band]; i++) {
         int n = frame.bands[band][i];
         const FrameObj &f = frame.objs[n];
+        for (; hidden != nullptr && hiddenLayer <= f.layer && hiddenLayer < 4; hiddenLayer++) {
+            const G2SimBandCover *cover = hidden[hiddenLayer];
+            if (cover == nullptr) {
+                continue;
+            }
+            anyPhantom = true;
+            for (int line = 0; line < kBandLines; line++) {
+                u64 *filled = coverage[line].words[0];
+                for (int w = 0; w < G2SIM_LAYER_WIDTH / 64; w++) {
+                    u64 add = cover->words[line][w] & ~filled[w];
+                    filled[w] |= add;
+                    phantom[line][w] |= add;
+                }
+            }
+        }
         const u8 (*spans)[2] = f.o.affine ? frame.spans[frame.spanOf[n]] : nullptr;
         u32 firstRow = static_cast<u32>(band * kBandLines - static_cast<s32>(f.o.y));
         for (int lineInBand = 0; lineInBand < kBandLines; lineInBand++) {
@@ -639,11 +699,21 @@ void DrawBand(const G2SimObjContext &c, const ObjFrame &frame, int band, u32 *co
             LineObj item { static_cast<u8>(n), static_cast<u8>(r), static_cast<u8>(begin), static_cast<u8>(end),
                 static_cast<u8>(lineInBand) };
             u32 *row = rows[lineInBand][f.layer];
+            if (priorityChunks != nullptr && f.layer < 4) {
+                int low = (f.base + begin) / G2SIM_BAND_CHUNK;
+                int high = (f.base + end - 1) / G2SIM_BAND_CHUNK;
+                priorityChunks[lineInBand][f.layer] |= static_cast<u16>((2u << high) - (1u << low));
+            }
             if (f.texels == nullptr) {
                 DrawBitmapRow(c, f, item, row, filled);
             } else {
                 DrawPalettedRow(f, item, row, filled);
             }
+        }
+    }
+    for (int line = 0; line < kBandLines && anyPhantom; line++) {
+        for (int w = 0; w < G2SIM_LAYER_WIDTH / 64; w++) {
+            coverage[line].words[0][w] &= ~phantom[line][w];
         }
     }
 }
@@ -706,7 +776,8 @@ bool G2Sim_BeginObjBands(int engine, bool layerUsed[5])
     return std::find(layerUsed, layerUsed + 5, true) != layerUsed + 5;
 }
 
-void G2Sim_DrawObjBand(int band, u32 *colorRows, u32 *windowRows, G2SimObjBand *out)
+void G2Sim_DrawObjBand(int band, u32 *colorRows, u32 *windowRows, const G2SimBandCover *const hidden[4],
+    G2SimObjBand *out)
 {
     const ObjFrame &frame = sFrame;
     band = std::clamp(band, 0, kBands - 1);
@@ -718,7 +789,8 @@ void G2Sim_DrawObjBand(int band, u32 *colorRows, u32 *windowRows, G2SimObjBand *
         rows[i][4] = windowRows + i * G2SIM_LAYER_WIDTH;
     }
     LineCoverage coverage[kBandLines] {};
-    DrawBand(sBandContext, frame, band, rows, coverage);
+    std::memset(out->priorityChunks, 0, sizeof out->priorityChunks);
+    DrawBand(sBandContext, frame, band, rows, coverage, hidden, out->priorityChunks);
     for (int i = 0; i < kBandLines; i++) {
         out->colorChunks[i] = SettleChunks(rows[i][0], coverage[i].words[0]);
         out->windowChunks[i] = SettleChunks(rows[i][4], coverage[i].words[1]);

@@ -139,6 +139,65 @@ TEST_F(G2SimBg, FourBitCharactersFlipAndTakeTheirPaletteLine)
     EXPECT_EQ(Bg(0, 0, 0, 8), 0u) << "entry 32 is character 0, all transparent";
 }
 
+// Every pixel of a 16-colour text BG against the map worked out pixel by
+// pixel: distinct pixels in each character row, every palette line, both
+// flips, and scrolls that cut the first and last tiles of a line.
+u16 LineColor(u32 line, u32 index)
+{
+    return Rgb15(index * 2, line * 2, (index + line) % 32);
+}
+
+u16 TileEntry(u32 tx, u32 ty)
+{
+    return test::TextEntry(1 + (tx + ty) % 4, (tx * 3 + ty) % 16, tx % 2 == 1, (tx / 2 + ty) % 2 == 1);
+}
+
+u8 CharPixel(u32 character, u32 r, u32 c)
+{
+    return static_cast<u8>((r * 8 + c + character * 5) % 16);
+}
+
+TEST_F(G2SimBg, FourBitRowsKeepEveryPixelInPlaceAtAnyScroll)
+{
+    for (u32 character = 1; character <= 4; character++) {
+        u8 pixels[64];
+        for (u32 i = 0; i < 64; i++) {
+            pixels[i] = CharPixel(character, i / 8, i % 8);
+        }
+        test::Write4BitChar(MainBgImage, MAIN_BG_IMAGE_SIZE, kCharBase + character * 32, pixels);
+    }
+    for (u32 line = 0; line < 16; line++) {
+        for (u32 index = 1; index < 16; index++) {
+            test::SetBgColor(0, line * 16 + index, LineColor(line, index));
+        }
+    }
+    for (u32 ty = 0; ty < 32; ty++) {
+        for (u32 tx = 0; tx < 32; tx++) {
+            test::StoreBg16(0, (ty * 32 + tx) * 2, TileEntry(tx, ty));
+        }
+    }
+    SetUpTextBg0();
+    const u32 scrolls[][2] = { { 0, 0 }, { 1, 0 }, { 3, 5 }, { 7, 1 }, { 8, 7 }, { 13, 250 }, { 255, 3 } };
+    for (const auto &scroll : scrolls) {
+        DisplayRegisters.main.bgofs[0].ofs = scroll[0] | scroll[1] << 16;
+        Draw(0, 0);
+        int wrong = 0;
+        for (int line : { 0, 1, 6, 7, 100, 191 }) {
+            for (int x = 0; x < G2SIM_LAYER_WIDTH; x++) {
+                u32 u = (static_cast<u32>(x) + scroll[0]) & 255;
+                u32 v = (static_cast<u32>(line) + scroll[1]) & 255;
+                u16 entry = TileEntry(u / 8, v / 8);
+                u32 c = (entry & 0x400) != 0 ? 7 - u % 8 : u % 8;
+                u32 r = (entry & 0x800) != 0 ? 7 - v % 8 : v % 8;
+                u8 index = CharPixel(entry & 0x3FF, r, c);
+                u32 expected = index == 0 ? 0u : LayerRgba(LineColor(entry >> 12, index));
+                wrong += Bg(0, 0, x, line) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "scroll " << scroll[0] << "," << scroll[1];
+    }
+}
+
 TEST_F(G2SimBg, VerticalOffsetAddsToTheLine)
 {
     u8 pixels[64] = {};

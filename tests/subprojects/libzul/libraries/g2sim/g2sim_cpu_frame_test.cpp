@@ -96,6 +96,34 @@ int CountDifferences(const std::vector<u32> &a, const std::vector<u32> &b)
     return count;
 }
 
+// The band picture and the owed layer images against the whole pass, for
+// the scene in the registers and memory.
+void ExpectBandsMatchTheWholeImages(u32 seed, test::SceneRandom &random)
+{
+    std::vector<u32> frame3d = Random3dFrame(random);
+    const u32 *shown3d = random.Below(4) != 0 ? frame3d.data() : nullptr;
+
+    for (int engine = 0; engine < 2; engine++) {
+        const u32 *engine3d = engine == 0 ? shown3d : nullptr;
+        std::vector<u32> whole(G2SIM_LAYER_PIXELS, 0x12345678);
+        G2SIM_ClearBgLayers();
+        G2SIM_RasterizeEngine(engine);
+        G2SIM_ComposeScreen(engine, engine3d, whole.data());
+        std::vector<std::vector<u32>> layers;
+        for (int layer = 0; layer < G2SIM_LAYER_COUNT; layer++) {
+            layers.push_back(Snapshot(engine, layer));
+        }
+
+        std::vector<u32> bands(G2SIM_LAYER_PIXELS, 0x12345678);
+        G2SIM_DrawScreenOnCpu(engine, engine3d, bands.data());
+        EXPECT_EQ(CountDifferences(bands, whole), 0) << "seed " << seed << " engine " << engine;
+        for (int layer = 0; layer < G2SIM_LAYER_COUNT; layer++) {
+            EXPECT_EQ(CountDifferences(Snapshot(engine, layer), layers[layer]), 0)
+                << "seed " << seed << " engine " << engine << " layer " << layer;
+        }
+    }
+}
+
 TEST(G2SimCpuFrame, BandsGiveTheWholeImagesPicture)
 {
     test::ResetDisplayHardware();
@@ -113,28 +141,33 @@ TEST(G2SimCpuFrame, BandsGiveTheWholeImagesPicture)
                 test::EngineRegs(engine).dispcnt &= ~DISPCNT_OBJ_WIN_ON;
             }
         }
-        std::vector<u32> frame3d = Random3dFrame(random);
-        const u32 *shown3d = random.Below(4) != 0 ? frame3d.data() : nullptr;
+        ExpectBandsMatchTheWholeImages(seed, random);
+    }
+}
 
+// Screens like most: four text BGs, nearly opaque, over one another in
+// every order, OBJs of every priority among them, no colour effect. BG
+// tiles and OBJ pixels under opaque BGs in front are not drawn.
+TEST(G2SimCpuFrame, BandsGiveTheWholeImagesPictureOnOpaqueTextScreens)
+{
+    test::ResetDisplayHardware();
+    for (u32 seed = 1; seed <= 16; seed++) {
+        test::SceneRandom random { seed * 104729 };
+        FillBytes(BankImage, BANK_IMAGE_SIZE, random, 1);
+        DisplayRegisters.powcnt = random.Below(2) != 0 ? POWCNT_MAIN_ON_TOP : 0;
         for (int engine = 0; engine < 2; engine++) {
-            const u32 *engine3d = engine == 0 ? shown3d : nullptr;
-            std::vector<u32> whole(G2SIM_LAYER_PIXELS, 0x12345678);
-            G2SIM_ClearBgLayers();
-            G2SIM_RasterizeEngine(engine);
-            G2SIM_ComposeScreen(engine, engine3d, whole.data());
-            std::vector<std::vector<u32>> layers;
-            for (int layer = 0; layer < G2SIM_LAYER_COUNT; layer++) {
-                layers.push_back(Snapshot(engine, layer));
-            }
-
-            std::vector<u32> bands(G2SIM_LAYER_PIXELS, 0x12345678);
-            G2SIM_DrawScreenOnCpu(engine, engine3d, bands.data());
-            EXPECT_EQ(CountDifferences(bands, whole), 0) << "seed " << seed << " engine " << engine;
-            for (int layer = 0; layer < G2SIM_LAYER_COUNT; layer++) {
-                EXPECT_EQ(CountDifferences(Snapshot(engine, layer), layers[layer]), 0)
-                    << "seed " << seed << " engine " << engine << " layer " << layer;
+            BuildEngine(engine, random);
+            FillBytes(test::BgImage(engine), test::BgImageSize(engine), random, random.Below(2));
+            EngineRegisters &r = test::EngineRegs(engine);
+            r.dispcnt = DISPCNT_BG0_ON * 0xF | DISPCNT_OBJ_ON | (random.Below(4) == 0 ? DISPCNT_WIN0_ON : 0);
+            r.blend.bldcnt = 0;
+            for (int bg = 0; bg < 4; bg++) {
+                // Some 256-colour BGs and wide maps among them.
+                r.bgcnt[bg] &= static_cast<u16>(~(BGCNT_PRIORITY_MASK | (random.Below(2) != 0 ? BGCNT_COLOR_256 : 0)));
+                r.bgcnt[bg] |= static_cast<u16>(random.Below(4));
             }
         }
+        ExpectBandsMatchTheWholeImages(seed, random);
     }
 }
 
