@@ -333,12 +333,13 @@ TextSprite *TextSprite_NewFromLayout(const TextSpriteTemplate *spriteTemplate, c
         Debug_AssertFailed();
         return nullptr;
     }
-    auto *pieces = static_cast<TextSpritePiece *>(Heap_AllocFromHead(t->heapId, layout->count * sizeof(TextSpritePiece)));
+    u32 piecesSize = layout->count * sizeof(TextSpritePiece);
+    auto *pieces = static_cast<TextSpritePiece *>(Heap_AllocFromHead(t->heapId, piecesSize));
     if (pieces == nullptr) {
         Debug_AssertFailed();
         return nullptr;
     }
-    std::memset(pieces, 0, layout->count * sizeof(TextSpritePiece));
+    std::memset(pieces, 0, piecesSize);
     *textSprite = { pieces, 0, t->parent, t->x, t->y, t->screen };
 
     u32 mapping = MappingOf(t->screen);

@@ -155,7 +155,8 @@ Bytes ShapeCellBank(u32 shape)
     };
     test::CellBankDesc bank;
     test::CellDesc cell;
-    cell.oams.push_back({ static_cast<u16>(shapeAndSize[shape][0] << 14), static_cast<u16>(shapeAndSize[shape][1] << 14), 0 });
+    cell.oams.push_back(
+        { static_cast<u16>(shapeAndSize[shape][0] << 14), static_cast<u16>(shapeAndSize[shape][1] << 14), 0 });
     bank.cells.push_back(cell);
     return test::G2dFile(G2D_BLOCK_CELL_BANK, test::CellBankBlockData(bank));
 }
@@ -205,8 +206,10 @@ struct TextSpriteScreen {
         SpriteSystem_InitSpriteList(system, manager, 32);
         const u32 capacities[SPRITE_RESOURCE_TYPE_COUNT] = { 1, 2, 1, 1, 0, 0 };
         if (!SpriteSystem_InitResources(system, manager, capacities)
-            || SpriteSystem_LoadPalette(system, manager, TEXT_SPRITE_ARCHIVE_ID, kPaletteMember, 0, 1, VRAM_KIND_MAIN_OBJ, 0) < 0
-            || SpriteSystem_LoadPalette(system, manager, TEXT_SPRITE_ARCHIVE_ID, kPaletteMember, 0, 1, VRAM_KIND_SUB_OBJ, 1) < 0) {
+            || SpriteSystem_LoadPalette(system, manager, TEXT_SPRITE_ARCHIVE_ID, kPaletteMember, 0, 1,
+                   VRAM_KIND_MAIN_OBJ, 0) < 0
+            || SpriteSystem_LoadPalette(system, manager, TEXT_SPRITE_ARCHIVE_ID, kPaletteMember, 0, 1,
+                   VRAM_KIND_SUB_OBJ, 1) < 0) {
             return false;
         }
         textSprites = TextSprite_NewManager(2, kHeap);
