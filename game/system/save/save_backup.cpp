@@ -2,15 +2,21 @@
 
 #include "card/card.h"
 #include "game/system/frame/debug_assert.h"
+#include "game/system/frame/error_screen.h"
 #include "game/system/frame/game_port.h"
+#include "game/system/memory/heap.h"
+#include "game/system/save/save_data.h"
+#include "game/system/save/save_data_internal.h"
 #include "os/os_lock_word.h"
-
-#include <cstring>
 
 namespace {
 
 bool sWriteDone;
 bool sWriteFailed;
+
+// The error screens draw from the container's own heap, which the freed
+// container has just given room in.
+constexpr u32 kErrorScreenHeap = HEAP_ID_SAVE;
 
 u16 TakeLock()
 {
@@ -29,6 +35,24 @@ void GiveLock(u16 lockId)
     OS_ReleaseLockID(lockId);
 }
 
+// Nothing may go on with a container whose flash cannot be trusted: a
+// later save could write over a copy that was never read.
+void FreeContainer()
+{
+    SaveData *save = SaveData_GetGlobalOrNull();
+    if (save != nullptr) {
+        SaveData_SetGlobal(nullptr);
+        Heap_Free(save);
+    }
+}
+
+[[noreturn]] void FailRead(u16 lockId)
+{
+    GiveLock(lockId);
+    FreeContainer();
+    ErrorScreen_NoBackupDevice(kErrorScreenHeap);
+}
+
 } // namespace
 
 u32 SaveBackup_Probe()
@@ -40,18 +64,15 @@ u32 SaveBackup_Probe()
     return found ? 1 : 0;
 }
 
-// The save-read error screen would halt here; the callers instead treat the
-// range as holding no save.
 u32 SaveBackup_ReadOrFail(u32 offset, void *buffer, u32 length)
 {
     u16 lockId = TakeLock();
     u32 read = GamePort_Get()->readSave(offset, buffer, length);
-    bool ok = CARD_WaitRequest() && read != 0;
-    GiveLock(lockId);
-    if (!ok && length > 0) {
-        std::memset(buffer, 0, length);
+    if (!CARD_WaitRequest() || read == 0) {
+        FailRead(lockId);
     }
-    return ok ? 1 : 0;
+    GiveLock(lockId);
+    return 1;
 }
 
 u32 SaveBackup_StartWrite(u32 offset, const void *data, u32 length)
@@ -62,9 +83,7 @@ u32 SaveBackup_StartWrite(u32 offset, const void *data, u32 length)
     sWriteFailed = false;
     // A flash that has gone ("save.bin" removed) takes no write at all.
     if (GamePort_Get()->readSaveDirect(0, probe, sizeof probe) == 0) {
-        sWriteFailed = true;
-        sWriteDone = true;
-        return lockId;
+        SaveBackup_FailWrite(lockId, SAVE_WRITE_ERROR_NO_RESPONSE);
     }
     if (GamePort_Get()->writeSave(offset, data, length, SaveBackup_OnWriteDone) == 0) {
         sWriteFailed = true;
@@ -80,10 +99,29 @@ u32 SaveBackup_PollWrite(u32 lockId, u32 release, u32 *ok)
     if (release == 0) {
         return 1;
     }
-    u32 result = CARD_GetLastResult();
     GiveLock(static_cast<u16>(lockId));
-    *ok = result == CARD_RESULT_SUCCESS && !sWriteFailed ? 1 : 0;
-    return 1;
+    u32 result = CARD_GetLastResult();
+    if (result == CARD_RESULT_SUCCESS && !sWriteFailed) {
+        *ok = 1;
+        return 1;
+    }
+    *ok = 0;
+    u32 kind = SAVE_WRITE_ERROR_TIMEOUT;
+    if (result == CARD_RESULT_NO_RESPONSE) {
+        kind = SAVE_WRITE_ERROR_NO_RESPONSE;
+    } else if (result != CARD_RESULT_TIMEOUT && result != CARD_RESULT_SUCCESS) {
+        Debug_AssertFailed();
+    }
+    // The bus and the lock id are already let go.
+    FreeContainer();
+    ErrorScreen_SaveError(kErrorScreenHeap, kind);
+}
+
+void SaveBackup_FailWrite(u32 lockId, u32 kind)
+{
+    GiveLock(static_cast<u16>(lockId));
+    FreeContainer();
+    ErrorScreen_SaveError(kErrorScreenHeap, kind);
 }
 
 u32 SaveBackup_WriteAndWait(u32 offset, const void *data, u32 length)

@@ -35,6 +35,11 @@ void SaveData_SetGlobal(SaveData *save)
     sSaveData = save;
 }
 
+SaveData *SaveData_GetGlobalOrNull()
+{
+    return sSaveData;
+}
+
 SaveData *SaveData_Get()
 {
     if (sSaveData == nullptr) {

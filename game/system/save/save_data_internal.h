@@ -6,6 +6,8 @@
 inline constexpr u8 SAVE_SLEEP_INHIBIT_BIT = 1;
 
 void SaveData_SetGlobal(SaveData *save);
+// Null while no container exists, without reporting.
+SaveData *SaveData_GetGlobalOrNull();
 
 // Writes 20 bytes of 0xFF over a page footer in one slot; 1 when written.
 u32 SaveData_InvalidatePageFooter(SaveData *save, u32 slot, u32 page);

@@ -1,8 +1,12 @@
 #include "game/system/window/small_ui.h"
 
+#include "g2d_resource/resource_file.h"
+#include "game/graphics/bg_config.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
 
 namespace {
 
@@ -24,7 +28,112 @@ u32 Lookup(const T (&table)[N], u32 index)
     return table[index];
 }
 
+u32 DataSize(u16 requested, u32 available)
+{
+    return requested == 0 || requested > available ? available : requested;
+}
+
+// The whole member in a block of the heap, or null.
+void *ReadMember(ArchiveHandle *archive, u32 member, u32 heapId, bool fromTail, u32 *size)
+{
+    *size = archive != nullptr ? Archive_GetMemberSize(archive, member) : 0;
+    if (*size == 0) {
+        return nullptr;
+    }
+    void *block = fromTail ? Heap_AllocFromTail(heapId, *size) : Heap_AllocFromHead(heapId, *size);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    if (Archive_ReadMember(archive, member, block) != *size) {
+        Heap_Free(block);
+        return nullptr;
+    }
+    return block;
+}
+
+void LoadChars(BgConfig *config, void *file, u32 fileSize, u32 layer, u16 size, u16 offset)
+{
+    CharacterData *chars = nullptr;
+    if (ResourceFile_GetCharacterData(file, fileSize, &chars) == 0) {
+        return;
+    }
+    // Size 0 would read the data as a compressed stream.
+    u32 bytes = DataSize(size, chars->size);
+    if (bytes != 0) {
+        Bg_LoadTiles(config, layer, chars->data, bytes, offset);
+    }
+    ResourceFile_ReleaseHolder(&chars);
+}
+
+void LoadTilemap(BgConfig *config, void *file, u32 fileSize, u32 layer, u16 size, u16 offset)
+{
+    ScreenBlock *screen = nullptr;
+    if (ResourceFile_GetScreenData(file, fileSize, &screen) == 0) {
+        return;
+    }
+    u32 bytes = DataSize(size, screen->size);
+    if (bytes == 0) {
+        return;
+    }
+    if (Bg_GetTilemapBuffer(config, layer) != nullptr) {
+        Bg_LoadTilemapBuffer(config, layer, screen->entries, bytes);
+    }
+    Bg_LoadTilemapToVram(config, layer, screen->entries, bytes, offset);
+}
+
+void LoadPalette(void *file, u32 fileSize, u32 layer, u16 size, u16 offset)
+{
+    PaletteBlock *palette = nullptr;
+    if (ResourceFile_GetPaletteData(file, fileSize, &palette) == 0) {
+        return;
+    }
+    u32 bytes = DataSize(size, palette->size);
+    if (bytes != 0) {
+        Bg_LoadPalette(layer, palette->colors, bytes, offset);
+    }
+}
+
 } // namespace
+
+void Graphics_LoadToBgFromArchive(BgConfig *config, u32 heapId, ArchiveHandle *archive, u32 member, u32 layer,
+    u32 kind, u16 size, u16 offset)
+{
+    u32 fileSize = 0;
+    void *file = ReadMember(archive, member, heapId, true, &fileSize);
+    if (file == nullptr) {
+        return;
+    }
+    switch (kind) {
+    case BG_ARCHIVE_LOAD_CHARS:
+        LoadChars(config, file, fileSize, layer, size, offset);
+        break;
+    case BG_ARCHIVE_LOAD_TILEMAP:
+        LoadTilemap(config, file, fileSize, layer, size, offset);
+        break;
+    case BG_ARCHIVE_LOAD_PALETTE:
+        LoadPalette(file, fileSize, layer, size, offset);
+        break;
+    default:
+        break;
+    }
+    Heap_Free(file);
+}
+
+void *Graphics_LoadScreenDataFromArchive(ArchiveHandle *archive, u32 member, ScreenBlock **screen, u32 heapId)
+{
+    *screen = nullptr;
+    u32 fileSize = 0;
+    void *file = ReadMember(archive, member, heapId, false, &fileSize);
+    if (file == nullptr) {
+        return nullptr;
+    }
+    if (ResourceFile_GetScreenData(file, fileSize, screen) == 0) {
+        Heap_Free(file);
+        *screen = nullptr;
+        return nullptr;
+    }
+    return file;
+}
 
 u8 HpBar_GetPixelWidth(u32 value, u32 maximum, u8 width)
 {

@@ -1,11 +1,16 @@
 #pragma once
 // Helpers shared by the game's screens: health-bar length and colour level,
 // the arrow-key number stepper, the standard two-screen fade through the
-// screen wipe, sprite character sizes by shape-and-size code, a small
+// screen wipe, loaders that put a member of an open archive onto a
+// background layer, sprite character sizes by shape-and-size code, a small
 // arithmetic helper, and the archive members of the move-type, contest-
 // and move-category icons. Icon numbers past their tables are reported and
 // give the first entry's value.
 #include "zul/types.h"
+
+struct ArchiveHandle;
+struct BgConfig;
+struct ScreenBlock;
 
 inline constexpr u32 TYPE_ICON_COUNT = 23;
 inline constexpr u32 CATEGORY_ICON_COUNT = 3;
@@ -24,6 +29,24 @@ u32 Input_AdjustQuantity(s16 *value, u16 maximum);
 // Flag 0: wipe type 1 on both screens; otherwise type 0. Colour 0, six
 // steps of one frame.
 void ScreenFade_Start(u8 direction, u32 heapId);
+
+enum BgArchiveLoadKind : u32 {
+    BG_ARCHIVE_LOAD_CHARS = 0,
+    BG_ARCHIVE_LOAD_TILEMAP = 1,
+    BG_ARCHIVE_LOAD_PALETTE = 2,
+};
+// The member, read whole (uncompressed) into a block from the heap's tail
+// and freed again: characters to the layer at first tile offset, a tilemap
+// into its buffer (when it has one) and its screen memory at offset, or a
+// palette to the BG palette of the layer's screen at byte offset. Size 0,
+// or more than the data holds, is the data's own size; another kind, an
+// unreadable member or one without that block loads nothing.
+void Graphics_LoadToBgFromArchive(BgConfig *config, u32 heapId, ArchiveHandle *archive, u32 member, u32 layer,
+    u32 kind, u16 size, u16 offset);
+// The member read into a block from the heap's head, its screen data in
+// *screen; the caller frees the block. Null (and *screen null) when it
+// cannot be read or holds no screen data.
+void *Graphics_LoadScreenDataFromArchive(ArchiveHandle *archive, u32 member, ScreenBlock **screen, u32 heapId);
 
 // Bytes of 4-bit sprite character data for codes 0-11; 0 past the table
 // (reported).

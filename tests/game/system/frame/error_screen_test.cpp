@@ -18,6 +18,7 @@
 #include "sim/sim_host.h"
 #include "support/archive_builder.h"
 #include "support/char_layout.h"
+#include "support/error_screen_tree.h"
 #include "support/fork_run.h"
 #include "support/g2d_file_builder.h"
 #include "support/golden_screenshot.h"
@@ -37,46 +38,13 @@
 
 namespace {
 
-using Bytes = std::vector<u8>;
 constexpr u32 kHeap = HEAP_ID_APPLICATION;
 constexpr u32 kWindowFirstTile = 35;
 constexpr u32 kWindowTiles = 26 * 18;
 
-// Bank entries: each holds its own label unless only one entry is to show
-// text (marked), in which case the others are empty.
-std::vector<test::Codes> Entries(u32 count, const std::string &label, int onlyEntry)
-{
-    std::vector<test::Codes> entries;
-    for (u32 i = 0; i < count; i++) {
-        bool shown = onlyEntry < 0 || static_cast<u32>(onlyEntry) == i;
-        entries.push_back(test::GameText(shown ? label + " " + std::to_string(i) : ""));
-    }
-    return entries;
-}
-
 void WriteDataTree(int onlyEntry = -1)
 {
-    test::WriteDemoFontArchive();
-    std::vector<Bytes> frames(26, Bytes(4));
-    frames[0] = test::CharacterFile(9, 1, test::FrameSheetPixels(3, 3));
-    frames[WindowFrame_GetStandardPaletteMember()]
-        = test::PaletteFile({ 0, test::Rgb15(20, 6, 4), test::Rgb15(30, 30, 28) });
-    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_WINDOW_FRAMES), test::BuildArchive(frames));
-
-    std::vector<test::Codes> link = Entries(8, "Link", onlyEntry);
-    test::Codes number = test::GameChars("Error ");
-    test::Codes slot = test::Placeholder(0);
-    number.insert(number.end(), slot.begin(), slot.end());
-    test::Codes rest = test::GameText(" seen");
-    number.insert(number.end(), rest.begin(), rest.end());
-    if (onlyEntry < 0 || onlyEntry == 7) {
-        link[7] = number;
-    }
-    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
-        { { ERROR_SCREEN_BANK_DEVICE, test::BuildMessageBank(Entries(2, "Device", onlyEntry), 0x1234) },
-            { ERROR_SCREEN_BANK_SAVE, test::BuildMessageBank(Entries(2, "Save", onlyEntry), 0x2345) },
-            { ERROR_SCREEN_BANK_LINK, test::BuildMessageBank(link, 0x3456) },
-            { ERROR_SCREEN_BANK_NOTICE, test::BuildMessageBank(Entries(17, "Notice", onlyEntry), 0x4567) } });
+    test::WriteErrorScreenTree(onlyEntry);
 }
 
 void StartSystems()
@@ -86,18 +54,9 @@ void StartSystems()
     Font_Load(0, kHeap);
 }
 
-// Pixels of the window's tiles that are neither empty nor the fill colour:
-// the printed text.
 u32 TextPixels()
 {
-    const u8 *chars = static_cast<const u8 *>(GX_GetBgCharPtr(GX_ENGINE_MAIN, 0));
-    u32 count = 0;
-    for (u32 i = kWindowFirstTile * 32; i < (kWindowFirstTile + kWindowTiles) * 32; i++) {
-        for (u32 nibble : { static_cast<u32>(chars[i] & 0xFu), static_cast<u32>(chars[i] >> 4u) }) {
-            count += nibble != 0 && nibble != 15;
-        }
-    }
-    return count;
+    return test::ErrorScreenTextPixels();
 }
 
 void RunWindowFrame()

@@ -4,6 +4,7 @@
 
 #include "port/save_file.h"
 #include "port/save_keep.h"
+#include "support/error_screen_tree.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
@@ -46,6 +47,26 @@ u8 PageTag(const SaveData *save, u32 page)
     return test::SavePageHolds(save, page, kNew) ? kNew : 0;
 }
 
+enum class CutSave { COMPLETED, HALTED, OTHER };
+
+// The save with the write cut after cut bytes, in a child: a save cut short
+// halts on the save-write screen, as a power cut ends the process. The
+// screen draws from the data tree in the working folder.
+CutSave SaveWithCut(SaveData *save, u32 cut)
+{
+    test::ChildResult child = test::RunUntilHalted([&] {
+        SaveBackup_SetWriteBudget(cut);
+        return SaveData_Save(save) == SAVE_RESULT_SUCCESS ? 0 : 1;
+    });
+    if (!child.exited || child.exitCode != 0) {
+        return CutSave::OTHER;
+    }
+    if (child.output.find("halted backdrop=6C21") != std::string::npos) {
+        return CutSave::HALTED;
+    }
+    return child.output.find("returned") != std::string::npos ? CutSave::COMPLETED : CutSave::OTHER;
+}
+
 // Two saves, the newer one kOld: each slot holds a whole save.
 void SaveTwice()
 {
@@ -62,6 +83,7 @@ void SaveTwice()
 TEST(SaveCrash, ACutAtAnyByteLeavesEitherTheOldOrTheNewSaveWhole)
 {
     test::TempDir dir;
+    test::WriteErrorScreenTree();
     SaveTwice();
     const std::vector<u8> before = test::ReadSaveFile();
 
@@ -76,10 +98,7 @@ TEST(SaveCrash, ACutAtAnyByteLeavesEitherTheOldOrTheNewSaveWhole)
         ASSERT_EQ(PageTag(running, 0), kOld);
         test::FillSaveImage(running, kNew);
         SaveData_MarkBoxesChanged();
-        SaveBackup_SetWriteBudget(cut);
-        s32 result = SaveData_Save(running);
-        SaveBackup_SetWriteBudget(-1);
-        EXPECT_EQ(result, cut >= kFullSave ? SAVE_RESULT_SUCCESS : SAVE_RESULT_FAILURE);
+        EXPECT_EQ(SaveWithCut(running, cut), cut >= kFullSave ? CutSave::COMPLETED : CutSave::HALTED);
 
         SaveData *fresh = test::StartSaveContainer();
         EXPECT_EQ(SaveData_Exists(fresh), 1u);
@@ -105,6 +124,7 @@ TEST(SaveCrash, ACutAtAnyByteLeavesEitherTheOldOrTheNewSaveWhole)
 TEST(SaveCrash, ACutInTheFirstSaveAfterAFailedLoadLeavesTheKeptBytesIntact)
 {
     test::TempDir dir;
+    test::WriteErrorScreenTree();
     SaveTwice();
     test::CorruptSaveByte(kPage0Body + 18);
     test::CorruptSaveByte(0x40000 + kPage0Body + 18);
@@ -126,9 +146,8 @@ TEST(SaveCrash, ACutInTheFirstSaveAfterAFailedLoadLeavesTheKeptBytesIntact)
         ASSERT_EQ(SaveData_GetLoadFlags(running), static_cast<u32>(SAVE_LOAD_UNUSABLE));
         test::FillSaveImage(running, kNew);
         SaveData_MarkBoxesChanged();
-        SaveBackup_SetWriteBudget(cut);
-        s32 result = SaveData_Save(running);
-        SaveBackup_SetWriteBudget(-1);
+        CutSave result = SaveWithCut(running, cut);
+        EXPECT_NE(result, CutSave::OTHER);
         EXPECT_EQ(test::ReadBytes(SAVE_KEEP_PATH), damaged);
 
         SaveData *fresh = test::StartSaveContainer();
@@ -136,7 +155,7 @@ TEST(SaveCrash, ACutInTheFirstSaveAfterAFailedLoadLeavesTheKeptBytesIntact)
             EXPECT_EQ(PageTag(fresh, 0), kNew);
             EXPECT_EQ(PageTag(fresh, 1), kNew);
         }
-        completed += result == SAVE_RESULT_SUCCESS;
+        completed += result == CutSave::COMPLETED;
         ASSERT_EQ(SaveData_Save(fresh), SAVE_RESULT_SUCCESS);
         EXPECT_EQ(test::ReadBytes(SAVE_KEEP_PATH), damaged);
         EXPECT_FALSE(test::FileExists(std::string(SAVE_KEEP_PATH) + ".2"));
@@ -144,24 +163,26 @@ TEST(SaveCrash, ACutInTheFirstSaveAfterAFailedLoadLeavesTheKeptBytesIntact)
     EXPECT_GE(completed, 1);
 }
 
-// A failed save gives its counters back, so the next attempt goes to the
-// same slot with the same counters and still commits cleanly.
-TEST(SaveCrash, AFailedSaveLeavesTheContainerReadyToSaveAgain)
+// A save cut short halts; the next start loads the save before it and
+// saves again cleanly over the slot the cut save was writing.
+TEST(SaveCrash, AfterASaveCutShortTheNextStartLoadsTheSaveBeforeAndSavesAgain)
 {
     test::TempDir dir;
+    test::WriteErrorScreenTree();
     SaveData *save = test::StartSaveContainer();
+    test::FillSaveImage(save, kOld);
     ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
     test::FillSaveImage(save, kNew);
     SaveData_MarkBoxesChanged();
-    SaveBackup_SetWriteBudget(kPage0Body + kFooterSteps + 100);
-    EXPECT_EQ(SaveData_Save(save), SAVE_RESULT_FAILURE);
-    SaveBackup_SetWriteBudget(-1);
-    EXPECT_EQ(save->globalCounter, 1u);
-    EXPECT_EQ(save->pageCounters[0], 1u);
-    EXPECT_EQ(save->currentSlot[0], 1);
-    EXPECT_EQ(SaveData_AreBoxesChanged(save), 1u);
+    EXPECT_EQ(SaveWithCut(save, kPage0Body + kFooterSteps + 100), CutSave::HALTED);
 
-    ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
+    SaveData *restarted = test::StartSaveContainer();
+    EXPECT_EQ(PageTag(restarted, 0), kOld);
+    EXPECT_EQ(PageTag(restarted, 1), kOld);
+    EXPECT_EQ(restarted->globalCounter, 1u);
+    test::FillSaveImage(restarted, kNew);
+    SaveData_MarkBoxesChanged();
+    ASSERT_EQ(SaveData_Save(restarted), SAVE_RESULT_SUCCESS);
     SaveData *fresh = test::StartSaveContainer();
     EXPECT_EQ(SaveData_GetLoadFlags(fresh), 0u);
     EXPECT_EQ(PageTag(fresh, 0), kNew);

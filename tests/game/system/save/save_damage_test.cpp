@@ -6,6 +6,7 @@
 #include "game/system/numbers/checksum.h"
 #include "port/save_file.h"
 #include "port/save_keep.h"
+#include "support/error_screen_tree.h"
 #include "support/fork_run.h"
 #include "support/game_heaps.h"
 #include "support/old_save_builder.h"
@@ -377,8 +378,8 @@ TEST_F(SaveDamage, TheSameBytesAreKeptOnce)
     EXPECT_FALSE(test::FileExists(std::string(SAVE_KEEP_PATH) + ".1"));
 }
 
-// A file that cannot be kept is not written over: the save fails and the
-// file stays as it was.
+// A file that cannot be kept is not written over: the save halts on the
+// save-write screen and the file stays as it was.
 TEST_F(SaveDamage, ASaveThatCannotKeepTheFileDoesNotWrite)
 {
     const std::vector<u8> damaged = Unloadable();
@@ -390,7 +391,11 @@ TEST_F(SaveDamage, ASaveThatCannotKeepTheFileDoesNotWrite)
     for (u32 n = 1; n < 1000; n++) {
         std::filesystem::create_directory(std::string(SAVE_KEEP_PATH) + "." + std::to_string(n));
     }
-    EXPECT_EQ(SaveData_Save(save), SAVE_RESULT_FAILURE);
+    test::WriteErrorScreenTree();
+    test::ChildResult child = test::RunUntilHalted([&] {
+        return SaveData_Save(save) + 10;
+    });
+    EXPECT_NE(child.output.find("halted backdrop=6C21"), std::string::npos) << child.output;
     EXPECT_EQ(test::ReadSaveFile(), damaged);
     EXPECT_EQ(SaveKeep_IsOwed(), 1u);
 }

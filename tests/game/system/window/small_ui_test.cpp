@@ -1,13 +1,21 @@
 // Health bars, the number stepper, the icon tables, sprite character sizes,
-// the quarter square sum and the standard fade through the wipe controller.
+// the quarter square sum, the standard fade through the wipe controller,
+// and the loaders from an open archive onto a background layer.
 #include "game/system/window/small_ui.h"
 
+#include "g2d_resource/g2d_records.h"
+#include "g2d_resource/resource_file.h"
 #include "game/system/input/input.h"
+#include "gx/gx_bg_address.h"
 #include "support/assert_counter.h"
 #include "support/input_registers.h"
 #include "support/screen_wipe_fixture.h"
+#include "support/temp_dir.h"
+#include "support/text_screen.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -144,6 +152,122 @@ TEST_F(ScreenFadeTest, FadesBothScreensThroughTheWipe)
         EXPECT_EQ(test::Brightness(SCREEN_WIPE_MAIN), c.end) << int(c.flag);
         EXPECT_EQ(test::Brightness(SCREEN_WIPE_SUB), c.end) << int(c.flag);
     }
+}
+
+// An archive of a character file of three tiles (tile n all colour n + 1),
+// an 8 x 2 tile screen, and a palette; member 3 holds no 2D file.
+class BgArchiveLoadTest : public testing::Test {
+protected:
+    static constexpr u32 kArchive = 27;
+    static constexpr u32 kHeap = HEAP_ID_APPLICATION;
+
+    void SetUp() override
+    {
+        test::ResetTextSystems();
+        std::vector<u8> pixels;
+        for (u8 tile = 0; tile < 3; tile++) {
+            pixels.insert(pixels.end(), 32, static_cast<u8>((tile + 1) * 0x11));
+        }
+        test::ScreenDesc screen;
+        screen.width = 64;
+        screen.height = 16;
+        for (u16 i = 0; i < 16; i++) {
+            screen.entries.push_back(static_cast<u16>(0x2000 | (i + 1)));
+        }
+        test::WriteDataFile(Archive_GetPath(kArchive),
+            test::BuildArchive({ test::CharacterFile(3, 1, pixels),
+                test::G2dFile(G2D_BLOCK_SCREEN, test::ScreenBlockData(screen)),
+                test::PaletteFile({ 0, test::Rgb15(31, 0, 0), test::Rgb15(0, 31, 0), test::Rgb15(0, 0, 31) }),
+                std::vector<u8>(64, 0x5A) }));
+        config_ = test::NewTextLayerConfig(kHeap);
+        archive_ = Archive_Open(kArchive, kHeap);
+        ASSERT_NE(archive_, nullptr);
+        blocks_ = Heap_GetBlockCount(kHeap);
+    }
+
+    void TearDown() override
+    {
+        // Every load frees its block again.
+        EXPECT_EQ(Heap_GetBlockCount(kHeap), blocks_);
+        Archive_Close(archive_);
+        test::FreeTextLayerConfig(config_);
+    }
+
+    const u8 *Chars() const { return static_cast<const u8 *>(GX_GetBgCharPtr(GX_ENGINE_MAIN, 0)); }
+    const u16 *Vram() const { return static_cast<const u16 *>(GX_GetBgScreenPtr(GX_ENGINE_MAIN, 0)); }
+    const u16 *Buffer() const { return static_cast<const u16 *>(Bg_GetTilemapBuffer(config_, 0)); }
+
+    test::TempDir dir_;
+    BgConfig *config_ = nullptr;
+    ArchiveHandle *archive_ = nullptr;
+    u32 blocks_ = 0;
+};
+
+TEST_F(BgArchiveLoadTest, CharactersGoToTheLayerAtTheFirstTile)
+{
+    // Size 0: all three tiles from tile 10 on.
+    Graphics_LoadToBgFromArchive(config_, kHeap, archive_, 0, 0, BG_ARCHIVE_LOAD_CHARS, 0, 10);
+    EXPECT_EQ(Chars()[10 * 32], 0x11);
+    EXPECT_EQ(Chars()[12 * 32 + 31], 0x33);
+    EXPECT_EQ(Chars()[13 * 32], 0x00);
+    // A size of one tile loads one tile only.
+    Graphics_LoadToBgFromArchive(config_, kHeap, archive_, 0, 0, BG_ARCHIVE_LOAD_CHARS, 32, 20);
+    EXPECT_EQ(Chars()[20 * 32 + 31], 0x11);
+    EXPECT_EQ(Chars()[21 * 32], 0x00);
+}
+
+TEST_F(BgArchiveLoadTest, ATilemapGoesToTheBufferAndTheScreen)
+{
+    Graphics_LoadToBgFromArchive(config_, kHeap, archive_, 1, 0, BG_ARCHIVE_LOAD_TILEMAP, 0, 0);
+    for (u32 i = 0; i < 16; i++) {
+        EXPECT_EQ(Buffer()[i], 0x2000 | (i + 1)) << i;
+        EXPECT_EQ(Vram()[i], 0x2000 | (i + 1)) << i;
+    }
+    EXPECT_EQ(Vram()[16], 0u);
+    // Four entries at entry offset 32 (the second row) of the screen memory.
+    Graphics_LoadToBgFromArchive(config_, kHeap, archive_, 1, 0, BG_ARCHIVE_LOAD_TILEMAP, 8, 32);
+    EXPECT_EQ(Vram()[32], 0x2001);
+    EXPECT_EQ(Vram()[35], 0x2004);
+    EXPECT_EQ(Vram()[36], 0u);
+}
+
+TEST_F(BgArchiveLoadTest, APaletteGoesToTheBgPaletteOfTheLayersScreen)
+{
+    Graphics_LoadToBgFromArchive(config_, kHeap, archive_, 2, 0, BG_ARCHIVE_LOAD_PALETTE, 8, 32);
+    EXPECT_EQ(PaletteRam_GetMainBg()[17], test::Rgb15(31, 0, 0));
+    EXPECT_EQ(PaletteRam_GetMainBg()[19], test::Rgb15(0, 0, 31));
+    EXPECT_EQ(PaletteRam_GetMainBg()[20], 0u);
+    // Layer 4 is the sub screen's.
+    Graphics_LoadToBgFromArchive(config_, kHeap, archive_, 2, 4, BG_ARCHIVE_LOAD_PALETTE, 0, 64);
+    EXPECT_EQ(PaletteRam_GetSubBg()[33], test::Rgb15(31, 0, 0));
+    EXPECT_EQ(PaletteRam_GetMainBg()[33], 0u);
+}
+
+TEST_F(BgArchiveLoadTest, OtherKindsAndMembersWithoutTheBlockLoadNothing)
+{
+    const std::vector<u8> before(Chars(), Chars() + 64 * 32);
+    Graphics_LoadToBgFromArchive(config_, kHeap, archive_, 0, 0, 3, 0, 0);
+    Graphics_LoadToBgFromArchive(config_, kHeap, archive_, 3, 0, BG_ARCHIVE_LOAD_CHARS, 0, 0);
+    Graphics_LoadToBgFromArchive(config_, kHeap, archive_, 2, 0, BG_ARCHIVE_LOAD_CHARS, 0, 0);
+    Graphics_LoadToBgFromArchive(config_, kHeap, archive_, 9, 0, BG_ARCHIVE_LOAD_CHARS, 0, 0);
+    Graphics_LoadToBgFromArchive(config_, kHeap, nullptr, 0, 0, BG_ARCHIVE_LOAD_CHARS, 0, 0);
+    EXPECT_EQ(std::vector<u8>(Chars(), Chars() + 64 * 32), before);
+    EXPECT_EQ(Buffer()[0], 0u);
+}
+
+TEST_F(BgArchiveLoadTest, ScreenDataStaysInTheBlockTheCallerFrees)
+{
+    ScreenBlock *screen = nullptr;
+    void *file = Graphics_LoadScreenDataFromArchive(archive_, 1, &screen, kHeap);
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->width, 64);
+    EXPECT_EQ(screen->size, 32u);
+    EXPECT_EQ(screen->entries[15], 0x2010);
+    EXPECT_EQ(Heap_GetBlockCount(kHeap), blocks_ + 1);
+    Heap_Free(file);
+    EXPECT_EQ(Graphics_LoadScreenDataFromArchive(archive_, 0, &screen, kHeap), nullptr);
+    EXPECT_EQ(screen, nullptr);
 }
 
 } // namespace
