@@ -160,7 +160,8 @@ void InitWorld(FieldSystem *fieldSystem)
     fieldSystem->renderState = renderState;
     fieldSystem->fog = FieldFog_New();
     if (avatar != nullptr) {
-        const FieldSaveState *state = SaveData_GetFieldSaveState(fieldSystem->saveData);
+        const FieldSaveState *state =
+            fieldSystem->saveData != nullptr ? SaveData_GetFieldSaveState(fieldSystem->saveData) : nullptr;
         FieldCamera_Init(PlayerAvatar_GetPositionRef(avatar), fieldSystem,
             state != nullptr ? FieldSaveState_GetCameraId(state) : 0, 1);
     }
