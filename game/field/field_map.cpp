@@ -1,37 +1,331 @@
 #include "game/field/field_map.h"
 
+#include "game/field/area_data.h"
+#include "game/field/area_lighting.h"
+#include "game/field/bottom_screen.h"
+#include "game/field/field_camera.h"
+#include "game/field/field_render_state.h"
+#include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
+#include "game/field/field_watch.h"
+#include "game/field/land_data.h"
+#include "game/field/map_events.h"
+#include "game/field/map_header.h"
+#include "game/field/map_matrix.h"
+#include "game/field/map_tasks.h"
+#include "game/field/player_avatar.h"
+#include "game/field/terrain_heights.h"
+#include "game/graphics/bg_config.h"
+#include "game/graphics/display.h"
+#include "game/graphics/palette_data.h"
+#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/camera.h"
+#include "game/graphics/scene3d/render3d_state.h"
 #include "game/system/frame/debug_assert.h"
+#include "game/system/frame/system.h"
+#include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"
+#include "gx/gx_vram.h"
+
+#include <cstring>
 
 namespace {
+
+constexpr u32 kMapTaskSlots = 8;
+constexpr u32 kVramTransfers = 128;
+constexpr u32 kHeightAreas = 8;
+constexpr u32 kMainLayers3 = 0x0F; // BG0-BG3
+
+enum FieldDrawFlag : u32 {
+    FIELD_DRAW_TEXTURE_ANIMATION = 1,
+    FIELD_DRAW_LAND_DATA = 2,
+    FIELD_DRAW_3D = 4,
+    FIELD_DRAW_BUILDING_ANIMATIONS = 8,
+};
+
+// Main BG bank C, sub BG H, OBJ F and G, sub OBJ I, textures A and B,
+// texture palettes E; no extended palettes.
+const VramBankTemplate kBanks = { GX_VRAM_C, 0, GX_VRAM_H, 0, GX_VRAM_F | GX_VRAM_G, 0, GX_VRAM_I, 0,
+    GX_VRAM_A | GX_VRAM_B, GX_VRAM_E };
+const BgGraphicsModes kModes = { 1, 0, 0, 1 };
+
+// Main layers 1-3: {screen base, char base, ext palette slot, priority}.
+constexpr u8 kLayers[3][4] = { { 0, 4, 0, 3 }, { 1, 5, 1, 3 }, { 2, 2, 1, 0 } };
 
 FieldSystem *FieldOf(Process *process)
 {
     return static_cast<FieldSystem *>(Process_GetArgs(process));
 }
 
-s32 FieldMap_Init(Process *process, u32 *subState)
+PlayerAvatar *AvatarOf(const FieldSystem *fieldSystem)
 {
-    FieldSystem *fieldSystem = FieldOf(process);
+    return static_cast<PlayerAvatar *>(fieldSystem->playerAvatar);
+}
+
+void FieldMap_VBlank(void *data)
+{
+    auto *fieldSystem = static_cast<FieldSystem *>(data);
+    if (fieldSystem->bgConfig != nullptr) {
+        Bg_RunScheduledUpdates(fieldSystem->bgConfig);
+    }
+    VramTransfer_RunAll();
+}
+
+void SetUpBgLayers(BgConfig *config)
+{
+    Bg_SetGraphicsModes(&kModes);
+    for (u32 i = 0; i < 3; ++i) {
+        BgTemplate t {};
+        t.bufferSize = 0x800;
+        t.screenSize = BG_SCREEN_SIZE_32x32;
+        t.screenBase = kLayers[i][0];
+        t.charBase = kLayers[i][1];
+        t.extPaletteSlot = kLayers[i][2];
+        t.priority = kLayers[i][3];
+        Bg_InitLayer(config, i + 1, &t, BG_TYPE_TEXT);
+        Bg_ClearTilesRange(i + 1, 32, 0, HEAP_ID_FIELD_MAP);
+        Bg_ClearTilemap(config, i + 1);
+    }
+    PaletteRam_GetMainBg()[0] = 0;
+}
+
+void FreeBgLayers(BgConfig *config)
+{
+    Display_ToggleMainLayers(kMainLayers3, 0);
+    for (u32 layer = 1; layer <= 3; ++layer) {
+        Bg_FreeTilemapBuffer(config, layer);
+    }
+}
+
+// Step 0: heap 4, the map context, video memory and the BG layers.
+void InitScreens(FieldSystem *fieldSystem)
+{
+    VBlank_SetCallback(nullptr, nullptr);
+    HBlank_ClearCallback();
+    fieldSystem->drawFlags = FIELD_DRAW_TEXTURE_ANIMATION | FIELD_DRAW_LAND_DATA | FIELD_DRAW_3D
+        | FIELD_DRAW_BUILDING_ANIMATIONS;
     const LocationModeRow *row = LocationMode_GetRow(fieldSystem->locationMode);
     if (Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, row->mapHeapSize) == 0) {
         Debug_AssertFailed();
     }
-    fieldSystem->drawFlags = 15;
-    fieldSystem->mapActive = 1;
-    return 1;
+    if (fieldSystem->mapContext != nullptr) {
+        Debug_AssertFailed();
+    } else {
+        fieldSystem->mapContext = static_cast<FieldMapContext *>(Heap_AllocFromHead(HEAP_ID_FIELD_MAP, sizeof(FieldMapContext)));
+        if (fieldSystem->mapContext != nullptr) {
+            std::memset(fieldSystem->mapContext, 0, sizeof(FieldMapContext));
+            fieldSystem->mapContext->mapTasks = FieldMapTasks_New(fieldSystem, HEAP_ID_FIELD_MAP, kMapTaskSlots);
+        }
+    }
+    Display_SetVramBanks(&kBanks);
+    VramTransfer_Init(kVramTransfers, HEAP_ID_FIELD_MAP);
+    Render3D_InitShared(HEAP_ID_FIELD_MAP);
+    Display_ApplyScreenSwap();
+    fieldSystem->bgConfig = Bg_NewConfig(HEAP_ID_FIELD_MAP);
+    if (fieldSystem->bgConfig != nullptr) {
+        SetUpBgLayers(fieldSystem->bgConfig);
+    }
 }
 
-s32 FieldMap_Main(Process *process, u32 *subState)
+// Step 1: area, ground, the player's place, and the lit scene.
+void InitWorld(FieldSystem *fieldSystem)
 {
-    return FieldOf(process)->mapActive == 0 ? 1 : 0;
+    Display_ToggleMainLayers(1, 0);
+    Render3D_RequestSwapBuffers(0, Camera_GetWBufferRequest());
+    const u32 mapId = static_cast<u32>(fieldSystem->location->mapId);
+    fieldSystem->areaData = AreaData_New(MapHeader_GetAreaDataId(mapId), nullptr);
+    if (fieldSystem->moveModelList != nullptr) {
+        Debug_AssertFailed();
+    } else {
+        fieldSystem->moveModelList = MoveModelList_Load(HEAP_ID_FIELD_MAP, MapHeader_GetMoveModelListId(mapId));
+    }
+    AreaData_Load(fieldSystem->areaData);
+
+    LandDataLoader *loader = LandDataLoader_New(fieldSystem->mapMatrix, fieldSystem->areaData, nullptr,
+        fieldSystem->landDataMode);
+    fieldSystem->landDataLoader = loader;
+    fieldSystem->heightAreas = HeightAreas_New(kHeightAreas, HEAP_ID_FIELD_MAP);
+    if (loader != nullptr) {
+        LandDataLoader_LoadInitial(loader, fieldSystem->location->x, fieldSystem->location->z);
+    }
+    PlayerAvatar *avatar = PlayerAvatar_NewAtLocation(fieldSystem->location, HEAP_ID_FIELD_MAP);
+    fieldSystem->playerAvatar = avatar;
+    if (loader != nullptr && avatar != nullptr) {
+        LandDataLoader_TrackPosition(loader, PlayerAvatar_GetPositionRef(avatar));
+    }
+
+    Display_ToggleMainLayers(1, 1);
+    Display_EnableBothScreens();
+    auto *renderState = FieldRenderState_New();
+    fieldSystem->renderState = renderState;
+    fieldSystem->fog = FieldFog_New();
+    if (avatar != nullptr) {
+        const FieldSaveState *state =
+            fieldSystem->saveData != nullptr ? SaveData_GetFieldSaveState(fieldSystem->saveData) : nullptr;
+        FieldCamera_Init(PlayerAvatar_GetPositionRef(avatar), fieldSystem,
+            state != nullptr ? FieldSaveState_GetCameraId(state) : 0, 1);
+    }
+    if (renderState != nullptr) {
+        fieldSystem->areaLighting = AreaLighting_New(renderState, AreaData_GetLightKind(fieldSystem->areaData));
+    }
+    VBlank_SetCallback(FieldMap_VBlank, fieldSystem);
+}
+
+s32 FieldMap_Init(Process *process, u32 *subState)
+{
+    FieldSystem *fieldSystem = FieldOf(process);
+    switch (*subState) {
+    case 0:
+        InitScreens(fieldSystem);
+        break;
+    case 1:
+        InitWorld(fieldSystem);
+        break;
+    case 2:
+        FieldSystem_CreateBottomScreen(fieldSystem);
+        break;
+    default:
+        if (FieldSystem_IsBottomScreenCreated(fieldSystem)) {
+            fieldSystem->mapActive = 1;
+            return 1;
+        }
+        return 0;
+    }
+    ++*subState;
+    return 0;
+}
+
+void FieldSystem_CheckMapChange(FieldSystem *fieldSystem)
+{
+    const LandDataLoader *loader = fieldSystem->landDataLoader;
+    const MapMatrix *matrix = fieldSystem->mapMatrix;
+    if (loader == nullptr || matrix == nullptr) {
+        return;
+    }
+    const s32 x = (fieldSystem->location->x - LandDataLoader_GetOriginX(loader)) / 32;
+    const s32 z = (fieldSystem->location->z - LandDataLoader_GetOriginZ(loader)) / 32;
+    const u16 mapId = MapMatrix_GetMapIdAt(matrix, x, z);
+    if (mapId == fieldSystem->location->mapId) {
+        return;
+    }
+    fieldSystem->location->mapId = mapId;
+    MapEvents_Load(fieldSystem, mapId);
+    MapEvents_CreateMapObjects(fieldSystem);
+}
+
+void FieldSystem_CheckTileChange(FieldSystem *fieldSystem)
+{
+    const PlayerAvatar *avatar = AvatarOf(fieldSystem);
+    if (avatar == nullptr) {
+        return;
+    }
+    Location *location = fieldSystem->location;
+    if (avatar->tileX == location->x && avatar->tileZ == location->z) {
+        return;
+    }
+    location->x = avatar->tileX;
+    location->z = avatar->tileZ;
+    FieldSystem_NotifyWatch(fieldSystem, 1, 1);
+    FieldSystem_CheckMapChange(fieldSystem);
+}
+
+void FieldMap_Draw3D(FieldSystem *fieldSystem)
+{
+    Render3D_ResetGeometry();
+    Camera_UpdateActive();
+    if (fieldSystem->landDataLoader != nullptr) {
+        LandDataLoader_Draw(fieldSystem->landDataLoader, fieldSystem->renderState);
+    }
+    if (fieldSystem->mapContext != nullptr) {
+        FieldMapTasks_RunDraw(static_cast<FieldMapTasks *>(fieldSystem->mapContext->mapTasks));
+    }
+    Render3D_RequestSwapBuffers(0, Camera_GetWBufferRequest());
+}
+
+void FieldMap_Update(FieldSystem *fieldSystem, u32 flags)
+{
+    AreaLighting_Update(fieldSystem->areaLighting);
+    if (flags & FIELD_DRAW_LAND_DATA) {
+        LandDataLoader_Update(fieldSystem, fieldSystem->landDataLoader);
+    }
+    if (flags & FIELD_DRAW_3D) {
+        FieldMap_Draw3D(fieldSystem);
+    }
+}
+
+s32 FieldMap_Main(Process *process, u32 *)
+{
+    FieldSystem *fieldSystem = FieldOf(process);
+    FieldSystem_CheckTileChange(fieldSystem);
+    FieldMap_Update(fieldSystem, fieldSystem->drawFlags);
+    return fieldSystem->mapActive == 0 ? 1 : 0;
 }
 
 s32 FieldMap_Exit(Process *process, u32 *subState)
 {
-    Heap_Destroy(HEAP_ID_FIELD_MAP);
-    return 1;
+    FieldSystem *fieldSystem = FieldOf(process);
+    LandDataLoader *loader = fieldSystem->landDataLoader;
+    LandDataLoader_Update(fieldSystem, loader);
+    switch (*subState) {
+    case 0: {
+        if (loader != nullptr) {
+            LandDataLoader_StopTracking(loader);
+        }
+        if (const PlayerAvatar *avatar = AvatarOf(fieldSystem)) {
+            fieldSystem->location->x = avatar->tileX;
+            fieldSystem->location->z = avatar->tileZ;
+            fieldSystem->location->direction = avatar->direction;
+        }
+        HeightAreas_Free(static_cast<HeightAreas *>(fieldSystem->heightAreas));
+        fieldSystem->heightAreas = nullptr;
+        LandDataLoader_ReleaseBlocks(loader);
+        MoveModelList_Free(static_cast<MoveModelList *>(fieldSystem->moveModelList));
+        fieldSystem->moveModelList = nullptr;
+        ++*subState;
+        return 0;
+    }
+    case 1:
+        if (loader != nullptr && !LandDataLoader_IsReleased(loader)) {
+            return 0;
+        }
+        AreaData_Free(&fieldSystem->areaData);
+        LandDataLoader_Free(loader);
+        fieldSystem->landDataLoader = nullptr;
+        FieldCamera_Free(fieldSystem);
+        AreaLighting_Free(&fieldSystem->areaLighting);
+        FieldFog_Free(static_cast<FieldFog *>(fieldSystem->fog));
+        fieldSystem->fog = nullptr;
+        FieldRenderState_Free(static_cast<FieldRenderState *>(fieldSystem->renderState));
+        fieldSystem->renderState = nullptr;
+        PlayerAvatar_Free(AvatarOf(fieldSystem));
+        fieldSystem->playerAvatar = nullptr;
+        if (fieldSystem->bgConfig != nullptr) {
+            FreeBgLayers(fieldSystem->bgConfig);
+        }
+        FieldSystem_DestroyBottomScreen(fieldSystem);
+        ++*subState;
+        return 0;
+    default:
+        if (!FieldSystem_IsBottomScreenDestroyed(fieldSystem)) {
+            return 0;
+        }
+        Render3D_FreeShared();
+        VramTransfer_Free();
+        if (fieldSystem->mapContext != nullptr) {
+            FieldMapTasks_Free(static_cast<FieldMapTasks *>(fieldSystem->mapContext->mapTasks));
+        }
+        VBlank_SetCallback(nullptr, nullptr);
+        if (fieldSystem->bgConfig != nullptr) {
+            Heap_Free(fieldSystem->bgConfig);
+            fieldSystem->bgConfig = nullptr;
+        }
+        if (fieldSystem->mapContext != nullptr) {
+            Heap_Free(fieldSystem->mapContext);
+            fieldSystem->mapContext = nullptr;
+        }
+        Heap_Destroy(HEAP_ID_FIELD_MAP);
+        return 1;
+    }
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #pragma once
 // A field frame without a window: fresh display images, heaps and task
 // lists; the field's heaps 11 and 32 made inside heap 3 (the map process
-// makes heap 4); the field's overlay known to the overlay services; a
-// zeroed field system (and process block) with the field tasks' runner
-// registered; and one game frame as the field process runs it (the field
-// system's frame, then the screen wipe's update and the end-of-frame list).
+// makes heap 4); the field's overlay known to the overlay services; the
+// home map's data tree in a fresh directory; a zeroed field system (and
+// process block) standing at home on home's matrix, with the field tasks'
+// runner registered; and one game frame as the field process runs it (the
+// field system's frame, then the screen wipe's update and the end-of-frame
+// list).
+#include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
+#include "game/field/map_matrix.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/memory/heap.h"
@@ -13,6 +17,8 @@
 #include "support/display_hardware.h"
 #include "support/field_overlay.h"
 #include "support/game_heaps.h"
+#include "support/map_data_builder.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +36,12 @@ protected:
         processBlock_ = FieldProcessBlock {};
         fieldSystem_ = FieldSystem {};
         fieldSystem_.processBlock = &processBlock_;
+        WriteFieldDataTree(HomeFieldDataTree());
+        location_ = LOCATION_HOME;
+        fieldSystem_.location = &location_;
+        fieldSystem_.mapMatrix = MapMatrix_NewFromHeap(HEAP_ID_FIELD);
+        MapMatrix_Load(LOCATION_HOME.mapId, fieldSystem_.mapMatrix);
+        fieldSystem_.bottomScreenKind = 1;
         FieldTask_RegisterRunner();
     }
 
@@ -47,6 +59,28 @@ protected:
         return done;
     }
 
+    // Frames until the map process has made its world (at most limit); the count run.
+    int RunUntilMapActive(int limit)
+    {
+        int frames = 0;
+        while (!FieldSystem_IsMapActive(&fieldSystem_) && frames < limit) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+
+    // Frames until the map process is gone (at most limit); the count run.
+    int RunUntilMapGone(int limit)
+    {
+        int frames = 0;
+        while (FieldSystem_IsMapProcessRunning(&fieldSystem_) && frames < limit) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+
     // Frames until the chain is empty, at most limit; the count run.
     int RunUntilNoTask(int limit)
     {
@@ -58,7 +92,9 @@ protected:
         return frames;
     }
 
+    TempDir dir_;
     FieldOverlayScope overlays_;
+    Location location_ {};
     FieldProcessBlock processBlock_ {};
     FieldSystem fieldSystem_ {};
 };

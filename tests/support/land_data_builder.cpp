@@ -1,7 +1,11 @@
 #include "support/land_data_builder.h"
 
+#include "g3/g3_params.h"
 #include "support/archive_builder.h"
+#include "support/geometry_list_builder.h"
 #include "support/model_file_builder.h"
+
+#include <cstring>
 
 namespace test {
 
@@ -93,6 +97,43 @@ std::vector<u8> OneModelFile()
     model.name = "land";
     model.nodes = { { "land" } };
     return BuildModelFile({ model }, nullptr).bytes;
+}
+
+LandDataParts CheckeredFloor(u16 light, u16 dark)
+{
+    // Vertices in 4.12 units of 64.0 (the model's position scale): the
+    // block's 512.0 span is -4.0 .. 4.0.
+    GeometryListBuilder list;
+    list.Command(0x40, { 1 }); // quads
+    for (s32 row = 0; row < 8; ++row) {
+        for (s32 column = 0; column < 8; ++column) {
+            list.Command(0x20, { (row + column) % 2 == 0 ? light : dark });
+            const s32 x0 = (column - 4) * 4096;
+            const s32 z0 = (row - 4) * 4096;
+            const s32 corners[4][2] = { { x0, z0 }, { x0, z0 + 4096 }, { x0 + 4096, z0 + 4096 }, { x0 + 4096, z0 } };
+            for (const auto &c : corners) {
+                list.Command(0x23, { GX_PackVertexPair(c[0], 0), static_cast<u16>(static_cast<s16>(c[1])) });
+            }
+        }
+    }
+    list.Command(0x41);
+    std::vector<u32> words(list.size() / 4);
+    std::memcpy(words.data(), list.bytes().data(), list.size());
+
+    ModelSpec model;
+    model.name = "land";
+    model.nodes = { { "land" } };
+    model.positionScale = 64 * 4096;
+    model.inversePositionScale = 4096 / 64;
+    MaterialSpec floor { "floor" };
+    floor.polygonAttr = GX_PackPolygonAttr(0, 0, 3, 0, 31, 0);
+    floor.polygonAttrMask = 0xFFFFFFFF;
+    model.materials = { floor };
+    model.shapes = { { "floor", words } };
+    model.renderCommands = { 0x02, 0, 1, 0x26, 0, 0, 0, 0, 0x04, 0, 0x05, 0, 0x01 };
+    LandDataParts parts;
+    parts.model = BuildModelFile({ model }, nullptr).bytes;
+    return parts;
 }
 
 std::vector<u8> BuildLandData(const LandDataParts &parts)

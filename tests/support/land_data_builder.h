@@ -54,4 +54,8 @@ struct LandDataParts {
 
 std::vector<u8> BuildLandData(const LandDataParts &parts);
 
+// Flat ground at height 0 whose model is a floor over the whole block in
+// 8 x 8 squares of two colours, drawn unlit from its vertex colours.
+LandDataParts CheckeredFloor(u16 light = 0x6B5A, u16 dark = 0x2D08);
+
 } // namespace test

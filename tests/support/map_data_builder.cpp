@@ -1,6 +1,7 @@
 #include "support/map_data_builder.h"
 
 #include "support/archive_builder.h"
+#include "support/land_data_builder.h"
 
 #include <cstring>
 
@@ -187,6 +188,16 @@ void WriteFieldDataTree(const FieldDataTree &tree)
     WriteDataFile("fielddata/eventdata/zone_event.narc", BuildArchive(tree.zoneEvents));
     WriteDataFile("fielddata/script/scr_seq.narc", BuildArchive(tree.scripts));
     WriteDataFile("fielddata/encountdata/vd_enc_data.narc", BuildArchive(tree.encounters));
+    WriteDataFile("fielddata/land_data/land_data.narc", BuildArchive(tree.landData));
+    WriteDataFile("fielddata/areadata/area_data.narc", BuildArchive(tree.areas));
+    WriteDataFile("data/arealight.narc", BuildArchive(tree.lighting));
+    WriteDataFile("fielddata/mm_list/move_model_list.narc", BuildArchive(tree.moveModelLists));
+}
+
+std::string DaylightText()
+{
+    return std::string("43200\r") + "1,31,31,31,0,-2896,-2896\r" + "0\r" + "0\r" + "0\r" + "16,16,16\r" + "10,10,10\r"
+        + "0,0,0\r" + "0,0,0\r" + "end\r" + "EOF\r";
 }
 
 FieldDataTree HomeFieldDataTree()
@@ -219,6 +230,12 @@ FieldDataTree HomeFieldDataTree()
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents(homeEvents) };
     tree.scripts = { {}, { 1, 2, 3, 4, 0, 0 } };
     tree.encounters = { std::vector<u8>(424, 0) };
+    tree.landData.assign(14, BuildLandData(LandDataParts {}));
+    tree.landData[10] = BuildLandData(CheckeredFloor());
+    tree.areas = { std::vector<u8>(8, 0) };
+    const std::string daylight = DaylightText();
+    tree.lighting.assign(4, std::vector<u8>(daylight.begin(), daylight.end()));
+    tree.moveModelLists = { { 0xFF, 0xFF } };
     return tree;
 }
 

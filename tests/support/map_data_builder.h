@@ -97,7 +97,8 @@ std::vector<u8> BuildZoneEvents(const ZoneEvents &events);
 
 // A field data tree: "arm9.bin" holding the header table and calendar at
 // odd offsets, an empty overlay table, and archives 41 (matrices), 32
-// (zone events), 10 (scripts) and 161 (encounters) with these members.
+// (zone events), 10 (scripts), 161 (encounters), 67 (land data), 42 (area
+// records), 176 (area lighting) and 96 (move-model lists) with these members.
 struct FieldDataTree {
     std::vector<u8> headerTable;
     std::vector<u8> calendar;
@@ -105,12 +106,22 @@ struct FieldDataTree {
     std::vector<std::vector<u8>> zoneEvents;
     std::vector<std::vector<u8>> scripts;
     std::vector<std::vector<u8>> encounters;
+    std::vector<std::vector<u8>> landData;
+    std::vector<std::vector<u8>> areas;
+    std::vector<std::vector<u8>> lighting;
+    std::vector<std::vector<u8>> moveModelLists;
 };
+
+// A lighting text of one entry for the whole day: light 0 white from above
+// and in front, diffuse and ambient grey.
+std::string DaylightText();
 void WriteFieldDataTree(const FieldDataTree &tree);
 
 // The tree the field's flows need for a new game at home (map 415: matrix
-// 1 of 2 x 2 cells named "home", 3 bg events, 2 objects, 1 warp, 1 coord
-// event) and for every other map (matrix 2 of 1 x 1, no events).
+// 1 of 2 x 2 cells named "home" on land data 10-13, 3 bg events, 2
+// objects, 1 warp, 1 coord event) and for every other map (matrix 2 of 1 x
+// 1, no events). Land data 10 is a checkered floor; the others are flat
+// ground without a model file of their own shape.
 inline constexpr u32 kHomeMatrixWidth = 2;
 inline constexpr u32 kHomeMatrixHeight = 2;
 FieldDataTree HomeFieldDataTree();

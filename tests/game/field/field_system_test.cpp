@@ -105,8 +105,11 @@ TEST_F(FieldProcessTest, MakesItsHeapsAndRecordsAndLeavesTheBaseHeapsWhole)
         EXPECT_FALSE(FieldSystem_RunFrame(fieldSystem));
         FieldSystem_RequestMapEnd(fieldSystem);
         EXPECT_FALSE(FieldSystem_RunFrame(fieldSystem)); // map main ends
-        // The exit frees the slot and the overlay, so this very frame may
-        // end the field.
+        // The exit's three steps: release, free once the land is released,
+        // then the bottom screen; the last frees the slot and the overlay,
+        // so that very frame may end the field.
+        EXPECT_FALSE(FieldSystem_RunFrame(fieldSystem));
+        EXPECT_FALSE(FieldSystem_RunFrame(fieldSystem));
         EXPECT_TRUE(FieldSystem_RunFrame(fieldSystem));
         EXPECT_FALSE(FieldSystem_IsMapProcessRunning(fieldSystem));
         EXPECT_FALSE(OverlayZeroLoaded());

@@ -9,6 +9,8 @@
 #include "support/assert_counter.h"
 #include "support/display_hardware.h"
 #include "support/game_heaps.h"
+#include "support/geometry_recorder.h"
+#include "global3d/global3d.h"
 #include "support/land_data_builder.h"
 #include "support/model_file_builder.h"
 #include "support/temp_dir.h"
@@ -413,6 +415,26 @@ TEST_F(LandDataTest, ReleaseWaitsForRunningReads)
     LandDataLoader_ReleaseBlocks(loader);
     EXPECT_FALSE(LandDataLoader_IsReleased(loader));
     Release();
+}
+
+TEST_F(LandDataTest, DrawSendsEachLoadedBlockAtItsCentre)
+{
+    MakeMatrix(2, 2);
+    members[3] = test::BuildLandData(test::CheckeredFloor());
+    matrix.altitudes[3] = 2;
+    Open();
+    Start(40, 40); // window 0, 1, 2, 3
+    test::GeometryRecorder recorder;
+    LandDataLoader_Draw(loader, nullptr);
+    // Block 3 went last: its centre and altitude are the base translation.
+    EXPECT_EQ(Global3D_GetBaseTranslation()->x, (256 + 512) * 4096);
+    EXPECT_EQ(Global3D_GetBaseTranslation()->y, 16 * 4096);
+    EXPECT_EQ(Global3D_GetBaseTranslation()->z, (256 + 512) * 4096);
+    size_t lists = 0;
+    for (const test::PostedCommand &c : recorder.Commands()) {
+        lists += c.type == GEOMETRY_COMMAND_LIST || c.type == GEOMETRY_BEGIN ? 1 : 0;
+    }
+    EXPECT_GE(lists, 1u);
 }
 
 TEST_F(LandDataTest, BlockOriginsAndRefusedLoaders)

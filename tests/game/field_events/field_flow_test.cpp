@@ -219,13 +219,11 @@ TEST_F(FieldFrames, TheMapsHeapFollowsTheLocationModesRow)
         fieldSystem_.locationMode = modes[i];
         FieldSystem_CreateMapProcess(&fieldSystem_);
         Frame();
-        ASSERT_TRUE(FieldSystem_IsMapActive(&fieldSystem_));
         ASSERT_TRUE(Heap_Exists(4));
-        freeSizes[i] = Heap_GetFreeSize(4);
+        freeSizes[i] = Heap_GetFreeSize(4); // after the same first step in both modes
+        EXPECT_EQ(RunUntilMapActive(10), 3); // four init frames in all
         FieldSystem_RequestMapEnd(&fieldSystem_);
-        Frame();
-        Frame();
-        EXPECT_FALSE(FieldSystem_IsMapProcessRunning(&fieldSystem_));
+        EXPECT_EQ(RunUntilMapGone(10), 4); // the main step's end, then three exit steps
         EXPECT_FALSE(Heap_Exists(4));
     }
     // Heaps hold the host's size of the handheld's budget.
@@ -238,6 +236,8 @@ TEST_F(FieldFrames, InputCountsOnlyUnpausedWithAnActiveMapAndNoTask)
     EXPECT_FALSE(FieldSystem_IsInputHandled(&fieldSystem_));
     FieldSystem_CreateMapProcess(&fieldSystem_);
     Frame();
+    EXPECT_FALSE(FieldSystem_IsInputHandled(&fieldSystem_)); // the map is still being made
+    RunUntilMapActive(10);
     EXPECT_TRUE(FieldSystem_IsInputHandled(&fieldSystem_));
     processBlock_.inputPaused = 1;
     EXPECT_FALSE(FieldSystem_IsInputHandled(&fieldSystem_));

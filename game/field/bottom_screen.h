@@ -1,0 +1,22 @@
+#pragma once
+// The lower screen while the overworld runs, by the field system's
+// bottom-screen kind: 1 the watch, 2 the underground's screen, 3 the
+// union-room panel, 4 the bare watch frame. None of those screens exists
+// yet, so every kind is made and taken down at once and shows nothing.
+//
+// Sources: bottom_screen.cpp.
+
+struct FieldSystem;
+
+enum BottomScreenKind : unsigned {
+    BOTTOM_SCREEN_WATCH = 1,
+    BOTTOM_SCREEN_UNDERGROUND = 2,
+    BOTTOM_SCREEN_UNION_ROOM = 3,
+    BOTTOM_SCREEN_WATCH_FRAME = 4,
+};
+
+// A kind of 0 or above 4 is reported and makes nothing.
+void FieldSystem_CreateBottomScreen(FieldSystem *fieldSystem);
+bool FieldSystem_IsBottomScreenCreated(FieldSystem *fieldSystem);
+void FieldSystem_DestroyBottomScreen(FieldSystem *fieldSystem);
+bool FieldSystem_IsBottomScreenDestroyed(FieldSystem *fieldSystem);
