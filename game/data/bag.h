@@ -163,3 +163,8 @@ void BerryTagArgs_AddBerry(BerryTagArgs *args, u32 item, u32 makeCurrent);
 u32 BerryTagArgs_IsBerryHeld(const BerryTagArgs *args, u32 berry);
 void BerryTagArgs_SetListPosition(BerryTagArgs *args, u8 scroll, u8 cursorRow, u8 entryCount);
 void BerryTagArgs_GetListPosition(const BerryTagArgs *args, u8 *scroll, u8 *cursorRow);
+// The same under the names the viewer's callers use; SetCursor takes the
+// cursor row before the scroll.
+void BerryTagArgs_SetBerry(BerryTagArgs *args, u32 item, u32 makeCurrent);
+void BerryTagArgs_SetCursor(BerryTagArgs *args, u8 cursorRow, u8 scroll, u8 entryCount);
+void BerryTagArgs_GetCursor(const BerryTagArgs *args, u8 *scroll, u8 *cursorRow);

@@ -211,3 +211,18 @@ void BerryTagArgs_GetListPosition(const BerryTagArgs *args, u8 *scroll, u8 *curs
         *cursorRow = args != nullptr ? args->cursorRow : 0;
     }
 }
+
+void BerryTagArgs_SetBerry(BerryTagArgs *args, u32 item, u32 makeCurrent)
+{
+    BerryTagArgs_AddBerry(args, item, makeCurrent);
+}
+
+void BerryTagArgs_SetCursor(BerryTagArgs *args, u8 cursorRow, u8 scroll, u8 entryCount)
+{
+    BerryTagArgs_SetListPosition(args, scroll, cursorRow, entryCount);
+}
+
+void BerryTagArgs_GetCursor(const BerryTagArgs *args, u8 *scroll, u8 *cursorRow)
+{
+    BerryTagArgs_GetListPosition(args, scroll, cursorRow);
+}

@@ -55,6 +55,21 @@ u32 SealPlacement_GetSeal(const SealPlacement *placement)
     return placement != nullptr ? placement->seal : 0;
 }
 
+u32 SealPlacement_GetSealId(const SealPlacement *placement)
+{
+    return SealPlacement_GetSeal(placement);
+}
+
+u32 SealPlacement_GetX(const SealPlacement *placement)
+{
+    return placement != nullptr ? placement->x : 0;
+}
+
+u32 SealPlacement_GetY(const SealPlacement *placement)
+{
+    return placement != nullptr ? placement->y : 0;
+}
+
 void BallCapsule_Copy(const BallCapsule *source, BallCapsule *destination)
 {
     if (source != nullptr && destination != nullptr) {

@@ -35,6 +35,9 @@ BallCapsules *SaveData_GetBallCapsules(SaveData *save);
 BallCapsule *BallCapsules_GetCapsule(BallCapsules *capsules, u32 capsule);
 SealPlacement *BallCapsule_GetSealPlacement(BallCapsule *capsule, u32 placement);
 u32 SealPlacement_GetSeal(const SealPlacement *placement);
+u32 SealPlacement_GetSealId(const SealPlacement *placement);
+u32 SealPlacement_GetX(const SealPlacement *placement);
+u32 SealPlacement_GetY(const SealPlacement *placement);
 void BallCapsule_Copy(const BallCapsule *source, BallCapsule *destination);
 u32 BallCapsule_HasSeal(const BallCapsule *capsule, u32 seal);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The game-corner coins: a 16-bit counter that never holds more than
-// 50,000.
+// 50,000. The save's counter is SaveData_GetCoins (player_data.h).
 #include "zul/types.h"
 
 inline constexpr u32 COINS_MAX = 50'000;

@@ -1,7 +1,13 @@
 #include "game/data/item_message.h"
 
+#include "game/data/accessory_case.h"
+#include "game/data/ball_capsules.h"
+#include "game/data/coins.h"
+#include "game/data/facility_player.h"
 #include "game/system/files/archive.h"
+#include "game/system/records/player_data.h"
 #include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
@@ -10,6 +16,53 @@ namespace {
 
 constexpr u32 kEntryByKind[] = { 0, 56, 111, 112 };
 constexpr u32 kEntryGeneralRefusal = 36;
+constexpr u32 kSaveBlockDressUp = 14;
+constexpr u32 kSaveBlockFacilities = 23;
+constexpr u32 kFacilityPlayerOffset = 2'388;
+
+struct CaseContents {
+    u16 item;
+    u16 entry;
+    u8 digits[2];
+};
+
+// digits 0: no number in that slot.
+constexpr CaseContents kCaseContents[] = {
+    { 0, 99, { 0, 0 } },
+    { 432, 97, { 4, 0 } },
+    { 434, 92, { 4, 0 } },
+    { 435, 93, { 3, 2 } },
+    { 444, 57, { 5, 0 } },
+};
+
+FacilityPlayer *FacilityPlayerOf(SaveData *save)
+{
+    auto *block = static_cast<u8 *>(SaveData_GetBlock(save, kSaveBlockFacilities));
+    return block != nullptr ? reinterpret_cast<FacilityPlayer *>(block + kFacilityPlayerOffset) : nullptr;
+}
+
+void CountCaseContents(SaveData *save, u32 item, u32 counts[2])
+{
+    switch (item) {
+    case 432:
+        counts[0] = FacilityPlayer_UpdatePoints(FacilityPlayerOf(save), 0, FACILITY_POINTS_READ);
+        break;
+    case 434:
+        counts[0] = BallCapsules_CountCaseSeals(SaveData_GetBallCapsules(save));
+        break;
+    case 435: {
+        const AccessoryCase *accessories = DressUpData_GetAccessoryCase(SaveData_GetBlock(save, kSaveBlockDressUp));
+        counts[0] = AccessoryCase_CountAccessories(accessories);
+        counts[1] = AccessoryCase_CountBackdrops(accessories);
+        break;
+    }
+    case 444:
+        counts[0] = Coins_Get(SaveData_GetCoins(save));
+        break;
+    default:
+        break;
+    }
+}
 
 } // namespace
 
@@ -50,4 +103,39 @@ void ItemMessage_FormatFieldUseRefusal(SaveData *save, String *string, u32 item,
 {
     const TrainerInfo *trainerInfo = save != nullptr ? SaveData_GetTrainerInfo(save) : nullptr;
     Item_GetCannotUseMessage(trainerInfo, string, item, 0, heapId);
+}
+
+u32 Item_FormatCaseContentsMessage(SaveData *save, String *string, u32 item, u32 heapId)
+{
+    const CaseContents *contents = nullptr;
+    for (const CaseContents &row : kCaseContents) {
+        contents = row.item == item ? &row : contents;
+    }
+    if (contents == nullptr || string == nullptr) {
+        return 0;
+    }
+    u32 counts[2] = {};
+    if (save != nullptr) {
+        CountCaseContents(save, item, counts);
+    }
+    String *source = MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, ITEM_MESSAGE_BANK_BAG, contents->entry, heapId);
+    StringTemplate *stringTemplate = StringTemplate_New(heapId);
+    if (source != nullptr && stringTemplate != nullptr) {
+        for (u32 slot = 0; slot < 2; slot++) {
+            if (contents->digits[slot] != 0) {
+                StringTemplate_SetNumber(stringTemplate, slot, static_cast<s32>(counts[slot]), contents->digits[slot],
+                    NUMBER_FILL_LEFT_ALIGN, 1);
+            }
+        }
+        StringTemplate_Format(stringTemplate, string, source);
+    } else {
+        String_Clear(string);
+    }
+    if (stringTemplate != nullptr) {
+        StringTemplate_Free(stringTemplate);
+    }
+    if (source != nullptr) {
+        String_Free(source);
+    }
+    return 1;
 }

@@ -1,7 +1,11 @@
 #include "game/data/mail.h"
 
+#include "game/data/base_stats.h"
+#include "game/data/creature_icon.h"
+#include "game/data/party.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 
 #include <cstring>
@@ -34,6 +38,53 @@ Mail *Mail_New(u32 heapId)
         Mail_Init(mail);
     }
     return mail;
+}
+
+namespace {
+
+constexpr u32 kFormBitsPerIcon = 5;
+constexpr u32 kFormMask = 0x1F;
+
+u16 IconValue(u32 species, u32 form, u32 isEgg)
+{
+    u32 member = CreatureIcon_GetMemberIndex(species, isEgg, form) & 0xFFF;
+    u32 palette = CreatureIcon_GetPaletteIndex(species, form, isEgg) & 0xF;
+    return static_cast<u16>(member | palette << 12);
+}
+
+} // namespace
+
+void Mail_InitForParty(Mail *mail, u32 design, u32 firstSlot, SaveData *save)
+{
+    if (mail == nullptr) {
+        Debug_AssertFailed();
+        return;
+    }
+    Mail_Init(mail);
+    mail->design = static_cast<u8>(design);
+    if (save == nullptr) {
+        return;
+    }
+    const TrainerInfo *info = SaveData_GetTrainerInfo(save);
+    if (info != nullptr) {
+        std::memcpy(mail->authorName, TrainerInfo_GetNameChars(info), sizeof mail->authorName);
+        mail->authorGender = static_cast<u8>(TrainerInfo_GetGender(info));
+        mail->authorId = TrainerInfo_GetId(info);
+    }
+    const Party *party = SaveData_GetParty(save);
+    u32 count = party != nullptr ? Party_GetCount(party) : 0;
+    for (u32 n = 0; n < MAIL_ICON_COUNT && firstSlot < count && n < count - firstSlot; n++) {
+        const CreatureRecord *creature = Party_GetCreature(party, firstSlot + n);
+        u32 species = Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr);
+        u32 isEgg = Creature_GetValue(creature, CREATURE_VALUE_EGG_FLAG, nullptr) != 0 ? 1 : 0;
+        u32 form = Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr) & kFormMask;
+        // The icon is the species' own; a form with an icon of its own
+        // travels in the form bits, for readers that can show it.
+        mail->icons[n] = IconValue(species, 0, isEgg);
+        if (isEgg == 0 && form != 0 && CreatureIcon_GetMemberIndex(species, 0, form) != CreatureIcon_GetMemberIndex(species, 0, 0)) {
+            mail->formBits = static_cast<u16>(mail->formBits | form << (kFormBitsPerIcon * n));
+        }
+    }
 }
 
 namespace {
@@ -107,6 +158,20 @@ u32 Mail_GetIcon(const Mail *mail, u32 n, u32 selector)
     default:
         return icon;
     }
+}
+
+u32 Mail_GetIcon(const Mail *mail, u32 n, u32 selector, u32 formBits)
+{
+    if (mail == nullptr || n >= MAIL_ICON_COUNT) {
+        return 0;
+    }
+    Mail shown = *mail;
+    u32 number = shown.icons[n] & 0xFFF;
+    u32 form = (formBits >> (kFormBitsPerIcon * n)) & kFormMask;
+    if (form != 0 && number > CREATURE_ICON_NONE && number <= CREATURE_ICON_NONE + SPECIES_COUNT) {
+        shown.icons[n] = IconValue(number - CREATURE_ICON_NONE, form, 0);
+    }
+    return Mail_GetIcon(&shown, n, selector);
 }
 
 void Mail_Copy(const Mail *source, Mail *destination)

@@ -28,12 +28,19 @@ void Mail_Init(Mail *mail);
 // An empty mail from the heap's head; null when the heap has no room.
 Mail *Mail_New(u32 heapId);
 
+struct SaveData;
+
+// An empty mail with the design as given (255 stays no mail), the player
+// as author, and the icons of the party creatures from the first slot on,
+// three at most and none past the party's end: the species' icon member in
+// bits 0-11 and its palette in bits 12-15; a form that has an icon of its
+// own goes into the mail's 5 form bits of that icon.
+void Mail_InitForParty(Mail *mail, u32 design, u32 firstSlot, SaveData *save);
+
 inline constexpr u32 MAIL_DESIGN_COUNT = 12;
 inline constexpr u32 MAILBOX_SLOTS = 20;
 inline constexpr u32 MAIL_ICON_NUMBER_MAX = 546;
 inline constexpr u32 MAIL_ICON_FALLBACK = 7;
-
-struct SaveData;
 
 struct Mailbox {
     Mail mails[MAILBOX_SLOTS];
@@ -54,6 +61,9 @@ void Mail_SetSentence(Mail *mail, u32 n, const Sentence *sentence);
 // Icon n: selector 0 the number (low 12 bits; above 546 reads as 7), 1 the
 // palette (top 4 bits), 2 the whole word; 0 for n above 2.
 u32 Mail_GetIcon(const Mail *mail, u32 n, u32 selector);
+// The same with the form bits: a species' icon whose form bits are set
+// reads as that form's icon and palette.
+u32 Mail_GetIcon(const Mail *mail, u32 n, u32 selector, u32 formBits);
 void Mail_Copy(const Mail *source, Mail *destination);
 
 Mailbox *SaveData_GetMailbox(SaveData *save);

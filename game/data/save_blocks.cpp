@@ -1,6 +1,5 @@
 #include "game/data/save_blocks.h"
 
-#include "game/data/accessory_case.h"
 #include "game/data/bag.h"
 #include "game/data/box_storage.h"
 #include "game/data/mail.h"
@@ -11,7 +10,6 @@
 
 namespace {
 
-constexpr u32 kHallOfFameSize = 10928;
 constexpr u32 kSpeciesRecordsSize = 2976;
 constexpr u32 kBattleRecordingSize = 7504;
 constexpr u32 kNoLinkKey = 0xFFFFFFFF;
@@ -54,15 +52,6 @@ void VarsFlags_Init(void *block)
     std::memset(block, 0, VarsFlags_GetSize());
 }
 
-u32 WatchData_GetSize()
-{
-    return 280;
-}
-
-void WatchData_Init(void *block)
-{
-}
-
 u32 FieldSaveState_GetSize()
 {
     return 160;
@@ -99,16 +88,6 @@ void UndergroundData_Init(void *block)
 {
 }
 
-u32 DressUpData_GetSize()
-{
-    return 2'100;
-}
-
-void DressUpData_Init(void *block)
-{
-    AccessoryCase_Init(DressUpData_GetAccessoryCase(block));
-}
-
 u32 Mailbox_GetSize()
 {
     return 1'120;
@@ -129,15 +108,6 @@ void TreatCase_Init(void *block)
     TreatCase_Init(static_cast<TreatCase *>(block));
 }
 
-u32 TrainerGroups_GetSize()
-{
-    return 264;
-}
-
-void TrainerGroups_Init(void *block)
-{
-}
-
 u32 Journal_GetSize()
 {
     return 1'120;
@@ -147,48 +117,12 @@ void Journal_Init(void *block)
 {
 }
 
-u32 Signature_GetSize()
-{
-    return 1'568;
-}
-
-void Signature_Init(void *block)
-{
-}
-
-u32 GameRecords_GetSize()
-{
-    return 444;
-}
-
-void GameRecords_Init(void *block)
-{
-}
-
 u32 BallCapsules_GetSize()
 {
     return 368;
 }
 
 void BallCapsules_Init(void *block)
-{
-}
-
-u32 VoiceRecording_GetSize()
-{
-    return 1'004;
-}
-
-void VoiceRecording_Init(void *block)
-{
-}
-
-u32 FacilityRecords_GetSize()
-{
-    return 5'672;
-}
-
-void FacilityRecords_Init(void *block)
 {
 }
 
@@ -210,39 +144,12 @@ void SpecialEncounters_Init(void *block)
 {
 }
 
-u32 SaveBlock26_GetSize()
-{
-    return 248;
-}
-
-void SaveBlock26_Init(void *block)
-{
-}
-
 u32 TvData_GetSize()
 {
     return 3'016;
 }
 
 void TvData_Init(void *block)
-{
-}
-
-u32 SaveBlock28_GetSize()
-{
-    return 3'744;
-}
-
-void SaveBlock28_Init(void *block)
-{
-}
-
-u32 FriendRoster_GetSize()
-{
-    return 2'240;
-}
-
-void FriendRoster_Init(void *block)
 {
 }
 
@@ -264,42 +171,6 @@ void GiftData_Init(void *block)
 {
 }
 
-u32 MigratedCreatures_GetSize()
-{
-    return 1'672;
-}
-
-void MigratedCreatures_Init(void *block)
-{
-}
-
-u32 SaveBlock33_GetSize()
-{
-    return 40;
-}
-
-void SaveBlock33_Init(void *block)
-{
-}
-
-u32 SaveBlock35_GetSize()
-{
-    return 64;
-}
-
-void SaveBlock35_Init(void *block)
-{
-}
-
-u32 SaveBlock36_GetSize()
-{
-    return 8;
-}
-
-void SaveBlock36_Init(void *block)
-{
-}
-
 u32 BoxStorage_GetSize()
 {
     return 74'184;
@@ -308,16 +179,6 @@ u32 BoxStorage_GetSize()
 void BoxStorage_Init(void *block)
 {
     BoxStorage_InitEmpty(static_cast<BoxStorage *>(block));
-}
-
-u32 HallOfFame_GetSize()
-{
-    return kHallOfFameSize;
-}
-
-void HallOfFame_Init(void *data)
-{
-    std::memset(data, 0, kHallOfFameSize);
 }
 
 u32 SpeciesRecords_GetSize()

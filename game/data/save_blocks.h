@@ -1,8 +1,10 @@
 #pragma once
 // The size and new-game initialiser of each save block and extra record
-// area that the data model keeps. Until each block's own module lands here,
-// its row gives the block's data size and leaves the zero-filled area as it
-// is; the module then takes its pair over.
+// area that the data model keeps. The block modules define their pairs; a
+// block whose new-game state is all zero keeps its row in save_blocks.cpp,
+// leaving the zero-filled area as it is. The rows whose names their own
+// headers give (watch, trade exchange, rankings, contests, mail settings,
+// questionnaire) are declared there.
 #include "zul/types.h"
 
 u32 Party_GetSize();
@@ -11,8 +13,6 @@ u32 Bag_GetSize();
 void Bag_Init(void *block);
 u32 VarsFlags_GetSize();
 void VarsFlags_Init(void *block);
-u32 WatchData_GetSize();
-void WatchData_Init(void *block);
 u32 FieldSaveState_GetSize();
 void FieldSaveState_Init(void *block);
 u32 LinkContacts_GetSize();
@@ -45,12 +45,8 @@ u32 EventRibbons_GetSize();
 void EventRibbons_Init(void *block);
 u32 SpecialEncounters_GetSize();
 void SpecialEncounters_Init(void *block);
-u32 SaveBlock26_GetSize();
-void SaveBlock26_Init(void *block);
 u32 TvData_GetSize();
 void TvData_Init(void *block);
-u32 SaveBlock28_GetSize();
-void SaveBlock28_Init(void *block);
 u32 FriendRoster_GetSize();
 void FriendRoster_Init(void *block);
 u32 GlobeData_GetSize();
@@ -59,12 +55,6 @@ u32 GiftData_GetSize();
 void GiftData_Init(void *block);
 u32 MigratedCreatures_GetSize();
 void MigratedCreatures_Init(void *block);
-u32 SaveBlock33_GetSize();
-void SaveBlock33_Init(void *block);
-u32 SaveBlock35_GetSize();
-void SaveBlock35_Init(void *block);
-u32 SaveBlock36_GetSize();
-void SaveBlock36_Init(void *block);
 u32 BoxStorage_GetSize();
 void BoxStorage_Init(void *block);
 

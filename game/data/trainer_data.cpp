@@ -11,6 +11,7 @@
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/numbers/random.h"
+#include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 
 #include <cstring>
@@ -22,7 +23,6 @@ constexpr u32 kIvScale = 31;
 constexpr u32 kDifficultyMax = 255;
 constexpr u32 kGenderByteMale = 0x88;
 constexpr u32 kGenderByteFemale = 0x78;
-constexpr u32 kNameLength = 8;
 
 u32 Read16(const u8 *bytes, u32 offset)
 {
@@ -106,8 +106,41 @@ u32 TrainerParty_Load(u32 trainerId, void *buffer)
 
 u32 TrainerClass_GetGender(u32 trainerClass)
 {
-    (void)trainerClass;
-    return 0;
+    switch (trainerClass) {
+    case 1:
+    case 3:
+    case 10:
+    case 18:
+    case 25:
+    case 33:
+    case 35:
+    case 36:
+    case 85:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+u32 TrainerClass_GetThrowPose(u32 trainerClass)
+{
+    switch (trainerClass) {
+    case 0:
+        return 0;
+    case 1:
+        return 1;
+    case TRAINER_CLASS_RIVAL:
+        return 2;
+    case 103:
+        return 8;
+    case 104:
+        return 9;
+    default:
+        if (trainerClass >= 90 && trainerClass <= 94) {
+            return trainerClass - 87;
+        }
+        return TrainerClass_GetGender(trainerClass);
+    }
 }
 
 u32 TrainerClass_GetPersonalityBase(u32 trainerClass)
@@ -211,9 +244,20 @@ void TrainerData_LoadMessage(u32 trainerId, u32 kind, String *string, u32 heapId
 
 void TrainerData_LoadName(u32 trainerId, u16 *name, u32 heapId)
 {
-    (void)trainerId;
-    (void)heapId;
-    if (name != nullptr) {
-        CharArray_FillEnd(name, kNameLength);
+    if (name == nullptr) {
+        Debug_AssertFailed();
+        return;
     }
+    CharArray_FillEnd(name, TRAINER_NAME_CODES);
+    String *text = MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, TRAINER_NAME_BANK, trainerId, heapId);
+    if (text == nullptr) {
+        return;
+    }
+    u32 length = String_GetLength(text);
+    length = length < TRAINER_NAME_CODES - 1 ? length : TRAINER_NAME_CODES - 1;
+    const u16 *codes = String_GetChars(text);
+    for (u32 i = 0; i < length; i++) {
+        name[i] = codes[i];
+    }
+    String_Free(text);
 }

@@ -67,9 +67,14 @@ u32 TrainerParty_Load(u32 trainerId, void *buffer);
 u32 TrainerParty_Build(u32 trainerId, const TrainerDataRecord *record, const void *members, u32 membersSize,
     Party *party, u32 heapId);
 
-// 0 male, 1 female. The class genders are not known yet: every class is
-// male.
+// 0 male, 1 female. Female are the player's female class (1) and the
+// classes of the female trainer appearances; every other class is male
+// until a full table is known.
 u32 TrainerClass_GetGender(u32 trainerClass);
+// The row of a trainer's throw poses: classes 0 and 1 rows 0 and 1, the
+// rival 2, classes 90-94 rows 3-7, 103 row 8, 104 row 9, any other class
+// its gender.
+u32 TrainerClass_GetThrowPose(u32 trainerClass);
 // The personality's gender byte of a class: 0x88 male, 0x78 female.
 u32 TrainerClass_GetPersonalityBase(u32 trainerClass);
 // The personality of a trainer's creature.
@@ -80,6 +85,9 @@ u32 TrainerParty_MakePersonality(u32 trainerId, u32 trainerClass, u32 species, u
 u32 TrainerData_HasMessage(u32 trainerId, u32 kind, u32 heapId);
 void TrainerMessage_Load(u32 trainerId, u32 kind, String *string, u32 heapId);
 void TrainerData_LoadMessage(u32 trainerId, u32 kind, String *string, u32 heapId);
-// The trainer-name bank is not known yet: the name is empty (8 codes,
-// 0xFFFF-filled).
+// Entry trainer id of the trainer-name bank, at most 7 codes and the
+// terminator, the rest 0xFFFF-filled; empty when the bank has no such
+// entry.
+inline constexpr u32 TRAINER_NAME_BANK = 618;
+inline constexpr u32 TRAINER_NAME_CODES = 8;
 void TrainerData_LoadName(u32 trainerId, u16 *name, u32 heapId);

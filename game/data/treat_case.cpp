@@ -2,6 +2,7 @@
 
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
+#include "game/system/numbers/random.h"
 #include "game/system/save/save_data.h"
 
 #include <cstring>
@@ -57,6 +58,95 @@ u32 Treat_GetLevel(const Treat *treat)
         }
     }
     return level > TREAT_LEVEL_MAX ? TREAT_LEVEL_MAX : level;
+}
+
+u32 Treat_GetValue(const Treat *treat, u32 field)
+{
+    if (treat == nullptr) {
+        return 0;
+    }
+    if (field == 0) {
+        return treat->kind;
+    }
+    if (field <= TREAT_FLAVOURS) {
+        return treat->flavours[field - 1];
+    }
+    return field == TREAT_FLAVOURS + 1 ? treat->quality : 0;
+}
+
+namespace {
+
+u32 MakeFoul(Treat *treat)
+{
+    std::memset(treat->flavours, 0, sizeof treat->flavours);
+    // At most two flavours are taken when a pick is made, so each search ends.
+    for (u32 n = 0; n < 3; n++) {
+        u32 flavour;
+        do {
+            flavour = Random_Next() % TREAT_FLAVOURS;
+        } while (treat->flavours[flavour] != 0);
+        treat->flavours[flavour] = 2;
+    }
+    return TREAT_KIND_FOUL;
+}
+
+u32 KindOfFlavours(const u8 *flavours)
+{
+    u32 present[TREAT_FLAVOURS];
+    u32 count = 0;
+    bool rich = false;
+    for (u32 f = 0; f < TREAT_FLAVOURS; f++) {
+        if (flavours[f] != 0) {
+            present[count++] = f;
+            rich = rich || flavours[f] >= TREAT_RICH_STRENGTH;
+        }
+    }
+    u32 kind;
+    switch (count) {
+    case 1:
+        kind = 6 * present[0];
+        break;
+    case 2: {
+        u32 a = present[0];
+        u32 b = present[1];
+        kind = flavours[a] < flavours[b] ? 5 * b + a : 5 * a + b;
+        break;
+    }
+    case 3:
+        kind = TREAT_KIND_BLEND_OF_THREE;
+        break;
+    default:
+        kind = TREAT_KIND_BLEND_OF_MORE;
+        break;
+    }
+    return rich ? TREAT_KIND_RICH : kind;
+}
+
+} // namespace
+
+u32 Treat_Make(Treat *treat, const u8 *flavours, u32 quality, u32 foul)
+{
+    if (treat == nullptr) {
+        Debug_AssertFailed();
+        return TREAT_KIND_EMPTY;
+    }
+    Treat_Clear(treat);
+    treat->quality = static_cast<u8>(quality);
+    bool any = false;
+    if (flavours != nullptr) {
+        std::memcpy(treat->flavours, flavours, TREAT_FLAVOURS);
+        for (u32 f = 0; f < TREAT_FLAVOURS; f++) {
+            any = any || flavours[f] != 0;
+        }
+    }
+    u32 kind = foul != 0 || !any ? MakeFoul(treat) : KindOfFlavours(treat->flavours);
+    treat->kind = static_cast<u8>(kind);
+    return kind;
+}
+
+u32 Treat_MakeFromFlavours(Treat *treat, const u8 *flavours, u32 quality, u32 foul)
+{
+    return Treat_Make(treat, flavours, quality, foul);
 }
 
 void TreatCase_Init(TreatCase *treatCase)

@@ -31,6 +31,22 @@ u32 Treat_GetSize();
 Treat *Treat_New(u32 heapId);
 void Treat_Clear(Treat *treat);
 u32 Treat_GetLevel(const Treat *treat);
+// Field 0 the kind, 1-5 the flavours, 6 the quality byte; 0 for another.
+u32 Treat_GetValue(const Treat *treat, u32 field);
+
+inline constexpr u8 TREAT_KIND_BLEND_OF_THREE = 25;
+inline constexpr u8 TREAT_KIND_BLEND_OF_MORE = 26;
+inline constexpr u8 TREAT_KIND_FOUL = 27;
+inline constexpr u8 TREAT_KIND_RICH = 28;
+inline constexpr u32 TREAT_RICH_STRENGTH = 50;
+
+// Fills the treat from five flavour strengths and returns its kind. Foul,
+// or no flavour at all: kind 27, three distinct random flavours of 2. One
+// flavour f: 6f. Two: 5 x the stronger one's index + the other's (the
+// earlier one on a tie). Three: 25; four or five: 26; any strength of 50
+// or more: 28.
+u32 Treat_Make(Treat *treat, const u8 *flavours, u32 quality, u32 foul);
+u32 Treat_MakeFromFlavours(Treat *treat, const u8 *flavours, u32 quality, u32 foul);
 
 // Every slot empty.
 void TreatCase_Init(TreatCase *treatCase);

@@ -1,6 +1,7 @@
 #include "game/system/frame/main_loop.h"
 
 #include "card/card.h"
+#include "game/data/voice_recording.h"
 #include "game/graphics/blend_fade.h"
 #include "game/graphics/char_transfer.h"
 #include "game/graphics/pltt_transfer.h"
@@ -126,8 +127,8 @@ void StartUp()
     SaveData *save = SaveData_Init();
     sMain.args.saveData = save;
     Main_SetProcessArgs(&sMain.args);
-    // The voice recording's block has no getter yet; the sound layer takes none.
-    Sound_Init(save != nullptr ? SaveData_GetOptions(save) : nullptr, nullptr);
+    Sound_Init(save != nullptr ? SaveData_GetOptions(save) : nullptr,
+        save != nullptr ? SaveData_GetVoiceRecording(save) : nullptr);
     if (sLink->checkOnlineSettings(HEAP_ID_APPLICATION) == 3) {
         ErrorScreen_ShowNotice(HEAP_ID_APPLICATION, 0);
     }

@@ -479,6 +479,11 @@ u32 IndexProgress_IsNationalEnabled(const IndexProgress *progress)
     return progress->nationalEnabled;
 }
 
+u32 SaveData_IsNationalIndexOn(SaveData *save)
+{
+    return IndexProgress_IsNationalEnabled(SaveData_GetIndexProgress(save)) != 0 ? 1 : 0;
+}
+
 void IndexProgress_SetObtained(IndexProgress *progress)
 {
     IndexProgress_AssertValid(progress);

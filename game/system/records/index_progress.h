@@ -86,6 +86,7 @@ u32 IndexProgress_GetSeenFormCount(const IndexProgress *progress, u32 species);
 
 void IndexProgress_EnableNational(IndexProgress *progress);
 u32 IndexProgress_IsNationalEnabled(const IndexProgress *progress);
+u32 SaveData_IsNationalIndexOn(SaveData *save);
 void IndexProgress_SetObtained(IndexProgress *progress);
 u32 IndexProgress_IsObtained(const IndexProgress *progress);
 void IndexProgress_SetFlagA(IndexProgress *progress);

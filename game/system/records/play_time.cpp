@@ -52,3 +52,13 @@ void PlayTime_Update()
         sCounter.credited = seconds;
     }
 }
+
+u32 PlayTime_GetHours(const PlayTime *record)
+{
+    return record->hours;
+}
+
+u32 PlayTime_GetMinutes(const PlayTime *record)
+{
+    return record->minutes;
+}

@@ -14,6 +14,8 @@ static_assert(sizeof(PlayTime) == 4);
 inline constexpr u16 PLAY_TIME_MAX_HOURS = 999;
 
 void PlayTime_AddSeconds(PlayTime *record, u32 seconds);
+u32 PlayTime_GetHours(const PlayTime *record);
+u32 PlayTime_GetMinutes(const PlayTime *record);
 
 void PlayTime_StartCounting(PlayTime *record);
 void PlayTime_StopCounting();

@@ -1,4 +1,10 @@
+#include "game/data/link_contest_records.h"
+#include "game/data/mail_block.h"
+#include "game/data/questionnaire_block.h"
+#include "game/data/rankings.h"
 #include "game/data/save_blocks.h"
+#include "game/data/trade_exchange_save.h"
+#include "game/data/watch_save_data.h"
 #include "game/system/records/day_care.h"
 #include "game/system/records/entry_rules.h"
 #include "game/system/records/index_progress.h"
@@ -15,7 +21,7 @@ const SaveBlockDesc kSaveBlockTable[SAVE_BLOCK_COUNT] = {
     { 2, 0, Party_GetSize, Party_Init },
     { 3, 0, Bag_GetSize, Bag_Init },
     { 4, 0, VarsFlags_GetSize, VarsFlags_Init },
-    { 5, 0, WatchData_GetSize, WatchData_Init },
+    { 5, 0, WatchSaveData_Size, WatchSaveData_Init },
     { 6, 0, FieldSaveState_GetSize, FieldSaveState_Init },
     { 7, 0, IndexProgress_GetSize, IndexProgress_Init },
     { 8, 0, DayCare_GetSize, DayCare_Init },
@@ -36,17 +42,17 @@ const SaveBlockDesc kSaveBlockTable[SAVE_BLOCK_COUNT] = {
     { 23, 0, FacilityRecords_GetSize, FacilityRecords_Init },
     { 24, 0, EventRibbons_GetSize, EventRibbons_Init },
     { 25, 0, SpecialEncounters_GetSize, SpecialEncounters_Init },
-    { 26, 0, SaveBlock26_GetSize, SaveBlock26_Init },
+    { 26, 0, TradeExchangeSave_GetSize, TradeExchangeSave_Init },
     { 27, 0, TvData_GetSize, TvData_Init },
-    { 28, 0, SaveBlock28_GetSize, SaveBlock28_Init },
+    { 28, 0, Rankings_GetSize, Rankings_Init },
     { 29, 0, FriendRoster_GetSize, FriendRoster_Init },
     { 30, 0, GlobeData_GetSize, GlobeData_Init },
     { 31, 0, GiftData_GetSize, GiftData_Init },
     { 32, 0, MigratedCreatures_GetSize, MigratedCreatures_Init },
-    { 33, 0, SaveBlock33_GetSize, SaveBlock33_Init },
+    { 33, 0, LinkContestRecords_GetSize, LinkContestRecords_Init },
     { 34, 0, PhraseUnlocks_GetBlockSize, PhraseUnlocks_Init },
-    { 35, 0, SaveBlock35_GetSize, SaveBlock35_Init },
-    { 36, 0, SaveBlock36_GetSize, SaveBlock36_Init },
+    { 35, 0, MailBlock_GetSize, MailBlock_Init },
+    { 36, 0, QuestionnaireBlock_GetSize, QuestionnaireBlock_Init },
     { 37, 1, BoxStorage_GetSize, BoxStorage_Init },
 };
 

@@ -21,6 +21,13 @@ const SavePageInfo *PageOf(const SaveData *save, u32 page)
     return &save->pages[page];
 }
 
+// The CRC of the data and padding goes into the low half of the last word.
+void StoreBlockCrc(u8 *block, u32 size)
+{
+    u16 crc = Crc16_Compute(block, size - 4);
+    std::memcpy(block + size - 4, &crc, sizeof crc);
+}
+
 } // namespace
 
 void SaveData_SetGlobal(SaveData *save)
@@ -110,13 +117,17 @@ void SaveData_InitPageTable(SavePageInfo *pages, const SaveBlockInfo *records)
     }
 }
 
+// Every block leaves with its CRC in place, so that the checked getters
+// accept a new game.
 void SaveData_InitBlocks(u8 *image, const SaveBlockInfo *records)
 {
     std::memset(image, 0, SAVE_IMAGE_SIZE);
     for (u32 n = 0; n < SAVE_BLOCK_COUNT; n++) {
         u8 *block = image + records[n].offset;
-        std::memset(block, 0, records[n].size);
+        u32 size = records[n].size;
+        std::memset(block, 0, size);
         kSaveBlockTable[n].init(block);
+        StoreBlockCrc(block, size);
     }
 }
 
@@ -237,9 +248,7 @@ void SaveData_UpdateBlockCrc(u32 id)
     if (block == nullptr) {
         return;
     }
-    u32 size = save->blocks[id].size;
-    u16 crc = Crc16_Compute(block, size - 4);
-    std::memcpy(block + size - 4, &crc, sizeof crc);
+    StoreBlockCrc(block, save->blocks[id].size);
 }
 
 u32 SaveData_HasBackupDevice(const SaveData *save)
@@ -306,9 +315,4 @@ void *SaveData_GetGiftData(SaveData *save)
 {
     SaveData_CheckBlockCrc(SAVE_BLOCK_GIFT_DATA);
     return SaveData_GetBlock(save, SAVE_BLOCK_GIFT_DATA);
-}
-
-void *SaveData_GetMigratedCreatures(SaveData *save)
-{
-    return SaveData_GetBlock(save, SAVE_BLOCK_MIGRATED_CREATURES);
 }

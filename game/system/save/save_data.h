@@ -220,7 +220,6 @@ void SaveData_SetExtraDataInitialised(SaveData *save);
 void *SaveData_GetTvData(SaveData *save);
 void *SaveData_GetBoxStorage(SaveData *save);
 void *SaveData_GetGiftData(SaveData *save);
-void *SaveData_GetMigratedCreatures(SaveData *save);
 
 // Loading, saving and erasing. Start-up makes the one container.
 SaveData *SaveData_Init();

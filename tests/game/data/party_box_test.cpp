@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -182,6 +183,17 @@ TEST_F(PartyBoxTest, HealingFillsHpPpAndClearsStatusButLeavesEggs)
     level = 90;
     Creature_SetValue(&party->creatures[1], CREATURE_VALUE_LEVEL, &level);
     EXPECT_EQ(Party_GetHighestLevel(party), 42u) << "not the egg's";
+}
+
+TEST_F(PartyBoxTest, AdvancingMinutesLeavesThePartyAsItWas)
+{
+    // No timed state of a party creature is known beyond the virus days.
+    Party *party = Filled({ 25, 492, 7 });
+    auto before = std::make_unique<Party>(*party);
+    Party_AdvanceMinutes(party, 1'440 * 3 + 5, nullptr);
+    Party_AdvanceMinutes(party, -60, nullptr);
+    Party_AdvanceMinutes(nullptr, 10, nullptr);
+    EXPECT_EQ(std::memcmp(party, before.get(), sizeof(Party)), 0);
 }
 
 TEST_F(PartyBoxTest, StoringWrapsFromTheCurrentBoxAndPreparesTheCreature)

@@ -2,17 +2,23 @@
 #include "game/data/bag.h"
 #include "game/data/ball_capsules.h"
 #include "game/data/coins.h"
+#include "game/data/creature_icon.h"
 #include "game/data/mail.h"
+#include "game/data/party.h"
 #include "game/data/treat_case.h"
 
 #include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
+#include "support/creature_builder.h"
+#include "support/message_bank_builder.h"
 #include "support/assert_counter.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -90,6 +96,54 @@ TEST(SmallStores, TreatLevelsAndTheCase)
     EXPECT_EQ(TreatCase_AddTreat(treatCase.get(), &extra), -1);
 }
 
+TEST(SmallStores, TreatKindsFromFlavours)
+{
+    struct Case {
+        std::array<u8, 5> flavours;
+        u32 kind;
+    };
+    const Case cases[] = {
+        { { 0, 0, 9, 0, 0 }, 12 }, // one flavour f: 6f
+        { { 30, 0, 0, 0, 0 }, 0 },
+        { { 0, 0, 0, 0, 49 }, 24 },
+        { { 3, 0, 0, 8, 0 }, 15 }, // the stronger one's index (3) x 5 + the other's
+        { { 8, 0, 0, 3, 0 }, 3 },
+        { { 0, 5, 5, 0, 0 }, 7 }, // a tie: the earlier counts as the stronger
+        { { 1, 2, 3, 0, 0 }, 25 },
+        { { 1, 2, 3, 4, 0 }, 26 },
+        { { 1, 2, 3, 4, 5 }, 26 },
+        { { 0, 50, 0, 0, 0 }, 28 }, // any strength of 50 or more
+        { { 1, 2, 0, 0, 99 }, 28 },
+    };
+    for (const Case &c : cases) {
+        Treat treat;
+        u32 kind = Treat_MakeFromFlavours(&treat, c.flavours.data(), 23, 0);
+        EXPECT_EQ(kind, c.kind) << int(c.flavours[0]) << "," << int(c.flavours[1]) << "," << int(c.flavours[2]);
+        EXPECT_EQ(Treat_GetValue(&treat, 0), c.kind);
+        for (u32 f = 0; f < 5; f++) {
+            EXPECT_EQ(Treat_GetValue(&treat, f + 1), c.flavours[f]);
+        }
+        EXPECT_EQ(Treat_GetValue(&treat, 6), 23u);
+        EXPECT_EQ(Treat_GetValue(&treat, 7), 0u);
+    }
+
+    // Foul, or no flavour: three distinct flavours of 2, the others 0.
+    const std::array<u8, 5> none {};
+    const std::array<u8, 5> some { 9, 9, 9, 9, 9 };
+    for (u32 run = 0; run < 20; run++) {
+        Treat treat;
+        u32 kind = run % 2 == 0 ? Treat_Make(&treat, none.data(), 40, 0) : Treat_Make(&treat, some.data(), 40, 1);
+        EXPECT_EQ(kind, 27u);
+        u32 twos = 0;
+        for (u8 strength : treat.flavours) {
+            EXPECT_TRUE(strength == 0 || strength == 2);
+            twos += strength == 2 ? 1 : 0;
+        }
+        EXPECT_EQ(twos, 3u);
+        EXPECT_EQ(treat.quality, 40);
+    }
+}
+
 TEST(SmallStores, MailEmptyStatesAndTheMailbox)
 {
     test::TempDir dir;
@@ -143,6 +197,62 @@ TEST(SmallStores, MailEmptyStatesAndTheMailbox)
     EXPECT_EQ(TreatCase_CountTreats(treats), 0u) << "a new game's treat case is empty";
 }
 
+TEST(SmallStores, MailForThePartyTakesTheAuthorAndUpToThreeIcons)
+{
+    test::TempDir dir;
+    SaveData *save = test::StartSaveContainer();
+    TrainerInfo *info = SaveData_GetTrainerInfo(save);
+    TrainerInfo_SetNameChars(info, test::GameText("Ada").data());
+    TrainerInfo_SetGender(info, 1);
+    TrainerInfo_SetId(info, 0x12345678);
+    Party *party = SaveData_GetParty(save);
+    for (u32 species : { 25u, 201u, 4u, 7u }) {
+        CreatureRecord creature = test::MakeCreature({ .species = species, .form = species == 201 ? 3u : 0u });
+        Party_AddCreature(party, &creature);
+    }
+
+    // Worked through the icon service, whatever its numbering.
+    auto icon = [](u32 species) { return static_cast<u16>(CreatureIcon_GetMemberIndex(species, 0, 0) | CreatureIcon_GetPaletteIndex(species, 0, 0) << 12); };
+    const u16 letterBits = CreatureIcon_GetMemberIndex(201, 0, 3) != CreatureIcon_GetMemberIndex(201, 0, 0) ? 3 : 0;
+    struct Case {
+        u32 first;
+        std::vector<u16> icons; // 0xFFFF where none
+        u16 formBits;
+    };
+    const Case cases[] = {
+        { 0, { icon(25), icon(201), icon(4) }, static_cast<u16>(letterBits << 5) },
+        { 1, { icon(201), icon(4), icon(7) }, letterBits },
+        { 2, { icon(4), icon(7), 0xFFFF }, 0 }, // stops at the party's end
+        { 4, { 0xFFFF, 0xFFFF, 0xFFFF }, 0 },
+        { 0xFFFFFFFF, { 0xFFFF, 0xFFFF, 0xFFFF }, 0 },
+    };
+    for (const Case &c : cases) {
+        Mail mail;
+        std::memset(&mail, 0xAB, sizeof mail);
+        Mail_InitForParty(&mail, 4, c.first, save);
+        EXPECT_EQ(Mail_GetDesign(&mail), 4u);
+        EXPECT_EQ(Mail_GetAuthorId(&mail), 0x12345678u);
+        EXPECT_EQ(Mail_GetAuthorGender(&mail), 1u);
+        EXPECT_EQ(test::Codes(mail.authorName, mail.authorName + 4), test::GameText("Ada"));
+        EXPECT_EQ(mail.language, 2);
+        EXPECT_EQ(mail.version, 12);
+        EXPECT_EQ(std::vector<u16>(mail.icons, mail.icons + 3), c.icons) << c.first;
+        EXPECT_EQ(mail.formBits, c.formBits) << c.first;
+        for (const Sentence &sentence : mail.sentences) {
+            Sentence empty {};
+            Sentence_Clear(&empty);
+            EXPECT_EQ(std::memcmp(&sentence, &empty, sizeof empty), 0);
+        }
+    }
+    Mail mail;
+    Mail_InitForParty(&mail, MAIL_DESIGN_NONE, 0, save);
+    EXPECT_EQ(Mail_IsPresent(&mail), 0u) << "design 255 stays no mail, as a new message starts";
+    EXPECT_EQ(Mail_GetIcon(&mail, 1, 0, mail.formBits), CreatureIcon_GetMemberIndex(201, 0, 3)) << "the form's own icon";
+    EXPECT_EQ(Mail_GetIcon(&mail, 1, 0, 0), CreatureIcon_GetMemberIndex(201, 0, 0));
+    EXPECT_EQ(Mail_GetIcon(&mail, 1, 2, 0x1F | 3 << 5 | 0x1F << 10), Mail_GetIcon(&mail, 1, 2, 3 << 5)) << "only the icon's own 5 bits";
+    EXPECT_EQ(Mail_GetIcon(&mail, 3, 2, 0xFFFF), 0u);
+}
+
 TEST(SmallStores, SealTotalsStayBelow100)
 {
     auto capsules = std::make_unique<BallCapsules>();
@@ -176,6 +286,13 @@ TEST(SmallStores, SealTotalsStayBelow100)
         EXPECT_EQ(BallCapsules_GetCaseCount(capsules.get(), kSeal), c.count) << c.name;
     }
     EXPECT_EQ(BallCapsules_GetSealTotal(capsules.get(), kSeal), 109u);
+    SealPlacement *placement = BallCapsule_GetSealPlacement(&capsules->capsules[2], 0);
+    placement->x = 190;
+    placement->y = 255;
+    EXPECT_EQ(SealPlacement_GetSealId(placement), kSeal);
+    EXPECT_EQ(SealPlacement_GetX(placement), 190u);
+    EXPECT_EQ(SealPlacement_GetY(placement), 255u);
+    EXPECT_EQ(SealPlacement_GetSealId(nullptr), 0u);
     BallCapsules_SetCaseCount(capsules.get(), 80, 1);
     EXPECT_EQ(BallCapsules_CountSealKinds(capsules.get()), 2u);
     EXPECT_EQ(BallCapsule_HasSeal(&capsules->capsules[3], kSeal), 1u);
@@ -208,6 +325,16 @@ TEST(SmallStores, BerryTagArgsHoldBerryBits)
     EXPECT_EQ(scroll, 3);
     EXPECT_EQ(row, 4);
     EXPECT_EQ(args->entryCount, 9);
+
+    // The callers' names: the cursor row comes first when setting.
+    BerryTagArgs_SetCursor(args, 6, 2, 11);
+    BerryTagArgs_GetCursor(args, &scroll, &row);
+    EXPECT_EQ(scroll, 2);
+    EXPECT_EQ(row, 6);
+    EXPECT_EQ(args->entryCount, 11);
+    BerryTagArgs_SetBerry(args, 149 + 63, 1);
+    EXPECT_EQ(BerryTagArgs_IsBerryHeld(args, 63), 1u);
+    EXPECT_EQ(args->current, 63);
     Heap_Free(args);
 }
 

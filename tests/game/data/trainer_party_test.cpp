@@ -6,6 +6,7 @@
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
 #include "support/game_data_builder.h"
 #include "support/game_heaps.h"
 #include "support/message_bank_builder.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -33,7 +35,9 @@ u32 ExpectedPersonality(u32 trainerId, u32 trainerClass, u32 species, u32 level,
         state = state * 1103515245u + 24691u;
         r = state >> 16;
     }
-    return r * 256 + 0x88;
+    const bool female = trainerClass == 1 || trainerClass == 3 || trainerClass == 10 || trainerClass == 18
+        || trainerClass == 25 || trainerClass == 33 || trainerClass == 35 || trainerClass == 36 || trainerClass == 85;
+    return r * 256 + (female ? 0x78 : 0x88);
 }
 
 struct TrainerPartyTest : testing::Test {
@@ -187,6 +191,69 @@ TEST_F(TrainerPartyTest, HostileMembersAreClampedOrRefusedNeverReadPast)
     EXPECT_EQ(record.partySize, 0u);
     EXPECT_EQ(TrainerData_GetValue(99, TRAINER_DATA_CLASS), 0u);
     EXPECT_EQ(TrainerData_GetValue(0, 10), 0u);
+}
+
+TEST_F(TrainerPartyTest, NamesComeFromTheNameBankCutToSevenCodes)
+{
+    std::vector<test::Codes> names = { test::GameText(""), test::GameText("Mira"), test::GameText("Longname"), test::GameText("") };
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+        { { MESSAGE_BANK_SPECIES_NAMES, test::BuildMessageBank(std::vector<test::Codes>(SPECIES_COUNT + 1, test::GameText("Name")), 0x1234) },
+            { TRAINER_NAME_BANK, test::BuildMessageBank(names, 0x4321) } });
+    struct Case {
+        u32 trainer;
+        const char *name;
+    };
+    for (const Case &c : { Case { 1, "Mira" }, Case { 2, "Longnam" }, Case { 3, "" }, Case { 40, "" } }) {
+        u16 name[TRAINER_NAME_CODES];
+        std::fill(std::begin(name), std::end(name), 0x1234);
+        TrainerData_LoadName(c.trainer, name, kHeap);
+        test::Codes expected = test::GameChars(c.name);
+        expected.resize(TRAINER_NAME_CODES, 0xFFFF);
+        EXPECT_EQ(test::Codes(std::begin(name), std::end(name)), expected) << c.trainer;
+    }
+}
+
+TEST_F(TrainerPartyTest, NoTrainerHasAMessageYetAndTheStringComesBackEmpty)
+{
+    String *text = String_New(32, kHeap);
+    String_CopyChars(text, test::GameText("stale").data());
+    for (u32 kind : { 0u, 13u, 16u, 100u }) {
+        EXPECT_EQ(TrainerData_HasMessage(1, kind, kHeap), 0u) << kind;
+        TrainerMessage_Load(1, kind, text, kHeap);
+        EXPECT_EQ(String_GetLength(text), 0u) << kind;
+        String_CopyChars(text, test::GameText("stale").data());
+        TrainerData_LoadMessage(1, kind, text, kHeap);
+        EXPECT_EQ(String_GetLength(text), 0u) << kind;
+    }
+    TrainerMessage_Load(1, 0, nullptr, kHeap);
+    String_Free(text);
+}
+
+TEST(TrainerClass, ThrowPosesByClassElseTheGender)
+{
+    struct Case {
+        u32 trainerClass;
+        u32 pose;
+    };
+    const Case cases[] = { { 0, 0 }, { 1, 1 }, { 63, 2 }, { 90, 3 }, { 92, 5 }, { 94, 7 }, { 95, 0 }, { 89, 0 }, { 103, 8 }, { 104, 9 },
+        { 2, 0 }, { 255, 0 } };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TrainerClass_GetThrowPose(c.trainerClass), c.pose) << c.trainerClass;
+    }
+    EXPECT_EQ(TrainerClass_GetThrowPose(60), TrainerClass_GetGender(60));
+    EXPECT_EQ(TrainerClass_GetThrowPose(85), 1u); // a female appearance's class
+}
+
+TEST(TrainerClass, FemaleAppearancesHaveFemaleClasses)
+{
+    for (u32 trainerClass : { 1u, 3u, 10u, 18u, 25u, 33u, 35u, 36u, 85u }) {
+        EXPECT_EQ(TrainerClass_GetGender(trainerClass), 1u) << trainerClass;
+        EXPECT_EQ(TrainerClass_GetPersonalityBase(trainerClass), 0x78u) << trainerClass;
+    }
+    for (u32 trainerClass : { 0u, 6u, 24u, 48u, 60u, 63u }) {
+        EXPECT_EQ(TrainerClass_GetGender(trainerClass), 0u) << trainerClass;
+        EXPECT_EQ(TrainerClass_GetPersonalityBase(trainerClass), 0x88u) << trainerClass;
+    }
 }
 
 } // namespace

@@ -29,7 +29,8 @@ TEST(BattleSetup, TrainersComeWithRecordNameAndPartyAndTheirBattleKind)
     test::WriteGameArchive(3, { test::GrowthCurve({}) });
     test::WriteGameArchive(33, { test::LearnsetMember({}) });
     test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
-        { { MESSAGE_BANK_SPECIES_NAMES, test::BuildMessageBank(std::vector<test::Codes>(SPECIES_COUNT + 1, test::GameText("Name")), 0x1234) } });
+        { { MESSAGE_BANK_SPECIES_NAMES, test::BuildMessageBank(std::vector<test::Codes>(SPECIES_COUNT + 1, test::GameText("Name")), 0x1234) },
+            { TRAINER_NAME_BANK, test::BuildMessageBank({ test::GameText(""), test::GameText("Wrong"), test::GameText("Ivo") }, 0x0618) } });
     test::WriteGameArchive(TRAINER_ARCHIVE_DATA,
         { test::TrainerRecord({}), test::TrainerRecord({ .trainerClass = TRAINER_CLASS_RIVAL, .partySize = 2, .battleKind = 2 }),
             test::TrainerRecord({ .trainerClass = 5, .partySize = 1 }) });
@@ -58,7 +59,8 @@ TEST(BattleSetup, TrainersComeWithRecordNameAndPartyAndTheirBattleKind)
     EXPECT_EQ(setup->trainers[1].data.trainerClass, TRAINER_CLASS_RIVAL);
     test::Codes rex = test::GameText("Rex");
     EXPECT_EQ(test::Codes(setup->trainers[1].name, setup->trainers[1].name + rex.size()), rex) << "the rival's name from the save";
-    EXPECT_EQ(setup->trainers[3].name[0], 0xFFFF) << "no trainer names are known yet";
+    test::Codes ivo = test::GameText("Ivo");
+    EXPECT_EQ(test::Codes(setup->trainers[3].name, setup->trainers[3].name + ivo.size()), ivo) << "entry trainer id of the name bank";
     EXPECT_EQ(Party_GetCount(parties[1].get()), 2u);
     EXPECT_EQ(Creature_GetValue(Party_GetCreature(parties[1].get(), 1), CREATURE_VALUE_SPECIES, nullptr), 9u);
     EXPECT_EQ(Party_GetCount(parties[3].get()), 1u);

@@ -1,5 +1,7 @@
 #include "game/system/save/save_data.h"
 
+#include "game/data/migrated_creatures.h"
+
 #include <gtest/gtest.h>
 
 #include "game/system/numbers/checksum.h"
@@ -105,7 +107,7 @@ TEST_F(SaveLayoutImage, CheckedGettersStillReturnTheirBlock)
 {
     EXPECT_EQ(SaveData_GetTvData(save_), save_->image + 33152);
     EXPECT_EQ(SaveData_GetGiftData(save_), save_->image + 46272);
-    EXPECT_EQ(SaveData_GetMigratedCreatures(save_), save_->image + 51184);
+    EXPECT_EQ(static_cast<void *>(SaveData_GetMigratedCreatures(save_)), save_->image + 51184);
     EXPECT_EQ(SaveData_GetBoxStorage(save_), save_->image + 53036);
     EXPECT_EQ(SaveData_GetBlock(save_, 38), nullptr);
 }

@@ -1,0 +1,51 @@
+#pragma once
+// The friend roster (save block 29, 2,240 bytes): the online library's own
+// user data, 32 friend keys of 12 bytes and 32 friend records of 56 bytes.
+// An empty friend record has both names 0xFFFF and gender 2 (not yet
+// known), as every record has in a new game.
+// Sources: friend_roster.cpp.
+#include "zul/types.h"
+
+#include <cstddef>
+
+struct SaveData;
+
+inline constexpr u32 FRIEND_ROSTER_SIZE = 32;
+inline constexpr u32 FRIEND_NAME_LENGTH = 8;
+inline constexpr u8 FRIEND_GENDER_UNKNOWN = 2;
+
+struct FriendKey {
+    u8 bytes[12];
+};
+
+struct FriendRecord {
+    u16 groupName[FRIEND_NAME_LENGTH];
+    u16 name[FRIEND_NAME_LENGTH];
+    u32 trainerId;
+    u16 battlesWon;
+    u16 battlesLost;
+    u16 trades;
+    u16 year;
+    u8 month;
+    u8 day; // 0 while never met
+    u8 gender;
+    u8 appearance;
+    u16 berryMixes;
+    u16 minigames[3];
+};
+static_assert(sizeof(FriendRecord) == 56);
+static_assert(offsetof(FriendRecord, trainerId) == 32);
+static_assert(offsetof(FriendRecord, gender) == 46);
+static_assert(offsetof(FriendRecord, berryMixes) == 48);
+
+struct FriendRoster {
+    u8 userData[64];
+    FriendKey keys[FRIEND_ROSTER_SIZE];
+    FriendRecord records[FRIEND_ROSTER_SIZE];
+};
+static_assert(sizeof(FriendRoster) == 2'240);
+static_assert(offsetof(FriendRoster, keys) == 64);
+static_assert(offsetof(FriendRoster, records) == 448);
+
+FriendRoster *SaveData_GetFriendRoster(SaveData *save);
+void *FriendRoster_GetUserData(FriendRoster *roster);
