@@ -34,11 +34,6 @@ constexpr u32 kOwnerId = 0x12345678;
 constexpr u32 kShinyFemale = 0x12345678;  // halves XOR to 0; low byte 120 below ratio 127
 constexpr u32 kPlainMale = 0x000000FF;
 
-u32 Get(const CreatureRecord &c, u32 field)
-{
-    return Creature_GetValue(&c, field, nullptr);
-}
-
 void Put(CreatureRecord &c, u32 field, u32 value)
 {
     Creature_SetValue(&c, field, &value);

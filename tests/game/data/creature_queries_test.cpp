@@ -6,6 +6,7 @@
 #include "game/data/creature_forms.h"
 #include "game/data/creature_init.h"
 #include "game/data/creature_stats.h"
+#include "game/data/item.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/message_loader.h"
@@ -123,6 +124,9 @@ TEST_F(CreatureQueriesTest, PlateFormsFollowTheHeldItem)
     Creature_UpdateHeldItemForm(nullptr);
     EXPECT_EQ(Item_GetPlateForm(ITEM_PLATE_WATER), 11u);
     EXPECT_EQ(Item_GetPlateForm(0), 0u);
+    for (u32 effect = 0; effect < 256; effect++) {
+        EXPECT_LE(Item_GetTypeForHoldEffect(effect), BoxCreature_GetValueMax(CREATURE_VALUE_FORM)) << "fits the form field";
+    }
 }
 
 TEST_F(CreatureQueriesTest, CapsuleAndRibbonCount)
