@@ -3,6 +3,9 @@
 #include "game/data/base_stats.h"
 #include "game/data/creature_moves.h"
 #include "game/data/creature_stats.h"
+#include "game/data/item.h"
+#include "game/data/item_data.h"
+#include "game/system/memory/heap.h"
 
 namespace {
 
@@ -189,6 +192,38 @@ void Party_RefreshSpecies487Forms(Party *party, u32 mode)
             Creature_UpdateItemForm(creature);
         }
     }
+}
+
+u32 Item_GetPlateForm(u32 item)
+{
+    if (item == 0) {
+        return 0;
+    }
+    s32 holdEffect = Item_GetParam(item, ITEM_PARAM_HOLD_EFFECT, HEAP_ID_SYSTEM);
+    return holdEffect > 0 ? Item_GetTypeForHoldEffect(static_cast<u32>(holdEffect)) : 0;
+}
+
+void BoxCreature_UpdatePlateForm(BoxCreatureRecord *creature)
+{
+    if (creature == nullptr) {
+        return;
+    }
+    u32 decoded = BoxCreature_Decode(creature);
+    if (SpeciesOf(creature) == SPECIES_PLATE_FORMS
+        && BoxCreature_GetValue(creature, CREATURE_VALUE_ABILITY, nullptr) == ABILITY_PLATE_FORMS) {
+        u32 form = Item_GetPlateForm(BoxCreature_GetValue(creature, CREATURE_VALUE_HELD_ITEM, nullptr));
+        BoxCreature_SetValue(creature, CREATURE_VALUE_FORM, &form);
+    }
+    BoxCreature_Encode(creature, decoded);
+}
+
+void Creature_UpdateHeldItemForm(CreatureRecord *creature)
+{
+    if (creature == nullptr || Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr) != SPECIES_PLATE_FORMS) {
+        return;
+    }
+    BoxCreature_UpdatePlateForm(Creature_GetBoxForm(creature));
+    Creature_CalcStats(creature);
 }
 
 u32 Personality_GetLetterForm(u32 personality)

@@ -4,8 +4,10 @@
 // first. Species 492 takes forms 0 and 1 by hand; species 487 takes form 1
 // while it holds item 112 (or when told to); species 479 takes forms 0-5,
 // each bound to a move; species 201 has the letter form (0-27) its
-// personality gives. A form or slot outside its range changes nothing, and
-// a call on another species changes nothing either.
+// personality gives; species 493 with ability 121 takes the form of the
+// type its held item's hold effect gives (hold effects 126-141, the types
+// 1-8 and 10-17; any other item form 0). A form or slot outside its range
+// changes nothing, and a call on another species changes nothing either.
 //
 // Sources: creature_forms.cpp.
 #include "game/data/party.h"
@@ -14,6 +16,8 @@ inline constexpr u32 SPECIES_FORM_MOVES = 479;
 inline constexpr u32 SPECIES_ITEM_FORM = 487;
 inline constexpr u32 SPECIES_TWO_FORMS = 492;
 inline constexpr u32 SPECIES_LETTERS = 201;
+inline constexpr u32 SPECIES_PLATE_FORMS = 493;
+inline constexpr u32 ABILITY_PLATE_FORMS = 121;
 inline constexpr u32 ITEM_FORM_ITEM = 112;
 inline constexpr u32 FORM_MOVES_FORM_COUNT = 6;
 inline constexpr u32 FORM_MOVES_DEFAULT_MOVE = 84;
@@ -49,6 +53,13 @@ void Creature_SetSpecies487Form1(CreatureRecord *creature);
 // Mode non-zero: every species-487 creature takes form 1; mode 0: each as
 // its held item gives.
 void Party_RefreshSpecies487Forms(Party *party, u32 mode);
+
+// Species 493 with ability 121: the form its held item gives.
+void BoxCreature_UpdatePlateForm(BoxCreatureRecord *creature);
+// The same, then the statistics.
+void Creature_UpdateHeldItemForm(CreatureRecord *creature);
+// The form of species 493 that an item held gives: its hold effect's type.
+u32 Item_GetPlateForm(u32 item);
 
 // The letter form of species 201: the low two bits of each personality
 // byte, highest byte first, as one 8-bit number mod 28.

@@ -1,7 +1,7 @@
 #include "game/data/watch_save_data.h"
 
 #include "game/data/box_creature.h"
-#include "game/graphics/creature_icon.h"
+#include "game/data/creature_icon.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/save/save_data.h"
 

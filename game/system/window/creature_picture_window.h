@@ -1,11 +1,13 @@
 #pragma once
-// A framed 10 x 10-tile area that shows a creature's picture, driven by its
-// creator through a state byte: 0 showing, 1 close now, 2 play the closing
-// animation, 3 closing animation running.
+// A framed 10 x 10-tile area that shows a creature's front picture as a
+// main-screen sprite, driven by its creator through a state byte: 0
+// showing, 1 close now (frame, sprite and task go in the next frame), 2
+// play the closing animation (sprite sequence 1), 3 closing animation
+// running, back to 0 at its frame 6.
 //
-// The creature picture and its sprite come with the creature-picture
-// services, which are not built yet: for now the window draws and clears
-// its frame and runs its states, and the closing animation ends at once.
+// The sprite's cells, animations, characters and palette are members 47,
+// 46, 48 and 49 of the window-frame archive (38); the picture's two frames
+// replace its characters and the picture's first 16 colours its palette.
 #include "zul/types.h"
 
 struct BgConfig;
@@ -18,8 +20,11 @@ enum CreaturePictureWindowState : u8 {
     CREATURE_PICTURE_CLOSING = 3,
 };
 
-// The address of the state byte, or null when the task cannot be made; it
-// is invalid from the frame after the window closes.
+inline constexpr s32 CREATURE_PICTURE_WINDOW_RESOURCE_ID = 89301;
+inline constexpr u32 CREATURE_PICTURE_WINDOW_CLOSED_FRAME = 6;
+
+// The address of the state byte, or null when the task or its sprite
+// cannot be made; it is invalid from the frame after the window closes.
 u8 *CreaturePictureWindow_New(BgConfig *config, u8 layer, u8 x, u8 y, u8 palette, u16 baseTile, u32 species,
     u32 gender, u32 heapId);
 u8 *CreaturePictureWindow_NewFromCreature(BgConfig *config, u8 layer, u8 x, u8 y, u8 palette, u16 baseTile,

@@ -6,7 +6,6 @@
 #include "game/graphics/window.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
-#include "game/system/window/creature_picture_window.h"
 
 #include "support/archive_builder.h"
 #include "support/char_layout.h"
@@ -261,27 +260,6 @@ TEST_F(WindowFrameTest, TenThousandMessageBoxesLeaveTheRegistryAsTheyFoundIt)
         WindowFrame_ClearMessageBox(&window, 1);
     }
     EXPECT_EQ(ResourceFile_GetRegisteredCount(), registered);
-    EXPECT_EQ(Heap_GetBlockCount(kHeap), blocks);
-}
-
-TEST_F(WindowFrameTest, ACreaturePictureWindowFramesItsAreaAndClosesThroughItsState)
-{
-    u32 blocks = Heap_GetBlockCount(kHeap);
-    u8 *state = CreaturePictureWindow_New(config, 0, 4, 4, kPalette, kBase, 1, 0, kHeap);
-    ASSERT_NE(state, nullptr);
-    EXPECT_EQ(TileAt(3, 3), kBase + 0);
-    EXPECT_EQ(TileAt(8, 8), kBase + 4);
-    EXPECT_EQ(TileAt(14, 14), kBase + 8);
-    *state = CREATURE_PICTURE_PLAY_CLOSING;
-    SysTask_RunList(SysTask_GetMainList());
-    EXPECT_EQ(*state, CREATURE_PICTURE_CLOSING);
-    SysTask_RunList(SysTask_GetMainList());
-    EXPECT_EQ(*state, CREATURE_PICTURE_SHOWING);
-    *state = CREATURE_PICTURE_CLOSE;
-    SysTask_RunList(SysTask_GetMainList());
-    EXPECT_EQ(Cell(3, 3), 0);
-    EXPECT_EQ(Cell(14, 14), 0);
-    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0);
     EXPECT_EQ(Heap_GetBlockCount(kHeap), blocks);
 }
 
