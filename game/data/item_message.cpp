@@ -64,6 +64,23 @@ void CountCaseContents(SaveData *save, u32 item, u32 counts[2])
     }
 }
 
+// The message from its source through the template, or an empty string when
+// either could not be made; both are freed.
+void FormatAndFree(StringTemplate *stringTemplate, String *string, String *source)
+{
+    if (source != nullptr && stringTemplate != nullptr) {
+        StringTemplate_Format(stringTemplate, string, source);
+    } else {
+        String_Clear(string);
+    }
+    if (stringTemplate != nullptr) {
+        StringTemplate_Free(stringTemplate);
+    }
+    if (source != nullptr) {
+        String_Free(source);
+    }
+}
+
 } // namespace
 
 void Item_GetCannotUseMessage(const TrainerInfo *trainerInfo, String *string, u32 item, u32 kind, u32 heapId)
@@ -78,20 +95,10 @@ void Item_GetCannotUseMessage(const TrainerInfo *trainerInfo, String *string, u3
     }
     String *source = MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, ITEM_MESSAGE_BANK_REFUSAL, kEntryGeneralRefusal, heapId);
     StringTemplate *stringTemplate = StringTemplate_New(heapId);
-    if (source != nullptr && stringTemplate != nullptr) {
-        if (trainerInfo != nullptr) {
-            StringTemplate_SetPlayerName(stringTemplate, 0, trainerInfo);
-        }
-        StringTemplate_Format(stringTemplate, string, source);
-    } else {
-        String_Clear(string);
+    if (source != nullptr && stringTemplate != nullptr && trainerInfo != nullptr) {
+        StringTemplate_SetPlayerName(stringTemplate, 0, trainerInfo);
     }
-    if (stringTemplate != nullptr) {
-        StringTemplate_Free(stringTemplate);
-    }
-    if (source != nullptr) {
-        String_Free(source);
-    }
+    FormatAndFree(stringTemplate, string, source);
 }
 
 void ItemMessage_FormatCannotUse(const TrainerInfo *trainerInfo, String *string, u32 item, u32 kind, u32 heapId)
@@ -120,22 +127,12 @@ u32 Item_FormatCaseContentsMessage(SaveData *save, String *string, u32 item, u32
     }
     String *source = MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, ITEM_MESSAGE_BANK_BAG, contents->entry, heapId);
     StringTemplate *stringTemplate = StringTemplate_New(heapId);
-    if (source != nullptr && stringTemplate != nullptr) {
-        for (u32 slot = 0; slot < 2; slot++) {
-            if (contents->digits[slot] != 0) {
-                StringTemplate_SetNumber(stringTemplate, slot, static_cast<s32>(counts[slot]), contents->digits[slot],
-                    NUMBER_FILL_LEFT_ALIGN, 1);
-            }
+    for (u32 slot = 0; slot < 2 && source != nullptr && stringTemplate != nullptr; slot++) {
+        if (contents->digits[slot] != 0) {
+            StringTemplate_SetNumber(stringTemplate, slot, static_cast<s32>(counts[slot]), contents->digits[slot],
+                NUMBER_FILL_LEFT_ALIGN, 1);
         }
-        StringTemplate_Format(stringTemplate, string, source);
-    } else {
-        String_Clear(string);
     }
-    if (stringTemplate != nullptr) {
-        StringTemplate_Free(stringTemplate);
-    }
-    if (source != nullptr) {
-        String_Free(source);
-    }
+    FormatAndFree(stringTemplate, string, source);
     return 1;
 }
