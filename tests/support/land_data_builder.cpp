@@ -110,7 +110,7 @@ LandDataParts CheckeredFloor(u16 light, u16 dark)
             list.Command(0x20, { (row + column) % 2 == 0 ? light : dark });
             const s32 x0 = (column - 4) * 4096;
             const s32 z0 = (row - 4) * 4096;
-            const s32 corners[4][2] = { { x0, z0 }, { x0, z0 + 4096 }, { x0 + 4096, z0 + 4096 }, { x0 + 4096, z0 } };
+            const s32 corners[4][2] = { { x0, z0 }, { x0 + 4096, z0 }, { x0 + 4096, z0 + 4096 }, { x0, z0 + 4096 } };
             for (const auto &c : corners) {
                 list.Command(0x23, { GX_PackVertexPair(c[0], 0), static_cast<u16>(static_cast<s16>(c[1])) });
             }
@@ -130,7 +130,8 @@ LandDataParts CheckeredFloor(u16 light, u16 dark)
     floor.polygonAttrMask = 0xFFFFFFFF;
     model.materials = { floor };
     model.shapes = { { "floor", words } };
-    model.renderCommands = { 0x02, 0, 1, 0x26, 0, 0, 0, 0, 0x04, 0, 0x05, 0, 0x01 };
+    // The shape is drawn at the model's position scale, undone after it.
+    model.renderCommands = { 0x02, 0, 1, 0x26, 0, 0, 0, 0, 0x0B, 0x04, 0, 0x05, 0, 0x2B, 0x01 };
     LandDataParts parts;
     parts.model = BuildModelFile({ model }, nullptr).bytes;
     return parts;

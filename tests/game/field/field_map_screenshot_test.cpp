@@ -1,0 +1,135 @@
+// The first overworld picture in the real window: home (map 415) of a
+// synthetic data tree, made by the map process over its four init frames
+// and drawn under the field camera; then the map is left for a child
+// application and made again, which shows the same picture.
+#include "game/field/field_map.h"
+#include "game/field/field_save_state.h"
+#include "game/field/field_system.h"
+#include "game/field/map_matrix.h"
+#include "game/graphics/render3d_swap.h"
+#include "game/system/frame/system.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/process.h"
+#include "game/system/memory/sys_task.h"
+#include "os/os_irq.h"
+#include "sim/sim_frame_state.h"
+#include "sim/sim_host.h"
+#include "support/field_overlay.h"
+#include "support/fork_run.h"
+#include "support/game_heaps.h"
+#include "support/geometry_fixture.h"
+#include "support/golden_screenshot.h"
+#include "support/map_data_builder.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Home {
+    FieldProcessBlock block {};
+    FieldSystem field {};
+    Location location = LOCATION_HOME;
+
+    void Open()
+    {
+        test::ResetGeometry();
+        test::OpenCaptureWindow();
+        SIM_SetUpRenderer(SIM_GetRenderProgram());
+        test::ResetGameHeaps();
+        SysTask_InitSystemLists();
+        OS_SetIrqHandler(OS_IRQ_VBLANK, [] { VBlank_RunCallback(); });
+        Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE);
+        Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_TASKS, FIELD_TASKS_HEAP_SIZE);
+        test::WriteFieldDataTree(test::HomeFieldDataTree());
+        field.processBlock = &block;
+        field.location = &location;
+        field.mapMatrix = MapMatrix_NewFromHeap(HEAP_ID_FIELD);
+        MapMatrix_Load(LOCATION_HOME.mapId, field.mapMatrix);
+        field.bottomScreenKind = 1;
+    }
+
+    // One game frame as the program runs it, shown in the window.
+    void Frame()
+    {
+        FieldSystem_RunFrame(&field);
+        Render3D_ProcessSwapRequest();
+        SIM_RunHostFrame();
+        SIM_EndVBlank();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+
+    // Frames until the map process has made its world.
+    int OpenMap()
+    {
+        FieldSystem_CreateMapProcess(&field);
+        int frames = 0;
+        while (!FieldSystem_IsMapActive(&field) && frames < 10) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+
+    // Each compositor over a game frame of its own: the 3D picture is
+    // cleared at the end of the frame that swapped it.
+    int Compare(const char *name)
+    {
+        const std::string golden = test::GoldenPath(__FILE__, name);
+        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
+        const int shader = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
+        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
+        const int cpu = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
+        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
+        return std::max(shader, cpu);
+    }
+};
+
+// A child application of a few frames in place of the map.
+const ProcessTemplate kStandIn = { [](Process *, u32 *) { return 1; },
+    [](Process *, u32 *state) { return ++*state == 3 ? 1 : 0; }, [](Process *, u32 *) { return 1; }, -1 };
+
+TEST(FieldMapScreenshot, HomeAfterTheFourInitFramesAndAgainAfterAChildApplication)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] {
+        test::FieldOverlayScope overlays;
+        Home home;
+        home.Open();
+        std::printf("init frames %d\n", home.OpenMap());
+        home.Frame();
+        int failures = home.Compare("home.png") != 0;
+
+        // The child waits for the map to end; the map's exit takes its three steps.
+        FieldSystem_StartChildProcess(&home.field, &kStandIn, nullptr);
+        int exitFrames = 0;
+        while (FieldSystem_IsMapProcessRunning(&home.field) && exitFrames < 20) {
+            home.Frame();
+            ++exitFrames;
+        }
+        std::printf("frames until the map is gone %d\n", exitFrames);
+        int childFrames = 0;
+        while (FieldSystem_IsChildProcessRunning(&home.field) && childFrames < 20) {
+            home.Frame();
+            ++childFrames;
+        }
+        std::printf("init frames again %d\n", home.OpenMap());
+        home.Frame();
+        failures += home.Compare("home.png") != 0;
+        std::printf("failures %d\n", failures);
+        std::fflush(stdout);
+        return failures;
+    }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("init frames 4\n"), std::string::npos) << child.output;
+    // The main step's end, then at least three exit steps.
+    EXPECT_NE(child.output.find("frames until the map is gone 4\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("init frames again 4\n"), std::string::npos) << child.output;
+}
+
+} // namespace
