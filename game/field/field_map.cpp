@@ -7,6 +7,7 @@
 #include "game/field/field_render_state.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
+#include "game/field/field_texture_anim.h"
 #include "game/field/field_watch.h"
 #include "game/field/land_data.h"
 #include "game/field/map_events.h"
@@ -168,6 +169,12 @@ void InitWorld(FieldSystem *fieldSystem)
     if (renderState != nullptr) {
         fieldSystem->areaLighting = AreaLighting_New(renderState, AreaData_GetLightKind(fieldSystem->areaData));
     }
+    if (fieldSystem->mapContext != nullptr) {
+        FieldTextureAnim *animations = FieldTextureAnim_New();
+        fieldSystem->mapContext->textureAnimation = animations;
+        // The area's map texture set is not loaded yet, so nothing animates.
+        FieldTextureAnim_Load(animations, nullptr);
+    }
     VBlank_SetCallback(FieldMap_VBlank, fieldSystem);
 }
 
@@ -245,6 +252,9 @@ void FieldMap_Draw3D(FieldSystem *fieldSystem)
 void FieldMap_Update(FieldSystem *fieldSystem, u32 flags)
 {
     AreaLighting_Update(fieldSystem->areaLighting);
+    if ((flags & FIELD_DRAW_TEXTURE_ANIMATION) && fieldSystem->mapContext != nullptr) {
+        FieldTextureAnim_Update(static_cast<FieldTextureAnim *>(fieldSystem->mapContext->textureAnimation));
+    }
     if (flags & FIELD_DRAW_LAND_DATA) {
         LandDataLoader_Update(fieldSystem, fieldSystem->landDataLoader);
     }
@@ -279,6 +289,10 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
         HeightAreas_Free(static_cast<HeightAreas *>(fieldSystem->heightAreas));
         fieldSystem->heightAreas = nullptr;
         LandDataLoader_ReleaseBlocks(loader);
+        if (fieldSystem->mapContext != nullptr) {
+            FieldTextureAnim_Free(static_cast<FieldTextureAnim *>(fieldSystem->mapContext->textureAnimation));
+            fieldSystem->mapContext->textureAnimation = nullptr;
+        }
         MoveModelList_Free(static_cast<MoveModelList *>(fieldSystem->moveModelList));
         fieldSystem->moveModelList = nullptr;
         ++*subState;
