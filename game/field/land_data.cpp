@@ -336,9 +336,6 @@ void FinishStartedBlock(LandDataLoader *loader, LandDataJob &job)
 {
     LandDataBlock *block = job.blocks[job.nextBlock - 1];
     const s32 index = job.matrixIndices[job.nextBlock - 1];
-    if (block->modelLoaded && AreaData_UsesAreaLight(loader->areaData)) {
-        // The area's lights replace the model's own (lighting module).
-    }
     if (LandData_IsValidIndex(loader, index) && loader->blockLoaded != nullptr) {
         loader->blockLoaded(loader->blockLoadedArgument, index, block->props);
     }

@@ -1,4 +1,5 @@
 #include "game/field/area_data.h"
+#include "game/field/field_render_state.h"
 #include "game/field/land_data_internal.h"
 #include "game/field/map_matrix.h"
 
@@ -126,7 +127,12 @@ bool SetUpModel(LandDataLoader *loader, LandDataBlock *block, const LandDataSect
         Refuse(s.landDataId, "a model file without exactly one model");
         return false;
     }
-    RenderObject_Init(&block->renderObject, ModelSet_GetModel(set, 0));
+    Model *model = ModelSet_GetModel(set, 0);
+    // Under the area's lights the model's own lighting flags would fight them.
+    if (loader->areaData != nullptr && AreaData_UsesAreaLight(loader->areaData)) {
+        Model_ClearLightingMaterialFlags(model);
+    }
+    RenderObject_Init(&block->renderObject, model);
     block->modelLoaded = 1;
     return true;
 }

@@ -11,6 +11,7 @@
 #include "support/game_heaps.h"
 #include "support/geometry_recorder.h"
 #include "global3d/global3d.h"
+#include "model_file/model_file.h"
 #include "support/land_data_builder.h"
 #include "support/model_file_builder.h"
 #include "support/temp_dir.h"
@@ -435,6 +436,33 @@ TEST_F(LandDataTest, DrawSendsEachLoadedBlockAtItsCentre)
         lists += c.type == GEOMETRY_COMMAND_LIST || c.type == GEOMETRY_BEGIN ? 1 : 0;
     }
     EXPECT_GE(lists, 1u);
+}
+
+TEST_F(LandDataTest, AreaLightingClearsTheLandModelsLightingFlags)
+{
+    test::ModelSpec spec;
+    spec.nodes = { { "land" } };
+    spec.materials = { test::MaterialSpec { "lit" } };
+    spec.materials[0].flags |= 0x40 | 0x80 | 0x200 | 0x400 | 0x1;
+    test::LandDataParts parts;
+    parts.model = test::BuildModelFile({ spec }, nullptr).bytes;
+    MakeMatrix(1, 1);
+    members[0] = test::BuildLandData(parts);
+    WriteArchive();
+    for (u8 kind : { 0, 1, 3 }) {
+        AreaData area {};
+        area.record[6] = kind;
+        loader = LandDataLoader_New(&matrix, &area, nullptr, LAND_DATA_MODE_FULL);
+        ASSERT_NE(loader, nullptr);
+        LandDataLoader_LoadInitial(loader, 8, 8);
+        const LandDataBlock *block = LandDataLoader_GetBlock(loader, 3);
+        ASSERT_EQ(block->modelLoaded, 1u);
+        const Material *material = Model_GetMaterial(Model_GetMaterials(block->renderObject.model), 0);
+        const u16 expected = kind == 1 ? 0x6C0 : 0; // kinds 0 and 3 use the area's lights
+        EXPECT_EQ(material->flags & 0x6C0, expected) << int(kind);
+        EXPECT_EQ(material->flags & 0x1, 0x1) << int(kind); // other flags stay
+        Release();
+    }
 }
 
 TEST_F(LandDataTest, BlockOriginsAndRefusedLoaders)
