@@ -6,6 +6,8 @@
 #include "game/field/field_system.h"
 #include "game/field/map_events.h"
 #include "game/field/map_matrix.h"
+#include "game/field_events/field_task.h"
+#include "game/graphics/screen_wipe.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
@@ -144,11 +146,18 @@ TEST(NewGame, TheIntroductionAsksGenderNamesBothAndTheFieldStartsAtHome)
              PrintNewGameData();
              std::printf("save result %d\n", SaveData_Save(Main_GetArgs()->saveData));
          } },
+        // Home's ground under the field camera once the map is made and faded in.
+        { "first map", [] {
+             FieldSystem *field = FieldSystem_GetCurrent();
+             return field != nullptr && FieldSystem_IsMapActive(field) && !FieldSystem_HasTask(field)
+                 && ScreenWipe_IsDone();
+         },
+            [] { test::CompareScreenWithGolden(__FILE__, "first_map.png"); } },
     };
     test::ChildResult child = test::RunTitleScript(options, stages);
     EXPECT_EQ(child.exitCode, 0) << child.output;
     const std::string &out = child.output;
-    for (const char *golden : { "intro_message.png", "gender_question.png" }) {
+    for (const char *golden : { "intro_message.png", "gender_question.png", "first_map.png" }) {
         EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
     }
     // The player's default of the second gender's run, then the rival's,

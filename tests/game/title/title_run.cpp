@@ -7,6 +7,7 @@
 #include "game/system/save/save_data.h"
 #include "os/os_irq.h"
 #include "port/port_game.h"
+#include "sim/g3/sim_renderer.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_host.h"
 #include "sim/sim_pxi.h"
@@ -99,6 +100,8 @@ ChildResult RunTitleScript(const TitleRunOptions &options, const std::vector<Tit
                 "[General]\nWindowWidth=256\nWindowHeight=384\nCapFrameRate=false\nInternalResolutionScale=1\n");
             SIM_BootFiles(kProgramName);
             SIM_InitHost();
+            // As the program's own start-up, so that 3D screens draw.
+            SIM_SetUpRenderer(SIM_GetRenderProgram());
             SDL_SetEventFilter(DropFocusChanges, nullptr);
         } else {
             SIM_BootFiles(kProgramName);
