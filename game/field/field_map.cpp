@@ -13,6 +13,7 @@
 #include "game/field/map_events.h"
 #include "game/field/map_header.h"
 #include "game/field/map_matrix.h"
+#include "game/field/map_stand_ins.h"
 #include "game/field/map_tasks.h"
 #include "game/field/player_avatar.h"
 #include "game/field/terrain_heights.h"
@@ -134,19 +135,27 @@ void InitWorld(FieldSystem *fieldSystem)
     Display_ToggleMainLayers(1, 0);
     Render3D_RequestSwapBuffers(0, Camera_GetWBufferRequest());
     const u32 mapId = static_cast<u32>(fieldSystem->location->mapId);
-    fieldSystem->areaData = AreaData_New(MapHeader_GetAreaDataId(mapId), nullptr);
+    auto *animations = BuildingAnimationSet_New(HEAP_ID_FIELD_MAP);
+    fieldSystem->buildingAnimations = animations;
+    fieldSystem->buildingAnimationGroups = BuildingAnimationGroups_New(HEAP_ID_FIELD_MAP);
+    fieldSystem->areaData = AreaData_New(MapHeader_GetAreaDataId(mapId), animations);
     if (fieldSystem->moveModelList != nullptr) {
         Debug_AssertFailed();
     } else {
         fieldSystem->moveModelList = MoveModelList_Load(HEAP_ID_FIELD_MAP, MapHeader_GetMoveModelListId(mapId));
     }
     AreaData_Load(fieldSystem->areaData);
+    fieldSystem->mapProps = MapProps_New(HEAP_ID_FIELD_MAP);
 
-    LandDataLoader *loader = LandDataLoader_New(fieldSystem->mapMatrix, fieldSystem->areaData, nullptr,
+    LandDataLoader *loader = LandDataLoader_New(fieldSystem->mapMatrix, fieldSystem->areaData, animations,
         fieldSystem->landDataMode);
     fieldSystem->landDataLoader = loader;
     fieldSystem->heightAreas = HeightAreas_New(kHeightAreas, HEAP_ID_FIELD_MAP);
+    fieldSystem->specialEncounterSlots = SpecialEncounterSlots_New(HEAP_ID_FIELD_MAP);
     if (loader != nullptr) {
+        if (fieldSystem->locationMode == LOCATION_MODE_NORMAL) {
+            LandDataLoader_SetBlockLoadedCallback(loader, SpecialTree_OnBlockLoaded, fieldSystem);
+        }
         LandDataLoader_LoadInitial(loader, fieldSystem->location->x, fieldSystem->location->z);
     }
     PlayerAvatar *avatar = PlayerAvatar_NewAtLocation(fieldSystem->location, HEAP_ID_FIELD_MAP);
@@ -169,6 +178,7 @@ void InitWorld(FieldSystem *fieldSystem)
     if (renderState != nullptr) {
         fieldSystem->areaLighting = AreaLighting_New(renderState, AreaData_GetLightKind(fieldSystem->areaData));
     }
+    fieldSystem->signboard = SignBoard_New(HEAP_ID_FIELD_MAP);
     if (fieldSystem->mapContext != nullptr) {
         FieldTextureAnim *animations = FieldTextureAnim_New();
         fieldSystem->mapContext->textureAnimation = animations;
@@ -176,6 +186,12 @@ void InitWorld(FieldSystem *fieldSystem)
         FieldTextureAnim_Load(animations, nullptr);
     }
     VBlank_SetCallback(FieldMap_VBlank, fieldSystem);
+    if (fieldSystem->mapContext != nullptr) {
+        auto *hblank = FieldHBlank_New(HEAP_ID_FIELD_MAP);
+        fieldSystem->mapContext->hblank = hblank;
+        FieldHBlank_Start(hblank);
+        fieldSystem->mapContext->poisonWobble = PoisonWobble_New(hblank, HEAP_ID_FIELD_MAP);
+    }
 }
 
 s32 FieldMap_Init(Process *process, u32 *subState)
@@ -240,9 +256,11 @@ void FieldMap_Draw3D(FieldSystem *fieldSystem)
 {
     Render3D_ResetGeometry();
     Camera_UpdateActive();
+    GrassRadar_Update(fieldSystem);
     if (fieldSystem->landDataLoader != nullptr) {
         LandDataLoader_Draw(fieldSystem->landDataLoader, fieldSystem->renderState);
     }
+    MapProps_Draw(static_cast<MapProps *>(fieldSystem->mapProps), fieldSystem->areaData);
     if (fieldSystem->mapContext != nullptr) {
         FieldMapTasks_RunDraw(static_cast<FieldMapTasks *>(fieldSystem->mapContext->mapTasks));
     }
@@ -252,6 +270,10 @@ void FieldMap_Draw3D(FieldSystem *fieldSystem)
 void FieldMap_Update(FieldSystem *fieldSystem, u32 flags)
 {
     AreaLighting_Update(fieldSystem->areaLighting);
+    FieldSystem_RunSignBoardCommand(fieldSystem);
+    if (flags & FIELD_DRAW_BUILDING_ANIMATIONS) {
+        BuildingAnimationSet_Update(static_cast<BuildingAnimationSet *>(fieldSystem->buildingAnimations));
+    }
     if ((flags & FIELD_DRAW_TEXTURE_ANIMATION) && fieldSystem->mapContext != nullptr) {
         FieldTextureAnim_Update(static_cast<FieldTextureAnim *>(fieldSystem->mapContext->textureAnimation));
     }
@@ -289,12 +311,20 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
         HeightAreas_Free(static_cast<HeightAreas *>(fieldSystem->heightAreas));
         fieldSystem->heightAreas = nullptr;
         LandDataLoader_ReleaseBlocks(loader);
+        auto *animations = static_cast<BuildingAnimationSet *>(fieldSystem->buildingAnimations);
+        BuildingAnimationSet_FreeAll(animations);
+        BuildingAnimationSet_Free(animations);
+        fieldSystem->buildingAnimations = nullptr;
+        BuildingAnimationGroups_Free(static_cast<BuildingAnimationGroups *>(fieldSystem->buildingAnimationGroups));
+        fieldSystem->buildingAnimationGroups = nullptr;
         if (fieldSystem->mapContext != nullptr) {
             FieldTextureAnim_Free(static_cast<FieldTextureAnim *>(fieldSystem->mapContext->textureAnimation));
             fieldSystem->mapContext->textureAnimation = nullptr;
         }
         MoveModelList_Free(static_cast<MoveModelList *>(fieldSystem->moveModelList));
         fieldSystem->moveModelList = nullptr;
+        MapProps_Free(static_cast<MapProps *>(fieldSystem->mapProps));
+        fieldSystem->mapProps = nullptr;
         ++*subState;
         return 0;
     }
@@ -305,8 +335,20 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
         AreaData_Free(&fieldSystem->areaData);
         LandDataLoader_Free(loader);
         fieldSystem->landDataLoader = nullptr;
+        SpecialEncounterSlots_Free(static_cast<SpecialEncounterSlots *>(fieldSystem->specialEncounterSlots));
+        fieldSystem->specialEncounterSlots = nullptr;
         FieldCamera_Free(fieldSystem);
         AreaLighting_Free(&fieldSystem->areaLighting);
+        SignBoard_Free(static_cast<SignBoard *>(fieldSystem->signboard));
+        fieldSystem->signboard = nullptr;
+        if (fieldSystem->mapContext != nullptr) {
+            PoisonWobble_Free(static_cast<PoisonWobble *>(fieldSystem->mapContext->poisonWobble));
+            fieldSystem->mapContext->poisonWobble = nullptr;
+            auto *hblank = static_cast<FieldHBlank *>(fieldSystem->mapContext->hblank);
+            FieldHBlank_Stop(hblank);
+            FieldHBlank_Free(hblank);
+            fieldSystem->mapContext->hblank = nullptr;
+        }
         FieldFog_Free(static_cast<FieldFog *>(fieldSystem->fog));
         fieldSystem->fog = nullptr;
         FieldRenderState_Free(static_cast<FieldRenderState *>(fieldSystem->renderState));
