@@ -3,6 +3,7 @@
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/map_events.h"
+#include "game/field/map_header.h"
 #include "game/field/map_matrix.h"
 #include "game/field_events/field_task.h"
 
@@ -58,7 +59,31 @@ s32 ContinueTask(FieldTask *task)
     return 0;
 }
 
-const FieldEntryFlows kFlows = { FieldFlow_StartNewGame, FieldFlow_StartContinue, nullptr };
+// The union room, where a reset in it or at one of its doors comes back to.
+constexpr Location kLinkRoomArrival = { 466, -1, 8, 14, 0 };
+constexpr s32 kLinkRoomDoorX = 7;
+constexpr s32 kLinkRoomDoorZ = 6;
+
+s32 AfterResetTask(FieldTask *task)
+{
+    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
+    u32 *state = FieldTask_GetState(task);
+    switch (*state) {
+    case 0:
+        FieldSystem_EnterLocation(fieldSystem, &kLinkRoomArrival);
+        FieldSystem_LoadMatrixAndTerrain(fieldSystem);
+        break;
+    case 1:
+        FieldTask_OpenMapAndFadeIn(task);
+        break;
+    default:
+        return 1;
+    }
+    ++*state;
+    return 0;
+}
+
+const FieldEntryFlows kFlows = { FieldFlow_StartNewGame, FieldFlow_StartContinue, FieldFlow_StartAfterReset };
 
 } // namespace
 
@@ -72,6 +97,19 @@ void FieldFlow_StartContinue(FieldSystem *fieldSystem)
 {
     fieldSystem->locationMode = LOCATION_MODE_NORMAL;
     FieldTask_Start(fieldSystem, ContinueTask, nullptr);
+}
+
+void FieldFlow_StartAfterReset(FieldSystem *fieldSystem)
+{
+    const Location *saved = fieldSystem->location;
+    const u32 map = static_cast<u32>(saved->mapId);
+    const bool atDoor = MapHeader_IsLinkRoomEntranceMap(map) && saved->x == kLinkRoomDoorX && saved->z == kLinkRoomDoorZ;
+    if (!MapHeader_IsLinkRoomMap(map) && !atDoor) {
+        FieldFlow_StartContinue(fieldSystem);
+        return;
+    }
+    fieldSystem->locationMode = LOCATION_MODE_UNION_ROOM;
+    FieldTask_Start(fieldSystem, AfterResetTask, nullptr);
 }
 
 void FieldFlow_Register()

@@ -14,7 +14,11 @@ struct Location;
 void FieldFlow_StartNewGame(FieldSystem *fieldSystem);
 // Location mode 0, then the continue entry task (the saved location).
 void FieldFlow_StartContinue(FieldSystem *fieldSystem);
-// Hands both flows to the field process.
+// A continue after a reset: a player saved in the union room (map 466), or
+// on the door tile (7, 6) of one of its entrances, starts inside it at
+// (8, 14) in location mode 2; anyone else continues as usual.
+void FieldFlow_StartAfterReset(FieldSystem *fieldSystem);
+// Hands the three flows to the field process.
 void FieldFlow_Register();
 
 // With a location, the current one becomes the previous and the given one

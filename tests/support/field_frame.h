@@ -47,6 +47,12 @@ protected:
 
     void TearDown() override
     {
+        // A map still running is taken down as the field would, so that its
+        // queue and 3D state do not outlive its heap.
+        if (processBlock_.mapProcess != nullptr) {
+            FieldSystem_RequestMapEnd(&fieldSystem_);
+            RunUntilMapGone(10);
+        }
         FieldSystem_SetTaskRunner(nullptr);
     }
 

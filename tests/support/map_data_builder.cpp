@@ -230,7 +230,7 @@ FieldDataTree HomeFieldDataTree()
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents(homeEvents) };
     tree.scripts = { {}, { 1, 2, 3, 4, 0, 0 } };
     tree.encounters = { std::vector<u8>(424, 0) };
-    tree.landData.assign(14, BuildLandData(LandDataParts {}));
+    tree.landData.assign(21, BuildLandData(LandDataParts {}));
     tree.landData[10] = BuildLandData(CheckeredFloor());
     tree.areas = { std::vector<u8>(8, 0) };
     const std::string daylight = DaylightText();

@@ -42,11 +42,26 @@ protected:
     }
     void TearDown() override
     {
-        if (process_ != nullptr) {
-            FieldSystem_Free(process_);
-            Process_Free(process_);
-        }
+        CloseField();
         MapHeader_SetTables(nullptr, nullptr);
+    }
+
+    // The map taken down as the field would (its queue and 3D state go with
+    // it), then the field system.
+    void CloseField()
+    {
+        if (process_ == nullptr) {
+            return;
+        }
+        if (FieldSystem *fieldSystem = FieldSystem_GetCurrent()) {
+            FieldSystem_RequestMapEnd(fieldSystem);
+            for (int i = 0; i < 10 && FieldSystem_IsMapProcessRunning(fieldSystem); ++i) {
+                Process_Run(process_);
+            }
+        }
+        FieldSystem_Free(process_);
+        Process_Free(process_);
+        process_ = nullptr;
     }
 
     FieldSystem *Start(const ProcessTemplate &processTemplate)
@@ -153,6 +168,44 @@ TEST_F(FieldFlowTest, AWarpIdTheMapLacksLeavesTheTileAndAWarpBackMakesTheEntranc
     EXPECT_EQ(special->direction, 2);
 }
 
+TEST_F(FieldFlowTest, AContinueAfterAResetInTheUnionRoomOrAtItsDoorStartsInsideIt)
+{
+    struct Case {
+        Location saved;
+        bool inside;
+    };
+    const Case cases[] = {
+        { { 466, -1, 3, 3, 1 }, true },
+        { { 421, -1, 7, 6, 0 }, true },  // an entrance's door tile
+        { { 190, -1, 7, 6, 0 }, true },  // the last entrance searched
+        { { 421, -1, 7, 7, 0 }, false }, // beside the door
+        { { 415, -1, 4, 6, 0 }, false },
+    };
+    for (const Case &c : cases) {
+        *FieldSaveState_GetCurrentLocation(state_) = c.saved;
+        args_ = { -1, 1, save_ };
+        test::AssertCounter asserts;
+        FieldSystem *fieldSystem = Start(FieldProcess_ContinueTemplate);
+        ASSERT_NE(fieldSystem, nullptr);
+        EXPECT_EQ(args_.resetKind, 0); // the reset word is cleared
+        EXPECT_LT(RunUntilOpen(fieldSystem, 40), 40);
+        const Location *current = FieldSaveState_GetCurrentLocation(state_);
+        if (c.inside) {
+            EXPECT_EQ(current->mapId, 466) << c.saved.mapId;
+            EXPECT_EQ(current->x, 8);
+            EXPECT_EQ(current->z, 14);
+            EXPECT_EQ(fieldSystem->locationMode, LOCATION_MODE_UNION_ROOM);
+        } else {
+            EXPECT_EQ(current->mapId, c.saved.mapId);
+            EXPECT_EQ(current->x, c.saved.x);
+            EXPECT_EQ(fieldSystem->locationMode, LOCATION_MODE_NORMAL);
+        }
+        EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem));
+        EXPECT_EQ(asserts.count(), 0) << c.saved.mapId;
+        CloseField();
+    }
+}
+
 TEST_F(FieldFlowTest, LocationModesFollowTheMap)
 {
     args_.saveData = save_;
@@ -198,11 +251,16 @@ TEST_F(FieldFrames, TheFieldMayNotEndWhileATaskAMapOrAChildExists)
             EXPECT_FALSE(Frame());
         }
         fieldSystem_.task = nullptr; // dropped with the heap
-        for (Process **slot : { &processBlock_.mapProcess, &processBlock_.childProcess }) {
-            if (*slot != nullptr) {
-                Process_Free(*slot);
-                *slot = nullptr;
-            }
+        if (processBlock_.mapProcess != nullptr) {
+            // Taken down by its own exit, which destroys heap 4.
+            FieldSystem_RequestMapEnd(&fieldSystem_);
+            processBlock_.endRequested = 0;
+            RunUntilMapGone(10);
+            processBlock_.endRequested = 1;
+        }
+        if (processBlock_.childProcess != nullptr) {
+            Process_Free(processBlock_.childProcess);
+            processBlock_.childProcess = nullptr;
         }
         if (Heap_Exists(4)) {
             Heap_Destroy(4);
