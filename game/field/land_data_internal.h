@@ -25,5 +25,5 @@ void LandData_ReadBlockNow(LandDataLoader *loader, LandDataBlock *block, s32 mat
 // height tasks of the job.
 void LandData_StartBlockRead(LandDataLoader *loader, LandDataJob *job, u32 n);
 void LandData_CancelJobTasks(LandDataJob *job);
-// Whether the land model in the block has been set up.
+// Whether a matrix index names a cell of the matrix.
 bool LandData_IsValidIndex(const LandDataLoader *loader, s32 matrixIndex);
