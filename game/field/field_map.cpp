@@ -148,8 +148,9 @@ void InitWorld(FieldSystem *fieldSystem)
     if (loader != nullptr) {
         LandDataLoader_LoadInitial(loader, fieldSystem->location->x, fieldSystem->location->z);
     }
-    PlayerAvatar *avatar = PlayerAvatar_NewAtLocation(fieldSystem->location, HEAP_ID_FIELD_MAP);
-    fieldSystem->playerAvatar = avatar;
+    // Made by the entry flow; a map opened without one makes it here.
+    FieldSystem_CreatePlayerAndObjects(fieldSystem);
+    PlayerAvatar *avatar = AvatarOf(fieldSystem);
     if (loader != nullptr && avatar != nullptr) {
         LandDataLoader_TrackPosition(loader, PlayerAvatar_GetPositionRef(avatar));
     }
@@ -210,6 +211,7 @@ void FieldSystem_CheckMapChange(FieldSystem *fieldSystem)
     }
     fieldSystem->location->mapId = mapId;
     MapEvents_Load(fieldSystem, mapId);
+    MapEvents_RemoveObjectsForMapChange(fieldSystem);
     MapEvents_CreateMapObjects(fieldSystem);
 }
 
@@ -220,11 +222,11 @@ void FieldSystem_CheckTileChange(FieldSystem *fieldSystem)
         return;
     }
     Location *location = fieldSystem->location;
-    if (avatar->tileX == location->x && avatar->tileZ == location->z) {
+    if (PlayerAvatar_GetX(avatar) == location->x && PlayerAvatar_GetZ(avatar) == location->z) {
         return;
     }
-    location->x = avatar->tileX;
-    location->z = avatar->tileZ;
+    location->x = PlayerAvatar_GetX(avatar);
+    location->z = PlayerAvatar_GetZ(avatar);
     FieldSystem_NotifyWatch(fieldSystem, 1, 1);
     FieldSystem_CheckMapChange(fieldSystem);
 }
@@ -272,9 +274,9 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
             LandDataLoader_StopTracking(loader);
         }
         if (const PlayerAvatar *avatar = AvatarOf(fieldSystem)) {
-            fieldSystem->location->x = avatar->tileX;
-            fieldSystem->location->z = avatar->tileZ;
-            fieldSystem->location->direction = avatar->direction;
+            fieldSystem->location->x = PlayerAvatar_GetX(avatar);
+            fieldSystem->location->z = PlayerAvatar_GetZ(avatar);
+            fieldSystem->location->direction = PlayerAvatar_GetDirection(avatar);
         }
         HeightAreas_Free(static_cast<HeightAreas *>(fieldSystem->heightAreas));
         fieldSystem->heightAreas = nullptr;
@@ -297,8 +299,6 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
         fieldSystem->fog = nullptr;
         FieldRenderState_Free(static_cast<FieldRenderState *>(fieldSystem->renderState));
         fieldSystem->renderState = nullptr;
-        PlayerAvatar_Free(AvatarOf(fieldSystem));
-        fieldSystem->playerAvatar = nullptr;
         if (fieldSystem->bgConfig != nullptr) {
             FreeBgLayers(fieldSystem->bgConfig);
         }

@@ -4,6 +4,7 @@
 #include "game/field/field_system.h"
 #include "game/field/map_events.h"
 #include "game/field/map_matrix.h"
+#include "game/field/player_avatar.h"
 #include "game/field_events/field_task.h"
 
 namespace {
@@ -26,7 +27,7 @@ s32 NewGameTask(FieldTask *task)
         const Location current = *fieldSystem->location;
         FieldSystem_EnterLocation(fieldSystem, &current);
         FieldSystem_LoadMatrixAndTerrain(fieldSystem);
-        MapEvents_CreateMapObjects(fieldSystem);
+        FieldSystem_CreatePlayerAndObjects(fieldSystem);
         break;
     }
     case 1:
