@@ -364,6 +364,17 @@ MapObject *MapObjectManager_FindByLocalId(MapObjectManager *manager, u32 localId
     return nullptr;
 }
 
+MapObject *MapObjectManager_FindByLocalIdAndMap(MapObjectManager *manager, u32 localId, u32 mapId)
+{
+    u32 index = 0;
+    while (MapObject *object = MapObjectManager_NextWithFlags(manager, &index, MAP_OBJECT_ACTIVE)) {
+        if (object->localId == localId && object->mapId == mapId) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
 MapObject *MapObjectManager_FindByMovementType(MapObjectManager *manager, u32 movementType)
 {
     u32 index = 0;

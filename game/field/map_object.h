@@ -168,7 +168,9 @@ MapObject *MapObjectManager_FindFreeSlot(MapObjectManager *manager);
 // From *index on, the next object holding all the bits; *index passes every
 // slot examined. Null at the array's end.
 MapObject *MapObjectManager_NextWithFlags(MapObjectManager *manager, u32 *index, u32 status);
+// Not adopted, any map.
 MapObject *MapObjectManager_FindByLocalId(MapObjectManager *manager, u32 localId);
+MapObject *MapObjectManager_FindByLocalIdAndMap(MapObjectManager *manager, u32 localId, u32 mapId);
 MapObject *MapObjectManager_FindByMovementType(MapObjectManager *manager, u32 movementType);
 MapObject *MapObjectManager_FindAdopted(MapObjectManager *manager, u32 localId, u32 homeMapId);
 // The first object on (x, z); with alsoLeaving also one walking off it.
