@@ -798,6 +798,11 @@ void MapObject_FaceAndRedraw(MapObject *object, s32 direction)
     }
 }
 
+u32 MapObject_GetFadeAlpha(MapObject *object)
+{
+    return KindOf(object) == OBJECT_DRAW_FADE_IN ? WorkOf<WalkerWork>(object)->fadeCounter : 0;
+}
+
 void MapObjectActor_SaveState(const Actor3D *actor, MapObjectSavedActor *out)
 {
     out->drawFlag = Actor3D_GetDrawFlag(actor);

@@ -62,5 +62,7 @@ void MapObject_UpdateActorPosition(const MapObject *object, Actor3D *actor);
 void MapObject_UpdateActorVisibility(const MapObject *object, Actor3D *actor);
 bool MapObject_IsAnimationFrozen(const MapObject *object);
 void MapObject_FaceAndRedraw(MapObject *object, s32 direction);
+// The fade-in kind's alpha (0-31); 0 for other kinds.
+u32 MapObject_GetFadeAlpha(MapObject *object);
 void MapObjectActor_SaveState(const Actor3D *actor, MapObjectSavedActor *out);
 void MapObjectActor_RestoreState(Actor3D *actor, const MapObjectSavedActor *saved);
