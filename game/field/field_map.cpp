@@ -13,6 +13,7 @@
 #include "game/field/map_header.h"
 #include "game/field/map_matrix.h"
 #include "game/field/map_tasks.h"
+#include "game/field/map_object_graphics.h"
 #include "game/field/player_avatar.h"
 #include "game/field/terrain_heights.h"
 #include "game/graphics/bg_config.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr u32 kMapTaskSlots = 8;
 constexpr u32 kVramTransfers = 128;
+constexpr u32 kActorManagers = 4;
 constexpr u32 kHeightAreas = 8;
 constexpr u32 kMainLayers3 = 0x0F; // BG0-BG3
 
@@ -69,6 +71,7 @@ void FieldMap_VBlank(void *data)
         Bg_RunScheduledUpdates(fieldSystem->bgConfig);
     }
     VramTransfer_RunAll();
+    FieldSystem_AckObjectRemovals(fieldSystem);
 }
 
 void SetUpBgLayers(BgConfig *config)
@@ -120,6 +123,7 @@ void InitScreens(FieldSystem *fieldSystem)
     Display_SetVramBanks(&kBanks);
     VramTransfer_Init(kVramTransfers, HEAP_ID_FIELD_MAP);
     Render3D_InitShared(HEAP_ID_FIELD_MAP);
+    Actor3D_InitSystem(kActorManagers, HEAP_ID_FIELD_MAP);
     Display_ApplyScreenSwap();
     fieldSystem->bgConfig = Bg_NewConfig(HEAP_ID_FIELD_MAP);
     if (fieldSystem->bgConfig != nullptr) {
@@ -151,6 +155,7 @@ void InitWorld(FieldSystem *fieldSystem)
     // Made by the entry flow; a map opened without one makes it here.
     FieldSystem_CreatePlayerAndObjects(fieldSystem);
     PlayerAvatar *avatar = AvatarOf(fieldSystem);
+    FieldSystem_InitObjectDrawing(fieldSystem);
     if (loader != nullptr && avatar != nullptr) {
         LandDataLoader_TrackPosition(loader, PlayerAvatar_GetPositionRef(avatar));
     }
@@ -238,6 +243,7 @@ void FieldMap_Draw3D(FieldSystem *fieldSystem)
     if (fieldSystem->landDataLoader != nullptr) {
         LandDataLoader_Draw(fieldSystem->landDataLoader, fieldSystem->renderState);
     }
+    Actor3D_DrawAll();
     if (fieldSystem->mapContext != nullptr) {
         FieldMapTasks_RunDraw(static_cast<FieldMapTasks *>(fieldSystem->mapContext->mapTasks));
     }
@@ -278,6 +284,7 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
             fieldSystem->location->z = PlayerAvatar_GetZ(avatar);
             fieldSystem->location->direction = PlayerAvatar_GetDirection(avatar);
         }
+        FieldSystem_FreeObjectDrawing(fieldSystem);
         HeightAreas_Free(static_cast<HeightAreas *>(fieldSystem->heightAreas));
         fieldSystem->heightAreas = nullptr;
         LandDataLoader_ReleaseBlocks(loader);
@@ -309,6 +316,7 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
         if (!FieldSystem_IsBottomScreenDestroyed(fieldSystem)) {
             return 0;
         }
+        Actor3D_FreeSystem();
         Render3D_FreeShared();
         VramTransfer_Free();
         if (fieldSystem->mapContext != nullptr) {

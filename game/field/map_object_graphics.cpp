@@ -2,6 +2,8 @@
 
 #include "game/field/field_map.h"
 #include "game/field/field_render_state.h"
+#include "game/field/field_system.h"
+#include "game/field/map_tasks.h"
 #include "game/field/map_object.h"
 #include "game/field/map_object_draw.h"
 #include "game/graphics/resource_collection.h"
@@ -21,6 +23,7 @@ constexpr u32 kHeap = HEAP_ID_FIELD_MAP;
 constexpr u32 kStorePart = 4;
 constexpr u32 kEndPriority = 255;
 constexpr s32 kOne = 0x1000;
+constexpr u32 kMoveModelSlots = 24;
 
 struct MemberRun {
     u16 first;
@@ -893,6 +896,53 @@ void MapObjectDrawState_RunFinishTask(MapObjectManager *manager)
         upload = UploadEntry { 0, kNone };
     }
     state->queue.busy = 0;
+}
+
+void FieldSystem_InitObjectDrawing(FieldSystem *fieldSystem)
+{
+    auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);
+    if (manager == nullptr) {
+        return;
+    }
+    u16 preload[kMoveModelSlots + 1];
+    u32 count = 0;
+    if (const auto *list = static_cast<const MoveModelList *>(fieldSystem->moveModelList)) {
+        const u32 *ids = MoveModelList_GetIds(list);
+        count = MoveModelList_GetCount(list);
+        count = count > kMoveModelSlots ? kMoveModelSlots : count;
+        for (u32 n = 0; n < count; n++) {
+            preload[n] = static_cast<u16>(ids[n]);
+        }
+    }
+    preload[count] = MAP_OBJECT_PRELOAD_END;
+    if (fieldSystem->locationMode == LOCATION_MODE_UNDERGROUND || fieldSystem->locationMode == LOCATION_MODE_UNION_ROOM) {
+        MapObjectManager_SetShadowsEnabled(manager, 0);
+    }
+    const u32 loads = fieldSystem->locationMode == LOCATION_MODE_UNION_ROOM ? 5 : 10;
+    MapObjectManager_InitDrawing(manager, MAP_OBJECT_TEXTURE_SLOTS, count + 3, preload, loads);
+    if ((manager->flags & MAP_OBJECT_MANAGER_DRAWING) != 0) {
+        MapObjectManager_ResumeDrawing(manager);
+    }
+    MapObjectManager_SetUnfrozen(manager);
+}
+
+void FieldSystem_FreeObjectDrawing(FieldSystem *fieldSystem)
+{
+    auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);
+    if (manager == nullptr || (manager->flags & MAP_OBJECT_MANAGER_DRAWING) == 0) {
+        return;
+    }
+    MapObjectManager_SuspendDrawing(manager);
+    MapObjectManager_FreeDrawing(manager);
+    MapObjectManager_SetFrozen(manager);
+}
+
+void FieldSystem_AckObjectRemovals(FieldSystem *fieldSystem)
+{
+    auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);
+    if (Actor3DManager *actors = MapObjectDrawState_GetActorManager(manager)) {
+        Actor3D_AckRemoval(actors);
+    }
 }
 
 u32 ObjectGraphics_GetModelId(u32 graphicsId)

@@ -16,6 +16,7 @@
 #include "game/graphics/scene3d/actor3d.h"
 #include "zul/types.h"
 
+struct FieldSystem;
 struct MapObject;
 struct MapObjectManager;
 struct TextureResourceManager;
@@ -65,6 +66,14 @@ void MapObjectDrawState_RunLoadTask(MapObjectManager *manager);
 void MapObjectDrawState_RunWaitingTask(MapObjectManager *manager);
 void MapObjectDrawState_RunUploadTask(MapObjectManager *manager);
 void MapObjectDrawState_RunFinishTask(MapObjectManager *manager);
+
+// The map process's set-up of the objects' drawing (the move-model list
+// preloaded, 5 loads a frame in the union room, else 10), the drawing of
+// every object resumed and the manager unfrozen; and its tear-down.
+void FieldSystem_InitObjectDrawing(FieldSystem *fieldSystem);
+void FieldSystem_FreeObjectDrawing(FieldSystem *fieldSystem);
+// The map's V-blank: a finished actor removal is acknowledged.
+void FieldSystem_AckObjectRemovals(FieldSystem *fieldSystem);
 
 // 0xFFFF (and no ranges) for an id the resource table lacks.
 u32 ObjectGraphics_GetModelId(u32 graphicsId);
