@@ -3,7 +3,10 @@
 #include "game/field/map_object.h"
 #include "game/field/map_object_graphics.h"
 #include "game/graphics/scene3d/actor3d.h"
+#include "game/field/field_map.h"
 #include "game/system/frame/debug_assert.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
 #include "game/system/numbers/random.h"
 
 #include <array>
@@ -796,6 +799,146 @@ void MapObject_FaceAndRedraw(MapObject *object, s32 direction)
     if (MapObject_HasStatus(object, MAP_OBJECT_DRAW_READY)) {
         object->draw.tick(object);
     }
+}
+
+namespace {
+
+struct ObjectDrawCopy {
+    u32 graphicsId;
+    MapObject *object;
+    void *members[3]; // model, animation, texture set
+    Actor3DResource record;
+    Actor3D *actor;
+    ObjectDrawCopyCallback callback;
+    void *user;
+    u32 state;
+};
+
+void FreeCopy(ObjectDrawCopy *copy)
+{
+    if (copy->actor != nullptr) {
+        Actor3D_Remove(copy->actor);
+    }
+    for (void *member : copy->members) {
+        if (member != nullptr) {
+            Heap_Free(member);
+        }
+    }
+    Heap_Free(copy);
+}
+
+void CopyTask(SysTask *task, void *data)
+{
+    auto *copy = static_cast<ObjectDrawCopy *>(data);
+    MapObject *object = copy->object;
+    const bool pending = MapObject_HasStatus(object, MAP_OBJECT_GRAPHICS_PENDING);
+    if (copy->state == 0 && MapObject_HasStatus(object, MAP_OBJECT_ACTIVE) && pending) {
+        if (object->graphicsId != copy->graphicsId) {
+            copy->state = 1;
+        }
+        return;
+    }
+    if (copy->state == 1 && pending) {
+        return;
+    }
+    if (copy->callback != nullptr) {
+        copy->callback(copy->user, copy->actor);
+    }
+    SysTask_Remove(task);
+    FreeCopy(copy);
+}
+
+// The old picture as an actor of its own, or null.
+ObjectDrawCopy *BuildCopy(MapObject *object, Actor3D *old)
+{
+    MapObjectManager *manager = object->manager;
+    const u32 oldId = object->graphicsId;
+    const u32 members[3] = { ObjectGraphics_GetModelMember(ObjectGraphics_GetModelId(oldId)),
+        ObjectGraphics_GetAnimationMember(ObjectGraphics_GetAnimationId(oldId)),
+        ObjectGraphics_GetTextureMember(oldId) };
+    auto *copy = static_cast<ObjectDrawCopy *>(Heap_AllocFromTail(HEAP_ID_FIELD_MAP, sizeof(ObjectDrawCopy)));
+    if (copy == nullptr) {
+        Debug_AssertFailed();
+        return nullptr;
+    }
+    *copy = ObjectDrawCopy {};
+    u32 sizes[3] = {};
+    for (u32 n = 0; n < 3; n++) {
+        copy->members[n] = MapObjectDrawState_ReadMemberCopy(manager, members[n], &sizes[n]);
+    }
+    if (copy->members[0] == nullptr || copy->members[1] == nullptr || copy->members[2] == nullptr
+        || TexAnimTable_Check(copy->members[1], sizes[1]) == 0) {
+        Debug_AssertFailed();
+        FreeCopy(copy);
+        return nullptr;
+    }
+    TexAnimTable table;
+    TexAnimTable_Init(copy->members[1], &table);
+    Actor3D_InitResourceOwnVram(&copy->record, copy->members[0], copy->members[2], ObjectGraphics_GetFrameRanges(oldId),
+        &table);
+    Actor3DTemplate t {};
+    t.manager = MapObjectDrawState_GetActorManager(manager);
+    t.resource = &copy->record;
+    t.position = *Actor3D_GetPosition(old);
+    t.scale = { kOne, kOne, kOne };
+    copy->actor = Actor3D_Add(&t);
+    if (copy->actor == nullptr) {
+        Debug_AssertFailed();
+        FreeCopy(copy);
+        return nullptr;
+    }
+    Actor3D_SetRotation(copy->actor, Actor3D_GetRotation(old));
+    Actor3D_SetAnim(copy->actor, Actor3D_GetAnim(old));
+    Actor3D_SetAnimFrame(copy->actor, Actor3D_GetAnimFrame(old));
+    Advance(copy->actor, 0);
+    Actor3D_SetDrawFlag(copy->actor, 1);
+    return copy;
+}
+
+void ChangeAtOnce(MapObject *object, u32 graphicsId)
+{
+    const u32 oldId = object->graphicsId;
+    MapObject_ClearDrawCallbacks(object);
+    MapObjectDrawState_ReleaseForGraphics(object->manager, oldId, object);
+    MapObject_SetGraphicsAndInitDraw(object, graphicsId);
+}
+
+} // namespace
+
+Actor3D *MapObject_ChangeGraphics(MapObject *object, u32 graphicsId, ObjectDrawCopyCallback callback, void *user)
+{
+    Actor3D *old = MapObject_GetDrawActor(object);
+    if (MapObject_HasStatus(object, MAP_OBJECT_GRAPHICS_PENDING) || old == nullptr) {
+        ChangeAtOnce(object, graphicsId);
+        return nullptr;
+    }
+    ObjectDrawCopy *copy = BuildCopy(object, old);
+    ChangeAtOnce(object, graphicsId);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    copy->graphicsId = graphicsId;
+    copy->object = object;
+    copy->callback = callback;
+    copy->user = user;
+    // New graphics already loaded: the copy has nothing to bridge, and its
+    // actor must not be handed out once freed.
+    if (!MapObject_HasStatus(object, MAP_OBJECT_GRAPHICS_PENDING)) {
+        if (callback != nullptr) {
+            callback(user, copy->actor);
+        }
+        FreeCopy(copy);
+        return nullptr;
+    }
+    SysTask *task = SysTask_CreateOnVBlankList(CopyTask, copy, 255);
+    if (task == nullptr) {
+        Debug_AssertFailed();
+        FreeCopy(copy);
+        return nullptr;
+    }
+    Actor3D *actor = copy->actor;
+    CopyTask(task, copy);
+    return actor;
 }
 
 u32 MapObject_GetFadeAlpha(MapObject *object)

@@ -64,5 +64,11 @@ bool MapObject_IsAnimationFrozen(const MapObject *object);
 void MapObject_FaceAndRedraw(MapObject *object, s32 direction);
 // The fade-in kind's alpha (0-31); 0 for other kinds.
 u32 MapObject_GetFadeAlpha(MapObject *object);
+// The old picture stays on screen as a copy until the new graphics have
+// loaded; then the callback (when given) sees the copy's actor, which goes.
+using ObjectDrawCopyCallback = void (*)(void *user, Actor3D *copy);
+// The copy's actor; null when the change was made at once (the old graphics
+// still loading, no actor, or a copy that could not be built).
+Actor3D *MapObject_ChangeGraphics(MapObject *object, u32 graphicsId, ObjectDrawCopyCallback callback, void *user);
 void MapObjectActor_SaveState(const Actor3D *actor, MapObjectSavedActor *out);
 void MapObjectActor_RestoreState(Actor3D *actor, const MapObjectSavedActor *saved);

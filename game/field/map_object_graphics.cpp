@@ -898,6 +898,16 @@ void MapObjectDrawState_RunFinishTask(MapObjectManager *manager)
     state->queue.busy = 0;
 }
 
+void *MapObjectDrawState_ReadMemberCopy(const MapObjectManager *manager, u32 member, u32 *size)
+{
+    MapObjectDrawState *state = StateOf(manager);
+    *size = 0;
+    if (state == nullptr || member == kNone) {
+        return nullptr;
+    }
+    return ReadMember(state, member, size, true);
+}
+
 void FieldSystem_InitObjectDrawing(FieldSystem *fieldSystem)
 {
     auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);

@@ -75,6 +75,10 @@ void FieldSystem_FreeObjectDrawing(FieldSystem *fieldSystem);
 // The map's V-blank: a finished actor removal is acknowledged.
 void FieldSystem_AckObjectRemovals(FieldSystem *fieldSystem);
 
+// A copy of an archive 81 member from the tail of heap 4; null when the
+// drawing is not set up or the member is empty.
+void *MapObjectDrawState_ReadMemberCopy(const MapObjectManager *manager, u32 member, u32 *size);
+
 // 0xFFFF (and no ranges) for an id the resource table lacks.
 u32 ObjectGraphics_GetModelId(u32 graphicsId);
 u32 ObjectGraphics_GetAnimationId(u32 graphicsId);

@@ -75,14 +75,15 @@ protected:
         return object;
     }
 
-    // One frame of the lists the drawing uses; the actors' removals are
-    // acknowledged as the map's V-blank does.
+    // One frame of the lists the drawing uses, the actors drawn between;
+    // removals are acknowledged in the V-blank as the map's callback does.
     void Frame()
     {
         SysTask_RunList(SysTask_GetMainList());
+        Actor3D_DrawAll();
         SysTask_RunList(SysTask_GetIrqList());
-        SysTask_RunList(SysTask_GetVBlankList());
         Actor3D_AckRemoval(MapObjectDrawState_GetActorManager(manager_));
+        SysTask_RunList(SysTask_GetVBlankList());
     }
 
     Render3DState *render_ = nullptr;
@@ -359,6 +360,51 @@ TEST_F(MapObjectGraphicsTest, PausedMovementKeepsTheFrame)
     MapObject_SetStatus(object, MAP_OBJECT_ANIMATION_PAUSED);
     MapObject_TickDraw(object);
     EXPECT_EQ(Relative(object), 2u);
+}
+
+std::vector<Actor3D *> sCopies;
+
+void RecordCopy(void *user, Actor3D *copy)
+{
+    EXPECT_EQ(user, &sCopies);
+    sCopies.push_back(copy);
+}
+
+TEST_F(MapObjectGraphicsTest, ChangingGraphicsKeepsACopyUntilTheNewOnesHaveLoaded)
+{
+    StartDrawing(MAP_OBJECT_COUNT_FIELD, kNoPreload, 3, 1);
+    MapObject *object = Add(1);
+    ASSERT_NE(MapObject_GetDrawActor(object), nullptr);
+    sCopies.clear();
+    Actor3D *copy = MapObject_ChangeGraphics(object, 2, RecordCopy, &sCopies);
+    ASSERT_NE(copy, nullptr) << "this frame's one load is used: the new texture waits";
+    EXPECT_EQ(object->graphicsId, 2u);
+    EXPECT_TRUE(MapObject_IsGraphicsPending(object));
+    EXPECT_EQ(Actor3D_GetDrawFlag(copy), 1);
+    Frame();
+    EXPECT_TRUE(sCopies.empty()) << "the old actor's removal holds the loads back";
+    for (int n = 0; n < 5 && sCopies.empty(); n++) {
+        EXPECT_TRUE(MapObject_IsGraphicsPending(object));
+        Frame();
+    }
+    EXPECT_FALSE(MapObject_IsGraphicsPending(object));
+    EXPECT_NE(MapObject_GetDrawActor(object), nullptr);
+    EXPECT_EQ(sCopies, (std::vector<Actor3D *> { copy }));
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), 1u) << "only the finish task is left";
+
+    // Still loading: changed at once, no copy.
+    Frame(); // the copy's removal is drawn and acknowledged
+    MapObject *other = Add(3, 2);
+    Add(4, 3);
+    MapObject *waiting = Add(5, 4);
+    ASSERT_TRUE(MapObject_IsGraphicsPending(waiting));
+    ASSERT_NE(MapObject_GetDrawActor(other), nullptr);
+    EXPECT_EQ(MapObject_ChangeGraphics(waiting, 3, RecordCopy, &sCopies), nullptr);
+    EXPECT_EQ(waiting->graphicsId, 3u);
+    EXPECT_FALSE(MapObject_IsGraphicsPending(waiting));
+    EXPECT_NE(MapObject_GetDrawActor(waiting), nullptr) << "texture 3 is loaded";
+    EXPECT_EQ(sCopies.size(), 1u);
+    EXPECT_EQ(MapObjectDrawState_GetTextureState(manager_, 1), OBJECT_TEXTURE_ABSENT) << "the old id's texture went";
 }
 
 TEST(ObjectDrawTables, TheIndexedKindAnswersAsTheSearch)
