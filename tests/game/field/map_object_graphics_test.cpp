@@ -14,6 +14,7 @@
 #include "support/game_heaps.h"
 #include "support/geometry_fixture.h"
 #include "support/map_object_archive.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,7 @@ protected:
         SysTask_RunList(SysTask_GetVBlankList());
     }
 
+    test::TempDir dir_;
     Render3DState *render_ = nullptr;
     MapObjectManager *manager_ = nullptr;
 };
