@@ -2,6 +2,7 @@
 
 #include "game/field/field_system.h"
 #include "game/field/map_events.h"
+#include "game/field/map_object_graphics.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -317,6 +318,7 @@ void MapObjectManager_RemoveForMapChange(MapObjectManager *manager, u32, u32 new
             MapObject_Delete(object);
         }
     }
+    MapObjectDrawState_ReleaseUnused(manager);
 }
 
 void MapObjectManager_DeleteAll(MapObjectManager *manager)
