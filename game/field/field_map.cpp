@@ -15,6 +15,7 @@
 #include "game/field/map_matrix.h"
 #include "game/field/map_stand_ins.h"
 #include "game/field/map_tasks.h"
+#include "game/field/map_object_graphics.h"
 #include "game/field/player_avatar.h"
 #include "game/field/terrain_heights.h"
 #include "game/graphics/bg_config.h"
@@ -35,6 +36,7 @@ namespace {
 
 constexpr u32 kMapTaskSlots = 8;
 constexpr u32 kVramTransfers = 128;
+constexpr u32 kActorManagers = 4;
 constexpr u32 kHeightAreas = 8;
 constexpr u32 kMainLayers3 = 0x0F; // BG0-BG3
 
@@ -71,6 +73,7 @@ void FieldMap_VBlank(void *data)
         Bg_RunScheduledUpdates(fieldSystem->bgConfig);
     }
     VramTransfer_RunAll();
+    FieldSystem_AckObjectRemovals(fieldSystem);
 }
 
 void SetUpBgLayers(BgConfig *config)
@@ -122,6 +125,7 @@ void InitScreens(FieldSystem *fieldSystem)
     Display_SetVramBanks(&kBanks);
     VramTransfer_Init(kVramTransfers, HEAP_ID_FIELD_MAP);
     Render3D_InitShared(HEAP_ID_FIELD_MAP);
+    Actor3D_InitSystem(kActorManagers, HEAP_ID_FIELD_MAP);
     Display_ApplyScreenSwap();
     fieldSystem->bgConfig = Bg_NewConfig(HEAP_ID_FIELD_MAP);
     if (fieldSystem->bgConfig != nullptr) {
@@ -158,8 +162,10 @@ void InitWorld(FieldSystem *fieldSystem)
         }
         LandDataLoader_LoadInitial(loader, fieldSystem->location->x, fieldSystem->location->z);
     }
-    PlayerAvatar *avatar = PlayerAvatar_NewAtLocation(fieldSystem->location, HEAP_ID_FIELD_MAP);
-    fieldSystem->playerAvatar = avatar;
+    // Made by the entry flow; a map opened without one makes it here.
+    FieldSystem_CreatePlayerAndObjects(fieldSystem);
+    PlayerAvatar *avatar = AvatarOf(fieldSystem);
+    FieldSystem_InitObjectDrawing(fieldSystem);
     if (loader != nullptr && avatar != nullptr) {
         LandDataLoader_TrackPosition(loader, PlayerAvatar_GetPositionRef(avatar));
     }
@@ -233,6 +239,7 @@ void FieldSystem_CheckMapChange(FieldSystem *fieldSystem)
     }
     fieldSystem->location->mapId = mapId;
     MapEvents_Load(fieldSystem, mapId);
+    MapEvents_RemoveObjectsForMapChange(fieldSystem);
     MapEvents_CreateMapObjects(fieldSystem);
 }
 
@@ -243,11 +250,11 @@ void FieldSystem_CheckTileChange(FieldSystem *fieldSystem)
         return;
     }
     Location *location = fieldSystem->location;
-    if (avatar->tileX == location->x && avatar->tileZ == location->z) {
+    if (PlayerAvatar_GetX(avatar) == location->x && PlayerAvatar_GetZ(avatar) == location->z) {
         return;
     }
-    location->x = avatar->tileX;
-    location->z = avatar->tileZ;
+    location->x = PlayerAvatar_GetX(avatar);
+    location->z = PlayerAvatar_GetZ(avatar);
     FieldSystem_NotifyWatch(fieldSystem, 1, 1);
     FieldSystem_CheckMapChange(fieldSystem);
 }
@@ -261,6 +268,7 @@ void FieldMap_Draw3D(FieldSystem *fieldSystem)
         LandDataLoader_Draw(fieldSystem->landDataLoader, fieldSystem->renderState);
     }
     MapProps_Draw(static_cast<MapProps *>(fieldSystem->mapProps), fieldSystem->areaData);
+    Actor3D_DrawAll();
     if (fieldSystem->mapContext != nullptr) {
         FieldMapTasks_RunDraw(static_cast<FieldMapTasks *>(fieldSystem->mapContext->mapTasks));
     }
@@ -304,10 +312,11 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
             LandDataLoader_StopTracking(loader);
         }
         if (const PlayerAvatar *avatar = AvatarOf(fieldSystem)) {
-            fieldSystem->location->x = avatar->tileX;
-            fieldSystem->location->z = avatar->tileZ;
-            fieldSystem->location->direction = avatar->direction;
+            fieldSystem->location->x = PlayerAvatar_GetX(avatar);
+            fieldSystem->location->z = PlayerAvatar_GetZ(avatar);
+            fieldSystem->location->direction = PlayerAvatar_GetDirection(avatar);
         }
+        FieldSystem_FreeObjectDrawing(fieldSystem);
         HeightAreas_Free(static_cast<HeightAreas *>(fieldSystem->heightAreas));
         fieldSystem->heightAreas = nullptr;
         LandDataLoader_ReleaseBlocks(loader);
@@ -353,8 +362,6 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
         fieldSystem->fog = nullptr;
         FieldRenderState_Free(static_cast<FieldRenderState *>(fieldSystem->renderState));
         fieldSystem->renderState = nullptr;
-        PlayerAvatar_Free(AvatarOf(fieldSystem));
-        fieldSystem->playerAvatar = nullptr;
         if (fieldSystem->bgConfig != nullptr) {
             FreeBgLayers(fieldSystem->bgConfig);
         }
@@ -365,6 +372,7 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
         if (!FieldSystem_IsBottomScreenDestroyed(fieldSystem)) {
             return 0;
         }
+        Actor3D_FreeSystem();
         Render3D_FreeShared();
         VramTransfer_Free();
         if (fieldSystem->mapContext != nullptr) {

@@ -7,6 +7,7 @@
 #include "game/field/field_watch.h"
 #include "game/field/map_events.h"
 #include "game/field/map_matrix.h"
+#include "game/field/player_avatar.h"
 #include "game/link/comm_movement.h"
 #include "game/graphics/display.h"
 #include "game/graphics/screen_wipe.h"
@@ -64,6 +65,7 @@ void FreeIfMade(void *block)
 // What FieldSystem_New made inside heap 11, in the order it is released.
 void FreeMembers(FieldSystem *fieldSystem)
 {
+    FieldSystem_FreePlayerAndObjects(fieldSystem);
     MapMatrix_Free(fieldSystem->mapMatrix);
     fieldSystem->mapMatrix = nullptr;
     if (fieldSystem->mapEvents != nullptr) {

@@ -1,4 +1,5 @@
 #include "game/field/map_events.h"
+#include "game/field/map_object.h"
 
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
@@ -191,7 +192,24 @@ void MapEvents_LoadInitScripts(MapEvents *events, u32 mapId)
 
 void MapEvents_CreateMapObjects(FieldSystem *fieldSystem)
 {
-    // The map object manager takes the object events once it exists.
+    auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);
+    const MapEvents *events = EventsOf(fieldSystem);
+    if (manager == nullptr || events == nullptr || events->objectCount == 0 || fieldSystem->location == nullptr) {
+        return;
+    }
+    MapObjectManager_AddFromEvents(manager, static_cast<u32>(fieldSystem->location->mapId), events->objectCount,
+        events->objectEvents);
+}
+
+void MapEvents_RemoveObjectsForMapChange(FieldSystem *fieldSystem)
+{
+    auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);
+    const MapEvents *events = EventsOf(fieldSystem);
+    if (manager == nullptr || events == nullptr || fieldSystem->location == nullptr) {
+        return;
+    }
+    const u32 mapId = static_cast<u32>(fieldSystem->location->mapId);
+    MapObjectManager_RemoveForMapChange(manager, mapId, mapId, events->objectCount, events->objectEvents);
 }
 
 const BgEvent *MapEvents_GetBgEvents(const FieldSystem *fieldSystem)

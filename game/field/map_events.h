@@ -117,6 +117,8 @@ void MapEvents_LoadEncounterData(MapEvents *events, u32 mapId);
 void MapEvents_LoadInitScripts(MapEvents *events, u32 mapId);
 // Hands the object events to the map object manager; nothing without any.
 void MapEvents_CreateMapObjects(FieldSystem *fieldSystem);
+// Before the new map's objects: drops the objects it does not keep.
+void MapEvents_RemoveObjectsForMapChange(FieldSystem *fieldSystem);
 
 const BgEvent *MapEvents_GetBgEvents(const FieldSystem *fieldSystem);
 u32 MapEvents_GetBgEventCount(const FieldSystem *fieldSystem);

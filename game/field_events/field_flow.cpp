@@ -5,13 +5,40 @@
 #include "game/field/map_events.h"
 #include "game/field/map_header.h"
 #include "game/field/map_matrix.h"
+#include "game/field/map_object.h"
+#include "game/field/player_avatar.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/terrain_ops.h"
 
 namespace {
 
 constexpr s32 kPreloadedMapFirst = 326;
 constexpr s32 kPreloadedMapLast = 331;
 constexpr s32 kPreloadedMapOther = 493;
+
+// The objects take their heights from the map's terrain operations.
+int ObjectHeight(FieldSystem *fieldSystem, const FixedVec3 *position, s32 *height, u8 *kind)
+{
+    const auto *ops = static_cast<const TerrainOps *>(fieldSystem->terrainAttributeOps);
+    u8 found = TERRAIN_HEIGHT_NONE;
+    const s32 value = ops != nullptr
+        ? ops->getHeight(fieldSystem, position->y, position->x, position->z, &found)
+        : TerrainOps_GetHeightStreamed(fieldSystem, position->y, position->x, position->z, &found);
+    if (found == TERRAIN_HEIGHT_NONE) {
+        return 0;
+    }
+    *height = value;
+    *kind = found;
+    return 1;
+}
+
+void CreatePlayerAndObjects(FieldSystem *fieldSystem)
+{
+    FieldSystem_CreatePlayerAndObjects(fieldSystem);
+    if (auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)) {
+        MapObjectManager_SetHeightQuery(manager, ObjectHeight);
+    }
+}
 
 FieldSaveState *StateOf(FieldSystem *fieldSystem)
 {
@@ -27,7 +54,7 @@ s32 NewGameTask(FieldTask *task)
         const Location current = *fieldSystem->location;
         FieldSystem_EnterLocation(fieldSystem, &current);
         FieldSystem_LoadMatrixAndTerrain(fieldSystem);
-        MapEvents_CreateMapObjects(fieldSystem);
+        CreatePlayerAndObjects(fieldSystem);
         break;
     }
     case 1:

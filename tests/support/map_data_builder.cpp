@@ -2,6 +2,7 @@
 
 #include "support/archive_builder.h"
 #include "support/land_data_builder.h"
+#include "support/map_object_archive.h"
 
 #include <cstring>
 
@@ -192,6 +193,7 @@ void WriteFieldDataTree(const FieldDataTree &tree)
     WriteDataFile("fielddata/areadata/area_data.narc", BuildArchive(tree.areas));
     WriteDataFile("data/arealight.narc", BuildArchive(tree.lighting));
     WriteDataFile("fielddata/mm_list/move_model_list.narc", BuildArchive(tree.moveModelLists));
+    WriteMapObjectArchive();
 }
 
 std::string DaylightText()

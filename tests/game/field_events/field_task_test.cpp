@@ -1,6 +1,7 @@
 #include "game/field_events/field_task.h"
 
 #include "game/field/field_system.h"
+#include "game/field/player_avatar.h"
 #include "support/assert_counter.h"
 #include "support/field_frame.h"
 
@@ -296,6 +297,9 @@ TEST_F(FieldTasks, AChildApplicationRunsAfterTheMapHasEndedAndTheMapStaysClosed)
     EXPECT_FALSE(FieldSystem_IsMapProcessRunning(&fieldSystem_));
     EXPECT_EQ(asserts.count(), 0);
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD_TASKS), tasksHeap);
+    // The player and the objects outlive the map; only the field frees them.
+    EXPECT_NE(fieldSystem_.playerAvatar, nullptr);
+    FieldSystem_FreePlayerAndObjects(&fieldSystem_);
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD), fieldHeap);
 }
 
