@@ -1,6 +1,6 @@
 #include "game/field/area_lighting.h"
 
-#include "game/field/area_data.h"
+#include "game/field/field_map.h"
 #include "game/field/field_render_state.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/clock.h"

@@ -1,5 +1,6 @@
-#include "game/field/area_data.h"
 #include "game/field/field_render_state.h"
+
+#include "game/field/field_map.h"
 
 #include "g3/g3_engine.h"
 #include "game/system/memory/heap.h"

@@ -1,6 +1,6 @@
 #include "game/field/field_render_state.h"
 
-#include "game/field/area_data.h"
+#include "game/field/field_map.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "global3d/global3d.h"

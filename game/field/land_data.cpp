@@ -1,6 +1,6 @@
 #include "game/field/land_data.h"
 
-#include "game/field/area_data.h"
+#include "game/field/field_map.h"
 #include "game/field/land_data_internal.h"
 #include "game/field/map_matrix.h"
 #include "game/system/files/archive.h"

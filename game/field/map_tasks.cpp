@@ -1,6 +1,6 @@
 #include "game/field/map_tasks.h"
 
-#include "game/field/area_data.h"
+#include "game/field/field_map.h"
 #include "game/field/field_system.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/files/archive.h"

@@ -11,7 +11,7 @@
 #include "support/display_hardware.h"
 #include "support/field_overlay.h"
 #include "support/game_heaps.h"
-#include "support/map_data_builder.h"
+#include "support/home_field.h"
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
@@ -20,12 +20,9 @@
 
 namespace {
 
-struct Home {
+struct Home : test::HomeField {
     test::TempDir dir;
     test::FieldOverlayScope overlays;
-    FieldProcessBlock block {};
-    FieldSystem field {};
-    Location location = LOCATION_HOME;
 
     Home()
     {
@@ -33,12 +30,7 @@ struct Home {
         test::ResetGameHeaps();
         SysTask_InitSystemLists();
         Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE);
-        test::WriteFieldDataTree(test::HomeFieldDataTree());
-        field.processBlock = &block;
-        field.location = &location;
-        field.mapMatrix = MapMatrix_NewFromHeap(HEAP_ID_FIELD);
-        MapMatrix_Load(LOCATION_HOME.mapId, field.mapMatrix);
-        field.bottomScreenKind = 1;
+        Make();
     }
 
     void CloseMap()

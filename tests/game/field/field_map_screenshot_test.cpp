@@ -19,7 +19,7 @@
 #include "support/game_heaps.h"
 #include "support/geometry_fixture.h"
 #include "support/golden_screenshot.h"
-#include "support/map_data_builder.h"
+#include "support/home_field.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +30,7 @@
 
 namespace {
 
-struct Home {
-    FieldProcessBlock block {};
-    FieldSystem field {};
-    Location location = LOCATION_HOME;
-
+struct Home : test::HomeField {
     void Open()
     {
         test::ResetGeometry();
@@ -45,12 +41,7 @@ struct Home {
         OS_SetIrqHandler(OS_IRQ_VBLANK, [] { VBlank_RunCallback(); });
         Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE);
         Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_TASKS, FIELD_TASKS_HEAP_SIZE);
-        test::WriteFieldDataTree(test::HomeFieldDataTree());
-        field.processBlock = &block;
-        field.location = &location;
-        field.mapMatrix = MapMatrix_NewFromHeap(HEAP_ID_FIELD);
-        MapMatrix_Load(LOCATION_HOME.mapId, field.mapMatrix);
-        field.bottomScreenKind = 1;
+        Make();
     }
 
     // One game frame as the program runs it, shown in the window.
