@@ -3,6 +3,8 @@
 #include "game/data/accessory_case.h"
 #include "game/data/ball_capsules.h"
 #include "game/data/coins.h"
+#include "game/data/dress_up_data.h"
+#include "game/data/facility_data.h"
 #include "game/data/facility_player.h"
 #include "game/system/files/archive.h"
 #include "game/system/records/player_data.h"
@@ -16,9 +18,6 @@ namespace {
 
 constexpr u32 kEntryByKind[] = { 0, 56, 111, 112 };
 constexpr u32 kEntryGeneralRefusal = 36;
-constexpr u32 kSaveBlockDressUp = 14;
-constexpr u32 kSaveBlockFacilities = 23;
-constexpr u32 kFacilityPlayerOffset = 2'388;
 
 struct CaseContents {
     u16 item;
@@ -35,23 +34,17 @@ constexpr CaseContents kCaseContents[] = {
     { 444, 57, { 5, 0 } },
 };
 
-FacilityPlayer *FacilityPlayerOf(SaveData *save)
-{
-    auto *block = static_cast<u8 *>(SaveData_GetBlock(save, kSaveBlockFacilities));
-    return block != nullptr ? reinterpret_cast<FacilityPlayer *>(block + kFacilityPlayerOffset) : nullptr;
-}
-
 void CountCaseContents(SaveData *save, u32 item, u32 counts[2])
 {
     switch (item) {
     case 432:
-        counts[0] = FacilityPlayer_UpdatePoints(FacilityPlayerOf(save), 0, FACILITY_POINTS_READ);
+        counts[0] = FacilityPlayer_UpdatePoints(SaveData_GetFacilityPlayer(save), 0, FACILITY_POINTS_READ);
         break;
     case 434:
         counts[0] = BallCapsules_CountCaseSeals(SaveData_GetBallCapsules(save));
         break;
     case 435: {
-        const AccessoryCase *accessories = DressUpData_GetAccessoryCase(SaveData_GetBlock(save, kSaveBlockDressUp));
+        const AccessoryCase *accessories = &SaveData_GetDressUpData(save)->accessoryCase;
         counts[0] = AccessoryCase_CountAccessories(accessories);
         counts[1] = AccessoryCase_CountBackdrops(accessories);
         break;

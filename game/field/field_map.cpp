@@ -61,11 +61,6 @@ FieldSystem *FieldOf(Process *process)
     return static_cast<FieldSystem *>(Process_GetArgs(process));
 }
 
-PlayerAvatar *AvatarOf(const FieldSystem *fieldSystem)
-{
-    return static_cast<PlayerAvatar *>(fieldSystem->playerAvatar);
-}
-
 void FieldMap_VBlank(void *data)
 {
     auto *fieldSystem = static_cast<FieldSystem *>(data);
@@ -164,7 +159,7 @@ void InitWorld(FieldSystem *fieldSystem)
     }
     // Made by the entry flow; a map opened without one makes it here.
     FieldSystem_CreatePlayerAndObjects(fieldSystem);
-    PlayerAvatar *avatar = AvatarOf(fieldSystem);
+    PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem);
     FieldSystem_InitObjectDrawing(fieldSystem);
     if (loader != nullptr && avatar != nullptr) {
         LandDataLoader_TrackPosition(loader, PlayerAvatar_GetPositionRef(avatar));
@@ -245,7 +240,7 @@ void FieldSystem_CheckMapChange(FieldSystem *fieldSystem)
 
 void FieldSystem_CheckTileChange(FieldSystem *fieldSystem)
 {
-    const PlayerAvatar *avatar = AvatarOf(fieldSystem);
+    const PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem);
     if (avatar == nullptr) {
         return;
     }
@@ -311,7 +306,7 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
         if (loader != nullptr) {
             LandDataLoader_StopTracking(loader);
         }
-        if (const PlayerAvatar *avatar = AvatarOf(fieldSystem)) {
+        if (const PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem)) {
             fieldSystem->location->x = PlayerAvatar_GetX(avatar);
             fieldSystem->location->z = PlayerAvatar_GetZ(avatar);
             fieldSystem->location->direction = PlayerAvatar_GetDirection(avatar);

@@ -13,16 +13,6 @@ SavedMapObjects *SaveData_GetSavedMapObjects(SaveData *save)
     return static_cast<SavedMapObjects *>(SaveData_GetBlock(save, SAVE_BLOCK_SAVED_MAP_OBJECTS));
 }
 
-u32 FieldSaveState_Size()
-{
-    return FieldSaveState_GetSize();
-}
-
-u32 SavedMapObjects_Size()
-{
-    return SavedMapObjects_GetSize();
-}
-
 Location *FieldSaveState_GetCurrentLocation(FieldSaveState *state)
 {
     return &state->current;

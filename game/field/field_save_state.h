@@ -93,8 +93,6 @@ static_assert(sizeof(SavedMapObjects) == 5120);
 FieldSaveState *SaveData_GetFieldSaveState(SaveData *save);
 SavedMapObjects *SaveData_GetSavedMapObjects(SaveData *save);
 
-u32 FieldSaveState_Size();
-u32 SavedMapObjects_Size();
 
 Location *FieldSaveState_GetCurrentLocation(FieldSaveState *state);
 Location *FieldSaveState_GetEntranceLocation(FieldSaveState *state);

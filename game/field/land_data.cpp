@@ -802,7 +802,15 @@ HeightData *LandDataLoader_GetBlockHeights(const LandDataLoader *loader, u32 n)
 u16 LandDataLoader_GetTileAttribute(const LandDataLoader *loader, s32 tileX, s32 tileZ)
 {
     u32 position = 0;
-    if (!LandDataLoader_FindBlockForTile(loader, tileX, tileZ, &position) || loader->blocks[position] == nullptr) {
+    if (!LandDataLoader_FindBlockForTile(loader, tileX, tileZ, &position)) {
+        return TILE_ATTRIBUTES_NONE;
+    }
+    return LandDataLoader_GetTileAttributeInBlock(loader, position, tileX, tileZ);
+}
+
+u16 LandDataLoader_GetTileAttributeInBlock(const LandDataLoader *loader, u32 position, s32 tileX, s32 tileZ)
+{
+    if (position >= LAND_DATA_WINDOW_BLOCKS || loader->blocks[position] == nullptr) {
         return TILE_ATTRIBUTES_NONE;
     }
     const u32 x = static_cast<u32>(tileX - loader->originX) % LAND_DATA_BLOCK_TILES;

@@ -169,3 +169,5 @@ HeightData *LandDataLoader_GetBlockHeights(const LandDataLoader *loader, u32 n);
 // The attribute word of a world tile; 0xFFFF (behaviour 255, blocked) for
 // a tile outside the window or a block not read yet.
 u16 LandDataLoader_GetTileAttribute(const LandDataLoader *loader, s32 tileX, s32 tileZ);
+// The same once the tile's window position is known.
+u16 LandDataLoader_GetTileAttributeInBlock(const LandDataLoader *loader, u32 position, s32 tileX, s32 tileZ);

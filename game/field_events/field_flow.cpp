@@ -19,11 +19,8 @@ constexpr s32 kPreloadedMapOther = 493;
 // The objects take their heights from the map's terrain operations.
 int ObjectHeight(FieldSystem *fieldSystem, const FixedVec3 *position, s32 *height, u8 *kind)
 {
-    const auto *ops = static_cast<const TerrainOps *>(fieldSystem->terrainAttributeOps);
     u8 found = TERRAIN_HEIGHT_NONE;
-    const s32 value = ops != nullptr
-        ? ops->getHeight(fieldSystem, position->y, position->x, position->z, &found)
-        : TerrainOps_GetHeightStreamed(fieldSystem, position->y, position->x, position->z, &found);
+    const s32 value = TerrainOps_GetHeight(fieldSystem, position->y, position->x, position->z, &found);
     if (found == TERRAIN_HEIGHT_NONE) {
         return 0;
     }

@@ -87,7 +87,7 @@ int TerrainOps_GetAttributeStreamed(FieldSystem *fieldSystem, s32 tileX, s32 til
         *attribute = 255;
         return 0;
     }
-    *attribute = LandDataLoader_GetTileAttribute(loader, tileX, tileZ);
+    *attribute = LandDataLoader_GetTileAttributeInBlock(loader, position, tileX, tileZ);
     return 1;
 }
 
@@ -160,6 +160,11 @@ s32 TerrainOps_GetHeightPreloaded(FieldSystem *, s32, s32, s32, u8 *kind)
 {
     *kind = TERRAIN_HEIGHT_PLATES;
     return 0;
+}
+
+s32 TerrainOps_GetHeight(FieldSystem *fieldSystem, s32 currentHeight, s32 x, s32 z, u8 *kind)
+{
+    return OpsOf(fieldSystem)->getHeight(fieldSystem, currentHeight, x, z, kind);
 }
 
 u32 TerrainAttributes_GetBehavior(FieldSystem *fieldSystem, s32 tileX, s32 tileZ)

@@ -42,6 +42,10 @@ s32 TerrainOps_GetHeightStreamed(FieldSystem *fieldSystem, s32 currentHeight, s3
 int TerrainOps_GetAttributePreloaded(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, u16 *attribute);
 s32 TerrainOps_GetHeightPreloaded(FieldSystem *fieldSystem, s32 currentHeight, s32 x, s32 z, u8 *kind);
 
+// The ground height at a fixed-point point through the map's operations
+// (the streamed ones until the map has chosen).
+s32 TerrainOps_GetHeight(FieldSystem *fieldSystem, s32 currentHeight, s32 x, s32 z, u8 *kind);
+
 // The behaviour byte of a tile, or 0xFFFFFFFF when its data is not loaded.
 u32 TerrainAttributes_GetBehavior(FieldSystem *fieldSystem, s32 tileX, s32 tileZ);
 // 1 when a step from the position onto the tile is blocked: a height

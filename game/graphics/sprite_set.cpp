@@ -16,13 +16,6 @@ namespace {
 constexpr s32 kPixel = 4096;
 constexpr s32 kSubScreenY = 192;
 
-using HeaderNode = SpriteSetHeader;
-
-SpriteSetHeader *&HeadersOf(SpriteSet *set)
-{
-    return set->headers;
-}
-
 void Record(SpriteSet *set, u32 kind, SpriteResource *resource)
 {
     if (resource == nullptr || !SpriteResourceList_Add(set->lists[kind], resource)) {
@@ -58,7 +51,6 @@ bool SpriteSet_Init(SpriteSet *set, const SpriteSetCounts *counts, u32 spriteCap
     std::memset(set, 0, sizeof(*set));
     set->heapId = heapId;
     set->spriteList = SpriteRenderer_NewSpriteList(static_cast<s32>(spriteCapacity), &set->renderer, heapId);
-    HeadersOf(set) = nullptr;
     if (set->spriteList == nullptr) {
         return false;
     }
@@ -113,7 +105,7 @@ Sprite *SpriteSet_AddSprite(SpriteSet *set, const SpriteSetTemplate *spriteTempl
         Debug_AssertFailed();
         return nullptr;
     }
-    auto *node = static_cast<HeaderNode *>(Heap_AllocFromHead(set->heapId, sizeof(HeaderNode)));
+    auto *node = static_cast<SpriteSetHeader *>(Heap_AllocFromHead(set->heapId, sizeof(SpriteSetHeader)));
     if (node == nullptr) {
         return nullptr;
     }
@@ -128,8 +120,8 @@ Sprite *SpriteSet_AddSprite(SpriteSet *set, const SpriteSetTemplate *spriteTempl
         Heap_Free(node);
         return nullptr;
     }
-    node->next = HeadersOf(set);
-    HeadersOf(set) = node;
+    node->next = set->headers;
+    set->headers = node;
     s32 y = spriteTemplate->y + (spriteTemplate->vramType == 2 ? kSubScreenY : 0);
     SpriteTemplate created { set->spriteList, &node->header,
         { spriteTemplate->x * kPixel, y * kPixel, spriteTemplate->z * kPixel }, { kPixel, kPixel, kPixel }, 0,
@@ -168,10 +160,9 @@ void SpriteSet_Free(SpriteSet *set)
             set->collections[kind] = nullptr;
         }
     }
-    for (HeaderNode *node = HeadersOf(set); node != nullptr;) {
-        HeaderNode *next = node->next;
+    for (SpriteSetHeader *node = set->headers; node != nullptr;) {
+        SpriteSetHeader *next = node->next;
         Heap_Free(node);
         node = next;
     }
-    HeadersOf(set) = nullptr;
 }

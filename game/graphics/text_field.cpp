@@ -1,12 +1,10 @@
 #include "game/graphics/text_field.h"
 
+#include "strings/cstr.h"
+
 u32 Text_Length(const char *text)
 {
-    u32 n = 0;
-    while (text[n] != '\0') {
-        ++n;
-    }
-    return n;
+    return static_cast<u32>(CStr_Length(text));
 }
 
 const char *Text_ReadField(const char *source, char *destination, char delimiter)

@@ -19,16 +19,23 @@ void SetupClearAndViewport()
     Render3D_SetViewport(0, 0, 255, 191);
 }
 
-void SetupShared()
+// The display set-up of both kinds of state: BG0's priority, and blending
+// with anti-aliasing for the shared one.
+void Setup(u32 bg0Priority, u32 smooth)
 {
     Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-    Render3D_SetBg0Priority(1);
+    Render3D_SetBg0Priority(bg0Priority);
     GX_SetShading(0);
     GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetAntiAlias(1);
+    GX_SetAlphaBlend(smooth);
+    GX_SetAntiAlias(smooth);
     GX_SetEdgeMarking(0);
     SetupClearAndViewport();
+}
+
+void SetupShared()
+{
+    Setup(1, 1);
 }
 
 } // namespace
@@ -113,14 +120,7 @@ Render3DState *Render3D_GetShared()
 
 void Render3D_SetupDefault()
 {
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-    Render3D_SetBg0Priority(0);
-    GX_SetShading(0);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(0);
-    GX_SetAntiAlias(0);
-    GX_SetEdgeMarking(0);
-    SetupClearAndViewport();
+    Setup(0, 0);
 }
 
 void Render3D_ResetGeometry()

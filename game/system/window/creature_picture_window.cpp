@@ -166,12 +166,7 @@ u8 *Open(BgConfig *config, u8 layer, u8 x, u8 y, u8 palette, u16 baseTile, const
         SysTask_RemoveWithData(task);
         return nullptr;
     }
-    // The picture manager exists only while the picture loads.
-    CreatureSpriteManager *manager = CreatureSprite_NewManager(heapId);
     LoadPicture(window, spec, heapId);
-    if (manager != nullptr) {
-        CreatureSprite_FreeManager(manager);
-    }
     DrawFrame(window, palette, baseTile);
     return &window->state;
 }

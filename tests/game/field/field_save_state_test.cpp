@@ -26,15 +26,15 @@ u32 ReadU32(const u8 *bytes, u32 offset)
 
 TEST(FieldSaveState, ANewBlockIsZeroButHealSpotOne)
 {
-    std::vector<u8> block(FieldSaveState_Size(), 0xAB);
-    EXPECT_EQ(FieldSaveState_Size(), 160u);
+    std::vector<u8> block(FieldSaveState_GetSize(), 0xAB);
+    EXPECT_EQ(FieldSaveState_GetSize(), 160u);
     FieldSaveState_Init(block.data());
     std::vector<u8> expected(160, 0);
     expected[104] = 1;
     EXPECT_EQ(block, expected);
     EXPECT_EQ(FieldSaveState_GetHealSpot(reinterpret_cast<FieldSaveState *>(block.data())), HealSpot_DefaultId());
-    std::vector<u8> objects(SavedMapObjects_Size(), 0xCD);
-    EXPECT_EQ(SavedMapObjects_Size(), 5120u);
+    std::vector<u8> objects(SavedMapObjects_GetSize(), 0xCD);
+    EXPECT_EQ(SavedMapObjects_GetSize(), 5120u);
     SavedMapObjects_Init(objects.data());
     EXPECT_EQ(objects, std::vector<u8>(5120, 0));
 }
