@@ -294,7 +294,6 @@ int Refuse(MapObject *object)
 {
     Debug_AssertFailed();
     object->animationCode = 0;
-    object->movementOffset = {};
     MapObject_SetStatus(object, MAP_OBJECT_ACTION_DONE);
     object->movementAction = MOVEMENT_ACTION_NONE;
     object->movementActionStep = 0;
