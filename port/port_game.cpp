@@ -2,6 +2,7 @@
 
 #include "game/field/field_system.h"
 #include "game/field_events/field_flow.h"
+#include "game/field_events/field_warp.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
@@ -56,6 +57,7 @@ void Port_InstallGame()
     FieldProcess_SetTitleTemplate(&TitleScreen_ProcessTemplate);
     FieldTask_RegisterRunner();
     FieldFlow_Register();
+    FieldWarp_Register();
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery(Comm_IsVoiceTransferOn);
     Actor3D_SetSpeedFixSwitch(&config->fps60SpeedFix);

@@ -29,14 +29,6 @@ int ObjectHeight(FieldSystem *fieldSystem, const FixedVec3 *position, s32 *heigh
     return 1;
 }
 
-void CreatePlayerAndObjects(FieldSystem *fieldSystem)
-{
-    FieldSystem_CreatePlayerAndObjects(fieldSystem);
-    if (auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)) {
-        MapObjectManager_SetHeightQuery(manager, ObjectHeight);
-    }
-}
-
 FieldSaveState *StateOf(FieldSystem *fieldSystem)
 {
     return SaveData_GetFieldSaveState(fieldSystem->saveData);
@@ -51,7 +43,7 @@ s32 NewGameTask(FieldTask *task)
         const Location current = *fieldSystem->location;
         FieldSystem_EnterLocation(fieldSystem, &current);
         FieldSystem_LoadMatrixAndTerrain(fieldSystem);
-        CreatePlayerAndObjects(fieldSystem);
+        FieldFlow_CreatePlayerAndObjects(fieldSystem);
         break;
     }
     case 1:
@@ -162,6 +154,14 @@ void FieldSystem_EnterLocation(FieldSystem *fieldSystem, const Location *locatio
     current->z = warp->z;
     if (warp->destWarpId == WARP_TO_SPECIAL_LOCATION) {
         FieldSaveState_SetSpecialLocation(state, FieldSaveState_GetEntranceLocation(state));
+    }
+}
+
+void FieldFlow_CreatePlayerAndObjects(FieldSystem *fieldSystem)
+{
+    FieldSystem_CreatePlayerAndObjects(fieldSystem);
+    if (auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)) {
+        MapObjectManager_SetHeightQuery(manager, ObjectHeight);
     }
 }
 
