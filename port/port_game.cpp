@@ -1,6 +1,8 @@
 #include "port/port_game.h"
 
 #include "game/field/field_system.h"
+#include "game/field/movement_action.h"
+#include "game/field/player_step.h"
 #include "game/field_events/field_flow.h"
 #include "game/field_events/field_warp.h"
 #include "game/field_events/field_task.h"
@@ -61,6 +63,8 @@ void Port_InstallGame()
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery(Comm_IsVoiceTransferOn);
     Actor3D_SetSpeedFixSwitch(&config->fps60SpeedFix);
+    MovementAction_SetSpeedFixSwitch(&config->fps60SpeedFix);
+    PlayerAvatar_SetWalkThroughWallsSwitch(&config->walkThroughWalls);
 }
 
 void Port_RunGame()
