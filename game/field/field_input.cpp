@@ -13,6 +13,7 @@
 #include "game/field/map_header.h"
 #include "game/field/map_object.h"
 #include "game/field/map_object_step.h"
+#include "game/field/map_stand_ins.h"
 #include "game/field/player_avatar.h"
 #include "game/field/player_step.h"
 #include "game/link/comm_field.h"

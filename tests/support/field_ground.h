@@ -1,6 +1,7 @@
 #pragma once
-// A field without a map process or data tree, for step control and the
-// event checks: a save container, heaps 11 and 32, a matrix of 2 x 2 cells
+// A field without a map process, for step control and the event checks:
+// the home data tree (for the map headers; map 415 has a place name, the
+// others not), a save container, heaps 11 and 32, a matrix of 2 x 2 cells
 // (64 x 64 tiles) on map 415, map events from zone-event records, and an
 // object manager whose ground is a table the test fills (tile behaviours,
 // blocked tiles, heights; everything else flat, free, behaviour 0). The
@@ -13,6 +14,7 @@
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/map_events.h"
+#include "game/field/map_header.h"
 #include "game/field/map_matrix.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
@@ -23,6 +25,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/misc_data.h"
+#include "port/port_config.h"
 #include "support/input_registers.h"
 #include "support/map_data_builder.h"
 #include "support/save_fixture.h"
@@ -54,8 +57,13 @@ protected:
 
     void SetUp() override
     {
+        WriteFieldDataTree(HomeFieldDataTree());
+        MapHeader_LocateTables();
         save_ = StartSaveContainer();
         ASSERT_NE(save_, nullptr);
+        // The start-up installs the port's switches: "60Fps" and
+        // "60FpsSpeedFix" on, "WalkThroughWalls" off.
+        PortConfig_SetDefaults(PortConfig_Get());
         SysTask_InitSystemLists();
         ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE), 0);
         ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_TASKS, FIELD_TASKS_HEAP_SIZE), 0);
@@ -85,12 +93,13 @@ protected:
     {
         ScriptManager_SetStartHook(nullptr);
         FieldSound_SetObserver(nullptr);
-        PlayerAvatar_SetWalkThroughWallsSwitch(nullptr);
+        PortConfig_SetDefaults(PortConfig_Get());
         FieldSystem_SetTaskRunner(nullptr);
         if (field_.playerAvatar != nullptr || field_.mapObjectManager != nullptr) {
             FieldSystem_FreePlayerAndObjects(&field_);
         }
         ReleaseAllInput();
+        MapHeader_SetTables(nullptr, nullptr);
         sGround = nullptr;
     }
 
