@@ -56,6 +56,7 @@ enum DoorKind : u32 {
 };
 
 const FieldWarpStarters *sWarpStarters;
+TrainerSightCheck sTrainerSight;
 
 PlayerAvatar *AvatarOf(const FieldSystem *fieldSystem)
 {
@@ -492,6 +493,11 @@ void FieldInput_SetWarpStarters(const FieldWarpStarters *starters)
     sWarpStarters = starters;
 }
 
+void FieldInput_SetTrainerSightCheck(TrainerSightCheck check)
+{
+    sTrainerSight = check;
+}
+
 bool FieldSystem_IsInputHandled(const FieldSystem *fieldSystem)
 {
     return fieldSystem->processBlock->inputPaused == 0 && fieldSystem->mapActive != 0 && fieldSystem->task == nullptr;
@@ -614,7 +620,7 @@ int FieldEvents_CheckNormal(FieldInput *input, FieldSystem *fieldSystem)
     const MapGimmickEventHooks *hooks = MapGimmick_GetEventHooks(fieldSystem);
     const u32 doubleBattle = CountAbleCreatures(fieldSystem) >= 2 || CheckFlag(fieldSystem, FLAG_PARTNER_FOLLOWS);
     const bool seen = kind == 2 ? hooks->sight != nullptr && hooks->sight(fieldSystem) != 0
-                                : FieldSystem_CheckTrainerSight(fieldSystem, doubleBattle) != 0;
+                                : sTrainerSight != nullptr && sTrainerSight(fieldSystem, doubleBattle) != 0;
     if (seen) {
         PlayerAvatar_ClearMoveState(AvatarOf(fieldSystem));
         MapObjectManager_PauseAll(ManagerOf(fieldSystem));
@@ -731,7 +737,8 @@ int FieldEvents_CheckUnionRoom(FieldInput *input, FieldSystem *fieldSystem)
         // Leaving the union room: back to where it was entered, in mode 0.
         if (fieldSystem->saveData != nullptr) {
             fieldSystem->locationMode = LOCATION_MODE_NORMAL;
-            PlainWarp(fieldSystem, FieldSaveState_GetSpecialLocation(SaveData_GetFieldSaveState(fieldSystem->saveData)));
+            FieldSaveState *state = SaveData_GetFieldSaveState(fieldSystem->saveData);
+            PlainWarp(fieldSystem, FieldSaveState_GetSpecialLocation(state));
         }
         return 1;
     }

@@ -61,6 +61,10 @@ struct FieldWarpStarters {
     void (*spin)(FieldSystem *fieldSystem, const Location *destination);
 };
 void FieldInput_SetWarpStarters(const FieldWarpStarters *starters);
+// The trainers' sight test (1 when a trainer saw the player and its
+// encounter started); none handed over: no trainer sees anyone.
+using TrainerSightCheck = int (*)(FieldSystem *fieldSystem, u32 doubleBattlePossible);
+void FieldInput_SetTrainerSightCheck(TrainerSightCheck check);
 
 // Called first in every field frame.
 void FieldSystem_HandleInput(FieldSystem *fieldSystem);

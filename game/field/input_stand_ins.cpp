@@ -2,11 +2,6 @@
 
 #include "game/field/map_object.h"
 
-int FieldSystem_CheckTrainerSight(FieldSystem *, u32)
-{
-    return 0;
-}
-
 int PlayerAvatar_TryFieldAction(FieldSystem *, s32, u32)
 {
     return 0;

@@ -1,6 +1,6 @@
 #pragma once
 // What the field's event checks and step control ask of overworld features
-// that come later: trainer sight, field actions and spin tiles, the
+// that come later: field actions and spin tiles, the
 // registered item, the start menus, special trees, the grass radar, the
 // day-care, encounters, the poison and catching-zone steps, the area-name
 // popup, the sign board and the player's looks. Each has its final name
@@ -15,7 +15,6 @@ struct PlayerAvatar;
 
 inline constexpr u32 SIGN_BOARD_HIDE_AT_ONCE = 4;
 
-int FieldSystem_CheckTrainerSight(FieldSystem *fieldSystem, u32 doubleBattlePossible);
 int PlayerAvatar_TryFieldAction(FieldSystem *fieldSystem, s32 direction, u32 bits);
 int PlayerAvatar_TrySpinTile(FieldSystem *fieldSystem);
 int FieldSystem_UseRegisteredItem(FieldSystem *fieldSystem);

@@ -264,7 +264,8 @@ u32 WalkMoveInput(const PlayerAvatar *avatar, s32 direction)
         return PLAYER_MOVE_NONE;
     }
     const MapObject *object = ObjectOf(avatar);
-    const s32 reference = PlayerAvatar_GetOrientation(avatar) >= 3 ? object->movementDirection : object->facingDirection;
+    const bool turned = PlayerAvatar_GetOrientation(avatar) >= 3;
+    const s32 reference = turned ? object->movementDirection : object->facingDirection;
     if (direction == reference || avatar->moveInput == PLAYER_MOVE_STEP) {
         return PLAYER_MOVE_STEP;
     }

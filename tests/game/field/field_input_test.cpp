@@ -431,6 +431,30 @@ TEST_F(FieldEventChecks, AWalkingStepCountsTowardsTheStepVariables)
     EXPECT_EQ(*VarsFlags_GetVarAddress(vars, VAR_FRIENDSHIP_STEPS), 1);
 }
 
+u32 sSightDouble = 9;
+
+int SightSees(FieldSystem *, u32 doubleBattlePossible)
+{
+    sSightDouble = doubleBattlePossible;
+    return 1;
+}
+
+TEST_F(FieldEventChecks, ATrainerWhoSeesThePlayerComesBeforeTalkingAndHoldsEveryone)
+{
+    Place(10, 10, kRight);
+    MapObject *person = AddObject(11, 10, kLeft, 11, 321);
+    FieldInput_SetTrainerSightCheck(SightSees);
+    VarsFlags_SetFlag(SaveData_GetVarsFlags(save_), FLAG_PARTNER_FOLLOWS);
+    avatar_->moveInput = PLAYER_MOVE_STEP;
+    EXPECT_EQ(Check(kA, kA), 1);
+    FieldInput_SetTrainerSightCheck(nullptr);
+    EXPECT_TRUE(scripts_.empty());
+    EXPECT_EQ(sSightDouble, 1u);
+    EXPECT_EQ(PlayerAvatar_GetMoveInput(avatar_), PLAYER_MOVE_NONE);
+    EXPECT_TRUE(MapObject_HasStatus(person, MAP_OBJECT_MOVEMENT_PAUSED));
+    EXPECT_TRUE(MapObject_HasStatus(player_, MAP_OBJECT_MOVEMENT_PAUSED));
+}
+
 int sGimmickChecks = 0;
 
 int GimmickCheck(FieldSystem *, s32, s32, s32)

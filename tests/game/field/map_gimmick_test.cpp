@@ -105,7 +105,8 @@ TEST_F(MapGimmickDispatch, WithoutHandedOverHooksTheStandInsDecideNothing)
 
 TEST_F(MapGimmickDispatch, OnlyMap67AsksItsOwnTest)
 {
-    MapGimmick_SetSpecialMapTest([](FieldSystem *, s32 x, s32, s32 direction) { return x == 3 && direction == 1 ? 1 : 0; });
+    MapGimmick_SetSpecialMapTest(
+        [](FieldSystem *, s32 x, s32, s32 direction) { return x == 3 && direction == 1 ? 1 : 0; });
     EXPECT_TRUE(FieldSystem_IsSpecialMapBlocked(&field_, 3, 4, 0, 1));
     EXPECT_FALSE(FieldSystem_IsSpecialMapBlocked(&field_, 3, 4, 0, 2));
     location_.mapId = 68;
