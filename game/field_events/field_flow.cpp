@@ -64,6 +64,7 @@ s32 ContinueTask(FieldTask *task)
     case 0:
         FieldSystem_EnterLocation(fieldSystem, nullptr);
         FieldSystem_LoadMatrixAndTerrain(fieldSystem);
+        FieldFlow_CreatePlayerAndObjects(fieldSystem);
         break;
     case 1:
         FieldTask_OpenMapAndFadeIn(task);
@@ -88,6 +89,7 @@ s32 AfterResetTask(FieldTask *task)
     case 0:
         FieldSystem_EnterLocation(fieldSystem, &kLinkRoomArrival);
         FieldSystem_LoadMatrixAndTerrain(fieldSystem);
+        FieldFlow_CreatePlayerAndObjects(fieldSystem);
         break;
     case 1:
         FieldTask_OpenMapAndFadeIn(task);
@@ -102,6 +104,15 @@ s32 AfterResetTask(FieldTask *task)
 const FieldEntryFlows kFlows = { FieldFlow_StartNewGame, FieldFlow_StartContinue, FieldFlow_StartAfterReset };
 
 } // namespace
+
+void FieldFlow_CreatePlayerAndObjects(FieldSystem *fieldSystem)
+{
+    FieldSystem_CreatePlayerAndObjects(fieldSystem);
+    if (auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)) {
+        MapObjectManager_SetHeightQuery(manager, ObjectHeight);
+        MapObjectManager_SetTerrainQueries(manager, TerrainAttributes_GetBehavior, FieldSystem_IsTerrainBlocked);
+    }
+}
 
 void FieldFlow_StartNewGame(FieldSystem *fieldSystem)
 {
