@@ -170,15 +170,6 @@ void FieldSystem_EnterLocation(FieldSystem *fieldSystem, const Location *locatio
     }
 }
 
-void FieldFlow_CreatePlayerAndObjects(FieldSystem *fieldSystem)
-{
-    FieldSystem_CreatePlayerAndObjects(fieldSystem);
-    if (auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)) {
-        MapObjectManager_SetHeightQuery(manager, ObjectHeight);
-        MapObjectManager_SetTerrainQueries(manager, TerrainAttributes_GetBehavior, FieldSystem_IsTerrainBlocked);
-    }
-}
-
 void FieldSystem_UpdateLocationMode(FieldSystem *fieldSystem)
 {
     const s32 map = fieldSystem->location->mapId;

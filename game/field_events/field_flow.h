@@ -29,9 +29,6 @@ void FieldFlow_Register();
 void FieldSystem_EnterLocation(FieldSystem *fieldSystem, const Location *location);
 // Mode 4 on maps 326-331 and 493, mode 4 back to 0 elsewhere.
 void FieldSystem_UpdateLocationMode(FieldSystem *fieldSystem);
-// The player and the map's objects, the objects taking their heights from
-// the map's terrain operations.
-void FieldFlow_CreatePlayerAndObjects(FieldSystem *fieldSystem);
 // The current map's matrix and the row of its location mode.
 void FieldSystem_LoadMatrixAndTerrain(FieldSystem *fieldSystem);
 // The player and the map's objects, asking the map's terrain for heights,
