@@ -104,6 +104,28 @@ u16 *ScriptContext_ReadVarPointer(ScriptContext *context);
 // A var operand read as input: the variable's value, 0 without storage.
 u16 ScriptContext_ReadVarIn(ScriptContext *context);
 
+// The readers and the wait under their other names.
+inline u16 ScriptContext_ReadHalfWord(ScriptContext *context)
+{
+    return ScriptContext_ReadU16(context);
+}
+inline u32 ScriptContext_ReadWord(ScriptContext *context)
+{
+    return ScriptContext_ReadU32(context);
+}
+inline u16 ScriptContext_GetVar(ScriptContext *context)
+{
+    return ScriptContext_ReadValue(context);
+}
+inline u16 *ScriptContext_GetVarPointer(ScriptContext *context)
+{
+    return ScriptContext_ReadVarPointer(context);
+}
+inline void ScriptContext_Pause(ScriptContext *context, ScriptWaitCallback callback)
+{
+    ScriptContext_WaitFor(context, callback);
+}
+
 void ScriptContext_Jump(ScriptContext *context, s64 target);
 void ScriptContext_Call(ScriptContext *context, s64 target);
 void ScriptContext_Return(ScriptContext *context);
