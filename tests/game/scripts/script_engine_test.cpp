@@ -2,6 +2,7 @@
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_context.h"
 #include "game/scripts/script_manager.h"
+#include "game/system/text/message_loader.h"
 #include "script_fixture.h"
 #include "support/assert_counter.h"
 
@@ -549,6 +550,27 @@ TEST_F(ScriptEngineTest, TheTrainerRecordsOfTheCurrentRun)
     }
     EXPECT_EQ(*static_cast<MapObject **>(ScriptManager_GetField(&field_, SCRIPT_FIELD_TRAINER1 + 5)), &trainer);
     RunUntilDone(4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptEngineTest, AContextOpensItsMessageBankAtTheFirstAsk)
+{
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::End);
+    WriteMapScripts(b);
+    ScriptContext *context = ScriptContext_New(&field_, nullptr, 1);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->messageLoader, nullptr);
+    EXPECT_EQ(context->messageBank, test::kMapMessageBank);
+    MessageLoader *loader = ScriptContext_GetMessageLoader(context);
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(MessageLoader_GetCount(loader), 1u);
+    EXPECT_EQ(ScriptContext_GetMessageLoader(context), loader);
+    EXPECT_EQ(ScriptContext_Run(context), 0);
+    ScriptContext_Free(context);
 }
 
 } // namespace
