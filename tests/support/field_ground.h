@@ -7,7 +7,8 @@
 // blocked tiles, heights; everything else flat, free, behaviour 0). The
 // player stands on a given tile and the map counts as active. Frame() runs
 // one program frame: the keys into the input state, the field's frame
-// (input, tasks), then the object tasks. Scripts started are logged.
+// (input; no task chain runs), then the object tasks. Scripts started are
+// logged and their runs stay as the field's task until a test drops them.
 // Header-only: the test program links the game modules.
 #include "game/data/map_gimmick_state.h"
 #include "game/field/field_input.h"
@@ -82,7 +83,8 @@ protected:
         }
         MapEvents_New(&field_, HEAP_ID_FIELD);
         field_.mapActive = 1;
-        FieldTask_RegisterRunner();
+        // A started run stays as the field's task: its scripts are not here.
+        FieldSystem_SetTaskRunner(nullptr);
         ScriptManager_SetStartHook([](u16 id, MapObject *target) { sGround->scripts_.push_back({ id, target }); });
         FieldSound_SetObserver([](u32 effect) { sGround->sounds_.push_back(effect); });
         ReleaseAllInput();

@@ -77,12 +77,10 @@ protected:
     {
         return std::find(sounds_.begin(), sounds_.end(), effect) != sounds_.end();
     }
-    // The run the script hook started stands as the top task: let it end.
+    // The run the script hook saw start stands as the top task: drop it.
     void EndRuns()
     {
-        for (int i = 0; i < 4 && field_.task != nullptr; i++) {
-            FieldSystem_RunTasks(&field_);
-        }
+        field_.task = nullptr;
     }
 };
 
@@ -269,6 +267,8 @@ TEST_F(FieldEventChecks, PressingAWhileWalkingWaitsForTheStepToEnd)
     Frame({});
     Frame({ SIM_BUTTON_A });
     EXPECT_EQ(scripts_, (std::vector<test::ScriptStart> { { 9, person } }));
+    EXPECT_NE(field_.task, nullptr);
+    EndRuns();
 }
 
 TEST_F(FieldEventChecks, Map326IsHandledAsModeZeroEvenInTheAlternateWorldMode)
