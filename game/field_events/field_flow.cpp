@@ -30,14 +30,6 @@ int ObjectHeight(FieldSystem *fieldSystem, const FixedVec3 *position, s32 *heigh
     return 1;
 }
 
-void CreatePlayerAndObjects(FieldSystem *fieldSystem)
-{
-    FieldSystem_CreatePlayerAndObjects(fieldSystem);
-    if (auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)) {
-        MapObjectManager_SetHeightQuery(manager, ObjectHeight);
-    }
-}
-
 FieldSaveState *StateOf(FieldSystem *fieldSystem)
 {
     return SaveData_GetFieldSaveState(fieldSystem->saveData);
@@ -52,7 +44,7 @@ s32 NewGameTask(FieldTask *task)
         const Location current = *fieldSystem->location;
         FieldSystem_EnterLocation(fieldSystem, &current);
         FieldSystem_LoadMatrixAndTerrain(fieldSystem);
-        CreatePlayerAndObjects(fieldSystem);
+        FieldFlow_CreatePlayerAndObjects(fieldSystem);
         break;
     }
     case 1:
@@ -73,6 +65,7 @@ s32 ContinueTask(FieldTask *task)
     case 0:
         FieldSystem_EnterLocation(fieldSystem, nullptr);
         FieldSystem_LoadMatrixAndTerrain(fieldSystem);
+        FieldFlow_CreatePlayerAndObjects(fieldSystem);
         break;
     case 1:
         FieldTask_OpenMapAndFadeIn(task);
@@ -97,6 +90,7 @@ s32 AfterResetTask(FieldTask *task)
     case 0:
         FieldSystem_EnterLocation(fieldSystem, &kLinkRoomArrival);
         FieldSystem_LoadMatrixAndTerrain(fieldSystem);
+        FieldFlow_CreatePlayerAndObjects(fieldSystem);
         break;
     case 1:
         FieldTask_OpenMapAndFadeIn(task);
@@ -111,6 +105,14 @@ s32 AfterResetTask(FieldTask *task)
 const FieldEntryFlows kFlows = { FieldFlow_StartNewGame, FieldFlow_StartContinue, FieldFlow_StartAfterReset };
 
 } // namespace
+
+void FieldFlow_CreatePlayerAndObjects(FieldSystem *fieldSystem)
+{
+    FieldSystem_CreatePlayerAndObjects(fieldSystem);
+    if (auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)) {
+        MapObjectManager_SetHeightQuery(manager, ObjectHeight);
+    }
+}
 
 void FieldFlow_StartNewGame(FieldSystem *fieldSystem)
 {

@@ -31,3 +31,5 @@ void FieldSystem_EnterLocation(FieldSystem *fieldSystem, const Location *locatio
 void FieldSystem_UpdateLocationMode(FieldSystem *fieldSystem);
 // The current map's matrix and the row of its location mode.
 void FieldSystem_LoadMatrixAndTerrain(FieldSystem *fieldSystem);
+// The player and the map's objects, standing on the map's terrain heights.
+void FieldFlow_CreatePlayerAndObjects(FieldSystem *fieldSystem);
