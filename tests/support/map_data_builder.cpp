@@ -265,6 +265,7 @@ FieldDataTree WalkFieldDataTree()
     tree.matrices.push_back(BuildMatrixMember({ 1, 1, "second", {}, {}, { 21 } }));
 
     LandDataParts floor = CheckeredFloor();
+    floor.heights = FlatHeightSection(8 * 4096); // home's altitude, as in the home tree
     floor.attributes[kWalkWallZ * 32 + kWalkWallX] = 0x8000;
     floor.attributes[kWalkWarpZ * 32 + kWalkWarpX] = 0x6E;
     tree.landData[10] = BuildLandData(floor);

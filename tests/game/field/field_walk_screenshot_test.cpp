@@ -11,6 +11,7 @@
 #include "os/os_irq.h"
 #include "sim/sim_frame_state.h"
 #include "sim/sim_host.h"
+#include "support/display_hardware.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/geometry_fixture.h"
@@ -29,6 +30,7 @@ namespace {
 struct WindowWalk : test::WalkField {
     bool Open()
     {
+        test::ResetDisplayHardware();
         test::ResetGeometry();
         test::OpenCaptureWindow();
         SIM_SetUpRenderer(SIM_GetRenderProgram());
@@ -36,11 +38,13 @@ struct WindowWalk : test::WalkField {
             Render3D_ProcessSwapRequest();
             SIM_RunHostFrame();
             SIM_EndVBlank();
+            VBlank_RunCallback();
         };
         if (!Start()) {
             return false;
         }
-        OS_SetIrqHandler(OS_IRQ_VBLANK, [] { VBlank_RunCallback(); });
+        // As the program's start-up: the interrupt list (texture uploads) in the V-blank.
+        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
         return true;
     }
 
