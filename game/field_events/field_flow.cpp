@@ -111,6 +111,7 @@ void FieldFlow_CreatePlayerAndObjects(FieldSystem *fieldSystem)
     FieldSystem_CreatePlayerAndObjects(fieldSystem);
     if (auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)) {
         MapObjectManager_SetHeightQuery(manager, ObjectHeight);
+        MapObjectManager_SetTerrainQueries(manager, TerrainAttributes_GetBehavior, FieldSystem_IsTerrainBlocked);
     }
 }
 
