@@ -3,6 +3,8 @@
 #include "game/field/field_system.h"
 #include "game/field/map_events.h"
 #include "game/field/map_object_graphics.h"
+#include "game/field/map_object_step.h"
+#include "game/field/movement_behaviour.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -17,27 +19,10 @@ constexpr s32 kHalfTile = 0x8000;
 constexpr u32 kFirstVariableGraphics = 101;
 constexpr u32 kLastVariableGraphics = 116;
 constexpr u16 kFirstTempVariable = 0x4020;
-constexpr u8 kHeightKindSecond = 2;
 
 void DoNothing(MapObject *)
 {
 }
-
-constexpr MapObjectMovementCallbacks kNoMovement = { DoNothing, DoNothing, DoNothing };
-
-// Types 0 and 1 keep their own rows so that their behaviours can take
-// them over; the others stay still until their behaviours exist.
-const MapObjectMovementCallbacks kMovementTypes[MAP_OBJECT_MOVEMENT_TYPE_COUNT] = {
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-};
 
 constexpr ObjectDrawCallbacks kNoDraw = { DoNothing, DoNothing, DoNothing, DoNothing, DoNothing };
 
@@ -63,13 +48,24 @@ void ObjectTask(SysTask *, void *data)
     MapObject_RunFrame(static_cast<MapObject *>(data));
 }
 
+// Followers run after the others, so that they see this frame's steps.
+void CreateTask(MapObject *object)
+{
+    const u32 late = object->movementType == 48 || object->movementType == 50 ? 2 : 0;
+    object->task = SysTask_Create(ObjectTask, object, object->manager->taskPriority + late);
+    if (object->task == nullptr) {
+        Debug_AssertFailed();
+    }
+}
+
 void InstallMovement(MapObject *object)
 {
-    if (object->movementType >= MAP_OBJECT_MOVEMENT_TYPE_COUNT) {
-        Debug_AssertFailed();
+    const MovementBehaviour *behaviour = MovementBehaviour_Get(object->movementType);
+    if (behaviour == nullptr) {
         object->movementType = 0;
+        behaviour = MovementBehaviour_Get(0);
     }
-    object->movement = kMovementTypes[object->movementType];
+    object->movement = { behaviour->init, behaviour->tick, behaviour->remove };
 }
 
 void FillFromEvent(MapObject *object, FieldSystem *fieldSystem, const ObjectEvent *event)
@@ -91,45 +87,6 @@ void FillFromEvent(MapObject *object, FieldSystem *fieldSystem, const ObjectEven
     object->initialY = object->previousY = object->y = tileY;
     object->initialZ = object->previousZ = object->z = event->z;
     object->position = { event->x * kTile + kHalfTile, event->height, event->z * kTile + kHalfTile };
-}
-
-void RetryHeight(MapObject *object)
-{
-    if (Is(object, MAP_OBJECT_NO_TERRAIN_HEIGHT)) {
-        MapObject_ClearStatus(object, MAP_OBJECT_HEIGHT_UNKNOWN);
-        return;
-    }
-    MapObjectManager *manager = object->manager;
-    s32 height = 0;
-    u8 kind = 0;
-    const bool found = manager->heightQuery != nullptr
-        && manager->heightQuery(manager->fieldSystem, &object->position, &height, &kind) != 0
-        && (kind != kHeightKindSecond || Is(object, MAP_OBJECT_HEIGHT_LAYER_TWO));
-    if (!found) {
-        MapObject_SetStatus(object, MAP_OBJECT_HEIGHT_UNKNOWN);
-        return;
-    }
-    object->position.y = height;
-    object->previousY = object->y;
-    object->y = MapObject_TileYOfHeight(height);
-    MapObject_ClearStatus(object, MAP_OBJECT_HEIGHT_UNKNOWN);
-}
-
-void MovementStep(MapObject *object)
-{
-    if ((object->manager->flags & MAP_OBJECT_MANAGER_NO_MOVEMENT) != 0) {
-        return;
-    }
-    if (Is(object, MAP_OBJECT_HEIGHT_UNKNOWN)) {
-        RetryHeight(object);
-    }
-    const bool waits = (Is(object, MAP_OBJECT_HEIGHT_UNKNOWN) && !Is(object, MAP_OBJECT_NO_TERRAIN_HEIGHT))
-        || (Is(object, MAP_OBJECT_TILE_UNKNOWN) && (object->flags2 & 0x4) == 0);
-    if (!Is(object, MAP_OBJECT_ACTION_ACTIVE) && !Is(object, MAP_OBJECT_MOVEMENT_PAUSED) && !waits) {
-        object->movement.tick(object);
-    }
-    MapObject_ClearStatus(object,
-        MAP_OBJECT_STEP_BEGUN | MAP_OBJECT_JUMP_BEGUN | MAP_OBJECT_STEP_ENDED | MAP_OBJECT_JUMP_ENDED);
 }
 
 void *RequestWork(u8 *area, u32 capacity, u32 size)
@@ -202,6 +159,13 @@ void MapObjectManager_SetHeightQuery(MapObjectManager *manager, MapObjectHeightQ
     manager->heightQuery = query;
 }
 
+void MapObjectManager_SetTerrainQueries(MapObjectManager *manager, MapObjectBehaviorQuery behavior,
+    MapObjectTerrainBlockQuery blocked)
+{
+    manager->behaviorQuery = behavior;
+    manager->terrainBlockQuery = blocked;
+}
+
 MapObject *MapObjectManager_AddFromEvent(MapObjectManager *manager, const ObjectEvent *event, u32 mapId)
 {
     if (event->scriptId == MAP_OBJECT_SCRIPT_REFERENCE) {
@@ -240,16 +204,23 @@ MapObject *MapObjectManager_AddFromEvent(MapObjectManager *manager, const Object
     MapObject_ResetMovementAction(object);
     object->mapId = mapId;
     InstallMovement(object);
-    object->movement.init(object);
+    MapObject_InitBehaviour(object);
     MapObject_InitDraw(object);
     MapObject_SetStatus(object, MAP_OBJECT_STEP_BEGUN);
-    const u32 late = object->movementType == 48 || object->movementType == 50 ? 2 : 0;
-    object->task = SysTask_Create(ObjectTask, object, manager->taskPriority + late);
-    if (object->task == nullptr) {
-        Debug_AssertFailed();
-    }
+    CreateTask(object);
     manager->objectCount++;
     return object;
+}
+
+void MapObjectManager_StartRestoredObject(MapObjectManager *manager, MapObject *object)
+{
+    object->manager = manager;
+    InstallMovement(object);
+    MapObject_ResetMovementAction(object);
+    MapObject_InitDraw(object);
+    CreateTask(object);
+    MapObject_RestoreBehaviour(object);
+    manager->objectCount++;
 }
 
 MapObject *MapObjectManager_AddObject(MapObjectManager *manager, s32 tileX, s32 tileZ, s32 direction,
@@ -490,7 +461,7 @@ void MapObject_Delete(MapObject *object)
 
 void MapObject_RunFrame(MapObject *object)
 {
-    MovementStep(object);
+    MapObject_UpdateMovement(object);
     if (IsActive(object) && (object->manager->flags & MAP_OBJECT_MANAGER_DRAWING) != 0) {
         MapObject_TickDraw(object);
     }
@@ -502,7 +473,7 @@ void MapObject_InitDraw(MapObject *object)
         return;
     }
     if (Is(object, MAP_OBJECT_HEIGHT_UNKNOWN)) {
-        RetryHeight(object);
+        MapObject_SnapToTerrainHeight(object);
     }
     object->animationCode = 0;
     MapObject_ClearStatus(object, MAP_OBJECT_GRAPHICS_PENDING);
@@ -630,7 +601,7 @@ void MapObject_SetMovementType(MapObject *object, u32 movementType)
     object->movement.remove(object);
     object->movementType = movementType;
     InstallMovement(object);
-    object->movement.init(object);
+    MapObject_InitBehaviour(object);
 }
 
 bool MapObject_HasStatus(const MapObject *object, u32 bits)

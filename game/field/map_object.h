@@ -135,6 +135,12 @@ struct MapObject {
 // Terrain height lookup the per-frame step and draw init use: 1 with the
 // height (and its kind, 2 for the second kind) or 0. Null: none known.
 using MapObjectHeightQuery = int (*)(FieldSystem *fieldSystem, const FixedVec3 *position, s32 *height, u8 *kind);
+// The behaviour byte of a tile, 0xFFFFFFFF without its data. Null: no data.
+using MapObjectBehaviorQuery = u32 (*)(FieldSystem *fieldSystem, s32 tileX, s32 tileZ);
+// 1 when the terrain refuses a step from the position onto the tile (flag
+// non-zero when the height difference is why). Null: nothing is refused.
+using MapObjectTerrainBlockQuery = int (*)(FieldSystem *fieldSystem, const FixedVec3 *position, s32 tileX, s32 tileZ,
+    s8 *heightFlag);
 
 struct MapObjectManager {
     u32 flags;
@@ -146,12 +152,16 @@ struct MapObjectManager {
     MapObject *objects;
     FieldSystem *fieldSystem;
     MapObjectHeightQuery heightQuery;
+    MapObjectBehaviorQuery behaviorQuery;
+    MapObjectTerrainBlockQuery terrainBlockQuery;
 };
 
 // From the head of heap 11; null (reported) when it has no room.
 MapObjectManager *MapObjectManager_New(FieldSystem *fieldSystem, u32 maxObjects, u32 taskPriority);
 void MapObjectManager_Free(MapObjectManager *manager);
 void MapObjectManager_SetHeightQuery(MapObjectManager *manager, MapObjectHeightQuery query);
+void MapObjectManager_SetTerrainQueries(MapObjectManager *manager, MapObjectBehaviorQuery behavior,
+    MapObjectTerrainBlockQuery blocked);
 
 MapObject *MapObjectManager_AddFromEvent(MapObjectManager *manager, const ObjectEvent *event, u32 mapId);
 MapObject *MapObjectManager_AddObject(MapObjectManager *manager, s32 tileX, s32 tileZ, s32 direction,
@@ -164,6 +174,9 @@ void MapObjectManager_AddFromEvents(MapObjectManager *manager, u32 mapId, u32 ev
 void MapObjectManager_RemoveForMapChange(MapObjectManager *manager, u32 oldMapId, u32 newMapId, u32 eventCount,
     const ObjectEvent *events);
 void MapObjectManager_DeleteAll(MapObjectManager *manager);
+// A slot filled from a saved record: linked, its movement type installed
+// without init, its drawing and task made, its restore callback run.
+void MapObjectManager_StartRestoredObject(MapObjectManager *manager, MapObject *object);
 MapObject *MapObjectManager_FindFreeSlot(MapObjectManager *manager);
 // From *index on, the next object holding all the bits; *index passes every
 // slot examined. Null at the array's end.

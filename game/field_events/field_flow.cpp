@@ -29,12 +29,23 @@ int ObjectHeight(FieldSystem *fieldSystem, const FixedVec3 *position, s32 *heigh
     return 1;
 }
 
-void CreatePlayerAndObjects(FieldSystem *fieldSystem)
+void UseMapHeights(FieldSystem *fieldSystem)
 {
-    FieldSystem_CreatePlayerAndObjects(fieldSystem);
     if (auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)) {
         MapObjectManager_SetHeightQuery(manager, ObjectHeight);
     }
+}
+
+void CreatePlayerAndObjects(FieldSystem *fieldSystem)
+{
+    FieldSystem_CreatePlayerAndObjects(fieldSystem);
+    UseMapHeights(fieldSystem);
+}
+
+void RestorePlayerAndObjects(FieldSystem *fieldSystem)
+{
+    FieldSystem_RestorePlayerAndObjects(fieldSystem);
+    UseMapHeights(fieldSystem);
 }
 
 FieldSaveState *StateOf(FieldSystem *fieldSystem)
@@ -72,6 +83,7 @@ s32 ContinueTask(FieldTask *task)
     case 0:
         FieldSystem_EnterLocation(fieldSystem, nullptr);
         FieldSystem_LoadMatrixAndTerrain(fieldSystem);
+        RestorePlayerAndObjects(fieldSystem);
         break;
     case 1:
         FieldTask_OpenMapAndFadeIn(task);

@@ -1,9 +1,11 @@
 #pragma once
 // Entering the overworld: the field process's entry flows and the map-entry
 // steps they share with warps. So far the flows take the location, load the
-// map's events and matrix, apply the location mode's row and open the map
-// with a fade; the new game's script, the map-change bookkeeping, the
-// player and the map objects come with their subsystems. Main thread only.
+// map's events and matrix, apply the location mode's row, set up the
+// player and the map objects (made anew for a new game, restored from the
+// save on a continue) and open the map with a fade; the new game's script
+// and the map-change bookkeeping come with their subsystems. Main thread
+// only.
 //
 // Sources: field_flow.cpp.
 
