@@ -1,6 +1,7 @@
 #include "port/port_game.h"
 
 #include "game/field/field_system.h"
+#include "game/field/movement_action.h"
 #include "game/field_events/field_flow.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/scene3d/actor3d.h"
@@ -59,6 +60,7 @@ void Port_InstallGame()
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery(Comm_IsVoiceTransferOn);
     Actor3D_SetSpeedFixSwitch(&config->fps60SpeedFix);
+    MovementAction_SetSpeedFixSwitch(&config->fps60SpeedFix);
 }
 
 void Port_RunGame()

@@ -33,6 +33,7 @@ void UseMapHeights(FieldSystem *fieldSystem)
 {
     if (auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)) {
         MapObjectManager_SetHeightQuery(manager, ObjectHeight);
+        MapObjectManager_SetTerrainQueries(manager, TerrainAttributes_GetBehavior, FieldSystem_IsTerrainBlocked);
     }
 }
 
