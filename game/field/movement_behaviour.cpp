@@ -167,7 +167,7 @@ int RandomWalkFace(MapObject *object)
 
 int RandomWalkFaceWait(MapObject *object)
 {
-    if (MapObject_RunMovementAction(object) == 0) {
+    if (MovementBehaviour_RunAction(object) == 0) {
         return 0;
     }
     RandomWalkOf(object)->wait = static_cast<u16>(MovementBehaviour_RandomWait());
@@ -208,7 +208,7 @@ int RandomWalkChoose(MapObject *object)
 
 int RandomWalkStep(MapObject *object)
 {
-    if (MapObject_RunMovementAction(object) != 0) {
+    if (MovementBehaviour_RunAction(object) != 0) {
         MapObject_ClearStatus(object, MAP_OBJECT_MOVING);
         RandomWalkOf(object)->state = 0;
     }
@@ -287,7 +287,7 @@ int SpinFace(MapObject *object)
 
 int SpinFaceWait(MapObject *object)
 {
-    if (MapObject_RunMovementAction(object) == 0) {
+    if (MovementBehaviour_RunAction(object) == 0) {
         return 0;
     }
     SpinOf(object)->count = 0;
@@ -379,7 +379,7 @@ void StartPathStep(MapObject *object, s32 direction, u32 collision, SpinWalkStat
 // True when the path step finished (Moving cleared, the spin undone).
 bool RunPathStep(MapObject *object, const SpinWalkState *spin)
 {
-    if (MapObject_RunMovementAction(object) == 0) {
+    if (MovementBehaviour_RunAction(object) == 0) {
         return false;
     }
     MapObject_ClearStatus(object, MAP_OBJECT_MOVING);
@@ -515,7 +515,7 @@ int RouteWatch(MapObject *object)
 
 int RouteHop(MapObject *object)
 {
-    if (MapObject_RunMovementAction(object) == 0) {
+    if (MovementBehaviour_RunAction(object) == 0) {
         return 0;
     }
     MapObject_ClearStatus(object, MAP_OBJECT_MOVING);
@@ -664,12 +664,14 @@ bool WalkHookTest(MapObject *object)
         }
         return false;
     case 2:
-        if (!MapObject_HasStatus(object, MAP_OBJECT_MOVING)) {
-            work->steps = 0;
-            work->lookState = 0;
-            work->hookState = 3;
+        // Held from the frame the last step ends, before another begins.
+        if (MapObject_HasStatus(object, MAP_OBJECT_MOVING)) {
+            return false;
         }
-        return false;
+        work->steps = 0;
+        work->lookState = 0;
+        work->hookState = 3;
+        return true;
     case 3:
         return true;
     default:
@@ -721,7 +723,7 @@ bool WalkHookAction(MapObject *object)
             work->lookState = 2;
             break;
         case 2:
-            if (MapObject_RunMovementAction(object) == 0) {
+            if (MovementBehaviour_RunAction(object) == 0) {
                 return true;
             }
             work->lookState = 3;
@@ -750,6 +752,15 @@ bool WalkHookAction(MapObject *object)
 }
 
 } // namespace
+
+int MovementBehaviour_RunAction(MapObject *object)
+{
+    if (object->movementAction == MOVEMENT_ACTION_NONE) {
+        MapObject_ClearStatus(object, MAP_OBJECT_ACTION_DONE);
+        return 1;
+    }
+    return MapObject_RunMovementAction(object);
+}
 
 PlayerAvatar *MovementBehaviour_GetPlayer(const MapObject *object)
 {

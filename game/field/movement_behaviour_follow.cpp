@@ -114,7 +114,7 @@ void FollowPlayerTick(MapObject *object)
         MapObject_SetStatus(object, MAP_OBJECT_MOVING);
         work->state = 1;
     }
-    if (MapObject_RunMovementAction(object) != 0) {
+    if (MovementBehaviour_RunAction(object) != 0) {
         MapObject_ClearStatus(object, MAP_OBJECT_MOVING);
         work->state = 0;
     }
@@ -213,7 +213,7 @@ void FollowPartnerTick(MapObject *object)
         MapObject_SetStatus(object, MAP_OBJECT_MOVING);
         work->state = 1;
     }
-    if (MapObject_RunMovementAction(object) != 0) {
+    if (MovementBehaviour_RunAction(object) != 0) {
         MapObject_ClearStatus(object, MAP_OBJECT_MOVING);
         work->state = 0;
     }
@@ -325,7 +325,7 @@ int CopyFace(MapObject *object)
 
 int CopyFaceWait(MapObject *object)
 {
-    if (MapObject_RunMovementAction(object) == 0) {
+    if (MovementBehaviour_RunAction(object) == 0) {
         return 0;
     }
     CopyOf(object)->state = 2;
@@ -388,7 +388,7 @@ int CopyRepeat(MapObject *object)
 
 int CopyStep(MapObject *object)
 {
-    if (MapObject_RunMovementAction(object) == 0) {
+    if (MovementBehaviour_RunAction(object) == 0) {
         return 0;
     }
     MapObject_ClearStatus(object, MAP_OBJECT_MOVING | MAP_OBJECT_STEP_ENDED);
@@ -453,7 +453,7 @@ int WallWalkChoose(MapObject *object)
 
 int WallWalkWait(MapObject *object)
 {
-    if (MapObject_RunMovementAction(object) != 0) {
+    if (MovementBehaviour_RunAction(object) != 0) {
         WallWalkOf(object)->state = 0;
     }
     return 0;

@@ -36,5 +36,10 @@ void MovementBehaviour_RunStates(MapObject *object, State *state, const Behaviou
     }
 }
 
+// Runs the behaviour's own action: 1 when it finished, and 1 at once when
+// there is none (replaced from outside, or not kept by a restore), so that
+// no state waits for ever.
+int MovementBehaviour_RunAction(MapObject *object);
+
 // The field's player avatar, or null (no field system or no avatar).
 PlayerAvatar *MovementBehaviour_GetPlayer(const MapObject *object);
