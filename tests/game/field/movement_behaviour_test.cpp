@@ -339,7 +339,7 @@ TEST_F(MovementBehaviourTest, TrainerWalkHooksHoldAWalkerAfterItsStepsAndLookAro
         EXPECT_EQ(heldAt, 13) << c.trainerType;
         EXPECT_GE(longestStand, 4 * 8) << "four looks of 8 frames";
         EXPECT_EQ(object->x, 14) << "walks on after the looks";
-        EXPECT_EQ(object->subMovementWork[0], 0) << "the hook starts counting again";
+        EXPECT_EQ(object->subMovementWork[2], 0) << "the hook counts its steps again";
         MapObject_Delete(object);
     }
 }
