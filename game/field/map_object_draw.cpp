@@ -9,6 +9,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/random.h"
+#include "model_file/model_file.h"
 
 #include <array>
 #include <cstring>
@@ -20,6 +21,8 @@ constexpr u8 kNoDirection = 255;
 constexpr u32 kLastGraphicsId = 275;
 constexpr u32 kMaxRanges = 16;
 constexpr u32 kRangeEnd = 2;
+// The attribute bits through which a material takes its alpha from the model.
+constexpr u32 kAlphaOverrideMask = 0x1F0000;
 
 struct KindRun {
     u16 first;
@@ -644,6 +647,22 @@ void ActorTick(MapObject *object)
     FinishTick(object, *slot);
 }
 
+// Before each draw: the fade counter overrides every material's alpha.
+void FadeInBeforeDraw(Actor3D *actor, void *user)
+{
+    if (Model *model = Actor3D_GetModel(actor)) {
+        Model_SetPolyAttrMask(model, 1, kAlphaOverrideMask);
+        Model_SetAllMaterialsAlpha(model, WorkOf<WalkerWork>(static_cast<MapObject *>(user))->fadeCounter);
+    }
+}
+
+void InstallFadeIn(MapObject *object, Actor3D *actor)
+{
+    if (KindOf(object) == OBJECT_DRAW_FADE_IN) {
+        Actor3D_SetCallback(actor, FadeInBeforeDraw, object);
+    }
+}
+
 void ActorInit(MapObject *object)
 {
     MapObject_RequestDrawWork(object, MAP_OBJECT_DRAW_WORK_SIZE);
@@ -663,6 +682,7 @@ void ActorInit(MapObject *object)
     Actor3D **slot = ActorSlot(object);
     MapObject_RequestActor(object, slot, object->graphicsId);
     if (*slot != nullptr) {
+        InstallFadeIn(object, *slot);
         ActorTick(object);
     }
 }
@@ -698,6 +718,7 @@ void ActorResume(MapObject *object)
         }
     }
     MapObjectActor_RestoreState(*slot, SavedSlot(object));
+    InstallFadeIn(object, *slot);
     MapObject_UpdateActorPosition(object, *slot);
     MapObject_ClearStatus(object, MAP_OBJECT_DRAW_SUSPENDED);
 }
@@ -889,6 +910,7 @@ ObjectDrawCopy *BuildCopy(MapObject *object, Actor3D *old)
         FreeCopy(copy);
         return nullptr;
     }
+    MapObjectActor_SetFog(copy->actor, oldId);
     Actor3D_SetRotation(copy->actor, Actor3D_GetRotation(old));
     Actor3D_SetAnim(copy->actor, Actor3D_GetAnim(old));
     Actor3D_SetAnimFrame(copy->actor, Actor3D_GetAnimFrame(old));

@@ -23,6 +23,9 @@ constexpr u32 kHeap = HEAP_ID_FIELD_MAP;
 constexpr u32 kStorePart = 4;
 constexpr u32 kEndPriority = 255;
 constexpr s32 kOne = 0x1000;
+// Figures take the map's fog, except those of this model.
+constexpr u32 kFogBit = 15;
+constexpr u32 kUnfoggedModel = 9;
 constexpr u32 kMoveModelSlots = 24;
 
 struct MemberRun {
@@ -411,6 +414,7 @@ void CreateActor(MapObjectDrawState *state, MapObject *object, Actor3D **destina
     Actor3D_SetDrawFlag(actor, 0);
     Actor3D_SetAnim(actor, 0);
     Actor3D_SetAnimRelativeFrame(actor, 0);
+    MapObjectActor_SetFog(actor, graphicsId);
     if (Model *model = Actor3D_GetModel(actor)) {
         Model_ClearLightingMaterialFlags(model);
     }
@@ -952,6 +956,13 @@ void FieldSystem_AckObjectRemovals(FieldSystem *fieldSystem)
     auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);
     if (Actor3DManager *actors = MapObjectDrawState_GetActorManager(manager)) {
         Actor3D_AckRemoval(actors);
+    }
+}
+
+void MapObjectActor_SetFog(Actor3D *actor, u32 graphicsId)
+{
+    if (Model *model = Actor3D_GetModel(actor)) {
+        Model_SwitchAllMaterialsFlag(model, kFogBit, ObjectGraphics_GetModelId(graphicsId) != kUnfoggedModel);
     }
 }
 

@@ -79,6 +79,10 @@ void FieldSystem_AckObjectRemovals(FieldSystem *fieldSystem);
 // drawing is not set up or the member is empty.
 void *MapObjectDrawState_ReadMemberCopy(const MapObjectManager *manager, u32 member, u32 *size);
 
+// The fog bit of every material of the actor's model: set, or clear for the
+// one model that stays out of the fog.
+void MapObjectActor_SetFog(Actor3D *actor, u32 graphicsId);
+
 // 0xFFFF (and no ranges) for an id the resource table lacks.
 u32 ObjectGraphics_GetModelId(u32 graphicsId);
 u32 ObjectGraphics_GetAnimationId(u32 graphicsId);

@@ -181,8 +181,8 @@ int MapObject_UpdateTileBehaviors(MapObject *object)
         object->tileBehavior = TILE_BEHAVIOR_NONE;
     } else {
         object->previousTileBehavior
-            = static_cast<u16>(MapObject_GetTileBehaviorAt(object, object->previousX, object->previousZ));
-        object->tileBehavior = static_cast<u16>(MapObject_GetTileBehaviorAt(object, object->x, object->z));
+            = static_cast<u16>(MapObject_GetTileBehaviorAt(object, object->previousX, object->previousZ) & 0xFF);
+        object->tileBehavior = static_cast<u16>(MapObject_GetTileBehaviorAt(object, object->x, object->z) & 0xFF);
     }
     if (TileBehavior_IsNone(object->tileBehavior)) {
         MapObject_SetStatus(object, MAP_OBJECT_TILE_UNKNOWN);

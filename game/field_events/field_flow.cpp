@@ -29,24 +29,12 @@ int ObjectHeight(FieldSystem *fieldSystem, const FixedVec3 *position, s32 *heigh
     return 1;
 }
 
-void UseMapHeights(FieldSystem *fieldSystem)
+void UseMapTerrain(FieldSystem *fieldSystem)
 {
     if (auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)) {
         MapObjectManager_SetHeightQuery(manager, ObjectHeight);
         MapObjectManager_SetTerrainQueries(manager, TerrainAttributes_GetBehavior, FieldSystem_IsTerrainBlocked);
     }
-}
-
-void CreatePlayerAndObjects(FieldSystem *fieldSystem)
-{
-    FieldSystem_CreatePlayerAndObjects(fieldSystem);
-    UseMapHeights(fieldSystem);
-}
-
-void RestorePlayerAndObjects(FieldSystem *fieldSystem)
-{
-    FieldSystem_RestorePlayerAndObjects(fieldSystem);
-    UseMapHeights(fieldSystem);
 }
 
 FieldSaveState *StateOf(FieldSystem *fieldSystem)
@@ -63,7 +51,7 @@ s32 NewGameTask(FieldTask *task)
         const Location current = *fieldSystem->location;
         FieldSystem_EnterLocation(fieldSystem, &current);
         FieldSystem_LoadMatrixAndTerrain(fieldSystem);
-        CreatePlayerAndObjects(fieldSystem);
+        FieldFlow_CreatePlayerAndObjects(fieldSystem);
         break;
     }
     case 1:
@@ -84,7 +72,7 @@ s32 ContinueTask(FieldTask *task)
     case 0:
         FieldSystem_EnterLocation(fieldSystem, nullptr);
         FieldSystem_LoadMatrixAndTerrain(fieldSystem);
-        RestorePlayerAndObjects(fieldSystem);
+        FieldFlow_RestorePlayerAndObjects(fieldSystem);
         break;
     case 1:
         FieldTask_OpenMapAndFadeIn(task);
@@ -109,6 +97,7 @@ s32 AfterResetTask(FieldTask *task)
     case 0:
         FieldSystem_EnterLocation(fieldSystem, &kLinkRoomArrival);
         FieldSystem_LoadMatrixAndTerrain(fieldSystem);
+        FieldFlow_CreatePlayerAndObjects(fieldSystem);
         break;
     case 1:
         FieldTask_OpenMapAndFadeIn(task);
@@ -123,6 +112,18 @@ s32 AfterResetTask(FieldTask *task)
 const FieldEntryFlows kFlows = { FieldFlow_StartNewGame, FieldFlow_StartContinue, FieldFlow_StartAfterReset };
 
 } // namespace
+
+void FieldFlow_CreatePlayerAndObjects(FieldSystem *fieldSystem)
+{
+    FieldSystem_CreatePlayerAndObjects(fieldSystem);
+    UseMapTerrain(fieldSystem);
+}
+
+void FieldFlow_RestorePlayerAndObjects(FieldSystem *fieldSystem)
+{
+    FieldSystem_RestorePlayerAndObjects(fieldSystem);
+    UseMapTerrain(fieldSystem);
+}
 
 void FieldFlow_StartNewGame(FieldSystem *fieldSystem)
 {

@@ -33,3 +33,8 @@ void FieldSystem_EnterLocation(FieldSystem *fieldSystem, const Location *locatio
 void FieldSystem_UpdateLocationMode(FieldSystem *fieldSystem);
 // The current map's matrix and the row of its location mode.
 void FieldSystem_LoadMatrixAndTerrain(FieldSystem *fieldSystem);
+// The player and the map's objects, asking the map's terrain for heights,
+// tile behaviours and blocked steps.
+void FieldFlow_CreatePlayerAndObjects(FieldSystem *fieldSystem);
+// The same from the objects saved in block 11 (FieldSystem_RestorePlayerAndObjects).
+void FieldFlow_RestorePlayerAndObjects(FieldSystem *fieldSystem);

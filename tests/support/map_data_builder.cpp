@@ -233,7 +233,11 @@ FieldDataTree HomeFieldDataTree()
     tree.scripts = { {}, { 1, 2, 3, 4, 0, 0 } };
     tree.encounters = { std::vector<u8>(424, 0) };
     tree.landData.assign(21, BuildLandData(LandDataParts {}));
-    tree.landData[10] = BuildLandData(CheckeredFloor());
+    // Home's ground lies at its block's altitude (1: 8.0 units), where the
+    // floor is drawn.
+    LandDataParts floor = CheckeredFloor();
+    floor.heights = FlatHeightSection(8 * 4096);
+    tree.landData[10] = BuildLandData(floor);
     tree.areas = { std::vector<u8>(8, 0) };
     const std::string daylight = DaylightText();
     tree.lighting.assign(4, std::vector<u8>(daylight.begin(), daylight.end()));

@@ -5,8 +5,54 @@
 #include "support/tex_pattern_fixture.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace test {
+
+namespace {
+
+// A figure standing on its origin, facing +z: an upright quad 16.0 wide and
+// 24.0 tall (vertices in 4.12 units of 4.0, the position scale), lit white
+// by its own vertex colour so that no field lighting hides it.
+std::vector<u8> StandingFigureModel()
+{
+    GeometryListBuilder list;
+    list.Command(0x20, { 0x7FFF });
+    list.Command(0x40, { 1 });
+    const s32 corners[4][2] = { { -2, 0 }, { 2, 0 }, { 2, 6 }, { -2, 6 } };
+    const s32 coords[4][2] = { { 0, 8 }, { 8, 8 }, { 8, 0 }, { 0, 0 } };
+    for (int i = 0; i < 4; ++i) {
+        list.Command(0x22, { GX_PackTexCoord(coords[i][0] * 4096, coords[i][1] * 4096) });
+        list.Command(0x23, { GX_PackVertexPair(corners[i][0] * 4096, corners[i][1] * 4096), 0 });
+    }
+    list.Command(0x41);
+    std::vector<u32> words(list.size() / 4);
+    std::memcpy(words.data(), list.bytes().data(), list.size());
+
+    ModelSpec model;
+    model.name = "figure";
+    model.nodes = { { "root" } };
+    model.positionScale = 4 * 4096;
+    model.inversePositionScale = 4096 / 4;
+    MaterialSpec face { "face" };
+    face.polygonAttr = GX_PackPolygonAttr(0, 0, 3, 0, 31, 0);
+    face.polygonAttrMask = 0xFFFFFFFF;
+    face.texImageParam = kFormat16Color << 26;
+    model.materials = { face };
+    model.shapes = { { "figure", words } };
+    model.textureLists = { { "face", { 0 } } };
+    model.paletteLists = { { "face", { 0 } } };
+    model.renderCommands = { 0x02, 0, 1, 0x26, 0, 0, 0, 0, 0x0B, 0x04, 0, 0x05, 0, 0x2B, 0x01 };
+    TextureBlockSpec pictures = PictureTextures(1, 1);
+    TextureBlockSpec block;
+    block.textures = { pictures.textures[0] };
+    block.textures[0].name = "face";
+    block.palettes = { pictures.palettes[0] };
+    block.palettes[0].name = "face";
+    return BuildModelFile({ model }, &block).bytes;
+}
+
+} // namespace
 
 void WriteMapObjectArchive(const std::vector<u32> &emptyMembers)
 {
@@ -14,7 +60,7 @@ void WriteMapObjectArchive(const std::vector<u32> &emptyMembers)
     constexpr u32 kModels = 24;
     constexpr u32 kAnimations = 23;
     const std::vector<u8> texture = BuildTextureFile(PictureTextures(1, 1)).bytes;
-    const std::vector<u8> model = FaceModelFile(4096).bytes;
+    const std::vector<u8> model = StandingFigureModel();
     const std::vector<u8> animation = TexAnimTableBytes({ 0 }, { 0 }, { 0 });
     std::vector<std::vector<u8>> members;
     members.insert(members.end(), kTextures, texture);

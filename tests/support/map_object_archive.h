@@ -2,7 +2,7 @@
 // A synthetic archive 81 (the map objects' figures) in its member layout:
 // texture sets 0-420, models 421-444, texture-pattern animations 445-467.
 // Every texture set is one small picture and palette, every model a
-// textured square, every animation one entry.
+// textured figure standing on its origin, every animation one entry.
 #include "zul/types.h"
 
 #include <vector>

@@ -1,131 +1,84 @@
 #pragma once
-// Map objects on a synthetic ground (support/object_ground.h) in a field
-// system of their own: fresh game heaps and task lists, the save container
-// started from "save.bin" in the working directory (so the working
-// directory should be a fresh one), heap 11, a manager of 64 objects at
-// task priority 5, and optionally the player avatar. Objects are placed
-// from object events; a frame runs the main task list once. Header-only,
-// so that benchmarks use it too.
-#include "game/field/field_save_state.h"
+// Map objects on a synthetic ground (object_ground.h): heaps 11 and 4, the
+// main task list, a field manager whose terrain queries answer from the
+// ground, and objects made on it. Objects can be marked drawn without the
+// drawing being set up (do-nothing draw callbacks), so that the tile
+// reactions run. The walks run without the 60 Hz speed fix until Close.
+// Header-only.
+#include "game/field/field_map.h"
 #include "game/field/field_system.h"
-#include "game/field/map_events.h"
 #include "game/field/map_object.h"
-#include "game/field/player_avatar.h"
+#include "game/field/movement_action.h"
+#include "game/field_effects/field_effects.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "support/game_heaps.h"
 #include "support/object_ground.h"
-#include "support/save_fixture.h"
 
 namespace test {
 
-struct ObjectSpec {
-    u16 localId = 1;
-    u16 x = 8;
-    u16 z = 8;
-    s16 direction = 1;
-    u16 movementType = 0;
-    u16 trainerType = 0;
-    u16 scriptId = 1;
-    u16 graphicsId = 1;
-    s16 rangeX = -1;
-    s16 rangeZ = -1;
-    u16 data[3] = { 0, 0, 0 };
-};
+// Graphics ids by their info bits.
+inline constexpr u32 GRAPHICS_FEET_TRACKS = 1; // shadow, tracks 0x40, reflection
+inline constexpr u32 GRAPHICS_WHEEL_TRACKS = 21; // shadow, tracks 0x80, reflection
+inline constexpr u32 GRAPHICS_NO_TRACKS = 203; // shadow, reflection
+inline constexpr u32 GRAPHICS_PLAIN = 202; // none of them
 
-struct ObjectField {
-    FieldSystem field {};
-    FieldProcessBlock block {};
-    SaveData *save = nullptr;
-    MapObjectManager *manager = nullptr;
-    PlayerAvatar *avatar = nullptr;
-    PlayerSaveState playerState {};
-    ObjectGround ground;
-    u32 mapId = 30;
-
-    bool Make()
+class ObjectField {
+public:
+    void Open()
     {
-        save = StartSaveContainer();
+        ResetGameHeaps();
         SysTask_InitSystemLists();
-        if (save == nullptr || Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE) == 0) {
-            return false;
-        }
-        field = FieldSystem {};
-        field.processBlock = &block;
-        field.saveData = save;
+        Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE);
+        Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x4000);
         manager = MapObjectManager_New(&field, MAP_OBJECT_COUNT_FIELD, MAP_OBJECT_TASK_PRIORITY_FIELD);
-        if (manager == nullptr) {
-            return false;
-        }
         field.mapObjectManager = manager;
         ground.Install(manager);
-        return true;
+        FieldEffect_ResetAll();
+        MovementAction_SetSpeedFixSwitch(&kSpeedFixOff);
     }
 
-    void Free()
+    void Close()
     {
-        if (manager == nullptr) {
-            return;
+        if (manager != nullptr) {
+            MapObjectManager_DeleteAll(manager);
+            MapObjectManager_Free(manager);
+            manager = nullptr;
         }
-        PlayerAvatar_FreeRecord(avatar);
-        avatar = nullptr;
-        field.playerAvatar = nullptr;
-        MapObjectManager_DeleteAll(manager);
-        MapObjectManager_Free(manager);
-        manager = nullptr;
-        field.mapObjectManager = nullptr;
+        FieldEffect_ResetAll();
+        MovementAction_SetSpeedFixSwitch(nullptr);
     }
 
-    PlayerAvatar *AddPlayer(s32 x, s32 z, s32 direction)
+    MapObject *Add(s32 x, s32 z, s32 direction = 1, u32 graphicsId = GRAPHICS_FEET_TRACKS)
     {
-        avatar = PlayerAvatar_New(manager, x, z, direction, 0, 0, 0, &playerState);
-        field.playerAvatar = avatar;
-        return avatar;
+        return MapObjectManager_AddObject(manager, x, z, direction, graphicsId, 0, 0);
     }
 
-    MapObject *PlayerObject() const { return avatar != nullptr ? avatar->mapObject : nullptr; }
-
-    MapObject *Add(const ObjectSpec &spec)
+    // Drawn as far as the reactions can tell.
+    static void MarkDrawn(MapObject *object)
     {
-        ObjectEvent event {};
-        event.localId = spec.localId;
-        event.graphicsId = spec.graphicsId;
-        event.movementType = spec.movementType;
-        event.trainerType = spec.trainerType;
-        event.scriptId = spec.scriptId;
-        event.direction = spec.direction;
-        for (u32 n = 0; n < 3; n++) {
-            event.data[n] = spec.data[n];
-        }
-        event.rangeX = spec.rangeX;
-        event.rangeZ = spec.rangeZ;
-        event.x = spec.x;
-        event.z = spec.z;
-        return MapObjectManager_AddFromEvent(manager, &event, mapId);
+        static const ObjectDrawCallbacks kNothing = { Nothing, Nothing, Nothing, Nothing, Nothing };
+        object->manager->flags |= MAP_OBJECT_MANAGER_DRAWING;
+        object->draw = kNothing;
+        MapObject_SetStatus(object, MAP_OBJECT_DRAW_READY);
     }
 
-    // Moves the player's object one tile as a finished step would leave it.
-    void StepPlayer(s32 direction)
-    {
-        static const s32 kDx[4] = { 0, 0, -1, 1 };
-        static const s32 kDz[4] = { -1, 1, 0, 0 };
-        MapObject *player = PlayerObject();
-        player->previousX = player->x;
-        player->previousZ = player->z;
-        player->x += kDx[direction];
-        player->z += kDz[direction];
-        player->position.x = player->x * ObjectGround::kTile + ObjectGround::kTile / 2;
-        player->position.z = player->z * ObjectGround::kTile + ObjectGround::kTile / 2;
-        player->facingDirection = direction;
-        player->movementDirection = direction;
-    }
+    static void Frame() { SysTask_RunList(SysTask_GetMainList()); }
 
-    void Frame() { SysTask_RunList(SysTask_GetMainList()); }
-    void Frames(int count)
+    static void Frames(int count)
     {
         for (int n = 0; n < count; n++) {
             Frame();
         }
     }
+
+    FieldSystem field {};
+    MapObjectManager *manager = nullptr;
+    ObjectGround ground;
+
+private:
+    static constexpr s32 kSpeedFixOff = 0;
+    static void Nothing(MapObject *) { }
 };
 
 } // namespace test

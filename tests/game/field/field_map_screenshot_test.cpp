@@ -1,11 +1,17 @@
 // The first overworld picture in the real window: home (map 415) of a
-// synthetic data tree, made by the map process over its four init frames
-// and drawn under the field camera; then the map is left for a child
-// application and made again, which shows the same picture.
+// synthetic data tree with the player and the people of its object events,
+// made by the map process over its four init frames and drawn under the
+// field camera; then the map is left for a child application and made
+// again, which shows the same picture.
 #include "game/field/field_map.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
+#include "game/field/map_events.h"
 #include "game/field/map_matrix.h"
+#include "game/field/movement_action.h"
+#include "game/field/movement_script.h"
+#include "game/field/map_object.h"
+#include "game/field_events/field_flow.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
@@ -14,6 +20,7 @@
 #include "os/os_irq.h"
 #include "sim/sim_frame_state.h"
 #include "sim/sim_host.h"
+#include "support/display_hardware.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/game_heaps.h"
@@ -33,24 +40,32 @@ namespace {
 struct Home : test::HomeField {
     void Open()
     {
+        test::ResetDisplayHardware();
         test::ResetGeometry();
         test::OpenCaptureWindow();
         SIM_SetUpRenderer(SIM_GetRenderProgram());
         test::ResetGameHeaps();
         SysTask_InitSystemLists();
-        OS_SetIrqHandler(OS_IRQ_VBLANK, [] { VBlank_RunCallback(); });
+        // As the program's start-up installs it: the interrupt list (the
+        // figures' texture uploads) runs in the V-blank.
+        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
         Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE);
         Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_TASKS, FIELD_TASKS_HEAP_SIZE);
         Make();
+        MapEvents_New(&field, HEAP_ID_FIELD);
+        MapEvents_Load(&field, LOCATION_HOME.mapId);
+        FieldFlow_CreatePlayerAndObjects(&field);
     }
 
     // One game frame as the program runs it, shown in the window.
     void Frame()
     {
         FieldSystem_RunFrame(&field);
+        SysTask_RunList(SysTask_GetMainList());
         Render3D_ProcessSwapRequest();
         SIM_RunHostFrame();
         SIM_EndVBlank();
+        VBlank_RunCallback();
         SysTask_RunList(SysTask_GetVBlankList());
     }
 
@@ -92,6 +107,8 @@ TEST(FieldMapScreenshot, HomeAfterTheFourInitFramesAndAgainAfterAChildApplicatio
         Home home;
         home.Open();
         std::printf("init frames %d\n", home.OpenMap());
+        std::printf("figures %u\n",
+            MapObjectManager_GetCount(static_cast<MapObjectManager *>(home.field.mapObjectManager)));
         home.Frame();
         int failures = home.Compare("home.png") != 0;
 
@@ -118,9 +135,53 @@ TEST(FieldMapScreenshot, HomeAfterTheFourInitFramesAndAgainAfterAChildApplicatio
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("init frames 4\n"), std::string::npos) << child.output;
+    // The player and home's two people.
+    EXPECT_NE(child.output.find("figures 3\n"), std::string::npos) << child.output;
     // The main step's end, then at least three exit steps.
     EXPECT_NE(child.output.find("frames until the map is gone 4\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("init frames again 4\n"), std::string::npos) << child.output;
+}
+
+// Home's first person (local id 1, on tile (2, 3)) walks three tiles down
+// by a movement script; the picture after the walk shows it on (2, 6).
+TEST(FieldMapScreenshot, APersonWalksThreeTilesDownByAMovementScript)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] {
+        test::FieldOverlayScope overlays;
+        Home home;
+        home.Open();
+        std::printf("init frames %d\n", home.OpenMap());
+        home.Frame();
+        auto *manager = static_cast<MapObjectManager *>(home.field.mapObjectManager);
+        MapObject *person = MapObjectManager_FindByLocalId(manager, 1);
+        if (person == nullptr) {
+            std::printf("no person\n");
+            return 1;
+        }
+        std::printf("from %d %d\n", person->x, person->z);
+        const MovementScriptCommand script[] = { { MOVEMENT_ACTION_WALK_NORMAL_UP + 1, 3 },
+            { MOVEMENT_ACTION_END, 0 } };
+        SysTask *task = MovementScript_Start(person, script, script + 2);
+        int frames = 0;
+        while (task != nullptr && !MovementScript_IsDone(task) && frames < 120) {
+            home.Frame();
+            ++frames;
+        }
+        std::printf("script done %d\n", task != nullptr && MovementScript_IsDone(task) ? 1 : 0);
+        MovementScript_End(task);
+        std::printf("to %d %d\n", person->x, person->z);
+        home.Frame();
+        const int failures = home.Compare("home_person_walked.png") != 0;
+        std::printf("failures %d\n", failures);
+        std::fflush(stdout);
+        return failures;
+    }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("from 2 3\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("script done 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("to 2 6\n"), std::string::npos) << child.output;
 }
 
 } // namespace

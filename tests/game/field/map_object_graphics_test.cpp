@@ -10,6 +10,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "gx/gx_vram.h"
+#include "model_file/model_file.h"
 #include "support/assert_counter.h"
 #include "support/game_heaps.h"
 #include "support/geometry_fixture.h"
@@ -346,6 +347,51 @@ TEST_F(MapObjectGraphicsTest, TheFadeInReachesFullAlphaAtItsThirtyFirstTick)
     MapObjectManager_SuspendDrawing(manager_);
     MapObjectManager_ResumeDrawing(manager_);
     EXPECT_EQ(MapObject_GetFadeAlpha(object), 31u);
+}
+
+TEST_F(MapObjectGraphicsTest, TheFadeInDrawsItsMaterialsAtTheCounterAlpha)
+{
+    StartDrawing();
+    MapObject *object = Add(264);
+    MapObject_SetStatus(object, MAP_OBJECT_SHOW_WITHOUT_HEIGHT);
+    Actor3D *actor = MapObject_GetDrawActor(object);
+    ASSERT_NE(actor, nullptr);
+    Model *model = Actor3D_GetModel(actor);
+    const Material *material = Model_GetMaterial(Model_GetMaterials(model), 0);
+    ASSERT_NE(material, nullptr);
+    for (int n = 0; n < 5; n++) {
+        Frame();
+        EXPECT_EQ(Model_GetMaterialAlpha(model, 0), MapObject_GetFadeAlpha(object)) << "frame " << n;
+    }
+    EXPECT_LT(Model_GetMaterialAlpha(model, 0), 31u) << "still fading";
+    EXPECT_EQ(material->polygonAttrMask & 0x1F0000, 0x1F0000u) << "the alpha comes from the model";
+    // After a suspend and resume the new actor fades on from the same count.
+    const u32 before = MapObject_GetFadeAlpha(object);
+    MapObjectManager_SuspendDrawing(manager_);
+    MapObjectManager_ResumeDrawing(manager_);
+    actor = MapObject_GetDrawActor(object);
+    ASSERT_NE(actor, nullptr);
+    Frame();
+    EXPECT_EQ(Model_GetMaterialAlpha(Actor3D_GetModel(actor), 0), MapObject_GetFadeAlpha(object));
+    EXPECT_LE(MapObject_GetFadeAlpha(object), before + 1);
+}
+
+TEST_F(MapObjectGraphicsTest, FiguresTakeTheFogExceptThoseOfModelNine)
+{
+    u32 unfogged = 0xFFFF;
+    for (u32 id = 0; id < 4096 && unfogged == 0xFFFF; id++) {
+        if (ObjectGraphics_GetModelId(id) == 9) {
+            unfogged = id;
+        }
+    }
+    ASSERT_NE(unfogged, 0xFFFFu) << "some figure uses model 9";
+    StartDrawing();
+    Actor3D *plain = MapObject_GetDrawActor(Add(1));
+    Actor3D *clear = MapObject_GetDrawActor(Add(unfogged, 2));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(Model_TestMaterialFlag(Actor3D_GetModel(plain), 0, 15), 1u);
+    EXPECT_EQ(Model_TestMaterialFlag(Actor3D_GetModel(clear), 0, 15), 0u);
 }
 
 TEST_F(MapObjectGraphicsTest, PausedMovementKeepsTheFrame)

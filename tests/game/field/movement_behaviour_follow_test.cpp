@@ -9,7 +9,7 @@
 #include "game/field_effects/object_cover_effects.h"
 #include "game/field_effects/wall_walk.h"
 #include "game/field_events/berry_patches.h"
-#include "support/object_field.h"
+#include "support/object_world.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ protected:
     void TearDown() override { world_.Free(); }
 
     test::TempDir dir_;
-    test::ObjectField world_;
+    test::ObjectWorld world_;
 };
 
 TEST_F(FollowBehaviourTest, AFollowerJumpsAfterThePlayerTowardTheTileItLeft)

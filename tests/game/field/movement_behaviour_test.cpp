@@ -6,7 +6,7 @@
 #include "game/field/player_avatar.h"
 #include "game/system/numbers/random.h"
 #include "support/assert_counter.h"
-#include "support/object_field.h"
+#include "support/object_world.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ protected:
     }
 
     test::TempDir dir_;
-    test::ObjectField world_;
+    test::ObjectWorld world_;
 };
 
 // The generator's next values without disturbing a run started from seed.

@@ -6,7 +6,7 @@
 #include "game/field/movement_behaviour.h"
 #include "game/field_effects/object_cover_effects.h"
 #include "support/assert_counter.h"
-#include "support/object_field.h"
+#include "support/object_world.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ protected:
     }
 
     test::TempDir dir_;
-    test::ObjectField world_;
+    test::ObjectWorld world_;
 };
 
 TEST_F(SavedMapObjectsTest, TenLiveObjectsFillTheFirstTenRecordsInArrayOrderByteForByte)

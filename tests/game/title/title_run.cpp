@@ -5,6 +5,7 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/save/save_data.h"
+#include "gx/gx_reset.h"
 #include "os/os_irq.h"
 #include "port/port_game.h"
 #include "sim/g3/sim_renderer.h"
@@ -108,6 +109,8 @@ ChildResult RunTitleScript(const TitleRunOptions &options, const std::vector<Tit
         }
         PXI_InitRings();
         SIM_ResetHardwareImages();
+        // As the program's entry: the display library's bookkeeping too.
+        GX_ResetHardwareImages();
         if (!options.argvProbe.empty()) {
             setenv(kArgvProbeVariable, options.argvProbe.c_str(), 1);
         }

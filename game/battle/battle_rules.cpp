@@ -1,0 +1,116 @@
+#include "game/battle/battle_rules.h"
+
+#include "game/battle/battle_context.h"
+#include "game/data/box_creature.h"
+#include "game/data/creature.h"
+#include "game/data/item.h"
+#include "game/data/item_data.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/text/string.h"
+
+namespace {
+
+constexpr u32 kJudgment = 449;
+constexpr u32 kNaturalGift = 363;
+constexpr u32 kHiddenPower = 237;
+constexpr u32 kWeatherBall = 311;
+
+// Abilities under which no weather acts.
+constexpr u16 kCloudNine = 13;
+constexpr u16 kAirLock = 76;
+
+constexpr u32 kNameCompareCount = 7;
+constexpr u32 kOwnerNameChars = 8;
+
+// Weathers A-D and the types a weather ball takes in them; a later one wins.
+struct WeatherType {
+    u32 mask;
+    u32 type;
+};
+constexpr WeatherType kWeatherTypes[] = { { 0x03, 11 }, { 0x0C, 5 }, { 0x30, 10 }, { 0xC0, 15 } };
+constexpr u32 kAnyWeather = 0xFF | 0x8000;
+
+bool WeatherSuppressed(const BattleContext *context)
+{
+    const u32 count = context->battlerCount < BATTLE_MAX_BATTLERS ? context->battlerCount : BATTLE_MAX_BATTLERS;
+    for (u32 n = 0; n < count; n++) {
+        const BattleContextBattler &battler = context->battlers[n];
+        if (battler.hp != 0 && (battler.ability == kCloudNine || battler.ability == kAirLock)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+u32 WeatherBallType(const BattleContext *context)
+{
+    if (WeatherSuppressed(context) || (context->fieldConditions & kAnyWeather) == 0) {
+        return 0;
+    }
+    u32 type = 0;
+    for (const WeatherType &weather : kWeatherTypes) {
+        if ((context->fieldConditions & weather.mask) != 0) {
+            type = weather.type;
+        }
+    }
+    return type;
+}
+
+// The lowest bits of the six individual values spread over types 1-8 and
+// 10-17.
+u32 HiddenPowerType(const CreatureRecord *creature)
+{
+    u32 bits = 0;
+    for (u32 n = 0; n < 6; n++) {
+        bits |= (Creature_GetValue(creature, CREATURE_VALUE_IV_HP + n, nullptr) & 1) << n;
+    }
+    const u32 t = bits * 15 / 63;
+    return t + 1 >= 9 ? t + 2 : t + 1;
+}
+
+} // namespace
+
+const TrainerInfo *BattleSystem_GetTrainerInfo(const BattleSystem *system, u32 battler)
+{
+    return system != nullptr && battler < BATTLE_MAX_BATTLERS ? system->trainerInfo[battler] : nullptr;
+}
+
+s32 BattleContext_GetItemParam(const BattleContext *context, u32 item, u32 param)
+{
+    return Item_GetParam(item, param, context->heapId);
+}
+
+bool Creature_IsPlayerFirstOwner(const BattleSystem *system, const CreatureRecord *creature)
+{
+    const TrainerInfo *player = BattleSystem_GetTrainerInfo(system, 0);
+    if (player == nullptr) {
+        return false;
+    }
+    u16 name[kOwnerNameChars];
+    Creature_GetValue(creature, CREATURE_VALUE_OWNER_NAME_CHARS, name);
+    return TrainerInfo_GetId(player) == Creature_GetValue(creature, CREATURE_VALUE_OWNER_ID, nullptr)
+        && TrainerInfo_GetGender(player) == Creature_GetValue(creature, CREATURE_VALUE_OWNER_GENDER, nullptr)
+        && CharArray_CompareN(TrainerInfo_GetNameChars(player), name, kNameCompareCount) == 0;
+}
+
+u32 Creature_GetVariableMoveType(const BattleSystem *, const BattleContext *context, const CreatureRecord *creature,
+    u32 move)
+{
+    switch (move) {
+    case kJudgment:
+    case kNaturalGift: {
+        const u32 item = Creature_GetValue(creature, CREATURE_VALUE_HELD_ITEM, nullptr);
+        if (move == kNaturalGift) {
+            return static_cast<u32>(BattleContext_GetItemParam(context, item, ITEM_PARAM_MOVE_TYPE));
+        }
+        return Item_GetTypeForHoldEffect(
+            static_cast<u32>(BattleContext_GetItemParam(context, item, ITEM_PARAM_HOLD_EFFECT)));
+    }
+    case kHiddenPower:
+        return HiddenPowerType(creature);
+    case kWeatherBall:
+        return WeatherBallType(context);
+    default:
+        return 0;
+    }
+}
