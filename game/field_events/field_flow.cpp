@@ -9,6 +9,7 @@
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/terrain_ops.h"
+#include "game/scripts/script_manager.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ void FieldFlow_RestorePlayerAndObjects(FieldSystem *fieldSystem)
 void FieldFlow_StartNewGame(FieldSystem *fieldSystem)
 {
     fieldSystem->locationMode = LOCATION_MODE_NORMAL;
+    FieldSystem_RunNewGameScript(fieldSystem);
     FieldTask_Start(fieldSystem, NewGameTask, nullptr);
 }
 

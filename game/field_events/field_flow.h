@@ -3,16 +3,16 @@
 // steps they share with warps. So far the flows take the location, load the
 // map's events and matrix, apply the location mode's row, set up the
 // player and the map objects (made anew for a new game, restored from the
-// save on a continue) and open the map with a fade; the new game's script
-// and the map-change bookkeeping come with their subsystems. Main thread
-// only.
+// save on a continue) and open the map with a fade; a new game first runs
+// its script (9600) to its end at once. The map-change bookkeeping comes
+// with its subsystem. Main thread only.
 //
 // Sources: field_flow.cpp.
 
 struct FieldSystem;
 struct Location;
 
-// Location mode 0, then the new-game entry task.
+// Location mode 0, script 9600 at once, then the new-game entry task.
 void FieldFlow_StartNewGame(FieldSystem *fieldSystem);
 // Location mode 0, then the continue entry task (the saved location).
 void FieldFlow_StartContinue(FieldSystem *fieldSystem);

@@ -11,13 +11,19 @@
 #include "zul/types.h"
 
 struct FieldSystem;
+struct ScriptManager;
 
 inline constexpr u16 SCRIPT_SPECIAL_VAR_FIRST = 0x8000;
 inline constexpr u16 SCRIPT_SPECIAL_VAR_LAST = 0x800D;
 inline constexpr u16 SCRIPT_TEMP_VAR_FIRST = 0x4020;
 inline constexpr u32 TRAINER_FLAG_FIRST = 1360;
 
-// Storage of the variable, or null when the id names none.
+// The same for the commands of a given run (its special variables).
+u16 *ScriptManager_GetVarPointer(FieldSystem *fieldSystem, ScriptManager *manager, u16 varId);
+u16 ScriptManager_GetVarValue(FieldSystem *fieldSystem, ScriptManager *manager, u16 varId);
+
+// Storage of the variable, or null when the id names none; the special
+// variables are those of the current run.
 u16 *FieldSystem_GetVarPointer(FieldSystem *fieldSystem, u16 varId);
 // The variable's value, or the id itself when it names no variable.
 u16 FieldSystem_GetVarValue(FieldSystem *fieldSystem, u16 varId);

@@ -9,7 +9,7 @@
 // Command code reaches the manager's fields only by id through
 // ScriptManager_GetField. Main thread only.
 //
-// Sources: script_manager.cpp, script_trainers.cpp.
+// Sources: script_manager.cpp, script_trainers.cpp, level_scripts.cpp.
 #include "game/scripts/field_vars.h"
 #include "zul/types.h"
 
@@ -57,6 +57,9 @@ enum ScriptManagerField : u32 {
 
 inline constexpr u32 SCRIPT_TRAINER_FIELDS = 7;
 
+// Called with the field system once every context of a run has ended.
+using ScriptEndCallback = void (*)(FieldSystem *fieldSystem);
+
 // Called at every start of a run as a field task (Start, StartChild,
 // ReplaceTask) before the run exists; null turns it off. For tests.
 using ScriptStartHook = void (*)(u16 scriptId, MapObject *target);
@@ -73,7 +76,10 @@ void ScriptManager_ReplaceTask(FieldTask *task, u16 scriptId, MapObject *target)
 ScriptManager *ScriptManager_New();
 void ScriptManager_Init(FieldSystem *fieldSystem, ScriptManager *manager, u16 scriptId, MapObject *target,
                         void *resultPointer);
-// The field of the current task's run; null unless that task's
+// The run field code sees: the synchronous run in progress, else the
+// current task's run when that task is a live script run; null otherwise.
+ScriptManager *ScriptManager_GetCurrent(FieldSystem *fieldSystem);
+// The field of the current run; null unless that task's
 // environment is a live manager and the id is 0-54.
 void *ScriptManager_GetField(FieldSystem *fieldSystem, u32 id);
 // The same without the magic check (a null manager or bad id gives null).
@@ -81,6 +87,11 @@ void *ScriptManager_GetFieldAddress(ScriptManager *manager, u32 id);
 // The manager the context's commands use: the run's, or the synchronous
 // run's own.
 ScriptManager *ScriptContext_GetManager(ScriptContext *context);
+
+void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback callback);
+// Ends the current task's run at once (contexts and records freed, no end
+// callback); the task finishes in its next frame. Nothing without a run.
+void FieldSystem_EndScriptRun(FieldSystem *fieldSystem);
 
 // Fills trainer record 0 or 1 of the current run (nothing without one).
 void ScriptManager_SetTrainer(FieldSystem *fieldSystem, MapObject *trainer, s32 sightDistance, s32 direction,
