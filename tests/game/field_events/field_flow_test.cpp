@@ -127,9 +127,10 @@ TEST_F(FieldFlowTest, ANewGameEntersHomeWithItsMatrixAndEventsAndOpensTheMap)
 
 TEST_F(FieldFlowTest, ASavedGameContinuesWithEveryoneWhereTheyStood)
 {
+    // A first continue with nothing in block 11 makes home's people anew.
     FieldSaveState_SetNewGameLocation(state_);
     args_.saveData = save_;
-    FieldSystem *fieldSystem = Start(FieldProcess_NewGameTemplate);
+    FieldSystem *fieldSystem = Start(FieldProcess_ContinueTemplate);
     ASSERT_NE(fieldSystem, nullptr);
     ASSERT_LT(RunUntilOpen(fieldSystem, 40), 40);
     auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);
