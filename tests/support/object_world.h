@@ -2,7 +2,7 @@
 // Map objects on a synthetic ground (support/object_ground.h) in a field
 // system of their own: fresh game heaps and task lists, the save container
 // started from "save.bin" in the working directory (so the working
-// directory should be a fresh one), heap 11, a manager of 64 objects at
+// directory should be a fresh one), heaps 11 and 32, a manager of 64 objects at
 // task priority 5, and optionally the player avatar. Objects are placed
 // from object events; a frame runs the main task list once. Header-only,
 // so that benchmarks use it too.
@@ -46,7 +46,8 @@ struct ObjectWorld {
     {
         save = StartSaveContainer();
         SysTask_InitSystemLists();
-        if (save == nullptr || Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE) == 0) {
+        if (save == nullptr || Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE) == 0
+            || Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_TASKS, FIELD_TASKS_HEAP_SIZE) == 0) {
             return false;
         }
         field = FieldSystem {};
