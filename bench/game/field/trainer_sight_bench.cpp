@@ -6,6 +6,7 @@
 // crowded area does. The player steps back and forth between two such
 // places.
 #include "game/field/field_system.h"
+#include "game/field/map_events.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
 #include "game/field/trainer_sight.h"
