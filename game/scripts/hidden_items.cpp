@@ -99,6 +99,11 @@ void ClearFoundFlag(FieldSystem *fieldSystem, u16 index)
     FieldSystem_ClearFlag(fieldSystem, static_cast<u16>(HIDDEN_ITEM_FLAG_FIRST + index));
 }
 
+s32 CurrentMap(const FieldSystem *fieldSystem)
+{
+    return fieldSystem->location != nullptr ? fieldSystem->location->mapId : -1;
+}
+
 } // namespace
 
 bool Script_IsHiddenItemScript(u16 scriptId)
@@ -172,14 +177,19 @@ HiddenItemNearby *FieldSystem_GetNearbyHiddenItems(FieldSystem *fieldSystem, u32
 
 void FieldSystem_RespawnHiddenItems(FieldSystem *fieldSystem)
 {
-    const s32 mapId = fieldSystem->location != nullptr ? fieldSystem->location->mapId : -1;
+    const s32 mapId = CurrentMap(fieldSystem);
     for (u32 i = 0; i < 2; ++i) {
         const RespawnMapRow &row = kRespawnMapRows[Random_Next() & 3];
         if (mapId != row.mapId) {
             ClearFoundFlag(fieldSystem, row.index);
         }
     }
-    if (mapId == kRespawnSkipMap) {
+    FieldSystem_ClearRandomDailyFlags(fieldSystem);
+}
+
+void FieldSystem_ClearRandomDailyFlags(FieldSystem *fieldSystem)
+{
+    if (CurrentMap(fieldSystem) == kRespawnSkipMap) {
         return;
     }
     for (u32 i = 0; i < 2; ++i) {

@@ -34,5 +34,7 @@ u8 HiddenItem_GetRange(u16 scriptId);
 // the heap lacks room.
 HiddenItemNearby *FieldSystem_GetNearbyHiddenItems(FieldSystem *fieldSystem, u32 heapId);
 // The daily respawn: two of the four map rows (unless the player is on
-// the row's map), then, off map 256, two of six other items.
+// the row's map), then FieldSystem_ClearRandomDailyFlags.
 void FieldSystem_RespawnHiddenItems(FieldSystem *fieldSystem);
+// Off map 256, the found flags of two of six other items drawn at random.
+void FieldSystem_ClearRandomDailyFlags(FieldSystem *fieldSystem);

@@ -80,7 +80,7 @@ void ScriptContext_Load(FieldSystem *fieldSystem, ScriptContext *context, u16 sc
     context->fieldSystem = fieldSystem;
     context->scriptId = scriptId;
     const u32 index = Script_LoadFilesForId(fieldSystem, scriptId, HEAP_ID_FIELD, &context->scriptFile,
-        &context->scriptSize, &context->messageLoader);
+        &context->scriptSize, &context->messageBank);
     ScriptContext_Start(context, 0);
     ScriptContext_SeekScript(context, index);
     context->task = fieldSystem != nullptr ? fieldSystem->task : nullptr;
@@ -96,6 +96,18 @@ void ScriptContext_Free(ScriptContext *context)
         Heap_Free(context->scriptFile);
     }
     Heap_Free(context);
+}
+
+MessageLoader *ScriptContext_GetMessageLoader(ScriptContext *context)
+{
+    if (context->messageLoader == nullptr && context->messageBank != SCRIPT_NO_MESSAGE_BANK) {
+        context->messageLoader =
+            MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_SCRIPT_MESSAGES, context->messageBank, HEAP_ID_FIELD);
+        if (context->messageLoader == nullptr) {
+            context->messageBank = SCRIPT_NO_MESSAGE_BANK;
+        }
+    }
+    return context->messageLoader;
 }
 
 void ScriptContext_Start(ScriptContext *context, u32 pc)

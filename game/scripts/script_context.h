@@ -34,6 +34,7 @@ inline constexpr u32 SCRIPT_RETURN_STACK_SIZE = 20;
 inline constexpr u32 SCRIPT_RETURN_STACK_LIMIT = 19;
 inline constexpr u32 SCRIPT_REGISTER_COUNT = 4;
 inline constexpr u32 SCRIPT_PC_NONE = 0xFFFFFFFF;
+inline constexpr u32 SCRIPT_NO_MESSAGE_BANK = 0xFFFFFFFF;
 inline constexpr u32 SCRIPT_FRAME_COMMAND_BUDGET = 1024;
 // The commands one synchronous run may take before it is ended.
 inline constexpr u32 SCRIPT_RUN_NOW_COMMAND_BUDGET = 16384;
@@ -58,7 +59,8 @@ struct ScriptContext {
     u32 commandCount;
     u32 registers[SCRIPT_REGISTER_COUNT];
     FieldTask *task;
-    MessageLoader *messageLoader; // null when the bank cannot be opened
+    MessageLoader *messageLoader; // opened at the first message
+    u32 messageBank;
     u8 *scriptFile;               // null when the member cannot be loaded
     u32 scriptSize;
     u16 scriptId;
@@ -74,6 +76,9 @@ ScriptContext *ScriptContext_New(FieldSystem *fieldSystem, ScriptManager *manage
 void ScriptContext_Init(ScriptContext *context, const ScriptCommand *table, u32 count);
 void ScriptContext_Load(FieldSystem *fieldSystem, ScriptContext *context, u16 scriptId);
 void ScriptContext_Free(ScriptContext *context);
+// The context's message loader (on demand, heap 11), opened at the first
+// call; null when the bank cannot be opened.
+MessageLoader *ScriptContext_GetMessageLoader(ScriptContext *context);
 
 void ScriptContext_Start(ScriptContext *context, u32 pc);
 void ScriptContext_Stop(ScriptContext *context);
@@ -99,6 +104,28 @@ u16 *ScriptContext_ReadVarPointer(ScriptContext *context);
 // A var operand read as input: the variable's value, 0 without storage.
 u16 ScriptContext_ReadVarIn(ScriptContext *context);
 
+// The readers and the wait under their other names.
+inline u16 ScriptContext_ReadHalfWord(ScriptContext *context)
+{
+    return ScriptContext_ReadU16(context);
+}
+inline u32 ScriptContext_ReadWord(ScriptContext *context)
+{
+    return ScriptContext_ReadU32(context);
+}
+inline u16 ScriptContext_GetVar(ScriptContext *context)
+{
+    return ScriptContext_ReadValue(context);
+}
+inline u16 *ScriptContext_GetVarPointer(ScriptContext *context)
+{
+    return ScriptContext_ReadVarPointer(context);
+}
+inline void ScriptContext_Pause(ScriptContext *context, ScriptWaitCallback callback)
+{
+    ScriptContext_WaitFor(context, callback);
+}
+
 void ScriptContext_Jump(ScriptContext *context, s64 target);
 void ScriptContext_Call(ScriptContext *context, s64 target);
 void ScriptContext_Return(ScriptContext *context);
@@ -106,10 +133,10 @@ void ScriptContext_Return(ScriptContext *context);
 s32 ScriptContext_PushReturn(ScriptContext *context, u32 address);
 u32 ScriptContext_PopReturn(ScriptContext *context);
 
-// The script file and message bank an id selects by its range; the
-// script's index in the file. Either may come back null.
-u32 Script_LoadFilesForId(FieldSystem *fieldSystem, u16 scriptId, u32 heapId, u8 **file, u32 *size,
-                          MessageLoader **loader);
+// The script file an id selects by its range (null when it cannot be
+// loaded), the message bank its context opens when first asked, and the
+// script's index in the file.
+u32 Script_LoadFilesForId(FieldSystem *fieldSystem, u16 scriptId, u32 heapId, u8 **file, u32 *size, u32 *messageBank);
 // The archive-10 member and archive-26 bank an id selects, and the index.
 struct ScriptFileIds {
     u32 scriptFile;

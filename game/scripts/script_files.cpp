@@ -5,7 +5,6 @@
 #include "game/field/map_header.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
-#include "game/system/text/message_loader.h"
 
 namespace {
 
@@ -95,17 +94,14 @@ ScriptFileIds Script_GetFileIdsForId(const FieldSystem *fieldSystem, u16 scriptI
     return { range->scriptFile, range->messageBank, static_cast<u32>(scriptId - range->indexBase) };
 }
 
-u32 Script_LoadFilesForId(FieldSystem *fieldSystem, u16 scriptId, u32 heapId, u8 **file, u32 *size,
-                          MessageLoader **loader)
+u32 Script_LoadFilesForId(FieldSystem *fieldSystem, u16 scriptId, u32 heapId, u8 **file, u32 *size, u32 *messageBank)
 {
     const ScriptFileIds ids = Script_GetFileIdsForId(fieldSystem, scriptId);
     *file = nullptr;
     *size = 0;
-    *loader = nullptr;
-    if (ids.scriptFile == kNone) {
-        return ids.index;
+    *messageBank = ids.messageBank;
+    if (ids.scriptFile != kNone) {
+        *file = LoadMember(ids.scriptFile, heapId, size);
     }
-    *file = LoadMember(ids.scriptFile, heapId, size);
-    *loader = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_SCRIPT_MESSAGES, ids.messageBank, heapId);
     return ids.index;
 }

@@ -70,6 +70,10 @@ void ScriptManager_Start(FieldSystem *fieldSystem, u16 scriptId, MapObject *targ
 // The run becomes a child of the running task, which resumes when it ends;
 // resultPointer is kept in field 12.
 void ScriptManager_StartChild(FieldTask *task, u16 scriptId, MapObject *target, void *resultPointer);
+inline void ScriptManager_StartAsChildTask(FieldTask *task, u16 scriptId, MapObject *target, void *resultPointer)
+{
+    ScriptManager_StartChild(task, scriptId, target, resultPointer);
+}
 // The running task itself becomes the run.
 void ScriptManager_ReplaceTask(FieldTask *task, u16 scriptId, MapObject *target);
 
@@ -96,6 +100,12 @@ void FieldSystem_EndScriptRun(FieldSystem *fieldSystem);
 // Fills trainer record 0 or 1 of the current run (nothing without one).
 void ScriptManager_SetTrainer(FieldSystem *fieldSystem, MapObject *trainer, s32 sightDistance, s32 direction,
                               u32 scriptId, u32 trainerId, u32 encounterKind, u32 record);
+
+inline void ScriptManager_SetTrainerSlot(FieldSystem *fieldSystem, MapObject *trainer, s32 sightDistance,
+                                         s32 direction, u32 scriptId, u32 trainerId, u32 encounterKind, u32 record)
+{
+    ScriptManager_SetTrainer(fieldSystem, trainer, sightDistance, direction, scriptId, trainerId, encounterKind, record);
+}
 
 // Runs a script to its end within the call.
 void FieldSystem_RunScriptNow(FieldSystem *fieldSystem, u16 scriptId);

@@ -177,6 +177,26 @@ TEST_F(HiddenItemsTest, TheDailyRespawnFollowsTheSeededGenerator)
             }
         }
     }
+    // Its second half alone draws nothing on map 256.
+    location_.mapId = 256;
+    Random_SetSeed(77);
+    FieldSystem_ClearRandomDailyFlags(&field_);
+    EXPECT_EQ(Random_GetSeed(), 77u);
+    location_.mapId = 100;
+    for (u16 index : others) {
+        FieldSystem_SetFlag(&field_, static_cast<u16>(730 + index));
+    }
+    FieldSystem_ClearRandomDailyFlags(&field_);
+    u32 state = 77;
+    std::vector<u16> cleared;
+    for (int i = 0; i < 2; ++i) {
+        state = state * 1103515245u + 24691u;
+        cleared.push_back(others[(state >> 16) % 6]);
+    }
+    for (u16 index : others) {
+        const bool expectClear = index == cleared[0] || index == cleared[1];
+        EXPECT_EQ(!Flag(static_cast<u16>(730 + index)), expectClear) << index;
+    }
     location_.mapId = test::kScriptTestMap;
 }
 

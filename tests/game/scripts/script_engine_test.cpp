@@ -2,8 +2,12 @@
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_context.h"
 #include "game/scripts/script_manager.h"
+#include "game/system/text/message_loader.h"
 #include "script_fixture.h"
+#include "game/data/trainer_data.h"
 #include "support/assert_counter.h"
+#include "support/game_data_builder.h"
+#include "support/trainer_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -530,6 +534,11 @@ TEST_F(ScriptEngineTest, TrainerScriptHelpers)
     EXPECT_EQ(Script_GetTrainerIdFromScript(5007), 8);
     EXPECT_FALSE(Script_IsSecondTrainerScript(4999));
     EXPECT_TRUE(Script_IsSecondTrainerScript(5000));
+    test::WriteGameArchive(TRAINER_ARCHIVE_DATA,
+        { test::TrainerRecord({}), test::TrainerRecord({ .battleKind = 1 }), test::TrainerRecord({ .battleKind = 0 }) });
+    EXPECT_TRUE(Script_IsDoubleBattleTrainer(1));
+    EXPECT_FALSE(Script_IsDoubleBattleTrainer(2));
+    EXPECT_FALSE(Script_IsDoubleBattleTrainer(9)) << "a trainer the archive lacks";
 }
 
 TEST_F(ScriptEngineTest, TheTrainerRecordsOfTheCurrentRun)
@@ -549,6 +558,27 @@ TEST_F(ScriptEngineTest, TheTrainerRecordsOfTheCurrentRun)
     }
     EXPECT_EQ(*static_cast<MapObject **>(ScriptManager_GetField(&field_, SCRIPT_FIELD_TRAINER1 + 5)), &trainer);
     RunUntilDone(4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptEngineTest, AContextOpensItsMessageBankAtTheFirstAsk)
+{
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::End);
+    WriteMapScripts(b);
+    ScriptContext *context = ScriptContext_New(&field_, nullptr, 1);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->messageLoader, nullptr);
+    EXPECT_EQ(context->messageBank, test::kMapMessageBank);
+    MessageLoader *loader = ScriptContext_GetMessageLoader(context);
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(MessageLoader_GetCount(loader), 1u);
+    EXPECT_EQ(ScriptContext_GetMessageLoader(context), loader);
+    EXPECT_EQ(ScriptContext_Run(context), 0);
+    ScriptContext_Free(context);
 }
 
 } // namespace
