@@ -4,9 +4,10 @@
 // 64) made once per field. Objects come from the map's object events or
 // from explicit parameters, each runs one task on the main list, and they
 // survive a walk into a neighbouring map when that map refers to them.
-// The manager calls each object's movement callbacks (chosen by movement
-// type, 0-67; a higher type is taken as 0) and draw callbacks (chosen by
-// graphics id); it moves and draws nothing itself.
+// Each object's task runs its movement step (map_object_step.h: terrain,
+// tile reactions, then its movement action or the tick of its movement
+// callbacks, chosen by movement type 0-67, a higher type taken as 0) and
+// then its draw callbacks (chosen by graphics id).
 //
 // Bounds: a full array gives no object and changes nothing; work-area
 // requests above 16 bytes (32 for the draw work) are reported and give

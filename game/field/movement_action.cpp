@@ -294,7 +294,6 @@ int Refuse(MapObject *object)
 {
     Debug_AssertFailed();
     object->animationCode = 0;
-    object->movementOffset = {};
     MapObject_SetStatus(object, MAP_OBJECT_ACTION_DONE);
     object->movementAction = MOVEMENT_ACTION_NONE;
     object->movementActionStep = 0;
@@ -592,6 +591,18 @@ int UpdatePause(MapObject *object)
     return Next(object);
 }
 
+// The tile moves one step along the axis: x and z by a tile, y by two half tiles.
+void StepAlongAxis(MapObject *object, u32 axis, s32 sign)
+{
+    if (axis == 0) {
+        object->x += sign;
+    } else if (axis == 1) {
+        object->y += 2 * sign;
+    } else {
+        object->z += sign;
+    }
+}
+
 int StartWallMove(MapObject *object)
 {
     const ActionRow &row = RowOf(object);
@@ -603,13 +614,7 @@ int StartWallMove(MapObject *object)
     object->animationCode = row.animation;
     MapObject_SetStatus(object, MAP_OBJECT_STEP_BEGUN);
     MapObject_UpdatePreviousTile(object);
-    if (row.axis == 0) {
-        object->x += row.sign;
-    } else if (row.axis == 1) {
-        object->y += 2 * row.sign;
-    } else {
-        object->z += row.sign;
-    }
+    StepAlongAxis(object, static_cast<u32>(row.axis), row.sign);
     return Next(object);
 }
 
@@ -622,17 +627,6 @@ int UpdateWallMove(MapObject *object)
     }
     Arrive(object);
     return Next(object);
-}
-
-void StepAlongAxis(MapObject *object, u32 axis, s32 sign)
-{
-    if (axis == 0) {
-        object->x += sign;
-    } else if (axis == 1) {
-        object->y += 2 * sign;
-    } else {
-        object->z += sign;
-    }
 }
 
 int StartWallJump(MapObject *object)

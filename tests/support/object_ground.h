@@ -39,6 +39,7 @@ public:
         MapObjectManager_SetTerrainQueries(manager, Behavior, Blocked);
     }
 
+    // Tiles outside the square stay without data.
     void SetBehavior(s32 x, s32 z, u32 behavior) { At(x, z).behavior = behavior; }
     // In fixed point; kind 1 plates, 2 a height area.
     void SetHeight(s32 x, s32 z, s32 height, u8 kind = 1)
@@ -58,7 +59,14 @@ private:
         bool blocked = false;
     };
 
-    Tile &At(s32 x, s32 z) { return tiles_[Inside(x, z) ? z * kSize + x : 0]; }
+    Tile &At(s32 x, s32 z)
+    {
+        if (!Inside(x, z)) {
+            outside_ = Tile {};
+            return outside_;
+        }
+        return tiles_[z * kSize + x];
+    }
 
     static u32 Behavior(FieldSystem *, s32 x, s32 z)
     {
@@ -93,6 +101,7 @@ private:
     }
 
     Tile tiles_[kSize * kSize];
+    Tile outside_;
     static inline ObjectGround *sCurrent = nullptr;
 };
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -435,6 +436,22 @@ TEST_F(MovementActionTest, TheSpeedFixNeedsBothSwitches)
     EXPECT_EQ(jump.doneFrame, 16u);
     EXPECT_EQ(jump.tileFrames, (std::vector<u32> { 1, 9 }));
     Check(56, jump, sound);
+}
+
+TEST_F(MovementActionTest, ADelayOf15EndsInItsSixteenthFrameAWalkInPlaceOf8InItsNinth)
+{
+    for (const auto &[action, frames] : { std::pair<u32, int> { MOVEMENT_ACTION_DELAY_15, 16 },
+             std::pair<u32, int> { MOVEMENT_ACTION_WALK_IN_PLACE_NORMAL_UP + 1, 9 } }) {
+        SCOPED_TRACE(action);
+        Reset();
+        MapObject_StartMovementAction(object_, action);
+        int frame = 0;
+        while (!MapObject_IsMovementActionDone(object_) && frame < 100) {
+            Frame();
+            frame++;
+        }
+        EXPECT_EQ(frame, frames);
+    }
 }
 
 TEST_F(MovementActionTest, JumpInPlaceShowsCurveEntriesOneToFifteen)
