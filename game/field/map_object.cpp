@@ -1,5 +1,6 @@
 #include "game/field/map_object.h"
 
+#include "game/field/berry_patch_object.h"
 #include "game/field/field_system.h"
 #include "game/field/map_events.h"
 #include "game/field/map_object_graphics.h"
@@ -538,14 +539,7 @@ u32 MapObject_GetEffectiveGraphicsId(const MapObject *object)
     if (object->graphicsId != MAP_OBJECT_GRAPHICS_DYNAMIC) {
         return object->graphicsId;
     }
-    u16 movementWord = 0;
-    std::memcpy(&movementWord, object->movementWork, sizeof movementWord);
-    if (movementWord == 0 || !MapObject_IsDrawReady(object)) {
-        return MAP_OBJECT_GRAPHICS_NONE;
-    }
-    u32 words[2];
-    std::memcpy(words, object->drawWork, sizeof words);
-    return words[1] != 0 ? words[0] : MAP_OBJECT_GRAPHICS_NONE;
+    return MapObject_GetBerryPatchGraphicsId(object);
 }
 
 bool MapObject_IsDrawReady(const MapObject *object)

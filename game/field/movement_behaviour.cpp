@@ -19,7 +19,6 @@ constexpr u32 kLookFrames = 8;
 constexpr u8 kSenseCounterClockwise = 2;
 constexpr u8 kSenseClockwise = 3;
 constexpr u32 kTrainerTypeRouteHop = 10;
-constexpr u32 kWalkHookCount = 12;
 
 // Five entries a row, so that a leg index of 0-3 stays inside any row.
 constexpr s32 E = DIRECTION_SET_END;
@@ -629,9 +628,11 @@ WalkHookWork *WalkHookOf(MapObject *object)
     return reinterpret_cast<WalkHookWork *>(object->subMovementWork);
 }
 
+// Of the twelve trainer types only 4-6 have a hook; a type above 11 has
+// none rather than a row past the table.
 bool HasWalkHook(const MapObject *object)
 {
-    return object->trainerType >= 4 && object->trainerType <= 6 && object->trainerType < kWalkHookCount;
+    return object->trainerType >= 4 && object->trainerType <= 6;
 }
 
 void WalkHookInit(MapObject *object)
