@@ -218,6 +218,20 @@ TEST_F(SavedMapObjectsTest, ARevealedHiddenTrainerStaysVisibleAndAHiddenOneIsBur
     EXPECT_EQ(ObjectCover_CountLive(FIELD_EFFECT_HIDDEN_COVER, second), 1u);
 }
 
+TEST_F(SavedMapObjectsTest, AWalkerSavedMidStepWalksOnAfterTheRestore)
+{
+    // The movement action is not saved: the behaviour waiting for it must
+    // not wait for ever.
+    MapObject *walker = world_.Add({ .x = 10, .z = 10, .direction = 3, .movementType = 20, .rangeX = 3, .rangeZ = 0 });
+    world_.Frames(4);
+    ASSERT_TRUE(MapObject_HasStatus(walker, MAP_OBJECT_MOVING));
+    SaveAndRestore();
+    walker = &world_.manager->objects[0];
+    const s32 x = walker->x;
+    world_.Frames(20);
+    EXPECT_NE(walker->x, x);
+}
+
 TEST_F(SavedMapObjectsTest, HostileRecordsGiveDefinedObjectsOrAreSkipped)
 {
     SavedMapObject records[SAVED_MAP_OBJECT_COUNT] {};
