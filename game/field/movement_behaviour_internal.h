@@ -3,7 +3,8 @@
 // reacting behaviours (following, copying, hidden, wall walking, berry
 // patch) and the helpers every behaviour uses.
 //
-// Sources: movement_behaviour.cpp, movement_behaviour_follow.cpp.
+// Sources: movement_behaviour.cpp, movement_behaviour_follow.cpp,
+// berry_patch_object.cpp.
 #include "game/field/movement_behaviour.h"
 #include "zul/types.h"
 

@@ -18,7 +18,7 @@
 
 namespace test {
 
-struct ObjectSpec {
+struct ObjectPlacement {
     u16 localId = 1;
     u16 x = 8;
     u16 z = 8;
@@ -85,22 +85,22 @@ struct ObjectWorld {
 
     MapObject *PlayerObject() const { return avatar != nullptr ? avatar->mapObject : nullptr; }
 
-    MapObject *Add(const ObjectSpec &spec)
+    MapObject *Add(const ObjectPlacement &placement)
     {
         ObjectEvent event {};
-        event.localId = spec.localId;
-        event.graphicsId = spec.graphicsId;
-        event.movementType = spec.movementType;
-        event.trainerType = spec.trainerType;
-        event.scriptId = spec.scriptId;
-        event.direction = spec.direction;
+        event.localId = placement.localId;
+        event.graphicsId = placement.graphicsId;
+        event.movementType = placement.movementType;
+        event.trainerType = placement.trainerType;
+        event.scriptId = placement.scriptId;
+        event.direction = placement.direction;
         for (u32 n = 0; n < 3; n++) {
-            event.data[n] = spec.data[n];
+            event.data[n] = placement.data[n];
         }
-        event.rangeX = spec.rangeX;
-        event.rangeZ = spec.rangeZ;
-        event.x = spec.x;
-        event.z = spec.z;
+        event.rangeX = placement.rangeX;
+        event.rangeZ = placement.rangeZ;
+        event.x = placement.x;
+        event.z = placement.z;
         return MapObjectManager_AddFromEvent(manager, &event, mapId);
     }
 
