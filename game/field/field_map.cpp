@@ -18,6 +18,7 @@
 #include "game/field/map_object_graphics.h"
 #include "game/field/player_avatar.h"
 #include "game/field/terrain_heights.h"
+#include "game/field_effects/field_effects.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/palette_data.h"
@@ -312,6 +313,8 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
             fieldSystem->location->direction = PlayerAvatar_GetDirection(avatar);
         }
         FieldSystem_FreeObjectDrawing(fieldSystem);
+        // The map's field effects end with it.
+        FieldEffect_ResetAll();
         HeightAreas_Free(static_cast<HeightAreas *>(fieldSystem->heightAreas));
         fieldSystem->heightAreas = nullptr;
         LandDataLoader_ReleaseBlocks(loader);

@@ -6,6 +6,9 @@
 #include "game/field/map_tasks.h"
 #include "game/field/map_object.h"
 #include "game/field/map_object_draw.h"
+#include "game/field/player_avatar.h"
+#include "game/data/map_gimmick_state.h"
+#include "game/system/records/misc_data.h"
 #include "game/graphics/resource_collection.h"
 #include "game/graphics/texture_resource.h"
 #include "game/system/files/archive.h"
@@ -934,6 +937,9 @@ void FieldSystem_InitObjectDrawing(FieldSystem *fieldSystem)
     }
     const u32 loads = fieldSystem->locationMode == LOCATION_MODE_UNION_ROOM ? 5 : 10;
     MapObjectManager_InitDrawing(manager, MAP_OBJECT_TEXTURE_SLOTS, count + 3, preload, loads);
+    PlayerAvatar_InitDrawState(FieldSystem_GetPlayerAvatar(fieldSystem),
+        fieldSystem->saveData != nullptr ? MapGimmickState_GetKind(SaveData_GetMapGimmickState(fieldSystem->saveData))
+                                         : MAP_GIMMICK_NONE);
     if ((manager->flags & MAP_OBJECT_MANAGER_DRAWING) != 0) {
         MapObjectManager_ResumeDrawing(manager);
     }

@@ -1,10 +1,12 @@
 #include "game/field/player_avatar.h"
 
+#include "game/data/map_gimmick_state.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/map_events.h"
 #include "game/field/map_object.h"
 #include "game/field/saved_map_objects.h"
+#include "game/field_effects/field_effects.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
@@ -160,6 +162,18 @@ void PlayerAvatar_Delete(PlayerAvatar *avatar)
         MapObject_Delete(avatar->mapObject);
     }
     Heap_Free(avatar);
+}
+
+void PlayerAvatar_InitDrawState(PlayerAvatar *avatar, u32 mapGimmickKind)
+{
+    if (avatar == nullptr) {
+        return;
+    }
+    PlayerEffect_New(avatar);
+    if (avatar->form == PLAYER_FORM_SURFING && mapGimmickKind != MAP_GIMMICK_ALTERNATE_WORLD) {
+        avatar->surfBlob = SurfBlob_New(PlayerAvatar_GetMapObject(avatar), PlayerAvatar_GetX(avatar),
+            PlayerAvatar_GetZ(avatar), PlayerAvatar_GetDirection(avatar), 1);
+    }
 }
 
 void PlayerAvatar_FreeRecord(PlayerAvatar *avatar)

@@ -66,6 +66,10 @@ PlayerAvatar *PlayerAvatar_New(MapObjectManager *manager, s32 tileX, s32 tileZ, 
 PlayerAvatar *PlayerAvatar_NewFromSaved(MapObjectManager *manager, PlayerSaveState *saveState, u32 gender);
 void PlayerAvatar_Delete(PlayerAvatar *avatar);
 void PlayerAvatar_FreeRecord(PlayerAvatar *avatar);
+// At map set-up, once the figures draw: the player's own field effect, and
+// the surf blob under a surfing player except in the alternate world
+// (map gimmick kind 9).
+void PlayerAvatar_InitDrawState(PlayerAvatar *avatar, u32 mapGimmickKind);
 PlayerAvatar *FieldSystem_GetPlayerAvatar(const FieldSystem *fieldSystem);
 
 MapObject *PlayerAvatar_GetMapObject(const PlayerAvatar *avatar);

@@ -8,9 +8,10 @@ FieldEffect sPool[FIELD_EFFECT_POOL_SIZE];
 FieldEffect sLog[FIELD_EFFECT_LOG_SIZE];
 u32 sLogCount;
 
-FieldEffect *Add(u32 kind, const MapObject *object, s32 argument, s32 variant, s32 x, s32 y, s32 z)
+FieldEffect *Add(u32 kind, const MapObject *object, s32 argument, s32 variant, s32 x, s32 y, s32 z,
+    const PlayerAvatar *avatar = nullptr)
 {
-    const FieldEffect made { kind, object, argument, variant, x, y, z, 1 };
+    const FieldEffect made { kind, object, argument, variant, x, y, z, 1, avatar };
     if (sLogCount < FIELD_EFFECT_LOG_SIZE) {
         sLog[sLogCount++] = made;
     }
@@ -84,6 +85,16 @@ FieldEffect *FieldEffect_AddLandingDust(MapObject *object)
 FieldEffect *FieldEffect_AddEmote(MapObject *object, u32 iconKind, s32 parameter, s32 variant)
 {
     return Add(FIELD_EFFECT_EMOTE, object, static_cast<s32>(iconKind), variant, parameter, 0, 0);
+}
+
+FieldEffect *PlayerEffect_New(PlayerAvatar *avatar)
+{
+    return Add(FIELD_EFFECT_PLAYER, nullptr, 0, 0, 0, 0, 0, avatar);
+}
+
+FieldEffect *SurfBlob_New(MapObject *object, s32 tileX, s32 tileZ, s32 direction, s32 attached)
+{
+    return Add(FIELD_EFFECT_SURF_BLOB, object, attached, direction, tileX, 0, tileZ);
 }
 
 FieldEffect *FieldEffect_AddPopOut(MapObject *object)

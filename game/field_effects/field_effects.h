@@ -14,6 +14,7 @@
 #include "zul/types.h"
 
 struct MapObject;
+struct PlayerAvatar;
 
 enum FieldEffectKind : u32 {
     FIELD_EFFECT_SHADOW = 0,
@@ -29,6 +30,8 @@ enum FieldEffectKind : u32 {
     FIELD_EFFECT_HIDDEN_COVER = 26,
     FIELD_EFFECT_POP_OUT = 27,
     FIELD_EFFECT_LANDING_DUST = 29,
+    FIELD_EFFECT_PLAYER = 14,
+    FIELD_EFFECT_SURF_BLOB = 30,
 };
 
 inline constexpr u32 FIELD_EFFECT_POOL_SIZE = 64;
@@ -41,6 +44,7 @@ struct FieldEffect {
     s32 variant;
     s32 x, y, z;
     u32 live;
+    const PlayerAvatar *avatar; // the player's own effect
 };
 
 FieldEffect *FieldEffect_AddShadow(MapObject *object);
@@ -55,6 +59,11 @@ FieldEffect *FieldEffect_AddGroundMarkA4(MapObject *object, s32 x, s32 y, s32 z)
 FieldEffect *FieldEffect_AddLandingDust(MapObject *object);
 FieldEffect *FieldEffect_AddEmote(MapObject *object, u32 iconKind, s32 parameter, s32 variant);
 FieldEffect *FieldEffect_AddPopOut(MapObject *object);
+// The player's own effect (kind 14).
+FieldEffect *PlayerEffect_New(PlayerAvatar *avatar);
+// The surf blob on a tile (x, z as its tile), attached (argument 1) under
+// the object or floating free (0); its variant is the direction.
+FieldEffect *SurfBlob_New(MapObject *object, s32 tileX, s32 tileZ, s32 direction, s32 attached);
 // An emote icon here has no animation: it is done once it exists.
 bool FieldEffect_IsEmoteDone(const FieldEffect *effect);
 void FieldEffect_Remove(FieldEffect *effect);

@@ -3,6 +3,8 @@
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/map_object.h"
+#include "game/data/map_gimmick_state.h"
+#include "game/field_effects/field_effects.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "support/assert_counter.h"
@@ -179,6 +181,47 @@ TEST_F(PlayerAvatarTest, SpeedAddsUpToItsCapAndResetStopsCoasting)
     PlayerAvatar_SetVisible(avatar, 0);
     EXPECT_TRUE(MapObject_HasStatus(PlayerAvatar_GetMapObject(avatar), MAP_OBJECT_HIDDEN));
     PlayerAvatar_FreeRecord(avatar);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayerAvatarTest, TheDrawStateMakesThePlayersEffectAndASurfBlobOutsideTheAlternateWorld)
+{
+    struct Case {
+        u32 form;
+        u32 gimmick;
+        bool blob;
+    };
+    const Case cases[] = {
+        { PLAYER_FORM_WALKING, MAP_GIMMICK_NONE, false },
+        { PLAYER_FORM_SURFING, MAP_GIMMICK_NONE, true },
+        { PLAYER_FORM_SURFING, MAP_GIMMICK_ALTERNATE_WORLD, false },
+    };
+    for (const Case &c : cases) {
+        FieldEffect_ResetAll();
+        PlayerAvatar *avatar = PlayerAvatar_New(manager_, 8, 9, 3, c.form, 0, 0, &save_);
+        ASSERT_NE(avatar, nullptr);
+        PlayerAvatar_InitDrawState(avatar, c.gimmick);
+        ASSERT_GE(FieldEffect_GetLogCount(), 1u);
+        EXPECT_EQ(FieldEffect_GetLogEntry(0)->kind, FIELD_EFFECT_PLAYER);
+        EXPECT_EQ(FieldEffect_GetLogEntry(0)->avatar, avatar);
+        EXPECT_EQ(FieldEffect_GetLogCount(), c.blob ? 2u : 1u) << c.form << " " << c.gimmick;
+        EXPECT_EQ(PlayerAvatar_GetSurfBlob(avatar) != nullptr, c.blob);
+        if (c.blob) {
+            const FieldEffect *blob = FieldEffect_GetLogEntry(1);
+            EXPECT_EQ(blob->kind, FIELD_EFFECT_SURF_BLOB);
+            EXPECT_EQ(blob->object, PlayerAvatar_GetMapObject(avatar));
+            EXPECT_EQ(blob->x, 8);
+            EXPECT_EQ(blob->z, 9);
+            EXPECT_EQ(blob->variant, 3) << "facing the player's direction";
+            EXPECT_EQ(blob->argument, 1) << "attached under the player";
+        }
+        MapObjectManager_DeleteAll(manager_);
+        PlayerAvatar_FreeRecord(avatar);
+    }
+    FieldEffect_ResetAll();
 }
 
 } // namespace
