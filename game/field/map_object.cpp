@@ -1,9 +1,11 @@
 #include "game/field/map_object.h"
 
+#include "game/field/berry_patch_object.h"
 #include "game/field/field_system.h"
 #include "game/field/map_events.h"
 #include "game/field/map_object_graphics.h"
 #include "game/field/map_object_step.h"
+#include "game/field/movement_behaviour.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -22,22 +24,6 @@ constexpr u16 kFirstTempVariable = 0x4020;
 void DoNothing(MapObject *)
 {
 }
-
-constexpr MapObjectMovementCallbacks kNoMovement = { DoNothing, DoNothing, DoNothing };
-
-// Types 0 and 1 keep their own rows so that their behaviours can take
-// them over; the others stay still until their behaviours exist.
-const MapObjectMovementCallbacks kMovementTypes[MAP_OBJECT_MOVEMENT_TYPE_COUNT] = {
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-    kNoMovement, kNoMovement, kNoMovement, kNoMovement,
-};
 
 constexpr ObjectDrawCallbacks kNoDraw = { DoNothing, DoNothing, DoNothing, DoNothing, DoNothing };
 
@@ -63,13 +49,24 @@ void ObjectTask(SysTask *, void *data)
     MapObject_RunFrame(static_cast<MapObject *>(data));
 }
 
+// Followers run after the others, so that they see this frame's steps.
+void CreateTask(MapObject *object)
+{
+    const u32 late = object->movementType == 48 || object->movementType == 50 ? 2 : 0;
+    object->task = SysTask_Create(ObjectTask, object, object->manager->taskPriority + late);
+    if (object->task == nullptr) {
+        Debug_AssertFailed();
+    }
+}
+
 void InstallMovement(MapObject *object)
 {
-    if (object->movementType >= MAP_OBJECT_MOVEMENT_TYPE_COUNT) {
-        Debug_AssertFailed();
+    const MovementBehaviour *behaviour = MovementBehaviour_Get(object->movementType);
+    if (behaviour == nullptr) {
         object->movementType = 0;
+        behaviour = MovementBehaviour_Get(0);
     }
-    object->movement = kMovementTypes[object->movementType];
+    object->movement = { behaviour->init, behaviour->tick, behaviour->remove };
 }
 
 void FillFromEvent(MapObject *object, FieldSystem *fieldSystem, const ObjectEvent *event)
@@ -208,16 +205,23 @@ MapObject *MapObjectManager_AddFromEvent(MapObjectManager *manager, const Object
     MapObject_ResetMovementAction(object);
     object->mapId = mapId;
     InstallMovement(object);
-    object->movement.init(object);
+    MapObject_InitBehaviour(object);
     MapObject_InitDraw(object);
     MapObject_SetStatus(object, MAP_OBJECT_STEP_BEGUN);
-    const u32 late = object->movementType == 48 || object->movementType == 50 ? 2 : 0;
-    object->task = SysTask_Create(ObjectTask, object, manager->taskPriority + late);
-    if (object->task == nullptr) {
-        Debug_AssertFailed();
-    }
+    CreateTask(object);
     manager->objectCount++;
     return object;
+}
+
+void MapObjectManager_StartRestoredObject(MapObjectManager *manager, MapObject *object)
+{
+    object->manager = manager;
+    InstallMovement(object);
+    MapObject_ResetMovementAction(object);
+    MapObject_InitDraw(object);
+    CreateTask(object);
+    MapObject_RestoreBehaviour(object);
+    manager->objectCount++;
 }
 
 MapObject *MapObjectManager_AddObject(MapObjectManager *manager, s32 tileX, s32 tileZ, s32 direction,
@@ -535,14 +539,7 @@ u32 MapObject_GetEffectiveGraphicsId(const MapObject *object)
     if (object->graphicsId != MAP_OBJECT_GRAPHICS_DYNAMIC) {
         return object->graphicsId;
     }
-    u16 movementWord = 0;
-    std::memcpy(&movementWord, object->movementWork, sizeof movementWord);
-    if (movementWord == 0 || !MapObject_IsDrawReady(object)) {
-        return MAP_OBJECT_GRAPHICS_NONE;
-    }
-    u32 words[2];
-    std::memcpy(words, object->drawWork, sizeof words);
-    return words[1] != 0 ? words[0] : MAP_OBJECT_GRAPHICS_NONE;
+    return MapObject_GetBerryPatchGraphicsId(object);
 }
 
 bool MapObject_IsDrawReady(const MapObject *object)
@@ -598,7 +595,7 @@ void MapObject_SetMovementType(MapObject *object, u32 movementType)
     object->movement.remove(object);
     object->movementType = movementType;
     InstallMovement(object);
-    object->movement.init(object);
+    MapObject_InitBehaviour(object);
 }
 
 bool MapObject_HasStatus(const MapObject *object, u32 bits)

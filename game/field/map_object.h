@@ -175,6 +175,9 @@ void MapObjectManager_AddFromEvents(MapObjectManager *manager, u32 mapId, u32 ev
 void MapObjectManager_RemoveForMapChange(MapObjectManager *manager, u32 oldMapId, u32 newMapId, u32 eventCount,
     const ObjectEvent *events);
 void MapObjectManager_DeleteAll(MapObjectManager *manager);
+// A slot filled from a saved record: linked, its movement type installed
+// without init, its drawing and task made, its restore callback run.
+void MapObjectManager_StartRestoredObject(MapObjectManager *manager, MapObject *object);
 MapObject *MapObjectManager_FindFreeSlot(MapObjectManager *manager);
 // From *index on, the next object holding all the bits; *index passes every
 // slot examined. Null at the array's end.

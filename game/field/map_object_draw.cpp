@@ -1,5 +1,6 @@
 #include "game/field/map_object_draw.h"
 
+#include "game/field/berry_patch_object.h"
 #include "game/field/map_object.h"
 #include "game/field/map_object_graphics.h"
 #include "game/graphics/scene3d/actor3d.h"
@@ -754,8 +755,9 @@ const ObjectDrawCallbacks *ObjectDraw_GetCallbacks(u32 graphicsId)
         return nullptr;
     case OBJECT_DRAW_EFFECT:
     case OBJECT_DRAW_ATTACHED_EFFECT:
-    case OBJECT_DRAW_DYNAMIC:
         return &kEffectCallbacks;
+    case OBJECT_DRAW_DYNAMIC:
+        return BerryPatch_GetDrawCallbacks();
     default:
         return &kActorCallbacks;
     }

@@ -156,11 +156,6 @@ bool MapObject_CanRunBehaviour(const MapObject *object)
     return !(tileUnknown && !IgnoresTiles(object));
 }
 
-bool MapObject_IsBehaviourHeld(MapObject *)
-{
-    return false;
-}
-
 int MapObject_SnapToTerrainHeight(MapObject *object)
 {
     if (Has(object, MAP_OBJECT_NO_TERRAIN_HEIGHT)) {

@@ -5,6 +5,7 @@
 #include "game/field/field_system.h"
 #include "game/field/map_events.h"
 #include "game/field/map_object.h"
+#include "game/field/saved_map_objects.h"
 #include "game/field_effects/field_effects.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -482,6 +483,33 @@ void FieldSystem_CreatePlayerAndObjects(FieldSystem *fieldSystem)
     fieldSystem->playerAvatar = PlayerAvatar_New(manager, location->x, location->z, location->direction,
         PlayerSaveState_GetForm(saveState), gender, 0, saveState);
     MapEvents_CreateMapObjects(fieldSystem);
+}
+
+void FieldSystem_RestorePlayerAndObjects(FieldSystem *fieldSystem)
+{
+    if (fieldSystem->playerAvatar != nullptr || fieldSystem->saveData == nullptr) {
+        return;
+    }
+    auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);
+    if (manager == nullptr) {
+        manager = MapObjectManager_New(fieldSystem, MAP_OBJECT_COUNT_FIELD, MAP_OBJECT_TASK_PRIORITY_FIELD);
+        if (manager == nullptr) {
+            return;
+        }
+        fieldSystem->mapObjectManager = manager;
+        MapObjectManager_SetFrozen(manager);
+    }
+    FieldSystem_RestoreMapObjects(fieldSystem);
+    PlayerSaveState *saveState = FieldSaveState_GetPlayerAvatarState(SaveData_GetFieldSaveState(fieldSystem->saveData));
+    const u32 gender = TrainerInfo_GetGender(SaveData_GetTrainerInfo(fieldSystem->saveData));
+    if (MapObjectManager_FindByMovementType(manager, MAP_OBJECT_MOVEMENT_PLAYER) == nullptr) {
+        // No player among the saved objects: the map starts afresh at the
+        // saved location rather than without a player.
+        MapObjectManager_DeleteAll(manager);
+        FieldSystem_CreatePlayerAndObjects(fieldSystem);
+        return;
+    }
+    fieldSystem->playerAvatar = PlayerAvatar_NewFromSaved(manager, saveState, gender);
 }
 
 void FieldSystem_FreePlayerAndObjects(FieldSystem *fieldSystem)

@@ -119,5 +119,9 @@ void PlayerAvatar_SetSurfBlob(PlayerAvatar *avatar, void *surfBlob);
 // the avatar at the location with the trainer's gender, then the map's
 // objects. Nothing when the avatar exists already.
 void FieldSystem_CreatePlayerAndObjects(FieldSystem *fieldSystem);
+// The continue flow's set-up: the manager (frozen), the objects of block
+// 11, the avatar rebuilt on the restored player object. A block without a
+// player object gives the new-game set-up at the saved location instead.
+void FieldSystem_RestorePlayerAndObjects(FieldSystem *fieldSystem);
 // The field's end: the avatar's record, every object, the manager.
 void FieldSystem_FreePlayerAndObjects(FieldSystem *fieldSystem);

@@ -30,6 +30,14 @@ int ObjectHeight(FieldSystem *fieldSystem, const FixedVec3 *position, s32 *heigh
     return 1;
 }
 
+void UseMapTerrain(FieldSystem *fieldSystem)
+{
+    if (auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)) {
+        MapObjectManager_SetHeightQuery(manager, ObjectHeight);
+        MapObjectManager_SetTerrainQueries(manager, TerrainAttributes_GetBehavior, FieldSystem_IsTerrainBlocked);
+    }
+}
+
 FieldSaveState *StateOf(FieldSystem *fieldSystem)
 {
     return SaveData_GetFieldSaveState(fieldSystem->saveData);
@@ -65,7 +73,7 @@ s32 ContinueTask(FieldTask *task)
     case 0:
         FieldSystem_EnterLocation(fieldSystem, nullptr);
         FieldSystem_LoadMatrixAndTerrain(fieldSystem);
-        FieldFlow_CreatePlayerAndObjects(fieldSystem);
+        FieldFlow_RestorePlayerAndObjects(fieldSystem);
         break;
     case 1:
         FieldTask_OpenMapAndFadeIn(task);
@@ -109,10 +117,13 @@ const FieldEntryFlows kFlows = { FieldFlow_StartNewGame, FieldFlow_StartContinue
 void FieldFlow_CreatePlayerAndObjects(FieldSystem *fieldSystem)
 {
     FieldSystem_CreatePlayerAndObjects(fieldSystem);
-    if (auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)) {
-        MapObjectManager_SetHeightQuery(manager, ObjectHeight);
-        MapObjectManager_SetTerrainQueries(manager, TerrainAttributes_GetBehavior, FieldSystem_IsTerrainBlocked);
-    }
+    UseMapTerrain(fieldSystem);
+}
+
+void FieldFlow_RestorePlayerAndObjects(FieldSystem *fieldSystem)
+{
+    FieldSystem_RestorePlayerAndObjects(fieldSystem);
+    UseMapTerrain(fieldSystem);
 }
 
 void FieldFlow_StartNewGame(FieldSystem *fieldSystem)

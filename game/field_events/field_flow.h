@@ -1,9 +1,11 @@
 #pragma once
 // Entering the overworld: the field process's entry flows and the map-entry
 // steps they share with warps. So far the flows take the location, load the
-// map's events and matrix, apply the location mode's row and open the map
-// with a fade; a new game first runs its script (9600) to its end at once.
-// The map-change bookkeeping comes with its subsystem. Main thread only.
+// map's events and matrix, apply the location mode's row, set up the
+// player and the map objects (made anew for a new game, restored from the
+// save on a continue) and open the map with a fade; a new game first runs
+// its script (9600) to its end at once. The map-change bookkeeping comes
+// with its subsystem. Main thread only.
 //
 // Sources: field_flow.cpp.
 
@@ -34,3 +36,5 @@ void FieldSystem_LoadMatrixAndTerrain(FieldSystem *fieldSystem);
 // The player and the map's objects, asking the map's terrain for heights,
 // tile behaviours and blocked steps.
 void FieldFlow_CreatePlayerAndObjects(FieldSystem *fieldSystem);
+// The same from the objects saved in block 11 (FieldSystem_RestorePlayerAndObjects).
+void FieldFlow_RestorePlayerAndObjects(FieldSystem *fieldSystem);

@@ -4,6 +4,9 @@
 #include "game/field/map_events.h"
 #include "game/field/map_header.h"
 #include "game/field/map_matrix.h"
+#include "game/field/map_object.h"
+#include "game/field/player_avatar.h"
+#include "game/field/saved_map_objects.h"
 #include "game/field_events/field_flow.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/screen_wipe.h"
@@ -12,6 +15,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/save/save_data.h"
 #include "support/archive_builder.h"
 #include "support/assert_counter.h"
 #include "support/display_hardware.h"
@@ -121,6 +125,62 @@ TEST_F(FieldFlowTest, ANewGameEntersHomeWithItsMatrixAndEventsAndOpensTheMap)
     EXPECT_EQ(fieldSystem->bottomScreenKind, 1u);
     EXPECT_NE(fieldSystem->locationModeRow, nullptr);
     EXPECT_EQ(asserts.count(), 0);
+}
+
+TEST_F(FieldFlowTest, ASavedGameContinuesWithEveryoneWhereTheyStood)
+{
+    // A first continue with nothing in block 11 makes home's people anew.
+    FieldSaveState_SetNewGameLocation(state_);
+    args_.saveData = save_;
+    FieldSystem *fieldSystem = Start(FieldProcess_ContinueTemplate);
+    ASSERT_NE(fieldSystem, nullptr);
+    ASSERT_LT(RunUntilOpen(fieldSystem, 40), 40);
+    auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);
+    ASSERT_NE(manager, nullptr);
+    MapObject *person = MapObjectManager_FindByLocalIdAndMap(manager, 2, 415);
+    ASSERT_NE(person, nullptr);
+    MapObject_SetTilePositionAndDirection(person, 7, 0, 9, 3);
+    PlayerAvatar_TeleportToTile(FieldSystem_GetPlayerAvatar(fieldSystem), 6, 9, 3);
+    FieldSystem_SaveMapObjects(fieldSystem);
+    ASSERT_EQ(SaveData_Save(save_), SAVE_RESULT_SUCCESS);
+    CloseField();
+
+    save_ = test::StartSaveContainer();
+    ASSERT_NE(save_, nullptr);
+    SysTask_InitSystemLists();
+    state_ = SaveData_GetFieldSaveState(save_);
+    args_.saveData = save_;
+    test::AssertCounter asserts;
+    fieldSystem = Start(FieldProcess_ContinueTemplate);
+    ASSERT_NE(fieldSystem, nullptr);
+    EXPECT_LT(RunUntilOpen(fieldSystem, 40), 40);
+    manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);
+    ASSERT_NE(manager, nullptr);
+    person = MapObjectManager_FindByLocalIdAndMap(manager, 2, 415);
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->x, 7);
+    EXPECT_EQ(person->z, 9);
+    EXPECT_EQ(person->facingDirection, 3);
+    EXPECT_EQ(MapObjectManager_GetCount(manager), 3u) << "the player and the two people, no more";
+    PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(PlayerAvatar_GetX(avatar), 6);
+    EXPECT_EQ(PlayerAvatar_GetZ(avatar), 9);
+    EXPECT_EQ(asserts.count(), 0);
+}
+
+TEST_F(FieldFlowTest, AContinueWithoutSavedObjectsStartsThePlayerAtTheSavedLocation)
+{
+    Location_Set(FieldSaveState_GetCurrentLocation(state_), 415, -1, 3, 5, 2);
+    args_.saveData = save_;
+    FieldSystem *fieldSystem = Start(FieldProcess_ContinueTemplate);
+    ASSERT_NE(fieldSystem, nullptr);
+    EXPECT_LT(RunUntilOpen(fieldSystem, 40), 40);
+    PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(PlayerAvatar_GetX(avatar), 3);
+    EXPECT_EQ(PlayerAvatar_GetZ(avatar), 5);
+    EXPECT_EQ(MapObjectManager_GetCount(static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)), 3u);
 }
 
 TEST_F(FieldFlowTest, ANewGameRunsScript9600ToItsEndBeforeTheEntryTask)

@@ -1,0 +1,209 @@
+#include "game/field/movement_behaviour.h"
+
+#include "game/field/berry_patch_object.h"
+#include "game/field/map_object.h"
+#include "game/field/map_object_step.h"
+#include "game/field/movement_action.h"
+#include "game/field/player_avatar.h"
+#include "game/field_effects/field_effects.h"
+#include "game/field_effects/object_cover_effects.h"
+#include "game/field_effects/wall_walk.h"
+#include "game/field_events/berry_patches.h"
+#include "support/object_world.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr s32 kUp = 0, kDown = 1, kLeft = 2, kRight = 3;
+constexpr u32 kJumpTwoDown = MOVEMENT_ACTION_JUMP_TWO_UP + 1;
+
+class FollowBehaviourTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(world_.Make());
+        ObjectCover_ResetAll();
+        FieldEffect_ResetAll();
+        BerryPatches_Clear();
+    }
+    void TearDown() override { world_.Free(); }
+
+    test::TempDir dir_;
+    test::ObjectWorld world_;
+};
+
+TEST_F(FollowBehaviourTest, AFollowerJumpsAfterThePlayerTowardTheTileItLeft)
+{
+    world_.AddPlayer(10, 10, kDown);
+    MapObject *follower = world_.Add({ .x = 10, .z = 9, .movementType = 48 });
+    world_.Frames(2);
+    EXPECT_EQ(follower->x, 10);
+    EXPECT_EQ(follower->z, 9) << "it waits while the player stands";
+
+    MapObject *player = world_.PlayerObject();
+    MapObject_StartMovementAction(player, kJumpTwoDown);
+    world_.avatar->lastAction = kJumpTwoDown;
+    world_.Frame();
+    EXPECT_EQ(player->z, 11);
+    EXPECT_EQ(follower->movementAction, kJumpTwoDown) << "the same kind of step, toward (10, 10)";
+    EXPECT_TRUE(MapObject_HasStatus(follower, MAP_OBJECT_MOVING));
+    int frames = 1;
+    while (MapObject_HasStatus(follower, MAP_OBJECT_MOVING) && frames < 40) {
+        world_.Frame();
+        frames++;
+    }
+    EXPECT_EQ(frames, 16) << "the 16 frames of the two-tile jump";
+    EXPECT_EQ(follower->z, 11) << "it lands two tiles on";
+}
+
+TEST_F(FollowBehaviourTest, AFollowerNeverBlocksThePlayer)
+{
+    world_.AddPlayer(10, 10, kDown);
+    MapObject *follower = world_.Add({ .x = 10, .z = 11, .movementType = 48 });
+    world_.Frame();
+    EXPECT_TRUE(MapObject_HasStatus(follower, MAP_OBJECT_PASS_THROUGH));
+    EXPECT_EQ(MapObject_CheckCollisionInDirection(world_.PlayerObject(), kDown) & MAP_OBJECT_COLLISION_OBJECT, 0u);
+}
+
+TEST_F(FollowBehaviourTest, ARunningPlayerIsFollowedAtTheFastWalk)
+{
+    world_.AddPlayer(10, 10, kDown);
+    MapObject *follower = world_.Add({ .x = 10, .z = 9, .movementType = 48 });
+    world_.Frame();
+    world_.StepPlayer(kDown);
+    world_.avatar->lastAction = MOVEMENT_ACTION_WALK_ON_BIKE_UP + 1;
+    world_.Frame();
+    EXPECT_EQ(follower->movementAction, MOVEMENT_ACTION_WALK_FAST_UP + 1);
+}
+
+TEST_F(FollowBehaviourTest, APartnerTrainerFollowsIntoTheTileItsPartnerLeft)
+{
+    MapObject *leader = world_.Add({ .localId = 1, .x = 10, .z = 10, .trainerType = 1, .scriptId = 3001 });
+    MapObject *follower = world_.Add({ .localId = 2, .x = 10, .z = 9, .movementType = 50, .scriptId = 5001 });
+    world_.Frames(2);
+    EXPECT_EQ(follower->movementWork[1], 1) << "partner known";
+    MapObject_StartMovementAction(leader, MOVEMENT_ACTION_WALK_NORMAL_UP + 1);
+    world_.Frames(9);
+    EXPECT_EQ(leader->z, 11);
+    EXPECT_EQ(follower->z, 10);
+    EXPECT_EQ(follower->x, 10);
+}
+
+TEST_F(FollowBehaviourTest, CopiersRepeatThePlayersMoveInModeZeroAndOnlyOntoBehaviourThreeInModeOne)
+{
+    world_.AddPlayer(2, 2, kRight);
+    world_.avatar->lastActionClass = 4; // a walk of 8 frames
+    world_.ground.SetBehavior(11, 10, 3);
+    struct Case {
+        u16 movementType;
+        u16 x;
+        s32 expectedX;
+    };
+    const Case cases[] = { { 55, 20, 21 }, { 59, 10, 11 }, { 59, 20, 20 } };
+    for (const Case &c : cases) {
+        MapObject *copier = world_.Add({ .x = c.x, .z = 10, .movementType = c.movementType });
+        world_.Frame();
+        EXPECT_EQ(copier->facingDirection, kRight) << c.movementType << " " << c.x;
+        EXPECT_EQ(copier->x, c.expectedX) << c.movementType << " " << c.x;
+        MapObject_Delete(copier);
+    }
+    world_.avatar->lastActionClass = 0;
+    world_.PlayerObject()->facingDirection = kUp;
+    MapObject *turner = world_.Add({ .x = 20, .z = 10, .movementType = 56 });
+    world_.Frame();
+    EXPECT_EQ(turner->facingDirection, kUp) << "a turn of the player is copied as a turn";
+    EXPECT_EQ(turner->z, 10);
+}
+
+TEST_F(FollowBehaviourTest, AHiddenTrainerLiesUnderItsCoverUntilRevealed)
+{
+    MapObject *hidden = world_.Add({ .x = 10, .z = 10, .movementType = 52, .trainerType = 1 });
+    EXPECT_EQ(hidden->movementOffset.y, -32 * 0x1000);
+    EXPECT_TRUE(MapObject_HasStatus(hidden, MAP_OBJECT_SHADOW_HIDDEN));
+    world_.Frames(3);
+    EXPECT_EQ(ObjectCover_CountLive(FIELD_EFFECT_HIDDEN_COVER, hidden), 1u);
+    EXPECT_EQ(hidden->movementWork[1], 1) << "cover kind 1";
+
+    MapObject_StartMovementAction(hidden, MOVEMENT_ACTION_REVEAL);
+    for (int frame = 0; frame < 20 && !MapObject_IsMovementActionDone(hidden); frame++) {
+        world_.Frame();
+    }
+    EXPECT_TRUE(MapObject_IsRevealed(hidden));
+    EXPECT_EQ(ObjectCover_CountLive(FIELD_EFFECT_HIDDEN_COVER, hidden), 0u);
+    EXPECT_EQ(hidden->movementOffset.y, 0);
+    EXPECT_FALSE(MapObject_HasStatus(hidden, MAP_OBJECT_SHADOW_HIDDEN));
+    MapObject_EndMovementAction(hidden);
+    world_.Frames(3);
+    EXPECT_EQ(ObjectCover_CountLive(FIELD_EFFECT_HIDDEN_COVER, hidden), 0u) << "no cover comes back";
+}
+
+TEST_F(FollowBehaviourTest, DeletingAHiddenTrainerTakesItsCover)
+{
+    MapObject *hidden = world_.Add({ .x = 10, .z = 10, .movementType = 51 });
+    world_.Frame();
+    ASSERT_EQ(ObjectCover_CountLive(FIELD_EFFECT_HIDDEN_COVER, nullptr), 1u);
+    MapObject_Delete(hidden);
+    EXPECT_EQ(ObjectCover_CountLive(FIELD_EFFECT_HIDDEN_COVER, nullptr), 0u);
+}
+
+TEST_F(FollowBehaviourTest, BerryPatchGraphicsFollowKindAndStage)
+{
+    struct Case {
+        u32 kind, stage, graphicsId;
+    };
+    const Case cases[] = { { 1, 0, 0xFFFF }, { 1, 1, 0xFFFF }, { 7, 2, 4096 }, { 1, 3, 4097 }, { 3, 4, 4104 },
+        { 64, 5, 4097 + 3 * 63 + 2 }, { 0, 3, 0xFFFF }, { 65, 3, 0xFFFF }, { 1, 6, 0xFFFF } };
+    for (const Case &c : cases) {
+        EXPECT_EQ(BerryPatch_GetGraphicsId(c.kind, c.stage), c.graphicsId) << c.kind << " " << c.stage;
+    }
+    BerryPatches_SetPlot(5, 3, 4);
+    MapObject *patch = world_.Add({ .x = 4, .z = 4, .movementType = 47, .graphicsId = 100, .data = { 5, 0, 0 } });
+    world_.Frame();
+    s16 stage = 0;
+    std::memcpy(&stage, patch->movementWork, sizeof stage);
+    EXPECT_EQ(stage, 4) << "the tick reads its plot's stage";
+    EXPECT_EQ(MapObject_GetBerryPatchGraphicsId(patch), 0xFFFFu) << "not drawn";
+    patch->data[0] = 500;
+    world_.Frame();
+    std::memcpy(&stage, patch->movementWork, sizeof stage);
+    EXPECT_EQ(stage, 0) << "a plot index past the plots reads empty";
+}
+
+TEST_F(FollowBehaviourTest, AWallWalkerKeepsItsHandOnTheWall)
+{
+    const bool open[4] = { false, false, false, false };
+    const bool wallLeft[4] = { false, false, true, false };
+    const bool allBlocked[4] = { true, true, true, true };
+    EXPECT_EQ(WallWalk_ChooseDirection(kUp, 0, 0, open), kLeft) << "the left hand turns left when it can";
+    EXPECT_EQ(WallWalk_ChooseDirection(kUp, 0, 0, wallLeft), kUp);
+    EXPECT_EQ(WallWalk_ChooseDirection(kUp, 1, 1, open), kLeft) << "mode 1 takes the other hand";
+    EXPECT_EQ(WallWalk_ChooseDirection(kUp, 2, 1, open), kUp) << "mode 2 goes straight on";
+    EXPECT_EQ(WallWalk_ChooseDirection(kUp, 0, 0, allBlocked), -1);
+    EXPECT_EQ(WallWalk_ChooseDirection(9, 0, 1, open), kRight) << "an odd facing counts as up";
+
+    for (s32 x = 8; x <= 12; x++) {
+        world_.ground.SetBlocked(x, 9);
+        world_.ground.SetBlocked(x, 11);
+    }
+    world_.ground.SetBlocked(7, 10);
+    world_.ground.SetBlocked(13, 10);
+    MapObject *walker = world_.Add({ .x = 10, .z = 10, .direction = kUp, .movementType = 63 });
+    for (int frame = 0; frame < 300; frame++) {
+        world_.Frame();
+        ASSERT_EQ(walker->z, 10);
+        ASSERT_GE(walker->x, 8);
+        ASSERT_LE(walker->x, 12);
+    }
+    world_.ground.SetBlocked(walker->x - 1, 10);
+    world_.ground.SetBlocked(walker->x + 1, 10);
+    world_.Frames(20);
+    const s32 x = walker->x;
+    world_.Frames(40);
+    EXPECT_EQ(walker->x, x) << "boxed in, it walks in place";
+}
+
+} // namespace
