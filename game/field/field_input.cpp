@@ -16,6 +16,7 @@
 #include "game/field/map_stand_ins.h"
 #include "game/field/player_avatar.h"
 #include "game/field/player_step.h"
+#include "game/field/trainer_sight.h"
 #include "game/link/comm_field.h"
 #include "game/scripts/script_manager.h"
 #include "game/scripts/vars_flags.h"
@@ -56,7 +57,7 @@ enum DoorKind : u32 {
 };
 
 const FieldWarpStarters *sWarpStarters;
-TrainerSightCheck sTrainerSight;
+TrainerSightCheck sTrainerSight = FieldSystem_CheckTrainerSight;
 
 PlayerAvatar *AvatarOf(const FieldSystem *fieldSystem)
 {
@@ -495,7 +496,7 @@ void FieldInput_SetWarpStarters(const FieldWarpStarters *starters)
 
 void FieldInput_SetTrainerSightCheck(TrainerSightCheck check)
 {
-    sTrainerSight = check;
+    sTrainerSight = check != nullptr ? check : FieldSystem_CheckTrainerSight;
 }
 
 bool FieldSystem_IsInputHandled(const FieldSystem *fieldSystem)
@@ -620,7 +621,7 @@ int FieldEvents_CheckNormal(FieldInput *input, FieldSystem *fieldSystem)
     const MapGimmickEventHooks *hooks = MapGimmick_GetEventHooks(fieldSystem);
     const u32 doubleBattle = CountAbleCreatures(fieldSystem) >= 2 || CheckFlag(fieldSystem, FLAG_PARTNER_FOLLOWS);
     const bool seen = kind == 2 ? hooks->sight != nullptr && hooks->sight(fieldSystem) != 0
-                                : sTrainerSight != nullptr && sTrainerSight(fieldSystem, doubleBattle) != 0;
+                                : sTrainerSight(fieldSystem, doubleBattle) != 0;
     if (seen) {
         PlayerAvatar_ClearMoveState(AvatarOf(fieldSystem));
         MapObjectManager_PauseAll(ManagerOf(fieldSystem));

@@ -62,7 +62,8 @@ struct FieldWarpStarters {
 };
 void FieldInput_SetWarpStarters(const FieldWarpStarters *starters);
 // The trainers' sight test (1 when a trainer saw the player and its
-// encounter started); none handed over: no trainer sees anyone.
+// encounter started): FieldSystem_CheckTrainerSight unless another is
+// handed over; null restores it.
 using TrainerSightCheck = int (*)(FieldSystem *fieldSystem, u32 doubleBattlePossible);
 void FieldInput_SetTrainerSightCheck(TrainerSightCheck check);
 

@@ -2,10 +2,14 @@
 // starts (the script hook's id and target, the warp asked for) and what
 // does not.
 #include "game/field/field_input.h"
+
+#include "game/data/trainer_data.h"
 #include "game/field/map_gimmick.h"
 #include "game/scripts/vars_flags.h"
 #include "support/assert_counter.h"
 #include "support/field_ground.h"
+#include "support/game_data_builder.h"
+#include "support/trainer_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -453,6 +457,21 @@ TEST_F(FieldEventChecks, ATrainerWhoSeesThePlayerComesBeforeTalkingAndHoldsEvery
     EXPECT_EQ(PlayerAvatar_GetMoveInput(avatar_), PLAYER_MOVE_NONE);
     EXPECT_TRUE(MapObject_HasStatus(person, MAP_OBJECT_MOVEMENT_PAUSED));
     EXPECT_TRUE(MapObject_HasStatus(player_, MAP_OBJECT_MOVEMENT_PAUSED));
+}
+
+TEST_F(FieldEventChecks, WithoutAHandedOverCheckTheTrainersOwnSightStartsTheEncounter)
+{
+    Place(10, 10, kRight);
+    MapObject *trainer = AddObject(12, 10, kLeft, 11, 3001);
+    ASSERT_NE(trainer, nullptr);
+    trainer->trainerType = 1; // watches the way it faces
+    trainer->data[0] = 3;     // sight range
+    test::WriteGameArchive(TRAINER_ARCHIVE_DATA, std::vector<test::Bytes>(4, test::TrainerRecord({})));
+    avatar_->moveInput = PLAYER_MOVE_STEP;
+    EXPECT_EQ(Check(0, 0), 1);
+    ASSERT_EQ(scripts_.size(), 1u);
+    EXPECT_EQ(scripts_[0].scriptId, 3928u) << "the trainer encounter's script";
+    EndRuns();
 }
 
 int sGimmickChecks = 0;
