@@ -336,7 +336,6 @@ TEST_F(ParticleDrawTest, ChildrenDrawAfterBeforeOrInsteadOfTheirParents)
         ParticleEmitter *e = Create(0);
         Particle *parent = Emit(e, { 0, 0, 0 }, { 0, 0, 0 });
         parent->alphaWord = 31 | 31 << 5 | 1 << 10;
-        test::ParticleArena::Used();
         auto *child = reinterpret_cast<Particle *>(ParticleList_PopFront(&manager->freeParticles));
         *child = *parent;
         child->alphaWord = 31 | 31 << 5 | 2 << 10;
