@@ -174,6 +174,26 @@ TEST_F(ParticleResourceTest, TheDefaultUploadsTakeTheirAddressesFromTheVramHooks
     EXPECT_EQ(BankImage[kPaletteBank + manager->textures[1].paletteAddress], 0x6C);
 }
 
+TEST_F(ParticleResourceTest, DefaultUploadsThatGetNoKeyLeaveTheTextureWithoutVram)
+{
+    Gfd_ResetVramHooks();  // every request refused
+    BankImage[0] = 0;
+    BankImage[kPaletteBank] = 0;
+    test::ParticleFileImage file = test::BuildParticleFile({ test::BasicParticleDefinition() },
+        { Texture(0, 0, 0x77, 8), Shared(0) });
+    ParticleManager *manager = test::NewLoadedManager(file);
+    ASSERT_NE(manager, nullptr);
+    ParticleManager_LoadTexturesDefault(manager);
+    ParticleManager_LoadPalettesDefault(manager);
+    EXPECT_EQ(manager->textures[0].hasVram, 0);
+    EXPECT_EQ(manager->textures[1].hasVram, 0);
+    EXPECT_EQ(BankImage[0], 0);
+    EXPECT_EQ(BankImage[kPaletteBank], 0);
+    test::GeometryRecorder r;
+    ParticleTexture_Bind(&manager->textures[0]);
+    ASSERT_FALSE(r.Commands().empty());
+}
+
 TEST_F(ParticleResourceTest, SharedTexturesNamingThemselvesALaterOrAMissingTextureDrawUntextured)
 {
     test::ParticleFileImage file = test::BuildParticleFile({ test::BasicParticleDefinition() },
