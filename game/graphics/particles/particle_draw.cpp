@@ -7,7 +7,7 @@
 #include "game/graphics/render3d_display.h"
 #include "reg/reg_geometry.h"
 
-using namespace particle;
+using namespace particle_detail;
 
 namespace {
 

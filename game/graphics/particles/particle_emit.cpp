@@ -3,7 +3,7 @@
 #include "fx/fx_trig.h"
 #include "fx/fx_vec.h"
 
-using namespace particle;
+using namespace particle_detail;
 
 namespace {
 
@@ -219,7 +219,7 @@ s32 ParticleRandom_SignedBits(u32 n)
     return n >= 32 ? state : state >> (32 - n);
 }
 
-namespace particle {
+namespace particle_detail {
 
 FixedVec3 RandomUnitVector()
 {
@@ -310,4 +310,4 @@ void EmitChildren(ParticleManager *manager, ParticleEmitter *emitter, const Part
     }
 }
 
-} // namespace particle
+} // namespace particle_detail

@@ -3,7 +3,7 @@
 // random vectors, emission, the behaviour table and the emitter step.
 #include "game/graphics/particles/particle_manager.h"
 
-namespace particle {
+namespace particle_detail {
 
 // The rounded 20.12 product on 64 bits.
 inline s32 Mul(s32 a, s32 b)
@@ -60,4 +60,4 @@ void EmitParticles(ParticleManager *manager, ParticleEmitter *emitter);
 void EmitChildren(ParticleManager *manager, ParticleEmitter *emitter, const Particle *parent);
 void UpdateEmitter(ParticleManager *manager, ParticleEmitter *emitter);
 
-} // namespace particle
+} // namespace particle_detail

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-using namespace particle;
+using namespace particle_detail;
 
 void ParticleList_PushFront(ParticleList *list, ParticleListNode *node)
 {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-using namespace particle;
+using namespace particle_detail;
 
 namespace {
 

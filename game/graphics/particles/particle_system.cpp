@@ -206,6 +206,10 @@ void ParticleSystem_Free(ParticleSystem *system)
     }
     gSlots[system->slot] = nullptr;
     if (system->camera != nullptr) {
+        // Made active at creation; freeing it must not leave it active.
+        if (Camera_GetActive() == system->camera) {
+            Camera_ClearActive();
+        }
         Camera_Free(system->camera);
     }
     Heap_Free(system);

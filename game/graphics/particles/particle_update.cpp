@@ -3,7 +3,7 @@
 #include "fx/fx_mtx.h"
 #include "fx/fx_trig.h"
 
-using namespace particle;
+using namespace particle_detail;
 
 namespace {
 
@@ -334,7 +334,7 @@ bool Drained(const ParticleEmitter *e)
 
 } // namespace
 
-namespace particle {
+namespace particle_detail {
 
 ParticleBehaviorFunc BehaviorForKind(u32 kind)
 {
@@ -359,7 +359,7 @@ void UpdateEmitter(ParticleManager *manager, ParticleEmitter *e)
     }
 }
 
-} // namespace particle
+} // namespace particle_detail
 
 void ParticleManager_Update(ParticleManager *manager)
 {

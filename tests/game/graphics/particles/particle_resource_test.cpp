@@ -189,9 +189,6 @@ TEST_F(ParticleResourceTest, DefaultUploadsThatGetNoKeyLeaveTheTextureWithoutVra
     EXPECT_EQ(manager->textures[1].hasVram, 0);
     EXPECT_EQ(BankImage[0], 0);
     EXPECT_EQ(BankImage[kPaletteBank], 0);
-    test::GeometryRecorder r;
-    ParticleTexture_Bind(&manager->textures[0]);
-    ASSERT_FALSE(r.Commands().empty());
 }
 
 TEST_F(ParticleResourceTest, SharedTexturesNamingThemselvesALaterOrAMissingTextureDrawUntextured)

@@ -169,6 +169,8 @@ TEST_F(ParticleSystemTest, AMissingRecordOrATooSmallBufferGivesNullAndLeavesTheS
     EXPECT_EQ(ParticleSystem_New(nullptr, nullptr, small.data(), static_cast<u32>(small.size()), 1, kHeap), nullptr);
     EXPECT_GE(asserts.count(), 1);
     EXPECT_EQ(ParticleSystem_CountActive(), 0u);
+    // Its camera was made active and then freed: no longer active.
+    EXPECT_EQ(Camera_GetActive(), nullptr);
 }
 
 TEST_F(ParticleSystemTest, WorkAllocationNeverPassesTheBuffersEnd)
@@ -264,6 +266,11 @@ TEST_F(ParticleSystemTest, UpdateAndDrawAllCountTheSystemsAndNoneSendsNothing)
     EXPECT_TRUE(r.Commands().empty());
     ParticleSystem *a = New();
     ParticleSystem *b = New(PARTICLE_WORK_SIZE_SMALL, nullptr, nullptr, 1);
+    ParticleSystem *c = New(PARTICLE_WORK_SIZE_SMALL, nullptr, nullptr, 1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(Camera_GetActive(), ParticleSystem_GetCamera(c));
+    ParticleSystem_Free(c);
+    EXPECT_EQ(Camera_GetActive(), nullptr);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     ParticleSystem_SetResource(a, HeapFile(SmallFile()), 0, 1);
