@@ -1,8 +1,9 @@
-// A frame of sixteen particle systems with 200 particles each (the pool
-// full): every system stepped and drawn, the records posted counted. The
+// A frame of sixteen particle systems with 200 translucent particles each
+// (the pool full): every system stepped and drawn, the records posted
+// counted, and the held-back draw calls let go as the host frame does. The
 // geometry engine runs without a window, so the figure is the library's
-// step and its posting with the engine's matrix work, not the rasteriser's.
-// Target: well under 2 ms a frame.
+// step and posting with the engine's matrix and primitive work, not the
+// rasteriser's; the step is also timed alone. Target: well under 2 ms.
 #include <benchmark/benchmark.h>
 
 #include "game/graphics/particles/particle_system.h"
