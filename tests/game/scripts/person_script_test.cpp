@@ -5,24 +5,29 @@
 #include "game/field/field_system.h"
 #include "game/field/map_header.h"
 #include "game/field/map_object.h"
+#include "game/field/player_avatar.h"
 #include "game/field_events/field_flow.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/scripts/script_manager.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/main_loop.h"
+#include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
 #include "game/system/memory/sys_task.h"
 #include "support/assert_counter.h"
 #include "support/display_hardware.h"
 #include "support/field_overlay.h"
+#include "support/input_registers.h"
 #include "support/map_data_builder.h"
 #include "support/save_fixture.h"
 #include "support/script_builder.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -86,9 +91,12 @@ protected:
         MapHeader_SetTables(nullptr, nullptr);
     }
 
-    void Frame()
+    void Frame(const std::vector<SimButton> &buttons = {})
     {
+        test::HoldButtons(buttons);
+        Input_Update();
         Process_Run(process_);
+        SysTask_RunList(SysTask_GetMainList());
         ScreenWipe_Update();
         SysTask_RunList(SysTask_GetVBlankList());
     }
@@ -131,6 +139,46 @@ TEST_F(PersonScriptTest, TalkingToAPersonRunsItsScriptAsAFieldTaskFrameByFrame)
     EXPECT_EQ(Var(0x4022), 1);
     EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
     EXPECT_EQ(asserts.count(), 0);
+}
+
+TEST_F(PersonScriptTest, APressOfAFacingAPersonRunsItsScriptAndThePlayerWalksTheNextFrame)
+{
+    auto *objects = static_cast<MapObjectManager *>(fieldSystem_->mapObjectManager);
+    MapObject *person = MapObjectManager_FindByLocalId(objects, 2); // at (5, 5), script 101: end
+    ASSERT_NE(person, nullptr);
+    MapObject *player = PlayerAvatar_GetMapObject(FieldSystem_GetPlayerAvatar(fieldSystem_));
+    ASSERT_NE(player, nullptr);
+    MapObject_SetTilePositionAndDirection(player, 4, player->y, 5, 3); // facing the person
+    Frame();
+    ASSERT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    std::vector<std::pair<u16, const MapObject *>> starts;
+    static std::vector<std::pair<u16, const MapObject *>> *sStarts;
+    sStarts = &starts;
+    ScriptManager_SetStartHook([](u16 id, MapObject *target) { sStarts->push_back({ id, target }); });
+    Frame({ SIM_BUTTON_A });
+    ScriptManager_SetStartHook(nullptr);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].first, 101);
+    EXPECT_EQ(starts[0].second, person);
+    // The run ends in its first frame; in the next one the player steps.
+    int frames = 0;
+    while (FieldSystem_HasTask(fieldSystem_) && frames < 5) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_LE(frames, 1);
+    // Step control takes the key at once (a new direction turns first),
+    // then the player walks.
+    const s32 x = player->position.x;
+    Frame({ SIM_BUTTON_LEFT });
+    EXPECT_EQ(player->facingDirection, 2) << "the key is handled in the frame after the run";
+    int walkFrames = 1;
+    while (player->position.x == x && walkFrames < 10) {
+        Frame({ SIM_BUTTON_LEFT });
+        ++walkFrames;
+    }
+    EXPECT_LT(player->position.x, x) << "the player walks";
+    std::printf("walking after %d frames\n", walkFrames);
 }
 
 } // namespace
