@@ -86,6 +86,22 @@ MapObject *ObjectOf(const PlayerAvatar *avatar)
     return PlayerAvatar_GetMapObject(avatar);
 }
 
+// The field's object manager, made (frozen) when there is none; null when
+// it cannot be.
+MapObjectManager *ObjectManagerOf(FieldSystem *fieldSystem)
+{
+    auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);
+    if (manager == nullptr) {
+        manager = MapObjectManager_New(fieldSystem, MAP_OBJECT_COUNT_FIELD, MAP_OBJECT_TASK_PRIORITY_FIELD);
+        if (manager == nullptr) {
+            return nullptr;
+        }
+        fieldSystem->mapObjectManager = manager;
+        MapObjectManager_SetFrozen(manager);
+    }
+    return manager;
+}
+
 } // namespace
 
 u32 PlayerAppearance_GetGraphicsId(u32 type, u32 gender)
@@ -464,14 +480,9 @@ void FieldSystem_CreatePlayerAndObjects(FieldSystem *fieldSystem)
     if (fieldSystem->playerAvatar != nullptr || fieldSystem->location == nullptr) {
         return;
     }
-    auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);
+    MapObjectManager *manager = ObjectManagerOf(fieldSystem);
     if (manager == nullptr) {
-        manager = MapObjectManager_New(fieldSystem, MAP_OBJECT_COUNT_FIELD, MAP_OBJECT_TASK_PRIORITY_FIELD);
-        if (manager == nullptr) {
-            return;
-        }
-        fieldSystem->mapObjectManager = manager;
-        MapObjectManager_SetFrozen(manager);
+        return;
     }
     PlayerSaveState *saveState = nullptr;
     u32 gender = 0;
@@ -490,14 +501,9 @@ void FieldSystem_RestorePlayerAndObjects(FieldSystem *fieldSystem)
     if (fieldSystem->playerAvatar != nullptr || fieldSystem->saveData == nullptr) {
         return;
     }
-    auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);
+    MapObjectManager *manager = ObjectManagerOf(fieldSystem);
     if (manager == nullptr) {
-        manager = MapObjectManager_New(fieldSystem, MAP_OBJECT_COUNT_FIELD, MAP_OBJECT_TASK_PRIORITY_FIELD);
-        if (manager == nullptr) {
-            return;
-        }
-        fieldSystem->mapObjectManager = manager;
-        MapObjectManager_SetFrozen(manager);
+        return;
     }
     FieldSystem_RestoreMapObjects(fieldSystem);
     PlayerSaveState *saveState = FieldSaveState_GetPlayerAvatarState(SaveData_GetFieldSaveState(fieldSystem->saveData));

@@ -3,30 +3,13 @@
 // made by the map process over its four init frames and drawn under the
 // field camera; then the map is left for a child application and made
 // again, which shows the same picture.
-#include "game/field/field_map.h"
-#include "game/field/field_save_state.h"
-#include "game/field/field_system.h"
-#include "game/field/map_events.h"
-#include "game/field/map_matrix.h"
 #include "game/field/movement_action.h"
 #include "game/field/movement_script.h"
 #include "game/field/map_object.h"
-#include "game/field_events/field_flow.h"
-#include "game/graphics/render3d_swap.h"
-#include "game/system/frame/system.h"
-#include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
-#include "game/system/memory/sys_task.h"
-#include "os/os_irq.h"
-#include "sim/sim_frame_state.h"
-#include "sim/sim_host.h"
-#include "support/display_hardware.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
-#include "support/game_heaps.h"
-#include "support/geometry_fixture.h"
-#include "support/golden_screenshot.h"
-#include "support/home_field.h"
+#include "support/home_window.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -37,62 +20,8 @@
 
 namespace {
 
-struct Home : test::HomeField {
-    void Open()
-    {
-        test::ResetDisplayHardware();
-        test::ResetGeometry();
-        test::OpenCaptureWindow();
-        SIM_SetUpRenderer(SIM_GetRenderProgram());
-        test::ResetGameHeaps();
-        SysTask_InitSystemLists();
-        // As the program's start-up installs it: the interrupt list (the
-        // figures' texture uploads) runs in the V-blank.
-        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
-        Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE);
-        Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_TASKS, FIELD_TASKS_HEAP_SIZE);
-        Make();
-        MapEvents_New(&field, HEAP_ID_FIELD);
-        MapEvents_Load(&field, LOCATION_HOME.mapId);
-        FieldFlow_CreatePlayerAndObjects(&field);
-    }
-
-    // One game frame as the program runs it, shown in the window.
-    void Frame()
-    {
-        FieldSystem_RunFrame(&field);
-        SysTask_RunList(SysTask_GetMainList());
-        Render3D_ProcessSwapRequest();
-        SIM_RunHostFrame();
-        SIM_EndVBlank();
-        VBlank_RunCallback();
-        SysTask_RunList(SysTask_GetVBlankList());
-    }
-
-    // Frames until the map process has made its world.
-    int OpenMap()
-    {
-        FieldSystem_CreateMapProcess(&field);
-        int frames = 0;
-        while (!FieldSystem_IsMapActive(&field) && frames < 10) {
-            Frame();
-            ++frames;
-        }
-        return frames;
-    }
-
-    // Each compositor over a game frame of its own: the 3D picture is
-    // cleared at the end of the frame that swapped it.
-    int Compare(const char *name)
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
-        return std::max(shader, cpu);
-    }
+struct Home : test::HomeWindow {
+    int Compare(const char *name) { return HomeWindow::Compare(test::GoldenPath(__FILE__, name)); }
 };
 
 // A child application of a few frames in place of the map.

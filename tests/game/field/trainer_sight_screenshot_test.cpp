@@ -5,30 +5,15 @@
 // the approach then walks the trainer next to the player, who turns to it,
 // and the picture is compared with its golden.
 #include "game/data/trainer_data.h"
-#include "game/field/field_map.h"
-#include "game/field/field_system.h"
-#include "game/field/map_events.h"
 #include "game/field/map_object.h"
 #include "game/field/movement_action.h"
 #include "game/field/player_avatar.h"
 #include "game/field/trainer_sight.h"
-#include "game/field_events/field_flow.h"
-#include "game/graphics/render3d_swap.h"
 #include "game/scripts/script_manager.h"
-#include "game/system/frame/system.h"
-#include "game/system/memory/heap.h"
-#include "game/system/memory/sys_task.h"
-#include "os/os_irq.h"
-#include "sim/sim_frame_state.h"
-#include "sim/sim_host.h"
-#include "support/display_hardware.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/game_data_builder.h"
-#include "support/game_heaps.h"
-#include "support/geometry_fixture.h"
-#include "support/golden_screenshot.h"
-#include "support/home_field.h"
+#include "support/home_window.h"
 #include "support/temp_dir.h"
 #include "support/trainer_builder.h"
 
@@ -48,57 +33,8 @@ void ReportStart(u16 scriptId, MapObject *target)
     std::printf("script %u target %u\n", scriptId, target != nullptr ? target->localId : 0u);
 }
 
-struct Home : test::HomeField {
-    void Open()
-    {
-        test::ResetDisplayHardware();
-        test::ResetGeometry();
-        test::OpenCaptureWindow();
-        SIM_SetUpRenderer(SIM_GetRenderProgram());
-        test::ResetGameHeaps();
-        SysTask_InitSystemLists();
-        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
-        Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE);
-        Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_TASKS, FIELD_TASKS_HEAP_SIZE);
-        Make();
-        test::WriteGameArchive(TRAINER_ARCHIVE_DATA, std::vector<test::Bytes>(4, test::TrainerRecord({})));
-        MapEvents_New(&field, HEAP_ID_FIELD);
-        MapEvents_Load(&field, LOCATION_HOME.mapId);
-        FieldFlow_CreatePlayerAndObjects(&field);
-    }
-
-    void Frame()
-    {
-        FieldSystem_RunFrame(&field);
-        SysTask_RunList(SysTask_GetMainList());
-        Render3D_ProcessSwapRequest();
-        SIM_RunHostFrame();
-        SIM_EndVBlank();
-        VBlank_RunCallback();
-        SysTask_RunList(SysTask_GetVBlankList());
-    }
-
-    int OpenMap()
-    {
-        FieldSystem_CreateMapProcess(&field);
-        int frames = 0;
-        while (!FieldSystem_IsMapActive(&field) && frames < 10) {
-            Frame();
-            ++frames;
-        }
-        return frames;
-    }
-
-    int Compare(const char *name)
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
-        return std::max(shader, cpu);
-    }
+struct Home : test::HomeWindow {
+    int Compare(const char *name) { return HomeWindow::Compare(test::GoldenPath(__FILE__, name)); }
 };
 
 int RunDemonstration()
@@ -106,6 +42,7 @@ int RunDemonstration()
     test::FieldOverlayScope overlays;
     Home home;
     home.Open();
+    test::WriteGameArchive(TRAINER_ARCHIVE_DATA, std::vector<test::Bytes>(4, test::TrainerRecord({})));
     auto *manager = static_cast<MapObjectManager *>(home.field.mapObjectManager);
     ObjectEvent event {};
     event.localId = 7;
