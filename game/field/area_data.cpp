@@ -32,7 +32,14 @@ u16 ReadU16(const u8 *bytes)
 // A member as a checked model or texture file, or null (freed).
 void *LoadCheckedFile(ArchiveHandle *archive, u32 archiveId, u32 member, u32 *size)
 {
+    if (size != nullptr) {
+        *size = 0;
+    }
     u32 length = 0;
+    const u32 members = archive != nullptr ? Archive_GetMemberCount(archive) : Archive_GetMemberCountById(archiveId);
+    if (member >= members) {
+        return nullptr;
+    }
     void *file = archive != nullptr
         ? Graphics_LoadMemberFromOpenArchiveWithSize(archive, member, 0, HEAP_ID_FIELD_MAP, 0, &length)
         : nullptr;
@@ -54,7 +61,9 @@ void *LoadCheckedFile(ArchiveHandle *archive, u32 archiveId, u32 member, u32 *si
 // its count.
 u16 *LoadBuildingList(AreaData *areaData, u32 setId)
 {
-    const u32 size = Archive_GetMemberSizeById(ARCHIVE_ID_AREA_BUILDINGS, setId);
+    const u32 size = setId < Archive_GetMemberCountById(ARCHIVE_ID_AREA_BUILDINGS)
+        ? Archive_GetMemberSizeById(ARCHIVE_ID_AREA_BUILDINGS, setId)
+        : 0;
     if (size < 2) {
         Refuse(areaData, "building list", setId);
         return nullptr;
