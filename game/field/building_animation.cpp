@@ -23,6 +23,21 @@ constexpr u32 kStepTileTaskPriority = 2;
 constexpr u8 kStepTileForward = 0xDA;
 constexpr u8 kStepTileBack = 0xD9;
 
+// One message per building, however often its list is read.
+void ReportList(BuildingAnimationSet *set, u32 buildingId, const char *why, s32 member)
+{
+    if (buildingId < BUILDING_ANIMATION_REPORTED_LISTS) {
+        u8 &bits = set->reported[buildingId / 8];
+        const u8 bit = static_cast<u8>(1u << (buildingId % 8));
+        if ((bits & bit) != 0) {
+            return;
+        }
+        bits |= bit;
+    }
+    std::printf("the animation list of building %u %s %d; it ends there\n", buildingId, why, member);
+    Debug_AssertFailed();
+}
+
 s32 ReadS32(const u8 *bytes)
 {
     return static_cast<s32>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<u32>(bytes[3]) << 24);
@@ -256,8 +271,7 @@ bool BuildingAnimationSet_ReadList(BuildingAnimationSet *set, u32 buildingId, Bu
     u8 bytes[BUILDING_ANIMATION_LIST_SIZE];
     if (Archive_GetMemberSize(set->lists, buildingId) < sizeof bytes
         || Archive_ReadMemberPart(set->lists, buildingId, 0, sizeof bytes, bytes) != sizeof bytes) {
-        std::printf("the animation list of building %u is short; it has no animations\n", buildingId);
-        Debug_AssertFailed();
+        ReportList(set, buildingId, "is shorter than", static_cast<s32>(sizeof bytes));
         return false;
     }
     list->automatic = bytes[0];
@@ -269,9 +283,7 @@ bool BuildingAnimationSet_ReadList(BuildingAnimationSet *set, u32 buildingId, Bu
             break;
         }
         if (member < 0 || static_cast<u32>(member) >= set->animationCount) {
-            std::printf("the animation list of building %u names member %d past the animations; it ends there\n",
-                buildingId, member);
-            Debug_AssertFailed();
+            ReportList(set, buildingId, "names a member past the animations:", member);
             break;
         }
         list->members[i] = member;

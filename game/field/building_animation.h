@@ -11,7 +11,8 @@
 //
 // Lists are read through one checked reader: a building id past archive
 // 111, a list shorter than 20 bytes or a member past archive 110 counts as
-// no animation (with one message for the last two); an animation file that
+// no animation (the last two with one message for each building, however
+// often its list is read); an animation file that
 // fails its check is not loaded. Consistency failures are reported and
 // answered with the call's failure value (none, 0, nothing done). Main
 // thread only; everything lives in the map's heap 4.
@@ -37,6 +38,7 @@ inline constexpr u32 BUILDING_ANIMATION_DETACH_RECORDS = 2;
 inline constexpr u32 BUILDING_ANIMATIONS_PER_LIST = 4;
 inline constexpr u32 BUILDING_ANIMATION_LIST_SIZE = 20;
 inline constexpr u32 BUILDING_GROUP_RENDER_OBJECTS = 6;
+inline constexpr u32 BUILDING_ANIMATION_REPORTED_LISTS = 768;
 
 enum BuildingAnimListFlag : u8 {
     BUILDING_ANIM_ON_DEMAND = 1 << 0,
@@ -77,6 +79,7 @@ struct BuildingAnimationSet {
     ArchiveHandle *lists;
     u32 listCount;
     u32 animationCount;
+    u8 reported[(BUILDING_ANIMATION_REPORTED_LISTS + 7) / 8]; // lists already refused once
 };
 
 struct BuildingAnimationGroup {

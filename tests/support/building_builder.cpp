@@ -2,6 +2,7 @@
 
 #include "g3/g3_params.h"
 #include "support/geometry_list_builder.h"
+#include "support/land_data_builder.h"
 #include "support/model_file_builder.h"
 #include "support/model_file_fixture.h"
 
@@ -307,6 +308,62 @@ std::vector<u8> TexturedFloorModelFile(const std::string &texture)
     model.paletteLists = { { texture, { 0 } } };
     model.renderCommands = { 0x02, 0, 1, 0x26, 0, 0, 0, 0, 0x0B, 0x04, 0, 0x05, 0, 0x2B, 0x01 };
     return BuildModelFile({ model }, nullptr).bytes;
+}
+
+std::array<s32, 3> HomeTilePosition(s32 tileX, s32 tileZ)
+{
+    return { (tileX * 16 + 8 - 256) * 4096, 8 * 4096, (tileZ * 16 + 8 - 256) * 4096 };
+}
+
+FieldDataTree HomeWithBuildingsTree()
+{
+    FieldDataTree tree = HomeFieldDataTree();
+    ZoneEvents events;
+    events.warps = { { 4, 5, 411, 0 } };
+    tree.zoneEvents[1] = BuildZoneEvents(events);
+    tree.areas = { BuildAreaRecord(1, 0, 1) };
+    tree.buildingLists = { BuildBuildingList({}),
+        BuildBuildingList({ static_cast<u16>(kHomeHouse), static_cast<u16>(kHomeDetachBuilding),
+            static_cast<u16>(kHomeDoor), static_cast<u16>(kHomeFourDoor), static_cast<u16>(kHomeStepBuilding),
+            130 }) };
+    tree.buildingModels.assign(kHomeStepBuilding + 1, {});
+    tree.buildingModels[0] = PlainBlockModelFile();
+    tree.buildingModels[kHomeHouse] = HouseModelFile();
+    tree.buildingModels[kHomeDetachBuilding] = DoorBuildingModelFile();
+    tree.buildingModels[kHomeDoor] = DoorBuildingModelFile();
+    tree.buildingModels[kHomeFourDoor] = DoorBuildingModelFile();
+    tree.buildingModels[kHomeStepBuilding] = DoorBuildingModelFile();
+    tree.buildingModels[130] = DoorBuildingModelFile();
+    tree.buildingTextureSets.assign(2, CheckerTextureFile("wall", 0x5EF7, 0x3DEF));
+    tree.mapTextureSets = { CheckerTextureFile("ground", 12 | 22 << 5 | 10 << 10, 8 | 17 << 5 | 7 << 10) };
+    tree.buildingAnimations = { DoorOpenAnimFile(8), DoorCloseAnimFile(8),
+        DoorVisibilityAnimFile({ true, false, true, false }), DoorOpenAnimFile(6), DoorCloseAnimFile(6) };
+    tree.buildingAnimationLists.assign(kHomeStepBuilding + 1, BuildBuildingAnimList(0, 0, 0, {}));
+    tree.buildingAnimationLists[kHomeHouse] = BuildBuildingAnimList(1, 0, 0, { 2 });
+    tree.buildingAnimationLists[kHomeDetachBuilding] = BuildBuildingAnimList(1, 0, 1, { 0 });
+    tree.buildingAnimationLists[kHomeDoor] = BuildBuildingAnimList(0, 1, 0, { 0, 1 });
+    tree.buildingAnimationLists[kHomeFourDoor] = BuildBuildingAnimList(0, 1, 0, { 0, 1, 3, 4 });
+    tree.buildingAnimationLists[kHomeStepBuilding] = BuildBuildingAnimList(1, 2, 1, { 0, 1 });
+    tree.buildingAnimationLists[130] = BuildBuildingAnimList(0, 1, 0, { 3 });
+    std::vector<MatShapeRange> ranges(kHomeStepBuilding + 1, { 0, 0 });
+    ranges[kHomeHouse] = { 3, 0 };
+    tree.matShapeTable = BuildMatShapeTable(ranges, kHousePairs);
+
+    LandDataParts floor;
+    floor.model = TexturedFloorModelFile("ground");
+    floor.heights = FlatHeightSection(8 * 4096);
+    floor.attributes[6 * 32 + 8] = 0xDA;
+    floor.attributes[7 * 32 + 8] = 0xDA;
+    floor.attributes[6 * 32 + 10] = 0xD9;
+    floor.props = BuildPropRecords({
+        { kHomeHouse, HomeTilePosition(7, 3) },
+        { kHomeDoor, HomeTilePosition(4, 5) },
+        { kHomeFourDoor, HomeTilePosition(1, 5) },
+        { kHomeStepBuilding, HomeTilePosition(8, 7) },
+        { kHomeDetachBuilding, HomeTilePosition(12, 4) },
+    });
+    tree.landData[10] = BuildLandData(floor);
+    return tree;
 }
 
 } // namespace test
