@@ -608,6 +608,7 @@ void BuildingAnimationGroup_PlayWithSound(BuildingAnimationGroups *groups, u8 ke
     }
     BuildingAnimation *next = group->slots[index];
     SwitchGroup(group, next);
+    group->sound = soundEffect;
     if (soundEffect != 0) {
         Sound_PlayEffect(soundEffect);
     }

@@ -88,7 +88,8 @@ struct BuildingAnimationGroup {
     RenderObject *renderObjects[BUILDING_GROUP_RENDER_OBJECTS];
     BuildingAnimation *current;
     u32 buildingId;
-    u8 key; // 0: free
+    u32 sound; // the effect the last play started, 0: none
+    u8 key;    // 0: free
 };
 
 struct BuildingAnimationGroups {

@@ -16,6 +16,7 @@ constexpr s32 kCentreY = 96;
 void RotateX(u16 angle, FixedVec3 *v)
 {
     FixedMtx43 m;
+    FX_Mtx43Identity(&m);
     FX_Mtx43RotX(&m, FX_SinAngle(angle), FX_CosAngle(angle));
     FX_Mtx43MulVec(v, &m, v);
 }
@@ -23,6 +24,7 @@ void RotateX(u16 angle, FixedVec3 *v)
 void RotateY(u16 angle, FixedVec3 *v)
 {
     FixedMtx43 m;
+    FX_Mtx43Identity(&m);
     FX_Mtx43RotY(&m, FX_SinAngle(angle), FX_CosAngle(angle));
     FX_Mtx43MulVec(v, &m, v);
 }
