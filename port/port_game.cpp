@@ -1,7 +1,10 @@
 #include "port/port_game.h"
 
 #include "game/field/field_system.h"
+#include "game/field/movement_action.h"
+#include "game/field/player_step.h"
 #include "game/field_events/field_flow.h"
+#include "game/field_events/field_warp.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
@@ -56,9 +59,12 @@ void Port_InstallGame()
     FieldProcess_SetTitleTemplate(&TitleScreen_ProcessTemplate);
     FieldTask_RegisterRunner();
     FieldFlow_Register();
+    FieldWarp_Register();
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery(Comm_IsVoiceTransferOn);
     Actor3D_SetSpeedFixSwitch(&config->fps60SpeedFix);
+    MovementAction_SetSpeedFixSwitch(&config->fps60SpeedFix);
+    PlayerAvatar_SetWalkThroughWallsSwitch(&config->walkThroughWalls);
 }
 
 void Port_RunGame()

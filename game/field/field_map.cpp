@@ -13,6 +13,7 @@
 #include "game/field/field_watch.h"
 #include "game/field/land_data.h"
 #include "game/field/map_events.h"
+#include "game/field/map_gimmick.h"
 #include "game/field/map_header.h"
 #include "game/field/map_matrix.h"
 #include "game/field/map_props.h"
@@ -195,6 +196,7 @@ void InitWorld(FieldSystem *fieldSystem)
         FieldHBlank_Start(hblank);
         fieldSystem->mapContext->poisonWobble = PoisonWobble_New(hblank, HEAP_ID_FIELD_MAP);
     }
+    MapGimmick_RunSetupHook(fieldSystem);
 }
 
 s32 FieldMap_Init(Process *process, u32 *subState)
@@ -305,6 +307,7 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
     LandDataLoader_Update(fieldSystem, loader);
     switch (*subState) {
     case 0: {
+        MapGimmick_RunTeardownHook(fieldSystem);
         if (loader != nullptr) {
             LandDataLoader_StopTracking(loader);
         }

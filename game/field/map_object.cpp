@@ -3,6 +3,7 @@
 #include "game/field/field_system.h"
 #include "game/field/map_events.h"
 #include "game/field/map_object_graphics.h"
+#include "game/field/map_object_step.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -17,7 +18,6 @@ constexpr s32 kHalfTile = 0x8000;
 constexpr u32 kFirstVariableGraphics = 101;
 constexpr u32 kLastVariableGraphics = 116;
 constexpr u16 kFirstTempVariable = 0x4020;
-constexpr u8 kHeightKindSecond = 2;
 
 void DoNothing(MapObject *)
 {
@@ -93,45 +93,6 @@ void FillFromEvent(MapObject *object, FieldSystem *fieldSystem, const ObjectEven
     object->position = { event->x * kTile + kHalfTile, event->height, event->z * kTile + kHalfTile };
 }
 
-void RetryHeight(MapObject *object)
-{
-    if (Is(object, MAP_OBJECT_NO_TERRAIN_HEIGHT)) {
-        MapObject_ClearStatus(object, MAP_OBJECT_HEIGHT_UNKNOWN);
-        return;
-    }
-    MapObjectManager *manager = object->manager;
-    s32 height = 0;
-    u8 kind = 0;
-    const bool found = manager->heightQuery != nullptr
-        && manager->heightQuery(manager->fieldSystem, &object->position, &height, &kind) != 0
-        && (kind != kHeightKindSecond || Is(object, MAP_OBJECT_HEIGHT_LAYER_TWO));
-    if (!found) {
-        MapObject_SetStatus(object, MAP_OBJECT_HEIGHT_UNKNOWN);
-        return;
-    }
-    object->position.y = height;
-    object->previousY = object->y;
-    object->y = MapObject_TileYOfHeight(height);
-    MapObject_ClearStatus(object, MAP_OBJECT_HEIGHT_UNKNOWN);
-}
-
-void MovementStep(MapObject *object)
-{
-    if ((object->manager->flags & MAP_OBJECT_MANAGER_NO_MOVEMENT) != 0) {
-        return;
-    }
-    if (Is(object, MAP_OBJECT_HEIGHT_UNKNOWN)) {
-        RetryHeight(object);
-    }
-    const bool waits = (Is(object, MAP_OBJECT_HEIGHT_UNKNOWN) && !Is(object, MAP_OBJECT_NO_TERRAIN_HEIGHT))
-        || (Is(object, MAP_OBJECT_TILE_UNKNOWN) && (object->flags2 & 0x4) == 0);
-    if (!Is(object, MAP_OBJECT_ACTION_ACTIVE) && !Is(object, MAP_OBJECT_MOVEMENT_PAUSED) && !waits) {
-        object->movement.tick(object);
-    }
-    MapObject_ClearStatus(object,
-        MAP_OBJECT_STEP_BEGUN | MAP_OBJECT_JUMP_BEGUN | MAP_OBJECT_STEP_ENDED | MAP_OBJECT_JUMP_ENDED);
-}
-
 void *RequestWork(u8 *area, u32 capacity, u32 size)
 {
     if (size > capacity) {
@@ -200,6 +161,13 @@ void MapObjectManager_Free(MapObjectManager *manager)
 void MapObjectManager_SetHeightQuery(MapObjectManager *manager, MapObjectHeightQuery query)
 {
     manager->heightQuery = query;
+}
+
+void MapObjectManager_SetTerrainQueries(MapObjectManager *manager, MapObjectBehaviorQuery behavior,
+    MapObjectTerrainBlockQuery blocked)
+{
+    manager->behaviorQuery = behavior;
+    manager->terrainBlockQuery = blocked;
 }
 
 MapObject *MapObjectManager_AddFromEvent(MapObjectManager *manager, const ObjectEvent *event, u32 mapId)
@@ -490,7 +458,7 @@ void MapObject_Delete(MapObject *object)
 
 void MapObject_RunFrame(MapObject *object)
 {
-    MovementStep(object);
+    MapObject_UpdateMovement(object);
     if (IsActive(object) && (object->manager->flags & MAP_OBJECT_MANAGER_DRAWING) != 0) {
         MapObject_TickDraw(object);
     }
@@ -502,7 +470,7 @@ void MapObject_InitDraw(MapObject *object)
         return;
     }
     if (Is(object, MAP_OBJECT_HEIGHT_UNKNOWN)) {
-        RetryHeight(object);
+        MapObject_SnapToTerrainHeight(object);
     }
     object->animationCode = 0;
     MapObject_ClearStatus(object, MAP_OBJECT_GRAPHICS_PENDING);

@@ -4,9 +4,10 @@
 // 64) made once per field. Objects come from the map's object events or
 // from explicit parameters, each runs one task on the main list, and they
 // survive a walk into a neighbouring map when that map refers to them.
-// The manager calls each object's movement callbacks (chosen by movement
-// type, 0-67; a higher type is taken as 0) and draw callbacks (chosen by
-// graphics id); it moves and draws nothing itself.
+// Each object's task runs its movement step (map_object_step.h: terrain,
+// tile reactions, then its movement action or the tick of its movement
+// callbacks, chosen by movement type 0-67, a higher type taken as 0) and
+// then its draw callbacks (chosen by graphics id).
 //
 // Bounds: a full array gives no object and changes nothing; work-area
 // requests above 16 bytes (32 for the draw work) are reported and give
@@ -135,6 +136,12 @@ struct MapObject {
 // Terrain height lookup the per-frame step and draw init use: 1 with the
 // height (and its kind, 2 for the second kind) or 0. Null: none known.
 using MapObjectHeightQuery = int (*)(FieldSystem *fieldSystem, const FixedVec3 *position, s32 *height, u8 *kind);
+// The behaviour byte of a tile, 0xFFFFFFFF without its data. Null: no data.
+using MapObjectBehaviorQuery = u32 (*)(FieldSystem *fieldSystem, s32 tileX, s32 tileZ);
+// 1 when the terrain refuses a step from the position onto the tile (flag
+// non-zero when the height difference is why). Null: nothing is refused.
+using MapObjectTerrainBlockQuery = int (*)(FieldSystem *fieldSystem, const FixedVec3 *position, s32 tileX, s32 tileZ,
+    s8 *heightFlag);
 
 struct MapObjectManager {
     u32 flags;
@@ -146,12 +153,16 @@ struct MapObjectManager {
     MapObject *objects;
     FieldSystem *fieldSystem;
     MapObjectHeightQuery heightQuery;
+    MapObjectBehaviorQuery behaviorQuery;
+    MapObjectTerrainBlockQuery terrainBlockQuery;
 };
 
 // From the head of heap 11; null (reported) when it has no room.
 MapObjectManager *MapObjectManager_New(FieldSystem *fieldSystem, u32 maxObjects, u32 taskPriority);
 void MapObjectManager_Free(MapObjectManager *manager);
 void MapObjectManager_SetHeightQuery(MapObjectManager *manager, MapObjectHeightQuery query);
+void MapObjectManager_SetTerrainQueries(MapObjectManager *manager, MapObjectBehaviorQuery behavior,
+    MapObjectTerrainBlockQuery blocked);
 
 MapObject *MapObjectManager_AddFromEvent(MapObjectManager *manager, const ObjectEvent *event, u32 mapId);
 MapObject *MapObjectManager_AddObject(MapObjectManager *manager, s32 tileX, s32 tileZ, s32 direction,

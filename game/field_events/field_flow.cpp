@@ -9,6 +9,7 @@
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/terrain_ops.h"
+#include "game/scripts/script_manager.h"
 
 namespace {
 
@@ -110,12 +111,14 @@ void FieldFlow_CreatePlayerAndObjects(FieldSystem *fieldSystem)
     FieldSystem_CreatePlayerAndObjects(fieldSystem);
     if (auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)) {
         MapObjectManager_SetHeightQuery(manager, ObjectHeight);
+        MapObjectManager_SetTerrainQueries(manager, TerrainAttributes_GetBehavior, FieldSystem_IsTerrainBlocked);
     }
 }
 
 void FieldFlow_StartNewGame(FieldSystem *fieldSystem)
 {
     fieldSystem->locationMode = LOCATION_MODE_NORMAL;
+    FieldSystem_RunNewGameScript(fieldSystem);
     FieldTask_Start(fieldSystem, NewGameTask, nullptr);
 }
 

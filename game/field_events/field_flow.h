@@ -2,15 +2,15 @@
 // Entering the overworld: the field process's entry flows and the map-entry
 // steps they share with warps. So far the flows take the location, load the
 // map's events and matrix, apply the location mode's row and open the map
-// with a fade; the new game's script, the map-change bookkeeping, the
-// player and the map objects come with their subsystems. Main thread only.
+// with a fade; a new game first runs its script (9600) to its end at once.
+// The map-change bookkeeping comes with its subsystem. Main thread only.
 //
 // Sources: field_flow.cpp.
 
 struct FieldSystem;
 struct Location;
 
-// Location mode 0, then the new-game entry task.
+// Location mode 0, script 9600 at once, then the new-game entry task.
 void FieldFlow_StartNewGame(FieldSystem *fieldSystem);
 // Location mode 0, then the continue entry task (the saved location).
 void FieldFlow_StartContinue(FieldSystem *fieldSystem);
@@ -31,5 +31,6 @@ void FieldSystem_EnterLocation(FieldSystem *fieldSystem, const Location *locatio
 void FieldSystem_UpdateLocationMode(FieldSystem *fieldSystem);
 // The current map's matrix and the row of its location mode.
 void FieldSystem_LoadMatrixAndTerrain(FieldSystem *fieldSystem);
-// The player and the map's objects, standing on the map's terrain heights.
+// The player and the map's objects, asking the map's terrain for heights,
+// tile behaviours and blocked steps.
 void FieldFlow_CreatePlayerAndObjects(FieldSystem *fieldSystem);

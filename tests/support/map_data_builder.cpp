@@ -260,4 +260,37 @@ FieldDataTree HomeFieldDataTree()
     return tree;
 }
 
+FieldDataTree WalkFieldDataTree()
+{
+    FieldDataTree tree = HomeFieldDataTree();
+    MapHeaderRow other;
+    other.matrixId = 2;
+    MapHeaderRow home = other;
+    home.matrixId = 1;
+    home.eventDataId = 1;
+    home.initScriptFileId = 1;
+    home.placeNameId = 9;
+    home.bits = Bits(4, 1, 0);
+    MapHeaderRow second = other;
+    second.matrixId = 3;
+    second.eventDataId = 2;
+    second.placeNameId = 5;
+    second.bits = Bits(4, 1, 0);
+    tree.headerTable = BuildMapHeaderTable(other, { { 415, home }, { kWalkSecondMap, second } });
+    tree.matrices.push_back(BuildMatrixMember({ 1, 1, "second", {}, {}, { 21 } }));
+
+    LandDataParts floor = CheckeredFloor();
+    floor.attributes[kWalkWallZ * 32 + kWalkWallX] = 0x8000;
+    floor.attributes[kWalkWarpZ * 32 + kWalkWarpX] = 0x6E;
+    tree.landData[10] = BuildLandData(floor);
+    tree.landData.push_back(BuildLandData(CheckeredFloor(0x3BEE, 0x1DE7)));
+
+    ZoneEvents homeEvents;
+    homeEvents.warps = { { kWalkWarpX, kWalkWarpZ, static_cast<u16>(kWalkSecondMap), 0 } };
+    ZoneEvents secondEvents;
+    secondEvents.warps = { { kWalkArrivalX, kWalkArrivalZ, 415, 0 } };
+    tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents(homeEvents), BuildZoneEvents(secondEvents) };
+    return tree;
+}
+
 } // namespace test

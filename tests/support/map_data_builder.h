@@ -139,4 +139,18 @@ inline constexpr u32 kHomeMatrixWidth = 2;
 inline constexpr u32 kHomeMatrixHeight = 2;
 FieldDataTree HomeFieldDataTree();
 
+// Home as above for a walk to a second map: on home's first block the tile
+// (9, 6) has the collision bit and (8, 7) behaviour 0x6E with home's one
+// warp, to map 411 warp 0. Map 411 (place name 5) lies on matrix 3, one
+// cell "second" of land data 21, a floor of other colours, with one warp
+// at (12, 20) back to home.
+inline constexpr s32 kWalkWallX = 9;
+inline constexpr s32 kWalkWallZ = 6;
+inline constexpr s32 kWalkWarpX = 8;
+inline constexpr s32 kWalkWarpZ = 7;
+inline constexpr u32 kWalkSecondMap = 411;
+inline constexpr s32 kWalkArrivalX = 12;
+inline constexpr s32 kWalkArrivalZ = 20;
+FieldDataTree WalkFieldDataTree();
+
 } // namespace test

@@ -2,12 +2,14 @@
 // people and the player; the draw-kind lookup by an index on the graphics
 // id against the search of the table's runs; and the frames until n new
 // figures have actors (ten textures load a frame: ceil(n / 10) frames,
-// the creating one first).
+// the creating one first); the collision test of one step among 64
+// objects, which moving objects run several times a frame.
 #include "game/field/field_map.h"
 #include "game/field/field_system.h"
 #include "game/field/map_object.h"
 #include "game/field/map_object_draw.h"
 #include "game/field/map_object_graphics.h"
+#include "game/field/map_object_step.h"
 #include "game/field/player_avatar.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/system/frame/vram_transfer.h"
@@ -17,6 +19,7 @@
 #include "support/game_heaps.h"
 #include "support/geometry_fixture.h"
 #include "support/map_object_archive.h"
+#include "support/object_ground.h"
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
@@ -46,6 +49,33 @@ void BM_MapObjects_TaskPass64(benchmark::State &state)
     MapObjectManager_Free(manager);
 }
 BENCHMARK(BM_MapObjects_TaskPass64);
+
+void BM_MapObjects_CollisionAmong64(benchmark::State &state)
+{
+    test::ResetGameHeaps();
+    SysTask_InitSystemLists();
+    Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE);
+    MapObjectManager *manager = MapObjectManager_New(nullptr, MAP_OBJECT_COUNT_FIELD, MAP_OBJECT_TASK_PRIORITY_FIELD);
+    test::ObjectGround ground;
+    ground.Install(manager);
+    for (s32 n = 0; n < 64; n++) {
+        MapObjectManager_AddObject(manager, n % 8 * 3, n / 8 * 3, 1, 1, 0, 1);
+    }
+    MapObject *mover = &manager->objects[27];
+    mover->rangeX = mover->rangeZ = -1;
+    SysTask_RunList(SysTask_GetMainList());
+    for (auto _ : state) {
+        u32 bits = 0;
+        for (s32 d = 0; d < 4; d++) {
+            bits |= MapObject_CheckCollisionInDirection(mover, d);
+        }
+        benchmark::DoNotOptimize(bits);
+    }
+    state.counters["objects"] = MapObjectManager_GetCount(manager);
+    MapObjectManager_DeleteAll(manager);
+    MapObjectManager_Free(manager);
+}
+BENCHMARK(BM_MapObjects_CollisionAmong64);
 
 void BM_DrawKind_Indexed(benchmark::State &state)
 {

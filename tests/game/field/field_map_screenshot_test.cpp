@@ -8,6 +8,8 @@
 #include "game/field/field_system.h"
 #include "game/field/map_events.h"
 #include "game/field/map_matrix.h"
+#include "game/field/movement_action.h"
+#include "game/field/movement_script.h"
 #include "game/field/map_object.h"
 #include "game/field_events/field_flow.h"
 #include "game/graphics/render3d_swap.h"
@@ -59,6 +61,7 @@ struct Home : test::HomeField {
     void Frame()
     {
         FieldSystem_RunFrame(&field);
+        SysTask_RunList(SysTask_GetMainList());
         Render3D_ProcessSwapRequest();
         SIM_RunHostFrame();
         SIM_EndVBlank();
@@ -137,6 +140,48 @@ TEST(FieldMapScreenshot, HomeAfterTheFourInitFramesAndAgainAfterAChildApplicatio
     // The main step's end, then at least three exit steps.
     EXPECT_NE(child.output.find("frames until the map is gone 4\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("init frames again 4\n"), std::string::npos) << child.output;
+}
+
+// Home's first person (local id 1, on tile (2, 3)) walks three tiles down
+// by a movement script; the picture after the walk shows it on (2, 6).
+TEST(FieldMapScreenshot, APersonWalksThreeTilesDownByAMovementScript)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] {
+        test::FieldOverlayScope overlays;
+        Home home;
+        home.Open();
+        std::printf("init frames %d\n", home.OpenMap());
+        home.Frame();
+        auto *manager = static_cast<MapObjectManager *>(home.field.mapObjectManager);
+        MapObject *person = MapObjectManager_FindByLocalId(manager, 1);
+        if (person == nullptr) {
+            std::printf("no person\n");
+            return 1;
+        }
+        std::printf("from %d %d\n", person->x, person->z);
+        const MovementScriptCommand script[] = { { MOVEMENT_ACTION_WALK_NORMAL_UP + 1, 3 },
+            { MOVEMENT_ACTION_END, 0 } };
+        SysTask *task = MovementScript_Start(person, script, script + 2);
+        int frames = 0;
+        while (task != nullptr && !MovementScript_IsDone(task) && frames < 120) {
+            home.Frame();
+            ++frames;
+        }
+        std::printf("script done %d\n", task != nullptr && MovementScript_IsDone(task) ? 1 : 0);
+        MovementScript_End(task);
+        std::printf("to %d %d\n", person->x, person->z);
+        home.Frame();
+        const int failures = home.Compare("home_person_walked.png") != 0;
+        std::printf("failures %d\n", failures);
+        std::fflush(stdout);
+        return failures;
+    }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("from 2 3\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("script done 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("to 2 6\n"), std::string::npos) << child.output;
 }
 
 } // namespace

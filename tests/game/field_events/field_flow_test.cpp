@@ -7,6 +7,7 @@
 #include "game/field_events/field_flow.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/scripts/vars_flags.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
@@ -18,6 +19,7 @@
 #include "support/field_overlay.h"
 #include "support/map_data_builder.h"
 #include "support/save_fixture.h"
+#include "support/script_builder.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,29 @@ TEST_F(FieldFlowTest, ANewGameEntersHomeWithItsMatrixAndEventsAndOpensTheMap)
     EXPECT_EQ(fieldSystem->bottomScreenKind, 1u);
     EXPECT_NE(fieldSystem->locationModeRow, nullptr);
     EXPECT_EQ(asserts.count(), 0);
+}
+
+TEST_F(FieldFlowTest, ANewGameRunsScript9600ToItsEndBeforeTheEntryTask)
+{
+    // Script 9600 is script 0 of file 412; its wait cannot hold the flow up.
+    test::ScriptBuilder script;
+    script.Script().Op(test::ScriptOp::SetFlag).U16(2400).Op(test::ScriptOp::SetVar).Var(0x4050).U16(7);
+    script.Op(test::ScriptOp::WaitFrames).U16(30).Var(0x8000).Op(test::ScriptOp::SetVar).Var(0x4051).U16(1);
+    script.Op(test::ScriptOp::End);
+    test::FieldDataTree tree = test::HomeFieldDataTree();
+    test::PlaceMember(tree.scripts, 412, script.Build());
+    test::WriteFieldDataTree(tree);
+    FieldSaveState_SetNewGameLocation(state_);
+    args_.saveData = save_;
+    FieldSystem *fieldSystem = Start(FieldProcess_NewGameTemplate);
+    ASSERT_NE(fieldSystem, nullptr);
+    VarsFlags *vars = SaveData_GetVarsFlags(save_);
+    EXPECT_TRUE(VarsFlags_CheckFlag(vars, 2400)) << "before the first frame of the entry task";
+    EXPECT_EQ(*VarsFlags_GetVarAddress(vars, 0x4050), 7);
+    EXPECT_EQ(*VarsFlags_GetVarAddress(vars, 0x4051), 0) << "the run ended at its wait";
+    EXPECT_TRUE(FieldSystem_HasTask(fieldSystem));
+    EXPECT_LT(RunUntilOpen(fieldSystem, 40), 40);
+    EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem));
 }
 
 TEST_F(FieldFlowTest, AContinueOnAWarpTakesTheWarpsTileAndKeepsThePreviousLocation)

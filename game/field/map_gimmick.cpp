@@ -1,0 +1,129 @@
+#include "game/field/map_gimmick.h"
+
+#include "game/data/map_gimmick_state.h"
+#include "game/field/field_save_state.h"
+#include "game/field/field_system.h"
+#include "game/system/records/misc_data.h"
+
+namespace {
+
+enum HookBits : u8 {
+    kSetup = 0x1,
+    kTeardown = 0x2,
+    kTerrain = 0x4,
+};
+
+// Which kinds have which hook.
+const u8 kHookTable[MAP_GIMMICK_KIND_COUNT] = {
+    0,
+    kSetup | kTerrain,
+    kSetup | kTeardown,
+    kSetup | kTeardown | kTerrain,
+    kSetup | kTeardown | kTerrain,
+    kSetup | kTeardown | kTerrain,
+    kSetup,
+    kSetup,
+    kSetup | kTeardown | kTerrain,
+    kSetup | kTeardown | kTerrain,
+    kSetup | kTeardown | kTerrain,
+    0,
+};
+
+void SetupStandIn(FieldSystem *)
+{
+}
+
+void TeardownStandIn(FieldSystem *)
+{
+}
+
+int TerrainStandIn(FieldSystem *, s32, s32, s32, int *)
+{
+    return 0;
+}
+
+const MapGimmickHooks kStandIns = { SetupStandIn, TeardownStandIn, TerrainStandIn };
+const MapGimmickEventHooks kNoEventHooks {};
+
+const MapGimmickHooks *sHooks[MAP_GIMMICK_KIND_COUNT];
+const MapGimmickEventHooks *sEventHooks[MAP_GIMMICK_KIND_COUNT];
+SpecialMapTest sSpecialMapTest;
+
+const MapGimmickHooks *HooksOf(u32 kind, u8 bit)
+{
+    if (kind >= MAP_GIMMICK_KIND_COUNT || (kHookTable[kind] & bit) == 0) {
+        return nullptr;
+    }
+    return sHooks[kind] != nullptr ? sHooks[kind] : &kStandIns;
+}
+
+} // namespace
+
+u32 FieldSystem_GetMapGimmickKind(const FieldSystem *fieldSystem)
+{
+    if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
+        return MAP_GIMMICK_NONE;
+    }
+    return MapGimmickState_GetKind(SaveData_GetMapGimmickState(fieldSystem->saveData));
+}
+
+void MapGimmick_SetHooks(u32 kind, const MapGimmickHooks *hooks)
+{
+    if (kind < MAP_GIMMICK_KIND_COUNT) {
+        sHooks[kind] = hooks;
+    }
+}
+
+void MapGimmick_SetEventHooks(u32 kind, const MapGimmickEventHooks *hooks)
+{
+    if (kind < MAP_GIMMICK_KIND_COUNT) {
+        sEventHooks[kind] = hooks;
+    }
+}
+
+void MapGimmick_SetSpecialMapTest(SpecialMapTest test)
+{
+    sSpecialMapTest = test;
+}
+
+const MapGimmickEventHooks *MapGimmick_GetEventHooks(const FieldSystem *fieldSystem)
+{
+    const u32 kind = FieldSystem_GetMapGimmickKind(fieldSystem);
+    if (kind >= MAP_GIMMICK_KIND_COUNT || sEventHooks[kind] == nullptr) {
+        return &kNoEventHooks;
+    }
+    return sEventHooks[kind];
+}
+
+void MapGimmick_RunSetupHook(FieldSystem *fieldSystem)
+{
+    const MapGimmickHooks *hooks = HooksOf(FieldSystem_GetMapGimmickKind(fieldSystem), kSetup);
+    if (hooks != nullptr && hooks->setup != nullptr) {
+        hooks->setup(fieldSystem);
+    }
+}
+
+void MapGimmick_RunTeardownHook(FieldSystem *fieldSystem)
+{
+    const MapGimmickHooks *hooks = HooksOf(FieldSystem_GetMapGimmickKind(fieldSystem), kTeardown);
+    if (hooks != nullptr && hooks->teardown != nullptr) {
+        hooks->teardown(fieldSystem);
+    }
+}
+
+int MapGimmick_RunHeightHook(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32 height, int *blocked)
+{
+    const MapGimmickHooks *hooks = HooksOf(FieldSystem_GetMapGimmickKind(fieldSystem), kTerrain);
+    if (hooks == nullptr || hooks->terrain == nullptr) {
+        return 0;
+    }
+    return hooks->terrain(fieldSystem, tileX, tileZ, height, blocked);
+}
+
+bool FieldSystem_IsSpecialMapBlocked(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32, s32 direction)
+{
+    if (fieldSystem->location == nullptr || fieldSystem->location->mapId != static_cast<s32>(MAP_GIMMICK_SPECIAL_MAP)) {
+        return false;
+    }
+    return sSpecialMapTest != nullptr && sSpecialMapTest(fieldSystem, tileX, tileZ, direction) != 0;
+}

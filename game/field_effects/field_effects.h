@@ -1,0 +1,67 @@
+#pragma once
+// Field effects the map objects' tile reactions and actions create: the
+// shadow, reflection, tracks, grass and long grass, the effects of tiles
+// 0x17 and 0xA6, the ground marks, the landing dust, emote icons and the
+// pop-out of a hidden object. For now each is a record in a small pool:
+// its creation is kept (kind, object, argument, tile) so that the
+// creators can be checked, and nothing is drawn.
+//
+// Bounds: the pool holds FIELD_EFFECT_POOL_SIZE effects; a full pool makes
+// no effect (null, reported) and the oldest records of the log are the
+// ones kept.
+//
+// Sources: field_effects.cpp.
+#include "zul/types.h"
+
+struct MapObject;
+
+enum FieldEffectKind : u32 {
+    FIELD_EFFECT_SHADOW = 0,
+    FIELD_EFFECT_REFLECTION = 1,
+    FIELD_EFFECT_TRACKS = 11,
+    FIELD_EFFECT_GROUND_MARK_16 = 17,
+    FIELD_EFFECT_GROUND_MARK_A4 = 18,
+    FIELD_EFFECT_GRASS = 19,
+    FIELD_EFFECT_EMOTE = 20,
+    FIELD_EFFECT_TILE_17 = 21,
+    FIELD_EFFECT_LONG_GRASS = 24,
+    FIELD_EFFECT_TILE_A6 = 25,
+    FIELD_EFFECT_HIDDEN_COVER = 26,
+    FIELD_EFFECT_POP_OUT = 27,
+    FIELD_EFFECT_LANDING_DUST = 29,
+};
+
+inline constexpr u32 FIELD_EFFECT_POOL_SIZE = 64;
+inline constexpr u32 FIELD_EFFECT_LOG_SIZE = 256;
+
+struct FieldEffect {
+    u32 kind;
+    const MapObject *object;
+    s32 argument;
+    s32 variant;
+    s32 x, y, z;
+    u32 live;
+};
+
+FieldEffect *FieldEffect_AddShadow(MapObject *object);
+FieldEffect *FieldEffect_AddReflection(MapObject *object, s32 variant);
+FieldEffect *FieldEffect_AddTracks(MapObject *object, s32 variant);
+FieldEffect *FieldEffect_AddGrass(MapObject *object, s32 steppedIn);
+FieldEffect *FieldEffect_AddLongGrass(MapObject *object, s32 steppedIn);
+FieldEffect *FieldEffect_AddTileEffect17(MapObject *object, s32 argument);
+FieldEffect *FieldEffect_AddTileEffectA6(MapObject *object, s32 steppedIn);
+FieldEffect *FieldEffect_AddGroundMark16(MapObject *object, s32 x, s32 y, s32 z);
+FieldEffect *FieldEffect_AddGroundMarkA4(MapObject *object, s32 x, s32 y, s32 z);
+FieldEffect *FieldEffect_AddLandingDust(MapObject *object);
+FieldEffect *FieldEffect_AddEmote(MapObject *object, u32 iconKind, s32 parameter, s32 variant);
+FieldEffect *FieldEffect_AddPopOut(MapObject *object);
+// An emote icon here has no animation: it is done once it exists.
+bool FieldEffect_IsEmoteDone(const FieldEffect *effect);
+void FieldEffect_Remove(FieldEffect *effect);
+
+// The creations since the last clear, oldest first (at most the log's size).
+u32 FieldEffect_GetLogCount();
+const FieldEffect *FieldEffect_GetLogEntry(u32 index);
+u32 FieldEffect_CountLive();
+// Forgets every effect and the log.
+void FieldEffect_ResetAll();

@@ -1,0 +1,24 @@
+#pragma once
+// What the field's input asks of the link in the link modes (underground,
+// union room, link room). No link runs yet, so the answers are those of a
+// link with nobody connected: the field may take input, nobody is busy,
+// no profile has come, and the link rooms' own movement step does nothing.
+//
+// Sources: comm_field.cpp.
+#include "zul/types.h"
+
+struct FieldSystem;
+
+bool CommField_IsReadyForInput();
+// The link rooms' movement step, every frame with the handled flag.
+void CommField_RunMovementStep(FieldSystem *fieldSystem, bool handled);
+// The link layer or the own player is busy.
+bool CommField_IsBusy();
+u32 CommField_CountConnected();
+bool CommField_IsAnyChildConnected();
+bool CommField_HasProfileFrom(u32 linkId);
+void CommField_SetLocalBusy();
+bool CommField_IsLinkRoomWalking(FieldSystem *fieldSystem);
+// Talking to the link player standing ahead; true when one stands there.
+bool CommField_TalkToPlayerAhead(FieldSystem *fieldSystem);
+void CommField_NoticeMenu();

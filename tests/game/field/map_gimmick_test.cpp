@@ -1,0 +1,118 @@
+// The gimmick dispatch: each kind's hooks by its table, the stand-ins
+// while no owner handed hooks over, and map 67's own test.
+#include "game/data/map_gimmick_state.h"
+#include "game/field/field_save_state.h"
+#include "game/field/field_system.h"
+#include "game/field/map_gimmick.h"
+#include "game/system/records/misc_data.h"
+#include "support/save_fixture.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string sLog;
+
+void Setup(FieldSystem *)
+{
+    sLog += "s";
+}
+
+void Teardown(FieldSystem *)
+{
+    sLog += "t";
+}
+
+int Terrain(FieldSystem *, s32 x, s32, s32, int *blocked)
+{
+    sLog += "h";
+    *blocked = x == 1;
+    return 1;
+}
+
+const MapGimmickHooks kRecording = { Setup, Teardown, Terrain };
+
+class MapGimmickDispatch : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        save_ = test::StartSaveContainer();
+        ASSERT_NE(save_, nullptr);
+        field_.saveData = save_;
+        location_ = { 67, -1, 0, 0, 0 };
+        field_.location = &location_;
+        for (u32 kind = 0; kind < MAP_GIMMICK_KIND_COUNT; kind++) {
+            MapGimmick_SetHooks(kind, &kRecording);
+        }
+    }
+    void TearDown() override
+    {
+        for (u32 kind = 0; kind < MAP_GIMMICK_KIND_COUNT; kind++) {
+            MapGimmick_SetHooks(kind, nullptr);
+        }
+        MapGimmick_SetSpecialMapTest(nullptr);
+    }
+    void SetKind(u32 kind)
+    {
+        MapGimmickState_InitKind(SaveData_GetMapGimmickState(save_), kind);
+    }
+
+    test::TempDir dir_;
+    SaveData *save_ = nullptr;
+    Location location_ {};
+    FieldSystem field_ {};
+};
+
+TEST_F(MapGimmickDispatch, EachKindRunsOnlyTheHooksItsRowHas)
+{
+    // s: set-up, t: teardown, h: terrain.
+    const char *expected[MAP_GIMMICK_KIND_COUNT] = { "", "sh", "st", "sth", "sth", "sth", "s", "s", "sth", "sth",
+        "sth", "" };
+    for (u32 kind = 0; kind < MAP_GIMMICK_KIND_COUNT; kind++) {
+        SetKind(kind);
+        sLog.clear();
+        MapGimmick_RunSetupHook(&field_);
+        MapGimmick_RunTeardownHook(&field_);
+        int blocked = 5;
+        const int decided = MapGimmick_RunHeightHook(&field_, 1, 0, 0, &blocked);
+        EXPECT_EQ(sLog, expected[kind]) << kind;
+        const bool hasTerrain = sLog.find('h') != std::string::npos;
+        EXPECT_EQ(decided, hasTerrain ? 1 : 0) << kind;
+        EXPECT_EQ(blocked, hasTerrain ? 1 : 5) << kind;
+    }
+}
+
+TEST_F(MapGimmickDispatch, WithoutHandedOverHooksTheStandInsDecideNothing)
+{
+    MapGimmick_SetHooks(3, nullptr);
+    SetKind(3);
+    sLog.clear();
+    int blocked = 5;
+    MapGimmick_RunSetupHook(&field_);
+    EXPECT_EQ(MapGimmick_RunHeightHook(&field_, 1, 0, 0, &blocked), 0);
+    EXPECT_EQ(blocked, 5);
+    EXPECT_EQ(sLog, "");
+    // A kind past the table (a damaged save) runs nothing.
+    SetKind(40);
+    EXPECT_EQ(MapGimmick_RunHeightHook(&field_, 1, 0, 0, &blocked), 0);
+    MapGimmick_RunSetupHook(&field_);
+    EXPECT_EQ(sLog, "");
+    EXPECT_EQ(MapGimmick_GetEventHooks(&field_)->check, nullptr);
+}
+
+TEST_F(MapGimmickDispatch, OnlyMap67AsksItsOwnTest)
+{
+    MapGimmick_SetSpecialMapTest(
+        [](FieldSystem *, s32 x, s32, s32 direction) { return x == 3 && direction == 1 ? 1 : 0; });
+    EXPECT_TRUE(FieldSystem_IsSpecialMapBlocked(&field_, 3, 4, 0, 1));
+    EXPECT_FALSE(FieldSystem_IsSpecialMapBlocked(&field_, 3, 4, 0, 2));
+    location_.mapId = 68;
+    EXPECT_FALSE(FieldSystem_IsSpecialMapBlocked(&field_, 3, 4, 0, 1));
+    FieldSystem none {};
+    EXPECT_EQ(FieldSystem_GetMapGimmickKind(&none), 0u);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// Random command streams against the engine: random bytes, and built
+// opcodes with random operands, slots and offsets, each run as a field task
+// to a frame cap and as a run at once. Nothing may fault or hang, and heap
+// 11 must come back to where it started after every stream. Later command
+// groups add their opcodes to kOperandShapes.
+#include "game/field/map_object.h"
+#include "game/scripts/script_commands.h"
+#include "game/scripts/script_manager.h"
+#include "script_fixture.h"
+#include "support/archive_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr u32 kShards = 10;
+constexpr u32 kStreamsPerShard = 10000;
+constexpr int kFrameCap = 6;
+constexpr u16 kFirstScript = 9100; // file 0, index = id - 9100
+
+// Operand words of an opcode: 'b' byte, 'h' u16, 'w' u32, 'o' offset,
+// 'v' value, 'r' var, 'g' register, 'c' condition, 'f' flag, 's' script id.
+struct Shape {
+    u16 opcode;
+    const char *operands;
+};
+constexpr Shape kOperandShapes[] = {
+    { 0, "" }, { 1, "" }, { 2, "" }, { 3, "hr" }, { 4, "gb" }, { 5, "gw" }, { 6, "gw" }, { 7, "wb" }, { 8, "wg" },
+    { 9, "gg" }, { 10, "ww" }, { 11, "gg" }, { 12, "gb" }, { 13, "gw" }, { 14, "wg" }, { 15, "wb" }, { 16, "ww" },
+    { 17, "rh" }, { 18, "rr" }, { 19, "s" }, { 20, "s" }, { 21, "" }, { 22, "o" }, { 23, "bo" }, { 24, "bo" },
+    { 25, "bo" }, { 26, "o" }, { 27, "" }, { 28, "co" }, { 29, "co" }, { 30, "f" }, { 31, "f" }, { 32, "f" },
+    { 33, "rr" }, { 34, "r" }, { 35, "v" }, { 36, "v" }, { 37, "v" }, { 38, "rv" }, { 39, "rv" }, { 40, "rh" },
+    { 41, "rr" }, { 42, "rv" }, { 156, "" }, { 157, "" }, { 158, "" }, { 159, "" }, { 244, "h" }, { 245, "h" },
+    { 247, "" }, { 290, "" }, { 505, "v" },
+};
+
+class StreamMaker {
+public:
+    explicit StreamMaker(u32 seed) : random_(seed) {}
+
+    std::vector<u8> Make(u32 *slots)
+    {
+        if (Below(4) == 0) {
+            *slots = 1 + Below(3);
+            std::vector<u8> bytes(Below(96));
+            for (u8 &byte : bytes) {
+                byte = static_cast<u8>(random_());
+            }
+            return bytes;
+        }
+        return MakeCommands(slots);
+    }
+
+private:
+    u32 Below(u32 n) { return static_cast<u32>(random_() % n); }
+
+    u16 VarId()
+    {
+        switch (Below(6)) {
+        case 0:
+            return static_cast<u16>(0x4000 + Below(0x20));
+        case 1:
+        case 2:
+            return static_cast<u16>(0x8000 + Below(16));
+        case 3:
+            return static_cast<u16>(Below(0x10));
+        default:
+            return static_cast<u16>(random_());
+        }
+    }
+
+    std::vector<u8> MakeCommands(u32 *slots)
+    {
+        const u32 slotCount = 1 + Below(4);
+        const u32 commandCount = 1 + Below(24);
+        std::vector<u8> code;
+        std::vector<u32> starts;
+        std::vector<std::pair<u32, bool>> offsets; // operand position, aimed at a command
+        for (u32 i = 0; i < commandCount; ++i) {
+            starts.push_back(static_cast<u32>(code.size()));
+            const u32 pick = Below(40);
+            const Shape &shape = pick == 0 ? Shape { static_cast<u16>(Below(0x10000)), "" }
+                : pick == 1 ? Shape { static_cast<u16>(Below(SCRIPT_COMMAND_COUNT)), "" }
+                : kOperandShapes[Below(sizeof kOperandShapes / sizeof kOperandShapes[0])];
+            Put(code, shape.opcode, 2);
+            for (const char *word = shape.operands; *word != '\0'; ++word) {
+                switch (*word) {
+                case 'b':
+                    Put(code, Below(256), 1);
+                    break;
+                case 'g':
+                    Put(code, Below(6), 1);
+                    break;
+                case 'c':
+                    Put(code, Below(8), 1);
+                    break;
+                case 'h':
+                    Put(code, Below(4) == 0 ? Below(0x10000) : Below(6), 2);
+                    break;
+                case 'w':
+                    Put(code, static_cast<u32>(random_()), 4);
+                    break;
+                case 'v':
+                case 'r':
+                    Put(code, VarId(), 2);
+                    break;
+                case 'f':
+                    Put(code, Below(2) == 0 ? Below(64) : Below(0x10000), 2);
+                    break;
+                case 's':
+                    Put(code, Below(4) == 0 ? Below(0x10000) : kFirstScript + Below(6), 2);
+                    break;
+                case 'o':
+                    offsets.emplace_back(static_cast<u32>(code.size()), Below(5) != 0);
+                    Put(code, static_cast<u32>(random_()), 4);
+                    break;
+                }
+            }
+        }
+        if (Below(8) != 0) {
+            Put(code, 2, 2); // end
+        } else if (!code.empty() && Below(2) == 0) {
+            code.pop_back(); // cut a command short
+        }
+        for (const auto &[at, aimed] : offsets) {
+            if (aimed) {
+                const s64 target = starts[Below(static_cast<u32>(starts.size()))];
+                const s32 offset = static_cast<s32>(target - static_cast<s64>(at + 4));
+                for (int i = 0; i < 4; ++i) {
+                    code[at + i] = static_cast<u8>(static_cast<u32>(offset) >> (8 * i));
+                }
+            }
+        }
+        std::vector<u8> file(4 * slotCount);
+        for (u32 n = 0; n < slotCount; ++n) {
+            const u32 start = Below(6) == 0 ? static_cast<u32>(random_()) : 4 * slotCount + starts[Below(static_cast<u32>(starts.size()))];
+            test::PutU32(file, 4 * n, start - (4 * n + 4));
+        }
+        file.insert(file.end(), code.begin(), code.end());
+        *slots = slotCount + 1; // one past the table too
+        return file;
+    }
+
+    static void Put(std::vector<u8> &bytes, u32 value, int size)
+    {
+        for (int i = 0; i < size; ++i) {
+            bytes.push_back(static_cast<u8>(value >> (8 * i)));
+        }
+    }
+
+    std::mt19937 random_;
+};
+
+u32 sLogLines;
+void CountLog(const char *)
+{
+    ++sLogLines;
+}
+
+class ScriptFuzzTest : public test::ScriptFixture, public testing::WithParamInterface<u32> {};
+
+TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
+{
+    Script_SetLogSink(CountLog);
+    const u32 shard = GetParam();
+    StreamMaker maker(0x5C121u + shard);
+    std::mt19937 pick(shard);
+    MapObject target {};
+    const u32 startBlocks = Heap_GetBlockCount(HEAP_ID_FIELD);
+    const u32 startTaskBlocks = Heap_GetBlockCount(HEAP_ID_FIELD_TASKS);
+    u32 capped = 0;
+    for (u32 stream = 0; stream < kStreamsPerShard; ++stream) {
+        u32 slots = 1;
+        const std::vector<u8> file = maker.Make(&slots);
+        test::WriteDataFile("fielddata/script/scr_seq.narc", test::BuildArchive({ file }));
+        const u16 scriptId = static_cast<u16>(kFirstScript + pick() % slots);
+        target.localId = pick() % 4;
+        ScriptManager_Start(&field_, scriptId, pick() % 2 == 0 ? &target : nullptr);
+        int frames = 0;
+        while (FieldSystem_HasTask(&field_) && frames < kFrameCap) {
+            Frame();
+            ++frames;
+        }
+        if (FieldSystem_HasTask(&field_)) {
+            ++capped;
+            FieldSystem_EndScriptRun(&field_);
+            Frame();
+        }
+        ASSERT_FALSE(FieldSystem_HasTask(&field_)) << stream;
+        FieldSystem_RunScriptNow(&field_, scriptId);
+        ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), startBlocks) << "stream " << stream;
+        ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_TASKS), startTaskBlocks) << "stream " << stream;
+    }
+    EXPECT_GT(sLogLines, 0u);
+    RecordProperty("capped", static_cast<int>(capped));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, ScriptFuzzTest, testing::Range(0u, kShards));
+
+} // namespace

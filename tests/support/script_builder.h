@@ -1,0 +1,111 @@
+#pragma once
+// Builds script files as archive 10 stores them: a table of u32 slots (slot
+// n holds the offset of script n counted from the byte after the slot),
+// then the commands, each a u16 opcode and its operand words. Scripts,
+// labels and offset operands are named; Build patches them, so a test
+// writes the stream in reading order. Hostile variants patch the result.
+#include "zul/types.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace test {
+
+enum class ScriptOp : u16 {
+    Noop = 0,
+    Dummy = 1,
+    End = 2,
+    WaitFrames = 3,
+    LoadRegisterByte = 4,
+    LoadRegisterWord = 5,
+    LoadRegisterFromAddress = 6,
+    StoreByte = 7,
+    StoreRegister = 8,
+    CopyRegister = 9,
+    CopyByte = 10,
+    CompareRegisters = 11,
+    CompareRegisterToByte = 12,
+    CompareRegisterToAddress = 13,
+    CompareAddressToRegister = 14,
+    CompareAddressToByte = 15,
+    CompareAddresses = 16,
+    CompareVarToValue = 17,
+    CompareVars = 18,
+    StartSubScript = 19,
+    StartSubScriptAndWait = 20,
+    SignalWaitingScript = 21,
+    Jump = 22,
+    JumpIfTargetObject = 23,
+    JumpIfTaskWord = 24,
+    JumpIfPlayerDirection = 25,
+    Call = 26,
+    Return = 27,
+    JumpIf = 28,
+    CallIf = 29,
+    SetFlag = 30,
+    ClearFlag = 31,
+    CheckFlag = 32,
+    CheckFlagFromVar = 33,
+    SetFlagFromVar = 34,
+    SetTrainerFlag = 35,
+    ClearTrainerFlag = 36,
+    CheckTrainerFlag = 37,
+    AddVar = 38,
+    SubVar = 39,
+    SetVar = 40,
+    CopyVar = 41,
+    SetVarFromValue = 42,
+    Noop156 = 156,
+    Noop157 = 157,
+    YieldFrame = 158,
+    Noop159 = 159,
+    SkipWordAndYield244 = 244,
+    SkipWordAndYield245 = 245,
+    YieldFrame247 = 247,
+    Noop290 = 290,
+    IgnoreValue = 505,
+};
+
+// The operand words of every core command, in order: the builder checks
+// nothing, so hostile streams are as easy to write as good ones.
+class ScriptBuilder {
+public:
+    // Starts the next script (slot 0, 1, ...) at the current position.
+    ScriptBuilder &Script();
+    ScriptBuilder &Op(ScriptOp op);
+    ScriptBuilder &Opcode(u16 opcode);
+    ScriptBuilder &U8(u8 value);
+    ScriptBuilder &U16(u16 value);
+    ScriptBuilder &U32(u32 value);
+    // A value operand (immediate or variable id) and a var operand.
+    ScriptBuilder &Value(u16 id) { return U16(id); }
+    ScriptBuilder &Var(u16 id) { return U16(id); }
+    // A signed offset operand to a label (defined before or after).
+    ScriptBuilder &To(const std::string &label);
+    // A raw signed offset operand.
+    ScriptBuilder &Offset(s32 offset);
+    ScriptBuilder &Label(const std::string &label);
+    ScriptBuilder &Bytes(const std::vector<u8> &bytes);
+
+    // Position in the file (slot table included) of a label; for checks.
+    u32 LabelOffset(const std::string &label) const;
+    // Position of the next byte written, in the file.
+    u32 Here() const;
+    std::vector<u8> Build() const;
+
+private:
+    u32 HeaderSize() const { return 4 * static_cast<u32>(slots_.size()); }
+
+    std::vector<u8> code_;
+    std::vector<u32> slots_; // code offsets
+    std::map<std::string, u32> labels_;
+    std::vector<std::pair<u32, std::string>> fixups_; // operand offset in code, label
+};
+
+// Archive 10 at its path with the given members (all others empty).
+void WriteScriptArchive(const std::map<u32, std::vector<u8>> &members);
+// The members as a list, for trees that write archive 10 themselves.
+void PlaceMember(std::vector<std::vector<u8>> &members, u32 index, const std::vector<u8> &bytes);
+
+} // namespace test

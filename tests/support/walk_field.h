@@ -1,0 +1,116 @@
+#pragma once
+// The field process of a new game on the walk data tree (home, then map
+// 411 through the warp at (8, 7)), with its flows, warps and task runner
+// registered and the port's switches at their defaults ("60Fps" and
+// "60FpsSpeedFix" on). Frame() is one program frame with exactly the given
+// buttons held: the input state, the field process, the object tasks, the
+// screen wipe and the V-blank list; a window test adds its host frame
+// through the after-frame hook. Header-only.
+#include "game/field/field_input.h"
+#include "game/field/field_save_state.h"
+#include "game/field/field_system.h"
+#include "game/field/map_header.h"
+#include "game/field/player_avatar.h"
+#include "game/field_events/field_flow.h"
+#include "game/field_events/field_task.h"
+#include "game/field_events/field_warp.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/system/frame/main_loop.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/process.h"
+#include "game/system/memory/sys_task.h"
+#include "port/port_config.h"
+#include "support/input_registers.h"
+#include "support/map_data_builder.h"
+#include "support/save_fixture.h"
+
+#include <functional>
+#include <vector>
+
+namespace test {
+
+struct WalkField {
+    SaveData *save = nullptr;
+    MainArgs args { -1, 0, nullptr };
+    Process *process = nullptr;
+    FieldSystem *field = nullptr;
+    std::function<void()> afterFrame;
+
+    // Writes the tree, starts the container and the field; false on failure.
+    bool Start(const FieldDataTree &tree = WalkFieldDataTree())
+    {
+        WriteFieldDataTree(tree);
+        MapHeader_LocateTables();
+        save = StartSaveContainer();
+        if (save == nullptr) {
+            return false;
+        }
+        PortConfig_SetDefaults(PortConfig_Get());
+        SysTask_InitSystemLists();
+        FieldTask_RegisterRunner();
+        FieldFlow_Register();
+        FieldWarp_Register();
+        FieldProcess_SetTitleTemplate(nullptr);
+        FieldSaveState_SetNewGameLocation(SaveData_GetFieldSaveState(save));
+        args.saveData = save;
+        ReleaseAllInput();
+        Input_Update();
+        process = Process_Create(&FieldProcess_NewGameTemplate, &args, HEAP_ID_APPLICATION);
+        Process_Run(process);
+        field = FieldSystem_GetCurrent();
+        return field != nullptr;
+    }
+
+    void Frame(const std::vector<SimButton> &buttons = {})
+    {
+        HoldButtons(buttons);
+        Input_Update();
+        Process_Run(process);
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+        if (afterFrame) {
+            afterFrame();
+        }
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+
+    // Frames until no field task runs and the map is active (at most limit).
+    int RunUntilOpen(int limit)
+    {
+        int frames = 0;
+        while ((FieldSystem_HasTask(field) || !FieldSystem_IsMapActive(field)) && frames < limit) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+
+    PlayerAvatar *Avatar() const
+    {
+        return FieldSystem_GetPlayerAvatar(field);
+    }
+
+    // The map taken down as the field would, then the field system.
+    void Close()
+    {
+        if (process == nullptr) {
+            return;
+        }
+        if (FieldSystem *current = FieldSystem_GetCurrent()) {
+            FieldSystem_RequestMapEnd(current);
+            for (int i = 0; i < 10 && FieldSystem_IsMapProcessRunning(current); ++i) {
+                Process_Run(process);
+            }
+        }
+        FieldSystem_Free(process);
+        Process_Free(process);
+        process = nullptr;
+        field = nullptr;
+        ReleaseAllInput();
+        FieldInput_SetWarpStarters(nullptr);
+        MapHeader_SetTables(nullptr, nullptr);
+    }
+};
+
+} // namespace test
