@@ -5,6 +5,7 @@
 #include "game/field/map_props.h"
 #include "game/field/map_tasks.h"
 #include "game/field/player_avatar.h"
+#include "game/field/player_step.h"
 #include "game/field/terrain_heights.h"
 #include "game/field/field_map.h"
 #include "game/sound/sound.h"
@@ -610,7 +611,7 @@ void BuildingAnimationGroup_PlayWithSound(BuildingAnimationGroups *groups, u8 ke
     SwitchGroup(group, next);
     group->sound = soundEffect;
     if (soundEffect != 0) {
-        Sound_PlayEffect(soundEffect);
+        FieldSound_PlayEffect(soundEffect);
     }
     next->paused = 0;
 }

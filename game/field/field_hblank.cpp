@@ -1,5 +1,6 @@
 #include "game/field/field_hblank.h"
 
+#include "game/field/player_step.h"
 #include "game/graphics/scanline.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -233,7 +234,7 @@ bool PoisonWobble_Start(PoisonWobble *wobble)
     wobble->active = 1;
     wobble->phase = 0;
     wobble->ready = 0;
-    Sound_PlayEffect(POISON_WOBBLE_SOUND);
+    FieldSound_PlayEffect(POISON_WOBBLE_SOUND);
     return true;
 }
 

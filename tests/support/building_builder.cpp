@@ -315,12 +315,8 @@ std::array<s32, 3> HomeTilePosition(s32 tileX, s32 tileZ)
     return { (tileX * 16 + 8 - 256) * 4096, 8 * 4096, (tileZ * 16 + 8 - 256) * 4096 };
 }
 
-FieldDataTree HomeWithBuildingsTree()
+void AddHomeBuildings(FieldDataTree &tree)
 {
-    FieldDataTree tree = HomeFieldDataTree();
-    ZoneEvents events;
-    events.warps = { { 4, 5, 411, 0 } };
-    tree.zoneEvents[1] = BuildZoneEvents(events);
     tree.areas = { BuildAreaRecord(1, 0, 1) };
     tree.buildingLists = { BuildBuildingList({}),
         BuildBuildingList({ static_cast<u16>(kHomeHouse), static_cast<u16>(kHomeDetachBuilding),
@@ -355,15 +351,37 @@ FieldDataTree HomeWithBuildingsTree()
     floor.attributes[6 * 32 + 8] = 0xDA;
     floor.attributes[7 * 32 + 8] = 0xDA;
     floor.attributes[6 * 32 + 10] = 0xD9;
+    floor.attributes[5 * 32 + 4] = 0x8000 | 0x69; // the door's tile
     floor.props = BuildPropRecords({
         { kHomeHouse, HomeTilePosition(7, 3) },
         { kHomeDoor, HomeTilePosition(4, 5) },
         { kHomeFourDoor, HomeTilePosition(1, 5) },
         { kHomeStepBuilding, HomeTilePosition(8, 7) },
         { kHomeDetachBuilding, HomeTilePosition(12, 4) },
+        { 130, HomeTilePosition(11, 10) },
     });
     tree.landData[10] = BuildLandData(floor);
+}
+
+FieldDataTree HomeWithBuildingsTree()
+{
+    FieldDataTree tree = HomeFieldDataTree();
+    AddHomeBuildings(tree);
+    ZoneEvents events;
+    events.warps = { { 4, 5, 411, 0 } };
+    tree.zoneEvents[1] = BuildZoneEvents(events);
     return tree;
 }
+
+FieldDataTree WalkWithBuildingsTree()
+{
+    FieldDataTree tree = WalkFieldDataTree();
+    AddHomeBuildings(tree);
+    ZoneEvents homeEvents;
+    homeEvents.warps = { { 4, 5, static_cast<u16>(kWalkSecondMap), 0 } };
+    tree.zoneEvents[1] = BuildZoneEvents(homeEvents);
+    return tree;
+}
+
 
 } // namespace test

@@ -59,9 +59,11 @@ std::vector<u8> TexturedFloorModelFile(const std::string &texture);
 // kind 0) and 70 (four, kind 1), the detach-style building 5, the step-tile
 // building 303 and the side door 130), its map textures cover the floor of
 // land data 10, whose props are the house at tile (7, 3), door 66 at (4, 5),
-// door 70 at (1, 5), building 303 at (8, 7) and building 5 at (12, 4); tiles
-// (8, 6) and (8, 7) have behaviour 0xDA, (10, 6) 0xD9. The player stands
-// at (4, 6) facing up. Only the house is drawn pair by pair.
+// door 70 at (1, 5), building 303 at (8, 7), building 5 at (12, 4) and the
+// side door 130 at (11, 10); tiles (8, 6) and (8, 7) have behaviour 0xDA,
+// (10, 6) 0xD9, and the door's tile (4, 5) is a blocked door (0x69) with a
+// warp to map 411. The player stands at (4, 6) facing up. Only the house is
+// drawn pair by pair.
 inline constexpr u32 kHomeHouse = 1;
 inline constexpr u32 kHomeDetachBuilding = 5;
 inline constexpr u32 kHomeDoor = 66;
@@ -70,6 +72,10 @@ inline constexpr u32 kHomeStepBuilding = 303;
 // Animation members: 0 open, 1 close (8 frames), 2 a 4-frame loop, 3 open
 // and 4 close (6 frames).
 FieldDataTree HomeWithBuildingsTree();
+// The walk tree (WalkFieldDataTree) with the same buildings; the door's
+// warp leads to the walk's second map.
+FieldDataTree WalkWithBuildingsTree();
+void AddHomeBuildings(FieldDataTree &tree);
 // A prop's 20.12 position at the middle of a home tile, relative to land
 // block 0's centre (y 8.0, home's ground).
 std::array<s32, 3> HomeTilePosition(s32 tileX, s32 tileZ);
