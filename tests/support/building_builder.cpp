@@ -333,13 +333,14 @@ void AddHomeBuildings(FieldDataTree &tree)
     tree.buildingTextureSets.assign(2, CheckerTextureFile("wall", 0x5EF7, 0x3DEF));
     tree.mapTextureSets = { CheckerTextureFile("ground", 12 | 22 << 5 | 10 << 10, 8 | 17 << 5 | 7 << 10) };
     tree.buildingAnimations = { DoorOpenAnimFile(8), DoorCloseAnimFile(8),
-        DoorVisibilityAnimFile({ true, false, true, false }), DoorOpenAnimFile(6), DoorCloseAnimFile(6) };
+        DoorVisibilityAnimFile({ true, false, true, false }), DoorOpenAnimFile(6), DoorCloseAnimFile(6),
+        DoorOpenAnimFile(8), DoorCloseAnimFile(8), DoorOpenAnimFile(8) };
     tree.buildingAnimationLists.assign(kHomeStepBuilding + 1, BuildBuildingAnimList(0, 0, 0, {}));
     tree.buildingAnimationLists[kHomeHouse] = BuildBuildingAnimList(1, 0, 0, { 2 });
-    tree.buildingAnimationLists[kHomeDetachBuilding] = BuildBuildingAnimList(1, 0, 1, { 0 });
+    tree.buildingAnimationLists[kHomeDetachBuilding] = BuildBuildingAnimList(1, 0, 1, { 7 });
     tree.buildingAnimationLists[kHomeDoor] = BuildBuildingAnimList(0, 1, 0, { 0, 1 });
     tree.buildingAnimationLists[kHomeFourDoor] = BuildBuildingAnimList(0, 1, 0, { 0, 1, 3, 4 });
-    tree.buildingAnimationLists[kHomeStepBuilding] = BuildBuildingAnimList(1, 2, 1, { 0, 1 });
+    tree.buildingAnimationLists[kHomeStepBuilding] = BuildBuildingAnimList(1, 2, 1, { 5, 6 });
     tree.buildingAnimationLists[130] = BuildBuildingAnimList(0, 1, 0, { 3 });
     std::vector<MatShapeRange> ranges(kHomeStepBuilding + 1, { 0, 0 });
     ranges[kHomeHouse] = { 3, 0 };

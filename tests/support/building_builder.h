@@ -69,8 +69,11 @@ inline constexpr u32 kHomeDetachBuilding = 5;
 inline constexpr u32 kHomeDoor = 66;
 inline constexpr u32 kHomeFourDoor = 70;
 inline constexpr u32 kHomeStepBuilding = 303;
-// Animation members: 0 open, 1 close (8 frames), 2 a 4-frame loop, 3 open
-// and 4 close (6 frames).
+// Animation members (slots are found by member, so no two buildings share
+// one): 0 open, 1 close (8 frames) of door 66, also animations 0 and 1 of
+// door 70; 2 the house's 4-frame loop; 3 open and 4 close (6 frames) of
+// door 70 coming out, 3 also the side door's; 5 and 6 of building 303; 7
+// of building 5.
 FieldDataTree HomeWithBuildingsTree();
 // The walk tree (WalkFieldDataTree) with the same buildings; the door's
 // warp leads to the walk's second map.

@@ -215,7 +215,7 @@ TEST_F(BuildingAnimationTest, ListMembersPastTheAnimationsEndTheListWithOneMessa
     BuildingAnimationSet_FreeAll(set);
     AreaData_Free(&data);
     BuildingAnimationSet_Free(set);
-    area.tree.buildingAnimationLists[test::kHomeHouse] = test::BuildBuildingAnimList(1, 0, 0, { 2, 5, 1 });
+    area.tree.buildingAnimationLists[test::kHomeHouse] = test::BuildBuildingAnimList(1, 0, 0, { 2, 50, 1 });
     area.tree.buildingAnimationLists[test::kHomeDoor] = test::BuildBuildingAnimList(0, 1, 0, { 0x7FFFFFFF });
     area.tree.buildingAnimationLists[test::kHomeFourDoor] = { 1, 0, 0 };
     area.Write();

@@ -239,7 +239,7 @@ TEST(MapPropSearch, RectanglesAndTheLandBlocksProps)
     MapProp *blockProps = LandDataLoader_GetBlockProps(loader, block);
     EXPECT_EQ(blockProps[0].buildingId, test::kHomeHouse);
     EXPECT_EQ(blockProps[1].buildingId, test::kHomeDoor);
-    EXPECT_EQ(blockProps[5].inUse, 0u);
+    EXPECT_EQ(blockProps[6].inUse, 0u);
     MapProp *found = nullptr;
     u32 id = 0;
     MapProp_MakeSearchRect(4, 5, 0, 0, 1, 1, &rect);
