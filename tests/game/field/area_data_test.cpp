@@ -142,7 +142,9 @@ TEST_F(AreaDataTest, TextureFilesKeepOnlyTheirHeadersOnceUploaded)
     EXPECT_LT(Heap_GetBlockSize(data->buildingTextureFile), buildingSize);
     EXPECT_LT(Heap_GetBlockSize(data->buildingTextureFile), TextureResource_GetTrimmedSize(data->buildingTextureFile) + 8);
     // The names stay readable: the land and the texture animations look them up.
-    EXPECT_NE(TextureBlock_GetTexVramAddressByName(AreaData_GetMapTextures(data), "ground"), 0xFFFFFFFFu);
+    const ResourceName ground = ResourceName_Make("ground");
+    EXPECT_NE(TextureBlock_FindTexture(AreaData_GetMapTextures(data), &ground), nullptr);
+    EXPECT_EQ(TextureBlock_GetTexSizeByName(AreaData_GetMapTextures(data), "ground"), 32u);
 }
 
 TEST_F(AreaDataTest, HostileAreaDataIsRefusedWithOneMessageAndNothingReadOutside)

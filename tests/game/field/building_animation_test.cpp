@@ -1,6 +1,8 @@
 #include "game/field/building_animation.h"
 
 #include "game/field/area_data.h"
+#include "game/field/field_texture_anim.h"
+#include "game/graphics/scene3d/tex_pattern.h"
 #include "game/field/land_data.h"
 #include "game/field/map_object.h"
 #include "game/field/map_props.h"
@@ -14,6 +16,7 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -312,6 +315,53 @@ TEST_F(BuildingAnimationFieldTest, EachDoorBuildingGetsItsDoorGroupWithItsSounds
     EXPECT_EQ(DoorModel_GetCloseSound(2), 0u);
     EXPECT_EQ(DoorModel_GetSoundKind(442), 2u);
     EXPECT_EQ(DoorModel_GetSoundKind(75), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuildingAnimationFieldTest, EveryDoorBuildingIsFoundByTheDoorSearchAndNoOtherId)
+{
+    LandDataLoader *loader = home.field.landDataLoader;
+    MapProp *props = LandDataLoader_GetBlockProps(loader, LandDataLoader_FindBlockBuffer(0, loader));
+    ASSERT_EQ(props[1].buildingId, test::kHomeDoor);
+    auto *groups = static_cast<BuildingAnimationGroups *>(home.field.buildingAnimationGroups);
+    for (u32 id : kDoorBuildingIds) {
+        props[1].buildingId = id;
+        DoorAnimation_Create(&home.field, 4, 5, 9);
+        EXPECT_EQ(BuildingAnimationGroup_GetBuildingId(groups, 9), id);
+        DoorAnimation_Delete(&home.field, 9);
+    }
+    props[1].buildingId = 65;
+    test::AssertCounter asserts;
+    DoorAnimation_Create(&home.field, 4, 5, 9);
+    EXPECT_EQ(asserts.count(), 1);
+    EXPECT_EQ(BuildingAnimationGroup_GetBuildingId(groups, 9), 0u);
+    props[1].buildingId = test::kHomeDoor;
+}
+
+TEST(BuildingTextureAnimation, TheAreasMapTexturesFeedTheMapsTextureAnimations)
+{
+    test::TempDir dir;
+    test::FieldOverlayScope overlays;
+    test::BuildingHome home;
+    std::vector<u8> index(4 + 52, 0);
+    index[0] = 1;
+    const char name[] = "ground";
+    std::copy(name, name + 6, index.begin() + 4);
+    index[4 + 16] = 0;
+    index[4 + 17] = 1;
+    index[4 + 18] = 255;
+    home.tree.textureAnimations = { index, test::CheckerTextureFile("frames", 0x7FFF, 0) };
+    home.Open(false);
+    ASSERT_EQ(home.OpenMap(), 4);
+    auto *context = static_cast<FieldTextureAnim *>(home.field.mapContext->textureAnimation);
+    ASSERT_NE(context, nullptr);
+    EXPECT_NE(context->slots[0].member, nullptr) << "the area's texture \"ground\" was found";
+    EXPECT_EQ(context->slots[0].vramAddress,
+        TextureBlock_GetTexVramAddressByName(AreaData_GetMapTextures(home.field.areaData), "ground"));
+    home.Close();
 }
 
 } // namespace
