@@ -6,7 +6,6 @@
 #include "support/model_file_builder.h"
 #include "support/model_file_fixture.h"
 
-#include <cstring>
 
 namespace test {
 
@@ -25,13 +24,6 @@ void PutU32(std::vector<u8> &bytes, u32 value)
 {
     PutU16(bytes, value & 0xFFFF);
     PutU16(bytes, value >> 16);
-}
-
-std::vector<u32> Words(const GeometryListBuilder &list)
-{
-    std::vector<u32> words(list.size() / 4);
-    std::memcpy(words.data(), list.bytes().data(), list.size());
-    return words;
 }
 
 struct Corner {
@@ -97,7 +89,7 @@ std::vector<u32> Faces(std::initializer_list<Face> faces, s32 x0, s32 x1, s32 h,
         BoxFace(list, f, x0, x1, h, z0, z1, colour);
     }
     list.Command(0x41);
-    return Words(list);
+    return list.words();
 }
 
 MaterialSpec Unlit(const std::string &name, bool textured)
@@ -233,7 +225,7 @@ std::vector<u8> DoorBuildingModelFile()
     doorList.Command(0x41);
     model.shapes = {
         { "body", Faces({ kFront, kBack, kLeft, kRight, kTop }, -w, w, h, back, front, body) },
-        { "door", Words(doorList) },
+        { "door", doorList.words() },
     };
     model.box = { static_cast<s16>(-w), 0, static_cast<s16>(back), static_cast<s16>(2 * w), static_cast<s16>(h),
         static_cast<s16>(front - back + kTile / 16) };
@@ -303,7 +295,7 @@ std::vector<u8> TexturedFloorModelFile(const std::string &texture)
     model.positionScale = 64 * 4096;
     model.inversePositionScale = 4096 / 64;
     model.materials = { Unlit("ground", true) };
-    model.shapes = { { "floor", Words(list) } };
+    model.shapes = { { "floor", list.words() } };
     model.textureLists = { { texture, { 0 } } };
     model.paletteLists = { { texture, { 0 } } };
     model.renderCommands = { 0x02, 0, 1, 0x26, 0, 0, 0, 0, 0x0B, 0x04, 0, 0x05, 0, 0x2B, 0x01 };

@@ -39,6 +39,13 @@ GeometryListBuilder &GeometryListBuilder::Group(std::initializer_list<u8> opcode
     return *this;
 }
 
+std::vector<u32> GeometryListBuilder::words() const
+{
+    std::vector<u32> words(bytes_.size() / 4);
+    std::memcpy(words.data(), bytes_.data(), words.size() * 4);
+    return words;
+}
+
 void *GeometryListBuilder::MallocCopy() const
 {
     void *copy = std::malloc(bytes_.empty() ? 1 : bytes_.size());

@@ -22,6 +22,8 @@ public:
 
     const std::vector<u8> &bytes() const { return bytes_; }
     u32 size() const { return static_cast<u32>(bytes_.size()); }
+    // The list as words, as a model's shape holds it.
+    std::vector<u32> words() const;
     // A malloc'd copy, as a type-46 record hands it to the renderer.
     void *MallocCopy() const;
 

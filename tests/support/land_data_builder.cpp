@@ -5,7 +5,6 @@
 #include "support/geometry_list_builder.h"
 #include "support/model_file_builder.h"
 
-#include <cstring>
 #include <initializer_list>
 
 namespace test {
@@ -118,8 +117,7 @@ LandDataParts CheckeredFloor(u16 light, u16 dark)
         }
     }
     list.Command(0x41);
-    std::vector<u32> words(list.size() / 4);
-    std::memcpy(words.data(), list.bytes().data(), list.size());
+    const std::vector<u32> words = list.words();
 
     ModelSpec model;
     model.name = "land";

@@ -5,7 +5,6 @@
 #include "support/tex_pattern_fixture.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace test {
 
@@ -26,8 +25,7 @@ std::vector<u8> StandingFigureModel()
         list.Command(0x23, { GX_PackVertexPair(corners[i][0] * 4096, corners[i][1] * 4096), 0 });
     }
     list.Command(0x41);
-    std::vector<u32> words(list.size() / 4);
-    std::memcpy(words.data(), list.bytes().data(), list.size());
+    const std::vector<u32> words = list.words();
 
     ModelSpec model;
     model.name = "figure";

@@ -83,9 +83,7 @@ inline std::vector<u32> FaceQuadList(s32 h)
         list.Command(0x23, { GX_PackVertexPair(corners[i][0] * h, corners[i][1] * h), 0 });
     }
     list.Command(0x41);
-    std::vector<u32> words(list.size() / 4);
-    std::memcpy(words.data(), list.bytes().data(), list.size());
-    return words;
+    return list.words();
 }
 
 // A box of half-size h (4.12), every face showing the whole texture.
@@ -101,9 +99,7 @@ inline std::vector<u32> FaceBoxList(s32 h)
         }
     }
     list.Command(0x41);
-    std::vector<u32> words(list.size() / 4);
-    std::memcpy(words.data(), list.bytes().data(), list.size());
-    return words;
+    return list.words();
 }
 
 inline ModelFileImage FaceModelFile(s32 halfSize, u32 picture = 0, bool box = false)

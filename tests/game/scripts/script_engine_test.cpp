@@ -4,7 +4,10 @@
 #include "game/scripts/script_manager.h"
 #include "game/system/text/message_loader.h"
 #include "script_fixture.h"
+#include "game/data/trainer_data.h"
 #include "support/assert_counter.h"
+#include "support/game_data_builder.h"
+#include "support/trainer_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -531,6 +534,11 @@ TEST_F(ScriptEngineTest, TrainerScriptHelpers)
     EXPECT_EQ(Script_GetTrainerIdFromScript(5007), 8);
     EXPECT_FALSE(Script_IsSecondTrainerScript(4999));
     EXPECT_TRUE(Script_IsSecondTrainerScript(5000));
+    test::WriteGameArchive(TRAINER_ARCHIVE_DATA,
+        { test::TrainerRecord({}), test::TrainerRecord({ .battleKind = 1 }), test::TrainerRecord({ .battleKind = 0 }) });
+    EXPECT_TRUE(Script_IsDoubleBattleTrainer(1));
+    EXPECT_FALSE(Script_IsDoubleBattleTrainer(2));
+    EXPECT_FALSE(Script_IsDoubleBattleTrainer(9)) << "a trainer the archive lacks";
 }
 
 TEST_F(ScriptEngineTest, TheTrainerRecordsOfTheCurrentRun)

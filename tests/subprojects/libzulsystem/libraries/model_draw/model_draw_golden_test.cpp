@@ -35,13 +35,6 @@ constexpr int kHeight = 192;
 constexpr s32 kUnit = 4096;
 constexpr u16 kFrames = 16;
 
-std::vector<u32> Words(const test::GeometryListBuilder &list)
-{
-    std::vector<u32> words(list.size() / 4);
-    std::memcpy(words.data(), list.bytes().data(), list.size());
-    return words;
-}
-
 // A box of half-size h with normals and texture coordinates, six quads.
 std::vector<u32> BoxList(s32 h)
 {
@@ -56,7 +49,7 @@ std::vector<u32> BoxList(s32 h)
         }
     }
     list.Command(0x41);
-    return Words(list);
+    return list.words();
 }
 
 // A square of half-size h facing +z.
@@ -70,7 +63,7 @@ std::vector<u32> QuadList(s32 h)
         list.Command(0x23, { GX_PackVertexPair(corners[i][0] * h, corners[i][1] * h), 0 });
     }
     list.Command(0x41);
-    return Words(list);
+    return list.words();
 }
 
 // Root: a lit box of the 16-colour texture. Node 1 on a joint: a half-size
