@@ -153,7 +153,7 @@ std::vector<u8> BuildLandData(const LandDataParts &parts)
     return bytes;
 }
 
-std::vector<u8> BuildPropRecords(const std::vector<PropRecordSpec> &records)
+std::vector<u8> BuildPropRecords(const std::vector<PropRecord> &records)
 {
     std::vector<u8> bytes;
     auto put = [&bytes](s32 value) {
@@ -161,7 +161,7 @@ std::vector<u8> BuildPropRecords(const std::vector<PropRecordSpec> &records)
             bytes.push_back(static_cast<u8>(static_cast<u32>(value) >> (8 * i)));
         }
     };
-    for (const PropRecordSpec &r : records) {
+    for (const PropRecord &r : records) {
         put(static_cast<s32>(r.buildingId));
         for (const auto *part : { &r.position, &r.rotation, &r.scale }) {
             for (s32 v : *part) {

@@ -110,7 +110,7 @@ protected:
 
 TEST_F(MapPropsTest, SectionsOfNoneAndFortyRecordsAndHostileIds)
 {
-    std::vector<test::PropRecordSpec> records(40, { test::kHomeHouse, { 1, 2, 3 } });
+    std::vector<test::PropRecord> records(40, { test::kHomeHouse, { 1, 2, 3 } });
     for (u32 i = 0; i < 40; ++i) {
         records[i].position[0] = static_cast<s32>(i);
     }
