@@ -35,7 +35,7 @@ struct Area {
         test::ResetGeometry();
         test::ResetGameHeaps();
         SysTask_InitSystemLists();
-        Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x600000);
+        Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x1F0000);
         GX_SetBankForTex(GX_VRAM_A | GX_VRAM_B);
         GX_SetBankForTexPltt(GX_VRAM_E);
         Render3D_InitShared(HEAP_ID_FIELD_MAP);
@@ -69,7 +69,10 @@ void BM_AreaSetUpOf768Buildings(benchmark::State &state)
     for (auto _ : state) {
         AreaData *data = AreaData_New(0, area.set);
         AreaData_Load(data);
-        benchmark::DoNotOptimize(data->buildingModels[kBuildings - 1]);
+        if (data == nullptr || data->buildingModels[kBuildings - 1] == nullptr) {
+            state.SkipWithError("the area did not load its buildings");
+            break;
+        }
         state.PauseTiming();
         BuildingAnimationSet_FreeAll(area.set);
         AreaData_Free(&data);
@@ -83,6 +86,10 @@ void BM_DrawFourBlocksAndTheFieldsProps(benchmark::State &state)
     Area area(80);
     AreaData *data = AreaData_New(0, area.set);
     AreaData_Load(data);
+    if (data == nullptr || data->buildingModels[test::kHomeDoor] == nullptr) {
+        state.SkipWithError("the area did not load its buildings");
+        return;
+    }
     Global3D_Init();
     std::vector<MapProp *> blocks;
     for (u32 b = 0; b < 5; ++b) {
