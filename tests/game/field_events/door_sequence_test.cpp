@@ -275,4 +275,33 @@ TEST_F(DoorSequenceTest, ZoomStepsAndTheTransitionTasks)
     EXPECT_EQ(sSounds, (std::vector<u32> { LEAVE_ZOOM_SOUND }));
 }
 
+TEST_F(DoorSequenceTest, TheScriptsDoorWaitEndsInTheFrameTheDoorIsDone)
+{
+    Open();
+    DoorAnimation_Create(Field(), 4, 5, 5);
+    DoorAnimation_Open(Field(), 5);
+    static int sResumed;
+    sResumed = 0;
+    FieldTask_Start(Field(), [](FieldTask *task) -> s32 {
+        if (*FieldTask_GetState(task) == 0) {
+            FieldTask_CallWaitDoorAnimation(task, 5);
+            ++*FieldTask_GetState(task);
+            return 0;
+        }
+        ++sResumed;
+        return 1;
+    }, nullptr);
+    int frames = 0;
+    while (FieldSystem_HasTask(Field()) && frames < 30) {
+        walk_.Frame();
+        ++frames;
+    }
+    EXPECT_EQ(sResumed, 1);
+    EXPECT_TRUE(BuildingAnimationGroup_IsDone(Groups(), 5));
+    EXPECT_GE(frames, 7) << "eight frames of opening";
+    EXPECT_LE(frames, 9);
+    EXPECT_EQ(sSounds, (std::vector<u32> { 1541u }));
+    DoorAnimation_Delete(Field(), 5);
+}
+
 } // namespace
