@@ -222,13 +222,15 @@ void BuildingAnimationSet_FreeAll(BuildingAnimationSet *set)
     if (set == nullptr) {
         return;
     }
+    // At map exit the props' render objects are already gone: the records
+    // are dropped without touching them.
+    for (BuildingAnimationDetach &record : set->detach) {
+        record = {};
+    }
     for (BuildingAnimation &slot : set->slots) {
         if (slot.state != 0) {
             FreeSlot(set, &slot);
         }
-    }
-    for (BuildingAnimationDetach &record : set->detach) {
-        record = {};
     }
 }
 

@@ -97,6 +97,8 @@ struct BuildingAnimationGroups {
 };
 
 BuildingAnimationSet *BuildingAnimationSet_New(u32 heapId);
+// Frees every animation; render objects are not touched (the props may be
+// freed already), so nothing may draw them with their animations after it.
 void BuildingAnimationSet_FreeAll(BuildingAnimationSet *set);
 void BuildingAnimationSet_Free(BuildingAnimationSet *set);
 BuildingAnimationGroups *BuildingAnimationGroups_New(u32 heapId);

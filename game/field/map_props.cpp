@@ -84,10 +84,10 @@ MapProp *MapProps_New(u32 heapId)
     return props;
 }
 
+// The animations may be freed already (map exit): their lists are not walked.
 void MapProps_Free(MapProp *props)
 {
     if (props != nullptr) {
-        MapProps_Clear(props);
         Heap_Free(props);
     }
 }
