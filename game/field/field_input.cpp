@@ -13,6 +13,8 @@
 #include "game/field/map_header.h"
 #include "game/field/map_object.h"
 #include "game/field/map_object_step.h"
+#include "game/field/field_hblank.h"
+#include "game/field/field_map.h"
 #include "game/field/map_stand_ins.h"
 #include "game/field/player_avatar.h"
 #include "game/field/player_step.h"
@@ -387,7 +389,11 @@ bool CheckPoisonStep(FieldSystem *fieldSystem)
     if (*counter != 0) {
         return false;
     }
-    switch (Party_DoPoisonStep(fieldSystem)) {
+    const int poisoned = Party_DoPoisonStep(fieldSystem);
+    if (poisoned != 0 && fieldSystem->mapContext != nullptr) {
+        PoisonWobble_Start(static_cast<PoisonWobble *>(fieldSystem->mapContext->poisonWobble));
+    }
+    switch (poisoned) {
     case 2:
         StartScript(fieldSystem, SCRIPT_POISON_FAINT, nullptr);
         return true;

@@ -3,7 +3,9 @@
 #include "game/field/area_data.h"
 #include "game/field/area_lighting.h"
 #include "game/field/bottom_screen.h"
+#include "game/field/building_animation.h"
 #include "game/field/field_camera.h"
+#include "game/field/field_hblank.h"
 #include "game/field/field_render_state.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
@@ -14,6 +16,7 @@
 #include "game/field/map_gimmick.h"
 #include "game/field/map_header.h"
 #include "game/field/map_matrix.h"
+#include "game/field/map_props.h"
 #include "game/field/map_stand_ins.h"
 #include "game/field/map_tasks.h"
 #include "game/field/map_object_graphics.h"
@@ -185,8 +188,7 @@ void InitWorld(FieldSystem *fieldSystem)
     if (fieldSystem->mapContext != nullptr) {
         FieldTextureAnim *animations = FieldTextureAnim_New();
         fieldSystem->mapContext->textureAnimation = animations;
-        // The area's map texture set is not loaded yet, so nothing animates.
-        FieldTextureAnim_Load(animations, nullptr);
+        FieldTextureAnim_Load(animations, AreaData_GetMapTextures(fieldSystem->areaData));
     }
     VBlank_SetCallback(FieldMap_VBlank, fieldSystem);
     if (fieldSystem->mapContext != nullptr) {
@@ -265,7 +267,7 @@ void FieldMap_Draw3D(FieldSystem *fieldSystem)
     if (fieldSystem->landDataLoader != nullptr) {
         LandDataLoader_Draw(fieldSystem->landDataLoader, fieldSystem->renderState);
     }
-    MapProps_Draw(static_cast<MapProps *>(fieldSystem->mapProps), fieldSystem->areaData);
+    MapProps_Draw(static_cast<MapProp *>(fieldSystem->mapProps), fieldSystem->areaData);
     Actor3D_DrawAll();
     if (fieldSystem->mapContext != nullptr) {
         FieldMapTasks_RunDraw(static_cast<FieldMapTasks *>(fieldSystem->mapContext->mapTasks));
@@ -333,7 +335,7 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
         }
         MoveModelList_Free(static_cast<MoveModelList *>(fieldSystem->moveModelList));
         fieldSystem->moveModelList = nullptr;
-        MapProps_Free(static_cast<MapProps *>(fieldSystem->mapProps));
+        MapProps_Free(static_cast<MapProp *>(fieldSystem->mapProps));
         fieldSystem->mapProps = nullptr;
         ++*subState;
         return 0;

@@ -89,10 +89,13 @@ u32 FieldTextureAnim_Load(FieldTextureAnim *context, TextureBlock *textureSet)
             }
             char name[17] = {};
             std::memcpy(name, entries[i].name, sizeof entries[i].name);
-            const u32 address = TextureBlock_GetTexVramAddressByName(textureSet, name);
-            if (address == 0) {
+            // Address 0 is a real place (the area's set is uploaded first):
+            // only a missing name skips the entry.
+            const ResourceName key = ResourceName_Make(name);
+            if (TextureBlock_FindTexture(textureSet, &key) == nullptr) {
                 continue;
             }
+            const u32 address = TextureBlock_GetTexVramAddressByName(textureSet, name);
             void *member = nullptr;
             TextureBlock *images = LoadImages(archive, i + 1, &member);
             if (images == nullptr) {

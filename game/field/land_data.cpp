@@ -1,6 +1,8 @@
 #include "game/field/land_data.h"
 
+#include "game/field/area_data.h"
 #include "game/field/field_map.h"
+#include "game/field/field_render_state.h"
 #include "game/field/land_data_internal.h"
 #include "game/field/map_matrix.h"
 #include "game/system/files/archive.h"
@@ -506,7 +508,7 @@ void LandDataLoader_LoadInitial(LandDataLoader *loader, s32 tileX, s32 tileZ)
             block->model = loader->pool.models[n];
             block->heightBuffer = loader->pool.heights[n];
             if (!loader->noProps) {
-                block->props = static_cast<MapProp *>(Heap_AllocFromHead(HEAP_ID_FIELD_MAP, MAP_PROPS_PER_BLOCK * sizeof(MapProp)));
+                block->props = MapProps_New(HEAP_ID_FIELD_MAP);
             }
             if (loader->mode == LAND_DATA_MODE_FULL) {
                 block->heights = HeightData_New(HEAP_ID_FIELD_MAP);
@@ -574,7 +576,7 @@ void LandDataLoader_Draw(const LandDataLoader *loader, const void *renderState)
     static constexpr FixedMtx33 kIdentity { { { FX_ONE, 0, 0 }, { 0, FX_ONE, 0 }, { 0, 0, FX_ONE } } };
     static constexpr FixedVec3 kUnit { FX_ONE, FX_ONE, FX_ONE };
     for (LandDataBlock *block : loader->blocks) {
-        if (block == nullptr || block->matrixIndex == LAND_DATA_NO_BLOCK || !block->modelLoaded) {
+        if (block == nullptr || block->matrixIndex == LAND_DATA_NO_BLOCK) {
             continue;
         }
         FixedVec3 position;
@@ -586,7 +588,12 @@ void LandDataLoader_Draw(const LandDataLoader *loader, const void *renderState)
         Global3D_SetBaseRotation(&kIdentity);
         Global3D_SetBaseScale(&kUnit);
         Global3D_Flush();
-        RenderObject_Draw(&block->renderObject);
+        if (block->modelLoaded) {
+            RenderObject_Draw(&block->renderObject);
+        }
+        const u32 areaLight = loader->areaData != nullptr && AreaData_UsesAreaLight(loader->areaData) ? 1 : 0;
+        MapProps_DrawLandBlock(&position, loader->areaData, areaLight,
+            static_cast<const FieldRenderState *>(renderState), block->props);
     }
 }
 
@@ -603,9 +610,7 @@ void LandDataLoader_ReleaseBlocks(LandDataLoader *loader)
             continue;
         }
         HeightData_Free(block->heights);
-        if (block->props != nullptr) {
-            Heap_Free(block->props);
-        }
+        MapProps_Free(block->props);
         Heap_Free(block);
         block = nullptr;
     }

@@ -103,10 +103,9 @@ bool ReadAttributesAndProps(LandDataLoader *loader, LandDataBlock *block, const 
     }
     if (block->props != nullptr) {
         // Whole props only, as many as the block holds.
-        const u32 count = std::min(s.propsSize / MAP_PROP_SIZE, MAP_PROPS_PER_BLOCK);
-        if (count != 0 && ReadAt(loader, s.props, count * MAP_PROP_SIZE, block->props) != count * MAP_PROP_SIZE) {
-            return false;
-        }
+        MapProps_LoadFromLandData(loader->archive, s.props, s.propsSize, loader->areaData, block->props,
+            loader->animations);
+        loader->bytesRead += std::min(s.propsSize / MAP_PROP_SIZE, MAP_PROPS_PER_BLOCK) * MAP_PROP_SIZE;
     }
     return true;
 }
@@ -114,12 +113,12 @@ bool ReadAttributesAndProps(LandDataLoader *loader, LandDataBlock *block, const 
 // The model in the buffer becomes the block's render object.
 bool SetUpModel(LandDataLoader *loader, LandDataBlock *block, const LandDataSections &s)
 {
-    if (!AreaData_BindMapTextures(loader->areaData, block->model)) {
-        Refuse(s.landDataId, "its map textures cannot be bound");
-        return false;
-    }
     if (s.modelSize == 0 || !ModelFile_Check(block->model, s.modelSize)) {
         Refuse(s.landDataId, "no sound model file");
+        return false;
+    }
+    if (!AreaData_BindMapTextures(loader->areaData, block->model)) {
+        Refuse(s.landDataId, "its map textures cannot be bound");
         return false;
     }
     ModelSet *set = ModelFile_GetModelSet(block->model);
@@ -269,9 +268,7 @@ void LandData_ClearBlock(LandDataLoader *loader, LandDataBlock *block)
     if (block->heights != nullptr) {
         HeightData_Clear(block->heights);
     }
-    if (block->props != nullptr) {
-        std::memset(block->props, 0, MAP_PROPS_PER_BLOCK * sizeof(MapProp));
-    }
+    MapProps_Clear(block->props);
     block->matrixIndex = LAND_DATA_NO_BLOCK;
     std::fill(std::begin(block->attributes), std::end(block->attributes), TILE_ATTRIBUTES_NONE);
 }

@@ -242,6 +242,17 @@ void FieldTask_FadeOut(FieldTask *task)
     StartWipe(task, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, WaitWipeDone);
 }
 
+void FieldTask_CallScreenWipe(FieldTask *task, u32 mode, u32 mainType, u32 subType, u16 colour, u32 divisions,
+    u32 framesPerDivision, u32 heapId)
+{
+    if (task == nullptr) {
+        Debug_AssertFailed();
+        return;
+    }
+    ScreenWipe_Start(mode, mainType, subType, colour, divisions, framesPerDivision, heapId);
+    FieldTask_Call(task, WaitWipeDone, nullptr);
+}
+
 void FieldTask_FadeIn(FieldTask *task)
 {
     StartWipe(task, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, WaitWipeDone);

@@ -6,6 +6,7 @@
 #include "game/field/map_header.h"
 #include "game/field/map_matrix.h"
 #include "game/field/player_avatar.h"
+#include "game/field_events/door_sequence.h"
 #include "game/field_events/field_flow.h"
 #include "game/field_events/field_task.h"
 #include "game/system/frame/debug_assert.h"
@@ -61,6 +62,35 @@ s32 WarpTask(FieldTask *task)
     return 0;
 }
 
+// A door warp first walks the player in through the door.
+struct DoorWarpEnv {
+    Location destination;
+    DoorSequence *sequence;
+};
+
+s32 DoorWarpTask(FieldTask *task)
+{
+    auto *env = static_cast<DoorWarpEnv *>(FieldTask_GetEnv(task));
+    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
+    if (env->sequence != nullptr) {
+        if (DoorSequence_EnterStep(fieldSystem, env->sequence) == 0) {
+            return 0;
+        }
+        DoorSequence_Free(env->sequence);
+        env->sequence = nullptr;
+    }
+    auto *destination = static_cast<Location *>(Heap_AllocFromTail(HEAP_ID_FIELD_TASK, sizeof(Location)));
+    if (destination == nullptr) {
+        Debug_AssertFailed();
+        Heap_Free(env);
+        return 1;
+    }
+    *destination = env->destination;
+    Heap_Free(env);
+    FieldTask_Change(task, WarpTask, destination);
+    return 0;
+}
+
 void StartWarp(FieldSystem *fieldSystem, const Location *destination)
 {
     if (fieldSystem->task != nullptr || !IsKnownMap(destination->mapId)) {
@@ -93,9 +123,30 @@ void FieldSystem_StartPlainWarp(FieldSystem *fieldSystem, const Location *destin
     StartWarp(fieldSystem, destination);
 }
 
-void FieldSystem_StartDoorWarp(FieldSystem *fieldSystem, const Location *destination, u32)
+void FieldSystem_StartDoorWarp(FieldSystem *fieldSystem, const Location *destination, u32 kind)
 {
-    StartWarp(fieldSystem, destination);
+    const PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem);
+    if (kind != FIELD_DOOR_WARP_PUSHED || fieldSystem->task != nullptr || !IsKnownMap(destination->mapId)
+        || avatar == nullptr) {
+        StartWarp(fieldSystem, destination);
+        return;
+    }
+    auto *env = static_cast<DoorWarpEnv *>(Heap_AllocFromTail(HEAP_ID_FIELD_TASK, sizeof(DoorWarpEnv)));
+    DoorSequence *sequence = DoorSequence_New();
+    if (env == nullptr || sequence == nullptr) {
+        Debug_AssertFailed();
+        DoorSequence_Free(sequence);
+        if (env != nullptr) {
+            Heap_Free(env);
+        }
+        return;
+    }
+    DoorSequence_SetTile(PlayerAvatar_GetX(avatar), PlayerAvatar_GetZ(avatar), sequence);
+    *env = { *destination, sequence };
+    if (FieldTask_Start(fieldSystem, DoorWarpTask, env) == nullptr) {
+        DoorSequence_Free(sequence);
+        Heap_Free(env);
+    }
 }
 
 void FieldSystem_StartSpinWarp(FieldSystem *fieldSystem, const Location *destination)

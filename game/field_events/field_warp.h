@@ -4,8 +4,10 @@
 // the destination (the destination warp's tile, or the given tile when the
 // new map lacks that warp, kept inside the new matrix), loads its matrix
 // and events, makes the player and objects again, and opens the map with a
-// fade in. The door, plain and spinning kinds share this flow for now; the
-// door transitions and the spin's rise and descent come with their scenes.
+// fade in. A door walked into (kind 1, pushed) first runs the door's entry
+// sequence (the door opens, the player steps in, the door closes); the
+// other door kinds, plain and spinning warps share the plain flow for now,
+// and the spin's rise and descent come with their scenes.
 // A warp is a top task: with one running, or for a map outside the header
 // table, it is reported and starts nothing. Main thread only.
 //
@@ -17,6 +19,7 @@ struct Location;
 
 void FieldSystem_StartWarpTask(FieldSystem *fieldSystem, const Location *destination);
 void FieldSystem_StartPlainWarp(FieldSystem *fieldSystem, const Location *destination);
+inline constexpr u32 FIELD_DOOR_WARP_PUSHED = 1;
 void FieldSystem_StartDoorWarp(FieldSystem *fieldSystem, const Location *destination, u32 kind);
 // Keeps the player's facing.
 void FieldSystem_StartSpinWarp(FieldSystem *fieldSystem, const Location *destination);

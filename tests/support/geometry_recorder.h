@@ -13,6 +13,7 @@ namespace test {
 struct PostedCommand {
     u32 type;
     u32 words[16];  // the parameter words from offset 8
+    std::vector<u32> list;  // a type-46 record's list words
 };
 
 class GeometryRecorder {
@@ -51,6 +52,10 @@ private:
         c.type = record->type;
         for (u32 i = 0; i < 16; ++i) {
             c.words[i] = GeometryCommand_Read32(record, GEOMETRY_PARAMS_OFFSET + 4 * i);
+        }
+        if (record->type == GEOMETRY_COMMAND_LIST && GeometryCommand_GetList(record) != nullptr) {
+            const auto *list = static_cast<const u32 *>(GeometryCommand_GetList(record));
+            c.list.assign(list, list + record->listLength / 4);
         }
         static_cast<GeometryRecorder *>(self)->commands_.push_back(c);
     }

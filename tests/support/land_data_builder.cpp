@@ -5,6 +5,7 @@
 #include "support/geometry_list_builder.h"
 #include "support/model_file_builder.h"
 
+#include <initializer_list>
 
 namespace test {
 
@@ -149,6 +150,27 @@ std::vector<u8> BuildLandData(const LandDataParts &parts)
     bytes.insert(bytes.end(), parts.props.begin(), parts.props.end());
     bytes.insert(bytes.end(), parts.model.begin(), parts.model.end());
     bytes.insert(bytes.end(), parts.heights.begin(), parts.heights.end());
+    return bytes;
+}
+
+std::vector<u8> BuildPropRecords(const std::vector<PropRecord> &records)
+{
+    std::vector<u8> bytes;
+    auto put = [&bytes](s32 value) {
+        for (int i = 0; i < 4; ++i) {
+            bytes.push_back(static_cast<u8>(static_cast<u32>(value) >> (8 * i)));
+        }
+    };
+    for (const PropRecord &r : records) {
+        put(static_cast<s32>(r.buildingId));
+        for (const auto *part : { &r.position, &r.rotation, &r.scale }) {
+            for (s32 v : *part) {
+                put(v);
+            }
+        }
+        put(0);
+        put(0);
+    }
     return bytes;
 }
 

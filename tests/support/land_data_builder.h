@@ -54,6 +54,16 @@ struct LandDataParts {
 
 std::vector<u8> BuildLandData(const LandDataParts &parts);
 
+// One 48-byte props-section record: building id, position (20.12),
+// rotation angles and scale (1.0 by default); the last 8 bytes are zero.
+struct PropRecord {
+    u32 buildingId = 0;
+    std::array<s32, 3> position {};
+    std::array<s32, 3> rotation {};
+    std::array<s32, 3> scale { 4096, 4096, 4096 };
+};
+std::vector<u8> BuildPropRecords(const std::vector<PropRecord> &records);
+
 // Flat ground at height 0 whose model is a floor over the whole block in
 // 8 x 8 squares of two colours, drawn unlit from its vertex colours.
 LandDataParts CheckeredFloor(u16 light = 0x6B5A, u16 dark = 0x2D08);

@@ -1,6 +1,7 @@
 #include "support/map_data_builder.h"
 
 #include "support/archive_builder.h"
+#include "support/building_builder.h"
 #include "support/land_data_builder.h"
 #include "support/map_object_archive.h"
 
@@ -193,6 +194,14 @@ void WriteFieldDataTree(const FieldDataTree &tree)
     WriteDataFile("fielddata/areadata/area_data.narc", BuildArchive(tree.areas));
     WriteDataFile("data/arealight.narc", BuildArchive(tree.lighting));
     WriteDataFile("fielddata/mm_list/move_model_list.narc", BuildArchive(tree.moveModelLists));
+    WriteDataFile("fielddata/build_model/build_model.narc", BuildArchive(tree.buildingModels));
+    WriteDataFile("fielddata/areadata/area_build_model/area_build.narc", BuildArchive(tree.buildingLists));
+    WriteDataFile("fielddata/areadata/area_map_tex/map_tex_set.narc", BuildArchive(tree.mapTextureSets));
+    WriteDataFile("fielddata/areadata/area_build_model/areabm_texset.narc", BuildArchive(tree.buildingTextureSets));
+    WriteDataFile("arc/bm_anime.narc", BuildArchive(tree.buildingAnimations));
+    WriteDataFile("arc/bm_anime_list.narc", BuildArchive(tree.buildingAnimationLists));
+    WriteDataFile("data/fldtanime.narc", BuildArchive(tree.textureAnimations));
+    WriteDataFile("fielddata/build_model/build_model_matshp.dat", tree.matShapeTable);
     WriteMapObjectArchive();
 }
 
@@ -242,6 +251,12 @@ FieldDataTree HomeFieldDataTree()
     const std::string daylight = DaylightText();
     tree.lighting.assign(4, std::vector<u8>(daylight.begin(), daylight.end()));
     tree.moveModelLists = { { 0xFF, 0xFF } };
+    tree.buildingModels = { PlainBlockModelFile() };
+    tree.buildingLists = { BuildBuildingList({}) };
+    tree.mapTextureSets = { CheckerTextureFile("ground", 0x5294, 0x2108) };
+    tree.buildingTextureSets = { CheckerTextureFile("wall", 0x6318, 0x4A52) };
+    tree.textureAnimations = { { 0, 0, 0, 0 } };
+    tree.matShapeTable = BuildMatShapeTable({}, {});
     return tree;
 }
 

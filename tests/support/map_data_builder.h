@@ -98,7 +98,10 @@ std::vector<u8> BuildZoneEvents(const ZoneEvents &events);
 // A field data tree: "arm9.bin" holding the header table and calendar at
 // odd offsets, an empty overlay table, and archives 41 (matrices), 32
 // (zone events), 10 (scripts), 161 (encounters), 67 (land data), 42 (area
-// records), 176 (area lighting) and 96 (move-model lists) with these members.
+// records), 176 (area lighting), 96 (move-model lists), 40 (building
+// models), 43 (building lists), 44 (map texture sets), 71 (building texture
+// sets), 110 and 111 (building animations and their lists) and 155
+// (texture animations) with these members, and the material-shape table.
 struct FieldDataTree {
     std::vector<u8> headerTable;
     std::vector<u8> calendar;
@@ -110,6 +113,14 @@ struct FieldDataTree {
     std::vector<std::vector<u8>> areas;
     std::vector<std::vector<u8>> lighting;
     std::vector<std::vector<u8>> moveModelLists;
+    std::vector<std::vector<u8>> buildingModels;
+    std::vector<std::vector<u8>> buildingLists;
+    std::vector<std::vector<u8>> mapTextureSets;
+    std::vector<std::vector<u8>> buildingTextureSets;
+    std::vector<std::vector<u8>> buildingAnimations;
+    std::vector<std::vector<u8>> buildingAnimationLists;
+    std::vector<std::vector<u8>> textureAnimations;
+    std::vector<u8> matShapeTable;
 };
 
 // A lighting text of one entry for the whole day: light 0 white from above
@@ -121,7 +132,9 @@ void WriteFieldDataTree(const FieldDataTree &tree);
 // 1 of 2 x 2 cells named "home" on land data 10-13, 3 bg events, 2
 // objects, 1 warp, 1 coord event) and for every other map (matrix 2 of 1 x
 // 1, no events). Land data 10 is a checkered floor; the others are flat
-// ground without a model file of their own shape.
+// ground without a model file of their own shape. Home's area (0) lists no
+// buildings; building 0 is a small block; its map texture set holds one
+// texture ("ground") that no land model uses.
 inline constexpr u32 kHomeMatrixWidth = 2;
 inline constexpr u32 kHomeMatrixHeight = 2;
 FieldDataTree HomeFieldDataTree();

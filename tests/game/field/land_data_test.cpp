@@ -31,7 +31,7 @@ std::vector<u8> NumberedBlock(u32 n, u32 modelPadding = 0)
     test::LandDataParts parts;
     parts.attributes[0] = static_cast<u16>(n + 1);
     parts.attributes[1] = static_cast<u16>(0x8000 | 0x20);
-    parts.props.assign(2 * MAP_PROP_SIZE, static_cast<u8>(n));
+    parts.props = test::BuildPropRecords({ {}, { 0, { static_cast<s32>(n), 0, 0 } } });
     parts.model.resize(parts.model.size() + modelPadding);
     parts.heights = test::FlatHeightSection(static_cast<s32>(n) * 4096);
     return test::BuildLandData(parts);
@@ -313,7 +313,7 @@ TEST_F(LandDataTest, BlockLoadedCallbackSeesEveryBlock)
     static std::vector<s32> seen;
     seen.clear();
     LandDataLoader_SetBlockLoadedCallback(
-        loader, [](void *, s32 index, MapProp *props) { seen.push_back(index * 100 + props[1].bytes[0]); }, nullptr);
+        loader, [](void *, s32 index, MapProp *props) { seen.push_back(index * 100 + props[1].position.x); }, nullptr);
     Start(47, 40);
     EXPECT_EQ(seen, (std::vector<s32> { 0, 101, 404, 505 }));
     Step(1, 0);
