@@ -6,11 +6,6 @@ void FX_Init()
 {
 }
 
-s32 FX_Mul(s32 a, s32 b)
-{
-    return FXi_Round12(FXi_Prod(a, b));
-}
-
 s32 FX_MulTrunc(s32 a, s32 b)
 {
     return FXi_Shift12(FXi_Prod(a, b));

@@ -8,7 +8,13 @@
 
 void FX_Init();
 
-s32 FX_Mul(s32 a, s32 b);       // rounded: (a * b + 2048) >> 12
+// Rounded: (a * b + 2048) >> 12. Inline, as the geometry engine runs it
+// dozens of times per matrix command.
+inline s32 FX_Mul(s32 a, s32 b)
+{
+    return static_cast<s32>(static_cast<u32>((static_cast<s64>(a) * b + 2048) >> 12));
+}
+
 s32 FX_MulTrunc(s32 a, s32 b);  // (a * b) >> 12
 s32 FX_Mul32x64(s32 a, s64 b);  // a 20.12 times b 32.32, rounded to 20.12
 // Both parts carry the sign of x and add up to x; returns the fraction.

@@ -3,15 +3,29 @@
 #include "g3/g3_params.h"
 #include "sim/g3/sim_geometry_command.h"
 
+#include <cstring>
 #include <initializer_list>
 
 namespace {
 
+constexpr u32 kMaxWords = 16;
+
 // Records live on the stack: the layout is the contract, not the heap.
+// Only the header, the sixteen parameter words and the list length are
+// cleared, as no type posted here reads further: clearing all 280 bytes
+// cost more than running most commands.
+void Clear(GeometryCommand &record, u32 type)
+{
+    std::memset(&record, 0, GEOMETRY_PARAMS_OFFSET + 4 * kMaxWords);
+    record.type = type;
+    record.listLength = 0;
+    record.reserved2 = 0;
+}
+
 void Post(u32 type, std::initializer_list<u32> words)
 {
-    GeometryCommand record {};
-    record.type = type;
+    GeometryCommand record;
+    Clear(record, type);
     u32 offset = GEOMETRY_PARAMS_OFFSET;
     for (u32 word : words) {
         GeometryCommand_Write32(&record, offset, word);
@@ -22,8 +36,8 @@ void Post(u32 type, std::initializer_list<u32> words)
 
 void PostWords(u32 type, const s32 *words, u32 count)
 {
-    GeometryCommand record {};
-    record.type = type;
+    GeometryCommand record;
+    Clear(record, type);
     for (u32 i = 0; i < count; ++i) {
         GeometryCommand_Write32(&record, GEOMETRY_PARAMS_OFFSET + 4 * i, static_cast<u32>(words[i]));
     }

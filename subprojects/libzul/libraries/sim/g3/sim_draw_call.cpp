@@ -89,15 +89,23 @@ void ResolveTexture(GeometryEngine &e, DrawCall &dc)
         dc.texture.reset();
         return;
     }
-    u32 size = SIM_GetTextureDataSize(dc.format, dc.width, dc.height);
-    const u8 *texels = SIM_ReadTextureImage(imageBanks, dc.textureAddress, size, sTexelScratch);
-    // Without a palette space the palette reads as zeros (black).
-    const u8 *palette
-        = SIM_ReadTexturePalette(SIM_GetTexturePaletteBanks(), dc.paletteAddress, TEXTURE_PALETTE_BYTES, sPaletteScratch);
     u32 paletteBanks = SIM_GetTexturePaletteBanks();
     ChecksumPlace place { dc.textureAddress, dc.paletteAddress, ShapeOf(dc), imageBanks, paletteBanks };
     u64 imageWrites = Reg_GetBankWrites(imageBanks);
     u64 paletteWrites = Reg_GetBankWrites(paletteBanks);
+    TextureMemo &memo = e.lastTexture;
+    if (memo.texture != nullptr && memo.textureAddress == place.textureAddress
+        && memo.paletteAddress == place.paletteAddress && memo.shape == place.shape
+        && memo.imageBanks == imageBanks && memo.paletteBanks == paletteBanks && memo.imageWrites == imageWrites
+        && memo.paletteWrites == paletteWrites) {
+        dc.texture = memo.texture;
+        dc.texture->lastUsedFrame = e.frame;
+        return;
+    }
+    u32 size = SIM_GetTextureDataSize(dc.format, dc.width, dc.height);
+    const u8 *texels = SIM_ReadTextureImage(imageBanks, dc.textureAddress, size, sTexelScratch);
+    // Without a palette space the palette reads as zeros (black).
+    const u8 *palette = SIM_ReadTexturePalette(paletteBanks, dc.paletteAddress, TEXTURE_PALETTE_BYTES, sPaletteScratch);
     auto known = sKnownChecksums.find(place);
     u64 checksums = 0;
     if (known != sKnownChecksums.end() && known->second.imageWrites == imageWrites
@@ -121,6 +129,34 @@ void ResolveTexture(GeometryEngine &e, DrawCall &dc)
         e.textureCache.emplace(key, dc.texture);
     }
     dc.texture->lastUsedFrame = e.frame;
+    memo = { place.textureAddress, place.paletteAddress, place.shape, imageBanks, paletteBanks, imageWrites,
+        paletteWrites, dc.texture };
+}
+
+// A held-back draw call refilled from the spares the last flush left, so
+// that a frame of many small translucent runs allocates nothing once warm.
+std::shared_ptr<DrawCall> HoldBack(GeometryEngine &e, const DrawCall &source)
+{
+    if (e.spareDrawCalls.empty()) {
+        return CopyDrawCall(source);
+    }
+    std::shared_ptr<DrawCall> dc = std::move(e.spareDrawCalls.back());
+    e.spareDrawCalls.pop_back();
+    CopyDrawCallInto(*dc, source);
+    return dc;
+}
+
+// Only small draw calls nobody else holds are kept, which bounds what the
+// spares take; they let go of their texture so that it can still leave the
+// cache.
+void KeepSpare(GeometryEngine &e, std::shared_ptr<DrawCall> &dc)
+{
+    if (dc.use_count() != 1 || dc->vertexCapacity > SPARE_DRAW_CALL_VERTICES
+        || e.spareDrawCalls.size() >= SPARE_DRAW_CALL_LIMIT) {
+        return;
+    }
+    dc->texture.reset();
+    e.spareDrawCalls.push_back(std::move(dc));
 }
 
 void EvictIdleTextures(GeometryEngine &e)
@@ -140,36 +176,43 @@ std::shared_ptr<DrawCall> NewDrawCall(u64 capacity)
     return dc;
 }
 
+void CopyDrawCallInto(DrawCall &dc, const DrawCall &source)
+{
+    if (dc.vertices == nullptr || dc.vertexCapacity < source.vertexCount) {
+        dc.vertices = std::make_unique_for_overwrite<Vertex[]>(source.vertexCount);
+        dc.vertexCapacity = source.vertexCount;
+    }
+    std::copy(source.vertices.get(), source.vertices.get() + source.vertexCount, dc.vertices.get());
+    dc.textureAddress = source.textureAddress;
+    dc.repeatS = source.repeatS;
+    dc.repeatT = source.repeatT;
+    dc.flipS = source.flipS;
+    dc.flipT = source.flipT;
+    dc.width = source.width;
+    dc.height = source.height;
+    dc.format = source.format;
+    dc.colour0Transparent = source.colour0Transparent;
+    dc.texCoordTransform = source.texCoordTransform;
+    dc.paletteAddress = source.paletteAddress;
+    dc.lightMask = source.lightMask;
+    dc.polygonMode = source.polygonMode;
+    dc.culling = source.culling;
+    dc.depthEqual = source.depthEqual;
+    dc.fog = source.fog;
+    dc.alpha = source.alpha;
+    dc.alphaCode = source.alphaCode;
+    dc.texture = source.texture;
+    dc.vertexCount = source.vertexCount;
+    dc.fogOn = source.fogOn;
+    std::copy(std::begin(source.fogColour), std::end(source.fogColour), dc.fogColour);
+    std::copy(std::begin(source.fogBoundaries), std::end(source.fogBoundaries), dc.fogBoundaries);
+    std::copy(std::begin(source.fogDensities), std::end(source.fogDensities), dc.fogDensities);
+}
+
 std::shared_ptr<DrawCall> CopyDrawCall(const DrawCall &source)
 {
     auto dc = std::make_shared<DrawCall>();
-    dc->vertices = std::make_unique<Vertex[]>(source.vertexCount);
-    std::copy(source.vertices.get(), source.vertices.get() + source.vertexCount, dc->vertices.get());
-    dc->textureAddress = source.textureAddress;
-    dc->repeatS = source.repeatS;
-    dc->repeatT = source.repeatT;
-    dc->flipS = source.flipS;
-    dc->flipT = source.flipT;
-    dc->width = source.width;
-    dc->height = source.height;
-    dc->format = source.format;
-    dc->colour0Transparent = source.colour0Transparent;
-    dc->texCoordTransform = source.texCoordTransform;
-    dc->paletteAddress = source.paletteAddress;
-    dc->lightMask = source.lightMask;
-    dc->polygonMode = source.polygonMode;
-    dc->culling = source.culling;
-    dc->depthEqual = source.depthEqual;
-    dc->fog = source.fog;
-    dc->alpha = source.alpha;
-    dc->alphaCode = source.alphaCode;
-    dc->texture = source.texture;
-    dc->vertexCount = source.vertexCount;
-    dc->vertexCapacity = source.vertexCount;
-    dc->fogOn = source.fogOn;
-    std::copy(std::begin(source.fogColour), std::end(source.fogColour), dc->fogColour);
-    std::copy(std::begin(source.fogBoundaries), std::end(source.fogBoundaries), dc->fogBoundaries);
-    std::copy(std::begin(source.fogDensities), std::end(source.fogDensities), dc->fogDensities);
+    CopyDrawCallInto(*dc, source);
     return dc;
 }
 
@@ -234,7 +277,7 @@ void SIM_CommitDrawCall(GeometryEngine *engine)
     ResolveTexture(*engine, dc);
     ComputeFog(dc);
     if (IsTranslucent(dc)) {
-        engine->deferredDrawCalls.push_back(CopyDrawCall(dc));
+        engine->deferredDrawCalls.push_back(HoldBack(*engine, dc));
     } else {
         engine->renderer->Draw(dc);
     }
@@ -243,10 +286,12 @@ void SIM_CommitDrawCall(GeometryEngine *engine)
 
 void SIM_FlushDrawCalls(GeometryEngine *engine)
 {
-    for (const auto &dc : engine->deferredDrawCalls) {
+    for (auto &dc : engine->deferredDrawCalls) {
         engine->renderer->Draw(*dc);
+        KeepSpare(*engine, dc);
     }
     engine->deferredDrawCalls.clear();
+    engine->lastTexture = {};
     engine->frame++;
     EvictIdleTextures(*engine);
 }

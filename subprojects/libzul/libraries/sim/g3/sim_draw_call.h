@@ -68,6 +68,9 @@ std::shared_ptr<DrawCall> NewDrawCall(u64 capacity = DRAW_CALL_INITIAL_CAPACITY)
 // A copy for the deferred list: state, texture and vertices, with exactly
 // room for its vertices.
 std::shared_ptr<DrawCall> CopyDrawCall(const DrawCall &drawCall);
+// The same into an existing draw call; its vertex array is kept when it has
+// room enough, and otherwise replaced by one of exactly that room.
+void CopyDrawCallInto(DrawCall &target, const DrawCall &source);
 // Doubles the vertex array whenever it is full.
 void AppendVertices(DrawCall &drawCall, const Vertex *vertices, u32 count);
 

@@ -67,6 +67,25 @@ struct TextureKeyHash {
 
 using TextureCache = std::unordered_map<TextureKey, std::shared_ptr<Texture>, TextureKeyHash>;
 
+// The texture last given to a draw call and where its bytes were read
+// from, with the bank write counts then: a run of draw calls of one texture
+// looks it up once. Kept for one host frame; null texture: none.
+struct TextureMemo {
+    u32 textureAddress = 0;
+    u32 paletteAddress = 0;
+    u32 shape = 0;
+    u32 imageBanks = 0;
+    u32 paletteBanks = 0;
+    u64 imageWrites = 0;
+    u64 paletteWrites = 0;
+    std::shared_ptr<Texture> texture;
+};
+
+// Spare held-back draw calls kept between host frames: at most this many,
+// each with room for at most this many vertices.
+constexpr size_t SPARE_DRAW_CALL_LIMIT = 4096;
+constexpr u64 SPARE_DRAW_CALL_VERTICES = 64;
+
 // A texture unused for this many host frames leaves the cache.
 constexpr u32 TEXTURE_IDLE_FRAMES = 30;
 
@@ -101,10 +120,13 @@ struct GeometryEngine {
     MtxFx44 textureStack[1] = {};
     std::shared_ptr<DrawCall> currentDrawCall;
     std::vector<std::shared_ptr<DrawCall>> deferredDrawCalls;
+    // Held-back draw calls drawn at the last flush, for reuse.
+    std::vector<std::shared_ptr<DrawCall>> spareDrawCalls;
     std::shared_ptr<GlRenderer> renderer;
     float texCoordS = 0;
     float texCoordT = 0;
     TextureCache textureCache;
+    TextureMemo lastTexture;
     u32 frame = 0;  // host frames flushed, for the cache's idle count
     // The vector matrix's 3x3 part as floats, kept with the matrix for lighting.
     float vectorUnit[3][3] = {};

@@ -36,14 +36,19 @@ MtxFx44 Multiply(const MtxFx44 &a, const MtxFx44 &b)
     return out;
 }
 
-void UpdateClip(GeometryEngine &e)
+void SetClip(GeometryEngine &e, const MtxFx44 &clip)
 {
-    e.clip = Multiply(e.position, e.projection);
+    e.clip = clip;
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
             GeometryRegisters.clipmtx_result[i * 4 + j] = e.clip.m[i][j];
         }
     }
+}
+
+void UpdateClip(GeometryEngine &e)
+{
+    SetClip(e, Multiply(e.position, e.projection));
 }
 
 void UpdateVectorUnit(GeometryEngine &e)
@@ -250,27 +255,32 @@ void HandleMatrixMode(GeometryEngine &e, GeometryCommand &c)
     e.matrixMode = GeometryCommand_Read8(&c, 8);
 }
 
+// A product with the identity rounds nothing, so the clip matrix is the
+// other factor as it stands and needs no multiply.
 void HandleIdentity(GeometryEngine &e, GeometryCommand &)
 {
     MtxFx44 identity = Identity();
     switch (e.matrixMode) {
     case MATRIX_MODE_PROJECTION:
         e.projection = identity;
+        SetClip(e, e.position);
         break;
     case MATRIX_MODE_POSITION:
         e.position = identity;
+        SetClip(e, e.projection);
         break;
     case MATRIX_MODE_POSITION_VECTOR:
         e.position = identity;
         e.vector = identity;
+        SetClip(e, e.projection);
+        PublishVector(e);
         break;
     case MATRIX_MODE_TEXTURE:
         e.texture = identity;
         break;
     default:
-        return;
+        break;
     }
-    Changed(e);
 }
 
 void HandleLoadMatrix44(GeometryEngine &e, GeometryCommand &c)

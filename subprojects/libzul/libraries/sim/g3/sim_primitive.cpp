@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace SIM::G3 {
@@ -298,10 +298,12 @@ bool FaceVisible(const BoxPoint (&corners)[8], const int (&face)[4])
     return true;
 }
 
-const char *PrimitiveName(u32 kind)
+// Written whole, so that a Begin formats nothing.
+const char *BeginMessage(u32 kind)
 {
-    static const char *const kNames[4] = { "SepTri", "SepQuad", "TriStrip", "QuadStrip" };
-    return kind < 4 ? kNames[kind] : "";
+    static const char *const kMessages[4]
+        = { "GX_Begin SepTri", "GX_Begin SepQuad", "GX_Begin TriStrip", "GX_Begin QuadStrip" };
+    return kind < 4 ? kMessages[kind] : "GX_Begin ";
 }
 
 } // namespace
@@ -400,9 +402,11 @@ void HandleBegin(GeometryEngine &e, GeometryCommand &c)
     e.ready = 0;
     e.triangleStripCounter = 0;
     e.quadStripCounter = 0;
-    char message[50] = {};
-    std::snprintf(message, sizeof message, "GX_Begin %s", PrimitiveName(e.primitiveKind));
-    e.renderer->InsertDebugMessage(message, sizeof message);
+    // Without a GL context there is no debug output to hear it.
+    if (e.renderer->IsReady()) {
+        const char *message = BeginMessage(e.primitiveKind);
+        e.renderer->InsertDebugMessage(message, static_cast<int>(std::strlen(message)));
+    }
 }
 
 void HandleBoxTest(GeometryEngine &e, GeometryCommand &c)

@@ -325,4 +325,79 @@ TEST_F(DrawCalls, AnEmptyDrawCallLooksNothingUp)
     EXPECT_TRUE(e->textureCache.empty());
 }
 
+TEST_F(DrawCalls, ATextureRewrittenWithinAFrameIsReadAgain)
+{
+    LoadTexels(0, std::vector<u8>(128, 0x12));
+    Texture(3, 0);
+    Triangle();
+    Commit();
+    auto first = e->currentDrawCall->texture;
+    LoadTexels(0, std::vector<u8>(128, 0x34));
+    Triangle();
+    Commit();
+    EXPECT_NE(e->currentDrawCall->texture, first);
+    EXPECT_EQ(e->textureCache.size(), 2u);
+    // Back at the first bytes: the cached texture, not the one just used.
+    LoadTexels(0, std::vector<u8>(128, 0x12));
+    Triangle();
+    Commit();
+    EXPECT_EQ(e->currentDrawCall->texture, first);
+}
+
+TEST_F(DrawCalls, AHeldBackDrawCallIsRefilledAfterTheFlush)
+{
+    LoadTexels(0, std::vector<u8>(128, 0x12));
+    Texture(3, 0);
+    Attributes(20);
+    Triangle();
+    Commit();
+    ASSERT_EQ(e->deferredDrawCalls.size(), 1u);
+    const SIM::G3::DrawCall *held = e->deferredDrawCalls[0].get();
+    SIM_FlushDrawCalls(e);
+    ASSERT_EQ(e->spareDrawCalls.size(), 1u);
+    EXPECT_EQ(e->spareDrawCalls[0]->texture, nullptr);  // the cache may still let it go
+
+    // The next frame's first held-back run fills it again, growing it.
+    Attributes(10);
+    Triangle();
+    Triangle();
+    Commit();
+    ASSERT_EQ(e->deferredDrawCalls.size(), 1u);
+    const SIM::G3::DrawCall &dc = *e->deferredDrawCalls[0];
+    EXPECT_EQ(&dc, held);
+    EXPECT_TRUE(e->spareDrawCalls.empty());
+    EXPECT_EQ(dc.alphaCode, 10);
+    EXPECT_EQ(dc.texture, e->currentDrawCall->texture);
+    EXPECT_EQ(dc.vertexCount, 6u);
+    EXPECT_EQ(dc.vertexCapacity, 6u);
+    for (u32 i = 0; i < 6; ++i) {
+        EXPECT_FLOAT_EQ(dc.vertices[i].x, e->currentDrawCall->vertices[i].x);
+        EXPECT_FLOAT_EQ(dc.vertices[i].y, e->currentDrawCall->vertices[i].y);
+        EXPECT_FLOAT_EQ(dc.vertices[i].a, e->currentDrawCall->vertices[i].a);
+    }
+
+    // A smaller run keeps the room it has.
+    SIM_FlushDrawCalls(e);
+    Triangle();
+    Commit();
+    EXPECT_EQ(e->deferredDrawCalls[0].get(), held);
+    EXPECT_EQ(held->vertexCount, 3u);
+    EXPECT_EQ(held->vertexCapacity, 6u);
+}
+
+TEST_F(DrawCalls, AHeldBackDrawCallStillHeldElsewhereIsNotRefilled)
+{
+    Attributes(20);
+    Triangle();
+    Commit();
+    std::shared_ptr<SIM::G3::DrawCall> kept = e->deferredDrawCalls[0];
+    SIM_FlushDrawCalls(e);
+    EXPECT_TRUE(e->spareDrawCalls.empty());
+    Attributes(10);
+    Triangle();
+    Commit();
+    EXPECT_NE(e->deferredDrawCalls[0], kept);
+    EXPECT_EQ(kept->alphaCode, 20);
+}
+
 } // namespace

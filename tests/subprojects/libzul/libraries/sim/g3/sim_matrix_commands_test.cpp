@@ -279,4 +279,37 @@ TEST_F(MatrixCommands, MultiplyPutsTheGivenMatrixFirst)
     EXPECT_EQ(e->position.m[3][1], 4096);
 }
 
+// The clip matrix after an identity is taken without a multiply; it must be
+// what the multiply gives, in every mode and in the read-back image.
+TEST_F(MatrixCommands, IdentityLeavesTheClipAsTheOtherFactor)
+{
+    constexpr u32 kOther44[16] = { 8192, 3, 0, 1, 5, 2048, 7, 0, 0, 9, 4096, 2, 100, 200, 300, 4096 };
+    Mode(1);
+    LoadDistinct();
+    Mode(0);
+    test::Post(GEOMETRY_MTX_LOAD_44, kOther44, 16);
+    const MtxFx44 position = e->position;
+    const MtxFx44 projection = e->projection;
+    ASSERT_FALSE(Same(e->clip, position));
+
+    test::Post(GEOMETRY_MTX_IDENTITY);
+    EXPECT_TRUE(Same(e->clip, position));
+    EXPECT_EQ(GeometryRegisters.clipmtx_result[1], 1);
+    EXPECT_EQ(GeometryRegisters.clipmtx_result[12], 10);
+
+    for (u32 mode : { 1u, 2u }) {
+        Mode(0);
+        test::Post(GEOMETRY_MTX_LOAD_44, kOther44, 16);
+        Mode(mode);
+        LoadDistinct();
+        test::Post(GEOMETRY_MTX_IDENTITY);
+        EXPECT_TRUE(Same(e->clip, projection)) << mode;
+        EXPECT_EQ(GeometryRegisters.clipmtx_result[12], 100) << mode;
+        // A translate then multiplies as before.
+        Translate(4096, 0, 0);
+        EXPECT_EQ(e->clip.m[3][0], 8192 + 100) << mode;
+    }
+    EXPECT_EQ(GeometryRegisters.vecmtx_result[1], 0);
+}
+
 } // namespace
