@@ -87,6 +87,7 @@ constexpr CommandSlot kBuiltSlots[] = {
     { 157, ScriptCmd_Noop157 },
     { 158, ScriptCmd_YieldFrame },
     { 159, ScriptCmd_Noop159 },
+    { 209, ScriptCmd_SetWordItemName },
     { 244, ScriptCmd_SkipWordAndYield244 },
     { 245, ScriptCmd_SkipWordAndYield245 },
     { 247, ScriptCmd_YieldFrame247 },

@@ -100,6 +100,7 @@ s32 ScriptCmd_CloseMessageBox(ScriptContext *context);
 s32 ScriptCmd_RemoveMessageBox(ScriptContext *context);
 s32 ScriptCmd_YesNo(ScriptContext *context);
 s32 ScriptCmd_WaitButtonOrFrames(ScriptContext *context);
+s32 ScriptCmd_SetWordItemName(ScriptContext *context);
 
 // Map objects in a scene.
 s32 ScriptCmd_ApplyMovement(ScriptContext *context);

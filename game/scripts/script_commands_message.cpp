@@ -317,3 +317,14 @@ s32 ScriptCmd_YesNo(ScriptContext *context)
     ScriptContext_WaitFor(context, WaitForYesNo);
     return 1;
 }
+
+s32 ScriptCmd_SetWordItemName(ScriptContext *context)
+{
+    const u8 slot = ScriptContext_ReadByte(context);
+    const u16 item = ScriptContext_ReadValue(context);
+    StringTemplate **words = Field<StringTemplate *>(context, SCRIPT_FIELD_STRING_TEMPLATE);
+    if (!ScriptContext_HasEnded(context) && words != nullptr && *words != nullptr) {
+        StringTemplate_SetItemName(*words, slot, item);
+    }
+    return 0;
+}

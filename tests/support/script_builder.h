@@ -60,6 +60,7 @@ enum class ScriptOp : u16 {
     Noop157 = 157,
     YieldFrame = 158,
     Noop159 = 159,
+    SetWordItemName = 209,
     SkipWordAndYield244 = 244,
     SkipWordAndYield245 = 245,
     YieldFrame247 = 247,
