@@ -2,14 +2,26 @@
 
 #include "game/graphics/window.h"
 #include "game/system/records/game_options.h"
+#include "game/system/text/font.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
 
 namespace {
 
 constexpr u32 kFrameHeap = 4;
+constexpr u32 kFontPaletteAOffset = 13 * 32;
+constexpr u32 kFontPaletteBOffset = 12 * 32;
 
 } // namespace
+
+void FieldMessage_LoadFontPalettes(u32 paletteKind, u32 reset)
+{
+    if (reset == 1) {
+        TextPrinter_ResetSlots();
+    }
+    Font_LoadPaletteA(paletteKind, kFontPaletteAOffset, kFrameHeap);
+    Font_LoadPaletteB(paletteKind, kFontPaletteBOffset, kFrameHeap);
+}
 
 void FieldMessage_AddWindow(BgConfig *bgConfig, Window *window, u32 layer)
 {

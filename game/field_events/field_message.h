@@ -26,6 +26,9 @@ inline constexpr u8 FIELD_MESSAGE_FRAME_PALETTE = 10;
 inline constexpr u8 FIELD_MESSAGE_FILL_COLOR = 15;
 inline constexpr u32 FIELD_MESSAGE_FONT = 1;
 
+// Font palette A into palette slot 13 and B into slot 12 of the palette
+// kind (a graphics palette target); reset 1 first frees every printer slot.
+void FieldMessage_LoadFontPalettes(u32 paletteKind, u32 reset);
 // Layer 3 gives the main screen's window; any other value layer 7.
 void FieldMessage_AddWindow(BgConfig *bgConfig, Window *window, u32 layer);
 // Loads the frame of the options' style, clears the window and draws the

@@ -3,6 +3,7 @@
 // printer and the question live in the run's manager fields.
 #include "game/field/field_system.h"
 #include "game/field_events/field_message.h"
+#include "game/graphics/graphics_load.h"
 #include "game/graphics/window.h"
 #include "game/scripts/field_vars.h"
 #include "game/scripts/script_commands.h"
@@ -55,6 +56,8 @@ void OpenBox(ScriptContext *context)
     }
     // A window still in use is reused rather than added twice.
     if (!Window_IsInUse(window)) {
+        // The field loads no text colours of its own yet: the box brings them.
+        FieldMessage_LoadFontPalettes(GRAPHICS_PALETTE_MAIN_BG, 0);
         FieldMessage_AddWindow(ContextBgConfig(context), window, FIELD_MESSAGE_LAYER_MAIN);
     }
     FieldMessage_DrawFrame(window, ContextOptions(context));

@@ -11,6 +11,7 @@
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/map_header.h"
+#include "game/field/movement_action.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_flow.h"
@@ -47,38 +48,80 @@ namespace test {
 
 // The item whose name (bank 392) is "HERB".
 inline constexpr u16 kSceneItem = 50;
+inline constexpr u32 kSceneItemArchive = 15;
+
+inline constexpr u16 kAgreedFlag = 600;
+inline constexpr u16 kResult = 0x8000;
+inline constexpr u8 kNotEqual = 5;
+
+// Scripts 1-99 of home end at once; the person's script 100 follows.
+inline ScriptBuilder &HomeScripts(ScriptBuilder &b)
+{
+    for (int i = 0; i < 99; ++i) {
+        b.Script();
+    }
+    b.Op(ScriptOp::End);
+    return b.Script();
+}
+
+// The person's scene: lock, face, ask; on yes the flag, a walk of two
+// tiles right, the item named in the next message, release.
+inline std::vector<u8> PersonScene()
+{
+    ScriptBuilder b;
+    HomeScripts(b);
+    b.Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
+    b.Op(ScriptOp::Message).U8(0).Op(ScriptOp::YesNo).Var(kResult);
+    b.Op(ScriptOp::CompareVarToValue).Var(kResult).U16(0).Op(ScriptOp::JumpIf).U8(kNotEqual).To("no");
+    b.Op(ScriptOp::SetFlag).U16(kAgreedFlag);
+    b.Op(ScriptOp::ApplyMovement).Value(1).To("walk").Op(ScriptOp::WaitMovement);
+    b.Op(ScriptOp::AddItem).Value(kSceneItem).Value(1).Var(0x8001);
+    b.Op(ScriptOp::SetWordItemName).U8(0).Value(kSceneItem);
+    b.Op(ScriptOp::Message).U8(1).Op(ScriptOp::WaitButton);
+    b.Label("no").Op(ScriptOp::CloseMessageBox).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    b.Label("walk").U16(MOVEMENT_ACTION_WALK_NORMAL_UP + 3).U16(2).U16(254).U16(0);
+    return b.Build();
+}
+
+inline std::vector<std::string> SceneTexts()
+{
+    return { "WILL YOU HELP", "TAKE THIS" };
+}
+
+// Home's tree with the given script file, and the texts, yes/no texts,
+// item names, frames, fonts and item data of a scene.
+inline void WriteSceneData(const std::vector<u8> &homeScripts, const std::vector<std::string> &texts)
+{
+    FieldDataTree tree = HomeFieldDataTree();
+    PlaceMember(tree.scripts, 0, homeScripts);
+    WriteFieldDataTree(tree);
+    std::vector<Codes> entries;
+    for (const std::string &text : texts) {
+        entries.push_back(GameText(text));
+    }
+    std::vector<Codes> yesNo(43, GameText("x"));
+    yesNo[41] = GameText("YES");
+    yesNo[42] = GameText("NO");
+    std::vector<Codes> itemNames(kSceneItem + 1, GameText("x"));
+    itemNames[kSceneItem] = GameText("HERB");
+    WriteMessageArchive(Archive_GetPath(26), { { 0, BuildMessageBank(entries, 0x2345) },
+        { 361, BuildMessageBank(yesNo, 0x1111) }, { 392, BuildMessageBank(itemNames, 0x2222) } });
+    WriteWindowFrameArchive();
+    WriteLetterFontArchive();
+    u32 members = 0;
+    for (u32 item = 0; item < ITEM_COUNT; item++) {
+        members = std::max(members, ItemTable_GetValue(item, ITEM_TABLE_DATA_MEMBER) + 1);
+    }
+    WriteGameArchive(kSceneItemArchive, std::vector<Bytes>(members, ItemRecord({ { ITEM_PARAM_POCKET, 0 } })));
+}
 
 class SceneField : public testing::Test {
 protected:
-    static constexpr u32 kArchiveItems = 15;
-
-
     // Writes the tree with the scripts and texts, then opens the map.
     void Open(const std::vector<u8> &homeScripts, const std::vector<std::string> &texts)
     {
         ResetDisplayHardware();
-        FieldDataTree tree = HomeFieldDataTree();
-        PlaceMember(tree.scripts, 0, homeScripts);
-        WriteFieldDataTree(tree);
-        std::vector<Codes> entries;
-        for (const std::string &text : texts) {
-            entries.push_back(GameText(text));
-        }
-        std::vector<Codes> yesNo(43, GameText("x"));
-        yesNo[41] = GameText("YES");
-        yesNo[42] = GameText("NO");
-        std::vector<Codes> itemNames(kSceneItem + 1, GameText("x"));
-        itemNames[kSceneItem] = GameText("HERB");
-        WriteMessageArchive(Archive_GetPath(26), { { 0, BuildMessageBank(entries, 0x2345) },
-            { 361, BuildMessageBank(yesNo, 0x1111) }, { 392, BuildMessageBank(itemNames, 0x2222) } });
-        WriteWindowFrameArchive();
-        const std::vector<u8> font = MenuFontFile();
-        WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS), BuildArchive({ font, font, font, font }));
-        u32 members = 0;
-        for (u32 item = 0; item < ITEM_COUNT; item++) {
-            members = std::max(members, ItemTable_GetValue(item, ITEM_TABLE_DATA_MEMBER) + 1);
-        }
-        WriteGameArchive(kArchiveItems, std::vector<Bytes>(members, ItemRecord({ { ITEM_PARAM_POCKET, 0 } })));
+        WriteSceneData(homeScripts, texts);
         MapHeader_LocateTables();
         save_ = StartSaveContainer();
         ASSERT_NE(save_, nullptr);

@@ -38,15 +38,6 @@ constexpr u32 kStarterBank = 410;
 constexpr u32 kSpeciesNameBank = 412;
 constexpr u32 kStarterPictureArchive = 82;
 
-void WriteFonts()
-{
-    Bytes font = MenuFontFile();
-    Bytes palette = PaletteFile({ 0, Rgb15(4, 4, 6), Rgb15(17, 17, 19), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        Rgb15(30, 30, 28) });
-    WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS),
-        BuildArchive({ font, font, font, font, Bytes(4), CharacterFile(3, 16, Bytes(1536)), palette, palette }));
-}
-
 std::vector<Codes> Texts(const std::vector<std::string> &texts)
 {
     std::vector<Codes> codes;
@@ -145,7 +136,7 @@ std::vector<std::vector<u8>> TitlePictureMembers(u32 seed)
 
 void WriteTitleDataTree()
 {
-    WriteFonts();
+    WriteLetterFontArchive();
     WriteWindowFrameArchive();
     WriteMessages();
     WriteFieldDataTree(HomeFieldDataTree());
@@ -191,6 +182,15 @@ void WriteWindowFrameArchive()
     frames[WindowFrame_GetStandardPaletteMember()] = PaletteFile({ 0, Rgb15(20, 6, 4), Rgb15(30, 30, 28) });
     frames[WindowFrame_GetMessageBoxPaletteMember(0)] = PaletteFile({ 0, Rgb15(4, 10, 24), Rgb15(28, 28, 30) });
     WriteDataFile(Archive_GetPath(ARCHIVE_ID_WINDOW_FRAMES), BuildArchive(frames));
+}
+
+void WriteLetterFontArchive()
+{
+    Bytes font = MenuFontFile();
+    Bytes palette = PaletteFile({ 0, Rgb15(4, 4, 6), Rgb15(17, 17, 19), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        Rgb15(30, 30, 28) });
+    WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS),
+        BuildArchive({ font, font, font, font, Bytes(4), CharacterFile(3, 16, Bytes(1536)), palette, palette }));
 }
 
 } // namespace test

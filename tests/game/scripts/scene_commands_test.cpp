@@ -12,46 +12,12 @@
 
 namespace {
 
+using test::HomeScripts;
+using test::kAgreedFlag;
+using test::PersonScene;
+using test::SceneTexts;
 using test::ScriptBuilder;
 using test::ScriptOp;
-
-constexpr u16 kAgreedFlag = 600;
-constexpr u16 kResult = 0x8000;
-constexpr u8 kNotEqual = 5;
-
-// Scripts 1-99 of home end at once; the person's script 100 follows.
-ScriptBuilder &HomeScripts(ScriptBuilder &b)
-{
-    for (int i = 0; i < 99; ++i) {
-        b.Script();
-    }
-    b.Op(ScriptOp::End);
-    return b.Script();
-}
-
-// The person's scene: lock, face, ask; on yes the flag, a walk of two
-// tiles right, the item named in the next message, release.
-std::vector<u8> PersonScene()
-{
-    ScriptBuilder b;
-    HomeScripts(b);
-    b.Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
-    b.Op(ScriptOp::Message).U8(0).Op(ScriptOp::YesNo).Var(kResult);
-    b.Op(ScriptOp::CompareVarToValue).Var(kResult).U16(0).Op(ScriptOp::JumpIf).U8(kNotEqual).To("no");
-    b.Op(ScriptOp::SetFlag).U16(kAgreedFlag);
-    b.Op(ScriptOp::ApplyMovement).Value(1).To("walk").Op(ScriptOp::WaitMovement);
-    b.Op(ScriptOp::AddItem).Value(test::kSceneItem).Value(1).Var(0x8001);
-    b.Op(ScriptOp::SetWordItemName).U8(0).Value(test::kSceneItem);
-    b.Op(ScriptOp::Message).U8(1).Op(ScriptOp::WaitButton);
-    b.Label("no").Op(ScriptOp::CloseMessageBox).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
-    b.Label("walk").U16(MOVEMENT_ACTION_WALK_NORMAL_UP + 3).U16(2).U16(254).U16(0);
-    return b.Build();
-}
-
-std::vector<std::string> SceneTexts()
-{
-    return { "WILL YOU HELP", "TAKE THIS" };
-}
 
 class SceneCommandsTest : public test::SceneField {
 protected:
