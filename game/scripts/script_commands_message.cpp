@@ -54,11 +54,12 @@ void OpenBox(ScriptContext *context)
     if (window == nullptr || open == nullptr) {
         return;
     }
+    BgConfig *config = ContextBgConfig(context);
     // A window still in use is reused rather than added twice.
-    if (!Window_IsInUse(window)) {
+    if (!Window_IsInUse(window) && config != nullptr) {
         // The field loads no text colours of its own yet: the box brings them.
         FieldMessage_LoadFontPalettes(GRAPHICS_PALETTE_MAIN_BG, 0);
-        FieldMessage_AddWindow(ContextBgConfig(context), window, FIELD_MESSAGE_LAYER_MAIN);
+        FieldMessage_AddWindow(config, window, FIELD_MESSAGE_LAYER_MAIN);
     }
     FieldMessage_DrawFrame(window, ContextOptions(context));
     *open = 1;
