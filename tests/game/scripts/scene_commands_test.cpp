@@ -217,3 +217,25 @@ TEST_F(SceneCommandsTest, FramesWaitAndTheBoxReopenedAfterClosing)
 }
 
 } // namespace
+
+namespace {
+
+// 94's list is read no further than the script file's end: a list cut
+// short by the file's end plays what it has and ends.
+TEST_F(SceneCommandsTest, AMovementListAtTheFilesEndStopsThere)
+{
+    ScriptBuilder b;
+    HomeScripts(b);
+    b.Op(ScriptOp::LockAll).Op(ScriptOp::ApplyMovement).Value(1).To("cut").Op(ScriptOp::WaitMovement);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    b.Label("cut").U16(MOVEMENT_ACTION_WALK_NORMAL_UP + 3).U16(1).U16(MOVEMENT_ACTION_WALK_NORMAL_UP + 3);
+    Open(b.Build(), SceneTexts());
+    const u32 blocks = Heap_GetBlockCount(HEAP_ID_FIELD_MAP);
+    ScriptManager_Start(fieldSystem_, 100, Person(1));
+    RunUntilFree(200);
+    EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    EXPECT_EQ(Person(1)->x, 3) << "one step right, the half command dropped";
+    EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), blocks);
+}
+
+} // namespace
