@@ -98,3 +98,14 @@ void MapObjectManager_PauseAll(MapObjectManager *manager)
         MapObject_PauseMovement(object);
     }
 }
+
+void MapObjectManager_UnpauseAll(MapObjectManager *manager)
+{
+    if (manager == nullptr) {
+        return;
+    }
+    u32 index = 0;
+    while (MapObject *object = MapObjectManager_NextWithFlags(manager, &index, MAP_OBJECT_ACTIVE)) {
+        MapObject_UnpauseMovement(object);
+    }
+}

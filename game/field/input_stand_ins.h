@@ -36,3 +36,4 @@ void PlayerAvatar_ApplyStateRequests(PlayerAvatar *avatar);
 bool PlayerAvatar_CanSurfOnto(FieldSystem *fieldSystem);
 bool TileBehavior_IsClimbWallFacing(u32 behavior, s32 direction);
 void MapObjectManager_PauseAll(MapObjectManager *manager);
+void MapObjectManager_UnpauseAll(MapObjectManager *manager);

@@ -5,7 +5,9 @@
 // act only when the context is still running; an operand that indexes a
 // table (register 0-3, condition 0-5) is checked before use.
 //
-// Sources: script_command_table.cpp, script_commands_core.cpp.
+// Sources: script_command_table.cpp, script_commands_core.cpp,
+// script_commands_items.cpp, script_commands_message.cpp,
+// script_commands_objects.cpp.
 #include "game/scripts/script_context.h"
 
 const ScriptCommand *ScriptCommands_GetTable();
@@ -66,3 +68,54 @@ s32 ScriptCmd_SkipWordAndYield245(ScriptContext *context);
 s32 ScriptCmd_YieldFrame247(ScriptContext *context);
 s32 ScriptCmd_Noop290(ScriptContext *context);
 s32 ScriptCmd_IgnoreValue(ScriptContext *context);
+
+// Items and the bag (answers in a variable, same frame).
+s32 ScriptCmd_AddItem(ScriptContext *context);
+s32 ScriptCmd_RemoveItem(ScriptContext *context);
+s32 ScriptCmd_CanAddItem(ScriptContext *context);
+s32 ScriptCmd_CheckItem(ScriptContext *context);
+s32 ScriptCmd_IsMachineItem(ScriptContext *context);
+s32 ScriptCmd_GetItemPocket(ScriptContext *context);
+s32 ScriptCmd_Nop129(ScriptContext *context);
+s32 ScriptCmd_Nop130(ScriptContext *context);
+s32 ScriptCmd_CountFossils(ScriptContext *context);
+s32 ScriptCmd_Nop498(ScriptContext *context);
+s32 ScriptCmd_Nop499(ScriptContext *context);
+s32 ScriptCmd_GetFossilSpecies(ScriptContext *context);
+s32 ScriptCmd_FindFossilByCount(ScriptContext *context);
+s32 ScriptCmd_GetPriceListEntry(ScriptContext *context);
+s32 ScriptCmd_GetItemQuantity(ScriptContext *context);
+
+// Messages and key waits.
+s32 ScriptCmd_MessageInstant(ScriptContext *context);
+s32 ScriptCmd_Message(ScriptContext *context);
+s32 ScriptCmd_MessageFromValue(ScriptContext *context);
+s32 ScriptCmd_MessageNoSpeedUp(ScriptContext *context);
+s32 ScriptCmd_MessageAutoAdvance(ScriptContext *context);
+s32 ScriptCmd_MessageFont3(ScriptContext *context);
+s32 ScriptCmd_WaitButton(ScriptContext *context);
+s32 ScriptCmd_WaitButtonOrAnyDirection(ScriptContext *context);
+s32 ScriptCmd_OpenMessageBox(ScriptContext *context);
+s32 ScriptCmd_CloseMessageBox(ScriptContext *context);
+s32 ScriptCmd_RemoveMessageBox(ScriptContext *context);
+s32 ScriptCmd_YesNo(ScriptContext *context);
+s32 ScriptCmd_WaitButtonOrFrames(ScriptContext *context);
+s32 ScriptCmd_SetWordItemName(ScriptContext *context);
+
+// Map objects in a scene.
+s32 ScriptCmd_ApplyMovement(ScriptContext *context);
+s32 ScriptCmd_WaitMovement(ScriptContext *context);
+s32 ScriptCmd_LockAll(ScriptContext *context);
+s32 ScriptCmd_ReleaseAll(ScriptContext *context);
+s32 ScriptCmd_LockObject(ScriptContext *context);
+s32 ScriptCmd_ReleaseObject(ScriptContext *context);
+s32 ScriptCmd_FaceTargetToPlayer(ScriptContext *context);
+s32 ScriptCmd_GetPlayerPosition(ScriptContext *context);
+s32 ScriptCmd_GetObjectPosition(ScriptContext *context);
+s32 ScriptCmd_SetObjectKeepOnMapChange(ScriptContext *context);
+s32 ScriptCmd_SetObjectMovementType(ScriptContext *context);
+s32 ScriptCmd_WalkObjectByTileDifference(ScriptContext *context);
+s32 ScriptCmd_GetObjectMovementType(ScriptContext *context);
+// Ends the run's movements still playing, with their watchers (the run's
+// end calls it).
+void ScriptMovement_EndAll(ScriptManager *manager);

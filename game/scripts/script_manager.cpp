@@ -6,9 +6,11 @@
 #include "game/field_events/field_task.h"
 #include "game/graphics/window.h"
 #include "game/scripts/hidden_items.h"
+#include "game/scripts/script_commands.h"
 #include "game/scripts/script_context.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
 
@@ -58,6 +60,7 @@ struct ScriptManager {
 
 namespace {
 
+constexpr u32 kYesNoHeap = 4;
 constexpr u32 kTemplateSlots = 8;
 constexpr u32 kTemplateSlotCapacity = 64;
 constexpr u32 kMessageCapacity = 1024;
@@ -81,6 +84,16 @@ void ReportStart(u16 scriptId, MapObject *target)
 
 void FreeRunRecords(ScriptManager *manager)
 {
+    // A run ended with its question or box still up gives them back too.
+    if (manager->yesNoMenu != nullptr) {
+        ChoiceMenu_FreeYesNo(static_cast<ChoiceMenu *>(manager->yesNoMenu), kYesNoHeap);
+        manager->yesNoMenu = nullptr;
+    }
+    if (Window_IsInUse(&manager->messageWindow)) {
+        Window_Remove(&manager->messageWindow);
+    }
+    manager->messageWindowOpen = 0;
+    ScriptMovement_EndAll(manager);
     for (ScriptContext *&context : manager->contexts) {
         ScriptContext_Free(context);
         context = nullptr;

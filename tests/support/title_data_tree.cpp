@@ -38,29 +38,6 @@ constexpr u32 kStarterBank = 410;
 constexpr u32 kSpeciesNameBank = 412;
 constexpr u32 kStarterPictureArchive = 82;
 
-void WriteFonts()
-{
-    Bytes font = MenuFontFile();
-    Bytes palette = PaletteFile({ 0, Rgb15(4, 4, 6), Rgb15(17, 17, 19), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        Rgb15(30, 30, 28) });
-    WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS),
-        BuildArchive({ font, font, font, font, Bytes(4), CharacterFile(3, 16, Bytes(1536)), palette, palette }));
-}
-
-void WriteFrames()
-{
-    std::vector<Bytes> frames(50, Bytes(4));
-    Bytes frame = FrameSheetPixels(3, 3);
-    frames[0] = CharacterFile(9, 1, frame);
-    Bytes box = frame;
-    box.insert(box.end(), frame.begin(), frame.end());
-    frames[WindowFrame_GetMessageBoxTilesMember(0)] = CharacterFile(18, 1, box);
-    frames[23] = CharacterFile(2, 16, Bytes(32 * 32, 0x11));
-    frames[WindowFrame_GetStandardPaletteMember()] = PaletteFile({ 0, Rgb15(20, 6, 4), Rgb15(30, 30, 28) });
-    frames[WindowFrame_GetMessageBoxPaletteMember(0)] = PaletteFile({ 0, Rgb15(4, 10, 24), Rgb15(28, 28, 30) });
-    WriteDataFile(Archive_GetPath(ARCHIVE_ID_WINDOW_FRAMES), BuildArchive(frames));
-}
-
 std::vector<Codes> Texts(const std::vector<std::string> &texts)
 {
     std::vector<Codes> codes;
@@ -159,8 +136,8 @@ std::vector<std::vector<u8>> TitlePictureMembers(u32 seed)
 
 void WriteTitleDataTree()
 {
-    WriteFonts();
-    WriteFrames();
+    WriteLetterFontArchive();
+    WriteWindowFrameArchive();
     WriteMessages();
     WriteFieldDataTree(HomeFieldDataTree());
     WritePictureArchive(kOpeningUpperArchive, { 1 });
@@ -191,6 +168,29 @@ u32 CountWindowLetters(const u8 *windowPixels, u32 widthTiles, u32 y)
         n++;
     }
     return n;
+}
+
+void WriteWindowFrameArchive()
+{
+    std::vector<Bytes> frames(50, Bytes(4));
+    Bytes frame = FrameSheetPixels(3, 3);
+    frames[0] = CharacterFile(9, 1, frame);
+    Bytes box = frame;
+    box.insert(box.end(), frame.begin(), frame.end());
+    frames[WindowFrame_GetMessageBoxTilesMember(0)] = CharacterFile(18, 1, box);
+    frames[23] = CharacterFile(2, 16, Bytes(32 * 32, 0x11));
+    frames[WindowFrame_GetStandardPaletteMember()] = PaletteFile({ 0, Rgb15(20, 6, 4), Rgb15(30, 30, 28) });
+    frames[WindowFrame_GetMessageBoxPaletteMember(0)] = PaletteFile({ 0, Rgb15(4, 10, 24), Rgb15(28, 28, 30) });
+    WriteDataFile(Archive_GetPath(ARCHIVE_ID_WINDOW_FRAMES), BuildArchive(frames));
+}
+
+void WriteLetterFontArchive()
+{
+    Bytes font = MenuFontFile();
+    Bytes palette = PaletteFile({ 0, Rgb15(4, 4, 6), Rgb15(17, 17, 19), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        Rgb15(30, 30, 28) });
+    WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS),
+        BuildArchive({ font, font, font, font, Bytes(4), CharacterFile(3, 16, Bytes(1536)), palette, palette }));
 }
 
 } // namespace test

@@ -33,6 +33,14 @@ std::string DefaultNameText(u32 entry);
 // of stripes whose colours come from the seed.
 std::vector<std::vector<u8>> TitlePictureMembers(u32 seed);
 
+// The font archive: four fonts in which every code prints a 7-pixel letter
+// block, and the two font palettes (letter colour 1, shadow 2, fill 15).
+void WriteLetterFontArchive();
+
+// The window-frame archive: the standard frame and the message-box frame
+// of style 0 with their palettes (a sheet of 3 x 3 tiles each).
+void WriteWindowFrameArchive();
+
 // Writes the whole tree into the working directory. Every code of the
 // fonts prints a 7-pixel letter block, so that tests can count letters.
 void WriteTitleDataTree();

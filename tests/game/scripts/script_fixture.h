@@ -2,7 +2,8 @@
 // A field system for script tests: fresh heaps with the field's heaps 11
 // and 32, a new save for the variables and flags, map 415 whose header
 // names script file 5, message bank 6 and init-script member 7, every
-// message bank a script range names, and the engine's log lines captured.
+// message bank a script range names, item data, and the engine's log
+// lines captured.
 // Frame() runs the field task chain once, as the field's frame does.
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
@@ -14,6 +15,8 @@
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "game/data/item_data.h"
+#include "support/game_data_builder.h"
 #include "support/map_data_builder.h"
 #include "support/message_bank_builder.h"
 #include "support/save_fixture.h"
@@ -56,6 +59,17 @@ inline void WriteScriptBanks()
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_SCRIPT_MESSAGES), members);
 }
 
+// Item data for every item, all in the items pocket: the bag commands
+// read it.
+inline void WriteItemData()
+{
+    u32 members = 0;
+    for (u32 item = 0; item < ITEM_COUNT; item++) {
+        members = std::max(members, ItemTable_GetValue(item, ITEM_TABLE_DATA_MEMBER) + 1);
+    }
+    WriteGameArchive(15, std::vector<Bytes>(members, ItemRecord({ { ITEM_PARAM_POCKET, 0 } })));
+}
+
 class ScriptFixture : public testing::Test {
 protected:
     void SetUp() override
@@ -78,6 +92,7 @@ protected:
         headers_ = BuildMapHeaderTable(other, { { static_cast<u32>(kScriptTestMap), map } });
         MapHeader_SetTables(headers_.data(), nullptr);
         WriteScriptBanks();
+        WriteItemData();
         ScriptLogLines().clear();
         Script_SetLogSink(CaptureScriptLog);
         ScriptManager_SetStartHook(nullptr);

@@ -1,0 +1,145 @@
+// A person's scene in the real window: the player faces person 1 at home
+// and presses A; the screen with the first message printed matches its
+// golden; then A for yes, the walk, the item and the release, and the
+// player walks again.
+#include "game/data/bag.h"
+#include "game/field/map_object.h"
+#include "game/field/player_avatar.h"
+#include "game/graphics/render3d_swap.h"
+#include "game/scripts/script_manager.h"
+#include "game/scripts/vars_flags.h"
+#include "game/system/frame/system.h"
+#include "game/system/text/font.h"
+#include "os/os_irq.h"
+#include "sim/sim_frame_state.h"
+#include "sim/sim_host.h"
+#include "support/display_hardware.h"
+#include "support/field_overlay.h"
+#include "support/fork_run.h"
+#include "support/geometry_fixture.h"
+#include "support/golden_screenshot.h"
+#include "support/scene_field.h"
+#include "support/temp_dir.h"
+#include "support/walk_field.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct WindowScene : test::WalkField {
+    bool Open()
+    {
+        test::ResetDisplayHardware();
+        test::ResetGeometry();
+        test::OpenCaptureWindow();
+        SIM_SetUpRenderer(SIM_GetRenderProgram());
+        afterFrame = [] {
+            SysTask_RunList(SysTask_GetPrintList());
+            SysTask_RunList(SysTask_GetPrintList());
+            Render3D_ProcessSwapRequest();
+            SIM_RunHostFrame();
+            SIM_EndVBlank();
+            VBlank_RunCallback();
+        };
+        test::WriteSceneData(test::PersonScene(), test::SceneTexts());
+        test::FieldDataTree tree = test::HomeFieldDataTree();
+        test::PlaceMember(tree.scripts, 0, test::PersonScene());
+        if (!Start(tree)) {
+            return false;
+        }
+        // After the save container's start, which resets the heaps.
+        Font_InitManager();
+        Font_Load(0, HEAP_ID_APPLICATION);
+        Font_Load(1, HEAP_ID_APPLICATION);
+        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
+        return true;
+    }
+
+    int Compare(const char *name)
+    {
+        const std::string golden = test::GoldenPath(__FILE__, name);
+        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
+        const int shader = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
+        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
+        const int cpu = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
+        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
+        return std::max(shader, cpu);
+    }
+
+    void Press(SimButton button)
+    {
+        Frame({ button });
+        Frame();
+    }
+
+    MapObject *Player() const { return PlayerAvatar_GetMapObject(Avatar()); }
+    MapObject *Person() const
+    {
+        return MapObjectManager_FindByLocalId(static_cast<MapObjectManager *>(field->mapObjectManager), 1);
+    }
+    bool Asking() const
+    {
+        void **menu = static_cast<void **>(ScriptManager_GetField(field, SCRIPT_FIELD_YES_NO_MENU));
+        return menu != nullptr && *menu != nullptr;
+    }
+};
+
+TEST(SceneScreenshot, APersonAsksWalksAndGivesAnItem)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] {
+        test::FieldOverlayScope overlays;
+        WindowScene scene;
+        if (!scene.Open()) {
+            return 90;
+        }
+        scene.RunUntilOpen(60);
+        MapObject *player = scene.Player();
+        MapObject_SetTilePositionAndDirection(player, 2, player->y, 4, 0);
+        for (int i = 0; i < 3; ++i) {
+            scene.Frame();
+        }
+        scene.Press(SIM_BUTTON_A);
+        int frames = 0;
+        while (!scene.Asking() && frames < 120) {
+            scene.Frame();
+            ++frames;
+        }
+        std::printf("asking %d facing %d\n", scene.Asking() ? 1 : 0, scene.Person()->facingDirection);
+        int failures = scene.Compare("scene_first_message.png") != 0;
+        scene.Press(SIM_BUTTON_A); // yes
+        for (int i = 0; i < 60 && scene.Person()->x != 4; ++i) {
+            scene.Frame();
+        }
+        for (int i = 0; i < 60 && FieldSystem_HasTask(scene.field); ++i) {
+            scene.Press(SIM_BUTTON_A);
+        }
+        VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
+        std::printf("run over %d flag %d herbs %u person %d %d\n", FieldSystem_HasTask(scene.field) ? 0 : 1,
+            VarsFlags_CheckFlag(vars, test::kAgreedFlag) ? 1 : 0,
+            Bag_GetItemQuantity(SaveData_GetBag(scene.save), test::kSceneItem, HEAP_ID_FIELD), scene.Person()->x,
+            scene.Person()->z);
+        const s32 z = player->z;
+        for (int i = 0; i < 20 && player->z == z; ++i) {
+            scene.Frame({ SIM_BUTTON_DOWN });
+        }
+        std::printf("player walked %d\n", player->z > z ? 1 : 0);
+        std::printf("failures %d\n", failures);
+        std::fflush(stdout);
+        scene.Close();
+        Font_Unload(0);
+        Font_Unload(1);
+        return failures;
+    }, 180);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("asking 1 facing 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("run over 1 flag 1 herbs 1 person 4 3\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("player walked 1\n"), std::string::npos) << child.output;
+}
+
+} // namespace
