@@ -17,7 +17,16 @@ bool ScriptCommands_IsBuilt(u32 opcode);
 s32 ScriptCmd_Unknown(ScriptContext *context);
 
 s32 ScriptCmd_Noop(ScriptContext *context);
-s32 ScriptCmd_Dummy(ScriptContext *context);
+// The commands that do nothing share one handler under their own names.
+inline constexpr ScriptCommand ScriptCmd_Dummy = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Noop156 = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Noop157 = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Noop159 = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Noop290 = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Nop129 = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Nop130 = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Nop498 = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Nop499 = ScriptCmd_Noop;
 s32 ScriptCmd_End(ScriptContext *context);
 s32 ScriptCmd_WaitFrames(ScriptContext *context);
 s32 ScriptCmd_LoadRegisterByte(ScriptContext *context);
@@ -59,14 +68,10 @@ s32 ScriptCmd_SubVar(ScriptContext *context);
 s32 ScriptCmd_SetVar(ScriptContext *context);
 s32 ScriptCmd_CopyVar(ScriptContext *context);
 s32 ScriptCmd_SetVarFromValue(ScriptContext *context);
-s32 ScriptCmd_Noop156(ScriptContext *context);
-s32 ScriptCmd_Noop157(ScriptContext *context);
 s32 ScriptCmd_YieldFrame(ScriptContext *context);
-s32 ScriptCmd_Noop159(ScriptContext *context);
 s32 ScriptCmd_SkipWordAndYield244(ScriptContext *context);
 s32 ScriptCmd_SkipWordAndYield245(ScriptContext *context);
 s32 ScriptCmd_YieldFrame247(ScriptContext *context);
-s32 ScriptCmd_Noop290(ScriptContext *context);
 s32 ScriptCmd_IgnoreValue(ScriptContext *context);
 
 // Items and the bag (answers in a variable, same frame).
@@ -76,11 +81,7 @@ s32 ScriptCmd_CanAddItem(ScriptContext *context);
 s32 ScriptCmd_CheckItem(ScriptContext *context);
 s32 ScriptCmd_IsMachineItem(ScriptContext *context);
 s32 ScriptCmd_GetItemPocket(ScriptContext *context);
-s32 ScriptCmd_Nop129(ScriptContext *context);
-s32 ScriptCmd_Nop130(ScriptContext *context);
 s32 ScriptCmd_CountFossils(ScriptContext *context);
-s32 ScriptCmd_Nop498(ScriptContext *context);
-s32 ScriptCmd_Nop499(ScriptContext *context);
 s32 ScriptCmd_GetFossilSpecies(ScriptContext *context);
 s32 ScriptCmd_FindFossilByCount(ScriptContext *context);
 s32 ScriptCmd_GetPriceListEntry(ScriptContext *context);

@@ -106,11 +106,6 @@ s32 ScriptCmd_Noop(ScriptContext *)
     return 0;
 }
 
-s32 ScriptCmd_Dummy(ScriptContext *)
-{
-    return 0;
-}
-
 s32 ScriptCmd_End(ScriptContext *context)
 {
     ScriptContext_Stop(context);
@@ -496,24 +491,9 @@ s32 ScriptCmd_SetVarFromValue(ScriptContext *context)
     return 0;
 }
 
-s32 ScriptCmd_Noop156(ScriptContext *)
-{
-    return 0;
-}
-
-s32 ScriptCmd_Noop157(ScriptContext *)
-{
-    return 0;
-}
-
 s32 ScriptCmd_YieldFrame(ScriptContext *)
 {
     return 1;
-}
-
-s32 ScriptCmd_Noop159(ScriptContext *)
-{
-    return 0;
 }
 
 s32 ScriptCmd_SkipWordAndYield244(ScriptContext *context)
@@ -531,11 +511,6 @@ s32 ScriptCmd_SkipWordAndYield245(ScriptContext *context)
 s32 ScriptCmd_YieldFrame247(ScriptContext *)
 {
     return 1;
-}
-
-s32 ScriptCmd_Noop290(ScriptContext *)
-{
-    return 0;
 }
 
 s32 ScriptCmd_IgnoreValue(ScriptContext *context)

@@ -189,22 +189,3 @@ s32 ScriptCmd_GetPriceListEntry(ScriptContext *context)
     return 0;
 }
 
-s32 ScriptCmd_Nop129(ScriptContext *)
-{
-    return 0;
-}
-
-s32 ScriptCmd_Nop130(ScriptContext *)
-{
-    return 0;
-}
-
-s32 ScriptCmd_Nop498(ScriptContext *)
-{
-    return 0;
-}
-
-s32 ScriptCmd_Nop499(ScriptContext *)
-{
-    return 0;
-}
