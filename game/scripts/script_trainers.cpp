@@ -4,13 +4,16 @@
 
 namespace {
 
+// Trainer ids count from 1 in each of the two runs of trainer scripts.
+constexpr u16 kFirstTrainerScripts = 3000;
 constexpr u16 kSecondTrainerScripts = 5000;
 
 } // namespace
 
 u16 Script_GetTrainerIdFromScript(u16 scriptId)
 {
-    return scriptId < kSecondTrainerScripts ? static_cast<u16>(scriptId - 2999) : static_cast<u16>(scriptId - 4999);
+    const u16 first = scriptId < kSecondTrainerScripts ? kFirstTrainerScripts : kSecondTrainerScripts;
+    return static_cast<u16>(scriptId - first + 1);
 }
 
 bool Script_IsSecondTrainerScript(u16 scriptId)
