@@ -3,10 +3,8 @@
 #include "game/field/field_system.h"
 #include "game/field/map_object.h"
 #include "game/field/trainer_sight.h"
-#include "game/field_events/field_task.h"
 #include "game/scripts/field_vars.h"
 #include "game/scripts/vars_flags.h"
-#include "game/system/memory/heap.h"
 
 namespace {
 
@@ -33,16 +31,6 @@ u32 Usable(const RematchRow &row, u32 stage)
         --stage;
     }
     return stage;
-}
-
-s32 RunDevice(FieldTask *task)
-{
-    // The device screen comes later: it finds no trainer.
-    auto *result = static_cast<u16 *>(FieldTask_GetEnv(task));
-    if (result != nullptr) {
-        *result = 0;
-    }
-    return 1;
 }
 
 } // namespace
@@ -104,11 +92,11 @@ void Rematch_ClearWish(FieldSystem *, MapObject *object)
     }
 }
 
-void FieldTask_CallRematchDevice(FieldTask *task, StringTemplate *, u16 *result)
+void FieldTask_CallRematchDevice(FieldTask *, StringTemplate *, u16 *result)
 {
-    if (task == nullptr || FieldTask_Call(task, RunDevice, result) == nullptr) {
-        if (result != nullptr) {
-            *result = 0;
-        }
+    // The device's screen comes later: until then it finds no trainer at
+    // once, without a child task.
+    if (result != nullptr) {
+        *result = 0;
     }
 }

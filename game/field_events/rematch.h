@@ -33,5 +33,6 @@ u16 Rematch_GetTrainerForStage(FieldSystem *fieldSystem, MapObject *object, u16 
 // object's facing (up, down, left, right).
 void Rematch_ClearWish(FieldSystem *fieldSystem, MapObject *object);
 // The device's task as a child of the running task; the result variable
-// receives 0-3 (0: no trainer wants a rematch).
+// receives 0-3 (0: no trainer wants a rematch). Until the device exists it
+// answers 0 at once.
 void FieldTask_CallRematchDevice(FieldTask *task, StringTemplate *stringTemplate, u16 *result);
