@@ -556,6 +556,11 @@ void FieldMenu_Close(FieldMenu *menu)
     CloseMenu(menu, true);
 }
 
+void FieldMenu_Discard(FieldMenu *menu)
+{
+    CloseMenu(menu, false);
+}
+
 namespace {
 
 void CloseMenu(FieldMenu *menu, bool sound)

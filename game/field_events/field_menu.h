@@ -70,6 +70,8 @@ bool FieldMenu_IsShown(const FieldMenu *menu);
 // Plays sound effect 1500, clears and frees window, strings, loader (its
 // own), task and record. Null does nothing.
 void FieldMenu_Close(FieldMenu *menu);
+// The same without the sound: a menu given up rather than closed.
+void FieldMenu_Discard(FieldMenu *menu);
 
 // The two-line window with entries 15 and 16 of bank 361; control becomes
 // 0xEEEE and the window closes itself in the first frame it reads 0xFFFF.

@@ -56,7 +56,7 @@ s32 NewMenu(ScriptContext *context, MenuMaker make, bool scriptBank)
         return 0;
     }
     // A menu made again replaces the one not shown or still open.
-    FieldMenu_Close(*slot);
+    FieldMenu_Discard(*slot);
     context->registers[0] = varId;
     MessageLoader *loader = scriptBank ? ScriptContext_GetMessageLoader(context) : nullptr;
     *slot = make(context->fieldSystem, x, y, cursor, canCancel, Result(context), Words(context),

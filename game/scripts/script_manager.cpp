@@ -91,7 +91,7 @@ void FreeRunRecords(ScriptManager *manager)
         manager->yesNoMenu = nullptr;
     }
     // An open menu and the info windows write into the run's variables.
-    FieldMenu_Close(static_cast<FieldMenu *>(manager->listMenu));
+    FieldMenu_Discard(static_cast<FieldMenu *>(manager->listMenu));
     manager->listMenu = nullptr;
     FieldMenu_CloseInfoWindowsReading(manager, sizeof *manager);
     if (Window_IsInUse(&manager->messageWindow)) {

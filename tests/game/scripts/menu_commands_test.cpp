@@ -350,6 +350,38 @@ TEST_F(MenuCommandsTest, TheInfoWindowStaysUntilItsControlReadsFFFF)
     EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), blocks) << "closed, its strings freed";
 }
 
+// After a move the item's description is printed at once into the open
+// box; an item without one (255) prints nothing.
+TEST_F(MenuCommandsTest, AMoveOntoAnItemWithADescriptionPrintsItIntoTheBox)
+{
+    ScriptBuilder b;
+    HomeScripts(b);
+    b.Op(ScriptOp::OpenMessageBox);
+    b.Op(ScriptOp::NewListMenuScriptBank).U8(3).U8(1).U8(0).U8(1).Var(kResult);
+    b.Op(ScriptOp::AddListItem).Value(0).Value(255).Value(1).Op(ScriptOp::AddListItem).Value(1).Value(255).Value(2);
+    b.Op(ScriptOp::AddListItem).Value(2).Value(3).Value(3);
+    b.Op(ScriptOp::ShowListMenu).Op(ScriptOp::End);
+    Open(b.Build(), ItemTexts());
+    ASSERT_TRUE(StartUntilShown());
+    const Window *box = static_cast<const Window *>(ScriptManager_GetField(fieldSystem_, SCRIPT_FIELD_MESSAGE_WINDOW));
+    ASSERT_TRUE(Window_IsInUse(box));
+    auto inked = [box] {
+        const u8 *pixels = static_cast<const u8 *>(box->pixels);
+        u32 count = 0;
+        for (u32 i = 0; i < box->pixelsSize; ++i) {
+            count += pixels[i] != 0xFF ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(inked(), 0u) << "the box is clear";
+    Press(SIM_BUTTON_DOWN);
+    EXPECT_EQ(inked(), 0u) << "no description";
+    Press(SIM_BUTTON_DOWN);
+    EXPECT_GT(inked(), 0u) << "entry 3 printed";
+    Press(SIM_BUTTON_B);
+    EXPECT_EQ(Var(kResult), FIELD_MENU_RESULT_CANCELLED);
+}
+
 // A run ended with its menu open and an info window reading one of its own
 // variables takes both with it.
 TEST_F(MenuCommandsTest, ARunEndedWithItsMenuOpenFreesIt)

@@ -7,6 +7,8 @@
 #include "game/field/movement_action.h"
 #include "game/field_events/rematch.h"
 #include "game/graphics/scene3d/camera.h"
+#include "game/data/map_gimmick_state.h"
+#include "game/system/records/misc_data.h"
 #include "game/scripts/script_commands.h"
 #include "support/assert_counter.h"
 #include "support/scene_field.h"
@@ -290,6 +292,64 @@ TEST_F(ObjectCommandsTest, RematchCommandsWithoutRowsAnswerZeroAndEndTheWish)
     EXPECT_EQ(Var(0x4002), 0);
     EXPECT_EQ(Var(0x4003), 0);
     EXPECT_EQ(person->movementType, 16u) << "facing left";
+}
+
+// In the rotating-room gimmick (kind 2) the wish ends with the person's
+// tile as its home, facing left and movement type 3.
+TEST_F(ObjectCommandsTest, ClearingTheWishInTheRotatingRoomKeepsThePersonWhereItStands)
+{
+    ScriptBuilder b;
+    HomeScripts(b);
+    b.Op(ScriptOp::ClearRematchWish).Op(ScriptOp::End);
+    Open(b.Build(), test::SceneTexts());
+    MapGimmickState_InitKind(SaveData_GetMapGimmickState(save_), 2);
+    MapObject *person = Person(2);
+    MapObject_SetMovementType(person, REMATCH_MOVEMENT_WISH);
+    MapObject_SetTilePositionAndDirection(person, 6, person->y, 7, 1);
+    ScriptManager_Start(fieldSystem_, 100, person);
+    RunUntilFree(5);
+    EXPECT_EQ(person->initialX, 6);
+    EXPECT_EQ(person->initialZ, 7);
+    EXPECT_EQ(person->facingDirection, 2);
+    EXPECT_EQ(person->movementType, 3u);
+}
+
+// 692 is the lock with a target; without one it is reported and still
+// pauses everyone.
+TEST_F(ObjectCommandsTest, TheTargetLockPausesEveryoneAndWantsATarget)
+{
+    ScriptBuilder b;
+    HomeScripts(b);
+    b.Op(ScriptOp::LockAllWithTarget).Op(ScriptOp::SetVar).Var(kDone).U16(1).Op(ScriptOp::WaitButton);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    Open(b.Build(), test::SceneTexts());
+    for (MapObject *target : { Person(2), static_cast<MapObject *>(nullptr) }) {
+        test::AssertCounter asserts;
+        ScriptManager_Start(fieldSystem_, 100, target);
+        ASSERT_TRUE(FramesUntil(kDone, 5));
+        EXPECT_EQ(asserts.count(), target == nullptr ? 1 : 0);
+        EXPECT_TRUE(MapObject_HasStatus(Person(1), MAP_OBJECT_MOVEMENT_PAUSED));
+        EXPECT_TRUE(MapObject_HasStatus(Person(2), MAP_OBJECT_MOVEMENT_PAUSED));
+        EXPECT_TRUE(MapObject_HasStatus(Player(), MAP_OBJECT_MOVEMENT_PAUSED));
+        Press(SIM_BUTTON_A);
+        RunUntilFree(10);
+        EXPECT_FALSE(MapObject_HasStatus(Person(1), MAP_OBJECT_MOVEMENT_PAUSED));
+        *VarsFlags_GetVarAddress(vars_, kDone) = 0;
+    }
+}
+
+// 110 gives the following partner (movement type 48) local id 254.
+TEST_F(ObjectCommandsTest, RestartingThePartnerGivesItLocalId254)
+{
+    ScriptBuilder b;
+    HomeScripts(b);
+    b.Op(ScriptOp::RestartPartner).Op(ScriptOp::End);
+    Open(b.Build(), test::SceneTexts());
+    MapObject *person = Person(2);
+    MapObject_SetMovementType(person, 48);
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    RunUntilFree(5);
+    EXPECT_EQ(person->localId, 254u);
 }
 
 } // namespace
