@@ -622,9 +622,13 @@ void FieldMenu_ShowInfoWindow(FieldSystem *fieldSystem, u8 x, u8 y, u16 *control
         kHeap);
     const u32 entries[2] = { kInfoFirstEntry, kInfoSecondEntry };
     for (u32 i = 0; i < 2; i++) {
-        info->texts[i] = loader != nullptr && entries[i] < MessageLoader_GetCount(loader)
-            ? MessageLoader_GetNewFormattedString(stringTemplate, loader, entries[i], kHeap)
-            : nullptr;
+        if (loader == nullptr || entries[i] >= MessageLoader_GetCount(loader)) {
+            info->texts[i] = nullptr;
+        } else {
+            info->texts[i] = stringTemplate != nullptr
+                ? MessageLoader_GetNewFormattedString(stringTemplate, loader, entries[i], kHeap)
+                : MessageLoader_GetNewString(loader, entries[i]);
+        }
     }
     if (loader != nullptr) {
         MessageLoader_Free(loader);

@@ -3,6 +3,7 @@
 // to a frame cap and as a run at once. Nothing may fault or hang, and heap
 // 11 must come back to where it started after every stream. Later command
 // groups add their opcodes to kOperandShapes.
+#include "game/field/field_map.h"
 #include "game/field/map_object.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_manager.h"
@@ -180,6 +181,9 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     StreamMaker maker(0x5C121u + shard);
     std::mt19937 pick(shard);
     MapObject target {};
+    // The menus' heap, so that menus are made, filled and given up.
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x20000), 0);
+    const u32 startMenuBlocks = Heap_GetBlockCount(HEAP_ID_FIELD_MAP);
     const u32 startBlocks = Heap_GetBlockCount(HEAP_ID_FIELD);
     const u32 startTaskBlocks = Heap_GetBlockCount(HEAP_ID_FIELD_TASKS);
     u32 capped = 0;
@@ -204,6 +208,7 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
         FieldSystem_RunScriptNow(&field_, scriptId);
         ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), startBlocks) << "stream " << stream;
         ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_TASKS), startTaskBlocks) << "stream " << stream;
+        ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), startMenuBlocks) << "stream " << stream;
     }
     EXPECT_GT(sLogLines, 0u);
     RecordProperty("capped", static_cast<int>(capped));
