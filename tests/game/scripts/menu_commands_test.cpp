@@ -382,6 +382,43 @@ TEST_F(MenuCommandsTest, AMoveOntoAnItemWithADescriptionPrintsItIntoTheBox)
     EXPECT_EQ(Var(kResult), FIELD_MENU_RESULT_CANCELLED);
 }
 
+// A menu made again gives up the one before it, texts and all; a stored
+// list position that no longer fits starts at the top.
+TEST_F(MenuCommandsTest, AMenuMadeAgainReplacesTheOneBefore)
+{
+    ScriptBuilder b;
+    HomeScripts(b);
+    b.Op(ScriptOp::NewChoiceMenuScriptBank).U8(1).U8(1).U8(0).U8(1).Var(kResult);
+    b.Op(ScriptOp::AddChoiceItem).U8(0).U8(5).Op(ScriptOp::AddChoiceItem).U8(1).U8(6);
+    b.Op(ScriptOp::SetVar).Var(kDone).U16(1).Op(ScriptOp::WaitButton);
+    b.Op(ScriptOp::NewListMenuScriptBank).U8(1).U8(1).U8(0).U8(1).Var(kResult);
+    b.Op(ScriptOp::AddListItem).Value(2).Value(255).Value(9).Op(ScriptOp::AddListItem).Value(3).Value(255).Value(8);
+    b.Op(ScriptOp::ShowListMenuAt).Var(kScroll).Var(kCursor).Op(ScriptOp::End);
+    Open(b.Build(), ItemTexts());
+    *VarsFlags_GetVarAddress(vars_, kScroll) = 7;
+    *VarsFlags_GetVarAddress(vars_, kCursor) = 1;
+    const u32 blocks = Heap_GetBlockCount(HEAP_ID_FIELD_MAP);
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    for (int i = 0; i < 5 && Var(kDone) == 0; ++i) {
+        Frame();
+    }
+    ASSERT_EQ(FieldMenu_GetItemCount(Menu()), 2u);
+    const u32 first = Heap_GetBlockCount(HEAP_ID_FIELD_MAP) - blocks;
+    Press(SIM_BUTTON_A);
+    for (int i = 0; i < 10 && !FieldMenu_IsShown(Menu()); ++i) {
+        Frame();
+    }
+    ASSERT_EQ(FieldMenu_GetItemCount(Menu()), 2u) << "the list's own two items";
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+    }
+    Press(SIM_BUTTON_A);
+    EXPECT_EQ(Var(kResult), 9) << "position 7 + 1 does not fit two items: the top";
+    RunUntilFree(5);
+    EXPECT_GT(first, 0u);
+    EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), blocks) << "both menus freed";
+}
+
 // A run ended with its menu open and an info window reading one of its own
 // variables takes both with it.
 TEST_F(MenuCommandsTest, ARunEndedWithItsMenuOpenFreesIt)

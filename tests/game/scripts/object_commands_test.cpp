@@ -101,6 +101,30 @@ TEST_F(ObjectCommandsTest, TheCameraObjectOnlyFormsLeaveCameraAndLoaderAlone)
     EXPECT_EQ(MapObjectManager_GetCount(Objects()), objects);
 }
 
+// A second camera object replaces the first rather than leaving it on the
+// map with nothing naming it.
+TEST_F(ObjectCommandsTest, ASecondCameraObjectReplacesTheFirst)
+{
+    ScriptBuilder b;
+    HomeScripts(b);
+    b.Op(ScriptOp::AddCameraObjectOnly).Value(4).Value(4).Op(ScriptOp::AddCameraObject).Value(6).Value(2);
+    b.Op(ScriptOp::SetVar).Var(kDone).U16(1).Op(ScriptOp::WaitButton).Op(ScriptOp::RemoveCameraObject);
+    b.Op(ScriptOp::End);
+    Open(b.Build(), test::SceneTexts());
+    const u32 objects = MapObjectManager_GetCount(Objects());
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    ASSERT_TRUE(FramesUntil(kDone, 10));
+    EXPECT_EQ(MapObjectManager_GetCount(Objects()), objects + 1);
+    MapObject *camera = *RunField<MapObject *>(SCRIPT_FIELD_CAMERA_OBJECT);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->x, 6);
+    EXPECT_EQ(camera->z, 2);
+    EXPECT_EQ(fieldSystem_->camera->followed, &camera->position);
+    Press(SIM_BUTTON_A);
+    RunUntilFree(10);
+    EXPECT_EQ(MapObjectManager_GetCount(Objects()), objects);
+}
+
 // 101 sets the person's event flag as it deletes it, so 100 cannot make it
 // again until the flag is cleared; a movement still playing on it ends.
 TEST_F(ObjectCommandsTest, ARemovedPersonComesBackOnlyOnceItsFlagIsClear)
