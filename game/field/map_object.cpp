@@ -718,6 +718,23 @@ void MapObject_SetLocalIdAndRestart(MapObject *object, u32 localId)
     MapObject_SetStatus(object, MAP_OBJECT_STEP_BEGUN);
 }
 
+void MapObject_SetSpriteOffset(MapObject *object, const FixedVec3 *offset)
+{
+    object->spriteOffset = *offset;
+}
+
+void MapObject_DeleteAndSetFlag(MapObject *object)
+{
+    FieldSystem *fieldSystem = MapObject_GetFieldSystem(object);
+    VarsFlags *varsFlags = fieldSystem != nullptr && fieldSystem->saveData != nullptr
+        ? SaveData_GetVarsFlags(fieldSystem->saveData)
+        : nullptr;
+    if (varsFlags != nullptr) {
+        VarsFlags_SetFlag(varsFlags, object->flag);
+    }
+    MapObject_Delete(object);
+}
+
 void *MapObject_RequestMovementWork(MapObject *object, u32 size)
 {
     return RequestWork(object->movementWork, MAP_OBJECT_WORK_SIZE, size);

@@ -234,6 +234,11 @@ void MapObject_UnpauseMovement(MapObject *object);
 void MapObject_SetHidden(MapObject *object, u32 hidden);
 void MapObject_SetSolid(MapObject *object, u32 solid);
 void MapObject_SetLocalIdAndRestart(MapObject *object, u32 localId);
+// Drawn this far from its position (20.12 fixed point).
+void MapObject_SetSpriteOffset(MapObject *object, const FixedVec3 *offset);
+// Sets the object's event flag, so that the map makes it no more, then
+// deletes it.
+void MapObject_DeleteAndSetFlag(MapObject *object);
 
 // Clear the area and return it; null (reported) above its size.
 void *MapObject_RequestMovementWork(MapObject *object, u32 size);

@@ -7,7 +7,8 @@
 //
 // Sources: script_command_table.cpp, script_commands_core.cpp,
 // script_commands_items.cpp, script_commands_message.cpp,
-// script_commands_objects.cpp.
+// script_commands_objects.cpp, script_commands_menu.cpp,
+// script_commands_rematch.cpp.
 #include "game/scripts/script_context.h"
 
 const ScriptCommand *ScriptCommands_GetTable();
@@ -117,6 +118,39 @@ s32 ScriptCmd_SetObjectKeepOnMapChange(ScriptContext *context);
 s32 ScriptCmd_SetObjectMovementType(ScriptContext *context);
 s32 ScriptCmd_WalkObjectByTileDifference(ScriptContext *context);
 s32 ScriptCmd_GetObjectMovementType(ScriptContext *context);
+s32 ScriptCmd_LockAllWithTarget(ScriptContext *context);
+s32 ScriptCmd_AddObject(ScriptContext *context);
+s32 ScriptCmd_RemoveObject(ScriptContext *context);
+s32 ScriptCmd_AddCameraObject(ScriptContext *context);
+s32 ScriptCmd_RemoveCameraObject(ScriptContext *context);
+s32 ScriptCmd_AddCameraObjectOnly(ScriptContext *context);
+s32 ScriptCmd_RemoveCameraObjectOnly(ScriptContext *context);
+s32 ScriptCmd_OffsetPlayerAndCamera(ScriptContext *context);
+s32 ScriptCmd_RestartPartner(ScriptContext *context);
 // Ends the run's movements still playing, with their watchers (the run's
 // end calls it).
 void ScriptMovement_EndAll(ScriptManager *manager);
+
+// Menus (the result in the variable register 0 names).
+s32 ScriptCmd_NewChoiceMenu(ScriptContext *context);
+s32 ScriptCmd_NewChoiceMenuScriptBank(ScriptContext *context);
+s32 ScriptCmd_AddChoiceItem(ScriptContext *context);
+s32 ScriptCmd_AddChoiceItemFromValues(ScriptContext *context);
+s32 ScriptCmd_ShowChoiceMenu(ScriptContext *context);
+s32 ScriptCmd_ShowChoiceMenuLinkAware(ScriptContext *context);
+s32 ScriptCmd_ShowChoiceMenuColumns(ScriptContext *context);
+s32 ScriptCmd_NewListMenu(ScriptContext *context);
+s32 ScriptCmd_NewListMenuScriptBank(ScriptContext *context);
+s32 ScriptCmd_AddListItem(ScriptContext *context);
+s32 ScriptCmd_ShowListMenu(ScriptContext *context);
+s32 ScriptCmd_ShowListMenuWithWidth(ScriptContext *context);
+s32 ScriptCmd_ShowListMenuAt(ScriptContext *context);
+s32 ScriptCmd_SetMenuRightAligned(ScriptContext *context);
+s32 ScriptCmd_SetMenuBottomAligned(ScriptContext *context);
+s32 ScriptCmd_ShowInfoWindow(ScriptContext *context);
+s32 ScriptCmd_SetWordPhrase(ScriptContext *context);
+
+// Trainer rematches.
+s32 ScriptCmd_GetRematchTrainer(ScriptContext *context);
+s32 ScriptCmd_UseRematchDevice(ScriptContext *context);
+s32 ScriptCmd_ClearRematchWish(ScriptContext *context);

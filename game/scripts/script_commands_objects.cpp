@@ -3,16 +3,24 @@
 // reading positions. Each movement's watcher belongs to the run that
 // started it: it counts down that run's movementCount, and the run's end
 // ends the movements still playing.
+#include "game/field/field_input.h"
 #include "game/field/field_system.h"
 #include "game/field/input_stand_ins.h"
+#include "game/field/field_save_state.h"
+#include "game/field/land_data.h"
+#include "game/field/map_events.h"
 #include "game/field/map_object.h"
 #include "game/field/map_object_draw.h"
 #include "game/field/movement_action.h"
 #include "game/field/movement_script.h"
+#include "game/field/map_object_step.h"
 #include "game/field/player_avatar.h"
+#include "game/field/trainer_sight.h"
+#include "game/graphics/scene3d/camera.h"
 #include "game/scripts/field_vars.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_manager.h"
+#include "game/scripts/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
@@ -26,11 +34,15 @@ constexpr u16 kPartnerObjectId = 242;
 constexpr u32 kPartnerMovementType = 48;
 constexpr u8 kMovementLimit = 255;
 constexpr u32 kWalkListEntries = 64;
+constexpr u32 kCameraMovementType = 0;
+constexpr u32 kPartnerRestartId = 254;
+constexpr s32 kFixedOne = 4096;
 
 enum LockBit : u8 {
     LOCK_PLAYER = 1,
     LOCK_PARTNER = 2,
     LOCK_TARGET = 4,
+    LOCK_PAIR = 8,
 };
 
 enum WalkAction : u16 {
@@ -43,6 +55,7 @@ enum WalkAction : u16 {
 
 struct MovementWatcher {
     ScriptManager *manager;
+    MapObject *object;
     SysTask *movement;
     SysTask *task;
     MovementScriptCommand *list; // owned when the command built it
@@ -80,6 +93,19 @@ MapObject *Partner(ScriptContext *context)
 {
     MapObjectManager *objects = Objects(context);
     return objects != nullptr ? MapObjectManager_FindByMovementType(objects, kPartnerMovementType) : nullptr;
+}
+
+bool PartnerFollows(ScriptContext *context)
+{
+    VarsFlags *vars = context->fieldSystem != nullptr && context->fieldSystem->saveData != nullptr
+        ? SaveData_GetVarsFlags(context->fieldSystem->saveData)
+        : nullptr;
+    return vars != nullptr && VarsFlags_CheckFlag(vars, FLAG_PARTNER_FOLLOWS);
+}
+
+MapObject *PairPartner(MapObject *target)
+{
+    return target != nullptr ? MapObject_FindTrainerPartner(target) : nullptr;
 }
 
 // The object a command's local id names; 241 and 242 only where asked.
@@ -160,7 +186,8 @@ void StartMovement(ScriptContext *context, MapObject *object, const void *comman
         }
         return;
     }
-    *watcher = MovementWatcher { manager, MovementScript_Start(object, commands, end), nullptr, list, sWatchers };
+    *watcher = MovementWatcher { manager, object, MovementScript_Start(object, commands, end), nullptr, list,
+        sWatchers };
     watcher->task = watcher->movement != nullptr ? SysTask_Create(WatchMovement, watcher, kWatcherPriority) : nullptr;
     if (watcher->task == nullptr) {
         if (watcher->movement != nullptr) {
@@ -207,6 +234,8 @@ s32 WaitForLock(ScriptContext *context)
     HoldUntilStopped(player, LOCK_PLAYER, player == nullptr || MapObject_IsMovementActionDone(player));
     HoldUntilStopped(target, LOCK_TARGET, target == nullptr || !Moving(target));
     HoldUntilStopped(partner, LOCK_PARTNER, partner == nullptr || !Moving(partner));
+    MapObject *pair = PairPartner(target);
+    HoldUntilStopped(pair, LOCK_PAIR, pair == nullptr || !Moving(pair));
     return sLockSet == 0 ? 1 : 0;
 }
 
@@ -298,23 +327,222 @@ s32 ScriptCmd_WaitMovement(ScriptContext *context)
     return 1;
 }
 
-s32 ScriptCmd_LockAll(ScriptContext *context)
+namespace {
+
+// Pauses every object, then lets the ones involved finish their step; the
+// script waits for them when any is still moving.
+void Lock(ScriptContext *context, MapObject *target)
 {
-    MapObjectManager *objects = Objects(context);
-    MapObject *target = Target(context);
     MapObject *partner = Partner(context);
     sLockSet = 0;
-    MapObjectManager_PauseAll(objects);
+    MapObjectManager_PauseAll(Objects(context));
     MapObject *player = PlayerObject(context);
     if (target != nullptr) {
         Track(player, LOCK_PLAYER, player != nullptr && !MapObject_IsMovementActionDone(player));
         Track(target, LOCK_TARGET, Moving(target));
     }
-    Track(partner, LOCK_PARTNER, partner != nullptr && Moving(partner));
+    Track(partner, LOCK_PARTNER, partner != nullptr && PartnerFollows(context) && Moving(partner));
+    if (target != nullptr) {
+        MapObject *pair = PairPartner(target);
+        Track(pair, LOCK_PAIR, pair != nullptr && Moving(pair));
+    }
     if (sLockSet != 0) {
         ScriptContext_WaitFor(context, WaitForLock);
     }
+}
+
+// The run's watchers on the object end with it, so that no movement plays
+// on a freed slot.
+void EndMovementsOf(ScriptManager *manager, const MapObject *object)
+{
+    MovementWatcher **at = &sWatchers;
+    while (*at != nullptr) {
+        MovementWatcher *watcher = *at;
+        if (watcher->manager != manager || watcher->object != object) {
+            at = &watcher->next;
+            continue;
+        }
+        FreeWatcher(watcher);
+        CountDown(manager);
+    }
+}
+
+void DeleteObject(ScriptContext *context, MapObject *object)
+{
+    EndMovementsOf(ScriptContext_GetManager(context), object);
+    MapObject **target = Field<MapObject *>(context, SCRIPT_FIELD_TARGET_OBJECT);
+    if (target != nullptr && *target == object) {
+        *target = nullptr;
+    }
+    MapObject_Delete(object);
+}
+
+MapObject *AddCameraObject(ScriptContext *context, u16 x, u16 z)
+{
+    MapObject **camera = Field<MapObject *>(context, SCRIPT_FIELD_CAMERA_OBJECT);
+    MapObjectManager *objects = Objects(context);
+    if (camera == nullptr || objects == nullptr || context->fieldSystem->location == nullptr) {
+        return nullptr;
+    }
+    // One camera object at a time: a second one replaces the first.
+    if (*camera != nullptr) {
+        DeleteObject(context, *camera);
+        *camera = nullptr;
+    }
+    *camera = MapObjectManager_AddObject(objects, x, z, 0, MAP_OBJECT_GRAPHICS_INVISIBLE, kCameraMovementType,
+        static_cast<u32>(context->fieldSystem->location->mapId));
+    if (*camera == nullptr) {
+        Debug_AssertFailed();
+        Script_Log("script %u: no room for the camera object", context->scriptId);
+        return nullptr;
+    }
+    MapObject_SnapToTerrainHeight(*camera);
+    MapObject_SetHidden(*camera, 1);
+    MapObject_SetSolid(*camera, 0);
+    return *camera;
+}
+
+void RemoveCameraObject(ScriptContext *context)
+{
+    MapObject **camera = Field<MapObject *>(context, SCRIPT_FIELD_CAMERA_OBJECT);
+    if (camera != nullptr && *camera != nullptr) {
+        DeleteObject(context, *camera);
+        *camera = nullptr;
+    }
+}
+
+void FollowPosition(ScriptContext *context, const FixedVec3 *position)
+{
+    FieldSystem *fieldSystem = context->fieldSystem;
+    if (position == nullptr) {
+        return;
+    }
+    if (fieldSystem->landDataLoader != nullptr) {
+        LandDataLoader_TrackPosition(fieldSystem->landDataLoader, position);
+    }
+    if (fieldSystem->camera != nullptr) {
+        Camera_SetTrackTarget(position, fieldSystem->camera);
+    }
+}
+
+} // namespace
+
+s32 ScriptCmd_LockAll(ScriptContext *context)
+{
+    Lock(context, Target(context));
     return 1;
+}
+
+s32 ScriptCmd_LockAllWithTarget(ScriptContext *context)
+{
+    MapObject *target = Target(context);
+    if (target == nullptr) {
+        // The form needs a target; without one it is the plain lock.
+        Debug_AssertFailed();
+    }
+    Lock(context, target);
+    return 1;
+}
+
+s32 ScriptCmd_AddObject(ScriptContext *context)
+{
+    const u16 localId = ScriptContext_ReadValue(context);
+    FieldSystem *fieldSystem = context->fieldSystem;
+    MapObjectManager *objects = Objects(context);
+    if (ScriptContext_HasEnded(context) || objects == nullptr || fieldSystem->location == nullptr) {
+        return 0;
+    }
+    if (MapObjectManager_AddFromEventById(objects, localId, MapEvents_GetObjectEventCount(fieldSystem),
+            static_cast<u32>(fieldSystem->location->mapId), MapEvents_GetObjectEvents(fieldSystem))
+        == nullptr) {
+        Debug_AssertFailed();
+        Script_Log("script %u: object %u not added", context->scriptId, localId);
+    }
+    return 0;
+}
+
+s32 ScriptCmd_RemoveObject(ScriptContext *context)
+{
+    const u16 localId = ScriptContext_ReadValue(context);
+    MapObject *object = ScriptContext_HasEnded(context) ? nullptr : FindObject(context, localId, false);
+    if (ScriptContext_HasEnded(context)) {
+        return 0;
+    }
+    if (object == nullptr) {
+        Debug_AssertFailed();
+        Script_Log("script %u: no object %u to remove", context->scriptId, localId);
+        return 0;
+    }
+    EndMovementsOf(ScriptContext_GetManager(context), object);
+    MapObject **target = Field<MapObject *>(context, SCRIPT_FIELD_TARGET_OBJECT);
+    if (target != nullptr && *target == object) {
+        *target = nullptr;
+    }
+    MapObject_DeleteAndSetFlag(object);
+    return 0;
+}
+
+s32 ScriptCmd_AddCameraObject(ScriptContext *context)
+{
+    const u16 x = ScriptContext_ReadValue(context);
+    const u16 z = ScriptContext_ReadValue(context);
+    MapObject *camera = ScriptContext_HasEnded(context) ? nullptr : AddCameraObject(context, x, z);
+    if (camera != nullptr) {
+        FollowPosition(context, &camera->position);
+    }
+    return 0;
+}
+
+s32 ScriptCmd_AddCameraObjectOnly(ScriptContext *context)
+{
+    const u16 x = ScriptContext_ReadValue(context);
+    const u16 z = ScriptContext_ReadValue(context);
+    if (!ScriptContext_HasEnded(context)) {
+        AddCameraObject(context, x, z);
+    }
+    return 0;
+}
+
+s32 ScriptCmd_RemoveCameraObject(ScriptContext *context)
+{
+    RemoveCameraObject(context);
+    MapObject *player = FindObject(context, MAP_OBJECT_LOCAL_ID_PLAYER, false);
+    if (player != nullptr) {
+        FollowPosition(context, &player->position);
+    }
+    return 0;
+}
+
+s32 ScriptCmd_RemoveCameraObjectOnly(ScriptContext *context)
+{
+    RemoveCameraObject(context);
+    return 0;
+}
+
+s32 ScriptCmd_OffsetPlayerAndCamera(ScriptContext *context)
+{
+    const s16 x = static_cast<s16>(ScriptContext_ReadValue(context));
+    const s16 y = static_cast<s16>(ScriptContext_ReadValue(context));
+    const s16 z = static_cast<s16>(ScriptContext_ReadValue(context));
+    MapObject *player = PlayerObject(context);
+    if (ScriptContext_HasEnded(context) || player == nullptr) {
+        return 0;
+    }
+    const FixedVec3 offset { x * kFixedOne, y * kFixedOne, z * kFixedOne };
+    MapObject_SetSpriteOffset(player, &offset);
+    if (context->fieldSystem->camera != nullptr) {
+        Camera_Move(&offset, context->fieldSystem->camera);
+    }
+    return 0;
+}
+
+s32 ScriptCmd_RestartPartner(ScriptContext *context)
+{
+    MapObject *partner = Partner(context);
+    if (partner != nullptr) {
+        MapObject_SetLocalIdAndRestart(partner, kPartnerRestartId);
+    }
+    return 0;
 }
 
 s32 ScriptCmd_ReleaseAll(ScriptContext *context)

@@ -3,6 +3,7 @@
 #include "game/field/field_system.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
+#include "game/field_events/field_menu.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/window.h"
 #include "game/scripts/hidden_items.h"
@@ -89,6 +90,10 @@ void FreeRunRecords(ScriptManager *manager)
         ChoiceMenu_FreeYesNo(static_cast<ChoiceMenu *>(manager->yesNoMenu), kYesNoHeap);
         manager->yesNoMenu = nullptr;
     }
+    // An open menu and the info windows write into the run's variables.
+    FieldMenu_Discard(static_cast<FieldMenu *>(manager->listMenu));
+    manager->listMenu = nullptr;
+    FieldMenu_CloseInfoWindowsReading(manager, sizeof *manager);
     if (Window_IsInUse(&manager->messageWindow)) {
         Window_Remove(&manager->messageWindow);
     }

@@ -3,6 +3,7 @@
 // to a frame cap and as a run at once. Nothing may fault or hang, and heap
 // 11 must come back to where it started after every stream. Later command
 // groups add their opcodes to kOperandShapes.
+#include "game/field/field_map.h"
 #include "game/field/map_object.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_manager.h"
@@ -41,6 +42,11 @@ constexpr Shape kOperandShapes[] = {
     { 52, "" }, { 53, "" }, { 62, "r" }, { 400, "v" }, { 621, "h" }, { 704, "v" }, { 94, "vo" }, { 95, "" },
     { 96, "" }, { 97, "" }, { 98, "h" }, { 99, "h" }, { 104, "" }, { 105, "rr" }, { 106, "vrr" }, { 108, "vb" },
     { 109, "vh" }, { 673, "vvv" }, { 685, "rv" }, { 209, "bv" },
+    { 64, "bbbbr" }, { 65, "bbbbr" }, { 66, "bb" }, { 669, "vv" }, { 67, "" }, { 697, "" }, { 72, "b" },
+    { 68, "bbbbr" }, { 69, "bbbbr" }, { 70, "vvv" }, { 71, "" }, { 807, "v" }, { 774, "rr" }, { 826, "b" },
+    { 827, "b" }, { 285, "bbrv" }, { 581, "vv" },
+    { 100, "v" }, { 101, "v" }, { 102, "vv" }, { 103, "" }, { 776, "vv" }, { 777, "" }, { 107, "vvv" },
+    { 110, "" }, { 155, "vr" }, { 522, "r" }, { 523, "" }, { 692, "" },
 };
 
 class StreamMaker {
@@ -175,6 +181,9 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     StreamMaker maker(0x5C121u + shard);
     std::mt19937 pick(shard);
     MapObject target {};
+    // The menus' heap, so that menus are made, filled and given up.
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x20000), 0);
+    const u32 startMenuBlocks = Heap_GetBlockCount(HEAP_ID_FIELD_MAP);
     const u32 startBlocks = Heap_GetBlockCount(HEAP_ID_FIELD);
     const u32 startTaskBlocks = Heap_GetBlockCount(HEAP_ID_FIELD_TASKS);
     u32 capped = 0;
@@ -199,6 +208,7 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
         FieldSystem_RunScriptNow(&field_, scriptId);
         ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), startBlocks) << "stream " << stream;
         ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_TASKS), startTaskBlocks) << "stream " << stream;
+        ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), startMenuBlocks) << "stream " << stream;
     }
     EXPECT_GT(sLogLines, 0u);
     RecordProperty("capped", static_cast<int>(capped));

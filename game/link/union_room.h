@@ -1,0 +1,15 @@
+#pragma once
+// The union room's state as the field's menus see it: while the link is
+// ending, the room asks every open menu to close. The room itself comes
+// later; this record holds only that request.
+//
+// Sources: union_room.cpp.
+#include "zul/types.h"
+
+struct UnionRoomState {
+    u32 menusMustClose;
+};
+
+// 1 when the room asks its menus to close; 0 without a room.
+u32 UnionRoom_MenusMustClose(const void *unionRoomState);
+void UnionRoom_RequestMenusClose(void *unionRoomState);
