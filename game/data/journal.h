@@ -15,6 +15,8 @@
 #include "rtc/rtc.h"
 #include "zul/types.h"
 
+#include <cstddef>
+
 struct Journal;
 
 inline constexpr u32 JOURNAL_ACTION_COUNT = 4;
@@ -38,6 +40,10 @@ struct JournalPage {
     u8 interactions[JOURNAL_INTERACTION_COUNT][JOURNAL_INTERACTION_SIZE];
 };
 static_assert(sizeof(JournalPage) == 112);
+static_assert(offsetof(JournalPage, actions) == 4);
+static_assert(offsetof(JournalPage, encounter) == 20);
+static_assert(offsetof(JournalPage, trainerBattle) == 24);
+static_assert(offsetof(JournalPage, interactions) == 28);
 
 // What one entry brings: a word (place: the map id) or an interaction record.
 struct JournalEntry {
