@@ -148,11 +148,11 @@ void FieldSystem_ApplyElapsedDays(FieldSystem *fieldSystem, s32 days)
     FieldClock_NoteHook("Party_AdvanceVirusDays", days);
     LowerVar(fieldSystem, VAR_DAILY_COUNTDOWN, days);
     FieldClock_NoteHook("SystemVars_LowerDailyCountdown", days);
-    SystemVars_SetDailyLcgValue(fieldSystem, random * FIELD_CLOCK_LCG_MULTIPLIER + FIELD_CLOCK_LCG_INCREMENT);
+    SystemVars_SetDailyLcgValue(save, random * FIELD_CLOCK_LCG_MULTIPLIER + FIELD_CLOCK_LCG_INCREMENT);
     SystemVars_SetDailyNumber(fieldSystem);
     const s32 map = CurrentMap(fieldSystem);
     if (map != kMapNoDailyVarsA && map != kMapNoDailyVarsB) {
-        SystemVars_DailyUpdate(fieldSystem);
+        SystemVars_DailyUpdate(save);
     }
     FieldSystem_ClearRandomDailyFlags(fieldSystem);
     FieldClock_NoteHook("FieldSystem_ClearRandomDailyFlags", 0);

@@ -53,8 +53,8 @@ bool FieldSystem_HasClockPenalty(FieldSystem *fieldSystem);
 // The hooks whose owners come later (field_clock_stand_ins.cpp).
 void UndergroundRecord_AdvanceDays(SaveData *save, u32 days);
 void SpecialEncounters_SetSeeds(SaveData *save, u32 seed);
-void SystemVars_SetDailyLcgValue(FieldSystem *fieldSystem, u32 value);
-void SystemVars_DailyUpdate(FieldSystem *fieldSystem);
+void SystemVars_SetDailyLcgValue(SaveData *save, u32 value);
+void SystemVars_DailyUpdate(SaveData *save);
 void FacilityPlayer_SetDailyValue(SaveData *save, u32 random);
 void GlobeData_AgeMarks(SaveData *save);
 void TvData_AdvanceDay(SaveData *save);

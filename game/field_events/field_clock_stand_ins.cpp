@@ -11,12 +11,12 @@ void SpecialEncounters_SetSeeds(SaveData *, u32 seed)
     FieldClock_NoteHook("SpecialEncounters_SetSeeds", seed);
 }
 
-void SystemVars_SetDailyLcgValue(FieldSystem *, u32 value)
+void SystemVars_SetDailyLcgValue(SaveData *, u32 value)
 {
     FieldClock_NoteHook("SystemVars_SetDailyLcgValue", value);
 }
 
-void SystemVars_DailyUpdate(FieldSystem *)
+void SystemVars_DailyUpdate(SaveData *)
 {
     FieldClock_NoteHook("SystemVars_DailyUpdate", 0);
 }
