@@ -10,6 +10,7 @@
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,11 +42,20 @@ u16 AttributeOf(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, bool *loaded)
     return attribute;
 }
 
+// Far past any matrix (16,384 tiles) a tile's centre is held at that
+// distance, so that no later sum leaves the fixed-point range.
+s32 TileCentre(s32 tile)
+{
+    constexpr s64 kLimit = s64 { 1 } << 30;
+    const s64 centre = s64 { tile } * kTile + kTile / 2;
+    return static_cast<s32>(std::clamp<s64>(centre, -kLimit, kLimit));
+}
+
 s32 HeightDelta(FieldSystem *fieldSystem, s32 objectHeight, s32 tileX, s32 tileZ, u8 *kind)
 {
     u8 found = TERRAIN_HEIGHT_NONE;
-    const s32 centreX = tileX * kTile + kTile / 2;
-    const s32 centreZ = tileZ * kTile + kTile / 2;
+    const s32 centreX = TileCentre(tileX);
+    const s32 centreZ = TileCentre(tileZ);
     const s64 height = OpsOf(fieldSystem)->getHeight(fieldSystem, objectHeight, centreX, centreZ, &found);
     if (kind != nullptr) {
         *kind = found;
@@ -198,7 +208,13 @@ int TerrainOps_GetAttributePreloaded(FieldSystem *fieldSystem, s32 tileX, s32 ti
 s32 TerrainOps_GetHeightPreloaded(FieldSystem *fieldSystem, s32, s32 x, s32 z, u8 *kind)
 {
     const LandDataLoader *loader = fieldSystem->landDataLoader;
-    const bool held = loader != nullptr && LandDataLoader_FindBlockForTile(loader, x / kTile, z / kTile, nullptr);
+    const MapMatrix *matrix = fieldSystem->mapMatrix;
+    const s32 tileX = x / kTile;
+    const s32 tileZ = z / kTile;
+    // Off the matrix the loader has nothing to say.
+    const bool onMatrix = matrix != nullptr && tileX >= 0 && tileZ >= 0 && tileX / kBlockTiles < MapMatrix_GetWidth(matrix)
+        && tileZ / kBlockTiles < MapMatrix_GetHeight(matrix);
+    const bool held = loader != nullptr && onMatrix && LandDataLoader_FindBlockForTile(loader, tileX, tileZ, nullptr);
     *kind = held ? TERRAIN_HEIGHT_PLATES : TERRAIN_HEIGHT_NONE;
     return 0;
 }

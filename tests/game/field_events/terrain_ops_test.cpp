@@ -184,6 +184,10 @@ TEST_F(TerrainOpsTest, TheStepLimitIsTwentyUnitsEitherWay)
     const FixedVec3 above { 0, 44 * kOne, 0 };
     EXPECT_EQ(FieldSystem_IsTerrainBlocked(&fieldSystem, &above, 50, 6, &delta), 1);
     EXPECT_EQ(delta, -1);
+    // Tiles far past the fixed-point range read nothing and stay in range.
+    const FixedVec3 low { 0, 0, 0 };
+    EXPECT_EQ(FieldSystem_IsTerrainBlocked(&fieldSystem, &low, 70000, -70000, &delta), 0);
+    EXPECT_EQ(delta, 0);
 }
 
 int sGimmickCalls = 0;
@@ -403,8 +407,12 @@ TEST_F(TerrainOpsTest, PreloadedHeightIsFlatAndFoundWhereTheLoaderHoldsTheTile)
     u8 kind = 9;
     EXPECT_EQ(TerrainAttributes_GetHeight(&fieldSystem, 5 * kOne, 5 * kTile, 5 * kTile, &kind), 0);
     EXPECT_EQ(kind, TERRAIN_HEIGHT_PLATES);
-    EXPECT_EQ(TerrainAttributes_GetHeight(&fieldSystem, 0, 100 * kTile, 5 * kTile, &kind), 0);
-    EXPECT_EQ(kind, TERRAIN_HEIGHT_NONE);
+    test::AssertCounter quiet;
+    for (const auto &[x, z] : std::vector<std::pair<s32, s32>> { { 100, 5 }, { 5, 100 }, { -3, 5 }, { 5, -3 } }) {
+        EXPECT_EQ(TerrainAttributes_GetHeight(&fieldSystem, 0, x * kTile, z * kTile, &kind), 0);
+        EXPECT_EQ(kind, TERRAIN_HEIGHT_NONE) << x << "," << z;
+    }
+    EXPECT_EQ(quiet.count(), 0);
     fieldSystem.landDataLoader = nullptr;
     EXPECT_EQ(TerrainAttributes_GetHeight(&fieldSystem, 0, 5 * kTile, 5 * kTile, &kind), 0);
     EXPECT_EQ(kind, TERRAIN_HEIGHT_NONE);
