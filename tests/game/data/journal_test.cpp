@@ -17,7 +17,7 @@ namespace {
 class JournalTest : public testing::Test {
 protected:
     test::HostClock hostClock { "UTC0" };
-    Journal journal {};
+    alignas(4) Journal journal {};
 
     void SetUp() override
     {
