@@ -53,5 +53,6 @@ const MapGimmickEventHooks *MapGimmick_GetEventHooks(const FieldSystem *fieldSys
 void MapGimmick_RunSetupHook(FieldSystem *fieldSystem);
 void MapGimmick_RunTeardownHook(FieldSystem *fieldSystem);
 int MapGimmick_RunHeightHook(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32 height, int *blocked);
+inline constexpr auto MapGimmick_CheckCollision = MapGimmick_RunHeightHook;
 // Only on map 67, by that map's test.
 bool FieldSystem_IsSpecialMapBlocked(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32 unused, s32 direction);

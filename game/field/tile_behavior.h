@@ -6,7 +6,7 @@
 // its argument count, and the answer is true or false. 0xFF is a tile
 // whose data is not loaded.
 //
-// Sources: tile_behavior.cpp.
+// Sources: tile_behavior.cpp, tile_behavior_warps.cpp.
 #include "zul/types.h"
 
 inline constexpr u32 TILE_BEHAVIOR_NONE = 0xFF;
@@ -88,5 +88,19 @@ bool TileBehavior_Is57(u32 behavior);
 bool TileBehavior_Is58(u32 behavior);
 bool TileBehavior_Is2D(u32 behavior);
 bool TileBehavior_IsNone(u32 behavior);
+
+// The warp and ground tests of the overworld's events (tile_behavior_warps.cpp).
+bool TileBehavior_Is02(u32 behavior); // tall grass
+bool TileBehavior_Is03(u32 behavior); // very tall grass
+bool TileBehavior_Is80(u32 behavior); // faced-tile check
+bool TileBehavior_Is69(u32 behavior); // door
+bool TileBehavior_Is62(u32 behavior); // side warp, facing right
+bool TileBehavior_Is63(u32 behavior); // side warp, facing left
+bool TileBehavior_Is64(u32 behavior); // warp on the tile stepped on
+bool TileBehavior_Is65(u32 behavior); // warp, facing down
+bool TileBehavior_Is6C(u32 behavior);
+bool TileBehavior_Is6D(u32 behavior);
+bool TileBehavior_Is6E(u32 behavior);
+bool TileBehavior_Is6F(u32 behavior);
 // The behaviour of no tile: its low byte is 0xFF.
 u32 TileBehavior_None();

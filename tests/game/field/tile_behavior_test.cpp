@@ -87,6 +87,19 @@ const Predicate kPredicates[] = {
     { "Is58", TileBehavior_Is58, { 0x58 } },
     { "Is2D", TileBehavior_Is2D, { 0x2D } },
     { "IsNone", TileBehavior_IsNone, { 0xFF } },
+    // The warp and ground tests.
+    { "Is02", TileBehavior_Is02, { 0x02 } },
+    { "Is03", TileBehavior_Is03, { 0x03 } },
+    { "Is80", TileBehavior_Is80, { 0x80 } },
+    { "Is69", TileBehavior_Is69, { 0x69 } },
+    { "Is62", TileBehavior_Is62, { 0x62 } },
+    { "Is63", TileBehavior_Is63, { 0x63 } },
+    { "Is64", TileBehavior_Is64, { 0x64 } },
+    { "Is65", TileBehavior_Is65, { 0x65 } },
+    { "Is6C", TileBehavior_Is6C, { 0x6C } },
+    { "Is6D", TileBehavior_Is6D, { 0x6D } },
+    { "Is6E", TileBehavior_Is6E, { 0x6E } },
+    { "Is6F", TileBehavior_Is6F, { 0x6F } },
 };
 
 TEST(TileBehavior, EveryByteAgainstEveryPredicate)

@@ -1,0 +1,74 @@
+#pragma once
+// The journal (save block 18): ten 112-byte pages, page 0 the newest, one
+// per day of play. Today's page is begun when the newest is of another
+// date: the pages move down by one and the oldest is dropped. Other parts
+// of the game store entries onto it by page part:
+//
+//   0 place: the header's map of the day's first place (the first stays)
+//   1 player action: one of 4 words, oldest first; a fifth drops the oldest
+//   2 creature encounter word, 3 trainer battle word: the latest stays
+//   4 interaction: one of 2 records of 42 bytes, as actions
+//
+// A kind above 4 stores nothing; the entry is freed either way.
+//
+// Sources: journal.cpp.
+#include "rtc/rtc.h"
+#include "zul/types.h"
+
+#include <cstddef>
+
+struct Journal;
+
+inline constexpr u32 JOURNAL_ACTION_COUNT = 4;
+inline constexpr u32 JOURNAL_INTERACTION_COUNT = 2;
+inline constexpr u32 JOURNAL_INTERACTION_SIZE = 42;
+
+enum JournalEntryKind : u32 {
+    JOURNAL_ENTRY_PLACE = 0,
+    JOURNAL_ENTRY_ACTION = 1,
+    JOURNAL_ENTRY_ENCOUNTER = 2,
+    JOURNAL_ENTRY_TRAINER_BATTLE = 3,
+    JOURNAL_ENTRY_INTERACTION = 4,
+};
+
+// One page as it is stored (little-endian on every host this runs on).
+struct JournalPage {
+    u32 header; // bits 0-6 year, 7-10 month, 11-13 weekday, 14-18 day, 19-31 first map
+    u32 actions[JOURNAL_ACTION_COUNT];
+    u32 encounter;
+    u32 trainerBattle;
+    u8 interactions[JOURNAL_INTERACTION_COUNT][JOURNAL_INTERACTION_SIZE];
+};
+static_assert(sizeof(JournalPage) == 112);
+static_assert(offsetof(JournalPage, actions) == 4);
+static_assert(offsetof(JournalPage, encounter) == 20);
+static_assert(offsetof(JournalPage, trainerBattle) == 24);
+static_assert(offsetof(JournalPage, interactions) == 28);
+
+// What one entry brings: a word (place: the map id) or an interaction record.
+struct JournalEntry {
+    u32 word;
+    u8 interaction[JOURNAL_INTERACTION_SIZE];
+};
+
+JournalEntry *JournalEntry_New(u32 heapId);
+JournalEntry *JournalEntry_NewPlace(u32 mapId, u32 heapId);
+// An action word: bits 0-5 type, 6-15 the 10-bit value, 16-31 the 16-bit one.
+JournalEntry *JournalEntry_NewAction(u32 type, u32 value10, u32 value16, u32 heapId);
+JournalEntry *JournalEntry_NewTrainerBattle(u32 trainerId, u32 mapId, u32 heapId);
+
+JournalPage *Journal_GetPage(Journal *journal, u32 index);
+bool JournalPage_IsEmpty(const JournalPage *page);
+// The page's date; the century is the clock's (2000-2099).
+void JournalPage_GetDate(const JournalPage *page, RtcDate *date);
+u32 JournalPage_GetMapId(const JournalPage *page);
+
+// Today's page by the game clock, begun when needed; null unless enabled is 1.
+JournalPage *Journal_GetTodayPage(Journal *journal, u32 enabled);
+inline constexpr auto Journal_OpenTodayPage = Journal_GetTodayPage;
+// Enabled and the newest page more than a day from today (31 December and
+// 1 January of the next year are one day apart). An empty newest page
+// is never stale: there is nothing to read back.
+bool Journal_IsStale(Journal *journal, u32 enabled);
+// Stores the entry on the page by kind and frees it; a null page only frees.
+void Journal_AddEntry(JournalPage *page, JournalEntry *entry, u32 kind);

@@ -1,0 +1,64 @@
+#pragma once
+// The world's clock-driven changes and the field's clock queries. At each
+// continue and full map change the time passed since the last application
+// (by the save clock's stored day number and date and time) is handed on:
+// whole days to the daily hooks and whole minutes to the per-minute hooks,
+// each list in a fixed order. A clock set back moves the stored values back
+// and runs nothing; seconds short of a minute stay for the next time.
+//
+// Every hook tells the hook observer (tests, tools) its name and value in
+// the order it runs; the hooks whose owners are not built yet do nothing
+// else (field_clock_stand_ins.cpp).
+//
+// Sources: field_clock.cpp, field_clock_stand_ins.cpp.
+#include "rtc/rtc.h"
+#include "zul/types.h"
+
+struct FieldSystem;
+struct SaveData;
+
+inline constexpr u32 FIELD_CLOCK_UNDERGROUND_MAX_DAYS = 99;
+inline constexpr u32 FIELD_CLOCK_BADGE_POLISH_PER_DAY = 10;
+inline constexpr u32 FIELD_CLOCK_BADGE_POLISH_MAX = 199;
+inline constexpr u16 VAR_DAILY_COUNTDOWN = 0x403B;
+inline constexpr u16 VAR_DAILY_NUMBER = 0x4041;
+inline constexpr u32 FIELD_CLOCK_LCG_MULTIPLIER = 1103515245;
+inline constexpr u32 FIELD_CLOCK_LCG_INCREMENT = 12345;
+
+using FieldClockHookObserver = void (*)(const char *hook, s64 value);
+// Null: no one is told.
+void FieldClock_SetHookObserver(FieldClockHookObserver observer);
+void FieldClock_NoteHook(const char *hook, s64 value);
+
+void FieldSystem_UpdateClock(FieldSystem *fieldSystem);
+inline constexpr auto FieldSystem_UpdateGameClock = FieldSystem_UpdateClock;
+void FieldSystem_ApplyElapsedDays(FieldSystem *fieldSystem, s32 days);
+void FieldSystem_ApplyElapsedMinutes(FieldSystem *fieldSystem, s32 minutes, const RtcTime *now);
+
+// The badges' polish drops by 10 a day for the badges the player has.
+void FieldSystem_WearBadges(SaveData *save, s32 days);
+
+// The save clock's fields.
+u32 FieldSystem_GetTimeOfDay(FieldSystem *fieldSystem);
+s32 FieldSystem_GetMonth(FieldSystem *fieldSystem);
+s32 FieldSystem_GetDay(FieldSystem *fieldSystem);
+s32 FieldSystem_GetWeekday(FieldSystem *fieldSystem);
+s32 FieldSystem_GetHour(FieldSystem *fieldSystem);
+s32 FieldSystem_GetMinute(FieldSystem *fieldSystem);
+void FieldSystem_GetGameStartDateTime(FieldSystem *fieldSystem, RtcDate *date, RtcTime *time);
+void FieldSystem_GetGameClearDateTime(FieldSystem *fieldSystem, RtcDate *date, RtcTime *time);
+void FieldSystem_StoreFirstClearTime(FieldSystem *fieldSystem);
+bool FieldSystem_HasClockPenalty(FieldSystem *fieldSystem);
+
+// The hooks whose owners come later (field_clock_stand_ins.cpp).
+void UndergroundRecord_AdvanceDays(SaveData *save, u32 days);
+void SpecialEncounters_SetSeeds(SaveData *save, u32 seed);
+void SystemVars_SetDailyLcgValue(SaveData *save, u32 value);
+void SystemVars_DailyUpdate(SaveData *save);
+void FacilityPlayer_SetDailyValue(SaveData *save, u32 random);
+void GlobeData_AgeMarks(SaveData *save);
+void TvData_AdvanceDay(SaveData *save);
+void BerryPatches_Grow(FieldSystem *fieldSystem, s32 minutes);
+void SpecialEncounters_AdvanceMinutes(SaveData *save, s32 minutes);
+void UndergroundRecord_AdvanceMinutes(SaveData *save, s32 minutes, bool penalty);
+void TvData_AdvanceMinutes(SaveData *save, s32 minutes, s32 currentMinute);
