@@ -39,6 +39,7 @@ constexpr u32 kExtraNameLength = 11;
 constexpr u16 kVarStarterSpecies = 0x4030;
 constexpr u16 kStarters[3] = { 387, 390, 393 };
 constexpr u32 kMoveSlots = 4;
+constexpr u32 kLargestCounted = 100'000'000;
 
 StringTemplate *Words(ScriptContext *context)
 {
@@ -56,6 +57,15 @@ StringTemplate *Target(ScriptContext *context)
 SaveData *Save(ScriptContext *context)
 {
     return context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
+}
+
+// Up to max codes, stopping at a terminator.
+void CopyCodes(String *to, const u16 *codes, u32 max)
+{
+    String_Clear(to);
+    for (u32 i = 0; i < max && codes[i] != CHAR_END; i++) {
+        String_AppendChar(to, codes[i]);
+    }
 }
 
 void SetEmpty(StringTemplate *words, u32 slot)
@@ -110,7 +120,12 @@ s32 SetNumberWord(ScriptContext *context, u8 slot, u32 number, u8 padding, u8 di
         return 0;
     }
     // Mode 0 writes the number as it is; the digit operand then has no say.
-    const u32 count = padding == 0 ? Number_CountDigits(number) : digits;
+    // The shared count gives 1 from 100,000,000 on, which would print an
+    // overflow mark for the long numbers of 757: those count in full.
+    u32 count = digits;
+    if (padding == 0) {
+        count = number < kLargestCounted ? Number_CountDigits(number) : number < 1'000'000'000 ? 9 : 10;
+    }
     String_Clear(words->scratch);
     String_FormatInt64(words->scratch, number, count, padding, 1); // character set 1
     StringTemplate_SetSlot(words, slot, words->scratch, nullptr);
@@ -297,7 +312,7 @@ s32 ScriptCmd_SetWordPlaceName(ScriptContext *context)
     if (words == nullptr) {
         return 0;
     }
-    String *name = String_New(kPlaceNameLength, words->heapId);
+    String *name = String_New(kPlaceNameLength + 1, words->heapId);
     if (name == nullptr) {
         return 0;
     }
@@ -305,7 +320,7 @@ s32 ScriptCmd_SetWordPlaceName(ScriptContext *context)
         MapHeader_GetPlaceNameId(mapId), words->heapId);
     if (whole != nullptr) {
         // A longer name is cut to the 22 characters the slot's callers expect.
-        String_CopyCharsN(name, String_GetChars(whole), std::min(String_GetLength(whole), kPlaceNameLength));
+        CopyCodes(name, String_GetChars(whole), std::min(String_GetLength(whole), kPlaceNameLength));
         String_Free(whole);
     }
     StringTemplate_SetSlot(words, slot, name, nullptr);
@@ -403,11 +418,11 @@ s32 ScriptCmd_SetWordExtraName(ScriptContext *context)
         return 0;
     }
     const u16 *chars = MiscData_GetExtraNameChars(SaveData_GetMiscDataConst(Save(context)));
-    String *name = String_New(kExtraNameLength, words->heapId);
+    String *name = String_New(kExtraNameLength + 1, words->heapId);
     if (name == nullptr) {
         return 0;
     }
-    String_CopyCharsN(name, chars, kExtraNameLength);
+    CopyCodes(name, chars, kExtraNameLength);
     StringTemplate_SetSlot(words, slot, name, nullptr);
     String_Free(name);
     return 0;
