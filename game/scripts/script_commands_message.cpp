@@ -420,7 +420,6 @@ constexpr u8 kPictureX = 10;
 constexpr u8 kPictureY = 5;
 constexpr u8 kPicturePalette = 11;
 constexpr u16 kPictureFrameTile = 985;
-constexpr u32 kPictureLevel = 50;
 constexpr u16 kScrollVars[6] = { 0x8008, 0x8004, 0x8009, 0x800A, 0x8005, 0x800B };
 
 // The direction keys in the order they are tested, as direction numbers 0-3.
@@ -550,7 +549,12 @@ void MarkSpeciesSeen(ScriptContext *context, u32 species, u32 gender)
     if (creature == nullptr) {
         return;
     }
-    Creature_InitWithGender(creature, species, kPictureLevel, CREATURE_IVS_RANDOM, gender, 0, 0);
+    // Only what the index records: the species and a personality of the
+    // gender shown.
+    u32 personality = Creature_MakeGenderedPersonality(species, gender, 0);
+    u32 wanted = species;
+    Creature_SetValue(creature, CREATURE_VALUE_PERSONALITY, &personality);
+    Creature_SetValue(creature, CREATURE_VALUE_SPECIES, &wanted);
     IndexProgress_MarkSeen(SaveData_GetIndexProgress(save), creature);
     Heap_Free(creature);
 }

@@ -8,6 +8,7 @@
 #include "game/scripts/script_manager.h"
 #include "script_fixture.h"
 #include "support/archive_builder.h"
+#include "support/game_data_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,8 @@ class ScriptFuzzTest : public test::ScriptFixture, public testing::WithParamInte
 TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
 {
     Script_SetLogSink(CountLog);
+    // The picture commands mark species seen, which reads their records.
+    test::WriteGameArchive(2, std::vector<test::Bytes>(495, test::SpeciesRecord({})));
     const u32 shard = GetParam();
     StreamMaker maker(0x5C121u + shard);
     std::mt19937 pick(shard);
