@@ -184,6 +184,8 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     Script_SetLogSink(CountLog);
     // The picture commands mark species seen, which reads their records.
     test::WriteGameArchive(2, std::vector<test::Bytes>(495, test::SpeciesRecord({})));
+    // 211 looks for the machines' moves in the program file.
+    test::WriteDataFile("arm9.bin", {});
     const u32 shard = GetParam();
     StreamMaker maker(0x5C121u + shard);
     std::mt19937 pick(shard);
