@@ -21,6 +21,11 @@ void StartMenu_Open(FieldSystem *)
 {
 }
 
+void StartMenu_OpenAfterScript(FieldSystem *fieldSystem)
+{
+    StartMenu_Open(fieldSystem);
+}
+
 void StartMenu_OpenUnionRoom(FieldSystem *)
 {
 }

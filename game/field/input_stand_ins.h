@@ -19,6 +19,8 @@ int PlayerAvatar_TryFieldAction(FieldSystem *fieldSystem, s32 direction, u32 bit
 int PlayerAvatar_TrySpinTile(FieldSystem *fieldSystem);
 int FieldSystem_UseRegisteredItem(FieldSystem *fieldSystem);
 void StartMenu_Open(FieldSystem *fieldSystem);
+// The end callback a script installs to open the start menu once it ends.
+void StartMenu_OpenAfterScript(FieldSystem *fieldSystem);
 void StartMenu_OpenUnionRoom(FieldSystem *fieldSystem);
 void StartMenu_OpenLinkRoom(FieldSystem *fieldSystem);
 bool SpecialTree_CheckTalk(FieldSystem *fieldSystem, u16 *scriptId);

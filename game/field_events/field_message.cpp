@@ -31,6 +31,27 @@ void FieldMessage_AddWindow(BgConfig *bgConfig, Window *window, u32 layer)
         main ? FIELD_MESSAGE_BASE_TILE_MAIN : FIELD_MESSAGE_BASE_TILE_SUB);
 }
 
+void FieldMessage_AddSignWindow(BgConfig *bgConfig, Window *window, u8 signKind, u32 layer)
+{
+    const bool main = layer == FIELD_MESSAGE_LAYER_MAIN;
+    const bool picture = signKind <= 1;
+    Window_Add(bgConfig, window, main ? FIELD_MESSAGE_LAYER_MAIN : FIELD_MESSAGE_LAYER_SUB,
+        picture ? FIELD_SIGN_PICTURE_LEFT : FIELD_MESSAGE_LEFT, FIELD_MESSAGE_TOP,
+        picture ? FIELD_SIGN_PICTURE_WIDTH : FIELD_MESSAGE_WIDTH, FIELD_MESSAGE_HEIGHT, FIELD_SIGN_PALETTE,
+        main ? FIELD_MESSAGE_BASE_TILE_MAIN : FIELD_MESSAGE_BASE_TILE_SUB);
+}
+
+void FieldMessage_DrawSignFrame(Window *window, u8 signKind, u16 picture)
+{
+    if (!Window_IsInUse(window)) {
+        return;
+    }
+    WindowFrame_LoadSignGraphics(window->config, window->layer, FIELD_SIGN_FRAME_TILE, FIELD_SIGN_FRAME_PALETTE,
+        signKind, picture, kFrameHeap);
+    FieldMessage_ClearWindow(window);
+    WindowFrame_DrawSign(window, 0, FIELD_SIGN_FRAME_TILE, FIELD_SIGN_FRAME_PALETTE, signKind);
+}
+
 void FieldMessage_DrawFrame(Window *window, const Options *options)
 {
     if (!Window_IsInUse(window)) {

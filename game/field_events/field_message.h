@@ -25,6 +25,12 @@ inline constexpr u16 FIELD_MESSAGE_FRAME_TILE = 994;
 inline constexpr u8 FIELD_MESSAGE_FRAME_PALETTE = 10;
 inline constexpr u8 FIELD_MESSAGE_FILL_COLOR = 15;
 inline constexpr u32 FIELD_MESSAGE_FONT = 1;
+inline constexpr u8 FIELD_SIGN_PALETTE = 9;
+inline constexpr u16 FIELD_SIGN_FRAME_TILE = 675;
+inline constexpr u8 FIELD_SIGN_FRAME_PALETTE = 9;
+// Sign kinds 0 and 1 show a picture left of the text.
+inline constexpr u8 FIELD_SIGN_PICTURE_LEFT = 9;
+inline constexpr u8 FIELD_SIGN_PICTURE_WIDTH = 20;
 
 // Font palette A into palette slot 13 and B into slot 12 of the palette
 // kind (a graphics palette target); reset 1 first frees every printer slot.
@@ -40,5 +46,11 @@ void FieldMessage_ClearWindow(Window *window);
 u8 FieldMessage_PrintText(Window *window, const String *string, const Options *options, u8 canSpeedUp);
 u8 FieldMessage_PrintTextEx(Window *window, const String *string, u32 font, u32 speed, u8 canSpeedUp,
     u32 autoAdvance);
+// The sign window of the kind on layer 3 (or 7 for any other value):
+// kinds 0 and 1 at x 9, 20 wide, other kinds at x 2, 27 wide.
+void FieldMessage_AddSignWindow(BgConfig *bgConfig, Window *window, u8 signKind, u32 layer);
+// Loads the kind's frame (and for kinds 0 and 1 the picture), clears the
+// window and draws the sign frame with the tilemap copied at once.
+void FieldMessage_DrawSignFrame(Window *window, u8 signKind, u16 picture);
 // 1 once the printer is no longer active (also for one never started).
 u8 FieldMessage_IsPrinterDone(u8 printerId);

@@ -10,6 +10,11 @@ bool Comm_IsLinkDown()
     return true;
 }
 
+bool Comm_IsLinkActive()
+{
+    return !Comm_IsLinkDown();
+}
+
 bool Comm_IsVoiceTransferOn()
 {
     return false;

@@ -7,6 +7,8 @@
 // Per-frame update; always 1.
 s32 Comm_Update();
 bool Comm_IsLinkDown();
+// 1 while a link service or the local wireless context runs; never yet.
+bool Comm_IsLinkActive();
 // Whether the online voice transfer runs; never, without a link.
 bool Comm_IsVoiceTransferOn();
 // 0-3: the check of the stored online settings; 3 means they were lost.

@@ -8,7 +8,7 @@
 // Sources: script_command_table.cpp, script_commands_core.cpp,
 // script_commands_items.cpp, script_commands_message.cpp,
 // script_commands_objects.cpp, script_commands_menu.cpp,
-// script_commands_rematch.cpp.
+// script_commands_rematch.cpp, script_commands_words.cpp.
 #include "game/scripts/script_context.h"
 
 const ScriptCommand *ScriptCommands_GetTable();
@@ -100,9 +100,76 @@ s32 ScriptCmd_WaitButtonOrAnyDirection(ScriptContext *context);
 s32 ScriptCmd_OpenMessageBox(ScriptContext *context);
 s32 ScriptCmd_CloseMessageBox(ScriptContext *context);
 s32 ScriptCmd_RemoveMessageBox(ScriptContext *context);
+s32 ScriptCmd_MessageLinkAware(ScriptContext *context);
+s32 ScriptCmd_WaitButtonOrDirection(ScriptContext *context);
+s32 ScriptCmd_WaitButtonOrDirectionResult(ScriptContext *context);
+s32 ScriptCmd_RequestStartMenu(ScriptContext *context);
+s32 ScriptCmd_ScrollMessageLayer(ScriptContext *context);
+s32 ScriptCmd_TrainerMessage(ScriptContext *context);
+s32 ScriptCmd_ShowWaitIcon(ScriptContext *context);
+s32 ScriptCmd_HideWaitIcon(ScriptContext *context);
+s32 ScriptCmd_MessageInstantFromBank(ScriptContext *context);
+s32 ScriptCmd_MessageFromBank(ScriptContext *context);
+s32 ScriptCmd_SentenceInstant(ScriptContext *context);
+s32 ScriptCmd_Sentence(ScriptContext *context);
+s32 ScriptCmd_FacilityTrainerMessage(ScriptContext *context);
+s32 ScriptCmd_MessageWithSeenSpecies(ScriptContext *context);
+s32 ScriptCmd_ShowCreaturePicture(ScriptContext *context);
+s32 ScriptCmd_HideCreaturePicture(ScriptContext *context);
+s32 ScriptCmd_MessageFromTargetObject(ScriptContext *context);
+s32 ScriptCmd_ShowPartyCreaturePicture(ScriptContext *context);
+s32 ScriptCmd_AnimateCreaturePicture(ScriptContext *context);
+s32 ScriptCmd_WaitCreaturePicture(ScriptContext *context);
 s32 ScriptCmd_YesNo(ScriptContext *context);
 s32 ScriptCmd_WaitButtonOrFrames(ScriptContext *context);
 s32 ScriptCmd_SetWordItemName(ScriptContext *context);
+// Words for the run's string template (script_commands_words.cpp).
+s32 ScriptCmd_SetWordPlayerName(ScriptContext *context);
+s32 ScriptCmd_SetWordRivalName(ScriptContext *context);
+s32 ScriptCmd_SetWordPlayerGender(ScriptContext *context);
+s32 ScriptCmd_SetWordPartySpeciesName(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank396(ScriptContext *context);
+s32 ScriptCmd_SetWordTmMoveName(ScriptContext *context);
+s32 ScriptCmd_SetWordMoveName(ScriptContext *context);
+s32 ScriptCmd_SetWordNumber(ScriptContext *context);
+s32 ScriptCmd_SetWordPartyNickname(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank457(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank619(ScriptContext *context);
+s32 ScriptCmd_SetWordPlayerTrainerClass(ScriptContext *context);
+s32 ScriptCmd_SetWordSpeciesName(ScriptContext *context);
+s32 ScriptCmd_SetWordStarterSpecies(ScriptContext *context);
+s32 ScriptCmd_SetWordNextStarterSpecies(ScriptContext *context);
+s32 ScriptCmd_SetWordPreviousStarterSpecies(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank626(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank630(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank628(ScriptContext *context);
+s32 ScriptCmd_SetWordPlaceName(ScriptContext *context);
+s32 ScriptCmd_SetWordBerryName(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank202(ScriptContext *context);
+s32 ScriptCmd_SetWordPartyMoveName(ScriptContext *context);
+s32 ScriptCmd_SetWordRibbonName(ScriptContext *context);
+s32 ScriptCmd_SetWordBoxNickname(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank386(ScriptContext *context);
+s32 ScriptCmd_SetWordExtraName(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank388(ScriptContext *context);
+s32 ScriptCmd_SetWordPaddedNumber(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank12(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank551(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank618(ScriptContext *context);
+s32 ScriptCmd_SetWordLongNumber(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank624(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank393(ScriptContext *context);
+s32 ScriptCmd_SetWordItemNamePlural(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank627(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank631(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank629(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank413(ScriptContext *context);
+s32 ScriptCmd_SetWordPreviousStarterFromBank413(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank387(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank620(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank13(ScriptContext *context);
+s32 ScriptCmd_CapitalizeWord(ScriptContext *context);
+s32 ScriptCmd_SetWordFromBank361(ScriptContext *context);
 
 // Map objects in a scene.
 s32 ScriptCmd_ApplyMovement(ScriptContext *context);

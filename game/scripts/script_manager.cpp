@@ -1,6 +1,8 @@
 #include "game/scripts/script_manager.h"
 
 #include "game/field/field_system.h"
+#include "game/field/input_stand_ins.h"
+#include "game/field/map_header.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_menu.h"
@@ -14,6 +16,7 @@
 #include "game/system/menu/choice_menu.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
+#include "game/system/window/window_frame.h"
 
 #include <cstring>
 
@@ -94,6 +97,11 @@ void FreeRunRecords(ScriptManager *manager)
     FieldMenu_Discard(static_cast<FieldMenu *>(manager->listMenu));
     manager->listMenu = nullptr;
     FieldMenu_CloseInfoWindowsReading(manager, sizeof *manager);
+    // The wait icon draws into the box's window, which goes with the run.
+    if (manager->waitIcon != nullptr) {
+        WindowFrame_RemoveWaitIcon(static_cast<WaitIcon *>(manager->waitIcon));
+        manager->waitIcon = nullptr;
+    }
     if (Window_IsInUse(&manager->messageWindow)) {
         Window_Remove(&manager->messageWindow);
     }
@@ -382,6 +390,13 @@ void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback call
 {
     if (manager != nullptr) {
         manager->endCallback = callback;
+    }
+}
+
+void ScriptManager_RequestStartMenu(FieldSystem *fieldSystem)
+{
+    if (fieldSystem != nullptr && fieldSystem->location != nullptr && MapHeader_HasPlaceName(fieldSystem)) {
+        ScriptManager_SetEndCallback(ScriptManager_GetCurrent(fieldSystem), StartMenu_OpenAfterScript);
     }
 }
 

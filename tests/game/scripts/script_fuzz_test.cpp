@@ -9,6 +9,7 @@
 #include "game/scripts/script_manager.h"
 #include "script_fixture.h"
 #include "support/archive_builder.h"
+#include "support/game_data_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,16 @@ constexpr Shape kOperandShapes[] = {
     { 827, "b" }, { 285, "bbrv" }, { 581, "vv" },
     { 100, "v" }, { 101, "v" }, { 102, "vv" }, { 103, "" }, { 776, "vv" }, { 777, "" }, { 107, "vvv" },
     { 110, "" }, { 155, "vr" }, { 522, "r" }, { 523, "" }, { 692, "" },
+    { 205, "b" }, { 206, "b" }, { 207, "b" }, { 208, "bv" }, { 210, "bv" }, { 211, "bv" }, { 212, "bv" },
+    { 213, "bv" }, { 214, "bv" }, { 215, "bv" }, { 216, "bv" }, { 217, "b" }, { 218, "bvhb" }, { 219, "b" },
+    { 220, "b" }, { 221, "b" }, { 223, "bv" }, { 224, "bv" }, { 225, "bv" }, { 226, "bv" }, { 379, "bvv" },
+    { 380, "bv" }, { 459, "bvv" }, { 562, "bv" }, { 593, "bv" }, { 609, "bv" }, { 626, "b" }, { 627, "bv" },
+    { 640, "bvbb" }, { 691, "bv" }, { 751, "bv" }, { 755, "bv" }, { 757, "bwbb" }, { 765, "bv" }, { 828, "bv" },
+    { 829, "bv" }, { 830, "bv" }, { 831, "bv" }, { 832, "bv" }, { 833, "bvhb" }, { 834, "b" }, { 835, "bv" },
+    { 836, "bv" }, { 837, "bv" }, { 838, "b" }, { 839, "bb" }, { 47, "b" }, { 49, "" }, { 59, "r" }, { 60, "" },
+    { 61, "bbbbbb" }, { 230, "vv" }, { 397, "" }, { 398, "" }, { 506, "vv" }, { 507, "vv" }, { 508, "hhhh" },
+    { 509, "hhhh" }, { 510, "b" }, { 511, "bvhb" }, { 520, "vv" }, { 521, "" }, { 524, "" }, { 652, "v" },
+    { 653, "" }, { 654, "h" },
 };
 
 class StreamMaker {
@@ -177,6 +188,10 @@ class ScriptFuzzTest : public test::ScriptFixture, public testing::WithParamInte
 TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
 {
     Script_SetLogSink(CountLog);
+    // The picture commands mark species seen, which reads their records.
+    test::WriteGameArchive(2, std::vector<test::Bytes>(495, test::SpeciesRecord({})));
+    // 211 looks for the machines' moves in the program file.
+    test::WriteDataFile("arm9.bin", {});
     const u32 shard = GetParam();
     StreamMaker maker(0x5C121u + shard);
     std::mt19937 pick(shard);

@@ -1,0 +1,17 @@
+#pragma once
+// The sixteen trainer appearances a player can show in link rooms, eight
+// per gender (row = gender x 8 + i), each an appearance id with its trainer
+// class. Lookups of an unknown appearance fall back to row 0.
+//
+// Sources: trainer_appearance.cpp.
+#include "zul/types.h"
+
+inline constexpr u32 TRAINER_APPEARANCE_ROW = 0;
+inline constexpr u32 TRAINER_APPEARANCE_BATTLE_CLASS = 1;
+inline constexpr u32 TRAINER_APPEARANCE_NAME_CLASS = 2;
+
+// Row index of the gender's first row with that appearance id; 0 when none.
+u32 TrainerAppearance_FindIndex(u32 gender, u32 appearance);
+// kind 0 the row index, 1 the class for battle, 2 the class whose word
+// lies in bank 620; any other kind gives 0.
+u32 TrainerAppearance_Get(u32 gender, u32 appearance, u32 kind);
