@@ -287,7 +287,11 @@ void SpecialTree_OnBlockLoaded(void *argument, s32 matrixIndex, MapProp *props)
         return;
     }
     RenderObject *renderObject = MapProp_GetRenderObject(prop);
-    BuildingAnimation_Unbind(Animations(fieldSystem), renderObject, SPECIAL_TREE_BUILDING, state->trees[tree].animation);
+    // Only an animation this state bound is taken off; a fresh entry names none.
+    if (state->trees[tree].running != 0) {
+        BuildingAnimation_Unbind(Animations(fieldSystem), renderObject, SPECIAL_TREE_BUILDING,
+            state->trees[tree].animation);
+    }
     state->trees[tree] = { animation, 1 };
     BuildingAnimation_Bind(SPECIAL_TREE_BUILDING, animation, 1, renderObject, Animations(fieldSystem));
 }

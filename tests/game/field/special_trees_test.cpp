@@ -5,6 +5,8 @@
 #include "game/field/field_map.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
+#include "game/field/map_matrix.h"
+#include "game/field/map_props.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
 #include "game/system/records/trainer_info.h"
@@ -226,6 +228,71 @@ TEST_F(SpecialTreeTest, RandomBelowZeroAnswersZero)
     const u16 value = Random_NextFromState(&state);
     Random_SetSeed(42);
     EXPECT_EQ(Random_Below(7), value / (0xFFFF / 7 + 1));
+}
+
+} // namespace
+
+namespace {
+
+struct SpecialTreeBlockTest : SpecialTreeTest {
+    MapMatrix matrix {};
+    MapProp *props = nullptr;
+
+    void SetUp() override
+    {
+        SpecialTreeTest::SetUp();
+        matrix.width = 2;
+        matrix.height = 1;
+        matrix.mapIds[0] = kTreeMap;
+        matrix.mapIds[1] = 415;
+        field.mapMatrix = &matrix;
+        props = MapProps_New(HEAP_ID_FIELD_MAP);
+        ASSERT_NE(props, nullptr);
+        props[3].inUse = 1;
+        props[3].buildingId = SPECIAL_TREE_BUILDING;
+    }
+
+    void TearDown() override
+    {
+        Heap_Free(props);
+        SpecialTreeTest::TearDown();
+    }
+
+    SpecialTreeAnim Entry(u32 tree) const
+    {
+        return static_cast<SpecialEncounterSlots *>(field.specialEncounterSlots)->trees[tree];
+    }
+};
+
+TEST_F(SpecialTreeBlockTest, AWaitingTreeBindsItsAnimationAsItsBlockLoads)
+{
+    struct Case {
+        const char *what;
+        s32 cell;
+        u32 minutes;
+        u8 animation;
+        bool prop;
+        u32 running;
+        u8 bound;
+    };
+    const Case cases[] = {
+        { "waiting, animation byte 2", 0, 1080, 2, true, 1, 1 },
+        { "waiting, animation byte 3", 0, 1, 3, true, 1, 2 },
+        { "waiting, animation byte 0: none shown", 0, 500, 0, true, 0, 0 },
+        { "not yet", 0, 1081, 1, true, 0, 0 },
+        { "empty", 0, 0, 1, true, 0, 0 },
+        { "no tree prop in the block", 0, 500, 1, false, 0, 0 },
+        { "a cell of a map without a tree", 1, 500, 1, true, 0, 0 },
+        { "an animation byte beyond 3", 0, 500, 9, true, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        static_cast<SpecialEncounterSlots *>(field.specialEncounterSlots)->trees[0] = {};
+        block->trees[0] = { c.minutes, 0, 0, 1, c.animation };
+        props[3].inUse = c.prop ? 1 : 0;
+        SpecialTree_OnBlockLoaded(&field, c.cell, props);
+        EXPECT_EQ(Entry(0).running, c.running) << c.what;
+        EXPECT_EQ(Entry(0).animation, c.bound) << c.what;
+    }
 }
 
 } // namespace
