@@ -48,6 +48,11 @@ u32 DayCare_GetCompatibility(const DayCare *dayCare);
 // 70 -> 0, 50 -> 1, 20 -> 2, anything else 3.
 u32 Compatibility_MessageOf(u32 compatibility);
 u32 Compatibility_MessageOfPair(const DayCare *dayCare);
+// Script command 446's name for it.
+inline u32 DayCare_GetCompatibilityMessage(const DayCare *dayCare)
+{
+    return Compatibility_MessageOfPair(dayCare);
+}
 
 u32 DayCareSlot_GetLevelNow(const DayCareSlot *slot);
 u32 DayCareSlot_GetLevelsGained(const DayCareSlot *slot);
