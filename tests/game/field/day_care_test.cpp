@@ -55,11 +55,6 @@ u32 Get(const CreatureRecord *c, u32 field)
     return Creature_GetValue(c, field, nullptr);
 }
 
-u32 BoxGet(const BoxCreatureRecord *c, u32 field)
-{
-    return BoxCreature_GetValue(c, field, nullptr);
-}
-
 DayCareParent Parent(u32 species, u32 low, u32 ownerId = 0x1111)
 {
     DayCareParent parent;
