@@ -2,11 +2,14 @@
 
 #include "game/data/creature_friendship.h"
 #include "game/data/creature_growth.h"
+#include "game/data/game_records.h"
 #include "game/data/map_gimmick_state.h"
 #include "game/data/party.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/field_watch.h"
+#include "game/field/day_care.h"
+#include "game/field/grass_radar.h"
 #include "game/field/input_stand_ins.h"
 #include "game/field/map_events.h"
 #include "game/field/map_gimmick.h"
@@ -16,6 +19,7 @@
 #include "game/field/field_hblank.h"
 #include "game/field/field_map.h"
 #include "game/field/map_stand_ins.h"
+#include "game/field/special_trees.h"
 #include "game/field/player_avatar.h"
 #include "game/field/player_step.h"
 #include "game/field/trainer_sight.h"
@@ -407,6 +411,7 @@ bool CheckDayCareStep(FieldSystem *fieldSystem)
     if (DayCare_Step(fieldSystem) == 0) {
         return false;
     }
+    GameRecords_Increment(SaveData_GetGameRecords(FieldSystem_GetSaveData(fieldSystem)), GAME_RECORD_EGGS_HATCHED);
     StartScript(fieldSystem, SCRIPT_DAY_CARE, nullptr);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "game/field/field_map.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_watch.h"
+#include "game/field/grass_radar.h"
 #include "game/field/map_events.h"
 #include "game/field/map_matrix.h"
 #include "game/field/player_avatar.h"
@@ -72,6 +73,8 @@ void FreeMembers(FieldSystem *fieldSystem)
         MapEvents_Free(fieldSystem);
     }
     FreeIfMade(fieldSystem->bagCursor);
+    GrassRadar_Free(static_cast<GrassRadar *>(fieldSystem->grassRadar));
+    fieldSystem->grassRadar = nullptr;
     FreeIfMade(fieldSystem->indexViewState);
     FreeIfMade(fieldSystem->battleExtraState);
     FreeIfMade(fieldSystem->processBlock);
@@ -209,10 +212,12 @@ FieldSystem *FieldSystem_New(Process *process)
     fieldSystem->mapMatrix = MapMatrix_New();
     MapEvents_New(fieldSystem, HEAP_ID_FIELD);
     fieldSystem->bagCursor = BagCursor_New(HEAP_ID_FIELD);
+    fieldSystem->grassRadar = GrassRadar_New(HEAP_ID_FIELD);
     fieldSystem->indexViewState = NewWords(kIndexViewStateWords);
     fieldSystem->battleExtraState = NewWords({ 0, 0 });
     if (block == nullptr || fieldSystem->mapMatrix == nullptr || fieldSystem->mapEvents == nullptr
-        || fieldSystem->bagCursor == nullptr || fieldSystem->indexViewState == nullptr
+        || fieldSystem->bagCursor == nullptr || fieldSystem->grassRadar == nullptr
+        || fieldSystem->indexViewState == nullptr
         || fieldSystem->battleExtraState == nullptr) {
         Debug_AssertFailed();
         FieldSystem_Free(process);

@@ -34,20 +34,6 @@ void StartMenu_OpenLinkRoom(FieldSystem *)
 {
 }
 
-bool SpecialTree_CheckTalk(FieldSystem *, u16 *)
-{
-    return false;
-}
-
-void GrassRadar_ChargeStep(FieldSystem *)
-{
-}
-
-int DayCare_Step(FieldSystem *)
-{
-    return 0;
-}
-
 int FieldEncounter_CheckStep(FieldSystem *)
 {
     return 0;

@@ -1,9 +1,8 @@
 #pragma once
 // What the field's event checks and step control ask of overworld features
-// that come later: field actions and spin tiles, the
-// registered item, the start menus, special trees, the grass radar, the
-// day-care, encounters, the poison and catching-zone steps, the area-name
-// popup, the sign board and the player's looks. Each has its final name
+// that come later: field actions and spin tiles, the registered item, the
+// start menus, encounters, the poison and catching-zone steps, the
+// area-name popup, the sign board and the player's looks. Each has its final name
 // and arguments and does the least: it starts nothing and answers "no".
 //
 // Sources: input_stand_ins.cpp.
@@ -23,9 +22,6 @@ void StartMenu_Open(FieldSystem *fieldSystem);
 void StartMenu_OpenAfterScript(FieldSystem *fieldSystem);
 void StartMenu_OpenUnionRoom(FieldSystem *fieldSystem);
 void StartMenu_OpenLinkRoom(FieldSystem *fieldSystem);
-bool SpecialTree_CheckTalk(FieldSystem *fieldSystem, u16 *scriptId);
-void GrassRadar_ChargeStep(FieldSystem *fieldSystem);
-int DayCare_Step(FieldSystem *fieldSystem);
 int FieldEncounter_CheckStep(FieldSystem *fieldSystem);
 // 0 nothing, 1 a creature is poisoned, 2 one was left at 1 hit point.
 int Party_DoPoisonStep(FieldSystem *fieldSystem);

@@ -1,8 +1,8 @@
 #include "game/field/map_header.h"
 
-#include "fs/fs_file.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
+#include "game/field/program_files.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/records/system_data.h"
 
@@ -19,7 +19,6 @@ constexpr u32 kFallbackMap = 3;
 constexpr u32 kHeaderTableSize = MAP_HEADER_COUNT * MAP_HEADER_SIZE;
 constexpr u32 kCalendarSize = WEATHER_CALENDAR_DAYS * WEATHER_CALENDAR_COLUMNS;
 constexpr u32 kFirstDatedWeather = 32;
-constexpr u32 kOverlayEntrySize = 32;
 
 struct HeaderFields {
     u8 areaDataId;
@@ -202,33 +201,6 @@ s64 FindRun(const u8 *bytes, u32 size, u32 runSize, bool (*matchesAt)(const u8 *
     return found;
 }
 
-std::vector<u8> ReadProgramFile(const std::string &path)
-{
-    std::vector<u8> bytes;
-    FsFile file;
-    FS_InitFile(&file);
-    if (FS_OpenFile(&file, path.c_str()) != 1) {
-        return bytes;
-    }
-    bytes.resize(FS_GetFileLength(&file));
-    s32 read = bytes.empty() ? 0 : FS_ReadFile(&file, bytes.data(), static_cast<s32>(bytes.size()));
-    bytes.resize(read > 0 ? static_cast<size_t>(read) : 0);
-    FS_CloseFile(&file);
-    return bytes;
-}
-
-// "arm9.bin", then each overlay the overlay table lists, in table order.
-std::vector<std::string> ProgramFiles()
-{
-    std::vector<std::string> paths = { "arm9.bin" };
-    std::vector<u8> table = ReadProgramFile("arm9ovt.bin");
-    for (size_t at = 0; at + kOverlayEntrySize <= table.size(); at += kOverlayEntrySize) {
-        u32 id = table[at] | table[at + 1] << 8 | table[at + 2] << 16 | static_cast<u32>(table[at + 3]) << 24;
-        paths.push_back("overlay9/overlay9_" + std::to_string(id) + ".bin");
-    }
-    return paths;
-}
-
 struct Search {
     const char *what;
     u32 runSize;
@@ -244,8 +216,8 @@ void SearchProgramFiles()
         { "weather calendar", kCalendarSize, MapHeader_FindWeatherCalendar, sTables.calendar, &sTables.calendarSource },
     };
     u32 counts[std::size(searches)] = {};
-    for (const std::string &path : ProgramFiles()) {
-        std::vector<u8> bytes = ReadProgramFile(path);
+    for (const std::string &path : ProgramFiles_GetPaths()) {
+        std::vector<u8> bytes = ProgramFiles_Read(path);
         for (size_t i = 0; i < std::size(searches); i++) {
             u32 matches = 0;
             s64 at = searches[i].find(bytes.data(), static_cast<u32>(bytes.size()), &matches);

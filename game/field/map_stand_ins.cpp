@@ -39,20 +39,3 @@ void FieldSystem_RunSignBoardCommand(FieldSystem *)
 {
 }
 
-SpecialEncounterSlots *SpecialEncounterSlots_New(u32 heapId)
-{
-    return NewRecord<SpecialEncounterSlots>(heapId);
-}
-
-void SpecialEncounterSlots_Free(SpecialEncounterSlots *slots)
-{
-    FreeRecord(slots);
-}
-
-void SpecialTree_OnBlockLoaded(void *, s32, MapProp *)
-{
-}
-
-void GrassRadar_Update(FieldSystem *)
-{
-}

@@ -102,6 +102,16 @@ FieldEffect *FieldEffect_AddPopOut(MapObject *object)
     return Add(FIELD_EFFECT_POP_OUT, object);
 }
 
+FieldEffect *FieldEffect_AddRadarPatch(s32 tileX, s32 tileZ, s32 variant)
+{
+    return Add(FIELD_EFFECT_RADAR_PATCH, nullptr, 0, variant, tileX, 0, tileZ);
+}
+
+bool FieldEffect_IsRadarPatchDone(const FieldEffect *effect)
+{
+    return effect == nullptr || effect->live != 0;
+}
+
 bool FieldEffect_IsEmoteDone(const FieldEffect *effect)
 {
     return effect == nullptr || effect->live != 0;

@@ -32,6 +32,7 @@ enum FieldEffectKind : u32 {
     FIELD_EFFECT_LANDING_DUST = 29,
     FIELD_EFFECT_PLAYER = 14,
     FIELD_EFFECT_SURF_BLOB = 30,
+    FIELD_EFFECT_RADAR_PATCH = 31,
 };
 
 inline constexpr u32 FIELD_EFFECT_POOL_SIZE = 64;
@@ -64,6 +65,10 @@ FieldEffect *PlayerEffect_New(PlayerAvatar *avatar);
 // The surf blob on a tile (x, z as its tile), attached (argument 1) under
 // the object or floating free (0); its variant is the direction.
 FieldEffect *SurfBlob_New(MapObject *object, s32 tileX, s32 tileZ, s32 direction, s32 attached);
+// The shaking grass of a radar patch on a tile; variant 0 or 1 by kind, 2
+// rare. It has no animation here: it is done once it exists.
+FieldEffect *FieldEffect_AddRadarPatch(s32 tileX, s32 tileZ, s32 variant);
+bool FieldEffect_IsRadarPatchDone(const FieldEffect *effect);
 // An emote icon here has no animation: it is done once it exists.
 bool FieldEffect_IsEmoteDone(const FieldEffect *effect);
 void FieldEffect_Remove(FieldEffect *effect);

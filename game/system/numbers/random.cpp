@@ -1,5 +1,7 @@
 #include "game/system/numbers/random.h"
 
+#include "game/system/frame/debug_assert.h"
+
 namespace {
 
 constexpr int MT_WORDS = 624;
@@ -83,4 +85,17 @@ u32 RandomMT_Next()
     y ^= (y << 15) & 0xEFC60000u;
     y ^= y >> 18;
     return y;
+}
+
+u16 Random_Below(u16 n)
+{
+    if (n == 0) {
+        Debug_AssertFailed();
+        return 0;
+    }
+    if (n < 2) {
+        return 0;
+    }
+    const u16 r = static_cast<u16>(Random_Next() / (0xFFFF / n + 1));
+    return r < n ? r : static_cast<u16>(n - 1);
 }

@@ -11,6 +11,8 @@ u16 Random_Next();
 u16 Random_NextFromState(u32 *state);
 // value * 1812433253 + 1, chained by callers to derive ids and seeds.
 u32 Random_NextAltSeed(u32 value);
+// Uniform below n from Random_Next; n = 0 is a failed check and gives 0.
+u16 Random_Below(u16 n);
 
 void RandomMT_Init(u32 seed);
 // Seeds with 5489 first when never seeded.

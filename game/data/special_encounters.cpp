@@ -1,0 +1,37 @@
+#include "game/data/special_encounters.h"
+
+#include "game/system/frame/debug_assert.h"
+
+#include <algorithm>
+
+SpecialTreeRecord *SpecialEncounters_GetTree(SpecialEncounters *block, u32 tree)
+{
+    if (tree >= SPECIAL_TREE_COUNT) {
+        Debug_AssertFailed();
+        tree = SPECIAL_TREE_COUNT - 1;
+    }
+    return &block->trees[tree];
+}
+
+void SpecialEncounters_CountDownTrees(SpecialEncounters *block, u32 minutes)
+{
+    for (SpecialTreeRecord &tree : block->trees) {
+        tree.minutes = tree.minutes > minutes ? tree.minutes - minutes : 0;
+    }
+}
+
+u32 SpecialEncounters_GetRadarCharge(const SpecialEncounters *block)
+{
+    return std::min<u32>(block->radarCharge, GRASS_RADAR_FULL_CHARGE);
+}
+
+void SpecialEncounters_SetRadarCharge(SpecialEncounters *block, u32 charge)
+{
+    block->radarCharge = static_cast<u8>(std::min<u32>(charge, GRASS_RADAR_FULL_CHARGE));
+}
+
+void GrassRadarRecords_Sort(GrassRadarRecord *records)
+{
+    std::stable_sort(records, records + GRASS_RADAR_RECORD_COUNT,
+        [](const GrassRadarRecord &a, const GrassRadarRecord &b) { return a.count > b.count; });
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Save block 25, the parts the overworld's later features use: the index
+// of the last primed special tree, the 21 special-tree records, the three
+// grass-radar chain records and the radar's charge. The rest of the block
+// belongs to features still to come and is kept as bytes.
+//
+// Sources: special_encounters.cpp.
+#include "zul/types.h"
+
+#include <cstddef>
+
+struct SaveData;
+
+inline constexpr u32 SPECIAL_TREE_COUNT = 21;
+inline constexpr u32 GRASS_RADAR_RECORD_COUNT = 3;
+inline constexpr u32 GRASS_RADAR_FULL_CHARGE = 50;
+
+struct SpecialTreeRecord {
+    u32 minutes; // left: 1440 when primed, counted down by the clock
+    u8 slot;     // 0-5 in its group's list
+    u8 group;    // 0-2
+    u8 kind;     // 0 nothing will come, 1-3
+    u8 animation; // 0 none, 1-3 tree animations 0-2
+};
+static_assert(sizeof(SpecialTreeRecord) == 8);
+
+struct GrassRadarRecord {
+    u16 species; // 0: empty
+    u16 count;
+};
+static_assert(sizeof(GrassRadarRecord) == 4);
+
+struct SpecialEncounters {
+    u8 head[16];
+    u8 lastPrimedTree;
+    u8 reserved[3];
+    SpecialTreeRecord trees[SPECIAL_TREE_COUNT];
+    GrassRadarRecord radarRecords[GRASS_RADAR_RECORD_COUNT];
+    u8 middle[136];
+    u8 radarCharge;
+    u8 tail[3];
+};
+static_assert(sizeof(SpecialEncounters) == 340);
+static_assert(offsetof(SpecialEncounters, lastPrimedTree) == 16);
+static_assert(offsetof(SpecialEncounters, trees) == 20);
+static_assert(offsetof(SpecialEncounters, radarRecords) == 188);
+static_assert(offsetof(SpecialEncounters, radarCharge) == 336);
+
+// Tree t (0-20); another index is a failed check and gives tree 20.
+SpecialTreeRecord *SpecialEncounters_GetTree(SpecialEncounters *block, u32 tree);
+void SpecialEncounters_CountDownTrees(SpecialEncounters *block, u32 minutes);
+// A stored charge above 50 reads as 50.
+u32 SpecialEncounters_GetRadarCharge(const SpecialEncounters *block);
+void SpecialEncounters_SetRadarCharge(SpecialEncounters *block, u32 charge);
+// By chain count, largest first; equal counts keep their order.
+void GrassRadarRecords_Sort(GrassRadarRecord *records);
