@@ -1,21 +1,8 @@
 #include "game/field/input_stand_ins.h"
 
 #include "game/field/map_object.h"
-
-int PlayerAvatar_TryFieldAction(FieldSystem *, s32, u32)
-{
-    return 0;
-}
-
-int PlayerAvatar_TrySpinTile(FieldSystem *)
-{
-    return 0;
-}
-
-int FieldSystem_UseRegisteredItem(FieldSystem *)
-{
-    return 0;
-}
+#include "game/field_events/field_task.h"
+#include "game/system/memory/heap.h"
 
 void StartMenu_Open(FieldSystem *)
 {
@@ -66,26 +53,28 @@ void SignBoard_SetCommand(FieldSystem *, u32)
 {
 }
 
-void PlayerAvatar_UseWalkingGraphics(PlayerAvatar *)
+void GrassRadar_Reset(void *)
 {
 }
 
-void PlayerAvatar_UseRunningGraphics(PlayerAvatar *)
+s32 GrassRadar_UseTask(FieldTask *task)
 {
+    if (void *block = FieldTask_GetEnv(task)) {
+        Heap_Free(block);
+    }
+    return 1;
 }
 
-void PlayerAvatar_ApplyStateRequests(PlayerAvatar *)
+void MapObject_SetSpriteOffset(MapObject *object, s32 x, s32 y, s32 z)
 {
+    if (object != nullptr) {
+        object->spriteOffset = { x, y, z };
+    }
 }
 
-bool PlayerAvatar_CanSurfOnto(FieldSystem *)
+// No attached effect is drawn yet, so there is none to end.
+void MapObject_EndAttachedEffect(MapObject *)
 {
-    return false;
-}
-
-bool TileBehavior_IsClimbWallFacing(u32, s32)
-{
-    return false;
 }
 
 void MapObjectManager_PauseAll(MapObjectManager *manager)

@@ -1,23 +1,22 @@
 #pragma once
 // What the field's event checks and step control ask of overworld features
-// that come later: field actions and spin tiles, the
-// registered item, the start menus, special trees, the grass radar, the
+// that come later: the start menus, special trees, the grass radar, the
 // day-care, encounters, the poison and catching-zone steps, the area-name
-// popup, the sign board and the player's looks. Each has its final name
+// popup and the sign board; and the two map-object calls the player's
+// actions need (the sprite offset, the end of an attached effect). Each has its final name
 // and arguments and does the least: it starts nothing and answers "no".
 //
 // Sources: input_stand_ins.cpp.
 #include "zul/types.h"
 
 struct FieldSystem;
+struct FieldTask;
+struct MapObject;
 struct MapObjectManager;
 struct PlayerAvatar;
 
 inline constexpr u32 SIGN_BOARD_HIDE_AT_ONCE = 4;
 
-int PlayerAvatar_TryFieldAction(FieldSystem *fieldSystem, s32 direction, u32 bits);
-int PlayerAvatar_TrySpinTile(FieldSystem *fieldSystem);
-int FieldSystem_UseRegisteredItem(FieldSystem *fieldSystem);
 void StartMenu_Open(FieldSystem *fieldSystem);
 void StartMenu_OpenUnionRoom(FieldSystem *fieldSystem);
 void StartMenu_OpenLinkRoom(FieldSystem *fieldSystem);
@@ -30,10 +29,10 @@ int Party_DoPoisonStep(FieldSystem *fieldSystem);
 int FieldSystem_StepCounters(FieldSystem *fieldSystem);
 void FieldSystem_HideAreaNamePopup(FieldSystem *fieldSystem);
 void SignBoard_SetCommand(FieldSystem *fieldSystem, u32 command);
-void PlayerAvatar_UseWalkingGraphics(PlayerAvatar *avatar);
-void PlayerAvatar_UseRunningGraphics(PlayerAvatar *avatar);
-void PlayerAvatar_ApplyStateRequests(PlayerAvatar *avatar);
-bool PlayerAvatar_CanSurfOnto(FieldSystem *fieldSystem);
-bool TileBehavior_IsClimbWallFacing(u32 behavior, s32 direction);
+void GrassRadar_Reset(void *grassRadar);
+// The radar's use from the field button: it ends at once, freeing its block.
+s32 GrassRadar_UseTask(FieldTask *task);
+void MapObject_SetSpriteOffset(MapObject *object, s32 x, s32 y, s32 z);
+void MapObject_EndAttachedEffect(MapObject *object);
 void MapObjectManager_PauseAll(MapObjectManager *manager);
 void MapObjectManager_UnpauseAll(MapObjectManager *manager);

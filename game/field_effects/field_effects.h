@@ -32,6 +32,8 @@ enum FieldEffectKind : u32 {
     FIELD_EFFECT_LANDING_DUST = 29,
     FIELD_EFFECT_PLAYER = 14,
     FIELD_EFFECT_SURF_BLOB = 30,
+    FIELD_EFFECT_ALT_WORLD_SURF_BLOB = 31,
+    FIELD_EFFECT_CLIMB = 32,
 };
 
 inline constexpr u32 FIELD_EFFECT_POOL_SIZE = 64;
@@ -45,6 +47,8 @@ struct FieldEffect {
     s32 x, y, z;
     u32 live;
     const PlayerAvatar *avatar; // the player's own effect
+    u32 flags;                  // riding, the alternate blob's flags, the climb's active word
+    u32 orientation;
 };
 
 FieldEffect *FieldEffect_AddShadow(MapObject *object);
@@ -64,6 +68,17 @@ FieldEffect *PlayerEffect_New(PlayerAvatar *avatar);
 // The surf blob on a tile (x, z as its tile), attached (argument 1) under
 // the object or floating free (0); its variant is the direction.
 FieldEffect *SurfBlob_New(MapObject *object, s32 tileX, s32 tileZ, s32 direction, s32 attached);
+// 1 makes the blob carry the player, 0 lets it float free.
+void SurfBlob_SetRiding(FieldEffect *blob, u32 riding);
+// The alternate world's blob on a tile (x, y, z) or attached to the player;
+// flag bit 2 means it carries the player.
+FieldEffect *AltWorldSurfBlob_New(PlayerAvatar *avatar, s32 x, s32 y, s32 z, s32 direction, s32 attached,
+    u32 orientation);
+void AltWorldSurfBlob_SetFlags(FieldEffect *blob, u32 bits);
+void AltWorldSurfBlob_ClearFlags(FieldEffect *blob, u32 bits);
+// The wall climb's effect at the tile's centre (or on the object).
+FieldEffect *ClimbEffect_New(MapObject *object, s32 tileX, s32 tileZ, s32 direction, s32 attached);
+void ClimbEffect_SetActive(FieldEffect *effect, u32 active);
 // An emote icon here has no animation: it is done once it exists.
 bool FieldEffect_IsEmoteDone(const FieldEffect *effect);
 void FieldEffect_Remove(FieldEffect *effect);
