@@ -59,11 +59,6 @@ bool Flag(const FieldSystem *fieldSystem, u32 flag)
     return vars != nullptr && VarsFlags_CheckFlag(vars, flag);
 }
 
-FieldSystem *FieldOf(FieldTask *task)
-{
-    return FieldTask_GetFieldSystem(task);
-}
-
 Bag *BagOf(FieldSystem *fieldSystem)
 {
     return fieldSystem->saveData != nullptr ? SaveData_GetBag(fieldSystem->saveData) : nullptr;
@@ -198,7 +193,7 @@ void NextTask(ItemBagUse *use, FieldTaskFunc task, void *data)
     if (data == nullptr && task != ItemFieldUse_BicycleTask) {
         return;
     }
-    FieldSystem_StartMapProcess(FieldOf(use->startMenuTask));
+    FieldSystem_StartMapProcess(use->fieldSystem);
     use->next = ITEM_BAG_NEXT_TASK;
     use->nextStep = ITEM_BAG_NEXT_STEP_TASK;
     use->nextTask = task;
@@ -217,7 +212,7 @@ void BagPartyMenu(ItemBagUse *use, u8 mode, u16 itemId, u16 move, bool tvData, b
     }
     const ItemPartyMenuRequest request { use->startMenuTask, mode, static_cast<u8>(tvData ? 1 : 0),
         static_cast<u8>(fieldSystem ? 1 : 0), itemId, use->bagValue, move };
-    void *args = sApps->startPartyMenu(FieldOf(use->startMenuTask), &request);
+    void *args = sApps->startPartyMenu(use->fieldSystem, &request);
     if (args != nullptr) {
         use->next = ITEM_BAG_NEXT_PARTY_RETURN;
         use->nextData = args;
@@ -229,7 +224,7 @@ void BagApp(ItemBagUse *use, ItemFieldUseLauncher launcher)
     if (launcher == nullptr) {
         return;
     }
-    void *data = launcher(FieldOf(use->startMenuTask));
+    void *data = launcher(use->fieldSystem);
     if (data != nullptr) {
         use->next = ITEM_BAG_NEXT_APP_RETURN;
         use->nextData = data;
@@ -300,7 +295,7 @@ void BagReadMail(ItemBagUse *use, const ItemUseContext *)
         || use->itemId > kLastMailItem) {
         return;
     }
-    void *data = sApps->startMail(FieldOf(use->startMenuTask), use->itemId - kFirstMailItem, use->itemId);
+    void *data = sApps->startMail(use->fieldSystem, use->itemId - kFirstMailItem, use->itemId);
     if (data != nullptr) {
         use->next = ITEM_BAG_NEXT_APP_RETURN;
         use->nextData = data;
@@ -637,6 +632,31 @@ void ItemUseContext_Fill(FieldSystem *fieldSystem, ItemUseContext *context)
     context->frontBehavior = static_cast<u16>(PlayerAvatar_GetBehaviorInDirection(avatar, facing));
     context->ownBehavior = static_cast<u16>(PlayerAvatar_GetCurrentBehavior(avatar));
     context->berryState = FieldSystem_GetBerryPatchState(fieldSystem, ItemUse_FindObjectInFront(avatar));
+}
+
+s32 ItemFieldUse_CheckItem(u16 itemId, const ItemUseContext *context)
+{
+    const ItemUseCheckFunc check = ItemFieldUse_GetCheck(Item_GetFieldUseRow(itemId));
+    return check != nullptr ? check(context) : kUsable;
+}
+
+bool ItemFieldUse_UseFromBag(FieldTask *startMenuTask, u16 itemId, u16 bagValue, const ItemUseContext *context,
+    ItemBagUse *use)
+{
+    *use = ItemBagUse {};
+    if (context == nullptr) {
+        return false;
+    }
+    use->startMenuTask = startMenuTask;
+    use->fieldSystem = startMenuTask != nullptr ? FieldTask_GetFieldSystem(startMenuTask) : context->fieldSystem;
+    use->itemId = itemId;
+    use->bagValue = bagValue;
+    const ItemBagUseFunc bagUse = ItemFieldUse_GetBagUse(Item_GetFieldUseRow(itemId));
+    if (bagUse == nullptr || use->fieldSystem == nullptr) {
+        return false;
+    }
+    bagUse(use, context);
+    return true;
 }
 
 int FieldSystem_UseRegisteredItem(FieldSystem *fieldSystem)

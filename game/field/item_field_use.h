@@ -75,6 +75,7 @@ enum ItemBagNext : u32 {
 
 struct ItemBagUse {
     FieldTask *startMenuTask;
+    FieldSystem *fieldSystem; // the start menu task's
     u16 itemId;
     u16 bagValue;
     // Filled by the use.
@@ -127,6 +128,12 @@ ItemUseCheckFunc ItemFieldUse_GetCheck(u32 row);
 u32 Item_GetFieldUseRow(u32 item);
 
 void ItemUseContext_Fill(FieldSystem *fieldSystem, ItemUseContext *context);
+// The bag's dispatch: the check of the item's row (0 without one) and its
+// bag use, which fills `use` (next ITEM_BAG_NEXT_NONE when the row has no
+// bag use or started nothing). False when the row has no bag use.
+s32 ItemFieldUse_CheckItem(u16 itemId, const ItemUseContext *context);
+bool ItemFieldUse_UseFromBag(FieldTask *startMenuTask, u16 itemId, u16 bagValue, const ItemUseContext *context,
+    ItemBagUse *use);
 // The object on the tile in front, or beyond it when that tile is 0x80.
 MapObject *ItemUse_FindObjectInFront(const PlayerAvatar *avatar);
 // 1 when the press was taken (something started or a message shown).
