@@ -10,6 +10,7 @@
 // the player walks; a missing avatar or object changes nothing.
 //
 // Sources: player_forms.cpp.
+#include "game/field/player_avatar.h"
 #include "zul/types.h"
 
 struct FieldSystem;
@@ -51,7 +52,6 @@ bool PlayerAvatar_CanSurfOnto(const PlayerAvatar *avatar, u32 behaviorHere, u32 
 bool TileBehavior_IsClimbWallFacing(u32 behavior, s32 direction);
 MapObject *PlayerAvatar_GetObjectInDirection(const PlayerAvatar *avatar, s32 direction);
 
-void PlayerAvatar_AddRequestBits(PlayerAvatar *avatar, u32 bits);
 // The item uses' name for adding request bits.
 inline void PlayerAvatar_RequestState(PlayerAvatar *avatar, u32 bits)
 {
