@@ -1,7 +1,9 @@
 // The player on the bicycle in the real window: the new game's home after
-// the cycling request, then after riding two tiles to the right. The form,
+// the cycling request (the bicycle's figure has a picture of its own), then
+// after riding two tiles to the right. The form,
 // the graphics id and the ride's tiles are printed and checked.
 #include "game/field/map_object.h"
+#include "game/field/map_object_graphics.h"
 #include "game/field/player_avatar.h"
 #include "game/field/player_forms.h"
 #include "game/field/player_step.h"
@@ -27,7 +29,7 @@
 namespace {
 
 struct WindowRide : test::WalkField {
-    bool Open()
+    bool Open(const test::FieldDataTree &tree)
     {
         test::ResetDisplayHardware();
         test::ResetGeometry();
@@ -39,7 +41,7 @@ struct WindowRide : test::WalkField {
             SIM_EndVBlank();
             VBlank_RunCallback();
         };
-        if (!Start()) {
+        if (!Start(tree)) {
             return false;
         }
         OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
@@ -63,8 +65,11 @@ TEST(PlayerCyclingScreenshot, TheBicycleLookAtHomeAndAfterRidingTwoTiles)
     test::TempDir dir;
     test::ChildResult child = test::ForkRun([] {
         test::FieldOverlayScope overlays;
+        // The bicycle's figure in picture 3 (its own colours), the walking one in picture 0.
+        test::FieldDataTree tree = test::WalkFieldDataTree();
+        tree.figurePictures[ObjectGraphics_GetTextureMember(21)] = 3;
         WindowRide ride;
-        if (!ride.Open()) {
+        if (!ride.Open(tree)) {
             return 90;
         }
         ride.RunUntilOpen(60);
