@@ -9,6 +9,7 @@
 #include "game/field/movement_action.h"
 #include "game/field/player_avatar.h"
 #include "game/field/player_step.h"
+#include "game/scripts/vars_flags.h"
 #include "support/assert_counter.h"
 #include "support/creature_builder.h"
 #include "support/field_actions.h"
@@ -180,6 +181,68 @@ TEST_F(PlayerActions, PushingMovesTheBoulderOneTileWhileThePlayerWalksInPlace)
         EXPECT_FALSE(MapObject_HasStatus(boulder, MAP_OBJECT_ACTION_ACTIVE)) << "both actions ended";
         EXPECT_FALSE(MapObject_HasStatus(player_, MAP_OBJECT_ACTION_ACTIVE));
     }
+}
+
+TEST_F(PlayerActions, TheEventCheckPushesOnceFlag2402AllowsIt)
+{
+    Place(10, 10, kRight);
+    MapObject *boulder = AddObject(11, 10, kDown, PLAYER_GRAPHICS_BOULDER, 0);
+    ASSERT_NE(boulder, nullptr);
+    for (int i = 0; i < 20 && !FieldSystem_HasTask(&field_); i++) {
+        Frame({ SIM_BUTTON_RIGHT });
+    }
+    EXPECT_FALSE(FieldSystem_HasTask(&field_)) << "pushing is not allowed yet";
+    EXPECT_EQ(boulder->x, 11);
+    VarsFlags_SetFlag(SaveData_GetVarsFlags(save_), FLAG_FIELD_ACTION_1);
+    for (int i = 0; i < 20 && !FieldSystem_HasTask(&field_); i++) {
+        Frame({ SIM_BUTTON_RIGHT });
+    }
+    ASSERT_TRUE(FieldSystem_HasTask(&field_));
+    EXPECT_EQ(Record(GAME_RECORD_PUSHES), 1u);
+    EXPECT_LT(RunChain(120), 120);
+    EXPECT_EQ(boulder->x, 12);
+}
+
+TEST_F(PlayerActions, AWallClimbGoesOnWhileTheWallContinues)
+{
+    Place(10, 10, kUp);
+    behaviors_[Key(10, 9)] = 0x4B;
+    behaviors_[Key(10, 8)] = 0x4B;
+    behaviors_[Key(10, 7)] = 0x4B;
+    CallAsChild([](FieldTask *task) { FieldTask_CallWallClimb(task, kUp, 0); });
+    std::vector<u32> rows;
+    std::vector<s32> path;
+    bool running = false;
+    int frames = 0;
+    while (FieldSystem_HasTask(&field_) && frames < 300) {
+        Step();
+        const bool now = MapObject_HasStatus(player_, MAP_OBJECT_ACTION_ACTIVE)
+            && !MapObject_HasStatus(player_, MAP_OBJECT_ACTION_DONE);
+        if (now && !running) {
+            rows.push_back(player_->movementAction);
+        }
+        running = now;
+        if (path.empty() || path.back() != player_->z) {
+            path.push_back(player_->z);
+        }
+        if (frames == 1) {
+            EXPECT_TRUE(Heard(SOUND_PUSH));
+            EXPECT_EQ(FieldActionModels_CountLive(), 1u);
+            const FieldEffect *climb = LastLogged(FIELD_EFFECT_CLIMB);
+            ASSERT_NE(climb, nullptr);
+            EXPECT_EQ(climb->x, 10);
+            EXPECT_EQ(climb->z, 9);
+        }
+        frames++;
+    }
+    ASSERT_LT(frames, 300);
+    // The jump on, a climb for each further wall tile, the jump off.
+    const u32 jump = MovementAction_ForDirection(kUp, 52);
+    const u32 climbStep = MovementAction_ForDirection(kUp, 16);
+    EXPECT_EQ(rows, (std::vector<u32> { jump, climbStep, climbStep, jump }));
+    EXPECT_EQ(path, (std::vector<s32> { 10, 9, 8, 7, 6 }));
+    EXPECT_EQ(FieldActionModels_CountLive(), 0u);
+    EXPECT_EQ(FieldEffect_CountLive(), 0u) << "the climb effect is gone";
 }
 
 TEST_F(PlayerActions, AChainOfSpinTilesSlidesOnUntilTheWayIsBlocked)
