@@ -1,10 +1,12 @@
 #pragma once
 // Field effects the map objects' tile reactions and actions create: the
 // shadow, reflection, tracks, grass and long grass, the effects of tiles
-// 0x17 and 0xA6, the ground marks, the landing dust, emote icons and the
-// pop-out of a hidden object. For now each is a record in a small pool:
-// its creation is kept (kind, object, argument, tile) so that the
-// creators can be checked, and nothing is drawn.
+// 0x17 and 0xA6, the ground marks, the landing dust, emote icons, the
+// pop-out of a hidden object, the player's surf blobs and the wall climb's
+// effect. For now each is a record in a small pool: its creation is kept
+// (kind, object, argument, tile) and its flags word (riding, the alternate
+// blob's flags, the climb's active word) so that the creators can be
+// checked, and nothing is drawn.
 //
 // Bounds: the pool holds FIELD_EFFECT_POOL_SIZE effects; a full pool makes
 // no effect (null, reported) and the oldest records of the log are the
