@@ -20,7 +20,10 @@
 #include "game/field/field_map.h"
 #include "game/field/map_stand_ins.h"
 #include "game/field/special_trees.h"
+#include "game/field/item_field_use.h"
+#include "game/field/player_actions.h"
 #include "game/field/player_avatar.h"
+#include "game/field/player_forms.h"
 #include "game/field/player_step.h"
 #include "game/field/trainer_sight.h"
 #include "game/link/comm_field.h"
@@ -655,7 +658,7 @@ int FieldEvents_CheckNormal(FieldInput *input, FieldSystem *fieldSystem)
         actionBits |= 4;
     }
     const s32 keyDirection = input->keyDirection == FIELD_INPUT_NO_DIRECTION ? kFacingNone : input->keyDirection;
-    if (PlayerAvatar_TryFieldAction(fieldSystem, keyDirection, actionBits) != 0) {
+    if (PlayerAvatar_TryFieldAction(fieldSystem, AvatarOf(fieldSystem), keyDirection, actionBits) != 0) {
         return 1;
     }
     if (input->bits & FIELD_INPUT_STEP_ENDED) {
@@ -921,7 +924,7 @@ s32 FieldEvents_GetBehaviorScript(FieldSystem *fieldSystem, u32 behavior)
     if (PlayerAvatar_GetForm(avatar) == PLAYER_FORM_SURFING) {
         return -1;
     }
-    if (PlayerAvatar_CanSurfOnto(fieldSystem) && fieldSystem->saveData != nullptr
+    if (PlayerAvatar_CanSurfOnto(avatar, PlayerAvatar_GetCurrentBehavior(avatar), behavior) && fieldSystem->saveData != nullptr
         && TrainerInfo_HasBadge(SaveData_GetTrainerInfo(fieldSystem->saveData), kBadgeSurf)
         && PartyKnowsMove(fieldSystem, kMoveSurf)) {
         return 10004;

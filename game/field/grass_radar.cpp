@@ -166,6 +166,10 @@ void GrassRadar_Free(GrassRadar *radar)
 
 void GrassRadar_Reset(GrassRadar *radar)
 {
+    // A field made without its radar (tests, link rooms) has none to reset.
+    if (radar == nullptr) {
+        return;
+    }
     RemoveEffects(radar);
     radar->chainKind = 0;
     radar->chainCount = 0;

@@ -1,21 +1,8 @@
 #include "game/field/input_stand_ins.h"
 
 #include "game/field/map_object.h"
-
-int PlayerAvatar_TryFieldAction(FieldSystem *, s32, u32)
-{
-    return 0;
-}
-
-int PlayerAvatar_TrySpinTile(FieldSystem *)
-{
-    return 0;
-}
-
-int FieldSystem_UseRegisteredItem(FieldSystem *)
-{
-    return 0;
-}
+#include "game/field_events/field_task.h"
+#include "game/system/memory/heap.h"
 
 void StartMenu_Open(FieldSystem *)
 {
@@ -57,26 +44,9 @@ void SignBoard_SetCommand(FieldSystem *, u32)
 {
 }
 
-void PlayerAvatar_UseWalkingGraphics(PlayerAvatar *)
+// No attached effect is drawn yet, so there is none to end.
+void MapObject_EndAttachedEffect(MapObject *)
 {
-}
-
-void PlayerAvatar_UseRunningGraphics(PlayerAvatar *)
-{
-}
-
-void PlayerAvatar_ApplyStateRequests(PlayerAvatar *)
-{
-}
-
-bool PlayerAvatar_CanSurfOnto(FieldSystem *)
-{
-    return false;
-}
-
-bool TileBehavior_IsClimbWallFacing(u32, s32)
-{
-    return false;
 }
 
 void MapObjectManager_PauseAll(MapObjectManager *manager)

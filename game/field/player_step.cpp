@@ -1,5 +1,7 @@
 #include "game/field/player_step.h"
 
+#include "game/field/player_forms.h"
+
 #include "game/data/game_records.h"
 #include "game/field/field_system.h"
 #include "game/field/input_stand_ins.h"
@@ -825,6 +827,11 @@ s32 PlayerAvatar_DirectionFromKeys(PlayerAvatar *avatar, u16, u16 heldKeys)
     }
     // The axis pressed last wins.
     return vertical == avatar->heldVertical ? horizontal : vertical;
+}
+
+u32 PlayerAvatar_GetMoveInputFor(const PlayerAvatar *avatar, s32 direction)
+{
+    return ObjectOf(avatar) != nullptr && IsDirection(direction) ? WalkMoveInput(avatar, direction) : PLAYER_MOVE_NONE;
 }
 
 bool PlayerAvatar_CanAct(PlayerAvatar *avatar, s32 direction)

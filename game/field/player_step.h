@@ -70,6 +70,9 @@ void PlayerAvatar_Update(PlayerAvatar *avatar, void *mapContext, s32 direction, 
     u32 runningLook);
 s32 PlayerAvatar_DirectionFromKeys(PlayerAvatar *avatar, u16 newKeys, u16 heldKeys);
 bool PlayerAvatar_CanAct(PlayerAvatar *avatar, s32 direction);
+// What a walking or surfing player's keys toward the direction make: none,
+// a step or a turn.
+u32 PlayerAvatar_GetMoveInputFor(const PlayerAvatar *avatar, s32 direction);
 void PlayerAvatar_UpdateStepPhase(PlayerAvatar *avatar);
 bool PlayerAvatar_IsBetweenSteps(const PlayerAvatar *avatar);
 void PlayerAvatar_ClearMoveState(PlayerAvatar *avatar);

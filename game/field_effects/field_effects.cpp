@@ -9,9 +9,9 @@ FieldEffect sLog[FIELD_EFFECT_LOG_SIZE];
 u32 sLogCount;
 
 FieldEffect *Add(u32 kind, const MapObject *object, s32 argument, s32 variant, s32 x, s32 y, s32 z,
-    const PlayerAvatar *avatar = nullptr)
+    const PlayerAvatar *avatar = nullptr, u32 orientation = 0)
 {
-    const FieldEffect made { kind, object, argument, variant, x, y, z, 1, avatar };
+    const FieldEffect made { kind, object, argument, variant, x, y, z, 1, avatar, 0, orientation };
     if (sLogCount < FIELD_EFFECT_LOG_SIZE) {
         sLog[sLogCount++] = made;
     }
@@ -95,6 +95,45 @@ FieldEffect *PlayerEffect_New(PlayerAvatar *avatar)
 FieldEffect *SurfBlob_New(MapObject *object, s32 tileX, s32 tileZ, s32 direction, s32 attached)
 {
     return Add(FIELD_EFFECT_SURF_BLOB, object, attached, direction, tileX, 0, tileZ);
+}
+
+void SurfBlob_SetRiding(FieldEffect *blob, u32 riding)
+{
+    if (blob != nullptr) {
+        blob->flags = riding;
+    }
+}
+
+FieldEffect *AltWorldSurfBlob_New(PlayerAvatar *avatar, s32 x, s32 y, s32 z, s32 direction, s32 attached,
+    u32 orientation)
+{
+    return Add(FIELD_EFFECT_ALT_WORLD_SURF_BLOB, nullptr, attached, direction, x, y, z, avatar, orientation);
+}
+
+void AltWorldSurfBlob_SetFlags(FieldEffect *blob, u32 bits)
+{
+    if (blob != nullptr) {
+        blob->flags |= bits;
+    }
+}
+
+void AltWorldSurfBlob_ClearFlags(FieldEffect *blob, u32 bits)
+{
+    if (blob != nullptr) {
+        blob->flags &= ~bits;
+    }
+}
+
+FieldEffect *ClimbEffect_New(MapObject *object, s32 tileX, s32 tileZ, s32 direction, s32 attached)
+{
+    return Add(FIELD_EFFECT_CLIMB, object, attached, direction, tileX, 0, tileZ);
+}
+
+void ClimbEffect_SetActive(FieldEffect *effect, u32 active)
+{
+    if (effect != nullptr) {
+        effect->flags = active;
+    }
 }
 
 FieldEffect *FieldEffect_AddPopOut(MapObject *object)

@@ -1,10 +1,12 @@
 #pragma once
 // Field effects the map objects' tile reactions and actions create: the
 // shadow, reflection, tracks, grass and long grass, the effects of tiles
-// 0x17 and 0xA6, the ground marks, the landing dust, emote icons and the
-// pop-out of a hidden object. For now each is a record in a small pool:
-// its creation is kept (kind, object, argument, tile) so that the
-// creators can be checked, and nothing is drawn.
+// 0x17 and 0xA6, the ground marks, the landing dust, emote icons, the
+// pop-out of a hidden object, the player's surf blobs and the wall climb's
+// effect. For now each is a record in a small pool: its creation is kept
+// (kind, object, argument, tile) and its flags word (riding, the alternate
+// blob's flags, the climb's active word) so that the creators can be
+// checked, and nothing is drawn.
 //
 // Bounds: the pool holds FIELD_EFFECT_POOL_SIZE effects; a full pool makes
 // no effect (null, reported) and the oldest records of the log are the
@@ -33,6 +35,8 @@ enum FieldEffectKind : u32 {
     FIELD_EFFECT_PLAYER = 14,
     FIELD_EFFECT_SURF_BLOB = 30,
     FIELD_EFFECT_RADAR_PATCH = 31,
+    FIELD_EFFECT_ALT_WORLD_SURF_BLOB = 32,
+    FIELD_EFFECT_CLIMB = 33,
 };
 
 inline constexpr u32 FIELD_EFFECT_POOL_SIZE = 64;
@@ -46,6 +50,8 @@ struct FieldEffect {
     s32 x, y, z;
     u32 live;
     const PlayerAvatar *avatar; // the player's own effect
+    u32 flags;                  // riding, the alternate blob's flags, the climb's active word
+    u32 orientation;
 };
 
 FieldEffect *FieldEffect_AddShadow(MapObject *object);
@@ -69,6 +75,17 @@ FieldEffect *SurfBlob_New(MapObject *object, s32 tileX, s32 tileZ, s32 direction
 // rare. It has no animation here: it is done once it exists.
 FieldEffect *FieldEffect_AddRadarPatch(s32 tileX, s32 tileZ, s32 variant);
 bool FieldEffect_IsRadarPatchDone(const FieldEffect *effect);
+// 1 makes the blob carry the player, 0 lets it float free.
+void SurfBlob_SetRiding(FieldEffect *blob, u32 riding);
+// The alternate world's blob on a tile (x, y, z) or attached to the player;
+// flag bit 2 means it carries the player.
+FieldEffect *AltWorldSurfBlob_New(PlayerAvatar *avatar, s32 x, s32 y, s32 z, s32 direction, s32 attached,
+    u32 orientation);
+void AltWorldSurfBlob_SetFlags(FieldEffect *blob, u32 bits);
+void AltWorldSurfBlob_ClearFlags(FieldEffect *blob, u32 bits);
+// The wall climb's effect at the tile's centre (or on the object).
+FieldEffect *ClimbEffect_New(MapObject *object, s32 tileX, s32 tileZ, s32 direction, s32 attached);
+void ClimbEffect_SetActive(FieldEffect *effect, u32 active);
 // An emote icon here has no animation: it is done once it exists.
 bool FieldEffect_IsEmoteDone(const FieldEffect *effect);
 void FieldEffect_Remove(FieldEffect *effect);

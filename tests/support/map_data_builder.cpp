@@ -202,7 +202,7 @@ void WriteFieldDataTree(const FieldDataTree &tree)
     WriteDataFile("arc/bm_anime_list.narc", BuildArchive(tree.buildingAnimationLists));
     WriteDataFile("data/fldtanime.narc", BuildArchive(tree.textureAnimations));
     WriteDataFile("fielddata/build_model/build_model_matshp.dat", tree.matShapeTable);
-    WriteMapObjectArchive();
+    WriteMapObjectArchive({}, tree.figurePictures);
 }
 
 std::string DaylightText()

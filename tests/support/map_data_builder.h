@@ -7,6 +7,7 @@
 #include "zul/types.h"
 
 #include <string>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -121,6 +122,8 @@ struct FieldDataTree {
     std::vector<std::vector<u8>> buildingAnimationLists;
     std::vector<std::vector<u8>> textureAnimations;
     std::vector<u8> matShapeTable;
+    // Figure texture members (archive 81) drawn with another picture.
+    std::map<u32, u32> figurePictures;
 };
 
 // A lighting text of one entry for the whole day: light 0 white from above

@@ -52,7 +52,7 @@ std::vector<u8> StandingFigureModel()
 
 } // namespace
 
-void WriteMapObjectArchive(const std::vector<u32> &emptyMembers)
+void WriteMapObjectArchive(const std::vector<u32> &emptyMembers, const std::map<u32, u32> &pictures)
 {
     constexpr u32 kTextures = 421;
     constexpr u32 kModels = 24;
@@ -64,6 +64,17 @@ void WriteMapObjectArchive(const std::vector<u32> &emptyMembers)
     members.insert(members.end(), kTextures, texture);
     members.insert(members.end(), kModels, model);
     members.insert(members.end(), kAnimations, animation);
+    for (const auto &[member, picture] : pictures) {
+        if (member < kTextures) {
+            TextureBlockSpec all = PictureTextures(picture + 1, picture + 1);
+            TextureBlockSpec one;
+            one.textures = { all.textures[picture] };
+            one.textures[0].name = "pic0";
+            one.palettes = { all.palettes[picture] };
+            one.palettes[0].name = "pal0";
+            members[member] = BuildTextureFile(one).bytes;
+        }
+    }
     for (u32 member : emptyMembers) {
         if (member < members.size()) {
             members[member].clear();

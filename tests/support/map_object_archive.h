@@ -5,11 +5,14 @@
 // textured figure standing on its origin, every animation one entry.
 #include "zul/types.h"
 
+#include <map>
 #include <vector>
 
 namespace test {
 
-// Written at archive 81's path; the members listed stay empty.
-void WriteMapObjectArchive(const std::vector<u32> &emptyMembers = {});
+// Written at archive 81's path; the members listed stay empty, and the
+// texture members of pictures show picture n (its colours and diagonal)
+// instead of picture 0.
+void WriteMapObjectArchive(const std::vector<u32> &emptyMembers = {}, const std::map<u32, u32> &pictures = {});
 
 } // namespace test

@@ -1,0 +1,202 @@
+#include "game/field_events/field_action_stand_ins.h"
+
+#include "game/field/field_input.h"
+#include "game/field/map_object.h"
+#include "game/field_events/berry_patches.h"
+#include "game/field/field_save_state.h"
+#include "game/field/field_system.h"
+#include "game/field/map_header.h"
+#include "game/field_events/field_task.h"
+#include "game/scripts/vars_flags.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/memory/heap.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr u16 kFirstExpectedVar = 16451;
+// Until the story's variables are known every one expects 1.
+constexpr u16 kExpectedValues[4] = { 1, 1, 1, 1 };
+
+u32 sLastMusic;
+u32 sMusicChanges;
+u32 sLiveModels;
+u8 sModelToken[2];
+
+void *AllocZeroed(u32 heapId, u32 size)
+{
+    void *block = Heap_AllocFromTail(heapId, size);
+    if (block == nullptr) {
+        Debug_AssertFailed();
+        return nullptr;
+    }
+    std::memset(block, 0, size);
+    return block;
+}
+
+s32 EndAtOnce(FieldTask *task)
+{
+    if (void *env = FieldTask_GetEnv(task)) {
+        Heap_Free(env);
+    }
+    return 1;
+}
+
+bool CheckFlag(VarsFlags *varsFlags, u32 flag)
+{
+    return varsFlags != nullptr && VarsFlags_CheckFlag(varsFlags, flag);
+}
+
+} // namespace
+
+u32 AltWorld_GetObjectOrientation(FieldSystem *, MapObject *)
+{
+    return 0;
+}
+
+void AltWorld_ReleaseDrawing(void *, Actor3D *)
+{
+}
+
+void AltWorld_RegisterDrawing(FieldSystem *, MapObject *, u32)
+{
+}
+
+int AltWorld_TryStepAction(FieldSystem *, s32)
+{
+    return 0;
+}
+
+bool AltWorld_AcceptsPushTarget(MapObject *, s32)
+{
+    return false;
+}
+
+bool AltWorld_IsPushReactionTile(MapObject *)
+{
+    return false;
+}
+
+void AltWorld_StartPushReaction(FieldSystem *, MapObject *)
+{
+}
+
+int AltWorld_RunPushReaction(FieldSystem *)
+{
+    return 1;
+}
+
+void *WallClimb_StartModels(FieldSystem *)
+{
+    sLiveModels++;
+    return &sModelToken[0];
+}
+
+void WallClimb_EndModels(void *models)
+{
+    if (models != nullptr && sLiveModels > 0) {
+        sLiveModels--;
+    }
+}
+
+void *WaterfallRide_StartModels(FieldSystem *)
+{
+    sLiveModels++;
+    return &sModelToken[1];
+}
+
+void WaterfallRide_EndModels(void *models)
+{
+    if (models != nullptr && sLiveModels > 0) {
+        sLiveModels--;
+    }
+}
+
+u32 FieldActionModels_CountLive()
+{
+    return sLiveModels;
+}
+
+int FieldEncounter_TryCurrentTile(FieldSystem *, BattleSetup **setup)
+{
+    if (setup != nullptr) {
+        *setup = nullptr;
+    }
+    return 0;
+}
+
+void FieldTask_ChangeToWildBattle(FieldSystem *, FieldTask *, BattleSetup *)
+{
+}
+
+void *EscapeTask_New(FieldSystem *, u32 heapId)
+{
+    return AllocZeroed(heapId, 64);
+}
+
+s32 EscapeTask_Run(FieldTask *task)
+{
+    return EndAtOnce(task);
+}
+
+void *FishingTask_New(FieldSystem *, u32 heapId, u32 rod)
+{
+    auto *env = static_cast<u8 *>(AllocZeroed(heapId, 32));
+    if (env != nullptr) {
+        env[0] = static_cast<u8>(rod);
+    }
+    return env;
+}
+
+s32 FishingTask_Run(FieldTask *task)
+{
+    return EndAtOnce(task);
+}
+
+s32 ScentTask_Run(FieldTask *task)
+{
+    return EndAtOnce(task);
+}
+
+void *FieldSystem_NewUndergroundTarget(FieldSystem *)
+{
+    return AllocZeroed(HEAP_ID_FIELD, 88);
+}
+
+s32 UndergroundEntry_Run(FieldTask *task)
+{
+    return EndAtOnce(task);
+}
+
+u32 FieldSystem_GetBerryPatchState(FieldSystem *fieldSystem, const MapObject *object)
+{
+    if (object == nullptr || object->graphicsId != MAP_OBJECT_GRAPHICS_DYNAMIC) {
+        return 0;
+    }
+    return BerryPatch_GetGrowthStage(fieldSystem, object) != 0 ? 4 : 3;
+}
+
+bool SystemFlags_IsPartnerFollowing(VarsFlags *varsFlags)
+{
+    return CheckFlag(varsFlags, FLAG_PARTNER_FOLLOWS);
+}
+
+bool SystemFlags_IsGameCleared(VarsFlags *varsFlags)
+{
+    return CheckFlag(varsFlags, FLAG_GAME_CLEARED);
+}
+
+bool SystemFlags_IsInCatchingZone(VarsFlags *varsFlags)
+{
+    return CheckFlag(varsFlags, FLAG_IN_CATCHING_ZONE);
+}
+
+bool SystemVars_IsAtExpectedValue(VarsFlags *varsFlags, u32 n)
+{
+    if (varsFlags == nullptr || n >= 4) {
+        return false;
+    }
+    const u16 *value = VarsFlags_GetVarAddress(varsFlags, static_cast<u16>(kFirstExpectedVar + n));
+    return value != nullptr && *value == kExpectedValues[n];
+}

@@ -1,0 +1,65 @@
+#pragma once
+// What the player's field actions and the items' field uses ask of the
+// overworld events that come later: the field music, the alternate world's
+// share in drawing, pushes and steps, the models of the wall climb and the
+// waterfall ride, the wild encounter of a deep-ground tile, the escape,
+// fishing, scent and underground-entry sequences, and the system flags the
+// item checks read. Each has its final name and arguments and does the
+// least: the sequences end at once (freeing their environment), the
+// alternate world accepts and starts nothing, no encounter occurs. The
+// music calls are kept so that their callers can be checked.
+//
+// Sources: field_action_stand_ins.cpp.
+#include "zul/types.h"
+
+struct BattleSetup;
+struct FieldSystem;
+struct FieldTask;
+struct MapObject;
+struct VarsFlags;
+struct Actor3D;
+
+inline constexpr u32 FLAG_GAME_CLEARED = 2404;
+inline constexpr u32 FLAG_IN_CATCHING_ZONE = 2407;
+
+u32 AltWorld_GetObjectOrientation(FieldSystem *fieldSystem, MapObject *object);
+void AltWorld_ReleaseDrawing(void *user, Actor3D *copy);
+void AltWorld_RegisterDrawing(FieldSystem *fieldSystem, MapObject *object, u32 orientation);
+int AltWorld_TryStepAction(FieldSystem *fieldSystem, s32 direction);
+bool AltWorld_AcceptsPushTarget(MapObject *object, s32 direction);
+bool AltWorld_IsPushReactionTile(MapObject *object);
+void AltWorld_StartPushReaction(FieldSystem *fieldSystem, MapObject *object);
+// 1 when the reaction has finished.
+int AltWorld_RunPushReaction(FieldSystem *fieldSystem);
+
+// Model tasks: a handle that End takes back (null ignored).
+void *WallClimb_StartModels(FieldSystem *fieldSystem);
+void WallClimb_EndModels(void *models);
+void *WaterfallRide_StartModels(FieldSystem *fieldSystem);
+void WaterfallRide_EndModels(void *models);
+u32 FieldActionModels_CountLive();
+
+// 1 and a new battle setup when an encounter occurs; here never.
+int FieldEncounter_TryCurrentTile(FieldSystem *fieldSystem, BattleSetup **setup);
+void FieldTask_ChangeToWildBattle(FieldSystem *fieldSystem, FieldTask *task, BattleSetup *setup);
+
+// Sequences run as field tasks; each frees its environment and ends.
+void *EscapeTask_New(FieldSystem *fieldSystem, u32 heapId);
+s32 EscapeTask_Run(FieldTask *task);
+// Byte 0 of the 32-byte environment holds the rod.
+void *FishingTask_New(FieldSystem *fieldSystem, u32 heapId, u32 rod);
+s32 FishingTask_Run(FieldTask *task);
+s32 ScentTask_Run(FieldTask *task);
+// An 88-byte record from heap 11.
+void *FieldSystem_NewUndergroundTarget(FieldSystem *fieldSystem);
+s32 UndergroundEntry_Run(FieldTask *task);
+
+// 0 unless the object is a berry patch (graphics 100); then 4 while a plant
+// grows there, else 3 (the plots keep no second value yet, so never 1).
+u32 FieldSystem_GetBerryPatchState(FieldSystem *fieldSystem, const MapObject *object);
+
+bool SystemFlags_IsPartnerFollowing(VarsFlags *varsFlags);
+bool SystemFlags_IsGameCleared(VarsFlags *varsFlags);
+bool SystemFlags_IsInCatchingZone(VarsFlags *varsFlags);
+// Event variable 16451 + n against its expected value (n 0-3; others false).
+bool SystemVars_IsAtExpectedValue(VarsFlags *varsFlags, u32 n);
