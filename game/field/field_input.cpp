@@ -16,6 +16,8 @@
 #include "game/field/field_hblank.h"
 #include "game/field/field_map.h"
 #include "game/field/map_stand_ins.h"
+#include "game/field/sign_board.h"
+#include "game/field/start_menu.h"
 #include "game/field/player_avatar.h"
 #include "game/field/player_step.h"
 #include "game/field/trainer_sight.h"
@@ -477,8 +479,7 @@ void AfterEventStarted(FieldSystem *fieldSystem, bool clearMoveState)
 {
     PlayerAvatar *avatar = AvatarOf(fieldSystem);
     FieldSystem_HideAreaNamePopup(fieldSystem);
-    SignBoard_SetCommand(fieldSystem, SIGN_BOARD_HIDE_AT_ONCE);
-    FieldSystem_RunSignBoardCommand(fieldSystem);
+    FieldSystem_SetSignBoardCommandNow(fieldSystem, SIGN_BOARD_HIDE);
     if (clearMoveState) {
         PlayerAvatar_ClearMoveState(avatar);
     }

@@ -19,6 +19,7 @@
 #include "game/field/map_props.h"
 #include "game/field/map_stand_ins.h"
 #include "game/field/map_tasks.h"
+#include "game/field/sign_board.h"
 #include "game/field/map_object_graphics.h"
 #include "game/field/player_avatar.h"
 #include "game/field/terrain_heights.h"

@@ -17,18 +17,6 @@ int FieldSystem_UseRegisteredItem(FieldSystem *)
     return 0;
 }
 
-void StartMenu_Open(FieldSystem *)
-{
-}
-
-void StartMenu_OpenUnionRoom(FieldSystem *)
-{
-}
-
-void StartMenu_OpenLinkRoom(FieldSystem *)
-{
-}
-
 bool SpecialTree_CheckTalk(FieldSystem *, u16 *)
 {
     return false;
@@ -59,10 +47,6 @@ int FieldSystem_StepCounters(FieldSystem *)
 }
 
 void FieldSystem_HideAreaNamePopup(FieldSystem *)
-{
-}
-
-void SignBoard_SetCommand(FieldSystem *, u32)
 {
 }
 

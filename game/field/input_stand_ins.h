@@ -1,9 +1,9 @@
 #pragma once
 // What the field's event checks and step control ask of overworld features
 // that come later: field actions and spin tiles, the
-// registered item, the start menus, special trees, the grass radar, the
+// registered item, special trees, the grass radar, the
 // day-care, encounters, the poison and catching-zone steps, the area-name
-// popup, the sign board and the player's looks. Each has its final name
+// popup and the player's looks. Each has its final name
 // and arguments and does the least: it starts nothing and answers "no".
 //
 // Sources: input_stand_ins.cpp.
@@ -13,14 +13,9 @@ struct FieldSystem;
 struct MapObjectManager;
 struct PlayerAvatar;
 
-inline constexpr u32 SIGN_BOARD_HIDE_AT_ONCE = 4;
-
 int PlayerAvatar_TryFieldAction(FieldSystem *fieldSystem, s32 direction, u32 bits);
 int PlayerAvatar_TrySpinTile(FieldSystem *fieldSystem);
 int FieldSystem_UseRegisteredItem(FieldSystem *fieldSystem);
-void StartMenu_Open(FieldSystem *fieldSystem);
-void StartMenu_OpenUnionRoom(FieldSystem *fieldSystem);
-void StartMenu_OpenLinkRoom(FieldSystem *fieldSystem);
 bool SpecialTree_CheckTalk(FieldSystem *fieldSystem, u16 *scriptId);
 void GrassRadar_ChargeStep(FieldSystem *fieldSystem);
 int DayCare_Step(FieldSystem *fieldSystem);
@@ -29,7 +24,6 @@ int FieldEncounter_CheckStep(FieldSystem *fieldSystem);
 int Party_DoPoisonStep(FieldSystem *fieldSystem);
 int FieldSystem_StepCounters(FieldSystem *fieldSystem);
 void FieldSystem_HideAreaNamePopup(FieldSystem *fieldSystem);
-void SignBoard_SetCommand(FieldSystem *fieldSystem, u32 command);
 void PlayerAvatar_UseWalkingGraphics(PlayerAvatar *avatar);
 void PlayerAvatar_UseRunningGraphics(PlayerAvatar *avatar);
 void PlayerAvatar_ApplyStateRequests(PlayerAvatar *avatar);

@@ -25,20 +25,6 @@ void FreeRecord(void *record)
 
 } // namespace
 
-SignBoard *SignBoard_New(u32 heapId)
-{
-    return NewRecord<SignBoard>(heapId);
-}
-
-void SignBoard_Free(SignBoard *board)
-{
-    FreeRecord(board);
-}
-
-void FieldSystem_RunSignBoardCommand(FieldSystem *)
-{
-}
-
 SpecialEncounterSlots *SpecialEncounterSlots_New(u32 heapId)
 {
     return NewRecord<SpecialEncounterSlots>(heapId);

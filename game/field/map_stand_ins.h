@@ -1,6 +1,6 @@
 #pragma once
 // Per-map modules the map process makes and steps whose own work comes
-// later: the sign board, the special trees and the grass radar. Each is a
+// later: the special trees and the grass radar. Each is a
 // record on heap 4 that takes part in the map's set-up, frame and teardown
 // and does nothing else yet.
 //
@@ -9,13 +9,6 @@
 
 struct FieldSystem;
 struct MapProp;
-
-struct SignBoard {
-    u32 command;
-};
-SignBoard *SignBoard_New(u32 heapId);
-void SignBoard_Free(SignBoard *board);
-void FieldSystem_RunSignBoardCommand(FieldSystem *fieldSystem);
 
 struct SpecialEncounterSlots {
     u32 count;

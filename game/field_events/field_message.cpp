@@ -12,6 +12,11 @@ constexpr u32 kFrameHeap = 4;
 constexpr u32 kFontPaletteAOffset = 13 * 32;
 constexpr u32 kFontPaletteBOffset = 12 * 32;
 
+constexpr u8 kSignTop = 19;
+constexpr u8 kSignHeight = 4;
+constexpr u8 kSignPalette = 9;
+constexpr u16 kSignFrameTile = 675;
+
 } // namespace
 
 void FieldMessage_LoadFontPalettes(u32 paletteKind, u32 reset)
@@ -68,4 +73,22 @@ u8 FieldMessage_PrintTextEx(Window *window, const String *string, u32 font, u32 
 u8 FieldMessage_IsPrinterDone(u8 printerId)
 {
     return TextPrinter_IsActive(printerId) ? 0 : 1;
+}
+
+void FieldMessage_AddSignWindow(BgConfig *bgConfig, Window *window, u8 kind, u32 layer)
+{
+    const bool narrow = kind <= 1;
+    const bool main = layer == FIELD_MESSAGE_LAYER_MAIN;
+    Window_Add(bgConfig, window, main ? FIELD_MESSAGE_LAYER_MAIN : FIELD_MESSAGE_LAYER_SUB, narrow ? 9 : 2, kSignTop,
+        narrow ? 20 : 27, kSignHeight, kSignPalette, main ? FIELD_MESSAGE_BASE_TILE_MAIN : FIELD_MESSAGE_BASE_TILE_SUB);
+}
+
+void FieldMessage_DrawSignFrame(Window *window, u8 kind, u16 picture)
+{
+    if (!Window_IsInUse(window)) {
+        return;
+    }
+    WindowFrame_LoadSignGraphics(window->config, window->layer, kSignFrameTile, kSignPalette, kind, picture, kFrameHeap);
+    FieldMessage_ClearWindow(window);
+    WindowFrame_DrawSign(window, 0, kSignFrameTile, kSignPalette, kind);
 }

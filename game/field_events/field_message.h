@@ -40,5 +40,12 @@ void FieldMessage_ClearWindow(Window *window);
 u8 FieldMessage_PrintText(Window *window, const String *string, const Options *options, u8 canSpeedUp);
 u8 FieldMessage_PrintTextEx(Window *window, const String *string, u32 font, u32 speed, u8 canSpeedUp,
     u32 autoAdvance);
+// The sign window: kinds 0 and 1 at tile x 9 and 20 wide, others at x 2
+// and 27 wide; top 19, 4 high, palette 9; base tile 567 on layer 3, else
+// 404 on layer 7.
+void FieldMessage_AddSignWindow(BgConfig *bgConfig, Window *window, u8 kind, u32 layer);
+// The sign frame of the kind with its picture, the window cleared, the
+// tilemap copied at once.
+void FieldMessage_DrawSignFrame(Window *window, u8 kind, u16 picture);
 // 1 once the printer is no longer active (also for one never started).
 u8 FieldMessage_IsPrinterDone(u8 printerId);

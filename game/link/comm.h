@@ -11,3 +11,7 @@ bool Comm_IsLinkDown();
 bool Comm_IsVoiceTransferOn();
 // 0-3: the check of the stored online settings; 3 means they were lost.
 s32 Comm_CheckOnlineSettings(u32 heapId);
+// Whether a link system runs, and whether it keeps the field from
+// preparing a save; neither without a link.
+bool Comm_IsLinkActive();
+bool Comm_IsLinkActiveForSave();

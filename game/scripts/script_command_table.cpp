@@ -105,6 +105,11 @@ constexpr CommandSlot kBuiltSlots[] = {
     { 685, ScriptCmd_GetObjectMovementType },
     { 704, ScriptCmd_MessageAutoAdvance },
     { 766, ScriptCmd_GetItemQuantity },
+    // Saving and the start menu.
+    { 60, ScriptCmd_RequestStartMenu },
+    { 301, ScriptCmd_SaveGame },
+    { 705, ScriptCmd_OpenSaveInfoWindow },
+    { 706, ScriptCmd_CloseSaveInfoWindow },
 };
 
 constexpr std::array<ScriptCommand, SCRIPT_COMMAND_COUNT> BuildTable()

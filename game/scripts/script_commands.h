@@ -120,3 +120,7 @@ s32 ScriptCmd_GetObjectMovementType(ScriptContext *context);
 // Ends the run's movements still playing, with their watchers (the run's
 // end calls it).
 void ScriptMovement_EndAll(ScriptManager *manager);
+s32 ScriptCmd_RequestStartMenu(ScriptContext *context);
+s32 ScriptCmd_SaveGame(ScriptContext *context);
+s32 ScriptCmd_OpenSaveInfoWindow(ScriptContext *context);
+s32 ScriptCmd_CloseSaveInfoWindow(ScriptContext *context);

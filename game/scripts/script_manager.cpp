@@ -1,8 +1,10 @@
 #include "game/scripts/script_manager.h"
 
 #include "game/field/field_system.h"
+#include "game/field/map_header.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
+#include "game/field/start_menu.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/window.h"
 #include "game/scripts/hidden_items.h"
@@ -377,6 +379,13 @@ void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback call
 {
     if (manager != nullptr) {
         manager->endCallback = callback;
+    }
+}
+
+void ScriptManager_RequestStartMenu(FieldSystem *fieldSystem)
+{
+    if (fieldSystem != nullptr && MapHeader_HasPlaceName(fieldSystem)) {
+        ScriptManager_SetEndCallback(ScriptManager_GetCurrent(fieldSystem), StartMenu_OpenAfterScript);
     }
 }
 
