@@ -93,7 +93,7 @@ void SpriteSet_LoadChars(SpriteSet *set, u32 archive, u32 member, int compressed
     }
     SpriteResource *resource = SpriteResource_LoadChars(set->collections[SPRITE_RESOURCE_CHARS], archive, member,
         compressed, id, static_cast<s32>(vramType), set->heapId);
-    if (resource != nullptr && !SpriteResource_TransferChars(resource)) {
+    if (resource != nullptr && !SpriteResource_TransferCharsFreeable(resource)) {
         Debug_AssertFailed();
     }
     Record(set, SPRITE_RESOURCE_CHARS, resource);

@@ -28,6 +28,7 @@ s32 Main(Process *process, u32 *)
     if (sResult.set) {
         args->callerByte = sResult.extraValue;
     }
+    sResult = {};
     return 1;
 }
 

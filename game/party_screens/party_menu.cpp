@@ -36,6 +36,7 @@ s32 PartyMain(Process *process, u32 *)
         args->resultAction = sPartyResult.action;
         args->slot = sPartyResult.slot;
     }
+    sPartyResult = {};
     return 1;
 }
 
@@ -46,6 +47,7 @@ s32 SummaryMain(Process *process, u32 *)
         args->cursor = sSummaryResult.cursor;
         args->chosenMoveSlot = sSummaryResult.moveSlot;
     }
+    sSummaryResult = {};
     return 1;
 }
 

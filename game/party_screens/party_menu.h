@@ -3,7 +3,8 @@
 // values their launchers put in and read back. The screens themselves are
 // not built yet: each application ends at once, writing into its record
 // the result set with PartyMenu_SetStandInResult or
-// SummaryScreen_SetStandInResult (none set: no result, slot unchanged).
+// SummaryScreen_SetStandInResult for its next run only (none set: no
+// result, slot unchanged).
 //
 // Sources: party_menu.cpp.
 #include "game/system/memory/process.h"

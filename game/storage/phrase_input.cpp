@@ -30,6 +30,7 @@ s32 Main(Process *process, u32 *)
     if (!cancelled) {
         std::memcpy(record->words, sResult.words, sizeof(record->words));
     }
+    sResult = {};
     return 1;
 }
 

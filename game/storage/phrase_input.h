@@ -2,7 +2,7 @@
 // The fixed-phrase input's record: a kind, up to two words or a sentence
 // and whether the player cancelled. The input screen is not built yet: the
 // application ends at once with the outcome set by
-// PhraseInput_SetStandInResult (none set: cancelled).
+// PhraseInput_SetStandInResult for its next run only (none set: cancelled).
 //
 // Sources: phrase_input.cpp.
 #include "game/system/memory/process.h"

@@ -103,6 +103,10 @@ enum class ScriptOp : u16 {
     GetObjectMovementType = 685,
     MessageAutoAdvance = 704,
     GetItemQuantity = 766,
+    RequestStartMenu = 60,
+    SaveGame = 301,
+    OpenSaveInfoWindow = 705,
+    CloseSaveInfoWindow = 706,
 };
 
 // The operand words of every core command, in order: the builder checks
