@@ -66,10 +66,15 @@ protected:
         SceneField::TearDown();
     }
 
+    // The menu anywhere in the task chain (a save script runs as its child).
     StartMenu *Menu()
     {
-        FieldTask *task = fieldSystem_->task;
-        return task != nullptr && task->function == StartMenu_RunTask ? static_cast<StartMenu *>(task->env) : nullptr;
+        for (FieldTask *task = fieldSystem_->task; task != nullptr; task = task->parent) {
+            if (task->function == StartMenu_RunTask) {
+                return static_cast<StartMenu *>(task->env);
+            }
+        }
+        return nullptr;
     }
 
     // X, then frames until the menu takes input.
@@ -371,16 +376,10 @@ TEST_F(StartMenuTest, SavingRunsScript2005AndAFinishedSaveClosesTheMenu)
     save_->dataExists = 1;
     save_->newGame = 1;
     started.clear();
-    for (int i = 0; i < 4; ++i) {
-        Frame();
-    }
-    StartMenu_Open(fieldSystem_);
-    for (int i = 0; i < 3; ++i) {
-        Frame();
-    }
-    ASSERT_NE(Menu(), nullptr);
+    ASSERT_TRUE(OpenMenu());
+    ASSERT_EQ(Menu()->entries[Menu()->cursorRow], START_MENU_SAVE);
     Frame({ SIM_BUTTON_A });
-    EXPECT_EQ(Trace(), (Events { "menu" }));
+    EXPECT_EQ(Trace(), (Events { "menu" })) << SaveData_WouldOverwrite(save_);
     EXPECT_EQ(started, (std::vector<u16> { START_MENU_SAVE_OVER_OTHER_SCRIPT }));
     ScriptManager_SetStartHook(nullptr);
 }
