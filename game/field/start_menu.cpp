@@ -298,7 +298,7 @@ void CreateList(StartMenu *menu, FieldSystem *fieldSystem)
     menuTemplate.wrap = (attribute >> 6) & 0x3;
     menu->choiceMenu = ChoiceMenu_New(&menuTemplate, kMenuX, kMenuY, static_cast<u8>(menu->cursorRow),
         START_MENU_HEAP, kCancelKeys);
-    Window_ScheduleCopyToVram(&menu->menuWindow);
+    Window_PutAndCopy(&menu->menuWindow);
     CreateIcons(menu, fieldSystem);
 }
 
@@ -339,7 +339,7 @@ void CreateZoneWindow(StartMenu *menu, FieldSystem *fieldSystem)
     if (loader != nullptr) {
         MessageLoader_Free(loader);
     }
-    Window_ScheduleCopyToVram(&menu->zoneWindow);
+    Window_PutAndCopy(&menu->zoneWindow);
 }
 
 void CreateListAndZone(StartMenu *menu, FieldSystem *fieldSystem)
