@@ -24,8 +24,6 @@
 #include "game/field/player_avatar.h"
 #include "game/field/terrain_heights.h"
 #include "game/field_effects/field_effects.h"
-#include "game/field_events/field_message.h"
-#include "game/graphics/graphics_load.h"
 #include "g2d_resource/g2d_records.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/char_transfer.h"
@@ -167,7 +165,6 @@ void InitScreens(FieldSystem *fieldSystem)
     if (fieldSystem->bgConfig != nullptr) {
         SetUpBgLayers(fieldSystem->bgConfig);
     }
-    FieldMessage_LoadFontPalettes(GRAPHICS_PALETTE_MAIN_BG, 0);
 }
 
 // Step 1: area, ground, the player's place, and the lit scene.

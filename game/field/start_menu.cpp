@@ -17,7 +17,9 @@
 #include "game/field/map_tasks.h"
 #include "game/field/player_avatar.h"
 #include "game/field/player_step.h"
+#include "game/field_events/field_message.h"
 #include "game/field_events/field_task.h"
+#include "game/graphics/graphics_load.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/screen_wipe.h"
@@ -278,6 +280,8 @@ void CreateList(StartMenu *menu, FieldSystem *fieldSystem)
         return;
     }
     fieldSystem->startMenuCursor = menu->entries[menu->cursorRow];
+    // The entry texts print in the field message's font colours.
+    FieldMessage_LoadFontPalettes(GRAPHICS_PALETTE_MAIN_BG, 0);
     Window_Add(fieldSystem->bgConfig, &menu->menuWindow, kLayer, kMenuLeft, kMenuTop, kMenuWidth,
         static_cast<u8>(menu->count * 3), kMenuPalette, kMenuBaseTile);
     WindowFrame_LoadGraphics(fieldSystem->bgConfig, kLayer, kFrameTile, kFramePalette, 0, START_MENU_HEAP);
