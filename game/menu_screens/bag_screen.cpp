@@ -23,7 +23,7 @@ s32 Main(Process *process, u32 *)
     if (args == nullptr) {
         return 1;
     }
-    args->resultAction = sResult.set ? sResult.exitAction : BAG_EXIT_CLOSE;
+    args->resultAction = sResult.set ? sResult.exitAction : static_cast<u16>(BAG_EXIT_CLOSE);
     args->resultItem = sResult.set ? sResult.item : 0;
     if (sResult.set) {
         args->callerByte = sResult.extraValue;
