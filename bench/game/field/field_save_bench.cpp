@@ -4,6 +4,7 @@
 #include "game/field/field_save.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
+#include "game/field/map_events.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
 #include "game/system/memory/heap.h"
