@@ -18,10 +18,11 @@
 #include "game/field/map_object_step.h"
 #include "game/field/field_hblank.h"
 #include "game/field/field_map.h"
-#include "game/field/map_stand_ins.h"
 #include "game/field/special_trees.h"
 #include "game/field/item_field_use.h"
 #include "game/field/player_actions.h"
+#include "game/field/sign_board.h"
+#include "game/field/start_menu.h"
 #include "game/field/player_avatar.h"
 #include "game/field/player_forms.h"
 #include "game/field/player_step.h"
@@ -485,8 +486,7 @@ void AfterEventStarted(FieldSystem *fieldSystem, bool clearMoveState)
 {
     PlayerAvatar *avatar = AvatarOf(fieldSystem);
     FieldSystem_HideAreaNamePopup(fieldSystem);
-    SignBoard_SetCommand(fieldSystem, SIGN_BOARD_HIDE_AT_ONCE);
-    FieldSystem_RunSignBoardCommand(fieldSystem);
+    FieldSystem_SetSignBoardCommandNow(fieldSystem, SIGN_BOARD_HIDE);
     if (clearMoveState) {
         PlayerAvatar_ClearMoveState(avatar);
     }

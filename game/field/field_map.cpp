@@ -18,14 +18,18 @@
 #include "game/field/map_header.h"
 #include "game/field/map_matrix.h"
 #include "game/field/map_props.h"
-#include "game/field/map_stand_ins.h"
 #include "game/field/map_tasks.h"
+#include "game/field/sign_board.h"
 #include "game/field/map_object_graphics.h"
 #include "game/field/player_avatar.h"
 #include "game/field/special_trees.h"
 #include "game/field/terrain_heights.h"
 #include "game/field_effects/field_effects.h"
+#include "g2d_resource/g2d_records.h"
 #include "game/graphics/bg_config.h"
+#include "game/graphics/char_transfer.h"
+#include "game/graphics/global_oam.h"
+#include "game/graphics/pltt_transfer.h"
 #include "game/graphics/display.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/render3d_swap.h"
@@ -43,6 +47,7 @@ namespace {
 
 constexpr u32 kMapTaskSlots = 8;
 constexpr u32 kVramTransfers = 128;
+constexpr s32 kSpriteTransferTasks = 20;
 constexpr u32 kActorManagers = 4;
 constexpr u32 kHeightAreas = 8;
 constexpr u32 kMainLayers3 = 0x0F; // BG0-BG3
@@ -75,7 +80,34 @@ void FieldMap_VBlank(void *data)
         Bg_RunScheduledUpdates(fieldSystem->bgConfig);
     }
     VramTransfer_RunAll();
+    if (GlobalOam_Exists()) {
+        GlobalOam_ApplyAll();
+    }
     FieldSystem_AckObjectRemovals(fieldSystem);
+}
+
+// The OBJ character and palette managers and the OAM pair for the 2D
+// sprites of the field's menus.
+void SetUpSpriteMemory()
+{
+    const CharTransferTemplate chars { kSpriteTransferTasks, 0x8000, 0x4000, HEAP_ID_FIELD_MAP };
+    CharTransfer_Init(&chars, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K);
+    PlttTransfer_Init(kSpriteTransferTasks, HEAP_ID_FIELD_MAP);
+    CharTransfer_ResetAll();
+    PlttTransfer_ResetAll();
+    OamManager_ResetAll();
+    if (!GlobalOam_Exists()) {
+        GlobalOam_Init(0, 124, 0, 31, 0, 124, 0, 31, HEAP_ID_FIELD_MAP);
+    }
+}
+
+void FreeSpriteMemory()
+{
+    if (GlobalOam_Exists()) {
+        GlobalOam_Free();
+    }
+    CharTransfer_Free();
+    PlttTransfer_Free();
 }
 
 void SetUpBgLayers(BgConfig *config)
@@ -126,6 +158,7 @@ void InitScreens(FieldSystem *fieldSystem)
     }
     Display_SetVramBanks(&kBanks);
     VramTransfer_Init(kVramTransfers, HEAP_ID_FIELD_MAP);
+    SetUpSpriteMemory();
     Render3D_InitShared(HEAP_ID_FIELD_MAP);
     Actor3D_InitSystem(kActorManagers, HEAP_ID_FIELD_MAP);
     Display_ApplyScreenSwap();
@@ -379,6 +412,7 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
         }
         Actor3D_FreeSystem();
         Render3D_FreeShared();
+        FreeSpriteMemory();
         VramTransfer_Free();
         if (fieldSystem->mapContext != nullptr) {
             FieldMapTasks_Free(static_cast<FieldMapTasks *>(fieldSystem->mapContext->mapTasks));

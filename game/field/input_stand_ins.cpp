@@ -1,25 +1,6 @@
 #include "game/field/input_stand_ins.h"
 
 #include "game/field/map_object.h"
-#include "game/field_events/field_task.h"
-#include "game/system/memory/heap.h"
-
-void StartMenu_Open(FieldSystem *)
-{
-}
-
-void StartMenu_OpenAfterScript(FieldSystem *fieldSystem)
-{
-    StartMenu_Open(fieldSystem);
-}
-
-void StartMenu_OpenUnionRoom(FieldSystem *)
-{
-}
-
-void StartMenu_OpenLinkRoom(FieldSystem *)
-{
-}
 
 int FieldEncounter_CheckStep(FieldSystem *)
 {
@@ -37,10 +18,6 @@ int FieldSystem_StepCounters(FieldSystem *)
 }
 
 void FieldSystem_HideAreaNamePopup(FieldSystem *)
-{
-}
-
-void SignBoard_SetCommand(FieldSystem *, u32)
 {
 }
 

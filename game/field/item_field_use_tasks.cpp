@@ -6,7 +6,6 @@
 #include "game/field/field_system.h"
 #include "game/field/input_stand_ins.h"
 #include "game/field/map_object.h"
-#include "game/field/map_stand_ins.h"
 #include "game/field/player_avatar.h"
 #include "game/field/player_forms.h"
 #include "game/field/player_step.h"

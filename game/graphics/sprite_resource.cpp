@@ -313,6 +313,10 @@ SpriteResourceList *SpriteResource_NewList(u32 capacity, u32 heapId)
         }
         return nullptr;
     }
+    // Every entry starts empty: the walks over a list skip only null slots.
+    for (u32 i = 0; i < (capacity > 0 ? capacity : 1); i++) {
+        slots[i] = nullptr;
+    }
     *list = { slots, capacity, 0 };
     return list;
 }

@@ -41,6 +41,16 @@ void LoadBank(SpriteSet *set, u32 kind, u32 archive, u32 member, int compressed,
     }
 }
 
+// Multi-cell ids only count with six collections and when loaded.
+s32 MultiCellId(const SpriteSet *set, u32 kind, s32 id)
+{
+    if (set->collectionCount != 6 || id == SPRITE_RESOURCE_NONE || set->collections[kind] == nullptr
+        || SpriteResource_IsIdUnused(set->collections[kind], id)) {
+        return SPRITE_RESOURCE_NONE;
+    }
+    return id;
+}
+
 } // namespace
 
 bool SpriteSet_Init(SpriteSet *set, const SpriteSetCounts *counts, u32 spriteCapacity, u32 heapId)
@@ -83,7 +93,7 @@ void SpriteSet_LoadChars(SpriteSet *set, u32 archive, u32 member, int compressed
     }
     SpriteResource *resource = SpriteResource_LoadChars(set->collections[SPRITE_RESOURCE_CHARS], archive, member,
         compressed, id, static_cast<s32>(vramType), set->heapId);
-    if (resource != nullptr && !SpriteResource_TransferChars(resource)) {
+    if (resource != nullptr && !SpriteResource_TransferCharsFreeable(resource)) {
         Debug_AssertFailed();
     }
     Record(set, SPRITE_RESOURCE_CHARS, resource);
@@ -111,9 +121,9 @@ Sprite *SpriteSet_AddSprite(SpriteSet *set, const SpriteSetTemplate *spriteTempl
     }
     std::memset(node, 0, sizeof(*node));
     const s32 *ids = spriteTemplate->resourceIds;
-    bool six = set->collectionCount == 6;
-    if (!SpriteResource_MakeHeader(&node->header, ids[0], ids[1], ids[2], ids[3],
-            six ? ids[4] : SPRITE_RESOURCE_NONE, six ? ids[5] : SPRITE_RESOURCE_NONE,
+    const s32 multiCell = MultiCellId(set, 4, ids[4]);
+    const s32 multiAnim = MultiCellId(set, 5, ids[5]);
+    if (!SpriteResource_MakeHeader(&node->header, ids[0], ids[1], ids[2], ids[3], multiCell, multiAnim,
             static_cast<s32>(spriteTemplate->vramTransfer), spriteTemplate->bgPriority, set->collections[0],
             set->collections[1], set->collections[2], set->collections[3], set->collections[4],
             set->collections[5])) {

@@ -25,3 +25,8 @@ s32 Comm_CheckOnlineSettings(u32 heapId)
     // No online library yet, so no stored settings to find broken.
     return 0;
 }
+
+bool Comm_IsLinkActiveForSave()
+{
+    return Comm_IsLinkActive();
+}

@@ -13,3 +13,5 @@ bool Comm_IsLinkActive();
 bool Comm_IsVoiceTransferOn();
 // 0-3: the check of the stored online settings; 3 means they were lost.
 s32 Comm_CheckOnlineSettings(u32 heapId);
+// Whether a link system keeps the field from preparing a save.
+bool Comm_IsLinkActiveForSave();

@@ -200,6 +200,10 @@ constexpr CommandSlot kBuiltSlots[] = {
     { 837, ScriptCmd_SetWordFromBank13 },
     { 838, ScriptCmd_CapitalizeWord },
     { 839, ScriptCmd_SetWordFromBank361 },
+    // Saving and the start menu.
+    { 301, ScriptCmd_SaveGame },
+    { 705, ScriptCmd_OpenSaveInfoWindow },
+    { 706, ScriptCmd_CloseSaveInfoWindow },
 };
 
 constexpr std::array<ScriptCommand, SCRIPT_COMMAND_COUNT> BuildTable()

@@ -221,3 +221,6 @@ s32 ScriptCmd_SetWordPhrase(ScriptContext *context);
 s32 ScriptCmd_GetRematchTrainer(ScriptContext *context);
 s32 ScriptCmd_UseRematchDevice(ScriptContext *context);
 s32 ScriptCmd_ClearRematchWish(ScriptContext *context);
+s32 ScriptCmd_SaveGame(ScriptContext *context);
+s32 ScriptCmd_OpenSaveInfoWindow(ScriptContext *context);
+s32 ScriptCmd_CloseSaveInfoWindow(ScriptContext *context);

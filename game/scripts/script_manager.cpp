@@ -1,10 +1,11 @@
 #include "game/scripts/script_manager.h"
 
 #include "game/field/field_system.h"
-#include "game/field/input_stand_ins.h"
 #include "game/field/map_header.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
+#include "game/field/save_info_window.h"
+#include "game/field/start_menu.h"
 #include "game/field_events/field_menu.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/window.h"
@@ -97,6 +98,13 @@ void FreeRunRecords(ScriptManager *manager)
     FieldMenu_Discard(static_cast<FieldMenu *>(manager->listMenu));
     manager->listMenu = nullptr;
     FieldMenu_CloseInfoWindowsReading(manager, sizeof *manager);
+    // The save summary a run opened and did not close goes with it.
+    void *&summary = manager->sideWindows[SCRIPT_FIELD_SIDE_WINDOW2 - SCRIPT_FIELD_SIDE_WINDOW0];
+    if (summary != nullptr) {
+        SaveInfoWindow_Hide(static_cast<SaveInfoWindow *>(summary));
+        SaveInfoWindow_Free(static_cast<SaveInfoWindow *>(summary));
+        summary = nullptr;
+    }
     // The wait icon draws into the box's window, which goes with the run.
     if (manager->waitIcon != nullptr) {
         WindowFrame_RemoveWaitIcon(static_cast<WaitIcon *>(manager->waitIcon));

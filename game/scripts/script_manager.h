@@ -93,7 +93,8 @@ void *ScriptManager_GetFieldAddress(ScriptManager *manager, u32 id);
 ScriptManager *ScriptContext_GetManager(ScriptContext *context);
 
 void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback callback);
-// On a map with a place name, the start menu opens once the run ends.
+// The start menu opens when the current run ends (only on maps with a
+// place name; nothing without a run).
 void ScriptManager_RequestStartMenu(FieldSystem *fieldSystem);
 // Ends the current task's run at once (contexts and records freed, no end
 // callback); the task finishes in its next frame. Nothing without a run.

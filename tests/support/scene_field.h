@@ -41,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,10 +92,14 @@ inline std::vector<std::string> SceneTexts()
 
 // Home's tree with the given script file, and the texts, yes/no texts,
 // item names, frames, fonts and item data of a scene.
-inline void WriteSceneData(const std::vector<u8> &homeScripts, const std::vector<std::string> &texts)
+inline void WriteSceneData(const std::vector<u8> &homeScripts, const std::vector<std::string> &texts,
+    const std::function<void(FieldDataTree &)> &editTree = {}, std::map<u32, std::vector<u8>> banks = {})
 {
     FieldDataTree tree = HomeFieldDataTree();
     PlaceMember(tree.scripts, 0, homeScripts);
+    if (editTree) {
+        editTree(tree);
+    }
     WriteFieldDataTree(tree);
     std::vector<Codes> entries;
     for (const std::string &text : texts) {
@@ -104,8 +110,10 @@ inline void WriteSceneData(const std::vector<u8> &homeScripts, const std::vector
     yesNo[42] = GameText("NO");
     std::vector<Codes> itemNames(kSceneItem + 1, GameText("x"));
     itemNames[kSceneItem] = GameText("HERB");
-    WriteMessageArchive(Archive_GetPath(26), { { 0, BuildMessageBank(entries, 0x2345) },
-        { 361, BuildMessageBank(yesNo, 0x1111) }, { 392, BuildMessageBank(itemNames, 0x2222) } });
+    banks[0] = BuildMessageBank(entries, 0x2345);
+    banks[361] = BuildMessageBank(yesNo, 0x1111);
+    banks[392] = BuildMessageBank(itemNames, 0x2222);
+    WriteMessageArchive(Archive_GetPath(26), banks);
     WriteWindowFrameArchive();
     WriteLetterFontArchive();
     u32 members = 0;
@@ -121,7 +129,8 @@ protected:
     void Open(const std::vector<u8> &homeScripts, const std::vector<std::string> &texts)
     {
         ResetDisplayHardware();
-        WriteSceneData(homeScripts, texts);
+        WriteSceneData(homeScripts, texts, [this](FieldDataTree &tree) { EditTree(tree); }, ExtraBanks());
+        WriteExtraData();
         MapHeader_LocateTables();
         save_ = StartSaveContainer();
         ASSERT_NE(save_, nullptr);
@@ -145,6 +154,11 @@ protected:
         vars_ = SaveData_GetVarsFlags(save_);
         opened_ = true;
     }
+
+    // Fixtures that need more of the tree or more archives add them here.
+    virtual void EditTree(FieldDataTree &) {}
+    virtual void WriteExtraData() {}
+    virtual std::map<u32, std::vector<u8>> ExtraBanks() { return {}; }
 
     void TearDown() override
     {

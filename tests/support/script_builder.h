@@ -198,6 +198,9 @@ enum class ScriptOp : u16 {
     ShowPartyCreaturePicture = 652,
     AnimateCreaturePicture = 653,
     WaitCreaturePicture = 654,
+    SaveGame = 301,
+    OpenSaveInfoWindow = 705,
+    CloseSaveInfoWindow = 706,
 };
 
 // The operand words of every core command, in order: the builder checks

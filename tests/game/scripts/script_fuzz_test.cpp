@@ -4,12 +4,15 @@
 // 11 must come back to where it started after every stream. Later command
 // groups add their opcodes to kOperandShapes.
 #include "game/field/field_map.h"
+#include "game/field/start_menu.h"
 #include "game/field/map_object.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_manager.h"
+#include "game/system/input/input.h"
 #include "script_fixture.h"
 #include "support/archive_builder.h"
 #include "support/game_data_builder.h"
+#include "support/input_registers.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,7 @@ constexpr Shape kOperandShapes[] = {
     { 61, "bbbbbb" }, { 230, "vv" }, { 397, "" }, { 398, "" }, { 506, "vv" }, { 507, "vv" }, { 508, "hhhh" },
     { 509, "hhhh" }, { 510, "b" }, { 511, "bvhb" }, { 520, "vv" }, { 521, "" }, { 524, "" }, { 652, "v" },
     { 653, "" }, { 654, "h" },
+    { 706, "" },
 };
 
 class StreamMaker {
@@ -183,7 +187,22 @@ void CountLog(const char *)
     ++sLogLines;
 }
 
-class ScriptFuzzTest : public test::ScriptFixture, public testing::WithParamInterface<u32> {};
+class ScriptFuzzTest : public test::ScriptFixture, public testing::WithParamInterface<u32> {
+protected:
+    // A stream that asked for the start menu leaves it open once its run
+    // ends; B closes it as a player would, giving its heap back.
+    void CloseStartMenu()
+    {
+        for (int frame = 0; frame < 60 && FieldSystem_HasTask(&field_) && field_.task->function == StartMenu_RunTask;
+             ++frame) {
+            test::HoldButtons(frame % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
+            Input_Update();
+            Frame();
+        }
+        test::ReleaseAllInput();
+        Input_Update();
+    }
+};
 
 TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
 {
@@ -216,6 +235,9 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
         }
         if (FieldSystem_HasTask(&field_)) {
             ++capped;
+            CloseStartMenu();
+        }
+        if (FieldSystem_HasTask(&field_)) {
             FieldSystem_EndScriptRun(&field_);
             Frame();
         }
@@ -223,7 +245,7 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
         FieldSystem_RunScriptNow(&field_, scriptId);
         ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), startBlocks) << "stream " << stream;
         ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_TASKS), startTaskBlocks) << "stream " << stream;
-        ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), startMenuBlocks) << "stream " << stream;
+        ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), startMenuBlocks) << "stream " << stream << " frames " << frames << " capped " << capped;
     }
     EXPECT_GT(sLogLines, 0u);
     RecordProperty("capped", static_cast<int>(capped));

@@ -17,11 +17,17 @@
 #include "game/title/title_screen.h"
 #include "gx/gx_display.h"
 #include "reg/reg_display.h"
+#include "game/field/field_save.h"
+#include "game/field/map_object.h"
+#include "game/field/player_avatar.h"
 #include "support/archive_builder.h"
+#include "support/field_overlay.h"
+#include "support/fork_run.h"
 #include "support/g2d_file_builder.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
+#include "support/walk_field.h"
 #include "title_run.h"
 
 #include <gtest/gtest.h>
@@ -414,3 +420,48 @@ TEST(TitleLayers, AMemberLyingAboutItsSizeLeavesItsLayerEmptyWithOneMessage)
 }
 
 } // namespace
+
+namespace {
+
+// A new game on the walk tree: the player stands on (6, 5) facing left and
+// the field saves the game as the save script's command would.
+int SaveFromTheField()
+{
+    test::FieldOverlayScope overlays;
+    test::WalkField walk;
+    if (!walk.Start()) {
+        return 90;
+    }
+    walk.RunUntilOpen(60);
+    MapObject *player = PlayerAvatar_GetMapObject(walk.Avatar());
+    MapObject_SetTilePositionAndDirection(player, 6, player->y, 5, 2);
+    const u32 saved = FieldSystem_SaveGame(walk.field);
+    const Location *at = walk.field->location;
+    std::printf("saved %u at %d,%d,%d,%d,%d\n", saved, at->mapId, at->warpId, at->x, at->z, at->direction);
+    std::fflush(stdout);
+    walk.Close();
+    return saved == 1 ? 0 : 2;
+}
+
+} // namespace
+
+TEST(TitleFlow, ContinueAfterSavingFromTheFieldPutsThePlayerWhereTheSaveLeftIt)
+{
+    test::TempDir dir;
+    test::ChildResult saved = test::ForkRun(SaveFromTheField, 60);
+    ASSERT_EQ(saved.exitCode, 0) << saved.output;
+    ASSERT_NE(saved.output.find("saved 1 at 415,-1,6,5,2\n"), std::string::npos) << saved.output;
+    test::TitleRunOptions options;
+    const std::vector<TitleStage> stages = {
+        { "opening", Showing(OpeningMovie_ProcessTemplate), [] { test::PressOnce({ SIM_BUTTON_A }); }, 10 },
+        { "title", Showing(TitleScreen_ProcessTemplate), [] { test::PressOnce({ SIM_BUTTON_START }); }, 10 },
+        { "main menu", Showing(MainMenuApp), [] { test::PressOnce({ SIM_BUTTON_A }); }, 10 },
+        { "field", Showing(FieldProcess_ContinueTemplate), [] {
+             const Location *at = FieldSystem_GetCurrent()->location;
+             std::printf("field at %d,%d,%d,%d,%d\n", at->mapId, at->warpId, at->x, at->z, at->direction);
+         } },
+    };
+    test::ChildResult child = test::RunTitleScript(options, stages);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("field at 415,-1,6,5,2\n"), std::string::npos) << child.output;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The launchers of the applications the field opens as its child: each
+// builds the application's argument block from the save data and the field
+// system and starts it with FieldSystem_StartChildProcess (which ends the
+// map process). The caller waits for the child to end and frees the block.
+// Also the child field tasks that wrap an application and read its results
+// back: the naming screen. Values from scripts are checked here: a bag kind
+// other than 0 or 1 and a party slot outside the party start nothing.
+//
+// Sources: field_apps.cpp.
+#include "zul/types.h"
+
+struct BagScreenArgs;
+struct FieldSystem;
+struct FieldTask;
+struct IndexScreenArgs;
+struct MailScreenArgs;
+struct OptionsScreenArgs;
+struct PartyMenuArgs;
+struct PhraseInputRecord;
+struct SaveData;
+struct SummaryArgs;
+struct TrainerCardArgs;
+
+inline constexpr u32 FIELD_APP_HEAP = 11;
+inline constexpr u32 FIELD_APP_SCRIPT_HEAP = 32;
+
+// Party screen in field mode with the caller's data and cursor slot.
+PartyMenuArgs *FieldApp_OpenPartyMenu(FieldSystem *fieldSystem, void *callerData, u8 slot);
+// Any mode, the item and slot given (reopening after another screen).
+PartyMenuArgs *FieldApp_OpenPartyMenuInMode(FieldSystem *fieldSystem, void *callerData, u8 mode, u8 slot, u16 item);
+
+// The whole party, cursor 0, the given mode, pages 0, 1, 2, 4, 3, 5, 6, 7.
+SummaryArgs *SummaryArgs_New(u32 heapId, SaveData *save, u8 mode);
+SummaryArgs *FieldApp_ShowPartySummary(FieldSystem *fieldSystem, u8 slot);
+// One creature of the party in move learning, pages 3 and 5.
+SummaryArgs *FieldApp_ShowMoveLearningSummary(FieldSystem *fieldSystem, u8 slot, u16 item, u16 move);
+void FieldApp_StartSummary(FieldSystem *fieldSystem, SummaryArgs *args);
+
+// All pockets in mode 0 with the bag cursor, the location mode, the
+// cycling flag and the caller's item-use context.
+BagScreenArgs *FieldApp_OpenBag(FieldSystem *fieldSystem, void *itemUseContext);
+// Kind 0 the items pocket, kind 1 the berries, mode 3 on heap 32; null for
+// any other kind.
+BagScreenArgs *FieldApp_OpenBagForScript(FieldSystem *fieldSystem, u32 kind);
+void FieldApp_StartBag(FieldSystem *fieldSystem, BagScreenArgs *args);
+
+IndexScreenArgs *FieldApp_StartIndex(FieldSystem *fieldSystem);
+TrainerCardArgs *FieldApp_StartTrainerCard(FieldSystem *fieldSystem);
+OptionsScreenArgs *FieldApp_StartOptions(FieldSystem *fieldSystem);
+void FieldApp_StartPhraseInput(FieldSystem *fieldSystem, PhraseInputRecord *record);
+// Writing mail for a party slot (design from the item) or reading one.
+MailScreenArgs *FieldApp_StartMail(FieldSystem *fieldSystem, u8 kind, u8 slot, u16 item);
+
+// The slot-machine type of machine n for today: the same all day, a
+// shuffle of {0, 5, 1, 1, 4, 4, 2, 2, 2, 3, 3, 3} seeded by the daily
+// random value. -1 for a machine number of 12 or more.
+s32 SlotMachine_GetDailyType(SaveData *save, u32 machine);
+
+// The naming screen as a child of the task: the map closed, the screen
+// run, the map opened, then the result written (1 when a nickname stayed
+// the same, 2 when a group name is already taken, else 0 and the name
+// applied). False, starting nothing, for a nickname of a slot outside the
+// party.
+bool FieldTask_CallNamingScreen(FieldTask *task, u32 kind, u32 maxLength, u32 param, u32 value, const u16 *name,
+    u16 *result);

@@ -1,0 +1,48 @@
+#pragma once
+// The argument records of the small menu screens the field opens: the
+// trainer card, the options and the mail screen. The screens are not
+// built yet: each application ends at once, writing into its record the
+// result set with MenuApps_SetStandInResult (none set: nothing changed,
+// mail not written).
+//
+// Sources: menu_apps.cpp.
+#include "game/system/memory/process.h"
+#include "zul/types.h"
+
+struct Options;
+struct SaveData;
+struct TrainerInfo;
+
+struct TrainerCardArgs {
+    TrainerInfo *trainerInfo;
+    u8 ownCard;
+    u8 changed; // the card's signature or badges were touched
+};
+
+struct OptionsScreenArgs {
+    Options *options;
+    u8 changed;
+};
+
+enum MailScreenKind : u8 {
+    MAIL_SCREEN_WRITE = 0,
+    MAIL_SCREEN_READ_CREATURE = 1,
+    MAIL_SCREEN_READ_BAG = 2,
+};
+
+struct MailScreenArgs {
+    SaveData *save;
+    u16 item;
+    u8 kind;
+    u8 slot;
+    u8 design;
+    u8 written;
+};
+
+extern const ProcessTemplate TrainerCard_ProcessTemplate;
+extern const ProcessTemplate OptionsScreen_ProcessTemplate;
+extern const ProcessTemplate MailScreen_ProcessTemplate;
+// The value each of the three writes: changed for the card and the
+// options, written for the mail screen.
+void MenuApps_SetStandInResult(u8 value);
+void MenuApps_ClearStandInResult();

@@ -1,0 +1,96 @@
+#include "game/party_screens/party_menu.h"
+
+#include "game/data/bag.h"
+#include "game/data/mail.h"
+#include "game/data/party.h"
+#include "game/system/memory/heap.h"
+#include "game/system/records/game_options.h"
+
+#include <cstring>
+
+namespace {
+
+struct PartyResult {
+    bool set;
+    u8 action;
+    u8 slot;
+};
+PartyResult sPartyResult {};
+
+struct SummaryResult {
+    bool set;
+    u8 cursor;
+    u8 moveSlot;
+};
+SummaryResult sSummaryResult {};
+
+s32 StepDone(Process *, u32 *)
+{
+    return 1;
+}
+
+s32 PartyMain(Process *process, u32 *)
+{
+    auto *args = static_cast<PartyMenuArgs *>(Process_GetArgs(process));
+    if (args != nullptr && sPartyResult.set) {
+        args->resultAction = sPartyResult.action;
+        args->slot = sPartyResult.slot;
+    }
+    sPartyResult = {};
+    return 1;
+}
+
+s32 SummaryMain(Process *process, u32 *)
+{
+    auto *args = static_cast<SummaryArgs *>(Process_GetArgs(process));
+    if (args != nullptr && sSummaryResult.set) {
+        args->cursor = sSummaryResult.cursor;
+        args->chosenMoveSlot = sSummaryResult.moveSlot;
+    }
+    sSummaryResult = {};
+    return 1;
+}
+
+} // namespace
+
+const ProcessTemplate PartyMenu_ProcessTemplate { StepDone, PartyMain, StepDone, -1 };
+const ProcessTemplate SummaryScreen_ProcessTemplate { StepDone, SummaryMain, StepDone, -1 };
+
+PartyMenuArgs *PartyMenuArgs_New(u32 heapId, SaveData *save, void *fieldSystem, u8 byte, u8 mode)
+{
+    auto *args = static_cast<PartyMenuArgs *>(Heap_AllocFromHead(heapId, sizeof(PartyMenuArgs)));
+    if (args == nullptr) {
+        return nullptr;
+    }
+    std::memset(args, 0, sizeof(*args));
+    if (save != nullptr) {
+        args->party = SaveData_GetParty(save);
+        args->bag = SaveData_GetBag(save);
+        args->mailbox = SaveData_GetMailbox(save);
+        args->options = SaveData_GetOptions(save);
+    }
+    args->fieldSystem = fieldSystem;
+    args->byte = byte;
+    args->mode = mode;
+    return args;
+}
+
+void PartyMenu_SetStandInResult(u8 action, u8 slot)
+{
+    sPartyResult = { true, action, slot };
+}
+
+void PartyMenu_ClearStandInResult()
+{
+    sPartyResult = {};
+}
+
+void SummaryScreen_SetStandInResult(u8 cursor, u8 chosenMoveSlot)
+{
+    sSummaryResult = { true, cursor, chosenMoveSlot };
+}
+
+void SummaryScreen_ClearStandInResult()
+{
+    sSummaryResult = {};
+}
