@@ -56,3 +56,7 @@ void SpecialTree_OnBlockLoaded(void *, s32, MapProp *)
 void GrassRadar_Update(FieldSystem *)
 {
 }
+
+void GrassRadar_Reset(FieldSystem *)
+{
+}

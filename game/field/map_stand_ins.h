@@ -26,3 +26,5 @@ void SpecialEncounterSlots_Free(SpecialEncounterSlots *slots);
 void SpecialTree_OnBlockLoaded(void *fieldSystem, s32 matrixIndex, MapProp *props);
 
 void GrassRadar_Update(FieldSystem *fieldSystem);
+// Clears the radar's chain before a map change.
+void GrassRadar_Reset(FieldSystem *fieldSystem);
