@@ -14,6 +14,7 @@
 #include "game/field_events/map_change.h"
 #include "game/field_events/overworld_stand_ins.h"
 #include "game/graphics/blend_fade.h"
+#include "game/graphics/scene3d/camera.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/scripts/vars_flags.h"
 #include "game/sound/sound.h"
@@ -48,6 +49,7 @@ protected:
         test::ResetDisplayHardware();
         ASSERT_TRUE(walk_.Start(test::WarpMapsTree()));
         ASSERT_LT(walk_.RunUntilOpen(60), 60);
+        fov_ = Camera_GetFovY(walk_.field->camera);
         FieldSound_SetObserver([](u32 effect) { sSounds.push_back(effect); });
         sSounds.clear();
     }
@@ -93,6 +95,7 @@ protected:
     test::TempDir dir_;
     test::FieldOverlayScope overlays_;
     test::WalkField walk_;
+    u16 fov_ = 0;
 };
 
 TEST(WarpTransitionKinds, TheKindFollowsBothMapsTypes)
@@ -172,16 +175,27 @@ TEST_F(WarpTransitionTest, WalkingOutThroughTheMatPlaysKindZeroAndTheDoorExit)
     EXPECT_NE(std::find(sSounds.begin(), sSounds.end(), 1543u), sSounds.end());
 }
 
-TEST_F(WarpTransitionTest, AnArrivalOffTheDoorWipesIn)
+TEST_F(WarpTransitionTest, AnArrivalOffTheDoorWipesInAndTheWhiteWipeEndsOnAnyTile)
 {
+    for (const u32 kind : { 0u, 4u, 5u, 6u }) {
+        SCOPED_TRACE(kind);
+        EnterBuilding();
+        test::AssertCounter asserts;
+        WarpTransition_Start(walk_.field, 415, -1, 7, 9, 0, kind);
+        EXPECT_LT(RunWarp(), 300);
+        EXPECT_EQ(PlayerAvatar_GetX(walk_.Avatar()), 7);
+        EXPECT_EQ(PlayerAvatar_GetZ(walk_.Avatar()), 9);
+        EXPECT_EQ(std::count(sSounds.begin(), sSounds.end(), 1541u), 0);
+        EXPECT_TRUE(ScreenWipe_IsDone());
+        EXPECT_EQ(Camera_GetFovY(walk_.field->camera), fov_) << "the zooms give their angle back";
+        EXPECT_EQ(asserts.count(), 0);
+    }
+    // The white wipe in does not look for a door.
     EnterBuilding();
-    test::AssertCounter asserts;
-    WarpTransition_Start(walk_.field, 415, -1, 7, 9, 0, WARP_KIND_FADE_DOOR_AWARE);
+    WarpTransition_Start(walk_.field, 415, 0, 0, 0, 1, WARP_KIND_WHITE_WIPE);
     EXPECT_LT(RunWarp(), 300);
-    EXPECT_EQ(PlayerAvatar_GetX(walk_.Avatar()), 7);
-    EXPECT_EQ(PlayerAvatar_GetZ(walk_.Avatar()), 9);
+    EXPECT_EQ(PlayerAvatar_GetZ(walk_.Avatar()), test::kWarpDoorZ + 1) << "walked out facing down, no door sequence";
     EXPECT_EQ(std::count(sSounds.begin(), sSounds.end(), 1541u), 0);
-    EXPECT_EQ(asserts.count(), 0);
 }
 
 TEST_F(WarpTransitionTest, SideShiftsMoveThePlayerOneTileAlongX)
