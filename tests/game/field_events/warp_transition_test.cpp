@@ -4,6 +4,8 @@
 // and the special room both ways, and the underground's way down.
 #include "game/field_events/warp_transition.h"
 
+#include "game/field/field_hblank.h"
+#include "game/field/field_map.h"
 #include "game/field/field_save_state.h"
 #include "game/field/input_stand_ins.h"
 #include "game/field/map_header.h"
@@ -536,6 +538,37 @@ TEST_F(WarpTransitionTest, WarpsRecordTheirBlockInTheRingOnTheWorldMatrixOnly)
     EXPECT_EQ(ring->nextIndex, (before + 1) % 6);
     EXPECT_EQ(ring->entries[before].blockX, 1);
     EXPECT_EQ(ring->entries[before].blockZ, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WarpTransitionTest, TheScreenWipeChildTakesTheHBlankAndGivesItBack)
+{
+    auto *hblank = static_cast<FieldHBlank *>(walk_.field->mapContext->hblank);
+    ASSERT_NE(hblank, nullptr);
+    ASSERT_EQ(hblank->active, 1u);
+    test::AssertCounter asserts;
+    FieldTask_Start(walk_.field, [](FieldTask *task) -> s32 {
+        if (*FieldTask_GetState(task) == 0) {
+            ++*FieldTask_GetState(task);
+            FieldTask_CallScreenWipe(task, 0, 1, 1, 0, 6, 1, 11);
+            return 0;
+        }
+        return 1;
+    }, nullptr);
+    walk_.Frame();
+    EXPECT_EQ(hblank->active, 0u);
+    EXPECT_FALSE(ScreenWipe_IsDone());
+    int frames = 0;
+    while (FieldSystem_HasTask(walk_.field) && frames < 30) {
+        walk_.Frame();
+        ++frames;
+    }
+    EXPECT_GE(frames, 5);
+    EXPECT_EQ(hblank->active, 1u);
+    EXPECT_EQ(asserts.count(), 0);
 }
 
 } // namespace
