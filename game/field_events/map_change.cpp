@@ -255,7 +255,8 @@ s32 FlightArrivalTask(FieldTask *task)
             Debug_AssertFailed();
             break;
         }
-        env->arrival = FlightArrival_Start(fieldSystem, PlayerAvatar_GetGender(FieldSystem_GetPlayerAvatar(fieldSystem)));
+        const u32 gender = PlayerAvatar_GetGender(FieldSystem_GetPlayerAvatar(fieldSystem));
+        env->arrival = FlightArrival_Start(fieldSystem, gender);
         FieldTask_Call(task, WaitFlightArrival, env);
         break;
     default:

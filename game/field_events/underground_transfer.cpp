@@ -318,7 +318,10 @@ void FieldSystem_StartUndergroundTransfer(FieldSystem *fieldSystem)
             function = EnterTask;
         }
     }
-    auto *env = function != nullptr ? static_cast<UndergroundEnv *>(Heap_AllocFromTail(MAP_CHANGE_ENV_HEAP, sizeof(UndergroundEnv))) : nullptr;
+    UndergroundEnv *env = nullptr;
+    if (function != nullptr) {
+        env = static_cast<UndergroundEnv *>(Heap_AllocFromTail(MAP_CHANGE_ENV_HEAP, sizeof(UndergroundEnv)));
+    }
     if (env == nullptr) {
         // A bad block, a mode without a way down or up, or no room: the
         // player stays and may move again.

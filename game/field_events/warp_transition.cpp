@@ -356,7 +356,8 @@ void SideShiftB(FieldSystem *fieldSystem)
     if (avatar == nullptr) {
         return;
     }
-    const u32 behavior = TerrainAttributes_GetBehavior(fieldSystem, PlayerAvatar_GetX(avatar), PlayerAvatar_GetZ(avatar));
+    const u32 behavior
+        = TerrainAttributes_GetBehavior(fieldSystem, PlayerAvatar_GetX(avatar), PlayerAvatar_GetZ(avatar));
     if (behavior == TILE_BEHAVIOR_SIDE_MAT_RIGHT) {
         ShiftPlayer(fieldSystem, kTile, kFacingLeft);
     } else if (behavior == TILE_BEHAVIOR_SIDE_MAT_LEFT) {
@@ -497,7 +498,8 @@ void WarpTransition_Start(FieldSystem *fieldSystem, s32 mapId, s32 warpId, s32 x
         Debug_AssertFailed();
         return;
     }
-    auto *work = static_cast<WarpTransitionWork *>(Heap_AllocFromTail(WARP_TRANSITION_HEAP, sizeof(WarpTransitionWork)));
+    auto *work
+        = static_cast<WarpTransitionWork *>(Heap_AllocFromTail(WARP_TRANSITION_HEAP, sizeof(WarpTransitionWork)));
     if (work == nullptr) {
         Debug_AssertFailed();
         return;
@@ -516,7 +518,8 @@ void WarpTransition_StartAuto(FieldSystem *fieldSystem, s32 mapId, s32 warpId, s
         Debug_AssertFailed();
         return;
     }
-    const u32 kind = WarpTransition_KindForMaps(static_cast<u32>(fieldSystem->location->mapId), static_cast<u32>(mapId));
+    const u32 from = static_cast<u32>(fieldSystem->location->mapId);
+    const u32 kind = WarpTransition_KindForMaps(from, static_cast<u32>(mapId));
     WarpTransition_Start(fieldSystem, mapId, warpId, x, z, direction, kind);
 }
 
