@@ -249,7 +249,7 @@ s32 FlightArrivalTask(FieldTask *task)
     case 0:
         FieldTask_OpenMap(task);
         break;
-    case 1:
+    case 1: {
         FieldSystem_ShowAreaNamePopup(fieldSystem);
         if (!FieldSystem_IsMapProcessRunning(fieldSystem)) {
             Debug_AssertFailed();
@@ -259,6 +259,7 @@ s32 FlightArrivalTask(FieldTask *task)
         env->arrival = FlightArrival_Start(fieldSystem, gender);
         FieldTask_Call(task, WaitFlightArrival, env);
         break;
+    }
     default:
         return 1;
     }
