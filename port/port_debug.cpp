@@ -5,12 +5,16 @@
 #include "game/data/creature_init.h"
 #include "game/data/item_data.h"
 #include "game/data/party.h"
+#include "game/field/map_header.h"
+#include "game/field_events/field_task.h"
+#include "game/field_events/map_change.h"
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "port/game_text_ascii.h"
 #include "port/port_config.h"
+#include "port/port_field.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_panel.h"
 
@@ -23,6 +27,9 @@ bool sCheatsOpen;
 bool sConfigOpen;
 bool sCreaturesOpen;
 bool sItemsOpen;
+bool sJumpOpen;
+int sJumpMap;
+constexpr s32 kJumpFacing = 1;
 
 constexpr u32 kListedSpecies = 495;
 constexpr u32 kNameHeap = 0;
@@ -164,7 +171,31 @@ u32 PortDebug_GenerateItems(u32 item, s32 quantity)
     return Bag_TryAddItem(bag, item, static_cast<u32>(quantity), kNameHeap);
 }
 
-// The map jump joins the panel once the overworld's warps exist.
+u32 PortDebug_JumpToMap(FieldSystem *fieldSystem, s32 mapId, s32 x, s32 z)
+{
+    if (fieldSystem == nullptr || mapId < 0 || static_cast<u32>(mapId) >= MAP_HEADER_COUNT
+        || FieldSystem_HasTask(fieldSystem)) {
+        return 0;
+    }
+    FieldSystem_StartWarpTask(fieldSystem, mapId, -1, x, z, kJumpFacing);
+    return 1;
+}
+
+namespace {
+
+void DrawJumpWindow(bool *open)
+{
+    if (ImGui::Begin("Jump to Map", open)) {
+        ImGui::InputInt("Map ID", &sJumpMap, 1, 10);
+        if (ImGui::Button("Go")) {
+            PortDebug_JumpToMap(Port_GetFieldSystem(), sJumpMap, 0, 0);
+        }
+    }
+    ImGui::End();
+}
+
+} // namespace
+
 void PortDebug_DrawAppWindow(bool *open)
 {
     if (ImGui::Begin("zirbvandrel", open)) {
@@ -173,6 +204,9 @@ void PortDebug_DrawAppWindow(bool *open)
         SIM_DebugUi_WindowToggle("Config", &sConfigOpen, nullptr, PortDebug_DrawConfigWindow);
         SIM_DebugUi_WindowToggle("Gen Zirbel", &sCreaturesOpen, FillSpeciesNames, DrawCreatureWindow);
         SIM_DebugUi_WindowToggle("Gen Items", &sItemsOpen, FillItemNames, DrawItemWindow);
+        if (Port_GetFieldSystem() != nullptr) {
+            SIM_DebugUi_WindowToggle("Jump to Map", &sJumpOpen, [] {}, DrawJumpWindow);
+        }
     }
     ImGui::End();
 }

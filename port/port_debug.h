@@ -3,6 +3,8 @@
 // creature and item generators add to the global save's party and bag.
 #include "zul/types.h"
 
+struct FieldSystem;
+
 void PortDebug_DrawAppWindow(bool *open);
 // The "Cheats" and options windows; any change rewrites the port options.
 void PortDebug_DrawCheatsWindow(bool *open);
@@ -15,3 +17,8 @@ void PortDebug_DrawConfigWindow(bool *open);
 u32 PortDebug_GenerateCreature(u32 species, s32 level);
 // The items into the bag; 1 when they fit.
 u32 PortDebug_GenerateItems(u32 item, s32 quantity);
+
+// The map jump: a flight to the map at the tile (warp -1, facing down). A
+// map past the header table, no field, or a field task running refuses it
+// (0); 1 when the flight started.
+u32 PortDebug_JumpToMap(FieldSystem *fieldSystem, s32 mapId, s32 x, s32 z);

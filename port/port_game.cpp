@@ -4,8 +4,8 @@
 #include "game/field/movement_action.h"
 #include "game/field/player_step.h"
 #include "game/field_events/field_flow.h"
-#include "game/field_events/field_warp.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/warp_transition.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
@@ -59,7 +59,7 @@ void Port_InstallGame()
     FieldProcess_SetTitleTemplate(&TitleScreen_ProcessTemplate);
     FieldTask_RegisterRunner();
     FieldFlow_Register();
-    FieldWarp_Register();
+    WarpTransition_Register();
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery(Comm_IsVoiceTransferOn);
     Actor3D_SetSpeedFixSwitch(&config->fps60SpeedFix);

@@ -1,21 +1,31 @@
 #include "game/field_events/field_flow.h"
 
+#include "game/data/block_access.h"
+#include "game/data/journal.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
-#include "game/field/map_events.h"
-#include "game/field/map_header.h"
-#include "game/field/map_matrix.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
+#include "game/field_events/field_clock.h"
+#include "game/field_events/field_music.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/map_entry.h"
+#include "game/field_events/overworld_stand_ins.h"
 #include "game/field_events/terrain_ops.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/scripts/field_vars.h"
 #include "game/scripts/script_manager.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/memory/heap.h"
 
 namespace {
 
-constexpr s32 kPreloadedMapFirst = 326;
-constexpr s32 kPreloadedMapLast = 331;
-constexpr s32 kPreloadedMapOther = 493;
+// Today's journal page while the journal is enabled, else none.
+JournalPage *TodayPage(FieldSystem *fieldSystem)
+{
+    return Journal_GetTodayPage(SaveData_GetJournal(fieldSystem->saveData),
+        FieldSystem_CheckFlag(fieldSystem, FLAG_JOURNAL_ENABLED) ? 1 : 0);
+}
 
 // The objects take their heights from the map's terrain operations.
 int ObjectHeight(FieldSystem *fieldSystem, const FixedVec3 *position, s32 *height, u8 *kind)
@@ -38,9 +48,12 @@ void UseMapTerrain(FieldSystem *fieldSystem)
     }
 }
 
-FieldSaveState *StateOf(FieldSystem *fieldSystem)
+void EnterAfresh(FieldSystem *fieldSystem, const Location *location)
 {
-    return SaveData_GetFieldSaveState(fieldSystem->saveData);
+    FieldSystem_EnterLocation(fieldSystem, location);
+    FieldSystem_LoadMatrixAndTerrain(fieldSystem);
+    FieldSystem_OnMapChange(fieldSystem, 0);
+    FieldFlow_CreatePlayerAndObjects(fieldSystem);
 }
 
 s32 NewGameTask(FieldTask *task)
@@ -50,9 +63,7 @@ s32 NewGameTask(FieldTask *task)
     switch (*state) {
     case 0: {
         const Location current = *fieldSystem->location;
-        FieldSystem_EnterLocation(fieldSystem, &current);
-        FieldSystem_LoadMatrixAndTerrain(fieldSystem);
-        FieldFlow_CreatePlayerAndObjects(fieldSystem);
+        EnterAfresh(fieldSystem, &current);
         break;
     }
     case 1:
@@ -63,6 +74,34 @@ s32 NewGameTask(FieldTask *task)
     }
     ++*state;
     return 0;
+}
+
+enum ContinueState : u32 {
+    CONTINUE_JOURNAL_CHECK = 0,
+    CONTINUE_ENTER = 1,
+    CONTINUE_OPEN = 2,
+    CONTINUE_DONE = 3,
+    CONTINUE_WAIT_JOURNAL = 4,
+};
+
+void ContinueEnter(FieldSystem *fieldSystem)
+{
+    fieldSystem->journalPage = TodayPage(fieldSystem);
+    if (FieldSystem_CheckFlag(fieldSystem, FLAG_ENTER_SPECIAL_LOCATION)) {
+        if (FieldSystem_IsAtLinkCounter(fieldSystem)) {
+            FieldSystem_SetLinkCounterReturn(fieldSystem);
+        }
+        FieldSystem_ClearFlag(fieldSystem, FLAG_ENTER_SPECIAL_LOCATION);
+        const Location special = *FieldSaveState_GetSpecialLocation(SaveData_GetFieldSaveState(fieldSystem->saveData));
+        EnterAfresh(fieldSystem, &special);
+    } else {
+        FieldSystem_EnterLocation(fieldSystem, nullptr);
+        FieldSystem_LoadMatrixAndTerrain(fieldSystem);
+        FieldSystem_UpdateClock(fieldSystem);
+        FieldFlow_RestorePlayerAndObjects(fieldSystem);
+    }
+    FieldSystem_JournalArrival(fieldSystem);
+    Roamers_MoveAll(fieldSystem);
 }
 
 s32 ContinueTask(FieldTask *task)
@@ -70,12 +109,26 @@ s32 ContinueTask(FieldTask *task)
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     u32 *state = FieldTask_GetState(task);
     switch (*state) {
-    case 0:
-        FieldSystem_EnterLocation(fieldSystem, nullptr);
-        FieldSystem_LoadMatrixAndTerrain(fieldSystem);
-        FieldFlow_RestorePlayerAndObjects(fieldSystem);
-        break;
-    case 1:
+    case CONTINUE_JOURNAL_CHECK:
+        UndergroundRecord_OnContinue(fieldSystem->saveData);
+        if (FieldSystem_CheckFlag(fieldSystem, FLAG_JOURNAL_ENABLED) && Journal_IsStale(SaveData_GetJournal(fieldSystem->saveData), 1)) {
+            FieldSystem_StartJournalApp(fieldSystem);
+            *state = CONTINUE_WAIT_JOURNAL;
+            return 0;
+        }
+        // Without the journal the entry follows in the same frame.
+        *state = CONTINUE_ENTER;
+        [[fallthrough]];
+    case CONTINUE_ENTER:
+        ContinueEnter(fieldSystem);
+        *state = CONTINUE_OPEN;
+        return 0;
+    case CONTINUE_WAIT_JOURNAL:
+        if (!FieldSystem_IsAnyProcessRunning(fieldSystem)) {
+            *state = CONTINUE_ENTER;
+        }
+        return 0;
+    case CONTINUE_OPEN:
         FieldTask_OpenMapAndFadeIn(task);
         break;
     default:
@@ -85,32 +138,52 @@ s32 ContinueTask(FieldTask *task)
     return 0;
 }
 
-// The union room, where a reset in it or at one of its doors comes back to.
-constexpr Location kLinkRoomArrival = { 466, -1, 8, 14, 0 };
-constexpr s32 kLinkRoomDoorX = 7;
-constexpr s32 kLinkRoomDoorZ = 6;
+struct AfterResetEnv {
+    u32 state;
+    Location location;
+};
+
+constexpr Location kLinkRoomArrival = { LINK_ROOM_MAP, -1, 8, 14, 0 };
 
 s32 AfterResetTask(FieldTask *task)
 {
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
+    auto *env = static_cast<AfterResetEnv *>(FieldTask_GetEnv(task));
     u32 *state = FieldTask_GetState(task);
     switch (*state) {
     case 0:
-        FieldSystem_EnterLocation(fieldSystem, &kLinkRoomArrival);
-        FieldSystem_LoadMatrixAndTerrain(fieldSystem);
-        FieldFlow_CreatePlayerAndObjects(fieldSystem);
+        ScreenWipe_SetBrightnessToColor(SCREEN_WIPE_MAIN, SCREEN_WIPE_BLACK);
+        ScreenWipe_SetBrightnessToColor(SCREEN_WIPE_SUB, SCREEN_WIPE_BLACK);
+        UndergroundRecord_OnContinue(fieldSystem->saveData);
+        fieldSystem->journalPage = TodayPage(fieldSystem);
         break;
     case 1:
-        FieldTask_OpenMapAndFadeIn(task);
+        EnterAfresh(fieldSystem, &env->location);
+        FieldSystem_JournalSpecialArrival(fieldSystem);
+        break;
+    case 2:
+        LinkRoom_New(fieldSystem);
+        FieldTask_OpenMap(task);
+        break;
+    case 3:
+        env->state = 0;
+        FieldSystem_StartSpinAnimation(fieldSystem, 0, &env->state);
+        break;
+    case 4:
+        if (env->state == 0) {
+            return 0;
+        }
         break;
     default:
+        Heap_Free(env);
         return 1;
     }
     ++*state;
     return 0;
 }
 
-const FieldEntryFlows kFlows = { FieldFlow_StartNewGame, FieldFlow_StartContinue, FieldFlow_StartAfterReset };
+const FieldEntryFlows kFlows = { FieldSystem_StartNewGame, FieldSystem_StartContinue,
+    FieldSystem_StartContinueAfterReset };
 
 } // namespace
 
@@ -126,74 +199,43 @@ void FieldFlow_RestorePlayerAndObjects(FieldSystem *fieldSystem)
     UseMapTerrain(fieldSystem);
 }
 
-void FieldFlow_StartNewGame(FieldSystem *fieldSystem)
+void FieldSystem_StartNewGame(FieldSystem *fieldSystem)
 {
     fieldSystem->locationMode = LOCATION_MODE_NORMAL;
     FieldSystem_RunNewGameScript(fieldSystem);
     FieldTask_Start(fieldSystem, NewGameTask, nullptr);
 }
 
-void FieldFlow_StartContinue(FieldSystem *fieldSystem)
+void FieldSystem_StartContinue(FieldSystem *fieldSystem)
 {
     fieldSystem->locationMode = LOCATION_MODE_NORMAL;
     FieldTask_Start(fieldSystem, ContinueTask, nullptr);
 }
 
-void FieldFlow_StartAfterReset(FieldSystem *fieldSystem)
+void FieldSystem_StartContinueAfterReset(FieldSystem *fieldSystem)
 {
-    const Location *saved = fieldSystem->location;
-    const u32 map = static_cast<u32>(saved->mapId);
-    const bool atDoor = MapHeader_IsLinkRoomEntranceMap(map) && saved->x == kLinkRoomDoorX && saved->z == kLinkRoomDoorZ;
-    if (!MapHeader_IsLinkRoomMap(map) && !atDoor) {
-        FieldFlow_StartContinue(fieldSystem);
+    if (fieldSystem->location->mapId != LINK_ROOM_MAP) {
+        if (!FieldSystem_IsAtLinkCounter(fieldSystem)) {
+            FieldSystem_StartContinue(fieldSystem);
+            return;
+        }
+        FieldSystem_SetLinkCounterReturn(fieldSystem);
+        FieldSystem_SetFlag(fieldSystem, FLAG_ENTER_SPECIAL_LOCATION);
+    }
+    auto *env = static_cast<AfterResetEnv *>(Heap_AllocFromTail(FIELD_FLOW_ENV_HEAP, sizeof(AfterResetEnv)));
+    if (env == nullptr) {
+        Debug_AssertFailed();
+        FieldSystem_StartContinue(fieldSystem);
         return;
     }
+    *env = { 0, kLinkRoomArrival };
     fieldSystem->locationMode = LOCATION_MODE_UNION_ROOM;
-    FieldTask_Start(fieldSystem, AfterResetTask, nullptr);
+    if (FieldTask_Start(fieldSystem, AfterResetTask, env) == nullptr) {
+        Heap_Free(env);
+    }
 }
 
 void FieldFlow_Register()
 {
     FieldProcess_SetEntryFlows(&kFlows);
-}
-
-void FieldSystem_EnterLocation(FieldSystem *fieldSystem, const Location *location)
-{
-    FieldSaveState *state = StateOf(fieldSystem);
-    if (location != nullptr) {
-        *FieldSaveState_GetPreviousLocation(state) = *FieldSaveState_GetCurrentLocation(state);
-        *FieldSaveState_GetCurrentLocation(state) = *location;
-    }
-    Location *current = FieldSaveState_GetCurrentLocation(state);
-    MapEvents_Load(fieldSystem, static_cast<u32>(current->mapId));
-    if (current->warpId == -1) {
-        return;
-    }
-    const WarpEvent *warp = current->warpId >= 0 ? MapEvents_GetWarp(fieldSystem, static_cast<u32>(current->warpId))
-                                                 : nullptr;
-    if (warp == nullptr) {
-        return;
-    }
-    current->x = warp->x;
-    current->z = warp->z;
-    if (warp->destWarpId == WARP_TO_SPECIAL_LOCATION) {
-        FieldSaveState_SetSpecialLocation(state, FieldSaveState_GetEntranceLocation(state));
-    }
-}
-
-void FieldSystem_UpdateLocationMode(FieldSystem *fieldSystem)
-{
-    const s32 map = fieldSystem->location->mapId;
-    if ((map >= kPreloadedMapFirst && map <= kPreloadedMapLast) || map == kPreloadedMapOther) {
-        fieldSystem->locationMode = LOCATION_MODE_ALTERNATE_WORLD;
-    } else if (fieldSystem->locationMode == LOCATION_MODE_ALTERNATE_WORLD) {
-        fieldSystem->locationMode = LOCATION_MODE_NORMAL;
-    }
-}
-
-void FieldSystem_LoadMatrixAndTerrain(FieldSystem *fieldSystem)
-{
-    FieldSystem_UpdateLocationMode(fieldSystem);
-    MapMatrix_Load(static_cast<u32>(fieldSystem->location->mapId), fieldSystem->mapMatrix);
-    FieldSystem_ApplyLocationModeRow(fieldSystem);
 }

@@ -1,5 +1,7 @@
 #include "game/field_events/field_task.h"
 
+#include "game/field/field_hblank.h"
+#include "game/field/field_map.h"
 #include "game/field/field_system.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/frame/debug_assert.h"
@@ -60,6 +62,23 @@ s32 WaitMapActive(FieldTask *task)
 s32 WaitWipeDone(FieldTask *task)
 {
     return ScreenWipe_IsDone() ? 1 : 0;
+}
+
+FieldHBlank *HBlankOf(FieldSystem *fieldSystem)
+{
+    return fieldSystem->mapContext != nullptr ? static_cast<FieldHBlank *>(fieldSystem->mapContext->hblank) : nullptr;
+}
+
+// The wipe takes the H-blank for itself while it runs.
+s32 WaitWipeThenRestoreHBlank(FieldTask *task)
+{
+    if (!ScreenWipe_IsDone()) {
+        return 0;
+    }
+    if (FieldHBlank *hblank = HBlankOf(task->fieldSystem)) {
+        FieldHBlank_Start(hblank);
+    }
+    return 1;
 }
 
 void StartWipe(FieldTask *task, u32 type, FieldTaskFunc wait)
@@ -249,8 +268,11 @@ void FieldTask_CallScreenWipe(FieldTask *task, u32 mode, u32 mainType, u32 subTy
         Debug_AssertFailed();
         return;
     }
+    if (FieldHBlank *hblank = HBlankOf(task->fieldSystem)) {
+        FieldHBlank_Stop(hblank);
+    }
     ScreenWipe_Start(mode, mainType, subType, colour, divisions, framesPerDivision, heapId);
-    FieldTask_Call(task, WaitWipeDone, nullptr);
+    FieldTask_Call(task, WaitWipeThenRestoreHBlank, nullptr);
 }
 
 void FieldTask_FadeIn(FieldTask *task)

@@ -64,7 +64,7 @@ void FieldTask_FadeIn(FieldTask *task);
 void FieldTask_FadeOutAndCloseMap(FieldTask *task);
 void FieldTask_OpenMapAndFadeIn(FieldTask *task);
 // A screen wipe of these arguments as the running task's child, which ends
-// when no wipe runs.
+// when no wipe runs; the field's H-blank dispatcher is off meanwhile.
 void FieldTask_CallScreenWipe(FieldTask *task, u32 mode, u32 mainType, u32 subType, u16 colour, u32 divisions,
     u32 framesPerDivision, u32 heapId);
 // The argument block stays the caller's; the map is not reopened.

@@ -1,6 +1,10 @@
 #include "port/port_debug.h"
 
+#include "game/field/field_system.h"
+#include "game/field_events/field_task.h"
+#include "game/system/memory/heap.h"
 #include "port/port_config.h"
+#include "support/game_heaps.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -117,5 +121,32 @@ INSTANTIATE_TEST_SUITE_P(EveryCheckbox, PortDebugPanel,
         CheckboxCase { "BreakDebuggerOnAssert", PortDebug_DrawConfigWindow, 3, &PortConfig::breakDebuggerOnAssert,
             "BreakDebuggerOnAssert=true" }),
     [](const testing::TestParamInfo<CheckboxCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The map jump over a bare field record: the flight is started as a task,
+// or refused before anything is made.
+TEST(PortMapJump, AMapPastTheTableARunningTaskOrNoFieldRefusesTheJump)
+{
+    test::ResetGameHeaps();
+    Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE);
+    Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_TASKS, FIELD_TASKS_HEAP_SIZE);
+    FieldSystem field {};
+    EXPECT_EQ(PortDebug_JumpToMap(nullptr, 3, 0, 0), 0u);
+    EXPECT_EQ(PortDebug_JumpToMap(&field, 593, 0, 0), 0u);
+    EXPECT_EQ(PortDebug_JumpToMap(&field, -1, 0, 0), 0u);
+    EXPECT_EQ(field.task, nullptr);
+    const u32 freeBefore = Heap_GetFreeSize(HEAP_ID_FIELD);
+    EXPECT_EQ(PortDebug_JumpToMap(&field, 592, 12, 34), 1u);
+    ASSERT_NE(field.task, nullptr);
+    FieldTask *flight = field.task;
+    EXPECT_LT(Heap_GetFreeSize(HEAP_ID_FIELD), freeBefore);
+    EXPECT_EQ(PortDebug_JumpToMap(&field, 5, 0, 0), 0u) << "a task runs";
+    EXPECT_EQ(field.task, flight);
+    Heap_Destroy(HEAP_ID_FIELD_TASKS);
+    Heap_Destroy(HEAP_ID_FIELD);
+}
 
 } // namespace

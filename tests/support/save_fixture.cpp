@@ -1,5 +1,6 @@
 #include "support/save_fixture.h"
 
+#include "game/system/frame/clock.h"
 #include "game/system/save/save_data.h"
 #include "port/port_game.h"
 #include "port/save_file.h"
@@ -31,6 +32,8 @@ bool IsPatterned(u32 block, u32 i)
 SaveData *StartSaveContainer()
 {
     ResetGameHeaps();
+    // The program reads the clock before anything asks it the date.
+    Clock_Init();
     // The container over the port's "save.bin", as the program runs it.
     Port_InstallGame();
     return SaveData_Init();

@@ -11,7 +11,7 @@ struct SaveData;
 
 namespace test {
 
-// Fresh game heaps, then the start-up load of "save.bin".
+// Fresh game heaps and the clock read, then the start-up load of "save.bin".
 SaveData *StartSaveContainer();
 
 // Every data byte of every block on the page gets a value that depends on

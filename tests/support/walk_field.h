@@ -13,7 +13,7 @@
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_flow.h"
 #include "game/field_events/field_task.h"
-#include "game/field_events/field_warp.h"
+#include "game/field_events/warp_transition.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/input/input.h"
@@ -50,7 +50,7 @@ struct WalkField {
         SysTask_InitSystemLists();
         FieldTask_RegisterRunner();
         FieldFlow_Register();
-        FieldWarp_Register();
+        WarpTransition_Register();
         FieldProcess_SetTitleTemplate(nullptr);
         FieldSaveState_SetNewGameLocation(SaveData_GetFieldSaveState(save));
         args.saveData = save;

@@ -8,7 +8,9 @@
 #include "game/field/player_avatar.h"
 #include "game/field/saved_map_objects.h"
 #include "game/field_events/field_flow.h"
+#include "game/field_events/map_change.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/map_entry.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/main_loop.h"
@@ -27,6 +29,9 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -253,21 +258,26 @@ TEST_F(FieldFlowTest, AWarpIdTheMapLacksLeavesTheTileAndAWarpBackMakesTheEntranc
     EXPECT_EQ(special->direction, 2);
 }
 
-TEST_F(FieldFlowTest, AContinueAfterAResetInTheUnionRoomOrAtItsDoorStartsInsideIt)
+TEST_F(FieldFlowTest, AContinueAfterAResetInTheLinkRoomOrAtItsCounterStartsInsideIt)
 {
     struct Case {
         Location saved;
         bool inside;
+        bool counter; // the special location becomes the counter's return and flag 2406 is set
     };
     const Case cases[] = {
-        { { 466, -1, 3, 3, 1 }, true },
-        { { 421, -1, 7, 6, 0 }, true },  // an entrance's door tile
-        { { 190, -1, 7, 6, 0 }, true },  // the last entrance searched
-        { { 421, -1, 7, 7, 0 }, false }, // beside the door
-        { { 415, -1, 4, 6, 0 }, false },
+        { { 466, -1, 3, 3, 1 }, true, false },
+        { { 421, -1, 7, 6, 0 }, true, true },  // an entrance's counter tile
+        { { 190, -1, 7, 6, 0 }, true, true },  // the last entrance searched
+        { { 421, -1, 7, 7, 0 }, false, false }, // beside the counter
+        { { 415, -1, 4, 6, 0 }, false, false },
     };
+    const Location special { 33, 2, 5, 6, 3 };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.saved.mapId);
         *FieldSaveState_GetCurrentLocation(state_) = c.saved;
+        *FieldSaveState_GetSpecialLocation(state_) = special;
+        VarsFlags_ClearFlag(SaveData_GetVarsFlags(save_), FLAG_ENTER_SPECIAL_LOCATION);
         args_ = { -1, 1, save_ };
         test::AssertCounter asserts;
         FieldSystem *fieldSystem = Start(FieldProcess_ContinueTemplate);
@@ -275,20 +285,291 @@ TEST_F(FieldFlowTest, AContinueAfterAResetInTheUnionRoomOrAtItsDoorStartsInsideI
         EXPECT_EQ(args_.resetKind, 0); // the reset word is cleared
         EXPECT_LT(RunUntilOpen(fieldSystem, 40), 40);
         const Location *current = FieldSaveState_GetCurrentLocation(state_);
+        const Location *kept = FieldSaveState_GetSpecialLocation(state_);
         if (c.inside) {
-            EXPECT_EQ(current->mapId, 466) << c.saved.mapId;
+            EXPECT_EQ(current->mapId, 466);
             EXPECT_EQ(current->x, 8);
             EXPECT_EQ(current->z, 14);
+            EXPECT_EQ(current->direction, 0);
             EXPECT_EQ(fieldSystem->locationMode, LOCATION_MODE_UNION_ROOM);
         } else {
             EXPECT_EQ(current->mapId, c.saved.mapId);
             EXPECT_EQ(current->x, c.saved.x);
             EXPECT_EQ(fieldSystem->locationMode, LOCATION_MODE_NORMAL);
         }
+        if (c.counter) {
+            EXPECT_EQ(kept->mapId, c.saved.mapId);
+            EXPECT_EQ(kept->warpId, -1);
+            EXPECT_EQ(kept->x, 8);
+            EXPECT_EQ(kept->z, 2);
+            EXPECT_EQ(kept->direction, 1);
+        } else {
+            EXPECT_EQ(kept->mapId, special.mapId);
+            EXPECT_EQ(kept->x, special.x);
+        }
+        EXPECT_EQ(VarsFlags_CheckFlag(SaveData_GetVarsFlags(save_), FLAG_ENTER_SPECIAL_LOCATION), c.counter);
         EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem));
-        EXPECT_EQ(asserts.count(), 0) << c.saved.mapId;
+        EXPECT_EQ(asserts.count(), 0);
         CloseField();
     }
+}
+
+TEST_F(FieldFlowTest, AfterAResetAtACounterTheNextContinueConsumesTheFlagAndStartsAtTheCounter)
+{
+    *FieldSaveState_GetCurrentLocation(state_) = { 421, -1, 7, 6, 0 };
+    args_ = { -1, 1, save_ };
+    FieldSystem *fieldSystem = Start(FieldProcess_ContinueTemplate);
+    ASSERT_NE(fieldSystem, nullptr);
+    ASSERT_LT(RunUntilOpen(fieldSystem, 40), 40);
+    ASSERT_EQ(FieldSaveState_GetCurrentLocation(state_)->mapId, 466);
+    CloseField();
+
+    std::vector<u32> steps;
+    static std::vector<u32> *sSteps;
+    sSteps = &steps;
+    MapChange_SetObserver([](u32 step) { sSteps->push_back(step); });
+    args_ = { -1, 0, save_ };
+    fieldSystem = Start(FieldProcess_ContinueTemplate);
+    ASSERT_NE(fieldSystem, nullptr);
+    EXPECT_LT(RunUntilOpen(fieldSystem, 40), 40);
+    MapChange_SetObserver(nullptr);
+    const Location *current = FieldSaveState_GetCurrentLocation(state_);
+    EXPECT_EQ(current->mapId, 421);
+    EXPECT_EQ(current->x, 8);
+    EXPECT_EQ(current->z, 2);
+    EXPECT_EQ(current->direction, 1);
+    EXPECT_FALSE(VarsFlags_CheckFlag(SaveData_GetVarsFlags(save_), FLAG_ENTER_SPECIAL_LOCATION));
+    EXPECT_EQ(steps.size(), 10u) << "entered afresh, with the map-change steps";
+    EXPECT_EQ(fieldSystem->locationMode, LOCATION_MODE_NORMAL);
+}
+
+TEST_F(FieldFlowTest, ANewGameEntersByTheTenMapChangeStepsInOrderAndLevelScriptTwoRunsLast)
+{
+    // Home's level script of type 2 is script 1 of its file: map-local flag
+    // 5 and variable 0x4034, both cleared by earlier steps, survive.
+    test::FieldDataTree tree = test::HomeFieldDataTree();
+    tree.scripts[1] = { 2, 1, 0, 0, 0, 0 };
+    test::ScriptBuilder level;
+    level.Script().Op(test::ScriptOp::SetFlag).U16(5).Op(test::ScriptOp::SetVar).Var(VAR_MAP_CHANGE_CLEARED).U16(7);
+    level.Op(test::ScriptOp::End);
+    tree.scripts[0] = level.Build();
+    test::WriteFieldDataTree(tree);
+    FieldSaveState_SetNewGameLocation(state_);
+    *FieldSaveState_GetMusicOverride(state_) = 1120;
+    VarsFlags *vars = SaveData_GetVarsFlags(save_);
+    VarsFlags_SetFlag(vars, FLAG_MAP_CHANGE_CLEARED);
+    VarsFlags_SetFlag(vars, 6);
+    *VarsFlags_GetVarAddress(vars, 0x4001) = 9;
+    args_.saveData = save_;
+    std::vector<u32> steps;
+    static std::vector<u32> *sSteps;
+    sSteps = &steps;
+    MapChange_SetObserver([](u32 step) { sSteps->push_back(step); });
+    test::AssertCounter asserts;
+    FieldSystem *fieldSystem = Start(FieldProcess_NewGameTemplate);
+    ASSERT_NE(fieldSystem, nullptr);
+    EXPECT_TRUE(steps.empty()) << "script 9600 first, the entry task from the next frame";
+    EXPECT_LT(RunUntilOpen(fieldSystem, 40), 40);
+    MapChange_SetObserver(nullptr);
+    const std::vector<u32> order = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 };
+    EXPECT_EQ(steps, order);
+    EXPECT_EQ(*FieldSaveState_GetMusicOverride(state_), 0);
+    EXPECT_FALSE(VarsFlags_CheckFlag(vars, 6));
+    EXPECT_EQ(*VarsFlags_GetVarAddress(vars, 0x4001), 0);
+    EXPECT_FALSE(VarsFlags_CheckFlag(vars, FLAG_MAP_CHANGE_CLEARED));
+    EXPECT_TRUE(VarsFlags_CheckFlag(vars, 5));
+    EXPECT_EQ(*VarsFlags_GetVarAddress(vars, VAR_MAP_CHANGE_CLEARED), 7);
+    EXPECT_EQ(asserts.count(), 0);
+}
+
+TEST_F(FieldFlowTest, AContinueRestoresWithoutTheMapChangeStepsAndFlag2406EntersTheSpecialLocationAfresh)
+{
+    std::vector<u32> steps;
+    static std::vector<u32> *sSteps;
+    sSteps = &steps;
+    MapChange_SetObserver([](u32 step) { sSteps->push_back(step); });
+    Location_Set(FieldSaveState_GetCurrentLocation(state_), 415, -1, 3, 5, 2);
+    VarsFlags *vars = SaveData_GetVarsFlags(save_);
+    VarsFlags_SetFlag(vars, 6);
+    args_.saveData = save_;
+    FieldSystem *fieldSystem = Start(FieldProcess_ContinueTemplate);
+    ASSERT_NE(fieldSystem, nullptr);
+    EXPECT_LT(RunUntilOpen(fieldSystem, 40), 40);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(VarsFlags_CheckFlag(vars, 6)) << "map-local flags kept";
+    CloseField();
+
+    save_ = test::StartSaveContainer();
+    state_ = SaveData_GetFieldSaveState(save_);
+    vars = SaveData_GetVarsFlags(save_);
+    Location_Set(FieldSaveState_GetCurrentLocation(state_), 415, -1, 3, 5, 2);
+    Location_Set(FieldSaveState_GetSpecialLocation(state_), 415, -1, 6, 9, 3);
+    VarsFlags_SetFlag(vars, FLAG_ENTER_SPECIAL_LOCATION);
+    VarsFlags_SetFlag(vars, 6);
+    args_.saveData = save_;
+    fieldSystem = Start(FieldProcess_ContinueTemplate);
+    ASSERT_NE(fieldSystem, nullptr);
+    EXPECT_LT(RunUntilOpen(fieldSystem, 40), 40);
+    MapChange_SetObserver(nullptr);
+    EXPECT_EQ(steps.size(), 10u);
+    EXPECT_FALSE(VarsFlags_CheckFlag(vars, FLAG_ENTER_SPECIAL_LOCATION));
+    EXPECT_FALSE(VarsFlags_CheckFlag(vars, 6));
+    EXPECT_EQ(PlayerAvatar_GetX(FieldSystem_GetPlayerAvatar(fieldSystem)), 6);
+    EXPECT_EQ(PlayerAvatar_GetZ(FieldSystem_GetPlayerAvatar(fieldSystem)), 9);
+    EXPECT_EQ(FieldSaveState_GetPreviousLocation(state_)->x, 3);
+}
+
+TEST_F(FieldFlowTest, TheMapChangeStoresWeatherCameraAndHealSpotAndTheAlternateWorldsSkipsThem)
+{
+    test::FieldDataTree tree = test::HomeFieldDataTree();
+    test::MapHeaderRow other;
+    other.matrixId = 2;
+    test::MapHeaderRow snowy = other;
+    snowy.weather = 14;
+    snowy.cameraId = 3;
+    test::MapHeaderRow foggy = other;
+    foggy.weather = 16;
+    foggy.cameraId = 2;
+    test::MapHeaderRow home = other;
+    home.matrixId = 1;
+    home.eventDataId = 1;
+    home.initScriptFileId = 1;
+    tree.headerTable = test::BuildMapHeaderTable(other, { { 415, home }, { 100, snowy }, { 420, foggy } });
+    test::WriteFieldDataTree(tree);
+    MapHeader_LocateTables();
+    args_.saveData = save_;
+    FieldSystem *fieldSystem = Start(FieldProcess_ContinueTemplate);
+    ASSERT_NE(fieldSystem, nullptr);
+    ASSERT_LT(RunUntilOpen(fieldSystem, 40), 40);
+    VarsFlags *vars = SaveData_GetVarsFlags(save_);
+    struct Case {
+        s32 map;
+        u16 offFlag; // 0: none set
+        u16 weather;
+        u16 camera;
+        u16 healSpot;
+    };
+    const Case cases[] = {
+        { 100, 0, 14, 3, 1 },
+        { 100, FLAG_WEATHER_14_OFF, 0, 3, 1 },
+        { 100, FLAG_WEATHER_16_OFF, 14, 3, 1 },
+        { 420, 0, 16, 2, 2 }, // heal spot 2's inside
+        { 420, FLAG_WEATHER_16_OFF, 0, 2, 2 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.map);
+        FieldSaveState_SetHealSpot(state_, 1);
+        VarsFlags_ClearFlag(vars, FLAG_WEATHER_14_OFF);
+        VarsFlags_ClearFlag(vars, FLAG_WEATHER_16_OFF);
+        if (c.offFlag != 0) {
+            VarsFlags_SetFlag(vars, c.offFlag);
+        }
+        fieldSystem->location->mapId = c.map;
+        fieldSystem->encounterStepCount = 5;
+        fieldSystem->wildWinCount = 6;
+        test::AssertCounter asserts;
+        FieldSystem_OnMapChange(fieldSystem, 0);
+        EXPECT_EQ(FieldSaveState_GetWeather(state_), c.weather);
+        EXPECT_EQ(FieldSaveState_GetCameraId(state_), c.camera);
+        EXPECT_EQ(FieldSaveState_GetHealSpot(state_), c.healSpot);
+        EXPECT_EQ(fieldSystem->encounterStepCount, 0);
+        EXPECT_EQ(fieldSystem->wildWinCount, 0);
+        EXPECT_EQ(asserts.count(), 0);
+    }
+    // A crossing keeps the camera and asks that it matches.
+    fieldSystem->location->mapId = 100;
+    FieldSaveState_SetCameraId(state_, 3);
+    FieldSaveState_SetHealSpot(state_, 1);
+    {
+        test::AssertCounter asserts;
+        fieldSystem->location->mapId = 420;
+        FieldSystem_OnMapChange(fieldSystem, 1);
+        EXPECT_EQ(asserts.count(), 1);
+        EXPECT_EQ(FieldSaveState_GetCameraId(state_), 3);
+        EXPECT_EQ(FieldSaveState_GetHealSpot(state_), 1) << "no heal spot on a crossing";
+    }
+    std::vector<u32> steps;
+    static std::vector<u32> *sSteps;
+    sSteps = &steps;
+    MapChange_SetObserver([](u32 step) { sSteps->push_back(step); });
+    FieldSaveState_SetWeather(state_, 99);
+    VarsFlags_ClearFlag(vars, FLAG_WEATHER_16_OFF);
+    FieldSystem_OnAltWorldMapChange(fieldSystem, 0);
+    EXPECT_EQ(steps, (std::vector<u32> { 1, 2, 3, 4, 5, 8, 10 }));
+    steps.clear();
+    FieldSystem_OnAltWorldMapChange(fieldSystem, 1);
+    EXPECT_EQ(steps, (std::vector<u32> { 1, 2, 3, 4, 10 }));
+    steps.clear();
+    FieldSystem_OnMapChange(fieldSystem, 1);
+    EXPECT_EQ(steps, (std::vector<u32> { 1, 2, 3, 4, 6, 7, 9, 10 }));
+    MapChange_SetObserver(nullptr);
+    EXPECT_EQ(FieldSaveState_GetWeather(state_), 16);
+}
+
+TEST_F(FieldFlowTest, ALocationModeAboveFourIsReportedOnceAndActsAsTheNormalMode)
+{
+    args_.saveData = save_;
+    FieldSystem *fieldSystem = Start(FieldProcess_ContinueTemplate);
+    ASSERT_NE(fieldSystem, nullptr);
+    ASSERT_LT(RunUntilOpen(fieldSystem, 40), 40);
+    FieldSystem_RequestMapEnd(fieldSystem);
+    for (int i = 0; i < 10 && FieldSystem_IsMapProcessRunning(fieldSystem); ++i) {
+        Process_Run(process_);
+    }
+    for (const s32 mode : { 5, 200, -1 }) {
+        SCOPED_TRACE(mode);
+        FieldSystem_FreeTerrain(fieldSystem);
+        EXPECT_EQ(fieldSystem->terrainAttributeOps, nullptr);
+        EXPECT_EQ(fieldSystem->bottomScreenKind, BOTTOM_SCREEN_RELEASED);
+        fieldSystem->locationMode = mode;
+        test::AssertCounter asserts;
+        FieldSystem_LoadMatrixAndTerrain(fieldSystem);
+        EXPECT_EQ(asserts.count(), 1);
+        EXPECT_EQ(fieldSystem->locationMode, LOCATION_MODE_NORMAL);
+        EXPECT_EQ(fieldSystem->locationModeRow, LocationMode_GetRow(LOCATION_MODE_NORMAL));
+        EXPECT_NE(fieldSystem->terrainAttributeOps, nullptr);
+    }
+    // Twice in a row: reported, each time.
+    test::AssertCounter asserts;
+    FieldSystem_LoadMatrixAndTerrain(fieldSystem);
+    FieldSystem_FreeTerrain(fieldSystem);
+    FieldSystem_FreeTerrain(fieldSystem);
+    EXPECT_EQ(asserts.count(), 2);
+    FieldSystem_LoadMatrixAndTerrain(fieldSystem);
+}
+
+TEST(RecentBlocks, PositionsAndBlocksFillTheRingOfSixAndSkipTheLastBlock)
+{
+    TownMapTrail ring;
+    std::memset(&ring, 0xAB, sizeof(ring));
+    RecentBlocks_Init(&ring);
+    EXPECT_EQ(ring.nextIndex, 0u);
+    EXPECT_EQ(ring.entries[5].used, 0);
+    RecentBlocks_AddPosition(&ring, 10, 20); // block (0, 0), the last block: nothing
+    EXPECT_EQ(ring.entries[0].used, 0);
+    RecentBlocks_AddPosition(&ring, 100, 200); // block (3, 6)
+    EXPECT_EQ(ring.entries[0].blockX, 3);
+    EXPECT_EQ(ring.entries[0].blockZ, 6);
+    EXPECT_EQ(ring.entries[0].marker, 255);
+    EXPECT_EQ(ring.entries[0].used, 1);
+    EXPECT_EQ(ring.lastBlockX, 0) << "a position leaves the last block";
+    RecentBlocks_AddBlock(&ring, 4, 7, 9);
+    EXPECT_EQ(ring.entries[1].marker, 9);
+    EXPECT_EQ(ring.lastBlockX, 4);
+    EXPECT_EQ(ring.lastBlockZ, 7);
+    RecentBlocks_AddBlock(&ring, 4, 7, 1); // the last block again
+    RecentBlocks_AddPosition(&ring, 4 * 32 + 31, 7 * 32);
+    EXPECT_EQ(ring.nextIndex, 2u);
+    for (s32 i = 0; i < 5; i++) {
+        RecentBlocks_AddPosition(&ring, (10 + i) * 32, 0);
+    }
+    EXPECT_EQ(ring.nextIndex, 1u) << "round the six entries";
+    EXPECT_EQ(ring.entries[0].blockX, 14);
+    // A stored index past the ring starts again at 0 instead of writing outside.
+    ring.nextIndex = 77;
+    RecentBlocks_AddPosition(&ring, 20 * 32, 0);
+    EXPECT_EQ(ring.entries[0].blockX, 20);
+    EXPECT_EQ(ring.nextIndex, 1u);
 }
 
 TEST_F(FieldFlowTest, LocationModesFollowTheMap)

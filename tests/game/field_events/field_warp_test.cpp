@@ -5,7 +5,8 @@
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
 #include "game/field/player_step.h"
-#include "game/field_events/field_warp.h"
+#include "game/field_events/map_change.h"
+#include "game/field_events/warp_transition.h"
 #include "support/assert_counter.h"
 #include "support/display_hardware.h"
 #include "support/field_overlay.h"
@@ -109,9 +110,9 @@ TEST_F(FieldWarp, HoldingRightWalksFourTilesBumpsAndTheWarpTileLeadsToTheSecondM
 
 TEST_F(FieldWarp, AWarpTheNewMapLacksLeavesTheGivenTileKeptInsideTheNewMatrix)
 {
-    const Location far { static_cast<s32>(test::kWalkSecondMap), 7, 40, -3, 1 };
     test::AssertCounter asserts;
-    FieldSystem_StartPlainWarp(walk_.field, &far);
+    // Facing up: the arrival does not walk the player out.
+    WarpTransition_StartAuto(walk_.field, static_cast<s32>(test::kWalkSecondMap), 7, 40, -3, 0);
     ASSERT_TRUE(FieldSystem_HasTask(walk_.field));
     EXPECT_LT(walk_.RunUntilOpen(120), 120);
     EXPECT_EQ(Current().mapId, static_cast<s32>(test::kWalkSecondMap));
@@ -119,24 +120,23 @@ TEST_F(FieldWarp, AWarpTheNewMapLacksLeavesTheGivenTileKeptInsideTheNewMatrix)
     EXPECT_EQ(Current().z, 0);
     EXPECT_EQ(PlayerAvatar_GetX(walk_.Avatar()), 31);
     EXPECT_EQ(PlayerAvatar_GetZ(walk_.Avatar()), 0);
-    EXPECT_EQ(asserts.count(), 0);
+    EXPECT_EQ(asserts.count(), 1) << "the warp past the list, once";
 }
 
 TEST_F(FieldWarp, AWarpToAMapPastTheTableOrOverARunningTaskStartsNothing)
 {
     test::AssertCounter asserts;
-    const Location bad { 593, 0, 1, 1, 0 };
-    FieldSystem_StartWarpTask(walk_.field, &bad);
-    FieldSystem_StartDoorWarp(walk_.field, &bad, 2);
+    WarpTransition_StartAuto(walk_.field, 593, 0, 1, 1, 0);
+    WarpTransition_Start(walk_.field, 593, 0, 1, 1, 0, 2);
+    WarpTransition_Start(walk_.field, static_cast<s32>(test::kWalkSecondMap), 0, 1, 1, 0, WARP_TRANSITION_KINDS);
     EXPECT_FALSE(FieldSystem_HasTask(walk_.field));
-    EXPECT_EQ(asserts.count(), 2);
-    const Location good { static_cast<s32>(test::kWalkSecondMap), 0, 0, 0, 0 };
-    FieldSystem_StartSpinWarp(walk_.field, &good);
+    EXPECT_EQ(asserts.count(), 3);
+    FieldSystem_StartSpinningWarp(walk_.field, static_cast<s32>(test::kWalkSecondMap), 0);
     ASSERT_TRUE(FieldSystem_HasTask(walk_.field));
     FieldTask *running = walk_.field->task;
-    FieldSystem_StartPlainWarp(walk_.field, &good);
+    WarpTransition_StartAuto(walk_.field, static_cast<s32>(test::kWalkSecondMap), 0, 0, 0, 0);
     EXPECT_EQ(walk_.field->task, running);
-    EXPECT_EQ(asserts.count(), 3);
+    EXPECT_EQ(asserts.count(), 4);
     EXPECT_LT(walk_.RunUntilOpen(120), 120);
     // The spin keeps the facing the player had (up at home's start).
     EXPECT_EQ(PlayerAvatar_GetDirection(walk_.Avatar()), 0);

@@ -1,0 +1,45 @@
+#pragma once
+// What the map changes ask of overworld modules that come later: the map
+// bookkeeping of the presentation layer (a warp records its block in the
+// recent-block ring on the world matrix; a border crossing does nothing),
+// the fly bookkeeping, the roaming creatures, the story unlocks, the
+// flight and spin-warp arrivals and the player's spin (each ends at once),
+// the underground record and the journal application. Each has its final
+// name and arguments and does the least. These modules cannot reach the
+// field system from their own folders yet, so they wait here.
+//
+// Sources: overworld_stand_ins.cpp.
+#include "zul/types.h"
+
+struct FieldSystem;
+struct FieldTask;
+struct SaveData;
+struct VarsFlags;
+
+inline constexpr u16 FLAG_CATCHING_ZONE_VISIT = 2407;
+inline constexpr u16 VAR_UNLOCK_FIRST = 0x4036;
+inline constexpr u32 UNLOCK_COUNT = 4;
+// The code each unlock variable holds once set.
+inline constexpr u16 UNLOCK_CODES[UNLOCK_COUNT] = { 0x5A3C, 0x61E7, 0x7D12, 0x4B98 };
+
+void FieldSystem_OnMapWarped(FieldSystem *fieldSystem);
+void FieldSystem_OnMapCrossed(FieldSystem *fieldSystem);
+// Flag 2407 cleared and the roaming creatures moved.
+void FieldSystem_OnFlyArrival(FieldSystem *fieldSystem);
+void Roamers_MoveAll(FieldSystem *fieldSystem);
+// Index 0-3; another is false.
+bool SystemVars_IsUnlockSet(VarsFlags *varsFlags, u32 index);
+
+void *FlightArrival_Start(FieldSystem *fieldSystem, u32 gender);
+bool FlightArrival_IsDone(void *arrival);
+void FlightArrival_End(void *arrival);
+// The spin-warp arrival of a kind as a child of the task; it has none yet.
+void SpinWarp_CallArrival(FieldTask *task, u32 kind);
+// Out (1) blacks both screens, in (0) brings them back; done at once.
+void FieldSystem_StartSpinAnimation(FieldSystem *fieldSystem, u32 out, u32 *done);
+
+void UndergroundRecord_OnContinue(SaveData *save);
+void UndergroundRecord_MarkEntered(SaveData *save);
+void FieldSystem_StartJournalApp(FieldSystem *fieldSystem);
+void LinkRoom_New(FieldSystem *fieldSystem);
+void LinkRoom_Free(FieldSystem *fieldSystem);
