@@ -132,6 +132,25 @@ s32 SetNumberWord(ScriptContext *context, u8 slot, u32 number, u8 padding, u8 di
     return 0;
 }
 
+// A word of the party creature in the slot; a slot past the party's count
+// gives an empty word.
+s32 SetPartyCreatureWord(ScriptContext *context, void (*set)(StringTemplate *, u32, const BoxCreatureRecord *))
+{
+    const u8 slot = ScriptContext_ReadByte(context);
+    const u16 partySlot = ScriptContext_ReadValue(context);
+    StringTemplate *words = Target(context);
+    if (words == nullptr) {
+        return 0;
+    }
+    const CreatureRecord *creature = PartyCreature(context, partySlot);
+    if (creature == nullptr) {
+        SetEmpty(words, slot);
+        return 0;
+    }
+    set(words, slot, Creature_GetBoxForm(creature));
+    return 0;
+}
+
 } // namespace
 
 s32 ScriptCmd_SetWordPlayerName(ScriptContext *context)
@@ -167,19 +186,7 @@ s32 ScriptCmd_SetWordPlayerGender(ScriptContext *context)
 
 s32 ScriptCmd_SetWordPartySpeciesName(ScriptContext *context)
 {
-    const u8 slot = ScriptContext_ReadByte(context);
-    const u16 partySlot = ScriptContext_ReadValue(context);
-    StringTemplate *words = Target(context);
-    if (words == nullptr) {
-        return 0;
-    }
-    const CreatureRecord *creature = PartyCreature(context, partySlot);
-    if (creature == nullptr) {
-        SetEmpty(words, slot);
-        return 0;
-    }
-    StringTemplate_SetSpeciesName(words, slot, Creature_GetBoxForm(creature));
-    return 0;
+    return SetPartyCreatureWord(context, StringTemplate_SetSpeciesName);
 }
 
 s32 ScriptCmd_SetWordFromBank396(ScriptContext *context)
@@ -211,19 +218,7 @@ s32 ScriptCmd_SetWordNumber(ScriptContext *context)
 
 s32 ScriptCmd_SetWordPartyNickname(ScriptContext *context)
 {
-    const u8 slot = ScriptContext_ReadByte(context);
-    const u16 partySlot = ScriptContext_ReadValue(context);
-    StringTemplate *words = Target(context);
-    if (words == nullptr) {
-        return 0;
-    }
-    const CreatureRecord *creature = PartyCreature(context, partySlot);
-    if (creature == nullptr) {
-        SetEmpty(words, slot);
-        return 0;
-    }
-    StringTemplate_SetNickname(words, slot, Creature_GetBoxForm(creature));
-    return 0;
+    return SetPartyCreatureWord(context, StringTemplate_SetNickname);
 }
 
 s32 ScriptCmd_SetWordFromBank457(ScriptContext *context)
