@@ -18,6 +18,7 @@
 #include "support/geometry_fixture.h"
 #include "support/golden_screenshot.h"
 #include "support/scene_field.h"
+#include "support/scene_window.h"
 #include "support/temp_dir.h"
 #include "support/walk_field.h"
 
@@ -52,50 +53,16 @@ std::vector<std::string> ColourTexts()
     return { "WHICH COLOUR", "RED", "GREEN", "BLUE" };
 }
 
-struct MenuWindowScene : test::WalkField {
+struct MenuWindowScene : test::SceneWindow {
     bool Open()
     {
-        test::ResetDisplayHardware();
-        test::ResetGeometry();
-        test::OpenCaptureWindow();
-        SIM_SetUpRenderer(SIM_GetRenderProgram());
-        afterFrame = [] {
-            SysTask_RunList(SysTask_GetPrintList());
-            SysTask_RunList(SysTask_GetPrintList());
-            Render3D_ProcessSwapRequest();
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            VBlank_RunCallback();
-        };
         test::WriteSceneData(ColourScene(), ColourTexts());
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, ColourScene());
-        if (!Start(tree)) {
-            return false;
-        }
-        Font_InitManager();
-        Font_Load(0, HEAP_ID_APPLICATION);
-        Font_Load(1, HEAP_ID_APPLICATION);
-        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
-        return true;
+        return OpenWindowOn(tree);
     }
 
-    int Compare(const char *name)
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
-        return std::max(shader, cpu);
-    }
-
-    void Press(SimButton button)
-    {
-        Frame({ button });
-        Frame();
-    }
+    int Compare(const char *name) { return SceneWindow::Compare(__FILE__, name); }
 
     FieldMenu *Menu() const
     {
@@ -144,9 +111,7 @@ TEST(MenuScreenshot, ARightAlignedChoiceMenuBesideTheQuestion)
             *VarsFlags_GetVarAddress(vars, kChoice));
         std::printf("failures %d\n", failures);
         std::fflush(stdout);
-        scene.Close();
-        Font_Unload(0);
-        Font_Unload(1);
+        scene.CloseWindowScene();
         return failures;
     }, 180);
     ASSERT_TRUE(child.exited) << child.output;

@@ -19,6 +19,7 @@
 #include "support/geometry_fixture.h"
 #include "support/golden_screenshot.h"
 #include "support/scene_field.h"
+#include "support/scene_window.h"
 #include "support/temp_dir.h"
 #include "support/walk_field.h"
 
@@ -30,51 +31,16 @@
 
 namespace {
 
-struct WindowScene : test::WalkField {
+struct WindowScene : test::SceneWindow {
     bool Open()
     {
-        test::ResetDisplayHardware();
-        test::ResetGeometry();
-        test::OpenCaptureWindow();
-        SIM_SetUpRenderer(SIM_GetRenderProgram());
-        afterFrame = [] {
-            SysTask_RunList(SysTask_GetPrintList());
-            SysTask_RunList(SysTask_GetPrintList());
-            Render3D_ProcessSwapRequest();
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            VBlank_RunCallback();
-        };
         test::WriteSceneData(test::PersonScene(), test::SceneTexts());
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, test::PersonScene());
-        if (!Start(tree)) {
-            return false;
-        }
-        // After the save container's start, which resets the heaps.
-        Font_InitManager();
-        Font_Load(0, HEAP_ID_APPLICATION);
-        Font_Load(1, HEAP_ID_APPLICATION);
-        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
-        return true;
+        return OpenWindowOn(tree);
     }
 
-    int Compare(const char *name)
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
-        return std::max(shader, cpu);
-    }
-
-    void Press(SimButton button)
-    {
-        Frame({ button });
-        Frame();
-    }
+    int Compare(const char *name) { return SceneWindow::Compare(__FILE__, name); }
 
     MapObject *Player() const { return PlayerAvatar_GetMapObject(Avatar()); }
     MapObject *Person() const
@@ -130,9 +96,7 @@ TEST(SceneScreenshot, APersonAsksWalksAndGivesAnItem)
         std::printf("player walked %d\n", player->z > z ? 1 : 0);
         std::printf("failures %d\n", failures);
         std::fflush(stdout);
-        scene.Close();
-        Font_Unload(0);
-        Font_Unload(1);
+        scene.CloseWindowScene();
         return failures;
     }, 180);
     ASSERT_TRUE(child.exited) << child.output;

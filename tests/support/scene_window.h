@@ -1,0 +1,79 @@
+#pragma once
+// The walking field in the real window, set up for scenes that print: the
+// capture window and renderer, both print-task passes, the 3D swap and the
+// host frame after every field frame, V-blank through the system's handler
+// and fonts 0 and 1 loaded once the save container has reset the heaps.
+// Compare checks the next frame against a golden with both compositors.
+// Header-only.
+#include "game/graphics/render3d_swap.h"
+#include "game/system/frame/system.h"
+#include "game/system/text/font.h"
+#include "os/os_irq.h"
+#include "sim/sim_frame_state.h"
+#include "sim/sim_host.h"
+#include "support/display_hardware.h"
+#include "support/geometry_fixture.h"
+#include "support/golden_screenshot.h"
+#include "support/walk_field.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace test {
+
+struct SceneWindow : WalkField {
+    // The tree's data files are written by then; false when the field does
+    // not start.
+    bool OpenWindowOn(const FieldDataTree &tree)
+    {
+        ResetDisplayHardware();
+        ResetGeometry();
+        OpenCaptureWindow();
+        SIM_SetUpRenderer(SIM_GetRenderProgram());
+        afterFrame = [] {
+            SysTask_RunList(SysTask_GetPrintList());
+            SysTask_RunList(SysTask_GetPrintList());
+            Render3D_ProcessSwapRequest();
+            SIM_RunHostFrame();
+            SIM_EndVBlank();
+            VBlank_RunCallback();
+        };
+        if (!Start(tree)) {
+            return false;
+        }
+        Font_InitManager();
+        Font_Load(0, HEAP_ID_APPLICATION);
+        Font_Load(1, HEAP_ID_APPLICATION);
+        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
+        return true;
+    }
+
+    // The golden beside the test source; the larger count of differing
+    // pixels of the two compositors.
+    int Compare(const char *testSource, const char *name)
+    {
+        const std::string golden = GoldenPath(testSource, name);
+        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
+        const int shader = CompareWithGolden(CaptureFrame([&] { Frame(); }), golden);
+        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
+        const int cpu = CompareWithGolden(CaptureFrame([&] { Frame(); }), golden);
+        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
+        return std::max(shader, cpu);
+    }
+
+    void Press(SimButton button)
+    {
+        Frame({ button });
+        Frame();
+    }
+
+    void CloseWindowScene()
+    {
+        Close();
+        Font_Unload(0);
+        Font_Unload(1);
+    }
+};
+
+} // namespace test
