@@ -7,7 +7,10 @@
 #include "game/data/box_creature.h"
 #include "game/data/creature.h"
 #include "game/data/trainer_groups.h"
+#include "game/field/field_save.h"
 #include "game/field/field_system.h"
+#include "game/field/item_field_use.h"
+#include "game/field/start_menu.h"
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_task.h"
 #include "game/menu_screens/bag_screen.h"
@@ -23,6 +26,7 @@
 #include "game/system/records/game_options.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
 
 #include <cstring>
@@ -259,6 +263,57 @@ MailScreenArgs *FieldApp_StartMail(FieldSystem *fieldSystem, u8 kind, u8 slot, u
         StartChild(fieldSystem, &MailScreen_ProcessTemplate, args);
     }
     return args;
+}
+
+namespace {
+
+// Rows 1, 6, 8, 20 and 24: the party menu for the item, answering to the
+// start menu's party return (its field-move context as caller data).
+void *StartPartyMenuForItem(FieldSystem *fieldSystem, const ItemPartyMenuRequest *request)
+{
+    if (fieldSystem == nullptr || request == nullptr) {
+        return nullptr;
+    }
+    PartyMenuArgs *args = PartyMenuArgs_New(FIELD_APP_HEAP, fieldSystem->saveData,
+        request->withFieldSystem != 0 ? fieldSystem : nullptr, static_cast<u8>(request->bagValue), request->mode);
+    if (args == nullptr) {
+        return nullptr;
+    }
+    if (request->withTvData != 0 && fieldSystem->saveData != nullptr) {
+        args->tvData = SaveData_GetTvData(fieldSystem->saveData);
+    }
+    auto *menu = request->startMenuTask != nullptr ? static_cast<StartMenu *>(FieldTask_GetEnv(request->startMenuTask))
+                                                   : nullptr;
+    args->callerData = menu != nullptr ? menu->fieldMoveContext : nullptr;
+    args->item = request->itemId;
+    args->move = request->move;
+    StartChild(fieldSystem, &PartyMenu_ProcessTemplate, args);
+    return args;
+}
+
+// Row 7: the mail item read from the bag; the design follows the item.
+void *StartMailFromBag(FieldSystem *fieldSystem, u32, u16 itemId)
+{
+    return FieldApp_StartMail(fieldSystem, MAIL_SCREEN_READ_BAG, 0, itemId);
+}
+
+const ItemFieldUseApps kItemFieldUseApps {
+    StartPartyMenuForItem,
+    nullptr, // town map
+    nullptr, // journal
+    nullptr, // creature selection
+    nullptr, // friend roster
+    nullptr, // recorder
+    StartMailFromBag,
+    nullptr, // the creature selection's release
+    FieldSystem_PrepareSaveIfAllowed,
+};
+
+} // namespace
+
+void FieldApp_RegisterItemFieldUses()
+{
+    ItemFieldUse_SetApps(&kItemFieldUseApps);
 }
 
 s32 SlotMachine_GetDailyType(SaveData *save, u32 machine)

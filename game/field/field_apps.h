@@ -52,6 +52,11 @@ void FieldApp_StartPhraseInput(FieldSystem *fieldSystem, PhraseInputRecord *reco
 // Writing mail for a party slot (design from the item) or reading one.
 MailScreenArgs *FieldApp_StartMail(FieldSystem *fieldSystem, u8 kind, u8 slot, u16 item);
 
+// The item field uses' launchers: the party menu for an item, reading
+// mail from the bag and the save preparation. The town map, journal,
+// creature selection, friend roster and recorder have none yet.
+void FieldApp_RegisterItemFieldUses();
+
 // The slot-machine type of machine n for today: the same all day, a
 // shuffle of {0, 5, 1, 1, 4, 4, 2, 2, 2, 3, 3, 3} seeded by the daily
 // random value. -1 for a machine number of 12 or more.

@@ -1,6 +1,7 @@
 #include "game/field/field_system.h"
 
 #include "game/data/bag.h"
+#include "game/field/field_apps.h"
 #include "game/field/field_input.h"
 #include "game/field/field_map.h"
 #include "game/field/field_save_state.h"
@@ -200,6 +201,7 @@ FieldSystem *FieldSystem_New(Process *process)
     }
     std::memset(fieldSystem, 0, sizeof *fieldSystem);
     Register(fieldSystem);
+    FieldApp_RegisterItemFieldUses();
     auto *block = static_cast<FieldProcessBlock *>(Heap_AllocFromHead(HEAP_ID_FIELD, sizeof(FieldProcessBlock)));
     if (block != nullptr) {
         *block = {};

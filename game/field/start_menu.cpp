@@ -13,6 +13,7 @@
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/input_stand_ins.h"
+#include "game/field/item_field_use.h"
 #include "game/field/map_header.h"
 #include "game/field/map_tasks.h"
 #include "game/field/player_avatar.h"
@@ -117,7 +118,15 @@ enum State : u16 {
     kStateEnd = 15,
 };
 
-const StartMenuUses *sUses = nullptr;
+static_assert(sizeof(ItemUseContext) <= START_MENU_CONTEXT_BYTES);
+static_assert(ITEM_BAG_NEXT_STEP_TASK == kStatePendingFadeIn);
+
+void FillItemUseContext(FieldSystem *fieldSystem, void *context);
+bool UseItemFromBag(FieldTask *task, u16 item, u32 value, void *context);
+
+// Field moves have no service yet.
+const StartMenuUses kItemFieldUses { FillItemUseContext, nullptr, UseItemFromBag, nullptr };
+const StartMenuUses *sUses = &kItemFieldUses;
 
 FieldSystem *FieldOf(FieldTask *task)
 {
@@ -659,6 +668,56 @@ void BagDispatch(FieldTask *task)
     default:
         StartMenu_RestartMapAndShow(task);
         return;
+    }
+}
+
+void FillItemUseContext(FieldSystem *fieldSystem, void *context)
+{
+    ItemUseContext_Fill(fieldSystem, static_cast<ItemUseContext *>(context));
+}
+
+// A tool item's application from the bag (mail read from it too): free
+// its block, back to the bag.
+void ToolItemReturn(FieldTask *task)
+{
+    FreeData(MenuOf(task));
+    StartMenu_ReopenBag(task);
+}
+
+// The bag's use exit: the item's check, then its bag use, whose answer
+// says what this task does next. False when nothing was started.
+bool UseItemFromBag(FieldTask *task, u16 item, u32 value, void *context)
+{
+    StartMenu *menu = MenuOf(task);
+    auto *useContext = static_cast<ItemUseContext *>(context);
+    if (useContext->fieldSystem == nullptr) {
+        ItemUseContext_Fill(FieldOf(task), useContext);
+    }
+    // The bag refuses such an item itself; one that comes back anyway
+    // starts nothing.
+    if (ItemFieldUse_CheckItem(item, useContext) != 0) {
+        return false;
+    }
+    ItemBagUse use {};
+    if (!ItemFieldUse_UseFromBag(task, item, static_cast<u16>(value), useContext, &use)) {
+        return false;
+    }
+    switch (use.next) {
+    case ITEM_BAG_NEXT_TASK:
+        menu->pendingAction = use.nextTask;
+        menu->continuationData = use.nextData;
+        menu->state = kStatePendingFadeIn;
+        return true;
+    case ITEM_BAG_NEXT_PARTY_RETURN:
+        menu->continuationData = use.nextData;
+        StartMenu_SetContinuation(menu, PartyDispatch);
+        return true;
+    case ITEM_BAG_NEXT_APP_RETURN:
+        menu->continuationData = use.nextData;
+        StartMenu_SetContinuation(menu, ToolItemReturn);
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -90,9 +90,11 @@ struct StartMenu {
     u8 evolutionSlot;
 };
 
-// The item-use and field-move services the menu calls into; a missing
-// hook leaves the context zero and, for a use or move, restarts the map
-// and shows the menu again.
+// The item-use and field-move services the menu calls into. By default
+// the item field uses fill the item-use context and take the bag's use
+// exit; there is no field-move service yet. A missing hook leaves the
+// context zero and, for a use or move, restarts the map and shows the
+// menu again.
 struct StartMenuUses {
     void (*fillItemUseContext)(FieldSystem *fieldSystem, void *context);
     void (*fillFieldMoveContext)(FieldSystem *fieldSystem, void *context);

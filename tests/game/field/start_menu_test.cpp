@@ -4,8 +4,11 @@
 #include "game/field/start_menu.h"
 
 #include "game/creature_index/index_screen.h"
+#include "game/data/bag.h"
+#include "game/data/item_data.h"
 #include "game/data/party.h"
 #include "game/field/field_save_state.h"
+#include "game/field/player_avatar.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/sprite.h"
 #include "game/menu_screens/bag_screen.h"
@@ -30,14 +33,40 @@ namespace {
 
 constexpr u16 kItem = 80;
 constexpr u16 kEvolved = 2;
+// Items given field-use rows here: 4 the bicycle, 1 the party menu for
+// the item, 21 escapes (refused outside a dungeon); 137 is mail.
+constexpr u16 kBicycleItem = 81;
+constexpr u16 kCreatureItem = 82;
+constexpr u16 kEscapeItem = 83;
+constexpr u16 kMailItem = 137;
+constexpr u32 kHomeMap = 415;
+constexpr u32 kHeaderRowBytes = 24;
+constexpr u32 kHeaderBitsOffset = 22;
+constexpr u8 kCyclingBitInHighByte = 1 << 4;
 
 class StartMenuTest : public test::SceneField {
 protected:
-    void EditTree(test::FieldDataTree &tree) override { test::AddStartMenuScripts(tree); }
+    void EditTree(test::FieldDataTree &tree) override
+    {
+        test::AddStartMenuScripts(tree);
+        // Home allows cycling (bit 12 of the header's bit field).
+        tree.headerTable[kHomeMap * kHeaderRowBytes + kHeaderBitsOffset + 1] |= kCyclingBitInHighByte;
+    }
     std::map<u32, std::vector<u8>> ExtraBanks() override { return test::StartMenuBanks(); }
     void WriteExtraData() override
     {
         test::WriteStartMenuIconArchive();
+        u32 members = 0;
+        for (u32 item = 0; item < ITEM_COUNT; item++) {
+            members = std::max(members, ItemTable_GetValue(item, ITEM_TABLE_DATA_MEMBER) + 1);
+        }
+        std::vector<test::Bytes> items(members, test::ItemRecord({ { ITEM_PARAM_POCKET, 0 } }));
+        const std::pair<u16, s32> rows[] = { { kBicycleItem, 4 }, { kCreatureItem, 1 }, { kEscapeItem, 21 },
+            { kMailItem, 7 } };
+        for (const auto &[item, row] : rows) {
+            items[ItemTable_GetValue(item, ITEM_TABLE_DATA_MEMBER)] = test::ItemRecord({ { ITEM_PARAM_FIELD_USE, row } });
+        }
+        test::WriteGameArchive(test::kSceneItemArchive, items);
         test::SpeciesFields fields;
         test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(fields)));
         std::vector<test::Bytes> evolutions(500, test::EvolutionMember({}));
@@ -314,7 +343,7 @@ TEST_F(StartMenuTest, BagExitsLeadOnByTheirTable)
         Events events;
     };
     const Case cases[] = {
-        { BAG_EXIT_USE, { "fade", "bag", "fade", "menu" } }, // no item-use service
+        { BAG_EXIT_USE, { "fade", "bag", "fade", "menu" } }, // an item without a bag use
         // The party screen of mode 9 without a result goes back to the bag.
         { BAG_EXIT_GIVE, { "fade", "bag", "party", "bag", "fade", "menu" } },
         { BAG_EXIT_CLOSE, { "fade", "bag", "fade", "menu" } },
@@ -327,6 +356,92 @@ TEST_F(StartMenuTest, BagExitsLeadOnByTheirTable)
         Press(SIM_BUTTON_B);
         Trace();
     }
+}
+
+TEST_F(StartMenuTest, UsingTheBicycleFromTheBagMountsItOnceTheMapIsBack)
+{
+    PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem_);
+    ASSERT_EQ(PlayerAvatar_GetForm(avatar), PLAYER_FORM_WALKING);
+    BagScreen_SetStandInResult(BAG_EXIT_USE, kBicycleItem, 0);
+    EXPECT_EQ(Choose(START_MENU_BAG), (Events { "fade", "bag", "fade", "closed" }))
+        << "the map fades back in, then the menu's task becomes the use";
+    for (int i = 0; i < 20 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        Frame();
+    }
+    EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    EXPECT_EQ(PlayerAvatar_GetForm(avatar), PLAYER_FORM_CYCLING);
+    EXPECT_FALSE(MapObject_HasStatus(Person(1), MAP_OBJECT_MOVEMENT_PAUSED)) << "the use ends with the objects free";
+
+    // Again from the bag while riding: off.
+    BagScreen_SetStandInResult(BAG_EXIT_USE, kBicycleItem, 0);
+    EXPECT_EQ(Choose(START_MENU_BAG), (Events { "fade", "bag", "fade", "closed" }));
+    for (int i = 0; i < 20 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        Frame();
+    }
+    EXPECT_EQ(PlayerAvatar_GetForm(avatar), PLAYER_FORM_WALKING);
+}
+
+TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
+{
+    AddCreature(1);
+    Bag_TryAddItem(SaveData_GetBag(save_), kEscapeItem, 1, HEAP_ID_FIELD);
+    struct Case {
+        const char *name;
+        u16 item;
+        Events events;
+    };
+    const Case cases[] = {
+        { "mail read from the bag", kMailItem, { "fade", "bag", "mail", "bag", "fade", "menu" } },
+        // The party menu without a result goes back to the bag (mode 5).
+        { "an item used on a creature", kCreatureItem, { "fade", "bag", "party", "bag", "fade", "menu" } },
+        { "escape refused outside a dungeon", kEscapeItem, { "fade", "bag", "fade", "menu" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BagScreen_SetStandInResult(BAG_EXIT_USE, c.item, 2);
+        fieldSystem_->startMenuCursor = START_MENU_BAG;
+        ASSERT_TRUE(OpenMenu());
+        Frame({ SIM_BUTTON_A });
+        Events events;
+        bool sawArgs = false;
+        for (int i = 0; i < 200; ++i) {
+            Frame();
+            const Process *child = fieldSystem_->processBlock->childProcess;
+            const std::string app = AppName(child);
+            if (app == "mail") {
+                const auto *args = static_cast<const MailScreenArgs *>(child->args);
+                EXPECT_EQ(args->kind, MAIL_SCREEN_READ_BAG);
+                EXPECT_EQ(args->item, kMailItem);
+                EXPECT_EQ(args->design, 0);
+                sawArgs = true;
+            }
+            if (app == "party") {
+                const auto *args = static_cast<const PartyMenuArgs *>(child->args);
+                EXPECT_EQ(args->mode, PARTY_MENU_MODE_FOR_ITEM);
+                EXPECT_EQ(args->item, kCreatureItem);
+                EXPECT_EQ(args->byte, 2) << "the bag's value";
+                EXPECT_EQ(args->fieldSystem, fieldSystem_);
+                EXPECT_NE(args->tvData, nullptr);
+                sawArgs = true;
+            }
+            if (!ScreenWipe_IsDone() && FieldSystem_IsMapProcessRunning(fieldSystem_)
+                && (events.empty() || events.back() != "fade")) {
+                events.push_back("fade");
+            }
+            if (!app.empty() && (events.empty() || events.back() != app)) {
+                events.push_back(app);
+            }
+            if (Menu() != nullptr && Menu()->state == 1 && ScreenWipe_IsDone() && FieldSystem_IsMapActive(fieldSystem_)) {
+                events.push_back("menu");
+                break;
+            }
+        }
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(sawArgs, c.item != kEscapeItem);
+        Press(SIM_BUTTON_B);
+        Trace();
+    }
+    EXPECT_EQ(Bag_GetItemQuantity(SaveData_GetBag(save_), kEscapeItem, HEAP_ID_FIELD), 1u) << "a refused item stays";
 }
 
 TEST_F(StartMenuTest, EvolutionByItemRunsOnHeap73AndGoesBackToTheBag)
