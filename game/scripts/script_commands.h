@@ -121,6 +121,12 @@ s32 ScriptCmd_ShowPartyCreaturePicture(ScriptContext *context);
 s32 ScriptCmd_AnimateCreaturePicture(ScriptContext *context);
 s32 ScriptCmd_WaitCreaturePicture(ScriptContext *context);
 s32 ScriptCmd_YesNo(ScriptContext *context);
+// The sign board (script_commands_sign.cpp).
+s32 ScriptCmd_SignMessage(ScriptContext *context);
+s32 ScriptCmd_ShowSignBoard(ScriptContext *context);
+s32 ScriptCmd_SignBoardRequest(ScriptContext *context);
+s32 ScriptCmd_WaitSignBoard(ScriptContext *context);
+s32 ScriptCmd_SignMessageWithKeys(ScriptContext *context);
 s32 ScriptCmd_WaitButtonOrFrames(ScriptContext *context);
 s32 ScriptCmd_SetWordItemName(ScriptContext *context);
 // Words for the run's string template (script_commands_words.cpp).

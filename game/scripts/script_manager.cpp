@@ -17,6 +17,7 @@
 #include "game/system/menu/choice_menu.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
+#include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
 
 #include <cstring>
@@ -115,6 +116,11 @@ void FreeRunRecords(ScriptManager *manager)
     }
     manager->messageWindowOpen = 0;
     ScriptMovement_EndAll(manager);
+    // A printer still reading the run's text (a run ended mid-message, in
+    // the box or on the sign board) stops before the text is freed.
+    if (manager->messageText != nullptr && TextPrinter_GetText(manager->printerId) == manager->messageText) {
+        TextPrinter_Remove(manager->printerId);
+    }
     for (ScriptContext *&context : manager->contexts) {
         ScriptContext_Free(context);
         context = nullptr;

@@ -197,6 +197,14 @@ u8 TextPrinter_IsSlotActive(u8 id)
     return id < TEXT_PRINTER_SLOT_COUNT && sSlots[id] != nullptr ? 1 : 0;
 }
 
+const String *TextPrinter_GetText(u8 id)
+{
+    if (!TextPrinter_IsSlotActive(id)) {
+        return nullptr;
+    }
+    return static_cast<const TextPrinter *>(SysTask_GetData(sSlots[id]))->fields.text;
+}
+
 void TextPrinter_Remove(u8 id)
 {
     TextPrinter_RemoveSlot(id);

@@ -103,6 +103,8 @@ u8 TextPrinter_Start(const TextPrinterTemplate *printerTemplate, u32 speed, Text
 u8 TextPrinter_IsActive(u8 id);
 u8 TextPrinter_IsSlotActive(u8 id);
 void TextPrinter_Remove(u8 id);
+// The text an active printer reads from; null for a free slot.
+const String *TextPrinter_GetText(u8 id);
 void TextPrinter_RemoveSlot(u8 id);
 void TextPrinter_ResetSlots();
 
