@@ -6,10 +6,15 @@
 // table (register 0-3, condition 0-5) is checked before use.
 //
 // Sources: script_command_table.cpp, script_commands_core.cpp,
+// script_commands_map.cpp, script_commands_player.cpp,
+// script_commands_starter.cpp,
 // script_commands_items.cpp, script_commands_message.cpp,
 // script_commands_objects.cpp, script_commands_menu.cpp,
 // script_commands_rematch.cpp, script_commands_words.cpp.
 #include "game/scripts/script_context.h"
+
+struct Options;
+struct ProcessTemplate;
 
 const ScriptCommand *ScriptCommands_GetTable();
 // 1 when the opcode has a handler of its own.
@@ -262,3 +267,56 @@ s32 ScriptCmd_GetPartyCreatureForm(ScriptContext *context);
 s32 ScriptCmd_FindPartyEventSpecies(ScriptContext *context);
 s32 ScriptCmd_CheckPartyHoldsItem(ScriptContext *context);
 s32 ScriptCmd_AddPartyCreatureFriendship(ScriptContext *context);
+
+// The run's own field task, free to take a child flow now; null (logged)
+// for a run at once, or when a child was called in this step already.
+FieldTask *ScriptContext_GetFlowTask(ScriptContext *context);
+
+// The map, screen wipes, warps and locations. The flows need the field
+// process: without one, or with the map already as asked (161 open, 504
+// closed), the command goes on at once.
+s32 ScriptCmd_OpenMap(ScriptContext *context);
+s32 ScriptCmd_CloseMap(ScriptContext *context);
+s32 ScriptCmd_StartScreenWipe(ScriptContext *context);
+s32 ScriptCmd_WaitScreenWipe(ScriptContext *context);
+s32 ScriptCmd_Warp(ScriptContext *context);
+// Only from a run with no field task around it (a run at once).
+s32 ScriptCmd_WarpAsNewTask(ScriptContext *context);
+s32 ScriptCmd_EnterLinkRoom(ScriptContext *context);
+s32 ScriptCmd_ReturnFromLinkRoom(ScriptContext *context);
+s32 ScriptCmd_SetSpecialLocation(ScriptContext *context);
+s32 ScriptCmd_GetSpecialLocationClass(ScriptContext *context);
+s32 ScriptCmd_GetPreviousMap(ScriptContext *context);
+s32 ScriptCmd_GetCurrentMap(ScriptContext *context);
+s32 ScriptCmd_GetWeather(ScriptContext *context);
+s32 ScriptCmd_ClearWeather(ScriptContext *context);
+inline constexpr ScriptCommand ScriptCmd_ClearWeather196 = ScriptCmd_ClearWeather;
+
+// The player: field actions as child flows (no player, no flow), the
+// cut-in, the bicycle, form, facing and state requests.
+s32 ScriptCmd_WallClimb(ScriptContext *context);
+s32 ScriptCmd_StartSurf(ScriptContext *context);
+s32 ScriptCmd_Waterfall(ScriptContext *context);
+// A slot outside the party plays no cut-in.
+s32 ScriptCmd_PlayFieldCutIn(ScriptContext *context);
+s32 ScriptCmd_SpinPose(ScriptContext *context);
+s32 ScriptCmd_IsCycling(ScriptContext *context);
+s32 ScriptCmd_GetPlayerForm(ScriptContext *context);
+s32 ScriptCmd_GetPlayerDirection(ScriptContext *context);
+s32 ScriptCmd_SetCycling(ScriptContext *context);
+s32 ScriptCmd_SetMusicOverride1189(ScriptContext *context);
+s32 ScriptCmd_SetRollDownSlopes(ScriptContext *context);
+s32 ScriptCmd_RequestPlayerState(ScriptContext *context);
+s32 ScriptCmd_ApplyPlayerStateRequests(ScriptContext *context);
+
+// The starter choice's argument record as this side fills it; the program
+// checks it against the screen's own when it hands the screen over.
+struct ScriptStarterChoiceArgs {
+    Options *options;
+    u32 species; // 0 until chosen
+};
+// The screen 180 opens (null: 180 opens nothing and goes on).
+void ScriptCommands_SetStarterChoiceApp(const ProcessTemplate *app);
+s32 ScriptCmd_OpenStarterChoice(ScriptContext *context);
+// 0x4030 = the species chosen (nothing when none was); frees the record.
+s32 ScriptCmd_StoreChosenStarter(ScriptContext *context);

@@ -62,6 +62,9 @@ struct ScriptManager {
     void *unused21;
     void *auxHandle;
     void *sideWindows[3];
+    ScriptEffectKind effectKind; // of what effectHeld holds
+    void *effectHeld;
+    ScriptEffectRelease effectRelease;
 };
 
 namespace {
@@ -115,6 +118,7 @@ void FreeRunRecords(ScriptManager *manager)
         Window_Remove(&manager->messageWindow);
     }
     manager->messageWindowOpen = 0;
+    ScriptEffect_Release(manager);
     ScriptMovement_EndAll(manager);
     // A printer still reading the run's text (a run ended mid-message, in
     // the box or on the sign board) stops before the text is freed.
@@ -398,6 +402,43 @@ void *ScriptManager_GetFieldAddress(ScriptManager *manager, u32 id)
 ScriptManager *ScriptContext_GetManager(ScriptContext *context)
 {
     return context->manager;
+}
+
+void ScriptEffect_Hold(ScriptManager *manager, void *effect, ScriptEffectKind kind, ScriptEffectRelease release)
+{
+    if (manager == nullptr) {
+        return;
+    }
+    ScriptEffect_Release(manager);
+    manager->effectHandle = effect;
+    manager->effectHeld = effect;
+    manager->effectKind = kind;
+    manager->effectRelease = release;
+}
+
+void *ScriptEffect_Get(ScriptManager *manager, ScriptEffectKind kind)
+{
+    if (manager == nullptr || kind == SCRIPT_EFFECT_NONE || manager->effectKind != kind
+        || manager->effectHandle != manager->effectHeld) {
+        return nullptr;
+    }
+    return manager->effectHeld;
+}
+
+void ScriptEffect_Release(ScriptManager *manager)
+{
+    if (manager == nullptr || manager->effectKind == SCRIPT_EFFECT_NONE) {
+        return;
+    }
+    if (manager->effectRelease != nullptr) {
+        manager->effectRelease(manager->effectHeld);
+    }
+    if (manager->effectHandle == manager->effectHeld) {
+        manager->effectHandle = nullptr;
+    }
+    manager->effectKind = SCRIPT_EFFECT_NONE;
+    manager->effectHeld = nullptr;
+    manager->effectRelease = nullptr;
 }
 
 void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback callback)

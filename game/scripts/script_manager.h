@@ -93,6 +93,22 @@ void *ScriptManager_GetFieldAddress(ScriptManager *manager, u32 id);
 ScriptManager *ScriptContext_GetManager(ScriptContext *context);
 
 void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback callback);
+
+// What a command leaves in effectHandle for a later frame, with its kind
+// and how it is given back: a read as another kind gets null, and a run
+// that ends while one is held gives it back with the run's records.
+enum ScriptEffectKind : u32 {
+    SCRIPT_EFFECT_NONE = 0,
+    SCRIPT_EFFECT_CUT_IN = 1,
+    SCRIPT_EFFECT_STARTER_CHOICE = 2,
+};
+using ScriptEffectRelease = void (*)(void *effect);
+// Gives back what was held first; the handle field then names the effect.
+void ScriptEffect_Hold(ScriptManager *manager, void *effect, ScriptEffectKind kind, ScriptEffectRelease release);
+// The held effect of that kind, or null.
+void *ScriptEffect_Get(ScriptManager *manager, ScriptEffectKind kind);
+// Gives back the held effect (nothing when none) and clears the field.
+void ScriptEffect_Release(ScriptManager *manager);
 // The start menu opens when the current run ends (only on maps with a
 // place name; nothing without a run).
 void ScriptManager_RequestStartMenu(FieldSystem *fieldSystem);
