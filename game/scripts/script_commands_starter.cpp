@@ -54,6 +54,10 @@ s32 ScriptCmd_OpenStarterChoice(ScriptContext *context)
         Script_Log("script %u: no starter choice to open", context->scriptId);
         return 0;
     }
+    // A run at once could not wait for the screen.
+    if (ScriptContext_GetFlowTask(context) == nullptr) {
+        return 0;
+    }
     if (*handle != nullptr || FieldSystem_IsChildProcessRunning(fieldSystem)) {
         Script_Log("script %u: the starter choice cannot open while another screen or effect is held",
             context->scriptId);
