@@ -6,6 +6,7 @@
 #include "game/field/field_map.h"
 #include "game/field/start_menu.h"
 #include "game/field/map_object.h"
+#include "game/graphics/screen_wipe.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_manager.h"
 #include "game/system/input/input.h"
@@ -67,6 +68,10 @@ constexpr Shape kOperandShapes[] = {
     { 61, "bbbbbb" }, { 230, "vv" }, { 397, "" }, { 398, "" }, { 506, "vv" }, { 507, "vv" }, { 508, "hhhh" },
     { 509, "hhhh" }, { 510, "b" }, { 511, "bvhb" }, { 520, "vv" }, { 521, "" }, { 524, "" }, { 652, "v" },
     { 653, "" }, { 654, "h" },
+    { 161, "" }, { 504, "" }, { 188, "hhhh" }, { 189, "" }, { 190, "vhvvv" }, { 194, "hvv" }, { 515, "hhvvh" },
+    { 516, "" }, { 283, "vvvvv" }, { 284, "r" }, { 512, "r" }, { 513, "r" }, { 789, "r" }, { 195, "" },
+    { 196, "" }, { 191, "v" }, { 192, "v" }, { 193, "v" }, { 197, "v" }, { 198, "" }, { 199, "r" }, { 202, "r" },
+    { 445, "r" }, { 200, "b" }, { 703, "" }, { 201, "b" }, { 203, "h" }, { 204, "" }, { 180, "" }, { 181, "" },
     { 706, "" }, { 54, "bbhh" }, { 55, "bh" }, { 56, "b" }, { 57, "" }, { 58, "br" },
 };
 
@@ -249,6 +254,9 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
         }
         ASSERT_FALSE(FieldSystem_HasTask(&field_)) << stream;
         FieldSystem_RunScriptNow(&field_, scriptId);
+        // A wipe a stream started would run on with the display; it gives
+        // its blocks of heap 4 back when it ends.
+        ScreenWipe_Abort();
         ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), startBlocks) << "stream " << stream;
         ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_TASKS), startTaskBlocks) << "stream " << stream;
         ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), startMenuBlocks) << "stream " << stream << " frames " << frames << " capped " << capped;
