@@ -6,8 +6,10 @@
 #include "game/field/player_forms.h"
 #include "game/field_events/field_music.h"
 #include "game/scripts/script_commands.h"
+#include "game/sound/sound.h"
 #include "support/assert_counter.h"
 #include "support/scene_field.h"
+#include "support/screen_wipe_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -298,9 +300,61 @@ TEST_F(MapSceneTest, TheSpinPoseRunsAsAChildAndTheScriptGoesOnWhenItEnds)
         "198");
 }
 
+// 191, 192 and 193 with the first party slot.
+class MapActionTest : public MapSceneTest, public testing::WithParamInterface<ScriptOp> {};
+
+TEST_P(MapActionTest, TheFieldActionRunsAsAChildAndTheScriptGoesOnWhenItEnds)
+{
+    ScriptBuilder b = Script100();
+    b.Op(GetParam()).Value(0).Op(ScriptOp::SetVar).Var(kMark).U16(1).Op(ScriptOp::YieldFrame).Op(ScriptOp::End);
+    OpenWith(b);
+    const std::vector<FrameRecord> frames = Record(400);
+    EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    ExpectGoesOnWhenTheChildEnds(frames, FirstFrame(frames, [](const FrameRecord &f) { return f.mark == 1; }),
+        "the action");
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, MapActionTest,
+    testing::Values(ScriptOp::WallClimb, ScriptOp::StartSurf, ScriptOp::Waterfall));
+
+TEST_F(MapSceneTest, AWipeCoversBothScreensAndTheScriptWaitsForItsEnd)
+{
+    ScriptBuilder b = Script100();
+    b.Op(ScriptOp::StartScreenWipe).U16(4).U16(2).U16(SCREEN_WIPE_TYPE_BRIGHTNESS_OUT).U16(SCREEN_WIPE_BLACK);
+    b.Op(ScriptOp::WaitScreenWipe).Op(ScriptOp::SetVar).Var(kMark).U16(1);
+    b.Op(ScriptOp::StartScreenWipe).U16(4).U16(2).U16(SCREEN_WIPE_TYPE_BRIGHTNESS_IN).U16(SCREEN_WIPE_BLACK);
+    b.Op(ScriptOp::WaitScreenWipe).Op(ScriptOp::SetVar).Var(kMark2).U16(1).Op(ScriptOp::End);
+    OpenWith(b);
+    for (u32 screen : { SCREEN_WIPE_MAIN, SCREEN_WIPE_SUB }) {
+        test::EngineOf(screen).dispcnt |= 7u << 13;
+    }
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    Frame();
+    EXPECT_EQ(test::WindowEnable(SCREEN_WIPE_MAIN), 0u) << "the windows are off on both screens";
+    EXPECT_EQ(test::WindowEnable(SCREEN_WIPE_SUB), 0u);
+    int frame = 1;
+    int doneAt = -1;
+    for (; Var(kMark) == 0 && frame < 100; ++frame) {
+        Frame();
+        if (doneAt < 0 && ScreenWipe_IsDone()) {
+            doneAt = frame;
+        }
+    }
+    const int markAt = frame - 1;
+    EXPECT_GE(doneAt, 7) << "four divisions of two frames";
+    EXPECT_GT(markAt, doneAt) << "the script waited for the wipe";
+    EXPECT_LE(markAt, doneAt + 2) << "the wait's frame, then the next command";
+    EXPECT_FALSE(ScreenWipe_IsDone()) << "the second wipe started";
+    RunUntilFree(100);
+    EXPECT_EQ(Var(kMark2), 1);
+    EXPECT_TRUE(ScreenWipe_IsDone());
+}
+
 TEST_F(MapSceneTest, TheBicycleFormFacingAndStateRequestsFollowTheCommands)
 {
     ScriptBuilder b = Script100();
+    b.Op(ScriptOp::IsCycling).Var(0x4049).Op(ScriptOp::GetPlayerForm).Var(0x404A);
+    b.Op(ScriptOp::RequestPlayerState).U16(PLAYER_REQUEST_WALK).Op(ScriptOp::ApplyPlayerStateRequests);
     b.Op(ScriptOp::SetCycling).U8(1).Op(ScriptOp::IsCycling).Var(0x4043).Op(ScriptOp::GetPlayerForm).Var(0x4044);
     b.Op(ScriptOp::SetCycling).U8(0).Op(ScriptOp::IsCycling).Var(0x4045).Op(ScriptOp::GetPlayerForm).Var(0x4046);
     b.Op(ScriptOp::GetPlayerDirection).Var(0x4047).Op(ScriptOp::SetRollDownSlopes).U8(1);
@@ -308,7 +362,10 @@ TEST_F(MapSceneTest, TheBicycleFormFacingAndStateRequestsFollowTheCommands)
     b.Op(ScriptOp::GetPlayerForm).Var(0x4048).Op(ScriptOp::SetMusicOverride1189).Op(ScriptOp::End);
     OpenWith(b);
     MapObject_SetDirection(Player(), 3);
+    PlayerAvatar_SetForm(Avatar(), PLAYER_FORM_SURFING);
     Record(10);
+    EXPECT_EQ(Var(0x4049), 0) << "surfing is not cycling";
+    EXPECT_EQ(Var(0x404A), PLAYER_FORM_SURFING);
     EXPECT_EQ(Var(0x4043), 1);
     EXPECT_EQ(Var(0x4044), PLAYER_FORM_CYCLING);
     EXPECT_EQ(Var(0x4045), 0);
@@ -320,3 +377,34 @@ TEST_F(MapSceneTest, TheBicycleFormFacingAndStateRequestsFollowTheCommands)
 }
 
 } // namespace
+
+// Home with music of its own.
+class MapMusicTest : public MapSceneTest {
+protected:
+    static constexpr u16 kHomeMusic = 1100;
+    void EditTree(test::FieldDataTree &tree) override
+    {
+        constexpr u32 kRowSize = 24;
+        constexpr u32 kDayMusicAt = 10;
+        constexpr u32 kNightMusicAt = 12;
+        u8 *row = tree.headerTable.data() + 415 * kRowSize;
+        for (u32 at : { kDayMusicAt, kNightMusicAt }) {
+            row[at] = kHomeMusic & 0xFF;
+            row[at + 1] = kHomeMusic >> 8;
+        }
+    }
+};
+
+TEST_F(MapMusicTest, GettingOffTheBicycleWhileWalkingStillRestoresTheMapsMusic)
+{
+    ScriptBuilder b = Script100();
+    b.Op(ScriptOp::SetMusicOverride1189).Op(ScriptOp::SetCycling).U8(0).Op(ScriptOp::End);
+    OpenWith(b);
+    Sound_PlayBgm(1152);
+    ASSERT_NE(Sound_GetNextBgm(), kHomeMusic);
+    ASSERT_EQ(PlayerAvatar_GetForm(Avatar()), PLAYER_FORM_WALKING);
+    Record(10);
+    EXPECT_EQ(FieldMusic_GetOverride(fieldSystem_), 0) << "the override is cleared";
+    EXPECT_EQ(Sound_GetNextBgm(), kHomeMusic) << "the map's music comes back";
+    EXPECT_EQ(PlayerAvatar_GetForm(Avatar()), PLAYER_FORM_WALKING);
+}
