@@ -7,7 +7,7 @@
 #include "game/data/creature_met.h"
 #include "game/data/creature_moves.h"
 #include "game/data/creature_stats.h"
-#include "game/data/egg_species.h"
+#include "game/data/first_stages.h"
 #include "game/data/item.h"
 #include "game/data/learnset.h"
 #include "game/data/location_id.h"

@@ -18,7 +18,7 @@
 #include "game/field/map_object_step.h"
 #include "game/field/field_hblank.h"
 #include "game/field/field_map.h"
-#include "game/field/special_trees.h"
+#include "game/field/primed_trees.h"
 #include "game/field/item_field_use.h"
 #include "game/field/player_actions.h"
 #include "game/field/sign_board.h"

@@ -22,7 +22,7 @@
 #include "game/field/sign_board.h"
 #include "game/field/map_object_graphics.h"
 #include "game/field/player_avatar.h"
-#include "game/field/special_trees.h"
+#include "game/field/primed_trees.h"
 #include "game/field/terrain_heights.h"
 #include "game/field_effects/field_effects.h"
 #include "g2d_resource/g2d_records.h"

@@ -2,7 +2,7 @@
 
 #include "game/data/bag.h"
 #include "game/data/block_access.h"
-#include "game/data/special_encounters.h"
+#include "game/data/encounter_block.h"
 #include "game/field/field_system.h"
 #include "game/field/player_avatar.h"
 #include "game/field_effects/field_effects.h"

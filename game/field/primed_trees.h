@@ -8,7 +8,7 @@
 // a tree every operation is a failed check and does nothing (state 1,
 // species 0).
 //
-// Sources: special_trees.cpp.
+// Sources: primed_trees.cpp.
 #include "zul/types.h"
 
 struct FieldSystem;

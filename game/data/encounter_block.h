@@ -1,10 +1,10 @@
 #pragma once
-// Save block 25, the parts the overworld's later features use: the index
+// Save block 25 as far as the overworld's later features read it: the index
 // of the last primed special tree, the 21 special-tree records, the three
 // grass-radar chain records and the radar's charge. The rest of the block
 // belongs to features still to come and is kept as bytes.
 //
-// Sources: special_encounters.cpp.
+// Sources: encounter_block.cpp.
 #include "zul/types.h"
 
 #include <cstddef>

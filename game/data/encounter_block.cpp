@@ -1,4 +1,4 @@
-#include "game/data/special_encounters.h"
+#include "game/data/encounter_block.h"
 
 #include "game/system/frame/debug_assert.h"
 

@@ -1,7 +1,7 @@
-#include "game/field/special_trees.h"
+#include "game/field/primed_trees.h"
 
 #include "game/data/block_access.h"
-#include "game/data/special_encounters.h"
+#include "game/data/encounter_block.h"
 #include "game/field/building_animation.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_map.h"

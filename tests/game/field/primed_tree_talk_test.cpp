@@ -1,4 +1,4 @@
-#include "game/field/special_trees.h"
+#include "game/field/primed_trees.h"
 
 #include "game/field/player_avatar.h"
 #include "support/building_builder.h"

@@ -4,7 +4,7 @@
 // species is its own first stage until it is; a species outside 0-493 is a
 // failed check and gives 0.
 //
-// Sources: egg_species.cpp.
+// Sources: first_stages.cpp.
 #include "zul/types.h"
 
 u32 Species_GetEggSpecies(u32 species);

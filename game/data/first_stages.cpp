@@ -1,4 +1,4 @@
-#include "game/data/egg_species.h"
+#include "game/data/first_stages.h"
 
 #include "game/data/base_stats.h"
 #include "game/system/frame/debug_assert.h"
