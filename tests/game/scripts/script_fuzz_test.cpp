@@ -219,6 +219,8 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     Script_SetLogSink(CountLog);
     // The picture commands mark species seen, which reads their records.
     test::WriteGameArchive(2, std::vector<test::Bytes>(495, test::SpeciesRecord({})));
+    // With the index obtained, the save window counts regional species.
+    test::WriteGameArchive(145, { test::Bytes(422) });
     // 211 looks for the machines' moves in the program file.
     test::WriteDataFile("arm9.bin", {});
     const u32 shard = GetParam();
