@@ -91,6 +91,9 @@ void *ScriptManager_GetFieldAddress(ScriptManager *manager, u32 id);
 // The manager the context's commands use: the run's, or the synchronous
 // run's own.
 ScriptManager *ScriptContext_GetManager(ScriptContext *context);
+// The field task that runs the context's run, when it is the running one;
+// null for a run at once, which has no task a child flow could return to.
+FieldTask *ScriptContext_GetRunTask(ScriptContext *context);
 
 void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback callback);
 // The start menu opens when the current run ends (only on maps with a
