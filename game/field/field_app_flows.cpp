@@ -6,6 +6,7 @@
 #include "game/field/field_apps.h"
 #include "game/field/field_system.h"
 #include "game/field_events/field_task.h"
+#include "game/link/union_room.h"
 #include "game/party_screens/party_menu.h"
 #include "game/storage/phrase_input.h"
 #include "game/system/memory/heap.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr u16 kNoWord = 0xFFFF;
+constexpr u32 kUnionRoomConfirmed = 1;
+constexpr u32 kUnionRoomCancelled = 2;
 
 template <typename Record>
 Record *NewCleared()
@@ -92,6 +95,8 @@ s32 RunPartyLoop(FieldTask *task)
             work->summary = SummaryArgs_New(FIELD_APP_HEAP, task->fieldSystem->saveData, SUMMARY_MODE_VIEW);
         }
         if (work->summary == nullptr) {
+            UnionRoom_SetPartyChoice(task->fieldSystem->unionRoomState,
+                work->menu->slot == PARTY_MENU_SLOT_CONFIRM ? kUnionRoomConfirmed : kUnionRoomCancelled);
             break;
         }
         work->summary->cursor = work->menu->slot;

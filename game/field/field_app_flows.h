@@ -18,7 +18,8 @@ struct PartyMenuArgs;
 
 // The party menu in its mode until it ends on confirm or cancel (slot 6 or
 // 7); any other slot shows that creature's summary and the menu again. The
-// record stays the caller's and holds the last menu's results.
+// record stays the caller's and holds the last menu's results; the union
+// room (when there is one) is told 1 for confirm, 2 for cancel.
 bool FieldTask_CallPartyMenuWithSummary(FieldTask *task, PartyMenuArgs *args);
 
 // The fixed-phrase input for one word (word2 null) or two, starting from

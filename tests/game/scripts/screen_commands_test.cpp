@@ -8,6 +8,7 @@
 #include "game/data/dress_up_data.h"
 #include "game/data/journal.h"
 #include "game/data/treat_case.h"
+#include "game/link/union_room.h"
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/field_screen_apps.h"
 #include "game/online/online_apps.h"
@@ -305,6 +306,8 @@ TEST_F(ScreenCommandsTest, ARunAtOnceStartsNoApplication)
 
 TEST_F(ScreenCommandsTest, TheMenuWithSummariesLoopsUntilConfirmOrCancel)
 {
+    UnionRoomState room {};
+    field_.unionRoomState = &room;
     PartyMenu_SetStandInResult(0, 3);
     SummaryScreen_SetStandInResult(4, 0);
     ScriptBuilder b;
@@ -328,6 +331,7 @@ TEST_F(ScreenCommandsTest, TheMenuWithSummariesLoopsUntilConfirmOrCancel)
     EXPECT_EQ(menuEntrySlots, (std::vector<u8> { 0, 4 })) << "the menu comes back on the summary's last creature";
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(Var(kFirst), 255);
+    EXPECT_EQ(UnionRoom_GetPartyChoice(&room), 2u) << "the room hears of the cancel";
 }
 
 TEST_F(ScreenCommandsTest, TheTreatCaseStateFollowsBerriesAndTreats)
