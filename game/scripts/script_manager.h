@@ -5,11 +5,13 @@
 // ends. A synchronous run (level scripts, the new game's script) steps one
 // context to its end inside the call, with a manager of its own for the
 // call; it ends, logged, at a wait that needs a later frame or at its
-// command budget. No run starts when heap 11 cannot hold its records.
+// command budget. No run starts when heap 11 cannot hold its records. An
+// application's block still held in appArgs goes with the run's records.
 // Command code reaches the manager's fields only by id through
 // ScriptManager_GetField. Main thread only.
 //
 // Sources: script_manager.cpp, script_trainers.cpp, level_scripts.cpp.
+// The appArgs blocks: script_app_args.h.
 #include "game/scripts/field_vars.h"
 #include "zul/types.h"
 

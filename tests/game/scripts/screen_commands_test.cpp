@@ -13,9 +13,12 @@
 #include "game/menu_screens/field_screen_apps.h"
 #include "game/online/online_apps.h"
 #include "game/party_screens/party_menu.h"
+#include "game/scenes/scene_apps.h"
 #include "game/scripts/script_app_args.h"
 #include "game/storage/storage_box.h"
 #include "game/system/records/system_data.h"
+#include "game/system/save/save_data.h"
+#include "game/field/field_map.h"
 #include "script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +54,7 @@ std::string AppName(const Process *process)
         { &TradeExchange_ProcessTemplate, "exchange" },
         { &PhotoViewer_ProcessTemplate, "photo" },
         { &FacilityRecords_ProcessTemplate, "records" },
+        { &HallOfFameViewer_ProcessTemplate, "hall of fame" },
     };
     for (const auto &[app, name] : names) {
         if (process->steps.main == app->main) {
@@ -457,6 +461,25 @@ TEST_F(ScreenCommandsTest, WaitAndFreeScreensAndTheGroupExchangeGiveTheirBlocksB
     EXPECT_EQ(LogCount("starts nothing"), 0u);
     EXPECT_EQ(std::count(apps_.begin(), apps_.end(), "town map"), 2);
     EXPECT_EQ(apps_.size(), 9u);
+}
+
+TEST_F(ScreenCommandsTest, AStoredHallOfFameIsShownAndGivenBack)
+{
+    // The check's heap, as the map has it.
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x10000), 0);
+    void *hallOfFame = SaveData_LoadHallOfFame(save_, HEAP_ID_APPLICATION, nullptr);
+    ASSERT_NE(hallOfFame, nullptr);
+    ASSERT_EQ(SaveData_SaveHallOfFame(save_, hallOfFame), SAVE_RESULT_SUCCESS);
+    Heap_Free(hallOfFame);
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::HasNoHallOfFame).Var(kFirst).Op(ScriptOp::OpenHallOfFame);
+    b.Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
+    Run(b);
+    EXPECT_EQ(Var(kFirst), 0);
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_EQ(apps_, (std::vector<std::string> { "hall of fame" }));
+    EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), 0u) << "the check gave its copy back";
+    Heap_Destroy(HEAP_ID_FIELD_MAP);
 }
 
 } // namespace
