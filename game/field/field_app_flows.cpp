@@ -133,7 +133,8 @@ void FinishPhrase(PhraseFlow *work)
     if (work->sentenceOwner != nullptr) {
         Sentence sentence;
         MiscData_GetSentence(work->sentenceOwner, &sentence);
-        changed = Sentence_GetWord(&sentence, 0) != record->words[0] || Sentence_GetWord(&sentence, 1) != record->words[1];
+        changed = Sentence_GetWord(&sentence, 0) != record->words[0]
+            || Sentence_GetWord(&sentence, 1) != record->words[1];
         if (record->confirmed != 0 && changed) {
             Sentence_SetWord(&sentence, 0, record->words[0]);
             Sentence_SetWord(&sentence, 1, record->words[1]);

@@ -168,9 +168,10 @@ bool ScriptApp_Start(ScriptContext *context, const ProcessTemplate *app, void *a
 s32 ScriptApp_WaitNoProcess(ScriptContext *context)
 {
     const FieldSystem *fieldSystem = context->fieldSystem;
-    return fieldSystem == nullptr || fieldSystem->processBlock == nullptr || !FieldSystem_IsAnyProcessRunning(fieldSystem)
-        ? 1
-        : 0;
+    if (fieldSystem == nullptr || fieldSystem->processBlock == nullptr) {
+        return 1;
+    }
+    return FieldSystem_IsAnyProcessRunning(fieldSystem) ? 0 : 1;
 }
 
 s32 ScriptApp_WaitAndFree(ScriptContext *context)

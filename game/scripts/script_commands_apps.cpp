@@ -134,7 +134,8 @@ s32 ViewPhoto(ScriptContext *context, bool contest)
     Store(result, 0);
     auto *args = NewCleared<PhotoViewerArgs>();
     if (args != nullptr) {
-        *args = PhotoViewerArgs { SaveData_GetDressUpData(save), photo, contest ? PHOTO_VIEWER_CONTEST : PHOTO_VIEWER_DRESS_UP };
+        const u32 kind = contest ? PHOTO_VIEWER_CONTEST : PHOTO_VIEWER_DRESS_UP;
+        *args = PhotoViewerArgs { SaveData_GetDressUpData(save), photo, kind };
     }
     return StartHeldAndFree(context, SCRIPT_APP_PHOTO_VIEWER, &PhotoViewer_ProcessTemplate, args);
 }

@@ -129,19 +129,25 @@ TEST_F(ScreenCommandsTest, StartAndReadPairsGiveTheScreensChosenResults)
     const u8 three[] = { 2, 5, 1 };
     const std::vector<PairCase> cases = {
         { "cancelled menu", [] { PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL); },
-            [](ScriptBuilder &b) { b.Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetChosenPartySlot).Var(kFirst); },
+            [](ScriptBuilder &b) {
+                b.Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetChosenPartySlot).Var(kFirst);
+            },
             "party", { 255, kUntouched, kUntouched } },
         { "slot chosen", [] { PartyMenu_SetStandInResult(0, 4); },
-            [](ScriptBuilder &b) { b.Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetChosenPartySlot).Var(kFirst); },
+            [](ScriptBuilder &b) {
+                b.Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetChosenPartySlot).Var(kFirst);
+            },
             "party", { 4, kUntouched, kUntouched } },
         { "slot and flag", [] { PartyMenu_SetStandInResult(1, 2); },
             [](ScriptBuilder &b) {
-                b.Op(ScriptOp::ChoosePartyCreatureMode19).Op(ScriptOp::GetChosenPartySlotAndFlag).Var(kFirst).Var(kSecond);
+                b.Op(ScriptOp::ChoosePartyCreatureMode19);
+                b.Op(ScriptOp::GetChosenPartySlotAndFlag).Var(kFirst).Var(kSecond);
             },
             "party", { 2, 1, kUntouched } },
         { "flag other than 1", [] { PartyMenu_SetStandInResult(3, 0); },
             [](ScriptBuilder &b) {
-                b.Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetChosenPartySlotAndFlag).Var(kFirst).Var(kSecond);
+                b.Op(ScriptOp::ChoosePartyCreatureMode3);
+                b.Op(ScriptOp::GetChosenPartySlotAndFlag).Var(kFirst).Var(kSecond);
             },
             "party", { 0, 0, kUntouched } },
         { "one of two chosen",
@@ -171,7 +177,9 @@ TEST_F(ScreenCommandsTest, StartAndReadPairsGiveTheScreensChosenResults)
             },
             "party", { 255, kUntouched, kUntouched } },
         { "summary slot", [] { SummaryScreen_SetStandInResult(3, 0); },
-            [](ScriptBuilder &b) { b.Op(ScriptOp::ShowPartySummary).Value(1).Op(ScriptOp::GetSummarySlot).Var(kFirst); },
+            [](ScriptBuilder &b) {
+                b.Op(ScriptOp::ShowPartySummary).Value(1).Op(ScriptOp::GetSummarySlot).Var(kFirst);
+            },
             "summary", { 3, kUntouched, kUntouched } },
         { "move slot", [] { SummaryScreen_SetStandInResult(0, 2); },
             [](ScriptBuilder &b) {

@@ -7,6 +7,7 @@
 #include "game/data/dress_up_data.h"
 #include "game/data/party.h"
 #include "game/party_screens/naming_screen.h"
+#include "game/party_screens/party_menu.h"
 #include "game/storage/phrase_input.h"
 #include "game/system/records/misc_data.h"
 #include "game/system/records/trainer_info.h"
@@ -265,6 +266,30 @@ TEST_F(ScreenFlowsTest, StandInFlowsGoOnInTheFrameTheyEnd)
     EXPECT_NE(Var(kAfter), 1) << "the sentence input still runs";
     EXPECT_LE(RunUntilFree(200), 199);
     EXPECT_EQ(Var(kAfter), 1);
+}
+
+TEST_F(ScreenFlowsTest, AScreenStartedByAScriptEndsTheMapAndTheScriptGoesOnWithItClosed)
+{
+    OpenWith([](ScriptBuilder &b) {
+        b.Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetChosenPartySlot).Var(kResult);
+    });
+    PartyMenu_SetStandInResult(0, 0);
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    bool menuRan = false;
+    for (int i = 0; i < 60 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        Frame();
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        menuRan = menuRan || (child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main);
+        if (child != nullptr || FieldSystem_IsMapProcessRunning(fieldSystem_)) {
+            EXPECT_EQ(Var(kResult), kUntouched) << "no read-back while a process runs";
+        }
+    }
+    EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    EXPECT_TRUE(menuRan);
+    EXPECT_EQ(Var(kResult), 0);
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_FALSE(FieldSystem_IsAnyProcessRunning(fieldSystem_)) << "the script reopens the map itself";
+    PartyMenu_ClearStandInResult();
 }
 
 } // namespace
