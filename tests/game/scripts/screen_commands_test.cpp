@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -488,6 +489,91 @@ TEST_F(ScreenCommandsTest, AStoredHallOfFameIsShownAndGivenBack)
     EXPECT_EQ(apps_, (std::vector<std::string> { "hall of fame" }));
     EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), 0u) << "the check gave its copy back";
     Heap_Destroy(HEAP_ID_FIELD_MAP);
+}
+
+// Random runs of the screen commands on a field with its process slot:
+// blocks of every kind started, read by the wrong reader, left held, runs
+// capped and ended from outside. Every run ends and heap 11 comes back.
+TEST_F(ScreenCommandsTest, RandomScreenCommandSequencesEndAndGiveHeap11Back)
+{
+    struct Shape {
+        ScriptOp op;
+        const char *operands; // 'b' byte, 'h' u16, 'v' value, 'r' var
+    };
+    const Shape shapes[] = {
+        { ScriptOp::ChoosePartyCreatureMode3, "" }, { ScriptOp::ChoosePartyCreatureMode19, "" },
+        { ScriptOp::ChoosePartyCreatureWithRules, "vvvv" }, { ScriptOp::ChoosePartyCreatureWithSummary, "" },
+        { ScriptOp::GetChosenPartySlot, "r" }, { ScriptOp::GetChosenPartySlotAndFlag, "rr" },
+        { ScriptOp::GetTwoChosenSlots, "rr" }, { ScriptOp::GetThreeChosenSlots, "rrr" },
+        { ScriptOp::ShowPartySummary, "v" }, { ScriptOp::GetSummarySlot, "r" }, { ScriptOp::ChooseMoveInSummary, "vv" },
+        { ScriptOp::GetChosenMoveSlot, "r" }, { ScriptOp::ChooseBagItem, "b" }, { ScriptOp::GetChosenItem, "r" },
+        { ScriptOp::GetAppResultWord, "r" }, { ScriptOp::OpenTownMap, "" }, { ScriptOp::OpenStorageBox, "b" },
+        { ScriptOp::OpenDrawingBoard, "" }, { ScriptOp::OpenRecordMixing, "" }, { ScriptOp::OpenHallOfFame, "" },
+        { ScriptOp::HasNoHallOfFame, "r" }, { ScriptOp::OpenTradeExchange, "vr" }, { ScriptOp::OpenSignature, "" },
+        { ScriptOp::OpenGlobe, "" }, { ScriptOp::OpenFacilityRecords, "vv" }, { ScriptOp::OpenBerryMixer, "h" },
+        { ScriptOp::PlayTvDemo, "" }, { ScriptOp::HostGroupExchange, "" }, { ScriptOp::GetTreatCaseState, "r" },
+        { ScriptOp::ViewDressUpPhoto, "hr" }, { ScriptOp::ViewContestPhoto, "hr" }, { ScriptOp::HasDressUpPhoto, "hr" },
+        { ScriptOp::HasContestPhoto, "hr" }, { ScriptOp::SetDressUpPhotoTitle, "v" },
+    };
+    std::mt19937 random(0x56B);
+    auto below = [&random](u32 n) { return static_cast<u32>(random() % n); };
+    SystemData_SetFirstProfileId(SaveData_GetSystemData(save_), 1);
+    DressUpData_GetPhoto(SaveData_GetDressUpData(save_), 2)->magic = DRESS_UP_PHOTO_TAKEN;
+    const u32 startBlocks = Heap_GetBlockCount(HEAP_ID_FIELD);
+    const u32 startTaskBlocks = Heap_GetBlockCount(HEAP_ID_FIELD_TASKS);
+    u32 started = 0;
+    for (u32 stream = 0; stream < 2000; ++stream) {
+        ScriptBuilder b;
+        b.Script();
+        const u32 count = 1 + below(12);
+        for (u32 i = 0; i < count; ++i) {
+            const Shape &shape = shapes[below(sizeof shapes / sizeof shapes[0])];
+            b.Op(shape.op);
+            for (const char *operand = shape.operands; *operand != '\0'; ++operand) {
+                switch (*operand) {
+                case 'b':
+                    b.U8(static_cast<u8>(below(4) == 0 ? below(256) : below(3)));
+                    break;
+                case 'h':
+                case 'v':
+                    b.U16(static_cast<u16>(below(4) == 0 ? random() : below(12)));
+                    break;
+                default:
+                    b.Var(static_cast<u16>(0x4000 + below(8)));
+                    break;
+                }
+            }
+        }
+        if (below(4) != 0) {
+            b.Op(ScriptOp::End);
+        }
+        PartyMenu_SetStandInResult(static_cast<u8>(below(3)), static_cast<u8>(below(2) == 0 ? below(8) : 7));
+        WriteMapScripts(b);
+        ScriptManager_Start(&field_, kMapScript, nullptr);
+        const int cap = static_cast<int>(below(40));
+        for (int frame = 0; frame < cap && FieldSystem_HasTask(&field_); ++frame) {
+            // The loop with summaries ends once a menu is cancelled.
+            PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL);
+            FieldFrame();
+        }
+        // Capped runs end from outside once their screen is over.
+        for (int frame = 0; frame < 8 && processes_.childProcess != nullptr; ++frame) {
+            FieldSystem_RunProcessSlot(&processes_.childProcess);
+        }
+        hadChild_ = false;
+        FieldSystem_EndScriptRun(&field_);
+        for (int frame = 0; frame < 40 && FieldSystem_HasTask(&field_); ++frame) {
+            PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL);
+            FieldFrame();
+        }
+        ASSERT_FALSE(FieldSystem_HasTask(&field_)) << "stream " << stream;
+        ASSERT_EQ(processes_.childProcess, nullptr) << "stream " << stream;
+        ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), startBlocks) << "stream " << stream;
+        ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_TASKS), startTaskBlocks) << "stream " << stream;
+        started = static_cast<u32>(apps_.size());
+    }
+    EXPECT_GT(started, 1000u) << "most streams started screens";
+    PartyMenu_ClearStandInResult();
 }
 
 } // namespace
