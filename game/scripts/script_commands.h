@@ -10,7 +10,8 @@
 // script_commands_starter.cpp,
 // script_commands_items.cpp, script_commands_message.cpp,
 // script_commands_objects.cpp, script_commands_menu.cpp,
-// script_commands_rematch.cpp, script_commands_words.cpp.
+// script_commands_rematch.cpp, script_commands_words.cpp,
+// script_commands_screens.cpp, script_commands_apps.cpp.
 #include "game/scripts/script_context.h"
 
 struct Options;
@@ -350,3 +351,55 @@ void ScriptCommands_SetStarterChoiceApp(const ProcessTemplate *app);
 s32 ScriptCmd_OpenStarterChoice(ScriptContext *context);
 // 0x4030 = the species chosen (nothing when none was); frees the record.
 s32 ScriptCmd_StoreChosenStarter(ScriptContext *context);
+// Party, summary, bag, naming and phrase screens (script_commands_screens.cpp).
+s32 ScriptCmd_ChoosePartyCreatureMode3(ScriptContext *context);
+s32 ScriptCmd_ChoosePartyCreatureMode19(ScriptContext *context);
+s32 ScriptCmd_ChoosePartyCreatureWithRules(ScriptContext *context);
+s32 ScriptCmd_ChoosePartyCreatureWithSummary(ScriptContext *context);
+s32 ScriptCmd_GetChosenPartySlot(ScriptContext *context);
+s32 ScriptCmd_GetChosenPartySlotAndFlag(ScriptContext *context);
+s32 ScriptCmd_GetTwoChosenSlots(ScriptContext *context);
+s32 ScriptCmd_GetThreeChosenSlots(ScriptContext *context);
+inline constexpr ScriptCommand ScriptCmd_GetThreeChosenSlots731 = ScriptCmd_GetThreeChosenSlots;
+s32 ScriptCmd_ShowPartySummary(ScriptContext *context);
+s32 ScriptCmd_GetSummarySlot(ScriptContext *context);
+s32 ScriptCmd_ChooseMoveInSummary(ScriptContext *context);
+s32 ScriptCmd_GetChosenMoveSlot(ScriptContext *context);
+s32 ScriptCmd_ChooseBagItem(ScriptContext *context);
+s32 ScriptCmd_GetChosenItem(ScriptContext *context);
+s32 ScriptCmd_NamePlayer(ScriptContext *context);
+s32 ScriptCmd_NamePartyCreature(ScriptContext *context);
+s32 ScriptCmd_NameExtra(ScriptContext *context);
+s32 ScriptCmd_ChoosePhraseWord(ScriptContext *context);
+s32 ScriptCmd_ChoosePhraseWords(ScriptContext *context);
+s32 ScriptCmd_InputSentence(ScriptContext *context);
+s32 ScriptCmd_EditSavedSentence(ScriptContext *context);
+s32 ScriptCmd_GetAppResultWord(ScriptContext *context);
+// The other screens and flows (script_commands_apps.cpp).
+s32 ScriptCmd_OpenTownMap(ScriptContext *context);
+s32 ScriptCmd_OpenStorageBox(ScriptContext *context);
+s32 ScriptCmd_OpenDrawingBoard(ScriptContext *context);
+s32 ScriptCmd_OpenRecordMixing(ScriptContext *context);
+s32 ScriptCmd_OpenHallOfFame(ScriptContext *context);
+s32 ScriptCmd_HasNoHallOfFame(ScriptContext *context);
+s32 ScriptCmd_OpenTradeExchange(ScriptContext *context);
+s32 ScriptCmd_OpenSignature(ScriptContext *context);
+s32 ScriptCmd_OpenGlobe(ScriptContext *context);
+s32 ScriptCmd_OpenFacilityRecords(ScriptContext *context);
+s32 ScriptCmd_OpenBerryMixer(ScriptContext *context);
+s32 ScriptCmd_PlayTvDemo(ScriptContext *context);
+s32 ScriptCmd_HostGroupExchange(ScriptContext *context);
+s32 ScriptCmd_InGameTrade(ScriptContext *context);
+s32 ScriptCmd_CompleteGame(ScriptContext *context);
+s32 ScriptCmd_RegisterLinkFriends(ScriptContext *context);
+s32 ScriptCmd_RunLinkClubFlow(ScriptContext *context);
+s32 ScriptCmd_RunLinkClubFlowWithResult(ScriptContext *context);
+s32 ScriptCmd_ShowPartnerTrainerCard(ScriptContext *context);
+s32 ScriptCmd_OpenCapsuleEditor(ScriptContext *context);
+s32 ScriptCmd_GetTreatCaseState(ScriptContext *context);
+s32 ScriptCmd_OpenDressUp(ScriptContext *context);
+s32 ScriptCmd_ViewDressUpPhoto(ScriptContext *context);
+s32 ScriptCmd_ViewContestPhoto(ScriptContext *context);
+s32 ScriptCmd_HasDressUpPhoto(ScriptContext *context);
+s32 ScriptCmd_HasContestPhoto(ScriptContext *context);
+s32 ScriptCmd_SetDressUpPhotoTitle(ScriptContext *context);

@@ -10,6 +10,7 @@
 #include "game/field_events/field_task.h"
 #include "game/graphics/window.h"
 #include "game/scripts/hidden_items.h"
+#include "game/scripts/script_app_args.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_context.h"
 #include "game/system/frame/debug_assert.h"
@@ -120,6 +121,8 @@ void FreeRunRecords(ScriptManager *manager)
     manager->messageWindowOpen = 0;
     ScriptEffect_Release(manager);
     ScriptMovement_EndAll(manager);
+    // An application's block no read-back took goes with the run.
+    ScriptAppArgs_Free(manager);
     // A printer still reading the run's text (a run ended mid-message, in
     // the box or on the sign board) stops before the text is freed.
     if (manager->messageText != nullptr && TextPrinter_GetText(manager->printerId) == manager->messageText) {
@@ -439,6 +442,16 @@ void ScriptEffect_Release(ScriptManager *manager)
     manager->effectKind = SCRIPT_EFFECT_NONE;
     manager->effectHeld = nullptr;
     manager->effectRelease = nullptr;
+}
+
+FieldTask *ScriptContext_GetRunTask(ScriptContext *context)
+{
+    if (context == nullptr || context->fieldSystem == nullptr || context->manager == sNowManager) {
+        return nullptr;
+    }
+    FieldTask *task = context->fieldSystem->task;
+    return task != nullptr && task->function == ScriptManager_RunTask && task->env == context->manager ? task
+                                                                                                        : nullptr;
 }
 
 void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback callback)
