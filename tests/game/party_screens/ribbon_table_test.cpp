@@ -13,7 +13,8 @@ TEST(RibbonTableTest, FieldsCoverTheEightyRibbonBitsOnce)
     std::set<u32> fields;
     for (u32 ribbon = 0; ribbon < RIBBON_COUNT; ++ribbon) {
         const u32 field = Ribbon_GetInfo(ribbon, RIBBON_COLUMN_FIELD);
-        const bool inRun = (field >= 25 && field <= 52) || (field >= 78 && field <= 109) || (field >= 123 && field <= 142);
+        const bool inRun =
+            (field >= 25 && field <= 52) || (field >= 78 && field <= 109) || (field >= 123 && field <= 142);
         EXPECT_TRUE(inRun) << "ribbon " << ribbon << " field " << field;
         fields.insert(field);
         EXPECT_EQ(Ribbon_FromCreatureField(field), static_cast<s32>(ribbon));
