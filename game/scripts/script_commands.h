@@ -231,6 +231,36 @@ s32 ScriptCmd_SaveGame(ScriptContext *context);
 s32 ScriptCmd_OpenSaveInfoWindow(ScriptContext *context);
 s32 ScriptCmd_CloseSaveInfoWindow(ScriptContext *context);
 
+// Story progress, badges, system flags and small random draws.
+s32 ScriptCmd_CheckIndexObtained(ScriptContext *context);
+s32 ScriptCmd_SetIndexObtained(ScriptContext *context);
+s32 ScriptCmd_CheckCanRun(ScriptContext *context);
+s32 ScriptCmd_SetCanRun(ScriptContext *context);
+s32 ScriptCmd_CheckBadge(ScriptContext *context);
+s32 ScriptCmd_SetBadge(ScriptContext *context);
+s32 ScriptCmd_CountBadges(ScriptContext *context);
+s32 ScriptCmd_CheckFlag2400(ScriptContext *context);
+s32 ScriptCmd_SetFlag2400(ScriptContext *context);
+s32 ScriptCmd_CheckPartnerFollowing(ScriptContext *context);
+s32 ScriptCmd_SetPartnerFollowing(ScriptContext *context);
+s32 ScriptCmd_ClearPartnerFollowing(ScriptContext *context);
+s32 ScriptCmd_CheckFlag2405(ScriptContext *context);
+s32 ScriptCmd_SetFlag2405(ScriptContext *context);
+s32 ScriptCmd_ClearFlag2405(ScriptContext *context);
+s32 ScriptCmd_CheckGameCleared(ScriptContext *context);
+s32 ScriptCmd_SetGameCleared(ScriptContext *context);
+s32 ScriptCmd_OpFlag2402(ScriptContext *context);
+s32 ScriptCmd_OpFlag2426(ScriptContext *context);
+s32 ScriptCmd_OpFlag2427(ScriptContext *context);
+s32 ScriptCmd_ResetStepCounter(ScriptContext *context);
+s32 ScriptCmd_GetStepCounter(ScriptContext *context);
+s32 ScriptCmd_DrawForSpecies(ScriptContext *context);
+s32 ScriptCmd_DrawSixteen(ScriptContext *context);
+s32 ScriptCmd_CheckAboveEight(ScriptContext *context);
+s32 ScriptCmd_GetSixteenTableEntry(ScriptContext *context);
+s32 ScriptCmd_CheckRecordThreshold(ScriptContext *context);
+s32 ScriptCmd_SetMusicVolume(ScriptContext *context);
+
 // Party questions and small creature edits (answers in a variable, same frame).
 s32 ScriptCmd_CheckPartyCreatureKnowsMove(ScriptContext *context);
 s32 ScriptCmd_FindPartyCreatureWithMove(ScriptContext *context);

@@ -72,6 +72,10 @@ constexpr Shape kOperandShapes[] = {
     { 509, "hhhh" }, { 510, "b" }, { 511, "bvhb" }, { 520, "vv" }, { 521, "" }, { 524, "" }, { 652, "v" },
     { 653, "" }, { 654, "h" },
     { 706, "" }, { 54, "bbhh" }, { 55, "bh" }, { 56, "b" }, { 57, "" }, { 58, "br" },
+    { 343, "r" }, { 344, "" }, { 345, "r" }, { 346, "" }, { 347, "vr" }, { 348, "v" }, { 349, "r" }, { 350, "r" },
+    { 351, "" }, { 352, "r" }, { 353, "" }, { 354, "" }, { 355, "r" }, { 356, "" }, { 357, "" }, { 358, "r" },
+    { 359, "" }, { 463, "br" }, { 464, "br" }, { 465, "br" }, { 533, "" }, { 534, "r" }, { 535, "rv" }, { 735, "r" },
+    { 736, "vr" }, { 737, "vr" }, { 783, "vr" }, { 819, "v" },
 };
 
 class StreamMaker {
@@ -220,6 +224,8 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     // The picture commands mark species seen, which reads their records;
     // the gift commands make creatures.
     test::WriteCreatureDataTree({});
+    // With the index obtained, the save window counts regional species.
+    test::WriteGameArchive(145, { test::Bytes(422) });
     // 211 looks for the machines' moves in the program file.
     test::WriteDataFile("arm9.bin", {});
     const u32 shard = GetParam();
