@@ -186,9 +186,7 @@ s32 ScriptCmd_FindPartyCreatureWithMove(ScriptContext *context)
 
 s32 ScriptCmd_CheckPartyInfection(ScriptContext *context)
 {
-    return RunVar(context, [](Party *party) {
-        return CountWhere(party, IsInfected) != 0 ? 1u : 0u;
-    });
+    return RunVar(context, [](Party *party) { return CountWhere(party, IsInfected) != 0 ? 1u : 0u; });
 }
 
 s32 ScriptCmd_GetPartyCreatureGender(ScriptContext *context)
@@ -347,9 +345,7 @@ s32 ScriptCmd_GetPartyCreatureCondition(ScriptContext *context)
 
 s32 ScriptCmd_CheckPartyHasBadEgg(ScriptContext *context)
 {
-    return RunVar(context, [](Party *party) {
-        return CountWhere(party, IsBadEgg) != 0 ? 1u : 0u;
-    });
+    return RunVar(context, [](Party *party) { return CountWhere(party, IsBadEgg) != 0 ? 1u : 0u; });
 }
 
 s32 ScriptCmd_CountPartySpecies(ScriptContext *context)
