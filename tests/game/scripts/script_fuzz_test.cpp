@@ -12,6 +12,7 @@
 #include "game/system/input/input.h"
 #include "script_fixture.h"
 #include "support/archive_builder.h"
+#include "support/creature_data_tree.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 
@@ -46,7 +47,10 @@ constexpr Shape kOperandShapes[] = {
     { 456, "rv" },
     { 458, "rvv" }, { 494, "rv" }, { 496, "v" }, { 502, "rv" }, { 583, "r" }, { 584, "rrv" }, { 632, "rv" },
     { 641, "vvr" }, { 695, "r" }, { 715, "rv" }, { 733, "rv" }, { 753, "vv" }, { 773, "vr" }, { 796, "rv" },
-    { 815, "vr" },
+    { 815, "vr" }, { 412, "r" }, { 530, "rv" }, { 531, "rv" }, { 558, "rv" }, { 559, "r" }, { 560, "rvv" },
+    { 750, "vrrr" }, { 767, "vr" }, { 771, "rr" }, { 823, "vr" }, { 150, "vvvr" }, { 151, "vv" }, { 152, "vvv" },
+    { 457, "vv" }, { 503, "rv" }, { 561, "vv" }, { 745, "vvv" }, { 768, "" }, { 769, "rrr" }, { 772, "vvvv" },
+    { 797, "r" }, { 798, "vr" },
     { 123, "vvr" }, { 124, "vvr" }, { 125, "vvr" }, { 126, "vvr" }, { 127, "vr" }, { 128, "vr" }, { 129, "" },
     { 130, "" }, { 497, "r" }, { 498, "" }, { 499, "" }, { 500, "rv" }, { 501, "rrv" }, { 678, "vrr" },
     { 766, "vr" }, { 43, "b" }, { 44, "b" }, { 45, "v" }, { 46, "v" }, { 48, "" }, { 50, "" }, { 51, "" },
@@ -229,8 +233,9 @@ protected:
 TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
 {
     Script_SetLogSink(CountLog);
-    // The picture commands mark species seen, which reads their records.
-    test::WriteGameArchive(2, std::vector<test::Bytes>(495, test::SpeciesRecord({})));
+    // The picture commands mark species seen, which reads their records;
+    // the gift commands make creatures.
+    test::WriteCreatureDataTree({});
     // With the index obtained, the save window counts regional species.
     test::WriteGameArchive(145, { test::Bytes(422) });
     // 211 looks for the machines' moves in the program file.
