@@ -8,7 +8,8 @@
 // Sources: script_command_table.cpp, script_commands_core.cpp,
 // script_commands_items.cpp, script_commands_message.cpp,
 // script_commands_objects.cpp, script_commands_menu.cpp,
-// script_commands_rematch.cpp, script_commands_words.cpp.
+// script_commands_rematch.cpp, script_commands_words.cpp,
+// script_commands_sound.cpp.
 #include "game/scripts/script_context.h"
 
 const ScriptCommand *ScriptCommands_GetTable();
@@ -262,3 +263,32 @@ s32 ScriptCmd_GetPartyCreatureForm(ScriptContext *context);
 s32 ScriptCmd_FindPartyEventSpecies(ScriptContext *context);
 s32 ScriptCmd_CheckPartyHoldsItem(ScriptContext *context);
 s32 ScriptCmd_AddPartyCreatureFriendship(ScriptContext *context);
+
+// Music, effects, cries, fades, scenes and the voice recording
+// (script_commands_sound.cpp).
+s32 ScriptCmd_PlaySoundEffect(ScriptContext *context);
+s32 ScriptCmd_StopSoundEffect(ScriptContext *context);
+s32 ScriptCmd_WaitSoundEffect(ScriptContext *context);
+s32 ScriptCmd_PlayCry(ScriptContext *context);
+s32 ScriptCmd_WaitCry(ScriptContext *context);
+s32 ScriptCmd_PlayFanfare(ScriptContext *context);
+s32 ScriptCmd_WaitFanfare(ScriptContext *context);
+s32 ScriptCmd_PlayMusic(ScriptContext *context);
+s32 ScriptCmd_StopMusic(ScriptContext *context);
+s32 ScriptCmd_PlayMapMusic(ScriptContext *context);
+s32 ScriptCmd_SetMusicOverride(ScriptContext *context);
+s32 ScriptCmd_FadeOutMusic(ScriptContext *context);
+s32 ScriptCmd_FadeInMusic(ScriptContext *context);
+s32 ScriptCmd_PauseSoundPlayer(ScriptContext *context);
+s32 ScriptCmd_PlaySequenceOnPlayer7(ScriptContext *context);
+s32 ScriptCmd_SetFieldMusicLock(ScriptContext *context);
+s32 ScriptCmd_CheckVoiceRecording(ScriptContext *context);
+s32 ScriptCmd_StartVoiceRecording(ScriptContext *context);
+s32 ScriptCmd_StopVoiceRecording(ScriptContext *context);
+s32 ScriptCmd_StoreVoiceRecording(ScriptContext *context);
+s32 ScriptCmd_SetSoundScene63(ScriptContext *context);
+s32 ScriptCmd_SetSequenceVolume(ScriptContext *context);
+s32 ScriptCmd_GetPlayingCountOnPlayer(ScriptContext *context);
+s32 ScriptCmd_SetSoundScene22(ScriptContext *context);
+s32 ScriptCmd_SetSoundScene4Music(ScriptContext *context);
+s32 ScriptCmd_GetCurrentMusic(ScriptContext *context);
