@@ -12,6 +12,7 @@
 // script_commands_objects.cpp, script_commands_menu.cpp,
 // script_commands_rematch.cpp, script_commands_words.cpp,
 // script_commands_screens.cpp, script_commands_apps.cpp.
+// script_commands_sound.cpp.
 #include "game/scripts/script_context.h"
 
 struct Options;
@@ -426,3 +427,31 @@ s32 ScriptCmd_ResetPartyItemForms(ScriptContext *context);
 s32 ScriptCmd_ResetPartyCreatureItemForm(ScriptContext *context);
 s32 ScriptCmd_SetFavouriteCreature(ScriptContext *context);
 s32 ScriptCmd_GetFavouriteCreature(ScriptContext *context);
+// Music, effects, cries, fades, scenes and the voice recording
+// (script_commands_sound.cpp).
+s32 ScriptCmd_PlaySoundEffect(ScriptContext *context);
+s32 ScriptCmd_StopSoundEffect(ScriptContext *context);
+s32 ScriptCmd_WaitSoundEffect(ScriptContext *context);
+s32 ScriptCmd_PlayCry(ScriptContext *context);
+s32 ScriptCmd_WaitCry(ScriptContext *context);
+s32 ScriptCmd_PlayFanfare(ScriptContext *context);
+s32 ScriptCmd_WaitFanfare(ScriptContext *context);
+s32 ScriptCmd_PlayMusic(ScriptContext *context);
+s32 ScriptCmd_StopMusic(ScriptContext *context);
+s32 ScriptCmd_PlayMapMusic(ScriptContext *context);
+s32 ScriptCmd_SetMusicOverride(ScriptContext *context);
+s32 ScriptCmd_FadeOutMusic(ScriptContext *context);
+s32 ScriptCmd_FadeInMusic(ScriptContext *context);
+s32 ScriptCmd_PauseSoundPlayer(ScriptContext *context);
+s32 ScriptCmd_PlaySequenceOnPlayer7(ScriptContext *context);
+s32 ScriptCmd_SetFieldMusicLock(ScriptContext *context);
+s32 ScriptCmd_CheckVoiceRecording(ScriptContext *context);
+s32 ScriptCmd_StartVoiceRecording(ScriptContext *context);
+s32 ScriptCmd_StopVoiceRecording(ScriptContext *context);
+s32 ScriptCmd_StoreVoiceRecording(ScriptContext *context);
+s32 ScriptCmd_SetSoundScene63(ScriptContext *context);
+s32 ScriptCmd_SetSequenceVolume(ScriptContext *context);
+s32 ScriptCmd_GetPlayingCountOnPlayer(ScriptContext *context);
+s32 ScriptCmd_SetSoundScene22(ScriptContext *context);
+s32 ScriptCmd_SetSoundScene4Music(ScriptContext *context);
+s32 ScriptCmd_GetCurrentMusic(ScriptContext *context);
