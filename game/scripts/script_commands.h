@@ -292,3 +292,21 @@ s32 ScriptCmd_GetPartyCreatureForm(ScriptContext *context);
 s32 ScriptCmd_FindPartyEventSpecies(ScriptContext *context);
 s32 ScriptCmd_CheckPartyHoldsItem(ScriptContext *context);
 s32 ScriptCmd_AddPartyCreatureFriendship(ScriptContext *context);
+
+// The day-care people's commands (same frame).
+s32 ScriptCmd_SetDayCareNames(ScriptContext *context);
+s32 ScriptCmd_GetDayCareState(ScriptContext *context);
+s32 ScriptCmd_WithdrawDayCareCreature(ScriptContext *context);
+s32 ScriptCmd_DayCareNop421(ScriptContext *context);
+s32 ScriptCmd_DayCareNop422(ScriptContext *context);
+s32 ScriptCmd_DayCareNop423(ScriptContext *context);
+s32 ScriptCmd_DiscardDayCareEgg(ScriptContext *context);
+s32 ScriptCmd_GiveDayCareEgg(ScriptContext *context);
+s32 ScriptCmd_GetDayCareWithdrawPrice(ScriptContext *context);
+s32 ScriptCmd_DayCareNop429(ScriptContext *context);
+s32 ScriptCmd_GetDayCareLevelsGained(ScriptContext *context);
+s32 ScriptCmd_GetPartyCreatureNameAndSpecies(ScriptContext *context);
+s32 ScriptCmd_DepositDayCareCreature(ScriptContext *context);
+s32 ScriptCmd_SetDayCareCreatureTexts(ScriptContext *context);
+s32 ScriptCmd_GetDayCareCompatibility(ScriptContext *context);
+s32 ScriptCmd_CheckDayCareEgg(ScriptContext *context);
