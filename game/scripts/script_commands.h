@@ -300,9 +300,6 @@ s32 ScriptCmd_FindPartyEventSpecies(ScriptContext *context);
 s32 ScriptCmd_CheckPartyHoldsItem(ScriptContext *context);
 s32 ScriptCmd_AddPartyCreatureFriendship(ScriptContext *context);
 
-// The run's own field task, free to take a child flow now; null (logged)
-// for a run at once, or when a child was called in this step already.
-FieldTask *ScriptContext_GetFlowTask(ScriptContext *context);
 
 // The map, screen wipes, warps and locations. The flows need the field
 // process: without one, or with the map already as asked (161 open, 504

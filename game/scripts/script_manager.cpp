@@ -454,6 +454,19 @@ FieldTask *ScriptContext_GetRunTask(ScriptContext *context)
                                                                                                         : nullptr;
 }
 
+FieldTask *ScriptContext_GetFlowTask(ScriptContext *context)
+{
+    FieldTask *task = ScriptContext_GetRunTask(context);
+    if (task == nullptr && context != nullptr) {
+        // Once a child is called the field's task is the child, so a second
+        // one in the same step would leave the first out of the chain.
+        Script_Log("script %u: no field task to hand a flow to (a run at once, or a flow already started); "
+                   "offset 0x%X starts nothing",
+            context->scriptId, context->pc);
+    }
+    return task;
+}
+
 void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback callback)
 {
     if (manager != nullptr) {

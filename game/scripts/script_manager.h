@@ -96,6 +96,9 @@ ScriptManager *ScriptContext_GetManager(ScriptContext *context);
 // The field task that runs the context's run, when it is the running one;
 // null for a run at once, which has no task a child flow could return to.
 FieldTask *ScriptContext_GetRunTask(ScriptContext *context);
+// The same, logged when there is none: the run's own task, free to take a
+// child flow now.
+FieldTask *ScriptContext_GetFlowTask(ScriptContext *context);
 
 void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback callback);
 
