@@ -3,6 +3,7 @@
 // to a frame cap and as a run at once. Nothing may fault or hang, and heap
 // 11 must come back to where it started after every stream. Later command
 // groups add their opcodes to kOperandShapes.
+#include "game/data/trainer_data.h"
 #include "game/field/field_map.h"
 #include "game/field/start_menu.h"
 #include "game/field/map_object.h"
@@ -13,6 +14,7 @@
 #include "support/archive_builder.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
+#include "support/trainer_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@ namespace {
 constexpr u32 kShards = 10;
 constexpr u32 kStreamsPerShard = 10000;
 constexpr int kFrameCap = 6;
+constexpr int kChildFrameCap = 16;
 constexpr u16 kFirstScript = 9100; // file 0, index = id - 9100
 
 // Operand words of an opcode: 'b' byte, 'h' u16, 'w' u32, 'o' offset,
@@ -68,6 +71,9 @@ constexpr Shape kOperandShapes[] = {
     { 509, "hhhh" }, { 510, "b" }, { 511, "bvhb" }, { 520, "vv" }, { 521, "" }, { 524, "" }, { 652, "v" },
     { 653, "" }, { 654, "h" },
     { 706, "" }, { 54, "bbhh" }, { 55, "bh" }, { 56, "b" }, { 57, "" }, { 58, "br" },
+    { 182, "v" }, { 183, "vr" }, { 184, "r" }, { 185, "vr" }, { 228, "r" }, { 229, "vv" }, { 231, "rrr" },
+    { 232, "rrr" }, { 233, "r" }, { 234, "v" }, { 235, "" }, { 236, "r" }, { 237, "r" }, { 238, "r" },
+    { 239, "" }, { 240, "" }, { 241, "o" }, { 331, "" }, { 672, "vvv" }, { 700, "r" }, { 788, "r" },
 };
 
 class StreamMaker {
@@ -217,6 +223,10 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     test::WriteGameArchive(2, std::vector<test::Bytes>(495, test::SpeciesRecord({})));
     // 211 looks for the machines' moves in the program file.
     test::WriteDataFile("arm9.bin", {});
+    // The battles load their trainers; trainers 1 and 3 fight double battles.
+    std::vector<test::Bytes> trainers(8, test::TrainerRecord({}));
+    trainers[1] = trainers[3] = test::TrainerRecord({ .battleKind = 1 });
+    test::WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
     const u32 shard = GetParam();
     StreamMaker maker(0x5C121u + shard);
     std::mt19937 pick(shard);
@@ -244,8 +254,11 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
             CloseStartMenu();
         }
         if (FieldSystem_HasTask(&field_)) {
+            // A run waiting on a battle ends once the battle hands back.
             FieldSystem_EndScriptRun(&field_);
-            Frame();
+            for (int frame = 0; frame < kChildFrameCap && FieldSystem_HasTask(&field_); ++frame) {
+                Frame();
+            }
         }
         ASSERT_FALSE(FieldSystem_HasTask(&field_)) << stream;
         FieldSystem_RunScriptNow(&field_, scriptId);
