@@ -105,7 +105,8 @@ s32 DefeatFlowTask(FieldTask *task)
         *state = STATE_OPEN;
         return 0;
     case STATE_OPEN:
-        FieldTask_OpenMap(task);
+        // The fade-in stands in for the defeat message's closing wipe.
+        FieldTask_OpenMapAndFadeIn(task);
         *state = STATE_ARRIVAL_SCRIPT;
         return 0;
     case STATE_ARRIVAL_SCRIPT: {

@@ -175,6 +175,37 @@ TEST_F(TrainerCommandsTest, ABattleThatDoesNotEndKeepsTheScriptWaiting)
     EXPECT_EQ(Var(0x4000), 1);
 }
 
+TEST_F(TrainerCommandsTest, ARunEndedWhileItsBattleGoesOnEndsWhenTheBattleHandsBack)
+{
+    sFrames = 6;
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::StartTrainerBattle).Value(2).Value(0);
+    b.Op(ScriptOp::SetVar).Var(0x4000).U16(1).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    ScriptManager_Start(&field_, 1, nullptr);
+    Frame();
+    Frame();
+    ASSERT_EQ(ScriptManager_GetCurrent(&field_), nullptr) << "the battle runs";
+    FieldSystem_EndScriptRun(&field_);
+    EXPECT_LT(RunUntilDone(20), 20);
+    EXPECT_EQ(sSeen.frames, 6u) << "the battle itself ran to its end";
+    EXPECT_EQ(Var(0x4000), 0) << "the ended run went no further";
+}
+
+TEST_F(TrainerCommandsTest, OnTheFacilityMapsTheBattleCarriesTheirFlag)
+{
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::StartTrainerBattle).Value(2).Value(0).Op(ScriptOp::End);
+    test::WriteScriptArchive({ { 0, b.Build() } }); // script 9100
+    for (s32 map : { 572, 573, 583, 584 }) {
+        location_.mapId = map;
+        sSeen = {};
+        ScriptManager_Start(&field_, 9100, nullptr);
+        RunUntilDone(20);
+        EXPECT_EQ(sSeen.specialFlags, map >= 573 && map <= 583 ? BATTLE_SPECIAL_FLAG_FACILITY_MAP : 0u) << map;
+    }
+}
+
 TEST_F(TrainerCommandsTest, ARunAtOnceStartsNoBattleAndNoDefeatFlow)
 {
     ScriptBuilder b;

@@ -78,7 +78,8 @@ std::vector<u8> EncounterScript()
 std::vector<u8> ArrivalScript()
 {
     ScriptBuilder b;
-    for (u32 i = 0; i <= kArrivalIndex; ++i) {
+    // 2020 and 2021 both answer.
+    for (u32 i = 0; i <= kArrivalIndex + 1; ++i) {
         b.Script();
     }
     b.Op(ScriptOp::SetVar).Var(kArrived).U16(1).Op(ScriptOp::End);
@@ -153,10 +154,13 @@ protected:
         layer_.reset();
     }
 
+    // Home's script 100 starts the defeat flow; 101 starts record 0's
+    // approach and ends.
     void OpenWithTrainer()
     {
         ScriptBuilder home;
-        test::HomeScripts(home).Op(ScriptOp::End);
+        test::HomeScripts(home).Op(ScriptOp::StartDefeatFlow).Op(ScriptOp::End);
+        home.Script().Op(ScriptOp::StartTrainerApproach).Value(0).Op(ScriptOp::End);
         Open(home.Build(), test::SceneTexts());
         sField = fieldSystem_;
         ObjectEvent event {};
@@ -176,6 +180,14 @@ protected:
         ScriptManager_SetStartHook(RecordStart);
     }
 
+    void RunAll()
+    {
+        for (int i = 0; i < 900 && FieldSystem_HasTask(fieldSystem_); ++i) {
+            SoundFrame();
+        }
+        ASSERT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    }
+
     void SoundFrame(const std::vector<SimButton> &buttons = {})
     {
         Frame(buttons);
@@ -191,10 +203,7 @@ protected:
         }
         ASSERT_FALSE(sStarts.empty()) << "the trainer never saw the player";
         EXPECT_EQ(sStarts[0], TRAINER_SCRIPT_ENCOUNTER);
-        for (int i = 0; i < 900 && FieldSystem_HasTask(fieldSystem_); ++i) {
-            SoundFrame();
-        }
-        ASSERT_FALSE(FieldSystem_HasTask(fieldSystem_));
+        RunAll();
     }
 
     std::optional<test::SoundLayer> layer_;
@@ -259,6 +268,37 @@ TEST_F(TrainerEncounterScene, ALossRunsTheDefeatFlowToHealSpotOneAndItsArrivalSc
     EXPECT_EQ(Var(kArrived), 1);
     EXPECT_FALSE(VarsFlags_CheckFlag(vars_, FLAG_PARTNER_FOLLOWS)) << "the partner leaves";
     EXPECT_EQ(Var(kPartnerVar), 0);
+}
+
+TEST_F(TrainerEncounterScene, ADefeatFlowOnAnOpenMapClosesItFirstAndHealSpotTwoRunsItsOwnScript)
+{
+    OpenWithTrainer();
+    FieldSaveState_SetHealSpot(SaveData_GetFieldSaveState(save_), 2);
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    RunAll();
+    Location inside;
+    HealSpot_GetInsideLocation(2, &inside);
+    EXPECT_EQ(fieldSystem_->location->mapId, inside.mapId);
+    EXPECT_EQ(Player()->x, inside.x);
+    EXPECT_EQ(Player()->z, inside.z);
+    EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem_));
+    ASSERT_EQ(sStarts.size(), 2u);
+    EXPECT_EQ(sStarts[1], DEFEAT_SCRIPT_OTHER_HEAL_SPOT);
+    EXPECT_EQ(Var(kArrived), 1);
+}
+
+TEST_F(TrainerEncounterScene, AnApproachTheRunNeverSawThroughEndsWithTheRun)
+{
+    OpenWithTrainer();
+    const u32 blocks = Heap_GetBlockCount(HEAP_ID_FIELD);
+    ScriptManager_Start(fieldSystem_, 101, nullptr);
+    ScriptManager_SetTrainer(fieldSystem_, trainer_, 2, kLeft, 2999 + kTrainerId, kTrainerId, 0, 0);
+    RunAll();
+    EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), blocks) << "the approach's record went back";
+    for (int i = 0; i < 60; ++i) {
+        SoundFrame();
+    }
+    EXPECT_EQ(trainer_->x, 6) << "no approach moves the trainer any more";
 }
 
 } // namespace
