@@ -3,7 +3,9 @@
 // encounter script 3928 walks it up (182, then 183 until done), asks who
 // it is, plays its class's music, fights the stand-in battle and reads the
 // outcome: a win sets the trainer's defeated flag, a loss runs the defeat
-// flow to heal spot 1 and its arrival script 2020.
+// flow to heal spot 1 and its arrival script 2020. Two trainers seeing the
+// player at once, and a double-battle trainer with its partner, walk up
+// together and fight one battle.
 #include "game/data/game_records.h"
 #include "game/data/trainer_data.h"
 #include "game/field/battle_setup.h"
@@ -48,6 +50,7 @@ constexpr u16 kNotWon = 0x4056;
 constexpr u16 kNotCaught = 0x4057;
 constexpr u16 kCode = 0x4058;
 constexpr u16 kArrived = 0x4059;
+constexpr u16 kSecondDone = 0x405A;
 
 std::vector<u8> EncounterScript()
 {
@@ -57,14 +60,17 @@ std::vector<u8> EncounterScript()
     }
     b.Script();
     b.Op(ScriptOp::StartTrainerApproach).Value(0);
+    b.Op(ScriptOp::StartTrainerApproach).Value(1); // nothing without a second trainer
     b.Label("wait").Op(ScriptOp::AddVar).Var(kPolls).Value(1);
     b.Op(ScriptOp::CheckTrainerApproachDone).Value(0).Var(kDone);
     b.Op(ScriptOp::CompareVarToValue).Var(kDone).U16(1).Op(ScriptOp::JumpIf).U8(test::kNotEqual).To("wait");
+    b.Label("wait1").Op(ScriptOp::CheckTrainerApproachDone).Value(1).Var(kSecondDone);
+    b.Op(ScriptOp::CompareVarToValue).Var(kSecondDone).U16(1).Op(ScriptOp::JumpIf).U8(test::kNotEqual).To("wait1");
     b.Op(ScriptOp::GetSightTrainerId).Value(0).Var(kSeenId);
     b.Op(ScriptOp::GetSightTrainerId).Value(7).Var(kSecondId);
     b.Op(ScriptOp::GetTrainerEncounterKind).Var(kKind);
     b.Op(ScriptOp::PlayTrainerEncounterMusic).Value(kSeenId);
-    b.Op(ScriptOp::StartTrainerBattle).Value(kSeenId).Value(0);
+    b.Op(ScriptOp::StartTrainerBattle).Value(kSeenId).Value(kSecondId);
     b.Op(ScriptOp::CheckBattleWon).Var(kWon);
     b.Op(ScriptOp::CheckBattleNotWon).Var(kNotWon);
     b.Op(ScriptOp::CheckBattleNotCaught).Var(kNotCaught);
@@ -135,7 +141,7 @@ protected:
     {
         // Trainer 2 is of class 1, which has no row of its own.
         std::vector<test::Bytes> trainers(12, test::TrainerRecord({}));
-        trainers[kTrainerId] = test::TrainerRecord({ .trainerClass = 1 });
+        trainers[kTrainerId] = test::TrainerRecord({ .trainerClass = 1, .battleKind = doubleTrainer_ ? 1u : 0u });
         test::WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
     }
 
@@ -206,8 +212,26 @@ protected:
         RunAll();
     }
 
+    // A second trainer object on the tile, facing the way given.
+    MapObject *AddTrainer(u16 localId, u16 trainerId, u16 x, u16 z, s16 direction)
+    {
+        ObjectEvent event {};
+        event.localId = localId;
+        event.graphicsId = 1;
+        event.trainerType = 1;
+        event.scriptId = static_cast<u16>(2999 + trainerId);
+        event.direction = direction;
+        event.data[0] = 3;
+        event.rangeX = -1;
+        event.rangeZ = -1;
+        event.x = x;
+        event.z = z;
+        return MapObjectManager_AddFromEvent(Objects(), &event, LOCATION_HOME.mapId);
+    }
+
     std::optional<test::SoundLayer> layer_;
     MapObject *trainer_ = nullptr;
+    bool doubleTrainer_ = false;
 };
 
 TEST_F(TrainerEncounterScene, TheTrainerWalksUpPlaysItsMusicAndAWinSetsItsDefeatedFlag)
@@ -299,6 +323,44 @@ TEST_F(TrainerEncounterScene, AnApproachTheRunNeverSawThroughEndsWithTheRun)
         SoundFrame();
     }
     EXPECT_EQ(trainer_->x, 6) << "no approach moves the trainer any more";
+}
+
+TEST_F(TrainerEncounterScene, TwoTrainersWhoSeeThePlayerAtOnceBothWalkUpAndFightTogether)
+{
+    OpenWithTrainer();
+    // A partner walking along makes a double battle possible; none is named.
+    VarsFlags_SetFlag(vars_, FLAG_PARTNER_FOLLOWS);
+    MapObject *second = AddTrainer(8, 5, 4, 10, 0);
+    ASSERT_NE(second, nullptr);
+    StepIntoSight();
+    EXPECT_EQ(Var(kKind), TRAINER_ENCOUNTER_TWO_TRAINERS);
+    EXPECT_EQ(Var(kSeenId), kTrainerId);
+    EXPECT_EQ(Var(kSecondId), 5) << "record value 7 reads record 1";
+    EXPECT_EQ(Var(kSecondDone), 1);
+    EXPECT_EQ(trainer_->x, 5);
+    EXPECT_EQ(second->z, 8) << "the second trainer stops below the player";
+    EXPECT_EQ(sBattle.battleType, TRAINER_BATTLE_TWO_TRAINERS);
+    EXPECT_EQ(sBattle.trainerIds[1], kTrainerId);
+    EXPECT_EQ(sBattle.trainerIds[2], 0u);
+    EXPECT_EQ(sBattle.trainerIds[3], 5u);
+    EXPECT_TRUE(VarsFlags_CheckFlag(vars_, TRAINER_FLAG_FIRST + kTrainerLocalId));
+}
+
+TEST_F(TrainerEncounterScene, ADoubleBattleTrainerAndItsPartnerFightAsOneTrainer)
+{
+    doubleTrainer_ = true;
+    OpenWithTrainer();
+    VarsFlags_SetFlag(vars_, FLAG_PARTNER_FOLLOWS);
+    MapObject *partner = AddTrainer(8, kTrainerId, 7, 7, kLeft);
+    ASSERT_NE(partner, nullptr);
+    StepIntoSight();
+    EXPECT_EQ(Var(kKind), TRAINER_ENCOUNTER_DOUBLE_PAIR);
+    EXPECT_EQ(Var(kSecondId), kTrainerId);
+    EXPECT_EQ(sBattle.battleType, TRAINER_BATTLE_DOUBLE);
+    EXPECT_EQ(sBattle.trainerIds[1], kTrainerId);
+    EXPECT_EQ(sBattle.trainerIds[3], kTrainerId);
+    EXPECT_EQ(trainer_->x, 5);
+    EXPECT_EQ(partner->x, 6) << "the partner follows up behind";
 }
 
 } // namespace
