@@ -27,6 +27,8 @@ enum TrainerBattleState : u32 {
     STATE_FINISH,
 };
 
+// The transition's effect and music and the link word stay 0 until the
+// encounter transition and the battle application come.
 struct TrainerBattleEnv {
     u32 *result;
     u32 transitionEffect;
