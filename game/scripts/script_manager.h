@@ -121,7 +121,9 @@ void ScriptEffect_Release(ScriptManager *manager);
 // place name; nothing without a run).
 void ScriptManager_RequestStartMenu(FieldSystem *fieldSystem);
 // Ends the current task's run at once (contexts and records freed, no end
-// callback); the task finishes in its next frame. Nothing without a run.
+// callback); the task finishes in its next frame. A run waiting on a child
+// task (a battle, the defeat flow) ends, the same way, when the child hands
+// back. Nothing without a run.
 void FieldSystem_EndScriptRun(FieldSystem *fieldSystem);
 
 // Fills trainer record 0 or 1 of the current run (nothing without one).
