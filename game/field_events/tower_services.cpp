@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr u32 kHeap = 11;
 constexpr u32 kTrophyFlags[3][2] = { { 13, 14 }, { 0, 2 }, { 1, 3 } }; // given, pending
 constexpr u32 kTrophyStreaks[3] = { 20, 50, 100 };
 constexpr u32 kTrophyGoods[3] = { 85, 86, 87 };
@@ -25,45 +24,24 @@ u8 sSelection[6] = { 1, 2, 3, 4, 5, 6 };
 u32 sSelectionCount = 0xFF;
 TvTopicCounts sTvCounts {};
 PointsWindow sPointsWindow {};
+// The one selection result of the stand-in menu, given back with
+// PartyMenu_FreeSelectResult.
+u8 sSelectResult[8];
 
-struct SelectTask {
-    void **cell;
-    u32 minimum;
-};
-
-struct WebTask {
-    u16 *result; // resolved while the script's task still runs on top
-};
-
-s32 SelectTask_Run(FieldTask *task)
+void FillSelection(void **cell, u32 minimum)
 {
-    auto *env = static_cast<SelectTask *>(FieldTask_GetEnv(task));
-    auto *result = static_cast<u8 *>(Heap_AllocFromHead(kHeap, 8));
-    if (result != nullptr) {
-        std::memset(result, 0, 8);
-        const u32 count = sSelectionCount == 0xFF ? std::min<u32>(env->minimum, 6) : sSelectionCount;
-        if (count == 0) {
-            result[0] = 1;
-            result[1] = 7;
-        }
-        for (u32 i = 0; i < count && i < 6; ++i) {
-            result[2 + i] = sSelectionCount == 0xFF ? static_cast<u8>(i + 1) : sSelection[i];
-        }
+    u8 *result = sSelectResult;
+    std::memset(result, 0, sizeof sSelectResult);
+    const u32 count = sSelectionCount == 0xFF ? std::min<u32>(minimum, 6) : sSelectionCount;
+    if (count == 0) {
+        result[0] = 1;
+        result[1] = 7;
     }
-    *env->cell = result;
+    for (u32 i = 0; i < count && i < 6; ++i) {
+        result[2 + i] = sSelectionCount == 0xFF ? static_cast<u8>(i + 1) : sSelection[i];
+    }
+    *cell = result;
     sSelectionCount = 0xFF;
-    Heap_Free(env);
-    return 1;
-}
-
-s32 WebTask_Run(FieldTask *task)
-{
-    auto *env = static_cast<WebTask *>(FieldTask_GetEnv(task));
-    if (env->result != nullptr) {
-        *env->result = 1;
-    }
-    Heap_Free(env);
-    return 1;
 }
 
 } // namespace
@@ -138,19 +116,17 @@ u32 TowerTrophy_Check(SaveData *save)
     return 0;
 }
 
-void PartyMenu_StartSelectTask(FieldTask *task, void **resultCell, u32, u32, u32 minimum, u32, u32, u32)
+void PartyMenu_StartSelectTask(FieldTask *, void **resultCell, u32, u32, u32 minimum, u32, u32, u32)
 {
-    auto *env = static_cast<SelectTask *>(Heap_AllocFromHead(kHeap, sizeof(SelectTask)));
-    if (env == nullptr) {
-        return;
+    if (resultCell != nullptr) {
+        FillSelection(resultCell, minimum);
     }
-    if (resultCell == nullptr) {
-        Heap_Free(env);
-        return;
-    }
-    *env = { resultCell, minimum };
-    if (FieldTask_Call(task, SelectTask_Run, env) == nullptr) {
-        Heap_Free(env);
+}
+
+void PartyMenu_FreeSelectResult(void *result)
+{
+    if (result == sSelectResult) {
+        std::memset(sSelectResult, 0, sizeof sSelectResult);
     }
 }
 
@@ -164,13 +140,8 @@ void PartyMenu_SetStandInSelection(const u8 *slots, u32 count)
 
 void FacilityWebTask_Start(FieldTask *task, u32, u16 variableId, u16)
 {
-    auto *env = static_cast<WebTask *>(Heap_AllocFromHead(kHeap, sizeof(WebTask)));
-    if (env == nullptr) {
-        return;
-    }
-    env->result = FieldSystem_GetVarPointer(FieldTask_GetFieldSystem(task), variableId);
-    if (FieldTask_Call(task, WebTask_Run, env) == nullptr) {
-        Heap_Free(env);
+    if (u16 *result = FieldSystem_GetVarPointer(FieldTask_GetFieldSystem(task), variableId)) {
+        *result = 1;
     }
 }
 

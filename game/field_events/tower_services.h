@@ -3,12 +3,13 @@
 // tower's seeds and trophies, done in full, and the party choice, the
 // points window, the online service and the TV topics, each a stand-in
 // with its final name and arguments doing the least:
-// - PartyMenu_StartSelectTask opens no menu: its child task leaves a
-//   result choosing party slots 1..minimum (or the choice set with
-//   PartyMenu_SetStandInSelection for the next run) in the cell;
+// - PartyMenu_StartSelectTask opens no menu and starts no task: it
+//   leaves its one static result record choosing party slots 1..minimum
+//   (or the choice set with PartyMenu_SetStandInSelection for the next
+//   run) in the cell at once;
 // - PointsWindow_Show draws nothing: one static record keeps where it
 //   would be and the points it showed;
-// - FacilityWebTask_Start has no online profile: it writes 1;
+// - FacilityWebTask_Start has no online profile: it writes 1 at once;
 // - the TV topics only count what they were asked to record.
 //
 // Sources: tower_services.cpp.
@@ -35,6 +36,8 @@ bool UndergroundGoods_HasRoom(SaveData *save, u32 goods);
 
 void PartyMenu_StartSelectTask(FieldTask *task, void **resultCell, u32 selectionMode, u32 unused, u32 minimum,
     u32 maximum, u32 limit, u32 unusedTail);
+// Gives back the result record the select task left in its cell.
+void PartyMenu_FreeSelectResult(void *result);
 // The 1-based slots the next stand-in selection picks; count 0 cancels it.
 void PartyMenu_SetStandInSelection(const u8 *slots, u32 count);
 

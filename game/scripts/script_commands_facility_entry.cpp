@@ -321,27 +321,32 @@ s32 RunFacilityOp(ScriptContext *context, Facility facility)
     return 0;
 }
 
-// The partner check, a child task of the script's.
-struct CheckTask {
+// The partner check. One runs at a time, as the link table has one
+// context: its record is static, so a run that ends while waiting leaves
+// nothing behind. The script waits on it frame by frame.
+struct PartnerCheck {
+    ScriptContext *owner;
     u8 facility;
     u8 state;
     union {
         FacilityPartnerCheckC c;
         FacilityPartnerCheckDE de;
-    } *record;
+    } record;
 };
+
+PartnerCheck sCheck;
 
 u32 CheckSize(u8 facility)
 {
     return facility == FACILITY_C ? sizeof(FacilityPartnerCheckC) : sizeof(FacilityPartnerCheckDE);
 }
 
-u32 CheckResult(const CheckTask *env)
+u32 CheckResult(const PartnerCheck &check)
 {
-    if (env->facility == FACILITY_C) {
-        return env->record->c.own != env->record->c.partner ? 1 : 0;
+    if (check.facility == FACILITY_C) {
+        return check.record.c.own != check.record.c.partner ? 1 : 0;
     }
-    const FacilityPartnerCheckDE &de = env->record->de;
+    const FacilityPartnerCheckDE &de = check.record.de;
     u32 result = 0;
     for (u32 i = 0; i < 2; ++i) {
         if (de.own[i] == de.partner[0] || de.own[i] == de.partner[1]) {
@@ -351,82 +356,68 @@ u32 CheckResult(const CheckTask *env)
     return result;
 }
 
-u8 ReceivedCount(const CheckTask *env)
+s32 PartnerCheck_Send(PartnerCheck &check)
 {
-    return env->facility == FACILITY_C ? env->record->c.count : env->record->de.count;
+    FieldComm_SetCommandTable(&check.record);
+    if (FieldComm_SendPartnerCheck(kRows[check.facility].command, &check.record, CheckSize(check.facility)) == 1) {
+        check.state = 1;
+    }
+    return 0;
 }
 
-u16 *ResultPointer(const CheckTask *env)
+s32 PartnerCheck_Wait(PartnerCheck &check)
 {
-    return env->facility == FACILITY_C ? env->record->c.result : env->record->de.result;
+    // An extra copy must not keep the check waiting: above 1 is enough.
+    const u8 count = check.facility == FACILITY_C ? check.record.c.count : check.record.de.count;
+    if (count < 2) {
+        return 0;
+    }
+    u16 *result = check.facility == FACILITY_C ? check.record.c.result : check.record.de.result;
+    if (result != nullptr) {
+        *result = static_cast<u16>(CheckResult(check));
+    }
+    check.state = 2;
+    return 0;
 }
 
-s32 CheckTask_Run(FieldTask *task)
+s32 PartnerCheck_End(PartnerCheck &check)
 {
-    auto *env = static_cast<CheckTask *>(FieldTask_GetEnv(task));
-    switch (env->state) {
-    case 0:
-        FieldComm_SetCommandTable(env->record);
-        if (FieldComm_SendPartnerCheck(kRows[env->facility].command, env->record, CheckSize(env->facility)) == 1) {
-            env->state = 1;
-        }
-        return 0;
-    case 1:
-        // An extra copy must not keep the check waiting: above 1 is enough.
-        if (ReceivedCount(env) < 2) {
-            return 0;
-        }
-        if (u16 *result = ResultPointer(env)) {
-            *result = static_cast<u16>(CheckResult(env));
-        }
-        env->state = 2;
-        return 0;
-    default:
-        if (CommCmd_GetContext() == env->record) {
-            CommCmd_SetTable(nullptr, 0, 0, nullptr);
-        }
-        Heap_Free(env->record);
-        Heap_Free(env);
+    if (CommCmd_GetContext() == &check.record) {
+        CommCmd_SetTable(nullptr, 0, 0, nullptr);
+    }
+    check.owner = nullptr;
+    return 1;
+}
+
+using CheckStep = s32 (*)(PartnerCheck &check);
+constexpr CheckStep kCheckSteps[] = { PartnerCheck_Send, PartnerCheck_Wait, PartnerCheck_End };
+
+s32 WaitForPartnerCheck(ScriptContext *context)
+{
+    if (sCheck.owner != context) {
         return 1;
     }
+    return kCheckSteps[sCheck.state < std::size(kCheckSteps) ? sCheck.state : 2](sCheck);
 }
 
 s32 StartPartnerCheck(ScriptContext *context, Facility facility, u16 first, u16 second, u16 *result)
 {
-    if (context->task == nullptr || !Comm_IsPeerAttached()) {
+    if (!Comm_IsPeerAttached()) {
         Store(result, 0);
         return 0;
     }
-    auto *env = static_cast<CheckTask *>(Heap_AllocFromHead(kHeap, sizeof(CheckTask)));
-    void *record = Heap_AllocFromHead(kHeap, sizeof(FacilityPartnerCheckDE));
-    if (env == nullptr || record == nullptr) {
-        if (env != nullptr) {
-            Heap_Free(env);
-        }
-        if (record != nullptr) {
-            Heap_Free(record);
-        }
-        Store(result, 0);
-        return 0;
-    }
-    std::memset(record, 0, sizeof(FacilityPartnerCheckDE));
-    env->facility = facility;
-    env->state = 0;
-    env->record = static_cast<decltype(env->record)>(record);
+    sCheck = {};
+    sCheck.owner = context;
+    sCheck.facility = facility;
     if (facility == FACILITY_C) {
-        env->record->c.own = first;
-        env->record->c.result = result;
+        sCheck.record.c.own = first;
+        sCheck.record.c.result = result;
     } else {
-        env->record->de.own[0] = first;
-        env->record->de.own[1] = second;
-        env->record->de.result = result;
+        sCheck.record.de.own[0] = first;
+        sCheck.record.de.own[1] = second;
+        sCheck.record.de.result = result;
     }
-    if (FieldTask_Call(context->task, CheckTask_Run, env) == nullptr) {
-        Heap_Free(record);
-        Heap_Free(env);
-        Store(result, 0);
-        return 0;
-    }
+    ScriptContext_WaitFor(context, WaitForPartnerCheck);
     return 1;
 }
 

@@ -265,9 +265,15 @@ void TowerCommands_SetResetHandler(TowerResetHandler handler)
 
 s32 ScriptCmd_ResetBattleTower(ScriptContext *context)
 {
-    if (context->fieldSystem != nullptr) {
-        BattleTower_ClearPointer(reinterpret_cast<BattleTower **>(&context->fieldSystem->facilityCommandData));
+    if (context->fieldSystem == nullptr) {
+        return 0;
     }
+    // A record still held here would be lost with the pointer: it is
+    // given back first (and reported by the clear).
+    auto **cell = reinterpret_cast<BattleTower **>(&context->fieldSystem->facilityCommandData);
+    BattleTower *held = *cell;
+    BattleTower_ClearPointer(cell);
+    BattleTower_Free(held);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "game/data/base_stats.h"
 #include "game/field/facility_record_ids.h"
 #include "game/field_events/tower_services.h"
+#include "game/link/comm_command.h"
 #include "game/scripts/script_context.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
@@ -340,6 +341,10 @@ void BattleTower_Free(BattleTower *tower)
         Debug_AssertFailed();
         return;
     }
+    // The link table's handlers must not reach a freed record.
+    if (CommCmd_GetContext() == tower) {
+        CommCmd_SetTable(nullptr, 0, 0, nullptr);
+    }
     std::memset(tower, 0, sizeof *tower);
     Heap_Free(tower);
 }
@@ -404,7 +409,7 @@ u32 BattleTower_ReadPartySelection(BattleTower *tower, void **resultCell, SaveDa
     }
     auto *result = static_cast<TowerPartySelection *>(*resultCell);
     if (tower == nullptr || result->cancelled != 0 || result->endState == 7) {
-        Heap_Free(result);
+        PartyMenu_FreeSelectResult(result);
         *resultCell = nullptr;
         return 0;
     }
@@ -416,7 +421,7 @@ u32 BattleTower_ReadPartySelection(BattleTower *tower, void **resultCell, SaveDa
         tower->species[i] = creature != nullptr ? static_cast<u16>(Value(creature, CREATURE_VALUE_SPECIES)) : 0;
         tower->items[i] = creature != nullptr ? static_cast<u16>(Value(creature, CREATURE_VALUE_HELD_ITEM)) : 0;
     }
-    Heap_Free(result);
+    PartyMenu_FreeSelectResult(result);
     *resultCell = nullptr;
     return 1;
 }
