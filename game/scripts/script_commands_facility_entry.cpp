@@ -263,7 +263,7 @@ s32 StartPick(ScriptContext *context, Facility facility, u16 value)
     // block (or a task to wait in) no pick can run.
     if (context->task == nullptr || context->fieldSystem->processBlock == nullptr || cell == nullptr
         || *cell != nullptr) {
-        Script_Log("facility pick: no field process to open the party menu in");
+        Script_Log("facility pick: the party menu cannot open here (no field process or a screen record held)");
         return 0;
     }
     auto *env = static_cast<PickTask *>(Heap_AllocFromHead(kHeap, sizeof(PickTask)));

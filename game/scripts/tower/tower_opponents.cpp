@@ -73,11 +73,71 @@ u16 Le16(const u8 *at)
     return static_cast<u16>(at[0] | at[1] << 8);
 }
 
+void ParseSet(const u8 *bytes, TowerSet *set)
+{
+    set->species = Le16(bytes);
+    for (u32 i = 0; i < 4; ++i) {
+        set->moves[i] = Le16(bytes + 2 + 2 * i);
+    }
+    set->effortMask = bytes[10];
+    set->nature = bytes[11];
+    set->item = Le16(bytes + 12);
+    set->form = Le16(bytes + 14);
+}
+
 u32 DrawWord(BattleTower *tower)
 {
     const u32 low = BattleTower_Random(tower);
     return low | static_cast<u32>(BattleTower_Random(tower)) << 16;
 }
+
+// One open archive 179 and the sets read so far, for a drawing's many
+// reads of few members.
+class SetReader {
+public:
+    explicit SetReader(u32 heapId) : handle_(Archive_Open(TOWER_SET_ARCHIVE, heapId)) {}
+    ~SetReader()
+    {
+        if (handle_ != nullptr) {
+            Archive_Close(handle_);
+        }
+    }
+    SetReader(const SetReader &) = delete;
+    SetReader &operator=(const SetReader &) = delete;
+
+    bool Read(u16 id, TowerSet *set)
+    {
+        Slot &slot = slots_[id % std::size(slots_)];
+        if (slot.state == 0 || slot.id != id) {
+            slot.id = id;
+            slot.state = Load(id, &slot.set) ? 1 : 2;
+        }
+        *set = slot.set;
+        return slot.state == 1;
+    }
+
+private:
+    struct Slot {
+        u16 id;
+        u8 state; // 0 unread, 1 read, 2 no such set
+        TowerSet set;
+    };
+
+    bool Load(u16 id, TowerSet *set)
+    {
+        u8 bytes[TOWER_SET_SIZE];
+        if (handle_ == nullptr || id >= Archive_GetMemberCount(handle_)
+            || Archive_GetMemberSize(handle_, id) < TOWER_SET_SIZE
+            || Archive_ReadMemberPart(handle_, id, 0, TOWER_SET_SIZE, bytes) < TOWER_SET_SIZE) {
+            return false;
+        }
+        ParseSet(bytes, set);
+        return true;
+    }
+
+    ArchiveHandle *handle_;
+    Slot slots_[64] {};
+};
 
 bool Contains(const u16 *list, u32 count, u16 value)
 {
@@ -160,14 +220,7 @@ bool BattleTower_ReadSet(TowerSet *set, u32 id)
     }
     u8 bytes[TOWER_SET_SIZE];
     Archive_ReadMemberPartById(bytes, TOWER_SET_ARCHIVE, id, 0, TOWER_SET_SIZE);
-    set->species = Le16(bytes);
-    for (u32 i = 0; i < 4; ++i) {
-        set->moves[i] = Le16(bytes + 2 + 2 * i);
-    }
-    set->effortMask = bytes[10];
-    set->nature = bytes[11];
-    set->item = Le16(bytes + 12);
-    set->form = Le16(bytes + 14);
+    ParseSet(bytes, set);
     return true;
 }
 
@@ -244,10 +297,11 @@ u32 BattleTower_ChooseSets(BattleTower *tower, const TowerTrainerData *data, u32
     const u32 sets = data != nullptr ? data->setCount : 0;
     u32 chosen = 0;
     u32 tries = 0;
+    SetReader reader(heapId);
     for (u32 draws = 0; chosen < count && sets != 0 && draws < kSetDrawLimit; ++draws) {
         const u16 setId = data->setIds[BattleTower_Random(tower) % sets];
         TowerSet set {};
-        if (!BattleTower_ReadSet(&set, setId)) {
+        if (!reader.Read(setId, &set)) {
             continue;
         }
         const u16 kind = static_cast<u16>(set.species & kSpeciesMask);

@@ -79,6 +79,40 @@ TEST_F(BattleTowerTest, ResumeTakesTheSavedChallengeAndModeTwoRebuildsItsPartner
     EXPECT_EQ(resumed->candidates[3].id, 303u);
 }
 
+TEST_F(BattleTowerTest, ResumeTakesModeBattleSeedSlotsAndIdsFromTheSaveInEveryMode)
+{
+    const u32 sizes[7] = { 3, 4, 2, 2, 3, 3, 2 };
+    for (u8 mode = 0; mode < 7; ++mode) {
+        TowerChallengeSave_Clear(Challenge());
+        const u8 battle = static_cast<u8>(2 + mode);
+        const u32 seed = 0x1000u + mode;
+        const u8 slots[4] = { 3, 1, 0, 255 };
+        u16 ids[14];
+        for (u16 i = 0; i < 14; ++i) {
+            ids[i] = static_cast<u16>(mode * 20 + i);
+        }
+        TowerChallengeSave_SetValue(Challenge(), TOWER_SAVE_MODE, &mode);
+        TowerChallengeSave_SetValue(Challenge(), TOWER_SAVE_BATTLE, &battle);
+        TowerChallengeSave_SetValue(Challenge(), TOWER_SAVE_SEED, &seed);
+        TowerChallengeSave_SetValue(Challenge(), TOWER_SAVE_SLOTS, slots);
+        TowerChallengeSave_SetValue(Challenge(), TOWER_SAVE_TRAINERS, ids);
+        TowerChallengeSave_SetSaved(Challenge(), true);
+        BattleTower *tower = New(1, 0);
+        EXPECT_EQ(tower->mode, mode);
+        EXPECT_EQ(tower->battleNumber, battle);
+        EXPECT_EQ(tower->wins, battle - 1u);
+        EXPECT_EQ(tower->partySize, sizes[mode]);
+        EXPECT_EQ(tower->slots[0], 3u);
+        EXPECT_EQ(tower->trainerIds[13], mode * 20u + 13);
+        EXPECT_FALSE(TowerChallengeSave_IsSaved(Challenge())) << "a new record clears the saved bit";
+        // Mode 2's empty partner record has no personalities to keep, so
+        // its rebuild draws them; the resume test above keeps real ones.
+        if (mode != TOWER_MODE_FRIEND_MULTI && mode != TOWER_MODE_MULTI) {
+            EXPECT_EQ(tower->seed, seed) << int(mode);
+        }
+    }
+}
+
 TEST_F(BattleTowerTest, ResumeOfASingleChallengeKeepsItsSeedAndReadsTheStreakInProgress)
 {
     FacilityData_SetRecord(Records(), 1, FACILITY_OWN_SLOT, 21);
