@@ -130,7 +130,7 @@ void PartyMenu_FreeSelectResult(void *result)
     }
 }
 
-void PartyMenu_SetStandInSelection(const u8 *slots, u32 count)
+void PartyMenu_SetStandInSelectChoice(const u8 *slots, u32 count)
 {
     sSelectionCount = std::min<u32>(count, 6);
     for (u32 i = 0; i < sSelectionCount; ++i) {
@@ -189,9 +189,4 @@ void TvTopic_RecordTowerStreak(SaveData *, u32 won, u32 streak)
     sTvCounts.towerStreak++;
     sTvCounts.lastWon = won;
     sTvCounts.lastStreak = streak;
-}
-
-void TvTopic_RecordRibbon(SaveData *, const CreatureRecord *, u32)
-{
-    sTvCounts.ribbon++;
 }

@@ -5,12 +5,12 @@
 // with its final name and arguments doing the least:
 // - PartyMenu_StartSelectTask opens no menu and starts no task: it
 //   leaves its one static result record choosing party slots 1..minimum
-//   (or the choice set with PartyMenu_SetStandInSelection for the next
+//   (or the choice set with PartyMenu_SetStandInSelectChoice for the next
 //   run) in the cell at once;
 // - PointsWindow_Show draws nothing: one static record keeps where it
 //   would be and the points it showed;
 // - FacilityWebTask_Start has no online profile: it writes 1 at once;
-// - the TV topics only count what they were asked to record.
+// - the tower's TV topics only count what they were asked to record.
 //
 // Sources: tower_services.cpp.
 #include "zul/types.h"
@@ -39,7 +39,7 @@ void PartyMenu_StartSelectTask(FieldTask *task, void **resultCell, u32 selection
 // Gives back the result record the select task left in its cell.
 void PartyMenu_FreeSelectResult(void *result);
 // The 1-based slots the next stand-in selection picks; count 0 cancels it.
-void PartyMenu_SetStandInSelection(const u8 *slots, u32 count);
+void PartyMenu_SetStandInSelectChoice(const u8 *slots, u32 count);
 
 void FacilityWebTask_Start(FieldTask *task, u32 kind, u16 variableId, u16 currentValue);
 
@@ -55,7 +55,6 @@ void ValueWindow_Free(void *window);
 struct TvTopicCounts {
     u32 towerBest;
     u32 towerStreak;
-    u32 ribbon;
     u32 lastStreak;
     u32 lastWon;
 };
@@ -63,4 +62,3 @@ const TvTopicCounts *TvTopic_GetStandInCounts();
 void TvTopic_ResetStandInCounts();
 void TvTopic_RecordTowerBest(SaveData *save, u32 best, const CreatureRecord *creature, u32 single);
 void TvTopic_RecordTowerStreak(SaveData *save, u32 won, u32 streak);
-void TvTopic_RecordRibbon(SaveData *save, const CreatureRecord *creature, u32 ribbon);

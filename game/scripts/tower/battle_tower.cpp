@@ -10,6 +10,7 @@
 #include "game/data/party.h"
 #include "game/data/base_stats.h"
 #include "game/field/facility_record_ids.h"
+#include "game/field/tv_topic_ribbon.h"
 #include "game/field_events/tower_services.h"
 #include "game/link/comm_command.h"
 #include "game/scripts/script_context.h"

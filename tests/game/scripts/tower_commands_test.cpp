@@ -192,7 +192,7 @@ TEST_F(TowerCommandsTest, PartyChoiceWaitsForTheSelectionAndReadsItBack)
 {
     SetParty({ { 10, 1 }, { 11, 2 }, { 12, 3 }, { 13, 4 } });
     const u8 picks[3] = { 4, 2, 1 };
-    PartyMenu_SetStandInSelection(picks, 3);
+    PartyMenu_SetStandInSelectChoice(picks, 3);
     ScriptBuilder b;
     b.Script().Op(ScriptOp::InitBattleTower).U16(0).U16(0);
     b.Op(ScriptOp::BattleTowerCommand).U16(30).Value(0).Var(kDest);
@@ -206,7 +206,7 @@ TEST_F(TowerCommandsTest, PartyChoiceWaitsForTheSelectionAndReadsItBack)
     EXPECT_EQ(FieldTower()->species[1], 11u);
     EXPECT_EQ(FieldTower()->items[2], 1u);
 
-    PartyMenu_SetStandInSelection(picks, 0); // cancelled
+    PartyMenu_SetStandInSelectChoice(picks, 0); // cancelled
     ScriptBuilder c;
     c.Script().Op(ScriptOp::BattleTowerCommand).U16(30).Value(0).Var(kDest);
     c.Op(ScriptOp::BattleTowerCommand).U16(31).Value(0).Var(0x4011).Op(ScriptOp::End);

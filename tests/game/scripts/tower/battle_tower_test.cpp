@@ -496,7 +496,6 @@ TEST_F(BattleTowerTest, SingleRibbonsByLevelAndTrophiesByStreak)
     EXPECT_EQ(BattleTower_GiveSingleRibbon(tower, save_), 1u);
     EXPECT_EQ(Creature_GetValue(Party_GetCreature(party_, 0), 27, nullptr), 1u);
     EXPECT_EQ(Creature_GetValue(Party_GetCreature(party_, 0), 26, nullptr), 0u);
-    EXPECT_EQ(TvTopic_GetStandInCounts()->ribbon, 3u);
     EXPECT_EQ(BattleTower_GiveModeRibbon(tower, save_), 0u) << "mode 0 has no mode ribbon";
 
     const struct {
