@@ -1,4 +1,5 @@
 #include "game/scripts/script_commands.h"
+#include "game/scripts/script_commands_facility.h"
 
 #include <array>
 
@@ -310,6 +311,36 @@ constexpr CommandSlot kBuiltSlots[] = {
     { 301, ScriptCmd_SaveGame },
     { 705, ScriptCmd_OpenSaveInfoWindow },
     { 706, ScriptCmd_CloseSaveInfoWindow },
+    { 474, ScriptCmd_ResetBattleTower },
+    { 475, ScriptCmd_InitBattleTower },
+    { 476, ScriptCmd_FreeBattleTower },
+    { 477, ScriptCmd_BattleTowerCommand },
+    { 478, ScriptCmd_GetTowerPartnerCreature },
+    { 479, ScriptCmd_GiveTowerTrophy },
+    { 480, ScriptCmd_CheckTowerTrophy },
+    { 481, ScriptCmd_SendTowerLinkData },
+    { 482, ScriptCmd_ReceiveTowerLinkData },
+    { 483, ScriptCmd_GetTowerRoomInfo },
+    { 484, ScriptCmd_GetTowerRoomValue },
+    { 660, ScriptCmd_ShowPointsWindow },
+    { 661, ScriptCmd_HidePointsWindow },
+    { 662, ScriptCmd_UpdatePointsWindow },
+    { 663, ScriptCmd_GetPoints },
+    { 664, ScriptCmd_AddPoints },
+    { 665, ScriptCmd_SubtractPoints },
+    { 666, ScriptCmd_CheckPoints },
+    { 667, ScriptCmd_GetPointsExchangeItem },
+    { 709, ScriptCmd_FacilityBReset },
+    { 716, ScriptCmd_FacilityCOp },
+    { 719, ScriptCmd_FacilityCPartnerCheck },
+    { 721, ScriptCmd_FacilityCReset },
+    { 722, ScriptCmd_FacilityDOp },
+    { 723, ScriptCmd_FacilityDPartnerCheck },
+    { 725, ScriptCmd_FacilityDReset },
+    { 729, ScriptCmd_FacilityEOp },
+    { 730, ScriptCmd_FacilityEPartnerCheck },
+    { 732, ScriptCmd_FacilityEReset },
+    { 810, ScriptCmd_CheckFacilityCStreak50 },
     // The map, warps and the player.
     { 161, ScriptCmd_OpenMap },
     { 504, ScriptCmd_CloseMap },

@@ -9,17 +9,23 @@
 #include "game/field/map_object.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/scripts/script_commands.h"
+#include "game/scripts/script_commands_facility.h"
 #include "game/scripts/script_manager.h"
+#include "game/scripts/tower/battle_tower.h"
 #include "game/system/input/input.h"
 #include "script_fixture.h"
 #include "support/archive_builder.h"
 #include "support/creature_data_tree.h"
+#include "support/fake_link_partner.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
+#include "support/tower_archive_builder.h"
 #include "support/trainer_builder.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -84,6 +90,11 @@ constexpr Shape kOperandShapes[] = {
     { 196, "" }, { 191, "v" }, { 192, "v" }, { 193, "v" }, { 197, "v" }, { 198, "" }, { 199, "r" }, { 202, "r" },
     { 445, "r" }, { 200, "b" }, { 703, "" }, { 201, "b" }, { 203, "h" }, { 204, "" }, { 180, "" }, { 181, "" },
     { 706, "" }, { 54, "bbhh" }, { 55, "bh" }, { 56, "b" }, { 57, "" }, { 58, "br" },
+    { 474, "" }, { 475, "hh" }, { 476, "" }, { 477, "tvr" }, { 477, "tvr" }, { 477, "tvr" }, { 478, "vvrr" },
+    { 479, "r" }, { 480, "r" }, { 481, "vvr" }, { 482, "vh" }, { 483, "rr" }, { 484, "r" }, { 660, "bb" },
+    { 661, "" }, { 662, "" }, { 663, "r" }, { 664, "v" }, { 665, "v" }, { 666, "vr" }, { 667, "vvrr" },
+    { 709, "vv" }, { 716, "hvh" }, { 719, "vr" }, { 721, "v" }, { 722, "hvh" }, { 723, "vvr" }, { 725, "v" },
+    { 729, "hvh" }, { 730, "vvr" }, { 732, "v" }, { 810, "r" },
     { 343, "r" }, { 344, "" }, { 345, "r" }, { 346, "" }, { 347, "vr" }, { 348, "v" }, { 349, "r" }, { 350, "r" },
     { 351, "" }, { 352, "r" }, { 353, "" }, { 354, "" }, { 355, "r" }, { 356, "" }, { 357, "" }, { 358, "r" },
     { 365, "" }, { 366, "r" }, { 420, "rv" }, { 421, "r" }, { 422, "" }, { 423, "" }, { 424, "" }, { 425, "" },
@@ -102,6 +113,10 @@ constexpr Shape kOperandShapes[] = {
     { 232, "rrr" }, { 233, "r" }, { 234, "v" }, { 235, "" }, { 236, "r" }, { 237, "r" }, { 238, "r" },
     { 239, "" }, { 240, "" }, { 241, "o" }, { 331, "" }, { 672, "vvv" }, { 700, "r" }, { 788, "r" },
 };
+
+// The sub-commands of 477, so that streams reach the record's.
+constexpr u16 kTowerSubCommands[] = { 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 14, 15, 16, 30, 31, 32, 35, 37, 38, 39,
+    41, 43, 45, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 100, 7 };
 
 class StreamMaker {
 public:
@@ -166,6 +181,9 @@ private:
                 case 'h':
                     Put(code, Below(4) == 0 ? Below(0x10000) : Below(6), 2);
                     break;
+                case 't':
+                    Put(code, kTowerSubCommands[Below(std::size(kTowerSubCommands))], 2);
+                    break;
                 case 'w':
                     Put(code, static_cast<u32>(random_()), 4);
                     break;
@@ -226,6 +244,8 @@ void CountLog(const char *)
     ++sLogLines;
 }
 
+void IgnoreReset(u32) {}
+
 class ScriptFuzzTest : public test::ScriptFixture, public testing::WithParamInterface<u32> {
 protected:
     // A stream that asked for the start menu leaves it open once its run
@@ -258,6 +278,15 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     trainers[1] = trainers[3] = test::TrainerRecord({ .battleKind = 1 });
     test::WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
     const u32 shard = GetParam();
+    // The tower's trainers; sub-command 2 must not restart the process;
+    // odd shards talk to a partner sending garbage.
+    test::WriteDefaultTowerArchives();
+    TowerCommands_SetResetHandler(IgnoreReset);
+    std::unique_ptr<test::FakeLinkPartner> partner;
+    if (shard % 2 == 1) {
+        partner = std::make_unique<test::FakeLinkPartner>(shard % 4 == 1 ? 0 : 1);
+        partner->SendGarbage(shard);
+    }
     StreamMaker maker(0x5C121u + shard);
     std::mt19937 pick(shard);
     MapObject target {};
@@ -279,6 +308,13 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
             Frame();
             ++frames;
         }
+        // A child task a command started in the last frame (a partner
+        // check, a party choice) ends in a few more.
+        for (int extra = 0; extra < 8 && FieldSystem_HasTask(&field_) && ScriptManager_GetCurrent(&field_) == nullptr
+             && field_.task->function != StartMenu_RunTask;
+             ++extra) {
+            Frame();
+        }
         if (FieldSystem_HasTask(&field_)) {
             ++capped;
             CloseStartMenu();
@@ -292,6 +328,9 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
         }
         ASSERT_FALSE(FieldSystem_HasTask(&field_)) << stream;
         FieldSystem_RunScriptNow(&field_, scriptId);
+        // The tower's record outlives a run by design; the stream is over.
+        BattleTower_Free(static_cast<BattleTower *>(field_.facilityCommandData));
+        field_.facilityCommandData = nullptr;
         // A wipe a stream started would run on with the display; it gives
         // its blocks of heap 4 back when it ends.
         ScreenWipe_Abort();
@@ -301,6 +340,7 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     }
     EXPECT_GT(sLogLines, 0u);
     RecordProperty("capped", static_cast<int>(capped));
+    TowerCommands_SetResetHandler(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ScriptFuzzTest, testing::Range(0u, kShards));
