@@ -46,6 +46,8 @@ constexpr Shape kOperandShapes[] = {
     { 458, "rvv" }, { 494, "rv" }, { 496, "v" }, { 502, "rv" }, { 583, "r" }, { 584, "rrv" }, { 632, "rv" },
     { 641, "vvr" }, { 695, "r" }, { 715, "rv" }, { 733, "rv" }, { 753, "vv" }, { 773, "vr" }, { 796, "rv" },
     { 815, "vr" },
+    { 741, "vvr" }, { 742, "vvr" }, { 746, "vr" }, { 747, "v" }, { 748, "bbvr" }, { 749, "" },
+    { 734, "vvrrr" }, { 804, "bbbbrr" }, { 805, "r" }, { 806, "r" },
     { 123, "vvr" }, { 124, "vvr" }, { 125, "vvr" }, { 126, "vvr" }, { 127, "vr" }, { 128, "vr" }, { 129, "" },
     { 130, "" }, { 497, "r" }, { 498, "" }, { 499, "" }, { 500, "rv" }, { 501, "rrv" }, { 678, "vrr" },
     { 766, "vr" }, { 43, "b" }, { 44, "b" }, { 45, "v" }, { 46, "v" }, { 48, "" }, { 50, "" }, { 51, "" },
@@ -221,6 +223,8 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     test::WriteGameArchive(2, std::vector<test::Bytes>(495, test::SpeciesRecord({})));
     // With the index obtained, the save window counts regional species.
     test::WriteGameArchive(145, { test::Bytes(422) });
+    // 734 lists species of archive 75's lists 18-26.
+    test::WriteGameArchive(75, std::vector<test::Bytes>(27, test::Bytes { 1, 0, 25, 0 }));
     // 211 looks for the machines' moves in the program file.
     test::WriteDataFile("arm9.bin", {});
     const u32 shard = GetParam();
