@@ -557,6 +557,8 @@ Window *FieldMenu_AddPlainWindow(FieldMenu *menu, u8 width, u8 height)
         return nullptr;
     }
     Window_FillColor(&menu->window, kMessageFill);
+    // Shown: items and the menu's own show calls are refused from now on.
+    menu->shown = 1;
     return &menu->window;
 }
 

@@ -76,7 +76,8 @@ void FieldMenu_Discard(FieldMenu *menu);
 
 // The record's own window of width x height tiles at its corner (kept on
 // the screen), framed and filled with colour 15, for a caller that prints
-// into it; no list and no task. Null when it cannot be added.
+// into it; no list and no task, and the record counts as shown. Null when
+// it cannot be added.
 Window *FieldMenu_AddPlainWindow(FieldMenu *menu, u8 width, u8 height);
 // An entry of the record's bank formatted with its template and cut to 80
 // characters (empty when the bank lacks it); null without room.

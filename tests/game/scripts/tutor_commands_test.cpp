@@ -3,6 +3,7 @@
 // in the program files.
 #include "game/data/bag.h"
 #include "game/data/party.h"
+#include "game/field_events/script_list_window.h"
 #include "game/scripts/tutor_moves.h"
 #include "script_fixture.h"
 #include "support/archive_builder.h"
@@ -197,6 +198,29 @@ TEST_F(TutorCommandsTest, CostsAreCheckedAndPaidItemByItem)
     Pay(33);
     EXPECT_EQ(Held(), (std::array<u32, 4> { 3, 0, 0, 1 }));
     EXPECT_EQ(asserts.count(), 2);
+}
+
+TEST_F(TutorCommandsTest, ListsThatCannotBeShownEndTheWaitAsBWould)
+{
+    // No layers on this field: neither window can be drawn.
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, 4, 0x20000), 0);
+    const u32 heap4 = Heap_GetBlockCount(4);
+    const u32 heap32 = Heap_GetBlockCount(32);
+    ScriptBuilder b;
+    b.Script();
+    b.Op(ScriptOp::ShowTutorMoveList).Value(255).Value(2).U16(0x4000);
+    b.Op(ScriptOp::ShowRecordedSpeciesList).Value(0).Value(0).U16(0x4001).U16(0x4002).U16(0x4003);
+    b.Op(ScriptOp::SetVar).Var(0x4004).U16(1).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    test::WriteGameArchive(75, std::vector<test::Bytes>(27, test::Bytes {}));
+    ScriptManager_Start(&field_, 1, nullptr);
+    RunUntilDone(5);
+    EXPECT_EQ(Var(0x4000), 0xFFFE);
+    EXPECT_EQ(Var(0x4001), 0xFFFE);
+    EXPECT_EQ(Var(0x4004), 1);
+    EXPECT_EQ(ScriptListWindow_CountOpen(), 0u);
+    EXPECT_EQ(Heap_GetBlockCount(4), heap4);
+    EXPECT_EQ(Heap_GetBlockCount(32), heap32);
 }
 
 TEST(TutorTableSearch, TheTableIsFoundOnceByItsKnownRows)

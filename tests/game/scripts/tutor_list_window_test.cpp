@@ -7,8 +7,10 @@
 #include "game/field_events/script_list_window.h"
 #include "game/graphics/window.h"
 #include "game/scripts/tutor_moves.h"
+#include "support/assert_counter.h"
 #include "support/creature_builder.h"
 #include "support/scene_field.h"
+#include "support/sound_layer.h"
 #include "support/species_records_builder.h"
 #include "tutor_banks.h"
 
@@ -149,6 +151,33 @@ TEST_F(TutorListWindowTest, KeysInTheFirstThreeFramesAreIgnored)
     Frame({});
     Frame({ SIM_BUTTON_B });
     EXPECT_EQ(Var(kResult), SCRIPT_LIST_RESULT_CANCELLED) << "B on the fourth frame with a new press";
+}
+
+TEST_F(TutorListWindowTest, MovesAndTheChoicePlayEffect1500FrameByFrame)
+{
+    Open(TutorListScript(255, 2), {});
+    test::SoundArchiveDesc archive = test::SparseSoundArchive(SCRIPT_LIST_SOUND_EFFECT + 1);
+    archive.sequences[SCRIPT_LIST_SOUND_EFFECT] = test::TimedSequence(2, 3);
+    test::SoundLayer sound(archive);
+    StartUntilShown();
+    sound.Frame();
+    auto played = [&](std::vector<SimButton> keys) {
+        Frame(keys);
+        return sound.Prepared(sound.Frame());
+    };
+    const std::vector<u32> none;
+    const std::vector<u32> effect { SCRIPT_LIST_SOUND_EFFECT };
+    EXPECT_EQ(played({ SIM_BUTTON_DOWN }), none) << "second frame of the delay";
+    EXPECT_EQ(played({}), none) << "third frame of the delay";
+    EXPECT_EQ(played({ SIM_BUTTON_DOWN }), effect) << "the cursor moved";
+    EXPECT_EQ(played({}), none);
+    EXPECT_EQ(played({ SIM_BUTTON_UP }), effect);
+    EXPECT_EQ(played({}), none);
+    EXPECT_EQ(played({ SIM_BUTTON_UP }), none) << "already at the top: nothing moved";
+    EXPECT_EQ(played({}), none);
+    EXPECT_EQ(Var(kResult), SCRIPT_LIST_RESULT_PENDING);
+    EXPECT_EQ(played({ SIM_BUTTON_A }), effect) << "the window closes";
+    EXPECT_EQ(Var(kResult), 173);
 }
 
 TEST_F(TutorListWindowTest, BWritesFFFEAndEndsTheWait)
@@ -306,6 +335,20 @@ TEST_F(TutorListWindowTest, TheCostWindowLivesInFieldZeroUntilClosed)
     Frame();
     EXPECT_EQ(Var(kDone), 1);
     EXPECT_EQ(CostWindow(), nullptr);
+}
+
+TEST_F(TutorListWindowTest, ARunEndingWithTheCostWindowOpenGivesItBack)
+{
+    Open(CostScript(33), {}); // no tutor teaches 33: row 0's costs are shown
+    test::AssertCounter asserts; // the save container installs its port first
+    const u32 heap4 = Heap_GetBlockCount(4);
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    Frame();
+    ASSERT_NE(FieldMenu_GetWindow(CostWindow()), nullptr);
+    EXPECT_EQ(asserts.count(), 1);
+    FieldSystem_EndScriptRun(fieldSystem_);
+    Frame();
+    EXPECT_EQ(Heap_GetBlockCount(4), heap4);
 }
 
 } // namespace
