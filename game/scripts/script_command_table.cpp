@@ -117,7 +117,7 @@ constexpr CommandSlot kBuiltSlots[] = {
     { 715, ScriptCmd_CountPartySpecies },
     { 733, ScriptCmd_FindPartySpecies },
     // Move tutors and species records (script_commands_tutor.cpp,
-    // script_commands_species_records.cpp).
+    // script_commands_streak_records.cpp).
     { 734, ScriptCmd_ShowRecordedSpeciesList },
     { 741, ScriptCmd_CheckTutorMovesAvailable },
     { 742, ScriptCmd_ShowTutorMoveList },

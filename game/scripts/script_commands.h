@@ -9,7 +9,7 @@
 // script_commands_items.cpp, script_commands_message.cpp,
 // script_commands_objects.cpp, script_commands_menu.cpp,
 // script_commands_rematch.cpp, script_commands_words.cpp,
-// script_commands_tutor.cpp, script_commands_species_records.cpp.
+// script_commands_tutor.cpp, script_commands_streak_records.cpp.
 #include "game/scripts/script_context.h"
 
 const ScriptCommand *ScriptCommands_GetTable();
@@ -206,7 +206,7 @@ s32 ScriptCmd_RestartPartner(ScriptContext *context);
 void ScriptMovement_EndAll(ScriptManager *manager);
 
 // Move tutors (script_commands_tutor.cpp) and facility C's species records
-// (script_commands_species_records.cpp). The two list windows wait for the
+// (script_commands_streak_records.cpp). The two list windows wait for the
 // result variable register 0 names.
 s32 ScriptCmd_CheckTutorMovesAvailable(ScriptContext *context);
 s32 ScriptCmd_ShowTutorMoveList(ScriptContext *context);

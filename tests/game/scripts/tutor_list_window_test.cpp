@@ -11,7 +11,7 @@
 #include "support/creature_builder.h"
 #include "support/scene_field.h"
 #include "support/sound_layer.h"
-#include "support/species_records_builder.h"
+#include "support/streak_records_builder.h"
 #include "tutor_banks.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "game/data/facility_data.h"
 #include "game/data/facility_player.h"
 #include "game/data/game_records.h"
-#include "game/data/species_records.h"
+#include "game/data/streak_records.h"
 #include "game/field/facility_records.h"
 #include "game/field/field_system.h"
 #include "game/field_events/field_helpers.h"

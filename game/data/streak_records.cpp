@@ -1,4 +1,4 @@
-#include "game/data/species_records.h"
+#include "game/data/streak_records.h"
 
 #include "game/system/frame/debug_assert.h"
 #include "game/system/save/save_data.h"

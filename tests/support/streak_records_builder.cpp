@@ -1,4 +1,4 @@
-#include "support/species_records_builder.h"
+#include "support/streak_records_builder.h"
 
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"

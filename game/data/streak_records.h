@@ -1,9 +1,9 @@
 #pragma once
-// Facility C's species records as extra save area 1 holds them: a 4-byte
-// link key, then three tables of 495 u16 values, entry i for species i.
-// The loaded buffer is the caller's to free.
+// Facility C's species records (each species' best streak) as extra save
+// area 1 holds them: a 4-byte link key, then three tables of 495 u16
+// values, entry i for species i. The loaded buffer is the caller's to free.
 //
-// Sources: species_records.cpp.
+// Sources: streak_records.cpp.
 #include "zul/types.h"
 
 struct SaveData;

@@ -7,7 +7,7 @@
 #include "game/data/game_records.h"
 #include "game/system/text/string_template.h"
 #include "script_fixture.h"
-#include "support/species_records_builder.h"
+#include "support/streak_records_builder.h"
 
 #include <gtest/gtest.h>
 
