@@ -43,6 +43,8 @@ constexpr u32 kFont = 0;
 constexpr u32 kMessageCapacity = 1024;
 constexpr u8 kScreenWidth = 32;
 constexpr u8 kScreenHeight = 24;
+constexpr u32 kMessageArchive = 26;
+constexpr u32 kNoMessage = 0xFFFFFFFF;
 
 struct Entry {
     String *text;
@@ -306,6 +308,21 @@ bool ScriptListWindow_AddEntry(ScriptListWindow *window, const MessageLoader *lo
     const s32 stored = value == SCRIPT_LIST_HEADER_VALUE ? static_cast<s32>(STRING_LIST_HEADER) : static_cast<s32>(value);
     window->entries[window->count++] = Entry { text, stored, extra };
     return true;
+}
+
+bool ScriptListWindow_AddEntryFromBank(ScriptListWindow *window, u32 bank, u32 message, u32 value, u32 heapId)
+{
+    if (window == nullptr) {
+        return false;
+    }
+    MessageLoader *loader = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, kMessageArchive, bank, heapId);
+    // Without the bank the entry keeps its place with an empty text.
+    const bool added = ScriptListWindow_AddEntry(window, loader != nullptr ? loader : window->loader,
+        loader != nullptr ? message : kNoMessage, value);
+    if (loader != nullptr) {
+        MessageLoader_Free(loader);
+    }
+    return added;
 }
 
 u32 ScriptListWindow_GetCount(const ScriptListWindow *window)

@@ -41,6 +41,9 @@ ScriptListWindow *ScriptListWindow_New(FieldSystem *fieldSystem, u32 capacity, M
 // full or shown.
 bool ScriptListWindow_AddEntry(ScriptListWindow *window, const MessageLoader *loader, u32 message, u32 value,
     u16 extra = SCRIPT_LIST_NO_EXTRA);
+// The same with entry `message` of a bank of archive 26 loaded whole on
+// the heap for the purpose and freed.
+bool ScriptListWindow_AddEntryFromBank(ScriptListWindow *window, u32 bank, u32 message, u32 value, u32 heapId);
 u32 ScriptListWindow_GetCount(const ScriptListWindow *window);
 u32 ScriptListWindow_GetValue(const ScriptListWindow *window, u32 index);
 // Draws the window and starts its task, the cursor on the initial row.

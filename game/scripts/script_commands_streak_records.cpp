@@ -260,12 +260,7 @@ s32 ScriptCmd_ShowRecordedSpeciesList(ScriptContext *context)
         return 0;
     }
     AddRecordedSpecies(window, Save(context), mode, list);
-    MessageLoader *common = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, kCommonBank, kHeap);
-    ScriptListWindow_AddEntry(window, common != nullptr ? common : names, common != nullptr ? kClosingEntry : ~0u,
-        SCRIPT_LIST_RESULT_CANCELLED);
-    if (common != nullptr) {
-        MessageLoader_Free(common);
-    }
+    ScriptListWindow_AddEntryFromBank(window, kCommonBank, kClosingEntry, SCRIPT_LIST_RESULT_CANCELLED, kHeap);
     ScriptListWindow_ShowAt(window, ScriptManager_GetVarPointer(context->fieldSystem, manager, scrollId),
         ScriptManager_GetVarPointer(context->fieldSystem, manager, cursorId));
     ScriptContext_Pause(context, WaitForList);

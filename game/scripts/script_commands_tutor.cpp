@@ -154,12 +154,7 @@ s32 ScriptCmd_ShowTutorMoveList(ScriptContext *context)
         return 0;
     }
     AddOfferedMoves(window, SlotCreature(context, slot), slot, tutor);
-    MessageLoader *common = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, kCommonBank, kHeap);
-    ScriptListWindow_AddEntry(window, common != nullptr ? common : names, common != nullptr ? kClosingEntry : ~0u,
-        SCRIPT_LIST_RESULT_CANCELLED);
-    if (common != nullptr) {
-        MessageLoader_Free(common);
-    }
+    ScriptListWindow_AddEntryFromBank(window, kCommonBank, kClosingEntry, SCRIPT_LIST_RESULT_CANCELLED, kHeap);
     ScriptListWindow_Show(window);
     ScriptContext_Pause(context, WaitForList);
     return 1;
