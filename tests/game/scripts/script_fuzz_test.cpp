@@ -60,6 +60,8 @@ constexpr Shape kOperandShapes[] = {
     { 750, "vrrr" }, { 767, "vr" }, { 771, "rr" }, { 823, "vr" }, { 150, "vvvr" }, { 151, "vv" }, { 152, "vvv" },
     { 457, "vv" }, { 503, "rv" }, { 561, "vv" }, { 745, "vvv" }, { 768, "" }, { 769, "rrr" }, { 772, "vvvv" },
     { 797, "r" }, { 798, "vr" },
+    { 741, "vvr" }, { 742, "vvr" }, { 746, "vr" }, { 747, "v" }, { 748, "bbvr" }, { 749, "" },
+    { 734, "vvrrr" }, { 804, "bbbbrr" }, { 805, "r" }, { 806, "r" },
     { 123, "vvr" }, { 124, "vvr" }, { 125, "vvr" }, { 126, "vvr" }, { 127, "vr" }, { 128, "vr" }, { 129, "" },
     { 130, "" }, { 497, "r" }, { 498, "" }, { 499, "" }, { 500, "rv" }, { 501, "rrv" }, { 678, "vrr" },
     { 766, "vr" }, { 43, "b" }, { 44, "b" }, { 45, "v" }, { 46, "v" }, { 48, "" }, { 50, "" }, { 51, "" },
@@ -271,6 +273,8 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     test::WriteCreatureDataTree({});
     // With the index obtained, the save window counts regional species.
     test::WriteGameArchive(145, { test::Bytes(422) });
+    // 734 lists species of archive 75's lists 18-26.
+    test::WriteGameArchive(75, std::vector<test::Bytes>(27, test::Bytes { 1, 0, 25, 0 }));
     // 211 looks for the machines' moves in the program file.
     test::WriteDataFile("arm9.bin", {});
     // The battles load their trainers; trainers 1 and 3 fight double battles.
