@@ -8,7 +8,8 @@
 // Sources: script_command_table.cpp, script_commands_core.cpp,
 // script_commands_items.cpp, script_commands_message.cpp,
 // script_commands_objects.cpp, script_commands_menu.cpp,
-// script_commands_rematch.cpp, script_commands_words.cpp.
+// script_commands_rematch.cpp, script_commands_words.cpp,
+// script_commands_money.cpp, script_commands_shop.cpp.
 #include "game/scripts/script_context.h"
 
 const ScriptCommand *ScriptCommands_GetTable();
@@ -262,3 +263,42 @@ s32 ScriptCmd_GetPartyCreatureForm(ScriptContext *context);
 s32 ScriptCmd_FindPartyEventSpecies(ScriptContext *context);
 s32 ScriptCmd_CheckPartyHoldsItem(ScriptContext *context);
 s32 ScriptCmd_AddPartyCreatureFriendship(ScriptContext *context);
+
+// Money and coins, with their windows (script_commands_money.cpp).
+s32 ScriptCmd_AddMoney(ScriptContext *context);
+s32 ScriptCmd_SubtractMoney(ScriptContext *context);
+s32 ScriptCmd_SubtractMoneyVar(ScriptContext *context);
+s32 ScriptCmd_CheckMoney(ScriptContext *context);
+s32 ScriptCmd_CheckMoneyVar(ScriptContext *context);
+s32 ScriptCmd_ShowMoneyWindow(ScriptContext *context);
+s32 ScriptCmd_HideMoneyWindow(ScriptContext *context);
+s32 ScriptCmd_UpdateMoneyWindow(ScriptContext *context);
+s32 ScriptCmd_ShowCoinsWindow(ScriptContext *context);
+s32 ScriptCmd_HideCoinsWindow(ScriptContext *context);
+s32 ScriptCmd_UpdateCoinsWindow(ScriptContext *context);
+s32 ScriptCmd_GetCoins(ScriptContext *context);
+s32 ScriptCmd_AddCoins(ScriptContext *context);
+s32 ScriptCmd_SubtractCoins(ScriptContext *context);
+s32 ScriptCmd_SubtractCoinsVar(ScriptContext *context);
+s32 ScriptCmd_CheckCoins(ScriptContext *context);
+s32 ScriptCmd_CheckCoinsVar(ScriptContext *context);
+s32 ScriptCmd_CanAddCoins(ScriptContext *context);
+
+// Shops and collections (script_commands_shop.cpp).
+s32 ScriptCmd_OpenBadgeShop(ScriptContext *context);
+s32 ScriptCmd_OpenItemShop(ScriptContext *context);
+s32 ScriptCmd_OpenGoodsShop(ScriptContext *context);
+s32 ScriptCmd_OpenSealShop(ScriptContext *context);
+s32 ScriptCmd_OpenExchangeShop(ScriptContext *context);
+s32 ScriptCmd_CheckBagPocketNonEmpty(ScriptContext *context);
+s32 ScriptCmd_CountStoredMail(ScriptContext *context);
+s32 ScriptCmd_AddAccessory(ScriptContext *context);
+s32 ScriptCmd_CheckCanAddAccessory(ScriptContext *context);
+s32 ScriptCmd_CheckHasAccessories(ScriptContext *context);
+s32 ScriptCmd_AddBackdrop(ScriptContext *context);
+s32 ScriptCmd_CheckHasBackdrop(ScriptContext *context);
+s32 ScriptCmd_PickMissingAccessory(ScriptContext *context);
+s32 ScriptCmd_RemoveAccessory(ScriptContext *context);
+s32 ScriptCmd_AddTreat(ScriptContext *context);
+s32 ScriptCmd_CheckTreatCaseHasRoom(ScriptContext *context);
+s32 ScriptCmd_CountFreeTreatSlots(ScriptContext *context);

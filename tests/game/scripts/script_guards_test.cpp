@@ -66,7 +66,7 @@ TEST_F(ScriptGuardsTest, EveryTruncationOfACommandEndsTheContextCleanly)
 
 TEST_F(ScriptGuardsTest, OpcodesOf840AndMoreOrNotBuiltEndTheContextLogged)
 {
-    for (u16 opcode : { u16(840), u16(0xFFFF), u16(63), u16(111), u16(799) }) {
+    for (u16 opcode : { u16(840), u16(0xFFFF), u16(63), u16(131), u16(799) }) {
         test::ScriptLogLines().clear();
         ScriptBuilder b;
         b.Script().Op(ScriptOp::SetVar).Var(kVarA).U16(opcode).Opcode(opcode).Op(ScriptOp::SetVar).Var(kVarB).U16(opcode);
