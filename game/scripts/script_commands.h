@@ -9,7 +9,8 @@
 // script_commands_items.cpp, script_commands_message.cpp,
 // script_commands_objects.cpp, script_commands_menu.cpp,
 // script_commands_rematch.cpp, script_commands_words.cpp,
-// script_commands_money.cpp, script_commands_shop.cpp.
+// script_commands_money.cpp, script_commands_shop.cpp,
+// script_commands_records.cpp.
 #include "game/scripts/script_context.h"
 
 const ScriptCommand *ScriptCommands_GetTable();
@@ -302,3 +303,44 @@ s32 ScriptCmd_RemoveAccessory(ScriptContext *context);
 s32 ScriptCmd_AddTreat(ScriptContext *context);
 s32 ScriptCmd_CheckTreatCaseHasRoom(ScriptContext *context);
 s32 ScriptCmd_CountFreeTreatSlots(ScriptContext *context);
+
+// Records and progress (script_commands_records.cpp).
+s32 ScriptCmd_IncrementGameRecord(ScriptContext *context);
+s32 ScriptCmd_GetGameRecord(ScriptContext *context);
+s32 ScriptCmd_ChangeGameRecord(ScriptContext *context);
+s32 ScriptCmd_AddGameRecord(ScriptContext *context);
+s32 ScriptCmd_AddGameRecordLong(ScriptContext *context);
+s32 ScriptCmd_AddScore(ScriptContext *context);
+s32 ScriptCmd_AddScore778(ScriptContext *context);
+s32 ScriptCmd_CheckRegionalIndexComplete(ScriptContext *context);
+s32 ScriptCmd_CheckNationalIndexComplete(ScriptContext *context);
+s32 ScriptCmd_PickSeenRegionalSpecies(ScriptContext *context);
+s32 ScriptCmd_EnableIndexForms(ScriptContext *context);
+s32 ScriptCmd_EnableIndexFlag524(ScriptContext *context);
+s32 ScriptCmd_NationalIndex(ScriptContext *context);
+s32 ScriptCmd_GetIndexCount(ScriptContext *context);
+s32 ScriptCmd_GetHallOfFameCount(ScriptContext *context);
+s32 ScriptCmd_CheckWallpaperPassphrase(ScriptContext *context);
+s32 ScriptCmd_GetFreeBoxSlots(ScriptContext *context);
+s32 ScriptCmd_EnableGiftMenu(ScriptContext *context);
+s32 ScriptCmd_TrainerGroup(ScriptContext *context);
+s32 ScriptCmd_GetTrainerCardStars(ScriptContext *context);
+s32 ScriptCmd_ResetSizeRecord(ScriptContext *context);
+s32 ScriptCmd_GetVar403E(ScriptContext *context);
+s32 ScriptCmd_SetVar403B(ScriptContext *context);
+s32 ScriptCmd_GetVar403B(ScriptContext *context);
+s32 ScriptCmd_GetLotteryNumber(ScriptContext *context);
+s32 ScriptCmd_NewLotteryNumber(ScriptContext *context);
+s32 ScriptCmd_SetFlag2428(ScriptContext *context);
+s32 ScriptCmd_ClearFlag2428(ScriptContext *context);
+s32 ScriptCmd_ClearVar403E(ScriptContext *context);
+s32 ScriptCmd_SetCodeVar(ScriptContext *context);
+s32 ScriptCmd_CheckVar4040AtLeast10(ScriptContext *context);
+s32 ScriptCmd_GetVar4041(ScriptContext *context);
+s32 ScriptCmd_DrawVar4041(ScriptContext *context);
+s32 ScriptCmd_CheckPurchasesAtLeast5(ScriptContext *context);
+s32 ScriptCmd_GetVar4054(ScriptContext *context);
+s32 ScriptCmd_GetVar4047(ScriptContext *context);
+s32 ScriptCmd_GetVar4048(ScriptContext *context);
+s32 ScriptCmd_CheckCodeVar(ScriptContext *context);
+s32 ScriptCmd_GetVar4049(ScriptContext *context);
