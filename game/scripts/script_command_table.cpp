@@ -316,6 +316,16 @@ constexpr CommandSlot kBuiltSlots[] = {
     { 778, ScriptCmd_AddScore778 },
     { 820, ScriptCmd_AddGameRecord },
     { 821, ScriptCmd_AddGameRecordLong },
+    // Berry patches.
+    { 381, ScriptCmd_GetBerryPatchStage },
+    { 382, ScriptCmd_GetBerryPatchBerry },
+    { 383, ScriptCmd_GetBerryPatchMulch },
+    { 384, ScriptCmd_GetBerryPatchMoisture },
+    { 385, ScriptCmd_GetBerryPatchYield },
+    { 386, ScriptCmd_SetBerryPatchMulch },
+    { 387, ScriptCmd_PlantBerry },
+    { 388, ScriptCmd_WaterBerryPatches },
+    { 389, ScriptCmd_HarvestBerryPatch },
 };
 
 constexpr std::array<ScriptCommand, SCRIPT_COMMAND_COUNT> BuildTable()

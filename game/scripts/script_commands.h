@@ -10,7 +10,7 @@
 // script_commands_objects.cpp, script_commands_menu.cpp,
 // script_commands_rematch.cpp, script_commands_words.cpp,
 // script_commands_money.cpp, script_commands_shop.cpp,
-// script_commands_records.cpp.
+// script_commands_records.cpp, script_commands_berries.cpp.
 #include "game/scripts/script_context.h"
 
 const ScriptCommand *ScriptCommands_GetTable();
@@ -344,3 +344,14 @@ s32 ScriptCmd_GetVar4047(ScriptContext *context);
 s32 ScriptCmd_GetVar4048(ScriptContext *context);
 s32 ScriptCmd_CheckCodeVar(ScriptContext *context);
 s32 ScriptCmd_GetVar4049(ScriptContext *context);
+
+// Berry patches (script_commands_berries.cpp).
+s32 ScriptCmd_GetBerryPatchStage(ScriptContext *context);
+s32 ScriptCmd_GetBerryPatchBerry(ScriptContext *context);
+s32 ScriptCmd_GetBerryPatchMulch(ScriptContext *context);
+s32 ScriptCmd_GetBerryPatchMoisture(ScriptContext *context);
+s32 ScriptCmd_GetBerryPatchYield(ScriptContext *context);
+s32 ScriptCmd_SetBerryPatchMulch(ScriptContext *context);
+s32 ScriptCmd_PlantBerry(ScriptContext *context);
+s32 ScriptCmd_WaterBerryPatches(ScriptContext *context);
+s32 ScriptCmd_HarvestBerryPatch(ScriptContext *context);

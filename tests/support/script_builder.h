@@ -310,6 +310,15 @@ enum class ScriptOp : u16 {
     AddScore778 = 778,
     AddGameRecord = 820,
     AddGameRecordLong = 821,
+    GetBerryPatchStage = 381,
+    GetBerryPatchBerry = 382,
+    GetBerryPatchMulch = 383,
+    GetBerryPatchMoisture = 384,
+    GetBerryPatchYield = 385,
+    SetBerryPatchMulch = 386,
+    PlantBerry = 387,
+    WaterBerryPatches = 388,
+    HarvestBerryPatch = 389,
 };
 
 // The operand words of every core command, in order: the builder checks
