@@ -29,3 +29,5 @@ s32 WallpaperPassphrase_Check(const TrainerInfo *, const u16 *, u32)
 }
 
 void TvTopic_RecordGroup(FieldSystem *, u32, const u16 *) {}
+
+void Comm_RecordMetPlayers(GlobeData *) {}

@@ -326,6 +326,21 @@ constexpr CommandSlot kBuiltSlots[] = {
     { 387, ScriptCmd_PlantBerry },
     { 388, ScriptCmd_WaterBerryPatches },
     { 389, ScriptCmd_HarvestBerryPatch },
+    // Heights, tile steps and small commands.
+    { 160, ScriptCmd_Nop160 },
+    { 575, ScriptCmd_Disabled575 },
+    { 576, ScriptCmd_Disabled576 },
+    { 577, ScriptCmd_Nop577 },
+    { 578, ScriptCmd_Nop578 },
+    { 790, ScriptCmd_Yield790 },
+    { 812, ScriptCmd_RecordTileStep },
+    { 813, ScriptCmd_PinObjectsAtPlayerHeight },
+    { 814, ScriptCmd_ReleaseObjects },
+    { 816, ScriptCmd_RecordMetLinkPlayers },
+    { 817, ScriptCmd_PinObjects32And2 },
+    { 818, ScriptCmd_ReleaseObjects32And2 },
+    { 824, ScriptCmd_PinObject15ByColumn },
+    { 825, ScriptCmd_ReleaseObject15 },
 };
 
 constexpr std::array<ScriptCommand, SCRIPT_COMMAND_COUNT> BuildTable()

@@ -10,7 +10,8 @@
 // script_commands_objects.cpp, script_commands_menu.cpp,
 // script_commands_rematch.cpp, script_commands_words.cpp,
 // script_commands_money.cpp, script_commands_shop.cpp,
-// script_commands_records.cpp, script_commands_berries.cpp.
+// script_commands_records.cpp, script_commands_berries.cpp,
+// script_commands_heights.cpp.
 #include "game/scripts/script_context.h"
 
 const ScriptCommand *ScriptCommands_GetTable();
@@ -355,3 +356,19 @@ s32 ScriptCmd_SetBerryPatchMulch(ScriptContext *context);
 s32 ScriptCmd_PlantBerry(ScriptContext *context);
 s32 ScriptCmd_WaterBerryPatches(ScriptContext *context);
 s32 ScriptCmd_HarvestBerryPatch(ScriptContext *context);
+
+// Heights, tile steps and small commands (script_commands_heights.cpp).
+inline constexpr ScriptCommand ScriptCmd_Nop160 = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Nop577 = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Nop578 = ScriptCmd_Noop;
+s32 ScriptCmd_Disabled575(ScriptContext *context);
+s32 ScriptCmd_Disabled576(ScriptContext *context);
+s32 ScriptCmd_Yield790(ScriptContext *context);
+s32 ScriptCmd_RecordTileStep(ScriptContext *context);
+s32 ScriptCmd_PinObjectsAtPlayerHeight(ScriptContext *context);
+s32 ScriptCmd_ReleaseObjects(ScriptContext *context);
+s32 ScriptCmd_RecordMetLinkPlayers(ScriptContext *context);
+s32 ScriptCmd_PinObjects32And2(ScriptContext *context);
+s32 ScriptCmd_ReleaseObjects32And2(ScriptContext *context);
+s32 ScriptCmd_PinObject15ByColumn(ScriptContext *context);
+s32 ScriptCmd_ReleaseObject15(ScriptContext *context);

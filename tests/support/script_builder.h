@@ -319,6 +319,20 @@ enum class ScriptOp : u16 {
     PlantBerry = 387,
     WaterBerryPatches = 388,
     HarvestBerryPatch = 389,
+    Nop160 = 160,
+    Disabled575 = 575,
+    Disabled576 = 576,
+    Nop577 = 577,
+    Nop578 = 578,
+    Yield790 = 790,
+    RecordTileStep = 812,
+    PinObjectsAtPlayerHeight = 813,
+    ReleaseObjects = 814,
+    RecordMetLinkPlayers = 816,
+    PinObjects32And2 = 817,
+    ReleaseObjects32And2 = 818,
+    PinObject15ByColumn = 824,
+    ReleaseObject15 = 825,
 };
 
 // The operand words of every core command, in order: the builder checks
