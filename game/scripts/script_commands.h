@@ -11,7 +11,7 @@
 // script_commands_rematch.cpp, script_commands_words.cpp,
 // script_commands_money.cpp, script_commands_shop.cpp,
 // script_commands_records.cpp, script_commands_berries.cpp,
-// script_commands_heights.cpp.
+// script_commands_heights.cpp, script_commands_map.cpp.
 #include "game/scripts/script_context.h"
 
 const ScriptCommand *ScriptCommands_GetTable();
@@ -372,3 +372,31 @@ s32 ScriptCmd_PinObjects32And2(ScriptContext *context);
 s32 ScriptCmd_ReleaseObjects32And2(ScriptContext *context);
 s32 ScriptCmd_PinObject15ByColumn(ScriptContext *context);
 s32 ScriptCmd_ReleaseObject15(ScriptContext *context);
+
+// The map under a script (script_commands_map.cpp).
+s32 ScriptCmd_YieldFrame63(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind1(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind2(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind3(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind4(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind5(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind8(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind10(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind9(ScriptContext *context);
+s32 ScriptCmd_ClearGimmickKind9Values(ScriptContext *context);
+s32 ScriptCmd_SetObjectEventPosition(ScriptContext *context);
+s32 ScriptCmd_SetObjectPositionAndDirection(ScriptContext *context);
+s32 ScriptCmd_SetObjectEventMovementType(ScriptContext *context);
+s32 ScriptCmd_SetObjectEventDirection(ScriptContext *context);
+s32 ScriptCmd_SetWarpPosition(ScriptContext *context);
+s32 ScriptCmd_SetBgEventPosition(ScriptContext *context);
+s32 ScriptCmd_SetRandomRoomWarps(ScriptContext *context);
+s32 ScriptCmd_SetObjectDirection(ScriptContext *context);
+s32 ScriptCmd_SetResult(ScriptContext *context);
+s32 ScriptCmd_ShowObject(ScriptContext *context);
+s32 ScriptCmd_HideObject(ScriptContext *context);
+s32 ScriptCmd_SetObjectSolid(ScriptContext *context);
+s32 ScriptCmd_GetPlayerPosition3D(ScriptContext *context);
+s32 ScriptCmd_SaveMapObjects(ScriptContext *context);
+s32 ScriptCmd_SetHealSpot(ScriptContext *context);
+s32 ScriptCmd_SetEscapeLocation(ScriptContext *context);
