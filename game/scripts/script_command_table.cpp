@@ -368,6 +368,8 @@ constexpr CommandSlot kBuiltSlots[] = {
     { 690, ScriptCmd_SaveMapObjects },
     { 332, ScriptCmd_SetHealSpot },
     { 693, ScriptCmd_SetEscapeLocation },
+    { 529, ScriptCmd_SetPlayerHeightLock },
+    { 787, ScriptCmd_CheckHeapSizes },
 };
 
 constexpr std::array<ScriptCommand, SCRIPT_COMMAND_COUNT> BuildTable()

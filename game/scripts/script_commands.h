@@ -11,7 +11,7 @@
 // script_commands_rematch.cpp, script_commands_words.cpp,
 // script_commands_money.cpp, script_commands_shop.cpp,
 // script_commands_records.cpp, script_commands_berries.cpp,
-// script_commands_heights.cpp, script_commands_map.cpp.
+// script_commands_heights.cpp, script_commands_map_events.cpp.
 #include "game/scripts/script_context.h"
 
 const ScriptCommand *ScriptCommands_GetTable();
@@ -373,7 +373,7 @@ s32 ScriptCmd_ReleaseObjects32And2(ScriptContext *context);
 s32 ScriptCmd_PinObject15ByColumn(ScriptContext *context);
 s32 ScriptCmd_ReleaseObject15(ScriptContext *context);
 
-// The map under a script (script_commands_map.cpp).
+// The map under a script (script_commands_map_events.cpp).
 s32 ScriptCmd_YieldFrame63(ScriptContext *context);
 s32 ScriptCmd_InitGimmickKind1(ScriptContext *context);
 s32 ScriptCmd_InitGimmickKind2(ScriptContext *context);
@@ -400,3 +400,5 @@ s32 ScriptCmd_GetPlayerPosition3D(ScriptContext *context);
 s32 ScriptCmd_SaveMapObjects(ScriptContext *context);
 s32 ScriptCmd_SetHealSpot(ScriptContext *context);
 s32 ScriptCmd_SetEscapeLocation(ScriptContext *context);
+s32 ScriptCmd_SetPlayerHeightLock(ScriptContext *context);
+s32 ScriptCmd_CheckHeapSizes(ScriptContext *context);

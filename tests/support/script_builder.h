@@ -359,6 +359,8 @@ enum class ScriptOp : u16 {
     SaveMapObjects = 690,
     SetHealSpot = 332,
     SetEscapeLocation = 693,
+    SetPlayerHeightLock = 529,
+    CheckHeapSizes = 787,
 };
 
 // The operand words of every core command, in order: the builder checks

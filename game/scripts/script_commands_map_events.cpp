@@ -15,6 +15,8 @@
 #include "game/field/saved_map_objects.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_manager.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
 #include "game/system/records/misc_data.h"
 
@@ -385,6 +387,44 @@ s32 ScriptCmd_SetEscapeLocation(ScriptContext *context)
     }
     if (Location *escape = FieldSaveState_GetEscapeLocation(SaveData_GetFieldSaveState(save))) {
         *escape = Location { map, -1, x, z, 1 };
+    }
+    return 0;
+}
+
+s32 ScriptCmd_SetPlayerHeightLock(ScriptContext *context)
+{
+    const u8 lock = ScriptContext_ReadByte(context);
+    if (ScriptContext_HasEnded(context) || context->fieldSystem == nullptr
+        || context->fieldSystem->playerAvatar == nullptr) {
+        return 0;
+    }
+    if (MapObject *player = PlayerAvatar_GetMapObject(FieldSystem_GetPlayerAvatar(context->fieldSystem))) {
+        if (lock == 1) {
+            MapObject_ClearStatus(player, MAP_OBJECT_NO_TERRAIN_HEIGHT);
+        } else {
+            MapObject_SetStatus(player, MAP_OBJECT_NO_TERRAIN_HEIGHT);
+        }
+    }
+    return 1;
+}
+
+s32 ScriptCmd_CheckHeapSizes(ScriptContext *context)
+{
+    // The sizes a scene starts with; a scene that ends with others leaked.
+    static u32 sStored[3];
+    constexpr u32 kHeaps[3] = { HEAP_ID_FIELD, 4, HEAP_ID_FIELD_TASKS };
+    const u16 mode = ScriptContext_ReadValue(context);
+    if (ScriptContext_HasEnded(context)) {
+        return 0;
+    }
+    if (mode == 0) {
+        for (u32 i = 0; i < 3; ++i) {
+            sStored[i] = Heap_GetFreeSize(kHeaps[i]);
+        }
+        return 0;
+    }
+    if (Heap_GetFreeSize(kHeaps[0]) != sStored[0] || Heap_GetFreeSize(kHeaps[2]) != sStored[2]) {
+        Debug_AssertFailed();
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "game/system/numbers/random.h"
 #include "game/system/records/misc_data.h"
 #include "script_fixture.h"
+#include "support/assert_counter.h"
 #include "support/map_data_builder.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ namespace {
 using test::ScriptBuilder;
 using test::ScriptOp;
 
-class MapCommandsTest : public test::ScriptFixture {
+class MapEventCommandsTest : public test::ScriptFixture {
 protected:
     void TearDown() override
     {
@@ -98,7 +99,7 @@ struct GimmickCase {
     u32 word1;
 };
 
-TEST_F(MapCommandsTest, EachPuzzleKindStartsWithItsData)
+TEST_F(MapEventCommandsTest, EachPuzzleKindStartsWithItsData)
 {
     const u32 kind3 = (1u << 6) | (1u << 7) | (1u << 8) | (1u << 10) | (1u << 11) | (1u << 16) | (1u << 18) | (1u << 19)
         | (1u << 21) | (1u << 23);
@@ -140,7 +141,7 @@ TEST_F(MapCommandsTest, EachPuzzleKindStartsWithItsData)
     }
 }
 
-TEST_F(MapCommandsTest, EventRecordsMoveAndIndexesPastTheEventsChangeNothing)
+TEST_F(MapEventCommandsTest, EventRecordsMoveAndIndexesPastTheEventsChangeNothing)
 {
     LoadEvents();
     RunNow([](ScriptBuilder &b) {
@@ -169,7 +170,7 @@ TEST_F(MapCommandsTest, EventRecordsMoveAndIndexesPastTheEventsChangeNothing)
     EXPECT_EQ(std::memcmp(before.data(), field_.mapEvents->image, before.size()), 0);
 }
 
-TEST_F(MapCommandsTest, RandomRoomWarpsLeaveTheEntryWarpAndDrawFromTheSeed)
+TEST_F(MapEventCommandsTest, RandomRoomWarpsLeaveTheEntryWarpAndDrawFromTheSeed)
 {
     LoadEvents();
     const auto dests = [this] {
@@ -217,7 +218,7 @@ s32 StartChildWithResult(FieldTask *task)
     return 1;
 }
 
-TEST_F(MapCommandsTest, TheResultIsWrittenOnlyWhenTheRunHasOne)
+TEST_F(MapEventCommandsTest, TheResultIsWrittenOnlyWhenTheRunHasOne)
 {
     ScriptBuilder b;
     b.Script().Op(ScriptOp::SetResult).Value(1234).Op(ScriptOp::End);
@@ -230,7 +231,7 @@ TEST_F(MapCommandsTest, TheResultIsWrittenOnlyWhenTheRunHasOne)
     EXPECT_EQ(sResult, 1234);
 }
 
-TEST_F(MapCommandsTest, LiveObjectsChangeByLocalIdAndUnknownIdsChangeNothing)
+TEST_F(MapEventCommandsTest, LiveObjectsChangeByLocalIdAndUnknownIdsChangeNothing)
 {
     MapObject *object = Add(4);
     RunNow([](ScriptBuilder &b) {
@@ -254,7 +255,7 @@ TEST_F(MapCommandsTest, LiveObjectsChangeByLocalIdAndUnknownIdsChangeNothing)
     EXPECT_EQ(object->x, before.x);
 }
 
-TEST_F(MapCommandsTest, HealSpotAndEscapeLocationAreStored)
+TEST_F(MapEventCommandsTest, HealSpotAndEscapeLocationAreStored)
 {
     RunNow([](ScriptBuilder &b) {
         b.Op(ScriptOp::SetHealSpot).Value(7).Op(ScriptOp::SetEscapeLocation).Value(33).Value(4).Value(9);
@@ -268,6 +269,25 @@ TEST_F(MapCommandsTest, HealSpotAndEscapeLocationAreStored)
     EXPECT_EQ(escape->z, 9);
     EXPECT_EQ(escape->direction, 1);
     EXPECT_EQ(LogCount("not built"), 0u);
+}
+
+TEST_F(MapEventCommandsTest, HeapSizesAreStoredAndADifferenceIsReported)
+{
+    test::AssertCounter asserts;
+    // A run's own checks (heaps the fixture has not made) count alike in
+    // every run; only the difference of a kept block adds one.
+    const auto reports = [&](u16 mode) {
+        const int before = asserts.count();
+        RunNow([mode](ScriptBuilder &b) { b.Op(ScriptOp::CheckHeapSizes).Value(mode); });
+        return asserts.count() - before;
+    };
+    reports(0);
+    const int same = reports(1);
+    reports(0);
+    void *kept = Heap_AllocFromHead(HEAP_ID_FIELD, 64);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(reports(2), same + 1);
+    Heap_Free(kept);
 }
 
 } // namespace
