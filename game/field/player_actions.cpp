@@ -18,6 +18,7 @@
 #include "game/field/tile_behavior.h"
 #include "game/field_effects/field_cut_in.h"
 #include "game/field_effects/field_effects.h"
+#include "game/field_events/battle_start.h"
 #include "game/field_events/field_action_stand_ins.h"
 #include "game/field_events/field_music.h"
 #include "game/field_events/field_task.h"

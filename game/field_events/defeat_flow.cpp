@@ -70,7 +70,9 @@ bool MapRunning(const FieldSystem *fieldSystem)
     return fieldSystem->processBlock != nullptr && FieldSystem_IsMapProcessRunning(fieldSystem);
 }
 
-s32 DefeatFlowTask(FieldTask *task)
+} // namespace
+
+s32 FieldTask_RunDefeatFlow(FieldTask *task)
 {
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     u32 *state = FieldTask_GetState(task);
@@ -122,12 +124,10 @@ s32 DefeatFlowTask(FieldTask *task)
     }
 }
 
-} // namespace
-
-void FieldTask_StartDefeatFlow(FieldTask *task)
+void FieldTask_StartDefeat(FieldTask *task)
 {
     if (task == nullptr) {
         return;
     }
-    FieldTask_Call(task, DefeatFlowTask, nullptr);
+    FieldTask_Call(task, FieldTask_RunDefeatFlow, nullptr);
 }

@@ -22,5 +22,7 @@ inline constexpr u16 DEFEAT_SCRIPT_OTHER_HEAL_SPOT = 2021;
 inline constexpr s32 DEFEAT_MUSIC_FADE_FRAMES = 20;
 
 // A child of the running task (no environment).
-void FieldTask_StartDefeatFlow(FieldTask *task);
-inline constexpr auto FieldTask_StartDefeat = FieldTask_StartDefeatFlow;
+void FieldTask_StartDefeat(FieldTask *task);
+inline constexpr auto FieldTask_StartDefeatFlow = FieldTask_StartDefeat;
+// The flow's step, for a task that turns itself into it (no environment).
+s32 FieldTask_RunDefeatFlow(FieldTask *task);

@@ -123,10 +123,6 @@ int FieldEncounter_TryCurrentTile(FieldSystem *, BattleSetup **setup)
     return 0;
 }
 
-void FieldTask_ChangeToWildBattle(FieldSystem *, FieldTask *, BattleSetup *)
-{
-}
-
 void *EscapeTask_New(FieldSystem *, u32 heapId)
 {
     return AllocZeroed(heapId, 64);

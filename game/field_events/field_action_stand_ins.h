@@ -41,7 +41,6 @@ u32 FieldActionModels_CountLive();
 
 // 1 and a new battle setup when an encounter occurs; here never.
 int FieldEncounter_TryCurrentTile(FieldSystem *fieldSystem, BattleSetup **setup);
-void FieldTask_ChangeToWildBattle(FieldSystem *fieldSystem, FieldTask *task, BattleSetup *setup);
 
 // Sequences run as field tasks; each frees its environment and ends.
 void *EscapeTask_New(FieldSystem *fieldSystem, u32 heapId);

@@ -14,3 +14,8 @@ s32 CommState_IsOnlineService()
 {
     return 0;
 }
+
+u32 CommState_GetServiceType()
+{
+    return 0;
+}

@@ -7,3 +7,5 @@ u32 CommState_GetErrorKind();
 // 1 when there is nothing to end.
 s32 CommState_BeginExit();
 s32 CommState_IsOnlineService();
+// The running link service's type; 0 while none runs (none can yet).
+u32 CommState_GetServiceType();

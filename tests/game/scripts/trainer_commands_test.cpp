@@ -57,6 +57,8 @@ protected:
         std::vector<test::Bytes> trainers(12, test::TrainerRecord({}));
         trainers[kDoubleTrainer] = test::TrainerRecord({ .battleKind = 1 });
         test::WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
+        // Every trainer brings an empty party.
+        test::WriteGameArchive(TRAINER_ARCHIVE_PARTY, std::vector<test::Bytes>(12, test::Bytes{}));
         sSeen = {};
         sResult = 1;
         sFrames = 1;

@@ -143,6 +143,8 @@ protected:
         std::vector<test::Bytes> trainers(12, test::TrainerRecord({}));
         trainers[kTrainerId] = test::TrainerRecord({ .trainerClass = 1, .battleKind = doubleTrainer_ ? 1u : 0u });
         test::WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
+        // Every trainer brings an empty party.
+        test::WriteGameArchive(TRAINER_ARCHIVE_PARTY, std::vector<test::Bytes>(12, test::Bytes{}));
     }
 
     void SetUp() override
@@ -248,7 +250,7 @@ TEST_F(TrainerEncounterScene, TheTrainerWalksUpPlaysItsMusicAndAWinSetsItsDefeat
     EXPECT_EQ(Var(kSeenId), kTrainerId);
     EXPECT_EQ(Var(kSecondId), 0) << "record 1 holds no second trainer";
     EXPECT_EQ(Var(kKind), TRAINER_ENCOUNTER_SINGLE);
-    EXPECT_EQ(sBattle.music, TRAINER_EYE_MUSIC_DEFAULT) << "class 1 has no row and plays 1101";
+    EXPECT_EQ(sBattle.music, 1119u) << "class 1 has no row of its own: the battle plays the other classes' music";
     EXPECT_TRUE(sBattle.mapClosed);
     EXPECT_EQ(sBattle.frames, 5u);
     EXPECT_EQ(sBattle.battleType, TRAINER_BATTLE_SINGLE);
