@@ -18,7 +18,10 @@ constexpr AppearanceRow kRows[16] = {
 
 u32 TrainerAppearance_FindIndex(u32 gender, u32 appearance)
 {
-    const u32 first = gender != 0 ? 8 : 0; // any other gender reads the second eight
+    if (gender > 1) {
+        return 0;
+    }
+    const u32 first = gender * 8;
     for (u32 i = 0; i < 8; i++) {
         if (kRows[first + i].appearance == appearance) {
             return first + i;
@@ -40,4 +43,21 @@ u32 TrainerAppearance_Get(u32 gender, u32 appearance, u32 kind)
         Debug_AssertFailed();
         return 0;
     }
+}
+
+namespace {
+
+constexpr u8 kChoices[8][4] = {
+    { 0, 1, 2, 3 }, { 1, 6, 7, 0 }, { 2, 3, 4, 5 }, { 3, 0, 5, 6 },
+    { 4, 1, 2, 7 }, { 5, 2, 7, 0 }, { 6, 3, 4, 1 }, { 7, 4, 5, 6 },
+};
+
+} // namespace
+
+u32 TrainerAppearance_GetChoice(u32 trainerId, u32 gender, u32 choice)
+{
+    if (choice > 3 || gender > 1) {
+        return kRows[0].appearance;
+    }
+    return kRows[gender * 8 + kChoices[trainerId & 7][choice]].appearance;
 }

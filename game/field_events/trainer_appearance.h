@@ -15,3 +15,6 @@ u32 TrainerAppearance_FindIndex(u32 gender, u32 appearance);
 // kind 0 the row index, 1 the class for battle, 2 the class whose word
 // lies in bank 620; any other kind gives 0.
 u32 TrainerAppearance_Get(u32 gender, u32 appearance, u32 kind);
+// The appearance id of choice 0-3 offered to a trainer id (its low three
+// bits pick the four); a choice above 3 or a gender above 1 gives row 0's.
+u32 TrainerAppearance_GetChoice(u32 trainerId, u32 gender, u32 choice);

@@ -1,6 +1,7 @@
 #include "game/title/new_game.h"
 
 #include "game/field/field_save_state.h"
+#include "game/field_events/trainer_appearance.h"
 #include "game/field/field_system.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
@@ -202,7 +203,10 @@ void FinishNaming(NewGameWork *work)
 
 void SetUpNewGameData(SaveData *save)
 {
-    TrainerInfo_SetId(SaveData_GetTrainerInfo(save), RandomMT_Next());
+    TrainerInfo *info = SaveData_GetTrainerInfo(save);
+    TrainerInfo_SetId(info, RandomMT_Next());
+    TrainerInfo_SetAppearance(info,
+        TrainerAppearance_GetChoice(TrainerInfo_GetId(info), TrainerInfo_GetGender(info), 0));
     FieldSaveState_SetNewGameLocation(SaveData_GetFieldSaveState(save));
 }
 
