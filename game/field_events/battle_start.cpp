@@ -406,8 +406,13 @@ s32 CatchingZoneTask(FieldTask *task)
         }
         FieldSystem_ScoreBattle(fieldSystem, setup);
         if (CatchingZoneBalls(fieldSystem) == 0 && setup->result != BATTLE_RESULT_CAUGHT) {
-            FieldTask_ChangeMap(task,
-                FieldSaveState_GetSpecialLocation(SaveData_GetFieldSaveState(fieldSystem->saveData)));
+            const Location *exit = FieldSaveState_GetSpecialLocation(SaveData_GetFieldSaveState(fieldSystem->saveData));
+            // Without a process block there is no map to change: only the place moves.
+            if (fieldSystem->processBlock != nullptr) {
+                FieldTask_ChangeMap(task, exit);
+            } else if (fieldSystem->location != nullptr) {
+                *fieldSystem->location = *exit;
+            }
         }
         FieldSystem_JournalBattle(fieldSystem, setup);
         break;
