@@ -28,7 +28,7 @@ enum DefeatState : u32 {
     STATE_CARRY,
     STATE_FADE_MUSIC,
     STATE_WAIT_MUSIC,
-    STATE_DARKEN,
+    STATE_MESSAGE,
     STATE_OPEN,
     STATE_ARRIVAL_SCRIPT,
     STATE_FINISH,
@@ -37,6 +37,13 @@ enum DefeatState : u32 {
 FieldSaveState *StateOf(FieldSystem *fieldSystem)
 {
     return SaveData_GetFieldSaveState(fieldSystem->saveData);
+}
+
+// A saved spot outside 1-20 counts as spot 1 for the arrival and its script.
+u32 HealSpotOf(FieldSystem *fieldSystem)
+{
+    const u32 spot = FieldSaveState_GetHealSpot(StateOf(fieldSystem));
+    return spot >= 1 && spot <= HEAL_SPOT_COUNT ? spot : kFirstHealSpot;
 }
 
 void RefreshItemForms(FieldSystem *fieldSystem)
@@ -53,7 +60,7 @@ void CarryToHealSpot(FieldTask *task)
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     RefreshItemForms(fieldSystem);
     FieldSaveState *state = StateOf(fieldSystem);
-    const u32 spot = FieldSaveState_GetHealSpot(state);
+    const u32 spot = HealSpotOf(fieldSystem);
     Location arrival;
     HealSpot_GetArrivalLocation(spot, &arrival);
     HealSpot_GetLocation(spot, FieldSaveState_GetEscapeLocation(state));
@@ -99,21 +106,23 @@ s32 FieldTask_RunDefeatFlow(FieldTask *task)
             return 0;
         }
         FieldMusic_StopAll();
-        *state = STATE_DARKEN;
+        *state = STATE_MESSAGE;
         return 0;
-    case STATE_DARKEN:
+    case STATE_MESSAGE:
         BlendFade_SetLevel(kDark, kMainDarkPlanes, BLEND_FADE_MAIN);
         BlendFade_SetLevel(kDark, kAllPlanes, BLEND_FADE_SUB);
+        FieldTask_ShowDefeatMessage(fieldSystem, task);
         *state = STATE_OPEN;
         return 0;
     case STATE_OPEN:
-        // The fade-in stands in for the defeat message's closing wipe.
-        FieldTask_OpenMapAndFadeIn(task);
+        if (fieldSystem->processBlock != nullptr) {
+            FieldTask_OpenMap(task);
+        }
         *state = STATE_ARRIVAL_SCRIPT;
         return 0;
     case STATE_ARRIVAL_SCRIPT: {
         BlendFade_SetLevel(0, kAllPlanes, BLEND_FADE_BOTH);
-        const bool first = FieldSaveState_GetHealSpot(StateOf(fieldSystem)) == kFirstHealSpot;
+        const bool first = HealSpotOf(fieldSystem) == kFirstHealSpot;
         ScriptManager_StartAsChildTask(task, first ? DEFEAT_SCRIPT_FIRST_HEAL_SPOT : DEFEAT_SCRIPT_OTHER_HEAL_SPOT,
             nullptr, nullptr);
         *state = STATE_FINISH;

@@ -17,6 +17,7 @@
 #include "game/field_events/defeat_flow.h"
 #include "game/field_events/trainer_battle.h"
 #include "game/scripts/field_vars.h"
+#include "support/defeat_message_data.h"
 #include "support/scene_field.h"
 #include "support/sound_layer.h"
 #include "support/trainer_builder.h"
@@ -145,7 +146,9 @@ protected:
         test::WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
         // Every trainer brings an empty party.
         test::WriteGameArchive(TRAINER_ARCHIVE_PARTY, std::vector<test::Bytes>(12, test::Bytes{}));
+        test::WriteDefeatMessageData();
     }
+    std::map<u32, std::vector<u8>> ExtraBanks() override { return test::DefeatMessageBanks(); }
 
     void SetUp() override
     {
@@ -188,10 +191,13 @@ protected:
         ScriptManager_SetStartHook(RecordStart);
     }
 
+    // A is pressed every other frame while the map is closed: the defeat
+    // message waits for a new press.
     void RunAll()
     {
         for (int i = 0; i < 900 && FieldSystem_HasTask(fieldSystem_); ++i) {
-            SoundFrame();
+            const bool press = !FieldSystem_IsMapActive(fieldSystem_) && i % 2 == 0;
+            SoundFrame(press ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
         }
         ASSERT_FALSE(FieldSystem_HasTask(fieldSystem_));
     }
