@@ -301,6 +301,7 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     std::vector<test::Bytes> trainers(8, test::TrainerRecord({}));
     trainers[1] = trainers[3] = test::TrainerRecord({ .battleKind = 1 });
     test::WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
+    test::WriteGameArchive(TRAINER_ARCHIVE_PARTY, std::vector<test::Bytes>(8, test::Bytes {}));
     const u32 shard = GetParam();
     // The tower's trainers; sub-command 2 must not restart the process;
     // odd shards talk to a partner sending garbage.
