@@ -30,6 +30,7 @@
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
+#include "game/system/records/entry_rules.h"
 #include "game/system/save/save_data.h"
 
 #include <cstring>
@@ -547,6 +548,48 @@ s32 LinkBattleTask(FieldTask *task)
     return 0;
 }
 
+s32 LinkRoomTask(FieldTask *task)
+{
+    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
+    auto *env = static_cast<BattleEnv *>(FieldTask_GetEnv(task));
+    u32 *state = FieldTask_GetState(task);
+    if (*state == 0) {
+        if (FieldTask_Call(task, LinkBattleTask, env) == nullptr) {
+            FreeEnv(env);
+        }
+        *state = 1;
+        return 0;
+    }
+    BattleRecording_Free();
+    LinkRoom_OnBattleEnd(fieldSystem);
+    return 1;
+}
+
+s32 ClubBattleTask(FieldTask *task)
+{
+    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
+    auto *env = static_cast<BattleEnv *>(FieldTask_GetEnv(task));
+    u32 *state = FieldTask_GetState(task);
+    switch (*state) {
+    case 0:
+        Sound_StoreScene(0);
+        Sound_SetSceneAndPlayBgm(kBattleScene, env->music, 1);
+        FieldTask_RunBattle(task, env->setup);
+        break;
+    case 1:
+        FieldSystem_RecordLinkBattleResult(env->setup->result, fieldSystem);
+        BattleSetup_CopyIndexToSave(env->setup, fieldSystem);
+        AddScore(fieldSystem, kScoreLinkBattle);
+        break;
+    default:
+        FreeEnv(env);
+        BattleRecording_Free();
+        return 1;
+    }
+    ++*state;
+    return 0;
+}
+
 FieldTaskFunc WildShapeFor(FieldSystem *fieldSystem)
 {
     return FieldSystem_CheckFlag(fieldSystem, CATCHING_ZONE_FLAG) ? CatchingZoneTask : WildBattleTask;
@@ -907,6 +950,79 @@ void FieldTask_StartLinkBattle(FieldTask *task, const u8 *selection, u32 battleT
     }
     BattleSetup_InitForLinkWithOwnParty(setup, FieldTask_GetFieldSystem(task), selection);
     CallShape(task, setup, nullptr, LinkBattleTask, BATTLE_SHAPE_LINK);
+}
+
+u32 EntryRules_GetRecordingKind(const EntryRules *rules, u32 battleType)
+{
+    const u32 base = (battleType & BATTLE_TYPE_PARTNER) != 0 ? 14 : (battleType & BATTLE_TYPE_DOUBLE) != 0 ? 7 : 0;
+    if (rules == nullptr) {
+        return base;
+    }
+    u32 index = EntryRules_FindBuiltIn(rules);
+    if (index > ENTRY_RULES_BUILT_IN_COUNT) {
+        index = ENTRY_RULES_BUILT_IN_COUNT;
+    }
+    return base + 1 + index;
+}
+
+static void StartLinkRoom(FieldSystem *fieldSystem, BattleSetup *setup)
+{
+    BattleRecording_CreateEmpty(HEAP_ID_BATTLE_SETUP);
+    setup->recordingKind = static_cast<u8>(
+        EntryRules_GetRecordingKind(static_cast<const EntryRules *>(fieldSystem->entryRules), setup->battleType));
+    BattleEnv *env = NewEnv(setup, nullptr, BATTLE_SHAPE_LINK);
+    if (env == nullptr) {
+        BattleSetup_Free(setup);
+        return;
+    }
+    FieldTask_Start(fieldSystem, LinkRoomTask, env);
+}
+
+void FieldSystem_StartLinkBattleWithSelection(FieldSystem *fieldSystem, const u8 *selection, u32 battleType)
+{
+    if (fieldSystem == nullptr) {
+        Debug_AssertFailed();
+        return;
+    }
+    if (BattleSetup *setup = BattleSetup_New(HEAP_ID_BATTLE_SETUP, battleType)) {
+        BattleSetup_InitForLinkWithOwnParty(setup, fieldSystem, selection);
+        StartLinkRoom(fieldSystem, setup);
+    }
+}
+
+void FieldSystem_StartLinkBattleWithParty(FieldSystem *fieldSystem, const Party *party, u32 battleType)
+{
+    if (fieldSystem == nullptr || party == nullptr) {
+        Debug_AssertFailed();
+        return;
+    }
+    if (BattleSetup *setup = BattleSetup_New(HEAP_ID_BATTLE_SETUP, battleType)) {
+        BattleSetup_InitForLinkWithParty(setup, fieldSystem, party, nullptr);
+        StartLinkRoom(fieldSystem, setup);
+    }
+}
+
+void FieldTask_StartClubLinkBattle(FieldTask *task, u32, u32 level, u32 kind)
+{
+    if (task == nullptr) {
+        Debug_AssertFailed();
+        return;
+    }
+    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
+    const u32 type = kind == 0 ? 5 : kind == 1 ? 7 : 0x8F;
+    BattleSetup *setup = BattleSetup_New(HEAP_ID_BATTLE_SETUP, type);
+    if (setup == nullptr) {
+        return;
+    }
+    setup->recordingKind = static_cast<u8>(kind == 0 ? 0 : kind == 1 ? 7 : 14);
+    if (kind > 1) {
+        setup->trainerIds[1] = 1;
+        setup->trainerIds[3] = 2;
+        BattleSetup_LoadTrainers(setup, fieldSystem->saveData, HEAP_ID_BATTLE_SETUP);
+    }
+    BattleSetup_InitForLinkWithLevel(setup, fieldSystem, level);
+    BattleRecording_CreateEmpty(HEAP_ID_BATTLE_SETUP);
+    CallShape(task, setup, nullptr, ClubBattleTask, BATTLE_SHAPE_LINK);
 }
 
 const BattleStartLog *BattleStart_GetLog()

@@ -17,6 +17,7 @@
 #include "zul/types.h"
 
 struct BattleSetup;
+struct EntryRules;
 struct FieldSystem;
 struct FieldTask;
 struct Party;
@@ -54,6 +55,15 @@ void FieldTask_StartSingleTrainerBattle(FieldTask *task, u32 trainerId, u32 heap
 void FieldTask_StartTrainerBattle(FieldTask *task, u16 trainerA, u16 trainerB, u16 partner, u32 heapId, u32 *result);
 void FieldTask_StartCatchDemo(FieldTask *task);
 void FieldTask_StartLinkBattle(FieldTask *task, const u8 *selection, u32 battleType);
+// The link room's battles: new top tasks that end in the room's return step.
+void FieldSystem_StartLinkBattleWithSelection(FieldSystem *fieldSystem, const u8 *selection, u32 battleType);
+void FieldSystem_StartLinkBattleWithParty(FieldSystem *fieldSystem, const Party *party, u32 battleType);
+// The club's battle (its map is not open): kind 0 single, 1 double, other
+// four players; level 0 keeps the creatures' own.
+void FieldTask_StartClubLinkBattle(FieldTask *task, u32 unused, u32 level, u32 kind);
+// 14 with a partner, 7 double, else 0; plus 1 + the built-in rule set's
+// index (5 for custom rules) when rules are in force.
+u32 EntryRules_GetRecordingKind(const EntryRules *rules, u32 battleType);
 
 // The last setup a start built, as far as a test reads it after the task
 // has freed the record: type, special flags, terrain, map and the effect

@@ -326,4 +326,31 @@ TEST_F(BattleStartTest, ALinkBattleRecordsItsResultAndScores)
     EXPECT_EQ(Score(), ScoreOf({ 21, 21, 21, 21, 21 }));
 }
 
+TEST_F(BattleStartTest, TheLinkRoomAndTheClubRecordTheirBattlesWithoutAFade)
+{
+    Outcome(1);
+    const u8 selection[6] = { 1, 0, 0, 0, 0, 0 };
+    FieldSystem_StartLinkBattleWithSelection(&field_, selection, 7);
+    RunUntilDone(400);
+    EXPECT_FALSE(FieldSystem_HasTask(&field_));
+    EXPECT_EQ(Calls().linkRoomReturns, 1u);
+    EXPECT_EQ(Calls().recordingsCreated, 1u);
+    EXPECT_EQ(Calls().recordingsFreed, 1u);
+    EXPECT_EQ(Calls().linkWins, 1u);
+    for (u32 kind : { 0u, 1u, 2u }) {
+        RunChildStart([kind](FieldTask *task) { FieldTask_StartClubLinkBattle(task, 0, 50, kind); });
+        EXPECT_EQ(BattleStart_GetLog()->battleType, kind == 0 ? 5u : kind == 1 ? 7u : 0x8Fu) << kind;
+    }
+    EXPECT_EQ(Calls().recordingsFreed, 4u);
+    EXPECT_EQ(Calls().linkWins, 4u);
+    EXPECT_EQ(BattleApp_CountStarts(false), 4u);
+}
+
+TEST(BattleRecordingKind, TheFormatGivesTheBaseWithoutRules)
+{
+    EXPECT_EQ(EntryRules_GetRecordingKind(nullptr, 5), 0u);
+    EXPECT_EQ(EntryRules_GetRecordingKind(nullptr, 7), 7u);
+    EXPECT_EQ(EntryRules_GetRecordingKind(nullptr, 0x8F), 14u);
+}
+
 } // namespace
