@@ -295,8 +295,10 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     test::WriteGameArchive(145, { test::Bytes(422) });
     // 734 lists species of archive 75's lists 18-26.
     test::WriteGameArchive(75, std::vector<test::Bytes>(27, test::Bytes { 1, 0, 25, 0 }));
-    // 211 looks for the machines' moves in the program file.
+    // 211 looks for the machines' moves and the tutors for their table in
+    // the program files.
     test::WriteDataFile("arm9.bin", {});
+    test::WriteDataFile("arm9ovt.bin", {});
     // The battles load their trainers; trainers 1 and 3 fight double battles.
     std::vector<test::Bytes> trainers(8, test::TrainerRecord({}));
     trainers[1] = trainers[3] = test::TrainerRecord({ .battleKind = 1 });
