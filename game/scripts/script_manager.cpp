@@ -58,6 +58,8 @@ struct ScriptManager {
     u16 specialVars[SCRIPT_SPECIAL_VAR_LAST - SCRIPT_SPECIAL_VAR_FIRST + 1];
     ScriptEndCallback endCallback;
     void *appArgs;
+    ScriptAppArgsFree appArgsFree;
+    FieldSystem *appArgsField;
     void *effectHandle;
     void *unused21;
     void *auxHandle;
@@ -88,8 +90,27 @@ void ReportStart(u16 scriptId, MapObject *target)
     }
 }
 
+// A screen's record goes with the run unless the screen still reads it.
+void ReleaseAppArgs(ScriptManager *manager)
+{
+    if (manager->appArgs == nullptr) {
+        return;
+    }
+    const FieldSystem *field = manager->appArgsField;
+    if (field != nullptr && field->processBlock != nullptr && field->processBlock->childProcess != nullptr
+        && Process_GetArgs(field->processBlock->childProcess) == manager->appArgs) {
+        Script_Log("script run ended while its screen runs: its arguments stay");
+    } else if (manager->appArgsFree != nullptr) {
+        manager->appArgsFree(manager->appArgs);
+    }
+    manager->appArgs = nullptr;
+    manager->appArgsFree = nullptr;
+    manager->appArgsField = nullptr;
+}
+
 void FreeRunRecords(ScriptManager *manager)
 {
+    ReleaseAppArgs(manager);
     // A run ended with its question or box still up gives them back too.
     if (manager->yesNoMenu != nullptr) {
         ChoiceMenu_FreeYesNo(static_cast<ChoiceMenu *>(manager->yesNoMenu), kYesNoHeap);
@@ -398,6 +419,35 @@ void *ScriptManager_GetFieldAddress(ScriptManager *manager, u32 id)
 ScriptManager *ScriptContext_GetManager(ScriptContext *context)
 {
     return context->manager;
+}
+
+void ScriptManager_SetAppArgs(ScriptManager *manager, FieldSystem *fieldSystem, void *args, ScriptAppArgsFree free)
+{
+    if (manager == nullptr) {
+        return;
+    }
+    ReleaseAppArgs(manager);
+    manager->appArgs = args;
+    manager->appArgsFree = free;
+    manager->appArgsField = fieldSystem;
+}
+
+void *ScriptManager_GetAppArgs(ScriptManager *manager, ScriptAppArgsFree free)
+{
+    return manager != nullptr && manager->appArgsFree == free ? manager->appArgs : nullptr;
+}
+
+void ScriptManager_FreeAppArgs(ScriptManager *manager)
+{
+    if (manager == nullptr || manager->appArgs == nullptr) {
+        return;
+    }
+    if (manager->appArgsFree != nullptr) {
+        manager->appArgsFree(manager->appArgs);
+    }
+    manager->appArgs = nullptr;
+    manager->appArgsFree = nullptr;
+    manager->appArgsField = nullptr;
 }
 
 void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback callback)

@@ -93,6 +93,18 @@ void *ScriptManager_GetFieldAddress(ScriptManager *manager, u32 id);
 ScriptManager *ScriptContext_GetManager(ScriptContext *context);
 
 void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback callback);
+
+// The argument record of a screen a run started (field 19) and its freeing
+// function. A run that ends still holding one frees it, unless the field's
+// child process still reads it (then it is left, logged, rather than freed
+// under the screen).
+using ScriptAppArgsFree = void (*)(void *args);
+void ScriptManager_SetAppArgs(ScriptManager *manager, FieldSystem *fieldSystem, void *args, ScriptAppArgsFree free);
+// The held record when it was set with that freeing function, else null:
+// a result command never reads another screen's record.
+void *ScriptManager_GetAppArgs(ScriptManager *manager, ScriptAppArgsFree free);
+// Frees the held record, when there is one, and empties field 19.
+void ScriptManager_FreeAppArgs(ScriptManager *manager);
 // The start menu opens when the current run ends (only on maps with a
 // place name; nothing without a run).
 void ScriptManager_RequestStartMenu(FieldSystem *fieldSystem);
