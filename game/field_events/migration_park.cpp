@@ -122,7 +122,10 @@ void MigrationPark_Start(FieldSystem *fieldSystem)
 
 void MigrationPark_End(FieldSystem *fieldSystem)
 {
-    sVisit.timePoints = MigrationPark_TimePointsFor(Clock_SecondsBetween(sVisit.startTime, Clock_GetSeconds()));
+    // The clock's difference of two equal readings is a whole wrap; here it is no time.
+    const s64 now = Clock_GetSeconds();
+    const s64 elapsed = now == sVisit.startTime ? 0 : Clock_SecondsBetween(sVisit.startTime, now);
+    sVisit.timePoints = MigrationPark_TimePointsFor(elapsed);
     if (fieldSystem != nullptr && fieldSystem->saveData != nullptr) {
         GameRecords_AddScore(SaveData_GetGameRecords(fieldSystem->saveData), kScoreEvent);
     }
