@@ -25,10 +25,12 @@
 #include "game/system/numbers/random.h"
 #include "game/system/records/game_options.h"
 #include "game/system/records/index_progress.h"
+#include "game/system/records/misc_data.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -351,8 +353,13 @@ void ApplyName(FieldSystem *fieldSystem, NamingTask *work)
 {
     NamingScreenArgs *args = work->args;
     u16 result = NAMING_RESULT_NEW_NAME;
-    if (args->kind == NAMING_KIND_NICKNAME && String_Compare(args->name, work->scratch) == 0) {
+    // The screen's own "no new name" leaves its text empty or as it came:
+    // nothing may be stored from it.
+    if (args->result == NAMING_RESULT_NO_NEW_NAME
+        || (args->kind == NAMING_KIND_NICKNAME && String_Compare(args->name, work->scratch) == 0)) {
         result = NAMING_RESULT_NO_NEW_NAME;
+    } else if (args->kind == NAMING_KIND_EXTRA_NAME && fieldSystem->saveData != nullptr) {
+        MiscData_SetExtraName(SaveData_GetMiscData(fieldSystem->saveData), args->name);
     } else if (args->kind == NAMING_KIND_PLAYER && fieldSystem->saveData != nullptr) {
         TrainerInfo_SetNameFromString(SaveData_GetTrainerInfo(fieldSystem->saveData), args->name);
     } else if (args->kind == NAMING_KIND_NICKNAME && work->creature != nullptr) {
@@ -388,6 +395,19 @@ s32 RunNamingTask(FieldTask *task)
     }
     ++*state;
     return 0;
+}
+
+// The codes of a name handed in, through its terminator: at most
+// maxLength + 1, so a caller's buffer of that size is never read past.
+u32 NameCodes(const u16 *name, u32 maxLength, u32 capacity)
+{
+    const u32 bound = std::min(maxLength + 1, capacity);
+    for (u32 i = 0; i < bound; ++i) {
+        if (name[i] == CHAR_END) {
+            return i + 1;
+        }
+    }
+    return bound;
 }
 
 } // namespace
@@ -427,14 +447,15 @@ bool FieldTask_CallNamingScreen(FieldTask *task, u32 kind, u32 maxLength, u32 pa
         work->args->gender = Creature_GetValue(creature, CREATURE_VALUE_GENDER, nullptr);
         work->args->form = Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr);
         if (name != nullptr) {
-            String_CopyCharsN(work->scratch, name, kNamingScratchChars);
+            String_CopyCharsN(work->scratch, name, NameCodes(name, maxLength, kNamingScratchChars));
+            String_CopyCharsN(work->args->name, name, NameCodes(name, maxLength, kNamingScratchChars));
         }
     } else if (kind == NAMING_KIND_GROUP) {
         if (name != nullptr) {
-            String_CopyCharsN(work->scratch, name, kNamingScratchChars);
+            String_CopyCharsN(work->scratch, name, NameCodes(name, maxLength, kNamingScratchChars));
         }
     } else if (name != nullptr) {
-        String_CopyCharsN(work->args->name, name, NAMING_SCREEN_NAME_CAPACITY);
+        String_CopyCharsN(work->args->name, name, NameCodes(name, maxLength, NAMING_SCREEN_NAME_CAPACITY));
     }
     if (FieldTask_Call(task, RunNamingTask, work) == nullptr) {
         NamingScreen_FreeArgs(work->args);

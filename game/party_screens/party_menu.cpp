@@ -16,6 +16,8 @@ struct PartyResult {
     bool set;
     u8 action;
     u8 slot;
+    u8 selection[PARTY_MENU_SELECTION_LENGTH];
+    bool selectionSet;
 };
 PartyResult sPartyResult {};
 
@@ -37,6 +39,9 @@ s32 PartyMain(Process *process, u32 *)
     if (args != nullptr && sPartyResult.set) {
         args->resultAction = sPartyResult.action;
         args->slot = sPartyResult.slot;
+    }
+    if (args != nullptr && sPartyResult.selectionSet) {
+        std::memcpy(args->selection, sPartyResult.selection, sizeof(args->selection));
     }
     sPartyResult = {};
     return 1;
@@ -79,7 +84,9 @@ PartyMenuArgs *PartyMenuArgs_New(u32 heapId, SaveData *save, void *fieldSystem, 
 
 void PartyMenu_SetStandInResult(u8 action, u8 slot)
 {
-    sPartyResult = { true, action, slot };
+    sPartyResult.set = true;
+    sPartyResult.action = action;
+    sPartyResult.slot = slot;
 }
 
 void PartyMenu_ClearStandInResult()
@@ -114,4 +121,13 @@ void SummaryScreen_SetPlayerInfo(SummaryArgs *args, const TrainerInfo *info)
     args->playerName = TrainerInfo_GetNameChars(info);
     args->playerId = TrainerInfo_GetId(info);
     args->playerGender = static_cast<u8>(TrainerInfo_GetGender(info));
+}
+
+void PartyMenu_SetStandInSelection(const u8 *selection, u32 count)
+{
+    std::memset(sPartyResult.selection, 0, sizeof(sPartyResult.selection));
+    for (u32 i = 0; i < count && i < PARTY_MENU_SELECTION_LENGTH; ++i) {
+        sPartyResult.selection[i] = selection[i];
+    }
+    sPartyResult.selectionSet = true;
 }

@@ -9,9 +9,9 @@
 #include "game/data/party.h"
 #include "game/field/field_system.h"
 #include "game/field/move_screen_launch.h"
-#include "game/field_events/field_task.h"
 #include "game/party_screens/move_relearner.h"
 #include "game/party_screens/party_menu.h"
+#include "game/scripts/script_app_args.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_manager.h"
 #include "game/system/frame/debug_assert.h"
@@ -45,57 +45,65 @@ CreatureRecord *PartyCreature(ScriptContext *context, u32 slot)
     return slot < Party_GetCount(party) ? Party_GetCreature(party, slot) : nullptr;
 }
 
-void FreeSummaryArgs(void *args)
+void FreeRelearnerArgs(MoveRelearnerArgs *args)
 {
-    Heap_Free(args);
-}
-
-void FreeRelearnerArgs(void *record)
-{
-    auto *args = static_cast<MoveRelearnerArgs *>(record);
     if (args->moves != nullptr) {
         Heap_Free(args->moves);
     }
     Heap_Free(args);
 }
 
-s32 NoFieldProcess(ScriptContext *context)
+// The screen's record is held under its kind before the screen starts, so
+// that no started screen is left unheld; a start that fails holds nothing.
+template <typename Start>
+s32 StartHeld(ScriptContext *context, ScriptAppKind kind, Start start)
 {
-    const FieldSystem *field = context->fieldSystem;
-    return field == nullptr || field->processBlock == nullptr || !FieldSystem_IsAnyProcessRunning(field) ? 1 : 0;
-}
-
-// The record held by the run, then the wait for its screen.
-s32 KeepAndWait(ScriptContext *context, void *args, ScriptAppArgsFree free)
-{
-    ScriptManager_SetAppArgs(ScriptContext_GetManager(context), context->fieldSystem, args, free);
-    ScriptContext_Pause(context, NoFieldProcess);
+    ScriptManager *manager = ScriptContext_GetManager(context);
+    if (!ScriptApp_CanStart(context) || !ScriptAppArgs_Hold(manager, kind, nullptr)) {
+        return 0;
+    }
+    void *block = start();
+    if (block == nullptr) {
+        ScriptAppArgs_Free(manager);
+        return 0;
+    }
+    ScriptAppArgs_SetBlock(manager, block);
+    ScriptContext_WaitFor(context, ScriptApp_WaitNoProcess);
     return 1;
 }
 
+// The relearner with the move list (null: nothing starts); the list is
+// freed with the record.
 s32 OpenRelearner(ScriptContext *context, CreatureRecord *creature, u16 *moves, u8 mode)
 {
     if (moves == nullptr) {
         return 0;
     }
-    auto *args = static_cast<MoveRelearnerArgs *>(Heap_AllocFromHead(kScreenHeap, sizeof(MoveRelearnerArgs)));
-    if (args == nullptr) {
+    const s32 started = StartHeld(context, SCRIPT_APP_MOVE_RELEARNER, [&]() -> void * {
+        auto *args = static_cast<MoveRelearnerArgs *>(Heap_AllocFromHead(kScreenHeap, sizeof(MoveRelearnerArgs)));
+        if (args == nullptr) {
+            return nullptr;
+        }
+        std::memset(args, 0, sizeof *args);
+        SaveData *save = context->fieldSystem->saveData;
+        args->creature = creature;
+        args->trainerInfo = SaveData_GetTrainerInfo(save);
+        args->options = SaveData_GetOptions(save);
+        args->moves = moves;
+        args->mode = mode;
+        args->result = MOVE_RELEARNER_GAVE_UP;
+        if (!FieldSystem_StartMoveRelearner(context->fieldSystem, args)) {
+            args->moves = nullptr;
+            FreeRelearnerArgs(args);
+            return nullptr;
+        }
+        moves = nullptr;
+        return args;
+    });
+    if (moves != nullptr) {
         Heap_Free(moves);
-        return 0;
     }
-    std::memset(args, 0, sizeof *args);
-    SaveData *save = context->fieldSystem->saveData;
-    args->creature = creature;
-    args->trainerInfo = SaveData_GetTrainerInfo(save);
-    args->options = SaveData_GetOptions(save);
-    args->moves = moves;
-    args->mode = mode;
-    args->result = MOVE_RELEARNER_GAVE_UP;
-    if (!FieldSystem_StartMoveRelearner(context->fieldSystem, args)) {
-        FreeRelearnerArgs(args);
-        return 0;
-    }
-    return KeepAndWait(context, args, FreeRelearnerArgs);
+    return started;
 }
 
 s32 RelearnerResult(ScriptContext *context)
@@ -105,13 +113,13 @@ s32 RelearnerResult(ScriptContext *context)
         return 0;
     }
     ScriptManager *manager = ScriptContext_GetManager(context);
-    auto *args = static_cast<MoveRelearnerArgs *>(ScriptManager_GetAppArgs(manager, FreeRelearnerArgs));
+    auto *args = static_cast<MoveRelearnerArgs *>(ScriptAppArgs_Get(manager, SCRIPT_APP_MOVE_RELEARNER));
     if (args == nullptr) {
         Debug_AssertFailed();
         return 0;
     }
     Store(result, args->result != MOVE_RELEARNER_TAUGHT ? kNoMove : 0);
-    ScriptManager_FreeAppArgs(manager);
+    ScriptAppArgs_Free(manager);
     return 0;
 }
 
@@ -123,8 +131,9 @@ s32 ScrCmd_ChooseCreatureMove(ScriptContext *context)
     if (ScriptContext_HasEnded(context) || PartyCreature(context, slot) == nullptr) {
         return 0;
     }
-    SummaryArgs *args = SummaryScreen_NewMoveChoice(kScreenHeap, context->fieldSystem, static_cast<u8>(slot));
-    return args != nullptr ? KeepAndWait(context, args, FreeSummaryArgs) : 0;
+    return StartHeld(context, SCRIPT_APP_SUMMARY, [context, slot]() -> void * {
+        return SummaryScreen_NewMoveChoice(kScreenHeap, context->fieldSystem, static_cast<u8>(slot));
+    });
 }
 
 s32 ScrCmd_GetChosenMove(ScriptContext *context)
@@ -134,13 +143,13 @@ s32 ScrCmd_GetChosenMove(ScriptContext *context)
         return 0;
     }
     ScriptManager *manager = ScriptContext_GetManager(context);
-    auto *args = static_cast<SummaryArgs *>(ScriptManager_GetAppArgs(manager, FreeSummaryArgs));
+    auto *args = static_cast<SummaryArgs *>(ScriptAppArgs_Get(manager, SCRIPT_APP_SUMMARY));
     if (args == nullptr) {
         Debug_AssertFailed();
         return 0;
     }
     Store(result, args->chosenMoveSlot == SUMMARY_NO_MOVE_CHOSEN ? kNoMove : args->chosenMoveSlot);
-    ScriptManager_FreeAppArgs(manager);
+    ScriptAppArgs_Free(manager);
     return 0;
 }
 

@@ -6,10 +6,12 @@
 #include "game/field/player_avatar.h"
 #include "game/field/save_info_window.h"
 #include "game/field/start_menu.h"
+#include "game/field/trainer_sight.h"
 #include "game/field_events/field_menu.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/window.h"
 #include "game/scripts/hidden_items.h"
+#include "game/scripts/script_app_args.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_context.h"
 #include "game/system/frame/debug_assert.h"
@@ -40,6 +42,7 @@ struct ScriptManager {
     u8 waitingForSubScript;
     u8 messageWindowOpen;
     u8 activeContexts;
+    u8 endRequested;
     u16 scriptId;
     u32 battleResult;
     void *listMenu;
@@ -58,12 +61,13 @@ struct ScriptManager {
     u16 specialVars[SCRIPT_SPECIAL_VAR_LAST - SCRIPT_SPECIAL_VAR_FIRST + 1];
     ScriptEndCallback endCallback;
     void *appArgs;
-    ScriptAppArgsFree appArgsFree;
-    FieldSystem *appArgsField;
     void *effectHandle;
     void *unused21;
     void *auxHandle;
     void *sideWindows[3];
+    ScriptEffectKind effectKind; // of what effectHeld holds
+    void *effectHeld;
+    ScriptEffectRelease effectRelease;
 };
 
 namespace {
@@ -90,27 +94,8 @@ void ReportStart(u16 scriptId, MapObject *target)
     }
 }
 
-// A screen's record goes with the run unless the screen still reads it.
-void ReleaseAppArgs(ScriptManager *manager)
-{
-    if (manager->appArgs == nullptr) {
-        return;
-    }
-    const FieldSystem *field = manager->appArgsField;
-    if (field != nullptr && field->processBlock != nullptr && field->processBlock->childProcess != nullptr
-        && Process_GetArgs(field->processBlock->childProcess) == manager->appArgs) {
-        Script_Log("script run ended while its screen runs: its arguments stay");
-    } else if (manager->appArgsFree != nullptr) {
-        manager->appArgsFree(manager->appArgs);
-    }
-    manager->appArgs = nullptr;
-    manager->appArgsFree = nullptr;
-    manager->appArgsField = nullptr;
-}
-
 void FreeRunRecords(ScriptManager *manager)
 {
-    ReleaseAppArgs(manager);
     // A run ended with its question or box still up gives them back too.
     if (manager->yesNoMenu != nullptr) {
         ChoiceMenu_FreeYesNo(static_cast<ChoiceMenu *>(manager->yesNoMenu), kYesNoHeap);
@@ -136,7 +121,15 @@ void FreeRunRecords(ScriptManager *manager)
         Window_Remove(&manager->messageWindow);
     }
     manager->messageWindowOpen = 0;
+    ScriptEffect_Release(manager);
     ScriptMovement_EndAll(manager);
+    // An approach the run started and never saw through ends with it.
+    for (ScriptTrainerRecord &trainer : manager->trainers) {
+        TrainerApproach_End(static_cast<SysTask *>(trainer.extra));
+        trainer.extra = nullptr;
+    }
+    // An application's block no read-back took goes with the run.
+    ScriptAppArgs_Free(manager);
     // A printer still reading the run's text (a run ended mid-message, in
     // the box or on the sign board) stops before the text is freed.
     if (manager->messageText != nullptr && TextPrinter_GetText(manager->printerId) == manager->messageText) {
@@ -195,6 +188,10 @@ s32 ScriptManager_RunTask(FieldTask *task)
 {
     auto *manager = static_cast<ScriptManager *>(FieldTask_GetEnv(task));
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
+    if (manager->endRequested != 0) {
+        FreeManager(manager);
+        return 1;
+    }
     if (manager->phase == 0) {
         if (!MakeRunRecords(fieldSystem, manager)) {
             FreeManager(manager);
@@ -421,33 +418,64 @@ ScriptManager *ScriptContext_GetManager(ScriptContext *context)
     return context->manager;
 }
 
-void ScriptManager_SetAppArgs(ScriptManager *manager, FieldSystem *fieldSystem, void *args, ScriptAppArgsFree free)
+void ScriptEffect_Hold(ScriptManager *manager, void *effect, ScriptEffectKind kind, ScriptEffectRelease release)
 {
     if (manager == nullptr) {
         return;
     }
-    ReleaseAppArgs(manager);
-    manager->appArgs = args;
-    manager->appArgsFree = free;
-    manager->appArgsField = fieldSystem;
+    ScriptEffect_Release(manager);
+    manager->effectHandle = effect;
+    manager->effectHeld = effect;
+    manager->effectKind = kind;
+    manager->effectRelease = release;
 }
 
-void *ScriptManager_GetAppArgs(ScriptManager *manager, ScriptAppArgsFree free)
+void *ScriptEffect_Get(ScriptManager *manager, ScriptEffectKind kind)
 {
-    return manager != nullptr && manager->appArgsFree == free ? manager->appArgs : nullptr;
+    if (manager == nullptr || kind == SCRIPT_EFFECT_NONE || manager->effectKind != kind
+        || manager->effectHandle != manager->effectHeld) {
+        return nullptr;
+    }
+    return manager->effectHeld;
 }
 
-void ScriptManager_FreeAppArgs(ScriptManager *manager)
+void ScriptEffect_Release(ScriptManager *manager)
 {
-    if (manager == nullptr || manager->appArgs == nullptr) {
+    if (manager == nullptr || manager->effectKind == SCRIPT_EFFECT_NONE) {
         return;
     }
-    if (manager->appArgsFree != nullptr) {
-        manager->appArgsFree(manager->appArgs);
+    if (manager->effectRelease != nullptr) {
+        manager->effectRelease(manager->effectHeld);
     }
-    manager->appArgs = nullptr;
-    manager->appArgsFree = nullptr;
-    manager->appArgsField = nullptr;
+    if (manager->effectHandle == manager->effectHeld) {
+        manager->effectHandle = nullptr;
+    }
+    manager->effectKind = SCRIPT_EFFECT_NONE;
+    manager->effectHeld = nullptr;
+    manager->effectRelease = nullptr;
+}
+
+FieldTask *ScriptContext_GetRunTask(ScriptContext *context)
+{
+    if (context == nullptr || context->fieldSystem == nullptr || context->manager == sNowManager) {
+        return nullptr;
+    }
+    FieldTask *task = context->fieldSystem->task;
+    return task != nullptr && task->function == ScriptManager_RunTask && task->env == context->manager ? task
+                                                                                                        : nullptr;
+}
+
+FieldTask *ScriptContext_GetFlowTask(ScriptContext *context)
+{
+    FieldTask *task = ScriptContext_GetRunTask(context);
+    if (task == nullptr && context != nullptr) {
+        // Once a child is called the field's task is the child, so a second
+        // one in the same step would leave the first out of the chain.
+        Script_Log("script %u: no field task to hand a flow to (a run at once, or a flow already started); "
+                   "offset 0x%X starts nothing",
+            context->scriptId, context->pc);
+    }
+    return task;
 }
 
 void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback callback)
@@ -487,11 +515,21 @@ void FieldSystem_EndScriptRun(FieldSystem *fieldSystem)
         return;
     }
     ScriptManager *manager = ScriptManager_GetCurrent(fieldSystem);
-    if (manager == nullptr) {
+    if (manager != nullptr) {
+        FreeManager(manager);
+        FieldTask_Change(fieldSystem->task, FinishedTask, nullptr);
         return;
     }
-    FreeManager(manager);
-    FieldTask_Change(fieldSystem->task, FinishedTask, nullptr);
+    // A run waiting on its child (a battle, a flow) still lends it its
+    // fields: it ends when the child hands back.
+    for (FieldTask *task = fieldSystem != nullptr && fieldSystem->task != nullptr ? fieldSystem->task->parent : nullptr;
+         task != nullptr; task = task->parent) {
+        if (task->function == ScriptManager_RunTask && task->env != nullptr
+            && static_cast<ScriptManager *>(task->env)->magic == SCRIPT_MANAGER_MAGIC) {
+            static_cast<ScriptManager *>(task->env)->endRequested = 1;
+            return;
+        }
+    }
 }
 
 void FieldSystem_RunScriptNow(FieldSystem *fieldSystem, u16 scriptId)

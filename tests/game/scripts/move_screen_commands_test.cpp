@@ -7,6 +7,7 @@
 #include "game/data/party.h"
 #include "game/party_screens/move_relearner.h"
 #include "game/party_screens/party_menu.h"
+#include "game/scripts/script_app_args.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "script_fixture.h"
@@ -106,9 +107,9 @@ TEST_F(MoveScreenCommandsTest, ChosenMoveIs255WhenNoneIsChosenAndTheSlotOtherwis
     SummaryArgs seen {};
     bool sawScreen = false;
     auto look = [&] {
-        if (auto **args = static_cast<SummaryArgs **>(ScriptManager_GetField(&field_, SCRIPT_FIELD_APP_ARGS));
-            args != nullptr && *args != nullptr && !sawScreen) {
-            seen = **args;
+        if (auto *args = static_cast<SummaryArgs *>(ScriptAppArgs_Get(ScriptManager_GetCurrent(&field_), SCRIPT_APP_SUMMARY));
+            args != nullptr && !sawScreen) {
+            seen = *args;
             sawScreen = true;
         }
     };
@@ -145,9 +146,10 @@ TEST_F(MoveScreenCommandsTest, RelearnerGivingUpWrites255AndTeachingWrites0)
     MoveRelearnerArgs seen {};
     std::vector<u16> list;
     auto look = [&] {
-        if (auto **args = static_cast<MoveRelearnerArgs **>(ScriptManager_GetField(&field_, SCRIPT_FIELD_APP_ARGS));
-            args != nullptr && *args != nullptr && list.empty()) {
-            seen = **args;
+        if (auto *args = static_cast<MoveRelearnerArgs *>(
+                ScriptAppArgs_Get(ScriptManager_GetCurrent(&field_), SCRIPT_APP_MOVE_RELEARNER));
+            args != nullptr && list.empty()) {
+            seen = *args;
             for (const u16 *m = seen.moves; *m != MOVE_RELEARNER_LIST_END; ++m) {
                 list.push_back(*m);
             }

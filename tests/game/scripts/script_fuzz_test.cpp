@@ -3,19 +3,29 @@
 // to a frame cap and as a run at once. Nothing may fault or hang, and heap
 // 11 must come back to where it started after every stream. Later command
 // groups add their opcodes to kOperandShapes.
+#include "game/data/trainer_data.h"
 #include "game/field/field_map.h"
 #include "game/field/start_menu.h"
 #include "game/field/map_object.h"
+#include "game/graphics/screen_wipe.h"
 #include "game/scripts/script_commands.h"
+#include "game/scripts/script_commands_facility.h"
 #include "game/scripts/script_manager.h"
+#include "game/scripts/tower/battle_tower.h"
 #include "game/system/input/input.h"
 #include "script_fixture.h"
 #include "support/archive_builder.h"
+#include "support/creature_data_tree.h"
+#include "support/fake_link_partner.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
+#include "support/tower_archive_builder.h"
+#include "support/trainer_builder.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -24,6 +34,7 @@ namespace {
 constexpr u32 kShards = 10;
 constexpr u32 kStreamsPerShard = 10000;
 constexpr int kFrameCap = 6;
+constexpr int kChildFrameCap = 16;
 constexpr u16 kFirstScript = 9100; // file 0, index = id - 9100
 
 // Operand words of an opcode: 'b' byte, 'h' u16, 'w' u32, 'o' offset,
@@ -45,7 +56,10 @@ constexpr Shape kOperandShapes[] = {
     { 456, "rv" },
     { 458, "rvv" }, { 494, "rv" }, { 496, "v" }, { 502, "rv" }, { 583, "r" }, { 584, "rrv" }, { 632, "rv" },
     { 641, "vvr" }, { 695, "r" }, { 715, "rv" }, { 733, "rv" }, { 753, "vv" }, { 773, "vr" }, { 796, "rv" },
-    { 815, "vr" },
+    { 815, "vr" }, { 412, "r" }, { 530, "rv" }, { 531, "rv" }, { 558, "rv" }, { 559, "r" }, { 560, "rvv" },
+    { 750, "vrrr" }, { 767, "vr" }, { 771, "rr" }, { 823, "vr" }, { 150, "vvvr" }, { 151, "vv" }, { 152, "vvv" },
+    { 457, "vv" }, { 503, "rv" }, { 561, "vv" }, { 745, "vvv" }, { 768, "" }, { 769, "rrr" }, { 772, "vvvv" },
+    { 797, "r" }, { 798, "vr" },
     { 333, "r" }, { 334, "" }, { 335, "" }, { 438, "r" }, { 439, "rv" }, { 440, "rv" }, { 449, "vr" },
     { 450, "v" }, { 451, "vvv" }, { 452, "vvv" }, { 462, "" }, { 563, "rv" }, { 564, "r" }, { 570, "rrv" },
     { 582, "r" }, { 591, "rrrv" }, { 610, "vr" }, { 611, "v" }, { 612, "r" }, { 616, "r" }, { 619, "r" },
@@ -61,6 +75,10 @@ constexpr Shape kOperandShapes[] = {
     { 64, "bbbbr" }, { 65, "bbbbr" }, { 66, "bb" }, { 669, "vv" }, { 67, "" }, { 697, "" }, { 72, "b" },
     { 68, "bbbbr" }, { 69, "bbbbr" }, { 70, "vvv" }, { 71, "" }, { 807, "v" }, { 774, "rr" }, { 826, "b" },
     { 827, "b" }, { 285, "bbrv" }, { 581, "vv" },
+    { 73, "v" }, { 74, "v" }, { 75, "v" }, { 76, "vv" }, { 77, "" }, { 78, "h" }, { 79, "" }, { 80, "h" },
+    { 81, "h" }, { 82, "" }, { 83, "h" }, { 84, "hh" }, { 85, "h" }, { 86, "bb" }, { 87, "h" }, { 88, "b" },
+    { 89, "r" }, { 90, "r" }, { 91, "" }, { 92, "" }, { 93, "" }, { 643, "vv" }, { 686, "hr" }, { 760, "" },
+    { 761, "v" }, { 762, "r" },
     { 100, "v" }, { 101, "v" }, { 102, "vv" }, { 103, "" }, { 776, "vv" }, { 777, "" }, { 107, "vvv" },
     { 110, "" }, { 155, "vr" }, { 522, "r" }, { 523, "" }, { 692, "" },
     { 205, "b" }, { 206, "b" }, { 207, "b" }, { 208, "bv" }, { 210, "bv" }, { 211, "bv" }, { 212, "bv" },
@@ -73,12 +91,38 @@ constexpr Shape kOperandShapes[] = {
     { 61, "bbbbbb" }, { 230, "vv" }, { 397, "" }, { 398, "" }, { 506, "vv" }, { 507, "vv" }, { 508, "hhhh" },
     { 509, "hhhh" }, { 510, "b" }, { 511, "bvhb" }, { 520, "vv" }, { 521, "" }, { 524, "" }, { 652, "v" },
     { 653, "" }, { 654, "h" },
+    { 161, "" }, { 504, "" }, { 188, "hhhh" }, { 189, "" }, { 190, "vhvvv" }, { 194, "hvv" }, { 515, "hhvvh" },
+    { 516, "" }, { 283, "vvvvv" }, { 284, "r" }, { 512, "r" }, { 513, "r" }, { 789, "r" }, { 195, "" },
+    { 196, "" }, { 191, "v" }, { 192, "v" }, { 193, "v" }, { 197, "v" }, { 198, "" }, { 199, "r" }, { 202, "r" },
+    { 445, "r" }, { 200, "b" }, { 703, "" }, { 201, "b" }, { 203, "h" }, { 204, "" }, { 180, "" }, { 181, "" },
     { 706, "" }, { 54, "bbhh" }, { 55, "bh" }, { 56, "b" }, { 57, "" }, { 58, "br" },
+    { 474, "" }, { 475, "hh" }, { 476, "" }, { 477, "tvr" }, { 477, "tvr" }, { 477, "tvr" }, { 478, "vvrr" },
+    { 479, "r" }, { 480, "r" }, { 481, "vvr" }, { 482, "vh" }, { 483, "rr" }, { 484, "r" }, { 660, "bb" },
+    { 661, "" }, { 662, "" }, { 663, "r" }, { 664, "v" }, { 665, "v" }, { 666, "vr" }, { 667, "vvrr" },
+    { 709, "vv" }, { 716, "hvh" }, { 719, "vr" }, { 721, "v" }, { 722, "hvh" }, { 723, "vvr" }, { 725, "v" },
+    { 729, "hvh" }, { 730, "vvr" }, { 732, "v" }, { 810, "r" },
     { 343, "r" }, { 344, "" }, { 345, "r" }, { 346, "" }, { 347, "vr" }, { 348, "v" }, { 349, "r" }, { 350, "r" },
     { 351, "" }, { 352, "r" }, { 353, "" }, { 354, "" }, { 355, "r" }, { 356, "" }, { 357, "" }, { 358, "r" },
+    { 365, "" }, { 366, "r" }, { 420, "rv" }, { 421, "r" }, { 422, "" }, { 423, "" }, { 424, "" }, { 425, "" },
+    { 426, "rv" }, { 429, "r" }, { 430, "rv" }, { 431, "hvr" }, { 432, "v" }, { 444, "vvvv" }, { 446, "r" },
+    { 447, "r" },
     { 359, "" }, { 463, "br" }, { 464, "br" }, { 465, "br" }, { 533, "" }, { 534, "r" }, { 535, "rv" }, { 735, "r" },
     { 736, "vr" }, { 737, "vr" }, { 783, "vr" }, { 819, "v" },
+    { 401, "" }, { 677, "" }, { 404, "vvvv" }, { 402, "" }, { 403, "r" }, { 405, "rr" }, { 720, "rr" },
+    { 724, "rrr" }, { 731, "rrr" }, { 406, "v" }, { 407, "r" }, { 743, "vv" }, { 744, "r" }, { 376, "b" },
+    { 377, "r" }, { 186, "r" }, { 187, "vr" }, { 625, "r" }, { 579, "vrr" }, { 580, "vrrr" }, { 165, "" },
+    { 782, "r" }, { 164, "r" }, { 170, "" }, { 171, "b" }, { 172, "" }, { 175, "" }, { 177, "" }, { 822, "r" },
+    { 178, "vr" }, { 299, "" }, { 517, "" }, { 473, "vv" }, { 471, "h" }, { 784, "" }, { 710, "" }, { 174, "" },
+    { 176, "" }, { 162, "" }, { 163, "" }, { 179, "r" }, { 173, "" }, { 169, "" }, { 472, "r" }, { 166, "vrv" },
+    { 167, "hr" }, { 168, "hr" }, { 302, "hr" }, { 303, "hr" }, { 304, "v" },
+    { 182, "v" }, { 183, "vr" }, { 184, "r" }, { 185, "vr" }, { 228, "r" }, { 229, "vv" }, { 231, "rrr" },
+    { 232, "rrr" }, { 233, "r" }, { 234, "v" }, { 235, "" }, { 236, "r" }, { 237, "r" }, { 238, "r" },
+    { 239, "" }, { 240, "" }, { 241, "o" }, { 331, "" }, { 672, "vvv" }, { 700, "r" }, { 788, "r" },
 };
+
+// The sub-commands of 477, so that streams reach the record's.
+constexpr u16 kTowerSubCommands[] = { 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 14, 15, 16, 30, 31, 32, 35, 37, 38, 39,
+    41, 43, 45, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 100, 7 };
 
 class StreamMaker {
 public:
@@ -143,6 +187,9 @@ private:
                 case 'h':
                     Put(code, Below(4) == 0 ? Below(0x10000) : Below(6), 2);
                     break;
+                case 't':
+                    Put(code, kTowerSubCommands[Below(std::size(kTowerSubCommands))], 2);
+                    break;
                 case 'w':
                     Put(code, static_cast<u32>(random_()), 4);
                     break;
@@ -203,6 +250,8 @@ void CountLog(const char *)
     ++sLogLines;
 }
 
+void IgnoreReset(u32) {}
+
 class ScriptFuzzTest : public test::ScriptFixture, public testing::WithParamInterface<u32> {
 protected:
     // A stream that asked for the start menu leaves it open once its run
@@ -223,13 +272,27 @@ protected:
 TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
 {
     Script_SetLogSink(CountLog);
-    // The picture commands mark species seen, which reads their records.
-    test::WriteGameArchive(2, std::vector<test::Bytes>(495, test::SpeciesRecord({})));
+    // The picture commands mark species seen, which reads their records;
+    // the gift commands make creatures.
+    test::WriteCreatureDataTree({});
     // With the index obtained, the save window counts regional species.
     test::WriteGameArchive(145, { test::Bytes(422) });
     // 211 looks for the machines' moves in the program file.
     test::WriteDataFile("arm9.bin", {});
+    // The battles load their trainers; trainers 1 and 3 fight double battles.
+    std::vector<test::Bytes> trainers(8, test::TrainerRecord({}));
+    trainers[1] = trainers[3] = test::TrainerRecord({ .battleKind = 1 });
+    test::WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
     const u32 shard = GetParam();
+    // The tower's trainers; sub-command 2 must not restart the process;
+    // odd shards talk to a partner sending garbage.
+    test::WriteDefaultTowerArchives();
+    TowerCommands_SetResetHandler(IgnoreReset);
+    std::unique_ptr<test::FakeLinkPartner> partner;
+    if (shard % 2 == 1) {
+        partner = std::make_unique<test::FakeLinkPartner>(shard % 4 == 1 ? 0 : 1);
+        partner->SendGarbage(shard);
+    }
     StreamMaker maker(0x5C121u + shard);
     std::mt19937 pick(shard);
     MapObject target {};
@@ -251,22 +314,39 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
             Frame();
             ++frames;
         }
+        // A child task a command started in the last frame (a partner
+        // check, a party choice) ends in a few more.
+        for (int extra = 0; extra < 8 && FieldSystem_HasTask(&field_) && ScriptManager_GetCurrent(&field_) == nullptr
+             && field_.task->function != StartMenu_RunTask;
+             ++extra) {
+            Frame();
+        }
         if (FieldSystem_HasTask(&field_)) {
             ++capped;
             CloseStartMenu();
         }
         if (FieldSystem_HasTask(&field_)) {
+            // A run waiting on a battle ends once the battle hands back.
             FieldSystem_EndScriptRun(&field_);
-            Frame();
+            for (int frame = 0; frame < kChildFrameCap && FieldSystem_HasTask(&field_); ++frame) {
+                Frame();
+            }
         }
         ASSERT_FALSE(FieldSystem_HasTask(&field_)) << stream;
         FieldSystem_RunScriptNow(&field_, scriptId);
+        // The tower's record outlives a run by design; the stream is over.
+        BattleTower_Free(static_cast<BattleTower *>(field_.facilityCommandData));
+        field_.facilityCommandData = nullptr;
+        // A wipe a stream started would run on with the display; it gives
+        // its blocks of heap 4 back when it ends.
+        ScreenWipe_Abort();
         ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), startBlocks) << "stream " << stream;
         ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_TASKS), startTaskBlocks) << "stream " << stream;
         ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), startMenuBlocks) << "stream " << stream << " frames " << frames << " capped " << capped;
     }
     EXPECT_GT(sLogLines, 0u);
     RecordProperty("capped", static_cast<int>(capped));
+    TowerCommands_SetResetHandler(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ScriptFuzzTest, testing::Range(0u, kShards));
