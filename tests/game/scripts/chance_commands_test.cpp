@@ -425,4 +425,34 @@ TEST_F(ChanceCommandsTest, Species486FlagTrioAndPartySpecies)
     EXPECT_EQ(Var(0x4003), 1);
 }
 
+TEST_F(ChanceCommandsTest, HealPartyAndSpecies487Forms)
+{
+    Add({ .species = 487 });
+    Add({ .species = 487 });
+    Add({ .species = 487, .egg = true });
+    CreatureRecord *first = Party_GetCreature(party_, 0);
+    Set(first, CREATURE_VALUE_MAX_HP, 40);
+    Set(first, CREATURE_VALUE_HP, 3);
+    Set(first, CREATURE_VALUE_STATUS, 8);
+    Set(Party_GetCreature(party_, 1), CREATURE_VALUE_HELD_ITEM, 112);
+    ScriptBuilder heal;
+    heal.Script().Op(ScriptOp::HealParty);
+    RunNow(heal);
+    EXPECT_EQ(Creature_GetValue(first, CREATURE_VALUE_HP, nullptr), 40u);
+    EXPECT_EQ(Creature_GetValue(first, CREATURE_VALUE_STATUS, nullptr), 0u);
+    ScriptBuilder byItem;
+    byItem.Script().Op(ScriptOp::RefreshSpecies487Forms).Value(0);
+    RunNow(byItem);
+    auto form = [this](u32 slot) { return Creature_GetValue(Party_GetCreature(party_, slot), CREATURE_VALUE_FORM, nullptr); };
+    // Mode 0: the held item decides.
+    EXPECT_EQ(form(0), 0u);
+    EXPECT_EQ(form(1), 1u);
+    EXPECT_NE(IndexProgress_IsCaught(SaveData_GetIndexProgress(save_), 487), 0u);
+    ScriptBuilder all;
+    all.Script().Op(ScriptOp::RefreshSpecies487Forms).Value(1);
+    RunNow(all);
+    EXPECT_EQ(form(0), 1u);
+    EXPECT_EQ(form(1), 1u);
+}
+
 } // namespace
