@@ -5,6 +5,7 @@
 #include "game/field_events/tower_services.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/online/online_apps.h"
+#include "game/party_screens/move_relearner.h"
 #include "game/scripts/script_context.h"
 #include "game/scripts/script_manager.h"
 #include "game/storage/storage_box.h"
@@ -37,6 +38,12 @@ void FreeBlock(const HeldArgs &held)
         GroupExchangeHost_Free(static_cast<GroupExchangeHost *>(held.block));
     } else if (held.kind == SCRIPT_APP_TOWER_SELECTION) {
         PartyMenu_FreeSelectResult(held.block);
+    } else if (held.kind == SCRIPT_APP_MOVE_RELEARNER) {
+        auto *relearner = static_cast<MoveRelearnerArgs *>(held.block);
+        if (relearner->moves != nullptr) {
+            Heap_Free(relearner->moves);
+        }
+        Heap_Free(relearner);
     } else {
         Heap_Free(held.block);
     }
