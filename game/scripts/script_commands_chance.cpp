@@ -43,21 +43,9 @@ constexpr u32 kForm479Reported = 5;
 constexpr u16 kFirstMatchedItem = 299;
 constexpr u16 kLastMatchedItem = 313;
 
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
-}
-
-SaveData *Save(ScriptContext *context)
-{
-    return context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
-}
-
 Party *ContextParty(ScriptContext *context)
 {
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     return save != nullptr ? SaveData_GetParty(save) : nullptr;
 }
 
@@ -146,7 +134,7 @@ s32 RunRandom(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Store(result, RandomBelow(maximum));
+    ScriptVar_Store(result, RandomBelow(maximum));
     return 1;
 }
 
@@ -158,7 +146,7 @@ s32 RunVar(ScriptContext *context, s32 yield, Answer answer)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Store(result, answer());
+    ScriptVar_Store(result, answer());
     return yield;
 }
 
@@ -172,7 +160,7 @@ void MarkCaught(SaveData *save, const CreatureRecord *creature)
 s32 ScriptCmd_GetPlayerGender(ScriptContext *context)
 {
     return RunVar(context, 0, [context] {
-        SaveData *save = Save(context);
+        SaveData *save = ScriptContext_GetSaveData(context);
         return save != nullptr ? TrainerInfo_GetGender(SaveData_GetTrainerInfo(save)) : 0;
     });
 }
@@ -202,7 +190,7 @@ s32 ScriptCmd_CheckPercentChance(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Store(result, std::min<u32>(percent, 100) >= Random_Next() % 101 ? 1 : 0);
+    ScriptVar_Store(result, std::min<u32>(percent, 100) >= Random_Next() % 101 ? 1 : 0);
     return 0;
 }
 
@@ -216,21 +204,21 @@ s32 ScriptCmd_DrawRandomListNumbers(ScriptContext *context)
         return 0;
     }
     for (u16 *var : vars) {
-        Store(var, kNoNumber);
+        ScriptVar_Store(var, kNoNumber);
     }
     const u32 a = Random_Next() % std::size(kListA);
-    Store(vars[0], kListA[a]);
+    ScriptVar_Store(vars[0], kListA[a]);
     const u32 b = PickListIndex(a, a);
     if (b != kNone) {
-        Store(vars[1], kListA[b]);
+        ScriptVar_Store(vars[1], kListA[b]);
     }
     const u32 c = PickListIndex(a, b);
     if (c != kNone) {
-        Store(vars[2], kListA[c]);
+        ScriptVar_Store(vars[2], kListA[c]);
     }
     const u32 d = Random_Next() % (std::size(kListB) + 1);
     if (d < std::size(kListB)) {
-        Store(vars[3], kListB[d]);
+        ScriptVar_Store(vars[3], kListB[d]);
     }
     return 0;
 }
@@ -241,7 +229,7 @@ s32 ScriptCmd_FindLotteryMatch(ScriptContext *context)
     u16 *digits = ScriptContext_ReadVarPointer(context);
     u16 *inBox = ScriptContext_ReadVarPointer(context);
     const u16 number = ScriptContext_ReadValue(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
@@ -265,14 +253,14 @@ s32 ScriptCmd_FindLotteryMatch(ScriptContext *context)
         }
     });
     if (boxBest > partyBest) {
-        Store(place, boxPlace);
-        Store(digits, boxBest);
-        Store(inBox, 1);
+        ScriptVar_Store(place, boxPlace);
+        ScriptVar_Store(digits, boxBest);
+        ScriptVar_Store(inBox, 1);
     } else {
         // Neither matching gives slot 0 with no digits.
-        Store(place, partyBest > 0 ? partySlot : 0);
-        Store(digits, partyBest);
-        Store(inBox, 0);
+        ScriptVar_Store(place, partyBest > 0 ? partySlot : 0);
+        ScriptVar_Store(digits, partyBest);
+        ScriptVar_Store(inBox, 0);
     }
     return 0;
 }
@@ -284,7 +272,8 @@ s32 ScriptCmd_CompareSizeRecord(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Store(result, SlotCreature(context, slot) != nullptr ? CreatureSize_CompareWithRecord(context->fieldSystem, slot) : 0);
+    ScriptVar_Store(result,
+        SlotCreature(context, slot) != nullptr ? CreatureSize_CompareWithRecord(context->fieldSystem, slot) : 0);
     return 0;
 }
 
@@ -313,7 +302,7 @@ s32 ScriptCmd_SetWordsRecordSize(ScriptContext *context)
     const u16 whole = ScriptContext_ReadValue(context);
     const u16 tenths = ScriptContext_ReadValue(context);
     const u16 species = ScriptContext_ReadValue(context);
-    if (!ScriptContext_HasEnded(context) && Save(context) != nullptr) {
+    if (!ScriptContext_HasEnded(context) && ScriptContext_GetSaveData(context) != nullptr) {
         CreatureSize_FormatRecord(context->fieldSystem, whole, tenths, species);
     }
     return 0;
@@ -331,7 +320,7 @@ s32 ScriptCmd_SumStrengthValues(ScriptContext *context)
     for (u32 i = 0; creature != nullptr && i < kStrengthFields; ++i) {
         sum += Field(creature, CREATURE_VALUE_EFFORT_HP + i);
     }
-    Store(result, sum);
+    ScriptVar_Store(result, sum);
     return 0;
 }
 
@@ -346,8 +335,8 @@ s32 ScriptCmd_GetSpeciesTableValues(ScriptContext *context)
     const CreatureRecord *creature = SlotCreature(context, slot);
     const u32 species = creature != nullptr ? Field(creature, CREATURE_VALUE_SPECIES) : 0;
     const u32 form = creature != nullptr ? Field(creature, CREATURE_VALUE_FORM) : 0;
-    Store(first, SpeciesTable_GetSecond(species, form));
-    Store(second, SpeciesTable_GetFirst(species));
+    ScriptVar_Store(first, SpeciesTable_GetSecond(species, form));
+    ScriptVar_Store(second, SpeciesTable_GetFirst(species));
     return 0;
 }
 
@@ -359,7 +348,7 @@ s32 ScriptCmd_CheckPartyHasSpecies610(ScriptContext *context)
         return 0;
     }
     Party *party = ContextParty(context);
-    Store(result, party != nullptr && Party_HasSpecies(party, species) != 0 ? 1 : 0);
+    ScriptVar_Store(result, party != nullptr && Party_HasSpecies(party, species) != 0 ? 1 : 0);
     return 1;
 }
 
@@ -367,7 +356,7 @@ s32 ScriptCmd_CheckPartyHasSpecies610(ScriptContext *context)
 s32 ScriptCmd_SetSpecies386Form(ScriptContext *context)
 {
     const u16 form = ScriptContext_ReadValue(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
@@ -404,7 +393,7 @@ s32 ScriptCmd_CheckSpecies415Genders(ScriptContext *context)
 s32 ScriptCmd_CheckPartyHasSpeciesTrio(ScriptContext *context)
 {
     return RunVar(context, 0, [context] {
-        SaveData *save = Save(context);
+        SaveData *save = ScriptContext_GetSaveData(context);
         return save != nullptr && Party_HasSpeciesTrio(save) ? 1u : 0u;
     });
 }
@@ -415,7 +404,7 @@ s32 ScriptCmd_GetSpecies479Forms(ScriptContext *context)
     for (u16 *&var : vars) {
         var = ScriptContext_ReadVarPointer(context);
     }
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
@@ -441,7 +430,7 @@ s32 ScriptCmd_GetSpecies479Forms(ScriptContext *context)
             BoxCreature_GetValue(creature, CREATURE_VALUE_FORM, nullptr));
     });
     for (u32 n = 1; n <= kForm479Reported; ++n) {
-        Store(vars[n - 1], (marks >> n) & 1);
+        ScriptVar_Store(vars[n - 1], (marks >> n) & 1);
     }
     return 1;
 }
@@ -449,7 +438,7 @@ s32 ScriptCmd_GetSpecies479Forms(ScriptContext *context)
 s32 ScriptCmd_RefreshSpecies487Forms(ScriptContext *context)
 {
     const u16 mode = ScriptContext_ReadValue(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
@@ -467,8 +456,9 @@ s32 ScriptCmd_CheckSpecies486Flag(ScriptContext *context)
 {
     return RunVar(context, 0, [context] {
         u32 found = 0;
-        ForPartyNoEgg(ContextParty(context), [&found](u32, const CreatureRecord *creature) {
-            if (Field(creature, CREATURE_VALUE_SPECIES) == kFlagSpecies486 && Field(creature, CREATURE_VALUE_EVENT) == 1) {
+        ForPartyNoEgg(ContextParty(context), [&found](u32, const CreatureRecord* creature) {
+            if (Field(creature, CREATURE_VALUE_SPECIES) == kFlagSpecies486
+                && Field(creature, CREATURE_VALUE_EVENT) == 1) {
                 found = 1;
             }
         });
@@ -481,7 +471,7 @@ s32 ScriptCmd_CheckItemIn299To313(ScriptContext *context)
     const u16 item = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, item >= kFirstMatchedItem && item <= kLastMatchedItem ? 1 : 0);
+        ScriptVar_Store(result, item >= kFirstMatchedItem && item <= kLastMatchedItem ? 1 : 0);
     }
     return 0;
 }
@@ -498,13 +488,17 @@ s32 ScriptCmd_GetSecondSlotGameKind(ScriptContext *context)
 
 s32 ScriptCmd_GetTimeOfDay(ScriptContext *context)
 {
-    return RunVar(context, 0, [context] { return Save(context) != nullptr ? FieldSystem_GetTimeOfDay(context->fieldSystem) : 0u; });
+    return RunVar(context, 0, [context] {
+        return ScriptContext_GetSaveData(context) != nullptr ? FieldSystem_GetTimeOfDay(context->fieldSystem) : 0u;
+    });
 }
 
 s32 ScriptCmd_GetClockHour(ScriptContext *context)
 {
     return RunVar(context, 0, [context] {
-        return Save(context) != nullptr ? static_cast<u32>(FieldSystem_GetHour(context->fieldSystem)) : 0u;
+        return ScriptContext_GetSaveData(context) != nullptr
+            ? static_cast<u32>(FieldSystem_GetHour(context->fieldSystem))
+            : 0u;
     });
 }
 

@@ -23,11 +23,6 @@ constexpr u32 kMetModeMigrated = 2;
 constexpr u32 kMetHeap = HEAP_ID_FIELD_TASKS;
 constexpr u32 kBoxPlaces = BOX_STORAGE_BOX_COUNT * BOX_STORAGE_SLOT_COUNT;
 
-SaveData *Save(ScriptContext *context)
-{
-    return context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
-}
-
 bool HasSpecies(const CreatureRecord *creature)
 {
     return Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr) != 0;
@@ -43,7 +38,7 @@ u32 MetLocation(const FieldSystem *fieldSystem)
 s32 ScrCmd_MigrationParkVisit(ScriptContext *context)
 {
     const u16 step = ScriptContext_ReadValue(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
@@ -67,7 +62,7 @@ s32 ScrCmd_MigrationParkVisit(ScriptContext *context)
 s32 ScrCmd_CheckMigratedCreatures(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr || result == nullptr) {
         return 0;
     }
@@ -77,7 +72,7 @@ s32 ScrCmd_CheckMigratedCreatures(ScriptContext *context)
 
 s32 ScrCmd_StoreMigratedCreatures(ScriptContext *context)
 {
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (save == nullptr) {
         return 0;
     }

@@ -27,13 +27,6 @@ namespace {
 constexpr u32 kScreenHeap = HEAP_ID_FIELD_TASKS;
 constexpr u16 kNoMove = 255;
 
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
-}
-
 // Null past the party, and without a run to hold a screen's record.
 CreatureRecord *PartyCreature(ScriptContext *context, u32 slot)
 {
@@ -118,7 +111,7 @@ s32 RelearnerResult(ScriptContext *context)
         Debug_AssertFailed();
         return 0;
     }
-    Store(result, args->result != MOVE_RELEARNER_TAUGHT ? kNoMove : 0);
+    ScriptVar_Store(result, args->result != MOVE_RELEARNER_TAUGHT ? kNoMove : 0);
     ScriptAppArgs_Free(manager);
     return 0;
 }
@@ -148,7 +141,7 @@ s32 ScrCmd_GetChosenMove(ScriptContext *context)
         Debug_AssertFailed();
         return 0;
     }
-    Store(result, args->chosenMoveSlot == SUMMARY_NO_MOVE_CHOSEN ? kNoMove : args->chosenMoveSlot);
+    ScriptVar_Store(result, args->chosenMoveSlot == SUMMARY_NO_MOVE_CHOSEN ? kNoMove : args->chosenMoveSlot);
     ScriptAppArgs_Free(manager);
     return 0;
 }
@@ -162,7 +155,7 @@ s32 ScrCmd_CheckRelearnableMoves(ScriptContext *context)
     }
     const CreatureRecord *creature = PartyCreature(context, slot);
     u16 *moves = creature != nullptr ? Creature_GetRelearnableMoves(creature, kScreenHeap) : nullptr;
-    Store(result, moves != nullptr && moves[0] != MOVE_LIST_END ? 1 : 0);
+    ScriptVar_Store(result, moves != nullptr && moves[0] != MOVE_LIST_END ? 1 : 0);
     if (moves != nullptr) {
         Heap_Free(moves);
     }

@@ -47,13 +47,6 @@ Window **WindowCell(ScriptContext *context)
         ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_SIDE_WINDOW0));
 }
 
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
-}
-
 } // namespace
 
 s32 ScriptCmd_ShowPointsWindow(ScriptContext *context)
@@ -91,7 +84,7 @@ s32 ScriptCmd_GetPoints(ScriptContext *context)
 {
     u16 *dest = ScriptContext_GetVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(dest, FacilityPlayer_UpdatePoints(Player(context), 0, FACILITY_POINTS_READ));
+        ScriptVar_Store(dest, FacilityPlayer_UpdatePoints(Player(context), 0, FACILITY_POINTS_READ));
     }
     return 0;
 }
@@ -121,7 +114,7 @@ s32 ScriptCmd_CheckPoints(ScriptContext *context)
     const u16 n = ScriptContext_GetVar(context);
     u16 *dest = ScriptContext_GetVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(dest, FacilityPlayer_UpdatePoints(Player(context), 0, FACILITY_POINTS_READ) >= n ? 1 : 0);
+        ScriptVar_Store(dest, FacilityPlayer_UpdatePoints(Player(context), 0, FACILITY_POINTS_READ) >= n ? 1 : 0);
     }
     return 0;
 }
@@ -137,7 +130,7 @@ s32 ScriptCmd_GetPointsExchangeItem(ScriptContext *context)
     }
     const u32 which = list == 1 ? 1 : 0;
     const ExchangeRow found = row < kListRows[which] ? kExchange[kListStart[which] + row] : ExchangeRow {};
-    Store(item, found.item);
-    Store(price, found.price);
+    ScriptVar_Store(item, found.item);
+    ScriptVar_Store(price, found.price);
     return 0;
 }
