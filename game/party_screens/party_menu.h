@@ -27,6 +27,7 @@ enum PartyMenuMode : u8 {
 };
 
 inline constexpr u8 PARTY_MENU_NO_RESULT = 0;
+inline constexpr u32 PARTY_MENU_CHOSEN_SLOTS = 3;
 
 struct PartyMenuArgs {
     Party *party;
@@ -44,6 +45,7 @@ struct PartyMenuArgs {
     u8 resultAction;
     u8 moveSlot;
     u8 ruleBytes[3];
+    u8 chosenSlots[PARTY_MENU_CHOSEN_SLOTS]; // multi-choice modes: slot + 1, 0 none
 };
 
 // Zero-filled with the party, bag, mailbox and options of the save data;

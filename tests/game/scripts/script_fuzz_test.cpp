@@ -68,6 +68,10 @@ constexpr Shape kOperandShapes[] = {
     { 509, "hhhh" }, { 510, "b" }, { 511, "bvhb" }, { 520, "vv" }, { 521, "" }, { 524, "" }, { 652, "v" },
     { 653, "" }, { 654, "h" },
     { 706, "" }, { 54, "bbhh" }, { 55, "bh" }, { 56, "b" }, { 57, "" }, { 58, "br" },
+    { 147, "vr" }, { 148, "vv" }, { 149, "vr" }, { 222, "r" }, { 227, "rr" }, { 246, "" }, { 286, "r" }, { 287, "r" },
+    { 288, "r" }, { 289, "r" }, { 291, "br" }, { 292, "vv" }, { 293, "v" }, { 294, "" }, { 295, "" }, { 296, "r" },
+    { 297, "" }, { 298, "" }, { 300, "r" }, { 301, "r" }, { 305, "" }, { 306, "r" }, { 307, "v" }, { 308, "vr" },
+    { 683, "r" }, { 701, "vv" }, { 726, "" }, { 727, "r" }, { 792, "vv" }, { 793, "vv" },
 };
 
 class StreamMaker {
@@ -208,13 +212,41 @@ protected:
         test::ReleaseAllInput();
         Input_Update();
     }
+
+    // A run waiting on a child flow (a battle, the watch) cannot be ended
+    // from outside: its contexts are stopped instead, so that it ends when
+    // the flow hands back, as flows always do within a few frames.
+    void StopRunBehindChildFlow()
+    {
+        FieldTask *root = field_.task;
+        while (root != nullptr && root->parent != nullptr) {
+            root = root->parent;
+        }
+        if (root == nullptr || root == field_.task || ScriptManager_GetCurrent(&field_) != nullptr) {
+            return;
+        }
+        auto *manager = static_cast<ScriptManager *>(root->env);
+        for (u32 id : { SCRIPT_FIELD_CONTEXT0, SCRIPT_FIELD_CONTEXT1 }) {
+            auto **context = static_cast<ScriptContext **>(ScriptManager_GetFieldAddress(manager, id));
+            if (context != nullptr && *context != nullptr) {
+                ScriptContext_Stop(*context);
+            }
+        }
+        for (int frame = 0; frame < 60 && FieldSystem_HasTask(&field_) && field_.task != root; ++frame) {
+            Frame();
+        }
+        if (FieldSystem_HasTask(&field_)) {
+            Frame();
+        }
+    }
 };
 
 TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
 {
     Script_SetLogSink(CountLog);
-    // The picture commands mark species seen, which reads their records.
-    test::WriteGameArchive(2, std::vector<test::Bytes>(495, test::SpeciesRecord({})));
+    // The picture commands mark species seen, the battles make creatures and
+    // the index commands count the regional index.
+    test::WriteCreatureDataArchives();
     // 211 looks for the machines' moves in the program file.
     test::WriteDataFile("arm9.bin", {});
     const u32 shard = GetParam();
@@ -241,6 +273,7 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
         }
         if (FieldSystem_HasTask(&field_)) {
             ++capped;
+            StopRunBehindChildFlow();
             CloseStartMenu();
         }
         if (FieldSystem_HasTask(&field_)) {
