@@ -9,11 +9,13 @@
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/scripts/script_commands.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/game_port.h"
 #include "game/system/frame/main_loop.h"
 #include "game/title/continue_game.h"
 #include "game/title/opening_movie.h"
+#include "game/title/starter_choice.h"
 #include "game/title/title_screen.h"
 #include "port/port_config.h"
 #include "port/port_field.h"
@@ -21,6 +23,8 @@
 #include "port/save_file.h"
 #include "port/save_keep.h"
 #include "port/save_upgrade.h"
+
+#include <cstddef>
 
 namespace {
 
@@ -36,6 +40,11 @@ const MainFirstProcesses kFirst = {
 };
 
 GamePort sPort;
+
+// Scripts fill the starter choice's record from their side of the layers.
+static_assert(sizeof(ScriptStarterChoiceArgs) == sizeof(StarterChoiceArgs));
+static_assert(offsetof(ScriptStarterChoiceArgs, options) == offsetof(StarterChoiceArgs, options));
+static_assert(offsetof(ScriptStarterChoiceArgs, species) == offsetof(StarterChoiceArgs, species));
 
 } // namespace
 
@@ -60,6 +69,7 @@ void Port_InstallGame()
     FieldTask_RegisterRunner();
     FieldFlow_Register();
     WarpTransition_Register();
+    ScriptCommands_SetStarterChoiceApp(&StarterChoiceApp);
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery(Comm_IsVoiceTransferOn);
     Actor3D_SetSpeedFixSwitch(&config->fps60SpeedFix);

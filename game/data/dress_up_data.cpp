@@ -3,6 +3,7 @@
 #include "game/data/save_blocks.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/save/save_data.h"
+#include "game/system/text/phrase.h"
 
 #include <cstring>
 
@@ -88,4 +89,20 @@ u32 DressUpData_HasContestPhoto(const DressUpData *data, u32 category)
         return 0;
     }
     return data->contestPhotos[category].magic == DRESS_UP_PHOTO_TAKEN ? 1 : 0;
+}
+
+void DressUpPhoto_SetTitleWord(DressUpPhoto *photo, u16 word)
+{
+    Sentence title;
+    std::memcpy(&title, reinterpret_cast<u8 *>(photo) + DRESS_UP_PHOTO_TITLE_OFFSET, sizeof title);
+    Sentence_Clear(&title);
+    Sentence_SetWord(&title, 0, word);
+    std::memcpy(reinterpret_cast<u8 *>(photo) + DRESS_UP_PHOTO_TITLE_OFFSET, &title, sizeof title);
+}
+
+u16 DressUpPhoto_GetTitleWord(const DressUpPhoto *photo)
+{
+    Sentence title;
+    std::memcpy(&title, reinterpret_cast<const u8 *>(photo) + DRESS_UP_PHOTO_TITLE_OFFSET, sizeof title);
+    return Sentence_GetWord(&title, 0);
 }

@@ -45,3 +45,7 @@ ContestPhoto *DressUpData_GetContestPhoto(DressUpData *data, u32 category);
 // 1 when the photo is taken.
 u32 DressUpData_HasPhoto(const DressUpData *data, u32 photo);
 u32 DressUpData_HasContestPhoto(const DressUpData *data, u32 category);
+// The title (a phrase sentence at byte 64): cleared, then word 0.
+inline constexpr u32 DRESS_UP_PHOTO_TITLE_OFFSET = 64;
+void DressUpPhoto_SetTitleWord(DressUpPhoto *photo, u16 word);
+u16 DressUpPhoto_GetTitleWord(const DressUpPhoto *photo);

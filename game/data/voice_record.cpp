@@ -1,6 +1,10 @@
 #include "game/data/voice_record.h"
 
+#include <algorithm>
+
 namespace {
+
+constexpr u8 kSilence = 8;
 
 u8 Nibble(s8 sample)
 {
@@ -12,9 +16,17 @@ u8 Nibble(s8 sample)
 
 void VoiceRecord_PackCapture(VoiceRecord *record, const s8 *samples)
 {
+    VoiceRecord_PackSamples(record, samples, VOICE_RECORD_SAMPLES);
+}
+
+void VoiceRecord_PackSamples(VoiceRecord *record, const s8 *samples, u32 count)
+{
     record->recorded = 1;
-    for (u32 i = 0; i < VOICE_RECORD_SAMPLES / 2; i++) {
-        record->packed[i] = static_cast<u8>(Nibble(samples[2 * i]) | Nibble(samples[2 * i + 1]) << 4);
+    count = samples == nullptr ? 0 : std::min(count, VOICE_RECORD_SAMPLES);
+    for (u32 i = 0; i < VOICE_RECORD_SAMPLES; i++) {
+        const u8 nibble = i < count ? Nibble(samples[i]) : kSilence;
+        u8 &pair = record->packed[i / 2];
+        pair = i % 2 == 0 ? nibble : static_cast<u8>((pair & 0xF) | nibble << 4);
     }
 }
 

@@ -16,5 +16,8 @@ static_assert(sizeof(VoiceRecord) == 1004);
 
 // Marks the record recorded and packs the 2,000 samples.
 void VoiceRecord_PackCapture(VoiceRecord *record, const s8 *samples);
+// Marks the record recorded and packs the first count samples (at most
+// 2,000); the samples past them are silence (value 8).
+void VoiceRecord_PackSamples(VoiceRecord *record, const s8 *samples, u32 count);
 // The 2,000 samples back as 8-bit PCM: (nibble - 8) x 16.
 void VoiceRecord_UnpackSamples(const VoiceRecord *record, s8 *samples);

@@ -86,3 +86,4 @@ void Egg_Hatch(CreatureRecord *egg, u32 heapId);
 // eggLocation 0 keeps field 152; met mode 4 also makes the trainer the owner.
 void Egg_InitGift(CreatureRecord *egg, u32 species, u32 eggLocation, const TrainerInfo *trainer, u32 metMode,
     u32 metLocation, u32 heapId);
+inline constexpr auto DayCare_InitEgg = Egg_InitGift;

@@ -25,6 +25,7 @@
 #include "game/system/numbers/random.h"
 #include "game/system/records/game_options.h"
 #include "game/system/records/index_progress.h"
+#include "game/system/records/misc_data.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
@@ -351,8 +352,13 @@ void ApplyName(FieldSystem *fieldSystem, NamingTask *work)
 {
     NamingScreenArgs *args = work->args;
     u16 result = NAMING_RESULT_NEW_NAME;
-    if (args->kind == NAMING_KIND_NICKNAME && String_Compare(args->name, work->scratch) == 0) {
+    // The screen's own "no new name" leaves its text empty or as it came:
+    // nothing may be stored from it.
+    if (args->result == NAMING_RESULT_NO_NEW_NAME
+        || (args->kind == NAMING_KIND_NICKNAME && String_Compare(args->name, work->scratch) == 0)) {
         result = NAMING_RESULT_NO_NEW_NAME;
+    } else if (args->kind == NAMING_KIND_EXTRA_NAME && fieldSystem->saveData != nullptr) {
+        MiscData_SetExtraName(SaveData_GetMiscData(fieldSystem->saveData), args->name);
     } else if (args->kind == NAMING_KIND_PLAYER && fieldSystem->saveData != nullptr) {
         TrainerInfo_SetNameFromString(SaveData_GetTrainerInfo(fieldSystem->saveData), args->name);
     } else if (args->kind == NAMING_KIND_NICKNAME && work->creature != nullptr) {
@@ -428,6 +434,7 @@ bool FieldTask_CallNamingScreen(FieldTask *task, u32 kind, u32 maxLength, u32 pa
         work->args->form = Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr);
         if (name != nullptr) {
             String_CopyCharsN(work->scratch, name, kNamingScratchChars);
+            String_CopyCharsN(work->args->name, name, kNamingScratchChars);
         }
     } else if (kind == NAMING_KIND_GROUP) {
         if (name != nullptr) {

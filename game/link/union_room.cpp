@@ -12,3 +12,15 @@ void UnionRoom_RequestMenusClose(void *unionRoomState)
         static_cast<UnionRoomState *>(unionRoomState)->menusMustClose = 1;
     }
 }
+
+void UnionRoom_SetPartyChoice(void *unionRoomState, u32 choice)
+{
+    if (unionRoomState != nullptr) {
+        static_cast<UnionRoomState *>(unionRoomState)->partyChoice = choice;
+    }
+}
+
+u32 UnionRoom_GetPartyChoice(const void *unionRoomState)
+{
+    return unionRoomState != nullptr ? static_cast<const UnionRoomState *>(unionRoomState)->partyChoice : 0;
+}

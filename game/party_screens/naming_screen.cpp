@@ -43,6 +43,33 @@ void ApplyEmptyResult(NamingScreenArgs *args)
 }
 
 bool sHeapMade;
+bool sTextSet;
+u16 sText[NAMING_SCREEN_NAME_CHARS];
+
+constexpr u16 kHalfWidthSpace = 478;
+
+bool IsTypedName(const NamingScreenArgs *args)
+{
+    u32 length = 0;
+    bool allSpaces = true;
+    while (length < NAMING_SCREEN_NAME_CHARS - 1 && sText[length] != CHAR_END) {
+        allSpaces = allSpaces && sText[length] == kHalfWidthSpace;
+        ++length;
+    }
+    if (length == 0 || allSpaces) {
+        return false;
+    }
+    const u16 *initial = String_GetChars(args->name);
+    if (String_GetLength(args->name) != length) {
+        return true;
+    }
+    for (u32 i = 0; i < length; ++i) {
+        if (initial[i] != sText[i]) {
+            return true;
+        }
+    }
+    return false;
+}
 
 s32 NamingScreen_Init(Process *process, u32 *subState)
 {
@@ -60,8 +87,15 @@ s32 NamingScreen_Exit(Process *process, u32 *subState)
 {
     auto *args = static_cast<NamingScreenArgs *>(Process_GetArgs(process));
     if (args != nullptr && args->name != nullptr) {
-        ApplyEmptyResult(args);
+        if (sTextSet && IsTypedName(args)) {
+            String_CopyCharsN(args->name, sText, NAMING_SCREEN_NAME_CHARS);
+            CopyNameChars(args->name, args->nameChars, NAMING_SCREEN_NAME_CHARS);
+            args->result = NAMING_RESULT_NEW_NAME;
+        } else {
+            ApplyEmptyResult(args);
+        }
     }
+    sTextSet = false;
     if (sHeapMade) {
         Heap_Destroy(NAMING_SCREEN_HEAP_ID);
         sHeapMade = false;
@@ -121,3 +155,13 @@ const ProcessTemplate NamingScreenApp = {
     NamingScreen_Exit,
     -1,
 };
+
+void NamingScreen_SetStandInText(const u16 *chars)
+{
+    sTextSet = chars != nullptr;
+    u32 n = 0;
+    for (; chars != nullptr && n < NAMING_SCREEN_NAME_CHARS - 1 && chars[n] != CHAR_END; ++n) {
+        sText[n] = chars[n];
+    }
+    sText[n] = CHAR_END;
+}

@@ -6,7 +6,9 @@
 // The keyboard is not built yet: the application ends at once as if an
 // empty name had been confirmed, so each kind's empty-result rule applies
 // (a random default name of bank 427 for the player's and the rival's
-// name, result 1 for every other kind).
+// name, result 1 for every other kind). NamingScreen_SetStandInText types a
+// name for the next run only; it is then taken as the keyboard's text:
+// applied when not empty, not all spaces and not the initial name.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
@@ -65,3 +67,5 @@ bool NamingScreen_GetDefaultNameEntry(u32 kind, u32 param, u16 random, u32 *entr
 // {NamingScreen_Init, NamingScreen_Main, NamingScreen_Exit}, no overlay; the
 // argument is a NamingScreenArgs.
 extern const ProcessTemplate NamingScreenApp;
+// Codes up to 0xFFFF (at most 19 are kept); null forgets the text.
+void NamingScreen_SetStandInText(const u16 *chars);

@@ -14,6 +14,8 @@ struct PartyResult {
     bool set;
     u8 action;
     u8 slot;
+    u8 selection[PARTY_MENU_SELECTION_LENGTH];
+    bool selectionSet;
 };
 PartyResult sPartyResult {};
 
@@ -35,6 +37,9 @@ s32 PartyMain(Process *process, u32 *)
     if (args != nullptr && sPartyResult.set) {
         args->resultAction = sPartyResult.action;
         args->slot = sPartyResult.slot;
+    }
+    if (args != nullptr && sPartyResult.selectionSet) {
+        std::memcpy(args->selection, sPartyResult.selection, sizeof(args->selection));
     }
     sPartyResult = {};
     return 1;
@@ -77,7 +82,9 @@ PartyMenuArgs *PartyMenuArgs_New(u32 heapId, SaveData *save, void *fieldSystem, 
 
 void PartyMenu_SetStandInResult(u8 action, u8 slot)
 {
-    sPartyResult = { true, action, slot };
+    sPartyResult.set = true;
+    sPartyResult.action = action;
+    sPartyResult.slot = slot;
 }
 
 void PartyMenu_ClearStandInResult()
@@ -93,4 +100,13 @@ void SummaryScreen_SetStandInResult(u8 cursor, u8 chosenMoveSlot)
 void SummaryScreen_ClearStandInResult()
 {
     sSummaryResult = {};
+}
+
+void PartyMenu_SetStandInSelection(const u8 *selection, u32 count)
+{
+    std::memset(sPartyResult.selection, 0, sizeof(sPartyResult.selection));
+    for (u32 i = 0; i < count && i < PARTY_MENU_SELECTION_LENGTH; ++i) {
+        sPartyResult.selection[i] = selection[i];
+    }
+    sPartyResult.selectionSet = true;
 }

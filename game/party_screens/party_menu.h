@@ -27,7 +27,10 @@ enum PartyMenuMode : u8 {
 };
 
 inline constexpr u8 PARTY_MENU_NO_RESULT = 0;
-inline constexpr u32 PARTY_MENU_CHOSEN_SLOTS = 3;
+inline constexpr u32 PARTY_MENU_SELECTION_LENGTH = 6;
+// The slot byte on return past the six panels.
+inline constexpr u8 PARTY_MENU_SLOT_CONFIRM = 6;
+inline constexpr u8 PARTY_MENU_SLOT_CANCEL = 7;
 
 struct PartyMenuArgs {
     Party *party;
@@ -45,7 +48,7 @@ struct PartyMenuArgs {
     u8 resultAction;
     u8 moveSlot;
     u8 ruleBytes[3];
-    u8 chosenSlots[PARTY_MENU_CHOSEN_SLOTS]; // multi-choice modes: slot + 1, 0 none
+    u8 selection[PARTY_MENU_SELECTION_LENGTH]; // multi-choice order: slot + 1, 0 = empty
 };
 
 // Zero-filled with the party, bag, mailbox and options of the save data;
@@ -56,6 +59,8 @@ PartyMenuArgs *PartyMenuArgs_New(u32 heapId, SaveData *save, void *fieldSystem, 
 extern const ProcessTemplate PartyMenu_ProcessTemplate;
 void PartyMenu_SetStandInResult(u8 action, u8 slot);
 void PartyMenu_ClearStandInResult();
+// The selection the next run leaves (with the result above); at most six.
+void PartyMenu_SetStandInSelection(const u8 *selection, u32 count);
 
 enum SummaryMode : u8 {
     SUMMARY_MODE_VIEW = 0,

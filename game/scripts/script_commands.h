@@ -6,11 +6,18 @@
 // table (register 0-3, condition 0-5) is checked before use.
 //
 // Sources: script_command_table.cpp, script_commands_core.cpp,
+// script_commands_map.cpp, script_commands_player.cpp,
+// script_commands_starter.cpp,
 // script_commands_items.cpp, script_commands_message.cpp,
 // script_commands_objects.cpp, script_commands_menu.cpp,
 // script_commands_rematch.cpp, script_commands_words.cpp,
-// script_commands_wild.cpp, script_commands_records.cpp.
+// script_commands_screens.cpp, script_commands_apps.cpp,
+// script_commands_sound.cpp, script_commands_wild.cpp,
+// script_commands_records.cpp.
 #include "game/scripts/script_context.h"
+
+struct Options;
+struct ProcessTemplate;
 
 const ScriptCommand *ScriptCommands_GetTable();
 // 1 when the opcode has a handler of its own.
@@ -232,6 +239,36 @@ s32 ScriptCmd_SaveGame(ScriptContext *context);
 s32 ScriptCmd_OpenSaveInfoWindow(ScriptContext *context);
 s32 ScriptCmd_CloseSaveInfoWindow(ScriptContext *context);
 
+// Story progress, badges, system flags and small random draws.
+s32 ScriptCmd_CheckIndexObtained(ScriptContext *context);
+s32 ScriptCmd_SetIndexObtained(ScriptContext *context);
+s32 ScriptCmd_CheckCanRun(ScriptContext *context);
+s32 ScriptCmd_SetCanRun(ScriptContext *context);
+s32 ScriptCmd_CheckBadge(ScriptContext *context);
+s32 ScriptCmd_SetBadge(ScriptContext *context);
+s32 ScriptCmd_CountBadges(ScriptContext *context);
+s32 ScriptCmd_CheckFlag2400(ScriptContext *context);
+s32 ScriptCmd_SetFlag2400(ScriptContext *context);
+s32 ScriptCmd_CheckPartnerFollowing(ScriptContext *context);
+s32 ScriptCmd_SetPartnerFollowing(ScriptContext *context);
+s32 ScriptCmd_ClearPartnerFollowing(ScriptContext *context);
+s32 ScriptCmd_CheckFlag2405(ScriptContext *context);
+s32 ScriptCmd_SetFlag2405(ScriptContext *context);
+s32 ScriptCmd_ClearFlag2405(ScriptContext *context);
+s32 ScriptCmd_CheckGameCleared(ScriptContext *context);
+s32 ScriptCmd_SetGameCleared(ScriptContext *context);
+s32 ScriptCmd_OpFlag2402(ScriptContext *context);
+s32 ScriptCmd_OpFlag2426(ScriptContext *context);
+s32 ScriptCmd_OpFlag2427(ScriptContext *context);
+s32 ScriptCmd_ResetStepCounter(ScriptContext *context);
+s32 ScriptCmd_GetStepCounter(ScriptContext *context);
+s32 ScriptCmd_DrawForSpecies(ScriptContext *context);
+s32 ScriptCmd_DrawSixteen(ScriptContext *context);
+s32 ScriptCmd_CheckAboveEight(ScriptContext *context);
+s32 ScriptCmd_GetSixteenTableEntry(ScriptContext *context);
+s32 ScriptCmd_CheckRecordThreshold(ScriptContext *context);
+s32 ScriptCmd_SetMusicVolume(ScriptContext *context);
+
 // Party questions and small creature edits (answers in a variable, same frame).
 s32 ScriptCmd_CheckPartyCreatureKnowsMove(ScriptContext *context);
 s32 ScriptCmd_FindPartyCreatureWithMove(ScriptContext *context);
@@ -297,3 +334,175 @@ s32 ScriptCmd_HasWatchApplet(ScriptContext *context);
 s32 ScriptCmd_CountSealKinds(ScriptContext *context);
 s32 ScriptCmd_InitExtraSaveAreas(ScriptContext *context);
 s32 ScriptCmd_AreExtraSaveAreasReady(ScriptContext *context);
+// The run's own field task, free to take a child flow now; null (logged)
+// for a run at once, or when a child was called in this step already.
+FieldTask *ScriptContext_GetFlowTask(ScriptContext *context);
+
+// The map, screen wipes, warps and locations. The flows need the field
+// process: without one, or with the map already as asked (161 open, 504
+// closed), the command goes on at once.
+s32 ScriptCmd_OpenMap(ScriptContext *context);
+s32 ScriptCmd_CloseMap(ScriptContext *context);
+s32 ScriptCmd_StartScreenWipe(ScriptContext *context);
+s32 ScriptCmd_WaitScreenWipe(ScriptContext *context);
+s32 ScriptCmd_Warp(ScriptContext *context);
+// Only from a run with no field task around it (a run at once).
+s32 ScriptCmd_WarpAsNewTask(ScriptContext *context);
+s32 ScriptCmd_EnterLinkRoom(ScriptContext *context);
+s32 ScriptCmd_ReturnFromLinkRoom(ScriptContext *context);
+s32 ScriptCmd_SetSpecialLocation(ScriptContext *context);
+s32 ScriptCmd_GetSpecialLocationClass(ScriptContext *context);
+s32 ScriptCmd_GetPreviousMap(ScriptContext *context);
+s32 ScriptCmd_GetCurrentMap(ScriptContext *context);
+s32 ScriptCmd_GetWeather(ScriptContext *context);
+s32 ScriptCmd_ClearWeather(ScriptContext *context);
+inline constexpr ScriptCommand ScriptCmd_ClearWeather196 = ScriptCmd_ClearWeather;
+
+// The player: field actions as child flows (no player, no flow), the
+// cut-in, the bicycle, form, facing and state requests.
+s32 ScriptCmd_WallClimb(ScriptContext *context);
+s32 ScriptCmd_StartSurf(ScriptContext *context);
+s32 ScriptCmd_Waterfall(ScriptContext *context);
+// A slot outside the party plays no cut-in.
+s32 ScriptCmd_PlayFieldCutIn(ScriptContext *context);
+s32 ScriptCmd_SpinPose(ScriptContext *context);
+s32 ScriptCmd_IsCycling(ScriptContext *context);
+s32 ScriptCmd_GetPlayerForm(ScriptContext *context);
+s32 ScriptCmd_GetPlayerDirection(ScriptContext *context);
+s32 ScriptCmd_SetCycling(ScriptContext *context);
+s32 ScriptCmd_SetMusicOverride1189(ScriptContext *context);
+s32 ScriptCmd_SetRollDownSlopes(ScriptContext *context);
+s32 ScriptCmd_RequestPlayerState(ScriptContext *context);
+s32 ScriptCmd_ApplyPlayerStateRequests(ScriptContext *context);
+
+// The starter choice's argument record as this side fills it; the program
+// checks it against the screen's own when it hands the screen over.
+struct ScriptStarterChoiceArgs {
+    Options *options;
+    u32 species; // 0 until chosen
+};
+// The screen 180 opens (null: 180 opens nothing and goes on).
+void ScriptCommands_SetStarterChoiceApp(const ProcessTemplate *app);
+s32 ScriptCmd_OpenStarterChoice(ScriptContext *context);
+// 0x4030 = the species chosen (nothing when none was); frees the record.
+s32 ScriptCmd_StoreChosenStarter(ScriptContext *context);
+// Party, summary, bag, naming and phrase screens (script_commands_screens.cpp).
+s32 ScriptCmd_ChoosePartyCreatureMode3(ScriptContext *context);
+s32 ScriptCmd_ChoosePartyCreatureMode19(ScriptContext *context);
+s32 ScriptCmd_ChoosePartyCreatureWithRules(ScriptContext *context);
+s32 ScriptCmd_ChoosePartyCreatureWithSummary(ScriptContext *context);
+s32 ScriptCmd_GetChosenPartySlot(ScriptContext *context);
+s32 ScriptCmd_GetChosenPartySlotAndFlag(ScriptContext *context);
+s32 ScriptCmd_GetTwoChosenSlots(ScriptContext *context);
+s32 ScriptCmd_GetThreeChosenSlots(ScriptContext *context);
+inline constexpr ScriptCommand ScriptCmd_GetThreeChosenSlots731 = ScriptCmd_GetThreeChosenSlots;
+s32 ScriptCmd_ShowPartySummary(ScriptContext *context);
+s32 ScriptCmd_GetSummarySlot(ScriptContext *context);
+s32 ScriptCmd_ChooseMoveInSummary(ScriptContext *context);
+s32 ScriptCmd_GetChosenMoveSlot(ScriptContext *context);
+s32 ScriptCmd_ChooseBagItem(ScriptContext *context);
+s32 ScriptCmd_GetChosenItem(ScriptContext *context);
+s32 ScriptCmd_NamePlayer(ScriptContext *context);
+s32 ScriptCmd_NamePartyCreature(ScriptContext *context);
+s32 ScriptCmd_NameExtra(ScriptContext *context);
+s32 ScriptCmd_ChoosePhraseWord(ScriptContext *context);
+s32 ScriptCmd_ChoosePhraseWords(ScriptContext *context);
+s32 ScriptCmd_InputSentence(ScriptContext *context);
+s32 ScriptCmd_EditSavedSentence(ScriptContext *context);
+s32 ScriptCmd_GetAppResultWord(ScriptContext *context);
+// The other screens and flows (script_commands_apps.cpp).
+s32 ScriptCmd_OpenTownMap(ScriptContext *context);
+s32 ScriptCmd_OpenStorageBox(ScriptContext *context);
+s32 ScriptCmd_OpenDrawingBoard(ScriptContext *context);
+s32 ScriptCmd_OpenRecordMixing(ScriptContext *context);
+s32 ScriptCmd_OpenHallOfFame(ScriptContext *context);
+s32 ScriptCmd_HasNoHallOfFame(ScriptContext *context);
+s32 ScriptCmd_OpenTradeExchange(ScriptContext *context);
+s32 ScriptCmd_OpenSignature(ScriptContext *context);
+s32 ScriptCmd_OpenGlobe(ScriptContext *context);
+s32 ScriptCmd_OpenFacilityRecords(ScriptContext *context);
+s32 ScriptCmd_OpenBerryMixer(ScriptContext *context);
+s32 ScriptCmd_PlayTvDemo(ScriptContext *context);
+s32 ScriptCmd_HostGroupExchange(ScriptContext *context);
+s32 ScriptCmd_InGameTrade(ScriptContext *context);
+s32 ScriptCmd_CompleteGame(ScriptContext *context);
+s32 ScriptCmd_RegisterLinkFriends(ScriptContext *context);
+s32 ScriptCmd_RunLinkClubFlow(ScriptContext *context);
+s32 ScriptCmd_RunLinkClubFlowWithResult(ScriptContext *context);
+s32 ScriptCmd_ShowPartnerTrainerCard(ScriptContext *context);
+s32 ScriptCmd_OpenCapsuleEditor(ScriptContext *context);
+s32 ScriptCmd_GetTreatCaseState(ScriptContext *context);
+s32 ScriptCmd_OpenDressUp(ScriptContext *context);
+s32 ScriptCmd_ViewDressUpPhoto(ScriptContext *context);
+s32 ScriptCmd_ViewContestPhoto(ScriptContext *context);
+s32 ScriptCmd_HasDressUpPhoto(ScriptContext *context);
+s32 ScriptCmd_HasContestPhoto(ScriptContext *context);
+s32 ScriptCmd_SetDressUpPhotoTitle(ScriptContext *context);
+s32 ScriptCmd_CountHealthyCreaturesAndBoxed(ScriptContext *context);
+s32 ScriptCmd_GetPartyCreatureNature(ScriptContext *context);
+s32 ScriptCmd_FindPartyCreatureWithNature(ScriptContext *context);
+s32 ScriptCmd_CountPartyCreatureRibbons(ScriptContext *context);
+s32 ScriptCmd_CountPartyRibbonKinds(ScriptContext *context);
+s32 ScriptCmd_CheckPartyCreatureRibbon(ScriptContext *context);
+s32 ScriptCmd_GetPartyCreatureCharacteristic(ScriptContext *context);
+s32 ScriptCmd_GetPartyCreatureIvType(ScriptContext *context);
+s32 ScriptCmd_CountPartyAltForm479(ScriptContext *context);
+s32 ScriptCmd_CheckSpeciesSeen(ScriptContext *context);
+// Gifts into the party and creature edits.
+s32 ScriptCmd_GiveCreature(ScriptContext *context);
+s32 ScriptCmd_GiveEgg(ScriptContext *context);
+s32 ScriptCmd_SetPartyCreatureMove(ScriptContext *context);
+s32 ScriptCmd_TutorSetMove(ScriptContext *context);
+s32 ScriptCmd_ForgetPartyCreatureMove(ScriptContext *context);
+s32 ScriptCmd_SurvivePoison(ScriptContext *context);
+s32 ScriptCmd_GivePartyCreatureRibbon(ScriptContext *context);
+s32 ScriptCmd_ChangeForm479(ScriptContext *context);
+s32 ScriptCmd_ResetPartyItemForms(ScriptContext *context);
+s32 ScriptCmd_ResetPartyCreatureItemForm(ScriptContext *context);
+s32 ScriptCmd_SetFavouriteCreature(ScriptContext *context);
+s32 ScriptCmd_GetFavouriteCreature(ScriptContext *context);
+// Music, effects, cries, fades, scenes and the voice recording
+// (script_commands_sound.cpp).
+s32 ScriptCmd_PlaySoundEffect(ScriptContext *context);
+s32 ScriptCmd_StopSoundEffect(ScriptContext *context);
+s32 ScriptCmd_WaitSoundEffect(ScriptContext *context);
+s32 ScriptCmd_PlayCry(ScriptContext *context);
+s32 ScriptCmd_WaitCry(ScriptContext *context);
+s32 ScriptCmd_PlayFanfare(ScriptContext *context);
+s32 ScriptCmd_WaitFanfare(ScriptContext *context);
+s32 ScriptCmd_PlayMusic(ScriptContext *context);
+s32 ScriptCmd_StopMusic(ScriptContext *context);
+s32 ScriptCmd_PlayMapMusic(ScriptContext *context);
+s32 ScriptCmd_SetMusicOverride(ScriptContext *context);
+s32 ScriptCmd_FadeOutMusic(ScriptContext *context);
+s32 ScriptCmd_FadeInMusic(ScriptContext *context);
+s32 ScriptCmd_PauseSoundPlayer(ScriptContext *context);
+s32 ScriptCmd_PlaySequenceOnPlayer7(ScriptContext *context);
+s32 ScriptCmd_SetFieldMusicLock(ScriptContext *context);
+s32 ScriptCmd_CheckVoiceRecording(ScriptContext *context);
+s32 ScriptCmd_StartVoiceRecording(ScriptContext *context);
+s32 ScriptCmd_StopVoiceRecording(ScriptContext *context);
+s32 ScriptCmd_StoreVoiceRecording(ScriptContext *context);
+s32 ScriptCmd_SetSoundScene63(ScriptContext *context);
+s32 ScriptCmd_SetSequenceVolume(ScriptContext *context);
+s32 ScriptCmd_GetPlayingCountOnPlayer(ScriptContext *context);
+s32 ScriptCmd_SetSoundScene22(ScriptContext *context);
+s32 ScriptCmd_SetSoundScene4Music(ScriptContext *context);
+s32 ScriptCmd_GetCurrentMusic(ScriptContext *context);
+// The day-care people's commands (same frame).
+s32 ScriptCmd_SetDayCareNames(ScriptContext *context);
+s32 ScriptCmd_GetDayCareState(ScriptContext *context);
+s32 ScriptCmd_WithdrawDayCareCreature(ScriptContext *context);
+s32 ScriptCmd_DayCareNop421(ScriptContext *context);
+s32 ScriptCmd_DayCareNop422(ScriptContext *context);
+s32 ScriptCmd_DayCareNop423(ScriptContext *context);
+s32 ScriptCmd_DiscardDayCareEgg(ScriptContext *context);
+s32 ScriptCmd_GiveDayCareEgg(ScriptContext *context);
+s32 ScriptCmd_GetDayCareWithdrawPrice(ScriptContext *context);
+s32 ScriptCmd_DayCareNop429(ScriptContext *context);
+s32 ScriptCmd_GetDayCareLevelsGained(ScriptContext *context);
+s32 ScriptCmd_GetPartyCreatureNameAndSpecies(ScriptContext *context);
+s32 ScriptCmd_DepositDayCareCreature(ScriptContext *context);
+s32 ScriptCmd_SetDayCareCreatureTexts(ScriptContext *context);
+s32 ScriptCmd_GetDayCareCompatibility(ScriptContext *context);
+s32 ScriptCmd_CheckDayCareEgg(ScriptContext *context);

@@ -1,15 +1,32 @@
-// Questions about the party and small edits of its creatures. Each command
-// answers through a variable and goes on in the same frame. A slot past the
-// count, or a move or condition index past its range, answers "none" and
-// touches nothing: scripts are game data and may be wrong.
+// Questions about the party, gifts into it and edits of its creatures.
+// Each command answers through a variable and goes on in the same frame. A
+// slot past the count, or a move, condition or ribbon index past its range,
+// answers "none" and touches nothing: scripts are game data and may be
+// wrong.
+#include "game/data/bag.h"
 #include "game/data/box_creature.h"
+#include "game/data/box_storage.h"
+#include "game/data/creature_forms.h"
+#include "game/data/creature_growth.h"
+#include "game/data/creature_moves.h"
+#include "game/data/creature_stats.h"
 #include "game/data/item_data.h"
+#include "game/data/location_id.h"
 #include "game/data/party.h"
+#include "game/field/day_care.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/map_header.h"
+#include "game/field/tv_topic_ribbon.h"
+#include "game/field_events/party_gifts.h"
+#include "game/party_screens/ribbon_table.h"
 #include "game/scripts/script_commands.h"
+#include "game/system/memory/heap.h"
+#include "game/system/numbers/random.h"
+#include "game/system/records/index_progress.h"
+#include "game/system/records/misc_data.h"
 #include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
 
 namespace {
 
@@ -47,6 +64,31 @@ bool IsEgg(const CreatureRecord *creature)
 CreatureRecord *SlotCreature(Party *party, u32 slot)
 {
     return party == nullptr || slot >= Party_GetCount(party) ? nullptr : Party_GetCreature(party, slot);
+}
+
+bool IsNonEgg(const CreatureRecord *creature)
+{
+    return !IsEgg(creature);
+}
+
+bool IsNonEggOf(const CreatureRecord *creature, u32 species)
+{
+    return !IsEgg(creature) && Field(creature, CREATURE_VALUE_SPECIES) == species;
+}
+
+bool IsHealthyNonEgg(const CreatureRecord *creature)
+{
+    return !IsEgg(creature) && Field(creature, CREATURE_VALUE_HP) > 0;
+}
+
+bool IsInfected(const CreatureRecord *creature)
+{
+    return Field(creature, CREATURE_VALUE_INFECTION) != 0;
+}
+
+bool IsBadEgg(const CreatureRecord *creature)
+{
+    return IsEgg(creature) && Field(creature, CREATURE_VALUE_BAD_CHECKSUM) != 0;
 }
 
 bool KnowsMove(const CreatureRecord *creature, u32 move)
@@ -144,9 +186,7 @@ s32 ScriptCmd_FindPartyCreatureWithMove(ScriptContext *context)
 
 s32 ScriptCmd_CheckPartyInfection(ScriptContext *context)
 {
-    return RunVar(context, [](Party *party) {
-        return CountWhere(party, [](const CreatureRecord *c) { return Field(c, CREATURE_VALUE_INFECTION) != 0; }) != 0 ? 1u : 0u;
-    });
+    return RunVar(context, [](Party *party) { return CountWhere(party, IsInfected) != 0 ? 1u : 0u; });
 }
 
 s32 ScriptCmd_GetPartyCreatureGender(ScriptContext *context)
@@ -194,7 +234,7 @@ s32 ScriptCmd_CheckPartyCreatureTraded(ScriptContext *context)
 
 s32 ScriptCmd_CountPartyNonEggs(ScriptContext *context)
 {
-    return RunVar(context, [](Party *party) { return CountWhere(party, [](const CreatureRecord *c) { return !IsEgg(c); }); });
+    return RunVar(context, [](Party *party) { return CountWhere(party, IsNonEgg); });
 }
 
 s32 ScriptCmd_CountHealthyPartyCreaturesExcept(ScriptContext *context)
@@ -203,8 +243,7 @@ s32 ScriptCmd_CountHealthyPartyCreaturesExcept(ScriptContext *context)
         u32 count = 0;
         const u32 total = party == nullptr ? 0 : Party_GetCount(party);
         for (u32 slot = 0; slot < total; ++slot) {
-            const CreatureRecord *c = Party_GetCreature(party, slot);
-            if (slot != except && !IsEgg(c) && Field(c, CREATURE_VALUE_HP) > 0) {
+            if (slot != except && IsHealthyNonEgg(Party_GetCreature(party, slot))) {
                 ++count;
             }
         }
@@ -214,21 +253,20 @@ s32 ScriptCmd_CountHealthyPartyCreaturesExcept(ScriptContext *context)
 
 s32 ScriptCmd_CountPartyEggs(ScriptContext *context)
 {
-    return RunVar(context, [](Party *party) { return CountWhere(party, [](const CreatureRecord *c) { return IsEgg(c); }); });
+    return RunVar(context, [](Party *party) { return CountWhere(party, IsEgg); });
 }
 
 s32 ScriptCmd_GetPartyCreatureFriendship(ScriptContext *context)
 {
-    return RunVarValue(context, [](Party *party, u16 slot) { return SlotField(party, slot, CREATURE_VALUE_FRIENDSHIP); });
+    return RunVarValue(context,
+        [](Party *party, u16 slot) { return SlotField(party, slot, CREATURE_VALUE_FRIENDSHIP); });
 }
 
 s32 ScriptCmd_CheckPartyHasSpecies(ScriptContext *context)
 {
     return RunVarValue(context, [](Party *party, u16 species) {
-        return FindWhere(party, [species](const CreatureRecord *c) { return !IsEgg(c) && Field(c, CREATURE_VALUE_SPECIES) == species; }, kNone)
-                != kNone
-            ? 1u
-            : 0u;
+        const auto ofSpecies = [species](const CreatureRecord *c) { return IsNonEggOf(c, species); };
+        return FindWhere(party, ofSpecies, kNone) != kNone ? 1u : 0u;
     });
 }
 
@@ -257,19 +295,21 @@ s32 ScriptCmd_GetPartyCreatureMove(ScriptContext *context)
 
 s32 ScriptCmd_GetPartyCreatureHeldItem(ScriptContext *context)
 {
-    return RunVarValue(context, [](Party *party, u16 slot) { return SlotField(party, slot, CREATURE_VALUE_HELD_ITEM); });
+    return RunVarValue(context,
+        [](Party *party, u16 slot) { return SlotField(party, slot, CREATURE_VALUE_HELD_ITEM); });
 }
 
 s32 ScriptCmd_CountPartyCreaturesUpToLevel(ScriptContext *context)
 {
     return RunVarValue(context, [](Party *party, u16 level) {
-        return CountWhere(party, [level](const CreatureRecord *c) { return !IsEgg(c) && Field(c, CREATURE_VALUE_LEVEL) <= level; });
+        return CountWhere(party,
+            [level](const CreatureRecord *c) { return !IsEgg(c) && Field(c, CREATURE_VALUE_LEVEL) <= level; });
     });
 }
 
 s32 ScriptCmd_GetFirstNonEggSlot(ScriptContext *context)
 {
-    return RunVar(context, [](Party *party) { return FindWhere(party, [](const CreatureRecord *c) { return !IsEgg(c); }, 0); });
+    return RunVar(context, [](Party *party) { return FindWhere(party, IsNonEgg, 0); });
 }
 
 s32 ScriptCmd_GetPartyCreatureTypes(ScriptContext *context)
@@ -287,7 +327,8 @@ s32 ScriptCmd_GetPartyCreatureTypes(ScriptContext *context)
 
 s32 ScriptCmd_GetPartyCreatureLevel(ScriptContext *context)
 {
-    return RunVarValue(context, [](Party *party, u16 slot) { return SlotFieldNoEgg(party, slot, CREATURE_VALUE_LEVEL); });
+    return RunVarValue(context,
+        [](Party *party, u16 slot) { return SlotFieldNoEgg(party, slot, CREATURE_VALUE_LEVEL); });
 }
 
 s32 ScriptCmd_GetPartyCreatureCondition(ScriptContext *context)
@@ -296,23 +337,22 @@ s32 ScriptCmd_GetPartyCreatureCondition(ScriptContext *context)
     const u16 index = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, index < kConditions ? SlotField(ContextParty(context), slot, CREATURE_VALUE_CONTEST_FIRST + index) : 0);
+        const u32 field = CREATURE_VALUE_CONTEST_FIRST + index;
+        Store(result, index < kConditions ? SlotField(ContextParty(context), slot, field) : 0);
     }
     return 0;
 }
 
 s32 ScriptCmd_CheckPartyHasBadEgg(ScriptContext *context)
 {
-    return RunVar(context, [](Party *party) {
-        return CountWhere(party, [](const CreatureRecord *c) { return IsEgg(c) && Field(c, CREATURE_VALUE_BAD_CHECKSUM) != 0; }) != 0 ? 1u : 0u;
-    });
+    return RunVar(context, [](Party *party) { return CountWhere(party, IsBadEgg) != 0 ? 1u : 0u; });
 }
 
 s32 ScriptCmd_CountPartySpecies(ScriptContext *context)
 {
     return RunVarValue(context, [](Party *party, u16 species) -> u32 {
         if (species != 0) {
-            return CountWhere(party, [species](const CreatureRecord *c) { return !IsEgg(c) && Field(c, CREATURE_VALUE_SPECIES) == species; });
+            return CountWhere(party, [species](const CreatureRecord *c) { return IsNonEggOf(c, species); });
         }
         const u32 total = party == nullptr ? 0 : Party_GetCount(party);
         for (u32 a = 0; a < total; ++a) {
@@ -331,7 +371,7 @@ s32 ScriptCmd_CountPartySpecies(ScriptContext *context)
 s32 ScriptCmd_FindPartySpecies(ScriptContext *context)
 {
     return RunVarValue(context, [](Party *party, u16 species) {
-        return FindWhere(party, [species](const CreatureRecord *c) { return !IsEgg(c) && Field(c, CREATURE_VALUE_SPECIES) == species; }, kNone);
+        return FindWhere(party, [species](const CreatureRecord *c) { return IsNonEggOf(c, species); }, kNone);
     });
 }
 
@@ -362,7 +402,8 @@ s32 ScriptCmd_CheckPartyHoldsItem(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
         Party *party = ContextParty(context);
-        Store(result, CountWhere(party, [item](const CreatureRecord *c) { return Field(c, CREATURE_VALUE_HELD_ITEM) == item; }) != 0 ? 1 : 0);
+        const auto holds = [item](const CreatureRecord *c) { return Field(c, CREATURE_VALUE_HELD_ITEM) == item; };
+        Store(result, CountWhere(party, holds) != 0 ? 1 : 0);
     }
     return 0;
 }
@@ -417,15 +458,16 @@ s32 ScriptCmd_AddPartyCreatureFriendship(ScriptContext *context)
         return 0;
     }
     if (amount != 0) {
-        if (Item_GetParam(Field(creature, CREATURE_VALUE_HELD_ITEM), ITEM_PARAM_HOLD_EFFECT, kHeapQuery) == kHoldEffectFriendship) {
+        const u32 item = Field(creature, CREATURE_VALUE_HELD_ITEM);
+        if (Item_GetParam(item, ITEM_PARAM_HOLD_EFFECT, kHeapQuery) == kHoldEffectFriendship) {
             amount = amount * 150 / 100;
         }
         if (Field(creature, CREATURE_VALUE_BALL) == kFriendBall) {
             ++amount;
         }
         const Location *location = context->fieldSystem->location;
-        if (location != nullptr
-            && Field(creature, CREATURE_VALUE_EGG_LOCATION) == MapHeader_GetPlaceNameId(static_cast<u32>(location->mapId))) {
+        const u32 place = location == nullptr ? 0 : MapHeader_GetPlaceNameId(static_cast<u32>(location->mapId));
+        if (location != nullptr && Field(creature, CREATURE_VALUE_EGG_LOCATION) == place) {
             ++amount;
         }
     }
@@ -434,5 +476,425 @@ s32 ScriptCmd_AddPartyCreatureFriendship(ScriptContext *context)
         friendship = kMaxFriendship;
     }
     Creature_SetValue(creature, CREATURE_VALUE_FRIENDSHIP, &friendship);
+    return 0;
+}
+
+namespace {
+
+constexpr u32 kHeapGift = 11;
+constexpr u32 kHeapBag = 4;
+constexpr u32 kEncounterGift = 24;
+constexpr u32 kEggLocationGift = 1;
+constexpr u32 kEggMetMode = 3;
+constexpr u32 kEggLocationRange = 1;
+constexpr u32 kSpeciesLast = 493;
+constexpr u32 kIvCount = 6;
+
+SaveData *ContextSave(ScriptContext *context)
+{
+    return context->fieldSystem == nullptr ? nullptr : context->fieldSystem->saveData;
+}
+
+u32 RibbonField(u32 ribbon)
+{
+    return RibbonTable_GetValue(ribbon, RIBBON_COLUMN_FIELD);
+}
+
+bool HoldsRibbon(const CreatureRecord *creature, u32 ribbon)
+{
+    return Field(creature, RibbonField(ribbon)) != 0;
+}
+
+u32 CountCreatureRibbons(const CreatureRecord *creature)
+{
+    u32 count = 0;
+    for (u32 ribbon = 0; ribbon < RIBBON_COUNT; ++ribbon) {
+        count += HoldsRibbon(creature, ribbon) ? 1 : 0;
+    }
+    return count;
+}
+
+bool IsAltForm479(const CreatureRecord *creature)
+{
+    return !IsEgg(creature) && Field(creature, CREATURE_VALUE_SPECIES) == SPECIES_FORM_MOVES
+        && Field(creature, CREATURE_VALUE_FORM) != 0;
+}
+
+// Species whose individual-value type is not asked: the answer is 0xFFFF.
+constexpr u16 kNoIvTypeSpecies[] = { 10, 11, 13, 14, 129, 132, 202, 235, 265, 266, 268, 360, 374, 401, 412, 415 };
+
+u32 IvType(const CreatureRecord *creature)
+{
+    const u32 species = Field(creature, CREATURE_VALUE_SPECIES);
+    for (u16 excluded : kNoIvTypeSpecies) {
+        if (!IsEgg(creature) && species == excluded) {
+            return 0xFFFF;
+        }
+    }
+    u32 bits = 0;
+    for (u32 i = 0; i < kIvCount; ++i) {
+        bits |= (Field(creature, CREATURE_VALUE_IV_HP + i) & 1) << i;
+    }
+    const u32 type = bits * 15 / 63 + 1;
+    return type >= 9 ? type + 1 : type; // type 9 is never given
+}
+
+// Back to form 0 as the species' own rule says; other species keep theirs.
+void ResetItemForm(CreatureRecord *creature)
+{
+    if (Field(creature, CREATURE_VALUE_FORM) == 0) {
+        return;
+    }
+    switch (Field(creature, CREATURE_VALUE_SPECIES)) {
+    case SPECIES_TWO_FORMS:
+        Creature_SetFormAndRecalc(creature, 0);
+        break;
+    case SPECIES_FORM_MOVES:
+        Creature_ChangeForm479(creature, 0, 0);
+        break;
+    case SPECIES_ITEM_FORM:
+        Creature_UpdateItemForm(creature);
+        break;
+    default:
+        break;
+    }
+}
+
+void ClearHeldItem(CreatureRecord *creature)
+{
+    const u32 none = 0;
+    Creature_SetValue(creature, CREATURE_VALUE_HELD_ITEM, &none);
+}
+
+bool HoldsFormItem(const CreatureRecord *creature)
+{
+    return Field(creature, CREATURE_VALUE_HELD_ITEM) == ITEM_FORM_ITEM;
+}
+
+} // namespace
+
+s32 ScriptCmd_CountHealthyCreaturesAndBoxed(ScriptContext *context)
+{
+    u16 *result = ScriptContext_ReadVarPointer(context);
+    if (ScriptContext_HasEnded(context)) {
+        return 0;
+    }
+    Party *party = ContextParty(context);
+    u32 count = CountWhere(party, IsHealthyNonEgg);
+    if (party != nullptr) {
+        const auto *boxes = static_cast<const BoxStorage *>(SaveData_GetBoxStorage(ContextSave(context)));
+        count += BoxStorage_CountCreatures(boxes);
+    }
+    Store(result, count);
+    return 0;
+}
+
+s32 ScriptCmd_GetPartyCreatureNature(ScriptContext *context)
+{
+    return RunVarValue(context, [](Party *party, u16 slot) {
+        const CreatureRecord *creature = SlotCreature(party, slot);
+        return creature == nullptr || IsEgg(creature) ? 0u : Creature_GetNature(creature);
+    });
+}
+
+s32 ScriptCmd_FindPartyCreatureWithNature(ScriptContext *context)
+{
+    return RunVarValue(context, [](Party *party, u16 nature) {
+        const auto ofNature = [nature](const CreatureRecord *c) {
+            return IsNonEgg(c) && Creature_GetNature(c) == nature;
+        };
+        return FindWhere(party, ofNature, kNone);
+    });
+}
+
+s32 ScriptCmd_CountPartyCreatureRibbons(ScriptContext *context)
+{
+    return RunVarValue(context, [](Party *party, u16 slot) {
+        const CreatureRecord *creature = SlotCreature(party, slot);
+        return creature == nullptr ? 0u : CountCreatureRibbons(creature);
+    });
+}
+
+s32 ScriptCmd_CountPartyRibbonKinds(ScriptContext *context)
+{
+    return RunVar(context, [](Party *party) {
+        u32 kinds = 0;
+        for (u32 ribbon = 0; ribbon < RIBBON_COUNT; ++ribbon) {
+            const auto holds = [ribbon](const CreatureRecord *c) { return !IsEgg(c) && HoldsRibbon(c, ribbon); };
+            kinds += FindWhere(party, holds, kNone) != kNone ? 1 : 0;
+        }
+        return kinds;
+    });
+}
+
+s32 ScriptCmd_CheckPartyCreatureRibbon(ScriptContext *context)
+{
+    u16 *result = ScriptContext_ReadVarPointer(context);
+    const u16 slot = ScriptContext_ReadValue(context);
+    const u16 ribbon = ScriptContext_ReadValue(context);
+    if (!ScriptContext_HasEnded(context)) {
+        Store(result, ribbon < RIBBON_COUNT ? SlotField(ContextParty(context), slot, RibbonField(ribbon)) : 0);
+    }
+    return 0;
+}
+
+// Operands: slot, then the sum, message and highest value variables. Ties
+// go to the later value on an even draw.
+s32 ScriptCmd_GetPartyCreatureCharacteristic(ScriptContext *context)
+{
+    constexpr u16 kMessageOfBest[kIvCount] = { 122, 123, 124, 127, 125, 126 };
+    const u16 slot = ScriptContext_ReadValue(context);
+    u16 *sum = ScriptContext_ReadVarPointer(context);
+    u16 *message = ScriptContext_ReadVarPointer(context);
+    u16 *highest = ScriptContext_ReadVarPointer(context);
+    if (ScriptContext_HasEnded(context)) {
+        return 0;
+    }
+    const CreatureRecord *creature = SlotCreature(ContextParty(context), slot);
+    if (creature == nullptr) {
+        Store(sum, 0);
+        Store(message, 0);
+        Store(highest, 0);
+        return 0;
+    }
+    u32 values[kIvCount];
+    u32 total = 0;
+    for (u32 i = 0; i < kIvCount; ++i) {
+        values[i] = Field(creature, CREATURE_VALUE_IV_HP + i);
+        total += values[i];
+    }
+    u32 best = 0;
+    for (u32 i = 1; i < kIvCount; ++i) {
+        if (values[i] > values[best] || (values[i] == values[best] && Random_Next() % 2 == 0)) {
+            best = i;
+        }
+    }
+    Store(sum, total);
+    Store(message, kMessageOfBest[best]);
+    Store(highest, values[best]);
+    return 0;
+}
+
+s32 ScriptCmd_GetPartyCreatureIvType(ScriptContext *context)
+{
+    const u16 slot = ScriptContext_ReadValue(context);
+    u16 *result = ScriptContext_ReadVarPointer(context);
+    if (!ScriptContext_HasEnded(context)) {
+        const CreatureRecord *creature = SlotCreature(ContextParty(context), slot);
+        Store(result, creature == nullptr ? 0 : IvType(creature));
+    }
+    return 0;
+}
+
+s32 ScriptCmd_CountPartyAltForm479(ScriptContext *context)
+{
+    u16 *count = ScriptContext_ReadVarPointer(context);
+    u16 *first = ScriptContext_ReadVarPointer(context);
+    if (!ScriptContext_HasEnded(context)) {
+        Party *party = ContextParty(context);
+        Store(count, CountWhere(party, IsAltForm479));
+        Store(first, FindWhere(party, IsAltForm479, kNone));
+    }
+    return 0;
+}
+
+s32 ScriptCmd_CheckSpeciesSeen(ScriptContext *context)
+{
+    const u16 species = ScriptContext_ReadValue(context);
+    u16 *result = ScriptContext_ReadVarPointer(context);
+    if (ScriptContext_HasEnded(context)) {
+        return 0;
+    }
+    SaveData *save = ContextSave(context);
+    const bool known = save != nullptr && species >= 1 && species <= kSpeciesLast;
+    Store(result, known ? IndexProgress_IsSeen(SaveData_GetIndexProgress(save), species) : 0);
+    return 0;
+}
+
+// Operands: species, level, item, result. The player is the trainer, met
+// at the current map's place.
+s32 ScriptCmd_GiveCreature(ScriptContext *context)
+{
+    const u16 species = ScriptContext_ReadValue(context);
+    const u16 level = ScriptContext_ReadValue(context);
+    const u16 item = ScriptContext_ReadValue(context);
+    u16 *result = ScriptContext_ReadVarPointer(context);
+    SaveData *save = ScriptContext_HasEnded(context) ? nullptr : ContextSave(context);
+    if (save == nullptr) {
+        return 0;
+    }
+    const Location *location = context->fieldSystem->location;
+    const u32 place = location == nullptr ? 0 : MapHeader_GetPlaceNameId(static_cast<u32>(location->mapId));
+    Store(result, Party_GiveNewCreature(kHeapGift, save, species, level, item, place, kEncounterGift));
+    return 0;
+}
+
+// Operands: species, location index. A full party or a species outside the
+// data takes nothing, silently.
+s32 ScriptCmd_GiveEgg(ScriptContext *context)
+{
+    const u16 species = ScriptContext_ReadValue(context);
+    const u16 index = ScriptContext_ReadValue(context);
+    SaveData *save = ScriptContext_HasEnded(context) ? nullptr : ContextSave(context);
+    Party *party = save == nullptr ? nullptr : SaveData_GetParty(save);
+    if (party == nullptr || Party_GetCount(party) >= PARTY_CAPACITY || species < 1 || species > kSpeciesLast) {
+        return 0;
+    }
+    CreatureRecord *egg = Creature_New(kHeapGift);
+    if (egg == nullptr) {
+        return 0;
+    }
+    DayCare_InitEgg(egg, species, kEggLocationGift, SaveData_GetTrainerInfo(save), kEggMetMode,
+        LocationId_FromRange(kEggLocationRange, index), kHeapGift);
+    Party_AddCreature(party, egg);
+    Heap_Free(egg);
+    return 0;
+}
+
+// Operands: slot, move slot, move. The tutor's command is the same.
+s32 ScriptCmd_SetPartyCreatureMove(ScriptContext *context)
+{
+    const u16 slot = ScriptContext_ReadValue(context);
+    const u16 moveSlot = ScriptContext_ReadValue(context);
+    const u16 move = ScriptContext_ReadValue(context);
+    if (!ScriptContext_HasEnded(context)) {
+        Party_SetCreatureMove(ContextParty(context), slot, moveSlot, move);
+    }
+    return 0;
+}
+
+s32 ScriptCmd_TutorSetMove(ScriptContext *context)
+{
+    return ScriptCmd_SetPartyCreatureMove(context);
+}
+
+s32 ScriptCmd_ForgetPartyCreatureMove(ScriptContext *context)
+{
+    const u16 slot = ScriptContext_ReadValue(context);
+    const u16 moveSlot = ScriptContext_ReadValue(context);
+    CreatureRecord *creature = ScriptContext_HasEnded(context) ? nullptr : SlotCreature(ContextParty(context), slot);
+    if (creature != nullptr && moveSlot < kMoveSlots) {
+        Creature_DeleteMoveSlot(creature, moveSlot);
+    }
+    return 0;
+}
+
+s32 ScriptCmd_SurvivePoison(ScriptContext *context)
+{
+    u16 *result = ScriptContext_ReadVarPointer(context);
+    const u16 slot = ScriptContext_ReadValue(context);
+    if (!ScriptContext_HasEnded(context)) {
+        CreatureRecord *creature = SlotCreature(ContextParty(context), slot);
+        Store(result, creature == nullptr ? 0 : Creature_SurvivePoison(creature));
+    }
+    return 0;
+}
+
+s32 ScriptCmd_GivePartyCreatureRibbon(ScriptContext *context)
+{
+    const u16 slot = ScriptContext_ReadValue(context);
+    const u16 ribbon = ScriptContext_ReadValue(context);
+    CreatureRecord *creature = ScriptContext_HasEnded(context) ? nullptr : SlotCreature(ContextParty(context), slot);
+    if (creature == nullptr || ribbon >= RIBBON_COUNT) {
+        return 0;
+    }
+    const u32 held = 1;
+    Creature_SetValue(creature, RibbonField(ribbon), &held);
+    TvTopic_RecordRibbon(ContextSave(context), creature, RibbonField(ribbon));
+    return 0;
+}
+
+// Operands: slot, fallback move slot, a word read and ignored, form.
+s32 ScriptCmd_ChangeForm479(ScriptContext *context)
+{
+    const u16 slot = ScriptContext_ReadValue(context);
+    const u16 moveSlot = ScriptContext_ReadValue(context);
+    ScriptContext_ReadValue(context);
+    const u16 form = ScriptContext_ReadValue(context);
+    CreatureRecord *creature = ScriptContext_HasEnded(context) ? nullptr : SlotCreature(ContextParty(context), slot);
+    if (creature != nullptr) {
+        Creature_ChangeForm479(creature, form, moveSlot);
+        IndexProgress_MarkCaught(SaveData_GetIndexProgress(ContextSave(context)), creature);
+    }
+    return 0;
+}
+
+// Every holder gives item 112 back to the bag, or, when the bag cannot take
+// them all, nothing changes and the result is 255.
+s32 ScriptCmd_ResetPartyItemForms(ScriptContext *context)
+{
+    u16 *result = ScriptContext_ReadVarPointer(context);
+    Party *party = ScriptContext_HasEnded(context) ? nullptr : ContextParty(context);
+    if (party == nullptr) {
+        return 0;
+    }
+    const u32 holders = CountWhere(party, HoldsFormItem);
+    if (holders > 0 && Bag_TryAddItem(SaveData_GetBag(ContextSave(context)), ITEM_FORM_ITEM, holders, kHeapBag) == 0) {
+        Store(result, kNone);
+        return 0;
+    }
+    for (u32 slot = 0; slot < Party_GetCount(party); ++slot) {
+        CreatureRecord *creature = Party_GetCreature(party, slot);
+        if (HoldsFormItem(creature)) {
+            ClearHeldItem(creature);
+        }
+        ResetItemForm(creature);
+    }
+    Store(result, 0);
+    return 0;
+}
+
+// Operands: slot (255: nothing), result.
+s32 ScriptCmd_ResetPartyCreatureItemForm(ScriptContext *context)
+{
+    const u16 slot = ScriptContext_ReadValue(context);
+    u16 *result = ScriptContext_ReadVarPointer(context);
+    if (ScriptContext_HasEnded(context)) {
+        return 0;
+    }
+    Store(result, 0);
+    CreatureRecord *creature = SlotCreature(ContextParty(context), slot);
+    if (creature == nullptr) {
+        return 0;
+    }
+    if (HoldsFormItem(creature)) {
+        if (Bag_TryAddItem(SaveData_GetBag(ContextSave(context)), ITEM_FORM_ITEM, 1, kHeapBag) == 0) {
+            Store(result, kNone);
+            return 0;
+        }
+        ClearHeldItem(creature);
+    }
+    ResetItemForm(creature);
+    return 0;
+}
+
+s32 ScriptCmd_SetFavouriteCreature(ScriptContext *context)
+{
+    const CreatureRecord *creature = SlotCreature(ContextParty(context), 0);
+    if (creature != nullptr) {
+        const u32 species = Field(creature, CREATURE_VALUE_SPECIES);
+        const u32 form = Field(creature, CREATURE_VALUE_FORM);
+        MiscData_SetFavourite(SaveData_GetMiscData(ContextSave(context)), static_cast<u16>(species),
+            static_cast<u8>(form), IsEgg(creature) ? 1 : 0);
+    }
+    return 0;
+}
+
+s32 ScriptCmd_GetFavouriteCreature(ScriptContext *context)
+{
+    u16 *species = ScriptContext_ReadVarPointer(context);
+    u16 *form = ScriptContext_ReadVarPointer(context);
+    u16 *egg = ScriptContext_ReadVarPointer(context);
+    SaveData *save = ScriptContext_HasEnded(context) ? nullptr : ContextSave(context);
+    if (save == nullptr) {
+        return 0;
+    }
+    u16 favourite = 0;
+    u8 favouriteForm = 0;
+    u32 favouriteEgg = 0;
+    MiscData_GetFavourite(SaveData_GetMiscData(save), &favourite, &favouriteForm, &favouriteEgg);
+    Store(species, favourite);
+    Store(form, favouriteForm);
+    Store(egg, favouriteEgg);
     return 0;
 }

@@ -238,6 +238,6 @@ s32 ScriptCmd_HasWatchApplet(ScriptContext *context)
 
 s32 ScriptCmd_ReceiveWatch(ScriptContext *context)
 {
-    FieldTask_CallReceiveWatch(context->task);
+    FieldTask_CallReceiveWatch(ScriptContext_GetRunTask(context));
     return 1;
 }

@@ -9,9 +9,11 @@
 #include "game/field_events/battle_flow_stand_ins.h"
 #include "game/field_events/swarm.h"
 #include "game/party_screens/party_menu.h"
+#include "game/scripts/script_app_args.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_manager.h"
-#include "game/system/memory/heap.h"
+
+#include <cstring>
 
 namespace {
 
@@ -33,7 +35,7 @@ s32 StartWildBattle(ScriptContext *context, WildBattleCall call, u32 flag)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    call(context->task, species, level, BattleResult(context), flag);
+    call(ScriptContext_GetRunTask(context), species, level, BattleResult(context), flag);
     return 1;
 }
 
@@ -65,37 +67,34 @@ s32 ScriptCmd_SingleTrainerBattle(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    FieldTask_CallSingleTrainerBattle(context->task, trainerId, HEAP_ID_FIELD, BattleResult(context));
+    FieldTask_CallSingleTrainerBattle(ScriptContext_GetRunTask(context), trainerId, HEAP_ID_FIELD, BattleResult(context));
     return 1;
 }
 
 s32 ScriptCmd_CatchingDemoBattle(ScriptContext *context)
 {
-    FieldTask_CallCatchingDemo(context->task);
+    FieldTask_CallCatchingDemo(ScriptContext_GetRunTask(context));
     return 1;
 }
 
 s32 ScriptCmd_SpecialTreeBattle(ScriptContext *context)
 {
-    FieldTask_CallSpecialEncounterBattle(context->task, BattleResult(context));
+    FieldTask_CallSpecialEncounterBattle(ScriptContext_GetRunTask(context), BattleResult(context));
     return 1;
 }
 
 s32 ScriptCmd_BattleWithChosenSlots(ScriptContext *context)
 {
-    auto **block = static_cast<PartyMenuArgs **>(ScriptManager_GetFieldAddress(ScriptContext_GetManager(context),
-        SCRIPT_FIELD_APP_ARGS));
-    if (block == nullptr || *block == nullptr) {
+    ScriptManager *manager = ScriptContext_GetManager(context);
+    auto *args = static_cast<PartyMenuArgs *>(ScriptAppArgs_Get(manager, SCRIPT_APP_PARTY_MENU));
+    if (args == nullptr) {
         Script_Log("script %u: no party menu block holds chosen slots", context->scriptId);
         return 0;
     }
-    u8 selection[6] = {};
-    for (u32 i = 0; i < PARTY_MENU_CHOSEN_SLOTS; i++) {
-        selection[i] = (*block)->chosenSlots[i];
-    }
-    Heap_Free(*block);
-    *block = nullptr;
-    FieldTask_CallBattleWithSlots(context->task, selection, kLinkBattleKind);
+    u8 selection[PARTY_MENU_SELECTION_LENGTH];
+    std::memcpy(selection, args->selection, sizeof selection);
+    ScriptAppArgs_Free(manager);
+    FieldTask_CallBattleWithSlots(ScriptContext_GetRunTask(context), selection, kLinkBattleKind);
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "game/field_events/field_task.h"
 #include "game/graphics/window.h"
 #include "game/scripts/hidden_items.h"
+#include "game/scripts/script_app_args.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_context.h"
 #include "game/system/frame/debug_assert.h"
@@ -62,6 +63,9 @@ struct ScriptManager {
     void *unused21;
     void *auxHandle;
     void *sideWindows[3];
+    ScriptEffectKind effectKind; // of what effectHeld holds
+    void *effectHeld;
+    ScriptEffectRelease effectRelease;
 };
 
 namespace {
@@ -115,7 +119,10 @@ void FreeRunRecords(ScriptManager *manager)
         Window_Remove(&manager->messageWindow);
     }
     manager->messageWindowOpen = 0;
+    ScriptEffect_Release(manager);
     ScriptMovement_EndAll(manager);
+    // An application's block no read-back took goes with the run.
+    ScriptAppArgs_Free(manager);
     // A printer still reading the run's text (a run ended mid-message, in
     // the box or on the sign board) stops before the text is freed.
     if (manager->messageText != nullptr && TextPrinter_GetText(manager->printerId) == manager->messageText) {
@@ -398,6 +405,53 @@ void *ScriptManager_GetFieldAddress(ScriptManager *manager, u32 id)
 ScriptManager *ScriptContext_GetManager(ScriptContext *context)
 {
     return context->manager;
+}
+
+void ScriptEffect_Hold(ScriptManager *manager, void *effect, ScriptEffectKind kind, ScriptEffectRelease release)
+{
+    if (manager == nullptr) {
+        return;
+    }
+    ScriptEffect_Release(manager);
+    manager->effectHandle = effect;
+    manager->effectHeld = effect;
+    manager->effectKind = kind;
+    manager->effectRelease = release;
+}
+
+void *ScriptEffect_Get(ScriptManager *manager, ScriptEffectKind kind)
+{
+    if (manager == nullptr || kind == SCRIPT_EFFECT_NONE || manager->effectKind != kind
+        || manager->effectHandle != manager->effectHeld) {
+        return nullptr;
+    }
+    return manager->effectHeld;
+}
+
+void ScriptEffect_Release(ScriptManager *manager)
+{
+    if (manager == nullptr || manager->effectKind == SCRIPT_EFFECT_NONE) {
+        return;
+    }
+    if (manager->effectRelease != nullptr) {
+        manager->effectRelease(manager->effectHeld);
+    }
+    if (manager->effectHandle == manager->effectHeld) {
+        manager->effectHandle = nullptr;
+    }
+    manager->effectKind = SCRIPT_EFFECT_NONE;
+    manager->effectHeld = nullptr;
+    manager->effectRelease = nullptr;
+}
+
+FieldTask *ScriptContext_GetRunTask(ScriptContext *context)
+{
+    if (context == nullptr || context->fieldSystem == nullptr || context->manager == sNowManager) {
+        return nullptr;
+    }
+    FieldTask *task = context->fieldSystem->task;
+    return task != nullptr && task->function == ScriptManager_RunTask && task->env == context->manager ? task
+                                                                                                        : nullptr;
 }
 
 void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback callback)

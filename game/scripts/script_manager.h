@@ -5,11 +5,13 @@
 // ends. A synchronous run (level scripts, the new game's script) steps one
 // context to its end inside the call, with a manager of its own for the
 // call; it ends, logged, at a wait that needs a later frame or at its
-// command budget. No run starts when heap 11 cannot hold its records.
+// command budget. No run starts when heap 11 cannot hold its records. An
+// application's block still held in appArgs goes with the run's records.
 // Command code reaches the manager's fields only by id through
 // ScriptManager_GetField. Main thread only.
 //
 // Sources: script_manager.cpp, script_trainers.cpp, level_scripts.cpp.
+// The appArgs blocks: script_app_args.h.
 #include "game/scripts/field_vars.h"
 #include "zul/types.h"
 
@@ -91,8 +93,27 @@ void *ScriptManager_GetFieldAddress(ScriptManager *manager, u32 id);
 // The manager the context's commands use: the run's, or the synchronous
 // run's own.
 ScriptManager *ScriptContext_GetManager(ScriptContext *context);
+// The field task that runs the context's run, when it is the running one;
+// null for a run at once, which has no task a child flow could return to.
+FieldTask *ScriptContext_GetRunTask(ScriptContext *context);
 
 void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback callback);
+
+// What a command leaves in effectHandle for a later frame, with its kind
+// and how it is given back: a read as another kind gets null, and a run
+// that ends while one is held gives it back with the run's records.
+enum ScriptEffectKind : u32 {
+    SCRIPT_EFFECT_NONE = 0,
+    SCRIPT_EFFECT_CUT_IN = 1,
+    SCRIPT_EFFECT_STARTER_CHOICE = 2,
+};
+using ScriptEffectRelease = void (*)(void *effect);
+// Gives back what was held first; the handle field then names the effect.
+void ScriptEffect_Hold(ScriptManager *manager, void *effect, ScriptEffectKind kind, ScriptEffectRelease release);
+// The held effect of that kind, or null.
+void *ScriptEffect_Get(ScriptManager *manager, ScriptEffectKind kind);
+// Gives back the held effect (nothing when none) and clears the field.
+void ScriptEffect_Release(ScriptManager *manager);
 // The start menu opens when the current run ends (only on maps with a
 // place name; nothing without a run).
 void ScriptManager_RequestStartMenu(FieldSystem *fieldSystem);

@@ -189,11 +189,15 @@ bool Sound_IsStandardCryOnly();
 inline constexpr u32 SOUND_RECORDED_CRY_SPECIES = 441;
 inline constexpr u32 SOUND_RECORDED_CRY_CHANNEL = 14;
 inline constexpr u32 SOUND_CAPTURE_BYTES = 2000;
+// The sampler writes the buffer's first 1,984 bytes; the rest never holds
+// a sample.
+inline constexpr u32 SOUND_CAPTURE_SAMPLES = 1984;
 // 0 when sampling started.
 s32 Sound_StartVoiceCapture();
 void Sound_StopVoiceCapture();
 const s8 *Sound_GetCaptureBuffer();
-// Packs the capture buffer into the voice record.
+// Packs the samples the capture buffer holds into the voice record (null:
+// nothing); the record's last 16 samples are silence.
 void Sound_StoreVoiceCapture(void *voiceRecord);
 // 1 when the record holds a recording and flags 31 (standard cries only)
 // and 54 (a recorded battle) are both clear.

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr u32 CAPTURE_TYPE = 2;
-constexpr u32 CAPTURE_TRANSFER_BYTES = 1984;
 // Cycles of the 33,513,982 Hz clock between samples: about 2,000 a second.
 constexpr u32 CAPTURE_RATE = 16756;
 // The channels count at half that clock.
@@ -23,7 +22,8 @@ constexpr u32 PAN_CENTRE = 64;
 constexpr u32 RECORDED_CRY_MASK = 1u << SOUND_RECORDED_CRY_CHANNEL;
 constexpr u32 SAMPLES_PER_WORD = 4;
 
-s8 sCapture[SOUND_CAPTURE_BYTES];
+// The sampler takes only buffers on a 32-byte boundary.
+alignas(32) s8 sCapture[SOUND_CAPTURE_BYTES];
 // What the channel plays; rewritten only with the channel stopped.
 s8 sPlayback[VOICE_RECORD_SAMPLES];
 
@@ -72,7 +72,7 @@ s32 Sound_StartVoiceCapture()
     MicAutoParams params {};
     params.type = CAPTURE_TYPE;
     params.buffer = sCapture;
-    params.size = CAPTURE_TRANSFER_BYTES;
+    params.size = SOUND_CAPTURE_SAMPLES;
     params.rate = CAPTURE_RATE;
     return MIC_StartAutoSampling(&params);
 }
@@ -90,7 +90,7 @@ const s8 *Sound_GetCaptureBuffer()
 void Sound_StoreVoiceCapture(void *voiceRecord)
 {
     if (voiceRecord != nullptr) {
-        VoiceRecord_PackCapture(static_cast<VoiceRecord *>(voiceRecord), sCapture);
+        VoiceRecord_PackSamples(static_cast<VoiceRecord *>(voiceRecord), sCapture, SOUND_CAPTURE_SAMPLES);
     }
 }
 

@@ -206,18 +206,4 @@ void WriteGameArchive(u32 archiveId, const std::vector<Bytes> &members)
     WriteDataFile(Archive_GetPath(archiveId), BuildArchive(members));
 }
 
-void WriteCreatureDataArchives()
-{
-    constexpr u32 kSpeciesCount = 495;
-    constexpr u32 kGrowthRates = 6;
-    WriteGameArchive(2, std::vector<Bytes>(kSpeciesCount, SpeciesRecord({})));
-    std::array<u32, 101> cube {};
-    for (u32 level = 0; level <= 100; level++) {
-        cube[level] = level * level * level;
-    }
-    WriteGameArchive(3, std::vector<Bytes>(kGrowthRates, GrowthCurve(cube)));
-    WriteGameArchive(33, std::vector<Bytes>(kSpeciesCount, LearnsetMember({})));
-    WriteGameArchive(145, { RegionalIndexMember({}) });
-}
-
 } // namespace test

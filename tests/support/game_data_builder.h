@@ -78,9 +78,4 @@ Bytes RegionalIndexMember(const std::vector<u16> &speciesByNumber);
 // The archive of the members at the archive id's path.
 void WriteGameArchive(u32 archiveId, const std::vector<Bytes> &members);
 
-// What making a creature and counting the index read: 495 plain species
-// records (archive 2), six cubic growth curves (3), empty learnsets (33)
-// and an empty regional index (145).
-void WriteCreatureDataArchives();
-
 } // namespace test

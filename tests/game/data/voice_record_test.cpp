@@ -44,4 +44,41 @@ TEST(VoiceRecord, PacksAndUnpacksTowardsZero)
     }
 }
 
+// Only the samples given are packed; the rest of the record, whatever it
+// held, becomes silence, and more than 2,000 pack as 2,000.
+TEST(VoiceRecord, PacksOnlyTheSamplesGivenAndSilenceAfterThem)
+{
+    const struct {
+        u32 count;
+        u32 loudPairs; // pairs of two given samples
+        u8 oddPair;    // the pair of the last given sample and silence
+    } cases[] = {
+        { 0, 0, 0x88 },
+        { 1, 0, 0x8F },
+        { 3, 1, 0x8F },
+        { 1984, 992, 0x88 },
+        { 2000, 1000, 0x88 },
+        { 5000, 1000, 0x88 },
+    };
+    std::vector<s8> samples(5000, 127);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        VoiceRecord record {};
+        for (u8 &pair : record.packed) {
+            pair = 0x31;
+        }
+        VoiceRecord_PackSamples(&record, samples.data(), c.count);
+        EXPECT_EQ(record.recorded, 1u);
+        for (u32 i = 0; i < VOICE_RECORD_SAMPLES / 2; i++) {
+            const u8 expected = i < c.loudPairs ? 0xFF : i == c.loudPairs && c.count % 2 == 1 ? c.oddPair : 0x88;
+            ASSERT_EQ(record.packed[i], expected) << i;
+        }
+    }
+    VoiceRecord record {};
+    VoiceRecord_PackSamples(&record, nullptr, 2000);
+    EXPECT_EQ(record.recorded, 1u);
+    EXPECT_EQ(record.packed[0], 0x88);
+    EXPECT_EQ(record.packed[999], 0x88);
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "script_fixture.h"
+#include "support/creature_data_tree.h"
 #include "support/archive_builder.h"
 #include "support/creature_builder.h"
 
@@ -221,7 +222,7 @@ TEST_F(RecordCommandsTest, SaveStateGivesItsFourAnswersInOrder)
 
 TEST_F(RecordCommandsTest, IndexCountsRatingsAndTheStarter)
 {
-    test::WriteCreatureDataArchives();
+    test::WriteCreatureDataTree({ .growthRate = 1 });
     // Regional numbers 1 and 2.
     test::WriteGameArchive(145, { test::RegionalIndexMember({ 4, 7 }) });
     IndexProgress *progress = SaveData_GetIndexProgress(save_);

@@ -6,11 +6,13 @@
 #include "game/field/field_map.h"
 #include "game/field/start_menu.h"
 #include "game/field/map_object.h"
+#include "game/graphics/screen_wipe.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_manager.h"
 #include "game/system/input/input.h"
 #include "script_fixture.h"
 #include "support/archive_builder.h"
+#include "support/creature_data_tree.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 
@@ -45,7 +47,10 @@ constexpr Shape kOperandShapes[] = {
     { 456, "rv" },
     { 458, "rvv" }, { 494, "rv" }, { 496, "v" }, { 502, "rv" }, { 583, "r" }, { 584, "rrv" }, { 632, "rv" },
     { 641, "vvr" }, { 695, "r" }, { 715, "rv" }, { 733, "rv" }, { 753, "vv" }, { 773, "vr" }, { 796, "rv" },
-    { 815, "vr" },
+    { 815, "vr" }, { 412, "r" }, { 530, "rv" }, { 531, "rv" }, { 558, "rv" }, { 559, "r" }, { 560, "rvv" },
+    { 750, "vrrr" }, { 767, "vr" }, { 771, "rr" }, { 823, "vr" }, { 150, "vvvr" }, { 151, "vv" }, { 152, "vvv" },
+    { 457, "vv" }, { 503, "rv" }, { 561, "vv" }, { 745, "vvv" }, { 768, "" }, { 769, "rrr" }, { 772, "vvvv" },
+    { 797, "r" }, { 798, "vr" },
     { 123, "vvr" }, { 124, "vvr" }, { 125, "vvr" }, { 126, "vvr" }, { 127, "vr" }, { 128, "vr" }, { 129, "" },
     { 130, "" }, { 497, "r" }, { 498, "" }, { 499, "" }, { 500, "rv" }, { 501, "rrv" }, { 678, "vrr" },
     { 766, "vr" }, { 43, "b" }, { 44, "b" }, { 45, "v" }, { 46, "v" }, { 48, "" }, { 50, "" }, { 51, "" },
@@ -55,6 +60,10 @@ constexpr Shape kOperandShapes[] = {
     { 64, "bbbbr" }, { 65, "bbbbr" }, { 66, "bb" }, { 669, "vv" }, { 67, "" }, { 697, "" }, { 72, "b" },
     { 68, "bbbbr" }, { 69, "bbbbr" }, { 70, "vvv" }, { 71, "" }, { 807, "v" }, { 774, "rr" }, { 826, "b" },
     { 827, "b" }, { 285, "bbrv" }, { 581, "vv" },
+    { 73, "v" }, { 74, "v" }, { 75, "v" }, { 76, "vv" }, { 77, "" }, { 78, "h" }, { 79, "" }, { 80, "h" },
+    { 81, "h" }, { 82, "" }, { 83, "h" }, { 84, "hh" }, { 85, "h" }, { 86, "bb" }, { 87, "h" }, { 88, "b" },
+    { 89, "r" }, { 90, "r" }, { 91, "" }, { 92, "" }, { 93, "" }, { 643, "vv" }, { 686, "hr" }, { 760, "" },
+    { 761, "v" }, { 762, "r" },
     { 100, "v" }, { 101, "v" }, { 102, "vv" }, { 103, "" }, { 776, "vv" }, { 777, "" }, { 107, "vvv" },
     { 110, "" }, { 155, "vr" }, { 522, "r" }, { 523, "" }, { 692, "" },
     { 205, "b" }, { 206, "b" }, { 207, "b" }, { 208, "bv" }, { 210, "bv" }, { 211, "bv" }, { 212, "bv" },
@@ -67,11 +76,29 @@ constexpr Shape kOperandShapes[] = {
     { 61, "bbbbbb" }, { 230, "vv" }, { 397, "" }, { 398, "" }, { 506, "vv" }, { 507, "vv" }, { 508, "hhhh" },
     { 509, "hhhh" }, { 510, "b" }, { 511, "bvhb" }, { 520, "vv" }, { 521, "" }, { 524, "" }, { 652, "v" },
     { 653, "" }, { 654, "h" },
+    { 161, "" }, { 504, "" }, { 188, "hhhh" }, { 189, "" }, { 190, "vhvvv" }, { 194, "hvv" }, { 515, "hhvvh" },
+    { 516, "" }, { 283, "vvvvv" }, { 284, "r" }, { 512, "r" }, { 513, "r" }, { 789, "r" }, { 195, "" },
+    { 196, "" }, { 191, "v" }, { 192, "v" }, { 193, "v" }, { 197, "v" }, { 198, "" }, { 199, "r" }, { 202, "r" },
+    { 445, "r" }, { 200, "b" }, { 703, "" }, { 201, "b" }, { 203, "h" }, { 204, "" }, { 180, "" }, { 181, "" },
     { 706, "" }, { 54, "bbhh" }, { 55, "bh" }, { 56, "b" }, { 57, "" }, { 58, "br" },
     { 147, "vr" }, { 148, "vv" }, { 149, "vr" }, { 222, "r" }, { 227, "rr" }, { 246, "" }, { 286, "r" }, { 287, "r" },
     { 288, "r" }, { 289, "r" }, { 291, "br" }, { 292, "vv" }, { 293, "v" }, { 294, "" }, { 295, "" }, { 296, "r" },
     { 297, "" }, { 298, "" }, { 300, "r" }, { 301, "r" }, { 305, "" }, { 306, "r" }, { 307, "v" }, { 308, "vr" },
     { 683, "r" }, { 701, "vv" }, { 726, "" }, { 727, "r" }, { 792, "vv" }, { 793, "vv" },
+    { 343, "r" }, { 344, "" }, { 345, "r" }, { 346, "" }, { 347, "vr" }, { 348, "v" }, { 349, "r" }, { 350, "r" },
+    { 351, "" }, { 352, "r" }, { 353, "" }, { 354, "" }, { 355, "r" }, { 356, "" }, { 357, "" }, { 358, "r" },
+    { 365, "" }, { 366, "r" }, { 420, "rv" }, { 421, "r" }, { 422, "" }, { 423, "" }, { 424, "" }, { 425, "" },
+    { 426, "rv" }, { 429, "r" }, { 430, "rv" }, { 431, "hvr" }, { 432, "v" }, { 444, "vvvv" }, { 446, "r" },
+    { 447, "r" },
+    { 359, "" }, { 463, "br" }, { 464, "br" }, { 465, "br" }, { 533, "" }, { 534, "r" }, { 535, "rv" }, { 735, "r" },
+    { 736, "vr" }, { 737, "vr" }, { 783, "vr" }, { 819, "v" },
+    { 401, "" }, { 677, "" }, { 404, "vvvv" }, { 402, "" }, { 403, "r" }, { 405, "rr" }, { 720, "rr" },
+    { 724, "rrr" }, { 731, "rrr" }, { 406, "v" }, { 407, "r" }, { 743, "vv" }, { 744, "r" }, { 376, "b" },
+    { 377, "r" }, { 186, "r" }, { 187, "vr" }, { 625, "r" }, { 579, "vrr" }, { 580, "vrrr" }, { 165, "" },
+    { 782, "r" }, { 164, "r" }, { 170, "" }, { 171, "b" }, { 172, "" }, { 175, "" }, { 177, "" }, { 822, "r" },
+    { 178, "vr" }, { 299, "" }, { 517, "" }, { 473, "vv" }, { 471, "h" }, { 784, "" }, { 710, "" }, { 174, "" },
+    { 176, "" }, { 162, "" }, { 163, "" }, { 179, "r" }, { 173, "" }, { 169, "" }, { 472, "r" }, { 166, "vrv" },
+    { 167, "hr" }, { 168, "hr" }, { 302, "hr" }, { 303, "hr" }, { 304, "v" },
 };
 
 class StreamMaker {
@@ -244,9 +271,12 @@ protected:
 TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
 {
     Script_SetLogSink(CountLog);
-    // The picture commands mark species seen, the battles make creatures and
-    // the index commands count the regional index.
-    test::WriteCreatureDataArchives();
+    // The picture commands mark species seen, which reads their records;
+    // the gift and battle commands make creatures.
+    test::WriteCreatureDataTree({});
+    // With the index obtained, the save window counts regional species; the
+    // index commands count them too.
+    test::WriteGameArchive(145, { test::Bytes(422) });
     // 211 looks for the machines' moves in the program file.
     test::WriteDataFile("arm9.bin", {});
     const u32 shard = GetParam();
@@ -282,6 +312,9 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
         }
         ASSERT_FALSE(FieldSystem_HasTask(&field_)) << stream;
         FieldSystem_RunScriptNow(&field_, scriptId);
+        // A wipe a stream started would run on with the display; it gives
+        // its blocks of heap 4 back when it ends.
+        ScreenWipe_Abort();
         ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), startBlocks) << "stream " << stream;
         ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_TASKS), startTaskBlocks) << "stream " << stream;
         ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), startMenuBlocks) << "stream " << stream << " frames " << frames << " capped " << capped;

@@ -7,7 +7,9 @@
 #include "game/field/battle_setup.h"
 #include "game/field_events/battle_flow_stand_ins.h"
 #include "game/party_screens/party_menu.h"
+#include "game/scripts/script_app_args.h"
 #include "script_fixture.h"
+#include "support/creature_data_tree.h"
 #include "support/creature_builder.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +30,7 @@ protected:
     {
         test::ScriptFixture::SetUp();
         // The wild creatures are made from their species records.
-        test::WriteCreatureDataArchives();
+        test::WriteCreatureDataTree({ .growthRate = 1 });
         BattleFlowStandIn_SetOutcome(1, 2);
         records_ = SaveData_GetGameRecords(save_);
     }
@@ -213,8 +215,8 @@ TEST_F(WildBattleCommandsTest, ChosenSlotsBattleUsesThoseCreaturesAndFreesTheMen
         ScriptManager_Start(&field_, 1, nullptr);
         PartyMenuArgs *args = PartyMenuArgs_New(HEAP_ID_FIELD, save_, &field_, 0, 0);
         ASSERT_NE(args, nullptr);
-        std::copy(c.chosen.begin(), c.chosen.end(), args->chosenSlots);
-        *static_cast<void **>(ScriptManager_GetField(&field_, SCRIPT_FIELD_APP_ARGS)) = args;
+        std::copy(c.chosen.begin(), c.chosen.end(), args->selection);
+        ASSERT_TRUE(ScriptAppArgs_Hold(ScriptManager_GetCurrent(&field_), SCRIPT_APP_PARTY_MENU, args));
         RunUntilDone(40);
         EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), blocks);
         EXPECT_EQ(Record().battleType, 5u);

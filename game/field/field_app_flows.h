@@ -1,0 +1,47 @@
+#pragma once
+// Child field tasks that scripts hand whole screens to: each runs as the
+// calling task's child, so the caller goes on in the frame it ends. The
+// screens close the map and leave it closed unless said otherwise; the
+// caller reopens it. A flow that cannot start (no task, no room) starts
+// nothing and gives false, and its result words keep their values.
+//
+// The in-game trade, the game's completion, the friend registration, the
+// link club, the partner's trainer card and the ball-capsule editor are not
+// built yet: each ends in its first frame having done nothing (the link
+// club's result 0, nothing chosen).
+//
+// Sources: field_app_flows.cpp.
+#include "zul/types.h"
+
+struct FieldTask;
+struct PartyMenuArgs;
+
+// The party menu in its mode until it ends on confirm or cancel (slot 6 or
+// 7); any other slot shows that creature's summary and the menu again. The
+// record stays the caller's and holds the last menu's results; the union
+// room (when there is one) is told 1 for confirm, 2 for cancel.
+bool FieldTask_CallPartyMenuWithSummary(FieldTask *task, PartyMenuArgs *args);
+
+// The fixed-phrase input for one word (word2 null) or two, starting from
+// the words given (0xFFFF for none). entered = 1 and the words written when
+// the player confirmed a change, else entered = 0 and the words untouched.
+bool FieldTask_CallPhraseInput(FieldTask *task, u16 *entered, u16 *word1, u16 *word2);
+
+// The sentence input for scripts; what is entered is kept nowhere yet.
+bool SentenceInput_StartForScript(FieldTask *task);
+// The sentence of the misc data edited; result 1 when a changed sentence
+// was confirmed and stored, else 0.
+bool SentenceInput_EditSavedSentence(FieldTask *task, u16 *result);
+
+// The dress-up studio for a party creature on photo 0 in the mode, the map
+// reopened after it; result = 1 when the studio saved the photo, else 0.
+// False for a slot outside the party.
+bool FieldTask_CallDressUp(FieldTask *task, u32 slot, u32 mode, u16 *result);
+
+bool FieldTask_CallInGameTrade(FieldTask *task);
+bool FieldTask_CallGameCompletion(FieldTask *task);
+bool FieldTask_CallFriendRegistration(FieldTask *task);
+// The result (when given) is written before the flow runs.
+bool FieldTask_CallLinkClub(FieldTask *task, u16 *result);
+bool FieldTask_CallPartnerTrainerCard(FieldTask *task);
+bool FieldTask_CallCapsuleEditor(FieldTask *task);

@@ -1,0 +1,24 @@
+#pragma once
+// A gift into the party and a move set by hand, shared by the script
+// commands and the field's events. The gift's temporary record comes from
+// the given heap and is freed before the call returns.
+//
+// Bounds: a species outside 1-493, a level outside 1-100, a full party or
+// a heap without room gives nothing (0); a slot past the count or a move
+// slot past 3 changes nothing.
+//
+// Sources: party_gifts.cpp.
+#include "zul/types.h"
+
+struct Party;
+struct SaveData;
+
+inline constexpr u32 GIFT_BALL = 4;
+
+// A new creature (random values and personality) with the player as its
+// trainer, ball 4, the met location and encounter kind, holding the item;
+// recorded as obtained when added. 1 when added.
+u32 Party_GiveNewCreature(u32 heapId, SaveData *save, u32 species, u32 level, u32 item, u32 metLocation,
+    u32 encounter);
+// The move with no PP-ups and its full PP.
+void Party_SetCreatureMove(Party *party, u32 slot, u32 moveSlot, u32 move);

@@ -1,0 +1,41 @@
+#include "game/menu_screens/field_screen_apps.h"
+
+#include "game/system/memory/heap.h"
+
+namespace {
+
+s32 StepDone(Process *, u32 *)
+{
+    return 1;
+}
+
+s32 TownMapMain(Process *process, u32 *)
+{
+    if (auto *args = static_cast<TownMapArgs *>(Process_GetArgs(process)); args != nullptr) {
+        args->ran = 1;
+    }
+    return 1;
+}
+
+s32 FacilityRecordsMain(Process *process, u32 *)
+{
+    if (auto *args = static_cast<FacilityRecordsArgs *>(Process_GetArgs(process)); args != nullptr) {
+        args->ran = 1;
+    }
+    return 1;
+}
+
+} // namespace
+
+TownMapArgs *TownMapArgs_New(u32 heapId, SaveData *save, u32 mode)
+{
+    auto *args = static_cast<TownMapArgs *>(Heap_AllocFromHead(heapId, sizeof(TownMapArgs)));
+    if (args != nullptr) {
+        *args = TownMapArgs { save, mode, 0 };
+    }
+    return args;
+}
+
+const ProcessTemplate TownMap_ProcessTemplate { StepDone, TownMapMain, StepDone, -1 };
+const ProcessTemplate Signature_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
+const ProcessTemplate FacilityRecords_ProcessTemplate { StepDone, FacilityRecordsMain, StepDone, -1 };

@@ -1,0 +1,13 @@
+#include "game/scenes/scene_apps.h"
+
+namespace {
+
+s32 StepDone(Process *, u32 *)
+{
+    return 1;
+}
+
+} // namespace
+
+const ProcessTemplate HallOfFameViewer_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
+const ProcessTemplate TvDemo_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
