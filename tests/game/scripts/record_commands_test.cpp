@@ -220,6 +220,20 @@ TEST_F(RecordCommandsTest, SaveStateGivesItsFourAnswersInOrder)
     EXPECT_EQ(Var(0x4000), 0u);
 }
 
+TEST_F(RecordCommandsTest, SaveGameAnswersOneAndLeavesNothingUnsaved)
+{
+    ScriptBuilder b;
+    b.Script();
+    b.Op(ScriptOp::GetSaveState).Var(0x4000);
+    b.Op(ScriptOp::SaveGame).Var(0x4001);
+    b.Op(ScriptOp::GetSaveState).Var(0x4002);
+    b.Op(ScriptOp::End);
+    RunNow(b);
+    EXPECT_EQ(Var(0x4000), 1u);
+    EXPECT_EQ(Var(0x4001), 1u);
+    EXPECT_EQ(Var(0x4002), 3u);
+}
+
 TEST_F(RecordCommandsTest, IndexCountsRatingsAndTheStarter)
 {
     test::WriteCreatureDataTree({ .growthRate = 1 });
