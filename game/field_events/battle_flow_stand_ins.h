@@ -32,8 +32,9 @@ void FieldTask_CallFatefulWildBattle(FieldTask *task, u32 species, u32 level, u3
 // As the wild battle; species 487 takes form 1, special flags gain 0xC0
 // and the terrain is 23.
 void FieldTask_CallSpecialWildBattle(FieldTask *task, u32 species, u32 level, u32 *result, u32 flag);
-// Against the current special tree's creature (at level 5 here); none when
-// the tree holds none (species 0 makes the empty record).
+// Against the current special tree's creature at level 5-15, the tree's
+// record cleared; special flag 2, terrain 0. A map without a tree gives
+// species 0, the empty record.
 void FieldTask_CallSpecialEncounterBattle(FieldTask *task, u32 *result);
 // Battle type 1, trainer id in slot 1; the trainer's party is not built.
 void FieldTask_CallSingleTrainerBattle(FieldTask *task, u32 trainerId, u32 heapId, u32 *result);

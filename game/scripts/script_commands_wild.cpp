@@ -67,7 +67,8 @@ s32 ScriptCmd_SingleTrainerBattle(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    FieldTask_CallSingleTrainerBattle(ScriptContext_GetRunTask(context), trainerId, HEAP_ID_FIELD, BattleResult(context));
+    FieldTask_CallSingleTrainerBattle(ScriptContext_GetRunTask(context), trainerId, HEAP_ID_FIELD,
+        BattleResult(context));
     return 1;
 }
 

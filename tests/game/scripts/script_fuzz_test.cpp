@@ -251,7 +251,10 @@ protected:
         while (root != nullptr && root->parent != nullptr) {
             root = root->parent;
         }
-        if (root == nullptr || root == field_.task || ScriptManager_GetCurrent(&field_) != nullptr) {
+        // The fuzz starts every run as the chain's root; the start menu may
+        // have taken the root's place after a run.
+        if (root == nullptr || root == field_.task || root->function == StartMenu_RunTask
+            || ScriptManager_GetCurrent(&field_) != nullptr) {
             return;
         }
         auto *manager = static_cast<ScriptManager *>(root->env);
