@@ -26,8 +26,8 @@ struct BattleSetup {
     u32 trainerIds[BATTLE_SETUP_SLOTS];
     BattleTrainer trainers[BATTLE_SETUP_SLOTS];
     u32 terrain; // 0-24; 24 from creation
-    u32 specialFlags;
     SaveData *saveData;
+    u32 specialFlags;
 };
 
 // For every slot with a trainer id: its record, its name (the rival's from

@@ -238,21 +238,6 @@ void FieldTask_CallSpecialEncounterBattle(FieldTask *task, u32 *result)
     StartFlow(task, setup, result);
 }
 
-void FieldTask_CallSingleTrainerBattle(FieldTask *task, u32 trainerId, u32, u32 *result)
-{
-    if (!CanStart(task)) {
-        return;
-    }
-    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
-    BattleSetup *setup = NewSetup(fieldSystem, BATTLE_TYPE_TRAINER);
-    if (setup == nullptr) {
-        return;
-    }
-    setup->trainerIds[kWildSlot] = trainerId;
-    CountBattle(fieldSystem, GAME_RECORD_TRAINER_BATTLES);
-    StartFlow(task, setup, result);
-}
-
 void FieldTask_CallCatchingDemo(FieldTask *task)
 {
     if (!CanStart(task)) {

@@ -1,6 +1,7 @@
 #pragma once
-// The battles scripts start, until the battle application and its
-// transitions exist: each builds its battle setup on heap 11, counts the
+// The wild, tree, demonstration and chosen-slot battles scripts start,
+// until the battle application and its transitions exist (trainer battles:
+// trainer_battle.h): each builds its battle setup on heap 11, counts the
 // battle in the game records and runs as a child of the script's field
 // task. The child writes 0 into the result word at once, lets the battle
 // "run" for some frames and then writes the outcome; a test chooses both
@@ -23,7 +24,6 @@ inline constexpr u32 BATTLE_SPECIAL_SCRIPTED = 0xC0;
 inline constexpr u32 BATTLE_TERRAIN_NONE = 24;
 inline constexpr u32 BATTLE_TERRAIN_SCRIPTED = 23;
 inline constexpr u32 GAME_RECORD_WILD_BATTLES = 7;
-inline constexpr u32 GAME_RECORD_TRAINER_BATTLES = 8;
 
 // Flag 1 sets the setup's special flag 8.
 void FieldTask_CallWildBattle(FieldTask *task, u32 species, u32 level, u32 *result, u32 flag);
@@ -36,8 +36,6 @@ void FieldTask_CallSpecialWildBattle(FieldTask *task, u32 species, u32 level, u3
 // record cleared; special flag 2, terrain 0. A map without a tree gives
 // species 0, the empty record.
 void FieldTask_CallSpecialEncounterBattle(FieldTask *task, u32 *result);
-// Battle type 1, trainer id in slot 1; the trainer's party is not built.
-void FieldTask_CallSingleTrainerBattle(FieldTask *task, u32 trainerId, u32 heapId, u32 *result);
 // Type 0x400: the previous starter of variable 0x4030 at level 5 against
 // species 399 at level 2.
 void FieldTask_CallCatchingDemo(FieldTask *task);
@@ -60,10 +58,6 @@ inline void FieldTask_StartScriptedWildBattle(FieldTask *task, u32 species, u32 
 inline void FieldTask_StartTreeBattle(FieldTask *task, u32 *result)
 {
     FieldTask_CallSpecialEncounterBattle(task, result);
-}
-inline void FieldTask_StartSingleTrainerBattle(FieldTask *task, u32 trainerId, u32 heapId, u32 *result)
-{
-    FieldTask_CallSingleTrainerBattle(task, trainerId, heapId, result);
 }
 inline void FieldTask_StartCatchDemo(FieldTask *task)
 {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr u32 kFadeFrames = 6;
+constexpr u32 kFadeFrames = 4;
 constexpr s32 kDarkLevel = -16;
 constexpr u32 kAllPlanes = 0x3F;
 
@@ -35,7 +35,7 @@ bool HasBottomScreen(const FieldSystem *fieldSystem)
 
 bool FadeEnded(ReceiveWatch *env)
 {
-    if (BlendFade_IsDone(BLEND_FADE_SUB) || ++env->waited > 2 * kFadeFrames) {
+    if (BlendFade_IsDone(BLEND_FADE_SUB) || ++env->waited > kFadeFrames + 2) {
         env->waited = 0;
         return true;
     }

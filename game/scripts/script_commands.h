@@ -12,8 +12,8 @@
 // script_commands_objects.cpp, script_commands_menu.cpp,
 // script_commands_rematch.cpp, script_commands_words.cpp,
 // script_commands_screens.cpp, script_commands_apps.cpp,
-// script_commands_sound.cpp, script_commands_wild.cpp,
-// script_commands_records.cpp.
+// script_commands_sound.cpp, script_commands_trainer.cpp,
+// script_commands_wild.cpp, script_commands_records.cpp.
 #include "game/scripts/script_context.h"
 
 struct Options;
@@ -230,6 +230,29 @@ s32 ScriptCmd_SetMenuRightAligned(ScriptContext *context);
 s32 ScriptCmd_SetMenuBottomAligned(ScriptContext *context);
 s32 ScriptCmd_ShowInfoWindow(ScriptContext *context);
 s32 ScriptCmd_SetWordPhrase(ScriptContext *context);
+
+// Trainer encounters and their battles (script_commands_trainer.cpp).
+s32 ScriptCmd_StartTrainerApproach(ScriptContext *context);
+s32 ScriptCmd_CheckTrainerApproachDone(ScriptContext *context);
+s32 ScriptCmd_GetTrainerEncounterKind(ScriptContext *context);
+s32 ScriptCmd_GetSightTrainerId(ScriptContext *context);
+s32 ScriptCmd_GetScriptTrainerId(ScriptContext *context);
+s32 ScriptCmd_StartTrainerBattle(ScriptContext *context);
+s32 ScriptCmd_GetTrainerMessageKinds(ScriptContext *context);
+s32 ScriptCmd_GetTrainerAltMessageKinds(ScriptContext *context);
+s32 ScriptCmd_CheckDoubleBattleTrainer(ScriptContext *context);
+s32 ScriptCmd_PlayTrainerEncounterMusic(ScriptContext *context);
+s32 ScriptCmd_StartDefeatFlow(ScriptContext *context);
+s32 ScriptCmd_StartDefeatFlow331(ScriptContext *context);
+s32 ScriptCmd_CheckBattleWon(ScriptContext *context);
+s32 ScriptCmd_CheckBattleNotWon(ScriptContext *context);
+s32 ScriptCmd_CheckPartyCanDoubleBattle(ScriptContext *context);
+s32 ScriptCmd_StartBattleWithTrainer1(ScriptContext *context);
+s32 ScriptCmd_SetTargetTrainerFlag(ScriptContext *context);
+s32 ScriptCmd_JumpIfTargetTrainerFlagSet(ScriptContext *context);
+s32 ScriptCmd_StartPartnerTrainerBattle(ScriptContext *context);
+s32 ScriptCmd_CheckBattleNotCaught(ScriptContext *context);
+s32 ScriptCmd_GetBattleResult(ScriptContext *context);
 
 // Trainer rematches.
 s32 ScriptCmd_GetRematchTrainer(ScriptContext *context);

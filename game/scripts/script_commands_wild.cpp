@@ -8,6 +8,7 @@
 #include "game/field/primed_trees.h"
 #include "game/field_events/battle_flow_stand_ins.h"
 #include "game/field_events/swarm.h"
+#include "game/field_events/trainer_battle.h"
 #include "game/party_screens/party_menu.h"
 #include "game/scripts/script_app_args.h"
 #include "game/scripts/script_commands.h"

@@ -3,6 +3,7 @@
 // to a frame cap and as a run at once. Nothing may fault or hang, and heap
 // 11 must come back to where it started after every stream. Later command
 // groups add their opcodes to kOperandShapes.
+#include "game/data/trainer_data.h"
 #include "game/field/field_map.h"
 #include "game/field/start_menu.h"
 #include "game/field/map_object.h"
@@ -15,6 +16,7 @@
 #include "support/creature_data_tree.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
+#include "support/trainer_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@ namespace {
 constexpr u32 kShards = 10;
 constexpr u32 kStreamsPerShard = 10000;
 constexpr int kFrameCap = 6;
+constexpr int kChildFrameCap = 16;
 constexpr u16 kFirstScript = 9100; // file 0, index = id - 9100
 
 // Operand words of an opcode: 'b' byte, 'h' u16, 'w' u32, 'o' offset,
@@ -101,6 +104,9 @@ constexpr Shape kOperandShapes[] = {
     { 178, "vr" }, { 299, "" }, { 517, "" }, { 473, "vv" }, { 471, "h" }, { 784, "" }, { 710, "" }, { 174, "" },
     { 176, "" }, { 162, "" }, { 163, "" }, { 179, "r" }, { 173, "" }, { 169, "" }, { 472, "r" }, { 166, "vrv" },
     { 167, "hr" }, { 168, "hr" }, { 302, "hr" }, { 303, "hr" }, { 304, "v" },
+    { 182, "v" }, { 183, "vr" }, { 184, "r" }, { 185, "vr" }, { 228, "r" }, { 229, "vv" }, { 231, "rrr" },
+    { 232, "rrr" }, { 233, "r" }, { 234, "v" }, { 235, "" }, { 236, "r" }, { 237, "r" }, { 238, "r" },
+    { 239, "" }, { 240, "" }, { 241, "o" }, { 331, "" }, { 672, "vvv" }, { 700, "r" }, { 788, "r" },
 };
 
 class StreamMaker {
@@ -241,36 +247,6 @@ protected:
         test::ReleaseAllInput();
         Input_Update();
     }
-
-    // A run waiting on a child flow (a battle, the watch) cannot be ended
-    // from outside: its contexts are stopped instead, so that it ends when
-    // the flow hands back, as flows always do within a few frames.
-    void StopRunBehindChildFlow()
-    {
-        FieldTask *root = field_.task;
-        while (root != nullptr && root->parent != nullptr) {
-            root = root->parent;
-        }
-        // The fuzz starts every run as the chain's root; the start menu may
-        // have taken the root's place after a run.
-        if (root == nullptr || root == field_.task || root->function == StartMenu_RunTask
-            || ScriptManager_GetCurrent(&field_) != nullptr) {
-            return;
-        }
-        auto *manager = static_cast<ScriptManager *>(root->env);
-        for (u32 id : { SCRIPT_FIELD_CONTEXT0, SCRIPT_FIELD_CONTEXT1 }) {
-            auto **context = static_cast<ScriptContext **>(ScriptManager_GetFieldAddress(manager, id));
-            if (context != nullptr && *context != nullptr) {
-                ScriptContext_Stop(*context);
-            }
-        }
-        for (int frame = 0; frame < 60 && FieldSystem_HasTask(&field_) && field_.task != root; ++frame) {
-            Frame();
-        }
-        if (FieldSystem_HasTask(&field_)) {
-            Frame();
-        }
-    }
 };
 
 TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
@@ -284,6 +260,10 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     test::WriteGameArchive(145, { test::Bytes(422) });
     // 211 looks for the machines' moves in the program file.
     test::WriteDataFile("arm9.bin", {});
+    // The battles load their trainers; trainers 1 and 3 fight double battles.
+    std::vector<test::Bytes> trainers(8, test::TrainerRecord({}));
+    trainers[1] = trainers[3] = test::TrainerRecord({ .battleKind = 1 });
+    test::WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
     const u32 shard = GetParam();
     StreamMaker maker(0x5C121u + shard);
     std::mt19937 pick(shard);
@@ -308,12 +288,14 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
         }
         if (FieldSystem_HasTask(&field_)) {
             ++capped;
-            StopRunBehindChildFlow();
             CloseStartMenu();
         }
         if (FieldSystem_HasTask(&field_)) {
+            // A run waiting on a battle ends once the battle hands back.
             FieldSystem_EndScriptRun(&field_);
-            Frame();
+            for (int frame = 0; frame < kChildFrameCap && FieldSystem_HasTask(&field_); ++frame) {
+                Frame();
+            }
         }
         ASSERT_FALSE(FieldSystem_HasTask(&field_)) << stream;
         FieldSystem_RunScriptNow(&field_, scriptId);

@@ -5,11 +5,14 @@
 #include "game/data/game_records.h"
 #include "game/data/party.h"
 #include "game/field/battle_setup.h"
+#include "game/data/trainer_data.h"
 #include "game/field_events/battle_flow_stand_ins.h"
+#include "game/field_events/trainer_battle.h"
 #include "game/party_screens/party_menu.h"
 #include "game/scripts/script_app_args.h"
 #include "script_fixture.h"
 #include "support/creature_data_tree.h"
+#include "support/trainer_builder.h"
 #include "support/creature_builder.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +133,7 @@ TEST_F(WildBattleCommandsTest, EachWildBattleCommandBuildsItsSetupAndCountsRecor
         SCOPED_TRACE(static_cast<u16>(c.op));
         BattleFlowStandIn_SetOutcome(1, 1);
         const u32 wild = GameRecords_Get(records_, GAME_RECORD_WILD_BATTLES);
-        const u32 trainer = GameRecords_Get(records_, GAME_RECORD_TRAINER_BATTLES);
+        const u32 trainer = GameRecords_Get(records_, TRAINER_BATTLE_GAME_RECORD);
         WriteBattle(c.op, { c.species, 30 });
         RunToEnd();
         EXPECT_EQ(Record().started, 1u);
@@ -142,25 +145,43 @@ TEST_F(WildBattleCommandsTest, EachWildBattleCommandBuildsItsSetupAndCountsRecor
         EXPECT_EQ(Record().wildForm, c.form);
         EXPECT_EQ(Record().wildEvent, c.event);
         EXPECT_EQ(GameRecords_Get(records_, GAME_RECORD_WILD_BATTLES), wild + 1);
-        EXPECT_EQ(GameRecords_Get(records_, GAME_RECORD_TRAINER_BATTLES), trainer);
+        EXPECT_EQ(GameRecords_Get(records_, TRAINER_BATTLE_GAME_RECORD), trainer);
     }
+}
+
+BattleSetup sTrainerSetup;
+
+u32 LoseAtOnce(const BattleSetup *setup, u32)
+{
+    sTrainerSetup.battleType = setup->battleType;
+    std::copy(std::begin(setup->trainerIds), std::end(setup->trainerIds), sTrainerSetup.trainerIds);
+    return 3;
 }
 
 TEST_F(WildBattleCommandsTest, TrainerBattleCountsRecordEightAndPutsTheTrainerInSlotOne)
 {
-    BattleFlowStandIn_SetOutcome(3, 1);
-    WriteBattle(ScriptOp::SingleTrainerBattle, { 402 });
+    test::WriteGameArchive(TRAINER_ARCHIVE_DATA, std::vector<test::Bytes>(8, test::TrainerRecord({})));
+    TrainerBattle_SetStandIn(LoseAtOnce);
+    sTrainerSetup = {};
+    WriteBattle(ScriptOp::SingleTrainerBattle, { 5 });
     ScriptManager_Start(&field_, 1, nullptr);
-    for (int frame = 0; frame < 3; ++frame) {
+    Frame();
+    ASSERT_EQ(ScriptManager_GetCurrent(&field_), nullptr) << "the battle runs";
+    EXPECT_EQ(*RunResult(), 0u);
+    // The run's wait keeps it alive after the battle has handed back.
+    for (int frame = 0; frame < 10 && ScriptManager_GetCurrent(&field_) == nullptr; ++frame) {
         Frame();
     }
     ASSERT_NE(ScriptManager_GetCurrent(&field_), nullptr);
     EXPECT_EQ(*RunResult(), 3u);
     RunUntilDone(20);
-    EXPECT_EQ(Record().battleType, BATTLE_TYPE_TRAINER);
-    EXPECT_EQ(Record().trainerId, 402u);
-    EXPECT_EQ(GameRecords_Get(records_, GAME_RECORD_TRAINER_BATTLES), 1u);
+    TrainerBattle_SetStandIn(nullptr);
+    EXPECT_EQ(sTrainerSetup.battleType, BATTLE_TYPE_TRAINER);
+    EXPECT_EQ(sTrainerSetup.trainerIds[1], 5u);
+    EXPECT_EQ(sTrainerSetup.trainerIds[3], 0u);
+    EXPECT_EQ(GameRecords_Get(records_, TRAINER_BATTLE_GAME_RECORD), 1u);
     EXPECT_EQ(GameRecords_Get(records_, GAME_RECORD_WILD_BATTLES), 0u);
+    EXPECT_EQ(Record().started, 0u) << "not one of the wild flows";
 }
 
 TEST_F(WildBattleCommandsTest, CatchingDemoFightsWithTheStarterBeforeTheChosenOne)
