@@ -35,7 +35,7 @@ bool HasBottomScreen(const FieldSystem *fieldSystem)
 
 bool FadeEnded(ReceiveWatch *env)
 {
-    if (BlendFade_IsDone(BLEND_FADE_SUB) || ++env->waited > kFadeFrames + 2) {
+    if (BlendFade_IsDone(BLEND_FADE_SUB) || ++env->waited > kFadeFrames) {
         env->waited = 0;
         return true;
     }
