@@ -3,7 +3,6 @@
 // battle flow has ended, with its result in battleResult.
 #include "game/data/encounter_block.h"
 #include "game/data/block_access.h"
-#include "game/field/battle_setup.h"
 #include "game/field/field_system.h"
 #include "game/field/primed_trees.h"
 #include "game/field_events/battle_flow_stand_ins.h"
