@@ -13,6 +13,7 @@
 // script_commands_rematch.cpp, script_commands_words.cpp,
 // script_commands_screens.cpp, script_commands_apps.cpp,
 // script_commands_sound.cpp, script_commands_trainer.cpp,
+// script_commands_tutor.cpp, script_commands_streak_records.cpp,
 // script_commands_wild.cpp, script_commands_records.cpp.
 #include "game/scripts/script_context.h"
 
@@ -211,6 +212,20 @@ s32 ScriptCmd_RestartPartner(ScriptContext *context);
 // Ends the run's movements still playing, with their watchers (the run's
 // end calls it).
 void ScriptMovement_EndAll(ScriptManager *manager);
+
+// Move tutors (script_commands_tutor.cpp) and facility C's species records
+// (script_commands_streak_records.cpp). The two list windows wait for the
+// result variable register 0 names.
+s32 ScriptCmd_CheckTutorMovesAvailable(ScriptContext *context);
+s32 ScriptCmd_ShowTutorMoveList(ScriptContext *context);
+s32 ScriptCmd_CheckTutorMoveCost(ScriptContext *context);
+s32 ScriptCmd_PayTutorMoveCost(ScriptContext *context);
+s32 ScriptCmd_ShowTutorCostWindow(ScriptContext *context);
+s32 ScriptCmd_CloseTutorCostWindow(ScriptContext *context);
+s32 ScriptCmd_AwardSpeciesRecordMilestones(ScriptContext *context);
+s32 ScriptCmd_CountRecordedSpecies(ScriptContext *context);
+s32 ScriptCmd_GetSpeciesRecordTotal(ScriptContext *context);
+s32 ScriptCmd_ShowRecordedSpeciesList(ScriptContext *context);
 
 // Menus (the result in the variable register 0 names).
 s32 ScriptCmd_NewChoiceMenu(ScriptContext *context);

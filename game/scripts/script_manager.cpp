@@ -9,6 +9,7 @@
 #include "game/field/trainer_sight.h"
 #include "game/field_events/field_menu.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/script_list_window.h"
 #include "game/graphics/window.h"
 #include "game/scripts/hidden_items.h"
 #include "game/scripts/script_app_args.h"
@@ -105,6 +106,7 @@ void FreeRunRecords(ScriptManager *manager)
     FieldMenu_Discard(static_cast<FieldMenu *>(manager->listMenu));
     manager->listMenu = nullptr;
     FieldMenu_CloseInfoWindowsReading(manager, sizeof *manager);
+    ScriptListWindow_CloseOwnedBy(manager);
     // The save summary a run opened and did not close goes with it.
     void *&summary = manager->sideWindows[SCRIPT_FIELD_SIDE_WINDOW2 - SCRIPT_FIELD_SIDE_WINDOW0];
     if (summary != nullptr) {

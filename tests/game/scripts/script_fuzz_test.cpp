@@ -9,17 +9,23 @@
 #include "game/field/map_object.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/scripts/script_commands.h"
+#include "game/scripts/script_commands_facility.h"
 #include "game/scripts/script_manager.h"
+#include "game/scripts/tower/battle_tower.h"
 #include "game/system/input/input.h"
 #include "script_fixture.h"
 #include "support/archive_builder.h"
 #include "support/creature_data_tree.h"
+#include "support/fake_link_partner.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
+#include "support/tower_archive_builder.h"
 #include "support/trainer_builder.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -54,6 +60,8 @@ constexpr Shape kOperandShapes[] = {
     { 750, "vrrr" }, { 767, "vr" }, { 771, "rr" }, { 823, "vr" }, { 150, "vvvr" }, { 151, "vv" }, { 152, "vvv" },
     { 457, "vv" }, { 503, "rv" }, { 561, "vv" }, { 745, "vvv" }, { 768, "" }, { 769, "rrr" }, { 772, "vvvv" },
     { 797, "r" }, { 798, "vr" },
+    { 741, "vvr" }, { 742, "vvr" }, { 746, "vr" }, { 747, "v" }, { 748, "bbvr" }, { 749, "" },
+    { 734, "vvrrr" }, { 804, "bbbbrr" }, { 805, "r" }, { 806, "r" },
     { 123, "vvr" }, { 124, "vvr" }, { 125, "vvr" }, { 126, "vvr" }, { 127, "vr" }, { 128, "vr" }, { 129, "" },
     { 130, "" }, { 497, "r" }, { 498, "" }, { 499, "" }, { 500, "rv" }, { 501, "rrv" }, { 678, "vrr" },
     { 766, "vr" }, { 43, "b" }, { 44, "b" }, { 45, "v" }, { 46, "v" }, { 48, "" }, { 50, "" }, { 51, "" },
@@ -90,6 +98,11 @@ constexpr Shape kOperandShapes[] = {
     { 288, "r" }, { 289, "r" }, { 291, "br" }, { 292, "vv" }, { 293, "v" }, { 294, "" }, { 295, "" }, { 296, "r" },
     { 297, "" }, { 298, "" }, { 300, "r" }, { 305, "" }, { 306, "r" }, { 307, "v" }, { 308, "vr" },
     { 683, "r" }, { 701, "vv" }, { 726, "" }, { 727, "r" }, { 792, "vv" }, { 793, "vv" },
+    { 474, "" }, { 475, "hh" }, { 476, "" }, { 477, "tvr" }, { 477, "tvr" }, { 477, "tvr" }, { 478, "vvrr" },
+    { 479, "r" }, { 480, "r" }, { 481, "vvr" }, { 482, "vh" }, { 483, "rr" }, { 484, "r" }, { 660, "bb" },
+    { 661, "" }, { 662, "" }, { 663, "r" }, { 664, "v" }, { 665, "v" }, { 666, "vr" }, { 667, "vvrr" },
+    { 709, "vv" }, { 716, "hvh" }, { 719, "vr" }, { 721, "v" }, { 722, "hvh" }, { 723, "vvr" }, { 725, "v" },
+    { 729, "hvh" }, { 730, "vvr" }, { 732, "v" }, { 810, "r" },
     { 343, "r" }, { 344, "" }, { 345, "r" }, { 346, "" }, { 347, "vr" }, { 348, "v" }, { 349, "r" }, { 350, "r" },
     { 351, "" }, { 352, "r" }, { 353, "" }, { 354, "" }, { 355, "r" }, { 356, "" }, { 357, "" }, { 358, "r" },
     { 365, "" }, { 366, "r" }, { 420, "rv" }, { 421, "r" }, { 422, "" }, { 423, "" }, { 424, "" }, { 425, "" },
@@ -108,6 +121,10 @@ constexpr Shape kOperandShapes[] = {
     { 232, "rrr" }, { 233, "r" }, { 234, "v" }, { 235, "" }, { 236, "r" }, { 237, "r" }, { 238, "r" },
     { 239, "" }, { 240, "" }, { 241, "o" }, { 331, "" }, { 672, "vvv" }, { 700, "r" }, { 788, "r" },
 };
+
+// The sub-commands of 477, so that streams reach the record's.
+constexpr u16 kTowerSubCommands[] = { 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 14, 15, 16, 30, 31, 32, 35, 37, 38, 39,
+    41, 43, 45, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 100, 7 };
 
 class StreamMaker {
 public:
@@ -172,6 +189,9 @@ private:
                 case 'h':
                     Put(code, Below(4) == 0 ? Below(0x10000) : Below(6), 2);
                     break;
+                case 't':
+                    Put(code, kTowerSubCommands[Below(std::size(kTowerSubCommands))], 2);
+                    break;
                 case 'w':
                     Put(code, static_cast<u32>(random_()), 4);
                     break;
@@ -232,6 +252,8 @@ void CountLog(const char *)
     ++sLogLines;
 }
 
+void IgnoreReset(u32) {}
+
 class ScriptFuzzTest : public test::ScriptFixture, public testing::WithParamInterface<u32> {
 protected:
     // A stream that asked for the start menu leaves it open once its run
@@ -258,13 +280,26 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     // With the index obtained, the save window counts regional species; the
     // index commands count them too.
     test::WriteGameArchive(145, { test::Bytes(422) });
-    // 211 looks for the machines' moves in the program file.
+    // 734 lists species of archive 75's lists 18-26.
+    test::WriteGameArchive(75, std::vector<test::Bytes>(27, test::Bytes { 1, 0, 25, 0 }));
+    // 211 looks for the machines' moves in the program file, the tutor and
+    // day-care tables in every program file the overlay table names.
     test::WriteDataFile("arm9.bin", {});
+    test::WriteDataFile("arm9ovt.bin", {});
     // The battles load their trainers; trainers 1 and 3 fight double battles.
     std::vector<test::Bytes> trainers(8, test::TrainerRecord({}));
     trainers[1] = trainers[3] = test::TrainerRecord({ .battleKind = 1 });
     test::WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
     const u32 shard = GetParam();
+    // The tower's trainers; sub-command 2 must not restart the process;
+    // odd shards talk to a partner sending garbage.
+    test::WriteDefaultTowerArchives();
+    TowerCommands_SetResetHandler(IgnoreReset);
+    std::unique_ptr<test::FakeLinkPartner> partner;
+    if (shard % 2 == 1) {
+        partner = std::make_unique<test::FakeLinkPartner>(shard % 4 == 1 ? 0 : 1);
+        partner->SendGarbage(shard);
+    }
     StreamMaker maker(0x5C121u + shard);
     std::mt19937 pick(shard);
     MapObject target {};
@@ -286,6 +321,13 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
             Frame();
             ++frames;
         }
+        // A child task a command started in the last frame (a partner
+        // check, a party choice) ends in a few more.
+        for (int extra = 0; extra < 8 && FieldSystem_HasTask(&field_) && ScriptManager_GetCurrent(&field_) == nullptr
+             && field_.task->function != StartMenu_RunTask;
+             ++extra) {
+            Frame();
+        }
         if (FieldSystem_HasTask(&field_)) {
             ++capped;
             CloseStartMenu();
@@ -299,6 +341,9 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
         }
         ASSERT_FALSE(FieldSystem_HasTask(&field_)) << stream;
         FieldSystem_RunScriptNow(&field_, scriptId);
+        // The tower's record outlives a run by design; the stream is over.
+        BattleTower_Free(static_cast<BattleTower *>(field_.facilityCommandData));
+        field_.facilityCommandData = nullptr;
         // A wipe a stream started would run on with the display; it gives
         // its blocks of heap 4 back when it ends.
         ScreenWipe_Abort();
@@ -308,6 +353,7 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     }
     EXPECT_GT(sLogLines, 0u);
     RecordProperty("capped", static_cast<int>(capped));
+    TowerCommands_SetResetHandler(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ScriptFuzzTest, testing::Range(0u, kShards));
