@@ -14,7 +14,7 @@
 // script_commands_screens.cpp, script_commands_apps.cpp,
 // script_commands_sound.cpp, script_commands_trainer.cpp,
 // script_commands_tutor.cpp, script_commands_streak_records.cpp,
-// script_commands_wild.cpp, script_commands_records.cpp.
+// script_commands_wild.cpp, script_commands_saved_records.cpp.
 #include "game/scripts/script_context.h"
 
 struct Options;
