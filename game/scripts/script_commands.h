@@ -14,6 +14,9 @@
 // script_commands_screens.cpp, script_commands_apps.cpp,
 // script_commands_sound.cpp, script_commands_trainer.cpp,
 // script_commands_tutor.cpp, script_commands_streak_records.cpp,
+// script_commands_money.cpp, script_commands_shop.cpp,
+// script_commands_records.cpp, script_commands_berries.cpp,
+// script_commands_heights.cpp, script_commands_map_events.cpp,
 // script_commands_wild.cpp, script_commands_saved_records.cpp.
 #include "game/scripts/script_context.h"
 
@@ -307,6 +310,58 @@ s32 ScriptCmd_GetSixteenTableEntry(ScriptContext *context);
 s32 ScriptCmd_CheckRecordThreshold(ScriptContext *context);
 s32 ScriptCmd_SetMusicVolume(ScriptContext *context);
 
+// Creature, party and chance questions (script_commands_chance.cpp). The
+// draws, the form and gender checks and the cartridge-slot kind yield one
+// frame after answering.
+s32 ScriptCmd_GetPlayerGender(ScriptContext *context);
+s32 ScriptCmd_HealParty(ScriptContext *context);
+inline constexpr ScriptCommand ScriptCmd_Nop335 = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Nop462 = ScriptCmd_Noop;
+s32 ScriptCmd_GetRandom(ScriptContext *context);
+s32 ScriptCmd_GetRandom440(ScriptContext *context);
+s32 ScriptCmd_CheckPercentChance(ScriptContext *context);
+s32 ScriptCmd_DrawRandomListNumbers(ScriptContext *context);
+s32 ScriptCmd_FindLotteryMatch(ScriptContext *context);
+s32 ScriptCmd_CompareSizeRecord(ScriptContext *context);
+s32 ScriptCmd_SetSizeRecord(ScriptContext *context);
+s32 ScriptCmd_SetWordsCreatureSize(ScriptContext *context);
+s32 ScriptCmd_SetWordsRecordSize(ScriptContext *context);
+s32 ScriptCmd_SumStrengthValues(ScriptContext *context);
+s32 ScriptCmd_GetSpeciesTableValues(ScriptContext *context);
+// Opcode 610; 448 already answers the same question under the plain name.
+s32 ScriptCmd_CheckPartyHasSpecies610(ScriptContext *context);
+s32 ScriptCmd_SetSpecies386Form(ScriptContext *context);
+s32 ScriptCmd_CheckSpecies415Genders(ScriptContext *context);
+s32 ScriptCmd_CheckPartyHasSpeciesTrio(ScriptContext *context);
+s32 ScriptCmd_GetSpecies479Forms(ScriptContext *context);
+s32 ScriptCmd_RefreshSpecies487Forms(ScriptContext *context);
+s32 ScriptCmd_CheckSpecies486Flag(ScriptContext *context);
+s32 ScriptCmd_CheckItemIn299To313(ScriptContext *context);
+s32 ScriptCmd_GetConstant12(ScriptContext *context);
+s32 ScriptCmd_GetSecondSlotGameKind(ScriptContext *context);
+s32 ScriptCmd_GetTimeOfDay(ScriptContext *context);
+s32 ScriptCmd_GetClockHour(ScriptContext *context);
+s32 ScriptCmd_GetWeekday(ScriptContext *context);
+
+// The move screens (script_commands_move_screens.cpp): the start commands
+// wait until the field has no process.
+s32 ScrCmd_ChooseCreatureMove(ScriptContext *context);
+s32 ScrCmd_GetChosenMove(ScriptContext *context);
+inline constexpr ScriptCommand ScrCmd_RelearnerNop542 = ScriptCmd_Noop;
+s32 ScrCmd_CheckRelearnableMoves(ScriptContext *context);
+s32 ScrCmd_RelearnerYield(ScriptContext *context);
+s32 ScrCmd_OpenMoveRelearner(ScriptContext *context);
+inline constexpr ScriptCommand ScrCmd_RelearnerNop546 = ScriptCmd_Noop;
+s32 ScrCmd_GetRelearnerResult(ScriptContext *context);
+s32 ScrCmd_OpenMoveTeacher(ScriptContext *context);
+s32 ScrCmd_GetRelearnerResult2(ScriptContext *context);
+
+// The migration park (script_commands_migration.cpp).
+s32 ScrCmd_MigrationParkVisit(ScriptContext *context);
+s32 ScrCmd_CheckMigratedCreatures(ScriptContext *context);
+s32 ScrCmd_StoreMigratedCreatures(ScriptContext *context);
+s32 ScrCmd_GetMigrationParkPoints(ScriptContext *context);
+
 // Party questions and small creature edits (answers in a variable, same frame).
 s32 ScriptCmd_CheckPartyCreatureKnowsMove(ScriptContext *context);
 s32 ScriptCmd_FindPartyCreatureWithMove(ScriptContext *context);
@@ -544,3 +599,139 @@ s32 ScriptCmd_DepositDayCareCreature(ScriptContext *context);
 s32 ScriptCmd_SetDayCareCreatureTexts(ScriptContext *context);
 s32 ScriptCmd_GetDayCareCompatibility(ScriptContext *context);
 s32 ScriptCmd_CheckDayCareEgg(ScriptContext *context);
+// Money and coins, with their windows (script_commands_money.cpp).
+s32 ScriptCmd_AddMoney(ScriptContext *context);
+s32 ScriptCmd_SubtractMoney(ScriptContext *context);
+s32 ScriptCmd_SubtractMoneyVar(ScriptContext *context);
+s32 ScriptCmd_CheckMoney(ScriptContext *context);
+s32 ScriptCmd_CheckMoneyVar(ScriptContext *context);
+s32 ScriptCmd_ShowMoneyWindow(ScriptContext *context);
+s32 ScriptCmd_HideMoneyWindow(ScriptContext *context);
+s32 ScriptCmd_UpdateMoneyWindow(ScriptContext *context);
+s32 ScriptCmd_ShowCoinsWindow(ScriptContext *context);
+s32 ScriptCmd_HideCoinsWindow(ScriptContext *context);
+s32 ScriptCmd_UpdateCoinsWindow(ScriptContext *context);
+s32 ScriptCmd_GetCoins(ScriptContext *context);
+s32 ScriptCmd_AddCoins(ScriptContext *context);
+s32 ScriptCmd_SubtractCoins(ScriptContext *context);
+s32 ScriptCmd_SubtractCoinsVar(ScriptContext *context);
+s32 ScriptCmd_CheckCoins(ScriptContext *context);
+s32 ScriptCmd_CheckCoinsVar(ScriptContext *context);
+s32 ScriptCmd_CanAddCoins(ScriptContext *context);
+
+// Shops and collections (script_commands_shop.cpp).
+s32 ScriptCmd_OpenBadgeShop(ScriptContext *context);
+s32 ScriptCmd_OpenItemShop(ScriptContext *context);
+s32 ScriptCmd_OpenGoodsShop(ScriptContext *context);
+s32 ScriptCmd_OpenSealShop(ScriptContext *context);
+s32 ScriptCmd_OpenExchangeShop(ScriptContext *context);
+s32 ScriptCmd_CheckBagPocketNonEmpty(ScriptContext *context);
+s32 ScriptCmd_CountStoredMail(ScriptContext *context);
+s32 ScriptCmd_AddAccessory(ScriptContext *context);
+s32 ScriptCmd_CheckCanAddAccessory(ScriptContext *context);
+s32 ScriptCmd_CheckHasAccessories(ScriptContext *context);
+s32 ScriptCmd_AddBackdrop(ScriptContext *context);
+s32 ScriptCmd_CheckHasBackdrop(ScriptContext *context);
+s32 ScriptCmd_PickMissingAccessory(ScriptContext *context);
+s32 ScriptCmd_RemoveAccessory(ScriptContext *context);
+s32 ScriptCmd_AddTreat(ScriptContext *context);
+s32 ScriptCmd_CheckTreatCaseHasRoom(ScriptContext *context);
+s32 ScriptCmd_CountFreeTreatSlots(ScriptContext *context);
+
+// Records and progress (script_commands_records.cpp).
+s32 ScriptCmd_IncrementGameRecord(ScriptContext *context);
+s32 ScriptCmd_GetGameRecord(ScriptContext *context);
+s32 ScriptCmd_ChangeGameRecord(ScriptContext *context);
+s32 ScriptCmd_AddGameRecord(ScriptContext *context);
+s32 ScriptCmd_AddGameRecordLong(ScriptContext *context);
+s32 ScriptCmd_AddScore(ScriptContext *context);
+s32 ScriptCmd_AddScore778(ScriptContext *context);
+s32 ScriptCmd_CheckRegionalIndexComplete(ScriptContext *context);
+s32 ScriptCmd_CheckNationalIndexComplete(ScriptContext *context);
+s32 ScriptCmd_PickSeenRegionalSpecies(ScriptContext *context);
+s32 ScriptCmd_EnableIndexForms(ScriptContext *context);
+s32 ScriptCmd_EnableIndexFlag524(ScriptContext *context);
+s32 ScriptCmd_NationalIndex(ScriptContext *context);
+s32 ScriptCmd_GetIndexCount(ScriptContext *context);
+s32 ScriptCmd_GetHallOfFameCount(ScriptContext *context);
+s32 ScriptCmd_CheckWallpaperPassphrase(ScriptContext *context);
+s32 ScriptCmd_GetFreeBoxSlots(ScriptContext *context);
+s32 ScriptCmd_EnableGiftMenu(ScriptContext *context);
+s32 ScriptCmd_TrainerGroup(ScriptContext *context);
+s32 ScriptCmd_GetTrainerCardStars(ScriptContext *context);
+s32 ScriptCmd_ResetSizeRecord(ScriptContext *context);
+s32 ScriptCmd_GetVar403E(ScriptContext *context);
+s32 ScriptCmd_SetVar403B(ScriptContext *context);
+s32 ScriptCmd_GetVar403B(ScriptContext *context);
+s32 ScriptCmd_GetLotteryNumber(ScriptContext *context);
+s32 ScriptCmd_NewLotteryNumber(ScriptContext *context);
+s32 ScriptCmd_SetFlag2428(ScriptContext *context);
+s32 ScriptCmd_ClearFlag2428(ScriptContext *context);
+s32 ScriptCmd_ClearVar403E(ScriptContext *context);
+s32 ScriptCmd_SetCodeVar(ScriptContext *context);
+s32 ScriptCmd_CheckVar4040AtLeast10(ScriptContext *context);
+s32 ScriptCmd_GetVar4041(ScriptContext *context);
+s32 ScriptCmd_DrawVar4041(ScriptContext *context);
+s32 ScriptCmd_CheckPurchasesAtLeast5(ScriptContext *context);
+s32 ScriptCmd_GetVar4054(ScriptContext *context);
+s32 ScriptCmd_GetVar4047(ScriptContext *context);
+s32 ScriptCmd_GetVar4048(ScriptContext *context);
+s32 ScriptCmd_CheckCodeVar(ScriptContext *context);
+s32 ScriptCmd_GetVar4049(ScriptContext *context);
+
+// Berry patches (script_commands_berries.cpp).
+s32 ScriptCmd_GetBerryPatchStage(ScriptContext *context);
+s32 ScriptCmd_GetBerryPatchBerry(ScriptContext *context);
+s32 ScriptCmd_GetBerryPatchMulch(ScriptContext *context);
+s32 ScriptCmd_GetBerryPatchMoisture(ScriptContext *context);
+s32 ScriptCmd_GetBerryPatchYield(ScriptContext *context);
+s32 ScriptCmd_SetBerryPatchMulch(ScriptContext *context);
+s32 ScriptCmd_PlantBerry(ScriptContext *context);
+s32 ScriptCmd_WaterBerryPatches(ScriptContext *context);
+s32 ScriptCmd_HarvestBerryPatch(ScriptContext *context);
+
+// Heights, tile steps and small commands (script_commands_heights.cpp).
+inline constexpr ScriptCommand ScriptCmd_Nop160 = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Nop577 = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Nop578 = ScriptCmd_Noop;
+s32 ScriptCmd_Disabled575(ScriptContext *context);
+s32 ScriptCmd_Disabled576(ScriptContext *context);
+s32 ScriptCmd_Yield790(ScriptContext *context);
+s32 ScriptCmd_RecordTileStep(ScriptContext *context);
+s32 ScriptCmd_PinObjectsAtPlayerHeight(ScriptContext *context);
+s32 ScriptCmd_ReleaseObjects(ScriptContext *context);
+s32 ScriptCmd_RecordMetLinkPlayers(ScriptContext *context);
+s32 ScriptCmd_PinObjects32And2(ScriptContext *context);
+s32 ScriptCmd_ReleaseObjects32And2(ScriptContext *context);
+s32 ScriptCmd_PinObject15ByColumn(ScriptContext *context);
+s32 ScriptCmd_ReleaseObject15(ScriptContext *context);
+
+// The map under a script (script_commands_map_events.cpp).
+s32 ScriptCmd_YieldFrame63(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind1(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind2(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind3(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind4(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind5(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind8(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind10(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind9(ScriptContext *context);
+s32 ScriptCmd_ClearGimmickKind9Values(ScriptContext *context);
+s32 ScriptCmd_SetObjectEventPosition(ScriptContext *context);
+s32 ScriptCmd_SetObjectPositionAndDirection(ScriptContext *context);
+s32 ScriptCmd_SetObjectEventMovementType(ScriptContext *context);
+s32 ScriptCmd_SetObjectEventDirection(ScriptContext *context);
+s32 ScriptCmd_SetWarpPosition(ScriptContext *context);
+s32 ScriptCmd_SetBgEventPosition(ScriptContext *context);
+s32 ScriptCmd_SetRandomRoomWarps(ScriptContext *context);
+s32 ScriptCmd_SetObjectDirection(ScriptContext *context);
+s32 ScriptCmd_SetResult(ScriptContext *context);
+s32 ScriptCmd_ShowObject(ScriptContext *context);
+s32 ScriptCmd_HideObject(ScriptContext *context);
+s32 ScriptCmd_SetObjectSolid(ScriptContext *context);
+s32 ScriptCmd_GetPlayerPosition3D(ScriptContext *context);
+s32 ScriptCmd_SaveMapObjects(ScriptContext *context);
+s32 ScriptCmd_SetHealSpot(ScriptContext *context);
+s32 ScriptCmd_SetEscapeLocation(ScriptContext *context);
+s32 ScriptCmd_SetPlayerHeightLock(ScriptContext *context);
+s32 ScriptCmd_CheckHeapSizes(ScriptContext *context);

@@ -7,6 +7,7 @@
 #include "game/field/save_info_window.h"
 #include "game/field/start_menu.h"
 #include "game/field/trainer_sight.h"
+#include "game/field_effects/money_window.h"
 #include "game/field_events/field_menu.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/script_list_window.h"
@@ -113,6 +114,17 @@ void FreeRunRecords(ScriptManager *manager)
         SaveInfoWindow_Hide(static_cast<SaveInfoWindow *>(summary));
         SaveInfoWindow_Free(static_cast<SaveInfoWindow *>(summary));
         summary = nullptr;
+    }
+    // So do the money and coin windows.
+    void *&coins = manager->sideWindows[0];
+    if (coins != nullptr) {
+        ValueWindow_Free(static_cast<Window *>(coins));
+        coins = nullptr;
+    }
+    void *&money = manager->sideWindows[SCRIPT_FIELD_SIDE_WINDOW1 - SCRIPT_FIELD_SIDE_WINDOW0];
+    if (money != nullptr) {
+        MoneyWindow_Free(static_cast<Window *>(money));
+        money = nullptr;
     }
     // The wait icon draws into the box's window, which goes with the run.
     if (manager->waitIcon != nullptr) {
