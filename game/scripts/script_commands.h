@@ -12,11 +12,12 @@
 // script_commands_objects.cpp, script_commands_menu.cpp,
 // script_commands_rematch.cpp, script_commands_words.cpp,
 // script_commands_screens.cpp, script_commands_apps.cpp,
-// script_commands_sound.cpp, script_commands_trainer.cpp.
-// script_commands_tutor.cpp, script_commands_streak_records.cpp.
+// script_commands_sound.cpp, script_commands_trainer.cpp,
+// script_commands_tutor.cpp, script_commands_streak_records.cpp,
 // script_commands_money.cpp, script_commands_shop.cpp,
 // script_commands_records.cpp, script_commands_berries.cpp,
-// script_commands_heights.cpp, script_commands_map_events.cpp.
+// script_commands_heights.cpp, script_commands_map_events.cpp,
+// script_commands_wild.cpp, script_commands_saved_records.cpp.
 #include "game/scripts/script_context.h"
 
 struct Options;
@@ -393,6 +394,42 @@ s32 ScriptCmd_FindPartyEventSpecies(ScriptContext *context);
 s32 ScriptCmd_CheckPartyHoldsItem(ScriptContext *context);
 s32 ScriptCmd_AddPartyCreatureFriendship(ScriptContext *context);
 
+// Wild and special battles, the special trees and the outbreak (yield
+// after a battle starts).
+s32 ScriptCmd_GetOutbreak(ScriptContext *context);
+s32 ScriptCmd_BattleWithChosenSlots(ScriptContext *context);
+s32 ScriptCmd_WildBattle(ScriptContext *context);
+s32 ScriptCmd_SingleTrainerBattle(ScriptContext *context);
+s32 ScriptCmd_CatchingDemoBattle(ScriptContext *context);
+s32 ScriptCmd_PrimeSpecialTree(ScriptContext *context);
+s32 ScriptCmd_GetSpecialTreeState(ScriptContext *context);
+s32 ScriptCmd_SpecialTreeBattle(ScriptContext *context);
+s32 ScriptCmd_StopSpecialTreeAnimation(ScriptContext *context);
+s32 ScriptCmd_WildBattleFlagged(ScriptContext *context);
+s32 ScriptCmd_WildBattleFatefulFlagged(ScriptContext *context);
+s32 ScriptCmd_WildBattleSpecial(ScriptContext *context);
+
+// Seals, index counts and ratings, the save's state, the watch.
+s32 ScriptCmd_GetSealCount(ScriptContext *context);
+s32 ScriptCmd_AddSeals(ScriptContext *context);
+s32 ScriptCmd_GetPartyCreatureCapsule(ScriptContext *context);
+s32 ScriptCmd_GetStarterSpecies(ScriptContext *context);
+s32 ScriptCmd_CountSeenRegional(ScriptContext *context);
+s32 ScriptCmd_CountCaughtRegional(ScriptContext *context);
+s32 ScriptCmd_CountSeen(ScriptContext *context);
+s32 ScriptCmd_CountCaught(ScriptContext *context);
+s32 ScriptCmd_GetIndexRating(ScriptContext *context);
+s32 ScriptCmd_GetSaveState(ScriptContext *context);
+s32 ScriptCmd_ReceiveWatch(ScriptContext *context);
+s32 ScriptCmd_HasWatch(ScriptContext *context);
+s32 ScriptCmd_UnlockWatchApplet(ScriptContext *context);
+s32 ScriptCmd_HasWatchApplet(ScriptContext *context);
+s32 ScriptCmd_CountSealKinds(ScriptContext *context);
+s32 ScriptCmd_InitExtraSaveAreas(ScriptContext *context);
+s32 ScriptCmd_AreExtraSaveAreasReady(ScriptContext *context);
+// The run's own field task, free to take a child flow now; null (logged)
+// for a run at once, or when a child was called in this step already.
+FieldTask *ScriptContext_GetFlowTask(ScriptContext *context);
 
 // The map, screen wipes, warps and locations. The flows need the field
 // process: without one, or with the map already as asked (161 open, 504

@@ -98,6 +98,12 @@ constexpr Shape kOperandShapes[] = {
     { 196, "" }, { 191, "v" }, { 192, "v" }, { 193, "v" }, { 197, "v" }, { 198, "" }, { 199, "r" }, { 202, "r" },
     { 445, "r" }, { 200, "b" }, { 703, "" }, { 201, "b" }, { 203, "h" }, { 204, "" }, { 180, "" }, { 181, "" },
     { 706, "" }, { 54, "bbhh" }, { 55, "bh" }, { 56, "b" }, { 57, "" }, { 58, "br" },
+    // 301 writes the whole save to disk each time, which would make a shard
+    // several times slower; its tests stand beside the record commands.
+    { 147, "vr" }, { 148, "vv" }, { 149, "vr" }, { 222, "r" }, { 227, "rr" }, { 246, "" }, { 286, "r" }, { 287, "r" },
+    { 288, "r" }, { 289, "r" }, { 291, "br" }, { 292, "vv" }, { 293, "v" }, { 294, "" }, { 295, "" }, { 296, "r" },
+    { 297, "" }, { 298, "" }, { 300, "r" }, { 305, "" }, { 306, "r" }, { 307, "v" }, { 308, "vr" },
+    { 683, "r" }, { 701, "vv" }, { 726, "" }, { 727, "r" }, { 792, "vv" }, { 793, "vv" },
     { 474, "" }, { 475, "hh" }, { 476, "" }, { 477, "tvr" }, { 477, "tvr" }, { 477, "tvr" }, { 478, "vvrr" },
     { 479, "r" }, { 480, "r" }, { 481, "vvr" }, { 482, "vh" }, { 483, "rr" }, { 484, "r" }, { 660, "bb" },
     { 661, "" }, { 662, "" }, { 663, "r" }, { 664, "v" }, { 665, "v" }, { 666, "vr" }, { 667, "vvrr" },
@@ -295,9 +301,10 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
 {
     Script_SetLogSink(CountLog);
     // The picture commands mark species seen, which reads their records;
-    // the gift commands make creatures.
+    // the gift and battle commands make creatures.
     test::WriteCreatureDataTree({});
-    // With the index obtained, the save window counts regional species.
+    // With the index obtained, the save window counts regional species; the
+    // index commands count them too.
     test::WriteGameArchive(145, { test::Bytes(422) });
     // 734 lists species of archive 75's lists 18-26.
     test::WriteGameArchive(75, std::vector<test::Bytes>(27, test::Bytes { 1, 0, 25, 0 }));
