@@ -1,8 +1,11 @@
 #pragma once
-// The game's link layer as the main loop sees it. No link can be started
-// yet: there is no state machine and no wireless context, so the link is
-// always down and never reports an error.
+// The game's link layer as the main loop sees it. The link is down unless
+// a session runs (comm_session.h); it never reports an error yet.
+//
+// Sources: comm.cpp, comm_session.cpp.
 #include "zul/types.h"
+
+struct SaveData;
 
 // Per-frame update; always 1.
 s32 Comm_Update();
@@ -15,3 +18,11 @@ bool Comm_IsVoiceTransferOn();
 s32 Comm_CheckOnlineSettings(u32 heapId);
 // Whether a link system keeps the field from preparing a save.
 bool Comm_IsLinkActiveForSave();
+// Connected players, the own one included (0 without a session).
+u32 Comm_GetConnectedCount();
+// The own link id; 0 without a session.
+u32 Comm_GetCurrentNetId();
+// Queues a link command for the others; 0 when the link is down.
+u32 Comm_SendCommand(u32 command, const void *data, u32 size);
+// The save's system data names a first online profile.
+u32 Comm_IsOnlineProfileValid(SaveData *save);
