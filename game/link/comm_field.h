@@ -4,7 +4,8 @@
 // link with nobody connected: the field may take input, nobody is busy,
 // no profile has come, and the link rooms' own movement step does nothing.
 //
-// Sources: comm_field.cpp.
+// Sources: comm_field.cpp, comm_session.cpp (the beacon, the command
+// table and the wireless icon).
 #include "zul/types.h"
 
 struct FieldSystem;

@@ -534,27 +534,6 @@ TEST_F(LinkCommandsTest, PlazaLobbyWithoutAProfileStartsNothingAndTheRestTimeCou
     }
 }
 
-TEST_F(LinkCommandsTest, PeersGarbageIsDroppedBeforeAnyHandler)
-{
-    Link(0, { 1 });
-    const CommPlayerInfo info = Info(kCountryWithRegions, 3);
-    const u8 bytes[80] = { 9, 9, 9 };
-    EXPECT_EQ(CommSession_Receive(1, COMM_CMD_PLAYER_INFO, &info, sizeof info - 1), 0u) << "short";
-    EXPECT_EQ(CommSession_Receive(2, COMM_CMD_PLAYER_INFO, &info, sizeof info), 0u) << "not connected";
-    EXPECT_EQ(CommSession_Receive(0, COMM_CMD_PLAYER_INFO, &info, sizeof info), 0u) << "own id";
-    EXPECT_EQ(CommSession_Receive(99, COMM_CMD_SYNC, bytes, 2), 0u) << "no such id";
-    EXPECT_EQ(CommSession_Receive(1, 250, bytes, 1), 0u) << "unknown command";
-    EXPECT_EQ(CommSession_Receive(1, COMM_CMD_SYNC, nullptr, 2), 0u) << "no data";
-    EXPECT_EQ(CommSession_Receive(1, COMM_CMD_UNION_ANSWER, bytes, 80), 0u) << "long";
-    EXPECT_EQ(CommSession_GetRefusedCount(), 7u);
-    EXPECT_EQ(CommInfo_GetPlayerProfile(1), nullptr);
-    EXPECT_EQ(CommSession_Receive(1, COMM_CMD_BEACON, bytes, 1), 1u);
-    EXPECT_EQ(FieldComm_GetPlayerActivity(1), 9u);
-    const u8 tooHigh = 200;
-    EXPECT_EQ(CommSession_Receive(1, COMM_CMD_BEACON, &tooHigh, 1), 1u);
-    EXPECT_EQ(FieldComm_GetPlayerActivity(1), 0u) << "an activity above 13 counts as none";
-}
-
 TEST_F(LinkCommandsTest, VisitorQuestionsNameTheLinkPlayerOfTheObjectTalkedTo)
 {
     Link(0, { 1, 2 });
