@@ -43,9 +43,21 @@ BoxCreatureRecord &Scratch()
     return scratch;
 }
 
+// An emptied place holds exactly the cleared record; it is recognised
+// without decoding, which counting all 540 places would otherwise do.
+bool IsCleared(const BoxCreatureRecord *creature)
+{
+    static const BoxCreatureRecord cleared = [] {
+        BoxCreatureRecord record;
+        BoxCreature_Clear(&record);
+        return record;
+    }();
+    return std::memcmp(creature, &cleared, sizeof cleared) == 0;
+}
+
 bool IsPresent(const BoxCreatureRecord *creature)
 {
-    return BoxCreature_GetValue(creature, CREATURE_VALUE_HAS_SPECIES, nullptr) != 0;
+    return !IsCleared(creature) && BoxCreature_GetValue(creature, CREATURE_VALUE_HAS_SPECIES, nullptr) != 0;
 }
 
 // The stored form: full PP, and the species whose form does not keep in a

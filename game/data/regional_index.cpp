@@ -27,6 +27,13 @@ void LoadTable(RegionalTable *table)
 
 } // namespace
 
+void RegionalIndex_LoadTable(u16 (&species)[REGIONAL_INDEX_COUNT + 1])
+{
+    RegionalTable table;
+    LoadTable(&table);
+    std::memcpy(species, table.species, sizeof species);
+}
+
 u32 Species_FromRegionalIndex(u32 number)
 {
     if (number == 0 || number > REGIONAL_INDEX_COUNT) {

@@ -8,6 +8,9 @@
 inline constexpr u32 REGIONAL_INDEX_COUNT = 210;
 
 u32 Species_FromRegionalIndex(u32 number);
+// Entry n the species of number n (entry 0 is 0), read once for callers
+// that ask about many species.
+void RegionalIndex_LoadTable(u16 (&species)[REGIONAL_INDEX_COUNT + 1]);
 u32 Species_GetRegionalNumber(u32 species);
 // The number shown: the species itself (1-493) in national mode, else its
 // regional number.

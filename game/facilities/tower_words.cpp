@@ -38,8 +38,3 @@ StringTemplate *BattleTower_NewBannedSpeciesTemplate(SaveData *save, u32 number,
     }
     return words;
 }
-
-bool BattleTower_GetOpponentMessage(const void *, u32, u16 *)
-{
-    return false;
-}

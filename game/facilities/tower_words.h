@@ -1,8 +1,7 @@
 #pragma once
 // What the battle tower gives the field's scripts for their messages: the
-// template naming the banned species the player has seen, and an
-// opponent's message from the field system's tower record. The record
-// itself comes with the tower; until then no opponent has a message.
+// template naming the banned species the player has seen. An opponent's
+// message comes from the tower record (game/scripts/tower).
 //
 // Sources: tower_words.cpp.
 #include "zul/types.h"
@@ -19,6 +18,3 @@ inline constexpr u32 TOWER_TEMPLATE_HEAP = 4;
 // the creature index has seen; *count = the names. Null (count 0) when it
 // cannot be allocated. The caller frees it.
 StringTemplate *BattleTower_NewBannedSpeciesTemplate(SaveData *save, u32 number, u32 colour, u32 style, u32 *count);
-// The opponent slot's message {kind, template, word 0, word 1}; false when
-// the record holds none.
-bool BattleTower_GetOpponentMessage(const void *record, u32 slot, u16 words[4]);

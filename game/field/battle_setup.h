@@ -26,6 +26,7 @@ struct BattleSetup {
     u32 trainerIds[BATTLE_SETUP_SLOTS];
     BattleTrainer trainers[BATTLE_SETUP_SLOTS];
     SaveData *saveData;
+    u32 specialFlags;
 };
 
 // For every slot with a trainer id: its record, its name (the rival's from

@@ -30,6 +30,7 @@
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -396,6 +397,19 @@ s32 RunNamingTask(FieldTask *task)
     return 0;
 }
 
+// The codes of a name handed in, through its terminator: at most
+// maxLength + 1, so a caller's buffer of that size is never read past.
+u32 NameCodes(const u16 *name, u32 maxLength, u32 capacity)
+{
+    const u32 bound = std::min(maxLength + 1, capacity);
+    for (u32 i = 0; i < bound; ++i) {
+        if (name[i] == CHAR_END) {
+            return i + 1;
+        }
+    }
+    return bound;
+}
+
 } // namespace
 
 bool FieldTask_CallNamingScreen(FieldTask *task, u32 kind, u32 maxLength, u32 param, u32 value, const u16 *name,
@@ -433,15 +447,15 @@ bool FieldTask_CallNamingScreen(FieldTask *task, u32 kind, u32 maxLength, u32 pa
         work->args->gender = Creature_GetValue(creature, CREATURE_VALUE_GENDER, nullptr);
         work->args->form = Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr);
         if (name != nullptr) {
-            String_CopyCharsN(work->scratch, name, kNamingScratchChars);
-            String_CopyCharsN(work->args->name, name, kNamingScratchChars);
+            String_CopyCharsN(work->scratch, name, NameCodes(name, maxLength, kNamingScratchChars));
+            String_CopyCharsN(work->args->name, name, NameCodes(name, maxLength, kNamingScratchChars));
         }
     } else if (kind == NAMING_KIND_GROUP) {
         if (name != nullptr) {
-            String_CopyCharsN(work->scratch, name, kNamingScratchChars);
+            String_CopyCharsN(work->scratch, name, NameCodes(name, maxLength, kNamingScratchChars));
         }
     } else if (name != nullptr) {
-        String_CopyCharsN(work->args->name, name, NAMING_SCREEN_NAME_CAPACITY);
+        String_CopyCharsN(work->args->name, name, NameCodes(name, maxLength, NAMING_SCREEN_NAME_CAPACITY));
     }
     if (FieldTask_Call(task, RunNamingTask, work) == nullptr) {
         NamingScreen_FreeArgs(work->args);

@@ -66,6 +66,7 @@ s32 SlotMachine_GetDailyType(SaveData *save, u32 machine);
 // run, the map opened, then the result written (1 when a nickname stayed
 // the same, 2 when a group name is already taken, else 0 and the name
 // applied). False, starting nothing, for a nickname of a slot outside the
-// party.
+// party. Of name, codes up to its terminator and at most maxLength + 1 are
+// read.
 bool FieldTask_CallNamingScreen(FieldTask *task, u32 kind, u32 maxLength, u32 param, u32 value, const u16 *name,
     u16 *result);

@@ -18,6 +18,15 @@ u32 HealSpot_ToIndex(u32 spot);
 u32 HealSpot_DefaultId();
 void HealSpot_GetExitLocation(u32 spot, Location *out);
 void HealSpot_GetInsideLocation(u32 spot, Location *out);
+// The names the defeat flow knows them by: a whiteout arrives inside.
+inline void HealSpot_GetArrivalLocation(u32 spot, Location *out)
+{
+    HealSpot_GetInsideLocation(spot, out);
+}
+inline void HealSpot_GetLocation(u32 spot, Location *out)
+{
+    HealSpot_GetExitLocation(spot, out);
+}
 // The first usable spot of that inside (outside) map, or 0.
 u32 HealSpot_FindByInsideMap(u32 mapId);
 u32 HealSpot_FindByExitMap(u32 mapId);

@@ -19,3 +19,8 @@ extern const TrainerEyeMusic TrainerEyeMusic_Table[TRAINER_EYE_MUSIC_ROWS];
 u32 TrainerClass_GetEyeMusicOfClass(u32 trainerClass);
 // The class is the trainer data's field 1.
 u32 TrainerClass_GetEyeMusic(u32 trainerId);
+// The name the trainer scripts know it by.
+inline u32 TrainerEncounterMusic_Get(u32 trainerId)
+{
+    return TrainerClass_GetEyeMusic(trainerId);
+}

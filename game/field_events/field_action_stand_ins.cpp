@@ -7,6 +7,7 @@
 #include "game/field/field_system.h"
 #include "game/field/map_header.h"
 #include "game/field_events/field_task.h"
+#include "game/scripts/event_codes.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -14,10 +15,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr u16 kFirstExpectedVar = 16451;
-// Until the story's variables are known every one expects 1.
-constexpr u16 kExpectedValues[4] = { 1, 1, 1, 1 };
 
 u32 sLastMusic;
 u32 sMusicChanges;
@@ -194,9 +191,10 @@ bool SystemFlags_IsInCatchingZone(VarsFlags *varsFlags)
 
 bool SystemVars_IsAtExpectedValue(VarsFlags *varsFlags, u32 n)
 {
-    if (varsFlags == nullptr || n >= 4) {
+    const EventCode *check = EventCode_Check(n);
+    if (varsFlags == nullptr || check == nullptr) {
         return false;
     }
-    const u16 *value = VarsFlags_GetVarAddress(varsFlags, static_cast<u16>(kFirstExpectedVar + n));
-    return value != nullptr && *value == kExpectedValues[n];
+    const u16 *value = VarsFlags_GetVarAddress(varsFlags, check->variable);
+    return value != nullptr && *value == check->code;
 }

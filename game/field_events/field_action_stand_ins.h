@@ -61,5 +61,6 @@ u32 FieldSystem_GetBerryPatchState(FieldSystem *fieldSystem, const MapObject *ob
 bool SystemFlags_IsPartnerFollowing(VarsFlags *varsFlags);
 bool SystemFlags_IsGameCleared(VarsFlags *varsFlags);
 bool SystemFlags_IsInCatchingZone(VarsFlags *varsFlags);
-// Event variable 16451 + n against its expected value (n 0-3; others false).
+// Variable 0x4043 + n against its check code (event_codes.h; n 0-3, others
+// false).
 bool SystemVars_IsAtExpectedValue(VarsFlags *varsFlags, u32 n);

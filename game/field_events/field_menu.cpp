@@ -551,6 +551,22 @@ bool FieldMenu_IsShown(const FieldMenu *menu)
     return menu != nullptr && menu->shown != 0;
 }
 
+Window *FieldMenu_AddPlainWindow(FieldMenu *menu, u8 width, u8 height)
+{
+    if (menu == nullptr || menu->shown || Window_IsInUse(&menu->window) || !AddWindow(menu, width, height)) {
+        return nullptr;
+    }
+    Window_FillColor(&menu->window, kMessageFill);
+    // Shown: items and the menu's own show calls are refused from now on.
+    menu->shown = 1;
+    return &menu->window;
+}
+
+String *FieldMenu_NewText(const FieldMenu *menu, u32 message)
+{
+    return menu != nullptr ? NewItemText(menu, message) : nullptr;
+}
+
 void FieldMenu_Close(FieldMenu *menu)
 {
     CloseMenu(menu, true);

@@ -15,6 +15,7 @@
 
 struct FieldSystem;
 struct MessageLoader;
+struct String;
 struct StringTemplate;
 struct Window;
 struct FieldMenu;
@@ -72,6 +73,28 @@ bool FieldMenu_IsShown(const FieldMenu *menu);
 void FieldMenu_Close(FieldMenu *menu);
 // The same without the sound: a menu given up rather than closed.
 void FieldMenu_Discard(FieldMenu *menu);
+
+// The record's own window of width x height tiles at its corner (kept on
+// the screen), framed and filled with colour 15, for a caller that prints
+// into it; no list and no task, and the record counts as shown. Null when
+// it cannot be added.
+Window *FieldMenu_AddPlainWindow(FieldMenu *menu, u8 width, u8 height);
+// An entry of the record's bank formatted with its template and cut to 80
+// characters (empty when the bank lacks it); null without room.
+String *FieldMenu_NewText(const FieldMenu *menu, u32 message);
+
+// The script window under its service names: a record made like a menu's,
+// and given up without the closing sound.
+using ScriptWindow = FieldMenu;
+inline ScriptWindow *ScriptWindow_New(FieldSystem *fieldSystem, u8 left, u8 top, u8 cursor, u8 canCancel,
+    u16 *result, StringTemplate *stringTemplate, Window *extra, MessageLoader *loader)
+{
+    return FieldMenu_NewChoice(fieldSystem, left, top, cursor, canCancel, result, stringTemplate, extra, loader);
+}
+inline void ScriptWindow_Close(ScriptWindow *window)
+{
+    FieldMenu_Discard(window);
+}
 
 // The two-line window with entries 15 and 16 of bank 361; control becomes
 // 0xEEEE and the window closes itself in the first frame it reads 0xFFFF.

@@ -5,6 +5,7 @@
 #include "game/field/map_matrix.h"
 #include "game/field_events/map_entry.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/scripts/event_codes.h"
 #include "game/scripts/field_vars.h"
 #include "game/scripts/vars_flags.h"
 
@@ -39,11 +40,12 @@ void Roamers_MoveAll(FieldSystem *) {}
 
 bool SystemVars_IsUnlockSet(VarsFlags *varsFlags, u32 index)
 {
-    if (varsFlags == nullptr || index >= UNLOCK_COUNT) {
+    const EventCode *unlock = EventCode_Unlock(index);
+    if (varsFlags == nullptr || unlock == nullptr) {
         return false;
     }
-    const u16 *value = VarsFlags_GetVarAddress(varsFlags, static_cast<u16>(VAR_UNLOCK_FIRST + index));
-    return value != nullptr && *value == UNLOCK_CODES[index];
+    const u16 *value = VarsFlags_GetVarAddress(varsFlags, unlock->variable);
+    return value != nullptr && *value == unlock->code;
 }
 
 void *FlightArrival_Start(FieldSystem *, u32)

@@ -17,17 +17,14 @@ struct SaveData;
 struct VarsFlags;
 
 inline constexpr u16 FLAG_CATCHING_ZONE_VISIT = 2407;
-inline constexpr u16 VAR_UNLOCK_FIRST = 0x4036;
-inline constexpr u32 UNLOCK_COUNT = 4;
-// The code each unlock variable holds once set.
-inline constexpr u16 UNLOCK_CODES[UNLOCK_COUNT] = { 0x5A3C, 0x61E7, 0x7D12, 0x4B98 };
 
 void FieldSystem_OnMapWarped(FieldSystem *fieldSystem);
 void FieldSystem_OnMapCrossed(FieldSystem *fieldSystem);
 // Flag 2407 cleared and the roaming creatures moved.
 void FieldSystem_OnFlyArrival(FieldSystem *fieldSystem);
 void Roamers_MoveAll(FieldSystem *fieldSystem);
-// Index 0-3; another is false.
+// Variable 0x4036 + index holds its unlock code (event_codes.h); an index
+// above 3 is false.
 bool SystemVars_IsUnlockSet(VarsFlags *varsFlags, u32 index);
 
 void *FlightArrival_Start(FieldSystem *fieldSystem, u32 gender);

@@ -3,6 +3,7 @@
 // a session runs (comm_session.h); it never reports an error yet.
 //
 // Sources: comm.cpp, comm_session.cpp.
+#include "game/link/comm_command.h"
 #include "zul/types.h"
 
 struct SaveData;
@@ -18,11 +19,9 @@ bool Comm_IsVoiceTransferOn();
 s32 Comm_CheckOnlineSettings(u32 heapId);
 // Whether a link system keeps the field from preparing a save.
 bool Comm_IsLinkActiveForSave();
-// Connected players, the own one included (0 without a session).
+// Connected players, the own one included: the session's, 2 while a
+// partner is attached (comm_command.h), else 0. The own link id and the
+// send call are in comm_command.h.
 u32 Comm_GetConnectedCount();
-// The own link id; 0 without a session.
-u32 Comm_GetCurrentNetId();
-// Queues a link command for the others; 0 when the link is down.
-u32 Comm_SendCommand(u32 command, const void *data, u32 size);
 // The save's system data names a first online profile.
 u32 Comm_IsOnlineProfileValid(SaveData *save);

@@ -1,6 +1,7 @@
 #include "game/link/comm_session.h"
 
 #include "game/link/comm.h"
+#include "game/link/comm_command.h"
 #include "game/link/comm_field.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
@@ -17,8 +18,6 @@ struct Player {
     bool hasInfo;
     CommPlayerInfo info;
     u32 syncPoint;
-    bool hasShared;
-    u8 shared[COMM_SHARED_DATA_SIZE];
     u32 activity;
     u32 entryState;
 };
@@ -35,6 +34,7 @@ struct Session {
     u32 refused;
     u32 unionAnswer; // the partner's last answer (command 99)
     u32 unionChoice; // the partner's last offer (command 101)
+    u32 sharedSender;
     Player players[COMM_MAX_PLAYERS];
     CommSentMessage sent[COMM_SENT_LOG_SIZE];
     u32 sentCount;
@@ -72,10 +72,9 @@ void OnEntryState(Player *sender, const u8 *data)
     sender->entryState = data[0];
 }
 
-void OnSharedData(Player *sender, const u8 *data)
+void OnSharedData(Player *, const u8 *data)
 {
-    std::memcpy(sender->shared, data, COMM_SHARED_DATA_SIZE);
-    sender->hasShared = true;
+    CommTiming_ReceiveSharedData(sSession.sharedSender, data);
 }
 
 void OnUnionAnswer(Player *, const u8 *data)
@@ -99,7 +98,7 @@ constexpr CommandRow kCommands[] = {
     { COMM_CMD_SYNC, 2, OnSync },
     { COMM_CMD_BEACON, 1, OnBeacon },
     { COMM_CMD_ENTRY_STATE, 1, OnEntryState },
-    { COMM_CMD_SHARED_DATA, COMM_SHARED_DATA_SIZE, OnSharedData },
+    { COMM_CMD_SHARED_DATA, COMM_SHARED_BLOCK_SIZE, OnSharedData },
     { COMM_CMD_UNION_ANSWER, 1, OnUnionAnswer },
     { COMM_CMD_UNION_CHOICE, 1, OnUnionChoice },
 };
@@ -175,6 +174,7 @@ u32 CommSession_Receive(u32 sender, u32 command, const void *data, u32 size)
     Player *player = sSession.running && sender != sSession.ownNetId ? PlayerOf(sender) : nullptr;
     for (const CommandRow &row : kCommands) {
         if (player != nullptr && row.command == command && row.size == size && data != nullptr) {
+            sSession.sharedSender = sender;
             row.handler(player, static_cast<const u8 *>(data));
             return 1;
         }
@@ -214,6 +214,9 @@ void CommSession_ClearSent()
 
 u32 Comm_GetConnectedCount()
 {
+    if (!sSession.running) {
+        return Comm_IsPeerAttached() ? 2 : 0;
+    }
     u32 n = 0;
     for (const Player &player : sSession.players) {
         n += player.connected ? 1 : 0;
@@ -221,18 +224,18 @@ u32 Comm_GetConnectedCount()
     return n;
 }
 
-u32 Comm_GetCurrentNetId()
-{
-    return sSession.running ? sSession.ownNetId : 0;
-}
-
-u32 Comm_SendCommand(u32 command, const void *data, u32 size)
+u32 CommSession_Send(u32 command, const void *data, u32 size)
 {
     if (!sSession.running) {
         return 0;
     }
     Log(command, data, size);
     return 1;
+}
+
+u32 CommSession_GetOwnNetId()
+{
+    return sSession.ownNetId;
 }
 
 u32 CommState_Exists()
@@ -337,19 +340,6 @@ u32 CommTiming_IsSyncReached(u32 point)
         }
     }
     return 1;
-}
-
-void CommTiming_ClearSharedData()
-{
-    for (Player &player : sSession.players) {
-        player.hasShared = false;
-    }
-}
-
-const u8 *CommTiming_GetSharedData(u32 netId)
-{
-    const Player *player = PlayerOf(netId);
-    return player != nullptr && player->hasShared ? player->shared : nullptr;
 }
 
 const CommPlayerInfo *CommInfo_GetPlayerInfo(u32 netId)

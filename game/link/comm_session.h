@@ -6,16 +6,17 @@
 // drops a message from a player not connected, from the own id, of an
 // unknown command or of the wrong size before any handler sees it.
 // At most COMM_MAX_PLAYERS ids; the own id is always connected while the
-// session runs. Main thread only.
+// session runs. Shared blocks (command 20) go to CommTiming's store
+// (comm_command.h). Main thread only.
 //
 // Sources: comm_session.cpp.
+#include "game/link/comm_command.h"
 #include "game/system/records/trainer_info.h"
 #include "zul/types.h"
 
 #include <cstddef>
 
 inline constexpr u32 COMM_MAX_PLAYERS = 8;
-inline constexpr u32 COMM_SHARED_DATA_SIZE = 70;
 inline constexpr u32 COMM_SENT_LOG_SIZE = 16;
 
 // Link commands this side knows.
@@ -72,6 +73,11 @@ u32 CommSession_PeekUnionChoice();
 void CommSession_ClearUnionWords();
 // A player's union-room entry state as last received (0 none).
 u32 CommSession_GetEntryState(u32 netId);
+
+// Sending while the session runs (Comm_SendCommand comes here): 1, the
+// message noted; 0 without a session.
+u32 CommSession_Send(u32 command, const void *data, u32 size);
+u32 CommSession_GetOwnNetId();
 
 // What this side sent, oldest first; tests read it in place of the peers.
 u32 CommSession_GetSentCount();

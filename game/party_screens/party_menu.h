@@ -24,6 +24,8 @@ enum PartyMenuMode : u8 {
     PARTY_MENU_MODE_GIVE_TO_SLOT = 10,
     PARTY_MENU_MODE_MAIL_GIVEN_FROM_BAG = 11,
     PARTY_MENU_MODE_MAIL_GIVEN = 12,
+    PARTY_MENU_MODE_FACILITY_C = 22,
+    PARTY_MENU_MODE_FACILITY_DE = 23,
 };
 
 inline constexpr u8 PARTY_MENU_NO_RESULT = 0;
@@ -48,6 +50,9 @@ struct PartyMenuArgs {
     u8 resultAction;
     u8 moveSlot;
     u8 ruleBytes[3];
+    u8 pickedSlots[3]; // the facility receptions' picks so far
+    u8 pickCounts;     // minimum and maximum picks, one in each 4-bit half
+    u16 levelValue;
     u8 selection[PARTY_MENU_SELECTION_LENGTH]; // multi-choice order: slot + 1, 0 = empty
 };
 

@@ -188,9 +188,9 @@ FieldTask *ScriptApp_GetFlowTask(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return nullptr;
     }
-    FieldTask *task = ScriptContext_GetRunTask(context);
-    if (task == nullptr || context->fieldSystem->processBlock == nullptr || context->fieldSystem->saveData == nullptr) {
-        Script_Log("script %u: no field task to hand a flow to; offset 0x%X starts nothing", context->scriptId,
+    FieldTask *task = ScriptContext_GetFlowTask(context);
+    if (task != nullptr && (context->fieldSystem->processBlock == nullptr || context->fieldSystem->saveData == nullptr)) {
+        Script_Log("script %u: the field has no process slots; offset 0x%X starts nothing", context->scriptId,
             context->pc);
         return nullptr;
     }

@@ -11,9 +11,13 @@
 // script_commands_items.cpp, script_commands_message.cpp,
 // script_commands_objects.cpp, script_commands_menu.cpp,
 // script_commands_rematch.cpp, script_commands_words.cpp,
-// script_commands_screens.cpp, script_commands_apps.cpp.
-// script_commands_sound.cpp, script_commands_link.cpp,
-// script_commands_underground.cpp.
+// script_commands_screens.cpp, script_commands_apps.cpp,
+// script_commands_sound.cpp, script_commands_trainer.cpp.
+// script_commands_tutor.cpp, script_commands_streak_records.cpp.
+// script_commands_money.cpp, script_commands_shop.cpp,
+// script_commands_records.cpp, script_commands_berries.cpp,
+// script_commands_heights.cpp, script_commands_map_events.cpp,
+// script_commands_link.cpp, script_commands_underground.cpp.
 #include "game/scripts/script_context.h"
 
 struct Options;
@@ -212,6 +216,20 @@ s32 ScriptCmd_RestartPartner(ScriptContext *context);
 // end calls it).
 void ScriptMovement_EndAll(ScriptManager *manager);
 
+// Move tutors (script_commands_tutor.cpp) and facility C's species records
+// (script_commands_streak_records.cpp). The two list windows wait for the
+// result variable register 0 names.
+s32 ScriptCmd_CheckTutorMovesAvailable(ScriptContext *context);
+s32 ScriptCmd_ShowTutorMoveList(ScriptContext *context);
+s32 ScriptCmd_CheckTutorMoveCost(ScriptContext *context);
+s32 ScriptCmd_PayTutorMoveCost(ScriptContext *context);
+s32 ScriptCmd_ShowTutorCostWindow(ScriptContext *context);
+s32 ScriptCmd_CloseTutorCostWindow(ScriptContext *context);
+s32 ScriptCmd_AwardSpeciesRecordMilestones(ScriptContext *context);
+s32 ScriptCmd_CountRecordedSpecies(ScriptContext *context);
+s32 ScriptCmd_GetSpeciesRecordTotal(ScriptContext *context);
+s32 ScriptCmd_ShowRecordedSpeciesList(ScriptContext *context);
+
 // Menus (the result in the variable register 0 names).
 s32 ScriptCmd_NewChoiceMenu(ScriptContext *context);
 s32 ScriptCmd_NewChoiceMenuScriptBank(ScriptContext *context);
@@ -230,6 +248,29 @@ s32 ScriptCmd_SetMenuRightAligned(ScriptContext *context);
 s32 ScriptCmd_SetMenuBottomAligned(ScriptContext *context);
 s32 ScriptCmd_ShowInfoWindow(ScriptContext *context);
 s32 ScriptCmd_SetWordPhrase(ScriptContext *context);
+
+// Trainer encounters and their battles (script_commands_trainer.cpp).
+s32 ScriptCmd_StartTrainerApproach(ScriptContext *context);
+s32 ScriptCmd_CheckTrainerApproachDone(ScriptContext *context);
+s32 ScriptCmd_GetTrainerEncounterKind(ScriptContext *context);
+s32 ScriptCmd_GetSightTrainerId(ScriptContext *context);
+s32 ScriptCmd_GetScriptTrainerId(ScriptContext *context);
+s32 ScriptCmd_StartTrainerBattle(ScriptContext *context);
+s32 ScriptCmd_GetTrainerMessageKinds(ScriptContext *context);
+s32 ScriptCmd_GetTrainerAltMessageKinds(ScriptContext *context);
+s32 ScriptCmd_CheckDoubleBattleTrainer(ScriptContext *context);
+s32 ScriptCmd_PlayTrainerEncounterMusic(ScriptContext *context);
+s32 ScriptCmd_StartDefeatFlow(ScriptContext *context);
+s32 ScriptCmd_StartDefeatFlow331(ScriptContext *context);
+s32 ScriptCmd_CheckBattleWon(ScriptContext *context);
+s32 ScriptCmd_CheckBattleNotWon(ScriptContext *context);
+s32 ScriptCmd_CheckPartyCanDoubleBattle(ScriptContext *context);
+s32 ScriptCmd_StartBattleWithTrainer1(ScriptContext *context);
+s32 ScriptCmd_SetTargetTrainerFlag(ScriptContext *context);
+s32 ScriptCmd_JumpIfTargetTrainerFlagSet(ScriptContext *context);
+s32 ScriptCmd_StartPartnerTrainerBattle(ScriptContext *context);
+s32 ScriptCmd_CheckBattleNotCaught(ScriptContext *context);
+s32 ScriptCmd_GetBattleResult(ScriptContext *context);
 
 // Trainer rematches.
 s32 ScriptCmd_GetRematchTrainer(ScriptContext *context);
@@ -301,9 +342,6 @@ s32 ScriptCmd_FindPartyEventSpecies(ScriptContext *context);
 s32 ScriptCmd_CheckPartyHoldsItem(ScriptContext *context);
 s32 ScriptCmd_AddPartyCreatureFriendship(ScriptContext *context);
 
-// The run's own field task, free to take a child flow now; null (logged)
-// for a run at once, or when a child was called in this step already.
-FieldTask *ScriptContext_GetFlowTask(ScriptContext *context);
 
 // The map, screen wipes, warps and locations. The flows need the field
 // process: without one, or with the map already as asked (161 open, 504
@@ -546,3 +584,139 @@ s32 ScriptCmd_DepositDayCareCreature(ScriptContext *context);
 s32 ScriptCmd_SetDayCareCreatureTexts(ScriptContext *context);
 s32 ScriptCmd_GetDayCareCompatibility(ScriptContext *context);
 s32 ScriptCmd_CheckDayCareEgg(ScriptContext *context);
+// Money and coins, with their windows (script_commands_money.cpp).
+s32 ScriptCmd_AddMoney(ScriptContext *context);
+s32 ScriptCmd_SubtractMoney(ScriptContext *context);
+s32 ScriptCmd_SubtractMoneyVar(ScriptContext *context);
+s32 ScriptCmd_CheckMoney(ScriptContext *context);
+s32 ScriptCmd_CheckMoneyVar(ScriptContext *context);
+s32 ScriptCmd_ShowMoneyWindow(ScriptContext *context);
+s32 ScriptCmd_HideMoneyWindow(ScriptContext *context);
+s32 ScriptCmd_UpdateMoneyWindow(ScriptContext *context);
+s32 ScriptCmd_ShowCoinsWindow(ScriptContext *context);
+s32 ScriptCmd_HideCoinsWindow(ScriptContext *context);
+s32 ScriptCmd_UpdateCoinsWindow(ScriptContext *context);
+s32 ScriptCmd_GetCoins(ScriptContext *context);
+s32 ScriptCmd_AddCoins(ScriptContext *context);
+s32 ScriptCmd_SubtractCoins(ScriptContext *context);
+s32 ScriptCmd_SubtractCoinsVar(ScriptContext *context);
+s32 ScriptCmd_CheckCoins(ScriptContext *context);
+s32 ScriptCmd_CheckCoinsVar(ScriptContext *context);
+s32 ScriptCmd_CanAddCoins(ScriptContext *context);
+
+// Shops and collections (script_commands_shop.cpp).
+s32 ScriptCmd_OpenBadgeShop(ScriptContext *context);
+s32 ScriptCmd_OpenItemShop(ScriptContext *context);
+s32 ScriptCmd_OpenGoodsShop(ScriptContext *context);
+s32 ScriptCmd_OpenSealShop(ScriptContext *context);
+s32 ScriptCmd_OpenExchangeShop(ScriptContext *context);
+s32 ScriptCmd_CheckBagPocketNonEmpty(ScriptContext *context);
+s32 ScriptCmd_CountStoredMail(ScriptContext *context);
+s32 ScriptCmd_AddAccessory(ScriptContext *context);
+s32 ScriptCmd_CheckCanAddAccessory(ScriptContext *context);
+s32 ScriptCmd_CheckHasAccessories(ScriptContext *context);
+s32 ScriptCmd_AddBackdrop(ScriptContext *context);
+s32 ScriptCmd_CheckHasBackdrop(ScriptContext *context);
+s32 ScriptCmd_PickMissingAccessory(ScriptContext *context);
+s32 ScriptCmd_RemoveAccessory(ScriptContext *context);
+s32 ScriptCmd_AddTreat(ScriptContext *context);
+s32 ScriptCmd_CheckTreatCaseHasRoom(ScriptContext *context);
+s32 ScriptCmd_CountFreeTreatSlots(ScriptContext *context);
+
+// Records and progress (script_commands_records.cpp).
+s32 ScriptCmd_IncrementGameRecord(ScriptContext *context);
+s32 ScriptCmd_GetGameRecord(ScriptContext *context);
+s32 ScriptCmd_ChangeGameRecord(ScriptContext *context);
+s32 ScriptCmd_AddGameRecord(ScriptContext *context);
+s32 ScriptCmd_AddGameRecordLong(ScriptContext *context);
+s32 ScriptCmd_AddScore(ScriptContext *context);
+s32 ScriptCmd_AddScore778(ScriptContext *context);
+s32 ScriptCmd_CheckRegionalIndexComplete(ScriptContext *context);
+s32 ScriptCmd_CheckNationalIndexComplete(ScriptContext *context);
+s32 ScriptCmd_PickSeenRegionalSpecies(ScriptContext *context);
+s32 ScriptCmd_EnableIndexForms(ScriptContext *context);
+s32 ScriptCmd_EnableIndexFlag524(ScriptContext *context);
+s32 ScriptCmd_NationalIndex(ScriptContext *context);
+s32 ScriptCmd_GetIndexCount(ScriptContext *context);
+s32 ScriptCmd_GetHallOfFameCount(ScriptContext *context);
+s32 ScriptCmd_CheckWallpaperPassphrase(ScriptContext *context);
+s32 ScriptCmd_GetFreeBoxSlots(ScriptContext *context);
+s32 ScriptCmd_EnableGiftMenu(ScriptContext *context);
+s32 ScriptCmd_TrainerGroup(ScriptContext *context);
+s32 ScriptCmd_GetTrainerCardStars(ScriptContext *context);
+s32 ScriptCmd_ResetSizeRecord(ScriptContext *context);
+s32 ScriptCmd_GetVar403E(ScriptContext *context);
+s32 ScriptCmd_SetVar403B(ScriptContext *context);
+s32 ScriptCmd_GetVar403B(ScriptContext *context);
+s32 ScriptCmd_GetLotteryNumber(ScriptContext *context);
+s32 ScriptCmd_NewLotteryNumber(ScriptContext *context);
+s32 ScriptCmd_SetFlag2428(ScriptContext *context);
+s32 ScriptCmd_ClearFlag2428(ScriptContext *context);
+s32 ScriptCmd_ClearVar403E(ScriptContext *context);
+s32 ScriptCmd_SetCodeVar(ScriptContext *context);
+s32 ScriptCmd_CheckVar4040AtLeast10(ScriptContext *context);
+s32 ScriptCmd_GetVar4041(ScriptContext *context);
+s32 ScriptCmd_DrawVar4041(ScriptContext *context);
+s32 ScriptCmd_CheckPurchasesAtLeast5(ScriptContext *context);
+s32 ScriptCmd_GetVar4054(ScriptContext *context);
+s32 ScriptCmd_GetVar4047(ScriptContext *context);
+s32 ScriptCmd_GetVar4048(ScriptContext *context);
+s32 ScriptCmd_CheckCodeVar(ScriptContext *context);
+s32 ScriptCmd_GetVar4049(ScriptContext *context);
+
+// Berry patches (script_commands_berries.cpp).
+s32 ScriptCmd_GetBerryPatchStage(ScriptContext *context);
+s32 ScriptCmd_GetBerryPatchBerry(ScriptContext *context);
+s32 ScriptCmd_GetBerryPatchMulch(ScriptContext *context);
+s32 ScriptCmd_GetBerryPatchMoisture(ScriptContext *context);
+s32 ScriptCmd_GetBerryPatchYield(ScriptContext *context);
+s32 ScriptCmd_SetBerryPatchMulch(ScriptContext *context);
+s32 ScriptCmd_PlantBerry(ScriptContext *context);
+s32 ScriptCmd_WaterBerryPatches(ScriptContext *context);
+s32 ScriptCmd_HarvestBerryPatch(ScriptContext *context);
+
+// Heights, tile steps and small commands (script_commands_heights.cpp).
+inline constexpr ScriptCommand ScriptCmd_Nop160 = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Nop577 = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Nop578 = ScriptCmd_Noop;
+s32 ScriptCmd_Disabled575(ScriptContext *context);
+s32 ScriptCmd_Disabled576(ScriptContext *context);
+s32 ScriptCmd_Yield790(ScriptContext *context);
+s32 ScriptCmd_RecordTileStep(ScriptContext *context);
+s32 ScriptCmd_PinObjectsAtPlayerHeight(ScriptContext *context);
+s32 ScriptCmd_ReleaseObjects(ScriptContext *context);
+s32 ScriptCmd_RecordMetLinkPlayers(ScriptContext *context);
+s32 ScriptCmd_PinObjects32And2(ScriptContext *context);
+s32 ScriptCmd_ReleaseObjects32And2(ScriptContext *context);
+s32 ScriptCmd_PinObject15ByColumn(ScriptContext *context);
+s32 ScriptCmd_ReleaseObject15(ScriptContext *context);
+
+// The map under a script (script_commands_map_events.cpp).
+s32 ScriptCmd_YieldFrame63(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind1(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind2(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind3(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind4(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind5(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind8(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind10(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind9(ScriptContext *context);
+s32 ScriptCmd_ClearGimmickKind9Values(ScriptContext *context);
+s32 ScriptCmd_SetObjectEventPosition(ScriptContext *context);
+s32 ScriptCmd_SetObjectPositionAndDirection(ScriptContext *context);
+s32 ScriptCmd_SetObjectEventMovementType(ScriptContext *context);
+s32 ScriptCmd_SetObjectEventDirection(ScriptContext *context);
+s32 ScriptCmd_SetWarpPosition(ScriptContext *context);
+s32 ScriptCmd_SetBgEventPosition(ScriptContext *context);
+s32 ScriptCmd_SetRandomRoomWarps(ScriptContext *context);
+s32 ScriptCmd_SetObjectDirection(ScriptContext *context);
+s32 ScriptCmd_SetResult(ScriptContext *context);
+s32 ScriptCmd_ShowObject(ScriptContext *context);
+s32 ScriptCmd_HideObject(ScriptContext *context);
+s32 ScriptCmd_SetObjectSolid(ScriptContext *context);
+s32 ScriptCmd_GetPlayerPosition3D(ScriptContext *context);
+s32 ScriptCmd_SaveMapObjects(ScriptContext *context);
+s32 ScriptCmd_SetHealSpot(ScriptContext *context);
+s32 ScriptCmd_SetEscapeLocation(ScriptContext *context);
+s32 ScriptCmd_SetPlayerHeightLock(ScriptContext *context);
+s32 ScriptCmd_CheckHeapSizes(ScriptContext *context);

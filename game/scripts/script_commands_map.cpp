@@ -93,22 +93,6 @@ s32 WarpAsChild(ScriptContext *context, u32 mapId, u16 x, u16 z, u32 direction, 
 
 } // namespace
 
-FieldTask *ScriptContext_GetFlowTask(ScriptContext *context)
-{
-    FieldTask *task = context->task;
-    FieldSystem *fieldSystem = context->fieldSystem;
-    if (task == nullptr || fieldSystem == nullptr || FieldTask_GetEnv(task) != context->manager) {
-        Script_Log("script %u: a run at once has no task for a flow, at offset 0x%X", context->scriptId, context->pc);
-        return nullptr;
-    }
-    // A second child in one step would leave the first out of the chain.
-    if (fieldSystem->task != task) {
-        Script_Log("script %u: a flow already waits this frame, at offset 0x%X", context->scriptId, context->pc);
-        return nullptr;
-    }
-    return task;
-}
-
 s32 ScriptCmd_OpenMap(ScriptContext *context)
 {
     if (!HasProcessBlock(context)) {

@@ -7,6 +7,7 @@
 #include "game/data/party.h"
 #include "game/data/trainer_data.h"
 #include "game/facilities/tower_words.h"
+#include "game/scripts/tower/battle_tower.h"
 #include "game/field/field_system.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
@@ -748,7 +749,7 @@ s32 ScriptCmd_FacilityTrainerMessage(ScriptContext *context)
     if (words[0] == kFacilityBankKind) {
         MessageLoader *loader = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_SCRIPT_MESSAGES,
             kFacilityMessageBank, kHeapBankLoader);
-        PrintWithLoader(context, loader, words[2], kDefaultStyle, 1);
+        PrintWithLoader(context, loader, words[1], kDefaultStyle, 1);
         if (loader != nullptr) {
             MessageLoader_Free(loader);
         }

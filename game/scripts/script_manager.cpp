@@ -6,8 +6,11 @@
 #include "game/field/player_avatar.h"
 #include "game/field/save_info_window.h"
 #include "game/field/start_menu.h"
+#include "game/field/trainer_sight.h"
+#include "game/field_effects/money_window.h"
 #include "game/field_events/field_menu.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/script_list_window.h"
 #include "game/graphics/window.h"
 #include "game/scripts/hidden_items.h"
 #include "game/scripts/script_app_args.h"
@@ -41,6 +44,7 @@ struct ScriptManager {
     u8 waitingForSubScript;
     u8 messageWindowOpen;
     u8 activeContexts;
+    u8 endRequested;
     u16 scriptId;
     u32 battleResult;
     void *listMenu;
@@ -103,12 +107,24 @@ void FreeRunRecords(ScriptManager *manager)
     FieldMenu_Discard(static_cast<FieldMenu *>(manager->listMenu));
     manager->listMenu = nullptr;
     FieldMenu_CloseInfoWindowsReading(manager, sizeof *manager);
+    ScriptListWindow_CloseOwnedBy(manager);
     // The save summary a run opened and did not close goes with it.
     void *&summary = manager->sideWindows[SCRIPT_FIELD_SIDE_WINDOW2 - SCRIPT_FIELD_SIDE_WINDOW0];
     if (summary != nullptr) {
         SaveInfoWindow_Hide(static_cast<SaveInfoWindow *>(summary));
         SaveInfoWindow_Free(static_cast<SaveInfoWindow *>(summary));
         summary = nullptr;
+    }
+    // So do the money and coin windows.
+    void *&coins = manager->sideWindows[0];
+    if (coins != nullptr) {
+        ValueWindow_Free(static_cast<Window *>(coins));
+        coins = nullptr;
+    }
+    void *&money = manager->sideWindows[SCRIPT_FIELD_SIDE_WINDOW1 - SCRIPT_FIELD_SIDE_WINDOW0];
+    if (money != nullptr) {
+        MoneyWindow_Free(static_cast<Window *>(money));
+        money = nullptr;
     }
     // The wait icon draws into the box's window, which goes with the run.
     if (manager->waitIcon != nullptr) {
@@ -121,6 +137,11 @@ void FreeRunRecords(ScriptManager *manager)
     manager->messageWindowOpen = 0;
     ScriptEffect_Release(manager);
     ScriptMovement_EndAll(manager);
+    // An approach the run started and never saw through ends with it.
+    for (ScriptTrainerRecord &trainer : manager->trainers) {
+        TrainerApproach_End(static_cast<SysTask *>(trainer.extra));
+        trainer.extra = nullptr;
+    }
     // An application's block no read-back took goes with the run.
     ScriptAppArgs_Free(manager);
     // A printer still reading the run's text (a run ended mid-message, in
@@ -181,6 +202,10 @@ s32 ScriptManager_RunTask(FieldTask *task)
 {
     auto *manager = static_cast<ScriptManager *>(FieldTask_GetEnv(task));
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
+    if (manager->endRequested != 0) {
+        FreeManager(manager);
+        return 1;
+    }
     if (manager->phase == 0) {
         if (!MakeRunRecords(fieldSystem, manager)) {
             FreeManager(manager);
@@ -454,6 +479,19 @@ FieldTask *ScriptContext_GetRunTask(ScriptContext *context)
                                                                                                         : nullptr;
 }
 
+FieldTask *ScriptContext_GetFlowTask(ScriptContext *context)
+{
+    FieldTask *task = ScriptContext_GetRunTask(context);
+    if (task == nullptr && context != nullptr) {
+        // Once a child is called the field's task is the child, so a second
+        // one in the same step would leave the first out of the chain.
+        Script_Log("script %u: no field task to hand a flow to (a run at once, or a flow already started); "
+                   "offset 0x%X starts nothing",
+            context->scriptId, context->pc);
+    }
+    return task;
+}
+
 void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback callback)
 {
     if (manager != nullptr) {
@@ -491,11 +529,21 @@ void FieldSystem_EndScriptRun(FieldSystem *fieldSystem)
         return;
     }
     ScriptManager *manager = ScriptManager_GetCurrent(fieldSystem);
-    if (manager == nullptr) {
+    if (manager != nullptr) {
+        FreeManager(manager);
+        FieldTask_Change(fieldSystem->task, FinishedTask, nullptr);
         return;
     }
-    FreeManager(manager);
-    FieldTask_Change(fieldSystem->task, FinishedTask, nullptr);
+    // A run waiting on its child (a battle, a flow) still lends it its
+    // fields: it ends when the child hands back.
+    for (FieldTask *task = fieldSystem != nullptr && fieldSystem->task != nullptr ? fieldSystem->task->parent : nullptr;
+         task != nullptr; task = task->parent) {
+        if (task->function == ScriptManager_RunTask && task->env != nullptr
+            && static_cast<ScriptManager *>(task->env)->magic == SCRIPT_MANAGER_MAGIC) {
+            static_cast<ScriptManager *>(task->env)->endRequested = 1;
+            return;
+        }
+    }
 }
 
 void FieldSystem_RunScriptNow(FieldSystem *fieldSystem, u16 scriptId)

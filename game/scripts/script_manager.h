@@ -96,6 +96,9 @@ ScriptManager *ScriptContext_GetManager(ScriptContext *context);
 // The field task that runs the context's run, when it is the running one;
 // null for a run at once, which has no task a child flow could return to.
 FieldTask *ScriptContext_GetRunTask(ScriptContext *context);
+// The same, logged when there is none: the run's own task, free to take a
+// child flow now.
+FieldTask *ScriptContext_GetFlowTask(ScriptContext *context);
 
 void ScriptManager_SetEndCallback(ScriptManager *manager, ScriptEndCallback callback);
 
@@ -118,7 +121,9 @@ void ScriptEffect_Release(ScriptManager *manager);
 // place name; nothing without a run).
 void ScriptManager_RequestStartMenu(FieldSystem *fieldSystem);
 // Ends the current task's run at once (contexts and records freed, no end
-// callback); the task finishes in its next frame. Nothing without a run.
+// callback); the task finishes in its next frame. A run waiting on a child
+// task (a battle, the defeat flow) ends, the same way, when the child hands
+// back. Nothing without a run.
 void FieldSystem_EndScriptRun(FieldSystem *fieldSystem);
 
 // Fills trainer record 0 or 1 of the current run (nothing without one).

@@ -13,6 +13,7 @@
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_action_stand_ins.h"
+#include "game/scripts/event_codes.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -171,7 +172,7 @@ TEST_F(ItemFieldUse, EveryRowsCheckAnswersForItsContexts)
     auto both = [](auto a, auto b) { return [a, b](ItemFieldUse *t, ItemUseContext &c) { a(t, c); b(t, c); }; };
     auto cleared = [](ItemFieldUse *t, ItemUseContext &) {
         VarsFlags_SetFlag(t->Vars(), FLAG_GAME_CLEARED);
-        *VarsFlags_GetVarAddress(t->Vars(), 16453) = 1;
+        *VarsFlags_GetVarAddress(t->Vars(), EventCode_Check(2)->variable) = EventCode_Check(2)->code;
         IndexProgress_EnableNational(SaveData_GetIndexProgress(t->save_));
     };
     auto none = [](ItemFieldUse *, ItemUseContext &) {};

@@ -144,7 +144,7 @@ TEST_F(MapCommandsTest, FlowCommandsWithoutAFlowToRunGoOnAtOnce)
         const char *log;
     };
     const Case cases[] = {
-        { "161 at once", [](ScriptBuilder &b) { b.Op(ScriptOp::OpenMap); }, "has no task for a flow" },
+        { "161 at once", [](ScriptBuilder &b) { b.Op(ScriptOp::OpenMap); }, "no field task to hand a flow to" },
         { "504 closed", [](ScriptBuilder &b) { b.Op(ScriptOp::CloseMap); }, nullptr },
         { "190 bad map", [](ScriptBuilder &b) { b.Op(ScriptOp::Warp).Value(593).U16(0).Value(1).Value(1).Value(0); },
             "no warp to map 593" },
@@ -153,7 +153,7 @@ TEST_F(MapCommandsTest, FlowCommandsWithoutAFlowToRunGoOnAtOnce)
             "no warp to map 415 facing 4" },
         { "515 at once",
             [](ScriptBuilder &b) { b.Op(ScriptOp::EnterLinkRoom).U16(415).U16(0).Value(1).Value(1).U16(0); },
-            "has no task for a flow" },
+            "no field task to hand a flow to" },
         { "198 no player", [](ScriptBuilder &b) { b.Op(ScriptOp::SpinPose); }, "no player for a field action" },
         { "192 no player", [](ScriptBuilder &b) { b.Op(ScriptOp::StartSurf).Value(0); }, "no player" },
     };

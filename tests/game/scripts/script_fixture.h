@@ -2,8 +2,8 @@
 // A field system for script tests: fresh heaps with the field's heaps 11
 // and 32, a new save for the variables and flags, map 415 whose header
 // names script file 5, message bank 6 and init-script member 7, every
-// message bank a script range names, item data, and the engine's log
-// lines captured.
+// message bank a script range names, item data, an empty regional index
+// and the engine's log lines captured.
 // Frame() runs the field task chain once, as the field's frame does.
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
@@ -93,6 +93,7 @@ protected:
         MapHeader_SetTables(headers_.data(), nullptr);
         WriteScriptBanks();
         WriteItemData();
+        WriteGameArchive(145, { RegionalIndexMember({}) }); // no regional species
         ScriptLogLines().clear();
         Script_SetLogSink(CaptureScriptLog);
         ScriptManager_SetStartHook(nullptr);

@@ -3,6 +3,7 @@
 // to a frame cap and as a run at once. Nothing may fault or hang, and heap
 // 11 must come back to where it started after every stream. Later command
 // groups add their opcodes to kOperandShapes.
+#include "game/data/trainer_data.h"
 #include "game/field/field_map.h"
 #include "game/field/start_menu.h"
 #include "game/field/map_object.h"
@@ -11,16 +12,23 @@
 #include "game/link/comm_session.h"
 #include "game/link/union_room.h"
 #include "game/scripts/script_commands.h"
+#include "game/scripts/script_commands_facility.h"
 #include "game/scripts/script_manager.h"
+#include "game/scripts/tower/battle_tower.h"
 #include "game/system/input/input.h"
 #include "script_fixture.h"
 #include "support/archive_builder.h"
 #include "support/creature_data_tree.h"
+#include "support/fake_link_partner.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
+#include "support/tower_archive_builder.h"
+#include "support/trainer_builder.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -29,6 +37,7 @@ namespace {
 constexpr u32 kShards = 10;
 constexpr u32 kStreamsPerShard = 10000;
 constexpr int kFrameCap = 6;
+constexpr int kChildFrameCap = 16;
 constexpr u16 kFirstScript = 9100; // file 0, index = id - 9100
 
 // Operand words of an opcode: 'b' byte, 'h' u16, 'w' u32, 'o' offset,
@@ -54,6 +63,8 @@ constexpr Shape kOperandShapes[] = {
     { 750, "vrrr" }, { 767, "vr" }, { 771, "rr" }, { 823, "vr" }, { 150, "vvvr" }, { 151, "vv" }, { 152, "vvv" },
     { 457, "vv" }, { 503, "rv" }, { 561, "vv" }, { 745, "vvv" }, { 768, "" }, { 769, "rrr" }, { 772, "vvvv" },
     { 797, "r" }, { 798, "vr" },
+    { 741, "vvr" }, { 742, "vvr" }, { 746, "vr" }, { 747, "v" }, { 748, "bbvr" }, { 749, "" },
+    { 734, "vvrrr" }, { 804, "bbbbrr" }, { 805, "r" }, { 806, "r" },
     { 123, "vvr" }, { 124, "vvr" }, { 125, "vvr" }, { 126, "vvr" }, { 127, "vr" }, { 128, "vr" }, { 129, "" },
     { 130, "" }, { 497, "r" }, { 498, "" }, { 499, "" }, { 500, "rv" }, { 501, "rrv" }, { 678, "vrr" },
     { 766, "vr" }, { 43, "b" }, { 44, "b" }, { 45, "v" }, { 46, "v" }, { 48, "" }, { 50, "" }, { 51, "" },
@@ -93,6 +104,11 @@ constexpr Shape kOperandShapes[] = {
     { 136, "vvr" }, { 137, "vvr" }, { 138, "vvr" }, { 139, "vvr" }, { 140, "vvr" }, { 141, "vvr" }, { 142, "vvr" },
     { 143, "vvr" }, { 144, "vvr" }, { 145, "vvr" }, { 146, "vvr" }, { 414, "vr" }, { 415, "v" }, { 416, "" },
     { 417, "bv" }, { 418, "bv" }, { 586, "r" }, { 674, "v" },
+    { 474, "" }, { 475, "hh" }, { 476, "" }, { 477, "tvr" }, { 477, "tvr" }, { 477, "tvr" }, { 478, "vvrr" },
+    { 479, "r" }, { 480, "r" }, { 481, "vvr" }, { 482, "vh" }, { 483, "rr" }, { 484, "r" }, { 660, "bb" },
+    { 661, "" }, { 662, "" }, { 663, "r" }, { 664, "v" }, { 665, "v" }, { 666, "vr" }, { 667, "vvrr" },
+    { 709, "vv" }, { 716, "hvh" }, { 719, "vr" }, { 721, "v" }, { 722, "hvh" }, { 723, "vvr" }, { 725, "v" },
+    { 729, "hvh" }, { 730, "vvr" }, { 732, "v" }, { 810, "r" },
     { 343, "r" }, { 344, "" }, { 345, "r" }, { 346, "" }, { 347, "vr" }, { 348, "v" }, { 349, "r" }, { 350, "r" },
     { 351, "" }, { 352, "r" }, { 353, "" }, { 354, "" }, { 355, "r" }, { 356, "" }, { 357, "" }, { 358, "r" },
     { 365, "" }, { 366, "r" }, { 420, "rv" }, { 421, "r" }, { 422, "" }, { 423, "" }, { 424, "" }, { 425, "" },
@@ -107,7 +123,34 @@ constexpr Shape kOperandShapes[] = {
     { 178, "vr" }, { 299, "" }, { 517, "" }, { 473, "vv" }, { 471, "h" }, { 784, "" }, { 710, "" }, { 174, "" },
     { 176, "" }, { 162, "" }, { 163, "" }, { 179, "r" }, { 173, "" }, { 169, "" }, { 472, "r" }, { 166, "vrv" },
     { 167, "hr" }, { 168, "hr" }, { 302, "hr" }, { 303, "hr" }, { 304, "v" },
+    { 182, "v" }, { 183, "vr" }, { 184, "r" }, { 185, "vr" }, { 228, "r" }, { 229, "vv" }, { 231, "rrr" },
+    { 232, "rrr" }, { 233, "r" }, { 234, "v" }, { 235, "" }, { 236, "r" }, { 237, "r" }, { 238, "r" },
+    { 239, "" }, { 240, "" }, { 241, "o" }, { 331, "" }, { 672, "vvv" }, { 700, "r" }, { 788, "r" },
+    { 111, "w" }, { 112, "w" }, { 113, "rw" }, { 114, "vv" }, { 115, "" }, { 116, "" }, { 117, "vv" },
+    { 118, "" }, { 119, "" }, { 120, "r" }, { 121, "v" }, { 122, "v" }, { 419, "v" }, { 427, "rv" },
+    { 628, "rw" }, { 630, "rv" }, { 680, "r" }, { 681, "rr" },
+    { 327, "v" }, { 328, "v" }, { 329, "v" }, { 330, "v" }, { 728, "b" }, { 378, "vr" }, { 436, "r" },
+    { 466, "vv" }, { 467, "vvr" }, { 468, "vvr" }, { 469, "v" }, { 470, "vr" }, { 620, "r" }, { 633, "vv" },
+    { 649, "rvvvvvv" }, { 650, "r" }, { 775, "r" },
+    { 453, "" }, { 485, "h" }, { 486, "hrr" }, { 487, "hhhb" }, { 488, "r" }, { 489, "r" }, { 532, "r" },
+    { 536, "r" }, { 537, "v" }, { 538, "r" }, { 541, "hvv" }, { 555, "" }, { 556, "" }, { 557, "br" },
+    { 585, "rvvvv" }, { 590, "r" }, { 592, "" }, { 594, "r" }, { 608, "h" }, { 613, "" }, { 614, "" }, { 623, "" },
+    { 624, "vb" }, { 629, "r" }, { 631, "r" }, { 635, "" }, { 638, "r" }, { 644, "r" }, { 646, "r" }, { 647, "r" },
+    { 648, "r" }, { 651, "br" }, { 655, "r" }, { 659, "r" }, { 684, "" }, { 702, "r" }, { 778, "h" }, { 820, "hv" },
+    { 821, "hw" },
+    { 381, "r" }, { 382, "r" }, { 383, "r" }, { 384, "r" }, { 385, "r" }, { 386, "v" }, { 387, "v" },
+    { 388, "h" }, { 389, "" },
+    { 160, "" }, { 575, "" }, { 576, "" }, { 577, "" }, { 578, "" }, { 790, "" }, { 812, "rvvv" }, { 813, "" },
+    { 814, "" }, { 816, "" }, { 817, "" }, { 818, "" }, { 824, "" }, { 825, "" },
+    { 63, "" }, { 367, "" }, { 369, "" }, { 371, "" }, { 372, "" }, { 373, "b" }, { 713, "" }, { 752, "" },
+    { 754, "" }, { 799, "" }, { 390, "vvv" }, { 391, "vvvvv" }, { 392, "vv" }, { 393, "vv" }, { 394, "vvv" },
+    { 395, "vvv" }, { 645, "vv" }, { 396, "vv" }, { 399, "v" }, { 433, "v" }, { 434, "v" }, { 694, "vb" },
+    { 791, "rrr" }, { 690, "" }, { 332, "v" }, { 693, "vvv" }, { 529, "b" }, { 787, "v" },
 };
+
+// The sub-commands of 477, so that streams reach the record's.
+constexpr u16 kTowerSubCommands[] = { 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 14, 15, 16, 30, 31, 32, 35, 37, 38, 39,
+    41, 43, 45, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 100, 7 };
 
 class StreamMaker {
 public:
@@ -171,6 +214,9 @@ private:
                     break;
                 case 'h':
                     Put(code, Below(4) == 0 ? Below(0x10000) : Below(6), 2);
+                    break;
+                case 't':
+                    Put(code, kTowerSubCommands[Below(std::size(kTowerSubCommands))], 2);
                     break;
                 case 'w':
                     Put(code, static_cast<u32>(random_()), 4);
@@ -269,7 +315,7 @@ public:
             Fill(bytes, sizeof bytes);
             const u32 command = Below(4) == 0 ? Below(256) : kCommands[Below(sizeof kCommands)];
             const u32 size = Below(3) == 0 ? Below(sizeof bytes) : command == COMM_CMD_PLAYER_INFO ? sizeof(CommPlayerInfo)
-                : command == COMM_CMD_SHARED_DATA ? COMM_SHARED_DATA_SIZE : command == COMM_CMD_SYNC ? 2 : 1;
+                : command == COMM_CMD_SHARED_DATA ? COMM_SHARED_BLOCK_SIZE : command == COMM_CMD_SYNC ? 2 : 1;
             CommSession_Receive(Below(10), command, Below(16) == 0 ? nullptr : bytes, size);
         }
         if (Below(8) == 0) {
@@ -302,6 +348,8 @@ void CountLog(const char *)
     ++sLogLines;
 }
 
+void IgnoreReset(u32) {}
+
 class ScriptFuzzTest : public test::ScriptFixture, public testing::WithParamInterface<u32> {
 protected:
     // A stream that asked for the start menu leaves it open once its run
@@ -327,9 +375,24 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     test::WriteCreatureDataTree({});
     // With the index obtained, the save window counts regional species.
     test::WriteGameArchive(145, { test::Bytes(422) });
+    // 734 lists species of archive 75's lists 18-26.
+    test::WriteGameArchive(75, std::vector<test::Bytes>(27, test::Bytes { 1, 0, 25, 0 }));
     // 211 looks for the machines' moves in the program file.
     test::WriteDataFile("arm9.bin", {});
+    // The battles load their trainers; trainers 1 and 3 fight double battles.
+    std::vector<test::Bytes> trainers(8, test::TrainerRecord({}));
+    trainers[1] = trainers[3] = test::TrainerRecord({ .battleKind = 1 });
+    test::WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
     const u32 shard = GetParam();
+    // The tower's trainers; sub-command 2 must not restart the process;
+    // odd shards talk to a partner sending garbage.
+    test::WriteDefaultTowerArchives();
+    TowerCommands_SetResetHandler(IgnoreReset);
+    std::unique_ptr<test::FakeLinkPartner> partner;
+    if (shard % 2 == 1) {
+        partner = std::make_unique<test::FakeLinkPartner>(shard % 4 == 1 ? 0 : 1);
+        partner->SendGarbage(shard);
+    }
     StreamMaker maker(0x5C121u + shard);
     std::mt19937 pick(shard);
     MapObject target {};
@@ -355,17 +418,30 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
             Frame();
             ++frames;
         }
+        // A child task a command started in the last frame (a partner
+        // check, a party choice) ends in a few more.
+        for (int extra = 0; extra < 8 && FieldSystem_HasTask(&field_) && ScriptManager_GetCurrent(&field_) == nullptr
+             && field_.task->function != StartMenu_RunTask;
+             ++extra) {
+            Frame();
+        }
         if (FieldSystem_HasTask(&field_)) {
             ++capped;
             CloseStartMenu();
         }
         if (FieldSystem_HasTask(&field_)) {
+            // A run waiting on a battle ends once the battle hands back.
             FieldSystem_EndScriptRun(&field_);
-            Frame();
+            for (int frame = 0; frame < kChildFrameCap && FieldSystem_HasTask(&field_); ++frame) {
+                Frame();
+            }
         }
         ASSERT_FALSE(FieldSystem_HasTask(&field_)) << stream;
         FieldSystem_RunScriptNow(&field_, scriptId);
         peers.End(&field_);
+        // The tower's record outlives a run by design; the stream is over.
+        BattleTower_Free(static_cast<BattleTower *>(field_.facilityCommandData));
+        field_.facilityCommandData = nullptr;
         // A wipe a stream started would run on with the display; it gives
         // its blocks of heap 4 back when it ends.
         ScreenWipe_Abort();
@@ -375,6 +451,7 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     }
     EXPECT_GT(sLogLines, 0u);
     RecordProperty("capped", static_cast<int>(capped));
+    TowerCommands_SetResetHandler(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ScriptFuzzTest, testing::Range(0u, kShards));

@@ -104,6 +104,8 @@ protected:
     void SetUp() override
     {
         test::ScriptFixture::SetUp();
+        // Earlier tests in the process may leave a fanfare or fade running.
+        Sound_State() = SoundState {};
         sRecorder = &recorder_;
         ScriptSound_SetLayer(&kRecordingLayer);
     }

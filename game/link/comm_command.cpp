@@ -1,0 +1,138 @@
+#include "game/link/comm_command.h"
+
+#include "game/link/comm_session.h"
+
+#include "sim/sim_assert.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr u32 kLinkIds = 2;
+
+struct CommandTable {
+    const CommCmdEntry *entries = nullptr;
+    u32 count = 0;
+    u32 first = 0;
+    void *context = nullptr;
+};
+
+CommandTable sTable;
+CommPeer sPeer {};
+bool sPeerAttached = false;
+u32 sOwnNetId = 0;
+bool sNeedsShared = false;
+u8 sShared[kLinkIds][COMM_SHARED_BLOCK_SIZE];
+bool sSharedPresent[kLinkIds] = {};
+
+const CommCmdEntry *EntryOf(u32 command)
+{
+    if (sTable.entries == nullptr || command < sTable.first || command - sTable.first >= sTable.count) {
+        return nullptr;
+    }
+    const CommCmdEntry *entry = &sTable.entries[command - sTable.first];
+    return entry->handler != nullptr ? entry : nullptr;
+}
+
+} // namespace
+
+void CommCmd_SetTable(const CommCmdEntry *table, u32 count, u32 first, void *context)
+{
+    sTable = { table, table != nullptr ? count : 0, first, context };
+}
+
+void *CommCmd_GetContext()
+{
+    return sTable.context;
+}
+
+u32 Comm_SendCommand(u32 command, const void *data, u32 size)
+{
+    if (CommSession_IsRunning()) {
+        return CommSession_Send(command, data, size);
+    }
+    if (!sPeerAttached || EntryOf(command) == nullptr) {
+        return 0;
+    }
+    Comm_ReceiveCommand(sOwnNetId, command, data, size);
+    if (sPeer.receive != nullptr) {
+        sPeer.receive(sPeer.peer, command, data, size);
+    }
+    return 1;
+}
+
+void Comm_ReceiveCommand(u32 netId, u32 command, const void *data, u32 size)
+{
+    const CommCmdEntry *entry = EntryOf(command);
+    if (entry == nullptr || netId >= kLinkIds || (entry->size != 0 && (data == nullptr || size < entry->size))) {
+        SIM_DebugLog("link: command %u from %u (%u bytes) dropped\n", command, netId, size);
+        return;
+    }
+    entry->handler(netId, size, data, sTable.context);
+}
+
+u32 Comm_GetCurrentNetId()
+{
+    if (CommSession_IsRunning()) {
+        return CommSession_GetOwnNetId();
+    }
+    return sPeerAttached ? sOwnNetId : 0;
+}
+
+void Comm_AttachPeer(const CommPeer *peer, u32 ownNetId)
+{
+    sPeerAttached = peer != nullptr;
+    sPeer = peer != nullptr ? *peer : CommPeer {};
+    sOwnNetId = ownNetId < kLinkIds ? ownNetId : 0;
+    if (!sPeerAttached) {
+        sNeedsShared = false;
+        CommTiming_ClearSharedData();
+    }
+}
+
+bool Comm_IsPeerAttached()
+{
+    return sPeerAttached;
+}
+
+bool Comm_PartnerNeedsSharedData()
+{
+    return sPeerAttached && sNeedsShared;
+}
+
+void Comm_SetPartnerNeedsSharedData(bool needs)
+{
+    sNeedsShared = needs;
+}
+
+u32 CommTiming_SendSharedData(u32 ownNetId, const void *block)
+{
+    if (!sPeerAttached || ownNetId >= kLinkIds || block == nullptr) {
+        return 0;
+    }
+    std::memcpy(sShared[ownNetId], block, COMM_SHARED_BLOCK_SIZE);
+    sSharedPresent[ownNetId] = true;
+    if (sPeer.receive != nullptr) {
+        sPeer.receive(sPeer.peer, 20, block, COMM_SHARED_BLOCK_SIZE);
+    }
+    return 1;
+}
+
+const void *CommTiming_GetSharedData(u32 netId)
+{
+    return netId < kLinkIds && sSharedPresent[netId] ? sShared[netId] : nullptr;
+}
+
+void CommTiming_ReceiveSharedData(u32 netId, const void *block)
+{
+    if (netId < kLinkIds && block != nullptr) {
+        std::memcpy(sShared[netId], block, COMM_SHARED_BLOCK_SIZE);
+        sSharedPresent[netId] = true;
+    }
+}
+
+void CommTiming_ClearSharedData()
+{
+    std::memset(sShared, 0, sizeof sShared);
+    std::memset(sSharedPresent, 0, sizeof sSharedPresent);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Link commands: a table of receive handlers installed by whoever runs the
+// link's current activity, the send call, and the one dispatcher every
+// received command passes. The dispatcher checks the command is in the
+// table and the block is at least the entry's size (0: any size) before
+// any handler runs; a block that fails is dropped and logged.
+//
+// No wireless link is built yet: a link is up only while a peer is
+// attached (the link layer's stand-in, and tests' fake partners). Sending
+// then hands the own copy to the own handler at once, as the link returns
+// every command to its sender, and the block to the peer. While a link
+// session runs (comm_session.h) the own id and sending are the session's.
+//
+// Sources: comm_command.cpp.
+#include "zul/types.h"
+
+using CommCmdHandler = void (*)(u32 netId, u32 size, const void *data, void *context);
+
+struct CommCmdEntry {
+    CommCmdHandler handler;
+    u32 size;
+};
+
+// Commands first .. first + count - 1. A null table empties it.
+void CommCmd_SetTable(const CommCmdEntry *table, u32 count, u32 first, void *context);
+void *CommCmd_GetContext();
+
+// 1 when queued: a peer is attached and the command is in the table.
+u32 Comm_SendCommand(u32 command, const void *data, u32 size);
+// The dispatcher: a received block from netId.
+void Comm_ReceiveCommand(u32 netId, u32 command, const void *data, u32 size);
+u32 Comm_GetCurrentNetId();
+
+struct CommPeer {
+    void (*receive)(void *peer, u32 command, const void *data, u32 size);
+    void *peer;
+};
+// Attaches a peer (null detaches) with the own link id.
+void Comm_AttachPeer(const CommPeer *peer, u32 ownNetId);
+bool Comm_IsPeerAttached();
+
+// The shared-data path of partners whose game version byte is 0. Without
+// a peer no partner needs it.
+bool Comm_PartnerNeedsSharedData();
+void Comm_SetPartnerNeedsSharedData(bool needs);
+inline constexpr u32 COMM_SHARED_BLOCK_SIZE = 70;
+u32 CommTiming_SendSharedData(u32 ownNetId, const void *block);
+// The partner's shared block, null until one came.
+const void *CommTiming_GetSharedData(u32 netId);
+void CommTiming_ReceiveSharedData(u32 netId, const void *block);
+void CommTiming_ClearSharedData();

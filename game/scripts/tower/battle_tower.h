@@ -1,0 +1,230 @@
+#pragma once
+// The battle tower's challenge record and the rules that run on it:
+// creating or resuming a challenge, the entry check and the party choice,
+// the tower's own random sequence, choosing a set's trainers, recording a
+// cleared set or a lost challenge into the facility records, points,
+// ranks, ribbons and trophies, saving the running challenge, and the
+// 70-byte blocks exchanged with a linked partner.
+//
+// Modes: 0 singles (3), 1 doubles (4), 2 multi beside a computer partner
+// (2), 3 multi with a linked player (2), 4 ranked rooms (3), 5 records
+// nothing (3), 6 multi with a linked friend (2). A mode past 6 has party
+// size 0 and changes no record.
+//
+// A partner's block is checked where it enters: one shorter than 70 bytes
+// is ignored, and trainer ids naming no member of archive 178 are not
+// taken (the child keeps its own).
+//
+// Sources: battle_tower.cpp, tower_opponents.cpp, tower_link.cpp.
+#include "game/data/tower_challenge_save.h"
+#include "zul/types.h"
+
+struct FacilityPlayer;
+struct FieldTask;
+struct JournalPage;
+struct SaveData;
+
+inline constexpr u32 BATTLE_TOWER_MAGIC = 0x12345678;
+inline constexpr u32 BATTLE_TOWER_HEAP = 11;
+inline constexpr u32 TOWER_LINK_BLOCK_SIZE = 70;
+inline constexpr u32 TOWER_CANDIDATES = 5;
+inline constexpr u32 TOWER_TRAINER_CREATURES = 4;
+inline constexpr u16 TOWER_NO_TRAINER = 0xFFFF;
+inline constexpr u8 TOWER_NO_SLOT = 255;
+inline constexpr u32 TOWER_SET_BATTLES = 7;
+
+enum TowerMode : u8 {
+    TOWER_MODE_SINGLE = 0,
+    TOWER_MODE_DOUBLE = 1,
+    TOWER_MODE_MULTI = 2,
+    TOWER_MODE_LINK_MULTI = 3,
+    TOWER_MODE_RANKED = 4,
+    TOWER_MODE_UNRECORDED = 5,
+    TOWER_MODE_FRIEND_MULTI = 6,
+};
+
+enum TowerFlag : u8 {
+    TOWER_FLAG_SET_COMPLETE = 0x01,
+    TOWER_FLAG_RIBBON_LEVEL = 0x06, // bits 1-2
+    TOWER_FLAG_RETIRE = 0x08,
+    TOWER_FLAG_REWARD_DUE = 0x10,
+    TOWER_FLAG_PARTNER_INDEX = 0xE0, // bits 5-7
+};
+
+// A stored creature of the facilities, 56 bytes little-endian.
+struct FacilityCreature {
+    u16 speciesForm; // species bits 0-10, form 11-15
+    u16 item;
+    u16 moves[4];
+    u32 ownerId;
+    u32 personality;
+    u32 ivs; // 5 bits a stat, HP first
+    u8 effort[6];
+    u8 ppUps;
+    u8 language;
+    u8 ability;
+    u8 friendship;
+    u16 nickname[11];
+};
+static_assert(sizeof(FacilityCreature) == 56);
+
+struct TowerTrainer {
+    u32 id;
+    u16 trainerClass;
+    u16 name[8];
+    u16 phrase[4]; // word 0 0xFFFF: word 1 is an entry of bank 613
+    u8 unused[16];
+    FacilityCreature creatures[TOWER_TRAINER_CREATURES];
+};
+
+// The chosen partner of mode 2 as the challenge save keeps it.
+struct TowerPartnerRecord {
+    u32 ownerId;
+    u16 setIds[2];
+    u32 personalities[2];
+};
+static_assert(sizeof(TowerPartnerRecord) == TOWER_PARTNER_RECORD_SIZE);
+
+struct BattleTower {
+    u32 magic;
+    u32 heapId;
+    u32 seed;
+    u8 battleNumber;
+    u8 wins;
+    u8 partySize;
+    u8 mode;
+    u8 flags;
+    u8 gender;
+    u8 partnerGender;
+    u16 partnerCounter;
+    u16 partnerSpecies[2];
+    u16 startStreak;
+    u16 counter;
+    u32 towerWins;
+    u16 tallyA;
+    u16 tallyB;
+    u8 byteTally;
+    u8 slots[TOWER_SLOTS];
+    u16 species[TOWER_SLOTS];
+    u16 items[TOWER_SLOTS];
+    u16 trainerIds[TOWER_TRAINERS];
+    TowerChallengeSave *challengeSave;
+    FacilityPlayer *player;
+    SaveData *save;
+    TowerTrainer opponents[2];
+    TowerTrainer candidates[TOWER_CANDIDATES];
+    TowerPartnerRecord partners[TOWER_CANDIDATES];
+    u8 fixedItems[TOWER_CANDIDATES];
+    u8 sendBuffer[TOWER_LINK_BLOCK_SIZE];
+    u8 receiveBuffer[TOWER_LINK_BLOCK_SIZE];
+    u8 receiveCount;
+    u8 expectedKind;
+    u16 answer;
+    u16 answerVar;
+};
+
+u32 BattleTower_GetPartySize(u32 mode);
+
+// Null when heap 11 is full.
+BattleTower *BattleTower_New(SaveData *save, u32 resume, u32 mode);
+// Frees nothing when the magic is wrong (reported): the pointer is no
+// live record.
+void BattleTower_Free(BattleTower *tower);
+void BattleTower_ClearPointer(BattleTower **cell);
+
+u32 BattleTower_CanPartyEnter(u32 count, SaveData *save, bool checkItems);
+// The party choice's result record, in the cell from the start until read.
+struct TowerPartySelection {
+    u8 cancelled;
+    u8 endState; // 7: left without choosing
+    u8 slots[6]; // 1-based
+};
+void BattleTower_StartPartySelect(BattleTower *tower, FieldTask *task, void **resultCell);
+u32 BattleTower_ReadPartySelection(BattleTower *tower, void **resultCell, SaveData *save);
+u32 BattleTower_CheckSelection(const BattleTower *tower, SaveData *save);
+
+u16 BattleTower_Random(BattleTower *tower);
+u32 BattleTower_InitSeed(BattleTower *tower, SaveData *save);
+void BattleTower_ChooseTrainers(BattleTower *tower, SaveData *save);
+
+u32 BattleTower_GetBattleNumber(const BattleTower *tower);
+u32 BattleTower_IsSetComplete(BattleTower *tower);
+u32 BattleTower_GetMode(const BattleTower *tower);
+u32 BattleTower_GetSingleRibbonLevel(const BattleTower *tower);
+void BattleTower_SetSingleRibbonLevel(BattleTower *tower, u32 level);
+u32 BattleTower_GetPartnerIndex(const BattleTower *tower);
+void BattleTower_SetPartnerIndex(BattleTower *tower, u32 index);
+u32 BattleTower_GetCurrentStreak(SaveData *save, u32 mode);
+
+void BattleTower_RecordSetCleared(BattleTower *tower, SaveData *save, JournalPage *journal);
+void BattleTower_RecordLoss(BattleTower *tower, SaveData *save);
+void BattleTower_SaveChallenge(BattleTower *tower);
+u32 BattleTower_DropSavedChallenge(SaveData *save);
+
+u32 BattleTower_AwardPoints(BattleTower *tower);
+u32 BattleTower_UpdateRank(BattleTower *tower, SaveData *save, u32 op);
+u32 BattleTower_GiveSingleRibbon(BattleTower *tower, SaveData *save);
+u32 BattleTower_GiveModeRibbon(BattleTower *tower, SaveData *save);
+u32 BattleTower_IsTrophyDue(const BattleTower *tower, SaveData *save);
+// Graphics id of opponent record 0 or 1 by its class; 0 for another slot.
+u32 BattleTower_GetOpponentGraphicsId(const BattleTower *tower, u32 slot);
+// Opponent slot 0 or 1's phrase; false for other slots.
+bool BattleTower_GetOpponentMessage(const void *tower, u32 slot, u16 words[4]);
+
+void BattleTower_PackPartnerInfo(BattleTower *tower, u32 answer);
+void BattleTower_PackTrainerIds(BattleTower *tower, u32 answer);
+void BattleTower_PackRetire(BattleTower *tower, u32 answer);
+// Each reads a partner's block of size bytes; a short block changes
+// nothing and answers 0.
+u16 BattleTower_ReceivePartnerInfo(BattleTower *tower, const void *block, u32 size);
+u16 BattleTower_ReceiveTrainerIds(BattleTower *tower, const void *block, u32 size, u32 ownNetId);
+u16 BattleTower_ReceiveRetire(BattleTower *tower, const void *block, u32 size);
+// Installs the tower's link table with the record as context.
+void FacilityComm_SetTowerTable(BattleTower *tower);
+// A child task waiting for the partner's shared block, then writing the
+// kind's answer into the variable. With the link gone it writes 0.
+void TowerLink_StartReceiveTask(FieldTask *task, BattleTower *tower, u32 kind, u16 variableId);
+
+// Opponents and partners (tower_opponents.cpp).
+inline constexpr u32 TOWER_TRAINER_ARCHIVE = 178;
+inline constexpr u32 TOWER_SET_ARCHIVE = 179;
+inline constexpr u32 TOWER_SET_SIZE = 16;
+inline constexpr u32 TOWER_NAME_BANK = 21;
+inline constexpr u32 TOWER_PHRASE_BANK = 613;
+
+struct TowerSet {
+    u16 species;
+    u16 moves[4];
+    u8 effortMask;
+    u8 nature;
+    u16 item;
+    u16 form;
+};
+
+// A trainer's member of archive 178, checked: setCount is what the member
+// holds (never past its size).
+struct TowerTrainerData {
+    u16 trainerClass;
+    u16 setCount;
+    u16 setIds[1];
+};
+
+u32 BattleTower_GetIvForTrainer(u32 trainerId);
+u32 BattleTower_ChooseTrainerId(BattleTower *tower, u32 level, u32 battleIndex, u32 mode);
+u32 BattleTower_GraphicsIdForTrainerClass(u32 trainerClass);
+// Null when the member is missing or shorter than its header.
+TowerTrainerData *BattleTower_LoadTrainerData(u32 id, u32 heapId);
+bool BattleTower_IsTrainerId(u32 id);
+// False when the set id names no 16-byte member of archive 179.
+bool BattleTower_ReadSet(TowerSet *set, u32 id);
+TowerTrainerData *BattleTower_LoadTrainer(TowerTrainer *trainer, u32 id, u32 heapId);
+u32 BattleTower_ChooseSets(BattleTower *tower, const TowerTrainerData *data, u32 trainerId,
+    FacilityCreature *creatures, u32 count, const u16 *excludedSpecies, const u16 *excludedItems,
+    TowerPartnerRecord *partner, u32 heapId);
+u32 BattleTower_MakeFacilityCreature(BattleTower *tower, FacilityCreature *creature, u32 setId, u32 trainerId,
+    u32 personality, u32 iv, u32 position, u32 fixedItems, u32 heapId);
+u32 BattleTower_GenerateTrainerParty(BattleTower *tower, TowerTrainer *trainer, u32 trainerId, u32 count,
+    const u16 *excludedSpecies, const u16 *excludedItems, TowerPartnerRecord *partner, u32 heapId);
+void BattleTower_GeneratePartners(BattleTower *tower);
+void BattleTower_RestorePartnerParty(BattleTower *tower, TowerTrainer *trainer, u32 trainerId, u32 fixedItems,
+    const TowerPartnerRecord *partner, u32 heapId);
