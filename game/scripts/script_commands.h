@@ -310,6 +310,58 @@ s32 ScriptCmd_GetSixteenTableEntry(ScriptContext *context);
 s32 ScriptCmd_CheckRecordThreshold(ScriptContext *context);
 s32 ScriptCmd_SetMusicVolume(ScriptContext *context);
 
+// Creature, party and chance questions (script_commands_chance.cpp). The
+// draws, the form and gender checks and the cartridge-slot kind yield one
+// frame after answering.
+s32 ScriptCmd_GetPlayerGender(ScriptContext *context);
+s32 ScriptCmd_HealParty(ScriptContext *context);
+inline constexpr ScriptCommand ScriptCmd_Nop335 = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Nop462 = ScriptCmd_Noop;
+s32 ScriptCmd_GetRandom(ScriptContext *context);
+s32 ScriptCmd_GetRandom440(ScriptContext *context);
+s32 ScriptCmd_CheckPercentChance(ScriptContext *context);
+s32 ScriptCmd_DrawRandomListNumbers(ScriptContext *context);
+s32 ScriptCmd_FindLotteryMatch(ScriptContext *context);
+s32 ScriptCmd_CompareSizeRecord(ScriptContext *context);
+s32 ScriptCmd_SetSizeRecord(ScriptContext *context);
+s32 ScriptCmd_SetWordsCreatureSize(ScriptContext *context);
+s32 ScriptCmd_SetWordsRecordSize(ScriptContext *context);
+s32 ScriptCmd_SumStrengthValues(ScriptContext *context);
+s32 ScriptCmd_GetSpeciesTableValues(ScriptContext *context);
+// Opcode 610; 448 already answers the same question under the plain name.
+s32 ScriptCmd_CheckPartyHasSpecies610(ScriptContext *context);
+s32 ScriptCmd_SetSpecies386Form(ScriptContext *context);
+s32 ScriptCmd_CheckSpecies415Genders(ScriptContext *context);
+s32 ScriptCmd_CheckPartyHasSpeciesTrio(ScriptContext *context);
+s32 ScriptCmd_GetSpecies479Forms(ScriptContext *context);
+s32 ScriptCmd_RefreshSpecies487Forms(ScriptContext *context);
+s32 ScriptCmd_CheckSpecies486Flag(ScriptContext *context);
+s32 ScriptCmd_CheckItemIn299To313(ScriptContext *context);
+s32 ScriptCmd_GetConstant12(ScriptContext *context);
+s32 ScriptCmd_GetSecondSlotGameKind(ScriptContext *context);
+s32 ScriptCmd_GetTimeOfDay(ScriptContext *context);
+s32 ScriptCmd_GetClockHour(ScriptContext *context);
+s32 ScriptCmd_GetWeekday(ScriptContext *context);
+
+// The move screens (script_commands_move_screens.cpp): the start commands
+// wait until the field has no process.
+s32 ScrCmd_ChooseCreatureMove(ScriptContext *context);
+s32 ScrCmd_GetChosenMove(ScriptContext *context);
+inline constexpr ScriptCommand ScrCmd_RelearnerNop542 = ScriptCmd_Noop;
+s32 ScrCmd_CheckRelearnableMoves(ScriptContext *context);
+s32 ScrCmd_RelearnerYield(ScriptContext *context);
+s32 ScrCmd_OpenMoveRelearner(ScriptContext *context);
+inline constexpr ScriptCommand ScrCmd_RelearnerNop546 = ScriptCmd_Noop;
+s32 ScrCmd_GetRelearnerResult(ScriptContext *context);
+s32 ScrCmd_OpenMoveTeacher(ScriptContext *context);
+s32 ScrCmd_GetRelearnerResult2(ScriptContext *context);
+
+// The migration park (script_commands_migration.cpp).
+s32 ScrCmd_MigrationParkVisit(ScriptContext *context);
+s32 ScrCmd_CheckMigratedCreatures(ScriptContext *context);
+s32 ScrCmd_StoreMigratedCreatures(ScriptContext *context);
+s32 ScrCmd_GetMigrationParkPoints(ScriptContext *context);
+
 // Party questions and small creature edits (answers in a variable, same frame).
 s32 ScriptCmd_CheckPartyCreatureKnowsMove(ScriptContext *context);
 s32 ScriptCmd_FindPartyCreatureWithMove(ScriptContext *context);

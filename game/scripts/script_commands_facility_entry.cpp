@@ -15,6 +15,7 @@
 #include "game/link/comm_command.h"
 #include "game/link/comm_partner_check.h"
 #include "game/party_screens/party_menu.h"
+#include "game/scripts/script_app_args.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_commands_facility.h"
 #include "game/scripts/script_manager.h"
@@ -257,8 +258,7 @@ s32 PickTask_Run(FieldTask *task)
 
 s32 StartPick(ScriptContext *context, Facility facility, u16 value)
 {
-    void **cell = static_cast<void **>(
-        ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_APP_ARGS));
+    void **cell = ScriptAppArgs_GetCell(ScriptContext_GetManager(context), SCRIPT_APP_FACILITY_PICK);
     // Screens run as the field's children: without the field's process
     // block (or a task to wait in) no pick can run.
     if (context->task == nullptr || context->fieldSystem->processBlock == nullptr || cell == nullptr

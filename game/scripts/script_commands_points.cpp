@@ -5,6 +5,7 @@
 #include "game/data/facility_player.h"
 #include "game/data/game_records.h"
 #include "game/field/field_system.h"
+#include "game/field_effects/money_window.h"
 #include "game/field_events/tower_services.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_commands_facility.h"
@@ -40,9 +41,9 @@ FacilityPlayer *Player(ScriptContext *context)
         : nullptr;
 }
 
-PointsWindow **WindowCell(ScriptContext *context)
+Window **WindowCell(ScriptContext *context)
 {
-    return static_cast<PointsWindow **>(
+    return static_cast<Window **>(
         ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_SIDE_WINDOW0));
 }
 
@@ -59,7 +60,7 @@ s32 ScriptCmd_ShowPointsWindow(ScriptContext *context)
 {
     const u8 x = ScriptContext_ReadByte(context);
     const u8 y = ScriptContext_ReadByte(context);
-    PointsWindow **cell = WindowCell(context);
+    Window **cell = WindowCell(context);
     if (ScriptContext_HasEnded(context) || cell == nullptr || *cell != nullptr) {
         return 0;
     }
@@ -69,7 +70,7 @@ s32 ScriptCmd_ShowPointsWindow(ScriptContext *context)
 
 s32 ScriptCmd_HidePointsWindow(ScriptContext *context)
 {
-    PointsWindow **cell = WindowCell(context);
+    Window **cell = WindowCell(context);
     if (cell != nullptr && *cell != nullptr) {
         ValueWindow_Free(*cell);
         *cell = nullptr;
@@ -79,7 +80,7 @@ s32 ScriptCmd_HidePointsWindow(ScriptContext *context)
 
 s32 ScriptCmd_UpdatePointsWindow(ScriptContext *context)
 {
-    PointsWindow **cell = WindowCell(context);
+    Window **cell = WindowCell(context);
     if (cell != nullptr && *cell != nullptr) {
         PointsWindow_Update(context->fieldSystem, *cell);
     }

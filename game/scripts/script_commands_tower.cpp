@@ -12,6 +12,7 @@
 #include "game/field_events/tower_services.h"
 #include "game/link/comm_command.h"
 #include "game/scripts/field_vars.h"
+#include "game/scripts/script_app_args.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_commands_facility.h"
 #include "game/scripts/script_manager.h"
@@ -56,9 +57,11 @@ void Store(u16 *var, u32 value)
     }
 }
 
+// The selection result is held under its own kind, so that no other
+// command reads it as its block and the run's end gives it back.
 void **AppArgsCell(ScriptContext *context)
 {
-    return static_cast<void **>(ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_APP_ARGS));
+    return ScriptAppArgs_GetCell(ScriptContext_GetManager(context), SCRIPT_APP_TOWER_SELECTION);
 }
 
 const u8 *Downloads(SaveData *save)

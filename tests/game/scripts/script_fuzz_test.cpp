@@ -65,6 +65,12 @@ constexpr Shape kOperandShapes[] = {
     { 797, "r" }, { 798, "vr" },
     { 741, "vvr" }, { 742, "vvr" }, { 746, "vr" }, { 747, "v" }, { 748, "bbvr" }, { 749, "" },
     { 734, "vvrrr" }, { 804, "bbbbrr" }, { 805, "r" }, { 806, "r" },
+    { 333, "r" }, { 334, "" }, { 335, "" }, { 438, "r" }, { 439, "rv" }, { 440, "rv" }, { 449, "vr" },
+    { 450, "v" }, { 451, "vvv" }, { 452, "vvv" }, { 462, "" }, { 563, "rv" }, { 564, "r" }, { 570, "rrv" },
+    { 582, "r" }, { 591, "rrrv" }, { 610, "vr" }, { 611, "v" }, { 612, "r" }, { 616, "r" }, { 619, "r" },
+    { 622, "r" }, { 658, "br" }, { 679, "vr" }, { 756, "rrrr" }, { 770, "rrrrr" }, { 808, "v" }, { 811, "r" },
+    { 454, "v" }, { 455, "r" }, { 542, "" }, { 543, "rv" }, { 544, "" }, { 545, "v" }, { 546, "" },
+    { 547, "r" }, { 548, "vv" }, { 549, "r" }, { 595, "v" }, { 596, "r" }, { 597, "" }, { 598, "vr" },
     { 123, "vvr" }, { 124, "vvr" }, { 125, "vvr" }, { 126, "vvr" }, { 127, "vr" }, { 128, "vr" }, { 129, "" },
     { 130, "" }, { 497, "r" }, { 498, "" }, { 499, "" }, { 500, "rv" }, { 501, "rrv" }, { 678, "vrr" },
     { 766, "vr" }, { 43, "b" }, { 44, "b" }, { 45, "v" }, { 46, "v" }, { 48, "" }, { 50, "" }, { 51, "" },
@@ -377,8 +383,10 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     test::WriteGameArchive(145, { test::Bytes(422) });
     // 734 lists species of archive 75's lists 18-26.
     test::WriteGameArchive(75, std::vector<test::Bytes>(27, test::Bytes { 1, 0, 25, 0 }));
-    // 211 looks for the machines' moves in the program file.
+    // 211 looks for the machines' moves and the tutors for their table in
+    // the program files.
     test::WriteDataFile("arm9.bin", {});
+    test::WriteDataFile("arm9ovt.bin", {});
     // The battles load their trainers; trainers 1 and 3 fight double battles.
     std::vector<test::Bytes> trainers(8, test::TrainerRecord({}));
     trainers[1] = trainers[3] = test::TrainerRecord({ .battleKind = 1 });
