@@ -12,6 +12,7 @@
 #include "game/link/link_room.h"
 #include "game/link/union_room.h"
 #include "game/online/online_club.h"
+#include "game/plaza_lobby/plaza_lobby.h"
 #include "game/scripts/script_commands.h"
 #include "game/system/frame/clock.h"
 #include "game/system/input/input.h"
@@ -730,6 +731,59 @@ TEST_F(LinkCommandsTest, FriendsIconsKeysAndTheCommandTable)
     EndRun();
     EXPECT_FALSE(WirelessIcon_IsShown());
     EXPECT_EQ(Var(0x4006), 0);
+}
+
+} // namespace
+
+namespace {
+
+class LinkAppsTest : public LinkCommandsTest {
+protected:
+    void SetUp() override
+    {
+        LinkCommandsTest::SetUp();
+        field_.processBlock = &processes_;
+        SystemData_SetFirstProfileId(SaveData_GetSystemData(save_), 77);
+    }
+
+    // The task chain, then the child process, as the field's frame runs them.
+    void FieldFrame()
+    {
+        Frame();
+        sawChild_ = sawChild_ || processes_.childProcess != nullptr;
+        FieldSystem_RunProcessSlot(&processes_.childProcess);
+    }
+
+    FieldProcessBlock processes_ {};
+    bool sawChild_ = false;
+};
+
+TEST_F(LinkAppsTest, WithAProfileTheClubAndTheLobbyRunAsTheFieldsChildAndTheScriptWaits)
+{
+    Var(kResult) = 0xBEEF;
+    ScriptBuilder b;
+    b.Script();
+    b.Op(ScriptOp::StartOnlineClub).Value(3).Value(4).Var(kResult);
+    b.Op(ScriptOp::StartPlazaLobby).Var(kResult);
+    b.Op(ScriptOp::CheckLobbyTimeElapsed).Var(0x4006);
+    b.Op(ScriptOp::SetVar).Var(kAfter).U16(0x77).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    field_.plazaLeftSeconds = 0;
+    ScriptManager_Start(&field_, 1, nullptr);
+    for (int i = 0; i < 60 && FieldSystem_HasTask(&field_); ++i) {
+        FieldFrame();
+    }
+    ASSERT_FALSE(FieldSystem_HasTask(&field_));
+    EXPECT_TRUE(sawChild_);
+    EXPECT_EQ(Var(kResult), 1);
+    const OnlineClubArgs club = OnlineClub_GetLastArgs();
+    EXPECT_EQ(club.value, 4u) << "b then a";
+    EXPECT_EQ(club.val, 3u);
+    EXPECT_EQ(club.save, save_);
+    EXPECT_EQ(PlazaLobby_GetLastArgs().value, 1u) << "the variable's value";
+    EXPECT_NE(field_.plazaLeftSeconds, 0) << "the lobby noted when it ended";
+    EXPECT_EQ(Var(0x4006), 0) << "no time has passed since";
+    EXPECT_EQ(Var(kAfter), 0x77);
 }
 
 } // namespace
