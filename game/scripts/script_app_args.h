@@ -33,6 +33,7 @@ enum ScriptAppKind : u32 {
     SCRIPT_APP_TOWER_SELECTION, // the party-select task's result
     SCRIPT_APP_FACILITY_PICK,   // the facility pick's menu or summary block
     SCRIPT_APP_MOVE_RELEARNER, // its move list goes with it
+    SCRIPT_APP_ONLINE_CLUB,
     SCRIPT_APP_KIND_COUNT,
 };
 

@@ -18,6 +18,7 @@
 // script_commands_records.cpp, script_commands_berries.cpp,
 // script_commands_heights.cpp, script_commands_map_events.cpp,
 // script_commands_wild.cpp, script_commands_saved_records.cpp.
+// script_commands_link.cpp, script_commands_underground.cpp.
 #include "game/scripts/script_context.h"
 
 struct Options;
@@ -582,6 +583,79 @@ s32 ScriptCmd_GetPlayingCountOnPlayer(ScriptContext *context);
 s32 ScriptCmd_SetSoundScene22(ScriptContext *context);
 s32 ScriptCmd_SetSoundScene4Music(ScriptContext *context);
 s32 ScriptCmd_GetCurrentMusic(ScriptContext *context);
+// The link rooms, the union room, the online club and lobby
+// (script_commands_link.cpp).
+s32 ScriptCmd_LinkReceptionHost(ScriptContext *context);
+s32 ScriptCmd_LinkReceptionGuest(ScriptContext *context);
+s32 ScriptCmd_LinkSync(ScriptContext *context);
+s32 ScriptCmd_LinkClearSharedData(ScriptContext *context);
+s32 ScriptCmd_SetPartnerPlaceWords(ScriptContext *context);
+s32 ScriptCmd_GetUnionRoomGreeting(ScriptContext *context);
+s32 ScriptCmd_SetLinkActivity(ScriptContext *context);
+s32 ScriptCmd_ClearLinkActivity(ScriptContext *context);
+s32 ScriptCmd_EndLinkSession(ScriptContext *context);
+s32 ScriptCmd_SetVisitorWords(ScriptContext *context);
+s32 ScriptCmd_RegisterLinkCommands(ScriptContext *context);
+s32 ScriptCmd_ShutDownLink(ScriptContext *context);
+s32 ScriptCmd_GetVisitorMessage(ScriptContext *context);
+s32 ScriptCmd_GetVisitorActivity(ScriptContext *context);
+s32 ScriptCmd_GetVisitorActivityFor(ScriptContext *context);
+s32 ScriptCmd_WaitUnionRoomAnswer(ScriptContext *context);
+s32 ScriptCmd_RefreshUnionRoomPlayers(ScriptContext *context);
+s32 ScriptCmd_SendUnionRoomAnswer(ScriptContext *context);
+s32 ScriptCmd_WaitUnionRoomReply(ScriptContext *context);
+s32 ScriptCmd_WaitUnionRoomChoice(ScriptContext *context);
+s32 ScriptCmd_LeaveLinkRoom(ScriptContext *context);
+s32 ScriptCmd_LeaveLinkRoomSynced(ScriptContext *context);
+s32 ScriptCmd_StartLinkRoom(ScriptContext *context);
+s32 ScriptCmd_SetLinkRoomDirection(ScriptContext *context);
+s32 ScriptCmd_EnterUnionRoom(ScriptContext *context);
+s32 ScriptCmd_SetWordsUnionAppearances(ScriptContext *context);
+s32 ScriptCmd_GetUnionAppearanceClass(ScriptContext *context);
+s32 ScriptCmd_GetUnionAppearanceId(ScriptContext *context);
+s32 ScriptCmd_SetPlayerAppearance(ScriptContext *context);
+s32 ScriptCmd_GetOwnLinkId(ScriptContext *context);
+s32 ScriptCmd_CheckOnlineProfile(ScriptContext *context);
+s32 ScriptCmd_CountFriends(ScriptContext *context);
+s32 ScriptCmd_SetWordsPartnerPlace(ScriptContext *context);
+s32 ScriptCmd_ShowWirelessIcon(ScriptContext *context);
+s32 ScriptCmd_HideWirelessIcon(ScriptContext *context);
+s32 ScriptCmd_GetUnionRoomEntryState(ScriptContext *context);
+s32 ScriptCmd_IsPartnerOtherVersion(ScriptContext *context);
+s32 ScriptCmd_StartOnlineClub(ScriptContext *context);
+s32 ScriptCmd_StartPlazaLobby(ScriptContext *context);
+s32 ScriptCmd_CheckLobbyTimeElapsed(ScriptContext *context);
+s32 ScriptCmd_CheckABHeld(ScriptContext *context);
+
+// The underground's goods, list, message and records
+// (script_commands_underground.cpp).
+s32 ScrCmd_GiveUndergroundGoods(ScriptContext *context);
+s32 ScrCmd_CheckUndergroundGoodsRoom(ScriptContext *context);
+s32 ScrCmd_GiveUndergroundTrap(ScriptContext *context);
+s32 ScrCmd_GiveUndergroundSphere(ScriptContext *context);
+// Reads the three operands only (139 also fetches the block, which is
+// nothing to see).
+s32 ScrCmd_UndergroundNop(ScriptContext *context);
+inline constexpr ScriptCommand ScrCmd_UndergroundNop132 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop134 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop136 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop137 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop138 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop139 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop140 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop141 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop142 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop144 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop145 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop146 = ScrCmd_UndergroundNop;
+s32 ScriptCmd_OpenUndergroundList(ScriptContext *context);
+s32 ScriptCmd_PrintUndergroundMessage(ScriptContext *context);
+s32 ScriptCmd_CloseUndergroundMessage(ScriptContext *context);
+s32 ScriptCmd_SetUndergroundWordGoods(ScriptContext *context);
+s32 ScriptCmd_SetUndergroundWordTraps(ScriptContext *context);
+s32 ScriptCmd_GetUndergroundRecord(ScriptContext *context);
+s32 ScriptCmd_MarkUndergroundItemTaken(ScriptContext *context);
+
 // The day-care people's commands (same frame).
 s32 ScriptCmd_SetDayCareNames(ScriptContext *context);
 s32 ScriptCmd_GetDayCareState(ScriptContext *context);

@@ -8,6 +8,9 @@
 #include "game/field/start_menu.h"
 #include "game/field/map_object.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/link/comm.h"
+#include "game/link/comm_session.h"
+#include "game/link/union_room.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_commands_facility.h"
 #include "game/scripts/script_manager.h"
@@ -104,6 +107,15 @@ constexpr Shape kOperandShapes[] = {
     { 288, "r" }, { 289, "r" }, { 291, "br" }, { 292, "vv" }, { 293, "v" }, { 294, "" }, { 295, "" }, { 296, "r" },
     { 297, "" }, { 298, "" }, { 300, "r" }, { 305, "" }, { 306, "r" }, { 307, "v" }, { 308, "vr" },
     { 683, "r" }, { 701, "vv" }, { 726, "" }, { 727, "r" }, { 792, "vv" }, { 793, "vv" },
+    { 242, "vvvr" }, { 243, "vvvr" }, { 309, "v" }, { 310, "" }, { 311, "r" }, { 312, "r" }, { 313, "h" },
+    { 314, "" }, { 315, "" }, { 316, "h" }, { 317, "" }, { 318, "" }, { 319, "hr" }, { 320, "r" }, { 321, "r" },
+    { 322, "" }, { 323, "vv" }, { 324, "r" }, { 325, "r" }, { 326, "vr" }, { 336, "" }, { 337, "" }, { 338, "h" },
+    { 339, "" }, { 340, "" }, { 341, "vr" }, { 342, "v" }, { 519, "r" }, { 668, "vr" }, { 675, "r" }, { 676, "r" },
+    { 687, "r" }, { 688, "" }, { 689, "" }, { 698, "r" }, { 699, "" }, { 711, "r" }, { 758, "vvr" }, { 759, "r" },
+    { 764, "r" }, { 803, "r" }, { 131, "vvr" }, { 132, "vvr" }, { 133, "vvr" }, { 134, "vvr" }, { 135, "vvr" },
+    { 136, "vvr" }, { 137, "vvr" }, { 138, "vvr" }, { 139, "vvr" }, { 140, "vvr" }, { 141, "vvr" }, { 142, "vvr" },
+    { 143, "vvr" }, { 144, "vvr" }, { 145, "vvr" }, { 146, "vvr" }, { 414, "vr" }, { 415, "v" }, { 416, "" },
+    { 417, "bv" }, { 418, "bv" }, { 586, "r" }, { 674, "v" },
     { 474, "" }, { 475, "hh" }, { 476, "" }, { 477, "tvr" }, { 477, "tvr" }, { 477, "tvr" }, { 478, "vvrr" },
     { 479, "r" }, { 480, "r" }, { 481, "vvr" }, { 482, "vh" }, { 483, "rr" }, { 484, "r" }, { 660, "bb" },
     { 661, "" }, { 662, "" }, { 663, "r" }, { 664, "v" }, { 665, "v" }, { 666, "vr" }, { 667, "vvrr" },
@@ -272,6 +284,76 @@ private:
     std::mt19937 random_;
 };
 
+// Peers of a link some streams run under: they join with or without a
+// player info, send garbage and well-formed messages alike, and leave.
+class FuzzPeers {
+public:
+    explicit FuzzPeers(u32 seed) : random_(seed) {}
+
+    void Start(FieldSystem *field, UnionRoomState *room)
+    {
+        field->unionRoomState = nullptr;
+        if (Below(3) != 0) {
+            return;
+        }
+        CommSession_Start(Below(2));
+        for (u32 peer = 0; peer < 3; ++peer) {
+            if (Below(2) == 0) {
+                CommSession_Join(peer);
+            }
+            if (Below(2) == 0) {
+                u8 info[sizeof(CommPlayerInfo)];
+                Fill(info, sizeof info);
+                CommSession_Receive(peer, COMM_CMD_PLAYER_INFO, info, sizeof info);
+            }
+        }
+        if (Below(2) == 0) {
+            *room = {};
+            room->busy = Below(4) == 0 ? 1 : 0;
+            room->selection = Below(4) == 0 ? 1 + Below(6) : 0;
+            field->unionRoomState = room;
+        }
+    }
+
+    void Frame()
+    {
+        if (!CommSession_IsRunning()) {
+            return;
+        }
+        constexpr u8 kCommands[] = { COMM_CMD_PLAYER_INFO, COMM_CMD_SYNC, COMM_CMD_BEACON, COMM_CMD_ENTRY_STATE,
+            COMM_CMD_SHARED_DATA, COMM_CMD_UNION_ANSWER, COMM_CMD_UNION_CHOICE };
+        for (u32 n = Below(4); n > 0; --n) {
+            u8 bytes[80];
+            Fill(bytes, sizeof bytes);
+            const u32 command = Below(4) == 0 ? Below(256) : kCommands[Below(sizeof kCommands)];
+            const u32 size = Below(3) == 0 ? Below(sizeof bytes) : command == COMM_CMD_PLAYER_INFO ? sizeof(CommPlayerInfo)
+                : command == COMM_CMD_SHARED_DATA ? COMM_SHARED_BLOCK_SIZE : command == COMM_CMD_SYNC ? 2 : 1;
+            CommSession_Receive(Below(10), command, Below(16) == 0 ? nullptr : bytes, size);
+        }
+        if (Below(8) == 0) {
+            CommSession_Leave(Below(4));
+        }
+        Comm_Update();
+    }
+
+    void End(FieldSystem *field)
+    {
+        CommSession_End();
+        field->unionRoomState = nullptr;
+    }
+
+private:
+    u32 Below(u32 n) { return static_cast<u32>(random_() % n); }
+    void Fill(u8 *bytes, u32 size)
+    {
+        for (u32 i = 0; i < size; ++i) {
+            bytes[i] = static_cast<u8>(Below(4) == 0 ? Below(256) : Below(8));
+        }
+    }
+
+    std::mt19937 random_;
+};
+
 u32 sLogLines;
 void CountLog(const char *)
 {
@@ -329,6 +411,8 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     StreamMaker maker(0x5C121u + shard);
     std::mt19937 pick(shard);
     MapObject target {};
+    FuzzPeers peers(0x11A6u + shard);
+    UnionRoomState room {};
     // The menus' heap, so that menus are made, filled and given up.
     ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x20000), 0);
     const u32 startMenuBlocks = Heap_GetBlockCount(HEAP_ID_FIELD_MAP);
@@ -341,9 +425,11 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
         test::WriteDataFile("fielddata/script/scr_seq.narc", test::BuildArchive({ file }));
         const u16 scriptId = static_cast<u16>(kFirstScript + pick() % slots);
         target.localId = pick() % 4;
+        peers.Start(&field_, &room);
         ScriptManager_Start(&field_, scriptId, pick() % 2 == 0 ? &target : nullptr);
         int frames = 0;
         while (FieldSystem_HasTask(&field_) && frames < kFrameCap) {
+            peers.Frame();
             Frame();
             ++frames;
         }
@@ -367,6 +453,7 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
         }
         ASSERT_FALSE(FieldSystem_HasTask(&field_)) << stream;
         FieldSystem_RunScriptNow(&field_, scriptId);
+        peers.End(&field_);
         // The tower's record outlives a run by design; the stream is over.
         BattleTower_Free(static_cast<BattleTower *>(field_.facilityCommandData));
         field_.facilityCommandData = nullptr;
