@@ -16,6 +16,7 @@
 namespace {
 
 constexpr u16 kFirstExpectedVar = 16451;
+constexpr u16 kSpecialTradeMarkVar = 0x4056;
 // Until the story's variables are known every one expects 1.
 constexpr u16 kExpectedValues[4] = { 1, 1, 1, 1 };
 
@@ -190,6 +191,31 @@ bool SystemFlags_IsGameCleared(VarsFlags *varsFlags)
 bool SystemFlags_IsInCatchingZone(VarsFlags *varsFlags)
 {
     return CheckFlag(varsFlags, FLAG_IN_CATCHING_ZONE);
+}
+
+void EventMarker_Set(VarsFlags *varsFlags, u32 n)
+{
+    if (varsFlags == nullptr || n >= 4) {
+        return;
+    }
+    u16 *value = VarsFlags_GetVarAddress(varsFlags, static_cast<u16>(kFirstExpectedVar + n));
+    if (value != nullptr) {
+        *value = kExpectedValues[n];
+    }
+}
+
+u32 SystemVars_GetSpecialTradeMark(VarsFlags *varsFlags)
+{
+    const u16 *value = varsFlags != nullptr ? VarsFlags_GetVarAddress(varsFlags, kSpecialTradeMarkVar) : nullptr;
+    return value != nullptr ? *value : 0;
+}
+
+void SystemVars_SetSpecialTradeMark(VarsFlags *varsFlags, u32 mark)
+{
+    u16 *value = varsFlags != nullptr ? VarsFlags_GetVarAddress(varsFlags, kSpecialTradeMarkVar) : nullptr;
+    if (value != nullptr) {
+        *value = static_cast<u16>(mark);
+    }
 }
 
 bool SystemVars_IsAtExpectedValue(VarsFlags *varsFlags, u32 n)
