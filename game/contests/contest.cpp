@@ -120,12 +120,6 @@ void PlaceEntries(Contest *contest)
     }
 }
 
-s32 ContestFlow_Run(FieldTask *task)
-{
-    PlaceEntries(static_cast<Contest *>(FieldTask_GetEnv(task)));
-    return 1;
-}
-
 } // namespace
 
 Contest *Contest_New(const ContestSetup *setup)
@@ -393,7 +387,11 @@ void Contest_SetWordWinnerNickname(const Contest *contest, StringTemplate *words
 
 bool FieldSystem_StartContestFlow(FieldTask *task, Contest *contest)
 {
-    // Both flows (modes 0-2 and 3-8) place the entries alike until the
-    // rounds arrive.
-    return task != nullptr && contest != nullptr && FieldTask_Call(task, ContestFlow_Run, contest) != nullptr;
+    // Both flows (modes 0-2 and 3-8) place the entries alike, in no frames,
+    // until the rounds arrive: nothing is pushed.
+    if (task == nullptr || contest == nullptr) {
+        return false;
+    }
+    PlaceEntries(contest);
+    return true;
 }

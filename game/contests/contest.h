@@ -5,7 +5,7 @@
 // is record entry 3 - n; a number above 3 is refused by every operation
 // (0, an empty word, nothing changed). The rounds, the screens and the link
 // exchange are not built yet: the contest flow places the entries by their
-// condition for the category at once (ties to the lower entry), the
+// condition for the category at once (no task is pushed) (ties to the lower entry), the
 // presentation and link tasks end in their first frame, and a sync point
 // is reached at once. The record and its names live on heap 20 (16,384
 // bytes, carved from the field heap) until Contest_Free.
@@ -105,7 +105,8 @@ void Contest_SetWordTypeName(const Contest *contest, StringTemplate *words, u32 
 void Contest_SetWordWinnerName(const Contest *contest, StringTemplate *words, u32 slot);
 void Contest_SetWordWinnerNickname(const Contest *contest, StringTemplate *words, u32 slot);
 
-// The contest flow as the task's child (false when it cannot be pushed).
+// The contest flow as the task's child (false without a task); the
+// caller yields until it ends.
 bool FieldSystem_StartContestFlow(FieldTask *task, Contest *contest);
 
 // Writes the outcome into the save (modes 3-8 write nothing).

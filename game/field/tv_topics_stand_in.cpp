@@ -3,6 +3,7 @@
 #include "game/data/creature.h"
 #include "game/data/box_creature.h"
 #include "game/data/save_blocks.h"
+#include "game/system/save/save_data.h"
 
 namespace {
 
@@ -24,6 +25,14 @@ void PutU16(void *tvData, u32 offset, u32 value)
 {
     PutByte(tvData, offset, value & 0xFF);
     PutByte(tvData, offset + 1, value >> 8);
+}
+
+// The save keeps the block's CRC after it; a changed record renews it.
+void RenewCrc(void *tvData)
+{
+    if (tvData != nullptr) {
+        SaveData_UpdateBlockCrc(SAVE_BLOCK_TV_DATA);
+    }
 }
 
 } // namespace
@@ -69,16 +78,19 @@ void TvRecord2902_FillFromCreature(void *tvData, const CreatureRecord *creature,
     }
     PutByte(tvData, TV_RECORD_2902, 1);
     PutU16(tvData, TV_RECORD_2902 + 2, Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr));
+    RenewCrc(tvData);
 }
 
 void TvRecord2902_SetKind1(void *tvData, u32 word)
 {
     PutByte(tvData, TV_RECORD_2902 + 1, 1);
     PutU16(tvData, TV_RECORD_2902 + 4, word);
+    RenewCrc(tvData);
 }
 
 void TvRecord2902_SetKind2(void *tvData, u32 value)
 {
     PutByte(tvData, TV_RECORD_2902 + 1, 2);
     PutU16(tvData, TV_RECORD_2902 + 4, value);
+    RenewCrc(tvData);
 }

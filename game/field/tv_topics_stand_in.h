@@ -6,7 +6,8 @@
 // (save block 27) are read in place: byte 0 of each is its present mark;
 // the record at 2902 keeps its species at bytes 2-3, kind at byte 1 and
 // word at bytes 4-5; the one at 2952 its species at bytes 2-3; the one at
-// 2982 its kind at byte 1 and a name of 8 codes from byte 6.
+// 2982 its kind at byte 1 and a name of 8 codes from byte 6. A change
+// renews the block's CRC.
 // Sources: tv_topics_stand_in.cpp.
 #include "zul/types.h"
 

@@ -7,7 +7,6 @@
 #include "game/field_events/field_task.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
-#include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 
 #include <array>
@@ -17,25 +16,6 @@ namespace {
 
 constexpr u32 kSceneSteps = 10;
 constexpr u32 kSceneEndStateC = 6;
-
-s32 EndAtOnce(FieldTask *)
-{
-    return 1;
-}
-
-s32 WaitNewA(FieldTask *)
-{
-    return (Input_NewKeys() & INPUT_KEY_A) != 0 ? 1 : 0;
-}
-
-s32 HatchEgg(FieldTask *task)
-{
-    auto *egg = static_cast<CreatureRecord *>(FieldTask_GetEnv(task));
-    if (egg != nullptr) {
-        Egg_Hatch(egg, HEAP_ID_FIELD_TASK);
-    }
-    return 1;
-}
 
 bool CanPush(FieldTask *task)
 {
@@ -70,7 +50,9 @@ u32 ReadWord(const void *trade, u32 offset)
 
 bool FieldTask_CallEndingAtOnce(FieldTask *task)
 {
-    return CanPush(task) && FieldTask_Call(task, EndAtOnce, nullptr) != nullptr;
+    // A task of no frames: nothing is pushed, and the caller's yield is
+    // the frame it would have taken.
+    return CanPush(task);
 }
 
 bool FieldTask_CallEggHatch(FieldTask *task)
@@ -79,7 +61,11 @@ bool FieldTask_CallEggHatch(FieldTask *task)
         return false;
     }
     CreatureRecord *egg = Party_FindHatchableEgg(SaveData_GetParty(task->fieldSystem->saveData));
-    return egg != nullptr && FieldTask_Call(task, HatchEgg, egg) != nullptr;
+    if (egg == nullptr) {
+        return false;
+    }
+    Egg_Hatch(egg, HEAP_ID_FIELD_TASK);
+    return true;
 }
 
 bool FieldTask_CallSlotMachine(FieldTask *task, u32, u16 *value)
@@ -90,7 +76,7 @@ bool FieldTask_CallSlotMachine(FieldTask *task, u32, u16 *value)
     if (value != nullptr) {
         *value = 0;
     }
-    return FieldTask_Call(task, EndAtOnce, nullptr) != nullptr;
+    return FieldTask_CallEndingAtOnce(task);
 }
 
 bool FieldTask_CallListScreen(FieldTask *task)
@@ -105,7 +91,8 @@ bool FieldTask_CallCommActionScreen(FieldTask *task)
 
 bool FieldTask_CallRankingBoard(FieldTask *task, u32)
 {
-    return CanPush(task) && FieldTask_Call(task, WaitNewA, nullptr) != nullptr;
+    // No board is drawn yet, so there is no press to wait for.
+    return FieldTask_CallEndingAtOnce(task);
 }
 
 bool FieldTask_CallFieldScreen569(FieldTask *task, u16 *result)
@@ -116,7 +103,7 @@ bool FieldTask_CallFieldScreen569(FieldTask *task, u16 *result)
     if (result != nullptr) {
         *result = 0;
     }
-    return FieldTask_Call(task, EndAtOnce, nullptr) != nullptr;
+    return FieldTask_CallEndingAtOnce(task);
 }
 
 void FieldScene_Control(FieldSystem *, u32 step, u16 *result)
@@ -146,7 +133,7 @@ bool FieldTask_CallPropScene(FieldTask *task, u32 prop, u32, u32)
         Debug_AssertFailed();
         return false;
     }
-    return FieldTask_Call(task, EndAtOnce, nullptr) != nullptr;
+    return FieldTask_CallEndingAtOnce(task);
 }
 
 void PropAnimation_Create(FieldSystem *, u32)
@@ -248,5 +235,5 @@ bool InGameTrade_CallTask(FieldTask *task, void *trade, u32 partySlot)
         || partySlot >= Party_GetCount(SaveData_GetParty(task->fieldSystem->saveData))) {
         return false;
     }
-    return FieldTask_Call(task, EndAtOnce, nullptr) != nullptr;
+    return FieldTask_CallEndingAtOnce(task);
 }

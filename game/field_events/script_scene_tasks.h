@@ -1,12 +1,12 @@
 #pragma once
 // The field tasks, scenes and set-ups that scripts hand the player to and
 // that are not built yet: each has its final name and arguments and does
-// the least. The tasks end in their first frame (the ranking board waits
-// for a new A press), the scenes are done as soon as they start, the
-// hidden-move effect is done as it starts, the egg
-// hatches at once, the prop animations change nothing, the special
-// encounters draw no entries, the roamers and the in-game trade keep their
-// records in memory only. A task that cannot be pushed gives false.
+// the least. The tasks take no frames: nothing is pushed and the caller
+// yields one frame in their place (the egg hatches at once); the scenes
+// and the hidden-move effect are done as they start, the prop animations
+// change nothing, the special encounters draw no entries, and the roamers
+// and the in-game trade keep their records in memory only. A call without
+// a field system to act on gives false.
 // Sources: script_scene_tasks.cpp.
 #include "zul/types.h"
 
@@ -22,7 +22,7 @@ inline constexpr u32 IN_GAME_TRADE_WANTED_OFFSET = 76;
 inline constexpr u32 IN_GAME_TRADE_MIN_SIZE = 80;
 inline constexpr u32 HIDDEN_MOVE_EFFECT_MODES = 3;
 
-// A task that ends in its first frame, as the task's child.
+// A task of no frames (false without a task to hand it to).
 bool FieldTask_CallEndingAtOnce(FieldTask *task);
 
 // The first party egg ready to hatch, hatched (false when there is none).

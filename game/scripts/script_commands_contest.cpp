@@ -18,7 +18,6 @@
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_manager.h"
 #include "game/scripts/vars_flags.h"
-#include "game/system/input/input.h"
 #include "game/system/records/game_options.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
@@ -148,13 +147,6 @@ FieldHBlank *HBlank(ScriptContext *context)
         return nullptr;
     }
     return static_cast<FieldHBlank *>(fieldSystem->mapContext->hblank);
-}
-
-// The records window waits for a new A or B press; the window itself comes
-// with the contest's screens.
-s32 ContestRecords_Run(FieldTask *)
-{
-    return (Input_NewKeys() & (INPUT_KEY_A | INPUT_KEY_B)) != 0 ? 1 : 0;
 }
 
 u32 PlaceNameId(const FieldSystem *fieldSystem)
@@ -411,8 +403,9 @@ s32 ScriptCmd_CheckContestResultsShown(ScriptContext *context)
 
 s32 ScriptCmd_ShowContestRecords(ScriptContext *context)
 {
-    FieldTask *task = ScriptContext_GetFlowTask(context);
-    return task != nullptr && FieldTask_Call(task, ContestRecords_Run, nullptr) != nullptr ? 1 : 0;
+    // The records window comes with the contest's screens; until then there
+    // is nothing to close, and the yield stands for it.
+    return ScriptContext_GetFlowTask(context) != nullptr ? 1 : 0;
 }
 
 s32 ScriptCmd_SetContestTextMode(ScriptContext *context)

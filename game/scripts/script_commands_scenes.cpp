@@ -94,6 +94,13 @@ SaveData *Save(ScriptContext *context)
     return context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
 }
 
+// The TV block for reading: its CRC was checked when the save was loaded,
+// and a fetch per command would check it again each time.
+void *TvBlock(ScriptContext *context)
+{
+    return SaveData_GetBlock(Save(context), SAVE_BLOCK_TV_DATA);
+}
+
 StringTemplate *Words(ScriptContext *context)
 {
     auto **words = static_cast<StringTemplate **>(
@@ -316,7 +323,7 @@ const TvInterviewRow *InterviewRow(ScriptContext *context, u32 topic)
 bool InterviewAvailable(ScriptContext *context, u32 topic)
 {
     const TvInterviewRow *row = InterviewRow(context, topic);
-    void *tv = SaveData_GetTvData(Save(context));
+    void *tv = TvBlock(context);
     if (row == nullptr || Tv_CheckTopic(tv, 1, topic) == 0) {
         return false;
     }
@@ -912,7 +919,7 @@ s32 ScriptCmd_TvInterview(ScriptContext *context)
         }
         StringTemplate *words = Words(context);
         if (row->words != nullptr && words != nullptr) {
-            row->words(context, SaveData_GetTvData(Save(context)), words);
+            row->words(context, TvBlock(context), words);
         }
         Store(bank, kTvBankInterview);
         Store(entry, topic + kTvTopicMessageOffset);
@@ -949,7 +956,7 @@ s32 ScriptCmd_SetTvRecord2902(ScriptContext *context)
     if (!Running(context)) {
         return 0;
     }
-    void *tv = SaveData_GetTvData(Save(context));
+    void *tv = TvBlock(context);
     switch (sub) {
     case 0:
         if (CreatureRecord *creature = PartyCreature(context, value); creature != nullptr) {
@@ -1016,7 +1023,7 @@ s32 ScriptCmd_GetTvRecord2944Value(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (Running(context)) {
-        Store(result, TvData_GetByte(SaveData_GetTvData(Save(context)), TV_RECORD_2944 + kTvRecord2944Byte));
+        Store(result, TvData_GetByte(TvBlock(context), TV_RECORD_2944 + kTvRecord2944Byte));
     }
     return 0;
 }
@@ -1037,7 +1044,7 @@ s32 ScriptCmd_GetTvRecord2982Values(ScriptContext *context)
         { 25, 36, 0, 14 },
         { 59, 61, 1, 15 },
     };
-    const u8 kind = TvData_GetByte(SaveData_GetTvData(Save(context)), TV_RECORD_2982 + kTvRecordKindByte);
+    const u8 kind = TvData_GetByte(TvBlock(context), TV_RECORD_2982 + kTvRecordKindByte);
     u32 row = 0;
     if (kind == 2 || kind == 3) {
         row = 1;
