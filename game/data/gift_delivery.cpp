@@ -33,7 +33,9 @@ void GiftDelivery_Close()
 
 bool GiftDelivery_IsOpenFor(const SaveData *save)
 {
-    return sGiftData != nullptr && save != nullptr && save == sGiftSave;
+    // The block is compared too: a later save may take a freed one's place.
+    return sGiftData != nullptr && save != nullptr && save == sGiftSave
+        && sGiftData == SaveData_GetBlockConst(save, SAVE_BLOCK_GIFT_DATA);
 }
 
 Gift *GiftDelivery_GetSlot(u32 slot)

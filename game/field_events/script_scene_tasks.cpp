@@ -123,6 +123,11 @@ void FieldScene_Control(FieldSystem *, u32 step, u16 *result)
     }
 }
 
+bool FieldTask_CallGimmickScene(FieldTask *task, u32, u32, u32)
+{
+    return FieldTask_CallEndingAtOnce(task);
+}
+
 bool FieldTask_CallPropScene(FieldTask *task, u32 prop, u32, u32)
 {
     if (!CanPush(task)) {

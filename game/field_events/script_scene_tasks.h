@@ -39,6 +39,8 @@ bool FieldTask_CallFieldScreen569(FieldTask *task, u16 *result);
 // for an end step whose scene has finished.
 void FieldScene_Control(FieldSystem *fieldSystem, u32 step, u16 *result);
 
+// The scene of the map gimmick of that kind (6 or 7) with its two values.
+bool FieldTask_CallGimmickScene(FieldTask *task, u32 kind, u32 a, u32 b);
 // A map prop's scene; false (reported) when the map has no such prop.
 bool FieldTask_CallPropScene(FieldTask *task, u32 prop, u32 a, u32 b);
 void PropAnimation_Create(FieldSystem *fieldSystem, u32 tag);

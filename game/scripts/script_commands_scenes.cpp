@@ -573,9 +573,7 @@ s32 ScriptCmd_RunGimmickKind6Scene(ScriptContext *context)
         return 0;
     }
     SetSoundScene(kSoundSceneGimmick6);
-    (void)value;
-    (void)b;
-    return Started(FieldTask_CallEndingAtOnce(task));
+    return Started(FieldTask_CallGimmickScene(task, kGimmickKind6, value, b));
 }
 
 s32 ScriptCmd_CheckGimmickKind6(ScriptContext *context)
@@ -606,7 +604,8 @@ s32 ScriptCmd_InitGimmickKind7(ScriptContext *context)
 
 s32 ScriptCmd_RunGimmickKind7Scene(ScriptContext *context)
 {
-    return CallFlow(context, FieldTask_CallEndingAtOnce);
+    FieldTask *task = ScriptContext_GetFlowTask(context);
+    return Started(task != nullptr && FieldTask_CallGimmickScene(task, kGimmickKind7, 0, 0));
 }
 
 s32 ScriptCmd_CheckGimmickKind7(ScriptContext *context)
