@@ -11,7 +11,10 @@
 #include "game/data/party.h"
 #include "game/field/tv_topics_stand_in.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
+#include "game/system/text/string.h"
+#include "game/system/text/string_template.h"
 #include "script_fixture.h"
 #include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
@@ -237,6 +240,44 @@ TEST_F(ContestCommandsTest, PartySlotsPastTheCountMakeNoContest)
     Run({ .slot = 1 }, [](ScriptBuilder &b) { b.Op(ScriptOp::GetContestLinkKind).Var(kA); });
     EXPECT_EQ(Var(kA), kUnset);
     EXPECT_EQ(LogCount("no contest is held"), 1u);
+}
+
+TEST_F(ContestCommandsTest, SettingsOutOfRangeMakeNoContest)
+{
+    const Settings cases[] = { { .rank = 4 }, { .category = 5 }, { .mode = 9 } };
+    for (const Settings &s : cases) {
+        Var(kA) = kUnset;
+        Run(s, [](ScriptBuilder &b) { b.Op(ScriptOp::GetContestLinkKind).Var(kA); });
+        EXPECT_EQ(Var(kA), kUnset);
+    }
+    EXPECT_EQ(LogCount("not created"), 3u);
+}
+
+TEST_F(ContestCommandsTest, WordsComeFromTheRecordByScriptNumber)
+{
+    const test::Codes name = test::GameText("Ann");
+    std::vector<u16> chars(name.begin(), name.end());
+    chars.push_back(0xFFFF);
+    TrainerInfo_SetNameChars(SaveData_GetTrainerInfo(save_), chars.data());
+    Run({ .rank = 1, .category = 3 }, [](ScriptBuilder &b) {
+        b.Op(ScriptOp::SetWordContestantName).Value(3).Value(0);
+        b.Op(ScriptOp::SetWordContestantName).Value(4).Value(1);
+        b.Op(ScriptOp::SetWordContestantName).Value(0).Value(2);
+        b.Op(ScriptOp::SetWordContestNumber).Value(7).Value(3);
+        b.Op(ScriptOp::WaitButton);
+    });
+    auto **words = static_cast<StringTemplate **>(ScriptManager_GetField(&field_, SCRIPT_FIELD_STRING_TEMPLATE));
+    ASSERT_NE(words, nullptr);
+    auto length = [&](u32 slot) {
+        const String *string = (*words)->slots[slot].string;
+        return string != nullptr ? String_GetLength(string) : 0u;
+    };
+    EXPECT_EQ(length(0), 3u) << "script number 3 is the player's entry";
+    EXPECT_EQ(length(1), 0u) << "number 4 sets no word";
+    EXPECT_EQ(length(2), 0u) << "a computer entry has no name yet";
+    EXPECT_EQ(length(3), 1u);
+    FieldSystem_EndScriptRun(&field_);
+    Frame();
 }
 
 TEST_F(ContestCommandsTest, OnePresentationAtATimeAndTheWaitEndsWithIt)
