@@ -7,6 +7,7 @@
 #include "game/field/field_map.h"
 #include "game/field/tv_topics_stand_in.h"
 #include "game/field_events/script_scene_tasks.h"
+#include "game/field_events/tv_programmes_stand_in.h"
 #include "game/party_screens/party_menu.h"
 #include "game/scripts/script_app_args.h"
 #include "game/system/records/misc_data.h"
@@ -323,6 +324,24 @@ TEST_F(TvSceneCommandsTest, GimmickKindSixMatchesItsWord)
     EXPECT_EQ(Var(kC), 0);
     EXPECT_EQ(Var(kD), 6) << "the state is kind 7 now";
     EXPECT_EQ(MapGimmickState_GetKind(SaveData_GetMapGimmickState(save_)), 7u);
+}
+
+TEST_F(TvSceneCommandsTest, BroadcastStateAndSlotDone)
+{
+    TvBroadcast_ClearStandIn();
+    Run([](ScriptBuilder &b) {
+        b.Op(ScriptOp::TvControl).U16(0).Var(kA);
+        b.Op(ScriptOp::TvControl).U16(2);
+        b.Op(ScriptOp::TvControl).U16(0).Var(kB);
+        b.Op(ScriptOp::TvControl).U16(4).Var(kC).Var(kD);
+        b.Op(ScriptOp::TvControl).U16(6).Var(0x4005);
+    });
+    EXPECT_EQ(Var(kA), 2) << "nothing shown yet";
+    EXPECT_EQ(Var(kB), 0) << "the slot is done";
+    EXPECT_EQ(Var(kC), 623);
+    EXPECT_LT(Var(kD), 5) << "an interlude that is always available";
+    EXPECT_EQ(Var(0x4005), 0) << "no programme offers a topic";
+    TvBroadcast_ClearStandIn();
 }
 
 TEST_F(TvSceneCommandsTest, SceneControlEndStepsReportDone)
