@@ -15,7 +15,6 @@
 namespace {
 
 constexpr u32 kSceneSteps = 10;
-constexpr u32 kSceneEndStateC = 6;
 
 bool CanPush(FieldTask *task)
 {
@@ -79,7 +78,7 @@ bool FieldTask_CallSlotMachine(FieldTask *task, u32, u16 *value)
     return FieldTask_CallEndingAtOnce(task);
 }
 
-bool FieldTask_CallListScreen(FieldTask *task)
+bool AccessoryExchange_StartTask(FieldTask *task)
 {
     return FieldTask_CallEndingAtOnce(task);
 }
@@ -106,21 +105,15 @@ bool FieldTask_CallFieldScreen569(FieldTask *task, u16 *result)
     return FieldTask_CallEndingAtOnce(task);
 }
 
-void FieldScene_Control(FieldSystem *, u32 step, u16 *result)
+u16 FieldScene_Control(FieldSystem *, u32 step)
 {
-    if (result != nullptr) {
-        *result = 0;
-    }
     if (step >= kSceneSteps) {
         Debug_AssertFailed();
-        return;
+        return 0;
     }
-    // Scenes finish as they start: ending A, and ending C (its state is
-    // at once kSceneEndStateC), report done.
-    const bool reportsDone = step == 1 || (step == 6 && kSceneEndStateC == 6);
-    if (reportsDone && result != nullptr) {
-        *result = 1;
-    }
+    // Scenes finish as they start: ending A, and ending C (whose state is
+    // then already its last), report done.
+    return step == 1 || step == 6 ? 1 : 0;
 }
 
 bool FieldTask_CallGimmickScene(FieldTask *task, u32, u32, u32)

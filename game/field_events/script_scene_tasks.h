@@ -30,14 +30,16 @@ bool FieldTask_CallEggHatch(FieldTask *task);
 // The slot machine's play; the play's value (0 until it is built) is
 // written to *value.
 bool FieldTask_CallSlotMachine(FieldTask *task, u32 machine, u16 *value);
-bool FieldTask_CallListScreen(FieldTask *task);
+// The accessory exchange, the 22-entry list screen of 599.
+bool AccessoryExchange_StartTask(FieldTask *task);
+inline constexpr auto FieldTask_CallListScreen = AccessoryExchange_StartTask;
 bool FieldTask_CallCommActionScreen(FieldTask *task);
 bool FieldTask_CallRankingBoard(FieldTask *task, u32 kind);
 bool FieldTask_CallFieldScreen569(FieldTask *task, u16 *result);
 
-// Scene control steps 0-9 (others go to the assertion routine); result 1
-// for an end step whose scene has finished.
-void FieldScene_Control(FieldSystem *fieldSystem, u32 step, u16 *result);
+// Scene control steps 0-9 (others go to the assertion routine): 1 for an
+// end step whose scene has finished, else 0.
+u16 FieldScene_Control(FieldSystem *fieldSystem, u32 step);
 
 // The scene of the map gimmick of that kind (6 or 7) with its two values.
 bool FieldTask_CallGimmickScene(FieldTask *task, u32 kind, u32 a, u32 b);

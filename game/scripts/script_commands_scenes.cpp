@@ -550,7 +550,7 @@ s32 ScriptCmd_SceneControl(ScriptContext *context)
     if (ScriptContext_HasEnded(context) || context->fieldSystem == nullptr) {
         return 0;
     }
-    FieldScene_Control(context->fieldSystem, step, result);
+    Store(result, FieldScene_Control(context->fieldSystem, step));
     return 1;
 }
 
