@@ -34,6 +34,10 @@ enum ScriptAppKind : u32 {
     SCRIPT_APP_FACILITY_PICK,   // the facility pick's menu or summary block
     SCRIPT_APP_MOVE_RELEARNER, // its move list goes with it
     SCRIPT_APP_ONLINE_CLUB,
+    SCRIPT_APP_CERTIFICATE,
+    SCRIPT_APP_INFO_SCREEN,
+    SCRIPT_APP_SCRATCH_CARDS,
+    SCRIPT_APP_FACILITY_HOST,
     SCRIPT_APP_KIND_COUNT,
 };
 

@@ -19,6 +19,9 @@
 // script_commands_heights.cpp, script_commands_map_events.cpp,
 // script_commands_wild.cpp, script_commands_saved_records.cpp.
 // script_commands_link.cpp, script_commands_underground.cpp.
+// script_commands_contest.cpp, script_commands_gifts.cpp,
+// script_commands_scenes.cpp.
+// script_commands_sound.cpp.
 #include "game/scripts/script_context.h"
 
 struct Options;
@@ -656,6 +659,101 @@ s32 ScriptCmd_SetUndergroundWordTraps(ScriptContext *context);
 s32 ScriptCmd_GetUndergroundRecord(ScriptContext *context);
 s32 ScriptCmd_MarkUndergroundItemTaken(ScriptContext *context);
 
+// Contests (script_commands_contest.cpp).
+s32 ScriptCmd_StartContestSync(ScriptContext *context);
+s32 ScriptCmd_WaitContestSync(ScriptContext *context);
+s32 ScriptCmd_CreateContest(ScriptContext *context);
+s32 ScriptCmd_FinishContest(ScriptContext *context);
+s32 ScriptCmd_SetWordContestSlotName(ScriptContext *context);
+s32 ScriptCmd_SetWordContestantName(ScriptContext *context);
+s32 ScriptCmd_SetWordContestantNickname(ScriptContext *context);
+s32 ScriptCmd_SetWordContestNumber(ScriptContext *context);
+s32 ScriptCmd_StartLinkContest(ScriptContext *context);
+s32 ScriptCmd_RunContest(ScriptContext *context);
+s32 ScriptCmd_SetWordContestTypeName(ScriptContext *context);
+s32 ScriptCmd_SetWordContestCategoryName(ScriptContext *context);
+s32 ScriptCmd_SetWordContestWinnerName(ScriptContext *context);
+s32 ScriptCmd_GetContestConstantOne(ScriptContext *context);
+s32 ScriptCmd_SetWordContestWinnerNickname(ScriptContext *context);
+s32 ScriptCmd_GetContestPlayerPlace(ScriptContext *context);
+s32 ScriptCmd_GetContestWinnerNumber(ScriptContext *context);
+s32 ScriptCmd_GetContestPlayerNumber(ScriptContext *context);
+s32 ScriptCmd_GetContestantAppearance(ScriptContext *context);
+s32 ScriptCmd_GetContestantCondition(ScriptContext *context);
+s32 ScriptCmd_GetContestLinkKind(ScriptContext *context);
+s32 ScriptCmd_CheckContestRibbonOwned(ScriptContext *context);
+s32 ScriptCmd_SetWordContestRibbonName(ScriptContext *context);
+s32 ScriptCmd_GetContestPrize(ScriptContext *context);
+s32 ScriptCmd_GetContestSettings(ScriptContext *context);
+s32 ScriptCmd_StartContestPresentation(ScriptContext *context);
+s32 ScriptCmd_WaitContestPresentation(ScriptContext *context);
+s32 ScriptCmd_StopFieldHBlank(ScriptContext *context);
+s32 ScriptCmd_StartFieldHBlank(ScriptContext *context);
+s32 ScriptCmd_CheckContestResultsShown(ScriptContext *context);
+s32 ScriptCmd_ShowContestRecords(ScriptContext *context);
+s32 ScriptCmd_SetContestTextMode(ScriptContext *context);
+s32 ScriptCmd_ResetContestTextMode(ScriptContext *context);
+// The gift handout (script_commands_gifts.cpp).
+s32 ScriptCmd_DeliverGift(ScriptContext *context);
+inline constexpr ScriptCommand ScrCmd_DeliverGift = ScriptCmd_DeliverGift;
+// Applications, scenes, encounters, trades and TV (script_commands_scenes.cpp).
+s32 ScriptCmd_HatchEgg(ScriptContext *context);
+s32 ScriptCmd_ShowCertificate(ScriptContext *context);
+s32 ScriptCmd_ShowCertificate1(ScriptContext *context);
+s32 ScriptCmd_ChoosePartyCreature(ScriptContext *context);
+s32 ScriptCmd_GetChosenPartyCreature(ScriptContext *context);
+s32 ScriptCmd_RunFacilityApp(ScriptContext *context);
+s32 ScriptCmd_ShowInfoScreen(ScriptContext *context);
+s32 ScriptCmd_PlayScratchCards(ScriptContext *context);
+s32 ScriptCmd_GetScratchCardResult(ScriptContext *context);
+s32 ScriptCmd_FreeScratchCards(ScriptContext *context);
+s32 ScriptCmd_PlaySlotMachine(ScriptContext *context);
+s32 ScriptCmd_ShowListScreen(ScriptContext *context);
+s32 ScriptCmd_RunCommActionScreen(ScriptContext *context);
+s32 ScriptCmd_ShowRankingBoard(ScriptContext *context);
+s32 ScriptCmd_RunStoryScene(ScriptContext *context);
+s32 ScriptCmd_RunTitleDemoScene(ScriptContext *context);
+s32 ScriptCmd_RunFieldScreen569(ScriptContext *context);
+s32 ScriptCmd_SceneControl(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind6(ScriptContext *context);
+s32 ScriptCmd_RunGimmickKind6Scene(ScriptContext *context);
+s32 ScriptCmd_CheckGimmickKind6(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind7(ScriptContext *context);
+s32 ScriptCmd_RunGimmickKind7Scene(ScriptContext *context);
+s32 ScriptCmd_CheckGimmickKind7(ScriptContext *context);
+s32 ScriptCmd_RunPropScene123(ScriptContext *context);
+s32 ScriptCmd_RunPropScene498(ScriptContext *context);
+s32 ScriptCmd_RunPropScene507(ScriptContext *context);
+s32 ScriptCmd_RunPropScene573(ScriptContext *context);
+s32 ScriptCmd_CreatePropAnimation(ScriptContext *context);
+s32 ScriptCmd_PlayPropAnimation(ScriptContext *context);
+s32 ScriptCmd_PlayPropAnimationReverse(ScriptContext *context);
+s32 ScriptCmd_SetProp496Animations(ScriptContext *context);
+s32 ScriptCmd_RunProp496Scene(ScriptContext *context);
+s32 ScriptCmd_StartHiddenMoveEffect(ScriptContext *context);
+s32 ScriptCmd_RunSkyScene(ScriptContext *context);
+s32 ScriptCmd_NewDailyEncounterPair(ScriptContext *context);
+s32 ScriptCmd_GetDailyEncounter(ScriptContext *context);
+s32 ScriptCmd_RunSpecialEncounterSetup(ScriptContext *context);
+s32 ScriptCmd_MarkSpecialEncounterFlag(ScriptContext *context);
+s32 ScriptCmd_StartRoamer(ScriptContext *context);
+s32 ScriptCmd_LoadInGameTrade(ScriptContext *context);
+s32 ScriptCmd_GetTradeOfferedSpecies(ScriptContext *context);
+s32 ScriptCmd_GetTradeWantedSpecies(ScriptContext *context);
+s32 ScriptCmd_RunInGameTrade(ScriptContext *context);
+s32 ScriptCmd_FreeInGameTrade(ScriptContext *context);
+s32 ScriptCmd_TvControl(ScriptContext *context);
+s32 ScriptCmd_TvInterview(ScriptContext *context);
+s32 ScriptCmd_CheckTvInterviewAvailable(ScriptContext *context);
+s32 ScriptCmd_SetTvRecord2902(ScriptContext *context);
+s32 ScriptCmd_RecordTvTopic6(ScriptContext *context);
+s32 ScriptCmd_RecordTvTopic10(ScriptContext *context);
+s32 ScriptCmd_RecordTvPartyTopic(ScriptContext *context);
+s32 ScriptCmd_RecordTvTopic25(ScriptContext *context);
+s32 ScriptCmd_RecordTvTopic26(ScriptContext *context);
+s32 ScriptCmd_GetTvRecord2944Value(ScriptContext *context);
+s32 ScriptCmd_GetTvRecord2982Values(ScriptContext *context);
+s32 ScriptCmd_Nop495(ScriptContext *context);
 // The day-care people's commands (same frame).
 s32 ScriptCmd_SetDayCareNames(ScriptContext *context);
 s32 ScriptCmd_GetDayCareState(ScriptContext *context);

@@ -40,11 +40,6 @@ template <typename T> T *Field(ScriptContext *context, u32 id)
     return static_cast<T *>(ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), id));
 }
 
-SaveData *Save(ScriptContext *context)
-{
-    return context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
-}
-
 StringTemplate *Words(ScriptContext *context)
 {
     StringTemplate **words = Field<StringTemplate *>(context, SCRIPT_FIELD_STRING_TEMPLATE);
@@ -63,13 +58,6 @@ u32 TargetLocalId(ScriptContext *context)
     return target != nullptr && *target != nullptr ? (*target)->localId : 0;
 }
 
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
-}
-
 u16 *RegisterVar(ScriptContext *context)
 {
     return ScriptManager_GetVarPointer(context->fieldSystem, ScriptContext_GetManager(context),
@@ -78,7 +66,7 @@ u16 *RegisterVar(ScriptContext *context)
 
 TrainerInfo *Player(ScriptContext *context)
 {
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     return save != nullptr ? SaveData_GetTrainerInfo(save) : nullptr;
 }
 
@@ -88,7 +76,7 @@ s32 WaitReception(ScriptContext *context, u32 (*poll)())
     if (result == 0) {
         return 0;
     }
-    Store(RegisterVar(context), result);
+    ScriptVar_Store(RegisterVar(context), result);
     return 1;
 }
 
@@ -141,7 +129,7 @@ s32 WaitUnionAnswer(ScriptContext *context)
     if (answer == 0) {
         return 0;
     }
-    Store(RegisterVar(context), answer);
+    ScriptVar_Store(RegisterVar(context), answer);
     return 1;
 }
 
@@ -150,7 +138,7 @@ s32 WaitUnionReply(ScriptContext *context)
     void *room = Room(context);
     const u32 code = UnionRoom_GetReply(room);
     u16 *var = RegisterVar(context);
-    Store(var, code);
+    ScriptVar_Store(var, code);
     if (code == 0) {
         return 0;
     }
@@ -168,7 +156,7 @@ s32 WaitUnionChoice(ScriptContext *context)
     if (code == 0) {
         return 0;
     }
-    Store(RegisterVar(context), code);
+    ScriptVar_Store(RegisterVar(context), code);
     return 1;
 }
 
@@ -180,8 +168,9 @@ s32 WaitLinkGone(ScriptContext *)
 UnionAppearance Choice(ScriptContext *context, u32 choice)
 {
     const TrainerInfo *player = Player(context);
-    return player != nullptr ? UnionAppearance_GetChoice(TrainerInfo_GetGender(player), TrainerInfo_GetId(player), choice)
-                             : UnionAppearance_GetChoice(0, 0, choice);
+    return player != nullptr
+        ? UnionAppearance_GetChoice(TrainerInfo_GetGender(player), TrainerInfo_GetId(player), choice)
+        : UnionAppearance_GetChoice(0, 0, choice);
 }
 
 } // namespace
@@ -218,7 +207,7 @@ s32 ScriptCmd_SetPartnerPlaceWords(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, LinkPartner_SetPlaceWords(Words(context)));
+        ScriptVar_Store(result, LinkPartner_SetPlaceWords(Words(context)));
     }
     return 0;
 }
@@ -227,7 +216,7 @@ s32 ScriptCmd_GetUnionRoomGreeting(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, UnionRoom_GetGreeting(Room(context), Words(context)));
+        ScriptVar_Store(result, UnionRoom_GetGreeting(Room(context), Words(context)));
     }
     return 0;
 }
@@ -304,7 +293,8 @@ s32 ScriptCmd_GetVisitorMessage(ScriptContext *context)
     const u16 topic = ScriptContext_ReadU16(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, UnionRoom_GetVisitorMessage(Room(context), TargetLocalId(context), topic, Words(context)));
+        ScriptVar_Store(
+            result, UnionRoom_GetVisitorMessage(Room(context), TargetLocalId(context), topic, Words(context)));
     }
     return 0;
 }
@@ -313,7 +303,7 @@ s32 ScriptCmd_GetVisitorActivity(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, UnionRoom_GetVisitorActivity(Room(context), TargetLocalId(context)));
+        ScriptVar_Store(result, UnionRoom_GetVisitorActivity(Room(context), TargetLocalId(context)));
     }
     return 0;
 }
@@ -323,7 +313,7 @@ s32 ScriptCmd_GetVisitorActivityFor(ScriptContext *context)
     const u16 kind = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, UnionRoom_GetVisitorActivityFor(Room(context), TargetLocalId(context), kind));
+        ScriptVar_Store(result, UnionRoom_GetVisitorActivityFor(Room(context), TargetLocalId(context), kind));
     }
     return 0;
 }
@@ -405,7 +395,8 @@ s32 ScriptCmd_SetLinkRoomDirection(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    if (PlayerAvatar *avatar = context->fieldSystem != nullptr ? FieldSystem_GetPlayerAvatar(context->fieldSystem) : nullptr;
+    if (PlayerAvatar* avatar
+        = context->fieldSystem != nullptr ? FieldSystem_GetPlayerAvatar(context->fieldSystem) : nullptr;
         avatar != nullptr && direction < 4) {
         PlayerAvatar_SetDirection(avatar, direction);
     }
@@ -442,7 +433,7 @@ s32 ScriptCmd_GetUnionAppearanceClass(ScriptContext *context)
     const u16 choice = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, Choice(context, choice).trainerClass);
+        ScriptVar_Store(result, Choice(context, choice).trainerClass);
     }
     return 0;
 }
@@ -452,7 +443,7 @@ s32 ScriptCmd_GetUnionAppearanceId(ScriptContext *context)
     const u16 choice = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, Choice(context, choice).appearance);
+        ScriptVar_Store(result, Choice(context, choice).appearance);
     }
     return 0;
 }
@@ -472,7 +463,7 @@ s32 ScriptCmd_GetOwnLinkId(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Store(result, Comm_GetCurrentNetId());
+    ScriptVar_Store(result, Comm_GetCurrentNetId());
     return 1;
 }
 
@@ -480,7 +471,7 @@ s32 ScriptCmd_CheckOnlineProfile(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, Comm_IsOnlineProfileValid(Save(context)));
+        ScriptVar_Store(result, Comm_IsOnlineProfileValid(ScriptContext_GetSaveData(context)));
     }
     return 0;
 }
@@ -488,7 +479,7 @@ s32 ScriptCmd_CheckOnlineProfile(ScriptContext *context)
 s32 ScriptCmd_CountFriends(ScriptContext *context)
 {
     u16 *count = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
@@ -498,7 +489,7 @@ s32 ScriptCmd_CountFriends(ScriptContext *context)
         const FriendKey empty {};
         n += std::memcmp(&key, &empty, sizeof key) != 0 ? 1 : 0;
     }
-    Store(count, n);
+    ScriptVar_Store(count, n);
     return 0;
 }
 
@@ -526,7 +517,7 @@ s32 ScriptCmd_GetUnionRoomEntryState(ScriptContext *context)
         return 0;
     }
     const u32 state = UnionRoom_GetEntryState(Room(context));
-    Store(result, state);
+    ScriptVar_Store(result, state);
     if (state != 0) {
         ScriptAppArgs_Free(ScriptContext_GetManager(context));
     }
@@ -540,7 +531,7 @@ s32 ScriptCmd_IsPartnerOtherVersion(ScriptContext *context)
         return 0;
     }
     const TrainerInfo *partner = CommInfo_GetPlayerProfile(LinkPartner_GetNetId());
-    Store(result, partner != nullptr && LinkPartner_GetGameVersion() != TRAINER_GAME_VERSION ? 1 : 0);
+    ScriptVar_Store(result, partner != nullptr && LinkPartner_GetGameVersion() != TRAINER_GAME_VERSION ? 1 : 0);
     return 0;
 }
 
@@ -552,15 +543,15 @@ s32 ScriptCmd_StartOnlineClub(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (Comm_IsOnlineProfileValid(save) == 0) {
-        Store(result, 0);
+        ScriptVar_Store(result, 0);
         return 1;
     }
     if (!ScriptApp_CanStart(context)) {
         return 0;
     }
-    Store(result, 1);
+    ScriptVar_Store(result, 1);
     auto *args = static_cast<OnlineClubArgs *>(Heap_AllocFromTail(HEAP_ID_FIELD, sizeof(OnlineClubArgs)));
     if (args != nullptr) {
         *args = OnlineClubArgs { context->fieldSystem, save, b, a };
@@ -577,7 +568,7 @@ s32 ScriptCmd_StartPlazaLobby(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    if (Comm_IsOnlineProfileValid(Save(context)) == 0) {
+    if (Comm_IsOnlineProfileValid(ScriptContext_GetSaveData(context)) == 0) {
         return 1;
     }
     if (ScriptApp_GetFlowTask(context) == nullptr) {
@@ -597,7 +588,7 @@ s32 ScriptCmd_CheckLobbyTimeElapsed(ScriptContext *context)
     const s64 now = Clock_GetSeconds();
     // The same second is no time at all, not a turn of the clock.
     const s64 since = now >= left ? now - left : Clock_SecondsBetween(left, now);
-    Store(result, since >= kLobbyRestSeconds ? 1 : 0);
+    ScriptVar_Store(result, since >= kLobbyRestSeconds ? 1 : 0);
     return 0;
 }
 
@@ -605,7 +596,7 @@ s32 ScriptCmd_CheckABHeld(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, (Input_HeldKeys() & (INPUT_KEY_A | INPUT_KEY_B)) != 0 ? 1 : 0);
+        ScriptVar_Store(result, (Input_HeldKeys() & (INPUT_KEY_A | INPUT_KEY_B)) != 0 ? 1 : 0);
     }
     return 0;
 }

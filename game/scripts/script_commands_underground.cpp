@@ -22,22 +22,10 @@ template <typename T> T *Field(ScriptContext *context, u32 id)
     return static_cast<T *>(ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), id));
 }
 
-SaveData *Save(ScriptContext *context)
-{
-    return context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
-}
-
 UndergroundData *Block(ScriptContext *context)
 {
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     return save != nullptr ? SaveData_GetUnderground(save) : nullptr;
-}
-
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
 }
 
 struct GoodsOperands {
@@ -64,7 +52,7 @@ s32 WaitList(ScriptContext *context)
     if (result == UNDERGROUND_LIST_OPEN) {
         return 0;
     }
-    Store(ScriptManager_GetVarPointer(context->fieldSystem, ScriptContext_GetManager(context),
+    ScriptVar_Store(ScriptManager_GetVarPointer(context->fieldSystem, ScriptContext_GetManager(context),
               static_cast<u16>(context->registers[0])),
         result);
     return 1;
@@ -82,7 +70,7 @@ s32 ScrCmd_GiveUndergroundGoods(ScriptContext *context)
 {
     const GoodsOperands operands = ReadGoodsOperands(context);
     if (operands.block != nullptr) {
-        Store(operands.result, Underground_AddGoods(operands.block, operands.first));
+        ScriptVar_Store(operands.result, Underground_AddGoods(operands.block, operands.first));
     }
     return 0;
 }
@@ -91,7 +79,7 @@ s32 ScrCmd_CheckUndergroundGoodsRoom(ScriptContext *context)
 {
     const GoodsOperands operands = ReadGoodsOperands(context);
     if (operands.block != nullptr) {
-        Store(operands.result, Underground_HasFreeGoodsSlot(operands.block));
+        ScriptVar_Store(operands.result, Underground_HasFreeGoodsSlot(operands.block));
     }
     return 0;
 }
@@ -100,7 +88,7 @@ s32 ScrCmd_GiveUndergroundTrap(ScriptContext *context)
 {
     const GoodsOperands operands = ReadGoodsOperands(context);
     if (operands.block != nullptr) {
-        Store(operands.result, Underground_AddTrap(operands.block, operands.first));
+        ScriptVar_Store(operands.result, Underground_AddTrap(operands.block, operands.first));
     }
     return 0;
 }
@@ -109,7 +97,7 @@ s32 ScrCmd_GiveUndergroundSphere(ScriptContext *context)
 {
     const GoodsOperands operands = ReadGoodsOperands(context);
     if (operands.block != nullptr) {
-        Store(operands.result, Underground_AddSphere(operands.block, operands.first, operands.second));
+        ScriptVar_Store(operands.result, Underground_AddSphere(operands.block, operands.first, operands.second));
     }
     return 0;
 }
@@ -132,7 +120,8 @@ s32 ScriptCmd_OpenUndergroundList(ScriptContext *context)
     void *list = Underground_OpenList(listKind, context->fieldSystem, localId);
     if (list == nullptr) {
         // No list opened: nothing could ever end the wait.
-        Store(ScriptManager_GetVarPointer(context->fieldSystem, ScriptContext_GetManager(context), varId), kNoListResult);
+        ScriptVar_Store(
+            ScriptManager_GetVarPointer(context->fieldSystem, ScriptContext_GetManager(context), varId), kNoListResult);
         return 0;
     }
     if (void **handle = Field<void *>(context, SCRIPT_FIELD_EFFECT_HANDLE)) {
@@ -186,9 +175,9 @@ s32 ScriptCmd_SetUndergroundWordTraps(ScriptContext *context)
 s32 ScriptCmd_GetUndergroundRecord(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (!ScriptContext_HasEnded(context) && save != nullptr) {
-        Store(result, UndergroundRecords_GetCounter(SaveData_GetUndergroundRecords(save)) & 0xFFFF);
+        ScriptVar_Store(result, UndergroundRecords_GetCounter(SaveData_GetUndergroundRecords(save)) & 0xFFFF);
     }
     return 0;
 }

@@ -126,6 +126,18 @@ constexpr Shape kOperandShapes[] = {
     { 365, "" }, { 366, "r" }, { 420, "rv" }, { 421, "r" }, { 422, "" }, { 423, "" }, { 424, "" }, { 425, "" },
     { 426, "rv" }, { 429, "r" }, { 430, "rv" }, { 431, "hvr" }, { 432, "v" }, { 444, "vvvv" }, { 446, "r" },
     { 447, "r" },
+    { 248, "v" }, { 249, "v" }, { 250, "vvvv" }, { 251, "v" }, { 252, "vv" }, { 253, "vv" }, { 254, "vv" },
+    { 255, "vv" }, { 256, "" }, { 257, "" }, { 258, "v" }, { 259, "v" }, { 260, "v" }, { 261, "r" }, { 262, "v" },
+    { 263, "r" }, { 264, "r" }, { 265, "r" }, { 266, "vr" }, { 267, "vr" }, { 268, "r" }, { 269, "r" },
+    { 270, "v" }, { 271, "r" }, { 272, "rrrr" }, { 273, "v" }, { 274, "" }, { 275, "" }, { 276, "" }, { 277, "r" },
+    { 278, "" }, { 279, "" }, { 280, "" }, { 574, "hr" }, { 428, "" }, { 490, "" }, { 491, "" }, { 656, "v" },
+    { 657, "rr" }, { 708, "b" }, { 712, "vvv" }, { 738, "" }, { 740, "vrr" }, { 739, "" }, { 615, "v" },
+    { 599, "" }, { 435, "" }, { 437, "v" }, { 763, "" }, { 800, "" }, { 569, "r" }, { 525, "br" }, { 526, "" },
+    { 527, "rh" }, { 528, "hr" }, { 603, "" }, { 604, "" }, { 605, "r" }, { 571, "v" }, { 572, "vv" }, { 602, "v" },
+    { 573, "bbhhh" }, { 587, "b" }, { 588, "b" }, { 589, "b" }, { 606, "" }, { 607, "" }, { 670, "vr" },
+    { 671, "v" }, { 492, "" }, { 493, "r" }, { 518, "" }, { 539, "" }, { 540, "b" }, { 550, "b" }, { 551, "r" },
+    { 552, "r" }, { 553, "v" }, { 554, "" }, { 565, "hr" }, { 567, "hvrr" }, { 568, "vr" }, { 636, "hv" },
+    { 566, "v" }, { 696, "v" }, { 779, "" }, { 780, "" }, { 781, "v" }, { 795, "r" }, { 809, "rrrr" }, { 495, "r" },
     { 359, "" }, { 463, "br" }, { 464, "br" }, { 465, "br" }, { 533, "" }, { 534, "r" }, { 535, "rv" }, { 735, "r" },
     { 736, "vr" }, { 737, "vr" }, { 783, "vr" }, { 819, "v" },
     { 401, "" }, { 677, "" }, { 404, "vvvv" }, { 402, "" }, { 403, "r" }, { 405, "rr" }, { 720, "rr" },
@@ -392,6 +404,9 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     test::WriteGameArchive(75, std::vector<test::Bytes>(27, test::Bytes { 1, 0, 25, 0 }));
     // 211 looks for the machines' moves and the tutors for their table in
     // the program files.
+    // 550 loads the in-game trades.
+    test::WriteGameArchive(115, std::vector<test::Bytes>(4, test::Bytes(88, 0x11)));
+    // 211 looks for the machines' moves in the program file.
     test::WriteDataFile("arm9.bin", {});
     test::WriteDataFile("arm9ovt.bin", {});
     // The battles load their trainers; trainers 1 and 3 fight double battles.
