@@ -20,7 +20,9 @@ inline void PutGift(void *giftBlock, u32 slot, u16 kind, const Bytes &payload, u
     at[0] = static_cast<u8>(kind);
     at[1] = static_cast<u8>(kind >> 8);
     at[2] = flags;
-    std::memcpy(at + 4, payload.data(), std::min<size_t>(payload.size(), kGiftSize - 4));
+    if (!payload.empty()) {
+        std::memcpy(at + 4, payload.data(), std::min<size_t>(payload.size(), kGiftSize - 4));
+    }
 }
 
 inline u16 GiftKind(const void *giftBlock, u32 slot)
