@@ -58,14 +58,13 @@ enum BattleSpecialFlag : u32 {
     BATTLE_SPECIAL_FACILITY_MAP = 0x80,
 };
 
-enum BattleResult : u32 {
+enum BattleResultCode : u32 {
     BATTLE_RESULT_NONE = 0,
     BATTLE_RESULT_WON = 1,
     BATTLE_RESULT_LOST = 2,
     BATTLE_RESULT_DRAW_LOST = 3,
     BATTLE_RESULT_CAUGHT = 4,
 };
-using BattleResultCode = BattleResult;
 
 struct BattleTrainer {
     TrainerDataRecord data;

@@ -10,7 +10,6 @@ constexpr u32 kTreeSpecies = 1;
 constexpr u32 kTreeLevel = 5;
 
 BattleServiceCalls sCalls;
-u32 sParkBalls;
 
 } // namespace
 
@@ -54,20 +53,9 @@ u32 WildEncounter_SetupTreeBattle(FieldSystem *fieldSystem, BattleSetup *setup)
     return WildEncounter_SetupFixedBattle(fieldSystem, setup, kTreeSpecies, kTreeLevel);
 }
 
-void MigrationPark_OnBattleEnd(FieldSystem *, const BattleSetup *setup)
+void MigrationPark_OnBattleEnd(FieldSystem *, const BattleSetup *)
 {
     sCalls.parkBattleEnds++;
-    sParkBalls = setup->ballCount;
-}
-
-u32 MigrationPark_GetBallsLeft(FieldSystem *)
-{
-    return sParkBalls;
-}
-
-void MigrationPark_SetBallsLeft(u32 balls)
-{
-    sParkBalls = balls;
 }
 
 void *BattleRecording_CreateEmpty(u32)

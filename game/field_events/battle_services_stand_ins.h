@@ -37,9 +37,6 @@ u32 WildEncounter_SetupFixedBattle(FieldSystem *fieldSystem, BattleSetup *setup,
 // The tree's creature: species 1 at level 5 until the tree tables come.
 u32 WildEncounter_SetupTreeBattle(FieldSystem *fieldSystem, BattleSetup *setup);
 void MigrationPark_OnBattleEnd(FieldSystem *fieldSystem, const BattleSetup *setup);
-// The setup's balls left until the park keeps its own count.
-u32 MigrationPark_GetBallsLeft(FieldSystem *fieldSystem);
-void MigrationPark_SetBallsLeft(u32 balls);
 void *BattleRecording_CreateEmpty(u32 heapId);
 void BattleRecording_Free();
 void LinkRoom_OnBattleEnd(FieldSystem *fieldSystem);

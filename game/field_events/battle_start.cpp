@@ -23,6 +23,7 @@
 #include "game/field_events/defeat_flow.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/map_change.h"
+#include "game/field_events/migration_park.h"
 #include "game/field_events/trainer_battle.h"
 #include "game/scripts/field_vars.h"
 #include "game/scripts/script_manager.h"
@@ -476,7 +477,7 @@ s32 ParkBattleTask(FieldTask *task)
         break;
     default:
         FreeEnv(env);
-        if (MigrationPark_GetBallsLeft(fieldSystem) != 0) {
+        if (MigrationPark_GetBallsLeft() != 0) {
             return 1;
         }
         ScriptManager_ReplaceTask(task, SCRIPT_PARK_OUT_OF_BALLS, nullptr);

@@ -28,6 +28,10 @@ inline constexpr auto Battle_IsResultWon = BattleResult_IsNotLoss;
 inline constexpr auto Battle_IsResultNotWon = BattleResult_IsNotWinOrCatch;
 inline constexpr auto Battle_IsResultNotCaught = BattleResult_IsNotCaught;
 inline constexpr auto FieldSystem_StartTrainerBattle = FieldTask_StartTrainerBattle;
+inline void FieldTask_CallSingleTrainerBattle(FieldTask *task, u16 trainerId, u32 heapId, u32 *result)
+{
+    FieldTask_StartSingleTrainerBattle(task, trainerId, heapId, result);
+}
 
 using TrainerBattleStandIn = BattleAppHook;
 inline constexpr auto TrainerBattle_SetStandIn = BattleApp_SetHook;

@@ -17,6 +17,7 @@
 #include "game/field_events/battle_services_stand_ins.h"
 #include "game/field_events/battle_setup_fill.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/migration_park.h"
 #include "game/scripts/script_fixture.h"
 #include "game/system/files/archive.h"
 #include "game/system/text/message_loader.h"
@@ -289,6 +290,10 @@ TEST_F(BattleStartTest, TheParkTurnsIntoScriptThreeWhenNoBallsAreLeft)
 {
     for (u32 balls : { 3u, 0u }) {
         sScripts.clear();
+        MigrationPark_Start(&field_);
+        for (u32 slot = 0; slot < MIGRATION_PARK_CREATURES - balls; slot++) {
+            MigrationPark_RecordCatch(slot);
+        }
         Outcome(BATTLE_RESULT_WON, balls);
         FieldSystem_StartParkBattle(&field_, BattleSetup_NewParkCatch(HEAP_ID_BATTLE_SETUP, 4));
         RunUntilDone(400);

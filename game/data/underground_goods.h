@@ -1,0 +1,35 @@
+#pragma once
+// The player's underground stock in save block 12: the 200 goods slots kept
+// at home (from byte 2064, 0 empty, a new id fills the first empty slot),
+// the trap bag (40 from 2264) and the sphere bag (40 kinds from 2384 with 40
+// sizes from 2424); the bags fill from the front and end at their first 0.
+// Also the item flag byte (2464) and the records' score counter.
+//
+// Sources: underground_goods.cpp.
+#include "zul/types.h"
+
+struct UndergroundData;
+struct UndergroundRecords;
+
+inline constexpr u32 UNDERGROUND_GOODS_SLOTS = 200;
+inline constexpr u32 UNDERGROUND_BAG_SLOTS = 40;
+inline constexpr u32 UNDERGROUND_GOODS_OFFSET = 2064;
+inline constexpr u32 UNDERGROUND_TRAPS_OFFSET = 2264;
+inline constexpr u32 UNDERGROUND_SPHERE_KINDS_OFFSET = 2384;
+inline constexpr u32 UNDERGROUND_SPHERE_SIZES_OFFSET = 2424;
+inline constexpr u32 UNDERGROUND_ITEM_FLAG_OFFSET = 2464;
+inline constexpr u32 UNDERGROUND_COUNTER_MASK = 0xFFFFF;
+
+// 1 when stored, 0 when every slot is used (nothing changes).
+u32 Underground_AddGoods(UndergroundData *data, u32 goods);
+u32 Underground_HasFreeGoodsSlot(const UndergroundData *data);
+u32 Underground_CountGoods(const UndergroundData *data);
+u32 Underground_AddTrap(UndergroundData *data, u32 trap);
+u32 Underground_CountTraps(const UndergroundData *data);
+// Kind and size are stored as given (low byte each).
+u32 Underground_AddSphere(UndergroundData *data, u32 kind, u32 size);
+u32 Underground_CountSpheres(const UndergroundData *data);
+void Underground_SetItemFlag(UndergroundData *data);
+u32 Underground_GetItemFlag(const UndergroundData *data);
+// The score word's 20-bit counter.
+u32 UndergroundRecords_GetCounter(const UndergroundRecords *records);
