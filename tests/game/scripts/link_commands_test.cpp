@@ -54,7 +54,7 @@ protected:
         for (u32 n = 0; n < 6; ++n) {
             regions.push_back(test::GameText("Region" + std::to_string(n)));
         }
-        std::vector<test::Codes> classes(30, test::GameText("Class"));
+        std::vector<test::Codes> classes(100, test::GameText("Class"));
         test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_SCRIPT_MESSAGES),
             { { test::kMapMessageBank, test::BuildMessageBank({ test::GameText("hi") }, 6) },
                 { kCountryNames, test::BuildMessageBank(countries, 0x694) },

@@ -161,6 +161,7 @@ u32 LoseAtOnce(const BattleSetup *setup, u32)
 TEST_F(WildBattleCommandsTest, TrainerBattleCountsRecordEightAndPutsTheTrainerInSlotOne)
 {
     test::WriteGameArchive(TRAINER_ARCHIVE_DATA, std::vector<test::Bytes>(8, test::TrainerRecord({})));
+    test::WriteGameArchive(TRAINER_ARCHIVE_PARTY, std::vector<test::Bytes>(8, test::Bytes {}));
     TrainerBattle_SetStandIn(LoseAtOnce);
     sTrainerSetup = {};
     WriteBattle(ScriptOp::SingleTrainerBattle, { 5 });
