@@ -110,6 +110,7 @@ struct FieldSystem {
     void *specialEncounterSlots;
     void *facilityCommandData;
     void *entryRules;
+    void *berryPatches; // the map's BerryPatchManager
     u32 *indexViewState; // two words: 0, 2
     u32 skipMapChangeReset;
     u32 *battleExtraState; // two words, zero
