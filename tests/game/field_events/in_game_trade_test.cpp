@@ -12,6 +12,7 @@
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/map_header.h"
+#include "game/field_events/field_task.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/records/system_data.h"
@@ -19,9 +20,11 @@
 #include "support/archive_builder.h"
 #include "support/assert_counter.h"
 #include "support/creature_data_tree.h"
+#include "support/display_hardware.h"
 #include "support/map_data_builder.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
+#include "support/walk_field.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +202,62 @@ TEST_F(InGameTradeTest, ATradeIdAboveThreeOrAShortRecordOpensNoOffer)
     InGameTrade_Apply(&field_, trade, 6);
     EXPECT_EQ(std::memcmp(&before, Party_GetCreature(party_, 1), sizeof before), 0);
     InGameTrade_Free(trade);
+}
+
+} // namespace
+
+namespace {
+
+s32 TradeParent(FieldTask *task)
+{
+    u32 *state = FieldTask_GetState(task);
+    auto *trade = static_cast<InGameTrade *>(FieldTask_GetEnv(task));
+    if (*state == 0) {
+        ++*state;
+        InGameTrade_StartTask(task, trade, 1, kHeap);
+        return 0;
+    }
+    return 1;
+}
+
+TEST(InGameTradeTask, TheTaskReplacesTheSlotAndReopensTheMap)
+{
+    test::TempDir dir;
+    test::ResetDisplayHardware();
+    test::SpeciesFields fields;
+    fields.baseStats = { 50, 50, 50, 50, 50, 50 };
+    fields.growthRate = 1;
+    test::WriteCreatureDataTree(fields);
+    std::vector<test::Codes> names(test::kCreatureDataSpecies, test::GameText("Name"));
+    std::vector<test::Codes> trade(8, test::GameText("Kim"));
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+        { { MESSAGE_BANK_SPECIES_NAMES, test::BuildMessageBank(names, 0x4321) },
+            { IN_GAME_TRADE_BANK, test::BuildMessageBank(trade, 0x1234) } });
+    test::WriteGameArchive(IN_GAME_TRADE_ARCHIVE, { TradeRecord(133, 25) });
+    test::WalkField walk;
+    ASSERT_TRUE(walk.Start());
+    ASSERT_LT(walk.RunUntilOpen(60), 60);
+    Party *party = SaveData_GetParty(walk.save);
+    Party_Init(party);
+    for (u32 level : { 12u, 37u }) {
+        CreatureRecord creature;
+        Creature_Init(&creature, 25, level, 5, 1, 0x1000 + level, 1, 0x5555);
+        Party_AddCreature(party, &creature);
+    }
+    InGameTrade *offer = InGameTrade_New(kHeap, 0);
+    ASSERT_NE(offer, nullptr);
+    FieldTask_Start(walk.field, TradeParent, offer);
+    int frames = 0;
+    while (FieldSystem_HasTask(walk.field) && frames < 600) {
+        walk.Frame();
+        ++frames;
+    }
+    EXPECT_LT(frames, 600);
+    EXPECT_TRUE(FieldSystem_IsMapActive(walk.field));
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(party, 1), CREATURE_VALUE_SPECIES, nullptr), 133u);
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(party, 1), CREATURE_VALUE_LEVEL, nullptr), 37u);
+    InGameTrade_Free(offer);
+    walk.Close();
 }
 
 } // namespace
