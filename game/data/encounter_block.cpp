@@ -4,6 +4,21 @@
 
 #include <algorithm>
 
+u32 SpecialEncounters_GetRandomSeed(const SpecialEncounters *block, u32 which)
+{
+    if (which < 1 || which > 2) {
+        Debug_AssertFailed();
+        return 0;
+    }
+    return block->randomSeeds[which - 1];
+}
+
+void SpecialEncounters_SetSeeds(SpecialEncounters *block, u32 seed)
+{
+    block->randomSeeds[0] = seed;
+    block->randomSeeds[1] = seed;
+}
+
 SpecialTreeRecord *SpecialEncounters_GetTree(SpecialEncounters *block, u32 tree)
 {
     if (tree >= SPECIAL_TREE_COUNT) {

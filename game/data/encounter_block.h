@@ -1,6 +1,7 @@
 #pragma once
-// Save block 25 as far as the overworld's later features read it: the index
-// of the last primed special tree, the 21 special-tree records, the three
+// Save block 25 as far as the overworld's later features read it: the two
+// random seeds of the day's special encounters, the index of the last
+// primed special tree, the 21 special-tree records, the three
 // grass-radar chain records and the radar's charge. The rest of the block
 // belongs to features still to come and is kept as bytes.
 //
@@ -31,7 +32,8 @@ struct GrassRadarRecord {
 static_assert(sizeof(GrassRadarRecord) == 4);
 
 struct SpecialEncounters {
-    u8 head[16];
+    u32 randomSeeds[2];
+    u8 head[8];
     u8 lastPrimedTree;
     u8 reserved[3];
     SpecialTreeRecord trees[SPECIAL_TREE_COUNT];
@@ -41,11 +43,15 @@ struct SpecialEncounters {
     u8 tail[3];
 };
 static_assert(sizeof(SpecialEncounters) == 340);
+static_assert(offsetof(SpecialEncounters, randomSeeds) == 0);
 static_assert(offsetof(SpecialEncounters, lastPrimedTree) == 16);
 static_assert(offsetof(SpecialEncounters, trees) == 20);
 static_assert(offsetof(SpecialEncounters, radarRecords) == 188);
 static_assert(offsetof(SpecialEncounters, radarCharge) == 336);
 
+// Seed 1 or 2; another number is a failed check and reads 0.
+u32 SpecialEncounters_GetRandomSeed(const SpecialEncounters *block, u32 which);
+void SpecialEncounters_SetSeeds(SpecialEncounters *block, u32 seed);
 // Tree t (0-20); another index is a failed check and gives tree 20.
 SpecialTreeRecord *SpecialEncounters_GetTree(SpecialEncounters *block, u32 tree);
 void SpecialEncounters_CountDownTrees(SpecialEncounters *block, u32 minutes);

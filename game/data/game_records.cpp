@@ -21,6 +21,7 @@ const RecordCap kRecordCaps[] = {
 
 // The points of each score event; none is known yet, so the score stays.
 const u32 kScorePoints[GAME_SCORE_EVENT_COUNT] = {};
+GameScoreObserver sScoreObserver = nullptr;
 
 bool IsKnown(u32 id)
 {
@@ -131,4 +132,12 @@ void GameRecords_AddScore(GameRecords *records, u32 event)
         return;
     }
     GameRecords_Add(records, GAME_RECORD_TRAINER_SCORE, kScorePoints[event]);
+    if (sScoreObserver != nullptr) {
+        sScoreObserver(event);
+    }
+}
+
+void GameRecords_SetScoreObserver(GameScoreObserver observer)
+{
+    sScoreObserver = observer;
 }

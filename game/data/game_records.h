@@ -41,3 +41,7 @@ u32 GameRecords_Increment(GameRecords *records, u32 id);
 u32 GameRecords_Raise(GameRecords *records, u32 id, u32 value);
 // An event above 50 is a failed check and adds nothing.
 void GameRecords_AddScore(GameRecords *records, u32 event);
+// Told of every score event added (the points are not all known yet);
+// null: no one.
+using GameScoreObserver = void (*)(u32 event);
+void GameRecords_SetScoreObserver(GameScoreObserver observer);

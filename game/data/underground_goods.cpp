@@ -1,271 +1,102 @@
 #include "game/data/underground_goods.h"
 
-#include "game/data/program_files.h"
-
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <vector>
+#include "game/data/block_access.h"
 
 namespace {
 
-enum RowField : u32 {
-    kWidth = 0,
-    kDepth = 1,
-    kFootprint = 2,
-    kSphereKind = 11,
-    kMinSize = 12,
-    kMaxSize = 13,
-    kPrice = 16,
-    kInteraction = 20,
-    kFlagA = 24,
-    kFlagB = 25,
-};
-
-constexpr u8 kFull[9] = { 1, 1, 1, 1, 1, 1, 1, 1, 1 };
-constexpr u8 kEnds[9] = { 0, 1, 0, 0, 0, 0, 0, 1, 0 };
-constexpr u8 kTwoByThree[9] = { 1, 1, 0, 1, 1, 0, 1, 1, 0 };
-constexpr u8 kNone[9] = {};
-
-// What is known of a row; a null footprint is not known.
-struct KnownRow {
-    u8 goods;
-    u8 width, depth;
-    const u8 *footprint;
-    u8 kind, minSize, maxSize;
-    u32 price, interaction;
-    u8 flagB;
-};
-
-const KnownRow kKnownRows[] = {
-    { 10, 3, 3, kFull, 4, 12, 15, 0, 0, 0 },
-    { 28, 3, 3, kEnds, 4, 33, 40, 0, 0, 0 },
-    { 38, 2, 3, kTwoByThree, 1, 90, 99, 0, 45, 0 },
-    { 7, 1, 1, kNone, 3, 8, 10, 500, 0, 0 },
-    { 25, 2, 1, nullptr, 1, 9, 10, 4'500, 32, 0 },
-    { 46, 3, 3, kFull, 0, 0, 0, 0, 33, 1 },
-};
-
-struct KnownRange {
-    u8 first, last;
-    u32 field;
-    u32 value;
-};
-
-const KnownRange kKnownRanges[] = {
-    { 56, 71, kFlagA, 1 },
-    { 72, 91, kSphereKind, 0 },
-    { 72, 91, kFlagB, 1 },
-    { 115, 117, kPrice, 2'000 },
-    { 119, 121, kPrice, 3'000 },
-};
-
-u32 ReadU32(const u8 *at)
+u8 *Bytes(UndergroundData *data)
 {
-    return at[0] | at[1] << 8 | at[2] << 16 | static_cast<u32>(at[3]) << 24;
+    return reinterpret_cast<u8 *>(data);
 }
 
-void WriteU32(u8 *at, u32 value)
+const u8 *Bytes(const UndergroundData *data)
 {
-    for (u32 i = 0; i < 4; i++) {
-        at[i] = static_cast<u8>(value >> (8 * i));
-    }
+    return reinterpret_cast<const u8 *>(data);
 }
 
-u32 FieldAt(const u8 *row, u32 field)
+u32 CountUsed(const u8 *list, u32 slots)
 {
-    return field == kPrice || field == kInteraction ? ReadU32(row + field) : row[field];
-}
-
-bool KnownRowAt(const u8 *table, const KnownRow &known)
-{
-    const u8 *row = table + known.goods * UNDERGROUND_GOODS_ROW_SIZE;
-    const bool footprint = known.footprint == nullptr || std::memcmp(row + kFootprint, known.footprint, 9) == 0;
-    return footprint && row[kWidth] == known.width && row[kDepth] == known.depth && row[kSphereKind] == known.kind
-        && row[kMinSize] == known.minSize && row[kMaxSize] == known.maxSize && ReadU32(row + kPrice) == known.price
-        && ReadU32(row + kInteraction) == known.interaction && row[kFlagB] == known.flagB;
-}
-
-bool TableAt(const u8 *table)
-{
-    for (u32 i = 0; i < UNDERGROUND_GOODS_ROW_SIZE; i++) {
-        if (table[i] != 0) {
-            return false;
-        }
+    u32 n = 0;
+    while (n < slots && list[n] != 0) {
+        ++n;
     }
-    for (const KnownRow &known : kKnownRows) {
-        if (!KnownRowAt(table, known)) {
-            return false;
-        }
-    }
-    for (const KnownRange &range : kKnownRanges) {
-        for (u32 goods = range.first; goods <= range.last; goods++) {
-            if (FieldAt(table + goods * UNDERGROUND_GOODS_ROW_SIZE, range.field) != range.value) {
-                return false;
-            }
-        }
-    }
-    for (u32 goods = 56; goods <= 71; goods++) {
-        if (std::memcmp(table + goods * UNDERGROUND_GOODS_ROW_SIZE + kFootprint, kNone, 9) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void FillKnownRows(u8 *table)
-{
-    std::memset(table, 0, UNDERGROUND_GOODS_TABLE_SIZE);
-    for (const KnownRow &known : kKnownRows) {
-        u8 *row = table + known.goods * UNDERGROUND_GOODS_ROW_SIZE;
-        row[kWidth] = known.width;
-        row[kDepth] = known.depth;
-        if (known.footprint != nullptr) {
-            std::memcpy(row + kFootprint, known.footprint, 9);
-        } else {
-            // Only the size is known: the cells it covers.
-            for (u32 z = 0; z < known.depth; z++) {
-                for (u32 x = 0; x < known.width; x++) {
-                    row[kFootprint + z * 3 + x] = 1;
-                }
-            }
-        }
-        row[kSphereKind] = known.kind;
-        row[kMinSize] = known.minSize;
-        row[kMaxSize] = known.maxSize;
-        WriteU32(row + kPrice, known.price);
-        WriteU32(row + kInteraction, known.interaction);
-        row[kFlagB] = known.flagB;
-    }
-    for (const KnownRange &range : kKnownRanges) {
-        for (u32 goods = range.first; goods <= range.last; goods++) {
-            u8 *row = table + goods * UNDERGROUND_GOODS_ROW_SIZE;
-            if (range.field == kPrice) {
-                WriteU32(row + kPrice, range.value);
-            } else {
-                row[range.field] = static_cast<u8>(range.value);
-            }
-        }
-    }
-}
-
-struct Table {
-    bool located = false;
-    u32 source = UNDERGROUND_GOODS_SOURCE_KNOWN_ROWS;
-    u8 rows[UNDERGROUND_GOODS_TABLE_SIZE];
-};
-
-Table sTable;
-
-const u8 *Row(u32 goods)
-{
-    if (!sTable.located) {
-        UndergroundGoods_LocateTable();
-    }
-    return sTable.rows + (goods < UNDERGROUND_GOODS_COUNT ? goods : 0) * UNDERGROUND_GOODS_ROW_SIZE;
+    return n;
 }
 
 } // namespace
 
-s64 UndergroundGoods_FindTable(const u8 *bytes, u32 size, u32 *matches)
+u32 Underground_AddGoods(UndergroundData *data, u32 goods)
 {
-    s64 found = -1;
-    u32 count = 0;
-    if (bytes != nullptr && size >= UNDERGROUND_GOODS_TABLE_SIZE) {
-        for (u32 offset = 0; offset <= size - UNDERGROUND_GOODS_TABLE_SIZE; offset++) {
-            if (TableAt(bytes + offset)) {
-                found = count == 0 ? offset : found;
-                count++;
-            }
+    u8 *slots = Bytes(data) + UNDERGROUND_GOODS_OFFSET;
+    for (u32 i = 0; i < UNDERGROUND_GOODS_SLOTS; ++i) {
+        if (slots[i] == 0) {
+            slots[i] = static_cast<u8>(goods);
+            return 1;
         }
     }
-    if (matches != nullptr) {
-        *matches = count;
-    }
-    return found;
+    return 0;
 }
 
-void UndergroundGoods_LocateTable()
+u32 Underground_HasFreeGoodsSlot(const UndergroundData *data)
 {
-    sTable.located = true;
-    u32 count = 0;
-    for (const std::string &path : ProgramFiles_GetPaths()) {
-        std::vector<u8> bytes = ProgramFiles_Read(path);
-        u32 matches = 0;
-        const s64 at = UndergroundGoods_FindTable(bytes.data(), static_cast<u32>(bytes.size()), &matches);
-        if (matches != 0 && count == 0) {
-            std::memcpy(sTable.rows, bytes.data() + at, UNDERGROUND_GOODS_TABLE_SIZE);
+    const u8 *slots = Bytes(data) + UNDERGROUND_GOODS_OFFSET;
+    for (u32 i = 0; i < UNDERGROUND_GOODS_SLOTS; ++i) {
+        if (slots[i] == 0) {
+            return 1;
         }
-        count += matches;
     }
-    if (count == 1) {
-        sTable.source = UNDERGROUND_GOODS_SOURCE_PROGRAM;
-        return;
+    return 0;
+}
+
+u32 Underground_CountGoods(const UndergroundData *data)
+{
+    return CountUsed(Bytes(data) + UNDERGROUND_GOODS_OFFSET, UNDERGROUND_GOODS_SLOTS);
+}
+
+u32 Underground_AddTrap(UndergroundData *data, u32 trap)
+{
+    u8 *bag = Bytes(data) + UNDERGROUND_TRAPS_OFFSET;
+    const u32 used = CountUsed(bag, UNDERGROUND_BAG_SLOTS);
+    if (used == UNDERGROUND_BAG_SLOTS) {
+        return 0;
     }
-    std::printf("The underground goods table was %s in the program files; only its known rows are used.\n",
-        count == 0 ? "not found" : "found more than once");
-    std::fflush(stdout);
-    UndergroundGoods_UseKnownRows();
+    bag[used] = static_cast<u8>(trap);
+    return 1;
 }
 
-u32 UndergroundGoods_GetSource()
+u32 Underground_CountTraps(const UndergroundData *data)
 {
-    return sTable.source;
+    return CountUsed(Bytes(data) + UNDERGROUND_TRAPS_OFFSET, UNDERGROUND_BAG_SLOTS);
 }
 
-void UndergroundGoods_UseKnownRows()
+u32 Underground_AddSphere(UndergroundData *data, u32 kind, u32 size)
 {
-    sTable.located = true;
-    sTable.source = UNDERGROUND_GOODS_SOURCE_KNOWN_ROWS;
-    FillKnownRows(sTable.rows);
+    u8 *kinds = Bytes(data) + UNDERGROUND_SPHERE_KINDS_OFFSET;
+    const u32 used = CountUsed(kinds, UNDERGROUND_BAG_SLOTS);
+    if (used == UNDERGROUND_BAG_SLOTS) {
+        return 0;
+    }
+    kinds[used] = static_cast<u8>(kind);
+    Bytes(data)[UNDERGROUND_SPHERE_SIZES_OFFSET + used] = static_cast<u8>(size);
+    return 1;
 }
 
-u32 UndergroundGoods_GetWidth(u32 goods)
+u32 Underground_CountSpheres(const UndergroundData *data)
 {
-    return Row(goods)[kWidth];
+    return CountUsed(Bytes(data) + UNDERGROUND_SPHERE_KINDS_OFFSET, UNDERGROUND_BAG_SLOTS);
 }
 
-u32 UndergroundGoods_GetDepth(u32 goods)
+void Underground_SetItemFlag(UndergroundData *data)
 {
-    return Row(goods)[kDepth];
+    Bytes(data)[UNDERGROUND_ITEM_FLAG_OFFSET] = 1;
 }
 
-const u8 *UndergroundGoods_GetFootprint(u32 goods)
+u32 Underground_GetItemFlag(const UndergroundData *data)
 {
-    return Row(goods) + kFootprint;
+    return Bytes(data)[UNDERGROUND_ITEM_FLAG_OFFSET];
 }
 
-u32 UndergroundGoods_GetSphereKind(u32 goods)
+u32 UndergroundRecords_GetCounter(const UndergroundRecords *records)
 {
-    return Row(goods)[kSphereKind];
-}
-
-u32 UndergroundGoods_GetMinSphereSize(u32 goods)
-{
-    return Row(goods)[kMinSize];
-}
-
-u32 UndergroundGoods_GetMaxSphereSize(u32 goods)
-{
-    return Row(goods)[kMaxSize];
-}
-
-u32 UndergroundGoods_GetPrice(u32 goods)
-{
-    return ReadU32(Row(goods) + kPrice);
-}
-
-u32 UndergroundGoods_GetInteractionId(u32 goods)
-{
-    return ReadU32(Row(goods) + kInteraction);
-}
-
-u32 UndergroundGoods_GetFlagA(u32 goods)
-{
-    return Row(goods)[kFlagA];
-}
-
-u32 UndergroundGoods_GetFlagB(u32 goods)
-{
-    return Row(goods)[kFlagB];
+    return records->words[0] & UNDERGROUND_COUNTER_MASK;
 }

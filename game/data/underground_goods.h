@@ -1,44 +1,35 @@
 #pragma once
-// The underground goods table: one 28-byte row per goods id 0-138 (0 is
-// none) giving its size and footprint on the base grid, the spheres asked
-// for it in the trade, its shop price, its interaction id and two flags.
-// The table lives in the player's program; it is found there by its known
-// rows, else those rows stand alone and the others read as zeros.
-//
-// Bounds: an id above 138 reads row 0.
+// The player's underground stock in save block 12: the 200 goods slots kept
+// at home (from byte 2064, 0 empty, a new id fills the first empty slot),
+// the trap bag (40 from 2264) and the sphere bag (40 kinds from 2384 with 40
+// sizes from 2424); the bags fill from the front and end at their first 0.
+// Also the item flag byte (2464) and the records' score counter.
 //
 // Sources: underground_goods.cpp.
 #include "zul/types.h"
 
-inline constexpr u32 UNDERGROUND_GOODS_COUNT = 139;
-inline constexpr u32 UNDERGROUND_GOODS_ROW_SIZE = 28;
-inline constexpr u32 UNDERGROUND_GOODS_TABLE_SIZE = UNDERGROUND_GOODS_COUNT * UNDERGROUND_GOODS_ROW_SIZE;
-inline constexpr u32 UNDERGROUND_GOODS_FOOTPRINT_CELLS = 9;
+struct UndergroundData;
+struct UndergroundRecords;
 
-enum UndergroundGoodsSource : u32 {
-    UNDERGROUND_GOODS_SOURCE_KNOWN_ROWS = 0,
-    UNDERGROUND_GOODS_SOURCE_PROGRAM = 1,
-};
+inline constexpr u32 UNDERGROUND_GOODS_SLOTS = 200;
+inline constexpr u32 UNDERGROUND_BAG_SLOTS = 40;
+inline constexpr u32 UNDERGROUND_GOODS_OFFSET = 2064;
+inline constexpr u32 UNDERGROUND_TRAPS_OFFSET = 2264;
+inline constexpr u32 UNDERGROUND_SPHERE_KINDS_OFFSET = 2384;
+inline constexpr u32 UNDERGROUND_SPHERE_SIZES_OFFSET = 2424;
+inline constexpr u32 UNDERGROUND_ITEM_FLAG_OFFSET = 2464;
+inline constexpr u32 UNDERGROUND_COUNTER_MASK = 0xFFFFF;
 
-u32 UndergroundGoods_GetWidth(u32 goods);
-u32 UndergroundGoods_GetDepth(u32 goods);
-// 3 rows of 3 cells, 1 where occupied.
-const u8 *UndergroundGoods_GetFootprint(u32 goods);
-// 0 not traded, 1-5 a kind, 6 a kind drawn at random.
-u32 UndergroundGoods_GetSphereKind(u32 goods);
-u32 UndergroundGoods_GetMinSphereSize(u32 goods);
-u32 UndergroundGoods_GetMaxSphereSize(u32 goods);
-u32 UndergroundGoods_GetPrice(u32 goods);
-u32 UndergroundGoods_GetInteractionId(u32 goods);
-u32 UndergroundGoods_GetFlagA(u32 goods);
-u32 UndergroundGoods_GetFlagB(u32 goods);
-
-// Offset of the table's first byte in bytes, -1 when absent; matches counts
-// every place that fits.
-s64 UndergroundGoods_FindTable(const u8 *bytes, u32 size, u32 *matches);
-// Searches the program files once more (the accessors search on first use);
-// prints one line when the table is missing or found twice.
-void UndergroundGoods_LocateTable();
-u32 UndergroundGoods_GetSource();
-// The known rows alone, as when the table is not found.
-void UndergroundGoods_UseKnownRows();
+// 1 when stored, 0 when every slot is used (nothing changes).
+u32 Underground_AddGoods(UndergroundData *data, u32 goods);
+u32 Underground_HasFreeGoodsSlot(const UndergroundData *data);
+u32 Underground_CountGoods(const UndergroundData *data);
+u32 Underground_AddTrap(UndergroundData *data, u32 trap);
+u32 Underground_CountTraps(const UndergroundData *data);
+// Kind and size are stored as given (low byte each).
+u32 Underground_AddSphere(UndergroundData *data, u32 kind, u32 size);
+u32 Underground_CountSpheres(const UndergroundData *data);
+void Underground_SetItemFlag(UndergroundData *data);
+u32 Underground_GetItemFlag(const UndergroundData *data);
+// The score word's 20-bit counter.
+u32 UndergroundRecords_GetCounter(const UndergroundRecords *records);

@@ -25,6 +25,7 @@ struct BattleSetup {
     u32 result;
     u32 trainerIds[BATTLE_SETUP_SLOTS];
     BattleTrainer trainers[BATTLE_SETUP_SLOTS];
+    u32 terrain; // 0-24; 24 from creation
     SaveData *saveData;
     u32 specialFlags;
 };

@@ -116,6 +116,7 @@ struct FieldSystem {
     u32 *battleExtraState; // two words, zero
     u32 drawFlags;
     u32 plazaResult;
+    s64 plazaLeftSeconds; // clock seconds when the plaza lobby last ended
 };
 
 // {FieldProcess_InitContinue, FieldProcess_Main, FieldProcess_Exit}, no overlay.

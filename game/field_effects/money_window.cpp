@@ -1,6 +1,8 @@
 #include "game/field_effects/money_window.h"
 
 #include "game/data/coins.h"
+#include "game/data/facility_data.h"
+#include "game/data/facility_player.h"
 #include "game/field/field_system.h"
 #include "game/graphics/window.h"
 #include "game/system/files/archive.h"
@@ -23,6 +25,7 @@ constexpr u8 kCoinsHeight = 2;
 constexpr u8 kPalette = 13;
 constexpr u16 kMoneyBaseTile = 1;
 constexpr u16 kCoinsBaseTile = 41;
+constexpr u16 kPointsBaseTile = 61;
 constexpr u16 kFrameTile = 985;
 constexpr u8 kFramePalette = 11;
 constexpr u32 kFont = 0;
@@ -32,6 +35,7 @@ constexpr u32 kAmountTop = 16;
 constexpr u32 kAmountHeight = 16;
 constexpr u32 kMoneyDigits = 6;
 constexpr u32 kCoinsDigits = 5;
+constexpr u32 kPointsDigits = 5;
 constexpr int kCharSet = 1;
 constexpr u32 kHeap = HEAP_ID_FIELD;
 
@@ -91,6 +95,11 @@ u32 Money(FieldSystem *fieldSystem)
 u32 Coins(FieldSystem *fieldSystem)
 {
     return Coins_Get(SaveData_GetCoins(fieldSystem->saveData));
+}
+
+u32 Points(FieldSystem *fieldSystem)
+{
+    return FacilityPlayer_UpdatePoints(SaveData_GetFacilityPlayer(fieldSystem->saveData), 0, FACILITY_POINTS_READ);
 }
 
 void FreeWindow(Window *window)
@@ -161,6 +170,30 @@ void CoinsWindow_Update(FieldSystem *fieldSystem, Window *window)
     }
     Window_FillColor(window, Font_GetAttribute(kFont, FONT_ATTRIBUTE_BACKGROUND_COLOR));
     PrintNumber(window, COINS_WINDOW_BANK, COINS_WINDOW_AMOUNT, Coins(fieldSystem), kCoinsDigits, 0);
+    Window_ScheduleCopyToVram(window);
+}
+
+Window *PointsWindow_Show(FieldSystem *fieldSystem, u32 x, u32 y)
+{
+    if (!CanShow(fieldSystem)) {
+        return nullptr;
+    }
+    Window *window = AddFramed(fieldSystem, x, y, kCoinsHeight, kPointsBaseTile);
+    if (window == nullptr) {
+        return nullptr;
+    }
+    PrintNumber(window, COINS_WINDOW_BANK, POINTS_WINDOW_AMOUNT, Points(fieldSystem), kPointsDigits, 0);
+    PutFramed(window);
+    return window;
+}
+
+void PointsWindow_Update(FieldSystem *fieldSystem, Window *window)
+{
+    if (window == nullptr || !CanShow(fieldSystem)) {
+        return;
+    }
+    Window_FillColor(window, Font_GetAttribute(kFont, FONT_ATTRIBUTE_BACKGROUND_COLOR));
+    PrintNumber(window, COINS_WINDOW_BANK, POINTS_WINDOW_AMOUNT, Points(fieldSystem), kPointsDigits, 0);
     Window_ScheduleCopyToVram(window);
 }
 

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr u16 kSpecialTradeMarkVar = 0x4056;
+
 u32 sLastMusic;
 u32 sMusicChanges;
 u32 sLiveModels;
@@ -179,6 +181,33 @@ bool SystemFlags_IsGameCleared(VarsFlags *varsFlags)
 bool SystemFlags_IsInCatchingZone(VarsFlags *varsFlags)
 {
     return CheckFlag(varsFlags, FLAG_IN_CATCHING_ZONE);
+}
+
+// Marks event n as met: its variable takes the code its check expects.
+void EventMarker_Set(VarsFlags *varsFlags, u32 n)
+{
+    const EventCode *check = EventCode_Check(n);
+    if (varsFlags == nullptr || check == nullptr) {
+        return;
+    }
+    u16 *value = VarsFlags_GetVarAddress(varsFlags, check->variable);
+    if (value != nullptr) {
+        *value = check->code;
+    }
+}
+
+u32 SystemVars_GetSpecialTradeMark(VarsFlags *varsFlags)
+{
+    const u16 *value = varsFlags != nullptr ? VarsFlags_GetVarAddress(varsFlags, kSpecialTradeMarkVar) : nullptr;
+    return value != nullptr ? *value : 0;
+}
+
+void SystemVars_SetSpecialTradeMark(VarsFlags *varsFlags, u32 mark)
+{
+    u16 *value = varsFlags != nullptr ? VarsFlags_GetVarAddress(varsFlags, kSpecialTradeMarkVar) : nullptr;
+    if (value != nullptr) {
+        *value = static_cast<u16>(mark);
+    }
 }
 
 bool SystemVars_IsAtExpectedValue(VarsFlags *varsFlags, u32 n)

@@ -61,3 +61,8 @@ bool SystemFlags_IsInCatchingZone(VarsFlags *varsFlags);
 // Variable 0x4043 + n against its check code (event_codes.h; n 0-3, others
 // false).
 bool SystemVars_IsAtExpectedValue(VarsFlags *varsFlags, u32 n);
+// Stores event n's marker value (n 0-3; others change nothing).
+void EventMarker_Set(VarsFlags *varsFlags, u32 n);
+// Saved variable 0x4056.
+u32 SystemVars_GetSpecialTradeMark(VarsFlags *varsFlags);
+void SystemVars_SetSpecialTradeMark(VarsFlags *varsFlags, u32 mark);

@@ -3,6 +3,7 @@
 #include "game/field/field_system.h"
 #include "game/field_events/field_task.h"
 #include "game/plaza_lobby/plaza_lobby.h"
+#include "game/system/frame/clock.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 
@@ -27,6 +28,7 @@ s32 LobbyLaunchTask(FieldTask *task)
         ++work->step;
         return 0;
     default:
+        fieldSystem->plazaLeftSeconds = Clock_GetSeconds();
         Heap_Free(work);
         return 1;
     }

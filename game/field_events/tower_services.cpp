@@ -23,7 +23,6 @@ constexpr u32 kTowerStreaksPerSet = 24;
 u8 sSelection[6] = { 1, 2, 3, 4, 5, 6 };
 u32 sSelectionCount = 0xFF;
 TvTopicCounts sTvCounts {};
-PointsWindow sPointsWindow {};
 // The one selection result of the stand-in menu, given back with
 // PartyMenu_FreeSelectResult.
 u8 sSelectResult[8];
@@ -142,29 +141,6 @@ void FacilityWebTask_Start(FieldTask *task, u32, u16 variableId, u16)
 {
     if (u16 *result = FieldSystem_GetVarPointer(FieldTask_GetFieldSystem(task), variableId)) {
         *result = 1;
-    }
-}
-
-PointsWindow *PointsWindow_Show(FieldSystem *fieldSystem, u32 x, u32 y)
-{
-    // No window is drawn yet: the one record stands for the one window.
-    sPointsWindow = { x, y, 0 };
-    PointsWindow_Update(fieldSystem, &sPointsWindow);
-    return &sPointsWindow;
-}
-
-void PointsWindow_Update(FieldSystem *fieldSystem, PointsWindow *window)
-{
-    if (window != nullptr && fieldSystem != nullptr && fieldSystem->saveData != nullptr) {
-        window->shown = FacilityPlayer_UpdatePoints(SaveData_GetFacilityPlayer(fieldSystem->saveData), 0,
-            FACILITY_POINTS_READ);
-    }
-}
-
-void ValueWindow_Free(void *window)
-{
-    if (window == &sPointsWindow) {
-        sPointsWindow = {};
     }
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 // What the tower's commands ask of the overworld's presentation: the
 // tower's seeds and trophies, done in full, and the party choice, the
-// points window, the online service and the TV topics, each a stand-in
+// online service and the TV topics, each a stand-in
 // with its final name and arguments doing the least:
 // - PartyMenu_StartSelectTask opens no menu and starts no task: it
 //   leaves its one static result record choosing party slots 1..minimum
 //   (or the choice set with PartyMenu_SetStandInSelectChoice for the next
 //   run) in the cell at once;
-// - PointsWindow_Show draws nothing: one static record keeps where it
-//   would be and the points it showed;
 // - FacilityWebTask_Start has no online profile: it writes 1 at once;
 // - the tower's TV topics only count what they were asked to record.
 //
@@ -42,15 +40,6 @@ void PartyMenu_FreeSelectResult(void *result);
 void PartyMenu_SetStandInSelectChoice(const u8 *slots, u32 count);
 
 void FacilityWebTask_Start(FieldTask *task, u32 kind, u16 variableId, u16 currentValue);
-
-struct PointsWindow {
-    u32 x;
-    u32 y;
-    u32 shown;
-};
-PointsWindow *PointsWindow_Show(FieldSystem *fieldSystem, u32 x, u32 y);
-void PointsWindow_Update(FieldSystem *fieldSystem, PointsWindow *window);
-void ValueWindow_Free(void *window);
 
 struct TvTopicCounts {
     u32 towerBest;

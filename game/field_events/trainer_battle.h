@@ -51,6 +51,12 @@ bool Battle_IsResultNotCaught(u32 result);
 void FieldSystem_StartTrainerBattle(FieldTask *task, u16 trainerA, u16 trainerB, u16 partner, u32 heapId,
     u32 *result);
 inline constexpr auto FieldTask_StartTrainerBattle = FieldSystem_StartTrainerBattle;
+// One trainer (kind 1), its party built on the heap.
+inline void FieldTask_CallSingleTrainerBattle(FieldTask *task, u16 trainerId, u32 heapId, u32 *result)
+{
+    FieldSystem_StartTrainerBattle(task, trainerId, 0, 0, heapId, result);
+}
+inline constexpr auto FieldTask_StartSingleTrainerBattle = FieldTask_CallSingleTrainerBattle;
 
 // The stand-in battle: called once a frame from the frame after the start
 // (frame counts from 0) with the battle's setup; 0 while the battle goes

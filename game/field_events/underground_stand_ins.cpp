@@ -8,6 +8,20 @@ namespace {
 u32 sUndergroundState;
 u32 sSaveDisplay;
 
+struct MessageWindow {
+    bool open;
+    u32 message;
+    UndergroundWord words[UNDERGROUND_WORD_SLOTS];
+};
+MessageWindow sMessage;
+
+void SetWord(u32 slot, u32 bank, u32 entry)
+{
+    if (slot < UNDERGROUND_WORD_SLOTS) {
+        sMessage.words[slot] = { bank, entry };
+    }
+}
+
 } // namespace
 
 void UndergroundTransition_Start(FieldSystem *, u32, u32 *done)
@@ -46,3 +60,50 @@ void *SaveDisplay_New(FieldSystem *, u32, u32)
 void SaveDisplay_Start(void *) {}
 
 void SaveDisplay_End(void *) {}
+
+void *Underground_OpenList(u32, FieldSystem *, u32)
+{
+    return nullptr;
+}
+
+u32 Underground_GetListResult(void *)
+{
+    return UNDERGROUND_LIST_OPEN;
+}
+
+u8 Underground_PrintMessage(u32 message)
+{
+    sMessage.open = true;
+    sMessage.message = message;
+    return UNDERGROUND_PRINTER_DONE;
+}
+
+void Underground_CloseMessage()
+{
+    sMessage = {};
+}
+
+void Underground_SetWordGoods(u32 slot, u32 entry)
+{
+    SetWord(slot, UNDERGROUND_GOODS_NAME_BANK, entry);
+}
+
+void Underground_SetWordTraps(u32 slot, u32 entry)
+{
+    SetWord(slot, UNDERGROUND_TRAP_NAME_BANK, entry);
+}
+
+bool Underground_IsMessageOpen()
+{
+    return sMessage.open;
+}
+
+u32 Underground_GetMessage()
+{
+    return sMessage.message;
+}
+
+UndergroundWord Underground_GetWord(u32 slot)
+{
+    return slot < UNDERGROUND_WORD_SLOTS ? sMessage.words[slot] : UndergroundWord {};
+}

@@ -21,3 +21,31 @@ void UndergroundRegions_SetActive(FieldSystem *fieldSystem, u32 active);
 void *SaveDisplay_New(FieldSystem *fieldSystem, u32 heapId, u32 kind);
 void SaveDisplay_Start(void *display);
 void SaveDisplay_End(void *display);
+
+// The underground's list and message window as scripts use them. The list
+// is an empty stub (no list opens; a list's result is still open); the
+// message window is not drawn: it keeps the message it would print, with
+// the words set for it, and its printer is done at once.
+inline constexpr u32 UNDERGROUND_LIST_OPEN = 0xFFFE;
+inline constexpr u32 UNDERGROUND_MESSAGE_BANK = 636;
+inline constexpr u32 UNDERGROUND_GOODS_NAME_BANK = 628;
+inline constexpr u32 UNDERGROUND_TRAP_NAME_BANK = 630;
+inline constexpr u32 UNDERGROUND_WORD_SLOTS = 8;
+inline constexpr u8 UNDERGROUND_PRINTER_DONE = 0xFF;
+
+struct UndergroundWord {
+    u32 bank; // 0: empty
+    u32 entry;
+};
+
+void *Underground_OpenList(u32 list, FieldSystem *fieldSystem, u32 localId);
+u32 Underground_GetListResult(void *list);
+// The printer id (never a running one).
+u8 Underground_PrintMessage(u32 message);
+void Underground_CloseMessage();
+// Slots of 8 or more are refused.
+void Underground_SetWordGoods(u32 slot, u32 entry);
+void Underground_SetWordTraps(u32 slot, u32 entry);
+bool Underground_IsMessageOpen();
+u32 Underground_GetMessage();
+UndergroundWord Underground_GetWord(u32 slot);

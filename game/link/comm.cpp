@@ -1,13 +1,17 @@
 #include "game/link/comm.h"
 
+#include "game/system/records/system_data.h"
+#include "game/link/comm_session.h"
+
 s32 Comm_Update()
 {
+    CommSession_Update();
     return 1;
 }
 
 bool Comm_IsLinkDown()
 {
-    return true;
+    return !CommSession_IsRunning();
 }
 
 bool Comm_IsLinkActive()
@@ -29,4 +33,10 @@ s32 Comm_CheckOnlineSettings(u32 heapId)
 bool Comm_IsLinkActiveForSave()
 {
     return Comm_IsLinkActive();
+}
+
+u32 Comm_IsOnlineProfileValid(SaveData *save)
+{
+    const SystemData *system = save != nullptr ? SaveData_GetSystemData(save) : nullptr;
+    return system != nullptr && SystemData_GetFirstProfileId(system) != 0 ? 1 : 0;
 }

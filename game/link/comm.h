@@ -1,8 +1,12 @@
 #pragma once
-// The game's link layer as the main loop sees it. No link can be started
-// yet: there is no state machine and no wireless context, so the link is
-// always down and never reports an error.
+// The game's link layer as the main loop sees it. The link is down unless
+// a session runs (comm_session.h); it never reports an error yet.
+//
+// Sources: comm.cpp, comm_session.cpp.
+#include "game/link/comm_command.h"
 #include "zul/types.h"
+
+struct SaveData;
 
 // Per-frame update; always 1.
 s32 Comm_Update();
@@ -15,3 +19,9 @@ bool Comm_IsVoiceTransferOn();
 s32 Comm_CheckOnlineSettings(u32 heapId);
 // Whether a link system keeps the field from preparing a save.
 bool Comm_IsLinkActiveForSave();
+// Connected players, the own one included: the session's, 2 while a
+// partner is attached (comm_command.h), else 0. The own link id and the
+// send call are in comm_command.h.
+u32 Comm_GetConnectedCount();
+// The save's system data names a first online profile.
+u32 Comm_IsOnlineProfileValid(SaveData *save);

@@ -1,5 +1,7 @@
 #include "game/link/comm_command.h"
 
+#include "game/link/comm_session.h"
+
 #include "sim/sim_assert.h"
 
 #include <cstring>
@@ -46,6 +48,9 @@ void *CommCmd_GetContext()
 
 u32 Comm_SendCommand(u32 command, const void *data, u32 size)
 {
+    if (CommSession_IsRunning()) {
+        return CommSession_Send(command, data, size);
+    }
     if (!sPeerAttached || EntryOf(command) == nullptr) {
         return 0;
     }
@@ -68,6 +73,9 @@ void Comm_ReceiveCommand(u32 netId, u32 command, const void *data, u32 size)
 
 u32 Comm_GetCurrentNetId()
 {
+    if (CommSession_IsRunning()) {
+        return CommSession_GetOwnNetId();
+    }
     return sPeerAttached ? sOwnNetId : 0;
 }
 

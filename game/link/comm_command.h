@@ -8,7 +8,8 @@
 // No wireless link is built yet: a link is up only while a peer is
 // attached (the link layer's stand-in, and tests' fake partners). Sending
 // then hands the own copy to the own handler at once, as the link returns
-// every command to its sender, and the block to the peer.
+// every command to its sender, and the block to the peer. While a link
+// session runs (comm_session.h) the own id and sending are the session's.
 //
 // Sources: comm_command.cpp.
 #include "zul/types.h"

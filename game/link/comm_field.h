@@ -4,7 +4,8 @@
 // link with nobody connected: the field may take input, nobody is busy,
 // no profile has come, and the link rooms' own movement step does nothing.
 //
-// Sources: comm_field.cpp.
+// Sources: comm_field.cpp, comm_session.cpp (the beacon, the command
+// table and the wireless icon).
 #include "zul/types.h"
 
 struct FieldSystem;
@@ -22,3 +23,17 @@ bool CommField_IsLinkRoomWalking(FieldSystem *fieldSystem);
 // Talking to the link player standing ahead; true when one stands there.
 bool CommField_TalkToPlayerAhead(FieldSystem *fieldSystem);
 void CommField_NoticeMenu();
+
+// The field beacon: the own activity (0 none, 1-13) sent to the others;
+// values above 13 are refused.
+inline constexpr u32 FIELD_BEACON_ACTIVITY_MAX = 13;
+void FieldComm_SetBeaconActivity(u32 activity);
+u32 FieldComm_GetBeaconActivity();
+// A player's beacon activity as last received (0 none).
+u32 FieldComm_GetPlayerActivity(u32 netId);
+// The overworld's link command table; the stand-in counts installs.
+void LinkCommands_RegisterOverworld(FieldSystem *fieldSystem);
+u32 LinkCommands_GetRegisterCount();
+void WirelessIcon_Show();
+void WirelessIcon_Destroy();
+bool WirelessIcon_IsShown();

@@ -1,9 +1,34 @@
 #pragma once
-// The link state machine's view for the main loop. None exists yet.
+// The link state machine's view for the main loop and the scripts. It
+// exists while a link session runs; it is in its connected state while at
+// least two players are connected and no end is under way.
+//
+// Sources: comm_state.cpp, comm_session.cpp.
 #include "zul/types.h"
+
+inline constexpr u32 COMM_REQUESTED_ACTIVITY = 18;
+inline constexpr u32 COMM_REQUESTED_SHUTDOWN = 9;
 
 // 0 none, 1-3 the kind of link error.
 u32 CommState_GetErrorKind();
 // 1 when there is nothing to end.
 s32 CommState_BeginExit();
 s32 CommState_IsOnlineService();
+u32 CommState_Exists();
+bool CommState_IsConnected();
+// The orderly end: error check off, icon gone; the players leave at the
+// link's next frame.
+void CommState_EnterShutdown();
+void CommState_RequestActivityState();
+void CommState_RequestShutdown();
+// 0, 18 or 9.
+u32 CommState_GetRequestedState();
+void CommState_ReturnToIdle();
+bool CommState_IsReturningToIdle();
+// Marks the local player busy (until the session ends).
+void CommState_SetBusy();
+bool CommState_IsBusy();
+u32 CommState_IsErrorCheckOn();
+void CommState_SetErrorCheck(u32 on);
+// 1 while the local wireless context exists (while a session runs).
+u32 CommWireless_IsActive();

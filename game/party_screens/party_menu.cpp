@@ -5,7 +5,9 @@
 #include "game/data/party.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/game_options.h"
+#include "game/system/records/trainer_info.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -100,6 +102,25 @@ void SummaryScreen_SetStandInResult(u8 cursor, u8 chosenMoveSlot)
 void SummaryScreen_ClearStandInResult()
 {
     sSummaryResult = {};
+}
+
+void SummaryScreen_SetPages(SummaryArgs *args, const u8 *pages, u32 count)
+{
+    if (args == nullptr) {
+        return;
+    }
+    std::memset(args->pages, SUMMARY_PAGE_END, sizeof(args->pages));
+    std::memcpy(args->pages, pages, std::min(count, SUMMARY_PAGE_LIST_LENGTH - 1));
+}
+
+void SummaryScreen_SetPlayerInfo(SummaryArgs *args, const TrainerInfo *info)
+{
+    if (args == nullptr || info == nullptr) {
+        return;
+    }
+    args->playerName = TrainerInfo_GetNameChars(info);
+    args->playerId = TrainerInfo_GetId(info);
+    args->playerGender = static_cast<u8>(TrainerInfo_GetGender(info));
 }
 
 void PartyMenu_SetStandInSelection(const u8 *selection, u32 count)

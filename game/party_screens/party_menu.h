@@ -88,7 +88,15 @@ struct SummaryArgs {
     u8 nationalIndex;
     u8 contestPages;
     u8 pages[SUMMARY_PAGE_LIST_LENGTH];
+    const u16 *playerName; // the player's profile
+    u32 playerId;
+    u8 playerGender;
 };
+
+struct TrainerInfo;
+// Up to SUMMARY_PAGE_LIST_LENGTH - 1 pages, then SUMMARY_PAGE_END.
+void SummaryScreen_SetPages(SummaryArgs *args, const u8 *pages, u32 count);
+void SummaryScreen_SetPlayerInfo(SummaryArgs *args, const TrainerInfo *info);
 
 extern const ProcessTemplate SummaryScreen_ProcessTemplate;
 void SummaryScreen_SetStandInResult(u8 cursor, u8 chosenMoveSlot);

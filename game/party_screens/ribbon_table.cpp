@@ -56,3 +56,16 @@ s32 Ribbon_FromCreatureField(u32 field)
     }
     return -1;
 }
+
+u32 RibbonTable_GetSpecialSlot(u32 row)
+{
+    // The table's slot column is not kept yet: the ten event ribbons take
+    // slots 0-9 in the order rows 73-79, then 25-27.
+    if (row >= 73 && row <= 79) {
+        return row - 73;
+    }
+    if (row >= 25 && row <= 27) {
+        return row - 25 + 7;
+    }
+    return 0;
+}

@@ -21,3 +21,6 @@ inline constexpr auto RibbonTable_GetValue = Ribbon_GetInfo;
 bool Ribbon_IsValid(u32 ribbon);
 // The first row whose field is the given one; -1 when none.
 s32 Ribbon_FromCreatureField(u32 field);
+// The event ribbon's slot in the special ribbon record (rows 73-79 and
+// 25-27; any other row gives 0).
+u32 RibbonTable_GetSpecialSlot(u32 row);

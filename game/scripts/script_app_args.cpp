@@ -2,8 +2,10 @@
 
 #include "game/field/field_system.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/tower_services.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/online/online_apps.h"
+#include "game/party_screens/move_relearner.h"
 #include "game/scripts/script_context.h"
 #include "game/scripts/script_manager.h"
 #include "game/storage/storage_box.h"
@@ -34,6 +36,14 @@ void FreeBlock(const HeldArgs &held)
     }
     if (held.kind == SCRIPT_APP_GROUP_EXCHANGE) {
         GroupExchangeHost_Free(static_cast<GroupExchangeHost *>(held.block));
+    } else if (held.kind == SCRIPT_APP_TOWER_SELECTION) {
+        PartyMenu_FreeSelectResult(held.block);
+    } else if (held.kind == SCRIPT_APP_MOVE_RELEARNER) {
+        auto *relearner = static_cast<MoveRelearnerArgs *>(held.block);
+        if (relearner->moves != nullptr) {
+            Heap_Free(relearner->moves);
+        }
+        Heap_Free(relearner);
     } else {
         Heap_Free(held.block);
     }
@@ -44,8 +54,15 @@ void FreeBlock(const HeldArgs &held)
 bool ScriptAppArgs_Hold(ScriptManager *manager, ScriptAppKind kind, void *block)
 {
     HeldArgs **field = Field(manager);
-    if (field == nullptr || *field != nullptr || kind == SCRIPT_APP_NONE || kind >= SCRIPT_APP_KIND_COUNT) {
+    if (field == nullptr || kind == SCRIPT_APP_NONE || kind >= SCRIPT_APP_KIND_COUNT) {
         return false;
+    }
+    if (*field != nullptr) {
+        if ((*field)->block != nullptr) {
+            return false;
+        }
+        **field = HeldArgs { kind, block };
+        return true;
     }
     auto *held = static_cast<HeldArgs *>(Heap_AllocFromHead(HEAP_ID_FIELD, sizeof(HeldArgs)));
     if (held == nullptr) {
@@ -65,7 +82,8 @@ void ScriptAppArgs_SetBlock(ScriptManager *manager, void *block)
 
 bool ScriptAppArgs_IsHeld(ScriptManager *manager)
 {
-    return Held(manager) != nullptr;
+    const HeldArgs *held = Held(manager);
+    return held != nullptr && held->block != nullptr;
 }
 
 void *ScriptAppArgs_Get(ScriptManager *manager, ScriptAppKind kind)
@@ -94,6 +112,18 @@ u32 ScriptAppArgs_GetResultWord(ScriptManager *manager)
     default:
         return 0;
     }
+}
+
+void **ScriptAppArgs_GetCell(ScriptManager *manager, ScriptAppKind kind)
+{
+    HeldArgs *held = Held(manager);
+    if (held == nullptr || held->block == nullptr) {
+        if (!ScriptAppArgs_Hold(manager, kind, nullptr)) {
+            return nullptr;
+        }
+        held = Held(manager);
+    }
+    return held->kind == kind ? &held->block : nullptr;
 }
 
 void ScriptAppArgs_Free(ScriptManager *manager)

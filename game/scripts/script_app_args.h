@@ -30,6 +30,14 @@ enum ScriptAppKind : u32 {
     SCRIPT_APP_PHOTO_VIEWER,
     SCRIPT_APP_GROUP_EXCHANGE,
     SCRIPT_APP_DRAWING_BOARD,
+    SCRIPT_APP_TOWER_SELECTION, // the party-select task's result
+    SCRIPT_APP_FACILITY_PICK,   // the facility pick's menu or summary block
+    SCRIPT_APP_MOVE_RELEARNER, // its move list goes with it
+    SCRIPT_APP_ONLINE_CLUB,
+    SCRIPT_APP_CERTIFICATE,
+    SCRIPT_APP_INFO_SCREEN,
+    SCRIPT_APP_SCRATCH_CARDS,
+    SCRIPT_APP_FACILITY_HOST,
     SCRIPT_APP_KIND_COUNT,
 };
 
@@ -45,6 +53,11 @@ void *ScriptAppArgs_Get(ScriptManager *manager, ScriptAppKind kind);
 ScriptAppKind ScriptAppArgs_GetKind(ScriptManager *manager);
 // The block's result word when its kind has one; 0 otherwise.
 u32 ScriptAppArgs_GetResultWord(ScriptManager *manager);
+// For code that fills the block itself (the facility picks): the held
+// block's own slot, a holder of the kind made when none is held; null when
+// another kind's block is held or heap 11 is full. A holder left empty
+// counts as none.
+void **ScriptAppArgs_GetCell(ScriptManager *manager, ScriptAppKind kind);
 // Frees the held block of any kind and empties the field.
 void ScriptAppArgs_Free(ScriptManager *manager);
 // Empties the field without freeing (the block freed itself).

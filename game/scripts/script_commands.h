@@ -12,11 +12,16 @@
 // script_commands_objects.cpp, script_commands_menu.cpp,
 // script_commands_rematch.cpp, script_commands_words.cpp,
 // script_commands_screens.cpp, script_commands_apps.cpp,
-// script_commands_sound.cpp, script_commands_trainer.cpp.
-// script_commands_tutor.cpp, script_commands_streak_records.cpp.
+// script_commands_sound.cpp, script_commands_trainer.cpp,
+// script_commands_tutor.cpp, script_commands_streak_records.cpp,
 // script_commands_money.cpp, script_commands_shop.cpp,
 // script_commands_records.cpp, script_commands_berries.cpp,
-// script_commands_heights.cpp, script_commands_map_events.cpp.
+// script_commands_heights.cpp, script_commands_map_events.cpp,
+// script_commands_wild.cpp, script_commands_saved_records.cpp.
+// script_commands_link.cpp, script_commands_underground.cpp.
+// script_commands_contest.cpp, script_commands_gifts.cpp,
+// script_commands_scenes.cpp.
+// script_commands_sound.cpp.
 #include "game/scripts/script_context.h"
 
 struct Options;
@@ -309,6 +314,58 @@ s32 ScriptCmd_GetSixteenTableEntry(ScriptContext *context);
 s32 ScriptCmd_CheckRecordThreshold(ScriptContext *context);
 s32 ScriptCmd_SetMusicVolume(ScriptContext *context);
 
+// Creature, party and chance questions (script_commands_chance.cpp). The
+// draws, the form and gender checks and the cartridge-slot kind yield one
+// frame after answering.
+s32 ScriptCmd_GetPlayerGender(ScriptContext *context);
+s32 ScriptCmd_HealParty(ScriptContext *context);
+inline constexpr ScriptCommand ScriptCmd_Nop335 = ScriptCmd_Noop;
+inline constexpr ScriptCommand ScriptCmd_Nop462 = ScriptCmd_Noop;
+s32 ScriptCmd_GetRandom(ScriptContext *context);
+s32 ScriptCmd_GetRandom440(ScriptContext *context);
+s32 ScriptCmd_CheckPercentChance(ScriptContext *context);
+s32 ScriptCmd_DrawRandomListNumbers(ScriptContext *context);
+s32 ScriptCmd_FindLotteryMatch(ScriptContext *context);
+s32 ScriptCmd_CompareSizeRecord(ScriptContext *context);
+s32 ScriptCmd_SetSizeRecord(ScriptContext *context);
+s32 ScriptCmd_SetWordsCreatureSize(ScriptContext *context);
+s32 ScriptCmd_SetWordsRecordSize(ScriptContext *context);
+s32 ScriptCmd_SumStrengthValues(ScriptContext *context);
+s32 ScriptCmd_GetSpeciesTableValues(ScriptContext *context);
+// Opcode 610; 448 already answers the same question under the plain name.
+s32 ScriptCmd_CheckPartyHasSpecies610(ScriptContext *context);
+s32 ScriptCmd_SetSpecies386Form(ScriptContext *context);
+s32 ScriptCmd_CheckSpecies415Genders(ScriptContext *context);
+s32 ScriptCmd_CheckPartyHasSpeciesTrio(ScriptContext *context);
+s32 ScriptCmd_GetSpecies479Forms(ScriptContext *context);
+s32 ScriptCmd_RefreshSpecies487Forms(ScriptContext *context);
+s32 ScriptCmd_CheckSpecies486Flag(ScriptContext *context);
+s32 ScriptCmd_CheckItemIn299To313(ScriptContext *context);
+s32 ScriptCmd_GetConstant12(ScriptContext *context);
+s32 ScriptCmd_GetSecondSlotGameKind(ScriptContext *context);
+s32 ScriptCmd_GetTimeOfDay(ScriptContext *context);
+s32 ScriptCmd_GetClockHour(ScriptContext *context);
+s32 ScriptCmd_GetWeekday(ScriptContext *context);
+
+// The move screens (script_commands_move_screens.cpp): the start commands
+// wait until the field has no process.
+s32 ScrCmd_ChooseCreatureMove(ScriptContext *context);
+s32 ScrCmd_GetChosenMove(ScriptContext *context);
+inline constexpr ScriptCommand ScrCmd_RelearnerNop542 = ScriptCmd_Noop;
+s32 ScrCmd_CheckRelearnableMoves(ScriptContext *context);
+s32 ScrCmd_RelearnerYield(ScriptContext *context);
+s32 ScrCmd_OpenMoveRelearner(ScriptContext *context);
+inline constexpr ScriptCommand ScrCmd_RelearnerNop546 = ScriptCmd_Noop;
+s32 ScrCmd_GetRelearnerResult(ScriptContext *context);
+s32 ScrCmd_OpenMoveTeacher(ScriptContext *context);
+s32 ScrCmd_GetRelearnerResult2(ScriptContext *context);
+
+// The migration park (script_commands_migration.cpp).
+s32 ScrCmd_MigrationParkVisit(ScriptContext *context);
+s32 ScrCmd_CheckMigratedCreatures(ScriptContext *context);
+s32 ScrCmd_StoreMigratedCreatures(ScriptContext *context);
+s32 ScrCmd_GetMigrationParkPoints(ScriptContext *context);
+
 // Party questions and small creature edits (answers in a variable, same frame).
 s32 ScriptCmd_CheckPartyCreatureKnowsMove(ScriptContext *context);
 s32 ScriptCmd_FindPartyCreatureWithMove(ScriptContext *context);
@@ -341,6 +398,42 @@ s32 ScriptCmd_FindPartyEventSpecies(ScriptContext *context);
 s32 ScriptCmd_CheckPartyHoldsItem(ScriptContext *context);
 s32 ScriptCmd_AddPartyCreatureFriendship(ScriptContext *context);
 
+// Wild and special battles, the special trees and the outbreak (yield
+// after a battle starts).
+s32 ScriptCmd_GetOutbreak(ScriptContext *context);
+s32 ScriptCmd_BattleWithChosenSlots(ScriptContext *context);
+s32 ScriptCmd_WildBattle(ScriptContext *context);
+s32 ScriptCmd_SingleTrainerBattle(ScriptContext *context);
+s32 ScriptCmd_CatchingDemoBattle(ScriptContext *context);
+s32 ScriptCmd_PrimeSpecialTree(ScriptContext *context);
+s32 ScriptCmd_GetSpecialTreeState(ScriptContext *context);
+s32 ScriptCmd_SpecialTreeBattle(ScriptContext *context);
+s32 ScriptCmd_StopSpecialTreeAnimation(ScriptContext *context);
+s32 ScriptCmd_WildBattleFlagged(ScriptContext *context);
+s32 ScriptCmd_WildBattleFatefulFlagged(ScriptContext *context);
+s32 ScriptCmd_WildBattleSpecial(ScriptContext *context);
+
+// Seals, index counts and ratings, the save's state, the watch.
+s32 ScriptCmd_GetSealCount(ScriptContext *context);
+s32 ScriptCmd_AddSeals(ScriptContext *context);
+s32 ScriptCmd_GetPartyCreatureCapsule(ScriptContext *context);
+s32 ScriptCmd_GetStarterSpecies(ScriptContext *context);
+s32 ScriptCmd_CountSeenRegional(ScriptContext *context);
+s32 ScriptCmd_CountCaughtRegional(ScriptContext *context);
+s32 ScriptCmd_CountSeen(ScriptContext *context);
+s32 ScriptCmd_CountCaught(ScriptContext *context);
+s32 ScriptCmd_GetIndexRating(ScriptContext *context);
+s32 ScriptCmd_GetSaveState(ScriptContext *context);
+s32 ScriptCmd_ReceiveWatch(ScriptContext *context);
+s32 ScriptCmd_HasWatch(ScriptContext *context);
+s32 ScriptCmd_UnlockWatchApplet(ScriptContext *context);
+s32 ScriptCmd_HasWatchApplet(ScriptContext *context);
+s32 ScriptCmd_CountSealKinds(ScriptContext *context);
+s32 ScriptCmd_InitExtraSaveAreas(ScriptContext *context);
+s32 ScriptCmd_AreExtraSaveAreasReady(ScriptContext *context);
+// The run's own field task, free to take a child flow now; null (logged)
+// for a run at once, or when a child was called in this step already.
+FieldTask *ScriptContext_GetFlowTask(ScriptContext *context);
 
 // The map, screen wipes, warps and locations. The flows need the field
 // process: without one, or with the map already as asked (161 open, 504
@@ -493,6 +586,174 @@ s32 ScriptCmd_GetPlayingCountOnPlayer(ScriptContext *context);
 s32 ScriptCmd_SetSoundScene22(ScriptContext *context);
 s32 ScriptCmd_SetSoundScene4Music(ScriptContext *context);
 s32 ScriptCmd_GetCurrentMusic(ScriptContext *context);
+// The link rooms, the union room, the online club and lobby
+// (script_commands_link.cpp).
+s32 ScriptCmd_LinkReceptionHost(ScriptContext *context);
+s32 ScriptCmd_LinkReceptionGuest(ScriptContext *context);
+s32 ScriptCmd_LinkSync(ScriptContext *context);
+s32 ScriptCmd_LinkClearSharedData(ScriptContext *context);
+s32 ScriptCmd_SetPartnerPlaceWords(ScriptContext *context);
+s32 ScriptCmd_GetUnionRoomGreeting(ScriptContext *context);
+s32 ScriptCmd_SetLinkActivity(ScriptContext *context);
+s32 ScriptCmd_ClearLinkActivity(ScriptContext *context);
+s32 ScriptCmd_EndLinkSession(ScriptContext *context);
+s32 ScriptCmd_SetVisitorWords(ScriptContext *context);
+s32 ScriptCmd_RegisterLinkCommands(ScriptContext *context);
+s32 ScriptCmd_ShutDownLink(ScriptContext *context);
+s32 ScriptCmd_GetVisitorMessage(ScriptContext *context);
+s32 ScriptCmd_GetVisitorActivity(ScriptContext *context);
+s32 ScriptCmd_GetVisitorActivityFor(ScriptContext *context);
+s32 ScriptCmd_WaitUnionRoomAnswer(ScriptContext *context);
+s32 ScriptCmd_RefreshUnionRoomPlayers(ScriptContext *context);
+s32 ScriptCmd_SendUnionRoomAnswer(ScriptContext *context);
+s32 ScriptCmd_WaitUnionRoomReply(ScriptContext *context);
+s32 ScriptCmd_WaitUnionRoomChoice(ScriptContext *context);
+s32 ScriptCmd_LeaveLinkRoom(ScriptContext *context);
+s32 ScriptCmd_LeaveLinkRoomSynced(ScriptContext *context);
+s32 ScriptCmd_StartLinkRoom(ScriptContext *context);
+s32 ScriptCmd_SetLinkRoomDirection(ScriptContext *context);
+s32 ScriptCmd_EnterUnionRoom(ScriptContext *context);
+s32 ScriptCmd_SetWordsUnionAppearances(ScriptContext *context);
+s32 ScriptCmd_GetUnionAppearanceClass(ScriptContext *context);
+s32 ScriptCmd_GetUnionAppearanceId(ScriptContext *context);
+s32 ScriptCmd_SetPlayerAppearance(ScriptContext *context);
+s32 ScriptCmd_GetOwnLinkId(ScriptContext *context);
+s32 ScriptCmd_CheckOnlineProfile(ScriptContext *context);
+s32 ScriptCmd_CountFriends(ScriptContext *context);
+s32 ScriptCmd_SetWordsPartnerPlace(ScriptContext *context);
+s32 ScriptCmd_ShowWirelessIcon(ScriptContext *context);
+s32 ScriptCmd_HideWirelessIcon(ScriptContext *context);
+s32 ScriptCmd_GetUnionRoomEntryState(ScriptContext *context);
+s32 ScriptCmd_IsPartnerOtherVersion(ScriptContext *context);
+s32 ScriptCmd_StartOnlineClub(ScriptContext *context);
+s32 ScriptCmd_StartPlazaLobby(ScriptContext *context);
+s32 ScriptCmd_CheckLobbyTimeElapsed(ScriptContext *context);
+s32 ScriptCmd_CheckABHeld(ScriptContext *context);
+
+// The underground's goods, list, message and records
+// (script_commands_underground.cpp).
+s32 ScrCmd_GiveUndergroundGoods(ScriptContext *context);
+s32 ScrCmd_CheckUndergroundGoodsRoom(ScriptContext *context);
+s32 ScrCmd_GiveUndergroundTrap(ScriptContext *context);
+s32 ScrCmd_GiveUndergroundSphere(ScriptContext *context);
+// Reads the three operands only (139 also fetches the block, which is
+// nothing to see).
+s32 ScrCmd_UndergroundNop(ScriptContext *context);
+inline constexpr ScriptCommand ScrCmd_UndergroundNop132 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop134 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop136 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop137 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop138 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop139 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop140 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop141 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop142 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop144 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop145 = ScrCmd_UndergroundNop;
+inline constexpr ScriptCommand ScrCmd_UndergroundNop146 = ScrCmd_UndergroundNop;
+s32 ScriptCmd_OpenUndergroundList(ScriptContext *context);
+s32 ScriptCmd_PrintUndergroundMessage(ScriptContext *context);
+s32 ScriptCmd_CloseUndergroundMessage(ScriptContext *context);
+s32 ScriptCmd_SetUndergroundWordGoods(ScriptContext *context);
+s32 ScriptCmd_SetUndergroundWordTraps(ScriptContext *context);
+s32 ScriptCmd_GetUndergroundRecord(ScriptContext *context);
+s32 ScriptCmd_MarkUndergroundItemTaken(ScriptContext *context);
+
+// Contests (script_commands_contest.cpp).
+s32 ScriptCmd_StartContestSync(ScriptContext *context);
+s32 ScriptCmd_WaitContestSync(ScriptContext *context);
+s32 ScriptCmd_CreateContest(ScriptContext *context);
+s32 ScriptCmd_FinishContest(ScriptContext *context);
+s32 ScriptCmd_SetWordContestSlotName(ScriptContext *context);
+s32 ScriptCmd_SetWordContestantName(ScriptContext *context);
+s32 ScriptCmd_SetWordContestantNickname(ScriptContext *context);
+s32 ScriptCmd_SetWordContestNumber(ScriptContext *context);
+s32 ScriptCmd_StartLinkContest(ScriptContext *context);
+s32 ScriptCmd_RunContest(ScriptContext *context);
+s32 ScriptCmd_SetWordContestTypeName(ScriptContext *context);
+s32 ScriptCmd_SetWordContestCategoryName(ScriptContext *context);
+s32 ScriptCmd_SetWordContestWinnerName(ScriptContext *context);
+s32 ScriptCmd_GetContestConstantOne(ScriptContext *context);
+s32 ScriptCmd_SetWordContestWinnerNickname(ScriptContext *context);
+s32 ScriptCmd_GetContestPlayerPlace(ScriptContext *context);
+s32 ScriptCmd_GetContestWinnerNumber(ScriptContext *context);
+s32 ScriptCmd_GetContestPlayerNumber(ScriptContext *context);
+s32 ScriptCmd_GetContestantAppearance(ScriptContext *context);
+s32 ScriptCmd_GetContestantCondition(ScriptContext *context);
+s32 ScriptCmd_GetContestLinkKind(ScriptContext *context);
+s32 ScriptCmd_CheckContestRibbonOwned(ScriptContext *context);
+s32 ScriptCmd_SetWordContestRibbonName(ScriptContext *context);
+s32 ScriptCmd_GetContestPrize(ScriptContext *context);
+s32 ScriptCmd_GetContestSettings(ScriptContext *context);
+s32 ScriptCmd_StartContestPresentation(ScriptContext *context);
+s32 ScriptCmd_WaitContestPresentation(ScriptContext *context);
+s32 ScriptCmd_StopFieldHBlank(ScriptContext *context);
+s32 ScriptCmd_StartFieldHBlank(ScriptContext *context);
+s32 ScriptCmd_CheckContestResultsShown(ScriptContext *context);
+s32 ScriptCmd_ShowContestRecords(ScriptContext *context);
+s32 ScriptCmd_SetContestTextMode(ScriptContext *context);
+s32 ScriptCmd_ResetContestTextMode(ScriptContext *context);
+// The gift handout (script_commands_gifts.cpp).
+s32 ScriptCmd_DeliverGift(ScriptContext *context);
+inline constexpr ScriptCommand ScrCmd_DeliverGift = ScriptCmd_DeliverGift;
+// Applications, scenes, encounters, trades and TV (script_commands_scenes.cpp).
+s32 ScriptCmd_HatchEgg(ScriptContext *context);
+s32 ScriptCmd_ShowCertificate(ScriptContext *context);
+s32 ScriptCmd_ShowCertificate1(ScriptContext *context);
+s32 ScriptCmd_ChoosePartyCreature(ScriptContext *context);
+s32 ScriptCmd_GetChosenPartyCreature(ScriptContext *context);
+s32 ScriptCmd_RunFacilityApp(ScriptContext *context);
+s32 ScriptCmd_ShowInfoScreen(ScriptContext *context);
+s32 ScriptCmd_PlayScratchCards(ScriptContext *context);
+s32 ScriptCmd_GetScratchCardResult(ScriptContext *context);
+s32 ScriptCmd_FreeScratchCards(ScriptContext *context);
+s32 ScriptCmd_PlaySlotMachine(ScriptContext *context);
+s32 ScriptCmd_ShowListScreen(ScriptContext *context);
+s32 ScriptCmd_RunCommActionScreen(ScriptContext *context);
+s32 ScriptCmd_ShowRankingBoard(ScriptContext *context);
+s32 ScriptCmd_RunStoryScene(ScriptContext *context);
+s32 ScriptCmd_RunTitleDemoScene(ScriptContext *context);
+s32 ScriptCmd_RunFieldScreen569(ScriptContext *context);
+s32 ScriptCmd_SceneControl(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind6(ScriptContext *context);
+s32 ScriptCmd_RunGimmickKind6Scene(ScriptContext *context);
+s32 ScriptCmd_CheckGimmickKind6(ScriptContext *context);
+s32 ScriptCmd_InitGimmickKind7(ScriptContext *context);
+s32 ScriptCmd_RunGimmickKind7Scene(ScriptContext *context);
+s32 ScriptCmd_CheckGimmickKind7(ScriptContext *context);
+s32 ScriptCmd_RunPropScene123(ScriptContext *context);
+s32 ScriptCmd_RunPropScene498(ScriptContext *context);
+s32 ScriptCmd_RunPropScene507(ScriptContext *context);
+s32 ScriptCmd_RunPropScene573(ScriptContext *context);
+s32 ScriptCmd_CreatePropAnimation(ScriptContext *context);
+s32 ScriptCmd_PlayPropAnimation(ScriptContext *context);
+s32 ScriptCmd_PlayPropAnimationReverse(ScriptContext *context);
+s32 ScriptCmd_SetProp496Animations(ScriptContext *context);
+s32 ScriptCmd_RunProp496Scene(ScriptContext *context);
+s32 ScriptCmd_StartHiddenMoveEffect(ScriptContext *context);
+s32 ScriptCmd_RunSkyScene(ScriptContext *context);
+s32 ScriptCmd_NewDailyEncounterPair(ScriptContext *context);
+s32 ScriptCmd_GetDailyEncounter(ScriptContext *context);
+s32 ScriptCmd_RunSpecialEncounterSetup(ScriptContext *context);
+s32 ScriptCmd_MarkSpecialEncounterFlag(ScriptContext *context);
+s32 ScriptCmd_StartRoamer(ScriptContext *context);
+s32 ScriptCmd_LoadInGameTrade(ScriptContext *context);
+s32 ScriptCmd_GetTradeOfferedSpecies(ScriptContext *context);
+s32 ScriptCmd_GetTradeWantedSpecies(ScriptContext *context);
+s32 ScriptCmd_RunInGameTrade(ScriptContext *context);
+s32 ScriptCmd_FreeInGameTrade(ScriptContext *context);
+s32 ScriptCmd_TvControl(ScriptContext *context);
+s32 ScriptCmd_TvInterview(ScriptContext *context);
+s32 ScriptCmd_CheckTvInterviewAvailable(ScriptContext *context);
+s32 ScriptCmd_SetTvRecord2902(ScriptContext *context);
+s32 ScriptCmd_RecordTvTopic6(ScriptContext *context);
+s32 ScriptCmd_RecordTvTopic10(ScriptContext *context);
+s32 ScriptCmd_RecordTvPartyTopic(ScriptContext *context);
+s32 ScriptCmd_RecordTvTopic25(ScriptContext *context);
+s32 ScriptCmd_RecordTvTopic26(ScriptContext *context);
+s32 ScriptCmd_GetTvRecord2944Value(ScriptContext *context);
+s32 ScriptCmd_GetTvRecord2982Values(ScriptContext *context);
+s32 ScriptCmd_Nop495(ScriptContext *context);
 // The day-care people's commands (same frame).
 s32 ScriptCmd_SetDayCareNames(ScriptContext *context);
 s32 ScriptCmd_GetDayCareState(ScriptContext *context);

@@ -39,21 +39,9 @@ constexpr u32 kBoxJournalEntryType = 3;
 constexpr u32 kBoxJournalKind = 1;
 constexpr u32 kHallOfFameCheckHeap = HEAP_ID_FIELD_MAP;
 
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
-}
-
 ScriptManager *Manager(ScriptContext *context)
 {
     return ScriptContext_GetManager(context);
-}
-
-SaveData *Save(ScriptContext *context)
-{
-    return context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
 }
 
 template <typename Record>
@@ -123,15 +111,15 @@ s32 ViewPhoto(ScriptContext *context, bool contest)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (!HasPhoto(save, photo, contest)) {
-        Store(result, 1);
+        ScriptVar_Store(result, 1);
         return 1;
     }
     if (!ScriptApp_CanStart(context)) {
         return 0;
     }
-    Store(result, 0);
+    ScriptVar_Store(result, 0);
     auto *args = NewCleared<PhotoViewerArgs>();
     if (args != nullptr) {
         const u32 kind = contest ? PHOTO_VIEWER_CONTEST : PHOTO_VIEWER_DRESS_UP;
@@ -147,7 +135,7 @@ s32 CheckPhoto(ScriptContext *context, bool contest)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Store(result, HasPhoto(Save(context), photo, contest) ? 1 : 0);
+    ScriptVar_Store(result, HasPhoto(ScriptContext_GetSaveData(context), photo, contest) ? 1 : 0);
     return 1;
 }
 
@@ -167,7 +155,7 @@ s32 ScriptCmd_OpenTownMap(ScriptContext *context)
         return 0;
     }
     return StartHeldAndFree(context, SCRIPT_APP_TOWN_MAP, &TownMap_ProcessTemplate,
-        TownMapArgs_New(HEAP_ID_FIELD, Save(context), kTownMapMode));
+        TownMapArgs_New(HEAP_ID_FIELD, ScriptContext_GetSaveData(context), kTownMapMode));
 }
 
 s32 ScriptCmd_OpenStorageBox(ScriptContext *context)
@@ -178,7 +166,7 @@ s32 ScriptCmd_OpenStorageBox(ScriptContext *context)
     }
     auto *args = NewCleared<StorageBoxArgs>();
     if (args != nullptr) {
-        args->save = Save(context);
+        args->save = ScriptContext_GetSaveData(context);
         args->mode = mode;
     }
     return Started(ScriptApp_StartHeld(context, SCRIPT_APP_STORAGE_BOX, &StorageBox_ProcessTemplate, args,
@@ -220,7 +208,7 @@ s32 ScriptCmd_OpenHallOfFame(ScriptContext *context)
         return 0;
     }
     s32 read = EXTRA_SAVE_READ_NONE;
-    void *hallOfFame = SaveData_LoadHallOfFame(Save(context), HEAP_ID_FIELD, &read);
+    void *hallOfFame = SaveData_LoadHallOfFame(ScriptContext_GetSaveData(context), HEAP_ID_FIELD, &read);
     if (read != EXTRA_SAVE_READ_OK) {
         if (hallOfFame != nullptr) {
             Heap_Free(hallOfFame);
@@ -234,7 +222,7 @@ s32 ScriptCmd_OpenHallOfFame(ScriptContext *context)
 s32 ScriptCmd_HasNoHallOfFame(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
@@ -243,7 +231,7 @@ s32 ScriptCmd_HasNoHallOfFame(ScriptContext *context)
     if (hallOfFame != nullptr) {
         Heap_Free(hallOfFame);
     }
-    Store(result, read == EXTRA_SAVE_READ_OK ? 0 : 1);
+    ScriptVar_Store(result, read == EXTRA_SAVE_READ_OK ? 0 : 1);
     return 0;
 }
 
@@ -254,15 +242,15 @@ s32 ScriptCmd_OpenTradeExchange(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (!OnlineProfile_IsValid(save)) {
-        Store(result, 0);
+        ScriptVar_Store(result, 0);
         return 1;
     }
     if (!ScriptApp_CanStart(context)) {
         return 0;
     }
-    Store(result, 1);
+    ScriptVar_Store(result, 1);
     auto *args = NewCleared<TradeExchangeArgs>();
     if (args != nullptr) {
         args->save = save;
@@ -277,17 +265,20 @@ s32 ScriptCmd_OpenTradeExchange(ScriptContext *context)
 
 s32 ScriptCmd_OpenSignature(ScriptContext *context)
 {
-    return Started(ScriptApp_Start(context, &Signature_ProcessTemplate, Save(context), ScriptApp_WaitNoProcess));
+    return Started(ScriptApp_Start(
+        context, &Signature_ProcessTemplate, ScriptContext_GetSaveData(context), ScriptApp_WaitNoProcess));
 }
 
 s32 ScriptCmd_OpenGlobe(ScriptContext *context)
 {
-    return Started(ScriptApp_Start(context, &Globe_ProcessTemplate, Save(context), ScriptApp_WaitNoProcess));
+    return Started(
+        ScriptApp_Start(context, &Globe_ProcessTemplate, ScriptContext_GetSaveData(context), ScriptApp_WaitNoProcess));
 }
 
 s32 ScriptCmd_PlayTvDemo(ScriptContext *context)
 {
-    return Started(ScriptApp_Start(context, &TvDemo_ProcessTemplate, Save(context), ScriptApp_WaitNoProcess));
+    return Started(
+        ScriptApp_Start(context, &TvDemo_ProcessTemplate, ScriptContext_GetSaveData(context), ScriptApp_WaitNoProcess));
 }
 
 s32 ScriptCmd_OpenFacilityRecords(ScriptContext *context)
@@ -299,7 +290,7 @@ s32 ScriptCmd_OpenFacilityRecords(ScriptContext *context)
     }
     auto *args = NewCleared<FacilityRecordsArgs>();
     if (args != nullptr) {
-        args->save = Save(context);
+        args->save = ScriptContext_GetSaveData(context);
         args->first = first;
         args->second = second;
     }
@@ -314,7 +305,7 @@ s32 ScriptCmd_OpenBerryMixer(ScriptContext *context)
     }
     auto *args = NewCleared<BerryMixerArgs>();
     if (args != nullptr) {
-        SaveData *save = Save(context);
+        SaveData *save = ScriptContext_GetSaveData(context);
         args->save = save;
         args->treatCase = SaveData_GetTreatCase(save);
         args->trainerInfo = SaveData_GetTrainerInfo(save);
@@ -335,7 +326,7 @@ s32 ScriptCmd_HostGroupExchange(ScriptContext *context)
     if (!ScriptAppArgs_Hold(manager, SCRIPT_APP_GROUP_EXCHANGE, nullptr)) {
         return 0;
     }
-    GroupExchangeHost *host = GroupExchangeHost_New(HEAP_ID_FIELD, Save(context));
+    GroupExchangeHost *host = GroupExchangeHost_New(HEAP_ID_FIELD, ScriptContext_GetSaveData(context));
     if (host == nullptr) {
         ScriptAppArgs_Free(manager);
         return 0;
@@ -386,14 +377,14 @@ s32 ScriptCmd_OpenCapsuleEditor(ScriptContext *context)
 s32 ScriptCmd_GetTreatCaseState(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
     if (Bag_IsPocketNonEmpty(SaveData_GetBag(save), kBerriesPocket) == 0) {
-        Store(result, 1);
+        ScriptVar_Store(result, 1);
     } else {
-        Store(result, TreatCase_CountTreats(SaveData_GetTreatCase(save)) < kTreatsFull ? 0 : 2);
+        ScriptVar_Store(result, TreatCase_CountTreats(SaveData_GetTreatCase(save)) < kTreatsFull ? 0 : 2);
     }
     return 0;
 }
@@ -437,7 +428,7 @@ s32 ScriptCmd_HasContestPhoto(ScriptContext *context)
 s32 ScriptCmd_SetDressUpPhotoTitle(ScriptContext *context)
 {
     const u16 word = ScriptContext_ReadValue(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }

@@ -26,14 +26,9 @@ constexpr u32 kFemaleSymbol = 69;
 constexpr u32 kSymbolNamedSpecies[] = { 29, 32 };
 constexpr u32 kLevelDigits = 3;
 
-SaveData *Save(ScriptContext *context)
-{
-    return context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
-}
-
 DayCare *ContextDayCare(ScriptContext *context)
 {
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     return save != nullptr ? SaveData_GetDayCare(save) : nullptr;
 }
 
@@ -42,13 +37,6 @@ StringTemplate *Words(ScriptContext *context)
     auto **words = static_cast<StringTemplate **>(
         ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_STRING_TEMPLATE));
     return words != nullptr ? *words : nullptr;
-}
-
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
 }
 
 // The slot's creature when the slot is 0 or 1 and holds one; null otherwise.
@@ -95,7 +83,7 @@ s32 ScriptCmd_GetDayCareState(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     DayCare *dayCare = ContextDayCare(context);
     if (!ScriptContext_HasEnded(context) && dayCare != nullptr) {
-        Store(result, DayCare_GetStatus(dayCare));
+        ScriptVar_Store(result, DayCare_GetStatus(dayCare));
     }
     return 0;
 }
@@ -104,13 +92,13 @@ s32 ScriptCmd_WithdrawDayCareCreature(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     const u16 slot = ScriptContext_ReadValue(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
     // The service refuses an empty slot or a full party before anything moves.
     const bool held = HeldSlot(SaveData_GetDayCare(save), slot) != nullptr;
-    Store(result, held ? DayCare_Withdraw(save, slot, Words(context)) : 0);
+    ScriptVar_Store(result, held ? DayCare_Withdraw(save, slot, Words(context)) : 0);
     return 0;
 }
 
@@ -147,7 +135,7 @@ s32 ScriptCmd_DiscardDayCareEgg(ScriptContext *context)
 
 s32 ScriptCmd_GiveDayCareEgg(ScriptContext *context)
 {
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (save == nullptr) {
         return 0;
     }
@@ -167,7 +155,7 @@ s32 ScriptCmd_GetDayCareWithdrawPrice(ScriptContext *context)
     if (ScriptContext_HasEnded(context) || dayCare == nullptr) {
         return 0;
     }
-    Store(result, slot < DAY_CARE_SLOT_COUNT ? DayCare_FormatPrice(dayCare, slot, Words(context)) : 0);
+    ScriptVar_Store(result, slot < DAY_CARE_SLOT_COUNT ? DayCare_FormatPrice(dayCare, slot, Words(context)) : 0);
     return 0;
 }
 
@@ -179,7 +167,7 @@ s32 ScriptCmd_GetDayCareLevelsGained(ScriptContext *context)
     if (ScriptContext_HasEnded(context) || dayCare == nullptr) {
         return 0;
     }
-    Store(result, slot < DAY_CARE_SLOT_COUNT ? DayCare_FormatLevelsGained(dayCare, slot, Words(context)) : 0);
+    ScriptVar_Store(result, slot < DAY_CARE_SLOT_COUNT ? DayCare_FormatLevelsGained(dayCare, slot, Words(context)) : 0);
     return 0;
 }
 
@@ -188,27 +176,27 @@ s32 ScriptCmd_GetPartyCreatureNameAndSpecies(ScriptContext *context)
     ScriptContext_ReadU16(context); // read and ignored
     const u16 partySlot = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
     Party *party = SaveData_GetParty(save);
     if (partySlot >= Party_GetCount(party)) {
-        Store(result, 0);
+        ScriptVar_Store(result, 0);
         return 0;
     }
     CreatureRecord *creature = Party_GetCreature(party, partySlot);
     if (StringTemplate *words = Words(context)) {
         StringTemplate_SetNickname(words, 0, Creature_GetBoxForm(creature));
     }
-    Store(result, Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr));
+    ScriptVar_Store(result, Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr));
     return 0;
 }
 
 s32 ScriptCmd_DepositDayCareCreature(ScriptContext *context)
 {
     const u16 partySlot = ScriptContext_ReadValue(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (!ScriptContext_HasEnded(context) && save != nullptr) {
         DayCare_Deposit(save, partySlot);
     }
@@ -238,7 +226,7 @@ s32 ScriptCmd_GetDayCareCompatibility(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     DayCare *dayCare = ContextDayCare(context);
     if (!ScriptContext_HasEnded(context) && dayCare != nullptr) {
-        Store(result, DayCare_GetCompatibilityMessage(dayCare));
+        ScriptVar_Store(result, DayCare_GetCompatibilityMessage(dayCare));
     }
     return 0;
 }
@@ -248,7 +236,7 @@ s32 ScriptCmd_CheckDayCareEgg(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     DayCare *dayCare = ContextDayCare(context);
     if (!ScriptContext_HasEnded(context) && dayCare != nullptr) {
-        Store(result, DayCare_HasEgg(dayCare) != 0 ? 1 : 0);
+        ScriptVar_Store(result, DayCare_HasEgg(dayCare) != 0 ? 1 : 0);
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "game/link/comm_command.h"
 #include "game/link/comm_partner_check.h"
 #include "game/party_screens/party_menu.h"
+#include "game/scripts/script_app_args.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_commands_facility.h"
 #include "game/scripts/script_manager.h"
@@ -52,18 +53,6 @@ constexpr FacilityRow kRows[3] = {
     { SaveData_GetFacilityFlags4, 110, PARTY_MENU_MODE_FACILITY_DE, 100, 3, COMM_CMD_PARTNER_CHECK_E },
 };
 
-SaveData *Save(ScriptContext *context)
-{
-    return context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
-}
-
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
-}
-
 u32 ReadFlags(FacilityFlags *flags)
 {
     u32 word;
@@ -81,7 +70,7 @@ void ClearFlagBit(FacilityFlags *flags, u32 bit)
 
 FacilityData *Records(ScriptContext *context)
 {
-    return SaveData_GetFacilityData(Save(context));
+    return SaveData_GetFacilityData(ScriptContext_GetSaveData(context));
 }
 
 void SetRecord(ScriptContext *context, u32 id, u32 value)
@@ -99,7 +88,7 @@ void ResetFacility(ScriptContext *context, Facility facility, u32 mode)
     if (mode >= kFlagBits) {
         return;
     }
-    ClearFlagBit(kRows[facility].flags(Save(context)), mode);
+    ClearFlagBit(kRows[facility].flags(ScriptContext_GetSaveData(context)), mode);
     if (mode == kLinkedMode) {
         SetRecord(context, kRows[facility].friendFlagRecord, 0);
     }
@@ -257,8 +246,7 @@ s32 PickTask_Run(FieldTask *task)
 
 s32 StartPick(ScriptContext *context, Facility facility, u16 value)
 {
-    void **cell = static_cast<void **>(
-        ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_APP_ARGS));
+    void **cell = ScriptAppArgs_GetCell(ScriptContext_GetManager(context), SCRIPT_APP_FACILITY_PICK);
     // Screens run as the field's children: without the field's process
     // block (or a task to wait in) no pick can run.
     if (context->task == nullptr || context->fieldSystem->processBlock == nullptr || cell == nullptr
@@ -286,25 +274,28 @@ s32 RunFacilityOp(ScriptContext *context, Facility facility)
     const u16 op = ScriptContext_ReadHalfWord(context);
     const u16 value = ScriptContext_GetVar(context);
     const u16 resultId = ScriptContext_ReadHalfWord(context);
-    if (ScriptContext_HasEnded(context) || Save(context) == nullptr) {
+    if (ScriptContext_HasEnded(context) || ScriptContext_GetSaveData(context) == nullptr) {
         return 0;
     }
     u16 *result = ScriptManager_GetVarPointer(context->fieldSystem, context->manager, resultId);
     switch (op) {
     case 0:
-        Store(result, facility == FACILITY_C ? CanPartyEnterC(value, Save(context))
-                                             : BattleTower_CanPartyEnter(value, Save(context), false));
+        ScriptVar_Store(result,
+            facility == FACILITY_C ? CanPartyEnterC(value, ScriptContext_GetSaveData(context))
+                                   : BattleTower_CanPartyEnter(value, ScriptContext_GetSaveData(context), false));
         return 0;
     case 1:
         if (value == kLinkedMode) {
-            Store(result, GetRecord(context, kRows[facility].friendFlagRecord));
+            ScriptVar_Store(result, GetRecord(context, kRows[facility].friendFlagRecord));
         } else {
-            Store(result, value < kFlagBits ? (ReadFlags(kRows[facility].flags(Save(context))) >> value) & 1 : 0);
+            ScriptVar_Store(result,
+                value < kFlagBits ? (ReadFlags(kRows[facility].flags(ScriptContext_GetSaveData(context))) >> value) & 1
+                                  : 0);
         }
         return 0;
     case 2:
         if (facility == FACILITY_C) {
-            Store(result, GetRecord(context, FacilityRecordId_LastSpeciesC(value)));
+            ScriptVar_Store(result, GetRecord(context, FacilityRecordId_LastSpeciesC(value)));
             return 0;
         }
         break;
@@ -317,7 +308,7 @@ s32 RunFacilityOp(ScriptContext *context, Facility facility)
         break;
     }
     Debug_AssertFailed();
-    Store(result, 0);
+    ScriptVar_Store(result, 0);
     return 0;
 }
 
@@ -403,7 +394,7 @@ s32 WaitForPartnerCheck(ScriptContext *context)
 s32 StartPartnerCheck(ScriptContext *context, Facility facility, u16 first, u16 second, u16 *result)
 {
     if (!Comm_IsPeerAttached()) {
-        Store(result, 0);
+        ScriptVar_Store(result, 0);
         return 0;
     }
     sCheck = {};
@@ -445,7 +436,7 @@ s32 PartnerCheckTwo(ScriptContext *context, Facility facility)
 s32 Reset(ScriptContext *context, Facility facility)
 {
     const u16 mode = ScriptContext_GetVar(context);
-    if (!ScriptContext_HasEnded(context) && Save(context) != nullptr) {
+    if (!ScriptContext_HasEnded(context) && ScriptContext_GetSaveData(context) != nullptr) {
         ResetFacility(context, facility, mode);
     }
     return 0;
@@ -457,14 +448,14 @@ s32 ScriptCmd_FacilityBReset(ScriptContext *context)
 {
     const u16 mode = ScriptContext_GetVar(context);
     const u16 level = ScriptContext_GetVar(context);
-    if (ScriptContext_HasEnded(context) || Save(context) == nullptr) {
+    if (ScriptContext_HasEnded(context) || ScriptContext_GetSaveData(context) == nullptr) {
         return 0;
     }
     const u32 bit = level * 4u + mode;
     if (bit >= kFlagBits) {
         return 0;
     }
-    ClearFlagBit(SaveData_GetFacilityFlags1(Save(context)), bit);
+    ClearFlagBit(SaveData_GetFacilityFlags1(ScriptContext_GetSaveData(context)), bit);
     if (mode == kLinkedMode) {
         SetRecord(context, level == 1 ? 104 : 102, 0);
     }
@@ -491,9 +482,10 @@ s32 ScriptCmd_FacilityCReset(ScriptContext *context)
 s32 ScriptCmd_CheckFacilityCStreak50(ScriptContext *context)
 {
     u16 *result = ScriptContext_GetVarPointer(context);
-    if (!ScriptContext_HasEnded(context) && Save(context) != nullptr) {
-        Store(result, FacilityData_GetRecord(Records(context), FacilityRecordId_CurrentStreakC(0), FACILITY_OWN_SLOT)
-                == 50 ? 1 : 0);
+    if (!ScriptContext_HasEnded(context) && ScriptContext_GetSaveData(context) != nullptr) {
+        ScriptVar_Store(result,
+            FacilityData_GetRecord(Records(context), FacilityRecordId_CurrentStreakC(0), FACILITY_OWN_SLOT) == 50 ? 1
+                                                                                                                  : 0);
     }
     return 0;
 }

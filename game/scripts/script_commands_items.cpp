@@ -38,13 +38,6 @@ Bag *ContextBag(ScriptContext *context)
         : SaveData_GetBag(context->fieldSystem->saveData);
 }
 
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
-}
-
 using BagQuery = u32 (*)(Bag *bag, u32 item, u32 count);
 
 // The three-operand commands: item, count, result.
@@ -57,7 +50,7 @@ s32 RunItemCountQuery(ScriptContext *context, BagQuery query)
     if (ScriptContext_HasEnded(context) || bag == nullptr) {
         return 0;
     }
-    Store(result, query(bag, item, count));
+    ScriptVar_Store(result, query(bag, item, count));
     return 0;
 }
 
@@ -74,22 +67,26 @@ u16 FossilTotalUpTo(const Bag *bag, u32 rows)
 
 s32 ScriptCmd_AddItem(ScriptContext *context)
 {
-    return RunItemCountQuery(context, [](Bag *bag, u32 item, u32 count) { return Bag_TryAddItem(bag, item, count, kHeapAdd); });
+    return RunItemCountQuery(
+        context, [](Bag* bag, u32 item, u32 count) { return Bag_TryAddItem(bag, item, count, kHeapAdd); });
 }
 
 s32 ScriptCmd_RemoveItem(ScriptContext *context)
 {
-    return RunItemCountQuery(context, [](Bag *bag, u32 item, u32 count) { return Bag_TryRemoveItem(bag, item, count, kHeapAdd); });
+    return RunItemCountQuery(
+        context, [](Bag* bag, u32 item, u32 count) { return Bag_TryRemoveItem(bag, item, count, kHeapAdd); });
 }
 
 s32 ScriptCmd_CanAddItem(ScriptContext *context)
 {
-    return RunItemCountQuery(context, [](Bag *bag, u32 item, u32 count) { return Bag_CanAddItem(bag, item, count, kHeapAdd); });
+    return RunItemCountQuery(
+        context, [](Bag* bag, u32 item, u32 count) { return Bag_CanAddItem(bag, item, count, kHeapAdd); });
 }
 
 s32 ScriptCmd_CheckItem(ScriptContext *context)
 {
-    return RunItemCountQuery(context, [](Bag *bag, u32 item, u32 count) { return Bag_CanRemoveItem(bag, item, count, kHeapQuery); });
+    return RunItemCountQuery(
+        context, [](Bag* bag, u32 item, u32 count) { return Bag_CanRemoveItem(bag, item, count, kHeapQuery); });
 }
 
 s32 ScriptCmd_GetItemQuantity(ScriptContext *context)
@@ -98,7 +95,7 @@ s32 ScriptCmd_GetItemQuantity(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     Bag *bag = ContextBag(context);
     if (!ScriptContext_HasEnded(context) && bag != nullptr) {
-        Store(result, Bag_GetItemQuantity(bag, item, kHeapQuery));
+        ScriptVar_Store(result, Bag_GetItemQuantity(bag, item, kHeapQuery));
     }
     return 0;
 }
@@ -108,7 +105,7 @@ s32 ScriptCmd_IsMachineItem(ScriptContext *context)
     const u16 item = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, item >= kFirstMachine && item <= kLastMachine ? 1 : 0);
+        ScriptVar_Store(result, item >= kFirstMachine && item <= kLastMachine ? 1 : 0);
     }
     return 0;
 }
@@ -118,7 +115,7 @@ s32 ScriptCmd_GetItemPocket(ScriptContext *context)
     const u16 item = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, static_cast<u32>(Item_GetParam(item, ITEM_PARAM_POCKET, kHeapQuery)));
+        ScriptVar_Store(result, static_cast<u32>(Item_GetParam(item, ITEM_PARAM_POCKET, kHeapQuery)));
     }
     return 0;
 }
@@ -128,7 +125,7 @@ s32 ScriptCmd_CountFossils(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     Bag *bag = ContextBag(context);
     if (!ScriptContext_HasEnded(context) && bag != nullptr) {
-        Store(result, FossilTotalUpTo(bag, sizeof kFossils / sizeof kFossils[0]));
+        ScriptVar_Store(result, FossilTotalUpTo(bag, sizeof kFossils / sizeof kFossils[0]));
     }
     return 0;
 }
@@ -147,7 +144,7 @@ s32 ScriptCmd_GetFossilSpecies(ScriptContext *context)
             break;
         }
     }
-    Store(result, species);
+    ScriptVar_Store(result, species);
     return 0;
 }
 
@@ -160,14 +157,14 @@ s32 ScriptCmd_FindFossilByCount(ScriptContext *context)
     if (ScriptContext_HasEnded(context) || bag == nullptr) {
         return 0;
     }
-    Store(item, 0);
-    Store(row, 0);
+    ScriptVar_Store(item, 0);
+    ScriptVar_Store(row, 0);
     u16 total = 0;
     for (u32 i = 0; i < sizeof kFossils / sizeof kFossils[0]; ++i) {
         total = static_cast<u16>(total + Bag_GetItemQuantity(bag, kFossils[i].item, kHeapAdd));
         if (total >= count) {
-            Store(item, kFossils[i].item);
-            Store(row, i);
+            ScriptVar_Store(item, kFossils[i].item);
+            ScriptVar_Store(row, i);
             break;
         }
     }
@@ -184,8 +181,8 @@ s32 ScriptCmd_GetPriceListEntry(ScriptContext *context)
     }
     // An index past the list is the script's error: it gets 0 and 0.
     const bool inList = index < sizeof kPrices / sizeof kPrices[0];
-    Store(item, inList ? kPrices[index].item : 0);
-    Store(price, inList ? kPrices[index].price : 0);
+    ScriptVar_Store(item, inList ? kPrices[index].item : 0);
+    ScriptVar_Store(price, inList ? kPrices[index].price : 0);
     return 0;
 }
 

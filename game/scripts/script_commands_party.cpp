@@ -43,13 +43,6 @@ Party *ContextParty(ScriptContext *context)
         : SaveData_GetParty(context->fieldSystem->saveData);
 }
 
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
-}
-
 u32 Field(const CreatureRecord *creature, u32 field)
 {
     return Creature_GetValue(creature, field, nullptr);
@@ -134,7 +127,7 @@ s32 RunVarValue(ScriptContext *context, Answer answer)
     u16 *result = ScriptContext_ReadVarPointer(context);
     const u16 value = ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, answer(ContextParty(context), value));
+        ScriptVar_Store(result, answer(ContextParty(context), value));
     }
     return 0;
 }
@@ -144,7 +137,7 @@ s32 RunVar(ScriptContext *context, Answer answer)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, answer(ContextParty(context)));
+        ScriptVar_Store(result, answer(ContextParty(context)));
     }
     return 0;
 }
@@ -172,7 +165,7 @@ s32 ScriptCmd_CheckPartyCreatureKnowsMove(ScriptContext *context)
     const u16 slot = ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
         const CreatureRecord *creature = SlotCreature(ContextParty(context), slot);
-        Store(result, creature != nullptr && !IsEgg(creature) && KnowsMove(creature, move) ? 1 : 0);
+        ScriptVar_Store(result, creature != nullptr && !IsEgg(creature) && KnowsMove(creature, move) ? 1 : 0);
     }
     return 0;
 }
@@ -194,7 +187,7 @@ s32 ScriptCmd_GetPartyCreatureGender(ScriptContext *context)
     const u16 slot = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, SlotField(ContextParty(context), slot, CREATURE_VALUE_GENDER));
+        ScriptVar_Store(result, SlotField(ContextParty(context), slot, CREATURE_VALUE_GENDER));
     }
     return 0;
 }
@@ -210,7 +203,7 @@ s32 ScriptCmd_GetPartyCreatureSpecies(ScriptContext *context)
     const u16 *slot = ScriptContext_ReadVarPointer(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context) && slot != nullptr) {
-        Store(result, SlotFieldNoEgg(ContextParty(context), *slot, CREATURE_VALUE_SPECIES));
+        ScriptVar_Store(result, SlotFieldNoEgg(ContextParty(context), *slot, CREATURE_VALUE_SPECIES));
     }
     return 0;
 }
@@ -224,11 +217,11 @@ s32 ScriptCmd_CheckPartyCreatureTraded(ScriptContext *context)
     }
     const CreatureRecord *creature = SlotCreature(ContextParty(context), *slot);
     if (creature == nullptr) {
-        Store(result, 0);
+        ScriptVar_Store(result, 0);
         return 0;
     }
     const u32 playerId = TrainerInfo_GetId(SaveData_GetTrainerInfo(context->fieldSystem->saveData));
-    Store(result, (Field(creature, CREATURE_VALUE_OWNER_ID) & 0xFFFF) == (playerId & 0xFFFF) ? 0 : 1);
+    ScriptVar_Store(result, (Field(creature, CREATURE_VALUE_OWNER_ID) & 0xFFFF) == (playerId & 0xFFFF) ? 0 : 1);
     return 0;
 }
 
@@ -288,7 +281,8 @@ s32 ScriptCmd_GetPartyCreatureMove(ScriptContext *context)
     const u16 slot = ScriptContext_ReadValue(context);
     const u16 index = ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, index < kMoveSlots ? SlotField(ContextParty(context), slot, CREATURE_VALUE_MOVE_1 + index) : 0);
+        ScriptVar_Store(
+            result, index < kMoveSlots ? SlotField(ContextParty(context), slot, CREATURE_VALUE_MOVE_1 + index) : 0);
     }
     return 0;
 }
@@ -319,8 +313,8 @@ s32 ScriptCmd_GetPartyCreatureTypes(ScriptContext *context)
     const u16 slot = ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
         Party *party = ContextParty(context);
-        Store(first, SlotField(party, slot, CREATURE_VALUE_TYPE_1));
-        Store(second, SlotField(party, slot, CREATURE_VALUE_TYPE_2));
+        ScriptVar_Store(first, SlotField(party, slot, CREATURE_VALUE_TYPE_1));
+        ScriptVar_Store(second, SlotField(party, slot, CREATURE_VALUE_TYPE_2));
     }
     return 0;
 }
@@ -338,7 +332,7 @@ s32 ScriptCmd_GetPartyCreatureCondition(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
         const u32 field = CREATURE_VALUE_CONTEST_FIRST + index;
-        Store(result, index < kConditions ? SlotField(ContextParty(context), slot, field) : 0);
+        ScriptVar_Store(result, index < kConditions ? SlotField(ContextParty(context), slot, field) : 0);
     }
     return 0;
 }
@@ -380,7 +374,7 @@ s32 ScriptCmd_GetPartyCreatureForm(ScriptContext *context)
     const u16 slot = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, SlotField(ContextParty(context), slot, CREATURE_VALUE_FORM));
+        ScriptVar_Store(result, SlotField(ContextParty(context), slot, CREATURE_VALUE_FORM));
     }
     return 0;
 }
@@ -403,7 +397,7 @@ s32 ScriptCmd_CheckPartyHoldsItem(ScriptContext *context)
     if (!ScriptContext_HasEnded(context)) {
         Party *party = ContextParty(context);
         const auto holds = [item](const CreatureRecord *c) { return Field(c, CREATURE_VALUE_HELD_ITEM) == item; };
-        Store(result, CountWhere(party, holds) != 0 ? 1 : 0);
+        ScriptVar_Store(result, CountWhere(party, holds) != 0 ? 1 : 0);
     }
     return 0;
 }
@@ -585,7 +579,7 @@ s32 ScriptCmd_CountHealthyCreaturesAndBoxed(ScriptContext *context)
         const auto *boxes = static_cast<const BoxStorage *>(SaveData_GetBoxStorage(ContextSave(context)));
         count += BoxStorage_CountCreatures(boxes);
     }
-    Store(result, count);
+    ScriptVar_Store(result, count);
     return 0;
 }
 
@@ -633,7 +627,8 @@ s32 ScriptCmd_CheckPartyCreatureRibbon(ScriptContext *context)
     const u16 slot = ScriptContext_ReadValue(context);
     const u16 ribbon = ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, ribbon < RIBBON_COUNT ? SlotField(ContextParty(context), slot, RibbonField(ribbon)) : 0);
+        ScriptVar_Store(
+            result, ribbon < RIBBON_COUNT ? SlotField(ContextParty(context), slot, RibbonField(ribbon)) : 0);
     }
     return 0;
 }
@@ -652,9 +647,9 @@ s32 ScriptCmd_GetPartyCreatureCharacteristic(ScriptContext *context)
     }
     const CreatureRecord *creature = SlotCreature(ContextParty(context), slot);
     if (creature == nullptr) {
-        Store(sum, 0);
-        Store(message, 0);
-        Store(highest, 0);
+        ScriptVar_Store(sum, 0);
+        ScriptVar_Store(message, 0);
+        ScriptVar_Store(highest, 0);
         return 0;
     }
     u32 values[kIvCount];
@@ -669,9 +664,9 @@ s32 ScriptCmd_GetPartyCreatureCharacteristic(ScriptContext *context)
             best = i;
         }
     }
-    Store(sum, total);
-    Store(message, kMessageOfBest[best]);
-    Store(highest, values[best]);
+    ScriptVar_Store(sum, total);
+    ScriptVar_Store(message, kMessageOfBest[best]);
+    ScriptVar_Store(highest, values[best]);
     return 0;
 }
 
@@ -681,7 +676,7 @@ s32 ScriptCmd_GetPartyCreatureIvType(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
         const CreatureRecord *creature = SlotCreature(ContextParty(context), slot);
-        Store(result, creature == nullptr ? 0 : IvType(creature));
+        ScriptVar_Store(result, creature == nullptr ? 0 : IvType(creature));
     }
     return 0;
 }
@@ -692,8 +687,8 @@ s32 ScriptCmd_CountPartyAltForm479(ScriptContext *context)
     u16 *first = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
         Party *party = ContextParty(context);
-        Store(count, CountWhere(party, IsAltForm479));
-        Store(first, FindWhere(party, IsAltForm479, kNone));
+        ScriptVar_Store(count, CountWhere(party, IsAltForm479));
+        ScriptVar_Store(first, FindWhere(party, IsAltForm479, kNone));
     }
     return 0;
 }
@@ -707,7 +702,7 @@ s32 ScriptCmd_CheckSpeciesSeen(ScriptContext *context)
     }
     SaveData *save = ContextSave(context);
     const bool known = save != nullptr && species >= 1 && species <= kSpeciesLast;
-    Store(result, known ? IndexProgress_IsSeen(SaveData_GetIndexProgress(save), species) : 0);
+    ScriptVar_Store(result, known ? IndexProgress_IsSeen(SaveData_GetIndexProgress(save), species) : 0);
     return 0;
 }
 
@@ -725,7 +720,7 @@ s32 ScriptCmd_GiveCreature(ScriptContext *context)
     }
     const Location *location = context->fieldSystem->location;
     const u32 place = location == nullptr ? 0 : MapHeader_GetPlaceNameId(static_cast<u32>(location->mapId));
-    Store(result, Party_GiveNewCreature(kHeapGift, save, species, level, item, place, kEncounterGift));
+    ScriptVar_Store(result, Party_GiveNewCreature(kHeapGift, save, species, level, item, place, kEncounterGift));
     return 0;
 }
 
@@ -785,7 +780,7 @@ s32 ScriptCmd_SurvivePoison(ScriptContext *context)
     const u16 slot = ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
         CreatureRecord *creature = SlotCreature(ContextParty(context), slot);
-        Store(result, creature == nullptr ? 0 : Creature_SurvivePoison(creature));
+        ScriptVar_Store(result, creature == nullptr ? 0 : Creature_SurvivePoison(creature));
     }
     return 0;
 }
@@ -830,7 +825,7 @@ s32 ScriptCmd_ResetPartyItemForms(ScriptContext *context)
     }
     const u32 holders = CountWhere(party, HoldsFormItem);
     if (holders > 0 && Bag_TryAddItem(SaveData_GetBag(ContextSave(context)), ITEM_FORM_ITEM, holders, kHeapBag) == 0) {
-        Store(result, kNone);
+        ScriptVar_Store(result, kNone);
         return 0;
     }
     for (u32 slot = 0; slot < Party_GetCount(party); ++slot) {
@@ -840,7 +835,7 @@ s32 ScriptCmd_ResetPartyItemForms(ScriptContext *context)
         }
         ResetItemForm(creature);
     }
-    Store(result, 0);
+    ScriptVar_Store(result, 0);
     return 0;
 }
 
@@ -852,14 +847,14 @@ s32 ScriptCmd_ResetPartyCreatureItemForm(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Store(result, 0);
+    ScriptVar_Store(result, 0);
     CreatureRecord *creature = SlotCreature(ContextParty(context), slot);
     if (creature == nullptr) {
         return 0;
     }
     if (HoldsFormItem(creature)) {
         if (Bag_TryAddItem(SaveData_GetBag(ContextSave(context)), ITEM_FORM_ITEM, 1, kHeapBag) == 0) {
-            Store(result, kNone);
+            ScriptVar_Store(result, kNone);
             return 0;
         }
         ClearHeldItem(creature);
@@ -893,8 +888,8 @@ s32 ScriptCmd_GetFavouriteCreature(ScriptContext *context)
     u8 favouriteForm = 0;
     u32 favouriteEgg = 0;
     MiscData_GetFavourite(SaveData_GetMiscData(save), &favourite, &favouriteForm, &favouriteEgg);
-    Store(species, favourite);
-    Store(form, favouriteForm);
-    Store(egg, favouriteEgg);
+    ScriptVar_Store(species, favourite);
+    ScriptVar_Store(form, favouriteForm);
+    ScriptVar_Store(egg, favouriteEgg);
     return 0;
 }

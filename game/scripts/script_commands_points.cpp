@@ -5,6 +5,7 @@
 #include "game/data/facility_player.h"
 #include "game/data/game_records.h"
 #include "game/field/field_system.h"
+#include "game/field_effects/money_window.h"
 #include "game/field_events/tower_services.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_commands_facility.h"
@@ -40,17 +41,10 @@ FacilityPlayer *Player(ScriptContext *context)
         : nullptr;
 }
 
-PointsWindow **WindowCell(ScriptContext *context)
+Window **WindowCell(ScriptContext *context)
 {
-    return static_cast<PointsWindow **>(
+    return static_cast<Window **>(
         ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_SIDE_WINDOW0));
-}
-
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
 }
 
 } // namespace
@@ -59,7 +53,7 @@ s32 ScriptCmd_ShowPointsWindow(ScriptContext *context)
 {
     const u8 x = ScriptContext_ReadByte(context);
     const u8 y = ScriptContext_ReadByte(context);
-    PointsWindow **cell = WindowCell(context);
+    Window **cell = WindowCell(context);
     if (ScriptContext_HasEnded(context) || cell == nullptr || *cell != nullptr) {
         return 0;
     }
@@ -69,7 +63,7 @@ s32 ScriptCmd_ShowPointsWindow(ScriptContext *context)
 
 s32 ScriptCmd_HidePointsWindow(ScriptContext *context)
 {
-    PointsWindow **cell = WindowCell(context);
+    Window **cell = WindowCell(context);
     if (cell != nullptr && *cell != nullptr) {
         ValueWindow_Free(*cell);
         *cell = nullptr;
@@ -79,7 +73,7 @@ s32 ScriptCmd_HidePointsWindow(ScriptContext *context)
 
 s32 ScriptCmd_UpdatePointsWindow(ScriptContext *context)
 {
-    PointsWindow **cell = WindowCell(context);
+    Window **cell = WindowCell(context);
     if (cell != nullptr && *cell != nullptr) {
         PointsWindow_Update(context->fieldSystem, *cell);
     }
@@ -90,7 +84,7 @@ s32 ScriptCmd_GetPoints(ScriptContext *context)
 {
     u16 *dest = ScriptContext_GetVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(dest, FacilityPlayer_UpdatePoints(Player(context), 0, FACILITY_POINTS_READ));
+        ScriptVar_Store(dest, FacilityPlayer_UpdatePoints(Player(context), 0, FACILITY_POINTS_READ));
     }
     return 0;
 }
@@ -120,7 +114,7 @@ s32 ScriptCmd_CheckPoints(ScriptContext *context)
     const u16 n = ScriptContext_GetVar(context);
     u16 *dest = ScriptContext_GetVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(dest, FacilityPlayer_UpdatePoints(Player(context), 0, FACILITY_POINTS_READ) >= n ? 1 : 0);
+        ScriptVar_Store(dest, FacilityPlayer_UpdatePoints(Player(context), 0, FACILITY_POINTS_READ) >= n ? 1 : 0);
     }
     return 0;
 }
@@ -136,7 +130,7 @@ s32 ScriptCmd_GetPointsExchangeItem(ScriptContext *context)
     }
     const u32 which = list == 1 ? 1 : 0;
     const ExchangeRow found = row < kListRows[which] ? kExchange[kListStart[which] + row] : ExchangeRow {};
-    Store(item, found.item);
-    Store(price, found.price);
+    ScriptVar_Store(item, found.item);
+    ScriptVar_Store(price, found.price);
     return 0;
 }

@@ -38,22 +38,10 @@ constexpr u16 kDrawTable[6][10] = {
 
 constexpr u16 kSixteenTable[16] = { 176, 175, 177, 178, 179, 180, 181, 182, 183, 11, 7, 10, 16, 27, 32, 33 };
 
-SaveData *Save(ScriptContext *context)
-{
-    return context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
-}
-
 VarsFlags *Flags(ScriptContext *context)
 {
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     return save != nullptr ? SaveData_GetVarsFlags(save) : nullptr;
-}
-
-void Store(u16 *result, u32 value)
-{
-    if (result != nullptr) {
-        *result = static_cast<u16>(value);
-    }
 }
 
 s32 CheckFlag(ScriptContext *context, u32 flag)
@@ -63,7 +51,7 @@ s32 CheckFlag(ScriptContext *context, u32 flag)
     if (ScriptContext_HasEnded(context) || flags == nullptr) {
         return 0;
     }
-    Store(result, VarsFlags_CheckFlag(flags, flag) ? 1 : 0);
+    ScriptVar_Store(result, VarsFlags_CheckFlag(flags, flag) ? 1 : 0);
     return 0;
 }
 
@@ -178,17 +166,17 @@ u32 RecordThreshold(SaveData *save, u16 kind)
 s32 ScriptCmd_CheckIndexObtained(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
-    Store(result, IndexProgress_IsObtained(SaveData_GetIndexProgress(save)) != 0 ? 1 : 0);
+    ScriptVar_Store(result, IndexProgress_IsObtained(SaveData_GetIndexProgress(save)) != 0 ? 1 : 0);
     return 0;
 }
 
 s32 ScriptCmd_SetIndexObtained(ScriptContext *context)
 {
-    if (SaveData *save = Save(context); save != nullptr) {
+    if (SaveData *save = ScriptContext_GetSaveData(context); save != nullptr) {
         IndexProgress_SetObtained(SaveData_GetIndexProgress(save));
     }
     return 0;
@@ -197,18 +185,18 @@ s32 ScriptCmd_SetIndexObtained(ScriptContext *context)
 s32 ScriptCmd_CheckCanRun(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
     const PlayerSaveState *state = FieldSaveState_GetPlayerAvatarState(SaveData_GetFieldSaveState(save));
-    Store(result, state->runningShoes == 1 ? 1 : 0);
+    ScriptVar_Store(result, state->runningShoes == 1 ? 1 : 0);
     return 0;
 }
 
 s32 ScriptCmd_SetCanRun(ScriptContext *context)
 {
-    if (SaveData *save = Save(context); save != nullptr) {
+    if (SaveData *save = ScriptContext_GetSaveData(context); save != nullptr) {
         FieldSaveState_GetPlayerAvatarState(SaveData_GetFieldSaveState(save))->runningShoes = 1;
     }
     return 0;
@@ -218,18 +206,19 @@ s32 ScriptCmd_CheckBadge(ScriptContext *context)
 {
     const u16 badge = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
-    Store(result, badge < kBadgeCount && TrainerInfo_HasBadge(SaveData_GetTrainerInfo(save), badge) != 0 ? 1 : 0);
+    ScriptVar_Store(
+        result, badge < kBadgeCount && TrainerInfo_HasBadge(SaveData_GetTrainerInfo(save), badge) != 0 ? 1 : 0);
     return 0;
 }
 
 s32 ScriptCmd_SetBadge(ScriptContext *context)
 {
     const u16 badge = ScriptContext_ReadValue(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr || badge >= kBadgeCount) {
         return 0;
     }
@@ -240,7 +229,7 @@ s32 ScriptCmd_SetBadge(ScriptContext *context)
 s32 ScriptCmd_CountBadges(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
@@ -249,7 +238,7 @@ s32 ScriptCmd_CountBadges(ScriptContext *context)
     for (u32 badge = 0; badge < kBadgeCount; ++badge) {
         count += TrainerInfo_HasBadge(info, badge) != 0 ? 1 : 0;
     }
-    Store(result, count);
+    ScriptVar_Store(result, count);
     return 0;
 }
 
@@ -270,7 +259,7 @@ s32 ScriptCmd_OpFlag2427(ScriptContext *context) { return OpFlag(context, kFlagM
 s32 ScriptCmd_ResetStepCounter(ScriptContext *context)
 {
     if (VarsFlags *flags = Flags(context); flags != nullptr) {
-        Store(VarsFlags_GetVarAddress(flags, kVarStepCounter), 0);
+        ScriptVar_Store(VarsFlags_GetVarAddress(flags, kVarStepCounter), 0);
     }
     return 0;
 }
@@ -283,7 +272,7 @@ s32 ScriptCmd_GetStepCounter(ScriptContext *context)
         return 0;
     }
     const u16 *counter = VarsFlags_GetVarAddress(flags, kVarStepCounter);
-    Store(result, counter != nullptr ? *counter : 0);
+    ScriptVar_Store(result, counter != nullptr ? *counter : 0);
     return 0;
 }
 
@@ -294,7 +283,7 @@ s32 ScriptCmd_DrawForSpecies(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Store(result, kDrawTable[DrawRow(species)][DrawColumn(Random_Next() % 100)]);
+    ScriptVar_Store(result, kDrawTable[DrawRow(species)][DrawColumn(Random_Next() % 100)]);
     return 0;
 }
 
@@ -304,7 +293,7 @@ s32 ScriptCmd_DrawSixteen(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Store(result, Random_Next() % 16);
+    ScriptVar_Store(result, Random_Next() % 16);
     return 0;
 }
 
@@ -315,7 +304,7 @@ s32 ScriptCmd_CheckAboveEight(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Store(result, value > 8 ? 1 : 0);
+    ScriptVar_Store(result, value > 8 ? 1 : 0);
     return 0;
 }
 
@@ -327,7 +316,7 @@ s32 ScriptCmd_GetSixteenTableEntry(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Store(result, index < std::size(kSixteenTable) ? kSixteenTable[index] : 0);
+    ScriptVar_Store(result, index < std::size(kSixteenTable) ? kSixteenTable[index] : 0);
     return 0;
 }
 
@@ -335,11 +324,11 @@ s32 ScriptCmd_CheckRecordThreshold(ScriptContext *context)
 {
     const u16 kind = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
-    Store(result, RecordThreshold(save, kind));
+    ScriptVar_Store(result, RecordThreshold(save, kind));
     return 0;
 }
 

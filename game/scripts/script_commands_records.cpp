@@ -62,7 +62,8 @@ constexpr u8 kGroupCreated = 2;
 
 SaveData *ContextSave(ScriptContext *context)
 {
-    return ScriptContext_HasEnded(context) || context->fieldSystem == nullptr ? nullptr : context->fieldSystem->saveData;
+    return ScriptContext_HasEnded(context) || context->fieldSystem == nullptr ? nullptr
+                                                                              : context->fieldSystem->saveData;
 }
 
 VarsFlags *ContextVars(ScriptContext *context)
@@ -81,13 +82,6 @@ IndexProgress *ContextIndex(ScriptContext *context)
 {
     SaveData *save = ContextSave(context);
     return save == nullptr ? nullptr : SaveData_GetIndexProgress(save);
-}
-
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
 }
 
 u16 ReadSaved(ScriptContext *context, u16 id)
@@ -110,7 +104,7 @@ s32 GetSaved(ScriptContext *context, u16 id)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (ContextVars(context) != nullptr) {
-        Store(result, ReadSaved(context, id));
+        ScriptVar_Store(result, ReadSaved(context, id));
     }
     return 0;
 }
@@ -119,7 +113,7 @@ s32 CheckSavedAtLeast(ScriptContext *context, u16 id, u16 least)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (ContextVars(context) != nullptr) {
-        Store(result, ReadSaved(context, id) >= least ? 1 : 0);
+        ScriptVar_Store(result, ReadSaved(context, id) >= least ? 1 : 0);
     }
     return 0;
 }
@@ -147,7 +141,7 @@ void GroupInUse(ScriptContext *context, TrainerGroups *groups)
     const u16 slot = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (groups != nullptr) {
-        Store(result, slot < TRAINER_GROUP_COUNT && TrainerGroups_IsSlotInUse(groups, slot) != 0 ? 1 : 0);
+        ScriptVar_Store(result, slot < TRAINER_GROUP_COUNT && TrainerGroups_IsSlotInUse(groups, slot) != 0 ? 1 : 0);
     }
 }
 
@@ -163,7 +157,8 @@ void GroupMatchesJoined(ScriptContext *context, TrainerGroups *groups)
     const u16 slot = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (groups != nullptr) {
-        Store(result, slot < TRAINER_GROUP_COUNT && SameGroup(groups->groups[TRAINER_GROUP_JOINED], groups->groups[slot]));
+        ScriptVar_Store(result,
+            slot < TRAINER_GROUP_COUNT && SameGroup(groups->groups[TRAINER_GROUP_JOINED], groups->groups[slot]));
     }
 }
 
@@ -249,8 +244,8 @@ s32 ScriptCmd_GetGameRecord(ScriptContext *context)
     }
     GameRecords *records = ContextRecords(context, record);
     const u32 value = records == nullptr ? 0 : GameRecords_Get(records, record);
-    Store(high, value >> 16);
-    Store(low, value & 0xFFFF);
+    ScriptVar_Store(high, value >> 16);
+    ScriptVar_Store(low, value & 0xFFFF);
     return 0;
 }
 
@@ -315,7 +310,7 @@ s32 ScriptCmd_CheckRegionalIndexComplete(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (IndexProgress *index = ContextIndex(context)) {
-        Store(result, IndexProgress_IsRegionalComplete(index) != 0 ? 1 : 0);
+        ScriptVar_Store(result, IndexProgress_IsRegionalComplete(index) != 0 ? 1 : 0);
     }
     return 0;
 }
@@ -324,7 +319,7 @@ s32 ScriptCmd_CheckNationalIndexComplete(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (IndexProgress *index = ContextIndex(context)) {
-        Store(result, IndexProgress_IsNationalComplete(index) != 0 ? 1 : 0);
+        ScriptVar_Store(result, IndexProgress_IsNationalComplete(index) != 0 ? 1 : 0);
     }
     return 0;
 }
@@ -336,7 +331,7 @@ s32 ScriptCmd_PickSeenRegionalSpecies(ScriptContext *context)
     if (index == nullptr) {
         return 0;
     }
-    Store(result, kPickFallback);
+    ScriptVar_Store(result, kPickFallback);
     u16 table[REGIONAL_INDEX_COUNT + 1];
     RegionalIndex_LoadTable(table);
     bool regional[INDEX_SPECIES_COUNT + 1] = {};
@@ -358,7 +353,7 @@ s32 ScriptCmd_PickSeenRegionalSpecies(ScriptContext *context)
     u32 pick = Random_Next() % count;
     for (u32 species = 1; species <= INDEX_SPECIES_COUNT; ++species) {
         if (seenRegional(species) && pick-- == 0) {
-            Store(result, species);
+            ScriptVar_Store(result, species);
             break;
         }
     }
@@ -389,12 +384,12 @@ s32 ScriptCmd_NationalIndex(ScriptContext *context)
     if (index == nullptr) {
         return 0;
     }
-    Store(result, 0);
+    ScriptVar_Store(result, 0);
     if (mode == kTurnOn) {
         IndexProgress_EnableNational(index);
         TrainerInfo_SetNationalIndexFlag(SaveData_GetTrainerInfo(ContextSave(context)));
     } else if (mode == kAsk) {
-        Store(result, IndexProgress_IsNationalEnabled(index) != 0 ? 1 : 0);
+        ScriptVar_Store(result, IndexProgress_IsNationalEnabled(index) != 0 ? 1 : 0);
     }
     return 0;
 }
@@ -410,7 +405,7 @@ s32 ScriptCmd_GetIndexCount(ScriptContext *context)
     while (count < INDEX_FORM_LIST_LENGTH && index->forms201[count] != kIndexFormListEnd) {
         ++count;
     }
-    Store(result, count);
+    ScriptVar_Store(result, count);
     return 0;
 }
 
@@ -423,7 +418,8 @@ s32 ScriptCmd_GetHallOfFameCount(ScriptContext *context)
     }
     s32 read = 0;
     auto *hallOfFame = static_cast<HallOfFame *>(SaveData_LoadHallOfFame(save, kHallOfFameHeap, &read));
-    Store(count, hallOfFame != nullptr && read == EXTRA_SAVE_READ_OK ? HallOfFame_GetCount(hallOfFame, 0) : 0);
+    ScriptVar_Store(
+        count, hallOfFame != nullptr && read == EXTRA_SAVE_READ_OK ? HallOfFame_GetCount(hallOfFame, 0) : 0);
     if (hallOfFame != nullptr) {
         Heap_Free(hallOfFame);
     }
@@ -443,16 +439,16 @@ s32 ScriptCmd_CheckWallpaperPassphrase(ScriptContext *context)
     }
     const s32 wallpaper = WallpaperPassphrase_Check(SaveData_GetTrainerInfo(save), words, HEAP_ID_FIELD);
     if (wallpaper < 0 || static_cast<u32>(wallpaper) >= kWallpaperCount) {
-        Store(result, kNoWallpaper);
+        ScriptVar_Store(result, kNoWallpaper);
         return 0;
     }
     auto *boxes = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
     if (BoxStorage_IsWallpaperUnlocked(boxes, static_cast<u32>(wallpaper)) != 0) {
-        Store(result, 0);
+        ScriptVar_Store(result, 0);
         return 0;
     }
     BoxStorage_UnlockWallpaper(boxes, static_cast<u32>(wallpaper));
-    Store(result, static_cast<u32>(wallpaper) + 1);
+    ScriptVar_Store(result, static_cast<u32>(wallpaper) + 1);
     return 0;
 }
 
@@ -462,7 +458,7 @@ s32 ScriptCmd_GetFreeBoxSlots(ScriptContext *context)
     SaveData *save = ContextSave(context);
     if (save != nullptr) {
         const u32 occupied = BoxStorage_CountOccupied(static_cast<BoxStorage *>(SaveData_GetBoxStorage(save)));
-        Store(count, occupied < kBoxPlaces ? kBoxPlaces - occupied : 0);
+        ScriptVar_Store(count, occupied < kBoxPlaces ? kBoxPlaces - occupied : 0);
     }
     return 0;
 }
@@ -508,7 +504,7 @@ s32 ScriptCmd_GetTrainerCardStars(ScriptContext *context)
 {
     u16 *count = ScriptContext_ReadVarPointer(context);
     if (ContextSave(context) != nullptr) {
-        Store(count, TrainerCard_CountStars(context->fieldSystem));
+        ScriptVar_Store(count, TrainerCard_CountStars(context->fieldSystem));
     }
     return 0;
 }
@@ -632,7 +628,7 @@ s32 ScriptCmd_CheckCodeVar(ScriptContext *context)
         return 0;
     }
     const EventCode *check = EventCode_Check(n);
-    Store(result, check != nullptr && ReadSaved(context, check->variable) == check->code ? 1 : 0);
+    ScriptVar_Store(result, check != nullptr && ReadSaved(context, check->variable) == check->code ? 1 : 0);
     return 0;
 }
 

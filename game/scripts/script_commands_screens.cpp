@@ -37,21 +37,9 @@ constexpr u32 kNicknameChars = 11;
 constexpr u8 kBagPockets[2][2] = { { 0, BAG_POCKET_LIST_END }, { 4, BAG_POCKET_LIST_END } };
 constexpr u8 kMoveLearningPages[] = { 3, 5, SUMMARY_PAGE_END };
 
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
-}
-
 ScriptManager *Manager(ScriptContext *context)
 {
     return ScriptContext_GetManager(context);
-}
-
-SaveData *Save(ScriptContext *context)
-{
-    return context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
 }
 
 // The held block of the kind; null (logged) for none or another kind's.
@@ -74,7 +62,8 @@ s32 StartPartyMenu(ScriptContext *context, u8 mode, const u8 *rules)
     if (!ScriptApp_CanStart(context)) {
         return 0;
     }
-    PartyMenuArgs *args = PartyMenuArgs_New(FIELD_APP_HEAP, Save(context), context->fieldSystem, 0, mode);
+    PartyMenuArgs* args
+        = PartyMenuArgs_New(FIELD_APP_HEAP, ScriptContext_GetSaveData(context), context->fieldSystem, 0, mode);
     if (args != nullptr && rules != nullptr) {
         std::memcpy(args->ruleBytes, rules, sizeof(args->ruleBytes));
     }
@@ -98,10 +87,10 @@ void ReadChosenSlots(ScriptContext *context, u16 *const *vars, u32 count)
         return;
     }
     if (args->slot == PARTY_MENU_SLOT_CANCEL) {
-        Store(vars[0], kCancelled);
+        ScriptVar_Store(vars[0], kCancelled);
     } else if (args->slot == PARTY_MENU_SLOT_CONFIRM) {
         for (u32 i = 0; i < count; ++i) {
-            Store(vars[i], ChosenSlot(args->selection[i]));
+            ScriptVar_Store(vars[i], ChosenSlot(args->selection[i]));
         }
     }
     ScriptAppArgs_Free(Manager(context));
@@ -109,7 +98,7 @@ void ReadChosenSlots(ScriptContext *context, u16 *const *vars, u32 count)
 
 SummaryArgs *NewSummary(ScriptContext *context, u8 mode, u16 slot)
 {
-    SummaryArgs *args = SummaryArgs_New(FIELD_APP_HEAP, Save(context), mode);
+    SummaryArgs *args = SummaryArgs_New(FIELD_APP_HEAP, ScriptContext_GetSaveData(context), mode);
     if (args != nullptr) {
         args->cursor = static_cast<u8>(slot);
     }
@@ -166,8 +155,8 @@ s32 ScriptCmd_ChoosePartyCreatureWithSummary(ScriptContext *context)
     if (task == nullptr || !ScriptApp_CanStart(context)) {
         return 0;
     }
-    PartyMenuArgs *args
-        = PartyMenuArgs_New(FIELD_APP_HEAP, Save(context), context->fieldSystem, 0, kModeChooseWithSummary);
+    PartyMenuArgs* args = PartyMenuArgs_New(
+        FIELD_APP_HEAP, ScriptContext_GetSaveData(context), context->fieldSystem, 0, kModeChooseWithSummary);
     if (args == nullptr || !ScriptAppArgs_Hold(Manager(context), SCRIPT_APP_PARTY_MENU, args)) {
         if (args != nullptr) {
             Heap_Free(args);
@@ -185,7 +174,7 @@ s32 ScriptCmd_GetChosenPartySlot(ScriptContext *context)
 {
     u16 *slot = ScriptContext_ReadVarPointer(context);
     if (auto *args = ReadBack<PartyMenuArgs>(context, SCRIPT_APP_PARTY_MENU); args != nullptr) {
-        Store(slot, args->slot == PARTY_MENU_SLOT_CANCEL ? kCancelled : args->slot);
+        ScriptVar_Store(slot, args->slot == PARTY_MENU_SLOT_CANCEL ? kCancelled : args->slot);
         ScriptAppArgs_Free(Manager(context));
     }
     return 0;
@@ -196,8 +185,8 @@ s32 ScriptCmd_GetChosenPartySlotAndFlag(ScriptContext *context)
     u16 *slot = ScriptContext_ReadVarPointer(context);
     u16 *flag = ScriptContext_ReadVarPointer(context);
     if (auto *args = ReadBack<PartyMenuArgs>(context, SCRIPT_APP_PARTY_MENU); args != nullptr) {
-        Store(slot, args->slot == PARTY_MENU_SLOT_CANCEL ? kCancelled : args->slot);
-        Store(flag, args->resultAction == 1 ? 1 : 0);
+        ScriptVar_Store(slot, args->slot == PARTY_MENU_SLOT_CANCEL ? kCancelled : args->slot);
+        ScriptVar_Store(flag, args->resultAction == 1 ? 1 : 0);
         ScriptAppArgs_Free(Manager(context));
     }
     return 0;
@@ -239,7 +228,7 @@ s32 ScriptCmd_GetSummarySlot(ScriptContext *context)
 {
     u16 *slot = ScriptContext_ReadVarPointer(context);
     if (auto *args = ReadBack<SummaryArgs>(context, SCRIPT_APP_SUMMARY); args != nullptr) {
-        Store(slot, args->cursor);
+        ScriptVar_Store(slot, args->cursor);
         ScriptAppArgs_Free(Manager(context));
     }
     return 0;
@@ -269,7 +258,7 @@ s32 ScriptCmd_GetChosenMoveSlot(ScriptContext *context)
 {
     u16 *moveSlot = ScriptContext_ReadVarPointer(context);
     if (auto *args = ReadBack<SummaryArgs>(context, SCRIPT_APP_SUMMARY); args != nullptr) {
-        Store(moveSlot, args->chosenMoveSlot);
+        ScriptVar_Store(moveSlot, args->chosenMoveSlot);
         ScriptAppArgs_Free(Manager(context));
     }
     return ScriptContext_HasEnded(context) ? 0 : 1;
@@ -286,7 +275,7 @@ s32 ScriptCmd_ChooseBagItem(ScriptContext *context)
     if (!ScriptApp_CanStart(context)) {
         return 0;
     }
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     BagScreenArgs *args = BagScreenArgs_NewWithPockets(SaveData_GetBag(save), kBagPockets[pocketSet], FIELD_APP_HEAP);
     if (args != nullptr) {
         BagScreenArgs_Init(args, save, BAG_SCREEN_MODE_SCRIPT, context->fieldSystem->bagCursor);
@@ -300,7 +289,7 @@ s32 ScriptCmd_GetChosenItem(ScriptContext *context)
 {
     u16 *item = ScriptContext_ReadVarPointer(context);
     if (auto *args = ReadBack<BagScreenArgs>(context, SCRIPT_APP_BAG); args != nullptr) {
-        Store(item, BagScreenArgs_GetSelectedItem(args));
+        ScriptVar_Store(item, BagScreenArgs_GetSelectedItem(args));
         ScriptAppArgs_Free(Manager(context));
     }
     return 0;
@@ -309,7 +298,7 @@ s32 ScriptCmd_GetChosenItem(ScriptContext *context)
 s32 ScriptCmd_NamePlayer(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     const u32 gender = save != nullptr ? TrainerInfo_GetGender(SaveData_GetTrainerInfo(save)) : 0;
     return StartNaming(context, NAMING_KIND_PLAYER, kPlayerNameLength, gender, 0, nullptr, result);
 }
@@ -318,7 +307,7 @@ s32 ScriptCmd_NamePartyCreature(ScriptContext *context)
 {
     const u16 slot = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     Party *party = save != nullptr ? SaveData_GetParty(save) : nullptr;
     if (ScriptContext_HasEnded(context) || party == nullptr || slot >= Party_GetCount(party)) {
         if (!ScriptContext_HasEnded(context)) {
@@ -336,7 +325,7 @@ s32 ScriptCmd_NamePartyCreature(ScriptContext *context)
 s32 ScriptCmd_NameExtra(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     const u16 *name = save != nullptr ? MiscData_GetExtraNameChars(SaveData_GetMiscData(save)) : nullptr;
     return StartNaming(context, NAMING_KIND_EXTRA_NAME, kExtraNameLength, 0, 0, name, result);
 }
@@ -349,7 +338,7 @@ s32 ScriptCmd_ChoosePhraseWord(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Store(word, kNoWord);
+    ScriptVar_Store(word, kNoWord);
     return StartPhraseInput(context, entered, word, nullptr);
 }
 
@@ -362,8 +351,8 @@ s32 ScriptCmd_ChoosePhraseWords(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Store(word1, kNoWord);
-    Store(word2, kNoWord);
+    ScriptVar_Store(word1, kNoWord);
+    ScriptVar_Store(word2, kNoWord);
     return StartPhraseInput(context, entered, word1, word2);
 }
 
@@ -386,7 +375,7 @@ s32 ScriptCmd_GetAppResultWord(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Store(result, ScriptAppArgs_GetResultWord(Manager(context)));
+    ScriptVar_Store(result, ScriptAppArgs_GetResultWord(Manager(context)));
     ScriptAppArgs_Free(Manager(context));
     return 0;
 }

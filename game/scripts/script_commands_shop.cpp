@@ -77,7 +77,8 @@ constexpr u32 kMailKind = 0;
 
 SaveData *ContextSave(ScriptContext *context)
 {
-    return ScriptContext_HasEnded(context) || context->fieldSystem == nullptr ? nullptr : context->fieldSystem->saveData;
+    return ScriptContext_HasEnded(context) || context->fieldSystem == nullptr ? nullptr
+                                                                              : context->fieldSystem->saveData;
 }
 
 AccessoryCase *ContextAccessories(ScriptContext *context)
@@ -90,13 +91,6 @@ TreatCase *ContextTreats(ScriptContext *context)
 {
     SaveData *save = ContextSave(context);
     return save == nullptr ? nullptr : SaveData_GetTreatCase(save);
-}
-
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
 }
 
 // The shop runs as a child of the script's task; the script goes on after it.
@@ -179,7 +173,7 @@ s32 ScriptCmd_CheckBagPocketNonEmpty(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     SaveData *save = ContextSave(context);
     if (save != nullptr) {
-        Store(result, Bag_IsPocketNonEmpty(SaveData_GetBag(save), pocket) != 0 ? 1 : 0);
+        ScriptVar_Store(result, Bag_IsPocketNonEmpty(SaveData_GetBag(save), pocket) != 0 ? 1 : 0);
     }
     return 0;
 }
@@ -189,7 +183,7 @@ s32 ScriptCmd_CountStoredMail(ScriptContext *context)
     u16 *count = ScriptContext_ReadVarPointer(context);
     SaveData *save = ContextSave(context);
     if (save != nullptr) {
-        Store(count, Mailbox_CountUsed(SaveData_GetMailbox(save), kMailKind));
+        ScriptVar_Store(count, Mailbox_CountUsed(SaveData_GetMailbox(save), kMailKind));
     }
     return 0;
 }
@@ -212,7 +206,8 @@ s32 ScriptCmd_CheckCanAddAccessory(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     AccessoryCase *accessories = ContextAccessories(context);
     if (accessories != nullptr) {
-        Store(result, IsAccessory(accessory) && AccessoryCase_CanAdd(accessories, accessory, count) != 0 ? 1 : 0);
+        ScriptVar_Store(
+            result, IsAccessory(accessory) && AccessoryCase_CanAdd(accessories, accessory, count) != 0 ? 1 : 0);
     }
     return 0;
 }
@@ -224,7 +219,8 @@ s32 ScriptCmd_CheckHasAccessories(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     AccessoryCase *accessories = ContextAccessories(context);
     if (accessories != nullptr) {
-        Store(result, IsAccessory(accessory) && AccessoryCase_GetCount(accessories, accessory) >= count ? 1 : 0);
+        ScriptVar_Store(
+            result, IsAccessory(accessory) && AccessoryCase_GetCount(accessories, accessory) >= count ? 1 : 0);
     }
     return 0;
 }
@@ -245,7 +241,8 @@ s32 ScriptCmd_CheckHasBackdrop(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     AccessoryCase *accessories = ContextAccessories(context);
     if (accessories != nullptr) {
-        Store(result, backdrop < BACKDROP_COUNT && AccessoryCase_HasBackdrop(accessories, backdrop) != 0 ? 1 : 0);
+        ScriptVar_Store(
+            result, backdrop < BACKDROP_COUNT && AccessoryCase_HasBackdrop(accessories, backdrop) != 0 ? 1 : 0);
     }
     return 0;
 }
@@ -264,7 +261,7 @@ s32 ScriptCmd_PickMissingAccessory(ScriptContext *context)
             candidates[count++] = static_cast<u16>(accessory);
         }
     }
-    Store(result, count == 0 ? kNone : candidates[Random_Next() % count]);
+    ScriptVar_Store(result, count == 0 ? kNone : candidates[Random_Next() % count]);
     return 0;
 }
 
@@ -293,14 +290,14 @@ s32 ScriptCmd_AddTreat(ScriptContext *context)
         return 0;
     }
     if (TreatCase_FindFreeSlot(treats) < 0) {
-        Store(result, kNone);
+        ScriptVar_Store(result, kNone);
         return 0;
     }
     Treat treat;
     Treat_Clear(&treat);
     const u32 kind = Treat_Make(&treat, flavours, smoothness > 255 ? 255 : smoothness, 0);
     TreatCase_AddTreat(treats, &treat);
-    Store(result, kind);
+    ScriptVar_Store(result, kind);
     return 0;
 }
 
@@ -309,7 +306,7 @@ s32 ScriptCmd_CheckTreatCaseHasRoom(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     TreatCase *treats = ContextTreats(context);
     if (treats != nullptr) {
-        Store(result, TreatCase_FindFreeSlot(treats) >= 0 ? 1 : 0);
+        ScriptVar_Store(result, TreatCase_FindFreeSlot(treats) >= 0 ? 1 : 0);
     }
     return 0;
 }
@@ -319,7 +316,7 @@ s32 ScriptCmd_CountFreeTreatSlots(ScriptContext *context)
     u16 *count = ScriptContext_ReadVarPointer(context);
     TreatCase *treats = ContextTreats(context);
     if (treats != nullptr) {
-        Store(count, TreatCase_CountFree(treats));
+        ScriptVar_Store(count, TreatCase_CountFree(treats));
     }
     return 0;
 }

@@ -59,13 +59,6 @@ bool Running(const ScriptContext *context)
     return !ScriptContext_HasEnded(context);
 }
 
-void Store(u16 *result, u32 value)
-{
-    if (result != nullptr) {
-        *result = static_cast<u16>(value);
-    }
-}
-
 VoiceRecording *VoiceRecordOf(ScriptContext *context)
 {
     FieldSystem *fieldSystem = context->fieldSystem;
@@ -287,7 +280,7 @@ s32 ScriptCmd_CheckVoiceRecording(ScriptContext *context)
         return 0;
     }
     const VoiceRecording *record = VoiceRecordOf(context);
-    Store(result, record != nullptr && Layer().isVoiceRecordingUsable(record) != 0 ? 1 : 0);
+    ScriptVar_Store(result, record != nullptr && Layer().isVoiceRecordingUsable(record) != 0 ? 1 : 0);
     return 0;
 }
 
@@ -295,7 +288,7 @@ s32 ScriptCmd_StartVoiceRecording(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (Running(context)) {
-        Store(result, Layer().startVoiceCapture() == 0 ? 1 : 0);
+        ScriptVar_Store(result, Layer().startVoiceCapture() == 0 ? 1 : 0);
     }
     return 0;
 }
@@ -334,7 +327,7 @@ s32 ScriptCmd_GetPlayingCountOnPlayer(ScriptContext *context)
     const u16 sequence = ScriptContext_ReadU16(context);
     u16 *count = ScriptContext_ReadVarPointer(context);
     if (Running(context)) {
-        Store(count, Layer().countPlayingOnPlayerOf(sequence));
+        ScriptVar_Store(count, Layer().countPlayingOnPlayerOf(sequence));
     }
     return 0;
 }
@@ -354,7 +347,7 @@ s32 ScriptCmd_GetCurrentMusic(ScriptContext *context)
 {
     u16 *music = ScriptContext_ReadVarPointer(context);
     if (Running(context)) {
-        Store(music, Layer().getCurrentBgm());
+        ScriptVar_Store(music, Layer().getCurrentBgm());
     }
     return 0;
 }

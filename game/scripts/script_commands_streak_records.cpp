@@ -68,18 +68,6 @@ enum AwardResult : u16 {
     AWARD_PAST_THE_LAST = 3,
 };
 
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
-}
-
-SaveData *Save(ScriptContext *context)
-{
-    return context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
-}
-
 StringTemplate *Words(ScriptContext *context)
 {
     auto **words = static_cast<StringTemplate **>(
@@ -176,12 +164,12 @@ s32 ScriptCmd_AwardSpeciesRecordMilestones(ScriptContext *context)
     const u8 pointsSlot = ScriptContext_ReadByte(context);
     u16 *indexVar = ScriptContext_ReadVarPointer(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
     if (save == nullptr || !SaveData_IsExtraDataInitialised(save)) {
-        Store(result, AWARD_NONE);
+        ScriptVar_Store(result, AWARD_NONE);
         return 0;
     }
     StringTemplate *words = Words(context);
@@ -198,18 +186,18 @@ s32 ScriptCmd_AwardSpeciesRecordMilestones(ScriptContext *context)
             last = j;
         }
     }
-    Store(indexVar, index);
+    ScriptVar_Store(indexVar, index);
     GameRecords_Add(SaveData_GetGameRecords(save), kMilestoneRecord, points);
     if (points != 0) {
         FacilityPlayer_UpdatePoints(SaveData_GetFacilityPlayer(save), points, FACILITY_POINTS_ADD);
     }
     if (total == 0) {
-        Store(result, AWARD_NONE);
+        ScriptVar_Store(result, AWARD_NONE);
     } else if (start > kLastMilestone) {
-        Store(result, AWARD_PAST_THE_LAST);
+        ScriptVar_Store(result, AWARD_PAST_THE_LAST);
         return 0;
     } else {
-        Store(result, index == start ? AWARD_UNCHANGED : AWARD_PASSED);
+        ScriptVar_Store(result, index == start ? AWARD_UNCHANGED : AWARD_PASSED);
     }
     SetNumber(words, lastSlot, kMilestones[last].threshold);
     // Past the last milestone there is no next one: the last is shown again.
@@ -225,8 +213,9 @@ s32 ScriptCmd_CountRecordedSpecies(ScriptContext *context)
         return 0;
     }
     u32 count = 0;
-    ForEachCounted(Save(context), [&count](u32 a, u32 b, u32 c) { count += a + b + c != 0 ? 1 : 0; });
-    Store(result, count);
+    ForEachCounted(
+        ScriptContext_GetSaveData(context), [&count](u32 a, u32 b, u32 c) { count += a + b + c != 0 ? 1 : 0; });
+    ScriptVar_Store(result, count);
     return 0;
 }
 
@@ -236,8 +225,8 @@ s32 ScriptCmd_GetSpeciesRecordTotal(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    const u32 total = TableZeroTotal(Save(context));
-    Store(result, total < kTotalCap ? total : kTotalCap);
+    const u32 total = TableZeroTotal(ScriptContext_GetSaveData(context));
+    ScriptVar_Store(result, total < kTotalCap ? total : kTotalCap);
     return 0;
 }
 
@@ -259,7 +248,7 @@ s32 ScriptCmd_ShowRecordedSpeciesList(ScriptContext *context)
     if (window == nullptr) {
         return 0;
     }
-    AddRecordedSpecies(window, Save(context), mode, list);
+    AddRecordedSpecies(window, ScriptContext_GetSaveData(context), mode, list);
     ScriptListWindow_AddEntryFromBank(window, kCommonBank, kClosingEntry, SCRIPT_LIST_RESULT_CANCELLED, kHeap);
     ScriptListWindow_ShowAt(window, ScriptManager_GetVarPointer(context->fieldSystem, manager, scrollId),
         ScriptManager_GetVarPointer(context->fieldSystem, manager, cursorId));

@@ -12,6 +12,7 @@
 #include "game/field_events/tower_services.h"
 #include "game/link/comm_command.h"
 #include "game/scripts/field_vars.h"
+#include "game/scripts/script_app_args.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_commands_facility.h"
 #include "game/scripts/script_manager.h"
@@ -44,21 +45,11 @@ BattleTower *Tower(ScriptContext *context)
                                            : nullptr;
 }
 
-SaveData *Save(ScriptContext *context)
-{
-    return context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
-}
-
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
-}
-
+// The selection result is held under its own kind, so that no other
+// command reads it as its block and the run's end gives it back.
 void **AppArgsCell(ScriptContext *context)
 {
-    return static_cast<void **>(ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_APP_ARGS));
+    return ScriptAppArgs_GetCell(ScriptContext_GetManager(context), SCRIPT_APP_TOWER_SELECTION);
 }
 
 const u8 *Downloads(SaveData *save)
@@ -93,16 +84,16 @@ bool NeedsRecord(u32 sub)
 // The sub-commands that wait return 1; dest untouched unless set.
 s32 RunSubCommand(ScriptContext *context, u32 sub, u16 a, u16 destId, u16 *dest)
 {
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     BattleTower *tower = Tower(context);
     FacilityPlayer *player = SaveData_GetFacilityPlayer(save);
     if (NeedsRecord(sub) && tower == nullptr && !(sub == 1 && a != 0)) {
-        Store(dest, 0);
+        ScriptVar_Store(dest, 0);
         return 0;
     }
     switch (sub) {
     case 1:
-        Store(dest, BattleTower_CanPartyEnter(a != 0 ? a : tower->partySize, save, true));
+        ScriptVar_Store(dest, BattleTower_CanPartyEnter(a != 0 ? a : tower->partySize, save, true));
         return 0;
     case 2:
         if (sResetHandler != nullptr) {
@@ -115,7 +106,7 @@ s32 RunSubCommand(ScriptContext *context, u32 sub, u16 a, u16 destId, u16 *dest)
         TowerChallengeSave_Clear(SaveData_GetTowerChallengeSave(save));
         return 0;
     case 4:
-        Store(dest, TowerChallengeSave_IsSaved(SaveData_GetTowerChallengeSave(save)) ? 1 : 0);
+        ScriptVar_Store(dest, TowerChallengeSave_IsSaved(SaveData_GetTowerChallengeSave(save)) ? 1 : 0);
         return 0;
     case 5:
         SetSpecialLocation(context);
@@ -124,29 +115,29 @@ s32 RunSubCommand(ScriptContext *context, u32 sub, u16 a, u16 destId, u16 *dest)
         FieldSystem_ClearFlag(context->fieldSystem, kFlagSpecialLocation);
         return 0;
     case 8:
-        Store(dest, BattleTower_GetCurrentStreak(save, a));
+        ScriptVar_Store(dest, BattleTower_GetCurrentStreak(save, a));
         return 0;
     case 9:
-        Store(dest, BattleTower_UpdateRank(nullptr, save, 2));
+        ScriptVar_Store(dest, BattleTower_UpdateRank(nullptr, save, 2));
         return 0;
     case 10:
-        Store(dest, FacilityPlayer_UpdateRank(player, FACILITY_OP_READ));
+        ScriptVar_Store(dest, FacilityPlayer_UpdateRank(player, FACILITY_OP_READ));
         return 0;
     case 11:
         FacilityPlayer_UpdateFlag(player, kFacilityFlagScripts, (a & 0xFF) != 0 ? FACILITY_OP_SET : FACILITY_OP_CLEAR);
         return 0;
     case 12:
-        Store(dest, FacilityPlayer_UpdateFlag(player, kFacilityFlagScripts, FACILITY_OP_READ));
+        ScriptVar_Store(dest, FacilityPlayer_UpdateFlag(player, kFacilityFlagScripts, FACILITY_OP_READ));
         return 0;
     case 14:
-        Store(dest, BattleTower_DropSavedChallenge(save));
+        ScriptVar_Store(dest, BattleTower_DropSavedChallenge(save));
         return 0;
     case 15:
-        Store(dest, Downloads(save)[kRoomCountByte]);
+        ScriptVar_Store(dest, Downloads(save)[kRoomCountByte]);
         return 0;
     case 16:
         if (context->task == nullptr || dest == nullptr) {
-            Store(dest, 1);
+            ScriptVar_Store(dest, 1);
             return 0;
         }
         FacilityWebTask_Start(context->task, a, destId, *dest);
@@ -158,13 +149,13 @@ s32 RunSubCommand(ScriptContext *context, u32 sub, u16 a, u16 destId, u16 *dest)
         BattleTower_StartPartySelect(tower, context->task, AppArgsCell(context));
         return 1;
     case 31:
-        Store(dest, BattleTower_ReadPartySelection(tower, AppArgsCell(context), save));
+        ScriptVar_Store(dest, BattleTower_ReadPartySelection(tower, AppArgsCell(context), save));
         return 0;
     case 32:
-        Store(dest, BattleTower_CheckSelection(tower, save));
+        ScriptVar_Store(dest, BattleTower_CheckSelection(tower, save));
         return 0;
     case 35:
-        Store(dest, BattleTower_IsSetComplete(tower));
+        ScriptVar_Store(dest, BattleTower_IsSetComplete(tower));
         return 0;
     case 37:
         BattleTower_RecordLoss(tower, save);
@@ -176,47 +167,48 @@ s32 RunSubCommand(ScriptContext *context, u32 sub, u16 a, u16 destId, u16 *dest)
         BattleTower_SaveChallenge(tower);
         return 0;
     case 41:
-        Store(dest, a <= 1 ? BattleTower_GetOpponentGraphicsId(tower, a) : 0);
+        ScriptVar_Store(dest, a <= 1 ? BattleTower_GetOpponentGraphicsId(tower, a) : 0);
         return 0;
     case 43:
-        Store(dest, BattleTower_GetMode(tower));
+        ScriptVar_Store(dest, BattleTower_GetMode(tower));
         return 0;
     case 45:
-        Store(dest, BattleTower_GetSingleRibbonLevel(tower));
+        ScriptVar_Store(dest, BattleTower_GetSingleRibbonLevel(tower));
         return 0;
     case 47:
         return 0;
     case 48:
-        Store(dest, BattleTower_GiveSingleRibbon(tower, save));
+        ScriptVar_Store(dest, BattleTower_GiveSingleRibbon(tower, save));
         return 0;
     case 49:
-        Store(dest, BattleTower_GiveModeRibbon(tower, save));
+        ScriptVar_Store(dest, BattleTower_GiveModeRibbon(tower, save));
         return 0;
     case 50:
         BattleTower_SetPartnerIndex(tower, a & 7);
         return 0;
     case 51:
-        Store(dest, BattleTower_GetPartnerIndex(tower));
+        ScriptVar_Store(dest, BattleTower_GetPartnerIndex(tower));
         return 0;
     case 52:
         BattleTower_ChooseTrainers(tower, save);
         return 0;
     case 53:
-        Store(dest, a < TOWER_SLOTS ? tower->slots[a] : 0);
+        ScriptVar_Store(dest, a < TOWER_SLOTS ? tower->slots[a] : 0);
         return 0;
     case 54:
-        Store(dest, BattleTower_UpdateRank(tower, save, 1));
+        ScriptVar_Store(dest, BattleTower_UpdateRank(tower, save, 1));
         return 0;
     case 55: {
         const u32 which = a & 0xFF;
         const u32 index = BattleTower_GetPartnerIndex(tower);
         if (which == 2) {
-            Store(dest, index);
+            ScriptVar_Store(dest, index);
         } else if (which == 1) {
-            Store(dest, tower->mode == TOWER_MODE_MULTI ? (index < TOWER_CANDIDATES ? kPartnerGraphics[index] : 0)
-                                                       : GraphicsForGender(tower->partnerGender));
+            ScriptVar_Store(dest,
+                tower->mode == TOWER_MODE_MULTI ? (index < TOWER_CANDIDATES ? kPartnerGraphics[index] : 0)
+                                                : GraphicsForGender(tower->partnerGender));
         } else {
-            Store(dest, GraphicsForGender(tower->gender));
+            ScriptVar_Store(dest, GraphicsForGender(tower->gender));
         }
         return 0;
     }
@@ -224,17 +216,17 @@ s32 RunSubCommand(ScriptContext *context, u32 sub, u16 a, u16 destId, u16 *dest)
         BattleTower_GeneratePartners(tower);
         return 0;
     case 57:
-        Store(dest, BattleTower_InitSeed(tower, save));
+        ScriptVar_Store(dest, BattleTower_InitSeed(tower, save));
         return 0;
     case 58:
         std::memset(tower->receiveBuffer, 0, sizeof tower->receiveBuffer);
         return 0;
     case 100:
-        Store(dest, tower == nullptr ? 1 : 0);
+        ScriptVar_Store(dest, tower == nullptr ? 1 : 0);
         return 0;
     default:
         Debug_AssertFailed();
-        Store(dest, 0);
+        ScriptVar_Store(dest, 0);
         return 0;
     }
 }
@@ -281,12 +273,12 @@ s32 ScriptCmd_InitBattleTower(ScriptContext *context)
 {
     const u16 resume = ScriptContext_ReadHalfWord(context);
     const u16 mode = ScriptContext_ReadHalfWord(context);
-    if (ScriptContext_HasEnded(context) || Save(context) == nullptr) {
+    if (ScriptContext_HasEnded(context) || ScriptContext_GetSaveData(context) == nullptr) {
         return 0;
     }
     // A record still held is given back first: one challenge at a time.
     BattleTower_Free(Tower(context));
-    context->fieldSystem->facilityCommandData = BattleTower_New(Save(context), resume, mode);
+    context->fieldSystem->facilityCommandData = BattleTower_New(ScriptContext_GetSaveData(context), resume, mode);
     return 0;
 }
 
@@ -304,10 +296,11 @@ s32 ScriptCmd_BattleTowerCommand(ScriptContext *context)
     const u16 sub = ScriptContext_ReadHalfWord(context);
     const u16 a = ScriptContext_GetVar(context);
     const u16 destId = ScriptContext_ReadHalfWord(context);
-    if (ScriptContext_HasEnded(context) || Save(context) == nullptr) {
+    if (ScriptContext_HasEnded(context) || ScriptContext_GetSaveData(context) == nullptr) {
         return 0;
     }
-    return RunSubCommand(context, sub, a, destId, ScriptManager_GetVarPointer(context->fieldSystem, context->manager, destId));
+    return RunSubCommand(
+        context, sub, a, destId, ScriptManager_GetVarPointer(context->fieldSystem, context->manager, destId));
 }
 
 s32 ScriptCmd_GetTowerPartnerCreature(ScriptContext *context)
@@ -318,21 +311,21 @@ s32 ScriptCmd_GetTowerPartnerCreature(ScriptContext *context)
     u16 *item = ScriptContext_GetVarPointer(context);
     BattleTower *tower = ScriptContext_HasEnded(context) ? nullptr : Tower(context);
     if (tower == nullptr || candidate >= TOWER_CANDIDATES || creature >= TOWER_TRAINER_CREATURES) {
-        Store(species, 0);
-        Store(item, 0);
+        ScriptVar_Store(species, 0);
+        ScriptVar_Store(item, 0);
         return 0;
     }
     const FacilityCreature &chosen = tower->candidates[candidate].creatures[creature];
-    Store(species, chosen.speciesForm & 0x7FF);
-    Store(item, chosen.item);
+    ScriptVar_Store(species, chosen.speciesForm & 0x7FF);
+    ScriptVar_Store(item, chosen.item);
     return 0;
 }
 
 s32 ScriptCmd_GiveTowerTrophy(ScriptContext *context)
 {
     u16 *dest = ScriptContext_GetVarPointer(context);
-    if (!ScriptContext_HasEnded(context) && Save(context) != nullptr) {
-        Store(dest, TowerTrophy_Give(Save(context)));
+    if (!ScriptContext_HasEnded(context) && ScriptContext_GetSaveData(context) != nullptr) {
+        ScriptVar_Store(dest, TowerTrophy_Give(ScriptContext_GetSaveData(context)));
     }
     return 0;
 }
@@ -340,8 +333,8 @@ s32 ScriptCmd_GiveTowerTrophy(ScriptContext *context)
 s32 ScriptCmd_CheckTowerTrophy(ScriptContext *context)
 {
     u16 *dest = ScriptContext_GetVarPointer(context);
-    if (!ScriptContext_HasEnded(context) && Save(context) != nullptr) {
-        Store(dest, TowerTrophy_Check(Save(context)));
+    if (!ScriptContext_HasEnded(context) && ScriptContext_GetSaveData(context) != nullptr) {
+        ScriptVar_Store(dest, TowerTrophy_Check(ScriptContext_GetSaveData(context)));
     }
     return 0;
 }
@@ -352,7 +345,7 @@ s32 ScriptCmd_SendTowerLinkData(ScriptContext *context)
     const u16 answer = ScriptContext_GetVar(context);
     u16 *dest = ScriptContext_GetVarPointer(context);
     BattleTower *tower = ScriptContext_HasEnded(context) ? nullptr : Tower(context);
-    Store(dest, 0);
+    ScriptVar_Store(dest, 0);
     if (tower == nullptr) {
         return 0;
     }
@@ -369,13 +362,13 @@ s32 ScriptCmd_SendTowerLinkData(ScriptContext *context)
     }
     if (Comm_PartnerNeedsSharedData()) {
         if (CommTiming_SendSharedData(Comm_GetCurrentNetId(), tower->sendBuffer) != 0) {
-            Store(dest, 1);
+            ScriptVar_Store(dest, 1);
             return 0;
         }
         return 1;
     }
     FacilityComm_SetTowerTable(tower);
-    Store(dest, Comm_SendCommand(command, tower->sendBuffer, TOWER_LINK_BLOCK_SIZE));
+    ScriptVar_Store(dest, Comm_SendCommand(command, tower->sendBuffer, TOWER_LINK_BLOCK_SIZE));
     return 0;
 }
 
@@ -404,9 +397,9 @@ s32 ScriptCmd_GetTowerRoomInfo(ScriptContext *context)
 {
     u16 *first = ScriptContext_GetVarPointer(context);
     u16 *second = ScriptContext_GetVarPointer(context);
-    if (!ScriptContext_HasEnded(context) && Save(context) != nullptr) {
-        Store(first, Downloads(Save(context))[kRoomBytes[0]]);
-        Store(second, Downloads(Save(context))[kRoomBytes[1]]);
+    if (!ScriptContext_HasEnded(context) && ScriptContext_GetSaveData(context) != nullptr) {
+        ScriptVar_Store(first, Downloads(ScriptContext_GetSaveData(context))[kRoomBytes[0]]);
+        ScriptVar_Store(second, Downloads(ScriptContext_GetSaveData(context))[kRoomBytes[1]]);
     }
     return 0;
 }
@@ -414,8 +407,8 @@ s32 ScriptCmd_GetTowerRoomInfo(ScriptContext *context)
 s32 ScriptCmd_GetTowerRoomValue(ScriptContext *context)
 {
     u16 *dest = ScriptContext_GetVarPointer(context);
-    if (!ScriptContext_HasEnded(context) && Save(context) != nullptr) {
-        Store(dest, Downloads(Save(context))[kRoomBytes[2]]);
+    if (!ScriptContext_HasEnded(context) && ScriptContext_GetSaveData(context) != nullptr) {
+        ScriptVar_Store(dest, Downloads(ScriptContext_GetSaveData(context))[kRoomBytes[2]]);
     }
     return 0;
 }

@@ -76,13 +76,6 @@ MapObject *Target(ScriptContext *context)
     return target != nullptr ? *target : nullptr;
 }
 
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
-}
-
 // The run's own task when it is the one running now; null otherwise.
 FieldTask *OwnTask(ScriptContext *context)
 {
@@ -147,9 +140,9 @@ s32 StoreMessageKinds(ScriptContext *context, const MessageKinds *table)
         return 0;
     }
     const MessageKinds &kinds = table[MessageRow(context)];
-    Store(first, kinds.first);
-    Store(second, kinds.second);
-    Store(third, kinds.third);
+    ScriptVar_Store(first, kinds.first);
+    ScriptVar_Store(second, kinds.second);
+    ScriptVar_Store(third, kinds.third);
     return 0;
 }
 
@@ -161,7 +154,7 @@ s32 StoreResultAndYield(ScriptContext *context, Answer answer)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Store(result, answer(BattleResult(context)));
+    ScriptVar_Store(result, answer(BattleResult(context)));
     return 1;
 }
 
@@ -199,7 +192,7 @@ s32 ScriptCmd_CheckTrainerApproachDone(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Store(done, 0);
+    ScriptVar_Store(done, 0);
     auto **approach = static_cast<SysTask **>(RecordField(context, record, RECORD_APPROACH));
     if (approach != nullptr && *approach != nullptr) {
         if (!TrainerApproach_IsDone(*approach)) {
@@ -208,7 +201,7 @@ s32 ScriptCmd_CheckTrainerApproachDone(ScriptContext *context)
         TrainerApproach_End(*approach);
         *approach = nullptr;
     }
-    Store(done, 1);
+    ScriptVar_Store(done, 1);
     return 1;
 }
 
@@ -216,7 +209,7 @@ s32 ScriptCmd_GetTrainerEncounterKind(ScriptContext *context)
 {
     u16 *kind = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(kind, RecordWord(context, 0, RECORD_KIND));
+        ScriptVar_Store(kind, RecordWord(context, 0, RECORD_KIND));
     }
     return 0;
 }
@@ -226,7 +219,7 @@ s32 ScriptCmd_GetSightTrainerId(ScriptContext *context)
     const u16 record = ScriptContext_ReadValue(context);
     u16 *id = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(id, RecordWord(context, record, RECORD_TRAINER_ID));
+        ScriptVar_Store(id, RecordWord(context, record, RECORD_TRAINER_ID));
     }
     return 0;
 }
@@ -235,7 +228,7 @@ s32 ScriptCmd_GetScriptTrainerId(ScriptContext *context)
 {
     u16 *id = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(id, Script_GetTrainerIdFromScript(RunScriptId(context)));
+        ScriptVar_Store(id, Script_GetTrainerIdFromScript(RunScriptId(context)));
     }
     return 0;
 }
@@ -265,7 +258,8 @@ s32 ScriptCmd_CheckDoubleBattleTrainer(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Store(result, Script_IsDoubleBattleTrainer(Script_GetTrainerIdFromScript(RunScriptId(context))) ? 1 : 0);
+        ScriptVar_Store(
+            result, Script_IsDoubleBattleTrainer(Script_GetTrainerIdFromScript(RunScriptId(context))) ? 1 : 0);
     }
     return 0;
 }
@@ -324,7 +318,7 @@ s32 ScriptCmd_CheckPartyCanDoubleBattle(ScriptContext *context)
     for (u32 slot = 0; slot < count; ++slot) {
         able += CanFight(Party_GetCreature(party, slot)) ? 1 : 0;
     }
-    Store(result, able > 1 ? 1 : 0);
+    ScriptVar_Store(result, able > 1 ? 1 : 0);
     return 0;
 }
 

@@ -41,28 +41,16 @@ constexpr u32 kNumberStyle = 1;
 constexpr int kCharacterSet = 1;
 constexpr u32 kLineHeight = 16;
 
-void Store(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
-}
-
-SaveData *Save(ScriptContext *context)
-{
-    return context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
-}
-
 const CreatureRecord *SlotCreature(ScriptContext *context, u32 slot)
 {
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     Party *party = save != nullptr ? SaveData_GetParty(save) : nullptr;
     return party == nullptr || slot >= Party_GetCount(party) ? nullptr : Party_GetCreature(party, slot);
 }
 
 Bag *ContextBag(ScriptContext *context)
 {
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     return save != nullptr ? SaveData_GetBag(save) : nullptr;
 }
 
@@ -134,7 +122,7 @@ s32 ScriptCmd_CheckTutorMovesAvailable(ScriptContext *context)
         return 0;
     }
     u8 rows[TUTOR_ROW_COUNT];
-    Store(result, TutorMoves_ListOffered(SlotCreature(context, slot), tutor, rows) != 0 ? 1 : 0);
+    ScriptVar_Store(result, TutorMoves_ListOffered(SlotCreature(context, slot), tutor, rows) != 0 ? 1 : 0);
     return 0;
 }
 
@@ -170,7 +158,7 @@ s32 ScriptCmd_CheckTutorMoveCost(ScriptContext *context)
     const s32 row = RowOf(move);
     Bag *bag = ContextBag(context);
     if (row == TUTOR_NO_ROW || bag == nullptr) {
-        Store(result, 0);
+        ScriptVar_Store(result, 0);
         return 0;
     }
     const TutorMove &costs = TutorMoves_GetRow(static_cast<u32>(row));
@@ -180,7 +168,7 @@ s32 ScriptCmd_CheckTutorMoveCost(ScriptContext *context)
             enough = 0;
         }
     }
-    Store(result, enough);
+    ScriptVar_Store(result, enough);
     return 0;
 }
 

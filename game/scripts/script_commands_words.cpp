@@ -54,11 +54,6 @@ StringTemplate *Target(ScriptContext *context)
     return ScriptContext_HasEnded(context) ? nullptr : Words(context);
 }
 
-SaveData *Save(ScriptContext *context)
-{
-    return context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
-}
-
 // Up to max codes, stopping at a terminator.
 void CopyCodes(String *to, const u16 *codes, u32 max)
 {
@@ -77,7 +72,7 @@ void SetEmpty(StringTemplate *words, u32 slot)
 // The party creature in a slot, or null past the party's count.
 CreatureRecord *PartyCreature(ScriptContext *context, u32 slot)
 {
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     Party *party = save != nullptr ? SaveData_GetParty(save) : nullptr;
     if (party == nullptr || slot >= Party_GetCount(party)) {
         return nullptr;
@@ -157,8 +152,8 @@ s32 ScriptCmd_SetWordPlayerName(ScriptContext *context)
 {
     const u8 slot = ScriptContext_ReadByte(context);
     StringTemplate *words = Target(context);
-    if (words != nullptr && Save(context) != nullptr) {
-        StringTemplate_SetPlayerName(words, slot, SaveData_GetTrainerInfo(Save(context)));
+    if (words != nullptr && ScriptContext_GetSaveData(context) != nullptr) {
+        StringTemplate_SetPlayerName(words, slot, SaveData_GetTrainerInfo(ScriptContext_GetSaveData(context)));
     }
     return 0;
 }
@@ -167,8 +162,8 @@ s32 ScriptCmd_SetWordRivalName(ScriptContext *context)
 {
     const u8 slot = ScriptContext_ReadByte(context);
     StringTemplate *words = Target(context);
-    if (words != nullptr && Save(context) != nullptr) {
-        StringTemplate_SetRivalName(words, slot, Save(context));
+    if (words != nullptr && ScriptContext_GetSaveData(context) != nullptr) {
+        StringTemplate_SetRivalName(words, slot, ScriptContext_GetSaveData(context));
     }
     return 0;
 }
@@ -177,8 +172,8 @@ s32 ScriptCmd_SetWordPlayerGender(ScriptContext *context)
 {
     const u8 slot = ScriptContext_ReadByte(context);
     StringTemplate *words = Target(context);
-    if (words != nullptr && Save(context) != nullptr) {
-        const u32 gender = TrainerInfo_GetGender(SaveData_GetTrainerInfo(Save(context)));
+    if (words != nullptr && ScriptContext_GetSaveData(context) != nullptr) {
+        const u32 gender = TrainerInfo_GetGender(SaveData_GetTrainerInfo(ScriptContext_GetSaveData(context)));
         StringTemplate_SetFromBank(words, slot, gender == 0 ? 1 : 0, kBankPlayerGender);
     }
     return 0;
@@ -235,10 +230,10 @@ s32 ScriptCmd_SetWordPlayerTrainerClass(ScriptContext *context)
 {
     const u8 slot = ScriptContext_ReadByte(context);
     StringTemplate *words = Target(context);
-    if (words == nullptr || Save(context) == nullptr) {
+    if (words == nullptr || ScriptContext_GetSaveData(context) == nullptr) {
         return 0;
     }
-    const TrainerInfo *info = SaveData_GetTrainerInfo(Save(context));
+    const TrainerInfo *info = SaveData_GetTrainerInfo(ScriptContext_GetSaveData(context));
     const u32 trainerClass = TrainerAppearance_Get(TrainerInfo_GetGender(info), TrainerInfo_GetAppearance(info),
         TRAINER_APPEARANCE_NAME_CLASS);
     StringTemplate_SetFromBank(words, slot, trainerClass, kBankTrainerClasses);
@@ -389,7 +384,7 @@ s32 ScriptCmd_SetWordBoxNickname(ScriptContext *context)
         return 0;
     }
     const u32 box = position / BOX_STORAGE_SLOT_COUNT;
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     auto *boxes = save != nullptr ? static_cast<BoxStorage *>(SaveData_GetBoxStorage(save)) : nullptr;
     if (boxes == nullptr || box >= BOX_STORAGE_BOX_COUNT) {
         SetEmpty(words, slot);
@@ -409,10 +404,10 @@ s32 ScriptCmd_SetWordExtraName(ScriptContext *context)
 {
     const u8 slot = ScriptContext_ReadByte(context);
     StringTemplate *words = Target(context);
-    if (words == nullptr || Save(context) == nullptr) {
+    if (words == nullptr || ScriptContext_GetSaveData(context) == nullptr) {
         return 0;
     }
-    const u16 *chars = MiscData_GetExtraNameChars(SaveData_GetMiscDataConst(Save(context)));
+    const u16 *chars = MiscData_GetExtraNameChars(SaveData_GetMiscDataConst(ScriptContext_GetSaveData(context)));
     String *name = String_New(kExtraNameLength + 1, words->heapId);
     if (name == nullptr) {
         return 0;

@@ -101,8 +101,8 @@ void ScriptContext_Free(ScriptContext *context)
 MessageLoader *ScriptContext_GetMessageLoader(ScriptContext *context)
 {
     if (context->messageLoader == nullptr && context->messageBank != SCRIPT_NO_MESSAGE_BANK) {
-        context->messageLoader =
-            MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_SCRIPT_MESSAGES, context->messageBank, HEAP_ID_FIELD);
+        context->messageLoader = MessageLoader_New(
+            MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_SCRIPT_MESSAGES, context->messageBank, HEAP_ID_FIELD);
         if (context->messageLoader == nullptr) {
             context->messageBank = SCRIPT_NO_MESSAGE_BANK;
         }
@@ -307,4 +307,9 @@ u32 ScriptContext_PopReturn(ScriptContext *context)
         return SCRIPT_PC_NONE;
     }
     return context->returnStack[--context->stackDepth];
+}
+
+SaveData *ScriptContext_GetSaveData(ScriptContext *context)
+{
+    return context != nullptr && context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
 }

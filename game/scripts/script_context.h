@@ -16,6 +16,7 @@ struct FieldSystem;
 struct FieldTask;
 struct MessageLoader;
 struct ScriptContext;
+struct SaveData;
 struct ScriptManager;
 
 enum ScriptState : u8 {
@@ -125,6 +126,17 @@ inline void ScriptContext_Pause(ScriptContext *context, ScriptWaitCallback callb
 {
     ScriptContext_WaitFor(context, callback);
 }
+
+// A command's answer into the variable its operand named; nothing when the
+// operand named none.
+inline void ScriptVar_Store(u16 *var, u32 value)
+{
+    if (var != nullptr) {
+        *var = static_cast<u16>(value);
+    }
+}
+// The field's save data; null for a context without a field or a save.
+SaveData *ScriptContext_GetSaveData(ScriptContext *context);
 
 void ScriptContext_Jump(ScriptContext *context, s64 target);
 void ScriptContext_Call(ScriptContext *context, s64 target);

@@ -109,6 +109,8 @@ enum ScriptEffectKind : u32 {
     SCRIPT_EFFECT_NONE = 0,
     SCRIPT_EFFECT_CUT_IN = 1,
     SCRIPT_EFFECT_STARTER_CHOICE = 2,
+    SCRIPT_EFFECT_CONTEST = 3,
+    SCRIPT_EFFECT_IN_GAME_TRADE = 4,
 };
 using ScriptEffectRelease = void (*)(void *effect);
 // Gives back what was held first; the handle field then names the effect.

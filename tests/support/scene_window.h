@@ -68,6 +68,18 @@ struct SceneWindow : WalkField {
         Frame();
     }
 
+    // The home field's person 1 stands above tile (2, 4): the player is put
+    // there facing it, the land loader settles, and A talks.
+    void TalkToPersonOne()
+    {
+        MapObject *player = PlayerAvatar_GetMapObject(Avatar());
+        MapObject_SetTilePositionAndDirection(player, 2, player->y, 4, 0);
+        for (int i = 0; i < 3; ++i) {
+            Frame();
+        }
+        Press(SIM_BUTTON_A);
+    }
+
     void CloseWindowScene()
     {
         Close();

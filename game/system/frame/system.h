@@ -47,6 +47,11 @@ u8 System_GetSleepInhibitMask();
 void System_SetSleepType(u8 type);
 u8 System_GetSleepType();
 
+// The kind number (1-5) of the older game the title menu found in the
+// second cartridge slot; 0 when none. It lasts until the next title menu.
+void System_SetSecondSlotGameKind(u8 kind);
+u8 System_GetSecondSlotGameKind();
+
 // Start-up values of the callbacks, the save guard, the frame counter and
 // the top-screen setting; the masks keep theirs.
 void System_ResetState();

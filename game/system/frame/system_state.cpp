@@ -21,6 +21,7 @@ struct SystemState {
     u8 softResetInhibitMask;
     u8 sleepInhibitMask;
     u8 sleepType;
+    u8 secondSlotGameKind;
 };
 
 SystemState sSystem;
@@ -151,6 +152,16 @@ void System_SetSleepType(u8 type)
 u8 System_GetSleepType()
 {
     return sSystem.sleepType;
+}
+
+void System_SetSecondSlotGameKind(u8 kind)
+{
+    sSystem.secondSlotGameKind = kind;
+}
+
+u8 System_GetSecondSlotGameKind()
+{
+    return sSystem.secondSlotGameKind;
 }
 
 void System_ResetState()

@@ -267,6 +267,33 @@ TEST_F(MapSceneTest, TheLinkRoomIsEnteredAndLeftForTheSpecialLocation)
     EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem_));
 }
 
+TEST_F(MapSceneTest, TheUnionRoomIsEnteredWithItsStateAndTheHomeAsTheSpecialLocation)
+{
+    ScriptBuilder b = Script100();
+    b.Op(ScriptOp::EnterUnionRoom);
+    b.Op(ScriptOp::SetVar).Var(kMark).U16(1).Op(ScriptOp::End);
+    OpenWith(b);
+    const s32 homeX = PlayerAvatar_GetX(Avatar());
+    const s32 homeZ = PlayerAvatar_GetZ(Avatar());
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    for (int i = 0; i < 200 && Var(kMark) == 0; ++i) {
+        Frame();
+    }
+    ASSERT_EQ(Var(kMark), 1);
+    const Location *special = FieldSaveState_GetSpecialLocation(SaveData_GetFieldSaveState(save_));
+    EXPECT_EQ(special->mapId, 415);
+    EXPECT_EQ(special->x, homeX);
+    EXPECT_EQ(special->z, homeZ);
+    EXPECT_EQ(fieldSystem_->locationMode, LOCATION_MODE_UNION_ROOM);
+    EXPECT_NE(fieldSystem_->unionRoomState, nullptr);
+    EXPECT_EQ(FieldSaveState_GetCurrentLocation(SaveData_GetFieldSaveState(save_))->mapId, 466);
+    EXPECT_EQ(PlayerAvatar_GetX(Avatar()), 8);
+    EXPECT_EQ(PlayerAvatar_GetZ(Avatar()), 14);
+    EXPECT_EQ(PlayerAvatar_GetDirection(Avatar()), 0);
+    RunUntilFree(200);
+    EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem_));
+}
+
 TEST_F(MapSceneTest, AWarpAsANewTaskRunsFromARunAtOnceAndIsRefusedFromAFieldTask)
 {
     ScriptBuilder b = Script100();

@@ -83,12 +83,7 @@ TEST(MenuScreenshot, ARightAlignedChoiceMenuBesideTheQuestion)
             return 90;
         }
         scene.RunUntilOpen(60);
-        MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-        MapObject_SetTilePositionAndDirection(player, 2, player->y, 4, 0);
-        for (int i = 0; i < 3; ++i) {
-            scene.Frame();
-        }
-        scene.Press(SIM_BUTTON_A);
+        scene.TalkToPersonOne();
         int frames = 0;
         while (!FieldMenu_IsShown(scene.Menu()) && frames < 120) {
             scene.Frame();

@@ -94,12 +94,7 @@ TEST(MoneyWindowScreenshot, TheMoneyAndCoinWindowsShowAndRedraw)
         TrainerInfo_SetMoney(SaveData_GetTrainerInfo(scene.save), 3000);
         Coins_Set(SaveData_GetCoins(scene.save), 120);
         scene.RunUntilOpen(60);
-        MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-        MapObject_SetTilePositionAndDirection(player, 2, player->y, 4, 0);
-        for (int i = 0; i < 3; ++i) {
-            scene.Frame();
-        }
-        scene.Press(SIM_BUTTON_A);
+        scene.TalkToPersonOne();
         for (int i = 0; i < 120 && !scene.Shown(SCRIPT_FIELD_SIDE_WINDOW1); ++i) {
             scene.Frame();
         }

@@ -64,12 +64,7 @@ TEST(SceneScreenshot, APersonAsksWalksAndGivesAnItem)
             return 90;
         }
         scene.RunUntilOpen(60);
-        MapObject *player = scene.Player();
-        MapObject_SetTilePositionAndDirection(player, 2, player->y, 4, 0);
-        for (int i = 0; i < 3; ++i) {
-            scene.Frame();
-        }
-        scene.Press(SIM_BUTTON_A);
+        scene.TalkToPersonOne();
         int frames = 0;
         while (!scene.Asking() && frames < 120) {
             scene.Frame();
@@ -89,6 +84,7 @@ TEST(SceneScreenshot, APersonAsksWalksAndGivesAnItem)
             VarsFlags_CheckFlag(vars, test::kAgreedFlag) ? 1 : 0,
             Bag_GetItemQuantity(SaveData_GetBag(scene.save), test::kSceneItem, HEAP_ID_FIELD), scene.Person()->x,
             scene.Person()->z);
+        MapObject *player = scene.Player();
         const s32 z = player->z;
         for (int i = 0; i < 20 && player->z == z; ++i) {
             scene.Frame({ SIM_BUTTON_DOWN });

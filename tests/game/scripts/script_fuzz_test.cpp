@@ -8,6 +8,9 @@
 #include "game/field/start_menu.h"
 #include "game/field/map_object.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/link/comm.h"
+#include "game/link/comm_session.h"
+#include "game/link/union_room.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_commands_facility.h"
 #include "game/scripts/script_manager.h"
@@ -62,6 +65,12 @@ constexpr Shape kOperandShapes[] = {
     { 797, "r" }, { 798, "vr" },
     { 741, "vvr" }, { 742, "vvr" }, { 746, "vr" }, { 747, "v" }, { 748, "bbvr" }, { 749, "" },
     { 734, "vvrrr" }, { 804, "bbbbrr" }, { 805, "r" }, { 806, "r" },
+    { 333, "r" }, { 334, "" }, { 335, "" }, { 438, "r" }, { 439, "rv" }, { 440, "rv" }, { 449, "vr" },
+    { 450, "v" }, { 451, "vvv" }, { 452, "vvv" }, { 462, "" }, { 563, "rv" }, { 564, "r" }, { 570, "rrv" },
+    { 582, "r" }, { 591, "rrrv" }, { 610, "vr" }, { 611, "v" }, { 612, "r" }, { 616, "r" }, { 619, "r" },
+    { 622, "r" }, { 658, "br" }, { 679, "vr" }, { 756, "rrrr" }, { 770, "rrrrr" }, { 808, "v" }, { 811, "r" },
+    { 454, "v" }, { 455, "r" }, { 542, "" }, { 543, "rv" }, { 544, "" }, { 545, "v" }, { 546, "" },
+    { 547, "r" }, { 548, "vv" }, { 549, "r" }, { 595, "v" }, { 596, "r" }, { 597, "" }, { 598, "vr" },
     { 123, "vvr" }, { 124, "vvr" }, { 125, "vvr" }, { 126, "vvr" }, { 127, "vr" }, { 128, "vr" }, { 129, "" },
     { 130, "" }, { 497, "r" }, { 498, "" }, { 499, "" }, { 500, "rv" }, { 501, "rrv" }, { 678, "vrr" },
     { 766, "vr" }, { 43, "b" }, { 44, "b" }, { 45, "v" }, { 46, "v" }, { 48, "" }, { 50, "" }, { 51, "" },
@@ -92,6 +101,21 @@ constexpr Shape kOperandShapes[] = {
     { 196, "" }, { 191, "v" }, { 192, "v" }, { 193, "v" }, { 197, "v" }, { 198, "" }, { 199, "r" }, { 202, "r" },
     { 445, "r" }, { 200, "b" }, { 703, "" }, { 201, "b" }, { 203, "h" }, { 204, "" }, { 180, "" }, { 181, "" },
     { 706, "" }, { 54, "bbhh" }, { 55, "bh" }, { 56, "b" }, { 57, "" }, { 58, "br" },
+    // 301 writes the whole save to disk each time, which would make a shard
+    // several times slower; its tests stand beside the record commands.
+    { 147, "vr" }, { 148, "vv" }, { 149, "vr" }, { 222, "r" }, { 227, "rr" }, { 246, "" }, { 286, "r" }, { 287, "r" },
+    { 288, "r" }, { 289, "r" }, { 291, "br" }, { 292, "vv" }, { 293, "v" }, { 294, "" }, { 295, "" }, { 296, "r" },
+    { 297, "" }, { 298, "" }, { 300, "r" }, { 305, "" }, { 306, "r" }, { 307, "v" }, { 308, "vr" },
+    { 683, "r" }, { 701, "vv" }, { 726, "" }, { 727, "r" }, { 792, "vv" }, { 793, "vv" },
+    { 242, "vvvr" }, { 243, "vvvr" }, { 309, "v" }, { 310, "" }, { 311, "r" }, { 312, "r" }, { 313, "h" },
+    { 314, "" }, { 315, "" }, { 316, "h" }, { 317, "" }, { 318, "" }, { 319, "hr" }, { 320, "r" }, { 321, "r" },
+    { 322, "" }, { 323, "vv" }, { 324, "r" }, { 325, "r" }, { 326, "vr" }, { 336, "" }, { 337, "" }, { 338, "h" },
+    { 339, "" }, { 340, "" }, { 341, "vr" }, { 342, "v" }, { 519, "r" }, { 668, "vr" }, { 675, "r" }, { 676, "r" },
+    { 687, "r" }, { 688, "" }, { 689, "" }, { 698, "r" }, { 699, "" }, { 711, "r" }, { 758, "vvr" }, { 759, "r" },
+    { 764, "r" }, { 803, "r" }, { 131, "vvr" }, { 132, "vvr" }, { 133, "vvr" }, { 134, "vvr" }, { 135, "vvr" },
+    { 136, "vvr" }, { 137, "vvr" }, { 138, "vvr" }, { 139, "vvr" }, { 140, "vvr" }, { 141, "vvr" }, { 142, "vvr" },
+    { 143, "vvr" }, { 144, "vvr" }, { 145, "vvr" }, { 146, "vvr" }, { 414, "vr" }, { 415, "v" }, { 416, "" },
+    { 417, "bv" }, { 418, "bv" }, { 586, "r" }, { 674, "v" },
     { 474, "" }, { 475, "hh" }, { 476, "" }, { 477, "tvr" }, { 477, "tvr" }, { 477, "tvr" }, { 478, "vvrr" },
     { 479, "r" }, { 480, "r" }, { 481, "vvr" }, { 482, "vh" }, { 483, "rr" }, { 484, "r" }, { 660, "bb" },
     { 661, "" }, { 662, "" }, { 663, "r" }, { 664, "v" }, { 665, "v" }, { 666, "vr" }, { 667, "vvrr" },
@@ -102,6 +126,18 @@ constexpr Shape kOperandShapes[] = {
     { 365, "" }, { 366, "r" }, { 420, "rv" }, { 421, "r" }, { 422, "" }, { 423, "" }, { 424, "" }, { 425, "" },
     { 426, "rv" }, { 429, "r" }, { 430, "rv" }, { 431, "hvr" }, { 432, "v" }, { 444, "vvvv" }, { 446, "r" },
     { 447, "r" },
+    { 248, "v" }, { 249, "v" }, { 250, "vvvv" }, { 251, "v" }, { 252, "vv" }, { 253, "vv" }, { 254, "vv" },
+    { 255, "vv" }, { 256, "" }, { 257, "" }, { 258, "v" }, { 259, "v" }, { 260, "v" }, { 261, "r" }, { 262, "v" },
+    { 263, "r" }, { 264, "r" }, { 265, "r" }, { 266, "vr" }, { 267, "vr" }, { 268, "r" }, { 269, "r" },
+    { 270, "v" }, { 271, "r" }, { 272, "rrrr" }, { 273, "v" }, { 274, "" }, { 275, "" }, { 276, "" }, { 277, "r" },
+    { 278, "" }, { 279, "" }, { 280, "" }, { 574, "hr" }, { 428, "" }, { 490, "" }, { 491, "" }, { 656, "v" },
+    { 657, "rr" }, { 708, "b" }, { 712, "vvv" }, { 738, "" }, { 740, "vrr" }, { 739, "" }, { 615, "v" },
+    { 599, "" }, { 435, "" }, { 437, "v" }, { 763, "" }, { 800, "" }, { 569, "r" }, { 525, "br" }, { 526, "" },
+    { 527, "rh" }, { 528, "hr" }, { 603, "" }, { 604, "" }, { 605, "r" }, { 571, "v" }, { 572, "vv" }, { 602, "v" },
+    { 573, "bbhhh" }, { 587, "b" }, { 588, "b" }, { 589, "b" }, { 606, "" }, { 607, "" }, { 670, "vr" },
+    { 671, "v" }, { 492, "" }, { 493, "r" }, { 518, "" }, { 539, "" }, { 540, "b" }, { 550, "b" }, { 551, "r" },
+    { 552, "r" }, { 553, "v" }, { 554, "" }, { 565, "hr" }, { 567, "hvrr" }, { 568, "vr" }, { 636, "hv" },
+    { 566, "v" }, { 696, "v" }, { 779, "" }, { 780, "" }, { 781, "v" }, { 795, "r" }, { 809, "rrrr" }, { 495, "r" },
     { 359, "" }, { 463, "br" }, { 464, "br" }, { 465, "br" }, { 533, "" }, { 534, "r" }, { 535, "rv" }, { 735, "r" },
     { 736, "vr" }, { 737, "vr" }, { 783, "vr" }, { 819, "v" },
     { 401, "" }, { 677, "" }, { 404, "vvvv" }, { 402, "" }, { 403, "r" }, { 405, "rr" }, { 720, "rr" },
@@ -260,6 +296,76 @@ private:
     std::mt19937 random_;
 };
 
+// Peers of a link some streams run under: they join with or without a
+// player info, send garbage and well-formed messages alike, and leave.
+class FuzzPeers {
+public:
+    explicit FuzzPeers(u32 seed) : random_(seed) {}
+
+    void Start(FieldSystem *field, UnionRoomState *room)
+    {
+        field->unionRoomState = nullptr;
+        if (Below(3) != 0) {
+            return;
+        }
+        CommSession_Start(Below(2));
+        for (u32 peer = 0; peer < 3; ++peer) {
+            if (Below(2) == 0) {
+                CommSession_Join(peer);
+            }
+            if (Below(2) == 0) {
+                u8 info[sizeof(CommPlayerInfo)];
+                Fill(info, sizeof info);
+                CommSession_Receive(peer, COMM_CMD_PLAYER_INFO, info, sizeof info);
+            }
+        }
+        if (Below(2) == 0) {
+            *room = {};
+            room->busy = Below(4) == 0 ? 1 : 0;
+            room->selection = Below(4) == 0 ? 1 + Below(6) : 0;
+            field->unionRoomState = room;
+        }
+    }
+
+    void Frame()
+    {
+        if (!CommSession_IsRunning()) {
+            return;
+        }
+        constexpr u8 kCommands[] = { COMM_CMD_PLAYER_INFO, COMM_CMD_SYNC, COMM_CMD_BEACON, COMM_CMD_ENTRY_STATE,
+            COMM_CMD_SHARED_DATA, COMM_CMD_UNION_ANSWER, COMM_CMD_UNION_CHOICE };
+        for (u32 n = Below(4); n > 0; --n) {
+            u8 bytes[80];
+            Fill(bytes, sizeof bytes);
+            const u32 command = Below(4) == 0 ? Below(256) : kCommands[Below(sizeof kCommands)];
+            const u32 size = Below(3) == 0 ? Below(sizeof bytes) : command == COMM_CMD_PLAYER_INFO ? sizeof(CommPlayerInfo)
+                : command == COMM_CMD_SHARED_DATA ? COMM_SHARED_BLOCK_SIZE : command == COMM_CMD_SYNC ? 2 : 1;
+            CommSession_Receive(Below(10), command, Below(16) == 0 ? nullptr : bytes, size);
+        }
+        if (Below(8) == 0) {
+            CommSession_Leave(Below(4));
+        }
+        Comm_Update();
+    }
+
+    void End(FieldSystem *field)
+    {
+        CommSession_End();
+        field->unionRoomState = nullptr;
+    }
+
+private:
+    u32 Below(u32 n) { return static_cast<u32>(random_() % n); }
+    void Fill(u8 *bytes, u32 size)
+    {
+        for (u32 i = 0; i < size; ++i) {
+            bytes[i] = static_cast<u8>(Below(4) == 0 ? Below(256) : Below(8));
+        }
+    }
+
+    std::mt19937 random_;
+};
+
 u32 sLogLines;
 void CountLog(const char *)
 {
@@ -289,14 +395,20 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
 {
     Script_SetLogSink(CountLog);
     // The picture commands mark species seen, which reads their records;
-    // the gift commands make creatures.
+    // the gift and battle commands make creatures.
     test::WriteCreatureDataTree({});
-    // With the index obtained, the save window counts regional species.
+    // With the index obtained, the save window counts regional species; the
+    // index commands count them too.
     test::WriteGameArchive(145, { test::Bytes(422) });
     // 734 lists species of archive 75's lists 18-26.
     test::WriteGameArchive(75, std::vector<test::Bytes>(27, test::Bytes { 1, 0, 25, 0 }));
+    // 211 looks for the machines' moves and the tutors for their table in
+    // the program files.
+    // 550 loads the in-game trades.
+    test::WriteGameArchive(115, std::vector<test::Bytes>(4, test::Bytes(88, 0x11)));
     // 211 looks for the machines' moves in the program file.
     test::WriteDataFile("arm9.bin", {});
+    test::WriteDataFile("arm9ovt.bin", {});
     // The battles load their trainers; trainers 1 and 3 fight double battles.
     std::vector<test::Bytes> trainers(8, test::TrainerRecord({}));
     trainers[1] = trainers[3] = test::TrainerRecord({ .battleKind = 1 });
@@ -314,6 +426,8 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     StreamMaker maker(0x5C121u + shard);
     std::mt19937 pick(shard);
     MapObject target {};
+    FuzzPeers peers(0x11A6u + shard);
+    UnionRoomState room {};
     // The menus' heap, so that menus are made, filled and given up.
     ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x20000), 0);
     const u32 startMenuBlocks = Heap_GetBlockCount(HEAP_ID_FIELD_MAP);
@@ -326,9 +440,11 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
         test::WriteDataFile("fielddata/script/scr_seq.narc", test::BuildArchive({ file }));
         const u16 scriptId = static_cast<u16>(kFirstScript + pick() % slots);
         target.localId = pick() % 4;
+        peers.Start(&field_, &room);
         ScriptManager_Start(&field_, scriptId, pick() % 2 == 0 ? &target : nullptr);
         int frames = 0;
         while (FieldSystem_HasTask(&field_) && frames < kFrameCap) {
+            peers.Frame();
             Frame();
             ++frames;
         }
@@ -352,6 +468,7 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
         }
         ASSERT_FALSE(FieldSystem_HasTask(&field_)) << stream;
         FieldSystem_RunScriptNow(&field_, scriptId);
+        peers.End(&field_);
         // The tower's record outlives a run by design; the stream is over.
         BattleTower_Free(static_cast<BattleTower *>(field_.facilityCommandData));
         field_.facilityCommandData = nullptr;

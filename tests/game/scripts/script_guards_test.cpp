@@ -66,7 +66,13 @@ TEST_F(ScriptGuardsTest, EveryTruncationOfACommandEndsTheContextCleanly)
 
 TEST_F(ScriptGuardsTest, OpcodesOf840AndMoreOrNotBuiltEndTheContextLogged)
 {
-    for (u16 opcode : { u16(840), u16(0xFFFF), u16(360), u16(131), u16(368) }) {
+    // One not built yet, whichever that is as groups arrive.
+    u16 unbuilt = 0;
+    while (unbuilt < SCRIPT_COMMAND_COUNT && ScriptCommands_IsBuilt(unbuilt)) {
+        ++unbuilt;
+    }
+    ASSERT_LT(unbuilt, SCRIPT_COMMAND_COUNT);
+    for (u16 opcode : { u16(840), u16(0xFFFF), u16(360), unbuilt, u16(368) }) {
         test::ScriptLogLines().clear();
         ScriptBuilder b;
         b.Script().Op(ScriptOp::SetVar).Var(kVarA).U16(opcode).Opcode(opcode).Op(ScriptOp::SetVar).Var(kVarB).U16(opcode);

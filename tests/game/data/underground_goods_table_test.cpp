@@ -1,4 +1,4 @@
-#include "game/data/underground_goods.h"
+#include "game/data/underground_goods_table.h"
 
 #include "support/archive_builder.h"
 #include "support/map_data_builder.h"

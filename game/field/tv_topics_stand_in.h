@@ -1,0 +1,52 @@
+#pragma once
+// The TV topics that scripts, the contest and the egg hatching record, and
+// the TV block's records that the interviews read, until the TV's topic
+// store arrives. A recorded topic goes only to the observer (its number
+// and up to three values). The records at fixed bytes of the TV block
+// (save block 27) are read in place: byte 0 of each is its present mark;
+// the record at 2902 keeps its species at bytes 2-3, kind at byte 1 and
+// word at bytes 4-5; the one at 2952 its species at bytes 2-3; the one at
+// 2982 its kind at byte 1 and a name of 8 codes from byte 6. A change
+// renews the block's CRC.
+// Sources: tv_topics_stand_in.cpp.
+#include "zul/types.h"
+
+struct CreatureRecord;
+struct SaveData;
+
+inline constexpr u32 TV_INTERVIEW_TOPIC_FIRST = 1;
+inline constexpr u32 TV_INTERVIEW_TOPIC_LAST = 19;
+inline constexpr u32 TV_RECORD_2892 = 2'892;
+inline constexpr u32 TV_RECORD_2902 = 2'902;
+inline constexpr u32 TV_RECORD_2938 = 2'938;
+inline constexpr u32 TV_RECORD_2940 = 2'940;
+inline constexpr u32 TV_RECORD_2944 = 2'944;
+inline constexpr u32 TV_RECORD_2952 = 2'952;
+inline constexpr u32 TV_RECORD_2982 = 2'982;
+inline constexpr u32 TV_RECORD_NAME_OFFSET = 6;
+inline constexpr u32 TV_RECORD_NAME_LENGTH = 8;
+
+enum TvTopicId : u32 {
+    TV_TOPIC_CONTEST = 100, // the contest's own topic (not an interview)
+    TV_TOPIC_PARTY = 101,
+};
+
+struct TvTopicNote {
+    u32 topic;
+    u32 values[3];
+};
+using TvTopicObserver = void (*)(const TvTopicNote *note);
+// Null: no one is told.
+void TvTopic_SetObserver(TvTopicObserver observer);
+void TvTopic_Record(u32 topic, u32 a, u32 b, u32 c);
+void TvTopic_RecordContest(SaveData *save, const CreatureRecord *creature, u32 category, u32 rank, u32 place);
+
+// The TV block's own check of an interview topic (0 fails): topics 1-19
+// pass until the block's interview records arrive.
+u32 Tv_CheckTopic(void *tvData, u32 kind, u32 topic);
+// A byte of the TV block (0 past its end or without one).
+u8 TvData_GetByte(const void *tvData, u32 offset);
+u16 TvData_GetU16(const void *tvData, u32 offset);
+void TvRecord2902_FillFromCreature(void *tvData, const CreatureRecord *creature, u32 phraseKind);
+void TvRecord2902_SetKind1(void *tvData, u32 word);
+void TvRecord2902_SetKind2(void *tvData, u32 value);

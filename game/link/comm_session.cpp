@@ -1,0 +1,426 @@
+#include "game/link/comm_session.h"
+
+#include "game/link/comm.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_field.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_timing.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr u32 kNoSyncPoint = 0xFFFFFFFF;
+
+struct Player {
+    bool connected;
+    bool hasInfo;
+    CommPlayerInfo info;
+    u32 syncPoint;
+    u32 activity;
+    u32 entryState;
+};
+
+struct Session {
+    bool running;
+    bool shuttingDown;
+    bool returningToIdle;
+    bool busy;
+    u32 errorCheck;
+    u32 ownNetId;
+    u32 requestedState;
+    u32 ownActivity;
+    u32 refused;
+    u32 unionAnswer; // the partner's last answer (command 99)
+    u32 unionChoice; // the partner's last offer (command 101)
+    u32 sharedSender;
+    Player players[COMM_MAX_PLAYERS];
+    CommSentMessage sent[COMM_SENT_LOG_SIZE];
+    u32 sentCount;
+};
+
+Session sSession;
+bool sIconShown;
+u32 sCommandTableInstalls;
+
+Player *PlayerOf(u32 netId)
+{
+    return netId < COMM_MAX_PLAYERS && sSession.players[netId].connected ? &sSession.players[netId] : nullptr;
+}
+
+using Handler = void (*)(Player *sender, const u8 *data);
+
+void OnPlayerInfo(Player *sender, const u8 *data)
+{
+    std::memcpy(&sender->info, data, sizeof(CommPlayerInfo));
+    sender->hasInfo = true;
+}
+
+void OnSync(Player *sender, const u8 *data)
+{
+    sender->syncPoint = static_cast<u32>(data[0] | data[1] << 8);
+}
+
+void OnBeacon(Player *sender, const u8 *data)
+{
+    sender->activity = data[0] <= FIELD_BEACON_ACTIVITY_MAX ? data[0] : 0;
+}
+
+void OnEntryState(Player *sender, const u8 *data)
+{
+    sender->entryState = data[0];
+}
+
+void OnSharedData(Player *, const u8 *data)
+{
+    CommTiming_ReceiveSharedData(sSession.sharedSender, data);
+}
+
+void OnUnionAnswer(Player *, const u8 *data)
+{
+    sSession.unionAnswer = data[0];
+}
+
+void OnUnionChoice(Player *, const u8 *data)
+{
+    sSession.unionChoice = data[0];
+}
+
+struct CommandRow {
+    u8 command;
+    u8 size;
+    Handler handler;
+};
+
+constexpr CommandRow kCommands[] = {
+    { COMM_CMD_PLAYER_INFO, sizeof(CommPlayerInfo), OnPlayerInfo },
+    { COMM_CMD_SYNC, 2, OnSync },
+    { COMM_CMD_BEACON, 1, OnBeacon },
+    { COMM_CMD_ENTRY_STATE, 1, OnEntryState },
+    { COMM_CMD_SHARED_DATA, COMM_SHARED_BLOCK_SIZE, OnSharedData },
+    { COMM_CMD_UNION_ANSWER, 1, OnUnionAnswer },
+    { COMM_CMD_UNION_CHOICE, 1, OnUnionChoice },
+};
+
+void Log(u32 command, const void *data, u32 size)
+{
+    if (sSession.sentCount == COMM_SENT_LOG_SIZE) {
+        std::memmove(sSession.sent, sSession.sent + 1, sizeof(sSession.sent) - sizeof(sSession.sent[0]));
+        --sSession.sentCount;
+    }
+    const u8 first = size > 0 && data != nullptr ? *static_cast<const u8 *>(data) : 0;
+    sSession.sent[sSession.sentCount++] = { static_cast<u8>(command), first, static_cast<u16>(size) };
+}
+
+} // namespace
+
+void CommSession_Start(u32 ownNetId)
+{
+    sSession = {};
+    if (ownNetId >= COMM_MAX_PLAYERS) {
+        return;
+    }
+    sSession.running = true;
+    sSession.ownNetId = ownNetId;
+    for (Player &player : sSession.players) {
+        player.syncPoint = kNoSyncPoint;
+    }
+    sSession.players[ownNetId].connected = true;
+}
+
+void CommSession_End()
+{
+    sSession = {};
+    sIconShown = false;
+}
+
+bool CommSession_IsRunning()
+{
+    return sSession.running;
+}
+
+void CommSession_Join(u32 netId)
+{
+    if (!sSession.running || netId >= COMM_MAX_PLAYERS || netId == sSession.ownNetId) {
+        return;
+    }
+    Player &player = sSession.players[netId];
+    player = {};
+    player.connected = true;
+    player.syncPoint = kNoSyncPoint;
+}
+
+void CommSession_Leave(u32 netId)
+{
+    if (sSession.running && netId < COMM_MAX_PLAYERS && netId != sSession.ownNetId) {
+        sSession.players[netId] = {};
+        sSession.players[netId].syncPoint = kNoSyncPoint;
+    }
+}
+
+void CommSession_SetOwnInfo(const CommPlayerInfo *info)
+{
+    if (sSession.running && info != nullptr) {
+        Player &own = sSession.players[sSession.ownNetId];
+        own.info = *info;
+        own.hasInfo = true;
+        Comm_SendCommand(COMM_CMD_PLAYER_INFO, info, sizeof(*info));
+    }
+}
+
+u32 CommSession_Receive(u32 sender, u32 command, const void *data, u32 size)
+{
+    Player *player = sSession.running && sender != sSession.ownNetId ? PlayerOf(sender) : nullptr;
+    for (const CommandRow &row : kCommands) {
+        if (player != nullptr && row.command == command && row.size == size && data != nullptr) {
+            sSession.sharedSender = sender;
+            row.handler(player, static_cast<const u8 *>(data));
+            return 1;
+        }
+    }
+    if (sSession.running) {
+        ++sSession.refused;
+    }
+    return 0;
+}
+
+u32 CommSession_GetRefusedCount()
+{
+    return sSession.refused;
+}
+
+void CommSession_Update()
+{
+    if (sSession.running && sSession.shuttingDown) {
+        CommSession_End();
+    }
+}
+
+u32 CommSession_GetSentCount()
+{
+    return sSession.sentCount;
+}
+
+CommSentMessage CommSession_GetSent(u32 index)
+{
+    return index < sSession.sentCount ? sSession.sent[index] : CommSentMessage {};
+}
+
+void CommSession_ClearSent()
+{
+    sSession.sentCount = 0;
+}
+
+u32 Comm_GetConnectedCount()
+{
+    if (!sSession.running) {
+        return Comm_IsPeerAttached() ? 2 : 0;
+    }
+    u32 n = 0;
+    for (const Player &player : sSession.players) {
+        n += player.connected ? 1 : 0;
+    }
+    return n;
+}
+
+u32 CommSession_Send(u32 command, const void *data, u32 size)
+{
+    if (!sSession.running) {
+        return 0;
+    }
+    Log(command, data, size);
+    return 1;
+}
+
+u32 CommSession_GetOwnNetId()
+{
+    return sSession.ownNetId;
+}
+
+u32 CommState_Exists()
+{
+    return sSession.running ? 1 : 0;
+}
+
+bool CommState_IsConnected()
+{
+    return sSession.running && !sSession.shuttingDown && Comm_GetConnectedCount() >= 2;
+}
+
+void CommState_EnterShutdown()
+{
+    if (!sSession.running) {
+        return;
+    }
+    sSession.errorCheck = 0;
+    sIconShown = false;
+    sSession.shuttingDown = true;
+}
+
+void CommState_RequestActivityState()
+{
+    if (sSession.running) {
+        sSession.requestedState = COMM_REQUESTED_ACTIVITY;
+    }
+}
+
+void CommState_RequestShutdown()
+{
+    if (sSession.running) {
+        sSession.requestedState = COMM_REQUESTED_SHUTDOWN;
+    }
+}
+
+u32 CommState_GetRequestedState()
+{
+    return sSession.requestedState;
+}
+
+void CommState_ReturnToIdle()
+{
+    if (sSession.running) {
+        sSession.returningToIdle = true;
+    }
+}
+
+bool CommState_IsReturningToIdle()
+{
+    return sSession.returningToIdle;
+}
+
+void CommState_SetBusy()
+{
+    if (sSession.running) {
+        sSession.busy = true;
+    }
+}
+
+bool CommState_IsBusy()
+{
+    return sSession.busy;
+}
+
+u32 CommState_IsErrorCheckOn()
+{
+    return sSession.errorCheck;
+}
+
+void CommState_SetErrorCheck(u32 on)
+{
+    if (sSession.running) {
+        sSession.errorCheck = on != 0 ? 1 : 0;
+    }
+}
+
+u32 CommWireless_IsActive()
+{
+    return sSession.running ? 1 : 0;
+}
+
+void CommTiming_StartSync(u32 point)
+{
+    if (!sSession.running) {
+        return;
+    }
+    sSession.players[sSession.ownNetId].syncPoint = point;
+    const u8 bytes[2] = { static_cast<u8>(point), static_cast<u8>(point >> 8) };
+    Comm_SendCommand(COMM_CMD_SYNC, bytes, sizeof bytes);
+}
+
+u32 CommTiming_IsSyncReached(u32 point)
+{
+    if (!sSession.running) {
+        return 0;
+    }
+    for (const Player &player : sSession.players) {
+        // Points travel as 16 bits.
+        if (player.connected && player.syncPoint != (point & 0xFFFF)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+const CommPlayerInfo *CommInfo_GetPlayerInfo(u32 netId)
+{
+    const Player *player = PlayerOf(netId);
+    return player != nullptr && player->hasInfo ? &player->info : nullptr;
+}
+
+const TrainerInfo *CommInfo_GetPlayerProfile(u32 netId)
+{
+    const CommPlayerInfo *info = CommInfo_GetPlayerInfo(netId);
+    return info != nullptr ? &info->trainer : nullptr;
+}
+
+void FieldComm_SetBeaconActivity(u32 activity)
+{
+    if (activity > FIELD_BEACON_ACTIVITY_MAX) {
+        return;
+    }
+    sSession.ownActivity = activity;
+    const u8 byte = static_cast<u8>(activity);
+    Comm_SendCommand(COMM_CMD_BEACON, &byte, 1);
+}
+
+u32 FieldComm_GetBeaconActivity()
+{
+    return sSession.ownActivity;
+}
+
+u32 FieldComm_GetPlayerActivity(u32 netId)
+{
+    const Player *player = PlayerOf(netId);
+    return player != nullptr ? player->activity : 0;
+}
+
+void LinkCommands_RegisterOverworld(FieldSystem *)
+{
+    ++sCommandTableInstalls;
+}
+
+u32 LinkCommands_GetRegisterCount()
+{
+    return sCommandTableInstalls;
+}
+
+void WirelessIcon_Show()
+{
+    sIconShown = true;
+}
+
+void WirelessIcon_Destroy()
+{
+    sIconShown = false;
+}
+
+bool WirelessIcon_IsShown()
+{
+    return sIconShown;
+}
+
+// The union room's words the partner's messages fill.
+u32 CommSession_TakeUnionAnswer()
+{
+    const u32 answer = sSession.unionAnswer;
+    sSession.unionAnswer = 0;
+    return answer;
+}
+
+u32 CommSession_PeekUnionChoice()
+{
+    return sSession.unionChoice;
+}
+
+void CommSession_ClearUnionWords()
+{
+    sSession.unionAnswer = 0;
+    sSession.unionChoice = 0;
+}
+
+u32 CommSession_GetEntryState(u32 netId)
+{
+    const Player *player = PlayerOf(netId);
+    return player != nullptr ? player->entryState : 0;
+}

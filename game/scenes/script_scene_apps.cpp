@@ -1,0 +1,17 @@
+#include "game/scenes/script_scene_apps.h"
+
+namespace {
+
+s32 StepDone(Process *, u32 *)
+{
+    return 1;
+}
+
+} // namespace
+
+const ProcessTemplate Certificate_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
+const ProcessTemplate InfoScreen_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
+const ProcessTemplate StoryScene_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
+const ProcessTemplate TitleDemo_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
+const ProcessTemplate ScratchCards_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
+const ProcessTemplate FacilityHost_ProcessTemplate { StepDone, StepDone, StepDone, -1 };

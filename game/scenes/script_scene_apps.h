@@ -1,0 +1,46 @@
+#pragma once
+// The applications scripts start around scenes and screens that are not
+// built yet: the certificates, the small information screen, the story
+// cutscene, the 3D demo scene, the scratch-card lottery and the facility
+// host. Each ends at once and leaves its block as it was given (the
+// lottery's results stay 0).
+// Sources: script_scene_apps.cpp.
+#include "game/system/memory/process.h"
+#include "zul/types.h"
+
+struct Options;
+struct SaveData;
+struct TrainerInfo;
+
+struct CertificateArgs {
+    SaveData *save;
+    u32 kind;
+};
+
+struct InfoScreenArgs {
+    u8 values[3];
+};
+
+struct ScratchCardsArgs {
+    SaveData *save;
+    u16 first[3]; // the handheld's bytes 12-17
+    u16 second[3]; // bytes 18-23
+};
+
+struct FacilityHostArgs {
+    void *facilityRecord; // kinds 5 and 6 only
+    Options *options;
+    SaveData *save;
+    void *journalPage;
+    void *bagCursor;
+    u32 mapId;
+    u32 fieldValue;
+    u32 kind;
+};
+
+extern const ProcessTemplate Certificate_ProcessTemplate;
+extern const ProcessTemplate InfoScreen_ProcessTemplate;
+extern const ProcessTemplate StoryScene_ProcessTemplate;
+extern const ProcessTemplate TitleDemo_ProcessTemplate;
+extern const ProcessTemplate ScratchCards_ProcessTemplate;
+extern const ProcessTemplate FacilityHost_ProcessTemplate;
