@@ -4,12 +4,12 @@
 #include "game/field/field_system.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
+#include "game/field/player_step.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/map_change.h"
 #include "game/field_events/map_entry.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/scripts/field_vars.h"
-#include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 
@@ -60,7 +60,7 @@ void SetViewCamera(Camera *camera)
 void Wipe(FieldTask *task, u32 type)
 {
     FieldTask_CallScreenWipe(task, kWipeMainOnly, type, kNoSubWipe, 0, kWipeDivisions, 1, kHeap);
-    Sound_PlayEffect(DISTANT_VIEW_SOUND);
+    FieldSound_PlayEffect(DISTANT_VIEW_SOUND);
 }
 
 } // namespace
