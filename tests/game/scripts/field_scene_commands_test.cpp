@@ -3,12 +3,14 @@
 // the fifth stage advance that starts nothing, a blink of one phase, the
 // player's height in whole tiles, the late and the restored weather, and
 // the distant view traced frame by frame through its twelve states.
+#include "game/data/journal.h"
 #include "game/data/map_gimmick_state.h"
 #include "game/field/building_animation.h"
 #include "game/field/player_forms.h"
 #include "game/field/weather_stand_ins.h"
 #include "game/field/player_step.h"
 #include "game/field_events/gimmick_stand_ins.h"
+#include "game/field_events/map_entry.h"
 #include "game/scripts/distant_view.h"
 #include "game/system/records/misc_data.h"
 #include "support/assert_counter.h"
@@ -272,6 +274,51 @@ TEST_F(FieldSceneCommandsTest, AnAlternateWorldIdOutsideItsTablesDoesNothing)
     EXPECT_EQ(asserts.count(), 3);
     EXPECT_EQ(Person(1), person);
     EXPECT_TRUE(MapObject_HasStatus(person, MAP_OBJECT_ACTIVE));
+}
+
+TEST_F(FieldSceneCommandsTest, TheLevelsToggleOnTheGroundAndOffAboveItAndTheRoomTurnsOnlyByZeroToTwo)
+{
+    OpenWith([](ScriptBuilder &b) {
+        b.Op(ScriptOp::InitGimmickKind2).Op(ScriptOp::ToggleGimmickKind2).Op(ScriptOp::SetVar).Var(0x4001).U16(1);
+        b.Op(ScriptOp::YieldFrame63).Op(ScriptOp::ToggleGimmickKind2).Op(ScriptOp::SetVar).Var(0x4002).U16(1);
+        b.Op(ScriptOp::TurnGimmickRoom).U8(3).Op(ScriptOp::TurnGimmickRoom).U8(2);
+    });
+    MapObject *player = Player();
+    ASSERT_NE(player, nullptr);
+    MapObject_SetStatus(player, MAP_OBJECT_NO_TERRAIN_HEIGHT);
+    player->y = 0;
+    const u32 tasks = FieldGimmick_GetTaskCount();
+    test::AssertCounter asserts;
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    for (int i = 0; i < 10 && Var(0x4001) == 0; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(Gimmick()->kind, 2u);
+    EXPECT_EQ(Gimmick()->data[0], 1);
+    player->y = 3;
+    RunUntilFree(20);
+    EXPECT_EQ(Var(0x4002), 1);
+    EXPECT_EQ(Var(kMark), 1);
+    EXPECT_EQ(Gimmick()->data[0], 0);
+    EXPECT_EQ(FieldGimmick_GetTaskCount() - tasks, 3u) << "two toggles and the half turn";
+    EXPECT_EQ(asserts.count(), 1) << "turn 3 is refused";
+}
+
+TEST_F(FieldSceneCommandsTest, WhileTheMapEntryFlagIsSetArrivalsAddNoJournalPlace)
+{
+    OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::StartJournal).Op(ScriptOp::SetSkipMapEntryRecords).U8(1); });
+    RunScript(10);
+    ASSERT_EQ(fieldSystem_->sceneFlag, 1u);
+    auto *page = static_cast<JournalPage *>(fieldSystem_->journalPage);
+    ASSERT_NE(page, nullptr);
+    const u32 header = page->header;
+    page->header &= (1u << 19) - 1; // no first place yet
+    const u32 cleared = page->header;
+    FieldSystem_JournalArrival(fieldSystem_);
+    EXPECT_EQ(page->header, cleared);
+    FieldSystem_SetSceneFlag(fieldSystem_, 0);
+    FieldSystem_JournalArrival(fieldSystem_);
+    EXPECT_EQ(page->header, header);
 }
 
 struct ViewFrame {
