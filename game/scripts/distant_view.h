@@ -27,6 +27,7 @@ struct DistantView {
 // Calls the view as the task's child; false (nothing started) when the
 // environment cannot be had.
 bool DistantView_Start(FieldTask *task);
+inline constexpr auto FieldSystem_RunViewingTrip = DistantView_Start;
 // 1 when done.
 s32 DistantView_Run(FieldTask *task);
 
