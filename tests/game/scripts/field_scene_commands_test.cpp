@@ -35,6 +35,10 @@ constexpr u16 kMark = 0x4040;
 constexpr u8 kTag = 3;
 constexpr s32 kFarDoorX = 37;
 constexpr s32 kFarDoorZ = 71;
+// The middle switch, one tile right of where a new game starts.
+constexpr u32 kSwitchProp = 240;
+constexpr s32 kSwitchX = LOCATION_HOME.x + 1;
+constexpr s32 kSwitchZ = LOCATION_HOME.z;
 
 std::vector<u32> sViewStates;
 std::vector<u32> sSounds;
@@ -60,10 +64,16 @@ protected:
     void EditTree(test::FieldDataTree &tree) override
     {
         test::AddHomeBuildings(tree);
+        tree.buildingLists[1] = test::BuildBuildingList({ static_cast<u16>(test::kHomeHouse),
+            static_cast<u16>(test::kHomeDetachBuilding), static_cast<u16>(test::kHomeDoor),
+            static_cast<u16>(test::kHomeFourDoor), static_cast<u16>(test::kHomeStepBuilding), 130,
+            static_cast<u16>(kSwitchProp) });
+        tree.buildingModels[kSwitchProp] = test::DoorBuildingModelFile();
         test::LandDataParts floor;
         floor.model = test::TexturedFloorModelFile("ground");
         floor.heights = test::FlatHeightSection(8 * 4096);
-        floor.props = test::BuildPropRecords({ { test::kHomeDoor, test::HomeTilePosition(kFarDoorX, kFarDoorZ) } });
+        floor.props = test::BuildPropRecords({ { test::kHomeDoor, test::HomeTilePosition(kFarDoorX, kFarDoorZ) },
+            { kSwitchProp, test::HomeTilePosition(kSwitchX, kSwitchZ) } });
         tree.landData[10] = test::BuildLandData(floor);
         test::MapHeaderRow other;
         other.matrixId = 2;
@@ -319,6 +329,50 @@ TEST_F(FieldSceneCommandsTest, WhileTheMapEntryFlagIsSetArrivalsAddNoJournalPlac
     FieldSystem_SetSceneFlag(fieldSystem_, 0);
     FieldSystem_JournalArrival(fieldSystem_);
     EXPECT_EQ(page->header, header);
+}
+
+TEST_F(FieldSceneCommandsTest, TheSwitchUnderThePlayerIsPressedAndNoneElsewhere)
+{
+    OpenWith([](ScriptBuilder &b) {
+        b.Op(ScriptOp::InitGimmickKind1).Op(ScriptOp::PressGimmickSwitch).Op(ScriptOp::SetVar).Var(0x4001).U16(1);
+        b.Op(ScriptOp::YieldFrame63).Op(ScriptOp::PressGimmickSwitch);
+    });
+    MapObject *player = Player();
+    ASSERT_NE(player, nullptr);
+    const u32 tasks = FieldGimmick_GetTaskCount();
+    // Off the switch: nothing pressed, kind 1's first byte stays 1.
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    for (int i = 0; i < 10 && Var(0x4001) == 0; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(Gimmick()->data[0], 1);
+    EXPECT_EQ(FieldGimmick_GetTaskCount(), tasks);
+    player->x = kSwitchX;
+    player->z = kSwitchZ;
+    RunUntilFree(20);
+    EXPECT_EQ(Var(kMark), 1);
+    EXPECT_EQ(Gimmick()->data[0], 1) << "prop 240 stores 1";
+    EXPECT_EQ(FieldGimmick_GetTaskCount() - tasks, 1u);
+}
+
+TEST_F(FieldSceneCommandsTest, AShakeSwingsThePersonsOffsetForOneCycleAndPutsItBack)
+{
+    OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::ShakeObject).Value(1).Value(1).Value(90).Value(2).Value(0); });
+    MapObject *person = Person(1);
+    ASSERT_NE(person, nullptr);
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    std::vector<s32> offsets;
+    for (int i = 0; i < 20 && Var(kMark) == 0; ++i) {
+        Frame();
+        offsets.push_back(person->spriteOffset.x);
+    }
+    EXPECT_EQ(Var(kMark), 1);
+    ASSERT_FALSE(offsets.empty());
+    EXPECT_EQ(*std::max_element(offsets.begin(), offsets.end()), 2 * 4096);
+    // The last step (270 degrees) ends the cycle and puts the offset back at once.
+    EXPECT_EQ(person->spriteOffset.x, 0);
+    EXPECT_EQ(person->spriteOffset.z, 0);
+    EXPECT_LE(offsets.size(), 6u) << "four steps of 90 degrees";
 }
 
 struct ViewFrame {
