@@ -1,12 +1,12 @@
 // The journal under a script (starting it, today's entries), the
 // catching-zone visit's flag and counters, the extra phrase words, the
 // sentence check, the owner's birthday and a species marked seen. A kind
-// the journal does not take adds nothing; the catching zone's TV record
-// has no results yet, so the visit's end records no TV topic.
+// the journal does not take adds nothing.
 #include "game/data/block_access.h"
 #include "game/data/creature.h"
 #include "game/data/creature_init.h"
 #include "game/data/journal.h"
+#include "game/field/catching_zone_tv_stand_in.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field_events/field_action_stand_ins.h"
@@ -116,9 +116,11 @@ s32 ScriptCmd_CatchingZoneVisit(ScriptContext *context)
     FieldSaveState *state = SaveData_GetFieldSaveState(save);
     if (mode == 0) {
         FieldSystem_SetFlag(fieldSystem, FLAG_IN_CATCHING_ZONE);
+        CatchingZoneTv_StartVisit(SaveData_GetTvData(save));
         *FieldSaveState_GetCatchingZoneCounter(state) = kCatchingZoneStartCounter;
     } else {
         FieldSystem_ClearFlag(fieldSystem, FLAG_IN_CATCHING_ZONE);
+        CatchingZoneTv_RecordTopic(fieldSystem);
         AddEntry(fieldSystem, kJournalEntryVisitEnd, 0);
         *FieldSaveState_GetCatchingZoneCounter(state) = 0;
     }
