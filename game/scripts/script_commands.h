@@ -17,7 +17,6 @@
 // script_commands_money.cpp, script_commands_shop.cpp,
 // script_commands_records.cpp, script_commands_berries.cpp,
 // script_commands_heights.cpp, script_commands_map_events.cpp.
-// script_commands_field_scenes.cpp, script_commands_journal.cpp.
 #include "game/scripts/script_context.h"
 
 struct Options;
