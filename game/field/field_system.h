@@ -113,6 +113,7 @@ struct FieldSystem {
     void *berryPatches; // the map's BerryPatchManager
     u32 *indexViewState; // two words: 0, 2
     u32 skipMapChangeReset;
+    u32 sceneFlag; // 1: the map-entry records are not kept
     u32 *battleExtraState; // two words, zero
     u32 drawFlags;
     u32 plazaResult;
