@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -19,6 +20,11 @@ struct StepCase {
     s32 expectedFrame;
     int expectedEnded;
 };
+
+void PrintTo(const StepCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class AnimResourceStepTest : public testing::TestWithParam<StepCase> {
 protected:

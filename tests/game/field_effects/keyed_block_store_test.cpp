@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,11 @@ struct RefusedCase {
     const char *name;
     void *(*run)(KeyedBlockStore *store);
 };
+
+void PrintTo(const RefusedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class KeyedBlockStoreRefusedTest : public KeyedBlockStoreTest, public testing::WithParamInterface<RefusedCase> { };
 

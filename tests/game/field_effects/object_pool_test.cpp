@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,11 @@ struct RefusedAddCase {
     Calls calls;         // made by the refused add
     int asserts;
 };
+
+void PrintTo(const RefusedAddCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ObjectPoolRefusedAddTest : public ObjectPoolTest, public testing::WithParamInterface<RefusedAddCase> { };
 
