@@ -25,6 +25,7 @@
 #include "game/field/primed_trees.h"
 #include "game/field/terrain_heights.h"
 #include "game/field_effects/field_effects.h"
+#include "game/field_events/berry_patches.h"
 #include "g2d_resource/g2d_records.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/char_transfer.h"
@@ -185,6 +186,7 @@ void InitWorld(FieldSystem *fieldSystem)
     }
     AreaData_Load(fieldSystem->areaData);
     fieldSystem->mapProps = MapProps_New(HEAP_ID_FIELD_MAP);
+    fieldSystem->berryPatches = BerryPatchManager_New(fieldSystem, HEAP_ID_FIELD_MAP);
 
     LandDataLoader *loader = LandDataLoader_New(fieldSystem->mapMatrix, fieldSystem->areaData, animations,
         fieldSystem->landDataMode);
@@ -332,6 +334,7 @@ s32 FieldMap_Main(Process *process, u32 *)
 {
     FieldSystem *fieldSystem = FieldOf(process);
     FieldSystem_CheckTileChange(fieldSystem);
+    BerryPatches_MarkOnScreen(fieldSystem);
     FieldMap_Update(fieldSystem, fieldSystem->drawFlags);
     return fieldSystem->mapActive == 0 ? 1 : 0;
 }
@@ -372,6 +375,8 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
         fieldSystem->moveModelList = nullptr;
         MapProps_Free(static_cast<MapProp *>(fieldSystem->mapProps));
         fieldSystem->mapProps = nullptr;
+        BerryPatchManager_Free(static_cast<BerryPatchManager *>(fieldSystem->berryPatches));
+        fieldSystem->berryPatches = nullptr;
         ++*subState;
         return 0;
     }

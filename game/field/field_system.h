@@ -110,8 +110,10 @@ struct FieldSystem {
     void *specialEncounterSlots;
     void *facilityCommandData;
     void *entryRules;
+    void *berryPatches; // the map's BerryPatchManager
     u32 *indexViewState; // two words: 0, 2
     u32 skipMapChangeReset;
+    u32 sceneFlag; // 1: the map-entry records are not kept
     u32 *battleExtraState; // two words, zero
     u32 drawFlags;
     u32 plazaResult;

@@ -16,6 +16,7 @@
 #include "game/field/player_avatar.h"
 #include "game/field/player_step.h"
 #include "game/field/tile_behavior.h"
+#include "game/field_events/berry_patches.h"
 #include "game/field_events/field_action_stand_ins.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
@@ -632,7 +633,7 @@ void ItemUseContext_Fill(FieldSystem *fieldSystem, ItemUseContext *context)
     }
     context->frontBehavior = static_cast<u16>(PlayerAvatar_GetBehaviorInDirection(avatar, facing));
     context->ownBehavior = static_cast<u16>(PlayerAvatar_GetCurrentBehavior(avatar));
-    context->berryState = FieldSystem_GetBerryPatchState(fieldSystem, ItemUse_FindObjectInFront(avatar));
+    context->berryState = BerryPatch_GetItemUseState(fieldSystem, ItemUse_FindObjectInFront(avatar));
 }
 
 s32 ItemFieldUse_CheckItem(u16 itemId, const ItemUseContext *context)

@@ -164,14 +164,6 @@ s32 UndergroundEntry_Run(FieldTask *task)
     return EndAtOnce(task);
 }
 
-u32 FieldSystem_GetBerryPatchState(FieldSystem *fieldSystem, const MapObject *object)
-{
-    if (object == nullptr || object->graphicsId != MAP_OBJECT_GRAPHICS_DYNAMIC) {
-        return 0;
-    }
-    return BerryPatch_GetGrowthStage(fieldSystem, object) != 0 ? 4 : 3;
-}
-
 bool SystemFlags_IsPartnerFollowing(VarsFlags *varsFlags)
 {
     return CheckFlag(varsFlags, FLAG_PARTNER_FOLLOWS);

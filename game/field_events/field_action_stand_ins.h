@@ -53,9 +53,6 @@ s32 ScentTask_Run(FieldTask *task);
 void *FieldSystem_NewUndergroundTarget(FieldSystem *fieldSystem);
 s32 UndergroundEntry_Run(FieldTask *task);
 
-// 0 unless the object is a berry patch (graphics 100); then 4 while a plant
-// grows there, else 3 (the plots keep no second value yet, so never 1).
-u32 FieldSystem_GetBerryPatchState(FieldSystem *fieldSystem, const MapObject *object);
 
 bool SystemFlags_IsPartnerFollowing(VarsFlags *varsFlags);
 bool SystemFlags_IsGameCleared(VarsFlags *varsFlags);

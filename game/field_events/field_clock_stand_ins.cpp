@@ -36,11 +36,6 @@ void TvData_AdvanceDay(SaveData *)
     FieldClock_NoteHook("TvData_AdvanceDay", 0);
 }
 
-void BerryPatches_Grow(FieldSystem *, s32 minutes)
-{
-    FieldClock_NoteHook("BerryPatches_Grow", minutes);
-}
-
 void SpecialEncounters_AdvanceMinutes(SaveData *, s32 minutes)
 {
     FieldClock_NoteHook("SpecialEncounters_AdvanceMinutes", minutes);

@@ -131,7 +131,7 @@ void ResetCounters(FieldSystem *fieldSystem)
 
 void JournalPlace(FieldSystem *fieldSystem, s32 mapId)
 {
-    if (fieldSystem->journalPage != nullptr) {
+    if (fieldSystem->journalPage != nullptr && fieldSystem->sceneFlag == 0) {
         Journal_AddEntry(static_cast<JournalPage *>(fieldSystem->journalPage),
             JournalEntry_NewPlace(static_cast<u32>(mapId), HEAP_ID_FIELD), JOURNAL_ENTRY_PLACE);
     }
@@ -278,6 +278,11 @@ void FieldSystem_OnAltWorldMapChange(FieldSystem *fieldSystem, u32 crossing)
         StoreHealSpot(fieldSystem);
     }
     ResetCounters(fieldSystem);
+}
+
+void FieldSystem_SetSceneFlag(FieldSystem *fieldSystem, u32 flag)
+{
+    fieldSystem->sceneFlag = flag;
 }
 
 void FieldSystem_JournalArrival(FieldSystem *fieldSystem)

@@ -59,6 +59,9 @@ void FieldSystem_OnMapChange(FieldSystem *fieldSystem, u32 crossing);
 // spot when crossing.
 void FieldSystem_OnAltWorldMapChange(FieldSystem *fieldSystem, u32 crossing);
 
+// While the flag is 1 (a scene moves the player for a view), arrivals add
+// no journal places.
+void FieldSystem_SetSceneFlag(FieldSystem *fieldSystem, u32 flag);
 void FieldSystem_JournalArrival(FieldSystem *fieldSystem);
 void FieldSystem_JournalSpecialArrival(FieldSystem *fieldSystem);
 // One of the 18 maps with a link counter, at its tile (7, 6).

@@ -8,6 +8,7 @@
 // and the in-game trade keep their records in memory only. A call without
 // a field system to act on gives false.
 // Sources: script_scene_tasks.cpp.
+#include "game/field_events/in_game_trade.h"
 #include "zul/types.h"
 
 struct CreatureRecord;
@@ -16,8 +17,6 @@ struct FieldTask;
 struct SaveData;
 
 inline constexpr u32 ROAMER_COUNT = 6;
-inline constexpr u32 IN_GAME_TRADE_COUNT = 4;
-inline constexpr u32 IN_GAME_TRADE_ARCHIVE = 115;
 inline constexpr u32 IN_GAME_TRADE_WANTED_OFFSET = 76;
 inline constexpr u32 IN_GAME_TRADE_MIN_SIZE = 80;
 inline constexpr u32 HIDDEN_MOVE_EFFECT_MODES = 3;

@@ -878,6 +878,41 @@ s32 ScriptCmd_ReleaseObjects32And2(ScriptContext *context);
 s32 ScriptCmd_PinObject15ByColumn(ScriptContext *context);
 s32 ScriptCmd_ReleaseObject15(ScriptContext *context);
 
+// Doors, puzzles, shake and blink, pose, weather, the alternate world and
+// the distant view (script_commands_field_scenes.cpp).
+s32 ScriptCmd_CreateDoorAnimation(ScriptContext *context);
+s32 ScriptCmd_WaitDoorAnimation(ScriptContext *context);
+s32 ScriptCmd_DeleteDoorAnimation(ScriptContext *context);
+s32 ScriptCmd_OpenDoor(ScriptContext *context);
+s32 ScriptCmd_CloseDoor(ScriptContext *context);
+s32 ScriptCmd_PressGimmickSwitch(ScriptContext *context);
+s32 ScriptCmd_ToggleGimmickKind2(ScriptContext *context);
+s32 ScriptCmd_TurnGimmickRoom(ScriptContext *context);
+s32 ScriptCmd_AdvanceGimmickKind8(ScriptContext *context);
+s32 ScriptCmd_ShakeObject(ScriptContext *context);
+s32 ScriptCmd_BlinkObject(ScriptContext *context);
+s32 ScriptCmd_StartPlayerPose(ScriptContext *context);
+s32 ScriptCmd_EndPlayerPose(ScriptContext *context);
+s32 ScriptCmd_SetSkipMapEntryRecords(ScriptContext *context);
+s32 ScriptCmd_SetWeather26Soon(ScriptContext *context);
+s32 ScriptCmd_RestoreSavedWeather(ScriptContext *context);
+s32 ScriptCmd_AltWorldAddObject(ScriptContext *context);
+s32 ScriptCmd_AltWorldRemoveObject(ScriptContext *context);
+s32 ScriptCmd_AltWorldStartEffect(ScriptContext *context);
+s32 ScriptCmd_AltWorldStopEffect(ScriptContext *context);
+s32 ScriptCmd_RunViewingTrip(ScriptContext *context);
+
+// Journal, catching zone, phrase words, birthday and seen marks
+// (script_commands_journal.cpp).
+s32 ScriptCmd_StartJournal(ScriptContext *context);
+s32 ScriptCmd_AddJournalEntry(ScriptContext *context);
+s32 ScriptCmd_CatchingZoneVisit(ScriptContext *context);
+s32 ScriptCmd_UnlockRandomPhraseWord(ScriptContext *context);
+s32 ScriptCmd_CheckAllPhraseWordsUnlocked(ScriptContext *context);
+s32 ScriptCmd_CheckPhraseSentence(ScriptContext *context);
+s32 ScriptCmd_CheckBirthday(ScriptContext *context);
+s32 ScriptCmd_MarkSpeciesSeen(ScriptContext *context);
+
 // The map under a script (script_commands_map_events.cpp).
 s32 ScriptCmd_YieldFrame63(ScriptContext *context);
 s32 ScriptCmd_InitGimmickKind1(ScriptContext *context);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -50,6 +51,36 @@ TEST_F(WatchSave, AFreshBlockHasAppletZeroAndAStoppedStepCounter)
     WatchSaveData_GetMarker(&watch_, 5, &x, &y);
     EXPECT_EQ(x, 184u);
     EXPECT_EQ(y, 152u);
+}
+
+TEST_F(WatchSave, AFreshBlockByteForByte)
+{
+    std::vector<u8> expected(280, 0xA5);
+    expected[0] = 0x80; // bits 6-7 kept, 0-5 cleared
+    expected[1] = 1;
+    expected[2] = 0;
+    std::fill(expected.begin() + 3, expected.begin() + 35, 0);
+    expected[3] = 1; // applet 0
+    std::fill(expected.begin() + 36, expected.begin() + 42, 0);
+    std::fill(expected.begin() + 164, expected.begin() + 168, 0);
+    expected[168] = 1;
+    for (u32 i = 0; i < 6; i++) {
+        expected[169 + 2 * i] = static_cast<u8>(104 + 16 * i);
+        expected[170 + 2 * i] = 152;
+    }
+    std::fill(expected.begin() + 184, expected.end(), 0);
+    std::vector<u8> bytes(280);
+    std::memcpy(bytes.data(), &watch_, bytes.size());
+    EXPECT_EQ(bytes, expected);
+
+    // Applet 3 starts the steps: flag bit 1, the mark at byte 6, count 2.
+    EXPECT_EQ(WatchSaveData_RegisterApplet(&watch_, 3), 1u);
+    WatchSaveData_SetSteps(&watch_, 0x01020304);
+    std::memcpy(bytes.data(), &watch_, bytes.size());
+    EXPECT_EQ(bytes[0], 0x82);
+    EXPECT_EQ(bytes[1], 2);
+    EXPECT_EQ(bytes[6], 1);
+    EXPECT_EQ(std::vector<u8>(bytes.begin() + 36, bytes.begin() + 40), (std::vector<u8> { 4, 3, 2, 1 }));
 }
 
 TEST_F(WatchSave, RegisteringAppletsAndWalkingThem)

@@ -88,7 +88,7 @@ TEST_F(BerryCommandsTest, EachCommandActsOnThePatchThatStartedTheRun)
         { "ripe, damp, mulched", 3, 5, 2, 40, 6, none, { 5, 151, 96, 1, 6 }, { 5, 151, 96, 1, 6 } },
         { "wet above 50", 3, 2, 0, 51, 0, none, { 2, 151, 0, 2, 0 }, { 2, 151, 0, 2, 0 } },
         { "plant", 0, 0, 0, 0, 0, [](ScriptBuilder &b) { b.Op(ScriptOp::PlantBerry).Value(149 + 9); },
-            { 0, 0, 0, 0, 0 }, { 1, 158, 0, 0, 0 } },
+            { 0, 0, 0, 0, 0 }, { 1, 158, 0, 2, 0 } }, // planted soil is wet
         { "plant no berry", 0, 0, 0, 0, 0, [](ScriptBuilder &b) { b.Op(ScriptOp::PlantBerry).Value(50); },
             { 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 0 } },
         { "mulch", 0, 0, 0, 0, 0, [](ScriptBuilder &b) { b.Op(ScriptOp::SetBerryPatchMulch).Value(98); },

@@ -66,13 +66,14 @@ TEST_F(ScriptGuardsTest, EveryTruncationOfACommandEndsTheContextCleanly)
 
 TEST_F(ScriptGuardsTest, OpcodesOf840AndMoreOrNotBuiltEndTheContextLogged)
 {
-    // One not built yet, whichever that is as groups arrive.
-    u16 unbuilt = 0;
-    while (unbuilt < SCRIPT_COMMAND_COUNT && ScriptCommands_IsBuilt(unbuilt)) {
-        ++unbuilt;
+    // Past the table, and whichever slots are not built yet as groups arrive.
+    std::vector<u16> opcodes = { u16(840), u16(0xFFFF) };
+    for (u16 opcode = 0; opcode < SCRIPT_COMMAND_COUNT; ++opcode) {
+        if (!ScriptCommands_IsBuilt(opcode)) {
+            opcodes.push_back(opcode);
+        }
     }
-    ASSERT_LT(unbuilt, SCRIPT_COMMAND_COUNT);
-    for (u16 opcode : { u16(840), u16(0xFFFF), u16(360), unbuilt, u16(368) }) {
+    for (u16 opcode : opcodes) {
         test::ScriptLogLines().clear();
         ScriptBuilder b;
         b.Script().Op(ScriptOp::SetVar).Var(kVarA).U16(opcode).Opcode(opcode).Op(ScriptOp::SetVar).Var(kVarB).U16(opcode);
@@ -86,7 +87,7 @@ TEST_F(ScriptGuardsTest, OpcodesOf840AndMoreOrNotBuiltEndTheContextLogged)
         ASSERT_EQ(test::ScriptLogLines().size(), 1u) << opcode;
         EXPECT_NE(test::ScriptLogLines()[0].find("offset 0xA"), std::string::npos) << test::ScriptLogLines()[0];
     }
-    EXPECT_FALSE(ScriptCommands_IsBuilt(360));
+    EXPECT_FALSE(ScriptCommands_IsBuilt(840));
     EXPECT_TRUE(ScriptCommands_IsBuilt(505));
 }
 

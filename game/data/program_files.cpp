@@ -1,4 +1,4 @@
-#include "game/field/program_files.h"
+#include "game/data/program_files.h"
 
 #include "fs/fs_file.h"
 

@@ -1,0 +1,140 @@
+#include "game/field_events/gimmick_stand_ins.h"
+
+#include "game/data/map_gimmick_state.h"
+#include "game/field/field_system.h"
+#include "game/field/map_object.h"
+#include "game/field/map_props.h"
+#include "game/field/player_avatar.h"
+#include "game/field_events/field_task.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/records/misc_data.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr u32 kSwitchProps[GIMMICK_SWITCH_COUNT] = { 239, 240, 241 };
+constexpr u32 kKindSwitches = 1;
+constexpr u32 kKindLevels = 2;
+constexpr u32 kKindStages = 8;
+
+u32 sTasks = 0;
+
+s32 PuzzleTask(FieldTask *)
+{
+    return 1;
+}
+
+bool PushPuzzleTask(FieldSystem *fieldSystem)
+{
+    if (fieldSystem == nullptr || fieldSystem->task == nullptr
+        || FieldTask_Call(fieldSystem->task, PuzzleTask, nullptr) == nullptr) {
+        return false;
+    }
+    ++sTasks;
+    return true;
+}
+
+// The gimmick data when the map's state is of that kind, else null.
+u8 *DataOf(FieldSystem *fieldSystem, u32 kind)
+{
+    if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
+        return nullptr;
+    }
+    void *state = SaveData_GetMapGimmickState(fieldSystem->saveData);
+    if (state == nullptr || MapGimmickState_GetKind(state) != kind) {
+        return nullptr;
+    }
+    return static_cast<u8 *>(MapGimmickState_GetData(state, kind));
+}
+
+const MapObject *PlayerOf(FieldSystem *fieldSystem)
+{
+    return PlayerAvatar_GetMapObject(FieldSystem_GetPlayerAvatar(fieldSystem));
+}
+
+} // namespace
+
+u32 FieldGimmick_GetTaskCount()
+{
+    return sTasks;
+}
+
+bool FieldGimmick_PressSwitch(FieldSystem *fieldSystem)
+{
+    const MapObject *player = fieldSystem != nullptr ? PlayerOf(fieldSystem) : nullptr;
+    if (player == nullptr) {
+        return false;
+    }
+    MapPropRect rect;
+    MapProp_MakeSearchRect(player->x, player->z, 0, 0, 1, 1, &rect);
+    for (u32 i = 0; i < GIMMICK_SWITCH_COUNT; ++i) {
+        if (MapProp_FindInRect(fieldSystem, kSwitchProps[i], &rect, nullptr)) {
+            u8 *data = DataOf(fieldSystem, kKindSwitches);
+            if (!PushPuzzleTask(fieldSystem)) {
+                return false;
+            }
+            if (data != nullptr) {
+                data[0] = static_cast<u8>(GIMMICK_SWITCH_COUNT - 1 - i);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void FieldGimmick_ToggleKind2(FieldSystem *fieldSystem)
+{
+    const MapObject *player = fieldSystem != nullptr ? PlayerOf(fieldSystem) : nullptr;
+    const bool ground = player != nullptr && player->y == 0;
+    if (!PushPuzzleTask(fieldSystem)) {
+        return;
+    }
+    if (u8 *data = DataOf(fieldSystem, kKindLevels)) {
+        data[0] = ground ? 1 : 0;
+    }
+}
+
+bool FieldGimmick_TurnRoom(FieldSystem *fieldSystem, u8 turn)
+{
+    if (turn > 2) {
+        Debug_AssertFailed();
+        return false;
+    }
+    return PushPuzzleTask(fieldSystem);
+}
+
+s32 FieldGimmick_AdvanceKind8(FieldSystem *fieldSystem, String *, MessageLoader *, StringTemplate *)
+{
+    u8 *data = DataOf(fieldSystem, kKindStages);
+    if (data == nullptr) {
+        return 0;
+    }
+    u32 stage = 0;
+    std::memcpy(&stage, data, sizeof stage);
+    if (stage >= GIMMICK_KIND8_LAST_STAGE || !PushPuzzleTask(fieldSystem)) {
+        return 0;
+    }
+    ++stage;
+    std::memcpy(data, &stage, sizeof stage);
+    return 1;
+}
+
+void AltWorld_AddObject(FieldSystem *, u16)
+{
+    Debug_AssertFailed();
+}
+
+void AltWorld_RemoveObject(FieldSystem *, u16)
+{
+    Debug_AssertFailed();
+}
+
+void AltWorld_StartEffect(FieldSystem *, u16)
+{
+    Debug_AssertFailed();
+}
+
+void AltWorld_StopEffect(FieldSystem *)
+{
+}
