@@ -6,6 +6,7 @@
 #include "game/battle/battle_app.h"
 #include "game/data/base_stats.h"
 #include "game/data/box_creature.h"
+#include "game/data/box_storage.h"
 #include "game/data/creature.h"
 #include "game/data/game_records.h"
 #include "game/data/journal.h"
@@ -20,6 +21,7 @@
 #include "game/field_events/migration_park.h"
 #include "game/scripts/script_fixture.h"
 #include "game/system/files/archive.h"
+#include "game/system/save/save_data.h"
 #include "game/system/text/message_loader.h"
 #include "support/creature_builder.h"
 #include "support/game_data_builder.h"
@@ -284,6 +286,32 @@ TEST_F(BattleStartTest, TheCatchingZoneChoosesItsScriptByBallsAndCatch)
             << "out of balls without a catch leaves through the special location";
         location_.mapId = test::kScriptTestMap;
     }
+}
+
+TEST_F(BattleStartTest, TheCatchingZoneWithBallsLeftButNoRoomAnywhereRunsTheBoxesFullScript)
+{
+    VarsFlags_SetFlag(vars_, CATCHING_ZONE_FLAG);
+    Party *party = SaveData_GetParty(save_);
+    const CreatureRecord filler = test::MakeCreature({ .species = kWildSpecies });
+    while (Party_GetCount(party) < PARTY_CAPACITY) {
+        ASSERT_EQ(Party_AddCreature(party, &filler), 1u);
+    }
+    CreatureRecord boxed = filler;
+    auto *boxes = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save_));
+    while (BoxStorage_TryStore(boxes, Creature_GetBoxForm(&boxed)) != 0) {
+    }
+    ASSERT_EQ(BoxStorage_FindBoxWithSpace(boxes), 18u);
+    sScripts.clear();
+    Outcome(BATTLE_RESULT_CAUGHT, 5);
+    BattleSetup *setup = BattleSetup_NewCatchingZone(HEAP_ID_BATTLE_SETUP, 30);
+    BattleSetup_InitFromFieldSystem(setup, &field_);
+    const CreatureRecord wild = test::MakeCreature({ .species = kWildSpecies });
+    BattleSetup_AddCreatureToParty(setup, &wild, 1);
+    FieldSystem_StartWildBattle(&field_, setup);
+    RunUntilDone(400);
+    FieldSystem_EndScriptRun(&field_);
+    RunUntilDone(10);
+    EXPECT_EQ(sScripts, std::vector<u16> { 8822 });
 }
 
 TEST_F(BattleStartTest, TheParkTurnsIntoScriptThreeWhenNoBallsAreLeft)

@@ -319,6 +319,26 @@ TEST_F(TrainerEncounterScene, ADefeatFlowOnAnOpenMapClosesItFirstAndHealSpotTwoR
     EXPECT_EQ(Var(kArrived), 1);
 }
 
+// A saved heal spot outside 1-20 (a save from elsewhere) counts as spot 1.
+class HealSpotOutOfRange : public TrainerEncounterScene, public testing::WithParamInterface<u16> {};
+
+TEST_P(HealSpotOutOfRange, TheDefeatFlowGoesToHealSpotOne)
+{
+    OpenWithTrainer();
+    FieldSaveState_SetHealSpot(SaveData_GetFieldSaveState(save_), GetParam());
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    RunAll();
+    Location inside;
+    HealSpot_GetInsideLocation(1, &inside);
+    EXPECT_EQ(fieldSystem_->location->mapId, inside.mapId);
+    EXPECT_EQ(Player()->x, inside.x);
+    EXPECT_EQ(Player()->z, inside.z);
+    ASSERT_EQ(sStarts.size(), 2u);
+    EXPECT_EQ(sStarts[1], DEFEAT_SCRIPT_FIRST_HEAL_SPOT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spots, HealSpotOutOfRange, testing::Values(0, 21, 0xFFFF));
+
 TEST_F(TrainerEncounterScene, AnApproachTheRunNeverSawThroughEndsWithTheRun)
 {
     OpenWithTrainer();
