@@ -1,5 +1,7 @@
 #include "game/field_events/wild_encounter.h"
 
+#include "game/data/encounter_block.h"
+
 #include "game/system/numbers/random.h"
 #include "support/assert_counter.h"
 
@@ -239,6 +241,26 @@ TEST_F(WildEncounterTest, EncounterShareOverManySteps)
         hits += WildEncounter_RollStepWith(&counter, &input);
     }
     EXPECT_NEAR(100.0 * hits / kSteps, 40.0, 0.8);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SpecialEncounterBlockTest, StepCounterAndRateModeBytes)
+{
+    SpecialEncounters block {};
+    SpecialEncounters_SetRepelSteps(&block, 250);
+    SpecialEncounters_SetRateMode(&block, 2);
+    const u8 *bytes = reinterpret_cast<const u8 *>(&block);
+    EXPECT_EQ(bytes[335], 250);
+    EXPECT_EQ(bytes[337], 2);
+    EXPECT_EQ(SpecialEncounters_GetRepelSteps(&block), 250u);
+    SpecialEncounters_SetRepelSteps(&block, 1000); // kept in its byte
+    EXPECT_EQ(SpecialEncounters_GetRepelSteps(&block), 255u);
+    block.rateMode = 7; // a stored mode past 2 reads as none
+    EXPECT_EQ(SpecialEncounters_GetRateMode(&block), 0u);
+    EXPECT_EQ(WildEncounter_ApplyFluteToRate(40, SpecialEncounters_GetRateMode(&block)), 40u);
 }
 
 } // namespace
