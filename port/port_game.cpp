@@ -6,6 +6,7 @@
 #include "game/field_events/field_flow.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/warp_transition.h"
+#include "game/field_events/wild_encounter.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
@@ -75,6 +76,7 @@ void Port_InstallGame()
     Actor3D_SetSpeedFixSwitch(&config->fps60SpeedFix);
     MovementAction_SetSpeedFixSwitch(&config->fps60SpeedFix);
     PlayerAvatar_SetWalkThroughWallsSwitch(&config->walkThroughWalls);
+    WildEncounter_SetDisableSwitch(&config->disableRandomEncounters);
 }
 
 void Port_RunGame()

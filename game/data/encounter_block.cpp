@@ -45,6 +45,26 @@ void SpecialEncounters_SetRadarCharge(SpecialEncounters *block, u32 charge)
     block->radarCharge = static_cast<u8>(std::min<u32>(charge, GRASS_RADAR_FULL_CHARGE));
 }
 
+u32 SpecialEncounters_GetRepelSteps(const SpecialEncounters *block)
+{
+    return block->stepCounter;
+}
+
+void SpecialEncounters_SetRepelSteps(SpecialEncounters *block, u32 steps)
+{
+    block->stepCounter = static_cast<u8>(std::min<u32>(steps, 0xFF));
+}
+
+u32 SpecialEncounters_GetRateMode(const SpecialEncounters *block)
+{
+    return block->rateMode <= 2 ? block->rateMode : 0;
+}
+
+void SpecialEncounters_SetRateMode(SpecialEncounters *block, u32 mode)
+{
+    block->rateMode = static_cast<u8>(mode <= 2 ? mode : 0);
+}
+
 void GrassRadarRecords_Sort(GrassRadarRecord *records)
 {
     std::stable_sort(records, records + GRASS_RADAR_RECORD_COUNT,

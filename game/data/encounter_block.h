@@ -38,16 +38,20 @@ struct SpecialEncounters {
     u8 reserved[3];
     SpecialTreeRecord trees[SPECIAL_TREE_COUNT];
     GrassRadarRecord radarRecords[GRASS_RADAR_RECORD_COUNT];
-    u8 middle[136];
+    u8 middle[135];
+    u8 stepCounter; // repel steps left; 0: no repel
     u8 radarCharge;
-    u8 tail[3];
+    u8 rateMode; // 0 none, 1 rate halved, 2 rate raised by half
+    u8 tail[2];
 };
 static_assert(sizeof(SpecialEncounters) == 340);
 static_assert(offsetof(SpecialEncounters, randomSeeds) == 0);
 static_assert(offsetof(SpecialEncounters, lastPrimedTree) == 16);
 static_assert(offsetof(SpecialEncounters, trees) == 20);
 static_assert(offsetof(SpecialEncounters, radarRecords) == 188);
+static_assert(offsetof(SpecialEncounters, stepCounter) == 335);
 static_assert(offsetof(SpecialEncounters, radarCharge) == 336);
+static_assert(offsetof(SpecialEncounters, rateMode) == 337);
 
 // Seed 1 or 2; another number is a failed check and reads 0.
 u32 SpecialEncounters_GetRandomSeed(const SpecialEncounters *block, u32 which);
@@ -58,5 +62,10 @@ void SpecialEncounters_CountDownTrees(SpecialEncounters *block, u32 minutes);
 // A stored charge above 50 reads as 50.
 u32 SpecialEncounters_GetRadarCharge(const SpecialEncounters *block);
 void SpecialEncounters_SetRadarCharge(SpecialEncounters *block, u32 charge);
+u32 SpecialEncounters_GetRepelSteps(const SpecialEncounters *block);
+void SpecialEncounters_SetRepelSteps(SpecialEncounters *block, u32 steps);
+// A stored mode above 2 reads as 0.
+u32 SpecialEncounters_GetRateMode(const SpecialEncounters *block);
+void SpecialEncounters_SetRateMode(SpecialEncounters *block, u32 mode);
 // By chain count, largest first; equal counts keep their order.
 void GrassRadarRecords_Sort(GrassRadarRecord *records);

@@ -230,7 +230,7 @@ bool CheckWildEncounter(FieldSystem *fieldSystem)
     if (!MapHeader_HasEncounterData(static_cast<u32>(fieldSystem->location->mapId))) {
         return false;
     }
-    return FieldEncounter_CheckStep(fieldSystem) != 0;
+    return WildEncounter_CheckStep(fieldSystem) != 0;
 }
 
 bool CheckCoordEvent(FieldSystem *fieldSystem)

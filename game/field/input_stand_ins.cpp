@@ -2,7 +2,7 @@
 
 #include "game/field/map_object.h"
 
-int FieldEncounter_CheckStep(FieldSystem *)
+int WildEncounter_CheckStep(FieldSystem *)
 {
     return 0;
 }

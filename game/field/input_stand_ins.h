@@ -13,7 +13,11 @@ struct FieldSystem;
 struct MapObject;
 struct MapObjectManager;
 
-int FieldEncounter_CheckStep(FieldSystem *fieldSystem);
+int WildEncounter_CheckStep(FieldSystem *fieldSystem);
+inline int FieldEncounter_CheckStep(FieldSystem *fieldSystem)
+{
+    return WildEncounter_CheckStep(fieldSystem);
+}
 // 0 nothing, 1 a creature is poisoned, 2 one was left at 1 hit point.
 int Party_DoPoisonStep(FieldSystem *fieldSystem);
 int FieldSystem_StepCounters(FieldSystem *fieldSystem);

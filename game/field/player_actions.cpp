@@ -501,7 +501,7 @@ s32 DeepGroundTask(FieldTask *task)
     }
     if (TileBehavior_IsA7(PlayerAvatar_GetCurrentBehavior(env->avatar))) {
         BattleSetup *setup = nullptr;
-        if (FieldEncounter_TryCurrentTile(env->fieldSystem, &setup) != 0) {
+        if (WildEncounter_CheckAndBuild(env->fieldSystem, &setup) != 0) {
             PlayerAvatar_SetStateBits(env->avatar, PLAYER_STATE_SINK_SUSPENDED);
             FieldSystem *fieldSystem = env->fieldSystem;
             Heap_Free(env);

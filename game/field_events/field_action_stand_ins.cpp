@@ -117,7 +117,7 @@ u32 FieldActionModels_CountLive()
     return sLiveModels;
 }
 
-int FieldEncounter_TryCurrentTile(FieldSystem *, BattleSetup **setup)
+int WildEncounter_CheckAndBuild(FieldSystem *, BattleSetup **setup)
 {
     if (setup != nullptr) {
         *setup = nullptr;

@@ -40,7 +40,11 @@ void WaterfallRide_EndModels(void *models);
 u32 FieldActionModels_CountLive();
 
 // 1 and a new battle setup when an encounter occurs; here never.
-int FieldEncounter_TryCurrentTile(FieldSystem *fieldSystem, BattleSetup **setup);
+int WildEncounter_CheckAndBuild(FieldSystem *fieldSystem, BattleSetup **setup);
+inline int FieldEncounter_TryCurrentTile(FieldSystem *fieldSystem, BattleSetup **setup)
+{
+    return WildEncounter_CheckAndBuild(fieldSystem, setup);
+}
 
 // Sequences run as field tasks; each frees its environment and ends.
 void *EscapeTask_New(FieldSystem *fieldSystem, u32 heapId);
