@@ -4,7 +4,7 @@
 // both, which is also the row of species 0. Species 487 in form 1 answers 0
 // for the second value in any case.
 //
-// Sources: species_table.cpp.
+// Sources: creature_row_table.cpp.
 #include "zul/types.h"
 
 inline constexpr u32 SPECIES_TABLE_ROWS = 494;

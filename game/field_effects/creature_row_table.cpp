@@ -1,4 +1,4 @@
-#include "game/field_effects/species_table.h"
+#include "game/field_effects/creature_row_table.h"
 
 namespace {
 
