@@ -26,7 +26,6 @@ struct Session {
     bool running;
     bool shuttingDown;
     bool returningToIdle;
-    bool busy;
     u32 errorCheck;
     u32 ownNetId;
     u32 requestedState;
@@ -287,18 +286,6 @@ void CommState_ReturnToIdle()
 bool CommState_IsReturningToIdle()
 {
     return sSession.returningToIdle;
-}
-
-void CommState_SetBusy()
-{
-    if (sSession.running) {
-        sSession.busy = true;
-    }
-}
-
-bool CommState_IsBusy()
-{
-    return sSession.busy;
 }
 
 u32 CommState_IsErrorCheckOn()

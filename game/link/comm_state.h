@@ -25,9 +25,6 @@ void CommState_RequestShutdown();
 u32 CommState_GetRequestedState();
 void CommState_ReturnToIdle();
 bool CommState_IsReturningToIdle();
-// Marks the local player busy (until the session ends).
-void CommState_SetBusy();
-bool CommState_IsBusy();
 u32 CommState_IsErrorCheckOn();
 void CommState_SetErrorCheck(u32 on);
 // 1 while the local wireless context exists (while a session runs).

@@ -247,13 +247,6 @@ void Track(MapObject *object, LockBit bit, bool busy)
     }
 }
 
-void StoreVar(u16 *var, u32 value)
-{
-    if (var != nullptr) {
-        *var = static_cast<u16>(value);
-    }
-}
-
 } // namespace
 
 void ScriptMovement_EndAll(ScriptManager *manager)
@@ -590,8 +583,8 @@ s32 ScriptCmd_GetPlayerPosition(ScriptContext *context)
     const PlayerAvatar *avatar = context->fieldSystem != nullptr ? FieldSystem_GetPlayerAvatar(context->fieldSystem)
                                                                  : nullptr;
     if (!ScriptContext_HasEnded(context) && avatar != nullptr) {
-        StoreVar(x, static_cast<u32>(PlayerAvatar_GetX(avatar)));
-        StoreVar(z, static_cast<u32>(PlayerAvatar_GetZ(avatar)));
+        ScriptVar_Store(x, static_cast<u32>(PlayerAvatar_GetX(avatar)));
+        ScriptVar_Store(z, static_cast<u32>(PlayerAvatar_GetZ(avatar)));
     }
     return 0;
 }
@@ -603,8 +596,8 @@ s32 ScriptCmd_GetObjectPosition(ScriptContext *context)
     u16 *z = ScriptContext_ReadVarPointer(context);
     MapObject *object = ScriptContext_HasEnded(context) ? nullptr : FindObject(context, localId, false);
     if (object != nullptr) {
-        StoreVar(x, static_cast<u32>(object->x));
-        StoreVar(z, static_cast<u32>(object->z));
+        ScriptVar_Store(x, static_cast<u32>(object->x));
+        ScriptVar_Store(z, static_cast<u32>(object->z));
     }
     return 0;
 }
@@ -643,6 +636,6 @@ s32 ScriptCmd_GetObjectMovementType(ScriptContext *context)
         return 0;
     }
     MapObject *object = FindObject(context, localId, false);
-    StoreVar(result, object != nullptr ? object->movementType : 0);
+    ScriptVar_Store(result, object != nullptr ? object->movementType : 0);
     return 0;
 }

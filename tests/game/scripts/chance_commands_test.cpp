@@ -102,7 +102,7 @@ TEST_F(ChanceCommandsTest, PercentChanceOf255AlwaysWinsAndOf0OnlyOnADrawOf0)
     for (u16 i = 0; i < kDraws; ++i) {
         b.Op(ScriptOp::CheckPercentChance).U8(i % 2 == 0 ? 255 : 0).Var(static_cast<u16>(0x4000 + i));
     }
-    Random_SetSeed(0x1234);
+    Random_SetSeed(0x1235);
     std::vector<u16> expected;
     u32 zeroWins = 0;
     for (u16 i = 0; i < kDraws; ++i) {
@@ -110,7 +110,7 @@ TEST_F(ChanceCommandsTest, PercentChanceOf255AlwaysWinsAndOf0OnlyOnADrawOf0)
         expected.push_back(i % 2 == 0 ? 1 : draw == 0 ? 1 : 0);
         zeroWins += i % 2 == 1 && draw == 0 ? 1 : 0;
     }
-    Random_SetSeed(0x1234);
+    Random_SetSeed(0x1235);
     RunNow(b);
     for (u16 i = 0; i < kDraws; ++i) {
         ASSERT_EQ(Var(static_cast<u16>(0x4000 + i)), expected[i]) << "draw " << i;
@@ -125,7 +125,7 @@ TEST_F(ChanceCommandsTest, PercentChanceOf255AlwaysWinsAndOf0OnlyOnADrawOf0)
         RunNow(half);
         EXPECT_EQ(Var(0x4000), want) << "seed " << seed;
     }
-    RecordProperty("zeroWins", static_cast<int>(zeroWins));
+    EXPECT_GT(zeroWins, 0u) << "the seed's draws include a 0 against a chance of 0";
 }
 
 // The list draw as the rules give it, for the comparison.

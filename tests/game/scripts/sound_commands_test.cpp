@@ -210,14 +210,18 @@ TEST_F(SoundCommandsTest, AFadeOutDuringAFadeStartsNoneAndWaitsForTheRunningOne)
     Start(Marked([](ScriptBuilder &b) { b.Op(ScriptOp::FadeOutMusic).U16(40).U16(30); }));
     EXPECT_EQ(recorder_.calls, std::vector<std::string> { "fade out 40 30" });
     recorder_.fade = 0;
+    RunUntilDone(4);
+    EXPECT_EQ(Var(kMark), 1);
 }
 
 TEST_F(SoundCommandsTest, AFadeInStartsFromSilenceToFullVolume)
 {
     Start(Marked([](ScriptBuilder &b) { b.Op(ScriptOp::FadeInMusic).U16(15); }));
     EXPECT_EQ(recorder_.calls, std::vector<std::string> { "fade 127 15 0" });
+    EXPECT_EQ(Var(kMark), 0) << "the wait runs while the fade does";
     recorder_.fade = 0;
     RunUntilDone(4);
+    EXPECT_EQ(Var(kMark), 1);
 }
 
 TEST_F(SoundCommandsTest, OnlyTheTwoMusicPlayersPause)
