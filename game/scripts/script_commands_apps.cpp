@@ -39,11 +39,6 @@ constexpr u32 kBoxJournalEntryType = 3;
 constexpr u32 kBoxJournalKind = 1;
 constexpr u32 kHallOfFameCheckHeap = HEAP_ID_FIELD_MAP;
 
-ScriptManager *Manager(ScriptContext *context)
-{
-    return ScriptContext_GetManager(context);
-}
-
 template <typename Record>
 Record *NewCleared()
 {
@@ -70,25 +65,27 @@ s32 WaitStorageBox(ScriptContext *context)
     if (ScriptApp_WaitNoProcess(context) == 0) {
         return 0;
     }
-    auto *args = static_cast<StorageBoxArgs *>(ScriptAppArgs_Get(Manager(context), SCRIPT_APP_STORAGE_BOX));
+    auto* args
+        = static_cast<StorageBoxArgs*>(ScriptAppArgs_Get(ScriptContext_GetManager(context), SCRIPT_APP_STORAGE_BOX));
     if (args != nullptr && args->result == kBoxMovedResult) {
         JournalEntry *entry = JournalEntry_NewAction(kBoxJournalEntryType, 0, 0, HEAP_ID_FIELD);
         if (entry != nullptr) {
             Journal_AddEntry(static_cast<JournalPage *>(context->fieldSystem->journalPage), entry, kBoxJournalKind);
         }
     }
-    ScriptAppArgs_Free(Manager(context));
+    ScriptAppArgs_Free(ScriptContext_GetManager(context));
     return 1;
 }
 
 s32 WaitGroupExchange(ScriptContext *context)
 {
-    auto *host = static_cast<GroupExchangeHost *>(ScriptAppArgs_Get(Manager(context), SCRIPT_APP_GROUP_EXCHANGE));
+    auto* host = static_cast<GroupExchangeHost*>(
+        ScriptAppArgs_Get(ScriptContext_GetManager(context), SCRIPT_APP_GROUP_EXCHANGE));
     if (host != nullptr && !GroupExchangeHost_CheckFinished(host)) {
         return 0;
     }
     // The host freed itself as it finished.
-    ScriptAppArgs_Forget(Manager(context));
+    ScriptAppArgs_Forget(ScriptContext_GetManager(context));
     return 1;
 }
 
@@ -322,7 +319,7 @@ s32 ScriptCmd_HostGroupExchange(ScriptContext *context)
     if (!ScriptApp_CanStart(context)) {
         return 0;
     }
-    ScriptManager *manager = Manager(context);
+    ScriptManager *manager = ScriptContext_GetManager(context);
     if (!ScriptAppArgs_Hold(manager, SCRIPT_APP_GROUP_EXCHANGE, nullptr)) {
         return 0;
     }

@@ -28,11 +28,6 @@ namespace {
 
 constexpr u32 kNumberDigits = 1;
 
-ScriptManager *Manager(ScriptContext *context)
-{
-    return ScriptContext_GetManager(context);
-}
-
 void ReleaseContest(void *contest)
 {
     Contest_Free(static_cast<Contest *>(contest));
@@ -44,7 +39,7 @@ Contest *Held(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return nullptr;
     }
-    auto *contest = static_cast<Contest *>(ScriptEffect_Get(Manager(context), SCRIPT_EFFECT_CONTEST));
+    auto *contest = static_cast<Contest *>(ScriptEffect_Get(ScriptContext_GetManager(context), SCRIPT_EFFECT_CONTEST));
     if (contest == nullptr) {
         Script_Log("script %u: no contest is held at offset 0x%X", context->scriptId, context->pc);
     }
@@ -54,7 +49,7 @@ Contest *Held(ScriptContext *context)
 StringTemplate *Words(ScriptContext *context)
 {
     auto **words = static_cast<StringTemplate **>(
-        ScriptManager_GetFieldAddress(Manager(context), SCRIPT_FIELD_STRING_TEMPLATE));
+        ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_STRING_TEMPLATE));
     return words != nullptr ? *words : nullptr;
 }
 
@@ -112,7 +107,7 @@ s32 StoreEntryValue(ScriptContext *context, EntryValue value)
 
 Contest *CurrentContest(ScriptContext *context)
 {
-    return static_cast<Contest *>(ScriptEffect_Get(Manager(context), SCRIPT_EFFECT_CONTEST));
+    return static_cast<Contest *>(ScriptEffect_Get(ScriptContext_GetManager(context), SCRIPT_EFFECT_CONTEST));
 }
 
 s32 WaitSync(ScriptContext *context)
@@ -197,7 +192,7 @@ s32 ScriptCmd_CreateContest(ScriptContext *context)
         Script_Log("script %u: contest (%u, %u, %u) not created", context->scriptId, rank, category, mode);
         return 0;
     }
-    ScriptEffect_Hold(Manager(context), contest, SCRIPT_EFFECT_CONTEST, ReleaseContest);
+    ScriptEffect_Hold(ScriptContext_GetManager(context), contest, SCRIPT_EFFECT_CONTEST, ReleaseContest);
     return 0;
 }
 
@@ -210,7 +205,7 @@ s32 ScriptCmd_FinishContest(ScriptContext *context)
     }
     FieldSystem *fieldSystem = context->fieldSystem;
     Contest_RecordOutcome(contest, fieldSystem->saveData, PlaceNameId(fieldSystem), fieldSystem->journalPage);
-    ScriptEffect_Release(Manager(context));
+    ScriptEffect_Release(ScriptContext_GetManager(context));
     return 0;
 }
 

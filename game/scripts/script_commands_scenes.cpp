@@ -77,11 +77,6 @@ struct Roamer {
 constexpr Roamer kRoamers[ROAMER_COUNT] = { { 481, 50 }, { 488, 50 }, { 491, 40 }, { 146, 60 }, { 145, 60 },
     { 144, 60 } };
 
-ScriptManager *Manager(ScriptContext *context)
-{
-    return ScriptContext_GetManager(context);
-}
-
 // The TV block for reading: its CRC was checked when the save was loaded,
 // and a fetch per command would check it again each time.
 void *TvBlock(ScriptContext *context)
@@ -92,7 +87,7 @@ void *TvBlock(ScriptContext *context)
 StringTemplate *Words(ScriptContext *context)
 {
     auto **words = static_cast<StringTemplate **>(
-        ScriptManager_GetFieldAddress(Manager(context), SCRIPT_FIELD_STRING_TEMPLATE));
+        ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_STRING_TEMPLATE));
     return words != nullptr ? *words : nullptr;
 }
 
@@ -325,7 +320,7 @@ bool Running(ScriptContext *context)
 
 void *HeldTrade(ScriptContext *context)
 {
-    return ScriptEffect_Get(Manager(context), SCRIPT_EFFECT_IN_GAME_TRADE);
+    return ScriptEffect_Get(ScriptContext_GetManager(context), SCRIPT_EFFECT_IN_GAME_TRADE);
 }
 
 void FreeTrade(void *trade)
@@ -395,14 +390,15 @@ s32 ScriptCmd_GetChosenPartyCreature(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    auto *args = static_cast<PartyMenuArgs *>(ScriptAppArgs_Get(Manager(context), SCRIPT_APP_PARTY_MENU));
+    auto* args
+        = static_cast<PartyMenuArgs*>(ScriptAppArgs_Get(ScriptContext_GetManager(context), SCRIPT_APP_PARTY_MENU));
     if (args == nullptr) {
         Script_Log("script %u: no party screen to read at offset 0x%X", context->scriptId, context->pc);
         return 0;
     }
     ScriptVar_Store(slot, args->slot == kPartyCancelled ? kSlotCancelled : args->slot);
     ScriptVar_Store(second, args->resultAction == 1 ? 1 : 0);
-    ScriptAppArgs_Free(Manager(context));
+    ScriptAppArgs_Free(ScriptContext_GetManager(context));
     return 0;
 }
 
@@ -459,7 +455,8 @@ s32 ScriptCmd_GetScratchCardResult(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    auto *args = static_cast<ScratchCardsArgs *>(ScriptAppArgs_Get(Manager(context), SCRIPT_APP_SCRATCH_CARDS));
+    auto* args = static_cast<ScratchCardsArgs*>(
+        ScriptAppArgs_Get(ScriptContext_GetManager(context), SCRIPT_APP_SCRATCH_CARDS));
     if (card >= kScratchCards || args == nullptr) {
         Script_Log("script %u: scratch card %u has no result", context->scriptId, card);
         ScriptVar_Store(first, 0);
@@ -473,7 +470,7 @@ s32 ScriptCmd_GetScratchCardResult(ScriptContext *context)
 
 s32 ScriptCmd_FreeScratchCards(ScriptContext *context)
 {
-    ScriptAppArgs_Free(Manager(context));
+    ScriptAppArgs_Free(ScriptContext_GetManager(context));
     return 1;
 }
 
@@ -784,7 +781,7 @@ s32 ScriptCmd_LoadInGameTrade(ScriptContext *context)
         Script_Log("script %u: in-game trade %u cannot be read", context->scriptId, trade);
         return 0;
     }
-    ScriptEffect_Hold(Manager(context), record, SCRIPT_EFFECT_IN_GAME_TRADE, FreeTrade);
+    ScriptEffect_Hold(ScriptContext_GetManager(context), record, SCRIPT_EFFECT_IN_GAME_TRADE, FreeTrade);
     return 0;
 }
 
@@ -822,7 +819,7 @@ s32 ScriptCmd_RunInGameTrade(ScriptContext *context)
 s32 ScriptCmd_FreeInGameTrade(ScriptContext *context)
 {
     if (HeldTrade(context) != nullptr) {
-        ScriptEffect_Release(Manager(context));
+        ScriptEffect_Release(ScriptContext_GetManager(context));
     }
     return 0;
 }

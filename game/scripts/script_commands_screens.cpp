@@ -37,11 +37,6 @@ constexpr u32 kNicknameChars = 11;
 constexpr u8 kBagPockets[2][2] = { { 0, BAG_POCKET_LIST_END }, { 4, BAG_POCKET_LIST_END } };
 constexpr u8 kMoveLearningPages[] = { 3, 5, SUMMARY_PAGE_END };
 
-ScriptManager *Manager(ScriptContext *context)
-{
-    return ScriptContext_GetManager(context);
-}
-
 // The held block of the kind; null (logged) for none or another kind's.
 template <typename Block>
 Block *ReadBack(ScriptContext *context, ScriptAppKind kind)
@@ -49,10 +44,11 @@ Block *ReadBack(ScriptContext *context, ScriptAppKind kind)
     if (ScriptContext_HasEnded(context)) {
         return nullptr;
     }
-    auto *block = static_cast<Block *>(ScriptAppArgs_Get(Manager(context), kind));
+    auto *block = static_cast<Block *>(ScriptAppArgs_Get(ScriptContext_GetManager(context), kind));
     if (block == nullptr) {
         Script_Log("script %u: no block of kind %u to read at offset 0x%X (held: %u)", context->scriptId,
-            static_cast<u32>(kind), context->pc, static_cast<u32>(ScriptAppArgs_GetKind(Manager(context))));
+            static_cast<u32>(kind), context->pc,
+            static_cast<u32>(ScriptAppArgs_GetKind(ScriptContext_GetManager(context))));
     }
     return block;
 }
@@ -93,7 +89,7 @@ void ReadChosenSlots(ScriptContext *context, u16 *const *vars, u32 count)
             ScriptVar_Store(vars[i], ChosenSlot(args->selection[i]));
         }
     }
-    ScriptAppArgs_Free(Manager(context));
+    ScriptAppArgs_Free(ScriptContext_GetManager(context));
 }
 
 SummaryArgs *NewSummary(ScriptContext *context, u8 mode, u16 slot)
@@ -157,14 +153,14 @@ s32 ScriptCmd_ChoosePartyCreatureWithSummary(ScriptContext *context)
     }
     PartyMenuArgs* args = PartyMenuArgs_New(
         FIELD_APP_HEAP, ScriptContext_GetSaveData(context), context->fieldSystem, 0, kModeChooseWithSummary);
-    if (args == nullptr || !ScriptAppArgs_Hold(Manager(context), SCRIPT_APP_PARTY_MENU, args)) {
+    if (args == nullptr || !ScriptAppArgs_Hold(ScriptContext_GetManager(context), SCRIPT_APP_PARTY_MENU, args)) {
         if (args != nullptr) {
             Heap_Free(args);
         }
         return 0;
     }
     if (!FieldTask_CallPartyMenuWithSummary(task, args)) {
-        ScriptAppArgs_Free(Manager(context));
+        ScriptAppArgs_Free(ScriptContext_GetManager(context));
         return 0;
     }
     return 1;
@@ -175,7 +171,7 @@ s32 ScriptCmd_GetChosenPartySlot(ScriptContext *context)
     u16 *slot = ScriptContext_ReadVarPointer(context);
     if (auto *args = ReadBack<PartyMenuArgs>(context, SCRIPT_APP_PARTY_MENU); args != nullptr) {
         ScriptVar_Store(slot, args->slot == PARTY_MENU_SLOT_CANCEL ? kCancelled : args->slot);
-        ScriptAppArgs_Free(Manager(context));
+        ScriptAppArgs_Free(ScriptContext_GetManager(context));
     }
     return 0;
 }
@@ -187,7 +183,7 @@ s32 ScriptCmd_GetChosenPartySlotAndFlag(ScriptContext *context)
     if (auto *args = ReadBack<PartyMenuArgs>(context, SCRIPT_APP_PARTY_MENU); args != nullptr) {
         ScriptVar_Store(slot, args->slot == PARTY_MENU_SLOT_CANCEL ? kCancelled : args->slot);
         ScriptVar_Store(flag, args->resultAction == 1 ? 1 : 0);
-        ScriptAppArgs_Free(Manager(context));
+        ScriptAppArgs_Free(ScriptContext_GetManager(context));
     }
     return 0;
 }
@@ -229,7 +225,7 @@ s32 ScriptCmd_GetSummarySlot(ScriptContext *context)
     u16 *slot = ScriptContext_ReadVarPointer(context);
     if (auto *args = ReadBack<SummaryArgs>(context, SCRIPT_APP_SUMMARY); args != nullptr) {
         ScriptVar_Store(slot, args->cursor);
-        ScriptAppArgs_Free(Manager(context));
+        ScriptAppArgs_Free(ScriptContext_GetManager(context));
     }
     return 0;
 }
@@ -259,7 +255,7 @@ s32 ScriptCmd_GetChosenMoveSlot(ScriptContext *context)
     u16 *moveSlot = ScriptContext_ReadVarPointer(context);
     if (auto *args = ReadBack<SummaryArgs>(context, SCRIPT_APP_SUMMARY); args != nullptr) {
         ScriptVar_Store(moveSlot, args->chosenMoveSlot);
-        ScriptAppArgs_Free(Manager(context));
+        ScriptAppArgs_Free(ScriptContext_GetManager(context));
     }
     return ScriptContext_HasEnded(context) ? 0 : 1;
 }
@@ -290,7 +286,7 @@ s32 ScriptCmd_GetChosenItem(ScriptContext *context)
     u16 *item = ScriptContext_ReadVarPointer(context);
     if (auto *args = ReadBack<BagScreenArgs>(context, SCRIPT_APP_BAG); args != nullptr) {
         ScriptVar_Store(item, BagScreenArgs_GetSelectedItem(args));
-        ScriptAppArgs_Free(Manager(context));
+        ScriptAppArgs_Free(ScriptContext_GetManager(context));
     }
     return 0;
 }
@@ -375,7 +371,7 @@ s32 ScriptCmd_GetAppResultWord(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    ScriptVar_Store(result, ScriptAppArgs_GetResultWord(Manager(context)));
-    ScriptAppArgs_Free(Manager(context));
+    ScriptVar_Store(result, ScriptAppArgs_GetResultWord(ScriptContext_GetManager(context)));
+    ScriptAppArgs_Free(ScriptContext_GetManager(context));
     return 0;
 }

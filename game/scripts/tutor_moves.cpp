@@ -1,12 +1,12 @@
 #include "game/scripts/tutor_moves.h"
 
+#include "game/data/base_stats.h"
 #include "game/data/creature.h"
+#include "game/data/creature_growth.h"
 #include "game/field/program_files.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 namespace {
 
@@ -54,8 +54,6 @@ constexpr FormRow kFormRows[] = {
     { 492, 1, 500 }, { 479, 1, 501 }, { 479, 2, 502 }, { 479, 3, 503 }, { 479, 4, 504 }, { 479, 5, 505 },
 };
 
-constexpr u32 kLastSpecies = 493;
-constexpr u32 kMoveSlots = 4;
 
 struct Table {
     bool located = false;
@@ -171,7 +169,7 @@ TutorTableSource TutorMoves_GetSource()
 
 u32 TutorMoves_GetCompatibilityIndex(u32 species, u32 form)
 {
-    if (species == 0 || species > kLastSpecies) {
+    if (species == 0 || species > SPECIES_COUNT) {
         return 0;
     }
     for (const FormRow &row : kFormRows) {
@@ -196,10 +194,6 @@ u32 TutorMoves_ListOffered(const CreatureRecord *creature, u32 tutor, u8 *rows)
     if (creature == nullptr) {
         return 0;
     }
-    u32 known[kMoveSlots];
-    for (u32 i = 0; i < kMoveSlots; i++) {
-        known[i] = Creature_GetValue(creature, CREATURE_VALUE_MOVE_1 + i, nullptr);
-    }
     const u32 index = TutorMoves_GetCompatibilityIndex(Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr),
         Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr));
     u32 count = 0;
@@ -207,7 +201,7 @@ u32 TutorMoves_ListOffered(const CreatureRecord *creature, u32 tutor, u8 *rows)
         if (kTutorMoves[row].tutor != tutor || !TutorMoves_CanLearn(index, row)) {
             continue;
         }
-        if (std::find(std::begin(known), std::end(known), kTutorMoves[row].move) == std::end(known)) {
+        if (!BoxCreature_KnowsMove(Creature_GetBoxForm(creature), kTutorMoves[row].move)) {
             rows[count++] = static_cast<u8>(row);
         }
     }
