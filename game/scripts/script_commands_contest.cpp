@@ -46,20 +46,13 @@ Contest *Held(ScriptContext *context)
     return contest;
 }
 
-StringTemplate *Words(ScriptContext *context)
-{
-    auto **words = static_cast<StringTemplate **>(
-        ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_STRING_TEMPLATE));
-    return words != nullptr ? *words : nullptr;
-}
-
 using ContestWord = void (*)(const Contest *contest, StringTemplate *words, u32 slot);
 
 s32 SetContestWord(ScriptContext *context, ContestWord word)
 {
     const u16 slot = ScriptContext_ReadValue(context);
     Contest *contest = Held(context);
-    StringTemplate *words = Words(context);
+    StringTemplate *words = ScriptContext_GetStringTemplate(context);
     if (contest != nullptr && words != nullptr) {
         word(contest, words, slot);
     }
@@ -73,7 +66,7 @@ s32 SetEntryWord(ScriptContext *context, EntryWord word)
     const u16 number = ScriptContext_ReadValue(context);
     const u16 slot = ScriptContext_ReadValue(context);
     Contest *contest = Held(context);
-    StringTemplate *words = Words(context);
+    StringTemplate *words = ScriptContext_GetStringTemplate(context);
     if (contest != nullptr && words != nullptr) {
         word(contest, number, words, slot);
     }
@@ -228,7 +221,7 @@ s32 ScriptCmd_SetWordContestNumber(ScriptContext *context)
 {
     const u16 number = ScriptContext_ReadValue(context);
     const u16 slot = ScriptContext_ReadValue(context);
-    StringTemplate *words = ScriptContext_HasEnded(context) ? nullptr : Words(context);
+    StringTemplate *words = ScriptContext_HasEnded(context) ? nullptr : ScriptContext_GetStringTemplate(context);
     if (words != nullptr) {
         StringTemplate_SetNumber(words, slot, number, kNumberDigits, 0, 1);
     }

@@ -32,13 +32,6 @@ DayCare *ContextDayCare(ScriptContext *context)
     return save != nullptr ? SaveData_GetDayCare(save) : nullptr;
 }
 
-StringTemplate *Words(ScriptContext *context)
-{
-    auto **words = static_cast<StringTemplate **>(
-        ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_STRING_TEMPLATE));
-    return words != nullptr ? *words : nullptr;
-}
-
 // The slot's creature when the slot is 0 or 1 and holds one; null otherwise.
 DayCareSlot *HeldSlot(DayCare *dayCare, u32 slot)
 {
@@ -71,7 +64,7 @@ void SetGenderSymbol(StringTemplate *words, u32 placeholder, const BoxCreatureRe
 s32 ScriptCmd_SetDayCareNames(ScriptContext *context)
 {
     DayCare *dayCare = ContextDayCare(context);
-    StringTemplate *words = Words(context);
+    StringTemplate *words = ScriptContext_GetStringTemplate(context);
     if (dayCare != nullptr && words != nullptr) {
         DayCare_FormatNames(dayCare, words);
     }
@@ -98,7 +91,7 @@ s32 ScriptCmd_WithdrawDayCareCreature(ScriptContext *context)
     }
     // The service refuses an empty slot or a full party before anything moves.
     const bool held = HeldSlot(SaveData_GetDayCare(save), slot) != nullptr;
-    ScriptVar_Store(result, held ? DayCare_Withdraw(save, slot, Words(context)) : 0);
+    ScriptVar_Store(result, held ? DayCare_Withdraw(save, slot, ScriptContext_GetStringTemplate(context)) : 0);
     return 0;
 }
 
@@ -155,7 +148,8 @@ s32 ScriptCmd_GetDayCareWithdrawPrice(ScriptContext *context)
     if (ScriptContext_HasEnded(context) || dayCare == nullptr) {
         return 0;
     }
-    ScriptVar_Store(result, slot < DAY_CARE_SLOT_COUNT ? DayCare_FormatPrice(dayCare, slot, Words(context)) : 0);
+    ScriptVar_Store(result,
+        slot < DAY_CARE_SLOT_COUNT ? DayCare_FormatPrice(dayCare, slot, ScriptContext_GetStringTemplate(context)) : 0);
     return 0;
 }
 
@@ -167,7 +161,9 @@ s32 ScriptCmd_GetDayCareLevelsGained(ScriptContext *context)
     if (ScriptContext_HasEnded(context) || dayCare == nullptr) {
         return 0;
     }
-    ScriptVar_Store(result, slot < DAY_CARE_SLOT_COUNT ? DayCare_FormatLevelsGained(dayCare, slot, Words(context)) : 0);
+    ScriptVar_Store(result,
+        slot < DAY_CARE_SLOT_COUNT ? DayCare_FormatLevelsGained(dayCare, slot, ScriptContext_GetStringTemplate(context))
+                                   : 0);
     return 0;
 }
 
@@ -186,7 +182,7 @@ s32 ScriptCmd_GetPartyCreatureNameAndSpecies(ScriptContext *context)
         return 0;
     }
     CreatureRecord *creature = Party_GetCreature(party, partySlot);
-    if (StringTemplate *words = Words(context)) {
+    if (StringTemplate *words = ScriptContext_GetStringTemplate(context)) {
         StringTemplate_SetNickname(words, 0, Creature_GetBoxForm(creature));
     }
     ScriptVar_Store(result, Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr));
@@ -209,7 +205,7 @@ s32 ScriptCmd_SetDayCareCreatureTexts(ScriptContext *context)
     const u16 levelPlaceholder = ScriptContext_ReadValue(context);
     const u16 genderPlaceholder = ScriptContext_ReadValue(context);
     const u16 slot = ScriptContext_ReadValue(context);
-    StringTemplate *words = Words(context);
+    StringTemplate *words = ScriptContext_GetStringTemplate(context);
     DayCareSlot *held = HeldSlot(ContextDayCare(context), slot);
     if (ScriptContext_HasEnded(context) || words == nullptr || held == nullptr) {
         return 0;

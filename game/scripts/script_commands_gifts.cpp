@@ -379,13 +379,6 @@ enum GiftSub : u16 {
     GIFT_SUB_CLOSE_8 = 8,
 };
 
-StringTemplate *Words(ScriptContext *context)
-{
-    auto **words = static_cast<StringTemplate **>(
-        ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_STRING_TEMPLATE));
-    return words != nullptr ? *words : nullptr;
-}
-
 // The pending gift, or false when none waits.
 bool PendingHandout(ScriptContext *context, Handout *h, s32 *slot)
 {
@@ -414,7 +407,7 @@ void PutMessage(ScriptContext *context, bool received, u16 *bank, u16 *message)
         return;
     }
     const GiftKindRow *row = RowOf(h);
-    StringTemplate *words = Words(context);
+    StringTemplate *words = ScriptContext_GetStringTemplate(context);
     ScriptVar_Store(bank, kGiftMessageBank);
     if (row == nullptr) {
         ScriptVar_Store(message, kRefusalNoRow);

@@ -40,12 +40,6 @@ template <typename T> T *Field(ScriptContext *context, u32 id)
     return static_cast<T *>(ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), id));
 }
 
-StringTemplate *Words(ScriptContext *context)
-{
-    StringTemplate **words = Field<StringTemplate *>(context, SCRIPT_FIELD_STRING_TEMPLATE);
-    return words != nullptr ? *words : nullptr;
-}
-
 void *Room(ScriptContext *context)
 {
     return context->fieldSystem != nullptr ? context->fieldSystem->unionRoomState : nullptr;
@@ -207,7 +201,7 @@ s32 ScriptCmd_SetPartnerPlaceWords(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        ScriptVar_Store(result, LinkPartner_SetPlaceWords(Words(context)));
+        ScriptVar_Store(result, LinkPartner_SetPlaceWords(ScriptContext_GetStringTemplate(context)));
     }
     return 0;
 }
@@ -216,7 +210,7 @@ s32 ScriptCmd_GetUnionRoomGreeting(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        ScriptVar_Store(result, UnionRoom_GetGreeting(Room(context), Words(context)));
+        ScriptVar_Store(result, UnionRoom_GetGreeting(Room(context), ScriptContext_GetStringTemplate(context)));
     }
     return 0;
 }
@@ -269,7 +263,8 @@ s32 ScriptCmd_SetVisitorWords(ScriptContext *context)
 {
     const u16 kind = ScriptContext_ReadU16(context);
     if (!ScriptContext_HasEnded(context)) {
-        UnionRoom_SetVisitorWords(Words(context), kind, TargetLocalId(context), Player(context), nullptr);
+        UnionRoom_SetVisitorWords(
+            ScriptContext_GetStringTemplate(context), kind, TargetLocalId(context), Player(context), nullptr);
     }
     return 0;
 }
@@ -293,8 +288,9 @@ s32 ScriptCmd_GetVisitorMessage(ScriptContext *context)
     const u16 topic = ScriptContext_ReadU16(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        ScriptVar_Store(
-            result, UnionRoom_GetVisitorMessage(Room(context), TargetLocalId(context), topic, Words(context)));
+        ScriptVar_Store(result,
+            UnionRoom_GetVisitorMessage(
+                Room(context), TargetLocalId(context), topic, ScriptContext_GetStringTemplate(context)));
     }
     return 0;
 }
@@ -421,7 +417,7 @@ s32 ScriptCmd_EnterUnionRoom(ScriptContext *context)
 
 s32 ScriptCmd_SetWordsUnionAppearances(ScriptContext *context)
 {
-    StringTemplate *words = Words(context);
+    StringTemplate *words = ScriptContext_GetStringTemplate(context);
     for (u32 choice = 0; choice < kClassWordsSlots; ++choice) {
         StringTemplate_SetFromBank619(words, choice, Choice(context, choice).trainerClass);
     }

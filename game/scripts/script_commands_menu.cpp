@@ -30,12 +30,6 @@ FieldMenu *OpenMenu(ScriptContext *context)
     return slot != nullptr ? *slot : nullptr;
 }
 
-StringTemplate *Words(ScriptContext *context)
-{
-    StringTemplate **words = Field<StringTemplate *>(context, SCRIPT_FIELD_STRING_TEMPLATE);
-    return words != nullptr ? *words : nullptr;
-}
-
 u16 *Result(ScriptContext *context)
 {
     return ScriptManager_GetVarPointer(context->fieldSystem, ScriptContext_GetManager(context),
@@ -59,8 +53,8 @@ s32 NewMenu(ScriptContext *context, MenuMaker make, bool scriptBank)
     FieldMenu_Discard(*slot);
     context->registers[0] = varId;
     MessageLoader *loader = scriptBank ? ScriptContext_GetMessageLoader(context) : nullptr;
-    *slot = make(context->fieldSystem, x, y, cursor, canCancel, Result(context), Words(context),
-        Field<Window>(context, SCRIPT_FIELD_MESSAGE_WINDOW), loader);
+    *slot = make(context->fieldSystem, x, y, cursor, canCancel, Result(context),
+        ScriptContext_GetStringTemplate(context), Field<Window>(context, SCRIPT_FIELD_MESSAGE_WINDOW), loader);
     FieldMenu_SetOwnerSlot(*slot, slot);
     return 1;
 }
@@ -211,7 +205,7 @@ s32 ScriptCmd_ShowInfoWindow(ScriptContext *context)
     u16 *control = ScriptContext_ReadVarPointer(context);
     ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
-        FieldMenu_ShowInfoWindow(context->fieldSystem, x, y, control, Words(context));
+        FieldMenu_ShowInfoWindow(context->fieldSystem, x, y, control, ScriptContext_GetStringTemplate(context));
     }
     return 0;
 }
@@ -220,7 +214,7 @@ s32 ScriptCmd_SetWordPhrase(ScriptContext *context)
 {
     const u16 slot = ScriptContext_ReadValue(context);
     const u16 word = ScriptContext_ReadValue(context);
-    StringTemplate *words = Words(context);
+    StringTemplate *words = ScriptContext_GetStringTemplate(context);
     if (!ScriptContext_HasEnded(context) && words != nullptr) {
         StringTemplate_SetPhraseWord(words, slot, word);
     }

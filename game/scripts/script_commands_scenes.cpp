@@ -84,13 +84,6 @@ void *TvBlock(ScriptContext *context)
     return SaveData_GetBlock(ScriptContext_GetSaveData(context), SAVE_BLOCK_TV_DATA);
 }
 
-StringTemplate *Words(ScriptContext *context)
-{
-    auto **words = static_cast<StringTemplate **>(
-        ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_STRING_TEMPLATE));
-    return words != nullptr ? *words : nullptr;
-}
-
 template <typename Block>
 Block *NewCleared()
 {
@@ -855,7 +848,7 @@ s32 ScriptCmd_TvControl(ScriptContext *context)
         const u16 topic = ScriptContext_ReadValue(context);
         u16 *first = ScriptContext_ReadVarPointer(context);
         u16 *entry = ScriptContext_ReadVarPointer(context);
-        StringTemplate *words = Words(context);
+        StringTemplate *words = ScriptContext_GetStringTemplate(context);
         if (Running(context) && words != nullptr) {
             TvBroadcast_BroadcastTopic(fieldSystem, words, topic, first, entry);
         }
@@ -904,7 +897,7 @@ s32 ScriptCmd_TvInterview(ScriptContext *context)
             ScriptVar_Store(entry, 0);
             return 0;
         }
-        StringTemplate *words = Words(context);
+        StringTemplate *words = ScriptContext_GetStringTemplate(context);
         if (row->words != nullptr && words != nullptr) {
             row->words(context, TvBlock(context), words);
         }

@@ -68,13 +68,6 @@ enum AwardResult : u16 {
     AWARD_PAST_THE_LAST = 3,
 };
 
-StringTemplate *Words(ScriptContext *context)
-{
-    auto **words = static_cast<StringTemplate **>(
-        ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_STRING_TEMPLATE));
-    return words != nullptr ? *words : nullptr;
-}
-
 void SetNumber(StringTemplate *words, u32 slot, u32 value)
 {
     StringTemplate_SetNumber(words, slot, static_cast<s32>(value), Number_CountDigits(value), kNumberStyle,
@@ -172,7 +165,7 @@ s32 ScriptCmd_AwardSpeciesRecordMilestones(ScriptContext *context)
         ScriptVar_Store(result, AWARD_NONE);
         return 0;
     }
-    StringTemplate *words = Words(context);
+    StringTemplate *words = ScriptContext_GetStringTemplate(context);
     const u32 total = TableZeroTotal(save);
     SetNumber(words, totalSlot, total);
     const u32 start = indexVar != nullptr ? *indexVar : 0;
@@ -243,8 +236,8 @@ s32 ScriptCmd_ShowRecordedSpeciesList(ScriptContext *context)
     ScriptManager *manager = ScriptContext_GetManager(context);
     context->registers[0] = varId;
     MessageLoader *names = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, kSpeciesNameBank, kHeap);
-    ScriptListWindow *window = ScriptListWindow_New(context->fieldSystem, kListEntries, names, true, Words(context),
-        kListLeft, kListTop, 0, true, ListResult(context), manager);
+    ScriptListWindow* window = ScriptListWindow_New(context->fieldSystem, kListEntries, names, true,
+        ScriptContext_GetStringTemplate(context), kListLeft, kListTop, 0, true, ListResult(context), manager);
     if (window == nullptr) {
         return 0;
     }

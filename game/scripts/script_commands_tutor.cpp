@@ -54,13 +54,6 @@ Bag *ContextBag(ScriptContext *context)
     return save != nullptr ? SaveData_GetBag(save) : nullptr;
 }
 
-StringTemplate *Words(ScriptContext *context)
-{
-    auto **words = static_cast<StringTemplate **>(
-        ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_STRING_TEMPLATE));
-    return words != nullptr ? *words : nullptr;
-}
-
 // The move's row; a move the table lacks is reported and gives none.
 s32 RowOf(u32 move)
 {
@@ -136,8 +129,9 @@ s32 ScriptCmd_ShowTutorMoveList(ScriptContext *context)
     }
     context->registers[0] = varId;
     MessageLoader *names = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, kMoveNameBank, kHeap);
-    ScriptListWindow *window = ScriptListWindow_New(context->fieldSystem, kListEntries, names, true, Words(context),
-        kListLeft, kListTop, 0, true, ListResult(context), ScriptContext_GetManager(context));
+    ScriptListWindow* window = ScriptListWindow_New(context->fieldSystem, kListEntries, names, true,
+        ScriptContext_GetStringTemplate(context), kListLeft, kListTop, 0, true, ListResult(context),
+        ScriptContext_GetManager(context));
     if (window == nullptr) {
         return 0;
     }
@@ -205,7 +199,7 @@ s32 ScriptCmd_ShowTutorCostWindow(ScriptContext *context)
     const TutorMove &costs = TutorMoves_GetRow(found == TUTOR_NO_ROW ? 0 : static_cast<u32>(found));
     // The slot holds one window: one still there is given up first.
     ScriptWindow_Close(*slot);
-    StringTemplate *words = Words(context);
+    StringTemplate *words = ScriptContext_GetStringTemplate(context);
     ScriptWindow *record = ScriptWindow_New(context->fieldSystem, left, top, 0, 0, result, words, nullptr, nullptr);
     *slot = record;
     FieldMenu_SetOwnerSlot(record, slot);

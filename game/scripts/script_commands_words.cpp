@@ -41,17 +41,10 @@ constexpr u16 kStarters[3] = { 387, 390, 393 };
 constexpr u32 kMoveSlots = 4;
 constexpr u32 kLargestCounted = 100'000'000;
 
-StringTemplate *Words(ScriptContext *context)
-{
-    auto **words = static_cast<StringTemplate **>(
-        ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_STRING_TEMPLATE));
-    return words != nullptr ? *words : nullptr;
-}
-
 // The template to fill, or null when the operands ran out or there is none.
 StringTemplate *Target(ScriptContext *context)
 {
-    return ScriptContext_HasEnded(context) ? nullptr : Words(context);
+    return ScriptContext_HasEnded(context) ? nullptr : ScriptContext_GetStringTemplate(context);
 }
 
 // Up to max codes, stopping at a terminator.

@@ -3,6 +3,7 @@
 #include "game/field/field_system.h"
 #include "game/scripts/field_vars.h"
 #include "game/scripts/script_commands.h"
+#include "game/scripts/script_manager.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/message_loader.h"
@@ -312,4 +313,11 @@ u32 ScriptContext_PopReturn(ScriptContext *context)
 SaveData *ScriptContext_GetSaveData(ScriptContext *context)
 {
     return context != nullptr && context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
+}
+
+StringTemplate *ScriptContext_GetStringTemplate(ScriptContext *context)
+{
+    auto **words = static_cast<StringTemplate **>(
+        ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), SCRIPT_FIELD_STRING_TEMPLATE));
+    return words != nullptr ? *words : nullptr;
 }

@@ -17,6 +17,7 @@ struct FieldTask;
 struct MessageLoader;
 struct ScriptContext;
 struct SaveData;
+struct StringTemplate;
 struct ScriptManager;
 
 enum ScriptState : u8 {
@@ -137,6 +138,8 @@ inline void ScriptVar_Store(u16 *var, u32 value)
 }
 // The field's save data; null for a context without a field or a save.
 SaveData *ScriptContext_GetSaveData(ScriptContext *context);
+// The run's string template, filled before its next message; null without one.
+StringTemplate *ScriptContext_GetStringTemplate(ScriptContext *context);
 
 void ScriptContext_Jump(ScriptContext *context, s64 target);
 void ScriptContext_Call(ScriptContext *context, s64 target);
