@@ -10,11 +10,12 @@
 // berry outside 1-64 or a mulch outside 0-4 is refused.
 //
 // Sources: berry_plots.cpp.
+#include "game/system/records/misc_data.h"
 #include "zul/types.h"
 
 #include <cstddef>
 
-inline constexpr u32 BERRY_PLOTS_COUNT = 128;
+inline constexpr u32 BERRY_PLOTS_COUNT = MISC_BERRY_PLOT_COUNT;
 inline constexpr u32 BERRY_PLOTS_BERRY_COUNT = 64;
 inline constexpr u32 BERRY_PLOTS_MULCH_COUNT = 4;
 inline constexpr u32 BERRY_PLOTS_RIPE = 5;

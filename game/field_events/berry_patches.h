@@ -12,6 +12,7 @@
 // are refused.
 //
 // Sources: berry_patches.cpp, berry_watering.cpp.
+#include "game/data/berry_plots.h"
 #include "zul/types.h"
 
 struct FieldSystem;
@@ -20,7 +21,7 @@ struct BerryPatchManager;
 struct BerryPlot;
 struct FixedVec3;
 
-inline constexpr u32 BERRY_PLOT_COUNT = 128;
+inline constexpr u32 BERRY_PLOT_COUNT = BERRY_PLOTS_COUNT;
 inline constexpr u32 BERRY_PATCH_GRAPHICS_ID = 100;
 inline constexpr u32 BERRY_KIND_COUNT = 64;
 inline constexpr u32 BERRY_ITEM_BASE = 148; // berry item = kind + 148
