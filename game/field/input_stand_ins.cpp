@@ -7,11 +7,6 @@ int WildEncounter_CheckStep(FieldSystem *)
     return 0;
 }
 
-int Party_DoPoisonStep(FieldSystem *)
-{
-    return 0;
-}
-
 int FieldSystem_StepCounters(FieldSystem *)
 {
     return 0;
