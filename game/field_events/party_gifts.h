@@ -22,8 +22,8 @@ inline constexpr u32 GIFT_BALL = 4;
 u32 Party_GiveNewCreature(u32 heapId, SaveData *save, u32 species, u32 level, u32 item, u32 metLocation,
     u32 encounter);
 // A new egg of the species, its trainer the player (met mode 4) and its
-// met place the location of range and index; eggValue (field 152) is kept
-// when not 0. 1 when added.
+// met place the location of range and index; eggValue goes into field 152
+// when not 0, before the met data (which rewrites it). 1 when added.
 u32 Party_GiveNewEgg(SaveData *save, u32 species, u32 eggValue, u32 range, u32 index);
 // The move with no PP-ups and its full PP.
 void Party_SetCreatureMove(Party *party, u32 slot, u32 moveSlot, u32 move);
