@@ -65,6 +65,31 @@ void SpecialEncounters_SetRateMode(SpecialEncounters *block, u32 mode)
     block->rateMode = static_cast<u8>(mode <= 2 ? mode : 0);
 }
 
+u32 SpecialEncounters_GetDailyIndex(const SpecialEncounters *block, u32 which)
+{
+    if (which > 1) {
+        Debug_AssertFailed();
+        return 0xFFFF;
+    }
+    return block->dailyIndexes[which];
+}
+
+void SpecialEncounters_PushDailySpeciesIndex(SpecialEncounters *block, u32 index)
+{
+    block->dailyIndexes[1] = block->dailyIndexes[0];
+    block->dailyIndexes[0] = static_cast<u16>(index);
+}
+
+u32 SpecialEncounters_IsSwarmOn(const SpecialEncounters *block)
+{
+    return block->swarmFlag != 0 ? 1 : 0;
+}
+
+void SpecialEncounters_SetSwarmFlag(SpecialEncounters *block, u32 on)
+{
+    block->swarmFlag = on != 0 ? 1 : 0;
+}
+
 void GrassRadarRecords_Sort(GrassRadarRecord *records)
 {
     std::stable_sort(records, records + GRASS_RADAR_RECORD_COUNT,

@@ -1,6 +1,8 @@
 #pragma once
 // Save block 25 as far as the overworld's later features read it: the two
-// random seeds of the day's special encounters, the index of the last
+// random seeds of the day's special encounters, the two daily-species
+// indexes and the swarm flag (placed in bytes the handheld's layout may use
+// otherwise), the index of the last
 // primed special tree, the 21 special-tree records, the three
 // grass-radar chain records and the radar's charge. The rest of the block
 // belongs to features still to come and is kept as bytes.
@@ -15,6 +17,7 @@ struct SaveData;
 inline constexpr u32 SPECIAL_TREE_COUNT = 21;
 inline constexpr u32 GRASS_RADAR_RECORD_COUNT = 3;
 inline constexpr u32 GRASS_RADAR_FULL_CHARGE = 50;
+inline constexpr u16 DAILY_INDEX_UNDRAWN = 0xFFFF;
 
 struct SpecialTreeRecord {
     u32 minutes; // left: 1440 when primed, counted down by the clock
@@ -33,7 +36,9 @@ static_assert(sizeof(GrassRadarRecord) == 4);
 
 struct SpecialEncounters {
     u32 randomSeeds[2];
-    u8 head[8];
+    u16 dailyIndexes[2]; // daily species list positions, newest first; 0xFFFF: none drawn
+    u8 swarmFlag;
+    u8 head[3];
     u8 lastPrimedTree;
     u8 reserved[3];
     SpecialTreeRecord trees[SPECIAL_TREE_COUNT];
@@ -46,6 +51,8 @@ struct SpecialEncounters {
 };
 static_assert(sizeof(SpecialEncounters) == 340);
 static_assert(offsetof(SpecialEncounters, randomSeeds) == 0);
+static_assert(offsetof(SpecialEncounters, dailyIndexes) == 8);
+static_assert(offsetof(SpecialEncounters, swarmFlag) == 12);
 static_assert(offsetof(SpecialEncounters, lastPrimedTree) == 16);
 static_assert(offsetof(SpecialEncounters, trees) == 20);
 static_assert(offsetof(SpecialEncounters, radarRecords) == 188);
@@ -67,5 +74,11 @@ void SpecialEncounters_SetRepelSteps(SpecialEncounters *block, u32 steps);
 // A stored mode above 2 reads as 0.
 u32 SpecialEncounters_GetRateMode(const SpecialEncounters *block);
 void SpecialEncounters_SetRateMode(SpecialEncounters *block, u32 mode);
+// Daily index 0 (newest) or 1; another is a failed check and reads 0xFFFF.
+u32 SpecialEncounters_GetDailyIndex(const SpecialEncounters *block, u32 which);
+// The new index becomes the newest, the old newest the second.
+void SpecialEncounters_PushDailySpeciesIndex(SpecialEncounters *block, u32 index);
+u32 SpecialEncounters_IsSwarmOn(const SpecialEncounters *block);
+void SpecialEncounters_SetSwarmFlag(SpecialEncounters *block, u32 on);
 // By chain count, largest first; equal counts keep their order.
 void GrassRadarRecords_Sort(GrassRadarRecord *records);
