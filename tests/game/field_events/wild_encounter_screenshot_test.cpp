@@ -27,12 +27,11 @@
 #include "sim/sim_host.h"
 #include "support/creature_data_tree.h"
 #include "support/display_hardware.h"
-#include "support/encounter_builder.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/geometry_fixture.h"
 #include "support/golden_screenshot.h"
-#include "support/land_data_builder.h"
+#include "support/grass_field.h"
 #include "support/temp_dir.h"
 #include "support/walk_field.h"
 
@@ -44,9 +43,7 @@
 
 namespace {
 
-constexpr s32 kStartX = 4;
-constexpr s32 kStartZ = 6;
-constexpr u32 kGrass = 2;
+constexpr s32 kStartZ = test::kGrassStartZ;
 constexpr int kWantedStep = 3;
 
 u32 sSpecies = 0;
@@ -60,46 +57,6 @@ u32 SeeBattle(const BattleSetup *setup, u32)
         sLevel = Creature_GetValue(wild, CREATURE_VALUE_LEVEL, nullptr);
     }
     return BATTLE_RESULT_WON;
-}
-
-// The walk tree with grass on the six tiles below home's start and an
-// encounter record for home.
-test::FieldDataTree GrassTree()
-{
-    test::FieldDataTree tree = test::WalkFieldDataTree();
-    test::MapHeaderRow other;
-    other.matrixId = 2;
-    test::MapHeaderRow home = other;
-    home.matrixId = 1;
-    home.eventDataId = 1;
-    home.initScriptFileId = 1;
-    home.placeNameId = 9;
-    home.bits = 0x84; // type 4, background 1
-    home.encounterDataId = 0;
-    test::MapHeaderRow second = other;
-    second.matrixId = 3;
-    second.eventDataId = 2;
-    second.placeNameId = 5;
-    second.bits = 0x84;
-    tree.headerTable = test::BuildMapHeaderTable(other, { { 415, home }, { test::kWalkSecondMap, second } });
-    test::LandDataParts floor = test::CheckeredFloor();
-    floor.heights = test::FlatHeightSection(8 * 4096);
-    floor.attributes[test::kWalkWallZ * 32 + test::kWalkWallX] = 0x8000;
-    floor.attributes[test::kWalkWarpZ * 32 + test::kWalkWarpX] = 0x6E;
-    for (s32 z = kStartZ + 1; z <= kStartZ + 6; z++) {
-        floor.attributes[z * 32 + kStartX] = kGrass;
-    }
-    tree.landData[10] = test::BuildLandData(floor);
-    test::EncounterTableParts parts;
-    parts.landRate = 100;
-    for (u32 i = 0; i < 12; i++) {
-        parts.landSpecies[i] = 10 + i;
-        parts.landLevel[i] = 3 + i;
-    }
-    parts.day[0] = parts.night[0] = 12;
-    parts.day[1] = parts.night[1] = 13;
-    tree.encounters = { test::BuildEncounterTable(parts) };
-    return tree;
 }
 
 struct Predicted {
@@ -145,7 +102,7 @@ struct GrassWalk : test::WalkField {
         fields.baseStats = { 50, 50, 50, 50, 50, 50 };
         fields.growthRate = 1;
         test::WriteCreatureDataTree(fields);
-        if (!Start(GrassTree())) {
+        if (!Start(test::GrassFieldDataTree())) {
             return false;
         }
         OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
@@ -209,8 +166,8 @@ TEST(WildEncounterScreenshot, TheSeedsPredictedGrassStepStartsTheBattleAndTheMap
         const BattleStartLog *log = BattleStart_GetLog();
         std::printf("battles %u, type %u, shape %u, back after %d frames at step %d\n", BattleApp_CountStarts(false),
             log->battleType, log->shape, frames, player->z - kStartZ);
-        std::printf("party 1: species %u level %u, predicted %u level %u\n", sSpecies, sLevel, 10 + predicted.slot,
-            3 + predicted.slot);
+        std::printf("party 1: species %u level %u, predicted %u level %u\n", sSpecies, sLevel,
+            test::kGrassFirstSpecies + predicted.slot, test::kGrassFirstLevel + predicted.slot);
         for (int i = 0; i < 8; ++i) {
             walk.Frame();
         }
