@@ -2,7 +2,6 @@
 
 #include "game/data/bag.h"
 #include "game/data/box_storage.h"
-#include "game/data/encounter_block.h"
 #include "game/data/mail.h"
 #include "game/data/treat_case.h"
 #include "game/data/party.h"
@@ -149,9 +148,6 @@ u32 SpecialEncounters_GetSize()
 
 void SpecialEncounters_Init(void *block)
 {
-    auto *encounters = static_cast<SpecialEncounters *>(block);
-    encounters->dailyIndexes[0] = DAILY_INDEX_UNDRAWN;
-    encounters->dailyIndexes[1] = DAILY_INDEX_UNDRAWN;
 }
 
 u32 TvData_GetSize()

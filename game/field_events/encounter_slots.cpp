@@ -78,7 +78,7 @@ bool WildEncounter_IsNationalIndexOn(FieldSystem *fieldSystem)
 void WildEncounter_ApplySwarmSlots(FieldSystem *fieldSystem, const EncounterData *data, u32 *slot0, u32 *slot1)
 {
     const SpecialEncounters *block = Block(fieldSystem);
-    if (SpecialEncounters_IsSwarmOn(block) == 0) {
+    if (!SpecialEncounters_GetSwarmFlag(block)) {
         return;
     }
     if (Swarm_GetMapId(SpecialEncounters_GetRandomSeed(block, 2)) != WildEncounter_GetMapId(fieldSystem)) {
@@ -98,7 +98,7 @@ void WildEncounter_ApplyDailySlots(FieldSystem *fieldSystem, bool national, u32 
     const SpecialEncounters *block = Block(fieldSystem);
     u32 *slots[2] = { slot6, slot7 };
     for (u32 i = 0; i < 2; i++) {
-        const u32 species = DailySpecies_At(list, SpecialEncounters_GetDailyIndex(block, i));
+        const u32 species = DailySpecies_At(list, SpecialEncounters_GetDailySpeciesIndex(block, i));
         if (species != 0) {
             *slots[i] = species;
         }

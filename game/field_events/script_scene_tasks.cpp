@@ -1,5 +1,7 @@
 #include "game/field_events/script_scene_tasks.h"
 
+#include "game/data/block_access.h"
+#include "game/data/encounter_block.h"
 #include "game/data/party.h"
 #include "game/field/day_care.h"
 #include "game/field/field_system.h"
@@ -30,12 +32,6 @@ std::map<const SaveData *, SpecialEncounterState> &EncounterStates()
 {
     static std::map<const SaveData *, SpecialEncounterState> states;
     return states;
-}
-
-std::map<const SaveData *, std::array<RoamerRecord, ROAMER_COUNT>> &Roamers()
-{
-    static std::map<const SaveData *, std::array<RoamerRecord, ROAMER_COUNT>> roamers;
-    return roamers;
 }
 
 u32 ReadWord(const void *trade, u32 offset)
@@ -186,25 +182,28 @@ u32 SpecialEncounter_IsFlagMarked(SaveData *save)
 
 void Roamer_Start(SaveData *save, u32 roamer, u32 species, u32 level, u32 personality, u32 ivWord)
 {
-    if (roamer >= ROAMER_COUNT) {
+    if (roamer >= ROAMER_SLOT_COUNT) {
         return;
     }
-    Roamers()[save][roamer] = RoamerRecord { static_cast<u16>(species), static_cast<u8>(level), 1, personality,
-        ivWord };
+    RoamerRecord *record = SpecialEncounters_GetRoamer(SaveData_GetSpecialEncounters(save), roamer);
+    *record = RoamerRecord {};
+    record->species = static_cast<u16>(species);
+    record->level = static_cast<u8>(level);
+    record->personality = personality;
+    record->ivWord = ivWord;
+    record->active = 1;
 }
 
 const RoamerRecord *Roamer_Get(SaveData *save, u32 roamer)
 {
-    auto found = Roamers().find(save);
-    if (found == Roamers().end() || roamer >= ROAMER_COUNT) {
+    if (roamer >= ROAMER_SLOT_COUNT) {
         return nullptr;
     }
-    return &found->second[roamer];
+    return SpecialEncounters_GetRoamer(SaveData_GetSpecialEncounters(save), roamer);
 }
 
 void Roamer_ClearStandIn()
 {
-    Roamers().clear();
     EncounterStates().clear();
 }
 

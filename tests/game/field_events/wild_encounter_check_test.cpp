@@ -663,7 +663,7 @@ TEST_F(WildEncounterCheckTest, SlotReplacementsApplyInOrderAndBadListsLeaveTheSl
 
     // Swarm off, national index off: only the zone (member 10: index 3 is past its end).
     EXPECT_EQ(species(342), (std::vector<u32> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }));
-    SpecialEncounters_SetSwarmFlag(Block(), 1);
+    SpecialEncounters_SetSwarmFlag(Block());
     IndexProgress_EnableNational(SaveData_GetIndexProgress(save_));
     SpecialEncounters_PushDailySpeciesIndex(Block(), 5);
     SpecialEncounters_PushDailySpeciesIndex(Block(), 9);
@@ -682,8 +682,8 @@ TEST_F(WildEncounterCheckTest, SlotReplacementsApplyInOrderAndBadListsLeaveTheSl
     EXPECT_EQ(slots[6].species, 209u);
     EXPECT_EQ(slots[7].species, 205u);
     // An index never drawn or past the list leaves its slot.
-    SpecialEncounters_PushDailySpeciesIndex(Block(), DAILY_INDEX_UNDRAWN);
-    SpecialEncounters_PushDailySpeciesIndex(Block(), 40);
+    Block()->dailySpeciesIndexes[0] = 40;
+    Block()->dailySpeciesIndexes[1] = DAILY_SPECIES_NONE;
     slots[6].species = 6;
     slots[7].species = 7;
     WildEncounter_ApplyDailySlots(&field_, true, &slots[6].species, &slots[7].species);
