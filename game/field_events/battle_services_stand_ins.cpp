@@ -34,11 +34,6 @@ void TvData_RecordCatch(SaveData *, const BattleSetup *)
     sCalls.tvCatches++;
 }
 
-void FieldSystem_UpdateRoamersAfterBattle(FieldSystem *, const BattleSetup *)
-{
-    sCalls.roamerUpdates++;
-}
-
 u32 WildEncounter_SetupFixedBattle(FieldSystem *, BattleSetup *setup, u32 species, u32 level)
 {
     CreatureRecord creature;

@@ -1,12 +1,13 @@
 #pragma once
 // The services the overworld's battle starts call into that are not built
-// yet: the ranking records, the TV's catch topic, the roaming creatures,
-// the wild-encounter fills of fixed and tree battles, the migration park,
-// the battle recorder and the link room's return and battle record. Each is
+// yet: the ranking records, the TV's catch topic, the wild-encounter fills
+// of fixed and tree battles, the migration park, the battle recorder and the link room's return and battle record. Each is
 // the least real work (fills give the opposing party one creature of the
 // asked species and level) and counts its calls for tests.
 //
 // Sources: battle_services_stand_ins.cpp.
+// The roaming creatures after a battle are built: special_encounter_hooks.h.
+#include "game/field_events/special_encounter_hooks.h"
 #include "zul/types.h"
 
 struct BattleSetup;
@@ -17,7 +18,6 @@ struct BattleServiceCalls {
     u32 submitted;
     u32 lastSubmittedResult;
     u32 tvCatches;
-    u32 roamerUpdates;
     u32 parkBattleEnds;
     u32 recordingsCreated;
     u32 recordingsFreed;
@@ -31,7 +31,6 @@ void BattleServices_ResetCalls();
 
 void FieldSystem_SubmitBattleRecord(FieldSystem *fieldSystem, const u8 *rankingRecord, u32 result);
 void TvData_RecordCatch(SaveData *save, const BattleSetup *setup);
-void FieldSystem_UpdateRoamersAfterBattle(FieldSystem *fieldSystem, const BattleSetup *setup);
 // The wild creature of a fixed battle at slot 1; 0 when none could be made.
 u32 WildEncounter_SetupFixedBattle(FieldSystem *fieldSystem, BattleSetup *setup, u32 species, u32 level);
 // The tree's creature: species 1 at level 5 until the tree tables come.
