@@ -147,8 +147,7 @@ u32 SpecialEncounters_GetRouteIndex(const SpecialEncounters *block, u32 slot)
         Debug_AssertFailed();
         return 0;
     }
-    const u32 route = block->roamerRoutes[slot];
-    return route < ROAMER_ROUTE_COUNT ? route : 0;
+    return block->roamerRoutes[slot];
 }
 
 void SpecialEncounters_SetRouteIndex(SpecialEncounters *block, u32 slot, u32 route)

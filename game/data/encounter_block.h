@@ -131,8 +131,9 @@ RoamerRecord *SpecialEncounters_GetRoamer(SpecialEncounters *block, u32 slot);
 // nothing. Values are kept to the field's width.
 u32 Roamer_GetValue(const RoamerRecord *record, u32 field);
 void Roamer_SetValue(RoamerRecord *record, u32 field, u32 value);
-// Slot 0-5 and a stored route 0-28; another slot is a failed check (reads 0,
-// writes nothing) and a stored route above 28 reads as 0.
+// Slot 0-5; another slot is a failed check (reads 0, writes nothing). The
+// stored route is read as it is (a hostile save may hold one above 28); a
+// route above 28 is a failed check and is not written.
 u32 SpecialEncounters_GetRouteIndex(const SpecialEncounters *block, u32 slot);
 void SpecialEncounters_SetRouteIndex(SpecialEncounters *block, u32 slot, u32 route);
 // A map other than the current one makes the current one the previous.

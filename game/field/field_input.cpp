@@ -27,6 +27,7 @@
 #include "game/field/player_forms.h"
 #include "game/field/player_step.h"
 #include "game/field/trainer_sight.h"
+#include "game/field_events/special_encounter_hooks.h"
 #include "game/link/comm_field.h"
 #include "game/scripts/script_manager.h"
 #include "game/scripts/vars_flags.h"
@@ -445,6 +446,9 @@ bool CheckStep(FieldSystem *fieldSystem)
     }
     FieldSystem_StepCounters(fieldSystem);
     GrassRadar_ChargeStep(fieldSystem);
+    if (FieldSystem_CountItemSteps(FieldSystem_GetSaveData(fieldSystem), fieldSystem) != 0) {
+        return true;
+    }
     FriendshipStep(fieldSystem);
     CountStep(fieldSystem);
     return false;

@@ -1,6 +1,5 @@
 #include "game/field_events/battle_services_stand_ins.h"
 
-
 namespace {
 
 BattleServiceCalls sCalls;
@@ -26,11 +25,6 @@ void FieldSystem_SubmitBattleRecord(FieldSystem *, const u8 *, u32 result)
 void TvData_RecordCatch(SaveData *, const BattleSetup *)
 {
     sCalls.tvCatches++;
-}
-
-void FieldSystem_UpdateRoamersAfterBattle(FieldSystem *, const BattleSetup *)
-{
-    sCalls.roamerUpdates++;
 }
 
 void MigrationPark_OnBattleEnd(FieldSystem *, const BattleSetup *)

@@ -56,8 +56,7 @@ TEST(EncounterBlock, BadSlotsAndFieldsAreFailedChecksWithSafeResults)
     SpecialEncounters_SetRouteIndex(&block, 6, 3);
     SpecialEncounters_SetRouteIndex(&block, 0, 29);
     EXPECT_EQ(asserts.count(), 8);
-    // A stored route above 28 (0xFF here) reads as route 0.
-    EXPECT_EQ(SpecialEncounters_GetRouteIndex(&block, 0), 0u);
+    EXPECT_EQ(SpecialEncounters_GetRouteIndex(&block, 0), 0xFFu);
     SpecialEncounters_SetRouteIndex(&block, 5, 28);
     EXPECT_EQ(SpecialEncounters_GetRouteIndex(&block, 5), 28u);
 }
