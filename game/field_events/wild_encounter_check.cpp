@@ -226,7 +226,11 @@ BattleSetup *TryRoamer(Encounter *e, bool *refused)
         return nullptr;
     }
     BattleSetup_InitFromFieldSystem(setup, e->fieldSystem);
-    WildEncounter_AddRoamer(block, static_cast<u32>(roamer), &e->params, setup);
+    // A record the creature cannot be made from is passed over.
+    if (WildEncounter_AddRoamer(block, static_cast<u32>(roamer), &e->params, setup) == 0) {
+        BattleSetup_Free(setup);
+        return nullptr;
+    }
     GrassRadar_Reset(FieldSystem_GetGrassRadar(e->fieldSystem));
     return setup;
 }

@@ -3,7 +3,8 @@
 // the current map is met (half of the time when any is there), and the
 // creature built from its record into party 1 of a setup.
 //
-// Bounds: a roamer whose location is past the route table is never met.
+// Bounds: a roamer whose route is past the route table is never met; a
+// record of a species outside 1-493 makes no creature.
 //
 // Sources: wild_roamers.cpp.
 #include "game/field_events/wild_encounter.h"

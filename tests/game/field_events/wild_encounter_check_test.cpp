@@ -9,6 +9,8 @@
 #include "game/data/encounter_block.h"
 #include "game/field/field_map.h"
 #include "game/field_events/encounter_slots.h"
+#include "game/field_events/wild_roamers.h"
+#include "game/field_effects/roaming_creatures.h"
 #include "game/field_events/wild_creatures.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/clock.h"
@@ -25,6 +27,7 @@
 namespace {
 
 constexpr u32 kRuns = 2000;
+constexpr u32 kRouteZeroMap = 342;
 
 class WildEncounterCheckTest : public test::EncounterField {
 protected:
@@ -91,6 +94,16 @@ protected:
         WildEncounterParams params;
         WildEncounterParams_Init(&field_, Lead(), data, &params);
         return params;
+    }
+
+    // An active roamer in slot 0 on route 0 (map 342), where the player stands.
+    RoamerRecord *RoamerHere(u32 level)
+    {
+        Location_Set(field_.location, kRouteZeroMap, -1, kX, kZ, 1);
+        RoamerRecord *roamer = SpecialEncounters_GetRoamer(Block(), 0);
+        *roamer = { kRouteZeroMap, 0x3FFFFFFF, 0x0BADCAFE, 145, 17, static_cast<u8>(level), 8, 1, 0 };
+        SpecialEncounters_SetRouteIndex(Block(), 0, 0);
+        return roamer;
     }
 
     GrassRadar *RadarWithPatchHere(u32 kind, u32 continues = 0, u32 rare = 0)
@@ -761,6 +774,132 @@ TEST_F(WildEncounterCheckTest, TreeBattlesTakeTheTreesSpeciesAndLevelsFiveToFift
     EXPECT_EQ(WildEncounter_SetupFixedBattle(&field_, setup, 0xFFFF, 70), 0u); // no such species
     EXPECT_EQ(Party_GetCount(setup->parties[1]), 1u);
     BattleSetup_Free(setup);
+}
+
+TEST_F(WildEncounterCheckTest, ARoamerOnTheMapIsMetHalfOfTheTimeWithItsRecord)
+{
+    SetTable(Distinct(100));
+    RoamerHere(40);
+    field_.encounterStepCount = 3;
+    u32 roamers = 0;
+    u32 ordinary = 0;
+    for (u32 seed = 1; seed <= 200; seed++) {
+        // After each battle the roamers on the map move away: bring it back.
+        RoamerHere(40);
+        field_.encounterStepCount = 3;
+        Random_SetSeed(seed);
+        sSeen.clear();
+        if (WildEncounter_CheckStep(&field_) == 0) {
+            continue;
+        }
+        ASSERT_TRUE(RunBattle());
+        const test::WildBattleSeen &seen = sSeen[0];
+        ASSERT_EQ(seen.party1.size(), 1u);
+        if (seen.battleType == BATTLE_TYPE_ROAMER) {
+            roamers++;
+            EXPECT_EQ(seen.party1[0].species, 145u);
+            EXPECT_EQ(seen.party1[0].level, 40u);
+            EXPECT_EQ(seen.party1[0].personality, 0x0BADCAFEu);
+            EXPECT_EQ(seen.party1[0].ownerId, kTrainerId);
+            EXPECT_EQ(field_.encounterStepCount, 3); // a roamer leaves the counter
+        } else {
+            ordinary++;
+            EXPECT_EQ(field_.encounterStepCount, 0);
+        }
+    }
+    EXPECT_NEAR(static_cast<double>(roamers) / (roamers + ordinary), 0.5, 0.12);
+
+    // The creature itself keeps the record's HP and status.
+    BattleSetup *setup = BattleSetup_New(WILD_ENCOUNTER_HEAP, BATTLE_TYPE_ROAMER);
+    WildEncounterParams params = LeadParams();
+    ASSERT_EQ(WildEncounter_AddRoamer(Block(), 0, &params, setup), 1u);
+    const CreatureRecord *made = Party_GetCreature(setup->parties[1], 0);
+    EXPECT_EQ(Creature_GetValue(made, CREATURE_VALUE_HP, nullptr), 17u);
+    EXPECT_EQ(Creature_GetValue(made, CREATURE_VALUE_STATUS, nullptr), 8u);
+    EXPECT_EQ(Creature_GetValue(made, CREATURE_VALUE_IV_WORD, nullptr) & 0x3FFFFFFF, 0x3FFFFFFFu);
+    BattleSetup_Free(setup);
+}
+
+TEST_F(WildEncounterCheckTest, TheRepelKeepsAWeakerRoamerAwayAndThenNoOrdinaryEncounterIsTried)
+{
+    SetTable(Distinct(100));
+    SpecialEncounters_SetRepelSteps(Block(), 10);
+    const u32 leadLevel = 15; // slots 4-11 (levels 15-22, 40 in 100) pass the repel
+    Creature_SetValue(Lead(), CREATURE_VALUE_LEVEL, &leadLevel);
+    const auto count = [&](u32 roamerLevel, u32 route, u32 *roamers) {
+        u32 built = 0;
+        *roamers = 0;
+        for (u32 seed = 1; seed <= 1000; seed++) {
+            RoamerHere(roamerLevel);
+            Block()->roamerRoutes[0] = static_cast<u8>(route);
+            test::WildBattleSeen seen;
+            if (Build(seed, &seen)) {
+                built++;
+                *roamers += seen.battleType == BATTLE_TYPE_ROAMER ? 1 : 0;
+            }
+        }
+        return built;
+    };
+    u32 roamers = 0;
+    const u32 alone = count(10, 29, &roamers); // no roamer on the map
+    EXPECT_EQ(roamers, 0u);
+    const u32 strong = count(20, 0, &roamers); // met half of the time, never repelled
+    EXPECT_GT(roamers, 0u);
+    EXPECT_GT(strong, alone);
+    // A repelled roamer ends the check: half of the ordinary encounters are lost.
+    const u32 weak = count(10, 0, &roamers);
+    EXPECT_EQ(roamers, 0u);
+    EXPECT_NEAR(static_cast<double>(weak) / alone, 0.5, 0.15) << weak << " of " << alone;
+}
+
+TEST_F(WildEncounterCheckTest, RoamersPastTheRouteTableWithAPartnerOrAfterARadarPatchAreNotMet)
+{
+    SetTable(Distinct(100));
+    RoamerRecord *roamer = RoamerHere(40);
+    const auto roamerBattles = [&] {
+        u32 met = 0;
+        for (u32 seed = 1; seed <= 100; seed++) {
+            test::WildBattleSeen seen;
+            if (Build(seed, &seen)) {
+                met += seen.battleType == BATTLE_TYPE_ROAMER ? 1 : 0;
+            }
+        }
+        return met;
+    };
+    EXPECT_GT(roamerBattles(), 0u);
+    Block()->roamerRoutes[0] = 29; // a hostile save's route
+    EXPECT_EQ(roamerBattles(), 0u);
+    EXPECT_EQ(WildEncounter_PickRoamer(Block(), kRouteZeroMap), -1);
+    Block()->roamerRoutes[0] = 0;
+    roamer->species = 0; // a record no creature can be made from
+    EXPECT_EQ(roamerBattles(), 0u);
+    roamer->species = 145;
+    VarsFlags_SetFlag(Vars(), WILD_PARTNER_FLAG);
+    EXPECT_EQ(roamerBattles(), 0u);
+}
+
+TEST_F(WildEncounterCheckTest, AForcedEncounterMeetsARoamerWithoutClearingTheCounter)
+{
+    SetTable(Distinct(100));
+    RoamerHere(40);
+    s32 (*caller)(FieldTask *) = [](FieldTask *) -> s32 { return 0; };
+    u32 roamers = 0;
+    for (u32 seed = 1; seed <= 40; seed++) {
+        RoamerHere(40);
+        field_.encounterStepCount = 4;
+        FieldTask *task = FieldTask_Start(&field_, caller, nullptr);
+        Random_SetSeed(seed);
+        sSeen.clear();
+        ASSERT_EQ(WildEncounter_Force(&field_, task), 1);
+        ASSERT_TRUE(RunBattle());
+        if (sSeen[0].battleType == BATTLE_TYPE_ROAMER) {
+            roamers++;
+            EXPECT_EQ(field_.encounterStepCount, 4);
+        } else {
+            EXPECT_EQ(field_.encounterStepCount, 0);
+        }
+    }
+    EXPECT_GT(roamers, 5u);
 }
 
 } // namespace
