@@ -105,35 +105,6 @@ void WildEncounter_ApplyDailySlots(FieldSystem *fieldSystem, bool national, u32 
     }
 }
 
-void DailySpecies_DrawNext(SaveData *save)
-{
-    u32 list[DAILY_SPECIES_COUNT];
-    EncounterList_Load(ENCOUNTER_LIST_DAILY, list, DAILY_SPECIES_COUNT);
-    SpecialEncounters *block = SaveData_GetSpecialEncounters(save);
-    const u32 first = DailySpecies_At(list, SpecialEncounters_GetDailySpeciesIndex(block, 0));
-    const u32 second = DailySpecies_At(list, SpecialEncounters_GetDailySpeciesIndex(block, 1));
-    for (u32 i = 0; i < WILD_DAILY_DRAW_TRIES; i++) {
-        const u32 drawn = Random_Below(DAILY_SPECIES_COUNT);
-        if (list[drawn] != first && list[drawn] != second) {
-            SpecialEncounters_PushDailySpeciesIndex(block, drawn);
-            return;
-        }
-    }
-    Debug_AssertFailed();
-}
-
-u32 DailySpecies_GetCurrent(SaveData *save)
-{
-    const u32 index = SpecialEncounters_GetDailySpeciesIndex(SaveData_GetSpecialEncounters(save), 0);
-    if (index == DAILY_SPECIES_NONE) {
-        Debug_AssertFailed();
-        return 0;
-    }
-    u32 list[DAILY_SPECIES_COUNT];
-    EncounterList_Load(ENCOUNTER_LIST_DAILY, list, DAILY_SPECIES_COUNT);
-    return DailySpecies_At(list, index);
-}
-
 u32 CatchingZone_GetArea(u32 mapId)
 {
     if (mapId < CATCHING_ZONE_FIRST_MAP || mapId >= CATCHING_ZONE_FIRST_MAP + CATCHING_ZONE_AREAS) {

@@ -7,8 +7,7 @@
 // Bounds: list members shorter than their lists read species 0, which
 // leaves the slot as it was; a daily index of 0xFFFF or above 15 leaves
 // its slot; a catching-zone map outside 504-509 is area 0; fewer than four
-// fishing tiles give no special spot; a daily list without three different
-// species never ends the daily draw's search.
+// fishing tiles give no special spot.
 //
 // Sources: encounter_slots.cpp.
 #include "game/field_events/encounter_tables.h"
@@ -26,7 +25,6 @@ inline constexpr u32 CATCHING_ZONE_FIRST_MAP = 504;
 inline constexpr u32 CATCHING_ZONE_AREAS = 6;
 inline constexpr u32 FISHING_SPOT_LEVEL_HIGH = 20;
 inline constexpr u32 FISHING_SPOT_LEVEL_LOW = 10;
-inline constexpr u32 WILD_DAILY_DRAW_TRIES = 256;
 
 // The loaded encounter data of the current map (zeros without map events).
 void WildEncounter_GetLoadedData(FieldSystem *fieldSystem, EncounterData *data);
@@ -46,13 +44,6 @@ void CatchingZone_GetDailySpecies(u32 seed, bool national, u32 mapId, u32 *a, u3
 // The twelve land slots with time of day, swarm, map 287 and the
 // second-slot game applied, in that order.
 void WildEncounter_FillLandSlots(FieldSystem *fieldSystem, const EncounterData *data, EncounterSlot *slots);
-
-// A new first daily index whose species differs from both current ones (an
-// index of 0xFFFF reads species 0); after WILD_DAILY_DRAW_TRIES draws
-// without one the old indexes stay.
-void DailySpecies_DrawNext(SaveData *save);
-// The species at the first daily index; 0 while none has been drawn.
-u32 DailySpecies_GetCurrent(SaveData *save);
 
 // 1 when this cast at the tile in front of the player is at a special spot.
 u32 FishingSpot_IsActive(FieldSystem *fieldSystem);

@@ -4,8 +4,9 @@
 // the least. The tasks take no frames: nothing is pushed and the caller
 // yields one frame in their place (the egg hatches at once); the scenes
 // and the hidden-move effect are done as they start, the prop animations
-// change nothing, and the in-game trade keeps its record in memory only. A
-// call without a field system to act on gives false.
+// change nothing, the special encounters draw no entries, and the roamers
+// and the in-game trade keep their records in memory only. A call without
+// a field system to act on gives false.
 // Sources: script_scene_tasks.cpp.
 #include "game/field_events/in_game_trade.h"
 #include "zul/types.h"
@@ -51,7 +52,6 @@ void Prop496_SetAnimations(FieldSystem *fieldSystem);
 // Modes 0-2: done := 0, then 1 once the effect has played (at once).
 bool HiddenMoveEffect_Start(FieldSystem *fieldSystem, u32 mode, u16 *done);
 
-// The daily species (encounter_slots.h) and the swarm flag of save block 25.
 void SpecialEncounter_NewDailyPair(SaveData *save);
 u32 SpecialEncounter_GetDaily(SaveData *save);
 void SpecialEncounter_MarkFlag(SaveData *save);

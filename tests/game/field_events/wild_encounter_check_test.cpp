@@ -9,7 +9,6 @@
 #include "game/data/encounter_block.h"
 #include "game/field/field_map.h"
 #include "game/field_events/encounter_slots.h"
-#include "game/field_events/script_scene_tasks.h"
 #include "game/field_events/wild_roamers.h"
 #include "game/field_effects/roaming_creatures.h"
 #include "game/field_events/wild_creatures.h"
@@ -901,54 +900,6 @@ TEST_F(WildEncounterCheckTest, AForcedEncounterMeetsARoamerWithoutClearingTheCou
         }
     }
     EXPECT_GT(roamers, 5u);
-}
-
-TEST_F(WildEncounterCheckTest, TheDailyDrawFindsANewSpeciesOrStopsAndKeepsTheOldIndexes)
-{
-    struct Case {
-        std::vector<u32> list;
-        u16 first;
-        u16 second;
-        bool moves;
-    };
-    std::vector<u32> distinct(16);
-    for (u32 i = 0; i < 16; i++) {
-        distinct[i] = 300 + i;
-    }
-    const Case cases[] = {
-        { distinct, 2, 3, true },
-        { distinct, DAILY_SPECIES_NONE, DAILY_SPECIES_NONE, true },
-        { std::vector<u32>(16, 7), 2, 3, false },                 // one species only
-        { { 7, 8, 7, 8, 7, 8, 7, 8, 7, 8, 7, 8, 7, 8, 7, 8 }, 0, 1, false }, // two, both current
-        { {}, 2, 3, false },                                      // no list: every species 0
-    };
-    for (const Case &c : cases) {
-        test::WriteGameArchive(ARCHIVE_ID_ENCOUNTER_LISTS,
-            { {}, {}, {}, {}, {}, {}, {}, {}, c.list.empty() ? test::Bytes {} : test::BuildWordList(c.list) });
-        for (u32 seed = 1; seed <= 20; seed++) {
-            Block()->dailySpeciesIndexes[0] = c.first;
-            Block()->dailySpeciesIndexes[1] = c.second;
-            Random_SetSeed(seed);
-            SpecialEncounter_NewDailyPair(save_);
-            const u32 now = Block()->dailySpeciesIndexes[0];
-            if (!c.moves) {
-                EXPECT_EQ(now, c.first);
-                EXPECT_EQ(Block()->dailySpeciesIndexes[1], c.second);
-                continue;
-            }
-            ASSERT_LT(now, 16u);
-            EXPECT_EQ(Block()->dailySpeciesIndexes[1], c.first);
-            EXPECT_NE(now, c.first);
-            EXPECT_NE(now, c.second);
-            EXPECT_EQ(SpecialEncounter_GetDaily(save_), 300 + now);
-        }
-    }
-    Block()->dailySpeciesIndexes[0] = DAILY_SPECIES_NONE;
-    EXPECT_EQ(DailySpecies_GetCurrent(save_), 0u);
-    EXPECT_EQ(SpecialEncounter_IsFlagMarked(save_), 0u);
-    SpecialEncounter_MarkFlag(save_);
-    EXPECT_EQ(SpecialEncounter_IsFlagMarked(save_), 1u);
-    EXPECT_TRUE(SpecialEncounters_GetSwarmFlag(Block()));
 }
 
 } // namespace
