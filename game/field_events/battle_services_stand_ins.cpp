@@ -48,11 +48,6 @@ u32 WildEncounter_SetupTreeBattle(FieldSystem *fieldSystem, BattleSetup *setup)
     return WildEncounter_SetupFixedBattle(fieldSystem, setup, kTreeSpecies, kTreeLevel);
 }
 
-void MigrationPark_OnBattleEnd(FieldSystem *, const BattleSetup *)
-{
-    sCalls.parkBattleEnds++;
-}
-
 void *BattleRecording_CreateEmpty(u32)
 {
     sCalls.recordingsCreated++;

@@ -1,12 +1,13 @@
 #pragma once
 // The services the overworld's battle starts call into that are not built
 // yet: the ranking records, the TV's catch topic, the wild-encounter fills
-// of fixed and tree battles, the migration park, the battle recorder and the link room's return and battle record. Each is
+// of fixed and tree battles, the battle recorder and the link room's return and battle record. Each is
 // the least real work (fills give the opposing party one creature of the
 // asked species and level) and counts its calls for tests.
 //
 // Sources: battle_services_stand_ins.cpp.
-// The roaming creatures after a battle are built: special_encounter_hooks.h.
+// Built already: the roamers after a battle and the park's battle end.
+#include "game/field_events/migration_park.h"
 #include "game/field_events/special_encounter_hooks.h"
 #include "zul/types.h"
 
@@ -18,7 +19,6 @@ struct BattleServiceCalls {
     u32 submitted;
     u32 lastSubmittedResult;
     u32 tvCatches;
-    u32 parkBattleEnds;
     u32 recordingsCreated;
     u32 recordingsFreed;
     u32 linkRoomReturns;
@@ -35,7 +35,6 @@ void TvData_RecordCatch(SaveData *save, const BattleSetup *setup);
 u32 WildEncounter_SetupFixedBattle(FieldSystem *fieldSystem, BattleSetup *setup, u32 species, u32 level);
 // The tree's creature: species 1 at level 5 until the tree tables come.
 u32 WildEncounter_SetupTreeBattle(FieldSystem *fieldSystem, BattleSetup *setup);
-void MigrationPark_OnBattleEnd(FieldSystem *fieldSystem, const BattleSetup *setup);
 void *BattleRecording_CreateEmpty(u32 heapId);
 void BattleRecording_Free();
 void LinkRoom_OnBattleEnd(FieldSystem *fieldSystem);
