@@ -166,20 +166,6 @@ u32 SpecialEncounter_IsFlagMarked(SaveData *save)
     return SpecialEncounters_GetSwarmFlag(SaveData_GetSpecialEncounters(save)) ? 1 : 0;
 }
 
-void Roamer_Start(SaveData *save, u32 roamer, u32 species, u32 level, u32 personality, u32 ivWord)
-{
-    if (roamer >= ROAMER_SLOT_COUNT) {
-        return;
-    }
-    RoamerRecord *record = SpecialEncounters_GetRoamer(SaveData_GetSpecialEncounters(save), roamer);
-    *record = RoamerRecord {};
-    record->species = static_cast<u16>(species);
-    record->level = static_cast<u8>(level);
-    record->personality = personality;
-    record->ivWord = ivWord;
-    record->active = 1;
-}
-
 const RoamerRecord *Roamer_Get(SaveData *save, u32 roamer)
 {
     if (roamer >= ROAMER_SLOT_COUNT) {
