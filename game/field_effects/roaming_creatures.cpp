@@ -1,6 +1,9 @@
 #include "game/field_effects/roaming_creatures.h"
 
+#include "game/data/block_access.h"
+#include "game/data/creature_init.h"
 #include "game/data/encounter_block.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/numbers/random.h"
 
@@ -23,6 +26,15 @@ constexpr RoamerRoute kRoutes[ROAMER_ROUTE_COUNT] = {
     { 200, 1, { 5 } }, { 204, 1, { 5 } },
 };
 
+struct RoamerKind {
+    u16 species;
+    u8 level;
+};
+
+constexpr RoamerKind kKinds[ROAMER_SLOT_COUNT] = {
+    { 481, 50 }, { 488, 50 }, { 491, 40 }, { 146, 60 }, { 145, 60 }, { 144, 60 },
+};
+
 // Every route has its own map, so at most two are excluded and a draw
 // succeeds 27 times in 29; past this many misses the first allowed route
 // after the last draw is taken, so a bad generator cannot hang the field.
@@ -41,6 +53,28 @@ u32 RouteMapOf(const SpecialEncounters *block, u32 slot)
 }
 
 } // namespace
+
+void Roamers_Create(SaveData *save, u32 slot)
+{
+    if (slot >= ROAMER_SLOT_COUNT) {
+        Debug_AssertFailed();
+        return;
+    }
+    SpecialEncounters *block = SaveData_GetSpecialEncounters(save);
+    RoamerRecord *record = SpecialEncounters_GetRoamer(block, slot);
+    Roamer_SetValue(record, ROAMER_FIELD_SPECIES, kKinds[slot].species);
+    Roamer_SetValue(record, ROAMER_FIELD_LEVEL, kKinds[slot].level);
+    CreatureRecord creature;
+    Creature_Init(&creature, kKinds[slot].species, kKinds[slot].level, CREATURE_IVS_RANDOM, 0, 0,
+        CREATURE_OWNER_ID_GIVEN, TrainerInfo_GetId(SaveData_GetTrainerInfo(save)));
+    Roamer_SetValue(record, ROAMER_FIELD_IV_WORD, Creature_GetValue(&creature, CREATURE_VALUE_IV_WORD, nullptr));
+    Roamer_SetValue(record, ROAMER_FIELD_PERSONALITY,
+        Creature_GetValue(&creature, CREATURE_VALUE_PERSONALITY, nullptr));
+    Roamer_SetValue(record, ROAMER_FIELD_HP, Creature_GetValue(&creature, CREATURE_VALUE_MAX_HP, nullptr));
+    Roamer_SetValue(record, ROAMER_FIELD_STATUS, 0);
+    Roamer_SetValue(record, ROAMER_FIELD_ACTIVE, 1);
+    Roamers_JumpRandomly(block, slot, SpecialEncounters_GetPreviousPlayerMap(block));
+}
 
 u32 Roamer_GetMapId(u32 route)
 {

@@ -8,7 +8,14 @@
 // Sources: roaming_creatures.cpp.
 #include "zul/types.h"
 
+struct SaveData;
 struct SpecialEncounters;
+
+// Slot 0-5 starts roaming with its fixed species and level, the values of a
+// new creature for the player (individual values, personality, full HP)
+// and a random route away from the player's previous map; another slot is a
+// failed check and creates nothing.
+void Roamers_Create(SaveData *save, u32 slot);
 
 // What Roamer_GetMapId gives for a route above 28: no map matches it.
 inline constexpr u32 ROAMER_MAP_NONE = 0xFFFFFFFF;

@@ -27,11 +27,6 @@ void TvData_RecordCatch(SaveData *, const BattleSetup *)
     sCalls.tvCatches++;
 }
 
-void MigrationPark_OnBattleEnd(FieldSystem *, const BattleSetup *)
-{
-    sCalls.parkBattleEnds++;
-}
-
 void *BattleRecording_CreateEmpty(u32)
 {
     sCalls.recordingsCreated++;

@@ -6,13 +6,12 @@
 #include "game/field/day_care.h"
 #include "game/field/field_system.h"
 #include "game/field/map_props.h"
+#include "game/field_events/daily_species.h"
 #include "game/field_events/field_task.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 
-#include <array>
-#include <map>
 
 namespace {
 
@@ -21,17 +20,6 @@ constexpr u32 kSceneSteps = 10;
 bool CanPush(FieldTask *task)
 {
     return task != nullptr && task->fieldSystem != nullptr;
-}
-
-struct SpecialEncounterState {
-    u32 daily = 0;
-    bool flag = false;
-};
-
-std::map<const SaveData *, SpecialEncounterState> &EncounterStates()
-{
-    static std::map<const SaveData *, SpecialEncounterState> states;
-    return states;
 }
 
 u32 ReadWord(const void *trade, u32 offset)
@@ -160,38 +148,22 @@ bool HiddenMoveEffect_Start(FieldSystem *, u32 mode, u16 *done)
 
 void SpecialEncounter_NewDailyPair(SaveData *save)
 {
-    EncounterStates()[save].daily = 0;
+    DailySpecies_DrawNext(save);
 }
 
 u32 SpecialEncounter_GetDaily(SaveData *save)
 {
-    auto found = EncounterStates().find(save);
-    return found != EncounterStates().end() ? found->second.daily : 0;
+    return DailySpecies_GetCurrent(save, 0);
 }
 
 void SpecialEncounter_MarkFlag(SaveData *save)
 {
-    EncounterStates()[save].flag = true;
+    SpecialEncounters_SetSwarmFlag(SaveData_GetSpecialEncounters(save));
 }
 
 u32 SpecialEncounter_IsFlagMarked(SaveData *save)
 {
-    auto found = EncounterStates().find(save);
-    return found != EncounterStates().end() && found->second.flag ? 1 : 0;
-}
-
-void Roamer_Start(SaveData *save, u32 roamer, u32 species, u32 level, u32 personality, u32 ivWord)
-{
-    if (roamer >= ROAMER_SLOT_COUNT) {
-        return;
-    }
-    RoamerRecord *record = SpecialEncounters_GetRoamer(SaveData_GetSpecialEncounters(save), roamer);
-    *record = RoamerRecord {};
-    record->species = static_cast<u16>(species);
-    record->level = static_cast<u8>(level);
-    record->personality = personality;
-    record->ivWord = ivWord;
-    record->active = 1;
+    return SpecialEncounters_GetSwarmFlag(SaveData_GetSpecialEncounters(save)) ? 1 : 0;
 }
 
 const RoamerRecord *Roamer_Get(SaveData *save, u32 roamer)
@@ -202,10 +174,8 @@ const RoamerRecord *Roamer_Get(SaveData *save, u32 roamer)
     return SpecialEncounters_GetRoamer(SaveData_GetSpecialEncounters(save), roamer);
 }
 
-void Roamer_ClearStandIn()
-{
-    EncounterStates().clear();
-}
+// Roamers and the daily pair live in the save now: nothing to clear.
+void Roamer_ClearStandIn() {}
 
 void *InGameTrade_Load(u32 trade)
 {

@@ -57,8 +57,7 @@ u32 SpecialEncounter_GetDaily(SaveData *save);
 void SpecialEncounter_MarkFlag(SaveData *save);
 u32 SpecialEncounter_IsFlagMarked(SaveData *save);
 
-// Roamer 0-5; another changes nothing. The record lives in save block 25.
-void Roamer_Start(SaveData *save, u32 roamer, u32 species, u32 level, u32 personality, u32 ivWord);
+// Roamer 0-5 of save block 25 (Roamers_Create starts one); null for another.
 const RoamerRecord *Roamer_Get(SaveData *save, u32 roamer);
 void Roamer_ClearStandIn();
 

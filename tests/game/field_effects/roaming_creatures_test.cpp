@@ -1,8 +1,16 @@
 #include "game/field_effects/roaming_creatures.h"
 
+#include "game/data/block_access.h"
+#include "game/data/creature.h"
+#include "game/data/creature_init.h"
 #include "game/data/encounter_block.h"
 #include "game/system/numbers/random.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
 #include "support/assert_counter.h"
+#include "support/creature_data_tree.h"
+#include "support/save_fixture.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +154,45 @@ TEST_F(RoamingCreaturesTest, StepsAreMostlyToNeighboursAndRelocationsAvoidThePre
     Roamers_RelocateAll(&block_);
     EXPECT_NE(Map(0), 342u);
     EXPECT_NE(Route(0), 9u);
+}
+
+TEST(RoamersCreate, ASlotGetsItsKindANewCreaturesValuesAndARouteAwayFromThePreviousMap)
+{
+    test::TempDir dir;
+    test::SpeciesFields fields;
+    fields.baseStats = { 80, 50, 50, 50, 50, 50 };
+    fields.growthRate = 1;
+    test::WriteCreatureDataTree(fields);
+    SaveData *save = test::StartSaveContainer();
+    ASSERT_NE(save, nullptr);
+    TrainerInfo_SetId(SaveData_GetTrainerInfo(save), 0x12345678);
+    SpecialEncounters *block = SaveData_GetSpecialEncounters(save);
+    SpecialEncounters_NotePlayerMap(block, 392);
+    SpecialEncounters_NotePlayerMap(block, 343);
+    Random_SetSeed(5);
+    Roamers_Create(save, 3);
+    const RoamerRecord *record = SpecialEncounters_GetRoamer(block, 3);
+    EXPECT_EQ(record->species, 146);
+    EXPECT_EQ(record->level, 60);
+    EXPECT_EQ(record->active, 1);
+    EXPECT_EQ(record->status, 0);
+    // The same draws make the same creature for the player.
+    Random_SetSeed(5);
+    CreatureRecord same;
+    Creature_Init(&same, 146, 60, CREATURE_IVS_RANDOM, 0, 0, CREATURE_OWNER_ID_GIVEN, 0x12345678);
+    EXPECT_EQ(record->personality, Creature_GetValue(&same, CREATURE_VALUE_PERSONALITY, nullptr));
+    EXPECT_EQ(record->ivWord, Creature_GetValue(&same, CREATURE_VALUE_IV_WORD, nullptr));
+    EXPECT_EQ(record->hp, Creature_GetValue(&same, CREATURE_VALUE_MAX_HP, nullptr));
+    EXPECT_GT(record->hp, 0);
+    EXPECT_NE(Roamer_GetCurrentMap(block, 3), 392u) << "away from the previous map";
+    EXPECT_EQ(record->mapId, Roamer_GetCurrentMap(block, 3));
+
+    test::AssertCounter asserts;
+    Roamers_Create(save, 6);
+    EXPECT_EQ(asserts.count(), 1);
+    for (u32 slot = 0; slot < ROAMER_SLOT_COUNT; slot++) {
+        EXPECT_EQ(SpecialEncounters_IsRoamerActive(block, slot), slot == 3) << slot;
+    }
 }
 
 } // namespace

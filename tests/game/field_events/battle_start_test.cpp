@@ -342,8 +342,8 @@ TEST_F(BattleStartTest, TheParkTurnsIntoScriptThreeWhenNoBallsAreLeft)
         FieldSystem_EndScriptRun(&field_);
         RunUntilDone(10);
         EXPECT_EQ(sScripts, balls != 0 ? std::vector<u16> {} : std::vector<u16> { SCRIPT_PARK_OUT_OF_BALLS });
+        EXPECT_EQ(MigrationPark_GetBallsLeft(), balls) << "an end without a catch records none";
     }
-    EXPECT_EQ(Calls().parkBattleEnds, 2u);
 }
 
 TEST_F(BattleStartTest, TheDemonstrationAndBitThirtyOneCopyNothingBack)
