@@ -27,7 +27,10 @@
 #include "game/field/player_forms.h"
 #include "game/field/player_step.h"
 #include "game/field/trainer_sight.h"
+#include "game/field_events/battle_start.h"
+#include "game/field_events/migration_park.h"
 #include "game/field_events/party_helpers.h"
+#include "game/field_events/special_encounter_hooks.h"
 #include "game/link/comm_field.h"
 #include "game/scripts/script_manager.h"
 #include "game/scripts/vars_flags.h"
@@ -224,9 +227,17 @@ bool CheckPushAgainst(FieldSystem *fieldSystem)
 
 bool CheckWildEncounter(FieldSystem *fieldSystem)
 {
-    // The migration park's own encounters come with the park.
     if (CheckFlag(fieldSystem, FLAG_MIGRATION_PARK)) {
-        return false;
+        const PlayerAvatar *avatar = AvatarOf(fieldSystem);
+        if (MigrationPark_CheckEncounter(fieldSystem, PlayerAvatar_GetX(avatar), PlayerAvatar_GetZ(avatar)) == 0) {
+            return false;
+        }
+        BattleSetup *setup = MigrationPark_NewBattleSetup(fieldSystem);
+        if (setup == nullptr) {
+            return false;
+        }
+        FieldSystem_StartParkBattle(fieldSystem, setup);
+        return true;
     }
     if (!MapHeader_HasEncounterData(static_cast<u32>(fieldSystem->location->mapId))) {
         return false;
@@ -445,6 +456,9 @@ bool CheckStep(FieldSystem *fieldSystem)
     }
     FieldSystem_StepCounters(fieldSystem);
     GrassRadar_ChargeStep(fieldSystem);
+    if (FieldSystem_CountItemSteps(FieldSystem_GetSaveData(fieldSystem), fieldSystem) != 0) {
+        return true;
+    }
     FriendshipStep(fieldSystem);
     CountStep(fieldSystem);
     return false;

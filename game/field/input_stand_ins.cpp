@@ -2,11 +2,6 @@
 
 #include "game/field/map_object.h"
 
-int WildEncounter_CheckStep(FieldSystem *)
-{
-    return 0;
-}
-
 int FieldSystem_StepCounters(FieldSystem *)
 {
     return 0;

@@ -1,16 +1,17 @@
 #include "game/field_events/script_scene_tasks.h"
 
+#include "game/data/block_access.h"
+#include "game/data/encounter_block.h"
 #include "game/data/party.h"
 #include "game/field/day_care.h"
 #include "game/field/field_system.h"
 #include "game/field/map_props.h"
+#include "game/field_events/daily_species.h"
 #include "game/field_events/field_task.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 
-#include <array>
-#include <map>
 
 namespace {
 
@@ -19,23 +20,6 @@ constexpr u32 kSceneSteps = 10;
 bool CanPush(FieldTask *task)
 {
     return task != nullptr && task->fieldSystem != nullptr;
-}
-
-struct SpecialEncounterState {
-    u32 daily = 0;
-    bool flag = false;
-};
-
-std::map<const SaveData *, SpecialEncounterState> &EncounterStates()
-{
-    static std::map<const SaveData *, SpecialEncounterState> states;
-    return states;
-}
-
-std::map<const SaveData *, std::array<RoamerRecord, ROAMER_COUNT>> &Roamers()
-{
-    static std::map<const SaveData *, std::array<RoamerRecord, ROAMER_COUNT>> roamers;
-    return roamers;
 }
 
 u32 ReadWord(const void *trade, u32 offset)
@@ -164,49 +148,34 @@ bool HiddenMoveEffect_Start(FieldSystem *, u32 mode, u16 *done)
 
 void SpecialEncounter_NewDailyPair(SaveData *save)
 {
-    EncounterStates()[save].daily = 0;
+    DailySpecies_DrawNext(save);
 }
 
 u32 SpecialEncounter_GetDaily(SaveData *save)
 {
-    auto found = EncounterStates().find(save);
-    return found != EncounterStates().end() ? found->second.daily : 0;
+    return DailySpecies_GetCurrent(save, 0);
 }
 
 void SpecialEncounter_MarkFlag(SaveData *save)
 {
-    EncounterStates()[save].flag = true;
+    SpecialEncounters_SetSwarmFlag(SaveData_GetSpecialEncounters(save));
 }
 
 u32 SpecialEncounter_IsFlagMarked(SaveData *save)
 {
-    auto found = EncounterStates().find(save);
-    return found != EncounterStates().end() && found->second.flag ? 1 : 0;
-}
-
-void Roamer_Start(SaveData *save, u32 roamer, u32 species, u32 level, u32 personality, u32 ivWord)
-{
-    if (roamer >= ROAMER_COUNT) {
-        return;
-    }
-    Roamers()[save][roamer] = RoamerRecord { static_cast<u16>(species), static_cast<u8>(level), 1, personality,
-        ivWord };
+    return SpecialEncounters_GetSwarmFlag(SaveData_GetSpecialEncounters(save)) ? 1 : 0;
 }
 
 const RoamerRecord *Roamer_Get(SaveData *save, u32 roamer)
 {
-    auto found = Roamers().find(save);
-    if (found == Roamers().end() || roamer >= ROAMER_COUNT) {
+    if (roamer >= ROAMER_SLOT_COUNT) {
         return nullptr;
     }
-    return &found->second[roamer];
+    return SpecialEncounters_GetRoamer(SaveData_GetSpecialEncounters(save), roamer);
 }
 
-void Roamer_ClearStandIn()
-{
-    Roamers().clear();
-    EncounterStates().clear();
-}
+// Roamers and the daily pair live in the save now: nothing to clear.
+void Roamer_ClearStandIn() {}
 
 void *InGameTrade_Load(u32 trade)
 {

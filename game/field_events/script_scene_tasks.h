@@ -14,6 +14,7 @@
 struct CreatureRecord;
 struct FieldSystem;
 struct FieldTask;
+struct RoamerRecord;
 struct SaveData;
 
 inline constexpr u32 ROAMER_COUNT = 6;
@@ -56,15 +57,7 @@ u32 SpecialEncounter_GetDaily(SaveData *save);
 void SpecialEncounter_MarkFlag(SaveData *save);
 u32 SpecialEncounter_IsFlagMarked(SaveData *save);
 
-struct RoamerRecord {
-    u16 species;
-    u8 level;
-    u8 active;
-    u32 personality;
-    u32 ivWord;
-};
-// Roamer 0-5; another changes nothing.
-void Roamer_Start(SaveData *save, u32 roamer, u32 species, u32 level, u32 personality, u32 ivWord);
+// Roamer 0-5 of save block 25 (Roamers_Create starts one); null for another.
 const RoamerRecord *Roamer_Get(SaveData *save, u32 roamer);
 void Roamer_ClearStandIn();
 

@@ -7,6 +7,7 @@
 #include "game/data/creature.h"
 #include "game/data/creature_init.h"
 #include "game/data/dress_up_data.h"
+#include "game/data/encounter_block.h"
 #include "game/data/game_records.h"
 #include "game/data/map_gimmick_state.h"
 #include "game/data/party.h"
@@ -16,6 +17,7 @@
 #include "game/field/day_care.h"
 #include "game/field/map_header.h"
 #include "game/field/tv_topics_stand_in.h"
+#include "game/field_effects/roaming_creatures.h"
 #include "game/field_events/script_scene_tasks.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/tv_programmes_stand_in.h"
@@ -69,13 +71,6 @@ constexpr u32 kTvTopic25 = 25;
 constexpr u32 kTvTopic26 = 26;
 constexpr u32 kTvRecordKindByte = 1;
 constexpr u32 kTvRecord2944Byte = 7;
-
-struct Roamer {
-    u16 species;
-    u8 level;
-};
-constexpr Roamer kRoamers[ROAMER_COUNT] = { { 481, 50 }, { 488, 50 }, { 491, 40 }, { 146, 60 }, { 145, 60 },
-    { 144, 60 } };
 
 // The TV block for reading: its CRC was checked when the save was loaded,
 // and a fetch per command would check it again each time.
@@ -747,15 +742,11 @@ s32 ScriptCmd_StartRoamer(ScriptContext *context)
     if (!Running(context)) {
         return 0;
     }
-    if (roamer >= ROAMER_COUNT) {
+    if (roamer >= ROAMER_SLOT_COUNT) {
         Script_Log("script %u: roamer %u is none", context->scriptId, roamer);
         return 0;
     }
-    // The personality and values of a creature made for the player.
-    const u32 personality = Personality_Draw();
-    const u32 ivWord = Personality_Draw() & 0x3FFFFFFF;
-    Roamer_Start(ScriptContext_GetSaveData(context), roamer, kRoamers[roamer].species, kRoamers[roamer].level,
-        personality, ivWord);
+    Roamers_Create(ScriptContext_GetSaveData(context), roamer);
     return 0;
 }
 

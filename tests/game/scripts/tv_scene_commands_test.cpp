@@ -1,6 +1,7 @@
 // The TV interviews and records, the party choice of 656/657, the scenes,
 // gimmicks, roamers, trades and lottery read-backs from scripts, on a
 // field whose child process slot the test runs itself.
+#include "game/data/encounter_block.h"
 #include "game/data/game_records.h"
 #include "game/data/map_gimmick_state.h"
 #include "game/data/party.h"

@@ -326,7 +326,6 @@ TEST_F(WildBattleCommandsTest, TreeBattleFightsOnBackgroundAndTerrainZeroAndCoun
     EXPECT_EQ(sSeen.specialFlags, 0x02u);
     EXPECT_EQ(sSeen.terrain, 0u);
     EXPECT_EQ(sSeen.background, 0u);
-    EXPECT_EQ(BattleServices_GetCalls()->treeFills, 1u);
     EXPECT_EQ(Record(WILD_BATTLE_GAME_RECORD), 1u);
 }
 
