@@ -3,6 +3,7 @@
 #include "support/archive_builder.h"
 #include "support/berry_patch_builder.h"
 #include "support/building_builder.h"
+#include "support/field_effect_archive.h"
 #include "support/land_data_builder.h"
 #include "support/map_object_archive.h"
 
@@ -204,6 +205,7 @@ void WriteFieldDataTree(const FieldDataTree &tree)
     WriteDataFile("data/fldtanime.narc", BuildArchive(tree.textureAnimations));
     WriteDataFile("fielddata/build_model/build_model_matshp.dat", tree.matShapeTable);
     WriteMapObjectArchive({}, tree.figurePictures);
+    WriteFieldEffectArchive(tree.fieldEffects);
     WriteBerryPatchData();
 }
 
