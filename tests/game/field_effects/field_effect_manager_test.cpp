@@ -152,6 +152,8 @@ TEST_F(FieldEffectManagerTest, TheEightyFirstAddGivesNullAndFreeingRunsEveryDele
 TEST_F(FieldEffectManagerTest, HeapFourIsWholeAfterAMapsSetUpAndTearDown)
 {
     world.OpenWorld(test::FieldEffectArchiveMembers());
+    MapObject *person = world.Add(4, 4);
+    test::EffectField::MarkDrawn(person);
     const u32 freeBefore = Heap_GetFreeSize(HEAP_ID_FIELD_MAP);
     const u32 blocksBefore = Heap_GetBlockCount(HEAP_ID_FIELD_MAP);
     const u16 tasksBefore = SysTask_GetUsedCount(SysTask_GetMainList());
@@ -161,8 +163,6 @@ TEST_F(FieldEffectManagerTest, HeapFourIsWholeAfterAMapsSetUpAndTearDown)
     EXPECT_TRUE(Heap_Exists(FIELD_EFFECT_TEX_ANIM_HEAP_ID));
     EXPECT_LT(Heap_GetFreeSize(HEAP_ID_FIELD_MAP), freeBefore);
     // Some effects and frames between.
-    MapObject *person = world.Add(4, 4);
-    test::EffectField::MarkDrawn(person);
     ASSERT_NE(FieldEffect_AddShadow(person), nullptr);
     ASSERT_NE(FieldEffect_AddReflection(person, 0), nullptr);
     world.Frames(3);

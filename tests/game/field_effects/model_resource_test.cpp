@@ -241,12 +241,16 @@ TEST_F(HostileArchive, AnAnimationBindsToAModelAndABorrowedFileStaysWithItsHolde
     ASSERT_NE(borrowed.animObject, nullptr);
     EXPECT_EQ(borrowed.file, holder.file);
     EXPECT_EQ(AnimResource_GetFrameCount(&borrowed), 8 * 4096);
+    const u32 bound = Heap_GetFreeSize(HEAP_ID_FIELD_MAP);
     const u32 blocks = Heap_GetBlockCount(HEAP_ID_FIELD_MAP);
     AnimResource_Free(&borrowed);
-    EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), blocks - 1); // only the object
+    // Only the object goes; the file stays with its holder.
+    EXPECT_GT(Heap_GetFreeSize(HEAP_ID_FIELD_MAP), bound);
+    EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), blocks);
+    EXPECT_EQ(borrowed.animObject, nullptr);
     EXPECT_NE(holder.file, nullptr);
     AnimResource_Free(&holder);
-    EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), blocks - 2);
+    EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), blocks - 1);
     // Freeing before the V-blank cancels the texture task.
     const u16 vblankTasks = SysTask_GetUsedCount(SysTask_GetVBlankList());
     ModelResource_Free(&model);

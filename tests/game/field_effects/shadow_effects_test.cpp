@@ -23,7 +23,7 @@ protected:
     {
         world.Close();
         AnimResource_SetSpeedFixSwitch(nullptr);
-        GamePort_Get()->fps60 = savedFps60;
+        GamePort_Register(savedPort);
     }
 
     void At(int hour)
@@ -40,7 +40,8 @@ protected:
     test::TempDir dir;
     test::HostClock clock { "UTC0" };
     test::EffectField world;
-    const s32 *savedFps60 = GamePort_Get()->fps60;
+    const GamePort *savedPort = GamePort_Get();
+    GamePort port = *GamePort_Get();
 };
 
 TEST_F(ShadowEffectsTest, APeriodChangeFadesTheShadowOverFrames)
@@ -152,7 +153,8 @@ TEST_F(ShadowEffectsTest, AReflectionWobblesByGroundTypeAndTheSpeedFix)
     const s32 on = 1;
     const s32 off = 0;
     for (const Case &c : cases) {
-        GamePort_Get()->fps60 = c.speedFix ? &on : &off;
+        port.fps60 = c.speedFix ? &on : &off;
+        GamePort_Register(&port);
         AnimResource_SetSpeedFixSwitch(c.speedFix ? &on : &off);
         world.Open();
         MapObject *person = world.Add(4, 4);
