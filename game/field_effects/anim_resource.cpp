@@ -45,9 +45,11 @@ void AnimResource_LoadOwned(AnimResource *anim, u32, ArchiveHandle *archive, u32
     }
     std::memset(anim, 0, sizeof *anim);
     u32 size = 0;
-    void *file = archive != nullptr && Archive_GetMemberSize(archive, member) != 0
-        ? Graphics_LoadMemberFromOpenArchiveWithSize(archive, member, 0, heapId, fromTail, &size)
-        : nullptr;
+    // A member past the count or empty is absent.
+    const bool present = archive != nullptr && member < Archive_GetMemberCount(archive)
+        && Archive_GetMemberSize(archive, member) != 0;
+    void *file = present ? Graphics_LoadMemberFromOpenArchiveWithSize(archive, member, 0, heapId, fromTail, &size)
+                         : nullptr;
     const AnimHeader *animation = FirstAnimation(file, size);
     if (animation == nullptr) {
         if (file != nullptr) {

@@ -243,12 +243,16 @@ void FieldEffectManager_FreeBlock(void *block)
 
 u32 FieldEffectManager_GetMemberSize(FieldEffectManager *manager, u32 member)
 {
-    return manager != nullptr && manager->archive != nullptr ? Archive_GetMemberSize(manager->archive, member) : 0;
+    // A member past the count is absent, as an empty one.
+    if (manager == nullptr || manager->archive == nullptr || member >= Archive_GetMemberCount(manager->archive)) {
+        return 0;
+    }
+    return Archive_GetMemberSize(manager->archive, member);
 }
 
 void FieldEffectManager_ReadMember(FieldEffectManager *manager, u32 member, void *buffer)
 {
-    if (manager != nullptr && manager->archive != nullptr && buffer != nullptr) {
+    if (buffer != nullptr && FieldEffectManager_GetMemberSize(manager, member) != 0) {
         Archive_ReadMember(manager->archive, member, buffer);
     }
 }

@@ -40,7 +40,7 @@ void *LoadChecked(FieldEffectManager *manager, KeyedBlockStore *store, u32 key, 
     if (manager->archive == nullptr || store == nullptr) {
         return nullptr;
     }
-    const u32 size = Archive_GetMemberSize(manager->archive, member);
+    const u32 size = FieldEffectManager_GetMemberSize(manager, member);
     void *block = size != 0 ? KeyedBlockStore_LoadMember(store, key, manager->archive, member, 0) : nullptr;
     if (block == nullptr) {
         return nullptr;

@@ -81,9 +81,11 @@ void ModelResource_Load(ModelResource *resource, u32 modelIndex, ArchiveHandle *
     }
     std::memset(resource, 0, sizeof *resource);
     u32 size = 0;
-    void *file = archive != nullptr && Archive_GetMemberSize(archive, member) != 0
-        ? Graphics_LoadMemberFromOpenArchiveWithSize(archive, member, 0, heapId, fromTail, &size)
-        : nullptr;
+    // A member past the count or empty is absent.
+    const bool present = archive != nullptr && member < Archive_GetMemberCount(archive)
+        && Archive_GetMemberSize(archive, member) != 0;
+    void *file = present ? Graphics_LoadMemberFromOpenArchiveWithSize(archive, member, 0, heapId, fromTail, &size)
+                         : nullptr;
     if (file == nullptr) {
         return;
     }

@@ -49,6 +49,9 @@ std::vector<u8> ShadowBlobModel(s32 halfSize)
     }
     list.Command(0x41);
     ModelSpec model = FlatModel("shadow", list.words());
+    // A one-tile box, as the berry patches' on-screen test reads it.
+    model.box = { -2048, 0, -2048, 4096, 2048, 4096 };
+    model.boxScale = 16 * kOne;
     MaterialSpec blob { "blob" };
     blob.polygonAttr = GX_PackPolygonAttr(0, 0, 3, 1, 31, 0);
     blob.polygonAttrMask = 0xFFFFFFFF;

@@ -205,8 +205,10 @@ void WriteFieldDataTree(const FieldDataTree &tree)
     WriteDataFile("data/fldtanime.narc", BuildArchive(tree.textureAnimations));
     WriteDataFile("fielddata/build_model/build_model_matshp.dat", tree.matShapeTable);
     WriteMapObjectArchive({}, tree.figurePictures);
-    WriteFieldEffectArchive(tree.fieldEffects);
     WriteBerryPatchData();
+    if (!tree.fieldEffects.empty()) {
+        WriteFieldEffectArchive(tree.fieldEffects);
+    }
 }
 
 std::string DaylightText()

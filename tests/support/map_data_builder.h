@@ -124,8 +124,8 @@ struct FieldDataTree {
     std::vector<u8> matShapeTable;
     // Figure texture members (archive 81) drawn with another picture.
     std::map<u32, u32> figurePictures;
-    // The effect archive (107); none: the effects load nothing and draw
-    // nothing (support/field_effect_archive.h has the full one).
+    // The effect archive (107); none: the berry data's, whose one model
+    // (17) draws nothing (support/field_effect_archive.h has the full one).
     std::vector<std::vector<u8>> fieldEffects;
 };
 
