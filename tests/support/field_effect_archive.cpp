@@ -36,9 +36,9 @@ u32 Z(s32 z)
 
 std::vector<u8> ShadowBlobModel(s32 halfSize)
 {
-    // In units of 4.0; 1.0625 up so that the draw's 4.0 down leaves it a
-    // quarter above the ground.
-    const s32 y = kOne + kOne / 16;
+    // In units of 4.0; 1.5 up so that the draw's 4.0 down leaves it 2.0
+    // above the ground (closer, the ground's depth wins).
+    const s32 y = kOne + kOne / 2;
     const s32 h = halfSize * kOne / 4;
     GeometryListBuilder list;
     list.Command(0x20, { 0 });
@@ -120,7 +120,7 @@ std::vector<std::vector<u8>> FieldEffectArchiveMembers()
             members[n] = animation;
         }
     }
-    members[17] = ShadowBlobModel(6);
+    members[17] = ShadowBlobModel(13);
     members[18] = ShadowBlobModel(4);
     members[19] = ShadowBlobModel(8);
     members[20] = ReflectionFigureModel();

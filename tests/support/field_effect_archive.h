@@ -2,7 +2,7 @@
 // A synthetic effect archive (107) in its member layout: textures 0-14,
 // models 15-159 (17-19 the shadow blobs, 20 the reflection), animations
 // 160-169 and 182-199 (frame count 8), texture-animation tables 170-181.
-// The shadow blobs are flat black squares just above the ground; the
+// The shadow blobs are flat black squares 2.0 above the ground; the
 // reflection is the figure of archive 81 lying on the ground south of its
 // object, head away from it.
 #include "zul/types.h"
