@@ -8,6 +8,7 @@
 #include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/shadow_effects.h"
 #include "game/system/frame/clock.h"
+#include "game/system/memory/sys_task.h"
 #include "support/field_effect_archive.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
@@ -94,6 +95,9 @@ TEST(ShadowScreenshot, ShadowsInTheMorningAndFainterSmallerOnesLateAtNight)
         std::printf("init frames %d\n", home.OpenMap());
         home.Frames(2);
         std::printf("effects %u\n", home.CountLive());
+        // The map's own tasks: all but one per object and one per effect.
+        const u32 objects = MapObjectManager_GetCount(static_cast<MapObjectManager *>(home.field.mapObjectManager));
+        std::printf("map tasks %u\n", SysTask_GetUsedCount(SysTask_GetMainList()) - objects - home.CountLive());
         const ShadowResource *shadow = home.Shadow();
         if (shadow == nullptr) {
             std::printf("no shadow kind\n");
@@ -112,6 +116,14 @@ TEST(ShadowScreenshot, ShadowsInTheMorningAndFainterSmallerOnesLateAtNight)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("morning alpha 14 scale 4096\n"), std::string::npos) << child.output;
+    // A frame of 64 objects and 80 effects on this map gets every task it
+    // asks for from the main list.
+    const size_t at = child.output.find("map tasks ");
+    ASSERT_NE(at, std::string::npos) << child.output;
+    const int mapTasks = std::stoi(child.output.substr(at + 10));
+    std::printf("main list: %d map tasks + 64 objects + 80 effects, %d entries free\n", mapTasks,
+        SYSTASK_MAIN_CAPACITY - mapTasks - 64 - 80);
+    EXPECT_LE(mapTasks + 64 + 80, SYSTASK_MAIN_CAPACITY);
     EXPECT_NE(child.output.find("late alpha 4 scale 3584 state 1\n"), std::string::npos) << child.output;
 }
 
