@@ -420,7 +420,8 @@ constexpr ObjectPoolTemplate kActorReflectionTemplate = ObjectPool_MakeTemplate<
 
 void *ShadowResource_New(FieldEffectManager *manager)
 {
-    auto *resource = static_cast<ShadowResource *>(FieldEffectManager_AllocFilled(manager, sizeof(ShadowResource), 0, 0));
+    auto *resource =
+        static_cast<ShadowResource *>(FieldEffectManager_AllocFilled(manager, sizeof(ShadowResource), 0, 0));
     if (resource == nullptr) {
         return nullptr;
     }
