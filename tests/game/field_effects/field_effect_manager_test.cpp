@@ -263,3 +263,36 @@ TEST_F(FieldEffectManagerTest, ASecondActorResourceCreateReturnsTheFirstRecord)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FieldEffectManagerTest, SixtyFourObjectsWithEightyEffectsGetEveryTaskTheyAskFor)
+{
+    world.Open();
+    FieldEffectManager *manager = world.Effects();
+    std::vector<PoolObject *> effects;
+    for (s32 n = 0; n < 64; n++) {
+        MapObject *object = world.Add(n % 16, n / 16);
+        ASSERT_NE(object, nullptr) << n;
+        test::EffectField::MarkDrawn(object);
+        effects.push_back(FieldEffect_AddShadow(object));
+        if (n < 16) {
+            MapObject_SetStatus(object, MAP_OBJECT_REFLECTION_MADE);
+            effects.push_back(FieldEffect_AddReflection(object, n % 3));
+        }
+    }
+    ASSERT_EQ(effects.size(), 80u);
+    for (PoolObject *effect : effects) {
+        EXPECT_NE(effect, nullptr);
+    }
+    EXPECT_EQ(ObjectPool_GetActiveCount(manager->pool), 80);
+    // Objects, effects and the shadows' time of day.
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 64 + 80 + 1);
+    world.Frames(2);
+    FieldEffectManager_Draw(manager);
+    for (PoolObject *effect : effects) {
+        EXPECT_TRUE(ObjectPool_IsObjectActive(effect));
+    }
+}
+
+} // namespace
