@@ -259,3 +259,46 @@ TEST_F(HostileArchive, AnAnimationBindsToAModelAndABorrowedFileStaysWithItsHolde
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HostileArchive, AModelsTexturesArriveAtTheNextVBlank)
+{
+    world.Open();
+    ModelResource model {};
+    FieldEffectManager_LoadRenderModel(world.Effects(), &model, 0, REFLECTION_MODEL_MEMBER, 0);
+    ASSERT_NE(model.model, nullptr);
+    ASSERT_NE(model.textureBlock, nullptr);
+    world.Frames(2);
+    EXPECT_EQ(model.texturesBound, 0u);
+    EXPECT_EQ(model.textureBlock->texKey, 0u);
+    SysTask_RunList(SysTask_GetVBlankList());
+    EXPECT_EQ(model.texturesBound, 1u);
+    EXPECT_NE(model.textureBlock->texKey, 0u);
+    EXPECT_EQ(model.textureTask, nullptr);
+    ModelResource_Free(&model);
+    EXPECT_EQ(model.file, nullptr);
+}
+
+TEST_F(HostileArchive, ATextureWithDataPastItsFileIsRefusedAndKeepsNothing)
+{
+    std::vector<Bytes> members = test::FieldEffectArchiveMembers();
+    Bytes texture = members[0];
+    const u32 block = texture[16] | texture[17] << 8 | texture[18] << 16 | static_cast<u32>(texture[19]) << 24;
+    PutU32(texture, block + 20, 0x00FFFF00);
+    members[0] = texture;
+    members[1] = Bytes(texture.begin(), texture.begin() + 24);
+    world.Open(members);
+    FieldEffectManager *manager = world.Effects();
+    const u32 free = Heap_GetFreeSize(HEAP_ID_FIELD_MAP);
+    const u16 irqTasks = SysTask_GetUsedCount(SysTask_GetIrqList());
+    test::AssertCounter asserts;
+    EXPECT_EQ(FieldEffectManager_LoadTexture(manager, 0, 0, 1), 0);
+    EXPECT_EQ(FieldEffectManager_LoadTexture(manager, 1, 1, 1), 0);
+    EXPECT_EQ(FieldEffectManager_LoadTexture(manager, 2, 230, 1), 0);
+    EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD_MAP), free);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetIrqList()), irqTasks);
+    EXPECT_EQ(FieldEffectManager_CreateActorResource(manager, 0, 0, 0, 0, 0, nullptr), nullptr);
+}
+
+} // namespace
