@@ -3,6 +3,8 @@
 #include "game/data/map_gimmick_state.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
+#include "game/field_events/level_switches.h"
+#include "game/field_events/turning_props.h"
 #include "game/system/records/misc_data.h"
 
 namespace {
@@ -26,7 +28,6 @@ const u8 kHookTable[MAP_GIMMICK_KIND_COUNT] = {
     kSetup | kTeardown | kTerrain,
     kSetup | kTeardown | kTerrain,
     kSetup | kTeardown | kTerrain,
-    0,
 };
 
 void SetupStandIn(FieldSystem *)
@@ -43,6 +44,23 @@ int TerrainStandIn(FieldSystem *, s32, s32, s32, int *)
 }
 
 const MapGimmickHooks kStandIns = { SetupStandIn, TeardownStandIn, TerrainStandIn };
+const MapGimmickHooks kLevelSwitches = { LevelSwitches_Setup, nullptr, LevelSwitches_CheckCollision };
+void SetUpTurningProps(FieldSystem *fieldSystem)
+{
+    TurningProps_Setup(fieldSystem);
+}
+const MapGimmickHooks kTurningProps = { SetUpTurningProps, TurningProps_Teardown, TurningProps_CheckCollision };
+
+// Each kind's own hooks; null rows are the kinds still standing in.
+const MapGimmickHooks *const kOwnHooks[MAP_GIMMICK_KIND_COUNT] = {
+    nullptr,
+    &kLevelSwitches,
+    nullptr,
+    nullptr,
+    nullptr,
+    &kTurningProps,
+};
+const MapGimmickEventHooks *const kOwnEventHooks[MAP_GIMMICK_KIND_COUNT] = {};
 const MapGimmickEventHooks kNoEventHooks {};
 
 const MapGimmickHooks *sHooks[MAP_GIMMICK_KIND_COUNT];
@@ -54,7 +72,10 @@ const MapGimmickHooks *HooksOf(u32 kind, u8 bit)
     if (kind >= MAP_GIMMICK_KIND_COUNT || (kHookTable[kind] & bit) == 0) {
         return nullptr;
     }
-    return sHooks[kind] != nullptr ? sHooks[kind] : &kStandIns;
+    if (sHooks[kind] != nullptr) {
+        return sHooks[kind];
+    }
+    return kOwnHooks[kind] != nullptr ? kOwnHooks[kind] : &kStandIns;
 }
 
 } // namespace
@@ -65,6 +86,20 @@ u32 FieldSystem_GetMapGimmickKind(const FieldSystem *fieldSystem)
         return MAP_GIMMICK_NONE;
     }
     return MapGimmickState_GetKind(SaveData_GetMapGimmickState(fieldSystem->saveData));
+}
+
+bool FieldSystem_HasSpecialState(const FieldSystem *fieldSystem, u32 kind)
+{
+    return FieldSystem_GetMapGimmickKind(fieldSystem) == kind;
+}
+
+u8 *FieldSystem_GetGimmickData(FieldSystem *fieldSystem, u32 kind)
+{
+    if (kind == MAP_GIMMICK_NONE || kind >= MAP_GIMMICK_KIND_COUNT
+        || !FieldSystem_HasSpecialState(fieldSystem, kind)) {
+        return nullptr;
+    }
+    return static_cast<u8 *>(MapGimmickState_GetData(SaveData_GetMapGimmickState(fieldSystem->saveData), kind));
 }
 
 void MapGimmick_SetHooks(u32 kind, const MapGimmickHooks *hooks)
@@ -89,10 +124,13 @@ void MapGimmick_SetSpecialMapTest(SpecialMapTest test)
 const MapGimmickEventHooks *MapGimmick_GetEventHooks(const FieldSystem *fieldSystem)
 {
     const u32 kind = FieldSystem_GetMapGimmickKind(fieldSystem);
-    if (kind >= MAP_GIMMICK_KIND_COUNT || sEventHooks[kind] == nullptr) {
+    if (kind >= MAP_GIMMICK_KIND_COUNT) {
         return &kNoEventHooks;
     }
-    return sEventHooks[kind];
+    if (sEventHooks[kind] != nullptr) {
+        return sEventHooks[kind];
+    }
+    return kOwnEventHooks[kind] != nullptr ? kOwnEventHooks[kind] : &kNoEventHooks;
 }
 
 void MapGimmick_RunSetupHook(FieldSystem *fieldSystem)

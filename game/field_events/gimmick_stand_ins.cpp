@@ -3,7 +3,6 @@
 #include "game/data/map_gimmick_state.h"
 #include "game/field/field_system.h"
 #include "game/field/map_object.h"
-#include "game/field/map_props.h"
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_task.h"
 #include "game/system/frame/debug_assert.h"
@@ -13,8 +12,6 @@
 
 namespace {
 
-constexpr u32 kSwitchProps[GIMMICK_SWITCH_COUNT] = { 239, 240, 241 };
-constexpr u32 kKindSwitches = 1;
 constexpr u32 kKindLevels = 2;
 constexpr u32 kKindStages = 8;
 
@@ -60,29 +57,6 @@ u32 FieldGimmick_GetTaskCount()
     return sTasks;
 }
 
-bool FieldGimmick_PressSwitch(FieldSystem *fieldSystem)
-{
-    const MapObject *player = fieldSystem != nullptr ? PlayerOf(fieldSystem) : nullptr;
-    if (player == nullptr) {
-        return false;
-    }
-    MapPropRect rect;
-    MapProp_MakeSearchRect(player->x, player->z, 0, 0, 1, 1, &rect);
-    for (u32 i = 0; i < GIMMICK_SWITCH_COUNT; ++i) {
-        if (MapProp_FindInRect(fieldSystem, kSwitchProps[i], &rect, nullptr)) {
-            u8 *data = DataOf(fieldSystem, kKindSwitches);
-            if (!PushPuzzleTask(fieldSystem)) {
-                return false;
-            }
-            if (data != nullptr) {
-                data[0] = static_cast<u8>(GIMMICK_SWITCH_COUNT - 1 - i);
-            }
-            return true;
-        }
-    }
-    return false;
-}
-
 void FieldGimmick_ToggleKind2(FieldSystem *fieldSystem)
 {
     const MapObject *player = fieldSystem != nullptr ? PlayerOf(fieldSystem) : nullptr;
@@ -93,15 +67,6 @@ void FieldGimmick_ToggleKind2(FieldSystem *fieldSystem)
     if (u8 *data = DataOf(fieldSystem, kKindLevels)) {
         data[0] = ground ? 1 : 0;
     }
-}
-
-bool FieldGimmick_TurnRoom(FieldSystem *fieldSystem, u8 turn)
-{
-    if (turn > 2) {
-        Debug_AssertFailed();
-        return false;
-    }
-    return PushPuzzleTask(fieldSystem);
 }
 
 s32 FieldGimmick_AdvanceKind8(FieldSystem *fieldSystem, String *, MessageLoader *, StringTemplate *)

@@ -16,16 +16,10 @@ struct MessageLoader;
 struct String;
 struct StringTemplate;
 
-inline constexpr u32 GIMMICK_SWITCH_COUNT = 3;
 inline constexpr u32 GIMMICK_KIND8_LAST_STAGE = 4;
 
-// True when a task was pushed; the kind-1 byte then holds 2, 1 or 0 for
-// switch prop 239, 240 or 241 under the player.
-bool FieldGimmick_PressSwitch(FieldSystem *fieldSystem);
 // Always pushes a task: the kind-2 byte becomes 1 at height 0, else 0.
 void FieldGimmick_ToggleKind2(FieldSystem *fieldSystem);
-// Turn 0-2; a larger turn is reported and pushes nothing (false).
-bool FieldGimmick_TurnRoom(FieldSystem *fieldSystem, u8 turn);
 // While the stage counter is at most 3: adds 1, pushes the stage's task
 // and returns 1; otherwise 0 and nothing is done.
 s32 FieldGimmick_AdvanceKind8(FieldSystem *fieldSystem, String *text, MessageLoader *loader,

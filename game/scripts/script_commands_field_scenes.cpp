@@ -15,6 +15,8 @@
 #include "game/field_events/door_sequence.h"
 #include "game/field_events/field_helpers.h"
 #include "game/field_events/gimmick_stand_ins.h"
+#include "game/field_events/level_switches.h"
+#include "game/field_events/turning_props.h"
 #include "game/field_events/map_entry.h"
 #include "game/scripts/distant_view.h"
 #include "game/scripts/script_commands.h"
@@ -132,7 +134,7 @@ s32 ScriptCmd_CloseDoor(ScriptContext *context)
 
 s32 ScriptCmd_PressGimmickSwitch(ScriptContext *context)
 {
-    return CanPushTask(context) && FieldGimmick_PressSwitch(context->fieldSystem) ? 1 : 0;
+    return CanPushTask(context) && LevelSwitches_Press(context->fieldSystem) ? 1 : 0;
 }
 
 s32 ScriptCmd_ToggleGimmickKind2(ScriptContext *context)
@@ -147,7 +149,7 @@ s32 ScriptCmd_ToggleGimmickKind2(ScriptContext *context)
 s32 ScriptCmd_TurnGimmickRoom(ScriptContext *context)
 {
     const u8 turn = ScriptContext_ReadByte(context);
-    return CanPushTask(context) && FieldGimmick_TurnRoom(context->fieldSystem, turn) ? 1 : 0;
+    return CanPushTask(context) && TurningProps_Turn(context->fieldSystem, turn) ? 1 : 0;
 }
 
 s32 ScriptCmd_AdvanceGimmickKind8(ScriptContext *context)

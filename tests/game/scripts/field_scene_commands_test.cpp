@@ -310,7 +310,7 @@ TEST_F(FieldSceneCommandsTest, TheLevelsToggleOnTheGroundAndOffAboveItAndTheRoom
     EXPECT_EQ(Var(0x4002), 1);
     EXPECT_EQ(Var(kMark), 1);
     EXPECT_EQ(Gimmick()->data[0], 0);
-    EXPECT_EQ(FieldGimmick_GetTaskCount() - tasks, 3u) << "two toggles and the half turn";
+    EXPECT_EQ(FieldGimmick_GetTaskCount() - tasks, 2u) << "two toggles; no turning props stand here";
     EXPECT_EQ(asserts.count(), 1) << "turn 3 is refused";
 }
 
@@ -339,20 +339,18 @@ TEST_F(FieldSceneCommandsTest, TheSwitchUnderThePlayerIsPressedAndNoneElsewhere)
     });
     MapObject *player = Player();
     ASSERT_NE(player, nullptr);
-    const u32 tasks = FieldGimmick_GetTaskCount();
     // Off the switch: nothing pressed, kind 1's first byte stays 1.
     ScriptManager_Start(fieldSystem_, 100, nullptr);
     for (int i = 0; i < 10 && Var(0x4001) == 0; ++i) {
         Frame();
     }
     EXPECT_EQ(Gimmick()->data[0], 1);
-    EXPECT_EQ(FieldGimmick_GetTaskCount(), tasks);
+    EXPECT_EQ(FieldSystem_HasTask(fieldSystem_), true) << "the script still runs";
     player->x = kSwitchX;
     player->z = kSwitchZ;
     RunUntilFree(20);
     EXPECT_EQ(Var(kMark), 1);
-    EXPECT_EQ(Gimmick()->data[0], 1) << "prop 240 stores 1";
-    EXPECT_EQ(FieldGimmick_GetTaskCount() - tasks, 1u);
+    EXPECT_EQ(Gimmick()->data[0], 1) << "prop 240 stores 1, set at once";
 }
 
 TEST_F(FieldSceneCommandsTest, AShakeSwingsThePersonsOffsetForOneCycleAndPutsItBack)

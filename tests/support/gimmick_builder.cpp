@@ -1,0 +1,50 @@
+#include "support/gimmick_builder.h"
+
+#include "support/land_data_builder.h"
+
+namespace test {
+
+namespace {
+
+// Home tile (x, z) at the floor's height 0, relative to land block 0's centre.
+std::array<s32, 3> FloorTile(s32 tileX, s32 tileZ)
+{
+    std::array<s32, 3> position = HomeTilePosition(tileX, tileZ);
+    position[1] = 0;
+    return position;
+}
+
+} // namespace
+
+FieldDataTree LevelSwitchesTree()
+{
+    FieldDataTree tree = WalkWithBuildingsTree();
+    constexpr u16 kPlatform = 242;
+    tree.buildingLists[1] = BuildBuildingList({ static_cast<u16>(kHomeHouse), static_cast<u16>(kHomeDetachBuilding),
+        static_cast<u16>(kHomeDoor), static_cast<u16>(kHomeFourDoor), static_cast<u16>(kHomeStepBuilding), 130, 239,
+        240, 241, kPlatform });
+    tree.buildingModels[239] = DoorBuildingModelFile();
+    tree.buildingModels[240] = DoorBuildingModelFile();
+    tree.buildingModels[241] = DoorBuildingModelFile();
+    tree.buildingModels[kPlatform] = HouseModelFile(2);
+    for (u32 i = 0; i < 3; ++i) {
+        tree.buildingAnimations.push_back(DoorOpenAnimFile(8));
+        tree.buildingAnimationLists[239 + i] = BuildBuildingAnimList(1, 0, 0, { static_cast<s32>(8 + i) });
+    }
+    LandDataParts floor;
+    floor.model = TexturedFloorModelFile("ground");
+    floor.heights = FlatHeightSection(0);
+    for (u16 i = 0; i < 4; ++i) {
+        floor.attributes[kLevelTileZ * 32 + kLevelTileX + i] = 0x56 + i;
+    }
+    floor.props = BuildPropRecords({
+        { kHomeHouse, FloorTile(7, 3) },
+        { 239, FloorTile(kSwitchTileX[0], kSwitchTileZ) },
+        { 240, FloorTile(kSwitchTileX[1], kSwitchTileZ) },
+        { 241, FloorTile(kSwitchTileX[2], kSwitchTileZ) },
+    });
+    tree.landData[10] = BuildLandData(floor);
+    return tree;
+}
+
+} // namespace test

@@ -1,0 +1,21 @@
+#pragma once
+// Map data for the gimmick maps, on top of the walk tree with buildings
+// (WalkWithBuildingsTree): home's floor becomes flat at height 0 and
+// carries the gimmick's props and tile behaviours.
+#include "support/building_builder.h"
+#include "zul/types.h"
+
+namespace test {
+
+// Kind 1: switches 239, 240, 241 at home tiles (12, 12), (14, 12) and
+// (16, 12), each a door building whose door a visibility animation hides
+// over 8 frames (members 8, 9, 10, automatic so that the props carry
+// them); the platform 242 a house two tiles wide. Tiles (10, 14), (11, 14)
+// and (12, 14) have behaviours 0x56, 0x57 and 0x58; (13, 14) has 0x59.
+inline constexpr s32 kSwitchTileX[3] = { 12, 14, 16 };
+inline constexpr s32 kSwitchTileZ = 12;
+inline constexpr s32 kLevelTileX = 10; // 0x56, then 0x57, 0x58, 0x59 to its right
+inline constexpr s32 kLevelTileZ = 14;
+FieldDataTree LevelSwitchesTree();
+
+} // namespace test
