@@ -47,4 +47,19 @@ FieldDataTree LevelSwitchesTree()
     return tree;
 }
 
+FieldDataTree TurningPropsTree()
+{
+    FieldDataTree tree = WalkWithBuildingsTree();
+    std::vector<u16> ids = { static_cast<u16>(kHomeHouse), static_cast<u16>(kHomeDetachBuilding),
+        static_cast<u16>(kHomeDoor), static_cast<u16>(kHomeFourDoor), static_cast<u16>(kHomeStepBuilding), 130 };
+    tree.buildingModels.resize(465);
+    tree.buildingAnimationLists.resize(465, BuildBuildingAnimList(0, 0, 0, {}));
+    for (u16 id = 458; id <= 464; ++id) {
+        ids.push_back(id);
+        tree.buildingModels[id] = PlainBlockModelFile();
+    }
+    tree.buildingLists[1] = BuildBuildingList(ids);
+    return tree;
+}
+
 } // namespace test

@@ -17,5 +17,7 @@ inline constexpr s32 kSwitchTileZ = 12;
 inline constexpr s32 kLevelTileX = 10; // 0x56, then 0x57, 0x58, 0x59 to its right
 inline constexpr s32 kLevelTileZ = 14;
 FieldDataTree LevelSwitchesTree();
+// Kind 5: the turning props' models 458-464 as plain blocks.
+FieldDataTree TurningPropsTree();
 
 } // namespace test

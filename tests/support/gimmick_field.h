@@ -16,6 +16,28 @@
 namespace test {
 
 struct GimmickField : WalkField {
+    struct Call {
+        std::function<bool(FieldSystem *)> service;
+        bool result = false;
+    };
+    static s32 CallTask(FieldTask *task)
+    {
+        u32 *state = FieldTask_GetState(task);
+        if (*state == 0) {
+            *state = 1;
+            auto *call = static_cast<Call *>(FieldTask_GetEnv(task));
+            call->result = call->service(FieldTask_GetFieldSystem(task));
+            return 0;
+        }
+        return 1;
+    }
+    // Starts a task that calls the service once (a script command's way of
+    // calling it) and ends when the service's child task has ended.
+    void StartService(Call *call)
+    {
+        FieldTask_Start(field, CallTask, call);
+    }
+
     // The map rebuilt with the kind stored and its data edited.
     void ReopenWith(u32 kind, const std::function<void(u8 *data)> &edit = {})
     {
