@@ -3,6 +3,7 @@
 #include "game/data/map_gimmick_state.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
+#include "game/field_events/clock_room.h"
 #include "game/field_events/level_switches.h"
 #include "game/field_events/turning_props.h"
 #include "game/system/records/misc_data.h"
@@ -50,6 +51,7 @@ void SetUpTurningProps(FieldSystem *fieldSystem)
     TurningProps_Setup(fieldSystem);
 }
 const MapGimmickHooks kTurningProps = { SetUpTurningProps, TurningProps_Teardown, TurningProps_CheckCollision };
+const MapGimmickHooks kClockRoom = { ClockRoom_Setup, ClockRoom_Teardown, ClockRoom_CheckCollision };
 
 // Each kind's own hooks; null rows are the kinds still standing in.
 const MapGimmickHooks *const kOwnHooks[MAP_GIMMICK_KIND_COUNT] = {
@@ -59,6 +61,9 @@ const MapGimmickHooks *const kOwnHooks[MAP_GIMMICK_KIND_COUNT] = {
     nullptr,
     nullptr,
     &kTurningProps,
+    nullptr,
+    nullptr,
+    &kClockRoom,
 };
 const MapGimmickEventHooks *const kOwnEventHooks[MAP_GIMMICK_KIND_COUNT] = {};
 const MapGimmickEventHooks kNoEventHooks {};
@@ -100,6 +105,11 @@ u8 *FieldSystem_GetGimmickData(FieldSystem *fieldSystem, u32 kind)
         return nullptr;
     }
     return static_cast<u8 *>(MapGimmickState_GetData(SaveData_GetMapGimmickState(fieldSystem->saveData), kind));
+}
+
+int FieldSystem_IsGimmickMoveBlocked(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32 direction)
+{
+    return ClockRoom_IsMoveBlocked(fieldSystem, tileX, tileZ, direction);
 }
 
 void MapGimmick_SetHooks(u32 kind, const MapGimmickHooks *hooks)
@@ -163,5 +173,6 @@ bool FieldSystem_IsSpecialMapBlocked(FieldSystem *fieldSystem, s32 tileX, s32 ti
     if (fieldSystem->location == nullptr || fieldSystem->location->mapId != static_cast<s32>(MAP_GIMMICK_SPECIAL_MAP)) {
         return false;
     }
-    return sSpecialMapTest != nullptr && sSpecialMapTest(fieldSystem, tileX, tileZ, direction) != 0;
+    const SpecialMapTest test = sSpecialMapTest != nullptr ? sSpecialMapTest : FieldSystem_IsGimmickMoveBlocked;
+    return test(fieldSystem, tileX, tileZ, direction) != 0;
 }

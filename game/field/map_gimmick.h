@@ -60,5 +60,8 @@ void MapGimmick_RunSetupHook(FieldSystem *fieldSystem);
 void MapGimmick_RunTeardownHook(FieldSystem *fieldSystem);
 int MapGimmick_RunHeightHook(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32 height, int *blocked);
 inline constexpr auto MapGimmick_CheckCollision = MapGimmick_RunHeightHook;
-// Only on map 67, by that map's test.
+// The clock room's one-axis tiles (kind 8), for a step in a direction.
+int FieldSystem_IsGimmickMoveBlocked(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32 direction);
+// Only on map 67, by that map's test (FieldSystem_IsGimmickMoveBlocked
+// unless a test handed another over).
 bool FieldSystem_IsSpecialMapBlocked(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32 unused, s32 direction);

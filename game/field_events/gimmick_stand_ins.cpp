@@ -13,7 +13,6 @@
 namespace {
 
 constexpr u32 kKindLevels = 2;
-constexpr u32 kKindStages = 8;
 
 u32 sTasks = 0;
 
@@ -67,22 +66,6 @@ void FieldGimmick_ToggleKind2(FieldSystem *fieldSystem)
     if (u8 *data = DataOf(fieldSystem, kKindLevels)) {
         data[0] = ground ? 1 : 0;
     }
-}
-
-s32 FieldGimmick_AdvanceKind8(FieldSystem *fieldSystem, String *, MessageLoader *, StringTemplate *)
-{
-    u8 *data = DataOf(fieldSystem, kKindStages);
-    if (data == nullptr) {
-        return 0;
-    }
-    u32 stage = 0;
-    std::memcpy(&stage, data, sizeof stage);
-    if (stage >= GIMMICK_KIND8_LAST_STAGE || !PushPuzzleTask(fieldSystem)) {
-        return 0;
-    }
-    ++stage;
-    std::memcpy(data, &stage, sizeof stage);
-    return 1;
 }
 
 void AltWorld_AddObject(FieldSystem *, u16)

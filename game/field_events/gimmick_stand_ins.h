@@ -16,14 +16,9 @@ struct MessageLoader;
 struct String;
 struct StringTemplate;
 
-inline constexpr u32 GIMMICK_KIND8_LAST_STAGE = 4;
 
 // Always pushes a task: the kind-2 byte becomes 1 at height 0, else 0.
 void FieldGimmick_ToggleKind2(FieldSystem *fieldSystem);
-// While the stage counter is at most 3: adds 1, pushes the stage's task
-// and returns 1; otherwise 0 and nothing is done.
-s32 FieldGimmick_AdvanceKind8(FieldSystem *fieldSystem, String *text, MessageLoader *loader,
-    StringTemplate *strTemplate);
 
 // How many puzzle tasks have been pushed (for checks).
 u32 FieldGimmick_GetTaskCount();

@@ -15,6 +15,7 @@
 #include "game/field_events/door_sequence.h"
 #include "game/field_events/field_helpers.h"
 #include "game/field_events/gimmick_stand_ins.h"
+#include "game/field_events/clock_room.h"
 #include "game/field_events/level_switches.h"
 #include "game/field_events/turning_props.h"
 #include "game/field_events/map_entry.h"
@@ -158,9 +159,8 @@ s32 ScriptCmd_AdvanceGimmickKind8(ScriptContext *context)
         return 0;
     }
     String **text = Field<String *>(context, SCRIPT_FIELD_MESSAGE_TEXT);
-    StringTemplate **words = Field<StringTemplate *>(context, SCRIPT_FIELD_STRING_TEMPLATE);
-    return FieldGimmick_AdvanceKind8(context->fieldSystem, text != nullptr ? *text : nullptr,
-        ScriptContext_GetMessageLoader(context), words != nullptr ? *words : nullptr);
+    return ClockRoom_Advance(context->fieldSystem, Field<Window>(context, SCRIPT_FIELD_MESSAGE_WINDOW),
+        ScriptContext_GetMessageLoader(context), text != nullptr ? *text : nullptr);
 }
 
 s32 ScriptCmd_ShakeObject(ScriptContext *context)

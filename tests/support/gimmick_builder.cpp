@@ -47,19 +47,26 @@ FieldDataTree LevelSwitchesTree()
     return tree;
 }
 
-FieldDataTree TurningPropsTree()
+FieldDataTree PlainBuildingsTree(const std::vector<u16> &models)
 {
     FieldDataTree tree = WalkWithBuildingsTree();
     std::vector<u16> ids = { static_cast<u16>(kHomeHouse), static_cast<u16>(kHomeDetachBuilding),
         static_cast<u16>(kHomeDoor), static_cast<u16>(kHomeFourDoor), static_cast<u16>(kHomeStepBuilding), 130 };
-    tree.buildingModels.resize(465);
-    tree.buildingAnimationLists.resize(465, BuildBuildingAnimList(0, 0, 0, {}));
-    for (u16 id = 458; id <= 464; ++id) {
+    for (u16 id : models) {
+        if (tree.buildingModels.size() <= id) {
+            tree.buildingModels.resize(id + 1);
+            tree.buildingAnimationLists.resize(id + 1, BuildBuildingAnimList(0, 0, 0, {}));
+        }
         ids.push_back(id);
         tree.buildingModels[id] = PlainBlockModelFile();
     }
     tree.buildingLists[1] = BuildBuildingList(ids);
     return tree;
+}
+
+FieldDataTree TurningPropsTree()
+{
+    return PlainBuildingsTree({ 458, 459, 460, 461, 462, 463, 464 });
 }
 
 } // namespace test

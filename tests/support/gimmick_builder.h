@@ -5,6 +5,8 @@
 #include "support/building_builder.h"
 #include "zul/types.h"
 
+#include <vector>
+
 namespace test {
 
 // Kind 1: switches 239, 240, 241 at home tiles (12, 12), (14, 12) and
@@ -17,7 +19,10 @@ inline constexpr s32 kSwitchTileZ = 12;
 inline constexpr s32 kLevelTileX = 10; // 0x56, then 0x57, 0x58, 0x59 to its right
 inline constexpr s32 kLevelTileZ = 14;
 FieldDataTree LevelSwitchesTree();
-// Kind 5: the turning props' models 458-464 as plain blocks.
+// The walk tree with buildings and these models as plain blocks in home's
+// building set.
+FieldDataTree PlainBuildingsTree(const std::vector<u16> &models);
+// Kind 5: the turning props' models 458-464.
 FieldDataTree TurningPropsTree();
 
 } // namespace test

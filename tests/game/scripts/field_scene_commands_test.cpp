@@ -173,14 +173,13 @@ TEST_F(FieldSceneCommandsTest, TheFifthStageAdvanceChangesNothingAndStartsNoTask
             b.Op(ScriptOp::AdvanceGimmickKind8);
         }
     });
-    const u32 tasks = FieldGimmick_GetTaskCount();
     RunScript(40);
     EXPECT_EQ(Var(kMark), 1);
     u32 stage = 0;
     std::memcpy(&stage, Gimmick()->data, sizeof stage);
     EXPECT_EQ(Gimmick()->kind, 8u);
     EXPECT_EQ(stage, 4u);
-    EXPECT_EQ(FieldGimmick_GetTaskCount() - tasks, 4u);
+    EXPECT_EQ(Var(0x404B), 4) << "the saved stage went up four times";
 }
 
 TEST_F(FieldSceneCommandsTest, ABlinkOfTimesZeroShowsThePersonForFourFramesAndEndsShown)
