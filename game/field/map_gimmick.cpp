@@ -5,6 +5,7 @@
 #include "game/field/field_system.h"
 #include "game/field_events/clock_room.h"
 #include "game/field_events/level_switches.h"
+#include "game/field_events/lift_platforms.h"
 #include "game/field_events/turning_props.h"
 #include "game/system/records/misc_data.h"
 
@@ -51,6 +52,9 @@ void SetUpTurningProps(FieldSystem *fieldSystem)
     TurningProps_Setup(fieldSystem);
 }
 const MapGimmickHooks kTurningProps = { SetUpTurningProps, TurningProps_Teardown, TurningProps_CheckCollision };
+const MapGimmickHooks kLiftPlatforms = { LiftPlatforms_Setup, LiftPlatforms_Teardown, LiftPlatforms_CheckCollision };
+const MapGimmickEventHooks kLiftPlatformEvents = { nullptr, LiftPlatforms_CheckStep, nullptr, nullptr, nullptr,
+    nullptr, nullptr };
 const MapGimmickHooks kClockRoom = { ClockRoom_Setup, ClockRoom_Teardown, ClockRoom_CheckCollision };
 
 // Each kind's own hooks; null rows are the kinds still standing in.
@@ -58,14 +62,19 @@ const MapGimmickHooks *const kOwnHooks[MAP_GIMMICK_KIND_COUNT] = {
     nullptr,
     &kLevelSwitches,
     nullptr,
-    nullptr,
+    &kLiftPlatforms,
     nullptr,
     &kTurningProps,
     nullptr,
     nullptr,
     &kClockRoom,
 };
-const MapGimmickEventHooks *const kOwnEventHooks[MAP_GIMMICK_KIND_COUNT] = {};
+const MapGimmickEventHooks *const kOwnEventHooks[MAP_GIMMICK_KIND_COUNT] = {
+    nullptr,
+    nullptr,
+    nullptr,
+    &kLiftPlatformEvents,
+};
 const MapGimmickEventHooks kNoEventHooks {};
 
 const MapGimmickHooks *sHooks[MAP_GIMMICK_KIND_COUNT];

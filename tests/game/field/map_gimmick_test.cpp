@@ -87,8 +87,8 @@ TEST_F(MapGimmickDispatch, EachKindRunsOnlyTheHooksItsRowHas)
 
 TEST_F(MapGimmickDispatch, WithoutHandedOverHooksTheStandInsDecideNothing)
 {
-    MapGimmick_SetHooks(3, nullptr);
-    SetKind(3);
+    MapGimmick_SetHooks(10, nullptr);
+    SetKind(10);
     sLog.clear();
     int blocked = 5;
     MapGimmick_RunSetupHook(&field_);
