@@ -6,6 +6,7 @@
 #include "game/field_events/clock_room.h"
 #include "game/field_events/level_switches.h"
 #include "game/field_events/lift_platforms.h"
+#include "game/field_events/prop_lift.h"
 #include "game/field_events/turning_props.h"
 #include "game/system/records/misc_data.h"
 
@@ -55,6 +56,7 @@ const MapGimmickHooks kTurningProps = { SetUpTurningProps, TurningProps_Teardown
 const MapGimmickHooks kLiftPlatforms = { LiftPlatforms_Setup, LiftPlatforms_Teardown, LiftPlatforms_CheckCollision };
 const MapGimmickEventHooks kLiftPlatformEvents = { nullptr, LiftPlatforms_CheckStep, nullptr, nullptr, nullptr,
     nullptr, nullptr };
+const MapGimmickHooks kPropLift = { PropLift_Setup, nullptr, nullptr };
 const MapGimmickHooks kClockRoom = { ClockRoom_Setup, ClockRoom_Teardown, ClockRoom_CheckCollision };
 
 // Each kind's own hooks; null rows are the kinds still standing in.
@@ -65,7 +67,7 @@ const MapGimmickHooks *const kOwnHooks[MAP_GIMMICK_KIND_COUNT] = {
     &kLiftPlatforms,
     nullptr,
     &kTurningProps,
-    nullptr,
+    &kPropLift,
     nullptr,
     &kClockRoom,
 };

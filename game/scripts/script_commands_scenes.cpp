@@ -18,6 +18,7 @@
 #include "game/field/tv_topics_stand_in.h"
 #include "game/field_events/script_scene_tasks.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/prop_lift.h"
 #include "game/field_events/tv_programmes_stand_in.h"
 #include "game/party_screens/party_menu.h"
 #include "game/scenes/script_scene_apps.h"
@@ -52,8 +53,6 @@ constexpr u32 kSoundScenePropScene = 64;
 constexpr u32 kGimmickKind6 = 6;
 constexpr u32 kGimmickKind7 = 7;
 constexpr u32 kGimmick6Start = 2;
-constexpr u32 kGimmick6Match = 5;
-constexpr u32 kGimmick6Other = 6;
 constexpr u32 kPropScene123 = 123;
 constexpr u32 kPropScene498 = 498;
 constexpr u32 kPropScene507 = 507;
@@ -553,7 +552,7 @@ s32 ScriptCmd_RunGimmickKind6Scene(ScriptContext *context)
         return 0;
     }
     SetSoundScene(kSoundSceneGimmick6);
-    return Started(FieldTask_CallGimmickScene(task, kGimmickKind6, value, b));
+    return Started(PropLift_StartRide(task, value, b));
 }
 
 s32 ScriptCmd_CheckGimmickKind6(ScriptContext *context)
@@ -561,14 +560,10 @@ s32 ScriptCmd_CheckGimmickKind6(ScriptContext *context)
     const u16 a = ScriptContext_ReadU16(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     void *state = Gimmick(context);
-    if (ScriptContext_HasEnded(context) || state == nullptr) {
+    if (ScriptContext_HasEnded(context) || state == nullptr || context->fieldSystem == nullptr) {
         return 0;
     }
-    if (MapGimmickState_GetKind(state) != kGimmickKind6) {
-        ScriptVar_Store(result, kGimmick6Other);
-        return 0;
-    }
-    ScriptVar_Store(result, GimmickWord(state, kGimmickKind6, 0) == a ? kGimmick6Match : kGimmick6Other);
+    ScriptVar_Store(result, PropLift_IsAtStop(context->fieldSystem, a));
     return 0;
 }
 
