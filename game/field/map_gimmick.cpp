@@ -7,6 +7,7 @@
 #include "game/field_events/level_switches.h"
 #include "game/field_events/lift_platforms.h"
 #include "game/field_events/prop_lift.h"
+#include "game/field_events/random_exit.h"
 #include "game/field_events/turning_props.h"
 #include "game/system/records/misc_data.h"
 
@@ -53,6 +54,14 @@ void SetUpTurningProps(FieldSystem *fieldSystem)
     TurningProps_Setup(fieldSystem);
 }
 const MapGimmickHooks kTurningProps = { SetUpTurningProps, TurningProps_Teardown, TurningProps_CheckCollision };
+const MapGimmickHooks kRandomExit = { RandomExit_Setup, RandomExit_Teardown, nullptr };
+s32 FilterRandomExitWarp(FieldSystem *fieldSystem, s32 doorX, s32 doorZ, s32 direction)
+{
+    RandomExit_FilterWarp(fieldSystem, doorX, doorZ, &direction);
+    return direction;
+}
+const MapGimmickEventHooks kRandomExitEvents = { RandomExit_CheckAmbush, nullptr, nullptr, nullptr, nullptr, nullptr,
+    FilterRandomExitWarp };
 const MapGimmickHooks kLiftPlatforms = { LiftPlatforms_Setup, LiftPlatforms_Teardown, LiftPlatforms_CheckCollision };
 const MapGimmickEventHooks kLiftPlatformEvents = { nullptr, LiftPlatforms_CheckStep, nullptr, nullptr, nullptr,
     nullptr, nullptr };
@@ -63,7 +72,7 @@ const MapGimmickHooks kClockRoom = { ClockRoom_Setup, ClockRoom_Teardown, ClockR
 const MapGimmickHooks *const kOwnHooks[MAP_GIMMICK_KIND_COUNT] = {
     nullptr,
     &kLevelSwitches,
-    nullptr,
+    &kRandomExit,
     &kLiftPlatforms,
     nullptr,
     &kTurningProps,
@@ -74,7 +83,7 @@ const MapGimmickHooks *const kOwnHooks[MAP_GIMMICK_KIND_COUNT] = {
 const MapGimmickEventHooks *const kOwnEventHooks[MAP_GIMMICK_KIND_COUNT] = {
     nullptr,
     nullptr,
-    nullptr,
+    &kRandomExitEvents,
     &kLiftPlatformEvents,
 };
 const MapGimmickEventHooks kNoEventHooks {};

@@ -33,8 +33,8 @@ struct MapGimmickEventHooks {
     int (*push)(FieldSystem *fieldSystem, s32 direction);      // kind 4 push warps, kind 9 pushes
     int (*check)(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32 direction);
     int (*allowsFieldAction)(FieldSystem *fieldSystem);        // kind 9
-    // Kind 2 may turn a door warp entered by pushing.
-    s32 (*adjustWarpDirection)(FieldSystem *fieldSystem, s32 direction);
+    // Kind 2 may turn a door warp entered by pushing (the door's tile).
+    s32 (*adjustWarpDirection)(FieldSystem *fieldSystem, s32 doorX, s32 doorZ, s32 direction);
 };
 
 // Map 67's own test of a tile for a step in a direction.

@@ -1,8 +1,8 @@
 #pragma once
 // The gimmick maps' field effects not built yet (the clock room's row
-// effects, kind 30), in their least honest form: they keep what was asked
-// of them so that the field's code can be checked, and show nothing.
-// Main thread only.
+// effects, kind 30; the random exit's markers, kind 32; kind 20's option),
+// in their least honest form: they keep what was asked of them so that the
+// field's code can be checked, and show nothing. Main thread only.
 //
 // Sources: gimmick_effects_stand_ins.cpp.
 #include "zul/types.h"
@@ -20,3 +20,23 @@ void ClockRowEffect_Activate(FieldSystem *fieldSystem, u32 row);
 u32 ClockRowEffect_GetPlaced();
 u32 ClockRowEffect_GetActivated();
 void ClockRowEffect_Reset();
+
+inline constexpr u32 FIELD_EFFECT_MARKER = 32;
+
+void FieldEffects_LoadKind(FieldSystem *fieldSystem, u32 kind);
+void FieldEffects_SetKind20Option(FieldSystem *fieldSystem, u32 option, u32 value);
+// A handle standing for the effect (never null).
+void *MarkerEffect_AttachToObject(FieldSystem *fieldSystem, void *object, u32 style, u32 layer);
+void MarkerEffect_PlaceDoorMarker(FieldSystem *fieldSystem, s32 x, s32 y, s32 z, u32 style);
+
+struct MarkerEffectLog {
+    u32 loadedKind;
+    u32 attached;
+    u32 lastStyle;
+    u32 doorMarkers;
+    s32 doorX, doorY, doorZ;
+    u32 doorStyle;
+    u32 kind20Option6;
+};
+const MarkerEffectLog *MarkerEffect_GetLog();
+void MarkerEffect_ResetLog();

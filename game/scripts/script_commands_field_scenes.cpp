@@ -14,9 +14,10 @@
 #include "game/field/weather_stand_ins.h"
 #include "game/field_events/door_sequence.h"
 #include "game/field_events/field_helpers.h"
-#include "game/field_events/gimmick_stand_ins.h"
 #include "game/field_events/clock_room.h"
+#include "game/field_events/gimmick_stand_ins.h"
 #include "game/field_events/level_switches.h"
+#include "game/field_events/random_exit.h"
 #include "game/field_events/turning_props.h"
 #include "game/field_events/map_entry.h"
 #include "game/scripts/distant_view.h"
@@ -143,8 +144,7 @@ s32 ScriptCmd_ToggleGimmickKind2(ScriptContext *context)
     if (!CanPushTask(context)) {
         return 0;
     }
-    FieldGimmick_ToggleKind2(context->fieldSystem);
-    return 1;
+    return RandomExit_ToggleLift(context->fieldSystem) ? 1 : 0;
 }
 
 s32 ScriptCmd_TurnGimmickRoom(ScriptContext *context)

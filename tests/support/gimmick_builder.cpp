@@ -64,6 +64,19 @@ FieldDataTree PlainBuildingsTree(const std::vector<u16> &models)
     return tree;
 }
 
+FieldDataTree RandomExitTree()
+{
+    FieldDataTree tree = WalkWithBuildingsTree();
+    ZoneEvents events;
+    for (u16 x : { 4, 8, 9, 12, 14, 19, 24 }) {
+        events.warps.push_back({ x, 2, static_cast<u16>(kWalkSecondMap), 0 });
+    }
+    events.warps.push_back({ static_cast<u16>(kRoomExitX), static_cast<u16>(kRoomExitZ),
+        static_cast<u16>(kWalkSecondMap), 0 });
+    tree.zoneEvents[1] = BuildZoneEvents(events);
+    return tree;
+}
+
 FieldDataTree TurningPropsTree()
 {
     return PlainBuildingsTree({ 458, 459, 460, 461, 462, 463, 464 });

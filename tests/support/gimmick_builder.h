@@ -22,6 +22,11 @@ FieldDataTree LevelSwitchesTree();
 // The walk tree with buildings and these models as plain blocks in home's
 // building set.
 FieldDataTree PlainBuildingsTree(const std::vector<u16> &models);
+// Kind 2: home's events hold warps to map 411 on the door tiles of both
+// rooms, (x, 2) for x = 4, 8, 9, 12, 14, 19 and 24, and on the exit (7, 12).
+inline constexpr s32 kRoomExitX = 7;
+inline constexpr s32 kRoomExitZ = 12;
+FieldDataTree RandomExitTree();
 // Kind 5: the turning props' models 458-464.
 FieldDataTree TurningPropsTree();
 

@@ -285,7 +285,7 @@ TEST_F(FieldSceneCommandsTest, AnAlternateWorldIdOutsideItsTablesDoesNothing)
     EXPECT_TRUE(MapObject_HasStatus(person, MAP_OBJECT_ACTIVE));
 }
 
-TEST_F(FieldSceneCommandsTest, TheLevelsToggleOnTheGroundAndOffAboveItAndTheRoomTurnsOnlyByZeroToTwo)
+TEST_F(FieldSceneCommandsTest, TheLiftTogglesOnTheGroundAndOffAboveItWithoutItsPropAndTheRoomTurnsOnlyByZeroToTwo)
 {
     OpenWith([](ScriptBuilder &b) {
         b.Op(ScriptOp::InitGimmickKind2).Op(ScriptOp::ToggleGimmickKind2).Op(ScriptOp::SetVar).Var(0x4001).U16(1);
@@ -295,8 +295,7 @@ TEST_F(FieldSceneCommandsTest, TheLevelsToggleOnTheGroundAndOffAboveItAndTheRoom
     MapObject *player = Player();
     ASSERT_NE(player, nullptr);
     MapObject_SetStatus(player, MAP_OBJECT_NO_TERRAIN_HEIGHT);
-    player->y = 0;
-    const u32 tasks = FieldGimmick_GetTaskCount();
+    player->position.y = 0;
     test::AssertCounter asserts;
     ScriptManager_Start(fieldSystem_, 100, nullptr);
     for (int i = 0; i < 10 && Var(0x4001) == 0; ++i) {
@@ -304,12 +303,11 @@ TEST_F(FieldSceneCommandsTest, TheLevelsToggleOnTheGroundAndOffAboveItAndTheRoom
     }
     EXPECT_EQ(Gimmick()->kind, 2u);
     EXPECT_EQ(Gimmick()->data[0], 1);
-    player->y = 3;
+    player->position.y = 3 * 16 * 4096;
     RunUntilFree(20);
     EXPECT_EQ(Var(0x4002), 1);
     EXPECT_EQ(Var(kMark), 1);
     EXPECT_EQ(Gimmick()->data[0], 0);
-    EXPECT_EQ(FieldGimmick_GetTaskCount() - tasks, 2u) << "two toggles; no turning props stand here";
     EXPECT_EQ(asserts.count(), 1) << "turn 3 is refused";
 }
 
