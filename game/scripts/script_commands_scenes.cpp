@@ -18,6 +18,7 @@
 #include "game/field/tv_topics_stand_in.h"
 #include "game/field_events/script_scene_tasks.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/prop_events.h"
 #include "game/field_events/prop_lift.h"
 #include "game/field_events/tv_programmes_stand_in.h"
 #include "game/party_screens/party_menu.h"
@@ -53,10 +54,6 @@ constexpr u32 kSoundScenePropScene = 64;
 constexpr u32 kGimmickKind6 = 6;
 constexpr u32 kGimmickKind7 = 7;
 constexpr u32 kGimmick6Start = 2;
-constexpr u32 kPropScene123 = 123;
-constexpr u32 kPropScene498 = 498;
-constexpr u32 kPropScene507 = 507;
-constexpr u32 kProp496 = 496;
 constexpr u32 kTvBankInterview = 621;
 constexpr u32 kTvBankProgramme = 622;
 constexpr u32 kTvBankInterlude = 623;
@@ -595,36 +592,26 @@ s32 ScriptCmd_CheckGimmickKind7(ScriptContext *context)
     return 0;
 }
 
-static s32 RunPropScene(ScriptContext *context, u32 prop, u32 a, u32 b)
-{
-    FieldTask *task = ScriptContext_GetFlowTask(context);
-    if (task == nullptr) {
-        return 0;
-    }
-    if (!FieldTask_CallPropScene(task, prop, a, b)) {
-        Script_Log("script %u: map prop %u has no scene here", context->scriptId, prop);
-        return 0;
-    }
-    return 1;
-}
-
 s32 ScriptCmd_RunPropScene123(ScriptContext *context)
 {
-    const u16 v = ScriptContext_ReadValue(context);
-    return RunPropScene(context, kPropScene123, v, 0);
+    const u16 count = ScriptContext_ReadValue(context);
+    FieldTask *task = ScriptContext_GetFlowTask(context);
+    return Started(task != nullptr && PropEvent_PlacePieces(task, count));
 }
 
 s32 ScriptCmd_RunPropScene498(ScriptContext *context)
 {
-    const u16 a = ScriptContext_ReadValue(context);
-    const u16 b = ScriptContext_ReadValue(context);
-    return RunPropScene(context, kPropScene498, a, b);
+    const u16 animation = ScriptContext_ReadValue(context);
+    const u16 plays = ScriptContext_ReadValue(context);
+    FieldTask *task = ScriptContext_GetFlowTask(context);
+    return Started(task != nullptr && PropEvent_PlayDoor(task, animation, plays));
 }
 
 s32 ScriptCmd_RunPropScene507(ScriptContext *context)
 {
-    const u16 v = ScriptContext_ReadValue(context);
-    return RunPropScene(context, kPropScene507, v, 0);
+    const u16 count = ScriptContext_ReadValue(context);
+    FieldTask *task = ScriptContext_GetFlowTask(context);
+    return Started(task != nullptr && PropEvent_PlacePiecesQuiet(task, count));
 }
 
 s32 ScriptCmd_RunPropScene573(ScriptContext *context)
@@ -644,36 +631,36 @@ s32 ScriptCmd_RunPropScene573(ScriptContext *context)
 
 s32 ScriptCmd_CreatePropAnimation(ScriptContext *context)
 {
-    const u8 tag = ScriptContext_ReadByte(context);
+    const u8 key = ScriptContext_ReadByte(context);
     if (!ScriptContext_HasEnded(context) && context->fieldSystem != nullptr) {
-        PropAnimation_Create(context->fieldSystem, tag);
+        PropEvent_LoadLiftAnims(context->fieldSystem, key);
     }
     return 0;
 }
 
-static s32 PlayPropAnimation(ScriptContext *context, u32 reverse)
+static s32 PlayLiftAnim(ScriptContext *context, u32 index)
 {
-    const u8 tag = ScriptContext_ReadByte(context);
+    const u8 key = ScriptContext_ReadByte(context);
     if (!ScriptContext_HasEnded(context) && context->fieldSystem != nullptr) {
-        PropAnimation_Play(context->fieldSystem, tag, reverse);
+        PropEvent_PlayLiftAnim(context->fieldSystem, key, index);
     }
     return 0;
 }
 
 s32 ScriptCmd_PlayPropAnimation(ScriptContext *context)
 {
-    return PlayPropAnimation(context, 0);
+    return PlayLiftAnim(context, 0);
 }
 
 s32 ScriptCmd_PlayPropAnimationReverse(ScriptContext *context)
 {
-    return PlayPropAnimation(context, 1);
+    return PlayLiftAnim(context, 1);
 }
 
 s32 ScriptCmd_SetProp496Animations(ScriptContext *context)
 {
     if (context->fieldSystem != nullptr) {
-        Prop496_SetAnimations(context->fieldSystem);
+        PropEvent_SetRestState(context->fieldSystem);
     }
     return 0;
 }
@@ -681,7 +668,7 @@ s32 ScriptCmd_SetProp496Animations(ScriptContext *context)
 s32 ScriptCmd_RunProp496Scene(ScriptContext *context)
 {
     FieldTask *task = ScriptContext_GetFlowTask(context);
-    return Started(task != nullptr && FieldTask_CallPropScene(task, kProp496, 0, 0));
+    return Started(task != nullptr && PropEvent_RunSequence(task));
 }
 
 s32 ScriptCmd_StartHiddenMoveEffect(ScriptContext *context)

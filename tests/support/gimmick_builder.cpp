@@ -77,6 +77,30 @@ FieldDataTree RandomExitTree()
     return tree;
 }
 
+FieldDataTree PropEventsTree()
+{
+    FieldDataTree tree = PlainBuildingsTree({ 119, 123, 124, 496, 498, 507, 517 });
+    tree.buildingAnimations.resize(19, DoorOpenAnimFile(8));
+    tree.buildingAnimationLists[517] = BuildBuildingAnimList(0, 1, 0, { 11 });
+    tree.buildingAnimationLists[124] = BuildBuildingAnimList(0, 1, 0, { 12 });
+    tree.buildingAnimationLists[498] = BuildBuildingAnimList(0, 1, 0, { 13, 14 });
+    tree.buildingAnimationLists[119] = BuildBuildingAnimList(0, 1, 0, { 15, 16 });
+    tree.buildingAnimationLists[496] = BuildBuildingAnimList(1, 0, 0, { 17, 18 });
+    LandDataParts floor;
+    floor.model = TexturedFloorModelFile("ground");
+    floor.heights = FlatHeightSection(8 * 4096);
+    floor.props = BuildPropRecords({
+        { 123, HomeTilePosition(kAnchorTileX, kPropRowZ) },
+        { 124, HomeTilePosition(9, kPropRowZ) },
+        { 498, HomeTilePosition(12, kPropRowZ) },
+        { 119, HomeTilePosition(15, kPropRowZ) },
+        { 496, HomeTilePosition(18, kPropRowZ) },
+        { 507, HomeTilePosition(20, kPropRowZ) },
+    });
+    tree.landData[10] = BuildLandData(floor);
+    return tree;
+}
+
 FieldDataTree TurningPropsTree()
 {
     return PlainBuildingsTree({ 458, 459, 460, 461, 462, 463, 464 });

@@ -27,6 +27,14 @@ FieldDataTree PlainBuildingsTree(const std::vector<u16> &models);
 inline constexpr s32 kRoomExitX = 7;
 inline constexpr s32 kRoomExitZ = 12;
 FieldDataTree RandomExitTree();
+// The prop events: anchors 123 at home tile (6, 8) and 507 at (20, 8), the
+// second prop 124 at (9, 8), the door 498 at (12, 8), the lift prop 119 at
+// (15, 8) and prop 496 at (18, 8); the piece model 517. Animations (members
+// 11-18, 8 frames each): one for 517 and 124, two for 498, 119 and 496
+// (496's loaded with the area).
+inline constexpr s32 kAnchorTileX = 6;
+inline constexpr s32 kPropRowZ = 8;
+FieldDataTree PropEventsTree();
 // Kind 5: the turning props' models 458-464.
 FieldDataTree TurningPropsTree();
 
