@@ -8,6 +8,7 @@
 #include "game/field_events/lift_platforms.h"
 #include "game/field_events/prop_lift.h"
 #include "game/field_events/random_exit.h"
+#include "game/field_events/sliding_blocks.h"
 #include "game/field_events/turning_props.h"
 #include "game/system/records/misc_data.h"
 
@@ -65,6 +66,13 @@ const MapGimmickEventHooks kRandomExitEvents = { RandomExit_CheckAmbush, nullptr
 const MapGimmickHooks kLiftPlatforms = { LiftPlatforms_Setup, LiftPlatforms_Teardown, LiftPlatforms_CheckCollision };
 const MapGimmickEventHooks kLiftPlatformEvents = { nullptr, LiftPlatforms_CheckStep, nullptr, nullptr, nullptr,
     nullptr, nullptr };
+const MapGimmickHooks kSlidingBlocks = { SlidingBlocks_Setup, SlidingBlocks_Teardown, SlidingBlocks_CheckCollision };
+int PushSlidingBlock(FieldSystem *fieldSystem, s32)
+{
+    return SlidingBlocks_CheckPush(fieldSystem);
+}
+const MapGimmickEventHooks kSlidingBlockEvents = { nullptr, nullptr, nullptr, PushSlidingBlock, nullptr, nullptr,
+    nullptr };
 const MapGimmickHooks kPropLift = { PropLift_Setup, nullptr, nullptr };
 const MapGimmickHooks kClockRoom = { ClockRoom_Setup, ClockRoom_Teardown, ClockRoom_CheckCollision };
 
@@ -74,7 +82,7 @@ const MapGimmickHooks *const kOwnHooks[MAP_GIMMICK_KIND_COUNT] = {
     &kLevelSwitches,
     &kRandomExit,
     &kLiftPlatforms,
-    nullptr,
+    &kSlidingBlocks,
     &kTurningProps,
     &kPropLift,
     nullptr,
@@ -85,6 +93,7 @@ const MapGimmickEventHooks *const kOwnEventHooks[MAP_GIMMICK_KIND_COUNT] = {
     nullptr,
     &kRandomExitEvents,
     &kLiftPlatformEvents,
+    &kSlidingBlockEvents,
 };
 const MapGimmickEventHooks kNoEventHooks {};
 

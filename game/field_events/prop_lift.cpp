@@ -225,19 +225,23 @@ bool PropLift_StartRide(FieldTask *task, u16 choice, u16 rideKind)
     if (data == nullptr) {
         return false;
     }
+    const Route route = RouteOf(StoredStop(data), choice);
+    const u16 stop = route.stop;
+    std::memcpy(data, &stop, sizeof stop);
+    // Without the prop there is nothing to carry: the stop is stored all the same.
+    if (LiftProp(fieldSystem) == nullptr) {
+        return false;
+    }
     auto *ride = static_cast<PropLiftRide *>(Heap_AllocFromHead(HEAP_ID_FIELD_MAP, sizeof(PropLiftRide)));
     if (ride == nullptr) {
         return false;
     }
     *ride = {};
-    const Route route = RouteOf(StoredStop(data), choice);
     ride->motion = rideKind == kRideAlone ? MoveAlone : MoveWithPlayer;
     ride->direction = route.direction;
     ride->rideKind = rideKind;
     ride->targetZ = kStopZ[route.stop];
     ride->slowTile = route.slowTile;
-    const u16 stop = route.stop;
-    std::memcpy(data, &stop, sizeof stop);
     if (FieldTask_Call(task, PropLift_RideTask, ride) == nullptr) {
         Heap_Free(ride);
         return false;

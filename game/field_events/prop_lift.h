@@ -20,7 +20,8 @@ inline constexpr u32 PROP_LIFT_AT_STOP = 5;
 inline constexpr u32 PROP_LIFT_ELSEWHERE = 6;
 
 void PropLift_Setup(FieldSystem *fieldSystem);
-// Calls the ride as a child of the running script task; false when nothing
-// started (another kind stored, or no task).
+// Stores the new stop and calls the ride as a child of the running script
+// task; false when nothing started (another kind stored, no task, or no prop
+// 475 to carry).
 bool PropLift_StartRide(FieldTask *task, u16 choice, u16 rideKind);
 u32 PropLift_IsAtStop(FieldSystem *fieldSystem, u16 stop);
