@@ -17,6 +17,7 @@
 #include "game/field/map_header.h"
 #include "game/field/tv_topics_stand_in.h"
 #include "game/field_events/script_scene_tasks.h"
+#include "game/field_effects/map_gimmick_init.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/prop_events.h"
 #include "game/field_events/prop_lift.h"
@@ -53,7 +54,6 @@ constexpr u32 kSoundSceneGimmick6 = 65;
 constexpr u32 kSoundScenePropScene = 64;
 constexpr u32 kGimmickKind6 = 6;
 constexpr u32 kGimmickKind7 = 7;
-constexpr u32 kGimmick6Start = 2;
 constexpr u32 kTvBankInterview = 621;
 constexpr u32 kTvBankProgramme = 622;
 constexpr u32 kTvBankInterlude = 623;
@@ -149,14 +149,6 @@ u32 GimmickWord(void *state, u32 kind, u32 word)
     const auto *data = static_cast<const u8 *>(MapGimmickState_GetData(state, kind));
     const u8 *at = data + 4 * word;
     return static_cast<u32>(at[0] | at[1] << 8 | at[2] << 16) | static_cast<u32>(at[3]) << 24;
-}
-
-void SetGimmickWord(void *state, u32 kind, u32 word, u32 value)
-{
-    auto *at = static_cast<u8 *>(MapGimmickState_GetData(state, kind)) + 4 * word;
-    for (u32 i = 0; i < 4; i++) {
-        at[i] = static_cast<u8>(value >> (8 * i));
-    }
 }
 
 // The TV interview rows, topics 1-19.
@@ -532,10 +524,8 @@ s32 ScriptCmd_SceneControl(ScriptContext *context)
 
 s32 ScriptCmd_InitGimmickKind6(ScriptContext *context)
 {
-    void *state = Gimmick(context);
-    if (state != nullptr && MapGimmickState_GetKind(state) != kGimmickKind6) {
-        MapGimmickState_InitKind(state, kGimmickKind6);
-        SetGimmickWord(state, kGimmickKind6, 0, kGimmick6Start);
+    if (!ScriptContext_HasEnded(context)) {
+        MapGimmick_InitPropPosition(context->fieldSystem);
     }
     return 0;
 }
