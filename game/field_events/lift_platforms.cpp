@@ -358,7 +358,8 @@ void LiftPlatforms_Setup(FieldSystem *fieldSystem)
     auto *animations = static_cast<BuildingAnimationSet *>(fieldSystem->buildingAnimations);
     for (u32 k = 0; k < 3; ++k) {
         const FixedVec3 position = { 256 * kOne, static_cast<s32>(k + 1) * LIFT_FLOOR_HEIGHT, 256 * kOne };
-        work->floorProps[k] = MapProp_Add(props, fieldSystem->areaData, kFloorModels[k], &position, nullptr, animations);
+        work->floorProps[k] =
+            MapProp_Add(props, fieldSystem->areaData, kFloorModels[k], &position, nullptr, animations);
     }
     for (u32 i = 0; i < LIFT_PLATFORM_COUNT; ++i) {
         const PlatformRow &row = kPlatforms[i];

@@ -127,7 +127,8 @@ s32 PropEvent_PieceTask(FieldTask *task)
         if (!event->quiet) {
             FieldSound_PlayEffect(kPieceSound);
         }
-        if (MapProp *piece = MapProp_GetActiveSlot(Props(fieldSystem), slot); piece != nullptr && GroupsOf(fieldSystem)) {
+        MapProp *piece = MapProp_GetActiveSlot(Props(fieldSystem), slot);
+        if (piece != nullptr && GroupsOf(fieldSystem) != nullptr) {
             BuildingAnimationGroup_AddRenderObject(GroupsOf(fieldSystem), kPieceGroup, event->placed,
                 MapProp_GetRenderObject(piece));
         }
