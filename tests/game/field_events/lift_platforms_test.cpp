@@ -196,6 +196,31 @@ TEST_F(LiftPlatformsTest, AVerticalRideOfOneFloorMovesTwentyFramesAndThreeFloors
     }
 }
 
+TEST_F(LiftPlatformsTest, AnAlongXRideCarriesTheWalkingPlayerToTheOtherEnd)
+{
+    OpenWith(kInitialBits);
+    // Platform 10 stands at B (18, 10, 22), on floor 1.
+    walk.PutPlayer(18, 22, 2);
+    MapObject *player = walk.Player();
+    MapObject_SetStatus(player, MAP_OBJECT_NO_TERRAIN_HEIGHT);
+    player->position.y = 160 * kOne;
+    LiftPlatformsWork *work = Work();
+    ASSERT_EQ(LiftPlatforms_FindUnderPlayer(work), 10u);
+    ASSERT_EQ(LiftPlatforms_CheckStep(walk.field), 1);
+    EXPECT_EQ(Bits(), kInitialBits & ~(1u << 10));
+    EXPECT_EQ(work->tile[10][0], 11) << "the destination at once";
+    MapProp *prop = Prop(work->prop[10]);
+    bool followed = true;
+    for (int frame = 0; frame < 300 && FieldSystem_HasTask(walk.field); ++frame) {
+        walk.Frame();
+        followed = followed && prop->position.x >= 11 * 16 * kOne + 8 * kOne;
+    }
+    EXPECT_FALSE(FieldSystem_HasTask(walk.field));
+    EXPECT_EQ(prop->position.x, 11 * 16 * kOne + 8 * kOne);
+    EXPECT_EQ(player->x, 11);
+    EXPECT_TRUE(followed) << "the prop never passes its end";
+}
+
 TEST_F(LiftPlatformsTest, APlatformOnAnotherFloorUnderThePlayersTileDoesNothing)
 {
     OpenWith(kInitialBits);
