@@ -348,7 +348,7 @@ bool CheckPushWarp(FieldInput *input, FieldSystem *fieldSystem)
             && FieldSystem_GetWarpAt(fieldSystem, x, z, &destination)) {
             s32 direction = push;
             if (kind == 2 && hooks->adjustWarpDirection != nullptr) {
-                direction = hooks->adjustWarpDirection(fieldSystem, direction);
+                direction = hooks->adjustWarpDirection(fieldSystem, x, z, direction);
             }
             destination.direction = direction;
             DoorWarp(fieldSystem, &destination, kDoorPushed);

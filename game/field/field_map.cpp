@@ -237,7 +237,6 @@ void InitWorld(FieldSystem *fieldSystem)
         FieldHBlank_Start(hblank);
         fieldSystem->mapContext->poisonWobble = PoisonWobble_New(hblank, HEAP_ID_FIELD_MAP);
     }
-    MapGimmick_RunSetupHook(fieldSystem);
 }
 
 s32 FieldMap_Init(Process *process, u32 *subState)
@@ -251,6 +250,8 @@ s32 FieldMap_Init(Process *process, u32 *subState)
         InitWorld(fieldSystem);
         break;
     case 2:
+        // The gimmick builds on the props, animations and height areas of step 1.
+        MapGimmick_RunSetupHook(fieldSystem);
         FieldSystem_CreateBottomScreen(fieldSystem);
         break;
     default:

@@ -5,7 +5,6 @@
 #include "game/data/party.h"
 #include "game/field/day_care.h"
 #include "game/field/field_system.h"
-#include "game/field/map_props.h"
 #include "game/field_events/daily_species.h"
 #include "game/field_events/field_task.h"
 #include "game/system/files/archive.h"
@@ -103,31 +102,6 @@ u16 FieldScene_Control(FieldSystem *, u32 step)
 bool FieldTask_CallGimmickScene(FieldTask *task, u32, u32, u32)
 {
     return FieldTask_CallEndingAtOnce(task);
-}
-
-bool FieldTask_CallPropScene(FieldTask *task, u32 prop, u32, u32)
-{
-    if (!CanPush(task)) {
-        return false;
-    }
-    auto *props = static_cast<MapProp *>(task->fieldSystem->mapProps);
-    if (props == nullptr || MapProp_FindByModelId(props, prop) == nullptr) {
-        Debug_AssertFailed();
-        return false;
-    }
-    return FieldTask_CallEndingAtOnce(task);
-}
-
-void PropAnimation_Create(FieldSystem *, u32)
-{
-}
-
-void PropAnimation_Play(FieldSystem *, u32, u32)
-{
-}
-
-void Prop496_SetAnimations(FieldSystem *)
-{
 }
 
 bool HiddenMoveEffect_Start(FieldSystem *, u32 mode, u16 *done)

@@ -3,9 +3,9 @@
 // that are not built yet: each has its final name and arguments and does
 // the least. The tasks take no frames: nothing is pushed and the caller
 // yields one frame in their place (the egg hatches at once); the scenes
-// and the hidden-move effect are done as they start, the prop animations
-// change nothing, the special encounters draw no entries, and the roamers
-// and the in-game trade keep their records in memory only. A call without
+// and the hidden-move effect are done as they start, the special
+// encounters draw no entries, and the roamers and the in-game trade keep
+// their records in memory only. A call without
 // a field system to act on gives false.
 // Sources: script_scene_tasks.cpp.
 #include "game/field_events/in_game_trade.h"
@@ -41,13 +41,8 @@ bool FieldTask_CallFieldScreen569(FieldTask *task, u16 *result);
 // end step whose scene has finished, else 0.
 u16 FieldScene_Control(FieldSystem *fieldSystem, u32 step);
 
-// The scene of the map gimmick of that kind (6 or 7) with its two values.
+// The scene of the map gimmick of kind 7 (the lift rows) with its two values.
 bool FieldTask_CallGimmickScene(FieldTask *task, u32 kind, u32 a, u32 b);
-// A map prop's scene; false (reported) when the map has no such prop.
-bool FieldTask_CallPropScene(FieldTask *task, u32 prop, u32 a, u32 b);
-void PropAnimation_Create(FieldSystem *fieldSystem, u32 tag);
-void PropAnimation_Play(FieldSystem *fieldSystem, u32 tag, u32 reverse);
-void Prop496_SetAnimations(FieldSystem *fieldSystem);
 
 // Modes 0-2: done := 0, then 1 once the effect has played (at once).
 bool HiddenMoveEffect_Start(FieldSystem *fieldSystem, u32 mode, u16 *done);
