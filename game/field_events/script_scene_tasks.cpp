@@ -5,7 +5,6 @@
 #include "game/field/field_system.h"
 #include "game/field/map_props.h"
 #include "game/field_events/field_task.h"
-#include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 
@@ -38,13 +37,6 @@ std::map<const SaveData *, std::array<RoamerRecord, ROAMER_COUNT>> &Roamers()
     return roamers;
 }
 
-u32 ReadWord(const void *trade, u32 offset)
-{
-    const auto *bytes = static_cast<const u8 *>(trade);
-    return static_cast<u32>(bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16)
-        | static_cast<u32>(bytes[offset + 3]) << 24;
-}
-
 } // namespace
 
 bool FieldTask_CallEndingAtOnce(FieldTask *task)
@@ -75,11 +67,6 @@ bool FieldTask_CallSlotMachine(FieldTask *task, u32, u16 *value)
     if (value != nullptr) {
         *value = 0;
     }
-    return FieldTask_CallEndingAtOnce(task);
-}
-
-bool AccessoryExchange_StartTask(FieldTask *task)
-{
     return FieldTask_CallEndingAtOnce(task);
 }
 
@@ -206,32 +193,4 @@ void Roamer_ClearStandIn()
 {
     Roamers().clear();
     EncounterStates().clear();
-}
-
-void *InGameTrade_Load(u32 trade)
-{
-    if (trade >= IN_GAME_TRADE_COUNT || Archive_GetMemberCountById(IN_GAME_TRADE_ARCHIVE) <= trade
-        || Archive_GetMemberSizeById(IN_GAME_TRADE_ARCHIVE, trade) < IN_GAME_TRADE_MIN_SIZE) {
-        return nullptr;
-    }
-    return Archive_LoadMemberById(IN_GAME_TRADE_ARCHIVE, trade, HEAP_ID_FIELD);
-}
-
-u32 InGameTrade_GetOfferedSpecies(const void *trade)
-{
-    return ReadWord(trade, 0) & 0xFFFF;
-}
-
-u32 InGameTrade_GetWantedSpecies(const void *trade)
-{
-    return ReadWord(trade, IN_GAME_TRADE_WANTED_OFFSET) & 0xFFFF;
-}
-
-bool InGameTrade_CallTask(FieldTask *task, void *trade, u32 partySlot)
-{
-    if (!CanPush(task) || trade == nullptr || task->fieldSystem->saveData == nullptr
-        || partySlot >= Party_GetCount(SaveData_GetParty(task->fieldSystem->saveData))) {
-        return false;
-    }
-    return FieldTask_CallEndingAtOnce(task);
 }
