@@ -118,7 +118,6 @@ TEST(AccessoryExchangeScreen, TenOfItem164BuyAccessory58FromRowEight)
         std::printf("before goodbye %u\n", scene.After());
         scene.PressAndWait(SIM_BUTTON_A);
         scene.Wait(10);
-        std::printf("blocks %u %u\n", blocks, Heap_GetBlockCount(ACCESSORY_EXCHANGE_HEAP));
         std::printf("after %u open %d heap back %d\n", scene.After(), FieldSystem_HasTask(scene.field) ? 1 : 0,
             Heap_GetBlockCount(ACCESSORY_EXCHANGE_HEAP) == blocks ? 1 : 0);
         std::printf("failures %d\n", failures);
