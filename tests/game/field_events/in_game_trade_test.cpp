@@ -287,8 +287,9 @@ protected:
     std::map<u32, std::vector<u8>> ExtraBanks() override
     {
         std::vector<test::Codes> names(test::kCreatureDataSpecies, test::GameText("Name"));
+        std::vector<test::Codes> trade(8, test::GameText("Kim"));
         return { { MESSAGE_BANK_SPECIES_NAMES, test::BuildMessageBank(names, 0x4321) },
-            { IN_GAME_TRADE_BANK, test::BuildMessageBank(std::vector<test::Codes>(8, test::GameText("Kim")), 0x1234) } };
+            { IN_GAME_TRADE_BANK, test::BuildMessageBank(trade, 0x1234) } };
     }
 };
 
