@@ -7,7 +7,6 @@
 #include "game/field/field_system.h"
 #include "game/field_events/daily_species.h"
 #include "game/field_events/field_task.h"
-#include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 
@@ -19,13 +18,6 @@ constexpr u32 kSceneSteps = 10;
 bool CanPush(FieldTask *task)
 {
     return task != nullptr && task->fieldSystem != nullptr;
-}
-
-u32 ReadWord(const void *trade, u32 offset)
-{
-    const auto *bytes = static_cast<const u8 *>(trade);
-    return static_cast<u32>(bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16)
-        | static_cast<u32>(bytes[offset + 3]) << 24;
 }
 
 } // namespace
@@ -58,11 +50,6 @@ bool FieldTask_CallSlotMachine(FieldTask *task, u32, u16 *value)
     if (value != nullptr) {
         *value = 0;
     }
-    return FieldTask_CallEndingAtOnce(task);
-}
-
-bool AccessoryExchange_StartTask(FieldTask *task)
-{
     return FieldTask_CallEndingAtOnce(task);
 }
 
@@ -148,33 +135,3 @@ const RoamerRecord *Roamer_Get(SaveData *save, u32 roamer)
     return SpecialEncounters_GetRoamer(SaveData_GetSpecialEncounters(save), roamer);
 }
 
-// Roamers and the daily pair live in the save now: nothing to clear.
-void Roamer_ClearStandIn() {}
-
-void *InGameTrade_Load(u32 trade)
-{
-    if (trade >= IN_GAME_TRADE_COUNT || Archive_GetMemberCountById(IN_GAME_TRADE_ARCHIVE) <= trade
-        || Archive_GetMemberSizeById(IN_GAME_TRADE_ARCHIVE, trade) < IN_GAME_TRADE_MIN_SIZE) {
-        return nullptr;
-    }
-    return Archive_LoadMemberById(IN_GAME_TRADE_ARCHIVE, trade, HEAP_ID_FIELD);
-}
-
-u32 InGameTrade_GetOfferedSpecies(const void *trade)
-{
-    return ReadWord(trade, 0) & 0xFFFF;
-}
-
-u32 InGameTrade_GetWantedSpecies(const void *trade)
-{
-    return ReadWord(trade, IN_GAME_TRADE_WANTED_OFFSET) & 0xFFFF;
-}
-
-bool InGameTrade_CallTask(FieldTask *task, void *trade, u32 partySlot)
-{
-    if (!CanPush(task) || trade == nullptr || task->fieldSystem->saveData == nullptr
-        || partySlot >= Party_GetCount(SaveData_GetParty(task->fieldSystem->saveData))) {
-        return false;
-    }
-    return FieldTask_CallEndingAtOnce(task);
-}

@@ -17,6 +17,8 @@
 #include "game/field/day_care.h"
 #include "game/field/map_header.h"
 #include "game/field/tv_topics_stand_in.h"
+#include "game/field_events/accessory_exchange.h"
+#include "game/field_events/in_game_trade.h"
 #include "game/field_effects/roaming_creatures.h"
 #include "game/field_events/script_scene_tasks.h"
 #include "game/field_effects/map_gimmick_init.h"
@@ -294,14 +296,18 @@ bool Running(ScriptContext *context)
     return !ScriptContext_HasEnded(context) && ScriptContext_GetSaveData(context) != nullptr;
 }
 
-void *HeldTrade(ScriptContext *context)
+InGameTrade *HeldTrade(ScriptContext *context)
 {
-    return ScriptEffect_Get(ScriptContext_GetManager(context), SCRIPT_EFFECT_IN_GAME_TRADE);
+    if (ScriptContext_HasEnded(context)) {
+        return nullptr;
+    }
+    void *held = ScriptEffect_Get(ScriptContext_GetManager(context), SCRIPT_EFFECT_IN_GAME_TRADE);
+    return static_cast<InGameTrade *>(held);
 }
 
 void FreeTrade(void *trade)
 {
-    Heap_Free(trade);
+    InGameTrade_Free(static_cast<InGameTrade *>(trade));
 }
 
 s32 WaitScratchCards(ScriptContext *context)
@@ -472,7 +478,7 @@ s32 ScriptCmd_PlaySlotMachine(ScriptContext *context)
 
 s32 ScriptCmd_ShowListScreen(ScriptContext *context)
 {
-    return CallFlow(context, FieldTask_CallListScreen);
+    return CallFlow(context, AccessoryExchange_StartTask);
 }
 
 s32 ScriptCmd_RunCommActionScreen(ScriptContext *context)
@@ -732,19 +738,19 @@ s32 ScriptCmd_LoadInGameTrade(ScriptContext *context)
         Script_Log("script %u: in-game trade %u is none", context->scriptId, trade);
         return 0;
     }
-    void *record = InGameTrade_Load(trade);
-    if (record == nullptr) {
+    InGameTrade *offer = InGameTrade_New(kHeap, trade);
+    if (offer == nullptr) {
         Script_Log("script %u: in-game trade %u cannot be read", context->scriptId, trade);
         return 0;
     }
-    ScriptEffect_Hold(ScriptContext_GetManager(context), record, SCRIPT_EFFECT_IN_GAME_TRADE, FreeTrade);
+    ScriptEffect_Hold(ScriptContext_GetManager(context), offer, SCRIPT_EFFECT_IN_GAME_TRADE, FreeTrade);
     return 0;
 }
 
 s32 ScriptCmd_GetTradeOfferedSpecies(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    const void *trade = ScriptContext_HasEnded(context) ? nullptr : HeldTrade(context);
+    const InGameTrade *trade = HeldTrade(context);
     if (trade != nullptr) {
         ScriptVar_Store(result, InGameTrade_GetOfferedSpecies(trade));
     }
@@ -754,9 +760,9 @@ s32 ScriptCmd_GetTradeOfferedSpecies(ScriptContext *context)
 s32 ScriptCmd_GetTradeWantedSpecies(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    const void *trade = ScriptContext_HasEnded(context) ? nullptr : HeldTrade(context);
+    const InGameTrade *trade = HeldTrade(context);
     if (trade != nullptr) {
-        ScriptVar_Store(result, InGameTrade_GetWantedSpecies(trade));
+        ScriptVar_Store(result, InGameTrade_GetRequestedSpecies(trade));
     }
     return 0;
 }
@@ -764,12 +770,12 @@ s32 ScriptCmd_GetTradeWantedSpecies(ScriptContext *context)
 s32 ScriptCmd_RunInGameTrade(ScriptContext *context)
 {
     const u16 slot = ScriptContext_ReadValue(context);
-    void *trade = ScriptContext_HasEnded(context) ? nullptr : HeldTrade(context);
+    InGameTrade *trade = HeldTrade(context);
     if (trade == nullptr || PartyCreature(context, slot) == nullptr) {
         return 0;
     }
     FieldTask *task = ScriptContext_GetFlowTask(context);
-    return Started(task != nullptr && InGameTrade_CallTask(task, trade, slot));
+    return Started(task != nullptr && InGameTrade_StartTask(task, trade, slot, kHeap));
 }
 
 s32 ScriptCmd_FreeInGameTrade(ScriptContext *context)

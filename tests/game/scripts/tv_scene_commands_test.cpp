@@ -61,7 +61,6 @@ protected:
         sNotes.clear();
         GameRecords_SetScoreObserver(NoteScore);
         TvTopic_SetObserver(NoteTopic);
-        Roamer_ClearStandIn();
         Reset();
     }
 
@@ -292,7 +291,9 @@ TEST_F(TvSceneCommandsTest, TradesLoadReadAndFree)
         b.Op(ScriptOp::LoadInGameTrade).U8(2);
         b.Op(ScriptOp::GetTradeOfferedSpecies).Var(kA);
         b.Op(ScriptOp::GetTradeWantedSpecies).Var(kB);
-        b.Op(ScriptOp::RunInGameTrade).Value(0);
+        // A slot past the party starts no trade (the trade itself is the
+        // field events' test).
+        b.Op(ScriptOp::RunInGameTrade).Value(3);
         b.Op(ScriptOp::FreeInGameTrade);
         b.Op(ScriptOp::GetTradeOfferedSpecies).Var(kC);
     });
