@@ -29,7 +29,7 @@
 #include "game/field/trainer_sight.h"
 #include "game/field_events/battle_start.h"
 #include "game/field_events/migration_park.h"
-#include "game/field_events/special_encounter_hooks.h"
+#include "game/field_events/encounter_hooks.h"
 #include "game/link/comm_field.h"
 #include "game/scripts/script_manager.h"
 #include "game/scripts/vars_flags.h"

@@ -8,7 +8,7 @@
 // Sources: battle_services_stand_ins.cpp.
 // Built already: the roamers after a battle and the park's battle end.
 #include "game/field_events/migration_park.h"
-#include "game/field_events/special_encounter_hooks.h"
+#include "game/field_events/encounter_hooks.h"
 #include "zul/types.h"
 
 struct BattleSetup;

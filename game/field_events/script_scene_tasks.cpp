@@ -6,7 +6,7 @@
 #include "game/field/day_care.h"
 #include "game/field/field_system.h"
 #include "game/field/map_props.h"
-#include "game/field_events/daily_species.h"
+#include "game/field_events/daily_pair.h"
 #include "game/field_events/field_task.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
