@@ -30,6 +30,7 @@
 #include "game/field_events/battle_start.h"
 #include "game/field_events/migration_park.h"
 #include "game/field_events/encounter_hooks.h"
+#include "game/field_events/party_helpers.h"
 #include "game/link/comm_field.h"
 #include "game/scripts/script_manager.h"
 #include "game/scripts/vars_flags.h"
@@ -408,17 +409,16 @@ bool CheckPoisonStep(FieldSystem *fieldSystem)
     if (*counter != 0) {
         return false;
     }
-    const int poisoned = Party_DoPoisonStep(fieldSystem);
-    if (poisoned != 0 && fieldSystem->mapContext != nullptr) {
+    const u32 place = MapHeader_GetPlaceNameId(static_cast<u32>(fieldSystem->location->mapId));
+    const u32 poisoned = Party_ApplyPoisonStep(PartyOf(fieldSystem), place);
+    if (poisoned != POISON_STEP_NONE && fieldSystem->mapContext != nullptr) {
         PoisonWobble_Start(static_cast<PoisonWobble *>(fieldSystem->mapContext->poisonWobble));
     }
-    switch (poisoned) {
-    case 2:
-        StartScript(fieldSystem, SCRIPT_POISON_FAINT, nullptr);
-        return true;
-    default:
+    if (poisoned != POISON_STEP_BROUGHT_TO_ONE) {
         return false;
     }
+    StartScript(fieldSystem, SCRIPT_POISON_FAINT, nullptr);
+    return true;
 }
 
 bool CheckDayCareStep(FieldSystem *fieldSystem)
