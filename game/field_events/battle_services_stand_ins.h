@@ -3,12 +3,12 @@
 // yet: the ranking records, the TV's catch topic, the battle recorder and
 // the link room's return and battle record. Each is the least real work and
 // counts its calls for tests. Built already: the roamers after a battle
-// (special_encounter_hooks.h), the park's battle end (migration_park.h) and
+// (encounter_hooks.h), the park's battle end (migration_park.h) and
 // the fixed and tree battles' fills (wild_creatures.h).
 //
 // Sources: battle_services_stand_ins.cpp.
 #include "game/field_events/migration_park.h"
-#include "game/field_events/special_encounter_hooks.h"
+#include "game/field_events/encounter_hooks.h"
 #include "game/field_events/wild_creatures.h"
 #include "zul/types.h"
 

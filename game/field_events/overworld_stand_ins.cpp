@@ -4,7 +4,7 @@
 #include "game/field/field_system.h"
 #include "game/field/map_matrix.h"
 #include "game/field_events/map_entry.h"
-#include "game/field_events/special_encounter_hooks.h"
+#include "game/field_events/encounter_hooks.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/scripts/event_codes.h"
 #include "game/scripts/field_vars.h"

@@ -3,8 +3,9 @@
 // bookkeeping of the presentation layer (a warp records its block in the
 // recent-block ring on the world matrix; a border crossing does nothing),
 // the fly bookkeeping, the story unlocks, the flight and spin-warp
-// arrivals and the player's spin (each ends at once), the underground record and the journal application. Each has its final
-// name and arguments and does the least. These modules cannot reach the
+// arrivals and the player's spin (each ends at once), the underground
+// record and the journal application. Each has its final name and
+// arguments and does the least. These modules cannot reach the
 // field system from their own folders yet, so they wait here.
 //
 // Sources: overworld_stand_ins.cpp.

@@ -5,7 +5,7 @@
 #include "game/data/party.h"
 #include "game/field/day_care.h"
 #include "game/field/field_system.h"
-#include "game/field_events/daily_species.h"
+#include "game/field_events/daily_pair.h"
 #include "game/field_events/field_task.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

@@ -2,6 +2,8 @@
 // the map of each stop) and the creature picked at a stop.
 #include "game/field_events/view_tour.h"
 
+#include "game/field_events/creature_view.h"
+#include "game/data/base_stats.h"
 #include "game/data/block_access.h"
 #include "game/data/encounter_block.h"
 #include "game/field/field_system.h"
@@ -11,9 +13,11 @@
 #include "game/system/frame/clock.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
+#include "game/system/memory/sys_task.h"
 #include "game/system/records/index_progress.h"
 #include "support/archive_builder.h"
 #include "support/encounter_builder.h"
+#include "support/game_data_builder.h"
 #include "support/host_clock.h"
 #include "support/map_data_builder.h"
 
@@ -189,6 +193,42 @@ TEST_F(ViewTourTest, TheSpeciesComeFromTheMapsLandSlotsWithTheirReplacements)
     const std::set<u32> night = picks();
     EXPECT_TRUE(night.count(302) && night.count(303));
     EXPECT_FALSE(night.count(202));
+}
+
+TEST_F(ViewTourTest, TheViewsGenderFollowsTheRatioAndItsStopTakesANextFrame)
+{
+    std::vector<test::Bytes> species(SPECIES_COUNT + 1, test::SpeciesRecord({ .genderRatio = 127 }));
+    species[81] = test::SpeciesRecord({ .genderRatio = 255 });
+    species[32] = test::SpeciesRecord({ .genderRatio = 0 });
+    species[29] = test::SpeciesRecord({ .genderRatio = 254 });
+    test::WriteGameArchive(2, species);
+    CreatureView *view = CreatureView_New(HEAP_ID_FIELD);
+    ASSERT_NE(view, nullptr);
+    for (auto [kind, gender] : { std::pair { 81u, 2u }, { 32u, 0u }, { 29u, 1u } }) {
+        for (int i = 0; i < 5; i++) {
+            CreatureView_Load(view, kind);
+            EXPECT_EQ(view->gender, gender) << kind;
+        }
+    }
+    std::set<u32> mixed;
+    for (int i = 0; i < 40; i++) {
+        CreatureView_Load(view, 25);
+        mixed.insert(view->gender);
+    }
+    EXPECT_EQ(mixed, (std::set<u32> { 0, 1 }));
+
+    const u16 before = SysTask_GetUsedCount(SysTask_GetMainList());
+    CreatureView_Start(view);
+    SysTask_RunList(SysTask_GetMainList());
+    EXPECT_FALSE(CreatureView_IsStopped(view));
+    CreatureView_Stop(view);
+    EXPECT_FALSE(CreatureView_IsStopped(view)) << "not before the task runs again";
+    SysTask_RunList(SysTask_GetMainList());
+    EXPECT_TRUE(CreatureView_IsStopped(view));
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), before) << "the task removed itself";
+    CreatureView_Start(view);
+    CreatureView_Free(view); // a running view ends its task
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), before);
 }
 
 } // namespace

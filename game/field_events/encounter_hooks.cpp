@@ -1,4 +1,4 @@
-#include "game/field_events/special_encounter_hooks.h"
+#include "game/field_events/encounter_hooks.h"
 
 #include "game/data/block_access.h"
 #include "game/data/creature.h"

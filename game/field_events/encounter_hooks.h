@@ -4,7 +4,7 @@
 // date's nudge of the wild encounter chance, and the step counter of the
 // step-limited items, which starts script 2032 when it runs out.
 //
-// Sources: special_encounter_hooks.cpp. The route moves: roaming_creatures.h.
+// Sources: encounter_hooks.cpp. The route moves: roaming_creatures.h.
 #include "zul/types.h"
 
 struct BattleSetup;

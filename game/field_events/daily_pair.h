@@ -5,7 +5,7 @@
 // and differ from both current species; with a short list that may be impossible, so the draw gives up
 // after a bounded number of tries and keeps the old indexes.
 //
-// Sources: daily_species.cpp.
+// Sources: daily_pair.cpp.
 #include "zul/types.h"
 
 struct SaveData;

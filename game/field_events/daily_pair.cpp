@@ -1,4 +1,4 @@
-#include "game/field_events/daily_species.h"
+#include "game/field_events/daily_pair.h"
 
 #include "game/data/block_access.h"
 #include "game/data/encounter_block.h"
