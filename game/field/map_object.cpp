@@ -69,6 +69,13 @@ void InstallMovement(MapObject *object)
     object->movement = { behaviour->init, behaviour->tick, behaviour->remove };
 }
 
+// Tile coordinates are 16 bits: one past 32767 (a tile left of or above the
+// map, as some mechanisms place their helpers) wraps as on the handheld.
+s32 TileCentre(u16 tile)
+{
+    return static_cast<s32>(static_cast<u32>(tile) * kTile + kHalfTile);
+}
+
 void FillFromEvent(MapObject *object, FieldSystem *fieldSystem, const ObjectEvent *event)
 {
     object->localId = event->localId;
@@ -87,7 +94,7 @@ void FillFromEvent(MapObject *object, FieldSystem *fieldSystem, const ObjectEven
     object->initialX = object->previousX = object->x = event->x;
     object->initialY = object->previousY = object->y = tileY;
     object->initialZ = object->previousZ = object->z = event->z;
-    object->position = { event->x * kTile + kHalfTile, event->height, event->z * kTile + kHalfTile };
+    object->position = { TileCentre(event->x), event->height, TileCentre(event->z) };
 }
 
 void *RequestWork(u8 *area, u32 capacity, u32 size)

@@ -107,7 +107,9 @@ MapObject *PlayerObject(FieldSystem *fieldSystem)
 
 FixedVec3 TileCentre(s32 x, s32 z, s32 y)
 {
-    return { x * kTile + 8 * kOne, y, z * kTile + 8 * kOne };
+    // Wraps as the 16-bit tile coordinates do (a helper above row 0).
+    const auto centre = [](s32 tile) { return static_cast<s32>(static_cast<u32>(tile) * kTile + 8 * kOne); };
+    return { centre(x), y, centre(z) };
 }
 
 void TakeEntry(FieldSystem *fieldSystem, SlideEntry *entry, MapObject *object)
