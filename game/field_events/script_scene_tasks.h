@@ -34,7 +34,6 @@ bool AccessoryExchange_StartTask(FieldTask *task);
 inline constexpr auto FieldTask_CallListScreen = AccessoryExchange_StartTask;
 bool FieldTask_CallCommActionScreen(FieldTask *task);
 bool FieldTask_CallRankingBoard(FieldTask *task, u32 kind);
-bool FieldTask_CallFieldScreen569(FieldTask *task, u16 *result);
 
 // Scene control steps 0-9 (others go to the assertion routine): 1 for an
 // end step whose scene has finished, else 0.
