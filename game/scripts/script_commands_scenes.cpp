@@ -19,7 +19,7 @@
 #include "game/field_events/script_scene_tasks.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/entry_rules_dialog.h"
-#include "game/field_events/tv_programmes_stand_in.h"
+#include "game/field_events/tv_programmes.h"
 #include "game/party_screens/party_menu.h"
 #include "game/scenes/script_scene_apps.h"
 #include "game/scripts/script_app_args.h"
