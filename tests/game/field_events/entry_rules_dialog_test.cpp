@@ -229,11 +229,14 @@ TEST_F(EntryRulesDialogTest, AFailedCheckStartsOverOnTheSameRuleSet)
 TEST_F(EntryRulesDialogTest, TheDetailsReopenTheActionMenuForTheSameRuleSet)
 {
     Begin();
-    // Rule set 2, the second action: the details.
-    Keys({ SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A });
+    // Rule set 2, the second action: the details, with A still held.
+    Keys({ SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_DOWN });
+    for (int i = 0; i < 20; ++i) {
+        Frame({ SIM_BUTTON_A });
+    }
     Wait();
     ASSERT_TRUE(DialogRuns());
-    // A held key does nothing; a new B closes the details.
+    // Neither the held A nor other keys close them; a new B does.
     for (int i = 0; i < 20; ++i) {
         Frame({ SIM_BUTTON_X });
     }
