@@ -75,6 +75,23 @@ u32 TvData_ReceivedCount(u32 type)
     return layout != nullptr ? layout->receivedCount : 0;
 }
 
+void TvData_CountDownSlot(void *tvData, s32 minutes, s32 currentMinute)
+{
+    s32 left = 0;
+    std::memcpy(&left, Bytes(tvData) + TV_DATA_SLOT_MINUTES, sizeof left);
+    // A damaged count cannot hold the slot open for ever.
+    if (left > TV_SLOT_MINUTES) {
+        left = 0;
+    }
+    left -= minutes > 0 ? minutes : 0;
+    if (left <= 0) {
+        std::memset(Bytes(tvData) + TV_DATA_SHOWN, 0, TV_SHOWN_SLOTS);
+        Bytes(tvData)[TV_DATA_SLOT_DONE] = 0;
+        left = TV_SLOT_MINUTES - ((currentMinute % TV_SLOT_MINUTES) + TV_SLOT_MINUTES) % TV_SLOT_MINUTES;
+    }
+    std::memcpy(Bytes(tvData) + TV_DATA_SLOT_MINUTES, &left, sizeof left);
+}
+
 u8 TvData_GetSlotDoneFlag(const void *tvData)
 {
     return Bytes(tvData)[TV_DATA_SLOT_DONE];

@@ -45,6 +45,12 @@ u32 TvData_OwnOffset(u32 type);
 u32 TvData_ReceivedOffset(u32 type);
 u32 TvData_ReceivedCount(u32 type);
 
+inline constexpr s32 TV_SLOT_MINUTES = 15;
+
+// Counts the slot's minutes down by the minutes elapsed; when the quarter
+// hour is over the shown list and the slot-done flag are cleared and the
+// count starts again from the minutes left of the current quarter hour.
+void TvData_CountDownSlot(void *tvData, s32 minutes, s32 currentMinute);
 u8 TvData_GetSlotDoneFlag(const void *tvData);
 void TvData_SetSlotDoneFlag(void *tvData, u8 done);
 // False (a failed check, nothing stored) when all four are used.

@@ -413,3 +413,44 @@ TEST_F(TvProgrammesTest, InterludesFollowTheirConditionsAndTwentySixAndSevenNeve
 }
 
 } // namespace
+
+namespace {
+
+s32 SlotMinutes(const u8 *tv)
+{
+    s32 left = 0;
+    std::memcpy(&left, tv + TV_DATA_SLOT_MINUTES, sizeof left);
+    return left;
+}
+
+TEST_F(TvProgrammesTest, ANewQuarterHourClearsTheShownListAndTheDoneFlag)
+{
+    WriteArchive({ { 2, {} } });
+    auto showTwo = [&] {
+        TvData_AddShownTopic(tv_, 1);
+        TvData_AddShownTopic(tv_, 0x83);
+        TvData_SetSlotDoneFlag(tv_, 1);
+    };
+    TvData_CountDownSlot(tv_, 0, 7);
+    EXPECT_EQ(SlotMinutes(tv_), 8);
+    showTwo();
+    TvData_CountDownSlot(tv_, 5, 12);
+    EXPECT_EQ(SlotMinutes(tv_), 3);
+    EXPECT_EQ(Shown(), 2u) << "the same quarter hour";
+    EXPECT_EQ(TvData_GetSlotDoneFlag(tv_), 1);
+    TvData_CountDownSlot(tv_, 3, 15);
+    EXPECT_EQ(Shown(), 0u);
+    EXPECT_EQ(TvData_GetSlotDoneFlag(tv_), 0);
+    EXPECT_EQ(SlotMinutes(tv_), 15);
+    SaveData_UpdateBlockCrc(SAVE_BLOCK_TV_DATA);
+    EXPECT_EQ(TvBroadcast_GetState(&field_), 2u);
+    // A count no quarter hour holds does not keep the slot for ever.
+    showTwo();
+    const s32 damaged = 0x7FFFFFFF;
+    std::memcpy(tv_ + TV_DATA_SLOT_MINUTES, &damaged, sizeof damaged);
+    TvData_CountDownSlot(tv_, 1, 44);
+    EXPECT_EQ(Shown(), 0u);
+    EXPECT_EQ(SlotMinutes(tv_), 1);
+}
+
+} // namespace
