@@ -132,7 +132,8 @@ ContestRecordWindow *ContestRecordWindow_Open(FieldSystem *fieldSystem)
         return nullptr;
     }
     std::memset(record, 0, sizeof(*record));
-    record->loader = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, CONTEST_RECORD_WINDOW_BANK, kHeap);
+    record->loader
+        = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, CONTEST_RECORD_WINDOW_BANK, kHeap);
     record->words = StringTemplate_New(kHeap);
     if (record->loader == nullptr || record->words == nullptr) {
         if (record->loader != nullptr) {

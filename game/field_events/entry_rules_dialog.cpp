@@ -511,7 +511,8 @@ s32 EntryRulesDialog_Task(FieldTask *task)
         if (chosen == MENU_CANCELLED || chosen == kFirstItemValue) {
             SetChosenRules(dialog, nullptr);
             CloseList(dialog);
-            StoreResult(dialog, chosen == MENU_CANCELLED ? ENTRY_RULES_DIALOG_CANCELLED : ENTRY_RULES_DIALOG_FIRST_ITEM);
+            StoreResult(dialog,
+                chosen == MENU_CANCELLED ? ENTRY_RULES_DIALOG_CANCELLED : ENTRY_RULES_DIALOG_FIRST_ITEM);
             dialog->step = kEnd;
             break;
         }
