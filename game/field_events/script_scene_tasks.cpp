@@ -64,17 +64,6 @@ bool FieldTask_CallRankingBoard(FieldTask *task, u32)
     return FieldTask_CallEndingAtOnce(task);
 }
 
-bool FieldTask_CallFieldScreen569(FieldTask *task, u16 *result)
-{
-    if (!CanPush(task)) {
-        return false;
-    }
-    if (result != nullptr) {
-        *result = 0;
-    }
-    return FieldTask_CallEndingAtOnce(task);
-}
-
 u16 FieldScene_Control(FieldSystem *, u32 step)
 {
     if (step >= kSceneSteps) {

@@ -28,7 +28,6 @@ bool FieldTask_CallEggHatch(FieldTask *task);
 bool FieldTask_CallSlotMachine(FieldTask *task, u32 machine, u16 *value);
 bool FieldTask_CallCommActionScreen(FieldTask *task);
 bool FieldTask_CallRankingBoard(FieldTask *task, u32 kind);
-bool FieldTask_CallFieldScreen569(FieldTask *task, u16 *result);
 
 // Scene control steps 0-9 (others go to the assertion routine): 1 for an
 // end step whose scene has finished, else 0.

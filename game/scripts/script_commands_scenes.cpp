@@ -23,9 +23,10 @@
 #include "game/field_events/script_scene_tasks.h"
 #include "game/field_effects/map_gimmick_init.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/entry_rules_dialog.h"
 #include "game/field_events/prop_events.h"
 #include "game/field_events/prop_lift.h"
-#include "game/field_events/tv_programmes_stand_in.h"
+#include "game/field_events/tv_programmes.h"
 #include "game/party_screens/party_menu.h"
 #include "game/scenes/script_scene_apps.h"
 #include "game/scripts/script_app_args.h"
@@ -509,7 +510,7 @@ s32 ScriptCmd_RunFieldScreen569(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     FieldTask *task = ScriptContext_GetFlowTask(context);
-    return Started(task != nullptr && FieldTask_CallFieldScreen569(task, result));
+    return Started(task != nullptr && EntryRulesDialog_StartTask(context->fieldSystem, result));
 }
 
 s32 ScriptCmd_SceneControl(ScriptContext *context)
