@@ -1,8 +1,7 @@
 #pragma once
 // What the player's field actions and the items' field uses ask of the
 // overworld events that come later: the field music, the alternate world's
-// share in drawing, pushes and steps, the models of the wall climb and the
-// waterfall ride, the wild encounter of a deep-ground tile, the escape,
+// share in drawing, pushes and steps, the wild encounter of a deep-ground tile, the escape,
 // fishing, scent and underground-entry sequences, and the system flags the
 // item checks read. Each has its final name and arguments and does the
 // least: the sequences end at once (freeing their environment), the
@@ -32,7 +31,9 @@ void AltWorld_StartPushReaction(FieldSystem *fieldSystem, MapObject *object);
 // 1 when the reaction has finished.
 int AltWorld_RunPushReaction(FieldSystem *fieldSystem);
 
-// Model tasks: a handle that End takes back (null ignored).
+// The waterfall ride's climb effect and the wall climb's trail effect: a
+// map-task handle that End takes back (null when the map has no task list;
+// null ignored). The count is of both effects live.
 void *WallClimb_StartModels(FieldSystem *fieldSystem);
 void WallClimb_EndModels(void *models);
 void *WaterfallRide_StartModels(FieldSystem *fieldSystem);

@@ -3,7 +3,7 @@
 // that are not built yet: each has its final name and arguments and does
 // the least. The tasks take no frames: nothing is pushed and the caller
 // yields one frame in their place (the egg hatches at once); the scenes
-// and the hidden-move effect are done as they start, the prop animations
+// are done as they start, the prop animations
 // change nothing, the special encounters draw no entries, and the roamers
 // and the in-game trade keep their records in memory only. A call without
 // a field system to act on gives false.
@@ -19,7 +19,6 @@ struct SaveData;
 inline constexpr u32 ROAMER_COUNT = 6;
 inline constexpr u32 IN_GAME_TRADE_WANTED_OFFSET = 76;
 inline constexpr u32 IN_GAME_TRADE_MIN_SIZE = 80;
-inline constexpr u32 HIDDEN_MOVE_EFFECT_MODES = 3;
 
 // A task of no frames (false without a task to hand it to).
 bool FieldTask_CallEndingAtOnce(FieldTask *task);
@@ -36,10 +35,6 @@ bool FieldTask_CallCommActionScreen(FieldTask *task);
 bool FieldTask_CallRankingBoard(FieldTask *task, u32 kind);
 bool FieldTask_CallFieldScreen569(FieldTask *task, u16 *result);
 
-// Scene control steps 0-9 (others go to the assertion routine): 1 for an
-// end step whose scene has finished, else 0.
-u16 FieldScene_Control(FieldSystem *fieldSystem, u32 step);
-
 // The scene of the map gimmick of that kind (6 or 7) with its two values.
 bool FieldTask_CallGimmickScene(FieldTask *task, u32 kind, u32 a, u32 b);
 // A map prop's scene; false (reported) when the map has no such prop.
@@ -47,9 +42,6 @@ bool FieldTask_CallPropScene(FieldTask *task, u32 prop, u32 a, u32 b);
 void PropAnimation_Create(FieldSystem *fieldSystem, u32 tag);
 void PropAnimation_Play(FieldSystem *fieldSystem, u32 tag, u32 reverse);
 void Prop496_SetAnimations(FieldSystem *fieldSystem);
-
-// Modes 0-2: done := 0, then 1 once the effect has played (at once).
-bool HiddenMoveEffect_Start(FieldSystem *fieldSystem, u32 mode, u16 *done);
 
 void SpecialEncounter_NewDailyPair(SaveData *save);
 u32 SpecialEncounter_GetDaily(SaveData *save);

@@ -9,9 +9,12 @@
 #include "game/field_effects/field_effects.h"
 #include "game/field_events/field_action_stand_ins.h"
 #include "game/field_events/field_task.h"
+#include "game/field/field_map.h"
+#include "game/field/map_tasks.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/sound/sound_state.h"
 #include "support/field_ground.h"
+#include "support/hidden_move_effect_archive.h"
 
 #include <functional>
 
@@ -30,6 +33,12 @@ protected:
     {
         FieldGround::SetUp();
         ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, 4, 0x20000), 0);
+        // The climb and trail effects play as map tasks from archive 141.
+        WriteHiddenMoveEffectArchive();
+        mapContext_ = FieldMapContext {};
+        mapContext_.mapTasks = FieldMapTasks_New(&field_, HEAP_ID_FIELD_MAP, 8);
+        ASSERT_NE(mapContext_.mapTasks, nullptr);
+        field_.mapContext = &mapContext_;
         FieldEffect_ResetAll();
         FieldCutIn_ResetAll();
         Sound_ResetMusic();
@@ -38,6 +47,8 @@ protected:
     void TearDown() override
     {
         sCall = nullptr;
+        FieldMapTasks_Free(static_cast<FieldMapTasks *>(mapContext_.mapTasks));
+        field_.mapContext = nullptr;
         FieldGround::TearDown();
     }
 
@@ -78,6 +89,8 @@ protected:
     }
 
     u32 Graphics() const { return player_->graphicsId; }
+
+    FieldMapContext mapContext_ {};
 
 private:
     static s32 Parent(FieldTask *task)
