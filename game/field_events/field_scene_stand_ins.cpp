@@ -1,6 +1,6 @@
-// The ring emitter, camera set-ups and creature flight until they are built:
-// each has its template and work size and does the least. The flight
-// reaches its end phase on its first update so a polling script ends.
+// The creature flight until it is built: its template and work size, doing
+// the least. It reaches its end phase on its first update so a polling
+// script ends.
 #include "game/field/map_tasks.h"
 #include "game/field_events/field_scenes.h"
 
@@ -9,8 +9,6 @@
 namespace {
 
 constexpr s32 kPriority = 1024;
-constexpr u16 kRingWork = 8;
-constexpr u16 kCameraWork = 24;
 constexpr u16 kFlightWork = 408;
 
 void Clear(FieldMapTask *task, FieldSystem *, void *work)
@@ -34,12 +32,5 @@ void FlightUpdate(FieldMapTask *, FieldSystem *, void *work)
 
 } // namespace
 
-const FieldMapTaskTemplate FieldScene_RingEmitterTemplate = { kPriority, kRingWork, Clear, Forget, Nothing,
-    Nothing };
 const FieldMapTaskTemplate FieldScene_FlightTemplate = { kPriority, kFlightWork, Clear, Forget, FlightUpdate,
     Nothing };
-const FieldMapTaskTemplate FieldScene_CameraSetUpTemplates[3] = {
-    { kPriority, kCameraWork, Clear, Forget, Nothing, Nothing },
-    { kPriority, kCameraWork, Clear, Forget, Nothing, Nothing },
-    { kPriority, kCameraWork, Clear, Forget, Nothing, Nothing },
-};

@@ -11,7 +11,7 @@
 // missing leave the model empty (nothing drawn, its animations ended).
 // The flash scene ignores the direction pad.
 //
-// Sources: field_scenes.cpp, field_scene_stand_ins.cpp.
+// Sources: field_scenes.cpp, field_scene_rings.cpp, field_scene_stand_ins.cpp.
 #include "game/graphics/scene3d/model3d.h"
 #include "heap/allocator.h"
 #include "zul/types.h"

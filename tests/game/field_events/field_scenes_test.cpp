@@ -12,6 +12,7 @@
 #include "support/input_registers.h"
 #include "support/object_world.h"
 #include "support/scene_graphics_archive.h"
+#include "support/scene_rings_archive.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -174,9 +175,12 @@ TEST_F(FieldScenesTest, ALongAnimationHoldsTheFallBackAndThePadChangesNothing)
 TEST_F(FieldScenesTest, RemoveTakesTheLastStartedAndAClosingMapClearsTheHandle)
 {
     test::WriteSceneGraphicsArchive();
+    test::WriteSceneRingsArchive();
+    test::AssertCounter asserts;
     Control(FIELD_SCENE_START_FLASH);
     FieldMapTask *first = FieldScene_GetCurrent();
     Control(FIELD_SCENE_START_RINGS);
+    EXPECT_EQ(asserts.count(), 1) << "no person 0 to send the rings up from";
     FieldMapTask *second = FieldScene_GetCurrent();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
