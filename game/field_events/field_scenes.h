@@ -11,7 +11,7 @@
 // missing leave the model empty (nothing drawn, its animations ended).
 // The flash scene ignores the direction pad.
 //
-// Sources: field_scenes.cpp, field_scene_rings.cpp, field_scene_stand_ins.cpp.
+// Sources: field_scenes.cpp, field_scene_rings.cpp, field_scene_flight.cpp.
 #include "game/graphics/scene3d/model3d.h"
 #include "heap/allocator.h"
 #include "zul/types.h"
@@ -50,6 +50,9 @@ u32 FieldScene_GetPhase(FieldMapTask *task);
 void FieldScene_SetBlendWeights(u32 a, u32 b);
 void FieldScene_SetBlend(u32 firstPlanes, u32 secondPlanes, u32 a, u32 b);
 void FieldScene_SetBrightness(s32 level);
+void FieldScene_LoadIdentity();
+void FieldScene_PushMatrix();
+void FieldScene_PopMatrix(u32 count);
 
 struct FlashObject {
     u32 state;
@@ -74,7 +77,7 @@ struct FlashSceneWork {
 // is set); 1 when neither had to move. Writes both to the register image.
 u32 FieldScene_StepBlend(FlashObject *flash, u32 odd, u32 k);
 
-// The scenes of the later parts, each as its map-task template.
+// The other scenes, each as its map-task template.
 extern const FieldMapTaskTemplate FieldScene_RingEmitterTemplate;
 extern const FieldMapTaskTemplate FieldScene_FlightTemplate;
 extern const FieldMapTaskTemplate FieldScene_CameraSetUpTemplates[3];
