@@ -111,10 +111,20 @@ void InitScriptEffectKind(FieldMapTask *, FieldSystem *fieldSystem, void *work)
     InitScriptEffect(fieldSystem, static_cast<HiddenMoveScriptWork *>(work), Kind);
 }
 
+struct Watcher {
+    FieldMapTask *effect;
+    u16 *result;
+    u32 state;
+    u32 kind;
+};
+
 void DeleteScriptEffect(FieldMapTask *, FieldSystem *, void *work)
 {
     auto *w = static_cast<HiddenMoveScriptWork *>(work);
     HiddenMoveEffect_Free(&w->effect, &w->allocator);
+    if (w->watcher != nullptr) {
+        static_cast<Watcher *>(w->watcher)->effect = nullptr;
+    }
 }
 
 void UpdateScriptEffect(FieldMapTask *, FieldSystem *, void *work)
@@ -141,23 +151,20 @@ constexpr FieldMapTaskTemplate kScriptEffectTemplate = { kPriority, sizeof(Hidde
 constexpr const FieldMapTaskTemplate *kScriptEffectTemplates[HIDDEN_MOVE_EFFECT_KINDS] = {
     &kScriptEffectTemplate<0>, &kScriptEffectTemplate<1>, &kScriptEffectTemplate<2> };
 
-struct Watcher {
-    FieldMapTask *effect;
-    u16 *result;
-    u32 state;
-    u32 kind;
-};
-
 void WatchTask(SysTask *task, void *data)
 {
     auto *watcher = static_cast<Watcher *>(data);
-    if (watcher->state == 0) {
+    // An effect removed under the watcher (the map closed) counts as played.
+    if (watcher->state == 0 && watcher->effect != nullptr) {
         if (HiddenMoveEffect_IsDone(watcher->effect)) {
             watcher->state = 1;
         }
         return;
     }
-    HiddenMoveEffect_Remove(watcher->effect);
+    if (watcher->effect != nullptr) {
+        static_cast<HiddenMoveScriptWork *>(FieldMapTasks_GetWork(watcher->effect))->watcher = nullptr;
+        HiddenMoveEffect_Remove(watcher->effect);
+    }
     *watcher->result = 1;
     Heap_Free(watcher);
     sWatchers--;
@@ -507,11 +514,13 @@ bool HiddenMoveEffect_StartScriptEffect(FieldSystem *fieldSystem, u16 *result, u
     }
     *watcher = { effect, result, 0, kind };
     if (SysTask_Create(WatchTask, watcher, 0) == nullptr) {
+        watcher->effect = nullptr;
         HiddenMoveEffect_Remove(effect);
         Heap_Free(watcher);
         *result = 1;
         return false;
     }
+    static_cast<HiddenMoveScriptWork *>(FieldMapTasks_GetWork(effect))->watcher = watcher;
     sWatchers++;
     return true;
 }

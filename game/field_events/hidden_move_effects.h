@@ -41,6 +41,7 @@ struct HiddenMoveScriptWork {
     HiddenMoveEffect effect;
     Allocator allocator;
     u32 done;
+    void *watcher; // told when the effect goes before it is done (the map closing)
 };
 
 enum ClimbStage : u32 { CLIMB_LOAD_SECOND, CLIMB_FIRST, CLIMB_LOOP };

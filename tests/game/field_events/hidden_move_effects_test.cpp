@@ -160,6 +160,21 @@ TEST_F(HiddenMoveEffectsTest, KindAboveTwoOrNoMapStartsNothingAndNeverHangsTheSc
     EXPECT_TRUE(sSounds.empty());
 }
 
+TEST_F(HiddenMoveEffectsTest, AMapClosingUnderTheWatcherEndsItsWait)
+{
+    test::WriteHiddenMoveEffectArchive();
+    u16 result = 0xBEEF;
+    ASSERT_TRUE(HiddenMoveEffect_StartScriptEffect(&world_.field, &result, 1, HEAP_ID_FIELD_TASK));
+    world_.Frames(2);
+    FieldMapTasks_Free(tasks_);
+    tasks_ = FieldMapTasks_New(&world_.field, HEAP_ID_FIELD_MAP, 8);
+    ASSERT_NE(tasks_, nullptr);
+    context_.mapTasks = tasks_;
+    world_.Frames(2);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(HiddenMoveEffect_CountWatchers(), 0u);
+}
+
 TEST_F(HiddenMoveEffectsTest, MissingMembersEndAtOnceAndDrawNothing)
 {
     test::WriteGameArchive(141, std::vector<test::Bytes>(15)); // every member empty
