@@ -2,10 +2,10 @@
 // The field tasks, scenes and set-ups that scripts hand the player to and
 // that are not built yet: each has its final name and arguments and does
 // the least. The tasks take no frames: nothing is pushed and the caller
-// yields one frame in their place (the egg hatches at once); the scenes
-// are done as they start, the prop animations
-// change nothing, the special encounters draw no entries, and the roamers
-// and the in-game trade keep their records in memory only. A call without
+// yields one frame in their place (the egg hatches at once); the gimmick
+// and prop scenes are done as they start, the prop animations change
+// nothing, the special encounters draw no entries, and the roamers and the
+// in-game trade keep their records in memory only. A call without
 // a field system to act on gives false.
 // Sources: script_scene_tasks.cpp.
 #include "game/field_events/in_game_trade.h"

@@ -14,7 +14,6 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/sound/sound_state.h"
 #include "support/field_ground.h"
-#include "support/hidden_move_effect_archive.h"
 
 #include <functional>
 
@@ -33,8 +32,7 @@ protected:
     {
         FieldGround::SetUp();
         ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, 4, 0x20000), 0);
-        // The climb and trail effects play as map tasks from archive 141.
-        WriteHiddenMoveEffectArchive();
+        // The climb and trail effects play as map tasks (archive 141 comes with the field tree).
         mapContext_ = FieldMapContext {};
         mapContext_.mapTasks = FieldMapTasks_New(&field_, HEAP_ID_FIELD_MAP, 8);
         ASSERT_NE(mapContext_.mapTasks, nullptr);
