@@ -27,6 +27,10 @@
 #include "game/field/player_forms.h"
 #include "game/field/player_step.h"
 #include "game/field/trainer_sight.h"
+#include "game/field_events/battle_start.h"
+#include "game/field_events/migration_park.h"
+#include "game/field_events/encounter_hooks.h"
+#include "game/field_events/party_helpers.h"
 #include "game/link/comm_field.h"
 #include "game/scripts/script_manager.h"
 #include "game/scripts/vars_flags.h"
@@ -223,9 +227,17 @@ bool CheckPushAgainst(FieldSystem *fieldSystem)
 
 bool CheckWildEncounter(FieldSystem *fieldSystem)
 {
-    // The migration park's own encounters come with the park.
     if (CheckFlag(fieldSystem, FLAG_MIGRATION_PARK)) {
-        return false;
+        const PlayerAvatar *avatar = AvatarOf(fieldSystem);
+        if (MigrationPark_CheckEncounter(fieldSystem, PlayerAvatar_GetX(avatar), PlayerAvatar_GetZ(avatar)) == 0) {
+            return false;
+        }
+        BattleSetup *setup = MigrationPark_NewBattleSetup(fieldSystem);
+        if (setup == nullptr) {
+            return false;
+        }
+        FieldSystem_StartParkBattle(fieldSystem, setup);
+        return true;
     }
     if (!MapHeader_HasEncounterData(static_cast<u32>(fieldSystem->location->mapId))) {
         return false;
@@ -336,7 +348,7 @@ bool CheckPushWarp(FieldInput *input, FieldSystem *fieldSystem)
             && FieldSystem_GetWarpAt(fieldSystem, x, z, &destination)) {
             s32 direction = push;
             if (kind == 2 && hooks->adjustWarpDirection != nullptr) {
-                direction = hooks->adjustWarpDirection(fieldSystem, direction);
+                direction = hooks->adjustWarpDirection(fieldSystem, x, z, direction);
             }
             destination.direction = direction;
             DoorWarp(fieldSystem, &destination, kDoorPushed);
@@ -397,17 +409,16 @@ bool CheckPoisonStep(FieldSystem *fieldSystem)
     if (*counter != 0) {
         return false;
     }
-    const int poisoned = Party_DoPoisonStep(fieldSystem);
-    if (poisoned != 0 && fieldSystem->mapContext != nullptr) {
+    const u32 place = MapHeader_GetPlaceNameId(static_cast<u32>(fieldSystem->location->mapId));
+    const u32 poisoned = Party_ApplyPoisonStep(PartyOf(fieldSystem), place);
+    if (poisoned != POISON_STEP_NONE && fieldSystem->mapContext != nullptr) {
         PoisonWobble_Start(static_cast<PoisonWobble *>(fieldSystem->mapContext->poisonWobble));
     }
-    switch (poisoned) {
-    case 2:
-        StartScript(fieldSystem, SCRIPT_POISON_FAINT, nullptr);
-        return true;
-    default:
+    if (poisoned != POISON_STEP_BROUGHT_TO_ONE) {
         return false;
     }
+    StartScript(fieldSystem, SCRIPT_POISON_FAINT, nullptr);
+    return true;
 }
 
 bool CheckDayCareStep(FieldSystem *fieldSystem)
@@ -445,6 +456,9 @@ bool CheckStep(FieldSystem *fieldSystem)
     }
     FieldSystem_StepCounters(fieldSystem);
     GrassRadar_ChargeStep(fieldSystem);
+    if (FieldSystem_CountItemSteps(FieldSystem_GetSaveData(fieldSystem), fieldSystem) != 0) {
+        return true;
+    }
     FriendshipStep(fieldSystem);
     CountStep(fieldSystem);
     return false;

@@ -24,6 +24,7 @@
 #include "game/field/player_avatar.h"
 #include "game/field/primed_trees.h"
 #include "game/field/terrain_heights.h"
+#include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/field_effects.h"
 #include "game/field_events/berry_patches.h"
 #include "g2d_resource/g2d_records.h"
@@ -202,6 +203,8 @@ void InitWorld(FieldSystem *fieldSystem)
     // Made by the entry flow; a map opened without one makes it here.
     FieldSystem_CreatePlayerAndObjects(fieldSystem);
     PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem);
+    // Before the objects' drawing: placing a drawn object adds its effects.
+    FieldSystem_CreateFieldEffects(fieldSystem);
     FieldSystem_InitObjectDrawing(fieldSystem);
     if (loader != nullptr && avatar != nullptr) {
         LandDataLoader_TrackPosition(loader, PlayerAvatar_GetPositionRef(avatar));
@@ -234,7 +237,6 @@ void InitWorld(FieldSystem *fieldSystem)
         FieldHBlank_Start(hblank);
         fieldSystem->mapContext->poisonWobble = PoisonWobble_New(hblank, HEAP_ID_FIELD_MAP);
     }
-    MapGimmick_RunSetupHook(fieldSystem);
 }
 
 s32 FieldMap_Init(Process *process, u32 *subState)
@@ -248,6 +250,8 @@ s32 FieldMap_Init(Process *process, u32 *subState)
         InitWorld(fieldSystem);
         break;
     case 2:
+        // The gimmick builds on the props, animations and height areas of step 1.
+        MapGimmick_RunSetupHook(fieldSystem);
         FieldSystem_CreateBottomScreen(fieldSystem);
         break;
     default:
@@ -305,6 +309,7 @@ void FieldMap_Draw3D(FieldSystem *fieldSystem)
         LandDataLoader_Draw(fieldSystem->landDataLoader, fieldSystem->renderState);
     }
     MapProps_Draw(static_cast<MapProp *>(fieldSystem->mapProps), fieldSystem->areaData);
+    FieldEffectManager_Draw(FieldSystem_GetFieldEffects(fieldSystem));
     Actor3D_DrawAll();
     if (fieldSystem->mapContext != nullptr) {
         FieldMapTasks_RunDraw(static_cast<FieldMapTasks *>(fieldSystem->mapContext->mapTasks));
@@ -357,6 +362,7 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
         }
         FieldSystem_FreeObjectDrawing(fieldSystem);
         // The map's field effects end with it.
+        FieldSystem_FreeFieldEffects(fieldSystem);
         FieldEffect_ResetAll();
         HeightAreas_Free(static_cast<HeightAreas *>(fieldSystem->heightAreas));
         fieldSystem->heightAreas = nullptr;

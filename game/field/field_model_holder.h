@@ -3,28 +3,16 @@
 // read them: the helpers use only the model of a model holder and the
 // animation object of an animation holder. The overworld owns, loads and
 // frees both. Header-only: a user links the model-drawing library.
+#include "game/field_effects/anim_resource.h"
+#include "game/field_effects/model_resource.h"
 #include "model_draw/model_draw.h"
 #include "zul/types.h"
 
 #include <cstring>
 
-struct ModelSet;
-struct Model;
-struct TextureBlock;
-struct AnimObject;
-
-struct FieldModelHolder {
-    u32 textureReady;
-    void *file;
-    ModelSet *modelSet;
-    Model *model;
-    TextureBlock *textureBlock;
-};
-
-struct FieldAnimHolder {
-    void *owned[3];  // the overworld's own fields
-    AnimObject *animObject;
-};
+// The field effects' records (model_resource.h, anim_resource.h).
+using FieldModelHolder = ModelResource;
+using FieldAnimHolder = AnimResource;
 
 inline void Model3D_InitRenderObj(RenderObject *renderObj, const FieldModelHolder *holder)
 {

@@ -2,16 +2,6 @@
 
 #include "game/field/map_object.h"
 
-int WildEncounter_CheckStep(FieldSystem *)
-{
-    return 0;
-}
-
-int Party_DoPoisonStep(FieldSystem *)
-{
-    return 0;
-}
-
 int FieldSystem_StepCounters(FieldSystem *)
 {
     return 0;

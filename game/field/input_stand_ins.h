@@ -1,25 +1,19 @@
 #pragma once
 // What the field's event checks and step control ask of overworld features
-// that come later: encounters, the poison and catching-zone steps, the
+// that come later: the catching-zone step, the
 // area-name popup, and the end of an attached effect the player's actions
 // need. Each has its final name and arguments and does the least: it
 // starts nothing and answers "no". Pausing and unpausing every object
 // lives here beside them.
 //
 // Sources: input_stand_ins.cpp.
+#include "game/field_events/wild_encounter_check.h"
 #include "zul/types.h"
 
 struct FieldSystem;
 struct MapObject;
 struct MapObjectManager;
 
-int WildEncounter_CheckStep(FieldSystem *fieldSystem);
-inline int FieldEncounter_CheckStep(FieldSystem *fieldSystem)
-{
-    return WildEncounter_CheckStep(fieldSystem);
-}
-// 0 nothing, 1 a creature is poisoned, 2 one was left at 1 hit point.
-int Party_DoPoisonStep(FieldSystem *fieldSystem);
 int FieldSystem_StepCounters(FieldSystem *fieldSystem);
 void FieldSystem_HideAreaNamePopup(FieldSystem *fieldSystem);
 void MapObject_EndAttachedEffect(MapObject *object);

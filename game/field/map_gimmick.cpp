@@ -3,6 +3,13 @@
 #include "game/data/map_gimmick_state.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
+#include "game/field_events/clock_room.h"
+#include "game/field_events/level_switches.h"
+#include "game/field_events/lift_platforms.h"
+#include "game/field_events/prop_lift.h"
+#include "game/field_events/random_exit.h"
+#include "game/field_events/sliding_blocks.h"
+#include "game/field_events/turning_props.h"
 #include "game/system/records/misc_data.h"
 
 namespace {
@@ -26,7 +33,6 @@ const u8 kHookTable[MAP_GIMMICK_KIND_COUNT] = {
     kSetup | kTeardown | kTerrain,
     kSetup | kTeardown | kTerrain,
     kSetup | kTeardown | kTerrain,
-    0,
 };
 
 void SetupStandIn(FieldSystem *)
@@ -43,6 +49,52 @@ int TerrainStandIn(FieldSystem *, s32, s32, s32, int *)
 }
 
 const MapGimmickHooks kStandIns = { SetupStandIn, TeardownStandIn, TerrainStandIn };
+const MapGimmickHooks kLevelSwitches = { LevelSwitches_Setup, nullptr, LevelSwitches_CheckCollision };
+void SetUpTurningProps(FieldSystem *fieldSystem)
+{
+    TurningProps_Setup(fieldSystem);
+}
+const MapGimmickHooks kTurningProps = { SetUpTurningProps, TurningProps_Teardown, TurningProps_CheckCollision };
+const MapGimmickHooks kRandomExit = { RandomExit_Setup, RandomExit_Teardown, nullptr };
+s32 FilterRandomExitWarp(FieldSystem *fieldSystem, s32 doorX, s32 doorZ, s32 direction)
+{
+    RandomExit_FilterWarp(fieldSystem, doorX, doorZ, &direction);
+    return direction;
+}
+const MapGimmickEventHooks kRandomExitEvents = { RandomExit_CheckAmbush, nullptr, nullptr, nullptr, nullptr, nullptr,
+    FilterRandomExitWarp };
+const MapGimmickHooks kLiftPlatforms = { LiftPlatforms_Setup, LiftPlatforms_Teardown, LiftPlatforms_CheckCollision };
+const MapGimmickEventHooks kLiftPlatformEvents = { nullptr, LiftPlatforms_CheckStep, nullptr, nullptr, nullptr,
+    nullptr, nullptr };
+const MapGimmickHooks kSlidingBlocks = { SlidingBlocks_Setup, SlidingBlocks_Teardown, SlidingBlocks_CheckCollision };
+int PushSlidingBlock(FieldSystem *fieldSystem, s32)
+{
+    return SlidingBlocks_CheckPush(fieldSystem);
+}
+const MapGimmickEventHooks kSlidingBlockEvents = { nullptr, nullptr, nullptr, PushSlidingBlock, nullptr, nullptr,
+    nullptr };
+const MapGimmickHooks kPropLift = { PropLift_Setup, nullptr, nullptr };
+const MapGimmickHooks kClockRoom = { ClockRoom_Setup, ClockRoom_Teardown, ClockRoom_CheckCollision };
+
+// Each kind's own hooks; null rows are the kinds still standing in.
+const MapGimmickHooks *const kOwnHooks[MAP_GIMMICK_KIND_COUNT] = {
+    nullptr,
+    &kLevelSwitches,
+    &kRandomExit,
+    &kLiftPlatforms,
+    &kSlidingBlocks,
+    &kTurningProps,
+    &kPropLift,
+    nullptr,
+    &kClockRoom,
+};
+const MapGimmickEventHooks *const kOwnEventHooks[MAP_GIMMICK_KIND_COUNT] = {
+    nullptr,
+    nullptr,
+    &kRandomExitEvents,
+    &kLiftPlatformEvents,
+    &kSlidingBlockEvents,
+};
 const MapGimmickEventHooks kNoEventHooks {};
 
 const MapGimmickHooks *sHooks[MAP_GIMMICK_KIND_COUNT];
@@ -54,7 +106,10 @@ const MapGimmickHooks *HooksOf(u32 kind, u8 bit)
     if (kind >= MAP_GIMMICK_KIND_COUNT || (kHookTable[kind] & bit) == 0) {
         return nullptr;
     }
-    return sHooks[kind] != nullptr ? sHooks[kind] : &kStandIns;
+    if (sHooks[kind] != nullptr) {
+        return sHooks[kind];
+    }
+    return kOwnHooks[kind] != nullptr ? kOwnHooks[kind] : &kStandIns;
 }
 
 } // namespace
@@ -65,6 +120,25 @@ u32 FieldSystem_GetMapGimmickKind(const FieldSystem *fieldSystem)
         return MAP_GIMMICK_NONE;
     }
     return MapGimmickState_GetKind(SaveData_GetMapGimmickState(fieldSystem->saveData));
+}
+
+bool FieldSystem_HasSpecialState(const FieldSystem *fieldSystem, u32 kind)
+{
+    return FieldSystem_GetMapGimmickKind(fieldSystem) == kind;
+}
+
+u8 *FieldSystem_GetGimmickData(FieldSystem *fieldSystem, u32 kind)
+{
+    if (kind == MAP_GIMMICK_NONE || kind >= MAP_GIMMICK_KIND_COUNT
+        || !FieldSystem_HasSpecialState(fieldSystem, kind)) {
+        return nullptr;
+    }
+    return static_cast<u8 *>(MapGimmickState_GetData(SaveData_GetMapGimmickState(fieldSystem->saveData), kind));
+}
+
+int FieldSystem_IsGimmickMoveBlocked(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32 direction)
+{
+    return ClockRoom_IsMoveBlocked(fieldSystem, tileX, tileZ, direction);
 }
 
 void MapGimmick_SetHooks(u32 kind, const MapGimmickHooks *hooks)
@@ -89,10 +163,13 @@ void MapGimmick_SetSpecialMapTest(SpecialMapTest test)
 const MapGimmickEventHooks *MapGimmick_GetEventHooks(const FieldSystem *fieldSystem)
 {
     const u32 kind = FieldSystem_GetMapGimmickKind(fieldSystem);
-    if (kind >= MAP_GIMMICK_KIND_COUNT || sEventHooks[kind] == nullptr) {
+    if (kind >= MAP_GIMMICK_KIND_COUNT) {
         return &kNoEventHooks;
     }
-    return sEventHooks[kind];
+    if (sEventHooks[kind] != nullptr) {
+        return sEventHooks[kind];
+    }
+    return kOwnEventHooks[kind] != nullptr ? kOwnEventHooks[kind] : &kNoEventHooks;
 }
 
 void MapGimmick_RunSetupHook(FieldSystem *fieldSystem)
@@ -125,5 +202,6 @@ bool FieldSystem_IsSpecialMapBlocked(FieldSystem *fieldSystem, s32 tileX, s32 ti
     if (fieldSystem->location == nullptr || fieldSystem->location->mapId != static_cast<s32>(MAP_GIMMICK_SPECIAL_MAP)) {
         return false;
     }
-    return sSpecialMapTest != nullptr && sSpecialMapTest(fieldSystem, tileX, tileZ, direction) != 0;
+    const SpecialMapTest test = sSpecialMapTest != nullptr ? sSpecialMapTest : FieldSystem_IsGimmickMoveBlocked;
+    return test(fieldSystem, tileX, tileZ, direction) != 0;
 }

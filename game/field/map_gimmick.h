@@ -1,19 +1,20 @@
 #pragma once
-// Map gimmicks: some maps are puzzles whose kind (1-11) is kept in the map
+// Map gimmicks: some maps are puzzles whose kind (1-10) is kept in the map
 // gimmick state of save block 10. The field asks the current kind's hooks
-// when the map is set up, when the map process ends, when the player's step
-// is tested against the terrain, and at fixed points of the event checks.
-// The puzzles themselves belong to the overworld events, which hand their
-// hooks over per kind; until then every hook is a stand-in that starts
-// nothing and decides nothing. A kind above 11, or a hook the kind does not
-// have, is never called. Main thread only.
+// when the map is set up (the map process's third step), when the map
+// process ends (its first act), when the player's step is tested against the
+// terrain (after the height test, before the tile's own), and at fixed
+// points of the event checks. The puzzles live in the overworld events; the
+// kinds not built yet (7, 9, 10) keep stand-ins that decide nothing. A test
+// may hand other hooks over per kind. A stored kind above 10, or a hook the
+// kind does not have, is never called. Main thread only.
 //
 // Sources: map_gimmick.cpp.
 #include "zul/types.h"
 
 struct FieldSystem;
 
-inline constexpr u32 MAP_GIMMICK_KIND_COUNT = 12;
+inline constexpr u32 MAP_GIMMICK_KIND_COUNT = 11;
 inline constexpr u32 MAP_GIMMICK_SPECIAL_MAP = 67;
 
 struct MapGimmickHooks {
@@ -32,8 +33,8 @@ struct MapGimmickEventHooks {
     int (*push)(FieldSystem *fieldSystem, s32 direction);      // kind 4 push warps, kind 9 pushes
     int (*check)(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32 direction);
     int (*allowsFieldAction)(FieldSystem *fieldSystem);        // kind 9
-    // Kind 2 may turn a door warp entered by pushing.
-    s32 (*adjustWarpDirection)(FieldSystem *fieldSystem, s32 direction);
+    // Kind 2 may turn a door warp entered by pushing (the door's tile).
+    s32 (*adjustWarpDirection)(FieldSystem *fieldSystem, s32 doorX, s32 doorZ, s32 direction);
 };
 
 // Map 67's own test of a tile for a step in a direction.
@@ -42,8 +43,13 @@ using SpecialMapTest = int (*)(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s
 // The kind of the current save's gimmick state; 0 without a save.
 u32 FieldSystem_GetMapGimmickKind(const FieldSystem *fieldSystem);
 
-// The owner of a kind's puzzle hands its hooks over (null: the stand-ins
-// again); entries the kind does not have are ignored.
+// True when the stored kind is the given one.
+bool FieldSystem_HasSpecialState(const FieldSystem *fieldSystem, u32 kind);
+// The 32 data bytes while that kind is stored, else null.
+u8 *FieldSystem_GetGimmickData(FieldSystem *fieldSystem, u32 kind);
+
+// Hooks handed over for a kind (null: the kind's own again); entries the
+// kind does not have are ignored.
 void MapGimmick_SetHooks(u32 kind, const MapGimmickHooks *hooks);
 void MapGimmick_SetEventHooks(u32 kind, const MapGimmickEventHooks *hooks);
 void MapGimmick_SetSpecialMapTest(SpecialMapTest test);
@@ -54,5 +60,8 @@ void MapGimmick_RunSetupHook(FieldSystem *fieldSystem);
 void MapGimmick_RunTeardownHook(FieldSystem *fieldSystem);
 int MapGimmick_RunHeightHook(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32 height, int *blocked);
 inline constexpr auto MapGimmick_CheckCollision = MapGimmick_RunHeightHook;
-// Only on map 67, by that map's test.
+// The clock room's one-axis tiles (kind 8), for a step in a direction.
+int FieldSystem_IsGimmickMoveBlocked(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32 direction);
+// Only on map 67, by that map's test (FieldSystem_IsGimmickMoveBlocked
+// unless a test handed another over).
 bool FieldSystem_IsSpecialMapBlocked(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32 unused, s32 direction);

@@ -5,6 +5,7 @@
 #include "game/field/map_object_step.h"
 #include "game/field/tile_behavior.h"
 #include "game/field_effects/field_effects.h"
+#include "game/field_effects/shadow_effects.h"
 
 namespace {
 

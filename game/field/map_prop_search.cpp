@@ -7,19 +7,20 @@
 namespace {
 
 constexpr s32 kTileSize = 0x10000;
+constexpr s32 kBlockSize = 32 * kTileSize;
 
 bool Inside(const MapPropRect *rect, s32 x, s32 z)
 {
     return x >= rect->minX && x <= rect->maxX && z >= rect->minZ && z <= rect->maxZ;
 }
 
-// The first prop of the four blocks inside the rectangle whose id the
-// list holds (walked in order for each prop).
+// The first prop of the four blocks (inside the rectangle when there is
+// one) whose id the list holds (walked in order for each prop).
 bool Find(const FieldSystem *fieldSystem, const u32 *ids, u32 count, const MapPropRect *rect, MapProp **out,
-    u32 *outId)
+    u32 *outId, u32 *outBlock)
 {
     const LandDataLoader *loader = fieldSystem != nullptr ? fieldSystem->landDataLoader : nullptr;
-    if (loader == nullptr || rect == nullptr) {
+    if (loader == nullptr || ids == nullptr) {
         return false;
     }
     for (u32 n = 0; n < LAND_DATA_WINDOW_BLOCKS; ++n) {
@@ -29,22 +30,27 @@ bool Find(const FieldSystem *fieldSystem, const u32 *ids, u32 count, const MapPr
             continue;
         }
         FixedVec3 origin {};
-        LandData_GetBlockOrigin(index, loader->width, loader->matrix, &origin);
+        FieldSystem_GetBlockOrigin(static_cast<u32>(index), loader->width, &origin);
         for (u32 slot = 0; slot < MAP_PROPS_PER_BLOCK; ++slot) {
             MapProp *prop = &props[slot];
-            if (prop->inUse == 0 || !Inside(rect, prop->position.x + origin.x, prop->position.z + origin.z)) {
+            if (prop->inUse == 0
+                || (rect != nullptr && !Inside(rect, prop->position.x + origin.x, prop->position.z + origin.z))) {
                 continue;
             }
             for (u32 i = 0; i < count; ++i) {
-                if (prop->buildingId == ids[i]) {
-                    if (out != nullptr) {
-                        *out = prop;
-                    }
-                    if (outId != nullptr) {
-                        *outId = ids[i];
-                    }
-                    return true;
+                if (prop->buildingId != ids[i]) {
+                    continue;
                 }
+                if (out != nullptr) {
+                    *out = prop;
+                }
+                if (outId != nullptr) {
+                    *outId = ids[i];
+                }
+                if (outBlock != nullptr) {
+                    *outBlock = static_cast<u32>(index);
+                }
+                return true;
             }
         }
     }
@@ -63,13 +69,31 @@ void MapProp_MakeSearchRect(s32 tileX, s32 tileZ, s32 offsetX, s32 offsetZ, s32 
     *rect = { x * kTileSize, z * kTileSize, (x + width) * kTileSize, (z + depth) * kTileSize };
 }
 
+void FieldSystem_GetBlockOrigin(u32 blockIndex, u32 matrixWidth, FixedVec3 *out)
+{
+    const u32 width = matrixWidth != 0 ? matrixWidth : 1;
+    *out = { static_cast<s32>(blockIndex % width) * kBlockSize + kBlockSize / 2, 0,
+        static_cast<s32>(blockIndex / width) * kBlockSize + kBlockSize / 2 };
+}
+
 bool MapProp_FindInRect(const FieldSystem *fieldSystem, u32 buildingId, const MapPropRect *rect, MapProp **out)
 {
-    return Find(fieldSystem, &buildingId, 1, rect, out, nullptr);
+    return rect != nullptr && Find(fieldSystem, &buildingId, 1, rect, out, nullptr, nullptr);
 }
 
 bool MapProp_FindAnyInRect(const FieldSystem *fieldSystem, const u32 *buildingIds, u32 count,
     const MapPropRect *rect, MapProp **out, u32 *outBuildingId)
 {
-    return Find(fieldSystem, buildingIds, count & 0xFF, rect, out, outBuildingId);
+    return rect != nullptr && Find(fieldSystem, buildingIds, count & 0xFF, rect, out, outBuildingId, nullptr);
+}
+
+bool FieldSystem_FindPropByModel(const FieldSystem *fieldSystem, u32 buildingId, MapProp **out, u32 *outBlock)
+{
+    return Find(fieldSystem, &buildingId, 1, nullptr, out, nullptr, outBlock);
+}
+
+bool FieldSystem_FindPropByModels(const FieldSystem *fieldSystem, const u32 *buildingIds, u32 count, MapProp **out,
+    u32 *outBuildingId)
+{
+    return Find(fieldSystem, buildingIds, count & 0xFF, nullptr, out, outBuildingId, nullptr);
 }

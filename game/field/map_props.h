@@ -110,3 +110,12 @@ void MapProp_MakeSearchRect(s32 tileX, s32 tileZ, s32 offsetX, s32 offsetZ, s32 
 bool MapProp_FindInRect(const FieldSystem *fieldSystem, u32 buildingId, const MapPropRect *rect, MapProp **out);
 bool MapProp_FindAnyInRect(const FieldSystem *fieldSystem, const u32 *buildingIds, u32 count,
     const MapPropRect *rect, MapProp **out, u32 *outBuildingId);
+inline constexpr auto FieldSystem_FindPropByModelInRect = MapProp_FindInRect;
+inline constexpr auto FieldSystem_FindPropInRect = MapProp_FindAnyInRect;
+// The centre of block n of a matrix of that width (y 0).
+void FieldSystem_GetBlockOrigin(u32 blockIndex, u32 matrixWidth, FixedVec3 *out);
+// The first prop of the model (or of any listed model) anywhere in the four
+// blocks, its block's matrix index, its model; outs may be null.
+bool FieldSystem_FindPropByModel(const FieldSystem *fieldSystem, u32 buildingId, MapProp **out, u32 *outBlock);
+bool FieldSystem_FindPropByModels(const FieldSystem *fieldSystem, const u32 *buildingIds, u32 count, MapProp **out,
+    u32 *outBuildingId);

@@ -10,6 +10,7 @@
 #include "game/field/player_avatar.h"
 #include "game/field/trainer_sight.h"
 #include "game/field_effects/field_effects.h"
+#include "game/field_events/random_exit.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr u32 kApproachPriority = 255;
 constexpr u32 kPauseFrames = 30;
 constexpr u32 kTurnWaitFrames = 7;
-constexpr u32 kGimmickWandering = 2;
 constexpr u32 kStateCount = 18;
 constexpr u32 kHandOvers = 32;
 
@@ -48,14 +48,6 @@ MapObject *PlayerOf(const Approach *approach)
 bool IsHiddenInGround(const MapObject *object)
 {
     return object->movementType >= 51 && object->movementType <= 54;
-}
-
-bool GimmickIsWandering(const FieldSystem *fieldSystem)
-{
-    if (fieldSystem->saveData == nullptr) {
-        return false;
-    }
-    return MapGimmickState_GetKind(SaveData_GetMapGimmickState(fieldSystem->saveData)) == kGimmickWandering;
 }
 
 // Each handler answers 1 to go on to the new state in the same frame.
@@ -227,14 +219,7 @@ int Settle(Approach *approach)
 {
     MapObject *trainer = approach->trainer;
     MapObject_EndMovementAction(trainer);
-    if (GimmickIsWandering(approach->fieldSystem)) {
-        trainer->initialX = trainer->x;
-        trainer->initialY = trainer->y;
-        trainer->initialZ = trainer->z;
-        trainer->rangeX = 2;
-        trainer->rangeZ = 2;
-        MapObject_SetMovementType(trainer, 3);
-    } else {
+    if (RandomExit_ResetTrainerMovement(approach->fieldSystem, trainer) == 0) {
         MapObject_SetMovementType(trainer, 0);
     }
     approach->state = 17;

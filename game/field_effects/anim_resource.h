@@ -13,6 +13,8 @@
 
 struct AnimHeader;
 struct AnimObject;
+struct ArchiveHandle;
+struct ModelResource;
 
 enum AnimResourceFlag : u32 {
     ANIM_RESOURCE_OWNS_FILE = 1u << 0,
@@ -28,6 +30,21 @@ struct AnimResource {
     Allocator allocator;
 };
 
+// Loads an animation file the record owns; a member that cannot be read,
+// fails the file check or has no frames leaves the record empty.
+void AnimResource_LoadOwned(AnimResource *anim, u32 unused, ArchiveHandle *archive, u32 member, u32 heapId,
+    int fromTail);
+// Uses the holder's file and animation without owning them.
+void AnimResource_InitBorrowed(AnimResource *anim, const AnimResource *holder);
+// The animation object for the model's model; nothing (reported) without
+// an animation or a model.
+void AnimResource_Bind(AnimResource *anim, const ModelResource *model, u32 heapId);
+void AnimResource_LoadAndBind(AnimResource *anim, const ModelResource *model, const AnimResource *holder,
+    u32 unused, u32 heapId);
+void AnimResource_Unbind(AnimResource *anim);
+// Unbinds, frees an owned file and clears the record.
+void AnimResource_Free(AnimResource *anim);
+
 // Advances by delta (20.12, may be negative); at an end the frame wraps
 // when looping and holds otherwise. 1 when an end was hit.
 int AnimResource_Step(AnimResource *anim, s32 delta, int loop);
@@ -38,6 +55,8 @@ s32 AnimResource_GetFrame(const AnimResource *anim);
 s32 AnimResource_GetFrameCount(const AnimResource *anim);
 int AnimResource_HasEnded(const AnimResource *anim);
 
+// True while the port runs at 60 frames a second with its speed fix on.
+bool AnimResource_IsSpeedFixOn();
 // The port's "60FpsSpeedFix" switch, read with "60Fps" on each step; null
 // restores the default (on).
 void AnimResource_SetSpeedFixSwitch(const s32 *speedFix);

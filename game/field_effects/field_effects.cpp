@@ -32,16 +32,6 @@ FieldEffect *Add(u32 kind, const MapObject *object, s32 argument = 0, s32 varian
 
 } // namespace
 
-FieldEffect *FieldEffect_AddShadow(MapObject *object)
-{
-    return Add(FIELD_EFFECT_SHADOW, object);
-}
-
-FieldEffect *FieldEffect_AddReflection(MapObject *object, s32 variant)
-{
-    return Add(FIELD_EFFECT_REFLECTION, object, 0, variant);
-}
-
 FieldEffect *FieldEffect_AddTracks(MapObject *object, s32 variant)
 {
     return Add(FIELD_EFFECT_TRACKS, object, 0, variant);
@@ -160,6 +150,13 @@ void FieldEffect_Remove(FieldEffect *effect)
 {
     if (effect != nullptr) {
         *effect = FieldEffect {};
+    }
+}
+
+void FieldEffect_Log(u32 kind, const MapObject *object, s32 argument, s32 variant)
+{
+    if (sLogCount < FIELD_EFFECT_LOG_SIZE) {
+        sLog[sLogCount++] = FieldEffect { kind, object, argument, variant, 0, 0, 0, 0, nullptr, 0, 0 };
     }
 }
 

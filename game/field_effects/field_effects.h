@@ -1,6 +1,6 @@
 #pragma once
-// Field effects the map objects' tile reactions and actions create: the
-// shadow, reflection, tracks, grass and long grass, the effects of tiles
+// Field effects the map objects' tile reactions and actions create (the
+// shadow and reflection are real effects, shadow_effects.h): the tracks, grass and long grass, the effects of tiles
 // 0x17 and 0xA6, the ground marks, the landing dust, emote icons, the
 // pop-out of a hidden object, the player's surf blobs and the wall climb's
 // effect. For now each is a record in a small pool: its creation is kept
@@ -54,8 +54,6 @@ struct FieldEffect {
     u32 orientation;
 };
 
-FieldEffect *FieldEffect_AddShadow(MapObject *object);
-FieldEffect *FieldEffect_AddReflection(MapObject *object, s32 variant);
 FieldEffect *FieldEffect_AddTracks(MapObject *object, s32 variant);
 FieldEffect *FieldEffect_AddGrass(MapObject *object, s32 steppedIn);
 FieldEffect *FieldEffect_AddLongGrass(MapObject *object, s32 steppedIn);
@@ -90,6 +88,9 @@ void ClimbEffect_SetActive(FieldEffect *effect, u32 active);
 bool FieldEffect_IsEmoteDone(const FieldEffect *effect);
 void FieldEffect_Remove(FieldEffect *effect);
 
+// Notes a creation in the log without making a record: the real effects
+// (shadow, reflection) are logged as they are asked for.
+void FieldEffect_Log(u32 kind, const MapObject *object, s32 argument, s32 variant);
 // The creations since the last clear, oldest first (at most the log's size).
 u32 FieldEffect_GetLogCount();
 const FieldEffect *FieldEffect_GetLogEntry(u32 index);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr u32 kHeap = 4;
+constexpr u32 kHeap = ACCESSORY_EXCHANGE_HEAP;
 
 const AccessoryExchangeRow kRows[ACCESSORY_EXCHANGE_ROWS] = {
     { 50, 0, 1 }, { 51, 1, 1 }, { 52, 2, 1 }, { 53, 6, 1 }, { 54, 3, 1 }, { 55, 4, 1 }, { 56, 5, 1 },

@@ -1,13 +1,6 @@
 #include "game/field_events/battle_services_stand_ins.h"
 
-#include "game/data/creature.h"
-#include "game/data/creature_init.h"
-#include "game/field/battle_setup.h"
-
 namespace {
-
-constexpr u32 kTreeSpecies = 1;
-constexpr u32 kTreeLevel = 5;
 
 BattleServiceCalls sCalls;
 
@@ -32,30 +25,6 @@ void FieldSystem_SubmitBattleRecord(FieldSystem *, const u8 *, u32 result)
 void TvData_RecordCatch(SaveData *, const BattleSetup *)
 {
     sCalls.tvCatches++;
-}
-
-void FieldSystem_UpdateRoamersAfterBattle(FieldSystem *, const BattleSetup *)
-{
-    sCalls.roamerUpdates++;
-}
-
-u32 WildEncounter_SetupFixedBattle(FieldSystem *, BattleSetup *setup, u32 species, u32 level)
-{
-    CreatureRecord creature;
-    Creature_Init(&creature, species, level, CREATURE_IVS_RANDOM, 0, 0, CREATURE_OWNER_ID_NONE, 0);
-    return BattleSetup_AddCreatureToParty(setup, &creature, 1);
-}
-
-u32 WildEncounter_SetupTreeBattle(FieldSystem *fieldSystem, BattleSetup *setup)
-{
-    sCalls.treeFills++;
-    setup->specialFlags |= BATTLE_SPECIAL_TREE;
-    return WildEncounter_SetupFixedBattle(fieldSystem, setup, kTreeSpecies, kTreeLevel);
-}
-
-void MigrationPark_OnBattleEnd(FieldSystem *, const BattleSetup *)
-{
-    sCalls.parkBattleEnds++;
 }
 
 void *BattleRecording_CreateEmpty(u32)

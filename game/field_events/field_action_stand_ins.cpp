@@ -110,14 +110,6 @@ u32 FieldActionModels_CountLive()
     return FieldActionEffects_CountLive();
 }
 
-int WildEncounter_CheckAndBuild(FieldSystem *, BattleSetup **setup)
-{
-    if (setup != nullptr) {
-        *setup = nullptr;
-    }
-    return 0;
-}
-
 void *EscapeTask_New(FieldSystem *, u32 heapId)
 {
     return AllocZeroed(heapId, 64);

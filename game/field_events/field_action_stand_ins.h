@@ -1,14 +1,15 @@
 #pragma once
 // What the player's field actions and the items' field uses ask of the
 // overworld events that come later: the field music, the alternate world's
-// share in drawing, pushes and steps, the wild encounter of a deep-ground tile, the escape,
-// fishing, scent and underground-entry sequences, and the system flags the
-// item checks read. Each has its final name and arguments and does the
-// least: the sequences end at once (freeing their environment), the
-// alternate world accepts and starts nothing, no encounter occurs. The
-// music calls are kept so that their callers can be checked.
+// share in drawing, pushes and steps, the escape, fishing, scent and
+// underground-entry sequences, and the system flags the item checks read.
+// Each has its final name and arguments and does the least: the sequences
+// end at once (freeing their environment), the alternate world accepts and
+// starts nothing. The music calls are kept so that their callers can be
+// checked. The deep-ground tile's encounter is wild_encounter_check.h's.
 //
 // Sources: field_action_stand_ins.cpp.
+#include "game/field_events/wild_encounter_check.h"
 #include "zul/types.h"
 
 struct BattleSetup;
@@ -39,13 +40,6 @@ void WallClimb_EndModels(void *models);
 void *WaterfallRide_StartModels(FieldSystem *fieldSystem);
 void WaterfallRide_EndModels(void *models);
 u32 FieldActionModels_CountLive();
-
-// 1 and a new battle setup when an encounter occurs; here never.
-int WildEncounter_CheckAndBuild(FieldSystem *fieldSystem, BattleSetup **setup);
-inline int FieldEncounter_TryCurrentTile(FieldSystem *fieldSystem, BattleSetup **setup)
-{
-    return WildEncounter_CheckAndBuild(fieldSystem, setup);
-}
 
 // Sequences run as field tasks; each frees its environment and ends.
 void *EscapeTask_New(FieldSystem *fieldSystem, u32 heapId);

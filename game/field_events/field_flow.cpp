@@ -11,6 +11,7 @@
 #include "game/field_events/field_task.h"
 #include "game/field_events/map_entry.h"
 #include "game/field_events/overworld_stand_ins.h"
+#include "game/field_events/encounter_hooks.h"
 #include "game/field_events/terrain_ops.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/scripts/field_vars.h"

@@ -1,38 +1,13 @@
 #pragma once
-// The puzzle tasks and the alternate world's objects and effect that the
-// scripts' map commands start, in their least honest form: each command
-// stores what it must in the map gimmick state and pushes its puzzle task
-// as a child of the running task, and that task ends in its first call.
-// The alternate world has no object or effect tables yet, so adding,
-// removing or starting one is reported and changes nothing.
-// Main thread only.
+// The alternate world's objects and effect that the scripts' map commands
+// start, in their least honest form: the alternate world has no object or
+// effect tables yet, so adding, removing or starting one is reported and
+// changes nothing. Main thread only.
 //
 // Sources: gimmick_stand_ins.cpp.
 #include "zul/types.h"
 
 struct FieldSystem;
-struct FieldTask;
-struct MessageLoader;
-struct String;
-struct StringTemplate;
-
-inline constexpr u32 GIMMICK_SWITCH_COUNT = 3;
-inline constexpr u32 GIMMICK_KIND8_LAST_STAGE = 4;
-
-// True when a task was pushed; the kind-1 byte then holds 2, 1 or 0 for
-// switch prop 239, 240 or 241 under the player.
-bool FieldGimmick_PressSwitch(FieldSystem *fieldSystem);
-// Always pushes a task: the kind-2 byte becomes 1 at height 0, else 0.
-void FieldGimmick_ToggleKind2(FieldSystem *fieldSystem);
-// Turn 0-2; a larger turn is reported and pushes nothing (false).
-bool FieldGimmick_TurnRoom(FieldSystem *fieldSystem, u8 turn);
-// While the stage counter is at most 3: adds 1, pushes the stage's task
-// and returns 1; otherwise 0 and nothing is done.
-s32 FieldGimmick_AdvanceKind8(FieldSystem *fieldSystem, String *text, MessageLoader *loader,
-    StringTemplate *strTemplate);
-
-// How many puzzle tasks have been pushed (for checks).
-u32 FieldGimmick_GetTaskCount();
 
 void AltWorld_AddObject(FieldSystem *fieldSystem, u16 id);
 void AltWorld_RemoveObject(FieldSystem *fieldSystem, u16 localId);

@@ -75,6 +75,13 @@ void SetString(CreatureRecord *creature, u32 field, u32 entry, u32 heapId)
     }
 }
 
+void FreeWork(TradeTask *work)
+{
+    FreeIf(work->sent);
+    FreeIf(work->received);
+    Heap_Free(work);
+}
+
 // The animation application is not built yet: it ends at once.
 void RunTradeAnimation(const TradeAnimationArgs *) {}
 
@@ -103,9 +110,7 @@ s32 TradeTask_Run(FieldTask *task)
         FieldTask_FadeIn(task);
         break;
     default:
-        FreeIf(work->sent);
-        FreeIf(work->received);
-        FreeIf(work);
+        FreeWork(work);
         return 1;
     }
     work->step++;
@@ -272,19 +277,23 @@ String *InGameTrade_NewPartnerName(u32 heapId, u32 tradeId)
     return InGameTrade_NewString(heapId, tradeId + kPartnerEntryOffset);
 }
 
-void InGameTrade_StartTask(FieldTask *task, InGameTrade *trade, u32 slot, u32 heapId)
+bool InGameTrade_StartTask(FieldTask *task, InGameTrade *trade, u32 slot, u32 heapId)
 {
     if (task == nullptr || trade == nullptr) {
-        return;
+        return false;
     }
     auto *work = static_cast<TradeTask *>(Heap_AllocFromHead(heapId, sizeof(TradeTask)));
     if (work == nullptr) {
-        return;
+        return false;
     }
     std::memset(work, 0, sizeof *work);
     work->trade = trade;
     work->slot = slot;
     work->sent = Creature_New(heapId);
     work->received = Creature_New(heapId);
-    FieldTask_Call(task, TradeTask_Run, work);
+    if (work->sent == nullptr || work->received == nullptr || FieldTask_Call(task, TradeTask_Run, work) == nullptr) {
+        FreeWork(work);
+        return false;
+    }
+    return true;
 }

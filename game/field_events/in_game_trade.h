@@ -76,5 +76,6 @@ u32 InGameTrade_TimeOfDay(s32 hour);
 String *InGameTrade_NewString(u32 heapId, u32 entry);
 String *InGameTrade_NewPartnerName(u32 heapId, u32 tradeId);
 // The trade as a child of the running task: the slot replaced, a fade out,
-// the map closed, the animation, the map opened and a fade in.
-void InGameTrade_StartTask(FieldTask *task, InGameTrade *trade, u32 slot, u32 heapId);
+// the map closed, the animation, the map opened and a fade in. False when
+// nothing was started (no task or offer, or no room for the copies).
+bool InGameTrade_StartTask(FieldTask *task, InGameTrade *trade, u32 slot, u32 heapId);

@@ -3,7 +3,13 @@
 #include "game/data/creature.h"
 #include "game/data/game_records.h"
 #include "game/data/migrated_creatures.h"
+#include "game/field/battle_setup.h"
 #include "game/field/field_system.h"
+#include "game/field/tile_behavior.h"
+#include "game/field_events/battle_setup_fill.h"
+#include "game/field_events/battle_start.h"
+#include "game/field_events/terrain_ops.h"
+#include "game/system/frame/debug_assert.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/clock.h"
 #include "game/system/numbers/random.h"
@@ -20,6 +26,10 @@ constexpr u32 kStepCountRange = 10;
 constexpr u32 kScoreEvent = 17;
 constexpr u32 kSwitchPoints = 200;
 constexpr u32 kTypePoints = 50;
+constexpr u32 kMissWeight = 20;
+constexpr u32 kResultFled = 5;
+constexpr s32 kQuadrantSize = 32;
+constexpr u32 kLandAreas = 4;
 constexpr u32 kTypeCount = 32; // far above the types in use; a type past it counts once as the last
 
 struct ParkEntry {
@@ -46,12 +56,17 @@ void LoadEntry(const CreatureRecord *creature, ParkEntry *entry)
     *entry = {};
     const u32 species = Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr);
     entry->species = static_cast<u16>(species);
+    // Out of range: no record to read, so no area and never drawn.
     if (species < 1 || species > kLastSpecies) {
         return;
     }
     u8 record[kRecordSize] {};
     Archive_ReadMemberPartById(record, MIGRATION_PARK_ARCHIVE, 0, (species - 1) * kRecordSize, kRecordSize);
-    entry->area = record[0] != 0 ? record[0] : static_cast<u8>(record[1] != 0 ? record[1] + kWaterAreaOffset : 0);
+    // Areas above 4 in the file have no tiles, so they are never met.
+    const u32 land = record[0];
+    const u32 water = record[1];
+    entry->area = static_cast<u8>(land != 0 ? (land <= kLandAreas ? land : 0)
+                                            : (water != 0 && water <= kLandAreas ? water + kWaterAreaOffset : 0));
     entry->catchPoints = record[2];
     entry->weight = record[3];
     entry->types[0] = static_cast<u8>(Creature_GetValue(creature, CREATURE_VALUE_TYPE_1, nullptr));
@@ -102,7 +117,11 @@ bool ShareType(const ParkEntry &a, const ParkEntry &b)
 
 u32 MigrationPark_RandomBelow(u32 n)
 {
-    if (n <= 1) {
+    if (n == 0) {
+        Debug_AssertFailed();
+        return 0;
+    }
+    if (n == 1) {
         return 0;
     }
     const u32 result = Random_Next() / (65535 / n + 1);
@@ -198,4 +217,92 @@ u32 MigrationPark_GetTypePoints()
         points += type ? kTypePoints : 0;
     }
     return points;
+}
+
+u32 MigrationPark_AreaOf(s32 x, s32 z, u32 behavior)
+{
+    const u32 quadrant = 2 * (z >= kQuadrantSize ? 1 : 0) + (x >= kQuadrantSize ? 1 : 0);
+    if (TileBehavior_Is02(behavior)) {
+        return quadrant + 1;
+    }
+    if (TileBehavior_IsWater(behavior)) {
+        return quadrant + 1 + kWaterAreaOffset;
+    }
+    return 0;
+}
+
+u32 MigrationPark_DrawEncounter(u32 area)
+{
+    if (area == 0) {
+        return 0;
+    }
+    u32 total = 0;
+    for (u32 slot = 0; slot < MIGRATION_PARK_CREATURES; ++slot) {
+        if (sVisit.entries[slot].area == area && sVisit.catchOrder[slot] == 0) {
+            total += sVisit.entries[slot].weight;
+        }
+    }
+    if (total == 0) {
+        return 0;
+    }
+    u32 draw = MigrationPark_RandomBelow(total + kMissWeight);
+    if (draw < kMissWeight) {
+        return 0;
+    }
+    draw -= kMissWeight;
+    for (u32 slot = 0; slot < MIGRATION_PARK_CREATURES; ++slot) {
+        const ParkEntry &entry = sVisit.entries[slot];
+        if (entry.area != area || sVisit.catchOrder[slot] != 0) {
+            continue;
+        }
+        if (draw < entry.weight) {
+            sVisit.metSlot = slot;
+            return 1;
+        }
+        draw -= entry.weight;
+    }
+    Debug_AssertFailed();
+    return 0;
+}
+
+u32 MigrationPark_CheckEncounter(FieldSystem *fieldSystem, s32 x, s32 z)
+{
+    if (sVisit.stepsLeft > 1) {
+        --sVisit.stepsLeft;
+        return 0;
+    }
+    sVisit.stepsLeft = kFirstStepCount + MigrationPark_RandomBelow(kStepCountRange);
+    return MigrationPark_DrawEncounter(MigrationPark_AreaOf(x, z, TerrainAttributes_GetBehavior(fieldSystem, x, z)));
+}
+
+u32 MigrationPark_GetMetSlot()
+{
+    return sVisit.metSlot;
+}
+
+BattleSetup *MigrationPark_NewBattleSetup(FieldSystem *fieldSystem)
+{
+    BattleSetup *setup = BattleSetup_NewParkCatch(HEAP_ID_BATTLE_SETUP, MigrationPark_GetBallsLeft());
+    if (setup == nullptr) {
+        return nullptr;
+    }
+    BattleSetup_InitFromFieldSystem(setup, fieldSystem);
+    CreatureRecord creature;
+    MigratedCreatures_Get(SaveData_GetMigratedCreatures(fieldSystem->saveData), sVisit.metSlot, &creature);
+    BattleSetup_AddCreatureToParty(setup, &creature, 1);
+    return setup;
+}
+
+void MigrationPark_OnBattleEnd(FieldSystem *, const BattleSetup *setup)
+{
+    switch (setup->result) {
+    case BATTLE_RESULT_CAUGHT:
+        MigrationPark_RecordCatch(sVisit.metSlot);
+        break;
+    case kResultFled:
+        break;
+    default:
+        Debug_AssertFailed();
+        break;
+    }
 }

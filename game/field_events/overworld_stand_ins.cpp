@@ -4,6 +4,7 @@
 #include "game/field/field_system.h"
 #include "game/field/map_matrix.h"
 #include "game/field_events/map_entry.h"
+#include "game/field_events/encounter_hooks.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/scripts/event_codes.h"
 #include "game/scripts/field_vars.h"
@@ -35,8 +36,6 @@ void FieldSystem_OnFlyArrival(FieldSystem *fieldSystem)
     FieldSystem_ClearFlag(fieldSystem, FLAG_CATCHING_ZONE_VISIT);
     Roamers_MoveAll(fieldSystem);
 }
-
-void Roamers_MoveAll(FieldSystem *) {}
 
 bool SystemVars_IsUnlockSet(VarsFlags *varsFlags, u32 index)
 {

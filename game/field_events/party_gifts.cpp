@@ -4,7 +4,9 @@
 #include "game/data/creature_met.h"
 #include "game/data/creature_moves.h"
 #include "game/data/obtained_creature.h"
+#include "game/data/location_id.h"
 #include "game/data/party.h"
+#include "game/field/day_care.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 
@@ -12,6 +14,8 @@ namespace {
 
 constexpr u32 kSpeciesLast = 493;
 constexpr u32 kLevelLast = 100;
+constexpr u32 kEggHeap = 32;
+constexpr u32 kEggMetMode = 4;
 
 bool IsGivableSpecies(u32 species)
 {
@@ -39,6 +43,23 @@ u32 Party_GiveNewCreature(u32 heapId, SaveData *save, u32 species, u32 level, u3
         SaveData_RecordObtainedCreature(save, creature);
     }
     Heap_Free(creature);
+    return added;
+}
+
+u32 Party_GiveNewEgg(SaveData *save, u32 species, u32 eggValue, u32 range, u32 index)
+{
+    Party *party = save == nullptr ? nullptr : SaveData_GetParty(save);
+    if (party == nullptr || !IsGivableSpecies(species) || Party_GetCount(party) >= PARTY_CAPACITY) {
+        return 0;
+    }
+    CreatureRecord *egg = Creature_New(kEggHeap);
+    if (egg == nullptr) {
+        return 0;
+    }
+    DayCare_InitEgg(egg, species, eggValue, SaveData_GetTrainerInfo(save), kEggMetMode,
+        LocationId_FromRange(range, index), kEggHeap);
+    const u32 added = Party_AddCreature(party, egg);
+    Heap_Free(egg);
     return added;
 }
 

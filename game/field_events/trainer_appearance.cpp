@@ -1,6 +1,11 @@
 #include "game/field_events/trainer_appearance.h"
 
+#include "game/graphics/palette_data.h"
 #include "game/system/frame/debug_assert.h"
+#include "game/system/memory/heap.h"
+#include "game/system/text/string_template.h"
+
+#include <cstring>
 
 namespace {
 
@@ -60,4 +65,30 @@ u32 TrainerAppearance_GetChoice(u32 trainerId, u32 gender, u32 choice)
         return kRows[0].appearance;
     }
     return kRows[gender * 8 + kChoices[trainerId & 7][choice]].appearance;
+}
+
+void TrainerAppearance_SetChoiceNames(u32 trainerId, u32 gender, StringTemplate *words)
+{
+    if (words == nullptr) {
+        return;
+    }
+    for (u32 choice = 0; choice < TRAINER_APPEARANCE_CHOICES; choice++) {
+        const u32 appearance = TrainerAppearance_GetChoice(trainerId, gender, choice);
+        StringTemplate_SetFromBank619(words, choice,
+            TrainerAppearance_Get(gender, appearance, TRAINER_APPEARANCE_NAME_CLASS));
+    }
+}
+
+u16 *TrainerAppearance_LoadRecordPalette(u32 heapId)
+{
+    constexpr u32 kColors = 256;
+    auto *block = static_cast<u16 *>(Heap_AllocFromHead(heapId, RECORD_PALETTE_BLOCK_SIZE));
+    if (block == nullptr) {
+        Debug_AssertFailed();
+        return nullptr;
+    }
+    std::memset(block, 0, RECORD_PALETTE_BLOCK_SIZE);
+    Palette_LoadFromArchiveToBuffer(RECORD_GRAPHICS_ARCHIVE, RECORD_PALETTE_MEMBER, heapId, kColors * sizeof(u16), 0,
+        block);
+    return block;
 }

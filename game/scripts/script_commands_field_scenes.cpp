@@ -14,7 +14,11 @@
 #include "game/field/weather_stand_ins.h"
 #include "game/field_events/door_sequence.h"
 #include "game/field_events/field_helpers.h"
+#include "game/field_events/clock_room.h"
 #include "game/field_events/gimmick_stand_ins.h"
+#include "game/field_events/level_switches.h"
+#include "game/field_events/random_exit.h"
+#include "game/field_events/turning_props.h"
 #include "game/field_events/map_entry.h"
 #include "game/scripts/distant_view.h"
 #include "game/scripts/script_commands.h"
@@ -132,7 +136,7 @@ s32 ScriptCmd_CloseDoor(ScriptContext *context)
 
 s32 ScriptCmd_PressGimmickSwitch(ScriptContext *context)
 {
-    return CanPushTask(context) && FieldGimmick_PressSwitch(context->fieldSystem) ? 1 : 0;
+    return CanPushTask(context) && LevelSwitches_Press(context->fieldSystem) ? 1 : 0;
 }
 
 s32 ScriptCmd_ToggleGimmickKind2(ScriptContext *context)
@@ -140,14 +144,13 @@ s32 ScriptCmd_ToggleGimmickKind2(ScriptContext *context)
     if (!CanPushTask(context)) {
         return 0;
     }
-    FieldGimmick_ToggleKind2(context->fieldSystem);
-    return 1;
+    return RandomExit_ToggleLift(context->fieldSystem) ? 1 : 0;
 }
 
 s32 ScriptCmd_TurnGimmickRoom(ScriptContext *context)
 {
     const u8 turn = ScriptContext_ReadByte(context);
-    return CanPushTask(context) && FieldGimmick_TurnRoom(context->fieldSystem, turn) ? 1 : 0;
+    return CanPushTask(context) && TurningProps_Turn(context->fieldSystem, turn) ? 1 : 0;
 }
 
 s32 ScriptCmd_AdvanceGimmickKind8(ScriptContext *context)
@@ -156,9 +159,8 @@ s32 ScriptCmd_AdvanceGimmickKind8(ScriptContext *context)
         return 0;
     }
     String **text = Field<String *>(context, SCRIPT_FIELD_MESSAGE_TEXT);
-    StringTemplate **words = Field<StringTemplate *>(context, SCRIPT_FIELD_STRING_TEMPLATE);
-    return FieldGimmick_AdvanceKind8(context->fieldSystem, text != nullptr ? *text : nullptr,
-        ScriptContext_GetMessageLoader(context), words != nullptr ? *words : nullptr);
+    return ClockRoom_Advance(context->fieldSystem, Field<Window>(context, SCRIPT_FIELD_MESSAGE_WINDOW),
+        ScriptContext_GetMessageLoader(context), text != nullptr ? *text : nullptr);
 }
 
 s32 ScriptCmd_ShakeObject(ScriptContext *context)

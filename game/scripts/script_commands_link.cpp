@@ -9,7 +9,7 @@
 #include "game/field/player_avatar.h"
 #include "game/field_events/map_change.h"
 #include "game/field_events/plaza_lobby_launch.h"
-#include "game/field_events/union_appearance.h"
+#include "game/field_events/trainer_appearance.h"
 #include "game/data/friend_roster.h"
 #include "game/link/comm.h"
 #include "game/link/comm_field.h"
@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr u32 kClassWordsSlots = 4;
 constexpr s64 kLobbyRestSeconds = 120;
 
 template <typename T> T *Field(ScriptContext *context, u32 id)
@@ -159,12 +158,20 @@ s32 WaitLinkGone(ScriptContext *)
     return CommState_Exists() == 0 && CommWireless_IsActive() == 0 ? 1 : 0;
 }
 
-UnionAppearance Choice(ScriptContext *context, u32 choice)
+struct AppearanceChoice {
+    u32 appearance;
+    u32 trainerClass;
+};
+
+// A choice above 3 counts as choice 0.
+AppearanceChoice Choice(ScriptContext *context, u32 choice)
 {
     const TrainerInfo *player = Player(context);
-    return player != nullptr
-        ? UnionAppearance_GetChoice(TrainerInfo_GetGender(player), TrainerInfo_GetId(player), choice)
-        : UnionAppearance_GetChoice(0, 0, choice);
+    const u32 gender = player != nullptr ? TrainerInfo_GetGender(player) : 0;
+    const u32 trainerId = player != nullptr ? TrainerInfo_GetId(player) : 0;
+    const u32 appearance
+        = TrainerAppearance_GetChoice(trainerId, gender, choice < TRAINER_APPEARANCE_CHOICES ? choice : 0);
+    return { appearance, TrainerAppearance_Get(gender, appearance, TRAINER_APPEARANCE_NAME_CLASS) };
 }
 
 } // namespace
@@ -417,10 +424,9 @@ s32 ScriptCmd_EnterUnionRoom(ScriptContext *context)
 
 s32 ScriptCmd_SetWordsUnionAppearances(ScriptContext *context)
 {
-    StringTemplate *words = ScriptContext_GetStringTemplate(context);
-    for (u32 choice = 0; choice < kClassWordsSlots; ++choice) {
-        StringTemplate_SetFromBank619(words, choice, Choice(context, choice).trainerClass);
-    }
+    const TrainerInfo *player = Player(context);
+    TrainerAppearance_SetChoiceNames(player != nullptr ? TrainerInfo_GetId(player) : 0,
+        player != nullptr ? TrainerInfo_GetGender(player) : 0, ScriptContext_GetStringTemplate(context));
     return 0;
 }
 

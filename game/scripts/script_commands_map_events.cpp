@@ -13,6 +13,7 @@
 #include "game/field/map_object_step.h"
 #include "game/field/player_avatar.h"
 #include "game/field/saved_map_objects.h"
+#include "game/field_effects/map_gimmick_init.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_manager.h"
 #include "game/system/frame/debug_assert.h"
@@ -24,22 +25,8 @@
 
 namespace {
 
-constexpr u32 kGimmickSwitches = 1;
-constexpr u32 kGimmickLevels = 2;
-constexpr u32 kGimmickBits = 3;
-constexpr u32 kGimmickFour = 4;
-constexpr u32 kGimmickRoom = 5;
-constexpr u32 kGimmickStages = 8;
 constexpr u32 kGimmickNine = MAP_GIMMICK_ALTERNATE_WORLD;
 constexpr u32 kGimmickTen = 10;
-
-// Bit i of kind 3's first word.
-constexpr u8 kKind3Bits[24] = { 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 1, 0, 1, 1, 0, 1, 0, 1 };
-struct RoomSetting {
-    u32 start;
-    s32 z; // where the room starts turned back
-};
-constexpr RoomSetting kRoomSettings[] = { { 2, 14 }, { 1, 21 }, { 0, 25 } };
 
 constexpr u16 kRandomExitMap = 270;
 constexpr u16 kChanceExitMap = 268;
@@ -71,11 +58,6 @@ u8 *InitGimmick(ScriptContext *context, u32 kind)
 {
     SaveData *save = ContextSave(context);
     return save == nullptr ? nullptr : static_cast<u8 *>(MapGimmickState_InitKind(SaveData_GetMapGimmickState(save), kind));
-}
-
-void PutWord(u8 *data, u32 word, u32 value)
-{
-    std::memcpy(data + 4 * word, &value, sizeof value);
 }
 
 s32 InitPlain(ScriptContext *context, u32 kind)
@@ -126,54 +108,51 @@ s32 ScriptCmd_YieldFrame63(ScriptContext *)
 
 s32 ScriptCmd_InitGimmickKind1(ScriptContext *context)
 {
-    if (u8 *data = InitGimmick(context, kGimmickSwitches)) {
-        data[0] = 1;
+    if (!ScriptContext_HasEnded(context)) {
+        MapGimmick_InitLevelSwitches(context->fieldSystem);
     }
     return 0;
 }
 
 s32 ScriptCmd_InitGimmickKind2(ScriptContext *context)
 {
-    return InitPlain(context, kGimmickLevels);
+    if (!ScriptContext_HasEnded(context)) {
+        MapGimmick_InitRandomExit(context->fieldSystem);
+    }
+    return 0;
 }
 
 s32 ScriptCmd_InitGimmickKind3(ScriptContext *context)
 {
-    if (u8 *data = InitGimmick(context, kGimmickBits)) {
-        u32 word = 0;
-        for (u32 i = 0; i < sizeof kKind3Bits; ++i) {
-            word |= static_cast<u32>(kKind3Bits[i]) << i;
-        }
-        PutWord(data, 0, word);
+    if (!ScriptContext_HasEnded(context)) {
+        MapGimmick_InitLiftPlatforms(context->fieldSystem);
     }
     return 0;
 }
 
 s32 ScriptCmd_InitGimmickKind4(ScriptContext *context)
 {
-    return InitPlain(context, kGimmickFour);
+    if (!ScriptContext_HasEnded(context)) {
+        MapGimmick_InitSlidingBlocks(context->fieldSystem);
+    }
+    return 0;
 }
 
 s32 ScriptCmd_InitGimmickKind5(ScriptContext *context)
 {
-    const u8 setting = ScriptContext_ReadByte(context);
-    if (setting >= sizeof kRoomSettings / sizeof kRoomSettings[0]) {
-        return 0;
+    const u8 variant = ScriptContext_ReadByte(context);
+    if (!ScriptContext_HasEnded(context)) {
+        MapGimmick_InitTurningProps(context->fieldSystem, variant);
     }
-    u8 *data = InitGimmick(context, kGimmickRoom);
-    if (data == nullptr) {
-        return 0;
-    }
-    const Location *location = CurrentLocation(context);
-    const RoomSetting &room = kRoomSettings[setting];
-    PutWord(data, 1, setting);
-    PutWord(data, 0, location != nullptr && location->z == room.z ? 0 : room.start);
     return 0;
 }
 
 s32 ScriptCmd_InitGimmickKind8(ScriptContext *context)
 {
-    return InitPlain(context, kGimmickStages);
+    if (!ScriptContext_HasEnded(context)) {
+        MapGimmick_InitClockRoom(context->fieldSystem);
+    }
+    return 0;
 }
 
 s32 ScriptCmd_InitGimmickKind9(ScriptContext *context)

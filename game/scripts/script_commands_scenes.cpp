@@ -7,6 +7,7 @@
 #include "game/data/creature.h"
 #include "game/data/creature_init.h"
 #include "game/data/dress_up_data.h"
+#include "game/data/encounter_block.h"
 #include "game/data/game_records.h"
 #include "game/data/map_gimmick_state.h"
 #include "game/data/party.h"
@@ -16,11 +17,17 @@
 #include "game/field/day_care.h"
 #include "game/field/map_header.h"
 #include "game/field/tv_topics_stand_in.h"
+#include "game/field_events/accessory_exchange.h"
 #include "game/field_events/camera_shake.h"
 #include "game/field_events/field_scenes.h"
 #include "game/field_events/hidden_move_effects.h"
+#include "game/field_events/in_game_trade.h"
+#include "game/field_effects/roaming_creatures.h"
 #include "game/field_events/script_scene_tasks.h"
+#include "game/field_effects/map_gimmick_init.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/prop_events.h"
+#include "game/field_events/prop_lift.h"
 #include "game/field_events/tv_programmes_stand_in.h"
 #include "game/party_screens/party_menu.h"
 #include "game/scenes/script_scene_apps.h"
@@ -54,13 +61,6 @@ constexpr u32 kSoundSceneGimmick6 = 65;
 constexpr u32 kSoundScenePropScene = 64;
 constexpr u32 kGimmickKind6 = 6;
 constexpr u32 kGimmickKind7 = 7;
-constexpr u32 kGimmick6Start = 2;
-constexpr u32 kGimmick6Match = 5;
-constexpr u32 kGimmick6Other = 6;
-constexpr u32 kPropScene123 = 123;
-constexpr u32 kPropScene498 = 498;
-constexpr u32 kPropScene507 = 507;
-constexpr u32 kProp496 = 496;
 constexpr u32 kTvBankInterview = 621;
 constexpr u32 kTvBankProgramme = 622;
 constexpr u32 kTvBankInterlude = 623;
@@ -72,13 +72,6 @@ constexpr u32 kTvTopic25 = 25;
 constexpr u32 kTvTopic26 = 26;
 constexpr u32 kTvRecordKindByte = 1;
 constexpr u32 kTvRecord2944Byte = 7;
-
-struct Roamer {
-    u16 species;
-    u8 level;
-};
-constexpr Roamer kRoamers[ROAMER_COUNT] = { { 481, 50 }, { 488, 50 }, { 491, 40 }, { 146, 60 }, { 145, 60 },
-    { 144, 60 } };
 
 // The TV block for reading: its CRC was checked when the save was loaded,
 // and a fetch per command would check it again each time.
@@ -156,14 +149,6 @@ u32 GimmickWord(void *state, u32 kind, u32 word)
     const auto *data = static_cast<const u8 *>(MapGimmickState_GetData(state, kind));
     const u8 *at = data + 4 * word;
     return static_cast<u32>(at[0] | at[1] << 8 | at[2] << 16) | static_cast<u32>(at[3]) << 24;
-}
-
-void SetGimmickWord(void *state, u32 kind, u32 word, u32 value)
-{
-    auto *at = static_cast<u8 *>(MapGimmickState_GetData(state, kind)) + 4 * word;
-    for (u32 i = 0; i < 4; i++) {
-        at[i] = static_cast<u8>(value >> (8 * i));
-    }
 }
 
 // The TV interview rows, topics 1-19.
@@ -314,14 +299,18 @@ bool Running(ScriptContext *context)
     return !ScriptContext_HasEnded(context) && ScriptContext_GetSaveData(context) != nullptr;
 }
 
-void *HeldTrade(ScriptContext *context)
+InGameTrade *HeldTrade(ScriptContext *context)
 {
-    return ScriptEffect_Get(ScriptContext_GetManager(context), SCRIPT_EFFECT_IN_GAME_TRADE);
+    if (ScriptContext_HasEnded(context)) {
+        return nullptr;
+    }
+    void *held = ScriptEffect_Get(ScriptContext_GetManager(context), SCRIPT_EFFECT_IN_GAME_TRADE);
+    return static_cast<InGameTrade *>(held);
 }
 
 void FreeTrade(void *trade)
 {
-    Heap_Free(trade);
+    InGameTrade_Free(static_cast<InGameTrade *>(trade));
 }
 
 s32 WaitScratchCards(ScriptContext *context)
@@ -492,7 +481,7 @@ s32 ScriptCmd_PlaySlotMachine(ScriptContext *context)
 
 s32 ScriptCmd_ShowListScreen(ScriptContext *context)
 {
-    return CallFlow(context, FieldTask_CallListScreen);
+    return CallFlow(context, AccessoryExchange_StartTask);
 }
 
 s32 ScriptCmd_RunCommActionScreen(ScriptContext *context)
@@ -539,10 +528,8 @@ s32 ScriptCmd_SceneControl(ScriptContext *context)
 
 s32 ScriptCmd_InitGimmickKind6(ScriptContext *context)
 {
-    void *state = Gimmick(context);
-    if (state != nullptr && MapGimmickState_GetKind(state) != kGimmickKind6) {
-        MapGimmickState_InitKind(state, kGimmickKind6);
-        SetGimmickWord(state, kGimmickKind6, 0, kGimmick6Start);
+    if (!ScriptContext_HasEnded(context)) {
+        MapGimmick_InitPropPosition(context->fieldSystem);
     }
     return 0;
 }
@@ -556,7 +543,7 @@ s32 ScriptCmd_RunGimmickKind6Scene(ScriptContext *context)
         return 0;
     }
     SetSoundScene(kSoundSceneGimmick6);
-    return Started(FieldTask_CallGimmickScene(task, kGimmickKind6, value, b));
+    return Started(PropLift_StartRide(task, value, b));
 }
 
 s32 ScriptCmd_CheckGimmickKind6(ScriptContext *context)
@@ -564,14 +551,10 @@ s32 ScriptCmd_CheckGimmickKind6(ScriptContext *context)
     const u16 a = ScriptContext_ReadU16(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     void *state = Gimmick(context);
-    if (ScriptContext_HasEnded(context) || state == nullptr) {
+    if (ScriptContext_HasEnded(context) || state == nullptr || context->fieldSystem == nullptr) {
         return 0;
     }
-    if (MapGimmickState_GetKind(state) != kGimmickKind6) {
-        ScriptVar_Store(result, kGimmick6Other);
-        return 0;
-    }
-    ScriptVar_Store(result, GimmickWord(state, kGimmickKind6, 0) == a ? kGimmick6Match : kGimmick6Other);
+    ScriptVar_Store(result, PropLift_IsAtStop(context->fieldSystem, a));
     return 0;
 }
 
@@ -603,36 +586,26 @@ s32 ScriptCmd_CheckGimmickKind7(ScriptContext *context)
     return 0;
 }
 
-static s32 RunPropScene(ScriptContext *context, u32 prop, u32 a, u32 b)
-{
-    FieldTask *task = ScriptContext_GetFlowTask(context);
-    if (task == nullptr) {
-        return 0;
-    }
-    if (!FieldTask_CallPropScene(task, prop, a, b)) {
-        Script_Log("script %u: map prop %u has no scene here", context->scriptId, prop);
-        return 0;
-    }
-    return 1;
-}
-
 s32 ScriptCmd_RunPropScene123(ScriptContext *context)
 {
-    const u16 v = ScriptContext_ReadValue(context);
-    return RunPropScene(context, kPropScene123, v, 0);
+    const u16 count = ScriptContext_ReadValue(context);
+    FieldTask *task = ScriptContext_GetFlowTask(context);
+    return Started(task != nullptr && PropEvent_PlacePieces(task, count));
 }
 
 s32 ScriptCmd_RunPropScene498(ScriptContext *context)
 {
-    const u16 a = ScriptContext_ReadValue(context);
-    const u16 b = ScriptContext_ReadValue(context);
-    return RunPropScene(context, kPropScene498, a, b);
+    const u16 animation = ScriptContext_ReadValue(context);
+    const u16 plays = ScriptContext_ReadValue(context);
+    FieldTask *task = ScriptContext_GetFlowTask(context);
+    return Started(task != nullptr && PropEvent_PlayDoor(task, animation, plays));
 }
 
 s32 ScriptCmd_RunPropScene507(ScriptContext *context)
 {
-    const u16 v = ScriptContext_ReadValue(context);
-    return RunPropScene(context, kPropScene507, v, 0);
+    const u16 count = ScriptContext_ReadValue(context);
+    FieldTask *task = ScriptContext_GetFlowTask(context);
+    return Started(task != nullptr && PropEvent_PlacePiecesQuiet(task, count));
 }
 
 s32 ScriptCmd_RunPropScene573(ScriptContext *context)
@@ -652,36 +625,36 @@ s32 ScriptCmd_RunPropScene573(ScriptContext *context)
 
 s32 ScriptCmd_CreatePropAnimation(ScriptContext *context)
 {
-    const u8 tag = ScriptContext_ReadByte(context);
+    const u8 key = ScriptContext_ReadByte(context);
     if (!ScriptContext_HasEnded(context) && context->fieldSystem != nullptr) {
-        PropAnimation_Create(context->fieldSystem, tag);
+        PropEvent_LoadLiftAnims(context->fieldSystem, key);
     }
     return 0;
 }
 
-static s32 PlayPropAnimation(ScriptContext *context, u32 reverse)
+static s32 PlayLiftAnim(ScriptContext *context, u32 index)
 {
-    const u8 tag = ScriptContext_ReadByte(context);
+    const u8 key = ScriptContext_ReadByte(context);
     if (!ScriptContext_HasEnded(context) && context->fieldSystem != nullptr) {
-        PropAnimation_Play(context->fieldSystem, tag, reverse);
+        PropEvent_PlayLiftAnim(context->fieldSystem, key, index);
     }
     return 0;
 }
 
 s32 ScriptCmd_PlayPropAnimation(ScriptContext *context)
 {
-    return PlayPropAnimation(context, 0);
+    return PlayLiftAnim(context, 0);
 }
 
 s32 ScriptCmd_PlayPropAnimationReverse(ScriptContext *context)
 {
-    return PlayPropAnimation(context, 1);
+    return PlayLiftAnim(context, 1);
 }
 
 s32 ScriptCmd_SetProp496Animations(ScriptContext *context)
 {
     if (context->fieldSystem != nullptr) {
-        Prop496_SetAnimations(context->fieldSystem);
+        PropEvent_SetRestState(context->fieldSystem);
     }
     return 0;
 }
@@ -689,7 +662,7 @@ s32 ScriptCmd_SetProp496Animations(ScriptContext *context)
 s32 ScriptCmd_RunProp496Scene(ScriptContext *context)
 {
     FieldTask *task = ScriptContext_GetFlowTask(context);
-    return Started(task != nullptr && FieldTask_CallPropScene(task, kProp496, 0, 0));
+    return Started(task != nullptr && PropEvent_RunSequence(task));
 }
 
 s32 ScriptCmd_StartHiddenMoveEffect(ScriptContext *context)
@@ -750,15 +723,11 @@ s32 ScriptCmd_StartRoamer(ScriptContext *context)
     if (!Running(context)) {
         return 0;
     }
-    if (roamer >= ROAMER_COUNT) {
+    if (roamer >= ROAMER_SLOT_COUNT) {
         Script_Log("script %u: roamer %u is none", context->scriptId, roamer);
         return 0;
     }
-    // The personality and values of a creature made for the player.
-    const u32 personality = Personality_Draw();
-    const u32 ivWord = Personality_Draw() & 0x3FFFFFFF;
-    Roamer_Start(ScriptContext_GetSaveData(context), roamer, kRoamers[roamer].species, kRoamers[roamer].level,
-        personality, ivWord);
+    Roamers_Create(ScriptContext_GetSaveData(context), roamer);
     return 0;
 }
 
@@ -772,19 +741,19 @@ s32 ScriptCmd_LoadInGameTrade(ScriptContext *context)
         Script_Log("script %u: in-game trade %u is none", context->scriptId, trade);
         return 0;
     }
-    void *record = InGameTrade_Load(trade);
-    if (record == nullptr) {
+    InGameTrade *offer = InGameTrade_New(kHeap, trade);
+    if (offer == nullptr) {
         Script_Log("script %u: in-game trade %u cannot be read", context->scriptId, trade);
         return 0;
     }
-    ScriptEffect_Hold(ScriptContext_GetManager(context), record, SCRIPT_EFFECT_IN_GAME_TRADE, FreeTrade);
+    ScriptEffect_Hold(ScriptContext_GetManager(context), offer, SCRIPT_EFFECT_IN_GAME_TRADE, FreeTrade);
     return 0;
 }
 
 s32 ScriptCmd_GetTradeOfferedSpecies(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    const void *trade = ScriptContext_HasEnded(context) ? nullptr : HeldTrade(context);
+    const InGameTrade *trade = HeldTrade(context);
     if (trade != nullptr) {
         ScriptVar_Store(result, InGameTrade_GetOfferedSpecies(trade));
     }
@@ -794,9 +763,9 @@ s32 ScriptCmd_GetTradeOfferedSpecies(ScriptContext *context)
 s32 ScriptCmd_GetTradeWantedSpecies(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    const void *trade = ScriptContext_HasEnded(context) ? nullptr : HeldTrade(context);
+    const InGameTrade *trade = HeldTrade(context);
     if (trade != nullptr) {
-        ScriptVar_Store(result, InGameTrade_GetWantedSpecies(trade));
+        ScriptVar_Store(result, InGameTrade_GetRequestedSpecies(trade));
     }
     return 0;
 }
@@ -804,12 +773,12 @@ s32 ScriptCmd_GetTradeWantedSpecies(ScriptContext *context)
 s32 ScriptCmd_RunInGameTrade(ScriptContext *context)
 {
     const u16 slot = ScriptContext_ReadValue(context);
-    void *trade = ScriptContext_HasEnded(context) ? nullptr : HeldTrade(context);
+    InGameTrade *trade = HeldTrade(context);
     if (trade == nullptr || PartyCreature(context, slot) == nullptr) {
         return 0;
     }
     FieldTask *task = ScriptContext_GetFlowTask(context);
-    return Started(task != nullptr && InGameTrade_CallTask(task, trade, slot));
+    return Started(task != nullptr && InGameTrade_StartTask(task, trade, slot, kHeap));
 }
 
 s32 ScriptCmd_FreeInGameTrade(ScriptContext *context)

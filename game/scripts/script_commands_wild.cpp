@@ -1,13 +1,14 @@
 // Wild and special battles from scripts, the special trees, and the day's
-// mass outbreak. Every battle command yields; the script goes on once the
-// battle flow has ended, with its result in battleResult.
+// mass outbreak. Every battle command that starts its battle yields; the
+// script goes on once the battle task has ended, with its result in
+// battleResult. A run without its own task to call the battle from (a run
+// at once, or one that already called a flow) starts nothing and goes on.
 #include "game/data/encounter_block.h"
 #include "game/data/block_access.h"
 #include "game/field/field_system.h"
 #include "game/field/primed_trees.h"
-#include "game/field_events/battle_flow_stand_ins.h"
+#include "game/field_events/battle_start.h"
 #include "game/field_events/swarm.h"
-#include "game/field_events/trainer_battle.h"
 #include "game/party_screens/party_menu.h"
 #include "game/scripts/script_app_args.h"
 #include "game/scripts/script_commands.h"
@@ -35,7 +36,11 @@ s32 StartWildBattle(ScriptContext *context, WildBattleCall call, u32 flag)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    call(ScriptContext_GetRunTask(context), species, level, BattleResult(context), flag);
+    FieldTask *task = ScriptContext_GetFlowTask(context);
+    if (task == nullptr) {
+        return 0;
+    }
+    call(task, species, level, BattleResult(context), flag);
     return 1;
 }
 
@@ -43,22 +48,22 @@ s32 StartWildBattle(ScriptContext *context, WildBattleCall call, u32 flag)
 
 s32 ScriptCmd_WildBattle(ScriptContext *context)
 {
-    return StartWildBattle(context, FieldTask_CallWildBattle, 0);
+    return StartWildBattle(context, FieldTask_StartFixedWildBattle, 0);
 }
 
 s32 ScriptCmd_WildBattleFlagged(ScriptContext *context)
 {
-    return StartWildBattle(context, FieldTask_CallWildBattle, 1);
+    return StartWildBattle(context, FieldTask_StartFixedWildBattle, 1);
 }
 
 s32 ScriptCmd_WildBattleFatefulFlagged(ScriptContext *context)
 {
-    return StartWildBattle(context, FieldTask_CallFatefulWildBattle, 1);
+    return StartWildBattle(context, FieldTask_StartFixedWildBattleMarked, 1);
 }
 
 s32 ScriptCmd_WildBattleSpecial(ScriptContext *context)
 {
-    return StartWildBattle(context, FieldTask_CallSpecialWildBattle, 1);
+    return StartWildBattle(context, FieldTask_StartScriptedWildBattle, 1);
 }
 
 s32 ScriptCmd_SingleTrainerBattle(ScriptContext *context)
@@ -67,20 +72,31 @@ s32 ScriptCmd_SingleTrainerBattle(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    FieldTask_CallSingleTrainerBattle(ScriptContext_GetRunTask(context), trainerId, HEAP_ID_FIELD,
-        BattleResult(context));
+    FieldTask *task = ScriptContext_GetFlowTask(context);
+    if (task == nullptr) {
+        return 0;
+    }
+    FieldTask_StartSingleTrainerBattle(task, trainerId, HEAP_ID_BATTLE_SETUP, BattleResult(context));
     return 1;
 }
 
 s32 ScriptCmd_CatchingDemoBattle(ScriptContext *context)
 {
-    FieldTask_CallCatchingDemo(ScriptContext_GetRunTask(context));
+    FieldTask *task = ScriptContext_GetFlowTask(context);
+    if (task == nullptr) {
+        return 0;
+    }
+    FieldTask_StartCatchDemo(task);
     return 1;
 }
 
 s32 ScriptCmd_SpecialTreeBattle(ScriptContext *context)
 {
-    FieldTask_CallSpecialEncounterBattle(ScriptContext_GetRunTask(context), BattleResult(context));
+    FieldTask *task = ScriptContext_GetFlowTask(context);
+    if (task == nullptr) {
+        return 0;
+    }
+    FieldTask_StartTreeBattle(task, BattleResult(context));
     return 1;
 }
 
@@ -95,7 +111,11 @@ s32 ScriptCmd_BattleWithChosenSlots(ScriptContext *context)
     u8 selection[PARTY_MENU_SELECTION_LENGTH];
     std::memcpy(selection, args->selection, sizeof selection);
     ScriptAppArgs_Free(manager);
-    FieldTask_CallBattleWithSlots(ScriptContext_GetRunTask(context), selection, kLinkBattleKind);
+    FieldTask *task = ScriptContext_GetFlowTask(context);
+    if (task == nullptr) {
+        return 0;
+    }
+    FieldTask_StartLinkBattle(task, selection, kLinkBattleKind);
     return 1;
 }
 

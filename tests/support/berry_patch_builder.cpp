@@ -25,7 +25,8 @@ void WriteBerryPatchData(const std::vector<BerryGrowth> &growth)
 {
     WriteDataFile("itemtool/itemdata/nuts_data.narc", BuildBerryArchive(growth));
     std::vector<std::vector<u8>> effects(18, std::vector<u8>(16, 0));
-    effects[17] = PlainBlockModelFile();
+    // Drawn as the shadow too: nothing to see.
+    effects[17] = UndrawnBlockModelFile();
     WriteDataFile("data/mmodel/fldeff.narc", BuildArchive(effects));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The berries' growth data (archive 68, one 12-byte record per berry) and
 // the field effect archive (107) whose member 17 is the berry patch model,
-// a one-tile block whose box decides which patches are on screen.
+// a one-tile box that decides which patches are on screen (and draws
+// nothing, being also the shadow's model).
 #include "zul/types.h"
 
 #include <vector>

@@ -261,6 +261,20 @@ std::vector<u8> DoorCloseAnimFile(u32 frames)
     return DoorVisibilityAnimFile(visible);
 }
 
+std::vector<u8> UndrawnBlockModelFile()
+{
+    const s32 w = kTile / 2;
+    ModelSpec model = ScaledModel("block");
+    model.nodes = { { "block" } };
+    model.materials = { Unlit("block", false) };
+    model.shapes = { { "block", Faces({ kTop }, -w, w, w, -w, w, 0x4210) } };
+    model.box = { static_cast<s16>(-w), 0, static_cast<s16>(-w), static_cast<s16>(2 * w), static_cast<s16>(w),
+        static_cast<s16>(2 * w) };
+    model.boxScale = kTileScale;
+    model.renderCommands = { 0x02, 0, 1, 0x01 };
+    return BuildModelFile({ model }, nullptr).bytes;
+}
+
 std::vector<u8> PlainBlockModelFile()
 {
     const s32 w = kTile / 2;

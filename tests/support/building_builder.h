@@ -49,6 +49,8 @@ std::vector<u8> DoorVisibilityAnimFile(const std::vector<bool> &doorVisible);
 std::vector<u8> DoorOpenAnimFile(u32 frames = 8);
 std::vector<u8> DoorCloseAnimFile(u32 frames = 8);
 std::vector<u8> PlainBlockModelFile();
+// The same box with nothing to draw.
+std::vector<u8> UndrawnBlockModelFile();
 
 // A checkered floor over the whole block textured with the named texture
 // (bound from the area's map textures), flat at height 0.

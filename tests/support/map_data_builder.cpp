@@ -3,6 +3,7 @@
 #include "support/archive_builder.h"
 #include "support/berry_patch_builder.h"
 #include "support/building_builder.h"
+#include "support/field_effect_archive.h"
 #include "support/hidden_move_effect_archive.h"
 #include "support/land_data_builder.h"
 #include "support/map_object_archive.h"
@@ -206,6 +207,9 @@ void WriteFieldDataTree(const FieldDataTree &tree)
     WriteDataFile("fielddata/build_model/build_model_matshp.dat", tree.matShapeTable);
     WriteMapObjectArchive({}, tree.figurePictures);
     WriteBerryPatchData();
+    if (!tree.fieldEffects.empty()) {
+        WriteFieldEffectArchive(tree.fieldEffects);
+    }
     WriteHiddenMoveEffectArchive(); // the field actions' climb and trail effects
 }
 

@@ -124,6 +124,9 @@ struct FieldDataTree {
     std::vector<u8> matShapeTable;
     // Figure texture members (archive 81) drawn with another picture.
     std::map<u32, u32> figurePictures;
+    // The effect archive (107); none: the berry data's, whose one model
+    // (17) draws nothing (support/field_effect_archive.h has the full one).
+    std::vector<std::vector<u8>> fieldEffects;
 };
 
 // A lighting text of one entry for the whole day: light 0 white from above

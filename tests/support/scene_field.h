@@ -2,8 +2,8 @@
 // A running field at home (map 415) for script scenes: the new-game flow
 // opens the map with its two people (person 1 at (2, 3) with script 100,
 // person 2 at (5, 5) with script 101), home's script file is the test's,
-// message bank 0 holds its texts, bank 361 the yes/no texts (unless the
-// test brings its own), bank 392 names item 50 "HERB", the window frames
+// message bank 0 holds its texts, bank 361 the yes/no texts and bank 392
+// names item 50 "HERB" (unless the test brings its own), the window frames
 // are the title tree's, the fonts print a block per letter and every item
 // sits in the items pocket.
 // Frame() is one frame of the main loop with the given keys held.
@@ -115,7 +115,9 @@ inline void WriteSceneData(const std::vector<u8> &homeScripts, const std::vector
     if (banks.count(361) == 0) {
         banks[361] = BuildMessageBank(yesNo, 0x1111);
     }
-    banks[392] = BuildMessageBank(itemNames, 0x2222);
+    if (banks.count(392) == 0) {
+        banks[392] = BuildMessageBank(itemNames, 0x2222);
+    }
     WriteMessageArchive(Archive_GetPath(26), banks);
     WriteWindowFrameArchive();
     WriteLetterFontArchive();

@@ -3,6 +3,8 @@
 // does not.
 #include "game/field/field_input.h"
 
+#include "game/data/block_access.h"
+#include "game/data/encounter_block.h"
 #include "game/data/trainer_data.h"
 #include "game/field/map_gimmick.h"
 #include "game/scripts/vars_flags.h"
@@ -433,6 +435,26 @@ TEST_F(FieldEventChecks, AWalkingStepCountsTowardsTheStepVariables)
     EXPECT_EQ(CheckAfterStep(), 0);
     EXPECT_EQ(*VarsFlags_GetVarAddress(vars, VAR_STEP_TOTAL), 10000);
     EXPECT_EQ(*VarsFlags_GetVarAddress(vars, VAR_FRIENDSHIP_STEPS), 1);
+}
+
+TEST_F(FieldEventChecks, TheItemStepCounterRunsOutIntoScript2032Once)
+{
+    Place(10, 10, kDown);
+    SpecialEncounters *block = SaveData_GetSpecialEncounters(save_);
+    SpecialEncounters_SetRepelSteps(block, 2);
+    u16 *total = VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save_), VAR_STEP_TOTAL);
+    EXPECT_EQ(CheckAfterStep(), 0);
+    EXPECT_TRUE(scripts_.empty());
+    EXPECT_EQ(CheckAfterStep(), 1);
+    EXPECT_EQ(scripts_, (std::vector<test::ScriptStart> { { 2032, nullptr } }));
+    EXPECT_EQ(*total, 1) << "the step that started the script ends the checks";
+    EndRuns();
+    scripts_.clear();
+    for (int step = 0; step < 3; step++) {
+        EXPECT_EQ(CheckAfterStep(), 0);
+    }
+    EXPECT_TRUE(scripts_.empty());
+    EXPECT_EQ(SpecialEncounters_GetRepelSteps(block), 0u);
 }
 
 u32 sSightDouble = 9;

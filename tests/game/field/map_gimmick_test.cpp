@@ -70,7 +70,7 @@ TEST_F(MapGimmickDispatch, EachKindRunsOnlyTheHooksItsRowHas)
 {
     // s: set-up, t: teardown, h: terrain.
     const char *expected[MAP_GIMMICK_KIND_COUNT] = { "", "sh", "st", "sth", "sth", "sth", "s", "s", "sth", "sth",
-        "sth", "" };
+        "sth" };
     for (u32 kind = 0; kind < MAP_GIMMICK_KIND_COUNT; kind++) {
         SetKind(kind);
         sLog.clear();
@@ -87,20 +87,25 @@ TEST_F(MapGimmickDispatch, EachKindRunsOnlyTheHooksItsRowHas)
 
 TEST_F(MapGimmickDispatch, WithoutHandedOverHooksTheStandInsDecideNothing)
 {
-    MapGimmick_SetHooks(3, nullptr);
-    SetKind(3);
+    MapGimmick_SetHooks(10, nullptr);
+    SetKind(10);
     sLog.clear();
     int blocked = 5;
     MapGimmick_RunSetupHook(&field_);
     EXPECT_EQ(MapGimmick_RunHeightHook(&field_, 1, 0, 0, &blocked), 0);
     EXPECT_EQ(blocked, 5);
     EXPECT_EQ(sLog, "");
-    // A kind past the table (a damaged save) runs nothing.
-    SetKind(40);
-    EXPECT_EQ(MapGimmick_RunHeightHook(&field_, 1, 0, 0, &blocked), 0);
-    MapGimmick_RunSetupHook(&field_);
-    EXPECT_EQ(sLog, "");
-    EXPECT_EQ(MapGimmick_GetEventHooks(&field_)->check, nullptr);
+    // A kind past the table (a damaged save) runs nothing, 11 included.
+    for (u32 kind : { 11u, 40u, 0xFFFFFFFFu }) {
+        SetKind(kind);
+        EXPECT_EQ(MapGimmick_RunHeightHook(&field_, 1, 0, 0, &blocked), 0);
+        MapGimmick_RunSetupHook(&field_);
+        MapGimmick_RunTeardownHook(&field_);
+        EXPECT_EQ(sLog, "");
+        EXPECT_EQ(MapGimmick_GetEventHooks(&field_)->check, nullptr);
+        EXPECT_FALSE(FieldSystem_HasSpecialState(&field_, 1));
+        EXPECT_EQ(FieldSystem_GetGimmickData(&field_, kind), nullptr);
+    }
 }
 
 TEST_F(MapGimmickDispatch, OnlyMap67AsksItsOwnTest)

@@ -248,6 +248,34 @@ TEST(MapPropSearch, RectanglesAndTheLandBlocksProps)
     EXPECT_EQ(id, test::kHomeDoor);
     MapProp_MakeSearchRect(5, 6, 0, 0, 1, 1, &rect);
     EXPECT_FALSE(MapProp_FindInRect(&home.field, test::kHomeDoor, &rect, &found));
+    // The door's centre (72.0, 88.0) on the rectangle's max edges still matches.
+    const MapPropRect edge { 0, 0, 72 * 4096, 88 * 4096 };
+    EXPECT_TRUE(FieldSystem_FindPropByModelInRect(&home.field, test::kHomeDoor, &edge, nullptr));
+    const MapPropRect short_ { 0, 0, 72 * 4096 - 1, 88 * 4096 };
+    EXPECT_FALSE(FieldSystem_FindPropByModelInRect(&home.field, test::kHomeDoor, &short_, nullptr));
+
+    // Anywhere in the blocks: the first prop of any listed model wins, not the first listed model.
+    const u32 list[] = { 130, test::kHomeDoor };
+    EXPECT_TRUE(FieldSystem_FindPropByModels(&home.field, list, 2, &found, &id));
+    EXPECT_EQ(id, test::kHomeDoor);
+    EXPECT_EQ(found, &blockProps[1]);
+    u32 blockIndex = 99;
+    EXPECT_TRUE(FieldSystem_FindPropByModel(&home.field, 130, &found, &blockIndex));
+    EXPECT_EQ(found, &blockProps[5]);
+    EXPECT_EQ(blockIndex, 0u);
+    EXPECT_FALSE(FieldSystem_FindPropByModel(&home.field, 767, nullptr, nullptr));
+    FixedVec3 origin {};
+    FieldSystem_GetBlockOrigin(5, 3, &origin);
+    EXPECT_EQ(origin.x, 2 * 2097152 + 1048576);
+    EXPECT_EQ(origin.z, 1 * 2097152 + 1048576);
+    EXPECT_EQ(origin.y, 0);
+    // No blocks loaded: false, the outs untouched.
+    FieldSystem bare {};
+    found = nullptr;
+    blockIndex = 99;
+    EXPECT_FALSE(FieldSystem_FindPropByModel(&bare, 130, &found, &blockIndex));
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(blockIndex, 99u);
     home.Close();
 }
 

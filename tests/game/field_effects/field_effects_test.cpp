@@ -15,12 +15,12 @@ protected:
 TEST_F(FieldEffectsTest, EachCreationIsLoggedWithItsArguments)
 {
     auto *object = reinterpret_cast<MapObject *>(0x1000);
-    FieldEffect_AddShadow(object);
-    FieldEffect_AddReflection(object, 2);
+    FieldEffect_AddLandingDust(object);
+    FieldEffect_AddTracks(object, 2);
     FieldEffect_AddGroundMarkA4(object, 3, 4, 5);
     FieldEffect *emote = FieldEffect_AddEmote(object, 1, 1, 0);
     ASSERT_EQ(FieldEffect_GetLogCount(), 4u);
-    EXPECT_EQ(FieldEffect_GetLogEntry(0)->kind, FIELD_EFFECT_SHADOW);
+    EXPECT_EQ(FieldEffect_GetLogEntry(0)->kind, FIELD_EFFECT_LANDING_DUST);
     EXPECT_EQ(FieldEffect_GetLogEntry(1)->variant, 2);
     EXPECT_EQ(FieldEffect_GetLogEntry(2)->kind, FIELD_EFFECT_GROUND_MARK_A4);
     EXPECT_EQ(FieldEffect_GetLogEntry(2)->x, 3);

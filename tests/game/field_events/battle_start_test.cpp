@@ -7,7 +7,9 @@
 #include "game/data/base_stats.h"
 #include "game/data/box_creature.h"
 #include "game/data/box_storage.h"
+#include "game/data/block_access.h"
 #include "game/data/creature.h"
+#include "game/data/encounter_block.h"
 #include "game/data/game_records.h"
 #include "game/data/journal.h"
 #include "game/data/party.h"
@@ -36,6 +38,7 @@
 namespace {
 
 constexpr u32 kWildSpecies = 25;
+constexpr u16 kRoamerHpMark = 0xBEEF;
 
 std::function<void(FieldTask *)> sStart;
 std::vector<u16> sScripts;
@@ -137,18 +140,28 @@ protected:
     }
     u16 &Balls() { return *FieldSaveState_GetCatchingZoneCounter(SaveData_GetFieldSaveState(save_)); }
     const BattleServiceCalls &Calls() { return *BattleServices_GetCalls(); }
+    // A roamer of the wild species whose HP the update after a battle overwrites.
+    RoamerRecord *RoamerOfTheWildSpecies()
+    {
+        RoamerRecord *roamer = SpecialEncounters_GetRoamer(SaveData_GetSpecialEncounters(save_), 0);
+        roamer->species = kWildSpecies;
+        roamer->hp = kRoamerHpMark;
+        roamer->active = 1;
+        return roamer;
+    }
 };
 
 TEST_F(BattleStartTest, AWildWinCountsScoresAndCopiesTheBallsBack)
 {
     Balls() = 9;
+    RoamerRecord *roamer = RoamerOfTheWildSpecies();
     Outcome(BATTLE_RESULT_WON, 0);
     RunWild();
     EXPECT_EQ(BattleApp_CountStarts(false), 1u);
     EXPECT_EQ(BattleStart_GetLog()->shape, BATTLE_SHAPE_WILD);
     EXPECT_EQ(Record(WILD_BATTLE_GAME_RECORD), 1u);
     EXPECT_EQ(Calls().submitted, 1u);
-    EXPECT_EQ(Calls().roamerUpdates, 1u) << "a win goes on to the roaming creatures";
+    EXPECT_NE(roamer->hp, kRoamerHpMark) << "a win goes on to the roaming creatures";
     EXPECT_EQ(Score(), ScoreOf({ 8 }));
     EXPECT_EQ(field_.wildWinCount, 1u);
     EXPECT_EQ(Balls(), 0u) << "ballCount 0 is copied back";
@@ -168,13 +181,14 @@ TEST_F(BattleStartTest, AWildLossResetsTheRadarAndBecomesTheDefeatFlow)
     radar.active = 1;
     radar.chainCount = 7;
     field_.grassRadar = &radar;
+    RoamerRecord *roamer = RoamerOfTheWildSpecies();
     Outcome(BATTLE_RESULT_LOST);
     RunWild();
     field_.grassRadar = nullptr;
     EXPECT_EQ(radar.active, 0u);
     EXPECT_EQ(radar.chainCount, 0u);
     EXPECT_EQ(Calls().submitted, 1u);
-    EXPECT_EQ(Calls().roamerUpdates, 0u) << "the task turned into the defeat flow instead";
+    EXPECT_EQ(roamer->hp, kRoamerHpMark) << "the task turned into the defeat flow instead";
     EXPECT_EQ(Score(), 0u);
 }
 
@@ -328,8 +342,8 @@ TEST_F(BattleStartTest, TheParkTurnsIntoScriptThreeWhenNoBallsAreLeft)
         FieldSystem_EndScriptRun(&field_);
         RunUntilDone(10);
         EXPECT_EQ(sScripts, balls != 0 ? std::vector<u16> {} : std::vector<u16> { SCRIPT_PARK_OUT_OF_BALLS });
+        EXPECT_EQ(MigrationPark_GetBallsLeft(), balls) << "an end without a catch records none";
     }
-    EXPECT_EQ(Calls().parkBattleEnds, 2u);
 }
 
 TEST_F(BattleStartTest, TheDemonstrationAndBitThirtyOneCopyNothingBack)

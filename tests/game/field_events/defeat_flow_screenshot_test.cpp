@@ -3,8 +3,9 @@
 // answers 2; the map stays closed, the script runs 235 and the player is
 // carried to heal spot 1's arrival while the music fades; the defeat
 // message with the player's name shows on black (golden: heal spot 1's
-// arrival map here is 414, so the message is entry 4). A held A does
-// nothing; a new A reopens the map and script 2020 runs.
+// arrival map is 414, so the message is entry 4; heal spot 2's golden shows
+// entry 3). A held A does nothing; a new A reopens the map and the heal
+// spot's arrival script (2020 for spot 1, 2021 for spot 2) runs.
 #include "game/battle/battle_app.h"
 #include "game/data/trainer_data.h"
 #include "game/field/field_save_state.h"
@@ -96,10 +97,11 @@ struct DefeatScene : test::SceneWindow {
     MapObject *Player() const { return PlayerAvatar_GetMapObject(Avatar()); }
 };
 
-TEST(DefeatFlowScreenshot, ALostTrainerBattleEndsOnTheDefeatMessageAndAtTheHealSpot)
+// The losing scene with the saved heal spot, compared with the golden; the
+// child's report lines.
+test::ChildResult RunLosingScene(u16 healSpot, const char *golden, u16 arrivalScript)
 {
-    test::TempDir dir;
-    test::ChildResult child = test::ForkRun([] {
+    return test::ForkRun([=] {
         test::FieldOverlayScope overlays;
         DefeatScene scene;
         if (!scene.Open()) {
@@ -110,7 +112,7 @@ TEST(DefeatFlowScreenshot, ALostTrainerBattleEndsOnTheDefeatMessageAndAtTheHealS
         String_CopyChars(name, test::GameText("ANNA").data());
         TrainerInfo_SetNameFromString(SaveData_GetTrainerInfo(scene.save), name);
         String_Free(name);
-        FieldSaveState_SetHealSpot(SaveData_GetFieldSaveState(scene.save), 1);
+        FieldSaveState_SetHealSpot(SaveData_GetFieldSaveState(scene.save), healSpot);
         const BattleAppOutcome lost { 2, 0, 0, 0 };
         BattleApp_SetOutcome(&lost);
         ScriptManager_SetStartHook(RecordStart);
@@ -133,20 +135,19 @@ TEST(DefeatFlowScreenshot, ALostTrainerBattleEndsOnTheDefeatMessageAndAtTheHealS
             scene.Frame({ SIM_BUTTON_A });
         }
         Location inside;
-        HealSpot_GetInsideLocation(1, &inside);
+        HealSpot_GetInsideLocation(healSpot, &inside);
         std::printf("at heal spot %d, map closed %d\n", scene.field->location->mapId == inside.mapId ? 1 : 0,
             FieldSystem_IsMapProcessRunning(scene.field) ? 0 : 1);
         std::printf("music faded %d, layers %x\n", Sound_GetFadeCounter() == 0 ? 1 : 0, Display_GetMainLayers());
         std::printf("held A: map closed %d\n", FieldSystem_IsMapProcessRunning(scene.field) ? 0 : 1);
-        int failures = scene.Compare("defeat_message.png") != 0;
+        int failures = scene.Compare(golden) != 0;
         scene.Press(SIM_BUTTON_A);
         for (int i = 0; i < 120 && FieldSystem_HasTask(scene.field); ++i) {
             scene.Frame();
         }
         VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
-        std::printf("reopened %d, script 2020 %d, arrived %d\n", FieldSystem_IsMapActive(scene.field) ? 1 : 0,
-            !sStarts.empty() && sStarts.back() == DEFEAT_SCRIPT_FIRST_HEAL_SPOT ? 1 : 0,
-            *VarsFlags_GetVarAddress(vars, kArrived));
+        std::printf("reopened %d, arrival script %d, arrived %d\n", FieldSystem_IsMapActive(scene.field) ? 1 : 0,
+            !sStarts.empty() && sStarts.back() == arrivalScript ? 1 : 0, *VarsFlags_GetVarAddress(vars, kArrived));
         std::printf("failures %d\n", failures);
         std::fflush(stdout);
         ScriptManager_SetStartHook(nullptr);
@@ -154,13 +155,30 @@ TEST(DefeatFlowScreenshot, ALostTrainerBattleEndsOnTheDefeatMessageAndAtTheHealS
         scene.CloseWindowScene();
         return failures;
     }, 180);
+}
+
+void ExpectTheFlow(const test::ChildResult &child)
+{
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("map closed 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("at heal spot 1, map closed 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("music faded 1, layers 8\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("held A: map closed 1\n"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("reopened 1, script 2020 1, arrived 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("reopened 1, arrival script 1, arrived 1\n"), std::string::npos) << child.output;
+}
+
+TEST(DefeatFlowScreenshot, ALostTrainerBattleEndsOnTheDefeatMessageAndAtTheHealSpot)
+{
+    test::TempDir dir;
+    ExpectTheFlow(RunLosingScene(1, "defeat_message.png", DEFEAT_SCRIPT_FIRST_HEAL_SPOT));
+}
+
+// Heal spot 2 arrives off map 414: the message is entry 3, the script 2021.
+TEST(DefeatFlowScreenshot, ElsewhereTheMessageIsEntryThreeAndTheOtherArrivalScriptRuns)
+{
+    test::TempDir dir;
+    ExpectTheFlow(RunLosingScene(2, "defeat_message_elsewhere.png", DEFEAT_SCRIPT_OTHER_HEAL_SPOT));
 }
 
 } // namespace

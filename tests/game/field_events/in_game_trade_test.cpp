@@ -1,6 +1,7 @@
 // A person's trade from an 80-byte record: every field of the creature
 // built, its level from the creature given, the slot replaced and recorded,
-// the time of day for the animation, and offers that cannot open.
+// the time of day for the animation, offers that cannot open, and the
+// script commands running a trade on the home map.
 #include "game/field_events/in_game_trade.h"
 
 #include "game/data/box_creature.h"
@@ -23,12 +24,14 @@
 #include "support/display_hardware.h"
 #include "support/map_data_builder.h"
 #include "support/save_fixture.h"
+#include "support/scene_field.h"
 #include "support/temp_dir.h"
 #include "support/walk_field.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -258,6 +261,67 @@ TEST(InGameTradeTask, TheTaskReplacesTheSlotAndReopensTheMap)
     EXPECT_EQ(Creature_GetValue(Party_GetCreature(party, 1), CREATURE_VALUE_LEVEL, nullptr), 37u);
     InGameTrade_Free(offer);
     walk.Close();
+}
+
+} // namespace
+
+namespace {
+
+constexpr u16 kOffered = 0x4001;
+constexpr u16 kRequested = 0x4002;
+constexpr u16 kAfterTrade = 0x4003;
+
+// Commands 550-554 on the running home map: the offer opens, reports both
+// species, trades the first party slot through the map's close and reopen
+// and is freed.
+class InGameTradeScript : public test::SceneField {
+protected:
+    void WriteExtraData() override
+    {
+        test::SpeciesFields fields;
+        fields.baseStats = { 50, 50, 50, 50, 50, 50 };
+        fields.growthRate = 1;
+        test::WriteCreatureDataTree(fields);
+        test::WriteGameArchive(IN_GAME_TRADE_ARCHIVE, { TradeRecord(133, 25), TradeRecord(7, 8) });
+    }
+    std::map<u32, std::vector<u8>> ExtraBanks() override
+    {
+        std::vector<test::Codes> names(test::kCreatureDataSpecies, test::GameText("Name"));
+        std::vector<test::Codes> trade(8, test::GameText("Kim"));
+        return { { MESSAGE_BANK_SPECIES_NAMES, test::BuildMessageBank(names, 0x4321) },
+            { IN_GAME_TRADE_BANK, test::BuildMessageBank(trade, 0x1234) } };
+    }
+};
+
+TEST_F(InGameTradeScript, TheCommandsTradeTheSlotAndFreeTheOffer)
+{
+    test::ScriptBuilder b;
+    test::HomeScripts(b);
+    b.Op(test::ScriptOp::LoadInGameTrade).U8(0);
+    b.Op(test::ScriptOp::GetTradeOfferedSpecies).Var(kOffered);
+    b.Op(test::ScriptOp::GetTradeWantedSpecies).Var(kRequested);
+    b.Op(test::ScriptOp::RunInGameTrade).Value(1);
+    b.Op(test::ScriptOp::FreeInGameTrade);
+    b.Op(test::ScriptOp::SetVar).Var(kAfterTrade).U16(1).Op(test::ScriptOp::End);
+    Open(b.Build(), { "HELLO" });
+    Party *party = SaveData_GetParty(save_);
+    Party_Init(party);
+    for (u32 level : { 12u, 37u }) {
+        CreatureRecord creature;
+        Creature_Init(&creature, 25, level, 5, 1, 0x1000 + level, 1, 0x5555);
+        Party_AddCreature(party, &creature);
+    }
+    const u32 blocks = Heap_GetBlockCount(HEAP_ID_FIELD);
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    EXPECT_LT(RunUntilFree(600), 600);
+    EXPECT_EQ(Var(kOffered), 133);
+    EXPECT_EQ(Var(kRequested), 25);
+    EXPECT_EQ(Var(kAfterTrade), 1);
+    EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem_));
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(party, 1), CREATURE_VALUE_SPECIES, nullptr), 133u);
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(party, 1), CREATURE_VALUE_LEVEL, nullptr), 37u);
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_SPECIES, nullptr), 25u);
+    EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), blocks) << "the offer was given back";
 }
 
 } // namespace

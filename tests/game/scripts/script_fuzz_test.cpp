@@ -411,6 +411,10 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     // the program files.
     // 550 loads the in-game trades.
     test::WriteGameArchive(115, std::vector<test::Bytes>(4, test::Bytes(88, 0x11)));
+    // 492 draws the daily pair from a short list of two species.
+    std::vector<test::Bytes> encounterLists(9, test::Bytes {});
+    encounterLists[8] = test::Bytes { 1, 0, 0, 0, 2, 0, 0, 0 };
+    test::WriteGameArchive(106, encounterLists);
     // 211 looks for the machines' moves in the program file.
     test::WriteDataFile("arm9.bin", {});
     test::WriteDataFile("arm9ovt.bin", {});

@@ -1,6 +1,7 @@
 // The TV interviews and records, the party choice of 656/657, the scenes,
 // gimmicks, roamers, trades and lottery read-backs from scripts, on a
 // field whose child process slot the test runs itself.
+#include "game/data/encounter_block.h"
 #include "game/data/game_records.h"
 #include "game/data/map_gimmick_state.h"
 #include "game/data/party.h"
@@ -60,7 +61,6 @@ protected:
         sNotes.clear();
         GameRecords_SetScoreObserver(NoteScore);
         TvTopic_SetObserver(NoteTopic);
-        Roamer_ClearStandIn();
         Reset();
     }
 
@@ -291,7 +291,9 @@ TEST_F(TvSceneCommandsTest, TradesLoadReadAndFree)
         b.Op(ScriptOp::LoadInGameTrade).U8(2);
         b.Op(ScriptOp::GetTradeOfferedSpecies).Var(kA);
         b.Op(ScriptOp::GetTradeWantedSpecies).Var(kB);
-        b.Op(ScriptOp::RunInGameTrade).Value(0);
+        // A slot past the party starts no trade (the trade itself is the
+        // field events' test).
+        b.Op(ScriptOp::RunInGameTrade).Value(3);
         b.Op(ScriptOp::FreeInGameTrade);
         b.Op(ScriptOp::GetTradeOfferedSpecies).Var(kC);
     });

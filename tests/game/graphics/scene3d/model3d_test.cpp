@@ -374,7 +374,8 @@ TEST_F(Model3DTest, FilesByPathAndTheOverworldHolders)
     Model3DResource resource { file, ModelFile_GetModelSet(file), loaded, block };
     Model3D_InitAnimFromData(&a, &resource, anim.bytes.data(), &allocator);
     FieldModelHolder modelHolder { 1, file, nullptr, loaded, nullptr };
-    FieldAnimHolder animHolder { { nullptr, nullptr, nullptr }, a.object };
+    FieldAnimHolder animHolder {};
+    animHolder.animObject = a.object;
     std::memset(&ro, 0xAB, sizeof ro);
     Model3D_InitRenderObjWithAnim(&ro, &modelHolder, &animHolder);
     EXPECT_EQ(ro.model, loaded);

@@ -1,0 +1,64 @@
+// The field effects' per-frame work on one core: 64 map objects with a
+// shadow each and 16 of them with a reflection (80 effects), one pass of
+// the main task list (the objects' and the effects' updates and the
+// shadows' time of day) and the effects' draw pass. The target is 1 ms
+// (6% of a 60 Hz frame) for both passes.
+#include "game/field_effects/field_effect_manager.h"
+#include "game/field_effects/shadow_effects.h"
+#include "game/graphics/scene3d/render3d_state.h"
+#include "game/system/memory/sys_task.h"
+#include "support/effect_field.h"
+#include "support/temp_dir.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr s32 kObjects = 64;
+constexpr s32 kReflections = 16;
+
+void Populate(test::EffectField &world)
+{
+    world.Open();
+    for (s32 n = 0; n < kObjects; n++) {
+        MapObject *object = world.Add(n % 16, n / 16, 1 + static_cast<u32>(n) % 3, n & 3);
+        test::EffectField::MarkDrawn(object);
+        FieldEffect_AddShadow(object);
+        if (n < kReflections) {
+            MapObject_SetStatus(object, MAP_OBJECT_REFLECTION_MADE);
+            FieldEffect_AddReflection(object, n % 3);
+        }
+    }
+}
+
+void BM_FieldEffects_TaskAndDrawPass(benchmark::State &state)
+{
+    test::TempDir dir;
+    test::EffectField world;
+    Populate(world);
+    FieldEffectManager *effects = world.Effects();
+    for (auto _ : state) {
+        SysTask_RunList(SysTask_GetMainList());
+        FieldEffectManager_Draw(effects);
+    }
+    state.counters["effects"] = ObjectPool_GetActiveCount(effects->pool);
+    state.counters["main_tasks"] = SysTask_GetUsedCount(SysTask_GetMainList());
+    world.Close();
+}
+BENCHMARK(BM_FieldEffects_TaskAndDrawPass)->Unit(benchmark::kMicrosecond);
+
+void BM_FieldEffects_DrawPass(benchmark::State &state)
+{
+    test::TempDir dir;
+    test::EffectField world;
+    Populate(world);
+    FieldEffectManager *effects = world.Effects();
+    SysTask_RunList(SysTask_GetMainList());
+    for (auto _ : state) {
+        FieldEffectManager_Draw(effects);
+    }
+    world.Close();
+}
+BENCHMARK(BM_FieldEffects_DrawPass)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,163 @@
+#include "game/field_effects/gimmick_effects_stand_ins.h"
+
+namespace {
+
+constexpr u32 kNone = 0xFF;
+u32 sPlaced = kNone;
+u32 sActivated = kNone;
+MarkerEffectLog sMarkers {};
+SlideBlockEffect sSlideBlocks[SLIDE_BLOCK_EFFECTS];
+
+SlideBlockEffect *AddSlideBlock(const FixedVec3 *position, u32 pushable)
+{
+    for (SlideBlockEffect &effect : sSlideBlocks) {
+        if (effect.inUse == 0) {
+            effect = {};
+            effect.inUse = 1;
+            effect.pushable = pushable;
+            effect.position = *position;
+            effect.animSpeed = 4096;
+            return &effect;
+        }
+    }
+    return nullptr;
+}
+u8 sMarkerHandle;
+
+} // namespace
+
+void ClockRowEffect_Place(FieldSystem *, u32 rows)
+{
+    sPlaced = rows;
+}
+
+void ClockRowEffect_Activate(FieldSystem *, u32 row)
+{
+    sActivated = row;
+}
+
+u32 ClockRowEffect_GetPlaced()
+{
+    return sPlaced;
+}
+
+u32 ClockRowEffect_GetActivated()
+{
+    return sActivated;
+}
+
+void ClockRowEffect_Reset()
+{
+    sPlaced = kNone;
+    sActivated = kNone;
+}
+
+void FieldEffects_LoadKind(FieldSystem *, u32 kind)
+{
+    sMarkers.loadedKind = kind;
+}
+
+void FieldEffects_SetKind20Option(FieldSystem *, u32 option, u32 value)
+{
+    if (option == 6) {
+        sMarkers.kind20Option6 = value;
+    }
+}
+
+void *MarkerEffect_AttachToObject(FieldSystem *, void *, u32 style, u32)
+{
+    ++sMarkers.attached;
+    sMarkers.lastStyle = style;
+    return &sMarkerHandle;
+}
+
+void MarkerEffect_PlaceDoorMarker(FieldSystem *, s32 x, s32 y, s32 z, u32 style)
+{
+    ++sMarkers.doorMarkers;
+    sMarkers.doorX = x;
+    sMarkers.doorY = y;
+    sMarkers.doorZ = z;
+    sMarkers.doorStyle = style;
+}
+
+const MarkerEffectLog *MarkerEffect_GetLog()
+{
+    return &sMarkers;
+}
+
+void MarkerEffect_ResetLog()
+{
+    sMarkers = {};
+}
+
+void SlideBlockEffect_Reserve(FieldSystem *, u32, u32)
+{
+    for (SlideBlockEffect &effect : sSlideBlocks) {
+        effect = {};
+    }
+}
+
+SlideBlockEffect *SlideBlockEffect_AddPushable(FieldSystem *, const FixedVec3 *position)
+{
+    return AddSlideBlock(position, 1);
+}
+
+SlideBlockEffect *SlideBlockEffect_AddBreakable(FieldSystem *, const FixedVec3 *position)
+{
+    return AddSlideBlock(position, 0);
+}
+
+void SlideBlockEffect_Remove(SlideBlockEffect *effect)
+{
+    if (effect != nullptr) {
+        effect->inUse = 0;
+    }
+}
+
+void SlideBlockEffect_StartMove(SlideBlockEffect *effect, u32 push)
+{
+    if (effect != nullptr) {
+        ++effect->moves;
+        effect->pushes += push;
+    }
+}
+
+bool SlideBlockEffect_IsMoveDone(const SlideBlockEffect *)
+{
+    return true;
+}
+
+void SlideBlockEffect_StartBreak(SlideBlockEffect *effect)
+{
+    if (effect != nullptr) {
+        ++effect->breaks;
+    }
+}
+
+bool SlideBlockEffect_IsBreakDone(const SlideBlockEffect *)
+{
+    return true;
+}
+
+void SlideBlockEffect_SetAnimSpeed(SlideBlockEffect *effect, s32 speed)
+{
+    if (effect != nullptr) {
+        effect->animSpeed = speed;
+    }
+}
+
+void ObjectPool_SetObjectPosition(SlideBlockEffect *effect, const FixedVec3 *position)
+{
+    if (effect != nullptr) {
+        effect->position = *position;
+    }
+}
+
+u32 SlideBlockEffect_CountInUse()
+{
+    u32 n = 0;
+    for (const SlideBlockEffect &effect : sSlideBlocks) {
+        n += effect.inUse;
+    }
+    return n;
+}

@@ -1,0 +1,99 @@
+#include "game/field_effects/map_gimmick_init.h"
+
+#include "game/data/map_gimmick_state.h"
+#include "game/field/field_save_state.h"
+#include "game/field/field_system.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/records/misc_data.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr u32 kLiftPlatformBits[] = { 6, 7, 8, 10, 11, 16, 18, 19, 21, 23 };
+struct TurningStart {
+    u32 position;
+    s32 z; // entering on this row starts at position 0
+};
+constexpr TurningStart kTurningStarts[] = { { 2, 14 }, { 1, 21 }, { 0, 25 } };
+constexpr u16 kPropLiftStart = 2;
+
+void *StateOf(FieldSystem *fieldSystem)
+{
+    return fieldSystem != nullptr && fieldSystem->saveData != nullptr
+        ? SaveData_GetMapGimmickState(fieldSystem->saveData)
+        : nullptr;
+}
+
+u8 *Init(FieldSystem *fieldSystem, u32 kind)
+{
+    void *state = StateOf(fieldSystem);
+    return state != nullptr ? static_cast<u8 *>(MapGimmickState_InitKind(state, kind)) : nullptr;
+}
+
+void PutWord(u8 *data, u32 word, u32 value)
+{
+    std::memcpy(data + 4 * word, &value, sizeof value);
+}
+
+} // namespace
+
+void MapGimmick_InitKind1(FieldSystem *fieldSystem)
+{
+    if (u8 *data = Init(fieldSystem, 1)) {
+        data[0] = 1;
+    }
+}
+
+void MapGimmick_InitKind2(FieldSystem *fieldSystem)
+{
+    Init(fieldSystem, 2);
+}
+
+void MapGimmick_InitKind3(FieldSystem *fieldSystem)
+{
+    if (u8 *data = Init(fieldSystem, 3)) {
+        u32 bits = 0;
+        for (u32 bit : kLiftPlatformBits) {
+            bits |= 1u << bit;
+        }
+        PutWord(data, 0, bits);
+    }
+}
+
+void MapGimmick_InitKind4(FieldSystem *fieldSystem)
+{
+    Init(fieldSystem, 4);
+}
+
+bool MapGimmick_InitKind5(FieldSystem *fieldSystem, u32 variant)
+{
+    if (variant >= sizeof kTurningStarts / sizeof kTurningStarts[0]) {
+        Debug_AssertFailed();
+        return false;
+    }
+    u8 *data = Init(fieldSystem, 5);
+    if (data == nullptr) {
+        return false;
+    }
+    const TurningStart &start = kTurningStarts[variant];
+    const Location *location = fieldSystem->location;
+    PutWord(data, 0, location != nullptr && location->z == start.z ? 0 : start.position);
+    PutWord(data, 1, variant);
+    return true;
+}
+
+void MapGimmick_InitKind6(FieldSystem *fieldSystem)
+{
+    void *state = StateOf(fieldSystem);
+    if (state == nullptr || MapGimmickState_GetKind(state) == 6) {
+        return;
+    }
+    auto *data = static_cast<u8 *>(MapGimmickState_InitKind(state, 6));
+    std::memcpy(data, &kPropLiftStart, sizeof kPropLiftStart);
+}
+
+void MapGimmick_InitKind8(FieldSystem *fieldSystem)
+{
+    Init(fieldSystem, 8);
+}
