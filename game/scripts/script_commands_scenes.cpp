@@ -18,6 +18,9 @@
 #include "game/field/map_header.h"
 #include "game/field/tv_topics_stand_in.h"
 #include "game/field_events/accessory_exchange.h"
+#include "game/field_events/camera_shake.h"
+#include "game/field_events/field_scenes.h"
+#include "game/field_events/hidden_move_effects.h"
 #include "game/field_events/in_game_trade.h"
 #include "game/field_effects/roaming_creatures.h"
 #include "game/field_events/script_scene_tasks.h"
@@ -670,19 +673,19 @@ s32 ScriptCmd_StartHiddenMoveEffect(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    if (mode >= HIDDEN_MOVE_EFFECT_MODES) {
+    if (mode >= HIDDEN_MOVE_EFFECT_KINDS) {
         Debug_AssertFailed();
         Script_Log("script %u: hidden-move effect mode %u is none", context->scriptId, mode);
         return 1;
     }
-    HiddenMoveEffect_Start(context->fieldSystem, mode, done);
+    HiddenMoveEffect_StartScriptEffect(context->fieldSystem, done, mode, HEAP_ID_FIELD_TASK);
     return 1;
 }
 
-s32 ScriptCmd_RunSkyScene(ScriptContext *context)
+s32 ScriptCmd_ShakeCamera(ScriptContext *context)
 {
-    ScriptContext_ReadValue(context);
-    return CallFlow(context, FieldTask_CallEndingAtOnce);
+    const u16 kind = ScriptContext_ReadValue(context);
+    return CallFlow(context, kind == 0 ? CameraShake_StartShort : CameraShake_StartLong);
 }
 
 s32 ScriptCmd_NewDailyEncounterPair(ScriptContext *context)
