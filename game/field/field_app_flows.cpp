@@ -321,11 +321,6 @@ bool FieldTask_CallInGameTrade(FieldTask *task)
     return CallStandIn(task);
 }
 
-bool FieldTask_CallGameCompletion(FieldTask *task)
-{
-    return CallStandIn(task);
-}
-
 bool FieldTask_CallFriendRegistration(FieldTask *task)
 {
     return CallStandIn(task);

@@ -39,7 +39,6 @@ bool SentenceInput_EditSavedSentence(FieldTask *task, u16 *result);
 bool FieldTask_CallDressUp(FieldTask *task, u32 slot, u32 mode, u16 *result);
 
 bool FieldTask_CallInGameTrade(FieldTask *task);
-bool FieldTask_CallGameCompletion(FieldTask *task);
 bool FieldTask_CallFriendRegistration(FieldTask *task);
 // The result (when given) is written before the flow runs.
 bool FieldTask_CallLinkClub(FieldTask *task, u16 *result);

@@ -7,6 +7,7 @@
 #include "game/field/field_system.h"
 #include "game/field/map_header.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/hidden_move_effects.h"
 #include "game/scripts/event_codes.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
@@ -20,8 +21,6 @@ constexpr u16 kSpecialTradeMarkVar = 0x4056;
 
 u32 sLastMusic;
 u32 sMusicChanges;
-u32 sLiveModels;
-u8 sModelToken[2];
 
 void *AllocZeroed(u32 heapId, u32 size)
 {
@@ -86,35 +85,29 @@ int AltWorld_RunPushReaction(FieldSystem *)
     return 1;
 }
 
-void *WallClimb_StartModels(FieldSystem *)
+void *WallClimb_StartModels(FieldSystem *fieldSystem)
 {
-    sLiveModels++;
-    return &sModelToken[0];
+    return TrailEffect_Add(fieldSystem);
 }
 
 void WallClimb_EndModels(void *models)
 {
-    if (models != nullptr && sLiveModels > 0) {
-        sLiveModels--;
-    }
+    TrailEffect_Remove(static_cast<FieldMapTask *>(models));
 }
 
-void *WaterfallRide_StartModels(FieldSystem *)
+void *WaterfallRide_StartModels(FieldSystem *fieldSystem)
 {
-    sLiveModels++;
-    return &sModelToken[1];
+    return ClimbEffect_Add(fieldSystem);
 }
 
 void WaterfallRide_EndModels(void *models)
 {
-    if (models != nullptr && sLiveModels > 0) {
-        sLiveModels--;
-    }
+    ClimbEffect_Remove(static_cast<FieldMapTask *>(models));
 }
 
 u32 FieldActionModels_CountLive()
 {
-    return sLiveModels;
+    return FieldActionEffects_CountLive();
 }
 
 void *EscapeTask_New(FieldSystem *, u32 heapId)

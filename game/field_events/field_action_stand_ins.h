@@ -1,13 +1,12 @@
 #pragma once
 // What the player's field actions and the items' field uses ask of the
 // overworld events that come later: the field music, the alternate world's
-// share in drawing, pushes and steps, the models of the wall climb and the
-// waterfall ride, the escape, fishing, scent and underground-entry
-// sequences, and the system flags the item checks read. Each has its final
-// name and arguments and does the least: the sequences end at once (freeing
-// their environment), the alternate world accepts and starts nothing. The
-// music calls are kept so that their callers can be checked. The deep-ground
-// tile's encounter is wild_encounter_check.h's.
+// share in drawing, pushes and steps, the escape, fishing, scent and
+// underground-entry sequences, and the system flags the item checks read.
+// Each has its final name and arguments and does the least: the sequences
+// end at once (freeing their environment), the alternate world accepts and
+// starts nothing. The music calls are kept so that their callers can be
+// checked. The deep-ground tile's encounter is wild_encounter_check.h's.
 //
 // Sources: field_action_stand_ins.cpp.
 #include "game/field_events/wild_encounter_check.h"
@@ -33,7 +32,9 @@ void AltWorld_StartPushReaction(FieldSystem *fieldSystem, MapObject *object);
 // 1 when the reaction has finished.
 int AltWorld_RunPushReaction(FieldSystem *fieldSystem);
 
-// Model tasks: a handle that End takes back (null ignored).
+// The waterfall ride's climb effect and the wall climb's trail effect: a
+// map-task handle that End takes back (null when the map has no task list;
+// null ignored). The count is of both effects live.
 void *WallClimb_StartModels(FieldSystem *fieldSystem);
 void WallClimb_EndModels(void *models);
 void *WaterfallRide_StartModels(FieldSystem *fieldSystem);

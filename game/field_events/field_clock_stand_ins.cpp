@@ -1,5 +1,9 @@
-// Clock hooks of modules not built yet: each only tells the observer.
+// Clock hooks of modules not built yet: each tells the observer; the TV's
+// also counts its quarter hour down.
 #include "game/field_events/field_clock.h"
+
+#include "game/data/tv_data.h"
+#include "game/system/save/save_data.h"
 
 void UndergroundRecord_AdvanceDays(SaveData *, u32 days)
 {
@@ -46,7 +50,11 @@ void UndergroundRecord_AdvanceMinutes(SaveData *, s32 minutes, bool penalty)
     FieldClock_NoteHook(penalty ? "UndergroundRecord_AdvanceMinutes (penalty)" : "UndergroundRecord_AdvanceMinutes", minutes);
 }
 
-void TvData_AdvanceMinutes(SaveData *, s32 minutes, s32)
+void TvData_AdvanceMinutes(SaveData *save, s32 minutes, s32 currentMinute)
 {
     FieldClock_NoteHook("TvData_AdvanceMinutes", minutes);
+    if (save != nullptr) {
+        TvData_CountDownSlot(SaveData_GetTvData(save), minutes, currentMinute);
+        SaveData_UpdateBlockCrc(SAVE_BLOCK_TV_DATA);
+    }
 }

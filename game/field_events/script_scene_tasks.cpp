@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr u32 kSceneSteps = 10;
 
 bool CanPush(FieldTask *task)
 {
@@ -64,47 +63,9 @@ bool FieldTask_CallRankingBoard(FieldTask *task, u32)
     return FieldTask_CallEndingAtOnce(task);
 }
 
-bool FieldTask_CallFieldScreen569(FieldTask *task, u16 *result)
-{
-    if (!CanPush(task)) {
-        return false;
-    }
-    if (result != nullptr) {
-        *result = 0;
-    }
-    return FieldTask_CallEndingAtOnce(task);
-}
-
-u16 FieldScene_Control(FieldSystem *, u32 step)
-{
-    if (step >= kSceneSteps) {
-        Debug_AssertFailed();
-        return 0;
-    }
-    // Scenes finish as they start: ending A, and ending C (whose state is
-    // then already its last), report done.
-    return step == 1 || step == 6 ? 1 : 0;
-}
-
 bool FieldTask_CallGimmickScene(FieldTask *task, u32, u32, u32)
 {
     return FieldTask_CallEndingAtOnce(task);
-}
-
-bool HiddenMoveEffect_Start(FieldSystem *, u32 mode, u16 *done)
-{
-    if (mode >= HIDDEN_MOVE_EFFECT_MODES) {
-        Debug_AssertFailed();
-        return false;
-    }
-    if (done == nullptr) {
-        return false;
-    }
-    // The effect has no frames yet: it has finished as it starts, so no
-    // task outlives the run whose variable it would set.
-    *done = 0;
-    *done = 1;
-    return true;
 }
 
 void SpecialEncounter_NewDailyPair(SaveData *save)

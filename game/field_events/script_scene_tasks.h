@@ -2,10 +2,9 @@
 // The field tasks, scenes and set-ups that scripts hand the player to and
 // that are not built yet: each has its final name and arguments and does
 // the least. The tasks take no frames: nothing is pushed and the caller
-// yields one frame in their place (the egg hatches at once); the scenes
-// and the hidden-move effect are done as they start and the special
-// encounters draw no entries. A call without a field system to act on
-// gives false.
+// yields one frame in their place (the egg hatches at once); the gimmick
+// scenes are done as they start and the special encounters draw no
+// entries. A call without a field system to act on gives false.
 // Sources: script_scene_tasks.cpp.
 #include "zul/types.h"
 
@@ -16,7 +15,6 @@ struct RoamerRecord;
 struct SaveData;
 
 inline constexpr u32 ROAMER_COUNT = 6;
-inline constexpr u32 HIDDEN_MOVE_EFFECT_MODES = 3;
 
 // A task of no frames (false without a task to hand it to).
 bool FieldTask_CallEndingAtOnce(FieldTask *task);
@@ -28,17 +26,9 @@ bool FieldTask_CallEggHatch(FieldTask *task);
 bool FieldTask_CallSlotMachine(FieldTask *task, u32 machine, u16 *value);
 bool FieldTask_CallCommActionScreen(FieldTask *task);
 bool FieldTask_CallRankingBoard(FieldTask *task, u32 kind);
-bool FieldTask_CallFieldScreen569(FieldTask *task, u16 *result);
-
-// Scene control steps 0-9 (others go to the assertion routine): 1 for an
-// end step whose scene has finished, else 0.
-u16 FieldScene_Control(FieldSystem *fieldSystem, u32 step);
 
 // The scene of the map gimmick of kind 7 (the lift rows) with its two values.
 bool FieldTask_CallGimmickScene(FieldTask *task, u32 kind, u32 a, u32 b);
-
-// Modes 0-2: done := 0, then 1 once the effect has played (at once).
-bool HiddenMoveEffect_Start(FieldSystem *fieldSystem, u32 mode, u16 *done);
 
 void SpecialEncounter_NewDailyPair(SaveData *save);
 u32 SpecialEncounter_GetDaily(SaveData *save);

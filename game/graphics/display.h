@@ -49,6 +49,10 @@ void Display_EnableBothScreens();
 void Display_EnableSubScreen();
 // 1: the main engine drives the top screen.
 void Display_SetTopEngine(u32 mainOnTop);
+inline void Display_SetMainOnTop(u32 on)
+{
+    Display_SetTopEngine(on);
+}
 // The top-screen setting of the system (0: main on top) applied.
 void Display_ApplyScreenSwap();
 

@@ -1,6 +1,7 @@
 #pragma once
-// The hall-of-fame viewer and the television demo as scripts open them.
-// Neither is built yet: each application ends at once.
+// The hall-of-fame viewer and the television demo as scripts open them,
+// and the hall-of-fame entry and credits of the story's end.
+// None is built yet: each application ends at once.
 //
 // Sources: scene_apps.cpp.
 #include "game/system/memory/process.h"
@@ -8,3 +9,7 @@
 // The argument is the loaded hall of fame, which stays the caller's.
 extern const ProcessTemplate HallOfFameViewer_ProcessTemplate;
 extern const ProcessTemplate TvDemo_ProcessTemplate;
+// The hall-of-fame entry and the ending credits after the story; their
+// argument blocks stay the caller's.
+extern const ProcessTemplate HallOfFameApp_ProcessTemplate;
+extern const ProcessTemplate CreditsApp_ProcessTemplate;

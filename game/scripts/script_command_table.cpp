@@ -608,7 +608,7 @@ constexpr CommandSlot kBuiltSlots[] = {
     { 606, ScriptCmd_SetProp496Animations },
     { 607, ScriptCmd_RunProp496Scene },
     { 670, ScriptCmd_StartHiddenMoveEffect },
-    { 671, ScriptCmd_RunSkyScene },
+    { 671, ScriptCmd_ShakeCamera },
     { 492, ScriptCmd_NewDailyEncounterPair },
     { 493, ScriptCmd_GetDailyEncounter },
     { 518, ScriptCmd_RunSpecialEncounterSetup },

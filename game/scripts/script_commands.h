@@ -731,7 +731,7 @@ s32 ScriptCmd_PlayPropAnimationReverse(ScriptContext *context);
 s32 ScriptCmd_SetProp496Animations(ScriptContext *context);
 s32 ScriptCmd_RunProp496Scene(ScriptContext *context);
 s32 ScriptCmd_StartHiddenMoveEffect(ScriptContext *context);
-s32 ScriptCmd_RunSkyScene(ScriptContext *context);
+s32 ScriptCmd_ShakeCamera(ScriptContext *context);
 s32 ScriptCmd_NewDailyEncounterPair(ScriptContext *context);
 s32 ScriptCmd_GetDailyEncounter(ScriptContext *context);
 s32 ScriptCmd_RunSpecialEncounterSetup(ScriptContext *context);

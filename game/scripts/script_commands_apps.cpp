@@ -13,6 +13,7 @@
 #include "game/field/field_apps.h"
 #include "game/field/field_map.h"
 #include "game/field/field_system.h"
+#include "game/field_events/game_completion.h"
 #include "game/link/link_apps.h"
 #include "game/menu_screens/field_screen_apps.h"
 #include "game/minigames/minigame_apps.h"
@@ -340,7 +341,7 @@ s32 ScriptCmd_InGameTrade(ScriptContext *context)
 
 s32 ScriptCmd_CompleteGame(ScriptContext *context)
 {
-    return CallFlow(context, FieldTask_CallGameCompletion);
+    return CallFlow(context, FieldTask_StartGameCompletion);
 }
 
 s32 ScriptCmd_RegisterLinkFriends(ScriptContext *context)

@@ -13,6 +13,7 @@
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/map_header.h"
+#include "game/field_events/contest_record_window.h"
 #include "game/field_events/field_action_stand_ins.h"
 #include "game/field_events/field_task.h"
 #include "game/scripts/script_commands.h"
@@ -384,9 +385,7 @@ s32 ScriptCmd_CheckContestResultsShown(ScriptContext *context)
 
 s32 ScriptCmd_ShowContestRecords(ScriptContext *context)
 {
-    // The records window comes with the contest's screens; until then there
-    // is nothing to close, and the yield stands for it.
-    return ScriptContext_GetFlowTask(context) != nullptr ? 1 : 0;
+    return ScriptContext_GetFlowTask(context) != nullptr && ContestRecordWindow_StartTask(context->fieldSystem) ? 1 : 0;
 }
 
 s32 ScriptCmd_SetContestTextMode(ScriptContext *context)

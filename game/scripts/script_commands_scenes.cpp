@@ -18,14 +18,18 @@
 #include "game/field/map_header.h"
 #include "game/field/tv_topics_stand_in.h"
 #include "game/field_events/accessory_exchange.h"
+#include "game/field_events/camera_shake.h"
+#include "game/field_events/field_scenes.h"
+#include "game/field_events/hidden_move_effects.h"
 #include "game/field_events/in_game_trade.h"
 #include "game/field_effects/roaming_creatures.h"
 #include "game/field_events/script_scene_tasks.h"
 #include "game/field_effects/map_gimmick_init.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/entry_rules_dialog.h"
 #include "game/field_events/prop_events.h"
 #include "game/field_events/prop_lift.h"
-#include "game/field_events/tv_programmes_stand_in.h"
+#include "game/field_events/tv_programmes.h"
 #include "game/party_screens/party_menu.h"
 #include "game/scenes/script_scene_apps.h"
 #include "game/scripts/script_app_args.h"
@@ -509,7 +513,7 @@ s32 ScriptCmd_RunFieldScreen569(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     FieldTask *task = ScriptContext_GetFlowTask(context);
-    return Started(task != nullptr && FieldTask_CallFieldScreen569(task, result));
+    return Started(task != nullptr && EntryRulesDialog_StartTask(context->fieldSystem, result));
 }
 
 s32 ScriptCmd_SceneControl(ScriptContext *context)
@@ -669,19 +673,19 @@ s32 ScriptCmd_StartHiddenMoveEffect(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    if (mode >= HIDDEN_MOVE_EFFECT_MODES) {
+    if (mode >= HIDDEN_MOVE_EFFECT_KINDS) {
         Debug_AssertFailed();
         Script_Log("script %u: hidden-move effect mode %u is none", context->scriptId, mode);
         return 1;
     }
-    HiddenMoveEffect_Start(context->fieldSystem, mode, done);
+    HiddenMoveEffect_StartScriptEffect(context->fieldSystem, done, mode, HEAP_ID_FIELD_TASK);
     return 1;
 }
 
-s32 ScriptCmd_RunSkyScene(ScriptContext *context)
+s32 ScriptCmd_ShakeCamera(ScriptContext *context)
 {
-    ScriptContext_ReadValue(context);
-    return CallFlow(context, FieldTask_CallEndingAtOnce);
+    const u16 kind = ScriptContext_ReadValue(context);
+    return CallFlow(context, kind == 0 ? CameraShake_StartShort : CameraShake_StartLong);
 }
 
 s32 ScriptCmd_NewDailyEncounterPair(ScriptContext *context)

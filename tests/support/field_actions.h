@@ -9,6 +9,8 @@
 #include "game/field_effects/field_effects.h"
 #include "game/field_events/field_action_stand_ins.h"
 #include "game/field_events/field_task.h"
+#include "game/field/field_map.h"
+#include "game/field/map_tasks.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/sound/sound_state.h"
 #include "support/field_ground.h"
@@ -30,6 +32,11 @@ protected:
     {
         FieldGround::SetUp();
         ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, 4, 0x20000), 0);
+        // The climb and trail effects play as map tasks (archive 141 comes with the field tree).
+        mapContext_ = FieldMapContext {};
+        mapContext_.mapTasks = FieldMapTasks_New(&field_, HEAP_ID_FIELD_MAP, 8);
+        ASSERT_NE(mapContext_.mapTasks, nullptr);
+        field_.mapContext = &mapContext_;
         FieldEffect_ResetAll();
         FieldCutIn_ResetAll();
         Sound_ResetMusic();
@@ -38,6 +45,8 @@ protected:
     void TearDown() override
     {
         sCall = nullptr;
+        FieldMapTasks_Free(static_cast<FieldMapTasks *>(mapContext_.mapTasks));
+        field_.mapContext = nullptr;
         FieldGround::TearDown();
     }
 
@@ -78,6 +87,8 @@ protected:
     }
 
     u32 Graphics() const { return player_->graphicsId; }
+
+    FieldMapContext mapContext_ {};
 
 private:
     static s32 Parent(FieldTask *task)

@@ -4,6 +4,7 @@
 #include "support/berry_patch_builder.h"
 #include "support/building_builder.h"
 #include "support/field_effect_archive.h"
+#include "support/hidden_move_effect_archive.h"
 #include "support/land_data_builder.h"
 #include "support/map_object_archive.h"
 
@@ -209,6 +210,7 @@ void WriteFieldDataTree(const FieldDataTree &tree)
     if (!tree.fieldEffects.empty()) {
         WriteFieldEffectArchive(tree.fieldEffects);
     }
+    WriteHiddenMoveEffectArchive(); // the field actions' climb and trail effects
 }
 
 std::string DaylightText()

@@ -243,7 +243,7 @@ enum class ScriptOp : u16 {
     SetProp496Animations = 606,
     RunProp496Scene = 607,
     StartHiddenMoveEffect = 670,
-    RunSkyScene = 671,
+    ShakeCamera = 671,
     NewDailyEncounterPair = 492,
     GetDailyEncounter = 493,
     RunSpecialEncounterSetup = 518,

@@ -7,6 +7,7 @@
 #include "game/field/field_map.h"
 #include "game/field/start_menu.h"
 #include "game/field/map_object.h"
+#include "game/field_events/tv_programmes.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_session.h"
@@ -101,6 +102,8 @@ constexpr Shape kOperandShapes[] = {
     { 196, "" }, { 191, "v" }, { 192, "v" }, { 193, "v" }, { 197, "v" }, { 198, "" }, { 199, "r" }, { 202, "r" },
     { 445, "r" }, { 200, "b" }, { 703, "" }, { 201, "b" }, { 203, "h" }, { 204, "" }, { 180, "" }, { 181, "" },
     { 706, "" }, { 54, "bbhh" }, { 55, "bh" }, { 56, "b" }, { 57, "" }, { 58, "br" },
+    // 176 ends the story: it saves and resets the process; its tests stand
+    // beside the completion flow.
     // 301 writes the whole save to disk each time, which would make a shard
     // several times slower; its tests stand beside the record commands.
     { 147, "vr" }, { 148, "vv" }, { 149, "vr" }, { 222, "r" }, { 227, "rr" }, { 246, "" }, { 286, "r" }, { 287, "r" },
@@ -145,7 +148,7 @@ constexpr Shape kOperandShapes[] = {
     { 377, "r" }, { 186, "r" }, { 187, "vr" }, { 625, "r" }, { 579, "vrr" }, { 580, "vrrr" }, { 165, "" },
     { 782, "r" }, { 164, "r" }, { 170, "" }, { 171, "b" }, { 172, "" }, { 175, "" }, { 177, "" }, { 822, "r" },
     { 178, "vr" }, { 299, "" }, { 517, "" }, { 473, "vv" }, { 471, "h" }, { 784, "" }, { 710, "" }, { 174, "" },
-    { 176, "" }, { 162, "" }, { 163, "" }, { 179, "r" }, { 173, "" }, { 169, "" }, { 472, "r" }, { 166, "vrv" },
+    { 162, "" }, { 163, "" }, { 179, "r" }, { 173, "" }, { 169, "" }, { 472, "r" }, { 166, "vrv" },
     { 167, "hr" }, { 168, "hr" }, { 302, "hr" }, { 303, "hr" }, { 304, "v" },
     { 182, "v" }, { 183, "vr" }, { 184, "r" }, { 185, "vr" }, { 228, "r" }, { 229, "vv" }, { 231, "rrr" },
     { 232, "rrr" }, { 233, "r" }, { 234, "v" }, { 235, "" }, { 236, "r" }, { 237, "r" }, { 238, "r" },
@@ -415,6 +418,17 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     std::vector<test::Bytes> encounterLists(9, test::Bytes {});
     encounterLists[8] = test::Bytes { 1, 0, 0, 0, 2, 0, 0, 0 };
     test::WriteGameArchive(106, encounterLists);
+    // 565 reads the TV schedule and programmes: bytes and types in and out
+    // of range.
+    test::Bytes schedule(TV_SCHEDULE_ROWS * TV_SCHEDULE_DAYS);
+    test::Bytes programmes(TV_PROGRAMME_SIZE * TV_PROGRAMME_COUNT);
+    for (size_t i = 0; i < schedule.size(); ++i) {
+        schedule[i] = static_cast<u8>(i % 12);
+    }
+    for (size_t i = 0; i < programmes.size(); ++i) {
+        programmes[i] = static_cast<u8>(i % TV_PROGRAMME_SIZE == 0 ? i / TV_PROGRAMME_SIZE % 7 : i * 7 % 31);
+    }
+    test::WriteGameArchive(TV_ARCHIVE, { schedule, programmes });
     // 211 looks for the machines' moves in the program file.
     test::WriteDataFile("arm9.bin", {});
     test::WriteDataFile("arm9ovt.bin", {});

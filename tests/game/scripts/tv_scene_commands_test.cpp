@@ -8,7 +8,7 @@
 #include "game/field/field_map.h"
 #include "game/field/tv_topics_stand_in.h"
 #include "game/field_events/script_scene_tasks.h"
-#include "game/field_events/tv_programmes_stand_in.h"
+#include "game/field_events/tv_programmes.h"
 #include "game/party_screens/party_menu.h"
 #include "game/scripts/script_app_args.h"
 #include "game/system/records/misc_data.h"
@@ -330,7 +330,10 @@ TEST_F(TvSceneCommandsTest, GimmickKindSixMatchesItsWord)
 
 TEST_F(TvSceneCommandsTest, BroadcastStateAndSlotDone)
 {
-    TvBroadcast_ClearStandIn();
+    // Programme 1 all week, of type 2 with no topics.
+    test::Bytes programmes(TV_PROGRAMME_SIZE * TV_PROGRAMME_COUNT);
+    programmes[0] = 2;
+    test::WriteGameArchive(TV_ARCHIVE, { test::Bytes(TV_SCHEDULE_ROWS * TV_SCHEDULE_DAYS, 1), programmes });
     Run([](ScriptBuilder &b) {
         b.Op(ScriptOp::TvControl).U16(0).Var(kA);
         b.Op(ScriptOp::TvControl).U16(2);
@@ -342,8 +345,7 @@ TEST_F(TvSceneCommandsTest, BroadcastStateAndSlotDone)
     EXPECT_EQ(Var(kB), 0) << "the slot is done";
     EXPECT_EQ(Var(kC), 623);
     EXPECT_LT(Var(kD), 5) << "an interlude that is always available";
-    EXPECT_EQ(Var(0x4005), 0) << "no programme offers a topic";
-    TvBroadcast_ClearStandIn();
+    EXPECT_EQ(Var(0x4005), 0) << "the programme offers no topic";
 }
 
 TEST_F(TvSceneCommandsTest, SceneControlEndStepsReportDone)

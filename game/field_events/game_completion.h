@@ -1,0 +1,35 @@
+#pragma once
+// The end of the story: the party enters the hall of fame, the game is
+// saved with the party added to the stored hall-of-fame record, the
+// credits roll and the program resets. The next continue starts at home.
+// Sources: game_completion.cpp.
+#include "zul/types.h"
+
+struct FieldSystem;
+struct FieldTask;
+
+inline constexpr u32 GAME_COMPLETION_BANK = 213;
+inline constexpr u32 GAME_COMPLETION_SAVING = 15;
+inline constexpr u32 GAME_COMPLETION_SAVED = 16;
+inline constexpr u32 GAME_COMPLETION_NOT_SAVED = 18;
+inline constexpr u32 GAME_RECORD_GAMES_COMPLETED = 73;
+
+// What the hall-of-fame application gets; the credits get the block from
+// the gender on. The pointers are into the save.
+struct HallOfFameAppArgs {
+    void *trainerInfo;
+    void *party;
+    void *playTime;
+    u32 gender;
+    u32 alreadyCompleted;
+    void *indexProgress;
+};
+
+// Marks the game completed and calls the completion task as the task's
+// child; false when the task or its save is missing.
+bool FieldTask_StartGameCompletion(FieldTask *task);
+// Adds the party as a new entry of the stored record; a first completion
+// or a record without a valid copy starts it afresh.
+void FieldSystem_AddHallOfFameEntry(FieldSystem *fieldSystem, u32 alreadyCompleted);
+void FieldSystem_StartHallOfFameApp(FieldSystem *fieldSystem, HallOfFameAppArgs *args);
+void FieldSystem_StartCreditsApp(FieldSystem *fieldSystem, u32 *genderOn);
