@@ -104,6 +104,7 @@ struct TornWorldTurnWork {
     s32 arcStep;
     s32 crossing[3];
     s32 absSteps[3];
+    s32 crossed[3]; // tiles moved so far
     TornWorldTurnTrigger trigger;
 };
 static_assert(sizeof(TornWorldTurnWork) <= TORN_WORLD_SCRATCH_SIZE);

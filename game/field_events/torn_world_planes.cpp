@@ -290,6 +290,7 @@ u32 TornWorld_StepGravityTurn(TornWorldTurnWork *work, MapObject *object)
         if (work->crossing[n] > thresholds[n]) {
             work->crossing[n] -= thresholds[n] + 1;
             *tiles[n] += Sign(moves[n]);
+            work->crossed[n] += 1;
         }
     }
     s32 *arcComponents[3] = { &object->spriteOffset.x, &object->spriteOffset.y, &object->spriteOffset.z };
@@ -302,6 +303,13 @@ u32 TornWorld_StepGravityTurn(TornWorldTurnWork *work, MapObject *object)
         return 0;
     }
     *arc = 0;
+    // Steps rounded toward zero may fall short of the last crossing: the
+    // tile still ends where the movement goes.
+    for (int n = 0; n < 3; ++n) {
+        const s32 whole = std::abs(moves[n]) * (n == 1 ? 2 : 1);
+        *tiles[n] += Sign(moves[n]) * (whole - work->crossed[n]);
+        work->crossed[n] = whole;
+    }
     object->previousX = object->x;
     object->previousY = object->y;
     object->previousZ = object->z;

@@ -335,6 +335,20 @@ TEST(TornWorldTurn, SixteenFramesCarryTheObjectAndRunTheArcOnce)
     EXPECT_EQ(arcs.back(), 0);
     EXPECT_EQ(object.facingDirection, 2);
 
+    // 12 frames do not divide a tile: the last crossing still lands.
+    for (s16 duration : { 12, 7, 3 }) {
+        TornWorldTurnTrigger odd {};
+        odd.moveX = -1;
+        odd.moveY = 2;
+        odd.duration = duration;
+        TornWorld_InitTurnWork(&work, &odd);
+        MapObject moved {};
+        while (TornWorld_StepGravityTurn(&work, &moved) == 0) {
+        }
+        EXPECT_EQ(moved.x, -1) << duration;
+        EXPECT_EQ(moved.y, 4) << duration;
+    }
+
     trigger.duration = 0; // one frame, not a division by zero
     trigger.arcNegated = 1;
     TornWorld_InitTurnWork(&work, &trigger);
