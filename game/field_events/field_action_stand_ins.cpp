@@ -50,11 +50,13 @@ bool CheckFlag(VarsFlags *varsFlags, u32 flag)
 
 } // namespace
 
-u32 AltWorld_GetObjectOrientation(FieldSystem *, MapObject *)
+u32 AltWorld_GetObjectOrientation(FieldSystem *fieldSystem, MapObject *object)
 {
-    return 0;
+    return static_cast<u32>(TornWorld_GetObjectRollAngle(fieldSystem, object));
 }
 
+// The roll stays with the object's own entry across a change of graphics;
+// the old picture's copy has no roll animation to bind or free yet.
 void AltWorld_ReleaseDrawing(void *, Actor3D *)
 {
 }

@@ -225,7 +225,7 @@ void SelectStartingPlane(TornWorldSystem *system)
 
 void RunRotation(SysTask *, void *data)
 {
-    TornWorld_UpdateRotation(static_cast<TornWorldSystem *>(data));
+    TornWorld_UpdateRotations(static_cast<TornWorldSystem *>(data));
 }
 
 } // namespace
@@ -365,9 +365,11 @@ void TornWorld_Init(FieldSystem *fieldSystem)
     }
     SelectStartingPlane(system);
 
+    TornWorld_CreateRotationTable(system, TORN_WORLD_ROTATION_COUNT);
     TornWorld_StartCamera(system);
     TornWorld_SetupAvatar(system);
-    system->rotationTask = SysTask_Create(RunRotation, system, 0);
+    // After the map objects have moved.
+    system->rotationTask = SysTask_Create(RunRotation, system, MAP_OBJECT_TASK_PRIORITY_FIELD + 2);
 
     SetWord0(system, Word0(system) | kValidBit);
 }
@@ -388,6 +390,7 @@ void TornWorld_Exit(FieldSystem *fieldSystem)
     }
     TornWorld_ReleaseAvatar(system);
     TornWorld_EndCamera(system);
+    TornWorld_FreeRotationTable(system);
     TornWorld_FreePlanes(system);
     TornWorld_FreeLayer(&system->layer);
     TornWorld_FreeLayer(&system->nextLayer);

@@ -11,12 +11,13 @@
 // only.
 //
 // Sources: torn_world.cpp, torn_world_planes.cpp, torn_world_camera.cpp,
-// torn_world_queries.cpp.
+// torn_world_rotation.cpp, torn_world_queries.cpp.
 #include "fx/fx_types.h"
 #include "zul/types.h"
 
 struct ArchiveHandle;
 struct FieldSystem;
+struct Actor3D;
 struct MapObject;
 struct SysTask;
 
@@ -109,6 +110,22 @@ struct TornWorldTurnWork {
 };
 static_assert(sizeof(TornWorldTurnWork) <= TORN_WORLD_SCRATCH_SIZE);
 
+inline constexpr s32 TORN_WORLD_ROTATION_COUNT = 6;
+
+// A rolled object: its target and running roll in degrees (20.12 for the
+// running values). Free when it has neither object nor actor.
+struct TornWorldRotation {
+    s16 target;
+    u16 framesLeft;
+    s32 current;
+    s32 step;
+    s32 output;
+    u16 graphicsId;
+    u16 localId;
+    MapObject *object;
+    Actor3D *actor;
+};
+
 struct TornWorldSystem {
     FieldSystem *fieldSystem;
     u8 *saveState; // 32 bytes
@@ -123,11 +140,8 @@ struct TornWorldSystem {
     s32 currentPlane; // planeCount when none
     u32 gridSize;     // bytes
     u16 *grid;
-    s16 playerRoll;   // degrees, 0-359
-    s16 rollTarget;
-    s32 rollStep;     // 20.12 degrees a frame
-    s32 rollValue;    // 20.12 degrees
-    s32 rollFramesLeft;
+    s32 rotationCount;
+    TornWorldRotation *rotations; // heap 4
     SysTask *rotationTask;
 };
 
@@ -201,9 +215,18 @@ s32 TornWorld_MapDirectionOnPlane(u32 kind, s32 direction);
 void TornWorld_SetupAvatar(TornWorldSystem *system);
 void TornWorld_ReleaseAvatar(TornWorldSystem *system);
 
-// The player's roll (degrees 0-359), turned by a delta over frames.
-void TornWorld_StartRotation(TornWorldSystem *system, s32 delta, s32 frames);
-void TornWorld_UpdateRotation(TornWorldSystem *system);
+// The rotation table: rolls of the objects drawn on walls and ceilings.
+// A full table, or an object without an entry, is reported and skipped.
+void TornWorld_CreateRotationTable(TornWorldSystem *system, s32 count);
+void TornWorld_FreeRotationTable(TornWorldSystem *system);
+void TornWorld_AddRotation(TornWorldSystem *system, MapObject *object, s16 angle);
+void TornWorld_AddRotationForActor(FieldSystem *fieldSystem, Actor3D *actor, s16 angle);
+void TornWorld_RemoveRotationForActor(FieldSystem *fieldSystem, Actor3D *actor);
+// Whole degrees; 0 for an object without an entry.
+s32 TornWorld_GetObjectRollAngle(FieldSystem *fieldSystem, const MapObject *object);
+s32 TornWorld_GetRollAngle(const TornWorldSystem *system, const MapObject *object);
+void TornWorld_StartRotation(TornWorldSystem *system, MapObject *object, s32 angle, s32 frames);
+void TornWorld_UpdateRotations(TornWorldSystem *system);
 
 // Camera.
 void TornWorld_StartCamera(TornWorldSystem *system);

@@ -118,7 +118,7 @@ s32 RunGravityTurnTask(FieldTask *task)
         const s32 facing = TornWorld_MapDirectionOnPlane(TornWorld_GetPlaneKind(system), work->trigger.direction);
         MapObject_StartMovementAction(player, MovementAction_ForDirection(facing, 0));
         MapObject_SetDirection(player, facing);
-        TornWorld_StartRotation(system, work->trigger.roll, work->trigger.duration);
+        TornWorld_StartRotation(system, player, work->trigger.roll, work->trigger.duration);
         work->step = 2;
         [[fallthrough]];
     }
@@ -338,8 +338,7 @@ void TornWorld_SetupAvatar(TornWorldSystem *system)
         MapObject_ClearStatus(player, MAP_OBJECT_NO_TERRAIN_HEIGHT);
     }
     PlayerAvatar_SetOrientation(FieldSystem_GetPlayerAvatar(system->fieldSystem), plane);
-    system->playerRoll = kAvatarPlaneRoll[plane];
-    system->rollFramesLeft = 0;
+    TornWorld_AddRotation(system, player, kAvatarPlaneRoll[plane]);
 }
 
 void TornWorld_ReleaseAvatar(TornWorldSystem *system)
@@ -348,27 +347,4 @@ void TornWorld_ReleaseAvatar(TornWorldSystem *system)
     if (avatar != nullptr) {
         PlayerAvatar_SetOrientation(avatar, 0);
     }
-}
-
-void TornWorld_StartRotation(TornWorldSystem *system, s32 delta, s32 frames)
-{
-    frames = frames < 1 ? 1 : frames;
-    system->rollValue = system->playerRoll * 4096;
-    system->rollTarget = TornWorld_AddAngle360(system->playerRoll, delta);
-    system->rollStep = delta * 4096 / frames;
-    system->rollFramesLeft = frames;
-}
-
-void TornWorld_UpdateRotation(TornWorldSystem *system)
-{
-    if (system->rollFramesLeft <= 0) {
-        return;
-    }
-    system->rollFramesLeft -= 1;
-    if (system->rollFramesLeft == 0) {
-        system->playerRoll = system->rollTarget;
-        return;
-    }
-    system->rollValue = TornWorld_AddAngleDegrees(system->rollValue, system->rollStep);
-    system->playerRoll = static_cast<s16>(system->rollValue / 4096);
 }

@@ -78,7 +78,7 @@ TEST_F(TornWorldFieldTest, PressingRightOnTheTriggerTurnsThePlayerOntoTheWall)
     EXPECT_EQ(system->currentPlane, 1);
     EXPECT_EQ(TornWorld_GetSavedPlaneIndex(system), 1u);
     EXPECT_EQ(PlayerAvatar_GetOrientation(walk.Avatar()), 3u); // the first wall
-    EXPECT_EQ(system->playerRoll, 90);
+    EXPECT_EQ(TornWorld_GetObjectRollAngle(walk.field, walk.Player()), 90);
     EXPECT_EQ(system->camera.moving, 0u);
     EXPECT_EQ(system->camera.offsets[0], 8 * 256);
     const CameraAngle angle = Camera_GetAngle(walk.field->camera);

@@ -381,19 +381,51 @@ TEST_F(TornWorldTest, TurnTriggersFireOnlyForTheirDirection)
     EXPECT_EQ(TornWorld_FindTurnTrigger(system, 9, 0, 6, 3), nullptr);
 }
 
-TEST(TornWorldRotation, TurningPast360WrapsAndLandsExactly)
+TEST(TornWorldRotation, RollsWrapPast360AndLandExactly)
 {
+    test::StartSaveContainer();
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x10000), 0);
     TornWorldSystem system {};
-    system.playerRoll = 270;
-    TornWorld_StartRotation(&system, 90, 16);
-    for (int frame = 0; frame < 16; ++frame) {
-        TornWorld_UpdateRotation(&system);
-        EXPECT_TRUE(system.playerRoll >= 270 || system.playerRoll < 6) << frame << " " << system.playerRoll;
-        EXPECT_LT(system.playerRoll, 360);
+    TornWorld_CreateRotationTable(&system, TORN_WORLD_ROTATION_COUNT);
+    MapObject objects[7] {};
+    for (u32 i = 0; i < 7; ++i) {
+        objects[i].status = MAP_OBJECT_ACTIVE;
+        objects[i].localId = i;
     }
-    EXPECT_EQ(system.playerRoll, 0);
-    TornWorld_UpdateRotation(&system);
-    EXPECT_EQ(system.playerRoll, 0);
+    TornWorld_AddRotation(&system, &objects[0], 270);
+    TornWorld_AddRotation(&system, &objects[1], 0);
+    TornWorld_StartRotation(&system, &objects[0], 90, 16);
+    TornWorld_StartRotation(&system, &objects[1], -90, 4);
+    EXPECT_EQ(system.rotations[0].step, 23040);
+    for (int frame = 1; frame <= 16; ++frame) {
+        TornWorld_UpdateRotations(&system);
+        if (frame == 15) {
+            EXPECT_EQ(system.rotations[0].output, 354 * 4096 + 1536); // 354.375
+        }
+    }
+    EXPECT_EQ(system.rotations[0].output, 0);
+    EXPECT_EQ(TornWorld_GetRollAngle(&system, &objects[0]), 0);
+    EXPECT_EQ(TornWorld_GetRollAngle(&system, &objects[1]), 270);
+    EXPECT_EQ(TornWorld_GetRollAngle(&system, &objects[6]), 0);
+    for (u32 i = 2; i < 6; ++i) {
+        TornWorld_AddRotation(&system, &objects[i], 180);
+    }
+    test::AssertCounter asserts;
+    TornWorld_AddRotation(&system, &objects[6], 90); // a seventh
+    EXPECT_EQ(asserts.count(), 1);
+    EXPECT_EQ(TornWorld_GetRollAngle(&system, &objects[6]), 0);
+    // An object that went away frees its entry on the next update.
+    objects[2].status = 0;
+    objects[3].localId = 40;
+    TornWorld_UpdateRotations(&system);
+    EXPECT_EQ(system.rotations[2].object, nullptr);
+    EXPECT_EQ(system.rotations[3].object, nullptr);
+    TornWorld_AddRotation(&system, &objects[6], 90);
+    EXPECT_EQ(TornWorld_GetRollAngle(&system, &objects[6]), 90);
+    TornWorld_StartRotation(&system, &objects[6], 90, 0); // no frames: one
+    TornWorld_UpdateRotations(&system);
+    EXPECT_EQ(TornWorld_GetRollAngle(&system, &objects[6]), 180);
+    TornWorld_FreeRotationTable(&system);
 }
 
 TEST_F(TornWorldTest, CameraMovesStepTowardTheTargetAndLandOnIt)
