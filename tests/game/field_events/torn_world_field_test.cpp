@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr u32 kHome = 415;
@@ -35,7 +37,7 @@ protected:
     }
     void TearDown() override { walk.Close(); }
 
-    void OpenOnLayer(s32 y)
+    void OpenOnLayer(s32 y, const std::vector<u8> &floorGrid = test::TornGrid(9, 21, 0x0001))
     {
         test::TornLayerRecord layer;
         const s16 top = static_cast<s16>(y);
@@ -47,7 +49,7 @@ protected:
         layer.turns = { { 3, { kX, top, kZ, 0, 0, 0 }, 1, 2, 0, 90, 12, 1, 0, 0, 1, 1 } };
         layer.cameras = { { { kX, top, kZ, 0, 0, 0 }, 8, 0, 0, 3, 6 } };
         test::WriteTornWorldArchives({ test::TornDirectory({ { kHome, 0, 0, 0, 0 } }), test::TornLayerFile(layer) },
-            { test::TornGrid(9, 21, 0x0001), test::TornGrid(7, 21, 0x0001) });
+            { floorGrid, test::TornGrid(7, 21, 0x0001) });
         walk.ReopenWith(TORN_WORLD_GIMMICK_KIND);
     }
 };
@@ -101,6 +103,35 @@ TEST_F(TornWorldFieldTest, TheModeComesBackAfterTheMapProcessRestarts)
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(system->currentPlane, 1);
     EXPECT_EQ(PlayerAvatar_GetOrientation(walk.Avatar()), 3u);
+}
+
+TEST_F(TornWorldFieldTest, TheFloorsGridDecidesWhereThePlayerMayStep)
+{
+    std::vector<u8> grid = test::TornGrid(9, 21, 0x0001);
+    grid[2 * ((kX - 1) + kZ * 9) + 1] = 0x80; // (5, 6) blocked
+    OpenOnLayer(walk.Player()->y / 2, grid);
+    ASSERT_EQ(PlayerAvatar_GetOrientation(walk.Avatar()), 2u);
+    for (int i = 0; i < 20; ++i) {
+        walk.Frame({ SIM_BUTTON_LEFT });
+    }
+    EXPECT_EQ(walk.Player()->x, kX);
+    EXPECT_EQ(walk.Player()->facingDirection, 2);
+    for (int i = 0; i < 12; ++i) {
+        walk.Frame({ SIM_BUTTON_UP });
+    }
+    for (int i = 0; i < 10; ++i) {
+        walk.Frame();
+    }
+    EXPECT_LT(walk.Player()->z, kZ);
+    EXPECT_EQ(walk.Player()->x, kX);
+    // One row up the same step to the left is open.
+    for (int i = 0; i < 12; ++i) {
+        walk.Frame({ SIM_BUTTON_LEFT });
+    }
+    for (int i = 0; i < 10; ++i) {
+        walk.Frame();
+    }
+    EXPECT_LT(walk.Player()->x, kX);
 }
 
 } // namespace
