@@ -63,6 +63,7 @@ TEST_F(TornWorldFieldTest, PressingRightOnTheTriggerTurnsThePlayerOntoTheWall)
     EXPECT_EQ(system->currentPlane, 0);
     EXPECT_EQ(PlayerAvatar_GetOrientation(walk.Avatar()), 2u); // the floor
     EXPECT_EQ(walk.field->customCameraActive, 1u);
+    EXPECT_EQ(Camera_GetFovY(walk.field->camera), 0x5C1 + 192); // widened everywhere but map 582
     const s32 startY = walk.Player()->y;
 
     ASSERT_EQ(AltWorld_TryStepAction(walk.field, 3), 1);
