@@ -27,6 +27,7 @@
 #include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/field_effects.h"
 #include "game/field_events/berry_patches.h"
+#include "game/field_events/torn_world.h"
 #include "g2d_resource/g2d_records.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/char_transfer.h"
@@ -303,7 +304,13 @@ void FieldSystem_CheckTileChange(FieldSystem *fieldSystem)
 void FieldMap_Draw3D(FieldSystem *fieldSystem)
 {
     Render3D_ResetGeometry();
-    Camera_UpdateActive();
+    // The alternate world rolls the camera: its up vector follows the angles.
+    if (fieldSystem->customCameraActive == 1 && FieldSystem_GetMapGimmickKind(fieldSystem) == 9) {
+        TornWorld_ApplyCameraAngles(fieldSystem);
+        Camera_UpdateActiveWithRoll();
+    } else {
+        Camera_UpdateActive();
+    }
     GrassRadar_Update(fieldSystem);
     if (fieldSystem->landDataLoader != nullptr) {
         LandDataLoader_Draw(fieldSystem->landDataLoader, fieldSystem->renderState);

@@ -9,6 +9,7 @@
 #include "game/field_events/prop_lift.h"
 #include "game/field_events/random_exit.h"
 #include "game/field_events/sliding_blocks.h"
+#include "game/field_events/torn_world.h"
 #include "game/field_events/turning_props.h"
 #include "game/system/records/misc_data.h"
 
@@ -75,6 +76,7 @@ const MapGimmickEventHooks kSlidingBlockEvents = { nullptr, nullptr, nullptr, Pu
     nullptr };
 const MapGimmickHooks kPropLift = { PropLift_Setup, nullptr, nullptr };
 const MapGimmickHooks kClockRoom = { ClockRoom_Setup, ClockRoom_Teardown, ClockRoom_CheckCollision };
+const MapGimmickHooks kTornWorld = { TornWorld_Init, TornWorld_Exit, TornWorld_CheckCollision };
 
 // Each kind's own hooks; null rows are the kinds still standing in.
 const MapGimmickHooks *const kOwnHooks[MAP_GIMMICK_KIND_COUNT] = {
@@ -87,6 +89,7 @@ const MapGimmickHooks *const kOwnHooks[MAP_GIMMICK_KIND_COUNT] = {
     &kPropLift,
     nullptr,
     &kClockRoom,
+    &kTornWorld,
 };
 const MapGimmickEventHooks *const kOwnEventHooks[MAP_GIMMICK_KIND_COUNT] = {
     nullptr,

@@ -12,6 +12,7 @@
 #include "game/field/movement_action.h"
 #include "game/field/player_avatar.h"
 #include "game/field/tile_behavior.h"
+#include "game/field_events/torn_world.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 
@@ -201,11 +202,27 @@ bool IsNarrowBridgeBlocked(const MapObject *object, u32 form, u32 behavior, s32 
     return (behavior >= 0x76 && behavior <= 0x79 && sideways) || (behavior >= 0x7A && behavior <= 0x7D && !sideways);
 }
 
-// With the alternate world's orientations the world answers; it has no
-// tiles yet, so nothing is blocked there.
-u32 AltWorldCollisionFlags()
+// On the alternate world's floor the current plane's grid answers; a tile
+// another floor plane holds is tested on that plane, then the player's own
+// plane is taken again. Walls and ceilings block nothing yet.
+u32 AltWorldCollisionFlags(PlayerAvatar *avatar, s32 direction)
 {
-    return 0;
+    MapObject *object = avatar != nullptr ? PlayerAvatar_GetMapObject(avatar) : nullptr;
+    FieldSystem *fieldSystem = object != nullptr ? MapObject_GetFieldSystem(object) : nullptr;
+    if (fieldSystem == nullptr || TornWorld_Get(fieldSystem) == nullptr || PlayerAvatar_GetOrientation(avatar) != 2
+        || direction < 0 || direction > 3) {
+        return 0;
+    }
+    const s32 x = object->x + Direction_GetDeltaX(direction);
+    const s32 y = object->y / 2;
+    const s32 z = object->z + Direction_GetDeltaZ(direction);
+    if (TornWorld_HasAttributeAt(fieldSystem, x, y, z) || !TornWorld_HasPlaneAt(fieldSystem, x, y, z)) {
+        return TornWorld_IsTileBlocked(fieldSystem, x, y, z) ? PLAYER_COLLISION_BLOCKED : 0;
+    }
+    TornWorld_SwitchPlaneAt(fieldSystem, x, y, z);
+    const u32 blocked = TornWorld_IsTileBlocked(fieldSystem, x, y, z);
+    TornWorld_SwitchPlaneAt(fieldSystem, object->x, y, object->z);
+    return blocked ? PLAYER_COLLISION_BLOCKED : 0;
 }
 
 s32 Horizontal(u16 held)
@@ -309,7 +326,7 @@ void TurnStep(PlayerAvatar *avatar, s32 direction)
 void TurnedStep(PlayerAvatar *avatar, s32 direction, u16 heldKeys)
 {
     const u32 turned = PlayerAvatar_GetOrientation(avatar) - 3;
-    const u32 flags = AltWorldCollisionFlags();
+    const u32 flags = AltWorldCollisionFlags(avatar, direction);
     MapObject *object = ObjectOf(avatar);
     avatar->moveInput = PLAYER_MOVE_STEP;
     if (avatar->form == PLAYER_FORM_SURFING) {
@@ -338,7 +355,7 @@ void WalkOrSurfStep(PlayerAvatar *avatar, s32 direction, u16 heldKeys)
         TurnedStep(avatar, direction, heldKeys);
         return;
     }
-    const u32 flags = orientation == 2 ? AltWorldCollisionFlags()
+    const u32 flags = orientation == 2 ? AltWorldCollisionFlags(avatar, direction)
                                        : PlayerAvatar_GetCollisionFlags(avatar, object, direction);
     avatar->moveInput = PLAYER_MOVE_STEP;
     if (avatar->form == PLAYER_FORM_SURFING) {
@@ -986,7 +1003,7 @@ u32 PlayerAvatar_GetCollisionFlags(PlayerAvatar *avatar, MapObject *object, s32 
         return 0;
     }
     if (PlayerAvatar_IsOrientationTurned(avatar)) {
-        return AltWorldCollisionFlags();
+        return AltWorldCollisionFlags(avatar, direction);
     }
     const u32 target = BehaviorAt(object, x, z);
     const u32 current = CurrentBehavior(object);

@@ -8,6 +8,7 @@
 #include "game/field/map_header.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/hidden_move_effects.h"
+#include "game/field_events/torn_world.h"
 #include "game/scripts/event_codes.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
@@ -48,11 +49,13 @@ bool CheckFlag(VarsFlags *varsFlags, u32 flag)
 
 } // namespace
 
-u32 AltWorld_GetObjectOrientation(FieldSystem *, MapObject *)
+u32 AltWorld_GetObjectOrientation(FieldSystem *fieldSystem, MapObject *object)
 {
-    return 0;
+    return static_cast<u32>(TornWorld_GetObjectRollAngle(fieldSystem, object));
 }
 
+// The roll stays with the object's own entry across a change of graphics;
+// the old picture's copy has no roll animation to bind or free yet.
 void AltWorld_ReleaseDrawing(void *, Actor3D *)
 {
 }
@@ -61,9 +64,16 @@ void AltWorld_RegisterDrawing(FieldSystem *, MapObject *, u32)
 {
 }
 
-int AltWorld_TryStepAction(FieldSystem *, s32)
+int AltWorld_TryStepAction(FieldSystem *fieldSystem, s32 direction)
 {
-    return 0;
+    TornWorldSystem *system = TornWorld_Get(fieldSystem);
+    if (system == nullptr || direction < 0) {
+        return 0;
+    }
+    s32 x, y, z;
+    TornWorld_GetPlayerTile(system, &x, &y, &z);
+    TornWorld_CheckCameraTrigger(system, x, y, z, static_cast<u32>(direction));
+    return TornWorld_TryStartGravityTurn(system, x, y, z, static_cast<u32>(direction)) != 0 ? 1 : 0;
 }
 
 bool AltWorld_AcceptsPushTarget(MapObject *, s32)

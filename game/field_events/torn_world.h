@@ -1,0 +1,251 @@
+#pragma once
+// The alternate gravity world (map gimmick kind 9): floating layers whose
+// floors, walls and ceilings are planes the player walks on, turn triggers
+// that carry the player from plane to plane, and camera triggers that swing
+// the camera. The record lives from the kind's setup hook to its teardown
+// hook in heap 4; what must outlast it sits in the 32 gimmick bytes of the
+// save. Layer files (archive 181) are checked once at load: a section whose
+// size or count runs past the file or the next section is taken as empty,
+// and an attribute read outside a plane's grid answers "no attribute". Turn
+// durations of 0 take one frame; camera moves of 0 frames snap. Main thread
+// only.
+//
+// Sources: torn_world.cpp, torn_world_planes.cpp, torn_world_camera.cpp,
+// torn_world_rotation.cpp, torn_world_queries.cpp.
+#include "fx/fx_types.h"
+#include "zul/types.h"
+
+struct ArchiveHandle;
+struct FieldSystem;
+struct Actor3D;
+struct MapObject;
+struct SysTask;
+
+inline constexpr u32 TORN_WORLD_GIMMICK_KIND = 9;
+inline constexpr u32 TORN_WORLD_NO_MAP = 593;
+inline constexpr u32 TORN_WORLD_LAYER_ARCHIVE = 181;
+inline constexpr u32 TORN_WORLD_GRID_ARCHIVE = 182;
+inline constexpr u32 TORN_WORLD_GRAPHICS_ARCHIVE = 183;
+inline constexpr s32 TORN_WORLD_MAX_PLANES = 15;
+inline constexpr s32 TORN_WORLD_NO_ATTRIBUTE = -1; // no current plane
+inline constexpr s32 TORN_WORLD_OUTSIDE_PLANE = -2;
+inline constexpr u32 TORN_WORLD_ANY_KIND = 4;
+inline constexpr u32 TORN_WORLD_SCRATCH_SIZE = 128;
+
+// Tiles; y in whole tiles. Both ends are inside.
+struct TornWorldBox {
+    s16 x, y, z, width, height, depth;
+};
+
+struct TornWorldPlane {
+    u16 kind; // 0 floor, 1 and 2 walls, 3 ceiling
+    u16 gridMember;
+    TornWorldBox box;
+    u16 rowLength;
+};
+
+struct TornWorldTurnTrigger {
+    u16 direction;
+    TornWorldBox box;
+    s16 moveX, moveY, moveZ; // tiles, y in whole tiles
+    s16 roll;                // degrees
+    s16 duration;            // frames, at least 1 once loaded
+    u16 arcAxis;             // 0 x, 1 y, 2 z
+    u16 arcNegated;
+    s16 finalDirection;
+    s16 newKind;
+    u16 newPlane;
+};
+
+struct TornWorldCameraTrigger {
+    TornWorldBox box;
+    s16 angleX, angleY, angleZ; // units of 256 angle steps
+    u16 direction;
+    s32 frames;
+};
+
+struct TornWorldDirectoryEntry {
+    u32 mapId;
+    u16 layerMember; // the layer file is this + 1
+    s16 originX, originY, originZ;
+};
+
+// A loaded layer file, its sections decoded. A bad section is empty.
+struct TornWorldLayer {
+    u32 mapId; // TORN_WORLD_NO_MAP when empty
+    void *file;
+    u32 fileSize;
+    s32 planeCount;
+    TornWorldPlane *planes;
+    s32 turnTriggerCount;
+    TornWorldTurnTrigger *turnTriggers;
+    s32 cameraTriggerCount;
+    TornWorldCameraTrigger *cameraTriggers;
+    const u8 *objectSection; // null when absent
+    u32 objectSectionSize;
+    u32 refusedSections; // bit n: section n (0 planes .. 3 objects) was refused
+};
+
+struct TornWorldCamera {
+    s16 baseAngles[3];
+    u16 offsets[3];
+    s16 targets[3];
+    u32 moving;
+    s32 framesLeft;
+    s32 values[3]; // 20.12
+    s32 steps[3];
+    SysTask *task;
+};
+
+struct TornWorldTurnWork {
+    u32 step;
+    s32 framesLeft;
+    s32 steps[3];
+    s32 arc;
+    s32 arcStep;
+    s32 crossing[3];
+    s32 absSteps[3];
+    s32 crossed[3]; // tiles moved so far
+    TornWorldTurnTrigger trigger;
+};
+static_assert(sizeof(TornWorldTurnWork) <= TORN_WORLD_SCRATCH_SIZE);
+
+inline constexpr s32 TORN_WORLD_ROTATION_COUNT = 6;
+
+// A rolled object: its target and running roll in degrees (20.12 for the
+// running values). Free when it has neither object nor actor.
+struct TornWorldRotation {
+    s16 target;
+    u16 framesLeft;
+    s32 current;
+    s32 step;
+    s32 output;
+    u16 graphicsId;
+    u16 localId;
+    MapObject *object;
+    Actor3D *actor;
+};
+
+struct TornWorldSystem {
+    FieldSystem *fieldSystem;
+    u8 *saveState; // 32 bytes
+    ArchiveHandle *archives[3];
+    TornWorldCamera camera;
+    u32 scratchWord;
+    alignas(8) u8 scratch[TORN_WORLD_SCRATCH_SIZE];
+    s32 directoryCount;
+    TornWorldDirectoryEntry *directory;
+    TornWorldLayer layer;
+    TornWorldLayer nextLayer;
+    s32 currentPlane; // planeCount when none
+    u32 gridSize;     // bytes
+    u16 *grid;
+    s32 rotationCount;
+    TornWorldRotation *rotations; // heap 4
+    SysTask *rotationTask;
+};
+
+// Hooks of gimmick kind 9.
+void TornWorld_Init(FieldSystem *fieldSystem);
+void TornWorld_Exit(FieldSystem *fieldSystem);
+s32 TornWorld_CheckCollision(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32 height, int *blocked);
+// The running record, or null while the mode is not set up.
+TornWorldSystem *TornWorld_Get(FieldSystem *fieldSystem);
+
+// The saved state; indices out of range are reported and change nothing.
+bool TornWorld_IsSaveStateValid(const TornWorldSystem *system);
+void TornWorld_SaveLayerObjectFlags(TornWorldSystem *system, u32 flags);
+u32 TornWorld_GetSavedLayerObjectFlags(const TornWorldSystem *system);
+void TornWorld_SavePlaneIndex(TornWorldSystem *system, u32 index);
+u32 TornWorld_GetSavedPlaneIndex(const TornWorldSystem *system);
+void TornWorld_SetSavedCameraAngles(TornWorldSystem *system, s16 x, s16 y, s16 z);
+void TornWorld_GetSavedCameraAngles(const TornWorldSystem *system, s16 *x, s16 *y, s16 *z);
+void TornWorld_ResetSavedCameraAngles(FieldSystem *fieldSystem);
+u16 TornWorld_GetEventObjectFlags(const TornWorldSystem *system);
+void TornWorld_SetEventObjectFlags(TornWorldSystem *system, u16 flags);
+void TornWorld_SetEventObjectFlag(TornWorldSystem *system, u32 n);
+void TornWorld_ClearEventObjectFlag(TornWorldSystem *system, u32 n);
+u32 TornWorld_CheckEventObjectFlag(const TornWorldSystem *system, u32 n);
+u32 TornWorld_GetProgressFlags(const TornWorldSystem *system);
+void TornWorld_SetProgressFlag(TornWorldSystem *system, u32 n);
+void TornWorld_ClearProgressFlag(TornWorldSystem *system, u32 n);
+u32 TornWorld_CheckProgressFlag(const TornWorldSystem *system, u32 n);
+
+// Shared queries.
+u32 TornWorld_GetMapId(const TornWorldSystem *system);
+void TornWorld_GetPlayerTile(const TornWorldSystem *system, s32 *x, s32 *y, s32 *z);
+u32 TornWorld_IsInBox(s32 x, s32 y, s32 z, const TornWorldBox *box);
+// {map, previous, next}; a map without a row is reported and gives none.
+struct TornWorldMapLink {
+    u32 mapId, previous, next;
+};
+TornWorldMapLink TornWorld_GetMapLink(u32 mapId);
+// Degrees in 20.12, wrapped into 0-360.
+s32 TornWorld_AddAngleDegrees(s32 angle, s32 delta);
+
+// Layer files: decodes a file of the given size, refusing bad sections.
+// The arrays come from heap 4; TornWorld_FreeLayer gives them back.
+void TornWorld_DecodeLayer(TornWorldLayer *layer, u32 mapId, void *file, u32 size);
+void TornWorld_FreeLayer(TornWorldLayer *layer);
+// The directory of member 0 (entries past the member are refused).
+s32 TornWorld_DecodeDirectory(const u8 *member, u32 size, TornWorldDirectoryEntry **entries);
+const TornWorldDirectoryEntry *TornWorld_FindDirectoryEntry(const TornWorldSystem *system, u32 mapId);
+
+// Planes.
+u32 TornWorld_PlaneKindToAvatarPlane(u32 kind);
+void TornWorld_SelectPlaneAt(TornWorldSystem *system, s32 x, s32 y, s32 z, u32 kindFilter);
+void TornWorld_SelectPlane(TornWorldSystem *system, s32 index);
+void TornWorld_ClearPlane(TornWorldSystem *system);
+void TornWorld_FreePlanes(TornWorldSystem *system);
+u32 TornWorld_TestPlaneAt(const TornWorldSystem *system, s32 x, s32 y, s32 z, u32 kindFilter);
+u32 TornWorld_GetPlaneKind(const TornWorldSystem *system);
+u32 TornWorld_GetPlaneKindAt(const TornWorldSystem *system, s32 x, s32 y, s32 z);
+s32 TornWorld_GetAttributeAt(const TornWorldSystem *system, s32 x, s32 y, s32 z);
+const TornWorldTurnTrigger *TornWorld_FindTurnTrigger(const TornWorldSystem *system, s32 x, s32 y, s32 z,
+    u32 direction);
+u32 TornWorld_TryStartGravityTurn(TornWorldSystem *system, s32 x, s32 y, s32 z, u32 direction);
+// The turn's work set up from a trigger (what the field task then runs).
+void TornWorld_InitTurnWork(TornWorldTurnWork *work, const TornWorldTurnTrigger *trigger);
+// One frame of the carried movement; 1 when the turn has ended.
+u32 TornWorld_StepGravityTurn(TornWorldTurnWork *work, MapObject *object);
+// The jump arc's height for an accumulator (20.12).
+s32 TornWorld_GetArcHeight(s32 accumulator);
+// The facing a pressed direction gives on a plane kind.
+s32 TornWorld_MapDirectionOnPlane(u32 kind, s32 direction);
+void TornWorld_SetupAvatar(TornWorldSystem *system);
+void TornWorld_ReleaseAvatar(TornWorldSystem *system);
+
+// The rotation table: rolls of the objects drawn on walls and ceilings.
+// A full table, or an object without an entry, is reported and skipped.
+void TornWorld_CreateRotationTable(TornWorldSystem *system, s32 count);
+void TornWorld_FreeRotationTable(TornWorldSystem *system);
+void TornWorld_AddRotation(TornWorldSystem *system, MapObject *object, s16 angle);
+void TornWorld_AddRotationForActor(FieldSystem *fieldSystem, Actor3D *actor, s16 angle);
+void TornWorld_RemoveRotationForActor(FieldSystem *fieldSystem, Actor3D *actor);
+// Whole degrees; 0 for an object without an entry.
+s32 TornWorld_GetObjectRollAngle(FieldSystem *fieldSystem, const MapObject *object);
+s32 TornWorld_GetRollAngle(const TornWorldSystem *system, const MapObject *object);
+void TornWorld_StartRotation(TornWorldSystem *system, MapObject *object, s32 angle, s32 frames);
+void TornWorld_UpdateRotations(TornWorldSystem *system);
+
+// Camera.
+void TornWorld_StartCamera(TornWorldSystem *system);
+void TornWorld_EndCamera(TornWorldSystem *system);
+void TornWorld_ApplyCameraAngles(FieldSystem *fieldSystem);
+u32 TornWorld_CheckCameraTrigger(TornWorldSystem *system, s32 x, s32 y, s32 z, u32 direction);
+u32 TornWorld_StartCameraMove(TornWorldSystem *system, const TornWorldCameraTrigger *trigger);
+void TornWorld_StepCameraMove(TornWorldSystem *system);
+
+// Services for the field.
+u32 TornWorld_IsActive(FieldSystem *fieldSystem);
+u32 TornWorld_IsTileBlocked(FieldSystem *fieldSystem, s32 x, s32 y, s32 z);
+u32 TornWorld_HasAttributeAt(FieldSystem *fieldSystem, s32 x, s32 y, s32 z);
+u32 TornWorld_HasPlaneAt(FieldSystem *fieldSystem, s32 x, s32 y, s32 z);
+void TornWorld_SwitchPlaneAt(FieldSystem *fieldSystem, s32 x, s32 y, s32 z);
+u32 TornWorld_GetTileAttribute(FieldSystem *fieldSystem, s32 x, s32 y, s32 z, u8 *out);
+u32 TornWorld_IsLedgeSuppressed(FieldSystem *fieldSystem, s32 x, s32 z, s32 direction);
+void TornWorld_ReadMapOrigin(u32 mapId, s32 *x, s32 *y, s32 *z);
+s32 TornWorld_GetAngleDelta(s16 a, s16 b);
+s16 TornWorld_AddAngle360(s16 angle, s32 delta);
+void TornWorld_PlaySoundOnce(u16 id);
+void TornWorld_SetObjectPositionAndActor(MapObject *object, const FixedVec3 *position);

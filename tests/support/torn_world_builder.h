@@ -1,0 +1,159 @@
+#pragma once
+// Stored forms of the alternate world's archives: the layer archive's
+// directory (member 0) and layer files (181), the planes' attribute grids
+// (182) and a graphics archive (183) of empty members. Header-only.
+#include "game/field_events/torn_world.h"
+#include "game/system/files/archive.h"
+#include "support/archive_builder.h"
+
+#include <vector>
+
+namespace test {
+
+struct TornBox {
+    s16 x, y, z, width, height, depth;
+};
+
+struct TornPlaneRecord {
+    u16 kind;
+    u16 gridMember;
+    TornBox box;
+    u16 rowLength;
+};
+
+struct TornTurnRecord {
+    u16 direction;
+    TornBox box;
+    s16 moveX, moveY, moveZ, roll, duration;
+    u16 arcAxis, arcNegated;
+    s16 finalDirection, newKind;
+    u16 newPlane;
+};
+
+struct TornCameraRecord {
+    TornBox box;
+    s16 angleX, angleY, angleZ;
+    u16 direction;
+    s32 frames;
+};
+
+struct TornDirectoryRecord {
+    u32 mapId;
+    u16 layerMember; // the file is member + 1
+    s16 originX, originY, originZ;
+};
+
+inline void PutU16(std::vector<u8> &out, u32 value)
+{
+    out.push_back(static_cast<u8>(value));
+    out.push_back(static_cast<u8>(value >> 8));
+}
+
+inline void PutU32(std::vector<u8> &out, u32 value)
+{
+    PutU16(out, value & 0xFFFF);
+    PutU16(out, value >> 16);
+}
+
+inline void PutBox(std::vector<u8> &out, const TornBox &box)
+{
+    for (s16 v : { box.x, box.y, box.z, box.width, box.height, box.depth }) {
+        PutU16(out, static_cast<u16>(v));
+    }
+}
+
+inline std::vector<u8> TornDirectory(const std::vector<TornDirectoryRecord> &entries)
+{
+    std::vector<u8> out;
+    PutU32(out, static_cast<u32>(entries.size()));
+    for (const TornDirectoryRecord &e : entries) {
+        PutU32(out, e.mapId);
+        PutU16(out, e.layerMember);
+        PutU16(out, static_cast<u16>(e.originX));
+        PutU16(out, static_cast<u16>(e.originY));
+        PutU16(out, static_cast<u16>(e.originZ));
+    }
+    return out;
+}
+
+struct TornLayerRecord {
+    std::vector<TornPlaneRecord> planes;
+    std::vector<TornTurnRecord> turns;
+    std::vector<TornCameraRecord> cameras;
+    std::vector<u8> objects; // the object section as stored; empty: none
+};
+
+// Sections in order; a section of no entries is stored with size 0.
+inline std::vector<u8> TornLayerFile(const TornLayerRecord &layer)
+{
+    std::vector<u8> planes, turns, cameras;
+    if (!layer.planes.empty()) {
+        PutU32(planes, static_cast<u32>(layer.planes.size()));
+        for (const TornPlaneRecord &p : layer.planes) {
+            PutU16(planes, p.kind);
+            PutU16(planes, p.gridMember);
+            PutBox(planes, p.box);
+            PutU16(planes, p.rowLength);
+            PutU16(planes, 0);
+        }
+    }
+    if (!layer.turns.empty()) {
+        PutU32(turns, static_cast<u32>(layer.turns.size()));
+        for (const TornTurnRecord &t : layer.turns) {
+            PutU16(turns, 0);
+            PutU16(turns, t.direction);
+            PutU32(turns, 0);
+            PutBox(turns, t.box);
+            for (s16 v : { t.moveX, t.moveY, t.moveZ, t.roll, t.duration }) {
+                PutU16(turns, static_cast<u16>(v));
+            }
+            PutU16(turns, t.arcAxis);
+            PutU16(turns, t.arcNegated);
+            PutU16(turns, static_cast<u16>(t.finalDirection));
+            PutU16(turns, static_cast<u16>(t.newKind));
+            PutU16(turns, t.newPlane);
+        }
+    }
+    if (!layer.cameras.empty()) {
+        PutU32(cameras, static_cast<u32>(layer.cameras.size()));
+        for (const TornCameraRecord &c : layer.cameras) {
+            PutBox(cameras, c.box);
+            PutU16(cameras, static_cast<u16>(c.angleX));
+            PutU16(cameras, static_cast<u16>(c.angleY));
+            PutU16(cameras, static_cast<u16>(c.angleZ));
+            PutU16(cameras, c.direction);
+            PutU32(cameras, static_cast<u32>(c.frames));
+        }
+    }
+    std::vector<u8> out;
+    PutU32(out, 0);
+    PutU32(out, static_cast<u32>(planes.size()));
+    PutU32(out, static_cast<u32>(turns.size()));
+    PutU32(out, static_cast<u32>(cameras.size()));
+    PutU32(out, layer.objects.empty() ? 0 : 1);
+    out.insert(out.end(), planes.begin(), planes.end());
+    out.insert(out.end(), turns.begin(), turns.end());
+    out.insert(out.end(), cameras.begin(), cameras.end());
+    out.insert(out.end(), layer.objects.begin(), layer.objects.end());
+    return out;
+}
+
+// A grid of rows x rowLength cells, each its own index unless given.
+inline std::vector<u8> TornGrid(u32 rowLength, u32 rows, u16 fill = 0xFFFF)
+{
+    std::vector<u8> out;
+    for (u32 i = 0; i < rowLength * rows; ++i) {
+        PutU16(out, fill == 0xFFFF ? i : fill);
+    }
+    return out;
+}
+
+inline void WriteTornWorldArchives(const std::vector<std::vector<u8>> &layerArchive,
+    const std::vector<std::vector<u8>> &grids)
+{
+    WriteDataFile(Archive_GetPath(TORN_WORLD_LAYER_ARCHIVE), BuildArchive(layerArchive));
+    WriteDataFile(Archive_GetPath(TORN_WORLD_GRID_ARCHIVE), BuildArchive(grids));
+    WriteDataFile(Archive_GetPath(TORN_WORLD_GRAPHICS_ARCHIVE), BuildArchive(std::vector<std::vector<u8>>(25)));
+}
+
+} // namespace test
