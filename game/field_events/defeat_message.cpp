@@ -3,6 +3,7 @@
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/message_screen.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
@@ -17,7 +18,6 @@
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
-#include "gx/gx_vram.h"
 
 #include <cstring>
 
@@ -25,7 +25,7 @@ namespace {
 
 constexpr u32 kHeap = 11;
 constexpr u32 kWipeHeap = 32;
-constexpr u32 kLayer = 3;
+constexpr u32 kLayer = MESSAGE_SCREEN_LAYER;
 constexpr u32 kPaletteArchive = 14;
 constexpr u32 kPaletteMember = 6;
 constexpr u32 kPaletteOffset = 416;
@@ -38,8 +38,6 @@ constexpr u32 kFont = 1;
 constexpr u32 kColors = (15u << 16) | (2u << 8) | 0u;
 constexpr u32 kWipeSteps = 8;
 
-const VramBankTemplate kBanks = { GX_VRAM_A | GX_VRAM_B, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
-const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 const WindowTemplate kWindow = { kLayer, 4, 5, 25, 15, 13, 1 };
 
 struct DefeatMessage {
@@ -50,17 +48,6 @@ struct DefeatMessage {
     MessageLoader *loader;
     StringTemplate *stringTemplate;
 };
-
-BgTemplate MessageLayer()
-{
-    BgTemplate t {};
-    t.bufferSize = 0x800;
-    t.screenSize = BG_SCREEN_SIZE_32x32;
-    t.screenBase = 0;
-    t.charBase = 6;
-    t.priority = 1;
-    return t;
-}
 
 void PrintMessage(DefeatMessage *message)
 {
@@ -84,15 +71,10 @@ void PrintMessage(DefeatMessage *message)
 
 bool BuildScreen(DefeatMessage *message)
 {
-    Display_SetVramBanks(&kBanks);
-    message->bgConfig = Bg_NewConfig(kHeap);
+    message->bgConfig = MessageScreen_New(kHeap);
     if (message->bgConfig == nullptr) {
         return false;
     }
-    Bg_SetGraphicsModes(&kModes);
-    const BgTemplate layer = MessageLayer();
-    Bg_InitLayer(message->bgConfig, kLayer, &layer, BG_TYPE_TEXT);
-    Bg_ClearTilemap(message->bgConfig, kLayer);
     Graphics_LoadPalette(kPaletteArchive, kPaletteMember, GRAPHICS_PALETTE_MAIN_BG, kPaletteOffset, kPaletteSize, kHeap);
     message->stringTemplate = StringTemplate_New(kHeap);
     if (message->stringTemplate != nullptr && message->fieldSystem->saveData != nullptr) {

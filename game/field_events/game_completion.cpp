@@ -11,6 +11,7 @@
 #include "game/field_events/field_flow.h"
 #include "game/field_events/field_message.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/message_screen.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
@@ -31,7 +32,6 @@
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
 #include "game/system/window/window_frame.h"
-#include "gx/gx_vram.h"
 #include "os/startup/os_reset.h"
 
 #include <cstring>
@@ -43,7 +43,7 @@ constexpr u32 kScreenHeap = 4;
 constexpr u32 kScreenHeapSize = 262'144;
 constexpr u32 kWipeHeap = 32;
 constexpr u32 kWipeDivisions = 8;
-constexpr u32 kLayer = 3;
+constexpr u32 kLayer = MESSAGE_SCREEN_LAYER;
 constexpr u16 kWaitIconTile = 994;
 constexpr u32 kDoneSound = 1563;
 constexpr u32 kDoneFrames = 18;
@@ -51,8 +51,6 @@ constexpr u8 kCompletedRibbon = 1;
 constexpr Location kSpecial = { 415, -1, 4, 6, 0 };
 constexpr Location kEscape = { 411, -1, 116, 886, 1 };
 
-const VramBankTemplate kBanks = { GX_VRAM_A | GX_VRAM_B, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
-const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 
 enum State : u32 {
     kCloseMap,
@@ -82,32 +80,16 @@ struct CompletionEnv {
     bool windowAdded;
 };
 
-BgTemplate MessageLayer()
-{
-    BgTemplate t {};
-    t.bufferSize = 0x800;
-    t.screenSize = BG_SCREEN_SIZE_32x32;
-    t.screenBase = 0;
-    t.charBase = 6;
-    t.priority = 1;
-    return t;
-}
-
 void SetUpMessageScreen(CompletionEnv *env)
 {
-    Display_SetVramBanks(&kBanks);
-    Bg_SetGraphicsModes(&kModes);
     Display_SetMainOnTop(1);
     Bg_SetBackdropColor(0, 0);
-    env->bgConfig = Bg_NewConfig(kScreenHeap);
+    env->bgConfig = MessageScreen_New(kScreenHeap);
     if (env->bgConfig == nullptr) {
         return;
     }
-    const BgTemplate layer = MessageLayer();
-    Bg_InitLayer(env->bgConfig, kLayer, &layer, BG_TYPE_TEXT);
     const u8 blank[32] = {};
     Bg_LoadTiles(env->bgConfig, kLayer, blank, sizeof blank, 0);
-    Bg_ClearTilemap(env->bgConfig, kLayer);
     FieldMessage_LoadFontPalettes(GRAPHICS_PALETTE_MAIN_BG, 0);
 }
 
