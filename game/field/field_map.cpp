@@ -26,6 +26,7 @@
 #include "game/field/terrain_heights.h"
 #include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/field_effects.h"
+#include "game/field_effects/weather_manager.h"
 #include "game/field_events/berry_patches.h"
 #include "g2d_resource/g2d_records.h"
 #include "game/graphics/bg_config.h"
@@ -52,6 +53,7 @@ constexpr u32 kVramTransfers = 128;
 constexpr s32 kSpriteTransferTasks = 20;
 constexpr u32 kActorManagers = 4;
 constexpr u32 kHeightAreas = 8;
+constexpr u32 kNoWeatherGimmick = 9;
 constexpr u32 kMainLayers3 = 0x0F; // BG0-BG3
 
 enum FieldDrawFlag : u32 {
@@ -239,6 +241,20 @@ void InitWorld(FieldSystem *fieldSystem)
     }
 }
 
+// Maps of gimmick kind 9 keep no weather manager, so every request skips.
+void StartWeather(FieldSystem *fieldSystem)
+{
+    if (fieldSystem->mapContext == nullptr || fieldSystem->saveData == nullptr
+        || FieldSystem_GetMapGimmickKind(fieldSystem) == kNoWeatherGimmick) {
+        return;
+    }
+    WeatherManager *manager = WeatherManager_New(fieldSystem);
+    fieldSystem->mapContext->weather = manager;
+    if (manager != nullptr) {
+        WeatherManager_Set(manager, FieldSaveState_GetWeather(SaveData_GetFieldSaveState(fieldSystem->saveData)));
+    }
+}
+
 s32 FieldMap_Init(Process *process, u32 *subState)
 {
     FieldSystem *fieldSystem = FieldOf(process);
@@ -252,6 +268,7 @@ s32 FieldMap_Init(Process *process, u32 *subState)
     case 2:
         // The gimmick builds on the props, animations and height areas of step 1.
         MapGimmick_RunSetupHook(fieldSystem);
+        StartWeather(fieldSystem);
         FieldSystem_CreateBottomScreen(fieldSystem);
         break;
     default:
@@ -406,6 +423,10 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
             FieldHBlank_Stop(hblank);
             FieldHBlank_Free(hblank);
             fieldSystem->mapContext->hblank = nullptr;
+        }
+        if (fieldSystem->mapContext != nullptr) {
+            WeatherManager_Free(static_cast<WeatherManager *>(fieldSystem->mapContext->weather));
+            fieldSystem->mapContext->weather = nullptr;
         }
         FieldFog_Free(static_cast<FieldFog *>(fieldSystem->fog));
         fieldSystem->fog = nullptr;

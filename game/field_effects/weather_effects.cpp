@@ -1,0 +1,245 @@
+#include "game/field_effects/weather_system.h"
+
+#include "game/system/frame/debug_assert.h"
+
+// Each weather's effect task. Weather 0, the overlay fades 1 and 13, the
+// fog-only weathers 18 and 19 and the tints 26-30 are here; the particle,
+// lightning, flicker, wavy, pulse and darkness weathers still run weather
+// 0's steps (nothing drawn) until they are built.
+
+namespace {
+
+struct FogRow {
+    u16 shift;
+    u16 offset;
+    u16 colour;
+    s16 length;
+    s16 fadeOutInterval;
+    s16 delay;
+};
+
+struct FogOnly {
+    WeatherFogFade fade;
+};
+
+struct OverlayFade {
+    LinearStep weight;
+};
+
+bool Stopping(const WeatherEffect *effect)
+{
+    return effect->stopRequest == WEATHER_STOP_REQUEST;
+}
+
+FieldFog *FogOf(const WeatherEffect *effect)
+{
+    return effect->system != nullptr ? WeatherSystem_GetFog(effect->system) : nullptr;
+}
+
+void EndEffect(WeatherEffect *effect)
+{
+    if (effect->fogMode != WEATHER_FOG_KEEP && effect->system != nullptr) {
+        WeatherSystem_FogOff(effect->system);
+    }
+    WeatherEffect_End(effect);
+}
+
+void RunNone(SysTask *, void *data)
+{
+    auto *effect = static_cast<WeatherEffect *>(data);
+    switch (effect->state) {
+    case WEATHER_STATE_START_FADED:
+        effect->state = WEATHER_STATE_FADING_IN;
+        break;
+    case WEATHER_STATE_FADING_IN:
+    case WEATHER_STATE_START_FULL:
+        effect->state = WEATHER_STATE_RUNNING;
+        break;
+    case WEATHER_STATE_RUNNING:
+        if (Stopping(effect)) {
+            effect->state = WEATHER_STATE_FADING_OUT;
+        }
+        break;
+    case WEATHER_STATE_FADING_OUT:
+        effect->state = WEATHER_STATE_END;
+        break;
+    default:
+        WeatherEffect_End(effect);
+        break;
+    }
+}
+
+void RunFog(WeatherEffect *effect, const FogRow &row)
+{
+    auto *record = static_cast<FogOnly *>(effect->extra);
+    WeatherFogFade &fade = record->fade;
+    bool fog = effect->fogMode != WEATHER_FOG_KEEP;
+    switch (effect->state) {
+    case WEATHER_STATE_START_FADED:
+        WeatherFogFade_Start(&fade.colour, &fade.density, FogOf(effect), row.shift, row.offset, row.colour,
+            row.length, effect->fogMode);
+        fade.delay = row.delay;
+        effect->state = WEATHER_STATE_FADING_IN;
+        break;
+    case WEATHER_STATE_FADING_IN:
+        if (fade.delay > 0) {
+            fade.delay -= 1;
+        } else if (WeatherFogFade_Step(&fade.colour, &fade.density, effect->fogMode) == 1) {
+            effect->state = WEATHER_STATE_RUNNING;
+        }
+        break;
+    case WEATHER_STATE_START_FULL:
+        if (fog) {
+            fade.density.fog = FogOf(effect);
+            WeatherFog_SetParams(FogOf(effect), row.shift, row.offset, row.colour);
+            WeatherFogFade_SetFullDensity(&fade.density);
+        }
+        effect->state = WEATHER_STATE_RUNNING;
+        break;
+    case WEATHER_STATE_RUNNING:
+        if (Stopping(effect)) {
+            fade.density.fog = FogOf(effect);
+            if (effect->fogMode != WEATHER_FOG_KEEP) {
+                WeatherFogFade_StartDensity(&fade.density, row.fadeOutInterval, -1);
+            }
+            fade.delay = row.delay;
+            effect->state = WEATHER_STATE_FADING_OUT;
+        }
+        break;
+    case WEATHER_STATE_FADING_OUT:
+        if (fade.delay > 0) {
+            fade.delay -= 1;
+        } else if (effect->fogMode == WEATHER_FOG_KEEP || WeatherFogFade_StepDensity(&fade.density) == 1) {
+            effect->state = WEATHER_STATE_END;
+        }
+        break;
+    default:
+        EndEffect(effect);
+        break;
+    }
+}
+
+constexpr FogRow kMist = {3, 29039, 27482, 2, 2, 16};
+constexpr FogRow kHeavyMist = {3, 25999, 27482, 2, 2, 16};
+constexpr FogRow kTints[] = {
+    {3, 26095, 6210, 0, 0, 0},
+    {2, 26415, 31533, 0, 0, 0},
+    {2, 26415, 20, 0, 0, 0},
+    {2, 26415, 20480, 0, 0, 0},
+    {1, 19311, 1057, 0, 0, 0},
+};
+
+void RunMist(SysTask *, void *data)
+{
+    RunFog(static_cast<WeatherEffect *>(data), kMist);
+}
+
+void RunHeavyMist(SysTask *, void *data)
+{
+    RunFog(static_cast<WeatherEffect *>(data), kHeavyMist);
+}
+
+template <int N>
+void RunTint(SysTask *, void *data)
+{
+    RunFog(static_cast<WeatherEffect *>(data), kTints[N]);
+}
+
+void RunOverlayFade(WeatherEffect *effect, s32 weight, bool lowPriority)
+{
+    auto *record = static_cast<OverlayFade *>(effect->extra);
+    switch (effect->state) {
+    case WEATHER_STATE_START_FADED:
+        LinearStep_Init(&record->weight, 0, weight, 8);
+        WeatherSystem_SetBlend(0, 16);
+        Weather_ShowOverlay(lowPriority);
+        effect->state = WEATHER_STATE_FADING_IN;
+        break;
+    case WEATHER_STATE_FADING_IN:
+    case WEATHER_STATE_FADING_OUT: {
+        u32 done = LinearStep_Next(&record->weight);
+        s32 v = record->weight.current;
+        WeatherSystem_SetBlend(static_cast<u32>(v), static_cast<u32>(16 - v));
+        if (done) {
+            effect->state = effect->state == WEATHER_STATE_FADING_IN ? WEATHER_STATE_RUNNING : WEATHER_STATE_END;
+        }
+        break;
+    }
+    case WEATHER_STATE_START_FULL:
+        record->weight.current = weight;
+        WeatherSystem_SetBlend(static_cast<u32>(weight), static_cast<u32>(16 - weight));
+        Weather_ShowOverlay(lowPriority);
+        effect->state = WEATHER_STATE_RUNNING;
+        break;
+    case WEATHER_STATE_RUNNING:
+        if (Stopping(effect)) {
+            LinearStep_Init(&record->weight, weight, 0, 8);
+            effect->state = WEATHER_STATE_FADING_OUT;
+        }
+        break;
+    default:
+        WeatherEffect_End(effect);
+        break;
+    }
+}
+
+void RunFaintOverlay(SysTask *, void *data)
+{
+    RunOverlayFade(static_cast<WeatherEffect *>(data), 4, false);
+}
+
+void RunFullOverlay(SysTask *, void *data)
+{
+    RunOverlayFade(static_cast<WeatherEffect *>(data), 16, true);
+}
+
+} // namespace
+
+SysTaskFunc Weather_GetEffectFunction(u32 id)
+{
+    switch (id) {
+    case 1:
+        return RunFaintOverlay;
+    case 13:
+        return RunFullOverlay;
+    case 18:
+        return RunMist;
+    case 19:
+        return RunHeavyMist;
+    case 26:
+        return RunTint<0>;
+    case 27:
+        return RunTint<1>;
+    case 28:
+        return RunTint<2>;
+    case 29:
+        return RunTint<3>;
+    case 30:
+        return RunTint<4>;
+    default:
+        return RunNone;
+    }
+}
+
+u32 Weather_GetHostExtraSize(u32 id)
+{
+    switch (id) {
+    case 1:
+    case 13:
+        return sizeof(OverlayFade);
+    case 18:
+    case 19:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+        return sizeof(FogOnly);
+    default:
+        return 0;
+    }
+}
+
+void Weather_ReleaseEffect(u32, WeatherEffect *)
+{
+}
