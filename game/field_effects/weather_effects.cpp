@@ -1,11 +1,13 @@
 #include "game/field_effects/weather_system.h"
 
+#include "game/field/field_render_state.h"
 #include "game/system/frame/debug_assert.h"
 
 // Each weather's effect task. Weather 0, the overlay fades 1 and 13, the
-// fog-only weathers 18 and 19 and the tints 26-30 are here; the particle,
-// lightning, flicker, wavy, pulse and darkness weathers still run weather
-// 0's steps (nothing drawn) until they are built.
+// fog-and-overlay weathers 8, 14 and 15, the fog-only weathers 18 and 19,
+// the pulses 24 and 25 and the tints 26-30 are here; the particle,
+// lightning, flicker, wavy and darkness weathers still run weather 0's
+// steps (nothing drawn) until they are built.
 
 namespace {
 
@@ -24,6 +26,30 @@ struct FogOnly {
 
 struct OverlayFade {
     LinearStep weight;
+};
+
+struct FogOverlay {
+    LinearStep weight;
+    WeatherFogFade fade;
+};
+
+struct FogOverlayRow {
+    FogRow fog;
+    s32 weight;
+    bool lowPriority;
+};
+
+struct Pulse {
+    WeatherFogFade fade;
+    s64 level;
+    s64 phase;
+};
+
+struct PulseRow {
+    s32 base;
+    s32 fall;
+    s32 start;
+    s32 period;
 };
 
 bool Stopping(const WeatherEffect *effect)
@@ -193,6 +219,168 @@ void RunFullOverlay(SysTask *, void *data)
     RunOverlayFade(static_cast<WeatherEffect *>(data), 16, true);
 }
 
+void Blend(s32 weight)
+{
+    WeatherSystem_SetBlend(static_cast<u32>(weight), static_cast<u32>(16 - weight));
+}
+
+void RunFogOverlay(WeatherEffect *effect, const FogOverlayRow &row)
+{
+    auto *record = static_cast<FogOverlay *>(effect->extra);
+    WeatherFogFade &fade = record->fade;
+    const bool fog = effect->fogMode != WEATHER_FOG_KEEP;
+    switch (effect->state) {
+    case WEATHER_STATE_START_FADED:
+        WeatherFogFade_Start(&fade.colour, &fade.density, FogOf(effect), row.fog.shift, row.fog.offset,
+            row.fog.colour, row.fog.length, effect->fogMode);
+        LinearStep_Init(&record->weight, 0, row.weight, 30);
+        Blend(0);
+        Weather_ShowOverlay(row.lowPriority);
+        effect->state = WEATHER_STATE_FADING_IN;
+        break;
+    case WEATHER_STATE_FADING_IN: {
+        u32 r = WeatherFogFade_StepDensity(&fade.density);
+        u32 done = LinearStep_Next(&record->weight);
+        Blend(record->weight.current);
+        if (r == 1 && done) {
+            effect->state = WEATHER_STATE_RUNNING;
+        }
+        break;
+    }
+    case WEATHER_STATE_START_FULL:
+        if (fog) {
+            fade.density.fog = FogOf(effect);
+            WeatherFog_SetParams(FogOf(effect), row.fog.shift, row.fog.offset, row.fog.colour);
+            WeatherFogFade_SetFullDensity(&fade.density);
+        }
+        Blend(row.weight);
+        Weather_ShowOverlay(row.lowPriority);
+        effect->state = WEATHER_STATE_RUNNING;
+        break;
+    case WEATHER_STATE_RUNNING:
+        if (Stopping(effect)) {
+            fade.density.fog = FogOf(effect);
+            if (effect->fogMode != WEATHER_FOG_KEEP) {
+                WeatherFogFade_StartDensity(&fade.density, 1, -1);
+            }
+            LinearStep_Init(&record->weight, row.weight, 0, 30);
+            effect->state = WEATHER_STATE_FADING_OUT;
+        }
+        break;
+    case WEATHER_STATE_FADING_OUT: {
+        u32 r = effect->fogMode == WEATHER_FOG_KEEP ? 1 : WeatherFogFade_StepDensity(&fade.density);
+        u32 done = LinearStep_Next(&record->weight);
+        Blend(record->weight.current);
+        if (r == 1 && done) {
+            effect->state = WEATHER_STATE_END;
+        }
+        break;
+    }
+    default:
+        EndEffect(effect);
+        break;
+    }
+}
+
+constexpr FogOverlayRow kFog = {{5, 31247, 32767, 2, 1, 0}, 16, true};
+constexpr FogOverlayRow kDenseFog = {{6, 30037, 32767, 1, 1, 0}, 9, false};
+constexpr FogOverlayRow kDarkFog = {{7, 30287, 0, 1, 1, 0}, 9, false};
+
+void RunWhiteFog(SysTask *, void *data)
+{
+    RunFogOverlay(static_cast<WeatherEffect *>(data), kFog);
+}
+
+void RunDenseFog(SysTask *, void *data)
+{
+    RunFogOverlay(static_cast<WeatherEffect *>(data), kDenseFog);
+}
+
+void RunDarkFog(SysTask *, void *data)
+{
+    RunFogOverlay(static_cast<WeatherEffect *>(data), kDarkFog);
+}
+
+const u8 kPulseDensity[WEATHER_FOG_TABLE_SIZE] = {
+    56, 48, 40, 32, 24, 16, 8, 0, 8, 8, 8, 16, 24, 32, 40, 48,
+    56, 64, 68, 72, 76, 80, 84, 88, 92, 96, 100, 104, 108, 112, 116, 120,
+};
+
+void StartPulse(WeatherEffect *effect, Pulse *record, const PulseRow &row)
+{
+    if (effect->fogMode != WEATHER_FOG_KEEP) {
+        if (FieldFog *fog = FogOf(effect)) {
+            WeatherFog_SetParams(fog, 5, 28591, 0);
+            FieldFog_SetTable(fog, kPulseDensity);
+        }
+    }
+    Blend(row.base);
+    Weather_ShowOverlay(false);
+    record->level = row.start;
+    record->phase = 0;
+}
+
+void RunPulse(WeatherEffect *effect, const PulseRow &row)
+{
+    auto *record = static_cast<Pulse *>(effect->extra);
+    switch (effect->state) {
+    case WEATHER_STATE_START_FADED:
+        StartPulse(effect, record, row);
+        effect->state = WEATHER_STATE_FADING_IN;
+        break;
+    case WEATHER_STATE_START_FULL:
+        StartPulse(effect, record, row);
+        effect->state = WEATHER_STATE_RUNNING;
+        break;
+    case WEATHER_STATE_FADING_IN:
+        effect->state = WEATHER_STATE_RUNNING;
+        break;
+    case WEATHER_STATE_RUNNING:
+        if (record->phase == 0) {
+            record->level -= row.fall;
+            if (record->level <= 0) {
+                record->phase = 1;
+            }
+        } else if (record->phase == 1) {
+            record->level += 1;
+            if (record->level >= row.period) {
+                record->phase = 2;
+            }
+        } else {
+            record->level -= 1;
+            if (record->level <= 0) {
+                record->phase = 1;
+            }
+        }
+        Blend(row.base + static_cast<s32>(record->level / 128));
+        if (Stopping(effect)) {
+            effect->state = WEATHER_STATE_FADING_OUT;
+        }
+        break;
+    case WEATHER_STATE_FADING_OUT:
+        Blend(0);
+        Weather_HideOverlay();
+        effect->state = WEATHER_STATE_END;
+        break;
+    default:
+        EndEffect(effect);
+        break;
+    }
+}
+
+constexpr PulseRow kPulse24 = {4, 4, 1280, 256};
+constexpr PulseRow kPulse25 = {6, 1, 1024, 256};
+
+void RunPulse24(SysTask *, void *data)
+{
+    RunPulse(static_cast<WeatherEffect *>(data), kPulse24);
+}
+
+void RunPulse25(SysTask *, void *data)
+{
+    RunPulse(static_cast<WeatherEffect *>(data), kPulse25);
+}
+
 } // namespace
 
 SysTaskFunc Weather_GetEffectFunction(u32 id)
@@ -200,8 +388,18 @@ SysTaskFunc Weather_GetEffectFunction(u32 id)
     switch (id) {
     case 1:
         return RunFaintOverlay;
+    case 8:
+        return RunWhiteFog;
     case 13:
         return RunFullOverlay;
+    case 14:
+        return RunDenseFog;
+    case 15:
+        return RunDarkFog;
+    case 24:
+        return RunPulse24;
+    case 25:
+        return RunPulse25;
     case 18:
         return RunMist;
     case 19:
@@ -227,6 +425,13 @@ u32 Weather_GetHostExtraSize(u32 id)
     case 1:
     case 13:
         return sizeof(OverlayFade);
+    case 8:
+    case 14:
+    case 15:
+        return sizeof(FogOverlay);
+    case 24:
+    case 25:
+        return sizeof(Pulse);
     case 18:
     case 19:
     case 26:

@@ -369,3 +369,8 @@ void Weather_ShowOverlay(bool lowPriority)
     }
     Bg_ToggleLayer(kBg2, 1);
 }
+
+void Weather_HideOverlay()
+{
+    Bg_ToggleLayer(kBg2, 0);
+}

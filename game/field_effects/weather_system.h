@@ -87,6 +87,7 @@ void WeatherSystem_FogOff(WeatherSystem *system);
 FieldFog *WeatherSystem_GetFog(const WeatherSystem *system);
 // Shows BG2, first at priority 3 when asked.
 void Weather_ShowOverlay(bool lowPriority);
+void Weather_HideOverlay();
 
 // weather_effects.cpp: each id's effect task and the least size its extra
 // record needs on this host.

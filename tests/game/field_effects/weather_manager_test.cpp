@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -195,7 +196,7 @@ TEST_F(WeatherTest, AChangeDuringAChangeRunsAfterItAndOnlyTheLastCounts)
     EXPECT_NE(manager->state, WEATHER_CHANGE_IDLE) << "the pending change started at once, as a crossfade 8 to 5";
     EXPECT_EQ(manager->next, 5);
     EXPECT_EQ(manager->pending, WEATHER_NO_PENDING);
-    for (int i = 0; i < 200 && manager->state != WEATHER_CHANGE_IDLE; ++i) {
+    for (int i = 0; i < 2000 && manager->state != WEATHER_CHANGE_IDLE; ++i) {
         Frame();
     }
     EXPECT_EQ(manager->current, 5);
@@ -282,6 +283,80 @@ TEST_F(WeatherTest, TheFaintOverlayStartedInFullBlendsAtFourAndTwelveThenFadesIn
     Frame();
     EXPECT_EQ(WeatherSystem_GetSlotState(system, 1), WEATHER_SLOT_LOADED);
     EXPECT_EQ(DisplayRegisters.main.blend.bldcnt, 0) << "blending off at the end";
+    WeatherSystem_Free(system);
+}
+
+u32 Eva()
+{
+    return DisplayRegisters.main.blend.bldalpha & 0x1F;
+}
+
+TEST_F(WeatherTest, ThePulsesSinkFrom14ToTheirBaseThenSwingByTwo)
+{
+    struct Case {
+        u32 id;
+        int frames;
+        u32 base;
+    };
+    // The level falls from its start to 0 in 320 (24) or 1,024 (25) frames,
+    // then climbs one a frame: 128 frames later the weight is base + 1.
+    for (const Case &c : {Case{24, 320, 4}, Case{25, 1024, 6}}) {
+        FieldFog fog{};
+        WeatherSystem *system = WeatherSystem_New(nullptr);
+        system->fog = &fog;
+        WeatherSystem_Request(system, WEATHER_OP_LOAD, c.id);
+        WeatherSystem_Request(system, WEATHER_OP_START_FULL, c.id);
+        Frame();
+        EXPECT_EQ(Eva(), c.base) << c.id;
+        EXPECT_EQ(fog.table[0], 56) << "the fixed density table";
+        EXPECT_EQ(fog.offset, 28591u);
+        Frame();
+        EXPECT_EQ(Eva(), 13u) << "just below 14 on the first running frame";
+        int frames = 1;
+        bool reachedBase = false;
+        while (!(reachedBase && Eva() == c.base + 1)) {
+            reachedBase = reachedBase || Eva() == c.base;
+            Frame();
+            ++frames;
+            ASSERT_LT(frames, 5000);
+        }
+        EXPECT_EQ(frames, c.frames + 128) << c.id;
+        u32 low = 99;
+        u32 high = 0;
+        for (int i = 0; i < 2048; ++i) {
+            Frame();
+            low = std::min(low, Eva());
+            high = std::max(high, Eva());
+        }
+        EXPECT_EQ(low, c.base);
+        EXPECT_EQ(high, c.base + 2);
+        WeatherSystem_Request(system, WEATHER_OP_STOP, c.id);
+        for (int i = 0; i < 4; ++i) {
+            Frame();
+        }
+        EXPECT_EQ(WeatherSystem_GetSlotState(system, c.id), WEATHER_SLOT_LOADED);
+        EXPECT_EQ(fog.enabled, 0u);
+        WeatherSystem_Free(system);
+    }
+}
+
+TEST_F(WeatherTest, Fog8FadesItsOverlayToFullWeightWithItsDensity)
+{
+    FieldFog fog{};
+    WeatherSystem *system = WeatherSystem_New(nullptr);
+    system->fog = &fog;
+    WeatherSystem_Request(system, WEATHER_OP_LOAD, 8);
+    WeatherSystem_Request(system, WEATHER_OP_START_FADED, 8);
+    int frames = 0;
+    while (WeatherSystem_GetEffect(system, 8)->state != WEATHER_STATE_RUNNING) {
+        Frame();
+        ++frames;
+        ASSERT_LT(frames, 1000);
+    }
+    EXPECT_EQ(frames, 1 + 2 * 127) << "the density fade at interval 2 outlasts the 30-frame weight";
+    EXPECT_EQ(Eva(), 16u);
+    EXPECT_EQ(fog.color, 32767);
+    EXPECT_EQ(fog.shift, 5u);
     WeatherSystem_Free(system);
 }
 
