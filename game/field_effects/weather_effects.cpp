@@ -1,12 +1,15 @@
 #include "game/field_effects/weather_system.h"
 
+#include "game/field/field_map.h"
 #include "game/field/field_render_state.h"
+#include "game/field/field_system.h"
+#include "game/field_effects/darkness_circle.h"
 #include "game/system/frame/debug_assert.h"
 
 // Each weather's effect task. Weather 0, the overlay fades 1 and 13, the
 // fog-and-overlay weathers 8, 14 and 15, the fog-only weathers 18 and 19,
-// the pulses 24 and 25 and the tints 26-30 are here; the particle,
-// lightning, flicker, wavy and darkness weathers still run weather 0's
+// the darkness 16, the pulses 24 and 25 and the tints 26-30 are here; the
+// particle, lightning, flicker and wavy weathers still run weather 0's
 // steps (nothing drawn) until they are built.
 
 namespace {
@@ -381,6 +384,64 @@ void RunPulse25(SysTask *, void *data)
     RunPulse(static_cast<WeatherEffect *>(data), kPulse25);
 }
 
+FieldHBlank *HBlankOf(const WeatherEffect *effect)
+{
+    const FieldSystem *fieldSystem = effect->system != nullptr ? effect->system->fieldSystem : nullptr;
+    if (fieldSystem == nullptr || fieldSystem->mapContext == nullptr) {
+        return nullptr;
+    }
+    return static_cast<FieldHBlank *>(fieldSystem->mapContext->hblank);
+}
+
+constexpr s32 kCircleOpen = 256 * FX_ONE;
+constexpr s32 kCircleClosed = 32 * FX_ONE;
+constexpr s16 kCircleX = 128;
+constexpr s16 kCircleY = 84;
+constexpr s16 kCircleFrames = 30;
+
+void RunDarkness(SysTask *, void *data)
+{
+    auto *effect = static_cast<WeatherEffect *>(data);
+    auto *circle = static_cast<DarknessCircle *>(effect->extra);
+    switch (effect->state) {
+    case WEATHER_STATE_START_FADED:
+        DarknessCircle_Init(circle, HBlankOf(effect));
+        DarknessCircle_Start(circle, kCircleOpen, kCircleClosed, kCircleX, kCircleY, kCircleFrames);
+        effect->state = WEATHER_STATE_FADING_IN;
+        break;
+    case WEATHER_STATE_FADING_IN:
+        if (DarknessCircle_Step(circle)) {
+            Weather_ShowOverlay(false);
+            DarknessCircle_ScheduleFree(circle);
+            effect->state = WEATHER_STATE_RUNNING;
+        }
+        break;
+    case WEATHER_STATE_START_FULL:
+        Weather_ShowOverlay(false);
+        effect->state = WEATHER_STATE_RUNNING;
+        break;
+    case WEATHER_STATE_RUNNING:
+        if (Stopping(effect)) {
+            // A free still scheduled from the closing must not run on the new circle.
+            DarknessCircle_Release(circle);
+            DarknessCircle_Init(circle, HBlankOf(effect));
+            DarknessCircle_Start(circle, kCircleClosed, kCircleOpen, kCircleX, kCircleY, kCircleFrames);
+            effect->state = WEATHER_STATE_FADING_OUT;
+        }
+        break;
+    case WEATHER_STATE_FADING_OUT:
+        Weather_HideOverlay();
+        if (DarknessCircle_Step(circle)) {
+            effect->state = WEATHER_STATE_END;
+        }
+        break;
+    default:
+        DarknessCircle_Release(circle);
+        WeatherEffect_End(effect);
+        break;
+    }
+}
+
 } // namespace
 
 SysTaskFunc Weather_GetEffectFunction(u32 id)
@@ -396,6 +457,8 @@ SysTaskFunc Weather_GetEffectFunction(u32 id)
         return RunDenseFog;
     case 15:
         return RunDarkFog;
+    case 16:
+        return RunDarkness;
     case 24:
         return RunPulse24;
     case 25:
@@ -429,6 +492,8 @@ u32 Weather_GetHostExtraSize(u32 id)
     case 14:
     case 15:
         return sizeof(FogOverlay);
+    case 16:
+        return sizeof(DarknessCircle);
     case 24:
     case 25:
         return sizeof(Pulse);
@@ -445,6 +510,9 @@ u32 Weather_GetHostExtraSize(u32 id)
     }
 }
 
-void Weather_ReleaseEffect(u32, WeatherEffect *)
+void Weather_ReleaseEffect(u32 id, WeatherEffect *effect)
 {
+    if (id == 16 && effect->extra != nullptr) {
+        DarknessCircle_Release(static_cast<DarknessCircle *>(effect->extra));
+    }
 }
