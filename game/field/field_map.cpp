@@ -14,6 +14,7 @@
 #include "game/field/grass_radar.h"
 #include "game/field/land_data.h"
 #include "game/field/map_events.h"
+#include "game/data/map_gimmick_state.h"
 #include "game/field/map_gimmick.h"
 #include "game/field/map_header.h"
 #include "game/field/map_matrix.h"
@@ -53,7 +54,6 @@ constexpr u32 kVramTransfers = 128;
 constexpr s32 kSpriteTransferTasks = 20;
 constexpr u32 kActorManagers = 4;
 constexpr u32 kHeightAreas = 8;
-constexpr u32 kNoWeatherGimmick = 9;
 constexpr u32 kMainLayers3 = 0x0F; // BG0-BG3
 
 enum FieldDrawFlag : u32 {
@@ -245,7 +245,7 @@ void InitWorld(FieldSystem *fieldSystem)
 void StartWeather(FieldSystem *fieldSystem)
 {
     if (fieldSystem->mapContext == nullptr || fieldSystem->saveData == nullptr
-        || FieldSystem_GetMapGimmickKind(fieldSystem) == kNoWeatherGimmick) {
+        || FieldSystem_GetMapGimmickKind(fieldSystem) == MAP_GIMMICK_ALTERNATE_WORLD) {
         return;
     }
     WeatherManager *manager = WeatherManager_New(fieldSystem);

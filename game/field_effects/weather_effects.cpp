@@ -5,11 +5,13 @@
 #include "game/field/field_system.h"
 #include "game/field_effects/darkness_circle.h"
 #include "game/system/frame/debug_assert.h"
+#include "game/system/numbers/random.h"
+#include "reg/reg_display.h"
 
 // Each weather's effect task. Weather 0, the overlay fades 1 and 13, the
 // fog-and-overlay weathers 8, 14 and 15, the fog-only weathers 18 and 19,
-// the darkness 16, the pulses 24 and 25 and the tints 26-30 are here; the
-// particle, lightning, flicker and wavy weathers still run weather 0's
+// the darkness 16, the flicker 20, the pulses 24 and 25 and the tints 26-30
+// are here; the particle, lightning and wavy weathers still run weather 0's
 // steps (nothing drawn) until they are built.
 
 namespace {
@@ -40,6 +42,14 @@ struct FogOverlayRow {
     FogRow fog;
     s32 weight;
     bool lowPriority;
+};
+
+struct Flicker {
+    s32 count;
+    s32 level;
+    s32 interval;
+    s32 target;
+    s32 direction; // 1 down, 0 up
 };
 
 struct Pulse {
@@ -371,6 +381,102 @@ void RunPulse(WeatherEffect *effect, const PulseRow &row)
     }
 }
 
+s32 Rand(u32 n)
+{
+    return static_cast<s32>(RandomMT_Next() % n);
+}
+
+void AimDown(Flicker *f)
+{
+    f->interval = Rand(20) + 10;
+    f->target = Rand(3) + 5;
+    f->direction = 1;
+}
+
+void AimUp(Flicker *f)
+{
+    f->interval = Rand(15) + 10;
+    f->target = Rand(3) + 7;
+    f->direction = 0;
+}
+
+void ShowFlickerOverlay()
+{
+    DisplayRegisters.main.bgofs[2].ofs = 32u << 16;
+    Weather_ShowOverlay(false);
+}
+
+void RunFlicker(SysTask *, void *data)
+{
+    auto *effect = static_cast<WeatherEffect *>(data);
+    auto *f = static_cast<Flicker *>(effect->extra);
+    switch (effect->state) {
+    case WEATHER_STATE_START_FADED:
+        f->count = 0;
+        f->level = 0;
+        WeatherSystem_SetBlend(0, 16);
+        ShowFlickerOverlay();
+        effect->state = WEATHER_STATE_FADING_IN;
+        break;
+    case WEATHER_STATE_FADING_IN:
+        f->count += 1;
+        if (f->count >= 10) {
+            f->count = 0;
+            f->level += 1;
+            WeatherSystem_SetBlend(static_cast<u32>(f->level), 16);
+            if (f->level >= 10) {
+                AimDown(f);
+                effect->state = WEATHER_STATE_RUNNING;
+            }
+        }
+        break;
+    case WEATHER_STATE_START_FULL:
+        f->count = 0;
+        f->level = 10;
+        WeatherSystem_SetBlend(10, 16);
+        ShowFlickerOverlay();
+        AimDown(f);
+        effect->state = WEATHER_STATE_RUNNING;
+        break;
+    case WEATHER_STATE_RUNNING:
+        f->count += 1;
+        if (f->count >= f->interval) {
+            f->count = 0;
+            if (f->direction == 1) {
+                f->level -= 1;
+                if (f->target >= f->level) {
+                    AimUp(f);
+                }
+            } else {
+                f->level += 1;
+                if (f->level >= f->target) {
+                    AimDown(f);
+                }
+            }
+        }
+        WeatherSystem_SetBlend(static_cast<u32>(f->level), 16);
+        if (Stopping(effect)) {
+            f->count = 0;
+            effect->state = WEATHER_STATE_FADING_OUT;
+        }
+        break;
+    case WEATHER_STATE_FADING_OUT:
+        f->count += 1;
+        if (f->count >= 10) {
+            f->count = 0;
+            f->level -= 1;
+            WeatherSystem_SetBlend(static_cast<u32>(f->level > 0 ? f->level : 0), 16);
+        }
+        if (f->level <= 0) {
+            effect->state = WEATHER_STATE_END;
+        }
+        break;
+    default:
+        WeatherEffect_End(effect);
+        break;
+    }
+}
+
 constexpr PulseRow kPulse24 = {4, 4, 1280, 256};
 constexpr PulseRow kPulse25 = {6, 1, 1024, 256};
 
@@ -459,6 +565,8 @@ SysTaskFunc Weather_GetEffectFunction(u32 id)
         return RunDarkFog;
     case 16:
         return RunDarkness;
+    case 20:
+        return RunFlicker;
     case 24:
         return RunPulse24;
     case 25:
@@ -494,6 +602,8 @@ u32 Weather_GetHostExtraSize(u32 id)
         return sizeof(FogOverlay);
     case 16:
         return sizeof(DarknessCircle);
+    case 20:
+        return sizeof(Flicker);
     case 24:
     case 25:
         return sizeof(Pulse);

@@ -9,6 +9,7 @@
 #include "game/field/field_render_state.h"
 #include "game/field_effects/weather_system.h"
 #include "game/system/memory/heap.h"
+#include "game/system/numbers/random.h"
 #include "game/system/memory/sys_task.h"
 #include "reg/reg_display.h"
 #include "support/assert_counter.h"
@@ -357,6 +358,38 @@ TEST_F(WeatherTest, Fog8FadesItsOverlayToFullWeightWithItsDensity)
     EXPECT_EQ(Eva(), 16u);
     EXPECT_EQ(fog.color, 32767);
     EXPECT_EQ(fog.shift, 5u);
+    WeatherSystem_Free(system);
+}
+
+TEST_F(WeatherTest, TheFlickerRunsFromLevel10AndThenStaysBetween5And9)
+{
+    RandomMT_Init(77);
+    WeatherSystem *system = WeatherSystem_New(nullptr);
+    WeatherSystem_Request(system, WEATHER_OP_LOAD, 20);
+    WeatherSystem_Request(system, WEATHER_OP_START_FULL, 20);
+    Frame();
+    EXPECT_EQ(Eva(), 10u) << "visible at once";
+    EXPECT_NE(DisplayRegisters.main.dispcnt & (1u << 10), 0u);
+    u32 low = 99;
+    u32 high = 0;
+    bool descended = false;
+    for (int i = 0; i < 3000; ++i) {
+        Frame();
+        descended = descended || Eva() <= 7;
+        if (descended) {
+            low = std::min(low, Eva());
+            high = std::max(high, Eva());
+        }
+    }
+    EXPECT_TRUE(descended);
+    EXPECT_GE(low, 5u);
+    EXPECT_LE(high, 9u);
+    EXPECT_LE(low, 6u);
+    WeatherSystem_Request(system, WEATHER_OP_STOP, 20);
+    for (int i = 0; i < 200 && WeatherSystem_GetSlotState(system, 20) == WEATHER_SLOT_RUNNING; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(WeatherSystem_GetSlotState(system, 20), WEATHER_SLOT_LOADED);
     WeatherSystem_Free(system);
 }
 
