@@ -7,6 +7,8 @@
 #include "game/field/field_system.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
+#include "game/graphics/scene3d/camera.h"
+#include "fx/fx.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -39,6 +41,27 @@ const SlotRow kSlotRows[WEATHER_COUNT] = {
     {kNone, 10, 248}, {kNone, 10, 248}, {kNone, kNone, 248}, {kNone, kNone, 248}, {kNone, kNone, 248},
     {kNone, kNone, 248}, {kNone, kNone, 248},
 };
+
+const Camera *CameraOf(const WeatherSystem *system)
+{
+    return system != nullptr && system->fieldSystem != nullptr ? system->fieldSystem->camera : nullptr;
+}
+
+FixedVec3 CameraTarget(const WeatherSystem *system)
+{
+    const Camera *camera = CameraOf(system);
+    return camera != nullptr ? Camera_GetTarget(camera) : FixedVec3{};
+}
+
+// |delta| / scale with delta's sign; a zero scale (no camera view) gives 0.
+s32 ToPixels(s32 delta, s32 scale)
+{
+    if (scale <= 0 || delta == 0) {
+        return 0;
+    }
+    s32 magnitude = FX_Div(delta < 0 ? -delta : delta, scale);
+    return delta < 0 ? -magnitude : magnitude;
+}
 
 bool HasOverlay(const WeatherEffectSlot *slot)
 {
@@ -153,7 +176,7 @@ u32 Start(WeatherSystem *system, WeatherEffectSlot *slot, u16 startState, u16 fo
     WeatherEffect_InitParticles(effect);
     effect->fogMode = fogMode;
     effect->soundPlaying = 0;
-    effect->cameraTarget = {};
+    effect->cameraTarget = CameraTarget(system);
     effect->extra = extra;
     if (HasOverlay(slot)) {
         Bg_ToggleLayer(kBg2, 0);
@@ -373,4 +396,47 @@ void Weather_ShowOverlay(bool lowPriority)
 void Weather_HideOverlay()
 {
     Bg_ToggleLayer(kBg2, 0);
+}
+
+FixedVec2 WeatherEffect_GetCameraScroll(WeatherEffect *effect)
+{
+    const Camera *camera = CameraOf(effect->system);
+    if (camera == nullptr) {
+        return {};
+    }
+    const FixedVec3 target = Camera_GetTarget(camera);
+    const s32 dxw = target.x - effect->cameraTarget.x;
+    const s32 dzw = target.z - effect->cameraTarget.z;
+    const s32 tangent = camera->fovCosine != 0 ? FX_Div(camera->fovSine, camera->fovCosine) : 0;
+    const s32 height = 2 * FX_Mul(Camera_GetDistance(camera), tangent);
+    const s32 width = FX_Mul(height, FX_Div(0x4000, 0x3000));
+    const s32 across = FX_Div(width, 256 * FX_ONE);
+    const s32 down = FX_Div(height, dzw > 0 ? 780305 : 780496);
+    FixedVec2 scroll = {ToPixels(dxw, across), ToPixels(dzw, down)};
+    if (scroll.x + scroll.y != 0) {
+        effect->cameraTarget = target;
+    }
+    return scroll;
+}
+
+FixedVec2 WeatherEffect_ScrollParticles(WeatherEffect *effect)
+{
+    const FixedVec2 scroll = WeatherEffect_GetCameraScroll(effect);
+    for (WeatherParticle *p = effect->head.next; p != &effect->head && p != nullptr; p = p->next) {
+        FixedVec3 position = WeatherParticle_GetPosition(p);
+        position.x -= scroll.x;
+        position.y -= scroll.y;
+        WeatherParticle_SetPosition(p, position);
+    }
+    return scroll;
+}
+
+FixedVec2 WeatherEffect_ScrollParticlesPixels(WeatherEffect *effect)
+{
+    const FixedVec2 scroll = WeatherEffect_ScrollParticles(effect);
+    auto whole = [](s32 v) {
+        s32 pixels = v >> 12;
+        return pixels < 0 ? pixels + 1 : pixels;
+    };
+    return {whole(scroll.x), whole(scroll.y)};
 }

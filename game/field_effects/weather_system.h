@@ -81,6 +81,13 @@ WeatherEffect *WeatherSystem_GetEffect(WeatherSystem *system, u32 id);
 void WeatherEffect_End(WeatherEffect *effect);
 void WeatherEffect_PlaySound(WeatherEffect *effect, u16 id);
 void WeatherEffect_StopSound(WeatherEffect *effect);
+// The camera's pan since the last remembered look-at target, in fx32
+// pixels of the screen; the target is remembered whenever the sum of the
+// two is not 0. ScrollParticles also moves every live particle back by it;
+// the Pixels form gives whole pixels (a negative value rounded up by one).
+FixedVec2 WeatherEffect_GetCameraScroll(WeatherEffect *effect);
+FixedVec2 WeatherEffect_ScrollParticles(WeatherEffect *effect);
+FixedVec2 WeatherEffect_ScrollParticlesPixels(WeatherEffect *effect);
 // BG2 over BG0 and the backdrop, weights of 16.
 void WeatherSystem_SetBlend(u32 eva, u32 evb);
 void WeatherSystem_FogOff(WeatherSystem *system);

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "fx/fx.h"
 #include "game/field/field_render_state.h"
+#include "game/field/field_system.h"
+#include "game/graphics/scene3d/camera.h"
 #include "game/field_effects/weather_system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
@@ -390,6 +394,43 @@ TEST_F(WeatherTest, TheFlickerRunsFromLevel10AndThenStaysBetween5And9)
         Frame();
     }
     EXPECT_EQ(WeatherSystem_GetSlotState(system, 20), WEATHER_SLOT_LOADED);
+    WeatherSystem_Free(system);
+}
+
+TEST_F(WeatherTest, CameraPansMoveParticlesBackAndAnEvenPanKeepsTheRememberedTarget)
+{
+    Camera camera{};
+    camera.fovSine = FX_ONE; // tan 1: the view is twice the distance high
+    camera.fovCosine = FX_ONE;
+    camera.distance = 128 * FX_ONE;
+    auto field = std::make_unique<FieldSystem>();
+    field->camera = &camera;
+    WeatherSystem *system = WeatherSystem_New(field.get());
+    WeatherSystem_Request(system, WEATHER_OP_LOAD, 0);
+    WeatherSystem_Request(system, WEATHER_OP_START_FULL, 0);
+    WeatherEffect *effect = WeatherSystem_GetEffect(system, 0);
+
+    const s32 height = 2 * 128 * FX_ONE;
+    const s32 across = FX_Div(FX_Mul(height, FX_Div(0x4000, 0x3000)), 256 * FX_ONE);
+    const s32 upward = FX_Div(height, 780496);
+    camera.target.x += across;
+    camera.target.z -= upward;
+    FixedVec2 scroll = WeatherEffect_GetCameraScroll(effect);
+    EXPECT_EQ(scroll.x, FX_ONE);
+    EXPECT_EQ(scroll.y, -FX_ONE);
+    EXPECT_EQ(effect->cameraTarget.x, 0) << "+1 and -1 add up to 0: nothing remembered";
+
+    WeatherParticle *particle = WeatherEffect_TakeParticle(effect, 8);
+    WeatherParticle_SetPosition(particle, {100 * FX_ONE, 50 * FX_ONE, 0});
+    camera.target = {4 * across, 0, 0};
+    scroll = WeatherEffect_ScrollParticlesPixels(effect);
+    EXPECT_EQ(scroll.x, 4);
+    EXPECT_EQ(scroll.y, 0);
+    EXPECT_EQ(WeatherParticle_GetPosition(particle).x, 96 * FX_ONE);
+    EXPECT_EQ(effect->cameraTarget.x, 4 * across);
+    EXPECT_EQ(WeatherEffect_GetCameraScroll(effect).x, 0) << "remembered";
+    camera.target.x -= across / 2;
+    EXPECT_EQ(WeatherEffect_ScrollParticlesPixels(effect).x, 0) << "-0.5 px rounds up to 0";
     WeatherSystem_Free(system);
 }
 
