@@ -1,17 +1,19 @@
 #include "game/field_effects/weather_system.h"
 
+#include "fx/fx.h"
 #include "game/field/field_map.h"
 #include "game/field/field_render_state.h"
 #include "game/field/field_system.h"
 #include "game/field_effects/darkness_circle.h"
+#include "game/graphics/bg_config.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/numbers/random.h"
 #include "reg/reg_display.h"
 
 // Each weather's effect task. Weather 0, the overlay fades 1 and 13, the
 // fog-and-overlay weathers 8, 14 and 15, the fog-only weathers 18 and 19,
-// the darkness 16, the flicker 20, the pulses 24 and 25 and the tints 26-30
-// are here; the particle, lightning and wavy weathers still run weather 0's
+// the darkness 16, the flicker 20, the wavy fog 23, the pulses 24 and 25 and
+// the tints 26-30 are here; the particle and lightning weathers still run weather 0's
 // steps (nothing drawn) until they are built.
 
 namespace {
@@ -50,6 +52,14 @@ struct Flicker {
     s32 interval;
     s32 target;
     s32 direction; // 1 down, 0 up
+};
+
+struct WavyFog {
+    LinearStep weight;
+    WeatherFogFade fade;
+    s32 x;
+    s32 y;
+    s32 wave;
 };
 
 struct Pulse {
@@ -477,6 +487,92 @@ void RunFlicker(SysTask *, void *data)
     }
 }
 
+const u8 kWave[64] = {
+    255, 255, 254, 254, 255, 255, 0, 0, 255, 255, 254, 254, 255, 255, 0, 0,
+    255, 255, 254, 254, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 254, 254,
+    255, 255, 0, 0, 0, 0, 0, 0, 255, 255, 254, 254, 255, 255, 0, 0,
+    255, 255, 0, 0, 255, 255, 254, 254, 255, 255, 0, 0, 255, 255, 0, 0,
+};
+
+constexpr FogRow kWavy = {3, 26927, 32767, 1, 1, 0};
+
+void ScrollWavyOverlay(WeatherEffect *effect, WavyFog *w)
+{
+    FixedVec2 d = WeatherEffect_ScrollParticles(effect);
+    w->x += d.x;
+    w->y += FX_Mul(d.y, 3072);
+    w->wave += 1;
+    if (w->wave > 511) {
+        w->wave = 0;
+    }
+    const FieldSystem *fieldSystem = effect->system != nullptr ? effect->system->fieldSystem : nullptr;
+    if (fieldSystem != nullptr && fieldSystem->bgConfig != nullptr) {
+        Bg_ScheduleSetOffset(fieldSystem->bgConfig, 2, BG_OP_SET_X, (w->x >> 12) + kWave[w->wave / 8]);
+        Bg_ScheduleSetOffset(fieldSystem->bgConfig, 2, BG_OP_SET_Y, w->y >> 12);
+    }
+}
+
+void RunWavyFog(SysTask *, void *data)
+{
+    auto *effect = static_cast<WeatherEffect *>(data);
+    auto *w = static_cast<WavyFog *>(effect->extra);
+    WeatherFogFade &fade = w->fade;
+    switch (effect->state) {
+    case WEATHER_STATE_START_FADED:
+        LinearStep_Init(&w->weight, 0, 7, 8);
+        Blend(0);
+        Weather_ShowOverlay(false);
+        WeatherFogFade_Start(&fade.colour, &fade.density, FogOf(effect), kWavy.shift, kWavy.offset, kWavy.colour,
+            kWavy.length, effect->fogMode);
+        w->x = w->y = w->wave = 0;
+        effect->state = WEATHER_STATE_FADING_IN;
+        break;
+    case WEATHER_STATE_FADING_IN: {
+        u32 r = WeatherFogFade_Step(&fade.colour, &fade.density, effect->fogMode);
+        u32 done = LinearStep_Next(&w->weight);
+        Blend(w->weight.current);
+        if (r == 1 && done) {
+            effect->state = WEATHER_STATE_RUNNING;
+        }
+        break;
+    }
+    case WEATHER_STATE_START_FULL:
+        WeatherSystem_SetBlend(7, 9);
+        if (effect->fogMode != WEATHER_FOG_KEEP) {
+            fade.density.fog = FogOf(effect);
+            WeatherFog_SetParams(FogOf(effect), kWavy.shift, kWavy.offset, kWavy.colour);
+            WeatherFogFade_SetFullDensity(&fade.density);
+        }
+        Weather_ShowOverlay(false);
+        w->x = w->y = w->wave = 0;
+        effect->state = WEATHER_STATE_RUNNING;
+        break;
+    case WEATHER_STATE_RUNNING:
+        if (Stopping(effect)) {
+            LinearStep_Init(&w->weight, 7, 0, 8);
+            fade.density.fog = FogOf(effect);
+            WeatherFogFade_StartDensity(&fade.density, 1, -1);
+            effect->state = WEATHER_STATE_FADING_OUT;
+        }
+        break;
+    case WEATHER_STATE_FADING_OUT: {
+        u32 done = LinearStep_Next(&w->weight);
+        u32 r = WeatherFogFade_StepDensity(&fade.density);
+        Blend(w->weight.current);
+        if (r == 1 && done) {
+            effect->state = WEATHER_STATE_END;
+        }
+        break;
+    }
+    default:
+        EndEffect(effect);
+        return;
+    }
+    if (effect->state != WEATHER_STATE_START_FADED && effect->state != WEATHER_STATE_END) {
+        ScrollWavyOverlay(effect, w);
+    }
+}
+
 constexpr PulseRow kPulse24 = {4, 4, 1280, 256};
 constexpr PulseRow kPulse25 = {6, 1, 1024, 256};
 
@@ -567,6 +663,8 @@ SysTaskFunc Weather_GetEffectFunction(u32 id)
         return RunDarkness;
     case 20:
         return RunFlicker;
+    case 23:
+        return RunWavyFog;
     case 24:
         return RunPulse24;
     case 25:
@@ -604,6 +702,8 @@ u32 Weather_GetHostExtraSize(u32 id)
         return sizeof(DarknessCircle);
     case 20:
         return sizeof(Flicker);
+    case 23:
+        return sizeof(WavyFog);
     case 24:
     case 25:
         return sizeof(Pulse);

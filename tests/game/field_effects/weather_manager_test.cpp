@@ -10,6 +10,7 @@
 #include "fx/fx.h"
 #include "game/field/field_render_state.h"
 #include "game/field/field_system.h"
+#include "game/graphics/bg_config.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/field_effects/weather_system.h"
 #include "game/system/memory/heap.h"
@@ -432,6 +433,35 @@ TEST_F(WeatherTest, CameraPansMoveParticlesBackAndAnEvenPanKeepsTheRememberedTar
     camera.target.x -= across / 2;
     EXPECT_EQ(WeatherEffect_ScrollParticlesPixels(effect).x, 0) << "-0.5 px rounds up to 0";
     WeatherSystem_Free(system);
+}
+
+TEST_F(WeatherTest, TheWavyFogsOverlayWavesInPlaceAndFollowsThreeQuartersOfAVerticalPan)
+{
+    Camera camera{};
+    camera.fovSine = FX_ONE;
+    camera.fovCosine = FX_ONE;
+    camera.distance = 128 * FX_ONE;
+    auto field = std::make_unique<FieldSystem>();
+    field->camera = &camera;
+    field->bgConfig = Bg_NewConfig(4);
+    ASSERT_NE(field->bgConfig, nullptr);
+    WeatherSystem *system = WeatherSystem_New(field.get());
+    WeatherSystem_Request(system, WEATHER_OP_LOAD, 23);
+    WeatherSystem_Request(system, WEATHER_OP_START_FULL, 23);
+    bool sawMinusTwo = false;
+    for (int i = 0; i < 512; ++i) {
+        Frame();
+        const s32 x = Bg_GetXOffset(field->bgConfig, 2) & 0xFF;
+        EXPECT_TRUE(x == 0 || x == 255 || x == 254) << x;
+        sawMinusTwo = sawMinusTwo || x == 254;
+    }
+    EXPECT_TRUE(sawMinusTwo);
+    EXPECT_EQ(Bg_GetYOffset(field->bgConfig, 2), 0);
+    camera.target.z += FX_Div(2 * 128 * FX_ONE, 780305) * 4;
+    Frame();
+    EXPECT_EQ(Bg_GetYOffset(field->bgConfig, 2), 3) << "4 pixels of pan move the overlay 3";
+    WeatherSystem_Free(system);
+    Heap_Free(field->bgConfig);
 }
 
 } // namespace
