@@ -18,6 +18,8 @@
 namespace {
 
 constexpr u32 kHeap = 4;
+constexpr u32 kThunderstorm = 4;
+constexpr u32 kLightning = 17;
 constexpr u32 kBg0 = 0;
 constexpr u32 kBg2 = 2;
 constexpr u32 kPlaneBg0 = 1;
@@ -303,6 +305,10 @@ u32 WeatherSystem_Request(WeatherSystem *system, u32 op, u32 id)
         return 1;
     case WEATHER_OP_UNLOAD:
         Unload(system, slot);
+        // The storm's lightning runs in its own slot and would go on flashing.
+        if (id == kThunderstorm) {
+            Unload(system, &system->slots[kLightning]);
+        }
         return 1;
     default:
         return 0;

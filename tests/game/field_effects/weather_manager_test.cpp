@@ -86,6 +86,22 @@ TEST_F(WeatherTest, UnloadingIdleAndRunningSlotsTurnsTheFogOffAndRemovesTheTask)
     WeatherSystem_Free(system);
 }
 
+TEST_F(WeatherTest, UnloadingTheThunderstormAlsoUnloadsItsLightning)
+{
+    WeatherSystem *system = WeatherSystem_New(nullptr);
+    for (u32 id : {4u, 17u}) {
+        WeatherSystem_Request(system, WEATHER_OP_LOAD, id);
+        WeatherSystem_Request(system, WEATHER_OP_START_FULL, id);
+    }
+    Frame();
+    EXPECT_EQ(WeatherSystem_GetSlotState(system, 17), WEATHER_SLOT_RUNNING);
+    WeatherSystem_Request(system, WEATHER_OP_UNLOAD, 4);
+    EXPECT_EQ(WeatherSystem_GetSlotState(system, 4), WEATHER_SLOT_EMPTY);
+    EXPECT_EQ(WeatherSystem_GetSlotState(system, 17), WEATHER_SLOT_EMPTY);
+    Frame();
+    WeatherSystem_Free(system);
+}
+
 TEST_F(WeatherTest, IdsAbove30AreRefusedEverywhere)
 {
     test::AssertCounter asserts;
