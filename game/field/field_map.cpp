@@ -14,6 +14,7 @@
 #include "game/field/grass_radar.h"
 #include "game/field/land_data.h"
 #include "game/field/map_events.h"
+#include "game/data/map_gimmick_state.h"
 #include "game/field/map_gimmick.h"
 #include "game/field/map_header.h"
 #include "game/field/map_matrix.h"
@@ -26,6 +27,7 @@
 #include "game/field/terrain_heights.h"
 #include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/field_effects.h"
+#include "game/field_effects/weather_manager.h"
 #include "game/field_events/berry_patches.h"
 #include "game/field_events/torn_world.h"
 #include "g2d_resource/g2d_records.h"
@@ -240,6 +242,20 @@ void InitWorld(FieldSystem *fieldSystem)
     }
 }
 
+// Maps of gimmick kind 9 keep no weather manager, so every request skips.
+void StartWeather(FieldSystem *fieldSystem)
+{
+    if (fieldSystem->mapContext == nullptr || fieldSystem->saveData == nullptr
+        || FieldSystem_GetMapGimmickKind(fieldSystem) == MAP_GIMMICK_ALTERNATE_WORLD) {
+        return;
+    }
+    WeatherManager *manager = WeatherManager_New(fieldSystem);
+    fieldSystem->mapContext->weather = manager;
+    if (manager != nullptr) {
+        WeatherManager_Set(manager, FieldSaveState_GetWeather(SaveData_GetFieldSaveState(fieldSystem->saveData)));
+    }
+}
+
 s32 FieldMap_Init(Process *process, u32 *subState)
 {
     FieldSystem *fieldSystem = FieldOf(process);
@@ -253,6 +269,7 @@ s32 FieldMap_Init(Process *process, u32 *subState)
     case 2:
         // The gimmick builds on the props, animations and height areas of step 1.
         MapGimmick_RunSetupHook(fieldSystem);
+        StartWeather(fieldSystem);
         FieldSystem_CreateBottomScreen(fieldSystem);
         break;
     default:
@@ -413,6 +430,10 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
             FieldHBlank_Stop(hblank);
             FieldHBlank_Free(hblank);
             fieldSystem->mapContext->hblank = nullptr;
+        }
+        if (fieldSystem->mapContext != nullptr) {
+            WeatherManager_Free(static_cast<WeatherManager *>(fieldSystem->mapContext->weather));
+            fieldSystem->mapContext->weather = nullptr;
         }
         FieldFog_Free(static_cast<FieldFog *>(fieldSystem->fog));
         fieldSystem->fog = nullptr;

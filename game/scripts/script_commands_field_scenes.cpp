@@ -11,7 +11,8 @@
 #include "game/field/field_system.h"
 #include "game/field/map_object.h"
 #include "game/field/player_forms.h"
-#include "game/field/weather_stand_ins.h"
+#include "game/field_effects/weather_manager.h"
+#include "game/field_effects/weather_system.h"
 #include "game/field_events/door_sequence.h"
 #include "game/field_events/field_helpers.h"
 #include "game/field_events/clock_room.h"
@@ -63,22 +64,23 @@ MapObject *LiveObject(ScriptContext *context, u16 localId)
     return object != nullptr && MapObject_HasStatus(object, MAP_OBJECT_ACTIVE) ? object : nullptr;
 }
 
-void *WeatherOf(FieldSystem *fieldSystem)
+WeatherManager *WeatherOf(FieldSystem *fieldSystem)
 {
-    return fieldSystem != nullptr && fieldSystem->mapContext != nullptr ? fieldSystem->mapContext->weather : nullptr;
+    return fieldSystem != nullptr && fieldSystem->mapContext != nullptr
+        ? static_cast<WeatherManager *>(fieldSystem->mapContext->weather)
+        : nullptr;
 }
 
-// Waits for the field's weather controller, sets weather 26, then ends.
+// Sets weather 26 once, when the map has a weather manager, and ends.
 void SetLateWeather(SysTask *task, void *data)
 {
     auto *fieldSystem = static_cast<FieldSystem *>(data);
+    SysTask_Remove(task);
     if (FieldSystem_GetCurrent() != fieldSystem) {
-        SysTask_Remove(task);
         return;
     }
-    if (void *weather = WeatherOf(fieldSystem)) {
-        Weather_Change(weather, kLateWeather);
-        SysTask_Remove(task);
+    if (WeatherManager *manager = WeatherOf(fieldSystem)) {
+        WeatherManager_Set(manager, kLateWeather);
     }
 }
 
@@ -242,11 +244,13 @@ s32 ScriptCmd_RestoreSavedWeather(ScriptContext *context)
         return 1;
     }
     const u16 weather = FieldSaveState_GetWeather(SaveData_GetFieldSaveState(context->fieldSystem->saveData));
-    if (weather > WEATHER_ID_MAX) {
+    if (weather > WEATHER_ID_LAST) {
         Script_Log("script %u: saved weather %u is past the weathers", context->scriptId, weather);
         return 1;
     }
-    Weather_Change(WeatherOf(context->fieldSystem), weather);
+    if (WeatherManager *manager = WeatherOf(context->fieldSystem)) {
+        WeatherManager_Set(manager, weather);
+    }
     return 1;
 }
 

@@ -5,7 +5,7 @@
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/map_header.h"
-#include "game/field/weather_stand_ins.h"
+#include "game/field_effects/weather_manager.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/map_change.h"
 #include "game/graphics/screen_wipe.h"
@@ -273,6 +273,8 @@ s32 ScriptCmd_ClearWeather(ScriptContext *context)
     }
     FieldSaveState_SetWeather(state, kNoWeather);
     FieldSystem *fieldSystem = context->fieldSystem;
-    Weather_Change(fieldSystem->mapContext != nullptr ? fieldSystem->mapContext->weather : nullptr, kNoWeather);
+    if (fieldSystem->mapContext != nullptr && fieldSystem->mapContext->weather != nullptr) {
+        WeatherManager_Change(static_cast<WeatherManager *>(fieldSystem->mapContext->weather), kNoWeather);
+    }
     return 0;
 }

@@ -7,7 +7,8 @@
 #include "game/data/map_gimmick_state.h"
 #include "game/field/building_animation.h"
 #include "game/field/player_forms.h"
-#include "game/field/weather_stand_ins.h"
+#include "game/field_effects/weather_manager.h"
+#include "game/field_effects/weather_system.h"
 #include "game/field/player_step.h"
 #include "game/field_events/gimmick_stand_ins.h"
 #include "game/field_events/map_entry.h"
@@ -51,7 +52,6 @@ protected:
         sSounds.clear();
         DistantView_SetObserver([](u32 state) { sViewStates.push_back(state); });
         FieldSound_SetObserver([](u32 effect) { sSounds.push_back(effect); });
-        Weather_ResetChanges();
     }
     void TearDown() override
     {
@@ -218,23 +218,30 @@ TEST_F(FieldSceneCommandsTest, ThePlayersHeightIsWrittenInWholeTiles)
     EXPECT_EQ(Var(0x4003), player->z);
 }
 
-TEST_F(FieldSceneCommandsTest, WeatherTwentySixWaitsForTheControllerAndASavedWeatherAboveThirtyIsNotSet)
+TEST_F(FieldSceneCommandsTest, WeatherTwentySixIsSetOnceAndASavedWeatherAboveThirtyIsNotSet)
 {
     OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::SetWeather26Soon).Op(ScriptOp::RestoreSavedWeather); });
+    auto *manager = static_cast<WeatherManager *>(fieldSystem_->mapContext->weather);
+    ASSERT_NE(manager, nullptr) << "the map made its weather manager";
     FieldSaveState_SetWeather(SaveData_GetFieldSaveState(save_), 31);
     RunScript(10);
     EXPECT_EQ(Var(kMark), 1);
-    EXPECT_EQ(Weather_GetChangeCount(), 0u) << "no controller yet, and 31 is refused";
+    EXPECT_EQ(WeatherManager_GetCurrent(manager), 26u) << "31 is refused, 26 came from the task";
+    EXPECT_EQ(WeatherSystem_GetSlotState(manager->system, 26), WEATHER_SLOT_RUNNING);
+}
+
+TEST_F(FieldSceneCommandsTest, WeatherTwentySixWithoutAManagerDoesNothingAndTheTaskEnds)
+{
+    OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::SetWeather26Soon); });
     void *saved = fieldSystem_->mapContext->weather;
-    int controller = 0;
-    fieldSystem_->mapContext->weather = &controller;
-    Frame();
-    EXPECT_EQ(Weather_GetChangeCount(), 1u);
-    EXPECT_EQ(Weather_GetLastChange(), 26u);
+    fieldSystem_->mapContext->weather = nullptr;
+    u16 used = SysTask_GetUsedCount(SysTask_GetMainList());
+    RunScript(10);
     Frame();
     Frame();
-    EXPECT_EQ(Weather_GetChangeCount(), 1u) << "the task removed itself";
+    EXPECT_LE(SysTask_GetUsedCount(SysTask_GetMainList()), used) << "the task removed itself";
     fieldSystem_->mapContext->weather = saved;
+    EXPECT_EQ(WeatherManager_GetCurrent(static_cast<WeatherManager *>(saved)), 0u);
 }
 
 TEST_F(FieldSceneCommandsTest, ASavedWeatherIsRestored)
@@ -242,8 +249,9 @@ TEST_F(FieldSceneCommandsTest, ASavedWeatherIsRestored)
     OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::RestoreSavedWeather); });
     FieldSaveState_SetWeather(SaveData_GetFieldSaveState(save_), 30);
     RunScript(10);
-    EXPECT_EQ(Weather_GetChangeCount(), 1u);
-    EXPECT_EQ(Weather_GetLastChange(), 30u);
+    auto *manager = static_cast<WeatherManager *>(fieldSystem_->mapContext->weather);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(WeatherManager_GetCurrent(manager), 30u);
 }
 
 TEST_F(FieldSceneCommandsTest, ThePoseIsHeldByTheRunUntilItEnds)

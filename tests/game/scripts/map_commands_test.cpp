@@ -3,7 +3,6 @@
 // the flow commands where no flow can run, the cut-in's wait and its
 // release with the run, and the starter choice's pair on a stand-in screen.
 #include "game/data/party.h"
-#include "game/field/weather_stand_ins.h"
 #include "game/field_effects/field_cut_in.h"
 #include "game/scripts/script_commands.h"
 #include "game/system/memory/process.h"
@@ -46,7 +45,6 @@ protected:
     {
         test::ScriptFixture::SetUp();
         field_.processBlock = &block_;
-        Weather_ResetChanges();
         FieldCutIn_ResetAll();
         ScriptCommands_SetStarterChoiceApp(nullptr);
         sChoiceFrames = 0;
@@ -110,15 +108,12 @@ TEST_F(MapCommandsTest, MapsAndWeatherReadBackAndClearingTheWeatherChangesTheMap
     EXPECT_EQ(Var(0x4001), test::kScriptTestMap);
     EXPECT_EQ(Var(0x4002), 7);
     EXPECT_EQ(Var(0x4003), 0);
-    EXPECT_EQ(Weather_GetChangeCount(), 1u);
-    EXPECT_EQ(Weather_GetLastChange(), 0u);
 
     FieldSaveState_SetWeather(State(), 9);
     ScriptBuilder b196;
     b196.Script().Op(ScriptOp::ClearWeather196).Op(ScriptOp::End);
     RunNow(b196);
-    EXPECT_EQ(FieldSaveState_GetWeather(State()), 0);
-    EXPECT_EQ(Weather_GetChangeCount(), 2u);
+    EXPECT_EQ(FieldSaveState_GetWeather(State()), 0) << "no weather manager here: only the save changes";
 }
 
 TEST_F(MapCommandsTest, AWarpAsANewTaskFromARunThatIsAFieldTaskIsRefusedAndTheRunGoesOn)
