@@ -128,7 +128,7 @@ endfunction()
 function(zul_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} zul_bench_support ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
 # zul_module(NAME DEPS ... [GROUP g]): a static library of every .cpp below
