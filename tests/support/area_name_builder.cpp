@@ -60,6 +60,31 @@ std::vector<u8> PlaceNameBank(const std::vector<std::string> &names)
     return BuildMessageBank(entries, 0x1234);
 }
 
+FieldDataTree OutdoorWalkFieldDataTree(u8 secondStyle)
+{
+    FieldDataTree tree = WalkFieldDataTree();
+    MapHeaderRow other;
+    other.matrixId = 2;
+    MapHeaderRow home = other;
+    home.matrixId = 1;
+    home.eventDataId = 1;
+    home.initScriptFileId = 1;
+    home.placeNameId = 9;
+    home.bits = 4 | 1 << 7;
+    MapHeaderRow second = other;
+    second.matrixId = 3;
+    second.eventDataId = 2;
+    second.placeNameId = 5;
+    second.popupStyle = secondStyle;
+    MapHeaderRow noStyle = other;
+    noStyle.popupStyle = 0;
+    MapHeaderRow otherBuilding = other;
+    otherBuilding.bits = 5;
+    tree.headerTable = BuildMapHeaderTable(other, { { 415, home }, { kWalkSecondMap, second },
+        { kAreaNameNoStyleMap, noStyle }, { kAreaNameBuildingMap, otherBuilding } });
+    return tree;
+}
+
 void WriteAreaNameData()
 {
     WriteDataFile(kAreaFramePath, BuildArchive(AreaFrameMembers()));

@@ -4,6 +4,7 @@
 // place-name bank. WriteAreaNameData writes both, the bank into a fresh
 // message archive only when none exists yet, so that a map entry in any
 // field test finds its files.
+#include "support/map_data_builder.h"
 #include "zul/types.h"
 
 #include <string>
@@ -24,5 +25,13 @@ std::vector<std::vector<u8>> AreaFrameMembers(u32 styles = 4);
 std::vector<std::string> PlaceNames();
 std::vector<u8> PlaceNameBank(const std::vector<std::string> &names = PlaceNames());
 void WriteAreaNameData();
+
+// Maps of the outdoor walk tree that the table search does not rely on.
+inline constexpr u16 kAreaNameNoStyleMap = 300;
+inline constexpr u16 kAreaNameBuildingMap = 301;
+// The walk tree with the second map outdoors (type 0, popup style as
+// given, place name 5); home stays a building. Map 300 is outdoors without
+// a popup style, map 301 a building of type 5.
+FieldDataTree OutdoorWalkFieldDataTree(u8 secondStyle = 1);
 
 } // namespace test

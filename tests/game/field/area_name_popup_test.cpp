@@ -26,35 +26,6 @@ namespace {
 
 constexpr u32 kLayer = 3;
 constexpr u32 kBaseTile = 407;
-// Rows the table search does not rely on.
-constexpr u16 kNoStyleMap = 300;
-constexpr u16 kOtherBuildingMap = 301;
-
-// The walk tree with the second map outdoors (type 0); home stays a building.
-test::FieldDataTree OutdoorWalkTree(u8 secondStyle = 1)
-{
-    test::FieldDataTree tree = test::WalkFieldDataTree();
-    test::MapHeaderRow other;
-    other.matrixId = 2;
-    test::MapHeaderRow home = other;
-    home.matrixId = 1;
-    home.eventDataId = 1;
-    home.initScriptFileId = 1;
-    home.placeNameId = 9;
-    home.bits = 4 | 1 << 7;
-    test::MapHeaderRow second = other;
-    second.matrixId = 3;
-    second.eventDataId = 2;
-    second.placeNameId = 5;
-    second.popupStyle = secondStyle;
-    test::MapHeaderRow noStyle = other;
-    noStyle.popupStyle = 0;
-    test::MapHeaderRow otherBuilding = other;
-    otherBuilding.bits = 5;
-    tree.headerTable = test::BuildMapHeaderTable(other,
-        { { 415, home }, { test::kWalkSecondMap, second }, { kNoStyleMap, noStyle }, { kOtherBuildingMap, otherBuilding } });
-    return tree;
-}
 
 class AreaNamePopupTest : public testing::Test {
 protected:
@@ -62,7 +33,7 @@ protected:
     {
         test::ResetDisplayHardware();
         test::WriteLetterFontArchive();
-        ASSERT_TRUE(walk_.Start(OutdoorWalkTree()));
+        ASSERT_TRUE(walk_.Start(test::OutdoorWalkFieldDataTree()));
         Font_InitManager();
         Font_Load(0, HEAP_ID_APPLICATION);
         ASSERT_LT(walk_.RunUntilOpen(60), 60);
@@ -217,7 +188,7 @@ TEST_F(AreaNamePopupTest, BuildingsAndMapsWithoutAStyleShowNoBanner)
     EXPECT_EQ(AreaNamePopup_GetPlaceNameId(popup_), 5);
     EXPECT_EQ(AreaNamePopup_GetStyle(popup_), 0);
     AreaNamePopup_Hide(popup_);
-    for (u16 mapId : { kNoStyleMap, kOtherBuildingMap }) {
+    for (u16 mapId : { test::kAreaNameNoStyleMap, test::kAreaNameBuildingMap }) {
         walk_.field->location->mapId = mapId;
         AreaNamePopup_ShowForMap(walk_.field);
         EXPECT_EQ(AreaNamePopup_IsActive(popup_), 0u) << mapId;
