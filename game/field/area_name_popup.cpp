@@ -112,6 +112,9 @@ void DrawFrame(AreaNamePopup *popup, s32 width)
 
 void PrintName(AreaNamePopup *popup)
 {
+    if (!Font_IsLoaded(kFont)) {
+        return;
+    }
     TextPrinter_AddWithColors(&popup->window, kFont, popup->name, popup->textX, kTextY, TEXT_PRINTER_INSTANT,
         kTextColors, nullptr);
 }
@@ -369,7 +372,8 @@ s32 MessageLoader_GetStringWidth(const MessageLoader *loader, u32 messageId, Str
         return 0;
     }
     MessageLoader_GetString(loader, messageId, string);
-    return Font_GetStringWidth(kFont, string, 0);
+    // A field opened without the text system has no font to measure with.
+    return Font_IsLoaded(kFont) ? Font_GetStringWidth(kFont, string, 0) : 0;
 }
 
 void MapHeader_LoadPlaceName(u32 mapId, u32 heapId, String *string)
