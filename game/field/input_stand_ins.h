@@ -1,10 +1,9 @@
 #pragma once
 // What the field's event checks and step control ask of overworld features
 // that come later: the catching-zone step and the end of an attached
-// effect the player's actions
-// need. Each has its final name and arguments and does the least: it
-// starts nothing and answers "no". Pausing and unpausing every object
-// lives here beside them.
+// effect the player's actions need. Each has its final name and arguments
+// and does the least: it starts nothing and answers "no". Pausing and
+// unpausing every object lives here beside them.
 //
 // Sources: input_stand_ins.cpp.
 #include "game/field/area_name_popup.h"
