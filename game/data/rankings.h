@@ -8,6 +8,7 @@
 #include "zul/types.h"
 
 struct SaveData;
+struct String;
 
 inline constexpr u32 RANKING_PAGES = 2;
 inline constexpr u32 RANKING_LISTS = 13;
@@ -30,3 +31,31 @@ u32 Rankings_GetSize();
 void Rankings_Init(void *block);
 // A CRC mismatch is a failed check; the block is given anyway.
 Rankings *SaveData_GetRankings(SaveData *save);
+
+inline constexpr u32 RANKING_TYPES = 3;
+
+// Entries read out of a list, or the player's own values of a type's
+// records; names are strings of the given heap.
+struct RankingEntryList {
+    u32 count;
+    struct {
+        u32 groupId;
+        u32 value;
+        String *name;
+    } entries[RANKING_ENTRIES];
+};
+
+// Types 0-2: records 0-5, 6-9 and 10-12; another type gives 0 and 0.
+u32 Rankings_GetFirstRecord(u32 type);
+u32 Rankings_GetRecordCount(u32 type);
+// List is page x 13 + record (0-25). The later entries move up, the last
+// is cleared, and the block's CRC is stored again. A list above 25 or an
+// entry above 5 is a failed check that changes nothing.
+void Rankings_DeleteEntry(Rankings *block, u32 list, u32 entry);
+// The named entries of a list, in order; null when out of memory or the
+// list is above 25.
+RankingEntryList *Rankings_NewListEntries(Rankings *block, u32 list, u32 heapId);
+// One entry per record of the type: the player's trainer id, own value
+// and name. Null for a type above 2 or when out of memory.
+RankingEntryList *Rankings_NewOwnEntries(SaveData *save, u32 type, u32 heapId);
+void Rankings_FreeEntries(RankingEntryList *list);

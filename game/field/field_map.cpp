@@ -1,6 +1,7 @@
 #include "game/field/field_map.h"
 
 #include "game/field/area_data.h"
+#include "game/field/area_name_popup.h"
 #include "game/field/area_lighting.h"
 #include "game/field/bottom_screen.h"
 #include "game/field/building_animation.h"
@@ -170,6 +171,9 @@ void InitScreens(FieldSystem *fieldSystem)
     fieldSystem->bgConfig = Bg_NewConfig(HEAP_ID_FIELD_MAP);
     if (fieldSystem->bgConfig != nullptr) {
         SetUpBgLayers(fieldSystem->bgConfig);
+        if (fieldSystem->mapContext != nullptr) {
+            fieldSystem->mapContext->areaNameWindow = AreaNamePopup_New(fieldSystem->bgConfig);
+        }
     }
 }
 
@@ -375,6 +379,10 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
     LandDataLoader_Update(fieldSystem, loader);
     switch (*subState) {
     case 0: {
+        if (fieldSystem->mapContext != nullptr) {
+            AreaNamePopup_Free(static_cast<AreaNamePopup *>(fieldSystem->mapContext->areaNameWindow));
+            fieldSystem->mapContext->areaNameWindow = nullptr;
+        }
         MapGimmick_RunTeardownHook(fieldSystem);
         if (loader != nullptr) {
             LandDataLoader_StopTracking(loader);

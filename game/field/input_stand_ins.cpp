@@ -7,10 +7,6 @@ int FieldSystem_StepCounters(FieldSystem *)
     return 0;
 }
 
-void FieldSystem_HideAreaNamePopup(FieldSystem *)
-{
-}
-
 // No attached effect is drawn yet, so there is none to end.
 void MapObject_EndAttachedEffect(MapObject *)
 {

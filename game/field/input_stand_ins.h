@@ -1,12 +1,12 @@
 #pragma once
 // What the field's event checks and step control ask of overworld features
-// that come later: the catching-zone step, the
-// area-name popup, and the end of an attached effect the player's actions
-// need. Each has its final name and arguments and does the least: it
-// starts nothing and answers "no". Pausing and unpausing every object
-// lives here beside them.
+// that come later: the catching-zone step and the end of an attached
+// effect the player's actions need. Each has its final name and arguments
+// and does the least: it starts nothing and answers "no". Pausing and
+// unpausing every object lives here beside them.
 //
 // Sources: input_stand_ins.cpp.
+#include "game/field/area_name_popup.h"
 #include "game/field_events/wild_encounter_check.h"
 #include "zul/types.h"
 
@@ -15,7 +15,6 @@ struct MapObject;
 struct MapObjectManager;
 
 int FieldSystem_StepCounters(FieldSystem *fieldSystem);
-void FieldSystem_HideAreaNamePopup(FieldSystem *fieldSystem);
 void MapObject_EndAttachedEffect(MapObject *object);
 void MapObjectManager_PauseAll(MapObjectManager *manager);
 void MapObjectManager_UnpauseAll(MapObjectManager *manager);

@@ -25,7 +25,6 @@ constexpr u8 kCoinsHeight = 2;
 constexpr u8 kPalette = 13;
 constexpr u16 kMoneyBaseTile = 1;
 constexpr u16 kCoinsBaseTile = 41;
-constexpr u16 kPointsBaseTile = 61;
 constexpr u16 kFrameTile = 985;
 constexpr u8 kFramePalette = 11;
 constexpr u32 kFont = 0;
@@ -65,7 +64,7 @@ void PrintNumber(Window *window, u32 bank, u32 message, u32 value, u32 digits, u
     String *raw = MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, bank, message, kHeap);
     String *text = String_New(64, kHeap);
     if (stringTemplate != nullptr && raw != nullptr && text != nullptr) {
-        StringTemplate_SetNumber(stringTemplate, 0, static_cast<s32>(value), digits, NUMBER_FILL_LEFT_ALIGN, kCharSet);
+        StringTemplate_SetNumber(stringTemplate, 0, static_cast<s32>(value), digits, NUMBER_FILL_SPACES, kCharSet);
         StringTemplate_Format(stringTemplate, text, raw);
         const s32 width = Font_GetStringWidth(kFont, text, Font_GetAttribute(kFont, FONT_ATTRIBUTE_LETTER_SPACING));
         const u32 left = width < kRightEdge ? static_cast<u32>(kRightEdge - width) : 0;
@@ -178,7 +177,7 @@ Window *PointsWindow_Show(FieldSystem *fieldSystem, u32 x, u32 y)
     if (!CanShow(fieldSystem)) {
         return nullptr;
     }
-    Window *window = AddFramed(fieldSystem, x, y, kCoinsHeight, kPointsBaseTile);
+    Window *window = AddFramed(fieldSystem, x, y, kCoinsHeight, kCoinsBaseTile);
     if (window == nullptr) {
         return nullptr;
     }

@@ -27,9 +27,16 @@ void MoneyWindow_Free(Window *window);
 Window *CoinsWindow_Show(FieldSystem *fieldSystem, u32 x, u32 y);
 void CoinsWindow_Update(FieldSystem *fieldSystem, Window *window);
 
-// 10 x 2 tiles at tile (x, y): the facility points.
+// 10 x 2 tiles at tile (x, y): the facility points, on the coins' tiles
+// (one of the two is open at a time).
 Window *PointsWindow_Show(FieldSystem *fieldSystem, u32 x, u32 y);
 void PointsWindow_Update(FieldSystem *fieldSystem, Window *window);
 
 // Clears a value window (coins, points) from the screen and frees it.
 void ValueWindow_Free(Window *window);
+
+// The names the script commands know them by.
+inline Window *CoinWindow_Show(FieldSystem *fieldSystem, u32 x, u32 y) { return CoinsWindow_Show(fieldSystem, x, y); }
+inline void CoinWindow_Update(FieldSystem *fieldSystem, Window *window) { CoinsWindow_Update(fieldSystem, window); }
+inline void CoinWindow_Close(Window *window) { ValueWindow_Free(window); }
+inline void MoneyWindow_Close(Window *window) { MoneyWindow_Free(window); }

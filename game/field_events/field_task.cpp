@@ -1,6 +1,7 @@
 #include "game/field_events/field_task.h"
 
 #include "game/field/field_hblank.h"
+#include "game/field/area_name_popup.h"
 #include "game/field/field_map.h"
 #include "game/field/field_system.h"
 #include "game/graphics/screen_wipe.h"
@@ -305,4 +306,5 @@ void FieldTask_RunChildProcess(FieldTask *task, const ProcessTemplate *processTe
 
 void FieldSystem_ShowAreaNamePopup(FieldSystem *fieldSystem)
 {
+    AreaNamePopup_ShowForMap(fieldSystem);
 }

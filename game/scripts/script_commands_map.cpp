@@ -5,6 +5,7 @@
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/map_header.h"
+#include "game/field_effects/return_map_kind.h"
 #include "game/field_effects/weather_manager.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/map_change.h"
@@ -19,16 +20,6 @@ constexpr s32 kNoWarp = -1;
 constexpr s32 kFacingDown = 1;
 constexpr s32 kDirectionCount = 4;
 constexpr u16 kNoWeather = 0;
-
-struct MapClass {
-    u16 mapId;
-    u16 mapClass;
-};
-constexpr MapClass kSpecialMapClasses[] = {
-    { 11, 3 }, { 138, 3 }, { 12, 2 }, { 139, 2 }, { 14, 0 }, { 104, 0 }, { 113, 0 }, { 141, 0 }, { 164, 0 },
-    { 462, 0 }, { 137, 4 }, { 566, 5 },
-};
-constexpr u16 kOtherMapClass = 1;
 
 FieldSaveState *StateOf(ScriptContext *context)
 {
@@ -55,16 +46,6 @@ bool IsWarpTarget(ScriptContext *context, u32 mapId, u32 direction)
         return false;
     }
     return true;
-}
-
-u16 MapClassOf(s32 mapId)
-{
-    for (const MapClass &row : kSpecialMapClasses) {
-        if (row.mapId == mapId) {
-            return row.mapClass;
-        }
-    }
-    return kOtherMapClass;
 }
 
 s32 WhileWipeRuns(ScriptContext *)
@@ -231,7 +212,7 @@ s32 ScriptCmd_GetSpecialLocationClass(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     FieldSaveState *state = StateOf(context);
     if (result != nullptr && state != nullptr) {
-        *result = MapClassOf(FieldSaveState_GetSpecialLocation(state)->mapId);
+        *result = FieldSystem_GetReturnMapKind(FieldSaveState_GetSpecialLocation(state)->mapId);
     }
     return 0;
 }

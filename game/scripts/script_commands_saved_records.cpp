@@ -9,7 +9,7 @@
 #include "game/field/field_system.h"
 #include "game/field/heal_spot.h"
 #include "game/field_events/field_helpers.h"
-#include "game/field_events/receive_watch.h"
+#include "game/field_events/watch_start.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_manager.h"
 #include "game/scripts/vars_flags.h"
@@ -238,6 +238,6 @@ s32 ScriptCmd_HasWatchApplet(ScriptContext *context)
 
 s32 ScriptCmd_ReceiveWatch(ScriptContext *context)
 {
-    FieldTask_CallReceiveWatch(ScriptContext_GetRunTask(context));
+    FieldSystem_StartWatchDevice(context->fieldSystem);
     return 1;
 }

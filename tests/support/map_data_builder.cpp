@@ -1,6 +1,7 @@
 #include "support/map_data_builder.h"
 
 #include "support/archive_builder.h"
+#include "support/area_name_builder.h"
 #include "support/berry_patch_builder.h"
 #include "support/building_builder.h"
 #include "support/field_effect_archive.h"
@@ -207,6 +208,7 @@ void WriteFieldDataTree(const FieldDataTree &tree)
     WriteDataFile("fielddata/build_model/build_model_matshp.dat", tree.matShapeTable);
     WriteMapObjectArchive({}, tree.figurePictures);
     WriteBerryPatchData();
+    WriteAreaNameData();
     if (!tree.fieldEffects.empty()) {
         WriteFieldEffectArchive(tree.fieldEffects);
     }
