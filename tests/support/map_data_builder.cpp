@@ -3,6 +3,7 @@
 #include "support/archive_builder.h"
 #include "support/berry_patch_builder.h"
 #include "support/building_builder.h"
+#include "support/encounter_effect_archive.h"
 #include "support/field_effect_archive.h"
 #include "support/land_data_builder.h"
 #include "support/map_object_archive.h"
@@ -206,6 +207,8 @@ void WriteFieldDataTree(const FieldDataTree &tree)
     WriteDataFile("fielddata/build_model/build_model_matshp.dat", tree.matShapeTable);
     WriteMapObjectArchive({}, tree.figurePictures);
     WriteBerryPatchData();
+    // Every battle started on a map plays a transition from it.
+    WriteEncounterEffectArchive();
     if (!tree.fieldEffects.empty()) {
         WriteFieldEffectArchive(tree.fieldEffects);
     }
