@@ -55,6 +55,7 @@ protected:
 
 const Timing kTimings[] = {
     { 0, 41, 0 }, { 1, 41, 0 }, { 2, 0, 27 }, { 3, 0, 27 }, { 4, 0, 26 }, { 5, 0, 26 },
+    { 6, 48, 0 }, { 7, 48, 0 }, { 8, 0, 36 }, { 9, 48, 0 }, { 10, 0, 40 }, { 11, 87, 0 },
 };
 
 TEST_F(EncounterEffectTable, DoneFramesAndScreensAfter)
@@ -74,16 +75,23 @@ TEST_F(EncounterEffectTable, DoneFramesAndScreensAfter)
             EXPECT_GT(run.doneFrame, t.wipeFrame);
         }
         EXPECT_EQ(test::SubBrightness(), -16);
-        if (t.index <= 1) {
+        if (t.doneFrame != 0) {
             EXPECT_EQ(test::MainBrightness(), -16);
+        } else {
+            EXPECT_TRUE(ScreenWipe_IsDone());
+        }
+        if (t.index <= 1 || t.index == 6 || t.index == 7) {
             EXPECT_EQ(GX_GetVisibleWindows(), 0u);
+        }
+        if (t.index <= 1) {
             for (u32 layer = 0; layer < 4; layer++) {
                 EXPECT_EQ(DisplayRegisters.main.bgofs[layer].ofs, 0u);
             }
-        } else {
-            EXPECT_TRUE(ScreenWipe_IsDone());
-            EXPECT_EQ(hblank->active, 1u);
         }
+        if (t.index == 8) {
+            EXPECT_EQ(DisplayRegisters.main.blend.bldcnt, 0u);
+        }
+        EXPECT_EQ(hblank->active, 1u);
         EXPECT_EQ(hblank->slots[0].inUse, 0u);
         EXPECT_EQ(hblank->slots[1].inUse, 0u);
         EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
@@ -94,7 +102,7 @@ TEST_F(EncounterEffectTable, DoneFramesAndScreensAfter)
 
 TEST_F(EncounterEffectTable, WipeTransitionsEndOneFrameAfterTheirWipe)
 {
-    for (u32 index = 2; index <= 5; index++) {
+    for (u32 index : { 2u, 3u, 4u, 5u, 8u, 10u }) {
         TearDown();
         SetUp();
         s32 done = 0;
