@@ -16,7 +16,7 @@
 #include "game/field/field_system.h"
 #include "game/field/grass_radar.h"
 #include "game/field/input_stand_ins.h"
-#include "game/field_effects/encounter_transition.h"
+#include "game/field_effects/encounter_effect.h"
 #include "game/field_events/battle_services_stand_ins.h"
 #include "game/field_events/battle_setup_fill.h"
 #include "game/field_events/battle_transition.h"
@@ -67,7 +67,7 @@ struct BattleEnv {
 
 struct TransitionEnv {
     u32 state;
-    u32 done;
+    s32 done;
     u32 effect;
     u32 music;
 };
@@ -190,7 +190,7 @@ s32 TransitionTask(FieldTask *task)
     if (env->state == 0) {
         // Without a map there is nothing to draw the effect over.
         if (MapRunning(fieldSystem)) {
-            EncounterTransition_Start(env->effect, fieldSystem, &env->done);
+            EncounterEffect_Start(env->effect, fieldSystem, &env->done);
         } else {
             env->done = 1;
         }

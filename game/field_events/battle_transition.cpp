@@ -125,7 +125,7 @@ u32 BattleSetup_GetTransitionIndex(const BattleSetup *setup)
     return row;
 }
 
-u32 BattleSetup_GetTerrainTransition(const BattleSetup *setup)
+u32 BattleSetup_GetStandardEncounterEffect(const BattleSetup *setup)
 {
     const u32 type = setup->battleType;
     const bool trainer = (type & BATTLE_TYPE_TRAINER) != 0;
@@ -148,7 +148,7 @@ u32 BattleSetup_GetTerrainTransition(const BattleSetup *setup)
 u32 BattleSetup_GetTransitionEffect(const BattleSetup *setup)
 {
     const TransitionRow &row = RowOf(setup);
-    return row.effect == kByTerrain ? BattleSetup_GetTerrainTransition(setup) : row.effect;
+    return row.effect == kByTerrain ? BattleSetup_GetStandardEncounterEffect(setup) : row.effect;
 }
 
 u32 BattleSetup_GetBattleMusic(const BattleSetup *setup)

@@ -17,4 +17,10 @@ inline constexpr u32 BATTLE_TRANSITION_ROWS = 35;
 u32 BattleSetup_GetTransitionIndex(const BattleSetup *setup);
 u32 BattleSetup_GetTransitionEffect(const BattleSetup *setup);
 u32 BattleSetup_GetBattleMusic(const BattleSetup *setup);
-u32 BattleSetup_GetTerrainTransition(const BattleSetup *setup);
+// The standard transition 0-11: 6 more for trainers, 4 on terrain 5, 2 on
+// terrain 7, 1 more when the opponent's lead has the higher level.
+u32 BattleSetup_GetStandardEncounterEffect(const BattleSetup *setup);
+inline u32 BattleSetup_GetTerrainTransition(const BattleSetup *setup)
+{
+    return BattleSetup_GetStandardEncounterEffect(setup);
+}

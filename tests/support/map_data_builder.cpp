@@ -4,6 +4,7 @@
 #include "support/area_name_builder.h"
 #include "support/berry_patch_builder.h"
 #include "support/building_builder.h"
+#include "support/encounter_effect_archive.h"
 #include "support/field_effect_archive.h"
 #include "support/hidden_move_effect_archive.h"
 #include "support/land_data_builder.h"
@@ -209,6 +210,8 @@ void WriteFieldDataTree(const FieldDataTree &tree)
     WriteMapObjectArchive({}, tree.figurePictures);
     WriteBerryPatchData();
     WriteAreaNameData();
+    // Every battle started on a map plays a transition from it.
+    WriteEncounterEffectArchive();
     if (!tree.fieldEffects.empty()) {
         WriteFieldEffectArchive(tree.fieldEffects);
     }

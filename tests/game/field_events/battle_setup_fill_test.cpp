@@ -262,6 +262,35 @@ TEST(BattleTransition, TheTerrainEffectAddsOneWhenTheOpposingLeadIsHigher)
     EXPECT_EQ(BattleSetup_GetTerrainTransition(setup.get()), 0u + 2u + 1u);
 }
 
+// Equal leads give the even index, an opposing lead one level higher the
+// odd; only terrains 5 and 7 move the pair; trainers add 6.
+TEST(BattleTransition, StandardChoiceOverLevelsTerrainsAndBattleKinds)
+{
+    test::TempDir dir;
+    ASSERT_NE(test::StartSaveContainer(), nullptr);
+    for (u32 type : { 0x00u, 0x01u }) {
+        for (u32 foeLevel : { 5u, 6u }) {
+            SetupPtr setup(BattleSetup_New(0, type));
+            CreatureRecord own = test::MakeCreature({ .species = 1 });
+            CreatureRecord foe = test::MakeCreature({ .species = 1 });
+            u32 hp = 10, level = 5;
+            Creature_SetValue(&own, CREATURE_VALUE_HP, &hp);
+            Creature_SetValue(&foe, CREATURE_VALUE_HP, &hp);
+            Creature_SetValue(&own, CREATURE_VALUE_LEVEL, &level);
+            Creature_SetValue(&foe, CREATURE_VALUE_LEVEL, &foeLevel);
+            BattleSetup_AddCreatureToParty(setup.get(), &own, 0);
+            BattleSetup_AddCreatureToParty(setup.get(), &foe, 1);
+            for (u32 terrain = 0; terrain <= 30; terrain++) {
+                setup->terrain = terrain;
+                const u32 offset = terrain == 5 ? 4 : terrain == 7 ? 2 : 0;
+                const u32 expected = (type == 0x01 ? 6 : 0) + offset + (foeLevel > level ? 1 : 0);
+                EXPECT_EQ(BattleSetup_GetStandardEncounterEffect(setup.get()), expected)
+                    << "type " << type << " terrain " << terrain << " foe " << foeLevel;
+            }
+        }
+    }
+}
+
 TEST(PartyHelpers, PoisonStepsBringToOneAndStopThere)
 {
     struct Case {

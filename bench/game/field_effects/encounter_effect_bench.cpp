@@ -1,0 +1,65 @@
+// The battle-start transitions' per-frame work on one core: one frame of
+// the main list, the interrupt list, the wipe's update and the V-blank list
+// while transition 0, 8 or 11 runs (each restarted when it ends), with a
+// dispatcher and camera as the field has. The target is 1 ms per frame.
+#include "game/field/field_hblank.h"
+#include "game/field/field_map.h"
+#include "game/field/field_system.h"
+#include "game/field_effects/encounter_effect.h"
+#include "game/field_effects/encounter_ramps.h"
+#include "game/graphics/scene3d/camera.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/system/frame/system.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "support/encounter_effect_archive.h"
+#include "support/game_heaps.h"
+#include "support/temp_dir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+void BM_EncounterEffect_Frame(benchmark::State &state)
+{
+    test::TempDir dir;
+    test::ResetGameHeaps();
+    SysTask_InitSystemLists();
+    HBlank_ClearCallback();
+    Heap_Create(HEAP_ID_APPLICATION, ENCOUNTER_HEAP, 0x60000);
+    test::WriteEncounterEffectArchive();
+    auto field = std::make_unique<FieldSystem>();
+    auto map = std::make_unique<FieldMapContext>();
+    field->mapContext = map.get();
+    field->camera = Camera_New(HEAP_ID_APPLICATION);
+    Camera_SetDistance(600 << 12, field->camera);
+    FieldHBlank *hblank = FieldHBlank_New(HEAP_ID_APPLICATION);
+    map->hblank = hblank;
+    FieldHBlank_Start(hblank);
+    const u32 index = static_cast<u32>(state.range(0));
+    s32 done = 1;
+    for (auto _ : state) {
+        if (done == 1) {
+            EncounterEffect_Start(index, field.get(), &done);
+        }
+        SysTask_RunList(SysTask_GetMainList());
+        SysTask_RunList(SysTask_GetIrqList());
+        ScreenWipe_Update();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+    while (done != 1) {
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+    ScreenWipe_Abort();
+    SysTask_RunList(SysTask_GetVBlankList());
+    FieldHBlank_Free(hblank);
+    HBlank_ClearCallback();
+    Camera_Free(field->camera);
+}
+BENCHMARK(BM_EncounterEffect_Frame)->Arg(0)->Arg(8)->Arg(11)->Unit(benchmark::kMicrosecond);
+
+} // namespace

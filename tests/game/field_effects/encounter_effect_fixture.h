@@ -1,0 +1,99 @@
+#pragma once
+// Headless battle-start transitions: fresh display images, heaps and task
+// lists, archive 112 written, heap 4 made, a field record with a camera
+// and an H-blank dispatcher, and one game frame as the main loop runs it
+// (main list, interrupt list, the wipe's update, the V-blank list).
+#include "game/field/field_hblank.h"
+#include "game/field/field_map.h"
+#include "game/field/field_system.h"
+#include "game/field_effects/encounter_effect.h"
+#include "game/field_effects/encounter_ramps.h"
+#include "game/graphics/scene3d/camera.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/system/frame/system.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "gx/gx_display.h"
+#include "reg/reg_display.h"
+#include "support/display_hardware.h"
+#include "support/encounter_effect_archive.h"
+#include "support/game_heaps.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace test {
+
+inline constexpr u32 kEffectHeapSize = 0x60000;
+inline constexpr s32 kStartDistance = 600 << 12;
+
+inline s32 MainBrightness()
+{
+    return GX_DecodeMasterBrightness(&DisplayRegisters.main.master_bright);
+}
+
+inline s32 SubBrightness()
+{
+    return GX_DecodeMasterBrightness(&DisplayRegisters.sub.master_bright);
+}
+
+class EncounterEffectFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ResetDisplayHardware();
+        test::ResetGameHeaps();
+        SysTask_InitSystemLists();
+        HBlank_ClearCallback();
+        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, ENCOUNTER_HEAP, kEffectHeapSize), 0);
+        test::WriteEncounterEffectArchive();
+        field = std::make_unique<FieldSystem>();
+        map = std::make_unique<FieldMapContext>();
+        field->mapContext = map.get();
+        camera = Camera_New(HEAP_ID_APPLICATION);
+        Camera_SetDistance(kStartDistance, camera);
+        field->camera = camera;
+        hblank = FieldHBlank_New(HEAP_ID_APPLICATION);
+        map->hblank = hblank;
+        FieldHBlank_Start(hblank);
+        baseBlocks = Heap_GetBlockCount(ENCOUNTER_HEAP);
+    }
+
+    void TearDown() override
+    {
+        ScreenWipe_Abort();
+        SysTask_RunList(SysTask_GetVBlankList());
+        FieldHBlank_Free(hblank);
+        HBlank_ClearCallback();
+        Camera_Free(camera);
+    }
+
+    void Frame()
+    {
+        SysTask_RunList(SysTask_GetMainList());
+        SysTask_RunList(SysTask_GetIrqList());
+        ScreenWipe_Update();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+
+    // Frames until the flag is 1 (counting from 1), or 0 after the limit.
+    u32 FramesUntil(const s32 &flag, u32 limit = 400)
+    {
+        for (u32 frame = 1; frame <= limit; frame++) {
+            Frame();
+            if (flag == 1) {
+                return frame;
+            }
+        }
+        return 0;
+    }
+
+    std::unique_ptr<FieldSystem> field;
+    std::unique_ptr<FieldMapContext> map;
+    Camera *camera = nullptr;
+    FieldHBlank *hblank = nullptr;
+    u32 baseBlocks = 0;
+};
+
+} // namespace test
