@@ -2,11 +2,6 @@
 
 #include "game/field/map_object.h"
 
-int FieldSystem_StepCounters(FieldSystem *)
-{
-    return 0;
-}
-
 void FieldSystem_HideAreaNamePopup(FieldSystem *)
 {
 }

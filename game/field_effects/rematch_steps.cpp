@@ -1,0 +1,58 @@
+#include "game/field_effects/rematch_steps.h"
+
+#include "game/data/bag.h"
+#include "game/field/field_map.h"
+#include "game/field/field_system.h"
+#include "game/field/map_events.h"
+#include "game/field/map_object.h"
+#include "game/field_effects/system_flags.h"
+#include "game/scripts/vars_flags.h"
+
+namespace {
+
+void EndReadyTrainers(FieldSystem *fieldSystem)
+{
+    auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);
+    if (manager == nullptr) {
+        return;
+    }
+    const u32 count = MapEvents_GetObjectEventCount(fieldSystem);
+    for (u32 localId = 0; localId < count; localId++) {
+        MapObject *object = MapObjectManager_FindByLocalId(manager, localId);
+        if (object != nullptr && object->movementType == REMATCH_MOVEMENT_READY) {
+            MapObject_SetMovementType(object, REMATCH_MOVEMENT_AFTER);
+        }
+    }
+}
+
+} // namespace
+
+void Rematch_OnStep(FieldSystem *fieldSystem)
+{
+    if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
+        return;
+    }
+    VarsFlags *vars = SaveData_GetVarsFlags(fieldSystem->saveData);
+    const u32 charge = SystemVars_GetRematchCharge(vars);
+    if (charge < REMATCH_FULL && Bag_CanRemoveItem(SaveData_GetBag(fieldSystem->saveData), REMATCH_ITEM, 1,
+                                     HEAP_ID_FIELD_MAP) != 0) {
+        SystemVars_SetRematchCharge(vars, charge + 1);
+    }
+    if (!SystemFlags_IsRematchActive(vars)) {
+        return;
+    }
+    u32 steps = SystemVars_GetRematchActiveSteps(vars);
+    if (steps < REMATCH_PERIOD_STEPS) {
+        SystemVars_SetRematchActiveSteps(vars, ++steps);
+    }
+    if (steps == REMATCH_PERIOD_STEPS) {
+        SystemVars_EndRematchPeriod(vars);
+        EndReadyTrainers(fieldSystem);
+    }
+}
+
+int FieldSystem_StepCounters(FieldSystem *fieldSystem)
+{
+    Rematch_OnStep(fieldSystem);
+    return 0;
+}
