@@ -234,7 +234,10 @@ bool SystemFlags_IsSummaryContestPages(VarsFlags *flags)
 void SystemFlags_SetInTransferPark(VarsFlags *flags) { SystemFlags_Set(flags, SYSFLAG_IN_TRANSFER_PARK); }
 void SystemFlags_ClearInTransferPark(VarsFlags *flags) { SystemFlags_Clear(flags, SYSFLAG_IN_TRANSFER_PARK); }
 bool SystemFlags_IsInTransferPark(VarsFlags *flags) { return SystemFlags_Check(flags, SYSFLAG_IN_TRANSFER_PARK); }
-u32 SystemFlags_DarknessLiftedOp(VarsFlags *flags, u32 op) { return SystemFlags_Op(flags, op, SYSFLAG_DARKNESS_LIFTED); }
+u32 SystemFlags_DarknessLiftedOp(VarsFlags *flags, u32 op)
+{
+    return SystemFlags_Op(flags, op, SYSFLAG_DARKNESS_LIFTED);
+}
 u32 SystemFlags_FogClearedOp(VarsFlags *flags, u32 op) { return SystemFlags_Op(flags, op, SYSFLAG_FOG_CLEARED); }
 void SystemFlags_SetWatchSuspended(VarsFlags *flags) { SystemFlags_Set(flags, SYSFLAG_WATCH_SUSPENDED); }
 void SystemFlags_ClearWatchSuspended(VarsFlags *flags) { SystemFlags_Clear(flags, SYSFLAG_WATCH_SUSPENDED); }
@@ -276,7 +279,10 @@ void SystemFlags_ClearDailySpecialSeen(VarsFlags *flags, u32 n)
     }
 }
 
-u32 SystemFlags_AltWorldMainFlagOp(VarsFlags *flags, u32 op) { return SystemFlags_Op(flags, op, SYSFLAG_ALT_WORLD_MAIN); }
+u32 SystemFlags_AltWorldMainFlagOp(VarsFlags *flags, u32 op)
+{
+    return SystemFlags_Op(flags, op, SYSFLAG_ALT_WORLD_MAIN);
+}
 
 u32 SystemFlags_AltWorldFlagOp(VarsFlags *flags, u32 op, u32 index)
 {
