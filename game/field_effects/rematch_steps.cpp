@@ -1,7 +1,6 @@
 #include "game/field_effects/rematch_steps.h"
 
 #include "game/data/bag.h"
-#include "game/field/field_map.h"
 #include "game/field/field_system.h"
 #include "game/field/map_events.h"
 #include "game/field/map_object.h"
@@ -9,6 +8,19 @@
 #include "game/scripts/vars_flags.h"
 
 namespace {
+
+// Every pocket is looked at so that no item data need be read on each step;
+// an item only ever sits in its own pocket, so the answer is the same.
+bool BagHoldsRematchItem(const Bag *bag)
+{
+    for (u32 pocket = 0; bag != nullptr && pocket < BAG_POCKET_COUNT; pocket++) {
+        const BagSlot *slots = Bag_GetPocket(bag, pocket);
+        if (slots != nullptr && BagPocket_GetItemQuantity(slots, BagPocket_GetSize(pocket), REMATCH_ITEM) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void EndReadyTrainers(FieldSystem *fieldSystem)
 {
@@ -34,8 +46,7 @@ void Rematch_OnStep(FieldSystem *fieldSystem)
     }
     VarsFlags *vars = SaveData_GetVarsFlags(fieldSystem->saveData);
     const u32 charge = SystemVars_GetRematchCharge(vars);
-    if (charge < REMATCH_FULL && Bag_CanRemoveItem(SaveData_GetBag(fieldSystem->saveData), REMATCH_ITEM, 1,
-                                     HEAP_ID_FIELD_MAP) != 0) {
+    if (charge < REMATCH_FULL && BagHoldsRematchItem(SaveData_GetBag(fieldSystem->saveData))) {
         SystemVars_SetRematchCharge(vars, charge + 1);
     }
     if (!SystemFlags_IsRematchActive(vars)) {
