@@ -37,6 +37,13 @@ void FieldSystem_ApplyElapsedMinutes(FieldSystem *fieldSystem, s32 minutes, cons
 
 // The badges' polish drops by 10 a day for the badges the player has.
 void FieldSystem_WearBadges(SaveData *save, s32 days);
+// The same under its day-change name; fewer than one day does nothing.
+inline void Badges_DailyShineDecay(SaveData *save, s32 days)
+{
+    if (days >= 1) {
+        FieldSystem_WearBadges(save, days);
+    }
+}
 
 // The save clock's fields.
 u32 FieldSystem_GetTimeOfDay(FieldSystem *fieldSystem);

@@ -8,7 +8,10 @@
 #include "game/field/map_header.h"
 #include "game/field_effects/roaming_creatures.h"
 #include "game/field_effects/system_flags.h"
+#include "game/data/signature_block.h"
+#include "game/field_events/field_clock.h"
 #include "game/field_events/map_entry.h"
+#include "game/system/records/trainer_info.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
@@ -203,6 +206,22 @@ TEST_F(MapEntryHooksTest, WarpFlowHooks)
     FieldSystem_OnWarpMapEntry(nullptr);
     FieldSystem_OnSeamlessMapEntry(nullptr);
     FieldSystem_EndPartner(nullptr);
+}
+
+TEST_F(MapEntryHooksTest, BadgeShineWearsTenADayForOwnedBadges)
+{
+    SignatureBlock *block = SaveData_GetSignatureBlock(save_);
+    TrainerInfo_SetBadge(SaveData_GetTrainerInfo(save_), 0);
+    SignatureBlock_SetBadgeValue(block, 0, 25);
+    SignatureBlock_SetBadgeValue(block, 1, 25);
+    Badges_DailyShineDecay(save_, 0);
+    EXPECT_EQ(SignatureBlock_GetBadgeValue(block, 0), 25u);
+    Badges_DailyShineDecay(save_, 2);
+    EXPECT_EQ(SignatureBlock_GetBadgeValue(block, 0), 5u);
+    EXPECT_EQ(SignatureBlock_GetBadgeValue(block, 1), 25u) << "a badge not owned keeps its shine";
+    SignatureBlock_SetBadgeValue(block, 0, 25);
+    Badges_DailyShineDecay(save_, 3);
+    EXPECT_EQ(SignatureBlock_GetBadgeValue(block, 0), 0u);
 }
 
 } // namespace
