@@ -118,6 +118,11 @@ u32 HealSpot_FindByExitPosition(u32 mapId, s32 x, s32 z)
     return remembered;
 }
 
+bool HealSpot_MarksArrival(u32 spot)
+{
+    return Entry(spot).marksArrival != 0;
+}
+
 void HealSpot_MarkArrival(FieldSystem *fieldSystem, u32 mapId)
 {
     for (const HealSpotEntry &entry : kHealSpots) {

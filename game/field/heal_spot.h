@@ -33,5 +33,7 @@ u32 HealSpot_FindByExitMap(u32 mapId);
 // On the outside map: the spot whose outside block holds the tile, else
 // the last such spot of the map, else 0; usable or not.
 u32 HealSpot_FindByExitPosition(u32 mapId, s32 x, s32 z);
+// Whether reaching the spot's outside map sets its arrival flag.
+bool HealSpot_MarksArrival(u32 spot);
 void HealSpot_MarkArrival(FieldSystem *fieldSystem, u32 mapId);
 bool HealSpot_HasArrived(FieldSystem *fieldSystem, u32 spot);

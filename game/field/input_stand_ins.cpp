@@ -2,11 +2,6 @@
 
 #include "game/field/map_object.h"
 
-int FieldSystem_StepCounters(FieldSystem *)
-{
-    return 0;
-}
-
 // No attached effect is drawn yet, so there is none to end.
 void MapObject_EndAttachedEffect(MapObject *)
 {

@@ -7,6 +7,7 @@
 //
 // Sources: input_stand_ins.cpp.
 #include "game/field/area_name_popup.h"
+#include "game/field_effects/rematch_steps.h"
 #include "game/field_events/wild_encounter_check.h"
 #include "zul/types.h"
 
@@ -14,7 +15,6 @@ struct FieldSystem;
 struct MapObject;
 struct MapObjectManager;
 
-int FieldSystem_StepCounters(FieldSystem *fieldSystem);
 void MapObject_EndAttachedEffect(MapObject *object);
 void MapObjectManager_PauseAll(MapObjectManager *manager);
 void MapObjectManager_UnpauseAll(MapObjectManager *manager);

@@ -9,7 +9,6 @@
 #include "game/field_events/field_task.h"
 #include "game/field_events/hidden_move_effects.h"
 #include "game/field_events/torn_world.h"
-#include "game/scripts/event_codes.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -17,8 +16,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr u16 kSpecialTradeMarkVar = 0x4056;
 
 u32 sLastMusic;
 u32 sMusicChanges;
@@ -40,11 +37,6 @@ s32 EndAtOnce(FieldTask *task)
         Heap_Free(env);
     }
     return 1;
-}
-
-bool CheckFlag(VarsFlags *varsFlags, u32 flag)
-{
-    return varsFlags != nullptr && VarsFlags_CheckFlag(varsFlags, flag);
 }
 
 } // namespace
@@ -157,56 +149,4 @@ void *FieldSystem_NewUndergroundTarget(FieldSystem *)
 s32 UndergroundEntry_Run(FieldTask *task)
 {
     return EndAtOnce(task);
-}
-
-bool SystemFlags_IsPartnerFollowing(VarsFlags *varsFlags)
-{
-    return CheckFlag(varsFlags, FLAG_PARTNER_FOLLOWS);
-}
-
-bool SystemFlags_IsGameCleared(VarsFlags *varsFlags)
-{
-    return CheckFlag(varsFlags, FLAG_GAME_CLEARED);
-}
-
-bool SystemFlags_IsInCatchingZone(VarsFlags *varsFlags)
-{
-    return CheckFlag(varsFlags, FLAG_IN_CATCHING_ZONE);
-}
-
-// Marks event n as met: its variable takes the code its check expects.
-void EventMarker_Set(VarsFlags *varsFlags, u32 n)
-{
-    const EventCode *check = EventCode_Check(n);
-    if (varsFlags == nullptr || check == nullptr) {
-        return;
-    }
-    u16 *value = VarsFlags_GetVarAddress(varsFlags, check->variable);
-    if (value != nullptr) {
-        *value = check->code;
-    }
-}
-
-u32 SystemVars_GetSpecialTradeMark(VarsFlags *varsFlags)
-{
-    const u16 *value = varsFlags != nullptr ? VarsFlags_GetVarAddress(varsFlags, kSpecialTradeMarkVar) : nullptr;
-    return value != nullptr ? *value : 0;
-}
-
-void SystemVars_SetSpecialTradeMark(VarsFlags *varsFlags, u32 mark)
-{
-    u16 *value = varsFlags != nullptr ? VarsFlags_GetVarAddress(varsFlags, kSpecialTradeMarkVar) : nullptr;
-    if (value != nullptr) {
-        *value = static_cast<u16>(mark);
-    }
-}
-
-bool SystemVars_IsAtExpectedValue(VarsFlags *varsFlags, u32 n)
-{
-    const EventCode *check = EventCode_Check(n);
-    if (varsFlags == nullptr || check == nullptr) {
-        return false;
-    }
-    const u16 *value = VarsFlags_GetVarAddress(varsFlags, check->variable);
-    return value != nullptr && *value == check->code;
 }

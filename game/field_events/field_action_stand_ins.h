@@ -2,13 +2,15 @@
 // What the player's field actions and the items' field uses ask of the
 // overworld events that come later: the field music, the alternate world's
 // share in drawing, pushes and steps, the escape, fishing, scent and
-// underground-entry sequences, and the system flags the item checks read.
-// Each has its final name and arguments and does the least: the sequences
-// end at once (freeing their environment), the alternate world accepts and
-// starts nothing. The music calls are kept so that their callers can be
-// checked. The deep-ground tile's encounter is wild_encounter_check.h's.
+// underground-entry sequences. The system flags the item checks read are
+// system_flags.h's. Each has its final name and arguments and does the
+// least: the sequences end at once (freeing their environment), the
+// alternate world accepts and starts nothing. The music calls are kept so
+// that their callers can be checked. The deep-ground tile's encounter is
+// wild_encounter_check.h's.
 //
 // Sources: field_action_stand_ins.cpp.
+#include "game/field_effects/system_flags.h"
 #include "game/field_events/wild_encounter_check.h"
 #include "zul/types.h"
 
@@ -52,15 +54,3 @@ s32 ScentTask_Run(FieldTask *task);
 void *FieldSystem_NewUndergroundTarget(FieldSystem *fieldSystem);
 s32 UndergroundEntry_Run(FieldTask *task);
 
-
-bool SystemFlags_IsPartnerFollowing(VarsFlags *varsFlags);
-bool SystemFlags_IsGameCleared(VarsFlags *varsFlags);
-bool SystemFlags_IsInCatchingZone(VarsFlags *varsFlags);
-// Variable 0x4043 + n against its check code (event_codes.h; n 0-3, others
-// false).
-bool SystemVars_IsAtExpectedValue(VarsFlags *varsFlags, u32 n);
-// Stores event n's marker value (n 0-3; others change nothing).
-void EventMarker_Set(VarsFlags *varsFlags, u32 n);
-// Saved variable 0x4056.
-u32 SystemVars_GetSpecialTradeMark(VarsFlags *varsFlags);
-void SystemVars_SetSpecialTradeMark(VarsFlags *varsFlags, u32 mark);

@@ -6,8 +6,10 @@
 #include "game/data/trainer_groups.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
+#include "game/field_effects/system_flags.h"
 #include "game/scripts/field_vars.h"
 #include "game/scripts/hidden_items.h"
+#include "game/scripts/vars_flags.h"
 #include "game/system/frame/clock.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/numbers/random.h"
@@ -52,6 +54,20 @@ void SystemVars_SetDailyNumber(FieldSystem *fieldSystem)
 }
 
 } // namespace
+
+void SystemVars_SetDailyLcgValue(SaveData *save, u32 value)
+{
+    FieldClock_NoteHook("SystemVars_SetDailyLcgValue", value);
+    if (save != nullptr) {
+        SystemVars_SetDailyValue32(SaveData_GetVarsFlags(save), value);
+    }
+}
+
+void SystemVars_DailyUpdate(SaveData *save)
+{
+    FieldClock_NoteHook("SystemVars_DailyUpdate", 0);
+    SystemVars_UpdateDailySpecial(save);
+}
 
 void FieldClock_SetHookObserver(FieldClockHookObserver observer)
 {

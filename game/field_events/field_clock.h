@@ -37,6 +37,13 @@ void FieldSystem_ApplyElapsedMinutes(FieldSystem *fieldSystem, s32 minutes, cons
 
 // The badges' polish drops by 10 a day for the badges the player has.
 void FieldSystem_WearBadges(SaveData *save, s32 days);
+// The same under its day-change name; fewer than one day does nothing.
+inline void Badges_DailyShineDecay(SaveData *save, s32 days)
+{
+    if (days >= 1) {
+        FieldSystem_WearBadges(save, days);
+    }
+}
 
 // The save clock's fields.
 u32 FieldSystem_GetTimeOfDay(FieldSystem *fieldSystem);
@@ -50,11 +57,13 @@ void FieldSystem_GetGameClearDateTime(FieldSystem *fieldSystem, RtcDate *date, R
 void FieldSystem_StoreFirstClearTime(FieldSystem *fieldSystem);
 bool FieldSystem_HasClockPenalty(FieldSystem *fieldSystem);
 
+// The day's system variables: the 32-bit daily value and the daily special
+// (system_flags.h), each also told to the observer.
+void SystemVars_SetDailyLcgValue(SaveData *save, u32 value);
+void SystemVars_DailyUpdate(SaveData *save);
 // The hooks whose owners come later (field_clock_stand_ins.cpp).
 void UndergroundRecord_AdvanceDays(SaveData *save, u32 days);
 void SpecialEncounters_SetSeeds(SaveData *save, u32 seed);
-void SystemVars_SetDailyLcgValue(SaveData *save, u32 value);
-void SystemVars_DailyUpdate(SaveData *save);
 void FacilityPlayer_SetDailyValue(SaveData *save, u32 random);
 void GlobeData_AgeMarks(SaveData *save);
 void TvData_AdvanceDay(SaveData *save);

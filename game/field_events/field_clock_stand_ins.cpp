@@ -15,16 +15,6 @@ void SpecialEncounters_SetSeeds(SaveData *, u32 seed)
     FieldClock_NoteHook("SpecialEncounters_SetSeeds", seed);
 }
 
-void SystemVars_SetDailyLcgValue(SaveData *, u32 value)
-{
-    FieldClock_NoteHook("SystemVars_SetDailyLcgValue", value);
-}
-
-void SystemVars_DailyUpdate(SaveData *)
-{
-    FieldClock_NoteHook("SystemVars_DailyUpdate", 0);
-}
-
 void FacilityPlayer_SetDailyValue(SaveData *, u32 random)
 {
     FieldClock_NoteHook("FacilityPlayer_SetDailyValue", random);

@@ -1,5 +1,7 @@
 #include "game/field_events/overworld_stand_ins.h"
 
+#include "game/field_effects/map_entry_hooks.h"
+
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/map_matrix.h"
@@ -12,7 +14,6 @@
 
 namespace {
 
-constexpr u16 kWorldMatrix = 0;
 // Any non-null handle: the arrival has nothing to hold yet.
 u32 sFlightArrival;
 
@@ -20,31 +21,18 @@ u32 sFlightArrival;
 
 void FieldSystem_OnMapWarped(FieldSystem *fieldSystem)
 {
-    if (fieldSystem->saveData == nullptr || fieldSystem->mapMatrix == nullptr
-        || MapMatrix_GetId(fieldSystem->mapMatrix) != kWorldMatrix) {
-        return;
-    }
-    const Location *current = fieldSystem->location;
-    RecentBlocks_AddPosition(FieldSaveState_GetTownMapTrail(SaveData_GetFieldSaveState(fieldSystem->saveData)),
-        current->x, current->z);
+    FieldSystem_OnWarpMapEntry(fieldSystem);
 }
 
-void FieldSystem_OnMapCrossed(FieldSystem *) {}
+void FieldSystem_OnMapCrossed(FieldSystem *fieldSystem)
+{
+    FieldSystem_OnSeamlessMapEntry(fieldSystem);
+}
 
 void FieldSystem_OnFlyArrival(FieldSystem *fieldSystem)
 {
     FieldSystem_ClearFlag(fieldSystem, FLAG_CATCHING_ZONE_VISIT);
     Roamers_MoveAll(fieldSystem);
-}
-
-bool SystemVars_IsUnlockSet(VarsFlags *varsFlags, u32 index)
-{
-    const EventCode *unlock = EventCode_Unlock(index);
-    if (varsFlags == nullptr || unlock == nullptr) {
-        return false;
-    }
-    const u16 *value = VarsFlags_GetVarAddress(varsFlags, unlock->variable);
-    return value != nullptr && *value == unlock->code;
 }
 
 void *FlightArrival_Start(FieldSystem *, u32)

@@ -1,14 +1,14 @@
 #pragma once
 // What the map changes ask of overworld modules that come later: the map
-// bookkeeping of the presentation layer (a warp records its block in the
-// recent-block ring on the world matrix; a border crossing does nothing),
-// the fly bookkeeping, the story unlocks, the flight and spin-warp
-// arrivals and the player's spin (each ends at once), the underground
-// record and the journal application. Each has its final name and
-// arguments and does the least. These modules cannot reach the
-// field system from their own folders yet, so they wait here.
+// bookkeeping (forwarded to map_entry_hooks.h under the names the map
+// change knows), the fly bookkeeping, the flight and spin-warp arrivals and
+// the player's spin (each ends at once), the underground record and the
+// journal application. Each has its final name and arguments and does the
+// least. These modules cannot reach the field system from their own
+// folders yet, so they wait here.
 //
 // Sources: overworld_stand_ins.cpp.
+#include "game/field_effects/system_flags.h"
 #include "zul/types.h"
 
 struct FieldSystem;
@@ -22,9 +22,6 @@ void FieldSystem_OnMapWarped(FieldSystem *fieldSystem);
 void FieldSystem_OnMapCrossed(FieldSystem *fieldSystem);
 // Flag 2407 cleared and the roaming creatures moved.
 void FieldSystem_OnFlyArrival(FieldSystem *fieldSystem);
-// Variable 0x4036 + index holds its unlock code (event_codes.h); an index
-// above 3 is false.
-bool SystemVars_IsUnlockSet(VarsFlags *varsFlags, u32 index);
 
 void *FlightArrival_Start(FieldSystem *fieldSystem, u32 gender);
 bool FlightArrival_IsDone(void *arrival);

@@ -10,9 +10,17 @@ namespace {
 
 constexpr u32 kFaceMovementUp = 14;
 
-// The table's rows ship with the game's data; none are known yet.
-constexpr const RematchRow *kRows = nullptr;
-constexpr u32 kRowCount = 0;
+// The rows known so far of the game's table (its first, second, fourth,
+// tenth and last); the others ship with the game's data.
+constexpr RematchRow kKnownRows[] = {
+    { { 14, 14, 0, 0, 0, 0 } },
+    { { 21, 627, 628, 0xFFFF, 629, 0 } },
+    { { 45, 0xFFFF, 630, 631, 0xFFFF, 632 } },
+    { { 554, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 638 } },
+    { { 605, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 778 } },
+};
+constexpr const RematchRow *kRows = kKnownRows;
+constexpr u32 kRowCount = sizeof(kKnownRows) / sizeof(kKnownRows[0]);
 
 bool Defeated(VarsFlags *varsFlags, u16 trainerId)
 {

@@ -2,8 +2,8 @@
 // Trainer rematches: a table of rows {trainer id, the trainer ids of
 // rematch stages 1-5} (0 ends a row early, 0xFFFF marks a stage to skip),
 // the stage a waiting trainer offers, the end of its wish, and the field's
-// rematch device. The game's rows come with their data; until then the
-// table has none and every trainer answers 0.
+// rematch device. Only five rows of the game's table are known; a trainer
+// of another row answers 0.
 //
 // Sources: rematch.cpp.
 #include "zul/types.h"

@@ -449,12 +449,14 @@ TEST_F(FieldFlowTest, TheMapChangeStoresWeatherCameraAndHealSpotAndTheAlternateW
         u16 camera;
         u16 healSpot;
     };
+    // Neither map is a dungeon: a warp into one clears both weather-off
+    // flags before the weather is chosen, so the map's own weather stays.
     const Case cases[] = {
         { 100, 0, 14, 3, 1 },
-        { 100, FLAG_WEATHER_14_OFF, 0, 3, 1 },
+        { 100, FLAG_WEATHER_14_OFF, 14, 3, 1 },
         { 100, FLAG_WEATHER_16_OFF, 14, 3, 1 },
         { 420, 0, 16, 2, 2 }, // heal spot 2's inside
-        { 420, FLAG_WEATHER_16_OFF, 0, 2, 2 },
+        { 420, FLAG_WEATHER_16_OFF, 16, 2, 2 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.map);
@@ -470,6 +472,8 @@ TEST_F(FieldFlowTest, TheMapChangeStoresWeatherCameraAndHealSpotAndTheAlternateW
         test::AssertCounter asserts;
         FieldSystem_OnMapChange(fieldSystem, 0);
         EXPECT_EQ(FieldSaveState_GetWeather(state_), c.weather);
+        EXPECT_FALSE(VarsFlags_CheckFlag(vars, FLAG_WEATHER_14_OFF));
+        EXPECT_FALSE(VarsFlags_CheckFlag(vars, FLAG_WEATHER_16_OFF));
         EXPECT_EQ(FieldSaveState_GetCameraId(state_), c.camera);
         EXPECT_EQ(FieldSaveState_GetHealSpot(state_), c.healSpot);
         EXPECT_EQ(fieldSystem->encounterStepCount, 0);

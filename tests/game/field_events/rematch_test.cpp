@@ -2,6 +2,9 @@
 // skipped or beaten, a row's early end, and a stage not yet unlocked.
 #include "game/field_events/rematch.h"
 
+#include "game/field/field_system.h"
+#include "game/field/map_object.h"
+
 #include "game/scripts/field_vars.h"
 #include "game/scripts/vars_flags.h"
 #include "support/save_fixture.h"
@@ -60,5 +63,38 @@ TEST_P(RematchStageTest, TheStageTrainerFollowsFlagsAndUnlocks)
 
 INSTANTIATE_TEST_SUITE_P(Table, RematchStageTest, testing::ValuesIn(kCases),
     [](const testing::TestParamInfo<StageCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST(RematchKnownRows, RowsOneAndThreeFallBackAsTheirUnlocksSay)
+{
+    test::TempDir dir;
+    SaveData *save = test::StartSaveContainer();
+    ASSERT_NE(save, nullptr);
+    VarsFlags *vars = SaveData_GetVarsFlags(save);
+    FieldSystem field {};
+    field.saveData = save;
+    MapObject object {};
+    object.movementType = REMATCH_MOVEMENT_WISH;
+
+    // Row 1 {21, 627, 628, skip, 629}: 627 beaten, stage 2 locked: 627 again.
+    VarsFlags_SetFlag(vars, TRAINER_FLAG_FIRST + 627);
+    VarsFlags_SetFlag(vars, REMATCH_UNLOCK_FLAG_BASE + 1);
+    EXPECT_EQ(Rematch_GetTrainerForStage(&field, &object, 21), 627);
+    VarsFlags_SetFlag(vars, REMATCH_UNLOCK_FLAG_BASE + 2);
+    EXPECT_EQ(Rematch_GetTrainerForStage(&field, &object, 21), 628);
+
+    // Row 3 {45, skip, 630, 631, skip, 632}: stage 2 while unlocked, else 45.
+    EXPECT_EQ(Rematch_GetTrainerForStage(&field, &object, 45), 630);
+    VarsFlags_ClearFlag(vars, REMATCH_UNLOCK_FLAG_BASE + 2);
+    EXPECT_EQ(Rematch_GetTrainerForStage(&field, &object, 45), 45);
+
+    EXPECT_EQ(Rematch_GetTrainerForStage(&field, &object, 14), 14);
+    EXPECT_EQ(Rematch_GetTrainerForStage(&field, &object, 99), 0) << "no known row";
+    object.movementType = 2;
+    EXPECT_EQ(Rematch_GetTrainerForStage(&field, &object, 21), 0) << "not waiting";
+}
 
 } // namespace
