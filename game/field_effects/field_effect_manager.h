@@ -42,6 +42,7 @@ inline constexpr u32 FIELD_EFFECT_RESOURCE_COUNT = 32;
 inline constexpr u32 FIELD_EFFECT_TEXTURE_TASK_PRIORITY = 255;
 
 struct FieldEffectManager;
+struct FieldEffectTextureUpload;
 using FieldEffectActorResource = Actor3DResource;
 
 struct FieldEffectKindSlot {
@@ -72,6 +73,7 @@ struct FieldEffectResources {
     TextureResourceManager *textures;
     FieldEffectActorSlot *actorSlots;
     FieldEffectActorResource *actorRecords;
+    FieldEffectTextureUpload *uploads; // pending, newest first
 };
 
 struct FieldEffectManager {

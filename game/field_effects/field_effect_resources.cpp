@@ -18,11 +18,45 @@ namespace {
 
 constexpr u32 kFogBit = 15;
 
-struct TextureUpload {
+} // namespace
+
+// A texture on its way to VRAM; the set keeps the pending ones so that a
+// set freed before the V-blank takes its tasks with it.
+struct FieldEffectTextureUpload {
     u32 done;
     u32 key;
     TextureResourceManager *textures;
+    FieldEffectResources *set;
+    SysTask *first;
+    SysTask *second;
+    FieldEffectTextureUpload *next;
 };
+
+namespace {
+
+using TextureUpload = FieldEffectTextureUpload;
+
+void UnlinkUpload(TextureUpload *upload)
+{
+    for (TextureUpload **link = &upload->set->uploads; *link != nullptr; link = &(*link)->next) {
+        if (*link == upload) {
+            *link = upload->next;
+            return;
+        }
+    }
+}
+
+void CancelUpload(TextureUpload *upload)
+{
+    if (upload->first != nullptr) {
+        SysTask_Remove(upload->first);
+    }
+    if (upload->second != nullptr) {
+        SysTask_Remove(upload->second);
+    }
+    UnlinkUpload(upload);
+    Heap_Free(upload);
+}
 
 FieldEffectResources *SetOf(FieldEffectManager *manager)
 {
@@ -70,6 +104,7 @@ void UploadTexture(SysTask *task, void *data)
     auto *upload = static_cast<TextureUpload *>(data);
     TextureResource_UploadById(upload->textures, static_cast<s32>(upload->key));
     upload->done = 1;
+    upload->first = nullptr;
     SysTask_Remove(task);
 }
 
@@ -80,6 +115,7 @@ void FinishTexture(SysTask *task, void *data)
         return;
     }
     TextureResource_DropSourceById(upload->textures, static_cast<s32>(upload->key));
+    UnlinkUpload(upload);
     Heap_Free(upload);
     SysTask_Remove(task);
 }
@@ -127,6 +163,9 @@ void FieldEffectResources_Free(FieldEffectResources *set)
 {
     if (set == nullptr) {
         return;
+    }
+    while (set->uploads != nullptr) {
+        CancelUpload(set->uploads);
     }
     if (set->actorManager != nullptr) {
         Actor3D_FreeManager(set->actorManager);
@@ -205,11 +244,11 @@ int FieldEffectManager_LoadTexture(FieldEffectManager *manager, u32 key, u32 mem
         TextureResource_Remove(set->textures, texture);
         return 0;
     }
-    *upload = { 0, key, set->textures };
     SysTask *first = SysTask_CreateOnIrqList(UploadTexture, upload, FIELD_EFFECT_TEXTURE_TASK_PRIORITY);
     SysTask *second = first != nullptr
         ? SysTask_CreateOnVBlankList(FinishTexture, upload, FIELD_EFFECT_TEXTURE_TASK_PRIORITY)
         : nullptr;
+    *upload = { 0, key, set->textures, set, first, second, set->uploads };
     if (second == nullptr) {
         Debug_AssertFailed();
         if (first != nullptr) {
@@ -219,12 +258,20 @@ int FieldEffectManager_LoadTexture(FieldEffectManager *manager, u32 key, u32 mem
         TextureResource_Remove(set->textures, texture);
         return 0;
     }
+    set->uploads = upload;
     return 1;
 }
 
 void FieldEffectManager_FreeTexture(FieldEffectManager *manager, u32 key)
 {
     if (FieldEffectResources *set = SetOf(manager)) {
+        for (TextureUpload *upload = set->uploads; upload != nullptr;) {
+            TextureUpload *next = upload->next;
+            if (upload->key == key) {
+                CancelUpload(upload);
+            }
+            upload = next;
+        }
         TextureResource_RemoveById(set->textures, static_cast<s32>(key));
     }
 }
