@@ -78,8 +78,8 @@ void LoadIconSet(EmoteResource *resource, u32 set)
     FieldEffectManager *manager = resource->manager;
     FieldEffectManager_LoadModel(manager, row.modelKey, row.modelMember);
     FieldEffectManager_LoadTexAnim(manager, row.texAnimKey, row.texAnimMember);
-    FieldEffectManager_LoadTexture(manager, row.textureKey, row.textureMember, kKeepFile);
-    FieldEffectManager_CreateActorResource(manager, row.actorId, row.modelKey, row.texAnimKey, row.textureKey, 0,
+    FieldEffectManager_LoadTextureIfPresent(manager, row.textureKey, row.textureMember, kKeepFile);
+    FieldEffectManager_CreateActorResourceIfLoaded(manager, row.actorId, row.modelKey, row.texAnimKey, row.textureKey, 0,
         kIconRange);
     resource->loaded[set] = 1;
 }
@@ -88,10 +88,10 @@ void UnloadIconSet(EmoteResource *resource, u32 set)
 {
     const IconSet &row = kSets[set];
     FieldEffectManager *manager = resource->manager;
-    FieldEffectManager_FreeModel(manager, row.modelKey);
-    FieldEffectManager_FreeTexAnim(manager, row.texAnimKey);
-    FieldEffectManager_FreeTexture(manager, row.textureKey);
-    FieldEffectManager_ReleaseActorResource(manager, row.actorId);
+    FieldEffectManager_FreeModelIfLoaded(manager, row.modelKey);
+    FieldEffectManager_FreeTexAnimIfLoaded(manager, row.texAnimKey);
+    FieldEffectManager_FreeTextureIfLoaded(manager, row.textureKey);
+    FieldEffectManager_ReleaseActorResourceIfLoaded(manager, row.actorId);
     resource->loaded[set] = 0;
 }
 
@@ -99,7 +99,7 @@ void MakeActor(PoolObject *effect, EmoteWork *work)
 {
     FixedVec3 at {};
     ObjectPool_GetObjectPosition(effect, &at);
-    work->actor = FieldEffectManager_AddActorById(work->manager, kSets[work->set].actorId, &at);
+    work->actor = FieldEffectManager_AddActorIfLoaded(work->manager, kSets[work->set].actorId, &at);
     if (work->actor == nullptr || work->resource->fogOff != 1) {
         return;
     }

@@ -220,6 +220,10 @@ void FieldEffectManager_FreeTexAnim(FieldEffectManager *manager, u32 key)
     }
 }
 
+namespace {
+int AddTextureFile(FieldEffectManager *manager, FieldEffectResources *set, u32 key, void *file, u32 keepFile);
+} // namespace
+
 int FieldEffectManager_LoadTexture(FieldEffectManager *manager, u32 key, u32 member, u32 keepFile)
 {
     FieldEffectResources *set = SetOf(manager);
@@ -231,6 +235,13 @@ int FieldEffectManager_LoadTexture(FieldEffectManager *manager, u32 key, u32 mem
         Debug_AssertFailed();
         return 0;
     }
+    return AddTextureFile(manager, set, key, file, keepFile);
+}
+
+namespace {
+
+int AddTextureFile(FieldEffectManager *manager, FieldEffectResources *set, u32 key, void *file, u32 keepFile)
+{
     // The texture manager checks the file against its block; a refused
     // file stays ours.
     TextureResource *texture =
@@ -261,6 +272,8 @@ int FieldEffectManager_LoadTexture(FieldEffectManager *manager, u32 key, u32 mem
     set->uploads = upload;
     return 1;
 }
+
+} // namespace
 
 void FieldEffectManager_FreeTexture(FieldEffectManager *manager, u32 key)
 {
@@ -402,4 +415,72 @@ void FieldEffectManager_BindRenderAnim(FieldEffectManager *manager, AnimResource
         return;
     }
     AnimResource_LoadAndBind(anim, model, holder, unused, manager->heapId);
+}
+
+int FieldEffectManager_LoadTextureIfPresent(FieldEffectManager *manager, u32 key, u32 member, u32 keepFile)
+{
+    FieldEffectResources *set = manager != nullptr ? manager->resources : nullptr;
+    if (set == nullptr || set->textures == nullptr || manager->archive == nullptr
+        || FieldEffectManager_GetMemberSize(manager, member) == 0) {
+        return 0;
+    }
+    void *file = FieldEffectManager_LoadMember(manager, member, 1);
+    if (file == nullptr) {
+        return 0;
+    }
+    if (ModelFile_Check(file, Heap_GetBlockSize(file)) == 0 || ModelFile_GetTextureBlock(file) == nullptr
+        || TextureResource_FindById(set->textures, static_cast<s32>(key)) != nullptr) {
+        Heap_Free(file);
+        return 0;
+    }
+    return AddTextureFile(manager, set, key, file, keepFile);
+}
+
+FieldEffectActorResource *FieldEffectManager_CreateActorResourceIfLoaded(FieldEffectManager *manager, u32 id,
+    u32 modelKey, u32 texAnimKey, u32 textureKey, u32 noKeys, const Actor3DAnimRange *ranges)
+{
+    FieldEffectResources *set = manager != nullptr ? manager->resources : nullptr;
+    if (set == nullptr || !KeyedBlockStore_Has(set->models, modelKey) || !KeyedBlockStore_Has(set->texAnims, texAnimKey)
+        || TextureResource_FindById(set->textures, static_cast<s32>(textureKey)) == nullptr) {
+        return nullptr;
+    }
+    return FieldEffectManager_CreateActorResource(manager, id, modelKey, texAnimKey, textureKey, noKeys, ranges);
+}
+
+Actor3D *FieldEffectManager_AddActorIfLoaded(FieldEffectManager *manager, u32 id, const FixedVec3 *position)
+{
+    const FieldEffectActorResource *record =
+        manager != nullptr && manager->resources != nullptr ? FieldEffectManager_GetActorResource(manager, id) : nullptr;
+    return record != nullptr && record->modelFile != nullptr ? FieldEffectManager_AddActor(manager, record, position)
+                                                             : nullptr;
+}
+
+void FieldEffectManager_FreeModelIfLoaded(FieldEffectManager *manager, u32 key)
+{
+    if (manager != nullptr && manager->resources != nullptr && KeyedBlockStore_Has(manager->resources->models, key)) {
+        FieldEffectManager_FreeModel(manager, key);
+    }
+}
+
+void FieldEffectManager_FreeTexAnimIfLoaded(FieldEffectManager *manager, u32 key)
+{
+    if (manager != nullptr && manager->resources != nullptr
+        && KeyedBlockStore_Has(manager->resources->texAnims, key)) {
+        FieldEffectManager_FreeTexAnim(manager, key);
+    }
+}
+
+void FieldEffectManager_FreeTextureIfLoaded(FieldEffectManager *manager, u32 key)
+{
+    if (manager != nullptr && manager->resources != nullptr
+        && TextureResource_FindById(manager->resources->textures, static_cast<s32>(key)) != nullptr) {
+        FieldEffectManager_FreeTexture(manager, key);
+    }
+}
+
+void FieldEffectManager_ReleaseActorResourceIfLoaded(FieldEffectManager *manager, u32 id)
+{
+    if (manager != nullptr && manager->resources != nullptr && FieldEffectManager_GetActorResource(manager, id)) {
+        FieldEffectManager_ReleaseActorResource(manager, id);
+    }
 }

@@ -97,10 +97,10 @@ void FieldEffect_Remove(FieldEffect *effect)
     }
 }
 
-void FieldEffect_Log(u32 kind, const MapObject *object, s32 argument, s32 variant)
+void FieldEffect_Log(u32 kind, const MapObject *object, s32 argument, s32 variant, s32 x, s32 y, s32 z)
 {
     if (sLogCount < FIELD_EFFECT_LOG_SIZE) {
-        sLog[sLogCount++] = FieldEffect { kind, object, argument, variant, 0, 0, 0, 0, nullptr, 0, 0 };
+        sLog[sLogCount++] = FieldEffect { kind, object, argument, variant, x, y, z, 0, nullptr, 0, 0 };
     }
 }
 

@@ -88,7 +88,7 @@ void FieldEffect_Remove(FieldEffect *effect);
 
 // Notes a creation in the log without making a record: the real effects
 // (shadow, reflection) are logged as they are asked for.
-void FieldEffect_Log(u32 kind, const MapObject *object, s32 argument, s32 variant);
+void FieldEffect_Log(u32 kind, const MapObject *object, s32 argument, s32 variant, s32 x = 0, s32 y = 0, s32 z = 0);
 // The creations since the last clear, oldest first (at most the log's size).
 u32 FieldEffect_GetLogCount();
 const FieldEffect *FieldEffect_GetLogEntry(u32 index);

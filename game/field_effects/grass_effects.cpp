@@ -150,11 +150,11 @@ void *LoadSet(FieldEffectManager *manager, const KindSet &set)
         FieldEffectManager_LoadTexAnim(manager, set.texAnims[n].key, set.texAnims[n].member);
     }
     for (u32 n = 0; n < set.textureCount; n++) {
-        FieldEffectManager_LoadTexture(manager, set.textures[n].key, set.textures[n].member, kKeepFile);
+        FieldEffectManager_LoadTextureIfPresent(manager, set.textures[n].key, set.textures[n].member, kKeepFile);
     }
     for (u32 n = 0; n < set.actorCount; n++) {
         const ActorRow &row = set.actors[n];
-        FieldEffectManager_CreateActorResource(manager, row.id, row.modelKey, row.texAnimKey, row.textureKey, 0,
+        FieldEffectManager_CreateActorResourceIfLoaded(manager, row.id, row.modelKey, row.texAnimKey, row.textureKey, 0,
             row.range);
     }
     return resource;
@@ -168,16 +168,16 @@ void FreeSet(void *data, const KindSet &set)
     }
     FieldEffectManager *manager = resource->manager;
     for (u32 n = 0; n < set.modelCount; n++) {
-        FieldEffectManager_FreeModel(manager, set.models[n].key);
+        FieldEffectManager_FreeModelIfLoaded(manager, set.models[n].key);
     }
     for (u32 n = 0; n < set.texAnimCount; n++) {
-        FieldEffectManager_FreeTexAnim(manager, set.texAnims[n].key);
+        FieldEffectManager_FreeTexAnimIfLoaded(manager, set.texAnims[n].key);
     }
     for (u32 n = 0; n < set.textureCount; n++) {
-        FieldEffectManager_FreeTexture(manager, set.textures[n].key);
+        FieldEffectManager_FreeTextureIfLoaded(manager, set.textures[n].key);
     }
     for (u32 n = 0; n < set.actorCount; n++) {
-        FieldEffectManager_ReleaseActorResource(manager, set.actors[n].id);
+        FieldEffectManager_ReleaseActorResourceIfLoaded(manager, set.actors[n].id);
     }
     FieldEffectManager_FreeBlock(resource);
 }
@@ -232,7 +232,7 @@ int TileInit(PoolObject *effect, void *workData)
     at.y += work->kind->offset.y;
     at.z += work->kind->offset.z;
     ObjectPool_SetObjectPosition(effect, &at);
-    work->actor = FieldEffectManager_AddActorById(work->manager, work->kind->actorId, &at);
+    work->actor = FieldEffectManager_AddActorIfLoaded(work->manager, work->kind->actorId, &at);
     if (ObjectPool_GetObjectParameter(effect) == 0) {
         work->state = TILE_EFFECT_AT_END;
     }
@@ -349,7 +349,7 @@ int AtTileInit(PoolObject *effect, void *workData)
     }
     at.y += kOne;
     ObjectPool_SetObjectPosition(effect, &at);
-    work->actor = FieldEffectManager_AddActorById(work->manager, RadarActorOf(work->variant), &at);
+    work->actor = FieldEffectManager_AddActorIfLoaded(work->manager, RadarActorOf(work->variant), &at);
     if (work->actor == nullptr) {
         work->done = 1;
         work->state = 1;
@@ -438,7 +438,7 @@ PoolObject *FieldEffect_AddSink(MapObject *object, s32 steppedIn)
 
 PoolObject *FieldEffect_AddGrassAtTile(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32 variant)
 {
-    FieldEffect_Log(FIELD_EFFECT_RADAR_PATCH, nullptr, 0, variant);
+    FieldEffect_Log(FIELD_EFFECT_RADAR_PATCH, nullptr, 0, variant, tileX, 0, tileZ);
     FieldEffectManager *manager = fieldSystem != nullptr ? FieldSystem_GetFieldEffects(fieldSystem) : nullptr;
     if (manager == nullptr || !FieldEffectManager_IsKindLoaded(manager, FIELD_EFFECT_KIND_GRASS)) {
         return nullptr;

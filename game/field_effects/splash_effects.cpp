@@ -51,19 +51,19 @@ void LoadActorSet(FieldEffectManager *manager, const ActorSetRow &row)
     if (row.texAnimMember != 0) {
         FieldEffectManager_LoadTexAnim(manager, row.texAnimKey, row.texAnimMember);
     }
-    FieldEffectManager_LoadTexture(manager, row.textureKey, row.textureMember, kKeepFile);
-    FieldEffectManager_CreateActorResource(manager, row.actorId, row.modelKey, row.texAnimKey, row.textureKey, 0,
+    FieldEffectManager_LoadTextureIfPresent(manager, row.textureKey, row.textureMember, kKeepFile);
+    FieldEffectManager_CreateActorResourceIfLoaded(manager, row.actorId, row.modelKey, row.texAnimKey, row.textureKey, 0,
         row.range);
 }
 
 void FreeActorSet(FieldEffectManager *manager, const ActorSetRow &row)
 {
-    FieldEffectManager_FreeModel(manager, row.modelKey);
+    FieldEffectManager_FreeModelIfLoaded(manager, row.modelKey);
     if (row.texAnimMember != 0) {
-        FieldEffectManager_FreeTexAnim(manager, row.texAnimKey);
+        FieldEffectManager_FreeTexAnimIfLoaded(manager, row.texAnimKey);
     }
-    FieldEffectManager_FreeTexture(manager, row.textureKey);
-    FieldEffectManager_ReleaseActorResource(manager, row.actorId);
+    FieldEffectManager_FreeTextureIfLoaded(manager, row.textureKey);
+    FieldEffectManager_ReleaseActorResourceIfLoaded(manager, row.actorId);
 }
 
 ActorAnimResource *NewActorResource(FieldEffectManager *manager, const ActorSetRow &row)
@@ -128,7 +128,7 @@ int SplashInit(PoolObject *effect, void *workData)
     auto *work = static_cast<SplashWork *>(workData);
     const auto *context = static_cast<const FieldEffectContext *>(ObjectPool_GetObjectContext(effect));
     auto *resource = static_cast<SplashResource *>(context->resource);
-    if (resource->model.model == nullptr) {
+    if (resource->model.model == nullptr || resource->anim.animation == nullptr) {
         return 1;
     }
     FieldEffectManager_BindRenderAnim(context->manager, &work->anim, &resource->model, &resource->anim, 0);
@@ -247,7 +247,7 @@ int ActorInit(PoolObject *effect, void *workData)
     work->mapId = MapIdOf(work->object);
     FixedVec3 at {};
     ObjectPool_GetObjectPosition(effect, &at);
-    work->actor = FieldEffectManager_AddActorById(work->manager, context->actorId, &at);
+    work->actor = FieldEffectManager_AddActorIfLoaded(work->manager, context->actorId, &at);
     return 1;
 }
 
@@ -379,7 +379,7 @@ int PatchInit(PoolObject *effect, void *workData)
     }
     FixedVec3 at {};
     ObjectPool_GetObjectPosition(effect, &at);
-    work->actor = FieldEffectManager_AddActorById(work->manager, kPatchSet.actorId, &at);
+    work->actor = FieldEffectManager_AddActorIfLoaded(work->manager, kPatchSet.actorId, &at);
     work->resource->liveCount++;
     return 1;
 }
@@ -483,8 +483,8 @@ void LandingResource_Free(void *data)
     auto *resource = static_cast<ActorAnimResource *>(data);
     if (resource != nullptr && resource->extrasLoaded != 0) {
         for (u32 n = 0; n < kLandingExtraCount; n++) {
-            FieldEffectManager_FreeModel(resource->manager, kLandingExtraModels[n][0]);
-            FieldEffectManager_ReleaseActorResource(resource->manager, kLandingExtraActors[n]);
+            FieldEffectManager_FreeModelIfLoaded(resource->manager, kLandingExtraModels[n][0]);
+            FieldEffectManager_ReleaseActorResourceIfLoaded(resource->manager, kLandingExtraActors[n]);
         }
     }
     FreeActorResource(data, kLandingSet);
@@ -524,13 +524,13 @@ void PatchChangeResource_Free(void *data)
 
 PoolObject *FieldEffect_AddSplash(MapObject *object, s32 tileX, s32 tileY, s32 tileZ)
 {
-    FieldEffect_Log(FIELD_EFFECT_SPLASH, object, 0, 0);
+    FieldEffect_Log(FIELD_EFFECT_SPLASH, object, 0, 0, tileX, tileY, tileZ);
     return object != nullptr ? AddSplash(object, FIELD_EFFECT_KIND_SPLASH, tileX, tileY, tileZ, kOne) : nullptr;
 }
 
 PoolObject *FieldEffect_AddDeepSplash(MapObject *object, s32 tileX, s32 tileY, s32 tileZ)
 {
-    FieldEffect_Log(FIELD_EFFECT_SPLASH_DEEP, object, 0, 0);
+    FieldEffect_Log(FIELD_EFFECT_SPLASH_DEEP, object, 0, 0, tileX, tileY, tileZ);
     return object != nullptr ? AddSplash(object, FIELD_EFFECT_KIND_SPLASH_DEEP, tileX, tileY, tileZ, 0) : nullptr;
 }
 
@@ -591,7 +591,7 @@ void FieldEffect_LoadLandingExtras(FieldEffectManager *manager)
     }
     for (u32 n = 0; n < kLandingExtraCount; n++) {
         FieldEffectManager_LoadModel(manager, kLandingExtraModels[n][0], kLandingExtraModels[n][1]);
-        FieldEffectManager_CreateActorResource(manager, kLandingExtraActors[n], kLandingExtraModels[n][0],
+        FieldEffectManager_CreateActorResourceIfLoaded(manager, kLandingExtraActors[n], kLandingExtraModels[n][0],
             kLandingSet.texAnimKey, kLandingSet.textureKey, 0, kNineRange);
     }
     resource->extrasLoaded = 1;
