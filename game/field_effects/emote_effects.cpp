@@ -295,7 +295,7 @@ void EmoteResource_Free(void *data)
     if (resource == nullptr) {
         return;
     }
-    // Live icons were deleted before the kinds are freed; set 1 then is gone.
+    // Both sets: a set left loaded here would outlive its store.
     if (resource->loaded[0] != 0) {
         UnloadIconSet(resource, 0);
     }
