@@ -47,17 +47,20 @@ TEST(EmoteScreenshot, AnIconStandsAboveThePersonAtTheTopOfItsArc)
             std::printf("no icon\n");
             return 1;
         }
+        // A frame shows where the last one's update put the icon: the two
+        // captured frames show updates 3 and 4.
+        home.Frame();
         home.Frame();
         home.Frame();
         std::printf("rise %d\n", EmoteEffect_GetOffsetY(icon) >> 12);
         const int failures = home.Compare(test::GoldenPath(__FILE__, "emote_top_of_arc.png")) != 0;
-        std::printf("rise after %d failures %d\n", EmoteEffect_GetOffsetY(icon) >> 12, failures);
+        std::printf("failures %d\n", failures);
         std::fflush(stdout);
         return failures;
     }, 120);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_NE(child.output.find("rise after 12 failures 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("rise 12\n"), std::string::npos) << child.output;
 }
 
 } // namespace
