@@ -12,7 +12,9 @@
 #include "game/field/map_object_step.h"
 #include "game/field/player_avatar.h"
 #include "game/field/terrain_heights.h"
+#include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/field_effects.h"
+#include "game/field_effects/object_pool.h"
 #include "game/field_events/field_music.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/scene3d/model3d.h"
@@ -110,13 +112,20 @@ void ReturnToMapMusic(FieldSystem *fieldSystem)
     FieldMusic_Change(fieldSystem, FieldMusic_GetForMap(fieldSystem, mapId), 1);
 }
 
+bool EffectsAlive(const GrassRadar *radar)
+{
+    return radar->effectField != nullptr && radar->effectManager != nullptr
+        && FieldSystem_GetFieldEffects(radar->effectField) == radar->effectManager;
+}
+
 void RemoveEffects(GrassRadar *radar)
 {
+    const bool alive = EffectsAlive(radar);
     for (GrassRadarPatch &patch : radar->patches) {
-        if (patch.effect != nullptr) {
-            FieldEffect_Remove(patch.effect);
-            patch.effect = nullptr;
+        if (patch.effect != nullptr && alive) {
+            ObjectPool_RemoveObject(patch.effect);
         }
+        patch.effect = nullptr;
     }
 }
 
@@ -304,14 +313,17 @@ void GrassRadar_ChooseChainPatches(FieldSystem *, u32 outcome, GrassRadar *radar
     }
 }
 
-void GrassRadar_AddPatchEffects(FieldSystem *, GrassRadar *radar)
+void GrassRadar_AddPatchEffects(FieldSystem *fieldSystem, GrassRadar *radar)
 {
+    RemoveEffects(radar);
+    radar->effectField = fieldSystem;
+    radar->effectManager = fieldSystem != nullptr ? FieldSystem_GetFieldEffects(fieldSystem) : nullptr;
     for (GrassRadarPatch &patch : radar->patches) {
         if (patch.found == 0) {
             continue;
         }
         const s32 variant = patch.rare != 0 ? 2 : patch.kind == 1 ? 1 : 0;
-        patch.effect = FieldEffect_AddRadarPatch(patch.x, patch.z, variant);
+        patch.effect = FieldEffect_AddGrassAtTile(fieldSystem, patch.x, patch.z, variant);
     }
 }
 
@@ -322,8 +334,10 @@ bool GrassRadar_ArePatchEffectsDone(GrassRadar *radar)
         if (patch.effect == nullptr) {
             continue;
         }
-        if (FieldEffect_IsRadarPatchDone(patch.effect)) {
-            FieldEffect_Remove(patch.effect);
+        if (!EffectsAlive(radar)) {
+            patch.effect = nullptr;
+        } else if (FieldEffect_IsGrassAtTileDone(patch.effect)) {
+            ObjectPool_RemoveObject(patch.effect);
             patch.effect = nullptr;
         } else {
             left = true;

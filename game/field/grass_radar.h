@@ -12,7 +12,8 @@
 #include "fx/fx_types.h"
 #include "zul/types.h"
 
-struct FieldEffect;
+struct FieldEffectManager;
+struct PoolObject;
 struct FieldSystem;
 struct FieldTask;
 struct GrassRadarRecord;
@@ -37,7 +38,7 @@ struct GrassRadarPatch {
     u32 found;
     u32 continues;
     u32 rare;
-    FieldEffect *effect;
+    PoolObject *effect;
     FixedVec3 position;
 };
 
@@ -51,6 +52,10 @@ struct GrassRadar {
     u32 patchEntered;
     GrassRadarPatch patches[GRASS_RADAR_PATCH_COUNT];
     u8 recordSlot;
+    // Where the patches' rustles live: they are removed only while that
+    // map's effects still exist.
+    FieldSystem *effectField;
+    FieldEffectManager *effectManager;
 };
 
 // What the radar asks of the map; tests give their own.

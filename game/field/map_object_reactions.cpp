@@ -53,14 +53,14 @@ void Grass(MapObject *object, s32 steppedIn)
 void LongGrass(MapObject *object, s32 steppedIn)
 {
     if ((object->tileBehavior & 0xFF) == 0x03) {
-        FieldEffect_AddLongGrass(object, steppedIn);
+        FieldEffect_AddTallGrass(object, steppedIn);
     }
 }
 
 void EffectA6(MapObject *object, s32 steppedIn)
 {
     if (TileBehavior_IsA6A7(object->tileBehavior)) {
-        FieldEffect_AddTileEffectA6(object, steppedIn);
+        FieldEffect_AddSink(object, steppedIn);
     }
 }
 
@@ -71,7 +71,7 @@ void Effect17(MapObject *object)
         return;
     }
     if (!Has(object, MAP_OBJECT_TILE_EFFECT_MADE)) {
-        FieldEffect_AddTileEffect17(object, 1);
+        FieldEffect_AddTileLoop(object, 1);
         MapObject_SetStatus(object, MAP_OBJECT_TILE_EFFECT_MADE);
     }
 }
@@ -79,14 +79,14 @@ void Effect17(MapObject *object)
 void GroundMark16(MapObject *object, u32 behavior, s32 x, s32 y, s32 z)
 {
     if (TileBehavior_Is16Or1D(behavior)) {
-        FieldEffect_AddGroundMark16(object, x, y, z);
+        FieldEffect_AddSplash(object, x, y, z);
     }
 }
 
 void GroundMarkA4(MapObject *object, u32 behavior, s32 x, s32 y, s32 z)
 {
     if (TileBehavior_IsA4A5(behavior)) {
-        FieldEffect_AddGroundMarkA4(object, x, y, z);
+        FieldEffect_AddDeepSplash(object, x, y, z);
     }
 }
 
@@ -210,7 +210,7 @@ void LandingDust(MapObject *object)
         || TileBehavior_IsA4A5(b) || TileBehavior_IsA6A7(b) || MapObject_IsDeepGroundTile(object, b)) {
         return;
     }
-    FieldEffect_AddLandingDust(object);
+    FieldEffect_AddLanding(object);
 }
 
 } // namespace

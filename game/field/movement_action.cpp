@@ -3,6 +3,7 @@
 #include "game/field/map_object.h"
 #include "game/field/map_object_step.h"
 #include "game/field_effects/field_effects.h"
+#include "game/field_effects/object_pool.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/game_port.h"
@@ -222,7 +223,7 @@ struct CounterWork {
 
 struct EmoteWork {
     u32 iconKind;
-    FieldEffect *effect;
+    PoolObject *effect;
 };
 
 struct WallMoveWork {
@@ -488,7 +489,9 @@ int WaitEmote(MapObject *object)
     if (!FieldEffect_IsEmoteDone(work->effect)) {
         return 0;
     }
-    FieldEffect_Remove(work->effect);
+    if (work->effect != nullptr) {
+        ObjectPool_RemoveObject(work->effect);
+    }
     work->effect = nullptr;
     return Next(object);
 }
@@ -554,7 +557,7 @@ int StartReveal(MapObject *object)
         std::memcpy(object->movementWork + kHiddenCoverOffset, &cover, sizeof cover);
     }
     object->movementOffset = {};
-    FieldEffect_AddPopOut(object);
+    FieldEffect_AddActionAnim(object);
     MapObject_SetStatus(object, MAP_OBJECT_STEP_BEGUN | MAP_OBJECT_JUMP_BEGUN);
     MapObject_ClearStatus(object, MAP_OBJECT_SHADOW_HIDDEN);
     NewWork<CounterWork>(object);

@@ -185,7 +185,7 @@ void PlayerAvatar_InitDrawState(PlayerAvatar *avatar, u32 mapGimmickKind)
     if (avatar == nullptr) {
         return;
     }
-    PlayerEffect_New(avatar);
+    FieldEffect_AddCurrentArrow(avatar);
     if (avatar->form == PLAYER_FORM_SURFING && mapGimmickKind != MAP_GIMMICK_ALTERNATE_WORLD) {
         avatar->surfBlob = SurfBlob_New(PlayerAvatar_GetMapObject(avatar), PlayerAvatar_GetX(avatar),
             PlayerAvatar_GetZ(avatar), PlayerAvatar_GetDirection(avatar), 1);

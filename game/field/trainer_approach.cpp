@@ -10,6 +10,7 @@
 #include "game/field/player_avatar.h"
 #include "game/field/trainer_sight.h"
 #include "game/field_effects/field_effects.h"
+#include "game/field_effects/object_pool.h"
 #include "game/field_events/random_exit.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -34,7 +35,7 @@ struct Approach {
     u32 encounterKind;
     u32 recordIndex;
     u32 frames;
-    FieldEffect *emote;
+    PoolObject *emote;
     MapObject *trainer;
     PlayerAvatar *avatar;
     FieldSystem *fieldSystem;
@@ -118,7 +119,7 @@ int WaitEmote(Approach *approach)
         return 0;
     }
     if (approach->emote != nullptr) {
-        FieldEffect_Remove(approach->emote);
+        ObjectPool_RemoveObject(approach->emote);
         approach->emote = nullptr;
     }
     approach->state = 9;
@@ -294,7 +295,7 @@ void TrainerApproach_End(SysTask *task)
     }
     Approach *approach = static_cast<Approach *>(SysTask_GetData(task));
     if (approach->emote != nullptr) {
-        FieldEffect_Remove(approach->emote);
+        ObjectPool_RemoveObject(approach->emote);
     }
     Heap_Free(approach);
     SysTask_Remove(task);

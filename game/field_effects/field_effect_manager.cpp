@@ -2,7 +2,12 @@
 
 #include "game/field/field_system.h"
 #include "game/field/map_object.h"
+#include "game/field_effects/emote_effects.h"
+#include "game/field_effects/grass_effects.h"
+#include "game/field_effects/mount_effects.h"
 #include "game/field_effects/shadow_effects.h"
+#include "game/field_effects/splash_effects.h"
+#include "game/field_effects/track_effects.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -50,24 +55,24 @@ const FieldEffectKindInfo FieldEffectManager_KindTable[FIELD_EFFECT_KIND_COUNT +
     { 8, LoadNothing, FreeNothing },
     { 9, LoadNothing, FreeNothing },
     { 10, LoadNothing, FreeNothing },
-    { 11, LoadNothing, FreeNothing },
+    { 11, TrackResource_New, TrackResource_Free },
     { 12, LoadNothing, FreeNothing },
     { 13, LoadNothing, FreeNothing },
-    { 14, LoadNothing, FreeNothing },
-    { 15, LoadNothing, FreeNothing },
-    { 16, LoadNothing, FreeNothing },
-    { 17, LoadNothing, FreeNothing },
-    { 18, LoadNothing, FreeNothing },
-    { 19, LoadNothing, FreeNothing },
-    { 20, LoadNothing, FreeNothing },
-    { 21, LoadNothing, FreeNothing },
-    { 22, LoadNothing, FreeNothing },
-    { 23, LoadNothing, FreeNothing },
-    { 24, LoadNothing, FreeNothing },
-    { 25, LoadNothing, FreeNothing },
+    { 14, CurrentArrowResource_New, MountResource_Free },
+    { 15, MountResource_New, MountResource_Free },
+    { 16, MountStillResource_New, MountStillResource_Free },
+    { 17, SplashResource_New, SplashResource_Free },
+    { 18, DeepSplashResource_New, SplashResource_Free },
+    { 19, GrassResource_New, GrassResource_Free },
+    { 20, EmoteResource_New, EmoteResource_Free },
+    { 21, TileLoopResource_New, TileLoopResource_Free },
+    { 22, ObjectMarkResource_New, ObjectMarkResource_Free },
+    { 23, LandingResource_New, LandingResource_Free },
+    { 24, TallGrassResource_New, TallGrassResource_Free },
+    { 25, SinkResource_New, SinkResource_Free },
     { 26, LoadNothing, FreeNothing },
-    { 27, LoadNothing, FreeNothing },
-    { 28, LoadNothing, FreeNothing },
+    { 27, ActionAnimResource_New, ActionAnimResource_Free },
+    { 28, PatchChangeResource_New, PatchChangeResource_Free },
     { 29, LoadNothing, FreeNothing },
     { 30, LoadNothing, FreeNothing },
     { 31, LoadNothing, FreeNothing },

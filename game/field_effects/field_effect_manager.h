@@ -42,6 +42,7 @@ inline constexpr u32 FIELD_EFFECT_RESOURCE_COUNT = 32;
 inline constexpr u32 FIELD_EFFECT_TEXTURE_TASK_PRIORITY = 255;
 
 struct FieldEffectManager;
+struct FieldEffectTextureUpload;
 using FieldEffectActorResource = Actor3DResource;
 
 struct FieldEffectKindSlot {
@@ -72,6 +73,7 @@ struct FieldEffectResources {
     TextureResourceManager *textures;
     FieldEffectActorSlot *actorSlots;
     FieldEffectActorResource *actorRecords;
+    FieldEffectTextureUpload *uploads; // pending, newest first
 };
 
 struct FieldEffectManager {
@@ -157,3 +159,15 @@ void FieldEffectManager_LoadRenderAnim(FieldEffectManager *manager, AnimResource
 void FieldEffectManager_BindRenderAnim(FieldEffectManager *manager, AnimResource *anim, const ModelResource *model,
     const AnimResource *holder, u32 unused);
 void FieldEffectResources_Free(FieldEffectResources *resources);
+
+// The kinds' quiet forms of the above: an archive without a member, or a
+// piece that did not load, makes or frees nothing and reports nothing (the
+// effect then draws nothing).
+int FieldEffectManager_LoadTextureIfPresent(FieldEffectManager *manager, u32 key, u32 member, u32 keepFile);
+FieldEffectActorResource *FieldEffectManager_CreateActorResourceIfLoaded(FieldEffectManager *manager, u32 id,
+    u32 modelKey, u32 texAnimKey, u32 textureKey, u32 noKeys, const Actor3DAnimRange *ranges);
+Actor3D *FieldEffectManager_AddActorIfLoaded(FieldEffectManager *manager, u32 id, const FixedVec3 *position);
+void FieldEffectManager_FreeModelIfLoaded(FieldEffectManager *manager, u32 key);
+void FieldEffectManager_FreeTexAnimIfLoaded(FieldEffectManager *manager, u32 key);
+void FieldEffectManager_FreeTextureIfLoaded(FieldEffectManager *manager, u32 key);
+void FieldEffectManager_ReleaseActorResourceIfLoaded(FieldEffectManager *manager, u32 id);

@@ -18,11 +18,45 @@ namespace {
 
 constexpr u32 kFogBit = 15;
 
-struct TextureUpload {
+} // namespace
+
+// A texture on its way to VRAM; the set keeps the pending ones so that a
+// set freed before the V-blank takes its tasks with it.
+struct FieldEffectTextureUpload {
     u32 done;
     u32 key;
     TextureResourceManager *textures;
+    FieldEffectResources *set;
+    SysTask *first;
+    SysTask *second;
+    FieldEffectTextureUpload *next;
 };
+
+namespace {
+
+using TextureUpload = FieldEffectTextureUpload;
+
+void UnlinkUpload(TextureUpload *upload)
+{
+    for (TextureUpload **link = &upload->set->uploads; *link != nullptr; link = &(*link)->next) {
+        if (*link == upload) {
+            *link = upload->next;
+            return;
+        }
+    }
+}
+
+void CancelUpload(TextureUpload *upload)
+{
+    if (upload->first != nullptr) {
+        SysTask_Remove(upload->first);
+    }
+    if (upload->second != nullptr) {
+        SysTask_Remove(upload->second);
+    }
+    UnlinkUpload(upload);
+    Heap_Free(upload);
+}
 
 FieldEffectResources *SetOf(FieldEffectManager *manager)
 {
@@ -70,6 +104,7 @@ void UploadTexture(SysTask *task, void *data)
     auto *upload = static_cast<TextureUpload *>(data);
     TextureResource_UploadById(upload->textures, static_cast<s32>(upload->key));
     upload->done = 1;
+    upload->first = nullptr;
     SysTask_Remove(task);
 }
 
@@ -80,6 +115,7 @@ void FinishTexture(SysTask *task, void *data)
         return;
     }
     TextureResource_DropSourceById(upload->textures, static_cast<s32>(upload->key));
+    UnlinkUpload(upload);
     Heap_Free(upload);
     SysTask_Remove(task);
 }
@@ -127,6 +163,9 @@ void FieldEffectResources_Free(FieldEffectResources *set)
 {
     if (set == nullptr) {
         return;
+    }
+    while (set->uploads != nullptr) {
+        CancelUpload(set->uploads);
     }
     if (set->actorManager != nullptr) {
         Actor3D_FreeManager(set->actorManager);
@@ -181,6 +220,10 @@ void FieldEffectManager_FreeTexAnim(FieldEffectManager *manager, u32 key)
     }
 }
 
+namespace {
+int AddTextureFile(FieldEffectManager *manager, FieldEffectResources *set, u32 key, void *file, u32 keepFile);
+} // namespace
+
 int FieldEffectManager_LoadTexture(FieldEffectManager *manager, u32 key, u32 member, u32 keepFile)
 {
     FieldEffectResources *set = SetOf(manager);
@@ -192,6 +235,13 @@ int FieldEffectManager_LoadTexture(FieldEffectManager *manager, u32 key, u32 mem
         Debug_AssertFailed();
         return 0;
     }
+    return AddTextureFile(manager, set, key, file, keepFile);
+}
+
+namespace {
+
+int AddTextureFile(FieldEffectManager *manager, FieldEffectResources *set, u32 key, void *file, u32 keepFile)
+{
     // The texture manager checks the file against its block; a refused
     // file stays ours.
     TextureResource *texture =
@@ -205,11 +255,11 @@ int FieldEffectManager_LoadTexture(FieldEffectManager *manager, u32 key, u32 mem
         TextureResource_Remove(set->textures, texture);
         return 0;
     }
-    *upload = { 0, key, set->textures };
     SysTask *first = SysTask_CreateOnIrqList(UploadTexture, upload, FIELD_EFFECT_TEXTURE_TASK_PRIORITY);
     SysTask *second = first != nullptr
         ? SysTask_CreateOnVBlankList(FinishTexture, upload, FIELD_EFFECT_TEXTURE_TASK_PRIORITY)
         : nullptr;
+    *upload = { 0, key, set->textures, set, first, second, set->uploads };
     if (second == nullptr) {
         Debug_AssertFailed();
         if (first != nullptr) {
@@ -219,12 +269,22 @@ int FieldEffectManager_LoadTexture(FieldEffectManager *manager, u32 key, u32 mem
         TextureResource_Remove(set->textures, texture);
         return 0;
     }
+    set->uploads = upload;
     return 1;
 }
+
+} // namespace
 
 void FieldEffectManager_FreeTexture(FieldEffectManager *manager, u32 key)
 {
     if (FieldEffectResources *set = SetOf(manager)) {
+        for (TextureUpload *upload = set->uploads; upload != nullptr;) {
+            TextureUpload *next = upload->next;
+            if (upload->key == key) {
+                CancelUpload(upload);
+            }
+            upload = next;
+        }
         TextureResource_RemoveById(set->textures, static_cast<s32>(key));
     }
 }
@@ -355,4 +415,72 @@ void FieldEffectManager_BindRenderAnim(FieldEffectManager *manager, AnimResource
         return;
     }
     AnimResource_LoadAndBind(anim, model, holder, unused, manager->heapId);
+}
+
+int FieldEffectManager_LoadTextureIfPresent(FieldEffectManager *manager, u32 key, u32 member, u32 keepFile)
+{
+    FieldEffectResources *set = manager != nullptr ? manager->resources : nullptr;
+    if (set == nullptr || set->textures == nullptr || manager->archive == nullptr
+        || FieldEffectManager_GetMemberSize(manager, member) == 0) {
+        return 0;
+    }
+    void *file = FieldEffectManager_LoadMember(manager, member, 1);
+    if (file == nullptr) {
+        return 0;
+    }
+    if (ModelFile_Check(file, Heap_GetBlockSize(file)) == 0 || ModelFile_GetTextureBlock(file) == nullptr
+        || TextureResource_FindById(set->textures, static_cast<s32>(key)) != nullptr) {
+        Heap_Free(file);
+        return 0;
+    }
+    return AddTextureFile(manager, set, key, file, keepFile);
+}
+
+FieldEffectActorResource *FieldEffectManager_CreateActorResourceIfLoaded(FieldEffectManager *manager, u32 id,
+    u32 modelKey, u32 texAnimKey, u32 textureKey, u32 noKeys, const Actor3DAnimRange *ranges)
+{
+    FieldEffectResources *set = manager != nullptr ? manager->resources : nullptr;
+    if (set == nullptr || !KeyedBlockStore_Has(set->models, modelKey) || !KeyedBlockStore_Has(set->texAnims, texAnimKey)
+        || TextureResource_FindById(set->textures, static_cast<s32>(textureKey)) == nullptr) {
+        return nullptr;
+    }
+    return FieldEffectManager_CreateActorResource(manager, id, modelKey, texAnimKey, textureKey, noKeys, ranges);
+}
+
+Actor3D *FieldEffectManager_AddActorIfLoaded(FieldEffectManager *manager, u32 id, const FixedVec3 *position)
+{
+    const FieldEffectActorResource *record =
+        manager != nullptr && manager->resources != nullptr ? FieldEffectManager_GetActorResource(manager, id) : nullptr;
+    return record != nullptr && record->modelFile != nullptr ? FieldEffectManager_AddActor(manager, record, position)
+                                                             : nullptr;
+}
+
+void FieldEffectManager_FreeModelIfLoaded(FieldEffectManager *manager, u32 key)
+{
+    if (manager != nullptr && manager->resources != nullptr && KeyedBlockStore_Has(manager->resources->models, key)) {
+        FieldEffectManager_FreeModel(manager, key);
+    }
+}
+
+void FieldEffectManager_FreeTexAnimIfLoaded(FieldEffectManager *manager, u32 key)
+{
+    if (manager != nullptr && manager->resources != nullptr
+        && KeyedBlockStore_Has(manager->resources->texAnims, key)) {
+        FieldEffectManager_FreeTexAnim(manager, key);
+    }
+}
+
+void FieldEffectManager_FreeTextureIfLoaded(FieldEffectManager *manager, u32 key)
+{
+    if (manager != nullptr && manager->resources != nullptr
+        && TextureResource_FindById(manager->resources->textures, static_cast<s32>(key)) != nullptr) {
+        FieldEffectManager_FreeTexture(manager, key);
+    }
+}
+
+void FieldEffectManager_ReleaseActorResourceIfLoaded(FieldEffectManager *manager, u32 id)
+{
+    if (manager != nullptr && manager->resources != nullptr && FieldEffectManager_GetActorResource(manager, id)) {
+        FieldEffectManager_ReleaseActorResource(manager, id);
+    }
 }

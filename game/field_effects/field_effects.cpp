@@ -32,55 +32,15 @@ FieldEffect *Add(u32 kind, const MapObject *object, s32 argument = 0, s32 varian
 
 } // namespace
 
-FieldEffect *FieldEffect_AddTracks(MapObject *object, s32 variant)
-{
-    return Add(FIELD_EFFECT_TRACKS, object, 0, variant);
-}
 
-FieldEffect *FieldEffect_AddGrass(MapObject *object, s32 steppedIn)
-{
-    return Add(FIELD_EFFECT_GRASS, object, steppedIn);
-}
 
-FieldEffect *FieldEffect_AddLongGrass(MapObject *object, s32 steppedIn)
-{
-    return Add(FIELD_EFFECT_LONG_GRASS, object, steppedIn);
-}
 
-FieldEffect *FieldEffect_AddTileEffect17(MapObject *object, s32 argument)
-{
-    return Add(FIELD_EFFECT_TILE_17, object, argument);
-}
 
-FieldEffect *FieldEffect_AddTileEffectA6(MapObject *object, s32 steppedIn)
-{
-    return Add(FIELD_EFFECT_TILE_A6, object, steppedIn);
-}
 
-FieldEffect *FieldEffect_AddGroundMark16(MapObject *object, s32 x, s32 y, s32 z)
-{
-    return Add(FIELD_EFFECT_GROUND_MARK_16, object, 0, 0, x, y, z);
-}
 
-FieldEffect *FieldEffect_AddGroundMarkA4(MapObject *object, s32 x, s32 y, s32 z)
-{
-    return Add(FIELD_EFFECT_GROUND_MARK_A4, object, 0, 0, x, y, z);
-}
 
-FieldEffect *FieldEffect_AddLandingDust(MapObject *object)
-{
-    return Add(FIELD_EFFECT_LANDING_DUST, object);
-}
 
-FieldEffect *FieldEffect_AddEmote(MapObject *object, u32 iconKind, s32 parameter, s32 variant)
-{
-    return Add(FIELD_EFFECT_EMOTE, object, static_cast<s32>(iconKind), variant, parameter, 0, 0);
-}
 
-FieldEffect *PlayerEffect_New(PlayerAvatar *avatar)
-{
-    return Add(FIELD_EFFECT_PLAYER, nullptr, 0, 0, 0, 0, 0, avatar);
-}
 
 FieldEffect *SurfBlob_New(MapObject *object, s32 tileX, s32 tileZ, s32 direction, s32 attached)
 {
@@ -126,25 +86,9 @@ void ClimbEffect_SetActive(FieldEffect *effect, u32 active)
     }
 }
 
-FieldEffect *FieldEffect_AddPopOut(MapObject *object)
-{
-    return Add(FIELD_EFFECT_POP_OUT, object);
-}
 
-FieldEffect *FieldEffect_AddRadarPatch(s32 tileX, s32 tileZ, s32 variant)
-{
-    return Add(FIELD_EFFECT_RADAR_PATCH, nullptr, 0, variant, tileX, 0, tileZ);
-}
 
-bool FieldEffect_IsRadarPatchDone(const FieldEffect *effect)
-{
-    return effect == nullptr || effect->live != 0;
-}
 
-bool FieldEffect_IsEmoteDone(const FieldEffect *effect)
-{
-    return effect == nullptr || effect->live != 0;
-}
 
 void FieldEffect_Remove(FieldEffect *effect)
 {
@@ -153,10 +97,10 @@ void FieldEffect_Remove(FieldEffect *effect)
     }
 }
 
-void FieldEffect_Log(u32 kind, const MapObject *object, s32 argument, s32 variant)
+void FieldEffect_Log(u32 kind, const MapObject *object, s32 argument, s32 variant, s32 x, s32 y, s32 z)
 {
     if (sLogCount < FIELD_EFFECT_LOG_SIZE) {
-        sLog[sLogCount++] = FieldEffect { kind, object, argument, variant, 0, 0, 0, 0, nullptr, 0, 0 };
+        sLog[sLogCount++] = FieldEffect { kind, object, argument, variant, x, y, z, 0, nullptr, 0, 0 };
     }
 }
 

@@ -106,6 +106,11 @@ void ModelResource_LoadTexturesLater(ModelResource *resource)
     if (resource == nullptr || resource->file == nullptr || resource->textureTask != nullptr) {
         return;
     }
+    // A model without textures needs no V-blank slot; a map loads a few dozen
+    // models at once and the list holds 32 tasks.
+    if (resource->textureBlock == nullptr) {
+        return;
+    }
     resource->textureTask = SysTask_CreateOnVBlankList(UploadTextures, resource, MODEL_RESOURCE_TEXTURE_PRIORITY);
     if (resource->textureTask == nullptr) {
         Debug_AssertFailed();

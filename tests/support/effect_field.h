@@ -107,8 +107,8 @@ public:
 
 private:
     static void Nothing(MapObject *) { }
-    alignas(8) u8 texWork[16 * 64] {};
-    alignas(8) u8 plttWork[16 * 64] {};
+    alignas(8) u8 texWork[16 * 256] {};
+    alignas(8) u8 plttWork[16 * 256] {};
 };
 
 } // namespace test

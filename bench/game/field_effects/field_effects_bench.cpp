@@ -2,9 +2,14 @@
 // shadow each and 16 of them with a reflection (80 effects), one pass of
 // the main task list (the objects' and the effects' updates and the
 // shadows' time of day) and the effects' draw pass. The target is 1 ms
-// (6% of a 60 Hz frame) for both passes.
+// (6% of a 60 Hz frame) for both passes. A second set-up keeps 80 of the
+// step effects alive instead: held grass of the three kinds, emote icons and
+// tracks (topped up as they fade).
+#include "game/field_effects/emote_effects.h"
 #include "game/field_effects/field_effect_manager.h"
+#include "game/field_effects/grass_effects.h"
 #include "game/field_effects/shadow_effects.h"
+#include "game/field_effects/track_effects.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/system/memory/sys_task.h"
 #include "support/effect_field.h"
@@ -60,5 +65,51 @@ void BM_FieldEffects_DrawPass(benchmark::State &state)
     world.Close();
 }
 BENCHMARK(BM_FieldEffects_DrawPass)->Unit(benchmark::kMicrosecond);
+
+constexpr s32 kStepObjects = 27;
+constexpr s32 kStepEffects = 80;
+
+MapObject *sStepObjects[kStepObjects];
+
+void PopulateSteps(test::EffectField &world)
+{
+    world.Open();
+    PoolObject *(*const grass[3])(MapObject *, s32) = { FieldEffect_AddGrass, FieldEffect_AddTallGrass,
+        FieldEffect_AddSink };
+    for (s32 n = 0; n < kStepObjects; n++) {
+        MapObject *object = world.Add(n % 9, n / 9, 1, n & 3);
+        object->previousX = object->x;
+        object->previousZ = object->z + 1;
+        sStepObjects[n] = object;
+        grass[n % 3](object, 0);
+        FieldEffect_AddEmote(object, static_cast<u32>(n) & 1, 0, n & 1);
+    }
+}
+
+// Marks fade after 32 frames: new ones keep the count at 80.
+void TopUpTracks(FieldEffectManager *effects)
+{
+    for (s32 n = 0; ObjectPool_GetActiveCount(effects->pool) < kStepEffects; n = (n + 1) % kStepObjects) {
+        if (FieldEffect_AddTracks(sStepObjects[n], n % 5) == nullptr) {
+            return;
+        }
+    }
+}
+
+void BM_FieldEffects_StepEffectsPass(benchmark::State &state)
+{
+    test::TempDir dir;
+    test::EffectField world;
+    PopulateSteps(world);
+    FieldEffectManager *effects = world.Effects();
+    for (auto _ : state) {
+        TopUpTracks(effects);
+        SysTask_RunList(SysTask_GetMainList());
+        FieldEffectManager_Draw(effects);
+    }
+    state.counters["effects"] = ObjectPool_GetActiveCount(effects->pool);
+    world.Close();
+}
+BENCHMARK(BM_FieldEffects_StepEffectsPass)->Unit(benchmark::kMicrosecond);
 
 } // namespace

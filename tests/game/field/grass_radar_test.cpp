@@ -341,7 +341,11 @@ TEST_F(GrassRadarTest, PatchesThatLeaveTheViewStopCounting)
     Random_SetSeed(5);
     ASSERT_EQ(GrassRadar_PlacePatches(&world.field, 20, 20, radar), 1u);
     GrassRadar_AddPatchEffects(&world.field, radar);
-    EXPECT_EQ(FieldEffect_CountLive(), 4u);
+    u32 rustles = 0;
+    for (u32 n = 0; n < FieldEffect_GetLogCount(); n++) {
+        rustles += FieldEffect_GetLogEntry(n)->kind == FIELD_EFFECT_RADAR_PATCH ? 1 : 0;
+    }
+    EXPECT_EQ(rustles, 4u);
     sGround.hiddenTiles.insert({ radar->patches[0].x, radar->patches[0].z });
     GrassRadar_Update(&world.field);
     EXPECT_EQ(radar->patches[0].found, 0u);

@@ -206,7 +206,7 @@ TEST_F(PlayerAvatarTest, TheDrawStateMakesThePlayersEffectAndASurfBlobOutsideThe
         PlayerAvatar_InitDrawState(avatar, c.gimmick);
         ASSERT_GE(FieldEffect_GetLogCount(), 1u);
         EXPECT_EQ(FieldEffect_GetLogEntry(0)->kind, FIELD_EFFECT_PLAYER);
-        EXPECT_EQ(FieldEffect_GetLogEntry(0)->avatar, avatar);
+        EXPECT_EQ(FieldEffect_GetLogEntry(0)->object, PlayerAvatar_GetMapObject(avatar));
         EXPECT_EQ(FieldEffect_GetLogCount(), c.blob ? 2u : 1u) << c.form << " " << c.gimmick;
         EXPECT_EQ(PlayerAvatar_GetSurfBlob(avatar) != nullptr, c.blob);
         if (c.blob) {

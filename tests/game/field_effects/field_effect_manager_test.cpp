@@ -195,9 +195,12 @@ TEST_F(FieldEffectManagerTest, ATextureGoesToVramAtTheVBlankAndItsFileCopyIsFree
     world.Open();
     FieldEffectManager *manager = world.Effects();
     TextureResourceManager *textures = manager->resources->textures;
+    // The kinds' own textures go first.
+    SysTask_RunList(SysTask_GetIrqList());
+    SysTask_RunList(SysTask_GetVBlankList());
     const u32 freeBefore = Heap_GetFreeSize(HEAP_ID_FIELD_MAP);
-    ASSERT_EQ(FieldEffectManager_LoadTexture(manager, 3, 6, 1), 1);
-    TextureResource *texture = TextureResource_FindById(textures, 3);
+    ASSERT_EQ(FieldEffectManager_LoadTexture(manager, 20, 6, 1), 1);
+    TextureResource *texture = TextureResource_FindById(textures, 20);
     ASSERT_NE(texture, nullptr);
     EXPECT_NE(TextureResource_GetTexKey(texture), 0u);
     const u32 loaded = Heap_GetFreeSize(HEAP_ID_FIELD_MAP);
@@ -215,26 +218,26 @@ TEST_F(FieldEffectManagerTest, ATextureGoesToVramAtTheVBlankAndItsFileCopyIsFree
     EXPECT_GT(Heap_GetFreeSize(HEAP_ID_FIELD_MAP), loaded);
     EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetIrqList()), 0);
     EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), 0);
-    FieldEffectManager_FreeTexture(manager, 3);
-    EXPECT_EQ(TextureResource_FindById(textures, 3), nullptr);
+    FieldEffectManager_FreeTexture(manager, 20);
+    EXPECT_EQ(TextureResource_FindById(textures, 20), nullptr);
 }
 
 TEST_F(FieldEffectManagerTest, ASecondActorResourceCreateReturnsTheFirstRecord)
 {
     world.Open();
     FieldEffectManager *manager = world.Effects();
-    ASSERT_NE(FieldEffectManager_LoadModel(manager, 0, 83), nullptr);
-    ASSERT_NE(FieldEffectManager_LoadModel(manager, 5, 84), nullptr);
-    ASSERT_NE(FieldEffectManager_LoadTexAnim(manager, 0, 170), nullptr);
-    ASSERT_EQ(FieldEffectManager_LoadTexture(manager, 0, 0, 1), 1);
+    ASSERT_NE(FieldEffectManager_LoadModel(manager, 20, 83), nullptr);
+    ASSERT_NE(FieldEffectManager_LoadModel(manager, 21, 84), nullptr);
+    ASSERT_NE(FieldEffectManager_LoadTexAnim(manager, 20, 170), nullptr);
+    ASSERT_EQ(FieldEffectManager_LoadTexture(manager, 20, 0, 1), 1);
     static const Actor3DAnimRange kRanges[] = { { 0, 12, 0 } };
-    FieldEffectActorResource *first = FieldEffectManager_CreateActorResource(manager, 0, 0, 0, 0, 0, kRanges);
+    FieldEffectActorResource *first = FieldEffectManager_CreateActorResource(manager, 20, 20, 20, 20, 0, kRanges);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->modelFile, FieldEffectManager_GetModel(manager, 0));
+    EXPECT_EQ(first->modelFile, FieldEffectManager_GetModel(manager, 20));
     EXPECT_EQ(first->ranges, kRanges);
     EXPECT_NE(first->texKey, 0u);
     const FieldEffectActorResource copy = *first;
-    FieldEffectActorResource *second = FieldEffectManager_CreateActorResource(manager, 0, 5, 0, 0, 1, nullptr);
+    FieldEffectActorResource *second = FieldEffectManager_CreateActorResource(manager, 20, 21, 20, 20, 1, nullptr);
     EXPECT_EQ(second, first);
     EXPECT_EQ(second->modelFile, copy.modelFile);
     EXPECT_EQ(second->ranges, copy.ranges);
@@ -243,23 +246,23 @@ TEST_F(FieldEffectManagerTest, ASecondActorResourceCreateReturnsTheFirstRecord)
     SysTask_RunList(SysTask_GetIrqList());
     SysTask_RunList(SysTask_GetVBlankList());
     const FixedVec3 at { 0, 0, 0 };
-    Actor3D *actor = FieldEffectManager_AddActorById(manager, 0, &at);
+    Actor3D *actor = FieldEffectManager_AddActorById(manager, 20, &at);
     ASSERT_NE(actor, nullptr);
     EXPECT_EQ(Actor3D_Remove(actor), 1);
     {
         test::AssertCounter asserts;
-        FieldEffectManager_ReleaseActorResource(manager, 9);
-        EXPECT_EQ(FieldEffectManager_AddActorById(manager, 9, &at), nullptr);
-        EXPECT_EQ(FieldEffectManager_CreateActorResource(manager, 1, 7, 0, 0, 0, kRanges), nullptr);
+        FieldEffectManager_ReleaseActorResource(manager, 29);
+        EXPECT_EQ(FieldEffectManager_AddActorById(manager, 29, &at), nullptr);
+        EXPECT_EQ(FieldEffectManager_CreateActorResource(manager, 22, 27, 20, 20, 0, kRanges), nullptr);
         EXPECT_EQ(asserts.count(), 3);
     }
-    EXPECT_EQ(FieldEffectManager_GetActorResource(manager, 0), first);
-    FieldEffectManager_ReleaseActorResource(manager, 0);
-    EXPECT_EQ(FieldEffectManager_GetActorResource(manager, 0), nullptr);
-    FieldEffectManager_FreeModel(manager, 0);
-    FieldEffectManager_FreeModel(manager, 5);
-    FieldEffectManager_FreeTexAnim(manager, 0);
-    FieldEffectManager_FreeTexture(manager, 0);
+    EXPECT_EQ(FieldEffectManager_GetActorResource(manager, 20), first);
+    FieldEffectManager_ReleaseActorResource(manager, 20);
+    EXPECT_EQ(FieldEffectManager_GetActorResource(manager, 20), nullptr);
+    FieldEffectManager_FreeModel(manager, 20);
+    FieldEffectManager_FreeModel(manager, 21);
+    FieldEffectManager_FreeTexAnim(manager, 20);
+    FieldEffectManager_FreeTexture(manager, 20);
 }
 
 } // namespace

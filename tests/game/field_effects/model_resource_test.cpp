@@ -216,12 +216,12 @@ TEST_F(HostileArchive, AnimationsWithoutFramesOrPastTheirFileAndTablesPastTheirB
         AnimResource_Free(&anim);
     }
     test::AssertCounter asserts;
-    EXPECT_EQ(FieldEffectManager_LoadTexAnim(manager, 3, 170), nullptr);
-    EXPECT_EQ(FieldEffectManager_LoadTexAnim(manager, 4, 171), nullptr);
-    EXPECT_NE(FieldEffectManager_LoadTexAnim(manager, 5, 172), nullptr);
-    EXPECT_FALSE(KeyedBlockStore_Has(manager->resources->texAnims, 3));
-    EXPECT_FALSE(KeyedBlockStore_Has(manager->resources->texAnims, 4));
-    FieldEffectManager_FreeTexAnim(manager, 5);
+    EXPECT_EQ(FieldEffectManager_LoadTexAnim(manager, 23, 170), nullptr);
+    EXPECT_EQ(FieldEffectManager_LoadTexAnim(manager, 24, 171), nullptr);
+    EXPECT_NE(FieldEffectManager_LoadTexAnim(manager, 25, 172), nullptr);
+    EXPECT_FALSE(KeyedBlockStore_Has(manager->resources->texAnims, 23));
+    EXPECT_FALSE(KeyedBlockStore_Has(manager->resources->texAnims, 24));
+    FieldEffectManager_FreeTexAnim(manager, 25);
 }
 
 TEST_F(HostileArchive, AnAnimationBindsToAModelAndABorrowedFileStaysWithItsHolder)
@@ -251,11 +251,17 @@ TEST_F(HostileArchive, AnAnimationBindsToAModelAndABorrowedFileStaysWithItsHolde
     EXPECT_NE(holder.file, nullptr);
     AnimResource_Free(&holder);
     EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), blocks - 1);
-    // Freeing before the V-blank cancels the texture task.
-    const u16 vblankTasks = SysTask_GetUsedCount(SysTask_GetVBlankList());
+    // A model without textures takes no V-blank task; freeing a textured one
+    // before the V-blank cancels its task.
+    EXPECT_EQ(model.textureTask, nullptr);
     ModelResource_Free(&model);
-    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), vblankTasks - 1);
     EXPECT_EQ(model.file, nullptr);
+    ModelResource textured {};
+    FieldEffectManager_LoadRenderModel(manager, &textured, 0, 20, 0);
+    ASSERT_NE(textured.textureTask, nullptr);
+    const u16 vblankTasks = SysTask_GetUsedCount(SysTask_GetVBlankList());
+    ModelResource_Free(&textured);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), vblankTasks - 1);
 }
 
 } // namespace
