@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -344,7 +345,10 @@ TEST(UndergroundTransitionScreenshot, GoingDownAtTheTopOfTheHop)
             scene.Frame();
         }
         std::printf("top %d\n", static_cast<int>(view.position[0].y >> 12));
-        int failures = scene.Compare(__FILE__, "underground_going_down_top.png") != 0;
+        // One compositor only: the figure moves on between two captures.
+        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
+        const std::string golden = test::GoldenPath(__FILE__, "underground_going_down_top.png");
+        int failures = test::CompareWithGolden(test::CaptureFrame([&] { scene.Frame(); }), golden) != 0;
         for (int i = 0; i < 60 && done == 0; ++i) {
             scene.Frame();
         }
