@@ -24,13 +24,6 @@ void SetWord(u32 slot, u32 bank, u32 entry)
 
 } // namespace
 
-void UndergroundTransition_Start(FieldSystem *, u32, u32 *done)
-{
-    if (done != nullptr) {
-        *done = 1;
-    }
-}
-
 void Underground_Start(FieldSystem *) {}
 
 void Underground_StartField(FieldSystem *fieldSystem)

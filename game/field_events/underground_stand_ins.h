@@ -1,7 +1,6 @@
 #pragma once
-// What the trips to and from the underground ask of the underground and of
-// its transition animation, until those come: each has its final name and
-// arguments and does the least. The animation is done at once, the
+// What the trips to and from the underground ask of the underground, until
+// it comes: each has its final name and arguments and does the least. The
 // underground's state is a marker the field system holds while below, the
 // save display saves nothing.
 //
@@ -10,7 +9,6 @@
 
 struct FieldSystem;
 
-void UndergroundTransition_Start(FieldSystem *fieldSystem, u32 variant, u32 *done);
 void Underground_Start(FieldSystem *fieldSystem);
 void Underground_StartField(FieldSystem *fieldSystem);
 void Underground_EndField(FieldSystem *fieldSystem);

@@ -10,6 +10,7 @@
 #include "game/field_events/map_entry.h"
 #include "game/field_events/overworld_stand_ins.h"
 #include "game/field_events/underground_stand_ins.h"
+#include "game/field_events/underground_transition.h"
 #include "game/graphics/blend_fade.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/window.h"
@@ -56,7 +57,7 @@ struct UndergroundEnv {
     String *message;
     u8 printerId;
     ChoiceMenu *yesNo;
-    u32 done;
+    u8 done;
 };
 
 s32 Finish(UndergroundEnv *env)

@@ -31,6 +31,7 @@
 #include "support/message_bank_builder.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
+#include "support/underground_effect_archive.h"
 #include "support/walk_field.h"
 #include "support/warp_maps.h"
 
@@ -448,6 +449,7 @@ struct UndergroundQuestionData {
             { { 221, test::BuildMessageBank(question, 0x2345) }, { 361, test::BuildMessageBank(yesNo, 0x1111) } });
         test::WriteWindowFrameArchive();
         test::WriteLetterFontArchive();
+        test::WriteUndergroundEffectArchive();
         Font_InitManager();
         Font_Load(0, HEAP_ID_APPLICATION);
         Font_Load(1, HEAP_ID_APPLICATION);
@@ -514,6 +516,7 @@ TEST_F(WarpTransitionTest, LeavingTheUndergroundReturnsToTheKeptPlaceInModeZero)
 {
     Location_Set(FieldSaveState_GetSpecialLocation(State()), 415, -1, 6, 9, 0);
     walk_.field->locationMode = LOCATION_MODE_UNDERGROUND;
+    test::WriteUndergroundEffectArchive();
     test::AssertCounter asserts;
     FieldSystem_StartUndergroundTransfer(walk_.field);
     ASSERT_TRUE(FieldSystem_HasTask(walk_.field));
