@@ -85,7 +85,7 @@ inline void WriteExchangeArrowArchive()
         }
     }
     std::vector<std::vector<u8>> members(11);
-    members[4] = CharacterFile(2, 6, pixels);
+    members[4] = ObjCharacterFile(2, 6, pixels);
     CellBankDesc cells;
     cells.cells.push_back(SquareCell(1));
     cells.cells.push_back(SquareCell(2));

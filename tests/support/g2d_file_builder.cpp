@@ -351,6 +351,16 @@ std::vector<u8> CharacterFile(u16 widthTiles, u16 heightTiles, const std::vector
     return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(desc));
 }
 
+std::vector<u8> ObjCharacterFile(u16 widthTiles, u16 heightTiles, const std::vector<u8> &pixels)
+{
+    CharacterDesc desc;
+    desc.width = widthTiles;
+    desc.height = heightTiles;
+    desc.mapping = G2D_MAPPING_1D_32K;
+    desc.pixels = pixels;
+    return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(desc));
+}
+
 std::vector<u8> PaletteFile(const std::vector<u16> &colors)
 {
     PaletteDesc desc;

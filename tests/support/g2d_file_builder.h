@@ -146,6 +146,8 @@ inline constexpr size_t G2D_MULTI_CELL_BANK_RECORD = 16;
 std::vector<u8> G2dFile(u32 kind, const std::vector<u8> &data);
 // A character file of 4-bit pixels in the character layout.
 std::vector<u8> CharacterFile(u16 widthTiles, u16 heightTiles, const std::vector<u8> &pixels);
+// Sprite characters stored for 1D mapping (32 KiB), as sprite files are.
+std::vector<u8> ObjCharacterFile(u16 widthTiles, u16 heightTiles, const std::vector<u8> &pixels);
 // A palette file of one 16-colour line, padded with colour 0.
 std::vector<u8> PaletteFile(const std::vector<u16> &colors);
 

@@ -20,7 +20,7 @@ inline std::vector<std::vector<u8>> ScrollArrowMembers()
     std::vector<u8> chars = SolidSquare(1);
     const std::vector<u8> down = SolidSquare(2);
     chars.insert(chars.end(), down.begin(), down.end());
-    members[1] = CharacterFile(2, 4, chars);
+    members[1] = ObjCharacterFile(2, 4, chars);
     CellBankDesc cells;
     cells.cells.push_back(SquareCell(0));
     cells.cells.push_back(SquareCell(1));

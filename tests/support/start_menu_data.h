@@ -102,7 +102,7 @@ inline void WriteStartMenuIconArchive()
             cursor[at] = static_cast<u8>((x % 2) == 0 ? (cursor[at] & 0xF0) | 15 : (cursor[at] & 0x0F) | 15 << 4);
         }
     }
-    members[2] = CharacterFile(2, 2, cursor);
+    members[2] = ObjCharacterFile(2, 2, cursor);
 
     AnimBankDesc iconAnims;
     CellBankDesc iconCells;
@@ -131,7 +131,7 @@ inline void WriteStartMenuIconArchive()
     colours[15] = Rgb15(31, 31, 31);
     colours[16 + 15] = Rgb15(31, 31, 31);
     members[5] = PaletteFile(colours);
-    members[6] = CharacterFile(2, static_cast<u16>(2 * (kStartMenuIconEntries + 1)), icons);
+    members[6] = ObjCharacterFile(2, static_cast<u16>(2 * (kStartMenuIconEntries + 1)), icons);
     WriteDataFile(Archive_GetPath(66), BuildArchive(members));
     WriteDataFile("data/clact_default.NANR", members[0]);
 }

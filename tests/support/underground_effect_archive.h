@@ -83,8 +83,8 @@ inline std::vector<std::vector<u8>> UndergroundEffectMembers()
     figure.sequences.push_back(SequenceOfDurations({ 1 }, ANIM_PLAY_FORWARD_LOOP));
     figure.sequences.push_back(SequenceOfDurations({ 1 }, ANIM_PLAY_FORWARD_LOOP));
     members[8] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(figure));
-    members[9] = CharacterFile(2, 4, UndergroundFigureChars(1));
-    members[10] = CharacterFile(2, 4, UndergroundFigureChars(2));
+    members[9] = ObjCharacterFile(2, 4, UndergroundFigureChars(1));
+    members[10] = ObjCharacterFile(2, 4, UndergroundFigureChars(2));
     AnimBankDesc dust;
     for (u32 s = 0; s < 2; ++s) {
         AnimSequenceDesc sequence = SequenceOfDurations({ 1 }, ANIM_PLAY_FORWARD_LOOP);
