@@ -5,6 +5,7 @@
 #include "game/field/field_render_state.h"
 #include "game/field/field_system.h"
 #include "game/field_effects/darkness_circle.h"
+#include "game/field_effects/weather_rain.h"
 #include "game/graphics/bg_config.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/numbers/random.h"
@@ -13,8 +14,8 @@
 // Each weather's effect task. Weather 0, the overlay fades 1 and 13, the
 // fog-and-overlay weathers 8, 14 and 15, the fog-only weathers 18 and 19,
 // the darkness 16, the flicker 20, the wavy fog 23, the pulses 24 and 25 and
-// the tints 26-30 are here; the particle and lightning weathers still run weather 0's
-// steps (nothing drawn) until they are built.
+// the tints 26-30 are here, the rain kinds and the lightning in weather_rain.cpp; the
+// other particle weathers still run weather 0's steps (nothing drawn) until they are built.
 
 namespace {
 
@@ -651,6 +652,14 @@ SysTaskFunc Weather_GetEffectFunction(u32 id)
     switch (id) {
     case 1:
         return RunFaintOverlay;
+    case 2:
+        return WeatherRain_Run;
+    case 3:
+        return WeatherHeavyRain_Run;
+    case 4:
+        return WeatherThunderstorm_Run;
+    case 17:
+        return WeatherLightning_Run;
     case 8:
         return RunWhiteFog;
     case 13:
@@ -694,6 +703,12 @@ u32 Weather_GetHostExtraSize(u32 id)
     case 1:
     case 13:
         return sizeof(OverlayFade);
+    case 2:
+    case 3:
+    case 4:
+        return sizeof(RainRecord);
+    case 17:
+        return sizeof(LightningState);
     case 8:
     case 14:
     case 15:
