@@ -322,4 +322,29 @@ TEST(MailboxScreenWindow, GivingToSlotSevenDeclines)
     ExpectLine(child, "after 1 heap 0");
 }
 
+TEST(MailboxScreenWindow, ReadingLeavesTheMapAndComesBackToTheList)
+{
+    test::TempDir dir;
+    const test::ChildResult child = RunScene([](MailboxWindowScene &scene) {
+        scene.Fill(2);
+        scene.StartScreen();
+        scene.PressAndWait(SIM_BUTTON_DOWN, 4);
+        scene.PressAndWait(SIM_BUTTON_A);
+        const u32 blocks = Heap_GetBlockCount(MAILBOX_SCREEN_HEAP);
+        scene.PressAndWait(SIM_BUTTON_A); // read
+        scene.Wait(120);
+        std::printf("blocks back %d mails %u\n", Heap_GetBlockCount(MAILBOX_SCREEN_HEAP) <= blocks ? 1 : 0,
+            Mailbox_CountUsed(scene.TheMailbox(), 0));
+        scene.PrintPosition("back");
+        scene.PressAndWait(SIM_BUTTON_B);
+        scene.PrintEnd();
+        return 0;
+    });
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    ExpectLine(child, "blocks back 1 mails 2");
+    ExpectLine(child, "back open 1 scroll 0 row 1 up 0 down 0");
+    ExpectLine(child, "after 1 heap 0");
+}
+
 } // namespace
