@@ -7,6 +7,7 @@
 #include "game/field/field_system.h"
 #include "game/field_events/daily_pair.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/mailbox_screen.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 
@@ -54,7 +55,7 @@ bool FieldTask_CallSlotMachine(FieldTask *task, u32, u16 *value)
 
 bool FieldTask_CallCommActionScreen(FieldTask *task)
 {
-    return FieldTask_CallEndingAtOnce(task);
+    return CanPush(task) && Mailbox_StartFromScript(task->fieldSystem);
 }
 
 bool FieldTask_CallRankingBoard(FieldTask *task, u32)

@@ -24,6 +24,7 @@ bool FieldTask_CallEggHatch(FieldTask *task);
 // The slot machine's play; the play's value (0 until it is built) is
 // written to *value.
 bool FieldTask_CallSlotMachine(FieldTask *task, u32 machine, u16 *value);
+// The mailbox screen (false when it cannot start).
 bool FieldTask_CallCommActionScreen(FieldTask *task);
 bool FieldTask_CallRankingBoard(FieldTask *task, u32 kind);
 
