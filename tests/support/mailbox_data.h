@@ -51,7 +51,7 @@ inline void WriteMailboxArrowArchive()
     std::vector<u16> colours(16, 0);
     colours[1] = Rgb15(31, 6, 6);
     members[0] = PaletteFile(colours);
-    members[1] = CharacterFile(2, 6, pixels);
+    members[1] = ObjCharacterFile(2, 6, pixels);
     CellBankDesc cells;
     cells.cells.push_back(SquareCell(1));
     cells.cells.push_back(SquareCell(2));
