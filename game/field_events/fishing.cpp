@@ -435,8 +435,14 @@ s32 Fishing_Task(FieldTask *task)
     const CreatureRecord *hooked = setup->parties[1] != nullptr ? Party_GetCreature(setup->parties[1], 0) : nullptr;
     TvTopic_RecordFishing(fieldSystem, 1, env->itemId, hooked);
     AddRecord(fieldSystem, FISHING_RECORD_CATCHES);
-    Heap_Free(env);
+    env->battleSetup = nullptr;
     FieldTask_ChangeToWildBattle(fieldSystem, task, setup);
+    Heap_Free(env);
+    if (task->function == Fishing_Task) {
+        // The battle could not start (its setup is freed): the cast just ends.
+        MapObjectManager_UnpauseAll(ManagerOf(fieldSystem));
+        return 1;
+    }
     return 0;
 }
 
