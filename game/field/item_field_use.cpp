@@ -18,6 +18,7 @@
 #include "game/field/tile_behavior.h"
 #include "game/field_events/berry_patches.h"
 #include "game/field_events/field_action_stand_ins.h"
+#include "game/field_events/fishing.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -363,7 +364,7 @@ void BagRow15(ItemBagUse *use, const ItemUseContext *)
 template <u32 Rod>
 void BagFishing(ItemBagUse *use, const ItemUseContext *context)
 {
-    NextTask(use, FishingTask_Run, FishingTask_New(context->fieldSystem, HEAP_ID_FIELD, Rod));
+    NextTask(use, Fishing_Task, Fishing_NewEnv(context->fieldSystem, HEAP_ID_FIELD, Rod));
 }
 
 void BagRow20(ItemBagUse *use, const ItemUseContext *)
@@ -492,8 +493,8 @@ s32 FieldRow22(ItemFieldUseRecord *record)
 template <u32 Rod>
 s32 FieldFishing(ItemFieldUseRecord *record)
 {
-    void *env = FishingTask_New(record->fieldSystem, HEAP_ID_FIELD_MAP, Rod);
-    if (env != nullptr && FieldTask_Start(record->fieldSystem, FishingTask_Run, env) == nullptr) {
+    void *env = Fishing_NewEnv(record->fieldSystem, HEAP_ID_FIELD_MAP, Rod);
+    if (env != nullptr && FieldTask_Start(record->fieldSystem, Fishing_Task, env) == nullptr) {
         Heap_Free(env);
     }
     return 0;

@@ -50,6 +50,12 @@ void TvTopic_Record(u32 topic, u32 a, u32 b, u32 c)
     }
 }
 
+void TvTopic_RecordFishing(FieldSystem *, u32 caught, u16 rodItem, const CreatureRecord *creature)
+{
+    const u32 species = creature != nullptr ? Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr) : 0;
+    TvTopic_Record(TV_TOPIC_FISHING, caught, rodItem, species);
+}
+
 void TvTopic_RecordContest(SaveData *, const CreatureRecord *creature, u32 category, u32 rank, u32 place)
 {
     const u32 species = creature != nullptr ? Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr) : 0;

@@ -12,6 +12,7 @@
 #include "zul/types.h"
 
 struct CreatureRecord;
+struct FieldSystem;
 struct SaveData;
 
 inline constexpr u32 TV_INTERVIEW_TOPIC_FIRST = 1;
@@ -29,6 +30,7 @@ inline constexpr u32 TV_RECORD_NAME_LENGTH = 8;
 enum TvTopicId : u32 {
     TV_TOPIC_CONTEST = 100, // the contest's own topic (not an interview)
     TV_TOPIC_PARTY = 101,
+    TV_TOPIC_FISHING = 102, // values: caught, the rod's item, the species (0 without)
 };
 
 struct TvTopicNote {
@@ -39,6 +41,7 @@ using TvTopicObserver = void (*)(const TvTopicNote *note);
 // Null: no one is told.
 void TvTopic_SetObserver(TvTopicObserver observer);
 void TvTopic_Record(u32 topic, u32 a, u32 b, u32 c);
+void TvTopic_RecordFishing(FieldSystem *fieldSystem, u32 caught, u16 rodItem, const CreatureRecord *creature);
 void TvTopic_RecordContest(SaveData *save, const CreatureRecord *creature, u32 category, u32 rank, u32 place);
 
 // The TV block's own check of an interview topic (0 fails): topics 1-19

@@ -122,20 +122,6 @@ s32 EscapeTask_Run(FieldTask *task)
     return EndAtOnce(task);
 }
 
-void *FishingTask_New(FieldSystem *, u32 heapId, u32 rod)
-{
-    auto *env = static_cast<u8 *>(AllocZeroed(heapId, 32));
-    if (env != nullptr) {
-        env[0] = static_cast<u8>(rod);
-    }
-    return env;
-}
-
-s32 FishingTask_Run(FieldTask *task)
-{
-    return EndAtOnce(task);
-}
-
 s32 ScentTask_Run(FieldTask *task)
 {
     return EndAtOnce(task);

@@ -13,6 +13,7 @@
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_action_stand_ins.h"
+#include "game/field_events/fishing.h"
 #include "game/scripts/event_codes.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/files/archive.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -382,9 +384,9 @@ TEST_F(ItemFieldUse, FieldRowsStartTheirTasks)
     const Case cases[] = {
         { "underground", 3, UndergroundEntry_Run, 1 },
         { "grass radar", 11, GrassRadar_UseTask, 2 },
-        { "fishing", 16, FishingTask_Run, 1 },
-        { "fishing, second rod", 17, FishingTask_Run, 1 },
-        { "fishing, third rod", 18, FishingTask_Run, 1 },
+        { "fishing", 16, Fishing_Task, -1 },
+        { "fishing, second rod", 17, Fishing_Task, -1 },
+        { "fishing, third rod", 18, Fishing_Task, -1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -401,14 +403,21 @@ TEST_F(ItemFieldUse, FieldRowsStartTheirTasks)
         const u32 free = Heap_GetFreeSize(HEAP_ID_FIELD);
         EXPECT_EQ(FieldSystem_UseRegisteredItem(&field_), 1);
         ASSERT_EQ(TaskFunction(), c.task);
-        if (c.task == FishingTask_Run) {
-            EXPECT_EQ(*static_cast<u8 *>(FieldTask_GetEnv(field_.task)), c.row - 16) << "the rod";
+        if (c.task == Fishing_Task) {
+            u16 item = 0;
+            std::memcpy(&item, static_cast<u8 *>(FieldTask_GetEnv(field_.task)) + 4, sizeof(item));
+            EXPECT_EQ(item, 445 + c.row - 16) << "the rod's item";
         }
         if (c.row == 3) {
             EXPECT_EQ(field_.startMenuCursor, 0);
             EXPECT_TRUE(MapObject_HasStatus(player_, MAP_OBJECT_MOVEMENT_PAUSED));
         }
-        EXPECT_EQ(RunChain(5), c.frames);
+        if (c.frames < 0) {
+            // Nothing bites here: A ends the cast with its message.
+            EXPECT_LT(RunAndAcknowledge(400), 400);
+        } else {
+            EXPECT_EQ(RunChain(5), c.frames);
+        }
         EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD), free);
     }
 }
@@ -528,7 +537,7 @@ TEST_F(ItemFieldUse, BagUsesTellTheStartMenuWhatComesNext)
         { "underground", ItemOfRow(3), ITEM_BAG_NEXT_TASK, UndergroundEntry_Run, nullptr },
         { "watering script", ItemOfRow(12), ITEM_BAG_NEXT_TASK, ItemFieldUse_ScriptTask, nullptr },
         { "scent", ItemOfRow(14), ITEM_BAG_NEXT_TASK, ScentTask_Run, nullptr },
-        { "fishing", ItemOfRow(18), ITEM_BAG_NEXT_TASK, FishingTask_Run, nullptr },
+        { "fishing", ItemOfRow(18), ITEM_BAG_NEXT_TASK, Fishing_Task, nullptr },
         { "escape without one in the bag", ItemOfRow(21), ITEM_BAG_NEXT_NONE, nullptr, nullptr },
         { "town map without its launcher", ItemOfRow(2), ITEM_BAG_NEXT_NONE, nullptr, nullptr },
     };
