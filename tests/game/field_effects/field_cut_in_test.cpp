@@ -100,7 +100,14 @@ TEST_F(FieldCutInTest, VariantZeroOpensTheBandRestsThePictureAt128AndClosesTo88T
         }
     }
     EXPECT_EQ(restFrames, 8u);
-    EXPECT_NE(cutIn->cryFrame, 0u);
+    // The cry comes in the frame step 7 ends, the picture then at rest.
+    u32 firstRest = 0;
+    while (firstRest < trace.size() && trace[firstRest].step != 8) {
+        firstRest++;
+    }
+    ASSERT_LT(firstRest, trace.size());
+    EXPECT_EQ(trace[firstRest - 1].step, 7u);
+    EXPECT_EQ(cutIn->cryFrame, firstRest + 1) << "frames count from 1";
 
     // Closed to 88-104, the window left on until step 12.
     bool closed = false;
