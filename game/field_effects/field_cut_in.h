@@ -1,24 +1,93 @@
 #pragma once
-// The field cut-in that shows a party creature before a field move. For now
-// a record in a small pool that keeps what it was started with; it has
-// nothing to animate, so it is done from its start. Each start is logged
-// so that the actions that ask for one can be checked.
+// The field cut-in: a band opens across the top screen over the running
+// field, a party creature's picture rushes through it and cries, and the
+// band closes (variant 0). Variant 1, the flight move, goes on with a
+// flying creature that carries the player's figure off and ends in a wipe
+// to white. The cut-in is a task on the main list; its window task on the
+// interrupt list writes window 0 every frame while updates are enabled.
+//
+// The sprites are kept as positions and flags here; the sprite layer draws
+// nothing for them yet.
 //
 // Bounds: the pool holds FIELD_CUT_IN_POOL_SIZE cut-ins; a full pool starts
-// none (null, reported). End and IsDone take null.
+// none (null, reported). A variant above 1 runs variant 0. End and IsDone
+// take null; End before done tears the cut-in down at once.
 //
 // Sources: field_cut_in.cpp.
 #include "zul/types.h"
 
 struct FieldSystem;
+struct ObjectPool;
+struct PoolObject;
+struct SysTask;
 
 inline constexpr u32 FIELD_CUT_IN_POOL_SIZE = 4;
+inline constexpr u32 FIELD_CUT_IN_STREAK_ROWS = 13;
+inline constexpr u32 FIELD_CUT_IN_STREAKS = FIELD_CUT_IN_STREAK_ROWS * 2;
+inline constexpr u32 FIELD_CUT_IN_OBJECTS = 32;
+inline constexpr u32 FIELD_CUT_IN_SOUND_SWOOP = 1609;
+
+struct FieldCutInSprite {
+    s32 x;
+    s32 y;
+    u32 visible;
+    u32 animation;
+    u32 animating;
+    u32 priority;
+    u32 affine;
+    s32 scale; // 20.12
+    s32 rotation;
+    u32 live;
+};
+
+struct FieldCutInWindow {
+    u32 updates;
+    u32 enable;
+    u32 insideMask;
+    u32 insideEffect;
+    u32 outsideMask;
+    u32 outsideEffect;
+    s32 left; // 20.12 pixels
+    s32 right;
+    s32 top;
+    s32 bottom;
+};
 
 struct FieldCutIn {
-    u32 variant;
-    const void *creature;
+    u32 step;
+    u32 done;
+    u32 frames;
     u32 gender;
+    u32 drawing;
+    u32 bandState;
+    u32 flightStarted;
+    u32 variant;
+    u32 savedPriority0;
+    u32 savedPriority3;
+    FieldCutInWindow window;
+    s32 bandSpeed; // 20.12
+    s32 pictureSpeed;
+    const void *creature;
+    FieldSystem *fieldSystem;
+    FieldCutInSprite figure;
+    FieldCutInSprite picture;
+    FieldCutInSprite flyer;
+    FieldCutInSprite streaks[FIELD_CUT_IN_STREAKS];
+    ObjectPool *pool;
+    PoolObject *visibilityObject;
+    PoolObject *flyerObject;
+    PoolObject *jumpObject;
+    SysTask *task;
+    SysTask *loaderTask;
+    SysTask *loaderVBlankTask;
+    SysTask *windowTask;
+    u32 ready;
+    u32 loaderStage;
     u32 live;
+    u32 frameCount;  // frames the task has run
+    u32 cryFrame;    // frame of the cry, 0 for none yet
+    u32 wipeFrame;   // frame the white wipe started (variant 1)
+    u32 bandClosedFrame;
 };
 
 FieldCutIn *FieldCutIn_Start(FieldSystem *fieldSystem, u32 variant, const void *creature, u32 gender);
@@ -27,4 +96,6 @@ void FieldCutIn_End(FieldCutIn *cutIn);
 // Starts since the last reset.
 u32 FieldCutIn_GetStartCount();
 u32 FieldCutIn_CountLive();
+// Forgets every cut-in (their tasks and heaps are taken to be reset too)
+// and clears the start count.
 void FieldCutIn_ResetAll();

@@ -57,6 +57,9 @@ protected:
         Input_Update();
         FieldSystem_RunTasks(&field_);
         SysTask_RunList(SysTask_GetMainList());
+        // The V-blank wait, where the field cut-in's transfers run.
+        SysTask_RunList(SysTask_GetIrqList());
+        SysTask_RunList(SysTask_GetVBlankList());
         ScreenWipe_Update();
     }
 

@@ -6,6 +6,7 @@
 #include "game/field_effects/field_cut_in.h"
 #include "game/scripts/script_commands.h"
 #include "game/system/memory/process.h"
+#include "game/system/memory/sys_task.h"
 #include "script_fixture.h"
 #include "support/assert_counter.h"
 #include "support/creature_builder.h"
@@ -184,9 +185,18 @@ TEST_F(MapCommandsTest, TheCutInPlaysForAPartySlotAndIsEndedInTheFrameItIsDone)
     EXPECT_EQ(Var(0x4001), 0) << "the run waits for the cut-in";
     EXPECT_EQ(FieldCutIn_GetStartCount(), 1u);
     EXPECT_EQ(FieldCutIn_CountLive(), 1u);
+    // The cut-in plays on the system lists beside the field.
+    int frames = 0;
+    for (; frames < 400 && FieldCutIn_CountLive() != 0; frames++) {
+        Frame();
+        EXPECT_EQ(Var(0x4001), 0) << "still waiting at frame " << frames;
+        SysTask_RunList(SysTask_GetMainList());
+        SysTask_RunList(SysTask_GetIrqList());
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+    EXPECT_GT(frames, 50) << "the cut-in takes its frames";
     Frame();
     EXPECT_EQ(FieldCutIn_CountLive(), 0u) << "ended in the frame it reports done";
-    Frame();
     EXPECT_EQ(Var(0x4001), 1) << "the wait's frame is over; the run goes on";
 }
 
