@@ -804,7 +804,8 @@ s32 RankingScreen_Task(FieldTask *fieldTask)
 
 bool RankingScreen_Start(FieldTask *fieldTask, u32 argument)
 {
-    if (fieldTask == nullptr) {
+    FieldSystem *fieldSystem = fieldTask != nullptr ? FieldTask_GetFieldSystem(fieldTask) : nullptr;
+    if (fieldSystem == nullptr || fieldSystem->saveData == nullptr || fieldSystem->bgConfig == nullptr) {
         return false;
     }
     // Refused before anything is made: the page would index past block 28.

@@ -60,7 +60,8 @@ u32 RankingScreen_LayoutLines(const RankingRows *rows, u32 record, RankingShownL
 // the page; nothing is written when nothing is marked.
 void RankingScreen_CommitDeletions(Rankings *block, u32 page, u32 type, const RankingRows *rows);
 
-// Field task of command 437. False when the task cannot be pushed; an
+// Field task of command 437. False when the task cannot be pushed (no
+// field screen or save); an
 // argument above 5 pushes nothing and is reported as done.
 bool RankingScreen_Start(FieldTask *task, u32 argument);
 s32 RankingScreen_Task(FieldTask *task);

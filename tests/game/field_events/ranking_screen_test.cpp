@@ -10,6 +10,7 @@
 #include "game/field_events/field_task.h"
 #include "game/field_events/ranking_screen.h"
 #include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
@@ -334,6 +335,9 @@ TEST(RankingScreenScreenshot, TheDetailOfRecordSixWithATie)
         SaveData *save = scene.field->saveData;
         Fill(SaveData_GetRankings(save), 6, { 500, 300 });
         GameRecords_Set(SaveData_GetGameRecords(save), 41, 300);
+        // The player "ME" in the game's letters.
+        const u16 name[] = { 0x137, 0x12F, 0xFFFF };
+        TrainerInfo_SetNameChars(SaveData_GetTrainerInfo(save), name);
         scene.TalkToPersonOne();
         auto wait = [&](int frames) {
             for (int i = 0; i < frames; ++i) {
