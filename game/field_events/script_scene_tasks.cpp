@@ -8,6 +8,7 @@
 #include "game/field_events/daily_pair.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/mailbox_screen.h"
+#include "game/field_events/ranking_screen.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 
@@ -58,10 +59,9 @@ bool FieldTask_CallCommActionScreen(FieldTask *task)
     return CanPush(task) && Mailbox_StartFromScript(task->fieldSystem);
 }
 
-bool FieldTask_CallRankingBoard(FieldTask *task, u32)
+bool FieldTask_CallRankingBoard(FieldTask *task, u32 kind)
 {
-    // No board is drawn yet, so there is no press to wait for.
-    return FieldTask_CallEndingAtOnce(task);
+    return CanPush(task) && RankingScreen_Start(task, kind);
 }
 
 bool FieldTask_CallGimmickScene(FieldTask *task, u32, u32, u32)
