@@ -217,12 +217,12 @@ u32 AltWorldCollisionFlags(PlayerAvatar *avatar, s32 direction)
     const s32 y = object->y / 2;
     const s32 z = object->z + Direction_GetDeltaZ(direction);
     if (TornWorld_HasAttributeAt(fieldSystem, x, y, z) || !TornWorld_HasPlaneAt(fieldSystem, x, y, z)) {
-        return TornWorld_IsTileBlocked(fieldSystem, x, y, z) ? PLAYER_COLLISION_BLOCKED : 0;
+        return TornWorld_IsTileBlocked(fieldSystem, x, y, z) ? u32{PLAYER_COLLISION_BLOCKED} : 0u;
     }
     TornWorld_SwitchPlaneAt(fieldSystem, x, y, z);
     const u32 blocked = TornWorld_IsTileBlocked(fieldSystem, x, y, z);
     TornWorld_SwitchPlaneAt(fieldSystem, object->x, y, object->z);
-    return blocked ? PLAYER_COLLISION_BLOCKED : 0;
+    return blocked ? u32{PLAYER_COLLISION_BLOCKED} : 0u;
 }
 
 s32 Horizontal(u16 held)

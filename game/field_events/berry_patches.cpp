@@ -271,7 +271,7 @@ u32 BerryPatch_GetItemUseState(FieldSystem *, const MapObject *object)
     if (plot->stage != 0) {
         return BERRY_PATCH_USE_GROWING;
     }
-    return BERRY_PATCH_USE_EMPTY | (plot->mulch == 0 ? BERRY_PATCH_USE_NO_MULCH : 0);
+    return BERRY_PATCH_USE_EMPTY | (plot->mulch == 0 ? u32{BERRY_PATCH_USE_NO_MULCH} : 0u);
 }
 
 u32 FieldSystem_GetBerryPatchState(FieldSystem *fieldSystem, const MapObject *object)

@@ -33,7 +33,7 @@ void FreeResources(SpriteManager *manager)
     if (manager->collectionCount > 1 && manager->lists[SPRITE_RESOURCE_PALETTE] != nullptr) {
         SpriteResource_ReleasePaletteVramOfList(manager->lists[SPRITE_RESOURCE_PALETTE]);
     }
-    for (s32 kind = 0; kind < SPRITE_RESOURCE_TYPE_COUNT; kind++) {
+    for (u32 kind = 0; kind < SPRITE_RESOURCE_TYPE_COUNT; kind++) {
         if (manager->lists[kind] != nullptr) {
             SpriteResource_FreeList(manager->lists[kind]);
         }

@@ -53,7 +53,7 @@ TEST_P(AnimResourceStepTest, StepsAndReportsTheEnd)
     AnimResource anim {};
     anim.animation = &header;
     anim.animObject = &object;
-    anim.flags = c.expectedEnded ? 0 : ANIM_RESOURCE_ENDED; // the step sets or clears it
+    anim.flags = c.expectedEnded ? 0u : u32{ANIM_RESOURCE_ENDED}; // the step sets or clears it
     AnimResource_SetFrame(&anim, c.frame);
 
     EXPECT_EQ(AnimResource_Step(&anim, c.delta, c.loop), c.expectedEnded);
