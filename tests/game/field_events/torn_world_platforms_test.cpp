@@ -1,0 +1,261 @@
+// The alternate world's platforms on a running walk field with kind 9 set
+// up: the definitions a map's event-object flags let exist, their invisible
+// map objects and how saved ones come back after a map process restart,
+// the freeing of a layer's platforms, the fading platform of map 580, the
+// ride-move table and the shared render slots of a model kind.
+#include "game/field_events/torn_world.h"
+
+#include "game/field/field_system.h"
+#include "game/field/map_object.h"
+#include "game/field/map_object_step.h"
+#include "game/field_effects/object_pool.h"
+#include "game/scripts/vars_flags.h"
+#include "game/system/save/save_data.h"
+#include "support/assert_counter.h"
+#include "support/gimmick_field.h"
+#include "support/temp_dir.h"
+#include "support/torn_world_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr u32 kHome = 415;
+
+class TornWorldPlatformsTest : public testing::Test {
+protected:
+    test::TempDir dir;
+    test::GimmickField walk;
+    TornWorldSystem *system = nullptr;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(walk.Start());
+        walk.RunUntilOpen(60);
+        const s16 y = static_cast<s16>(walk.Player()->y / 2);
+        test::TornLayerRecord layer;
+        layer.planes = { { 0, 0, { 0, static_cast<s16>(y - 1), 0, 8, 1, 20 }, 9 } };
+        test::WriteTornWorldArchives({ test::TornDirectory({ { kHome, 0, 0, 0, 0 } }), test::TornLayerFile(layer) },
+            { test::TornGrid(9, 21, 0x0001) });
+        walk.ReopenWith(TORN_WORLD_GIMMICK_KIND);
+        system = TornWorld_Get(walk.field);
+        ASSERT_NE(system, nullptr);
+    }
+    void TearDown() override { walk.Close(); }
+
+    std::vector<u32> Ids(u32 mapId)
+    {
+        std::vector<u32> ids;
+        for (const TornWorldPlatform &platform : system->platforms) {
+            if (platform.inUse && platform.mapId == mapId) {
+                ids.push_back(platform.def.id);
+            }
+        }
+        return ids;
+    }
+    u32 PlatformObjects()
+    {
+        u32 count = 0;
+        auto *objects = static_cast<MapObjectManager *>(walk.field->mapObjectManager);
+        u32 index = 0;
+        while (MapObject *object = MapObjectManager_NextWithFlags(objects, &index, MAP_OBJECT_ACTIVE)) {
+            count += object->localId == TORN_WORLD_PLATFORM_LOCAL_ID ? 1 : 0;
+        }
+        return count;
+    }
+    void SetFadeFlag() { VarsFlags_SetFlag(SaveData_GetVarsFlags(walk.save), 2423); }
+};
+
+TEST_F(TornWorldPlatformsTest, TheEventObjectFlagsDecideWhichDefinitionsOfAMapExist)
+{
+    ASSERT_EQ(TornWorld_GetEventObjectFlags(system), 0x88u);
+    TornWorld_CreatePlatformsOfMap(system, 575);
+    std::vector<u32> want;
+    for (u32 id = 1; id <= 17; ++id) {
+        want.push_back(id);
+    }
+    EXPECT_EQ(Ids(575), want) << "definition 0 waits for flag 1";
+    TornWorld_CreatePlatformsOfMap(system, 575);
+    EXPECT_EQ(Ids(575).size(), 17u) << "no platform twice";
+
+    const TornWorldPlatform *platform = TornWorld_FindPlatform(system, 9, 575);
+    ASSERT_NE(platform, nullptr);
+    ASSERT_NE(platform->object, nullptr);
+    ASSERT_NE(platform->model, nullptr);
+    const MapObject *object = platform->object;
+    EXPECT_EQ(object->localId, TORN_WORLD_PLATFORM_LOCAL_ID);
+    EXPECT_EQ(object->graphicsId, MAP_OBJECT_GRAPHICS_INVISIBLE);
+    EXPECT_EQ(object->x, 33);
+    EXPECT_EQ(object->y, 233);
+    EXPECT_EQ(object->z, 15);
+    EXPECT_EQ(object->data[0], 9);
+    EXPECT_EQ(object->data[1], 575);
+    EXPECT_EQ(object->data[2], 0);
+    EXPECT_TRUE(MapObject_HasStatus(object, MAP_OBJECT_KEEP_ON_MAP_CHANGE | MAP_OBJECT_NO_TERRAIN_HEIGHT));
+    EXPECT_NE(object->flags2 & MAP_OBJECT_FLAGS2_IGNORE_TILES, 0u);
+
+    // Kind 6 sits on its tile's centre, 8 units up a tile of 16, less 25.0 and 6.0.
+    FixedVec3 centre;
+    Position_SetTileCenterXZ(33, 15, &centre);
+    const FixedVec3 *position = TornWorld_GetPlatformModelPosition(platform->model);
+    EXPECT_EQ(position->x, centre.x);
+    EXPECT_EQ(position->y, (233 * 16 + 8) * 4096 - 102400);
+    EXPECT_EQ(position->z, centre.z - 24576);
+
+    TornWorld_SetEventObjectFlag(system, 1);
+    TornWorld_CreatePlatformsOfMap(system, 575);
+    EXPECT_EQ(Ids(575).size(), 18u);
+    EXPECT_EQ(TornWorld_FindPlatformAt(system, 33, 225, 45, 575), TornWorld_FindPlatform(system, 0, 575));
+    EXPECT_EQ(TornWorld_FindPlatformAt(system, 33, 225, 45, 574), nullptr);
+}
+
+TEST_F(TornWorldPlatformsTest, FreeingALayerKeepsTheCarryingPlatformAndDeletesTheOthersObjects)
+{
+    TornWorld_CreatePlatformsOfMap(system, 576); // flags 2 and 6 clear: ids 2 and 3
+    TornWorld_CreatePlatformsOfMap(system, 574); // flag 0 clear: id 1
+    ASSERT_EQ(Ids(576), (std::vector<u32> { 2, 3 }));
+    ASSERT_EQ(PlatformObjects(), 3u);
+    TornWorldPlatform *carried = TornWorld_FindPlatform(system, 3, 576);
+    TornWorld_SetPlatformCarrying(carried, 1);
+    TornWorld_FreePlatformsOfMap(system, 576);
+    EXPECT_EQ(Ids(576), (std::vector<u32> { 3 }));
+    EXPECT_EQ(Ids(574), (std::vector<u32> { 1 }));
+    EXPECT_EQ(PlatformObjects(), 2u);
+
+    // The ride hands it to its partner on the next layer: 579's definition 2.
+    TornWorld_MovePlatformToMap(system, carried, 579);
+    EXPECT_EQ(carried->mapId, 579);
+    EXPECT_EQ(carried->def.id, 2);
+    EXPECT_EQ(carried->object->y, 129);
+    EXPECT_EQ(carried->object->data[1], 579);
+    EXPECT_EQ(carried->object->data[2], 15);
+}
+
+// Kept map objects with local id 253 bring the platforms back, moved ones
+// where they now stand; one naming no definition stays a plain object.
+TEST_F(TornWorldPlatformsTest, AfterARestartPlatformsComeBackFromTheirSavedObjects)
+{
+    TornWorld_CreatePlatformsOfMap(system, 577); // flag 3 of 0x88 set: id 0 only
+    TornWorld_CreatePlatform(system, 577, 1);    // no flag asked
+    TornWorld_CreatePlatformsOfMap(system, 580);
+    ASSERT_EQ(Ids(580), (std::vector<u32> { 1 }));
+    TornWorldPlatform *moved = TornWorld_FindPlatform(system, 1, 577);
+    ASSERT_NE(moved, nullptr);
+    moved->object->x = 90;
+    moved->object->data[2] = 9;
+    TornWorldPlatform *bogus = TornWorld_FindPlatform(system, 1, 580);
+    bogus->object->data[0] = 40; // no such definition
+    walk.CloseMap();
+    walk.OpenMap();
+    system = TornWorld_Get(walk.field);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(Ids(577), (std::vector<u32> { 0, 1 }));
+    EXPECT_TRUE(Ids(580).empty());
+    EXPECT_EQ(PlatformObjects(), 3u);
+    const TornWorldPlatform *back = TornWorld_FindPlatform(system, 1, 577);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->def.x, 90);
+    EXPECT_EQ(back->def.y, 161);
+    EXPECT_EQ(back->def.rideMove, 9);
+    EXPECT_EQ(back->def.modelKind, 9u);
+    EXPECT_NE(back->model, nullptr);
+}
+
+TEST_F(TornWorldPlatformsTest, TheFadingPlatformOf580ShowsOverSixtyTwoFramesOnceItsFlagIsSet)
+{
+    TornWorld_CreatePlatform(system, 580, 1);
+    TornWorld_CreatePlatform(system, 580, 0);
+    PoolObject *fading = TornWorld_FindPlatform(system, 1, 580)->model;
+    PoolObject *plain = TornWorld_FindPlatform(system, 0, 580)->model;
+    u32 hidden = 0;
+    EXPECT_EQ(TornWorld_GetPlatformModelAlpha(plain, &hidden), 31u);
+    EXPECT_EQ(hidden, 0u);
+    for (int i = 0; i < 5; ++i) {
+        walk.Frame();
+    }
+    EXPECT_EQ(TornWorld_GetPlatformModelAlpha(fading, &hidden), 0u);
+    EXPECT_EQ(hidden, 1u);
+    SetFadeFlag();
+    int frames = 0;
+    std::vector<u32> alphas;
+    while (frames < 100 && TornWorld_GetPlatformModelAlpha(fading, &hidden) < 31) {
+        walk.Frame();
+        ++frames;
+        alphas.push_back(TornWorld_GetPlatformModelAlpha(fading, &hidden));
+        EXPECT_EQ(hidden, 0u);
+    }
+    EXPECT_EQ(frames, 62);
+    ASSERT_GE(alphas.size(), 3u);
+    EXPECT_EQ(alphas[0], 0u);
+    EXPECT_EQ(alphas[1], 1u);
+    EXPECT_EQ(alphas[2], 1u);
+}
+
+TEST(TornWorldRideMoves, TheTableLooksUpByIdAndRefusesOthers)
+{
+    struct Case {
+        u32 id;
+        u16 next;
+        s16 travel, switchY;
+        s32 speed;
+        u16 set, clear;
+    };
+    const Case cases[] = {
+        { 0, 22, -32, -16, -16384, 0, 11 },
+        { 8, 9, -32, -18, -16384, 5, 11 },
+        { 14, 22, -14, -12, -16384, 9, 11 },
+        { 19, 22, 50, 18, 16384, 11, 10 },
+    };
+    for (const Case &c : cases) {
+        const TornWorldRideMove *move = TornWorld_GetRideMove(c.id);
+        ASSERT_NE(move, nullptr) << c.id;
+        EXPECT_EQ(move->next, c.next) << c.id;
+        EXPECT_EQ(move->travel[1], c.travel) << c.id;
+        EXPECT_EQ(move->switchPoint[1], c.switchY) << c.id;
+        EXPECT_EQ(move->speed[1], c.speed) << c.id;
+        EXPECT_EQ(move->travel[0] | move->travel[2] | move->speed[0] | move->speed[2], 0) << c.id;
+        EXPECT_EQ(move->setFlag, c.set) << c.id;
+        EXPECT_EQ(move->clearFlag, c.clear) << c.id;
+    }
+    test::AssertCounter asserts;
+    EXPECT_EQ(TornWorld_GetRideMove(20), nullptr);
+    EXPECT_GT(asserts.count(), 0);
+    u32 count = 9;
+    EXPECT_EQ(TornWorld_GetPlatformList(578, &count), nullptr);
+    EXPECT_EQ(count, 0u);
+    EXPECT_NE(TornWorld_GetPlatformList(575, &count), nullptr);
+    EXPECT_EQ(count, 18u);
+    EXPECT_EQ(TornWorld_GetPlatformDef(575, 18), nullptr);
+    EXPECT_EQ(TornWorld_GetPlatformDef(581, 0)->rideMove, 19);
+}
+
+TEST_F(TornWorldPlatformsTest, PlatformsOfASharedKindShareOneRenderSlotUntilNoneIsLeft)
+{
+    TornWorld_CreatePlatform(system, 575, 1);
+    TornWorld_CreatePlatform(system, 575, 2);
+    TornWorld_CreatePlatform(system, 575, 7); // kind 4
+    auto slotsOfKind = [&](u32 kind) {
+        u32 n = 0;
+        for (const TornWorldRenderSlot &slot : system->renderSlots) {
+            n += slot.inUse && slot.kind == kind ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(slotsOfKind(5), 1u);
+    EXPECT_EQ(slotsOfKind(4), 1u);
+    EXPECT_EQ(system->modelSlots[5].state, 5u);
+    TornWorldPlatform *first = TornWorld_FindPlatform(system, 1, 575);
+    ObjectPool_RemoveObject(first->model);
+    first->model = nullptr;
+    EXPECT_EQ(slotsOfKind(5), 1u) << "a shared slot outlives its objects";
+    TornWorld_FreePlatformsOfMap(system, 575);
+    EXPECT_EQ(slotsOfKind(5), 1u);
+    TornWorld_ReleaseUnusedModels(system);
+    EXPECT_EQ(slotsOfKind(5), 0u);
+    EXPECT_EQ(slotsOfKind(4), 0u);
+    EXPECT_EQ(system->modelSlots[5].state, TORN_WORLD_NO_MODEL_SLOT);
+}
+
+} // namespace
