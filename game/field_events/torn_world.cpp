@@ -369,6 +369,7 @@ void TornWorld_Init(FieldSystem *fieldSystem)
     TornWorld_ClearModelSlots(system);
     TornWorld_StartCamera(system);
     TornWorld_SetupAvatar(system);
+    TornWorld_CreateScenery(system);
     TornWorld_ClearPlatforms(system);
     // After the map objects have moved.
     system->rotationTask = SysTask_Create(RunRotation, system, MAP_OBJECT_TASK_PRIORITY_FIELD + 2);
@@ -385,6 +386,7 @@ void TornWorld_Exit(FieldSystem *fieldSystem)
     if (system == nullptr) {
         return;
     }
+    TornWorld_FreeFlyby(system);
     if (system->rotationTask != nullptr) {
         SysTask_Remove(system->rotationTask);
         system->rotationTask = nullptr;
@@ -392,6 +394,7 @@ void TornWorld_Exit(FieldSystem *fieldSystem)
         Debug_AssertFailed();
     }
     TornWorld_FreeAllPlatforms(system);
+    TornWorld_FreeAllScenery(system);
     TornWorld_ReleaseAvatar(system);
     TornWorld_EndCamera(system);
     TornWorld_ReleaseAllModels(system);

@@ -12,7 +12,8 @@
 //
 // Sources: torn_world.cpp, torn_world_planes.cpp, torn_world_camera.cpp,
 // torn_world_rotation.cpp, torn_world_queries.cpp, torn_world_models.cpp
-// (model kinds, model, animation and render slots), torn_world_platforms.cpp.
+// (model kinds, model, animation and render slots), torn_world_platforms.cpp,
+// torn_world_scenery.cpp (scenery models and the flyby).
 #include "fx/fx_types.h"
 #include "game/field_effects/anim_resource.h"
 #include "game/field_effects/model_resource.h"
@@ -202,6 +203,45 @@ struct TornWorldPlatform {
     PoolObject *model;
 };
 
+// A condition of the mode's tables: type 0 always, 1/2 progress flag n
+// clear/set, 3/4/5 variable 0x4055 equal to / at most / at least the value,
+// 6 only when forced by a command, 7 event flag 2478 + n clear, 8 variable
+// 0x405B equal to the value; any other type never.
+struct TornWorldCondition {
+    u16 type;
+    u16 argument;
+};
+
+inline constexpr u32 TORN_WORLD_SCENERY_SLOTS = 8;
+
+struct TornWorldSceneryDef {
+    u32 zero;
+    u16 modelKind;
+    u16 x, y, z;
+    TornWorldCondition condition;
+};
+
+struct TornWorldScenerySlot {
+    u16 mapId;
+    PoolObject *model; // null: free
+    TornWorldSceneryDef def;
+};
+
+struct TornWorldFlybyDef {
+    s16 x, y, z;
+    s8 orientation; // row of the orientation table
+    u8 sound;       // 0 none, 1 a cry of species 487, 2 sound effect 1609
+    s32 scale[3];
+    s32 velocity[3]; // 20.12 units a frame
+    s32 frames;
+};
+
+struct TornWorldFlyby {
+    u32 active;
+    TornWorldRenderSlot *slot;
+    PoolObject *model;
+};
+
 struct TornWorldSystem {
     FieldSystem *fieldSystem;
     u8 *saveState; // 32 bytes
@@ -223,6 +263,8 @@ struct TornWorldSystem {
     TornWorldAnimationSlot animationSlots[TORN_WORLD_ANIMATION_SLOTS];
     TornWorldRenderSlot renderSlots[TORN_WORLD_RENDER_SLOTS];
     TornWorldPlatform platforms[TORN_WORLD_PLATFORMS];
+    TornWorldScenerySlot scenery[TORN_WORLD_SCENERY_SLOTS];
+    TornWorldFlyby flyby;
 };
 
 // Hooks of gimmick kind 9.
@@ -359,8 +401,8 @@ void TornWorld_SetKindAlphaAndPolygonId(TornWorldSystem *system, u32 kind, u32 a
 void TornWorld_SetKindAlpha(TornWorldSystem *system, u32 kind, u32 alpha);
 void TornWorld_SetKindPolygonId(TornWorldSystem *system, u32 kind, u32 polygonId);
 u32 TornWorld_IsKindVisibleAt(TornWorldSystem *system, u32 kind, const FixedVec3 *position);
-// Every slot of a kind that no platform uses any more, then every model
-// and animation slot no platform needs, is given back.
+// Every slot of a kind that no platform, scenery or flyby uses any more,
+// then every model and animation slot none of them needs, is given back.
 void TornWorld_ReleaseUnusedModels(TornWorldSystem *system);
 
 // Platforms: floating stone pieces, an invisible map object (local id 253,
@@ -389,3 +431,31 @@ u32 TornWorld_GetPlatformModelAlpha(PoolObject *model, u32 *hidden);
 u32 TornWorld_IsKindUsedByPlatforms(const TornWorldSystem *system, u32 kind);
 u32 TornWorld_IsModelSlotUsedByPlatforms(const TornWorldSystem *system, u32 slot);
 u32 TornWorld_IsAnimationUsedByPlatforms(const TornWorldSystem *system, u32 slot);
+
+u32 TornWorld_CheckCondition(const TornWorldSystem *system, const TornWorldCondition *condition, u32 forced);
+
+// Scenery: per-map models whose condition held when their layer was built.
+// All 8 slots in use: reported, the model is not added.
+void TornWorld_CreateScenery(TornWorldSystem *system);
+void TornWorld_CreateSceneryOfMap(TornWorldSystem *system, u32 mapId);
+void TornWorld_FreeSceneryOfMap(TornWorldSystem *system, u32 mapId);
+void TornWorld_FreeAllScenery(TornWorldSystem *system);
+// Whether the model drew in its last frame, and its animation's frame.
+u32 TornWorld_IsSceneryModelVisible(PoolObject *model, s32 *frame);
+u32 TornWorld_IsKindUsedByScenery(const TornWorldSystem *system, u32 kind);
+u32 TornWorld_IsModelSlotUsedByScenery(const TornWorldSystem *system, u32 slot);
+u32 TornWorld_IsAnimationUsedByScenery(const TornWorldSystem *system, u32 slot);
+
+// The flyby: one creature model crossing the view for its frame count,
+// then held undrawn until freed. n other than 0 is reported, nothing shown.
+void TornWorld_ShowFlyby(FieldSystem *fieldSystem, u32 n);
+void TornWorld_EndFlyby(FieldSystem *fieldSystem);
+void TornWorld_StartFlyby(TornWorldSystem *system, const TornWorldFlybyDef *def);
+// 1 once it has run its frames; without a flyby reported and 1.
+u32 TornWorld_IsFlybyDone(const TornWorldSystem *system);
+void TornWorld_FreeFlyby(TornWorldSystem *system);
+// The flyby's position and whether it is held (no drawing, no animation).
+u32 TornWorld_GetFlybyState(const TornWorldSystem *system, FixedVec3 *position, u32 *held, u16 *angles);
+u32 TornWorld_IsKindUsedByFlyby(const TornWorldSystem *system, u32 kind);
+u32 TornWorld_IsModelSlotUsedByFlyby(const TornWorldSystem *system, u32 slot);
+u32 TornWorld_IsAnimationUsedByFlyby(const TornWorldSystem *system, u32 slot);

@@ -315,17 +315,20 @@ u32 TornWorld_IsKindVisibleAt(TornWorldSystem *system, u32 kind, const FixedVec3
 void TornWorld_ReleaseUnusedModels(TornWorldSystem *system)
 {
     for (u32 kind = 0; kind < TORN_WORLD_MODEL_KINDS; ++kind) {
-        if (!TornWorld_IsKindUsedByPlatforms(system, kind)) {
+        if (!TornWorld_IsKindUsedByPlatforms(system, kind) && !TornWorld_IsKindUsedByScenery(system, kind)
+            && !TornWorld_IsKindUsedByFlyby(system, kind)) {
             TornWorld_ReleaseRenderSlotsOfKind(system, kind);
         }
     }
     for (u32 slot = 0; slot < TORN_WORLD_MODEL_KINDS; ++slot) {
-        if (!TornWorld_IsModelSlotUsedByPlatforms(system, slot)) {
+        if (!TornWorld_IsModelSlotUsedByPlatforms(system, slot) && !TornWorld_IsModelSlotUsedByScenery(system, slot)
+            && !TornWorld_IsModelSlotUsedByFlyby(system, slot)) {
             TornWorld_FreeModelSlot(system, slot);
         }
     }
     for (u32 slot = 0; slot < TORN_WORLD_ANIMATION_SLOTS; ++slot) {
-        if (!TornWorld_IsAnimationUsedByPlatforms(system, slot)) {
+        if (!TornWorld_IsAnimationUsedByPlatforms(system, slot) && !TornWorld_IsAnimationUsedByScenery(system, slot)
+            && !TornWorld_IsAnimationUsedByFlyby(system, slot)) {
             TornWorld_ReleaseAnimation(system, slot);
         }
     }

@@ -1,14 +1,16 @@
-// The alternate world's platforms on a running walk field with kind 9 set
-// up: the definitions a map's event-object flags let exist, their invisible
-// map objects and how saved ones come back after a map process restart,
-// the freeing of a layer's platforms, the fading platform of map 580, the
-// ride-move table and the shared render slots of a model kind.
+// The alternate world's free models on a running walk field with kind 9 set
+// up. Platforms: the definitions a map's event-object flags let exist, their
+// invisible map objects and how saved ones come back after a map process
+// restart, the freeing of a layer's platforms, the fading platform of map
+// 580, the ride-move table and the shared render slots of a model kind.
+// Scenery by its condition, and the flyby's frames, placement and end.
 #include "game/field_events/torn_world.h"
 
 #include "game/field/field_system.h"
 #include "game/field/map_object.h"
 #include "game/field/map_object_step.h"
 #include "game/field_effects/object_pool.h"
+#include "game/field_events/gimmick_stand_ins.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/save/save_data.h"
 #include "support/assert_counter.h"
@@ -256,6 +258,108 @@ TEST_F(TornWorldPlatformsTest, PlatformsOfASharedKindShareOneRenderSlotUntilNone
     EXPECT_EQ(slotsOfKind(5), 0u);
     EXPECT_EQ(slotsOfKind(4), 0u);
     EXPECT_EQ(system->modelSlots[5].state, TORN_WORLD_NO_MODEL_SLOT);
+}
+
+TEST_F(TornWorldPlatformsTest, SceneryFollowsItsConditionWhenTheLayerIsBuiltOnly)
+{
+    u16 *progress = VarsFlags_GetVarAddress(SaveData_GetVarsFlags(walk.save), 0x4055);
+    ASSERT_NE(progress, nullptr);
+    auto slotsOf = [&](u32 mapId) {
+        u32 n = 0;
+        for (const TornWorldScenerySlot &slot : system->scenery) {
+            n += slot.model != nullptr && slot.mapId == mapId ? 1 : 0;
+        }
+        return n;
+    };
+    *progress = 13;
+    TornWorld_CreateSceneryOfMap(system, 582);
+    EXPECT_EQ(slotsOf(582), 0u);
+    *progress = 14;
+    TornWorld_CreateSceneryOfMap(system, 582);
+    TornWorld_CreateSceneryOfMap(system, 573);
+    EXPECT_EQ(slotsOf(582), 1u);
+    EXPECT_EQ(slotsOf(573), 1u);
+    *progress = 2;
+    for (int i = 0; i < 3; ++i) {
+        walk.Frame();
+    }
+    EXPECT_EQ(slotsOf(582), 1u) << "built once, it stays on its layer";
+    EXPECT_TRUE(TornWorld_IsKindUsedByScenery(system, 24));
+    EXPECT_TRUE(TornWorld_IsAnimationUsedByScenery(system, 4));
+    EXPECT_FALSE(TornWorld_IsAnimationUsedByScenery(system, 3));
+    TornWorld_FreeSceneryOfMap(system, 582);
+    EXPECT_EQ(slotsOf(582), 0u);
+    EXPECT_EQ(slotsOf(573), 1u);
+    TornWorld_ReleaseUnusedModels(system);
+    EXPECT_EQ(system->modelSlots[24].state, 24u) << "573's scenery still needs it";
+}
+
+TEST(TornWorldConditions, EachTypeReadsItsFlagOrVariable)
+{
+    // Without a save: variables read 0 and event flags as not clear.
+    TornWorldSystem bare {};
+    u8 state[32] {};
+    bare.saveState = state;
+    state[12] = 0x02; // progress flag 1
+    struct Case {
+        u16 type, argument;
+        u32 forced, want;
+    };
+    const Case cases[] = {
+        { 0, 9, 0, 1 }, { 1, 1, 0, 0 }, { 1, 0, 0, 1 }, { 2, 1, 0, 1 }, { 2, 0, 0, 0 }, { 3, 0, 0, 1 },
+        { 3, 1, 0, 0 }, { 4, 0, 0, 1 }, { 5, 1, 0, 0 }, { 6, 0, 0, 0 }, { 6, 0, 1, 1 }, { 8, 0, 0, 1 },
+        { 9, 0, 1, 0 },
+    };
+    for (const Case &c : cases) {
+        const TornWorldCondition condition { c.type, c.argument };
+        EXPECT_EQ(TornWorld_CheckCondition(&bare, &condition, c.forced), c.want) << c.type << " " << c.argument;
+    }
+}
+
+TEST_F(TornWorldPlatformsTest, TheScriptFlybyCrossesForSixtyFourFramesThenIsNoLongerDrawn)
+{
+    test::AssertCounter asserts;
+    AltWorld_StartEffect(walk.field, 1);
+    EXPECT_EQ(asserts.count(), 1);
+    EXPECT_EQ(system->flyby.model, nullptr);
+    AltWorld_StartEffect(walk.field, 0);
+    ASSERT_NE(system->flyby.model, nullptr);
+    EXPECT_TRUE(TornWorld_IsKindUsedByFlyby(system, 20));
+    FixedVec3 start {};
+    u32 held = 1;
+    u16 angles[3] {};
+    ASSERT_TRUE(TornWorld_GetFlybyState(system, &start, &held, angles));
+    EXPECT_EQ(start.x, 6 * 16 * 4096);
+    EXPECT_EQ(start.y, 297 * 16 * 4096);
+    EXPECT_EQ(angles[1], 270);
+    int frames = 0;
+    while (frames < 100 && !TornWorld_IsFlybyDone(system)) {
+        walk.Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 64);
+    FixedVec3 end {};
+    TornWorld_GetFlybyState(system, &end, &held, nullptr);
+    EXPECT_EQ(held, 1u);
+    EXPECT_EQ(end.x - start.x, 64 * 48 * 4096);
+    EXPECT_EQ(end.z, start.z);
+    AltWorld_StopEffect(walk.field);
+    AltWorld_StopEffect(walk.field);
+    EXPECT_EQ(system->flyby.model, nullptr);
+    EXPECT_EQ(system->flyby.active, 0u);
+    EXPECT_EQ(system->modelSlots[20].state, TORN_WORLD_NO_MODEL_SLOT);
+    for (const TornWorldRenderSlot &slot : system->renderSlots) {
+        EXPECT_FALSE(slot.inUse);
+    }
+
+    // Orientation 4 stands 8 units further in x and turns about x.
+    const TornWorldFlybyDef rolled { 2, 3, 4, 4, 0, { 4096, 4096, 4096 }, { 0, 4096, 0 }, 8 };
+    TornWorld_StartFlyby(system, &rolled);
+    TornWorld_GetFlybyState(system, &start, &held, angles);
+    EXPECT_EQ(start.x, (2 * 16 + 8) * 4096);
+    EXPECT_EQ(angles[0], 90);
+    EXPECT_EQ(angles[1], 0);
+    EXPECT_EQ(held, 0u);
 }
 
 } // namespace
