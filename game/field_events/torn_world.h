@@ -242,6 +242,27 @@ struct TornWorldFlyby {
     PoolObject *model;
 };
 
+// The slide of a platform on its layer (the trigger lists always slide it
+// back later, so its entry and map object stay where they are).
+struct TornWorldSlideArgs {
+    u16 platformId;
+    u16 carry; // 1: the player rides along
+    u16 unused;
+    s16 distance[3]; // tiles
+    s32 speed[3];    // 20.12 units a frame
+};
+
+struct TornWorldSlideWork {
+    s32 progress[3];
+    s32 target[3];
+    s32 speed[3];
+    TornWorldPlatform *platform;
+    s32 playerBaseY;
+    s32 modelBaseY;
+    s32 amplitude;
+    s32 cycles;
+};
+
 struct TornWorldSystem {
     FieldSystem *fieldSystem;
     u8 *saveState; // 32 bytes
@@ -459,3 +480,10 @@ u32 TornWorld_GetFlybyState(const TornWorldSystem *system, FixedVec3 *position, 
 u32 TornWorld_IsKindUsedByFlyby(const TornWorldSystem *system, u32 kind);
 u32 TornWorld_IsModelSlotUsedByFlyby(const TornWorldSystem *system, u32 slot);
 u32 TornWorld_IsAnimationUsedByFlyby(const TornWorldSystem *system, u32 slot);
+
+// One call of the slide's step function: 0 waits for the next frame, 1 calls
+// again at once, 2 has finished. A platform id not on the current map is
+// reported and finishes at once. The slide ends when its distance is reached
+// or passed, moving by the speed's size in the distance's direction.
+u32 TornWorld_RunSlidePlatform(TornWorldSystem *system, u16 *step, const TornWorldSlideArgs *args,
+    TornWorldSlideWork *work);

@@ -3,10 +3,12 @@
 #include "game/field/field_system.h"
 #include "game/field/map_object.h"
 #include "game/field/map_object_step.h"
+#include "game/field/player_avatar.h"
 #include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/object_pool.h"
 #include "game/graphics/scene3d/model3d.h"
 #include "game/scripts/vars_flags.h"
+#include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/save/save_data.h"
 
@@ -550,4 +552,136 @@ u32 TornWorld_IsAnimationUsedByPlatforms(const TornWorldSystem *system, u32 slot
         }
     }
     return 0;
+}
+
+namespace {
+
+constexpr u16 kSlideSound = 1482;
+constexpr s32 kShake = 0x3000;
+constexpr s32 kShakeStep = 4096;
+constexpr s32 kShakeCycles = 4;
+
+enum SlideStep : u16 { kSlideStart, kSlideShake, kSlideMove, kSlideLand };
+
+MapObject *Player(TornWorldSystem *system)
+{
+    PlayerAvatar *avatar = system->fieldSystem != nullptr ? FieldSystem_GetPlayerAvatar(system->fieldSystem) : nullptr;
+    return avatar != nullptr ? PlayerAvatar_GetMapObject(avatar) : nullptr;
+}
+
+s32 Abs(s32 value)
+{
+    return value < 0 ? -value : value;
+}
+
+void SetShake(TornWorldSlideWork *work, MapObject *player, s32 offset)
+{
+    TornWorld_GetPlatformModelPosition(work->platform->model)->y = work->modelBaseY + offset;
+    if (player != nullptr) {
+        player->spriteOffset.y = work->playerBaseY + offset;
+    }
+}
+
+void LandPlayer(TornWorldSystem *system, const TornWorldSlideArgs *args, MapObject *player)
+{
+    player->x += args->distance[0];
+    player->y += 2 * args->distance[1];
+    player->z += args->distance[2];
+    player->previousX = player->x;
+    player->previousY = player->y;
+    player->previousZ = player->z;
+    const s32 y = player->y / 2;
+    TornWorld_SelectPlaneAt(system, player->x, y, player->z, TORN_WORLD_ANY_KIND);
+    const u32 plane = TornWorld_PlaneKindToAvatarPlane(TornWorld_GetPlaneKindAt(system, player->x, y, player->z));
+    PlayerAvatar_SetOrientation(FieldSystem_GetPlayerAvatar(system->fieldSystem), plane);
+    if (plane == 1) {
+        MapObject_ClearStatus(player, MAP_OBJECT_NO_TERRAIN_HEIGHT);
+    }
+}
+
+} // namespace
+
+u32 TornWorld_RunSlidePlatform(TornWorldSystem *system, u16 *step, const TornWorldSlideArgs *args,
+    TornWorldSlideWork *work)
+{
+    MapObject *player = args->carry == 1 ? Player(system) : nullptr;
+    switch (*step) {
+    case kSlideStart: {
+        std::memset(work, 0, sizeof *work);
+        work->platform = TornWorld_FindPlatform(system, args->platformId, TornWorld_GetMapId(system));
+        if (work->platform == nullptr || work->platform->model == nullptr) {
+            Debug_AssertFailed();
+            return 2;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            work->target[axis] = args->distance[axis] * 16 * 4096;
+            work->speed[axis] = args->distance[axis] < 0 ? -Abs(args->speed[axis]) : Abs(args->speed[axis]);
+        }
+        work->amplitude = kShake;
+        work->modelBaseY = TornWorld_GetPlatformModelPosition(work->platform->model)->y;
+        if (player != nullptr) {
+            MapObject_SetStatus(player, MAP_OBJECT_NO_TERRAIN_HEIGHT);
+            work->playerBaseY = player->spriteOffset.y;
+        }
+        Sound_PlayEffect(kSlideSound);
+        *step = kSlideShake;
+        return 0;
+    }
+    case kSlideShake:
+        SetShake(work, player, work->amplitude);
+        work->amplitude = -work->amplitude;
+        if (work->amplitude < 0) {
+            return 0;
+        }
+        if (work->amplitude > kShakeStep) {
+            work->amplitude -= kShakeStep;
+        } else if (++work->cycles >= kShakeCycles) {
+            work->amplitude = 0;
+        }
+        if (work->amplitude != 0) {
+            return 0;
+        }
+        SetShake(work, player, 0);
+        *step = kSlideMove;
+        return 0;
+    case kSlideMove: {
+        FixedVec3 *position = TornWorld_GetPlatformModelPosition(work->platform->model);
+        s32 moved[3] = { 0, 0, 0 };
+        bool arrived = true;
+        for (int axis = 0; axis < 3; ++axis) {
+            const s32 left = work->target[axis] - work->progress[axis];
+            if (left == 0) {
+                continue;
+            }
+            // Never past the target, and never stuck on a zero speed.
+            s32 delta = work->speed[axis] != 0 ? work->speed[axis] : left;
+            if (Abs(delta) >= Abs(left)) {
+                delta = left;
+            }
+            work->progress[axis] += delta;
+            moved[axis] = delta;
+            arrived = arrived && work->progress[axis] == work->target[axis];
+        }
+        position->x += moved[0];
+        position->y += moved[1];
+        position->z += moved[2];
+        if (player != nullptr) {
+            FixedVec3 at = player->position;
+            at.x += moved[0];
+            at.y += moved[1];
+            at.z += moved[2];
+            TornWorld_SetObjectPositionAndActor(player, &at);
+        }
+        if (arrived) {
+            *step = kSlideLand;
+        }
+        return 0;
+    }
+    default:
+        if (player != nullptr) {
+            LandPlayer(system, args, player);
+        }
+        Sound_StopEffect(kSlideSound, 0);
+        return 2;
+    }
 }

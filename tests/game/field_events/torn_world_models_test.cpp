@@ -26,7 +26,7 @@ namespace {
 
 constexpr u32 kHome = 415;
 
-class TornWorldPlatformsTest : public testing::Test {
+class TornWorldModelsTest : public testing::Test {
 protected:
     test::TempDir dir;
     test::GimmickField walk;
@@ -70,7 +70,7 @@ protected:
     void SetFadeFlag() { VarsFlags_SetFlag(SaveData_GetVarsFlags(walk.save), 2423); }
 };
 
-TEST_F(TornWorldPlatformsTest, TheEventObjectFlagsDecideWhichDefinitionsOfAMapExist)
+TEST_F(TornWorldModelsTest, TheEventObjectFlagsDecideWhichDefinitionsOfAMapExist)
 {
     ASSERT_EQ(TornWorld_GetEventObjectFlags(system), 0x88u);
     TornWorld_CreatePlatformsOfMap(system, 575);
@@ -113,7 +113,7 @@ TEST_F(TornWorldPlatformsTest, TheEventObjectFlagsDecideWhichDefinitionsOfAMapEx
     EXPECT_EQ(TornWorld_FindPlatformAt(system, 33, 225, 45, 574), nullptr);
 }
 
-TEST_F(TornWorldPlatformsTest, FreeingALayerKeepsTheCarryingPlatformAndDeletesTheOthersObjects)
+TEST_F(TornWorldModelsTest, FreeingALayerKeepsTheCarryingPlatformAndDeletesTheOthersObjects)
 {
     TornWorld_CreatePlatformsOfMap(system, 576); // flags 2 and 6 clear: ids 2 and 3
     TornWorld_CreatePlatformsOfMap(system, 574); // flag 0 clear: id 1
@@ -137,7 +137,7 @@ TEST_F(TornWorldPlatformsTest, FreeingALayerKeepsTheCarryingPlatformAndDeletesTh
 
 // Kept map objects with local id 253 bring the platforms back, moved ones
 // where they now stand; one naming no definition stays a plain object.
-TEST_F(TornWorldPlatformsTest, AfterARestartPlatformsComeBackFromTheirSavedObjects)
+TEST_F(TornWorldModelsTest, AfterARestartPlatformsComeBackFromTheirSavedObjects)
 {
     TornWorld_CreatePlatformsOfMap(system, 577); // flag 3 of 0x88 set: id 0 only
     TornWorld_CreatePlatform(system, 577, 1);    // no flag asked
@@ -165,7 +165,7 @@ TEST_F(TornWorldPlatformsTest, AfterARestartPlatformsComeBackFromTheirSavedObjec
     EXPECT_NE(back->model, nullptr);
 }
 
-TEST_F(TornWorldPlatformsTest, TheFadingPlatformOf580ShowsOverSixtyTwoFramesOnceItsFlagIsSet)
+TEST_F(TornWorldModelsTest, TheFadingPlatformOf580ShowsOverSixtyTwoFramesOnceItsFlagIsSet)
 {
     TornWorld_CreatePlatform(system, 580, 1);
     TornWorld_CreatePlatform(system, 580, 0);
@@ -233,7 +233,7 @@ TEST(TornWorldRideMoves, TheTableLooksUpByIdAndRefusesOthers)
     EXPECT_EQ(TornWorld_GetPlatformDef(581, 0)->rideMove, 19);
 }
 
-TEST_F(TornWorldPlatformsTest, PlatformsOfASharedKindShareOneRenderSlotUntilNoneIsLeft)
+TEST_F(TornWorldModelsTest, PlatformsOfASharedKindShareOneRenderSlotUntilNoneIsLeft)
 {
     TornWorld_CreatePlatform(system, 575, 1);
     TornWorld_CreatePlatform(system, 575, 2);
@@ -260,7 +260,7 @@ TEST_F(TornWorldPlatformsTest, PlatformsOfASharedKindShareOneRenderSlotUntilNone
     EXPECT_EQ(system->modelSlots[5].state, TORN_WORLD_NO_MODEL_SLOT);
 }
 
-TEST_F(TornWorldPlatformsTest, SceneryFollowsItsConditionWhenTheLayerIsBuiltOnly)
+TEST_F(TornWorldModelsTest, SceneryFollowsItsConditionWhenTheLayerIsBuiltOnly)
 {
     u16 *progress = VarsFlags_GetVarAddress(SaveData_GetVarsFlags(walk.save), 0x4055);
     ASSERT_NE(progress, nullptr);
@@ -316,7 +316,7 @@ TEST(TornWorldConditions, EachTypeReadsItsFlagOrVariable)
     }
 }
 
-TEST_F(TornWorldPlatformsTest, TheScriptFlybyCrossesForSixtyFourFramesThenIsNoLongerDrawn)
+TEST_F(TornWorldModelsTest, TheScriptFlybyCrossesForSixtyFourFramesThenIsNoLongerDrawn)
 {
     test::AssertCounter asserts;
     AltWorld_StartEffect(walk.field, 1);
@@ -360,6 +360,73 @@ TEST_F(TornWorldPlatformsTest, TheScriptFlybyCrossesForSixtyFourFramesThenIsNoLo
     EXPECT_EQ(angles[0], 90);
     EXPECT_EQ(angles[1], 0);
     EXPECT_EQ(held, 0u);
+}
+
+// A slide shakes the platform for 12 frames (3, 2, 1, 1, 1, 1 units up and
+// down), then moves it by the distance: the direction is the distance's,
+// whatever the speed's sign, and it ends on the target even when the
+// distance is no multiple of the speed.
+TEST_F(TornWorldModelsTest, ASlideShakesThenMovesToItsDistanceAndOnlyACarriedPlayerMoves)
+{
+    struct Case {
+        u16 carry;
+        s16 dz;
+        s32 speed;
+        int moveFrames;
+    };
+    const Case cases[] = {
+        { 0, 2, 16384, 2 * 16 / 4 },
+        { 0, -2, 16384, 2 * 16 / 4 },
+        { 0, 3, 20000, (3 * 16 * 4096 + 19999) / 20000 },
+        { 1, 1, -16384, 16 / 4 },
+    };
+    for (const Case &c : cases) {
+        TornWorld_CreatePlatform(system, 575, 1);
+        TornWorldPlatform *platform = TornWorld_FindPlatform(system, 1, 575);
+        ASSERT_NE(platform, nullptr);
+        platform->mapId = kHome; // slides look on the current map
+        const FixedVec3 start = *TornWorld_GetPlatformModelPosition(platform->model);
+        MapObject *player = walk.Player();
+        const s32 playerZ = player->z;
+        const s32 playerPositionZ = player->position.z;
+        const TornWorldSlideArgs args { 1, c.carry, 0, { 0, 0, c.dz }, { 0, 0, c.speed } };
+        TornWorldSlideWork work {};
+        u16 step = 0;
+        std::vector<s32> shake;
+        int calls = 0;
+        u32 result = 0;
+        while (calls < 200 && (result = TornWorld_RunSlidePlatform(system, &step, &args, &work)) != 2) {
+            ++calls;
+            if (step == 1 || (step == 2 && shake.size() < 12)) {
+                shake.push_back(TornWorld_GetPlatformModelPosition(platform->model)->y - start.y);
+            }
+        }
+        ASSERT_EQ(result, 2u);
+        // One start call, 12 shaking, the moves, one landing call.
+        EXPECT_EQ(calls, 1 + 12 + c.moveFrames) << c.dz;
+        ASSERT_GE(shake.size(), 12u);
+        const std::vector<s32> want = { 0, 0x3000, -0x3000, 0x2000, -0x2000, 0x1000, -0x1000, 0x1000, -0x1000,
+            0x1000, -0x1000, 0x1000 };
+        EXPECT_EQ(std::vector<s32>(shake.begin(), shake.begin() + 12), want) << c.dz;
+        const FixedVec3 end = *TornWorld_GetPlatformModelPosition(platform->model);
+        EXPECT_EQ(end.z - start.z, c.dz * 16 * 4096) << c.dz;
+        EXPECT_EQ(end.y, start.y) << c.dz;
+        EXPECT_EQ(player->z - playerZ, c.carry ? c.dz : 0) << c.dz;
+        EXPECT_EQ(player->previousZ, player->z) << c.dz;
+        EXPECT_EQ(player->position.z - playerPositionZ, c.carry ? c.dz * 16 * 4096 : 0) << c.dz;
+        EXPECT_EQ(player->spriteOffset.y, 0) << c.dz;
+        if (c.carry) {
+            player->z = playerZ;
+            player->previousZ = playerZ;
+        }
+        TornWorld_FreePlatformsOfMap(system, kHome);
+    }
+    test::AssertCounter asserts;
+    const TornWorldSlideArgs none { 7, 0, 0, { 0, 0, 1 }, { 0, 0, 4096 } };
+    TornWorldSlideWork work {};
+    u16 step = 0;
+    EXPECT_EQ(TornWorld_RunSlidePlatform(system, &step, &none, &work), 2u);
+    EXPECT_EQ(asserts.count(), 1);
 }
 
 } // namespace
