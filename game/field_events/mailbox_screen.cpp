@@ -754,8 +754,9 @@ s32 MailboxScreen_Task(FieldTask *task)
         break;
     }
     case kRewriteWritten: {
-        MailboxEntry *entry = Selected(screen);
-        entry->inUse = 1;
+        if (MailboxEntry *entry = Selected(screen)) {
+            entry->inUse = 1;
+        }
         const bool written = screen->mailArgs != nullptr && screen->mailArgs->written != 0
             && Mail_IsPresent(screen->mailArgs->mail);
         if (written) {
@@ -772,7 +773,8 @@ s32 MailboxScreen_Task(FieldTask *task)
     }
     case kRewriteAttached: {
         FreePartyArgs(screen);
-        const u16 item = Selected(screen)->item;
+        const MailboxEntry *entry = Selected(screen);
+        const u16 item = entry != nullptr ? entry->item : 0;
         GiveToCreature(screen, screen->partySlot);
         if ((screen->adjustFlags & kBagHeldItem) != 0 && item != 0 && Bag_CanAddItem(screen->bag, item, 1, kHeap)) {
             Bag_TryAddItem(screen->bag, item, 1, kHeap);
