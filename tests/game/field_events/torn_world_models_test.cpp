@@ -14,6 +14,7 @@
 #include "game/scripts/vars_flags.h"
 #include "game/system/save/save_data.h"
 #include "support/assert_counter.h"
+#include "support/field_effect_archive.h"
 #include "support/gimmick_field.h"
 #include "support/temp_dir.h"
 #include "support/torn_world_builder.h"
@@ -427,6 +428,34 @@ TEST_F(TornWorldModelsTest, ASlideShakesThenMovesToItsDistanceAndOnlyACarriedPla
     u16 step = 0;
     EXPECT_EQ(TornWorld_RunSlidePlatform(system, &step, &none, &work), 2u);
     EXPECT_EQ(asserts.count(), 1);
+}
+
+// With the effect archive's models and animations present (member 200
+// added for kind 21): far outside the view a kind-21 model draws nothing
+// but its animation runs on; kind 24 is always visible.
+TEST_F(TornWorldModelsTest, SceneryOutsideTheViewIsNotDrawnButKeepsAnimating)
+{
+    std::vector<std::vector<u8>> members = test::FieldEffectArchiveMembers();
+    members.resize(201);
+    members[200] = test::EffectAnimation(8);
+    test::WriteFieldEffectArchive(members);
+    walk.ReopenWith(TORN_WORLD_GIMMICK_KIND);
+    system = TornWorld_Get(walk.field);
+    ASSERT_NE(system, nullptr);
+    TornWorld_CreateSceneryOfMap(system, 579);
+    TornWorld_CreateSceneryOfMap(system, 573);
+    ASSERT_NE(system->scenery[0].model, nullptr);
+    ASSERT_NE(system->scenery[1].model, nullptr);
+    ASSERT_NE(system->modelSlots[21].model.model, nullptr);
+    std::vector<s32> frames;
+    for (int i = 0; i < 4; ++i) {
+        walk.Frame();
+        s32 frame = 0;
+        EXPECT_EQ(TornWorld_IsSceneryModelVisible(system->scenery[0].model, &frame), 0u);
+        frames.push_back(frame);
+    }
+    EXPECT_TRUE(frames[3] > frames[0]) << frames[0] << " " << frames[3];
+    EXPECT_EQ(TornWorld_IsSceneryModelVisible(system->scenery[1].model, nullptr), 1u);
 }
 
 } // namespace
