@@ -370,6 +370,7 @@ void TornWorld_Init(FieldSystem *fieldSystem)
     TornWorld_StartCamera(system);
     TornWorld_SetupAvatar(system);
     TornWorld_CreateScenery(system);
+    TornWorld_BuildObjectLists(system);
     TornWorld_ClearPlatforms(system);
     // After the map objects have moved.
     system->rotationTask = SysTask_Create(RunRotation, system, MAP_OBJECT_TASK_PRIORITY_FIELD + 2);
@@ -394,6 +395,7 @@ void TornWorld_Exit(FieldSystem *fieldSystem)
         Debug_AssertFailed();
     }
     TornWorld_FreeAllPlatforms(system);
+    TornWorld_FreeAllObjects(system);
     TornWorld_FreeAllScenery(system);
     TornWorld_ReleaseAvatar(system);
     TornWorld_EndCamera(system);

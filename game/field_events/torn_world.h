@@ -13,7 +13,8 @@
 // Sources: torn_world.cpp, torn_world_planes.cpp, torn_world_camera.cpp,
 // torn_world_rotation.cpp, torn_world_queries.cpp, torn_world_models.cpp
 // (model kinds, model, animation and render slots), torn_world_platforms.cpp,
-// torn_world_scenery.cpp (scenery models and the flyby).
+// torn_world_scenery.cpp (scenery models and the flyby),
+// torn_world_objects.cpp (layer objects and flag boxes).
 #include "fx/fx_types.h"
 #include "game/field_effects/anim_resource.h"
 #include "game/field_effects/model_resource.h"
@@ -263,6 +264,23 @@ struct TornWorldSlideWork {
     s32 cycles;
 };
 
+// The floating pieces of a layer: pool objects, each with a hide bit in the
+// list's 24-bit flag word. Null entries are objects that were skipped.
+struct TornWorldObjectList {
+    u32 flags;
+    s32 count;
+    PoolObject **objects; // heap 4
+};
+
+struct TornWorldObjectEntry {
+    u16 hideBit;
+    u16 unused;
+    u16 modelKind;
+    u16 x;
+    s16 y;
+    u16 z;
+};
+
 struct TornWorldSystem {
     FieldSystem *fieldSystem;
     u8 *saveState; // 32 bytes
@@ -286,6 +304,7 @@ struct TornWorldSystem {
     TornWorldPlatform platforms[TORN_WORLD_PLATFORMS];
     TornWorldScenerySlot scenery[TORN_WORLD_SCENERY_SLOTS];
     TornWorldFlyby flyby;
+    TornWorldObjectList objectLists[2]; // current layer, next layer
 };
 
 // Hooks of gimmick kind 9.
@@ -422,8 +441,9 @@ void TornWorld_SetKindAlphaAndPolygonId(TornWorldSystem *system, u32 kind, u32 a
 void TornWorld_SetKindAlpha(TornWorldSystem *system, u32 kind, u32 alpha);
 void TornWorld_SetKindPolygonId(TornWorldSystem *system, u32 kind, u32 polygonId);
 u32 TornWorld_IsKindVisibleAt(TornWorldSystem *system, u32 kind, const FixedVec3 *position);
-// Every slot of a kind that no platform, scenery or flyby uses any more,
-// then every model and animation slot none of them needs, is given back.
+// Every slot of a kind that no layer object, platform, scenery or flyby
+// uses any more, then every model and animation slot none of them needs,
+// is given back.
 void TornWorld_ReleaseUnusedModels(TornWorldSystem *system);
 
 // Platforms: floating stone pieces, an invisible map object (local id 253,
@@ -487,3 +507,32 @@ u32 TornWorld_IsAnimationUsedByFlyby(const TornWorldSystem *system, u32 slot);
 // or passed, moving by the speed's size in the distance's direction.
 u32 TornWorld_RunSlidePlatform(TornWorldSystem *system, u16 *step, const TornWorldSlideArgs *args,
     TornWorldSlideWork *work);
+
+// Layer objects. An object section whose counts run past its file holds
+// nothing (reported once); entries of kinds the layers cannot show (20, 21,
+// 24 and above) or hide bits above 23 are skipped.
+void TornWorld_BuildObjectLists(TornWorldSystem *system);
+// fromFile 0 with a valid saved state takes the saved word; otherwise the
+// inverse of the section's initial word, which is then saved.
+void TornWorld_BuildCurrentObjectList(TornWorldSystem *system, u32 fromFile);
+void TornWorld_BuildNextObjectList(TornWorldSystem *system);
+void TornWorld_FreeObjectList(TornWorldObjectList *list);
+void TornWorld_FreeCurrentObjects(TornWorldSystem *system);
+void TornWorld_FreeNextObjects(TornWorldSystem *system);
+void TornWorld_FreeAllObjects(TornWorldSystem *system);
+void TornWorld_MoveCurrentObjectsToNext(TornWorldSystem *system);
+void TornWorld_MoveNextObjectsToCurrent(TornWorldSystem *system);
+void TornWorld_ClearCurrentObjects(TornWorldSystem *system);
+void TornWorld_ClearNextObjects(TornWorldSystem *system);
+void TornWorld_HideLayerObject(TornWorldSystem *system, u32 bit);
+void TornWorld_ShowLayerObject(TornWorldSystem *system, u32 bit);
+u32 TornWorld_IsCurrentObjectHidden(const TornWorldSystem *system, u32 bit);
+u32 TornWorld_IsNextObjectHidden(const TornWorldSystem *system, u32 bit);
+void TornWorld_SaveCurrentObjectFlags(TornWorldSystem *system);
+void TornWorld_ApplyFlagBoxes(TornWorldSystem *system, s32 x, s32 y, s32 z, u32 direction);
+u32 TornWorld_IsModelSlotInUse(const TornWorldSystem *system, u32 slot);
+u32 TornWorld_IsAnimationSlotInUse(const TornWorldSystem *system, u32 slot);
+u32 TornWorld_IsModelKindInUse(const TornWorldSystem *system, u32 kind);
+// A layer object as it stands: alpha 0-31, visible in its last update, its
+// draw position; 0 for an object that is not a layer piece.
+u32 TornWorld_GetLayerObjectState(PoolObject *object, u32 *alpha, u32 *visible, FixedVec3 *position);

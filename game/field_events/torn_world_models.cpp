@@ -315,20 +315,24 @@ u32 TornWorld_IsKindVisibleAt(TornWorldSystem *system, u32 kind, const FixedVec3
 void TornWorld_ReleaseUnusedModels(TornWorldSystem *system)
 {
     for (u32 kind = 0; kind < TORN_WORLD_MODEL_KINDS; ++kind) {
-        if (!TornWorld_IsKindUsedByPlatforms(system, kind) && !TornWorld_IsKindUsedByScenery(system, kind)
-            && !TornWorld_IsKindUsedByFlyby(system, kind)) {
+        const bool used = TornWorld_IsModelKindInUse(system, kind) || TornWorld_IsKindUsedByPlatforms(system, kind)
+            || TornWorld_IsKindUsedByScenery(system, kind) || TornWorld_IsKindUsedByFlyby(system, kind);
+        if (!used) {
             TornWorld_ReleaseRenderSlotsOfKind(system, kind);
         }
     }
     for (u32 slot = 0; slot < TORN_WORLD_MODEL_KINDS; ++slot) {
-        if (!TornWorld_IsModelSlotUsedByPlatforms(system, slot) && !TornWorld_IsModelSlotUsedByScenery(system, slot)
-            && !TornWorld_IsModelSlotUsedByFlyby(system, slot)) {
+        const bool used = TornWorld_IsModelSlotInUse(system, slot) || TornWorld_IsModelSlotUsedByPlatforms(system, slot)
+            || TornWorld_IsModelSlotUsedByScenery(system, slot) || TornWorld_IsModelSlotUsedByFlyby(system, slot);
+        if (!used) {
             TornWorld_FreeModelSlot(system, slot);
         }
     }
     for (u32 slot = 0; slot < TORN_WORLD_ANIMATION_SLOTS; ++slot) {
-        if (!TornWorld_IsAnimationUsedByPlatforms(system, slot) && !TornWorld_IsAnimationUsedByScenery(system, slot)
-            && !TornWorld_IsAnimationUsedByFlyby(system, slot)) {
+        const bool used = TornWorld_IsAnimationSlotInUse(system, slot)
+            || TornWorld_IsAnimationUsedByPlatforms(system, slot) || TornWorld_IsAnimationUsedByScenery(system, slot)
+            || TornWorld_IsAnimationUsedByFlyby(system, slot);
+        if (!used) {
             TornWorld_ReleaseAnimation(system, slot);
         }
     }

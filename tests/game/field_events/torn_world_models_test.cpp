@@ -40,6 +40,7 @@ protected:
         const s16 y = static_cast<s16>(walk.Player()->y / 2);
         test::TornLayerRecord layer;
         layer.planes = { { 0, 0, { 0, static_cast<s16>(y - 1), 0, 8, 1, 20 }, 9 } };
+        EditLayer(layer, y);
         test::WriteTornWorldArchives({ test::TornDirectory({ { kHome, 0, 0, 0, 0 } }), test::TornLayerFile(layer) },
             { test::TornGrid(9, 21, 0x0001) });
         walk.ReopenWith(TORN_WORLD_GIMMICK_KIND);
@@ -47,6 +48,7 @@ protected:
         ASSERT_NE(system, nullptr);
     }
     void TearDown() override { walk.Close(); }
+    virtual void EditLayer(test::TornLayerRecord &, s16) {}
 
     std::vector<u32> Ids(u32 mapId)
     {
@@ -456,6 +458,108 @@ TEST_F(TornWorldModelsTest, SceneryOutsideTheViewIsNotDrawnButKeepsAnimating)
     }
     EXPECT_TRUE(frames[3] > frames[0]) << frames[0] << " " << frames[3];
     EXPECT_EQ(TornWorld_IsSceneryModelVisible(system->scenery[1].model, nullptr), 1u);
+}
+
+// A layer with objects: initial word 3 shows only hide bits 0 and 1;
+// entries of a kind above 24 or a hide bit above 23 are skipped; two flag
+// boxes on one tile, the first hiding bit 4 and the second showing it.
+class TornWorldObjectsTest : public TornWorldModelsTest {
+protected:
+    s16 floorY = 0;
+    void EditLayer(test::TornLayerRecord &layer, s16 y) override
+    {
+        floorY = y;
+        layer.objects = test::TornObjectSection(3,
+            { { 0, 0, 2, y, 2 }, { 1, 5, 3, y, 2 }, { 4, 5, 4, y, 2 }, { 2, 30, 5, y, 2 }, { 30, 0, 6, y, 2 },
+                { 5, 22, 7, y, 2 } },
+            { { 4, 3, 0, { 1, y, 1, 0, 0, 0 } }, { 4, 3, 1, { 1, y, 1, 0, 0, 0 } },
+                { 5, 3, 1, { 2, y, 2, 0, 0, 0 } } });
+    }
+    PoolObject *Object(s32 n) { return system->objectLists[0].objects[n]; }
+    u32 Alpha(s32 n)
+    {
+        u32 alpha = 99;
+        TornWorld_GetLayerObjectState(Object(n), &alpha, nullptr, nullptr);
+        return alpha;
+    }
+};
+
+TEST_F(TornWorldObjectsTest, TheInitialWordShowsItsClearBitsAndBadEntriesAreSkipped)
+{
+    const TornWorldObjectList &list = system->objectLists[0];
+    ASSERT_EQ(list.count, 6);
+    EXPECT_EQ(list.flags, 0xFFFFFCu);
+    EXPECT_EQ(TornWorld_GetSavedLayerObjectFlags(system), 0xFFFFFCu);
+    EXPECT_NE(Object(0), nullptr);
+    EXPECT_NE(Object(1), nullptr);
+    EXPECT_NE(Object(2), nullptr);
+    EXPECT_EQ(Object(3), nullptr) << "kind 30";
+    EXPECT_EQ(Object(4), nullptr) << "hide bit 30";
+    EXPECT_NE(Object(5), nullptr);
+    EXPECT_EQ(Alpha(0), 31u);
+    EXPECT_EQ(Alpha(1), 31u);
+    EXPECT_EQ(Alpha(2), 0u);
+    EXPECT_TRUE(TornWorld_IsModelKindInUse(system, 5));
+    EXPECT_TRUE(TornWorld_IsModelSlotInUse(system, 22));
+    EXPECT_TRUE(TornWorld_IsAnimationSlotInUse(system, 1));
+    EXPECT_FALSE(TornWorld_IsModelKindInUse(system, 6));
+    // Kind 0 bobs: its draw position stays within the bob's depth below its base.
+    FixedVec3 base;
+    Position_SetTileCenterXZ(2, 2, &base);
+    for (int i = 0; i < 20; ++i) {
+        walk.Frame();
+        FixedVec3 at {};
+        TornWorld_GetLayerObjectState(Object(0), nullptr, nullptr, &at);
+        const s32 top = (static_cast<s32>(floorY) << 16) + 0x8000 - 102400;
+        EXPECT_LE(at.y, top);
+        EXPECT_GE(at.y, top - 24576);
+        EXPECT_EQ(at.x, base.x);
+    }
+}
+
+TEST_F(TornWorldObjectsTest, FlagBoxesApplyInOrderAndAShownPieceFadesInOverThirtyOneFrames)
+{
+    TornWorld_ApplyFlagBoxes(system, 1, floorY, 1, 3);
+    EXPECT_EQ(TornWorld_IsCurrentObjectHidden(system, 4), 0u) << "the later box wins";
+    TornWorld_ApplyFlagBoxes(system, 1, floorY, 1, 2);
+    EXPECT_EQ(TornWorld_IsCurrentObjectHidden(system, 4), 0u);
+    EXPECT_EQ(TornWorld_GetSavedLayerObjectFlags(system) & 0x10, 0u);
+    int frames = 0;
+    while (frames < 60 && Alpha(2) < 31) {
+        walk.Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 31);
+    TornWorld_HideLayerObject(system, 0);
+    for (int i = 0; i < 10; ++i) {
+        walk.Frame();
+    }
+    EXPECT_EQ(Alpha(0), 21u);
+    EXPECT_EQ(TornWorld_GetSavedLayerObjectFlags(system) & 1, 1u);
+    // Saved word kept over a restart.
+    walk.CloseMap();
+    walk.OpenMap();
+    system = TornWorld_Get(walk.field);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->objectLists[0].flags & 0x11, 0x01u);
+}
+
+// Counts that run past the section leave the layer without objects.
+TEST_F(TornWorldModelsTest, AnObjectSectionPastItsFileHoldsNothing)
+{
+    test::TornLayerRecord layer;
+    const s16 y = static_cast<s16>(walk.Player()->y / 2);
+    layer.planes = { { 0, 0, { 0, static_cast<s16>(y - 1), 0, 8, 1, 20 }, 9 } };
+    layer.objects = test::TornObjectSection(0, { { 0, 0, 2, y, 2 } }, {}, 5000);
+    test::WriteTornWorldArchives({ test::TornDirectory({ { kHome, 0, 0, 0, 0 } }), test::TornLayerFile(layer) },
+        { test::TornGrid(9, 21, 0x0001) });
+    test::AssertCounter asserts;
+    walk.ReopenWith(TORN_WORLD_GIMMICK_KIND);
+    system = TornWorld_Get(walk.field);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->objectLists[0].count, 0);
+    EXPECT_EQ(system->objectLists[0].objects, nullptr);
+    EXPECT_GT(asserts.count(), 0);
 }
 
 } // namespace
