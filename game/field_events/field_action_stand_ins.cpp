@@ -64,6 +64,7 @@ int AltWorld_TryStepAction(FieldSystem *fieldSystem, s32 direction)
     }
     s32 x, y, z;
     TornWorld_GetPlayerTile(system, &x, &y, &z);
+    TornWorld_ApplyFlagBoxes(system, x, y, z, static_cast<u32>(direction));
     TornWorld_CheckCameraTrigger(system, x, y, z, static_cast<u32>(direction));
     return TornWorld_TryStartGravityTurn(system, x, y, z, static_cast<u32>(direction)) != 0 ? 1 : 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The alternate world's objects and effect that the scripts' map commands
-// start, in their least honest form: the alternate world has no object or
-// effect tables yet, so adding, removing or starting one is reported and
-// changes nothing. Main thread only.
+// start. The objects in their least honest form: the alternate world has no
+// extra-object tables yet, so adding or removing one is reported and
+// changes nothing. The effect is the flyby (TornWorld_ShowFlyby and
+// TornWorld_EndFlyby). Main thread only.
 //
 // Sources: gimmick_stand_ins.cpp.
 #include "zul/types.h"

@@ -6,11 +6,15 @@
 #include "game/data/mail.h"
 #include "game/data/party.h"
 #include "game/field/field_apps.h"
+#include "game/field/building_animation.h"
 #include "game/field/field_system.h"
+#include "game/field/map_props.h"
 #include "game/field_effects/scroll_arrows.h"
 #include "game/field_events/field_message.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/prop_events.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
 #include "game/menu_screens/menu_apps.h"
 #include "game/party_screens/party_menu.h"
@@ -55,7 +59,14 @@ constexpr u32 kCloseMessage = 4;
 constexpr u32 kFirstPrompt = 6;
 constexpr u32 kPromptCount = 6;
 constexpr u32 kPartyMenuGiveMode = 14;
+constexpr u32 kPartyMenuRewriteMode = 9;
+constexpr u32 kPartyMenuAttachMode = 11;
+constexpr u8 kPartyMenuChosen = 6;
 constexpr u8 kAdjustAfterRemoval = 0x30;
+constexpr u8 kBagHeldItem = 0x40;
+constexpr u8 kTerminalAnimation = 90;
+constexpr u32 kTerminalModels[] = { 119, 112, 115, 248 };
+constexpr u32 kWipeDivisions = 6;
 
 enum Action : intptr_t { kRead = 0, kErase = 1, kGive = 2, kCancel = 3 };
 
@@ -69,16 +80,24 @@ enum Step : u32 {
     kEraseAnswer,
     kEraseAgainPrinted,
     kEraseAgainAnswer,
+    kStoreAfterCancel,
     kStore,
     kWaitForKey,
-    kReadClose,
+    kLeave,
+    kLeaveClose,
     kReadRun,
-    kReadOpen,
     kReadDone,
-    kGiveClose,
     kGiveRun,
-    kGiveOpen,
     kGiveDone,
+    kGiveResult,
+    kRewriteChoose,
+    kRewriteChosen,
+    kRewriteWritten,
+    kRewriteAttached,
+    kReturnOpen,
+    kReturnAnimation,
+    kReturnAnimationWait,
+    kReturnWiped,
     kExit,
 };
 
@@ -107,12 +126,14 @@ struct MailboxScreen {
     MailScreenArgs *mailArgs;
     PartyMenuArgs *partyArgs;
     u16 selectedSlot;
+    u8 partySlot;
     u16 scrollOffset;
     u16 cursorRow;
     u8 adjustFlags;
     u8 printerId;
     s8 lastPrompt;
     u32 step;
+    u32 followUp; // the step after leaving the field or coming back to it
 };
 
 // One screen at a time: the mailbox is a single terminal's.
@@ -402,6 +423,118 @@ void GiveToCreature(MailboxScreen *screen, u8 partySlot)
     RemoveSelected(screen);
 }
 
+void FreeMailArgs(MailboxScreen *screen)
+{
+    if (screen->mailArgs != nullptr) {
+        if (screen->mailArgs->mail != nullptr) {
+            Heap_Free(screen->mailArgs->mail);
+        }
+        Heap_Free(screen->mailArgs);
+        screen->mailArgs = nullptr;
+    }
+}
+
+void FreePartyArgs(MailboxScreen *screen)
+{
+    if (screen->partyArgs != nullptr) {
+        Heap_Free(screen->partyArgs);
+        screen->partyArgs = nullptr;
+    }
+}
+
+// The mail application's record with a mail of its own to show or fill.
+bool RunMailApp(FieldTask *task, MailboxScreen *screen, u8 kind, u8 slot)
+{
+    const MailboxEntry *entry = Selected(screen);
+    auto *args = static_cast<MailScreenArgs *>(Heap_AllocFromHead(kHeap, sizeof(MailScreenArgs)));
+    Mail *mail = Mail_New(kHeap);
+    if (args == nullptr || mail == nullptr || entry == nullptr) {
+        if (args != nullptr) {
+            Heap_Free(args);
+        }
+        if (mail != nullptr) {
+            Heap_Free(mail);
+        }
+        return false;
+    }
+    std::memset(args, 0, sizeof *args);
+    args->save = Save(screen);
+    args->kind = kind;
+    args->slot = slot;
+    args->item = entry->item;
+    args->design = entry->design;
+    args->mail = mail;
+    if (kind == MAIL_SCREEN_WRITE) {
+        Mail_InitForParty(mail, entry->design, slot, Save(screen));
+    } else {
+        Mailbox_ReadMail(screen->mailbox, kMailKind, screen->selectedSlot, mail);
+    }
+    screen->mailArgs = args;
+    FieldTask_RunChildProcess(task, &MailScreen_ProcessTemplate, args);
+    return true;
+}
+
+bool RunPartyMenu(FieldTask *task, MailboxScreen *screen, u8 mode, u8 slot)
+{
+    const MailboxEntry *entry = Selected(screen);
+    screen->partyArgs = PartyMenuArgs_New(kHeap, Save(screen), screen->fieldSystem, 0, mode);
+    if (screen->partyArgs == nullptr) {
+        return false;
+    }
+    screen->partyArgs->item = entry != nullptr ? entry->item : 0;
+    screen->partyArgs->slot = slot;
+    FieldTask_RunChildProcess(task, &PartyMenu_ProcessTemplate, screen->partyArgs);
+    return true;
+}
+
+BuildingAnimationGroups *AnimationGroups(MailboxScreen *screen)
+{
+    return static_cast<BuildingAnimationGroups *>(screen->fieldSystem->buildingAnimationGroups);
+}
+
+void RemoveTerminalAnimation(MailboxScreen *screen)
+{
+    auto *set = static_cast<BuildingAnimationSet *>(screen->fieldSystem->buildingAnimations);
+    if (set != nullptr && AnimationGroups(screen) != nullptr) {
+        BuildingAnimationGroup_Delete(set, AnimationGroups(screen), kTerminalAnimation);
+    }
+}
+
+// A map without a terminal model plays nothing and is not waited for.
+void StartTerminalAnimation(MailboxScreen *screen)
+{
+    MapProp *prop = nullptr;
+    if (FieldSystem_FindPropByModels(screen->fieldSystem, kTerminalModels, 4, &prop, nullptr)) {
+        PropEvent_LoadLiftAnims(screen->fieldSystem, kTerminalAnimation);
+        PropEvent_PlayLiftAnim(screen->fieldSystem, kTerminalAnimation, 0);
+    }
+}
+
+bool TerminalAnimationDone(MailboxScreen *screen)
+{
+    return AnimationGroups(screen) == nullptr || BuildingAnimationGroup_IsDone(AnimationGroups(screen),
+        kTerminalAnimation);
+}
+
+void Wipe(FieldTask *task, u32 type)
+{
+    FieldTask_CallScreenWipe(task, SCREEN_WIPE_MODE_BOTH, type, type, SCREEN_WIPE_BLACK, kWipeDivisions, 1, kHeap);
+}
+
+void Leave(MailboxScreen *screen, u32 then)
+{
+    screen->followUp = then;
+    screen->step = kLeave;
+}
+
+void Return(MailboxScreen *screen, u32 then)
+{
+    screen->followUp = then;
+    screen->step = kReturnOpen;
+}
+
+// The selected mail goes to the creature with its item; the mailbox keeps
+// no copy.
 void FreeScreen(MailboxScreen *screen)
 {
     if (screen->yesNo != nullptr) {
@@ -431,12 +564,8 @@ void FreeScreen(MailboxScreen *screen)
     if (screen->loader != nullptr) {
         MessageLoader_Free(screen->loader);
     }
-    if (screen->mailArgs != nullptr) {
-        Heap_Free(screen->mailArgs);
-    }
-    if (screen->partyArgs != nullptr) {
-        Heap_Free(screen->partyArgs);
-    }
+    FreeMailArgs(screen);
+    FreePartyArgs(screen);
     if (sRunning == screen) {
         sRunning = nullptr;
     }
@@ -501,9 +630,7 @@ s32 MailboxScreen_Task(FieldTask *task)
         }
         Sound_PlayEffect(MAILBOX_SCREEN_SOUND);
         if (chosen == kRead || chosen == kGive) {
-            CloseActions(screen);
-            RemoveMessageWindow(screen);
-            screen->step = chosen == kRead ? kReadClose : kGiveClose;
+            Leave(screen, chosen == kRead ? kReadRun : kGiveRun);
         } else if (chosen == kErase) {
             Prompt(screen, 1, true);
             screen->step = kErasePrinted;
@@ -529,12 +656,19 @@ s32 MailboxScreen_Task(FieldTask *task)
         }
         break;
     }
-    case kEraseAgainAnswer:
-        // Writing a new mail on it is not offered yet: both answers keep
-        // the item.
-        if (YesNoAnswer(screen) >= 0) {
+    case kEraseAgainAnswer: {
+        const s32 answer = YesNoAnswer(screen);
+        if (answer == 0) {
+            Leave(screen, kRewriteChoose);
+        } else if (answer == 1) {
             screen->step = kStore;
         }
+        break;
+    }
+    case kStoreAfterCancel:
+        AddMessageWindow(screen);
+        OpenActions(screen, 1);
+        screen->step = kStore;
         break;
     case kStore:
         StoreInBag(screen);
@@ -545,73 +679,126 @@ s32 MailboxScreen_Task(FieldTask *task)
             ToStart(screen);
         }
         break;
-    case kReadClose:
+    case kLeave:
+        Wipe(task, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT);
+        screen->step = kLeaveClose;
+        break;
+    case kLeaveClose:
+        RemoveTerminalAnimation(screen);
+        CloseActions(screen);
+        CloseList(screen);
+        RemoveMessageWindow(screen);
         FieldTask_CloseMap(task);
-        screen->step = kReadRun;
+        screen->step = screen->followUp;
         break;
     case kReadRun:
-        screen->mailArgs = static_cast<MailScreenArgs *>(Heap_AllocFromHead(kHeap, sizeof(MailScreenArgs)));
-        if (screen->mailArgs != nullptr) {
-            std::memset(screen->mailArgs, 0, sizeof *screen->mailArgs);
-            screen->mailArgs->save = Save(screen);
-            screen->mailArgs->kind = MAIL_SCREEN_READ_BAG;
-            screen->mailArgs->slot = static_cast<u8>(screen->selectedSlot);
-            if (const MailboxEntry *entry = Selected(screen)) {
-                screen->mailArgs->item = entry->item;
-                screen->mailArgs->design = entry->design;
-            }
-            FieldTask_RunChildProcess(task, &MailScreen_ProcessTemplate, screen->mailArgs);
-        }
-        screen->step = kReadOpen;
-        break;
-    case kReadOpen:
-        FieldTask_OpenMap(task);
+        RunMailApp(task, screen, MAIL_SCREEN_READ_BAG, static_cast<u8>(screen->selectedSlot));
         screen->step = kReadDone;
         break;
     case kReadDone:
-        if (screen->mailArgs != nullptr) {
-            Heap_Free(screen->mailArgs);
-            screen->mailArgs = nullptr;
+        if (screen->mailArgs != nullptr && screen->mailArgs->written != 0) {
+            Mailbox_SetMail(screen->mailbox, kMailKind, screen->selectedSlot, screen->mailArgs->mail);
         }
-        screen->step = kStart;
+        FreeMailArgs(screen);
+        Return(screen, kStart);
         break;
-    case kGiveClose:
-        FieldTask_CloseMap(task);
-        screen->step = kGiveRun;
-        break;
-    case kGiveRun: {
-        const MailboxEntry *entry = Selected(screen);
-        screen->partyArgs = PartyMenuArgs_New(kHeap, Save(screen), screen->fieldSystem, 0, kPartyMenuGiveMode);
-        if (screen->partyArgs != nullptr) {
-            screen->partyArgs->item = entry != nullptr ? entry->item : 0;
-            FieldTask_RunChildProcess(task, &PartyMenu_ProcessTemplate, screen->partyArgs);
-        }
-        screen->step = kGiveOpen;
-        break;
-    }
-    case kGiveOpen:
-        FieldTask_OpenMap(task);
+    case kGiveRun:
+        RunPartyMenu(task, screen, kPartyMenuGiveMode, 0);
         screen->step = kGiveDone;
         break;
-    case kGiveDone: {
-        u8 slot = PARTY_MENU_SLOT_CANCEL;
-        if (screen->partyArgs != nullptr) {
-            slot = screen->partyArgs->slot;
-            Heap_Free(screen->partyArgs);
-            screen->partyArgs = nullptr;
-        }
-        Party *party = SaveData_GetParty(Save(screen));
-        if (slot >= PARTY_MENU_SELECTION_LENGTH || slot >= Party_GetCount(party)) {
+    case kGiveDone:
+        screen->partySlot = screen->partyArgs != nullptr ? screen->partyArgs->slot : PARTY_MENU_SLOT_CANCEL;
+        FreePartyArgs(screen);
+        Return(screen, kGiveResult);
+        break;
+    case kGiveResult:
+        if (screen->partySlot >= PARTY_MENU_SELECTION_LENGTH
+            || screen->partySlot >= Party_GetCount(SaveData_GetParty(Save(screen)))) {
             AddMessageWindow(screen);
             OpenActions(screen, 2);
             Prompt(screen, 5, true);
             screen->step = kWaitForKey;
             break;
         }
-        GiveToCreature(screen, slot);
+        GiveToCreature(screen, screen->partySlot);
         screen->step = kStart;
         break;
+    case kRewriteChoose:
+        if (const MailboxEntry *entry = Selected(screen); entry != nullptr && entry->item != 0
+            && Bag_GetItemQuantity(screen->bag, entry->item, kHeap) != 0) {
+            screen->adjustFlags |= kBagHeldItem;
+        } else {
+            screen->adjustFlags &= static_cast<u8>(~kBagHeldItem);
+        }
+        RunPartyMenu(task, screen, kPartyMenuRewriteMode, 0);
+        screen->step = kRewriteChosen;
+        break;
+    case kRewriteChosen: {
+        const u8 action = screen->partyArgs != nullptr ? screen->partyArgs->resultAction : 0;
+        const u8 slot = screen->partyArgs != nullptr ? screen->partyArgs->slot : PARTY_MENU_SLOT_CANCEL;
+        FreePartyArgs(screen);
+        MailboxEntry *entry = Selected(screen);
+        if (action != kPartyMenuChosen || slot >= Party_GetCount(SaveData_GetParty(Save(screen))) || entry == nullptr
+            || !entry->inUse) {
+            Return(screen, kStoreAfterCancel);
+            break;
+        }
+        screen->partySlot = slot;
+        entry->inUse = 0;
+        if (!RunMailApp(task, screen, MAIL_SCREEN_WRITE, slot)) {
+            entry->inUse = 1;
+            Return(screen, kStoreAfterCancel);
+            break;
+        }
+        screen->step = kRewriteWritten;
+        break;
     }
+    case kRewriteWritten: {
+        if (MailboxEntry *entry = Selected(screen)) {
+            entry->inUse = 1;
+        }
+        const bool written = screen->mailArgs != nullptr && screen->mailArgs->written != 0
+            && Mail_IsPresent(screen->mailArgs->mail);
+        if (written) {
+            Mailbox_SetMail(screen->mailbox, kMailKind, screen->selectedSlot, screen->mailArgs->mail);
+        }
+        FreeMailArgs(screen);
+        if (!written) {
+            Return(screen, kStoreAfterCancel);
+            break;
+        }
+        RunPartyMenu(task, screen, kPartyMenuAttachMode, screen->partySlot);
+        screen->step = kRewriteAttached;
+        break;
+    }
+    case kRewriteAttached: {
+        FreePartyArgs(screen);
+        const MailboxEntry *entry = Selected(screen);
+        const u16 item = entry != nullptr ? entry->item : 0;
+        GiveToCreature(screen, screen->partySlot);
+        if ((screen->adjustFlags & kBagHeldItem) != 0 && item != 0 && Bag_CanAddItem(screen->bag, item, 1, kHeap)) {
+            Bag_TryAddItem(screen->bag, item, 1, kHeap);
+        }
+        Return(screen, kStart);
+        break;
+    }
+    case kReturnOpen:
+        FieldTask_OpenMap(task);
+        screen->step = kReturnAnimation;
+        break;
+    case kReturnAnimation:
+        StartTerminalAnimation(screen);
+        screen->step = kReturnAnimationWait;
+        break;
+    case kReturnAnimationWait:
+        if (TerminalAnimationDone(screen)) {
+            Wipe(task, SCREEN_WIPE_TYPE_BRIGHTNESS_IN);
+            screen->step = kReturnWiped;
+        }
+        break;
+    case kReturnWiped:
+        screen->step = screen->followUp;
+        break;
     default:
         FreeScreen(screen);
         return 1;

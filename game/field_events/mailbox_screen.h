@@ -1,9 +1,11 @@
 #pragma once
 // The mailbox screen a storage terminal opens over the field: the stored
 // mails listed by author, and for one of them a menu to read it, erase it
-// (its item back to the bag), give it to a party creature, or cancel. The
-// screen has its own heap (43), created at the start and destroyed at the
-// end; the script waits for the task.
+// (its item back to the bag, or a new mail written on it for a party
+// creature), give it to a party creature, or cancel. Reading, giving and
+// writing leave the field through a wipe and come back with the terminal's
+// animation replayed. The screen has its own heap (43), created at the start
+// and destroyed at the end; the script waits for the task.
 // Sources: mailbox_screen.cpp.
 #include "zul/types.h"
 

@@ -1,13 +1,13 @@
 #include "game/field_events/ranking_screen.h"
 
 #include "game/field/field_system.h"
+#include "game/field/player_step.h"
 #include "game/field_events/field_message.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/sprite_set.h"
 #include "game/graphics/window.h"
-#include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -320,7 +320,7 @@ void ListCursorCallback(ListMenu *menu, intptr_t, u8 onCreate)
         return;
     }
     if (onCreate == 0) {
-        Sound_PlayEffect(RANKING_SCREEN_SOUND);
+        FieldSound_PlayEffect(RANKING_SCREEN_SOUND);
     }
     u16 scroll = 0;
     u16 cursor = 0;
@@ -520,11 +520,11 @@ void RunDelete(RankingScreen *screen, RankingTask *task)
 {
     const u32 keys = NewKeys();
     if ((keys & INPUT_KEY_B) != 0) {
-        Sound_PlayEffect(RANKING_SCREEN_SOUND);
+        FieldSound_PlayEffect(RANKING_SCREEN_SOUND);
         ShowDescription(screen);
         task->state = kDetailInput;
     } else if ((keys & INPUT_KEY_A) != 0) {
-        Sound_PlayEffect(RANKING_SCREEN_SOUND);
+        FieldSound_PlayEffect(RANKING_SCREEN_SOUND);
         if (screen->cursor >= screen->shownLines) {
             return;
         }
@@ -533,11 +533,11 @@ void RunDelete(RankingScreen *screen, RankingTask *task)
         screen->subState = 0;
         task->state = line.source == RANKING_SCREEN_OWN_LINE ? kRefuse : kConfirm;
     } else if ((keys & INPUT_KEY_UP) != 0 && screen->cursor > 0) {
-        Sound_PlayEffect(RANKING_SCREEN_SOUND);
+        FieldSound_PlayEffect(RANKING_SCREEN_SOUND);
         screen->cursor--;
         SetSpritePosition(screen->sprite[0], 126, 16 * (screen->cursor + 1));
     } else if ((keys & INPUT_KEY_DOWN) != 0 && screen->cursor + 1 < screen->shownLines) {
-        Sound_PlayEffect(RANKING_SCREEN_SOUND);
+        FieldSound_PlayEffect(RANKING_SCREEN_SOUND);
         screen->cursor++;
         SetSpritePosition(screen->sprite[0], 126, 16 * (screen->cursor + 1));
     }
@@ -589,7 +589,7 @@ void RunRefuse(RankingScreen *screen, RankingTask *task)
 {
     switch (screen->subState) {
     case 0:
-        Sound_PlayEffect(RANKING_SCREEN_REFUSE_SOUND);
+        FieldSound_PlayEffect(RANKING_SCREEN_REFUSE_SOUND);
         PrintMessage(screen, RANKING_SCREEN_MSG_REFUSE, false);
         SetCursorPalette(screen, 2);
         screen->subState = 1;
@@ -601,7 +601,7 @@ void RunRefuse(RankingScreen *screen, RankingTask *task)
         break;
     default:
         if ((NewKeys() & (INPUT_KEY_A | INPUT_KEY_B)) != 0) {
-            Sound_PlayEffect(RANKING_SCREEN_SOUND);
+            FieldSound_PlayEffect(RANKING_SCREEN_SOUND);
             PrintMessage(screen, kMsgChooseLine, true);
             SetCursorPalette(screen, 1);
             task->state = kDeleteInput;
@@ -731,7 +731,7 @@ s32 RankingScreen_Task(FieldTask *fieldTask)
         break;
     case kListInput: {
         if ((NewKeys() & INPUT_KEY_B) != 0) {
-            Sound_PlayEffect(RANKING_SCREEN_SOUND);
+            FieldSound_PlayEffect(RANKING_SCREEN_SOUND);
             CloseList(screen);
             task->state = kTeardown;
             break;
@@ -740,7 +740,7 @@ s32 RankingScreen_Task(FieldTask *fieldTask)
         if (chosen == MENU_NOTHING_CHOSEN) {
             break;
         }
-        Sound_PlayEffect(RANKING_SCREEN_SOUND);
+        FieldSound_PlayEffect(RANKING_SCREEN_SOUND);
         CloseList(screen);
         if (chosen == kCloseValue || chosen < 0 || static_cast<u32>(chosen) >= screen->recordCount) {
             task->state = kTeardown;
@@ -758,11 +758,11 @@ s32 RankingScreen_Task(FieldTask *fieldTask)
     case kDetailInput: {
         const u32 keys = NewKeys();
         if ((keys & (INPUT_KEY_A | INPUT_KEY_B)) != 0) {
-            Sound_PlayEffect(RANKING_SCREEN_SOUND);
+            FieldSound_PlayEffect(RANKING_SCREEN_SOUND);
             CloseDetail(screen);
             task->state = kShowList;
         } else if ((keys & INPUT_KEY_SELECT) != 0) {
-            Sound_PlayEffect(RANKING_SCREEN_SOUND);
+            FieldSound_PlayEffect(RANKING_SCREEN_SOUND);
             ShowEntryCursor(screen);
             task->state = kDeleteInput;
         }
@@ -832,4 +832,16 @@ u32 RankingScreen_GetShownMessage(FieldTask *fieldTask)
     }
     const auto *task = static_cast<const RankingTask *>(FieldTask_GetEnv(fieldTask));
     return task != nullptr && task->screen != nullptr ? task->screen->shownMessage : RANKING_SCREEN_NO_MESSAGE;
+}
+
+u32 RankingScreen_GetCursorPalette(FieldTask *fieldTask)
+{
+    if (fieldTask == nullptr || fieldTask->function != RankingScreen_Task) {
+        return RANKING_SCREEN_NO_PALETTE;
+    }
+    const auto *task = static_cast<const RankingTask *>(FieldTask_GetEnv(fieldTask));
+    if (task == nullptr || task->screen == nullptr || task->screen->sprite[0] == nullptr) {
+        return RANKING_SCREEN_NO_PALETTE;
+    }
+    return Sprite_GetExplicitPalette(task->screen->sprite[0]);
 }

@@ -69,3 +69,7 @@ inline constexpr u32 RANKING_SCREEN_NO_MESSAGE = 0xFFFF;
 // The message last printed in the screen's message window, or
 // RANKING_SCREEN_NO_MESSAGE when the task is not the screen's.
 u32 RankingScreen_GetShownMessage(FieldTask *task);
+inline constexpr u32 RANKING_SCREEN_NO_PALETTE = 0xFF;
+// The cursor sprite's palette (1, or 2 while a question or refusal shows),
+// or RANKING_SCREEN_NO_PALETTE without the screen's cursor.
+u32 RankingScreen_GetCursorPalette(FieldTask *task);

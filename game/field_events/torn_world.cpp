@@ -366,10 +366,15 @@ void TornWorld_Init(FieldSystem *fieldSystem)
     SelectStartingPlane(system);
 
     TornWorld_CreateRotationTable(system, TORN_WORLD_ROTATION_COUNT);
+    TornWorld_ClearModelSlots(system);
     TornWorld_StartCamera(system);
     TornWorld_SetupAvatar(system);
+    TornWorld_CreateScenery(system);
+    TornWorld_BuildObjectLists(system);
+    TornWorld_ClearPlatforms(system);
     // After the map objects have moved.
     system->rotationTask = SysTask_Create(RunRotation, system, MAP_OBJECT_TASK_PRIORITY_FIELD + 2);
+    TornWorld_CreatePlatforms(system);
 
     SetWord0(system, Word0(system) | kValidBit);
 }
@@ -382,14 +387,19 @@ void TornWorld_Exit(FieldSystem *fieldSystem)
     if (system == nullptr) {
         return;
     }
+    TornWorld_FreeFlyby(system);
     if (system->rotationTask != nullptr) {
         SysTask_Remove(system->rotationTask);
         system->rotationTask = nullptr;
     } else {
         Debug_AssertFailed();
     }
+    TornWorld_FreeAllPlatforms(system);
+    TornWorld_FreeAllObjects(system);
+    TornWorld_FreeAllScenery(system);
     TornWorld_ReleaseAvatar(system);
     TornWorld_EndCamera(system);
+    TornWorld_ReleaseAllModels(system);
     TornWorld_FreeRotationTable(system);
     TornWorld_FreePlanes(system);
     TornWorld_FreeLayer(&system->layer);

@@ -11,11 +11,18 @@
 // only.
 //
 // Sources: torn_world.cpp, torn_world_planes.cpp, torn_world_camera.cpp,
-// torn_world_rotation.cpp, torn_world_queries.cpp.
+// torn_world_rotation.cpp, torn_world_queries.cpp, torn_world_models.cpp
+// (model kinds, model, animation and render slots), torn_world_platforms.cpp,
+// torn_world_scenery.cpp (scenery models and the flyby),
+// torn_world_objects.cpp (layer objects and flag boxes).
 #include "fx/fx_types.h"
+#include "game/field_effects/anim_resource.h"
+#include "game/field_effects/model_resource.h"
+#include "model_draw/model_draw.h"
 #include "zul/types.h"
 
 struct ArchiveHandle;
+struct PoolObject;
 struct FieldSystem;
 struct Actor3D;
 struct MapObject;
@@ -126,6 +133,154 @@ struct TornWorldRotation {
     Actor3D *actor;
 };
 
+inline constexpr u32 TORN_WORLD_MODEL_KINDS = 25;
+inline constexpr u32 TORN_WORLD_NO_MODEL_SLOT = 25;
+inline constexpr u32 TORN_WORLD_ANIMATION_SLOTS = 5;
+inline constexpr u32 TORN_WORLD_NO_ANIMATION = 5;
+inline constexpr u32 TORN_WORLD_RENDER_SLOTS = 34;
+inline constexpr u32 TORN_WORLD_FIRST_MODEL_MEMBER = 124;
+
+struct TornWorldModelKind {
+    u16 modelSlot;
+    u16 animationSlot; // TORN_WORLD_NO_ANIMATION for none
+    u32 shared;        // one render object for every object of the kind
+};
+
+struct TornWorldModelSlot {
+    u32 state; // TORN_WORLD_NO_MODEL_SLOT when free
+    ModelResource model;
+};
+
+struct TornWorldAnimationSlot {
+    u32 state; // TORN_WORLD_NO_ANIMATION when free
+    AnimResource animation;
+};
+
+struct TornWorldRenderSlot {
+    u16 inUse;
+    u16 kind;
+    RenderObject renderObject;
+    AnimResource animation;
+};
+
+inline constexpr u32 TORN_WORLD_PLATFORMS = 32;
+inline constexpr u32 TORN_WORLD_PLATFORM_LOCAL_ID = 253;
+inline constexpr u16 TORN_WORLD_NO_RIDE_MOVE = 22;
+inline constexpr u32 TORN_WORLD_ALWAYS_EXISTS = 11;
+
+enum TornWorldRideDirection : u16 {
+    TORN_WORLD_RIDE_PREVIOUS = 0,
+    TORN_WORLD_RIDE_NEXT = 1,
+    TORN_WORLD_RIDE_FIXED = 2,
+};
+
+struct TornWorldPlatformDef {
+    u16 id; // its index in the map's list
+    s16 x, y, z;
+    u16 rideMove;
+    u16 rideDirection;
+    u16 partner;
+    u16 zero;
+    u32 modelKind;
+    u32 existenceFlag; // TORN_WORLD_ALWAYS_EXISTS, or an event-object flag 0-10
+};
+
+struct TornWorldRideMove {
+    u16 id;
+    u16 next; // TORN_WORLD_NO_RIDE_MOVE for none
+    s16 travel[3];
+    s16 switchPoint[3];
+    s32 speed[3];
+    u16 setFlag;   // 11 for none
+    u16 clearFlag; // 11 for none
+};
+
+struct TornWorldPlatform {
+    u8 inUse;
+    u8 carrying; // a ride carries it: it outlives its map's unloading
+    u16 mapId;
+    TornWorldPlatformDef def;
+    MapObject *object;
+    PoolObject *model;
+};
+
+// A condition of the mode's tables: type 0 always, 1/2 progress flag n
+// clear/set, 3/4/5 variable 0x4055 equal to / at most / at least the value,
+// 6 only when forced by a command, 7 event flag 2478 + n clear, 8 variable
+// 0x405B equal to the value; any other type never.
+struct TornWorldCondition {
+    u16 type;
+    u16 argument;
+};
+
+inline constexpr u32 TORN_WORLD_SCENERY_SLOTS = 8;
+
+struct TornWorldSceneryDef {
+    u32 zero;
+    u16 modelKind;
+    u16 x, y, z;
+    TornWorldCondition condition;
+};
+
+struct TornWorldScenerySlot {
+    u16 mapId;
+    PoolObject *model; // null: free
+    TornWorldSceneryDef def;
+};
+
+struct TornWorldFlybyDef {
+    s16 x, y, z;
+    s8 orientation; // row of the orientation table
+    u8 sound;       // 0 none, 1 a cry of species 487, 2 sound effect 1609
+    s32 scale[3];
+    s32 velocity[3]; // 20.12 units a frame
+    s32 frames;
+};
+
+struct TornWorldFlyby {
+    u32 active;
+    TornWorldRenderSlot *slot;
+    PoolObject *model;
+};
+
+// The slide of a platform on its layer (the trigger lists always slide it
+// back later, so its entry and map object stay where they are).
+struct TornWorldSlideArgs {
+    u16 platformId;
+    u16 carry; // 1: the player rides along
+    u16 unused;
+    s16 distance[3]; // tiles
+    s32 speed[3];    // 20.12 units a frame
+};
+
+struct TornWorldSlideWork {
+    s32 progress[3];
+    s32 target[3];
+    s32 speed[3];
+    TornWorldPlatform *platform;
+    s32 playerBaseY;
+    s32 modelBaseY;
+    s32 amplitude;
+    s32 cycles;
+};
+
+// The floating pieces of a layer: pool objects, each with a hide bit in the
+// list's 24-bit flag word. Null entries are objects that were skipped.
+struct TornWorldObjectList {
+    u32 flags;
+    s32 count;
+    PoolObject **objects; // heap 4
+};
+
+struct TornWorldObjectEntry {
+    u16 hideBit;
+    u16 unused;
+    u16 modelKind;
+    u16 x;
+    s16 y;
+    u16 z;
+};
+
 struct TornWorldSystem {
     FieldSystem *fieldSystem;
     u8 *saveState; // 32 bytes
@@ -143,6 +298,13 @@ struct TornWorldSystem {
     s32 rotationCount;
     TornWorldRotation *rotations; // heap 4
     SysTask *rotationTask;
+    TornWorldModelSlot modelSlots[TORN_WORLD_MODEL_KINDS];
+    TornWorldAnimationSlot animationSlots[TORN_WORLD_ANIMATION_SLOTS];
+    TornWorldRenderSlot renderSlots[TORN_WORLD_RENDER_SLOTS];
+    TornWorldPlatform platforms[TORN_WORLD_PLATFORMS];
+    TornWorldScenerySlot scenery[TORN_WORLD_SCENERY_SLOTS];
+    TornWorldFlyby flyby;
+    TornWorldObjectList objectLists[2]; // current layer, next layer
 };
 
 // Hooks of gimmick kind 9.
@@ -249,3 +411,128 @@ s32 TornWorld_GetAngleDelta(s16 a, s16 b);
 s16 TornWorld_AddAngle360(s16 angle, s32 delta);
 void TornWorld_PlaySoundOnce(u16 id);
 void TornWorld_SetObjectPositionAndActor(MapObject *object, const FixedVec3 *position);
+
+// Model kinds and their slots. A kind, model slot or animation slot out of
+// range is reported and answers none.
+const TornWorldModelKind *TornWorld_GetModelKind(u32 kind);
+u32 TornWorld_KindHasAnimation(u32 kind);
+u32 TornWorld_IsKindShared(u32 kind);
+// 20.12; zero for a kind out of range.
+void TornWorld_GetPlacementOffset(u32 kind, FixedVec3 *offset);
+void TornWorld_ClearModelSlots(TornWorldSystem *system);
+void TornWorld_LoadModelSlot(TornWorldSystem *system, u32 slot);
+void TornWorld_FreeModelSlot(TornWorldSystem *system, u32 slot);
+// Null when free.
+ModelResource *TornWorld_GetModelSlot(TornWorldSystem *system, u32 slot);
+void TornWorld_LoadAnimationSlot(TornWorldSystem *system, u32 slot);
+void TornWorld_ReleaseAnimation(TornWorldSystem *system, u32 slot);
+void TornWorld_ReleaseAllModels(TornWorldSystem *system);
+
+// Render slots: a shared kind's objects get the one slot in use for the
+// kind (found 1); others the first free one (found 0), which the caller
+// initialises. All 34 in use: reported, null.
+TornWorldRenderSlot *TornWorld_AcquireRenderSlot(TornWorldSystem *system, u32 kind, u32 *found);
+// Shared slots stay until TornWorld_ReleaseRenderSlotsOfKind.
+void TornWorld_ReleaseRenderSlot(TornWorldSystem *system, TornWorldRenderSlot *slot);
+void TornWorld_ClearRenderSlot(TornWorldSystem *system, TornWorldRenderSlot *slot);
+void TornWorld_ReleaseRenderSlotsOfKind(TornWorldSystem *system, u32 kind);
+void TornWorld_InitRenderObjectOfKind(TornWorldSystem *system, u32 kind, TornWorldRenderSlot *slot);
+void TornWorld_SetKindAlphaAndPolygonId(TornWorldSystem *system, u32 kind, u32 alpha, s32 polygonId);
+void TornWorld_SetKindAlpha(TornWorldSystem *system, u32 kind, u32 alpha);
+void TornWorld_SetKindPolygonId(TornWorldSystem *system, u32 kind, u32 polygonId);
+u32 TornWorld_IsKindVisibleAt(TornWorldSystem *system, u32 kind, const FixedVec3 *position);
+// Every slot of a kind that no layer object, platform, scenery or flyby
+// uses any more, then every model and animation slot none of them needs,
+// is given back.
+void TornWorld_ReleaseUnusedModels(TornWorldSystem *system);
+
+// Platforms: floating stone pieces, an invisible map object (local id 253,
+// saved with the map objects) and a model of the field-effect pool each.
+// A full table is reported and the platform is not made. Saved platform
+// objects whose words name no definition of their map stay plain objects.
+const TornWorldPlatformDef *TornWorld_GetPlatformList(u32 mapId, u32 *count);
+// Null for a map without platforms or n past its list.
+const TornWorldPlatformDef *TornWorld_GetPlatformDef(u32 mapId, u32 n);
+// Null (reported) for an id not in the table.
+const TornWorldRideMove *TornWorld_GetRideMove(u32 id);
+void TornWorld_ClearPlatforms(TornWorldSystem *system);
+void TornWorld_CreatePlatforms(TornWorldSystem *system);
+void TornWorld_CreatePlatformsOfMap(TornWorldSystem *system, u32 mapId);
+void TornWorld_CreatePlatform(TornWorldSystem *system, u32 mapId, u32 n);
+void TornWorld_FreePlatformsOfMap(TornWorldSystem *system, u32 mapId);
+void TornWorld_FreeAllPlatforms(TornWorldSystem *system);
+TornWorldPlatform *TornWorld_FindPlatform(TornWorldSystem *system, u32 id, u32 mapId);
+TornWorldPlatform *TornWorld_FindPlatformAt(TornWorldSystem *system, s32 x, s32 y, s32 z, u32 mapId);
+void TornWorld_MovePlatformToMap(TornWorldSystem *system, TornWorldPlatform *platform, u32 mapId);
+void TornWorld_SetPlatformCarrying(TornWorldPlatform *platform, u8 value);
+// The model's position (20.12), which a ride or a slide moves directly.
+FixedVec3 *TornWorld_GetPlatformModelPosition(PoolObject *model);
+// The model's alpha (0-31) and whether it is hidden, for the fade-in.
+u32 TornWorld_GetPlatformModelAlpha(PoolObject *model, u32 *hidden);
+u32 TornWorld_IsKindUsedByPlatforms(const TornWorldSystem *system, u32 kind);
+u32 TornWorld_IsModelSlotUsedByPlatforms(const TornWorldSystem *system, u32 slot);
+u32 TornWorld_IsAnimationUsedByPlatforms(const TornWorldSystem *system, u32 slot);
+
+u32 TornWorld_CheckCondition(const TornWorldSystem *system, const TornWorldCondition *condition, u32 forced);
+
+// Scenery: per-map models whose condition held when their layer was built.
+// All 8 slots in use: reported, the model is not added.
+void TornWorld_CreateScenery(TornWorldSystem *system);
+void TornWorld_CreateSceneryOfMap(TornWorldSystem *system, u32 mapId);
+void TornWorld_FreeSceneryOfMap(TornWorldSystem *system, u32 mapId);
+void TornWorld_FreeAllScenery(TornWorldSystem *system);
+// Whether the model drew in its last frame, and its animation's frame.
+u32 TornWorld_IsSceneryModelVisible(PoolObject *model, s32 *frame);
+u32 TornWorld_IsKindUsedByScenery(const TornWorldSystem *system, u32 kind);
+u32 TornWorld_IsModelSlotUsedByScenery(const TornWorldSystem *system, u32 slot);
+u32 TornWorld_IsAnimationUsedByScenery(const TornWorldSystem *system, u32 slot);
+
+// The flyby: one creature model crossing the view for its frame count,
+// then held undrawn until freed. n other than 0 is reported, nothing shown.
+void TornWorld_ShowFlyby(FieldSystem *fieldSystem, u32 n);
+void TornWorld_EndFlyby(FieldSystem *fieldSystem);
+void TornWorld_StartFlyby(TornWorldSystem *system, const TornWorldFlybyDef *def);
+// 1 once it has run its frames; without a flyby reported and 1.
+u32 TornWorld_IsFlybyDone(const TornWorldSystem *system);
+void TornWorld_FreeFlyby(TornWorldSystem *system);
+// The flyby's position and whether it is held (no drawing, no animation).
+u32 TornWorld_GetFlybyState(const TornWorldSystem *system, FixedVec3 *position, u32 *held, u16 *angles);
+u32 TornWorld_IsKindUsedByFlyby(const TornWorldSystem *system, u32 kind);
+u32 TornWorld_IsModelSlotUsedByFlyby(const TornWorldSystem *system, u32 slot);
+u32 TornWorld_IsAnimationUsedByFlyby(const TornWorldSystem *system, u32 slot);
+
+// One call of the slide's step function: 0 waits for the next frame, 1 calls
+// again at once, 2 has finished. A platform id not on the current map is
+// reported and finishes at once. The slide ends when its distance is reached
+// or passed, moving by the speed's size in the distance's direction.
+u32 TornWorld_RunSlidePlatform(TornWorldSystem *system, u16 *step, const TornWorldSlideArgs *args,
+    TornWorldSlideWork *work);
+
+// Layer objects. An object section whose counts run past its file holds
+// nothing (reported once); entries of kinds the layers cannot show (20, 21,
+// 24 and above) or hide bits above 23 are skipped.
+void TornWorld_BuildObjectLists(TornWorldSystem *system);
+// fromFile 0 with a valid saved state takes the saved word; otherwise the
+// inverse of the section's initial word, which is then saved.
+void TornWorld_BuildCurrentObjectList(TornWorldSystem *system, u32 fromFile);
+void TornWorld_BuildNextObjectList(TornWorldSystem *system);
+void TornWorld_FreeObjectList(TornWorldObjectList *list);
+void TornWorld_FreeCurrentObjects(TornWorldSystem *system);
+void TornWorld_FreeNextObjects(TornWorldSystem *system);
+void TornWorld_FreeAllObjects(TornWorldSystem *system);
+void TornWorld_MoveCurrentObjectsToNext(TornWorldSystem *system);
+void TornWorld_MoveNextObjectsToCurrent(TornWorldSystem *system);
+void TornWorld_ClearCurrentObjects(TornWorldSystem *system);
+void TornWorld_ClearNextObjects(TornWorldSystem *system);
+void TornWorld_HideLayerObject(TornWorldSystem *system, u32 bit);
+void TornWorld_ShowLayerObject(TornWorldSystem *system, u32 bit);
+u32 TornWorld_IsCurrentObjectHidden(const TornWorldSystem *system, u32 bit);
+u32 TornWorld_IsNextObjectHidden(const TornWorldSystem *system, u32 bit);
+void TornWorld_SaveCurrentObjectFlags(TornWorldSystem *system);
+void TornWorld_ApplyFlagBoxes(TornWorldSystem *system, s32 x, s32 y, s32 z, u32 direction);
+u32 TornWorld_IsModelSlotInUse(const TornWorldSystem *system, u32 slot);
+u32 TornWorld_IsAnimationSlotInUse(const TornWorldSystem *system, u32 slot);
+u32 TornWorld_IsModelKindInUse(const TornWorldSystem *system, u32 kind);
+// A layer object as it stands: alpha 0-31, visible in its last update, its
+// draw position; 0 for an object that is not a layer piece.
+u32 TornWorld_GetLayerObjectState(PoolObject *object, u32 *alpha, u32 *visible, FixedVec3 *position);

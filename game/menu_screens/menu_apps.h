@@ -3,12 +3,14 @@
 // trainer card, the options and the mail screen. The screens are not
 // built yet: each application ends at once, writing into its record the
 // result set with MenuApps_SetStandInResult (none set: nothing changed,
-// mail not written).
+// mail not written). A mail set with MenuApps_SetStandInMail is what the
+// mail screen writes into its record's mail when it reports a mail written.
 //
 // Sources: menu_apps.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
+struct Mail;
 struct Options;
 struct SaveData;
 struct TrainerInfo;
@@ -37,6 +39,7 @@ struct MailScreenArgs {
     u8 slot;
     u8 design;
     u8 written;
+    Mail *mail; // the mail shown or composed, the caller's; may be null
 };
 
 extern const ProcessTemplate TrainerCard_ProcessTemplate;
@@ -46,3 +49,5 @@ extern const ProcessTemplate MailScreen_ProcessTemplate;
 // options, written for the mail screen.
 void MenuApps_SetStandInResult(u8 value);
 void MenuApps_ClearStandInResult();
+// Null: the record's mail is left as it was.
+void MenuApps_SetStandInMail(const Mail *mail);

@@ -83,6 +83,48 @@ struct TornLayerRecord {
     std::vector<u8> objects; // the object section as stored; empty: none
 };
 
+struct TornObjectRecord {
+    u16 hideBit;
+    u16 modelKind;
+    u16 x;
+    s16 y;
+    u16 z;
+};
+
+struct TornFlagBoxRecord {
+    u16 bit;
+    u16 direction;
+    u16 show; // 0 sets the bit (hides)
+    TornBox box;
+};
+
+// An object section: counts, the initial flag word, entries, flag boxes.
+// count overrides the stored object count when not 0xFFFFFFFF.
+inline std::vector<u8> TornObjectSection(u32 initialFlags, const std::vector<TornObjectRecord> &objects,
+    const std::vector<TornFlagBoxRecord> &boxes, u32 count = 0xFFFFFFFF)
+{
+    std::vector<u8> out;
+    PutU32(out, count != 0xFFFFFFFF ? count : static_cast<u32>(objects.size()));
+    PutU32(out, static_cast<u32>(boxes.size()));
+    PutU32(out, initialFlags);
+    for (const TornObjectRecord &o : objects) {
+        PutU16(out, o.hideBit);
+        PutU16(out, 0);
+        PutU16(out, o.modelKind);
+        PutU16(out, o.x);
+        PutU16(out, static_cast<u16>(o.y));
+        PutU16(out, o.z);
+    }
+    for (const TornFlagBoxRecord &b : boxes) {
+        PutU16(out, b.bit);
+        PutU16(out, 0);
+        PutU16(out, b.direction);
+        PutU16(out, b.show);
+        PutBox(out, b.box);
+    }
+    return out;
+}
+
 // Sections in order; a section of no entries is stored with size 0.
 inline std::vector<u8> TornLayerFile(const TornLayerRecord &layer)
 {

@@ -2,13 +2,22 @@
 // real window: person 1's script runs command 435 over home's map with a
 // mailbox from a block-15 fixture, driven by keys.
 #include "game/data/bag.h"
+#include "game/data/box_creature.h"
+#include "game/data/creature.h"
 #include "game/data/mail.h"
+#include "game/data/party.h"
+#include "game/field/building_animation.h"
+#include "game/field/field_system.h"
 #include "game/field_events/mailbox_screen.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/menu_screens/menu_apps.h"
 #include "game/party_screens/party_menu.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/memory/heap.h"
+#include "support/creature_builder.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
+#include "support/gimmick_builder.h"
 #include "support/mailbox_data.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
@@ -17,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -105,13 +115,44 @@ std::vector<u8> MailboxScene()
 }
 
 struct MailboxWindowScene : test::SceneWindow {
-    bool Open()
+    // With the terminal: home's people on a map whose props include a
+    // model-119 terminal with two animations.
+    bool Open(bool terminal = false)
     {
         test::WriteSceneData(MailboxScene(), { "HELLO" }, {}, test::MailboxBanks());
         test::WriteMailboxArrowArchive();
         test::FieldDataTree tree = test::HomeFieldDataTree();
+        if (terminal) {
+            const test::FieldDataTree home = tree;
+            tree = test::PropEventsTree();
+            tree.zoneEvents[1] = home.zoneEvents[1];
+        }
         test::PlaceMember(tree.scripts, 0, MailboxScene());
         return OpenWindowOn(tree);
+    }
+
+    void AddCreature()
+    {
+        const CreatureRecord creature = test::MakeCreature({ .species = 25 });
+        Party_AddCreature(SaveData_GetParty(save), &creature);
+    }
+
+    u32 HeldDesign(u32 slot)
+    {
+        Mail mail {};
+        Party *party = SaveData_GetParty(save);
+        if (slot >= Party_GetCount(party)) {
+            return 255;
+        }
+        Creature_GetValue(Party_GetCreature(party, slot), CREATURE_VALUE_MAIL, &mail);
+        return mail.design;
+    }
+
+    u32 HeldItem(u32 slot)
+    {
+        Party *party = SaveData_GetParty(save);
+        return slot < Party_GetCount(party) ? Creature_GetValue(Party_GetCreature(party, slot),
+            CREATURE_VALUE_HELD_ITEM, nullptr) : 0;
     }
 
     Mailbox *TheMailbox() { return SaveData_GetMailbox(save); }
@@ -171,12 +212,12 @@ struct MailboxWindowScene : test::SceneWindow {
 };
 
 template <typename Body>
-test::ChildResult RunScene(Body body)
+test::ChildResult RunScene(Body body, bool terminal = false)
 {
-    return test::ForkRun([body] {
+    return test::ForkRun([body, terminal] {
         test::FieldOverlayScope overlays;
         MailboxWindowScene scene;
-        if (!scene.Open()) {
+        if (!scene.Open(terminal)) {
             return 90;
         }
         const int failures = body(scene);
@@ -345,6 +386,110 @@ TEST(MailboxScreenWindow, ReadingLeavesTheMapAndComesBackToTheList)
     ExpectLine(child, "blocks back 1 mails 2");
     ExpectLine(child, "back open 1 scroll 0 row 1 up 0 down 0");
     ExpectLine(child, "after 1 heap 0");
+}
+
+// Answering yes twice writes a new mail on the erased one for a creature:
+// the party menu must choose (kind 6) a creature and the mail screen must
+// write, else the mail's item goes to the bag as after a no.
+TEST(MailboxScreenWindow, TheRewriteAnswerWritesANewMailForTheChosenCreature)
+{
+    struct Case {
+        u8 action;
+        u8 slot;
+        u8 written;
+        const char *want;
+    };
+    const Case cases[] = {
+        { 6, 0, 1, "prompt 2 mails 1 held 1 item 138 bag 2 slot2 255" },
+        { 6, 0, 0, "prompt 3 mails 1 held 0 item 0 bag 2 slot2 255" },
+        { 0, 0, 1, "prompt 3 mails 1 held 0 item 0 bag 2 slot2 255" },
+        { 6, 7, 1, "prompt 3 mails 1 held 0 item 0 bag 2 slot2 255" },
+    };
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        const test::ChildResult child = RunScene([c](MailboxWindowScene &scene) {
+            scene.Fill(2); // slot 0 design 0, slot 2 design 1
+            scene.AddCreature();
+            Bag *bag = SaveData_GetBag(scene.save);
+            Bag_TryAddItem(bag, 138, 1, HEAP_ID_APPLICATION);
+            scene.StartScreen();
+            scene.PressAndWait(SIM_BUTTON_DOWN, 4);
+            scene.PressAndWait(SIM_BUTTON_A);     // the second mail (slot 2)
+            scene.PressAndWait(SIM_BUTTON_DOWN, 4);
+            scene.PressAndWait(SIM_BUTTON_A);     // erase
+            scene.PressAndWait(SIM_BUTTON_A);     // yes
+            PartyMenu_SetStandInResult(c.action, c.slot);
+            MenuApps_SetStandInResult(c.written);
+            scene.PressAndWait(SIM_BUTTON_A, 200); // yes: write a new one
+            MenuApps_ClearStandInResult();
+            std::printf("prompt %d mails %u held %u item %u bag %u slot2 %u\n", MailboxScreen_GetLastPrompt(),
+                Mailbox_CountUsed(scene.TheMailbox(), 0), scene.HeldDesign(0), scene.HeldItem(0),
+                Bag_GetItemQuantity(bag, 138, HEAP_ID_APPLICATION), Mailbox_GetMail(scene.TheMailbox(), 0, 2)->design);
+            if (MailboxScreen_GetLastPrompt() == 3) {
+                scene.PressAndWait(SIM_BUTTON_A);
+            }
+            scene.PrintPosition("back");
+            scene.PressAndWait(SIM_BUTTON_B);
+            scene.PrintEnd();
+            return 0;
+        });
+        ASSERT_TRUE(child.exited) << child.output;
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        ExpectLine(child, c.want);
+        ExpectLine(child, "back open 1 scroll 0 row 0 up 0 down 0");
+        ExpectLine(child, "after 1 heap 0");
+    }
+}
+
+// Reading wipes both screens out and in, stores a mail the viewer changed
+// back into its slot, and on the way back plays the terminal's animation
+// from its start before the list returns.
+TEST(MailboxScreenWindow, AReadMailTheViewerChangedIsStoredBackAndTheTerminalAnimates)
+{
+    for (const u8 changed : { 0, 1 }) {
+        test::TempDir dir;
+        const test::ChildResult child = RunScene([changed](MailboxWindowScene &scene) {
+            scene.Fill(2);
+            scene.StartScreen();
+            scene.PressAndWait(SIM_BUTTON_A);
+            Mail edited = test::MailFrom("ZED", 0, 1);
+            MenuApps_SetStandInMail(&edited);
+            MenuApps_SetStandInResult(changed);
+            scene.Press(SIM_BUTTON_A); // read
+            int wipes = 0;
+            bool wiping = false;
+            bool animated = false;
+            auto *groups = static_cast<BuildingAnimationGroups *>(scene.field->buildingAnimationGroups);
+            for (int frame = 0; frame < 200; ++frame) {
+                scene.Frame();
+                wipes += !wiping && !ScreenWipe_IsDone() ? 1 : 0;
+                wiping = !ScreenWipe_IsDone();
+                groups = static_cast<BuildingAnimationGroups *>(scene.field->buildingAnimationGroups);
+                if (groups != nullptr && BuildingAnimationGroup_GetCurrent(groups, 90) != nullptr
+                    && !BuildingAnimationGroup_IsDone(groups, 90)) {
+                    animated = true;
+                }
+            }
+            scene.Wait(40);
+            MenuApps_ClearStandInResult();
+            groups = static_cast<BuildingAnimationGroups *>(scene.field->buildingAnimationGroups);
+            const Mail *stored = Mailbox_GetMail(scene.TheMailbox(), 0, 0);
+            std::printf("wipes %d animated %d model %u edited %d\n", wipes,
+                animated ? 1 : 0,
+                groups != nullptr ? BuildingAnimationGroup_GetBuildingId(groups, 90) : 0,
+                std::memcmp(stored, &edited, sizeof edited) == 0 ? 1 : 0);
+            scene.PrintPosition("back");
+            scene.PressAndWait(SIM_BUTTON_B);
+            scene.PrintEnd();
+            return 0;
+        }, true);
+        ASSERT_TRUE(child.exited) << child.output;
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        ExpectLine(child, changed ? "wipes 2 animated 1 model 119 edited 1"
+                                  : "wipes 2 animated 1 model 119 edited 0");
+        ExpectLine(child, "back open 1 scroll 0 row 0 up 0 down 0");
+        ExpectLine(child, "after 1 heap 0");
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "game/data/game_records.h"
 #include "game/data/rankings.h"
 #include "game/field/field_system.h"
+#include "game/field/player_step.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/ranking_screen.h"
 #include "game/system/memory/heap.h"
@@ -285,6 +286,42 @@ TEST_F(RankingScreenTest, TheOwnLineIsRefusedAndNoLeavesTheBlockAlone)
     RunUntilFree(120);
     EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
     EXPECT_EQ(Snapshot(), before);
+}
+
+// The refusal plays its own sound and the question and the refusal tint
+// the cursor with palette 2 until they are answered.
+TEST_F(RankingScreenTest, TheRefusalSoundsAndTheCursorPaletteFollowsTheQuestion)
+{
+    static std::vector<u32> sounds;
+    sounds.clear();
+    FieldSound_SetObserver([](u32 effect) { sounds.push_back(effect); });
+    Start(1);
+    Fill(block_, 6, { 500, 300 });
+    GameRecords_Set(SaveData_GetGameRecords(save_), 41, 600);
+    Talk();
+    Keys({ SIM_BUTTON_A, SIM_BUTTON_SELECT });
+    const u32 inList = RankingScreen_GetCursorPalette(fieldSystem_->task);
+    sounds.clear();
+    Keys({ SIM_BUTTON_A }, 60); // the player's own line
+    const std::vector<u32> refusal = sounds;
+    const u32 refusing = RankingScreen_GetCursorPalette(fieldSystem_->task);
+    Keys({ SIM_BUTTON_A });
+    const u32 afterRefusal = RankingScreen_GetCursorPalette(fieldSystem_->task);
+    Keys({ SIM_BUTTON_DOWN, SIM_BUTTON_A }, 40);
+    EXPECT_EQ(Message(), 38u);
+    const u32 asking = RankingScreen_GetCursorPalette(fieldSystem_->task);
+    Keys({ SIM_BUTTON_B }, 20); // no
+    const u32 answered = RankingScreen_GetCursorPalette(fieldSystem_->task);
+    FieldSound_SetObserver(nullptr);
+    EXPECT_NE(inList, 2u) << "the sprite's own palette until a question";
+    EXPECT_EQ(refusal, (std::vector<u32> { 1500, 1522 }));
+    EXPECT_EQ(refusing, 2u);
+    EXPECT_EQ(afterRefusal, 1u);
+    EXPECT_EQ(asking, 2u);
+    EXPECT_EQ(answered, 1u);
+    Keys({ SIM_BUTTON_B, SIM_BUTTON_B, SIM_BUTTON_B });
+    RunUntilFree(120);
+    EXPECT_EQ(RankingScreen_GetCursorPalette(fieldSystem_->task), RANKING_SCREEN_NO_PALETTE);
 }
 
 TEST_F(RankingScreenTest, LeavingWithBAndNothingMarkedKeepsTheBlockByteIdentical)

@@ -4,6 +4,7 @@
 // with the banned-species words.
 #include "game/graphics/bg_config.h"
 #include "game/graphics/window.h"
+#include "game/system/records/game_options.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/text/string.h"
 #include "support/assert_counter.h"
@@ -133,6 +134,41 @@ TEST_F(MessageSceneTest, MessagesFromAnotherBankAtOnceAndAtTextSpeed)
     Press(SIM_BUTTON_A);
     RunUntilFree(10);
     EXPECT_EQ(asserts.count(), 0);
+}
+
+// The player's text speed sets the letters' delay: option 0 prints a
+// letter every 8 printer steps, 1 every 4 and 2 every step (the printers
+// run twice a frame).
+TEST_F(MessageSceneTest, TheTextSpeedOptionGivesDelaysOfEightFourAndOne)
+{
+    const std::string text = "ABCDEFGHIJKLMNOP";
+    const int letters = static_cast<int>(text.size());
+    ScriptBuilder b;
+    HomeScripts(b);
+    for (u16 mark = 1; mark <= 3; ++mark) {
+        b.Op(ScriptOp::Message).U8(0).Op(ScriptOp::SetVar).Var(kMark).U16(mark).Op(ScriptOp::WaitButton);
+    }
+    b.Op(ScriptOp::CloseMessageBox).Op(ScriptOp::End);
+    Open(b.Build(), { text });
+    const int speeds[][2] = { { 0, 8 }, { 1, 4 }, { 2, 1 } };
+    for (const auto &speed : speeds) {
+        Options_SetTextSpeed(SaveData_GetOptions(save_), static_cast<u32>(speed[0]));
+        const u16 before = Var(kMark);
+        if (before == 0) {
+            ScriptManager_Start(fieldSystem_, 100, Person(1));
+        } else {
+            Press(SIM_BUTTON_A);
+        }
+        int frames = 0;
+        while (Var(kMark) == before && frames < 400) {
+            Frame();
+            ++frames;
+        }
+        EXPECT_GE(2 * frames, letters * speed[1]) << speed[0];
+        EXPECT_LE(2 * frames, letters * speed[1] + 16) << speed[0];
+    }
+    Press(SIM_BUTTON_A);
+    RunUntilFree(10);
 }
 
 // Two banned species seen: message 0 + 2 is printed.
