@@ -7,6 +7,7 @@
 #include "game/field/field_system.h"
 #include "game/field_effects/encounter_ramps.h"
 #include "game/field_effects/encounter_transitions.h"
+#include "game/field_effects/special_transitions.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -34,9 +35,9 @@ constexpr TransitionFunc kTransitions[ENCOUNTER_EFFECT_COUNT] = {
     EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn,
     EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn,
     EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn,
-    EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn,
-    EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn,
-    EncounterEffect_SpecialStandIn,
+    EncounterEffect_SpecialStandIn, EncounterEffect_CameraCuts, EncounterEffect_FovZoom,
+    EncounterEffect_SixSprites, EncounterEffect_MosaicWedges, EncounterEffect_FadeInShrink,
+    EncounterEffect_FourWaySplit,
 };
 
 u32 sLastIndex;
