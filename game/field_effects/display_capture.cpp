@@ -123,7 +123,7 @@ void DisplayCapture_End(DisplayCapture **holder, u32 displayMode, u32 bgMode, u3
 
 MotionBlur *MotionBlur_Start(u32 eva, u32 evb)
 {
-    Display_ToggleMainLayers(kMainBg1To3, 0);
+    Display_ShowMainLayers(kMainBg1To3, 0);
     GX_ResetBankForBg();
     auto *holder = static_cast<MotionBlur *>(Heap_AllocFromHead(kMotionBlurHeap, sizeof(MotionBlur)));
     if (holder == nullptr) {
@@ -142,6 +142,6 @@ void MotionBlur_End(MotionBlur *holder)
     }
     DisplayCapture_End(&holder->capture, 1, 0, 1);
     GX_SetBankForBg(GX_VRAM_C);
-    Display_ToggleMainLayers(kMainBg1To3, 1);
+    Display_ShowMainLayers(kMainBg1To3, 1);
     Heap_FreeToHeap(kMotionBlurHeap, holder);
 }

@@ -8,6 +8,7 @@
 #include "game/field_effects/encounter_ramps.h"
 #include "game/field_effects/encounter_transitions.h"
 #include "game/field_effects/special_transitions.h"
+#include "game/field_effects/versus_transition.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -33,9 +34,9 @@ constexpr TransitionFunc kTransitions[ENCOUNTER_EFFECT_COUNT] = {
     EncounterEffect_TileFallBright,
     EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn,
     EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn,
-    EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn,
-    EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn,
-    EncounterEffect_SpecialStandIn, EncounterEffect_CameraCuts, EncounterEffect_FovZoom,
+    EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn, EncounterEffect_Versus0,
+    EncounterEffect_Versus1, EncounterEffect_Versus2, EncounterEffect_Versus3,
+    EncounterEffect_Versus4, EncounterEffect_CameraCuts, EncounterEffect_FovZoom,
     EncounterEffect_SixSprites, EncounterEffect_MosaicWedges, EncounterEffect_FadeInShrink,
     EncounterEffect_FourWaySplit,
 };

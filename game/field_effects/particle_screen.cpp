@@ -46,14 +46,14 @@ void SetUpDisplay(ParticleScreen *screen)
     const VramBankTemplate banks = { GX_VRAM_B | GX_VRAM_C, 0, GX_VRAM_H, 0, GX_VRAM_F, 0, GX_VRAM_I, 0,
                                      GX_VRAM_A, GX_VRAM_E };
     Display_SetVramBanks(&banks);
-    Display_ToggleMainLayers(kMainBg0, 0);
+    Display_ShowMainLayers(kMainBg0, 0);
     const BgGraphicsModes modes = { 1, 3, 0, 1 };
     Bg_SetGraphicsModes(&modes);
     FieldSystem_FreeBgLayers(screen->fieldSystem);
     // Screen base 8 is the start of bank C inside the BG area of B and C.
     GX_SetBg3DirectColorBitmap(1, 0, 8);
     Bg_SetPriority(kStillLayer, 3);
-    Display_ToggleMainLayers(kMainBg3, 1);
+    Display_ShowMainLayers(kMainBg3, 1);
     const FixedMtx22 identity = { { { FX_ONE, 0 }, { 0, FX_ONE } } };
     GX_SetBg3Affine(&identity, 0, 0, 0, 0);
     if (BgConfig *config = BgConfigOf(screen)) {
@@ -66,7 +66,7 @@ void SetUpDisplay(ParticleScreen *screen)
         Bg_ClearTilesRange(kNameLayer, 32, 0, PARTICLE_SCREEN_HEAP);
         Bg_ClearTilemap(config, kNameLayer);
     }
-    Display_ToggleMainLayers(kMainObj, 1);
+    Display_ShowMainLayers(kMainObj, 1);
 }
 
 void RunAtVBlank(SysTask *task, void *data)
@@ -166,7 +166,7 @@ void ParticleScreen_Init(FieldSystem *fieldSystem)
         return;
     }
     sScreen = screen;
-    Display_ToggleMainLayers(kMainBg1To3, 0);
+    Display_ShowMainLayers(kMainBg1To3, 0);
     GX_ResetBankForBg();
     ClearBankC();
     // The still: the picture at a quarter of its brightness into bank C.

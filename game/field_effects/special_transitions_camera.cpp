@@ -98,7 +98,7 @@ void EncounterEffect_CameraCuts(SysTask *task, void *data)
         if (BeginWork<CameraCutsWork>(task, effect) == nullptr) {
             return;
         }
-        Display_ToggleMainLayers(kMainBg1To3, 0);
+        Display_ShowMainLayers(kMainBg1To3, 0);
         effect->state = 1;
         break;
     case 1:
@@ -153,7 +153,7 @@ void EncounterEffect_FovZoom(SysTask *task, void *data)
         if (BeginWork<FovZoomWork>(task, effect) == nullptr) {
             return;
         }
-        Display_ToggleMainLayers(kMainBg1To3, 0);
+        Display_ShowMainLayers(kMainBg1To3, 0);
         effect->state = 1;
         break;
     case 1:

@@ -144,7 +144,7 @@ TEST_F(EncounterEffectTable, IndexPast30PlaysTransition0)
 
 TEST_F(EncounterEffectTable, SpecialIndexesEndInTheirFirstFrame)
 {
-    for (u32 index = 12; index <= 24; index++) {
+    for (u32 index = 12; index <= 19; index++) {
         s32 done = 0;
         EXPECT_EQ(Play(index, &done).doneFrame, 1u) << index;
         EXPECT_EQ(done, 1);

@@ -10,6 +10,7 @@
 #include "gx/gx_vram.h"
 #include "reg/reg_memory.h"
 #include "support/assert_counter.h"
+#include "support/encounter_special_archive.h"
 #include "support/game_data_builder.h"
 #include "support/particle_file_builder.h"
 
@@ -280,6 +281,37 @@ TEST_F(ParticleScreenTest, AllocatorsBumpWithinTheirBanks)
     EXPECT_EQ(asserts.count(), 1) << "only the flagged call is out of order";
     EXPECT_EQ(ParticleScreen_Get()->textureBytes, 0x20000u);
     EXPECT_EQ(ParticleScreen_Get()->paletteBytes, 0x10000u);
+}
+
+// The versus transitions' two files: three emitters, then four after the
+// first have ended.
+TEST_F(ParticleScreenTest, TheTransitionArchivesFilesStartThreeThenFourEmitters)
+{
+    Archive_Close(archive);
+    test::WriteEncounterSpecialArchive();
+    archive = Archive_Open(ENCOUNTER_EFFECT_ARCHIVE, ENCOUNTER_HEAP);
+    ASSERT_NE(archive, nullptr);
+    SwitchAt(2);
+    Frame();
+    for (const u32 member : { 107u, 108u }) {
+        const s32 emitters = member == 107 ? 3 : 4;
+        ParticleScreen_LoadParticles(archive, member);
+        Frame();
+        ParticleScreen_Emit(static_cast<u32>(emitters));
+        EXPECT_EQ(ParticleSystem_GetActiveEmitterCount(ParticleScreen_Get()->particles), emitters) << member;
+        // Asking for a fifth emitter of a file of four makes none.
+        ParticleScreen_Emit(static_cast<u32>(emitters) + 1);
+        EXPECT_EQ(ParticleSystem_GetActiveEmitterCount(ParticleScreen_Get()->particles), 2 * emitters) << member;
+        u32 frames = 0;
+        while (ParticleScreen_Update() == 0 && frames < 200) {
+            ParticleScreen_Draw();
+            ++frames;
+        }
+        EXPECT_LT(frames, 200u) << member;
+        ParticleScreen_FreeParticles();
+    }
+    ParticleScreen_Free();
+    EXPECT_EQ(Heap_GetBlockCount(ENCOUNTER_HEAP), baseBlocks);
 }
 
 } // namespace

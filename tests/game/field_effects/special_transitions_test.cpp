@@ -2,6 +2,7 @@
 
 #include "encounter_effect_fixture.h"
 #include "game/field_effects/display_capture.h"
+#include "game/graphics/display.h"
 #include "gx/gx_capture.h"
 #include "gx/gx_vram.h"
 #include "gx/gx_window_regs.h"
@@ -20,6 +21,12 @@ struct PlayResult {
 
 class SpecialTransitions : public test::EncounterEffectFixture {
 protected:
+    void SetUp() override
+    {
+        EncounterEffectFixture::SetUp();
+        Display_SetMainLayers(0x1F);
+    }
+
     // Runs the transition to its end; perFrame sees each frame's number
     // after the main list.
     template <typename PerFrame>
