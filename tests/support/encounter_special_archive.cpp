@@ -126,11 +126,15 @@ std::vector<u8> Particles(u32 emitters)
 {
     std::vector<ParticleDefinitionSpec> definitions;
     for (u32 i = 0; i < emitters; i++) {
-        ParticleDefinitionSpec spec = BasicParticleDefinition();
+        // A sphere's surface bursting outward, four particles a frame.
+        ParticleDefinitionSpec spec = ParticleDefinitionOf(1, 0);
         spec.base.flags |= PARTICLE_DEF_ONE_SHOT;
+        spec.base.perEmission = 4 * 4096;
+        spec.base.radius = 512 + 512 * static_cast<s32>(i);
+        spec.base.speedDirection = 300;
         spec.base.duration = 12;
         spec.base.lifetime = 20;
-        spec.base.baseScale = 6 * 4096;
+        spec.base.baseScale = 1024;
         spec.base.color = static_cast<u16>(0x7C00 >> (i * 5 % 15) | 0x4210);
         definitions.push_back(spec);
     }

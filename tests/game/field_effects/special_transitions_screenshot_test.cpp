@@ -17,6 +17,7 @@
 #include "support/geometry_fixture.h"
 #include "support/golden_screenshot.h"
 #include "support/temp_dir.h"
+#include "support/encounter_special_archive.h"
 #include "support/walk_field.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,7 @@ int PlayAndCompare(const ShotCase &c)
         return 90;
     }
     walk.RunUntilOpen(60);
+    test::WriteEncounterSpecialArchive();
     // Past the map's fade-in, so the field shows at full brightness.
     for (int i = 0; i < 4; ++i) {
         walk.Frame();
@@ -108,11 +110,13 @@ TEST_P(SpecialTransitionScreenshot, TheHostPictureMidTransition)
 }
 
 // 25: between camera keys 6 and 7; 26: the view widened near its end;
-// 28: the wedges half closed.
+// 28: the wedges half closed; 20: the shake, the second burst of
+// particles drawn by the 3D engine over the (uncaptured, so black) still.
 const ShotCase kShots[] = {
     { 25, 45, "camera_cuts.png" },
     { 26, 54, "fov_zoom.png" },
     { 28, 67, "mosaic_wedges.png" },
+    { 20, 80, "versus_shake.png" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Shots, SpecialTransitionScreenshot, testing::ValuesIn(kShots),
