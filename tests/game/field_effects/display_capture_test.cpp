@@ -1,6 +1,7 @@
 #include "game/field_effects/display_capture.h"
 
 #include "encounter_effect_fixture.h"
+#include "support/temp_dir.h"
 #include "game/graphics/display.h"
 #include "gx/gx_capture.h"
 #include "gx/gx_vram.h"
@@ -29,6 +30,9 @@ u32 DisplayMode()
 
 class DisplayCaptureTest : public test::EncounterEffectFixture {
 protected:
+    // Archives of its own: other test programs write theirs at the same time.
+    test::TempDir dir;
+
     void SetUp() override
     {
         EncounterEffectFixture::SetUp();

@@ -1,6 +1,7 @@
 #include "game/field_effects/particle_screen.h"
 
 #include "encounter_effect_fixture.h"
+#include "support/temp_dir.h"
 #include "game/field/field_map.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
@@ -45,6 +46,9 @@ std::vector<u8> ParticleMember(u32 definitions, u16 duration, u16 lifetime, bool
 
 class ParticleScreenTest : public test::EncounterEffectFixture {
 protected:
+    // Archives of its own: other test programs write theirs at the same time.
+    test::TempDir dir;
+
     void SetUp() override
     {
         EncounterEffectFixture::SetUp();

@@ -1,6 +1,7 @@
 #include "game/field_effects/special_transitions.h"
 
 #include "encounter_effect_fixture.h"
+#include "support/temp_dir.h"
 #include "game/field_effects/display_capture.h"
 #include "game/graphics/display.h"
 #include "gx/gx_capture.h"
@@ -21,6 +22,9 @@ struct PlayResult {
 
 class SpecialTransitions : public test::EncounterEffectFixture {
 protected:
+    // Archives of its own: other test programs write theirs at the same time.
+    test::TempDir dir;
+
     void SetUp() override
     {
         EncounterEffectFixture::SetUp();

@@ -1,6 +1,7 @@
 #include "game/field_effects/versus_transition.h"
 
 #include "encounter_effect_fixture.h"
+#include "support/temp_dir.h"
 #include "game/field_effects/particle_screen.h"
 #include "game/graphics/particles/particle_system.h"
 #include "support/encounter_special_archive.h"
@@ -23,6 +24,9 @@ struct FrameLog {
 
 class VersusTransition : public test::EncounterEffectFixture {
 protected:
+    // Archives of its own: other test programs write theirs at the same time.
+    test::TempDir dir;
+
     void SetUp() override
     {
         EncounterEffectFixture::SetUp();
