@@ -7,7 +7,7 @@
 #include "game/field/field_system.h"
 #include "game/field_effects/encounter_ramps.h"
 #include "game/field_effects/encounter_transitions.h"
-#include "game/field_effects/special_transitions.h"
+#include "game/field_effects/rare_transitions.h"
 #include "game/field_effects/versus_transition.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/files/archive.h"

@@ -9,8 +9,8 @@
 // sprites and images. Main thread only; everything lives in heap 4.
 //
 // Sources: encounter_effect.cpp, encounter_transitions_wild.cpp,
-// encounter_transitions_trainer.cpp, special_transitions_camera.cpp,
-// special_transitions_sprites.cpp, versus_transition.cpp.
+// encounter_transitions_trainer.cpp, rare_transitions_camera.cpp,
+// rare_transitions_sprites.cpp, versus_transition.cpp.
 #include "zul/types.h"
 
 struct ArchiveHandle;

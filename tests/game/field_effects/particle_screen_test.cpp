@@ -11,7 +11,7 @@
 #include "gx/gx_vram.h"
 #include "reg/reg_memory.h"
 #include "support/assert_counter.h"
-#include "support/encounter_special_archive.h"
+#include "support/encounter_full_archive.h"
 #include "support/game_data_builder.h"
 #include "support/particle_file_builder.h"
 
@@ -292,7 +292,7 @@ TEST_F(ParticleScreenTest, AllocatorsBumpWithinTheirBanks)
 TEST_F(ParticleScreenTest, TheTransitionArchivesFilesStartThreeThenFourEmitters)
 {
     Archive_Close(archive);
-    test::WriteEncounterSpecialArchive();
+    test::WriteEncounterFullArchive();
     archive = Archive_Open(ENCOUNTER_EFFECT_ARCHIVE, ENCOUNTER_HEAP);
     ASSERT_NE(archive, nullptr);
     SwitchAt(2);

@@ -4,7 +4,7 @@
 #include "support/temp_dir.h"
 #include "game/field_effects/particle_screen.h"
 #include "game/graphics/particles/particle_system.h"
-#include "support/encounter_special_archive.h"
+#include "support/encounter_full_archive.h"
 
 #include <vector>
 
@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         EncounterEffectFixture::SetUp();
-        test::WriteEncounterSpecialArchive();
+        test::WriteEncounterFullArchive();
         field->drawFlags = 0xF;
     }
 
@@ -155,10 +155,10 @@ TEST_F(VersusTransition, EveryRecordEndsWhiteAndGivesTheFieldBack)
 // once and the transition still ends.
 TEST_F(VersusTransition, HostileParticleFilesLeaveItWithoutParticles)
 {
-    std::vector<std::vector<u8>> members = test::EncounterSpecialMembers();
+    std::vector<std::vector<u8>> members = test::EncounterFullMembers();
     members[107].resize(12);
     members[108] = {};
-    test::WriteEncounterSpecialArchive(members);
+    test::WriteEncounterFullArchive(members);
     s32 done = 0;
     const std::vector<FrameLog> log = Play(21, &done);
     EXPECT_EQ(done, 1);

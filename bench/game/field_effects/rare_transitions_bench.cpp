@@ -17,7 +17,7 @@
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
-#include "support/encounter_special_archive.h"
+#include "support/encounter_full_archive.h"
 #include "support/game_heaps.h"
 #include "support/temp_dir.h"
 
@@ -34,7 +34,7 @@ struct BenchField {
         SysTask_InitSystemLists();
         HBlank_ClearCallback();
         Heap_Create(HEAP_ID_APPLICATION, ENCOUNTER_HEAP, 0x80000);
-        test::WriteEncounterSpecialArchive();
+        test::WriteEncounterFullArchive();
         field->mapContext = map.get();
         field->camera = Camera_New(HEAP_ID_APPLICATION);
         Camera_SetDistance(600 << 12, field->camera);

@@ -4,7 +4,7 @@
 // (the sprites themselves come with the ordinary transitions' sprite set;
 // until then the motions alone time the states).
 //
-// Sources: special_transitions_camera.cpp, special_transitions_sprites.cpp.
+// Sources: rare_transitions_camera.cpp, rare_transitions_sprites.cpp.
 #include "zul/types.h"
 
 struct SysTask;

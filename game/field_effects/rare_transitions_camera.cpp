@@ -4,7 +4,7 @@
 #include "game/field_effects/display_capture.h"
 #include "game/field_effects/encounter_effect.h"
 #include "game/field_effects/encounter_ramps.h"
-#include "game/field_effects/special_transitions.h"
+#include "game/field_effects/rare_transitions.h"
 #include "game/graphics/display.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/screen_wipe.h"

@@ -1,4 +1,4 @@
-#include "support/encounter_special_archive.h"
+#include "support/encounter_full_archive.h"
 
 #include "game/graphics/particles/particle_file.h"
 #include "support/char_layout.h"
@@ -143,10 +143,10 @@ std::vector<u8> Particles(u32 emitters)
 
 } // namespace
 
-std::vector<std::vector<u8>> EncounterSpecialMembers()
+std::vector<std::vector<u8>> EncounterFullMembers()
 {
     std::vector<std::vector<u8>> m = EncounterEffectMembers();
-    m.resize(kEncounterSpecialMembers);
+    m.resize(kEncounterFullMembers);
     m[11] = PaletteFile({ 0, 0x7FFF, 0x2108 });
     const u16 bandColours[8] = { 0x001F, 0x03E0, 0x7C00, 0x03FF, 0x7C1F, 0x7FE0, 0x021F, 0x4A52 };
     for (u32 r = 0; r < 8; r++) {
@@ -173,7 +173,7 @@ std::vector<std::vector<u8>> EncounterSpecialMembers()
     return m;
 }
 
-void WriteEncounterSpecialArchive(const std::vector<std::vector<u8>> &members)
+void WriteEncounterFullArchive(const std::vector<std::vector<u8>> &members)
 {
     WriteGameArchive(112, members);
 }

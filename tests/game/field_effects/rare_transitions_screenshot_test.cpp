@@ -17,7 +17,7 @@
 #include "support/geometry_fixture.h"
 #include "support/golden_screenshot.h"
 #include "support/temp_dir.h"
-#include "support/encounter_special_archive.h"
+#include "support/encounter_full_archive.h"
 #include "support/walk_field.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +73,7 @@ int PlayAndCompare(const ShotCase &c)
         return 90;
     }
     walk.RunUntilOpen(60);
-    test::WriteEncounterSpecialArchive();
+    test::WriteEncounterFullArchive();
     // Past the map's fade-in, so the field shows at full brightness.
     for (int i = 0; i < 4; ++i) {
         walk.Frame();
@@ -98,9 +98,9 @@ int PlayAndCompare(const ShotCase &c)
     return failures;
 }
 
-class SpecialTransitionScreenshot : public testing::TestWithParam<ShotCase> {};
+class RareTransitionScreenshot : public testing::TestWithParam<ShotCase> {};
 
-TEST_P(SpecialTransitionScreenshot, TheHostPictureMidTransition)
+TEST_P(RareTransitionScreenshot, TheHostPictureMidTransition)
 {
     test::TempDir dir;
     const ShotCase c = GetParam();
@@ -119,7 +119,7 @@ const ShotCase kShots[] = {
     { 20, 80, "versus_shake.png" },
 };
 
-INSTANTIATE_TEST_SUITE_P(Shots, SpecialTransitionScreenshot, testing::ValuesIn(kShots),
+INSTANTIATE_TEST_SUITE_P(Shots, RareTransitionScreenshot, testing::ValuesIn(kShots),
     [](const testing::TestParamInfo<ShotCase> &info) { return "Transition" + std::to_string(info.param.index); });
 
 } // namespace

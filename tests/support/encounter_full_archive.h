@@ -15,9 +15,9 @@
 
 namespace test {
 
-inline constexpr u32 kEncounterSpecialMembers = 155;
+inline constexpr u32 kEncounterFullMembers = 155;
 
-std::vector<std::vector<u8>> EncounterSpecialMembers();
-void WriteEncounterSpecialArchive(const std::vector<std::vector<u8>> &members = EncounterSpecialMembers());
+std::vector<std::vector<u8>> EncounterFullMembers();
+void WriteEncounterFullArchive(const std::vector<std::vector<u8>> &members = EncounterFullMembers());
 
 } // namespace test

@@ -1,4 +1,4 @@
-#include "game/field_effects/special_transitions.h"
+#include "game/field_effects/rare_transitions.h"
 
 #include "encounter_effect_fixture.h"
 #include "support/temp_dir.h"
@@ -20,7 +20,7 @@ struct PlayResult {
     u32 wipeFrame = 0;
 };
 
-class SpecialTransitions : public test::EncounterEffectFixture {
+class RareTransitions : public test::EncounterEffectFixture {
 protected:
     // Archives of its own: other test programs write theirs at the same time.
     test::TempDir dir;
@@ -76,7 +76,7 @@ const Ending kEndings[] = {
     { 28, 76, 0, -16 }, { 29, 0, 40, -16 }, { 30, 0, 32, -16 },
 };
 
-TEST_F(SpecialTransitions, TimingsAndFinalScreens)
+TEST_F(RareTransitions, TimingsAndFinalScreens)
 {
     for (const Ending &e : kEndings) {
         SCOPED_TRACE(e.index);
@@ -117,7 +117,7 @@ TEST_F(SpecialTransitions, TimingsAndFinalScreens)
 
 // Sixteen keys from the blur's start in 57 frames; the last shows in the
 // frame before the wipe starts, and the camera stays there.
-TEST_F(SpecialTransitions, CameraCutsShowSixteenKeys)
+TEST_F(RareTransitions, CameraCutsShowSixteenKeys)
 {
     std::vector<u32> keyFrames;
     u32 blurFrame = 0;
@@ -151,7 +151,7 @@ TEST_F(SpecialTransitions, CameraCutsShowSixteenKeys)
     EXPECT_EQ(Camera_GetAngle(camera).x, last->angleX);
 }
 
-TEST_F(SpecialTransitions, FovZoomWidensTheViewBy256InStepsOf6Or7ThenDives)
+TEST_F(RareTransitions, FovZoomWidensTheViewBy256InStepsOf6Or7ThenDives)
 {
     const u16 startFov = Camera_GetFovY(camera);
     std::vector<s32> steps;
@@ -172,7 +172,7 @@ TEST_F(SpecialTransitions, FovZoomWidensTheViewBy256InStepsOf6Or7ThenDives)
     EXPECT_NEAR(Camera_GetDistance(camera), test::kStartDistance - 2350 * 4096, 16);
 }
 
-TEST_F(SpecialTransitions, MosaicGrowsWhileTheWedgesClose)
+TEST_F(RareTransitions, MosaicGrowsWhileTheWedgesClose)
 {
     std::vector<u32> sizes;
     s32 done = 0;
@@ -188,7 +188,7 @@ TEST_F(SpecialTransitions, MosaicGrowsWhileTheWedgesClose)
     EXPECT_EQ(sizes.back(), 0u);
 }
 
-TEST_F(SpecialTransitions, NullDoneFlagAndNoMemoryStillEnd)
+TEST_F(RareTransitions, NullDoneFlagAndNoMemoryStillEnd)
 {
     for (u32 index = 25; index <= 30; ++index) {
         SCOPED_TRACE(index);

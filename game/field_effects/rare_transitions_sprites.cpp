@@ -7,7 +7,7 @@
 #include "game/field_effects/encounter_effect.h"
 #include "game/field_effects/encounter_painters.h"
 #include "game/field_effects/encounter_ramps.h"
-#include "game/field_effects/special_transitions.h"
+#include "game/field_effects/rare_transitions.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
