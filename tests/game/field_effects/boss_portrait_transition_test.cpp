@@ -15,6 +15,8 @@ struct FrameLog {
     s32 band = 0;
     bool wipeRunning = false;
     s32 mainBrightness = 0;
+    u16 bldcnt = 0;
+    u16 bldy = 0;
 };
 
 class BossPortrait : public test::EncounterEffectFixture {
@@ -45,6 +47,8 @@ protected:
             ScreenWipe_Update();
             SysTask_RunList(SysTask_GetVBlankList());
             f.mainBrightness = test::MainBrightness();
+            f.bldcnt = DisplayRegisters.main.blend.bldcnt;
+            f.bldy = DisplayRegisters.main.blend.bldy;
             log.push_back(f);
             if (finished) {
                 break;
@@ -93,6 +97,8 @@ TEST_F(BossPortrait, TimingPortraitMotionAndBand)
         EXPECT_TRUE(ScreenWipe_IsDone());
         EXPECT_EQ(test::SubBrightness(), 16);
         EXPECT_EQ(GX_GetVisibleWindows(), 0u);
+        EXPECT_NE(DisplayRegisters.main.dispcnt & 0x0800, 0u) << "BG3 still shows the band";
+        EXPECT_EQ(DisplayRegisters.main.blend.bldy & 0x1F, 0) << "the field no longer darkened";
         EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
         EXPECT_EQ(Heap_GetBlockCount(ENCOUNTER_HEAP), baseBlocks);
     }
@@ -116,6 +122,11 @@ TEST_F(BossPortrait, TheWhitePeakComesBeforeTheWipe)
     }
     const std::vector<s32> expected = { 5, 10, 16, 11, 6, 0 };
     EXPECT_EQ(levels, expected);
+    // The field darkens behind the name from the peak on: BG0 and the backdrop.
+    EXPECT_EQ(log[peak - 2].bldy & 0x1F, 0);
+    EXPECT_EQ(log[peak - 1].bldy & 0x1F, 14);
+    EXPECT_EQ(log[peak - 1].bldcnt & 0x3F, 0x21);
+    EXPECT_EQ(log[peak - 1].bldcnt >> 6 & 3, 3) << "darken";
     // The ramp's set-up frame, its four values back, 27 frames of countdown.
     EXPECT_EQ(105u - peak, 1u + 4u + 27u + 1u);
 }
