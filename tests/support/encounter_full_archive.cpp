@@ -7,6 +7,7 @@
 #include "support/game_data_builder.h"
 #include "support/particle_file_builder.h"
 
+#include <array>
 #include <cstdlib>
 
 namespace test {
@@ -28,7 +29,8 @@ std::vector<u8> SpriteChars(u32 side, Inside inside)
     for (u32 y = 0; y < side; y++) {
         for (u32 x = 0; x < side; x++) {
             const s32 half = static_cast<s32>(side / 2);
-            SetCharPixel4(bytes.data(), tiles, x, y + 8, inside(static_cast<s32>(x) - half, static_cast<s32>(y) - half));
+            const u8 pixel = inside(static_cast<s32>(x) - half, static_cast<s32>(y) - half);
+            SetCharPixel4(bytes.data(), tiles, x, y + 8, pixel);
         }
     }
     return ObjCharacterFile(static_cast<u16>(tiles), static_cast<u16>(tiles + 1), bytes);
@@ -38,12 +40,13 @@ std::vector<u8> SpriteChars(u32 side, Inside inside)
 std::vector<u8> SquareCells(u32 side)
 {
     const u16 size = side == 16 ? 1 : side == 32 ? 2 : 3;
-    const u16 corner = static_cast<u16>(-static_cast<s32>(side / 2));
+    const s16 half = static_cast<s16>(side / 2);
+    const u16 corner = static_cast<u16>(-half);
+    const std::array<u16, 3> oam = { static_cast<u16>(corner & 0xFF), static_cast<u16>(size << 14 | (corner & 0x1FF)),
+                                     static_cast<u16>(side / 8) };
     CellBankDesc desc;
-    desc.cells.push_back({ 0, { { static_cast<u16>(corner & 0xFF), static_cast<u16>(size << 14 | (corner & 0x1FF)),
-                                  static_cast<u16>(side / 8) } },
-                           static_cast<s16>(side / 2 - 1), static_cast<s16>(side / 2 - 1),
-                           static_cast<s16>(-static_cast<s32>(side / 2)), static_cast<s16>(-static_cast<s32>(side / 2)) });
+    desc.cells.push_back({ 0, { oam }, static_cast<s16>(half - 1), static_cast<s16>(half - 1),
+                           static_cast<s16>(-half), static_cast<s16>(-half) });
     return G2dFile(kCellBankKind, CellBankBlockData(desc));
 }
 
