@@ -47,6 +47,8 @@ struct VersusWork {
     Window *name;
 };
 
+const VersusWork *sRunning;
+
 BgConfig *BgConfigOf(const EncounterEffect *effect)
 {
     return effect->fieldSystem != nullptr ? effect->fieldSystem->bgConfig : nullptr;
@@ -280,7 +282,9 @@ u32 EncounterEffect_VersusPortrait(EncounterEffect *effect, u32 heapId, const Ve
     }
     auto *work = static_cast<VersusWork *>(effect->work);
     const u32 state = effect->state;
+    sRunning = work;
     if (StepState(effect, work, params) == 1) {
+        sRunning = nullptr;
         return 1;
     }
     if (state >= 5) {
@@ -290,6 +294,18 @@ u32 EncounterEffect_VersusPortrait(EncounterEffect *effect, u32 heapId, const Ve
         Render3D_RequestSwapBuffers(0, 0);
     }
     return 0;
+}
+
+bool EncounterEffect_GetVersusPositions(s32 *playerX, s32 *playerY, s32 *opponentX, s32 *opponentY)
+{
+    if (sRunning == nullptr) {
+        return false;
+    }
+    *playerX = sRunning->player.x;
+    *playerY = sRunning->player.y;
+    *opponentX = sRunning->opponent.x;
+    *opponentY = sRunning->opponent.y;
+    return true;
 }
 
 void EncounterEffect_Versus0(SysTask *task, void *data)

@@ -31,6 +31,10 @@ const VersusPortraitParams *EncounterEffect_GetVersusParams(u32 record);
 // One frame; 1 in the frame it has written the done flag.
 u32 EncounterEffect_VersusPortrait(EncounterEffect *effect, u32 heapId, const VersusPortraitParams *params);
 
+// The running transition's portrait positions (20.12), for tests; false
+// when none runs.
+bool EncounterEffect_GetVersusPositions(s32 *playerX, s32 *playerY, s32 *opponentX, s32 *opponentY);
+
 void EncounterEffect_Versus0(SysTask *task, void *data);
 void EncounterEffect_Versus1(SysTask *task, void *data);
 void EncounterEffect_Versus2(SysTask *task, void *data);

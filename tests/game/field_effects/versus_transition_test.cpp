@@ -6,6 +6,7 @@
 #include "game/graphics/particles/particle_system.h"
 #include "support/encounter_full_archive.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -20,6 +21,7 @@ struct FrameLog {
     s32 flashDone = 0;
     s32 mainBrightness = 0;
     bool wipeRunning = false;
+    s32 playerX = 0, playerY = 0, opponentX = 0, opponentY = 0;
 };
 
 class VersusTransition : public test::EncounterEffectFixture {
@@ -56,6 +58,7 @@ protected:
                 f.emitters = f.particles ? ParticleSystem_GetActiveEmitterCount(screen->particles) : 0;
             }
             f.mainBrightness = test::MainBrightness();
+            EncounterEffect_GetVersusPositions(&f.playerX, &f.playerY, &f.opponentX, &f.opponentY);
             log.push_back(f);
             if (finished) {
                 break;
@@ -187,6 +190,47 @@ TEST_F(VersusTransition, WithoutHeapRoomItEndsAtOnce)
         Heap_Free(block);
     }
     EXPECT_EQ(Heap_GetBlockCount(ENCOUNTER_HEAP), baseBlocks);
+}
+
+// The portraits slide in with an overshoot, the opponent mirrored around
+// x 128, then jitter diagonally in opposite directions, changing every two
+// frames, by up to 2 pixels.
+TEST_F(VersusTransition, PortraitsSlideInThenShake)
+{
+    s32 done = 0;
+    const std::vector<FrameLog> log = Play(20, &done);
+    std::vector<double> slide;
+    for (const FrameLog &f : log) {
+        if (f.playerY == 92 * 4096 && (slide.empty() || slide.back() != f.playerX / 4096.0)) {
+            slide.push_back(f.playerX / 4096.0);
+            EXPECT_NEAR(f.opponentX / 4096.0, 256.0 - f.playerX / 4096.0, 0.01);
+        }
+    }
+    const std::vector<double> expected = { -128.0, -56.2, -0.9, 38.0, 60.4, 66.4, 56.0 };
+    ASSERT_GE(slide.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(slide[i], expected[i], 0.06) << i;
+    }
+    // The shake: offsets from (56, 92) and (200, 92) of at most 2 pixels,
+    // the two always opposite.
+    u32 shaking = 0;
+    s32 lastSign = 0;
+    u32 flips = 0;
+    for (const FrameLog &f : log) {
+        const s32 dx = f.playerX - 56 * 4096;
+        const s32 dy = f.playerY - 92 * 4096;
+        if ((dx == 0 && dy == 0) || f.wipeRunning || std::abs(dx) > 2 * 4096 || std::abs(dy) > 2 * 4096) {
+            continue;
+        }
+        ++shaking;
+        EXPECT_EQ(f.opponentX - 200 * 4096, -dx);
+        EXPECT_EQ(f.opponentY - 92 * 4096, -dy);
+        const s32 sign = dx > 0 || dy > 0 ? 1 : -1;
+        flips += lastSign != 0 && sign != lastSign ? 1 : 0;
+        lastSign = sign;
+    }
+    EXPECT_GE(shaking, 30u);
+    EXPECT_GE(flips, 14u) << "a change of direction every two frames";
 }
 
 } // namespace
