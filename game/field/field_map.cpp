@@ -486,3 +486,39 @@ const ProcessTemplate FieldMap_ProcessTemplate = {
     FieldMap_Exit,
     -1,
 };
+
+void FieldSystem_InitBgLayers(FieldSystem *fieldSystem)
+{
+    if (fieldSystem != nullptr && fieldSystem->bgConfig != nullptr) {
+        SetUpBgLayers(fieldSystem->bgConfig);
+    }
+}
+
+void FieldSystem_FreeBgLayers(FieldSystem *fieldSystem)
+{
+    if (fieldSystem != nullptr && fieldSystem->bgConfig != nullptr) {
+        FreeBgLayers(fieldSystem->bgConfig);
+    }
+}
+
+namespace {
+
+void SetDrawFlag(FieldSystem *fieldSystem, u32 flag, u32 on)
+{
+    if (fieldSystem == nullptr) {
+        return;
+    }
+    fieldSystem->drawFlags = on != 0 ? fieldSystem->drawFlags | flag : fieldSystem->drawFlags & ~flag;
+}
+
+} // namespace
+
+void FieldSystem_SetMapDrawEnabled(FieldSystem *fieldSystem, u32 on)
+{
+    SetDrawFlag(fieldSystem, FIELD_DRAW_3D, on);
+}
+
+void FieldSystem_SetTextureAnimEnabled(FieldSystem *fieldSystem, u32 on)
+{
+    SetDrawFlag(fieldSystem, FIELD_DRAW_TEXTURE_ANIMATION, on);
+}

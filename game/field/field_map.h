@@ -25,5 +25,15 @@ struct FieldMapContext {
     void *poisonWobble;
 };
 
+struct FieldSystem;
+
 // {FieldMap_Init, FieldMap_Main, FieldMap_Exit}, no overlay.
 extern const ProcessTemplate FieldMap_ProcessTemplate;
+
+// The field's BG1-BG3 text layers (and BG modes), made again or freed; a
+// field without a BG configuration changes nothing.
+void FieldSystem_InitBgLayers(FieldSystem *fieldSystem);
+void FieldSystem_FreeBgLayers(FieldSystem *fieldSystem);
+// Whether the map step draws the 3D map and animates the map's textures.
+void FieldSystem_SetMapDrawEnabled(FieldSystem *fieldSystem, u32 on);
+void FieldSystem_SetTextureAnimEnabled(FieldSystem *fieldSystem, u32 on);

@@ -5,8 +5,11 @@
 #include "game/field/field_hblank.h"
 #include "game/field/field_map.h"
 #include "game/field/field_system.h"
+#include "game/field_effects/boss_portrait_transition.h"
 #include "game/field_effects/encounter_ramps.h"
 #include "game/field_effects/encounter_transitions.h"
+#include "game/field_effects/rare_transitions.h"
+#include "game/field_effects/versus_transition.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -30,13 +33,13 @@ constexpr TransitionFunc kTransitions[ENCOUNTER_EFFECT_COUNT] = {
     EncounterEffect_SlashColumnsBright,
     EncounterEffect_FallingSpinDark,
     EncounterEffect_TileFallBright,
-    EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn,
-    EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn,
-    EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn,
-    EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn,
-    EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn,
-    EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn, EncounterEffect_SpecialStandIn,
-    EncounterEffect_SpecialStandIn,
+    EncounterEffect_Boss0, EncounterEffect_Boss1, EncounterEffect_Boss2,
+    EncounterEffect_Boss3, EncounterEffect_Boss4, EncounterEffect_Boss5,
+    EncounterEffect_Boss6, EncounterEffect_Boss7, EncounterEffect_Versus0,
+    EncounterEffect_Versus1, EncounterEffect_Versus2, EncounterEffect_Versus3,
+    EncounterEffect_Versus4, EncounterEffect_CameraCuts, EncounterEffect_FovZoom,
+    EncounterEffect_SixSprites, EncounterEffect_MosaicWedges, EncounterEffect_FadeInShrink,
+    EncounterEffect_FourWaySplit,
 };
 
 u32 sLastIndex;

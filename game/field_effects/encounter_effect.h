@@ -2,14 +2,15 @@
 // The task that plays one of the 31 battle-start transitions over the
 // field's screens and reports its end through the caller's done flag.
 //
-// Bounds: an index above 30 is reported and plays transition 0. Indexes
-// 12-30 end in their first frame for now. A transition that cannot get its
-// memory ends at once with its final screens and the done flag set, so the
-// battle still starts; a missing archive 112 or missing members only drop
-// sprites and images. Main thread only; everything lives in heap 4.
+// Bounds: an index above 30 is reported and plays transition 0. A
+// transition that cannot get its memory ends at once with its final screens
+// and the done flag set, so the battle still starts; a missing archive 112
+// or missing members only drop sprites and images. Main thread only; everything lives in heap 4.
 //
 // Sources: encounter_effect.cpp, encounter_transitions_wild.cpp,
-// encounter_transitions_trainer.cpp.
+// encounter_transitions_trainer.cpp, rare_transitions_camera.cpp,
+// rare_transitions_sprites.cpp, versus_transition.cpp,
+// boss_portrait_transition.cpp.
 #include "zul/types.h"
 
 struct ArchiveHandle;

@@ -66,6 +66,16 @@ u32 Display_ToggleMainLayers(u32 mask, u32 on)
     return ToggleLayers(&sMainLayers, mask, on, Display_WriteMainLayerBits);
 }
 
+void Display_ShowMainLayers(u32 mask, u32 on)
+{
+    // One at a time: a toggle of a partly shown mask flips all of it.
+    for (u32 layer = 0; layer < 5; ++layer) {
+        if ((mask & 1u << layer) != 0) {
+            Display_ToggleMainLayers(1u << layer, on);
+        }
+    }
+}
+
 u32 Display_ToggleSubLayers(u32 mask, u32 on)
 {
     return ToggleLayers(&sSubLayers, mask, on, Display_WriteSubLayerBits);

@@ -22,6 +22,8 @@ void Display_ResetSubLayers();
 // part; hiding a mask of which none is shown changes nothing and returns 0.
 // Otherwise the mask's layers flip and the new dispcnt is returned.
 u32 Display_ToggleMainLayers(u32 mask, u32 on);
+// Each layer of the mask shown (on = 1) or hidden, whatever the others are.
+void Display_ShowMainLayers(u32 mask, u32 on);
 u32 Display_ToggleSubLayers(u32 mask, u32 on);
 void Display_SetMainLayers(u32 mask);
 void Display_SetSubLayers(u32 mask);

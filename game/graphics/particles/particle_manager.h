@@ -27,8 +27,10 @@ struct ParticleEmitter;
 struct Particle;
 
 using ParticleAllocFunc = void *(*)(u32 size);
-// (size, is 4x4 or is 4-colour) -> VRAM byte address.
+// (size, is 4x4 or is 4-colour) -> VRAM byte address, or
+// PARTICLE_VRAM_ALLOC_FAILED: the texture then draws untextured.
 using ParticleVramAllocFunc = u32 (*)(u32 size, u32 flag);
+inline constexpr u32 PARTICLE_VRAM_ALLOC_FAILED = 0xFFFFFFFF;
 using ParticleEmitterCallback = void (*)(ParticleEmitter *emitter, u32 phase);
 using ParticleEmitterInitFunc = void (*)(ParticleEmitter *emitter);
 using ParticleEmitterInitAtFunc = void (*)(ParticleEmitter *emitter, void *user);

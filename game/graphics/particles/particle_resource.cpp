@@ -153,6 +153,10 @@ void LoadTexturesWith(ParticleManager *manager, ParticleVramAllocFunc alloc, boo
         }
         TextureFields t = ReadTexture(entry.block);
         u32 address = alloc(t.texelSize, ParticleTex_Format(entry.params) == 5 ? 1 : 0);
+        if (!fromKey && address == PARTICLE_VRAM_ALLOC_FAILED) {
+            entry.hasVram = 0;
+            continue;
+        }
         if (fromKey) {
             if (address == 0) {
                 entry.hasVram = 0;
@@ -178,6 +182,11 @@ void LoadPalettesWith(ParticleManager *manager, ParticleVramAllocFunc alloc, boo
             continue;
         }
         u32 address = alloc(t.paletteSize, ParticleTex_Format(entry.params) == 2 ? 1 : 0);
+        if (!fromKey && address == PARTICLE_VRAM_ALLOC_FAILED) {
+            // Without its palette the texture's colours would be another's.
+            entry.hasVram = 0;
+            continue;
+        }
         if (fromKey) {
             if (address == 0) {
                 continue;

@@ -142,16 +142,6 @@ TEST_F(EncounterEffectTable, IndexPast30PlaysTransition0)
     EXPECT_NEAR(Camera_GetDistance(camera), test::kStartDistance + (20 << 12), 16);
 }
 
-TEST_F(EncounterEffectTable, SpecialIndexesEndInTheirFirstFrame)
-{
-    for (u32 index = 12; index <= 30; index++) {
-        s32 done = 0;
-        EXPECT_EQ(Play(index, &done).doneFrame, 1u) << index;
-        EXPECT_EQ(done, 1);
-        EXPECT_EQ(Heap_GetBlockCount(ENCOUNTER_HEAP), baseBlocks);
-    }
-}
-
 // Without heap room the transition ends at once, screens black, so the
 // battle still starts.
 TEST_F(EncounterEffectTable, NoMemoryEndsAtOnce)

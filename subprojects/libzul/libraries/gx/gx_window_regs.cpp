@@ -92,3 +92,9 @@ void GX_BlendNone()
 {
     DisplayRegisters.main.blend.bldcnt = 0;
 }
+
+void GX_SetBgMosaicSize(u32 h, u32 v)
+{
+    u16 &mosaic = DisplayRegisters.main.mosaic;
+    mosaic = static_cast<u16>((mosaic & 0xFF00) | (h & 0xF) | (v & 0xF) << 4);
+}

@@ -19,3 +19,5 @@ u32 GX_GetVCount();
 void GX_SetMainBlendAlpha(u32 firstPlanes, u32 secondPlanes, u32 eva, u32 evb);
 void GX_ChangeBlendAlpha(u32 eva, u32 evb);
 void GX_BlendNone();
+// BG mosaic block size, 0-15 each way (stored, never applied by the host).
+void GX_SetBgMosaicSize(u32 h, u32 v);

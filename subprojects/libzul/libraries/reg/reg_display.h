@@ -68,6 +68,7 @@ struct DisplayRegisterImage {
     u16 powcnt;
     u8 vramcnt[VRAM_BANK_COUNT]; // vramcnt_a .. vramcnt_i
     u16 disp3dcnt;
+    u32 dispcapcnt;        // main engine's display capture; stored, never composed
 };
 
 extern DisplayRegisterImage DisplayRegisters;

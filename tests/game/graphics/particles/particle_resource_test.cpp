@@ -191,6 +191,38 @@ TEST_F(ParticleResourceTest, DefaultUploadsThatGetNoKeyLeaveTheTextureWithoutVra
     EXPECT_EQ(BankImage[kPaletteBank], 0);
 }
 
+u32 RefuseTexture(u32, u32)
+{
+    return PARTICLE_VRAM_ALLOC_FAILED;
+}
+
+// A caller's allocator that refuses leaves the texture untextured and its
+// bytes unwritten, whether it refuses the texels or the palette.
+TEST_F(ParticleResourceTest, RefusedCallerAllocationsLeaveTheTextureWithoutVram)
+{
+    struct Case {
+        ParticleVramAllocFunc texture;
+        ParticleVramAllocFunc palette;
+    };
+    for (const Case &c : { Case { RefuseTexture, PaletteAt }, Case { TextureAt, RefuseTexture } }) {
+        std::memset(BankImage, 0, 0x2000);
+        std::memset(BankImage + kPaletteBank, 0, 0x2000);
+        test::ParticleFileImage file = test::BuildParticleFile({ test::BasicParticleDefinition() },
+            { Texture(1, 0, 0x21, 32), Shared(0) });
+        ParticleManager *manager = test::NewLoadedManager(file);
+        ASSERT_NE(manager, nullptr);
+        ParticleManager_LoadTextures(manager, c.texture);
+        ParticleManager_LoadPalettes(manager, c.palette);
+        EXPECT_EQ(manager->textures[0].hasVram, 0);
+        if (c.texture == RefuseTexture) {
+            EXPECT_EQ(manager->textures[1].hasVram, 0) << "a texture sharing it has none either";
+            EXPECT_EQ(BankImage[0x1000], 0);
+        } else {
+            EXPECT_EQ(BankImage[kPaletteBank + 0x1000], 0);
+        }
+    }
+}
+
 TEST_F(ParticleResourceTest, SharedTexturesNamingThemselvesALaterOrAMissingTextureDrawUntextured)
 {
     test::ParticleFileImage file = test::BuildParticleFile({ test::BasicParticleDefinition() },

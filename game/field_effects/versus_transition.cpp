@@ -1,0 +1,334 @@
+#include "game/field_effects/versus_transition.h"
+
+#include "fx/fx_types.h"
+#include "game/field/field_system.h"
+#include "game/field_effects/encounter_effect.h"
+#include "game/field_effects/encounter_ramps.h"
+#include "game/field_effects/particle_screen.h"
+#include "game/graphics/bg_config.h"
+#include "game/graphics/display.h"
+#include "game/graphics/graphics_load.h"
+#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_state.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/graphics/window.h"
+#include "game/system/memory/heap.h"
+#include "gx/gx_window_regs.h"
+#include "reg/reg_display.h"
+
+namespace {
+
+constexpr s32 kFx = 4096;
+constexpr u32 kNameLayer = 2;
+constexpr u32 kNamePaletteMember = 11;
+constexpr u32 kFirstParticles = 107;
+constexpr u32 kSecondParticles = 108;
+
+constexpr VersusPortraitParams kRecords[VERSUS_PORTRAIT_RECORDS] = {
+    { 87, 39, 32, 65, 261 }, { 91, 43, 32, 66, 262 }, { 95, 44, 32, 67, 263 },
+    { 99, 45, 32, 68, 264 }, { 103, 46, 9, 69, 267 },
+};
+
+struct Position {
+    s32 x;
+    s32 y;
+    s32 z;
+};
+
+struct VersusWork {
+    AccelMotion playerX;  // also the shake's and the fly-apart's x
+    AccelMotion shakeY;   // the shake's and the fly-apart's y
+    AccelMotion opponentX;
+    LinearRamp brightness;
+    Position playerBase;
+    Position opponentBase;
+    Position player;
+    Position opponent;
+    Window *name;
+};
+
+const VersusWork *sRunning;
+
+BgConfig *BgConfigOf(const EncounterEffect *effect)
+{
+    return effect->fieldSystem != nullptr ? effect->fieldSystem->bgConfig : nullptr;
+}
+
+void OpenNameWindow(EncounterEffect *effect, VersusWork *work)
+{
+    BgConfig *config = BgConfigOf(effect);
+    if (effect->archive != nullptr) {
+        Graphics_LoadPaletteFromOpenArchive(effect->archive, kNamePaletteMember, GRAPHICS_PALETTE_MAIN_BG, 64, 32,
+                                            ENCOUNTER_HEAP);
+    }
+    Bg_ToggleLayer(kNameLayer, 0);
+    if (config == nullptr || (work->name = Window_NewArray(ENCOUNTER_HEAP, 1)) == nullptr) {
+        return;
+    }
+    Window_Add(config, work->name, kNameLayer, 21, 13, 11, 2, 2, 1);
+    if (!Window_IsInUse(work->name)) {
+        Heap_Free(work->name);
+        work->name = nullptr;
+        return;
+    }
+    Window_FillColor(work->name, 0);
+    Window_ScheduleCopyToVram(work->name);
+}
+
+void CloseNameWindow(VersusWork *work)
+{
+    if (work->name != nullptr) {
+        Window_Remove(work->name);
+        Heap_Free(work->name);
+        work->name = nullptr;
+    }
+}
+
+// The opponent mirrors the player around x 128.
+void PlaceSliding(VersusWork *work)
+{
+    work->player = { work->playerX.value, 92 * kFx, 0 };
+    work->opponent = { work->opponentX.value, 92 * kFx, 0 };
+    work->playerBase = work->player;
+    work->opponentBase = work->opponent;
+}
+
+// The shake: base plus (dx, dy) on even pairs of frames, minus on odd, the
+// opponent the other way.
+void PlaceShaking(VersusWork *work, s32 frame)
+{
+    const s32 sign = (frame / 2) % 2 == 0 ? 1 : -1;
+    const s32 dx = sign * work->playerX.value;
+    const s32 dy = sign * work->shakeY.value;
+    work->player = { work->playerBase.x + dx, work->playerBase.y + dy, 0 };
+    work->opponent = { work->opponentBase.x - dx, work->opponentBase.y - dy, 0 };
+}
+
+void PlaceFlying(VersusWork *work)
+{
+    work->player = { work->playerBase.x - work->playerX.value, work->playerBase.y - work->shakeY.value, 0 };
+    work->opponent = { work->opponentBase.x + work->playerX.value, work->opponentBase.y + work->shakeY.value, 0 };
+}
+
+u32 StepState(EncounterEffect *effect, VersusWork *work, const VersusPortraitParams *params)
+{
+    switch (effect->state) {
+    case 0:
+        effect->state = 1;
+        break;
+    case 1:
+        DisplayRegisters.main.dispcnt |= DISPCNT_OBJ_ON;
+        ParticleScreen_Init(effect->fieldSystem);
+        effect->state = 2;
+        break;
+    case 2:
+        EncounterFlash_Start(1, 16, 16, &effect->flashDone, 1);
+        effect->counter = 0;
+        effect->state = 3;
+        break;
+    case 3:
+        if (++effect->counter == 8) {
+            ParticleScreen_Go();
+        }
+        if (effect->flashDone == 1) {
+            effect->state = 4;
+        }
+        break;
+    case 4:
+        // Without an instance (no heap room) there is nothing to wait for.
+        if (ParticleScreen_Get() == nullptr || ParticleScreen_IsReady()) {
+            if (ParticleScreen_Get() != nullptr) {
+                ParticleScreen_LoadParticles(effect->archive, kFirstParticles);
+            }
+            GX_SetMainBlendAlpha(1, 30, 0, 8);
+            effect->state = 5;
+        }
+        break;
+    case 5:
+        AccelMotion_Init(&work->playerX, -128 * kFx, 56 * kFx, 80 * kFx, 6);
+        AccelMotion_Init(&work->opponentX, 384 * kFx, 200 * kFx, -80 * kFx, 6);
+        PlaceSliding(work);
+        OpenNameWindow(effect, work);
+        effect->flashDone = 3;
+        effect->state = 6;
+        break;
+    case 6: {
+        if (effect->flashDone > 0 && --effect->flashDone == 0) {
+            if (ParticleScreen_Get() != nullptr) {
+                ParticleScreen_Emit(3);
+            }
+            Bg_ToggleLayer(0, 1);
+            Bg_ToggleLayer(kNameLayer, 1);
+        }
+        AccelMotion_Step(&work->playerX);
+        const u32 ended = AccelMotion_Step(&work->opponentX);
+        PlaceSliding(work);
+        if (ended == 1) {
+            effect->state = 7;
+        }
+        break;
+    }
+    case 7:
+        if (ParticleScreen_IsIdle()) {
+            LinearRamp_Init(&work->brightness, 0, 16, 3);
+            if (ParticleScreen_Get() != nullptr && ParticleScreen_Get()->particles != nullptr) {
+                ParticleScreen_FreeParticles();
+            }
+            effect->state = 8;
+        }
+        break;
+    case 8: {
+        const u32 ended = LinearRamp_Step(&work->brightness);
+        EncounterEffect_SetMainBrightnessAtVBlank(&work->brightness.value);
+        if (ended == 1) {
+            if (ParticleScreen_Get() != nullptr) {
+                ParticleScreen_LoadParticles(effect->archive, kSecondParticles);
+            }
+            effect->state = 9;
+        }
+        break;
+    }
+    case 9:
+        LinearRamp_Init(&work->brightness, 16, 0, 6);
+        if (ParticleScreen_Get() != nullptr) {
+            ParticleScreen_Emit(4);
+        }
+        Bg_SetPriority(0, 1);
+        effect->state = 10;
+        break;
+    case 10: {
+        const u32 ended = LinearRamp_Step(&work->brightness);
+        EncounterEffect_SetMainBrightnessAtVBlank(&work->brightness.value);
+        if (ended == 1) {
+            effect->flashDone = 8;
+            effect->state = 11;
+        }
+        break;
+    }
+    case 11:
+        if (effect->flashDone >= 1) {
+            --effect->flashDone;
+            break;
+        }
+        AccelMotion_Init(&work->playerX, 0, -2 * kFx, 0, params->shakeFrames);
+        AccelMotion_Init(&work->shakeY, 0, -2 * kFx, 0, params->shakeFrames);
+        effect->flashDone = 0;
+        effect->state = 12;
+        break;
+    case 12: {
+        ++effect->flashDone;
+        AccelMotion_Step(&work->playerX);
+        const u32 ended = AccelMotion_Step(&work->shakeY);
+        PlaceShaking(work, effect->flashDone);
+        if (ended == 1) {
+            work->playerBase = work->player;
+            work->opponentBase = work->opponent;
+            Bg_ToggleLayer(kNameLayer, 0);
+            AccelMotion_Init(&work->playerX, 0, 192 * kFx, 24 * kFx, 16);
+            AccelMotion_Init(&work->shakeY, 0, 192 * kFx, 24 * kFx, 16);
+            ScreenWipe_Start(SCREEN_WIPE_MODE_MAIN_ONLY, 0, 0, SCREEN_WIPE_WHITE, 8, 1, ENCOUNTER_HEAP);
+            effect->state = 13;
+        }
+        break;
+    }
+    case 13:
+        AccelMotion_Step(&work->playerX);
+        AccelMotion_Step(&work->shakeY);
+        PlaceFlying(work);
+        if (ScreenWipe_IsDone()) {
+            effect->state = 14;
+        }
+        break;
+    default:
+        ScreenWipe_SetBrightnessToColor(SCREEN_WIPE_SUB, SCREEN_WIPE_WHITE);
+        EncounterEffect_SetDone(effect);
+        CloseNameWindow(work);
+        if (ParticleScreen_Get() != nullptr) {
+            if (ParticleScreen_Get()->particles != nullptr) {
+                ParticleScreen_FreeParticles();
+            }
+            ParticleScreen_Free();
+        }
+        GX_BlendNone();
+        return 1;
+    }
+    return 0;
+}
+
+void RunRecord(SysTask *task, void *data, u32 record)
+{
+    auto *effect = static_cast<EncounterEffect *>(data);
+    if (EncounterEffect_VersusPortrait(effect, ENCOUNTER_HEAP, &kRecords[record]) == 1) {
+        EncounterEffect_Finish(task, effect);
+    }
+}
+
+} // namespace
+
+const VersusPortraitParams *EncounterEffect_GetVersusParams(u32 record)
+{
+    return record < VERSUS_PORTRAIT_RECORDS ? &kRecords[record] : nullptr;
+}
+
+u32 EncounterEffect_VersusPortrait(EncounterEffect *effect, u32 heapId, const VersusPortraitParams *params)
+{
+    if (effect->state == 0 && effect->work == nullptr) {
+        if (EncounterEffect_AllocWork(effect, sizeof(VersusWork)) == nullptr) {
+            // No room: white screens and done, so the battle still starts.
+            ScreenWipe_SetBothBrightnessToColor(SCREEN_WIPE_WHITE);
+            EncounterEffect_SetDone(effect);
+            return 1;
+        }
+    }
+    auto *work = static_cast<VersusWork *>(effect->work);
+    const u32 state = effect->state;
+    sRunning = work;
+    if (StepState(effect, work, params) == 1) {
+        sRunning = nullptr;
+        return 1;
+    }
+    if (state >= 5) {
+        Render3D_ResetGeometry();
+        ParticleScreen_Update();
+        ParticleScreen_Draw();
+        Render3D_RequestSwapBuffers(0, 0);
+    }
+    return 0;
+}
+
+bool EncounterEffect_GetVersusPositions(s32 *playerX, s32 *playerY, s32 *opponentX, s32 *opponentY)
+{
+    if (sRunning == nullptr) {
+        return false;
+    }
+    *playerX = sRunning->player.x;
+    *playerY = sRunning->player.y;
+    *opponentX = sRunning->opponent.x;
+    *opponentY = sRunning->opponent.y;
+    return true;
+}
+
+void EncounterEffect_Versus0(SysTask *task, void *data)
+{
+    RunRecord(task, data, 0);
+}
+
+void EncounterEffect_Versus1(SysTask *task, void *data)
+{
+    RunRecord(task, data, 1);
+}
+
+void EncounterEffect_Versus2(SysTask *task, void *data)
+{
+    RunRecord(task, data, 2);
+}
+
+void EncounterEffect_Versus3(SysTask *task, void *data)
+{
+    RunRecord(task, data, 3);
+}
+
+void EncounterEffect_Versus4(SysTask *task, void *data)
+{
+    RunRecord(task, data, 4);
+}
