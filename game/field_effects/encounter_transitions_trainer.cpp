@@ -1,8 +1,8 @@
 // Transitions 6-11, the ones trainer battles get by the standard choice,
 // and the stand-in of the special transitions 12-30.
 //
-// The effect sprites these draw over the field are not made yet: their
-// motions and ramps run and time the states, as they will with sprites.
+// Their effect sprites come from archive 112; without them (a missing or
+// broken member) the motions still run and time the states.
 #include <cstring>
 
 #include "game/field/field_system.h"
@@ -10,11 +10,13 @@
 #include "game/field_effects/encounter_graphics.h"
 #include "game/field_effects/encounter_painters.h"
 #include "game/field_effects/encounter_ramps.h"
+#include "game/field_effects/encounter_sprites.h"
 #include "game/field_effects/encounter_sweeps.h"
 #include "game/field_effects/encounter_transitions.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/graphics/sprite.h"
 #include "game/graphics/window.h"
 #include "game/system/memory/heap.h"
 #include "gx/gx_window_regs.h"
@@ -55,6 +57,111 @@ u32 CameraStep(CameraMotion *motion)
 void ShowObjLayer()
 {
     DisplayRegisters.main.dispcnt |= DISPCNT_OBJ_ON;
+}
+
+constexpr u32 kMaxEffectSprites = 3;
+constexpr u8 kAffineDouble = 2;
+
+// The transition's sprite set: one graphic, up to three sprites. A sprite
+// that could not be made stays null and every helper below skips it.
+struct EffectSpriteWork {
+    EffectSprites set;
+    EffectSpriteResources resources;
+    Sprite *sprites[kMaxEffectSprites];
+    u32 count;
+};
+
+void OpenSprites(EncounterEffect *effect, EffectSpriteWork *work, u32 count, const EffectSpriteGraphic &graphic,
+                 s32 x, s32 y)
+{
+    EffectSprites_Init(&work->set, static_cast<s32>(count), 1);
+    EffectSprites_LoadResources(effect->archive, &work->set, &work->resources, graphic.palette, 1, graphic.chars,
+                                graphic.cells, graphic.anims, EFFECT_SPRITE_RESOURCE_ID);
+    work->count = count;
+    for (u32 i = 0; i < count; i++) {
+        work->sprites[i] = EffectSprites_Add(&work->set, &work->resources, x, y, 0, 0);
+        if (work->sprites[i] != nullptr) {
+            Sprite_SetDrawFlag(work->sprites[i], 0);
+        }
+    }
+}
+
+void CloseSprites(EffectSpriteWork *work)
+{
+    for (Sprite *&sprite : work->sprites) {
+        if (sprite != nullptr) {
+            Sprite_Remove(sprite);
+            sprite = nullptr;
+        }
+    }
+    EffectSprites_ReleaseResources(&work->set, &work->resources);
+    EffectSprites_Free(&work->set);
+}
+
+void UpdateSprites(EffectSpriteWork *work)
+{
+    if (work->set.list != nullptr) {
+        SpriteList_Update(work->set.list);
+    }
+}
+
+void SetShown(Sprite *sprite, bool shown)
+{
+    if (sprite != nullptr) {
+        Sprite_SetDrawFlag(sprite, shown ? 1 : 0);
+    }
+}
+
+void SetListPriority(Sprite *sprite, u16 priority)
+{
+    if (sprite != nullptr) {
+        Sprite_SetPriority(sprite, priority);
+    }
+}
+
+void SetAffine(Sprite *sprite, u8 mode)
+{
+    if (sprite != nullptr) {
+        Sprite_SetAffineMode(sprite, mode);
+    }
+}
+
+// Position in 20.12 pixels.
+void SetPositionFx(Sprite *sprite, s32 x, s32 y)
+{
+    if (sprite != nullptr) {
+        const FixedVec3 position { x, y, 0 };
+        Sprite_SetPosition(sprite, &position);
+    }
+}
+
+void SetScale(Sprite *sprite, s32 x, s32 y, s32 z)
+{
+    if (sprite != nullptr) {
+        const FixedVec3 scale { x, y, z };
+        Sprite_SetAffineScale(sprite, &scale);
+    }
+}
+
+void SetRotation(Sprite *sprite, s32 angle)
+{
+    if (sprite != nullptr) {
+        Sprite_SetRotation(sprite, static_cast<u16>(angle));
+    }
+}
+
+void SetAnimation(Sprite *sprite, u32 sequence)
+{
+    if (sprite != nullptr && sequence < Sprite_GetAnimationCount(sprite)) {
+        Sprite_SetAnimation(sprite, sequence);
+    }
+}
+
+void SetObjMode(Sprite *sprite, s32 mode)
+{
+    if (sprite != nullptr) {
+        Sprite_SetObjMode(sprite, mode);
+    }
 }
 
 template <typename Work>
@@ -118,6 +225,7 @@ struct SpinSplitWork {
     LinearRamp rotation;
     AccelMotion x;
     StripSplit *split;
+    EffectSpriteWork sprites;
     CameraMotion camera;
 };
 
@@ -127,6 +235,7 @@ struct SpinCrossWork {
     FxRamp x;
     LinearRamp rotation;
     CornerWipe *wipe;
+    EffectSpriteWork sprites;
     CameraMotion camera;
 };
 
@@ -138,6 +247,7 @@ struct SpinFadeWork {
     LinearRamp blend;
     LinearRamp rotation;
     AccelMotion scale;
+    EffectSpriteWork sprites;
     CameraMotion camera;
 };
 
@@ -155,6 +265,7 @@ struct SlashColumnsWork {
     s32 countdown;
     Column columns[3];
     Window *window;
+    EffectSpriteWork sprites;
     CameraMotion camera;
 };
 
@@ -168,6 +279,9 @@ void StartColumn(SlashColumnsWork *work, u32 i)
     LinearRamp_Init(&column.rotation, 0, kColumnTurn[i], 6);
     PaintRect_StartTrail(column.rect, kColumnX[i], kColumnX[i], 312, 0, 6, work->window, 86, 64, kPaintColour);
     column.active = 1;
+    Sprite *sprite = work->sprites.sprites[i];
+    SetPositionFx(sprite, kColumnX[i] * kFx, 231 * kFx);
+    SetShown(sprite, true);
 }
 
 // Transition 10
@@ -177,6 +291,7 @@ struct FallingSpinWork {
     AccelMotion scaleX;
     AccelMotion scaleY;
     LinearRamp rotation;
+    EffectSpriteWork sprites;
     CameraMotion camera;
 };
 
@@ -189,15 +304,17 @@ struct DroppingSprite {
 };
 
 struct TileFallWork {
-    DroppingSprite sprites[3];
+    DroppingSprite drops[3];
     s16 countdown;
     Window *window;
     TileFall *fill;
+    EffectSpriteWork sprites;
     CameraMotion camera;
 };
 
 constexpr s32 kDropTurn[3] = {0xFFFF, -0xFFFF, 0xFFFF};
 constexpr s16 kDropPause[3] = {1, 3, 0};
+constexpr s32 kDropX[3] = {128, 208, 48};
 
 } // namespace
 
@@ -211,6 +328,9 @@ void EncounterEffect_SpinSplitDark(SysTask *task, void *data)
             return;
         }
         work->split = StripSplit_New();
+        OpenSprites(effect, &work->sprites, 2, EFFECT_GRAPHIC_A, 128, 96);
+        SetListPriority(work->sprites.sprites[0], 0);
+        SetListPriority(work->sprites.sprites[1], 2);
         ShowObjLayer();
         effect->state = 1;
         break;
@@ -225,17 +345,34 @@ void EncounterEffect_SpinSplitDark(SysTask *task, void *data)
         break;
     case 3:
         AccelMotion_Init(&work->scale, 41, 4096, 2, 10);
+        for (u32 i = 0; i < 2; i++) {
+            Sprite *sprite = work->sprites.sprites[i];
+            SetShown(sprite, true);
+            SetAffine(sprite, kAffineDouble);
+            SetScale(sprite, work->scale.value, work->scale.value, work->scale.value);
+        }
         LinearRamp_Init(&work->rotation, 0, 0xFFFF, 10);
         effect->state = 4;
         break;
-    case 4:
+    case 4: {
         LinearRamp_Step(&work->rotation);
-        if (AccelMotion_Step(&work->scale) == 1) {
+        const u32 ended = AccelMotion_Step(&work->scale);
+        for (u32 i = 0; i < 2; i++) {
+            SetScale(work->sprites.sprites[i], work->scale.value, work->scale.value, work->scale.value);
+        }
+        SetRotation(work->sprites.sprites[0], work->rotation.value);
+        SetRotation(work->sprites.sprites[1], work->rotation.value - 256);
+        if (ended == 1) {
             effect->state = 5;
         }
         break;
+    }
     case 5:
         StripSplit_Start(effect, work->split, 96, 6, 0, 255 * kFx, 10 * kFx);
+        SetAnimation(work->sprites.sprites[0], 1);
+        SetAnimation(work->sprites.sprites[1], 2);
+        SetRotation(work->sprites.sprites[0], 0);
+        SetRotation(work->sprites.sprites[1], 0);
         if (work->split == nullptr) {
             effect->subEffectDone = 1;
         }
@@ -245,6 +382,8 @@ void EncounterEffect_SpinSplitDark(SysTask *task, void *data)
         break;
     case 6:
         AccelMotion_Step(&work->x);
+        SetPositionFx(work->sprites.sprites[0], 128 * kFx - work->x.value, 96 * kFx);
+        SetPositionFx(work->sprites.sprites[1], 128 * kFx + work->x.value, 96 * kFx);
         CameraStep(&work->camera);
         if (effect->subEffectDone == 1) {
             effect->state = 7;
@@ -253,10 +392,12 @@ void EncounterEffect_SpinSplitDark(SysTask *task, void *data)
     default:
         ScreenWipe_SetBothBrightnessToColor(SCREEN_WIPE_BLACK);
         EncounterEffect_SetDone(effect);
+        CloseSprites(&work->sprites);
         StripSplit_Free(work->split);
         EncounterEffect_Finish(task, effect);
-        break;
+        return;
     }
+    UpdateSprites(&work->sprites);
 }
 
 void EncounterEffect_SpinCrossBright(SysTask *task, void *data)
@@ -269,6 +410,9 @@ void EncounterEffect_SpinCrossBright(SysTask *task, void *data)
             return;
         }
         work->wipe = CornerWipe_New();
+        OpenSprites(effect, &work->sprites, 2, EFFECT_GRAPHIC_B, 128, 0);
+        SetAffine(work->sprites.sprites[0], kAffineDouble);
+        SetAffine(work->sprites.sprites[1], kAffineDouble);
         ShowObjLayer();
         effect->state = 1;
         break;
@@ -283,15 +427,25 @@ void EncounterEffect_SpinCrossBright(SysTask *task, void *data)
         break;
     case 3:
         FxRamp_Init(&work->x, -192 * kFx, 192 * kFx, 8);
+        SetShown(work->sprites.sprites[0], true);
+        SetShown(work->sprites.sprites[1], true);
+        SetPositionFx(work->sprites.sprites[0], 128 * kFx - work->x.value, 64 * kFx);
+        SetPositionFx(work->sprites.sprites[1], 128 * kFx + work->x.value, 128 * kFx);
         LinearRamp_Init(&work->rotation, 0, 0x1FFFE, 8);
         effect->state = 4;
         break;
-    case 4:
+    case 4: {
+        const u32 ended = FxRamp_Step(&work->x);
+        SetPositionFx(work->sprites.sprites[0], 128 * kFx - work->x.value, 64 * kFx);
+        SetPositionFx(work->sprites.sprites[1], 128 * kFx + work->x.value, 128 * kFx);
         LinearRamp_Step(&work->rotation);
-        if (FxRamp_Step(&work->x) == 1) {
+        SetRotation(work->sprites.sprites[0], work->rotation.value);
+        SetRotation(work->sprites.sprites[1], -work->rotation.value);
+        if (ended == 1) {
             effect->state = 5;
         }
         break;
+    }
     case 5:
         CornerWipe_Start(effect, work->wipe, 8, kFx, kFx);
         if (work->wipe == nullptr) {
@@ -309,10 +463,12 @@ void EncounterEffect_SpinCrossBright(SysTask *task, void *data)
     default:
         ScreenWipe_SetBothBrightnessToColor(SCREEN_WIPE_BLACK);
         EncounterEffect_SetDone(effect);
+        CloseSprites(&work->sprites);
         CornerWipe_Free(work->wipe);
         EncounterEffect_Finish(task, effect);
-        break;
+        return;
     }
+    UpdateSprites(&work->sprites);
 }
 
 void EncounterEffect_SpinFadeDark(SysTask *task, void *data)
@@ -326,6 +482,9 @@ void EncounterEffect_SpinFadeDark(SysTask *task, void *data)
         }
         WaveEffect_Init(&work->wave, ENCOUNTER_HEAP);
         work->waveCountdown = 12;
+        OpenSprites(effect, &work->sprites, 2, EFFECT_GRAPHIC_A, 128, 96);
+        SetListPriority(work->sprites.sprites[0], 0);
+        SetListPriority(work->sprites.sprites[1], 1);
         ShowObjLayer();
         effect->state = 1;
         break;
@@ -344,15 +503,29 @@ void EncounterEffect_SpinFadeDark(SysTask *task, void *data)
     case 3:
         LinearRamp_Init(&work->blend, 0, 16, 8);
         GX_SetMainBlendAlpha(0, 15, 0, 16);
+        for (Sprite *sprite : work->sprites.sprites) {
+            SetShown(sprite, true);
+            SetAffine(sprite, kAffineDouble);
+            SetObjMode(sprite, 1);
+        }
         LinearRamp_Init(&work->rotation, 0, 0xFFFF, 8);
         effect->state = 4;
         break;
     case 4: {
         const u32 ended = LinearRamp_Step(&work->blend);
         GX_ChangeBlendAlpha(static_cast<u32>(work->blend.value), static_cast<u32>(16 - work->blend.value));
-        LinearRamp_Step(&work->rotation);
+        const s32 previous = work->rotation.value;
+        if (LinearRamp_Step(&work->rotation) == 1) {
+            SetRotation(work->sprites.sprites[0], 0);
+            SetRotation(work->sprites.sprites[1], 0);
+        } else {
+            SetRotation(work->sprites.sprites[0], work->rotation.value);
+            SetRotation(work->sprites.sprites[1], previous);
+        }
         if (ended) {
             GX_BlendNone();
+            SetObjMode(work->sprites.sprites[0], 0);
+            SetObjMode(work->sprites.sprites[1], 0);
             effect->state = 5;
         }
         break;
@@ -365,6 +538,9 @@ void EncounterEffect_SpinFadeDark(SysTask *task, void *data)
         break;
     case 6: {
         const u32 ended = AccelMotion_Step(&work->scale);
+        for (Sprite *sprite : work->sprites.sprites) {
+            SetScale(sprite, work->scale.value, work->scale.value, work->scale.value);
+        }
         CameraStep(&work->camera);
         if (ended && ScreenWipe_IsDone()) {
             effect->state = 7;
@@ -375,12 +551,14 @@ void EncounterEffect_SpinFadeDark(SysTask *task, void *data)
         ScreenWipe_SetBrightnessToColor(SCREEN_WIPE_SUB, SCREEN_WIPE_BLACK);
         EncounterEffect_SetDone(effect);
         WaveEffect_Free(&work->wave);
+        CloseSprites(&work->sprites);
         EncounterEffect_Finish(task, effect);
         return;
     }
     if (work->wave.active) {
         WaveEffect_Zipper(&work->wave, 2);
     }
+    UpdateSprites(&work->sprites);
 }
 
 void EncounterEffect_SlashColumnsBright(SysTask *task, void *data)
@@ -396,6 +574,10 @@ void EncounterEffect_SlashColumnsBright(SysTask *task, void *data)
         work->countdown = 14;
         for (Column &column : work->columns) {
             column.rect = PaintRect_New(ENCOUNTER_HEAP);
+        }
+        OpenSprites(effect, &work->sprites, 3, EFFECT_GRAPHIC_B, 0, 0);
+        for (Sprite *sprite : work->sprites.sprites) {
+            SetAffine(sprite, kAffineDouble);
         }
         ShowObjLayer();
         work->window = OpenPaintWindow(effect);
@@ -445,6 +627,7 @@ void EncounterEffect_SlashColumnsBright(SysTask *task, void *data)
         ScreenWipe_SetBothBrightnessToColor(SCREEN_WIPE_BLACK);
         EncounterEffect_SetDone(effect);
         WaveEffect_Free(&work->wave);
+        CloseSprites(&work->sprites);
         for (Column &column : work->columns) {
             PaintRect_Free(column.rect);
         }
@@ -455,7 +638,8 @@ void EncounterEffect_SlashColumnsBright(SysTask *task, void *data)
     if (work->wave.active) {
         WaveEffect_Zipper(&work->wave, 2);
     }
-    for (Column &column : work->columns) {
+    for (u32 i = 0; i < 3; i++) {
+        Column &column = work->columns[i];
         if (!column.active) {
             continue;
         }
@@ -468,10 +652,16 @@ void EncounterEffect_SlashColumnsBright(SysTask *task, void *data)
         if (column.rect == nullptr && ended) {
             column.active = 0;
         }
+        Sprite *sprite = work->sprites.sprites[i];
+        if (sprite != nullptr) {
+            SetPositionFx(sprite, Sprite_GetPosition(sprite)->x, column.y.value * kFx);
+            SetRotation(sprite, column.rotation.value);
+        }
     }
     if (work->window != nullptr) {
         Window_ScheduleCopyToVram(work->window);
     }
+    UpdateSprites(&work->sprites);
 }
 
 void EncounterEffect_FallingSpinDark(SysTask *task, void *data)
@@ -483,6 +673,7 @@ void EncounterEffect_FallingSpinDark(SysTask *task, void *data)
         if ((work = BeginWork<FallingSpinWork>(task, effect)) == nullptr) {
             return;
         }
+        OpenSprites(effect, &work->sprites, 1, EFFECT_GRAPHIC_B, 128, -32);
         ShowObjLayer();
         effect->state = 1;
         break;
@@ -499,17 +690,29 @@ void EncounterEffect_FallingSpinDark(SysTask *task, void *data)
         AccelMotion_Init(&work->y, 0, 256 * kFx, 2 * kFx, 12);
         AccelMotion_Init(&work->scaleX, 410, 8192, 0, 12);
         AccelMotion_Init(&work->scaleY, 410, 8192, 0, 12);
+        SetShown(work->sprites.sprites[0], true);
+        if (Sprite *sprite = work->sprites.sprites[0]) {
+            const FixedVec3 scale { work->scaleX.value, work->scaleY.value, 0 };
+            Sprite_SetAffineScaleAndMode(sprite, &scale, kAffineDouble);
+        }
         LinearRamp_Init(&work->rotation, 0, 0xFFFF, 12);
         effect->state = 4;
         break;
-    case 4:
+    case 4: {
         AccelMotion_Step(&work->scaleX);
         AccelMotion_Step(&work->scaleY);
         LinearRamp_Step(&work->rotation);
-        if (AccelMotion_Step(&work->y) == 1) {
+        const u32 ended = AccelMotion_Step(&work->y);
+        Sprite *sprite = work->sprites.sprites[0];
+        SetPositionFx(sprite, 128 * kFx, work->y.value - 32 * kFx);
+        SetScale(sprite, work->scaleX.value, work->scaleY.value, 0);
+        SetRotation(sprite, work->rotation.value);
+        if (ended == 1) {
+            SetShown(sprite, false);
             effect->state = 5;
         }
         break;
+    }
     case 5:
         EncounterEffect_StopHBlank(effect);
         CameraBegin(&work->camera, effect, -1000 * kFx, 10 * kFx, 8);
@@ -526,9 +729,11 @@ void EncounterEffect_FallingSpinDark(SysTask *task, void *data)
         ScreenWipe_SetBrightnessToColor(SCREEN_WIPE_SUB, SCREEN_WIPE_BLACK);
         EncounterEffect_StartHBlank(effect);
         EncounterEffect_SetDone(effect);
+        CloseSprites(&work->sprites);
         EncounterEffect_Finish(task, effect);
-        break;
+        return;
     }
+    UpdateSprites(&work->sprites);
 }
 
 void EncounterEffect_TileFallBright(SysTask *task, void *data)
@@ -540,6 +745,7 @@ void EncounterEffect_TileFallBright(SysTask *task, void *data)
         if ((work = BeginWork<TileFallWork>(task, effect)) == nullptr) {
             return;
         }
+        OpenSprites(effect, &work->sprites, 3, EFFECT_GRAPHIC_B, 0, -32);
         ShowObjLayer();
         work->window = OpenPaintWindow(effect);
         work->fill = TileFall_New(ENCOUNTER_HEAP);
@@ -560,17 +766,24 @@ void EncounterEffect_TileFallBright(SysTask *task, void *data)
     case 5: {
         const u32 i = effect->state - 3;
         if (--work->countdown <= 0) {
-            DroppingSprite &sprite = work->sprites[i];
+            DroppingSprite &sprite = work->drops[i];
             LinearRamp_Init(&sprite.y, -32, 224, 5);
             LinearRamp_Init(&sprite.rotation, 0, kDropTurn[i], 5);
             sprite.active = 1;
+            Sprite *shown = work->sprites.sprites[i];
+            SetPositionFx(shown, kDropX[i] * kFx, -32 * kFx);
+            SetShown(shown, true);
+            SetAffine(shown, kAffineDouble);
             work->countdown = kDropPause[i];
             effect->state++;
         }
         break;
     }
     case 6:
-        if (!work->sprites[0].active && !work->sprites[1].active && !work->sprites[2].active) {
+        if (!work->drops[0].active && !work->drops[1].active && !work->drops[2].active) {
+            for (Sprite *sprite : work->sprites.sprites) {
+                SetShown(sprite, false);
+            }
             effect->state = 7;
         }
         break;
@@ -594,19 +807,26 @@ void EncounterEffect_TileFallBright(SysTask *task, void *data)
     default:
         ScreenWipe_SetBothBrightnessToColor(SCREEN_WIPE_BLACK);
         EncounterEffect_SetDone(effect);
+        CloseSprites(&work->sprites);
         TileFall_Free(work->fill);
         ClosePaintWindow(effect, work->window);
         EncounterEffect_Finish(task, effect);
         return;
     }
-    for (DroppingSprite &sprite : work->sprites) {
-        if (sprite.active) {
-            if (LinearRamp_Step(&sprite.y) == 1) {
-                sprite.active = 0;
+    for (u32 i = 0; i < 3; i++) {
+        DroppingSprite &drop = work->drops[i];
+        if (drop.active) {
+            if (LinearRamp_Step(&drop.y) == 1) {
+                drop.active = 0;
             }
-            LinearRamp_Step(&sprite.rotation);
+            LinearRamp_Step(&drop.rotation);
+            if (Sprite *sprite = work->sprites.sprites[i]) {
+                SetPositionFx(sprite, Sprite_GetPosition(sprite)->x, drop.y.value * kFx);
+                SetRotation(sprite, drop.rotation.value);
+            }
         }
     }
+    UpdateSprites(&work->sprites);
 }
 
 void EncounterEffect_SpecialStandIn(SysTask *task, void *data)

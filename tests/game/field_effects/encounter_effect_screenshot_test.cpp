@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -110,16 +112,37 @@ TEST_P(EncounterEffectScreenshot, TheHostPictureMidTransition)
 
 // 1: the camera lunging in at the slide-out; 3: the white flash at its peak;
 // 7: the corner wipe halfway; 9: the columns painted; 11: the tile fall
-// halfway.
+// halfway. With the effect sprites: 6 the growing spinning pair, 7 the pair
+// crossing, 8 the pair fading in, 9 the sprites rising through their
+// columns, 10 the falling sprite, 11 the dropping sprites.
 const ShotCase kShots[] = {
     { 1, 36, "strip_split_bright.png" },
     { 3, 9, "wave_wipe_bright.png" },
     { 7, 41, "spin_cross_bright.png" },
     { 9, 44, "slash_columns_bright.png" },
     { 11, 62, "tile_fall_bright.png" },
+    { 6, 38, "spin_split_sprites.png" },
+    { 7, 30, "spin_cross_sprites.png" },
+    { 8, 30, "spin_fade_sprites.png" },
+    { 9, 36, "slash_columns_sprites.png" },
+    { 10, 35, "falling_spin_sprites.png" },
+    { 11, 29, "tile_fall_sprites.png" },
 };
 
+void PrintTo(const ShotCase &c, std::ostream *os)
+{
+    *os << c.golden;
+}
+
 INSTANTIATE_TEST_SUITE_P(Shots, EncounterEffectScreenshot, testing::ValuesIn(kShots),
-    [](const testing::TestParamInfo<ShotCase> &info) { return "Transition" + std::to_string(info.param.index); });
+    [](const testing::TestParamInfo<ShotCase> &info) {
+        const std::string name = info.param.golden;
+        std::string id = "Transition" + std::to_string(info.param.index);
+        for (char c : name.substr(0, name.find('.'))) {
+            id += c == '_' ? '\0' : c;
+        }
+        id.erase(std::remove(id.begin(), id.end(), '\0'), id.end());
+        return id;
+    });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "gx/gx_window_regs.h"
 #include "support/archive_builder.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -124,6 +125,38 @@ TEST_F(EncounterEffectTable, StripSplitMovesTheCamera)
     SetUp();
     Play(1, &done);
     EXPECT_NEAR(Camera_GetDistance(camera), test::kStartDistance, 16);
+}
+
+// 9 and 11 paint into a window on BG3 and leave the layer cleared: an
+// empty tilemap over a clear tile 0.
+TEST_F(EncounterEffectTable, PaintedTransitionsLeaveBg3Cleared)
+{
+    const auto mapIsEmpty = [this] {
+        const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(bgConfig, 3));
+        return std::all_of(map, map + 32 * 32, [](u16 entry) { return entry == 0; });
+    };
+    for (u32 index : { 9u, 11u }) {
+        SCOPED_TRACE(index);
+        TearDown();
+        SetUp();
+        s32 done = 0;
+        EncounterEffect_Start(index, field.get(), &done);
+        bool mapped = false;
+        bool painted = false;
+        for (u32 frame = 1; frame <= 200 && done != 1; frame++) {
+            Frame();
+            mapped = mapped || !mapIsEmpty();
+            const auto *chars = static_cast<const u8 *>(Bg_GetCharPtr(3));
+            painted = painted || std::any_of(chars + 32, chars + 32 * 32 * 32, [](u8 b) { return b != 0; });
+        }
+        ASSERT_EQ(done, 1);
+        EXPECT_TRUE(mapped);
+        EXPECT_TRUE(painted);
+        EXPECT_TRUE(mapIsEmpty());
+        const auto *tile0 = static_cast<const u8 *>(Bg_GetCharPtr(3));
+        EXPECT_TRUE(std::all_of(tile0, tile0 + 32, [](u8 b) { return b == 0; }));
+        EXPECT_EQ(Heap_GetBlockCount(ENCOUNTER_HEAP), baseBlocks);
+    }
 }
 
 TEST_F(EncounterEffectTable, NullDoneFlagRunsToTheEnd)
