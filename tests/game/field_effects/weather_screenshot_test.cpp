@@ -1,6 +1,7 @@
 // Weathers on the walking map in the real window, the twister seeded: the
-// rain running, and the thunderstorm on the frame a flash peaks (the
-// overlay blended in at its highest weight).
+// rain running, the thunderstorm on the frame a flash peaks (the overlay
+// blended in at its highest weight), snow right after a full start (its
+// pre-fill), the blizzard with its scrolling overlay and a sandstorm.
 #include "game/field/field_map.h"
 #include "game/field/field_system.h"
 #include "game/field_effects/weather_manager.h"
@@ -54,9 +55,12 @@ struct WeatherWalk : test::WalkField {
     }
     WeatherSystem *System() const { return Manager() != nullptr ? Manager()->system : nullptr; }
 
+    // The shader compositor only: the particles move every frame, and the
+    // CPU compositor's picture of the same frame lacks the 3D layer.
     int Compare(const char *name)
     {
-        return test::CompareEachCompositorWithGolden([&] { Frame(); }, test::GoldenPath(__FILE__, name));
+        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
+        return test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), test::GoldenPath(__FILE__, name));
     }
 };
 
@@ -116,6 +120,33 @@ TEST(WeatherScreenshot, ThunderstormAtAFlashsPeak)
         const auto *l = static_cast<const LightningState *>(lightning->extra);
         std::printf("flash at frame %d: level %d rise %d phase %d\n", frames, l->level, l->rise, l->phase);
         return failures + (l->phase == 2 && l->level == 2 * l->rise ? 0 : 1);
+    });
+}
+
+// Set starts in full; the frames given run before the capture (the OAM
+// reaches the screen at the V-blank after the frame that fills it, so the
+// snow's pre-fill shows one frame after the start).
+TEST(WeatherScreenshot, SnowBlizzardAndSandstorm)
+{
+    RunInWindow([](WeatherWalk &walk) {
+        const struct {
+            u32 weather;
+            int frames;
+            const char *golden;
+        } cases[] = {{5, 1, "weather_snow_prefilled.png"}, {7, 20, "weather_blizzard.png"},
+            {10, 30, "weather_sandstorm.png"}};
+        int failures = 0;
+        for (const auto &c : cases) {
+            RandomMT_Init(c.weather);
+            WeatherManager_Set(walk.Manager(), c.weather);
+            for (int i = 0; i < c.frames; ++i) {
+                walk.Frame();
+            }
+            const WeatherEffect *effect = WeatherSystem_GetEffect(walk.System(), c.weather);
+            std::printf("weather %u particles %u\n", c.weather, effect != nullptr ? WeatherEffect_CountParticles(effect) : 0u);
+            failures += walk.Compare(c.golden);
+        }
+        return failures;
     });
 }
 
