@@ -1,7 +1,8 @@
 // Weathers on the walking map in the real window, the twister seeded: the
 // rain running, the thunderstorm on the frame a flash peaks (the overlay
 // blended in at its highest weight), snow right after a full start (its
-// pre-fill), the blizzard with its scrolling overlay and a sandstorm.
+// pre-fill), the blizzard with its scrolling overlay, a sandstorm, fog 8
+// with its 3D fog and overlay, and the pulsing overlay of weather 24.
 #include "game/field/field_map.h"
 #include "game/field/field_system.h"
 #include "game/field_effects/weather_manager.h"
@@ -126,7 +127,7 @@ TEST(WeatherScreenshot, ThunderstormAtAFlashsPeak)
 // Set starts in full; the frames given run before the capture (the OAM
 // reaches the screen at the V-blank after the frame that fills it, so the
 // snow's pre-fill shows one frame after the start).
-TEST(WeatherScreenshot, SnowBlizzardAndSandstorm)
+TEST(WeatherScreenshot, SnowBlizzardSandstormFogAndPulse)
 {
     RunInWindow([](WeatherWalk &walk) {
         const struct {
@@ -134,7 +135,7 @@ TEST(WeatherScreenshot, SnowBlizzardAndSandstorm)
             int frames;
             const char *golden;
         } cases[] = {{5, 1, "weather_snow_prefilled.png"}, {7, 20, "weather_blizzard.png"},
-            {10, 30, "weather_sandstorm.png"}};
+            {10, 30, "weather_sandstorm.png"}, {8, 10, "weather_fog.png"}, {24, 10, "weather_pulse.png"}};
         int failures = 0;
         for (const auto &c : cases) {
             RandomMT_Init(c.weather);
