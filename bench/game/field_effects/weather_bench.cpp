@@ -3,7 +3,7 @@
 // moves through the wrap, and the real frame of a pre-filled snow start
 // (target 4 ms for that frame); and a frame's main and V-blank lists with
 // driving snow overlapping the blizzard, two particle slots on the 96
-// sprites (target 2 ms).
+// sprites, alone and over 32 map objects with a shadow each (target 2 ms).
 #include "game/field/field_system.h"
 #include "game/field_effects/darkness_circle.h"
 #include "game/field_effects/weather_particles.h"
@@ -11,6 +11,9 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/random.h"
+#include "game/field_effects/field_effect_manager.h"
+#include "game/field_effects/shadow_effects.h"
+#include "support/effect_field.h"
 #include "support/game_heaps.h"
 #include "support/temp_dir.h"
 #include "support/weather_field.h"
@@ -125,5 +128,44 @@ void BM_DrivingSnowOverBlizzardFrame(benchmark::State &state)
     state.counters["main_tasks"] = SysTask_GetUsedCount(SysTask_GetMainList());
 }
 BENCHMARK(BM_DrivingSnowOverBlizzardFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_DrivingSnowOverBlizzardWithFieldEffectsFrame(benchmark::State &state)
+{
+    test::TempDir dir;
+    test::EffectField world;
+    world.Open();
+    for (s32 n = 0; n < 32; n++) {
+        MapObject *object = world.Add(n % 16, n / 16, 1 + static_cast<u32>(n) % 3, n & 3);
+        test::EffectField::MarkDrawn(object);
+        FieldEffect_AddShadow(object);
+    }
+    auto memory = std::make_unique<test::WeatherSpriteMemory>(HEAP_ID_FIELD_MAP);
+    world.field.bgConfig = test::NewWeatherBgConfig(HEAP_ID_FIELD_MAP);
+    WeatherSystem *system = WeatherSystem_New(&world.field);
+    RandomMT_Init(1);
+    for (u32 id : {6u, 7u}) {
+        WeatherSystem_Request(system, WEATHER_OP_LOAD, id);
+        WeatherSystem_Request(system, WEATHER_OP_START_FULL, id);
+    }
+    for (int i = 0; i < 60; ++i) {
+        WeatherBench::Frame();
+    }
+    FieldEffectManager *effects = world.Effects();
+    for (auto _ : state) {
+        WeatherBench::Frame();
+        FieldEffectManager_Draw(effects);
+    }
+    state.counters["effects"] = ObjectPool_GetActiveCount(effects->pool);
+    state.counters["particles"] = WeatherEffect_CountParticles(WeatherSystem_GetEffect(system, 6))
+        + WeatherEffect_CountParticles(WeatherSystem_GetEffect(system, 7));
+    state.counters["main_tasks"] = SysTask_GetUsedCount(SysTask_GetMainList());
+    WeatherSystem_Free(system);
+    Bg_FreeTilemapBuffer(world.field.bgConfig, 2);
+    Heap_Free(world.field.bgConfig);
+    world.field.bgConfig = nullptr;
+    memory.reset();
+    world.Close();
+}
+BENCHMARK(BM_DrivingSnowOverBlizzardWithFieldEffectsFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
