@@ -245,4 +245,25 @@ TEST_F(WeatherSnowTest, DrivingSnowWithScrollMovesBg2ButLeavesItHidden)
     EXPECT_EQ(Bg2Shown(), 0u);
 }
 
+// The full start pre-fills 20 flakes, updating the first three not at all
+// and each later pair 24 times more than the one before; a flake falls a
+// pixel every one or two updates, so its height bounds its update count.
+TEST_F(WeatherSnowTest, AFullSnowStartPrefillsTwentyFlakesSpreadOverTheirFall)
+{
+    OpenSystem();
+    RandomMT_Init(12);
+    ASSERT_EQ(WeatherSystem_Request(system_, WEATHER_OP_LOAD, 5), 1u);
+    ASSERT_EQ(WeatherSystem_Request(system_, WEATHER_OP_START_FULL, 5), 1u);
+    Frame();
+    WeatherEffect *effect = WeatherSystem_GetEffect(system_, 5);
+    ASSERT_EQ(WeatherEffect_CountParticles(effect), 20u);
+    s32 i = 0;
+    for (WeatherParticle *p = effect->head.next; p != &effect->head; p = p->next, ++i) {
+        const s32 runs = (i < 3 ? 0 : 24 * ((i - 1) / 2)) + 1; // and the frame's own update
+        const s32 y = Px(WeatherParticle_GetPosition(p).y);
+        EXPECT_GE(y, -28 + runs / 2 - 1) << i;
+        EXPECT_LE(y, -8 + runs) << i;
+    }
+}
+
 } // namespace
