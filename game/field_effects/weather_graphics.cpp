@@ -263,8 +263,14 @@ void WeatherSystem_InitGraphics(WeatherSystem *system)
     for (u32 kind = 0; kind < WEATHER_RESOURCE_KINDS; ++kind) {
         system->collections[kind] = SpriteResource_NewCollection(WEATHER_COUNT, kind, kHeap);
     }
-    system->sprites = SpriteRenderer_NewSpriteList(WEATHER_SPRITE_COUNT, &system->renderer, kHeap);
+    // One main-screen surface: particles wrapped below the screen must not
+    // show on the lower one.
+    Renderer2D_Init(&system->renderer.renderer);
     system->renderer.renderer.depthStep = static_cast<u32>(-FX_ONE);
+    const RenderRect main {0, 0, SPRITE_SURFACE_WIDTH, SPRITE_SURFACE_HEIGHT};
+    SpriteRenderer_SetSurface(&system->renderer.mainSurface, &main, RENDER_SURFACE_MAIN, &system->renderer.renderer);
+    const SpriteListTemplate list {static_cast<s32>(WEATHER_SPRITE_COUNT), &system->renderer.renderer, kHeap};
+    system->sprites = SpriteList_New(&list);
     system->spriteTask = SysTask_Create(SpriteTask, system, WEATHER_SPRITE_TASK_PRIORITY);
     system->archive = Archive_Open(WEATHER_ARCHIVE, kHeap);
     if (system->archive != nullptr) {

@@ -122,6 +122,31 @@ TEST_F(WeatherGraphicsTest, AParticleSlotGetsFortyEightHiddenSpritesThatShowWith
     EXPECT_EQ(WeatherSystem_Request(system_, WEATHER_OP_LOAD, kRain), 1u);
 }
 
+TEST_F(WeatherGraphicsTest, ParticlesDrawOnTheUpperScreenOnly)
+{
+    Open();
+    RandomMT_Init(5);
+    ASSERT_EQ(WeatherSystem_Request(system_, WEATHER_OP_LOAD, kRain), 1u);
+    ASSERT_EQ(WeatherSystem_Request(system_, WEATHER_OP_START_FULL, kRain), 1u);
+    Frame();
+    WeatherEffect *effect = Effect(kRain);
+    ASSERT_GT(WeatherEffect_CountParticles(effect), 1u);
+    // One particle on the screen, the others in the wrap band below it.
+    s32 y = 100;
+    for (WeatherParticle *p = effect->head.next; p != &effect->head; p = p->next, y = 230) {
+        WeatherParticle_SetPosition(p, {100 * FX_ONE, y * FX_ONE, 0});
+    }
+    const OamManager *upper = GlobalOam_Get(0);
+    const OamManager *lower = GlobalOam_Get(1);
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(lower, nullptr);
+    const u16 upperBefore = upper->entries.next;
+    const u16 lowerBefore = lower->entries.next;
+    SpriteList_Update(system_->sprites);
+    EXPECT_GT(upper->entries.next, upperBefore);
+    EXPECT_EQ(lower->entries.next, lowerBefore);
+}
+
 TEST_F(WeatherGraphicsTest, TheOverlayGoesToBgPaletteSixAndBg2)
 {
     Open();
