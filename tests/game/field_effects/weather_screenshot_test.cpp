@@ -144,7 +144,8 @@ TEST(WeatherScreenshot, SnowBlizzardSandstormFogAndPulse)
                 walk.Frame();
             }
             const WeatherEffect *effect = WeatherSystem_GetEffect(walk.System(), c.weather);
-            std::printf("weather %u particles %u\n", c.weather, effect != nullptr ? WeatherEffect_CountParticles(effect) : 0u);
+            const u32 live = effect != nullptr ? WeatherEffect_CountParticles(effect) : 0u;
+            std::printf("weather %u particles %u\n", c.weather, live);
             failures += walk.Compare(c.golden);
         }
         return failures;
