@@ -287,6 +287,24 @@ s32 FieldMap_Init(Process *process, u32 *subState)
     return 0;
 }
 
+namespace {
+
+// Walking across a border brings the new map's weather in with the fades.
+void ChangeWeatherAcrossBorder(FieldSystem *fieldSystem, u32 mapId)
+{
+    if (fieldSystem->saveData == nullptr) {
+        return;
+    }
+    FieldSaveState *state = SaveData_GetFieldSaveState(fieldSystem->saveData);
+    FieldSaveState_SetWeather(state, static_cast<u16>(MapHeader_GetEnteredWeather(fieldSystem, mapId)));
+    if (fieldSystem->mapContext != nullptr && fieldSystem->mapContext->weather != nullptr) {
+        WeatherManager_Change(static_cast<WeatherManager *>(fieldSystem->mapContext->weather),
+            FieldSaveState_GetWeather(state));
+    }
+}
+
+} // namespace
+
 void FieldSystem_CheckMapChange(FieldSystem *fieldSystem)
 {
     const LandDataLoader *loader = fieldSystem->landDataLoader;
@@ -304,6 +322,7 @@ void FieldSystem_CheckMapChange(FieldSystem *fieldSystem)
     MapEvents_Load(fieldSystem, mapId);
     MapEvents_RemoveObjectsForMapChange(fieldSystem);
     MapEvents_CreateMapObjects(fieldSystem);
+    ChangeWeatherAcrossBorder(fieldSystem, mapId);
 }
 
 void FieldSystem_CheckTileChange(FieldSystem *fieldSystem)

@@ -3,6 +3,8 @@
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/program_files.h"
+#include "game/field_effects/system_flags.h"
+#include "game/scripts/field_vars.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/records/system_data.h"
 
@@ -500,6 +502,16 @@ u32 MapHeader_GetWeatherForDate(const FieldSystem *fieldSystem, u32 mapId)
     u32 row = MapHeader_GetCalendarRow(clock->date.year, clock->date.month, clock->date.day,
         SaveClock_HasPenalty(clock) != 0);
     return WeatherCalendar_Get(row, weather - kFirstDatedWeather);
+}
+
+u32 MapHeader_GetEnteredWeather(FieldSystem *fieldSystem, u32 mapId)
+{
+    const u32 weather = MapHeader_GetWeatherForDate(fieldSystem, mapId);
+    if ((weather == 14 && FieldSystem_CheckFlag(fieldSystem, SYSFLAG_FOG_CLEARED))
+        || (weather == 16 && FieldSystem_CheckFlag(fieldSystem, SYSFLAG_DARKNESS_LIFTED))) {
+        return 0;
+    }
+    return weather;
 }
 
 bool MapHeader_IsLinkRoomMap(u32 mapId)

@@ -84,6 +84,11 @@ bool MapHeader_HasPlaceName(const FieldSystem *fieldSystem);
 // saved clock's date (February 29 is row 59 and March 1 row 60 in every
 // year; row 1 while the clock-change penalty runs).
 u32 MapHeader_GetWeatherForDate(const FieldSystem *fieldSystem, u32 mapId);
+
+// The weather a map is entered with: its weather for the date, with the
+// dense fog (14) and the darkness (16) cleared to 0 once their system
+// flags are set.
+u32 MapHeader_GetEnteredWeather(FieldSystem *fieldSystem, u32 mapId);
 // The calendar row of a date, as above.
 u32 MapHeader_GetCalendarRow(s32 year, s32 month, s32 day, bool penalty);
 u32 WeatherCalendar_Get(u32 row, u32 column);

@@ -6,6 +6,8 @@
 #include "game/field/field_system.h"
 #include "game/field_effects/darkness_circle.h"
 #include "game/field_effects/weather_rain.h"
+#include "game/field_effects/weather_sand.h"
+#include "game/field_effects/weather_snow.h"
 #include "game/graphics/bg_config.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/numbers/random.h"
@@ -14,8 +16,8 @@
 // Each weather's effect task. Weather 0, the overlay fades 1 and 13, the
 // fog-and-overlay weathers 8, 14 and 15, the fog-only weathers 18 and 19,
 // the darkness 16, the flicker 20, the wavy fog 23, the pulses 24 and 25 and
-// the tints 26-30 are here, the rain kinds and the lightning in weather_rain.cpp; the
-// other particle weathers still run weather 0's steps (nothing drawn) until they are built.
+// the tints 26-30 are here; the rain kinds and the lightning are in weather_rain.cpp,
+// the snow kinds in weather_snow.cpp, sand, slow fall, sparkle and motes in weather_sand.cpp.
 
 namespace {
 
@@ -660,6 +662,24 @@ SysTaskFunc Weather_GetEffectFunction(u32 id)
         return WeatherThunderstorm_Run;
     case 17:
         return WeatherLightning_Run;
+    case 5:
+        return WeatherSnow_Run;
+    case 6:
+        return WeatherDrivingSnow_Run;
+    case 7:
+        return WeatherBlizzard_Run;
+    case 21:
+        return WeatherDrivingSnowScroll_Run;
+    case 9:
+        return WeatherSlowFall_Run;
+    case 10:
+        return WeatherSandstorm_Run;
+    case 11:
+        return WeatherSparkle_Run;
+    case 12:
+        return WeatherRisingMotes_Run;
+    case 22:
+        return WeatherSandstormLight_Run;
     case 8:
         return RunWhiteFog;
     case 13:
@@ -709,6 +729,21 @@ u32 Weather_GetHostExtraSize(u32 id)
         return sizeof(RainRecord);
     case 17:
         return sizeof(LightningState);
+    case 5:
+        return sizeof(SnowRecord);
+    case 6:
+    case 21:
+        return sizeof(DrivingSnowRecord);
+    case 7:
+        return sizeof(BlizzardRecord);
+    case 9:
+        return sizeof(SlowFallRecord);
+    case 10:
+    case 22:
+        return sizeof(SandRecord);
+    case 11:
+    case 12:
+        return sizeof(WeatherKindRecord);
     case 8:
     case 14:
     case 15:

@@ -98,22 +98,43 @@ void FinishLoad(WeatherEffectSlot *slot)
     slot->task = nullptr;
 }
 
+// A bad member or row leaves the slot empty: nothing of it is drawn.
+void FailLoad(WeatherSystem *system, WeatherEffectSlot *slot)
+{
+    WeatherSystem_ReleaseGraphics(system, slot);
+    if (slot->effect != nullptr) {
+        Heap_Free(slot->effect);
+        slot->effect = nullptr;
+    }
+    slot->state = WEATHER_SLOT_EMPTY;
+    slot->loadStep = 0;
+    slot->task = nullptr;
+}
+
+u32 SlotIndex(const WeatherSystem *system, const WeatherEffectSlot *slot)
+{
+    return static_cast<u32>(slot - system->slots);
+}
+
+// One step a frame: the particle resources and the overlay one member at a
+// time, then the effect's sprites.
 void LoadTask(SysTask *task, void *data)
 {
     auto *slot = static_cast<WeatherEffectSlot *>(data);
-    // Steps 0-7 load the particle resources and the overlay one member a
-    // frame; the last one gives the effect its sprites.
+    WeatherSystem *system = slot->effect != nullptr ? slot->effect->system : nullptr;
+    if (system == nullptr || !WeatherSystem_LoadStep(system, slot, slot->loadStep)) {
+        if (system != nullptr) {
+            FailLoad(system, slot);
+        }
+        SysTask_Remove(task);
+        return;
+    }
     if (slot->loadStep + 1u < WEATHER_LOAD_STEPS) {
         slot->loadStep += 1;
         return;
     }
     FinishLoad(slot);
     SysTask_Remove(task);
-}
-
-u32 SlotIndex(const WeatherSystem *system, const WeatherEffectSlot *slot)
-{
-    return static_cast<u32>(slot - system->slots);
 }
 
 u32 Load(WeatherSystem *system, WeatherEffectSlot *slot)
@@ -124,6 +145,12 @@ u32 Load(WeatherSystem *system, WeatherEffectSlot *slot)
     slot->effect = NewEffect(system, slot);
     if (slot->effect == nullptr) {
         return 0;
+    }
+    for (u32 step = 0; step < WEATHER_LOAD_STEPS; ++step) {
+        if (!WeatherSystem_LoadStep(system, slot, step)) {
+            FailLoad(system, slot);
+            return 0;
+        }
     }
     FinishLoad(slot);
     return 1;
@@ -152,7 +179,8 @@ u32 LoadSteps(WeatherSystem *system, WeatherEffectSlot *slot)
 u32 Start(WeatherSystem *system, WeatherEffectSlot *slot, u16 startState, u16 fogMode)
 {
     WeatherEffect *effect = slot->effect;
-    if (effect == nullptr || slot->state != WEATHER_SLOT_LOADED) {
+    if (effect == nullptr || slot->state != WEATHER_SLOT_LOADED
+        || (slot->particleSet != kNone && slot->resources == nullptr)) {
         return 0;
     }
     u32 id = SlotIndex(system, slot);
@@ -211,6 +239,7 @@ void Unload(WeatherSystem *system, WeatherEffectSlot *slot)
     if (HasOverlay(slot)) {
         ResetOverlayLayers();
     }
+    WeatherSystem_ReleaseGraphics(system, slot);
     WeatherEffect *effect = slot->effect;
     if (effect != nullptr) {
         if (slot->state == WEATHER_SLOT_RUNNING && effect->task != nullptr) {
@@ -218,7 +247,6 @@ void Unload(WeatherSystem *system, WeatherEffectSlot *slot)
             // line handler and window).
             Weather_ReleaseEffect(SlotIndex(system, slot), effect);
         }
-        WeatherEffect_FreeAllParticles(effect);
         if (effect->soundPlaying) {
             WeatherEffect_StopSound(effect);
         }
@@ -257,6 +285,7 @@ WeatherSystem *WeatherSystem_New(FieldSystem *fieldSystem)
         slot.extraSize = kSlotRows[id].extraSize;
         slot.effectFunction = Weather_GetEffectFunction(id);
     }
+    WeatherSystem_InitGraphics(system);
     return system;
 }
 
@@ -271,6 +300,7 @@ void WeatherSystem_Free(WeatherSystem *system)
     WeatherSystem_FogOff(system);
     Bg_SetPriority(kBg0, 1);
     Display_ToggleMainLayers(DISPLAY_LAYER_BG2, 0);
+    WeatherSystem_FreeGraphics(system);
     Heap_Free(system);
 }
 

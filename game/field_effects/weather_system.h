@@ -6,14 +6,22 @@
 // (3) -> back to loaded when its effect ends -> empty on unload, which is
 // valid in every state. Ids above 30 are refused.
 //
-// The particle sprites and BG2 overlays of archive 65 are not loaded yet:
-// particles move by position only and overlays show nothing.
+// A slot's graphics come from archive 65 (kept open for the system's
+// life): the particle set's four sprite resources named by its row of the
+// resource tables (members 61-64) with 48 hidden sprites, and the overlay
+// set's palette, tiles and tilemap on BG2. A member that is missing, short
+// or does not unpack, or a row the tables lack, fails the slot's load: the
+// slot goes back to empty and draws nothing.
 //
-// Sources: weather_system.cpp, weather_effects.cpp.
+// Sources: weather_system.cpp, weather_graphics.cpp, weather_effects.cpp.
 #include "game/field_effects/weather_particles.h"
+#include "game/graphics/global_oam.h"
+#include "game/graphics/sprite.h"
+#include "game/graphics/sprite_resource.h"
 #include "game/system/memory/sys_task.h"
 #include "zul/types.h"
 
+struct ArchiveHandle;
 struct FieldSystem;
 
 inline constexpr u32 WEATHER_COUNT = 31;
@@ -22,6 +30,10 @@ inline constexpr u16 WEATHER_NO_SET = 0xFFFF;
 inline constexpr u32 WEATHER_LOAD_STEPS = 9;
 inline constexpr u32 WEATHER_LOAD_TASK_PRIORITY = 1;
 inline constexpr u32 WEATHER_EFFECT_TASK_PRIORITY = 4;
+inline constexpr u32 WEATHER_SPRITE_TASK_PRIORITY = 10;
+inline constexpr u32 WEATHER_ARCHIVE = 65;
+inline constexpr u32 WEATHER_SPRITE_COUNT = 96;
+inline constexpr u32 WEATHER_RESOURCE_KINDS = 4;
 
 enum WeatherSlotState : u16 {
     WEATHER_SLOT_EMPTY = 0,
@@ -64,10 +76,25 @@ struct WeatherEffectSlot {
     SysTaskFunc effectFunction;
 };
 
+// A loaded particle set: its four resources by kind (characters,
+// palette, cell bank, cell-animation bank), the header and the template
+// its sprites are made from.
+struct WeatherParticleResources {
+    SpriteResource *resources[WEATHER_RESOURCE_KINDS];
+    SpriteResourceHeader header;
+    SpriteTemplate spriteTemplate;
+};
+
 struct WeatherSystem {
     WeatherEffectSlot slots[WEATHER_COUNT];
     FieldSystem *fieldSystem;
     FieldFog *fog; // when set, used instead of the field system's
+    SpriteResourceCollection *collections[WEATHER_RESOURCE_KINDS];
+    SpriteResourceTable tables[WEATHER_RESOURCE_KINDS];
+    SpriteRenderer renderer;
+    SpriteList *sprites;
+    SysTask *spriteTask;
+    ArchiveHandle *archive;
 };
 
 // The field system may be null (no fog, no camera).
@@ -95,6 +122,17 @@ FieldFog *WeatherSystem_GetFog(const WeatherSystem *system);
 // Shows BG2, first at priority 3 when asked.
 void Weather_ShowOverlay(bool lowPriority);
 void Weather_HideOverlay();
+
+// weather_graphics.cpp. InitGraphics opens archive 65 and reads the tables
+// (a missing or wrong table leaves it empty); FreeGraphics undoes it.
+void WeatherSystem_InitGraphics(WeatherSystem *system);
+void WeatherSystem_FreeGraphics(WeatherSystem *system);
+// One loading step 0-8 of a slot (steps without work for the slot do
+// nothing); false when its member or row is bad. Step 8 gives the effect
+// its resources and sprites.
+bool WeatherSystem_LoadStep(WeatherSystem *system, WeatherEffectSlot *slot, u32 step);
+// Releases the slot's particle resources and sprites, loaded or partial.
+void WeatherSystem_ReleaseGraphics(WeatherSystem *system, WeatherEffectSlot *slot);
 
 // weather_effects.cpp: each id's effect task and the least size its extra
 // record needs on this host.

@@ -28,9 +28,6 @@ constexpr s32 kPreloadedMapOther = 493;
 constexpr u16 kWorldMatrix = 0;
 constexpr u32 kUnlockWorldPatch2 = 3;
 constexpr u32 kUnlockKeepsWorld = 2;
-constexpr u32 kWeatherSnow = 14;
-constexpr u32 kWeatherFog = 16;
-constexpr u32 kWeatherClear = 0;
 constexpr s32 kLinkCounterX = 7;
 constexpr s32 kLinkCounterZ = 6;
 constexpr s32 kLinkCounterReturnX = 8;
@@ -91,11 +88,7 @@ void ClearForNewMap(FieldSystem *fieldSystem, u32 crossing)
 
 void StoreWeather(FieldSystem *fieldSystem)
 {
-    u32 weather = MapHeader_GetWeatherForDate(fieldSystem, CurrentMap(fieldSystem));
-    if ((weather == kWeatherSnow && FieldSystem_CheckFlag(fieldSystem, FLAG_WEATHER_14_OFF))
-        || (weather == kWeatherFog && FieldSystem_CheckFlag(fieldSystem, FLAG_WEATHER_16_OFF))) {
-        weather = kWeatherClear;
-    }
+    const u32 weather = MapHeader_GetEnteredWeather(fieldSystem, CurrentMap(fieldSystem));
     FieldSaveState_SetWeather(StateOf(fieldSystem), static_cast<u16>(weather));
     Note(MAP_CHANGE_WEATHER);
 }

@@ -9,6 +9,7 @@
 // An observer sees each bookkeeping step as it runs. Main thread only.
 //
 // Sources: map_entry.cpp.
+#include "game/field_effects/system_flags.h"
 #include "zul/types.h"
 
 struct FieldSystem;
@@ -33,8 +34,8 @@ void MapChange_SetObserver(MapChangeObserver observer);
 
 inline constexpr u16 FLAG_MAP_CHANGE_CLEARED = 2413;
 inline constexpr u16 VAR_MAP_CHANGE_CLEARED = 0x4034;
-inline constexpr u16 FLAG_WEATHER_14_OFF = 2427;
-inline constexpr u16 FLAG_WEATHER_16_OFF = 2426;
+inline constexpr u16 FLAG_WEATHER_14_OFF = SYSFLAG_FOG_CLEARED;
+inline constexpr u16 FLAG_WEATHER_16_OFF = SYSFLAG_DARKNESS_LIFTED;
 inline constexpr u8 LEVEL_SCRIPT_ON_MAP_CHANGE = 2;
 
 inline constexpr u32 RECENT_BLOCK_TILES = 32;

@@ -1,4 +1,5 @@
 #include "support/map_data_builder.h"
+#include "support/weather_archive_builder.h"
 
 #include "support/archive_builder.h"
 #include "support/area_name_builder.h"
@@ -216,6 +217,7 @@ void WriteFieldDataTree(const FieldDataTree &tree)
         WriteFieldEffectArchive(tree.fieldEffects);
     }
     WriteHiddenMoveEffectArchive(); // the field actions' climb and trail effects
+    WriteWeatherArchive(); // every map runs a weather
 }
 
 std::string DaylightText()

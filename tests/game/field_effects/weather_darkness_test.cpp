@@ -13,6 +13,7 @@
 #include "reg/reg_display.h"
 #include "support/display_hardware.h"
 #include "support/game_heaps.h"
+#include "support/weather_field.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ protected:
         test::ResetGameHeaps();
         SysTask_InitSystemLists();
         Heap_Create(HEAP_ID_APPLICATION, 4, 0x40000);
+        memory_ = std::make_unique<test::WeatherSpriteMemory>(4);
         field_ = std::make_unique<FieldSystem>();
         context_ = {};
         hblank_ = FieldHBlank_New(4);
@@ -36,6 +38,7 @@ protected:
     {
         WeatherSystem_Free(system_);
         FieldHBlank_Free(hblank_);
+        memory_.reset();
         Heap_Destroy(4);
     }
 
@@ -53,6 +56,7 @@ protected:
     FieldHBlank *hblank_ = nullptr;
     WeatherSystem *system_ = nullptr;
     u16 vblankTasks_ = 0;
+    std::unique_ptr<test::WeatherSpriteMemory> memory_;
 };
 
 TEST_F(WeatherDarknessTest, TheCircleClosesInThirtyStepsThenTheOverlayTakesOverAndTheWindowGoes)

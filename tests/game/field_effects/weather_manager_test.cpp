@@ -20,6 +20,7 @@
 #include "support/assert_counter.h"
 #include "support/display_hardware.h"
 #include "support/game_heaps.h"
+#include "support/weather_field.h"
 
 namespace {
 
@@ -31,10 +32,16 @@ protected:
         test::ResetGameHeaps();
         SysTask_InitSystemLists();
         Heap_Create(HEAP_ID_APPLICATION, 4, 0x40000);
+        memory_ = std::make_unique<test::WeatherSpriteMemory>(4);
     }
-    void TearDown() override { Heap_Destroy(4); }
+    void TearDown() override
+    {
+        memory_.reset();
+        Heap_Destroy(4);
+    }
 
     static void Frame() { SysTask_RunList(SysTask_GetMainList()); }
+    std::unique_ptr<test::WeatherSpriteMemory> memory_;
 };
 
 TEST_F(WeatherTest, ASlotLoadsInNineFramesAndCannotStartWhileLoading)
@@ -184,9 +191,9 @@ TEST_F(WeatherTest, TheSnowKindsOverlapAndOtherPairsCrossfade)
     EXPECT_EQ(overlap.lines, overlapWant);
 
     WeatherManager_Set(manager, 5);
-    Trace cross = RunChange(manager, 5, 2);
+    Trace cross = RunChange(manager, 5, 2, 1000);
     EXPECT_FALSE(cross.bothRan) << "a crossfade shows no weather between the two";
-    // The old effect fades out (two frames of weather 0's steps) before its
+    // The old effect fades out (its flakes and the fog density) before its
     // unload; the loading task runs after the change task in each frame.
     const std::vector<std::string> crossWant = {
         "cur 5 next 2 state 1 slots 30",

@@ -12,6 +12,7 @@
 #include "reg/reg_display.h"
 #include "support/display_hardware.h"
 #include "support/game_heaps.h"
+#include "support/weather_field.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ protected:
         test::ResetGameHeaps();
         SysTask_InitSystemLists();
         Heap_Create(HEAP_ID_APPLICATION, 4, 0x40000);
+        memory_ = std::make_unique<test::WeatherSpriteMemory>(4);
         field_ = std::make_unique<FieldSystem>();
         system_ = WeatherSystem_New(field_.get());
         WeatherEffect_InitParticles(&effect_);
@@ -36,6 +38,7 @@ protected:
     void TearDown() override
     {
         WeatherSystem_Free(system_);
+        memory_.reset();
         Heap_Destroy(4);
     }
 
@@ -52,6 +55,7 @@ protected:
     WeatherSystem *system_ = nullptr;
     WeatherEffect effect_{};
     RainRecord record_{};
+    std::unique_ptr<test::WeatherSpriteMemory> memory_;
 };
 
 const RainDrop &DropOf(const WeatherParticle *particle)

@@ -4,6 +4,8 @@
 // the new plane and avatar plane, and the camera swing of the same press.
 #include "game/field_events/torn_world.h"
 
+#include "game/field/field_map.h"
+#include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
@@ -133,6 +135,21 @@ TEST_F(TornWorldFieldTest, TheFloorsGridDecidesWhereThePlayerMayStep)
         walk.Frame();
     }
     EXPECT_LT(walk.Player()->x, kX);
+}
+
+// Kind 9 keeps no weather manager: the saved weather is not shown and every
+// request of the map's callers is skipped.
+TEST_F(TornWorldFieldTest, TheMapKeepsNoWeatherManagerUnderKind9)
+{
+    ASSERT_NE(walk.field->mapContext->weather, nullptr);
+    FieldSaveState_SetWeather(SaveData_GetFieldSaveState(walk.save), 2);
+    OpenOnLayer(walk.Player()->y / 2);
+    EXPECT_EQ(walk.field->mapContext->weather, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        walk.Frame();
+    }
+    EXPECT_EQ(walk.field->mapContext->weather, nullptr);
+    EXPECT_EQ(FieldSaveState_GetWeather(SaveData_GetFieldSaveState(walk.save)), 2);
 }
 
 } // namespace

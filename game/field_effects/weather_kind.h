@@ -1,0 +1,51 @@
+#pragma once
+// The state machine every particle weather but rain follows: faded start
+// (0), fading in (1), full start with the pre-fill (2), running (3),
+// fading out (4) and end (5), driven by a WeatherKind of constants and a
+// few hooks for what each weather adds. The effect's extra record starts
+// with a WeatherKindRecord.
+//
+// Sources: weather_kind.cpp.
+#include "game/field_effects/weather_particles.h"
+
+struct SysTask;
+
+struct WeatherRamp {
+    s16 count, interval, targetCount, targetInterval, intervalStep, period;
+    s32 countStep;
+};
+
+struct WeatherKindRecord {
+    WeatherSpawner spawner;
+    WeatherFogFade fade;
+};
+
+struct WeatherKind {
+    WeatherRamp fadeIn;
+    s32 w0;
+    bool fog; // false: no fog step at all
+    u16 fogShift, fogOffset, fogColour;
+    s32 fogLength;
+    WeatherRamp full;
+    s32 prefillCount, prefillN, prefillA;
+    s16 outTargetCount, outTargetInterval, outIntervalStep;
+    s32 outCountStep;
+    s16 densityOutInterval;
+    s32 w4;
+    bool cameraCompensation;
+    WeatherSpawnFunc spawn;
+    WeatherParticleFunc update;
+    // Each optional. start: in states 0 and 2 (full says which);
+    // fadedIn: when state 1 reaches 3; stopTaken: when state 3 takes the
+    // stop request; runCount: the running state's count; fadedOut: state
+    // 4's conditions but the live particles hold; afterUpdate: after the
+    // particle update of every running frame.
+    void (*start)(WeatherEffect *effect, bool full);
+    void (*fadedIn)(WeatherEffect *effect);
+    void (*stopTaken)(WeatherEffect *effect);
+    s32 (*runCount)(WeatherEffect *effect, s32 count);
+    void (*fadedOut)(WeatherEffect *effect);
+    void (*afterUpdate)(WeatherEffect *effect);
+};
+
+void WeatherKind_Run(WeatherEffect *effect, const WeatherKind &kind);

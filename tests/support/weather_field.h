@@ -1,0 +1,61 @@
+#pragma once
+// What a weather system made outside a running field needs: archive 65
+// (support/weather_archive_builder.h, or the members given), the field's
+// OBJ VRAM banks (F and G), the OBJ character and palette managers and the OAM pair, as the field map sets
+// them up, and a BG configuration with the field's BG2 (screen base 2,
+// characters at 2, 32 x 32 text map). Freed again on destruction.
+// Header-only.
+#include "game/field/field_system.h"
+#include "game/graphics/bg_config.h"
+#include "game/graphics/char_transfer.h"
+#include "game/graphics/global_oam.h"
+#include "game/graphics/pltt_transfer.h"
+#include "game/system/memory/heap.h"
+#include "gx/gx_vram.h"
+#include "support/weather_archive_builder.h"
+
+#include <vector>
+
+namespace test {
+
+struct WeatherSpriteMemory {
+    explicit WeatherSpriteMemory(u32 heapId, const std::vector<std::vector<u8>> &members = WeatherArchiveMembers())
+    {
+        WriteWeatherArchive(members);
+        GX_SetBankForObj(GX_VRAM_F | GX_VRAM_G);
+        const CharTransferTemplate chars { 20, 0x8000, 0x4000, heapId };
+        CharTransfer_Init(&chars, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K);
+        PlttTransfer_Init(20, heapId);
+        CharTransfer_ResetAll();
+        PlttTransfer_ResetAll();
+        OamManager_ResetAll();
+        GlobalOam_Init(0, 124, 0, 31, 0, 124, 0, 31, heapId);
+    }
+    ~WeatherSpriteMemory()
+    {
+        if (GlobalOam_Exists()) {
+            GlobalOam_Free();
+        }
+        CharTransfer_Free();
+        PlttTransfer_Free();
+    }
+    WeatherSpriteMemory(const WeatherSpriteMemory &) = delete;
+    WeatherSpriteMemory &operator=(const WeatherSpriteMemory &) = delete;
+};
+
+// The field's BG2 on a configuration of that heap; the caller frees it.
+inline BgConfig *NewWeatherBgConfig(u32 heapId)
+{
+    BgConfig *config = Bg_NewConfig(heapId);
+    BgTemplate t {};
+    t.bufferSize = 0x800;
+    t.screenSize = BG_SCREEN_SIZE_32x32;
+    t.screenBase = 2;
+    t.charBase = 2;
+    t.extPaletteSlot = 1;
+    t.priority = 0;
+    Bg_InitLayer(config, 2, &t, BG_TYPE_TEXT);
+    return config;
+}
+
+} // namespace test
