@@ -17,6 +17,7 @@
 #include "game/field/day_care.h"
 #include "game/field/map_header.h"
 #include "game/field/tv_topics_stand_in.h"
+#include "game/field_effects/tv_topics.h"
 #include "game/field_events/accessory_exchange.h"
 #include "game/field_events/camera_shake.h"
 #include "game/field_events/field_scenes.h"
@@ -160,6 +161,7 @@ using TvRecordOp = void (*)(ScriptContext *context, u32 topic, u32 value);
 void RecordInterview(ScriptContext *context, u32 topic, u32 value)
 {
     TvTopic_Record(topic, value, PlaceNameId(context->fieldSystem), 0);
+    TvInterview_Record(ScriptContext_GetSaveData(context), topic, value);
 }
 
 bool RecordPresent(void *tv, u32 offset)
