@@ -335,6 +335,7 @@ s32 ScriptCmd_HatchEgg(ScriptContext *context)
     }
     TvTopic_Record(kTvTopicEggHatch, Creature_GetValue(egg, CREATURE_VALUE_SPECIES, nullptr),
         PlaceNameId(context->fieldSystem), 0);
+    TvTopic_RecordEggHatch(context->fieldSystem, egg);
     return Started(FieldTask_CallEggHatch(task));
 }
 
@@ -935,6 +936,7 @@ s32 ScriptCmd_RecordTvTopic6(ScriptContext *context)
     const u16 value = ScriptContext_ReadValue(context);
     if (Running(context)) {
         TvTopic_Record(kTvTopicMapWord, value, PlaceNameId(context->fieldSystem), 0);
+        TvTopic_RecordItemAtPlace(context->fieldSystem, value);
     }
     return 0;
 }
@@ -945,6 +947,7 @@ s32 ScriptCmd_RecordTvTopic10(ScriptContext *context)
     CreatureRecord *creature = Running(context) ? PartyCreature(context, slot) : nullptr;
     if (creature != nullptr) {
         TvTopic_Record(kTvTopicCreature, Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr), slot, 0);
+        TvTopic_RecordNickname(context->fieldSystem, creature);
     }
     return 0;
 }
@@ -953,6 +956,7 @@ s32 ScriptCmd_RecordTvPartyTopic(ScriptContext *context)
 {
     if (Running(context)) {
         TvTopic_Record(TV_TOPIC_PARTY, Party_GetCount(SaveData_GetParty(ScriptContext_GetSaveData(context))), 0, 0);
+        TvTopic_RecordSameGenderParty(context->fieldSystem);
     }
     return 0;
 }
@@ -961,6 +965,7 @@ s32 ScriptCmd_RecordTvTopic25(ScriptContext *context)
 {
     if (Running(context)) {
         TvTopic_Record(kTvTopic25, 0, 0, 0);
+        TvTopic_RecordScriptEvent(context->fieldSystem);
     }
     return 0;
 }
@@ -970,6 +975,7 @@ s32 ScriptCmd_RecordTvTopic26(ScriptContext *context)
     const u16 value = ScriptContext_ReadValue(context);
     if (Running(context)) {
         TvTopic_Record(kTvTopic26, value, 0, 0);
+        TvTopic_RecordScriptValue(context->fieldSystem, value);
     }
     return 0;
 }
