@@ -11,7 +11,7 @@
 #include "game/data/party.h"
 #include "game/field/field_system.h"
 #include "game/field/size_record.h"
-#include "game/field_effects/species_class_table.h"
+#include "game/field_effects/creature_class_table.h"
 #include "game/field_events/field_clock.h"
 #include "game/field_events/field_helpers.h"
 #include "game/scripts/script_commands.h"

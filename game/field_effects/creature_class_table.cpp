@@ -1,4 +1,4 @@
-#include "game/field_effects/species_class_table.h"
+#include "game/field_effects/creature_class_table.h"
 
 namespace {
 

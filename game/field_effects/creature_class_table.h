@@ -3,7 +3,7 @@
 // one script command. Species outside the table answer 0 for both; species
 // 487 in form 1 answers flag 0.
 //
-// Sources: species_class_table.cpp.
+// Sources: creature_class_table.cpp.
 #include "zul/types.h"
 
 inline constexpr u32 SPECIES_CLASS_TABLE_ROWS = 494;
