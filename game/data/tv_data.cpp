@@ -220,3 +220,81 @@ void TvTopicRecord_BumpBroadcastCount(TvTopicRecord *record)
         record->broadcastCount++;
     }
 }
+
+namespace {
+
+constexpr u32 kWatchSizes[TV_WATCH_RECORDS] = { 10, 36, 2, 4, 8, 30, 22, 8, 4 };
+constexpr u8 kReplaceAfterShown = 2;
+
+constexpr u32 WatchEnd()
+{
+    u32 end = TV_WATCH_FIRST_OFFSET;
+    for (u32 size : kWatchSizes) {
+        end += size;
+    }
+    return end;
+}
+static_assert(WatchEnd() == TV_DATA_SIZE, "the watch records close the block");
+
+} // namespace
+
+u32 TvData_AddTopic(void *tvData, u32 type, u8 topicId, const u8 *data, u32 dayStamp)
+{
+    const TypeLayout *layout = LayoutOf(type);
+    if (tvData == nullptr || layout == nullptr || data == nullptr || topicId == 0) {
+        Debug_AssertFailed();
+        return 0;
+    }
+    TvTopicRecord *target = nullptr;
+    for (u32 i = 0; i < TV_OWN_RECORDS && target == nullptr; i++) {
+        TvTopicRecord *record = OwnAt(tvData, *layout, i);
+        if (record->topicId == topicId) {
+            if (record->broadcastCount <= kReplaceAfterShown) {
+                return 0;
+            }
+            target = record;
+        }
+    }
+    for (u32 i = 0; i < TV_OWN_RECORDS && target == nullptr; i++) {
+        TvTopicRecord *record = OwnAt(tvData, *layout, i);
+        if (record->topicId == 0) {
+            target = record;
+        }
+    }
+    for (u32 i = 0; i < TV_OWN_RECORDS && target == nullptr; i++) {
+        TvTopicRecord *record = OwnAt(tvData, *layout, i);
+        if (record->broadcastCount > kReplaceAfterShown) {
+            target = record;
+        }
+    }
+    if (target == nullptr) {
+        return 0;
+    }
+    std::memset(target, 0, sizeof *target);
+    target->topicId = topicId;
+    std::memcpy(target->dateStamp, &dayStamp, sizeof dayStamp);
+    std::memcpy(target->payload, data, TV_TOPIC_PAYLOAD_SIZE);
+    return 1;
+}
+
+u32 TvData_GetWatchRecordSize(u32 record)
+{
+    return record < TV_WATCH_RECORDS ? kWatchSizes[record] : 0;
+}
+
+u32 TvData_GetWatchRecordOffset(u32 record)
+{
+    u32 offset = TV_WATCH_FIRST_OFFSET;
+    for (u32 i = 0; i < record && i < TV_WATCH_RECORDS; i++) {
+        offset += kWatchSizes[i];
+    }
+    return offset;
+}
+
+u8 *TvData_GetWatchRecord(void *tvData, u32 record)
+{
+    if (tvData == nullptr || record >= TV_WATCH_RECORDS) {
+        return nullptr;
+    }
+    return Bytes(tvData) + TvData_GetWatchRecordOffset(record);
+}

@@ -75,3 +75,30 @@ u8 TvReceivedRecord_GetVersion(const TvReceivedRecord *record);
 TvTopicRecord *TvReceivedRecord_GetTopicRecord(TvReceivedRecord *record);
 // Increments the count while it is 2 or less.
 void TvTopicRecord_BumpBroadcastCount(TvTopicRecord *record);
+
+// Stores a topic of type 1-3 in the type's own records: a record of the
+// same id shown fewer than 3 times keeps it out; else that record, the
+// first empty one or the first shown more than twice is written (id, shown
+// 0, day stamp, 40 bytes). 1 when stored; 0 when dropped or for another
+// type (a failed check).
+u32 TvData_AddTopic(void *tvData, u32 type, u8 topicId, const u8 *data, u32 dayStamp);
+
+// The nine watch records after the received topics; byte 0 of each is its
+// active flag.
+enum TvWatchRecord : u32 {
+    TV_WATCH_CONTEST = 0,
+    TV_WATCH_TRAINING = 1,
+    TV_WATCH_MINIGAME = 2,
+    TV_WATCH_FACILITY_STREAK = 3,
+    TV_WATCH_CATCHING_ZONE = 4,
+    TV_WATCH_FACILITY_CREATURE = 5,
+    TV_WATCH_LINK_PARTNER = 6,
+    TV_WATCH_FACILITY_POINTS = 7,
+    TV_WATCH_ONLINE_TRADES = 8,
+    TV_WATCH_RECORDS = 9,
+};
+inline constexpr u32 TV_WATCH_FIRST_OFFSET = 2'892;
+// Null for a record outside 0-8.
+u8 *TvData_GetWatchRecord(void *tvData, u32 record);
+u32 TvData_GetWatchRecordSize(u32 record);
+u32 TvData_GetWatchRecordOffset(u32 record);

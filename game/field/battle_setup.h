@@ -14,6 +14,7 @@
 
 struct Bag;
 struct BagCursor;
+struct BattleTvRecord;
 struct CreatureRecord;
 struct GameRecords;
 struct GlobeData;
@@ -118,6 +119,7 @@ struct BattleSetup {
     void *linkRecord;
     SaveData *saveData;
     u32 recordedFlag;
+    BattleTvRecord *tvRecord;
 };
 
 // Cleared, with four empty parties, fresh profiles, voice recordings, bag,

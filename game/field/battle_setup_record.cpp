@@ -4,6 +4,7 @@
 #include "game/data/creature.h"
 #include "game/data/party.h"
 #include "game/data/voice_recording.h"
+#include "game/field_effects/battle_tv_record.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/system/frame/clock.h"
@@ -71,8 +72,9 @@ bool AllocateOwned(BattleSetup *setup, u32 heapId)
     setup->indexProgress = IndexProgress_New(heapId);
     setup->options = Options_New(heapId);
     setup->rankingRecord = static_cast<u8 *>(Heap_AllocFromHead(heapId, BATTLE_SETUP_RANKING_RECORD_SIZE));
+    setup->tvRecord = BattleTvRecord_New(heapId);
     if (setup->bag == nullptr || setup->indexProgress == nullptr || setup->options == nullptr
-        || setup->rankingRecord == nullptr) {
+        || setup->rankingRecord == nullptr || setup->tvRecord == nullptr) {
         return false;
     }
     std::memset(setup->rankingRecord, 0, BATTLE_SETUP_RANKING_RECORD_SIZE);
@@ -141,6 +143,7 @@ void BattleSetup_Free(BattleSetup *setup)
     FreeIfPresent(setup->indexProgress);
     FreeIfPresent(setup->options);
     FreeIfPresent(setup->rankingRecord);
+    BattleTvRecord_Free(setup->tvRecord);
     Heap_Free(setup);
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-// The catching zone's TV record as the visit commands use it, before the
-// TV topics are built: a visit's start marks nothing and the record never
-// holds a result, so its end records no topic. The names and arguments are
-// the final ones.
+// The catching zone's TV record as the visit commands use it: a visit's
+// start opens the record (game/field_effects/tv_topics.h) and its end
+// records topic 15 when the visit caught anything.
 //
 // Sources: catching_zone_tv_stand_in.cpp.
 #include "zul/types.h"
@@ -12,5 +11,5 @@ struct FieldSystem;
 inline constexpr u32 CATCHING_ZONE_TV_TOPIC = 15;
 
 void CatchingZoneTv_StartVisit(void *tvData);
-// Records topic 15 when the record holds a result; false when none did.
+// Records topic 15 when the record counts a catch; false when none did.
 bool CatchingZoneTv_RecordTopic(FieldSystem *fieldSystem);

@@ -26,6 +26,7 @@
 #include "game/field/player_avatar.h"
 #include "game/field/primed_trees.h"
 #include "game/field/terrain_heights.h"
+#include "game/field_effects/base_goods.h"
 #include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/field_effects.h"
 #include "game/field_effects/weather_manager.h"
@@ -207,6 +208,7 @@ void InitWorld(FieldSystem *fieldSystem)
         }
         LandDataLoader_LoadInitial(loader, fieldSystem->location->x, fieldSystem->location->z);
     }
+    FieldMap_PlaceBaseGoods(fieldSystem);
     // Made by the entry flow; a map opened without one makes it here.
     FieldSystem_CreatePlayerAndObjects(fieldSystem);
     PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem);

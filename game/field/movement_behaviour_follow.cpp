@@ -403,67 +403,41 @@ void CopyTick(MapObject *object)
     MovementBehaviour_RunStates(object, &CopyOf(object)->state, kCopySteps, 5);
 }
 
-// Wall walkers: types 63-66.
-struct WallWalkWork {
-    u32 state;
-    s32 mode;
-    s32 hand;
-};
-
-WallWalkWork *WallWalkOf(MapObject *object)
+// Wall walkers: types 63-66, their kind and hand by type.
+WallFollowData *WallWalkOf(MapObject *object)
 {
-    return reinterpret_cast<WallWalkWork *>(object->movementWork);
+    return reinterpret_cast<WallFollowData *>(object->movementWork);
 }
 
 void WallWalkInit(MapObject *object)
 {
-    static const s32 kModes[4][2] = { { 0, 0 }, { 1, 1 }, { 2, 0 }, { 2, 1 } };
-    auto *work = static_cast<WallWalkWork *>(MapObject_RequestMovementWork(object, sizeof(WallWalkWork)));
+    static const u32 kModes[4][2] = { { 0, 0 }, { 1, 1 }, { 2, 0 }, { 2, 1 } };
+    auto *data = static_cast<WallFollowData *>(MapObject_RequestMovementWork(object, sizeof(WallFollowData)));
     const u32 index = object->movementType - 63;
-    work->mode = kModes[index][0];
-    work->hand = kModes[index][1];
+    data->kind = kModes[index][0];
+    data->hand = kModes[index][1];
 }
 
 int WallWalkReady(MapObject *object)
 {
-    MapObject_ClearStatus(object, MAP_OBJECT_MOVING);
-    WallWalkOf(object)->state = 1;
-    return 1;
+    return WallFollow_StepPrepare(object, WallWalkOf(object));
 }
 
 int WallWalkChoose(MapObject *object)
 {
-    WallWalkWork *work = WallWalkOf(object);
-    bool blocked[4];
-    for (s32 direction = 0; direction < 4; direction++) {
-        blocked[direction] = MapObject_CheckCollisionInDirection(object, direction) != 0;
-    }
-    const s32 direction = WallWalk_ChooseDirection(object->facingDirection, static_cast<u32>(work->mode),
-        static_cast<u32>(work->hand), blocked);
-    if (direction == -1) {
-        MapObject_SetMovementAction(object,
-            MovementAction_ForDirection(object->facingDirection, MOVEMENT_ACTION_WALK_IN_PLACE_SLOW_UP));
-    } else {
-        MapObject_SetMovementAction(object, MovementAction_ForDirection(direction, MOVEMENT_ACTION_WALK_NORMAL_UP));
-        MapObject_SetStatus(object, MAP_OBJECT_MOVING);
-    }
-    work->state = 2;
-    return 1;
+    return WallFollow_StepMove(object, WallWalkOf(object));
 }
 
 int WallWalkWait(MapObject *object)
 {
-    if (MovementBehaviour_RunAction(object) != 0) {
-        WallWalkOf(object)->state = 0;
-    }
-    return 0;
+    return WallFollow_StepWait(object, WallWalkOf(object), MovementBehaviour_RunAction(object) != 0);
 }
 
 const BehaviourStep kWallWalkSteps[] = { WallWalkReady, WallWalkChoose, WallWalkWait };
 
 void WallWalkTick(MapObject *object)
 {
-    MovementBehaviour_RunStates(object, &WallWalkOf(object)->state, kWallWalkSteps, 3);
+    MovementBehaviour_RunStates(object, &WallWalkOf(object)->step, kWallWalkSteps, 3);
 }
 
 } // namespace

@@ -6,7 +6,7 @@ TvHarvest sLast;
 
 } // namespace
 
-void TvTopic_RecordHarvest(FieldSystem *, u32 berryItem, u32 yieldPotential, u32 yield)
+void TvTopic_NoteHarvest(u32 berryItem, u32 yieldPotential, u32 yield)
 {
     sLast = { berryItem, yieldPotential, yield, sLast.count + 1 };
 }

@@ -2,6 +2,7 @@
 
 #include "game/data/creature.h"
 #include "game/data/creature_queries.h"
+#include "game/field_effects/tv_topics.h"
 #include "game/party_screens/ribbon_table.h"
 
 namespace {
@@ -20,11 +21,12 @@ void TvTopic_SetRibbonObserver(TvRibbonTopicObserver observer)
     sObserver = observer;
 }
 
-void TvTopic_RecordRibbon(SaveData *, const CreatureRecord *creature, u32 ribbonField)
+void TvTopic_RecordRibbon(SaveData *save, const CreatureRecord *creature, u32 ribbonField)
 {
     if (creature == nullptr) {
         return;
     }
+    TvTopic_RecordRibbonMilestone(save, creature, ribbonField);
     const u32 count = Creature_CountRibbons(creature);
     const s32 ribbon = Ribbon_FromCreatureField(ribbonField);
     if (!IsMilestone(count) || ribbon < 0 || sObserver == nullptr) {

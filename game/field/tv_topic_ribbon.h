@@ -1,8 +1,8 @@
 #pragma once
 // The ribbon milestone topic of the TV: a creature whose ribbon count
 // reaches 15, 20, 25, 30, 35 or 40 with a ribbon the table knows makes a
-// topic (kind 3, topic 5). The TV's topic store is not built yet, so the
-// topic only goes to the observer.
+// topic (kind 3, topic 5): stored by TvTopic_RecordRibbonMilestone and
+// told to the observer.
 //
 // Sources: tv_topic_ribbon.cpp.
 #include "zul/types.h"

@@ -1,13 +1,12 @@
 #pragma once
-// The TV topics that scripts, the contest and the egg hatching record, and
-// the TV block's records that the interviews read, until the TV's topic
-// store arrives. A recorded topic goes only to the observer (its number
-// and up to three values). The records at fixed bytes of the TV block
-// (save block 27) are read in place: byte 0 of each is its present mark;
-// the record at 2902 keeps its species at bytes 2-3, kind at byte 1 and
-// word at bytes 4-5; the one at 2952 its species at bytes 2-3; the one at
-// 2982 its kind at byte 1 and a name of 8 codes from byte 6. A change
-// renews the block's CRC.
+// Notes of the TV topics that scripts, the contest and the fishing record,
+// told to an observer (its number and up to three values) besides the
+// topic store of game/field_effects/tv_topics.h, and byte reads of the TV
+// block's watch records that the interviews test: byte 0 of each is its
+// present mark; the record at 2902 keeps its species at bytes 2-3; the one
+// at 2952 its species at bytes 2-3; the one at 2982 its kind at byte 1 and
+// a name of 8 codes from byte 6. The contest's result also fills the
+// contest watch record; the 2902 writers are the training record's.
 // Sources: tv_topics_stand_in.cpp.
 #include "zul/types.h"
 
@@ -41,7 +40,6 @@ using TvTopicObserver = void (*)(const TvTopicNote *note);
 // Null: no one is told.
 void TvTopic_SetObserver(TvTopicObserver observer);
 void TvTopic_Record(u32 topic, u32 a, u32 b, u32 c);
-void TvTopic_RecordFishing(FieldSystem *fieldSystem, u32 caught, u16 rodItem, const CreatureRecord *creature);
 void TvTopic_RecordContest(SaveData *save, const CreatureRecord *creature, u32 category, u32 rank, u32 place);
 
 // The TV block's own check of an interview topic (0 fails): topics 1-19

@@ -17,6 +17,7 @@
 #include "game/field/grass_radar.h"
 #include "game/field/input_stand_ins.h"
 #include "game/field_effects/encounter_effect.h"
+#include "game/field_effects/tv_topics.h"
 #include "game/field_events/battle_services_stand_ins.h"
 #include "game/field_events/battle_setup_fill.h"
 #include "game/field_events/battle_transition.h"
@@ -284,6 +285,9 @@ s32 WildBattleTask(FieldTask *task)
             return 0;
         }
         Bookkeep(fieldSystem, setup);
+        if (IsWildKind(setup->battleType)) {
+            TvTopic_RecordBattle(fieldSystem, setup->tvRecord, setup->result);
+        }
         if (radar != nullptr && GrassRadar_IsActive(radar)
             && (GrassRadar_GetChainCount(radar) == 0 || BattleResult_IsNotWinOrCatch(setup->result))) {
             GrassRadar_Reset(radar);

@@ -3,6 +3,7 @@
 #include "game/data/bag.h"
 #include "game/data/berry_data.h"
 #include "game/data/berry_plots.h"
+#include "game/field_effects/tv_topics.h"
 #include "game/field_events/field_clock.h"
 #include "game/field/berry_patch_object.h"
 #include "game/field/field_system.h"

@@ -1,8 +1,9 @@
 // Clock hooks of modules not built yet: each tells the observer; the TV's
-// also counts its quarter hour down.
+// also counts its quarter hour down and runs the topics' daily update.
 #include "game/field_events/field_clock.h"
 
 #include "game/data/tv_data.h"
+#include "game/field_effects/tv_topics.h"
 #include "game/system/save/save_data.h"
 
 void UndergroundRecord_AdvanceDays(SaveData *, u32 days)
@@ -25,9 +26,10 @@ void GlobeData_AgeMarks(SaveData *)
     FieldClock_NoteHook("GlobeData_AgeMarks", 0);
 }
 
-void TvData_AdvanceDay(SaveData *)
+void TvData_AdvanceDay(SaveData *save)
 {
     FieldClock_NoteHook("TvData_AdvanceDay", 0);
+    TvTopic_DailyUpdate(save);
 }
 
 void SpecialEncounters_AdvanceMinutes(SaveData *, s32 minutes)

@@ -13,6 +13,7 @@
 #include "game/field/player_forms.h"
 #include "game/field/tv_topics_stand_in.h"
 #include "game/field_effects/emote_effects.h"
+#include "game/field_effects/tv_topics.h"
 #include "game/field_effects/object_pool.h"
 #include "game/field_events/battle_start.h"
 #include "game/field_events/field_message.h"

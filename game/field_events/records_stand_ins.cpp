@@ -1,6 +1,7 @@
 #include "game/field_events/records_stand_ins.h"
 
 #include "game/field/field_system.h"
+#include "game/field_effects/tv_topics.h"
 #include "game/field_events/field_action_stand_ins.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/records/index_progress.h"
@@ -28,6 +29,14 @@ s32 WallpaperPassphrase_Check(const TrainerInfo *, const u16 *, u32)
     return -1;
 }
 
-void TvTopic_RecordGroup(FieldSystem *, u32, const u16 *) {}
+void TvTopic_RecordGroup(FieldSystem *fieldSystem, u32 topic, const u16 *)
+{
+    // The writers read the current group's name from the save themselves.
+    if (topic == 4) {
+        TvTopic_RecordGroupJoined(fieldSystem);
+    } else if (topic == 20) {
+        TvTopic_RecordGroupFounded(fieldSystem);
+    }
+}
 
 void Comm_RecordMetPlayers(GlobeData *) {}

@@ -4,7 +4,8 @@
 // and the globe's record of met link players. Each has its final name and
 // arguments and does the least: the facility and underground records have
 // no rank yet (no star from them), no passphrase is known (nothing
-// matches), no TV topic is kept and no link player is recorded.
+// matches) and no link player is recorded; the trainer-group TV topic goes
+// to the TV's writers.
 //
 // Sources: records_stand_ins.cpp.
 #include "zul/types.h"

@@ -1,11 +1,14 @@
 #include "game/field_events/tower_services.h"
 
+#include "game/data/block_access.h"
 #include "game/data/facility_data.h"
 #include "game/data/facility_player.h"
 #include "game/data/facility_records.h"
 #include "game/data/party.h"
 #include "game/data/tower_challenge_save.h"
+#include "game/data/underground_goods.h"
 #include "game/field/field_system.h"
+#include "game/field_effects/facility_prizes.h"
 #include "game/field_events/field_task.h"
 #include "game/scripts/field_vars.h"
 #include "game/system/memory/heap.h"
@@ -15,9 +18,6 @@
 
 namespace {
 
-constexpr u32 kTrophyFlags[3][2] = { { 13, 14 }, { 0, 2 }, { 1, 3 } }; // given, pending
-constexpr u32 kTrophyStreaks[3] = { 20, 50, 100 };
-constexpr u32 kTrophyGoods[3] = { 85, 86, 87 };
 constexpr u32 kTowerStreaksPerSet = 24;
 
 u8 sSelection[6] = { 1, 2, 3, 4, 5, 6 };
@@ -75,44 +75,19 @@ u32 TowerSeed_Continue(SaveData *save)
     return seed;
 }
 
-bool UndergroundGoods_HasRoom(SaveData *, u32)
+bool UndergroundGoods_HasRoom(SaveData *save, u32)
 {
-    return true;
+    return save != nullptr && Underground_HasFreeGoodsSlot(SaveData_GetUnderground(save)) != 0;
 }
 
 u32 TowerTrophy_Give(SaveData *save)
 {
-    FacilityPlayer *player = SaveData_GetFacilityPlayer(save);
-    const u32 best = FacilityData_GetRecord(SaveData_GetFacilityData(save), 0, FACILITY_OWN_SLOT);
-    for (u32 i = 0; i < 3; ++i) {
-        if (best < kTrophyStreaks[i]) {
-            return 0;
-        }
-        if (FacilityPlayer_UpdateFlag(player, kTrophyFlags[i][0], FACILITY_OP_READ) != 0) {
-            continue;
-        }
-        if (UndergroundGoods_HasRoom(save, kTrophyGoods[i])) {
-            FacilityPlayer_UpdateFlag(player, kTrophyFlags[i][0], FACILITY_OP_SET);
-            FacilityPlayer_UpdateFlag(player, kTrophyFlags[i][1], FACILITY_OP_CLEAR);
-            return i + 1;
-        }
-        FacilityPlayer_UpdateFlag(player, kTrophyFlags[i][1], FACILITY_OP_SET);
-        return 4;
-    }
-    return 0;
+    return FacilityPrize_Claim(save);
 }
 
 u32 TowerTrophy_Check(SaveData *save)
 {
-    FacilityPlayer *player = SaveData_GetFacilityPlayer(save);
-    const u32 best = FacilityData_GetRecord(SaveData_GetFacilityData(save), 0, FACILITY_OWN_SLOT);
-    for (u32 i = 0; i < 3 && best >= kTrophyStreaks[i]; ++i) {
-        if (FacilityPlayer_UpdateFlag(player, kTrophyFlags[i][0], FACILITY_OP_READ) != 0) {
-            continue;
-        }
-        return FacilityPlayer_UpdateFlag(player, kTrophyFlags[i][1], FACILITY_OP_READ) != 0 ? i + 4 : i + 1;
-    }
-    return 0;
+    return FacilityPrize_Query(save);
 }
 
 void PartyMenu_StartSelectTask(FieldTask *, void **resultCell, u32, u32, u32 minimum, u32, u32, u32)

@@ -25,11 +25,11 @@ u32 TowerSeed_Step(u32 seed);
 u32 TowerSeed_New(SaveData *save);
 u32 TowerSeed_Continue(SaveData *save);
 
-// 1-3 given, 4 pending (no room in the goods store), 0 none due.
+// Earlier names of FacilityPrize_Claim and FacilityPrize_Query
+// (game/field_effects/facility_prizes.h).
 u32 TowerTrophy_Give(SaveData *save);
-// 1-3 due, 4-6 that trophy pending, 0 none.
 u32 TowerTrophy_Check(SaveData *save);
-// Stand-in of the underground goods store's room check (always room).
+// Whether the underground goods list has a free slot.
 bool UndergroundGoods_HasRoom(SaveData *save, u32 goods);
 
 void PartyMenu_StartSelectTask(FieldTask *task, void **resultCell, u32 selectionMode, u32 unused, u32 minimum,

@@ -11,7 +11,7 @@
 #include "game/data/party.h"
 #include "game/field/field_system.h"
 #include "game/field/size_record.h"
-#include "game/field_effects/creature_row_table.h"
+#include "game/field_effects/creature_class_table.h"
 #include "game/field_events/field_clock.h"
 #include "game/field_events/field_helpers.h"
 #include "game/scripts/script_commands.h"
@@ -335,8 +335,8 @@ s32 ScriptCmd_GetSpeciesTableValues(ScriptContext *context)
     const CreatureRecord *creature = SlotCreature(context, slot);
     const u32 species = creature != nullptr ? Field(creature, CREATURE_VALUE_SPECIES) : 0;
     const u32 form = creature != nullptr ? Field(creature, CREATURE_VALUE_FORM) : 0;
-    ScriptVar_Store(first, SpeciesTable_GetSecond(species, form));
-    ScriptVar_Store(second, SpeciesTable_GetFirst(species));
+    ScriptVar_Store(first, SpeciesClass_GetFlag(species, form));
+    ScriptVar_Store(second, SpeciesClass_GetClass(species));
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "game/field/day_care.h"
 #include "game/field/map_header.h"
 #include "game/field/tv_topics_stand_in.h"
+#include "game/field_effects/tv_topics.h"
 #include "game/field_events/accessory_exchange.h"
 #include "game/field_events/camera_shake.h"
 #include "game/field_events/field_scenes.h"
@@ -160,6 +161,7 @@ using TvRecordOp = void (*)(ScriptContext *context, u32 topic, u32 value);
 void RecordInterview(ScriptContext *context, u32 topic, u32 value)
 {
     TvTopic_Record(topic, value, PlaceNameId(context->fieldSystem), 0);
+    TvInterview_Record(ScriptContext_GetSaveData(context), topic, value);
 }
 
 bool RecordPresent(void *tv, u32 offset)
@@ -333,6 +335,7 @@ s32 ScriptCmd_HatchEgg(ScriptContext *context)
     }
     TvTopic_Record(kTvTopicEggHatch, Creature_GetValue(egg, CREATURE_VALUE_SPECIES, nullptr),
         PlaceNameId(context->fieldSystem), 0);
+    TvTopic_RecordEggHatch(context->fieldSystem, egg);
     return Started(FieldTask_CallEggHatch(task));
 }
 
@@ -933,6 +936,7 @@ s32 ScriptCmd_RecordTvTopic6(ScriptContext *context)
     const u16 value = ScriptContext_ReadValue(context);
     if (Running(context)) {
         TvTopic_Record(kTvTopicMapWord, value, PlaceNameId(context->fieldSystem), 0);
+        TvTopic_RecordItemAtPlace(context->fieldSystem, value);
     }
     return 0;
 }
@@ -943,6 +947,7 @@ s32 ScriptCmd_RecordTvTopic10(ScriptContext *context)
     CreatureRecord *creature = Running(context) ? PartyCreature(context, slot) : nullptr;
     if (creature != nullptr) {
         TvTopic_Record(kTvTopicCreature, Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr), slot, 0);
+        TvTopic_RecordNickname(context->fieldSystem, creature);
     }
     return 0;
 }
@@ -951,6 +956,7 @@ s32 ScriptCmd_RecordTvPartyTopic(ScriptContext *context)
 {
     if (Running(context)) {
         TvTopic_Record(TV_TOPIC_PARTY, Party_GetCount(SaveData_GetParty(ScriptContext_GetSaveData(context))), 0, 0);
+        TvTopic_RecordSameGenderParty(context->fieldSystem);
     }
     return 0;
 }
@@ -959,6 +965,7 @@ s32 ScriptCmd_RecordTvTopic25(ScriptContext *context)
 {
     if (Running(context)) {
         TvTopic_Record(kTvTopic25, 0, 0, 0);
+        TvTopic_RecordScriptEvent(context->fieldSystem);
     }
     return 0;
 }
@@ -968,6 +975,7 @@ s32 ScriptCmd_RecordTvTopic26(ScriptContext *context)
     const u16 value = ScriptContext_ReadValue(context);
     if (Running(context)) {
         TvTopic_Record(kTvTopic26, value, 0, 0);
+        TvTopic_RecordScriptValue(context->fieldSystem, value);
     }
     return 0;
 }

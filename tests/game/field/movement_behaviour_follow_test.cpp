@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -175,16 +177,6 @@ TEST_F(FollowBehaviourTest, BerryPatchGraphicsFollowKindAndStage)
 
 TEST_F(FollowBehaviourTest, AWallWalkerKeepsItsHandOnTheWall)
 {
-    const bool open[4] = { false, false, false, false };
-    const bool wallLeft[4] = { false, false, true, false };
-    const bool allBlocked[4] = { true, true, true, true };
-    EXPECT_EQ(WallWalk_ChooseDirection(kUp, 0, 0, open), kLeft) << "the left hand turns left when it can";
-    EXPECT_EQ(WallWalk_ChooseDirection(kUp, 0, 0, wallLeft), kUp);
-    EXPECT_EQ(WallWalk_ChooseDirection(kUp, 1, 1, open), kLeft) << "mode 1 takes the other hand";
-    EXPECT_EQ(WallWalk_ChooseDirection(kUp, 2, 1, open), kUp) << "mode 2 goes straight on";
-    EXPECT_EQ(WallWalk_ChooseDirection(kUp, 0, 0, allBlocked), -1);
-    EXPECT_EQ(WallWalk_ChooseDirection(9, 0, 1, open), kRight) << "an odd facing counts as up";
-
     for (s32 x = 8; x <= 12; x++) {
         world_.ground.SetBlocked(x, 9);
         world_.ground.SetBlocked(x, 11);
@@ -204,6 +196,92 @@ TEST_F(FollowBehaviourTest, AWallWalkerKeepsItsHandOnTheWall)
     const s32 x = walker->x;
     world_.Frames(40);
     EXPECT_EQ(walker->x, x) << "boxed in, it walks in place";
+}
+
+// Walkers of hand 0 facing up, each in its own corner of the ground.
+TEST_F(FollowBehaviourTest, WallWalkerStepsByTheWallsAroundIt)
+{
+    struct Case {
+        const char *name;
+        u16 movementType;
+        std::vector<std::pair<s32, s32>> walls; // relative to the walker
+        s32 direction;                          // of the walk; -1 faces in place
+    };
+    const Case cases[] = {
+        { "a wall on its left, open ahead", 63, { { -1, 0 }, { -1, 1 }, { -1, -1 } }, kUp },
+        { "the wall just ended: round the outer corner", 63, { { -1, 1 } }, kLeft },
+        { "no wall beside or behind", 63, {}, -1 },
+        { "a wall ahead turns it away", 63, { { -1, 0 }, { 0, -1 } }, kRight },
+        { "walled in ahead and on the right", 63, { { -1, 0 }, { 0, -1 }, { 1, 0 }, { 1, -1 } }, -1 },
+    };
+    s32 baseX = 4;
+    for (const Case &c : cases) {
+        const s32 x = baseX, z = 10;
+        baseX += 6;
+        for (const auto &[dx, dz] : c.walls) {
+            world_.ground.SetBlocked(x + dx, z + dz);
+        }
+        MapObject *walker = world_.Add({ .localId = static_cast<u16>(baseX), .x = static_cast<u16>(x),
+            .z = static_cast<u16>(z), .direction = kUp, .movementType = c.movementType });
+        world_.Frame();
+        if (c.direction < 0) {
+            EXPECT_EQ(walker->movementAction, MovementAction_ForDirection(kUp, MOVEMENT_ACTION_WALK_IN_PLACE_SLOW_UP))
+                << c.name;
+            EXPECT_FALSE(MapObject_HasStatus(walker, MAP_OBJECT_MOVING)) << c.name;
+            world_.Frames(20);
+            EXPECT_EQ(walker->x, x) << c.name;
+            EXPECT_EQ(walker->z, z) << c.name;
+        } else {
+            EXPECT_EQ(walker->movementAction, MovementAction_ForDirection(c.direction, MOVEMENT_ACTION_WALK_NORMAL_UP))
+                << c.name;
+            EXPECT_TRUE(MapObject_HasStatus(walker, MAP_OBJECT_MOVING)) << c.name;
+        }
+    }
+}
+
+TEST_F(FollowBehaviourTest, OnlyAKindTwoWalkerTurnsBackAtTheEndOfItsRange)
+{
+    for (s32 x : { 4, 10 }) {
+        for (s32 z = 8; z <= 12; z++) {
+            world_.ground.SetBlocked(x - 1, z);
+        }
+    }
+    // Both stand at the top of their range: a step up leaves it.
+    MapObject *turning = world_.Add({ .localId = 1, .x = 4, .z = 10, .direction = kUp, .movementType = 65,
+        .rangeX = 1, .rangeZ = 1 });
+    MapObject *kindZero = world_.Add({ .localId = 2, .x = 10, .z = 10, .direction = kUp, .movementType = 63,
+        .rangeX = 1, .rangeZ = 1 });
+    for (MapObject *walker : { turning, kindZero }) {
+        walker->initialZ = walker->z + 1;
+    }
+    world_.Frame();
+    const auto *data = reinterpret_cast<const WallFollowData *>(turning->movementWork);
+    EXPECT_EQ(turning->movementAction, MovementAction_ForDirection(kDown, MOVEMENT_ACTION_WALK_NORMAL_UP));
+    EXPECT_EQ(data->hand, 1u) << "the wall is now on its right";
+    EXPECT_EQ(kindZero->movementAction, MovementAction_ForDirection(kUp, MOVEMENT_ACTION_WALK_IN_PLACE_SLOW_UP));
+    EXPECT_EQ(reinterpret_cast<const WallFollowData *>(kindZero->movementWork)->hand, 0u);
+    world_.Frames(40);
+    EXPECT_GT(turning->z, 10) << "it walked back into its range";
+    EXPECT_EQ(kindZero->z, 10);
+}
+
+TEST_F(FollowBehaviourTest, ADamagedSavedWalkerActsAsKindZeroAndHandOne)
+{
+    for (s32 z = 8; z <= 12; z++) {
+        world_.ground.SetBlocked(11, z);
+    }
+    MapObject *walker = world_.Add({ .x = 10, .z = 10, .direction = kUp, .movementType = 65, .rangeX = 1,
+        .rangeZ = 1 });
+    walker->initialZ = walker->z + 1;
+    auto *data = reinterpret_cast<WallFollowData *>(walker->movementWork);
+    data->step = 7;
+    data->kind = 9;
+    data->hand = 200;
+    world_.Frame();
+    EXPECT_EQ(data->kind, 0u);
+    EXPECT_EQ(data->hand, 1u);
+    EXPECT_EQ(walker->movementAction, MovementAction_ForDirection(kUp, MOVEMENT_ACTION_WALK_IN_PLACE_SLOW_UP))
+        << "kind 0 does not turn back at the range's end";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "game/system/numbers/random.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/records/system_data.h"
+#include "game/system/text/string_template.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "support/archive_builder.h"
@@ -150,9 +151,9 @@ TEST_F(TvProgrammesTest, TheScheduleRowIsTheQuarterHourFromFiveAndTheColumnTheWe
 
 TEST_F(TvProgrammesTest, TheSlotGoesFromNothingShownThroughFourBroadcastsToDone)
 {
-    WriteArchive({ { 2, { 5 } } });
+    WriteArchive({ { 2, { 2 } } });
     for (u32 i = 0; i < 4; ++i) {
-        SetOwn(2, i, 5, 0);
+        SetOwn(2, i, 2, 0);
     }
     EXPECT_EQ(TvBroadcast_GetState(&field_), 2u);
     const u32 expected[4] = { 3, 3, 3, 1 };
@@ -162,16 +163,19 @@ TEST_F(TvProgrammesTest, TheSlotGoesFromNothingShownThroughFourBroadcastsToDone)
         u16 bank = 0, entry = 0xFFFF;
         EXPECT_EQ(TvBroadcast_BroadcastTopic(&field_, nullptr, candidate, &bank, &entry), 1u);
         EXPECT_EQ(bank, 416);
-        EXPECT_EQ(entry, 0);
+        EXPECT_EQ(entry, 3) << "a battle counter without a won battle";
         EXPECT_EQ(Own(2, candidate - 1)->broadcastCount, 1);
         EXPECT_EQ(TvBroadcast_GetState(&field_), expected[i]);
     }
     EXPECT_EQ(TvBroadcast_ChooseTopic(&field_, 1, 0), 0u) << "all four were shown";
     EXPECT_EQ(TvBroadcast_ChooseTopic(&field_, 1, 1), 0u) << "shown in this slot";
     {
+        StringTemplate *words = StringTemplate_New(4);
+        ASSERT_NE(words, nullptr);
         test::AssertCounter asserts;
         u16 bank = 0, entry = 0;
-        TvBroadcast_BroadcastTopic(&field_, nullptr, 2, &bank, &entry);
+        TvBroadcast_BroadcastTopic(&field_, words, 2, &bank, &entry);
+        StringTemplate_Free(words);
         EXPECT_EQ(asserts.count(), 1) << "a fifth broadcast";
         EXPECT_EQ(Shown(), 4u);
     }
@@ -186,9 +190,9 @@ TEST_F(TvProgrammesTest, TheSlotGoesFromNothingShownThroughFourBroadcastsToDone)
 
 TEST_F(TvProgrammesTest, ReceivedTopicsNotYetShownComeFirstThenOwnThenTheShownOnes)
 {
-    WriteArchive({ { 1, { 4 } } });
-    SetOwn(1, 2, 4, 0);
-    SetReceived(1, 5, 4, 0);
+    WriteArchive({ { 1, { 15 } } });
+    SetOwn(1, 2, 15, 0);
+    SetReceived(1, 5, 15, 0);
     EXPECT_EQ(TvBroadcast_ChooseTopicAny(&field_), 0x86u);
     Received(1, 5)->record.broadcastCount = 1;
     EXPECT_EQ(TvBroadcast_ChooseTopicAny(&field_), 3u);
@@ -202,9 +206,9 @@ TEST_F(TvProgrammesTest, ReceivedTopicsNotYetShownComeFirstThenOwnThenTheShownOn
 
 TEST_F(TvProgrammesTest, CandidatesFollowTheTopicListAndTheChoiceIsUniformAmongThem)
 {
-    WriteArchive({ { 2, { 9, 3, 0, 7 } } });
+    WriteArchive({ { 2, { 6, 3, 0, 7 } } });
     SetOwn(2, 0, 3, 0);
-    SetOwn(2, 3, 9, 0);
+    SetOwn(2, 3, 6, 0);
     SetOwn(2, 1, 7, 0); // after the list's end
     std::set<u32> seen;
     for (int i = 0; i < 64; ++i) {
@@ -218,17 +222,19 @@ TEST_F(TvProgrammesTest, GeneratedTopicsAreOfferedOncePerSlotAndOnlyAsOwnUnbroad
     for (u8 type : { u8 { 4 }, u8 { 5 } }) {
         SCOPED_TRACE(type);
         std::memset(tv_, 0, TV_DATA_SIZE);
-        WriteArchive({ { type, { 3, 6 } } });
+        // Topics that can always be shown.
+        const u32 other = type == 4 ? 12 : 6;
+        WriteArchive({ { type, { 3, static_cast<u8>(other) } } });
         EXPECT_EQ(TvBroadcast_ChooseTopic(&field_, 0, 0), 0u);
         EXPECT_EQ(TvBroadcast_ChooseTopic(&field_, 0, 1), 0u);
         EXPECT_EQ(TvBroadcast_ChooseTopic(&field_, 1, 1), 0u);
         const u32 first = TvBroadcast_ChooseTopic(&field_, 1, 0);
-        ASSERT_TRUE(first == 3 || first == 6) << first;
+        ASSERT_TRUE(first == 3 || first == other) << first;
         u16 bank = 0, entry = 0;
         TvBroadcast_BroadcastTopic(&field_, nullptr, first, &bank, &entry);
         EXPECT_EQ(bank, type == 4 ? 418 : 419);
         const u32 second = TvBroadcast_ChooseTopic(&field_, 1, 0);
-        EXPECT_EQ(second, first == 3 ? 6u : 3u);
+        EXPECT_EQ(second, first == 3 ? other : 3u);
         TvBroadcast_BroadcastTopic(&field_, nullptr, second, &bank, &entry);
         EXPECT_EQ(TvBroadcast_ChooseTopic(&field_, 1, 0), 0u);
     }

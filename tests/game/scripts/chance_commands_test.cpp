@@ -353,9 +353,9 @@ TEST_F(ChanceCommandsTest, SlotsPastThePartyAnswer0AndChangeNothing)
     EXPECT_EQ(Var(0x4000), 10 + 11 + 12 + 13 + 14 + 15);
     EXPECT_EQ(Var(0x4001), 0);
     EXPECT_EQ(Var(0x4002), 0);
-    // The species table is not known yet: both values 0.
-    EXPECT_EQ(Var(0x4003), 0);
-    EXPECT_EQ(Var(0x4004), 0);
+    // Species 1: flag 1, class 1.
+    EXPECT_EQ(Var(0x4003), 1);
+    EXPECT_EQ(Var(0x4004), 1);
     EXPECT_EQ(Var(0x4005), 0);
     EXPECT_EQ(Var(0x4006), 0);
     EXPECT_EQ(Var(0x4007), 0);

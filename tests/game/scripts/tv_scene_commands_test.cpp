@@ -5,6 +5,7 @@
 #include "game/data/game_records.h"
 #include "game/data/map_gimmick_state.h"
 #include "game/data/party.h"
+#include "game/data/tv_data.h"
 #include "game/field/field_map.h"
 #include "game/field/tv_topics_stand_in.h"
 #include "game/field_events/script_scene_tasks.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -360,6 +362,34 @@ TEST_F(TvSceneCommandsTest, SceneControlEndStepsReportDone)
     EXPECT_EQ(Var(kB), 1);
     EXPECT_EQ(Var(kC), 1);
     EXPECT_EQ(Var(kD), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TvSceneCommandsTest, TopicCommandsStoreTheirTopicsInTheTvBlock)
+{
+    std::memset(tv_, 0, TV_DATA_SIZE);
+    AddCreature(133);
+    Run([](ScriptBuilder &b) {
+        b.Op(ScriptOp::RecordTvTopic25);
+        b.Op(ScriptOp::RecordTvTopic26).Value(6);
+        b.Op(ScriptOp::TvInterview).U16(1).Value(15).Value(0x321).Value(0);
+    });
+    const TvTopicRecord *event = TvData_GetOwnRecord(tv_, 2, 1);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->topicId, 25);
+    EXPECT_EQ(event->payload[0], 1);
+    const TvTopicRecord *value = TvData_GetOwnRecord(tv_, 2, 2);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->topicId, 26);
+    EXPECT_EQ(value->payload[0], 6);
+    const TvTopicRecord *interview = TvData_GetOwnRecord(tv_, 1, 1);
+    ASSERT_NE(interview, nullptr);
+    EXPECT_EQ(interview->topicId, 15);
+    EXPECT_EQ(interview->payload[0], 0x21);
+    EXPECT_EQ(interview->payload[1], 0x03);
 }
 
 } // namespace
