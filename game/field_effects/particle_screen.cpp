@@ -23,6 +23,7 @@ namespace {
 constexpr u32 kTaskPriority = 1024;
 constexpr u32 kMainBg0 = 0x01;
 constexpr u32 kMainBg1To3 = 0x0E;
+constexpr u32 kMainBg2 = 0x04;
 constexpr u32 kMainBg3 = 0x08;
 constexpr u32 kMainObj = 0x10;
 constexpr u32 kNameLayer = 2;
@@ -65,6 +66,8 @@ void SetUpDisplay(ParticleScreen *screen)
         Bg_InitLayer(config, kNameLayer, &name, BG_TYPE_TEXT);
         Bg_ClearTilesRange(kNameLayer, 32, 0, PARTICLE_SCREEN_HEAP);
         Bg_ClearTilemap(config, kNameLayer);
+        // Setting the layer up shows it; the transition shows it when the name is written.
+        Display_ShowMainLayers(kMainBg2, 0);
     }
     Display_ShowMainLayers(kMainObj, 1);
 }
