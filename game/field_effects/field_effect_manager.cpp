@@ -2,9 +2,11 @@
 
 #include "game/field/field_system.h"
 #include "game/field/map_object.h"
+#include "game/field_effects/alt_water_mount.h"
 #include "game/field_effects/emote_effects.h"
 #include "game/field_effects/grass_effects.h"
 #include "game/field_effects/mount_effects.h"
+#include "game/field_effects/object_models.h"
 #include "game/field_effects/shadow_effects.h"
 #include "game/field_effects/splash_effects.h"
 #include "game/field_effects/track_effects.h"
@@ -56,8 +58,8 @@ const FieldEffectKindInfo FieldEffectManager_KindTable[FIELD_EFFECT_KIND_COUNT +
     { 9, LoadNothing, FreeNothing },
     { 10, LoadNothing, FreeNothing },
     { 11, TrackResource_New, TrackResource_Free },
-    { 12, LoadNothing, FreeNothing },
-    { 13, LoadNothing, FreeNothing },
+    { 12, PatchResource_New, PatchResource_Free },
+    { 13, ObjectAnimResource_New, ObjectAnimResource_Free },
     { 14, CurrentArrowResource_New, MountResource_Free },
     { 15, MountResource_New, MountResource_Free },
     { 16, MountStillResource_New, MountStillResource_Free },
@@ -70,14 +72,14 @@ const FieldEffectKindInfo FieldEffectManager_KindTable[FIELD_EFFECT_KIND_COUNT +
     { 23, LandingResource_New, LandingResource_Free },
     { 24, TallGrassResource_New, TallGrassResource_Free },
     { 25, SinkResource_New, SinkResource_Free },
-    { 26, LoadNothing, FreeNothing },
+    { 26, TileModelResource_New, TileModelResource_Free },
     { 27, ActionAnimResource_New, ActionAnimResource_Free },
     { 28, PatchChangeResource_New, PatchChangeResource_Free },
-    { 29, LoadNothing, FreeNothing },
+    { 29, ObjectModelResource_New, ObjectModelResource_Free },
     { 30, LoadNothing, FreeNothing },
     { 31, LoadNothing, FreeNothing },
     { 32, LoadNothing, FreeNothing },
-    { 33, LoadNothing, FreeNothing },
+    { 33, AltWaterMountResource_New, AltWaterMountResource_Free },
     { FIELD_EFFECT_KIND_NONE, nullptr, nullptr },
 };
 
@@ -328,6 +330,7 @@ void FieldSystem_CreateFieldEffects(FieldSystem *fieldSystem)
         FIELD_EFFECT_RESOURCE_COUNT, FIELD_EFFECT_RESOURCE_COUNT, FIELD_EFFECT_RESOURCE_COUNT,
         FIELD_EFFECT_MODEL_HEAP_SIZE, FIELD_EFFECT_TEX_ANIM_HEAP_SIZE);
     FieldEffectManager_LoadKinds(manager, FieldEffectManager_GetPreloadList(fieldSystem->locationMode));
+    FieldEffect_InitObjectModels(manager);
 }
 
 void FieldSystem_FreeFieldEffects(FieldSystem *fieldSystem)

@@ -1,5 +1,8 @@
 #include "game/field_effects/gimmick_effects_stand_ins.h"
 
+#include "game/field_effects/emote_effects.h"
+#include "game/field_effects/field_effect_manager.h"
+
 namespace {
 
 constexpr u32 kNone = 0xFF;
@@ -52,15 +55,21 @@ void ClockRowEffect_Reset()
     sActivated = kNone;
 }
 
-void FieldEffects_LoadKind(FieldSystem *, u32 kind)
+void FieldEffects_LoadKind(FieldSystem *fieldSystem, u32 kind)
 {
     sMarkers.loadedKind = kind;
+    FieldEffectManager *manager = fieldSystem != nullptr ? FieldSystem_GetFieldEffects(fieldSystem) : nullptr;
+    if (manager != nullptr && !FieldEffectManager_IsKindLoaded(manager, kind)) {
+        FieldEffectManager_LoadKind(manager, kind);
+    }
 }
 
-void FieldEffects_SetKind20Option(FieldSystem *, u32 option, u32 value)
+void FieldEffects_SetKind20Option(FieldSystem *fieldSystem, u32 option, u32 value)
 {
+    // Option 6 is the emote icons' fog-off flag.
     if (option == 6) {
         sMarkers.kind20Option6 = value;
+        FieldEffect_SetEmoteFogOff(fieldSystem, value);
     }
 }
 

@@ -27,7 +27,7 @@ FieldEffect *Add(MapObject *object, u32 kind, s32 variant)
 {
     for (FieldEffect &effect : sPool) {
         if (effect.live == 0) {
-            effect = FieldEffect { kind, object, 0, variant, 0, 0, 0, 1, nullptr, 0, 0 };
+            effect = FieldEffect { kind, object, 0, variant, 0, 0, 0, 1 };
             ++*MadeCounter(kind);
             return &effect;
         }

@@ -6,6 +6,7 @@
 #include "game/field_effects/object_pool.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "model_file/model_file.h"
+#include "game/field_effects/gimmick_effects_stand_ins.h"
 #include "support/effect_field.h"
 #include "support/temp_dir.h"
 
@@ -130,6 +131,22 @@ TEST_F(EmoteEffectsTest, IconsMadeWithFogOffHaveNoFog)
     Model *other = Actor3D_GetModel(EmoteEffect_GetActor(foggy));
     ASSERT_NE(other, nullptr);
     EXPECT_NE(Model_TestMaterialFlag(other, 0, 15), 0u);
+}
+
+TEST_F(EmoteEffectsTest, TheGimmicksKindTwentyOptionSixIsTheFogOffFlag)
+{
+    struct Case {
+        u32 option;
+        u32 value;
+        u8 fogOff;
+    };
+    const Case cases[] = { { 6, 1, 1 }, { 5, 0, 1 }, { 6, 0, 0 }, { 7, 1, 0 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.option << " " << c.value);
+        FieldEffects_SetKind20Option(&world.field, c.option, c.value);
+        EXPECT_EQ(Resource()->fogOff, c.fogOff);
+    }
+    FieldEffects_SetKind20Option(nullptr, 6, 1);
 }
 
 } // namespace
