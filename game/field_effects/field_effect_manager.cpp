@@ -10,6 +10,7 @@
 #include "game/field_effects/shadow_effects.h"
 #include "game/field_effects/splash_effects.h"
 #include "game/field_effects/track_effects.h"
+#include "game/field_effects/underground_effects.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -48,15 +49,15 @@ FieldEffectKindSlot *FindSlot(const FieldEffectManager *manager, u32 kind)
 const FieldEffectKindInfo FieldEffectManager_KindTable[FIELD_EFFECT_KIND_COUNT + 1] = {
     { 0, ShadowResource_New, ShadowResource_Free },
     { 1, ReflectionResource_New, ReflectionResource_Free },
-    { 2, LoadNothing, FreeNothing },
-    { 3, LoadNothing, FreeNothing },
-    { 4, LoadNothing, FreeNothing },
-    { 5, LoadNothing, FreeNothing },
-    { 6, LoadNothing, FreeNothing },
-    { 7, LoadNothing, FreeNothing },
-    { 8, LoadNothing, FreeNothing },
-    { 9, LoadNothing, FreeNothing },
-    { 10, LoadNothing, FreeNothing },
+    { 2, UgModelAResource_New, UgModelResource_Free },
+    { 3, UgScaledModelResource_New, UgScaledModelResource_Free },
+    { 4, UgModelBResource_New, UgModelResource_Free },
+    { 5, UgMarkAResource_New, UgModelResource_Free },
+    { 6, UgMarkBResource_New, UgModelResource_Free },
+    { 7, UgMarkCResource_New, UgModelResource_Free },
+    { 8, UgBurstResource_New, UgAnimResource_Free },
+    { 9, UgTileAnimResource_New, UgAnimResource_Free },
+    { 10, UgFrontAnimResource_New, UgAnimResource_Free },
     { 11, TrackResource_New, TrackResource_Free },
     { 12, PatchResource_New, PatchResource_Free },
     { 13, ObjectAnimResource_New, ObjectAnimResource_Free },

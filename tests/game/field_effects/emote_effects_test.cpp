@@ -1,5 +1,6 @@
 #include "game/field_effects/emote_effects.h"
 
+#include "game/field/player_step.h"
 #include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/field_effects.h"
 #include "game/field_effects/keyed_block_store.h"
@@ -147,6 +148,42 @@ TEST_F(EmoteEffectsTest, TheGimmicksKindTwentyOptionSixIsTheFogOffFlag)
         EXPECT_EQ(Resource()->fogOff, c.fogOff);
     }
     FieldEffects_SetKind20Option(nullptr, 6, 1);
+}
+
+std::vector<u32> sHeard;
+
+TEST_F(EmoteEffectsTest, TheSoundFlagPlays1501AtOnceOrWhenTheDelayedIconShows)
+{
+    FieldSound_SetObserver([](u32 effect) { sHeard.push_back(effect); });
+    struct Case {
+        u32 set;
+        s32 sound;
+        s32 delayed;
+        int silentUpdates; // updates before the sound
+        bool heard;
+    };
+    const Case cases[] = {
+        { 0, 1, 0, 0, true },
+        { 1, 1, 0, 0, true },
+        { 0, 0, 0, 0, false },
+        { 0, 1, 1, 4, true },
+        { 0, 0, 1, 4, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.set << " " << c.sound << " " << c.delayed);
+        sHeard.clear();
+        PoolObject *icon = FieldEffect_AddEmote(object, c.set, c.sound, c.delayed);
+        ASSERT_NE(icon, nullptr);
+        for (int n = 0; n < c.silentUpdates; n++) {
+            EXPECT_TRUE(sHeard.empty());
+            world.Frame();
+        }
+        EXPECT_EQ(sHeard, c.heard ? std::vector<u32> { EMOTE_SOUND } : std::vector<u32> {});
+        world.Frames(5);
+        EXPECT_EQ(sHeard.size(), c.heard ? 1u : 0u) << "once";
+        ObjectPool_RemoveObject(icon);
+    }
+    FieldSound_SetObserver(nullptr);
 }
 
 } // namespace
