@@ -7,6 +7,7 @@
 #include "game/field_effects/grass_effects.h"
 #include "game/field_effects/mount_effects.h"
 #include "game/field_effects/object_models.h"
+#include "game/field_effects/scene_effects.h"
 #include "game/field_effects/shadow_effects.h"
 #include "game/field_effects/splash_effects.h"
 #include "game/field_effects/track_effects.h"
@@ -18,16 +19,6 @@
 #include <cstring>
 
 namespace {
-
-// Kinds whose effects are still recorders load nothing yet.
-void *LoadNothing(FieldEffectManager *)
-{
-    return nullptr;
-}
-
-void FreeNothing(void *)
-{
-}
 
 constexpr u32 kUndergroundKinds[] = { 29, 2, 3, 4, 5, 6, 7, 14, 8, 9, 10, 20, FIELD_EFFECT_KIND_NONE };
 constexpr u32 kAltWorldKinds[] = { 29, 20, 33, 23, 14, FIELD_EFFECT_KIND_NONE };
@@ -77,9 +68,9 @@ const FieldEffectKindInfo FieldEffectManager_KindTable[FIELD_EFFECT_KIND_COUNT +
     { 27, ActionAnimResource_New, ActionAnimResource_Free },
     { 28, PatchChangeResource_New, PatchChangeResource_Free },
     { 29, ObjectModelResource_New, ObjectModelResource_Free },
-    { 30, LoadNothing, FreeNothing },
-    { 31, LoadNothing, FreeNothing },
-    { 32, LoadNothing, FreeNothing },
+    { 30, SceneRowResource_New, SceneRowResource_Free },
+    { 31, ScenePieceResource_New, ScenePieceResource_Free },
+    { 32, SceneBeamResource_New, SceneBeamResource_Free },
     { 33, AltWaterMountResource_New, AltWaterMountResource_Free },
     { FIELD_EFFECT_KIND_NONE, nullptr, nullptr },
 };
