@@ -23,6 +23,7 @@
 #include "game/field_effects/object_pool.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/scripts/script_manager.h"
+#include "game/system/frame/clock.h"
 #include "game/system/frame/system.h"
 #include "os/os_irq.h"
 #include "sim/sim_frame_state.h"
@@ -36,6 +37,7 @@
 #include "support/golden_screenshot.h"
 #include "support/grass_field.h"
 #include "support/home_window.h"
+#include "support/host_clock.h"
 #include "support/land_data_builder.h"
 #include "support/temp_dir.h"
 #include "support/trainer_builder.h"
@@ -115,6 +117,13 @@ std::vector<std::vector<u8>> FigureEffectMembers()
     return members;
 }
 
+// A fixed midday: the shadows' strength follows the time of day.
+void SetNoon(test::HostClock &clock)
+{
+    clock.SetUtc(2008, 9, 28, 12, 0, 0);
+    Clock_Init();
+}
+
 // Home's walk tree without encounters, its floor's tiles given behaviours.
 test::FieldDataTree FloorTree(const std::vector<std::pair<s32, u16>> &tiles)
 {
@@ -142,6 +151,8 @@ u32 CountLogged(u32 kind)
 int RunFootprints()
 {
     test::FieldOverlayScope overlays;
+    test::HostClock clock { "UTC0" };
+    SetNoon(clock);
     FigureWalk walk;
     if (!walk.Open(FloorTree({ { 7 * 32 + 4, 0x21 }, { 8 * 32 + 4, 0x21 }, { kGrassZ * 32 + 4, 2 } }))) {
         return 90;
@@ -177,6 +188,8 @@ TEST(FigureEffectsScreenshot, TwoFootprintsOnTheSandBehindThePlayerInTheGrass)
 int RunMountOnCurrent()
 {
     test::FieldOverlayScope overlays;
+    test::HostClock clock { "UTC0" };
+    SetNoon(clock);
     FigureWalk walk;
     walk.prepare = [](SaveData *save) {
         FieldSaveState *state = SaveData_GetFieldSaveState(save);
@@ -222,6 +235,8 @@ struct Home : test::HomeWindow {
 int RunTrainerEmote()
 {
     test::FieldOverlayScope overlays;
+    test::HostClock clock { "UTC0" };
+    SetNoon(clock);
     Home home;
     home.Open();
     test::FieldDataTree tree = test::HomeFieldDataTree();
