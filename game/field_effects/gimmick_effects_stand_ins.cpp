@@ -2,6 +2,7 @@
 
 #include "game/field_effects/emote_effects.h"
 #include "game/field_effects/field_effect_manager.h"
+#include "game/field_effects/scene_effects.h"
 
 namespace {
 
@@ -29,14 +30,19 @@ u8 sMarkerHandle;
 
 } // namespace
 
-void ClockRowEffect_Place(FieldSystem *, u32 rows)
+void ClockRowEffect_Place(FieldSystem *fieldSystem, u32 rows)
 {
     sPlaced = rows;
+    FieldEffect_AddSceneRows(fieldSystem, rows);
 }
 
-void ClockRowEffect_Activate(FieldSystem *, u32 row)
+void ClockRowEffect_Activate(FieldSystem *fieldSystem, u32 row)
 {
     sActivated = row;
+    FieldEffectManager *manager = fieldSystem != nullptr ? FieldSystem_GetFieldEffects(fieldSystem) : nullptr;
+    if (FieldEffectManager_IsKindLoaded(manager, FIELD_EFFECT_KIND_SCENE_ROW)) {
+        FieldEffect_FinishSceneRow(fieldSystem, row);
+    }
 }
 
 u32 ClockRowEffect_GetPlaced()

@@ -1,10 +1,11 @@
 #pragma once
-// The gimmick maps' field effects not built yet (the clock room's row
-// effects, kind 30; the sliding blocks, kind 31; the random exit's markers,
-// kind 32) in their least honest form: they keep what was asked of them so
-// that the field's code can be checked, and show nothing. Loading a kind
-// and kind 20's option (the emote icons' fog-off flag) reach the field's
-// effect manager as well. Main thread only.
+// The gimmick maps' field effects as the field events ask for them: the
+// sliding blocks (kind 31) and the random exit's markers (kind 32) in their
+// least honest form, keeping what was asked of them so that the field's code
+// can be checked and showing nothing; the clock room's rows, loading a kind
+// and kind 20's option (the emote icons' fog-off flag) keep the same record
+// and reach the field's effect manager as well (scene_effects.h,
+// emote_effects.h). Main thread only.
 //
 // Sources: gimmick_effects_stand_ins.cpp.
 #include "fx/fx_types.h"

@@ -6,21 +6,10 @@ namespace {
 
 FieldEffect sPool[OBJECT_COVER_POOL_SIZE];
 u32 sMadeCover;
-u32 sMadeSoil;
-u32 sMadeGrowth;
 
 u32 *MadeCounter(u32 kind)
 {
-    switch (kind) {
-    case FIELD_EFFECT_HIDDEN_COVER:
-        return &sMadeCover;
-    case FIELD_EFFECT_BERRY_SOIL:
-        return &sMadeSoil;
-    case FIELD_EFFECT_BERRY_GROWTH:
-        return &sMadeGrowth;
-    default:
-        return nullptr;
-    }
+    return kind == FIELD_EFFECT_HIDDEN_COVER ? &sMadeCover : nullptr;
 }
 
 FieldEffect *Add(MapObject *object, u32 kind, s32 variant)
@@ -41,16 +30,6 @@ FieldEffect *Add(MapObject *object, u32 kind, s32 variant)
 FieldEffect *FieldEffect_AddHiddenCover(MapObject *object, u32 coverKind)
 {
     return Add(object, FIELD_EFFECT_HIDDEN_COVER, static_cast<s32>(coverKind & 3));
-}
-
-FieldEffect *FieldEffect_AddBerrySoil(MapObject *object)
-{
-    return Add(object, FIELD_EFFECT_BERRY_SOIL, 0);
-}
-
-FieldEffect *FieldEffect_AddBerryGrowth(MapObject *object)
-{
-    return Add(object, FIELD_EFFECT_BERRY_GROWTH, 0);
 }
 
 u32 ObjectCover_CountLive(u32 kind, const MapObject *object)
@@ -75,5 +54,5 @@ void ObjectCover_ResetAll()
     for (FieldEffect &effect : sPool) {
         effect = FieldEffect {};
     }
-    sMadeCover = sMadeSoil = sMadeGrowth = 0;
+    sMadeCover = 0;
 }

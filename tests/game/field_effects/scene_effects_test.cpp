@@ -2,6 +2,7 @@
 
 #include "game/field/map_object.h"
 #include "game/field_effects/field_effect_manager.h"
+#include "game/field_effects/gimmick_effects_stand_ins.h"
 #include "game/field_effects/object_pool.h"
 #include "support/assert_counter.h"
 #include "support/effect_field.h"
@@ -251,6 +252,25 @@ TEST_F(SceneEffectsTest, PieceAPlaysItsFourAnimationsOnceAndPieceBThePushedWay)
     FieldEffect_PlayScenePieceB(b, -1, 0);
     EXPECT_EQ(ScenePiece_GetAnimIndex(b), 1) << "no way: nothing plays";
     FieldEffectManager_Draw(world.Effects());
+}
+
+TEST_F(SceneEffectsTest, TheClockRoomsRowCallsPlaceAndCloseTheSceneRows)
+{
+    ClockRowEffect_Reset();
+    ClockRowEffect_Activate(&world.field, CLOCK_ROW_LEFT);
+    EXPECT_FALSE(FieldEffectManager_IsKindLoaded(world.Effects(), FIELD_EFFECT_KIND_SCENE_ROW)) << "nothing to close";
+    ClockRowEffect_Place(&world.field, CLOCK_ROW_LEFT);
+    auto *rows = static_cast<SceneRowResource *>(
+        FieldEffectManager_GetKindResource(world.Effects(), FIELD_EFFECT_KIND_SCENE_ROW));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_NE(rows->rows[0][0], nullptr);
+    EXPECT_EQ(rows->rows[1][0], nullptr) << "the left row only";
+    ClockRowEffect_Activate(&world.field, CLOCK_ROW_LEFT);
+    EXPECT_EQ(SceneRow_IsFinishing(rows->rows[0][2]), 1);
+    EXPECT_EQ(ClockRowEffect_GetPlaced(), CLOCK_ROW_LEFT);
+    EXPECT_EQ(ClockRowEffect_GetActivated(), CLOCK_ROW_LEFT);
+    ClockRowEffect_Place(nullptr, CLOCK_ROW_BOTH);
+    ClockRowEffect_Reset();
 }
 
 } // namespace
