@@ -2,6 +2,7 @@
 
 #include "game/data/berry_plots.h"
 #include "game/field/map_object.h"
+#include "game/field/map_object_draw.h"
 #include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/object_pool.h"
 #include "game/field_events/berry_patches.h"
@@ -147,6 +148,33 @@ TEST_F(ObjectModelsTest, ATileModelSitsOnTheTileCentreAndItsEndFreesTheObjectsLi
     ObjectPool_RemoveObject(effect);
     EXPECT_EQ(*link, nullptr);
     EXPECT_EQ(FieldEffect_AddTileModel(object, 4), nullptr);
+}
+
+TEST_F(ObjectModelsTest, TheEffectDrawnObjectsKeepTheirModelsWhileTheyAreDrawn)
+{
+    const s32 before = ObjectPool_GetActiveCount(world.Effects()->pool);
+    MapObject *model = world.Add(2, 2, 183);
+    MapObject *attached = world.Add(4, 4, 118);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(attached, nullptr);
+    const ObjectDrawCallbacks *modelDraw = ObjectDraw_GetCallbacks(183);
+    const ObjectDrawCallbacks *attachedDraw = ObjectDraw_GetCallbacks(118);
+    ASSERT_NE(modelDraw, nullptr);
+    ASSERT_NE(attachedDraw, nullptr);
+    modelDraw->init(model);
+    attachedDraw->init(attached);
+    EXPECT_EQ(ObjectPool_GetActiveCount(world.Effects()->pool), before + 2);
+    modelDraw->suspend(model);
+    EXPECT_EQ(ObjectPool_GetActiveCount(world.Effects()->pool), before + 1);
+    modelDraw->resume(model);
+    modelDraw->resume(model);
+    EXPECT_EQ(ObjectPool_GetActiveCount(world.Effects()->pool), before + 2) << "one model each";
+    modelDraw->remove(model);
+    attachedDraw->remove(attached);
+    EXPECT_EQ(ObjectPool_GetActiveCount(world.Effects()->pool), before + 1) << "the finished animation plays on";
+    MapObject_Delete(attached);
+    world.Frames(100);
+    EXPECT_EQ(ObjectPool_GetActiveCount(world.Effects()->pool), before);
 }
 
 } // namespace
