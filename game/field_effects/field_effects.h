@@ -1,15 +1,14 @@
 #pragma once
-// Field effects the map objects' tile reactions and actions create. The
-// shadow, reflection, grass, tracks, emotes, splashes, short animations and
-// mounts are real effects (shadow_effects.h, grass_effects.h,
+// Field effects the map objects' tile reactions and actions create: the
+// shadow, reflection, grass, tracks, emotes, splashes, short animations,
+// mounts and object models (shadow_effects.h, grass_effects.h,
 // track_effects.h, emote_effects.h, splash_effects.h, mount_effects.h,
-// alt_water_mount.h); every add is noted in a log (kind, object, argument,
-// tile) so that the creators can be checked. The records still standing in
-// for the objects' cover, soil and growth models live in a small pool with
-// their creation and nothing is drawn.
+// alt_water_mount.h, object_models.h). Their adds are noted in a log (kind,
+// object, argument, tile) so that the creators can be checked, whether or
+// not an effect could be made. The hidden trainers' cover is still a record
+// (object_cover_effects.h).
 //
-// Bounds: the pool holds FIELD_EFFECT_POOL_SIZE records; a full pool makes
-// none (null, reported) and the oldest entries of the log are the ones kept.
+// Bounds: the log keeps its oldest FIELD_EFFECT_LOG_SIZE entries.
 //
 // Sources: field_effects.cpp.
 #include "game/field_effects/alt_water_mount.h"
@@ -63,7 +62,6 @@ enum FieldEffectKind : u32 {
     FIELD_EFFECT_PATCH_CHANGE = 28,
 };
 
-inline constexpr u32 FIELD_EFFECT_POOL_SIZE = 64;
 inline constexpr u32 FIELD_EFFECT_LOG_SIZE = 256;
 
 struct FieldEffect {
