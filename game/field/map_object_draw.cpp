@@ -3,6 +3,7 @@
 #include "game/field/berry_patch_object.h"
 #include "game/field/map_object.h"
 #include "game/field/map_object_graphics.h"
+#include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/object_models.h"
 #include "game/field_effects/object_pool.h"
 #include "game/graphics/scene3d/actor3d.h"
@@ -742,10 +743,16 @@ PoolObject *&EffectOf(MapObject *object)
     return WorkOf<EffectWork>(object)->effect;
 }
 
+// With the map's effects gone the effect went with them.
+bool Live(MapObject *object, PoolObject *effect)
+{
+    return effect != nullptr && FieldEffectManager_FromMapObject(object) != nullptr && ObjectPool_IsObjectActive(effect);
+}
+
 void AddEffect(MapObject *object)
 {
     PoolObject *&effect = EffectOf(object);
-    if (effect != nullptr && ObjectPool_IsObjectActive(effect)) {
+    if (Live(object, effect)) {
         return;
     }
     const FixedVec3 none {};
@@ -756,7 +763,7 @@ void AddEffect(MapObject *object)
 void DropEffect(MapObject *object)
 {
     PoolObject *&effect = EffectOf(object);
-    if (effect != nullptr && ObjectPool_IsObjectActive(effect)) {
+    if (Live(object, effect)) {
         ObjectPool_RemoveObject(effect);
     }
     effect = nullptr;
@@ -765,7 +772,7 @@ void DropEffect(MapObject *object)
 void EffectDelete(MapObject *object)
 {
     PoolObject *&effect = EffectOf(object);
-    if (KindOf(object) == OBJECT_DRAW_ATTACHED_EFFECT && effect != nullptr && ObjectPool_IsObjectActive(effect)) {
+    if (KindOf(object) == OBJECT_DRAW_ATTACHED_EFFECT && Live(object, effect)) {
         // Plays its animation once, where the object stood.
         FieldEffect_FinishObjectAnim(effect);
         effect = nullptr;

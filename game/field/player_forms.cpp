@@ -217,7 +217,10 @@ void PlayerAvatar_RemoveSurfBlob(PlayerAvatar *avatar)
     if (avatar == nullptr || avatar->surfBlob == nullptr) {
         return;
     }
-    FieldEffectManager_RemoveObject(static_cast<PoolObject *>(avatar->surfBlob));
+    // With the map's effects gone the mount went with them.
+    if (FieldEffectManager_FromMapObject(PlayerAvatar_GetMapObject(avatar)) != nullptr) {
+        FieldEffectManager_RemoveObject(static_cast<PoolObject *>(avatar->surfBlob));
+    }
     PlayerAvatar_SetSurfBlob(avatar, nullptr);
 }
 

@@ -7,17 +7,10 @@ u32 sLogCount;
 
 } // namespace
 
-void FieldEffect_Remove(FieldEffect *effect)
-{
-    if (effect != nullptr) {
-        *effect = FieldEffect {};
-    }
-}
-
 void FieldEffect_Log(u32 kind, const MapObject *object, s32 argument, s32 variant, s32 x, s32 y, s32 z)
 {
     if (sLogCount < FIELD_EFFECT_LOG_SIZE) {
-        sLog[sLogCount++] = FieldEffect { kind, object, argument, variant, x, y, z, 0 };
+        sLog[sLogCount++] = FieldEffect { kind, object, argument, variant, x, y, z };
     }
 }
 

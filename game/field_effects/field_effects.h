@@ -5,8 +5,7 @@
 // track_effects.h, emote_effects.h, splash_effects.h, mount_effects.h,
 // alt_water_mount.h, object_models.h). Their adds are noted in a log (kind,
 // object, argument, tile) so that the creators can be checked, whether or
-// not an effect could be made. The hidden trainers' cover is still a record
-// (object_cover_effects.h).
+// not an effect could be made.
 //
 // Bounds: the log keeps its oldest FIELD_EFFECT_LOG_SIZE entries.
 //
@@ -70,10 +69,7 @@ struct FieldEffect {
     s32 argument;
     s32 variant;
     s32 x, y, z;
-    u32 live;
 };
-
-void FieldEffect_Remove(FieldEffect *effect);
 
 // Notes a creation in the log without making a record: the real effects
 // (shadow, reflection) are logged as they are asked for.
