@@ -79,20 +79,32 @@ void FieldEffects_SetKind20Option(FieldSystem *fieldSystem, u32 option, u32 valu
     }
 }
 
-void *MarkerEffect_AttachToObject(FieldSystem *, void *, u32 style, u32)
+void *MarkerEffect_AttachToObject(FieldSystem *fieldSystem, void *object, u32 style, u32 layer)
 {
     ++sMarkers.attached;
     sMarkers.lastStyle = style;
-    return &sMarkerHandle;
+    // The style is the reach of the object's beam (kind 32).
+    FieldEffectManager *manager = fieldSystem != nullptr ? FieldSystem_GetFieldEffects(fieldSystem) : nullptr;
+    PoolObject *beam = style <= static_cast<u32>(SCENE_BEAM_MAX_REACH)
+        ? FieldEffect_AddSceneBeam(manager, static_cast<MapObject *>(object), static_cast<s32>(style), layer)
+        : nullptr;
+    return beam != nullptr ? static_cast<void *>(beam) : static_cast<void *>(&sMarkerHandle);
 }
 
-void MarkerEffect_PlaceDoorMarker(FieldSystem *, s32 x, s32 y, s32 z, u32 style)
+void MarkerEffect_PlaceDoorMarker(FieldSystem *fieldSystem, s32 x, s32 y, s32 z, u32 style)
 {
     ++sMarkers.doorMarkers;
     sMarkers.doorX = x;
     sMarkers.doorY = y;
     sMarkers.doorZ = z;
     sMarkers.doorStyle = style;
+    // Asked for at the tile's centre less 4.0 in z: the scene model of the
+    // door on that tile.
+    constexpr s32 kTile = 16 * FX_ONE;
+    FieldEffectManager *manager = fieldSystem != nullptr ? FieldSystem_GetFieldEffects(fieldSystem) : nullptr;
+    if (x >= 0 && z + 4 * FX_ONE >= 0) {
+        FieldEffect_AddSceneModel(manager, x / kTile, (z + 4 * FX_ONE) / kTile, style);
+    }
 }
 
 const MarkerEffectLog *MarkerEffect_GetLog()

@@ -273,4 +273,32 @@ TEST_F(SceneEffectsTest, TheClockRoomsRowCallsPlaceAndCloseTheSceneRows)
     ClockRowEffect_Reset();
 }
 
+TEST_F(SceneEffectsTest, TheRandomExitsMarkersAreBeamsAndDoorModels)
+{
+    MarkerEffect_ResetLog();
+    MapObject *trainer = world.Add(6, 6, 1, 2);
+    ASSERT_NE(trainer, nullptr);
+    trainer->rangeX = trainer->rangeZ = -1;
+    const s32 before = ObjectPool_GetActiveCount(world.Effects()->pool);
+    void *beam = MarkerEffect_AttachToObject(&world.field, trainer, 3, 3);
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(ObjectPool_GetActiveCount(world.Effects()->pool), before + 1);
+    world.Frame();
+    s32 reach = -1;
+    FixedVec3 offset {};
+    FixedVec3 scale {};
+    ASSERT_TRUE(SceneBeam_GetShape(static_cast<PoolObject *>(beam), &reach, &offset, &scale));
+    EXPECT_EQ(reach, 3);
+    EXPECT_EQ(offset.x, F(-61)) << "facing left";
+    EXPECT_NE(MarkerEffect_AttachToObject(&world.field, trainer, 6, 3), nullptr) << "a handle all the same";
+    EXPECT_EQ(ObjectPool_GetActiveCount(world.Effects()->pool), before + 1) << "no beam beyond 5";
+
+    world.ground.SetHeight(4, 5, 8 * kOne);
+    MarkerEffect_PlaceDoorMarker(&world.field, 4 * kTile + 8 * kOne, 5 * kOne, 5 * kTile + 4 * kOne, 2);
+    EXPECT_EQ(ObjectPool_GetActiveCount(world.Effects()->pool), before + 2);
+    EXPECT_EQ(MarkerEffect_GetLog()->attached, 2u);
+    EXPECT_EQ(MarkerEffect_GetLog()->doorMarkers, 1u);
+    MarkerEffect_ResetLog();
+}
+
 } // namespace
