@@ -4,7 +4,8 @@
 #include "game/field/map_object_draw.h"
 #include "game/field/map_object_graphics.h"
 #include "game/field/movement_behaviour_internal.h"
-#include "game/field_effects/object_cover_effects.h"
+#include "game/field_effects/object_models.h"
+#include "game/field_effects/splash_effects.h"
 #include "game/field_events/berry_patches.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/system/frame/debug_assert.h"
@@ -61,7 +62,7 @@ void DrawInit(MapObject *object)
 {
     auto *draw = static_cast<PatchDraw *>(MapObject_RequestDrawWork(object, sizeof(PatchDraw)));
     draw->graphicsId = MAP_OBJECT_GRAPHICS_NONE;
-    FieldEffect_AddBerrySoil(object);
+    FieldEffect_AddPatch(object);
 }
 
 void ShowActor(MapObject *object, PatchDraw *draw)
@@ -90,11 +91,11 @@ void DrawTick(MapObject *object)
         draw->graphicsId = static_cast<s32>(graphicsId);
         if (graphicsId != MAP_OBJECT_GRAPHICS_NONE) {
             if (draw->lastStage != 0) {
-                FieldEffect_AddBerryGrowth(object);
+                FieldEffect_AddPatchChange(object);
             }
             MapObject_RequestActor(object, &draw->actor, graphicsId);
         } else if (draw->lastStage != 0 && work->removed == 0) {
-            FieldEffect_AddBerryGrowth(object);
+            FieldEffect_AddPatchChange(object);
         }
         work->removed = 0;
         draw->lastStage = work->stage;
@@ -133,7 +134,7 @@ void DrawResume(MapObject *object)
         } else {
             MapObject_RequestActor(object, &draw->actor, static_cast<u32>(draw->graphicsId));
         }
-        FieldEffect_AddBerrySoil(object);
+        FieldEffect_AddPatch(object);
     }
     if (draw->actor != nullptr) {
         MapObjectActor_RestoreState(draw->actor, &draw->saved);

@@ -3,6 +3,9 @@
 #include "game/field/berry_patch_object.h"
 #include "game/field/map_object.h"
 #include "game/field/map_object_graphics.h"
+#include "game/field_effects/field_effect_manager.h"
+#include "game/field_effects/object_models.h"
+#include "game/field_effects/object_pool.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/field/field_map.h"
 #include "game/system/frame/debug_assert.h"
@@ -728,8 +731,63 @@ void DoNothing(MapObject *)
 }
 
 constexpr ObjectDrawCallbacks kActorCallbacks = { ActorInit, ActorTick, ActorDelete, ActorSuspend, ActorResume };
-// Field effects draw these; until they exist the objects show nothing.
-constexpr ObjectDrawCallbacks kEffectCallbacks = { DoNothing, DoNothing, DoNothing, DoNothing, DoNothing };
+// Objects drawn by field effects keep their effect in the draw work: the
+// model of their graphics id (kind 29) or the model that plays once when
+// the object is finished (graphics 118, kind 13).
+struct EffectWork {
+    PoolObject *effect;
+};
+
+PoolObject *&EffectOf(MapObject *object)
+{
+    return WorkOf<EffectWork>(object)->effect;
+}
+
+// With the map's effects gone the effect went with them.
+bool Live(MapObject *object, PoolObject *effect)
+{
+    return effect != nullptr && FieldEffectManager_FromMapObject(object) != nullptr && ObjectPool_IsObjectActive(effect);
+}
+
+void AddEffect(MapObject *object)
+{
+    PoolObject *&effect = EffectOf(object);
+    if (Live(object, effect)) {
+        return;
+    }
+    const FixedVec3 none {};
+    effect = KindOf(object) == OBJECT_DRAW_ATTACHED_EFFECT ? FieldEffect_AddObjectAnim(object)
+                                                           : FieldEffect_AddObjectModel(object, &none);
+}
+
+void DropEffect(MapObject *object)
+{
+    PoolObject *&effect = EffectOf(object);
+    if (Live(object, effect)) {
+        ObjectPool_RemoveObject(effect);
+    }
+    effect = nullptr;
+}
+
+void EffectDelete(MapObject *object)
+{
+    PoolObject *&effect = EffectOf(object);
+    if (KindOf(object) == OBJECT_DRAW_ATTACHED_EFFECT && Live(object, effect)) {
+        // Plays its animation once, where the object stood.
+        FieldEffect_FinishObjectAnim(effect);
+        effect = nullptr;
+        return;
+    }
+    DropEffect(object);
+}
+
+void EffectInit(MapObject *object)
+{
+    MapObject_RequestDrawWork(object, sizeof(EffectWork));
+    AddEffect(object);
+}
+
+constexpr ObjectDrawCallbacks kEffectCallbacks = { EffectInit, DoNothing, EffectDelete, DropEffect, AddEffect };
 
 } // namespace
 

@@ -4,7 +4,8 @@
 // animation code, facing, offsets and status into its actor's animation,
 // position and visibility. The actor comes from the shared graphics
 // resources (map_object_graphics.h). Ids drawn by field effects get the
-// effect kinds, whose effects are stand-ins.
+// effect kinds: their callbacks keep the object's model effect
+// (object_models.h) while it is drawn.
 //
 // Bounds: an id missing from the tables has no callbacks (the manager then
 // draws nothing); an animation code past a kind's table plays code 0; an

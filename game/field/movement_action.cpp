@@ -2,6 +2,7 @@
 
 #include "game/field/map_object.h"
 #include "game/field/map_object_step.h"
+#include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/field_effects.h"
 #include "game/field_effects/object_pool.h"
 #include "game/sound/sound.h"
@@ -549,10 +550,12 @@ constexpr u32 kHiddenCoverOffset = 8;
 
 int StartReveal(MapObject *object)
 {
-    FieldEffect *cover = nullptr;
+    PoolObject *cover = nullptr;
     std::memcpy(&cover, object->movementWork + kHiddenCoverOffset, sizeof cover);
     if (cover != nullptr) {
-        FieldEffect_Remove(cover);
+        if (FieldEffectManager_FromMapObject(object) != nullptr) {
+            FieldEffectManager_RemoveObject(cover);
+        }
         cover = nullptr;
         std::memcpy(object->movementWork + kHiddenCoverOffset, &cover, sizeof cover);
     }

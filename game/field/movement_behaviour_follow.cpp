@@ -8,7 +8,8 @@
 #include "game/field/movement_behaviour_internal.h"
 #include "game/field/player_avatar.h"
 #include "game/field/trainer_sight.h"
-#include "game/field_effects/object_cover_effects.h"
+#include "game/field_effects/field_effect_manager.h"
+#include "game/field_effects/object_models.h"
 #include "game/field_effects/wall_walk.h"
 
 #include <cstddef>
@@ -231,10 +232,10 @@ struct HiddenWork {
     u8 coverKind;
     u8 revealed;
     u8 unused[5];
-    FieldEffect *cover;
+    PoolObject *cover; // the cover's tile model (kind 26)
 };
 static_assert(sizeof(HiddenWork) == MAP_OBJECT_WORK_SIZE);
-static_assert(offsetof(HiddenWork, cover) == 8);
+static_assert(offsetof(HiddenWork, cover) == TILE_MODEL_LINK_OFFSET);
 
 HiddenWork *HiddenOf(MapObject *object)
 {
@@ -261,7 +262,7 @@ void HiddenTick(MapObject *object)
     HiddenWork *work = HiddenOf(object);
     if (work->state == 0) {
         if (work->revealed == 0) {
-            work->cover = FieldEffect_AddHiddenCover(object, work->coverKind);
+            work->cover = FieldEffect_AddTileModel(object, work->coverKind);
         }
         MapObject_ClearStatus(object, MAP_OBJECT_MOVING | MAP_OBJECT_STEP_ENDED);
         work->state = 1;
@@ -271,7 +272,7 @@ void HiddenTick(MapObject *object)
         return;
     }
     if (work->cover == nullptr && MapObject_IsDrawReady(object)) {
-        work->cover = FieldEffect_AddHiddenCover(object, work->coverKind);
+        work->cover = FieldEffect_AddTileModel(object, work->coverKind);
     }
     MapObject_SetStatus(object, MAP_OBJECT_SHADOW_HIDDEN);
 }
@@ -279,10 +280,11 @@ void HiddenTick(MapObject *object)
 void HiddenRemove(MapObject *object)
 {
     HiddenWork *work = HiddenOf(object);
-    if (work->cover != nullptr) {
-        FieldEffect_Remove(work->cover);
-        work->cover = nullptr;
+    // With the map's effects gone the cover went with them.
+    if (work->cover != nullptr && FieldEffectManager_FromMapObject(object) != nullptr) {
+        FieldEffectManager_RemoveObject(work->cover);
     }
+    work->cover = nullptr;
 }
 
 void HiddenRestore(MapObject *object)

@@ -17,6 +17,7 @@
 #include "game/field/player_step.h"
 #include "game/field/tile_behavior.h"
 #include "game/field_effects/field_cut_in.h"
+#include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/field_effects.h"
 #include "game/field_events/battle_start.h"
 #include "game/field_events/field_action_stand_ins.h"
@@ -48,7 +49,7 @@ constexpr u32 kDeepGroundTurns = 5;
 constexpr u32 kSpinTileFrames = 7;
 constexpr u32 kSpinWarpCounts = 20;
 constexpr u32 kSpinWarpPriority = 100;
-constexpr u32 kAltBlobCarrying = 0x4;
+constexpr u32 kAltBlobCarrying = ALT_WATER_MOUNT_ACTIVE;
 constexpr u16 kScriptEnd = 254;
 
 struct ActionEnv {
@@ -59,7 +60,7 @@ struct ActionEnv {
     PlayerAvatar *avatar;
     MapObject *player;
     MapObject *target;
-    FieldEffect *effect;
+    PoolObject *effect;
     FieldCutInRequest cutIn;
     void *models;
     SysTask *script;
@@ -284,16 +285,16 @@ s32 SurfStartTask(FieldTask *task)
         }
         return 0;
     case 2: {
-        FieldEffect *blob = nullptr;
+        PoolObject *blob = nullptr;
         if (IsAltWorld(env)) {
             s32 x = 0;
             s32 y = 0;
             s32 z = 0;
             PlayerAvatar_GetFacingTile3D(env->avatar, &x, &y, &z);
-            blob = AltWorldSurfBlob_New(env->avatar, x, y, z, env->direction, 0,
+            blob = AltWaterMount_Create(env->avatar, x, y, z, env->direction, 0,
                 PlayerAvatar_GetOrientation(env->avatar));
         } else {
-            blob = SurfBlob_New(env->player, env->player->x + Direction_GetDeltaX(env->direction),
+            blob = FieldEffect_AddMount(env->player, env->player->x + Direction_GetDeltaX(env->direction),
                 env->player->z + Direction_GetDeltaZ(env->direction), env->direction, 0);
         }
         PlayerAvatar_RemoveSurfBlob(env->avatar);
@@ -316,12 +317,12 @@ s32 SurfStartTask(FieldTask *task)
             return 0;
         }
         MapObject_EndMovementAction(env->player);
-        auto *blob = static_cast<FieldEffect *>(PlayerAvatar_GetSurfBlob(env->avatar));
+        auto *blob = static_cast<PoolObject *>(PlayerAvatar_GetSurfBlob(env->avatar));
         if (IsAltWorld(env)) {
-            AltWorldSurfBlob_SetFlags(blob, kAltBlobCarrying);
+            AltWaterMount_SetFlags(blob, kAltBlobCarrying);
             UseAppearance(env, 25);
         } else {
-            SurfBlob_SetRiding(blob, 1);
+            FieldEffect_SetMountAttached(blob, 1);
             UseAppearance(env, 2);
         }
         return Finish(env);
@@ -336,12 +337,12 @@ s32 SurfDismountTask(FieldTask *task)
         if (!MapObject_CanStartMovementAction(env->player)) {
             return 0;
         }
-        auto *blob = static_cast<FieldEffect *>(PlayerAvatar_GetSurfBlob(env->avatar));
+        auto *blob = static_cast<PoolObject *>(PlayerAvatar_GetSurfBlob(env->avatar));
         if (IsAltWorld(env)) {
-            AltWorldSurfBlob_ClearFlags(blob, kAltBlobCarrying);
+            AltWaterMount_ClearFlags(blob, kAltBlobCarrying);
             UseAppearance(env, 24);
         } else {
-            SurfBlob_SetRiding(blob, 0);
+            FieldEffect_SetMountAttached(blob, 0);
             UseAppearance(env, 0);
         }
         Start(env->player, env->direction, JumpRow(env));
@@ -555,7 +556,7 @@ s32 WallClimbTask(FieldTask *task)
             env->state = 2;
             break;
         case 2:
-            env->effect = ClimbEffect_New(env->player, env->player->x + Direction_GetDeltaX(d),
+            env->effect = FieldEffect_AddMountStill(env->player, env->player->x + Direction_GetDeltaX(d),
                 env->player->z + Direction_GetDeltaZ(d), d, 0);
             env->models = WallClimb_StartModels(env->fieldSystem);
             FieldSound_PlayEffect(SOUND_PUSH);
@@ -572,7 +573,7 @@ s32 WallClimbTask(FieldTask *task)
             if (!MapObject_IsMovementActionDone(env->player)) {
                 return 0;
             }
-            ClimbEffect_SetActive(env->effect, 1);
+            FieldEffect_SetMountStillAttached(env->effect, 1);
             env->state = 5;
             break;
         case 5:
@@ -592,7 +593,7 @@ s32 WallClimbTask(FieldTask *task)
                 break;
             }
             Start(env->player, d, kRowJump);
-            ClimbEffect_SetActive(env->effect, 0);
+            FieldEffect_SetMountStillAttached(env->effect, 0);
             WallClimb_EndModels(env->models);
             env->models = nullptr;
             env->state = 7;
@@ -603,7 +604,10 @@ s32 WallClimbTask(FieldTask *task)
                 return 0;
             }
             MapObject_EndMovementAction(env->player);
-            FieldEffect_Remove(env->effect);
+            if (env->effect != nullptr) {
+                FieldEffectManager_RemoveObject(env->effect);
+                env->effect = nullptr;
+            }
             return Finish(env);
         }
     }

@@ -187,7 +187,7 @@ void PlayerAvatar_InitDrawState(PlayerAvatar *avatar, u32 mapGimmickKind)
     }
     FieldEffect_AddCurrentArrow(avatar);
     if (avatar->form == PLAYER_FORM_SURFING && mapGimmickKind != MAP_GIMMICK_ALTERNATE_WORLD) {
-        avatar->surfBlob = SurfBlob_New(PlayerAvatar_GetMapObject(avatar), PlayerAvatar_GetX(avatar),
+        avatar->surfBlob = FieldEffect_AddMount(PlayerAvatar_GetMapObject(avatar), PlayerAvatar_GetX(avatar),
             PlayerAvatar_GetZ(avatar), PlayerAvatar_GetDirection(avatar), 1);
     }
 }

@@ -9,6 +9,7 @@
 #include "game/field/player_avatar.h"
 #include "game/field/player_step.h"
 #include "game/field/tile_behavior.h"
+#include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/field_effects.h"
 #include "game/field_events/field_action_stand_ins.h"
 #include "game/system/frame/debug_assert.h"
@@ -79,13 +80,13 @@ void Surf(PlayerAvatar *avatar)
     PlayerAvatar_RemoveSurfBlob(avatar);
     MapObject *object = ObjectOf(avatar);
     const s32 direction = PlayerAvatar_GetStepDirection(avatar);
-    FieldEffect *blob = nullptr;
+    PoolObject *blob = nullptr;
     if (PlayerAvatar_IsInAlternateWorld(avatar)) {
-        blob = AltWorldSurfBlob_New(avatar, object->x, object->y / 2, object->z, direction, 1,
+        blob = AltWaterMount_Create(avatar, object->x, object->y / 2, object->z, direction, 1,
             PlayerAvatar_GetOrientation(avatar));
         UseAppearance(avatar, 25);
     } else {
-        blob = SurfBlob_New(object, object->x, object->z, direction, 1);
+        blob = FieldEffect_AddMount(object, object->x, object->z, direction, 1);
         UseAppearance(avatar, 2);
     }
     PlayerAvatar_SetSurfBlob(avatar, blob);
@@ -216,7 +217,10 @@ void PlayerAvatar_RemoveSurfBlob(PlayerAvatar *avatar)
     if (avatar == nullptr || avatar->surfBlob == nullptr) {
         return;
     }
-    FieldEffect_Remove(static_cast<FieldEffect *>(avatar->surfBlob));
+    // With the map's effects gone the mount went with them.
+    if (FieldEffectManager_FromMapObject(PlayerAvatar_GetMapObject(avatar)) != nullptr) {
+        FieldEffectManager_RemoveObject(static_cast<PoolObject *>(avatar->surfBlob));
+    }
     PlayerAvatar_SetSurfBlob(avatar, nullptr);
 }
 

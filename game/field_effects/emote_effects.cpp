@@ -5,7 +5,7 @@
 #include "game/field_effects/field_effects.h"
 #include "game/field_effects/object_pool.h"
 #include "game/graphics/scene3d/actor3d.h"
-#include "game/sound/sound.h"
+#include "game/field/player_step.h"
 #include "game/system/frame/debug_assert.h"
 #include "model_file/model_file.h"
 
@@ -135,7 +135,7 @@ int ImmediateInit(PoolObject *effect, void *workData)
     InitCommon(effect, work);
     MakeActor(effect, work);
     if (ObjectPool_GetObjectParameter(effect) == 1) {
-        Sound_PlayEffect(EMOTE_SOUND);
+        FieldSound_PlayEffect(EMOTE_SOUND);
     }
     return 1;
 }
@@ -231,7 +231,7 @@ void DelayedUpdate(PoolObject *effect, void *workData)
         Actor3D_SetDrawFlag(work->actor, 1);
         work->hidden = 0;
         if (ObjectPool_GetObjectParameter(effect) == 1) {
-            Sound_PlayEffect(EMOTE_SOUND);
+            FieldSound_PlayEffect(EMOTE_SOUND);
         }
         work->state = DELAYED_ARC;
         [[fallthrough]];

@@ -2,12 +2,16 @@
 
 #include "game/field/field_system.h"
 #include "game/field/map_object.h"
+#include "game/field_effects/alt_water_mount.h"
 #include "game/field_effects/emote_effects.h"
 #include "game/field_effects/grass_effects.h"
 #include "game/field_effects/mount_effects.h"
+#include "game/field_effects/object_models.h"
+#include "game/field_effects/scene_effects.h"
 #include "game/field_effects/shadow_effects.h"
 #include "game/field_effects/splash_effects.h"
 #include "game/field_effects/track_effects.h"
+#include "game/field_effects/underground_effects.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -15,16 +19,6 @@
 #include <cstring>
 
 namespace {
-
-// Kinds whose effects are still recorders load nothing yet.
-void *LoadNothing(FieldEffectManager *)
-{
-    return nullptr;
-}
-
-void FreeNothing(void *)
-{
-}
 
 constexpr u32 kUndergroundKinds[] = { 29, 2, 3, 4, 5, 6, 7, 14, 8, 9, 10, 20, FIELD_EFFECT_KIND_NONE };
 constexpr u32 kAltWorldKinds[] = { 29, 20, 33, 23, 14, FIELD_EFFECT_KIND_NONE };
@@ -46,18 +40,18 @@ FieldEffectKindSlot *FindSlot(const FieldEffectManager *manager, u32 kind)
 const FieldEffectKindInfo FieldEffectManager_KindTable[FIELD_EFFECT_KIND_COUNT + 1] = {
     { 0, ShadowResource_New, ShadowResource_Free },
     { 1, ReflectionResource_New, ReflectionResource_Free },
-    { 2, LoadNothing, FreeNothing },
-    { 3, LoadNothing, FreeNothing },
-    { 4, LoadNothing, FreeNothing },
-    { 5, LoadNothing, FreeNothing },
-    { 6, LoadNothing, FreeNothing },
-    { 7, LoadNothing, FreeNothing },
-    { 8, LoadNothing, FreeNothing },
-    { 9, LoadNothing, FreeNothing },
-    { 10, LoadNothing, FreeNothing },
+    { 2, UgModelAResource_New, UgModelResource_Free },
+    { 3, UgScaledModelResource_New, UgScaledModelResource_Free },
+    { 4, UgModelBResource_New, UgModelResource_Free },
+    { 5, UgMarkAResource_New, UgModelResource_Free },
+    { 6, UgMarkBResource_New, UgModelResource_Free },
+    { 7, UgMarkCResource_New, UgModelResource_Free },
+    { 8, UgBurstResource_New, UgAnimResource_Free },
+    { 9, UgTileAnimResource_New, UgAnimResource_Free },
+    { 10, UgFrontAnimResource_New, UgAnimResource_Free },
     { 11, TrackResource_New, TrackResource_Free },
-    { 12, LoadNothing, FreeNothing },
-    { 13, LoadNothing, FreeNothing },
+    { 12, PatchResource_New, PatchResource_Free },
+    { 13, ObjectAnimResource_New, ObjectAnimResource_Free },
     { 14, CurrentArrowResource_New, MountResource_Free },
     { 15, MountResource_New, MountResource_Free },
     { 16, MountStillResource_New, MountStillResource_Free },
@@ -70,14 +64,14 @@ const FieldEffectKindInfo FieldEffectManager_KindTable[FIELD_EFFECT_KIND_COUNT +
     { 23, LandingResource_New, LandingResource_Free },
     { 24, TallGrassResource_New, TallGrassResource_Free },
     { 25, SinkResource_New, SinkResource_Free },
-    { 26, LoadNothing, FreeNothing },
+    { 26, TileModelResource_New, TileModelResource_Free },
     { 27, ActionAnimResource_New, ActionAnimResource_Free },
     { 28, PatchChangeResource_New, PatchChangeResource_Free },
-    { 29, LoadNothing, FreeNothing },
-    { 30, LoadNothing, FreeNothing },
-    { 31, LoadNothing, FreeNothing },
-    { 32, LoadNothing, FreeNothing },
-    { 33, LoadNothing, FreeNothing },
+    { 29, ObjectModelResource_New, ObjectModelResource_Free },
+    { 30, SceneRowResource_New, SceneRowResource_Free },
+    { 31, ScenePieceResource_New, ScenePieceResource_Free },
+    { 32, SceneBeamResource_New, SceneBeamResource_Free },
+    { 33, AltWaterMountResource_New, AltWaterMountResource_Free },
     { FIELD_EFFECT_KIND_NONE, nullptr, nullptr },
 };
 
@@ -328,6 +322,7 @@ void FieldSystem_CreateFieldEffects(FieldSystem *fieldSystem)
         FIELD_EFFECT_RESOURCE_COUNT, FIELD_EFFECT_RESOURCE_COUNT, FIELD_EFFECT_RESOURCE_COUNT,
         FIELD_EFFECT_MODEL_HEAP_SIZE, FIELD_EFFECT_TEX_ANIM_HEAP_SIZE);
     FieldEffectManager_LoadKinds(manager, FieldEffectManager_GetPreloadList(fieldSystem->locationMode));
+    FieldEffect_InitObjectModels(manager);
 }
 
 void FieldSystem_FreeFieldEffects(FieldSystem *fieldSystem)

@@ -1,9 +1,11 @@
 #pragma once
-// The gimmick maps' field effects not built yet (the clock room's row
-// effects, kind 30; the sliding blocks, kind 31; the random exit's markers,
-// kind 32; kind 20's option),
-// in their least honest form: they keep what was asked of them so that the
-// field's code can be checked, and show nothing. Main thread only.
+// The gimmick maps' field effects as the field events ask for them. Each
+// call keeps a record of what was asked so that the field's code can be
+// checked. The clock room's rows, the random exit's markers (a trainer's
+// beam, a door's model), loading a kind and kind 20's option (the emote
+// icons' fog-off flag) also reach the field's effect manager
+// (scene_effects.h, emote_effects.h); the sliding blocks (kind 31) are still
+// only their record and show nothing. Main thread only.
 //
 // Sources: gimmick_effects_stand_ins.cpp.
 #include "fx/fx_types.h"
@@ -27,7 +29,8 @@ inline constexpr u32 FIELD_EFFECT_MARKER = 32;
 
 void FieldEffects_LoadKind(FieldSystem *fieldSystem, u32 kind);
 void FieldEffects_SetKind20Option(FieldSystem *fieldSystem, u32 option, u32 value);
-// A handle standing for the effect (never null).
+// The beam's effect, or a handle standing for it when none could be made
+// (never null).
 void *MarkerEffect_AttachToObject(FieldSystem *fieldSystem, void *object, u32 style, u32 layer);
 void MarkerEffect_PlaceDoorMarker(FieldSystem *fieldSystem, s32 x, s32 y, s32 z, u32 style);
 

@@ -424,6 +424,7 @@ void MountStillResource_Free(void *data)
 
 PoolObject *FieldEffect_AddMount(MapObject *object, s32 tileX, s32 tileZ, s32 direction, s32 attached)
 {
+    FieldEffect_Log(FIELD_EFFECT_MOUNT, object, attached, direction, tileX, 0, tileZ);
     PoolObject *mount = AddMount(object, FIELD_EFFECT_KIND_MOUNT, &kMountTemplate, tileX, tileZ, direction, attached);
     if (mount != nullptr && attached != 0) {
         const FixedVec3 lift { 0, kRiderLift, kRiderBack };
@@ -443,6 +444,7 @@ void FieldEffect_SetMountAttached(PoolObject *mount, u32 attached)
 
 PoolObject *FieldEffect_AddMountStill(MapObject *object, s32 tileX, s32 tileZ, s32 direction, s32 attached)
 {
+    FieldEffect_Log(FIELD_EFFECT_MOUNT_STILL, object, attached, direction, tileX, 0, tileZ);
     return AddMount(object, FIELD_EFFECT_KIND_MOUNT_STILL, &kStillTemplate, tileX, tileZ, direction, attached);
 }
 
@@ -473,6 +475,18 @@ s32 MountEffect_GetBob(PoolObject *mount)
 {
     const MountWork *work = WorkOf<MountWork>(mount);
     return work != nullptr ? work->bob : -1;
+}
+
+s32 MountEffect_IsAttached(PoolObject *mount)
+{
+    const MountWork *work = WorkOf<MountWork>(mount);
+    return work != nullptr ? (work->attached != 0 ? 1 : 0) : -1;
+}
+
+s32 MountStillEffect_IsAttached(PoolObject *mount)
+{
+    const StillWork *work = WorkOf<StillWork>(mount);
+    return work != nullptr ? (work->attached != 0 ? 1 : 0) : -1;
 }
 
 s32 MountEffect_IsShown(PoolObject *mount)

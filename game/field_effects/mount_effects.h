@@ -53,9 +53,12 @@ PoolObject *FieldEffect_AddCurrentArrow(PlayerAvatar *avatar);
 // The arrow's direction for a tile behaviour: 0-3, or -1 off a current.
 s32 CurrentArrow_GetDirection(u32 behavior);
 
-// For tests: the mount's bob (20.12) and whether it is shown; the arrow's
-// phase and whether it is shown (-1 for an ended object).
+// For tests: the mount's bob (20.12), whether it is shown and whether a
+// mount (kind 15) or a still mount (kind 16) is attached; the arrow's phase
+// and whether it is shown (-1 for an ended object).
 s32 MountEffect_GetBob(PoolObject *mount);
+s32 MountEffect_IsAttached(PoolObject *mount);
+s32 MountStillEffect_IsAttached(PoolObject *mount);
 s32 MountEffect_IsShown(PoolObject *mount);
 s32 CurrentArrowEffect_GetPhase(PoolObject *arrow);
 s32 CurrentArrowEffect_IsShown(PoolObject *arrow);

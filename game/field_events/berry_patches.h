@@ -54,6 +54,11 @@ u32 BerryPatch_GetBerryItem(FieldSystem *fieldSystem, const MapObject *object);
 u32 BerryPatch_GetMulchItem(FieldSystem *fieldSystem, const MapObject *object);
 // 0 dry, 1 for moisture 1-50, 2 above.
 u32 BerryPatch_GetMoistureLevel(FieldSystem *fieldSystem, const MapObject *object);
+// The same level under the name the patch's ground model uses.
+inline u32 BerryPatch_GetValueLevel(FieldSystem *fieldSystem, const MapObject *object)
+{
+    return BerryPatch_GetMoistureLevel(fieldSystem, object);
+}
 u32 BerryPatch_GetYield(FieldSystem *fieldSystem, const MapObject *object);
 void BerryPatch_SetMulch(FieldSystem *fieldSystem, const MapObject *object, u32 item);
 // An item that is no berry, or a plot that grows already, is refused.

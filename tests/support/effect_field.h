@@ -111,4 +111,47 @@ private:
     alignas(8) u8 plttWork[16 * 256] {};
 };
 
+// The map's field-effect manager on a field system whose heaps (4 among
+// them) a fixture made already: texture VRAM, the actor system on the given
+// heap and archive 107 in the working directory. Close before the objects
+// are freed, as the map does.
+class FieldEffectsScope {
+public:
+    void Open(FieldSystem *fieldSystem, u32 actorHeapId,
+        const std::vector<std::vector<u8>> &members = FieldEffectArchiveMembers())
+    {
+        GX_SetBankForTex(GX_VRAM_A | GX_VRAM_B | GX_VRAM_C | GX_VRAM_D);
+        GX_SetBankForTexPltt(GX_VRAM_E);
+        LnkTexVramManager_Init(TEX_VRAM_SIZE, 0x20000, texWork, sizeof texWork, 1);
+        LnkPlttVramManager_Init(0x4000, plttWork, sizeof plttWork, 1);
+        Actor3D_InitSystem(4, actorHeapId);
+        WriteFieldEffectArchive(members);
+        field = fieldSystem;
+        FieldSystem_CreateFieldEffects(field);
+    }
+
+    void Close()
+    {
+        if (field == nullptr) {
+            return;
+        }
+        FieldSystem_FreeFieldEffects(field);
+        field = nullptr;
+        Actor3D_FreeSystem();
+        Gfd_ResetVramHooks();
+    }
+
+    FieldEffectManager *Effects() const { return field != nullptr ? FieldSystem_GetFieldEffects(field) : nullptr; }
+    s32 LiveCount() const
+    {
+        FieldEffectManager *effects = Effects();
+        return effects != nullptr ? ObjectPool_GetActiveCount(effects->pool) : 0;
+    }
+
+private:
+    FieldSystem *field = nullptr;
+    alignas(8) u8 texWork[16 * 256] {};
+    alignas(8) u8 plttWork[16 * 256] {};
+};
+
 } // namespace test

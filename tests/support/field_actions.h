@@ -13,6 +13,7 @@
 #include "game/field/map_tasks.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/sound/sound_state.h"
+#include "support/effect_field.h"
 #include "support/field_ground.h"
 
 #include <functional>
@@ -40,10 +41,12 @@ protected:
         FieldEffect_ResetAll();
         FieldCutIn_ResetAll();
         Sound_ResetMusic();
+        effects_.Open(&field_, HEAP_ID_FIELD);
     }
 
     void TearDown() override
     {
+        effects_.Close();
         sCall = nullptr;
         FieldMapTasks_Free(static_cast<FieldMapTasks *>(mapContext_.mapTasks));
         field_.mapContext = nullptr;
@@ -92,6 +95,7 @@ protected:
     u32 Graphics() const { return player_->graphicsId; }
 
     FieldMapContext mapContext_ {};
+    FieldEffectsScope effects_;
 
 private:
     static s32 Parent(FieldTask *task)

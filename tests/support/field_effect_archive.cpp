@@ -34,6 +34,27 @@ u32 Z(s32 z)
 
 } // namespace
 
+std::vector<u8> ColouredSquareModel(s32 halfSize, s32 lift, u16 colour)
+{
+    // Model units are 4.0 world units.
+    const s32 y = lift / 4;
+    const s32 h = halfSize * kOne / 4;
+    GeometryListBuilder list;
+    list.Command(0x20, { colour });
+    list.Command(0x40, { 1 });
+    const s32 corners[4][2] = { { -h, h }, { h, h }, { h, -h }, { -h, -h } };
+    for (const auto &c : corners) {
+        list.Command(0x23, { GX_PackVertexPair(c[0], y), Z(c[1]) });
+    }
+    list.Command(0x41);
+    ModelSpec model = FlatModel("square", list.words());
+    MaterialSpec plain { "plain" };
+    plain.polygonAttr = GX_PackPolygonAttr(0, 0, 3, 1, 31, 0);
+    plain.polygonAttrMask = 0xFFFFFFFF;
+    model.materials = { plain };
+    return BuildModelFile({ model }, nullptr).bytes;
+}
+
 std::vector<u8> ShadowBlobModel(s32 halfSize)
 {
     // In units of 4.0; 1.5 up so that the draw's 4.0 down leaves it 2.0

@@ -16,6 +16,9 @@ inline constexpr u32 kFieldEffectMembers = 200;
 std::vector<std::vector<u8>> FieldEffectArchiveMembers();
 // A shadow blob 2 x halfSize units square.
 std::vector<u8> ShadowBlobModel(s32 halfSize);
+// A flat square 2 x halfSize units wide of one colour (15-bit), lift (20.12)
+// above its origin.
+std::vector<u8> ColouredSquareModel(s32 halfSize, s32 lift, u16 colour);
 std::vector<u8> ReflectionFigureModel();
 // A material-colour animation of that many frames.
 std::vector<u8> EffectAnimation(u16 frames);

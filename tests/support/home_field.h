@@ -5,6 +5,7 @@
 // use it too.
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
+#include "game/field/map_header.h"
 #include "game/field/map_matrix.h"
 #include "support/map_data_builder.h"
 
@@ -18,6 +19,9 @@ struct HomeField {
     void Make()
     {
         WriteFieldDataTree(HomeFieldDataTree());
+        // Found again in this tree: an earlier test of the process may have
+        // left other tables in use.
+        MapHeader_LocateTables();
         block = FieldProcessBlock {};
         field = FieldSystem {};
         location = LOCATION_HOME;

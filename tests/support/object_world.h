@@ -3,7 +3,8 @@
 // system of their own: fresh game heaps and task lists, the save container
 // started from "save.bin" in the working directory (so the working
 // directory should be a fresh one), heaps 11 and 32, a manager of 64 objects at
-// task priority 5, and optionally the player avatar. Objects are placed
+// task priority 5, and optionally the player avatar and the map's
+// field-effect manager (heap 4, archive 107 written). Objects are placed
 // from object events; a frame runs the main task list once. Header-only,
 // so that benchmarks use it too.
 #include "game/field/field_save_state.h"
@@ -13,6 +14,7 @@
 #include "game/field/player_avatar.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "support/effect_field.h"
 #include "support/object_ground.h"
 #include "support/save_fixture.h"
 
@@ -40,9 +42,10 @@ struct ObjectWorld {
     PlayerAvatar *avatar = nullptr;
     PlayerSaveState playerState {};
     ObjectGround ground;
+    FieldEffectsScope effects;
     u32 mapId = 30;
 
-    bool Make()
+    bool Make(bool withEffects = false)
     {
         save = StartSaveContainer();
         SysTask_InitSystemLists();
@@ -59,6 +62,12 @@ struct ObjectWorld {
         }
         field.mapObjectManager = manager;
         ground.Install(manager);
+        if (withEffects) {
+            if (Heap_Create(HEAP_ID_APPLICATION, FIELD_EFFECT_HEAP_ID, 0x20000) == 0) {
+                return false;
+            }
+            effects.Open(&field, HEAP_ID_FIELD);
+        }
         return true;
     }
 
@@ -67,6 +76,7 @@ struct ObjectWorld {
         if (manager == nullptr) {
             return;
         }
+        effects.Close();
         PlayerAvatar_FreeRecord(avatar);
         avatar = nullptr;
         field.playerAvatar = nullptr;

@@ -36,6 +36,8 @@ struct WalkField {
     Process *process = nullptr;
     FieldSystem *field = nullptr;
     std::function<void()> afterFrame;
+    // Runs on the new save before the field starts (a start place or form).
+    std::function<void(SaveData *)> prepare;
 
     // Writes the tree, starts the container and the field; false on failure.
     bool Start(const FieldDataTree &tree = WalkFieldDataTree())
@@ -53,6 +55,9 @@ struct WalkField {
         WarpTransition_Register();
         FieldProcess_SetTitleTemplate(nullptr);
         FieldSaveState_SetNewGameLocation(SaveData_GetFieldSaveState(save));
+        if (prepare) {
+            prepare(save);
+        }
         args.saveData = save;
         ReleaseAllInput();
         Input_Update();

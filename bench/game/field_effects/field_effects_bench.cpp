@@ -3,12 +3,13 @@
 // the main task list (the objects' and the effects' updates and the
 // shadows' time of day) and the effects' draw pass. The target is 1 ms
 // (6% of a 60 Hz frame) for both passes. A second set-up keeps 80 of the
-// step effects alive instead: held grass of the three kinds, emote icons and
-// tracks (topped up as they fade).
+// step effects alive instead: held grass of the three kinds, emote icons,
+// tracks and splashes (topped up as they end).
 #include "game/field_effects/emote_effects.h"
 #include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/grass_effects.h"
 #include "game/field_effects/shadow_effects.h"
+#include "game/field_effects/splash_effects.h"
 #include "game/field_effects/track_effects.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/system/memory/sys_task.h"
@@ -86,11 +87,15 @@ void PopulateSteps(test::EffectField &world)
     }
 }
 
-// Marks fade after 32 frames: new ones keep the count at 80.
+// Marks fade after 32 frames and splashes end with their animation: new
+// ones, a splash for every fourth, keep the count at 80.
 void TopUpTracks(FieldEffectManager *effects)
 {
     for (s32 n = 0; ObjectPool_GetActiveCount(effects->pool) < kStepEffects; n = (n + 1) % kStepObjects) {
-        if (FieldEffect_AddTracks(sStepObjects[n], n % 5) == nullptr) {
+        MapObject *object = sStepObjects[n];
+        PoolObject *made = n % 4 == 0 ? FieldEffect_AddSplash(object, object->x, object->y, object->z)
+                                      : FieldEffect_AddTracks(object, n % 5);
+        if (made == nullptr) {
             return;
         }
     }

@@ -357,7 +357,9 @@ TEST_F(GrassRadarTest, PatchesThatLeaveTheViewStopCounting)
     GrassRadar_Update(&world.field);
     EXPECT_EQ(GrassRadar_IsActive(radar), 0u) << "none left: the radar ends";
     EXPECT_EQ(radar->firstPatch, 1u);
-    EXPECT_EQ(FieldEffect_CountLive(), 0u);
+    for (const GrassRadarPatch &patch : radar->patches) {
+        EXPECT_EQ(patch.effect, nullptr);
+    }
 }
 
 TEST_F(GrassRadarTest, ChargeStepsAndAnUnchargedUse)

@@ -6,7 +6,8 @@
 #include "game/field/movement_action.h"
 #include "game/field/player_avatar.h"
 #include "game/field_effects/field_effects.h"
-#include "game/field_effects/object_cover_effects.h"
+#include "game/field_effects/object_models.h"
+#include "game/field_effects/object_pool.h"
 #include "game/field_effects/wall_walk.h"
 #include "game/field_events/berry_patches.h"
 #include "support/object_world.h"
@@ -23,12 +24,19 @@ namespace {
 constexpr s32 kUp = 0, kDown = 1, kLeft = 2, kRight = 3;
 constexpr u32 kJumpTwoDown = MOVEMENT_ACTION_JUMP_TWO_UP + 1;
 
+// The hidden trainer's cover: its tile model, kept in the movement work.
+PoolObject *CoverOf(const MapObject *object)
+{
+    PoolObject *cover = nullptr;
+    std::memcpy(&cover, object->movementWork + TILE_MODEL_LINK_OFFSET, sizeof cover);
+    return cover != nullptr && ObjectPool_IsObjectActive(cover) ? cover : nullptr;
+}
+
 class FollowBehaviourTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(world_.Make());
-        ObjectCover_ResetAll();
+        ASSERT_TRUE(world_.Make(true));
         FieldEffect_ResetAll();
         BerryPatches_Clear();
     }
@@ -127,29 +135,31 @@ TEST_F(FollowBehaviourTest, AHiddenTrainerLiesUnderItsCoverUntilRevealed)
     EXPECT_EQ(hidden->movementOffset.y, -32 * 0x1000);
     EXPECT_TRUE(MapObject_HasStatus(hidden, MAP_OBJECT_SHADOW_HIDDEN));
     world_.Frames(3);
-    EXPECT_EQ(ObjectCover_CountLive(FIELD_EFFECT_HIDDEN_COVER, hidden), 1u);
+    ASSERT_NE(CoverOf(hidden), nullptr);
     EXPECT_EQ(hidden->movementWork[1], 1) << "cover kind 1";
+    EXPECT_EQ(TileModelEffect_GetModel(CoverOf(hidden)), 1) << "its model";
 
     MapObject_StartMovementAction(hidden, MOVEMENT_ACTION_REVEAL);
     for (int frame = 0; frame < 20 && !MapObject_IsMovementActionDone(hidden); frame++) {
         world_.Frame();
     }
     EXPECT_TRUE(MapObject_IsRevealed(hidden));
-    EXPECT_EQ(ObjectCover_CountLive(FIELD_EFFECT_HIDDEN_COVER, hidden), 0u);
+    EXPECT_EQ(CoverOf(hidden), nullptr);
     EXPECT_EQ(hidden->movementOffset.y, 0);
     EXPECT_FALSE(MapObject_HasStatus(hidden, MAP_OBJECT_SHADOW_HIDDEN));
     MapObject_EndMovementAction(hidden);
     world_.Frames(3);
-    EXPECT_EQ(ObjectCover_CountLive(FIELD_EFFECT_HIDDEN_COVER, hidden), 0u) << "no cover comes back";
+    EXPECT_EQ(CoverOf(hidden), nullptr) << "no cover comes back";
 }
 
 TEST_F(FollowBehaviourTest, DeletingAHiddenTrainerTakesItsCover)
 {
     MapObject *hidden = world_.Add({ .x = 10, .z = 10, .movementType = 51 });
     world_.Frame();
-    ASSERT_EQ(ObjectCover_CountLive(FIELD_EFFECT_HIDDEN_COVER, nullptr), 1u);
+    ASSERT_NE(CoverOf(hidden), nullptr);
+    const s32 live = world_.effects.LiveCount();
     MapObject_Delete(hidden);
-    EXPECT_EQ(ObjectCover_CountLive(FIELD_EFFECT_HIDDEN_COVER, nullptr), 0u);
+    EXPECT_EQ(world_.effects.LiveCount(), live - 1);
 }
 
 TEST_F(FollowBehaviourTest, BerryPatchGraphicsFollowKindAndStage)

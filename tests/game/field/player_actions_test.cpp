@@ -72,9 +72,9 @@ TEST_F(PlayerActions, SurfingOnJumpsOntoAFreeBlobThatThenCarriesThePlayer)
     EXPECT_EQ(made->argument, 0) << "made floating free";
     EXPECT_EQ(made->x, 11);
     EXPECT_EQ(made->z, 10);
-    auto *blob = static_cast<const FieldEffect *>(PlayerAvatar_GetSurfBlob(avatar_));
+    auto *blob = static_cast<PoolObject *>(PlayerAvatar_GetSurfBlob(avatar_));
     ASSERT_NE(blob, nullptr);
-    EXPECT_EQ(blob->flags, 1u) << "riding";
+    EXPECT_EQ(MountEffect_IsAttached(blob), 1) << "riding";
     EXPECT_EQ(PlayerAvatar_GetForm(avatar_), PLAYER_FORM_SURFING);
     EXPECT_EQ(player_->graphicsId, 178u);
     EXPECT_EQ(player_->x, 11) << "one jump onto the water";
@@ -112,6 +112,7 @@ TEST_F(PlayerActions, SurfingOffJumpsAshoreDropsTheBlobAndTheMapMusicReturns)
     Place(10, 10, kRight);
     behaviors_[Key(10, 10)] = kWater;
     behaviors_[Key(9, 10)] = kWater;
+    const s32 othersLive = effects_.LiveCount();
     Surf();
     ASSERT_NE(PlayerAvatar_GetSurfBlob(avatar_), nullptr);
     EXPECT_EQ(PlayerAvatar_TryFieldAction(&field_, avatar_, kLeft, 0), 0) << "a turn toward the water";
@@ -122,7 +123,7 @@ TEST_F(PlayerActions, SurfingOffJumpsAshoreDropsTheBlobAndTheMapMusicReturns)
     EXPECT_LT(RunChain(120), 120);
     EXPECT_EQ(PlayerAvatar_GetForm(avatar_), PLAYER_FORM_WALKING);
     EXPECT_EQ(PlayerAvatar_GetSurfBlob(avatar_), nullptr);
-    EXPECT_EQ(FieldEffect_CountLive(), 0u);
+    EXPECT_EQ(effects_.LiveCount(), othersLive) << "the mount is gone";
     EXPECT_EQ(player_->x, 11);
     EXPECT_EQ(test::RequestedMusic(), FieldMusic_GetMapDefault(&field_, kMapId));
 }
@@ -210,6 +211,7 @@ TEST_F(PlayerActions, AWallClimbGoesOnWhileTheWallContinues)
     behaviors_[Key(10, 9)] = 0x4B;
     behaviors_[Key(10, 8)] = 0x4B;
     behaviors_[Key(10, 7)] = 0x4B;
+    const s32 othersLive = effects_.LiveCount();
     CallAsChild([](FieldTask *task) { FieldTask_CallWallClimb(task, kUp, 0); });
     std::vector<u32> rows;
     std::vector<s32> path;
@@ -233,6 +235,8 @@ TEST_F(PlayerActions, AWallClimbGoesOnWhileTheWallContinues)
             ASSERT_NE(climb, nullptr);
             EXPECT_EQ(climb->x, 10);
             EXPECT_EQ(climb->z, 9);
+            EXPECT_EQ(climb->argument, 0) << "standing on the wall's tile first";
+            EXPECT_EQ(effects_.LiveCount(), othersLive + 1);
         }
         frames++;
     }
@@ -243,7 +247,7 @@ TEST_F(PlayerActions, AWallClimbGoesOnWhileTheWallContinues)
     EXPECT_EQ(rows, (std::vector<u32> { jump, climbStep, climbStep, jump }));
     EXPECT_EQ(path, (std::vector<s32> { 10, 9, 8, 7, 6 }));
     EXPECT_EQ(FieldActionModels_CountLive(), 0u);
-    EXPECT_EQ(FieldEffect_CountLive(), 0u) << "the climb effect is gone";
+    EXPECT_EQ(effects_.LiveCount(), othersLive) << "the climb effect is gone";
 }
 
 TEST_F(PlayerActions, AChainOfSpinTilesSlidesOnUntilTheWayIsBlocked)

@@ -8,7 +8,9 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "support/assert_counter.h"
+#include "support/effect_field.h"
 #include "support/game_heaps.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +189,7 @@ TEST_F(PlayerAvatarTest, SpeedAddsUpToItsCapAndResetStopsCoasting)
 
 namespace {
 
-TEST_F(PlayerAvatarTest, TheDrawStateMakesThePlayersEffectAndASurfBlobOutsideTheAlternateWorld)
+TEST(PlayerAvatarDrawState, MakesThePlayersEffectAndASurfBlobOutsideTheAlternateWorld)
 {
     struct Case {
         u32 form;
@@ -199,9 +201,13 @@ TEST_F(PlayerAvatarTest, TheDrawStateMakesThePlayersEffectAndASurfBlobOutsideThe
         { PLAYER_FORM_SURFING, MAP_GIMMICK_NONE, true },
         { PLAYER_FORM_SURFING, MAP_GIMMICK_ALTERNATE_WORLD, false },
     };
+    test::TempDir dir;
+    test::EffectField world;
+    world.Open();
+    PlayerSaveState save {};
     for (const Case &c : cases) {
         FieldEffect_ResetAll();
-        PlayerAvatar *avatar = PlayerAvatar_New(manager_, 8, 9, 3, c.form, 0, 0, &save_);
+        PlayerAvatar *avatar = PlayerAvatar_New(world.manager, 8, 9, 3, c.form, 0, 0, &save);
         ASSERT_NE(avatar, nullptr);
         PlayerAvatar_InitDrawState(avatar, c.gimmick);
         ASSERT_GE(FieldEffect_GetLogCount(), 1u);
@@ -209,6 +215,7 @@ TEST_F(PlayerAvatarTest, TheDrawStateMakesThePlayersEffectAndASurfBlobOutsideThe
         EXPECT_EQ(FieldEffect_GetLogEntry(0)->object, PlayerAvatar_GetMapObject(avatar));
         EXPECT_EQ(FieldEffect_GetLogCount(), c.blob ? 2u : 1u) << c.form << " " << c.gimmick;
         EXPECT_EQ(PlayerAvatar_GetSurfBlob(avatar) != nullptr, c.blob);
+        EXPECT_EQ(ObjectPool_GetActiveCount(world.Effects()->pool), c.blob ? 2 : 1) << "the arrow, then the mount";
         if (c.blob) {
             const FieldEffect *blob = FieldEffect_GetLogEntry(1);
             EXPECT_EQ(blob->kind, FIELD_EFFECT_SURF_BLOB);
@@ -216,12 +223,14 @@ TEST_F(PlayerAvatarTest, TheDrawStateMakesThePlayersEffectAndASurfBlobOutsideThe
             EXPECT_EQ(blob->x, 8);
             EXPECT_EQ(blob->z, 9);
             EXPECT_EQ(blob->variant, 3) << "facing the player's direction";
-            EXPECT_EQ(blob->argument, 1) << "attached under the player";
+            EXPECT_EQ(MountEffect_IsAttached(static_cast<PoolObject *>(PlayerAvatar_GetSurfBlob(avatar))), 1)
+                << "attached under the player";
         }
-        MapObjectManager_DeleteAll(manager_);
+        ObjectPool_RemoveAll(world.Effects()->pool);
+        MapObjectManager_DeleteAll(world.manager);
         PlayerAvatar_FreeRecord(avatar);
     }
-    FieldEffect_ResetAll();
+    world.Close();
 }
 
 } // namespace

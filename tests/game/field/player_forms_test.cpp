@@ -64,6 +64,7 @@ TEST_F(PlayerForms, RequestWordsRunTheirHandlersLowBitFirstAndAreCleared)
         { "bits above 9 are dropped", 0, 0xFC00, 0, 0, 0, 0, false, false },
     };
     Place(10, 10, kRight);
+    const s32 othersLive = effects_.LiveCount();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetGimmickKind(0);
@@ -90,13 +91,15 @@ TEST_F(PlayerForms, RequestWordsRunTheirHandlersLowBitFirstAndAreCleared)
         EXPECT_EQ(Graphics(), c.graphics);
         EXPECT_EQ(BlobsMade() - blobsBefore, c.blobsMade);
         EXPECT_EQ(PlayerAvatar_GetSurfBlob(avatar_) != nullptr, c.blob);
-        EXPECT_EQ(FieldEffect_CountLive(), c.blob ? 1u : 0u) << "one blob at most";
+        EXPECT_EQ(effects_.LiveCount(), othersLive + (c.blob ? 1 : 0)) << "one blob at most";
         EXPECT_EQ(PlayerAvatar_HasStateBits(avatar_, PLAYER_STATE_FORCED_MOVE_SUPPRESSED), c.suppressed);
         EXPECT_EQ(std::count(sounds_.begin(), sounds_.end(), SOUND_CYCLE_ON), (c.requests & 0x2) ? 1 : 0);
         if (c.blob) {
-            const FieldEffect *blob = static_cast<const FieldEffect *>(PlayerAvatar_GetSurfBlob(avatar_));
-            EXPECT_EQ(blob->argument, 1) << "attached under the player";
-            EXPECT_EQ(blob->variant, kRight);
+            auto *blob = static_cast<PoolObject *>(PlayerAvatar_GetSurfBlob(avatar_));
+            EXPECT_EQ(MountEffect_IsAttached(blob), 1) << "attached under the player";
+            const FieldEffect *made = FieldEffect_GetLogEntry(FieldEffect_GetLogCount() - 1);
+            EXPECT_EQ(made->kind, FIELD_EFFECT_SURF_BLOB);
+            EXPECT_EQ(made->variant, kRight);
         }
     }
 }

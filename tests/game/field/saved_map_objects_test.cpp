@@ -4,7 +4,8 @@
 #include "game/field/map_object.h"
 #include "game/field/movement_action.h"
 #include "game/field/movement_behaviour.h"
-#include "game/field_effects/object_cover_effects.h"
+#include "game/field_effects/object_models.h"
+#include "game/field_effects/object_pool.h"
 #include "support/assert_counter.h"
 #include "support/object_world.h"
 #include "support/temp_dir.h"
@@ -28,12 +29,19 @@ u32 Read32(const u8 *bytes)
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<u32>(bytes[3]) << 24;
 }
 
+// The hidden trainer's cover: its tile model, kept in the movement work.
+PoolObject *CoverOf(const MapObject *object)
+{
+    PoolObject *cover = nullptr;
+    std::memcpy(&cover, object->movementWork + TILE_MODEL_LINK_OFFSET, sizeof cover);
+    return cover != nullptr && ObjectPool_IsObjectActive(cover) ? cover : nullptr;
+}
+
 class SavedMapObjectsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(world_.Make());
-        ObjectCover_ResetAll();
+        ASSERT_TRUE(world_.Make(true));
     }
     void TearDown() override { world_.Free(); }
 
@@ -212,10 +220,9 @@ TEST_F(SavedMapObjectsTest, ARevealedHiddenTrainerStaysVisibleAndAHiddenOneIsBur
     EXPECT_FALSE(MapObject_HasStatus(first, MAP_OBJECT_SHADOW_HIDDEN | MAP_OBJECT_HIDDEN));
     EXPECT_EQ(second->movementOffset.y, -32 * 0x1000);
     EXPECT_TRUE(MapObject_HasStatus(second, MAP_OBJECT_SHADOW_HIDDEN));
-    ObjectCover_ResetAll();
     world_.Frames(2);
-    EXPECT_EQ(ObjectCover_CountLive(FIELD_EFFECT_HIDDEN_COVER, first), 0u);
-    EXPECT_EQ(ObjectCover_CountLive(FIELD_EFFECT_HIDDEN_COVER, second), 1u);
+    EXPECT_EQ(CoverOf(first), nullptr);
+    EXPECT_NE(CoverOf(second), nullptr);
 }
 
 TEST_F(SavedMapObjectsTest, AWalkerSavedMidStepWalksOnAfterTheRestore)

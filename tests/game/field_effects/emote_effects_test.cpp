@@ -1,11 +1,13 @@
 #include "game/field_effects/emote_effects.h"
 
+#include "game/field/player_step.h"
 #include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/field_effects.h"
 #include "game/field_effects/keyed_block_store.h"
 #include "game/field_effects/object_pool.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "model_file/model_file.h"
+#include "game/field_effects/gimmick_effects_stand_ins.h"
 #include "support/effect_field.h"
 #include "support/temp_dir.h"
 
@@ -130,6 +132,58 @@ TEST_F(EmoteEffectsTest, IconsMadeWithFogOffHaveNoFog)
     Model *other = Actor3D_GetModel(EmoteEffect_GetActor(foggy));
     ASSERT_NE(other, nullptr);
     EXPECT_NE(Model_TestMaterialFlag(other, 0, 15), 0u);
+}
+
+TEST_F(EmoteEffectsTest, TheGimmicksKindTwentyOptionSixIsTheFogOffFlag)
+{
+    struct Case {
+        u32 option;
+        u32 value;
+        u8 fogOff;
+    };
+    const Case cases[] = { { 6, 1, 1 }, { 5, 0, 1 }, { 6, 0, 0 }, { 7, 1, 0 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.option << " " << c.value);
+        FieldEffects_SetKind20Option(&world.field, c.option, c.value);
+        EXPECT_EQ(Resource()->fogOff, c.fogOff);
+    }
+    FieldEffects_SetKind20Option(nullptr, 6, 1);
+}
+
+std::vector<u32> sHeard;
+
+TEST_F(EmoteEffectsTest, TheSoundFlagPlays1501AtOnceOrWhenTheDelayedIconShows)
+{
+    FieldSound_SetObserver([](u32 effect) { sHeard.push_back(effect); });
+    struct Case {
+        u32 set;
+        s32 sound;
+        s32 delayed;
+        int silentUpdates; // updates before the sound
+        bool heard;
+    };
+    const Case cases[] = {
+        { 0, 1, 0, 0, true },
+        { 1, 1, 0, 0, true },
+        { 0, 0, 0, 0, false },
+        { 0, 1, 1, 4, true },
+        { 0, 0, 1, 4, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.set << " " << c.sound << " " << c.delayed);
+        sHeard.clear();
+        PoolObject *icon = FieldEffect_AddEmote(object, c.set, c.sound, c.delayed);
+        ASSERT_NE(icon, nullptr);
+        for (int n = 0; n < c.silentUpdates; n++) {
+            EXPECT_TRUE(sHeard.empty());
+            world.Frame();
+        }
+        EXPECT_EQ(sHeard, c.heard ? std::vector<u32> { EMOTE_SOUND } : std::vector<u32> {});
+        world.Frames(5);
+        EXPECT_EQ(sHeard.size(), c.heard ? 1u : 0u) << "once";
+        ObjectPool_RemoveObject(icon);
+    }
+    FieldSound_SetObserver(nullptr);
 }
 
 } // namespace
