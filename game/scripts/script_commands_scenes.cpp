@@ -25,6 +25,7 @@
 #include "game/field_effects/roaming_creatures.h"
 #include "game/field_events/script_scene_tasks.h"
 #include "game/field_effects/map_gimmick_init.h"
+#include "game/field_events/lift_gimmick.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/entry_rules_dialog.h"
 #include "game/field_events/prop_events.h"
@@ -563,7 +564,7 @@ s32 ScriptCmd_InitGimmickKind7(ScriptContext *context)
 s32 ScriptCmd_RunGimmickKind7Scene(ScriptContext *context)
 {
     FieldTask *task = ScriptContext_GetFlowTask(context);
-    return Started(task != nullptr && FieldTask_CallGimmickScene(task, kGimmickKind7, 0, 0));
+    return Started(task != nullptr && LiftGimmick_Ride(context->fieldSystem, task));
 }
 
 s32 ScriptCmd_CheckGimmickKind7(ScriptContext *context)
