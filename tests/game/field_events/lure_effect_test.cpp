@@ -17,6 +17,7 @@
 #include "game/system/memory/heap.h"
 #include "gx/gx_display.h"
 #include "reg/reg_memory.h"
+#include "support/assert_counter.h"
 #include "support/bg_fixture.h"
 #include "support/encounter_field.h"
 #include "support/g2d_file_builder.h"
@@ -280,6 +281,26 @@ TEST_F(LureTest, TheFieldMoveShowsTheCutInThenLures)
     Step();
     EXPECT_FALSE(FieldSystem_HasTask(&field_));
     EXPECT_GT(Heap_GetFreeSize(HEAP_ID_FIELD), free) << "the record is freed too";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LureTest, ABattleThatCannotStartEndsTheTaskWithItsEnvironmentFreed)
+{
+    weather_.current = 0;
+    Party_RemoveCreature(SaveData_GetParty(save_), 0);
+    const u32 free = Heap_GetFreeSize(HEAP_ID_FIELD);
+    test::AssertCounter asserts;
+    StartFromBag();
+    const int frames = RunUntilScript();
+    EXPECT_GE(frames, 44);
+    EXPECT_LE(frames, 50);
+    EXPECT_TRUE(scripts_.empty());
+    EXPECT_FALSE(FieldSystem_HasTask(&field_)) << "nothing left running";
+    EXPECT_EQ(asserts.count(), 1);
+    EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD), free);
 }
 
 } // namespace
