@@ -19,6 +19,7 @@
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
 #include "support/archive_builder.h"
+#include "support/assert_counter.h"
 #include "support/field_ground.h"
 #include "support/game_data_builder.h"
 #include "support/trainer_builder.h"
@@ -214,6 +215,32 @@ TEST_F(RematchUseTest, BeatenTrainersAreMadeReadyByTheDraw)
     Random_SetSeed(keep);
     EXPECT_GT(Use(REMATCH_FULL), 0);
     EXPECT_EQ(result_, REMATCH_USE_NONE_REACTED);
+}
+
+TEST_F(RematchUseTest, EmotesThatCannotBeWatchedAreNotWaitedFor)
+{
+    PlaceTrainers({ { kPx + 1, kPz }, { kPx + 2, kPz } });
+    SystemVars_SetRematchCharge(vars_, REMATCH_FULL);
+    sGround_ = this;
+    FieldTask_Start(&field_, Parent, nullptr);
+    FieldSystem_RunTasks(&field_);
+    // The use's work is made; nothing else fits in heap 4 from here on.
+    std::vector<void *> filler;
+    while (void *block = Heap_AllocFromHead(HEAP_ID_FIELD_MAP, 16)) {
+        filler.push_back(block);
+    }
+    test::AssertCounter asserts;
+    int frames = 0;
+    for (; frames < 100 && FieldSystem_HasTask(&field_); frames++) {
+        FieldSystem_RunTasks(&field_);
+        SysTask_RunList(SysTask_GetMainList());
+    }
+    EXPECT_LT(frames, 100) << "the use ended";
+    EXPECT_EQ(result_, REMATCH_USE_WORKED) << "the unbeaten trainers still reacted";
+    EXPECT_GE(asserts.count(), 1);
+    for (void *block : filler) {
+        Heap_Free(block);
+    }
 }
 
 std::vector<u8> TableBytes()
