@@ -19,6 +19,7 @@
 #include "game/field_events/berry_patches.h"
 #include "game/field_events/field_action_stand_ins.h"
 #include "game/field_events/fishing.h"
+#include "game/field_events/lure_effect.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -41,7 +42,6 @@ constexpr u32 kFirstMailItem = 137;
 constexpr u32 kLastMailItem = 148;
 constexpr u16 kRow24Item = 466;
 constexpr u32 kRadarBlockSize = 4;
-constexpr u32 kScentBlockSize = 24;
 constexpr u32 kScriptPlant = 2801;
 constexpr u32 kScriptWater = 2802;
 constexpr u32 kScriptHarvestTool = 2803;
@@ -348,12 +348,12 @@ void BagScent(ItemBagUse *use, const ItemUseContext *context)
     if (!RemoveOne(context->fieldSystem, use->itemId)) {
         return;
     }
-    void *block = Heap_AllocFromHead(HEAP_ID_FIELD, kScentBlockSize);
+    void *block = Heap_AllocFromHead(HEAP_ID_FIELD, LureEffect_GetEnvSize());
     if (block == nullptr) {
         return;
     }
-    std::memset(block, 0, kScentBlockSize);
-    NextTask(use, ScentTask_Run, block);
+    std::memset(block, 0, LureEffect_GetEnvSize());
+    NextTask(use, LureEffect_Task, block);
 }
 
 void BagRow15(ItemBagUse *use, const ItemUseContext *)

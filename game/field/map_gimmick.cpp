@@ -4,7 +4,9 @@
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field_events/clock_room.h"
+#include "game/field_events/daily_objects.h"
 #include "game/field_events/level_switches.h"
+#include "game/field_events/lift_gimmick.h"
 #include "game/field_events/lift_platforms.h"
 #include "game/field_events/prop_lift.h"
 #include "game/field_events/random_exit.h"
@@ -77,6 +79,11 @@ const MapGimmickEventHooks kSlidingBlockEvents = { nullptr, nullptr, nullptr, Pu
 const MapGimmickHooks kPropLift = { PropLift_Setup, nullptr, nullptr };
 const MapGimmickHooks kClockRoom = { ClockRoom_Setup, ClockRoom_Teardown, ClockRoom_CheckCollision };
 const MapGimmickHooks kTornWorld = { TornWorld_Init, TornWorld_Exit, TornWorld_CheckCollision };
+const MapGimmickHooks kLift = { LiftGimmick_Setup, nullptr, nullptr };
+const MapGimmickHooks kDailyObjects = { DailyObjectGimmick_Setup, DailyObjectGimmick_Teardown,
+    DailyObjectGimmick_IsBlocked };
+const MapGimmickEventHooks kDailyObjectEvents = { nullptr, nullptr, nullptr, nullptr, DailyObjectGimmick_TryInteract,
+    nullptr, nullptr };
 
 // Each kind's own hooks; null rows are the kinds still standing in.
 const MapGimmickHooks *const kOwnHooks[MAP_GIMMICK_KIND_COUNT] = {
@@ -87,9 +94,10 @@ const MapGimmickHooks *const kOwnHooks[MAP_GIMMICK_KIND_COUNT] = {
     &kSlidingBlocks,
     &kTurningProps,
     &kPropLift,
-    nullptr,
+    &kLift,
     &kClockRoom,
     &kTornWorld,
+    &kDailyObjects,
 };
 const MapGimmickEventHooks *const kOwnEventHooks[MAP_GIMMICK_KIND_COUNT] = {
     nullptr,
@@ -97,6 +105,12 @@ const MapGimmickEventHooks *const kOwnEventHooks[MAP_GIMMICK_KIND_COUNT] = {
     &kRandomExitEvents,
     &kLiftPlatformEvents,
     &kSlidingBlockEvents,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    &kDailyObjectEvents,
 };
 const MapGimmickEventHooks kNoEventHooks {};
 

@@ -4,9 +4,8 @@
 // when the map is set up (the map process's third step), when the map
 // process ends (its first act), when the player's step is tested against the
 // terrain (after the height test, before the tile's own), and at fixed
-// points of the event checks. The puzzles live in the overworld events; the
-// kinds not built yet (7, 9, 10) keep stand-ins that decide nothing. A test
-// may hand other hooks over per kind. A stored kind above 10, or a hook the
+// points of the event checks. The puzzles live in the overworld events. A
+// test may hand other hooks over per kind. A stored kind above 10, or a hook the
 // kind does not have, is never called. Main thread only.
 //
 // Sources: map_gimmick.cpp.

@@ -18,6 +18,26 @@ struct TurningStart {
 constexpr TurningStart kTurningStarts[] = { { 2, 14 }, { 1, 21 }, { 0, 25 } };
 constexpr u16 kPropLiftStart = 2;
 
+// Per lift map: its row, the entry row z (position 0 there), whether the
+// entry flag follows that row (else it is always set) and the fast flag.
+struct LiftStart {
+    s32 mapId;
+    s32 z;
+    bool entryByRow;
+    u32 fast;
+};
+constexpr LiftStart kLiftStarts[] = {
+    { 291, 26, false, 0 },
+    { 293, 48, false, 0 },
+    { 294, 15, false, 0 },
+    { 176, 15, true, 1 },
+    { 178, 15, true, 1 },
+    { 180, 15, true, 1 },
+    { 182, 15, true, 1 },
+    { 184, 23, true, 1 },
+    { 185, 18, true, 1 },
+};
+
 void *StateOf(FieldSystem *fieldSystem)
 {
     return fieldSystem != nullptr && fieldSystem->saveData != nullptr
@@ -96,4 +116,49 @@ void MapGimmick_InitKind6(FieldSystem *fieldSystem)
 void MapGimmick_InitKind8(FieldSystem *fieldSystem)
 {
     Init(fieldSystem, 8);
+}
+
+void MapGimmick_InitLift(FieldSystem *fieldSystem)
+{
+    u8 *data = Init(fieldSystem, 7);
+    if (data == nullptr) {
+        return;
+    }
+    const Location *location = fieldSystem->location;
+    for (u16 row = 0; row < sizeof kLiftStarts / sizeof kLiftStarts[0]; row++) {
+        const LiftStart &start = kLiftStarts[row];
+        if (location == nullptr || location->mapId != start.mapId) {
+            continue;
+        }
+        const bool atEntry = location->z == start.z;
+        const u16 position = atEntry ? 0 : 1;
+        std::memcpy(data, &position, sizeof position);
+        std::memcpy(data + 2, &row, sizeof row);
+        PutWord(data, 1, !start.entryByRow || atEntry ? 1 : 0);
+        PutWord(data, 2, start.fast);
+        return;
+    }
+    Debug_AssertFailed();
+    PutWord(data, 1, 1);
+}
+
+bool LiftGimmick_GetEntryFlag(FieldSystem *fieldSystem)
+{
+    void *state = StateOf(fieldSystem);
+    if (state == nullptr || MapGimmickState_GetKind(state) != 7) {
+        return false;
+    }
+    u32 flag = 0;
+    std::memcpy(&flag, static_cast<const u8 *>(MapGimmickState_GetData(state, 7)) + 4, sizeof flag);
+    return flag != 0;
+}
+
+void MapGimmick_InitKind9(FieldSystem *fieldSystem)
+{
+    Init(fieldSystem, 9);
+}
+
+void MapGimmick_InitKind10(FieldSystem *fieldSystem)
+{
+    Init(fieldSystem, 10);
 }

@@ -123,11 +123,6 @@ s32 EscapeTask_Run(FieldTask *task)
     return EndAtOnce(task);
 }
 
-s32 ScentTask_Run(FieldTask *task)
-{
-    return EndAtOnce(task);
-}
-
 void *FieldSystem_NewUndergroundTarget(FieldSystem *)
 {
     return AllocZeroed(HEAP_ID_FIELD, 88);

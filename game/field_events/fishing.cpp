@@ -19,6 +19,7 @@
 #include "game/field_events/field_message.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/wild_encounter_check.h"
+#include "game/graphics/graphics_load.h"
 #include "game/graphics/window.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -165,6 +166,8 @@ void ShowMessage(FishingSequence *seq, u32 entry)
     }
     RemoveMessageWindow(seq);
     const Options *options = OptionsOf(seq->fieldSystem);
+    // The field loads no text colours of its own: the box brings them.
+    FieldMessage_LoadFontPalettes(GRAPHICS_PALETTE_MAIN_BG, 0);
     FieldMessage_AddWindow(config, &seq->window_, FIELD_MESSAGE_LAYER_MAIN);
     FieldMessage_DrawFrame(&seq->window_, options);
     if (seq->loader != nullptr) {

@@ -9,11 +9,9 @@ s32 StepDone(Process *, u32 *)
     return 1;
 }
 
-s32 TownMapMain(Process *process, u32 *)
+// Its own main step, so that the screen can be told from the others.
+s32 TownMapMain(Process *, u32 *)
 {
-    if (auto *args = static_cast<TownMapArgs *>(Process_GetArgs(process)); args != nullptr) {
-        args->ran = 1;
-    }
     return 1;
 }
 
@@ -26,15 +24,6 @@ s32 FacilityRecordsMain(Process *process, u32 *)
 }
 
 } // namespace
-
-TownMapArgs *TownMapArgs_New(u32 heapId, SaveData *save, u32 mode)
-{
-    auto *args = static_cast<TownMapArgs *>(Heap_AllocFromHead(heapId, sizeof(TownMapArgs)));
-    if (args != nullptr) {
-        *args = TownMapArgs { save, mode, 0 };
-    }
-    return args;
-}
 
 const ProcessTemplate TownMap_ProcessTemplate { StepDone, TownMapMain, StepDone, -1 };
 const ProcessTemplate Signature_ProcessTemplate { StepDone, StepDone, StepDone, -1 };

@@ -15,6 +15,7 @@
 #include "game/field/field_system.h"
 #include "game/field_events/game_completion.h"
 #include "game/link/link_apps.h"
+#include "game/field_effects/town_map_args.h"
 #include "game/menu_screens/field_screen_apps.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/online/online_apps.h"
@@ -153,7 +154,7 @@ s32 ScriptCmd_OpenTownMap(ScriptContext *context)
         return 0;
     }
     return StartHeldAndFree(context, SCRIPT_APP_TOWN_MAP, &TownMap_ProcessTemplate,
-        TownMapArgs_New(HEAP_ID_FIELD, ScriptContext_GetSaveData(context), kTownMapMode));
+        TownMapArgs_New(context->fieldSystem, HEAP_ID_FIELD, kTownMapMode));
 }
 
 s32 ScriptCmd_OpenStorageBox(ScriptContext *context)

@@ -26,6 +26,7 @@
 #include "game/field_effects/roaming_creatures.h"
 #include "game/field_events/script_scene_tasks.h"
 #include "game/field_effects/map_gimmick_init.h"
+#include "game/field_events/lift_gimmick.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/entry_rules_dialog.h"
 #include "game/field_events/prop_events.h"
@@ -144,13 +145,6 @@ void *Gimmick(ScriptContext *context)
 {
     SaveData *save = ScriptContext_GetSaveData(context);
     return save != nullptr ? SaveData_GetMapGimmickState(save) : nullptr;
-}
-
-u32 GimmickWord(void *state, u32 kind, u32 word)
-{
-    const auto *data = static_cast<const u8 *>(MapGimmickState_GetData(state, kind));
-    const u8 *at = data + 4 * word;
-    return static_cast<u32>(at[0] | at[1] << 8 | at[2] << 16) | static_cast<u32>(at[3]) << 24;
 }
 
 // The TV interview rows, topics 1-19.
@@ -564,10 +558,8 @@ s32 ScriptCmd_CheckGimmickKind6(ScriptContext *context)
 
 s32 ScriptCmd_InitGimmickKind7(ScriptContext *context)
 {
-    void *state = Gimmick(context);
-    if (state != nullptr) {
-        // The per-map values are not known yet: the kind with cleared words.
-        MapGimmickState_InitKind(state, kGimmickKind7);
+    if (Gimmick(context) != nullptr) {
+        MapGimmick_InitLift(context->fieldSystem);
     }
     return 0;
 }
@@ -575,7 +567,7 @@ s32 ScriptCmd_InitGimmickKind7(ScriptContext *context)
 s32 ScriptCmd_RunGimmickKind7Scene(ScriptContext *context)
 {
     FieldTask *task = ScriptContext_GetFlowTask(context);
-    return Started(task != nullptr && FieldTask_CallGimmickScene(task, kGimmickKind7, 0, 0));
+    return Started(task != nullptr && LiftGimmick_Ride(context->fieldSystem, task));
 }
 
 s32 ScriptCmd_CheckGimmickKind7(ScriptContext *context)
@@ -585,8 +577,7 @@ s32 ScriptCmd_CheckGimmickKind7(ScriptContext *context)
     if (ScriptContext_HasEnded(context) || state == nullptr) {
         return 0;
     }
-    const bool set = MapGimmickState_GetKind(state) == kGimmickKind7 && GimmickWord(state, kGimmickKind7, 1) != 0;
-    ScriptVar_Store(result, set ? 1 : 0);
+    ScriptVar_Store(result, LiftGimmick_GetEntryFlag(context->fieldSystem) ? 1 : 0);
     return 0;
 }
 

@@ -192,6 +192,7 @@ void WriteFieldDataTree(const FieldDataTree &tree)
 {
     WriteDataFile("arm9.bin", BuildProgramImage(4001, { { 3, tree.calendar }, { 2001, tree.headerTable } }));
     WriteDataFile("arm9ovt.bin", {});
+    WriteDataFile("data/tmap_flags.dat", tree.townMapConditions);
     WriteDataFile("fielddata/mapmatrix/map_matrix.narc", BuildArchive(tree.matrices));
     WriteDataFile("fielddata/eventdata/zone_event.narc", BuildArchive(tree.zoneEvents));
     WriteDataFile("fielddata/script/scr_seq.narc", BuildArchive(tree.scripts));

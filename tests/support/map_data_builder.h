@@ -127,6 +127,8 @@ struct FieldDataTree {
     // The effect archive (107); none: the berry data's, whose one model
     // (17) draws nothing (support/field_effect_archive.h has the full one).
     std::vector<std::vector<u8>> fieldEffects;
+    // "data/tmap_flags.dat", the town map's condition file (none by default).
+    std::vector<u8> townMapConditions = std::vector<u8>(4, 0);
 };
 
 // A lighting text of one entry for the whole day: light 0 white from above

@@ -14,6 +14,7 @@
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_action_stand_ins.h"
 #include "game/field_events/fishing.h"
+#include "game/field_events/lure_effect.h"
 #include "game/scripts/event_codes.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/files/archive.h"
@@ -536,7 +537,7 @@ TEST_F(ItemFieldUse, BagUsesTellTheStartMenuWhatComesNext)
         { "bicycle", ItemOfRow(4), ITEM_BAG_NEXT_TASK, ItemFieldUse_BicycleTask, nullptr },
         { "underground", ItemOfRow(3), ITEM_BAG_NEXT_TASK, UndergroundEntry_Run, nullptr },
         { "watering script", ItemOfRow(12), ITEM_BAG_NEXT_TASK, ItemFieldUse_ScriptTask, nullptr },
-        { "scent", ItemOfRow(14), ITEM_BAG_NEXT_TASK, ScentTask_Run, nullptr },
+        { "scent", ItemOfRow(14), ITEM_BAG_NEXT_TASK, LureEffect_Task, nullptr },
         { "fishing", ItemOfRow(18), ITEM_BAG_NEXT_TASK, Fishing_Task, nullptr },
         { "escape without one in the bag", ItemOfRow(21), ITEM_BAG_NEXT_NONE, nullptr, nullptr },
         { "town map without its launcher", ItemOfRow(2), ITEM_BAG_NEXT_NONE, nullptr, nullptr },
@@ -568,7 +569,7 @@ TEST_F(ItemFieldUse, BagUsesTellTheStartMenuWhatComesNext)
             EXPECT_EQ(block->scriptId, 2802u);
             EXPECT_EQ(block->itemId, c.item);
         }
-        if (c.task == ScentTask_Run) {
+        if (c.task == LureEffect_Task) {
             EXPECT_EQ(Bag_GetItemQuantity(SaveData_GetBag(save_), c.item, HEAP_ID_FIELD), 1u) << "one used up";
         }
     }

@@ -85,16 +85,19 @@ TEST_F(MapGimmickDispatch, EachKindRunsOnlyTheHooksItsRowHas)
     }
 }
 
-TEST_F(MapGimmickDispatch, WithoutHandedOverHooksTheStandInsDecideNothing)
+TEST_F(MapGimmickDispatch, WithoutHandedOverHooksAKindsOwnHooksRunAndKindsPastTheTableNone)
 {
+    // Kind 10's own hooks: with no object shown nothing blocks.
     MapGimmick_SetHooks(10, nullptr);
     SetKind(10);
     sLog.clear();
     int blocked = 5;
     MapGimmick_RunSetupHook(&field_);
-    EXPECT_EQ(MapGimmick_RunHeightHook(&field_, 1, 0, 0, &blocked), 0);
-    EXPECT_EQ(blocked, 5);
+    EXPECT_EQ(MapGimmick_RunHeightHook(&field_, 1, 3, 0, &blocked), 0);
+    EXPECT_EQ(blocked, 0);
+    MapGimmick_RunTeardownHook(&field_);
     EXPECT_EQ(sLog, "");
+    blocked = 5;
     // A kind past the table (a damaged save) runs nothing, 11 included.
     for (u32 kind : { 11u, 40u, 0xFFFFFFFFu }) {
         SetKind(kind);

@@ -1,4 +1,4 @@
-// The initialisers of gimmick kinds 1-6 and 8: the slot cleared, the kind
+// The initialisers of gimmick kinds 1-10: the slot cleared, the kind
 // stored, the first values of its data.
 #include "game/field_effects/map_gimmick_init.h"
 
@@ -117,3 +117,61 @@ TEST_F(MapGimmickInitTest, KindSixInitialisedTwiceKeepsItsDataAndNoSaveChangesNo
 }
 
 } // namespace
+
+TEST_F(MapGimmickInitTest, TheLiftTakesItsRowFromTheMapAndItsPositionFromTheEntryRow)
+{
+    struct Case {
+        s32 map;
+        s32 z;
+        u16 row;
+        u16 position;
+        u32 entry;
+        u32 fast;
+    };
+    const Case cases[] = {
+        { 291, 26, 0, 0, 1, 0 },
+        { 291, 27, 0, 1, 1, 0 },
+        { 293, 48, 1, 0, 1, 0 },
+        { 294, 3, 2, 1, 1, 0 },
+        { 176, 15, 3, 0, 1, 1 },
+        { 176, 16, 3, 1, 0, 1 },
+        { 182, 15, 6, 0, 1, 1 },
+        { 184, 23, 7, 0, 1, 1 },
+        { 185, 18, 8, 0, 1, 1 },
+        { 185, 19, 8, 1, 0, 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "map " << c.map << " z " << c.z);
+        location_.mapId = c.map;
+        location_.z = c.z;
+        Dirty();
+        MapGimmick_InitLift(&field_);
+        EXPECT_EQ(State()->kind, 7u);
+        u16 position = 0;
+        u16 row = 0;
+        std::memcpy(&position, State()->data, 2);
+        std::memcpy(&row, State()->data + 2, 2);
+        EXPECT_EQ(position, c.position);
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(Word(1), c.entry);
+        EXPECT_EQ(Word(2), c.fast);
+        EXPECT_TRUE(RestZero(12));
+        EXPECT_EQ(LiftGimmick_GetEntryFlag(&field_), c.entry != 0);
+    }
+    location_.mapId = 100;
+    Dirty();
+    test::AssertCounter asserts;
+    MapGimmick_InitLift(&field_);
+    EXPECT_EQ(asserts.count(), 1) << "a map without a lift";
+    EXPECT_EQ(State()->kind, 7u);
+    EXPECT_EQ(Word(0), 0u);
+    EXPECT_EQ(Word(1), 1u);
+    EXPECT_TRUE(RestZero(8));
+    MapGimmick_InitKind9(&field_);
+    EXPECT_EQ(State()->kind, 9u);
+    EXPECT_TRUE(RestZero(0)) << "kind 9 erases the lift";
+    EXPECT_FALSE(LiftGimmick_GetEntryFlag(&field_));
+    MapGimmick_InitKind10(&field_);
+    EXPECT_EQ(State()->kind, 10u);
+    EXPECT_TRUE(RestZero(0));
+}

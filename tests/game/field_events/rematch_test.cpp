@@ -78,6 +78,7 @@ TEST(RematchKnownRows, RowsOneAndThreeFallBackAsTheirUnlocksSay)
     field.saveData = save;
     MapObject object {};
     object.movementType = REMATCH_MOVEMENT_WISH;
+    Rematch_SetTable(nullptr);
 
     // Row 1 {21, 627, 628, skip, 629}: 627 beaten, stage 2 locked: 627 again.
     VarsFlags_SetFlag(vars, TRAINER_FLAG_FIRST + 627);

@@ -295,8 +295,9 @@ TEST_F(ObjectCommandsTest, OffsetPlayerAndCameraMovesBothByTheVector)
     EXPECT_EQ(camera->target.z, target.z + 3 * 4096);
 }
 
-// The rematch commands without rematch rows: 155 gives 0, 522 gives 0 and
-// resumes, 523 turns the target's wish into a facing movement.
+// The rematch commands without a row for the trainer: 155 gives 0, 522 with
+// an empty charge gives 1 and resumes, 523 turns the target's wish into a
+// facing movement.
 TEST_F(ObjectCommandsTest, RematchCommandsWithoutRowsAnswerZeroAndEndTheWish)
 {
     ScriptBuilder b;
@@ -314,7 +315,7 @@ TEST_F(ObjectCommandsTest, RematchCommandsWithoutRowsAnswerZeroAndEndTheWish)
     RunUntilFree(10);
     EXPECT_EQ(Var(kDone), 1) << "the script resumed after the device";
     EXPECT_EQ(Var(0x4002), 0);
-    EXPECT_EQ(Var(0x4003), 0);
+    EXPECT_EQ(Var(0x4003), 1) << "not charged";
     EXPECT_EQ(person->movementType, 16u) << "facing left";
 }
 

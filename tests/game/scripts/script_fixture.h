@@ -16,6 +16,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/data/item_data.h"
+#include "support/archive_builder.h"
 #include "support/game_data_builder.h"
 #include "support/map_data_builder.h"
 #include "support/message_bank_builder.h"
@@ -94,6 +95,7 @@ protected:
         WriteScriptBanks();
         WriteItemData();
         WriteGameArchive(145, { RegionalIndexMember({}) }); // no regional species
+        WriteDataFile("data/tmap_flags.dat", Bytes(4, 0));  // the town map's conditions: none
         ScriptLogLines().clear();
         Script_SetLogSink(CaptureScriptLog);
         ScriptManager_SetStartHook(nullptr);

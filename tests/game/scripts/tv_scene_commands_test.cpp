@@ -325,7 +325,7 @@ TEST_F(TvSceneCommandsTest, GimmickKindSixMatchesItsWord)
     });
     EXPECT_EQ(Var(kA), 5);
     EXPECT_EQ(Var(kB), 6);
-    EXPECT_EQ(Var(kC), 0);
+    EXPECT_EQ(Var(kC), 1) << "a map without a lift keeps only the entry flag";
     EXPECT_EQ(Var(kD), 6) << "the state is kind 7 now";
     EXPECT_EQ(MapGimmickState_GetKind(SaveData_GetMapGimmickState(save_)), 7u);
 }

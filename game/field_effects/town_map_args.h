@@ -1,0 +1,50 @@
+#pragma once
+// What the town map is told before it opens: the player's world position
+// in tiles, the gender, the last five places of the trail, the unlocked
+// areas, the arrivals, the per-location conditions of the condition file
+// and the caller's mode (0 the item, 1 the flight, 2 the script command).
+//
+// Bounds: the condition file's count is kept to 0-200 records; a file cut
+// short ends at its last whole record (the count says how many were read);
+// a missing file is reported and leaves every condition 0.
+//
+// Sources: town_map_args.cpp.
+#include "zul/types.h"
+
+struct FieldSystem;
+
+inline constexpr u32 TOWN_MAP_ARGS_SIZE = 320;
+inline constexpr u32 TOWN_MAP_TRAIL_LENGTH = 5;
+inline constexpr u32 TOWN_MAP_CONDITION_ROOM = 200;
+inline constexpr u32 TOWN_MAP_ARRIVALS = 20;
+inline constexpr u32 TOWNMAP_COND_ARRIVAL = 1;
+inline constexpr u32 TOWNMAP_COND_EVENT_FLAG = 2;
+inline constexpr const char *TOWN_MAP_CONDITION_FILE = "data/tmap_flags.dat";
+
+struct TownMapTrailStop {
+    s32 blockX;
+    s32 blockZ;
+    u16 kind;
+    u16 valid;
+};
+
+struct TownMapArgs {
+    s32 playerX;
+    s32 playerZ;
+    u32 unused;
+    u32 gender;
+    TownMapTrailStop trail[TOWN_MAP_TRAIL_LENGTH];
+    u8 conditions[TOWN_MAP_CONDITION_ROOM];
+    u8 arrivals[TOWN_MAP_ARRIVALS];
+    u8 mode;
+    u8 conditionCount;
+    u16 unlockMask;
+};
+static_assert(sizeof(TownMapArgs) <= TOWN_MAP_ARGS_SIZE);
+
+void TownMapArgs_ClearBuffer(void *buffer, u32 size);
+void TownMapArgs_Fill(FieldSystem *fieldSystem, TownMapArgs *args, u32 mode);
+// False (reported) when the file cannot be opened.
+bool TownMapArgs_ReadConditionFile(FieldSystem *fieldSystem, TownMapArgs *args, const char *path);
+// 320 bytes from the heap, filled; null without room.
+TownMapArgs *TownMapArgs_New(FieldSystem *fieldSystem, u32 heapId, u32 mode);
