@@ -188,9 +188,9 @@ struct JumpWork {
 int JumpInit(PoolObject *object, void *work)
 {
     auto *w = static_cast<JumpWork *>(work);
-    w->sprite = &static_cast<FieldCutIn *>(ObjectPool_GetObjectContext(object))->figure;
+    w->sprite = static_cast<FieldCutInSprite *>(ObjectPool_GetObjectContext(object));
     w->state = 0;
-    return 1;
+    return w->sprite != nullptr ? 1 : 0;
 }
 
 void JumpStart(PoolObject *object, u32 state)
@@ -417,7 +417,7 @@ void StartSecondFlight(FieldCutIn *cutIn)
     w->radius = Px(192);
     w->radiusSpeed = Px(32);
     cutIn->flyer.visible = 1;
-    cutIn->jumpObject = ObjectPool_AddObject(cutIn->pool, &kJumpTemplate, nullptr, 0, cutIn, 0);
+    cutIn->jumpObject = FieldCutInJump_Add(cutIn->pool, &cutIn->figure);
     cutIn->flightStarted = 1;
     cutIn->figure.affine = 1;
     cutIn->figure.scale = kOne;
@@ -824,6 +824,19 @@ void DrawTask(SysTask *, void *data)
 }
 
 } // namespace
+
+PoolObject *FieldCutInJump_Add(ObjectPool *pool, FieldCutInSprite *sprite)
+{
+    if (pool == nullptr || sprite == nullptr) {
+        return nullptr;
+    }
+    return ObjectPool_AddObject(pool, &kJumpTemplate, nullptr, 0, sprite, 0);
+}
+
+void FieldCutInJump_Start(PoolObject *jump, u32 state)
+{
+    JumpStart(jump, state);
+}
 
 FieldCutIn *FieldCutIn_Start(FieldSystem *fieldSystem, u32 variant, const void *creature, u32 gender)
 {

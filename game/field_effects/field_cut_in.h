@@ -97,6 +97,10 @@ struct FieldCutIn {
 FieldCutIn *FieldCutIn_Start(FieldSystem *fieldSystem, u32 variant, const void *creature, u32 gender);
 bool FieldCutIn_IsDone(const FieldCutIn *cutIn);
 void FieldCutIn_End(FieldCutIn *cutIn);
+// The jump object on a sprite record: state 1 the high bounce (animation
+// 5), 2 the low one (animation 4), 0 stops it. Null for a full pool.
+PoolObject *FieldCutInJump_Add(ObjectPool *pool, FieldCutInSprite *sprite);
+void FieldCutInJump_Start(PoolObject *jump, u32 state);
 // Starts since the last reset.
 u32 FieldCutIn_GetStartCount();
 u32 FieldCutIn_CountLive();

@@ -198,7 +198,9 @@ u16 Angle(s32 degrees)
     return static_cast<u16>(turn * 65536 / 360);
 }
 
-void Sync(Sprite *sprite, const FieldCutInSprite &record)
+} // namespace
+
+void FieldCutInSprite_Sync(Sprite *sprite, const FieldCutInSprite &record)
 {
     if (sprite == nullptr) {
         return;
@@ -218,8 +220,6 @@ void Sync(Sprite *sprite, const FieldCutInSprite &record)
         Sprite_SetRotation(sprite, Angle(record.rotation));
     }
 }
-
-} // namespace
 
 FieldCutInGraphics *FieldCutInGraphics_New(BgConfig *bgs, const void *creature, u32 gender, u32 heapId)
 {
@@ -357,11 +357,11 @@ void FieldCutInGraphics_Draw(FieldCutInGraphics *g, const FieldCutIn *cutIn)
     if (g == nullptr || cutIn == nullptr || g->list == nullptr) {
         return;
     }
-    Sync(g->figure, cutIn->figure);
-    Sync(g->picture, cutIn->picture);
-    Sync(g->flyer, cutIn->flyer);
+    FieldCutInSprite_Sync(g->figure, cutIn->figure);
+    FieldCutInSprite_Sync(g->picture, cutIn->picture);
+    FieldCutInSprite_Sync(g->flyer, cutIn->flyer);
     for (u32 i = 0; i < FIELD_CUT_IN_STREAKS; i++) {
-        Sync(g->streaks[i], cutIn->streaks[i]);
+        FieldCutInSprite_Sync(g->streaks[i], cutIn->streaks[i]);
     }
     SpriteList_Update(g->list);
 }

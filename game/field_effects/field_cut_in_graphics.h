@@ -34,5 +34,11 @@ void FieldCutInGraphics_RemoveFlyer(FieldCutInGraphics *graphics);
 void FieldCutInGraphics_Draw(FieldCutInGraphics *graphics, const FieldCutIn *cutIn);
 // Layer 3 cleared, every sprite and resource released, the archive closed.
 void FieldCutInGraphics_Free(FieldCutInGraphics *graphics, BgConfig *bgs);
+// A sprite brought up to date with its record: position, draw flag,
+// animation (advanced one frame while animating), double-size affine scale
+// and rotation in degrees. Takes a null sprite.
+struct Sprite;
+struct FieldCutInSprite;
+void FieldCutInSprite_Sync(Sprite *sprite, const FieldCutInSprite &record);
 // Sprites made, and of them those drawn in the last update.
 u32 FieldCutInGraphics_CountSprites(const FieldCutInGraphics *graphics, u32 *drawn);

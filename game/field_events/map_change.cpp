@@ -8,6 +8,7 @@
 #include "game/field/player_step.h"
 #include "game/field_events/field_flow.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/flight_arrival.h"
 #include "game/field_events/field_clock.h"
 #include "game/field_events/field_music.h"
 #include "game/field_events/terrain_ops.h"
@@ -35,14 +36,14 @@ struct LocationEnv {
 
 struct FlyEnv {
     u32 state;
-    void *arrival;
+    FlightArrival *arrival;
     Location location;
 };
 
 struct SpinWarpEnv {
     u32 state;
     u32 spinKind;
-    void *arrival;
+    FlightArrival *arrival;
     Location location;
 };
 
