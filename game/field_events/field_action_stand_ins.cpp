@@ -112,16 +112,6 @@ u32 FieldActionModels_CountLive()
     return FieldActionEffects_CountLive();
 }
 
-void *EscapeTask_New(FieldSystem *, u32 heapId)
-{
-    return AllocZeroed(heapId, 64);
-}
-
-s32 EscapeTask_Run(FieldTask *task)
-{
-    return EndAtOnce(task);
-}
-
 s32 ScentTask_Run(FieldTask *task)
 {
     return EndAtOnce(task);

@@ -14,6 +14,7 @@
 #include "game/field_events/terrain_ops.h"
 #include "game/field_events/map_entry.h"
 #include "game/field_events/overworld_stand_ins.h"
+#include "game/field_events/spin_warp.h"
 #include "game/scripts/script_manager.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"

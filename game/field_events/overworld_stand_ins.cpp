@@ -28,8 +28,6 @@ void FieldSystem_OnFlyArrival(FieldSystem *fieldSystem)
     Roamers_MoveAll(fieldSystem);
 }
 
-void SpinWarp_CallArrival(FieldTask *, u32) {}
-
 void FieldSystem_StartSpinAnimation(FieldSystem *, u32 out, u32 *done)
 {
     if (out != 0) {
