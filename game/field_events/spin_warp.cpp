@@ -170,10 +170,11 @@ s32 Leave(SpinWarp *w, FieldTask *task)
     } else {
         destination = *FieldSaveState_GetEscapeLocation(state);
     }
-    const u32 kind = static_cast<u32>(w->kind);
+    FieldTask_ChangeToSpinWarp(task, &destination, static_cast<u32>(w->kind));
+    // Without room for the warp the task is still ours: it ends here.
+    const bool handedOver = FieldTask_GetEnv(task) != w;
     Heap_Free(w);
-    FieldTask_ChangeToSpinWarp(task, &destination, kind);
-    return 0;
+    return handedOver ? 0 : 1;
 }
 
 using DepartureStep = s32 (*)(SpinWarp *);
