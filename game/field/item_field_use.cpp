@@ -20,6 +20,7 @@
 #include "game/field_events/field_action_stand_ins.h"
 #include "game/field_events/fishing.h"
 #include "game/field_events/lure_effect.h"
+#include "game/field_events/spin_warp.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

@@ -4,6 +4,7 @@
 #include "game/field/field_system.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
+#include "game/field_effects/field_cut_in_graphics.h"
 #include "game/field_effects/object_pool.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/screen_wipe.h"
@@ -22,6 +23,10 @@ constexpr u32 kHeap = 4;
 constexpr u32 kTaskPriority = 133;
 constexpr u32 kWindowTaskPriority = 129;
 constexpr u32 kLoaderPriority = 128;
+// Streaks and the figure's visibility run after the cut-in's step, so they
+// follow the band of the same frame.
+constexpr u32 kBandFollowerPriority = kTaskPriority + 1;
+constexpr u32 kDrawPriority = kTaskPriority + 2;
 constexpr s32 kOne = 4096;
 
 constexpr s32 Px(s32 pixels)
@@ -72,6 +77,7 @@ void LoaderVBlankTask(SysTask *, void *data)
 {
     auto *cutIn = static_cast<FieldCutIn *>(data);
     if (cutIn->loaderStage == 1) {
+        FieldCutInGraphics_DiscardFiles(cutIn->graphics);
         cutIn->loaderStage = 2;
         cutIn->ready = 1;
     }
@@ -82,6 +88,7 @@ void LoaderIrqTask(SysTask *, void *data)
 {
     auto *cutIn = static_cast<FieldCutIn *>(data);
     if (cutIn->loaderStage == 0) {
+        FieldCutInGraphics_Transfer(cutIn->graphics);
         cutIn->loaderStage = 1;
         if (cutIn->loaderVBlankTask == nullptr) {
             cutIn->loaderVBlankTask = SysTask_CreateOnVBlankList(LoaderVBlankTask, cutIn, kLoaderPriority);
@@ -181,9 +188,9 @@ struct JumpWork {
 int JumpInit(PoolObject *object, void *work)
 {
     auto *w = static_cast<JumpWork *>(work);
-    w->sprite = &static_cast<FieldCutIn *>(ObjectPool_GetObjectContext(object))->figure;
+    w->sprite = static_cast<FieldCutInSprite *>(ObjectPool_GetObjectContext(object));
     w->state = 0;
-    return 1;
+    return w->sprite != nullptr ? 1 : 0;
 }
 
 void JumpStart(PoolObject *object, u32 state)
@@ -374,9 +381,10 @@ void FlyerUpdate(PoolObject *, void *work)
 
 void FlyerDestroy(PoolObject *, void *work)
 {
-    FieldCutInSprite &s = static_cast<FlyerWork *>(work)->cutIn->flyer;
-    s.live = 0;
-    s.visible = 0;
+    FieldCutIn *cutIn = static_cast<FlyerWork *>(work)->cutIn;
+    cutIn->flyer.live = 0;
+    cutIn->flyer.visible = 0;
+    FieldCutInGraphics_RemoveFlyer(cutIn->graphics);
 }
 
 constexpr ObjectPoolTemplate kFlyerTemplate =
@@ -409,7 +417,7 @@ void StartSecondFlight(FieldCutIn *cutIn)
     w->radius = Px(192);
     w->radiusSpeed = Px(32);
     cutIn->flyer.visible = 1;
-    cutIn->jumpObject = ObjectPool_AddObject(cutIn->pool, &kJumpTemplate, nullptr, 0, cutIn, 0);
+    cutIn->jumpObject = FieldCutInJump_Add(cutIn->pool, &cutIn->figure);
     cutIn->flightStarted = 1;
     cutIn->figure.affine = 1;
     cutIn->figure.scale = kOne;
@@ -461,8 +469,10 @@ int Setup(FieldCutIn *cutIn)
         cutIn->savedPriority3 = Bg_GetPriority(bgs, 3);
         Bg_SetPriority(1, 1);
         Bg_SetPriority(3, 0);
-        Bg_ToggleLayer(3, 0);
-        Bg_ToggleLayer(3, 1);
+    }
+    if (cutIn->fieldSystem != nullptr) {
+        // Hides layer 3 while the band loads.
+        cutIn->graphics = FieldCutInGraphics_New(Bgs(cutIn), cutIn->creature, cutIn->gender, kHeap);
     }
     cutIn->figure = FieldCutInSprite { 128, 96, 0, 6, 0, 131, 0, kOne, 0, 1 };
     cutIn->picture = FieldCutInSprite { 296, 96, 1, 0, 0, 129, 0, kOne, 0, 1 };
@@ -486,9 +496,11 @@ int CreateSprites(FieldCutIn *cutIn)
         cutIn->streaks[i] = FieldCutInSprite { row.x + static_cast<s32>(i % 2) * 256, row.y, 0, row.animation, 1,
             row.priority, 0, kOne, 0, 1 };
         if (cutIn->pool != nullptr) {
-            ObjectPool_AddObject(cutIn->pool, &kStreakTemplate, nullptr, static_cast<s32>(i), cutIn, 0);
+            ObjectPool_AddObject(cutIn->pool, &kStreakTemplate, nullptr, static_cast<s32>(i), cutIn,
+                kBandFollowerPriority);
         }
     }
+    FieldCutInGraphics_AddSprites(cutIn->graphics, cutIn);
     cutIn->bandState = 2;
     StopLoader(cutIn);
     cutIn->drawing = 1;
@@ -499,7 +511,8 @@ int CreateSprites(FieldCutIn *cutIn)
 int OpenLine(FieldCutIn *cutIn)
 {
     if (cutIn->pool != nullptr) {
-        cutIn->visibilityObject = ObjectPool_AddObject(cutIn->pool, &kVisibilityTemplate, nullptr, 0, cutIn, 0);
+        cutIn->visibilityObject = ObjectPool_AddObject(cutIn->pool, &kVisibilityTemplate, nullptr, 0, cutIn,
+            kBandFollowerPriority);
     }
     FieldCutInWindow &w = cutIn->window;
     w.left = Px(254);
@@ -621,6 +634,8 @@ void TearDown(FieldCutIn *cutIn)
     cutIn->figure = FieldCutInSprite {};
     cutIn->picture = FieldCutInSprite {};
     cutIn->flyer = FieldCutInSprite {};
+    FieldCutInGraphics_Free(cutIn->graphics, bgs);
+    cutIn->graphics = nullptr;
     if (bgs != nullptr) {
         Bg_SetPriority(0, cutIn->savedPriority0);
         Bg_SetPriority(3, cutIn->savedPriority3);
@@ -664,12 +679,14 @@ int Done(FieldCutIn *cutIn)
 int ReleasePicture(FieldCutIn *cutIn)
 {
     cutIn->picture = FieldCutInSprite {};
+    FieldCutInGraphics_ReleasePicture(cutIn->graphics);
     cutIn->step++;
     return 0;
 }
 
 int LoadFlyer(FieldCutIn *cutIn)
 {
+    FieldCutInGraphics_LoadFlyer(cutIn->graphics);
     StartLoader(cutIn);
     cutIn->step++;
     return 0;
@@ -690,6 +707,7 @@ int LaunchFlyer(FieldCutIn *cutIn)
     if (cutIn->pool != nullptr) {
         cutIn->flyerObject = ObjectPool_AddObject(cutIn->pool, &kFlyerTemplate, nullptr, 0, cutIn, 0);
     }
+    FieldCutInGraphics_AddFlyer(cutIn->graphics, cutIn);
     cutIn->window.outsideMask = 23;
     cutIn->window.outsideEffect = 1;
     if (MapObject *player = PlayerObject(cutIn)) {
@@ -790,12 +808,35 @@ void CutInTask(SysTask *, void *data)
             break;
         }
     }
-    if (cutIn->drawing != 0 && cutIn->pool != nullptr) {
+}
+
+// The cut-in's draw pass, after its step and its objects' updates.
+void DrawTask(SysTask *, void *data)
+{
+    auto *cutIn = static_cast<FieldCutIn *>(data);
+    if (cutIn->live == 0 || cutIn->drawing == 0) {
+        return;
+    }
+    if (cutIn->pool != nullptr) {
         ObjectPool_DrawAll(cutIn->pool);
     }
+    FieldCutInGraphics_Draw(cutIn->graphics, cutIn);
 }
 
 } // namespace
+
+PoolObject *FieldCutInJump_Add(ObjectPool *pool, FieldCutInSprite *sprite)
+{
+    if (pool == nullptr || sprite == nullptr) {
+        return nullptr;
+    }
+    return ObjectPool_AddObject(pool, &kJumpTemplate, nullptr, 0, sprite, 0);
+}
+
+void FieldCutInJump_Start(PoolObject *jump, u32 state)
+{
+    JumpStart(jump, state);
+}
 
 FieldCutIn *FieldCutIn_Start(FieldSystem *fieldSystem, u32 variant, const void *creature, u32 gender)
 {
@@ -811,8 +852,12 @@ FieldCutIn *FieldCutIn_Start(FieldSystem *fieldSystem, u32 variant, const void *
         slot.gender = gender != 0 ? 1 : 0;
         slot.fieldSystem = fieldSystem;
         slot.task = SysTask_Create(CutInTask, &slot, kTaskPriority);
-        if (slot.task == nullptr) {
+        slot.drawTask = slot.task != nullptr ? SysTask_Create(DrawTask, &slot, kDrawPriority) : nullptr;
+        if (slot.drawTask == nullptr) {
             Debug_AssertFailed();
+            if (slot.task != nullptr) {
+                SysTask_Remove(slot.task);
+            }
             slot = FieldCutIn {};
             return nullptr;
         }
@@ -839,6 +884,9 @@ void FieldCutIn_End(FieldCutIn *cutIn)
     }
     if (cutIn->task != nullptr) {
         SysTask_Remove(cutIn->task);
+    }
+    if (cutIn->drawTask != nullptr) {
+        SysTask_Remove(cutIn->drawTask);
     }
     *cutIn = FieldCutIn {};
 }

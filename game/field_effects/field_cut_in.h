@@ -6,8 +6,9 @@
 // to white. The cut-in is a task on the main list; its window task on the
 // interrupt list writes window 0 every frame while updates are enabled.
 //
-// The sprites are kept as positions and flags here; the sprite layer draws
-// nothing for them yet.
+// The sprites are position records here; with a field system the cut-in's
+// graphics (field_cut_in_graphics.h) draw a sprite for each and the band
+// background on layer 3. Without one only the records move.
 //
 // Bounds: the pool holds FIELD_CUT_IN_POOL_SIZE cut-ins; a full pool starts
 // none (null, reported). A variant above 1 runs variant 0. End and IsDone
@@ -16,6 +17,7 @@
 // Sources: field_cut_in.cpp.
 #include "zul/types.h"
 
+struct FieldCutInGraphics;
 struct FieldSystem;
 struct ObjectPool;
 struct PoolObject;
@@ -69,6 +71,7 @@ struct FieldCutIn {
     s32 pictureSpeed;
     const void *creature;
     FieldSystem *fieldSystem;
+    FieldCutInGraphics *graphics;
     FieldCutInSprite figure;
     FieldCutInSprite picture;
     FieldCutInSprite flyer;
@@ -78,6 +81,7 @@ struct FieldCutIn {
     PoolObject *flyerObject;
     PoolObject *jumpObject;
     SysTask *task;
+    SysTask *drawTask;
     SysTask *loaderTask;
     SysTask *loaderVBlankTask;
     SysTask *windowTask;
@@ -93,6 +97,10 @@ struct FieldCutIn {
 FieldCutIn *FieldCutIn_Start(FieldSystem *fieldSystem, u32 variant, const void *creature, u32 gender);
 bool FieldCutIn_IsDone(const FieldCutIn *cutIn);
 void FieldCutIn_End(FieldCutIn *cutIn);
+// The jump object on a sprite record: state 1 the high bounce (animation
+// 5), 2 the low one (animation 4), 0 stops it. Null for a full pool.
+PoolObject *FieldCutInJump_Add(ObjectPool *pool, FieldCutInSprite *sprite);
+void FieldCutInJump_Start(PoolObject *jump, u32 state);
 // Starts since the last reset.
 u32 FieldCutIn_GetStartCount();
 u32 FieldCutIn_CountLive();

@@ -17,9 +17,6 @@
 
 namespace {
 
-u32 sLastMusic;
-u32 sMusicChanges;
-
 void *AllocZeroed(u32 heapId, u32 size)
 {
     void *block = Heap_AllocFromTail(heapId, size);
@@ -111,16 +108,6 @@ void WaterfallRide_EndModels(void *models)
 u32 FieldActionModels_CountLive()
 {
     return FieldActionEffects_CountLive();
-}
-
-void *EscapeTask_New(FieldSystem *, u32 heapId)
-{
-    return AllocZeroed(heapId, 64);
-}
-
-s32 EscapeTask_Run(FieldTask *task)
-{
-    return EndAtOnce(task);
 }
 
 void *FieldSystem_NewUndergroundTarget(FieldSystem *)

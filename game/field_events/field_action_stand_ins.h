@@ -1,9 +1,9 @@
 #pragma once
 // What the player's field actions and the items' field uses ask of the
 // overworld events that come later: the field music, the alternate world's
-// share in drawing, pushes and steps, the escape and
-// underground-entry sequences. The system flags the item checks read are
-// system_flags.h's. Each has its final name and arguments and does the
+// share in drawing, pushes and steps, the underground-entry sequence (the
+// escape is spin_warp.h's, the lure lure_effect.h's). The system flags the item
+// checks read are system_flags.h's. Each has its final name and arguments and does the
 // least: the sequences end at once (freeing their environment), the
 // alternate world accepts and starts nothing. The music calls are kept so
 // that their callers can be checked. The deep-ground tile's encounter is
@@ -44,8 +44,6 @@ void WaterfallRide_EndModels(void *models);
 u32 FieldActionModels_CountLive();
 
 // Sequences run as field tasks; each frees its environment and ends.
-void *EscapeTask_New(FieldSystem *fieldSystem, u32 heapId);
-s32 EscapeTask_Run(FieldTask *task);
 // An 88-byte record from heap 11.
 void *FieldSystem_NewUndergroundTarget(FieldSystem *fieldSystem);
 s32 UndergroundEntry_Run(FieldTask *task);

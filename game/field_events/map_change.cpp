@@ -8,11 +8,13 @@
 #include "game/field/player_step.h"
 #include "game/field_events/field_flow.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/flight_arrival.h"
 #include "game/field_events/field_clock.h"
 #include "game/field_events/field_music.h"
 #include "game/field_events/terrain_ops.h"
 #include "game/field_events/map_entry.h"
 #include "game/field_events/overworld_stand_ins.h"
+#include "game/field_events/spin_warp.h"
 #include "game/scripts/script_manager.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -35,14 +37,14 @@ struct LocationEnv {
 
 struct FlyEnv {
     u32 state;
-    void *arrival;
+    FlightArrival *arrival;
     Location location;
 };
 
 struct SpinWarpEnv {
     u32 state;
     u32 spinKind;
-    void *arrival;
+    FlightArrival *arrival;
     Location location;
 };
 

@@ -12,13 +12,6 @@
 #include "game/scripts/field_vars.h"
 #include "game/scripts/vars_flags.h"
 
-namespace {
-
-// Any non-null handle: the arrival has nothing to hold yet.
-u32 sFlightArrival;
-
-} // namespace
-
 void FieldSystem_OnMapWarped(FieldSystem *fieldSystem)
 {
     FieldSystem_OnWarpMapEntry(fieldSystem);
@@ -34,20 +27,6 @@ void FieldSystem_OnFlyArrival(FieldSystem *fieldSystem)
     FieldSystem_ClearFlag(fieldSystem, FLAG_CATCHING_ZONE_VISIT);
     Roamers_MoveAll(fieldSystem);
 }
-
-void *FlightArrival_Start(FieldSystem *, u32)
-{
-    return &sFlightArrival;
-}
-
-bool FlightArrival_IsDone(void *)
-{
-    return true;
-}
-
-void FlightArrival_End(void *) {}
-
-void SpinWarp_CallArrival(FieldTask *, u32) {}
 
 void FieldSystem_StartSpinAnimation(FieldSystem *, u32 out, u32 *done)
 {

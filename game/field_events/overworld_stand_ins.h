@@ -1,7 +1,7 @@
 #pragma once
 // What the map changes ask of overworld modules that come later: the map
 // bookkeeping (forwarded to map_entry_hooks.h under the names the map
-// change knows), the fly bookkeeping, the flight and spin-warp arrivals and
+// change knows), the fly bookkeeping,
 // the player's spin (each ends at once), the underground record and the
 // journal application. Each has its final name and arguments and does the
 // least. These modules cannot reach the field system from their own
@@ -23,11 +23,6 @@ void FieldSystem_OnMapCrossed(FieldSystem *fieldSystem);
 // Flag 2407 cleared and the roaming creatures moved.
 void FieldSystem_OnFlyArrival(FieldSystem *fieldSystem);
 
-void *FlightArrival_Start(FieldSystem *fieldSystem, u32 gender);
-bool FlightArrival_IsDone(void *arrival);
-void FlightArrival_End(void *arrival);
-// The spin-warp arrival of a kind as a child of the task; it has none yet.
-void SpinWarp_CallArrival(FieldTask *task, u32 kind);
 // Out (1) blacks both screens, in (0) brings them back; done at once.
 void FieldSystem_StartSpinAnimation(FieldSystem *fieldSystem, u32 out, u32 *done);
 

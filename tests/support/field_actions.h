@@ -1,7 +1,7 @@
 #pragma once
 // The step-control ground (field_ground.h) with what the player's actions
 // and item uses need beside it: heap 4, the effect, cut-in and music logs
-// cleared, and a frame that runs the field task chain, then the objects,
+// cleared, the cut-in's archive 97, and a frame that runs the field task chain, then the objects,
 // then the screen wipe. A parent task lets a test call an action as a
 // child, as a script would. Header-only.
 #include "game/field/player_forms.h"
@@ -14,6 +14,7 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/sound/sound_state.h"
 #include "support/effect_field.h"
+#include "support/field_cut_in_archive.h"
 #include "support/field_ground.h"
 
 #include <functional>
@@ -40,6 +41,7 @@ protected:
         field_.mapContext = &mapContext_;
         FieldEffect_ResetAll();
         FieldCutIn_ResetAll();
+        WriteFieldCutInArchive();
         Sound_ResetMusic();
         effects_.Open(&field_, HEAP_ID_FIELD);
     }

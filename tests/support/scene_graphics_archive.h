@@ -3,8 +3,12 @@
 // model at the model members (6 for the flash scene; 8, 10 and 12 for the
 // flights), material colour animations at 4, 5, 7, 9 and 11 (lengths
 // given by member, 10 frames otherwise; 0 leaves the member empty), and
-// the flash picture at 74-76: one tile of colour 1, a tilemap of that tile
-// on palette 0, and 16 colours of one blue. Header-only.
+// the flash picture at 74-76 as graphics files: one tile of colour 1, a
+// 32 x 32 screen of that tile on palette 6 (byte 192, where the scene loads
+// the colours), and 16 colours of one blue. Header-only.
+#include "g2d_resource/resource_file.h"
+#include "support/display_scene.h"
+#include "support/g2d_file_builder.h"
 #include "support/hidden_move_effect_archive.h"
 
 #include <map>
@@ -25,14 +29,15 @@ inline void WriteSceneGraphicsArchive(const std::map<u32, u16> &frames = {})
             members[member] = HiddenMoveEffectAnim(n);
         }
     }
-    members[74] = std::vector<u8>(32, 0x11);
-    members[76] = std::vector<u8>(32 * 32 * 2, 0);
-    std::vector<u8> palette(32);
-    for (u32 i = 2; i < 32; i += 2) {
-        palette[i] = 0x00;
-        palette[i + 1] = 0x7C;
-    }
-    members[75] = palette;
+    members[74] = CharacterFile(1, 1, std::vector<u8>(32, 0x11));
+    ScreenDesc screen;
+    screen.width = 256;
+    screen.height = 256;
+    screen.entries.assign(32 * 32, 0x6000); // tile 0 on palette 6, where member 75 goes
+    members[76] = G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
+    std::vector<u16> blue(16, Rgb15(0, 0, 31));
+    blue[0] = 0;
+    members[75] = PaletteFile(blue);
     WriteGameArchive(172, members);
 }
 

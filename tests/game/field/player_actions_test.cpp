@@ -85,6 +85,7 @@ TEST_F(PlayerActions, TheCutInShowsThePartyCreatureOfTheSlotOnly)
 {
     Party *party = SaveData_GetParty(save_);
     const CreatureRecord creature = test::MakeCreature({ 25 });
+    test::WriteCutInPicture(creature);
     ASSERT_NE(Party_AddCreature(party, &creature), 0u);
     struct Case {
         u32 slot;

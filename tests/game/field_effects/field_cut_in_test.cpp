@@ -157,9 +157,6 @@ TEST_F(FieldCutInTest, StreaksMoveAndShowOnlyInsideTheBand)
     FieldCutIn *cutIn = FieldCutIn_Start(nullptr, 0, nullptr, 0);
     ASSERT_NE(cutIn, nullptr);
     for (int i = 0; i < 200 && cutIn->step < 5; i++) {
-        // Streaks update before the cut-in's own task: they see last frame's band.
-        s32 top = cutIn->window.top;
-        s32 bottom = cutIn->window.bottom;
         s32 before[FIELD_CUT_IN_STREAKS];
         for (u32 s = 0; s < FIELD_CUT_IN_STREAKS; s++) {
             before[s] = cutIn->streaks[s].x;
@@ -169,6 +166,9 @@ TEST_F(FieldCutInTest, StreaksMoveAndShowOnlyInsideTheBand)
         if (!made || cutIn->step < 3) {
             continue;
         }
+        // Streaks update after the cut-in's own task: they follow this frame's band.
+        const s32 top = cutIn->window.top;
+        const s32 bottom = cutIn->window.bottom;
         for (u32 s = 0; s < FIELD_CUT_IN_STREAKS; s++) {
             const FieldCutInSprite &k = cutIn->streaks[s];
             const s32 speeds[] = { 16, 16, 24, 16, 24, 16, 24, 16, 24, 16, 24, 24, 24 };

@@ -15,6 +15,7 @@
 #include "game/field_events/field_task.h"
 #include "game/field_events/map_change.h"
 #include "game/field_events/overworld_stand_ins.h"
+#include "game/graphics/global_oam.h"
 #include "game/graphics/blend_fade.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/screen_wipe.h"
@@ -27,6 +28,7 @@
 #include "game/system/text/font.h"
 #include "support/assert_counter.h"
 #include "support/display_hardware.h"
+#include "support/field_cut_in_archive.h"
 #include "support/field_overlay.h"
 #include "support/message_bank_builder.h"
 #include "support/temp_dir.h"
@@ -50,7 +52,14 @@ protected:
     void SetUp() override
     {
         test::ResetDisplayHardware();
+        test::WriteFieldCutInArchive(); // the flight's arrival
         ASSERT_TRUE(walk_.Start(test::WarpMapsTree()));
+        // The V-blank's OAM hand-over, which frees the affine slots of the arrival's sprites.
+        walk_.afterFrame = [] {
+            if (GlobalOam_Exists()) {
+                GlobalOam_ApplyAll();
+            }
+        };
         ASSERT_LT(walk_.RunUntilOpen(60), 60);
         fov_ = Camera_GetFovY(walk_.field->camera);
         FieldSound_SetObserver([](u32 effect) { sSounds.push_back(effect); });

@@ -8,6 +8,7 @@
 #include "game/scripts/script_commands.h"
 #include "game/sound/sound.h"
 #include "support/assert_counter.h"
+#include "support/field_cut_in_archive.h"
 #include "support/scene_field.h"
 #include "support/screen_wipe_fixture.h"
 
@@ -90,6 +91,7 @@ protected:
     void OpenWith(const ScriptBuilder &b)
     {
         Open(b.Build(), test::SceneTexts());
+        test::WriteFieldCutInArchive(); // a warp as a new task arrives by flight
         ScriptCommands_SetStarterChoiceApp(&kStandInChoice);
     }
     static ScriptBuilder Script100()
