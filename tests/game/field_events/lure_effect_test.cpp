@@ -20,8 +20,10 @@
 #include "support/assert_counter.h"
 #include "support/bg_fixture.h"
 #include "support/encounter_field.h"
+#include "support/field_cut_in_archive.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"
+#include "support/title_data_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,10 @@ protected:
         colours[1] = 0x7C00;
         palettes[LURE_PALETTE_MEMBER] = test::PaletteFile(colours);
         test::WriteGameArchive(LURE_PALETTE_ARCHIVE, palettes);
+        // The field move opens with the creature's cut-in, which gives the
+        // message font's palettes back when it ends.
+        test::WriteFieldCutInArchive();
+        test::WriteLetterFontArchive();
     }
 
     void TearDown() override
@@ -268,6 +274,7 @@ TEST_F(LureTest, TheFieldMoveShowsTheCutInThenLures)
     ASSERT_NE(record, nullptr);
     record->creature = Lead();
     record->zero = 0;
+    test::WriteCutInPicture(*record->creature);
     const u32 free = Heap_GetFreeSize(HEAP_ID_FIELD) + 0;
     ASSERT_NE(FieldTask_Start(&field_, LureEffect_FieldMoveTask, record), nullptr);
     int frames = 0;
