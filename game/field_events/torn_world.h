@@ -118,6 +118,7 @@ struct TornWorldTurnWork {
 static_assert(sizeof(TornWorldTurnWork) <= TORN_WORLD_SCRATCH_SIZE);
 
 inline constexpr s32 TORN_WORLD_ROTATION_COUNT = 6;
+inline constexpr u32 TORN_WORLD_ROLL_MEMBER = 197;
 
 // A rolled object: its target and running roll in degrees (20.12 for the
 // running values). Free when it has neither object nor actor.
@@ -127,6 +128,7 @@ struct TornWorldRotation {
     s32 current;
     s32 step;
     s32 output;
+    AnimObject *animObject; // the roll attached to the actor's render object
     u16 graphicsId;
     u16 localId;
     MapObject *object;
@@ -297,6 +299,8 @@ struct TornWorldSystem {
     u16 *grid;
     s32 rotationCount;
     TornWorldRotation *rotations; // heap 4
+    AnimResource roll;            // field-effect member 197: frame n rolls n degrees
+    Allocator rollAllocator;
     SysTask *rotationTask;
     TornWorldModelSlot modelSlots[TORN_WORLD_MODEL_KINDS];
     TornWorldAnimationSlot animationSlots[TORN_WORLD_ANIMATION_SLOTS];
@@ -384,6 +388,7 @@ void TornWorld_FreeRotationTable(TornWorldSystem *system);
 void TornWorld_AddRotation(TornWorldSystem *system, MapObject *object, s16 angle);
 void TornWorld_AddRotationForActor(FieldSystem *fieldSystem, Actor3D *actor, s16 angle);
 void TornWorld_RemoveRotationForActor(FieldSystem *fieldSystem, Actor3D *actor);
+u32 TornWorld_HasRotationForActor(FieldSystem *fieldSystem, const Actor3D *actor);
 // Whole degrees; 0 for an object without an entry.
 s32 TornWorld_GetObjectRollAngle(FieldSystem *fieldSystem, const MapObject *object);
 s32 TornWorld_GetRollAngle(const TornWorldSystem *system, const MapObject *object);
