@@ -4,7 +4,10 @@
 // (182) and a graphics archive (183) of empty members. Header-only.
 #include "game/field_events/torn_world.h"
 #include "game/system/files/archive.h"
+#include "g2d_resource/resource_file.h"
 #include "support/archive_builder.h"
+#include "support/g2d_banks.h"
+#include "support/g2d_file_builder.h"
 
 #include <vector>
 
@@ -190,12 +193,21 @@ inline std::vector<u8> TornGrid(u32 rowLength, u32 rows, u16 fill = 0xFFFF)
     return out;
 }
 
+// The sprite lists' default cell animation, which the mode's list opens.
+inline void WriteDefaultSpriteAnimation()
+{
+    AnimBankDesc anims;
+    anims.sequences.push_back(SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
+    WriteDataFile("data/clact_default.NANR", G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)));
+}
+
 inline void WriteTornWorldArchives(const std::vector<std::vector<u8>> &layerArchive,
     const std::vector<std::vector<u8>> &grids)
 {
     WriteDataFile(Archive_GetPath(TORN_WORLD_LAYER_ARCHIVE), BuildArchive(layerArchive));
     WriteDataFile(Archive_GetPath(TORN_WORLD_GRID_ARCHIVE), BuildArchive(grids));
     WriteDataFile(Archive_GetPath(TORN_WORLD_GRAPHICS_ARCHIVE), BuildArchive(std::vector<std::vector<u8>>(25)));
+    WriteDefaultSpriteAnimation();
 }
 
 } // namespace test

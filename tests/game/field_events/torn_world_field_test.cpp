@@ -9,10 +9,13 @@
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_action_stand_ins.h"
 #include "game/field_events/field_task.h"
+#include "game/field/field_render_state.h"
 #include "game/field/map_object_draw.h"
+#include "game/field_effects/object_pool.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/graphics/scene3d/camera.h"
 #include "model_file/anim_file.h"
+#include "reg/reg_display.h"
 #include "support/field_effect_archive.h"
 #include "support/gimmick_field.h"
 #include "support/temp_dir.h"
@@ -241,6 +244,39 @@ TEST_F(TornWorldFieldTest, TheWallsGridDecidesStepsOnTheWall)
         EXPECT_EQ(walk.Player()->z, z) << c.button;
         EXPECT_EQ(walk.Player()->x, kX + 1) << c.button;
     }
+}
+
+// The mode's look on set-up: black fog of its own table, the layer order and
+// blending, the nine orbits; teardown clears the blending.
+TEST_F(TornWorldFieldTest, TheModeSetsItsFogLayersAndOrbits)
+{
+    OpenOnLayer(walk.Player()->y / 2);
+    TornWorldSystem *system = TornWorld_Get(walk.field);
+    ASSERT_NE(system, nullptr);
+    const auto *fog = static_cast<const FieldFog *>(walk.field->fog);
+    ASSERT_NE(fog, nullptr);
+    EXPECT_EQ(fog->enabled, 1u);
+    EXPECT_EQ(fog->shift, 6u);
+    EXPECT_EQ(fog->offset, 0x7600u);
+    EXPECT_EQ(fog->color, 0);
+    EXPECT_EQ(fog->alpha, 16u);
+    EXPECT_EQ(fog->table[0], 0);
+    EXPECT_EQ(fog->table[31], 62);
+    const u16 priorities[4] = { 2, 1, 3, 0 };
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(DisplayRegisters.main.bgcnt[n] & BGCNT_PRIORITY_MASK, priorities[n]) << n;
+    }
+    EXPECT_NE(DisplayRegisters.main.blend.bldcnt, 0);
+    EXPECT_EQ(system->spriteVariant, 0);
+    for (PoolObject *orbit : system->orbits) {
+        EXPECT_NE(orbit, nullptr);
+    }
+    // The orbits move each frame.
+    const FixedVec3 before = system->orbits[0]->position;
+    walk.Frame();
+    EXPECT_NE(system->orbits[0]->position.x, before.x);
+    walk.CloseMap();
+    EXPECT_EQ(DisplayRegisters.main.blend.bldcnt, 0);
 }
 
 } // namespace
