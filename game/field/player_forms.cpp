@@ -184,8 +184,8 @@ void PlayerAvatar_ChangeGraphics(PlayerAvatar *avatar, u32 graphicsId)
     }
     FieldSystem *fieldSystem = FieldOf(avatar);
     const u32 orientation = AltWorld_GetObjectOrientation(fieldSystem, object);
-    MapObject_ChangeGraphics(object, graphicsId, AltWorld_ReleaseDrawing, fieldSystem);
-    AltWorld_RegisterDrawing(fieldSystem, object, orientation);
+    Actor3D *copy = MapObject_ChangeGraphics(object, graphicsId, AltWorld_ReleaseDrawing, fieldSystem);
+    AltWorld_RegisterDrawing(fieldSystem, copy, orientation);
 }
 
 bool PlayerGraphics_IsRunning(u32 graphicsId)

@@ -202,27 +202,51 @@ bool IsNarrowBridgeBlocked(const MapObject *object, u32 form, u32 behavior, s32 
     return (behavior >= 0x76 && behavior <= 0x79 && sideways) || (behavior >= 0x7A && behavior <= 0x7D && !sideways);
 }
 
-// On the alternate world's floor the current plane's grid answers; a tile
-// another floor plane holds is tested on that plane, then the player's own
-// plane is taken again. Walls and ceilings block nothing yet.
+// In the alternate world the current plane's grid answers for the tile the
+// orientation's offset leads to, on floors, walls and ceilings alike. On the
+// floor a tile another floor plane holds is tested on that plane, then the
+// player's own plane is taken again.
+u32 AltWorldTileFlags(FieldSystem *fieldSystem, const MapObject *object, s32 x, s32 y, s32 z)
+{
+    u32 flags = TornWorld_IsTileBlocked(fieldSystem, x, y, z) ? u32{PLAYER_COLLISION_BLOCKED} : 0u;
+    if (MapObject_IsObjectInTheWay(object, x, y * 2, z)) {
+        flags |= PLAYER_COLLISION_OBJECT;
+    }
+    u8 behavior = 0xFF;
+    if (TornWorld_GetTileAttribute(fieldSystem, x, y, z, &behavior) && MapObject_IsWaterTile(object, behavior)) {
+        flags |= PLAYER_COLLISION_WATER;
+    }
+    return flags;
+}
+
 u32 AltWorldCollisionFlags(PlayerAvatar *avatar, s32 direction)
 {
     MapObject *object = avatar != nullptr ? PlayerAvatar_GetMapObject(avatar) : nullptr;
     FieldSystem *fieldSystem = object != nullptr ? MapObject_GetFieldSystem(object) : nullptr;
-    if (fieldSystem == nullptr || TornWorld_Get(fieldSystem) == nullptr || PlayerAvatar_GetOrientation(avatar) != 2
+    const u32 orientation = avatar != nullptr ? PlayerAvatar_GetOrientation(avatar) : 0;
+    if (fieldSystem == nullptr || TornWorld_Get(fieldSystem) == nullptr || orientation < 2 || orientation > 5
         || direction < 0 || direction > 3) {
         return 0;
     }
-    const s32 x = object->x + Direction_GetDeltaX(direction);
-    const s32 y = object->y / 2;
-    const s32 z = object->z + Direction_GetDeltaZ(direction);
-    if (TornWorld_HasAttributeAt(fieldSystem, x, y, z) || !TornWorld_HasPlaneAt(fieldSystem, x, y, z)) {
-        return TornWorld_IsTileBlocked(fieldSystem, x, y, z) ? u32{PLAYER_COLLISION_BLOCKED} : 0u;
+    const Offset &offset = kOrientationOffsets[orientation - 2][direction];
+    const s32 x = object->x + offset.x;
+    const s32 y = object->y / 2 + offset.y;
+    const s32 z = object->z + offset.z;
+    u32 flags = AltWorldTileFlags(fieldSystem, object, x, y, z);
+    if (orientation == 2 && (flags & 0x7F) != 0 && !TornWorld_HasAttributeAt(fieldSystem, x, y, z)
+        && TornWorld_HasPlaneAt(fieldSystem, x, y, z)) {
+        TornWorld_SwitchPlaneAt(fieldSystem, x, y, z);
+        flags = AltWorldTileFlags(fieldSystem, object, x, y, z);
+        TornWorld_SwitchPlaneAt(fieldSystem, object->x, object->y / 2, object->z);
     }
-    TornWorld_SwitchPlaneAt(fieldSystem, x, y, z);
-    const u32 blocked = TornWorld_IsTileBlocked(fieldSystem, x, y, z);
-    TornWorld_SwitchPlaneAt(fieldSystem, object->x, y, object->z);
-    return blocked ? u32{PLAYER_COLLISION_BLOCKED} : 0u;
+    if (orientation == 2) {
+        u8 behavior = 0xFF;
+        TornWorld_GetTileAttribute(fieldSystem, x, y, z, &behavior);
+        if (IsLongJump(behavior, direction)) {
+            flags |= PLAYER_COLLISION_LONG_JUMP;
+        }
+    }
+    return flags;
 }
 
 s32 Horizontal(u16 held)

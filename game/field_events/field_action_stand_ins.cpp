@@ -9,6 +9,7 @@
 #include "game/field_events/field_task.h"
 #include "game/field_events/hidden_move_effects.h"
 #include "game/field_events/torn_world.h"
+#include "game/graphics/scene3d/actor3d.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -43,14 +44,21 @@ u32 AltWorld_GetObjectOrientation(FieldSystem *fieldSystem, MapObject *object)
     return static_cast<u32>(TornWorld_GetObjectRollAngle(fieldSystem, object));
 }
 
-// The roll stays with the object's own entry across a change of graphics;
-// the old picture's copy has no roll animation to bind or free yet.
-void AltWorld_ReleaseDrawing(void *, Actor3D *)
+// The object's own entry moves its roll to the new actor by itself; the
+// copy gets an entry of its own for as long as it is shown.
+void AltWorld_ReleaseDrawing(void *user, Actor3D *copy)
 {
+    auto *fieldSystem = static_cast<FieldSystem *>(user);
+    if (TornWorld_HasRotationForActor(fieldSystem, copy)) {
+        TornWorld_RemoveRotationForActor(fieldSystem, copy);
+    }
 }
 
-void AltWorld_RegisterDrawing(FieldSystem *, MapObject *, u32)
+void AltWorld_RegisterDrawing(FieldSystem *fieldSystem, Actor3D *copy, u32 orientation)
 {
+    if (copy != nullptr && copy->mode != ACTOR3D_MODE_FREE) {
+        TornWorld_AddRotationForActor(fieldSystem, copy, static_cast<s16>(orientation));
+    }
 }
 
 int AltWorld_TryStepAction(FieldSystem *fieldSystem, s32 direction)

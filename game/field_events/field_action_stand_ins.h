@@ -26,7 +26,9 @@ inline constexpr u32 FLAG_IN_CATCHING_ZONE = 2407;
 
 u32 AltWorld_GetObjectOrientation(FieldSystem *fieldSystem, MapObject *object);
 void AltWorld_ReleaseDrawing(void *user, Actor3D *copy);
-void AltWorld_RegisterDrawing(FieldSystem *fieldSystem, MapObject *object, u32 orientation);
+// The old picture kept on screen while new graphics load is rolled as the
+// object was, and loses its roll when it goes.
+void AltWorld_RegisterDrawing(FieldSystem *fieldSystem, Actor3D *copy, u32 orientation);
 int AltWorld_TryStepAction(FieldSystem *fieldSystem, s32 direction);
 bool AltWorld_AcceptsPushTarget(MapObject *object, s32 direction);
 bool AltWorld_IsPushReactionTile(MapObject *object);

@@ -4,6 +4,7 @@
 #include "game/field/field_map.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
+#include "game/field_effects/field_effect_manager.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
 #include "game/scripts/vars_flags.h"
@@ -364,9 +365,13 @@ void TornWorld_Init(FieldSystem *fieldSystem)
         LoadLayer(system, &system->nextLayer, next);
     }
     SelectStartingPlane(system);
+    TornWorld_SetEdgeColors(system);
 
     TornWorld_CreateRotationTable(system, TORN_WORLD_ROTATION_COUNT);
     TornWorld_ClearModelSlots(system);
+    TornWorld_LoadBackground(system);
+    TornWorld_SetFog(system);
+    TornWorld_CreateSprites(system, &system->sprites, system->archives[2]);
     TornWorld_StartCamera(system);
     TornWorld_SetupAvatar(system);
     TornWorld_CreateScenery(system);
@@ -375,6 +380,8 @@ void TornWorld_Init(FieldSystem *fieldSystem)
     // After the map objects have moved.
     system->rotationTask = SysTask_Create(RunRotation, system, MAP_OBJECT_TASK_PRIORITY_FIELD + 2);
     TornWorld_CreatePlatforms(system);
+    TornWorld_CreateOrbitingSprites(system, FieldSystem_GetFieldEffects(fieldSystem), &system->sprites);
+    TornWorld_CreateVBlankTask(system);
 
     SetWord0(system, Word0(system) | kValidBit);
 }
@@ -387,6 +394,7 @@ void TornWorld_Exit(FieldSystem *fieldSystem)
     if (system == nullptr) {
         return;
     }
+    TornWorld_RemoveVBlankTask(system);
     TornWorld_FreeFlyby(system);
     if (system->rotationTask != nullptr) {
         SysTask_Remove(system->rotationTask);
@@ -399,6 +407,10 @@ void TornWorld_Exit(FieldSystem *fieldSystem)
     TornWorld_FreeAllScenery(system);
     TornWorld_ReleaseAvatar(system);
     TornWorld_EndCamera(system);
+    // The orbits' sprites go before the list that draws them.
+    TornWorld_FreeOrbitingSprites(system);
+    TornWorld_FreeSprites(&system->sprites);
+    TornWorld_ClearBlend(system);
     TornWorld_ReleaseAllModels(system);
     TornWorld_FreeRotationTable(system);
     TornWorld_FreePlanes(system);

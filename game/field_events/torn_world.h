@@ -18,10 +18,15 @@
 #include "fx/fx_types.h"
 #include "game/field_effects/anim_resource.h"
 #include "game/field_effects/model_resource.h"
+#include "game/graphics/global_oam.h"
 #include "model_draw/model_draw.h"
 #include "zul/types.h"
 
 struct ArchiveHandle;
+struct FieldEffectManager;
+struct SpriteList;
+struct SpriteResource;
+struct SpriteResourceCollection;
 struct PoolObject;
 struct FieldSystem;
 struct Actor3D;
@@ -118,6 +123,7 @@ struct TornWorldTurnWork {
 static_assert(sizeof(TornWorldTurnWork) <= TORN_WORLD_SCRATCH_SIZE);
 
 inline constexpr s32 TORN_WORLD_ROTATION_COUNT = 6;
+inline constexpr u32 TORN_WORLD_ROLL_MEMBER = 197;
 
 // A rolled object: its target and running roll in degrees (20.12 for the
 // running values). Free when it has neither object nor actor.
@@ -127,6 +133,7 @@ struct TornWorldRotation {
     s32 current;
     s32 step;
     s32 output;
+    AnimObject *animObject; // the roll attached to the actor's render object
     u16 graphicsId;
     u16 localId;
     MapObject *object;
@@ -281,6 +288,37 @@ struct TornWorldObjectEntry {
     u16 z;
 };
 
+inline constexpr u32 TORN_WORLD_SPRITE_SETS = 7;
+inline constexpr u32 TORN_WORLD_ORBITING_SPRITES = 9;
+
+// The mode's own sprites: seven sets from the graphics archive, drawn by a
+// list of 16 sprites; a set missing a piece shows nothing.
+struct TornWorldSpriteBlock {
+    SpriteRenderer renderer;
+    SpriteList *list;
+    SpriteResourceCollection *collections[4]; // characters, palette, cells, cell animations
+    SpriteResource *chars[TORN_WORLD_SPRITE_SETS];
+    SpriteResource *palette;
+    SpriteResource *cells[TORN_WORLD_SPRITE_SETS];
+    SpriteResource *animations[TORN_WORLD_SPRITE_SETS];
+    SysTask *task;
+};
+
+// One orbiting sprite's row: angles and speeds in degrees, positions in
+// pixels, all 20.12.
+struct TornWorldOrbit {
+    u32 set;
+    u32 speedColumn;
+    s32 startAngle, angleOffset, radius, ownSpeed;
+    s32 centreX, centreY, centreZ;
+    s32 scale;
+};
+
+struct TornWorldOrbitState {
+    s32 angle;
+    s32 extraSpeed;
+};
+
 struct TornWorldSystem {
     FieldSystem *fieldSystem;
     u8 *saveState; // 32 bytes
@@ -297,6 +335,8 @@ struct TornWorldSystem {
     u16 *grid;
     s32 rotationCount;
     TornWorldRotation *rotations; // heap 4
+    AnimResource roll;            // field-effect member 197: frame n rolls n degrees
+    Allocator rollAllocator;
     SysTask *rotationTask;
     TornWorldModelSlot modelSlots[TORN_WORLD_MODEL_KINDS];
     TornWorldAnimationSlot animationSlots[TORN_WORLD_ANIMATION_SLOTS];
@@ -305,6 +345,12 @@ struct TornWorldSystem {
     TornWorldScenerySlot scenery[TORN_WORLD_SCENERY_SLOTS];
     TornWorldFlyby flyby;
     TornWorldObjectList objectLists[2]; // current layer, next layer
+    TornWorldSpriteBlock sprites;
+    PoolObject *orbits[TORN_WORLD_ORBITING_SPRITES];
+    u16 colors[192]; // base and working background colours, base and working sprite colours
+    u16 edgeColors[8];
+    s16 spriteVariant; // 0-2: the orbits' extra speeds
+    SysTask *vblankTask;
 };
 
 // Hooks of gimmick kind 9.
@@ -384,6 +430,7 @@ void TornWorld_FreeRotationTable(TornWorldSystem *system);
 void TornWorld_AddRotation(TornWorldSystem *system, MapObject *object, s16 angle);
 void TornWorld_AddRotationForActor(FieldSystem *fieldSystem, Actor3D *actor, s16 angle);
 void TornWorld_RemoveRotationForActor(FieldSystem *fieldSystem, Actor3D *actor);
+u32 TornWorld_HasRotationForActor(FieldSystem *fieldSystem, const Actor3D *actor);
 // Whole degrees; 0 for an object without an entry.
 s32 TornWorld_GetObjectRollAngle(FieldSystem *fieldSystem, const MapObject *object);
 s32 TornWorld_GetRollAngle(const TornWorldSystem *system, const MapObject *object);
@@ -536,3 +583,30 @@ u32 TornWorld_IsModelKindInUse(const TornWorldSystem *system, u32 kind);
 // A layer object as it stands: alpha 0-31, visible in its last update, its
 // draw position; 0 for an object that is not a layer piece.
 u32 TornWorld_GetLayerObjectState(PoolObject *object, u32 *alpha, u32 *visible, FixedVec3 *position);
+
+// The mode's look: background layer 2 behind the 3D scene, black fog, edge
+// colours and nine sprites circling two points of the screen. Empty members
+// of the graphics archive load nothing.
+void TornWorld_SetEdgeColors(TornWorldSystem *system);
+void TornWorld_LoadBackground(TornWorldSystem *system);
+void TornWorld_SetFog(TornWorldSystem *system);
+void TornWorld_SetBg0Priority(u16 priority);
+void TornWorld_SetBg1Priority(u16 priority);
+void TornWorld_SetBg2Priority(u16 priority);
+void TornWorld_SetBg3Priority(u16 priority);
+void TornWorld_SetBlendAlpha(u32 firstTargets, u32 secondTargets, u32 weightA, u32 weightB);
+void TornWorld_ClearBlend(TornWorldSystem *system);
+void TornWorld_CreateSprites(TornWorldSystem *system, TornWorldSpriteBlock *block, ArchiveHandle *archive);
+void TornWorld_FreeSprites(TornWorldSpriteBlock *block);
+void TornWorld_CreateOrbitingSprites(TornWorldSystem *system, FieldEffectManager *effects, TornWorldSpriteBlock *block);
+void TornWorld_FreeOrbitingSprites(TornWorldSystem *system);
+// Null for a row past the table.
+const TornWorldOrbit *TornWorld_GetOrbit(u32 row);
+void TornWorld_InitOrbit(TornWorldOrbitState *state, const TornWorldOrbit *row, s32 variant);
+// One frame: the extra speed eases toward the variant's by 0.125 degrees;
+// gives the position (pixels, 20.12) and the sprite's rotation.
+u16 TornWorld_StepOrbit(TornWorldOrbitState *state, const TornWorldOrbit *row, s32 variant, FixedVec3 *position);
+void TornWorld_CreateVBlankTask(TornWorldSystem *system);
+void TornWorld_RemoveVBlankTask(TornWorldSystem *system);
+// The height tint's transfer of the working colours (V-blank).
+void TornWorld_TransferHeightTint(TornWorldSystem *system);

@@ -1,10 +1,14 @@
 #include "game/field_events/torn_world.h"
 
 #include "game/field/field_map.h"
+#include "game/field/field_system.h"
 #include "game/field/map_object.h"
+#include "game/field_effects/field_effect_manager.h"
+#include "game/graphics/scene3d/actor3d.h"
 #include "game/field/map_object_draw.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
+#include "model_file/anim_file.h"
 
 #include <cstring>
 
@@ -45,10 +49,68 @@ void Bind(TornWorldRotation *entry, s16 angle)
     entry->step = 0;
 }
 
+// Frame n of the roll animation is a roll of n degrees: the output angle
+// (degrees in 20.12) is the frame as the animation object keeps it.
+void WriteRollFrame(Actor3D *, void *user)
+{
+    auto *entry = static_cast<TornWorldRotation *>(user);
+    if (entry->animObject != nullptr) {
+        entry->animObject->frame = entry->output;
+    }
+}
+
+void Attach(TornWorldSystem *system, TornWorldRotation *entry, Actor3D *actor)
+{
+    if (entry->animObject != nullptr) {
+        Debug_AssertFailed();
+        return;
+    }
+    entry->actor = actor;
+    Model *model = Actor3D_GetModel(actor);
+    if (system->roll.animation != nullptr && model != nullptr) {
+        entry->animObject = AnimObject_Alloc(&system->rollAllocator, system->roll.animation, model);
+    }
+    if (entry->animObject != nullptr) {
+        AnimObject_Init(entry->animObject, system->roll.animation, model, Actor3D_GetTextureBlock(actor));
+        entry->animObject->frame = entry->output;
+        RenderObject_AddAnimObject(Actor3D_GetRenderObj(actor), entry->animObject);
+    }
+    Actor3D_SetCallback(actor, WriteRollFrame, entry);
+    if (entry->object != nullptr) {
+        entry->graphicsId = static_cast<u16>(entry->object->graphicsId);
+    }
+}
+
+// The actor may have gone with the object's old graphics (its pooled slot
+// stays readable): only a callback that is still ours is taken back.
+void Detach(TornWorldSystem *system, TornWorldRotation *entry)
+{
+    Actor3D *actor = entry->actor;
+    if (actor != nullptr && actor->callback == WriteRollFrame && actor->user == entry) {
+        if (entry->animObject != nullptr) {
+            RenderObject_RemoveAnimObject(Actor3D_GetRenderObj(actor), entry->animObject);
+        }
+        Actor3D_SetCallback(actor, nullptr, nullptr);
+    }
+    if (entry->animObject != nullptr) {
+        AnimObject_Free(&system->rollAllocator, entry->animObject);
+        entry->animObject = nullptr;
+    }
+    if (entry->object != nullptr) {
+        entry->actor = nullptr;
+    }
+}
+
+void Clear(TornWorldSystem *system, TornWorldRotation *entry)
+{
+    Detach(system, entry);
+    std::memset(entry, 0, sizeof *entry);
+}
+
 bool IsStale(const TornWorldRotation &entry)
 {
     if (entry.object == nullptr) {
-        return false;
+        return entry.actor->mode == ACTOR3D_MODE_FREE;
     }
     return !MapObject_HasStatus(entry.object, MAP_OBJECT_ACTIVE) || entry.object->localId != entry.localId;
 }
@@ -69,10 +131,21 @@ void TornWorld_CreateRotationTable(TornWorldSystem *system, s32 count)
         std::memset(system->rotations, 0, size);
         system->rotationCount = count;
     }
+    Heap_InitAllocator(&system->rollAllocator, HEAP_ID_FIELD_MAP, 4);
+    std::memset(&system->roll, 0, sizeof system->roll);
+    if (system->fieldSystem != nullptr) {
+        if (FieldEffectManager *effects = FieldSystem_GetFieldEffects(system->fieldSystem)) {
+            FieldEffectManager_LoadRenderAnim(effects, &system->roll, 0, TORN_WORLD_ROLL_MEMBER, 1);
+        }
+    }
 }
 
 void TornWorld_FreeRotationTable(TornWorldSystem *system)
 {
+    for (s32 i = 0; i < system->rotationCount; ++i) {
+        Clear(system, &system->rotations[i]);
+    }
+    AnimResource_Free(&system->roll);
     if (system->rotations != nullptr) {
         Heap_Free(system->rotations);
     }
@@ -100,7 +173,7 @@ void TornWorld_AddRotationForActor(FieldSystem *fieldSystem, Actor3D *actor, s16
         return;
     }
     Bind(entry, angle);
-    entry->actor = actor;
+    Attach(system, entry, actor);
 }
 
 void TornWorld_RemoveRotationForActor(FieldSystem *fieldSystem, Actor3D *actor)
@@ -108,11 +181,22 @@ void TornWorld_RemoveRotationForActor(FieldSystem *fieldSystem, Actor3D *actor)
     TornWorldSystem *system = TornWorld_Get(fieldSystem);
     for (s32 i = 0; system != nullptr && actor != nullptr && i < system->rotationCount; ++i) {
         if (system->rotations[i].actor == actor && system->rotations[i].object == nullptr) {
-            std::memset(&system->rotations[i], 0, sizeof(TornWorldRotation));
+            Clear(system, &system->rotations[i]);
             return;
         }
     }
     Debug_AssertFailed();
+}
+
+u32 TornWorld_HasRotationForActor(FieldSystem *fieldSystem, const Actor3D *actor)
+{
+    TornWorldSystem *system = TornWorld_Get(fieldSystem);
+    for (s32 i = 0; system != nullptr && actor != nullptr && i < system->rotationCount; ++i) {
+        if (system->rotations[i].actor == actor && system->rotations[i].object == nullptr) {
+            return 1;
+        }
+    }
+    return 0;
 }
 
 s32 TornWorld_GetRollAngle(const TornWorldSystem *system, const MapObject *object)
@@ -150,15 +234,17 @@ void TornWorld_UpdateRotations(TornWorldSystem *system)
             continue;
         }
         if (IsStale(entry)) {
-            std::memset(&entry, 0, sizeof(entry));
+            Clear(system, &entry);
             continue;
         }
         if (entry.object != nullptr) {
-            if (entry.graphicsId != entry.object->graphicsId) {
-                entry.graphicsId = static_cast<u16>(entry.object->graphicsId);
+            // New graphics mean a new actor: the roll goes over to it.
+            Actor3D *actor = MapObject_GetDrawActor(entry.object);
+            if (entry.actor != nullptr && (entry.graphicsId != entry.object->graphicsId || actor != entry.actor)) {
+                Detach(system, &entry);
             }
-            if (Actor3D *actor = MapObject_GetDrawActor(entry.object)) {
-                entry.actor = actor;
+            if (entry.actor == nullptr && actor != nullptr) {
+                Attach(system, &entry, actor);
             }
         }
         if (entry.framesLeft > 0) {

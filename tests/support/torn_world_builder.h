@@ -4,7 +4,11 @@
 // (182) and a graphics archive (183) of empty members. Header-only.
 #include "game/field_events/torn_world.h"
 #include "game/system/files/archive.h"
+#include "g2d_resource/resource_file.h"
 #include "support/archive_builder.h"
+#include "support/display_scene.h"
+#include "support/g2d_banks.h"
+#include "support/g2d_file_builder.h"
 
 #include <vector>
 
@@ -190,12 +194,73 @@ inline std::vector<u8> TornGrid(u32 rowLength, u32 rows, u16 fill = 0xFFFF)
     return out;
 }
 
+// A graphics archive (183) that shows: a background of dark blue and violet
+// checks (members 0-2), seven sprite sets of one 16 x 16 square each in
+// colours 1-7 of palette 0 (members 3-23) and the sprites' palette (24).
+inline std::vector<std::vector<u8>> TornGraphicsMembers()
+{
+    std::vector<std::vector<u8>> members(25);
+    std::vector<u8> bgPixels(2 * 32, 0);
+    for (u32 i = 0; i < 32; ++i) {
+        bgPixels[i] = 0x11;
+        bgPixels[32 + i] = 0x22;
+    }
+    members[0] = CharacterFile(2, 1, bgPixels);
+    std::vector<u16> bgColours(16, 0);
+    bgColours[1] = Rgb15(2, 3, 10);
+    bgColours[2] = Rgb15(8, 3, 12);
+    members[1] = PaletteFile(bgColours);
+    ScreenDesc screen;
+    screen.width = 256;
+    screen.height = 256;
+    for (u32 row = 0; row < 32; ++row) {
+        for (u32 column = 0; column < 32; ++column) {
+            screen.entries.push_back(static_cast<u16>(((row / 2 + column / 2) & 1) != 0 ? 1 : 0));
+        }
+    }
+    members[2] = G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
+    for (u32 n = 0; n < 7; ++n) {
+        CellBankDesc cells;
+        CellDesc cell;
+        cell.oams.push_back({ 0x00F8, 0x41F8, 0 });
+        cell.maxX = 8;
+        cell.maxY = 8;
+        cell.minX = -8;
+        cell.minY = -8;
+        cells.cells.push_back(cell);
+        members[3 + 3 * n] = G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells));
+        const u8 colour = static_cast<u8>(n + 1);
+        members[4 + 3 * n] = ObjCharacterFile(2, 2, std::vector<u8>(4 * 32, static_cast<u8>(colour | colour << 4)));
+        AnimBankDesc anims;
+        anims.sequences.push_back(SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
+        members[5 + 3 * n] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
+    }
+    std::vector<u16> spriteColours(80, 0);
+    const u16 shades[7] = { Rgb15(31, 31, 31), Rgb15(31, 24, 8), Rgb15(8, 28, 31), Rgb15(31, 8, 24),
+        Rgb15(12, 31, 12), Rgb15(31, 31, 8), Rgb15(20, 16, 31) };
+    for (u32 n = 0; n < 7; ++n) {
+        spriteColours[1 + n] = shades[n];
+    }
+    members[24] = PaletteFile(spriteColours);
+    return members;
+}
+
+// The sprite lists' default cell animation, which the mode's list opens.
+inline void WriteDefaultSpriteAnimation()
+{
+    AnimBankDesc anims;
+    anims.sequences.push_back(SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
+    WriteDataFile("data/clact_default.NANR", G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)));
+}
+
 inline void WriteTornWorldArchives(const std::vector<std::vector<u8>> &layerArchive,
-    const std::vector<std::vector<u8>> &grids)
+    const std::vector<std::vector<u8>> &grids, const std::vector<std::vector<u8>> &graphics = {})
 {
     WriteDataFile(Archive_GetPath(TORN_WORLD_LAYER_ARCHIVE), BuildArchive(layerArchive));
     WriteDataFile(Archive_GetPath(TORN_WORLD_GRID_ARCHIVE), BuildArchive(grids));
-    WriteDataFile(Archive_GetPath(TORN_WORLD_GRAPHICS_ARCHIVE), BuildArchive(std::vector<std::vector<u8>>(25)));
+    WriteDataFile(Archive_GetPath(TORN_WORLD_GRAPHICS_ARCHIVE),
+        BuildArchive(graphics.empty() ? std::vector<std::vector<u8>>(25) : graphics));
+    WriteDefaultSpriteAnimation();
 }
 
 } // namespace test

@@ -11,7 +11,14 @@
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_action_stand_ins.h"
 #include "game/field_events/field_task.h"
+#include "game/field/field_render_state.h"
+#include "game/field/map_object_draw.h"
+#include "game/field_effects/object_pool.h"
+#include "game/graphics/scene3d/actor3d.h"
 #include "game/graphics/scene3d/camera.h"
+#include "model_file/anim_file.h"
+#include "reg/reg_display.h"
+#include "support/field_effect_archive.h"
 #include "support/gimmick_field.h"
 #include "support/temp_dir.h"
 #include "support/torn_world_builder.h"
@@ -39,19 +46,20 @@ protected:
     }
     void TearDown() override { walk.Close(); }
 
-    void OpenOnLayer(s32 y, const std::vector<u8> &floorGrid = test::TornGrid(9, 21, 0x0001))
+    void OpenOnLayer(s32 y, const std::vector<u8> &floorGrid = test::TornGrid(9, 21, 0x0001),
+        const std::vector<u8> &wallGrid = test::TornGrid(7, 21, 0x0001))
     {
         test::TornLayerRecord layer;
         const s16 top = static_cast<s16>(y);
         layer.planes = {
             { 0, 0, { 0, static_cast<s16>(top - 1), 0, 8, 1, 20 }, 9 },
-            { 1, 1, { 9, top, 0, 0, 6, 20 }, 7 },
+            { 1, 1, { kX + 1, top, 0, 0, 6, 20 }, 7 },
         };
         // Right at (6, y, 6): one tile right and two up over 12 frames, roll 90.
         layer.turns = { { 3, { kX, top, kZ, 0, 0, 0 }, 1, 2, 0, 90, 12, 1, 0, 0, 1, 1 } };
         layer.cameras = { { { kX, top, kZ, 0, 0, 0 }, 8, 0, 0, 3, 6 } };
         test::WriteTornWorldArchives({ test::TornDirectory({ { kHome, 0, 0, 0, 0 } }), test::TornLayerFile(layer) },
-            { floorGrid, test::TornGrid(7, 21, 0x0001) });
+            { floorGrid, wallGrid });
         walk.ReopenWith(TORN_WORLD_GIMMICK_KIND);
     }
 };
@@ -150,6 +158,142 @@ TEST_F(TornWorldFieldTest, TheMapKeepsNoWeatherManagerUnderKind9)
     }
     EXPECT_EQ(walk.field->mapContext->weather, nullptr);
     EXPECT_EQ(FieldSaveState_GetWeather(SaveData_GetFieldSaveState(walk.save)), 2);
+}
+
+// The turn of the fixture: right on the trigger, until the task has ended.
+void TurnOntoTheWall(test::GimmickField &walk)
+{
+    ASSERT_EQ(AltWorld_TryStepAction(walk.field, 3), 1);
+    for (int i = 0; i < 60 && FieldSystem_HasTask(walk.field); ++i) {
+        walk.Frame();
+    }
+    ASSERT_EQ(PlayerAvatar_GetOrientation(walk.Avatar()), 3u);
+}
+
+bool HoldsAnim(const RenderObject *renderObject, const AnimObject *anim)
+{
+    for (const AnimObject *list : { renderObject->materialAnims, renderObject->jointAnims,
+             renderObject->visibilityAnims }) {
+        for (const AnimObject *a = list; a != nullptr; a = a->next) {
+            if (a == anim) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+const TornWorldRotation *PlayerRotation(TornWorldSystem *system, const MapObject *player)
+{
+    for (s32 i = 0; i < system->rotationCount; ++i) {
+        if (system->rotations[i].object == player) {
+            return &system->rotations[i];
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(TornWorldFieldTest, TheRollAnimationRidesOnThePlayersActorAndFollowsTheRoll)
+{
+    test::WriteFieldEffectArchive(test::FieldEffectArchiveMembers()); // member 197 among them
+    OpenOnLayer(walk.Player()->y / 2);
+    TornWorldSystem *system = TornWorld_Get(walk.field);
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(system->roll.animation, nullptr);
+    walk.Frame();
+    const TornWorldRotation *entry = PlayerRotation(system, walk.Player());
+    ASSERT_NE(entry, nullptr);
+    Actor3D *actor = MapObject_GetDrawActor(walk.Player());
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(entry->actor, actor);
+    ASSERT_NE(entry->animObject, nullptr);
+    EXPECT_TRUE(HoldsAnim(Actor3D_GetRenderObj(actor), entry->animObject));
+    EXPECT_EQ(entry->animObject->frame, 0);
+
+    // Halfway through the turn the frame is the running roll; on landing, 90 degrees.
+    ASSERT_EQ(AltWorld_TryStepAction(walk.field, 3), 1);
+    bool midway = false;
+    for (int i = 0; i < 60 && FieldSystem_HasTask(walk.field); ++i) {
+        walk.Frame();
+        midway = midway || (entry->animObject->frame > 0 && entry->animObject->frame < 90 * 4096);
+    }
+    EXPECT_TRUE(midway);
+    EXPECT_EQ(entry->animObject->frame, 90 * 4096);
+    EXPECT_EQ(entry->output, 90 * 4096);
+
+    // Teardown takes the animation off the actor and frees it.
+    walk.CloseMap();
+    EXPECT_EQ(TornWorld_Get(walk.field), nullptr);
+}
+
+// On the wall (kind 1) up and down climb in y and left and right go along z;
+// the wall's grid decides each step.
+TEST_F(TornWorldFieldTest, TheWallsGridDecidesStepsOnTheWall)
+{
+    const s32 top = walk.Player()->y / 2;
+    std::vector<u8> wall = test::TornGrid(7, 21, 0x0001);
+    // The player lands at y top + 2, column 6 - 2 = 4; one tile up is column 3.
+    wall[2 * (3 + kZ * 7) + 1] = 0x80;
+    OpenOnLayer(top, test::TornGrid(9, 21, 0x0001), wall);
+    TurnOntoTheWall(walk);
+    const s32 y0 = walk.Player()->y;
+    struct Case {
+        SimButton button;
+        s32 dy, dz; // half tiles, tiles
+    };
+    const Case cases[] = {
+        { SIM_BUTTON_UP, 0, 0 },   // blocked cell
+        { SIM_BUTTON_DOWN, -2, 0 }, // free: one tile down
+        { SIM_BUTTON_LEFT, 0, 1 },  // along the wall
+    };
+    s32 y = y0;
+    s32 z = walk.Player()->z;
+    for (const Case &c : cases) {
+        for (int i = 0; i < 5; ++i) {
+            walk.Frame({ c.button });
+        }
+        for (int i = 0; i < 12; ++i) {
+            walk.Frame();
+        }
+        y += c.dy;
+        z += c.dz;
+        EXPECT_EQ(walk.Player()->y, y) << c.button;
+        EXPECT_EQ(walk.Player()->z, z) << c.button;
+        EXPECT_EQ(walk.Player()->x, kX + 1) << c.button;
+    }
+}
+
+// The mode's look on set-up: black fog of its own table, the layer order and
+// blending, the nine orbits; teardown clears the blending.
+TEST_F(TornWorldFieldTest, TheModeSetsItsFogLayersAndOrbits)
+{
+    OpenOnLayer(walk.Player()->y / 2);
+    TornWorldSystem *system = TornWorld_Get(walk.field);
+    ASSERT_NE(system, nullptr);
+    const auto *fog = static_cast<const FieldFog *>(walk.field->fog);
+    ASSERT_NE(fog, nullptr);
+    EXPECT_EQ(fog->enabled, 1u);
+    EXPECT_EQ(fog->shift, 6u);
+    EXPECT_EQ(fog->offset, 0x7600u);
+    EXPECT_EQ(fog->color, 0);
+    EXPECT_EQ(fog->alpha, 16u);
+    EXPECT_EQ(fog->table[0], 0);
+    EXPECT_EQ(fog->table[31], 62);
+    const u16 priorities[4] = { 2, 1, 3, 0 };
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(DisplayRegisters.main.bgcnt[n] & BGCNT_PRIORITY_MASK, priorities[n]) << n;
+    }
+    EXPECT_NE(DisplayRegisters.main.blend.bldcnt, 0);
+    EXPECT_EQ(system->spriteVariant, 0);
+    for (PoolObject *orbit : system->orbits) {
+        EXPECT_NE(orbit, nullptr);
+    }
+    // The orbits move each frame.
+    const FixedVec3 before = system->orbits[0]->position;
+    walk.Frame();
+    EXPECT_NE(system->orbits[0]->position.x, before.x);
+    walk.CloseMap();
+    EXPECT_EQ(DisplayRegisters.main.blend.bldcnt, 0);
 }
 
 } // namespace
