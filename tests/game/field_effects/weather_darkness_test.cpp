@@ -13,12 +13,15 @@
 #include "reg/reg_display.h"
 #include "support/display_hardware.h"
 #include "support/game_heaps.h"
+#include "support/temp_dir.h"
 #include "support/weather_field.h"
 
 namespace {
 
 class WeatherDarknessTest : public testing::Test {
 protected:
+    // Archive 65 of its own: the program's other tests run beside it and write theirs.
+    test::TempDir dir_;
     void SetUp() override
     {
         test::ResetDisplayHardware();

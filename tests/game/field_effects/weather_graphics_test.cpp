@@ -18,6 +18,7 @@
 #include "reg/reg_memory.h"
 #include "support/display_hardware.h"
 #include "support/game_heaps.h"
+#include "support/temp_dir.h"
 #include "support/weather_field.h"
 
 namespace {
@@ -33,6 +34,8 @@ constexpr u32 kSandstorm = 10;
 
 class WeatherGraphicsTest : public testing::Test {
 protected:
+    // Archive 65 of its own: the program's other tests run beside it and write theirs.
+    test::TempDir dir_;
     void SetUp() override
     {
         test::ResetDisplayHardware();

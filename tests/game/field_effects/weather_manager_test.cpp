@@ -20,12 +20,15 @@
 #include "support/assert_counter.h"
 #include "support/display_hardware.h"
 #include "support/game_heaps.h"
+#include "support/temp_dir.h"
 #include "support/weather_field.h"
 
 namespace {
 
 class WeatherTest : public testing::Test {
 protected:
+    // Archive 65 of its own: the program's other tests run beside it and write theirs.
+    test::TempDir dir_;
     void SetUp() override
     {
         test::ResetDisplayHardware();

@@ -17,6 +17,7 @@
 #include "reg/reg_display.h"
 #include "support/display_hardware.h"
 #include "support/game_heaps.h"
+#include "support/temp_dir.h"
 #include "support/weather_field.h"
 
 namespace {
@@ -28,6 +29,8 @@ s32 Px(s32 fx)
 
 class WeatherSandTest : public testing::Test {
 protected:
+    // Archive 65 of its own: the program's other tests run beside it and write theirs.
+    test::TempDir dir_;
     void SetUp() override
     {
         test::ResetDisplayHardware();
