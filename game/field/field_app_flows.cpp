@@ -5,6 +5,7 @@
 #include "game/data/party.h"
 #include "game/field/field_apps.h"
 #include "game/field/field_system.h"
+#include "game/field_effects/trainer_card_record.h"
 #include "game/field_events/field_task.h"
 #include "game/link/union_room.h"
 #include "game/party_screens/party_menu.h"
@@ -339,7 +340,7 @@ bool FieldTask_CallLinkClub(FieldTask *task, u16 *result)
 
 bool FieldTask_CallPartnerTrainerCard(FieldTask *task)
 {
-    return CallStandIn(task);
+    return CanStart(task) && TrainerCard_StartExchange(task->fieldSystem);
 }
 
 bool FieldTask_CallCapsuleEditor(FieldTask *task)

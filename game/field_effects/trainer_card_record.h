@@ -6,12 +6,19 @@
 // other card keeps both clear. The check value at 1644 is the XOR of every
 // byte before it is written.
 //
-// Sources: trainer_card_record.cpp.
+// The exchange sends the own card (link command 105) and shows the
+// partner's. A received card is trusted only after its check value matches;
+// its live-time flag and address are cleared before the screen sees it. A
+// bad card or a partner lost while waiting ends the exchange showing
+// nothing.
+//
+// Sources: trainer_card_record.cpp, trainer_card_exchange.cpp.
 #include "zul/types.h"
 
 #include <cstddef>
 
 struct FieldSystem;
+struct FieldTask;
 
 inline constexpr u32 TRAINER_CARD_RECORD_SIZE = 1'648;
 inline constexpr u32 TRAINER_CARD_BADGES = 8;
@@ -77,3 +84,13 @@ void TrainerCard_Build(u32 own, u32 live, u32 reserved, u8 appearance, FieldSyst
 u16 TrainerCard_ComputeCheck(const TrainerCardRecord *record);
 // Writes each badge word's polish (word >> 1) back to the signature block.
 void TrainerCard_SaveBadgePolish(FieldSystem *fieldSystem, const TrainerCardRecord *record);
+
+inline constexpr u32 TRAINER_CARD_EXCHANGE_COMMAND = 105;
+inline constexpr u32 TRAINER_CARD_EXCHANGE_HEAP = 0;
+inline constexpr u32 TRAINER_CARD_EXCHANGE_WORK_HEAP = 11;
+
+// 1 when a received card's check value matches its bytes.
+u32 TrainerCard_IsCheckValid(const TrainerCardRecord *record);
+// The exchange as a child of the field system's running task; false,
+// starting nothing, without a running task or heap room.
+bool TrainerCard_StartExchange(FieldSystem *fieldSystem);

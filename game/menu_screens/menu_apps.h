@@ -14,11 +14,13 @@ struct Mail;
 struct Options;
 struct SaveData;
 struct TrainerInfo;
+struct TrainerCardRecord;
 
 struct TrainerCardArgs {
     TrainerInfo *trainerInfo;
     u8 ownCard;
     u8 changed; // the card's signature or badges were touched
+    const TrainerCardRecord *record; // a link partner's card; null for the own one
 };
 
 struct OptionsScreenArgs {
