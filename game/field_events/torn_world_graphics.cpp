@@ -355,6 +355,9 @@ void TornWorld_CreateOrbitingSprites(TornWorldSystem *system, FieldEffectManager
     for (u32 row = 0; row < TORN_WORLD_ORBITING_SPRITES; ++row) {
         OrbitContext context { system, &kOrbits[row] };
         system->orbits[row] = FieldEffectManager_AddObject(effects, &kOrbitTemplate, nullptr, 0, &context, 0);
+        if (system->orbits[row] != nullptr) {
+            system->orbits[row]->context = nullptr; // only the init reads it, and it lives on this stack
+        }
     }
 }
 
