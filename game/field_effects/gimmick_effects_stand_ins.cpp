@@ -10,22 +10,6 @@ constexpr u32 kNone = 0xFF;
 u32 sPlaced = kNone;
 u32 sActivated = kNone;
 MarkerEffectLog sMarkers {};
-SlideBlockEffect sSlideBlocks[SLIDE_BLOCK_EFFECTS];
-
-SlideBlockEffect *AddSlideBlock(const FixedVec3 *position, u32 pushable)
-{
-    for (SlideBlockEffect &effect : sSlideBlocks) {
-        if (effect.inUse == 0) {
-            effect = {};
-            effect.inUse = 1;
-            effect.pushable = pushable;
-            effect.position = *position;
-            effect.animSpeed = 4096;
-            return &effect;
-        }
-    }
-    return nullptr;
-}
 u8 sMarkerHandle;
 
 } // namespace
@@ -115,76 +99,4 @@ const MarkerEffectLog *MarkerEffect_GetLog()
 void MarkerEffect_ResetLog()
 {
     sMarkers = {};
-}
-
-void SlideBlockEffect_Reserve(FieldSystem *, u32, u32)
-{
-    for (SlideBlockEffect &effect : sSlideBlocks) {
-        effect = {};
-    }
-}
-
-SlideBlockEffect *SlideBlockEffect_AddPushable(FieldSystem *, const FixedVec3 *position)
-{
-    return AddSlideBlock(position, 1);
-}
-
-SlideBlockEffect *SlideBlockEffect_AddBreakable(FieldSystem *, const FixedVec3 *position)
-{
-    return AddSlideBlock(position, 0);
-}
-
-void SlideBlockEffect_Remove(SlideBlockEffect *effect)
-{
-    if (effect != nullptr) {
-        effect->inUse = 0;
-    }
-}
-
-void SlideBlockEffect_StartMove(SlideBlockEffect *effect, u32 push)
-{
-    if (effect != nullptr) {
-        ++effect->moves;
-        effect->pushes += push;
-    }
-}
-
-bool SlideBlockEffect_IsMoveDone(const SlideBlockEffect *)
-{
-    return true;
-}
-
-void SlideBlockEffect_StartBreak(SlideBlockEffect *effect)
-{
-    if (effect != nullptr) {
-        ++effect->breaks;
-    }
-}
-
-bool SlideBlockEffect_IsBreakDone(const SlideBlockEffect *)
-{
-    return true;
-}
-
-void SlideBlockEffect_SetAnimSpeed(SlideBlockEffect *effect, s32 speed)
-{
-    if (effect != nullptr) {
-        effect->animSpeed = speed;
-    }
-}
-
-void ObjectPool_SetObjectPosition(SlideBlockEffect *effect, const FixedVec3 *position)
-{
-    if (effect != nullptr) {
-        effect->position = *position;
-    }
-}
-
-u32 SlideBlockEffect_CountInUse()
-{
-    u32 n = 0;
-    for (const SlideBlockEffect &effect : sSlideBlocks) {
-        n += effect.inUse;
-    }
-    return n;
 }

@@ -4,8 +4,7 @@
 // checked. The clock room's rows, the random exit's markers (a trainer's
 // beam, a door's model), loading a kind and kind 20's option (the emote
 // icons' fog-off flag) also reach the field's effect manager
-// (scene_effects.h, emote_effects.h); the sliding blocks (kind 31) are still
-// only their record and show nothing. Main thread only.
+// (scene_effects.h, emote_effects.h). Main thread only.
 //
 // Sources: gimmick_effects_stand_ins.cpp.
 #include "fx/fx_types.h"
@@ -45,31 +44,3 @@ struct MarkerEffectLog {
 };
 const MarkerEffectLog *MarkerEffect_GetLog();
 void MarkerEffect_ResetLog();
-
-inline constexpr u32 FIELD_EFFECT_SLIDE_BLOCK = 31;
-inline constexpr u32 SLIDE_BLOCK_EFFECTS = 20;
-
-// A block's or obstacle's look: its position, and movements and breaks that
-// are done as soon as they start.
-struct SlideBlockEffect {
-    u32 inUse;
-    u32 pushable;
-    FixedVec3 position;
-    u32 moves;
-    u32 pushes;
-    u32 breaks;
-    s32 animSpeed;
-};
-
-void SlideBlockEffect_Reserve(FieldSystem *fieldSystem, u32 obstacles, u32 blocks);
-// Null when all 20 are taken.
-SlideBlockEffect *SlideBlockEffect_AddPushable(FieldSystem *fieldSystem, const FixedVec3 *position);
-SlideBlockEffect *SlideBlockEffect_AddBreakable(FieldSystem *fieldSystem, const FixedVec3 *position);
-void SlideBlockEffect_Remove(SlideBlockEffect *effect);
-void SlideBlockEffect_StartMove(SlideBlockEffect *effect, u32 push);
-bool SlideBlockEffect_IsMoveDone(const SlideBlockEffect *effect);
-void SlideBlockEffect_StartBreak(SlideBlockEffect *effect);
-bool SlideBlockEffect_IsBreakDone(const SlideBlockEffect *effect);
-void SlideBlockEffect_SetAnimSpeed(SlideBlockEffect *effect, s32 speed);
-void ObjectPool_SetObjectPosition(SlideBlockEffect *effect, const FixedVec3 *position);
-u32 SlideBlockEffect_CountInUse();

@@ -718,12 +718,12 @@ void FieldEffect_StartScenePieceA(PoolObject *piece)
         return;
     }
     ScenePieceResource *resource = work->resource;
+    work->started = 1;
     auto *block =
         static_cast<StartBlock *>(FieldEffectManager_AllocFilled(resource->manager, sizeof(StartBlock), 1, 0));
     if (block == nullptr) {
-        return;
+        return; // nothing to play: done at once
     }
-    work->started = 1;
     work->state = 1;
     work->block = block;
     std::memset(&work->renderObj, 0, sizeof work->renderObj);
@@ -747,7 +747,10 @@ void FieldEffect_StartScenePieceA(PoolObject *piece)
 int FieldEffect_IsScenePieceADone(PoolObject *piece)
 {
     const PieceWork *work = WorkOf<PieceWork>(piece);
-    return work != nullptr && work->block != nullptr && work->block->doneMask == 15 ? 1 : 0;
+    if (work == nullptr || work->started == 0) {
+        return 0;
+    }
+    return work->block == nullptr || work->block->doneMask == 15 ? 1 : 0;
 }
 
 void FieldEffect_PlayScenePieceB(PoolObject *piece, s32 direction, u32 alternate)

@@ -9,7 +9,10 @@
 #include "game/field/movement_action.h"
 #include "game/field/player_avatar.h"
 #include "game/field/player_step.h"
+#include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/gimmick_effects_stand_ins.h"
+#include "game/field_effects/object_pool.h"
+#include "game/field_effects/scene_effects.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/sound/sound.h"
@@ -118,9 +121,49 @@ void TakeEntry(FieldSystem *fieldSystem, SlideEntry *entry, MapObject *object)
     entry->x = object->x;
     entry->z = object->z;
     entry->object = object;
-    const FixedVec3 position = TileCentre(object->x, object->z, object->position.y);
-    entry->effect = object->data[0] != 0 ? SlideBlockEffect_AddPushable(fieldSystem, &position)
-                                         : SlideBlockEffect_AddBreakable(fieldSystem, &position);
+    entry->effect = object->data[0] != 0 ? FieldEffect_AddScenePieceB(fieldSystem, object->x, object->z, 0)
+                                         : FieldEffect_AddScenePieceA(fieldSystem, object->x, object->z, 0);
+}
+
+// A piece that was never made (no kind 31, no room) must not hold a task
+// waiting for it.
+bool BlockMoveDone(PoolObject *piece)
+{
+    return piece == nullptr || FieldEffect_IsScenePieceBDone(piece) != 0;
+}
+
+bool BreakDone(PoolObject *piece)
+{
+    return piece == nullptr || FieldEffect_IsScenePieceADone(piece) != 0;
+}
+
+void SetPiecePosition(PoolObject *piece, const FixedVec3 *position)
+{
+    if (piece != nullptr) {
+        ObjectPool_SetObjectPosition(piece, position);
+    }
+}
+
+void StartBlockMove(PoolObject *piece, s32 direction, u32 push)
+{
+    if (piece != nullptr) {
+        FieldEffect_PlayScenePieceB(piece, direction, push);
+    }
+}
+
+void SetBlockSpeed(PoolObject *piece, s32 speed)
+{
+    if (piece != nullptr) {
+        FieldEffect_SetScenePieceBSpeed(piece, speed);
+    }
+}
+
+void RemovePiece(SlideEntry *entry)
+{
+    if (entry->effect != nullptr) {
+        FieldEffectManager_RemoveObject(entry->effect);
+        entry->effect = nullptr;
+    }
 }
 
 MapObject *CreateObject(FieldSystem *fieldSystem, const TileXZ &tile, s32 kind)
@@ -217,7 +260,7 @@ void MoveBlock(SlideEnv *env)
 {
     s32 &axis = kDx[env->direction] != 0 ? env->position.x : env->position.z;
     axis += (kDx[env->direction] + kDz[env->direction]) * env->speed;
-    ObjectPool_SetObjectPosition(env->block->effect, &env->position);
+    SetPiecePosition(env->block->effect, &env->position);
 }
 
 bool PlayerCanAct(FieldSystem *fieldSystem)
@@ -238,8 +281,11 @@ s32 RunSlideStep(FieldSystem *fieldSystem, SlideEnv *env)
     switch (env->step) {
     case 0:
         SlidingBlocks_MeasureSlide(env->work, env->startX, env->startZ, env->direction, &env->length);
-        env->position = env->block->effect != nullptr ? env->block->effect->position
-                                                      : TileCentre(env->startX, env->startZ, 0);
+        if (env->block->effect != nullptr) {
+            ObjectPool_GetObjectPosition(env->block->effect, &env->position);
+        } else {
+            env->position = TileCentre(env->startX, env->startZ, 0);
+        }
         env->speed = kAcceleration;
         env->step = 1;
         return 0;
@@ -249,7 +295,7 @@ s32 RunSlideStep(FieldSystem *fieldSystem, SlideEnv *env)
         }
         MapObject_StartMovementAction(player,
             MovementAction_ForDirection(env->direction, MOVEMENT_ACTION_WALK_IN_PLACE_SLOW_UP));
-        SlideBlockEffect_StartMove(env->block->effect, 1);
+        StartBlockMove(env->block->effect, env->direction, 1);
         if (env->length > kLongSlide[env->direction]) {
             env->cameraFollows = 1;
             Walker_Create(env, fieldSystem);
@@ -262,7 +308,7 @@ s32 RunSlideStep(FieldSystem *fieldSystem, SlideEnv *env)
         env->speed += kAcceleration;
         env->distance += env->speed;
         if (++env->counter == 30) {
-            SlideBlockEffect_SetAnimSpeed(env->block->effect, 0xD000 / static_cast<s32>(env->length * 8));
+            SetBlockSpeed(env->block->effect, 0xD000 / static_cast<s32>(env->length * 8));
             FieldSound_PlayEffect(kSlideSound);
             env->step = 3;
         }
@@ -292,7 +338,7 @@ s32 RunSlideStep(FieldSystem *fieldSystem, SlideEnv *env)
             return 0;
         }
         env->position = TileCentre(block->x, block->z, env->position.y);
-        ObjectPool_SetObjectPosition(block->effect, &env->position);
+        SetPiecePosition(block->effect, &env->position);
         if (MapObject *object = block->object) {
             object->x = block->x;
             object->z = block->z;
@@ -301,7 +347,7 @@ s32 RunSlideStep(FieldSystem *fieldSystem, SlideEnv *env)
             object->position.x = env->position.x;
             object->position.z = env->position.z;
         }
-        SlideBlockEffect_SetAnimSpeed(block->effect, kOne);
+        SetBlockSpeed(block->effect, kOne);
         Sound_StopEffect(kSlideSound, 0);
         FieldSound_PlayEffect(kPushSound);
         FieldSound_PlayEffect(kStopSound);
@@ -325,7 +371,9 @@ s32 RunSlideStep(FieldSystem *fieldSystem, SlideEnv *env)
         }
         if (++env->counter >= 4) {
             env->counter = 0;
-            SlideBlockEffect_StartBreak(env->obstacle->effect);
+            if (env->obstacle->effect != nullptr) {
+                FieldEffect_StartScenePieceA(env->obstacle->effect);
+            }
             FieldSound_PlayEffect(kBreakSound);
             env->step = 5;
         }
@@ -334,10 +382,10 @@ s32 RunSlideStep(FieldSystem *fieldSystem, SlideEnv *env)
         if (env->cameraFollows != 0) {
             Walker_Drive(&env->walker, env->speed, 0);
         }
-        if (!SlideBlockEffect_IsBreakDone(env->obstacle->effect)) {
+        if (!BreakDone(env->obstacle->effect)) {
             return 0;
         }
-        SlideBlockEffect_Remove(env->obstacle->effect);
+        RemovePiece(env->obstacle);
         if (env->obstacle->object != nullptr) {
             MapObject_Delete(env->obstacle->object);
         }
@@ -346,7 +394,7 @@ s32 RunSlideStep(FieldSystem *fieldSystem, SlideEnv *env)
         return 0;
     case 6:
         Walker_Drive(&env->walker, env->speed, 0);
-        if (env->walker.done != 0 && SlideBlockEffect_IsMoveDone(env->block->effect)) {
+        if (env->walker.done != 0 && BlockMoveDone(env->block->effect)) {
             env->walker.direction = kOpposite[env->walker.direction];
             env->walker.stepsTaken = 0;
             env->walker.done = 0;
@@ -361,7 +409,7 @@ s32 RunSlideStep(FieldSystem *fieldSystem, SlideEnv *env)
         }
         return 0;
     case 8:
-        if (SlideBlockEffect_IsMoveDone(env->block->effect)) {
+        if (BlockMoveDone(env->block->effect)) {
             env->step = 9;
         }
         return 0;
@@ -407,13 +455,13 @@ s32 SlidingBlocks_BumpTask(FieldTask *task)
         if (MapObject_CanStartMovementAction(player)) {
             MapObject_StartMovementAction(player,
                 MovementAction_ForDirection(env->direction, MOVEMENT_ACTION_WALK_IN_PLACE_FASTER_UP));
-            SlideBlockEffect_StartMove(env->block->effect, 0);
+            StartBlockMove(env->block->effect, env->direction, 0);
             FieldSound_PlayEffect(kPushSound);
             env->step = 1;
         }
         return 0;
     }
-    if (!MapObject_IsMovementActionDone(player) || !SlideBlockEffect_IsMoveDone(env->block->effect)) {
+    if (!MapObject_IsMovementActionDone(player) || !BlockMoveDone(env->block->effect)) {
         return 0;
     }
     MapObject_EndMovementAction(player);
@@ -503,8 +551,8 @@ void SlidingBlocks_Setup(FieldSystem *fieldSystem)
     std::memset(work, 0, sizeof *work);
     work->fieldSystem = fieldSystem;
     fieldSystem->mapContext->gimmickData = work;
-    FieldEffects_LoadKind(fieldSystem, FIELD_EFFECT_SLIDE_BLOCK);
-    SlideBlockEffect_Reserve(fieldSystem, SLIDING_OBSTACLES, SLIDING_BLOCKS);
+    FieldEffects_LoadKind(fieldSystem, FIELD_EFFECT_KIND_SCENE_PIECES);
+    FieldEffect_SetScenePieceCounts(FieldSystem_GetFieldEffects(fieldSystem), SLIDING_OBSTACLES, SLIDING_BLOCKS);
     u32 created = 0;
     std::memcpy(&created, data, sizeof created);
     u32 blocks = 0;
@@ -545,6 +593,14 @@ void SlidingBlocks_Setup(FieldSystem *fieldSystem)
 void SlidingBlocks_Teardown(FieldSystem *fieldSystem)
 {
     if (fieldSystem->mapContext != nullptr && fieldSystem->mapContext->gimmickData != nullptr) {
+        // Before the effect manager goes: a later set-up makes its own pieces.
+        SlidingBlocksWork *work = WorkOf(fieldSystem);
+        for (SlideEntry &entry : work->obstacles) {
+            RemovePiece(&entry);
+        }
+        for (SlideEntry &entry : work->blocks) {
+            RemovePiece(&entry);
+        }
         Heap_Free(fieldSystem->mapContext->gimmickData);
         fieldSystem->mapContext->gimmickData = nullptr;
     }

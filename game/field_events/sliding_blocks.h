@@ -6,14 +6,17 @@
 // follows the block and comes back. Blocks and obstacles are map objects
 // (local id 253, data word 0: 1 block, 0 obstacle) that the first set-up
 // creates (data word 0 then becomes 1) and later set-ups collect. Tiles off
-// the slide map read as walls; objects past 21 are ignored. Main thread only.
+// the slide map read as walls; objects past 21 are ignored. What shows of
+// them are the scene pieces of field-effect kind 31 (obstacles group 0,
+// blocks group 1); a piece that could not be made counts as done at once, and
+// the teardown removes the pieces. Main thread only.
 //
 // Sources: sliding_blocks.cpp.
 #include "zul/types.h"
 
 struct FieldSystem;
 struct MapObject;
-struct SlideBlockEffect;
+struct PoolObject;
 
 inline constexpr u32 SLIDING_OBSTACLES = 11;
 inline constexpr u32 SLIDING_BLOCKS = 9;
@@ -27,7 +30,7 @@ struct SlideEntry {
     s32 x;
     s32 z;
     MapObject *object;
-    SlideBlockEffect *effect;
+    PoolObject *effect; // a kind-31 piece: group 0 obstacles, group 1 blocks
 };
 
 struct SlidingBlocksWork {

@@ -4,6 +4,7 @@
 #include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/gimmick_effects_stand_ins.h"
 #include "game/field_effects/object_pool.h"
+#include "game/system/memory/heap.h"
 #include "support/assert_counter.h"
 #include "support/effect_field.h"
 #include "support/temp_dir.h"
@@ -252,6 +253,28 @@ TEST_F(SceneEffectsTest, PieceAPlaysItsFourAnimationsOnceAndPieceBThePushedWay)
     FieldEffect_PlayScenePieceB(b, -1, 0);
     EXPECT_EQ(ScenePiece_GetAnimIndex(b), 1) << "no way: nothing plays";
     FieldEffectManager_Draw(world.Effects());
+}
+
+TEST_F(SceneEffectsTest, APieceAStartedWithoutRoomForItsAnimationsIsDoneAtOnce)
+{
+    // Its waiter (the sliding blocks' break) must not wait for ever.
+    FieldEffect_SetScenePieceCounts(world.Effects(), 11, 9);
+    PoolObject *a = FieldEffect_AddScenePieceA(&world.field, 2, 2, 0);
+    ASSERT_NE(a, nullptr);
+    const u32 heap = FieldEffectManager_GetHeapId(world.Effects());
+    std::vector<void *> filler;
+    for (u32 size : { 0x1000u, 0x100u, 0x10u }) {
+        while (void *block = Heap_AllocFromTail(heap, size)) {
+            filler.push_back(block);
+        }
+    }
+    FieldEffect_StartScenePieceA(a);
+    for (void *block : filler) {
+        Heap_Free(block);
+    }
+    EXPECT_EQ(FieldEffect_IsScenePieceADone(a), 1);
+    world.Frame();
+    EXPECT_TRUE(ObjectPool_IsObjectActive(a));
 }
 
 TEST_F(SceneEffectsTest, TheClockRoomsRowCallsPlaceAndCloseTheSceneRows)

@@ -1,7 +1,8 @@
 // Kind 4 on a synthetic map: the blocks and obstacles the first set-up
-// makes, how far each block slides each way, pushes that slide, bump or
-// break an obstacle, the camera following long slides, and objects or
-// tiles out of range.
+// makes and the scene pieces standing for them, how far each block slides
+// each way, pushes that slide, bump or break an obstacle (and the pieces'
+// animations), the camera following long slides, and objects or tiles out
+// of range.
 #include "game/field_events/sliding_blocks.h"
 
 #include "game/field/field_map.h"
@@ -9,8 +10,12 @@
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
 #include "game/field/player_step.h"
-#include "game/field_effects/gimmick_effects_stand_ins.h"
+#include "game/field_effects/field_effect_manager.h"
+#include "game/field_effects/object_pool.h"
+#include "game/field_effects/scene_effects.h"
 #include "support/assert_counter.h"
+#include "support/building_builder.h"
+#include "support/field_effect_archive.h"
 #include "support/field_overlay.h"
 #include "support/gimmick_builder.h"
 #include "support/gimmick_field.h"
@@ -18,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -28,7 +35,9 @@ class SlidingBlocksTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(walk.Start(test::WalkWithBuildingsTree()));
+        test::FieldDataTree tree = test::WalkWithBuildingsTree();
+        tree.fieldEffects = test::FieldEffectArchiveMembers();
+        ASSERT_TRUE(walk.Start(tree));
         walk.RunUntilOpen(60);
         walk.ReopenWith(4);
         FieldSound_SetObserver([](u32 effect) { sSounds.push_back(effect); });
@@ -40,6 +49,26 @@ protected:
     }
     SlidingBlocksWork *Work() { return static_cast<SlidingBlocksWork *>(walk.field->mapContext->gimmickData); }
     MapObjectManager *Manager() { return static_cast<MapObjectManager *>(walk.field->mapObjectManager); }
+    FieldEffectManager *Effects() { return FieldSystem_GetFieldEffects(walk.field); }
+    ScenePieceResource *Pieces()
+    {
+        return static_cast<ScenePieceResource *>(
+            FieldEffectManager_GetKindResource(Effects(), FIELD_EFFECT_KIND_SCENE_PIECES));
+    }
+    u32 FilledSlots(int group)
+    {
+        u32 n = 0;
+        for (s32 slot = 0; slot < Pieces()->counts[group]; ++slot) {
+            n += Pieces()->slots[group][slot] != nullptr ? 1 : 0;
+        }
+        return n;
+    }
+    static FixedVec3 At(PoolObject *piece)
+    {
+        FixedVec3 at {};
+        ObjectPool_GetObjectPosition(piece, &at);
+        return at;
+    }
     u32 CountLocal253()
     {
         u32 n = 0;
@@ -64,8 +93,8 @@ protected:
         }
         return false;
     }
-    // The player beside block i, facing it, pushes.
-    Push PushBlock(u32 i, s32 direction)
+    // The player beside block i, facing it, pushes; each frame runs the watch.
+    Push PushBlock(u32 i, s32 direction, const std::function<void()> &watch = {})
     {
         static constexpr s32 kDx[4] = { 0, 0, -1, 1 };
         static constexpr s32 kDz[4] = { -1, 1, 0, 0 };
@@ -76,6 +105,9 @@ protected:
         for (; push.frames < 400 && FieldSystem_HasTask(walk.field); ++push.frames) {
             walk.Frame();
             push.walker = push.walker || WalkerStands();
+            if (watch) {
+                watch();
+            }
         }
         return push;
     }
@@ -98,10 +130,33 @@ TEST_F(SlidingBlocksTest, TheFirstSetUpMakesTwentyObjectsTwoTilesUpAndStoresItsF
     EXPECT_EQ(Work()->obstacles[9].x, 0);
     EXPECT_TRUE(Work()->obstacles[9].z < 0 || Work()->obstacles[9].z >= 32) << "the rows at (0, 0) stand outside";
     EXPECT_EQ(Work()->obstacles[0].object->data[0], 0);
-    EXPECT_EQ(SlideBlockEffect_CountInUse(), 20u);
     for (const SlideEntry &entry : Work()->blocks) {
         EXPECT_EQ(entry.object->graphicsId, 8192u);
     }
+    // Obstacles are group 0 (11 slots), blocks group 1 (9), each on its tile's centre 6.0 up.
+    ASSERT_NE(Pieces(), nullptr);
+    EXPECT_EQ(Pieces()->counts[0], 11);
+    EXPECT_EQ(Pieces()->counts[1], 9);
+    EXPECT_EQ(FilledSlots(0), 11u);
+    EXPECT_EQ(FilledSlots(1), 9u);
+    for (u32 i = 0; i < SLIDING_BLOCKS; ++i) {
+        EXPECT_EQ(Pieces()->slots[1][i], Work()->blocks[i].effect) << i;
+    }
+    for (u32 i = 0; i < SLIDING_OBSTACLES; ++i) {
+        EXPECT_EQ(Pieces()->slots[0][i], Work()->obstacles[i].effect) << i;
+    }
+    const FixedVec3 block = At(Work()->blocks[0].effect);
+    EXPECT_EQ(block.x, 3 * 65536 + 32768);
+    EXPECT_EQ(block.z, 21 * 65536 + 32768);
+    FixedVec3 ground = block;
+    s32 height = 0;
+    u8 kind = 0;
+    ASSERT_NE(Manager()->heightQuery, nullptr);
+    ASSERT_NE(Manager()->heightQuery(walk.field, &ground, &height, &kind), 0);
+    EXPECT_EQ(block.y, height + 6 * 4096) << "6.0 over the ground";
+    EXPECT_EQ(ScenePiece_GetAnimIndex(Work()->blocks[0].effect), -1) << "standing still";
+    EXPECT_EQ(FieldEffect_IsScenePieceBDone(Work()->blocks[0].effect), 0);
+    EXPECT_EQ(FieldEffect_IsScenePieceADone(Work()->obstacles[0].effect), 0);
 }
 
 TEST_F(SlidingBlocksTest, EachOfTheNineBlocksSlidesAsTheSlideMapSaysInEachDirection)
@@ -150,14 +205,25 @@ TEST_F(SlidingBlocksTest, TilesOffTheSlideMapAreWalls)
 
 TEST_F(SlidingBlocksTest, APushSlidesTheBlockToItsStopAndALongUpSlideMakesTheCameraFollow)
 {
-    // Block 0 slides four tiles up (longer than up's limit of 3).
-    const Push up = PushBlock(0, 0);
+    // Block 0 slides four tiles up (longer than up's limit of 3), its piece
+    // playing the push animation of the way it came from (down, 1 + 4).
+    PoolObject *piece = Work()->blocks[0].effect;
+    int playing = 0;
+    s32 highestZ = 0;
+    const Push up = PushBlock(0, 0, [&] {
+        playing += FieldEffect_IsScenePieceBDone(piece) == 0 ? 1 : 0;
+        highestZ = std::max(highestZ, 21 * 65536 + 32768 - At(piece).z);
+    });
     EXPECT_EQ(up.started, 1);
     EXPECT_LT(up.frames, 400);
     EXPECT_EQ(Work()->blocks[0].z, 17);
     EXPECT_EQ(Work()->blocks[0].object->z, 17);
-    EXPECT_EQ(Work()->blocks[0].effect->position.z, 17 * 65536 + 32768);
-    EXPECT_EQ(Work()->blocks[0].effect->pushes, 1u);
+    EXPECT_EQ(At(piece).z, 17 * 65536 + 32768);
+    EXPECT_EQ(At(piece).x, 3 * 65536 + 32768);
+    EXPECT_EQ(highestZ, 4 * 65536) << "the piece never passes its stop";
+    EXPECT_EQ(ScenePiece_GetAnimIndex(piece), 5);
+    EXPECT_EQ(FieldEffect_IsScenePieceBDone(piece), 1);
+    EXPECT_GE(playing, 8) << "the push animation plays out its eight frames";
     ASSERT_GE(sSounds.size(), 4u);
     EXPECT_EQ(sSounds[0], 1367u);
     EXPECT_EQ(sSounds[1], 1356u);
@@ -167,6 +233,7 @@ TEST_F(SlidingBlocksTest, APushSlidesTheBlockToItsStopAndALongUpSlideMakesTheCam
     const Push four = PushBlock(2, 2);
     EXPECT_EQ(four.started, 1);
     EXPECT_EQ(Work()->blocks[2].x, 4);
+    EXPECT_EQ(ScenePiece_GetAnimIndex(Work()->blocks[2].effect), 3 + 4) << "pushed left: from the right";
     EXPECT_FALSE(four.walker);
     const Push five = PushBlock(3, 2);
     EXPECT_EQ(five.started, 1);
@@ -177,19 +244,32 @@ TEST_F(SlidingBlocksTest, APushSlidesTheBlockToItsStopAndALongUpSlideMakesTheCam
 
 TEST_F(SlidingBlocksTest, ABlockAgainstAWallBumpsAndAnObstacleInTheWayBreaks)
 {
+    PoolObject *bumped = Work()->blocks[1].effect;
     const Push bump = PushBlock(1, 0);
     EXPECT_EQ(bump.started, 1);
     EXPECT_EQ(Work()->blocks[1].z, 10);
-    EXPECT_EQ(Work()->blocks[1].effect->moves, 1u);
-    EXPECT_EQ(Work()->blocks[1].effect->pushes, 0u);
+    EXPECT_EQ(At(bumped).z, 10 * 65536 + 32768);
+    EXPECT_EQ(ScenePiece_GetAnimIndex(bumped), 1) << "the bump of a block pushed up";
+    EXPECT_EQ(FieldEffect_IsScenePieceBDone(bumped), 1);
     EXPECT_EQ(sSounds, std::vector<u32>({ 1367 }));
     // Block 6 slides left two tiles into obstacle 5 at (16, 10).
     MapObject *obstacle = Work()->obstacles[5].object;
+    PoolObject *broken = Work()->obstacles[5].effect;
     ASSERT_EQ(Work()->obstacles[5].x, 16);
-    const Push hit = PushBlock(6, 2);
+    int breaking = 0;
+    const Push hit = PushBlock(6, 2, [&] {
+        if (ObjectPool_IsObjectActive(broken) && FieldEffect_IsScenePieceADone(broken) == 0
+            && std::find(sSounds.begin(), sSounds.end(), 1578u) != sSounds.end()) {
+            ++breaking;
+        }
+    });
     EXPECT_EQ(hit.started, 1);
     EXPECT_EQ(Work()->blocks[6].x, 17);
+    EXPECT_GE(breaking, 7) << "the break plays out before the obstacle goes";
     EXPECT_EQ(Work()->obstacles[5].inUse, 0u);
+    EXPECT_EQ(Work()->obstacles[5].effect, nullptr);
+    EXPECT_FALSE(ObjectPool_IsObjectActive(broken));
+    EXPECT_EQ(FilledSlots(0), 10u) << "its slot is free";
     EXPECT_FALSE(MapObject_HasStatus(obstacle, MAP_OBJECT_ACTIVE));
     EXPECT_NE(std::find(sSounds.begin(), sSounds.end(), 1578u), sSounds.end());
     EXPECT_EQ(CountLocal253(), 19u);
@@ -211,10 +291,15 @@ TEST_F(SlidingBlocksTest, OnlyBlocksAnswerAPushAndALaterSetUpCollectsTheObjects)
         extra->localId = SLIDING_LOCAL_ID;
         extra->data[0] = 1;
     }
+    const s32 live = ObjectPool_GetActiveCount(Effects()->pool);
     SlidingBlocks_Teardown(walk.field);
+    EXPECT_EQ(ObjectPool_GetActiveCount(Effects()->pool), live - 20) << "the teardown takes its pieces";
     test::AssertCounter asserts;
     SlidingBlocks_Setup(walk.field);
     EXPECT_EQ(asserts.count(), 1) << "more than 21 objects";
+    EXPECT_EQ(ObjectPool_GetActiveCount(Effects()->pool), live) << "twenty pieces again, not forty";
+    EXPECT_EQ(FilledSlots(0), 11u);
+    EXPECT_EQ(FilledSlots(1), 9u);
     u32 blocks = 0;
     u32 obstacles = 0;
     for (const SlideEntry &entry : Work()->blocks) {
@@ -226,6 +311,32 @@ TEST_F(SlidingBlocksTest, OnlyBlocksAnswerAPushAndALaterSetUpCollectsTheObjects)
     EXPECT_EQ(blocks, SLIDING_BLOCKS);
     EXPECT_EQ(obstacles, SLIDING_OBSTACLES);
     EXPECT_EQ(CountLocal253(), 23u) << "nothing new was made";
+}
+
+TEST_F(SlidingBlocksTest, PushesAndBreaksEndWhenAPieceIsMissing)
+{
+    // Pieces that could not be made: the tasks must not wait for them.
+    struct Case {
+        u32 block;
+        s32 direction;
+        s32 x, z;
+    };
+    for (SlideEntry &entry : Work()->blocks) {
+        FieldEffectManager_RemoveObject(entry.effect);
+        entry.effect = nullptr;
+    }
+    FieldEffectManager_RemoveObject(Work()->obstacles[5].effect);
+    Work()->obstacles[5].effect = nullptr;
+    for (const Case c : { Case { 1, 0, 8, 10 }, Case { 0, 0, 3, 17 }, Case { 6, 2, 17, 10 } }) {
+        SCOPED_TRACE(c.block);
+        const Push push = PushBlock(c.block, c.direction);
+        EXPECT_EQ(push.started, 1);
+        EXPECT_LT(push.frames, 400);
+        EXPECT_FALSE(FieldSystem_HasTask(walk.field));
+        EXPECT_EQ(Work()->blocks[c.block].x, c.x);
+        EXPECT_EQ(Work()->blocks[c.block].z, c.z);
+    }
+    EXPECT_EQ(Work()->obstacles[5].inUse, 0u) << "broken all the same";
 }
 
 } // namespace
