@@ -4,6 +4,7 @@
 #include "game/graphics/bg_config.h"
 #include "gx/gx_window_regs.h"
 #include "support/encounter_full_archive.h"
+#include "support/encounter_trainer_data.h"
 #include "support/temp_dir.h"
 
 #include <vector>
@@ -28,6 +29,8 @@ protected:
     {
         EncounterEffectFixture::SetUp();
         test::WriteEncounterFullArchive();
+        test::WriteSpecialTrainerPalettes();
+        test::WriteSpecialTrainerNames();
     }
 
     std::vector<FrameLog> Play(u32 index, s32 *done)

@@ -5,6 +5,7 @@
 #include "game/field_effects/particle_screen.h"
 #include "game/graphics/particles/particle_system.h"
 #include "support/encounter_full_archive.h"
+#include "support/encounter_trainer_data.h"
 
 #include <cstdlib>
 #include <vector>
@@ -33,6 +34,8 @@ protected:
     {
         EncounterEffectFixture::SetUp();
         test::WriteEncounterFullArchive();
+        test::WriteSpecialTrainerPalettes();
+        test::WriteSpecialTrainerNames();
         field->drawFlags = 0xF;
     }
 
