@@ -250,6 +250,30 @@ TEST_F(RareTransitions, SpriteTransitionsDrawTheirSprites)
     }
 }
 
+// Without their sprite graphics 27-30 keep their timing and end.
+TEST_F(RareTransitions, MissingSpriteMembersStillEnd)
+{
+    for (u32 index = 27; index <= 30; ++index) {
+        SCOPED_TRACE(index);
+        TearDown();
+        SetUp();
+        s32 done = 0;
+        const PlayResult full = Play(index, &done);
+        std::vector<std::vector<u8>> members = test::EncounterEffectMembers();
+        for (std::vector<u8> &member : members) {
+            member.clear();
+        }
+        test::WriteEncounterEffectArchive(members);
+        done = 0;
+        const PlayResult bare = Play(index, &done);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(bare.wipeFrame, full.wipeFrame);
+        EXPECT_EQ(bare.doneFrame, full.doneFrame);
+        EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
+        EXPECT_EQ(Heap_GetBlockCount(ENCOUNTER_HEAP), baseBlocks);
+    }
+}
+
 TEST_F(RareTransitions, NullDoneFlagAndNoMemoryStillEnd)
 {
     for (u32 index = 25; index <= 30; ++index) {

@@ -173,6 +173,31 @@ TEST_F(VersusTransition, HostileParticleFilesLeaveItWithoutParticles)
     EXPECT_EQ(Heap_GetBlockCount(ENCOUNTER_HEAP), baseBlocks);
 }
 
+// Missing portraits (the player's and the opponent's), emblem or shine
+// members leave those sprites out; the timing holds and it still ends.
+TEST_F(VersusTransition, MissingSpriteMembersStillEnd)
+{
+    s32 done = 0;
+    const size_t frames = Play(20, &done).size();
+    const std::vector<std::vector<u32>> cases = {
+        { 87, 88, 89, 90 }, { 147, 148, 149, 150 }, { 39, 40, 41, 42 }, { 51, 52, 53, 54 } };
+    for (const std::vector<u32> &cleared : cases) {
+        SCOPED_TRACE(cleared.front());
+        TearDown();
+        SetUp();
+        std::vector<std::vector<u8>> members = test::EncounterFullMembers();
+        for (u32 member : cleared) {
+            members[member].clear();
+        }
+        test::WriteEncounterFullArchive(members);
+        done = 0;
+        EXPECT_EQ(Play(20, &done).size(), frames);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(ParticleScreen_Get(), nullptr);
+        EXPECT_EQ(Heap_GetBlockCount(ENCOUNTER_HEAP), baseBlocks);
+    }
+}
+
 TEST_F(VersusTransition, WithoutHeapRoomItEndsAtOnce)
 {
     std::vector<void *> blocks;
