@@ -2,7 +2,9 @@
 
 #include "game/field/field_system.h"
 #include "game/field_effects/encounter_effect.h"
+#include "game/field_effects/effect_sprite_ops.h"
 #include "game/field_effects/encounter_ramps.h"
+#include "game/field_effects/encounter_sprites.h"
 #include "game/field_effects/encounter_sweeps.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/blend_fade.h"
@@ -10,6 +12,8 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
 #include "game/system/memory/heap.h"
+#include "game/system/text/string.h"
+#include "game/system/text/text_printer.h"
 #include "gx/gx_window_regs.h"
 #include "reg/reg_display.h"
 
@@ -21,6 +25,14 @@ constexpr u32 kBandLayer = 3;
 constexpr u32 kNamePaletteMember = 11;
 constexpr s32 kStartX = 272 * kFx;
 constexpr s32 kFinalX = 214 * kFx;
+constexpr s32 kPortraitY = 66;
+constexpr u32 kSprites = 8;
+constexpr u32 kCollectionEntries = 3;
+constexpr s32 kShineId = EFFECT_SPRITE_RESOURCE_ID + 1;
+constexpr EffectSpriteGraphic kShine = { 51, 52, 53, 54 };
+constexpr u32 kSilhouette = 14;
+// Letter 1, shadow 2, background 0.
+constexpr u32 kNameColours = 0x10200;
 
 constexpr BossPortraitParams kRecords[BOSS_PORTRAIT_RECORDS] = {
     { kFinalX, 246, 62, 1, 55, 56, 57, 58, 15, 16, 17, 0 }, { kFinalX, 315, 74, 1, 59, 60, 61, 62, 18, 19, 20, 0 },
@@ -29,40 +41,15 @@ constexpr BossPortraitParams kRecords[BOSS_PORTRAIT_RECORDS] = {
     { kFinalX, 250, 64, 1, 79, 80, 81, 82, 33, 34, 35, 0 }, { kFinalX, 320, 79, 1, 83, 84, 85, 86, 36, 37, 38, 0 },
 };
 
-// The shine group's pop-in as it counts it: one more shine every third
-// call from the first, each scaling for 6 frames; done on call 16.
-struct ShineCount {
-    s16 countdown;
-    s16 shown;
-    u8 steps[4];
-};
-
-u32 ShineCount_Step(ShineCount *shine)
-{
-    u32 result = 1;
-    if (shine->shown < 4) {
-        if (--shine->countdown <= 0) {
-            shine->countdown = 3;
-            ++shine->shown;
-        }
-        result = 0;
-    }
-    for (s16 i = 0; i < shine->shown; ++i) {
-        if (shine->steps[i] < 7) {
-            ++shine->steps[i];
-        }
-        if (shine->steps[i] < 7) {
-            result = 0;
-        }
-    }
-    return result;
-}
-
 struct BossWork {
     AccelMotion x;
     LinearRamp brightness;
     ZigzagReveal *reveal;
-    ShineCount shine;
+    EffectSprites set;
+    EffectSpriteResources portraitResources;
+    EffectSpriteResources shineResources;
+    Sprite *portrait;
+    ShineGroup shine;
     Window *name;
     u32 bandScroll;
     s32 bandX;
@@ -76,7 +63,7 @@ BgConfig *BgConfigOf(const EncounterEffect *effect)
     return effect->fieldSystem != nullptr ? effect->fieldSystem->bgConfig : nullptr;
 }
 
-void OpenNameWindow(EncounterEffect *effect, BossWork *work)
+void OpenNameWindow(EncounterEffect *effect, BossWork *work, u32 nameEntry)
 {
     if (effect->archive != nullptr) {
         Graphics_LoadPaletteFromOpenArchive(effect->archive, kNamePaletteMember, GRAPHICS_PALETTE_MAIN_BG, 64, 32,
@@ -94,11 +81,34 @@ void OpenNameWindow(EncounterEffect *effect, BossWork *work)
         return;
     }
     Window_FillColor(work->name, 0);
+    if (String *name = EncounterEffect_MakeTrainerName(nameEntry, ENCOUNTER_HEAP)) {
+        TextPrinter_AddWithColors(work->name, 0, name, 0, 0, TEXT_PRINTER_INSTANT, kNameColours, nullptr);
+        String_Free(name);
+    }
     Window_ScheduleCopyToVram(work->name);
+}
+
+void OpenSprites(EncounterEffect *effect, BossWork *work, const BossPortraitParams *params, u32 heapId)
+{
+    EffectSprites_Init(&work->set, kSprites, kCollectionEntries);
+    EffectSprites_LoadResources(effect->archive, &work->set, &work->portraitResources, params->portraitPalette, 1,
+                                params->portraitChars, params->portraitCells, params->portraitAnims,
+                                EFFECT_SPRITE_RESOURCE_ID);
+    EffectSprites_LoadResources(effect->archive, &work->set, &work->shineResources, kShine.palette, 1, kShine.chars,
+                                kShine.cells, kShine.anims, kShineId);
+    work->portrait = EffectSprites_Add(&work->set, &work->portraitResources, 272, kPortraitY, 0, 0);
+    effect_sprite::Show(work->portrait, false);
+    ShineGroup_Init(&work->shine, &work->set, &work->shineResources, 72, 74, heapId);
+    EffectSprites_LoadTrainerPalette(work->portrait, heapId, params->trainerClass, kSilhouette, 0);
 }
 
 void Release(EncounterEffect *effect, BossWork *work)
 {
+    effect_sprite::Remove(work->portrait);
+    ShineGroup_Free(&work->shine);
+    EffectSprites_ReleaseResources(&work->set, &work->portraitResources);
+    EffectSprites_ReleaseResources(&work->set, &work->shineResources);
+    EffectSprites_Free(&work->set);
     if (work->name != nullptr) {
         Window_Remove(work->name);
         Heap_Free(work->name);
@@ -111,11 +121,12 @@ void Release(EncounterEffect *effect, BossWork *work)
     }
 }
 
-u32 StepState(EncounterEffect *effect, BossWork *work, const BossPortraitParams *params)
+u32 StepState(EncounterEffect *effect, BossWork *work, const BossPortraitParams *params, u32 heapId)
 {
     switch (effect->state) {
     case 0:
-        OpenNameWindow(effect, work);
+        OpenNameWindow(effect, work, params->nameEntry);
+        OpenSprites(effect, work, params, heapId);
         work->reveal = ZigzagReveal_New();
         effect->state = 1;
         break;
@@ -129,6 +140,10 @@ u32 StepState(EncounterEffect *effect, BossWork *work, const BossPortraitParams 
         }
         break;
     case 3:
+        if (BgConfig *config = BgConfigOf(effect)) {
+            EncounterEffect_LoadBgImage(effect->archive, params->bandScreen, params->bandChars, params->bandPalette, 0,
+                                        1, config, kBandLayer);
+        }
         work->bandScroll = 1;
         ZigzagReveal_Start(effect, work->reveal, 6, 8, 16, 31, 23);
         if (work->reveal == nullptr) {
@@ -148,19 +163,23 @@ u32 StepState(EncounterEffect *effect, BossWork *work, const BossPortraitParams 
     case 5:
         if (--work->countdown < 0) {
             DisplayRegisters.main.dispcnt |= DISPCNT_OBJ_ON;
-            if (ShineCount_Step(&work->shine) == 1) {
+            if (ShineGroup_Step(&work->shine) == 1) {
                 effect->state = 6;
             }
         }
         break;
     case 6:
         AccelMotion_Init(&work->x, kStartX, params->finalX, -64 * kFx, 4);
+        effect_sprite::Show(work->portrait, true);
+        effect_sprite::OamPriority(work->portrait, 0);
+        effect_sprite::PlaceFx(work->portrait, work->x.value, kPortraitY * kFx);
         effect->state = 7;
         break;
     case 7:
         if (AccelMotion_Step(&work->x) == 1) {
             effect->state = 8;
         }
+        effect_sprite::PlaceFx(work->portrait, work->x.value, kPortraitY * kFx);
         break;
     case 8:
         LinearRamp_Init(&work->brightness, 0, 16, 3);
@@ -172,6 +191,7 @@ u32 StepState(EncounterEffect *effect, BossWork *work, const BossPortraitParams 
             break;
         }
         if (LinearRamp_Step(&work->brightness) == 1) {
+            EffectSprites_LoadTrainerPalette(work->portrait, heapId, params->trainerClass, 0, 0);
             BlendFade_SetLevel(-14, 0x21, 1);
             if (BgConfig *config = BgConfigOf(effect)) {
                 Bg_ScheduleSetOffset(config, kNameLayer, BG_OP_SET_X, 92 - (work->x.value >> 12));
@@ -244,7 +264,7 @@ u32 EncounterEffect_BossPortrait(EncounterEffect *effect, u32 heapId, const Boss
     }
     auto *work = static_cast<BossWork *>(effect->work);
     sRunning = work;
-    if (StepState(effect, work, params) == 1) {
+    if (StepState(effect, work, params, heapId) == 1) {
         sRunning = nullptr;
         return 1;
     }
@@ -255,6 +275,7 @@ u32 EncounterEffect_BossPortrait(EncounterEffect *effect, u32 heapId, const Boss
         }
         work->bandX = (work->bandX + 30) % 512;
     }
+    effect_sprite::Update(&work->set);
     return 0;
 }
 

@@ -3,14 +3,12 @@
 // a toothed reveal, four shines pop in, the boss's portrait slides in as a
 // silhouette, the screen flashes white, the field darkens behind the
 // trainer's name and a white wipe ends it. One state machine with a
-// constant record per trainer class. The portrait, the shines, the band's
-// image and the name's text come with the ordinary transitions' sprite set
-// and image helpers; until then their motions run and time the states (the
-// shines' pop-in counted as the shine group counts it), and the name's
-// window is made empty.
+// constant record per trainer class.
 //
-// Bounds: no field BG configuration drops the window and the band scroll;
-// without heap room it ends at once, white. Heap 4; main thread.
+// Bounds: no field BG configuration drops the window, the band image and
+// the band scroll; missing portrait, shine or band members leave those
+// sprites or that image out and the timing as it is; without heap room it
+// ends at once, white. Heap 4; main thread.
 //
 // Sources: boss_portrait_transition.cpp.
 #include "zul/types.h"

@@ -1,12 +1,14 @@
 // Transitions 27-30: six spinning sprites converging, a translucent
 // sprite under a growing mosaic while eight wedges close, a translucent
 // sprite that shrinks under a wipe, and four sprites spreading from the
-// centre. The motions and ramps run and time the states as they will with
-// the sprites drawn.
+// centre. Without their graphics (a missing or broken member) the sprites
+// stay null and the motions still time the states.
 #include "game/field/field_system.h"
 #include "game/field_effects/encounter_effect.h"
 #include "game/field_effects/encounter_painters.h"
 #include "game/field_effects/encounter_ramps.h"
+#include "game/field_effects/effect_sprite_ops.h"
+#include "game/field_effects/encounter_sprites.h"
 #include "game/field_effects/rare_transitions.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/screen_wipe.h"
@@ -17,7 +19,8 @@
 
 namespace {
 
-constexpr s32 kFx = 4096;
+using effect_sprite::kFx;
+namespace es = effect_sprite;
 constexpr u8 kPaintColour = 15;
 constexpr u32 kWindowLayer = 3;
 
@@ -43,13 +46,53 @@ bool FlashSeen(EncounterEffect *effect)
     return effect->flashDone == 1;
 }
 
+constexpr u32 kMaxSprites = 6;
+
+// One graphic, collections of one entry, up to six sprites.
+struct SpriteWork {
+    EffectSprites set;
+    EffectSpriteResources resources;
+    Sprite *sprites[kMaxSprites];
+    u32 count;
+};
+
+void OpenSprites(EncounterEffect *effect, SpriteWork *work, u32 count, const EffectSpriteGraphic &graphic, s32 x,
+                 s32 y)
+{
+    EffectSprites_Init(&work->set, static_cast<s32>(count), 1);
+    EffectSprites_LoadResources(effect->archive, &work->set, &work->resources, graphic.palette, 1, graphic.chars,
+                                graphic.cells, graphic.anims, EFFECT_SPRITE_RESOURCE_ID);
+    work->count = count;
+    for (u32 i = 0; i < count; i++) {
+        work->sprites[i] = EffectSprites_Add(&work->set, &work->resources, x, y, 0, 0);
+        es::Show(work->sprites[i], false);
+    }
+}
+
+void CloseSprites(SpriteWork *work)
+{
+    for (Sprite *&sprite : work->sprites) {
+        es::Remove(sprite);
+    }
+    EffectSprites_ReleaseResources(&work->set, &work->resources);
+    EffectSprites_Free(&work->set);
+}
+
+void ShowAll(SpriteWork *work)
+{
+    for (u32 i = 0; i < work->count; i++) {
+        es::Show(work->sprites[i], true);
+    }
+}
+
 // The wipe transitions' last state: sub screen black, the H-blank
 // dispatcher running again, done.
-void EndUnderWipe(SysTask *task, EncounterEffect *effect)
+void EndUnderWipe(SysTask *task, EncounterEffect *effect, SpriteWork *drawn)
 {
     ScreenWipe_SetBrightnessToColor(SCREEN_WIPE_SUB, SCREEN_WIPE_BLACK);
     EncounterEffect_StartHBlank(effect);
     EncounterEffect_SetDone(effect);
+    CloseSprites(drawn);
     EncounterEffect_Finish(task, effect);
 }
 
@@ -84,6 +127,7 @@ constexpr FlyRow kRows[kFlyingSprites] = {
 };
 
 struct SixSpritesWork {
+    SpriteWork drawn;
     FlyingSprite sprites[kFlyingSprites];
     u32 next;
     s32 countdown;
@@ -98,24 +142,43 @@ void StartFlying(FlyingSprite *sprite, const FlyRow &row)
     sprite->active = 1;
 }
 
+void LaunchFlying(SixSpritesWork *work, u32 r)
+{
+    const FlyRow &row = kRows[r];
+    StartFlying(&work->sprites[r], row);
+    Sprite *sprite = work->drawn.sprites[r];
+    es::Place(sprite, row.x0, row.y0);
+    es::Scale(sprite, 2 * kFx, 2 * kFx, 0);
+    es::Affine(sprite, es::kAffineDouble);
+    es::Show(sprite, true);
+}
+
 void StepFlying(SixSpritesWork *work)
 {
-    for (FlyingSprite &sprite : work->sprites) {
-        if (!sprite.active) {
+    for (u32 i = 0; i < kFlyingSprites; i++) {
+        FlyingSprite &flying = work->sprites[i];
+        Sprite *sprite = work->drawn.sprites[i];
+        if (!flying.active) {
             continue;
         }
-        if (AccelMotion_Step(&sprite.x) == 1) {
-            sprite.active = 0;
+        if (AccelMotion_Step(&flying.x) == 1) {
+            flying.active = 0;
+            es::Show(sprite, false);
         }
-        AccelMotion_Step(&sprite.y);
-        AccelMotion_Step(&sprite.scale);
-        LinearRamp_Step(&sprite.rotation);
+        AccelMotion_Step(&flying.y);
+        AccelMotion_Step(&flying.scale);
+        LinearRamp_Step(&flying.rotation);
+        es::PlaceFx(sprite, flying.x.value, flying.y.value);
+        es::Scale(sprite, flying.scale.value, flying.scale.value, 0);
+        es::Rotate(sprite, flying.rotation.value);
     }
+    es::Update(&work->drawn.set);
 }
 
 // Transition 28
 
 struct MosaicWedgesWork {
+    SpriteWork drawn;
     LinearRamp blend;
     LinearRamp mosaic;
     s32 countdown;
@@ -162,6 +225,7 @@ void ClosePaintWindow(EncounterEffect *effect, Window *window)
 // Transition 29
 
 struct FadeInShrinkWork {
+    SpriteWork drawn;
     LinearRamp blend;
     AccelMotion scale;
     u32 scaleEnded;
@@ -170,6 +234,7 @@ struct FadeInShrinkWork {
 // Transition 30
 
 struct FourWaySplitWork {
+    SpriteWork drawn;
     AccelMotion a;
     AccelMotion b;
 };
@@ -182,11 +247,12 @@ void EncounterEffect_SixSprites(SysTask *task, void *data)
     auto *work = static_cast<SixSpritesWork *>(effect->work);
     switch (effect->state) {
     case 0:
-        if (BeginWork<SixSpritesWork>(task, effect) == nullptr) {
+        if ((work = BeginWork<SixSpritesWork>(task, effect)) == nullptr) {
             return;
         }
+        OpenSprites(effect, &work->drawn, kFlyingSprites, EFFECT_GRAPHIC_B, 0, 0);
         effect->state = 1;
-        return;
+        break;
     case 1:
         EncounterFlash_Start(1, -16, -16, &effect->flashDone, 2);
         effect->state = 2;
@@ -202,7 +268,7 @@ void EncounterEffect_SixSprites(SysTask *task, void *data)
         if (--work->countdown >= 0) {
             break;
         }
-        StartFlying(&work->sprites[work->next], kRows[work->next]);
+        LaunchFlying(work, work->next);
         if (++work->next < kFlyingSprites) {
             work->countdown = kRows[work->next].wait;
         } else {
@@ -224,7 +290,7 @@ void EncounterEffect_SixSprites(SysTask *task, void *data)
         }
         break;
     default:
-        EndUnderWipe(task, effect);
+        EndUnderWipe(task, effect, &work->drawn);
         return;
     }
     StepFlying(work);
@@ -239,6 +305,9 @@ void EncounterEffect_MosaicWedges(SysTask *task, void *data)
         if ((work = BeginWork<MosaicWedgesWork>(task, effect)) == nullptr) {
             return;
         }
+        OpenSprites(effect, &work->drawn, 1, EFFECT_GRAPHIC_C, 128, 96);
+        es::ObjMode(work->drawn.sprites[0], es::kObjTranslucent);
+        es::OamPriority(work->drawn.sprites[0], 1);
         work->wedges = WedgeFill_New(ENCOUNTER_HEAP);
         work->window = OpenPaintWindow(effect);
         effect->state = 1;
@@ -254,6 +323,7 @@ void EncounterEffect_MosaicWedges(SysTask *task, void *data)
         break;
     case 3:
         LinearRamp_Init(&work->blend, 0, 16, 15);
+        ShowAll(&work->drawn);
         GX_SetMainBlendAlpha(0, 15, work->blend.value, 16 - work->blend.value);
         effect->state = 4;
         break;
@@ -262,6 +332,7 @@ void EncounterEffect_MosaicWedges(SysTask *task, void *data)
         GX_ChangeBlendAlpha(work->blend.value, 16 - work->blend.value);
         if (ended == 1) {
             GX_BlendNone();
+            es::ObjMode(work->drawn.sprites[0], es::kObjNormal);
             work->countdown = 16;
             effect->state = 5;
         }
@@ -288,11 +359,13 @@ void EncounterEffect_MosaicWedges(SysTask *task, void *data)
         ScreenWipe_SetBothBrightnessToColor(SCREEN_WIPE_BLACK);
         WedgeFill_Free(work->wedges);
         EncounterEffect_SetDone(effect);
+        CloseSprites(&work->drawn);
         ClosePaintWindow(effect, work->window);
         GX_SetBgMosaicSize(0, 0);
         EncounterEffect_Finish(task, effect);
         return;
     }
+    es::Update(&work->drawn.set);
 }
 
 void EncounterEffect_FadeInShrink(SysTask *task, void *data)
@@ -301,9 +374,11 @@ void EncounterEffect_FadeInShrink(SysTask *task, void *data)
     auto *work = static_cast<FadeInShrinkWork *>(effect->work);
     switch (effect->state) {
     case 0:
-        if (BeginWork<FadeInShrinkWork>(task, effect) == nullptr) {
+        if ((work = BeginWork<FadeInShrinkWork>(task, effect)) == nullptr) {
             return;
         }
+        OpenSprites(effect, &work->drawn, 1, EFFECT_GRAPHIC_A, 128, 96);
+        es::ObjMode(work->drawn.sprites[0], es::kObjTranslucent);
         effect->state = 1;
         break;
     case 1:
@@ -318,6 +393,7 @@ void EncounterEffect_FadeInShrink(SysTask *task, void *data)
     case 3:
         LinearRamp_Init(&work->blend, 0, 16, 12);
         GX_SetMainBlendAlpha(0, 15, work->blend.value, 16 - work->blend.value);
+        ShowAll(&work->drawn);
         effect->state = 4;
         break;
     case 4: {
@@ -325,12 +401,15 @@ void EncounterEffect_FadeInShrink(SysTask *task, void *data)
         GX_ChangeBlendAlpha(work->blend.value, 16 - work->blend.value);
         if (ended == 1) {
             GX_BlendNone();
+            es::ObjMode(work->drawn.sprites[0], es::kObjNormal);
             effect->state = 5;
         }
         break;
     }
     case 5:
         AccelMotion_Init(&work->scale, 4096, 410, 1, 6);
+        es::Affine(work->drawn.sprites[0], es::kAffineDouble);
+        es::Scale(work->drawn.sprites[0], work->scale.value, work->scale.value, work->scale.value);
         StartBlackWipe(effect, 16, 6);
         effect->state = 6;
         break;
@@ -338,14 +417,16 @@ void EncounterEffect_FadeInShrink(SysTask *task, void *data)
         if (AccelMotion_Step(&work->scale) == 1) {
             work->scaleEnded = 1;
         }
+        es::Scale(work->drawn.sprites[0], work->scale.value, work->scale.value, work->scale.value);
         if (work->scaleEnded && ScreenWipe_IsDone()) {
             effect->state = 7;
         }
         break;
     default:
-        EndUnderWipe(task, effect);
+        EndUnderWipe(task, effect, &work->drawn);
         return;
     }
+    es::Update(&work->drawn.set);
 }
 
 void EncounterEffect_FourWaySplit(SysTask *task, void *data)
@@ -354,9 +435,10 @@ void EncounterEffect_FourWaySplit(SysTask *task, void *data)
     auto *work = static_cast<FourWaySplitWork *>(effect->work);
     switch (effect->state) {
     case 0:
-        if (BeginWork<FourWaySplitWork>(task, effect) == nullptr) {
+        if ((work = BeginWork<FourWaySplitWork>(task, effect)) == nullptr) {
             return;
         }
+        OpenSprites(effect, &work->drawn, 4, EFFECT_GRAPHIC_B, 128, 96);
         effect->state = 1;
         break;
     case 1:
@@ -371,14 +453,22 @@ void EncounterEffect_FourWaySplit(SysTask *task, void *data)
     case 3:
         AccelMotion_Init(&work->a, 0, 128 * kFx, 410, 4);
         AccelMotion_Init(&work->b, 0, 160 * kFx, 410, 4);
+        ShowAll(&work->drawn);
         effect->state = 4;
         break;
-    case 4:
+    case 4: {
         AccelMotion_Step(&work->a);
-        if (AccelMotion_Step(&work->b) == 1) {
+        const u32 ended = AccelMotion_Step(&work->b);
+        Sprite *const *sprites = work->drawn.sprites;
+        es::PlaceFx(sprites[0], 128 * kFx, 96 * kFx - work->a.value);
+        es::PlaceFx(sprites[1], 128 * kFx, 96 * kFx + work->a.value);
+        es::PlaceFx(sprites[2], 128 * kFx - work->b.value, 96 * kFx);
+        es::PlaceFx(sprites[3], 128 * kFx + work->b.value, 96 * kFx);
+        if (ended == 1) {
             effect->state = 5;
         }
         break;
+    }
     case 5:
         StartBlackWipe(effect, 34, 8);
         effect->state = 6;
@@ -389,7 +479,8 @@ void EncounterEffect_FourWaySplit(SysTask *task, void *data)
         }
         break;
     default:
-        EndUnderWipe(task, effect);
+        EndUnderWipe(task, effect, &work->drawn);
         return;
     }
+    es::Update(&work->drawn.set);
 }

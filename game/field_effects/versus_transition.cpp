@@ -3,7 +3,9 @@
 #include "fx/fx_types.h"
 #include "game/field/field_system.h"
 #include "game/field_effects/encounter_effect.h"
+#include "game/field_effects/effect_sprite_ops.h"
 #include "game/field_effects/encounter_ramps.h"
+#include "game/field_effects/encounter_sprites.h"
 #include "game/field_effects/particle_screen.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
@@ -13,8 +15,12 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
 #include "game/system/memory/heap.h"
+#include "game/system/text/string.h"
+#include "game/system/text/text_printer.h"
 #include "gx/gx_window_regs.h"
 #include "reg/reg_display.h"
+
+#include <initializer_list>
 
 namespace {
 
@@ -23,6 +29,20 @@ constexpr u32 kNameLayer = 2;
 constexpr u32 kNamePaletteMember = 11;
 constexpr u32 kFirstParticles = 107;
 constexpr u32 kSecondParticles = 108;
+constexpr u32 kSprites = 10;
+constexpr u32 kCollectionEntries = 4;
+constexpr u32 kSilhouette = 14;
+constexpr u32 kNameColours = 0x10200;
+constexpr s32 kEmblemOffset = 16;
+constexpr u32 kEmblemPalettes = 12;
+constexpr EffectSpriteGraphic kEmblem = { 0, 40, 41, 42 };
+constexpr EffectSpriteGraphic kShine = { 51, 52, 53, 54 };
+// The player's portrait by gender.
+constexpr u32 kPlayerFirstMember[2] = { 147, 151 };
+constexpr s32 kEmblemAnimSpeed = 0x2000;
+
+enum Resource : u32 { kPlayerRes, kOpponentRes, kEmblemRes, kShineRes, kResources };
+enum SpriteSlot : u32 { kPlayer, kOpponent, kPlayerEmblem, kOpponentEmblem, kSlots };
 
 constexpr VersusPortraitParams kRecords[VERSUS_PORTRAIT_RECORDS] = {
     { 87, 39, 32, 65, 261 }, { 91, 43, 32, 66, 262 }, { 95, 44, 32, 67, 263 },
@@ -44,7 +64,12 @@ struct VersusWork {
     Position opponentBase;
     Position player;
     Position opponent;
+    EffectSprites set;
+    EffectSpriteResources resources[kResources];
+    Sprite *sprites[kSlots];
+    ShineGroup shine;
     Window *name;
+    u32 gender;
 };
 
 const VersusWork *sRunning;
@@ -54,7 +79,7 @@ BgConfig *BgConfigOf(const EncounterEffect *effect)
     return effect->fieldSystem != nullptr ? effect->fieldSystem->bgConfig : nullptr;
 }
 
-void OpenNameWindow(EncounterEffect *effect, VersusWork *work)
+void OpenNameWindow(EncounterEffect *effect, VersusWork *work, u32 nameEntry)
 {
     BgConfig *config = BgConfigOf(effect);
     if (effect->archive != nullptr) {
@@ -72,7 +97,68 @@ void OpenNameWindow(EncounterEffect *effect, VersusWork *work)
         return;
     }
     Window_FillColor(work->name, 0);
+    if (String *name = EncounterEffect_MakeTrainerName(nameEntry, ENCOUNTER_HEAP)) {
+        TextPrinter_AddWithColors(work->name, 0, name, 0, 0, TEXT_PRINTER_INSTANT, kNameColours, nullptr);
+        String_Free(name);
+    }
     Window_ScheduleCopyToVram(work->name);
+}
+
+void LoadPortrait(EncounterEffect *effect, VersusWork *work, Resource which, u32 first, s32 id)
+{
+    EffectSprites_LoadResources(effect->archive, &work->set, &work->resources[which], first, 1, first + 1, first + 2,
+                                first + 3, id);
+}
+
+void LoadResources(EncounterEffect *effect, VersusWork *work, const VersusPortraitParams *params)
+{
+    EffectSprites_Init(&work->set, kSprites, kCollectionEntries);
+    work->gender = FieldSystem_GetPlayerGender(effect->fieldSystem);
+    LoadPortrait(effect, work, kPlayerRes, kPlayerFirstMember[work->gender], EFFECT_SPRITE_RESOURCE_ID);
+    LoadPortrait(effect, work, kOpponentRes, params->opponentFirstMember, EFFECT_SPRITE_RESOURCE_ID + 1);
+    EffectSprites_LoadResources(effect->archive, &work->set, &work->resources[kEmblemRes], params->emblemPalette,
+                                kEmblemPalettes, kEmblem.chars, kEmblem.cells, kEmblem.anims,
+                                EFFECT_SPRITE_RESOURCE_ID + 2);
+    EffectSprites_LoadResources(effect->archive, &work->set, &work->resources[kShineRes], kShine.palette, 1,
+                                kShine.chars, kShine.cells, kShine.anims, EFFECT_SPRITE_RESOURCE_ID + 3);
+}
+
+void AddSprites(VersusWork *work, const VersusPortraitParams *params, u32 heapId)
+{
+    constexpr Resource kFrom[kSlots] = { kPlayerRes, kOpponentRes, kEmblemRes, kEmblemRes };
+    for (u32 i = 0; i < kSlots; i++) {
+        Sprite *sprite = EffectSprites_Add(&work->set, &work->resources[kFrom[i]], 0, 0, 0, 0);
+        work->sprites[i] = sprite;
+        effect_sprite::Show(sprite, false);
+        effect_sprite::OamPriority(sprite, 1);
+    }
+    effect_sprite::Animate(work->sprites[kPlayerEmblem], 0);
+    effect_sprite::Animate(work->sprites[kOpponentEmblem], 1);
+    EffectSprites_LoadTrainerPalette(work->sprites[kPlayer], heapId, work->gender, kSilhouette, 0);
+    EffectSprites_LoadTrainerPalette(work->sprites[kOpponent], heapId, params->trainerClass, kSilhouette, 0);
+}
+
+void ReleaseSprites(VersusWork *work)
+{
+    for (Sprite *&sprite : work->sprites) {
+        effect_sprite::Remove(sprite);
+    }
+    for (EffectSpriteResources &resources : work->resources) {
+        EffectSprites_ReleaseResources(&work->set, &resources);
+    }
+    EffectSprites_Free(&work->set);
+}
+
+// Portraits at their positions, emblems beside them 4 pixels lower.
+void PlaceSprites(VersusWork *work)
+{
+    constexpr s32 kDrop = 4 * kFx;
+    Sprite **sprites = work->sprites;
+    effect_sprite::PlaceFx(sprites[kPlayer], work->player.x, work->player.y);
+    effect_sprite::PlaceFx(sprites[kOpponent], work->opponent.x, work->opponent.y);
+    effect_sprite::PlaceFx(sprites[kPlayerEmblem], work->player.x + kEmblemOffset * kFx, work->player.y + kDrop);
+    effect_sprite::PlaceFx(sprites[kOpponentEmblem], work->opponent.x - kEmblemOffset * kFx,
+                           work->opponent.y + kDrop);
 }
 
 void CloseNameWindow(VersusWork *work)
@@ -110,14 +196,17 @@ void PlaceFlying(VersusWork *work)
     work->opponent = { work->opponentBase.x + work->playerX.value, work->opponentBase.y + work->shakeY.value, 0 };
 }
 
-u32 StepState(EncounterEffect *effect, VersusWork *work, const VersusPortraitParams *params)
+u32 StepState(EncounterEffect *effect, VersusWork *work, const VersusPortraitParams *params, u32 heapId)
 {
     switch (effect->state) {
     case 0:
+        LoadResources(effect, work, params);
         effect->state = 1;
         break;
     case 1:
+        AddSprites(work, params, heapId);
         DisplayRegisters.main.dispcnt |= DISPCNT_OBJ_ON;
+        ShineGroup_Init(&work->shine, &work->set, &work->resources[kShineRes], 128, 96, heapId);
         ParticleScreen_Init(effect->fieldSystem);
         effect->state = 2;
         break;
@@ -148,7 +237,11 @@ u32 StepState(EncounterEffect *effect, VersusWork *work, const VersusPortraitPar
         AccelMotion_Init(&work->playerX, -128 * kFx, 56 * kFx, 80 * kFx, 6);
         AccelMotion_Init(&work->opponentX, 384 * kFx, 200 * kFx, -80 * kFx, 6);
         PlaceSliding(work);
-        OpenNameWindow(effect, work);
+        PlaceSprites(work);
+        for (Sprite *sprite : work->sprites) {
+            effect_sprite::Show(sprite, true);
+        }
+        OpenNameWindow(effect, work, params->nameEntry);
         effect->flashDone = 3;
         effect->state = 6;
         break;
@@ -160,16 +253,20 @@ u32 StepState(EncounterEffect *effect, VersusWork *work, const VersusPortraitPar
             Bg_ToggleLayer(0, 1);
             Bg_ToggleLayer(kNameLayer, 1);
         }
+        if (effect->flashDone == 0) {
+            ShineGroup_Step(&work->shine);
+        }
         AccelMotion_Step(&work->playerX);
         const u32 ended = AccelMotion_Step(&work->opponentX);
         PlaceSliding(work);
+        PlaceSprites(work);
         if (ended == 1) {
             effect->state = 7;
         }
         break;
     }
     case 7:
-        if (ParticleScreen_IsIdle()) {
+        if (ShineGroup_Step(&work->shine) == 1 && ParticleScreen_IsIdle()) {
             LinearRamp_Init(&work->brightness, 0, 16, 3);
             if (ParticleScreen_Get() != nullptr && ParticleScreen_Get()->particles != nullptr) {
                 ParticleScreen_FreeParticles();
@@ -181,6 +278,14 @@ u32 StepState(EncounterEffect *effect, VersusWork *work, const VersusPortraitPar
         const u32 ended = LinearRamp_Step(&work->brightness);
         EncounterEffect_SetMainBrightnessAtVBlank(&work->brightness.value);
         if (ended == 1) {
+            EffectSprites_LoadTrainerPalette(work->sprites[kPlayer], heapId, work->gender, 0, 0);
+            EffectSprites_LoadTrainerPalette(work->sprites[kOpponent], heapId, params->trainerClass, 0, 0);
+            for (Sprite *emblem : { work->sprites[kPlayerEmblem], work->sprites[kOpponentEmblem] }) {
+                if (emblem != nullptr) {
+                    Sprite_SetAutoAnimate(emblem, 1);
+                    Sprite_SetAnimSpeed(emblem, kEmblemAnimSpeed);
+                }
+            }
             if (ParticleScreen_Get() != nullptr) {
                 ParticleScreen_LoadParticles(effect->archive, kSecondParticles);
             }
@@ -220,6 +325,7 @@ u32 StepState(EncounterEffect *effect, VersusWork *work, const VersusPortraitPar
         AccelMotion_Step(&work->playerX);
         const u32 ended = AccelMotion_Step(&work->shakeY);
         PlaceShaking(work, effect->flashDone);
+        PlaceSprites(work);
         if (ended == 1) {
             work->playerBase = work->player;
             work->opponentBase = work->opponent;
@@ -235,6 +341,7 @@ u32 StepState(EncounterEffect *effect, VersusWork *work, const VersusPortraitPar
         AccelMotion_Step(&work->playerX);
         AccelMotion_Step(&work->shakeY);
         PlaceFlying(work);
+        PlaceSprites(work);
         if (ScreenWipe_IsDone()) {
             effect->state = 14;
         }
@@ -242,7 +349,9 @@ u32 StepState(EncounterEffect *effect, VersusWork *work, const VersusPortraitPar
     default:
         ScreenWipe_SetBrightnessToColor(SCREEN_WIPE_SUB, SCREEN_WIPE_WHITE);
         EncounterEffect_SetDone(effect);
+        ShineGroup_Free(&work->shine);
         CloseNameWindow(work);
+        ReleaseSprites(work);
         if (ParticleScreen_Get() != nullptr) {
             if (ParticleScreen_Get()->particles != nullptr) {
                 ParticleScreen_FreeParticles();
@@ -283,10 +392,11 @@ u32 EncounterEffect_VersusPortrait(EncounterEffect *effect, u32 heapId, const Ve
     auto *work = static_cast<VersusWork *>(effect->work);
     const u32 state = effect->state;
     sRunning = work;
-    if (StepState(effect, work, params) == 1) {
+    if (StepState(effect, work, params, heapId) == 1) {
         sRunning = nullptr;
         return 1;
     }
+    effect_sprite::Update(&work->set);
     if (state >= 5) {
         Render3D_ResetGeometry();
         ParticleScreen_Update();

@@ -2,14 +2,13 @@
 // Transitions 20-24: after a white flash the field freezes as a dark still
 // (the particle screen), particles burst, the screen flashes white again
 // with four more emitters, the two trainers shake and fly apart under a
-// white wipe. One state machine with a constant record per trainer class.
-// The portraits, emblems, shines and the opponent's name come with the
-// ordinary transitions' sprite set and name helper; until then their
-// motions run and time the states, and the name's window is made empty.
+// white wipe, the player's portrait chosen by the player's gender. One
+// state machine with a constant record per trainer class.
 //
 // Bounds: particle files refused by the particle library leave no live
-// emitter, so the waits on them end at once; a missing archive or field
-// BG configuration only drops images. Heap 4; main thread.
+// emitter, so the waits on them end at once; a missing archive, portrait,
+// emblem or shine member or field BG configuration only drops those
+// sprites or images. Heap 4; main thread.
 //
 // Sources: versus_transition.cpp.
 #include "zul/types.h"

@@ -4,7 +4,12 @@
 #include "game/graphics/bg_config.h"
 #include "gx/gx_window_regs.h"
 #include "support/encounter_full_archive.h"
+#include "support/encounter_trainer_data.h"
 #include "support/temp_dir.h"
+#include "reg/reg_memory.h"
+
+#include <cstring>
+#include <string>
 
 #include <vector>
 
@@ -17,7 +22,21 @@ struct FrameLog {
     s32 mainBrightness = 0;
     u16 bldcnt = 0;
     u16 bldy = 0;
+    bool ownColours = false;
 };
+
+// Whether the main OBJ palettes hold the colour anywhere.
+bool ObjPalettesHold(u16 colour)
+{
+    for (u32 i = 0; i < 256; ++i) {
+        u16 c;
+        std::memcpy(&c, PaletteImage + MAIN_OBJ_PALETTE_OFFSET + 2 * i, 2);
+        if (c == colour) {
+            return true;
+        }
+    }
+    return false;
+}
 
 class BossPortrait : public test::EncounterEffectFixture {
 protected:
@@ -28,7 +47,12 @@ protected:
     {
         EncounterEffectFixture::SetUp();
         test::WriteEncounterFullArchive();
+        test::WriteSpecialTrainerPalettes();
+        test::WriteSpecialTrainerNames();
     }
+
+    // A colour of the class's own picture palette the silhouette lacks.
+    u16 ownColour = 0;
 
     std::vector<FrameLog> Play(u32 index, s32 *done)
     {
@@ -49,6 +73,7 @@ protected:
             f.mainBrightness = test::MainBrightness();
             f.bldcnt = DisplayRegisters.main.blend.bldcnt;
             f.bldy = DisplayRegisters.main.blend.bldy;
+            f.ownColours = ObjPalettesHold(ownColour);
             log.push_back(f);
             if (finished) {
                 break;
@@ -151,6 +176,61 @@ TEST_F(BossPortrait, WithoutHeapRoomItEndsAtOnceWhite)
         Heap_Free(block);
     }
     EXPECT_EQ(Heap_GetBlockCount(ENCOUNTER_HEAP), baseBlocks);
+}
+
+} // namespace
+
+namespace {
+
+// The portrait keeps the silhouette (its class's palette 14/16 toward
+// black) until the main screen is white, then takes its own colours.
+TEST_F(BossPortrait, SilhouetteUntilTheWhitePeak)
+{
+    const u32 trainerClass = EncounterEffect_GetBossParams(0)->trainerClass;
+    ownColour = test::TrainerPictureColours(trainerClass)[2];
+    s32 done = 0;
+    const std::vector<FrameLog> log = Play(12, &done);
+    ASSERT_EQ(done, 1);
+    u32 peak = 0;
+    // The portrait's white peak, not the opening flash's.
+    const s32 finalX = EncounterEffect_GetBossParams(0)->finalX;
+    for (u32 i = 0; i < log.size() && peak == 0; ++i) {
+        if (log[i].mainBrightness == 16 && log[i].portraitX == finalX) {
+            peak = i + 1;
+        }
+    }
+    ASSERT_GT(peak, 20u);
+    for (u32 i = 0; i + 1 < peak; ++i) {
+        EXPECT_FALSE(log[i].ownColours) << "frame " << i + 1;
+    }
+    for (u32 i = peak - 1; i + 1 < log.size(); ++i) {
+        EXPECT_TRUE(log[i].ownColours) << "frame " << i + 1;
+    }
+}
+
+// Without the portrait, band or shine members those sprites and images
+// stay out; the transition keeps its timing and ends, leaving heap 4 as it
+// was.
+TEST_F(BossPortrait, MissingMembersStillEnd)
+{
+    s32 done = 0;
+    const size_t frames = Play(12, &done).size();
+    const std::vector<std::vector<u32>> cases = { { 55, 56, 57, 58 }, { 15, 16, 17 }, { 51, 52, 53, 54 } };
+    for (const std::vector<u32> &cleared : cases) {
+        SCOPED_TRACE(cleared.front());
+        TearDown();
+        SetUp();
+        std::vector<std::vector<u8>> members = test::EncounterFullMembers();
+        for (u32 member : cleared) {
+            members[member].clear();
+        }
+        test::WriteEncounterFullArchive(members);
+        done = 0;
+        EXPECT_EQ(Play(12, &done).size(), frames);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
+        EXPECT_EQ(Heap_GetBlockCount(ENCOUNTER_HEAP), baseBlocks);
+    }
 }
 
 } // namespace

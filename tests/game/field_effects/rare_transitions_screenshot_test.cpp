@@ -18,6 +18,9 @@
 #include "support/golden_screenshot.h"
 #include "support/temp_dir.h"
 #include "support/encounter_full_archive.h"
+#include "support/encounter_trainer_data.h"
+#include "support/title_data_tree.h"
+#include "game/system/text/font.h"
 #include "support/walk_field.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +77,13 @@ int PlayAndCompare(const ShotCase &c)
     }
     walk.RunUntilOpen(60);
     test::WriteEncounterFullArchive();
+    if (c.index <= 24) {
+        test::WriteSpecialTrainerPalettes();
+        test::WriteSpecialTrainerNames();
+        test::WriteLetterFontArchive();
+        Font_InitManager();
+        Font_Load(0, HEAP_ID_APPLICATION);
+    }
     // Past the map's fade-in, so the field shows at full brightness.
     for (int i = 0; i < 4; ++i) {
         walk.Frame();
@@ -110,9 +120,14 @@ TEST_P(RareTransitionScreenshot, TheHostPictureMidTransition)
 }
 
 // 25: between camera keys 6 and 7; 26: the view widened near its end;
-// 28: the wedges half closed; 20: the shake, the second burst of
+// 12: the portrait in colour beside the name over the darkened field;
+// 27: sprites converging; 30: four sprites spreading; 28: the wedges half
+// closed under the translucent bar; 20: the shake, the second burst of
 // particles drawn by the 3D engine over the (uncaptured, so black) still.
 const ShotCase kShots[] = {
+    { 12, 85, "boss_portrait.png" },
+    { 27, 40, "six_sprites.png" },
+    { 30, 31, "four_way_split.png" },
     { 25, 45, "camera_cuts.png" },
     { 26, 54, "fov_zoom.png" },
     { 28, 67, "mosaic_wedges.png" },

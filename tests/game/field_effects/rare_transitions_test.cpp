@@ -7,6 +7,7 @@
 #include "gx/gx_capture.h"
 #include "gx/gx_vram.h"
 #include "gx/gx_window_regs.h"
+#include "game/graphics/global_oam.h"
 
 #include <algorithm>
 #include <vector>
@@ -186,6 +187,91 @@ TEST_F(RareTransitions, MosaicGrowsWhileTheWedgesClose)
     ASSERT_GE(sizes.size(), 3u);
     EXPECT_EQ(*std::max_element(sizes.begin(), sizes.end()), 14u);
     EXPECT_EQ(sizes.back(), 0u);
+}
+
+// OAM entries the frame's sprite lists wrote; the copy resets the manager.
+u32 TakeDrawnSprites()
+{
+    OamManager *main = GlobalOam_Get(0);
+    const u32 drawn = main != nullptr ? 124 - OamManager_GetEntriesLeft(main) : 0;
+    GlobalOam_ApplyAll();
+    return drawn;
+}
+
+// Each flying sprite lasts 8 frames and they start in order, so when sprite
+// 5 lands the others are gone: the wipe follows the frame it is hidden.
+TEST_F(RareTransitions, SixSpritesWaitForSpriteFiveOnly)
+{
+    std::vector<u32> drawn;
+    s32 done = 0;
+    const PlayResult run = Play(27, &done, [&](u32) { drawn.push_back(TakeDrawnSprites()); });
+    ASSERT_GT(run.wipeFrame, 3u);
+    ASSERT_EQ(done, 1);
+    const u32 firstShown = static_cast<u32>(std::find_if(drawn.begin(), drawn.end(), [](u32 n) { return n > 0; })
+                                            - drawn.begin()) + 1;
+    u32 lastShown = 0;
+    u32 most = 0;
+    for (u32 frame = 1; frame <= drawn.size(); ++frame) {
+        if (drawn[frame - 1] > 0) {
+            lastShown = frame;
+        }
+        most = std::max(most, drawn[frame - 1]);
+    }
+    // Sprite 5 alone in its last frame, hidden the frame after, the state
+    // change one frame later and the wipe's start the next.
+    EXPECT_EQ(drawn[lastShown - 1], 1u);
+    EXPECT_EQ(lastShown + 3, run.wipeFrame);
+    // Starts 4, 3, 4, 2, 3, 3 frames apart (each wait plus the launch frame
+    // after the flash); sprite 5 flies 8 frames.
+    EXPECT_EQ(lastShown - firstShown + 1, 4u + 3 + 5 + 3 + 4 + 8);
+    EXPECT_GE(most, 2u);
+    EXPECT_LE(most, 3u);
+}
+
+// The single sprites of 28 and 29 and the four of 30 show from the blend's
+// or the split's start to the end; 30's spread four ways from the centre.
+TEST_F(RareTransitions, SpriteTransitionsDrawTheirSprites)
+{
+    struct Case {
+        u32 index;
+        u32 sprites;
+    };
+    for (const Case c : { Case { 28, 1 }, Case { 29, 1 }, Case { 30, 4 } }) {
+        SCOPED_TRACE(c.index);
+        TearDown();
+        SetUp();
+        std::vector<u32> drawn;
+        s32 done = 0;
+        Play(c.index, &done, [&](u32) { drawn.push_back(TakeDrawnSprites()); });
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(*std::max_element(drawn.begin(), drawn.end()), c.sprites);
+        EXPECT_EQ(drawn.back(), 0u);
+        EXPECT_EQ(Heap_GetBlockCount(ENCOUNTER_HEAP), baseBlocks);
+    }
+}
+
+// Without their sprite graphics 27-30 keep their timing and end.
+TEST_F(RareTransitions, MissingSpriteMembersStillEnd)
+{
+    for (u32 index = 27; index <= 30; ++index) {
+        SCOPED_TRACE(index);
+        TearDown();
+        SetUp();
+        s32 done = 0;
+        const PlayResult full = Play(index, &done);
+        std::vector<std::vector<u8>> members = test::EncounterEffectMembers();
+        for (std::vector<u8> &member : members) {
+            member.clear();
+        }
+        test::WriteEncounterEffectArchive(members);
+        done = 0;
+        const PlayResult bare = Play(index, &done);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(bare.wipeFrame, full.wipeFrame);
+        EXPECT_EQ(bare.doneFrame, full.doneFrame);
+        EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
+        EXPECT_EQ(Heap_GetBlockCount(ENCOUNTER_HEAP), baseBlocks);
+    }
 }
 
 TEST_F(RareTransitions, NullDoneFlagAndNoMemoryStillEnd)

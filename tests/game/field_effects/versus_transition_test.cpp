@@ -5,6 +5,7 @@
 #include "game/field_effects/particle_screen.h"
 #include "game/graphics/particles/particle_system.h"
 #include "support/encounter_full_archive.h"
+#include "support/encounter_trainer_data.h"
 
 #include <cstdlib>
 #include <vector>
@@ -33,6 +34,8 @@ protected:
     {
         EncounterEffectFixture::SetUp();
         test::WriteEncounterFullArchive();
+        test::WriteSpecialTrainerPalettes();
+        test::WriteSpecialTrainerNames();
         field->drawFlags = 0xF;
     }
 
@@ -168,6 +171,31 @@ TEST_F(VersusTransition, HostileParticleFilesLeaveItWithoutParticles)
     EXPECT_EQ(FirstFrame(log, [](const FrameLog &f) { return f.emitters > 0; }), 0u);
     EXPECT_LT(log.size(), 120u);
     EXPECT_EQ(Heap_GetBlockCount(ENCOUNTER_HEAP), baseBlocks);
+}
+
+// Missing portraits (the player's and the opponent's), emblem or shine
+// members leave those sprites out; the timing holds and it still ends.
+TEST_F(VersusTransition, MissingSpriteMembersStillEnd)
+{
+    s32 done = 0;
+    const size_t frames = Play(20, &done).size();
+    const std::vector<std::vector<u32>> cases = {
+        { 87, 88, 89, 90 }, { 147, 148, 149, 150 }, { 39, 40, 41, 42 }, { 51, 52, 53, 54 } };
+    for (const std::vector<u32> &cleared : cases) {
+        SCOPED_TRACE(cleared.front());
+        TearDown();
+        SetUp();
+        std::vector<std::vector<u8>> members = test::EncounterFullMembers();
+        for (u32 member : cleared) {
+            members[member].clear();
+        }
+        test::WriteEncounterFullArchive(members);
+        done = 0;
+        EXPECT_EQ(Play(20, &done).size(), frames);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(ParticleScreen_Get(), nullptr);
+        EXPECT_EQ(Heap_GetBlockCount(ENCOUNTER_HEAP), baseBlocks);
+    }
 }
 
 TEST_F(VersusTransition, WithoutHeapRoomItEndsAtOnce)
