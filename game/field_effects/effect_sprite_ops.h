@@ -1,5 +1,5 @@
 #pragma once
-// Null-tolerant sprite calls for the special transitions: a sprite whose
+// Null-tolerant sprite calls for the transitions' effect sprites: a sprite whose
 // graphics were missing stays null and every call here skips it.
 //
 // Bounds: null sprites and sets are nothing to do; an animation past the

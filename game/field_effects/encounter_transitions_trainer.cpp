@@ -10,6 +10,7 @@
 #include "game/field_effects/encounter_graphics.h"
 #include "game/field_effects/encounter_painters.h"
 #include "game/field_effects/encounter_ramps.h"
+#include "game/field_effects/effect_sprite_ops.h"
 #include "game/field_effects/encounter_sprites.h"
 #include "game/field_effects/encounter_sweeps.h"
 #include "game/field_effects/encounter_transitions.h"
@@ -105,62 +106,10 @@ void UpdateSprites(EffectSpriteWork *work)
     }
 }
 
-void SetShown(Sprite *sprite, bool shown)
-{
-    if (sprite != nullptr) {
-        Sprite_SetDrawFlag(sprite, shown ? 1 : 0);
-    }
-}
-
 void SetListPriority(Sprite *sprite, u16 priority)
 {
     if (sprite != nullptr) {
         Sprite_SetPriority(sprite, priority);
-    }
-}
-
-void SetAffine(Sprite *sprite, u8 mode)
-{
-    if (sprite != nullptr) {
-        Sprite_SetAffineMode(sprite, mode);
-    }
-}
-
-// Position in 20.12 pixels.
-void SetPositionFx(Sprite *sprite, s32 x, s32 y)
-{
-    if (sprite != nullptr) {
-        const FixedVec3 position { x, y, 0 };
-        Sprite_SetPosition(sprite, &position);
-    }
-}
-
-void SetScale(Sprite *sprite, s32 x, s32 y, s32 z)
-{
-    if (sprite != nullptr) {
-        const FixedVec3 scale { x, y, z };
-        Sprite_SetAffineScale(sprite, &scale);
-    }
-}
-
-void SetRotation(Sprite *sprite, s32 angle)
-{
-    if (sprite != nullptr) {
-        Sprite_SetRotation(sprite, static_cast<u16>(angle));
-    }
-}
-
-void SetAnimation(Sprite *sprite, u32 sequence)
-{
-    if (sprite != nullptr && sequence < Sprite_GetAnimationCount(sprite)) {
-        Sprite_SetAnimation(sprite, sequence);
-    }
-}
-
-void SetObjMode(Sprite *sprite, s32 mode)
-{
-    if (sprite != nullptr) {
-        Sprite_SetObjMode(sprite, mode);
     }
 }
 
@@ -280,8 +229,8 @@ void StartColumn(SlashColumnsWork *work, u32 i)
     PaintRect_StartTrail(column.rect, kColumnX[i], kColumnX[i], 312, 0, 6, work->window, 86, 64, kPaintColour);
     column.active = 1;
     Sprite *sprite = work->sprites.sprites[i];
-    SetPositionFx(sprite, kColumnX[i] * kFx, 231 * kFx);
-    SetShown(sprite, true);
+    effect_sprite::PlaceFx(sprite, kColumnX[i] * kFx, 231 * kFx);
+    effect_sprite::Show(sprite, true);
 }
 
 // Transition 10
@@ -347,9 +296,9 @@ void EncounterEffect_SpinSplitDark(SysTask *task, void *data)
         AccelMotion_Init(&work->scale, 41, 4096, 2, 10);
         for (u32 i = 0; i < 2; i++) {
             Sprite *sprite = work->sprites.sprites[i];
-            SetShown(sprite, true);
-            SetAffine(sprite, kAffineDouble);
-            SetScale(sprite, work->scale.value, work->scale.value, work->scale.value);
+            effect_sprite::Show(sprite, true);
+            effect_sprite::Affine(sprite, kAffineDouble);
+            effect_sprite::Scale(sprite, work->scale.value, work->scale.value, work->scale.value);
         }
         LinearRamp_Init(&work->rotation, 0, 0xFFFF, 10);
         effect->state = 4;
@@ -358,10 +307,10 @@ void EncounterEffect_SpinSplitDark(SysTask *task, void *data)
         LinearRamp_Step(&work->rotation);
         const u32 ended = AccelMotion_Step(&work->scale);
         for (u32 i = 0; i < 2; i++) {
-            SetScale(work->sprites.sprites[i], work->scale.value, work->scale.value, work->scale.value);
+            effect_sprite::Scale(work->sprites.sprites[i], work->scale.value, work->scale.value, work->scale.value);
         }
-        SetRotation(work->sprites.sprites[0], work->rotation.value);
-        SetRotation(work->sprites.sprites[1], work->rotation.value - 256);
+        effect_sprite::Rotate(work->sprites.sprites[0], work->rotation.value);
+        effect_sprite::Rotate(work->sprites.sprites[1], work->rotation.value - 256);
         if (ended == 1) {
             effect->state = 5;
         }
@@ -369,10 +318,10 @@ void EncounterEffect_SpinSplitDark(SysTask *task, void *data)
     }
     case 5:
         StripSplit_Start(effect, work->split, 96, 6, 0, 255 * kFx, 10 * kFx);
-        SetAnimation(work->sprites.sprites[0], 1);
-        SetAnimation(work->sprites.sprites[1], 2);
-        SetRotation(work->sprites.sprites[0], 0);
-        SetRotation(work->sprites.sprites[1], 0);
+        effect_sprite::Animate(work->sprites.sprites[0], 1);
+        effect_sprite::Animate(work->sprites.sprites[1], 2);
+        effect_sprite::Rotate(work->sprites.sprites[0], 0);
+        effect_sprite::Rotate(work->sprites.sprites[1], 0);
         if (work->split == nullptr) {
             effect->subEffectDone = 1;
         }
@@ -382,8 +331,8 @@ void EncounterEffect_SpinSplitDark(SysTask *task, void *data)
         break;
     case 6:
         AccelMotion_Step(&work->x);
-        SetPositionFx(work->sprites.sprites[0], 128 * kFx - work->x.value, 96 * kFx);
-        SetPositionFx(work->sprites.sprites[1], 128 * kFx + work->x.value, 96 * kFx);
+        effect_sprite::PlaceFx(work->sprites.sprites[0], 128 * kFx - work->x.value, 96 * kFx);
+        effect_sprite::PlaceFx(work->sprites.sprites[1], 128 * kFx + work->x.value, 96 * kFx);
         CameraStep(&work->camera);
         if (effect->subEffectDone == 1) {
             effect->state = 7;
@@ -411,8 +360,8 @@ void EncounterEffect_SpinCrossBright(SysTask *task, void *data)
         }
         work->wipe = CornerWipe_New();
         OpenSprites(effect, &work->sprites, 2, EFFECT_GRAPHIC_B, 128, 0);
-        SetAffine(work->sprites.sprites[0], kAffineDouble);
-        SetAffine(work->sprites.sprites[1], kAffineDouble);
+        effect_sprite::Affine(work->sprites.sprites[0], kAffineDouble);
+        effect_sprite::Affine(work->sprites.sprites[1], kAffineDouble);
         ShowObjLayer();
         effect->state = 1;
         break;
@@ -427,20 +376,20 @@ void EncounterEffect_SpinCrossBright(SysTask *task, void *data)
         break;
     case 3:
         FxRamp_Init(&work->x, -192 * kFx, 192 * kFx, 8);
-        SetShown(work->sprites.sprites[0], true);
-        SetShown(work->sprites.sprites[1], true);
-        SetPositionFx(work->sprites.sprites[0], 128 * kFx - work->x.value, 64 * kFx);
-        SetPositionFx(work->sprites.sprites[1], 128 * kFx + work->x.value, 128 * kFx);
+        effect_sprite::Show(work->sprites.sprites[0], true);
+        effect_sprite::Show(work->sprites.sprites[1], true);
+        effect_sprite::PlaceFx(work->sprites.sprites[0], 128 * kFx - work->x.value, 64 * kFx);
+        effect_sprite::PlaceFx(work->sprites.sprites[1], 128 * kFx + work->x.value, 128 * kFx);
         LinearRamp_Init(&work->rotation, 0, 0x1FFFE, 8);
         effect->state = 4;
         break;
     case 4: {
         const u32 ended = FxRamp_Step(&work->x);
-        SetPositionFx(work->sprites.sprites[0], 128 * kFx - work->x.value, 64 * kFx);
-        SetPositionFx(work->sprites.sprites[1], 128 * kFx + work->x.value, 128 * kFx);
+        effect_sprite::PlaceFx(work->sprites.sprites[0], 128 * kFx - work->x.value, 64 * kFx);
+        effect_sprite::PlaceFx(work->sprites.sprites[1], 128 * kFx + work->x.value, 128 * kFx);
         LinearRamp_Step(&work->rotation);
-        SetRotation(work->sprites.sprites[0], work->rotation.value);
-        SetRotation(work->sprites.sprites[1], -work->rotation.value);
+        effect_sprite::Rotate(work->sprites.sprites[0], work->rotation.value);
+        effect_sprite::Rotate(work->sprites.sprites[1], -work->rotation.value);
         if (ended == 1) {
             effect->state = 5;
         }
@@ -504,9 +453,9 @@ void EncounterEffect_SpinFadeDark(SysTask *task, void *data)
         LinearRamp_Init(&work->blend, 0, 16, 8);
         GX_SetMainBlendAlpha(0, 15, 0, 16);
         for (Sprite *sprite : work->sprites.sprites) {
-            SetShown(sprite, true);
-            SetAffine(sprite, kAffineDouble);
-            SetObjMode(sprite, 1);
+            effect_sprite::Show(sprite, true);
+            effect_sprite::Affine(sprite, kAffineDouble);
+            effect_sprite::ObjMode(sprite, 1);
         }
         LinearRamp_Init(&work->rotation, 0, 0xFFFF, 8);
         effect->state = 4;
@@ -516,16 +465,16 @@ void EncounterEffect_SpinFadeDark(SysTask *task, void *data)
         GX_ChangeBlendAlpha(static_cast<u32>(work->blend.value), static_cast<u32>(16 - work->blend.value));
         const s32 previous = work->rotation.value;
         if (LinearRamp_Step(&work->rotation) == 1) {
-            SetRotation(work->sprites.sprites[0], 0);
-            SetRotation(work->sprites.sprites[1], 0);
+            effect_sprite::Rotate(work->sprites.sprites[0], 0);
+            effect_sprite::Rotate(work->sprites.sprites[1], 0);
         } else {
-            SetRotation(work->sprites.sprites[0], work->rotation.value);
-            SetRotation(work->sprites.sprites[1], previous);
+            effect_sprite::Rotate(work->sprites.sprites[0], work->rotation.value);
+            effect_sprite::Rotate(work->sprites.sprites[1], previous);
         }
         if (ended) {
             GX_BlendNone();
-            SetObjMode(work->sprites.sprites[0], 0);
-            SetObjMode(work->sprites.sprites[1], 0);
+            effect_sprite::ObjMode(work->sprites.sprites[0], 0);
+            effect_sprite::ObjMode(work->sprites.sprites[1], 0);
             effect->state = 5;
         }
         break;
@@ -539,7 +488,7 @@ void EncounterEffect_SpinFadeDark(SysTask *task, void *data)
     case 6: {
         const u32 ended = AccelMotion_Step(&work->scale);
         for (Sprite *sprite : work->sprites.sprites) {
-            SetScale(sprite, work->scale.value, work->scale.value, work->scale.value);
+            effect_sprite::Scale(sprite, work->scale.value, work->scale.value, work->scale.value);
         }
         CameraStep(&work->camera);
         if (ended && ScreenWipe_IsDone()) {
@@ -577,7 +526,7 @@ void EncounterEffect_SlashColumnsBright(SysTask *task, void *data)
         }
         OpenSprites(effect, &work->sprites, 3, EFFECT_GRAPHIC_B, 0, 0);
         for (Sprite *sprite : work->sprites.sprites) {
-            SetAffine(sprite, kAffineDouble);
+            effect_sprite::Affine(sprite, kAffineDouble);
         }
         ShowObjLayer();
         work->window = OpenPaintWindow(effect);
@@ -654,8 +603,8 @@ void EncounterEffect_SlashColumnsBright(SysTask *task, void *data)
         }
         Sprite *sprite = work->sprites.sprites[i];
         if (sprite != nullptr) {
-            SetPositionFx(sprite, Sprite_GetPosition(sprite)->x, column.y.value * kFx);
-            SetRotation(sprite, column.rotation.value);
+            effect_sprite::PlaceFx(sprite, Sprite_GetPosition(sprite)->x, column.y.value * kFx);
+            effect_sprite::Rotate(sprite, column.rotation.value);
         }
     }
     if (work->window != nullptr) {
@@ -690,7 +639,7 @@ void EncounterEffect_FallingSpinDark(SysTask *task, void *data)
         AccelMotion_Init(&work->y, 0, 256 * kFx, 2 * kFx, 12);
         AccelMotion_Init(&work->scaleX, 410, 8192, 0, 12);
         AccelMotion_Init(&work->scaleY, 410, 8192, 0, 12);
-        SetShown(work->sprites.sprites[0], true);
+        effect_sprite::Show(work->sprites.sprites[0], true);
         if (Sprite *sprite = work->sprites.sprites[0]) {
             const FixedVec3 scale { work->scaleX.value, work->scaleY.value, 0 };
             Sprite_SetAffineScaleAndMode(sprite, &scale, kAffineDouble);
@@ -704,11 +653,11 @@ void EncounterEffect_FallingSpinDark(SysTask *task, void *data)
         LinearRamp_Step(&work->rotation);
         const u32 ended = AccelMotion_Step(&work->y);
         Sprite *sprite = work->sprites.sprites[0];
-        SetPositionFx(sprite, 128 * kFx, work->y.value - 32 * kFx);
-        SetScale(sprite, work->scaleX.value, work->scaleY.value, 0);
-        SetRotation(sprite, work->rotation.value);
+        effect_sprite::PlaceFx(sprite, 128 * kFx, work->y.value - 32 * kFx);
+        effect_sprite::Scale(sprite, work->scaleX.value, work->scaleY.value, 0);
+        effect_sprite::Rotate(sprite, work->rotation.value);
         if (ended == 1) {
-            SetShown(sprite, false);
+            effect_sprite::Show(sprite, false);
             effect->state = 5;
         }
         break;
@@ -771,9 +720,9 @@ void EncounterEffect_TileFallBright(SysTask *task, void *data)
             LinearRamp_Init(&sprite.rotation, 0, kDropTurn[i], 5);
             sprite.active = 1;
             Sprite *shown = work->sprites.sprites[i];
-            SetPositionFx(shown, kDropX[i] * kFx, -32 * kFx);
-            SetShown(shown, true);
-            SetAffine(shown, kAffineDouble);
+            effect_sprite::PlaceFx(shown, kDropX[i] * kFx, -32 * kFx);
+            effect_sprite::Show(shown, true);
+            effect_sprite::Affine(shown, kAffineDouble);
             work->countdown = kDropPause[i];
             effect->state++;
         }
@@ -782,7 +731,7 @@ void EncounterEffect_TileFallBright(SysTask *task, void *data)
     case 6:
         if (!work->drops[0].active && !work->drops[1].active && !work->drops[2].active) {
             for (Sprite *sprite : work->sprites.sprites) {
-                SetShown(sprite, false);
+                effect_sprite::Show(sprite, false);
             }
             effect->state = 7;
         }
@@ -821,8 +770,8 @@ void EncounterEffect_TileFallBright(SysTask *task, void *data)
             }
             LinearRamp_Step(&drop.rotation);
             if (Sprite *sprite = work->sprites.sprites[i]) {
-                SetPositionFx(sprite, Sprite_GetPosition(sprite)->x, drop.y.value * kFx);
-                SetRotation(sprite, drop.rotation.value);
+                effect_sprite::PlaceFx(sprite, Sprite_GetPosition(sprite)->x, drop.y.value * kFx);
+                effect_sprite::Rotate(sprite, drop.rotation.value);
             }
         }
     }
