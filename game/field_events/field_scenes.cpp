@@ -28,6 +28,13 @@ constexpr u32 kFlashTilemap = 76;
 constexpr u32 kFlashPaletteOffset = 192;
 constexpr u32 kFlashPaletteSize = 32;
 constexpr u32 kFlashLayer = 2;
+constexpr u32 kFlashPriority = 1;
+// The 3D layer shares the picture's priority on the field and would win the
+// tie, so the blend's first target would never lie on top: the scene sinks
+// it one step while it runs and gives the field its priority back after.
+constexpr u32 k3dLayer = 0;
+constexpr u32 k3dScenePriority = 2;
+constexpr u32 k3dFieldPriority = 1;
 constexpr u32 kPlaneLayer2 = 4;
 constexpr u32 kPlane3d = 1;
 constexpr u32 kWeightMax = 31;
@@ -83,8 +90,9 @@ FlashObject *NewFlashObject(FieldSystem *fieldSystem)
             kHeap);
         Graphics_LoadPalette(ARCHIVE_ID_SCENE_GRAPHICS, kFlashPalette, GRAPHICS_PALETTE_MAIN_BG,
             kFlashPaletteOffset, kFlashPaletteSize, kHeap);
-        Bg_SetPriority(kFlashLayer, 1);
+        Bg_SetPriority(kFlashLayer, kFlashPriority);
     }
+    Bg_SetPriority(k3dLayer, k3dScenePriority);
     flash->weightA = 0;
     flash->weightB = kWeightMax;
     FieldScene_SetBlend(kPlaneLayer2, kPlane3d, flash->weightA, flash->weightB);
@@ -115,6 +123,7 @@ void DeleteFlash(FieldMapTask *task, FieldSystem *, void *work)
     auto *w = static_cast<FlashSceneWork *>(work);
     FreeFlashObject(w->flash);
     w->flash = nullptr;
+    Bg_SetPriority(k3dLayer, k3dFieldPriority);
     FieldScene_ForgetTask(task);
 }
 

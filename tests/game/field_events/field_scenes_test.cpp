@@ -6,6 +6,7 @@
 
 #include "game/field/field_map.h"
 #include "game/field/map_tasks.h"
+#include "game/graphics/bg_config.h"
 #include "game/system/input/input.h"
 #include "reg/reg_display.h"
 #include "support/assert_counter.h"
@@ -136,6 +137,7 @@ TEST_F(FieldScenesTest, TheFlashSceneSettlesThenPulsesElevenTimesAndFallsToZero)
     ASSERT_NE(FieldScene_GetCurrent(), nullptr);
     EXPECT_EQ(Register(), (Weights { 0, 31 })) << "set up at 0 and 31";
     EXPECT_EQ(DisplayRegisters.main.blend.bldcnt & 0x3F3F, 0x0104) << "layer 2 over the 3D layer";
+    EXPECT_EQ(Bg_GetPriority(nullptr, 0), 2u) << "the 3D layer below layer 2's priority 1, so the blend shows";
     const FlashTrace trace = RunFlash(2000);
     const std::vector<Weights> expected = { { 0, 16 }, { 8, 8 }, { 2, 14 }, { 8, 8 }, { 2, 14 }, { 8, 8 }, { 3, 13 },
         { 8, 8 }, { 3, 13 }, { 8, 8 }, { 4, 12 }, { 8, 8 } };
@@ -146,6 +148,7 @@ TEST_F(FieldScenesTest, TheFlashSceneSettlesThenPulsesElevenTimesAndFallsToZero)
     EXPECT_FALSE(Model3D_GetObjectVisible(&Flash()->flash->object)) << "hidden once its animation ended";
     EXPECT_EQ(Control(FIELD_SCENE_END_FLASH), 1);
     EXPECT_EQ(FieldScene_GetCurrent(), nullptr);
+    EXPECT_EQ(Bg_GetPriority(nullptr, 0), 1u) << "the field's 3D priority given back";
     EXPECT_EQ(Control(FIELD_SCENE_END_FLASH), 1) << "the handle is cleared: a second poll ends too";
     EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), baseBlocks_);
 }
