@@ -17,7 +17,7 @@
 #include "support/golden_screenshot.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
-#include "support/walk_field.h"
+#include "support/window_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -27,26 +27,16 @@
 
 namespace {
 
-struct BannerWalk : test::WalkField {
+struct BannerWalk : test::WindowWalkField {
     bool Open()
     {
-        test::ResetDisplayHardware();
-        test::ResetGeometry();
-        test::OpenCaptureWindow();
-        SIM_SetUpRenderer(SIM_GetRenderProgram());
-        afterFrame = [] {
-            Render3D_ProcessSwapRequest();
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            VBlank_RunCallback();
-        };
+        OpenWindow();
         test::WriteLetterFontArchive();
-        if (!Start(test::OutdoorWalkFieldDataTree())) {
+        if (!StartInWindow(test::OutdoorWalkFieldDataTree())) {
             return false;
         }
         Font_InitManager();
         Font_Load(0, HEAP_ID_APPLICATION);
-        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
         return true;
     }
 

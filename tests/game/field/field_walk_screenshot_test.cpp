@@ -17,7 +17,7 @@
 #include "support/geometry_fixture.h"
 #include "support/golden_screenshot.h"
 #include "support/temp_dir.h"
-#include "support/walk_field.h"
+#include "support/window_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -27,24 +27,13 @@
 
 namespace {
 
-struct WindowWalk : test::WalkField {
+struct WindowWalk : test::WindowWalkField {
     bool Open()
     {
-        test::ResetDisplayHardware();
-        test::ResetGeometry();
-        test::OpenCaptureWindow();
-        SIM_SetUpRenderer(SIM_GetRenderProgram());
-        afterFrame = [] {
-            Render3D_ProcessSwapRequest();
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            VBlank_RunCallback();
-        };
-        if (!Start()) {
+        OpenWindow();
+        if (!StartInWindow()) {
             return false;
         }
-        // As the program's start-up: the interrupt list (texture uploads) in the V-blank.
-        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
         return true;
     }
 

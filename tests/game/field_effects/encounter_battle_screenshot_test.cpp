@@ -26,7 +26,7 @@
 #include "support/geometry_fixture.h"
 #include "support/golden_screenshot.h"
 #include "support/temp_dir.h"
-#include "support/walk_field.h"
+#include "support/window_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -52,19 +52,10 @@ s32 CallerTask(FieldTask *task)
     return 1;
 }
 
-struct BattleWalk : test::WalkField {
+struct BattleWalk : test::WindowWalkField {
     bool Open()
     {
-        test::ResetDisplayHardware();
-        test::ResetGeometry();
-        test::OpenCaptureWindow();
-        SIM_SetUpRenderer(SIM_GetRenderProgram());
-        afterFrame = [] {
-            Render3D_ProcessSwapRequest();
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            VBlank_RunCallback();
-        };
+        OpenWindow();
         test::SpeciesFields fields;
         fields.growthRate = 1;
         test::WriteCreatureDataTree(fields);
@@ -75,10 +66,9 @@ struct BattleWalk : test::WalkField {
         const u16 value = static_cast<u16>(tree.headerTable[bits] | tree.headerTable[bits + 1] << 8) & ~0x0F80;
         tree.headerTable[bits] = static_cast<u8>(value);
         tree.headerTable[bits + 1] = static_cast<u8>(value >> 8);
-        if (!Start(tree)) {
+        if (!StartInWindow(tree)) {
             return false;
         }
-        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
         return true;
     }
 

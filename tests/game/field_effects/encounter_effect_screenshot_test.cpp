@@ -18,7 +18,7 @@
 #include "support/geometry_fixture.h"
 #include "support/golden_screenshot.h"
 #include "support/temp_dir.h"
-#include "support/walk_field.h"
+#include "support/window_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -29,36 +29,17 @@
 
 namespace {
 
-struct EffectWalk : test::WalkField {
+struct EffectWalk : test::WindowWalkField {
     bool Open()
     {
-        test::ResetDisplayHardware();
-        test::ResetGeometry();
-        test::OpenCaptureWindow();
-        SIM_SetUpRenderer(SIM_GetRenderProgram());
-        afterFrame = [] {
-            Render3D_ProcessSwapRequest();
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            VBlank_RunCallback();
-        };
-        if (!Start()) {
+        OpenWindow();
+        if (!StartInWindow()) {
             return false;
         }
-        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
         return true;
     }
 
-    // One game frame, composed by the shader compositor: the picture changes
-    // every frame, so a second compositor would see another frame.
-    int Compare(const char *name)
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int cpu = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        std::printf("%s: shader compositor %d\n", name, cpu);
-        return cpu;
-    }
+    int Compare(const char *name) { return CompareShaderFrame(__FILE__, name); }
 };
 
 struct ShotCase {

@@ -41,7 +41,7 @@
 #include "support/land_data_builder.h"
 #include "support/temp_dir.h"
 #include "support/trainer_builder.h"
-#include "support/walk_field.h"
+#include "support/window_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -54,23 +54,13 @@ namespace {
 constexpr s32 kLeft = 2;
 constexpr s32 kGrassZ = 9;
 
-struct FigureWalk : test::WalkField {
+struct FigureWalk : test::WindowWalkField {
     bool Open(const test::FieldDataTree &tree)
     {
-        test::ResetDisplayHardware();
-        test::ResetGeometry();
-        test::OpenCaptureWindow();
-        SIM_SetUpRenderer(SIM_GetRenderProgram());
-        afterFrame = [] {
-            Render3D_ProcessSwapRequest();
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            VBlank_RunCallback();
-        };
-        if (!Start(tree)) {
+        OpenWindow();
+        if (!StartInWindow(tree)) {
             return false;
         }
-        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
         return true;
     }
 

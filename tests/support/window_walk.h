@@ -1,0 +1,57 @@
+#pragma once
+// The walking field in the real window, as the program runs it: the capture
+// window and renderer, each frame's swap, host frame and V-blank, and the
+// interrupt list (texture uploads) in the V-blank. Header-only.
+#include "game/graphics/render3d_swap.h"
+#include "game/system/frame/system.h"
+#include "os/os_irq.h"
+#include "sim/sim_frame_state.h"
+#include "sim/sim_host.h"
+#include "support/display_hardware.h"
+#include "support/geometry_fixture.h"
+#include "support/golden_screenshot.h"
+#include "support/walk_field.h"
+
+#include <cstdio>
+#include <string>
+
+namespace test {
+
+struct WindowWalkField : WalkField {
+    // Before the field starts: the window, its renderer and the frame's end.
+    void OpenWindow()
+    {
+        ResetDisplayHardware();
+        ResetGeometry();
+        OpenCaptureWindow();
+        SIM_SetUpRenderer(SIM_GetRenderProgram());
+        afterFrame = [] {
+            Render3D_ProcessSwapRequest();
+            SIM_RunHostFrame();
+            SIM_EndVBlank();
+            VBlank_RunCallback();
+        };
+    }
+
+    bool StartInWindow(const FieldDataTree &tree = WalkFieldDataTree())
+    {
+        if (!Start(tree)) {
+            return false;
+        }
+        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
+        return true;
+    }
+
+    // One game frame, composed by the shader compositor: where the picture
+    // changes every frame a second compositor would see another frame.
+    int CompareShaderFrame(const char *testSource, const char *name)
+    {
+        const std::string golden = GoldenPath(testSource, name);
+        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
+        const int result = CompareWithGolden(CaptureFrame([&] { Frame(); }), golden);
+        std::printf("%s: shader compositor %d\n", name, result);
+        return result;
+    }
+};
+
+} // namespace test
