@@ -5,6 +5,9 @@
 
 #include "fx/fx.h"
 #include "fx/fx_trig.h"
+#include "game/field/field_system.h"
+#include "game/field_effects/encounter_effect.h"
+#include "game/graphics/bg_config.h"
 #include "game/graphics/window.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -327,4 +330,47 @@ u32 WedgeFill_Step(WedgeFill *fill)
         return 1;
     }
     return 0;
+}
+
+namespace {
+
+constexpr u32 kPaintLayer = 3;
+constexpr u32 kPaintColour = 15;
+
+} // namespace
+
+Window *EncounterPaint_OpenWindow(EncounterEffect *effect)
+{
+    BgConfig *config = effect->fieldSystem != nullptr ? effect->fieldSystem->bgConfig : nullptr;
+    if (config == nullptr) {
+        return nullptr;
+    }
+    Window *window = Window_NewArray(ENCOUNTER_HEAP, 1);
+    if (window == nullptr) {
+        return nullptr;
+    }
+    Window_Add(config, window, kPaintLayer, 0, 0, 32, 32, 0, 0);
+    if (!Window_IsInUse(window)) {
+        Heap_Free(window);
+        return nullptr;
+    }
+    const u16 black = 0;
+    Bg_LoadPalette(kPaintLayer, &black, sizeof(black), kPaintColour * 2);
+    Window_FillColor(window, 0);
+    Window_ScheduleCopyToVram(window);
+    return window;
+}
+
+void EncounterPaint_CloseWindow(EncounterEffect *effect, Window *window)
+{
+    if (window == nullptr) {
+        return;
+    }
+    Window_ClearAndCopyToVram(window);
+    Window_Remove(window);
+    Heap_Free(window);
+    Bg_ClearTilesRange(kPaintLayer, 32, 0, ENCOUNTER_HEAP);
+    if (effect->fieldSystem != nullptr && effect->fieldSystem->bgConfig != nullptr) {
+        Bg_ClearTilemap(effect->fieldSystem->bgConfig, kPaintLayer);
+    }
 }

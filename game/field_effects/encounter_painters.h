@@ -13,6 +13,7 @@
 #include "game/field_effects/encounter_ramps.h"
 #include "zul/types.h"
 
+struct EncounterEffect;
 struct Window;
 
 inline constexpr u32 TILE_FALL_BLOCKS = 48;
@@ -79,3 +80,9 @@ WedgeFill *WedgeFill_New(u32 heapId);
 void WedgeFill_Free(WedgeFill *fill);
 void WedgeFill_Start(WedgeFill *fill, u8 frames, Window *window, u8 colour);
 u32 WedgeFill_Step(WedgeFill *fill);
+
+// The full-screen BG3 window the painters draw into, cleared, with colour 15
+// black; null without the field's BG layers or room. Close clears the layer's
+// tiles and map again (a null window does nothing).
+Window *EncounterPaint_OpenWindow(EncounterEffect *effect);
+void EncounterPaint_CloseWindow(EncounterEffect *effect, Window *window);

@@ -123,44 +123,6 @@ Work *BeginWork(SysTask *task, EncounterEffect *effect)
     return work;
 }
 
-// The full-screen BG3 window the painters draw into, colour 15 black.
-Window *OpenPaintWindow(EncounterEffect *effect)
-{
-    FieldSystem *fieldSystem = effect->fieldSystem;
-    BgConfig *config = fieldSystem != nullptr ? fieldSystem->bgConfig : nullptr;
-    if (config == nullptr) {
-        return nullptr;
-    }
-    Window *window = Window_NewArray(ENCOUNTER_HEAP, 1);
-    if (window == nullptr) {
-        return nullptr;
-    }
-    Window_Add(config, window, kWindowLayer, 0, 0, 32, 32, 0, 0);
-    if (!Window_IsInUse(window)) {
-        Heap_Free(window);
-        return nullptr;
-    }
-    const u16 black = 0;
-    Bg_LoadPalette(kWindowLayer, &black, sizeof(black), 30);
-    Window_FillColor(window, 0);
-    Window_ScheduleCopyToVram(window);
-    return window;
-}
-
-void ClosePaintWindow(EncounterEffect *effect, Window *window)
-{
-    if (window == nullptr) {
-        return;
-    }
-    Window_ClearAndCopyToVram(window);
-    Window_Remove(window);
-    Heap_Free(window);
-    Bg_ClearTilesRange(kWindowLayer, 32, 0, ENCOUNTER_HEAP);
-    if (effect->fieldSystem != nullptr && effect->fieldSystem->bgConfig != nullptr) {
-        Bg_ClearTilemap(effect->fieldSystem->bgConfig, kWindowLayer);
-    }
-}
-
 void StartWave(WaveEffect *wave)
 {
     WaveEffect_Start(wave, 0, 191, 682, 12 * kFx, 800, WaveEffect_MainBg0Scroll(), 0, ENCOUNTER_HEAP);
@@ -529,7 +491,7 @@ void EncounterEffect_SlashColumnsBright(SysTask *task, void *data)
             effect_sprite::Affine(sprite, kAffineDouble);
         }
         ShowObjLayer();
-        work->window = OpenPaintWindow(effect);
+        work->window = EncounterPaint_OpenWindow(effect);
         effect->state = 1;
         break;
     case 1:
@@ -580,7 +542,7 @@ void EncounterEffect_SlashColumnsBright(SysTask *task, void *data)
         for (Column &column : work->columns) {
             PaintRect_Free(column.rect);
         }
-        ClosePaintWindow(effect, work->window);
+        EncounterPaint_CloseWindow(effect, work->window);
         EncounterEffect_Finish(task, effect);
         return;
     }
@@ -696,7 +658,7 @@ void EncounterEffect_TileFallBright(SysTask *task, void *data)
         }
         OpenSprites(effect, &work->sprites, 3, EFFECT_GRAPHIC_B, 0, -32);
         ShowObjLayer();
-        work->window = OpenPaintWindow(effect);
+        work->window = EncounterPaint_OpenWindow(effect);
         work->fill = TileFall_New(ENCOUNTER_HEAP);
         effect->state = 1;
         break;
@@ -758,7 +720,7 @@ void EncounterEffect_TileFallBright(SysTask *task, void *data)
         EncounterEffect_SetDone(effect);
         CloseSprites(&work->sprites);
         TileFall_Free(work->fill);
-        ClosePaintWindow(effect, work->window);
+        EncounterPaint_CloseWindow(effect, work->window);
         EncounterEffect_Finish(task, effect);
         return;
     }

@@ -186,42 +186,6 @@ struct MosaicWedgesWork {
     Window *window;
 };
 
-Window *OpenPaintWindow(EncounterEffect *effect)
-{
-    BgConfig *config = effect->fieldSystem != nullptr ? effect->fieldSystem->bgConfig : nullptr;
-    if (config == nullptr) {
-        return nullptr;
-    }
-    Window *window = Window_NewArray(ENCOUNTER_HEAP, 1);
-    if (window == nullptr) {
-        return nullptr;
-    }
-    Window_Add(config, window, kWindowLayer, 0, 0, 32, 32, 0, 0);
-    if (!Window_IsInUse(window)) {
-        Heap_Free(window);
-        return nullptr;
-    }
-    const u16 black = 0;
-    Bg_LoadPalette(kWindowLayer, &black, sizeof(black), kPaintColour * 2);
-    Window_FillColor(window, 0);
-    Window_ScheduleCopyToVram(window);
-    return window;
-}
-
-void ClosePaintWindow(EncounterEffect *effect, Window *window)
-{
-    if (window == nullptr) {
-        return;
-    }
-    Window_ClearAndCopyToVram(window);
-    Window_Remove(window);
-    Heap_Free(window);
-    Bg_ClearTilesRange(kWindowLayer, 32, 0, ENCOUNTER_HEAP);
-    if (effect->fieldSystem != nullptr && effect->fieldSystem->bgConfig != nullptr) {
-        Bg_ClearTilemap(effect->fieldSystem->bgConfig, kWindowLayer);
-    }
-}
-
 // Transition 29
 
 struct FadeInShrinkWork {
@@ -309,7 +273,7 @@ void EncounterEffect_MosaicWedges(SysTask *task, void *data)
         es::ObjMode(work->drawn.sprites[0], es::kObjTranslucent);
         es::OamPriority(work->drawn.sprites[0], 1);
         work->wedges = WedgeFill_New(ENCOUNTER_HEAP);
-        work->window = OpenPaintWindow(effect);
+        work->window = EncounterPaint_OpenWindow(effect);
         effect->state = 1;
         break;
     case 1:
@@ -360,7 +324,7 @@ void EncounterEffect_MosaicWedges(SysTask *task, void *data)
         WedgeFill_Free(work->wedges);
         EncounterEffect_SetDone(effect);
         CloseSprites(&work->drawn);
-        ClosePaintWindow(effect, work->window);
+        EncounterPaint_CloseWindow(effect, work->window);
         GX_SetBgMosaicSize(0, 0);
         EncounterEffect_Finish(task, effect);
         return;
