@@ -10,7 +10,9 @@
 #include "game/system/memory/heap.h"
 #include "global3d/global3d.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 
 namespace {
@@ -516,7 +518,19 @@ void LandDataLoader_LoadInitial(LandDataLoader *loader, s32 tileX, s32 tileZ)
         }
         LandData_ClearBlock(loader, block);
     }
-    s32 cells[4] = { LAND_DATA_NO_BLOCK, LAND_DATA_NO_BLOCK, LAND_DATA_NO_BLOCK, LAND_DATA_NO_BLOCK };
+    s32 cells[4];
+    LandData_InitialWindow(loader, tileX, tileZ, cells);
+    for (u32 n = 0; n < LAND_DATA_WINDOW_BLOCKS; ++n) {
+        if (loader->blocks[n] != nullptr && cells[n] != LAND_DATA_NO_BLOCK) {
+            LandData_ReadBlockNow(loader, loader->blocks[n], cells[n]);
+        }
+    }
+    LandDataLoader_SetPlayerTile(loader, tileX, tileZ);
+}
+
+void LandData_InitialWindow(const LandDataLoader *loader, s32 tileX, s32 tileZ, s32 cells[4])
+{
+    std::fill(cells, cells + 4, LAND_DATA_NO_BLOCK);
     if (loader->fixedWindow) {
         if (loader->width == 1 && loader->height == 1) {
             cells[0] = 0;
@@ -537,12 +551,6 @@ void LandDataLoader_LoadInitial(LandDataLoader *loader, s32 tileX, s32 tileZ)
             WindowForQuadrant(loader, x / 32, z / 32, QuadrantOfTile(loader, x, z), cells);
         }
     }
-    for (u32 n = 0; n < LAND_DATA_WINDOW_BLOCKS; ++n) {
-        if (loader->blocks[n] != nullptr && cells[n] != LAND_DATA_NO_BLOCK) {
-            LandData_ReadBlockNow(loader, loader->blocks[n], cells[n]);
-        }
-    }
-    LandDataLoader_SetPlayerTile(loader, tileX, tileZ);
 }
 
 void LandDataLoader_TrackPosition(LandDataLoader *loader, const FixedVec3 *position)
@@ -632,15 +640,26 @@ void LandDataLoader_Free(LandDataLoader *loader)
     if (loader->archive != nullptr) {
         Archive_Close(loader->archive);
     }
-    for (u8 *heights : loader->pool.heights) {
+    LandDataBufferPool_FreeBuffers(&loader->pool);
+    Heap_Free(loader);
+}
+
+void LandDataBufferPool_FreeBuffers(LandDataBufferPool *pool)
+{
+    // A swap with a second loader may have handed this pool the other kind.
+    const u32 separate = pool->kind == 2 ? LAND_DATA_WINDOW_BLOCKS : 1;
+    for (u32 n = 0; n < separate; ++n) {
+        if (pool->models[n] != nullptr) {
+            Heap_Free(pool->models[n]);
+        }
+    }
+    for (u8 *&heights : pool->heights) {
         if (heights != nullptr) {
             Heap_Free(heights);
         }
+        heights = nullptr;
     }
-    if (loader->pool.models[0] != nullptr) {
-        Heap_Free(loader->pool.models[0]);
-    }
-    Heap_Free(loader);
+    std::fill(std::begin(pool->models), std::end(pool->models), nullptr);
 }
 
 void LandDataLoader_SetPlayerTile(LandDataLoader *loader, s32 tileX, s32 tileZ)

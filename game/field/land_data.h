@@ -64,7 +64,7 @@ struct LandDataBlock {
 };
 
 struct LandDataBufferPool {
-    u16 kind;  // 1: one static area of four model buffers
+    u16 kind;  // 1: one area of four model buffers; 2: four buffers of their own
     u16 flags; // 2: height buffers allocated
     u8 *models[LAND_DATA_WINDOW_BLOCKS];
     u8 *heights[LAND_DATA_WINDOW_BLOCKS];
@@ -128,6 +128,8 @@ struct LandDataLoader {
     s32 originZ;
     FixedVec3 origin;
     u32 liveTasks; // read tasks not yet ended, cancelled ones included
+    u32 modelsOnlyBlocks; // reads step over attributes and props (the second loader)
+    u32 ownsArchive;
     u32 bytesRead; // from the archive since creation
 };
 

@@ -27,3 +27,12 @@ void LandData_StartBlockRead(LandDataLoader *loader, LandDataJob *job, u32 n);
 void LandData_CancelJobTasks(LandDataJob *job);
 // Whether a matrix index names a cell of the matrix.
 bool LandData_IsValidIndex(const LandDataLoader *loader, s32 matrixIndex);
+// The window of the initial load around a tile (fixed or by quadrant).
+void LandData_InitialWindow(const LandDataLoader *loader, s32 tileX, s32 tileZ, s32 cells[4]);
+// Reads only the model of a cell into the block (no attributes, props or
+// heights); the member's sections are checked as for a full read.
+void LandData_ReadModelNow(LandDataLoader *loader, LandDataBlock *block, s32 matrixIndex);
+// Reads attributes, props and heights of a cell, stepping over its model.
+void LandData_ReadBlockWithoutModel(LandDataLoader *loader, LandDataBlock *block, s32 matrixIndex);
+// Frees the pool's model buffers by its kind, and its height buffers.
+void LandDataBufferPool_FreeBuffers(LandDataBufferPool *pool);

@@ -96,6 +96,9 @@ bool LocateSections(LandDataLoader *loader, s32 matrixIndex, LandDataSections *s
 // Attributes (dropped in the models-only mode) and props.
 bool ReadAttributesAndProps(LandDataLoader *loader, LandDataBlock *block, const LandDataSections &s)
 {
+    if (loader->modelsOnlyBlocks) {
+        return true;
+    }
     if (loader->mode == LAND_DATA_MODE_FULL
         && ReadAt(loader, s.attributes, LAND_DATA_ATTRIBUTES_SIZE, block->attributes)
             != LAND_DATA_ATTRIBUTES_SIZE) {
@@ -294,6 +297,52 @@ void LandData_ReadBlockNow(LandDataLoader *loader, LandDataBlock *block, s32 mat
     loader->bytesRead += loader->mode == LAND_DATA_MODE_FULL ? s.heightSize : 0;
     block->matrixIndex = matrixIndex;
     if (loader->mode == LAND_DATA_MODE_FULL && loader->blockLoaded != nullptr) {
+        loader->blockLoaded(loader->blockLoadedArgument, matrixIndex, block->props);
+    }
+}
+
+void LandData_ReadModelNow(LandDataLoader *loader, LandDataBlock *block, s32 matrixIndex)
+{
+    LandDataSections s {};
+    if (!LocateSections(loader, matrixIndex, &s)) {
+        return;
+    }
+    block->modelLoaded = 0;
+    if (ReadAt(loader, s.model, s.modelSize, block->model) != s.modelSize || !SetUpModel(loader, block, s)) {
+        block->modelLoaded = 0;
+        block->matrixIndex = LAND_DATA_NO_BLOCK;
+        return;
+    }
+    block->matrixIndex = matrixIndex;
+}
+
+void LandData_ReadBlockWithoutModel(LandDataLoader *loader, LandDataBlock *block, s32 matrixIndex)
+{
+    LandDataSections s {};
+    if (!LocateSections(loader, matrixIndex, &s)) {
+        return;
+    }
+    if (ReadAt(loader, s.attributes, LAND_DATA_ATTRIBUTES_SIZE, block->attributes) != LAND_DATA_ATTRIBUTES_SIZE) {
+        Refuse(s.landDataId, "its attributes cannot be read");
+        std::fill(std::begin(block->attributes), std::end(block->attributes), TILE_ATTRIBUTES_NONE);
+        return;
+    }
+    if (block->props != nullptr) {
+        MapProps_LoadFromLandData(loader->archive, s.props, s.propsSize, loader->areaData, block->props,
+            loader->animations);
+        loader->bytesRead += std::min(s.propsSize / MAP_PROP_SIZE, MAP_PROPS_PER_BLOCK) * MAP_PROP_SIZE;
+    }
+    if (block->heights != nullptr) {
+        if (!HeightData_Load(loader->archive, s.heights, s.heightSize, block->heights, block->heightBuffer)) {
+            Refuse(s.landDataId, "a bad height section");
+            HeightData_Clear(block->heights);
+            std::fill(std::begin(block->attributes), std::end(block->attributes), TILE_ATTRIBUTES_NONE);
+            return;
+        }
+        loader->bytesRead += s.heightSize;
+    }
+    block->matrixIndex = matrixIndex;
+    if (loader->blockLoaded != nullptr) {
         loader->blockLoaded(loader->blockLoadedArgument, matrixIndex, block->props);
     }
 }
