@@ -27,7 +27,6 @@ namespace {
 
 constexpr s32 kFx = 4096;
 constexpr u8 kPaintColour = 15;
-constexpr u32 kWindowLayer = 3;
 
 EncounterEffect *EffectOf(void *data)
 {

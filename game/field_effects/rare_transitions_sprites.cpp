@@ -22,7 +22,6 @@ namespace {
 using effect_sprite::kFx;
 namespace es = effect_sprite;
 constexpr u8 kPaintColour = 15;
-constexpr u32 kWindowLayer = 3;
 
 EncounterEffect *EffectOf(void *data)
 {
