@@ -411,6 +411,11 @@ void MapObjectManager_SetShadowsEnabled(MapObjectManager *manager, u32 enabled)
     }
 }
 
+void MapObjectManager_SetEffectsEnabled(MapObjectManager *manager, u32 enabled)
+{
+    MapObjectManager_SetShadowsEnabled(manager, enabled);
+}
+
 void MapObjectManager_SuspendDrawing(MapObjectManager *manager)
 {
     if ((manager->flags & MAP_OBJECT_MANAGER_DRAWING) == 0) {

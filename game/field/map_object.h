@@ -192,6 +192,8 @@ MapObject *MapObjectManager_FindAtTile(MapObjectManager *manager, s32 x, s32 z, 
 void MapObjectManager_SetFrozen(MapObjectManager *manager);
 void MapObjectManager_SetUnfrozen(MapObjectManager *manager);
 void MapObjectManager_SetShadowsEnabled(MapObjectManager *manager, u32 enabled);
+// Same switch: the standard (shadow) effect of the objects' steps.
+void MapObjectManager_SetEffectsEnabled(MapObjectManager *manager, u32 enabled);
 void MapObjectManager_SuspendDrawing(MapObjectManager *manager);
 void MapObjectManager_ResumeDrawing(MapObjectManager *manager);
 u32 MapObjectManager_GetCount(const MapObjectManager *manager);

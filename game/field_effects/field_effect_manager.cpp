@@ -151,6 +151,13 @@ int FieldEffectManager_IsKindLoaded(const FieldEffectManager *manager, u32 kind)
     return manager != nullptr && kind < FIELD_EFFECT_KIND_NONE && FindSlot(manager, kind) != nullptr ? 1 : 0;
 }
 
+void FieldEffectManager_LoadKind23(FieldEffectManager *manager)
+{
+    if (manager != nullptr && !FieldEffectManager_IsKindLoaded(manager, 23)) {
+        FieldEffectManager_LoadKind(manager, 23);
+    }
+}
+
 void *FieldEffectManager_GetKindResource(const FieldEffectManager *manager, u32 kind)
 {
     const FieldEffectKindSlot *slot =

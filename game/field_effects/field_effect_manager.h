@@ -105,6 +105,8 @@ void FieldEffectManager_LoadKind(FieldEffectManager *manager, u32 kind);
 // A list ended by FIELD_EFFECT_KIND_NONE.
 void FieldEffectManager_LoadKinds(FieldEffectManager *manager, const u32 *kinds);
 int FieldEffectManager_IsKindLoaded(const FieldEffectManager *manager, u32 kind);
+// Loads kind 23 unless it is loaded already.
+void FieldEffectManager_LoadKind23(FieldEffectManager *manager);
 void *FieldEffectManager_GetKindResource(const FieldEffectManager *manager, u32 kind);
 PoolObject *FieldEffectManager_AddObject(FieldEffectManager *manager, const ObjectPoolTemplate *tmpl,
     const FixedVec3 *position, s32 parameter, void *context, u32 priority);

@@ -229,6 +229,13 @@ void RunRotation(SysTask *, void *data)
     TornWorld_UpdateRotations(static_cast<TornWorldSystem *>(data));
 }
 
+void SetObjectEffects(FieldSystem *fieldSystem, u32 enabled)
+{
+    if (auto *objects = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)) {
+        MapObjectManager_SetEffectsEnabled(objects, enabled);
+    }
+}
+
 } // namespace
 
 TornWorldSystem *TornWorld_Get(FieldSystem *fieldSystem)
@@ -366,6 +373,7 @@ void TornWorld_Init(FieldSystem *fieldSystem)
     }
     SelectStartingPlane(system);
     TornWorld_SetEdgeColors(system);
+    SetObjectEffects(fieldSystem, 0);
 
     TornWorld_CreateRotationTable(system, TORN_WORLD_ROTATION_COUNT);
     TornWorld_ClearModelSlots(system);
@@ -381,6 +389,7 @@ void TornWorld_Init(FieldSystem *fieldSystem)
     system->rotationTask = SysTask_Create(RunRotation, system, MAP_OBJECT_TASK_PRIORITY_FIELD + 2);
     TornWorld_CreatePlatforms(system);
     TornWorld_CreateOrbitingSprites(system, FieldSystem_GetFieldEffects(fieldSystem), &system->sprites);
+    FieldEffectManager_LoadKind23(FieldSystem_GetFieldEffects(fieldSystem));
     TornWorld_CreateVBlankTask(system);
 
     SetWord0(system, Word0(system) | kValidBit);
@@ -406,6 +415,9 @@ void TornWorld_Exit(FieldSystem *fieldSystem)
     TornWorld_FreeAllObjects(system);
     TornWorld_FreeAllScenery(system);
     TornWorld_ReleaseAvatar(system);
+    // The manager outlives the map process: the next map gets its shadows back.
+    // Kind 23 stays with the effect manager, which has no single-kind unload.
+    SetObjectEffects(fieldSystem, 1);
     TornWorld_EndCamera(system);
     // The orbits' sprites go before the list that draws them.
     TornWorld_FreeOrbitingSprites(system);

@@ -87,6 +87,23 @@ TEST_F(FieldEffectManagerTest, AKindLoadsOnceAndOnlyKindsOfTheTable)
     EXPECT_EQ(FieldEffectManager_IsKindLoaded(manager, 34), 0);
 }
 
+// The alternate world asks for kind 23 on set-up: loaded where the situation
+// lacks it, left alone (no failed check, no second slot) where it is there.
+TEST_F(FieldEffectManagerTest, KindTwentyThreeLoadsOnlyWhenMissing)
+{
+    world.Open(test::FieldEffectArchiveMembers(), LOCATION_MODE_UNDERGROUND);
+    FieldEffectManager *manager = world.Effects();
+    ASSERT_EQ(FieldEffectManager_IsKindLoaded(manager, 23), 0);
+    const size_t before = SlotKinds(manager).size();
+    test::AssertCounter asserts;
+    FieldEffectManager_LoadKind23(manager);
+    EXPECT_EQ(manager->kindSlots[before].kind, 23u);
+    FieldEffectManager_LoadKind23(manager);
+    FieldEffectManager_LoadKind23(nullptr);
+    EXPECT_EQ(SlotKinds(manager).size(), before + 1);
+    EXPECT_EQ(asserts.count(), 0);
+}
+
 struct Counter {
     int made = 0;
     int deleted = 0;

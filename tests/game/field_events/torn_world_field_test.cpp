@@ -7,13 +7,16 @@
 #include "game/field/field_map.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
+#include "game/field/map_gimmick.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_action_stand_ins.h"
 #include "game/field_events/field_task.h"
 #include "game/field/field_render_state.h"
 #include "game/field/map_object_draw.h"
+#include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/object_pool.h"
+#include "game/system/memory/heap.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/graphics/scene3d/camera.h"
 #include "model_file/anim_file.h"
@@ -99,6 +102,38 @@ TEST_F(TornWorldFieldTest, PressingRightOnTheTriggerTurnsThePlayerOntoTheWall)
 
     // Pressed the other way on the same tile, nothing fires.
     EXPECT_EQ(AltWorld_TryStepAction(walk.field, 2), 0);
+}
+
+// On a running field the mode switches the objects' shadow effect off and
+// has kind 23 loaded; its teardown gives the shadows and every byte of heap 4
+// back, set-up after set-up.
+TEST_F(TornWorldFieldTest, SetUpTurnsObjectEffectsOffAndTeardownGivesThemAndHeapFourBack)
+{
+    auto *objects = static_cast<MapObjectManager *>(walk.field->mapObjectManager);
+    ASSERT_NE(objects, nullptr);
+    auto shadowsOff = [&] { return (objects->flags & MAP_OBJECT_MANAGER_NO_SHADOWS) != 0; };
+    EXPECT_FALSE(shadowsOff());
+    OpenOnLayer(walk.Player()->y / 2);
+    ASSERT_NE(TornWorld_Get(walk.field), nullptr);
+    EXPECT_TRUE(shadowsOff());
+    EXPECT_EQ(FieldEffectManager_IsKindLoaded(FieldSystem_GetFieldEffects(walk.field), 23), 1);
+
+    MapGimmick_RunTeardownHook(walk.field);
+    EXPECT_EQ(TornWorld_Get(walk.field), nullptr);
+    EXPECT_FALSE(shadowsOff());
+    const u32 freeWithout = Heap_GetFreeSize(HEAP_ID_FIELD_MAP);
+    for (int round = 0; round < 2; ++round) {
+        MapGimmick_RunSetupHook(walk.field);
+        ASSERT_NE(TornWorld_Get(walk.field), nullptr) << round;
+        EXPECT_TRUE(shadowsOff()) << round;
+        for (int i = 0; i < 5; ++i) {
+            walk.Frame();
+        }
+        MapGimmick_RunTeardownHook(walk.field);
+        EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD_MAP), freeWithout) << round;
+        EXPECT_FALSE(shadowsOff()) << round;
+    }
+    MapGimmick_RunSetupHook(walk.field);
 }
 
 TEST_F(TornWorldFieldTest, TheModeComesBackAfterTheMapProcessRestarts)

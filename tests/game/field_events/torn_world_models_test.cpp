@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -515,6 +516,39 @@ TEST_F(TornWorldObjectsTest, TheInitialWordShowsItsClearBitsAndBadEntriesAreSkip
         EXPECT_GE(at.y, top - 24576);
         EXPECT_EQ(at.x, base.x);
     }
+}
+
+// Over 40 frames the phase sweeps every step of the bob both ways: alone the
+// piece reaches the full depth, with the player on its tile exactly half.
+TEST_F(TornWorldObjectsTest, APieceWithSomeoneOnItBobsHalfAsDeep)
+{
+    const s32 top = (static_cast<s32>(floorY) << 16) + 0x8000 - 102400;
+    auto depths = [&] {
+        std::vector<s32> seen;
+        for (int i = 0; i < 40; ++i) {
+            walk.Frame();
+            FixedVec3 at {};
+            TornWorld_GetLayerObjectState(Object(0), nullptr, nullptr, &at);
+            seen.push_back(at.y - top);
+        }
+        return seen;
+    };
+    ASSERT_FALSE(walk.Player()->x == 2 && walk.Player()->z == 2);
+    const std::vector<s32> alone = depths();
+    EXPECT_EQ(*std::min_element(alone.begin(), alone.end()), -24576);
+
+    MapObject_SetTilePositionAndDirection(walk.Player(), 2, 2 * floorY, 2, 1);
+    const std::vector<s32> stoodOn = depths();
+    const std::vector<s32> halves = { 0, -2048, -4096, -8192, -10240, -11264, -11776, -12288 };
+    for (s32 depth : stoodOn) {
+        EXPECT_NE(std::find(halves.begin(), halves.end(), depth), halves.end()) << depth;
+    }
+    EXPECT_EQ(*std::min_element(stoodOn.begin(), stoodOn.end()), -12288);
+
+    // One step up (half a tile) is not on the piece any more.
+    MapObject_SetTilePositionAndDirection(walk.Player(), 2, 2 * floorY + 1, 2, 1);
+    const std::vector<s32> above = depths();
+    EXPECT_EQ(*std::min_element(above.begin(), above.end()), -24576);
 }
 
 TEST_F(TornWorldObjectsTest, FlagBoxesApplyInOrderAndAShownPieceFadesInOverThirtyOneFrames)
