@@ -9,6 +9,7 @@
 #include "game/field/field_system.h"
 #include "game/field/start_menu.h"
 #include "game/field_effects/field_cut_in.h"
+#include "game/field_effects/town_map_args.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/lure_effect.h"
 #include "game/field_events/spin_warp.h"
@@ -245,6 +246,36 @@ TEST_F(FieldMoveUsesTest, FlyLandsAtTheDestinationsHealSpotOrNowhere)
             EXPECT_EQ(asserts.count(), 1) << "no heal-spot row is reported";
         }
     }
+}
+
+TEST_F(FieldMoveUsesTest, FlyOpensTheTownMapAndFliesToTheChosenBlock)
+{
+    FieldTask *task = MenuWithMapClosed();
+    auto *menu = static_cast<StartMenu *>(task->env);
+    ASSERT_TRUE(FieldMove_Start(task, 0, 1, menu->fieldMoveContext));
+    auto *map = static_cast<TownMapArgs *>(menu->continuationData);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->mode, FIELD_MOVE_FLY_MODE);
+    // What the town map writes back when a place is chosen.
+    map->flyChosen = 1;
+    map->flyMap = static_cast<u16>(test::kWalkSecondMap);
+    map->flyBlockX = 0;
+    map->flyBlockZ = 1;
+    ASSERT_TRUE(RunToHandOver(task));
+    ASSERT_EQ(task->function, FlyTask_Run);
+    auto *fly = static_cast<FlyTask *>(task->env);
+    EXPECT_EQ(fly->map, test::kWalkSecondMap);
+    EXPECT_EQ(fly->x, 16);
+    EXPECT_EQ(fly->z, 48);
+    u32 noted = 0;
+    for (u32 entry : page_.actions) {
+        if ((entry & 0x3F) == FIELD_MOVE_JOURNAL_FLY && (entry >> 16) == test::kWalkSecondMap) {
+            noted++;
+        }
+    }
+    EXPECT_EQ(noted, 1u);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(MapId(), static_cast<s32>(test::kWalkSecondMap));
 }
 
 TEST_F(FieldMoveUsesTest, ScriptRecordChecksItsMagicWord)
