@@ -124,9 +124,9 @@ static_assert(ITEM_BAG_NEXT_STEP_TASK == kStatePendingFadeIn);
 void FillItemUseContext(FieldSystem *fieldSystem, void *context);
 bool UseItemFromBag(FieldTask *task, u16 item, u32 value, void *context);
 
-// Field moves have no service yet.
-const StartMenuUses kItemFieldUses { FillItemUseContext, nullptr, UseItemFromBag, nullptr };
-const StartMenuUses *sUses = &kItemFieldUses;
+// The field-move hooks are registered by the module that owns the moves.
+StartMenuUses sItemFieldUses { FillItemUseContext, nullptr, UseItemFromBag, nullptr };
+const StartMenuUses *sUses = &sItemFieldUses;
 
 FieldSystem *FieldOf(FieldTask *task)
 {
@@ -997,6 +997,14 @@ void StartMenu_SetUses(const StartMenuUses *uses)
     sUses = uses;
 }
 
+void StartMenu_SetFieldMoveUses(void (*fill)(FieldSystem *fieldSystem, void *context),
+    bool (*start)(FieldTask *menuTask, u32 slot, u32 move, void *context))
+{
+    sItemFieldUses.fillFieldMoveContext = fill;
+    sItemFieldUses.startFieldMove = start;
+    sUses = &sItemFieldUses;
+}
+
 u32 StartMenu_GetEntryMask(FieldSystem *fieldSystem)
 {
     u32 mask = kBaseMask;
@@ -1100,6 +1108,22 @@ void StartMenu_SetContinuation(StartMenu *menu, StartMenuContinuation continuati
     }
     menu->continuation = continuation;
     menu->state = kStateReturn;
+}
+
+void StartMenu_SetPendingAction(FieldTask *task, s32 (*action)(FieldTask *task), void *data)
+{
+    StartMenu *menu = MenuOf(task);
+    if (menu == nullptr) {
+        return;
+    }
+    menu->pendingAction = action;
+    menu->continuationData = data;
+    menu->state = kStatePendingFadeIn;
+}
+
+void StartMenu_ReopenParty(FieldTask *task, u8 slot)
+{
+    ReopenParty(task, PARTY_MENU_MODE_FIELD, slot, 0);
 }
 
 void StartMenu_RestartMapAndShow(FieldTask *task)

@@ -104,6 +104,9 @@ struct StartMenuUses {
     bool (*startFieldMove)(FieldTask *menuTask, u32 slot, u32 move, void *context);
 };
 void StartMenu_SetUses(const StartMenuUses *uses);
+// Keeps the item uses and sets only the field-move hooks.
+void StartMenu_SetFieldMoveUses(void (*fill)(FieldSystem *fieldSystem, void *context),
+    bool (*start)(FieldTask *menuTask, u32 slot, u32 move, void *context));
 
 // The mask of the ordinary situation: bits 7 and 8; 0 without the index,
 // 1 without a starter, 2 before the bag; 1 and 2 on map 253.
@@ -128,6 +131,11 @@ void StartMenu_OpenAfterScript(FieldSystem *fieldSystem);
 s32 StartMenu_RunTask(FieldTask *task);
 // Stores the continuation and sets state 3.
 void StartMenu_SetContinuation(StartMenu *menu, StartMenuContinuation continuation);
+// Once the map is back and faded in, the menu ends and its task becomes
+// the action over data (state 10).
+void StartMenu_SetPendingAction(FieldTask *task, s32 (*action)(FieldTask *task), void *data);
+// The party screen again with the cursor on the slot.
+void StartMenu_ReopenParty(FieldTask *task, u8 slot);
 // Restarts the map; the menu shows again once it is active.
 void StartMenu_RestartMapAndShow(FieldTask *task);
 // Reopens the bag (all pockets, mode 0) with the bag's return dispatch.

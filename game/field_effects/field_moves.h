@@ -2,8 +2,7 @@
 // Whether a field move works here: the context the start menu builds of
 // the player's surroundings, and the check of each of the 13 field-move rows
 // that the party menu asks before it offers a move. A row above 12 answers
-// "not here". The rows' use functions (scripts, fly, return and escape, the
-// lure) are started by the start menu's follow-ups and are not here yet.
+// "not here". The rows' use functions are game/field_events/field_move_uses.h.
 // Main thread only.
 //
 // Sources: field_moves.cpp.

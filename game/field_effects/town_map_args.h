@@ -39,6 +39,12 @@ struct TownMapArgs {
     u8 mode;
     u8 conditionCount;
     u16 unlockMask;
+    // Written back by the town map in fly mode: the chosen block and map.
+    u8 flyChosen;
+    u8 pad;
+    u16 flyMap;
+    s32 flyBlockX;
+    s32 flyBlockZ;
 };
 static_assert(sizeof(TownMapArgs) <= TOWN_MAP_ARGS_SIZE);
 

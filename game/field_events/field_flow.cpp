@@ -8,6 +8,7 @@
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_clock.h"
 #include "game/field_events/field_music.h"
+#include "game/field_events/field_move_uses.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/map_entry.h"
 #include "game/field_events/overworld_stand_ins.h"
@@ -239,4 +240,5 @@ void FieldSystem_StartContinueAfterReset(FieldSystem *fieldSystem)
 void FieldFlow_Register()
 {
     FieldProcess_SetEntryFlows(&kFlows);
+    FieldMove_RegisterUses();
 }

@@ -21,7 +21,8 @@ inline constexpr u32 FIELD_FLOW_ENV_HEAP = 11;
 void FieldSystem_StartNewGame(FieldSystem *fieldSystem);
 void FieldSystem_StartContinue(FieldSystem *fieldSystem);
 void FieldSystem_StartContinueAfterReset(FieldSystem *fieldSystem);
-// Hands the three flows to the field process.
+// Hands the three flows to the field process and the field moves to the
+// start menu.
 void FieldFlow_Register();
 
 // The player and the map's objects, asking the map's terrain for heights,

@@ -291,6 +291,7 @@ TEST_F(StartMenuTest, TheGreetingOfTheUnionRoomMenuEndsAfterASentence)
 
 TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
 {
+    StartMenu_SetFieldMoveUses(nullptr, nullptr); // the field moves' own tests run them
     AddCreature(1);
     AddCreature(1);
     struct Case {
