@@ -9,9 +9,19 @@
 
 namespace tv {
 
+namespace {
+
+// Room for size bytes at at, without the sum wrapping.
+bool Fits(u32 at, u32 size)
+{
+    return at <= TV_TOPIC_PAYLOAD_SIZE && TV_TOPIC_PAYLOAD_SIZE - at >= size;
+}
+
+} // namespace
+
 void TopicData::Put16(u32 at, u32 value)
 {
-    if (at + 2 <= TV_TOPIC_PAYLOAD_SIZE) {
+    if (Fits(at, 2)) {
         bytes[at] = static_cast<u8>(value);
         bytes[at + 1] = static_cast<u8>(value >> 8);
     }
@@ -27,7 +37,7 @@ void TopicData::PutSummary(u32 at, const CreatureRecord *creature)
 {
     CreatureTvSummary summary {};
     Creature_GetTvSummary(creature, &summary);
-    if (at + 5 > TV_TOPIC_PAYLOAD_SIZE) {
+    if (!Fits(at, 5)) {
         return;
     }
     Put16(at, summary.species);
@@ -39,7 +49,7 @@ void TopicData::PutSummary(u32 at, const CreatureRecord *creature)
 void TopicData::PutNickname(u32 at, const CreatureRecord *creature)
 {
     constexpr u32 kChars = 11;
-    if (creature == nullptr || at + 2 * kChars > TV_TOPIC_PAYLOAD_SIZE
+    if (creature == nullptr || !Fits(at, 2 * kChars)
         || Creature_GetValue(creature, CREATURE_VALUE_NICKNAMED, nullptr) == 0) {
         return;
     }

@@ -28,7 +28,8 @@ void BM_WildEncounter_StepChecks(benchmark::State &state)
             u32 rate = WildEncounter_ApplyAbilityToRate(0, 25, &params, 0);
             rate = WildEncounter_ApplyFluteToRate(rate, 2);
             rate = WildEncounter_ApplyHeldItemToRate(rate, 224);
-            const WildEncounterRollInput input { rate, (i & 1) != 0, false, 1 + i % 12, 1 + i % 31 };
+            const WildEncounterRollInput input { rate, (i & 1) != 0, false, 1u + static_cast<u32>(i % 12),
+                                                 1u + static_cast<u32>(i % 31) };
             if (WildEncounter_RollStepWith(&counter, &input)) {
                 const u32 slot = WildEncounter_ChooseSlot(ENCOUNTER_KIND_LAND, 0);
                 found += !WildEncounter_IsRepelled(10 + slot * 2, &params);
