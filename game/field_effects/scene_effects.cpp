@@ -37,7 +37,9 @@ void LoadModel(FieldEffectManager *manager, ModelResource *model, RenderObject *
 // The tile's centre with the ground's height there (y kept when unknown).
 FixedVec3 OnTile(FieldSystem *fieldSystem, s32 tileX, s32 tileZ)
 {
-    FixedVec3 at { tileX * kTile + kTile / 2, 0, tileZ * kTile + kTile / 2 };
+    // Wraps as the 16-bit tile coordinates do (a block's helper above row 0).
+    const auto centre = [](s32 tile) { return static_cast<s32>(static_cast<u32>(tile) * kTile + kTile / 2); };
+    FixedVec3 at { centre(tileX), 0, centre(tileZ) };
     auto *objects = fieldSystem != nullptr ? static_cast<MapObjectManager *>(fieldSystem->mapObjectManager) : nullptr;
     s32 height = 0;
     u8 kind = 0;
