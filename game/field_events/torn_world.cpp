@@ -48,6 +48,15 @@ const TornWorldMapLink kMapLinks[] = {
     { 582, TORN_WORLD_NO_MAP, TORN_WORLD_NO_MAP },
 };
 
+TornWorldStepObserver sStepObserver = nullptr;
+
+void Stepped(const TornWorldSystem *system, const char *step)
+{
+    if (sStepObserver != nullptr) {
+        sStepObserver(system, step);
+    }
+}
+
 u16 ReadU16(const u8 *p)
 {
     return static_cast<u16>(p[0] | (p[1] << 8));
@@ -238,6 +247,11 @@ void SetObjectEffects(FieldSystem *fieldSystem, u32 enabled)
 
 } // namespace
 
+void TornWorld_SetStepObserver(TornWorldStepObserver observer)
+{
+    sStepObserver = observer;
+}
+
 TornWorldSystem *TornWorld_Get(FieldSystem *fieldSystem)
 {
     if (fieldSystem == nullptr || fieldSystem->mapContext == nullptr
@@ -355,14 +369,17 @@ void TornWorld_Init(FieldSystem *fieldSystem)
     system->layer.mapId = TORN_WORLD_NO_MAP;
     system->nextLayer.mapId = TORN_WORLD_NO_MAP;
     fieldSystem->mapContext->gimmickData = system;
+    Stepped(system, "record");
 
     system->archives[0] = Archive_Open(TORN_WORLD_LAYER_ARCHIVE, HEAP_ID_FIELD_MAP);
     system->archives[1] = Archive_Open(TORN_WORLD_GRID_ARCHIVE, HEAP_ID_FIELD_MAP);
     system->archives[2] = Archive_Open(TORN_WORLD_GRAPHICS_ARCHIVE, HEAP_ID_FIELD_MAP);
+    Stepped(system, "archives");
 
     if (!TornWorld_IsSaveStateValid(system)) {
         ApplyFirstVisitDefaults(system);
     }
+    Stepped(system, "defaults");
 
     LoadDirectory(system);
     const u32 mapId = TornWorld_GetMapId(system);
@@ -372,27 +389,45 @@ void TornWorld_Init(FieldSystem *fieldSystem)
         LoadLayer(system, &system->nextLayer, next);
     }
     SelectStartingPlane(system);
+    Stepped(system, "layers and plane");
     TornWorld_SetEdgeColors(system);
+    Stepped(system, "edge colours");
     SetObjectEffects(fieldSystem, 0);
+    Stepped(system, "object effects off");
 
     TornWorld_CreateRotationTable(system, TORN_WORLD_ROTATION_COUNT);
+    Stepped(system, "rotation table");
     TornWorld_ClearModelSlots(system);
+    Stepped(system, "model slots");
     TornWorld_LoadBackground(system);
     TornWorld_SetFog(system);
+    Stepped(system, "background and fog");
     TornWorld_CreateSprites(system, &system->sprites, system->archives[2]);
+    Stepped(system, "sprites");
     TornWorld_StartCamera(system);
+    Stepped(system, "camera");
     TornWorld_SetupAvatar(system);
+    Stepped(system, "avatar");
     TornWorld_CreateScenery(system);
+    Stepped(system, "scenery");
     TornWorld_BuildObjectLists(system);
+    Stepped(system, "objects");
     TornWorld_ClearPlatforms(system);
+    Stepped(system, "platforms cleared");
     // After the map objects have moved.
     system->rotationTask = SysTask_Create(RunRotation, system, MAP_OBJECT_TASK_PRIORITY_FIELD + 2);
+    Stepped(system, "rotation task");
     TornWorld_CreatePlatforms(system);
+    Stepped(system, "platforms");
     TornWorld_CreateOrbitingSprites(system, FieldSystem_GetFieldEffects(fieldSystem), &system->sprites);
+    Stepped(system, "orbits");
     FieldEffectManager_LoadKind23(FieldSystem_GetFieldEffects(fieldSystem));
+    Stepped(system, "kind 23");
     TornWorld_CreateVBlankTask(system);
+    Stepped(system, "v-blank task");
 
     SetWord0(system, Word0(system) | kValidBit);
+    Stepped(system, "valid");
 }
 
 void TornWorld_Exit(FieldSystem *fieldSystem)
@@ -404,41 +439,57 @@ void TornWorld_Exit(FieldSystem *fieldSystem)
         return;
     }
     TornWorld_RemoveVBlankTask(system);
+    Stepped(system, "v-blank task");
     TornWorld_FreeFlyby(system);
+    Stepped(system, "flyby");
     if (system->rotationTask != nullptr) {
         SysTask_Remove(system->rotationTask);
         system->rotationTask = nullptr;
     } else {
         Debug_AssertFailed();
     }
+    Stepped(system, "rotation task");
     TornWorld_FreeAllPlatforms(system);
+    Stepped(system, "platforms");
     TornWorld_FreeAllObjects(system);
+    Stepped(system, "objects");
     TornWorld_FreeAllScenery(system);
+    Stepped(system, "scenery");
     TornWorld_ReleaseAvatar(system);
+    Stepped(system, "avatar");
     // The manager outlives the map process: the next map gets its shadows back.
     // Kind 23 stays with the effect manager, which has no single-kind unload.
     SetObjectEffects(fieldSystem, 1);
+    Stepped(system, "object effects on");
     TornWorld_EndCamera(system);
+    Stepped(system, "camera");
     // The orbits' sprites go before the list that draws them.
     TornWorld_FreeOrbitingSprites(system);
     TornWorld_FreeSprites(&system->sprites);
     TornWorld_ClearBlend(system);
+    Stepped(system, "sprites and blend");
     TornWorld_ReleaseAllModels(system);
+    Stepped(system, "models");
     TornWorld_FreeRotationTable(system);
+    Stepped(system, "rotation table");
     TornWorld_FreePlanes(system);
     TornWorld_FreeLayer(&system->layer);
     TornWorld_FreeLayer(&system->nextLayer);
     if (system->directory != nullptr) {
         Heap_Free(system->directory);
+        system->directory = nullptr;
     }
+    Stepped(system, "layers");
     for (ArchiveHandle *&archive : system->archives) {
         if (archive != nullptr) {
             Archive_Close(archive);
             archive = nullptr;
         }
     }
+    Stepped(system, "archives");
     Heap_Free(system);
     fieldSystem->mapContext->gimmickData = nullptr;
+    Stepped(nullptr, "record");
 }
 
 s32 TornWorld_CheckCollision(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32, int *blocked)

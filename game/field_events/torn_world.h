@@ -359,6 +359,10 @@ void TornWorld_Exit(FieldSystem *fieldSystem);
 s32 TornWorld_CheckCollision(FieldSystem *fieldSystem, s32 tileX, s32 tileZ, s32 height, int *blocked);
 // The running record, or null while the mode is not set up.
 TornWorldSystem *TornWorld_Get(FieldSystem *fieldSystem);
+// Called after each step of the set-up and the teardown with the step's name;
+// the record is null after the teardown's last step. Null switches it off.
+using TornWorldStepObserver = void (*)(const TornWorldSystem *system, const char *step);
+void TornWorld_SetStepObserver(TornWorldStepObserver observer);
 
 // The saved state; indices out of range are reported and change nothing.
 bool TornWorld_IsSaveStateValid(const TornWorldSystem *system);

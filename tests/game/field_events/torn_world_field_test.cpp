@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -332,3 +334,176 @@ TEST_F(TornWorldFieldTest, TheModeSetsItsFogLayersAndOrbits)
 }
 
 } // namespace
+
+namespace {
+
+// What of the mode exists at a moment of its set-up or teardown.
+enum TornFact : u32 {
+    FACT_RECORD = 1 << 0,
+    FACT_ARCHIVES = 1 << 1,
+    FACT_DEFAULTS = 1 << 2,
+    FACT_LAYER = 1 << 3,
+    FACT_EDGES = 1 << 4,
+    FACT_NO_SHADOWS = 1 << 5,
+    FACT_ROTATIONS = 1 << 6,
+    FACT_MODEL_SLOTS = 1 << 7,
+    FACT_SPRITES = 1 << 8,
+    FACT_CAMERA = 1 << 9,
+    FACT_AVATAR = 1 << 10,
+    FACT_ROTATION_TASK = 1 << 11,
+    FACT_ORBITS = 1 << 12,
+    FACT_KIND_23 = 1 << 13,
+    FACT_VBLANK = 1 << 14,
+    FACT_VALID = 1 << 15,
+};
+
+struct TornStep {
+    std::string name;
+    u32 facts;
+};
+
+FieldSystem *sTracedField = nullptr;
+std::vector<TornStep> sTrace;
+
+u32 TornFacts(const TornWorldSystem *system)
+{
+    FieldSystem *field = sTracedField;
+    u32 facts = 0;
+    auto *objects = static_cast<MapObjectManager *>(field->mapObjectManager);
+    if (objects != nullptr && (objects->flags & MAP_OBJECT_MANAGER_NO_SHADOWS) != 0) {
+        facts |= FACT_NO_SHADOWS;
+    }
+    if (FieldEffectManager_IsKindLoaded(FieldSystem_GetFieldEffects(field), 23) != 0) {
+        facts |= FACT_KIND_23;
+    }
+    if (system == nullptr) {
+        return facts;
+    }
+    const std::pair<bool, u32> checks[] = {
+        { field->mapContext != nullptr && field->mapContext->gimmickData == system, FACT_RECORD },
+        { system->archives[0] && system->archives[1] && system->archives[2], FACT_ARCHIVES },
+        { TornWorld_GetEventObjectFlags(system) == 0x88 && TornWorld_GetProgressFlags(system) == 7, FACT_DEFAULTS },
+        { system->layer.mapId == kHome && system->directory != nullptr
+                && system->currentPlane < system->layer.planeCount,
+            FACT_LAYER },
+        { system->edgeColors[1] == 0x1C64, FACT_EDGES },
+        { system->rotations != nullptr, FACT_ROTATIONS },
+        { system->modelSlots[0].state == TORN_WORLD_NO_MODEL_SLOT
+                && system->animationSlots[0].state == TORN_WORLD_NO_ANIMATION,
+            FACT_MODEL_SLOTS },
+        { system->sprites.list != nullptr && system->sprites.task != nullptr, FACT_SPRITES },
+        { system->camera.task != nullptr, FACT_CAMERA },
+        { PlayerAvatar_GetOrientation(FieldSystem_GetPlayerAvatar(field)) == 2, FACT_AVATAR },
+        { system->rotationTask != nullptr, FACT_ROTATION_TASK },
+        { system->orbits[0] != nullptr, FACT_ORBITS },
+        { system->vblankTask != nullptr, FACT_VBLANK },
+        { TornWorld_IsSaveStateValid(system), FACT_VALID },
+    };
+    for (const auto &[holds, fact] : checks) {
+        facts |= holds ? fact : 0;
+    }
+    return facts;
+}
+
+void RecordTornStep(const TornWorldSystem *system, const char *step)
+{
+    sTrace.push_back({ step, TornFacts(system) });
+}
+
+// Each step, in order, with what it makes (set-up) or undoes (teardown); 0
+// for steps whose work leaves nothing this field can see.
+struct TornExpected {
+    const char *name;
+    u32 fact;
+};
+
+// The trace must follow the table step by step, each fact turning at its own
+// step and at no other.
+void ExpectTrace(const char *what, u32 before, const std::vector<TornExpected> &expected, bool building)
+{
+    ASSERT_EQ(sTrace.size(), expected.size()) << what;
+    u32 previous = before;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const TornStep &step = sTrace[i];
+        EXPECT_EQ(step.name, expected[i].name) << what << " step " << i;
+        const u32 changed = previous ^ step.facts;
+        EXPECT_EQ(changed, expected[i].fact) << what << " step " << i << " " << step.name;
+        if (expected[i].fact != 0) {
+            EXPECT_EQ((step.facts & expected[i].fact) != 0, building) << what << " " << step.name;
+        }
+        previous = step.facts;
+    }
+}
+
+} // namespace
+
+// The set-up builds the mode and the teardown takes it apart in their fixed
+// orders, each step's work visible right after it. The steps of the height
+// tint, the extra objects, the event runner and the next layer's terrain and
+// transition are not built yet and do not appear.
+TEST_F(TornWorldFieldTest, SetUpAndTeardownRunTheirStepsInOrder)
+{
+    sTracedField = walk.field;
+    sTrace.clear();
+    const u32 beforeSetUp = TornFacts(nullptr);
+    ASSERT_EQ(beforeSetUp & ~FACT_KIND_23, 0u); // shadows on
+    // The home field may have kind 23 loaded already; then loading it changes nothing.
+    const u32 kind23 = (beforeSetUp & FACT_KIND_23) != 0 ? 0 : FACT_KIND_23;
+    TornWorld_SetStepObserver(RecordTornStep);
+    struct ObserverOff {
+        ~ObserverOff() { TornWorld_SetStepObserver(nullptr); }
+    } observerOff;
+
+    OpenOnLayer(walk.Player()->y / 2);
+    ASSERT_NE(TornWorld_Get(walk.field), nullptr);
+    ExpectTrace("set-up", beforeSetUp,
+        {
+            { "record", FACT_RECORD },
+            { "archives", FACT_ARCHIVES },
+            { "defaults", FACT_DEFAULTS },
+            { "layers and plane", FACT_LAYER },
+            { "edge colours", FACT_EDGES },
+            { "object effects off", FACT_NO_SHADOWS },
+            { "rotation table", FACT_ROTATIONS },
+            { "model slots", FACT_MODEL_SLOTS },
+            { "background and fog", 0 },
+            { "sprites", FACT_SPRITES },
+            { "camera", FACT_CAMERA },
+            { "avatar", FACT_AVATAR },
+            { "scenery", 0 },
+            { "objects", 0 },
+            { "platforms cleared", 0 },
+            { "rotation task", FACT_ROTATION_TASK },
+            { "platforms", 0 },
+            { "orbits", FACT_ORBITS },
+            { "kind 23", kind23 },
+            { "v-blank task", FACT_VBLANK },
+            { "valid", FACT_VALID },
+        },
+        true);
+
+    const u32 beforeTeardown = TornFacts(TornWorld_Get(walk.field));
+    sTrace.clear();
+    walk.CloseMap();
+    EXPECT_EQ(TornWorld_Get(walk.field), nullptr);
+    // Kind 23 stays loaded and the saved state valid: neither is the teardown's.
+    ExpectTrace("teardown", beforeTeardown,
+        {
+            { "v-blank task", FACT_VBLANK },
+            { "flyby", 0 },
+            { "rotation task", FACT_ROTATION_TASK },
+            { "platforms", 0 },
+            { "objects", 0 },
+            { "scenery", 0 },
+            { "avatar", FACT_AVATAR },
+            { "object effects on", FACT_NO_SHADOWS },
+            { "camera", FACT_CAMERA },
+            { "sprites and blend", FACT_SPRITES | FACT_ORBITS },
+            { "models", 0 },
+            { "rotation table", FACT_ROTATIONS },
+            { "layers", FACT_LAYER },
+            { "archives", FACT_ARCHIVES },
+            { "record", FACT_RECORD | FACT_DEFAULTS | FACT_EDGES | FACT_MODEL_SLOTS | FACT_VALID },
+        },
+        false);
+}
