@@ -227,6 +227,7 @@ void SelectStartingPlane(TornWorldSystem *system)
 void RunRotation(SysTask *, void *data)
 {
     TornWorld_UpdateRotations(static_cast<TornWorldSystem *>(data));
+    TornWorld_UpdateHeightTint(static_cast<TornWorldSystem *>(data));
 }
 
 void SetObjectEffects(FieldSystem *fieldSystem, u32 enabled)
@@ -380,6 +381,7 @@ void TornWorld_Init(FieldSystem *fieldSystem)
     TornWorld_LoadBackground(system);
     TornWorld_SetFog(system);
     TornWorld_CreateSprites(system, &system->sprites, system->archives[2]);
+    TornWorld_InitHeightTint(system);
     TornWorld_StartCamera(system);
     TornWorld_SetupAvatar(system);
     TornWorld_CreateScenery(system);
