@@ -236,6 +236,7 @@ void SelectStartingPlane(TornWorldSystem *system)
 void RunRotation(SysTask *, void *data)
 {
     TornWorld_UpdateRotations(static_cast<TornWorldSystem *>(data));
+    TornWorld_UpdateHeightTint(static_cast<TornWorldSystem *>(data));
 }
 
 void SetObjectEffects(FieldSystem *fieldSystem, u32 enabled)
@@ -404,6 +405,8 @@ void TornWorld_Init(FieldSystem *fieldSystem)
     Stepped(system, "background and fog");
     TornWorld_CreateSprites(system, &system->sprites, system->archives[2]);
     Stepped(system, "sprites");
+    TornWorld_InitHeightTint(system);
+    Stepped(system, "height tint");
     TornWorld_StartCamera(system);
     Stepped(system, "camera");
     TornWorld_SetupAvatar(system);

@@ -347,6 +347,10 @@ struct TornWorldSystem {
     TornWorldObjectList objectLists[2]; // current layer, next layer
     TornWorldSpriteBlock sprites;
     PoolObject *orbits[TORN_WORLD_ORBITING_SPRITES];
+    s16 tintLevel;     // 0-12
+    s16 tintApplied;   // -1 until the first update
+    s16 tintDirty;     // the V-blank loads the working colours
+    s16 tintLocked;    // the level is set by hand, not by the player's height
     u16 colors[192]; // base and working background colours, base and working sprite colours
     u16 edgeColors[8];
     s16 spriteVariant; // 0-2: the orbits' extra speeds
@@ -612,5 +616,13 @@ void TornWorld_InitOrbit(TornWorldOrbitState *state, const TornWorldOrbit *row, 
 u16 TornWorld_StepOrbit(TornWorldOrbitState *state, const TornWorldOrbit *row, s32 variant, FixedVec3 *position);
 void TornWorld_CreateVBlankTask(TornWorldSystem *system);
 void TornWorld_RemoveVBlankTask(TornWorldSystem *system);
-// The height tint's transfer of the working colours (V-blank).
+// The height tint: 13 levels toward dark blue as the player climbs.
+void TornWorld_InitHeightTint(TornWorldSystem *system);
+// Each frame after the rotations: recomputes the working colours when the level changes.
+void TornWorld_UpdateHeightTint(TornWorldSystem *system);
+// V-blank: loads the working colours when the update changed them.
 void TornWorld_TransferHeightTint(TornWorldSystem *system);
+void TornWorld_LockHeightTint(TornWorldSystem *system, s16 locked);
+void TornWorld_SetHeightTintLevel(TornWorldSystem *system, s16 level);
+// Each 5-bit channel moves factor/16 of the way from a to b (floored); the factor is capped at 16.
+u16 TornWorld_BlendColor(u16 a, u16 b, u32 factor);

@@ -468,6 +468,7 @@ TEST_F(TornWorldFieldTest, SetUpAndTeardownRunTheirStepsInOrder)
             { "model slots", FACT_MODEL_SLOTS },
             { "background and fog", 0 },
             { "sprites", FACT_SPRITES },
+            { "height tint", 0 },
             { "camera", FACT_CAMERA },
             { "avatar", FACT_AVATAR },
             { "scenery", 0 },
