@@ -448,7 +448,7 @@ TEST_F(TornWorldFieldTest, SetUpAndTeardownRunTheirStepsInOrder)
     const u32 beforeSetUp = TornFacts(nullptr);
     ASSERT_EQ(beforeSetUp & ~FACT_KIND_23, 0u); // shadows on
     // The home field may have kind 23 loaded already; then loading it changes nothing.
-    const u32 kind23 = (beforeSetUp & FACT_KIND_23) != 0 ? 0 : FACT_KIND_23;
+    const u32 kind23 = (beforeSetUp & FACT_KIND_23) != 0 ? 0u : u32{FACT_KIND_23};
     TornWorld_SetStepObserver(RecordTornStep);
     struct ObserverOff {
         ~ObserverOff() { TornWorld_SetStepObserver(nullptr); }
