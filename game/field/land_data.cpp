@@ -254,25 +254,11 @@ void PlanStep(LandDataLoader *loader)
     loader->playerPosition = 3 - quadrant;
 }
 
-void CancelAllJobs(LandDataLoader *loader)
-{
-    for (LandDataJob &job : loader->jobs) {
-        LandData_CancelJobTasks(&job);
-        job = LandDataJob {};
-    }
-    loader->pending = LandDataJob {};
-    loader->hasPending = 0;
-    loader->queued = 0;
-    loader->currentSlot = 0;
-    loader->nextSlot = 0;
-    std::memset(loader->cancel, 0, sizeof loader->cancel);
-}
-
 // A move that is no single step: the window is read afresh around the
 // tile the position lies on.
 void Recentre(LandDataLoader *loader)
 {
-    CancelAllJobs(loader);
+    LandData_CancelAllJobs(loader);
     loader->jobState = LAND_DATA_JOB_IDLE;
     loader->moving = 0;
     loader->last = *loader->tracked;
@@ -840,4 +826,18 @@ u16 LandDataLoader_GetTileAttributeInBlock(const LandDataLoader *loader, u32 pos
     const u32 x = static_cast<u32>(tileX - loader->originX) % LAND_DATA_BLOCK_TILES;
     const u32 z = static_cast<u32>(tileZ - loader->originZ) % LAND_DATA_BLOCK_TILES;
     return loader->blocks[position]->attributes[z * LAND_DATA_BLOCK_TILES + x];
+}
+
+void LandData_CancelAllJobs(LandDataLoader *loader)
+{
+    for (LandDataJob &job : loader->jobs) {
+        LandData_CancelJobTasks(&job);
+        job = LandDataJob {};
+    }
+    loader->pending = LandDataJob {};
+    loader->hasPending = 0;
+    loader->queued = 0;
+    loader->currentSlot = 0;
+    loader->nextSlot = 0;
+    std::memset(loader->cancel, 0, sizeof loader->cancel);
 }

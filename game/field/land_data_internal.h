@@ -25,6 +25,8 @@ void LandData_ReadBlockNow(LandDataLoader *loader, LandDataBlock *block, s32 mat
 // height tasks of the job.
 void LandData_StartBlockRead(LandDataLoader *loader, LandDataJob *job, u32 n);
 void LandData_CancelJobTasks(LandDataJob *job);
+// Cancels every job's tasks and forgets all queued and pending reads.
+void LandData_CancelAllJobs(LandDataLoader *loader);
 // Whether a matrix index names a cell of the matrix.
 bool LandData_IsValidIndex(const LandDataLoader *loader, s32 matrixIndex);
 // The window of the initial load around a tile (fixed or by quadrant).

@@ -23,20 +23,6 @@ void SetMatrixFields(LandDataLoader *loader, const MapMatrix *matrix)
     loader->tilesPerRow = loader->width * LAND_DATA_BLOCK_TILES;
 }
 
-void ResetJobs(LandDataLoader *loader)
-{
-    for (LandDataJob &job : loader->jobs) {
-        LandData_CancelJobTasks(&job);
-        job = LandDataJob {};
-    }
-    loader->pending = LandDataJob {};
-    loader->hasPending = 0;
-    loader->queued = 0;
-    loader->nextSlot = 0;
-    loader->currentSlot = 0;
-    std::memset(loader->cancel, 0, sizeof loader->cancel);
-}
-
 void UseArchive(LandDataLoader *loader, ArchiveHandle *archive)
 {
     if (archive != nullptr && archive == loader->archive) {
@@ -234,7 +220,7 @@ void LandDataLoader_Reinit(LandDataLoader *loader, const MapMatrix *matrix, Area
 {
     LandDataLoader_SetMatrixAndArea(loader, matrix, areaData);
     loader->trackingEnabled = 0;
-    ResetJobs(loader);
+    LandData_CancelAllJobs(loader);
     loader->released = 0;
     loader->jobState = LAND_DATA_JOB_IDLE;
     UseArchive(loader, archive);
