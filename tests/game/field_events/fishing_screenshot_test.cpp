@@ -19,9 +19,11 @@
 #include "game/field_events/fishing.h"
 #include "game/system/numbers/random.h"
 #include "support/creature_data_tree.h"
+#include "game/system/frame/clock.h"
 #include "support/field_effect_archive.h"
 #include "support/fork_run.h"
 #include "support/grass_field.h"
+#include "support/host_clock.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
 
@@ -118,6 +120,10 @@ struct FishingWindow : test::SceneWindow {
 int RunDemonstration()
 {
     test::FieldOverlayScope overlays;
+    // A fixed midday: the shadows' strength follows the time of day.
+    test::HostClock clock { "UTC0" };
+    clock.SetUtc(2008, 9, 28, 12, 0, 0);
+    Clock_Init();
     FishingWindow scene;
     if (!scene.Open()) {
         return 90;
