@@ -319,11 +319,28 @@ struct TornWorldOrbitState {
     s32 extraSpeed;
 };
 
+inline constexpr u32 TORN_WORLD_EVENT_WORK_SIZE = 160;
+
+// A command list of the event runner (torn_world_events.h) ends with kind 18.
+struct TornWorldEventCommand {
+    u32 kind;
+    const void *args; // null for kinds without arguments
+};
+
+struct TornWorldEventRunner {
+    u32 active;
+    u16 commandIndex;
+    u16 stepIndex;
+    const TornWorldEventCommand *list;
+    alignas(8) u8 work[TORN_WORLD_EVENT_WORK_SIZE];
+};
+
 struct TornWorldSystem {
     FieldSystem *fieldSystem;
     u8 *saveState; // 32 bytes
     ArchiveHandle *archives[3];
     TornWorldCamera camera;
+    TornWorldEventRunner eventRunner;
     u32 scratchWord;
     alignas(8) u8 scratch[TORN_WORLD_SCRATCH_SIZE];
     s32 directoryCount;
