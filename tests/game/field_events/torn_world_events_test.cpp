@@ -54,6 +54,7 @@ protected:
     test::TempDir dir;
     test::GimmickField walk;
     TornWorldSystem *system = nullptr;
+    u32 map = kHome;
 
     void SetUp() override
     {
@@ -76,7 +77,18 @@ protected:
         walk.Close();
     }
 
-    void SetMap(u32 mapId) { walk.field->location->mapId = static_cast<s32>(mapId); }
+    // The field names the map by the player's cell after each step: a map
+    // given here is put back before every frame.
+    void SetMap(u32 mapId)
+    {
+        map = mapId;
+        walk.field->location->mapId = static_cast<s32>(mapId);
+    }
+    void Frame()
+    {
+        walk.field->location->mapId = static_cast<s32>(map);
+        walk.Frame();
+    }
     u16 &Var(u16 id) { return *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(walk.save), id); }
     VarsFlags *Flags() { return SaveData_GetVarsFlags(walk.save); }
     bool ScriptRuns() { return ScriptManager_GetCurrent(walk.field) != nullptr; }
@@ -87,7 +99,7 @@ protected:
     {
         int frames = 0;
         while (ListRuns() && frames < limit) {
-            walk.Frame();
+            Frame();
             ++frames;
         }
         return frames;
@@ -157,7 +169,7 @@ TEST_F(TornWorldEventsTest, TheThirdRowRunsItsScriptThenTheFlybyThenSetsTheStory
     ASSERT_EQ(TornWorld_CheckEventTriggers(system, 15, 1, 24), 1u);
     int frames = 0;
     while ((ScriptRuns() || frames == 0) && frames < 100) {
-        walk.Frame();
+        Frame();
         ++frames;
     }
     ASSERT_FALSE(ScriptRuns());
@@ -165,7 +177,7 @@ TEST_F(TornWorldEventsTest, TheThirdRowRunsItsScriptThenTheFlybyThenSetsTheStory
     int flybyFrames = 0;
     while (Var(kStoryVar) == 10 && flybyFrames < 100) {
         EXPECT_NE(system->flyby.model, nullptr);
-        walk.Frame();
+        Frame();
         ++flybyFrames;
     }
     // It makes its first move in the frame it starts and is done after its
@@ -196,13 +208,13 @@ TEST_F(TornWorldEventsTest, SimpleCommandsAfterAScriptRunToTheEndInTheFrameTheSc
     Var(kStoryVar) = 0;
     TornWorld_StartEventCommands(system, kList);
     ASSERT_TRUE(ListRuns());
-    walk.Frame();
+    Frame();
     ASSERT_TRUE(ScriptRuns()) << "the script is the event task's child from the first frame";
     int frames = 1;
     while (ScriptRuns() && frames < 100) {
         EXPECT_EQ(Var(kStoryVar), 0) << frames;
         EXPECT_EQ(system->eventRunner.commandIndex, 0u) << frames;
-        walk.Frame();
+        Frame();
         ++frames;
     }
     EXPECT_GT(frames, static_cast<int>(kScriptFrames));
@@ -244,7 +256,7 @@ TEST_F(TornWorldEventsTest, AStepThatMovesOnAtOnceRunsTheNextStepInTheSameFrame)
     walk.PutPlayer(4, 4, 1);
     std::memset(system->eventRunner.work, 0xAB, sizeof system->eventRunner.work);
     TornWorld_StartEventCommands(system, kList);
-    walk.Frame();
+    Frame();
     EXPECT_EQ(system->eventRunner.stepIndex, 2u) << "step 0 and step 1 in one frame";
     EXPECT_EQ(walk.Player()->movementAction, MOVEMENT_ACTION_FACE_UP);
     const u8 *work = system->eventRunner.work;
@@ -278,8 +290,8 @@ TEST_F(TornWorldEventsTest, ArmingARunningRunnerOrANullListIsRefused)
     EXPECT_FALSE(ListRuns());
 
     TornWorld_StartEventCommands(system, kRunning);
-    walk.Frame();
-    walk.Frame();
+    Frame();
+    Frame();
     ASSERT_TRUE(ScriptRuns());
     TornWorld_StartEventCommands(system, kOther);
     TornWorld_SetEventCommands(system, kOther);
@@ -334,7 +346,7 @@ TEST_F(TornWorldEventsTest, AnUnknownKindEndsTheList)
         test::AssertCounter asserts;
         Var(kStoryVar) = 0;
         TornWorld_StartEventCommands(system, list);
-        walk.Frame();
+        Frame();
         EXPECT_EQ(asserts.count(), 1) << kind;
         EXPECT_EQ(Var(kStoryVar), 41) << kind;
         EXPECT_EQ(system->eventRunner.active, 0u) << kind;
@@ -358,11 +370,11 @@ TEST_F(TornWorldEventsTest, AMoveActionWithoutItsObjectWaitsSixtyFramesThenTheLi
     Var(kStoryVar) = 0;
     TornWorld_StartEventCommands(system, kList);
     for (int frame = 1; frame < 60; ++frame) {
-        walk.Frame();
+        Frame();
         ASSERT_TRUE(ListRuns()) << frame;
     }
     EXPECT_EQ(Var(kStoryVar), 0);
-    walk.Frame();
+    Frame();
     EXPECT_FALSE(ListRuns());
     EXPECT_EQ(Var(kStoryVar), 51);
     EXPECT_EQ(asserts.count(), 1);
@@ -428,6 +440,51 @@ TEST_F(TornWorldEventsTest, MapFiveSevenFiveSlidesBackTheOppositeWay)
     for (u32 map : { 578u, 580u, 583u, 593u }) {
         EXPECT_EQ(TornWorld_GetEventTriggers(map), nullptr) << map;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A row of map 575 end to end: the first slide takes platform 1 away alone,
+// the player takes the row's action, the return slide brings the platform
+// and the player back by the opposite distance.
+TEST_F(TornWorldEventsTest, ASlideRowMovesThePlatformAwayAndCarriesThePlayerBack)
+{
+    SetMap(575);
+    TornWorld_CreatePlatform(system, 575, 1);
+    TornWorldPlatform *platform = TornWorld_FindPlatform(system, 1, 575);
+    ASSERT_NE(platform, nullptr);
+    const FixedVec3 start = *TornWorld_GetPlatformModelPosition(platform->model);
+    const s32 playerZ = walk.Player()->z;
+    test::AssertCounter asserts;
+    ASSERT_EQ(TornWorld_CheckEventTriggers(system, 33, 225, 25), 1u);
+    int frames = 0;
+    while (system->eventRunner.commandIndex == 0 && frames < 200) {
+        EXPECT_EQ(walk.Player()->z, playerZ) << "the first slide does not carry";
+        Frame();
+        ++frames;
+    }
+    // One start frame, 12 shaking, 32 moving 4 units a frame, the landing.
+    EXPECT_EQ(frames, 1 + 12 + 32 + 1);
+    EXPECT_EQ(TornWorld_GetPlatformModelPosition(platform->model)->z - start.z, -8 * 16 * 4096);
+    EXPECT_EQ(walk.Player()->movementAction, 118u) << "the action starts in the frame the slide lands";
+    EXPECT_EQ(asserts.count(), 0);
+    while (system->eventRunner.commandIndex == 1 && frames < 300) {
+        Frame();
+        ++frames;
+    }
+    const s32 actedZ = walk.Player()->z;
+    // The walk itself crosses tiles of a map whose layer this field lacks.
+    asserts.reset();
+    RunList(300);
+    EXPECT_FALSE(ListRuns());
+    const FixedVec3 end = *TornWorld_GetPlatformModelPosition(platform->model);
+    EXPECT_EQ(end.x, start.x);
+    EXPECT_EQ(end.y, start.y);
+    EXPECT_EQ(end.z, start.z);
+    EXPECT_EQ(walk.Player()->z - actedZ, 8);
+    EXPECT_EQ(asserts.count(), 0);
 }
 
 } // namespace
