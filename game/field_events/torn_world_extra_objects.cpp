@@ -297,8 +297,8 @@ void TornWorld_CreateExtraObjects(TornWorldSystem *system)
 void TornWorld_CreateExtraObjectsOfMap(TornWorldSystem *system, u32 mapId)
 {
     const TornWorldExtraObjectDef *const *defs = TornWorld_GetExtraObjectDefs(mapId);
-    if (defs == nullptr) {
-        return;
+    if (defs == nullptr || Objects(system) == nullptr) {
+        return; // a field without map objects has nothing to place them among
     }
     for (; *defs != nullptr; ++defs) {
         MapObject **slot = TornWorld_FindFreeExtraSlot(system);
@@ -387,5 +387,10 @@ u32 TornWorld_IsExtraObject(const TornWorldSystem *system, const MapObject *obje
         Debug_AssertFailed();
         return 0;
     }
-    return SlotOf(const_cast<TornWorldSystem *>(system), object) != nullptr ? 1 : 0;
+    for (MapObject *slot : system->extraObjects) {
+        if (slot == object && Holds(slot)) {
+            return 1;
+        }
+    }
+    return 0;
 }

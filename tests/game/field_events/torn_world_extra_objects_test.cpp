@@ -217,6 +217,14 @@ TEST_F(TornWorldExtraObjectsTest, RemovingAMapsObjectsLeavesTheOtherMapsAndFrees
     TornWorld_RemoveExtraObject(system, lower);
     EXPECT_EQ(Find(580, 128), nullptr);
     EXPECT_EQ(UsedSlots(), 9u);
+
+    // An object deleted behind the mode's back leaves its slot free.
+    MapObject_Delete(Find(580, 135));
+    EXPECT_EQ(UsedSlots(), 8u);
+    TornWorld_CreateExtraObjectsOfMap(system, 580);
+    ASSERT_NE(Find(580, 135), nullptr);
+    EXPECT_EQ(TornWorld_IsExtraObject(system, Find(580, 135)), 1u);
+    EXPECT_EQ(UsedSlots(), 10u) << "135 again, and 128 with its flag still set";
 }
 
 // A map process restart builds a new record; the objects stayed with the
