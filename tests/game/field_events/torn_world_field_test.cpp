@@ -355,6 +355,7 @@ enum TornFact : u32 {
     FACT_KIND_23 = 1 << 13,
     FACT_VBLANK = 1 << 14,
     FACT_VALID = 1 << 15,
+    FACT_TRANSITION_TASK = 1 << 16,
 };
 
 struct TornStep {
@@ -397,6 +398,7 @@ u32 TornFacts(const TornWorldSystem *system)
         { system->rotationTask != nullptr, FACT_ROTATION_TASK },
         { system->orbits[0] != nullptr, FACT_ORBITS },
         { system->vblankTask != nullptr, FACT_VBLANK },
+        { system->transitionTask != nullptr, FACT_TRANSITION_TASK },
         { TornWorld_IsSaveStateValid(system), FACT_VALID },
     };
     for (const auto &[holds, fact] : checks) {
@@ -438,9 +440,8 @@ void ExpectTrace(const char *what, u32 before, const std::vector<TornExpected> &
 } // namespace
 
 // The set-up builds the mode and the teardown takes it apart in their fixed
-// orders, each step's work visible right after it. The steps of the height
-// tint, the extra objects, the event runner and the next layer's terrain and
-// transition are not built yet and do not appear.
+// orders, each step's work visible right after it. The steps of the extra
+// objects and the event runner are not built yet and do not appear.
 TEST_F(TornWorldFieldTest, SetUpAndTeardownRunTheirStepsInOrder)
 {
     sTracedField = walk.field;
@@ -475,6 +476,8 @@ TEST_F(TornWorldFieldTest, SetUpAndTeardownRunTheirStepsInOrder)
             { "objects", 0 },
             { "platforms cleared", 0 },
             { "rotation task", FACT_ROTATION_TASK },
+            { "next terrain", 0 }, // home has no next map
+            { "transition task", FACT_TRANSITION_TASK },
             { "platforms", 0 },
             { "orbits", FACT_ORBITS },
             { "kind 23", kind23 },
@@ -492,6 +495,8 @@ TEST_F(TornWorldFieldTest, SetUpAndTeardownRunTheirStepsInOrder)
         {
             { "v-blank task", FACT_VBLANK },
             { "flyby", 0 },
+            { "transition task", FACT_TRANSITION_TASK },
+            { "next terrain", 0 },
             { "rotation task", FACT_ROTATION_TASK },
             { "platforms", 0 },
             { "objects", 0 },

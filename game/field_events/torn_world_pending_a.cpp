@@ -1,0 +1,10 @@
+// Stand-ins until the rest of the mode lands.
+#include "game/field_events/torn_world_events.h"
+
+void TornWorld_CreateExtraObjectsOfMap(TornWorldSystem *, u32)
+{
+}
+
+void TornWorld_RemoveExtraObjectsOfMap(TornWorldSystem *, u32)
+{
+}
