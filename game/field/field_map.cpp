@@ -521,7 +521,8 @@ void FieldSystem_ChangeMapInPlace(FieldSystem *fieldSystem, u32 mapId)
     MapEvents_RemoveObjectsForMapChange(fieldSystem);
     MapEvents_CreateMapObjects(fieldSystem);
     FieldSystem_OnAltWorldMapChange(fieldSystem, 1);
-    FieldMusic_Change(fieldSystem, FieldMusic_GetForMap(fieldSystem, static_cast<s32>(mapId)), FIELD_MUSIC_CHANGE_NORMAL);
+    const u32 music = FieldMusic_GetForMap(fieldSystem, static_cast<s32>(mapId));
+    FieldMusic_Change(fieldSystem, music, FIELD_MUSIC_CHANGE_NORMAL);
     // The light of the area as it stands now.
     if (fieldSystem->areaLighting != nullptr && fieldSystem->renderState != nullptr) {
         AreaLighting_Free(&fieldSystem->areaLighting);

@@ -168,7 +168,8 @@ bool TornWorld_TakeObjectSection(const TornWorldLayer *slot, TornWorldObjectRefs
 
 bool TornWorld_TakeCurrentObjectSection(TornWorldSystem *system)
 {
-    return system->layer.objectSection != nullptr && TornWorld_TakeObjectSection(&system->layer, &system->objectRefs[0]);
+    return system->layer.objectSection != nullptr
+        && TornWorld_TakeObjectSection(&system->layer, &system->objectRefs[0]);
 }
 
 bool TornWorld_TakeNextObjectSection(TornWorldSystem *system)

@@ -342,7 +342,7 @@ void TornWorld_RunLayerTransitionTask(SysTask *, void *data)
     Work &work = system->transition;
     while (work.kind != 0) {
         const Step *steps = work.kind == 1 ? kToPrevious : kToNext;
-        const u32 count = work.kind == 1 ? static_cast<u32>(std::size(kToPrevious)) : static_cast<u32>(std::size(kToNext));
+        const u32 count = static_cast<u32>(work.kind == 1 ? std::size(kToPrevious) : std::size(kToNext));
         if (work.step >= count) {
             Debug_AssertFailed();
             work.kind = 0;

@@ -47,7 +47,8 @@ void BM_TornWorld_LayerTransitionFrames(benchmark::State &state)
         for (int i = 0; i < 30 && TornWorld_IsLayerTransitionRunning(system); ++i) {
             const auto start = std::chrono::steady_clock::now();
             walk.Frame();
-            const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            const auto end = std::chrono::steady_clock::now();
+            const double us = std::chrono::duration<double, std::micro>(end - start).count();
             longest = std::max(longest, us);
             total += us;
             ++frames;

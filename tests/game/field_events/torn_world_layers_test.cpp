@@ -387,7 +387,8 @@ TEST_F(TornWorldLayersTest, OccupiedSlotsAndHeldReferencesRefuseSafely)
 }
 
 // The next terrain streams models after the player as the field's loader
-// does: walking two blocks right brings the cells to the right in.
+// does, from the map process's update: the player's position moving two
+// blocks right brings the cells to the right in.
 TEST_F(TornWorldLayersTest, TheNextTerrainFollowsThePlayer)
 {
     Open(577);
@@ -406,8 +407,7 @@ TEST_F(TornWorldLayersTest, TheNextTerrainFollowsThePlayer)
     MapObject *player = walk.Player();
     for (int i = 0; i < 4 * 60 && !cellLoaded(2); ++i) {
         player->position.x += 0x4000; // a quarter tile
-        TornWorld_UpdateNextLayerTerrain(walk.field);
-        SysTask_RunList(SysTask_GetMainList());
+        walk.Frame();
     }
     EXPECT_TRUE(cellLoaded(2));
     EXPECT_GT(Next()->bytesRead, readBefore);
