@@ -102,6 +102,7 @@ struct Trace {
     FixedVec3 targetAtWipe {};
     bool animsDoneAtWipe = false;
     bool cameraFollowedShip = false;
+    bool animsPlayingAtStart = false;
     std::vector<u32> animBuildings;
 
     bool Has(const std::string &event) const
@@ -207,8 +208,10 @@ protected:
                 ship = static_cast<ShipDeparture *>(FieldTask_GetEnv(f->task));
                 trace.firstState = ship->state;
                 for (u8 slot : SHIP_ANIM_SLOTS) {
-                    trace.animBuildings.push_back(Groups() != nullptr ? BuildingAnimationGroup_GetBuildingId(Groups(), slot) : 0);
+                    trace.animBuildings.push_back(
+                        Groups() != nullptr ? BuildingAnimationGroup_GetBuildingId(Groups(), slot) : 0);
                 }
+                trace.animsPlayingAtStart = !AnimsDone();
             }
             return started;
         } };
@@ -273,6 +276,7 @@ TEST_F(ShipDepartureTaskTest, KindThreeSailsItsShipOutThenArrives)
     ASSERT_TRUE(trace.started);
     EXPECT_EQ(trace.firstState, 1);
     EXPECT_EQ(trace.animBuildings, (std::vector<u32> { 31, 32 }));
+    EXPECT_TRUE(trace.animsPlayingAtStart);
     const std::vector<std::string> order = { "sound 1757", "sound 1758", "wipe out", "map closed", "scene 1",
         "arrived", "fade in", "done" };
     EXPECT_EQ(trace.events, order);
