@@ -39,3 +39,8 @@ void ViewTour_Free(ViewTour *tour);
 // time-of-day pair, the catching zone's pair and (national index only) the
 // second-slot pair in place.
 u32 ViewTour_PickSpecies(FieldSystem *fieldSystem);
+
+// The names the field's scene tasks know the tour by.
+inline constexpr auto ViewingSpots_New = ViewTour_New;
+inline constexpr auto ViewingSpots_MakeLocation = ViewTour_MakeLocation;
+inline constexpr auto ViewingSpots_Free = ViewTour_Free;
