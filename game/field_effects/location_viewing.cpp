@@ -85,6 +85,10 @@ bool LocationViewing_Call(FieldTask *task)
         return false;
     }
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
+    // The viewing starts by closing the map it returns to.
+    if (fieldSystem == nullptr || fieldSystem->processBlock == nullptr || !FieldSystem_IsMapActive(fieldSystem)) {
+        return false;
+    }
     auto *viewing = static_cast<LocationViewing *>(Heap_AllocFromHead(LOCATION_VIEWING_HEAP, sizeof(LocationViewing)));
     if (viewing == nullptr) {
         return false;

@@ -47,7 +47,7 @@ struct LocationViewing {
 };
 
 // Calls the viewing as the child of the field's running task; false (nothing
-// started) without a task or room for the record.
+// started) without a task, an open map or room for the record.
 bool LocationViewing_Start(FieldSystem *fieldSystem);
 // The same on a given task (the script's flow).
 bool LocationViewing_Call(FieldTask *task);

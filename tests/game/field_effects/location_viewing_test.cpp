@@ -12,6 +12,7 @@
 #include "game/field_effects/system_flags.h"
 #include "game/field_events/creature_view.h"
 #include "game/field_events/view_tour.h"
+#include "game/scripts/script_fixture.h"
 #include "support/creature_data_tree.h"
 #include "support/encounter_builder.h"
 #include "support/scene_field.h"
@@ -319,5 +320,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocationViewingGuardTest,
         GuardCase { "SpeciesOutsideTheTable", {}, 1, SPECIES_COUNT + 1, 0xFFFF, false },
         GuardCase { "ThreeSpots", { 5 | 6 << 16, 7 | 8 << 16, 9 | 10 << 16 }, 1, kHomeSpecies, kHomeSpecies, true }),
     [](const testing::TestParamInfo<GuardCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+class LocationViewingClosedMapTest : public test::ScriptFixture {
+protected:
+    void SetUp() override
+    {
+        test::ScriptFixture::SetUp();
+        sSeen.clear();
+        LocationViewing_SetObserver(Observe);
+    }
+    void TearDown() override
+    {
+        LocationViewing_SetObserver(nullptr);
+        test::ScriptFixture::TearDown();
+    }
+};
+
+// With no open map there is nothing to close and return to: the command
+// starts nothing, opens no file and the script goes straight on.
+TEST_F(LocationViewingClosedMapTest, CommandStartsNothingWithoutAnOpenMap)
+{
+    ScriptBuilder b;
+    b.Script();
+    b.Op(ScriptOp::RunSpecialEncounterSetup);
+    b.Op(ScriptOp::SetVar).Var(kMark).U16(1).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    const u32 blocks = Heap_GetBlockCount(LOCATION_VIEWING_HEAP);
+    ScriptManager_Start(&field_, 1, nullptr);
+    EXPECT_LT(RunUntilDone(20), 20);
+    EXPECT_EQ(Var(kMark), 1);
+    EXPECT_TRUE(sSeen.empty());
+    EXPECT_FALSE(FieldSystem_IsMapEntryHookSuppressed());
+    EXPECT_EQ(Heap_GetBlockCount(LOCATION_VIEWING_HEAP), blocks);
+    EXPECT_FALSE(LocationViewing_Start(nullptr));
+}
 
 } // namespace
