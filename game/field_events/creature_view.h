@@ -29,3 +29,12 @@ void CreatureView_Stop(CreatureView *view);
 bool CreatureView_IsStopped(const CreatureView *view);
 // Ends a task still running (the view then counts as stopped).
 void CreatureView_Release(CreatureView *view);
+
+// The names the field's scene tasks know the view by.
+inline constexpr auto CreatureCutIn_New = CreatureView_New;
+inline constexpr auto CreatureCutIn_SetUpSpecies = CreatureView_Load;
+inline constexpr auto CreatureCutIn_Start = CreatureView_Start;
+inline constexpr auto CreatureCutIn_RequestStop = CreatureView_Stop;
+inline constexpr auto CreatureCutIn_IsDone = CreatureView_IsStopped;
+inline constexpr auto CreatureCutIn_FreeResources = CreatureView_Release;
+inline constexpr auto CreatureCutIn_Free = CreatureView_Free;

@@ -10,6 +10,7 @@
 #include "game/field/field_system.h"
 #include "game/field/map_header.h"
 #include "game/field_events/field_task.h"
+#include "game/scenes/in_game_trade_scene.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/clock.h"
 #include "game/system/frame/debug_assert.h"
@@ -29,25 +30,6 @@ constexpr u32 kGiven = 1;
 constexpr u32 kMetModeTrade = 1;
 constexpr u32 kPartnerEntryOffset = 4;
 constexpr u32 kBothShown = 1;
-
-enum TradeStep : u32 {
-    kTrade,
-    kFadeOut,
-    kCloseMap,
-    kAnimation,
-    kOpenMap,
-    kFadeIn,
-    kDone,
-};
-
-struct TradeTask {
-    InGameTrade *trade;
-    u32 slot;
-    u32 step;
-    TradeAnimationArgs args;
-    CreatureRecord *sent;
-    CreatureRecord *received;
-};
 
 void FreeIf(void *block)
 {
@@ -75,46 +57,11 @@ void SetString(CreatureRecord *creature, u32 field, u32 entry, u32 heapId)
     }
 }
 
-void FreeWork(TradeTask *work)
+void FreeWork(InGameTradeTask *work)
 {
     FreeIf(work->sent);
     FreeIf(work->received);
     Heap_Free(work);
-}
-
-// The animation application is not built yet: it ends at once.
-void RunTradeAnimation(const TradeAnimationArgs *) {}
-
-s32 TradeTask_Run(FieldTask *task)
-{
-    auto *work = static_cast<TradeTask *>(FieldTask_GetEnv(task));
-    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
-    switch (work->step) {
-    case kTrade:
-        InGameTrade_PrepareAnimation(fieldSystem, work->trade, work->slot, &work->args, work->sent, work->received);
-        InGameTrade_Apply(fieldSystem, work->trade, work->slot);
-        break;
-    case kFadeOut:
-        FieldTask_FadeOut(task);
-        break;
-    case kCloseMap:
-        FieldTask_CloseMap(task);
-        break;
-    case kAnimation:
-        RunTradeAnimation(&work->args);
-        break;
-    case kOpenMap:
-        FieldTask_OpenMap(task);
-        break;
-    case kFadeIn:
-        FieldTask_FadeIn(task);
-        break;
-    default:
-        FreeWork(work);
-        return 1;
-    }
-    work->step++;
-    return 0;
 }
 
 } // namespace
@@ -277,12 +224,12 @@ String *InGameTrade_NewPartnerName(u32 heapId, u32 tradeId)
     return InGameTrade_NewString(heapId, tradeId + kPartnerEntryOffset);
 }
 
-bool InGameTrade_StartTask(FieldTask *task, InGameTrade *trade, u32 slot, u32 heapId)
+bool InGameTrade_Start(FieldSystem *fieldSystem, InGameTrade *trade, u32 slot, u32 heapId)
 {
-    if (task == nullptr || trade == nullptr) {
+    if (fieldSystem == nullptr || fieldSystem->task == nullptr || trade == nullptr) {
         return false;
     }
-    auto *work = static_cast<TradeTask *>(Heap_AllocFromHead(heapId, sizeof(TradeTask)));
+    auto *work = static_cast<InGameTradeTask *>(Heap_AllocFromHead(heapId, sizeof(InGameTradeTask)));
     if (work == nullptr) {
         return false;
     }
@@ -291,9 +238,52 @@ bool InGameTrade_StartTask(FieldTask *task, InGameTrade *trade, u32 slot, u32 he
     work->slot = slot;
     work->sent = Creature_New(heapId);
     work->received = Creature_New(heapId);
-    if (work->sent == nullptr || work->received == nullptr || FieldTask_Call(task, TradeTask_Run, work) == nullptr) {
+    if (work->sent == nullptr || work->received == nullptr
+        || FieldTask_Call(fieldSystem->task, InGameTrade_Task, work) == nullptr) {
         FreeWork(work);
         return false;
     }
     return true;
+}
+
+bool InGameTrade_StartTask(FieldTask *task, InGameTrade *trade, u32 slot, u32 heapId)
+{
+    return task != nullptr && InGameTrade_Start(FieldTask_GetFieldSystem(task), trade, slot, heapId);
+}
+
+void InGameTrade_StartTradeScene(FieldTask *task, TradeAnimationArgs *args)
+{
+    FieldTask_RunChildProcess(task, &InGameTradeScene_ProcessTemplate, args);
+}
+
+s32 InGameTrade_Task(FieldTask *task)
+{
+    auto *work = static_cast<InGameTradeTask *>(FieldTask_GetEnv(task));
+    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
+    switch (work->state) {
+    case IN_GAME_TRADE_APPLY:
+        InGameTrade_PrepareAnimation(fieldSystem, work->trade, work->slot, &work->args, work->sent, work->received);
+        InGameTrade_Apply(fieldSystem, work->trade, work->slot);
+        break;
+    case IN_GAME_TRADE_FADE_OUT:
+        FieldTask_FadeOut(task);
+        break;
+    case IN_GAME_TRADE_CLOSE_MAP:
+        FieldTask_CloseMap(task);
+        break;
+    case IN_GAME_TRADE_SCENE:
+        InGameTrade_StartTradeScene(task, &work->args);
+        break;
+    case IN_GAME_TRADE_OPEN_MAP:
+        FieldTask_OpenMap(task);
+        break;
+    case IN_GAME_TRADE_FADE_IN:
+        FieldTask_FadeIn(task);
+        break;
+    default:
+        FreeWork(work);
+        return 1;
+    }
+    work->state++;
+    return 0;
 }

@@ -48,6 +48,16 @@ struct InGameTrade {
     u32 heapId;
 };
 
+enum InGameTradeState : u32 {
+    IN_GAME_TRADE_APPLY,
+    IN_GAME_TRADE_FADE_OUT,
+    IN_GAME_TRADE_CLOSE_MAP,
+    IN_GAME_TRADE_SCENE,
+    IN_GAME_TRADE_OPEN_MAP,
+    IN_GAME_TRADE_FADE_IN,
+    IN_GAME_TRADE_FREE,
+};
+
 struct TradeAnimationArgs {
     const BoxCreatureRecord *sentCreature;
     const BoxCreatureRecord *receivedCreature;
@@ -55,6 +65,15 @@ struct TradeAnimationArgs {
     u32 timeOfDay; // 0 morning and day, 1 evening, 2 night
     u32 mode;
     const Options *options;
+};
+
+struct InGameTradeTask {
+    InGameTrade *trade;
+    u32 slot;
+    u32 state;
+    TradeAnimationArgs args;
+    CreatureRecord *sent;
+    CreatureRecord *received;
 };
 
 // The record read from the member's first 80 bytes; 0 for a short one.
@@ -75,7 +94,14 @@ void InGameTrade_Apply(FieldSystem *fieldSystem, InGameTrade *trade, u32 slot);
 u32 InGameTrade_TimeOfDay(s32 hour);
 String *InGameTrade_NewString(u32 heapId, u32 entry);
 String *InGameTrade_NewPartnerName(u32 heapId, u32 tradeId);
-// The trade as a child of the running task: the slot replaced, a fade out,
-// the map closed, the animation, the map opened and a fade in. False when
-// nothing was started (no task or offer, or no room for the copies).
+// The trade as a child of the field's running task: the slot replaced, a
+// fade out, the map closed, the trade scene, the map opened and a fade in,
+// one state a frame. False when nothing was started (no field, task or
+// offer, or no room for the copies).
+bool InGameTrade_Start(FieldSystem *fieldSystem, InGameTrade *trade, u32 slot, u32 heapId);
+// The same, called from the task's own step; the task is the field's running one.
 bool InGameTrade_StartTask(FieldTask *task, InGameTrade *trade, u32 slot, u32 heapId);
+// 1 when done.
+s32 InGameTrade_Task(FieldTask *task);
+// Runs the trade scene on the closed map as the task's child.
+void InGameTrade_StartTradeScene(FieldTask *task, TradeAnimationArgs *args);

@@ -3,7 +3,8 @@
 // 106 member 11, 36 spots; the same spot may come twice) and the player's
 // own tile as stop 5, the location of each stop for the warp, and the wild
 // creature shown at a stop. The record comes from a heap's tail; the
-// field's event drives the fades, warps and waits.
+// five-spot viewing (game/field_effects/location_viewing.h) drives the
+// fades, warps and waits.
 //
 // Sources: view_tour.cpp.
 #include "game/field/field_save_state.h"
@@ -39,3 +40,8 @@ void ViewTour_Free(ViewTour *tour);
 // time-of-day pair, the catching zone's pair and (national index only) the
 // second-slot pair in place.
 u32 ViewTour_PickSpecies(FieldSystem *fieldSystem);
+
+// The names the field's scene tasks know the tour by.
+inline constexpr auto ViewingSpots_New = ViewTour_New;
+inline constexpr auto ViewingSpots_MakeLocation = ViewTour_MakeLocation;
+inline constexpr auto ViewingSpots_Free = ViewTour_Free;

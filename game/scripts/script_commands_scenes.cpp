@@ -26,6 +26,7 @@
 #include "game/field_events/in_game_trade.h"
 #include "game/field_effects/roaming_creatures.h"
 #include "game/field_events/script_scene_tasks.h"
+#include "game/field_effects/location_viewing.h"
 #include "game/field_effects/map_gimmick_init.h"
 #include "game/field_events/lift_gimmick.h"
 #include "game/field_events/field_task.h"
@@ -699,9 +700,10 @@ s32 ScriptCmd_GetDailyEncounter(ScriptContext *context)
     return 0;
 }
 
+// The five-spot viewing of the area.
 s32 ScriptCmd_RunSpecialEncounterSetup(ScriptContext *context)
 {
-    return CallFlow(context, FieldTask_CallEndingAtOnce);
+    return CallFlow(context, LocationViewing_Call);
 }
 
 s32 ScriptCmd_MarkSpecialEncounterFlag(ScriptContext *context)
@@ -773,7 +775,7 @@ s32 ScriptCmd_RunInGameTrade(ScriptContext *context)
         return 0;
     }
     FieldTask *task = ScriptContext_GetFlowTask(context);
-    return Started(task != nullptr && InGameTrade_StartTask(task, trade, slot, kHeap));
+    return Started(task != nullptr && InGameTrade_Start(FieldTask_GetFieldSystem(task), trade, slot, kHeap));
 }
 
 s32 ScriptCmd_FreeInGameTrade(ScriptContext *context)

@@ -14,6 +14,7 @@
 #include "game/field/field_system.h"
 #include "game/field/map_header.h"
 #include "game/field_events/field_task.h"
+#include "game/scenes/in_game_trade_scene.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/records/system_data.h"
@@ -259,6 +260,115 @@ TEST(InGameTradeTask, TheTaskReplacesTheSlotAndReopensTheMap)
     EXPECT_TRUE(FieldSystem_IsMapActive(walk.field));
     EXPECT_EQ(Creature_GetValue(Party_GetCreature(party, 1), CREATURE_VALUE_SPECIES, nullptr), 133u);
     EXPECT_EQ(Creature_GetValue(Party_GetCreature(party, 1), CREATURE_VALUE_LEVEL, nullptr), 37u);
+    InGameTrade_Free(offer);
+    walk.Close();
+}
+
+s32 TradeByFieldParent(FieldTask *task)
+{
+    u32 *state = FieldTask_GetState(task);
+    if (*state == 0) {
+        ++*state;
+        InGameTrade_Start(FieldTask_GetFieldSystem(task), static_cast<InGameTrade *>(FieldTask_GetEnv(task)), 1, kHeap);
+        return 0;
+    }
+    return 1;
+}
+
+// The trade task's record anywhere in the field's chain, or null.
+const InGameTradeTask *TradeTaskOf(FieldSystem *field)
+{
+    for (FieldTask *task = field->task; task != nullptr; task = task->parent) {
+        if (task->function == InGameTrade_Task) {
+            return static_cast<const InGameTradeTask *>(task->env);
+        }
+    }
+    return nullptr;
+}
+
+// One state a frame: the trade is applied and recorded before the fade,
+// the scene runs once on the closed map with the task's arguments, and the
+// map is back when the task frees its record.
+TEST(InGameTradeTask, TheStatesApplyFadeCloseRunTheSceneOpenFadeAndFree)
+{
+    test::TempDir dir;
+    test::ResetDisplayHardware();
+    test::SpeciesFields fields;
+    fields.baseStats = { 50, 50, 50, 50, 50, 50 };
+    fields.growthRate = 1;
+    test::WriteCreatureDataTree(fields);
+    std::vector<test::Codes> names(test::kCreatureDataSpecies, test::GameText("Name"));
+    std::vector<test::Codes> trade(8, test::GameText("Kim"));
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+        { { MESSAGE_BANK_SPECIES_NAMES, test::BuildMessageBank(names, 0x4321) },
+            { IN_GAME_TRADE_BANK, test::BuildMessageBank(trade, 0x1234) } });
+    test::WriteGameArchive(IN_GAME_TRADE_ARCHIVE, { TradeRecord(133, 25) });
+    test::WalkField walk;
+    ASSERT_TRUE(walk.Start());
+    ASSERT_LT(walk.RunUntilOpen(60), 60);
+    SaveData_GetSaveClock(walk.save)->time.hour = 21;
+    Party *party = SaveData_GetParty(walk.save);
+    Party_Init(party);
+    for (u32 level : { 12u, 37u }) {
+        CreatureRecord creature;
+        Creature_Init(&creature, 25, level, 5, 1, 0x1000 + level, 1, 0x5555);
+        Party_AddCreature(party, &creature);
+    }
+    const IndexProgress *index = SaveData_GetIndexProgress(walk.save);
+    ASSERT_EQ(IndexProgress_IsCaught(index, 133), 0u);
+    InGameTrade *offer = InGameTrade_New(kHeap, 0);
+    ASSERT_NE(offer, nullptr);
+    const u32 blocks = Heap_GetBlockCount(kHeap);
+    const u32 scenes = InGameTradeScene_GetStartCount();
+    FieldTask_Start(walk.field, TradeByFieldParent, offer);
+
+    struct Frame {
+        u32 state;
+        bool mapRunning;
+        u32 slotSpecies;
+        u32 caught;
+        u32 scenes;
+    };
+    std::vector<Frame> frames;
+    const void *args = nullptr;
+    u32 timeOfDay = 99;
+    for (int n = 0; n < 600 && FieldSystem_HasTask(walk.field); ++n) {
+        walk.Frame();
+        if (const InGameTradeTask *work = TradeTaskOf(walk.field)) {
+            args = &work->args;
+            timeOfDay = work->args.timeOfDay;
+            frames.push_back({ work->state, FieldSystem_IsMapProcessRunning(walk.field),
+                Creature_GetValue(Party_GetCreature(party, 1), CREATURE_VALUE_SPECIES, nullptr),
+                IndexProgress_IsCaught(index, 133), InGameTradeScene_GetStartCount() - scenes });
+        }
+    }
+    ASSERT_FALSE(FieldSystem_HasTask(walk.field));
+    ASSERT_FALSE(frames.empty());
+    std::vector<u32> states;
+    for (const Frame &f : frames) {
+        if (states.empty() || states.back() != f.state) {
+            states.push_back(f.state);
+        }
+        // State 0 gives the slot to the partner's creature and records it.
+        const bool applied = f.state > IN_GAME_TRADE_APPLY;
+        EXPECT_EQ(f.slotSpecies, applied ? 133u : 25u) << "state " << f.state;
+        EXPECT_EQ(f.caught != 0, applied) << "state " << f.state;
+        // A state seen is the next to run: the one before may still have
+        // its child (the close, the scene) in hand.
+        if (f.state <= IN_GAME_TRADE_SCENE || f.state >= IN_GAME_TRADE_FADE_IN) {
+            EXPECT_EQ(f.scenes, f.state >= IN_GAME_TRADE_FADE_IN ? 1u : 0u) << "state " << f.state;
+        }
+        if (f.state == IN_GAME_TRADE_OPEN_MAP) {
+            EXPECT_FALSE(f.mapRunning) << "the scene runs on the closed map";
+        }
+    }
+    EXPECT_EQ(states, (std::vector<u32> { IN_GAME_TRADE_APPLY, IN_GAME_TRADE_FADE_OUT, IN_GAME_TRADE_CLOSE_MAP, IN_GAME_TRADE_SCENE,
+                          IN_GAME_TRADE_OPEN_MAP, IN_GAME_TRADE_FADE_IN, IN_GAME_TRADE_FREE }));
+    EXPECT_EQ(InGameTradeScene_GetStartCount() - scenes, 1u);
+    EXPECT_EQ(InGameTradeScene_GetLastArgs(), args) << "the scene is given the task's arguments";
+    EXPECT_EQ(timeOfDay, 2u) << "21:00 is night";
+    EXPECT_TRUE(FieldSystem_IsMapActive(walk.field));
+    EXPECT_EQ(Heap_GetBlockCount(kHeap), blocks) << "both copies and the record are freed";
     InGameTrade_Free(offer);
     walk.Close();
 }
