@@ -88,7 +88,7 @@ s32 Select_WaitMenu(FieldSystem *fieldSystem, PartySelect *work)
         return 0;
     }
     auto *args = static_cast<PartyMenuArgs *>(*work->slot);
-    if (args->slot == FACILITY_PARTY_CONFIRMED || args->slot == FACILITY_PARTY_LEFT) {
+    if (args == nullptr || args->slot == FACILITY_PARTY_CONFIRMED || args->slot == FACILITY_PARTY_LEFT) {
         work->state = SELECT_END;
         return 0;
     }
@@ -127,10 +127,13 @@ s32 Select_WaitSummary(FieldSystem *fieldSystem, PartySelect *work)
         return 0;
     }
     auto *args = static_cast<SummaryArgs *>(*work->slot);
+    work->state = SELECT_OPEN_MENU;
+    if (args == nullptr) {
+        return 0;
+    }
     work->selectedSlot = args->cursor;
     Heap_Free(args);
     *work->slot = nullptr;
-    work->state = SELECT_OPEN_MENU;
     return 0;
 }
 
