@@ -1,5 +1,7 @@
 #include "game/battle/battle_app.h"
 
+#include "game/battle/battle_context.h"
+#include "game/data/party.h"
 #include "game/field/battle_setup.h"
 #include "game/system/memory/process.h"
 
@@ -15,9 +17,23 @@ s32 DoNothing(Process *, u32 *)
     return 1;
 }
 
+const CreatureRecord *FirstOpponent(const BattleSetup *setup)
+{
+    const Party *party = setup->parties[1];
+    return party != nullptr && Party_GetCount(party) > 0 ? Party_GetCreature(party, 0) : nullptr;
+}
+
+// The battle's end: what the engine would leave in its battle system,
+// written back. A catch fills the TV record in its capture sequence, the
+// end of every other battle here.
 void WriteOutcome(BattleSetup *setup, u32 result)
 {
-    setup->result = result;
+    BattleSystem system {};
+    system.tvRecord = setup->tvRecord;
+    system.outcome = static_cast<u8>(result & 0x3F);
+    system.tvCounter = sHasOutcome ? sOutcome.tvCounter : 0;
+    BattleSystem_WriteTvRecord(&system, FirstOpponent(setup));
+    setup->result = system.outcome;
     if (sHasOutcome) {
         setup->caughtSlot = sOutcome.caughtSlot;
         setup->ballCount = sOutcome.ballCount;

@@ -1,7 +1,9 @@
 #pragma once
 // The battle application: a child process of the field whose argument is
 // the BattleSetup. It writes its outcome (result, caught slot, balls left
-// and the second battle statistic) into the setup and ends.
+// and the second battle statistic) into the setup and ends. At its end the
+// setup's TV record is filled from the result, the battle's counter and
+// the first creature of party 1 (the one caught, for a catch).
 //
 // Bounds: the battle itself comes with the battle engine; until then the
 // outcome is the one handed in through BattleApp_SetOutcome (result 1 and
@@ -22,6 +24,7 @@ struct BattleAppOutcome {
     u32 caughtSlot;
     u32 ballCount;
     u32 battleStatB;
+    u16 tvCounter; // the engine's count for the TV record
 };
 
 // Init and exit do nothing; main is BattleApp_Main; overlay 0.

@@ -1,18 +1,25 @@
 #pragma once
 // The parts of the battle system and the battle context that creature
 // rules read: the trainers' records, the field conditions and the battlers'
-// abilities and HP. The battle engine builds both; until it does, a caller
-// fills them.
+// abilities and HP, and what the end of a battle writes into its TV
+// record. The battle engine builds both; until it does, a caller fills
+// them.
 //
-// Sources: battle_rules.cpp.
+// Sources: battle_rules.cpp, battle_system_tv.cpp.
 #include "zul/types.h"
 
+struct BattleTvRecord;
+struct CreatureRecord;
 struct TrainerInfo;
 
 inline constexpr u32 BATTLE_MAX_BATTLERS = 4;
+inline constexpr u32 BATTLE_HEAP = 5;
 
 struct BattleSystem {
     const TrainerInfo *trainerInfo[BATTLE_MAX_BATTLERS]; // 0: the player
+    BattleTvRecord *tvRecord; // lent by the setup
+    u8 outcome;
+    u16 tvCounter;
 };
 
 struct BattleContextBattler {
@@ -26,6 +33,10 @@ struct BattleContext {
     BattleContextBattler battlers[BATTLE_MAX_BATTLERS];
     u32 heapId; // where item data is read
 };
+
+// Fills the TV record from the outcome, the counter and the creature;
+// nothing without a record or a creature.
+void BattleSystem_WriteTvRecord(BattleSystem *system, const CreatureRecord *creature);
 
 // The trainer record of a battler (0 the player); null outside 0-3.
 const TrainerInfo *BattleSystem_GetTrainerInfo(const BattleSystem *system, u32 battler);

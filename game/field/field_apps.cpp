@@ -12,6 +12,7 @@
 #include "game/field/item_field_use.h"
 #include "game/field/start_menu.h"
 #include "game/field/player_avatar.h"
+#include "game/field_effects/trainer_card_record.h"
 #include "game/field_events/field_task.h"
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/menu_apps.h"
@@ -227,6 +228,10 @@ TrainerCardArgs *FieldApp_StartTrainerCard(FieldSystem *fieldSystem)
     if (args != nullptr) {
         args->trainerInfo = SaveData_GetTrainerInfo(fieldSystem->saveData);
         args->ownCard = 1;
+        if (!TrainerCardArgs_Fill(fieldSystem, args, FIELD_APP_HEAP)) {
+            Heap_Free(args);
+            return nullptr;
+        }
         StartChild(fieldSystem, &TrainerCard_ProcessTemplate, args);
     }
     return args;

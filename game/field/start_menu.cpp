@@ -18,6 +18,7 @@
 #include "game/field/map_tasks.h"
 #include "game/field/player_avatar.h"
 #include "game/field/player_step.h"
+#include "game/field_effects/trainer_card_record.h"
 #include "game/field_events/field_message.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/graphics_load.h"
@@ -741,7 +742,7 @@ void StartBag(FieldTask *task)
 
 void TrainerCardReturn(FieldTask *task)
 {
-    // The stand-in card changes nothing that needs writing back.
+    TrainerCardArgs_WriteBack(FieldOf(task), static_cast<TrainerCardArgs *>(MenuOf(task)->continuationData));
     ReturnToMenu(task);
 }
 

@@ -5,6 +5,7 @@
 #include "game/field/field_system.h"
 #include "game/field_effects/system_flags.h"
 #include "game/field_events/records_stand_ins.h"
+#include "game/menu_screens/menu_apps.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/index_progress.h"
@@ -149,4 +150,27 @@ void TrainerCard_SaveBadgePolish(FieldSystem *fieldSystem, const TrainerCardReco
     for (u32 badge = 0; badge < TRAINER_CARD_BADGES; badge++) {
         SignatureBlock_SetBadgeValue(signature, badge, record->badges[badge] >> 1);
     }
+}
+
+bool TrainerCardArgs_Fill(FieldSystem *fieldSystem, TrainerCardArgs *args, u32 heapId)
+{
+    if (args == nullptr) {
+        return false;
+    }
+    args->record = TrainerCard_New(heapId);
+    if (args->record == nullptr) {
+        return false;
+    }
+    TrainerCard_Build(1, 1, 0, TRAINER_CARD_NO_APPEARANCE, fieldSystem, args->record);
+    return true;
+}
+
+void TrainerCardArgs_WriteBack(FieldSystem *fieldSystem, TrainerCardArgs *args)
+{
+    if (args == nullptr || args->record == nullptr) {
+        return;
+    }
+    TrainerCard_SaveBadgePolish(fieldSystem, args->record);
+    TrainerCard_Free(args->record);
+    args->record = nullptr;
 }

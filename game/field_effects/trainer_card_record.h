@@ -80,6 +80,13 @@ void TrainerCard_Free(TrainerCardRecord *record);
 // flag. appearance goes to offset 5 as given (255: not needed).
 void TrainerCard_Build(u32 own, u32 live, u32 reserved, u8 appearance, FieldSystem *fieldSystem,
     TrainerCardRecord *record);
+struct TrainerCardArgs;
+// The own card for the card screen: a record built (1, 1, 0, 255) on the
+// arguments' heap; false, the record left null, without heap room.
+bool TrainerCardArgs_Fill(FieldSystem *fieldSystem, TrainerCardArgs *args, u32 heapId);
+// After the own card was shown: its badge polish to the save, the record
+// freed.
+void TrainerCardArgs_WriteBack(FieldSystem *fieldSystem, TrainerCardArgs *args);
 // XOR of the 1644 bytes before the check value.
 u16 TrainerCard_ComputeCheck(const TrainerCardRecord *record);
 // Writes each badge word's polish (word >> 1) back to the signature block.

@@ -4,44 +4,16 @@
 #include "game/data/facility_data.h"
 #include "game/data/facility_player.h"
 #include "game/data/facility_records.h"
-#include "game/data/party.h"
 #include "game/data/tower_challenge_save.h"
 #include "game/data/underground_goods.h"
 #include "game/field/field_system.h"
 #include "game/field_effects/facility_prizes.h"
-#include "game/field_events/field_task.h"
-#include "game/scripts/field_vars.h"
-#include "game/system/memory/heap.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
 constexpr u32 kTowerStreaksPerSet = 24;
 
-u8 sSelection[6] = { 1, 2, 3, 4, 5, 6 };
-u32 sSelectionCount = 0xFF;
 TvTopicCounts sTvCounts {};
-// The one selection result of the stand-in menu, given back with
-// PartyMenu_FreeSelectResult.
-u8 sSelectResult[8];
-
-void FillSelection(void **cell, u32 minimum)
-{
-    u8 *result = sSelectResult;
-    std::memset(result, 0, sizeof sSelectResult);
-    const u32 count = sSelectionCount == 0xFF ? std::min<u32>(minimum, 6) : sSelectionCount;
-    if (count == 0) {
-        result[0] = 1;
-        result[1] = 7;
-    }
-    for (u32 i = 0; i < count && i < 6; ++i) {
-        result[2 + i] = sSelectionCount == 0xFF ? static_cast<u8>(i + 1) : sSelection[i];
-    }
-    *cell = result;
-    sSelectionCount = 0xFF;
-}
 
 } // namespace
 
@@ -88,35 +60,6 @@ u32 TowerTrophy_Give(SaveData *save)
 u32 TowerTrophy_Check(SaveData *save)
 {
     return FacilityPrize_Query(save);
-}
-
-void PartyMenu_StartSelectTask(FieldTask *, void **resultCell, u32, u32, u32 minimum, u32, u32, u32)
-{
-    if (resultCell != nullptr) {
-        FillSelection(resultCell, minimum);
-    }
-}
-
-void PartyMenu_FreeSelectResult(void *result)
-{
-    if (result == sSelectResult) {
-        std::memset(sSelectResult, 0, sizeof sSelectResult);
-    }
-}
-
-void PartyMenu_SetStandInSelectChoice(const u8 *slots, u32 count)
-{
-    sSelectionCount = std::min<u32>(count, 6);
-    for (u32 i = 0; i < sSelectionCount; ++i) {
-        sSelection[i] = slots[i];
-    }
-}
-
-void FacilityWebTask_Start(FieldTask *task, u32, u16 variableId, u16)
-{
-    if (u16 *result = FieldSystem_GetVarPointer(FieldTask_GetFieldSystem(task), variableId)) {
-        *result = 1;
-    }
 }
 
 const TvTopicCounts *TvTopic_GetStandInCounts()

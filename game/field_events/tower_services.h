@@ -1,14 +1,9 @@
 #pragma once
 // What the tower's commands ask of the overworld's presentation: the
-// tower's seeds and trophies, done in full, and the party choice, the
-// online service and the TV topics, each a stand-in
-// with its final name and arguments doing the least:
-// - PartyMenu_StartSelectTask opens no menu and starts no task: it
-//   leaves its one static result record choosing party slots 1..minimum
-//   (or the choice set with PartyMenu_SetStandInSelectChoice for the next
-//   run) in the cell at once;
-// - FacilityWebTask_Start has no online profile: it writes 1 at once;
-// - the tower's TV topics only count what they were asked to record.
+// tower's seeds and trophies, done in full, and the TV topics, a stand-in
+// with its final names and arguments that only counts what it was asked
+// to record. The party choice, the online battle room and the partner
+// wait are the facility tasks (game/field_effects/facility_tasks.h).
 //
 // Sources: tower_services.cpp.
 #include "zul/types.h"
@@ -31,15 +26,6 @@ u32 TowerTrophy_Give(SaveData *save);
 u32 TowerTrophy_Check(SaveData *save);
 // Whether the underground goods list has a free slot.
 bool UndergroundGoods_HasRoom(SaveData *save, u32 goods);
-
-void PartyMenu_StartSelectTask(FieldTask *task, void **resultCell, u32 selectionMode, u32 unused, u32 minimum,
-    u32 maximum, u32 limit, u32 unusedTail);
-// Gives back the result record the select task left in its cell.
-void PartyMenu_FreeSelectResult(void *result);
-// The 1-based slots the next stand-in selection picks; count 0 cancels it.
-void PartyMenu_SetStandInSelectChoice(const u8 *slots, u32 count);
-
-void FacilityWebTask_Start(FieldTask *task, u32 kind, u16 variableId, u16 currentValue);
 
 struct TvTopicCounts {
     u32 towerBest;

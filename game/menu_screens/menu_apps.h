@@ -1,7 +1,8 @@
 #pragma once
 // The argument records of the small menu screens the field opens: the
-// trainer card, the options and the mail screen. The screens are not
-// built yet: each application ends at once, writing into its record the
+// trainer card, the options and the mail screen. The card screen shows
+// the flat card record it is given and reads nothing from the save; its
+// badge words may come back polished. The screens are not built yet: each application ends at once, writing into its record the
 // result set with MenuApps_SetStandInResult (none set: nothing changed,
 // mail not written). A mail set with MenuApps_SetStandInMail is what the
 // mail screen writes into its record's mail when it reports a mail written.
@@ -20,7 +21,7 @@ struct TrainerCardArgs {
     TrainerInfo *trainerInfo;
     u8 ownCard;
     u8 changed; // the card's signature or badges were touched
-    const TrainerCardRecord *record; // a link partner's card; null for the own one
+    TrainerCardRecord *record; // what the card shows: the own card built from the save, or a partner's
 };
 
 struct OptionsScreenArgs {

@@ -2,7 +2,6 @@
 
 #include "game/field/field_system.h"
 #include "game/field_events/field_task.h"
-#include "game/field_events/tower_services.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/online/online_apps.h"
 #include "game/party_screens/move_relearner.h"
@@ -36,8 +35,6 @@ void FreeBlock(const HeldArgs &held)
     }
     if (held.kind == SCRIPT_APP_GROUP_EXCHANGE) {
         GroupExchangeHost_Free(static_cast<GroupExchangeHost *>(held.block));
-    } else if (held.kind == SCRIPT_APP_TOWER_SELECTION) {
-        PartyMenu_FreeSelectResult(held.block);
     } else if (held.kind == SCRIPT_APP_MOVE_RELEARNER) {
         auto *relearner = static_cast<MoveRelearnerArgs *>(held.block);
         if (relearner->moves != nullptr) {

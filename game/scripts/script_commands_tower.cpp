@@ -9,6 +9,7 @@
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field/player_avatar.h"
+#include "game/field_effects/facility_tasks.h"
 #include "game/field_events/tower_services.h"
 #include "game/link/comm_command.h"
 #include "game/scripts/field_vars.h"
@@ -140,7 +141,7 @@ s32 RunSubCommand(ScriptContext *context, u32 sub, u16 a, u16 destId, u16 *dest)
             ScriptVar_Store(dest, 1);
             return 0;
         }
-        FacilityWebTask_Start(context->task, a, destId, *dest);
+        OnlineBattleRoom_Start(context->fieldSystem, a, destId, *dest);
         return 1;
     case 30:
         if (context->task == nullptr || AppArgsCell(context) == nullptr || *AppArgsCell(context) != nullptr) {
@@ -384,7 +385,7 @@ s32 ScriptCmd_ReceiveTowerLinkData(ScriptContext *context)
         if (context->task == nullptr) {
             return 0;
         }
-        TowerLink_StartReceiveTask(context->task, tower, kind, varId);
+        PartnerDataWait_Start(context->fieldSystem, kind, varId);
         return 1;
     }
     tower->expectedKind = static_cast<u8>(kind);

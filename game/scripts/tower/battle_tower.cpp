@@ -11,8 +11,11 @@
 #include "game/data/base_stats.h"
 #include "game/field/facility_record_ids.h"
 #include "game/field/tv_topic_ribbon.h"
+#include "game/field_effects/facility_tasks.h"
 #include "game/field_events/tower_services.h"
+#include "game/field_events/field_task.h"
 #include "game/link/comm_command.h"
+#include "game/party_screens/party_menu.h"
 #include "game/scripts/script_context.h"
 #include "game/scripts/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
@@ -42,6 +45,8 @@ constexpr u32 kRibbonLevelShift = 1;
 constexpr u32 kPartnerGenderOffset = 5;
 constexpr u32 kSetBattleLimit = 8;
 constexpr u32 kTrainerDrawLimit = 1'000;
+constexpr u8 kTowerSelectMode = 17;
+constexpr u8 kTowerLevelCap = 100;
 constexpr u8 kPartySizes[7] = { 3, 4, 2, 2, 3, 3, 2 };
 constexpr u8 kRankedPoints[10] = { 3, 4, 5, 6, 7, 8, 9, 10, 10, 10 };
 constexpr u8 kLinkPoints[7] = { 0, 8, 9, 11, 12, 14, 15 };
@@ -400,7 +405,8 @@ void BattleTower_StartPartySelect(BattleTower *tower, FieldTask *task, void **re
     if (tower == nullptr) {
         return;
     }
-    PartyMenu_StartSelectTask(task, resultCell, 17, 0, tower->partySize, tower->partySize, 100, 0);
+    FacilityPartySelect_Start(FieldTask_GetFieldSystem(task), resultCell, kTowerSelectMode, 0, tower->partySize,
+        tower->partySize, kTowerLevelCap, 0);
 }
 
 u32 BattleTower_ReadPartySelection(BattleTower *tower, void **resultCell, SaveData *save)
@@ -408,22 +414,21 @@ u32 BattleTower_ReadPartySelection(BattleTower *tower, void **resultCell, SaveDa
     if (resultCell == nullptr || *resultCell == nullptr) {
         return 0;
     }
-    auto *result = static_cast<TowerPartySelection *>(*resultCell);
-    if (tower == nullptr || result->cancelled != 0 || result->endState == 7) {
-        PartyMenu_FreeSelectResult(result);
-        *resultCell = nullptr;
+    auto *result = static_cast<PartyMenuArgs *>(*resultCell);
+    *resultCell = nullptr;
+    if (tower == nullptr || result->byte != 0 || result->slot == FACILITY_PARTY_LEFT) {
+        Heap_Free(result);
         return 0;
     }
     Party *party = SaveData_GetParty(save);
     for (u32 i = 0; i < tower->partySize && i < TOWER_SLOTS; ++i) {
-        const u32 slot = result->slots[i] > 0 ? result->slots[i] - 1u : TOWER_NO_SLOT;
+        const u32 slot = result->selection[i] > 0 ? result->selection[i] - 1u : TOWER_NO_SLOT;
         tower->slots[i] = static_cast<u8>(slot);
         const CreatureRecord *creature = slot < Party_GetCount(party) ? Party_GetCreature(party, slot) : nullptr;
         tower->species[i] = creature != nullptr ? static_cast<u16>(Value(creature, CREATURE_VALUE_SPECIES)) : 0;
         tower->items[i] = creature != nullptr ? static_cast<u16>(Value(creature, CREATURE_VALUE_HELD_ITEM)) : 0;
     }
-    PartyMenu_FreeSelectResult(result);
-    *resultCell = nullptr;
+    Heap_Free(result);
     return 1;
 }
 

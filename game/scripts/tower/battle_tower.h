@@ -133,12 +133,8 @@ void BattleTower_Free(BattleTower *tower);
 void BattleTower_ClearPointer(BattleTower **cell);
 
 u32 BattleTower_CanPartyEnter(u32 count, SaveData *save, bool checkItems);
-// The party choice's result record, in the cell from the start until read.
-struct TowerPartySelection {
-    u8 cancelled;
-    u8 endState; // 7: left without choosing
-    u8 slots[6]; // 1-based
-};
+// The party choice leaves the party menu's record in the cell; reading it
+// frees it and empties the cell.
 void BattleTower_StartPartySelect(BattleTower *tower, FieldTask *task, void **resultCell);
 u32 BattleTower_ReadPartySelection(BattleTower *tower, void **resultCell, SaveData *save);
 u32 BattleTower_CheckSelection(const BattleTower *tower, SaveData *save);
@@ -181,9 +177,6 @@ u16 BattleTower_ReceiveTrainerIds(BattleTower *tower, const void *block, u32 siz
 u16 BattleTower_ReceiveRetire(BattleTower *tower, const void *block, u32 size);
 // Installs the tower's link table with the record as context.
 void FacilityComm_SetTowerTable(BattleTower *tower);
-// A child task waiting for the partner's shared block, then writing the
-// kind's answer into the variable. With the link gone it writes 0.
-void TowerLink_StartReceiveTask(FieldTask *task, BattleTower *tower, u32 kind, u16 variableId);
 
 // Opponents and partners (tower_opponents.cpp).
 inline constexpr u32 TOWER_TRAINER_ARCHIVE = 178;

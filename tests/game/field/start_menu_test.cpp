@@ -9,6 +9,8 @@
 #include "game/data/party.h"
 #include "game/field/field_save_state.h"
 #include "game/field/player_avatar.h"
+#include "game/field_effects/trainer_card_record.h"
+#include "game/data/signature_block.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/sprite.h"
 #include "game/menu_screens/bag_screen.h"
@@ -262,6 +264,39 @@ TEST_F(StartMenuTest, EachEntryOpensItsApplicationWithAFadeAndComesBackWithOne)
         Press(SIM_BUTTON_B);
         Trace();
     }
+}
+
+TEST_F(StartMenuTest, TheCardScreenShowsTheBuiltOwnCardAndItsPolishIsSavedAfter)
+{
+    SignatureBlock *signature = SaveData_GetSignatureBlock(save_);
+    SignatureBlock_SetBadgeValue(signature, 3, 20);
+    fieldSystem_->startMenuCursor = START_MENU_TRAINER_CARD;
+    ASSERT_TRUE(OpenMenu());
+    Frame({ SIM_BUTTON_A });
+    std::vector<u8> shown;
+    std::vector<u8> expected;
+    for (int i = 0; i < 120 && shown.empty(); ++i) {
+        Frame();
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        if (AppName(child) != "card") {
+            continue;
+        }
+        auto *args = static_cast<TrainerCardArgs *>(child->args);
+        ASSERT_NE(args->record, nullptr) << "the screen is given the card record";
+        const auto *bytes = reinterpret_cast<const u8 *>(args->record);
+        shown.assign(bytes, bytes + TRAINER_CARD_RECORD_SIZE);
+        TrainerCardRecord built {};
+        TrainerCard_Build(1, 1, 0, TRAINER_CARD_NO_APPEARANCE, fieldSystem_, &built);
+        const auto *builtBytes = reinterpret_cast<const u8 *>(&built);
+        expected.assign(builtBytes, builtBytes + TRAINER_CARD_RECORD_SIZE);
+        args->record->badges[3] = 281; // polished on the card
+    }
+    ASSERT_EQ(shown.size(), TRAINER_CARD_RECORD_SIZE);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown[4] & (TRAINER_CARD_FLAG_OWN | TRAINER_CARD_FLAG_LIVE_TIME),
+        TRAINER_CARD_FLAG_OWN | TRAINER_CARD_FLAG_LIVE_TIME) << "the own card, with its live play time";
+    EXPECT_EQ(Trace(), (Events { "card", "fade", "menu" }));
+    EXPECT_EQ(SignatureBlock_GetBadgeValue(signature, 3), 140u) << "the polish went back to the save";
 }
 
 TEST_F(StartMenuTest, TheGreetingOfTheUnionRoomMenuEndsAfterASentence)

@@ -13,6 +13,7 @@
 #include "game/data/game_records.h"
 #include "game/data/journal.h"
 #include "game/data/party.h"
+#include "game/data/tv_data.h"
 #include "game/field/battle_setup.h"
 #include "game/field/field_input.h"
 #include "game/field/field_save_state.h"
@@ -21,6 +22,7 @@
 #include "game/field_events/battle_setup_fill.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/migration_park.h"
+#include "game/field_effects/battle_tv_record.h"
 #include "game/scripts/script_fixture.h"
 #include "game/system/files/archive.h"
 #include "game/system/save/save_data.h"
@@ -32,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -173,6 +176,46 @@ TEST_F(BattleStartTest, AWildCatchScoresTheCatch)
     RunWild();
     EXPECT_EQ(Score(), ScoreOf({ 10 })) << "the fixture's species have no regional number";
     EXPECT_EQ(field_.wildWinCount, 0u);
+}
+
+TEST_F(BattleStartTest, AWildBattlesEndFillsItsTvRecordAndTheTopicFollows)
+{
+    CreatureRecord wild = test::MakeCreature({ .species = kWildSpecies });
+    const u32 ball = 4;
+    Creature_SetValue(&wild, CREATURE_VALUE_BALL, &ball);
+    const struct {
+        u32 result;
+        u16 counter;
+        u8 topic; // 0: none
+    } cases[] = { { BATTLE_RESULT_WON, 7, 2 }, { BATTLE_RESULT_CAUGHT, 3, 1 }, { 5, 4, 2 },
+        { BATTLE_RESULT_WON, 2, 0 }, { BATTLE_RESULT_WON, 0, 0 }, { BATTLE_RESULT_CAUGHT, 0, 0 } };
+    for (const auto &c : cases) {
+        void *tv = SaveData_GetTvData(save_);
+        std::memset(tv, 0, TV_DATA_SIZE);
+        const BattleAppOutcome outcome { c.result, 1, 0, 0, c.counter };
+        BattleApp_SetOutcome(&outcome);
+        BattleSetup *setup = BattleSetup_New(HEAP_ID_BATTLE_SETUP, BATTLE_TYPE_WILD);
+        BattleSetup_InitFromFieldSystem(setup, &field_);
+        BattleSetup_AddCreatureToParty(setup, &wild, 1);
+        FieldSystem_StartWildBattle(&field_, setup);
+        RunUntilDone(400);
+        ASSERT_FALSE(FieldSystem_HasTask(&field_));
+
+        BattleTvRecord expected {};
+        BattleTvRecord_Fill(&expected, &wild, c.result, c.counter, 0);
+        u32 found = 0;
+        for (u8 slot = 1; slot <= TV_OWN_RECORDS; ++slot) {
+            const TvTopicRecord *record = TvData_GetOwnRecord(tv, 2, slot);
+            if (record == nullptr || record->topicId == 0) {
+                continue;
+            }
+            ++found;
+            EXPECT_EQ(record->topicId, c.topic) << c.result << " " << c.counter;
+            EXPECT_EQ(std::memcmp(record->payload, &expected, sizeof expected), 0)
+                << "the topic carries the record the battle filled from party 1's creature";
+        }
+        EXPECT_EQ(found, c.topic != 0 ? 1u : 0u) << c.result << " " << c.counter;
+    }
 }
 
 TEST_F(BattleStartTest, AWildLossResetsTheRadarAndBecomesTheDefeatFlow)

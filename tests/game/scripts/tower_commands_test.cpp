@@ -4,6 +4,7 @@
 // picking task through the stand-in party menu and summary.
 #include "game/data/facility_records.h"
 #include "game/data/game_records.h"
+#include "game/field_effects/facility_tasks.h"
 #include "game/field/facility_record_ids.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_partner_check.h"
@@ -191,28 +192,73 @@ TEST_F(TowerCommandsTest, RankAndDropSubCommandsWriteTheSave)
 TEST_F(TowerCommandsTest, PartyChoiceWaitsForTheSelectionAndReadsItBack)
 {
     SetParty({ { 10, 1 }, { 11, 2 }, { 12, 3 }, { 13, 4 } });
-    const u8 picks[3] = { 4, 2, 1 };
-    PartyMenu_SetStandInSelectChoice(picks, 3);
+    FieldProcessBlock block {};
+    field_.processBlock = &block;
+    // The party menu ends with the given exit and selection, once.
+    auto runMenu = [&](u8 exit, const std::vector<u8> &selection, u8 cancelByte) {
+        int menus = 0;
+        for (int frame = 0; frame < 30 && FieldSystem_HasTask(&field_); ++frame) {
+            Frame();
+            if (block.childProcess == nullptr) {
+                continue;
+            }
+            auto *menu = static_cast<PartyMenuArgs *>(Process_GetArgs(block.childProcess));
+            EXPECT_EQ(block.childProcess->steps.main, PartyMenu_ProcessTemplate.main);
+            EXPECT_EQ(menu->mode, 17u);
+            EXPECT_EQ(menu->pickCounts, 0x33u) << "three picks at least and at most";
+            EXPECT_EQ(menu->levelValue, 100u);
+            PartyMenu_SetStandInResult(0, exit);
+            PartyMenu_SetStandInSelection(selection.data(), static_cast<u32>(selection.size()));
+            while (block.childProcess != nullptr) {
+                FieldSystem_RunProcessSlot(&block.childProcess);
+            }
+            menu->byte = cancelByte;
+            ++menus;
+        }
+        return menus;
+    };
+
     ScriptBuilder b;
     b.Script().Op(ScriptOp::InitBattleTower).U16(0).U16(0);
     b.Op(ScriptOp::BattleTowerCommand).U16(30).Value(0).Var(kDest);
     b.Op(ScriptOp::BattleTowerCommand).U16(31).Value(0).Var(0x4011);
     b.Op(ScriptOp::BattleTowerCommand).U16(32).Value(0).Var(0x4012);
     b.Op(ScriptOp::BattleTowerCommand).U16(53).Value(0).Var(0x4013).Op(ScriptOp::End);
-    EXPECT_GT(RunTask(b), 1);
+    WriteMapScripts(b);
+    ScriptManager_Start(&field_, 1, nullptr);
+    EXPECT_EQ(runMenu(FACILITY_PARTY_CONFIRMED, { 4, 2, 1 }, 0), 1);
+    EXPECT_FALSE(FieldSystem_HasTask(&field_));
     EXPECT_EQ(Var(0x4011), 1u);
     EXPECT_EQ(Var(0x4012), 0u);
     EXPECT_EQ(Var(0x4013), 3u);
+    EXPECT_EQ(FieldTower()->slots[0], 3u);
     EXPECT_EQ(FieldTower()->species[1], 11u);
     EXPECT_EQ(FieldTower()->items[2], 1u);
 
-    PartyMenu_SetStandInSelectChoice(picks, 0); // cancelled
-    ScriptBuilder c;
-    c.Script().Op(ScriptOp::BattleTowerCommand).U16(30).Value(0).Var(kDest);
-    c.Op(ScriptOp::BattleTowerCommand).U16(31).Value(0).Var(0x4011).Op(ScriptOp::End);
-    RunTask(c);
+    const struct {
+        u8 exit;
+        u8 cancelByte;
+        const char *what;
+    } cancels[] = { { FACILITY_PARTY_LEFT, 0, "left the menu" }, { FACILITY_PARTY_CONFIRMED, 1, "cancel byte set" } };
+    for (const auto &c : cancels) {
+        ScriptBuilder d;
+        d.Script().Op(ScriptOp::BattleTowerCommand).U16(30).Value(0).Var(kDest);
+        d.Op(ScriptOp::BattleTowerCommand).U16(31).Value(0).Var(0x4011).Op(ScriptOp::End);
+        WriteMapScripts(d);
+        Var(0x4011) = 0x7777;
+        ScriptManager_Start(&field_, 1, nullptr);
+        EXPECT_EQ(runMenu(c.exit, { 1, 2, 3 }, c.cancelByte), 1) << c.what;
+        EXPECT_EQ(Var(0x4011), 0u) << c.what;
+        EXPECT_EQ(FieldTower()->slots[0], 3u) << "a cancelled choice leaves the record: " << c.what;
+    }
+    field_.processBlock = nullptr;
+
+    ScriptBuilder e;
+    e.Script().Op(ScriptOp::BattleTowerCommand).U16(30).Value(0).Var(kDest);
+    e.Op(ScriptOp::BattleTowerCommand).U16(31).Value(0).Var(0x4011).Op(ScriptOp::End);
+    Var(0x4011) = 0x7777;
+    EXPECT_LT(RunTask(e), 30) << "no process block: the choice ends opening nothing";
     EXPECT_EQ(Var(0x4011), 0u);
-    EXPECT_EQ(FieldTower()->slots[0], 3u) << "a cancelled choice leaves the record";
 }
 
 TEST_F(TowerCommandsTest, TheOnlineServiceWritesOneWithoutAProfile)
