@@ -12,6 +12,7 @@
 #include "support/golden_screenshot.h"
 #include "support/walk_field.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -51,6 +52,30 @@ struct WindowWalkField : WalkField {
         const int result = CompareWithGolden(CaptureFrame([&] { Frame(); }), golden);
         std::printf("%s: shader compositor %d\n", name, result);
         return result;
+    }
+
+    // A frame whose tasks do not run: the map draws its objects where they
+    // stand.
+    void StillFrame()
+    {
+        Input_Update();
+        Process_Run(process);
+        afterFrame();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+
+    // Each compositor over a still frame of its own: the picture is in
+    // motion.
+    int CompareStillFrames(const char *testSource, const char *name)
+    {
+        const std::string golden = GoldenPath(testSource, name);
+        const auto frame = [&] { StillFrame(); };
+        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
+        const int shader = CompareWithGolden(CaptureFrame(frame), golden);
+        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
+        const int cpu = CompareWithGolden(CaptureFrame(frame), golden);
+        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
+        return std::max(shader, cpu);
     }
 };
 

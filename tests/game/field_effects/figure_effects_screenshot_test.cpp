@@ -63,30 +63,6 @@ struct FigureWalk : test::WindowWalkField {
         }
         return true;
     }
-
-    // A frame whose tasks do not run: the map draws the figures and effects
-    // where they stand.
-    void StillFrame()
-    {
-        Input_Update();
-        Process_Run(process);
-        afterFrame();
-        SysTask_RunList(SysTask_GetVBlankList());
-    }
-
-    // Each compositor over a still frame of its own: the picture is in
-    // motion.
-    int CompareBoth(const char *name)
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        const auto frame = [&] { StillFrame(); };
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = test::CompareWithGolden(test::CaptureFrame(frame), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = test::CompareWithGolden(test::CaptureFrame(frame), golden);
-        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
-        return std::max(shader, cpu);
-    }
 };
 
 // The full archive with the figures' effects drawn as coloured squares that
@@ -159,7 +135,7 @@ int RunFootprints()
     }
     std::printf("player %d %d, tracks %u, grass %u\n", player->x, player->z, CountLogged(FIELD_EFFECT_TRACKS),
         CountLogged(FIELD_EFFECT_GRASS));
-    const int failures = walk.CompareBoth("footprints_into_grass.png") != 0;
+    const int failures = walk.CompareStillFrames(__FILE__, "footprints_into_grass.png") != 0;
     std::printf("failures %d\n", failures);
     std::fflush(stdout);
     walk.Close();
@@ -202,7 +178,7 @@ int RunMountOnCurrent()
     for (int n = 0; n < 20; n++) {
         walk.Frame();
     }
-    const int failures = walk.CompareBoth("mount_on_current.png") != 0;
+    const int failures = walk.CompareStillFrames(__FILE__, "mount_on_current.png") != 0;
     std::printf("failures %d\n", failures);
     std::fflush(stdout);
     walk.Close();

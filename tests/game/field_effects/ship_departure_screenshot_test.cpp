@@ -50,36 +50,13 @@ test::FieldDataTree HarbourTree()
     return tree;
 }
 
-struct Harbour : test::WindowWalkField {
-    // A frame without the object tasks and the wipe.
-    void StillFrame()
-    {
-        Input_Update();
-        Process_Run(process);
-        afterFrame();
-        SysTask_RunList(SysTask_GetVBlankList());
-    }
-
-    int CompareBoth(const char *name)
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        const auto frame = [&] { StillFrame(); };
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = test::CompareWithGolden(test::CaptureFrame(frame), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = test::CompareWithGolden(test::CaptureFrame(frame), golden);
-        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
-        return std::max(shader, cpu);
-    }
-};
-
 int RunHalfway()
 {
     test::FieldOverlayScope overlays;
     test::HostClock clock { "UTC0" };
     clock.SetUtc(2008, 9, 28, 12, 0, 0);
     Clock_Init();
-    Harbour harbour;
+    test::WindowWalkField harbour;
     harbour.prepare = [](SaveData *save) {
         Location_Set(FieldSaveState_GetCurrentLocation(SaveData_GetFieldSaveState(save)), 415, -1, kPlayerX,
             kPlayerZ, kUp);
@@ -115,7 +92,7 @@ int RunHalfway()
     // The map's frames run the field's tasks too: the ship is held where it
     // is for the two pictures.
     ship->speed = 0;
-    const int failures = harbour.CompareBoth("ship_kind3_halfway.png") != 0;
+    const int failures = harbour.CompareStillFrames(__FILE__, "ship_kind3_halfway.png") != 0;
     std::printf("after the pictures travelled %d\n", ship->travelled);
     std::fflush(stdout);
     harbour.Close();
