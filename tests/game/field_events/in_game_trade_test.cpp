@@ -224,10 +224,10 @@ s32 TradeParent(FieldTask *task)
     return 1;
 }
 
-TEST(InGameTradeTask, TheTaskReplacesTheSlotAndReopensTheMap)
+// The creature data, the names and one trade record (species 133, level 25)
+// that the task tests run on.
+void WriteTaskTradeData()
 {
-    test::TempDir dir;
-    test::ResetDisplayHardware();
     test::SpeciesFields fields;
     fields.baseStats = { 50, 50, 50, 50, 50, 50 };
     fields.growthRate = 1;
@@ -238,6 +238,13 @@ TEST(InGameTradeTask, TheTaskReplacesTheSlotAndReopensTheMap)
         { { MESSAGE_BANK_SPECIES_NAMES, test::BuildMessageBank(names, 0x4321) },
             { IN_GAME_TRADE_BANK, test::BuildMessageBank(trade, 0x1234) } });
     test::WriteGameArchive(IN_GAME_TRADE_ARCHIVE, { TradeRecord(133, 25) });
+}
+
+TEST(InGameTradeTask, TheTaskReplacesTheSlotAndReopensTheMap)
+{
+    test::TempDir dir;
+    test::ResetDisplayHardware();
+    WriteTaskTradeData();
     test::WalkField walk;
     ASSERT_TRUE(walk.Start());
     ASSERT_LT(walk.RunUntilOpen(60), 60);
@@ -293,16 +300,7 @@ TEST(InGameTradeTask, TheStatesApplyFadeCloseRunTheSceneOpenFadeAndFree)
 {
     test::TempDir dir;
     test::ResetDisplayHardware();
-    test::SpeciesFields fields;
-    fields.baseStats = { 50, 50, 50, 50, 50, 50 };
-    fields.growthRate = 1;
-    test::WriteCreatureDataTree(fields);
-    std::vector<test::Codes> names(test::kCreatureDataSpecies, test::GameText("Name"));
-    std::vector<test::Codes> trade(8, test::GameText("Kim"));
-    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
-        { { MESSAGE_BANK_SPECIES_NAMES, test::BuildMessageBank(names, 0x4321) },
-            { IN_GAME_TRADE_BANK, test::BuildMessageBank(trade, 0x1234) } });
-    test::WriteGameArchive(IN_GAME_TRADE_ARCHIVE, { TradeRecord(133, 25) });
+    WriteTaskTradeData();
     test::WalkField walk;
     ASSERT_TRUE(walk.Start());
     ASSERT_LT(walk.RunUntilOpen(60), 60);
