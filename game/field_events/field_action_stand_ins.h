@@ -29,7 +29,6 @@ void AltWorld_ReleaseDrawing(void *user, Actor3D *copy);
 // The old picture kept on screen while new graphics load is rolled as the
 // object was, and loses its roll when it goes.
 void AltWorld_RegisterDrawing(FieldSystem *fieldSystem, Actor3D *copy, u32 orientation);
-int AltWorld_TryStepAction(FieldSystem *fieldSystem, s32 direction);
 bool AltWorld_AcceptsPushTarget(MapObject *object, s32 direction);
 bool AltWorld_IsPushReactionTile(MapObject *object);
 void AltWorld_StartPushReaction(FieldSystem *fieldSystem, MapObject *object);
