@@ -286,11 +286,13 @@ TEST_F(TornWorldHooksTest, TheHooksAnswerNothingWithoutTheModeAndAreTheKindsOwn)
 }
 
 // Holding right on a turn trigger: the field lets the move attempt reach the
-// mode's move check, which starts the turn instead of a step.
+// mode's move check, which applies the tile's flag box and camera trigger
+// and then starts the turn instead of a step.
 TEST_F(TornWorldHooksTest, TheFieldAsksTheMoveCheckForAMoveAttempt)
 {
     const s16 y = static_cast<s16>(walk.Player()->y / 2);
     Open({ { 3, { kX, y, kZ, 0, 0, 0 }, 1, 2, 0, 90, 12, 1, 0, 0, 1, 0 } });
+    ASSERT_EQ(TornWorld_IsCurrentObjectHidden(system, 1), 0u);
     int frames = 0;
     while (!FieldSystem_HasTask(walk.field) && frames < 10) {
         walk.Frame({ SIM_BUTTON_RIGHT });
@@ -300,6 +302,7 @@ TEST_F(TornWorldHooksTest, TheFieldAsksTheMoveCheckForAMoveAttempt)
     EXPECT_EQ(walk.Player()->x, kX);
     EXPECT_NE(walk.field->task->function, TornWorld_RunPlatformRideTask);
     EXPECT_EQ(system->camera.moving, 1u);
+    EXPECT_EQ(TornWorld_IsCurrentObjectHidden(system, 1), 1u);
     for (int i = 0; i < 60 && FieldSystem_HasTask(walk.field); ++i) {
         walk.Frame();
     }
