@@ -245,7 +245,10 @@ TEST_F(TornWorldHooksTest, TheScriptSpotsStartTheirMapScriptsFacingTheBlockedTil
             started = TornWorld_CheckHeldDirectionEvents(walk.field, c.direction);
             break;
         }
-        const std::vector<u16> want = c.script < 0 ? std::vector<u16> {} : std::vector<u16> { static_cast<u16>(c.script) };
+        std::vector<u16> want;
+        if (c.script >= 0) {
+            want.push_back(static_cast<u16>(c.script));
+        }
         EXPECT_EQ(started, c.script < 0 ? 0u : 1u) << c.hook << " " << c.map << " z " << c.z;
         EXPECT_EQ(sScripts, want) << c.hook << " " << c.map << " z " << c.z;
         RunScripts();

@@ -311,6 +311,30 @@ TEST_F(TornWorldRideTest, ARideMoveNotInTheTableEndsTheRideUntouched)
     EXPECT_EQ(platform->mapId, 573);
 }
 
+// A next leg whose ride move is not in the table: the first leg rides to its
+// end without its row's flags or the platform's move, then the ride lands
+// there.
+TEST_F(TornWorldRideTest, ANextLegNotInTheTableLandsWhereTheLastLegEnded)
+{
+    TornWorldPlatform *platform = PlatformUnderPlayer(573, 0);
+    ASSERT_NE(platform, nullptr);
+    ASSERT_EQ(TornWorld_CheckStepEvents(walk.field), 1u);
+    walk.Frame();
+    TornWorldRideWork *work = TornWorld_GetRideWork(system);
+    work->nextLeg = 40;
+    test::AssertCounter asserts;
+    const std::vector<RideFrame> frames = Ride(platform);
+    EXPECT_FALSE(FieldSystem_HasTask(walk.field));
+    EXPECT_EQ(frames.size(), 22u + 128u);
+    EXPECT_EQ(asserts.count(), 1);
+    EXPECT_EQ(walk.Player()->y, groundTileY);
+    EXPECT_EQ(walk.Player()->position.y, groundY);
+    EXPECT_EQ(TornWorld_CheckEventObjectFlag(system, 0), 0u);
+    EXPECT_EQ(platform->mapId, 573);
+    EXPECT_EQ(platform->def.rideMove, 40);
+    EXPECT_EQ(platform->carrying, 0);
+}
+
 // Toward the previous layer rides 10, 11 and 13 change flags as they start;
 // each row's own pair follows at the switch point.
 TEST_F(TornWorldRideTest, RidesBackChangeTheirFlagsAtTheStartAndTheRowsAtTheSwitch)
