@@ -270,7 +270,10 @@ u32 StartLeg(TornWorldSystem *system, TornWorldRideWork *work)
     const TornWorldMapLink link = TornWorld_GetMapLink(mapId);
     if (work->direction == TORN_WORLD_RIDE_NEXT) {
         work->targetMap = static_cast<u16>(link.next);
-        work->companion = FindCompanion(system, mapId);
+        // A companion already riding (renamed at the last switch) rides on.
+        if (!work->shaken) {
+            work->companion = FindCompanion(system, mapId);
+        }
     } else {
         work->targetMap = static_cast<u16>(link.previous);
         work->companion = nullptr;
