@@ -94,13 +94,14 @@ protected:
         MapObject_SetDirection(player, facing);
     }
 
-    // The list's task is taken off the chain unrun: the commands it starts
-    // need the layers of their own maps.
+    // The started task is taken off the chain unrun (the commands a list
+    // starts need the layers of their own maps), the runner left idle.
     void DropTask()
     {
         FieldTask *task = walk.field->task;
         walk.field->task = nullptr;
         Heap_Free(task);
+        TornWorld_ClearEventRunner(system);
     }
 
     void RunScripts()
