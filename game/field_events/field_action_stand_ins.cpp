@@ -61,25 +61,6 @@ void AltWorld_RegisterDrawing(FieldSystem *fieldSystem, Actor3D *copy, u32 orien
     }
 }
 
-bool AltWorld_AcceptsPushTarget(MapObject *, s32)
-{
-    return false;
-}
-
-bool AltWorld_IsPushReactionTile(MapObject *)
-{
-    return false;
-}
-
-void AltWorld_StartPushReaction(FieldSystem *, MapObject *)
-{
-}
-
-int AltWorld_RunPushReaction(FieldSystem *)
-{
-    return 1;
-}
-
 void *WallClimb_StartModels(FieldSystem *fieldSystem)
 {
     return TrailEffect_Add(fieldSystem);

@@ -25,10 +25,3 @@ const TornWorldEventCommand kTornWorldSurfDropList[] = { { TORN_WORLD_CMD_SURF_D
     { TORN_WORLD_CMD_END, nullptr } };
 const TornWorldEventCommand kTornWorldSurfRiseList[] = { { TORN_WORLD_CMD_SURF_RISE, nullptr },
     { TORN_WORLD_CMD_END, nullptr } };
-
-MapObject *TornWorld_AddExtraObject(TornWorldSystem *, u32, u32)
-{
-    return nullptr;
-}
-
-void TornWorld_RemoveExtraObjectById(FieldSystem *, u32) {}

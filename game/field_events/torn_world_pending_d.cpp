@@ -1,8 +1,6 @@
 // Stand-ins until the rest of the mode lands.
 #include "game/field_events/torn_world_events.h"
 
-#include "game/field/map_object.h"
-
 // No layer changes yet: the ride goes on over the same layer.
 void TornWorld_StartLayerTransition(TornWorldSystem *, TornWorldPlatform *, u32)
 {
@@ -11,9 +9,4 @@ void TornWorld_StartLayerTransition(TornWorldSystem *, TornWorldPlatform *, u32)
 u32 TornWorld_IsLayerTransitionRunning(const TornWorldSystem *)
 {
     return 0;
-}
-
-void TornWorld_RemoveExtraObject(TornWorldSystem *, MapObject *object)
-{
-    MapObject_Delete(object);
 }

@@ -433,7 +433,13 @@ TEST_F(TornWorldRideTest, ObjectOneThirtyFourWalksOffAfterTheRideTo577)
     for (const Case &c : cases) {
         *Var(0x405B) = 0;
         walk.PutPlayer(kX, kZ, 3);
-        MapObject *walker = c.present ? AddObject(134, c.x, kZ + 3) : nullptr;
+        // 577's extra object 134, moved to the case's column.
+        MapObject *walker = c.present ? TornWorld_AddExtraObject(system, 577, 134) : nullptr;
+        if (c.present) {
+            ASSERT_NE(walker, nullptr);
+            walker->x = c.x;
+            walker->z = kZ + 3;
+        }
         TornWorldPlatform *platform = PlatformUnderPlayer(576, 2); // ride 7 to 577, partner 1
         ASSERT_NE(platform, nullptr);
         test::AssertCounter asserts;
