@@ -4,7 +4,9 @@
 // it for its target, companion and flags). The shake's 22 frames, the legs'
 // travel and switch points, chained legs, the flags on arrival, the
 // companion, the walk of object 134 after the ride to 577, and the ends of
-// rides whose data cannot be ridden.
+// rides whose data cannot be ridden. The fixture's directory holds home's
+// layer only, so the layer code refuses every transition toward the rides'
+// targets: each ride still ends on its final tile.
 #include "game/field_events/torn_world_hooks.h"
 
 #include "game/field/field_system.h"
@@ -178,8 +180,11 @@ TEST_F(TornWorldRideTest, RideMoveZeroShakesThenMovesThirtyTwoTilesDownSwitching
             ASSERT_EQ(f.step, m < 64 ? TORN_WORLD_RIDE_TO_SWITCH : TORN_WORLD_RIDE_TO_END) << m;
         }
     }
-    // Landed 32 tiles down, following the terrain again; row 0 set flag 0 and
-    // the platform is now 574's first.
+    // The transition toward 574, which has no layer here, was refused: the
+    // ride went on over the same map and landed 32 tiles down, following the
+    // terrain again; row 0 set flag 0 and the platform is now 574's first.
+    EXPECT_EQ(TornWorld_IsLayerTransitionRunning(system), 0u);
+    EXPECT_EQ(walk.field->location->mapId, 573);
     MapObject *player = walk.Player();
     EXPECT_EQ(player->y, startTileY - 64);
     EXPECT_EQ(player->y, groundTileY);
