@@ -209,6 +209,14 @@ void InitWorld(FieldSystem *fieldSystem)
         if (fieldSystem->locationMode == LOCATION_MODE_NORMAL) {
             LandDataLoader_SetBlockLoadedCallback(loader, SpecialTree_OnBlockLoaded, fieldSystem);
         }
+        // The alternate world's matrices stand at their own places in one space.
+        if (FieldSystem_GetMapGimmickKind(fieldSystem) == MAP_GIMMICK_ALTERNATE_WORLD) {
+            s32 x = 0, y = 0, z = 0;
+            TornWorld_ReadMapOrigin(static_cast<u32>(fieldSystem->location->mapId), &x, &y, &z);
+            LandDataLoader_SetOrigin(loader, x, y, z);
+            LandDataLoader_SetFixedWindow(loader);
+            LandDataLoader_SetNoProps(loader);
+        }
         LandDataLoader_LoadInitial(loader, fieldSystem->location->x, fieldSystem->location->z);
     }
     FieldMap_PlaceBaseGoods(fieldSystem);

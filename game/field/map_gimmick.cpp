@@ -12,6 +12,7 @@
 #include "game/field_events/random_exit.h"
 #include "game/field_events/sliding_blocks.h"
 #include "game/field_events/torn_world.h"
+#include "game/field_events/torn_world_hooks.h"
 #include "game/field_events/turning_props.h"
 #include "game/system/records/misc_data.h"
 
@@ -79,6 +80,17 @@ const MapGimmickEventHooks kSlidingBlockEvents = { nullptr, nullptr, nullptr, Pu
 const MapGimmickHooks kPropLift = { PropLift_Setup, nullptr, nullptr };
 const MapGimmickHooks kClockRoom = { ClockRoom_Setup, ClockRoom_Teardown, ClockRoom_CheckCollision };
 const MapGimmickHooks kTornWorld = { TornWorld_Init, TornWorld_Exit, TornWorld_CheckCollision };
+// The held-direction check's answer is not used by the field.
+const MapGimmickEventHooks kTornWorldEvents = { nullptr,
+    [](FieldSystem *fieldSystem) { return static_cast<int>(TornWorld_CheckStepEvents(fieldSystem)); },
+    [](FieldSystem *fieldSystem, s32 direction) {
+        return static_cast<int>(TornWorld_CheckBumpEvents(fieldSystem, direction));
+    },
+    [](FieldSystem *fieldSystem, s32 direction) {
+        return static_cast<int>(TornWorld_CheckHeldDirectionEvents(fieldSystem, direction));
+    },
+    nullptr, [](FieldSystem *fieldSystem) { return static_cast<int>(TornWorld_AllowsMoveEvents(fieldSystem)); },
+    nullptr };
 const MapGimmickHooks kLift = { LiftGimmick_Setup, nullptr, nullptr };
 const MapGimmickHooks kDailyObjects = { DailyObjectGimmick_Setup, DailyObjectGimmick_Teardown,
     DailyObjectGimmick_IsBlocked };
@@ -109,7 +121,7 @@ const MapGimmickEventHooks *const kOwnEventHooks[MAP_GIMMICK_KIND_COUNT] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    &kTornWorldEvents,
     &kDailyObjectEvents,
 };
 const MapGimmickEventHooks kNoEventHooks {};

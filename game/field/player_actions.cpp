@@ -23,6 +23,7 @@
 #include "game/field_events/field_action_stand_ins.h"
 #include "game/field_events/field_music.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/torn_world_hooks.h"
 #include "game/field_events/torn_world_extra_objects.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/sound/sound.h"
@@ -796,7 +797,7 @@ int PlayerAvatar_TryFieldAction(FieldSystem *fieldSystem, PlayerAvatar *avatar, 
     }
     if (direction != kNone) {
         const u32 moveInput = PlayerAvatar_GetMoveInputFor(avatar, direction);
-        if ((flags & PLAYER_ACTION_ALT_WORLD_STEP) && AltWorld_TryStepAction(fieldSystem, direction) != 0) {
+        if ((flags & PLAYER_ACTION_ALT_WORLD_STEP) && TornWorld_CheckMoveEvents(fieldSystem, direction) != 0) {
             return 1;
         }
         if ((flags & PLAYER_ACTION_PUSH) && TryPush(fieldSystem, avatar, direction, moveInput)) {

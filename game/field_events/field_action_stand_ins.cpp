@@ -61,19 +61,6 @@ void AltWorld_RegisterDrawing(FieldSystem *fieldSystem, Actor3D *copy, u32 orien
     }
 }
 
-int AltWorld_TryStepAction(FieldSystem *fieldSystem, s32 direction)
-{
-    TornWorldSystem *system = TornWorld_Get(fieldSystem);
-    if (system == nullptr || direction < 0) {
-        return 0;
-    }
-    s32 x, y, z;
-    TornWorld_GetPlayerTile(system, &x, &y, &z);
-    TornWorld_ApplyFlagBoxes(system, x, y, z, static_cast<u32>(direction));
-    TornWorld_CheckCameraTrigger(system, x, y, z, static_cast<u32>(direction));
-    return TornWorld_TryStartGravityTurn(system, x, y, z, static_cast<u32>(direction)) != 0 ? 1 : 0;
-}
-
 void *WallClimb_StartModels(FieldSystem *fieldSystem)
 {
     return TrailEffect_Add(fieldSystem);

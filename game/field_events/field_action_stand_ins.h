@@ -29,7 +29,6 @@ void AltWorld_ReleaseDrawing(void *user, Actor3D *copy);
 // The old picture kept on screen while new graphics load is rolled as the
 // object was, and loses its roll when it goes.
 void AltWorld_RegisterDrawing(FieldSystem *fieldSystem, Actor3D *copy, u32 orientation);
-int AltWorld_TryStepAction(FieldSystem *fieldSystem, s32 direction);
 
 // The waterfall ride's climb effect and the wall climb's trail effect: a
 // map-task handle that End takes back (null when the map has no task list;

@@ -12,6 +12,7 @@
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_action_stand_ins.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/torn_world_hooks.h"
 #include "game/field/field_render_state.h"
 #include "game/field/map_object_draw.h"
 #include "game/field_effects/field_effect_manager.h"
@@ -81,7 +82,7 @@ TEST_F(TornWorldFieldTest, PressingRightOnTheTriggerTurnsThePlayerOntoTheWall)
     EXPECT_EQ(Camera_GetFovY(walk.field->camera), 0x5C1 + 192); // widened everywhere but map 582
     const s32 startY = walk.Player()->y;
 
-    ASSERT_EQ(AltWorld_TryStepAction(walk.field, 3), 1);
+    ASSERT_EQ(TornWorld_CheckMoveEvents(walk.field, 3), 1);
     EXPECT_EQ(system->camera.moving, 1u);
     EXPECT_TRUE(FieldSystem_HasTask(walk.field));
     s32 frames = 0;
@@ -103,7 +104,7 @@ TEST_F(TornWorldFieldTest, PressingRightOnTheTriggerTurnsThePlayerOntoTheWall)
     EXPECT_EQ(angle.x, static_cast<u16>(0xD602 + 8 * 256));
 
     // Pressed the other way on the same tile, nothing fires.
-    EXPECT_EQ(AltWorld_TryStepAction(walk.field, 2), 0);
+    EXPECT_EQ(TornWorld_CheckMoveEvents(walk.field, 2), 0);
 }
 
 // On a running field the mode switches the objects' shadow effect off and
@@ -200,7 +201,7 @@ TEST_F(TornWorldFieldTest, TheMapKeepsNoWeatherManagerUnderKind9)
 // The turn of the fixture: right on the trigger, until the task has ended.
 void TurnOntoTheWall(test::GimmickField &walk)
 {
-    ASSERT_EQ(AltWorld_TryStepAction(walk.field, 3), 1);
+    ASSERT_EQ(TornWorld_CheckMoveEvents(walk.field, 3), 1);
     for (int i = 0; i < 60 && FieldSystem_HasTask(walk.field); ++i) {
         walk.Frame();
     }
@@ -248,7 +249,7 @@ TEST_F(TornWorldFieldTest, TheRollAnimationRidesOnThePlayersActorAndFollowsTheRo
     EXPECT_EQ(entry->animObject->frame, 0);
 
     // Halfway through the turn the frame is the running roll; on landing, 90 degrees.
-    ASSERT_EQ(AltWorld_TryStepAction(walk.field, 3), 1);
+    ASSERT_EQ(TornWorld_CheckMoveEvents(walk.field, 3), 1);
     bool midway = false;
     for (int i = 0; i < 60 && FieldSystem_HasTask(walk.field); ++i) {
         walk.Frame();

@@ -5,7 +5,6 @@
 // the wall while the camera swings. Pictures before the turn and after
 // landing show the checked background of layer 2, the black fog, the
 // orbiting squares and the player.
-#include "game/field/map_gimmick.h"
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/torn_world.h"
@@ -95,11 +94,6 @@ TEST(TornWorldScreenshot, HoldingRightWalksOntoTheTriggerAndTurnsOntoTheWall)
         if (!walk.Open()) {
             return 90;
         }
-        // The mode's event hooks are not built: the one that lets move attempts reach the
-        // mode's step action is handed over here.
-        static const MapGimmickEventHooks kHooks = { nullptr, nullptr, nullptr, nullptr, nullptr,
-            [](FieldSystem *) { return 1; }, nullptr };
-        MapGimmick_SetEventHooks(TORN_WORLD_GIMMICK_KIND, &kHooks);
         walk.RunUntilOpen(60);
         walk.PutPlayer(kX - 1, kZ, 3);
         walk.OpenTornLayer();
