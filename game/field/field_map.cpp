@@ -32,6 +32,7 @@
 #include "game/field_effects/weather_manager.h"
 #include "game/field_events/berry_patches.h"
 #include "game/field_events/torn_world.h"
+#include "game/field_events/torn_world_events.h"
 #include "g2d_resource/g2d_records.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/char_transfer.h"
@@ -363,6 +364,7 @@ void FieldMap_Draw3D(FieldSystem *fieldSystem)
     if (fieldSystem->mapContext != nullptr) {
         FieldMapTasks_RunDraw(static_cast<FieldMapTasks *>(fieldSystem->mapContext->mapTasks));
     }
+    TornWorld_TransferRevealPalette(fieldSystem);
     Render3D_RequestSwapBuffers(0, Camera_GetWBufferRequest());
 }
 

@@ -372,6 +372,9 @@ struct TornWorldSystem {
     u16 edgeColors[8];
     s16 spriteVariant; // 0-2: the orbits' extra speeds
     SysTask *vblankTask;
+    // Figure reveal
+    u16 revealTransfer; // 1: the draw step loads revealColors into the figure's palette
+    u16 revealColors[16];
 };
 
 // Hooks of gimmick kind 9.
