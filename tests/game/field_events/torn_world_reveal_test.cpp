@@ -125,6 +125,31 @@ TEST_F(TornWorldRevealTest, TheFigureDescendsWhileTheTintClimbsThenComesUpFromBl
     EXPECT_EQ(queued[s + 296], 0u);
 }
 
+// The map process's draw step queues the palette each frame while the flag
+// is set, and not otherwise.
+TEST_F(TornWorldRevealTest, TheMapsDrawStepQueuesThePaletteOnlyWhileTheFlagIsSet)
+{
+    test::TornCommand command { kTornWorldRevealFigureSteps };
+    command.Start(walk.field, system);
+    while (command.step < 2 && command.frames < 20) {
+        walk.Frame();
+    }
+    ASSERT_EQ(system->revealTransfer, 1);
+    auto queuedInAFrame = [&] {
+        VramTransfer_RunAll();
+        walk.Frame();
+        return VramTransfer_GetUsedCount();
+    };
+    const u32 on = queuedInAFrame();
+    system->revealTransfer = 0;
+    const u32 off = queuedInAFrame();
+    system->revealTransfer = 1;
+    EXPECT_EQ(on, off + 1);
+    EXPECT_EQ(queuedInAFrame(), on);
+    walk.Play(command, 600);
+    EXPECT_TRUE(command.done);
+}
+
 // A figure whose model never loads keeps the reveal waiting, with nothing
 // changed; once the figure is gone the reveal ends.
 TEST(TornWorldRevealWait, TheRevealWaitsForTheFiguresModelAndEndsWhenTheFigureIsGone)
