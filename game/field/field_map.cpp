@@ -364,7 +364,9 @@ void FieldMap_Draw3D(FieldSystem *fieldSystem)
     if (fieldSystem->mapContext != nullptr) {
         FieldMapTasks_RunDraw(static_cast<FieldMapTasks *>(fieldSystem->mapContext->mapTasks));
     }
-    TornWorld_TransferRevealPalette(fieldSystem);
+    if (FieldSystem_GetMapGimmickKind(fieldSystem) == TORN_WORLD_GIMMICK_KIND) {
+        TornWorld_TransferRevealPalette(fieldSystem);
+    }
     Render3D_RequestSwapBuffers(0, Camera_GetWBufferRequest());
 }
 

@@ -221,7 +221,8 @@ void TornWorld_ComputeRevealPalette(TornWorldSystem *system, s32 darkness)
 
 void TornWorld_TransferRevealPalette(FieldSystem *fieldSystem)
 {
-    TornWorldSystem *system = TornWorld_Get(fieldSystem);
+    TornWorldSystem *system = fieldSystem != nullptr && fieldSystem->saveData != nullptr ? TornWorld_Get(fieldSystem)
+                                                                                         : nullptr;
     if (system == nullptr || system->revealTransfer != 1) {
         return;
     }
