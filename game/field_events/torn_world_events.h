@@ -90,6 +90,9 @@ void TornWorld_RemoveExtraObjectById(FieldSystem *fieldSystem, u32 localId);
 void TornWorld_RemoveExtraObject(TornWorldSystem *system, MapObject *object);
 u32 TornWorld_IsExtraObject(const TornWorldSystem *system, const MapObject *object);
 
+// The scenes' commands are built in torn_world_surf.cpp, torn_world_reveal.cpp
+// (the figure and the pieces of map 582) and torn_world_dives.cpp.
+//
 // Surf crossings (torn_world_surf.cpp): the argument record of SurfDrop and
 // SurfRise and the straight path the player, the mount and the camera
 // follow. Each axis of the path stops when it reaches or passes its end
