@@ -5,6 +5,7 @@
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
 #include "game/field_effects/field_effect_manager.h"
+#include "game/field_events/torn_world_events.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
 #include "game/scripts/vars_flags.h"
@@ -417,6 +418,8 @@ void TornWorld_Init(FieldSystem *fieldSystem)
     Stepped(system, "objects");
     TornWorld_ClearPlatforms(system);
     Stepped(system, "platforms cleared");
+    TornWorld_ClearEventRunner(system);
+    Stepped(system, "event runner");
     // After the map objects have moved.
     system->rotationTask = SysTask_Create(RunRotation, system, MAP_OBJECT_TASK_PRIORITY_FIELD + 2);
     Stepped(system, "rotation task");

@@ -5,18 +5,13 @@
 #include "game/field_effects/field_effect_manager.h"
 #include "game/field_effects/object_pool.h"
 #include "game/graphics/scene3d/model3d.h"
-#include "game/scripts/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
-#include "game/system/save/save_data.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr u16 kProgressVar = 0x4055;
-constexpr u16 kSecondVar = 0x405B;
-constexpr u32 kFirstConditionFlag = 2478;
 constexpr u32 kFlybyKind = 20;
 constexpr u32 kFlybyAnimation = 0;
 constexpr u32 kFlybyPolygonId = 8;
@@ -42,18 +37,6 @@ constexpr TornWorldFlybyDef kScriptFlyby {
 };
 
 constexpr u16 kOrientations[5][3] = { { 0, 0, 0 }, { 0, 180, 0 }, { 0, 90, 0 }, { 0, 270, 0 }, { 90, 0, 0 } };
-
-SaveData *Save(const TornWorldSystem *system)
-{
-    return system->fieldSystem != nullptr ? system->fieldSystem->saveData : nullptr;
-}
-
-u16 Var(const TornWorldSystem *system, u16 id)
-{
-    SaveData *save = Save(system);
-    const u16 *value = save != nullptr ? VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), id) : nullptr;
-    return value != nullptr ? *value : 0;
-}
 
 FieldEffectManager *Effects(TornWorldSystem *system)
 {
@@ -211,35 +194,6 @@ bool SceneryKindNeeds(u32 kind, u32 slot, bool animation)
 }
 
 } // namespace
-
-u32 TornWorld_CheckCondition(const TornWorldSystem *system, const TornWorldCondition *condition, u32 forced)
-{
-    const u16 n = condition->argument;
-    switch (condition->type) {
-    case 0:
-        return 1;
-    case 1:
-        return TornWorld_CheckProgressFlag(system, n) ? 0 : 1;
-    case 2:
-        return TornWorld_CheckProgressFlag(system, n) ? 1 : 0;
-    case 3:
-        return Var(system, kProgressVar) == n ? 1 : 0;
-    case 4:
-        return Var(system, kProgressVar) <= n ? 1 : 0;
-    case 5:
-        return Var(system, kProgressVar) >= n ? 1 : 0;
-    case 6:
-        return forced != 0 ? 1 : 0;
-    case 7: {
-        SaveData *save = Save(system);
-        return save != nullptr && !VarsFlags_CheckFlag(SaveData_GetVarsFlags(save), kFirstConditionFlag + n) ? 1 : 0;
-    }
-    case 8:
-        return Var(system, kSecondVar) == n ? 1 : 0;
-    default:
-        return 0;
-    }
-}
 
 void TornWorld_CreateScenery(TornWorldSystem *system)
 {

@@ -439,7 +439,7 @@ void ExpectTrace(const char *what, u32 before, const std::vector<TornExpected> &
 
 // The set-up builds the mode and the teardown takes it apart in their fixed
 // orders, each step's work visible right after it. The steps of the height
-// tint, the extra objects, the event runner and the next layer's terrain and
+// tint, the extra objects and the next layer's terrain and
 // transition are not built yet and do not appear.
 TEST_F(TornWorldFieldTest, SetUpAndTeardownRunTheirStepsInOrder)
 {
@@ -474,6 +474,7 @@ TEST_F(TornWorldFieldTest, SetUpAndTeardownRunTheirStepsInOrder)
             { "scenery", 0 },
             { "objects", 0 },
             { "platforms cleared", 0 },
+            { "event runner", 0 },
             { "rotation task", FACT_ROTATION_TASK },
             { "platforms", 0 },
             { "orbits", FACT_ORBITS },
