@@ -5,8 +5,6 @@
 #include "game/field/map_object.h"
 #include "game/system/frame/debug_assert.h"
 
-#include <cstring>
-
 namespace {
 
 // The extra objects the scenes of map 582 and the dives add.
@@ -26,21 +24,6 @@ constexpr PendingExtraObject kPendingExtraObjects[] = {
 };
 
 } // namespace
-
-void *TornWorld_GetEventWork(TornWorldSystem *system)
-{
-    return system->eventRunner.work;
-}
-
-void *TornWorld_ClearEventWork(TornWorldSystem *system, u32 n)
-{
-    if (n > TORN_WORLD_EVENT_WORK_SIZE) {
-        Debug_AssertFailed();
-        n = TORN_WORLD_EVENT_WORK_SIZE;
-    }
-    std::memset(system->eventRunner.work, 0, n);
-    return system->eventRunner.work;
-}
 
 void TornWorld_StartLayerTransition(TornWorldSystem *, TornWorldPlatform *, u32) { }
 

@@ -122,6 +122,22 @@ struct TornLayerField : GimmickField {
         return mount;
     }
 
+    // A list through the mode's runner: the field frames until its event
+    // task has ended (at most limit), each followed by each().
+    int RunList(const TornWorldEventCommand *list, int limit, const std::function<void(int)> &each = {})
+    {
+        TornWorld_StartEventCommands(system, list);
+        int frames = 0;
+        while (FieldSystem_HasTask(field) && frames < limit) {
+            Frame();
+            ++frames;
+            if (each) {
+                each(frames);
+            }
+        }
+        return frames;
+    }
+
     // The command in its field task until it ends (at most limit frames of
     // its own), then the frames until the task is gone.
     void Play(TornCommand &command, int limit)

@@ -192,4 +192,15 @@ TEST_F(TornWorldDivesTest, ADiveWithoutItsCreatureSetsItsFlagsAndEnds)
     }
 }
 
+// Through the mode's runner the first dive keeps its 379 frames and ends as
+// above; the runner is idle again.
+TEST_F(TornWorldDivesTest, AListOfTheFirstDivePlaysThroughTheRunner)
+{
+    const TornWorldEventCommand list[] = { { TORN_WORLD_CMD_RISE_AND_DIVE_A, nullptr },
+        { TORN_WORLD_CMD_END, nullptr } };
+    EXPECT_EQ(walk.RunList(list, 600), 379);
+    EXPECT_EQ(system->eventRunner.active, 0u);
+    ExpectEnded(131, 10, 13, 132);
+}
+
 } // namespace

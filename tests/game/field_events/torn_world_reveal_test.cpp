@@ -265,4 +265,29 @@ TEST_F(TornWorldRevealTest, ThePiecesVanishLastFirstAndTheCommandEndsEightFrames
     EXPECT_EQ(system->camera.moving, 0u);
 }
 
+// Through the mode's runner: the pieces change on the same frames, and the
+// reveal keeps its frames (the model is there on the second).
+TEST_F(TornWorldRevealTest, TheScenesPlayThroughTheRunner)
+{
+    system->objectLists[0].flags = 0xE;
+    const TornWorldEventCommand show[] = { { TORN_WORLD_CMD_SHOW_LAYER_OBJECTS, nullptr },
+        { TORN_WORLD_CMD_END, nullptr } };
+    std::map<int, u32> changes;
+    u32 last = 0xE;
+    EXPECT_EQ(walk.RunList(show, 400, [&](int n) {
+        if (system->objectLists[0].flags != last) {
+            last = system->objectLists[0].flags;
+            changes[n] = last;
+        }
+    }), 132);
+    EXPECT_EQ(changes, (std::map<int, u32> { { 36, 0xC }, { 84, 0x8 }, { 132, 0 } }));
+
+    const TornWorldEventCommand reveal[] = { { TORN_WORLD_CMD_REVEAL_FIGURE, nullptr },
+        { TORN_WORLD_CMD_END, nullptr } };
+    EXPECT_EQ(walk.RunList(reveal, 600), 2 + 296);
+    EXPECT_EQ(system->revealTransfer, 0);
+    EXPECT_EQ(system->tintLevel, 12);
+    EXPECT_EQ(system->eventRunner.active, 0u);
+}
+
 } // namespace

@@ -394,4 +394,38 @@ TEST_F(TornWorldSurfTest, TheRiseCarriesThePlayerUpOntoTheCeiling)
     EXPECT_EQ(PlatformsOf(579), 0u);
 }
 
+// The built-in lists through the mode's runner: each plays its one command
+// in the event task, lands as above and leaves the runner idle.
+TEST_F(TornWorldSurfTest, TheBuiltInListsPlayThroughTheRunner)
+{
+    struct Case {
+        const TornWorldEventCommand *list;
+        u32 mountPlane;
+        s32 plane;
+        u32 avatarPlane;
+        s32 actionFrames; // at least
+    };
+    const Case cases[] = {
+        { kTornWorldSurfDropList, 5, 1, 1, 1 + 680 },
+        { kTornWorldSurfRiseList, 1, 2, 5, 1 + 85 },
+    };
+    for (const Case &c : cases) {
+        PlayerAvatar_SetSurfBlob(walk.Avatar(), nullptr);
+        walk.Mount(c.mountPlane);
+        TornWorld_SelectPlane(system, 0);
+        int arrival = 0;
+        const int frames = walk.RunList(c.list, 1500, [&](int n) {
+            if (arrival == 0 && system->currentPlane == c.plane) {
+                arrival = n;
+            }
+        });
+        EXPECT_FALSE(FieldSystem_HasTask(walk.field)) << c.plane;
+        EXPECT_EQ(system->eventRunner.active, 0u);
+        EXPECT_EQ(arrival, c.actionFrames) << c.plane;
+        EXPECT_GT(frames, arrival) << c.plane;
+        EXPECT_EQ(PlayerAvatar_GetOrientation(walk.Avatar()), c.avatarPlane);
+        EXPECT_FALSE(MapObject_HasStatus(walk.Player(), MAP_OBJECT_ACTION_ACTIVE));
+    }
+}
+
 } // namespace
