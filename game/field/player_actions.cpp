@@ -23,6 +23,7 @@
 #include "game/field_events/field_action_stand_ins.h"
 #include "game/field_events/field_music.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/torn_world_extra_objects.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -64,6 +65,7 @@ struct ActionEnv {
     FieldCutInRequest cutIn;
     void *models;
     SysTask *script;
+    TornWorldBoulderDrop *drop;
     u32 up;
     FixedVec3 position;
     FixedVec3 goal;
@@ -217,17 +219,23 @@ s32 PushTask(FieldTask *task)
         if (!MapObject_IsMovementActionDone(env->target) || !MapObject_IsMovementActionDone(env->player)) {
             return 0;
         }
-        if (GimmickKind(env->fieldSystem) == MAP_GIMMICK_ALTERNATE_WORLD && AltWorld_IsPushReactionTile(env->target)) {
-            AltWorld_StartPushReaction(env->fieldSystem, env->target);
-            env->state = 3;
-            return 0;
+        if (GimmickKind(env->fieldSystem) == MAP_GIMMICK_ALTERNATE_WORLD && TornWorld_IsOnBoulderHole(env->target)) {
+            env->drop = TornWorld_StartBoulderDrop(env->fieldSystem, task, env->target);
+            if (env->drop != nullptr) {
+                env->state = 3;
+                return 0;
+            }
         }
         MapObject_EndMovementAction(env->target);
         MapObject_EndMovementAction(env->player);
         return Finish(env);
     case 3:
-        if (AltWorld_RunPushReaction(env->fieldSystem) == 1) {
-            MapObject_EndMovementAction(env->target);
+        if (TornWorld_RunBoulderDrop(env->drop) == 1) {
+            env->drop = nullptr;
+            // A boulder that sank is no map object any more.
+            if (MapObject_HasStatus(env->target, MAP_OBJECT_ACTIVE)) {
+                MapObject_EndMovementAction(env->target);
+            }
             MapObject_EndMovementAction(env->player);
             env->state = 4;
         }
@@ -248,7 +256,7 @@ bool TryPush(FieldSystem *fieldSystem, PlayerAvatar *avatar, s32 direction, u32 
     }
     const bool free = MapObject_CheckCollisionInDirection(object, direction) < MAP_OBJECT_COLLISION_TERRAIN;
     const bool altWorld = GimmickKind(fieldSystem) == MAP_GIMMICK_ALTERNATE_WORLD
-        && AltWorld_AcceptsPushTarget(object, direction);
+        && TornWorld_IsBoulderHoleAhead(object, direction);
     if (!free && !altWorld) {
         return false;
     }

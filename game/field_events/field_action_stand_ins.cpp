@@ -74,25 +74,6 @@ int AltWorld_TryStepAction(FieldSystem *fieldSystem, s32 direction)
     return TornWorld_TryStartGravityTurn(system, x, y, z, static_cast<u32>(direction)) != 0 ? 1 : 0;
 }
 
-bool AltWorld_AcceptsPushTarget(MapObject *, s32)
-{
-    return false;
-}
-
-bool AltWorld_IsPushReactionTile(MapObject *)
-{
-    return false;
-}
-
-void AltWorld_StartPushReaction(FieldSystem *, MapObject *)
-{
-}
-
-int AltWorld_RunPushReaction(FieldSystem *)
-{
-    return 1;
-}
-
 void *WallClimb_StartModels(FieldSystem *fieldSystem)
 {
     return TrailEffect_Add(fieldSystem);

@@ -1,11 +1,11 @@
 #pragma once
 // What the player's field actions and the items' field uses ask of the
 // overworld events that come later: the field music, the alternate world's
-// share in drawing, pushes and steps, the underground-entry sequence (the
+// share in drawing and steps (its boulder holes are
+// torn_world_extra_objects.h's), the underground-entry sequence (the
 // escape is spin_warp.h's, the lure lure_effect.h's). The system flags the item
 // checks read are system_flags.h's. Each has its final name and arguments and does the
-// least: the sequences end at once (freeing their environment), the
-// alternate world accepts and starts nothing. The music calls are kept so
+// least: the sequences end at once (freeing their environment). The music calls are kept so
 // that their callers can be checked. The deep-ground tile's encounter is
 // wild_encounter_check.h's.
 //
@@ -30,11 +30,6 @@ void AltWorld_ReleaseDrawing(void *user, Actor3D *copy);
 // object was, and loses its roll when it goes.
 void AltWorld_RegisterDrawing(FieldSystem *fieldSystem, Actor3D *copy, u32 orientation);
 int AltWorld_TryStepAction(FieldSystem *fieldSystem, s32 direction);
-bool AltWorld_AcceptsPushTarget(MapObject *object, s32 direction);
-bool AltWorld_IsPushReactionTile(MapObject *object);
-void AltWorld_StartPushReaction(FieldSystem *fieldSystem, MapObject *object);
-// 1 when the reaction has finished.
-int AltWorld_RunPushReaction(FieldSystem *fieldSystem);
 
 // The waterfall ride's climb effect and the wall climb's trail effect: a
 // map-task handle that End takes back (null when the map has no task list;

@@ -1,17 +1,6 @@
 #include "game/field_events/gimmick_stand_ins.h"
 
 #include "game/field_events/torn_world.h"
-#include "game/system/frame/debug_assert.h"
-
-void AltWorld_AddObject(FieldSystem *, u16)
-{
-    Debug_AssertFailed();
-}
-
-void AltWorld_RemoveObject(FieldSystem *, u16)
-{
-    Debug_AssertFailed();
-}
 
 void AltWorld_StartEffect(FieldSystem *fieldSystem, u16 effect)
 {

@@ -6,6 +6,7 @@
 #include "game/field/field_system.h"
 #include "game/field_effects/field_effect_manager.h"
 #include "game/field_events/torn_world_events.h"
+#include "game/field_events/torn_world_extra_objects.h"
 #include "game/field/map_object.h"
 #include "game/field/player_avatar.h"
 #include "game/scripts/vars_flags.h"
@@ -412,6 +413,8 @@ void TornWorld_Init(FieldSystem *fieldSystem)
     Stepped(system, "camera");
     TornWorld_SetupAvatar(system);
     Stepped(system, "avatar");
+    TornWorld_CreateExtraObjects(system);
+    Stepped(system, "extra objects");
     TornWorld_CreateScenery(system);
     Stepped(system, "scenery");
     TornWorld_BuildObjectLists(system);
@@ -461,6 +464,9 @@ void TornWorld_Exit(FieldSystem *fieldSystem)
     Stepped(system, "objects");
     TornWorld_FreeAllScenery(system);
     Stepped(system, "scenery");
+    // The objects stay with the field's map objects; a new set-up adopts them.
+    TornWorld_ReleaseExtraObjectSlots(system);
+    Stepped(system, "extra objects");
     TornWorld_ReleaseAvatar(system);
     Stepped(system, "avatar");
     // The manager outlives the map process: the next map gets its shadows back.

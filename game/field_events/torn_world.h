@@ -372,6 +372,8 @@ struct TornWorldSystem {
     u16 edgeColors[8];
     s16 spriteVariant; // 0-2: the orbits' extra speeds
     SysTask *vblankTask;
+    // Extra map objects
+    MapObject *extraObjects[19]; // torn_world_extra_objects.h; null when free
     // Figure reveal
     u16 revealTransfer; // 1: the draw step loads revealColors into the figure's palette
     u16 revealColors[16];

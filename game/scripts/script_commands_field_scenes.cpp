@@ -19,6 +19,7 @@
 #include "game/field_events/gimmick_stand_ins.h"
 #include "game/field_events/level_switches.h"
 #include "game/field_events/random_exit.h"
+#include "game/field_events/torn_world_events.h"
 #include "game/field_events/turning_props.h"
 #include "game/field_events/map_entry.h"
 #include "game/scripts/distant_view.h"
@@ -258,7 +259,7 @@ s32 ScriptCmd_AltWorldAddObject(ScriptContext *context)
 {
     const u16 id = ScriptContext_GetVar(context);
     if (Live(context)) {
-        AltWorld_AddObject(context->fieldSystem, id);
+        TornWorld_AddExtraObjectById(context->fieldSystem, id);
     }
     return 0;
 }
@@ -267,7 +268,7 @@ s32 ScriptCmd_AltWorldRemoveObject(ScriptContext *context)
 {
     const u16 localId = ScriptContext_GetVar(context);
     if (Live(context)) {
-        AltWorld_RemoveObject(context->fieldSystem, localId);
+        TornWorld_RemoveExtraObjectById(context->fieldSystem, localId);
     }
     return 0;
 }

@@ -145,7 +145,7 @@ struct TornLayerField : GimmickField {
         if (command.system == nullptr) {
             command.Start(field, system);
         }
-        while (!command.done && command.frames < limit) {
+        for (int i = 0; i < limit + 4 && !command.done && command.frames < limit; ++i) {
             Frame();
         }
         for (int i = 0; i < 4 && FieldSystem_HasTask(field); ++i) {

@@ -438,9 +438,9 @@ void ExpectTrace(const char *what, u32 before, const std::vector<TornExpected> &
 } // namespace
 
 // The set-up builds the mode and the teardown takes it apart in their fixed
-// orders, each step's work visible right after it. The steps of the height
-// tint, the extra objects and the next layer's terrain and
-// transition are not built yet and do not appear.
+// orders, each step's work visible right after it (home has no extra
+// objects to place). The steps of the next layer's terrain and transition
+// are not built yet and do not appear.
 TEST_F(TornWorldFieldTest, SetUpAndTeardownRunTheirStepsInOrder)
 {
     sTracedField = walk.field;
@@ -471,6 +471,7 @@ TEST_F(TornWorldFieldTest, SetUpAndTeardownRunTheirStepsInOrder)
             { "height tint", 0 },
             { "camera", FACT_CAMERA },
             { "avatar", FACT_AVATAR },
+            { "extra objects", 0 },
             { "scenery", 0 },
             { "objects", 0 },
             { "platforms cleared", 0 },
@@ -497,6 +498,7 @@ TEST_F(TornWorldFieldTest, SetUpAndTeardownRunTheirStepsInOrder)
             { "platforms", 0 },
             { "objects", 0 },
             { "scenery", 0 },
+            { "extra objects", 0 },
             { "avatar", FACT_AVATAR },
             { "object effects on", FACT_NO_SHADOWS },
             { "camera", FACT_CAMERA },

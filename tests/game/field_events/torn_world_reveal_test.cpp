@@ -8,7 +8,9 @@
 #include "game/field/map_object.h"
 #include "game/field/map_object_draw.h"
 #include "game/field/map_object_graphics.h"
+#include "game/scripts/vars_flags.h"
 #include "game/system/frame/vram_transfer.h"
+#include "game/system/save/save_data.h"
 #include "support/assert_counter.h"
 #include "support/map_object_archive.h"
 #include "support/temp_dir.h"
@@ -33,6 +35,8 @@ protected:
     {
         ASSERT_TRUE(walk.Open());
         system = walk.system;
+        // The figure is placed once the story has come this far.
+        *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(walk.save), 0x4055) = 13;
     }
     void TearDown() override { walk.Close(); }
 
@@ -131,7 +135,7 @@ TEST_F(TornWorldRevealTest, TheMapsDrawStepQueuesThePaletteOnlyWhileTheFlagIsSet
 {
     test::TornCommand command { kTornWorldRevealFigureSteps };
     command.Start(walk.field, system);
-    while (command.step < 2 && command.frames < 20) {
+    for (int i = 0; i < 20 && command.step < 2 && !command.done; ++i) {
         walk.Frame();
     }
     ASSERT_EQ(system->revealTransfer, 1);
@@ -158,6 +162,7 @@ TEST(TornWorldRevealWait, TheRevealWaitsForTheFiguresModelAndEndsWhenTheFigureIs
     test::TornLayerField walk;
     ASSERT_TRUE(walk.Open({}, [] { test::WriteMapObjectArchive({ ObjectGraphics_GetTextureMember(230) }); }));
     TornWorldSystem *system = walk.system;
+    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(walk.save), 0x4055) = 13;
     test::TornCommand command { kTornWorldRevealFigureSteps };
     command.Start(walk.field, system);
     for (int i = 0; i < 30; ++i) {

@@ -4,6 +4,9 @@
 // the camera's moves and the field's queries.
 #include "game/field_events/torn_world.h"
 
+#include "game/field_events/torn_world_events.h"
+#include "game/field_events/torn_world_extra_objects.h"
+
 #include "game/data/map_gimmick_state.h"
 #include "game/field/field_map.h"
 #include "game/field/field_save_state.h"
@@ -24,6 +27,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -195,6 +199,43 @@ TEST_F(TornWorldTest, SavedStateWordsAndRangeChecks)
     s16 x, y, z;
     TornWorld_GetSavedCameraAngles(system, &x, &y, &z);
     EXPECT_EQ(x | y | z, 0);
+}
+
+// The set-up places the extra objects of the map and of its next map; a
+// later set-up finds the same objects again instead of making more.
+TEST_F(TornWorldTest, SetUpPlacesTheExtraObjectsOfTheMapAndItsNextMapAndASecondOneAdoptsThem)
+{
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, 0x20000), 0);
+    auto *objects = MapObjectManager_New(&field, MAP_OBJECT_COUNT_FIELD, MAP_OBJECT_TASK_PRIORITY_FIELD);
+    ASSERT_NE(objects, nullptr);
+    field.mapObjectManager = objects;
+    location.mapId = 579;
+    auto placed = [&](u32 mapId) {
+        std::vector<u32> ids;
+        for (MapObject *object : system->extraObjects) {
+            if (object != nullptr && object->mapId == mapId) {
+                ids.push_back(object->localId);
+            }
+        }
+        return ids;
+    };
+    ASSERT_NE(Start(), nullptr);
+    // First visit: progress flags 0-2, the three boulders on 579.
+    EXPECT_EQ(placed(579), (std::vector<u32> { 128, 129, 130 }));
+    EXPECT_EQ(placed(580), (std::vector<u32> { 135, 136, 137, 138, 139, 140, 141, 142, 143 }));
+    const u32 count = MapObjectManager_GetCount(objects); // the platforms' objects besides
+    MapObject *boulder = MapObjectManager_FindByLocalIdAndMap(objects, 129, 579);
+    ASSERT_NE(boulder, nullptr);
+    Stop();
+    EXPECT_EQ(MapObjectManager_GetCount(objects), count) << "the teardown leaves them to the field";
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(MapObjectManager_GetCount(objects), count);
+    EXPECT_EQ(placed(579).size(), 3u);
+    EXPECT_EQ(TornWorld_IsExtraObject(system, boulder), 1u);
+    Stop();
+    MapObjectManager_DeleteAll(objects);
+    MapObjectManager_Free(objects);
+    field.mapObjectManager = nullptr;
 }
 
 TEST_F(TornWorldTest, CollisionBlocksTwoFixedTilesOnly)
