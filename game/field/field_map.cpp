@@ -31,8 +31,11 @@
 #include "game/field_effects/field_effects.h"
 #include "game/field_effects/weather_manager.h"
 #include "game/field_events/berry_patches.h"
+#include "game/field_events/field_music.h"
+#include "game/field_events/map_entry.h"
 #include "game/field_events/torn_world.h"
 #include "game/field_events/torn_world_events.h"
+#include "game/field_events/torn_world_layers.h"
 #include "g2d_resource/g2d_records.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/char_transfer.h"
@@ -358,6 +361,9 @@ void FieldMap_Draw3D(FieldSystem *fieldSystem)
     if (fieldSystem->landDataLoader != nullptr) {
         LandDataLoader_Draw(fieldSystem->landDataLoader, fieldSystem->renderState);
     }
+    if (FieldSystem_GetMapGimmickKind(fieldSystem) == TORN_WORLD_GIMMICK_KIND) {
+        TornWorld_DrawNextLayerTerrain(fieldSystem);
+    }
     MapProps_Draw(static_cast<MapProp *>(fieldSystem->mapProps), fieldSystem->areaData);
     FieldEffectManager_Draw(FieldSystem_GetFieldEffects(fieldSystem));
     Actor3D_DrawAll();
@@ -382,6 +388,9 @@ void FieldMap_Update(FieldSystem *fieldSystem, u32 flags)
     }
     if (flags & FIELD_DRAW_LAND_DATA) {
         LandDataLoader_Update(fieldSystem, fieldSystem->landDataLoader);
+        if (FieldSystem_GetMapGimmickKind(fieldSystem) == TORN_WORLD_GIMMICK_KIND) {
+            TornWorld_UpdateNextLayerTerrain(fieldSystem);
+        }
     }
     if (flags & FIELD_DRAW_3D) {
         FieldMap_Draw3D(fieldSystem);
@@ -504,6 +513,27 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
 }
 
 } // namespace
+
+void FieldSystem_ChangeMapInPlace(FieldSystem *fieldSystem, u32 mapId)
+{
+    if (fieldSystem == nullptr || fieldSystem->location == nullptr) {
+        Debug_AssertFailed();
+        return;
+    }
+    fieldSystem->location->mapId = static_cast<s32>(mapId);
+    MapEvents_Load(fieldSystem, mapId);
+    MapEvents_RemoveObjectsForMapChange(fieldSystem);
+    MapEvents_CreateMapObjects(fieldSystem);
+    FieldSystem_OnAltWorldMapChange(fieldSystem, 1);
+    const u32 music = FieldMusic_GetForMap(fieldSystem, static_cast<s32>(mapId));
+    FieldMusic_Change(fieldSystem, music, FIELD_MUSIC_CHANGE_NORMAL);
+    // The light of the area as it stands now.
+    if (fieldSystem->areaLighting != nullptr && fieldSystem->renderState != nullptr) {
+        AreaLighting_Free(&fieldSystem->areaLighting);
+        fieldSystem->areaLighting = AreaLighting_New(static_cast<FieldRenderState *>(fieldSystem->renderState),
+            AreaData_GetLightKind(fieldSystem->areaData));
+    }
+}
 
 const ProcessTemplate FieldMap_ProcessTemplate = {
     FieldMap_Init,

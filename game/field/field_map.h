@@ -37,3 +37,9 @@ void FieldSystem_FreeBgLayers(FieldSystem *fieldSystem);
 // Whether the map step draws the 3D map and animates the map's textures.
 void FieldSystem_SetMapDrawEnabled(FieldSystem *fieldSystem, u32 on);
 void FieldSystem_SetTextureAnimEnabled(FieldSystem *fieldSystem, u32 on);
+
+// Makes the map current without a warp (the alternate world's layers): the
+// location's map id, the map's events and level scripts, the objects of the
+// old and the new map, the bookkeeping of a map change, the music and the
+// area light follow; the matrix and the terrain stay.
+void FieldSystem_ChangeMapInPlace(FieldSystem *fieldSystem, u32 mapId);

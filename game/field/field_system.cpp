@@ -326,6 +326,11 @@ bool FieldSystem_IsMapActive(const FieldSystem *fieldSystem)
     return fieldSystem->processBlock->mapProcess != nullptr && fieldSystem->mapActive != 0;
 }
 
+bool FieldSystem_IsOnMap493(const FieldSystem *fieldSystem)
+{
+    return fieldSystem != nullptr && fieldSystem->location != nullptr && fieldSystem->location->mapId == 493;
+}
+
 void FieldSystem_StartChildProcess(FieldSystem *fieldSystem, const ProcessTemplate *processTemplate, void *args)
 {
     FieldProcessBlock *block = fieldSystem->processBlock;

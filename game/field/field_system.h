@@ -168,6 +168,8 @@ void FieldSystem_RequestMapEnd(FieldSystem *fieldSystem);
 bool FieldSystem_IsMapProcessRunning(const FieldSystem *fieldSystem);
 bool FieldSystem_IsChildProcessRunning(const FieldSystem *fieldSystem);
 bool FieldSystem_IsMapActive(const FieldSystem *fieldSystem);
+// The one map whose start menu hides most entries; false without a location.
+bool FieldSystem_IsOnMap493(const FieldSystem *fieldSystem);
 void FieldSystem_StartChildProcess(FieldSystem *fieldSystem, const ProcessTemplate *processTemplate, void *args);
 // Runs the slot's process one frame; frees it and empties the slot when done.
 void FieldSystem_RunProcessSlot(Process **slot);

@@ -79,7 +79,6 @@ constexpr u32 kMessageZoneMigration = 10;
 constexpr u32 kMessageZoneCount = 11;
 constexpr u32 kMigrationParkCatches = 6;
 constexpr s32 kMapNoStarterNoBag = 253;
-constexpr s32 kMapFewEntries = 493;
 constexpr u32 kBaseMask = 0x180;
 constexpr s32 kPaletteId = 13528;
 constexpr s32 kCursorId = 13528;
@@ -1037,7 +1036,7 @@ u32 StartMenu_GetSituationMask(FieldSystem *fieldSystem, bool afterScript)
     if (InMigrationPark(fieldSystem)) {
         return START_MENU_MASK_MIGRATION_PARK;
     }
-    if (MapIdOf(fieldSystem) == kMapFewEntries) {
+    if (FieldSystem_IsOnMap493(fieldSystem)) {
         return START_MENU_MASK_MAP_493;
     }
     if (afterScript && fieldSystem->locationMode == LOCATION_MODE_LINK_ROOM) {

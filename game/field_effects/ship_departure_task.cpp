@@ -33,6 +33,23 @@ struct SceneRun {
     const ProcessTemplate *scene;
 };
 
+bool MapOpen(const FieldSystem *fieldSystem)
+{
+    return fieldSystem->processBlock != nullptr && FieldSystem_IsMapProcessRunning(fieldSystem);
+}
+
+// A prop of the loaded blocks, else one the field placed itself.
+MapProp *FindProp(FieldSystem *fieldSystem, u32 buildingId)
+{
+    MapProp *prop = nullptr;
+    if (FieldSystem_FindPropByModel(fieldSystem, buildingId, &prop, nullptr)) {
+        return prop;
+    }
+    return fieldSystem->mapProps != nullptr
+        ? MapProp_FindByModelId(static_cast<MapProp *>(fieldSystem->mapProps), buildingId)
+        : nullptr;
+}
+
 BuildingAnimationSet *SetOf(FieldSystem *fieldSystem)
 {
     return static_cast<BuildingAnimationSet *>(fieldSystem->buildingAnimations);
@@ -125,11 +142,11 @@ void Sail(FieldSystem *fieldSystem, ShipDeparture *ship)
 
 void ShipDeparture_StartPropAnims(FieldSystem *fieldSystem)
 {
-    if (fieldSystem->mapProps == nullptr || GroupsOf(fieldSystem) == nullptr) {
+    if (GroupsOf(fieldSystem) == nullptr) {
         return;
     }
     for (int i = 0; i < 2; i++) {
-        MapProp *prop = MapProp_FindByModelId(static_cast<MapProp *>(fieldSystem->mapProps), SHIP_ANIM_PROPS[i]);
+        MapProp *prop = FindProp(fieldSystem, SHIP_ANIM_PROPS[i]);
         if (prop == nullptr) {
             continue;
         }
@@ -155,7 +172,9 @@ void ShipDeparture_StartScene(FieldTask *task, u8 kind, const u8 *params)
 
 bool ShipDeparture_Start(FieldSystem *fieldSystem, u8 kind, u8 direction, s32 map, s32 x, s32 z)
 {
-    if (fieldSystem == nullptr || fieldSystem->task == nullptr) {
+    // The departure closes the open map and waits on its wipe: without a
+    // running map process it could never end.
+    if (fieldSystem == nullptr || fieldSystem->task == nullptr || !MapOpen(fieldSystem)) {
         Debug_AssertFailed();
         return false;
     }
@@ -235,7 +254,9 @@ s32 ShipDeparture_Task(FieldTask *task)
             // The target lives in this record.
             Camera_ClearTrackTarget(fieldSystem->camera);
         }
-        FieldTask_CloseMap(task);
+        if (MapOpen(fieldSystem)) {
+            FieldTask_CloseMap(task);
+        }
         break;
     case 4:
         ShipDeparture_StartScene(task, ship->kind, ship->sceneParams);

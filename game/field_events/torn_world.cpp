@@ -1,4 +1,5 @@
 #include "game/field_events/torn_world.h"
+#include "game/field_events/torn_world_layers.h"
 
 #include "game/data/map_gimmick_state.h"
 #include "game/field/field_map.h"
@@ -179,23 +180,6 @@ void DecodeCameraTriggers(TornWorldLayer *layer, const u8 *p, s32 count)
     }
 }
 
-void LoadLayer(TornWorldSystem *system, TornWorldLayer *layer, u32 mapId)
-{
-    TornWorld_FreeLayer(layer);
-    const TornWorldDirectoryEntry *entry = TornWorld_FindDirectoryEntry(system, mapId);
-    if (entry == nullptr || system->archives[0] == nullptr) {
-        return;
-    }
-    const u32 member = static_cast<u32>(entry->layerMember) + 1;
-    if (member >= Archive_GetMemberCount(system->archives[0])) {
-        Debug_AssertFailed(); // a directory entry past the archive
-        return;
-    }
-    const u32 size = Archive_GetMemberSize(system->archives[0], member);
-    void *file = Archive_LoadMember(system->archives[0], member, HEAP_ID_FIELD_MAP);
-    TornWorld_DecodeLayer(layer, mapId, file, file != nullptr ? size : 0);
-}
-
 void LoadDirectory(TornWorldSystem *system)
 {
     if (system->archives[0] == nullptr || Archive_GetMemberCount(system->archives[0]) == 0) {
@@ -371,6 +355,7 @@ void TornWorld_Init(FieldSystem *fieldSystem)
     system->saveState = static_cast<u8 *>(MapGimmickState_GetData(state, TORN_WORLD_GIMMICK_KIND));
     system->layer.mapId = TORN_WORLD_NO_MAP;
     system->nextLayer.mapId = TORN_WORLD_NO_MAP;
+    system->nextTerrain.mapId = TORN_WORLD_NO_MAP;
     fieldSystem->mapContext->gimmickData = system;
     Stepped(system, "record");
 
@@ -385,12 +370,7 @@ void TornWorld_Init(FieldSystem *fieldSystem)
     Stepped(system, "defaults");
 
     LoadDirectory(system);
-    const u32 mapId = TornWorld_GetMapId(system);
-    LoadLayer(system, &system->layer, mapId);
-    const u32 next = TornWorld_GetMapLink(mapId).next;
-    if (next != TORN_WORLD_NO_MAP) {
-        LoadLayer(system, &system->nextLayer, next);
-    }
+    TornWorld_LoadLayers(system);
     SelectStartingPlane(system);
     Stepped(system, "layers and plane");
     TornWorld_SetEdgeColors(system);
@@ -426,6 +406,10 @@ void TornWorld_Init(FieldSystem *fieldSystem)
     // After the map objects have moved.
     system->rotationTask = SysTask_Create(RunRotation, system, MAP_OBJECT_TASK_PRIORITY_FIELD + 2);
     Stepped(system, "rotation task");
+    TornWorld_LoadNextLayerTerrain(system);
+    Stepped(system, "next terrain");
+    TornWorld_CreateLayerTransitionTask(system);
+    Stepped(system, "transition task");
     TornWorld_CreatePlatforms(system);
     Stepped(system, "platforms");
     TornWorld_CreateOrbitingSprites(system, FieldSystem_GetFieldEffects(fieldSystem), &system->sprites);
@@ -451,6 +435,10 @@ void TornWorld_Exit(FieldSystem *fieldSystem)
     Stepped(system, "v-blank task");
     TornWorld_FreeFlyby(system);
     Stepped(system, "flyby");
+    TornWorld_RemoveLayerTransitionTask(system);
+    Stepped(system, "transition task");
+    TornWorld_FreeNextLayerTerrain(system);
+    Stepped(system, "next terrain");
     if (system->rotationTask != nullptr) {
         SysTask_Remove(system->rotationTask);
         system->rotationTask = nullptr;
@@ -484,9 +472,7 @@ void TornWorld_Exit(FieldSystem *fieldSystem)
     Stepped(system, "models");
     TornWorld_FreeRotationTable(system);
     Stepped(system, "rotation table");
-    TornWorld_FreePlanes(system);
-    TornWorld_FreeLayer(&system->layer);
-    TornWorld_FreeLayer(&system->nextLayer);
+    TornWorld_FreeLayers(system);
     if (system->directory != nullptr) {
         Heap_Free(system->directory);
         system->directory = nullptr;

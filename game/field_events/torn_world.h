@@ -14,7 +14,8 @@
 // torn_world_rotation.cpp, torn_world_queries.cpp, torn_world_models.cpp
 // (model kinds, model, animation and render slots), torn_world_platforms.cpp,
 // torn_world_scenery.cpp (scenery models and the flyby),
-// torn_world_objects.cpp (layer objects and flag boxes).
+// torn_world_objects.cpp (layer objects and flag boxes); the layer slots,
+// the next layer's terrain and the transitions are in torn_world_layers.h.
 #include "fx/fx_types.h"
 #include "game/field_effects/anim_resource.h"
 #include "game/field_effects/model_resource.h"
@@ -32,6 +33,9 @@ struct FieldSystem;
 struct Actor3D;
 struct MapObject;
 struct SysTask;
+struct MapMatrix;
+struct AreaData;
+struct LandDataLoader;
 
 inline constexpr u32 TORN_WORLD_GIMMICK_KIND = 9;
 inline constexpr u32 TORN_WORLD_NO_MAP = 593;
@@ -335,6 +339,36 @@ struct TornWorldEventRunner {
     alignas(8) u8 work[TORN_WORLD_EVENT_WORK_SIZE];
 };
 
+// The object section of a loaded layer as the transitions hand it on: its
+// header, first entry and first flag box, all null when the layer has none.
+struct TornWorldObjectRefs {
+    const u8 *header;
+    const u8 *entries;
+    const u8 *flagBoxes;
+};
+
+// The next layer's terrain, drawn beside the field's by a second loader.
+struct TornWorldNextTerrain {
+    u32 mapId; // TORN_WORLD_NO_MAP for none
+    u32 loaded;
+    u32 drawn;
+    MapMatrix *matrix; // heap 4
+    AreaData *areaData; // the field system's
+    LandDataLoader *loader;
+};
+
+// A move of one map along the chain: kind 1 to the previous layer, 2 to the
+// next, 0 idle.
+struct TornWorldLayerTransition {
+    u32 kind;
+    u16 step;
+    u16 counter; // the block loaded next, 0-3
+    s16 tileX, tileZ;
+    u32 enteredMap;
+    s32 blocks[4];
+    TornWorldPlatform *platform; // may be null
+};
+
 struct TornWorldSystem {
     FieldSystem *fieldSystem;
     u8 *saveState; // 32 bytes
@@ -374,6 +408,11 @@ struct TornWorldSystem {
     SysTask *vblankTask;
     // Extra map objects
     MapObject *extraObjects[19]; // torn_world_extra_objects.h; null when free
+    // Layer transitions
+    TornWorldObjectRefs objectRefs[2]; // current layer, next layer
+    TornWorldNextTerrain nextTerrain;
+    TornWorldLayerTransition transition;
+    SysTask *transitionTask;
     // Figure reveal
     u16 revealTransfer; // 1: the draw step loads revealColors into the figure's palette
     u16 revealColors[16];

@@ -17,6 +17,7 @@
 #include "game/field/day_care.h"
 #include "game/field/map_header.h"
 #include "game/field/tv_topics_stand_in.h"
+#include "game/field_effects/ship_departure.h"
 #include "game/field_effects/tv_topics.h"
 #include "game/field_events/accessory_exchange.h"
 #include "game/field_events/camera_shake.h"
@@ -61,7 +62,6 @@ constexpr u16 kVarSlotMachineBest = 0x4040;
 constexpr u32 kScoreSlotMachine = 5;
 constexpr u32 kScoreInterview = 3;
 constexpr u32 kSoundSceneGimmick6 = 65;
-constexpr u32 kSoundScenePropScene = 64;
 constexpr u32 kGimmickKind6 = 6;
 constexpr u32 kGimmickKind7 = 7;
 constexpr u32 kTvBankInterview = 621;
@@ -605,17 +605,17 @@ s32 ScriptCmd_RunPropScene507(ScriptContext *context)
 
 s32 ScriptCmd_RunPropScene573(ScriptContext *context)
 {
-    ScriptContext_ReadByte(context);
-    ScriptContext_ReadByte(context);
-    for (int i = 0; i < 3; i++) {
-        ScriptContext_ReadU16(context);
-    }
-    FieldTask *task = ScriptContext_GetFlowTask(context);
-    if (task == nullptr) {
+    const u8 kind = ScriptContext_ReadByte(context);
+    const u8 direction = ScriptContext_ReadByte(context);
+    const u16 map = ScriptContext_ReadValue(context);
+    const u16 x = ScriptContext_ReadValue(context);
+    const u16 z = ScriptContext_ReadValue(context);
+    // The departure is a child of the run's own task, which is the field's
+    // innermost one only while nothing else was called in this step.
+    if (!Running(context) || ScriptContext_GetFlowTask(context) == nullptr) {
         return 0;
     }
-    SetSoundScene(kSoundScenePropScene);
-    return Started(FieldTask_CallEndingAtOnce(task));
+    return Started(ShipDeparture_Start(context->fieldSystem, kind, direction, map, x, z));
 }
 
 s32 ScriptCmd_CreatePropAnimation(ScriptContext *context)

@@ -237,6 +237,7 @@ enum class ScriptOp : u16 {
     RunPropScene498 = 572,
     RunPropScene507 = 602,
     RunPropScene573 = 573,
+    StartShipDeparture = 573,
     CreatePropAnimation = 587,
     PlayPropAnimation = 588,
     PlayPropAnimationReverse = 589,

@@ -202,4 +202,17 @@ TEST(LocationMode, RowsGiveTheBottomScreenLandDataModeAndMapHeapSize)
     EXPECT_EQ(asserts.count(), 2);
 }
 
+TEST(FieldSystemMap, OnlyMap493Answers)
+{
+    FieldSystem fieldSystem {};
+    EXPECT_FALSE(FieldSystem_IsOnMap493(&fieldSystem)) << "no location";
+    EXPECT_FALSE(FieldSystem_IsOnMap493(nullptr));
+    Location location {};
+    fieldSystem.location = &location;
+    for (s32 map : { 0, 492, 493, 494, -493 }) {
+        location.mapId = map;
+        EXPECT_EQ(FieldSystem_IsOnMap493(&fieldSystem), map == 493) << map;
+    }
+}
+
 } // namespace

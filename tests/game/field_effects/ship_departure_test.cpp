@@ -1,6 +1,8 @@
 #include "game/field_effects/ship_departure.h"
 
+#include "game/field/field_system.h"
 #include "game/field/map_props.h"
+#include "game/field_events/field_task.h"
 #include "support/assert_counter.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,34 @@ TEST(ShipDepartureTest, TheCameraShiftStopsAtItsLimit)
         EXPECT_EQ(ship.cameraTarget.z, 20 * kOne + c.dz);
         EXPECT_EQ(asserts.count(), c.asserts);
     }
+}
+
+// A departure closes the open map and waits on its wipe: a field whose map
+// is not running (a script run with no map, as the fuzz's) is refused before
+// anything is made, so no task is left that never ends.
+TEST(ShipDepartureTest, AFieldWithoutARunningMapIsRefused)
+{
+    FieldProcessBlock closed {};
+    for (FieldProcessBlock *block : { static_cast<FieldProcessBlock *>(nullptr), &closed }) {
+        for (u8 kind : { 0, 3 }) {
+            SCOPED_TRACE(testing::Message() << (block == nullptr ? "no process block" : "map closed") << ", kind "
+                                            << int(kind));
+            test::AssertCounter asserts;
+            FieldTask run {};
+            FieldSystem field {};
+            field.processBlock = block;
+            field.task = &run;
+            run.fieldSystem = &field;
+            EXPECT_FALSE(ShipDeparture_Start(&field, kind, 0, 411, 12, 20));
+            EXPECT_EQ(field.task, &run) << "no child task";
+            EXPECT_EQ(asserts.count(), 1);
+        }
+    }
+    test::AssertCounter asserts;
+    EXPECT_FALSE(ShipDeparture_Start(nullptr, 0, 0, 411, 12, 20));
+    FieldSystem idle {};
+    EXPECT_FALSE(ShipDeparture_Start(&idle, 0, 0, 411, 12, 20)) << "no running task to call it from";
+    EXPECT_EQ(asserts.count(), 2);
 }
 
 } // namespace

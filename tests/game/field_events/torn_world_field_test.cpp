@@ -355,6 +355,7 @@ enum TornFact : u32 {
     FACT_KIND_23 = 1 << 13,
     FACT_VBLANK = 1 << 14,
     FACT_VALID = 1 << 15,
+    FACT_TRANSITION_TASK = 1 << 16,
 };
 
 struct TornStep {
@@ -397,6 +398,7 @@ u32 TornFacts(const TornWorldSystem *system)
         { system->rotationTask != nullptr, FACT_ROTATION_TASK },
         { system->orbits[0] != nullptr, FACT_ORBITS },
         { system->vblankTask != nullptr, FACT_VBLANK },
+        { system->transitionTask != nullptr, FACT_TRANSITION_TASK },
         { TornWorld_IsSaveStateValid(system), FACT_VALID },
     };
     for (const auto &[holds, fact] : checks) {
@@ -439,8 +441,7 @@ void ExpectTrace(const char *what, u32 before, const std::vector<TornExpected> &
 
 // The set-up builds the mode and the teardown takes it apart in their fixed
 // orders, each step's work visible right after it (home has no extra
-// objects to place). The steps of the next layer's terrain and transition
-// are not built yet and do not appear.
+// objects to place).
 TEST_F(TornWorldFieldTest, SetUpAndTeardownRunTheirStepsInOrder)
 {
     sTracedField = walk.field;
@@ -477,6 +478,8 @@ TEST_F(TornWorldFieldTest, SetUpAndTeardownRunTheirStepsInOrder)
             { "platforms cleared", 0 },
             { "event runner", 0 },
             { "rotation task", FACT_ROTATION_TASK },
+            { "next terrain", 0 }, // home has no next map
+            { "transition task", FACT_TRANSITION_TASK },
             { "platforms", 0 },
             { "orbits", FACT_ORBITS },
             { "kind 23", kind23 },
@@ -494,6 +497,8 @@ TEST_F(TornWorldFieldTest, SetUpAndTeardownRunTheirStepsInOrder)
         {
             { "v-blank task", FACT_VBLANK },
             { "flyby", 0 },
+            { "transition task", FACT_TRANSITION_TASK },
+            { "next terrain", 0 },
             { "rotation task", FACT_ROTATION_TASK },
             { "platforms", 0 },
             { "objects", 0 },

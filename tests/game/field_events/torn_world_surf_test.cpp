@@ -12,6 +12,7 @@
 #include "game/field_effects/alt_water_mount.h"
 #include "support/assert_counter.h"
 #include "support/temp_dir.h"
+#include "support/torn_chain_field.h"
 #include "support/torn_world_steps.h"
 
 #include <gtest/gtest.h>
@@ -426,6 +427,54 @@ TEST_F(TornWorldSurfTest, TheBuiltInListsPlayThroughTheRunner)
         EXPECT_EQ(PlayerAvatar_GetOrientation(walk.Avatar()), c.avatarPlane);
         EXPECT_FALSE(MapObject_HasStatus(walk.Player(), MAP_OBJECT_ACTION_ACTIVE));
     }
+}
+
+// On the chain of layers the switch point starts the transition toward the
+// other layer in its own frame, and the player ends on the other map: the
+// drop from 577 goes to the next layer (579), the rise from 579 back to the
+// previous one (577). (Map 415 above has no neighbours: its transitions are
+// refused and the crossings land all the same.)
+TEST(TornWorldSurfChain, TheSwitchPointStartsTheTransitionTowardTheOtherLayer)
+{
+    test::TempDir dir;
+    test::TornChainField walk;
+    ASSERT_TRUE(walk.StartChain());
+    walk.RunUntilOpen(60);
+    test::WriteTornChainArchives({ { 576 }, { 577 }, { 579 }, { 580 } });
+    struct Case {
+        u32 from;
+        const TornWorldEventSteps &steps;
+        const TornWorldJumpParams &params;
+        int switchFrame;
+        u32 to;
+    };
+    const Case cases[] = {
+        { 577, kTornWorldSurfDropSteps, kTornWorldSurfDropParams, 1 + 352, 579 },
+        { 579, kTornWorldSurfRiseSteps, kTornWorldSurfRiseParams, 1 + 42, 577 },
+    };
+    for (const Case &c : cases) {
+        TornWorldSystem *system = walk.OpenOn(c.from);
+        ASSERT_NE(system, nullptr) << c.from;
+        test::TornCommand command { c.steps, &c.params };
+        int started = 0;
+        command.afterFrame = [&] {
+            if (started == 0 && TornWorld_IsLayerTransitionRunning(system)) {
+                started = command.frames;
+            }
+        };
+        command.Start(walk.field, system);
+        for (int i = 0; i < 900 && !command.done; ++i) {
+            walk.Frame();
+        }
+        walk.RunTransition(system);
+        EXPECT_TRUE(command.done) << c.from;
+        EXPECT_EQ(started, c.switchFrame) << c.from;
+        EXPECT_EQ(TornWorld_GetMapId(system), c.to) << c.from;
+        for (int i = 0; i < 4 && FieldSystem_HasTask(walk.field); ++i) {
+            walk.Frame();
+        }
+    }
+    walk.Close();
 }
 
 } // namespace
