@@ -34,6 +34,7 @@
 #include "game/field_events/field_music.h"
 #include "game/field_events/map_entry.h"
 #include "game/field_events/torn_world.h"
+#include "game/field_events/torn_world_events.h"
 #include "game/field_events/torn_world_layers.h"
 #include "g2d_resource/g2d_records.h"
 #include "game/graphics/bg_config.h"
@@ -376,6 +377,9 @@ void FieldMap_Draw3D(FieldSystem *fieldSystem)
     Actor3D_DrawAll();
     if (fieldSystem->mapContext != nullptr) {
         FieldMapTasks_RunDraw(static_cast<FieldMapTasks *>(fieldSystem->mapContext->mapTasks));
+    }
+    if (FieldSystem_GetMapGimmickKind(fieldSystem) == TORN_WORLD_GIMMICK_KIND) {
+        TornWorld_TransferRevealPalette(fieldSystem);
     }
     Render3D_RequestSwapBuffers(0, Camera_GetWBufferRequest());
 }

@@ -413,6 +413,9 @@ struct TornWorldSystem {
     TornWorldNextTerrain nextTerrain;
     TornWorldLayerTransition transition;
     SysTask *transitionTask;
+    // Figure reveal
+    u16 revealTransfer; // 1: the draw step loads revealColors into the figure's palette
+    u16 revealColors[16];
 };
 
 // Hooks of gimmick kind 9.

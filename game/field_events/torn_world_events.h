@@ -89,3 +89,68 @@ MapObject *TornWorld_AddExtraObjectById(FieldSystem *fieldSystem, u32 localId);
 void TornWorld_RemoveExtraObjectById(FieldSystem *fieldSystem, u32 localId);
 void TornWorld_RemoveExtraObject(TornWorldSystem *system, MapObject *object);
 u32 TornWorld_IsExtraObject(const TornWorldSystem *system, const MapObject *object);
+
+// The scenes' commands are built in torn_world_surf.cpp, torn_world_reveal.cpp
+// (the figure and the pieces of map 582) and torn_world_dives.cpp.
+//
+// Surf crossings (torn_world_surf.cpp): the argument record of SurfDrop and
+// SurfRise and the straight path the player, the mount and the camera
+// follow. Each axis of the path stops when it reaches or passes its end
+// (an axis that cannot get there counts as arrived), so a crossing always
+// ends.
+struct TornWorldJumpParams {
+    u32 axis;           // of the end test: 0 x, 1 y, 2 z
+    u16 layerDirection; // 1 the next layer, 0 the previous one
+    s16 tileChange[3];  // tiles, applied at the end
+    s16 endOffset[3];   // units
+    s16 switchPoint[3]; // tiles
+    s32 velocity[3];    // 20.12 units a frame
+};
+extern const TornWorldJumpParams kTornWorldSurfDropParams;
+extern const TornWorldJumpParams kTornWorldSurfRiseParams;
+
+enum TornWorldJumpFlag : u8 {
+    TORN_WORLD_JUMP_SECOND_HALF = 0x01,
+    TORN_WORLD_JUMP_NEXT_LAYER = 0x02,
+    TORN_WORLD_JUMP_PULSING = 0x04,
+    TORN_WORLD_JUMP_AXIS_SHIFT = 3, // bits 3-4
+    TORN_WORLD_JUMP_ONE_TILE_GIVEN = 0x20,
+};
+
+// All values 20.12.
+struct TornWorldJumpMotion {
+    u8 flags;
+    s32 velocity[3];
+    s32 progress[3];
+    s32 end[3];
+    s32 switchPoint[3];
+    s32 position[3]; // the start plus the progress
+    s32 wobble[3];
+    u32 pulseComponent;
+    s32 pulseStep;
+    s32 pulseMaximum;
+};
+
+enum TornWorldJumpResult : u32 {
+    TORN_WORLD_JUMP_FIRST_HALF = 1,
+    TORN_WORLD_JUMP_GLIDING = 0,
+    TORN_WORLD_JUMP_ONE_TILE_LEFT = 2,
+    TORN_WORLD_JUMP_ARRIVED = 3,
+};
+
+void TornWorld_InitJumpMotion(TornWorldJumpMotion *motion, const TornWorldJumpParams *params, const FixedVec3 *start);
+// One frame: the first half answers 1 and starts the layer transition at the
+// switch point; the second half answers 2 once, when the end is one tile or
+// less away on the test axis, then 3 at the end, else 0. A null system only
+// moves along the path.
+u32 TornWorld_StepJumpMotion(TornWorldSystem *system, TornWorldJumpMotion *motion);
+// The wobble component (0-2, another is refused) becomes 1.0 and swings
+// between 1.0 and the maximum by the step.
+void TornWorld_StartJumpPulse(TornWorldJumpMotion *motion, u32 component, s32 step, s32 maximum);
+
+// The figure reveal (torn_world_reveal.cpp): the figure's 16 colours at a
+// darkness (20.12, 16.0 black, 0 full colour; clamped to that range).
+void TornWorld_ComputeRevealPalette(TornWorldSystem *system, s32 darkness);
+// From the map process's draw step: while the reveal-transfer flag is set,
+// queues the colours for the palette of the figure's texture (graphics 230).
+void TornWorld_TransferRevealPalette(FieldSystem *fieldSystem);
