@@ -18,7 +18,9 @@
 
 namespace test {
 
-struct WindowWalkField : WalkField {
+// Any walking field (a WalkField or one built on it) in the window.
+template <class Field>
+struct InWindow : Field {
     // Before the field starts: the window, its renderer and the frame's end.
     void OpenWindow()
     {
@@ -26,7 +28,7 @@ struct WindowWalkField : WalkField {
         ResetGeometry();
         OpenCaptureWindow();
         SIM_SetUpRenderer(SIM_GetRenderProgram());
-        afterFrame = [] {
+        this->afterFrame = [] {
             Render3D_ProcessSwapRequest();
             SIM_RunHostFrame();
             SIM_EndVBlank();
@@ -36,7 +38,7 @@ struct WindowWalkField : WalkField {
 
     bool StartInWindow(const FieldDataTree &tree = WalkFieldDataTree())
     {
-        if (!Start(tree)) {
+        if (!this->Start(tree)) {
             return false;
         }
         OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
@@ -49,9 +51,21 @@ struct WindowWalkField : WalkField {
     {
         const std::string golden = GoldenPath(testSource, name);
         SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int result = CompareWithGolden(CaptureFrame([&] { Frame(); }), golden);
+        const int result = CompareWithGolden(CaptureFrame([&] { this->Frame(); }), golden);
         std::printf("%s: shader compositor %d\n", name, result);
         return result;
+    }
+
+    // One game frame, composed by the CPU compositor, which then hands back
+    // to the shader compositor.
+    int CompareCpuFrame(const char *testSource, const char *name)
+    {
+        const std::string golden = GoldenPath(testSource, name);
+        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
+        const int cpu = CompareWithGolden(CaptureFrame([&] { this->Frame(); }), golden);
+        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
+        std::printf("%s: CPU compositor %d\n", name, cpu);
+        return cpu;
     }
 
     // A frame whose tasks do not run: the map draws its objects where they
@@ -59,8 +73,8 @@ struct WindowWalkField : WalkField {
     void StillFrame()
     {
         Input_Update();
-        Process_Run(process);
-        afterFrame();
+        Process_Run(this->process);
+        this->afterFrame();
         SysTask_RunList(SysTask_GetVBlankList());
     }
 
@@ -78,5 +92,7 @@ struct WindowWalkField : WalkField {
         return std::max(shader, cpu);
     }
 };
+
+using WindowWalkField = InWindow<WalkField>;
 
 } // namespace test

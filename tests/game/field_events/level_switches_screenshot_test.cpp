@@ -18,6 +18,7 @@
 #include "support/geometry_fixture.h"
 #include "support/gimmick_builder.h"
 #include "support/gimmick_field.h"
+#include "support/window_walk.h"
 #include "support/golden_screenshot.h"
 #include "support/script_builder.h"
 #include "support/temp_dir.h"
@@ -42,25 +43,13 @@ std::vector<u8> SwitchScript()
     return b.Build();
 }
 
-struct SwitchWindow : test::GimmickField {
+struct SwitchWindow : test::InWindow<test::GimmickField> {
     bool Open()
     {
-        test::ResetGeometry();
-        test::OpenCaptureWindow();
-        SIM_SetUpRenderer(SIM_GetRenderProgram());
-        afterFrame = [] {
-            Render3D_ProcessSwapRequest();
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            VBlank_RunCallback();
-        };
+        OpenWindow();
         test::FieldDataTree tree = test::LevelSwitchesTree();
         test::PlaceMember(tree.scripts, 0, SwitchScript());
-        if (!Start(tree)) {
-            return false;
-        }
-        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
-        return true;
+        return StartInWindow(tree);
     }
 
     int CompareBoth(const char *name)

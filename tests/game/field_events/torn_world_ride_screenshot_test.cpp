@@ -95,37 +95,15 @@ std::vector<u8> FloorLayer(s16 ground, u16 grid, u32 objectFlags)
     return test::TornLayerFile(layer);
 }
 
-struct RideWindow : test::GimmickField {
+struct RideWindow : test::InWindow<test::GimmickField> {
     bool Open()
     {
-        test::ResetGeometry();
-        test::OpenCaptureWindow();
-        SIM_SetUpRenderer(SIM_GetRenderProgram());
-        afterFrame = [] {
-            Render3D_ProcessSwapRequest();
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            VBlank_RunCallback();
-        };
+        OpenWindow();
         prepare = [](SaveData *save) {
             Location_Set(FieldSaveState_GetCurrentLocation(SaveData_GetFieldSaveState(save)), kUpper, -1,
                 kPlatformX - 1, kPlatformZ, 3);
         };
-        if (!Start(LayerTree())) {
-            return false;
-        }
-        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
-        return true;
-    }
-
-    int Compare(const char *name)
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        std::printf("%s: CPU compositor %d\n", name, cpu);
-        return cpu;
+        return StartInWindow(LayerTree());
     }
 
     void OpenLayers()
@@ -187,7 +165,7 @@ int RunRide()
         const u16 before = work->step;
         if (before == TORN_WORLD_RIDE_TO_SWITCH && moving == 63) {
             // The 64th moving frame starts the transition: its picture.
-            failures += walk.Compare("torn_world_ride_transition.png") != 0;
+            failures += walk.CompareCpuFrame(__FILE__, "torn_world_ride_transition.png") != 0;
         } else {
             walk.Frame();
         }
@@ -211,7 +189,7 @@ int RunRide()
     std::printf("saved hide flags %06x, the layer's %06x\n", TornWorld_GetSavedLayerObjectFlags(system),
         system->objectLists[0].flags);
     std::printf("next layer %u drawn %u\n", system->nextTerrain.mapId, system->nextTerrain.drawn);
-    failures += walk.Compare("torn_world_ride_landed.png") != 0;
+    failures += walk.CompareCpuFrame(__FILE__, "torn_world_ride_landed.png") != 0;
     std::printf("failures %d\n", failures);
     std::fflush(stdout);
     walk.Close();

@@ -18,6 +18,7 @@
 #include "support/fork_run.h"
 #include "support/geometry_fixture.h"
 #include "support/gimmick_field.h"
+#include "support/window_walk.h"
 #include "support/golden_screenshot.h"
 #include "support/temp_dir.h"
 #include "support/torn_world_builder.h"
@@ -33,36 +34,13 @@ constexpr u32 kHome = 415;
 constexpr s32 kX = 6;
 constexpr s32 kZ = 6;
 
-struct TornWindow : test::GimmickField {
+// The CPU compositor's picture is the golden. The shader compositor filters
+// the double-size affine sprites' edges a little differently.
+struct TornWindow : test::InWindow<test::GimmickField> {
     bool Open()
     {
-        test::ResetGeometry();
-        test::OpenCaptureWindow();
-        SIM_SetUpRenderer(SIM_GetRenderProgram());
-        afterFrame = [] {
-            Render3D_ProcessSwapRequest();
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            VBlank_RunCallback();
-        };
-        if (!Start()) {
-            return false;
-        }
-        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
-        return true;
-    }
-
-    // The CPU compositor's picture is the golden. The shader compositor
-    // filters the double-size affine sprites' edges a little differently, so
-    // its picture is only shown in the output.
-    int Compare(const char *name)
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        std::printf("%s: CPU compositor %d\n", name, cpu);
-        return cpu;
+        OpenWindow();
+        return StartInWindow();
     }
 
     void OpenTornLayer()
@@ -104,7 +82,7 @@ TEST(TornWorldScreenshot, HoldingRightWalksOntoTheTriggerAndTurnsOntoTheWall)
         for (int i = 0; i < 10; ++i) {
             walk.Frame();
         }
-        int failures = walk.Compare("torn_world_before_turn.png") != 0;
+        int failures = walk.CompareCpuFrame(__FILE__, "torn_world_before_turn.png") != 0;
         int frames = 0;
         while (!FieldSystem_HasTask(walk.field) && frames < 40) {
             walk.Frame({ SIM_BUTTON_RIGHT });
@@ -122,7 +100,7 @@ TEST(TornWorldScreenshot, HoldingRightWalksOntoTheTriggerAndTurnsOntoTheWall)
         std::printf("landed: orientation %u, plane %d, roll %d, camera x %u\n",
             PlayerAvatar_GetOrientation(walk.Avatar()), system->currentPlane,
             TornWorld_GetObjectRollAngle(walk.field, walk.Player()), system->camera.offsets[0]);
-        failures += walk.Compare("torn_world_on_the_wall.png") != 0;
+        failures += walk.CompareCpuFrame(__FILE__, "torn_world_on_the_wall.png") != 0;
         std::printf("failures %d\n", failures);
         std::fflush(stdout);
         walk.Close();
