@@ -16,9 +16,8 @@
 #include "game/system/records/system_data.h"
 #include "game/system/save/save_data.h"
 #include "support/creature_builder.h"
-#include "support/display_hardware.h"
 #include "support/fake_link_partner.h"
-#include "support/save_fixture.h"
+#include "support/mapless_field.h"
 
 #include <gtest/gtest.h>
 
@@ -45,19 +44,11 @@ s32 StartStep(FieldTask *task)
     return 1;
 }
 
-class FacilityTasksTest : public testing::Test {
+class FacilityTasksTest : public test::MaplessFieldFixture {
 protected:
     void SetUp() override
     {
-        test::ResetDisplayHardware();
-        save_ = test::StartSaveContainer();
-        ASSERT_NE(save_, nullptr);
-        SysTask_InitSystemLists();
-        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE), 0);
-        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_TASKS, FIELD_TASKS_HEAP_SIZE), 0);
-        fieldSystem_.processBlock = &processBlock_;
-        fieldSystem_.saveData = save_;
-        FieldTask_RegisterRunner();
+        ASSERT_NO_FATAL_FAILURE(MaplessFieldFixture::SetUp());
         Party *party = SaveData_GetParty(save_);
         Party_Init(party);
         for (u32 species : { 25u, 26u, 27u, 28u }) {
@@ -68,7 +59,7 @@ protected:
 
     void TearDown() override
     {
-        FieldSystem_SetTaskRunner(nullptr);
+        MaplessFieldFixture::TearDown();
         sStart = nullptr;
     }
 
@@ -98,9 +89,6 @@ protected:
 
     u16 &Var(u16 id) { return *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save_), id); }
 
-    SaveData *save_ = nullptr;
-    FieldProcessBlock processBlock_ {};
-    FieldSystem fieldSystem_ {};
     std::function<void(int)> onFrame_ = [](int) {};
 };
 

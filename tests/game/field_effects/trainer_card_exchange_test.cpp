@@ -8,8 +8,7 @@
 #include "game/field/field_system.h"
 #include "game/field_events/field_task.h"
 #include "game/system/memory/sys_task.h"
-#include "support/display_hardware.h"
-#include "support/save_fixture.h"
+#include "support/mapless_field.h"
 
 #include <gtest/gtest.h>
 
@@ -38,19 +37,11 @@ Bytes Image(const TrainerCardRecord &record)
 }
 
 // A field system without a map: its tasks and child process run each frame.
-class TrainerCardExchangeTest : public testing::Test {
+class TrainerCardExchangeTest : public test::MaplessFieldFixture {
 protected:
     void SetUp() override
     {
-        test::ResetDisplayHardware();
-        save_ = test::StartSaveContainer();
-        ASSERT_NE(save_, nullptr);
-        SysTask_InitSystemLists();
-        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE), 0);
-        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_TASKS, FIELD_TASKS_HEAP_SIZE), 0);
-        fieldSystem_.processBlock = &processBlock_;
-        fieldSystem_.saveData = save_;
-        FieldTask_RegisterRunner();
+        ASSERT_NO_FATAL_FAILURE(MaplessFieldFixture::SetUp());
         const u16 name[8] = { 0x130, 0x131, 0xFFFF, 0, 0, 0, 0, 0 };
         TrainerInfo_SetNameChars(SaveData_GetTrainerInfo(save_), name);
     }
@@ -94,17 +85,12 @@ protected:
         return shown;
     }
 
-    void TearDown() override { FieldSystem_SetTaskRunner(nullptr); }
-
     void Frame()
     {
         FieldSystem_RunFrame(&fieldSystem_);
         SysTask_RunList(SysTask_GetVBlankList());
     }
 
-    SaveData *save_ = nullptr;
-    FieldProcessBlock processBlock_ {};
-    FieldSystem fieldSystem_ {};
 };
 
 TEST_F(TrainerCardExchangeTest, SendsAClean1648ByteCardAndShowsThePartnersWithoutItsLiveTime)
