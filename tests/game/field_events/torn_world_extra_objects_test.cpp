@@ -16,6 +16,7 @@
 #include "support/gimmick_field.h"
 #include "support/temp_dir.h"
 #include "support/torn_world_builder.h"
+#include "support/torn_home.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,7 @@ protected:
     {
         ASSERT_TRUE(walk.Start());
         walk.RunUntilOpen(60);
-        const s16 y = static_cast<s16>(walk.Player()->y / 2);
-        test::TornLayerRecord layer;
-        layer.planes = { { 0, 0, { 0, static_cast<s16>(y - 1), 0, 8, 1, 20 }, 9 } };
-        test::WriteTornWorldArchives({ test::TornDirectory({ { kHome, 0, 0, 0, 0 } }), test::TornLayerFile(layer) },
-            { test::TornGrid(9, 21, 0x0001) });
-        walk.ReopenWith(TORN_WORLD_GIMMICK_KIND);
-        system = TornWorld_Get(walk.field);
+        system = test::ReopenHomeAsTornWorld(walk);
         ASSERT_NE(system, nullptr);
     }
     void TearDown() override { walk.Close(); }

@@ -18,6 +18,7 @@
 #include "support/gimmick_field.h"
 #include "support/temp_dir.h"
 #include "support/torn_world_builder.h"
+#include "support/torn_home.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +39,8 @@ protected:
     {
         ASSERT_TRUE(walk.Start());
         walk.RunUntilOpen(60);
-        const s16 y = static_cast<s16>(walk.Player()->y / 2);
-        test::TornLayerRecord layer;
-        layer.planes = { { 0, 0, { 0, static_cast<s16>(y - 1), 0, 8, 1, 20 }, 9 } };
-        EditLayer(layer, y);
-        test::WriteTornWorldArchives({ test::TornDirectory({ { kHome, 0, 0, 0, 0 } }), test::TornLayerFile(layer) },
-            { test::TornGrid(9, 21, 0x0001) });
-        walk.ReopenWith(TORN_WORLD_GIMMICK_KIND);
-        system = TornWorld_Get(walk.field);
+        system = test::ReopenHomeAsTornWorld(
+            walk, [this](test::TornLayerRecord &layer, s16 y) { EditLayer(layer, y); });
         ASSERT_NE(system, nullptr);
     }
     void TearDown() override { walk.Close(); }
@@ -581,15 +576,10 @@ TEST_F(TornWorldObjectsTest, FlagBoxesApplyInOrderAndAShownPieceFadesInOverThirt
 // Counts that run past the section leave the layer without objects.
 TEST_F(TornWorldModelsTest, AnObjectSectionPastItsFileHoldsNothing)
 {
-    test::TornLayerRecord layer;
-    const s16 y = static_cast<s16>(walk.Player()->y / 2);
-    layer.planes = { { 0, 0, { 0, static_cast<s16>(y - 1), 0, 8, 1, 20 }, 9 } };
-    layer.objects = test::TornObjectSection(0, { { 0, 0, 2, y, 2 } }, {}, 5000);
-    test::WriteTornWorldArchives({ test::TornDirectory({ { kHome, 0, 0, 0, 0 } }), test::TornLayerFile(layer) },
-        { test::TornGrid(9, 21, 0x0001) });
     test::AssertCounter asserts;
-    walk.ReopenWith(TORN_WORLD_GIMMICK_KIND);
-    system = TornWorld_Get(walk.field);
+    system = test::ReopenHomeAsTornWorld(walk, [](test::TornLayerRecord &layer, s16 y) {
+        layer.objects = test::TornObjectSection(0, { { 0, 0, 2, y, 2 } }, {}, 5000);
+    });
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(system->objectLists[0].count, 0);
     EXPECT_EQ(system->objectLists[0].objects, nullptr);
