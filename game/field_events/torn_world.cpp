@@ -639,11 +639,21 @@ u32 TornWorld_GetMapId(const TornWorldSystem *system)
     return static_cast<u32>(fieldSystem->location->mapId);
 }
 
+PlayerAvatar *TornWorld_GetPlayerAvatar(const TornWorldSystem *system)
+{
+    return system->fieldSystem != nullptr ? FieldSystem_GetPlayerAvatar(system->fieldSystem) : nullptr;
+}
+
+MapObject *TornWorld_GetPlayerObject(const TornWorldSystem *system)
+{
+    PlayerAvatar *avatar = TornWorld_GetPlayerAvatar(system);
+    return avatar != nullptr ? PlayerAvatar_GetMapObject(avatar) : nullptr;
+}
+
 void TornWorld_GetPlayerTile(const TornWorldSystem *system, s32 *x, s32 *y, s32 *z)
 {
     *x = *y = *z = 0;
-    PlayerAvatar *avatar = system->fieldSystem != nullptr ? FieldSystem_GetPlayerAvatar(system->fieldSystem) : nullptr;
-    const MapObject *object = avatar != nullptr ? PlayerAvatar_GetMapObject(avatar) : nullptr;
+    const MapObject *object = TornWorld_GetPlayerObject(system);
     if (object == nullptr) {
         return;
     }

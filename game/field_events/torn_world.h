@@ -29,6 +29,7 @@ struct SpriteList;
 struct SpriteResource;
 struct SpriteResourceCollection;
 struct PoolObject;
+struct PlayerAvatar;
 struct FieldSystem;
 struct Actor3D;
 struct MapObject;
@@ -450,6 +451,9 @@ u32 TornWorld_CheckProgressFlag(const TornWorldSystem *system, u32 n);
 
 // Shared queries.
 u32 TornWorld_GetMapId(const TornWorldSystem *system);
+// Null without a field system or a player.
+PlayerAvatar *TornWorld_GetPlayerAvatar(const TornWorldSystem *system);
+MapObject *TornWorld_GetPlayerObject(const TornWorldSystem *system);
 void TornWorld_GetPlayerTile(const TornWorldSystem *system, s32 *x, s32 *y, s32 *z);
 u32 TornWorld_IsInBox(s32 x, s32 y, s32 z, const TornWorldBox *box);
 // {map, previous, next}; a map without a row is reported and gives none.

@@ -72,12 +72,6 @@ DiveWork *WorkOf(TornWorldSystem *system)
     return static_cast<DiveWork *>(TornWorld_GetEventWork(system));
 }
 
-MapObject *PlayerOf(const TornWorldSystem *system)
-{
-    PlayerAvatar *avatar = system->fieldSystem != nullptr ? FieldSystem_GetPlayerAvatar(system->fieldSystem) : nullptr;
-    return avatar != nullptr ? PlayerAvatar_GetMapObject(avatar) : nullptr;
-}
-
 template <size_t N>
 SysTask *StartScript(MapObject *object, const Cmd (&commands)[N])
 {
@@ -285,7 +279,7 @@ u32 RiseC(TornWorldSystem *system, FieldTask *, u16 *step, const void *)
         TornWorld_GetPlayerTile(system, &x, &y, &z);
         work->scripts[0] = z == kNearTileZ ? StartScript(work->creature, kScriptC1)
                                            : StartScript(work->creature, kScriptC2);
-        work->scripts[1] = StartScript(PlayerOf(system), kScriptPlayer);
+        work->scripts[1] = StartScript(TornWorld_GetPlayerObject(system), kScriptPlayer);
         *step = 2;
     }
     return TORN_WORLD_STEP_WAIT;

@@ -36,7 +36,7 @@ s16 ClampLevel(s32 level)
 
 s32 HeightLevel(const TornWorldSystem *system)
 {
-    PlayerAvatar *avatar = system->fieldSystem != nullptr ? FieldSystem_GetPlayerAvatar(system->fieldSystem) : nullptr;
+    PlayerAvatar *avatar = TornWorld_GetPlayerAvatar(system);
     if (avatar == nullptr) {
         return 0;
     }

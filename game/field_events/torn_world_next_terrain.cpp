@@ -13,16 +13,10 @@ namespace {
 constexpr s32 kOneTileUp = 0x10000;
 constexpr s32 kHalfTile = 0x8000;
 
-PlayerAvatar *AvatarOf(const TornWorldSystem *system)
-{
-    return system->fieldSystem != nullptr ? FieldSystem_GetPlayerAvatar(system->fieldSystem) : nullptr;
-}
-
 // The first set-up puts the player one tile above the terrain's origin.
 void PlaceOnFirstVisit(TornWorldSystem *system)
 {
-    PlayerAvatar *avatar = AvatarOf(system);
-    MapObject *player = avatar != nullptr ? PlayerAvatar_GetMapObject(avatar) : nullptr;
+    MapObject *player = TornWorld_GetPlayerObject(system);
     const LandDataLoader *main = system->fieldSystem->landDataLoader;
     if (player == nullptr || main == nullptr) {
         return;
@@ -82,7 +76,7 @@ void TornWorld_LoadNextLayerTerrain(TornWorldSystem *system)
     TornWorld_GetPlayerTile(system, &tileX, &tileY, &tileZ);
     LandDataLoader_LoadInitialModels(loader, tileX, tileZ);
     // It follows the player as the field's loader does, reading models only.
-    if (PlayerAvatar *avatar = AvatarOf(system)) {
+    if (PlayerAvatar *avatar = TornWorld_GetPlayerAvatar(system)) {
         LandDataLoader_TrackPosition(loader, PlayerAvatar_GetPositionRef(avatar));
         loader->trackingEnabled = 1;
     }

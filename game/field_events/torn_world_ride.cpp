@@ -78,17 +78,6 @@ u16 VarValue(TornWorldSystem *system, u16 id)
     return var != nullptr ? *var : 0;
 }
 
-PlayerAvatar *Avatar(TornWorldSystem *system)
-{
-    return system->fieldSystem != nullptr ? FieldSystem_GetPlayerAvatar(system->fieldSystem) : nullptr;
-}
-
-MapObject *Player(TornWorldSystem *system)
-{
-    PlayerAvatar *avatar = Avatar(system);
-    return avatar != nullptr ? PlayerAvatar_GetMapObject(avatar) : nullptr;
-}
-
 MapObject *FindObject(TornWorldSystem *system, u32 localId)
 {
     auto *objects = system->fieldSystem != nullptr
@@ -112,7 +101,7 @@ void SetSpriteY(MapObject *object, s32 y)
 // The player on the ride position, the companion beside it at its height.
 void PlaceRiders(TornWorldSystem *system, TornWorldRideWork *work)
 {
-    if (MapObject *player = Player(system)) {
+    if (MapObject *player = TornWorld_GetPlayerObject(system)) {
         TornWorld_SetObjectPositionAndActor(player, &work->position);
     }
     if (work->companion != nullptr) {
@@ -124,7 +113,7 @@ void PlaceRiders(TornWorldSystem *system, TornWorldRideWork *work)
 
 void SetShake(TornWorldSystem *system, TornWorldRideWork *work, s32 offset)
 {
-    if (MapObject *player = Player(system)) {
+    if (MapObject *player = TornWorld_GetPlayerObject(system)) {
         SetSpriteY(player, work->playerBaseY + offset);
     }
     if (work->companion != nullptr) {
@@ -248,7 +237,7 @@ void ApplyReturnFlags(TornWorldSystem *system, u16 rideMove)
 u32 StartLeg(TornWorldSystem *system, TornWorldRideWork *work)
 {
     TornWorldPlatform *platform = work->platform;
-    MapObject *player = Player(system);
+    MapObject *player = TornWorld_GetPlayerObject(system);
     const u32 mapId = TornWorld_GetMapId(system);
     work->direction = static_cast<u8>(platform->def.rideDirection);
     work->rideMove = platform->def.rideMove;
@@ -375,7 +364,7 @@ u32 ToEnd(TornWorldSystem *system, TornWorldRideWork *work)
         work->step = TORN_WORLD_RIDE_LAND;
         return TORN_WORLD_STEP_AGAIN;
     }
-    if (MapObject *player = Player(system)) {
+    if (MapObject *player = TornWorld_GetPlayerObject(system)) {
         PutOnFinalTile(work, player);
     }
     work->platform->def.rideMove = static_cast<u16>(work->nextLeg);
@@ -391,7 +380,7 @@ u32 Land(TornWorldSystem *system, TornWorldRideWork *work)
     if (TornWorld_IsLayerTransitionRunning(system)) {
         return TORN_WORLD_STEP_WAIT;
     }
-    if (MapObject *player = Player(system)) {
+    if (MapObject *player = TornWorld_GetPlayerObject(system)) {
         PutOnFinalTile(work, player);
         MapObject_ClearStatus(player, MAP_OBJECT_NO_TERRAIN_HEIGHT);
         MapObject_SnapToTerrainHeight(player);

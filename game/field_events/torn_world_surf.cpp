@@ -106,21 +106,10 @@ SurfWork *WorkOf(TornWorldSystem *system)
     return static_cast<SurfWork *>(TornWorld_GetEventWork(system));
 }
 
-PlayerAvatar *AvatarOf(const TornWorldSystem *system)
-{
-    return system->fieldSystem != nullptr ? FieldSystem_GetPlayerAvatar(system->fieldSystem) : nullptr;
-}
-
-MapObject *PlayerOf(const TornWorldSystem *system)
-{
-    PlayerAvatar *avatar = AvatarOf(system);
-    return avatar != nullptr ? PlayerAvatar_GetMapObject(avatar) : nullptr;
-}
-
 // Null while the player rides without one: the mount's steps are skipped.
 PoolObject *MountOf(const TornWorldSystem *system)
 {
-    PlayerAvatar *avatar = AvatarOf(system);
+    PlayerAvatar *avatar = TornWorld_GetPlayerAvatar(system);
     return avatar != nullptr ? static_cast<PoolObject *>(PlayerAvatar_GetSurfBlob(avatar)) : nullptr;
 }
 
@@ -168,7 +157,7 @@ void Pulse(TornWorldJumpMotion *motion)
 
 void Follow(TornWorldSystem *system, const SurfWork *work)
 {
-    if (MapObject *player = PlayerOf(system)) {
+    if (MapObject *player = TornWorld_GetPlayerObject(system)) {
         const FixedVec3 at { work->motion.position[0], work->motion.position[1], work->motion.position[2] };
         TornWorld_SetObjectPositionAndActor(player, &at);
     }
@@ -228,7 +217,7 @@ s32 TilesTravelled(const SurfWork *work)
 
 void DropCues(TornWorldSystem *system, SurfWork *work)
 {
-    MapObject *player = PlayerOf(system);
+    MapObject *player = TornWorld_GetPlayerObject(system);
     const s32 h = TilesTravelled(work);
     if (work->cueStage == 0) {
         if (h <= -20) {
@@ -301,7 +290,7 @@ void RiseCrossingExtras(TornWorldSystem *system, SurfWork *work)
 
 u32 Start(const SurfScene &scene, TornWorldSystem *system, u16 *step, const void *args)
 {
-    MapObject *player = PlayerOf(system);
+    MapObject *player = TornWorld_GetPlayerObject(system);
     const auto *params = static_cast<const TornWorldJumpParams *>(args);
     if (player == nullptr || params == nullptr) {
         Debug_AssertFailed();
@@ -370,7 +359,7 @@ u32 Launch(const SurfScene &scene, TornWorldSystem *system, u16 *step)
 u32 Cross(const SurfScene &scene, TornWorldSystem *system, u16 *step)
 {
     SurfWork *work = WorkOf(system);
-    MapObject *player = PlayerOf(system);
+    MapObject *player = TornWorld_GetPlayerObject(system);
     if (player == nullptr) {
         return TORN_WORLD_STEP_DONE;
     }
@@ -410,7 +399,7 @@ void LandOnTheOtherLayer(const SurfScene &scene, TornWorldSystem *system, MapObj
     player->movementOffset = none;
     MapObject_SetSpriteOffset(player, &none);
     TornWorld_SelectPlaneAt(system, player->x, player->y / 2, player->z, TORN_WORLD_ANY_KIND);
-    PlayerAvatar_SetOrientation(AvatarOf(system), scene.endPlane);
+    PlayerAvatar_SetOrientation(TornWorld_GetPlayerAvatar(system), scene.endPlane);
     if (scene.endFixedHeight) {
         MapObject_SetStatus(player, MAP_OBJECT_NO_TERRAIN_HEIGHT);
     } else {
@@ -432,7 +421,7 @@ void LandOnTheOtherLayer(const SurfScene &scene, TornWorldSystem *system, MapObj
 u32 Arrive(const SurfScene &scene, TornWorldSystem *system, u16 *step, const void *args)
 {
     SurfWork *work = WorkOf(system);
-    MapObject *player = PlayerOf(system);
+    MapObject *player = TornWorld_GetPlayerObject(system);
     if (player == nullptr) {
         return TORN_WORLD_STEP_DONE;
     }
@@ -461,7 +450,7 @@ u32 Arrive(const SurfScene &scene, TornWorldSystem *system, u16 *step, const voi
 u32 PlayActions(const SurfScene &scene, TornWorldSystem *system)
 {
     SurfWork *work = WorkOf(system);
-    MapObject *player = PlayerOf(system);
+    MapObject *player = TornWorld_GetPlayerObject(system);
     if (player == nullptr) {
         return TORN_WORLD_STEP_DONE;
     }
