@@ -99,6 +99,22 @@ bool EnterMap(TornWorldSystem *system, Work *work)
     return true;
 }
 
+// One of the four blocks a frame, then on to `doneStep`.
+u32 LoadBlockStep(Work *work, LandDataLoader *loader, void (*load)(LandDataLoader *, u32, s32), u16 doneStep)
+{
+    if (work->counter > 3) {
+        Debug_AssertFailed();
+        work->step = doneStep;
+        return TORN_WORLD_STEP_AGAIN;
+    }
+    load(loader, work->counter, work->blocks[work->counter]);
+    ++work->counter;
+    if (work->counter > 3) {
+        work->step = doneStep;
+    }
+    return TORN_WORLD_STEP_WAIT;
+}
+
 // To the next layer.
 
 u32 NextStep0(TornWorldSystem *system, Work *work)
@@ -168,17 +184,7 @@ u32 NextStep2(TornWorldSystem *system, Work *work)
 
 u32 NextStep3(TornWorldSystem *system, Work *work)
 {
-    if (work->counter > 3) {
-        Debug_AssertFailed();
-        work->step = 4;
-        return TORN_WORLD_STEP_AGAIN;
-    }
-    LandDataLoader_LoadModelHidden(system->nextTerrain.loader, work->counter, work->blocks[work->counter]);
-    ++work->counter;
-    if (work->counter > 3) {
-        work->step = 4;
-    }
-    return TORN_WORLD_STEP_WAIT;
+    return LoadBlockStep(work, system->nextTerrain.loader, LandDataLoader_LoadModelHidden, 4);
 }
 
 u32 NextStep4(TornWorldSystem *system, Work *work)
@@ -274,17 +280,7 @@ u32 PreviousStep1(TornWorldSystem *system, Work *work)
 
 u32 PreviousStep2(TornWorldSystem *system, Work *work)
 {
-    if (work->counter > 3) {
-        Debug_AssertFailed();
-        work->step = 3;
-        return TORN_WORLD_STEP_AGAIN;
-    }
-    LandDataLoader_ReloadBlock(Main(system), work->counter, work->blocks[work->counter]);
-    ++work->counter;
-    if (work->counter > 3) {
-        work->step = 3;
-    }
-    return TORN_WORLD_STEP_WAIT;
+    return LoadBlockStep(work, Main(system), LandDataLoader_ReloadBlock, 3);
 }
 
 u32 PreviousStep3(TornWorldSystem *system, Work *work)
