@@ -12,6 +12,7 @@
 #include "game/system/frame/debug_assert.h"
 #include "game/system/save/save_data.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -125,11 +126,6 @@ void SetShake(TornWorldSystem *system, TornWorldRideWork *work, s32 offset)
     PlaceRiders(system, work);
 }
 
-s32 Abs(s32 value)
-{
-    return value < 0 ? -value : value;
-}
-
 // One frame toward the whole movement. Each axis moves by its step's size
 // toward the target and stops on it, so a step that does not divide the
 // travel (or has the wrong sign, or is zero) still arrives.
@@ -141,8 +137,8 @@ void Move(TornWorldSystem *system, TornWorldRideWork *work)
         if (left == 0) {
             continue;
         }
-        const s32 size = work->steps[axis] != 0 ? Abs(work->steps[axis]) : Abs(left);
-        const s32 delta = size >= Abs(left) ? left : (left < 0 ? -size : size);
+        const s32 size = work->steps[axis] != 0 ? std::abs(work->steps[axis]) : std::abs(left);
+        const s32 delta = size >= std::abs(left) ? left : (left < 0 ? -size : size);
         work->travelled[axis] += delta;
         moved[axis] = delta;
     }
