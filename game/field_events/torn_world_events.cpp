@@ -258,6 +258,16 @@ u32 EndList(TornWorldEventRunner &runner)
 
 } // namespace
 
+u16 *TornWorld_GetVarAddress(const TornWorldSystem *system, u16 id)
+{
+    return VarAddress(system, id);
+}
+
+MapObject *TornWorld_FindObjectByLocalId(TornWorldSystem *system, u32 localId)
+{
+    return FindObject(system, static_cast<s32>(localId));
+}
+
 u32 TornWorld_CheckCondition(const TornWorldSystem *system, const TornWorldCondition *condition, u32 forced)
 {
     const u16 n = condition->argument;

@@ -62,6 +62,10 @@ extern const TornWorldEventCommand kTornWorldSurfDropList[];
 extern const TornWorldEventCommand kTornWorldSurfRiseList[];
 
 // The runner.
+// Null without a field system, save data or object manager.
+u16 *TornWorld_GetVarAddress(const TornWorldSystem *system, u16 id);
+MapObject *TornWorld_FindObjectByLocalId(TornWorldSystem *system, u32 localId);
+
 void TornWorld_ClearEventRunner(TornWorldSystem *system);
 void TornWorld_SetEventCommands(TornWorldSystem *system, const TornWorldEventCommand *list);
 void TornWorld_StartEventCommands(TornWorldSystem *system, const TornWorldEventCommand *list);

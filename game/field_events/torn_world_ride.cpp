@@ -7,10 +7,8 @@
 #include "game/field/player_avatar.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/torn_world_events.h"
-#include "game/scripts/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
-#include "game/system/save/save_data.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -64,27 +62,10 @@ constexpr WalkScript kWalks[] = {
     { kWalkStraight, std::end(kWalkStraight) },
 };
 
-u16 *Var(TornWorldSystem *system, u16 id)
-{
-    FieldSystem *fieldSystem = system->fieldSystem;
-    if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
-        return nullptr;
-    }
-    return VarsFlags_GetVarAddress(SaveData_GetVarsFlags(fieldSystem->saveData), id);
-}
-
 u16 VarValue(TornWorldSystem *system, u16 id)
 {
-    const u16 *var = Var(system, id);
+    const u16 *var = TornWorld_GetVarAddress(system, id);
     return var != nullptr ? *var : 0;
-}
-
-MapObject *FindObject(TornWorldSystem *system, u32 localId)
-{
-    auto *objects = system->fieldSystem != nullptr
-        ? static_cast<MapObjectManager *>(system->fieldSystem->mapObjectManager)
-        : nullptr;
-    return objects != nullptr ? MapObjectManager_FindByLocalId(objects, localId) : nullptr;
 }
 
 FixedVec3 *ModelPosition(const TornWorldRideWork *work)
@@ -203,7 +184,7 @@ MapObject *FindCompanion(TornWorldSystem *system, u32 mapId)
     } else {
         return nullptr;
     }
-    MapObject *companion = FindObject(system, localId);
+    MapObject *companion = TornWorld_FindObjectByLocalId(system, localId);
     if (companion == nullptr) {
         Debug_AssertFailed(); // rides alone
     }
@@ -400,14 +381,14 @@ void FinishWalk(TornWorldSystem *system, MapObject *walker)
     if (walker != nullptr) {
         TornWorld_RemoveExtraObject(system, walker);
     }
-    if (u16 *var = Var(system, kWalkVar)) {
+    if (u16 *var = TornWorld_GetVarAddress(system, kWalkVar)) {
         *var = 1;
     }
 }
 
 u32 StartWalk(TornWorldSystem *system, TornWorldRideWork *work)
 {
-    MapObject *walker = FindObject(system, kWalker);
+    MapObject *walker = TornWorld_FindObjectByLocalId(system, kWalker);
     if (walker == nullptr) {
         Debug_AssertFailed(); // nobody to walk off
         return TORN_WORLD_STEP_DONE;
@@ -435,7 +416,7 @@ u32 EndWalk(TornWorldSystem *system, TornWorldRideWork *work)
     }
     MovementScript_End(work->walk);
     work->walk = nullptr;
-    FinishWalk(system, FindObject(system, kWalker));
+    FinishWalk(system, TornWorld_FindObjectByLocalId(system, kWalker));
     return TORN_WORLD_STEP_DONE;
 }
 
