@@ -57,17 +57,9 @@ const DailyObjectRow kRows[DAILY_OBJECT_ROW_COUNT] = {
     { 19, 0, Units(120), 0, Units(104), 0, 0, 0, 0 },
 };
 
-struct DailyObjectSlot {
-    u16 used;
-    u16 propSlot;
-    s32 model;
-    MapProp *prop;
-};
-
 struct DailyObjectWork {
     FieldSystem *fieldSystem;
-    u8 *data;
-    DailyObjectSlot slots[DAILY_OBJECT_ROW_COUNT];
+    u16 used[DAILY_OBJECT_ROW_COUNT];
 };
 
 VarsFlags *VarsOf(FieldSystem *fieldSystem)
@@ -103,18 +95,16 @@ void PlaceRow(DailyObjectWork *work, const DailyObjectRow &row)
 {
     FieldSystem *fieldSystem = work->fieldSystem;
     auto *props = static_cast<MapProp *>(fieldSystem->mapProps);
-    for (DailyObjectSlot &slot : work->slots) {
-        if (slot.used != 0) {
+    for (u16 &used : work->used) {
+        if (used != 0) {
             continue;
         }
-        slot.used = 1;
-        slot.model = static_cast<s32>(DAILY_OBJECT_FIRST_MODEL + row.index);
+        used = 1;
         if (props != nullptr) {
             const FixedVec3 position = { row.x, row.y, row.z };
             const FixedVec3 rotation = {};
-            slot.propSlot = static_cast<u16>(MapProp_Add(props, fieldSystem->areaData, static_cast<u32>(slot.model),
-                &position, &rotation, static_cast<BuildingAnimationSet *>(fieldSystem->buildingAnimations)));
-            slot.prop = MapProp_FindByModelId(props, static_cast<u32>(slot.model));
+            MapProp_Add(props, fieldSystem->areaData, DAILY_OBJECT_FIRST_MODEL + row.index, &position, &rotation,
+                static_cast<BuildingAnimationSet *>(fieldSystem->buildingAnimations));
         }
         return;
     }
@@ -133,7 +123,6 @@ void DailyObjectGimmick_Setup(FieldSystem *fieldSystem)
     }
     std::memset(work, 0, sizeof *work);
     work->fieldSystem = fieldSystem;
-    work->data = FieldSystem_GetGimmickData(fieldSystem, kKind);
     fieldSystem->mapContext->gimmickData = work;
     for (u32 index = 0; index < SYSFLAG_DAILY_EVENTS; index++) {
         if (!IsShown(fieldSystem, index)) {
@@ -188,7 +177,7 @@ u32 DailyObjectGimmick_CountPlaced(FieldSystem *fieldSystem)
     DailyObjectWork *work = WorkOf(fieldSystem);
     u32 count = 0;
     for (u32 i = 0; work != nullptr && i < DAILY_OBJECT_ROW_COUNT; i++) {
-        count += work->slots[i].used;
+        count += work->used[i];
     }
     return count;
 }

@@ -2,6 +2,7 @@
 
 #include "support/archive_builder.h"
 #include "support/g2d_file_builder.h"
+#include "support/underground_effect_archive.h"
 
 #include <array>
 #include <cstring>
@@ -15,7 +16,6 @@ namespace {
 constexpr u32 kBlockCellBank = 0x4345424B;
 constexpr u32 kBlockAnimBank = 0x41424E4B;
 constexpr u32 kBlockScreen = 0x5343524E;
-constexpr s32 kListEnd = -2;
 constexpr u32 kFrames = 20;
 constexpr const char *kDefaultAnimPath = "data/clact_default.NANR";
 
@@ -142,23 +142,11 @@ std::vector<u8> ParticlePalette(u32 set)
     return PaletteFile(colours);
 }
 
-CellDesc SquareCell(u16 tile)
-{
-    CellDesc cell;
-    // 16 x 16 square centred on the position.
-    cell.oams.push_back({ 0x00F8, 0x41F8, tile });
-    cell.maxX = 8;
-    cell.maxY = 8;
-    cell.minX = -8;
-    cell.minY = -8;
-    return cell;
-}
-
 std::vector<u8> ParticleCellBank()
 {
     CellBankDesc cells;
-    cells.cells.push_back(SquareCell(1));
-    cells.cells.push_back(SquareCell(5));
+    cells.cells.push_back(UndergroundSquareCell(1));
+    cells.cells.push_back(UndergroundSquareCell(5));
     return G2dFile(kBlockCellBank, CellBankBlockData(cells));
 }
 
@@ -278,13 +266,7 @@ std::vector<u8> OverlayPalette(u16 first, u16 second)
 
 std::vector<u8> WeatherTableFile(u32 type, const std::vector<WeatherTableRow> &rows)
 {
-    std::vector<u8> bytes(4 + (rows.size() + 1) * sizeof(WeatherTableRow), 0);
-    std::memcpy(bytes.data(), &type, 4);
-    if (!rows.empty()) {
-        std::memcpy(bytes.data() + 4, rows.data(), rows.size() * sizeof(WeatherTableRow));
-    }
-    std::memcpy(bytes.data() + 4 + rows.size() * sizeof(WeatherTableRow), &kListEnd, 4);
-    return bytes;
+    return SpriteTableFile(type, rows);
 }
 
 std::vector<WeatherTableRow> WeatherTableRows(u32 tableMember)

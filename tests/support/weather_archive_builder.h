@@ -13,6 +13,7 @@
 // Overlays are 32 x 32 maps of a few patterned tiles: drifting streaks
 // (blizzard and sandstorm), a solid sheet (lightning, darkness, full),
 // cloudy blobs (faint, fog), bands (wavy fog) and a vignette (pulse).
+#include "game/graphics/sprite_resource.h"
 #include "zul/types.h"
 
 #include <vector>
@@ -32,14 +33,7 @@ inline constexpr u32 kWeatherFirstPaletteMember = 77;
 inline constexpr u32 kWeatherParticleSets = 10;
 
 // One resource table row, as stored (24 bytes).
-struct WeatherTableRow {
-    s32 archive;
-    s32 member;
-    s32 compressed;
-    s32 id;
-    s32 vramType;
-    s32 paletteCount;
-};
+using WeatherTableRow = SpriteResourceTableRow;
 
 // A resource list file of that type with the rows and a -2 row.
 std::vector<u8> WeatherTableFile(u32 type, const std::vector<WeatherTableRow> &rows);
