@@ -60,6 +60,13 @@ void TopicData::PutNickname(u32 at, const CreatureRecord *creature)
     }
 }
 
+void TopicData::PutCodes(u32 at, const u16 *codes, u32 have, u32 count)
+{
+    for (u32 i = 0; i < count; i++) {
+        Put16(at + 2 * i, codes != nullptr && i < have ? codes[i] : 0xFFFF);
+    }
+}
+
 u16 Get16(const u8 *bytes, u32 at)
 {
     return static_cast<u16>(bytes[at] | bytes[at + 1] << 8);

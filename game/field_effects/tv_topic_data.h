@@ -19,6 +19,8 @@ struct TopicData {
     void PutSummary(u32 at, const CreatureRecord *creature);
     // 11 codes when the creature is nicknamed; 22 zero bytes otherwise.
     void PutNickname(u32 at, const CreatureRecord *creature);
+    // count codes: the first `have` of codes (none when null), then end codes.
+    void PutCodes(u32 at, const u16 *codes, u32 have, u32 count);
 };
 
 u16 Get16(const u8 *bytes, u32 at);

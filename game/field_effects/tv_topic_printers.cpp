@@ -289,11 +289,7 @@ u32 Interview19(FieldSystem *, StringTemplate *words, const TvShowContext *topic
 {
     const u8 *d = Data(topic);
     Owner(words, 0, topic);
-    u16 name[TV_NAME_LENGTH];
-    for (u32 i = 0; i < TV_NAME_LENGTH; i++) {
-        name[i] = Get16(d, 6 + 2 * i);
-    }
-    TvTopic_SetNameSlot(words, 1, name, d[2], d[3]);
+    SetCodesFrom(words, 1, d + 6, TV_NAME_LENGTH, d[2], d[3]);
     StringTemplate_SetPhraseWord(words, 2, Get16(d, 22));
     switch (d[1]) {
     case 1:
@@ -544,11 +540,7 @@ u32 EventPlayerMet(FieldSystem *, StringTemplate *words, const TvShowContext *to
         Debug_AssertFailed();
     }
     // The stored trainer info opens with its 8-code name.
-    u16 name[TV_NAME_LENGTH];
-    for (u32 i = 0; i < TV_NAME_LENGTH; i++) {
-        name[i] = Get16(d, 4 + 2 * i);
-    }
-    TvTopic_SetNameSlot(words, 1, name, 0, topic->language);
+    SetCodesFrom(words, 1, d + 4, TV_NAME_LENGTH, 0, topic->language);
     return topic->topicId == 22 ? 36 : 37;
 }
 

@@ -108,9 +108,7 @@ void RecordGroup(FieldSystem *fieldSystem, u32 id)
     }
     const u16 *name = TrainerGroups_GetNameChars(SaveData_GetTrainerGroups(save), TRAINER_GROUP_JOINED, 0);
     TopicData data;
-    for (u32 i = 0; i < kGroupNameChars; i++) {
-        data.Put16(2 * i, name != nullptr && i < TRAINER_GROUP_NAME_LENGTH ? name[i] : 0xFFFF);
-    }
+    data.PutCodes(0, name, TRAINER_GROUP_NAME_LENGTH, kGroupNameChars);
     AddEvent(fieldSystem, id, data);
 }
 

@@ -164,9 +164,7 @@ void TvWatch_SetLinkPartner(void *tvData, u32 kind, const TrainerInfo *partner)
     edit.data.bytes[3] = static_cast<u8>(TrainerInfo_GetLanguage(partner));
     edit.data.bytes[4] = static_cast<u8>(TrainerInfo_GetGameVersion(partner));
     const u16 *name = TrainerInfo_GetNameChars(partner);
-    for (u32 i = 0; i < kPartnerNameChars; i++) {
-        edit.data.Put16(6 + 2 * i, name != nullptr ? name[i] : 0xFFFF);
-    }
+    edit.data.PutCodes(6, name, kPartnerNameChars, kPartnerNameChars);
     edit.Commit();
 }
 

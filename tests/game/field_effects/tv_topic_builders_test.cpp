@@ -251,3 +251,34 @@ TEST_F(TvTopicBuildersTest, FillerSpeciesSearchStopsOneOnWhenNoneIsSeen)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TvTopicBuildersTest, StoredEightCodeNamesStopAtTheirEndOrAtEight)
+{
+    const struct {
+        std::string name;
+        bool ended;
+    } cases[] = { { "ABCDEFGH", false }, { "Ann", true } };
+    for (const auto &c : cases) {
+        const test::Codes codes = test::GameChars(c.name);
+        std::vector<u8> bytes;
+        for (u16 code : codes) {
+            const std::vector<u8> le = Le16(code);
+            bytes.insert(bytes.end(), le.begin(), le.end());
+        }
+        if (c.ended) {
+            bytes.push_back(0xFF);
+            bytes.push_back(0xFF);
+            bytes.push_back('Z'); // past the end: never read
+            bytes.push_back(0);
+        }
+        Topic(19, { { 1, { 1 } }, { 6, bytes } });
+        u16 bank = 0;
+        EXPECT_EQ(TvTopic_Print(1, &field, words, &topic, &bank), 52u) << c.name;
+        EXPECT_EQ(bank, 415u);
+        EXPECT_TRUE(SlotIs(1, c.name)) << c.name;
+    }
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "game/data/party.h"
 #include "game/field/field_system.h"
 #include "game/field_effects/battle_tv_record.h"
+#include "game/field_effects/tv_topic_data.h"
 #include "game/system/save/save_data.h"
 #include "support/assert_counter.h"
 #include "support/creature_builder.h"
@@ -339,6 +340,33 @@ TEST_F(TvTopicsTest, CatchingZoneCountsCatchesAndRecordsOnlyWithOne)
     EXPECT_EQ(TvWatch_GetCatchingZoneCount(tv), 2u);
     TvTopic_RecordCatchingZone(&field);
     EXPECT_EQ(Payload(2, 15), Expect().At(0, Summary(84)).At(5, { 2 }).bytes);
+}
+
+TEST(TvTopicDataTest, PutCodesPadsWithEndCodesAndDropsWritesPastTheBuffer)
+{
+    const u16 name[] = { 0x123, 0x456, 0x789 };
+    const struct {
+        const u16 *codes;
+        u32 have;
+        u32 count;
+        std::vector<u16> expected;
+    } cases[] = {
+        { name, 3, 3, { 0x123, 0x456, 0x789 } },
+        { name, 2, 4, { 0x123, 0x456, 0xFFFF, 0xFFFF } },
+        { nullptr, 3, 2, { 0xFFFF, 0xFFFF } },
+    };
+    for (const auto &c : cases) {
+        tv::TopicData data;
+        data.PutCodes(6, c.codes, c.have, c.count);
+        for (u32 i = 0; i < c.expected.size(); i++) {
+            EXPECT_EQ(tv::Get16(data.bytes, 6 + 2 * i), c.expected[i]) << "code " << i;
+        }
+        EXPECT_EQ(tv::Get16(data.bytes, 6 + 2 * c.count), 0u) << "nothing past count";
+        EXPECT_EQ(tv::Get16(data.bytes, 4), 0u) << "nothing before at";
+    }
+    tv::TopicData edge;
+    edge.PutCodes(TV_TOPIC_PAYLOAD_SIZE - 2, name, 3, 3);
+    EXPECT_EQ(tv::Get16(edge.bytes, TV_TOPIC_PAYLOAD_SIZE - 2), 0x123u) << "only the code that fits";
 }
 
 } // namespace
