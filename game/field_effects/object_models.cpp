@@ -59,6 +59,32 @@ template <typename Resource> Resource *NewResource(FieldEffectManager *manager)
     return resource;
 }
 
+// A resource holding one model and render object per archive member.
+template <typename Resource, size_t N>
+Resource *NewModelSet(FieldEffectManager *manager, const u32 (&members)[N])
+{
+    static_assert(N == sizeof(Resource::models) / sizeof(Resource::models[0]));
+    auto *resource = NewResource<Resource>(manager);
+    if (resource != nullptr) {
+        for (size_t n = 0; n < N; n++) {
+            LoadModel(manager, &resource->models[n], &resource->renderObjs[n], members[n]);
+        }
+    }
+    return resource;
+}
+
+template <typename Resource> void FreeModelSet(void *data)
+{
+    auto *resource = static_cast<Resource *>(data);
+    if (resource == nullptr) {
+        return;
+    }
+    for (ModelResource &model : resource->models) {
+        ModelResource_Free(&model);
+    }
+    FieldEffectManager_FreeBlock(resource);
+}
+
 struct Context {
     FieldEffectManager *manager;
     void *resource;
@@ -428,25 +454,12 @@ PoolObject *FieldEffect_AddObjectModel(MapObject *object, const FixedVec3 *offse
 
 void *PatchResource_New(FieldEffectManager *manager)
 {
-    auto *resource = NewResource<PatchResource>(manager);
-    if (resource != nullptr) {
-        for (u32 n = 0; n < 3; n++) {
-            LoadModel(manager, &resource->models[n], &resource->renderObjs[n], kPatchMembers[n]);
-        }
-    }
-    return resource;
+    return NewModelSet<PatchResource>(manager, kPatchMembers);
 }
 
 void PatchResource_Free(void *data)
 {
-    auto *resource = static_cast<PatchResource *>(data);
-    if (resource == nullptr) {
-        return;
-    }
-    for (ModelResource &model : resource->models) {
-        ModelResource_Free(&model);
-    }
-    FieldEffectManager_FreeBlock(resource);
+    FreeModelSet<PatchResource>(data);
 }
 
 PoolObject *FieldEffect_AddPatch(MapObject *object)
@@ -497,25 +510,12 @@ void FieldEffect_FinishObjectAnim(PoolObject *effect)
 
 void *TileModelResource_New(FieldEffectManager *manager)
 {
-    auto *resource = NewResource<TileModelResource>(manager);
-    if (resource != nullptr) {
-        for (u32 n = 0; n < TILE_MODEL_COUNT; n++) {
-            LoadModel(manager, &resource->models[n], &resource->renderObjs[n], kTileMembers[n]);
-        }
-    }
-    return resource;
+    return NewModelSet<TileModelResource>(manager, kTileMembers);
 }
 
 void TileModelResource_Free(void *data)
 {
-    auto *resource = static_cast<TileModelResource *>(data);
-    if (resource == nullptr) {
-        return;
-    }
-    for (ModelResource &model : resource->models) {
-        ModelResource_Free(&model);
-    }
-    FieldEffectManager_FreeBlock(resource);
+    FreeModelSet<TileModelResource>(data);
 }
 
 PoolObject *FieldEffect_AddTileModel(MapObject *object, u32 modelIndex)
