@@ -1,6 +1,9 @@
 #include "game/field_effects/weather_kind.h"
 
+#include "fx/fx.h"
 #include "game/field_effects/weather_system.h"
+#include "game/graphics/sprite.h"
+#include "game/system/numbers/random.h"
 
 namespace {
 
@@ -151,4 +154,36 @@ void WeatherKind_Run(WeatherEffect *effect, const WeatherKind &kind)
             kind.afterUpdate(effect);
         }
     }
+}
+
+u32 WeatherKind_Draw()
+{
+    return RandomMT_Next();
+}
+
+s32 WeatherKind_Rand(u32 n)
+{
+    return n != 0 ? static_cast<s32>(RandomMT_Next() % n) : 0;
+}
+
+void WeatherKind_SetFrame(WeatherParticle *particle, u32 frame)
+{
+    if (particle->sprite != nullptr) {
+        Sprite_SetAnimFrame(particle->sprite, static_cast<u16>(frame));
+    }
+}
+
+void WeatherKind_Place(WeatherParticle *particle, s32 x, s32 y)
+{
+    WeatherParticle_SetPosition(particle, {x * FX_ONE, y * FX_ONE, 0});
+}
+
+void WeatherKind_ShowOverlay(WeatherEffect *)
+{
+    Weather_ShowOverlay(false);
+}
+
+void WeatherKind_HideOverlay(WeatherEffect *)
+{
+    Weather_HideOverlay();
 }

@@ -49,3 +49,17 @@ struct WeatherKind {
 };
 
 void WeatherKind_Run(WeatherEffect *effect, const WeatherKind &kind);
+
+// Small pieces the kinds' spawn and update functions share.
+u32 WeatherKind_Draw();
+s32 WeatherKind_Rand(u32 n); // 0 when n is 0
+void WeatherKind_SetFrame(WeatherParticle *particle, u32 frame);
+void WeatherKind_Place(WeatherParticle *particle, s32 x, s32 y);
+void WeatherKind_ShowOverlay(WeatherEffect *effect);
+void WeatherKind_HideOverlay(WeatherEffect *effect);
+
+template <typename T>
+T *WeatherKind_RecordOf(WeatherEffect *effect)
+{
+    return static_cast<T *>(effect->extra);
+}

@@ -13,34 +13,6 @@ const s32 kSandDy[8] = {2, 2, 2, 4, 4, 2, 2, 2};
 const s32 kSandDx[8] = {-3, -5, -5, -4, -5, -6, -10, -6};
 const s32 kSandDoubling[8] = {-3, -5, -5, -3, -5, -6, -10, -6};
 
-u32 Draw()
-{
-    return RandomMT_Next();
-}
-
-s32 Rand(u32 n)
-{
-    return n != 0 ? static_cast<s32>(RandomMT_Next() % n) : 0;
-}
-
-void SetFrame(WeatherParticle *particle, u32 frame)
-{
-    if (particle->sprite != nullptr) {
-        Sprite_SetAnimFrame(particle->sprite, static_cast<u16>(frame));
-    }
-}
-
-void Place(WeatherParticle *particle, s32 x, s32 y)
-{
-    WeatherParticle_SetPosition(particle, {x * FX_ONE, y * FX_ONE, 0});
-}
-
-template <typename T>
-T *RecordOf(WeatherEffect *effect)
-{
-    return static_cast<T *>(effect->extra);
-}
-
 s32 WindIndex(s32 windCounter)
 {
     const s32 w = windCounter / 40;
@@ -49,7 +21,7 @@ s32 WindIndex(s32 windCounter)
 
 void SandStart(WeatherEffect *effect, bool full)
 {
-    auto *r = RecordOf<SandRecord>(effect);
+    auto *r = WeatherKind_RecordOf<SandRecord>(effect);
     r->windCounter = 0;
     r->scroll = 0;
     r->windValue = 0;
@@ -60,22 +32,12 @@ void SandStart(WeatherEffect *effect, bool full)
 
 void SandLightStart(WeatherEffect *effect, bool)
 {
-    RecordOf<SandRecord>(effect)->windCounter = 0;
-}
-
-void ShowOverlay(WeatherEffect *)
-{
-    Weather_ShowOverlay(false);
-}
-
-void HideOverlay(WeatherEffect *)
-{
-    Weather_HideOverlay();
+    WeatherKind_RecordOf<SandRecord>(effect)->windCounter = 0;
 }
 
 void SandScroll(WeatherEffect *effect)
 {
-    auto *r = RecordOf<SandRecord>(effect);
+    auto *r = WeatherKind_RecordOf<SandRecord>(effect);
     const FixedVec2 d = WeatherEffect_ScrollParticlesPixels(effect);
     r->scroll = (r->scroll + 6) % 256;
     GX_SetBgOffset(kBg2, 2 * r->scroll - d.x, d.y - r->scroll);
@@ -83,7 +45,7 @@ void SandScroll(WeatherEffect *effect)
 
 void SlowFallStart(WeatherEffect *effect, bool full)
 {
-    auto *r = RecordOf<SlowFallRecord>(effect);
+    auto *r = WeatherKind_RecordOf<SlowFallRecord>(effect);
     r->doubleFlag = 0;
     r->scroll = 0;
     r->jumpTimer = 0;
@@ -96,14 +58,14 @@ void SlowFallStart(WeatherEffect *effect, bool full)
 void SlowFallStop(WeatherEffect *effect)
 {
     Weather_HideOverlay();
-    RecordOf<SlowFallRecord>(effect)->stopFlag = 1;
+    WeatherKind_RecordOf<SlowFallRecord>(effect)->stopFlag = 1;
 }
 
 // The overlay sinks 0.4 pixel a frame, jumps sideways every 31 frames and
 // follows the camera, vertically five times finer.
 void SlowFallScroll(WeatherEffect *effect)
 {
-    auto *r = RecordOf<SlowFallRecord>(effect);
+    auto *r = WeatherKind_RecordOf<SlowFallRecord>(effect);
     const FixedVec2 d = WeatherEffect_ScrollParticlesPixels(effect);
     s32 x = static_cast<s16>(r->scroll >> 16) + d.x;
     s32 y = static_cast<s16>(r->scroll & 0xFFFF) - 5 * d.y;
@@ -150,8 +112,8 @@ WeatherKind SandKind(bool storm)
     if (storm) {
         k.cameraCompensation = false; // the scroll step compensates, in whole pixels
         k.start = SandStart;
-        k.fadedIn = ShowOverlay;
-        k.stopTaken = HideOverlay;
+        k.fadedIn = WeatherKind_ShowOverlay;
+        k.stopTaken = WeatherKind_HideOverlay;
         k.runCount = WeatherSandstorm_RunCount;
         k.afterUpdate = SandScroll;
     } else {
@@ -185,7 +147,7 @@ WeatherKind SlowFallKind()
     k.spawn = WeatherSlowFall_Spawn;
     k.update = WeatherSlowFall_UpdateSpeck;
     k.start = SlowFallStart;
-    k.fadedIn = ShowOverlay;
+    k.fadedIn = WeatherKind_ShowOverlay;
     k.stopTaken = SlowFallStop;
     k.afterUpdate = SlowFallScroll;
     return k;
@@ -246,14 +208,14 @@ const WeatherKind kMotes = MotesKind();
 
 s32 WeatherSandstorm_RunCount(WeatherEffect *effect, s32 count)
 {
-    auto *r = RecordOf<SandRecord>(effect);
+    auto *r = WeatherKind_RecordOf<SandRecord>(effect);
     r->windValue = kSandDoubling[WindIndex(r->windCounter)];
     return r->windValue < -5 ? count * 2 : count;
 }
 
 s32 WeatherSand_Spawn(WeatherEffect *effect, s32 count)
 {
-    auto *r = RecordOf<SandRecord>(effect);
+    auto *r = WeatherKind_RecordOf<SandRecord>(effect);
     s32 w = 0;
     if (r != nullptr) {
         r->windCounter = (r->windCounter + 1) % 320;
@@ -266,21 +228,21 @@ s32 WeatherSand_Spawn(WeatherEffect *effect, s32 count)
         }
         auto *p = static_cast<SandParticle *>(particle->data);
         p->count = 0;
-        const s32 b = Rand(20);
+        const s32 b = WeatherKind_Rand(20);
         p->lifetime = b + 15;
         const s32 m = 4 - b / 6;
         p->dy = kSandDy[w] * m;
         p->dx = kSandDx[w] * m;
         p->state = 0;
         p->dxChange = kSandDx[w];
-        if (Rand(1000) == 777) {
+        if (WeatherKind_Rand(1000) == 777) {
             p->dy += p->dy / 2;
-            SetFrame(particle, 4);
+            WeatherKind_SetFrame(particle, 4);
         } else {
-            SetFrame(particle, static_cast<u32>(m - 1));
+            WeatherKind_SetFrame(particle, static_cast<u32>(m - 1));
         }
-        const s32 x = Rand(24) + 262;
-        Place(particle, x, Rand(192) - 64);
+        const s32 x = WeatherKind_Rand(24) + 262;
+        WeatherKind_Place(particle, x, WeatherKind_Rand(192) - 64);
     }
     return count;
 }
@@ -311,7 +273,7 @@ void WeatherSand_UpdateParticle(WeatherParticle *particle)
 
 s32 WeatherSlowFall_Spawn(WeatherEffect *effect, s32 count)
 {
-    auto *r = RecordOf<SlowFallRecord>(effect);
+    auto *r = WeatherKind_RecordOf<SlowFallRecord>(effect);
     const bool doubled = r != nullptr && r->doubleFlag == 1;
     const s32 total = doubled ? count * 2 : count;
     for (s32 i = 0; i < total; ++i) {
@@ -320,17 +282,17 @@ s32 WeatherSlowFall_Spawn(WeatherEffect *effect, s32 count)
             return 0;
         }
         auto *s = static_cast<Speck *>(particle->data);
-        SetFrame(particle, Draw() & 3);
-        s->dx = (Draw() & 1) != 0 ? -1 : 1;
-        Draw();
+        WeatherKind_SetFrame(particle, WeatherKind_Draw() & 3);
+        s->dx = (WeatherKind_Draw() & 1) != 0 ? -1 : 1;
+        WeatherKind_Draw();
         s->yInterval = 1;
         s->counter = 0;
         s->doubleFlag = r != nullptr ? &r->doubleFlag : nullptr;
         s->stopFlag = r != nullptr ? &r->stopFlag : nullptr;
-        s->linger = Rand(20) + 10;
-        const s32 x = Rand(414) - 32;
-        const s32 y = (doubled && i >= count ? -40 : -8) - Rand(20);
-        Place(particle, x, y);
+        s->linger = WeatherKind_Rand(20) + 10;
+        const s32 x = WeatherKind_Rand(414) - 32;
+        const s32 y = (doubled && i >= count ? -40 : -8) - WeatherKind_Rand(20);
+        WeatherKind_Place(particle, x, y);
     }
     return total;
 }
@@ -372,26 +334,26 @@ s32 WeatherSparkle_Spawn(WeatherEffect *effect, s32 count)
         }
         auto *s = static_cast<SparkleSpeck *>(particle->data);
         s->count = 0;
-        s->lifetime = Rand(5) + 7;
-        s->dx = (Rand(1000) & 1) != 0 ? -1 : 1;
+        s->lifetime = WeatherKind_Rand(5) + 7;
+        s->dx = (WeatherKind_Rand(1000) & 1) != 0 ? -1 : 1;
         s->dy = 1;
-        s->xInterval = Rand(6) + 3;
-        s->yInterval = Rand(5) + 4;
-        const u32 a = Draw();
-        const s32 x = Rand(384) - 64;
-        const s32 y = static_cast<s32>(Draw() & 0xFF) - 8;
-        Place(particle, x, y);
+        s->xInterval = WeatherKind_Rand(6) + 3;
+        s->yInterval = WeatherKind_Rand(5) + 4;
+        const u32 a = WeatherKind_Draw();
+        const s32 x = WeatherKind_Rand(384) - 64;
+        const s32 y = static_cast<s32>(WeatherKind_Draw() & 0xFF) - 8;
+        WeatherKind_Place(particle, x, y);
         const FixedVec3 placed = WeatherParticle_GetPosition(particle);
         const s32 px = placed.x / FX_ONE;
         const s32 py = placed.y / FX_ONE;
         const s32 top = 50 - px / 3;
         const s32 span = 206 - px / 3;
-        const s32 bottom = top + Rand(span > 0 ? static_cast<u32>(span) : 1u);
+        const s32 bottom = top + WeatherKind_Rand(span > 0 ? static_cast<u32>(span) : 1u);
         if (py < top || py > bottom) {
-            SetFrame(particle, Draw() & 3);
+            WeatherKind_SetFrame(particle, WeatherKind_Draw() & 3);
         } else {
             s->lifetime *= 2;
-            SetFrame(particle, a % 20);
+            WeatherKind_SetFrame(particle, a % 20);
         }
     }
     return count;
@@ -425,24 +387,24 @@ s32 WeatherMotes_Spawn(WeatherEffect *effect, s32 count)
             return 0;
         }
         auto *m = static_cast<RisingMote *>(particle->data);
-        const s32 a = Rand(14);
-        SetFrame(particle, static_cast<u32>(a));
+        const s32 a = WeatherKind_Rand(14);
+        WeatherKind_SetFrame(particle, static_cast<u32>(a));
         const s32 j = a / 4 + 1;
-        m->slowFrames = (Rand(25) + 8) * j;
+        m->slowFrames = (WeatherKind_Rand(25) + 8) * j;
         m->acceleration = 16 / j;
         m->speed = 0;
-        m->side = static_cast<s32>(Draw() & 1);
+        m->side = static_cast<s32>(WeatherKind_Draw() & 1);
         m->swayTimer = 1;
-        const s32 x = static_cast<s32>(Draw() & 0x1FF) - 128;
+        const s32 x = static_cast<s32>(WeatherKind_Draw() & 0x1FF) - 128;
         s32 y = 0;
         if (j == 4) {
-            y = static_cast<s32>((Draw() & 0x1F) | 0xA0);
+            y = static_cast<s32>((WeatherKind_Draw() & 0x1F) | 0xA0);
         } else if (j == 3) {
-            y = static_cast<s32>(Draw() & 0x7F) + 64;
+            y = static_cast<s32>(WeatherKind_Draw() & 0x7F) + 64;
         } else {
-            y = Rand(192) + 8;
+            y = WeatherKind_Rand(192) + 8;
         }
-        Place(particle, x, y);
+        WeatherKind_Place(particle, x, y);
     }
     return count;
 }

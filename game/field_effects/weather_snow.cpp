@@ -13,28 +13,6 @@ const s32 kBendPeriods[4] = {16, 32, 16, 10};
 const s32 kWindDx[4] = {-4, -6, -8, -10};
 const s32 kWindDy[4] = {2, 4, 2, 4};
 
-u32 Draw()
-{
-    return RandomMT_Next();
-}
-
-s32 Rand(u32 n)
-{
-    return static_cast<s32>(RandomMT_Next() % n);
-}
-
-void SetFrame(WeatherParticle *particle, u32 frame)
-{
-    if (particle->sprite != nullptr) {
-        Sprite_SetAnimFrame(particle->sprite, static_cast<u16>(frame));
-    }
-}
-
-void Place(WeatherParticle *particle, s32 x, s32 y)
-{
-    WeatherParticle_SetPosition(particle, {x * FX_ONE, y * FX_ONE, 0});
-}
-
 void Move(WeatherParticle *particle, s32 dx, s32 dy)
 {
     FixedVec3 p = WeatherParticle_GetPosition(particle);
@@ -48,15 +26,9 @@ void SetBg2Offset(s32 x, s32 y)
     GX_SetBgOffset(kBg2, x, y);
 }
 
-template <typename T>
-T *RecordOf(WeatherEffect *effect)
-{
-    return static_cast<T *>(effect->extra);
-}
-
 void SnowStart(WeatherEffect *effect, bool full)
 {
-    auto *r = RecordOf<SnowRecord>(effect);
+    auto *r = WeatherKind_RecordOf<SnowRecord>(effect);
     r->doubleFlag = 0;
     if (full) {
         r->lingerFlag = 0;
@@ -65,41 +37,31 @@ void SnowStart(WeatherEffect *effect, bool full)
 
 void SnowFadedOut(WeatherEffect *effect)
 {
-    RecordOf<SnowRecord>(effect)->lingerFlag = 1;
+    WeatherKind_RecordOf<SnowRecord>(effect)->lingerFlag = 1;
 }
 
 void DrivingStart(WeatherEffect *effect, bool)
 {
-    auto *r = RecordOf<DrivingSnowRecord>(effect);
+    auto *r = WeatherKind_RecordOf<DrivingSnowRecord>(effect);
     r->spawnCounter = 0;
     r->scroll = 0;
 }
 
 void DrivingScroll(WeatherEffect *effect)
 {
-    auto *r = RecordOf<DrivingSnowRecord>(effect);
+    auto *r = WeatherKind_RecordOf<DrivingSnowRecord>(effect);
     r->scroll = (r->scroll + 6) % 256;
     SetBg2Offset(r->scroll, -r->scroll);
 }
 
 void BlizzardStart(WeatherEffect *effect, bool full)
 {
-    auto *r = RecordOf<BlizzardRecord>(effect);
+    auto *r = WeatherKind_RecordOf<BlizzardRecord>(effect);
     r->windCounter = 0;
     r->scroll = 0;
     if (full) {
         Weather_ShowOverlay(false);
     }
-}
-
-void BlizzardFadedIn(WeatherEffect *)
-{
-    Weather_ShowOverlay(false);
-}
-
-void BlizzardStopTaken(WeatherEffect *)
-{
-    Weather_HideOverlay();
 }
 
 s32 WindIndex(const BlizzardRecord *r)
@@ -110,7 +72,7 @@ s32 WindIndex(const BlizzardRecord *r)
 
 void BlizzardScroll(WeatherEffect *effect)
 {
-    auto *r = RecordOf<BlizzardRecord>(effect);
+    auto *r = WeatherKind_RecordOf<BlizzardRecord>(effect);
     r->scroll = (r->scroll + 12) % 256;
     SetBg2Offset(2 * r->scroll, -r->scroll);
 }
@@ -195,8 +157,8 @@ WeatherKind BlizzardKind()
     k.spawn = WeatherBlizzard_Spawn;
     k.update = WeatherBlizzard_UpdateParticle;
     k.start = BlizzardStart;
-    k.fadedIn = BlizzardFadedIn;
-    k.stopTaken = BlizzardStopTaken;
+    k.fadedIn = WeatherKind_ShowOverlay;
+    k.stopTaken = WeatherKind_HideOverlay;
     k.runCount = WeatherBlizzard_RunCount;
     k.afterUpdate = BlizzardScroll;
     return k;
@@ -211,12 +173,12 @@ const WeatherKind kBlizzard = BlizzardKind();
 
 s32 WeatherBlizzard_RunCount(WeatherEffect *effect, s32 count)
 {
-    return kWindDx[WindIndex(RecordOf<BlizzardRecord>(effect))] < -7 ? count * 2 : count;
+    return kWindDx[WindIndex(WeatherKind_RecordOf<BlizzardRecord>(effect))] < -7 ? count * 2 : count;
 }
 
 s32 WeatherSnow_Spawn(WeatherEffect *effect, s32 count)
 {
-    auto *r = RecordOf<SnowRecord>(effect);
+    auto *r = WeatherKind_RecordOf<SnowRecord>(effect);
     const bool doubled = r != nullptr && r->doubleFlag == 1;
     const s32 total = doubled ? count * 2 : count;
     for (s32 i = 0; i < total; ++i) {
@@ -225,21 +187,21 @@ s32 WeatherSnow_Spawn(WeatherEffect *effect, s32 count)
             return 0;
         }
         auto *f = static_cast<SnowFlake *>(particle->data);
-        SetFrame(particle, Draw() & 3);
+        WeatherKind_SetFrame(particle, WeatherKind_Draw() & 3);
         f->sway = 10;
         f->timers = 0;
         f->frameCounter = 0;
         f->phase = 0;
-        const u32 c = Draw();
+        const u32 c = WeatherKind_Draw();
         f->linger = static_cast<s32>(c % 60) + 4;
         f->dx = (c & 1) != 0 ? -1 : 1;
-        f->xInterval = static_cast<s32>(Draw() & 1) | 4;
-        f->yInterval = static_cast<s32>(Draw() & 1) + 1;
+        f->xInterval = static_cast<s32>(WeatherKind_Draw() & 1) | 4;
+        f->yInterval = static_cast<s32>(WeatherKind_Draw() & 1) + 1;
         f->doubleFlag = r != nullptr ? &r->doubleFlag : nullptr;
         f->lingerFlag = r != nullptr ? &r->lingerFlag : nullptr;
-        const s32 x = Rand(414) - 32;
-        const s32 y = (doubled && i >= count ? -40 : -8) - Rand(20);
-        Place(particle, x, y);
+        const s32 x = WeatherKind_Rand(414) - 32;
+        const s32 y = (doubled && i >= count ? -40 : -8) - WeatherKind_Rand(20);
+        WeatherKind_Place(particle, x, y);
     }
     return total;
 }
@@ -290,7 +252,7 @@ void WeatherSnow_UpdateFlake(WeatherParticle *particle)
 
 s32 WeatherDrivingSnow_Spawn(WeatherEffect *effect, s32 count)
 {
-    auto *r = RecordOf<DrivingSnowRecord>(effect);
+    auto *r = WeatherKind_RecordOf<DrivingSnowRecord>(effect);
     for (s32 i = 0; i < count; ++i) {
         WeatherParticle *particle = WeatherEffect_TakeParticle(effect, sizeof(DrivingFlake));
         if (particle == nullptr) {
@@ -304,13 +266,13 @@ s32 WeatherDrivingSnow_Spawn(WeatherEffect *effect, s32 count)
         auto *f = static_cast<DrivingFlake *>(particle->data);
         f->bendPeriod = kBendPeriods[band >= 0 && band < 4 ? band : 0];
         f->count = 0;
-        f->lifetime = Rand(42) + 4;
+        f->lifetime = WeatherKind_Rand(42) + 4;
         const s32 size = (f->lifetime - 4) / 15;
-        SetFrame(particle, static_cast<u32>(size));
+        WeatherKind_SetFrame(particle, static_cast<u32>(size));
         f->dx = -(size + 1);
         f->dy = 2 * (size + 1);
         f->state = 0;
-        Place(particle, Rand(420) + 20 * size - 20, -8);
+        WeatherKind_Place(particle, WeatherKind_Rand(420) + 20 * size - 20, -8);
     }
     return count;
 }
@@ -343,7 +305,7 @@ void WeatherDrivingSnow_UpdateFlake(WeatherParticle *particle)
 
 s32 WeatherBlizzard_Spawn(WeatherEffect *effect, s32 count)
 {
-    auto *r = RecordOf<BlizzardRecord>(effect);
+    auto *r = WeatherKind_RecordOf<BlizzardRecord>(effect);
     s32 w = 0;
     if (r != nullptr) {
         r->windCounter = (r->windCounter + 1) % 2048;
@@ -356,16 +318,16 @@ s32 WeatherBlizzard_Spawn(WeatherEffect *effect, s32 count)
         }
         auto *p = static_cast<WindParticle *>(particle->data);
         p->counter = 0;
-        p->lifetime = Rand(6) + 18;
-        const u32 c = Draw() & 3;
-        SetFrame(particle, c);
+        p->lifetime = WeatherKind_Rand(6) + 18;
+        const u32 c = WeatherKind_Draw() & 3;
+        WeatherKind_SetFrame(particle, c);
         const s32 k = c == 3 ? 5 : static_cast<s32>(c) + 1;
         p->dx = kWindDx[w] * k;
         p->dy = kWindDy[w] * k;
         p->state = 0;
         p->dxChange = kWindDx[w];
-        const s32 x = Rand(24) + 256;
-        Place(particle, x, Rand(168) - 32);
+        const s32 x = WeatherKind_Rand(24) + 256;
+        WeatherKind_Place(particle, x, WeatherKind_Rand(168) - 32);
     }
     return 4 * count;
 }
