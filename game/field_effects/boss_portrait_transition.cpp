@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr s32 kFx = 4096;
+using effect_sprite::kFx;
 constexpr u32 kNameLayer = 2;
 constexpr u32 kBandLayer = 3;
 constexpr u32 kNamePaletteMember = 11;

@@ -25,7 +25,8 @@
 
 namespace {
 
-constexpr s32 kFx = 4096;
+using effect_sprite::kAffineDouble;
+using effect_sprite::kFx;
 constexpr u8 kPaintColour = 15;
 
 EncounterEffect *EffectOf(void *data)
@@ -60,7 +61,6 @@ void ShowObjLayer()
 }
 
 constexpr u32 kMaxEffectSprites = 3;
-constexpr u8 kAffineDouble = 2;
 
 // The transition's sprite set: one graphic, up to three sprites. A sprite
 // that could not be made stays null and every helper below skips it.

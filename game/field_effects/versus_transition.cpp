@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr s32 kFx = 4096;
+using effect_sprite::kFx;
 constexpr u32 kNameLayer = 2;
 constexpr u32 kNamePaletteMember = 11;
 constexpr u32 kFirstParticles = 107;
