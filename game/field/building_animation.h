@@ -17,7 +17,8 @@
 // answered with the call's failure value (none, 0, nothing done). Main
 // thread only; everything lives in the map's heap 4.
 //
-// Sources: building_animation.cpp, building_animation_group.cpp.
+// Sources: building_animation.cpp, building_animation_group.cpp,
+// door_animation.cpp (the door buildings and the scripts' door commands).
 #include "game/graphics/scene3d/model3d.h"
 #include "heap/allocator.h"
 #include "zul/types.h"

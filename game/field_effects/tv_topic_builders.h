@@ -5,7 +5,8 @@
 // data bytes; generated (4) and filler (5) topics are made from the save
 // and random numbers. A received topic whose species, ribbon, nature,
 // choice or bank entry lies outside its table cannot be presented.
-// Sources: tv_topic_builders.cpp, tv_topic_printers.cpp.
+// Sources: tv_topic_builders.cpp, tv_topic_printers.cpp,
+// tv_topic_generated.cpp (the topics made up at broadcast time and the fillers).
 #include "zul/types.h"
 
 struct FieldSystem;

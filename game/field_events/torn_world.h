@@ -14,7 +14,8 @@
 // torn_world_rotation.cpp, torn_world_queries.cpp, torn_world_models.cpp
 // (model kinds, model, animation and render slots), torn_world_platforms.cpp,
 // torn_world_scenery.cpp (scenery models and the flyby),
-// torn_world_objects.cpp (layer objects and flag boxes); the layer slots,
+// torn_world_objects.cpp (layer objects and flag boxes), torn_world_graphics.cpp
+// and torn_world_height_tint.cpp; the layer slots,
 // the next layer's terrain and the transitions are in torn_world_layers.h.
 #include "fx/fx_types.h"
 #include "game/field_effects/anim_resource.h"

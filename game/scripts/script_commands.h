@@ -5,23 +5,26 @@
 // act only when the context is still running; an operand that indexes a
 // table (register 0-3, condition 0-5) is checked before use.
 //
-// Sources: script_command_table.cpp, script_commands_core.cpp,
-// script_commands_map.cpp, script_commands_player.cpp,
-// script_commands_starter.cpp,
-// script_commands_items.cpp, script_commands_message.cpp,
-// script_commands_objects.cpp, script_commands_menu.cpp,
-// script_commands_rematch.cpp, script_commands_words.cpp,
-// script_commands_screens.cpp, script_commands_apps.cpp,
-// script_commands_sound.cpp, script_commands_trainer.cpp,
-// script_commands_tutor.cpp, script_commands_streak_records.cpp,
-// script_commands_money.cpp, script_commands_shop.cpp,
-// script_commands_records.cpp, script_commands_berries.cpp,
-// script_commands_heights.cpp, script_commands_map_events.cpp,
-// script_commands_wild.cpp, script_commands_saved_records.cpp.
-// script_commands_link.cpp, script_commands_underground.cpp.
-// script_commands_contest.cpp, script_commands_gifts.cpp,
-// script_commands_scenes.cpp.
-// script_commands_sound.cpp.
+// Sources: script_command_table.cpp, script_commands_apps.cpp,
+// script_commands_berries.cpp, script_commands_chance.cpp,
+// script_commands_contest.cpp, script_commands_core.cpp,
+// script_commands_day_care.cpp, script_commands_field_scenes.cpp,
+// script_commands_gifts.cpp, script_commands_heights.cpp,
+// script_commands_items.cpp, script_commands_journal.cpp,
+// script_commands_link.cpp, script_commands_map.cpp,
+// script_commands_map_events.cpp, script_commands_menu.cpp,
+// script_commands_message.cpp, script_commands_migration.cpp,
+// script_commands_money.cpp, script_commands_move_screens.cpp,
+// script_commands_objects.cpp, script_commands_party.cpp,
+// script_commands_player.cpp, script_commands_progress.cpp,
+// script_commands_records.cpp, script_commands_rematch.cpp,
+// script_commands_save.cpp, script_commands_saved_records.cpp,
+// script_commands_scenes.cpp, script_commands_screens.cpp,
+// script_commands_shop.cpp, script_commands_sign.cpp,
+// script_commands_sound.cpp, script_commands_starter.cpp,
+// script_commands_streak_records.cpp, script_commands_trainer.cpp,
+// script_commands_tutor.cpp, script_commands_underground.cpp,
+// script_commands_wild.cpp, script_commands_words.cpp.
 #include "game/scripts/script_context.h"
 
 struct Options;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -13,6 +14,40 @@
 #include <unistd.h>
 
 namespace test {
+
+namespace {
+
+// A loaded machine stretches a child's wall time, not the work it does: the
+// budget counts the child's processor time, with a wall-clock cap this many
+// times longer for a child that hangs without working.
+constexpr int kWallRoom = 4;
+
+// User and system time of a process so far, in seconds (0 once it is gone).
+double ProcessorSeconds(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE *stat = std::fopen(path, "r");
+    if (stat == nullptr) {
+        return 0;
+    }
+    char line[1024];
+    size_t n = std::fread(line, 1, sizeof line - 1, stat);
+    std::fclose(stat);
+    line[n] = '\0';
+    // Fields after the name, which may hold spaces: state is field 3,
+    // utime and stime fields 14 and 15.
+    const char *rest = std::strrchr(line, ')');
+    unsigned long user = 0;
+    unsigned long system = 0;
+    if (rest == nullptr
+        || std::sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2) {
+        return 0;
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
 
 std::vector<ChildResult> ForkRunSideBySide(const std::vector<std::function<int()>> &bodies, int timeoutSeconds)
 {
@@ -68,7 +103,11 @@ std::vector<ChildResult> ForkRunSideBySide(const std::vector<std::function<int()
         }
         timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        if (now.tv_sec - start.tv_sec >= timeoutSeconds) {
+        bool overBudget = now.tv_sec - start.tv_sec >= static_cast<time_t>(timeoutSeconds) * kWallRoom;
+        for (size_t i : owners) {
+            overBudget = overBudget || ProcessorSeconds(pids[i]) >= timeoutSeconds;
+        }
+        if (overBudget) {
             for (size_t i : owners) {
                 kill(pids[i], SIGKILL);
                 close(reads[i]);

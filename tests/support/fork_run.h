@@ -1,6 +1,9 @@
 #pragma once
 // Runs code in a forked child so that tests can exercise paths that exit,
 // trap, re-execute the process or leave global state behind.
+//
+// Sources: fork_run.cpp, test_main.cpp (the main every test program shares:
+// it serves re-executed children and answers the host's message boxes).
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,7 +18,9 @@ struct ChildResult {
 };
 
 // The child runs body and then exits with its result (0 when it returns 0).
-// A child still running after timeoutSeconds is killed with SIGKILL.
+// A child that has worked timeoutSeconds of processor time, or has run four
+// times that long on the clock, is killed with SIGKILL: a loaded machine
+// slows a child down without ending it.
 ChildResult ForkRun(const std::function<int()> &body, int timeoutSeconds = 30);
 // Several children at once, one per body, all started before any is waited
 // for; the timeout covers them all.

@@ -1,8 +1,26 @@
 #include "support/fork_run.h"
 
+#include "sim/sim_message_box.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+// Weak: only programs that link the host's message boxes have it, and only
+// they can show one.
+SimMessageBoxHandler SIM_SetMessageBoxHandler(SimMessageBoxHandler handler) __attribute__((weak));
+
+namespace {
+
+// No one clicks a box in a test: each is answered at once, its text kept in
+// the output. A test of the boxes themselves sets its own handler.
+void AnswerMessageBox(const char *title, const char *text)
+{
+    std::printf("[message box] %s: %s\n", title, text);
+    std::fflush(stdout);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -15,6 +33,9 @@ int main(int argc, char **argv)
             std::fclose(out);
         }
         return 0;
+    }
+    if (SIM_SetMessageBoxHandler != nullptr) {
+        SIM_SetMessageBoxHandler(AnswerMessageBox);
     }
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

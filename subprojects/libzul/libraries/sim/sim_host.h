@@ -11,9 +11,10 @@ union SDL_Event;
 struct SDL_Window;
 
 // SDL, audio, the window with its OpenGL 4.2 core context, the presentation
-// resources and the debug UI. Where no window can be shown (no display, a
-// video driver that shows nothing and was not asked for) it says why and
-// ends the process with status 1.
+// resources and the debug UI. A display that DISPLAY or WAYLAND_DISPLAY
+// names but that does not answer is asked again for up to 10 seconds. Where
+// no window can be shown then (no display, a video driver that shows nothing
+// and was not asked for) it says why and ends the process with status 1.
 void SIM_InitHost();
 SDL_Window *SIM_GetWindow();
 // R, G, B, A per pixel, rows top to bottom; nothing happens without a window.

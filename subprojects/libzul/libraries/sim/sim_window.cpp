@@ -121,6 +121,57 @@ bool ShowsNothing(const char *driver)
     return asked == nullptr || SDL_strcasecmp(asked, driver) != 0;
 }
 
+// A display the environment names may answer late (a server still
+// starting, or one busy with many clients): it is asked again for a while
+// before the window gives up.
+constexpr u32 kDisplayWaitMs = 10000;
+
+bool DisplayNamed()
+{
+    const char *x11 = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+}
+
+// SDL with its video (and audio when there is some), on a driver that shows
+// something; exits with 1, saying why, when none comes within the wait.
+void StartVideo()
+{
+    u32 waited = 0;
+    u32 pause = 50;
+    bool said = false;
+    for (;;) {
+        const char *failure = nullptr;
+        // Audio alone may be missing; the window may not.
+        if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0
+            && SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
+            failure = "video";
+        } else if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+            failure = "display";
+        } else {
+            return;
+        }
+        if (!DisplayNamed() || waited >= kDisplayWaitMs) {
+            if (failure[0] == 'v') {
+                std::printf("The window could not be opened: SDL could not start its video: %s\n", SDL_GetError());
+            } else {
+                std::printf("The window could not be opened: no display was found (neither DISPLAY nor "
+                            "WAYLAND_DISPLAY leads to one)\n");
+            }
+            std::exit(1);
+        }
+        if (!said) {
+            std::printf("The display does not answer yet; waiting up to %u seconds for it\n", kDisplayWaitMs / 1000);
+            std::fflush(stdout);
+            said = true;
+        }
+        SDL_Quit();
+        SDL_Delay(pause);
+        waited += pause;
+        pause = std::min<u32>(pause * 2, 1000);
+    }
+}
+
 } // namespace
 
 void SIM_ComputeWindowSize(const SimOptions *o, const char *steamDeck, int *width, int *height)
@@ -146,18 +197,7 @@ void SIM_ComputeWindowSize(const SimOptions *o, const char *steamDeck, int *widt
 
 void SIM_InitHost()
 {
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
-        // Audio alone may be missing; the window may not.
-        if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
-            std::printf("The window could not be opened: SDL could not start its video: %s\n", SDL_GetError());
-            std::exit(1);
-        }
-    }
-    if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
-        std::printf("The window could not be opened: no display was found (neither DISPLAY nor "
-                    "WAYLAND_DISPLAY leads to one)\n");
-        std::exit(1);
-    }
+    StartVideo();
     SIM_OpenAudio(44100);
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);

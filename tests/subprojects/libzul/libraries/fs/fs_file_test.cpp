@@ -44,7 +44,7 @@ public:
     explicit ScriptedPlayer(std::vector<std::string> picks)
         : picks_(std::move(picks))
     {
-        SIM_SetMessageBoxHandler([this](const char *title, const char *text) {
+        previousBox_ = SIM_SetMessageBoxHandler([this](const char *title, const char *text) {
             boxes.push_back(std::string(title) + "|" + text);
         });
         SIM_RomChooser_SetFrameFunction([this] {
@@ -65,7 +65,7 @@ public:
     }
     ~ScriptedPlayer()
     {
-        SIM_SetMessageBoxHandler(nullptr);
+        SIM_SetMessageBoxHandler(previousBox_);
         SIM_RomChooser_SetFrameFunction(nullptr);
     }
 
@@ -76,6 +76,7 @@ public:
 private:
     std::vector<std::string> picks_;
     size_t next_ = 0;
+    SimMessageBoxHandler previousBox_;
 };
 
 const char *const kBox = "ROM Extraction Required|ROM filesystem is missing. Select 'OK' and choose a VQZ ROM "

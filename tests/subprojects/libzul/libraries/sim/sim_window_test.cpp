@@ -11,11 +11,14 @@
 
 #include <SDL.h>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -265,6 +268,84 @@ TEST(SimWindow, PauseRepeatsFramesWithoutReturning)
     SIM_RunHostFrame();
     EXPECT_EQ(sFrames, 6);
     SIM_SetVBlankRaiser(nullptr);
+}
+
+// A display number no server on this machine holds.
+int FreeDisplayNumber()
+{
+    for (int n = 240; n < 480; n++) {
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        if (access(socket.c_str(), F_OK) != 0 && access(lock.c_str(), F_OK) != 0) {
+            return n;
+        }
+    }
+    return -1;
+}
+
+// An X server on that display, started after a delay by a process of its own.
+pid_t StartXServerLater(int display, int delayMs)
+{
+    std::string name = ":" + std::to_string(display);
+    pid_t pid = fork();
+    if (pid == 0) {
+        usleep(static_cast<useconds_t>(delayMs) * 1000);
+        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+            static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+void EndProcess(pid_t pid)
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// A busy or starting display server must not cost the player the window.
+TEST(SimWindowDisplayWait, ADisplayThatAnswersLateStillGetsTheWindow)
+{
+    test::TempDir dir;
+    int display = FreeDisplayNumber();
+    ASSERT_GE(display, 0);
+    pid_t server = StartXServerLater(display, 1500);
+    test::ChildResult child = test::ForkRun([&] {
+        setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        OpenWindow();
+        std::printf("window %s\n", WindowReport().c_str());
+        return 0;
+    }, 60);
+    EndProcess(server);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("waiting up to 10 seconds"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("window "), std::string::npos) << child.output;
+}
+
+TEST(SimWindowDisplayWait, ADisplayThatNeverAnswersEndsWithOneAfterTheWait)
+{
+    test::TempDir dir;
+    int display = FreeDisplayNumber();
+    ASSERT_GE(display, 0);
+    auto start = std::chrono::steady_clock::now();
+    test::ChildResult child = test::ForkRun([&] {
+        setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        OpenWindow();
+        return 0;
+    }, 60);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 1) << child.output;
+    EXPECT_NE(child.output.find("The window could not be opened: no display was found"), std::string::npos)
+        << child.output;
+    EXPECT_GE(seconds, 9.5);
 }
 
 } // namespace
