@@ -131,8 +131,10 @@ function(zul_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zul_test_support ${ARG_DEPS})
   zul_keep_source_paths_absolute(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120)
+  # The longest cases take about 90 s on a machine busy with a second
+  # build; the limit leaves room for more load before calling one hung.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 300)
 endfunction()
 
 # zul_bench(NAME SOURCES a_bench.cpp DEPS lib)
