@@ -270,10 +270,11 @@ TEST(SimWindow, PauseRepeatsFramesWithoutReturning)
     SIM_SetVBlankRaiser(nullptr);
 }
 
-// A display number no server on this machine holds.
+// A display number no server on this machine holds; test programs running
+// side by side start their search at different numbers.
 int FreeDisplayNumber()
 {
-    for (int n = 240; n < 480; n++) {
+    for (int n = 300 + getpid() % 4000; n < 4400; n++) {
         std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
         std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
         if (access(socket.c_str(), F_OK) != 0 && access(lock.c_str(), F_OK) != 0) {
@@ -330,11 +331,10 @@ TEST(SimWindowDisplayWait, ADisplayThatAnswersLateStillGetsTheWindow)
 TEST(SimWindowDisplayWait, ADisplayThatNeverAnswersEndsWithOneAfterTheWait)
 {
     test::TempDir dir;
-    int display = FreeDisplayNumber();
-    ASSERT_GE(display, 0);
     auto start = std::chrono::steady_clock::now();
     test::ChildResult child = test::ForkRun([&] {
-        setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+        // Above the numbers the other tests take.
+        setenv("DISPLAY", ":65000", 1);
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("SDL_VIDEODRIVER");
         OpenWindow();
