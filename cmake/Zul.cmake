@@ -123,18 +123,26 @@ function(zul_keep_source_paths_absolute target)
   endif()
 endfunction()
 
-# zul_test(NAME SOURCES a_test.cpp DEPS lib_under_test)
+# zul_test(NAME [THREADS] SOURCES a_test.cpp DEPS lib_under_test)
 # Tests run with the suite's temporary-directory and fork helpers and the
-# shared main (which also serves re-executed children).
+# shared main (which also serves re-executed children). THREADS marks a
+# program whose code under test runs on more than one host thread: its tests
+# get the label "threads" and the program joins the target zul_thread_tests,
+# the set that tools/test-threads builds and runs under ThreadSanitizer.
 function(zul_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zul_test_support ${ARG_DEPS})
   zul_keep_source_paths_absolute(${name})
   # The longest cases take about 90 s on a machine busy with a second
   # build; the limit leaves room for more load before calling one hung.
+  set(properties TIMEOUT 300)
+  if(ARG_THREADS)
+    list(APPEND properties LABELS threads)
+    add_dependencies(zul_thread_tests ${name})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES ${properties})
 endfunction()
 
 # zul_bench(NAME SOURCES a_bench.cpp DEPS lib)
@@ -158,10 +166,14 @@ function(zul_module name)
   zul_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} GROUP "${ARG_GROUP}")
 endfunction()
 
-# zul_test_module(NAME DEPS ...): one test program of every .cpp in the
-# current folder.
+# zul_test_module(NAME [THREADS] DEPS ...): one test program of every .cpp in
+# the current folder.
 function(zul_test_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  zul_test(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
+  set(threads "")
+  if(ARG_THREADS)
+    set(threads THREADS)
+  endif()
+  zul_test(${name} ${threads} SOURCES ${sources} DEPS ${ARG_DEPS})
 endfunction()

@@ -100,13 +100,14 @@ void Lock(u16 id, u32 kind)
                     lock.kind = kind;
                 }
                 lock.count++;
+                // Under the guard: a thread that just let go writes it too.
+                sCard.current->result = CARD_RESULT_SUCCESS;
                 break;
             }
         }
         OS_SleepThread(&lock.waiters);
     }
     OS_LeaveThreadQueue(&lock.waiters);
-    sCard.current->result = CARD_RESULT_SUCCESS;
 }
 
 void Unlock(u16 id)
@@ -122,8 +123,8 @@ void Unlock(u16 id)
                 OS_WakeupThread(&lock.waiters);
             }
         }
+        sCard.current->result = CARD_RESULT_SUCCESS;
     }
-    sCard.current->result = CARD_RESULT_SUCCESS;
 }
 
 // Nothing on the host can make a command fail, so a request starts from

@@ -196,11 +196,16 @@ u32 RunWaited(FsArchive *archive, FsFile *file)
 {
     u32 result = Execute(archive, file);
     if (result == FS_RESULT_DEFERRED) {
+        // Another thread completes the command, under the lock.
+        std::unique_lock<std::recursive_mutex> lock(sLock);
         while ((archive->state & FS_ARCHIVE_IN_WAITED) != 0) {
+            lock.unlock();
             OS_SleepThread(&archive->waiterQueue);
+            lock.lock();
         }
-        OS_LeaveThreadQueue(&archive->waiterQueue);
         result = file->result;
+        lock.unlock();
+        OS_LeaveThreadQueue(&archive->waiterQueue);
     }
     CompleteFile(archive, file, result);
     RunChain(archive, TakeNext(archive));
@@ -537,11 +542,16 @@ void FS_CompleteArchiveCommand(FsArchive *archive, u32 result)
 
 s32 FS_WaitForFile(FsFile *file)
 {
+    std::unique_lock<std::recursive_mutex> lock(sLock);
     while ((file->status & FS_FILE_STATUS_BUSY) != 0) {
+        lock.unlock();
         OS_SleepThread(&file->waitQueue);
+        lock.lock();
     }
+    bool success = file->result == FS_RESULT_SUCCESS;
+    lock.unlock();
     OS_LeaveThreadQueue(&file->waitQueue);
-    return file->result == FS_RESULT_SUCCESS ? 1 : 0;
+    return success ? 1 : 0;
 }
 
 void FS_CancelFileCommand(FsFile *file)

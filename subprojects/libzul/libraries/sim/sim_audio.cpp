@@ -5,6 +5,7 @@
 #include "sim7/src/snd/snd_driver.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -25,8 +26,9 @@ void MixAudio(void *, Uint8 *stream, int length)
 {
     u32 frames = static_cast<u32>(length) / kBytesPerFrame;
     std::memset(stream, 0, static_cast<size_t>(length));
-    const SimOptions *options = SIM_GetOptions();
-    u32 volume = options != nullptr ? options->masterVolume : 127;
+    SimOptions *options = SIM_GetOptions();
+    // The debug UI's slider moves it meanwhile (SIM_SetMasterVolume).
+    u32 volume = options != nullptr ? std::atomic_ref<u8>(options->masterVolume).load(std::memory_order_relaxed) : 127;
     SndDrv_Mix(reinterpret_cast<s16 *>(stream), frames, static_cast<u32>(sRate), volume);
 }
 
@@ -86,4 +88,10 @@ bool SIM_OpenAudio(int rate)
 bool SIM_IsAudioOpen()
 {
     return sDevice != 0;
+}
+
+void SIM_SetMasterVolume(u32 volume)
+{
+    u8 kept = static_cast<u8>(volume > 127 ? 127 : volume);
+    std::atomic_ref<u8>(SIM_GetOptions()->masterVolume).store(kept, std::memory_order_relaxed);
 }

@@ -12,6 +12,10 @@
 bool SIM_OpenAudio(int rate);
 bool SIM_IsAudioOpen();
 
+// Sets the option "MasterVolume" (at most 127) while the audio thread may be
+// mixing with it.
+void SIM_SetMasterVolume(u32 volume);
+
 // The host clock's share of driver time: advances the driver by the
 // milliseconds since the previous call (the first call only starts counting).
 void SIM_AdvanceSoundByClock(u64 nowMs);

@@ -1,5 +1,6 @@
 #include "sim/sim_debug_ui.h"
 
+#include "sim/sim_audio.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_host.h"
 #include "sim/sim_input.h"
@@ -181,7 +182,7 @@ void DrawConfigWindow(bool *open)
     ImGui::TextUnformatted("Master Volume");
     int volume = o->masterVolume;
     if (ImGui::SliderInt("##volume", &volume, 0, 127)) {
-        o->masterVolume = static_cast<u8>(volume);
+        SIM_SetMasterVolume(static_cast<u32>(volume));
         changed = true;
     }
     ImGui::End();

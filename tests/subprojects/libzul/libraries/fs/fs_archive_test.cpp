@@ -194,6 +194,17 @@ TEST(FsArchive, DeferredCommandsEndThroughCompletion)
     completer.join();
     EXPECT_EQ(std::memcmp(one, a.Data("zeta.dat").data(), 4), 0);
     EXPECT_EQ(a.get()->state & (FS_ARCHIVE_RUNNING | FS_ARCHIVE_IN_WAITED | FS_ARCHIVE_IN_DEFERRED), 0u);
+
+    // So does a caller waiting for a read it did not wait on at first.
+    ASSERT_EQ(FS_SeekFile(&second, 0, FS_SEEK_SET), 1);
+    EXPECT_EQ(FS_ReadFileNoWait(&second, two, 4), 4);
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        FS_CompleteArchiveCommand(a.get(), FS_RESULT_SUCCESS);
+    });
+    EXPECT_EQ(FS_WaitForFile(&second), 1);
+    later.join();
+    EXPECT_EQ(std::memcmp(two, a.Data("readme.txt").data(), 4), 0);
 }
 
 struct HookLog {

@@ -142,6 +142,29 @@ TEST(SimWindow, WithoutAnAudioDeviceTheProgramSaysSoAndRunsSilent)
     EXPECT_NE(child.output.find("audio 0 frames 5\n"), std::string::npos) << child.output;
 }
 
+// The audio thread mixes with the volume while the debug UI's slider moves it.
+TEST(SimWindow, TheVolumeChangesWhileTheOutputMixes)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] {
+        OpenWindow();
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+        u32 volume = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            SIM_SetMasterVolume(volume++ % 128);
+            SDL_Delay(1);
+        }
+        SIM_SetMasterVolume(90);
+        u32 kept = SIM_GetOptions()->masterVolume;
+        SIM_SetMasterVolume(300);
+        std::printf("audio %d volume %u then %u\n", SIM_IsAudioOpen(), kept, SIM_GetOptions()->masterVolume);
+        return 0;
+    }, 60);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("audio 1 volume 90 then 127\n"), std::string::npos) << child.output;
+}
+
 struct NoDisplayCase {
     const char *name;
     const char *videoDriver; // null: SDL picks one
