@@ -187,3 +187,10 @@ void Journal_AddEntry(JournalPage *page, JournalEntry *entry, u32 kind)
     }
     Heap_Free(entry);
 }
+
+void Journal_AddAction(JournalPage *page, u32 type, u32 value10, u32 value16, u32 heapId)
+{
+    if (page != nullptr) {
+        Journal_AddEntry(page, JournalEntry_NewAction(type, value10, value16, heapId), JOURNAL_ENTRY_ACTION);
+    }
+}

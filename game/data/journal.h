@@ -72,3 +72,6 @@ inline constexpr auto Journal_OpenTodayPage = Journal_GetTodayPage;
 bool Journal_IsStale(Journal *journal, u32 enabled);
 // Stores the entry on the page by kind and frees it; a null page only frees.
 void Journal_AddEntry(JournalPage *page, JournalEntry *entry, u32 kind);
+// A player-action entry (JournalEntry_NewAction) stored on the page; a null
+// page makes and stores nothing.
+void Journal_AddAction(JournalPage *page, u32 type, u32 value10, u32 value16, u32 heapId);

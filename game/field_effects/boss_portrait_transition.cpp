@@ -1,6 +1,5 @@
 #include "game/field_effects/boss_portrait_transition.h"
 
-#include "game/field/field_system.h"
 #include "game/field_effects/encounter_effect.h"
 #include "game/field_effects/effect_sprite_ops.h"
 #include "game/field_effects/encounter_ramps.h"
@@ -8,31 +7,22 @@
 #include "game/field_effects/encounter_sweeps.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/blend_fade.h"
-#include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
-#include "game/system/memory/heap.h"
-#include "game/system/text/string.h"
-#include "game/system/text/text_printer.h"
 #include "gx/gx_window_regs.h"
 #include "reg/reg_display.h"
 
 namespace {
 
 using effect_sprite::kFx;
-constexpr u32 kNameLayer = 2;
+constexpr u32 kNameLayer = ENCOUNTER_NAME_LAYER;
 constexpr u32 kBandLayer = 3;
-constexpr u32 kNamePaletteMember = 11;
 constexpr s32 kStartX = 272 * kFx;
 constexpr s32 kFinalX = 214 * kFx;
 constexpr s32 kPortraitY = 66;
 constexpr u32 kSprites = 8;
 constexpr u32 kCollectionEntries = 3;
 constexpr s32 kShineId = EFFECT_SPRITE_RESOURCE_ID + 1;
-constexpr EffectSpriteGraphic kShine = { 51, 52, 53, 54 };
-constexpr u32 kSilhouette = 14;
-// Letter 1, shadow 2, background 0.
-constexpr u32 kNameColours = 0x10200;
 
 constexpr BossPortraitParams kRecords[BOSS_PORTRAIT_RECORDS] = {
     { kFinalX, 246, 62, 1, 55, 56, 57, 58, 15, 16, 17, 0 }, { kFinalX, 315, 74, 1, 59, 60, 61, 62, 18, 19, 20, 0 },
@@ -58,48 +48,18 @@ struct BossWork {
 
 const BossWork *sRunning;
 
-BgConfig *BgConfigOf(const EncounterEffect *effect)
-{
-    return effect->fieldSystem != nullptr ? effect->fieldSystem->bgConfig : nullptr;
-}
-
-void OpenNameWindow(EncounterEffect *effect, BossWork *work, u32 nameEntry)
-{
-    if (effect->archive != nullptr) {
-        Graphics_LoadPaletteFromOpenArchive(effect->archive, kNamePaletteMember, GRAPHICS_PALETTE_MAIN_BG, 64, 32,
-                                            ENCOUNTER_HEAP);
-    }
-    Bg_ToggleLayer(kNameLayer, 0);
-    BgConfig *config = BgConfigOf(effect);
-    if (config == nullptr || (work->name = Window_NewArray(ENCOUNTER_HEAP, 1)) == nullptr) {
-        return;
-    }
-    Window_Add(config, work->name, kNameLayer, 0, 10, 16, 2, 2, 1);
-    if (!Window_IsInUse(work->name)) {
-        Heap_Free(work->name);
-        work->name = nullptr;
-        return;
-    }
-    Window_FillColor(work->name, 0);
-    if (String *name = EncounterEffect_MakeTrainerName(nameEntry, ENCOUNTER_HEAP)) {
-        TextPrinter_AddWithColors(work->name, 0, name, 0, 0, TEXT_PRINTER_INSTANT, kNameColours, nullptr);
-        String_Free(name);
-    }
-    Window_ScheduleCopyToVram(work->name);
-}
-
 void OpenSprites(EncounterEffect *effect, BossWork *work, const BossPortraitParams *params, u32 heapId)
 {
     EffectSprites_Init(&work->set, kSprites, kCollectionEntries);
-    EffectSprites_LoadResources(effect->archive, &work->set, &work->portraitResources, params->portraitPalette, 1,
-                                params->portraitChars, params->portraitCells, params->portraitAnims,
-                                EFFECT_SPRITE_RESOURCE_ID);
-    EffectSprites_LoadResources(effect->archive, &work->set, &work->shineResources, kShine.palette, 1, kShine.chars,
-                                kShine.cells, kShine.anims, kShineId);
+    const EffectSpriteGraphic portrait = { params->portraitPalette, params->portraitChars, params->portraitCells,
+                                           params->portraitAnims };
+    EffectSprites_LoadGraphic(effect->archive, &work->set, &work->portraitResources, portrait,
+                              EFFECT_SPRITE_RESOURCE_ID);
+    EffectSprites_LoadGraphic(effect->archive, &work->set, &work->shineResources, EFFECT_GRAPHIC_SHINE, kShineId);
     work->portrait = EffectSprites_Add(&work->set, &work->portraitResources, 272, kPortraitY, 0, 0);
     effect_sprite::Show(work->portrait, false);
     ShineGroup_Init(&work->shine, &work->set, &work->shineResources, 72, 74, heapId);
-    EffectSprites_LoadTrainerPalette(work->portrait, heapId, params->trainerClass, kSilhouette, 0);
+    EffectSprites_LoadTrainerPalette(work->portrait, heapId, params->trainerClass, TRAINER_SILHOUETTE_FRACTION, 0);
 }
 
 void Release(EncounterEffect *effect, BossWork *work)
@@ -109,14 +69,10 @@ void Release(EncounterEffect *effect, BossWork *work)
     EffectSprites_ReleaseResources(&work->set, &work->portraitResources);
     EffectSprites_ReleaseResources(&work->set, &work->shineResources);
     EffectSprites_Free(&work->set);
-    if (work->name != nullptr) {
-        Window_Remove(work->name);
-        Heap_Free(work->name);
-        work->name = nullptr;
-    }
+    EncounterEffect_CloseNameWindow(&work->name);
     GX_SetVisibleWindows(0);
     BlendFade_SetLevel(0, 0, 1);
-    if (BgConfig *config = BgConfigOf(effect)) {
+    if (BgConfig *config = EncounterEffect_GetBgConfig(effect)) {
         Bg_SetOffset(config, kNameLayer, BG_OP_SET_X, 0);
     }
 }
@@ -125,7 +81,7 @@ u32 StepState(EncounterEffect *effect, BossWork *work, const BossPortraitParams 
 {
     switch (effect->state) {
     case 0:
-        OpenNameWindow(effect, work, params->nameEntry);
+        work->name = EncounterEffect_OpenNameWindow(effect, params->nameEntry, 0, 10, 16);
         OpenSprites(effect, work, params, heapId);
         work->reveal = ZigzagReveal_New();
         effect->state = 1;
@@ -140,7 +96,7 @@ u32 StepState(EncounterEffect *effect, BossWork *work, const BossPortraitParams 
         }
         break;
     case 3:
-        if (BgConfig *config = BgConfigOf(effect)) {
+        if (BgConfig *config = EncounterEffect_GetBgConfig(effect)) {
             EncounterEffect_LoadBgImage(effect->archive, params->bandScreen, params->bandChars, params->bandPalette, 0,
                                         1, config, kBandLayer);
         }
@@ -193,7 +149,7 @@ u32 StepState(EncounterEffect *effect, BossWork *work, const BossPortraitParams 
         if (LinearRamp_Step(&work->brightness) == 1) {
             EffectSprites_LoadTrainerPalette(work->portrait, heapId, params->trainerClass, 0, 0);
             BlendFade_SetLevel(-14, 0x21, 1);
-            if (BgConfig *config = BgConfigOf(effect)) {
+            if (BgConfig *config = EncounterEffect_GetBgConfig(effect)) {
                 Bg_ScheduleSetOffset(config, kNameLayer, BG_OP_SET_X, 92 - (work->x.value >> 12));
             }
             Bg_ToggleLayer(kNameLayer, 1);
@@ -255,14 +211,10 @@ const BossPortraitParams *EncounterEffect_GetBossParams(u32 record)
 
 u32 EncounterEffect_BossPortrait(EncounterEffect *effect, u32 heapId, const BossPortraitParams *params)
 {
-    if (effect->state == 0 && effect->work == nullptr) {
-        if (EncounterEffect_AllocWork(effect, sizeof(BossWork)) == nullptr) {
-            ScreenWipe_SetBothBrightnessToColor(SCREEN_WIPE_WHITE);
-            EncounterEffect_SetDone(effect);
-            return 1;
-        }
+    auto *work = static_cast<BossWork *>(EncounterEffect_GetPortraitWork(effect, sizeof(BossWork)));
+    if (work == nullptr) {
+        return 1;
     }
-    auto *work = static_cast<BossWork *>(effect->work);
     sRunning = work;
     if (StepState(effect, work, params, heapId) == 1) {
         sRunning = nullptr;
@@ -270,7 +222,7 @@ u32 EncounterEffect_BossPortrait(EncounterEffect *effect, u32 heapId, const Boss
     }
     // The band streams left through the wipe and stays on BG3 at the end.
     if (work->bandScroll != 0) {
-        if (BgConfig *config = BgConfigOf(effect)) {
+        if (BgConfig *config = EncounterEffect_GetBgConfig(effect)) {
             Bg_ScheduleSetOffset(config, kBandLayer, BG_OP_SET_X, work->bandX);
         }
         work->bandX = (work->bandX + 30) % 512;

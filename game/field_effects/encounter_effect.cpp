@@ -115,9 +115,24 @@ void EncounterEffect_EndAtOnce(SysTask *task, EncounterEffect *effect)
     EncounterEffect_Finish(task, effect);
 }
 
+void *EncounterEffect_GetPortraitWork(EncounterEffect *effect, u32 size)
+{
+    if (effect->state == 0 && effect->work == nullptr && EncounterEffect_AllocWork(effect, size) == nullptr) {
+        // No room: white screens and done, so the battle still starts.
+        ScreenWipe_SetBothBrightnessToColor(SCREEN_WIPE_WHITE);
+        EncounterEffect_SetDone(effect);
+    }
+    return effect->work;
+}
+
 Camera *EncounterEffect_GetCamera(const EncounterEffect *effect)
 {
     return effect->fieldSystem != nullptr ? effect->fieldSystem->camera : nullptr;
+}
+
+BgConfig *EncounterEffect_GetBgConfig(const EncounterEffect *effect)
+{
+    return effect->fieldSystem != nullptr ? effect->fieldSystem->bgConfig : nullptr;
 }
 
 FieldHBlank *EncounterEffect_GetHBlank(const EncounterEffect *effect)

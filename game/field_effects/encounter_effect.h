@@ -14,6 +14,7 @@
 #include "zul/types.h"
 
 struct ArchiveHandle;
+struct BgConfig;
 struct Camera;
 struct FieldHBlank;
 struct FieldSystem;
@@ -38,6 +39,12 @@ void EncounterEffect_Start(u32 index, FieldSystem *fieldSystem, s32 *doneFlag);
 void EncounterEffect_Finish(SysTask *task, EncounterEffect *effect);
 s32 EncounterEffect_IsSubEffectDone(const EncounterEffect *effect);
 
+// The task data of a transition function.
+inline EncounterEffect *EncounterEffect_FromData(void *data)
+{
+    return static_cast<EncounterEffect *>(data);
+}
+
 // The work block of state 0, zeroed; null when heap 4 has no room.
 void *EncounterEffect_AllocWork(EncounterEffect *effect, u32 size);
 // The early end of a transition without its memory: both screens black,
@@ -45,8 +52,26 @@ void *EncounterEffect_AllocWork(EncounterEffect *effect, u32 size);
 void EncounterEffect_EndAtOnce(SysTask *task, EncounterEffect *effect);
 void EncounterEffect_SetDone(EncounterEffect *effect);
 
+// State 0's work block as the transition's record; null after the early
+// end (EndAtOnce) when heap 4 has no room for it.
+template <typename Work>
+Work *EncounterEffect_BeginWork(SysTask *task, EncounterEffect *effect)
+{
+    auto *work = static_cast<Work *>(EncounterEffect_AllocWork(effect, sizeof(Work)));
+    if (work == nullptr) {
+        EncounterEffect_EndAtOnce(task, effect);
+    }
+    return work;
+}
+
+// The portrait transitions' work block, allocated on the first call in
+// state 0. Null when heap 4 has no room: both screens are then white and
+// the done flag is set, and the caller reports its end.
+void *EncounterEffect_GetPortraitWork(EncounterEffect *effect, u32 size);
+
 // The field's parts the transitions use; null without a running map.
 Camera *EncounterEffect_GetCamera(const EncounterEffect *effect);
+BgConfig *EncounterEffect_GetBgConfig(const EncounterEffect *effect);
 FieldHBlank *EncounterEffect_GetHBlank(const EncounterEffect *effect);
 void EncounterEffect_StopHBlank(const EncounterEffect *effect);
 void EncounterEffect_StartHBlank(const EncounterEffect *effect);

@@ -1,15 +1,18 @@
-// BG images from the transition archive, the trainer-name string and the
-// player's gender.
+// BG images from the transition archive, the trainer-name string and its
+// window, and the player's gender.
 #include "game/field/field_system.h"
+#include "game/field_effects/encounter_effect.h"
 #include "game/field_effects/encounter_sprites.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
+#include "game/system/text/text_printer.h"
 
 namespace {
 
@@ -17,6 +20,9 @@ constexpr u32 kPaletteLineBytes = 32;
 constexpr u32 kNameBank = 359;
 constexpr u32 kNameLength = 128;
 constexpr u32 kMaxTiles = 255;
+constexpr u32 kNamePaletteMember = 11;
+// Letter 1, shadow 2, background 0.
+constexpr u32 kNameColours = 0x10200;
 
 } // namespace
 
@@ -83,6 +89,41 @@ String *EncounterEffect_MakeTrainerName(u32 entry, u32 heapId)
         String_Free(format);
     }
     return result;
+}
+
+Window *EncounterEffect_OpenNameWindow(EncounterEffect *effect, u32 nameEntry, u8 x, u8 y, u8 width)
+{
+    if (effect->archive != nullptr) {
+        Graphics_LoadPaletteFromOpenArchive(effect->archive, kNamePaletteMember, GRAPHICS_PALETTE_MAIN_BG,
+                                            2 * kPaletteLineBytes, kPaletteLineBytes, ENCOUNTER_HEAP);
+    }
+    Bg_ToggleLayer(ENCOUNTER_NAME_LAYER, 0);
+    BgConfig *config = EncounterEffect_GetBgConfig(effect);
+    Window *window = config != nullptr ? Window_NewArray(ENCOUNTER_HEAP, 1) : nullptr;
+    if (window == nullptr) {
+        return nullptr;
+    }
+    Window_Add(config, window, ENCOUNTER_NAME_LAYER, x, y, width, 2, 2, 1);
+    if (!Window_IsInUse(window)) {
+        Heap_Free(window);
+        return nullptr;
+    }
+    Window_FillColor(window, 0);
+    if (String *name = EncounterEffect_MakeTrainerName(nameEntry, ENCOUNTER_HEAP)) {
+        TextPrinter_AddWithColors(window, 0, name, 0, 0, TEXT_PRINTER_INSTANT, kNameColours, nullptr);
+        String_Free(name);
+    }
+    Window_ScheduleCopyToVram(window);
+    return window;
+}
+
+void EncounterEffect_CloseNameWindow(Window **window)
+{
+    if (*window != nullptr) {
+        Window_Remove(*window);
+        Heap_Free(*window);
+        *window = nullptr;
+    }
 }
 
 u32 FieldSystem_GetPlayerGender(const FieldSystem *fieldSystem)

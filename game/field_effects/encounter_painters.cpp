@@ -5,7 +5,6 @@
 
 #include "fx/fx.h"
 #include "fx/fx_trig.h"
-#include "game/field/field_system.h"
 #include "game/field_effects/encounter_effect.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/window.h"
@@ -341,7 +340,7 @@ constexpr u32 kPaintColour = 15;
 
 Window *EncounterPaint_OpenWindow(EncounterEffect *effect)
 {
-    BgConfig *config = effect->fieldSystem != nullptr ? effect->fieldSystem->bgConfig : nullptr;
+    BgConfig *config = EncounterEffect_GetBgConfig(effect);
     if (config == nullptr) {
         return nullptr;
     }
@@ -370,7 +369,7 @@ void EncounterPaint_CloseWindow(EncounterEffect *effect, Window *window)
     Window_Remove(window);
     Heap_Free(window);
     Bg_ClearTilesRange(kPaintLayer, 32, 0, ENCOUNTER_HEAP);
-    if (effect->fieldSystem != nullptr && effect->fieldSystem->bgConfig != nullptr) {
-        Bg_ClearTilemap(effect->fieldSystem->bgConfig, kPaintLayer);
+    if (BgConfig *config = EncounterEffect_GetBgConfig(effect)) {
+        Bg_ClearTilemap(config, kPaintLayer);
     }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/data/trainer_sprite.h"
+#include "game/field_effects/effect_sprite_ops.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette_color.h"
 #include "game/graphics/sprite.h"
@@ -11,6 +12,7 @@
 #include "gx/gx_load.h"
 #include "image_proxy/vram_location.h"
 #include "os/os_cache.h"
+#include "reg/reg_display.h"
 
 namespace {
 
@@ -96,6 +98,13 @@ void EffectSprites_LoadResources(ArchiveHandle *archive, EffectSprites *set, Eff
                               nullptr, nullptr);
 }
 
+void EffectSprites_LoadGraphic(ArchiveHandle *archive, EffectSprites *set, EffectSpriteResources *resources,
+                               const EffectSpriteGraphic &graphic, s32 id)
+{
+    EffectSprites_LoadResources(archive, set, resources, graphic.palette, 1, graphic.chars, graphic.cells,
+                                graphic.anims, id);
+}
+
 void EffectSprites_ReleaseResources(EffectSprites *set, EffectSpriteResources *resources)
 {
     SpriteResource **r = resources->resources;
@@ -173,6 +182,39 @@ void EffectSprites_LoadTrainerPalette(Sprite *sprite, u32 heapId, u32 trainerCla
     Heap_Free(file);
 }
 
+void EffectSpriteGroup_Open(EffectSpriteGroup *group, ArchiveHandle *archive, u32 count,
+                            const EffectSpriteGraphic &graphic, s32 x, s32 y)
+{
+    if (count > EFFECT_GROUP_SPRITES) {
+        Debug_AssertFailed();
+        count = EFFECT_GROUP_SPRITES;
+    }
+    EffectSprites_Init(&group->set, static_cast<s32>(count), 1);
+    EffectSprites_LoadGraphic(archive, &group->set, &group->resources, graphic, EFFECT_SPRITE_RESOURCE_ID);
+    group->count = count;
+    for (u32 i = 0; i < count; i++) {
+        group->sprites[i] = EffectSprites_Add(&group->set, &group->resources, x, y, 0, 0);
+        effect_sprite::Show(group->sprites[i], false);
+    }
+    DisplayRegisters.main.dispcnt |= DISPCNT_OBJ_ON;
+}
+
+void EffectSpriteGroup_ShowAll(EffectSpriteGroup *group)
+{
+    for (u32 i = 0; i < group->count; i++) {
+        effect_sprite::Show(group->sprites[i], true);
+    }
+}
+
+void EffectSpriteGroup_Close(EffectSpriteGroup *group)
+{
+    for (Sprite *&sprite : group->sprites) {
+        effect_sprite::Remove(sprite);
+    }
+    EffectSprites_ReleaseResources(&group->set, &group->resources);
+    EffectSprites_Free(&group->set);
+}
+
 void ShineGroup_Init(ShineGroup *group, EffectSprites *set, const EffectSpriteResources *resources, s32 x, s32 y,
                      u32)
 {
@@ -222,9 +264,6 @@ u32 ShineGroup_Step(ShineGroup *group)
 void ShineGroup_Free(ShineGroup *group)
 {
     for (Sprite *&sprite : group->sprites) {
-        if (sprite != nullptr) {
-            Sprite_Remove(sprite);
-            sprite = nullptr;
-        }
+        effect_sprite::Remove(sprite);
     }
 }

@@ -21,18 +21,12 @@
 #include "game/graphics/window.h"
 #include "game/system/memory/heap.h"
 #include "gx/gx_window_regs.h"
-#include "reg/reg_display.h"
 
 namespace {
 
 using effect_sprite::kAffineDouble;
 using effect_sprite::kFx;
 constexpr u8 kPaintColour = 15;
-
-EncounterEffect *EffectOf(void *data)
-{
-    return static_cast<EncounterEffect *>(data);
-}
 
 struct CameraMotion {
     Camera *camera;
@@ -55,71 +49,11 @@ u32 CameraStep(CameraMotion *motion)
     return ended;
 }
 
-void ShowObjLayer()
-{
-    DisplayRegisters.main.dispcnt |= DISPCNT_OBJ_ON;
-}
-
-constexpr u32 kMaxEffectSprites = 3;
-
-// The transition's sprite set: one graphic, up to three sprites. A sprite
-// that could not be made stays null and every helper below skips it.
-struct EffectSpriteWork {
-    EffectSprites set;
-    EffectSpriteResources resources;
-    Sprite *sprites[kMaxEffectSprites];
-    u32 count;
-};
-
-void OpenSprites(EncounterEffect *effect, EffectSpriteWork *work, u32 count, const EffectSpriteGraphic &graphic,
-                 s32 x, s32 y)
-{
-    EffectSprites_Init(&work->set, static_cast<s32>(count), 1);
-    EffectSprites_LoadResources(effect->archive, &work->set, &work->resources, graphic.palette, 1, graphic.chars,
-                                graphic.cells, graphic.anims, EFFECT_SPRITE_RESOURCE_ID);
-    work->count = count;
-    for (u32 i = 0; i < count; i++) {
-        work->sprites[i] = EffectSprites_Add(&work->set, &work->resources, x, y, 0, 0);
-        if (work->sprites[i] != nullptr) {
-            Sprite_SetDrawFlag(work->sprites[i], 0);
-        }
-    }
-}
-
-void CloseSprites(EffectSpriteWork *work)
-{
-    for (Sprite *&sprite : work->sprites) {
-        if (sprite != nullptr) {
-            Sprite_Remove(sprite);
-            sprite = nullptr;
-        }
-    }
-    EffectSprites_ReleaseResources(&work->set, &work->resources);
-    EffectSprites_Free(&work->set);
-}
-
-void UpdateSprites(EffectSpriteWork *work)
-{
-    if (work->set.list != nullptr) {
-        SpriteList_Update(work->set.list);
-    }
-}
-
 void SetListPriority(Sprite *sprite, u16 priority)
 {
     if (sprite != nullptr) {
         Sprite_SetPriority(sprite, priority);
     }
-}
-
-template <typename Work>
-Work *BeginWork(SysTask *task, EncounterEffect *effect)
-{
-    auto *work = static_cast<Work *>(EncounterEffect_AllocWork(effect, sizeof(Work)));
-    if (work == nullptr) {
-        EncounterEffect_EndAtOnce(task, effect);
-    }
-    return work;
 }
 
 void StartWave(WaveEffect *wave)
@@ -135,7 +69,7 @@ struct SpinSplitWork {
     LinearRamp rotation;
     AccelMotion x;
     StripSplit *split;
-    EffectSpriteWork sprites;
+    EffectSpriteGroup sprites;
     CameraMotion camera;
 };
 
@@ -145,7 +79,7 @@ struct SpinCrossWork {
     FxRamp x;
     LinearRamp rotation;
     CornerWipe *wipe;
-    EffectSpriteWork sprites;
+    EffectSpriteGroup sprites;
     CameraMotion camera;
 };
 
@@ -157,7 +91,7 @@ struct SpinFadeWork {
     LinearRamp blend;
     LinearRamp rotation;
     AccelMotion scale;
-    EffectSpriteWork sprites;
+    EffectSpriteGroup sprites;
     CameraMotion camera;
 };
 
@@ -175,7 +109,7 @@ struct SlashColumnsWork {
     s32 countdown;
     Column columns[3];
     Window *window;
-    EffectSpriteWork sprites;
+    EffectSpriteGroup sprites;
     CameraMotion camera;
 };
 
@@ -201,7 +135,7 @@ struct FallingSpinWork {
     AccelMotion scaleX;
     AccelMotion scaleY;
     LinearRamp rotation;
-    EffectSpriteWork sprites;
+    EffectSpriteGroup sprites;
     CameraMotion camera;
 };
 
@@ -218,7 +152,7 @@ struct TileFallWork {
     s16 countdown;
     Window *window;
     TileFall *fill;
-    EffectSpriteWork sprites;
+    EffectSpriteGroup sprites;
     CameraMotion camera;
 };
 
@@ -230,18 +164,17 @@ constexpr s32 kDropX[3] = {128, 208, 48};
 
 void EncounterEffect_SpinSplitDark(SysTask *task, void *data)
 {
-    EncounterEffect *effect = EffectOf(data);
+    EncounterEffect *effect = EncounterEffect_FromData(data);
     auto *work = static_cast<SpinSplitWork *>(effect->work);
     switch (effect->state) {
     case 0:
-        if ((work = BeginWork<SpinSplitWork>(task, effect)) == nullptr) {
+        if ((work = EncounterEffect_BeginWork<SpinSplitWork>(task, effect)) == nullptr) {
             return;
         }
         work->split = StripSplit_New();
-        OpenSprites(effect, &work->sprites, 2, EFFECT_GRAPHIC_A, 128, 96);
+        EffectSpriteGroup_Open(&work->sprites, effect->archive, 2, EFFECT_GRAPHIC_A, 128, 96);
         SetListPriority(work->sprites.sprites[0], 0);
         SetListPriority(work->sprites.sprites[1], 2);
-        ShowObjLayer();
         effect->state = 1;
         break;
     case 1:
@@ -302,28 +235,27 @@ void EncounterEffect_SpinSplitDark(SysTask *task, void *data)
     default:
         ScreenWipe_SetBothBrightnessToColor(SCREEN_WIPE_BLACK);
         EncounterEffect_SetDone(effect);
-        CloseSprites(&work->sprites);
+        EffectSpriteGroup_Close(&work->sprites);
         StripSplit_Free(work->split);
         EncounterEffect_Finish(task, effect);
         return;
     }
-    UpdateSprites(&work->sprites);
+    effect_sprite::Update(&work->sprites.set);
 }
 
 void EncounterEffect_SpinCrossBright(SysTask *task, void *data)
 {
-    EncounterEffect *effect = EffectOf(data);
+    EncounterEffect *effect = EncounterEffect_FromData(data);
     auto *work = static_cast<SpinCrossWork *>(effect->work);
     switch (effect->state) {
     case 0:
-        if ((work = BeginWork<SpinCrossWork>(task, effect)) == nullptr) {
+        if ((work = EncounterEffect_BeginWork<SpinCrossWork>(task, effect)) == nullptr) {
             return;
         }
         work->wipe = CornerWipe_New();
-        OpenSprites(effect, &work->sprites, 2, EFFECT_GRAPHIC_B, 128, 0);
+        EffectSpriteGroup_Open(&work->sprites, effect->archive, 2, EFFECT_GRAPHIC_B, 128, 0);
         effect_sprite::Affine(work->sprites.sprites[0], kAffineDouble);
         effect_sprite::Affine(work->sprites.sprites[1], kAffineDouble);
-        ShowObjLayer();
         effect->state = 1;
         break;
     case 1:
@@ -373,29 +305,28 @@ void EncounterEffect_SpinCrossBright(SysTask *task, void *data)
     default:
         ScreenWipe_SetBothBrightnessToColor(SCREEN_WIPE_BLACK);
         EncounterEffect_SetDone(effect);
-        CloseSprites(&work->sprites);
+        EffectSpriteGroup_Close(&work->sprites);
         CornerWipe_Free(work->wipe);
         EncounterEffect_Finish(task, effect);
         return;
     }
-    UpdateSprites(&work->sprites);
+    effect_sprite::Update(&work->sprites.set);
 }
 
 void EncounterEffect_SpinFadeDark(SysTask *task, void *data)
 {
-    EncounterEffect *effect = EffectOf(data);
+    EncounterEffect *effect = EncounterEffect_FromData(data);
     auto *work = static_cast<SpinFadeWork *>(effect->work);
     switch (effect->state) {
     case 0:
-        if ((work = BeginWork<SpinFadeWork>(task, effect)) == nullptr) {
+        if ((work = EncounterEffect_BeginWork<SpinFadeWork>(task, effect)) == nullptr) {
             return;
         }
         WaveEffect_Init(&work->wave, ENCOUNTER_HEAP);
         work->waveCountdown = 12;
-        OpenSprites(effect, &work->sprites, 2, EFFECT_GRAPHIC_A, 128, 96);
+        EffectSpriteGroup_Open(&work->sprites, effect->archive, 2, EFFECT_GRAPHIC_A, 128, 96);
         SetListPriority(work->sprites.sprites[0], 0);
         SetListPriority(work->sprites.sprites[1], 1);
-        ShowObjLayer();
         effect->state = 1;
         break;
     case 1:
@@ -461,23 +392,23 @@ void EncounterEffect_SpinFadeDark(SysTask *task, void *data)
         ScreenWipe_SetBrightnessToColor(SCREEN_WIPE_SUB, SCREEN_WIPE_BLACK);
         EncounterEffect_SetDone(effect);
         WaveEffect_Free(&work->wave);
-        CloseSprites(&work->sprites);
+        EffectSpriteGroup_Close(&work->sprites);
         EncounterEffect_Finish(task, effect);
         return;
     }
     if (work->wave.active) {
         WaveEffect_Zipper(&work->wave, 2);
     }
-    UpdateSprites(&work->sprites);
+    effect_sprite::Update(&work->sprites.set);
 }
 
 void EncounterEffect_SlashColumnsBright(SysTask *task, void *data)
 {
-    EncounterEffect *effect = EffectOf(data);
+    EncounterEffect *effect = EncounterEffect_FromData(data);
     auto *work = static_cast<SlashColumnsWork *>(effect->work);
     switch (effect->state) {
     case 0:
-        if ((work = BeginWork<SlashColumnsWork>(task, effect)) == nullptr) {
+        if ((work = EncounterEffect_BeginWork<SlashColumnsWork>(task, effect)) == nullptr) {
             return;
         }
         WaveEffect_Init(&work->wave, ENCOUNTER_HEAP);
@@ -485,11 +416,10 @@ void EncounterEffect_SlashColumnsBright(SysTask *task, void *data)
         for (Column &column : work->columns) {
             column.rect = PaintRect_New(ENCOUNTER_HEAP);
         }
-        OpenSprites(effect, &work->sprites, 3, EFFECT_GRAPHIC_B, 0, 0);
+        EffectSpriteGroup_Open(&work->sprites, effect->archive, 3, EFFECT_GRAPHIC_B, 0, 0);
         for (Sprite *sprite : work->sprites.sprites) {
             effect_sprite::Affine(sprite, kAffineDouble);
         }
-        ShowObjLayer();
         work->window = EncounterPaint_OpenWindow(effect);
         effect->state = 1;
         break;
@@ -537,7 +467,7 @@ void EncounterEffect_SlashColumnsBright(SysTask *task, void *data)
         ScreenWipe_SetBothBrightnessToColor(SCREEN_WIPE_BLACK);
         EncounterEffect_SetDone(effect);
         WaveEffect_Free(&work->wave);
-        CloseSprites(&work->sprites);
+        EffectSpriteGroup_Close(&work->sprites);
         for (Column &column : work->columns) {
             PaintRect_Free(column.rect);
         }
@@ -571,20 +501,19 @@ void EncounterEffect_SlashColumnsBright(SysTask *task, void *data)
     if (work->window != nullptr) {
         Window_ScheduleCopyToVram(work->window);
     }
-    UpdateSprites(&work->sprites);
+    effect_sprite::Update(&work->sprites.set);
 }
 
 void EncounterEffect_FallingSpinDark(SysTask *task, void *data)
 {
-    EncounterEffect *effect = EffectOf(data);
+    EncounterEffect *effect = EncounterEffect_FromData(data);
     auto *work = static_cast<FallingSpinWork *>(effect->work);
     switch (effect->state) {
     case 0:
-        if ((work = BeginWork<FallingSpinWork>(task, effect)) == nullptr) {
+        if ((work = EncounterEffect_BeginWork<FallingSpinWork>(task, effect)) == nullptr) {
             return;
         }
-        OpenSprites(effect, &work->sprites, 1, EFFECT_GRAPHIC_B, 128, -32);
-        ShowObjLayer();
+        EffectSpriteGroup_Open(&work->sprites, effect->archive, 1, EFFECT_GRAPHIC_B, 128, -32);
         effect->state = 1;
         break;
     case 1:
@@ -639,24 +568,23 @@ void EncounterEffect_FallingSpinDark(SysTask *task, void *data)
         ScreenWipe_SetBrightnessToColor(SCREEN_WIPE_SUB, SCREEN_WIPE_BLACK);
         EncounterEffect_StartHBlank(effect);
         EncounterEffect_SetDone(effect);
-        CloseSprites(&work->sprites);
+        EffectSpriteGroup_Close(&work->sprites);
         EncounterEffect_Finish(task, effect);
         return;
     }
-    UpdateSprites(&work->sprites);
+    effect_sprite::Update(&work->sprites.set);
 }
 
 void EncounterEffect_TileFallBright(SysTask *task, void *data)
 {
-    EncounterEffect *effect = EffectOf(data);
+    EncounterEffect *effect = EncounterEffect_FromData(data);
     auto *work = static_cast<TileFallWork *>(effect->work);
     switch (effect->state) {
     case 0:
-        if ((work = BeginWork<TileFallWork>(task, effect)) == nullptr) {
+        if ((work = EncounterEffect_BeginWork<TileFallWork>(task, effect)) == nullptr) {
             return;
         }
-        OpenSprites(effect, &work->sprites, 3, EFFECT_GRAPHIC_B, 0, -32);
-        ShowObjLayer();
+        EffectSpriteGroup_Open(&work->sprites, effect->archive, 3, EFFECT_GRAPHIC_B, 0, -32);
         work->window = EncounterPaint_OpenWindow(effect);
         work->fill = TileFall_New(ENCOUNTER_HEAP);
         effect->state = 1;
@@ -717,7 +645,7 @@ void EncounterEffect_TileFallBright(SysTask *task, void *data)
     default:
         ScreenWipe_SetBothBrightnessToColor(SCREEN_WIPE_BLACK);
         EncounterEffect_SetDone(effect);
-        CloseSprites(&work->sprites);
+        EffectSpriteGroup_Close(&work->sprites);
         TileFall_Free(work->fill);
         EncounterPaint_CloseWindow(effect, work->window);
         EncounterEffect_Finish(task, effect);
@@ -736,10 +664,10 @@ void EncounterEffect_TileFallBright(SysTask *task, void *data)
             }
         }
     }
-    UpdateSprites(&work->sprites);
+    effect_sprite::Update(&work->sprites.set);
 }
 
 void EncounterEffect_SpecialStandIn(SysTask *task, void *data)
 {
-    EncounterEffect_EndAtOnce(task, EffectOf(data));
+    EncounterEffect_EndAtOnce(task, EncounterEffect_FromData(data));
 }

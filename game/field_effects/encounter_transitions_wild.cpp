@@ -125,9 +125,7 @@ void RunWaveWipe(SysTask *task, EncounterEffect *effect, const WaveWipeParams &p
     auto *work = static_cast<WaveWipeWork *>(effect->work);
     switch (effect->state) {
     case 0:
-        work = static_cast<WaveWipeWork *>(EncounterEffect_AllocWork(effect, sizeof(WaveWipeWork)));
-        if (work == nullptr) {
-            EncounterEffect_EndAtOnce(task, effect);
+        if ((work = EncounterEffect_BeginWork<WaveWipeWork>(task, effect)) == nullptr) {
             return;
         }
         WaveEffect_Init(&work->wave, ENCOUNTER_HEAP);
@@ -187,9 +185,7 @@ void RunZoomWipe(SysTask *task, EncounterEffect *effect, const ZoomWipeParams &p
     auto *work = static_cast<CameraMotion *>(effect->work);
     switch (effect->state) {
     case 0:
-        work = static_cast<CameraMotion *>(EncounterEffect_AllocWork(effect, sizeof(CameraMotion)));
-        if (work == nullptr) {
-            EncounterEffect_EndAtOnce(task, effect);
+        if ((work = EncounterEffect_BeginWork<CameraMotion>(task, effect)) == nullptr) {
             return;
         }
         work->camera = EncounterEffect_GetCamera(effect);
@@ -225,39 +221,34 @@ void RunZoomWipe(SysTask *task, EncounterEffect *effect, const ZoomWipeParams &p
     }
 }
 
-EncounterEffect *EffectOf(void *data)
-{
-    return static_cast<EncounterEffect *>(data);
-}
-
 } // namespace
 
 void EncounterEffect_StripSplitDark(SysTask *task, void *data)
 {
-    RunStripSplit(task, EffectOf(data), kStripDark);
+    RunStripSplit(task, EncounterEffect_FromData(data), kStripDark);
 }
 
 void EncounterEffect_StripSplitBright(SysTask *task, void *data)
 {
-    RunStripSplit(task, EffectOf(data), kStripBright);
+    RunStripSplit(task, EncounterEffect_FromData(data), kStripBright);
 }
 
 void EncounterEffect_WaveWipeDark(SysTask *task, void *data)
 {
-    RunWaveWipe(task, EffectOf(data), kWaveDark);
+    RunWaveWipe(task, EncounterEffect_FromData(data), kWaveDark);
 }
 
 void EncounterEffect_WaveWipeBright(SysTask *task, void *data)
 {
-    RunWaveWipe(task, EffectOf(data), kWaveBright);
+    RunWaveWipe(task, EncounterEffect_FromData(data), kWaveBright);
 }
 
 void EncounterEffect_ZoomWipeDark(SysTask *task, void *data)
 {
-    RunZoomWipe(task, EffectOf(data), kZoomDark);
+    RunZoomWipe(task, EncounterEffect_FromData(data), kZoomDark);
 }
 
 void EncounterEffect_ZoomWipeBright(SysTask *task, void *data)
 {
-    RunZoomWipe(task, EffectOf(data), kZoomBright);
+    RunZoomWipe(task, EncounterEffect_FromData(data), kZoomBright);
 }

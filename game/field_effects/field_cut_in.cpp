@@ -15,6 +15,7 @@
 #include "gx/gx_window_regs.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 
 namespace {
@@ -841,30 +842,12 @@ void FieldCutInJump_Start(PoolObject *jump, u32 state)
 FieldCutIn *FieldCutIn_Start(FieldSystem *fieldSystem, u32 variant, const void *creature, u32 gender)
 {
     sStartCount++;
-    for (FieldCutIn &slot : sPool) {
-        if (slot.live != 0) {
-            continue;
-        }
-        slot = FieldCutIn {};
-        slot.live = 1;
-        slot.variant = variant == 1 ? 1 : 0;
-        slot.creature = creature;
-        slot.gender = gender != 0 ? 1 : 0;
-        slot.fieldSystem = fieldSystem;
-        slot.task = SysTask_Create(CutInTask, &slot, kTaskPriority);
-        slot.drawTask = slot.task != nullptr ? SysTask_Create(DrawTask, &slot, kDrawPriority) : nullptr;
-        if (slot.drawTask == nullptr) {
-            Debug_AssertFailed();
-            if (slot.task != nullptr) {
-                SysTask_Remove(slot.task);
-            }
-            slot = FieldCutIn {};
-            return nullptr;
-        }
-        return &slot;
-    }
-    Debug_AssertFailed();
-    return nullptr;
+    FieldCutIn start {};
+    start.variant = variant == 1 ? 1 : 0;
+    start.creature = creature;
+    start.gender = gender != 0 ? 1 : 0;
+    start.fieldSystem = fieldSystem;
+    return FieldCutIn_TakeSlot(sPool, start, CutInTask, kTaskPriority, DrawTask, kDrawPriority);
 }
 
 bool FieldCutIn_IsDone(const FieldCutIn *cutIn)
@@ -874,21 +857,39 @@ bool FieldCutIn_IsDone(const FieldCutIn *cutIn)
 
 void FieldCutIn_End(FieldCutIn *cutIn)
 {
-    if (cutIn == nullptr || cutIn->live == 0) {
-        return;
+    // Ended early: release what the last steps would have.
+    FieldCutIn_ReleaseSlot(cutIn, [](FieldCutIn *unfinished) {
+        TearDown(unfinished);
+        StopWindow(unfinished);
+    });
+}
+
+bool FieldCutIn_CreateTasks(void *record, SysTaskFunc step, u32 priority, SysTaskFunc draw, u32 drawPriority,
+    SysTask **task, SysTask **drawTask)
+{
+    *task = SysTask_Create(step, record, priority);
+    *drawTask = *task != nullptr ? SysTask_Create(draw, record, drawPriority) : nullptr;
+    if (*drawTask == nullptr) {
+        Debug_AssertFailed();
+        FieldCutIn_RemoveTasks(task, drawTask);
+        return false;
     }
-    if (cutIn->done == 0) {
-        // Ended early: release what the last steps would have.
-        TearDown(cutIn);
-        StopWindow(cutIn);
+    return true;
+}
+
+void FieldCutIn_RemoveTasks(SysTask **task, SysTask **drawTask)
+{
+    for (SysTask **made : { task, drawTask }) {
+        if (*made != nullptr) {
+            SysTask_Remove(*made);
+            *made = nullptr;
+        }
     }
-    if (cutIn->task != nullptr) {
-        SysTask_Remove(cutIn->task);
-    }
-    if (cutIn->drawTask != nullptr) {
-        SysTask_Remove(cutIn->drawTask);
-    }
-    *cutIn = FieldCutIn {};
+}
+
+void FieldCutIn_ReportFullPool()
+{
+    Debug_AssertFailed();
 }
 
 u32 FieldCutIn_GetStartCount()

@@ -10,18 +10,22 @@
 // graphics (field_cut_in_graphics.h) draw a sprite for each and the band
 // background on layer 3. Without one only the records move.
 //
+// The pooled start and end below serve the flight arrival too.
+//
 // Bounds: the pool holds FIELD_CUT_IN_POOL_SIZE cut-ins; a full pool starts
 // none (null, reported). A variant above 1 runs variant 0. End and IsDone
 // take null; End before done tears the cut-in down at once.
 //
 // Sources: field_cut_in.cpp.
+#include "game/system/memory/sys_task.h"
 #include "zul/types.h"
+
+#include <cstddef>
 
 struct FieldCutInGraphics;
 struct FieldSystem;
 struct ObjectPool;
 struct PoolObject;
-struct SysTask;
 
 inline constexpr u32 FIELD_CUT_IN_POOL_SIZE = 4;
 inline constexpr u32 FIELD_CUT_IN_STREAK_ROWS = 13;
@@ -107,3 +111,48 @@ u32 FieldCutIn_CountLive();
 // Forgets every cut-in (their tasks and heaps are taken to be reset too)
 // and clears the start count.
 void FieldCutIn_ResetAll();
+
+// A record's step task and its draw task on the main list; when either
+// cannot be made it is reported, neither stays and the result is false.
+bool FieldCutIn_CreateTasks(void *record, SysTaskFunc step, u32 priority, SysTaskFunc draw, u32 drawPriority,
+    SysTask **task, SysTask **drawTask);
+void FieldCutIn_RemoveTasks(SysTask **task, SysTask **drawTask);
+void FieldCutIn_ReportFullPool();
+
+// The first free slot (live 0) of a pool of records with live, done, task
+// and drawTask members: the start record written in, live, with its tasks.
+// Null, reported, for a full pool or no room on the task list.
+template <typename Record, size_t N>
+Record *FieldCutIn_TakeSlot(Record (&pool)[N], const Record &start, SysTaskFunc step, u32 priority,
+    SysTaskFunc draw, u32 drawPriority)
+{
+    for (Record &slot : pool) {
+        if (slot.live != 0) {
+            continue;
+        }
+        slot = start;
+        slot.live = 1;
+        if (!FieldCutIn_CreateTasks(&slot, step, priority, draw, drawPriority, &slot.task, &slot.drawTask)) {
+            slot = Record {};
+            return nullptr;
+        }
+        return &slot;
+    }
+    FieldCutIn_ReportFullPool();
+    return nullptr;
+}
+
+// Frees a taken slot; a record not done yet is torn down first. Null and
+// free slots are nothing to do.
+template <typename Record, typename TearDown>
+void FieldCutIn_ReleaseSlot(Record *record, TearDown tearDown)
+{
+    if (record == nullptr || record->live == 0) {
+        return;
+    }
+    if (record->done == 0) {
+        tearDown(record);
+    }
+    FieldCutIn_RemoveTasks(&record->task, &record->drawTask);
+    *record = Record {};
+}

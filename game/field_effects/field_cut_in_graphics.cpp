@@ -67,29 +67,7 @@ void Load(FieldCutInGraphics *g, u32 kind, s32 id, u32 member)
     if (g->archive == nullptr || collection == nullptr || g->resources[kind][id] != nullptr) {
         return;
     }
-    SpriteResource *resource = nullptr;
-    switch (kind) {
-    case CHARS:
-        resource = SpriteResource_LoadCharsFromOpenArchive(collection, g->archive, member, 0, id, kMainScreen,
-            g->heapId);
-        break;
-    case PALETTES:
-        resource = SpriteResource_LoadPaletteFromOpenArchive(collection, g->archive, member, 0, id, kMainScreen, 1,
-            g->heapId);
-        break;
-    case CELLS:
-        resource = SpriteResource_LoadFromOpenArchive(collection, g->archive, member, 0, id,
-            SPRITE_RESOURCE_CELL_BANK, g->heapId);
-        break;
-    default:
-        resource = SpriteResource_LoadFromOpenArchive(collection, g->archive, member, 0, id,
-            SPRITE_RESOURCE_CELL_ANIM_BANK, g->heapId);
-        break;
-    }
-    if (resource == nullptr) {
-        Debug_AssertFailed();
-    }
-    g->resources[kind][id] = resource;
+    g->resources[kind][id] = FieldCutInGraphics_LoadResource(collection, g->archive, kind, member, id, g->heapId);
     g->sent[kind][id] = false;
 }
 
@@ -99,10 +77,8 @@ void Release(FieldCutInGraphics *g, u32 kind, s32 id)
     if (resource == nullptr) {
         return;
     }
-    if (kind == CHARS && g->sent[kind][id]) {
-        SpriteResource_ReleaseCharVram(resource);
-    } else if (kind == PALETTES && g->sent[kind][id]) {
-        SpriteResource_ReleasePaletteVram(resource);
+    if (g->sent[kind][id]) {
+        FieldCutInGraphics_ReleaseVram(resource, kind);
     }
     SpriteResource_Remove(g->collections[kind], resource);
     g->resources[kind][id] = nullptr;
@@ -199,6 +175,33 @@ u16 Angle(s32 degrees)
 }
 
 } // namespace
+
+SpriteResource *FieldCutInGraphics_LoadResource(SpriteResourceCollection *collection, ArchiveHandle *archive,
+    u32 kind, u32 member, s32 id, u32 heapId)
+{
+    SpriteResource *resource = nullptr;
+    if (kind == SPRITE_RESOURCE_CHARS) {
+        resource = SpriteResource_LoadCharsFromOpenArchive(collection, archive, member, 0, id, kMainScreen, heapId);
+    } else if (kind == SPRITE_RESOURCE_PALETTE) {
+        resource = SpriteResource_LoadPaletteFromOpenArchive(collection, archive, member, 0, id, kMainScreen, 1,
+            heapId);
+    } else {
+        resource = SpriteResource_LoadFromOpenArchive(collection, archive, member, 0, id, kind, heapId);
+    }
+    if (resource == nullptr) {
+        Debug_AssertFailed();
+    }
+    return resource;
+}
+
+void FieldCutInGraphics_ReleaseVram(SpriteResource *resource, u32 kind)
+{
+    if (kind == SPRITE_RESOURCE_CHARS) {
+        SpriteResource_ReleaseCharVram(resource);
+    } else if (kind == SPRITE_RESOURCE_PALETTE) {
+        SpriteResource_ReleasePaletteVram(resource);
+    }
+}
 
 void FieldCutInSprite_Sync(Sprite *sprite, const FieldCutInSprite &record)
 {

@@ -6,6 +6,8 @@
 // sprite per position record of the cut-in, brought up to date with the
 // records every frame it draws.
 //
+// The resource helpers below serve the flight arrival's sprite set too.
+//
 // Bounds: a missing archive or member loads nothing of it (reported); the
 // sprites whose resources are missing are not made and their records then
 // only move. Every call takes null for the graphics.
@@ -13,9 +15,12 @@
 // Sources: field_cut_in_graphics.cpp.
 #include "zul/types.h"
 
+struct ArchiveHandle;
 struct BgConfig;
 struct FieldCutIn;
 struct FieldCutInGraphics;
+struct SpriteResource;
+struct SpriteResourceCollection;
 
 // Band background, sprite resources and the picture's buffers (heap, tail).
 FieldCutInGraphics *FieldCutInGraphics_New(BgConfig *bgs, const void *creature, u32 gender, u32 heapId);
@@ -40,5 +45,13 @@ void FieldCutInGraphics_Free(FieldCutInGraphics *graphics, BgConfig *bgs);
 struct Sprite;
 struct FieldCutInSprite;
 void FieldCutInSprite_Sync(Sprite *sprite, const FieldCutInSprite &record);
+// One sprite resource of the kind (SPRITE_RESOURCE_CHARS, _PALETTE with one
+// line, _CELL_BANK or _CELL_ANIM_BANK) from the open archive for the main
+// screen; null, reported, when it cannot be loaded.
+SpriteResource *FieldCutInGraphics_LoadResource(SpriteResourceCollection *collection, ArchiveHandle *archive,
+    u32 kind, u32 member, s32 id, u32 heapId);
+// The VRAM of a transferred character or palette resource; other kinds
+// hold none.
+void FieldCutInGraphics_ReleaseVram(SpriteResource *resource, u32 kind);
 // Sprites made, and of them those drawn in the last update.
 u32 FieldCutInGraphics_CountSprites(const FieldCutInGraphics *graphics, u32 *drawn);

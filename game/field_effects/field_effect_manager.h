@@ -156,6 +156,10 @@ Actor3D *FieldEffectManager_AddActor(FieldEffectManager *manager, const FieldEff
 Actor3D *FieldEffectManager_AddActorById(FieldEffectManager *manager, u32 id, const FixedVec3 *position);
 void FieldEffectManager_LoadRenderModel(FieldEffectManager *manager, ModelResource *model, u32 modelIndex,
     u32 member, int fromEnd);
+// LoadRenderModel of model index 0, then the render object cleared and, when
+// the model loaded, set up on it; a null render object loads the model alone.
+void FieldEffectManager_LoadRenderObject(FieldEffectManager *manager, ModelResource *model, RenderObject *renderObj,
+    u32 member, int fromEnd);
 void FieldEffectManager_LoadRenderAnim(FieldEffectManager *manager, AnimResource *anim, u32 unused, u32 member,
     int fromEnd);
 void FieldEffectManager_BindRenderAnim(FieldEffectManager *manager, AnimResource *anim, const ModelResource *model,

@@ -399,6 +399,18 @@ void FieldEffectManager_LoadRenderModel(FieldEffectManager *manager, ModelResour
     ModelResource_LoadTexturesLater(model);
 }
 
+void FieldEffectManager_LoadRenderObject(FieldEffectManager *manager, ModelResource *model, RenderObject *renderObj,
+    u32 member, int fromEnd)
+{
+    FieldEffectManager_LoadRenderModel(manager, model, 0, member, fromEnd);
+    if (renderObj != nullptr) {
+        std::memset(renderObj, 0, sizeof *renderObj);
+        if (model->model != nullptr) {
+            RenderObject_Init(renderObj, model->model);
+        }
+    }
+}
+
 void FieldEffectManager_LoadRenderAnim(FieldEffectManager *manager, AnimResource *anim, u32 unused, u32 member,
     int fromEnd)
 {

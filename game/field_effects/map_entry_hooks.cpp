@@ -45,14 +45,6 @@ bool Usable(FieldSystem *fieldSystem)
     return fieldSystem != nullptr && fieldSystem->saveData != nullptr && fieldSystem->location != nullptr;
 }
 
-void AddJournal(FieldSystem *fieldSystem, u32 type, u32 value10, u32 value16)
-{
-    if (fieldSystem->journalPage != nullptr) {
-        Journal_AddEntry(static_cast<JournalPage *>(fieldSystem->journalPage),
-            JournalEntry_NewAction(type, value10, value16, HEAP_ID_FIELD_TASKS), JOURNAL_ENTRY_ACTION);
-    }
-}
-
 // Steps the two entry paths share after the journal.
 void ResetForNewMap(FieldSystem *fieldSystem)
 {
@@ -70,7 +62,8 @@ u32 FieldSystem_LogFirstArrival(FieldSystem *fieldSystem)
         || fieldSystem->journalPage == nullptr) {
         return 0;
     }
-    AddJournal(fieldSystem, MAP_ENTRY_JOURNAL_ARRIVAL, 0, NewMap(fieldSystem));
+    Journal_AddAction(static_cast<JournalPage *>(fieldSystem->journalPage), MAP_ENTRY_JOURNAL_ARRIVAL, 0,
+        NewMap(fieldSystem), HEAP_ID_FIELD_TASKS);
     return 1;
 }
 
@@ -78,7 +71,8 @@ void FieldSystem_LogLocationChange(FieldSystem *fieldSystem)
 {
     const u32 previous = static_cast<u32>(FieldSaveState_GetPreviousLocation(State(fieldSystem))->mapId);
     if (previous != NewMap(fieldSystem)) {
-        AddJournal(fieldSystem, MAP_ENTRY_JOURNAL_MOVE, previous & 0x3FF, NewMap(fieldSystem));
+        Journal_AddAction(static_cast<JournalPage *>(fieldSystem->journalPage), MAP_ENTRY_JOURNAL_MOVE,
+            previous & 0x3FF, NewMap(fieldSystem), HEAP_ID_FIELD_TASKS);
     }
 }
 

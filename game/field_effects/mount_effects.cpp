@@ -9,7 +9,6 @@
 #include "game/graphics/scene3d/model3d.h"
 #include "game/system/frame/debug_assert.h"
 
-#include <cstring>
 
 namespace {
 
@@ -39,15 +38,6 @@ bool IsDirection(s32 direction)
 u32 MapIdOf(const MapObject *object)
 {
     return MapObject_HasStatus(object, MAP_OBJECT_ADOPTED) ? object->flag : object->mapId;
-}
-
-void LoadModel(FieldEffectManager *manager, ModelResource *model, RenderObject *renderObj, u32 member, int fromEnd)
-{
-    FieldEffectManager_LoadRenderModel(manager, model, 0, member, fromEnd);
-    if (model->model != nullptr) {
-        std::memset(renderObj, 0, sizeof *renderObj);
-        RenderObject_Init(renderObj, model->model);
-    }
 }
 
 void DrawTurned(RenderObject *renderObj, const ModelResource &model, const FixedVec3 &at, s32 direction)
@@ -195,7 +185,7 @@ int StillInit(PoolObject *effect, void *workData)
     work->object = context->object;
     MountStillResource *resource = work->resource;
     if (resource->liveCount == 0) {
-        LoadModel(work->manager, &resource->model, &resource->renderObj, kStillMember, 1);
+        FieldEffectManager_LoadRenderObject(work->manager, &resource->model, &resource->renderObj, kStillMember, 1);
         resource->loaded = 1;
     }
     resource->liveCount++;
@@ -357,7 +347,7 @@ void *NewMountResource(FieldEffectManager *manager, u32 member)
         static_cast<MountResource *>(FieldEffectManager_AllocFilled(manager, sizeof(MountResource), 0, 0));
     if (resource != nullptr) {
         resource->manager = manager;
-        LoadModel(manager, &resource->model, &resource->renderObj, member, 0);
+        FieldEffectManager_LoadRenderObject(manager, &resource->model, &resource->renderObj, member, 0);
     }
     return resource;
 }

@@ -8,7 +8,6 @@
 #include "game/graphics/scene3d/model3d.h"
 #include "game/system/frame/debug_assert.h"
 
-#include <cstring>
 
 namespace {
 
@@ -26,15 +25,6 @@ constexpr u32 kTileMembers[TILE_MODEL_COUNT] = { 103, 104, 105, 106 };
 u32 MapIdOf(const MapObject *object)
 {
     return MapObject_HasStatus(object, MAP_OBJECT_ADOPTED) ? object->flag : object->mapId;
-}
-
-void LoadModel(FieldEffectManager *manager, ModelResource *model, RenderObject *renderObj, u32 member)
-{
-    FieldEffectManager_LoadRenderModel(manager, model, 0, member, 0);
-    std::memset(renderObj, 0, sizeof *renderObj);
-    if (model->model != nullptr) {
-        RenderObject_Init(renderObj, model->model);
-    }
 }
 
 void DrawIfLoaded(RenderObject *renderObj, const FixedVec3 &at)
@@ -67,7 +57,7 @@ Resource *NewModelSet(FieldEffectManager *manager, const u32 (&members)[N])
     auto *resource = NewResource<Resource>(manager);
     if (resource != nullptr) {
         for (size_t n = 0; n < N; n++) {
-            LoadModel(manager, &resource->models[n], &resource->renderObjs[n], members[n]);
+            FieldEffectManager_LoadRenderObject(manager, &resource->models[n], &resource->renderObjs[n], members[n], 0);
         }
     }
     return resource;
@@ -413,7 +403,7 @@ void FieldEffect_InitObjectModels(FieldEffectManager *manager)
             return;
         }
         entry->graphicsId = row[0];
-        LoadModel(manager, &entry->model, &entry->renderObj, row[1]);
+        FieldEffectManager_LoadRenderObject(manager, &entry->model, &entry->renderObj, row[1], 0);
     }
 }
 

@@ -26,11 +26,6 @@ constexpr CameraKey kKeys[CAMERA_KEY_COUNT] = {
     { kKeyDistance, 0xE1A2, 0x0500, 0x0500, 1 }, { kKeyDistance, 0xD602, 0x0000, 0x0241, 1 },
 };
 
-EncounterEffect *EffectOf(void *data)
-{
-    return static_cast<EncounterEffect *>(data);
-}
-
 void ApplyCameraKey(const EncounterEffect *effect, const CameraKey &key)
 {
     Camera *camera = EncounterEffect_GetCamera(effect);
@@ -41,16 +36,6 @@ void ApplyCameraKey(const EncounterEffect *effect, const CameraKey &key)
     Camera_SetDistance(static_cast<s32>(key.distance), camera);
     const CameraAngle angle = { key.angleX, key.angleY, 0, 0 };
     Camera_SetAngle(&angle, camera);
-}
-
-template <typename Work>
-Work *BeginWork(SysTask *task, EncounterEffect *effect)
-{
-    auto *work = static_cast<Work *>(EncounterEffect_AllocWork(effect, sizeof(Work)));
-    if (work == nullptr) {
-        EncounterEffect_EndAtOnce(task, effect);
-    }
-    return work;
 }
 
 void StartFlash(EncounterEffect *effect)
@@ -91,11 +76,11 @@ const CameraKey *EncounterEffect_GetCameraKey(u32 index)
 
 void EncounterEffect_CameraCuts(SysTask *task, void *data)
 {
-    EncounterEffect *effect = EffectOf(data);
+    EncounterEffect *effect = EncounterEffect_FromData(data);
     auto *work = static_cast<CameraCutsWork *>(effect->work);
     switch (effect->state) {
     case 0:
-        if (BeginWork<CameraCutsWork>(task, effect) == nullptr) {
+        if (EncounterEffect_BeginWork<CameraCutsWork>(task, effect) == nullptr) {
             return;
         }
         Display_ShowMainLayers(kMainBg1To3, 0);
@@ -145,12 +130,12 @@ void EncounterEffect_CameraCuts(SysTask *task, void *data)
 
 void EncounterEffect_FovZoom(SysTask *task, void *data)
 {
-    EncounterEffect *effect = EffectOf(data);
+    EncounterEffect *effect = EncounterEffect_FromData(data);
     auto *work = static_cast<FovZoomWork *>(effect->work);
     Camera *camera = EncounterEffect_GetCamera(effect);
     switch (effect->state) {
     case 0:
-        if (BeginWork<FovZoomWork>(task, effect) == nullptr) {
+        if (EncounterEffect_BeginWork<FovZoomWork>(task, effect) == nullptr) {
             return;
         }
         Display_ShowMainLayers(kMainBg1To3, 0);

@@ -15,7 +15,6 @@
 #include "game/graphics/window.h"
 #include "game/system/memory/heap.h"
 #include "gx/gx_window_regs.h"
-#include "reg/reg_display.h"
 
 namespace {
 
@@ -23,75 +22,19 @@ using effect_sprite::kFx;
 namespace es = effect_sprite;
 constexpr u8 kPaintColour = 15;
 
-EncounterEffect *EffectOf(void *data)
-{
-    return static_cast<EncounterEffect *>(data);
-}
-
-template <typename Work>
-Work *BeginWork(SysTask *task, EncounterEffect *effect)
-{
-    auto *work = static_cast<Work *>(EncounterEffect_AllocWork(effect, sizeof(Work)));
-    if (work == nullptr) {
-        EncounterEffect_EndAtOnce(task, effect);
-        return nullptr;
-    }
-    DisplayRegisters.main.dispcnt |= DISPCNT_OBJ_ON;
-    return work;
-}
-
 bool FlashSeen(EncounterEffect *effect)
 {
     return effect->flashDone == 1;
 }
 
-constexpr u32 kMaxSprites = 6;
-
-// One graphic, collections of one entry, up to six sprites.
-struct SpriteWork {
-    EffectSprites set;
-    EffectSpriteResources resources;
-    Sprite *sprites[kMaxSprites];
-    u32 count;
-};
-
-void OpenSprites(EncounterEffect *effect, SpriteWork *work, u32 count, const EffectSpriteGraphic &graphic, s32 x,
-                 s32 y)
-{
-    EffectSprites_Init(&work->set, static_cast<s32>(count), 1);
-    EffectSprites_LoadResources(effect->archive, &work->set, &work->resources, graphic.palette, 1, graphic.chars,
-                                graphic.cells, graphic.anims, EFFECT_SPRITE_RESOURCE_ID);
-    work->count = count;
-    for (u32 i = 0; i < count; i++) {
-        work->sprites[i] = EffectSprites_Add(&work->set, &work->resources, x, y, 0, 0);
-        es::Show(work->sprites[i], false);
-    }
-}
-
-void CloseSprites(SpriteWork *work)
-{
-    for (Sprite *&sprite : work->sprites) {
-        es::Remove(sprite);
-    }
-    EffectSprites_ReleaseResources(&work->set, &work->resources);
-    EffectSprites_Free(&work->set);
-}
-
-void ShowAll(SpriteWork *work)
-{
-    for (u32 i = 0; i < work->count; i++) {
-        es::Show(work->sprites[i], true);
-    }
-}
-
 // The wipe transitions' last state: sub screen black, the H-blank
 // dispatcher running again, done.
-void EndUnderWipe(SysTask *task, EncounterEffect *effect, SpriteWork *drawn)
+void EndUnderWipe(SysTask *task, EncounterEffect *effect, EffectSpriteGroup *drawn)
 {
     ScreenWipe_SetBrightnessToColor(SCREEN_WIPE_SUB, SCREEN_WIPE_BLACK);
     EncounterEffect_StartHBlank(effect);
     EncounterEffect_SetDone(effect);
-    CloseSprites(drawn);
+    EffectSpriteGroup_Close(drawn);
     EncounterEffect_Finish(task, effect);
 }
 
@@ -126,7 +69,7 @@ constexpr FlyRow kRows[kFlyingSprites] = {
 };
 
 struct SixSpritesWork {
-    SpriteWork drawn;
+    EffectSpriteGroup drawn;
     FlyingSprite sprites[kFlyingSprites];
     u32 next;
     s32 countdown;
@@ -177,7 +120,7 @@ void StepFlying(SixSpritesWork *work)
 // Transition 28
 
 struct MosaicWedgesWork {
-    SpriteWork drawn;
+    EffectSpriteGroup drawn;
     LinearRamp blend;
     LinearRamp mosaic;
     s32 countdown;
@@ -188,7 +131,7 @@ struct MosaicWedgesWork {
 // Transition 29
 
 struct FadeInShrinkWork {
-    SpriteWork drawn;
+    EffectSpriteGroup drawn;
     LinearRamp blend;
     AccelMotion scale;
     u32 scaleEnded;
@@ -197,7 +140,7 @@ struct FadeInShrinkWork {
 // Transition 30
 
 struct FourWaySplitWork {
-    SpriteWork drawn;
+    EffectSpriteGroup drawn;
     AccelMotion a;
     AccelMotion b;
 };
@@ -206,14 +149,14 @@ struct FourWaySplitWork {
 
 void EncounterEffect_SixSprites(SysTask *task, void *data)
 {
-    EncounterEffect *effect = EffectOf(data);
+    EncounterEffect *effect = EncounterEffect_FromData(data);
     auto *work = static_cast<SixSpritesWork *>(effect->work);
     switch (effect->state) {
     case 0:
-        if ((work = BeginWork<SixSpritesWork>(task, effect)) == nullptr) {
+        if ((work = EncounterEffect_BeginWork<SixSpritesWork>(task, effect)) == nullptr) {
             return;
         }
-        OpenSprites(effect, &work->drawn, kFlyingSprites, EFFECT_GRAPHIC_B, 0, 0);
+        EffectSpriteGroup_Open(&work->drawn, effect->archive, kFlyingSprites, EFFECT_GRAPHIC_B, 0, 0);
         effect->state = 1;
         break;
     case 1:
@@ -261,14 +204,14 @@ void EncounterEffect_SixSprites(SysTask *task, void *data)
 
 void EncounterEffect_MosaicWedges(SysTask *task, void *data)
 {
-    EncounterEffect *effect = EffectOf(data);
+    EncounterEffect *effect = EncounterEffect_FromData(data);
     auto *work = static_cast<MosaicWedgesWork *>(effect->work);
     switch (effect->state) {
     case 0:
-        if ((work = BeginWork<MosaicWedgesWork>(task, effect)) == nullptr) {
+        if ((work = EncounterEffect_BeginWork<MosaicWedgesWork>(task, effect)) == nullptr) {
             return;
         }
-        OpenSprites(effect, &work->drawn, 1, EFFECT_GRAPHIC_C, 128, 96);
+        EffectSpriteGroup_Open(&work->drawn, effect->archive, 1, EFFECT_GRAPHIC_C, 128, 96);
         es::ObjMode(work->drawn.sprites[0], es::kObjTranslucent);
         es::OamPriority(work->drawn.sprites[0], 1);
         work->wedges = WedgeFill_New(ENCOUNTER_HEAP);
@@ -286,7 +229,7 @@ void EncounterEffect_MosaicWedges(SysTask *task, void *data)
         break;
     case 3:
         LinearRamp_Init(&work->blend, 0, 16, 15);
-        ShowAll(&work->drawn);
+        EffectSpriteGroup_ShowAll(&work->drawn);
         GX_SetMainBlendAlpha(0, 15, work->blend.value, 16 - work->blend.value);
         effect->state = 4;
         break;
@@ -322,7 +265,7 @@ void EncounterEffect_MosaicWedges(SysTask *task, void *data)
         ScreenWipe_SetBothBrightnessToColor(SCREEN_WIPE_BLACK);
         WedgeFill_Free(work->wedges);
         EncounterEffect_SetDone(effect);
-        CloseSprites(&work->drawn);
+        EffectSpriteGroup_Close(&work->drawn);
         EncounterPaint_CloseWindow(effect, work->window);
         GX_SetBgMosaicSize(0, 0);
         EncounterEffect_Finish(task, effect);
@@ -333,14 +276,14 @@ void EncounterEffect_MosaicWedges(SysTask *task, void *data)
 
 void EncounterEffect_FadeInShrink(SysTask *task, void *data)
 {
-    EncounterEffect *effect = EffectOf(data);
+    EncounterEffect *effect = EncounterEffect_FromData(data);
     auto *work = static_cast<FadeInShrinkWork *>(effect->work);
     switch (effect->state) {
     case 0:
-        if ((work = BeginWork<FadeInShrinkWork>(task, effect)) == nullptr) {
+        if ((work = EncounterEffect_BeginWork<FadeInShrinkWork>(task, effect)) == nullptr) {
             return;
         }
-        OpenSprites(effect, &work->drawn, 1, EFFECT_GRAPHIC_A, 128, 96);
+        EffectSpriteGroup_Open(&work->drawn, effect->archive, 1, EFFECT_GRAPHIC_A, 128, 96);
         es::ObjMode(work->drawn.sprites[0], es::kObjTranslucent);
         effect->state = 1;
         break;
@@ -356,7 +299,7 @@ void EncounterEffect_FadeInShrink(SysTask *task, void *data)
     case 3:
         LinearRamp_Init(&work->blend, 0, 16, 12);
         GX_SetMainBlendAlpha(0, 15, work->blend.value, 16 - work->blend.value);
-        ShowAll(&work->drawn);
+        EffectSpriteGroup_ShowAll(&work->drawn);
         effect->state = 4;
         break;
     case 4: {
@@ -394,14 +337,14 @@ void EncounterEffect_FadeInShrink(SysTask *task, void *data)
 
 void EncounterEffect_FourWaySplit(SysTask *task, void *data)
 {
-    EncounterEffect *effect = EffectOf(data);
+    EncounterEffect *effect = EncounterEffect_FromData(data);
     auto *work = static_cast<FourWaySplitWork *>(effect->work);
     switch (effect->state) {
     case 0:
-        if ((work = BeginWork<FourWaySplitWork>(task, effect)) == nullptr) {
+        if ((work = EncounterEffect_BeginWork<FourWaySplitWork>(task, effect)) == nullptr) {
             return;
         }
-        OpenSprites(effect, &work->drawn, 4, EFFECT_GRAPHIC_B, 128, 96);
+        EffectSpriteGroup_Open(&work->drawn, effect->archive, 4, EFFECT_GRAPHIC_B, 128, 96);
         effect->state = 1;
         break;
     case 1:
@@ -416,7 +359,7 @@ void EncounterEffect_FourWaySplit(SysTask *task, void *data)
     case 3:
         AccelMotion_Init(&work->a, 0, 128 * kFx, 410, 4);
         AccelMotion_Init(&work->b, 0, 160 * kFx, 410, 4);
-        ShowAll(&work->drawn);
+        EffectSpriteGroup_ShowAll(&work->drawn);
         effect->state = 4;
         break;
     case 4: {

@@ -23,17 +23,6 @@ bool IsDirection(s32 direction)
     return direction >= 0 && direction <= 3;
 }
 
-void LoadModel(FieldEffectManager *manager, ModelResource *model, RenderObject *renderObj, u32 member)
-{
-    FieldEffectManager_LoadRenderModel(manager, model, 0, member, 0);
-    if (renderObj != nullptr) {
-        std::memset(renderObj, 0, sizeof *renderObj);
-        if (model->model != nullptr) {
-            RenderObject_Init(renderObj, model->model);
-        }
-    }
-}
-
 // The tile's centre with the ground's height there (y kept when unknown).
 FixedVec3 OnTile(FieldSystem *fieldSystem, s32 tileX, s32 tileZ)
 {
@@ -514,7 +503,7 @@ void *SceneBeamResource_New(FieldEffectManager *manager)
     }
     resource->manager = manager;
     for (u32 n = 0; n < 9; n++) {
-        LoadModel(manager, &resource->models[n], &resource->renderObjs[n], 115 + n);
+        FieldEffectManager_LoadRenderObject(manager, &resource->models[n], &resource->renderObjs[n], 115 + n, 0);
     }
     if (resource->models[0].model != nullptr) {
         Model_SwitchAllMaterialsFlag(resource->models[0].model, kFogBit, 0);
@@ -571,7 +560,7 @@ void *SceneRowResource_New(FieldEffectManager *manager)
         return nullptr;
     }
     resource->manager = manager;
-    LoadModel(manager, &resource->model, nullptr, 111);
+    FieldEffectManager_LoadRenderObject(manager, &resource->model, nullptr, 111, 0);
     FieldEffectManager_LoadRenderAnim(manager, &resource->loop, 0, 166, 0);
     FieldEffectManager_LoadRenderAnim(manager, &resource->closing, 0, 167, 0);
     return resource;
@@ -640,7 +629,7 @@ void *ScenePieceResource_New(FieldEffectManager *manager)
     }
     resource->manager = manager;
     for (u32 n = 0; n < 3; n++) {
-        LoadModel(manager, &resource->models[n], nullptr, kPieceModelMembers[n]);
+        FieldEffectManager_LoadRenderObject(manager, &resource->models[n], nullptr, kPieceModelMembers[n], 0);
     }
     for (u32 n = 0; n < SCENE_PIECE_ANIMS; n++) {
         FieldEffectManager_LoadRenderAnim(manager, &resource->anims[n], 0, kPieceAnimMembers[n], 0);

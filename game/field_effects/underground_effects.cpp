@@ -10,7 +10,6 @@
 #include "game/system/frame/debug_assert.h"
 #include "global3d/global3d.h"
 
-#include <cstring>
 
 namespace {
 
@@ -36,22 +35,13 @@ const Context &ContextOf(PoolObject *effect)
     return *static_cast<const Context *>(ObjectPool_GetObjectContext(effect));
 }
 
-void LoadModel(FieldEffectManager *manager, ModelResource *model, RenderObject *renderObj, u32 member)
-{
-    FieldEffectManager_LoadRenderModel(manager, model, 0, member, 0);
-    std::memset(renderObj, 0, sizeof *renderObj);
-    if (model->model != nullptr) {
-        RenderObject_Init(renderObj, model->model);
-    }
-}
-
 void *NewModel(FieldEffectManager *manager, u32 member)
 {
     auto *resource =
         static_cast<UgModelResource *>(FieldEffectManager_AllocFilled(manager, sizeof(UgModelResource), 0, 0));
     if (resource != nullptr) {
         resource->manager = manager;
-        LoadModel(manager, &resource->model, &resource->renderObj, member);
+        FieldEffectManager_LoadRenderObject(manager, &resource->model, &resource->renderObj, member, 0);
     }
     return resource;
 }
@@ -385,7 +375,7 @@ void *UgScaledModelResource_New(FieldEffectManager *manager)
     resource->manager = manager;
     for (u32 n = 0; n < UG_SCALED_MODEL_COUNT; n++) {
         const u32 member = n < 32 ? 26 + n : 25;
-        LoadModel(manager, &resource->models[n], &resource->renderObjs[n], member);
+        FieldEffectManager_LoadRenderObject(manager, &resource->models[n], &resource->renderObjs[n], member, 0);
     }
     return resource;
 }

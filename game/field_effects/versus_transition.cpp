@@ -1,7 +1,6 @@
 #include "game/field_effects/versus_transition.h"
 
 #include "fx/fx_types.h"
-#include "game/field/field_system.h"
 #include "game/field_effects/encounter_effect.h"
 #include "game/field_effects/effect_sprite_ops.h"
 #include "game/field_effects/encounter_ramps.h"
@@ -9,14 +8,10 @@
 #include "game/field_effects/particle_screen.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
-#include "game/graphics/graphics_load.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
-#include "game/system/memory/heap.h"
-#include "game/system/text/string.h"
-#include "game/system/text/text_printer.h"
 #include "gx/gx_window_regs.h"
 #include "reg/reg_display.h"
 
@@ -25,18 +20,14 @@
 namespace {
 
 using effect_sprite::kFx;
-constexpr u32 kNameLayer = 2;
-constexpr u32 kNamePaletteMember = 11;
+constexpr u32 kNameLayer = ENCOUNTER_NAME_LAYER;
 constexpr u32 kFirstParticles = 107;
 constexpr u32 kSecondParticles = 108;
 constexpr u32 kSprites = 10;
 constexpr u32 kCollectionEntries = 4;
-constexpr u32 kSilhouette = 14;
-constexpr u32 kNameColours = 0x10200;
 constexpr s32 kEmblemOffset = 16;
 constexpr u32 kEmblemPalettes = 12;
 constexpr EffectSpriteGraphic kEmblem = { 0, 40, 41, 42 };
-constexpr EffectSpriteGraphic kShine = { 51, 52, 53, 54 };
 // The player's portrait by gender.
 constexpr u32 kPlayerFirstMember[2] = { 147, 151 };
 constexpr s32 kEmblemAnimSpeed = 0x2000;
@@ -74,36 +65,6 @@ struct VersusWork {
 
 const VersusWork *sRunning;
 
-BgConfig *BgConfigOf(const EncounterEffect *effect)
-{
-    return effect->fieldSystem != nullptr ? effect->fieldSystem->bgConfig : nullptr;
-}
-
-void OpenNameWindow(EncounterEffect *effect, VersusWork *work, u32 nameEntry)
-{
-    BgConfig *config = BgConfigOf(effect);
-    if (effect->archive != nullptr) {
-        Graphics_LoadPaletteFromOpenArchive(effect->archive, kNamePaletteMember, GRAPHICS_PALETTE_MAIN_BG, 64, 32,
-                                            ENCOUNTER_HEAP);
-    }
-    Bg_ToggleLayer(kNameLayer, 0);
-    if (config == nullptr || (work->name = Window_NewArray(ENCOUNTER_HEAP, 1)) == nullptr) {
-        return;
-    }
-    Window_Add(config, work->name, kNameLayer, 21, 13, 11, 2, 2, 1);
-    if (!Window_IsInUse(work->name)) {
-        Heap_Free(work->name);
-        work->name = nullptr;
-        return;
-    }
-    Window_FillColor(work->name, 0);
-    if (String *name = EncounterEffect_MakeTrainerName(nameEntry, ENCOUNTER_HEAP)) {
-        TextPrinter_AddWithColors(work->name, 0, name, 0, 0, TEXT_PRINTER_INSTANT, kNameColours, nullptr);
-        String_Free(name);
-    }
-    Window_ScheduleCopyToVram(work->name);
-}
-
 void LoadPortrait(EncounterEffect *effect, VersusWork *work, Resource which, u32 first, s32 id)
 {
     EffectSprites_LoadResources(effect->archive, &work->set, &work->resources[which], first, 1, first + 1, first + 2,
@@ -119,8 +80,8 @@ void LoadResources(EncounterEffect *effect, VersusWork *work, const VersusPortra
     EffectSprites_LoadResources(effect->archive, &work->set, &work->resources[kEmblemRes], params->emblemPalette,
                                 kEmblemPalettes, kEmblem.chars, kEmblem.cells, kEmblem.anims,
                                 EFFECT_SPRITE_RESOURCE_ID + 2);
-    EffectSprites_LoadResources(effect->archive, &work->set, &work->resources[kShineRes], kShine.palette, 1,
-                                kShine.chars, kShine.cells, kShine.anims, EFFECT_SPRITE_RESOURCE_ID + 3);
+    EffectSprites_LoadGraphic(effect->archive, &work->set, &work->resources[kShineRes], EFFECT_GRAPHIC_SHINE,
+                              EFFECT_SPRITE_RESOURCE_ID + 3);
 }
 
 void AddSprites(VersusWork *work, const VersusPortraitParams *params, u32 heapId)
@@ -134,8 +95,9 @@ void AddSprites(VersusWork *work, const VersusPortraitParams *params, u32 heapId
     }
     effect_sprite::Animate(work->sprites[kPlayerEmblem], 0);
     effect_sprite::Animate(work->sprites[kOpponentEmblem], 1);
-    EffectSprites_LoadTrainerPalette(work->sprites[kPlayer], heapId, work->gender, kSilhouette, 0);
-    EffectSprites_LoadTrainerPalette(work->sprites[kOpponent], heapId, params->trainerClass, kSilhouette, 0);
+    EffectSprites_LoadTrainerPalette(work->sprites[kPlayer], heapId, work->gender, TRAINER_SILHOUETTE_FRACTION, 0);
+    EffectSprites_LoadTrainerPalette(work->sprites[kOpponent], heapId, params->trainerClass,
+                                     TRAINER_SILHOUETTE_FRACTION, 0);
 }
 
 void ReleaseSprites(VersusWork *work)
@@ -159,15 +121,6 @@ void PlaceSprites(VersusWork *work)
     effect_sprite::PlaceFx(sprites[kPlayerEmblem], work->player.x + kEmblemOffset * kFx, work->player.y + kDrop);
     effect_sprite::PlaceFx(sprites[kOpponentEmblem], work->opponent.x - kEmblemOffset * kFx,
                            work->opponent.y + kDrop);
-}
-
-void CloseNameWindow(VersusWork *work)
-{
-    if (work->name != nullptr) {
-        Window_Remove(work->name);
-        Heap_Free(work->name);
-        work->name = nullptr;
-    }
 }
 
 // The opponent mirrors the player around x 128.
@@ -241,7 +194,7 @@ u32 StepState(EncounterEffect *effect, VersusWork *work, const VersusPortraitPar
         for (Sprite *sprite : work->sprites) {
             effect_sprite::Show(sprite, true);
         }
-        OpenNameWindow(effect, work, params->nameEntry);
+        work->name = EncounterEffect_OpenNameWindow(effect, params->nameEntry, 21, 13, 11);
         effect->flashDone = 3;
         effect->state = 6;
         break;
@@ -350,7 +303,7 @@ u32 StepState(EncounterEffect *effect, VersusWork *work, const VersusPortraitPar
         ScreenWipe_SetBrightnessToColor(SCREEN_WIPE_SUB, SCREEN_WIPE_WHITE);
         EncounterEffect_SetDone(effect);
         ShineGroup_Free(&work->shine);
-        CloseNameWindow(work);
+        EncounterEffect_CloseNameWindow(&work->name);
         ReleaseSprites(work);
         if (ParticleScreen_Get() != nullptr) {
             if (ParticleScreen_Get()->particles != nullptr) {
@@ -381,15 +334,10 @@ const VersusPortraitParams *EncounterEffect_GetVersusParams(u32 record)
 
 u32 EncounterEffect_VersusPortrait(EncounterEffect *effect, u32 heapId, const VersusPortraitParams *params)
 {
-    if (effect->state == 0 && effect->work == nullptr) {
-        if (EncounterEffect_AllocWork(effect, sizeof(VersusWork)) == nullptr) {
-            // No room: white screens and done, so the battle still starts.
-            ScreenWipe_SetBothBrightnessToColor(SCREEN_WIPE_WHITE);
-            EncounterEffect_SetDone(effect);
-            return 1;
-        }
+    auto *work = static_cast<VersusWork *>(EncounterEffect_GetPortraitWork(effect, sizeof(VersusWork)));
+    if (work == nullptr) {
+        return 1;
     }
-    auto *work = static_cast<VersusWork *>(effect->work);
     const u32 state = effect->state;
     sRunning = work;
     if (StepState(effect, work, params, heapId) == 1) {

@@ -66,14 +66,6 @@ CreatureRecord *CreatureOf(FieldSystem *fieldSystem, u32 slot)
     return party != nullptr && slot < Party_GetCount(party) ? Party_GetCreature(party, slot) : nullptr;
 }
 
-void AddJournal(FieldSystem *fieldSystem, u32 action, s32 mapId, u32 heapId)
-{
-    if (fieldSystem->journalPage != nullptr) {
-        Journal_AddEntry(static_cast<JournalPage *>(fieldSystem->journalPage),
-            JournalEntry_NewAction(action, 0, static_cast<u32>(mapId), heapId), JOURNAL_ENTRY_ACTION);
-    }
-}
-
 s32 CurrentMap(FieldSystem *fieldSystem)
 {
     return fieldSystem->location != nullptr ? fieldSystem->location->mapId : 0;
@@ -140,7 +132,8 @@ bool UseLure(const FieldMoveUseArgs *args, FieldMoveContext *)
     FieldSystem *fieldSystem = FieldOf(args->task);
     FieldSystem_StartMapProcess(fieldSystem);
     StartMenu_SetPendingAction(args->task, LureEffect_FieldMoveTask, record);
-    AddJournal(fieldSystem, FIELD_MOVE_JOURNAL_LURE, CurrentMap(fieldSystem), HEAP_ID_FIELD);
+    Journal_AddAction(static_cast<JournalPage *>(fieldSystem->journalPage), FIELD_MOVE_JOURNAL_LURE, 0,
+        static_cast<u32>(CurrentMap(fieldSystem)), HEAP_ID_FIELD);
     return true;
 }
 
@@ -170,7 +163,8 @@ void FlyFollowUp(FieldTask *task)
         StartMenu_RestartMapAndShow(task);
         return;
     }
-    AddJournal(fieldSystem, FIELD_MOVE_JOURNAL_FLY, map, HEAP_ID_FIELD);
+    Journal_AddAction(static_cast<JournalPage *>(fieldSystem->journalPage), FIELD_MOVE_JOURNAL_FLY, 0, map,
+        HEAP_ID_FIELD);
     FieldSystem_StartMapProcess(fieldSystem);
     StartMenu_SetPendingAction(task, FlyTask_Run, fly);
 }

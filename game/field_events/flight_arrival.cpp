@@ -124,18 +124,9 @@ void ResourceSet_Load(SpriteResourceSet *set, ArchiveHandle *archive, u32 kind, 
         Debug_AssertFailed(); // every slot of the kind is taken
         return;
     }
-    SpriteResourceCollection *collection = set->collections[kind];
-    SpriteResource *resource = nullptr;
-    if (kind == SPRITE_RESOURCE_CHARS) {
-        resource = SpriteResource_LoadCharsFromOpenArchive(collection, archive, member, 0, id, kMainScreen, kHeap);
-    } else if (kind == SPRITE_RESOURCE_PALETTE) {
-        resource =
-            SpriteResource_LoadPaletteFromOpenArchive(collection, archive, member, 0, id, kMainScreen, 1, kHeap);
-    } else {
-        resource = SpriteResource_LoadFromOpenArchive(collection, archive, member, 0, id, kind, kHeap);
-    }
+    SpriteResource *resource =
+        FieldCutInGraphics_LoadResource(set->collections[kind], archive, kind, member, static_cast<s32>(id), kHeap);
     if (resource == nullptr) {
-        Debug_AssertFailed();
         return;
     }
     set->ids[kind][slot] = id;
@@ -190,10 +181,8 @@ void ResourceSet_Free(SpriteResourceSet *set)
             if (resource == nullptr) {
                 continue;
             }
-            if (kind == SPRITE_RESOURCE_CHARS && set->sent[kind][slot]) {
-                SpriteResource_ReleaseCharVram(resource);
-            } else if (kind == SPRITE_RESOURCE_PALETTE && set->sent[kind][slot]) {
-                SpriteResource_ReleasePaletteVram(resource);
+            if (set->sent[kind][slot]) {
+                FieldCutInGraphics_ReleaseVram(resource, kind);
             }
         }
         if (set->collections[kind] != nullptr) {
@@ -626,29 +615,15 @@ void DrawTask(SysTask *, void *data)
 
 FlightArrival *FlightArrival_Start(FieldSystem *fieldSystem, u32 gender)
 {
-    for (FlightArrival &slot : sPool) {
-        if (slot.live != 0) {
-            continue;
-        }
-        slot = FlightArrival {};
-        FigureSprite(&slot) = nullptr;
-        slot.live = 1;
-        slot.gender = gender != 0 ? 1 : 0;
-        slot.fieldSystem = fieldSystem;
-        slot.task = SysTask_Create(ArrivalTask, &slot, FLIGHT_ARRIVAL_PRIORITY);
-        slot.drawTask = slot.task != nullptr ? SysTask_Create(DrawTask, &slot, kDrawPriority) : nullptr;
-        if (slot.drawTask == nullptr) {
-            Debug_AssertFailed();
-            if (slot.task != nullptr) {
-                SysTask_Remove(slot.task);
-            }
-            slot = FlightArrival {};
-            return nullptr;
-        }
-        return &slot;
+    FlightArrival start {};
+    start.gender = gender != 0 ? 1 : 0;
+    start.fieldSystem = fieldSystem;
+    FlightArrival *arrival =
+        FieldCutIn_TakeSlot(sPool, start, ArrivalTask, FLIGHT_ARRIVAL_PRIORITY, DrawTask, kDrawPriority);
+    if (arrival != nullptr) {
+        FigureSprite(arrival) = nullptr;
     }
-    Debug_AssertFailed();
-    return nullptr;
+    return arrival;
 }
 
 bool FlightArrival_IsDone(const FlightArrival *arrival)
@@ -658,18 +633,12 @@ bool FlightArrival_IsDone(const FlightArrival *arrival)
 
 void FlightArrival_End(FlightArrival *arrival)
 {
-    if (arrival == nullptr || arrival->live == 0) {
-        return;
-    }
-    if (arrival->done == 0) {
-        ReleaseAll(arrival);
-        if (MapObject *player = PlayerObject(arrival)) {
+    FieldCutIn_ReleaseSlot(arrival, [](FlightArrival *unfinished) {
+        ReleaseAll(unfinished);
+        if (MapObject *player = PlayerObject(unfinished)) {
             MapObject_SetHidden(player, 0);
         }
-    }
-    SysTask_Remove(arrival->task);
-    SysTask_Remove(arrival->drawTask);
-    *arrival = FlightArrival {};
+    });
 }
 
 u32 FlightArrival_GetFlyerStep(const FlightArrival *arrival)

@@ -70,14 +70,6 @@ u16 WipeColour(const SpinWarp *w)
     return w->kind == 2 ? SCREEN_WIPE_BLACK : SCREEN_WIPE_WHITE;
 }
 
-void AddJournal(FieldSystem *fieldSystem, u32 type, s32 mapId)
-{
-    if (fieldSystem->journalPage != nullptr) {
-        Journal_AddEntry(static_cast<JournalPage *>(fieldSystem->journalPage),
-            JournalEntry_NewAction(type, 0, static_cast<u32>(mapId), HEAP_ID_FIELD), JOURNAL_ENTRY_ACTION);
-    }
-}
-
 SpinWarp *NewWork(FieldSystem *fieldSystem, u32 heapId, u32 kind)
 {
     auto *w = static_cast<SpinWarp *>(Heap_AllocFromTail(heapId, sizeof(SpinWarp)));
@@ -264,7 +256,8 @@ SpinWarp *SpinWarp_NewCutInDeparture(FieldSystem *fieldSystem, const void *creat
         kind = 1;
     }
     if (kind == 1 && fieldSystem != nullptr && fieldSystem->location != nullptr) {
-        AddJournal(fieldSystem, SPIN_WARP_JOURNAL_ESCAPE, fieldSystem->location->mapId);
+        Journal_AddAction(static_cast<JournalPage *>(fieldSystem->journalPage), SPIN_WARP_JOURNAL_ESCAPE, 0,
+            static_cast<u32>(fieldSystem->location->mapId), HEAP_ID_FIELD);
     }
     SpinWarp *w = NewWork(fieldSystem, heapId, kind);
     if (w != nullptr) {
@@ -309,7 +302,8 @@ s32 SpinWarp_ArrivalTask(FieldTask *task)
     EndCamera(w);
     EndList(w);
     if (w->kind == 2 && w->fieldSystem->location != nullptr) {
-        AddJournal(w->fieldSystem, SPIN_WARP_JOURNAL_HEAL_SPOT, w->fieldSystem->location->mapId);
+        Journal_AddAction(static_cast<JournalPage *>(w->fieldSystem->journalPage), SPIN_WARP_JOURNAL_HEAL_SPOT, 0,
+            static_cast<u32>(w->fieldSystem->location->mapId), HEAP_ID_FIELD);
     }
     Heap_Free(w);
     return 1;

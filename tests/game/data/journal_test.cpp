@@ -149,6 +149,20 @@ TEST_F(JournalTest, EntriesGoToTheirPartsAndAreFreed)
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), freeBefore);
 }
 
+TEST_F(JournalTest, ActionGoesOntoThePageAndNowhereWithoutOne)
+{
+    const u32 freeBefore = Heap_GetFreeSize(HEAP_ID_APPLICATION);
+    JournalPage *page = Journal_GetTodayPage(&journal, 1);
+    Journal_AddAction(page, 9, 0, 411, HEAP_ID_APPLICATION);
+    Journal_AddAction(page, 4, 0x3FF, 0xFFFF, HEAP_ID_APPLICATION);
+    EXPECT_EQ(page->actions[0], 9u | 411u << 16);
+    EXPECT_EQ(page->actions[1], 4u | 0x3FFu << 6 | 0xFFFFu << 16);
+    const JournalPage copy = *page;
+    Journal_AddAction(nullptr, 9, 0, 411, HEAP_ID_APPLICATION);
+    EXPECT_EQ(std::memcmp(&copy, page, sizeof copy), 0);
+    EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), freeBefore);
+}
+
 TEST_F(JournalTest, ADamagedNewestPageReadsWithoutLeavingItsBounds)
 {
     Newest(2009, 15, 31); // month 15

@@ -8,6 +8,7 @@
 #include "game/system/text/string.h"
 #include "reg/reg_memory.h"
 #include "support/archive_builder.h"
+#include "support/assert_counter.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"
 #include "support/message_bank_builder.h"
@@ -194,6 +195,46 @@ TEST_F(EncounterSpritesTest, NullsAreNothingToDo)
     }
     ShineGroup_Free(&group);
     EXPECT_EQ(Heap_GetBlockCount(ENCOUNTER_HEAP), baseBlocks);
+}
+
+// A group makes its sprites hidden at the position with the OBJ layer on,
+// shows them together and leaves nothing; more than it holds is reported
+// and cut to what it holds.
+TEST_F(EncounterSpritesTest, SpriteGroupOpensHiddenShowsAllAndCloses)
+{
+    for (const u32 asked : { 2u, EFFECT_GROUP_SPRITES + 3 }) {
+        SCOPED_TRACE(asked);
+        test::AssertCounter asserts;
+        DisplayRegisters.main.dispcnt &= ~DISPCNT_OBJ_ON;
+        archive = Archive_Open(ENCOUNTER_EFFECT_ARCHIVE, ENCOUNTER_HEAP);
+        EffectSpriteGroup group {};
+        EffectSpriteGroup_Open(&group, archive, asked, EFFECT_GRAPHIC_B, 40, 60);
+        const u32 made = asked < EFFECT_GROUP_SPRITES ? asked : EFFECT_GROUP_SPRITES;
+        EXPECT_EQ(asserts.count(), asked > EFFECT_GROUP_SPRITES ? 1 : 0);
+        EXPECT_EQ(group.count, made);
+        EXPECT_NE(DisplayRegisters.main.dispcnt & DISPCNT_OBJ_ON, 0u);
+        for (u32 i = 0; i < EFFECT_GROUP_SPRITES; i++) {
+            if (i >= made) {
+                EXPECT_EQ(group.sprites[i], nullptr) << i;
+                continue;
+            }
+            ASSERT_NE(group.sprites[i], nullptr) << i;
+            EXPECT_EQ(Sprite_GetDrawFlag(group.sprites[i]), 0u) << i;
+            EXPECT_EQ(Sprite_GetPosition(group.sprites[i])->x, 40 * 4096) << i;
+        }
+        EffectSpriteGroup_ShowAll(&group);
+        SpriteList_Update(group.set.list);
+        const OamManager *main = GlobalOam_Get(0);
+        EXPECT_EQ(static_cast<u32>(main->entries.next - main->entries.first), made);
+        GlobalOam_ApplyAll();
+        EffectSpriteGroup_Close(&group);
+        for (const Sprite *sprite : group.sprites) {
+            EXPECT_EQ(sprite, nullptr);
+        }
+        Archive_Close(archive);
+        archive = nullptr;
+        EXPECT_EQ(Heap_GetBlockCount(ENCOUNTER_HEAP), baseBlocks);
+    }
 }
 
 // A trainer palette at fraction 16 is the target colour throughout; at 0

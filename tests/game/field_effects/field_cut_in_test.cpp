@@ -4,6 +4,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "reg/reg_display.h"
+#include "support/assert_counter.h"
 #include "support/game_heaps.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,39 @@ TEST_F(FieldCutInTest, EndingEarlyReleasesEverythingAndABadVariantRunsVariantZer
     EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
     EXPECT_TRUE(FieldCutIn_IsDone(nullptr));
     FieldCutIn_End(nullptr);
+}
+
+// A full pool, or a main list with room for the step task but not the
+// draw task, starts nothing, is reported and leaves no task or slot taken.
+TEST_F(FieldCutInTest, AFullPoolOrTaskListStartsNoneAndLeavesNothing)
+{
+    test::AssertCounter asserts;
+    std::vector<FieldCutIn *> started;
+    for (u32 i = 0; i < FIELD_CUT_IN_POOL_SIZE; i++) {
+        started.push_back(FieldCutIn_Start(nullptr, 0, nullptr, 0));
+        ASSERT_NE(started.back(), nullptr);
+    }
+    EXPECT_EQ(FieldCutIn_Start(nullptr, 0, nullptr, 0), nullptr);
+    EXPECT_EQ(asserts.count(), 1);
+    for (FieldCutIn *cutIn : started) {
+        FieldCutIn_End(cutIn);
+    }
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
+
+    std::vector<SysTask *> fillers;
+    while (SysTask_GetUsedCount(SysTask_GetMainList()) + 1 < SYSTASK_MAIN_CAPACITY) {
+        fillers.push_back(SysTask_Create([](SysTask *, void *) {}, nullptr, 0));
+        ASSERT_NE(fillers.back(), nullptr);
+    }
+    asserts.reset();
+    EXPECT_EQ(FieldCutIn_Start(nullptr, 0, nullptr, 0), nullptr);
+    EXPECT_EQ(asserts.count(), 1);
+    EXPECT_EQ(FieldCutIn_CountLive(), 0u);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), SYSTASK_MAIN_CAPACITY - 1);
+    for (SysTask *filler : fillers) {
+        SysTask_Remove(filler);
+    }
+    EXPECT_EQ(Heap_GetBlockCount(kCutInHeap), blocks_);
 }
 
 } // namespace
