@@ -10,6 +10,7 @@
 // Sources: tv_topics_stand_in.cpp.
 #include "zul/types.h"
 
+struct BattleSetup;
 struct CreatureRecord;
 struct FieldSystem;
 struct SaveData;
@@ -51,3 +52,6 @@ u16 TvData_GetU16(const void *tvData, u32 offset);
 void TvRecord2902_FillFromCreature(void *tvData, const CreatureRecord *creature, u32 phraseKind);
 void TvRecord2902_SetKind1(void *tvData, u32 word);
 void TvRecord2902_SetKind2(void *tvData, u32 value);
+// The TV's catch topic of a catching-zone battle: the first opponent joins
+// the zone's catch record; counted as a battle service call.
+void TvData_RecordCatch(SaveData *save, const BattleSetup *setup);
