@@ -1,4 +1,7 @@
 #pragma once
+// Stands in for the TV's topic notes and record reads; the overworld's TV
+// (game/field_effects/tv_topics.h) replaces it.
+//
 // Notes of the TV topics that scripts, the contest and the fishing record,
 // told to an observer (its number and up to three values) besides the
 // topic store of game/field_effects/tv_topics.h, and byte reads of the TV
