@@ -1,10 +1,15 @@
 #include "port/port_game.h"
 
+#include "game/battle/battle_setup_access.h"
+#include "game/contests/contest.h"
+#include "game/underground/underground_stand_ins.h"
 #include "game/field/field_system.h"
 #include "game/field/movement_action.h"
 #include "game/field/player_step.h"
 #include "game/field_events/field_flow.h"
+#include "game/field_events/battle_start.h"
 #include "game/field_events/field_task.h"
+#include "game/field_events/map_change.h"
 #include "game/field_events/warp_transition.h"
 #include "game/field_events/wild_encounter.h"
 #include "game/graphics/scene3d/actor3d.h"
@@ -49,6 +54,13 @@ static_assert(offsetof(ScriptStarterChoiceArgs, species) == offsetof(StarterChoi
 
 } // namespace
 
+void Port_OpenDoors()
+{
+    Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
+    Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
+    Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
+}
+
 void Port_InstallGame()
 {
     const PortConfig *config = PortConfig_Get();
@@ -77,6 +89,7 @@ void Port_InstallGame()
     MovementAction_SetSpeedFixSwitch(&config->fps60SpeedFix);
     PlayerAvatar_SetWalkThroughWallsSwitch(&config->walkThroughWalls);
     WildEncounter_SetDisableSwitch(&config->disableRandomEncounters);
+    Port_OpenDoors();
 }
 
 void Port_RunGame()

@@ -6,5 +6,9 @@
 
 // Registrations only; tests that run the game's core use it too.
 void Port_InstallGame();
+// The doors between the overworld and the later subsystems: what each later
+// subsystem asks of the overworld back. Port_InstallGame opens them too;
+// tests that run a battle or a contest open them alone.
+void Port_OpenDoors();
 // Options, icon and registrations, then the game's main; never returns.
 [[noreturn]] void Port_RunGame();

@@ -1,11 +1,15 @@
 #include "game/battle/battle_app.h"
 
 #include "game/battle/battle_context.h"
+#include "game/battle/battle_setup_access.h"
 #include "game/data/party.h"
-#include "game/field/battle_setup.h"
 #include "game/system/memory/process.h"
 
 namespace {
+
+// The setup's result codes: none yet, won.
+constexpr u32 kResultNone = 0;
+constexpr u32 kResultWon = 1;
 
 bool sHasOutcome;
 BattleAppOutcome sOutcome;
@@ -17,27 +21,30 @@ s32 DoNothing(Process *, u32 *)
     return 1;
 }
 
-const CreatureRecord *FirstOpponent(const BattleSetup *setup)
+const CreatureRecord *FirstOpponent(const BattleSetupAccess *access, const BattleSetup *setup)
 {
-    const Party *party = setup->parties[1];
+    const Party *party = access->getParty(setup, 1);
     return party != nullptr && Party_GetCount(party) > 0 ? Party_GetCreature(party, 0) : nullptr;
 }
 
 // The battle's end: what the engine would leave in its battle system,
 // written back. A catch fills the TV record in its capture sequence, the
 // end of every other battle here.
+// Without the overworld's door there is no setup to write into.
 void WriteOutcome(BattleSetup *setup, u32 result)
 {
+    const BattleSetupAccess *access = Battle_GetSetupAccess();
+    if (access == nullptr) {
+        return;
+    }
     BattleSystem system {};
-    system.tvRecord = setup->tvRecord;
+    system.tvRecord = access->getTvRecord(setup);
     system.outcome = static_cast<u8>(result & 0x3F);
     system.tvCounter = sHasOutcome ? sOutcome.tvCounter : 0;
-    BattleSystem_WriteTvRecord(&system, FirstOpponent(setup));
-    setup->result = system.outcome;
+    BattleSystem_WriteTvRecord(&system, FirstOpponent(access, setup));
+    access->writeResult(setup, system.outcome);
     if (sHasOutcome) {
-        setup->caughtSlot = sOutcome.caughtSlot;
-        setup->ballCount = sOutcome.ballCount;
-        setup->battleStatB = sOutcome.battleStatB;
+        access->writeOutcome(setup, sOutcome.caughtSlot, sOutcome.ballCount, sOutcome.battleStatB);
     }
 }
 
@@ -57,13 +64,13 @@ s32 BattleApp_Main(Process *process, u32 *subState)
     }
     if (sHook != nullptr) {
         const u32 result = sHook(setup, frame);
-        if (result == BATTLE_RESULT_NONE) {
+        if (result == kResultNone) {
             return 0;
         }
         WriteOutcome(setup, result);
         return 1;
     }
-    WriteOutcome(setup, sHasOutcome ? sOutcome.result : static_cast<u32>(BATTLE_RESULT_WON));
+    WriteOutcome(setup, sHasOutcome ? sOutcome.result : kResultWon);
     return 1;
 }
 

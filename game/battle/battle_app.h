@@ -8,7 +8,10 @@
 // Bounds: the battle itself comes with the battle engine; until then the
 // outcome is the one handed in through BattleApp_SetOutcome (result 1 and
 // the setup's own ball count when none was), or as a hook decides frame by
-// frame. A process without a setup ends at once. Main thread only.
+// frame. A process without a setup ends at once. The setup is the
+// overworld's record: the app reaches it through the calls of
+// battle_setup_access.h and, without them, writes nothing back. Main
+// thread only.
 //
 // Sources: battle_app.cpp.
 #include "zul/types.h"

@@ -34,8 +34,9 @@ struct BattleContext {
     u32 heapId; // where item data is read
 };
 
-// Fills the TV record from the outcome, the counter and the creature;
-// nothing without a record or a creature.
+// Fills the TV record from the outcome, the counter and the creature
+// through the overworld's fill (battle_setup_access.h); nothing without a
+// record, a creature or the registered calls.
 void BattleSystem_WriteTvRecord(BattleSystem *system, const CreatureRecord *creature);
 
 // The trainer record of a battler (0 the player); null outside 0-3.

@@ -1,11 +1,12 @@
 #include "game/battle/battle_context.h"
 
-#include "game/field_effects/battle_tv_record.h"
+#include "game/battle/battle_setup_access.h"
 
 void BattleSystem_WriteTvRecord(BattleSystem *system, const CreatureRecord *creature)
 {
-    if (system == nullptr || system->tvRecord == nullptr || creature == nullptr) {
+    const BattleSetupAccess *access = Battle_GetSetupAccess();
+    if (system == nullptr || system->tvRecord == nullptr || creature == nullptr || access == nullptr) {
         return;
     }
-    BattleTvRecord_Fill(system->tvRecord, creature, system->outcome, system->tvCounter, BATTLE_HEAP);
+    access->fillTvRecord(system->tvRecord, creature, system->outcome, system->tvCounter, BATTLE_HEAP);
 }

@@ -3,8 +3,6 @@
 #include "game/data/box_creature.h"
 #include "game/data/creature.h"
 #include "game/data/accessory_case.h"
-#include "game/field/field_system.h"
-#include "game/field_events/field_task.h"
 #include "game/link/comm.h"
 #include "game/party_screens/ribbon_table.h"
 #include "game/system/memory/heap.h"
@@ -129,7 +127,7 @@ Contest *Contest_New(const ContestSetup *setup)
         || setup->player == nullptr) {
         return nullptr;
     }
-    if (Heap_Create(HEAP_ID_FIELD, HEAP_ID_CONTEST, CONTEST_HEAP_SIZE) == 0) {
+    if (Heap_Create(CONTEST_PARENT_HEAP, HEAP_ID_CONTEST, CONTEST_HEAP_SIZE) == 0) {
         return nullptr;
     }
     auto *contest = static_cast<Contest *>(Heap_AllocFromHead(HEAP_ID_CONTEST, sizeof(Contest)));

@@ -8,7 +8,10 @@
 // condition for the category at once (no task is pushed) (ties to the lower entry), the
 // presentation and link tasks end in their first frame, and a sync point
 // is reached at once. The record and its names live on heap 20 (16,384
-// bytes, carved from the field heap) until Contest_Free.
+// bytes, carved from the field heap) until Contest_Free. The event flags
+// and the TV are the overworld's: recording an outcome reaches them through
+// the calls port/ registers (Contest_RegisterRecordCalls); without them the
+// flag and the TV topic are left out.
 // Sources: contest.cpp, contest_outcome.cpp.
 #include "zul/types.h"
 
@@ -22,6 +25,7 @@ struct SysTask;
 struct TrainerInfo;
 
 inline constexpr u32 HEAP_ID_CONTEST = 20;
+inline constexpr u32 CONTEST_PARENT_HEAP = 11; // the field's
 inline constexpr u32 CONTEST_HEAP_SIZE = 16'384;
 inline constexpr u32 CONTEST_ENTRY_COUNT = 4;
 inline constexpr u32 CONTEST_CATEGORY_COUNT = 5;
@@ -111,3 +115,13 @@ bool FieldSystem_StartContestFlow(FieldTask *task, Contest *contest);
 
 // Writes the outcome into the save (modes 3-8 write nothing).
 void Contest_RecordOutcome(Contest *contest, SaveData *save, u32 placeNameId, void *journalPage);
+
+// What recording an outcome asks of the overworld: the save's event flags
+// and the contest's TV topic (place counts from 1).
+struct ContestRecordCalls {
+    bool (*checkFlag)(SaveData *save, u32 flag);
+    void (*setFlag)(SaveData *save, u32 flag);
+    void (*recordTvTopic)(SaveData *save, const CreatureRecord *creature, u32 category, u32 rank, u32 place);
+};
+// Null: none.
+void Contest_RegisterRecordCalls(const ContestRecordCalls *calls);

@@ -9,8 +9,6 @@
 #include "game/data/dress_up_data.h"
 #include "game/data/game_records.h"
 #include "game/data/link_contest_records.h"
-#include "game/field/tv_topics_stand_in.h"
-#include "game/scripts/vars_flags.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
@@ -18,6 +16,8 @@
 #include <cstring>
 
 namespace {
+
+const ContestRecordCalls *sCalls;
 
 constexpr u32 kFirstRecordingMode = 3;
 constexpr u32 kFlagMode = 2;
@@ -49,12 +49,11 @@ void RecordComputer(const Contest *contest, SaveData *save, u32 place)
 {
     const ContestSetup &setup = contest->setup;
     GameRecords *records = SaveData_GetGameRecords(save);
-    VarsFlags *vars = SaveData_GetVarsFlags(save);
     const bool won = place == 0;
-    if (won && setup.mode == kFlagMode && setup.rank == kFlagRank) {
+    if (won && setup.mode == kFlagMode && setup.rank == kFlagRank && sCalls != nullptr) {
         const u16 flag = static_cast<u16>(kFirstCategoryFlag + setup.category);
-        if (!VarsFlags_CheckFlag(vars, flag)) {
-            VarsFlags_SetFlag(vars, flag);
+        if (!sCalls->checkFlag(save, flag)) {
+            sCalls->setFlag(save, flag);
         }
     }
     bool newRibbon = false;
@@ -64,7 +63,9 @@ void RecordComputer(const Contest *contest, SaveData *save, u32 place)
         const u32 one = 1;
         Creature_SetValue(setup.creature, field, &one);
     }
-    TvTopic_RecordContest(save, setup.creature, setup.category, setup.rank, place + 1);
+    if (sCalls != nullptr) {
+        sCalls->recordTvTopic(save, setup.creature, setup.category, setup.rank, place + 1);
+    }
     GameRecords_Increment(records, kRecordEntered);
     if (won) {
         GameRecords_Increment(records, kRecordWon);
@@ -115,4 +116,9 @@ void Contest_RecordOutcome(Contest *contest, SaveData *save, u32 placeNameId, vo
         StorePhoto(contest, save);
         Creature_UpdateFriendship(contest->setup.creature, kFriendshipContestWin, placeNameId);
     }
+}
+
+void Contest_RegisterRecordCalls(const ContestRecordCalls *calls)
+{
+    sCalls = calls;
 }

@@ -1,4 +1,7 @@
 #pragma once
+// Stands in for the catching zone's TV record; the overworld's TV
+// (game/field_effects/tv_topics.h) replaces it.
+//
 // The catching zone's TV record as the visit commands use it: a visit's
 // start opens the record (game/field_effects/tv_topics.h) and its end
 // records topic 15 when the visit caught anything.

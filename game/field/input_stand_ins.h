@@ -1,4 +1,7 @@
 #pragma once
+// Stands in for overworld features still to come; the overworld
+// (game/field) replaces it.
+//
 // What the field's event checks and step control ask of overworld features
 // that come later: the catching-zone step and the end of an attached
 // effect the player's actions need. Each has its final name and arguments

@@ -1,4 +1,7 @@
 #pragma once
+// Stands in for the map objects' drawing pose; the overworld's map-object
+// drawing (game/field) replaces it.
+//
 // The pose value a map object's drawing reads (the fishing rod's cast,
 // bite and pull), until the objects' drawing reads one: the last value
 // set is kept for up to eight objects and read back, 0 when none was set.

@@ -1,8 +1,11 @@
 #include "game/field/tv_topics_stand_in.h"
 
-#include "game/data/creature.h"
+#include "game/battle/battle_services_stand_ins.h"
 #include "game/data/box_creature.h"
+#include "game/data/creature.h"
+#include "game/data/party.h"
 #include "game/data/save_blocks.h"
+#include "game/field/battle_setup.h"
 #include "game/field_effects/tv_topics.h"
 #include "game/system/save/save_data.h"
 
@@ -67,4 +70,12 @@ void TvRecord2902_SetKind1(void *tvData, u32 word)
 void TvRecord2902_SetKind2(void *tvData, u32 value)
 {
     TvWatch_SetValue(tvData, value);
+}
+
+void TvData_RecordCatch(SaveData *save, const BattleSetup *setup)
+{
+    BattleServices_GetCalls()->tvCatches++;
+    if (save != nullptr && setup != nullptr && setup->parties[1] != nullptr) {
+        TvWatch_AddCatchingZoneCatch(SaveData_GetTvData(save), Party_GetCreature(setup->parties[1], 0));
+    }
 }

@@ -1,4 +1,7 @@
 #pragma once
+// Stands in for the TV's topic notes and record reads; the overworld's TV
+// (game/field_effects/tv_topics.h) replaces it.
+//
 // Notes of the TV topics that scripts, the contest and the fishing record,
 // told to an observer (its number and up to three values) besides the
 // topic store of game/field_effects/tv_topics.h, and byte reads of the TV
@@ -10,6 +13,7 @@
 // Sources: tv_topics_stand_in.cpp.
 #include "zul/types.h"
 
+struct BattleSetup;
 struct CreatureRecord;
 struct FieldSystem;
 struct SaveData;
@@ -51,3 +55,6 @@ u16 TvData_GetU16(const void *tvData, u32 offset);
 void TvRecord2902_FillFromCreature(void *tvData, const CreatureRecord *creature, u32 phraseKind);
 void TvRecord2902_SetKind1(void *tvData, u32 word);
 void TvRecord2902_SetKind2(void *tvData, u32 value);
+// The TV's catch topic of a catching-zone battle: the first opponent joins
+// the zone's catch record; counted as a battle service call.
+void TvData_RecordCatch(SaveData *save, const BattleSetup *setup);

@@ -1,4 +1,7 @@
 #pragma once
+// Stands in for the gimmick maps' field effects; the overworld's field
+// effects (game/field_effects) replace it.
+//
 // The gimmick maps' field effects as the field events ask for them. Each
 // call keeps a record of what was asked so that the field's code can be
 // checked. The clock room's rows, the random exit's markers (a trainer's

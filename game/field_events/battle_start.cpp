@@ -1,6 +1,8 @@
 #include "game/field_events/battle_start.h"
 
 #include "game/battle/battle_app.h"
+#include "game/battle/battle_services_stand_ins.h"
+#include "game/battle/battle_setup_access.h"
 #include "game/data/box_creature.h"
 #include "game/data/box_storage.h"
 #include "game/data/creature.h"
@@ -16,16 +18,19 @@
 #include "game/field/field_system.h"
 #include "game/field/grass_radar.h"
 #include "game/field/input_stand_ins.h"
+#include "game/field/tv_topics_stand_in.h"
+#include "game/field_effects/battle_tv_record.h"
 #include "game/field_effects/encounter_effect.h"
 #include "game/field_effects/tv_topics.h"
-#include "game/field_events/battle_services_stand_ins.h"
 #include "game/field_events/battle_setup_fill.h"
 #include "game/field_events/battle_transition.h"
 #include "game/field_events/defeat_flow.h"
+#include "game/field_events/encounter_hooks.h"
 #include "game/field_events/field_task.h"
 #include "game/field_events/map_change.h"
 #include "game/field_events/migration_park.h"
 #include "game/field_events/trainer_battle.h"
+#include "game/field_events/wild_creatures.h"
 #include "game/scripts/field_vars.h"
 #include "game/scripts/script_manager.h"
 #include "game/sound/sound.h"
@@ -1034,3 +1039,41 @@ const BattleStartLog *BattleStart_GetLog()
 {
     return &sLog;
 }
+
+namespace {
+
+const Party *SetupParty(const BattleSetup *setup, u32 slot)
+{
+    return setup != nullptr && slot < BATTLE_SETUP_SLOTS ? setup->parties[slot] : nullptr;
+}
+
+BattleTvRecord *SetupTvRecord(const BattleSetup *setup)
+{
+    return setup != nullptr ? setup->tvRecord : nullptr;
+}
+
+void WriteSetupResult(BattleSetup *setup, u32 result)
+{
+    if (setup != nullptr) {
+        setup->result = result;
+    }
+}
+
+void WriteSetupOutcome(BattleSetup *setup, u32 caughtSlot, u32 ballCount, u32 battleStatB)
+{
+    if (setup != nullptr) {
+        setup->caughtSlot = caughtSlot;
+        setup->ballCount = ballCount;
+        setup->battleStatB = battleStatB;
+    }
+}
+
+} // namespace
+
+const BattleSetupAccess BattleStart_SetupAccess = {
+    SetupParty,
+    SetupTvRecord,
+    WriteSetupResult,
+    WriteSetupOutcome,
+    BattleTvRecord_Fill,
+};

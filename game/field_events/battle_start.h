@@ -17,6 +17,7 @@
 #include "zul/types.h"
 
 struct BattleSetup;
+struct BattleSetupAccess;
 struct EntryRules;
 struct FieldSystem;
 struct FieldTask;
@@ -86,3 +87,8 @@ enum BattleShape : u32 {
     BATTLE_SHAPE_LINK,
 };
 const BattleStartLog *BattleStart_GetLog();
+
+// The overworld's side of the battle's door (game/battle/battle_setup_access.h):
+// the setup's parties, TV record and outcome fields and the TV record's
+// fill. port/ registers it at start-up.
+extern const BattleSetupAccess BattleStart_SetupAccess;

@@ -1,4 +1,7 @@
 #pragma once
+// Stands in for overworld events still to come; the overworld
+// (game/field_events) replaces it.
+//
 // What the player's field actions and the items' field uses ask of the
 // overworld events that come later: the field music, the alternate world's
 // share in drawing and steps (its boulder holes are

@@ -1,5 +1,8 @@
 // Clock hooks of modules not built yet: each tells the observer; the TV's
 // also counts its quarter hour down and runs the topics' daily update.
+// Stand in for the underground record (game/underground), the special
+// encounters (the overworld), the facility player (game/facilities), the
+// globe (game/online) and the TV (the overworld); they wait here together.
 #include "game/field_events/field_clock.h"
 
 #include "game/data/tv_data.h"

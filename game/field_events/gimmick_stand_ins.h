@@ -1,4 +1,7 @@
 #pragma once
+// Stands in for the alternate world's flyby effect; the overworld's
+// alternate world (game/field_events/torn_world*) replaces it.
+//
 // The alternate world's effect that the scripts' map commands start: the
 // flyby (TornWorld_ShowFlyby and TornWorld_EndFlyby). Its objects are
 // torn_world_events.h's. Main thread only.

@@ -16,6 +16,7 @@
 struct FieldSystem;
 struct FieldTask;
 struct Location;
+struct UndergroundFieldAccess;
 
 inline constexpr u32 MAP_CHANGE_ENV_HEAP = 11;
 inline constexpr u32 WARP_DOOR_SOUND = 1539;
@@ -49,6 +50,10 @@ void FieldSystem_StartUndergroundTransfer(FieldSystem *fieldSystem);
 // The underground's tile below a player's tile: false for a block with x
 // 0 or z below 6.
 bool Underground_GetEntryTile(s32 playerX, s32 playerZ, s32 *x, s32 *z);
+// The overworld's side of the underground's door
+// (game/underground/underground_stand_ins.h): the field system's
+// underground state. port/ registers it.
+extern const UndergroundFieldAccess UndergroundTransfer_FieldAccess;
 
 // The link reception's wait never gives up on this side.
 s32 LinkReception_IsAbortRequested();

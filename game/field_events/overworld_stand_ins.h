@@ -1,4 +1,9 @@
 #pragma once
+// Stands in for overworld bookkeeping still to come, which the overworld
+// replaces, and for two later subsystems' calls that wait here: the
+// underground record (game/underground) and the journal application
+// (game/menu_screens).
+//
 // What the map changes ask of overworld modules that come later: the map
 // bookkeeping (forwarded to map_entry_hooks.h under the names the map
 // change knows), the fly bookkeeping,

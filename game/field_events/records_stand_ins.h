@@ -1,4 +1,9 @@
 #pragma once
+// Stands in for later subsystems' records that wait here: the trainer
+// card's stars (game/menu_screens), the wallpaper passphrases
+// (game/storage) and the globe (game/online); the trainer-group TV topic
+// is the overworld's TV.
+//
 // What the record commands ask of modules that come later: the trainer
 // card's stars, the wallpaper passphrases, the TV topics of trainer groups
 // and the globe's record of met link players. Each has its final name and

@@ -9,7 +9,7 @@
 #include "game/field_events/field_task.h"
 #include "game/field_events/map_entry.h"
 #include "game/field_events/overworld_stand_ins.h"
-#include "game/field_events/underground_stand_ins.h"
+#include "game/underground/underground_stand_ins.h"
 #include "game/field_events/underground_transition.h"
 #include "game/graphics/blend_fade.h"
 #include "game/graphics/graphics_load.h"
@@ -338,3 +338,14 @@ void FieldSystem_StartUndergroundTransfer(FieldSystem *fieldSystem)
         MapObjectManager_UnpauseAll(manager);
     }
 }
+
+namespace {
+
+void SetUndergroundState(FieldSystem *fieldSystem, void *state)
+{
+    fieldSystem->undergroundState = state;
+}
+
+} // namespace
+
+const UndergroundFieldAccess UndergroundTransfer_FieldAccess = { SetUndergroundState };

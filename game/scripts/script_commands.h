@@ -27,6 +27,7 @@
 // script_commands_wild.cpp, script_commands_words.cpp.
 #include "game/scripts/script_context.h"
 
+struct ContestRecordCalls;
 struct Options;
 struct ProcessTemplate;
 
@@ -477,6 +478,10 @@ s32 ScriptCmd_ApplyPlayerStateRequests(ScriptContext *context);
 
 // The starter choice's argument record as this side fills it; the program
 // checks it against the screen's own when it hands the screen over.
+// The overworld's side of the contest's door (game/contests/contest.h):
+// the save's event flags and the contest's TV topic. port/ registers it.
+extern const ContestRecordCalls ScriptCommands_ContestRecordCalls;
+
 struct ScriptStarterChoiceArgs {
     Options *options;
     u32 species; // 0 until chosen

@@ -12,6 +12,7 @@
 #include "game/field/field_map.h"
 #include "game/field/field_save_state.h"
 #include "game/field/field_system.h"
+#include "game/field/tv_topics_stand_in.h"
 #include "game/field/map_header.h"
 #include "game/field_events/contest_record_window.h"
 #include "game/field_events/field_action_stand_ins.h"
@@ -401,3 +402,19 @@ s32 ScriptCmd_ResetContestTextMode(ScriptContext *)
     Contest_ResetTextMode();
     return 0;
 }
+
+namespace {
+
+bool CheckSaveFlag(SaveData *save, u32 flag)
+{
+    return VarsFlags_CheckFlag(SaveData_GetVarsFlags(save), flag);
+}
+
+void SetSaveFlag(SaveData *save, u32 flag)
+{
+    VarsFlags_SetFlag(SaveData_GetVarsFlags(save), flag);
+}
+
+} // namespace
+
+const ContestRecordCalls ScriptCommands_ContestRecordCalls = { CheckSaveFlag, SetSaveFlag, TvTopic_RecordContest };

@@ -6,7 +6,7 @@
 #include "game/data/underground_goods.h"
 #include "game/field/field_system.h"
 #include "game/field/map_object.h"
-#include "game/field_events/underground_stand_ins.h"
+#include "game/underground/underground_stand_ins.h"
 #include "game/scripts/script_commands.h"
 #include "game/scripts/script_manager.h"
 #include "game/system/text/text_printer.h"

@@ -19,6 +19,7 @@
 #include "game/field_events/terrain_ops.h"
 #include "game/field_events/wild_encounter.h"
 #include "game/system/records/trainer_info.h"
+#include "port/port_game.h"
 #include "support/creature_data_tree.h"
 #include "support/encounter_builder.h"
 #include "support/field_ground.h"
@@ -100,6 +101,7 @@ protected:
         TrainerInfo_SetId(SaveData_GetTrainerInfo(save_), kTrainerId);
         AddLead(kLeadSpecies, 20, 0);
         WildEncounter_SetDisableSwitch(nullptr);
+        Port_OpenDoors();
         BattleApp_SetHook(SeeBattle);
         sSeen.clear();
     }

@@ -1,8 +1,10 @@
 #include "game/battle/battle_context.h"
 
+#include "game/battle/battle_setup_access.h"
 #include "game/data/box_creature.h"
 #include "game/data/creature.h"
 #include "game/field_effects/battle_tv_record.h"
+#include "port/port_game.h"
 #include "support/creature_builder.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@ TEST(BattleSystemTvTest, WritesOutcomeCounterAndCreatureAndNothingWithoutEither)
     std::memset(&record, 0xAB, sizeof record);
     const BattleTvRecord untouched = record;
 
+    Port_OpenDoors();
     BattleSystem system {};
     system.outcome = 4;
     system.tvCounter = 1'000;
@@ -36,6 +39,23 @@ TEST(BattleSystemTvTest, WritesOutcomeCounterAndCreatureAndNothingWithoutEither)
     EXPECT_EQ(record.ballItem, 5u);
     EXPECT_EQ(record.nicknamed, 0u);
     EXPECT_EQ(record.nickname[0], 0u) << "cleared when not nicknamed";
+}
+
+// Without the overworld's door the battle has no fill to call: the record
+// is left as it was.
+TEST(BattleSystemTvTest, WritesNothingWithoutTheOverworldsDoor)
+{
+    CreatureRecord creature = test::MakeCreature({ .species = 133 });
+    BattleTvRecord record {};
+    std::memset(&record, 0xAB, sizeof record);
+    const BattleTvRecord untouched = record;
+    BattleSystem system {};
+    system.outcome = 1;
+    system.tvRecord = &record;
+    Battle_RegisterSetupAccess(nullptr);
+    BattleSystem_WriteTvRecord(&system, &creature);
+    Port_OpenDoors();
+    EXPECT_EQ(std::memcmp(&record, &untouched, sizeof record), 0);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 #include "os/os_irq.h"
+#include "port/port_game.h"
 #include "sim/sim_frame_state.h"
 #include "sim/sim_host.h"
 #include "support/creature_data_tree.h"
@@ -95,6 +96,7 @@ TEST(EncounterBattleScreenshot, AWildBattlePlaysTransition1AndTheMapComesBack)
         CreatureRecord lead;
         Creature_Init(&lead, 7, kPlayerLevel, 31, 1, 0x00C0FFEE, CREATURE_OWNER_ID_NONE, 0);
         Party_AddCreature(SaveData_GetParty(walk.save), &lead);
+        Port_OpenDoors();
         BattleApp_SetHook(nullptr);
         BattleApp_CountStarts(true);
         for (int i = 0; i < 4; ++i) {

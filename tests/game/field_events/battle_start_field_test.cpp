@@ -6,6 +6,7 @@
 #include "game/field_events/battle_start.h"
 #include "game/field_events/field_task.h"
 #include "game/graphics/screen_wipe.h"
+#include "port/port_game.h"
 #include "support/creature_data_tree.h"
 #include "support/display_hardware.h"
 #include "support/field_overlay.h"
@@ -39,6 +40,7 @@ protected:
         test::WriteCreatureDataTree({ .growthRate = 1 });
         ASSERT_TRUE(walk_.Start());
         ASSERT_LT(walk_.RunUntilOpen(60), 60);
+        Port_OpenDoors();
         BattleApp_SetHook(nullptr);
         BattleApp_CountStarts(true);
     }

@@ -20,6 +20,7 @@
 #include "game/sound/sound.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/string.h"
+#include "port/port_game.h"
 #include "support/defeat_message_data.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
@@ -114,6 +115,7 @@ test::ChildResult RunLosingScene(u16 healSpot, const char *golden, u16 arrivalSc
         String_Free(name);
         FieldSaveState_SetHealSpot(SaveData_GetFieldSaveState(scene.save), healSpot);
         const BattleAppOutcome lost { 2, 0, 0, 0 };
+        Port_OpenDoors();
         BattleApp_SetOutcome(&lost);
         ScriptManager_SetStartHook(RecordStart);
         MapObject *player = scene.Player();

@@ -18,6 +18,7 @@
 #include "game/field_events/field_message.h"
 #include "game/field_events/fishing.h"
 #include "game/system/numbers/random.h"
+#include "port/port_game.h"
 #include "support/creature_data_tree.h"
 #include "game/system/frame/clock.h"
 #include "support/field_effect_archive.h"
@@ -133,6 +134,7 @@ int RunDemonstration()
     Creature_Init(&lead, 7, 30, 31, 1, 0x00C0FFEE, CREATURE_OWNER_ID_NONE, 0);
     Party_AddCreature(SaveData_GetParty(scene.save), &lead);
     Bag_SetRegisteredItem(SaveData_GetBag(scene.save), kRodItem);
+    Port_OpenDoors();
     BattleApp_SetHook(SeeBattle);
     BattleApp_CountStarts(true);
     MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());

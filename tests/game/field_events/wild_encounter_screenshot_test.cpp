@@ -23,6 +23,7 @@
 #include "game/system/numbers/random.h"
 #include "game/system/records/system_data.h"
 #include "os/os_irq.h"
+#include "port/port_game.h"
 #include "sim/sim_frame_state.h"
 #include "sim/sim_host.h"
 #include "support/creature_data_tree.h"
@@ -134,6 +135,7 @@ TEST(WildEncounterScreenshot, TheSeedsPredictedGrassStepStartsTheBattleAndTheMap
         CreatureRecord lead;
         Creature_Init(&lead, 7, 30, 31, 1, 0x00C0FFEE, CREATURE_OWNER_ID_NONE, 0);
         Party_AddCreature(SaveData_GetParty(walk.save), &lead);
+        Port_OpenDoors();
         BattleApp_SetHook(SeeBattle);
         BattleApp_CountStarts(true);
         for (int i = 0; i < 4; ++i) {

@@ -337,6 +337,20 @@ TEST_F(ContestCommandsTest, AComputerWinRecordsFlagRibbonPhotoAndRecords)
     EXPECT_EQ(Record(94), 1u) << "no second new ribbon";
 }
 
+// Without the overworld's door the flag and the TV topic are left out; the
+// contest's own records are still written.
+TEST_F(ContestCommandsTest, AWinWithoutTheOverworldsDoorSetsNoFlagAndNoTopic)
+{
+    Contest_RegisterRecordCalls(nullptr);
+    Run({ .rank = 3, .category = 1, .mode = 2 }, [](ScriptBuilder &b) { b.Op(ScriptOp::FinishContest).Value(0); },
+        [](Contest *contest) { Place(contest, { 0, 1, 2, 3 }); });
+    Port_OpenDoors();
+    EXPECT_FALSE(Flag(2409));
+    EXPECT_TRUE(sNotes.empty());
+    EXPECT_EQ(Record(92), 1u);
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(party_, 0), 127 + 3, nullptr), 1u);
+}
+
 TEST_F(ContestCommandsTest, AComputerLossRecordsOnlyTheEntry)
 {
     Run({ .rank = 0, .category = 0, .mode = 0 }, [](ScriptBuilder &b) { b.Op(ScriptOp::FinishContest).Value(0); },

@@ -16,6 +16,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/data/item_data.h"
+#include "port/port_game.h"
 #include "support/archive_builder.h"
 #include "support/game_data_builder.h"
 #include "support/map_data_builder.h"
@@ -75,6 +76,7 @@ class ScriptFixture : public testing::Test {
 protected:
     void SetUp() override
     {
+        Port_OpenDoors();
         save_ = StartSaveContainer();
         ASSERT_NE(save_, nullptr);
         SysTask_InitSystemLists();

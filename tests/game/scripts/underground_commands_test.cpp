@@ -4,7 +4,7 @@
 // words, the records' counter and the item flag.
 #include "game/data/block_access.h"
 #include "game/data/underground_goods.h"
-#include "game/field_events/underground_stand_ins.h"
+#include "game/underground/underground_stand_ins.h"
 #include "script_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 // what each setup was built with, the records counted, the grass radar, and
 // the commands that have no task to run a battle in.
 #include "game/battle/battle_app.h"
+#include "game/battle/battle_services_stand_ins.h"
 #include "game/data/box_creature.h"
 #include "game/data/creature.h"
 #include "game/data/game_records.h"
@@ -12,7 +13,6 @@
 #include "game/data/trainer_data.h"
 #include "game/field/battle_setup.h"
 #include "game/field/grass_radar.h"
-#include "game/field_events/battle_services_stand_ins.h"
 #include "game/field_events/battle_setup_fill.h"
 #include "game/field_events/battle_start.h"
 #include "game/party_screens/party_menu.h"

@@ -1,9 +1,4 @@
-#include "game/field_events/battle_services_stand_ins.h"
-
-#include "game/data/party.h"
-#include "game/field/battle_setup.h"
-#include "game/field_effects/tv_topics.h"
-#include "game/system/save/save_data.h"
+#include "game/battle/battle_services_stand_ins.h"
 
 namespace {
 
@@ -25,14 +20,6 @@ void FieldSystem_SubmitBattleRecord(FieldSystem *, const u8 *, u32 result)
 {
     sCalls.submitted++;
     sCalls.lastSubmittedResult = result;
-}
-
-void TvData_RecordCatch(SaveData *save, const BattleSetup *setup)
-{
-    sCalls.tvCatches++;
-    if (save != nullptr && setup != nullptr && setup->parties[1] != nullptr) {
-        TvWatch_AddCatchingZoneCatch(SaveData_GetTvData(save), Party_GetCreature(setup->parties[1], 0));
-    }
 }
 
 void *BattleRecording_CreateEmpty(u32)

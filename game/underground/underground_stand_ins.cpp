@@ -1,8 +1,16 @@
-#include "game/field_events/underground_stand_ins.h"
+#include "game/underground/underground_stand_ins.h"
 
-#include "game/field/field_system.h"
 
 namespace {
+
+const UndergroundFieldAccess *sFieldAccess;
+
+void SetFieldState(FieldSystem *fieldSystem, void *state)
+{
+    if (sFieldAccess != nullptr && fieldSystem != nullptr) {
+        sFieldAccess->setState(fieldSystem, state);
+    }
+}
 
 // The state the field system holds while in the underground.
 u32 sUndergroundState;
@@ -24,18 +32,23 @@ void SetWord(u32 slot, u32 bank, u32 entry)
 
 } // namespace
 
+void Underground_RegisterFieldAccess(const UndergroundFieldAccess *access)
+{
+    sFieldAccess = access;
+}
+
 void Underground_Start(FieldSystem *) {}
 
 void Underground_StartField(FieldSystem *fieldSystem)
 {
-    fieldSystem->undergroundState = &sUndergroundState;
+    SetFieldState(fieldSystem, &sUndergroundState);
 }
 
 void Underground_EndField(FieldSystem *) {}
 
 void Underground_RequestEnd(FieldSystem *fieldSystem)
 {
-    fieldSystem->undergroundState = nullptr;
+    SetFieldState(fieldSystem, nullptr);
 }
 
 bool Underground_IsLinkActive(FieldSystem *)

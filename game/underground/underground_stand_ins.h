@@ -1,13 +1,23 @@
 #pragma once
-// What the trips to and from the underground ask of the underground, until
-// it comes: each has its final name and arguments and does the least. The
-// underground's state is a marker the field system holds while below, the
-// save display saves nothing.
+// Stands in for the underground (this module, game/underground, replaces
+// it): what the trips to and from the underground and the scripts ask of
+// it; each has its final name and arguments and does the least. The
+// underground's state is a marker the field system holds while below,
+// set through the overworld's door (UndergroundFieldAccess, registered by
+// port/; without it nothing is marked); the save display saves nothing.
 //
 // Sources: underground_stand_ins.cpp.
 #include "zul/types.h"
 
 struct FieldSystem;
+
+// How the underground marks the field system it runs in: the overworld's
+// side holds the state (null: none) for the field's checks.
+struct UndergroundFieldAccess {
+    void (*setState)(FieldSystem *fieldSystem, void *state);
+};
+// Null: none.
+void Underground_RegisterFieldAccess(const UndergroundFieldAccess *access);
 
 void Underground_Start(FieldSystem *fieldSystem);
 void Underground_StartField(FieldSystem *fieldSystem);
