@@ -424,7 +424,7 @@ s32 MapEvents_FindCoordEventAt(const CoordEvent *events, u32 count, s32 x, s32 z
 bool MapEvents_GetWarpDestination(FieldSystem *fieldSystem, u32 n, Location *out)
 {
     const WarpEvent *warp = MapEvents_GetWarp(fieldSystem, n);
-    if (warp == nullptr) {
+    if (warp == nullptr || fieldSystem->saveData == nullptr) {
         return false;
     }
     if (warp->destWarpId == WARP_TO_SPECIAL_LOCATION) {
@@ -435,6 +435,11 @@ bool MapEvents_GetWarpDestination(FieldSystem *fieldSystem, u32 n, Location *out
         *out = *FieldSaveState_GetSpecialLocation(SaveData_GetFieldSaveState(fieldSystem->saveData));
         return true;
     }
-    Location_Set(out, warp->destMapId, warp->destWarpId, 0, 0, 0);
+    // Every lookup for a map past the table would read another map's row.
+    if (warp->destMapId >= MAP_HEADER_COUNT) {
+        Debug_AssertFailed();
+        return false;
+    }
+    Location_Set(out, warp->destMapId, warp->destWarpId, warp->x, warp->z, 1);
     return true;
 }

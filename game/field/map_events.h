@@ -157,5 +157,7 @@ s32 MapEvents_FindFacingUpBgEventAt(const BgEvent *events, u32 count, s32 x, s32
 s32 MapEvents_FindCoordEventAt(const CoordEvent *events, u32 count, s32 x, s32 z, VarsFlags *varsFlags);
 // Where warp n leads: the special location for destination warp 256 (its
 // map must be 4095: another map is reported and refused), else the map and
-// warp. False and out untouched for no such warp or a refused one.
+// warp, with the warp's own tile and direction 1 (a map past the header
+// table is reported and refused). False and out untouched for no such warp,
+// a refused one or a field without save data.
 bool MapEvents_GetWarpDestination(FieldSystem *fieldSystem, u32 n, Location *out);
