@@ -864,11 +864,10 @@ s32 FieldSystem_FindCoordEvent(FieldSystem *fieldSystem, const CoordEvent *event
     const s32 x = PlayerAvatar_GetX(avatar);
     const s32 z = PlayerAvatar_GetZ(avatar);
     for (u32 i = 0; events != nullptr && i < count; i++) {
+        // The variable is read as scripts read it: a special variable is the
+        // current run's, a saved one without save data reads 0.
         const CoordEvent &event = events[i];
-        if (x < event.x || x >= event.x + event.width || z < event.z || z >= event.z + event.depth) {
-            continue;
-        }
-        if (FieldSystem_GetVarValue(fieldSystem, event.varId) == event.value) {
+        if (CoordEvent_Contains(&event, x, z) && FieldSystem_GetVarValue(fieldSystem, event.varId) == event.value) {
             return event.scriptId;
         }
     }

@@ -409,12 +409,16 @@ s32 MapEvents_FindFacingUpBgEventAt(const BgEvent *events, u32 count, s32 x, s32
     return -1;
 }
 
+bool CoordEvent_Contains(const CoordEvent *event, s32 x, s32 z)
+{
+    return x >= event->x && x < event->x + event->width && z >= event->z && z < event->z + event->depth;
+}
+
 s32 MapEvents_FindCoordEventAt(const CoordEvent *events, u32 count, s32 x, s32 z, VarsFlags *varsFlags)
 {
     for (u32 i = 0; i < count; i++) {
         const CoordEvent &event = events[i];
-        if (x >= event.x && x < event.x + event.width && z >= event.z && z < event.z + event.depth
-            && VarValue(varsFlags, event.varId) == event.value) {
+        if (CoordEvent_Contains(&event, x, z) && VarValue(varsFlags, event.varId) == event.value) {
             return event.scriptId;
         }
     }
