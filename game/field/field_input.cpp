@@ -864,11 +864,10 @@ s32 FieldSystem_FindCoordEvent(FieldSystem *fieldSystem, const CoordEvent *event
     const s32 x = PlayerAvatar_GetX(avatar);
     const s32 z = PlayerAvatar_GetZ(avatar);
     for (u32 i = 0; events != nullptr && i < count; i++) {
+        // The variable is read as scripts read it: a special variable is the
+        // current run's, a saved one without save data reads 0.
         const CoordEvent &event = events[i];
-        if (x < event.x || x >= event.x + event.width || z < event.z || z >= event.z + event.depth) {
-            continue;
-        }
-        if (FieldSystem_GetVarValue(fieldSystem, event.varId) == event.value) {
+        if (CoordEvent_Contains(&event, x, z) && FieldSystem_GetVarValue(fieldSystem, event.varId) == event.value) {
             return event.scriptId;
         }
     }
@@ -878,27 +877,11 @@ s32 FieldSystem_FindCoordEvent(FieldSystem *fieldSystem, const CoordEvent *event
 bool FieldSystem_GetWarpAt(FieldSystem *fieldSystem, s32 x, s32 z, Location *destination)
 {
     const s32 index = MapEvents_FindWarpAt(fieldSystem, x, z);
-    const WarpEvent *warp = index >= 0 ? MapEvents_GetWarp(fieldSystem, static_cast<u32>(index)) : nullptr;
-    if (warp == nullptr || fieldSystem->saveData == nullptr) {
+    if (index < 0 || !MapEvents_GetWarpDestination(fieldSystem, static_cast<u32>(index), destination)) {
         return false;
     }
-    FieldSaveState *state = SaveData_GetFieldSaveState(fieldSystem->saveData);
-    if (warp->destWarpId == WARP_TO_SPECIAL_LOCATION) {
-        if (warp->destMapId != WARP_SPECIAL_MAP) {
-            Debug_AssertFailed();
-            return false;
-        }
-        *destination = *FieldSaveState_GetSpecialLocation(state);
-    } else {
-        // Every lookup for a map past the table would read another map's row.
-        if (warp->destMapId >= MAP_HEADER_COUNT) {
-            Debug_AssertFailed();
-            return false;
-        }
-        Location_Set(destination, warp->destMapId, warp->destWarpId, warp->x, warp->z, 1);
-    }
-    Location_Set(FieldSaveState_GetEntranceLocation(state), fieldSystem->location->mapId, index, x, z,
-        Facing(fieldSystem));
+    Location_Set(FieldSaveState_GetEntranceLocation(SaveData_GetFieldSaveState(fieldSystem->saveData)),
+        fieldSystem->location->mapId, index, x, z, Facing(fieldSystem));
     return true;
 }
 

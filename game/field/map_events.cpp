@@ -409,12 +409,16 @@ s32 MapEvents_FindFacingUpBgEventAt(const BgEvent *events, u32 count, s32 x, s32
     return -1;
 }
 
+bool CoordEvent_Contains(const CoordEvent *event, s32 x, s32 z)
+{
+    return x >= event->x && x < event->x + event->width && z >= event->z && z < event->z + event->depth;
+}
+
 s32 MapEvents_FindCoordEventAt(const CoordEvent *events, u32 count, s32 x, s32 z, VarsFlags *varsFlags)
 {
     for (u32 i = 0; i < count; i++) {
         const CoordEvent &event = events[i];
-        if (x >= event.x && x < event.x + event.width && z >= event.z && z < event.z + event.depth
-            && VarValue(varsFlags, event.varId) == event.value) {
+        if (CoordEvent_Contains(&event, x, z) && VarValue(varsFlags, event.varId) == event.value) {
             return event.scriptId;
         }
     }
@@ -424,7 +428,7 @@ s32 MapEvents_FindCoordEventAt(const CoordEvent *events, u32 count, s32 x, s32 z
 bool MapEvents_GetWarpDestination(FieldSystem *fieldSystem, u32 n, Location *out)
 {
     const WarpEvent *warp = MapEvents_GetWarp(fieldSystem, n);
-    if (warp == nullptr) {
+    if (warp == nullptr || fieldSystem->saveData == nullptr) {
         return false;
     }
     if (warp->destWarpId == WARP_TO_SPECIAL_LOCATION) {
@@ -435,6 +439,11 @@ bool MapEvents_GetWarpDestination(FieldSystem *fieldSystem, u32 n, Location *out
         *out = *FieldSaveState_GetSpecialLocation(SaveData_GetFieldSaveState(fieldSystem->saveData));
         return true;
     }
-    Location_Set(out, warp->destMapId, warp->destWarpId, 0, 0, 0);
+    // Every lookup for a map past the table would read another map's row.
+    if (warp->destMapId >= MAP_HEADER_COUNT) {
+        Debug_AssertFailed();
+        return false;
+    }
+    Location_Set(out, warp->destMapId, warp->destWarpId, warp->x, warp->z, 1);
     return true;
 }

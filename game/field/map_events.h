@@ -151,11 +151,16 @@ bool BgEvent_FacingAccepts(u16 facing, s32 direction);
 s32 MapEvents_FindBgEventAt(const BgEvent *events, u32 count, s32 x, s32 z, s32 direction, VarsFlags *varsFlags);
 // The facing-up search: the first kind 1 record on (x, z); -1 when none.
 s32 MapEvents_FindFacingUpBgEventAt(const BgEvent *events, u32 count, s32 x, s32 z);
+// The event's area (x, z, width, depth) holds the tile; one of width or
+// depth 0 holds none.
+bool CoordEvent_Contains(const CoordEvent *event, s32 x, s32 z);
 // The script of the first coord event whose area holds (x, z) and whose
 // variable (a saved variable, else the id as a plain value) holds its
 // value; -1 when none.
 s32 MapEvents_FindCoordEventAt(const CoordEvent *events, u32 count, s32 x, s32 z, VarsFlags *varsFlags);
 // Where warp n leads: the special location for destination warp 256 (its
 // map must be 4095: another map is reported and refused), else the map and
-// warp. False and out untouched for no such warp or a refused one.
+// warp, with the warp's own tile and direction 1 (a map past the header
+// table is reported and refused). False and out untouched for no such warp,
+// a refused one or a field without save data.
 bool MapEvents_GetWarpDestination(FieldSystem *fieldSystem, u32 n, Location *out);

@@ -71,6 +71,9 @@ void StartFull(WeatherEffect *effect, WeatherKindRecord *record, const WeatherKi
 
 void Run(WeatherEffect *effect, WeatherKindRecord *record, const WeatherKind &kind)
 {
+    if (kind.running != nullptr) {
+        kind.running(effect);
+    }
     WeatherSpawner &spawner = record->spawner;
     const s16 before = spawner.timer;
     spawner.timer = static_cast<s16>(spawner.timer - 1);
@@ -139,10 +142,14 @@ void WeatherKind_Run(WeatherEffect *effect, const WeatherKind &kind)
         FadeOut(effect, record, kind);
         break;
     default:
-        if (FogOn(effect, kind) && effect->system != nullptr) {
-            WeatherSystem_FogOff(effect->system);
+        WeatherSystem *system = effect->system;
+        if (FogOn(effect, kind) && system != nullptr) {
+            WeatherSystem_FogOff(system);
         }
         WeatherEffect_End(effect);
+        if (kind.ended != nullptr) {
+            kind.ended(system);
+        }
         return;
     }
     if (effect->state != WEATHER_STATE_START_FADED && effect->state != WEATHER_STATE_END) {

@@ -2,56 +2,16 @@
 
 #include "fx/fx.h"
 #include "game/field_effects/weather_system.h"
-#include "game/graphics/sprite.h"
 #include "game/sound/sound.h"
-#include "game/system/numbers/random.h"
 
 namespace {
 
-struct RampValues {
-    s16 count, interval, targetCount, targetInterval, intervalStep, period;
-    s32 countStep;
-};
+constexpr u16 kRainSound = 1593;
+constexpr u16 kHeavyRainSound = 1595;
 
-struct RainKind {
-    RampValues fadeIn;
-    s32 w0;
-    u16 fogShift, fogOffset, fogColour;
-    s32 fogLength;
-    RampValues full;
-    s32 prefillCount, prefillN, prefillA;
-    s16 outTargetCount, outTargetInterval, outIntervalStep;
-    s32 outCountStep;
-    s16 densityOutInterval;
-    s32 w4;
-    u16 sound;
-    bool phased;
-    bool storm;
-    WeatherSpawnFunc spawn;
-    WeatherParticleFunc update;
-};
-
-const RainKind kRain = {{1, 8, 4, 0, -1, 1, 1}, 0, 3, 29295, 27482, 1, {4, 0, 4, 0, -1, 1, 1}, 20, 10, 1, 0, 8, 1,
-    -1, 1, 0, 1593, false, false, WeatherRain_Spawn, WeatherRain_UpdateDrop};
-const RainKind kHeavyRain = {{1, 15, 10, 0, -3, 2, 1}, 0, 3, 28527, 27482, 1, {10, 0, 10, 0, -3, 2, 1}, 20, 5, 1, 0,
-    15, 3, -3, 1, 0, 1595, true, false, WeatherHeavyRain_Spawn, WeatherHeavyRain_UpdateDrop};
-const RainKind kThunderstorm = {{1, 15, 10, 0, -3, 2, 1}, 0, 3, 28527, 27482, 1, {10, 0, 10, 0, -3, 2, 1}, 20, 5, 1,
-    0, 15, 3, -3, 1, 0, 1595, true, true, WeatherHeavyRain_Spawn, WeatherHeavyRain_UpdateDrop};
-
-u32 Draw()
+RainRecord *RecordOf(WeatherEffect *effect)
 {
-    return RandomMT_Next();
-}
-
-s32 Rand(u32 n)
-{
-    return static_cast<s32>(RandomMT_Next() % n);
-}
-
-void InitSpawner(WeatherSpawner *spawner, WeatherEffect *effect, const RampValues &v, WeatherSpawnFunc spawn)
-{
-    WeatherSpawner_Init(spawner, effect, v.count, v.interval, v.targetCount, v.targetInterval, v.intervalStep,
-        v.period, v.countStep, spawn);
+    return WeatherKind_RecordOf<RainRecord>(effect);
 }
 
 void RequestLightning(WeatherEffect *effect, u32 op)
@@ -61,108 +21,101 @@ void RequestLightning(WeatherEffect *effect, u32 op)
     }
 }
 
-void StartLightning(WeatherEffect *effect)
+void StartRain(WeatherEffect *effect, u16 sound)
 {
+    RecordOf(effect)->phase = 0;
+    WeatherEffect_PlaySound(effect, sound);
+}
+
+void RainStart(WeatherEffect *effect, bool)
+{
+    StartRain(effect, kRainSound);
+}
+
+void HeavyRainStart(WeatherEffect *effect, bool)
+{
+    StartRain(effect, kHeavyRainSound);
+}
+
+void StormStart(WeatherEffect *effect, bool)
+{
+    StartRain(effect, kHeavyRainSound);
     RequestLightning(effect, WEATHER_OP_LOAD);
     RequestLightning(effect, WEATHER_OP_START_FULL);
 }
 
-void RunRainKind(WeatherEffect *effect, const RainKind &kind)
+void HeavyRainRunning(WeatherEffect *effect)
 {
-    auto *record = static_cast<RainRecord *>(effect->extra);
-    WeatherFogFade &fade = record->fade;
-    FieldFog *fog = effect->system != nullptr ? WeatherSystem_GetFog(effect->system) : nullptr;
-    switch (effect->state) {
-    case WEATHER_STATE_START_FADED:
-        InitSpawner(&record->spawner, effect, kind.fadeIn, kind.spawn);
-        WeatherFogFade_Start(&fade.colour, &fade.density, fog, kind.fogShift, kind.fogOffset, kind.fogColour,
-            kind.fogLength, effect->fogMode);
-        fade.delay = kind.w0;
-        record->phase = 0;
-        WeatherEffect_PlaySound(effect, kind.sound);
-        if (kind.storm) {
-            StartLightning(effect);
-        }
-        effect->state = WEATHER_STATE_FADING_IN;
-        break;
-    case WEATHER_STATE_FADING_IN: {
-        u32 flags = WeatherSpawner_Step(&record->spawner);
-        if (fade.delay > 0) {
-            fade.delay -= 1;
-        } else if (WeatherFogFade_Step(&fade.colour, &fade.density, effect->fogMode) == 1 && flags == 3) {
-            effect->state = WEATHER_STATE_RUNNING;
-        }
-        break;
-    }
-    case WEATHER_STATE_START_FULL:
-        InitSpawner(&record->spawner, effect, kind.full, kind.spawn);
-        if (effect->fogMode != WEATHER_FOG_KEEP) {
-            fade.density.fog = fog;
-            WeatherFog_SetParams(fog, kind.fogShift, kind.fogOffset, kind.fogColour);
-            WeatherFogFade_SetFullDensity(&fade.density);
-        }
-        record->phase = 0;
-        WeatherEffect_Prefill(effect, kind.spawn, kind.prefillCount, kind.prefillN, kind.prefillA, kind.update);
-        WeatherEffect_PlaySound(effect, kind.sound);
-        if (kind.storm) {
-            StartLightning(effect);
-        }
-        effect->state = WEATHER_STATE_RUNNING;
-        break;
-    case WEATHER_STATE_RUNNING:
-        if (kind.phased) {
-            record->phase = (record->phase + 1) % 300;
-        }
-        WeatherSpawner_Run(&record->spawner);
-        if (effect->stopRequest == WEATHER_STOP_REQUEST) {
-            WeatherSpawner_Retarget(&record->spawner, kind.outTargetCount, kind.outTargetInterval,
-                kind.outIntervalStep, kind.outCountStep);
-            if (effect->fogMode != WEATHER_FOG_KEEP) {
-                fade.density.fog = fog;
-                WeatherFogFade_StartDensity(&fade.density, kind.densityOutInterval, -1);
-            }
-            fade.delay = kind.w4;
-            WeatherEffect_StopSound(effect);
-            if (kind.storm) {
-                RequestLightning(effect, WEATHER_OP_STOP);
-            }
-            effect->state = WEATHER_STATE_FADING_OUT;
-        }
-        break;
-    case WEATHER_STATE_FADING_OUT: {
-        u32 flags = WeatherSpawner_Step(&record->spawner);
-        if (fade.delay > 0) {
-            fade.delay -= 1;
-        } else if ((effect->fogMode == WEATHER_FOG_KEEP || WeatherFogFade_StepDensity(&fade.density) == 1)
-            && flags == 3 && WeatherEffect_CountParticles(effect) == 0) {
-            effect->state = WEATHER_STATE_END;
-        }
-        break;
-    }
-    default: {
-        if (effect->fogMode != WEATHER_FOG_KEEP && effect->system != nullptr) {
-            WeatherSystem_FogOff(effect->system);
-        }
-        WeatherSystem *system = effect->system;
-        WeatherEffect_End(effect);
-        if (kind.storm && system != nullptr) {
-            WeatherSystem_Request(system, WEATHER_OP_UNLOAD, WEATHER_LIGHTNING);
-        }
-        return;
-    }
-    }
-    if (effect->state != WEATHER_STATE_START_FADED && effect->state != WEATHER_STATE_END) {
-        WeatherEffect_ForEachParticle(effect, kind.update);
-        WeatherEffect_ScrollParticles(effect);
+    RainRecord *record = RecordOf(effect);
+    record->phase = (record->phase + 1) % 300;
+}
+
+void RainStop(WeatherEffect *effect)
+{
+    WeatherEffect_StopSound(effect);
+}
+
+void StormStop(WeatherEffect *effect)
+{
+    WeatherEffect_StopSound(effect);
+    RequestLightning(effect, WEATHER_OP_STOP);
+}
+
+void StormEnded(WeatherSystem *system)
+{
+    if (system != nullptr) {
+        WeatherSystem_Request(system, WEATHER_OP_UNLOAD, WEATHER_LIGHTNING);
     }
 }
 
-void SetFrame(WeatherParticle *particle, u16 frame)
+WeatherKind RainKind()
 {
-    if (particle->sprite != nullptr) {
-        Sprite_SetAnimFrame(particle->sprite, frame);
-    }
+    WeatherKind k{};
+    k.fadeIn = {1, 8, 4, 0, -1, 1, 1};
+    k.fogOffset = 29295;
+    k.fogColour = 27482;
+    k.full = {4, 0, 4, 0, -1, 1, 1};
+    k.prefillN = 10;
+    k.prefillA = 1;
+    k.outTargetInterval = 8;
+    k.outIntervalStep = 1;
+    k.outCountStep = -1;
+    k.spawn = WeatherRain_Spawn;
+    k.update = WeatherRain_UpdateDrop;
+    k.start = RainStart;
+    k.stopTaken = RainStop;
+    return k;
 }
+
+WeatherKind HeavyRainKind(bool storm)
+{
+    WeatherKind k{};
+    k.fadeIn = {1, 15, 10, 0, -3, 2, 1};
+    k.fogOffset = 28527;
+    k.fogColour = 27482;
+    k.full = {10, 0, 10, 0, -3, 2, 1};
+    k.prefillN = 5;
+    k.prefillA = 1;
+    k.outTargetInterval = 15;
+    k.outIntervalStep = 3;
+    k.outCountStep = -3;
+    k.spawn = WeatherHeavyRain_Spawn;
+    k.update = WeatherHeavyRain_UpdateDrop;
+    k.running = HeavyRainRunning;
+    if (storm) {
+        k.start = StormStart;
+        k.stopTaken = StormStop;
+        k.ended = StormEnded;
+    } else {
+        k.start = HeavyRainStart;
+        k.stopTaken = RainStop;
+    }
+    return k;
+}
+
+const WeatherKind kRain = RainKind();
+const WeatherKind kHeavyRain = HeavyRainKind(false);
+const WeatherKind kThunderstorm = HeavyRainKind(true);
 
 void UpdateDrop(WeatherParticle *particle, s32 splashAbove)
 {
@@ -177,10 +130,10 @@ void UpdateDrop(WeatherParticle *particle, s32 splashAbove)
         p.y += 2 * drop->dy * FX_ONE;
         drop->counter += 2;
         if (drop->counter > drop->limit) {
-            if (Rand(10) > splashAbove) {
+            if (WeatherKind_Rand(10) > splashAbove) {
                 drop->state = 1;
                 drop->counter = 4;
-                SetFrame(particle, 3);
+                WeatherKind_SetFrame(particle, 3);
             } else {
                 drop->state = 2;
             }
@@ -218,10 +171,10 @@ s32 WeatherRain_Spawn(WeatherEffect *effect, s32 count)
         if (particle == nullptr) {
             return 0;
         }
-        u32 r = Draw();
+        u32 r = WeatherKind_Draw();
         s32 c = static_cast<s32>(r % 3);
         s32 m = static_cast<s32>(r % 20);
-        SetFrame(particle, static_cast<u16>(c));
+        WeatherKind_SetFrame(particle, static_cast<u32>(c));
         auto *drop = static_cast<RainDrop *>(particle->data);
         drop->counter = 0;
         drop->limit = c + 1;
@@ -245,9 +198,9 @@ s32 WeatherHeavyRain_Spawn(WeatherEffect *effect, s32 count)
         if (particle == nullptr) {
             return 0;
         }
-        u32 r = Draw();
+        u32 r = WeatherKind_Draw();
         s32 c = static_cast<s32>(r % 3);
-        SetFrame(particle, static_cast<u16>(c));
+        WeatherKind_SetFrame(particle, static_cast<u32>(c));
         auto *drop = static_cast<RainDrop *>(particle->data);
         drop->dx = -24 * (c + 1) * k;
         drop->dy = 24 * (c + 1) * k;
@@ -271,17 +224,17 @@ void WeatherHeavyRain_UpdateDrop(WeatherParticle *particle)
 
 void WeatherRain_Run(SysTask *, void *data)
 {
-    RunRainKind(static_cast<WeatherEffect *>(data), kRain);
+    WeatherKind_Run(static_cast<WeatherEffect *>(data), kRain);
 }
 
 void WeatherHeavyRain_Run(SysTask *, void *data)
 {
-    RunRainKind(static_cast<WeatherEffect *>(data), kHeavyRain);
+    WeatherKind_Run(static_cast<WeatherEffect *>(data), kHeavyRain);
 }
 
 void WeatherThunderstorm_Run(SysTask *, void *data)
 {
-    RunRainKind(static_cast<WeatherEffect *>(data), kThunderstorm);
+    WeatherKind_Run(static_cast<WeatherEffect *>(data), kThunderstorm);
 }
 
 void WeatherLightning_Run(SysTask *, void *data)
@@ -305,9 +258,9 @@ void WeatherLightning_Run(SysTask *, void *data)
         } else if (l->phase == 0) {
             l->phase = 1;
             l->frameCount = 0;
-            l->rise = Rand(480) + 200;
+            l->rise = WeatherKind_Rand(480) + 200;
             l->level = 0;
-            if (Rand(3) != 0) {
+            if (WeatherKind_Rand(3) != 0) {
                 l->fallStep = 36;
                 Sound_PlayEffect(1597);
             } else {
@@ -326,7 +279,7 @@ void WeatherLightning_Run(SysTask *, void *data)
             if (l->level <= 0) {
                 l->phase = 0;
                 l->level = 0;
-                l->wait = l->fallStep == 200 ? Rand(15) : l->rise / 2 + Rand(120);
+                l->wait = l->fallStep == 200 ? WeatherKind_Rand(15) : l->rise / 2 + WeatherKind_Rand(120);
             }
             WeatherSystem_SetBlend(static_cast<u32>(l->level / 100), 31);
         }

@@ -1,10 +1,11 @@
 #pragma once
 // Rain, heavy rain, the thunderstorm (heavy rain that runs the lightning
 // slot) and the lightning flashes of the overlay. Effect tasks of slots 2,
-// 3, 4 and 17; their extra records are RainRecord and LightningState.
+// 3, 4 and 17; the rains run on the particle weather state machine
+// (weather_kind.h). Their extra records are RainRecord and LightningState.
 //
 // Sources: weather_rain.cpp.
-#include "game/field_effects/weather_particles.h"
+#include "game/field_effects/weather_kind.h"
 
 struct SysTask;
 
@@ -17,8 +18,7 @@ struct RainDrop {
 };
 
 struct RainRecord {
-    WeatherSpawner spawner;
-    WeatherFogFade fade;
+    WeatherKindRecord base;
     s32 phase; // heavy rain's speed cycle, 0-299
 };
 

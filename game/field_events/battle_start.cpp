@@ -248,6 +248,39 @@ bool IsWildKind(u32 type)
     return type == BATTLE_TYPE_WILD || type == BATTLE_TYPE_WILD_WITH_PARTNER || type == BATTLE_TYPE_ROAMER;
 }
 
+// What a battle kind does before its transition.
+enum OpeningKind : u32 {
+    OPENING_PLAIN,      // nothing: the link battles
+    OPENING_PAUSE,      // the map's objects pause
+    OPENING_PAUSE_WILD, // they pause and the wild battle record counts one more
+};
+
+// States 0-2, which every field battle opens with: the transition, the map
+// closed, the battle. False for a later state, which the kind runs itself.
+bool RunOpening(FieldTask *task, BattleEnv *env, u32 state, OpeningKind kind)
+{
+    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
+    switch (state) {
+    case 0:
+        if (kind != OPENING_PLAIN) {
+            PauseObjects(fieldSystem);
+        }
+        if (kind == OPENING_PAUSE_WILD) {
+            CountGameRecord(fieldSystem, WILD_BATTLE_GAME_RECORD);
+        }
+        FieldTask_PlayEncounterTransition(task, env->effect, env->music);
+        return true;
+    case 1:
+        Close(task, env);
+        return true;
+    case 2:
+        FieldTask_RunBattle(task, env->setup);
+        return true;
+    default:
+        return false;
+    }
+}
+
 enum WildState : u32 {
     WILD_TRANSITION,
     WILD_CLOSE,
@@ -264,18 +297,11 @@ s32 WildBattleTask(FieldTask *task)
     auto *env = static_cast<BattleEnv *>(FieldTask_GetEnv(task));
     u32 *state = FieldTask_GetState(task);
     GrassRadar *radar = FieldSystem_GetGrassRadar(fieldSystem);
+    if (RunOpening(task, env, *state, OPENING_PAUSE_WILD)) {
+        ++*state;
+        return 0;
+    }
     switch (*state) {
-    case WILD_TRANSITION:
-        PauseObjects(fieldSystem);
-        CountGameRecord(fieldSystem, WILD_BATTLE_GAME_RECORD);
-        FieldTask_PlayEncounterTransition(task, env->effect, env->music);
-        break;
-    case WILD_CLOSE:
-        Close(task, env);
-        break;
-    case WILD_BATTLE:
-        FieldTask_RunBattle(task, env->setup);
-        break;
     case WILD_RESULTS: {
         BattleSetup *setup = env->setup;
         BattleSetup_ApplyResults(setup, fieldSystem);
@@ -336,17 +362,11 @@ s32 TrainerBattleTask(FieldTask *task)
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     auto *env = static_cast<BattleEnv *>(FieldTask_GetEnv(task));
     u32 *state = FieldTask_GetState(task);
+    if (RunOpening(task, env, *state, OPENING_PAUSE)) {
+        ++*state;
+        return 0;
+    }
     switch (*state) {
-    case TRAINER_TRANSITION:
-        PauseObjects(fieldSystem);
-        FieldTask_PlayEncounterTransition(task, env->effect, env->music);
-        break;
-    case TRAINER_CLOSE:
-        Close(task, env);
-        break;
-    case TRAINER_BATTLE:
-        FieldTask_RunBattle(task, env->setup);
-        break;
     case TRAINER_RESULTS: {
         BattleSetup *setup = env->setup;
         BattleSetup_ApplyResults(setup, fieldSystem);
@@ -397,18 +417,11 @@ s32 CatchingZoneTask(FieldTask *task)
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     auto *env = static_cast<BattleEnv *>(FieldTask_GetEnv(task));
     u32 *state = FieldTask_GetState(task);
+    if (RunOpening(task, env, *state, OPENING_PAUSE_WILD)) {
+        ++*state;
+        return 0;
+    }
     switch (*state) {
-    case 0:
-        PauseObjects(fieldSystem);
-        CountGameRecord(fieldSystem, WILD_BATTLE_GAME_RECORD);
-        FieldTask_PlayEncounterTransition(task, env->effect, env->music);
-        break;
-    case 1:
-        Close(task, env);
-        break;
-    case 2:
-        FieldTask_RunBattle(task, env->setup);
-        break;
     case 3: {
         BattleSetup *setup = env->setup;
         BattleSetup_ApplyResults(setup, fieldSystem);
@@ -460,18 +473,11 @@ s32 ParkBattleTask(FieldTask *task)
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     auto *env = static_cast<BattleEnv *>(FieldTask_GetEnv(task));
     u32 *state = FieldTask_GetState(task);
+    if (RunOpening(task, env, *state, OPENING_PAUSE_WILD)) {
+        ++*state;
+        return 0;
+    }
     switch (*state) {
-    case 0:
-        PauseObjects(fieldSystem);
-        CountGameRecord(fieldSystem, WILD_BATTLE_GAME_RECORD);
-        FieldTask_PlayEncounterTransition(task, env->effect, env->music);
-        break;
-    case 1:
-        Close(task, env);
-        break;
-    case 2:
-        FieldTask_RunBattle(task, env->setup);
-        break;
     case 3:
         BattleSetup_ApplyResults(env->setup, fieldSystem);
         MigrationPark_OnBattleEnd(fieldSystem, env->setup);
@@ -501,17 +507,11 @@ s32 CatchDemoTask(FieldTask *task)
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     auto *env = static_cast<BattleEnv *>(FieldTask_GetEnv(task));
     u32 *state = FieldTask_GetState(task);
+    if (RunOpening(task, env, *state, OPENING_PAUSE)) {
+        ++*state;
+        return 0;
+    }
     switch (*state) {
-    case 0:
-        PauseObjects(fieldSystem);
-        FieldTask_PlayEncounterTransition(task, env->effect, env->music);
-        break;
-    case 1:
-        Close(task, env);
-        break;
-    case 2:
-        FieldTask_RunBattle(task, env->setup);
-        break;
     case 3:
         break;
     case 4:
@@ -534,16 +534,11 @@ s32 LinkBattleTask(FieldTask *task)
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     auto *env = static_cast<BattleEnv *>(FieldTask_GetEnv(task));
     u32 *state = FieldTask_GetState(task);
+    if (RunOpening(task, env, *state, OPENING_PLAIN)) {
+        ++*state;
+        return 0;
+    }
     switch (*state) {
-    case 0:
-        FieldTask_PlayEncounterTransition(task, env->effect, env->music);
-        break;
-    case 1:
-        Close(task, env);
-        break;
-    case 2:
-        FieldTask_RunBattle(task, env->setup);
-        break;
     case 3:
         FieldSystem_RecordLinkBattleResult(env->setup->result, fieldSystem);
         BattleSetup_CopyIndexToSave(env->setup, fieldSystem);

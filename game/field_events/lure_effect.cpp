@@ -52,14 +52,18 @@ enum LureState : u16 {
     kWaitScript,
 };
 
+// The tint's source colours are read once, at the fade-in, and serve the
+// fade-out too.
 struct LureEnv {
     FieldMapTask *mapTask;
     s32 fog;
     s32 paletteTint;
     u16 state;
     u16 timer;
+    u16 tintSource[16];
+    u16 tintLoaded;
 };
-static_assert(sizeof(LureEnv) == 24);
+static_assert(sizeof(LureEnv) == 56);
 
 struct LureOverlayWork {
     LinearStep weight;
@@ -68,8 +72,7 @@ struct LureOverlayWork {
 static_assert(sizeof(LureOverlayWork) <= 24);
 
 struct LurePaletteWork {
-    void *file;
-    PaletteBlock *palette;
+    const u16 *source; // the environment's colours; null: nothing to blend
     u16 copy[16];
     LinearStep tint;
     u32 done;
@@ -144,25 +147,36 @@ void LureOverlay_Update(FieldMapTask *, FieldSystem *, void *work)
     GX_ChangeBlendAlpha(static_cast<u32>(v), static_cast<u32>(16 - v));
 }
 
-// A missing palette file leaves the tint with nothing to blend: it reports
-// done at once.
-void LoadTintPalette(LurePaletteWork *tint)
+// A missing or short palette file leaves the tint with nothing to blend.
+void LoadTintSource(LureEnv *env)
 {
-    tint->palette = nullptr;
-    tint->file = Graphics_GetPaletteData(LURE_PALETTE_ARCHIVE, LURE_PALETTE_MEMBER, &tint->palette, HEAP_ID_FIELD_MAP);
-    if (tint->file != nullptr && (tint->palette == nullptr || tint->palette->colors == nullptr ||
-                                     tint->palette->size < kPaletteBytes)) {
-        Heap_Free(tint->file);
-        tint->file = nullptr;
+    PaletteBlock *palette = nullptr;
+    void *file = Graphics_GetPaletteData(LURE_PALETTE_ARCHIVE, LURE_PALETTE_MEMBER, &palette, HEAP_ID_FIELD_MAP);
+    env->tintLoaded = 0;
+    if (file != nullptr && palette != nullptr && palette->colors != nullptr && palette->size >= kPaletteBytes) {
+        std::memcpy(env->tintSource, palette->colors, kPaletteBytes);
+        env->tintLoaded = 1;
     }
-    tint->done = tint->file == nullptr ? 1 : 0;
+    if (file != nullptr) {
+        Heap_Free(file);
+    }
+}
+
+// A tint without source colours reports done at once.
+void GiveTintSource(FieldMapTask *mapTask, const LureEnv *env)
+{
+    if (mapTask == nullptr || mapTask->work == nullptr) {
+        return;
+    }
+    auto *tint = static_cast<LurePaletteWork *>(mapTask->work);
+    tint->source = env->tintLoaded != 0 ? env->tintSource : nullptr;
+    tint->done = tint->source == nullptr ? 1 : 0;
 }
 
 void LurePalette_InitIn(FieldMapTask *, FieldSystem *, void *work)
 {
     auto *tint = static_cast<LurePaletteWork *>(work);
     LinearStep_Init(&tint->tint, 0, 8, 19);
-    LoadTintPalette(tint);
     Bg_SetPriority(LURE_BG_LAYER, 0);
     Bg_ToggleLayer(LURE_BG_LAYER, 1);
     Sound_PlayEffect(LURE_SOUND);
@@ -172,7 +186,6 @@ void LurePalette_InitOut(FieldMapTask *, FieldSystem *, void *work)
 {
     auto *tint = static_cast<LurePaletteWork *>(work);
     LinearStep_Init(&tint->tint, 8, 0, 19);
-    LoadTintPalette(tint);
 }
 
 void LurePalette_Update(FieldMapTask *, FieldSystem *, void *work)
@@ -184,26 +197,17 @@ void LurePalette_Update(FieldMapTask *, FieldSystem *, void *work)
     if (LinearStep_Next(&tint->tint) != 0) {
         tint->done = 1;
     }
-    Palette_BlendPalettes(tint->palette->colors, tint->copy, 1, static_cast<u32>(tint->tint.current), LURE_COLOUR);
+    Palette_BlendPalettes(tint->source, tint->copy, 1, static_cast<u32>(tint->tint.current), LURE_COLOUR);
     Bg_LoadPalette(LURE_BG_LAYER, tint->copy, kPaletteBytes, LURE_BG_PALETTE * kPaletteBytes);
-}
-
-void LurePalette_Delete(FieldMapTask *, FieldSystem *, void *work)
-{
-    auto *tint = static_cast<LurePaletteWork *>(work);
-    if (tint->file != nullptr) {
-        Heap_Free(tint->file);
-        tint->file = nullptr;
-    }
 }
 
 const FieldMapTaskTemplate kOverlayIn = { LURE_MAP_TASK_PRIORITY, 24, LureOverlay_InitIn, nullptr,
     LureOverlay_Update, nullptr };
 const FieldMapTaskTemplate kOverlayOut = { LURE_MAP_TASK_PRIORITY, 24, LureOverlay_InitOut, nullptr,
     LureOverlay_Update, nullptr };
-const FieldMapTaskTemplate kPaletteIn = { LURE_MAP_TASK_PRIORITY, 72, LurePalette_InitIn, LurePalette_Delete,
+const FieldMapTaskTemplate kPaletteIn = { LURE_MAP_TASK_PRIORITY, 72, LurePalette_InitIn, nullptr,
     LurePalette_Update, nullptr };
-const FieldMapTaskTemplate kPaletteOut = { LURE_MAP_TASK_PRIORITY, 72, LurePalette_InitOut, LurePalette_Delete,
+const FieldMapTaskTemplate kPaletteOut = { LURE_MAP_TASK_PRIORITY, 72, LurePalette_InitOut, nullptr,
     LurePalette_Update, nullptr };
 
 void AddWash(FieldSystem *fieldSystem, LureEnv *env, bool in)
@@ -211,7 +215,13 @@ void AddWash(FieldSystem *fieldSystem, LureEnv *env, bool in)
     const FieldMapTaskTemplate *chosen =
         env->paletteTint != 0 ? (in ? &kPaletteIn : &kPaletteOut) : (in ? &kOverlayIn : &kOverlayOut);
     FieldMapTasks *tasks = MapTasksOf(fieldSystem);
+    if (tasks != nullptr && env->paletteTint != 0 && in) {
+        LoadTintSource(env);
+    }
     env->mapTask = tasks != nullptr ? FieldMapTasks_Add(tasks, chosen) : nullptr;
+    if (env->paletteTint != 0) {
+        GiveTintSource(env->mapTask, env);
+    }
 }
 
 void RemoveWash(LureEnv *env)

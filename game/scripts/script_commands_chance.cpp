@@ -43,15 +43,9 @@ constexpr u32 kForm479Reported = 5;
 constexpr u16 kFirstMatchedItem = 299;
 constexpr u16 kLastMatchedItem = 313;
 
-Party *ContextParty(ScriptContext *context)
-{
-    SaveData *save = ScriptContext_GetSaveData(context);
-    return save != nullptr ? SaveData_GetParty(save) : nullptr;
-}
-
 CreatureRecord *SlotCreature(ScriptContext *context, u32 slot)
 {
-    Party *party = ContextParty(context);
+    Party *party = ScriptContext_GetSaveBlock(context, SaveData_GetParty);
     return party != nullptr && slot < Party_GetCount(party) ? Party_GetCreature(party, slot) : nullptr;
 }
 
@@ -167,7 +161,7 @@ s32 ScriptCmd_GetPlayerGender(ScriptContext *context)
 
 s32 ScriptCmd_HealParty(ScriptContext *context)
 {
-    if (Party *party = ContextParty(context); party != nullptr) {
+    if (Party *party = ScriptContext_GetSaveBlock(context, SaveData_GetParty); party != nullptr) {
         Party_HealAll(party);
     }
     return 0;
@@ -347,7 +341,7 @@ s32 ScriptCmd_CheckPartyHasSpecies610(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Party *party = ContextParty(context);
+    Party *party = ScriptContext_GetSaveBlock(context, SaveData_GetParty);
     ScriptVar_Store(result, party != nullptr && Party_HasSpecies(party, species) != 0 ? 1 : 0);
     return 1;
 }
@@ -380,7 +374,7 @@ s32 ScriptCmd_CheckSpecies415Genders(ScriptContext *context)
 {
     return RunVar(context, 1, [context] {
         bool genders[2] = {};
-        ForPartyNoEgg(ContextParty(context), [&](u32, const CreatureRecord *creature) {
+        ForPartyNoEgg(ScriptContext_GetSaveBlock(context, SaveData_GetParty), [&](u32, const CreatureRecord *creature) {
             const u32 gender = Field(creature, CREATURE_VALUE_GENDER);
             if (Field(creature, CREATURE_VALUE_SPECIES) == kGenderSpecies415 && gender < 2) {
                 genders[gender] = true;
@@ -456,12 +450,13 @@ s32 ScriptCmd_CheckSpecies486Flag(ScriptContext *context)
 {
     return RunVar(context, 0, [context] {
         u32 found = 0;
-        ForPartyNoEgg(ContextParty(context), [&found](u32, const CreatureRecord* creature) {
-            if (Field(creature, CREATURE_VALUE_SPECIES) == kFlagSpecies486
-                && Field(creature, CREATURE_VALUE_EVENT) == 1) {
-                found = 1;
-            }
-        });
+        ForPartyNoEgg(
+            ScriptContext_GetSaveBlock(context, SaveData_GetParty), [&found](u32, const CreatureRecord *creature) {
+                if (Field(creature, CREATURE_VALUE_SPECIES) == kFlagSpecies486
+                    && Field(creature, CREATURE_VALUE_EVENT) == 1) {
+                    found = 1;
+                }
+            });
         return found;
     });
 }

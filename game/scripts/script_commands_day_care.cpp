@@ -26,12 +26,6 @@ constexpr u32 kFemaleSymbol = 69;
 constexpr u32 kSymbolNamedSpecies[] = { 29, 32 };
 constexpr u32 kLevelDigits = 3;
 
-DayCare *ContextDayCare(ScriptContext *context)
-{
-    SaveData *save = ScriptContext_GetSaveData(context);
-    return save != nullptr ? SaveData_GetDayCare(save) : nullptr;
-}
-
 // The slot's creature when the slot is 0 or 1 and holds one; null otherwise.
 DayCareSlot *HeldSlot(DayCare *dayCare, u32 slot)
 {
@@ -63,7 +57,7 @@ void SetGenderSymbol(StringTemplate *words, u32 placeholder, const BoxCreatureRe
 
 s32 ScriptCmd_SetDayCareNames(ScriptContext *context)
 {
-    DayCare *dayCare = ContextDayCare(context);
+    DayCare *dayCare = ScriptContext_GetSaveBlock(context, SaveData_GetDayCare);
     StringTemplate *words = ScriptContext_GetStringTemplate(context);
     if (dayCare != nullptr && words != nullptr) {
         DayCare_FormatNames(dayCare, words);
@@ -74,7 +68,7 @@ s32 ScriptCmd_SetDayCareNames(ScriptContext *context)
 s32 ScriptCmd_GetDayCareState(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    DayCare *dayCare = ContextDayCare(context);
+    DayCare *dayCare = ScriptContext_GetSaveBlock(context, SaveData_GetDayCare);
     if (!ScriptContext_HasEnded(context) && dayCare != nullptr) {
         ScriptVar_Store(result, DayCare_GetStatus(dayCare));
     }
@@ -120,7 +114,7 @@ s32 ScriptCmd_DayCareNop429(ScriptContext *context)
 
 s32 ScriptCmd_DiscardDayCareEgg(ScriptContext *context)
 {
-    if (DayCare *dayCare = ContextDayCare(context)) {
+    if (DayCare *dayCare = ScriptContext_GetSaveBlock(context, SaveData_GetDayCare)) {
         DayCare_ClearEgg(dayCare);
     }
     return 0;
@@ -144,7 +138,7 @@ s32 ScriptCmd_GetDayCareWithdrawPrice(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     const u16 slot = ScriptContext_ReadValue(context);
-    DayCare *dayCare = ContextDayCare(context);
+    DayCare *dayCare = ScriptContext_GetSaveBlock(context, SaveData_GetDayCare);
     if (ScriptContext_HasEnded(context) || dayCare == nullptr) {
         return 0;
     }
@@ -157,7 +151,7 @@ s32 ScriptCmd_GetDayCareLevelsGained(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     const u16 slot = ScriptContext_ReadValue(context);
-    DayCare *dayCare = ContextDayCare(context);
+    DayCare *dayCare = ScriptContext_GetSaveBlock(context, SaveData_GetDayCare);
     if (ScriptContext_HasEnded(context) || dayCare == nullptr) {
         return 0;
     }
@@ -206,7 +200,7 @@ s32 ScriptCmd_SetDayCareCreatureTexts(ScriptContext *context)
     const u16 genderPlaceholder = ScriptContext_ReadValue(context);
     const u16 slot = ScriptContext_ReadValue(context);
     StringTemplate *words = ScriptContext_GetStringTemplate(context);
-    DayCareSlot *held = HeldSlot(ContextDayCare(context), slot);
+    DayCareSlot *held = HeldSlot(ScriptContext_GetSaveBlock(context, SaveData_GetDayCare), slot);
     if (ScriptContext_HasEnded(context) || words == nullptr || held == nullptr) {
         return 0;
     }
@@ -220,7 +214,7 @@ s32 ScriptCmd_SetDayCareCreatureTexts(ScriptContext *context)
 s32 ScriptCmd_GetDayCareCompatibility(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    DayCare *dayCare = ContextDayCare(context);
+    DayCare *dayCare = ScriptContext_GetSaveBlock(context, SaveData_GetDayCare);
     if (!ScriptContext_HasEnded(context) && dayCare != nullptr) {
         ScriptVar_Store(result, DayCare_GetCompatibilityMessage(dayCare));
     }
@@ -230,7 +224,7 @@ s32 ScriptCmd_GetDayCareCompatibility(ScriptContext *context)
 s32 ScriptCmd_CheckDayCareEgg(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    DayCare *dayCare = ContextDayCare(context);
+    DayCare *dayCare = ScriptContext_GetSaveBlock(context, SaveData_GetDayCare);
     if (!ScriptContext_HasEnded(context) && dayCare != nullptr) {
         ScriptVar_Store(result, DayCare_HasEgg(dayCare) != 0 ? 1 : 0);
     }

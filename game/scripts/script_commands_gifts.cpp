@@ -382,7 +382,7 @@ enum GiftSub : u16 {
 // The pending gift, or false when none waits.
 bool PendingHandout(ScriptContext *context, Handout *h, s32 *slot)
 {
-    SaveData *save = context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
+    SaveData *save = ScriptContext_GetSaveData(context);
     *slot = GiftDelivery_IsOpenFor(save) ? GiftDelivery_FindPending() : -1;
     Gift *gift = *slot >= 0 ? GiftDelivery_GetSlot(static_cast<u32>(*slot)) : nullptr;
     if (gift == nullptr) {
@@ -518,7 +518,7 @@ s32 ScriptCmd_DeliverGift(ScriptContext *context)
     const bool pending = PendingHandout(context, &h, &slot);
     switch (sub) {
     case GIFT_SUB_OPEN:
-        GiftDelivery_Open(context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr);
+        GiftDelivery_Open(ScriptContext_GetSaveData(context));
         break;
     case GIFT_SUB_HAS_GIFT:
         ScriptVar_Store(dest, pending ? 1 : 0);

@@ -31,13 +31,6 @@ constexpr PriceRow kPrices[] = {
     { 351, 10000 }, { 340, 10000 }, { 356, 10000 }, { 401, 15000 }, { 395, 20000 },
 };
 
-Bag *ContextBag(ScriptContext *context)
-{
-    return context->fieldSystem == nullptr || context->fieldSystem->saveData == nullptr
-        ? nullptr
-        : SaveData_GetBag(context->fieldSystem->saveData);
-}
-
 using BagQuery = u32 (*)(Bag *bag, u32 item, u32 count);
 
 // The three-operand commands: item, count, result.
@@ -46,7 +39,7 @@ s32 RunItemCountQuery(ScriptContext *context, BagQuery query)
     const u16 item = ScriptContext_ReadValue(context);
     const u16 count = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
-    Bag *bag = ContextBag(context);
+    Bag *bag = ScriptContext_GetSaveBlock(context, SaveData_GetBag);
     if (ScriptContext_HasEnded(context) || bag == nullptr) {
         return 0;
     }
@@ -93,7 +86,7 @@ s32 ScriptCmd_GetItemQuantity(ScriptContext *context)
 {
     const u16 item = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
-    Bag *bag = ContextBag(context);
+    Bag *bag = ScriptContext_GetSaveBlock(context, SaveData_GetBag);
     if (!ScriptContext_HasEnded(context) && bag != nullptr) {
         ScriptVar_Store(result, Bag_GetItemQuantity(bag, item, kHeapQuery));
     }
@@ -123,7 +116,7 @@ s32 ScriptCmd_GetItemPocket(ScriptContext *context)
 s32 ScriptCmd_CountFossils(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    Bag *bag = ContextBag(context);
+    Bag *bag = ScriptContext_GetSaveBlock(context, SaveData_GetBag);
     if (!ScriptContext_HasEnded(context) && bag != nullptr) {
         ScriptVar_Store(result, FossilTotalUpTo(bag, sizeof kFossils / sizeof kFossils[0]));
     }
@@ -153,7 +146,7 @@ s32 ScriptCmd_FindFossilByCount(ScriptContext *context)
     u16 *item = ScriptContext_ReadVarPointer(context);
     u16 *row = ScriptContext_ReadVarPointer(context);
     const u16 count = ScriptContext_ReadValue(context);
-    Bag *bag = ContextBag(context);
+    Bag *bag = ScriptContext_GetSaveBlock(context, SaveData_GetBag);
     if (ScriptContext_HasEnded(context) || bag == nullptr) {
         return 0;
     }

@@ -35,11 +35,6 @@ constexpr u32 kSeenLevel = 50;
 constexpr u32 kTextHeap = HEAP_ID_FIELD_TASKS;
 constexpr u32 kSentenceLength = 1024;
 
-SaveData *Save(ScriptContext *context)
-{
-    return ScriptContext_HasEnded(context) || context->fieldSystem == nullptr ? nullptr : context->fieldSystem->saveData;
-}
-
 void Put(u16 *var, u16 value)
 {
     if (var != nullptr) {
@@ -78,7 +73,7 @@ StringTemplate **Words(ScriptContext *context)
 
 s32 ScriptCmd_StartJournal(ScriptContext *context)
 {
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     if (save == nullptr) {
         return 0;
     }
@@ -99,7 +94,7 @@ s32 ScriptCmd_AddJournalEntry(ScriptContext *context)
     for (int i = 0; i < 3; ++i) {
         ScriptContext_ReadValue(context);
     }
-    if (Save(context) != nullptr && IsScriptEntryKind(kind)) {
+    if (ScriptContext_GetLiveSaveData(context) != nullptr && IsScriptEntryKind(kind)) {
         AddEntry(context->fieldSystem, kind, parameter);
     }
     return 1;
@@ -108,7 +103,7 @@ s32 ScriptCmd_AddJournalEntry(ScriptContext *context)
 s32 ScriptCmd_CatchingZoneVisit(ScriptContext *context)
 {
     const u8 mode = ScriptContext_ReadByte(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     if (save == nullptr || mode > 1) {
         return 0;
     }
@@ -132,7 +127,7 @@ s32 ScriptCmd_UnlockRandomPhraseWord(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     const u16 slot = ScriptContext_ReadValue(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     if (save == nullptr) {
         return 0;
     }
@@ -153,7 +148,7 @@ s32 ScriptCmd_UnlockRandomPhraseWord(ScriptContext *context)
 s32 ScriptCmd_CheckAllPhraseWordsUnlocked(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     if (save == nullptr) {
         return 0;
     }
@@ -203,7 +198,7 @@ s32 ScriptCmd_CheckPhraseSentence(ScriptContext *context)
 s32 ScriptCmd_CheckBirthday(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     if (save == nullptr) {
         return 0;
     }
@@ -217,7 +212,7 @@ s32 ScriptCmd_CheckBirthday(ScriptContext *context)
 s32 ScriptCmd_MarkSpeciesSeen(ScriptContext *context)
 {
     const u16 species = ScriptContext_ReadValue(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     if (save == nullptr || IndexProgress_IsInvalidSpecies(species) != 0) {
         return 0;
     }

@@ -57,12 +57,6 @@ u16 *RegisterVar(ScriptContext *context)
         static_cast<u16>(context->registers[0]));
 }
 
-TrainerInfo *Player(ScriptContext *context)
-{
-    SaveData *save = ScriptContext_GetSaveData(context);
-    return save != nullptr ? SaveData_GetTrainerInfo(save) : nullptr;
-}
-
 s32 WaitReception(ScriptContext *context, u32 (*poll)())
 {
     const u32 result = poll();
@@ -166,7 +160,7 @@ struct AppearanceChoice {
 // A choice above 3 counts as choice 0.
 AppearanceChoice Choice(ScriptContext *context, u32 choice)
 {
-    const TrainerInfo *player = Player(context);
+    const TrainerInfo *player = ScriptContext_GetSaveBlock(context, SaveData_GetTrainerInfo);
     const u32 gender = player != nullptr ? TrainerInfo_GetGender(player) : 0;
     const u32 trainerId = player != nullptr ? TrainerInfo_GetId(player) : 0;
     const u32 appearance
@@ -270,8 +264,8 @@ s32 ScriptCmd_SetVisitorWords(ScriptContext *context)
 {
     const u16 kind = ScriptContext_ReadU16(context);
     if (!ScriptContext_HasEnded(context)) {
-        UnionRoom_SetVisitorWords(
-            ScriptContext_GetStringTemplate(context), kind, TargetLocalId(context), Player(context), nullptr);
+        UnionRoom_SetVisitorWords(ScriptContext_GetStringTemplate(context), kind, TargetLocalId(context),
+            ScriptContext_GetSaveBlock(context, SaveData_GetTrainerInfo), nullptr);
     }
     return 0;
 }
@@ -424,7 +418,7 @@ s32 ScriptCmd_EnterUnionRoom(ScriptContext *context)
 
 s32 ScriptCmd_SetWordsUnionAppearances(ScriptContext *context)
 {
-    const TrainerInfo *player = Player(context);
+    const TrainerInfo *player = ScriptContext_GetSaveBlock(context, SaveData_GetTrainerInfo);
     TrainerAppearance_SetChoiceNames(player != nullptr ? TrainerInfo_GetId(player) : 0,
         player != nullptr ? TrainerInfo_GetGender(player) : 0, ScriptContext_GetStringTemplate(context));
     return 0;
@@ -453,7 +447,8 @@ s32 ScriptCmd_GetUnionAppearanceId(ScriptContext *context)
 s32 ScriptCmd_SetPlayerAppearance(ScriptContext *context)
 {
     const u16 appearance = ScriptContext_ReadValue(context);
-    if (TrainerInfo *player = Player(context); player != nullptr && !ScriptContext_HasEnded(context)) {
+    if (TrainerInfo *player = ScriptContext_GetSaveBlock(context, SaveData_GetTrainerInfo);
+        player != nullptr && !ScriptContext_HasEnded(context)) {
         TrainerInfo_SetAppearance(player, appearance);
     }
     return 0;

@@ -21,14 +21,6 @@ constexpr s32 kFacingDown = 1;
 constexpr s32 kDirectionCount = 4;
 constexpr u16 kNoWeather = 0;
 
-FieldSaveState *StateOf(ScriptContext *context)
-{
-    FieldSystem *fieldSystem = context->fieldSystem;
-    return fieldSystem != nullptr && fieldSystem->saveData != nullptr
-        ? SaveData_GetFieldSaveState(fieldSystem->saveData)
-        : nullptr;
-}
-
 // The map and child slots exist only on a field process's system.
 bool HasProcessBlock(ScriptContext *context)
 {
@@ -176,10 +168,11 @@ s32 ScriptCmd_EnterLinkRoom(ScriptContext *context)
 
 s32 ScriptCmd_ReturnFromLinkRoom(ScriptContext *context)
 {
-    if (StateOf(context) == nullptr || !HasProcessBlock(context)) {
+    if (ScriptContext_GetSaveBlock(context, SaveData_GetFieldSaveState) == nullptr || !HasProcessBlock(context)) {
         return 0;
     }
-    const Location *special = FieldSaveState_GetSpecialLocation(StateOf(context));
+    const Location *special
+        = FieldSaveState_GetSpecialLocation(ScriptContext_GetSaveBlock(context, SaveData_GetFieldSaveState));
     if (!IsWarpTarget(context, static_cast<u32>(special->mapId), static_cast<u32>(special->direction))) {
         return 0;
     }
@@ -198,7 +191,7 @@ s32 ScriptCmd_SetSpecialLocation(ScriptContext *context)
     const u16 x = ScriptContext_ReadValue(context);
     const u16 z = ScriptContext_ReadValue(context);
     const u16 direction = ScriptContext_ReadValue(context);
-    FieldSaveState *state = StateOf(context);
+    FieldSaveState *state = ScriptContext_GetSaveBlock(context, SaveData_GetFieldSaveState);
     if (!ScriptContext_HasEnded(context) && state != nullptr) {
         Location location;
         Location_Set(&location, mapId, warpId, x, z, direction);
@@ -210,7 +203,7 @@ s32 ScriptCmd_SetSpecialLocation(ScriptContext *context)
 s32 ScriptCmd_GetSpecialLocationClass(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    FieldSaveState *state = StateOf(context);
+    FieldSaveState *state = ScriptContext_GetSaveBlock(context, SaveData_GetFieldSaveState);
     if (result != nullptr && state != nullptr) {
         *result = FieldSystem_GetReturnMapKind(FieldSaveState_GetSpecialLocation(state)->mapId);
     }
@@ -220,7 +213,7 @@ s32 ScriptCmd_GetSpecialLocationClass(ScriptContext *context)
 s32 ScriptCmd_GetPreviousMap(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    FieldSaveState *state = StateOf(context);
+    FieldSaveState *state = ScriptContext_GetSaveBlock(context, SaveData_GetFieldSaveState);
     if (result != nullptr && state != nullptr) {
         *result = static_cast<u16>(FieldSaveState_GetPreviousLocation(state)->mapId);
     }
@@ -239,7 +232,7 @@ s32 ScriptCmd_GetCurrentMap(ScriptContext *context)
 s32 ScriptCmd_GetWeather(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    FieldSaveState *state = StateOf(context);
+    FieldSaveState *state = ScriptContext_GetSaveBlock(context, SaveData_GetFieldSaveState);
     if (result != nullptr && state != nullptr) {
         *result = FieldSaveState_GetWeather(state);
     }
@@ -248,7 +241,7 @@ s32 ScriptCmd_GetWeather(ScriptContext *context)
 
 s32 ScriptCmd_ClearWeather(ScriptContext *context)
 {
-    FieldSaveState *state = StateOf(context);
+    FieldSaveState *state = ScriptContext_GetSaveBlock(context, SaveData_GetFieldSaveState);
     if (state == nullptr) {
         return 0;
     }

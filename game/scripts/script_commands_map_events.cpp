@@ -36,11 +36,6 @@ constexpr u16 kRandomExitMaps[3][6] = { { 271, 272, 273, 518, 519, 520 }, { 521,
 constexpr u32 kRoomWarps = 4;
 constexpr u32 kNoWarp = 0xFF;
 
-SaveData *ContextSave(ScriptContext *context)
-{
-    return ScriptContext_HasEnded(context) || context->fieldSystem == nullptr ? nullptr : context->fieldSystem->saveData;
-}
-
 // A live object of the current map; null for a local id none has.
 MapObject *LiveObject(ScriptContext *context, u16 localId)
 {
@@ -56,7 +51,7 @@ MapObject *LiveObject(ScriptContext *context, u16 localId)
 // The gimmick record with the kind set and its data cleared; null without a save.
 u8 *InitGimmick(ScriptContext *context, u32 kind)
 {
-    SaveData *save = ContextSave(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     return save == nullptr ? nullptr : static_cast<u8 *>(MapGimmickState_InitKind(SaveData_GetMapGimmickState(save), kind));
 }
 
@@ -167,7 +162,7 @@ s32 ScriptCmd_InitGimmickKind10(ScriptContext *context)
 
 s32 ScriptCmd_ClearGimmickKind9Values(ScriptContext *context)
 {
-    SaveData *save = ContextSave(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     if (save == nullptr) {
         return 0;
     }
@@ -340,7 +335,7 @@ s32 ScriptCmd_GetPlayerPosition3D(ScriptContext *context)
 
 s32 ScriptCmd_SaveMapObjects(ScriptContext *context)
 {
-    if (ContextSave(context) != nullptr && context->fieldSystem->mapObjectManager != nullptr) {
+    if (ScriptContext_GetLiveSaveData(context) != nullptr && context->fieldSystem->mapObjectManager != nullptr) {
         FieldSystem_SaveMapObjects(context->fieldSystem);
     }
     return 0;
@@ -349,7 +344,7 @@ s32 ScriptCmd_SaveMapObjects(ScriptContext *context)
 s32 ScriptCmd_SetHealSpot(ScriptContext *context)
 {
     const u16 place = ScriptContext_ReadValue(context);
-    if (SaveData *save = ContextSave(context)) {
+    if (SaveData *save = ScriptContext_GetLiveSaveData(context)) {
         FieldSaveState_SetHealSpot(SaveData_GetFieldSaveState(save), place);
     }
     return 0;
@@ -360,7 +355,7 @@ s32 ScriptCmd_SetEscapeLocation(ScriptContext *context)
     const u16 map = ScriptContext_ReadValue(context);
     const u16 x = ScriptContext_ReadValue(context);
     const u16 z = ScriptContext_ReadValue(context);
-    SaveData *save = ContextSave(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     if (save == nullptr) {
         return 0;
     }

@@ -51,13 +51,6 @@ template <typename T> T *Field(ScriptContext *context, u32 id)
     return static_cast<T *>(ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), id));
 }
 
-const Options *ContextOptions(ScriptContext *context)
-{
-    return context->fieldSystem != nullptr && context->fieldSystem->saveData != nullptr
-        ? SaveData_GetOptions(context->fieldSystem->saveData)
-        : nullptr;
-}
-
 BgConfig *ContextBgConfig(ScriptContext *context)
 {
     return context->fieldSystem != nullptr ? FieldSystem_GetBgConfig(context->fieldSystem) : nullptr;
@@ -77,7 +70,7 @@ void OpenBox(ScriptContext *context)
         FieldMessage_LoadFontPalettes(GRAPHICS_PALETTE_MAIN_BG, 0);
         FieldMessage_AddWindow(config, window, FIELD_MESSAGE_LAYER_MAIN);
     }
-    FieldMessage_DrawFrame(window, ContextOptions(context));
+    FieldMessage_DrawFrame(window, ScriptContext_GetSaveBlock(context, SaveData_GetOptions));
     *open = 1;
 }
 
@@ -160,7 +153,7 @@ void StorePrinter(ScriptContext *context, u8 id)
 
 u32 TextDelay(ScriptContext *context, MessageStyle style)
 {
-    const Options *options = ContextOptions(context);
+    const Options *options = ScriptContext_GetSaveBlock(context, SaveData_GetOptions);
     return style.delay != 0 ? style.delay : options != nullptr ? Options_GetTextFrameDelay(options) : 1;
 }
 
@@ -542,7 +535,7 @@ s32 WhilePictureAnimates(ScriptContext *context)
 
 void MarkSpeciesSeen(ScriptContext *context, u32 species, u32 gender)
 {
-    SaveData *save = context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (save == nullptr || IndexProgress_IsInvalidSpecies(species) != 0) {
         return;
     }
@@ -646,7 +639,8 @@ s32 ScriptCmd_TrainerMessage(ScriptContext *context)
         return 0;
     }
     TrainerData_LoadMessage(trainerId, kind, *text, HEAP_ID_FIELD);
-    StorePrinter(context, FieldMessage_PrintText(window, *text, ContextOptions(context), 1));
+    StorePrinter(
+        context, FieldMessage_PrintText(window, *text, ScriptContext_GetSaveBlock(context, SaveData_GetOptions), 1));
     ScriptContext_WaitFor(context, WaitForPrinter);
     return 1;
 }
@@ -769,7 +763,7 @@ s32 ScriptCmd_MessageWithSeenSpecies(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    SaveData *save = context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
+    SaveData *save = ScriptContext_GetSaveData(context);
     u32 names = 0;
     StringTemplate *words = BattleTower_NewBannedSpeciesTemplate(save, number, colour, style, &names);
     if (words != nullptr) {
@@ -811,7 +805,7 @@ s32 ScriptCmd_ShowCreaturePicture(ScriptContext *context)
 s32 ScriptCmd_ShowPartyCreaturePicture(ScriptContext *context)
 {
     const u16 slot = ScriptContext_ReadValue(context);
-    SaveData *save = context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
+    SaveData *save = ScriptContext_GetSaveData(context);
     Party *party = save != nullptr ? SaveData_GetParty(save) : nullptr;
     if (ScriptContext_HasEnded(context) || party == nullptr || slot >= Party_GetCount(party)) {
         return 0; // no creature in that slot: no picture

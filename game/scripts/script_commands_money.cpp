@@ -11,23 +11,6 @@
 
 namespace {
 
-SaveData *ContextSave(ScriptContext *context)
-{
-    return ScriptContext_HasEnded(context) || context->fieldSystem == nullptr ? nullptr : context->fieldSystem->saveData;
-}
-
-TrainerInfo *ContextTrainer(ScriptContext *context)
-{
-    SaveData *save = ContextSave(context);
-    return save == nullptr ? nullptr : SaveData_GetTrainerInfo(save);
-}
-
-u16 *ContextCoins(ScriptContext *context)
-{
-    SaveData *save = ContextSave(context);
-    return save == nullptr ? nullptr : SaveData_GetCoins(save);
-}
-
 void Store(u16 *var, bool yes)
 {
     if (var != nullptr) {
@@ -43,35 +26,35 @@ Window **WindowSlot(ScriptContext *context, u32 field)
 
 void AddMoney(ScriptContext *context, u32 amount)
 {
-    if (TrainerInfo *trainer = ContextTrainer(context)) {
+    if (TrainerInfo *trainer = ScriptContext_GetLiveSaveBlock(context, SaveData_GetTrainerInfo)) {
         TrainerInfo_AddMoney(trainer, amount);
     }
 }
 
 void SubtractMoney(ScriptContext *context, u32 amount)
 {
-    if (TrainerInfo *trainer = ContextTrainer(context)) {
+    if (TrainerInfo *trainer = ScriptContext_GetLiveSaveBlock(context, SaveData_GetTrainerInfo)) {
         TrainerInfo_SubtractMoney(trainer, amount);
     }
 }
 
 void CheckMoney(ScriptContext *context, u16 *dest, u32 amount)
 {
-    if (TrainerInfo *trainer = ContextTrainer(context)) {
+    if (TrainerInfo *trainer = ScriptContext_GetLiveSaveBlock(context, SaveData_GetTrainerInfo)) {
         Store(dest, TrainerInfo_GetMoney(trainer) >= amount);
     }
 }
 
 void CheckCoins(ScriptContext *context, u16 *dest, u32 amount)
 {
-    if (u16 *coins = ContextCoins(context)) {
+    if (u16 *coins = ScriptContext_GetLiveSaveBlock(context, SaveData_GetCoins)) {
         Store(dest, Coins_Get(coins) >= amount);
     }
 }
 
 void SubtractCoins(ScriptContext *context, u32 n)
 {
-    if (u16 *coins = ContextCoins(context)) {
+    if (u16 *coins = ScriptContext_GetLiveSaveBlock(context, SaveData_GetCoins)) {
         Coins_Subtract(coins, n);
     }
 }
@@ -182,7 +165,7 @@ s32 ScriptCmd_UpdateCoinsWindow(ScriptContext *context)
 s32 ScriptCmd_GetCoins(ScriptContext *context)
 {
     u16 *dest = ScriptContext_GetVarPointer(context);
-    u16 *coins = ContextCoins(context);
+    u16 *coins = ScriptContext_GetLiveSaveBlock(context, SaveData_GetCoins);
     if (coins != nullptr && dest != nullptr) {
         *dest = static_cast<u16>(Coins_Get(coins));
     }
@@ -192,7 +175,7 @@ s32 ScriptCmd_GetCoins(ScriptContext *context)
 s32 ScriptCmd_AddCoins(ScriptContext *context)
 {
     const u16 n = ScriptContext_GetVar(context);
-    if (u16 *coins = ContextCoins(context)) {
+    if (u16 *coins = ScriptContext_GetLiveSaveBlock(context, SaveData_GetCoins)) {
         Coins_Add(coins, n);
     }
     return 0;
@@ -228,7 +211,7 @@ s32 ScriptCmd_CanAddCoins(ScriptContext *context)
 {
     u16 *dest = ScriptContext_GetVarPointer(context);
     const u16 n = ScriptContext_GetVar(context);
-    if (u16 *coins = ContextCoins(context)) {
+    if (u16 *coins = ScriptContext_GetLiveSaveBlock(context, SaveData_GetCoins)) {
         Store(dest, Coins_CanAdd(coins, n) != 0);
     }
     return 0;

@@ -97,9 +97,7 @@ MapObject *Partner(ScriptContext *context)
 
 bool PartnerFollows(ScriptContext *context)
 {
-    VarsFlags *vars = context->fieldSystem != nullptr && context->fieldSystem->saveData != nullptr
-        ? SaveData_GetVarsFlags(context->fieldSystem->saveData)
-        : nullptr;
+    VarsFlags *vars = ScriptContext_GetSaveBlock(context, SaveData_GetVarsFlags);
     return vars != nullptr && VarsFlags_CheckFlag(vars, FLAG_PARTNER_FOLLOWS);
 }
 

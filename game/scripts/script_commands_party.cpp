@@ -36,13 +36,6 @@ constexpr u32 kMoveSlots = 4;
 constexpr u32 kConditions = 6;
 constexpr u32 kMaxFriendship = 255;
 
-Party *ContextParty(ScriptContext *context)
-{
-    return context->fieldSystem == nullptr || context->fieldSystem->saveData == nullptr
-        ? nullptr
-        : SaveData_GetParty(context->fieldSystem->saveData);
-}
-
 u32 Field(const CreatureRecord *creature, u32 field)
 {
     return Creature_GetValue(creature, field, nullptr);
@@ -127,7 +120,7 @@ s32 RunVarValue(ScriptContext *context, Answer answer)
     u16 *result = ScriptContext_ReadVarPointer(context);
     const u16 value = ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
-        ScriptVar_Store(result, answer(ContextParty(context), value));
+        ScriptVar_Store(result, answer(ScriptContext_GetSaveBlock(context, SaveData_GetParty), value));
     }
     return 0;
 }
@@ -137,7 +130,7 @@ s32 RunVar(ScriptContext *context, Answer answer)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        ScriptVar_Store(result, answer(ContextParty(context)));
+        ScriptVar_Store(result, answer(ScriptContext_GetSaveBlock(context, SaveData_GetParty)));
     }
     return 0;
 }
@@ -164,7 +157,7 @@ s32 ScriptCmd_CheckPartyCreatureKnowsMove(ScriptContext *context)
     const u16 move = ScriptContext_ReadValue(context);
     const u16 slot = ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
-        const CreatureRecord *creature = SlotCreature(ContextParty(context), slot);
+        const CreatureRecord *creature = SlotCreature(ScriptContext_GetSaveBlock(context, SaveData_GetParty), slot);
         ScriptVar_Store(result, creature != nullptr && !IsEgg(creature) && KnowsMove(creature, move) ? 1 : 0);
     }
     return 0;
@@ -187,7 +180,8 @@ s32 ScriptCmd_GetPartyCreatureGender(ScriptContext *context)
     const u16 slot = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        ScriptVar_Store(result, SlotField(ContextParty(context), slot, CREATURE_VALUE_GENDER));
+        ScriptVar_Store(
+            result, SlotField(ScriptContext_GetSaveBlock(context, SaveData_GetParty), slot, CREATURE_VALUE_GENDER));
     }
     return 0;
 }
@@ -203,7 +197,8 @@ s32 ScriptCmd_GetPartyCreatureSpecies(ScriptContext *context)
     const u16 *slot = ScriptContext_ReadVarPointer(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context) && slot != nullptr) {
-        ScriptVar_Store(result, SlotFieldNoEgg(ContextParty(context), *slot, CREATURE_VALUE_SPECIES));
+        ScriptVar_Store(result,
+            SlotFieldNoEgg(ScriptContext_GetSaveBlock(context, SaveData_GetParty), *slot, CREATURE_VALUE_SPECIES));
     }
     return 0;
 }
@@ -215,7 +210,7 @@ s32 ScriptCmd_CheckPartyCreatureTraded(ScriptContext *context)
     if (ScriptContext_HasEnded(context) || slot == nullptr) {
         return 0;
     }
-    const CreatureRecord *creature = SlotCreature(ContextParty(context), *slot);
+    const CreatureRecord *creature = SlotCreature(ScriptContext_GetSaveBlock(context, SaveData_GetParty), *slot);
     if (creature == nullptr) {
         ScriptVar_Store(result, 0);
         return 0;
@@ -281,8 +276,10 @@ s32 ScriptCmd_GetPartyCreatureMove(ScriptContext *context)
     const u16 slot = ScriptContext_ReadValue(context);
     const u16 index = ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
-        ScriptVar_Store(
-            result, index < kMoveSlots ? SlotField(ContextParty(context), slot, CREATURE_VALUE_MOVE_1 + index) : 0);
+        ScriptVar_Store(result,
+            index < kMoveSlots
+                ? SlotField(ScriptContext_GetSaveBlock(context, SaveData_GetParty), slot, CREATURE_VALUE_MOVE_1 + index)
+                : 0);
     }
     return 0;
 }
@@ -312,7 +309,7 @@ s32 ScriptCmd_GetPartyCreatureTypes(ScriptContext *context)
     u16 *second = ScriptContext_ReadVarPointer(context);
     const u16 slot = ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
-        Party *party = ContextParty(context);
+        Party *party = ScriptContext_GetSaveBlock(context, SaveData_GetParty);
         ScriptVar_Store(first, SlotField(party, slot, CREATURE_VALUE_TYPE_1));
         ScriptVar_Store(second, SlotField(party, slot, CREATURE_VALUE_TYPE_2));
     }
@@ -332,7 +329,8 @@ s32 ScriptCmd_GetPartyCreatureCondition(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
         const u32 field = CREATURE_VALUE_CONTEST_FIRST + index;
-        ScriptVar_Store(result, index < kConditions ? SlotField(ContextParty(context), slot, field) : 0);
+        ScriptVar_Store(result,
+            index < kConditions ? SlotField(ScriptContext_GetSaveBlock(context, SaveData_GetParty), slot, field) : 0);
     }
     return 0;
 }
@@ -374,7 +372,8 @@ s32 ScriptCmd_GetPartyCreatureForm(ScriptContext *context)
     const u16 slot = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        ScriptVar_Store(result, SlotField(ContextParty(context), slot, CREATURE_VALUE_FORM));
+        ScriptVar_Store(
+            result, SlotField(ScriptContext_GetSaveBlock(context, SaveData_GetParty), slot, CREATURE_VALUE_FORM));
     }
     return 0;
 }
@@ -395,7 +394,7 @@ s32 ScriptCmd_CheckPartyHoldsItem(ScriptContext *context)
     const u16 item = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Party *party = ContextParty(context);
+        Party *party = ScriptContext_GetSaveBlock(context, SaveData_GetParty);
         const auto holds = [item](const CreatureRecord *c) { return Field(c, CREATURE_VALUE_HELD_ITEM) == item; };
         ScriptVar_Store(result, CountWhere(party, holds) != 0 ? 1 : 0);
     }
@@ -406,7 +405,7 @@ s32 ScriptCmd_SubtractPartyCreatureFriendship(ScriptContext *context)
 {
     const u16 amount = ScriptContext_ReadValue(context);
     const u16 slot = ScriptContext_ReadValue(context);
-    CreatureRecord *creature = ScriptContext_HasEnded(context) ? nullptr : SlotCreature(ContextParty(context), slot);
+    CreatureRecord *creature = SlotCreature(ScriptContext_GetLiveSaveBlock(context, SaveData_GetParty), slot);
     if (creature != nullptr) {
         const u32 friendship = Field(creature, CREATURE_VALUE_FRIENDSHIP);
         const u32 value = friendship > amount ? friendship - amount : 0;
@@ -418,7 +417,7 @@ s32 ScriptCmd_SubtractPartyCreatureFriendship(ScriptContext *context)
 s32 ScriptCmd_ClearPartyCreatureHeldItem(ScriptContext *context)
 {
     const u16 slot = ScriptContext_ReadValue(context);
-    CreatureRecord *creature = ScriptContext_HasEnded(context) ? nullptr : SlotCreature(ContextParty(context), slot);
+    CreatureRecord *creature = SlotCreature(ScriptContext_GetLiveSaveBlock(context, SaveData_GetParty), slot);
     if (creature != nullptr) {
         const u32 none = 0;
         Creature_SetValue(creature, CREATURE_VALUE_HELD_ITEM, &none);
@@ -430,7 +429,7 @@ s32 ScriptCmd_SetPartyCreatureForm(ScriptContext *context)
 {
     const u16 slot = ScriptContext_ReadValue(context);
     const u16 form = ScriptContext_ReadValue(context);
-    CreatureRecord *creature = ScriptContext_HasEnded(context) ? nullptr : SlotCreature(ContextParty(context), slot);
+    CreatureRecord *creature = SlotCreature(ScriptContext_GetLiveSaveBlock(context, SaveData_GetParty), slot);
     if (creature != nullptr) {
         const u32 value = form;
         Creature_SetValue(creature, CREATURE_VALUE_FORM, &value);
@@ -447,7 +446,7 @@ s32 ScriptCmd_AddPartyCreatureFriendship(ScriptContext *context)
     constexpr u32 kFriendBall = 11;
     u32 amount = ScriptContext_ReadValue(context);
     const u16 slot = ScriptContext_ReadValue(context);
-    CreatureRecord *creature = ScriptContext_HasEnded(context) ? nullptr : SlotCreature(ContextParty(context), slot);
+    CreatureRecord *creature = SlotCreature(ScriptContext_GetLiveSaveBlock(context, SaveData_GetParty), slot);
     if (creature == nullptr) {
         return 0;
     }
@@ -483,11 +482,6 @@ constexpr u32 kEggMetMode = 3;
 constexpr u32 kEggLocationRange = 1;
 constexpr u32 kSpeciesLast = 493;
 constexpr u32 kIvCount = 6;
-
-SaveData *ContextSave(ScriptContext *context)
-{
-    return context->fieldSystem == nullptr ? nullptr : context->fieldSystem->saveData;
-}
 
 u32 RibbonField(u32 ribbon)
 {
@@ -573,10 +567,10 @@ s32 ScriptCmd_CountHealthyCreaturesAndBoxed(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Party *party = ContextParty(context);
+    Party *party = ScriptContext_GetSaveBlock(context, SaveData_GetParty);
     u32 count = CountWhere(party, IsHealthyNonEgg);
     if (party != nullptr) {
-        const auto *boxes = static_cast<const BoxStorage *>(SaveData_GetBoxStorage(ContextSave(context)));
+        const auto *boxes = static_cast<const BoxStorage *>(SaveData_GetBoxStorage(ScriptContext_GetSaveData(context)));
         count += BoxStorage_CountCreatures(boxes);
     }
     ScriptVar_Store(result, count);
@@ -627,8 +621,10 @@ s32 ScriptCmd_CheckPartyCreatureRibbon(ScriptContext *context)
     const u16 slot = ScriptContext_ReadValue(context);
     const u16 ribbon = ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
-        ScriptVar_Store(
-            result, ribbon < RIBBON_COUNT ? SlotField(ContextParty(context), slot, RibbonField(ribbon)) : 0);
+        ScriptVar_Store(result,
+            ribbon < RIBBON_COUNT
+                ? SlotField(ScriptContext_GetSaveBlock(context, SaveData_GetParty), slot, RibbonField(ribbon))
+                : 0);
     }
     return 0;
 }
@@ -645,7 +641,7 @@ s32 ScriptCmd_GetPartyCreatureCharacteristic(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    const CreatureRecord *creature = SlotCreature(ContextParty(context), slot);
+    const CreatureRecord *creature = SlotCreature(ScriptContext_GetSaveBlock(context, SaveData_GetParty), slot);
     if (creature == nullptr) {
         ScriptVar_Store(sum, 0);
         ScriptVar_Store(message, 0);
@@ -675,7 +671,7 @@ s32 ScriptCmd_GetPartyCreatureIvType(ScriptContext *context)
     const u16 slot = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        const CreatureRecord *creature = SlotCreature(ContextParty(context), slot);
+        const CreatureRecord *creature = SlotCreature(ScriptContext_GetSaveBlock(context, SaveData_GetParty), slot);
         ScriptVar_Store(result, creature == nullptr ? 0 : IvType(creature));
     }
     return 0;
@@ -686,7 +682,7 @@ s32 ScriptCmd_CountPartyAltForm479(ScriptContext *context)
     u16 *count = ScriptContext_ReadVarPointer(context);
     u16 *first = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        Party *party = ContextParty(context);
+        Party *party = ScriptContext_GetSaveBlock(context, SaveData_GetParty);
         ScriptVar_Store(count, CountWhere(party, IsAltForm479));
         ScriptVar_Store(first, FindWhere(party, IsAltForm479, kNone));
     }
@@ -700,7 +696,7 @@ s32 ScriptCmd_CheckSpeciesSeen(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    SaveData *save = ContextSave(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     const bool known = save != nullptr && species >= 1 && species <= kSpeciesLast;
     ScriptVar_Store(result, known ? IndexProgress_IsSeen(SaveData_GetIndexProgress(save), species) : 0);
     return 0;
@@ -714,7 +710,7 @@ s32 ScriptCmd_GiveCreature(ScriptContext *context)
     const u16 level = ScriptContext_ReadValue(context);
     const u16 item = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = ScriptContext_HasEnded(context) ? nullptr : ContextSave(context);
+    SaveData *save = ScriptContext_HasEnded(context) ? nullptr : ScriptContext_GetSaveData(context);
     if (save == nullptr) {
         return 0;
     }
@@ -730,7 +726,7 @@ s32 ScriptCmd_GiveEgg(ScriptContext *context)
 {
     const u16 species = ScriptContext_ReadValue(context);
     const u16 index = ScriptContext_ReadValue(context);
-    SaveData *save = ScriptContext_HasEnded(context) ? nullptr : ContextSave(context);
+    SaveData *save = ScriptContext_HasEnded(context) ? nullptr : ScriptContext_GetSaveData(context);
     Party *party = save == nullptr ? nullptr : SaveData_GetParty(save);
     if (party == nullptr || Party_GetCount(party) >= PARTY_CAPACITY || species < 1 || species > kSpeciesLast) {
         return 0;
@@ -753,7 +749,7 @@ s32 ScriptCmd_SetPartyCreatureMove(ScriptContext *context)
     const u16 moveSlot = ScriptContext_ReadValue(context);
     const u16 move = ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
-        Party_SetCreatureMove(ContextParty(context), slot, moveSlot, move);
+        Party_SetCreatureMove(ScriptContext_GetSaveBlock(context, SaveData_GetParty), slot, moveSlot, move);
     }
     return 0;
 }
@@ -767,7 +763,7 @@ s32 ScriptCmd_ForgetPartyCreatureMove(ScriptContext *context)
 {
     const u16 slot = ScriptContext_ReadValue(context);
     const u16 moveSlot = ScriptContext_ReadValue(context);
-    CreatureRecord *creature = ScriptContext_HasEnded(context) ? nullptr : SlotCreature(ContextParty(context), slot);
+    CreatureRecord *creature = SlotCreature(ScriptContext_GetLiveSaveBlock(context, SaveData_GetParty), slot);
     if (creature != nullptr && moveSlot < kMoveSlots) {
         Creature_DeleteMoveSlot(creature, moveSlot);
     }
@@ -779,7 +775,7 @@ s32 ScriptCmd_SurvivePoison(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     const u16 slot = ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
-        CreatureRecord *creature = SlotCreature(ContextParty(context), slot);
+        CreatureRecord *creature = SlotCreature(ScriptContext_GetSaveBlock(context, SaveData_GetParty), slot);
         ScriptVar_Store(result, creature == nullptr ? 0 : Creature_SurvivePoison(creature));
     }
     return 0;
@@ -789,13 +785,13 @@ s32 ScriptCmd_GivePartyCreatureRibbon(ScriptContext *context)
 {
     const u16 slot = ScriptContext_ReadValue(context);
     const u16 ribbon = ScriptContext_ReadValue(context);
-    CreatureRecord *creature = ScriptContext_HasEnded(context) ? nullptr : SlotCreature(ContextParty(context), slot);
+    CreatureRecord *creature = SlotCreature(ScriptContext_GetLiveSaveBlock(context, SaveData_GetParty), slot);
     if (creature == nullptr || ribbon >= RIBBON_COUNT) {
         return 0;
     }
     const u32 held = 1;
     Creature_SetValue(creature, RibbonField(ribbon), &held);
-    TvTopic_RecordRibbon(ContextSave(context), creature, RibbonField(ribbon));
+    TvTopic_RecordRibbon(ScriptContext_GetSaveData(context), creature, RibbonField(ribbon));
     return 0;
 }
 
@@ -806,10 +802,10 @@ s32 ScriptCmd_ChangeForm479(ScriptContext *context)
     const u16 moveSlot = ScriptContext_ReadValue(context);
     ScriptContext_ReadValue(context);
     const u16 form = ScriptContext_ReadValue(context);
-    CreatureRecord *creature = ScriptContext_HasEnded(context) ? nullptr : SlotCreature(ContextParty(context), slot);
+    CreatureRecord *creature = SlotCreature(ScriptContext_GetLiveSaveBlock(context, SaveData_GetParty), slot);
     if (creature != nullptr) {
         Creature_ChangeForm479(creature, form, moveSlot);
-        IndexProgress_MarkCaught(SaveData_GetIndexProgress(ContextSave(context)), creature);
+        IndexProgress_MarkCaught(SaveData_GetIndexProgress(ScriptContext_GetSaveData(context)), creature);
     }
     return 0;
 }
@@ -819,12 +815,14 @@ s32 ScriptCmd_ChangeForm479(ScriptContext *context)
 s32 ScriptCmd_ResetPartyItemForms(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    Party *party = ScriptContext_HasEnded(context) ? nullptr : ContextParty(context);
+    Party *party = ScriptContext_HasEnded(context) ? nullptr : ScriptContext_GetSaveBlock(context, SaveData_GetParty);
     if (party == nullptr) {
         return 0;
     }
     const u32 holders = CountWhere(party, HoldsFormItem);
-    if (holders > 0 && Bag_TryAddItem(SaveData_GetBag(ContextSave(context)), ITEM_FORM_ITEM, holders, kHeapBag) == 0) {
+    if (holders > 0
+        && Bag_TryAddItem(SaveData_GetBag(ScriptContext_GetSaveData(context)), ITEM_FORM_ITEM, holders, kHeapBag)
+            == 0) {
         ScriptVar_Store(result, kNone);
         return 0;
     }
@@ -848,12 +846,12 @@ s32 ScriptCmd_ResetPartyCreatureItemForm(ScriptContext *context)
         return 0;
     }
     ScriptVar_Store(result, 0);
-    CreatureRecord *creature = SlotCreature(ContextParty(context), slot);
+    CreatureRecord *creature = SlotCreature(ScriptContext_GetSaveBlock(context, SaveData_GetParty), slot);
     if (creature == nullptr) {
         return 0;
     }
     if (HoldsFormItem(creature)) {
-        if (Bag_TryAddItem(SaveData_GetBag(ContextSave(context)), ITEM_FORM_ITEM, 1, kHeapBag) == 0) {
+        if (Bag_TryAddItem(SaveData_GetBag(ScriptContext_GetSaveData(context)), ITEM_FORM_ITEM, 1, kHeapBag) == 0) {
             ScriptVar_Store(result, kNone);
             return 0;
         }
@@ -865,11 +863,11 @@ s32 ScriptCmd_ResetPartyCreatureItemForm(ScriptContext *context)
 
 s32 ScriptCmd_SetFavouriteCreature(ScriptContext *context)
 {
-    const CreatureRecord *creature = SlotCreature(ContextParty(context), 0);
+    const CreatureRecord *creature = SlotCreature(ScriptContext_GetSaveBlock(context, SaveData_GetParty), 0);
     if (creature != nullptr) {
         const u32 species = Field(creature, CREATURE_VALUE_SPECIES);
         const u32 form = Field(creature, CREATURE_VALUE_FORM);
-        MiscData_SetFavourite(SaveData_GetMiscData(ContextSave(context)), static_cast<u16>(species),
+        MiscData_SetFavourite(SaveData_GetMiscData(ScriptContext_GetSaveData(context)), static_cast<u16>(species),
             static_cast<u8>(form), IsEgg(creature) ? 1 : 0);
     }
     return 0;
@@ -880,7 +878,7 @@ s32 ScriptCmd_GetFavouriteCreature(ScriptContext *context)
     u16 *species = ScriptContext_ReadVarPointer(context);
     u16 *form = ScriptContext_ReadVarPointer(context);
     u16 *egg = ScriptContext_ReadVarPointer(context);
-    SaveData *save = ScriptContext_HasEnded(context) ? nullptr : ContextSave(context);
+    SaveData *save = ScriptContext_HasEnded(context) ? nullptr : ScriptContext_GetSaveData(context);
     if (save == nullptr) {
         return 0;
     }

@@ -122,7 +122,7 @@ s32 ScriptCmd_PlayFieldCutIn(ScriptContext *context)
 {
     const u16 slot = ScriptContext_ReadValue(context);
     void **handle = EffectHandle(context);
-    SaveData *save = context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || handle == nullptr || save == nullptr) {
         return 0;
     }

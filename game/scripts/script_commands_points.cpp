@@ -34,13 +34,6 @@ constexpr u32 kListStart[2] = { 0, 26 };
 constexpr u32 kListRows[2] = { 26, 15 };
 static_assert(std::size(kExchange) == 26 + 15 + 1);
 
-FacilityPlayer *Player(ScriptContext *context)
-{
-    return context->fieldSystem != nullptr && context->fieldSystem->saveData != nullptr
-        ? SaveData_GetFacilityPlayer(context->fieldSystem->saveData)
-        : nullptr;
-}
-
 Window **WindowCell(ScriptContext *context)
 {
     return static_cast<Window **>(
@@ -84,7 +77,8 @@ s32 ScriptCmd_GetPoints(ScriptContext *context)
 {
     u16 *dest = ScriptContext_GetVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        ScriptVar_Store(dest, FacilityPlayer_UpdatePoints(Player(context), 0, FACILITY_POINTS_READ));
+        FacilityPlayer *player = ScriptContext_GetSaveBlock(context, SaveData_GetFacilityPlayer);
+        ScriptVar_Store(dest, FacilityPlayer_UpdatePoints(player, 0, FACILITY_POINTS_READ));
     }
     return 0;
 }
@@ -92,9 +86,10 @@ s32 ScriptCmd_GetPoints(ScriptContext *context)
 s32 ScriptCmd_AddPoints(ScriptContext *context)
 {
     const u16 n = ScriptContext_GetVar(context);
-    if (!ScriptContext_HasEnded(context) && Player(context) != nullptr) {
+    FacilityPlayer *player = ScriptContext_GetLiveSaveBlock(context, SaveData_GetFacilityPlayer);
+    if (player != nullptr) {
         GameRecords_Add(SaveData_GetGameRecords(context->fieldSystem->saveData), kGameRecordPointsEarned, n);
-        FacilityPlayer_UpdatePoints(Player(context), n, FACILITY_POINTS_ADD);
+        FacilityPlayer_UpdatePoints(player, n, FACILITY_POINTS_ADD);
     }
     return 0;
 }
@@ -102,9 +97,10 @@ s32 ScriptCmd_AddPoints(ScriptContext *context)
 s32 ScriptCmd_SubtractPoints(ScriptContext *context)
 {
     const u16 n = ScriptContext_GetVar(context);
-    if (!ScriptContext_HasEnded(context) && Player(context) != nullptr) {
+    FacilityPlayer *player = ScriptContext_GetLiveSaveBlock(context, SaveData_GetFacilityPlayer);
+    if (player != nullptr) {
         GameRecords_Add(SaveData_GetGameRecords(context->fieldSystem->saveData), kGameRecordPointsSpent, n);
-        FacilityPlayer_UpdatePoints(Player(context), n, FACILITY_POINTS_SUBTRACT);
+        FacilityPlayer_UpdatePoints(player, n, FACILITY_POINTS_SUBTRACT);
     }
     return 0;
 }
@@ -114,7 +110,8 @@ s32 ScriptCmd_CheckPoints(ScriptContext *context)
     const u16 n = ScriptContext_GetVar(context);
     u16 *dest = ScriptContext_GetVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        ScriptVar_Store(dest, FacilityPlayer_UpdatePoints(Player(context), 0, FACILITY_POINTS_READ) >= n ? 1 : 0);
+        FacilityPlayer *player = ScriptContext_GetSaveBlock(context, SaveData_GetFacilityPlayer);
+        ScriptVar_Store(dest, FacilityPlayer_UpdatePoints(player, 0, FACILITY_POINTS_READ) >= n ? 1 : 0);
     }
     return 0;
 }

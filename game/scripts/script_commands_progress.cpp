@@ -38,16 +38,10 @@ constexpr u16 kDrawTable[6][10] = {
 
 constexpr u16 kSixteenTable[16] = { 176, 175, 177, 178, 179, 180, 181, 182, 183, 11, 7, 10, 16, 27, 32, 33 };
 
-VarsFlags *Flags(ScriptContext *context)
-{
-    SaveData *save = ScriptContext_GetSaveData(context);
-    return save != nullptr ? SaveData_GetVarsFlags(save) : nullptr;
-}
-
 s32 CheckFlag(ScriptContext *context, u32 flag)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    VarsFlags *flags = Flags(context);
+    VarsFlags *flags = ScriptContext_GetSaveBlock(context, SaveData_GetVarsFlags);
     if (ScriptContext_HasEnded(context) || flags == nullptr) {
         return 0;
     }
@@ -57,7 +51,7 @@ s32 CheckFlag(ScriptContext *context, u32 flag)
 
 s32 WriteFlag(ScriptContext *context, u32 flag, bool set)
 {
-    VarsFlags *flags = Flags(context);
+    VarsFlags *flags = ScriptContext_GetSaveBlock(context, SaveData_GetVarsFlags);
     if (flags == nullptr) {
         return 0;
     }
@@ -258,7 +252,7 @@ s32 ScriptCmd_OpFlag2427(ScriptContext *context) { return OpFlag(context, kFlagM
 
 s32 ScriptCmd_ResetStepCounter(ScriptContext *context)
 {
-    if (VarsFlags *flags = Flags(context); flags != nullptr) {
+    if (VarsFlags *flags = ScriptContext_GetSaveBlock(context, SaveData_GetVarsFlags); flags != nullptr) {
         ScriptVar_Store(VarsFlags_GetVarAddress(flags, kVarStepCounter), 0);
     }
     return 0;
@@ -267,7 +261,7 @@ s32 ScriptCmd_ResetStepCounter(ScriptContext *context)
 s32 ScriptCmd_GetStepCounter(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    VarsFlags *flags = Flags(context);
+    VarsFlags *flags = ScriptContext_GetSaveBlock(context, SaveData_GetVarsFlags);
     if (ScriptContext_HasEnded(context) || flags == nullptr) {
         return 0;
     }

@@ -60,40 +60,22 @@ constexpr u32 kGroupTopicJoined = 4;
 constexpr u32 kGroupTopicFounded = 20;
 constexpr u8 kGroupCreated = 2;
 
-SaveData *ContextSave(ScriptContext *context)
-{
-    return ScriptContext_HasEnded(context) || context->fieldSystem == nullptr ? nullptr
-                                                                              : context->fieldSystem->saveData;
-}
-
-VarsFlags *ContextVars(ScriptContext *context)
-{
-    SaveData *save = ContextSave(context);
-    return save == nullptr ? nullptr : SaveData_GetVarsFlags(save);
-}
-
 GameRecords *ContextRecords(ScriptContext *context, u16 record)
 {
-    SaveData *save = ContextSave(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     return save == nullptr || record >= GAME_RECORD_COUNT ? nullptr : SaveData_GetGameRecords(save);
-}
-
-IndexProgress *ContextIndex(ScriptContext *context)
-{
-    SaveData *save = ContextSave(context);
-    return save == nullptr ? nullptr : SaveData_GetIndexProgress(save);
 }
 
 u16 ReadSaved(ScriptContext *context, u16 id)
 {
-    VarsFlags *vars = ContextVars(context);
+    VarsFlags *vars = ScriptContext_GetLiveSaveBlock(context, SaveData_GetVarsFlags);
     const u16 *value = vars == nullptr ? nullptr : VarsFlags_GetVarAddress(vars, id);
     return value == nullptr ? 0 : *value;
 }
 
 void WriteSaved(ScriptContext *context, u16 id, u16 value)
 {
-    VarsFlags *vars = ContextVars(context);
+    VarsFlags *vars = ScriptContext_GetLiveSaveBlock(context, SaveData_GetVarsFlags);
     if (u16 *slot = vars == nullptr ? nullptr : VarsFlags_GetVarAddress(vars, id)) {
         *slot = value;
     }
@@ -103,7 +85,7 @@ void WriteSaved(ScriptContext *context, u16 id, u16 value)
 s32 GetSaved(ScriptContext *context, u16 id)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    if (ContextVars(context) != nullptr) {
+    if (ScriptContext_GetLiveSaveBlock(context, SaveData_GetVarsFlags) != nullptr) {
         ScriptVar_Store(result, ReadSaved(context, id));
     }
     return 0;
@@ -112,7 +94,7 @@ s32 GetSaved(ScriptContext *context, u16 id)
 s32 CheckSavedAtLeast(ScriptContext *context, u16 id, u16 least)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    if (ContextVars(context) != nullptr) {
+    if (ScriptContext_GetLiveSaveBlock(context, SaveData_GetVarsFlags) != nullptr) {
         ScriptVar_Store(result, ReadSaved(context, id) >= least ? 1 : 0);
     }
     return 0;
@@ -121,7 +103,7 @@ s32 CheckSavedAtLeast(ScriptContext *context, u16 id, u16 least)
 s32 AddScore(ScriptContext *context)
 {
     const u16 event = ScriptContext_ReadU16(context);
-    SaveData *save = ContextSave(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     if (save != nullptr && event < GAME_SCORE_EVENT_COUNT) {
         GameRecords_AddScore(SaveData_GetGameRecords(save), event);
     }
@@ -205,7 +187,7 @@ void GroupJoin(ScriptContext *context, TrainerGroups *groups)
 
 void GroupFound(ScriptContext *context, TrainerGroups *groups)
 {
-    SaveData *save = ContextSave(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     if (groups == nullptr || save == nullptr) {
         return;
     }
@@ -239,7 +221,7 @@ s32 ScriptCmd_GetGameRecord(ScriptContext *context)
     const u16 record = ScriptContext_ReadU16(context);
     u16 *high = ScriptContext_ReadVarPointer(context);
     u16 *low = ScriptContext_ReadVarPointer(context);
-    if (ContextSave(context) == nullptr) {
+    if (ScriptContext_GetLiveSaveData(context) == nullptr) {
         return 0;
     }
     GameRecords *records = ContextRecords(context, record);
@@ -309,7 +291,7 @@ s32 ScriptCmd_AddScore778(ScriptContext *context)
 s32 ScriptCmd_CheckRegionalIndexComplete(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    if (IndexProgress *index = ContextIndex(context)) {
+    if (IndexProgress *index = ScriptContext_GetLiveSaveBlock(context, SaveData_GetIndexProgress)) {
         ScriptVar_Store(result, IndexProgress_IsRegionalComplete(index) != 0 ? 1 : 0);
     }
     return 0;
@@ -318,7 +300,7 @@ s32 ScriptCmd_CheckRegionalIndexComplete(ScriptContext *context)
 s32 ScriptCmd_CheckNationalIndexComplete(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    if (IndexProgress *index = ContextIndex(context)) {
+    if (IndexProgress *index = ScriptContext_GetLiveSaveBlock(context, SaveData_GetIndexProgress)) {
         ScriptVar_Store(result, IndexProgress_IsNationalComplete(index) != 0 ? 1 : 0);
     }
     return 0;
@@ -327,7 +309,7 @@ s32 ScriptCmd_CheckNationalIndexComplete(ScriptContext *context)
 s32 ScriptCmd_PickSeenRegionalSpecies(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    IndexProgress *index = ContextIndex(context);
+    IndexProgress *index = ScriptContext_GetLiveSaveBlock(context, SaveData_GetIndexProgress);
     if (index == nullptr) {
         return 0;
     }
@@ -362,7 +344,7 @@ s32 ScriptCmd_PickSeenRegionalSpecies(ScriptContext *context)
 
 s32 ScriptCmd_EnableIndexForms(ScriptContext *context)
 {
-    if (IndexProgress *index = ContextIndex(context)) {
+    if (IndexProgress *index = ScriptContext_GetLiveSaveBlock(context, SaveData_GetIndexProgress)) {
         IndexProgress_SetFlagA(index);
     }
     return 0;
@@ -370,7 +352,7 @@ s32 ScriptCmd_EnableIndexForms(ScriptContext *context)
 
 s32 ScriptCmd_EnableIndexFlag524(ScriptContext *context)
 {
-    if (IndexProgress *index = ContextIndex(context)) {
+    if (IndexProgress *index = ScriptContext_GetLiveSaveBlock(context, SaveData_GetIndexProgress)) {
         IndexProgress_SetFlagB(index);
     }
     return 0;
@@ -380,14 +362,14 @@ s32 ScriptCmd_NationalIndex(ScriptContext *context)
 {
     const u8 mode = ScriptContext_ReadByte(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
-    IndexProgress *index = ContextIndex(context);
+    IndexProgress *index = ScriptContext_GetLiveSaveBlock(context, SaveData_GetIndexProgress);
     if (index == nullptr) {
         return 0;
     }
     ScriptVar_Store(result, 0);
     if (mode == kTurnOn) {
         IndexProgress_EnableNational(index);
-        TrainerInfo_SetNationalIndexFlag(SaveData_GetTrainerInfo(ContextSave(context)));
+        TrainerInfo_SetNationalIndexFlag(SaveData_GetTrainerInfo(ScriptContext_GetLiveSaveData(context)));
     } else if (mode == kAsk) {
         ScriptVar_Store(result, IndexProgress_IsNationalEnabled(index) != 0 ? 1 : 0);
     }
@@ -397,7 +379,7 @@ s32 ScriptCmd_NationalIndex(ScriptContext *context)
 s32 ScriptCmd_GetIndexCount(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    IndexProgress *index = ContextIndex(context);
+    IndexProgress *index = ScriptContext_GetLiveSaveBlock(context, SaveData_GetIndexProgress);
     if (index == nullptr) {
         return 0;
     }
@@ -412,7 +394,7 @@ s32 ScriptCmd_GetIndexCount(ScriptContext *context)
 s32 ScriptCmd_GetHallOfFameCount(ScriptContext *context)
 {
     u16 *count = ScriptContext_ReadVarPointer(context);
-    SaveData *save = ContextSave(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     if (save == nullptr) {
         return 0;
     }
@@ -433,7 +415,7 @@ s32 ScriptCmd_CheckWallpaperPassphrase(ScriptContext *context)
     for (u16 &word : words) {
         word = ScriptContext_ReadValue(context);
     }
-    SaveData *save = ContextSave(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     if (save == nullptr) {
         return 0;
     }
@@ -455,7 +437,7 @@ s32 ScriptCmd_CheckWallpaperPassphrase(ScriptContext *context)
 s32 ScriptCmd_GetFreeBoxSlots(ScriptContext *context)
 {
     u16 *count = ScriptContext_ReadVarPointer(context);
-    SaveData *save = ContextSave(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     if (save != nullptr) {
         const u32 occupied = BoxStorage_CountOccupied(static_cast<BoxStorage *>(SaveData_GetBoxStorage(save)));
         ScriptVar_Store(count, occupied < kBoxPlaces ? kBoxPlaces - occupied : 0);
@@ -465,7 +447,7 @@ s32 ScriptCmd_GetFreeBoxSlots(ScriptContext *context)
 
 s32 ScriptCmd_EnableGiftMenu(ScriptContext *context)
 {
-    if (SaveData *save = ContextSave(context)) {
+    if (SaveData *save = ScriptContext_GetLiveSaveData(context)) {
         SystemData_EnableGiftMenu(SaveData_GetSystemData(save), 1);
     }
     return 0;
@@ -474,7 +456,7 @@ s32 ScriptCmd_EnableGiftMenu(ScriptContext *context)
 s32 ScriptCmd_TrainerGroup(ScriptContext *context)
 {
     const u16 sub = ScriptContext_ReadU16(context);
-    SaveData *save = ContextSave(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     TrainerGroups *groups = save == nullptr ? nullptr : SaveData_GetTrainerGroups(save);
     switch (sub) {
     case 0:
@@ -503,7 +485,7 @@ s32 ScriptCmd_TrainerGroup(ScriptContext *context)
 s32 ScriptCmd_GetTrainerCardStars(ScriptContext *context)
 {
     u16 *count = ScriptContext_ReadVarPointer(context);
-    if (ContextSave(context) != nullptr) {
+    if (ScriptContext_GetLiveSaveData(context) != nullptr) {
         ScriptVar_Store(count, TrainerCard_CountStars(context->fieldSystem));
     }
     return 0;
@@ -539,7 +521,7 @@ s32 ScriptCmd_GetLotteryNumber(ScriptContext *context)
 
 s32 ScriptCmd_NewLotteryNumber(ScriptContext *context)
 {
-    if (ContextVars(context) == nullptr) {
+    if (ScriptContext_GetLiveSaveBlock(context, SaveData_GetVarsFlags) == nullptr) {
         return 0;
     }
     const u16 low = Random_Next();
@@ -551,7 +533,7 @@ s32 ScriptCmd_NewLotteryNumber(ScriptContext *context)
 
 s32 ScriptCmd_SetFlag2428(ScriptContext *context)
 {
-    if (VarsFlags *vars = ContextVars(context)) {
+    if (VarsFlags *vars = ScriptContext_GetLiveSaveBlock(context, SaveData_GetVarsFlags)) {
         VarsFlags_SetFlag(vars, kFlag2428);
     }
     return 0;
@@ -559,7 +541,7 @@ s32 ScriptCmd_SetFlag2428(ScriptContext *context)
 
 s32 ScriptCmd_ClearFlag2428(ScriptContext *context)
 {
-    if (VarsFlags *vars = ContextVars(context)) {
+    if (VarsFlags *vars = ScriptContext_GetLiveSaveBlock(context, SaveData_GetVarsFlags)) {
         VarsFlags_ClearFlag(vars, kFlag2428);
     }
     return 0;
@@ -594,7 +576,7 @@ s32 ScriptCmd_GetVar4041(ScriptContext *context)
 
 s32 ScriptCmd_DrawVar4041(ScriptContext *context)
 {
-    if (ContextVars(context) != nullptr) {
+    if (ScriptContext_GetLiveSaveBlock(context, SaveData_GetVarsFlags) != nullptr) {
         WriteSaved(context, kVar4041, static_cast<u16>(Random_Next() % 98 + 2));
     }
     return 0;
@@ -624,7 +606,7 @@ s32 ScriptCmd_CheckCodeVar(ScriptContext *context)
 {
     const u8 n = ScriptContext_ReadByte(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
-    if (ContextVars(context) == nullptr) {
+    if (ScriptContext_GetLiveSaveBlock(context, SaveData_GetVarsFlags) == nullptr) {
         return 0;
     }
     const EventCode *check = EventCode_Check(n);

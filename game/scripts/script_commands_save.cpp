@@ -19,7 +19,7 @@ SaveInfoWindow **SummarySlot(ScriptContext *context)
 
 bool WouldOverwrite(ScriptContext *context)
 {
-    SaveData *save = context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
+    SaveData *save = ScriptContext_GetSaveData(context);
     return save == nullptr || SaveData_WouldOverwrite(save) != 0;
 }
 

@@ -30,11 +30,6 @@ enum SaveState : u16 {
     SAVE_STATE_PLAIN = 3,
 };
 
-SaveData *Save(ScriptContext *context)
-{
-    return context->fieldSystem != nullptr ? FieldSystem_GetSaveData(context->fieldSystem) : nullptr;
-}
-
 void Answer(u16 *result, u32 value)
 {
     if (result != nullptr) {
@@ -57,7 +52,7 @@ using IndexCount = u32 (*)(const IndexProgress *progress);
 s32 CountIndex(ScriptContext *context, IndexCount count)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (!ScriptContext_HasEnded(context) && save != nullptr) {
         Answer(result, count(SaveData_GetIndexProgress(save)));
     }
@@ -70,7 +65,7 @@ s32 ScriptCmd_GetSealCount(ScriptContext *context)
 {
     const u16 kind = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
@@ -82,7 +77,7 @@ s32 ScriptCmd_AddSeals(ScriptContext *context)
 {
     const u16 kind = ScriptContext_ReadValue(context);
     const s16 delta = static_cast<s16>(ScriptContext_ReadValue(context));
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr || !IsSealKind(kind)) {
         return 0;
     }
@@ -95,7 +90,7 @@ s32 ScriptCmd_AddSeals(ScriptContext *context)
 s32 ScriptCmd_CountSealKinds(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (!ScriptContext_HasEnded(context) && save != nullptr) {
         Answer(result, BallCapsules_CountKinds(SaveData_GetBallCapsules(save)));
     }
@@ -106,7 +101,7 @@ s32 ScriptCmd_GetPartyCreatureCapsule(ScriptContext *context)
 {
     const u16 slot = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
@@ -142,7 +137,7 @@ s32 ScriptCmd_GetIndexRating(ScriptContext *context)
 {
     const u8 national = ScriptContext_ReadByte(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
@@ -160,7 +155,7 @@ s32 ScriptCmd_GetIndexRating(ScriptContext *context)
 s32 ScriptCmd_GetStarterSpecies(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (!ScriptContext_HasEnded(context) && save != nullptr) {
         Answer(result, *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), kStarterVar));
     }
@@ -170,7 +165,7 @@ s32 ScriptCmd_GetStarterSpecies(ScriptContext *context)
 s32 ScriptCmd_GetSaveState(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }
@@ -188,7 +183,7 @@ s32 ScriptCmd_GetSaveState(ScriptContext *context)
 
 s32 ScriptCmd_InitExtraSaveAreas(ScriptContext *context)
 {
-    if (SaveData *save = Save(context)) {
+    if (SaveData *save = ScriptContext_GetSaveData(context)) {
         SaveData_InitExtraAreas(save);
     }
     return 0;
@@ -197,7 +192,7 @@ s32 ScriptCmd_InitExtraSaveAreas(ScriptContext *context)
 s32 ScriptCmd_AreExtraSaveAreasReady(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (!ScriptContext_HasEnded(context) && save != nullptr) {
         Answer(result, SaveData_IsExtraDataInitialised(save) != 0 ? 1 : 0);
     }
@@ -207,7 +202,7 @@ s32 ScriptCmd_AreExtraSaveAreasReady(ScriptContext *context)
 s32 ScriptCmd_HasWatch(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (!ScriptContext_HasEnded(context) && save != nullptr) {
         Answer(result, WatchSaveData_HasWatch(SaveData_GetWatchSaveData(save)) != 0 ? 1 : 0);
     }
@@ -217,7 +212,7 @@ s32 ScriptCmd_HasWatch(ScriptContext *context)
 s32 ScriptCmd_UnlockWatchApplet(ScriptContext *context)
 {
     const u16 applet = ScriptContext_ReadValue(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (!ScriptContext_HasEnded(context) && save != nullptr && IsApplet(applet)) {
         WatchSaveData_RegisterApplet(SaveData_GetWatchSaveData(save), applet);
     }
@@ -228,7 +223,7 @@ s32 ScriptCmd_HasWatchApplet(ScriptContext *context)
 {
     const u16 applet = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = Save(context);
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }

@@ -142,12 +142,6 @@ void SetSoundScene(u32 scene)
     ScriptSound_GetLayer()->setSceneAndPlayBgm(scene, 0, 1);
 }
 
-void *Gimmick(ScriptContext *context)
-{
-    SaveData *save = ScriptContext_GetSaveData(context);
-    return save != nullptr ? SaveData_GetMapGimmickState(save) : nullptr;
-}
-
 // The TV interview rows, topics 1-19.
 using TvWordOp = void (*)(ScriptContext *context, void *tv, StringTemplate *words);
 using TvTestOp = bool (*)(ScriptContext *context, void *tv);
@@ -549,7 +543,7 @@ s32 ScriptCmd_CheckGimmickKind6(ScriptContext *context)
 {
     const u16 a = ScriptContext_ReadU16(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
-    void *state = Gimmick(context);
+    void *state = ScriptContext_GetSaveBlock(context, SaveData_GetMapGimmickState);
     if (ScriptContext_HasEnded(context) || state == nullptr || context->fieldSystem == nullptr) {
         return 0;
     }
@@ -559,7 +553,7 @@ s32 ScriptCmd_CheckGimmickKind6(ScriptContext *context)
 
 s32 ScriptCmd_InitGimmickKind7(ScriptContext *context)
 {
-    if (Gimmick(context) != nullptr) {
+    if (ScriptContext_GetSaveBlock(context, SaveData_GetMapGimmickState) != nullptr) {
         MapGimmick_InitLift(context->fieldSystem);
     }
     return 0;
@@ -574,7 +568,7 @@ s32 ScriptCmd_RunGimmickKind7Scene(ScriptContext *context)
 s32 ScriptCmd_CheckGimmickKind7(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    void *state = Gimmick(context);
+    void *state = ScriptContext_GetSaveBlock(context, SaveData_GetMapGimmickState);
     if (ScriptContext_HasEnded(context) || state == nullptr) {
         return 0;
     }

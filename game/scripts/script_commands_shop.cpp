@@ -75,22 +75,10 @@ constexpr u32 kMissingFirst = 34;
 constexpr u32 kMissingLast = 49;
 constexpr u32 kMailKind = 0;
 
-SaveData *ContextSave(ScriptContext *context)
-{
-    return ScriptContext_HasEnded(context) || context->fieldSystem == nullptr ? nullptr
-                                                                              : context->fieldSystem->saveData;
-}
-
 AccessoryCase *ContextAccessories(ScriptContext *context)
 {
-    SaveData *save = ContextSave(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     return save == nullptr ? nullptr : DressUpData_GetAccessoryCase(SaveData_GetDressUpData(save));
-}
-
-TreatCase *ContextTreats(ScriptContext *context)
-{
-    SaveData *save = ContextSave(context);
-    return save == nullptr ? nullptr : SaveData_GetTreatCase(save);
 }
 
 // The shop runs as a child of the script's task; the script goes on after it.
@@ -113,7 +101,7 @@ bool IsAccessory(u32 accessory)
 s32 ScriptCmd_OpenBadgeShop(ScriptContext *context)
 {
     ScriptContext_ReadValue(context);
-    SaveData *save = ContextSave(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     if (save == nullptr) {
         return 0;
     }
@@ -171,7 +159,7 @@ s32 ScriptCmd_CheckBagPocketNonEmpty(ScriptContext *context)
 {
     const u16 pocket = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
-    SaveData *save = ContextSave(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     if (save != nullptr) {
         ScriptVar_Store(result, Bag_IsPocketNonEmpty(SaveData_GetBag(save), pocket) != 0 ? 1 : 0);
     }
@@ -181,7 +169,7 @@ s32 ScriptCmd_CheckBagPocketNonEmpty(ScriptContext *context)
 s32 ScriptCmd_CountStoredMail(ScriptContext *context)
 {
     u16 *count = ScriptContext_ReadVarPointer(context);
-    SaveData *save = ContextSave(context);
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
     if (save != nullptr) {
         ScriptVar_Store(count, Mailbox_CountUsed(SaveData_GetMailbox(save), kMailKind));
     }
@@ -285,7 +273,7 @@ s32 ScriptCmd_AddTreat(ScriptContext *context)
         flavour = static_cast<u8>(amount > 255 ? 255 : amount);
     }
     const u16 smoothness = ScriptContext_ReadValue(context);
-    TreatCase *treats = ContextTreats(context);
+    TreatCase *treats = ScriptContext_GetLiveSaveBlock(context, SaveData_GetTreatCase);
     if (treats == nullptr) {
         return 0;
     }
@@ -304,7 +292,7 @@ s32 ScriptCmd_AddTreat(ScriptContext *context)
 s32 ScriptCmd_CheckTreatCaseHasRoom(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
-    TreatCase *treats = ContextTreats(context);
+    TreatCase *treats = ScriptContext_GetLiveSaveBlock(context, SaveData_GetTreatCase);
     if (treats != nullptr) {
         ScriptVar_Store(result, TreatCase_FindFreeSlot(treats) >= 0 ? 1 : 0);
     }
@@ -314,7 +302,7 @@ s32 ScriptCmd_CheckTreatCaseHasRoom(ScriptContext *context)
 s32 ScriptCmd_CountFreeTreatSlots(ScriptContext *context)
 {
     u16 *count = ScriptContext_ReadVarPointer(context);
-    TreatCase *treats = ContextTreats(context);
+    TreatCase *treats = ScriptContext_GetLiveSaveBlock(context, SaveData_GetTreatCase);
     if (treats != nullptr) {
         ScriptVar_Store(count, TreatCase_CountFree(treats));
     }

@@ -206,7 +206,7 @@ s32 ScriptCmd_SignMessageWithKeys(ScriptContext *context)
         SetResult(context, kResultFinished);
         return 0;
     }
-    SaveData *save = context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
+    SaveData *save = ScriptContext_GetSaveData(context);
     *printer = FieldMessage_PrintText(window, text, save != nullptr ? SaveData_GetOptions(save) : nullptr, 1);
     ScriptContext_WaitFor(context, WaitForSignMessage);
     return 1;

@@ -59,14 +59,6 @@ bool Running(const ScriptContext *context)
     return !ScriptContext_HasEnded(context);
 }
 
-VoiceRecording *VoiceRecordOf(ScriptContext *context)
-{
-    FieldSystem *fieldSystem = context->fieldSystem;
-    return fieldSystem != nullptr && fieldSystem->saveData != nullptr
-        ? SaveData_GetVoiceRecording(fieldSystem->saveData)
-        : nullptr;
-}
-
 s32 WaitForEffect(ScriptContext *context)
 {
     return Layer().countPlayingOnPlayerOf(context->registers[0]) == 0 ? 1 : 0;
@@ -279,7 +271,7 @@ s32 ScriptCmd_CheckVoiceRecording(ScriptContext *context)
     if (!Running(context)) {
         return 0;
     }
-    const VoiceRecording *record = VoiceRecordOf(context);
+    const VoiceRecording *record = ScriptContext_GetSaveBlock(context, SaveData_GetVoiceRecording);
     ScriptVar_Store(result, record != nullptr && Layer().isVoiceRecordingUsable(record) != 0 ? 1 : 0);
     return 0;
 }
@@ -301,7 +293,7 @@ s32 ScriptCmd_StopVoiceRecording(ScriptContext *)
 
 s32 ScriptCmd_StoreVoiceRecording(ScriptContext *context)
 {
-    if (VoiceRecording *record = VoiceRecordOf(context)) {
+    if (VoiceRecording *record = ScriptContext_GetSaveBlock(context, SaveData_GetVoiceRecording)) {
         Layer().storeVoiceCapture(record);
     }
     return 1;

@@ -310,9 +310,7 @@ s32 ScriptCmd_CheckPartyCanDoubleBattle(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    Party *party = context->fieldSystem != nullptr && context->fieldSystem->saveData != nullptr
-        ? SaveData_GetParty(context->fieldSystem->saveData)
-        : nullptr;
+    Party *party = ScriptContext_GetSaveBlock(context, SaveData_GetParty);
     const u32 count = party != nullptr ? Party_GetCount(party) : 0;
     u32 able = 0;
     for (u32 slot = 0; slot < count; ++slot) {

@@ -48,12 +48,6 @@ const CreatureRecord *SlotCreature(ScriptContext *context, u32 slot)
     return party == nullptr || slot >= Party_GetCount(party) ? nullptr : Party_GetCreature(party, slot);
 }
 
-Bag *ContextBag(ScriptContext *context)
-{
-    SaveData *save = ScriptContext_GetSaveData(context);
-    return save != nullptr ? SaveData_GetBag(save) : nullptr;
-}
-
 // The move's row; a move the table lacks is reported and gives none.
 s32 RowOf(u32 move)
 {
@@ -150,7 +144,7 @@ s32 ScriptCmd_CheckTutorMoveCost(ScriptContext *context)
         return 0;
     }
     const s32 row = RowOf(move);
-    Bag *bag = ContextBag(context);
+    Bag *bag = ScriptContext_GetSaveBlock(context, SaveData_GetBag);
     if (row == TUTOR_NO_ROW || bag == nullptr) {
         ScriptVar_Store(result, 0);
         return 0;
@@ -173,7 +167,7 @@ s32 ScriptCmd_PayTutorMoveCost(ScriptContext *context)
         return 0;
     }
     const s32 row = RowOf(move);
-    Bag *bag = ContextBag(context);
+    Bag *bag = ScriptContext_GetSaveBlock(context, SaveData_GetBag);
     if (row == TUTOR_NO_ROW || bag == nullptr) {
         return 0;
     }

@@ -22,12 +22,6 @@ template <typename T> T *Field(ScriptContext *context, u32 id)
     return static_cast<T *>(ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), id));
 }
 
-UndergroundData *Block(ScriptContext *context)
-{
-    SaveData *save = ScriptContext_GetSaveData(context);
-    return save != nullptr ? SaveData_GetUnderground(save) : nullptr;
-}
-
 struct GoodsOperands {
     u16 first;
     u16 second;
@@ -41,7 +35,7 @@ GoodsOperands ReadGoodsOperands(ScriptContext *context)
     operands.first = ScriptContext_ReadValue(context);
     operands.second = ScriptContext_ReadValue(context);
     operands.result = ScriptContext_ReadVarPointer(context);
-    operands.block = ScriptContext_HasEnded(context) ? nullptr : Block(context);
+    operands.block = ScriptContext_GetLiveSaveBlock(context, SaveData_GetUnderground);
     return operands;
 }
 
@@ -185,7 +179,7 @@ s32 ScriptCmd_GetUndergroundRecord(ScriptContext *context)
 s32 ScriptCmd_MarkUndergroundItemTaken(ScriptContext *context)
 {
     const u16 item = ScriptContext_ReadValue(context);
-    UndergroundData *block = ScriptContext_HasEnded(context) ? nullptr : Block(context);
+    UndergroundData *block = ScriptContext_GetLiveSaveBlock(context, SaveData_GetUnderground);
     for (u32 taken : kTakenItems) {
         if (block != nullptr && item == taken) {
             Underground_SetItemFlag(block);

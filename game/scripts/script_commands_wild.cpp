@@ -149,7 +149,7 @@ s32 ScriptCmd_GetOutbreak(ScriptContext *context)
 {
     u16 *map = ScriptContext_ReadVarPointer(context);
     u16 *species = ScriptContext_ReadVarPointer(context);
-    SaveData *save = context->fieldSystem != nullptr ? FieldSystem_GetSaveData(context->fieldSystem) : nullptr;
+    SaveData *save = ScriptContext_GetSaveData(context);
     if (ScriptContext_HasEnded(context) || save == nullptr) {
         return 0;
     }

@@ -315,6 +315,11 @@ SaveData *ScriptContext_GetSaveData(ScriptContext *context)
     return context != nullptr && context->fieldSystem != nullptr ? context->fieldSystem->saveData : nullptr;
 }
 
+SaveData *ScriptContext_GetLiveSaveData(ScriptContext *context)
+{
+    return ScriptContext_HasEnded(context) ? nullptr : ScriptContext_GetSaveData(context);
+}
+
 StringTemplate *ScriptContext_GetStringTemplate(ScriptContext *context)
 {
     auto **words = static_cast<StringTemplate **>(

@@ -138,6 +138,25 @@ inline void ScriptVar_Store(u16 *var, u32 value)
 }
 // The field's save data; null for a context without a field or a save.
 SaveData *ScriptContext_GetSaveData(ScriptContext *context);
+// The same, and null too once the context has ended (a command whose
+// operands could not be read changes nothing).
+SaveData *ScriptContext_GetLiveSaveData(ScriptContext *context);
+
+// A block of the field's save data by its getter; null without save data.
+template <typename Block>
+Block *ScriptContext_GetSaveBlock(ScriptContext *context, Block *(*get)(SaveData *save))
+{
+    SaveData *save = ScriptContext_GetSaveData(context);
+    return save != nullptr ? get(save) : nullptr;
+}
+
+// The same, and null too once the context has ended.
+template <typename Block>
+Block *ScriptContext_GetLiveSaveBlock(ScriptContext *context, Block *(*get)(SaveData *save))
+{
+    SaveData *save = ScriptContext_GetLiveSaveData(context);
+    return save != nullptr ? get(save) : nullptr;
+}
 // The run's string template, filled before its next message; null without one.
 StringTemplate *ScriptContext_GetStringTemplate(ScriptContext *context);
 
