@@ -126,21 +126,6 @@ void BuildScene()
     s.master_bright = 0x4004;
 }
 
-test::RgbImage ToImage(const test::WindowFrame &frame)
-{
-    test::RgbImage image;
-    image.width = frame.width;
-    image.height = frame.height;
-    image.rgb.resize(static_cast<size_t>(frame.width) * frame.height * 3);
-    for (int y = 0; y < frame.height; y++) {
-        for (int x = 0; x < frame.width; x++) {
-            const u8 *p = test::WindowPixel(frame, x, frame.height - 1 - y);
-            std::memcpy(&image.rgb[(static_cast<size_t>(y) * frame.width + x) * 3], p, 3);
-        }
-    }
-    return image;
-}
-
 TEST(G2SimScreenshot, TwoScreenSceneMatchesTheGolden)
 {
     test::TempDir dir;
@@ -151,14 +136,10 @@ TEST(G2SimScreenshot, TwoScreenSceneMatchesTheGolden)
         test::HideAllObjs(0);
         test::HideAllObjs(1);
         BuildScene();
-        int result = 0;
-        for (SimCompositorKind kind : { SIM_COMPOSITOR_SHADER, SIM_COMPOSITOR_CPU }) {
-            SIM_SetCompositor(kind);
-            int differs = test::CompareWithGolden(ToImage(test::ComposeFrame(SIM_LAYOUT_VERTICAL, false)), golden);
-            std::printf("compositor %d: %d\n", static_cast<int>(kind), differs);
-            result = std::max(result, differs);
-        }
-        return result;
+        SimOptions *options = SIM_GetOptions();
+        options->screenLayout = SIM_LAYOUT_VERTICAL;
+        options->swapScreens = 0;
+        return test::CompareEachCompositorWithGolden(SIM_RunHostFrame, golden);
     }, 90);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
