@@ -52,7 +52,7 @@ struct SwitchWindow : test::InWindow<test::GimmickField> {
         return StartInWindow(tree);
     }
 
-    int CompareBoth(const char *name) { return Compare(__FILE__, name); }
+    int CompareBoth(const char *name) { return this->Compare(__FILE__, name); }
 
     s32 PlatformY()
     {

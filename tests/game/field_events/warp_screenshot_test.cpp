@@ -64,7 +64,7 @@ struct WarpWalk : test::WalkField {
 
     s32 MainBrightness() const { return GX_DecodeMasterBrightness(&DisplayRegisters.main.master_bright); }
 
-    int CompareBoth(const char *name) { return Compare(__FILE__, name); }
+    int CompareBoth(const char *name) { return test::CompareEachCompositorWithGolden([&] { Frame(); }, __FILE__, name); }
 };
 
 TEST(WarpScreenshot, UpIntoTheDoorPlaysKindOneAndOutOverTheMatKindZeroWithTheDoorExit)

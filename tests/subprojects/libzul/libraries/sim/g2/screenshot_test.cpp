@@ -145,4 +145,36 @@ TEST(G2SimScreenshot, TwoScreenSceneMatchesTheGolden)
     EXPECT_EQ(child.exitCode, 0) << child.output;
 }
 
+// Both pictures of one host frame come from the state the frame composes,
+// not from what its interrupts then change; the compositor in use stays.
+TEST(G2SimScreenshot, TheFirstCompositionIsTheSameFrameAsTheCapture)
+{
+    test::TempDir dir;
+    std::string golden = test::GoldenPath(__FILE__, "two_screens.png");
+    test::ChildResult child = test::ForkRun([&] {
+        test::OpenTestWindow(256, 384);
+        test::ResetDisplayHardware();
+        test::HideAllObjs(0);
+        test::HideAllObjs(1);
+        BuildScene();
+        // The main screen white from the interrupts on.
+        SIM_SetVBlankRaiser([] { DisplayRegisters.main.master_bright = 0x4010; });
+        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
+        int failures = test::CompareEachCompositorWithGolden(SIM_RunHostFrame, golden) != 0;
+        std::printf("kept %d\n", SIM_GetCompositor() == SIM_COMPOSITOR_CPU ? 1 : 0);
+        failures += SIM_GetCompositor() != SIM_COMPOSITOR_CPU;
+        std::printf("next frame:\n");
+        failures += test::MatchGolden(test::CaptureFrame(SIM_RunHostFrame), golden) != 1;
+        // A request that no host frame served is withdrawn: the next frame
+        // writes into no freed buffer, and the pictures are empty.
+        const test::CompositorPictures none = test::CaptureFrameWithEachCompositor([] {});
+        SIM_RunHostFrame();
+        std::printf("unserved %d %d\n", none.shader.width, none.cpu.width);
+        failures += none.shader.width != 0 || none.cpu.width != 0;
+        return failures;
+    }, 90);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
 } // namespace
