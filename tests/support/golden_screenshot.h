@@ -1,7 +1,8 @@
 #pragma once
 // Screenshot tests of the real window: opening it small and unscaled,
 // reading a frame back as an RGB picture, and comparing it with a PNG
-// golden. Set ZUL_UPDATE_GOLDENS=1 to write the golden from the current
+// golden; one frame composed by each compositor against the same golden,
+// so that neither drifts from the other. Set ZUL_UPDATE_GOLDENS=1 to write the golden from the current
 // picture instead (then look at it before keeping it). Header-only: the
 // test programs that use it link the host layer.
 #include "sim/g2/sim_compositor.h"
@@ -180,20 +181,6 @@ template <typename RunFrame>
 int CompareEachCompositorWithGolden(RunFrame runFrame, const char *testSource, const char *name)
 {
     return CompareEachCompositorWithGolden(runFrame, GoldenPath(testSource, name));
-}
-
-// One compositor only, where the two cannot show the same picture on this
-// host: why is printed with the result.
-template <typename RunFrame>
-int CompareOneCompositorWithGolden(SimCompositorKind kind, const char *why, RunFrame runFrame, const std::string &golden)
-{
-    const SimCompositorKind previous = SIM_GetCompositor();
-    SIM_SetCompositor(kind);
-    const int result = CompareWithGolden(CaptureFrame(runFrame), golden);
-    SIM_SetCompositor(previous);
-    std::printf("%s: %s compositor only (%s) %d\n", golden.substr(golden.rfind('/') + 1).c_str(),
-        kind == SIM_COMPOSITOR_CPU ? "CPU" : "shader", why, result);
-    return result;
 }
 
 } // namespace test

@@ -34,8 +34,6 @@ constexpr u32 kHome = 415;
 constexpr s32 kX = 6;
 constexpr s32 kZ = 6;
 
-// The CPU compositor's picture is the golden. The shader compositor filters
-// the double-size affine sprites' edges a little differently.
 struct TornWindow : test::InWindow<test::GimmickField> {
     bool Open()
     {
