@@ -68,16 +68,10 @@ struct HomeWindow : HomeField {
         return frames;
     }
 
-    // Each compositor over a game frame of its own (the 3D picture is
-    // cleared at the end of the frame that swapped it); the worse result.
+    // One game frame, composed by each compositor.
     int Compare(const std::string &golden)
     {
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = CompareWithGolden(CaptureFrame([&] { Frame(); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = CompareWithGolden(CaptureFrame([&] { Frame(); }), golden);
-        std::printf("%s: shader compositor %d, CPU compositor %d\n", golden.c_str(), shader, cpu);
-        return std::max(shader, cpu);
+        return CompareEachCompositorWithGolden([&] { Frame(); }, golden);
     }
 };
 

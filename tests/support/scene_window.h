@@ -49,17 +49,11 @@ struct SceneWindow : WalkField {
         return true;
     }
 
-    // The golden beside the test source; the larger count of differing
-    // pixels of the two compositors.
+    // The next frame against the golden beside the test source, composed by
+    // each compositor.
     int Compare(const char *testSource, const char *name)
     {
-        const std::string golden = GoldenPath(testSource, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = CompareWithGolden(CaptureFrame([&] { Frame(); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = CompareWithGolden(CaptureFrame([&] { Frame(); }), golden);
-        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
-        return std::max(shader, cpu);
+        return CompareEachCompositorWithGolden([&] { Frame(); }, testSource, name);
     }
 
     void Press(SimButton button)

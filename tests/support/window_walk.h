@@ -45,27 +45,10 @@ struct InWindow : Field {
         return true;
     }
 
-    // One game frame, composed by the shader compositor: where the picture
-    // changes every frame a second compositor would see another frame.
-    int CompareShaderFrame(const char *testSource, const char *name)
+    // One game frame, composed by each compositor.
+    int Compare(const char *testSource, const char *name)
     {
-        const std::string golden = GoldenPath(testSource, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int result = CompareWithGolden(CaptureFrame([&] { this->Frame(); }), golden);
-        std::printf("%s: shader compositor %d\n", name, result);
-        return result;
-    }
-
-    // One game frame, composed by the CPU compositor, which then hands back
-    // to the shader compositor.
-    int CompareCpuFrame(const char *testSource, const char *name)
-    {
-        const std::string golden = GoldenPath(testSource, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = CompareWithGolden(CaptureFrame([&] { this->Frame(); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        std::printf("%s: CPU compositor %d\n", name, cpu);
-        return cpu;
+        return CompareEachCompositorWithGolden([&] { this->Frame(); }, testSource, name);
     }
 
     // A frame whose tasks do not run: the map draws its objects where they
@@ -78,18 +61,10 @@ struct InWindow : Field {
         SysTask_RunList(SysTask_GetVBlankList());
     }
 
-    // Each compositor over a still frame of its own: the picture is in
-    // motion.
-    int CompareStillFrames(const char *testSource, const char *name)
+    // A still frame, composed by each compositor.
+    int CompareStillFrame(const char *testSource, const char *name)
     {
-        const std::string golden = GoldenPath(testSource, name);
-        const auto frame = [&] { StillFrame(); };
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = CompareWithGolden(CaptureFrame(frame), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = CompareWithGolden(CaptureFrame(frame), golden);
-        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
-        return std::max(shader, cpu);
+        return CompareEachCompositorWithGolden([&] { StillFrame(); }, testSource, name);
     }
 };
 

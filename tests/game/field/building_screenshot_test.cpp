@@ -54,21 +54,7 @@ struct BuildingWalk : test::WalkField {
         return true;
     }
 
-    int CompareWith(SimCompositorKind compositor, const std::string &golden)
-    {
-        SIM_SetCompositor(compositor);
-        return test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-    }
-
-    // Both compositors, each over a frame of its own.
-    int Compare(const char *name)
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        const int shader = CompareWith(SIM_COMPOSITOR_SHADER, golden);
-        const int cpu = CompareWith(SIM_COMPOSITOR_CPU, golden);
-        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
-        return std::max(shader, cpu);
-    }
+    int Compare(const char *name) { return test::CompareEachCompositorWithGolden([&] { Frame(); }, __FILE__, name); }
 
     BuildingAnimationGroups *Groups() const
     {
@@ -106,10 +92,7 @@ TEST(BuildingScreenshot, HomesBuildingsThenTheDoorOpensForThePlayerAndClosesBehi
             ++frames;
         }
         std::printf("door open after %d frames\n", frames);
-        // The player starts walking in the next frame: one picture only.
-        const int open = walk.CompareWith(SIM_COMPOSITOR_SHADER, test::GoldenPath(__FILE__, "door_open.png"));
-        std::printf("door_open.png: shader compositor %d\n", open);
-        failures += open != 0;
+        failures += walk.Compare("door_open.png") != 0;
 
         MapObject *player = PlayerAvatar_GetMapObject(walk.Avatar());
         s32 zAtClose = -1;

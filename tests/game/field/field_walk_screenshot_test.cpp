@@ -37,17 +37,7 @@ struct WindowWalk : test::WindowWalkField {
         return true;
     }
 
-    // Each compositor over a game frame of its own.
-    int Compare(const char *name, const std::vector<SimButton> &buttons = {})
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = test::CompareWithGolden(test::CaptureFrame([&] { Frame(buttons); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = test::CompareWithGolden(test::CaptureFrame([&] { Frame(buttons); }), golden);
-        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
-        return std::max(shader, cpu);
-    }
+    int Compare(const char *name) { return test::WindowWalkField::Compare(__FILE__, name); }
 
     MapObject *Player() const
     {

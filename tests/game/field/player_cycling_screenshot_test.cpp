@@ -48,16 +48,7 @@ struct WindowRide : test::WalkField {
         return true;
     }
 
-    int Compare(const char *name)
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
-        return std::max(shader, cpu);
-    }
+    int Compare(const char *name) { return test::CompareEachCompositorWithGolden([&] { Frame(); }, __FILE__, name); }
 };
 
 TEST(PlayerCyclingScreenshot, TheBicycleLookAtHomeAndAfterRidingTwoTiles)

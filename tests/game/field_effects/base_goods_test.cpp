@@ -129,14 +129,9 @@ TEST(BaseGoodsScreenshot, ThreeGoodsStandInTheBase)
         home.Open(true);
         std::printf("init frames %d\n", home.OpenMap());
         home.Frame();
-        const std::string golden = test::GoldenPath(__FILE__, "base_three_goods.png");
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = test::CompareWithGolden(test::CaptureFrame([&] { home.Frame(); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = test::CompareWithGolden(test::CaptureFrame([&] { home.Frame(); }), golden);
-        std::printf("shader compositor %d, CPU compositor %d\n", shader, cpu);
+        const int result = test::CompareEachCompositorWithGolden([&] { home.Frame(); }, __FILE__, "base_three_goods.png");
         std::fflush(stdout);
-        return shader != 0 || cpu != 0 ? 1 : 0;
+        return result != 0 ? 1 : 0;
     }, 120);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;

@@ -73,14 +73,7 @@ struct BattleWalk : test::WindowWalkField {
         return true;
     }
 
-    int Compare(const char *name)
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        std::printf("%s: shader compositor %d\n", name, shader);
-        return shader;
-    }
+    int Compare(const char *name) { return test::WindowWalkField::Compare(__FILE__, name); }
 };
 
 TEST(EncounterBattleScreenshot, AWildBattlePlaysTransition1AndTheMapComesBack)

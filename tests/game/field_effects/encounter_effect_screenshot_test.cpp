@@ -39,7 +39,7 @@ struct EffectWalk : test::WindowWalkField {
         return true;
     }
 
-    int Compare(const char *name) { return CompareShaderFrame(__FILE__, name); }
+    int Compare(const char *name) { return test::WindowWalkField::Compare(__FILE__, name); }
 };
 
 struct ShotCase {

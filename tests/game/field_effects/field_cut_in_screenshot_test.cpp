@@ -22,9 +22,7 @@ constexpr s32 kOne = 4096;
 
 int Capture(test::SceneWindow &scene, const char *name)
 {
-    // One compositor: the streaks move on between two captures.
-    SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-    return test::CompareWithGolden(test::CaptureFrame([&] { scene.Frame(); }), test::GoldenPath(__FILE__, name)) != 0;
+    return scene.Compare(__FILE__, name) != 0;
 }
 
 TEST(FieldCutInScreenshot, ThePictureRestsInTheOpenBandAndTheBandClosesTo88To104)

@@ -135,7 +135,7 @@ int RunFootprints()
     }
     std::printf("player %d %d, tracks %u, grass %u\n", player->x, player->z, CountLogged(FIELD_EFFECT_TRACKS),
         CountLogged(FIELD_EFFECT_GRASS));
-    const int failures = walk.CompareStillFrames(__FILE__, "footprints_into_grass.png") != 0;
+    const int failures = walk.CompareStillFrame(__FILE__, "footprints_into_grass.png") != 0;
     std::printf("failures %d\n", failures);
     std::fflush(stdout);
     walk.Close();
@@ -178,7 +178,7 @@ int RunMountOnCurrent()
     for (int n = 0; n < 20; n++) {
         walk.Frame();
     }
-    const int failures = walk.CompareStillFrames(__FILE__, "mount_on_current.png") != 0;
+    const int failures = walk.CompareStillFrame(__FILE__, "mount_on_current.png") != 0;
     std::printf("failures %d\n", failures);
     std::fflush(stdout);
     walk.Close();

@@ -28,20 +28,6 @@ namespace {
 struct EffectHome : test::HomeWindow {
     int Compare(const char *name) { return HomeWindow::Compare(test::GoldenPath(__FILE__, name)); }
 
-    // Each compositor at the same phase of the reflection's wobble: 64
-    // frames apart, a whole period with the speed fix (two without).
-    int CompareInPhase(const char *name)
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        Frames(63);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
-        return std::max(shader, cpu);
-    }
-
     // Home's tree with the effect archive, and the tile given a behaviour.
     void Open(s32 tileX = -1, s32 tileZ = -1, u16 behavior = 0)
     {
@@ -148,7 +134,7 @@ TEST(ShadowScreenshot, APersonOnIceShowsItsReflection)
         std::printf("person on %d %d behaviour %u reflection %d\n", person->x, person->z, person->tileBehavior,
             MapObject_HasStatus(person, MAP_OBJECT_REFLECTION_MADE) ? 1 : 0);
         std::printf("effects %u\n", home.CountLive());
-        const int failures = home.CompareInPhase("reflection_on_ice.png") != 0;
+        const int failures = home.Compare("reflection_on_ice.png") != 0;
         std::printf("failures %d\n", failures);
         std::fflush(stdout);
         return failures;

@@ -92,7 +92,7 @@ int RunHalfway()
     // The map's frames run the field's tasks too: the ship is held where it
     // is for the two pictures.
     ship->speed = 0;
-    const int failures = harbour.CompareStillFrames(__FILE__, "ship_kind3_halfway.png") != 0;
+    const int failures = harbour.CompareStillFrame(__FILE__, "ship_kind3_halfway.png") != 0;
     std::printf("after the pictures travelled %d\n", ship->travelled);
     std::fflush(stdout);
     harbour.Close();

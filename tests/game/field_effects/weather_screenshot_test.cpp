@@ -46,13 +46,7 @@ struct WeatherWalk : test::WindowWalkField {
     }
     WeatherSystem *System() const { return Manager() != nullptr ? Manager()->system : nullptr; }
 
-    // The shader compositor only: the particles move every frame, and the
-    // CPU compositor's picture of the same frame lacks the 3D layer.
-    int Compare(const char *name)
-    {
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        return test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), test::GoldenPath(__FILE__, name));
-    }
+    int Compare(const char *name) { return test::WindowWalkField::Compare(__FILE__, name); }
 };
 
 // Runs the child in a window; the body returns its failures.

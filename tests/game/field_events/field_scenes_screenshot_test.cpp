@@ -44,9 +44,7 @@ TEST(FieldScenesScreenshot, TheFlashSceneAtItsSixthBlendStep)
         const u16 weights = DisplayRegisters.main.blend.bldalpha;
         std::printf("step %u weights %u %u\n", work() != nullptr ? work()->blendStep : 99, weights & 0xFFu,
             static_cast<u32>(weights >> 8));
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const std::string golden = test::GoldenPath(__FILE__, "flash_scene_blend_step_6.png");
-        int failures = test::CompareWithGolden(test::CaptureFrame([&] { scene.Frame(); }), golden) != 0;
+        int failures = scene.Compare(__FILE__, "flash_scene_blend_step_6.png") != 0;
         u16 removed = 0;
         for (int i = 0; i < 900 && removed == 0; ++i) {
             scene.Frame();
@@ -91,9 +89,7 @@ TEST(FieldScenesScreenshot, TheFirstCameraSetUpShowsItsModelAndARing)
             scene.Frame();
         }
         std::printf("ring frames %d\n", work() != nullptr ? work()->emitter->slots[0].frames : 0);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const std::string golden = test::GoldenPath(__FILE__, "camera_set_up_0.png");
-        int failures = test::CompareWithGolden(test::CaptureFrame([&] { scene.Frame(); }), golden) != 0;
+        int failures = scene.Compare(__FILE__, "camera_set_up_0.png") != 0;
         std::printf("removed %u\n", FieldScene_Control(scene.field, FIELD_SCENE_REMOVE) == 0
                 && FieldScene_GetCurrent() == nullptr ? 1u : 0u);
         std::printf("failures %d\n", failures);

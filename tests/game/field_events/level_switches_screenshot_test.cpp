@@ -52,17 +52,7 @@ struct SwitchWindow : test::InWindow<test::GimmickField> {
         return StartInWindow(tree);
     }
 
-    int CompareBoth(const char *name)
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
-        return std::max(shader, cpu);
-    }
+    int CompareBoth(const char *name) { return this->Compare(__FILE__, name); }
 
     s32 PlatformY()
     {

@@ -165,7 +165,7 @@ int RunRide()
         const u16 before = work->step;
         if (before == TORN_WORLD_RIDE_TO_SWITCH && moving == 63) {
             // The 64th moving frame starts the transition: its picture.
-            failures += walk.CompareCpuFrame(__FILE__, "torn_world_ride_transition.png") != 0;
+            failures += walk.Compare(__FILE__, "torn_world_ride_transition.png") != 0;
         } else {
             walk.Frame();
         }
@@ -189,7 +189,7 @@ int RunRide()
     std::printf("saved hide flags %06x, the layer's %06x\n", TornWorld_GetSavedLayerObjectFlags(system),
         system->objectLists[0].flags);
     std::printf("next layer %u drawn %u\n", system->nextTerrain.mapId, system->nextTerrain.drawn);
-    failures += walk.CompareCpuFrame(__FILE__, "torn_world_ride_landed.png") != 0;
+    failures += walk.Compare(__FILE__, "torn_world_ride_landed.png") != 0;
     std::printf("failures %d\n", failures);
     std::fflush(stdout);
     walk.Close();

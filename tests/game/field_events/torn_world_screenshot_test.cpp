@@ -34,8 +34,6 @@ constexpr u32 kHome = 415;
 constexpr s32 kX = 6;
 constexpr s32 kZ = 6;
 
-// The CPU compositor's picture is the golden. The shader compositor filters
-// the double-size affine sprites' edges a little differently.
 struct TornWindow : test::InWindow<test::GimmickField> {
     bool Open()
     {
@@ -82,7 +80,7 @@ TEST(TornWorldScreenshot, HoldingRightWalksOntoTheTriggerAndTurnsOntoTheWall)
         for (int i = 0; i < 10; ++i) {
             walk.Frame();
         }
-        int failures = walk.CompareCpuFrame(__FILE__, "torn_world_before_turn.png") != 0;
+        int failures = walk.Compare(__FILE__, "torn_world_before_turn.png") != 0;
         int frames = 0;
         while (!FieldSystem_HasTask(walk.field) && frames < 40) {
             walk.Frame({ SIM_BUTTON_RIGHT });
@@ -100,7 +98,7 @@ TEST(TornWorldScreenshot, HoldingRightWalksOntoTheTriggerAndTurnsOntoTheWall)
         std::printf("landed: orientation %u, plane %d, roll %d, camera x %u\n",
             PlayerAvatar_GetOrientation(walk.Avatar()), system->currentPlane,
             TornWorld_GetObjectRollAngle(walk.field, walk.Player()), system->camera.offsets[0]);
-        failures += walk.CompareCpuFrame(__FILE__, "torn_world_on_the_wall.png") != 0;
+        failures += walk.Compare(__FILE__, "torn_world_on_the_wall.png") != 0;
         std::printf("failures %d\n", failures);
         std::fflush(stdout);
         walk.Close();

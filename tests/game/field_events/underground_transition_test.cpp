@@ -345,10 +345,7 @@ TEST(UndergroundTransitionScreenshot, GoingDownAtTheTopOfTheHop)
             scene.Frame();
         }
         std::printf("top %d\n", static_cast<int>(view.position[0].y >> 12));
-        // One compositor only: the figure moves on between two captures.
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const std::string golden = test::GoldenPath(__FILE__, "underground_going_down_top.png");
-        int failures = test::CompareWithGolden(test::CaptureFrame([&] { scene.Frame(); }), golden) != 0;
+        int failures = scene.Compare(__FILE__, "underground_going_down_top.png") != 0;
         for (int i = 0; i < 60 && done == 0; ++i) {
             scene.Frame();
         }

@@ -64,17 +64,7 @@ struct WarpWalk : test::WalkField {
 
     s32 MainBrightness() const { return GX_DecodeMasterBrightness(&DisplayRegisters.main.master_bright); }
 
-    int CompareBoth(const char *name)
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
-        return std::max(shader, cpu);
-    }
+    int CompareBoth(const char *name) { return test::CompareEachCompositorWithGolden([&] { Frame(); }, __FILE__, name); }
 };
 
 TEST(WarpScreenshot, UpIntoTheDoorPlaysKindOneAndOutOverTheMatKindZeroWithTheDoorExit)
@@ -100,7 +90,7 @@ TEST(WarpScreenshot, UpIntoTheDoorPlaysKindOneAndOutOverTheMatKindZeroWithTheDoo
         bool pictured = false;
         std::vector<s32> levels;
         for (frames = 0; frames < 200 && walk.field->location->mapId == 415 && !pictured; ++frames) {
-            const test::RgbImage picture = test::CaptureFrame([&] { walk.Frame(); });
+            const test::CompositorPictures pictures = test::CaptureFrameWithEachCompositor([&] { walk.Frame(); });
             const s32 level = walk.MainBrightness();
             const bool changed = levels.empty() || levels.back() != level;
             if (changed) {
@@ -108,9 +98,7 @@ TEST(WarpScreenshot, UpIntoTheDoorPlaysKindOneAndOutOverTheMatKindZeroWithTheDoo
             }
             // Full brightness, then one level per division.
             if (changed && levels.size() == 4 && levels.front() == 0) {
-                const int result = test::CompareWithGolden(picture, test::GoldenPath(__FILE__, "door_fade_half.png"));
-                std::printf("door_fade_half.png: shader compositor %d\n", result);
-                failures += result != 0;
+                failures += test::CompareEachWithGolden(pictures, test::GoldenPath(__FILE__, "door_fade_half.png")) != 0;
                 pictured = true;
             }
         }

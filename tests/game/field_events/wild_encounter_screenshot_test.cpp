@@ -110,16 +110,7 @@ struct GrassWalk : test::WalkField {
         return true;
     }
 
-    int CompareBoth(const char *name)
-    {
-        const std::string golden = test::GoldenPath(__FILE__, name);
-        SIM_SetCompositor(SIM_COMPOSITOR_SHADER);
-        const int shader = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
-        const int cpu = test::CompareWithGolden(test::CaptureFrame([&] { Frame(); }), golden);
-        std::printf("%s: shader compositor %d, CPU compositor %d\n", name, shader, cpu);
-        return std::max(shader, cpu);
-    }
+    int CompareBoth(const char *name) { return test::CompareEachCompositorWithGolden([&] { Frame(); }, __FILE__, name); }
 };
 
 TEST(WildEncounterScreenshot, TheSeedsPredictedGrassStepStartsTheBattleAndTheMapFadesBackIn)

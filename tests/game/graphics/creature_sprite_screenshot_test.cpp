@@ -103,7 +103,7 @@ TEST(CreatureSpriteScreenshot, ThreePicturesStillAndAnimatedMatchTheGoldens)
         RunFrame();  // loads and uploads in the V-blank
         RunFrame();  // the first draw with the pictures in VRAM
         int failures = 0;
-        int still = test::CompareWithGolden(test::CaptureFrame(RunFrame), test::GoldenPath(__FILE__, "creature_pictures.png"));
+        int still = test::CompareEachCompositorWithGolden(RunFrame, __FILE__, "creature_pictures.png");
         std::printf("still: %d, fading %d\n", still, CreatureSprite_IsFading(c) ? 1 : 0);
         failures += still != 0;
 
@@ -113,8 +113,7 @@ TEST(CreatureSpriteScreenshot, ThreePicturesStillAndAnimatedMatchTheGoldens)
         for (int frame = 0; frame < 9; ++frame) {
             RunFrame();
         }
-        int animated = test::CompareWithGolden(test::CaptureFrame(RunFrame),
-            test::GoldenPath(__FILE__, "creature_pictures_animated.png"));
+        int animated = test::CompareEachCompositorWithGolden(RunFrame, __FILE__, "creature_pictures_animated.png");
         std::printf("animated: %d, y %d, rotation %d, scale y %d\n", animated,
             CreatureSprite_GetAttribute(b, CREATURE_SPRITE_Y), CreatureSprite_GetAttribute(b, CREATURE_SPRITE_ROTATION_Z),
             CreatureSprite_GetAttribute(b, CREATURE_SPRITE_SCALE_Y));

@@ -314,13 +314,13 @@ TEST(SpriteScreenshot, ListFileScreenMatchesTheGoldensAndFollowsTheSurface)
             RunFrame();
         }
         int failures = 0;
-        int still = test::CompareWithGolden(test::CaptureFrame(RunFrame), test::GoldenPath(__FILE__, "sprite_screens.png"));
+        int still = test::CompareEachCompositorWithGolden(RunFrame, __FILE__, "sprite_screens.png");
         std::printf("after 12 frames: %d\n", still);
         failures += still != 0;
 
         // The main surface 16 right and 8 down: the main sprites shift left and up.
         SpriteRenderer_SetMainSurfacePosition(&sSystem->renderer, 16 * 4096, 8 * 4096);
-        int moved = test::CompareWithGolden(test::CaptureFrame(RunFrame), test::GoldenPath(__FILE__, "sprite_screens_moved.png"));
+        int moved = test::CompareEachCompositorWithGolden(RunFrame, __FILE__, "sprite_screens_moved.png");
         std::printf("surface moved: %d\n", moved);
         failures += moved != 0;
 

@@ -118,7 +118,7 @@ TEST(TransitionScreenshot, WipesAndABlendFadeMatchTheGoldens)
             for (u32 i = 0; i < c.framesBefore; i++) {
                 RunFrame();
             }
-            int result = test::CompareWithGolden(test::CaptureFrame(RunFrame), test::GoldenPath(__FILE__, c.name));
+            int result = test::CompareEachCompositorWithGolden(RunFrame, __FILE__, c.name);
             std::printf("%s: %d, wipe done %d\n", c.name, result, ScreenWipe_IsDone() ? 1 : 0);
             failures += result != 0;
             ScreenWipe_Abort();

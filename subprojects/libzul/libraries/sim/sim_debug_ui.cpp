@@ -313,6 +313,16 @@ void SIM_DebugUi_Render()
     }
 }
 
+void SIM_DebugUi_RenderCopy()
+{
+    if (!sUi.initialised) {
+        return;
+    }
+    // Render may run again in the same frame; it makes the same draw data.
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
 void SIM_DebugUi_Toggle()
 {
     sUi.shown = !sUi.shown;

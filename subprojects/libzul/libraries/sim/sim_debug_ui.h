@@ -16,6 +16,9 @@ void SIM_DebugUi_NewFrame();
 void SIM_DebugUi_ProcessEvent(const SDL_Event *event);
 void SIM_DebugUi_Draw();
 void SIM_DebugUi_Render();
+// The frame's UI drawn over a picture read before SIM_DebugUi_Render runs
+// (a capture by a second compositor); the frame's input is left as it is.
+void SIM_DebugUi_RenderCopy();
 void SIM_DebugUi_Toggle();
 void SIM_DebugUi_Show();
 bool SIM_DebugUi_IsShown();

@@ -41,6 +41,14 @@ struct FrameState {
         int *width = nullptr;
         int *height = nullptr;
     } capture;
+    // The same frame composed first by another compositor (tests of both).
+    struct {
+        SimCompositorKind kind = SIM_COMPOSITOR_SHADER;
+        u8 *rgba = nullptr;
+        int capacity = 0;
+        int *width = nullptr;
+        int *height = nullptr;
+    } firstComposition;
 };
 
 FrameState sFrame;
@@ -164,6 +172,26 @@ void PresentFrame()
     sFrame.lowerScreen = SIM_ComputeLowerScreen(picture, o->screenLayout, o->swapScreens != 0);
 }
 
+// A requested first composition by another compositor is read at once,
+// with the UI over it, before the interrupts can change what the frame
+// shows; then the one in use composes the picture that is shown.
+void ComposeScreens()
+{
+    auto &first = sFrame.firstComposition;
+    if (first.rgba != nullptr) {
+        const SimCompositorKind kind = SIM_GetCompositor();
+        SIM_SetCompositor(first.kind);
+        SIM_ComposeScreens();
+        SIM_DebugUi_RenderCopy();
+        SIM_ReadWindowPixels(first.width, first.height, first.rgba, first.capacity);
+        first.rgba = nullptr;
+        SIM_SetCompositor(kind);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    SIM_ComposeScreens();
+}
+
 // Steps 2-22 of a frame; the pause switch repeats them.
 void RunFrameBody()
 {
@@ -177,7 +205,7 @@ void RunFrameBody()
         ReadTouch();
         SIM_DebugUi_NewFrame();
         SIM_DebugUi_Draw();
-        SIM_ComposeScreens();
+        ComposeScreens();
     }
     if (sRaiseInterrupts != nullptr) {
         sRaiseInterrupts();
@@ -331,6 +359,11 @@ void SIM_RequestRenderScale(int scale)
 void SIM_RequestFrameCapture(u8 *rgba, int capacity, int *width, int *height)
 {
     sFrame.capture = { rgba, capacity, width, height };
+}
+
+void SIM_RequestFirstComposition(SimCompositorKind kind, u8 *rgba, int capacity, int *width, int *height)
+{
+    sFrame.firstComposition = { kind, rgba, capacity, width, height };
 }
 
 u64 SIM_GetRenderTime()

@@ -175,15 +175,13 @@ TEST(ParticleScreenshot, FourEmittersUnderAFixedCameraMatchTheGoldensAtFramesTen
         for (int frame = 1; frame < 10; ++frame) {
             scene.Frame();
         }
-        int first = test::CompareWithGolden(test::CaptureFrame([&] { scene.Frame(); }),
-            test::GoldenPath(__FILE__, "particles_frame10.png"));
+        int first = test::CompareEachCompositorWithGolden([&] { scene.Frame(); }, __FILE__, "particles_frame10.png");
         std::printf("frame 10: %d\n", first);
         failures += first != 0;
         for (int frame = 11; frame < 30; ++frame) {
             scene.Frame();
         }
-        int second = test::CompareWithGolden(test::CaptureFrame([&] { scene.Frame(); }),
-            test::GoldenPath(__FILE__, "particles_frame30.png"));
+        int second = test::CompareEachCompositorWithGolden([&] { scene.Frame(); }, __FILE__, "particles_frame30.png");
         std::printf("frame 30: %d\n", second);
         failures += second != 0;
         std::fflush(stdout);

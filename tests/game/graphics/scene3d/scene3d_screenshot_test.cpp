@@ -234,8 +234,7 @@ TEST(Scene3DScreenshot, AnOrbitedModelActorsAndQuadsMatchTheGoldensAtTwoFrames)
         std::printf("keys after it: %s\n", boxBlock->texKey != 0 ? "yes" : "no");
         scene.Frame();
         int failures = 0;
-        int first = test::CompareWithGolden(test::CaptureFrame([&] { scene.Frame(); }),
-            test::GoldenPath(__FILE__, "scene3d_frame0.png"));
+        int first = test::CompareEachCompositorWithGolden([&] { scene.Frame(); }, __FILE__, "scene3d_frame0.png");
         std::printf("frame 0: %d\n", first);
         failures += first != 0;
         for (int i = 0; i < 5; ++i) {
@@ -243,8 +242,7 @@ TEST(Scene3DScreenshot, AnOrbitedModelActorsAndQuadsMatchTheGoldensAtTwoFrames)
             scene.Frame();
         }
         scene.Step();
-        int second = test::CompareWithGolden(test::CaptureFrame([&] { scene.Frame(); }),
-            test::GoldenPath(__FILE__, "scene3d_frame6.png"));
+        int second = test::CompareEachCompositorWithGolden([&] { scene.Frame(); }, __FILE__, "scene3d_frame6.png");
         std::printf("frame 6: %d, animated frame %u\n", second, Actor3D_GetAnimFrame(scene.animated) >> 12);
         failures += second != 0;
         std::fflush(stdout);
@@ -287,8 +285,11 @@ TEST(Scene3DScreenshot, AQuadAtTenTwentyCoversPixelsTenToSeventyThreeByTwentyToF
             SIM_EndVBlank();
         };
         frame();
-        test::RgbImage image = test::CaptureFrame(frame);
-        auto white = [&](int x, int y) {
+        const test::CompositorPictures pictures = test::CaptureFrameWithEachCompositor(frame);
+        auto white = [](const test::RgbImage &image, int x, int y) {
+            if (x >= image.width || y >= image.height) {
+                return false;
+            }
             const u8 *p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
             return p[0] > 200 && p[1] > 200 && p[2] > 200;
         };
@@ -299,9 +300,12 @@ TEST(Scene3DScreenshot, AQuadAtTenTwentyCoversPixelsTenToSeventyThreeByTwentyToF
             { 9, 35, false }, { 74, 35, false }, { 40, 19, false }, { 40, 52, false } };
         int wrong = 0;
         for (const auto &p : probes) {
-            if (white(p.x, p.y) != p.inside) {
-                std::printf("pixel (%d, %d) %s\n", p.x, p.y, p.inside ? "not covered" : "covered");
-                ++wrong;
+            for (const test::RgbImage *image : { &pictures.shader, &pictures.cpu }) {
+                if (white(*image, p.x, p.y) != p.inside) {
+                    std::printf("%s compositor: pixel (%d, %d) %s\n", image == &pictures.cpu ? "CPU" : "shader", p.x,
+                        p.y, p.inside ? "not covered" : "covered");
+                    ++wrong;
+                }
             }
         }
         std::fflush(stdout);

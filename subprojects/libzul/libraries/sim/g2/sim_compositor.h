@@ -24,6 +24,10 @@ bool SIM_IsSoftwareRenderer(const char *renderer);
 // The compositor in use; tests set it to check both.
 void SIM_SetCompositor(SimCompositorKind kind);
 SimCompositorKind SIM_GetCompositor();
+// Asks the next host frame to compose its screens with kind first and read
+// that picture as SIM_RequestFrameCapture does, then compose them again with
+// the compositor in use: both pictures of one frame (sim_frame.cpp).
+void SIM_RequestFirstComposition(SimCompositorKind kind, u8 *rgba, int capacity, int *width, int *height);
 
 // The host frame's composition: both engines into the bound framebuffer
 // and viewport (the BG images emptied first).

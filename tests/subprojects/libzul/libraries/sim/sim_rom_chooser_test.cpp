@@ -324,9 +324,10 @@ TEST(SimRomChooser, ScreenshotAtTheDefaultSizeShowsTheWholeDialogOpaque)
                 SIM_RunHostFrame();
                 return;
             }
-            test::RgbImage picture = test::CaptureFrame([] { SIM_RunHostFrame(); });
-            MaskFolderLine(&picture);
-            result = test::CompareWithGolden(picture, golden);
+            test::CompositorPictures pictures = test::CaptureFrameWithEachCompositor([] { SIM_RunHostFrame(); });
+            MaskFolderLine(&pictures.shader);
+            MaskFolderLine(&pictures.cpu);
+            result = test::CompareEachWithGolden(pictures, golden);
             SIM_RomChooser_Choose("/nonexistent");
         });
         SIM_ShowRomExtractionDialog();

@@ -205,7 +205,8 @@ TEST(OamManagerScreens, AnimatedCellsThroughBothEnginesMatchTheGolden)
         CellAnimation_Init(&animation, anims.Sequence(0), cells.get());
         const FixedMtx22 turned = Rotation(0x1555, 4096);   // 30 degrees
         const FixedMtx22 grown = Rotation(0xF000, 6144);    // -22.5 degrees, 1.5 times
-        std::vector<test::RgbImage> pictures;
+        std::vector<test::RgbImage> shader;
+        std::vector<test::RgbImage> cpu;
         for (int frame = 0; frame <= 5; ++frame) {
             const Cell *cell = animation.currentCell;
             Append(&sMain, cell, 48, 48, nullptr, false);
@@ -214,13 +215,15 @@ TEST(OamManagerScreens, AnimatedCellsThroughBothEnginesMatchTheGolden)
             Append(&sSub, cell, 176, 60, &grown, true);
             SIM_RunHostFrame();  // shows the last frame; the V-blank applies this one
             if (frame == 0 || frame == 2 || frame == 5) {
-                pictures.push_back(test::CaptureFrame(SIM_RunHostFrame));
+                test::CompositorPictures pictures = test::CaptureFrameWithEachCompositor(SIM_RunHostFrame);
+                shader.push_back(pictures.shader);
+                cpu.push_back(pictures.cpu);
             }
             CellAnimation_Tick(&animation, 4096);
         }
         std::printf("main image entry 0: %04x %04x %04x\n", test::OamEntries(0)[0].attr0, test::OamEntries(0)[0].attr1,
             test::OamEntries(0)[0].attr2);
-        return test::CompareWithGolden(SideBySide(pictures), golden);
+        return test::CompareEachWithGolden({ SideBySide(shader), SideBySide(cpu) }, golden);
     }, 120);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;

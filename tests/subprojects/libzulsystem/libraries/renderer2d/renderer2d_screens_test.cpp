@@ -327,7 +327,7 @@ TEST(Renderer2DScreens, OneMultiCellOnThreeSurfacesMatchesTheGolden)
         u32 subUsed = 4 - OamManager_GetAffineLeft(&sSub);
         SIM_RunHostFrame();  // the V-blank applies the managers
         int sets = CheckSets(0, mainUsed) + CheckSets(1, subUsed);
-        int result = test::CompareWithGolden(test::CaptureFrame(SIM_RunHostFrame), golden);
+        int result = test::CompareEachCompositorWithGolden(SIM_RunHostFrame, golden);
         return sets != 0 ? 1 : result;
     }, 120);
     ASSERT_TRUE(child.exited) << child.output;

@@ -126,21 +126,6 @@ void BuildScene()
     s.master_bright = 0x4004;
 }
 
-test::RgbImage ToImage(const test::WindowFrame &frame)
-{
-    test::RgbImage image;
-    image.width = frame.width;
-    image.height = frame.height;
-    image.rgb.resize(static_cast<size_t>(frame.width) * frame.height * 3);
-    for (int y = 0; y < frame.height; y++) {
-        for (int x = 0; x < frame.width; x++) {
-            const u8 *p = test::WindowPixel(frame, x, frame.height - 1 - y);
-            std::memcpy(&image.rgb[(static_cast<size_t>(y) * frame.width + x) * 3], p, 3);
-        }
-    }
-    return image;
-}
-
 TEST(G2SimScreenshot, TwoScreenSceneMatchesTheGolden)
 {
     test::TempDir dir;
@@ -151,14 +136,42 @@ TEST(G2SimScreenshot, TwoScreenSceneMatchesTheGolden)
         test::HideAllObjs(0);
         test::HideAllObjs(1);
         BuildScene();
-        int result = 0;
-        for (SimCompositorKind kind : { SIM_COMPOSITOR_SHADER, SIM_COMPOSITOR_CPU }) {
-            SIM_SetCompositor(kind);
-            int differs = test::CompareWithGolden(ToImage(test::ComposeFrame(SIM_LAYOUT_VERTICAL, false)), golden);
-            std::printf("compositor %d: %d\n", static_cast<int>(kind), differs);
-            result = std::max(result, differs);
-        }
-        return result;
+        SimOptions *options = SIM_GetOptions();
+        options->screenLayout = SIM_LAYOUT_VERTICAL;
+        options->swapScreens = 0;
+        return test::CompareEachCompositorWithGolden(SIM_RunHostFrame, golden);
+    }, 90);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+// Both pictures of one host frame come from the state the frame composes,
+// not from what its interrupts then change; the compositor in use stays.
+TEST(G2SimScreenshot, TheFirstCompositionIsTheSameFrameAsTheCapture)
+{
+    test::TempDir dir;
+    std::string golden = test::GoldenPath(__FILE__, "two_screens.png");
+    test::ChildResult child = test::ForkRun([&] {
+        test::OpenTestWindow(256, 384);
+        test::ResetDisplayHardware();
+        test::HideAllObjs(0);
+        test::HideAllObjs(1);
+        BuildScene();
+        // The main screen white from the interrupts on.
+        SIM_SetVBlankRaiser([] { DisplayRegisters.main.master_bright = 0x4010; });
+        SIM_SetCompositor(SIM_COMPOSITOR_CPU);
+        int failures = test::CompareEachCompositorWithGolden(SIM_RunHostFrame, golden) != 0;
+        std::printf("kept %d\n", SIM_GetCompositor() == SIM_COMPOSITOR_CPU ? 1 : 0);
+        failures += SIM_GetCompositor() != SIM_COMPOSITOR_CPU;
+        std::printf("next frame:\n");
+        failures += test::MatchGolden(test::CaptureFrame(SIM_RunHostFrame), golden) != 1;
+        // A request that no host frame served is withdrawn: the next frame
+        // writes into no freed buffer, and the pictures are empty.
+        const test::CompositorPictures none = test::CaptureFrameWithEachCompositor([] {});
+        SIM_RunHostFrame();
+        std::printf("unserved %d %d\n", none.shader.width, none.cpu.width);
+        failures += none.shader.width != 0 || none.cpu.width != 0;
+        return failures;
     }, 90);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
