@@ -12,7 +12,7 @@
 
 namespace test {
 
-inline constexpr u32 kFuzzQuickCount = 2000;
+inline constexpr u32 kFuzzQuickCount = 5000;
 
 inline u32 FuzzCount()
 {
