@@ -192,6 +192,18 @@ function(zul_test name)
     PROPERTIES ${properties})
 endfunction()
 
+# zul_fuzz_test(NAME SOURCES a_fuzz_test.cpp DEPS lib_under_test)
+# A long-running test program of fuzz loops, labelled "fuzz". The suite runs
+# it with the loops' quick count; ZUL_FUZZ_COUNT sets the full one, for which
+# the timeout leaves room.
+function(zul_fuzz_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE zul_test_support ${ARG_DEPS})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 7200 LABELS fuzz)
+endfunction()
+
 # zul_bench(NAME SOURCES a_bench.cpp DEPS lib)
 function(zul_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -3,9 +3,12 @@
 #include "port/save_keep.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace {
 
@@ -205,7 +208,7 @@ bool SaveFile_Read(const char *path, std::vector<u8> *bytes)
 {
     if (sInMemory) {
         auto file = sMemoryFiles.find(path);
-        if (file == sMemoryFiles.end()) {
+        if (file == sMemoryFiles.end() || file->second.size() > SAVE_FLASH_SIZE) {
             return false;
         }
         CopyInto(bytes, file->second);
@@ -219,17 +222,214 @@ bool SaveFile_Read(const char *path, std::vector<u8> *bytes)
     }
     long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
     std::rewind(file);
-    bytes->assign(size > 0 ? static_cast<size_t>(size) : 0, 0);
+    if (size < 0 || size > static_cast<long>(SAVE_FLASH_SIZE)) {
+        std::fclose(file);
+        return false;
+    }
+    bytes->assign(static_cast<size_t>(size), 0);
     size_t got = std::fread(bytes->data(), 1, bytes->size(), file);
-    // A file that changes while it is read is read to its end as it is now.
+    // A file that changes while it is read is read to its end as it is now,
+    // up to one byte past the flash.
     bytes->resize(got);
     u8 chunk[4096];
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    while (bytes->size() <= SAVE_FLASH_SIZE && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
         bytes->insert(bytes->end(), chunk, chunk + got);
     }
-    bool ok = size >= 0 && std::ferror(file) == 0;
+    bool ok = bytes->size() <= SAVE_FLASH_SIZE && std::ferror(file) == 0;
     std::fclose(file);
     return ok;
+}
+
+bool SaveFile_GetSize(const char *path, u64 *size)
+{
+    if (sInMemory) {
+        auto file = sMemoryFiles.find(path);
+        *size = file != sMemoryFiles.end() ? file->second.size() : 0;
+        return file != sMemoryFiles.end();
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
+    u64 length = std::filesystem::file_size(path, error);
+    *size = error ? 0 : length;
+    return !error;
+}
+
+namespace {
+
+// Large pieces: reading a long run of holes costs little more than its calls.
+constexpr size_t kPiece = 1024 * 1024;
+
+// Opens path as a regular file for reading.
+FILE *OpenRegular(const char *path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) ? std::fopen(path, "rb") : nullptr;
+}
+
+bool IsZero(const u8 *bytes, size_t length)
+{
+    static const u8 kZeros[kPiece] = {};
+    return std::memcmp(bytes, kZeros, length) == 0;
+}
+
+// Where the next bytes that are not a hole start, at or after the read
+// position; -1 when the file cannot tell. Holes read as zeros, and a file
+// that grew by accident may be mostly hole.
+long NextData(FILE *file)
+{
+#ifdef SEEK_DATA
+    long at = std::ftell(file);
+    off_t data = lseek(fileno(file), at, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) {
+        return std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    }
+    return data < 0 || std::fseek(file, static_cast<long>(data), SEEK_SET) != 0 ? -1 : static_cast<long>(data);
+#else
+    (void)file;
+    return -1;
+#endif
+}
+
+// Copies a piece at a time; holes and pieces of zeros are skipped over,
+// leaving holes in the copy.
+bool CopyPieces(FILE *from, FILE *to)
+{
+    std::vector<u8> piece(kPiece);
+    bool pendingHole = false;
+    size_t got;
+    for (;;) {
+        long at = std::ftell(from);
+        long data = NextData(from);
+        if (at >= 0 && data > at) {
+            if (std::fseek(to, data - at, SEEK_CUR) != 0) {
+                return false;
+            }
+            pendingHole = true;
+        }
+        if ((got = std::fread(piece.data(), 1, piece.size(), from)) == 0) {
+            break;
+        }
+        if (IsZero(piece.data(), got)) {
+            if (std::fseek(to, static_cast<long>(got), SEEK_CUR) != 0) {
+                return false;
+            }
+            pendingHole = true;
+            continue;
+        }
+        if (std::fwrite(piece.data(), 1, got, to) != got) {
+            return false;
+        }
+        pendingHole = false;
+    }
+    // A file that ends in a hole still needs its last byte to have its length.
+    if (pendingHole && (std::fseek(to, -1, SEEK_CUR) != 0 || std::fputc(0, to) == EOF)) {
+        return false;
+    }
+    return std::ferror(from) == 0;
+}
+
+} // namespace
+
+bool SaveFile_Same(const char *a, const char *b)
+{
+    u64 sizeA = 0;
+    u64 sizeB = 0;
+    if (!SaveFile_GetSize(a, &sizeA) || !SaveFile_GetSize(b, &sizeB) || sizeA != sizeB) {
+        return false;
+    }
+    if (sInMemory) {
+        return sMemoryFiles[a] == sMemoryFiles[b];
+    }
+    FILE *fileA = OpenRegular(a);
+    FILE *fileB = OpenRegular(b);
+    bool same = fileA != nullptr && fileB != nullptr;
+    std::vector<u8> pieceA(kPiece);
+    std::vector<u8> pieceB(kPiece);
+    while (same) {
+        size_t gotA = std::fread(pieceA.data(), 1, kPiece, fileA);
+        size_t gotB = std::fread(pieceB.data(), 1, kPiece, fileB);
+        same = gotA == gotB && std::memcmp(pieceA.data(), pieceB.data(), gotA) == 0;
+        if (gotA == 0) {
+            break;
+        }
+    }
+    same = same && std::ferror(fileA) == 0 && std::ferror(fileB) == 0;
+    if (fileA != nullptr) {
+        std::fclose(fileA);
+    }
+    if (fileB != nullptr) {
+        std::fclose(fileB);
+    }
+    return same;
+}
+
+bool SaveFile_IsBlank(const char *path)
+{
+    auto blank = [](const u8 *bytes, size_t length) {
+        return std::all_of(bytes, bytes + length, [](u8 b) { return b == 0x00 || b == 0xFF; });
+    };
+    if (sInMemory) {
+        auto file = sMemoryFiles.find(path);
+        return file != sMemoryFiles.end() && blank(file->second.data(), file->second.size());
+    }
+    FILE *file = OpenRegular(path);
+    if (file == nullptr) {
+        return false;
+    }
+    std::vector<u8> piece(kPiece);
+    bool ok = true;
+    size_t got;
+    while (ok && (got = std::fread(piece.data(), 1, kPiece, file)) > 0) {
+        ok = IsZero(piece.data(), got) || blank(piece.data(), got);
+    }
+    ok = ok && std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+SaveCopyResult SaveFile_Copy(const char *from, const char *to)
+{
+    u64 size = 0;
+    if (!SaveFile_GetSize(from, &size)) {
+        return SAVE_COPY_FAILED;
+    }
+    if (sInMemory) {
+        auto [file, created] = sMemoryFiles.try_emplace(to);
+        if (!created) {
+            return SAVE_COPY_TAKEN;
+        }
+        CopyInto(&file->second, sMemoryFiles[from]);
+        return SAVE_COPY_DONE;
+    }
+    if (SaveFile_Exists(to)) {
+        return SAVE_COPY_TAKEN;
+    }
+    std::error_code error;
+    std::filesystem::space_info space = std::filesystem::space(std::filesystem::absolute(to, error).parent_path(), error);
+    if (error || space.available < size) {
+        return SAVE_COPY_NO_ROOM;
+    }
+    FILE *source = OpenRegular(from);
+    if (source == nullptr) {
+        return SAVE_COPY_FAILED;
+    }
+    FILE *copy = std::fopen(to, "wbx");
+    if (copy == nullptr) {
+        std::fclose(source);
+        return SAVE_COPY_TAKEN;
+    }
+    bool ok = CopyPieces(source, copy);
+    std::fclose(source);
+    if (std::fclose(copy) != 0) {
+        ok = false;
+    }
+    if (!ok) {
+        std::filesystem::remove(to, error);
+        return SAVE_COPY_FAILED;
+    }
+    return SAVE_COPY_DONE;
 }
 
 bool SaveFile_Write(const char *path, const std::vector<u8> &bytes, bool mayReplace)

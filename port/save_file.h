@@ -37,12 +37,30 @@ u32 SaveBackup_ReadDirect(u32 offset, void *buffer, u32 length);
 
 // The files kept beside "save.bin" (see "port/save_keep.h" and
 // "port/save_upgrade.h") go through these as well. Read takes the whole
-// file, false when it cannot be read. Write without mayReplace takes a name
-// only when no file has it. Exists: something has the name, even something
-// that cannot be read.
+// file, false when it cannot be read or is larger than the flash (a file
+// that grew by accident is never read whole). Write without mayReplace
+// takes a name only when no file has it. Exists: something has the name,
+// even something that cannot be read.
 bool SaveFile_Read(const char *path, std::vector<u8> *bytes);
 bool SaveFile_Write(const char *path, const std::vector<u8> &bytes, bool mayReplace);
 bool SaveFile_Exists(const char *path);
+
+// Files of any size, read a piece at a time. GetSize: false when path is
+// no regular file. Same: both files can be read and hold the same bytes.
+// IsBlank: the file can be read and holds nothing but 0x00 and 0xFF bytes.
+bool SaveFile_GetSize(const char *path, u64 *size);
+bool SaveFile_Same(const char *a, const char *b);
+bool SaveFile_IsBlank(const char *path);
+
+enum SaveCopyResult {
+    SAVE_COPY_DONE,
+    SAVE_COPY_TAKEN,    // something has the name already
+    SAVE_COPY_NO_ROOM,  // the disk cannot take the copy; nothing written
+    SAVE_COPY_FAILED,   // reading or writing failed; the partial copy is removed
+};
+// Copies from into a new file of the name to, a piece at a time; runs of
+// zero bytes become holes where the disk allows.
+SaveCopyResult SaveFile_Copy(const char *from, const char *to);
 
 // Test seam standing in for a power cut: after this many more bytes have
 // reached the file, every write stops short and fails. Negative: no limit.

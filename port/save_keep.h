@@ -5,7 +5,10 @@
 // "save.bin.unreadable", "save.bin.unreadable.1", "save.bin.unreadable.2",
 // ... A name once written is never written again, and a file of the same
 // bytes kept earlier serves again. A file of nothing but 0x00 and 0xFF bytes
-// (never written, or erased) holds nothing to keep.
+// (never written, or erased) holds nothing to keep. A "save.bin" larger than
+// the flash is never read whole: it is compared and copied a piece at a
+// time, and when the disk has no room for the copy nothing is written over
+// it.
 #include "zul/types.h"
 
 #include <vector>

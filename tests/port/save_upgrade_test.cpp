@@ -14,9 +14,12 @@
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -234,6 +237,56 @@ TEST_F(SaveUpgrade, ABackupThatHoldsAnythingIsNeverReplaced)
     EXPECT_EQ(test::ReadFile(SAVE_FILE_BACKUP_PATH), "an earlier backup");
     EXPECT_EQ(test::ReadBytes(SAVE_KEEP_PATH), original);
     EXPECT_EQ(Get<u32>(test::ReadBytes(SAVE_FILE_PATH), 0xCF24), kMagic);
+}
+
+// Resident memory of this process now, and at its peak since the peak was
+// last reset, in KiB.
+u64 StatusKiB(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) {
+            return std::stoull(line.substr(std::strlen(field)));
+        }
+    }
+    return 0;
+}
+
+// A save.bin that grew to 1 GiB is kept by a copy a piece at a time: the
+// start takes under a second and under 16 MiB more memory.
+TEST_F(SaveUpgrade, AnOlderSaveThatGrewToAGibibyteIsKeptWithoutReadingItWhole)
+{
+    constexpr u64 kGrown = 1ull << 30;
+    test::WriteFile(SAVE_FILE_BACKUP_PATH, "an earlier backup");
+    std::vector<u8> original = OldImage(fields_);
+    original[0x7FFFF] = 0x5A;
+    test::WriteBytes(SAVE_FILE_PATH, original);
+    std::filesystem::resize_file(SAVE_FILE_PATH, kGrown);
+    test::ChildResult child = test::ForkRun([] {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        u64 before = StatusKiB("VmRSS:");
+        auto start = std::chrono::steady_clock::now();
+        u32 converted = SaveUpgrade_Run();
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        u64 grown = StatusKiB("VmHWM:") - before;
+        std::printf("converted %u in %.3f s, %llu KiB more\n", converted, seconds, static_cast<unsigned long long>(grown));
+        return converted == 1 && seconds < 1.0 && grown < 16 * 1024 ? 0 : 1;
+    }, 60);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("kept in save.bin.unreadable"), std::string::npos) << child.output;
+    EXPECT_EQ(test::ReadFile(SAVE_FILE_BACKUP_PATH), "an earlier backup");
+    EXPECT_EQ(std::filesystem::file_size(SAVE_KEEP_PATH), kGrown);
+    std::ifstream kept(SAVE_KEEP_PATH, std::ios::binary);
+    std::vector<u8> head(original.size());
+    kept.read(reinterpret_cast<char *>(head.data()), static_cast<std::streamsize>(head.size()));
+    EXPECT_EQ(head, original);
+    kept.seekg(static_cast<std::streamoff>(kGrown - 1));
+    EXPECT_EQ(kept.get(), 0);
+    std::ifstream save(SAVE_FILE_PATH, std::ios::binary);
+    std::vector<u8> converted(0xCF28);
+    save.read(reinterpret_cast<char *>(converted.data()), static_cast<std::streamsize>(converted.size()));
+    EXPECT_EQ(Get<u32>(converted, 0xCF24), kMagic) << "the conversion was written";
 }
 
 // A conversion that cannot be written back is not reported, or every start

@@ -108,11 +108,15 @@ Size SizeOf(const ParticleManager *manager, const Particle *p, bool otherAsBase)
 FixedVec3 WorldPosition(const ParticleManager *manager, const Particle *p)
 {
     const ParticleDefinition *d = Definition(manager);
-    FixedVec3 v { p->origin.x + p->position.x, p->origin.y + p->position.y, p->origin.z + p->position.z };
+    s64 x = static_cast<s64>(p->origin.x) + p->position.x;
+    s64 y = static_cast<s64>(p->origin.y) + p->position.y;
+    s64 z = static_cast<s64>(p->origin.z) + p->position.z;
     if ((d->flags & PARTICLE_DEF_RELATIVE) != 0) {
-        v = { v.x - d->offset[0], v.y - d->offset[1], v.z - d->offset[2] };
+        x -= d->offset[0];
+        y -= d->offset[1];
+        z -= d->offset[2];
     }
-    return v;
+    return { Saturate(x), Saturate(y), Saturate(z) };
 }
 
 bool Relative(const ParticleManager *manager)

@@ -69,7 +69,8 @@ FixedVec3 Scaled(const FixedVec3 &v, s32 factor)
 
 s32 CylinderHeight(s32 length)
 {
-    return (Mul32(length, static_cast<s32>(ParticleRandom_Bits(9))) - Mul32(length, 256)) >> 8;
+    s64 height = static_cast<s64>(Mul32(length, static_cast<s32>(ParticleRandom_Bits(9)))) - Mul32(length, 256);
+    return Saturate(height >> 8);
 }
 
 FixedVec3 EmissionPosition(u32 shape, const ParticleEmitter *e, const Basis &basis, u32 k, u32 n, FixedVec3 *u)

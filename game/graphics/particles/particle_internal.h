@@ -3,6 +3,8 @@
 // random vectors, emission, the behaviour table and the emitter step.
 #include "game/graphics/particles/particle_manager.h"
 
+#include <cstdint>
+
 namespace particle_detail {
 
 // The rounded 20.12 product on 64 bits.
@@ -15,6 +17,24 @@ inline s32 Mul(s32 a, s32 b)
 inline s32 Mul32(s32 a, s32 b)
 {
     return static_cast<s32>(static_cast<s64>(a) * b);
+}
+
+// Positions, offsets and forces from a file may lie anywhere in 32 bits;
+// sums of them stop at the ends of the range rather than overflow (a point
+// that far out is off every screen either way).
+inline s32 Saturate(s64 value)
+{
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<s32>(value);
+}
+
+inline s32 AddSat(s32 a, s32 b)
+{
+    return Saturate(static_cast<s64>(a) + b);
+}
+
+inline FixedVec3 AddSat(const FixedVec3 &a, const FixedVec3 &b)
+{
+    return { AddSat(a.x, b.x), AddSat(a.y, b.y), AddSat(a.z, b.z) };
 }
 
 // Divisors read from a file count as at least 1.

@@ -74,7 +74,7 @@ void InitEmitter(ParticleEmitter *e, ParticleResourceEntry *resource, const Fixe
     const ParticleDefinition *d = resource->definition;
     std::memset(e, 0, sizeof *e);
     e->resource = resource;
-    e->position = { position->x + d->offset[0], position->y + d->offset[1], position->z + d->offset[2] };
+    e->position = AddSat(*position, { d->offset[0], d->offset[1], d->offset[2] });
     e->axis = { d->axis[0], d->axis[1], d->axis[2] };
     e->initialRotation = d->initialRotation;
     e->perEmission = d->perEmission;

@@ -136,9 +136,13 @@ void RandomForce(const void *block, Particle *p, FixedVec3 *force, ParticleEmitt
 void Magnet(const void *block, Particle *p, FixedVec3 *force, ParticleEmitter *)
 {
     const auto *m = static_cast<const ParticleMagnet *>(block);
-    force->x += Mul32(m->strength, m->x - p->position.x - p->velocity.x) >> 12;
-    force->y += Mul32(m->strength, m->y - p->position.y - p->velocity.y) >> 12;
-    force->z += Mul32(m->strength, m->z - p->position.z - p->velocity.z) >> 12;
+    auto pull = [&](s32 target, s32 position, s32 velocity) {
+        s32 distance = Saturate(static_cast<s64>(target) - position - velocity);
+        return Mul32(m->strength, distance) >> 12;
+    };
+    force->x = AddSat(force->x, pull(m->x, p->position.x, p->velocity.x));
+    force->y = AddSat(force->y, pull(m->y, p->position.y, p->velocity.y));
+    force->z = AddSat(force->z, pull(m->z, p->position.z, p->velocity.z));
 }
 
 void Spin(const void *block, Particle *p, FixedVec3 *, ParticleEmitter *)
@@ -160,13 +164,13 @@ void CollisionPlane(const void *block, Particle *p, FixedVec3 *, ParticleEmitter
 {
     const auto *c = static_cast<const ParticleCollisionPlane *>(block);
     s32 plane = e->planeOverride != PARTICLE_NO_PLANE ? e->planeOverride : c->y;
-    s32 origin = p->origin.y;
-    s32 world = origin + p->position.y;
+    s64 origin = p->origin.y;
+    s64 world = origin + p->position.y;
     bool crossed = (origin < plane && plane < world) || (plane <= origin && world < plane);
     if (!crossed) {
         return;
     }
-    p->position.y = plane - origin;
+    p->position.y = Saturate(plane - origin);
     if ((c->mode & 3) == 0) {
         p->age = p->lifetime;
     } else if ((c->mode & 3) == 1) {
@@ -177,9 +181,10 @@ void CollisionPlane(const void *block, Particle *p, FixedVec3 *, ParticleEmitter
 void Converge(const void *block, Particle *p, FixedVec3 *, ParticleEmitter *)
 {
     const auto *c = static_cast<const ParticleConverge *>(block);
-    p->position.x += Mul(c->x - p->position.x, c->ratio);
-    p->position.y += Mul(c->y - p->position.y, c->ratio);
-    p->position.z += Mul(c->z - p->position.z, c->ratio);
+    auto step = [&](s32 target, s32 position) {
+        return AddSat(position, Mul(Saturate(static_cast<s64>(target) - position), c->ratio));
+    };
+    p->position = { step(c->x, p->position.x), step(c->y, p->position.y), step(c->z, p->position.z) };
 }
 
 const ParticleBehaviorFunc kBehaviors[PARTICLE_BEHAVIOR_KINDS] = { Gravity, RandomForce, Magnet, Spin,
@@ -214,12 +219,12 @@ void Move(const ParticleDefinition *d, Particle *p, const FixedVec3 &force, cons
 {
     p->angle = static_cast<u16>(p->angle + p->rotationSpeed);
     s32 keep = d->airResistance + 384;
-    p->velocity.x = (Mul32(p->velocity.x, keep) >> 9) + force.x;
-    p->velocity.y = (Mul32(p->velocity.y, keep) >> 9) + force.y;
-    p->velocity.z = (Mul32(p->velocity.z, keep) >> 9) + force.z;
-    p->position.x += e->velocity.x + p->velocity.x;
-    p->position.y += e->velocity.y + p->velocity.y;
-    p->position.z += e->velocity.z + p->velocity.z;
+    p->velocity.x = AddSat(Mul32(p->velocity.x, keep) >> 9, force.x);
+    p->velocity.y = AddSat(Mul32(p->velocity.y, keep) >> 9, force.y);
+    p->velocity.z = AddSat(Mul32(p->velocity.z, keep) >> 9, force.z);
+    p->position.x = Saturate(static_cast<s64>(p->position.x) + e->velocity.x + p->velocity.x);
+    p->position.y = Saturate(static_cast<s64>(p->position.y) + e->velocity.y + p->velocity.y);
+    p->position.z = Saturate(static_cast<s64>(p->position.z) + e->velocity.z + p->velocity.z);
 }
 
 // Ages the particle; true when it died and went back to the pool.

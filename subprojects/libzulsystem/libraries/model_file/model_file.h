@@ -11,10 +11,12 @@
 // refuses the whole file when anything lies outside it or a list names a
 // material that does not exist, or its render-command stream does not end
 // within the file with every command naming nodes, materials, shapes and
-// matrix-stack slots the model has. Everything else here trusts a checked file
+// matrix-stack slots the model has, or a field that set-up, binding or the
+// material accessors write (a material, a bound flag, a VRAM key) lies on a
+// part that is read to find others. Everything else here trusts a checked file
 // and its records; lookups return null (or -1) for a null argument, an
-// index out of range or an absent name. Records are 4-byte aligned (the
-// check refuses a file that is not). All fields are little-endian.
+// index out of range or an absent name. Records and name tables are 4-byte
+// aligned (the check refuses a file that is not). All fields are little-endian.
 //
 // Sources: model_file.cpp (header, blocks, models), model_file_check.cpp
 // (model, texture and animation files), resource_dict.cpp,

@@ -3,16 +3,25 @@
 #include "model_file/anim_file.h"
 #include "model_file/anim_track.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace {
 
+// What a byte of a model or texture file is to the code that uses it.
+constexpr u8 kLaidOut = 1;  // read to find or bound other parts
+constexpr u8 kWritten = 2;  // written by set-up, binding or the accessors
+
 // Offsets are file offsets; every read below is of a range already held.
+// With marks, each range that is laid out or written is marked, so that a
+// write that would move or resize a part the check measured is found.
 struct FileView {
     const u8 *base;
     u64 size;
+    std::vector<u8> *marks = nullptr;
 
     bool Holds(u64 offset, u64 length, u32 alignment = 1) const
     {
@@ -20,6 +29,13 @@ struct FileView {
             return false;
         }
         return ((reinterpret_cast<uintptr_t>(base) + offset) & (alignment - 1)) == 0;
+    }
+    // Only for ranges already held.
+    void Mark(u64 offset, u64 length, u8 use) const
+    {
+        for (u64 i = 0; marks != nullptr && i < length; ++i) {
+            (*marks)[offset + i] |= use;
+        }
     }
     template <typename T>
     T Read(u64 offset) const
@@ -37,7 +53,9 @@ struct DictView {
 };
 
 // The dictionary at d with items of at least minUnit bytes, 4-aligned.
-bool CheckDict(const FileView &f, u64 d, u32 minUnit, DictView *out)
+// Byte 3 of each item is written when flagged is set (the bound flags of a
+// material list).
+bool CheckDict(const FileView &f, u64 d, u32 minUnit, DictView *out, bool flagged = false)
 {
     if (!f.Holds(d, 8, 4)) {
         return false;
@@ -54,7 +72,8 @@ bool CheckDict(const FileView &f, u64 d, u32 minUnit, DictView *out)
             if (node.left > n || node.right > n) {
                 return false;
             }
-            if (i != 0 && (node.entryIndex >= n || node.referenceBit >= 8 * RESOURCE_NAME_SIZE)) {
+            // A walk may end on the head too, and then compares its entry.
+            if (node.entryIndex >= n || (i != 0 && node.referenceBit >= 8 * RESOURCE_NAME_SIZE)) {
                 return false;
             }
         }
@@ -68,8 +87,19 @@ bool CheckDict(const FileView &f, u64 d, u32 minUnit, DictView *out)
         return false;
     }
     if (!f.Holds(entries + 4, static_cast<u64>(area.unitSize) * n)
-        || !f.Holds(entries + area.nameOffset, static_cast<u64>(RESOURCE_NAME_SIZE) * n)) {
+        || !f.Holds(entries + area.nameOffset, static_cast<u64>(RESOURCE_NAME_SIZE) * n, 4)) {
         return false;
+    }
+    f.Mark(d, 8, kLaidOut);
+    if (n > RESOURCE_DICT_LINEAR_MAX) {
+        f.Mark(d + 8, 4ull * (n + 1), kLaidOut);
+    }
+    f.Mark(entries, 4, kLaidOut);
+    f.Mark(entries + area.nameOffset, static_cast<u64>(RESOURCE_NAME_SIZE) * n, kLaidOut);
+    for (u32 i = 0; i < n; ++i) {
+        u64 item = entries + 4 + static_cast<u64>(area.unitSize) * i;
+        f.Mark(item, flagged ? 3 : minUnit, kLaidOut);
+        f.Mark(item + 3, flagged ? 1 : 0, kWritten);
     }
     *out = { n, entries + 4, area.unitSize };
     return true;
@@ -112,6 +142,7 @@ bool CheckNodes(const FileView &f, u64 model, const Model &m)
         if (!f.Holds(srt, NodeSrtSize(flags)) || (pivot && ((flags >> 4) & 0xF) > 8)) {
             return false;
         }
+        f.Mark(srt, NodeSrtSize(flags), kLaidOut);
     }
     return true;
 }
@@ -141,7 +172,7 @@ bool CheckMaterialLists(const FileView &f, u64 materials, u16 dictOffset, u32 ma
         return true;
     }
     DictView lists;
-    if (!CheckDict(f, materials + dictOffset, sizeof(MaterialListItem), &lists)) {
+    if (!CheckDict(f, materials + dictOffset, sizeof(MaterialListItem), &lists, true)) {
         return false;
     }
     for (u32 i = 0; i < lists.count; ++i) {
@@ -150,6 +181,7 @@ bool CheckMaterialLists(const FileView &f, u64 materials, u16 dictOffset, u32 ma
         if (!f.Holds(list, item.count)) {
             return false;
         }
+        f.Mark(list, item.count, kLaidOut);
         for (u32 k = 0; k < item.count; ++k) {
             if (f.Read<u8>(list + k) >= materialCount) {
                 return false;
@@ -171,7 +203,9 @@ bool CheckMaterials(const FileView &f, u64 model, const Model &m)
         if (!f.Holds(record, sizeof(Material), 4) || !f.Holds(record, MaterialSize(f.Read<Material>(record).flags))) {
             return false;
         }
+        f.Mark(record, sizeof(Material), kWritten);
     }
+    f.Mark(block, 4, kLaidOut);
     auto header = f.Read<MaterialsBlock>(block);
     return CheckMaterialLists(f, block, header.textureDictOffset, materials.count)
         && CheckMaterialLists(f, block, header.paletteDictOffset, materials.count);
@@ -193,6 +227,8 @@ bool CheckShapes(const FileView &f, u64 model, const Model &m)
         if (shape.displayListSize % 4 != 0 || !f.Holds(record + shape.displayListOffset, shape.displayListSize)) {
             return false;
         }
+        f.Mark(record, sizeof(Shape), kLaidOut);
+        f.Mark(record + shape.displayListOffset, shape.displayListSize, kLaidOut);
     }
     return true;
 }
@@ -212,6 +248,7 @@ bool CheckRenderStream(const FileView &f, u64 p, const Model &m)
         if (size < 0 || !f.Holds(p, static_cast<u64>(size))) {
             return false;
         }
+        f.Mark(p, static_cast<u64>(size), kLaidOut);
         u8 op = command[0];
         auto slot = [&](u32 at) { return command[at] < kMatrixSlots; };
         bool ok = true;
@@ -252,6 +289,7 @@ bool CheckRenderStream(const FileView &f, u64 p, const Model &m)
             u32 offset = f.Read<u32>(p + 1);
             u32 listSize = f.Read<u32>(p + 5);
             ok = listSize % 4 == 0 && f.Holds(p + offset, listSize);
+            f.Mark(p + offset, ok ? listSize : 0, kLaidOut);
             break;
         }
         default:
@@ -270,6 +308,7 @@ bool CheckModel(const FileView &f, u64 model)
         return false;
     }
     auto m = f.Read<Model>(model);
+    f.Mark(model, sizeof(Model), kLaidOut);
     if (!CheckRenderStream(f, model + m.renderCommandOffset, m)) {
         return false;
     }
@@ -300,6 +339,15 @@ bool CheckTextureBlock(const FileView &f, u64 t)
         return false;
     }
     auto block = f.Read<TextureBlock>(t);
+    // The VRAM keys and loaded flags are written by set-up and release.
+    for (u32 at = 0; at < sizeof(TextureBlock); ++at) {
+        bool written = (at >= offsetof(TextureBlock, texKey) && at < offsetof(TextureBlock, texSize))
+            || (at >= offsetof(TextureBlock, tex4x4Key) && at < offsetof(TextureBlock, tex4x4Size))
+            || (at >= offsetof(TextureBlock, plttKey) && at < offsetof(TextureBlock, plttSize))
+            || at / 2 == offsetof(TextureBlock, texFlags) / 2 || at / 2 == offsetof(TextureBlock, tex4x4Flags) / 2
+            || at / 2 == offsetof(TextureBlock, plttFlags) / 2;
+        f.Mark(t + at, 1, written ? kWritten : kLaidOut);
+    }
     // A range of size 0 is never read, wherever its offset points.
     auto holds = [&](u64 offset, u64 size) { return size == 0 || f.Holds(t + offset, size); };
     if (!holds(block.texOffset, 8ull * block.texSize) || !holds(block.tex4x4Offset, 8ull * block.tex4x4Size)
@@ -563,6 +611,16 @@ bool CheckAnimationBlocks(const FileView &f, u32 magic, const std::vector<u64> &
 
 } // namespace
 
+namespace {
+
+// No write the file's users make may land on a part another one reads.
+bool NoWriteOverLayout(const std::vector<u8> &marks)
+{
+    return std::none_of(marks.begin(), marks.end(), [](u8 use) { return use == (kLaidOut | kWritten); });
+}
+
+} // namespace
+
 int ModelFile_Check(const void *file, u32 length)
 {
     FileView f { static_cast<const u8 *>(file), length };
@@ -572,6 +630,13 @@ int ModelFile_Check(const void *file, u32 length)
     auto header = f.Read<ModelFileHeader>(0);
     if (!f.Holds(header.headerSize, 4ull * header.blockCount, 4)) {
         return 0;
+    }
+    std::vector<u8> marks;
+    if (header.magic == MODEL_FILE_MAGIC_MODEL || header.magic == MODEL_FILE_MAGIC_TEXTURE) {
+        marks.assign(length, 0);
+        f.marks = &marks;
+        f.Mark(0, sizeof(ModelFileHeader), kLaidOut);
+        f.Mark(header.headerSize, 4ull * header.blockCount, kLaidOut);
     }
     for (u32 i = 0; i < header.blockCount; ++i) {
         if (!f.Holds(f.Read<u32>(header.headerSize + 4ull * i), 8, 4)) {
@@ -583,13 +648,13 @@ int ModelFile_Check(const void *file, u32 length)
         if (header.blockCount == 0 || !CheckModelSet(f, blockAt(0))) {
             return 0;
         }
-        return header.blockCount == 1 || CheckTextureBlock(f, blockAt(1)) ? 1 : 0;
+        return (header.blockCount == 1 || CheckTextureBlock(f, blockAt(1))) && NoWriteOverLayout(marks) ? 1 : 0;
     }
     if (header.magic == MODEL_FILE_MAGIC_TEXTURE) {
         if (header.blockCount == 0) {
             return 0;
         }
-        return CheckTextureBlock(f, blockAt(header.blockCount == 1 ? 0 : 1)) ? 1 : 0;
+        return CheckTextureBlock(f, blockAt(header.blockCount == 1 ? 0 : 1)) && NoWriteOverLayout(marks) ? 1 : 0;
     }
     if (!IsAnimationMagic(header.magic)) {
         return 0;

@@ -107,6 +107,32 @@ struct ParticleDrawTest : testing::Test {
     }
 };
 
+// A particle whose origin and motion add up past 32 bits is drawn at the
+// end of the range, not wrapped to the other side.
+TEST_F(ParticleDrawTest, APositionPastTheRangeIsDrawnAtItsEnd)
+{
+    test::ParticleDefinitionSpec d = test::ParticleDefinitionOf(0, 0);
+    d.base.flags |= PARTICLE_DEF_RELATIVE;
+    d.base.offset[0] = INT32_MIN;
+    d.base.offset[1] = INT32_MAX;
+    Load({ d });
+    ParticleEmitter *e = Create(0);
+    Particle *p = Emit(e, { INT32_MAX, INT32_MIN, INT32_MAX }, { 0, 0, 0 });
+    p->origin = { INT32_MAX, INT32_MIN, INT32_MAX };
+    camera = {};
+    camera.m[0][0] = kOne;
+    camera.m[1][1] = kOne;
+    camera.m[2][2] = kOne;
+    test::GeometryRecorder r;
+    ParticleManager_Draw(manager, &camera);
+    std::vector<test::PostedCommand> loads = r.OfType(GEOMETRY_MTX_MULT_43);
+    ASSERT_FALSE(loads.empty());
+    std::vector<s32> m = Matrix(loads.back());
+    EXPECT_EQ(m[9], INT32_MAX);
+    EXPECT_EQ(m[10], INT32_MIN);
+    EXPECT_EQ(m[11], INT32_MAX);
+}
+
 TEST_F(ParticleDrawTest, ABillboardBindsItsTextureThenFacesTheCameraAtItsViewPosition)
 {
     test::ParticleDefinitionSpec d = test::ParticleDefinitionOf(0, 0);

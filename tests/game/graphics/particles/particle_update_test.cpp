@@ -162,6 +162,55 @@ TEST_F(ParticleUpdateTest, AirResistanceScalesTheVelocityEachFrame)
     }
 }
 
+// A magnet or a particle at the far end of the range pulls and moves as far
+// as 32 bits go instead of overflowing.
+TEST_F(ParticleUpdateTest, AMagnetAtTheEndOfTheRangePullsWithoutOverflowing)
+{
+    const s32 kLowest = INT32_MIN;
+    test::ParticleDefinitionSpec d = test::BasicParticleDefinition();
+    d.base.speedAxis = kOne;
+    d.base.axis[0] = kOne;
+    d.base.axis[1] = 0;
+    d.base.duration = 1;
+    d.base.airResistance = 128;  // velocity kept whole
+    d.magnet = ParticleMagnet { kLowest, kLowest, kLowest, 0x7FFF, 0 };
+    ParticleEmitter *e = Load({ d });
+    ASSERT_NE(e, nullptr);
+    ParticleManager_Update(manager);
+    Particle *p = ParticlesOf(e->particles)[0];
+    p->position = { 0x7FFFF000, 0x7FFFF000, 0x7FFFF000 };
+    p->velocity = { 0x3FFFFF, 0x3FFFFF, 0x3FFFFF };
+    ParticleManager_Update(manager);
+    // The distance stops at the lowest value: strength times it, kept to 32 bits.
+    s32 pull = static_cast<s32>(static_cast<s64>(0x7FFF) * kLowest) >> 12;
+    EXPECT_EQ(p->velocity.x, 0x3FFFFF + pull);
+    EXPECT_EQ(p->position.x, INT32_MAX) << "the motion stops at the end of the range";
+}
+
+// Cylinder heights of the longest emitters lie within the length.
+TEST_F(ParticleUpdateTest, TheLongestCylindersPlaceParticlesWithinTheirLength)
+{
+    for (s32 length : { INT32_MAX, INT32_MIN, 0x40000000, -0x40000001 }) {
+        for (u32 shape : { 6u, 7u }) {
+            ParticleRandom_SetState(length + shape);
+            test::ParticleDefinitionSpec d = test::ParticleDefinitionOf(shape, 0);
+            d.base.length = length;
+            d.base.radius = 0;
+            d.base.axis[0] = 0;
+            d.base.axis[1] = kOne;
+            d.base.axis[2] = 0;
+            ParticleEmitter *e = Load({ d });
+            ASSERT_NE(e, nullptr);
+            ParticleManager_Update(manager);
+            for (Particle *p : ParticlesOf(e->particles)) {
+                s64 height = p->position.y;
+                s64 limit = length < 0 ? -static_cast<s64>(length) : length;
+                EXPECT_LE(height < 0 ? -height : height, limit + kOne) << length << " " << shape;
+            }
+        }
+    }
+}
+
 TEST_F(ParticleUpdateTest, PolygonIdsCycleSixToSixtyThreeAcrossEmitters)
 {
     test::ParticleDefinitionSpec a = test::BasicParticleDefinition();

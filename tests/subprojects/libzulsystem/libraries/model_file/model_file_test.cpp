@@ -305,6 +305,19 @@ TEST_F(ModelFileSetup, AFileThatLeavesItsLengthIsRefusedWhole)
         { "palettes", [&](std::vector<u8> &b, u32 &) { test::WriteU32(b, tb + 56, test::ReadU32(b, tb + 56) + 8); } },
         { "palette dictionary", [&](std::vector<u8> &b, u32 &) { test::WriteU16(b, tb + 52, 0xFFF8); } },
         { "envelopes", [&](std::vector<u8> &b, u32 &) { test::WriteU32(b, image.models[0] + 16, 0xFFFF0); } },
+        // Binding would write a material's address and magnifications over
+        // the dictionary that finds the materials, then follow what it wrote.
+        { "material over its dictionary", [&](std::vector<u8> &b, u32 &) { test::WriteU32(b, dictItem(mb + 4, 1), 0); } },
+        { "material over a texture list", [&](std::vector<u8> &b, u32 &) {
+              test::WriteU32(b, dictItem(mb + 4, 2), test::ReadU16(b, mb));
+          } },
+        { "texture block over the model", [&](std::vector<u8> &b, u32 &) {
+              test::WriteU32(b, image.blockTable + 4, image.materialBlocks[0] - 8);
+          } },
+        { "misaligned names", [&](std::vector<u8> &b, u32 &) {
+              u32 entries = image.textureDict + test::ReadU16(b, image.textureDict + 6);
+              test::WriteU16(b, entries + 2, static_cast<u16>(test::ReadU16(b, entries + 2) - 1));
+          } },
         { "material count", [&](std::vector<u8> &b, u32 &) { b[image.models[0] + 24] = 4; } },
         { "magic", [](std::vector<u8> &b, u32 &) { b[0] = 'X'; } },
     };
@@ -332,14 +345,17 @@ TEST(ModelFileTree, TreeNodesOutsideTheDictionaryAreRefused)
     }
     const struct {
         const char *what;
-        u32 byte;  // within node 3
+        u32 byte;  // within the node
         u8 value;
-    } cases[] = { { "sound", 0, 0xFF }, { "left", 1, 17 }, { "right", 2, 200 }, { "entry", 3, 16 }, { "bit", 0, 128 } };
+        u32 node = 3;
+    } cases[] = { { "sound", 0, 0xFF }, { "left", 1, 17 }, { "right", 2, 200 }, { "entry", 3, 16 }, { "bit", 0, 128 },
+        // A walk that links back to the head compares the head's entry.
+        { "head entry", 3, 16, 0 } };
     for (const auto &c : cases) {
         ModelFileImage image = test::BuildModelFile({ spec }, nullptr);
-        u32 node3 = image.models[0] + 64 + 8 + 4 * 3;
+        u32 at = image.models[0] + 64 + 8 + 4 * c.node;
         if (c.value != 0xFF) {
-            image.bytes[node3 + c.byte] = c.value;
+            image.bytes[at + c.byte] = c.value;
         }
         EXPECT_EQ(ModelFile_Check(image.bytes.data(), static_cast<u32>(image.bytes.size())), c.value == 0xFF) << c.what;
     }
