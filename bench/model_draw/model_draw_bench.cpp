@@ -14,6 +14,7 @@
 #include "sim/g3/sim_renderer.h"
 #include "sim/sim_host.h"
 #include "support/model_file_builder.h"
+#include "support/numbered.h"
 
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ test::ModelFileImage ChainModel()
     model.shapes = { { "tri", { 0x23232040, 0, 0x7FFF, 0, 0, 0x00001000, 0, 0x00004123, 0x10000000, 0 } } };
     model.renderCommands = { 0x04, 0 };
     for (u32 n = 0; n < kNodes; ++n) {
-        test::NodeSrtSpec node { "n" + std::to_string(n) };
+        test::NodeSrtSpec node { test::Numbered("n", n) };
         model.nodes.push_back(node);
         u8 parent = static_cast<u8>(n == 0 ? 0 : n - 1);
         // Stored in slot n % 30 and drawn; the next node continues from it.

@@ -41,6 +41,10 @@ u16 U16At(const std::vector<u8> &bytes, size_t at)
 
 bool WriteWav(const std::string &path, const std::vector<s16> &stereo, u32 rate)
 {
+    // The RIFF size field holds 36 + data in 32 bits.
+    if (stereo.size() > (0xFFFFFFFFu - kHeaderSize) / 2) {
+        return false;
+    }
     u32 data = static_cast<u32>(stereo.size() * 2);
     std::vector<u8> bytes(kHeaderSize + data);
     std::memcpy(&bytes[0], "RIFF", 4);

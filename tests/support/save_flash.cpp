@@ -17,13 +17,14 @@ constexpr u32 kFooterSize = 20;
 // scratch, padded with zeros.
 const u8 *CopyBytes(const std::vector<u8> &flash, u32 slot, u32 page, std::vector<u8> &scratch)
 {
-    u32 start = SavePageCopyOffset(slot, page);
-    if (start + kSavePageSize[page] <= flash.size()) {
+    size_t start = SavePageCopyOffset(slot, page);
+    size_t size = kSavePageSize[page];
+    if (start + size <= flash.size()) {
         return flash.data() + start;
     }
-    scratch.assign(kSavePageSize[page], 0);
+    scratch = std::vector<u8>(size, 0);
     if (start < flash.size()) {
-        std::memcpy(scratch.data(), flash.data() + start, flash.size() - start);
+        std::copy_n(flash.data() + start, std::min(flash.size() - start, size), scratch.data());
     }
     return scratch.data();
 }

@@ -2,6 +2,7 @@
 
 #include "support/archive_builder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -24,8 +25,9 @@ void Align(Bytes &bytes, size_t to)
 
 void Append(Bytes &bytes, const void *data, size_t size)
 {
-    const u8 *p = static_cast<const u8 *>(data);
-    bytes.insert(bytes.end(), p, p + size);
+    size_t at = bytes.size();
+    bytes.resize(at + size);
+    std::copy_n(static_cast<const u8 *>(data), size, bytes.data() + at);
 }
 
 void AppendU16(Bytes &bytes, u16 v)

@@ -12,6 +12,7 @@
 #include "game/system/text/string_template.h"
 #include "support/assert_counter.h"
 #include "support/message_bank_builder.h"
+#include "support/numbered.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
@@ -35,7 +36,7 @@ void WriteBanks()
         std::vector<test::Codes> entries;
         const u32 count = bank == 12 ? 10 : kBankEntries;
         for (u32 i = 0; i < count; i++) {
-            entries.push_back(test::GameText("W" + std::to_string(i)));
+            entries.push_back(test::GameText(test::Numbered("W", i)));
         }
         banks[bank] = test::BuildMessageBank(entries, static_cast<u16>(bank * 7 + 1));
     }
@@ -247,7 +248,7 @@ TEST_F(TvTopicBuildersTest, FillerSpeciesSearchStopsOneOnWhenNoneIsSeen)
     u16 bank = 0;
     TvTopic_Print(5, &field, words, &topic, &bank);
     EXPECT_EQ(bank, 419u);
-    EXPECT_TRUE(SlotIs(0, "W" + std::to_string(start >= 492 ? 1 : start + 1)));
+    EXPECT_TRUE(SlotIs(0, test::Numbered("W", start >= 492 ? 1 : start + 1)));
 }
 
 } // namespace

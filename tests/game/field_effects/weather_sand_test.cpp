@@ -57,6 +57,9 @@ protected:
     std::unique_ptr<FieldSystem> field_;
     WeatherSystem *system_ = nullptr;
     WeatherEffect effect_{};
+    // The effect's record outlives every test body that points the effect at it.
+    SandRecord sand_{};
+    SlowFallRecord slowFall_{};
 };
 
 template <typename T>
@@ -67,7 +70,7 @@ T &DataOf(WeatherParticle *p)
 
 TEST_F(WeatherSandTest, AGrainDrawing777FallsHalfAgainAsFast)
 {
-    SandRecord record{};
+    SandRecord &record = sand_;
     effect_.extra = &record;
     // A seed whose second draw is 777 modulo 1000.
     u32 seed = 1;
@@ -96,7 +99,7 @@ TEST_F(WeatherSandTest, AGrainDrawing777FallsHalfAgainAsFast)
 
 TEST_F(WeatherSandTest, TheSandstormDoublesItsSpawnAtWindIndexesFiveToSeven)
 {
-    SandRecord record{};
+    SandRecord &record = sand_;
     effect_.extra = &record;
     const struct {
         s32 index;
@@ -162,7 +165,7 @@ TEST_F(WeatherSandTest, AMoteIsFreedOnTheFrameItRisesAboveMinusFifteen)
 
 TEST_F(WeatherSandTest, SpecksFreedAfterTheStopDoubleTheSpawn)
 {
-    SlowFallRecord record{};
+    SlowFallRecord &record = slowFall_;
     effect_.extra = &record;
     RandomMT_Init(2);
     ASSERT_EQ(WeatherSlowFall_Spawn(&effect_, 2), 2);

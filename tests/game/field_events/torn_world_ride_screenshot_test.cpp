@@ -22,6 +22,7 @@
 #include "support/host_clock.h"
 #include "support/land_data_builder.h"
 #include "support/map_data_builder.h"
+#include "support/numbered.h"
 #include "support/temp_dir.h"
 #include "support/torn_world_builder.h"
 #include "support/window_walk.h"
@@ -171,7 +172,7 @@ int RunRide()
         }
         // The transition's block loads: one a frame, each noted with the moving frame it came in.
         if (system->transition.kind == 2 && system->transition.counter != loadedBlocks) {
-            loads += " " + std::to_string(system->transition.counter) + "@" + std::to_string(moving + 1);
+            loads += test::Numbered(" ", system->transition.counter) + test::Numbered("@", moving + 1);
             loadedBlocks = system->transition.counter;
         }
         shake += before == TORN_WORLD_RIDE_SHAKE ? 1 : 0;

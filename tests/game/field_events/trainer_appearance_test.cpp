@@ -10,6 +10,7 @@
 #include "g2d_resource/resource_file.h"
 #include "support/g2d_file_builder.h"
 #include "support/message_bank_builder.h"
+#include "support/numbered.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
         // Entry n of the class names reads "C" and n.
         std::vector<test::Codes> names;
         for (u32 n = 0; n < 100; n++) {
-            names.push_back(test::GameText("C" + std::to_string(n)));
+            names.push_back(test::GameText(test::Numbered("C", n)));
         }
         test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
             { { TRAINER_CLASS_NAME_BANK, test::BuildMessageBank(names, 0x0619) } });

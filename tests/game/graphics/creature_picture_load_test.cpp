@@ -108,9 +108,7 @@ TEST_F(CreaturePictureLoad, ObjOrderStartsWithTheUpperLeftBlockAndEndsWithTheLow
         got.push_back(TileAt(obj, i));
         all.push_back(Tile(plain, i % 10, i / 10));
     }
-    std::sort(got.begin(), got.end());
-    std::sort(all.begin(), all.end());
-    EXPECT_EQ(got, all);
+    EXPECT_TRUE(std::is_permutation(got.begin(), got.end(), all.begin(), all.end()));
 
     // The rectangle variants cut the same order from another place.
     Bytes second(CREATURE_PICTURE_OBJ_BYTES);

@@ -7,6 +7,7 @@
 #include "game/data/trainer_data.h"
 #include "support/assert_counter.h"
 #include "support/game_data_builder.h"
+#include "support/numbered.h"
 #include "support/trainer_builder.h"
 
 #include <gtest/gtest.h>
@@ -225,7 +226,7 @@ TEST_F(ScriptEngineTest, TwentyNestedCallsKeepNineteenReturnsAndTheLastReturnsPa
     ScriptBuilder b;
     b.Script().Op(ScriptOp::Call).To("c1").Op(ScriptOp::SetVar).Var(kVarB).U16(1).Op(ScriptOp::End);
     for (int i = 1; i <= 19; ++i) {
-        b.Label("c" + std::to_string(i)).Op(ScriptOp::Call).To("c" + std::to_string(i + 1));
+        b.Label(test::Numbered("c", i)).Op(ScriptOp::Call).To(test::Numbered("c", i + 1));
         b.Op(ScriptOp::AddVar).Var(kVarA).Value(1).Op(ScriptOp::Return);
     }
     b.Label("c20").Op(ScriptOp::Return);
@@ -280,11 +281,11 @@ ScriptBuilder CompareScript(const std::function<void(ScriptBuilder &)> &body)
     body(b);
     // The result as a branch: A = 10 + compareResult.
     for (u8 code : { 0, 1, 2 }) {
-        b.Op(ScriptOp::JumpIf).U8(code).To("r" + std::to_string(code));
+        b.Op(ScriptOp::JumpIf).U8(code).To(test::Numbered("r", code));
     }
     b.Op(ScriptOp::End);
     for (u16 code : { 0, 1, 2 }) {
-        b.Label("r" + std::to_string(code)).Op(ScriptOp::SetVar).Var(kVarA).U16(static_cast<u16>(10 + code));
+        b.Label(test::Numbered("r", code)).Op(ScriptOp::SetVar).Var(kVarA).U16(static_cast<u16>(10 + code));
         b.Op(ScriptOp::End);
     }
     return b;

@@ -8,6 +8,7 @@
 #include "game/sound/sound_state.h"
 #include "script_fixture.h"
 #include "snd/snd_command.h"
+#include "support/numbered.h"
 #include "support/sound_layer.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ std::string Args(std::initializer_list<s64> values)
 {
     std::string text;
     for (s64 v : values) {
-        text += " " + std::to_string(v);
+        text += test::Numbered(" ", v);
     }
     return text;
 }

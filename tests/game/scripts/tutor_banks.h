@@ -6,6 +6,7 @@
 // and its number, bank 412 naming species "S" and theirs.
 #include "game/system/files/archive.h"
 #include "support/message_bank_builder.h"
+#include "support/numbered.h"
 
 #include <map>
 #include <string>
@@ -35,11 +36,11 @@ inline void WriteTutorBanks(const std::vector<std::string> &sceneTexts)
     common[277].insert(common[277].end(), end.begin(), end.end());
     std::vector<Codes> moves;
     for (u32 move = 0; move < 470; ++move) {
-        moves.push_back(GameText("M" + std::to_string(move)));
+        moves.push_back(GameText(Numbered("M", move)));
     }
     std::vector<Codes> species;
     for (u32 n = 0; n < 496; ++n) {
-        species.push_back(GameText("S" + std::to_string(n)));
+        species.push_back(GameText(Numbered("S", n)));
     }
     std::vector<Codes> items(51, GameText("x"));
     std::map<u32, std::vector<u8>> banks;

@@ -13,6 +13,7 @@
 #include "game/system/text/string_template.h"
 #include "script_fixture.h"
 #include "support/creature_builder.h"
+#include "support/numbered.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ std::vector<u8> NamedBank(u32 bank, u32 count = kEntries)
 {
     std::vector<test::Codes> entries;
     for (u32 e = 0; e < count; ++e) {
-        entries.push_back(test::GameText("B" + std::to_string(bank) + "E" + std::to_string(e)));
+        entries.push_back(test::GameText(test::Numbered("B", bank) + test::Numbered("E", e)));
     }
     return test::BuildMessageBank(entries, static_cast<u16>(0x3000 + bank));
 }

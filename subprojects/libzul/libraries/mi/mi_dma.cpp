@@ -23,9 +23,11 @@ struct Request {
     u32 unit;
 };
 
+// A null end copies nothing: the host has no memory at address 0 to read
+// or write.
 void Copy(const void *source, void *destination, u32 size)
 {
-    if (size != 0) {
+    if (size != 0 && source != nullptr && destination != nullptr) {
         std::memmove(destination, source, size);
     }
 }

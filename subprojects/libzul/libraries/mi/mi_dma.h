@@ -3,6 +3,7 @@
 // channel only selects a register image, and the asynchronous forms call
 // their completion callback at once. Sizes are in bytes and guarded as the
 // processor forms are (the fills without an explicit guard line excepted).
+// A copy with a null source or destination copies nothing.
 #include "zul/types.h"
 
 using MiDmaCallback = void (*)(void *argument);

@@ -310,9 +310,11 @@ void SimFileDialog::DrawPlaces()
     // A narrow dialog keeps half its width for the listing.
     float width = std::min(config_.sidePaneWidth, ImGui::GetContentRegionAvail().x * 0.5f);
     ImGui::BeginChild("##places", ImVec2(width, -FooterHeight()), true);
-    std::string go;
+    // A pointer, not a string: GCC 12 at -O3 takes assigning "/" to a string
+    // for an overlapping copy (-Wrestrict).
+    const char *go = nullptr;
     if (ImGui::Selectable("Working directory")) {
-        go = startFolder_;
+        go = startFolder_.c_str();
     }
     if (const char *home = std::getenv("HOME"); home != nullptr && ImGui::Selectable("Home")) {
         go = home;
@@ -321,7 +323,7 @@ void SimFileDialog::DrawPlaces()
         go = "/";
     }
     ImGui::EndChild();
-    if (!go.empty()) {
+    if (go != nullptr && *go != '\0') {
         SetFolder(go);
     }
 }

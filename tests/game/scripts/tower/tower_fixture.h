@@ -12,6 +12,7 @@
 #include "game/scripts/script_fixture.h"
 #include "game/scripts/tower/battle_tower.h"
 #include "support/creature_builder.h"
+#include "support/numbered.h"
 #include "support/tower_archive_builder.h"
 
 #include <cstring>
@@ -40,11 +41,11 @@ protected:
         WriteGameArchive(2, species);
         std::vector<Codes> names;
         for (u32 i = 0; i < 310; ++i) {
-            names.push_back(GameText("T" + std::to_string(i)));
+            names.push_back(GameText(Numbered("T", i)));
         }
         std::vector<Codes> speciesNames;
         for (u32 i = 0; i < 495; ++i) {
-            speciesNames.push_back(GameText("S" + std::to_string(i)));
+            speciesNames.push_back(GameText(Numbered("S", i)));
         }
         WriteMessageArchive(Archive_GetPath(26),
             { { 21, BuildMessageBank(names, 0x2222) }, { 412, BuildMessageBank(speciesNames, 0x3333) } });

@@ -4,6 +4,7 @@
 // and broken archive data that must end the drawing.
 #include "game/data/creature_stats.h"
 #include "tower_fixture.h"
+#include "support/numbered.h"
 
 #include <gtest/gtest.h>
 
@@ -206,7 +207,7 @@ TEST_F(TowerOpponentsTest, TrainerRecordsTakeClassNameAndPhraseAndPartnersTheirR
         EXPECT_EQ(candidate.trainerClass, (300 + i) % 95);
         EXPECT_EQ(candidate.phrase[0], 0xFFFF);
         EXPECT_EQ(candidate.phrase[1], (300 + i) * 3);
-        EXPECT_EQ(candidate.name[0], test::GameText("T" + std::to_string(300 + i))[0]);
+        EXPECT_EQ(candidate.name[0], test::GameText(test::Numbered("T", 300 + i))[0]);
         const TowerPartnerRecord &partner = tower->partners[i];
         EXPECT_EQ(partner.ownerId, candidate.creatures[0].ownerId);
         EXPECT_EQ(partner.personalities[1], candidate.creatures[1].personality);

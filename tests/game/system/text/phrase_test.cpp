@@ -9,6 +9,7 @@
 #include "support/assert_counter.h"
 #include "support/game_heaps.h"
 #include "support/message_bank_builder.h"
+#include "support/numbered.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
@@ -46,7 +47,7 @@ Codes CodesOf(const String *s)
 
 std::string WordText(u32 bank, u32 entry)
 {
-    return "w" + std::to_string(bank) + "x" + std::to_string(entry);
+    return test::Numbered("w", bank) + test::Numbered("x", entry);
 }
 
 Codes Join(std::initializer_list<Codes> parts)
@@ -62,7 +63,7 @@ Codes Join(std::initializer_list<Codes> parts)
 // Templates of kind k: template t has t % 3 blanks.
 Codes TemplateText(u32 kind, u32 templateId)
 {
-    Codes head = GameChars("k" + std::to_string(kind) + "t" + std::to_string(templateId));
+    Codes head = GameChars(test::Numbered("k", kind) + test::Numbered("t", templateId));
     switch (templateId % 3) {
     case 0:
         return Join({ head });
@@ -98,7 +99,7 @@ struct PhraseTest : testing::Test {
         }
         std::vector<Codes> preloaded;
         for (u32 i = 0; i < 29; i++) {
-            preloaded.push_back(test::GameText("pre" + std::to_string(i)));
+            preloaded.push_back(test::GameText(test::Numbered("pre", i)));
         }
         banks[465] = test::BuildMessageBank(preloaded, 465);
         test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
@@ -394,7 +395,7 @@ TEST_F(PhraseTest, PreloadedTextsHoldBank465)
     for (u32 n = 0; n < 29; n++) {
         const String *s = PreloadedTexts_Get(texts, n);
         EXPECT_EQ(s->capacity, 22);
-        EXPECT_EQ(CodesOf(s), GameChars("pre" + std::to_string(n)));
+        EXPECT_EQ(CodesOf(s), GameChars(test::Numbered("pre", n)));
     }
     test::AssertCounter asserts;
     EXPECT_EQ(PreloadedTexts_Get(texts, 29), nullptr);

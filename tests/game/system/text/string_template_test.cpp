@@ -13,6 +13,7 @@
 #include "support/assert_counter.h"
 #include "support/game_heaps.h"
 #include "support/message_bank_builder.h"
+#include "support/numbered.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ Codes CodesOf(const String *s)
 
 std::string EntryText(u32 bank, u32 entry)
 {
-    return "b" + std::to_string(bank) + "e" + std::to_string(entry);
+    return test::Numbered("b", bank) + test::Numbered("e", entry);
 }
 
 Codes Entry(u32 bank, u32 entry)

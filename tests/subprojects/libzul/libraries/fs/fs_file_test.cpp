@@ -97,7 +97,7 @@ TEST(FsFile, PathsLoseTheRomPrefixAndOneSlash)
     EXPECT_EQ(OpenAndRead("/x.bin"), "x");
     EXPECT_EQ(OpenAndRead("rom:"), "colon");
     // Only one slash goes: the rest is an absolute host path.
-    EXPECT_EQ(OpenAndRead(("/" + dir.file("x.bin")).c_str()), "x");
+    EXPECT_EQ(OpenAndRead(std::string("/").append(dir.file("x.bin")).c_str()), "x");
     EXPECT_TRUE(player.boxes.empty());
     EXPECT_EQ(player.frames, 0);
 }
@@ -177,7 +177,7 @@ TEST(FsFile, MissingTreeBringsTheChooserAndTheOpenIsRetried)
                               "extraction: the image chosen may not be this game's, or its extraction failed. "
                               "Select 'OK' and choose a VQZ ROM file in the next step.";
     EXPECT_EQ(player.boxes, (std::vector<std::string> { kBox, again, again }));
-    EXPECT_NE(log.find("\n" + again.substr(again.find('|') + 1) + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("\n").append(again.substr(again.find('|') + 1)).append("\n")), std::string::npos) << log;
     EXPECT_NE(log.find("[E]  VQZ input file images/big.vqz is larger than 1GB\n"), std::string::npos);
     EXPECT_TRUE(fs::exists("unrelated.bin"));
     EXPECT_FALSE(SIM_RomChooser_IsWaiting());

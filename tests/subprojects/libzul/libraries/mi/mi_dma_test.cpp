@@ -48,6 +48,21 @@ TEST(MiDmaTest, AsyncCompletesBeforeCallingBackAndRegistersTheCallback)
     EXPECT_EQ(OS_GetIrqMask() & OS_IRQ_DMA3, OS_IRQ_DMA3);
 }
 
+TEST(MiDmaTest, ACopyWithANullEndCopiesNothingAndStillCompletes)
+{
+    const u8 source[4] = { 1, 2, 3, 4 };
+    u8 destination[4] = {};
+    MI_DmaCopy32(0, nullptr, destination, 4);
+    MI_DmaCopy16(0, source, nullptr, 4);
+    MI_StartHBlankCopy32(0, nullptr, destination, 4);
+    MI_StartHBlankCopy16(0, source, nullptr, 4);
+    Completion completion;
+    MI_DmaCopy32Async(1, nullptr, destination, 4, Complete, &completion);
+    MI_DmaCopy16Async(1, source, nullptr, 4, Complete, &completion);
+    EXPECT_EQ(completion.calls, 2);
+    EXPECT_EQ(std::memcmp(destination, "\0\0\0\0", 4), 0);
+}
+
 TEST(MiDmaTest, FillsAndSendsWorkInTheirUnits)
 {
     u16 halves[4] = { 0, 0, 0, 0xFFFF };

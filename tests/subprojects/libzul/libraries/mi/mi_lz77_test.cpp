@@ -1,5 +1,6 @@
 #include "mi/mi_lz77.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -85,10 +86,11 @@ TEST(MiLz77, DecodesHandMadeStreams)
 // not be moved in wider pieces than the room left.
 TEST(MiLz77, LongReferenceNearTheEndLeavesNoOverrun)
 {
-    Bytes body = {0x40, 'a', 0x10, 0x00, 0x80, 0x00, '1', '2', '3', '4', '5', '6'};
-    body.insert(body.end(), 64, 0xCC);
-    Bytes expected(282, 'a');
-    expected.insert(expected.end(), {'1', '2', '3', '4', '5', '6'});
+    const u8 head[] = {0x40, 'a', 0x10, 0x00, 0x80, 0x00, '1', '2', '3', '4', '5', '6'};
+    Bytes body(sizeof head + 64, 0xCC);
+    std::copy_n(head, sizeof head, body.begin());
+    Bytes expected(288, 'a');
+    std::copy_n("123456", 6, expected.end() - 6);
     Bytes out;
     EXPECT_EQ(Decode(Stream(288, true, body), out), 288);
     EXPECT_EQ(out, expected);

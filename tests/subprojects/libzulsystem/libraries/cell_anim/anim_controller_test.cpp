@@ -1,6 +1,7 @@
 #include "cell_anim/anim_controller.h"
 
 #include "support/g2d_banks.h"
+#include "support/numbered.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ u32 sTick;
 
 void Log(u32 parameter, u32 value)
 {
-    sCallbacks += "t" + std::to_string(sTick) + ":" + std::to_string(parameter) + "=" + std::to_string(value) + " ";
+    sCallbacks += test::Numbered("t", sTick) + test::Numbered(":", parameter) + test::Numbered("=", value) + " ";
 }
 
 int ShownIndex(const AnimController &c)
