@@ -225,11 +225,19 @@ function(zul_module name)
   zul_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} GROUP "${ARG_GROUP}")
 endfunction()
 
-# zul_test_module(NAME [THREADS] DEPS ...): one test program of every .cpp in
-# the current folder.
+# zul_test_module(NAME [THREADS] DEPS ...): one test program of every .cpp
+# below the current folder, except in subfolders that are test programs of
+# their own and the fuzz/ folders.
 function(zul_test_module name)
   cmake_parse_arguments(ARG "THREADS" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list ${lists})
+    get_filename_component(dir ${list} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${dir}/")
+  endforeach()
+  # Fuzz loops are programs of their own (zul_fuzz_test).
+  list(FILTER sources EXCLUDE REGEX "/fuzz/")
   set(threads "")
   if(ARG_THREADS)
     set(threads THREADS)

@@ -2,7 +2,7 @@
 
 #include "game/battle/battle_context.h"
 #include "game/battle/battle_setup_access.h"
-#include "game/data/party.h"
+#include "game/data/storage/party.h"
 #include "game/system/memory/process.h"
 
 namespace {

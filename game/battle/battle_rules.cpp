@@ -1,10 +1,10 @@
 #include "game/battle/battle_rules.h"
 
 #include "game/battle/battle_context.h"
-#include "game/data/box_creature.h"
-#include "game/data/creature.h"
-#include "game/data/item.h"
-#include "game/data/item_data.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/data/items/item.h"
+#include "game/data/items/item_data.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/string.h"
 

@@ -1,8 +1,8 @@
 #include "game/contests/contest.h"
 
-#include "game/data/box_creature.h"
-#include "game/data/creature.h"
-#include "game/data/accessory_case.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/data/goods/accessory_case.h"
 #include "game/link/comm.h"
 #include "game/party_screens/ribbon_table.h"
 #include "game/system/memory/heap.h"

@@ -3,12 +3,12 @@
 // and the friendship. Modes 3-8 leave nothing.
 #include "game/contests/contest.h"
 
-#include "game/data/creature.h"
-#include "game/data/box_creature.h"
-#include "game/data/creature_friendship.h"
-#include "game/data/dress_up_data.h"
-#include "game/data/game_records.h"
-#include "game/data/link_contest_records.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/data/creature/creature_friendship.h"
+#include "game/data/goods/dress_up_data.h"
+#include "game/data/records/game_records.h"
+#include "game/data/records/link_contest_records.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"

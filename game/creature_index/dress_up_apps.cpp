@@ -1,6 +1,6 @@
 #include "game/creature_index/dress_up_apps.h"
 
-#include "game/data/dress_up_data.h"
+#include "game/data/goods/dress_up_data.h"
 
 namespace {
 

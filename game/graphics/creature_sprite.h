@@ -16,7 +16,7 @@
 // scripts), creature_sprite_chars.cpp (unscrambling, spots, the canvas
 // and palette rebuilds) and creature_sprite_draw.cpp (drawing, uploads).
 #include "g2d_resource/g2d_records.h"
-#include "game/data/creature_picture.h"
+#include "game/data/creature/creature_picture.h"
 #include "image_proxy/image_proxy.h"
 #include "image_proxy/palette_proxy.h"
 #include "zul/types.h"

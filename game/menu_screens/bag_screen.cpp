@@ -1,6 +1,6 @@
 #include "game/menu_screens/bag_screen.h"
 
-#include "game/data/bag.h"
+#include "game/data/items/bag.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "game/menu_screens/menu_apps.h"
 
-#include "game/data/mail.h"
+#include "game/data/items/mail.h"
 
 namespace {
 

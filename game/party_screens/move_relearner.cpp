@@ -1,6 +1,6 @@
 #include "game/party_screens/move_relearner.h"
 
-#include "game/data/creature_moves.h"
+#include "game/data/creature/creature_moves.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "game/party_screens/party_menu.h"
 
-#include "game/data/bag.h"
-#include "game/data/mail.h"
-#include "game/data/party.h"
+#include "game/data/items/bag.h"
+#include "game/data/items/mail.h"
+#include "game/data/storage/party.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/game_options.h"
 #include "game/system/records/trainer_info.h"

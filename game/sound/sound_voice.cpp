@@ -1,6 +1,6 @@
 // The recorded cry: voice capture, the voice record and its playback on a
 // locked wave channel.
-#include "game/data/voice_record.h"
+#include "game/data/creature/voice_record.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_state.h"
 #include "mic/mic.h"

@@ -1,6 +1,6 @@
 #include "game/title/continue_game.h"
 
-#include "game/field/field_system.h"
+#include "game/field/process/field_system.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/records/system_data.h"
 

@@ -1,8 +1,8 @@
 #include "game/title/new_game.h"
 
-#include "game/field/field_save_state.h"
-#include "game/field_events/trainer_appearance.h"
-#include "game/field/field_system.h"
+#include "game/field/process/field_system.h"
+#include "game/field/save/field_save_state.h"
+#include "game/field_events/battles/trainer_appearance.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"

@@ -1,7 +1,7 @@
 #include "port/port_debug.h"
 
-#include "game/field/field_system.h"
-#include "game/field_events/field_task.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_task.h"
 #include "game/system/memory/heap.h"
 #include "port/port_config.h"
 #include "support/game_heaps.h"

@@ -1,9 +1,9 @@
 #include "port/port_debug.h"
 
-#include "game/data/bag.h"
-#include "game/data/base_stats.h"
-#include "game/data/item_data.h"
-#include "game/data/party.h"
+#include "game/data/items/bag.h"
+#include "game/data/items/item_data.h"
+#include "game/data/species/base_stats.h"
+#include "game/data/storage/party.h"
 #include "game/system/files/archive.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/message_loader.h"

@@ -3,7 +3,7 @@
 // data tree in a temporary working directory; tests change the tree's
 // area members (buildings, lists, texture sets, animations, the
 // material-shape table) and write it before they load. Header-only.
-#include "game/field/field_map.h"
+#include "game/field/process/field_map.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

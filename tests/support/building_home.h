@@ -3,11 +3,11 @@
 // program runs it: fresh display images, heaps and task lists, the V-blank
 // interrupt list in the V-blank, the player made by the entry flow, and
 // frames with or without the capture window. Header-only.
-#include "game/field/field_map.h"
-#include "game/field/field_system.h"
-#include "game/field/map_events.h"
-#include "game/field_events/field_flow.h"
-#include "game/field_events/field_task.h"
+#include "game/field/map/map_events.h"
+#include "game/field/process/field_map.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_flow.h"
+#include "game/field_events/tasks/field_task.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/frame/system.h"

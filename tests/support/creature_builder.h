@@ -4,7 +4,7 @@
 // its own sum and its own keystream, written from the record's layout so
 // that the game's record code is checked against it rather than against
 // itself.
-#include "game/data/creature.h"
+#include "game/data/creature/creature.h"
 
 #include <array>
 #include <optional>

@@ -6,11 +6,11 @@
 // (which should be a fresh one). Objects can be marked drawn without their
 // drawing being set up, so that the tile reactions add their effects.
 // Header-only, so that benchmarks use it too.
-#include "game/field/field_map.h"
-#include "game/field/field_system.h"
-#include "game/field/map_object.h"
-#include "game/field_effects/field_effect_manager.h"
-#include "game/field_effects/field_effects.h"
+#include "game/field/objects/map_object.h"
+#include "game/field/process/field_map.h"
+#include "game/field/process/field_system.h"
+#include "game/field_effects/kinds/field_effect_manager.h"
+#include "game/field_effects/kinds/field_effects.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -1,6 +1,6 @@
 #include "support/encounter_trainer_data.h"
 
-#include "game/data/trainer_sprite.h"
+#include "game/data/trainers/trainer_sprite.h"
 #include "game/system/files/archive.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"

@@ -4,13 +4,13 @@
 // cleared, the cut-in's archive 97, and a frame that runs the field task chain, then the objects,
 // then the screen wipe. A parent task lets a test call an action as a
 // child, as a script would. Header-only.
-#include "game/field/player_forms.h"
-#include "game/field_effects/field_cut_in.h"
-#include "game/field_effects/field_effects.h"
-#include "game/field_events/field_action_stand_ins.h"
-#include "game/field_events/field_task.h"
-#include "game/field/field_map.h"
-#include "game/field/map_tasks.h"
+#include "game/field/player/player_forms.h"
+#include "game/field/process/field_map.h"
+#include "game/field/process/map_tasks.h"
+#include "game/field_effects/kinds/field_effects.h"
+#include "game/field_effects/scenes/field_cut_in.h"
+#include "game/field_events/tasks/field_action_stand_ins.h"
+#include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/sound/sound_state.h"
 #include "support/effect_field.h"

@@ -14,8 +14,8 @@
 // beside it. WriteCutInPicture puts a creature's front picture (a warm
 // round body) where the picture look-up finds it. Header-only.
 #include "g2d_resource/resource_file.h"
-#include "game/data/creature.h"
-#include "game/data/creature_picture.h"
+#include "game/data/creature/creature.h"
+#include "game/data/creature/creature_picture.h"
 #include "game/graphics/sprite.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"

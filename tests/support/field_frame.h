@@ -7,10 +7,10 @@
 // runner registered; and one game frame as the field process runs it (the
 // field system's frame, then the screen wipe's update and the end-of-frame
 // list).
-#include "game/field/field_save_state.h"
-#include "game/field/field_system.h"
-#include "game/field/map_matrix.h"
-#include "game/field_events/field_task.h"
+#include "game/field/map/map_matrix.h"
+#include "game/field/process/field_system.h"
+#include "game/field/save/field_save_state.h"
+#include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -2,7 +2,7 @@
 // Gifts as the gift block (save block 31) stores them for the handout:
 // slot i at byte 256 + 260 i, a 16-bit kind, a flag byte, then the payload
 // from byte 4. Payload builders for each kind's data.
-#include "game/data/creature.h"
+#include "game/data/creature/creature.h"
 #include "support/game_data_builder.h"
 
 #include <cstring>

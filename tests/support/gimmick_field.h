@@ -2,11 +2,11 @@
 // A walking field on a gimmick tree whose map is set up again with a
 // gimmick kind stored, as after a battle: the map process ends, the kind
 // and its data are written, and the map process starts anew. Header-only.
-#include "game/data/map_gimmick_state.h"
-#include "game/field/field_system.h"
-#include "game/field/map_object.h"
-#include "game/field/player_avatar.h"
-#include "game/field_events/field_task.h"
+#include "game/data/world/map_gimmick_state.h"
+#include "game/field/objects/map_object.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_task.h"
 #include "game/system/records/misc_data.h"
 #include "support/walk_field.h"
 

@@ -3,10 +3,10 @@
 // process block of its own, over the home data tree written into the
 // working directory. Heap 11 must exist. Header-only, so that benchmarks
 // use it too.
-#include "game/field/field_save_state.h"
-#include "game/field/field_system.h"
-#include "game/field/map_header.h"
-#include "game/field/map_matrix.h"
+#include "game/field/map/map_header.h"
+#include "game/field/map/map_matrix.h"
+#include "game/field/process/field_system.h"
+#include "game/field/save/field_save_state.h"
 #include "support/map_data_builder.h"
 
 namespace test {

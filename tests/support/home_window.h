@@ -3,10 +3,10 @@
 // the program starts: the display library reset and the V-blank interrupt
 // list (where the figures' textures upload) run by its handler. Open and
 // run the frames inside a forked child. Header-only.
-#include "game/field/field_map.h"
-#include "game/field/field_system.h"
-#include "game/field/map_events.h"
-#include "game/field_events/field_flow.h"
+#include "game/field/map/map_events.h"
+#include "game/field/process/field_map.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_flow.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"

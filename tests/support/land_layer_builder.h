@@ -3,7 +3,7 @@
 // matrices whose cells share one land-data archive. Each cell's block is
 // tagged by the attribute of its tile (0, 0) and stands at its own height,
 // so that tests can tell which layer's member a block was read from.
-#include "game/field/map_matrix.h"
+#include "game/field/map/map_matrix.h"
 #include "support/land_data_builder.h"
 
 #include <vector>

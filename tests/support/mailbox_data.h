@@ -3,8 +3,8 @@
 // four actions 1-4, the prompts 6-11, prompt 6 naming the author in slot
 // 0) and archive 85 with the two scroll arrows (palette 0, chars 1, cells
 // 2, animations 3; animation 0 points up, 1 down). Header-only.
-#include "game/data/mail.h"
-#include "game/field_effects/scroll_arrows.h"
+#include "game/data/items/mail.h"
+#include "game/field_effects/windows/scroll_arrows.h"
 #include "game/system/files/archive.h"
 #include "support/accessory_exchange_data.h"
 

@@ -3,8 +3,8 @@
 // task lists, the field's heaps 11 and 32 inside heap 3, a process block
 // for its child screens, and the field tasks' runner registered. Tests run
 // its tasks and child process with FieldSystem_RunFrame.
-#include "game/field/field_system.h"
-#include "game/field_events/field_task.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_task.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/save/save_data.h"

@@ -5,11 +5,11 @@
 // drawing being set up (do-nothing draw callbacks), so that the tile
 // reactions run. The walks run without the 60 Hz speed fix until Close.
 // Header-only.
-#include "game/field/field_map.h"
-#include "game/field/field_system.h"
-#include "game/field/map_object.h"
-#include "game/field/movement_action.h"
-#include "game/field_effects/field_effects.h"
+#include "game/field/objects/map_object.h"
+#include "game/field/objects/movement_action.h"
+#include "game/field/process/field_map.h"
+#include "game/field/process/field_system.h"
+#include "game/field_effects/kinds/field_effects.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "support/game_heaps.h"

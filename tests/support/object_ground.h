@@ -5,7 +5,7 @@
 // no height). The terrain test mirrors the field's: blocked by the
 // collision bit or by a height 20.0 or more away from the position's.
 // One ground is installed at a time. Header-only.
-#include "game/field/map_object.h"
+#include "game/field/objects/map_object.h"
 #include "zul/types.h"
 
 #include <cstdlib>

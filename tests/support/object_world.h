@@ -7,11 +7,11 @@
 // field-effect manager (heap 4, archive 107 written). Objects are placed
 // from object events; a frame runs the main task list once. Header-only,
 // so that benchmarks use it too.
-#include "game/field/field_save_state.h"
-#include "game/field/field_system.h"
-#include "game/field/map_events.h"
-#include "game/field/map_object.h"
-#include "game/field/player_avatar.h"
+#include "game/field/map/map_events.h"
+#include "game/field/objects/map_object.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/process/field_system.h"
+#include "game/field/save/field_save_state.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "support/effect_field.h"

@@ -4,10 +4,10 @@
 // (animation 0) in colour 1, the detail marker (animation 1) in colour 2;
 // palette 2 draws colour 1 red. The bank's messages name what they are.
 // Header-only.
-#include "game/field_events/ranking_screen.h"
-#include "support/scroll_arrow_data.h"
+#include "game/field_events/screens/ranking_screen.h"
 #include "support/archive_builder.h"
 #include "support/message_bank_builder.h"
+#include "support/scroll_arrow_data.h"
 
 #include <initializer_list>
 #include <map>

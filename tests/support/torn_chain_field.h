@@ -4,9 +4,9 @@
 // of the chain lies on a 3 x 3 matrix (matrix 2) whose cell n is land data
 // 22 + n, tagged 0x100 + n in its tile (0, 0) and standing at height n.
 // Each map's layer file may carry objects. Header-only.
-#include "game/field/field_system.h"
-#include "game/field_events/torn_world.h"
-#include "game/field_events/torn_world_events.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/torn_world/torn_world.h"
+#include "game/field_events/torn_world/torn_world_events.h"
 #include "support/gimmick_field.h"
 #include "support/land_data_builder.h"
 #include "support/map_data_builder.h"

@@ -2,7 +2,7 @@
 // Home (map 415) reopened as a one-layer alternate world: a floor plane just
 // under the player, 9 x 21 tiles of attribute 1, which a test may edit
 // before the layer file is written. Header-only.
-#include "game/field_events/torn_world.h"
+#include "game/field_events/torn_world/torn_world.h"
 #include "support/gimmick_field.h"
 #include "support/torn_world_builder.h"
 

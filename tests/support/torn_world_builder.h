@@ -2,9 +2,9 @@
 // Stored forms of the alternate world's archives: the layer archive's
 // directory (member 0) and layer files (181), the planes' attribute grids
 // (182) and a graphics archive (183) of empty members. Header-only.
-#include "game/field_events/torn_world.h"
-#include "game/system/files/archive.h"
 #include "g2d_resource/resource_file.h"
+#include "game/field_events/torn_world/torn_world.h"
+#include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/display_scene.h"
 #include "support/g2d_banks.h"

@@ -5,13 +5,13 @@
 // called directly or from a field task of its own. Also a
 // walk field set up in kind 9 on a layer of floors and a ceiling around the
 // player, with the water mount under the player. Header-only.
-#include "game/field/map_object.h"
-#include "game/field/player_avatar.h"
-#include "game/field_effects/alt_water_mount.h"
-#include "game/field_effects/field_effect_manager.h"
-#include "game/field_events/torn_world.h"
-#include "game/field_events/field_task.h"
-#include "game/field_events/torn_world_events.h"
+#include "game/field/objects/map_object.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field_effects/kinds/alt_water_mount.h"
+#include "game/field_effects/kinds/field_effect_manager.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/field_events/torn_world/torn_world.h"
+#include "game/field_events/torn_world/torn_world_events.h"
 #include "support/gimmick_field.h"
 #include "support/torn_world_builder.h"
 

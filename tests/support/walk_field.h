@@ -6,14 +6,14 @@
 // buttons held: the input state, the field process, the object tasks, the
 // screen wipe and the V-blank list; a window test adds its host frame
 // through the after-frame hook. Header-only.
-#include "game/field/field_input.h"
-#include "game/field/field_save_state.h"
-#include "game/field/field_system.h"
-#include "game/field/map_header.h"
-#include "game/field/player_avatar.h"
-#include "game/field_events/field_flow.h"
-#include "game/field_events/field_task.h"
-#include "game/field_events/warp_transition.h"
+#include "game/field/map/map_header.h"
+#include "game/field/player/field_input.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/process/field_system.h"
+#include "game/field/save/field_save_state.h"
+#include "game/field_events/tasks/field_flow.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/field_events/warps/warp_transition.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/input/input.h"

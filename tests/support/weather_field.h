@@ -5,7 +5,7 @@
 // them up, and a BG configuration with the field's BG2 (screen base 2,
 // characters at 2, 32 x 32 text map). Freed again on destruction.
 // Header-only.
-#include "game/field/field_system.h"
+#include "game/field/process/field_system.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/char_transfer.h"
 #include "game/graphics/global_oam.h"

@@ -2,9 +2,9 @@
 // loads them: list, both texture sets, 768 model files, the material-shape
 // table) and a frame of prop drawing, four land blocks of 32 props plus the
 // field system's 32, half of them drawn pair by pair.
-#include "game/field/area_data.h"
-#include "game/field/building_animation.h"
-#include "game/field/map_props.h"
+#include "game/field/map/area_data.h"
+#include "game/field/map/building_animation.h"
+#include "game/field/map/map_props.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

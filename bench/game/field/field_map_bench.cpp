@@ -1,10 +1,10 @@
 // The map process's four init steps at home (map 415 of a synthetic data
 // tree, its checkered floor block in the window), each timed on its own,
 // and a running frame of the made map (update and draw submission).
-#include "game/field/field_map.h"
-#include "game/field/field_save_state.h"
-#include "game/field/field_system.h"
-#include "game/field/map_matrix.h"
+#include "game/field/map/map_matrix.h"
+#include "game/field/process/field_map.h"
+#include "game/field/process/field_system.h"
+#include "game/field/save/field_save_state.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
 #include "game/system/memory/sys_task.h"

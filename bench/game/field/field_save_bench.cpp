@@ -1,12 +1,12 @@
 // One save from the field: the player and 63 people written into the
 // objects' block, the player's place into the location, then the whole
 // container written to "save.bin" (two pages, every block filled).
-#include "game/field/field_save.h"
-#include "game/field/field_save_state.h"
-#include "game/field/field_system.h"
-#include "game/field/map_events.h"
-#include "game/field/map_object.h"
-#include "game/field/player_avatar.h"
+#include "game/field/map/map_events.h"
+#include "game/field/objects/map_object.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/process/field_system.h"
+#include "game/field/save/field_save.h"
+#include "game/field/save/field_save_state.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/save/save_data.h"

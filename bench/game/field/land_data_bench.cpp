@@ -2,9 +2,9 @@
 // land blocks with 48 KiB models (the loader's update and the read tasks of
 // each frame: the slowest frame, the 99th percentile and the most bytes
 // read in one frame), and a million ground-height queries.
-#include "game/field/area_data.h"
-#include "game/field/land_data.h"
-#include "game/field/map_matrix.h"
+#include "game/field/map/area_data.h"
+#include "game/field/map/land_data.h"
+#include "game/field/map/map_matrix.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -4,13 +4,13 @@
 // figures have actors (ten textures load a frame: ceil(n / 10) frames,
 // the creating one first); the collision test of one step among 64
 // objects, which moving objects run several times a frame.
-#include "game/field/field_map.h"
-#include "game/field/field_system.h"
-#include "game/field/map_object.h"
-#include "game/field/map_object_draw.h"
-#include "game/field/map_object_graphics.h"
-#include "game/field/map_object_step.h"
-#include "game/field/player_avatar.h"
+#include "game/field/objects/map_object.h"
+#include "game/field/objects/map_object_draw.h"
+#include "game/field/objects/map_object_graphics.h"
+#include "game/field/objects/map_object_step.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/process/field_map.h"
+#include "game/field/process/field_system.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"

@@ -5,11 +5,11 @@
 // sees the player, so the check examines all of them, as a step through a
 // crowded area does. The player steps back and forth between two such
 // places.
-#include "game/field/field_system.h"
-#include "game/field/map_events.h"
-#include "game/field/map_object.h"
-#include "game/field/player_avatar.h"
-#include "game/field/trainer_sight.h"
+#include "game/field/battles/trainer_sight.h"
+#include "game/field/map/map_events.h"
+#include "game/field/objects/map_object.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/process/field_system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "support/game_heaps.h"

@@ -4,12 +4,12 @@
 // dispatcher, camera, BG layer 3 and sprite memory as the field has (8 and
 // 11 draw their effect sprites, 11 paints its blocks). The target is 1 ms
 // per frame.
-#include "game/field/field_hblank.h"
-#include "game/field/field_map.h"
-#include "game/field/field_system.h"
-#include "game/field_effects/encounter_effect.h"
-#include "game/field_effects/encounter_ramps.h"
 #include "g2d_resource/g2d_records.h"
+#include "game/field/process/field_map.h"
+#include "game/field/process/field_system.h"
+#include "game/field/render/field_hblank.h"
+#include "game/field_effects/transitions/encounter_effect.h"
+#include "game/field_effects/transitions/encounter_ramps.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/char_transfer.h"
 #include "game/graphics/global_oam.h"

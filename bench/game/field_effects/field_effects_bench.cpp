@@ -5,12 +5,12 @@
 // (6% of a 60 Hz frame) for both passes. A second set-up keeps 80 of the
 // step effects alive instead: held grass of the three kinds, emote icons,
 // tracks and splashes (topped up as they end).
-#include "game/field_effects/emote_effects.h"
-#include "game/field_effects/field_effect_manager.h"
-#include "game/field_effects/grass_effects.h"
-#include "game/field_effects/shadow_effects.h"
-#include "game/field_effects/splash_effects.h"
-#include "game/field_effects/track_effects.h"
+#include "game/field_effects/kinds/emote_effects.h"
+#include "game/field_effects/kinds/field_effect_manager.h"
+#include "game/field_effects/kinds/grass_effects.h"
+#include "game/field_effects/kinds/shadow_effects.h"
+#include "game/field_effects/kinds/splash_effects.h"
+#include "game/field_effects/kinds/track_effects.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/system/memory/sys_task.h"
 #include "support/effect_field.h"

@@ -9,12 +9,12 @@
 // label says so. The counters split each frame's CPU into the game's part
 // (game_cpu_us, what the targets bound) and the host's composition and
 // drawing (host_cpu_us).
-#include "game/field/field_hblank.h"
-#include "game/field/field_map.h"
-#include "game/field/field_system.h"
-#include "game/field_effects/encounter_effect.h"
-#include "game/field_effects/encounter_ramps.h"
-#include "game/field_effects/particle_screen.h"
+#include "game/field/process/field_map.h"
+#include "game/field/process/field_system.h"
+#include "game/field/render/field_hblank.h"
+#include "game/field_effects/transitions/encounter_effect.h"
+#include "game/field_effects/transitions/encounter_ramps.h"
+#include "game/field_effects/transitions/particle_screen.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"

@@ -4,15 +4,15 @@
 // (target 4 ms for that frame); and a frame's main and V-blank lists with
 // driving snow overlapping the blizzard, two particle slots on the 96
 // sprites, alone and over 32 map objects with a shadow each (target 2 ms).
-#include "game/field/field_system.h"
-#include "game/field_effects/darkness_circle.h"
-#include "game/field_effects/weather_particles.h"
-#include "game/field_effects/weather_system.h"
+#include "game/field/process/field_system.h"
+#include "game/field_effects/kinds/field_effect_manager.h"
+#include "game/field_effects/kinds/shadow_effects.h"
+#include "game/field_effects/weather/darkness_circle.h"
+#include "game/field_effects/weather/weather_particles.h"
+#include "game/field_effects/weather/weather_system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/random.h"
-#include "game/field_effects/field_effect_manager.h"
-#include "game/field_effects/shadow_effects.h"
 #include "support/effect_field.h"
 #include "support/game_heaps.h"
 #include "support/temp_dir.h"

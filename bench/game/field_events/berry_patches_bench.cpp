@@ -1,11 +1,11 @@
 // The berry patches' per-frame mark with 64 patches on the walk map, and ten
 // years of growth for a given number of planted plots (the cost grows with
 // the plots, not the minutes).
-#include "game/data/berry_plots.h"
-#include "game/field/field_system.h"
-#include "game/field/map_object.h"
-#include "game/field/player_avatar.h"
-#include "game/field_events/berry_patches.h"
+#include "game/data/items/berry_plots.h"
+#include "game/field/objects/map_object.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/berries/berry_patches.h"
 #include "support/display_hardware.h"
 #include "support/temp_dir.h"
 #include "support/walk_field.h"

@@ -1,9 +1,9 @@
 // The clock-driven update after ten years away: 3,652 days for the daily
 // hooks (the trainer groups' daily randoms advance day by day) and
 // 5,258,880 minutes for the per-minute hooks, on a fresh save.
-#include "game/field/field_save_state.h"
-#include "game/field/field_system.h"
-#include "game/field_events/field_clock.h"
+#include "game/field/process/field_system.h"
+#include "game/field/save/field_save_state.h"
+#include "game/field_events/clock/field_clock.h"
 #include "game/system/frame/clock.h"
 #include "game/system/records/system_data.h"
 #include "support/host_clock.h"

@@ -2,9 +2,9 @@
 // bobbing and unfolding pieces, the same 24 on the next layer, 17 platforms
 // and six rolling objects. Reports the longest frame of the walk against
 // the 16.6 ms of one frame.
-#include "game/field/field_system.h"
-#include "game/field/map_object.h"
-#include "game/field_events/torn_world.h"
+#include "game/field/objects/map_object.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/torn_world/torn_world.h"
 #include "game/system/memory/heap.h"
 #include "support/display_hardware.h"
 #include "support/field_overlay.h"

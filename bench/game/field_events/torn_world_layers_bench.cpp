@@ -3,8 +3,8 @@
 // 579 and 580), a transition to the next layer run frame by frame and timed,
 // then an untimed one back. Reports the mean and the longest frame of the
 // transitions against the 16.6 ms of one frame.
-#include "game/field_events/torn_world_events.h"
-#include "game/field_events/torn_world_layers.h"
+#include "game/field_events/torn_world/torn_world_events.h"
+#include "game/field_events/torn_world/torn_world_layers.h"
 #include "support/display_hardware.h"
 #include "support/field_overlay.h"
 #include "support/temp_dir.h"

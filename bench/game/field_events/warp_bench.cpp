@@ -2,8 +2,8 @@
 // door (kind 1) and out again over the building's exit mat (kind 0), frame
 // by frame. Reports the longest frame of the round trip against the 16.6 ms
 // of one frame.
-#include "game/field/field_system.h"
-#include "game/field/player_avatar.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/process/field_system.h"
 #include "support/display_hardware.h"
 #include "support/field_overlay.h"
 #include "support/temp_dir.h"

@@ -1,7 +1,7 @@
 // 10^5 seeded step checks: the rate modifiers, the roll and, on an
 // encounter, the slot draw. Reports the median and the 99.9th percentile of
 // one check in nanoseconds.
-#include "game/field_events/wild_encounter.h"
+#include "game/field_events/encounters/wild_encounter.h"
 #include "game/system/numbers/random.h"
 
 #include <benchmark/benchmark.h>

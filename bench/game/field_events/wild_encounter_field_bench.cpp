@@ -3,14 +3,14 @@
 // setup and wild creature (the dearest path: the setup is then freed), and
 // every cast of the good rod rolls its bite. Reports the median and the
 // 99.9th percentile of one call in nanoseconds and their share of 1 ms.
-#include "game/data/creature.h"
-#include "game/data/creature_init.h"
-#include "game/data/party.h"
-#include "game/field/battle_setup.h"
-#include "game/field/field_system.h"
-#include "game/field/map_object.h"
-#include "game/field/player_avatar.h"
-#include "game/field_events/wild_encounter_check.h"
+#include "game/data/creature/creature.h"
+#include "game/data/creature/creature_init.h"
+#include "game/data/storage/party.h"
+#include "game/field/battles/battle_setup.h"
+#include "game/field/objects/map_object.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/encounters/wild_encounter_check.h"
 #include "game/system/numbers/random.h"
 #include "support/creature_data_tree.h"
 #include "support/display_hardware.h"

@@ -2,10 +2,10 @@
 // compare and conditional jump on a special variable, run at once until a
 // million commands have run, and one frame of a field-task run that never
 // yields (the per-frame budget of commands), against the 1 ms target.
-#include "game/field/field_system.h"
-#include "game/field_events/field_task.h"
-#include "game/scripts/script_context.h"
-#include "game/scripts/script_manager.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/scripts/engine/script_context.h"
+#include "game/scripts/engine/script_manager.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "support/archive_builder.h"

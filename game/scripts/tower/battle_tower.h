@@ -16,7 +16,7 @@
 // taken (the child keeps its own).
 //
 // Sources: battle_tower.cpp, tower_opponents.cpp, tower_link.cpp.
-#include "game/data/tower_challenge_save.h"
+#include "game/data/facilities/tower_challenge_save.h"
 #include "zul/types.h"
 
 struct FacilityPlayer;

@@ -6,9 +6,9 @@
 // distinct species ends the drawing (logged) and repeats what was chosen.
 #include "game/scripts/tower/battle_tower.h"
 
-#include "game/data/base_stats.h"
-#include "game/data/creature_stats.h"
-#include "game/scripts/script_context.h"
+#include "game/data/creature/creature_stats.h"
+#include "game/data/species/base_stats.h"
+#include "game/scripts/engine/script_context.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

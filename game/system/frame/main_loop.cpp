@@ -1,7 +1,7 @@
 #include "game/system/frame/main_loop.h"
 
 #include "card/card.h"
-#include "game/data/voice_recording.h"
+#include "game/data/creature/voice_recording.h"
 #include "game/graphics/blend_fade.h"
 #include "game/graphics/char_transfer.h"
 #include "game/graphics/pltt_transfer.h"

@@ -1,6 +1,6 @@
 #include "game/system/records/day_care.h"
 
-#include "game/data/box_creature_clear.h"
+#include "game/data/creature/box_creature_clear.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"

@@ -2,7 +2,7 @@
 // Save block 8: the two day-care slots (a boxed creature, an extra record
 // and a step count each), the egg waiting to be collected and the egg-cycle
 // step counter.
-#include "game/data/box_creature.h"
+#include "game/data/creature/box_creature.h"
 #include "zul/types.h"
 
 #include <cstddef>

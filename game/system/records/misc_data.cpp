@@ -1,6 +1,6 @@
 #include "game/system/records/misc_data.h"
 
-#include "game/data/map_gimmick_state.h"
+#include "game/data/world/map_gimmick_state.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"

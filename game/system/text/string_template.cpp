@@ -1,9 +1,9 @@
 #include "game/system/text/string_template.h"
 
-#include "game/data/box_creature.h"
-#include "game/data/box_storage.h"
-#include "game/data/location_id.h"
-#include "game/data/trainer_groups.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/storage/box_storage.h"
+#include "game/data/trainers/trainer_groups.h"
+#include "game/data/world/location_id.h"
 #include "game/party/country_table.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"

@@ -1,6 +1,6 @@
 #include "game/system/window/creature_picture_window.h"
 
-#include "game/data/creature_picture.h"
+#include "game/data/creature/creature_picture.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/creature_picture_load.h"
 #include "game/graphics/creature_sprite.h"

@@ -1,9 +1,9 @@
 #include "game/battle/battle_rules.h"
 
 #include "game/battle/battle_context.h"
-#include "game/data/box_creature.h"
-#include "game/data/creature.h"
-#include "game/data/item_data.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/data/items/item_data.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 #include "support/creature_builder.h"

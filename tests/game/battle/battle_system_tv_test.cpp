@@ -1,9 +1,9 @@
 #include "game/battle/battle_context.h"
 
 #include "game/battle/battle_setup_access.h"
-#include "game/data/box_creature.h"
-#include "game/data/creature.h"
-#include "game/field_effects/battle_tv_record.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/field_effects/tv/battle_tv_record.h"
 #include "port/port_game.h"
 #include "support/creature_builder.h"
 

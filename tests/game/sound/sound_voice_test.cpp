@@ -1,4 +1,4 @@
-#include "game/data/voice_record.h"
+#include "game/data/creature/voice_record.h"
 #include "game/sound/sound.h"
 
 #include "snd/snd_command.h"

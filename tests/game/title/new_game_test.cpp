@@ -2,11 +2,11 @@
 // key presses, both names from the naming screen's defaults, the new game's
 // data in the save, and the field's new-game start; and a soft reset in the
 // introduction that leaves an older save alone.
-#include "game/field/field_save_state.h"
-#include "game/field/field_system.h"
-#include "game/field/map_events.h"
-#include "game/field/map_matrix.h"
-#include "game/field_events/field_task.h"
+#include "game/field/map/map_events.h"
+#include "game/field/map/map_matrix.h"
+#include "game/field/process/field_system.h"
+#include "game/field/save/field_save_state.h"
+#include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/heap.h"

@@ -1,7 +1,10 @@
 // From power-on to the main menu and on: the real main loop driven by key
 // presses from a synthetic data tree and save, with one golden per screen.
-#include "game/field/field_save_state.h"
-#include "game/field/field_system.h"
+#include "game/field/objects/map_object.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/process/field_system.h"
+#include "game/field/save/field_save.h"
+#include "game/field/save/field_save_state.h"
 #include "game/graphics/display.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/sound/sound.h"
@@ -17,9 +20,6 @@
 #include "game/title/title_screen.h"
 #include "gx/gx_display.h"
 #include "reg/reg_display.h"
-#include "game/field/field_save.h"
-#include "game/field/map_object.h"
-#include "game/field/player_avatar.h"
 #include "support/archive_builder.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"

@@ -1,6 +1,6 @@
 #include "title_run.h"
 
-#include "game/field/field_save_state.h"
+#include "game/field/save/field_save_state.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/frame/main_loop.h"

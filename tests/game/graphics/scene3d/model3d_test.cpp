@@ -1,7 +1,7 @@
 #include "game/graphics/scene3d/model3d.h"
 
 #include "fx/fx_mtx.h"
-#include "game/field/field_model_holder.h"
+#include "game/field/render/field_model_holder.h"
 #include "game/graphics/projection.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/system/files/archive.h"

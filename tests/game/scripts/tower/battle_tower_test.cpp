@@ -2,10 +2,10 @@
 // mode, the entry and choice clashes, the seed sequence's golden values,
 // the trainers of a set, recording cleared sets and losses, points, ranks,
 // ribbons and trophies, and a dropped challenge.
-#include "game/data/game_records.h"
-#include "game/field/facility_record_ids.h"
+#include "game/data/records/game_records.h"
+#include "game/field/records/facility_record_ids.h"
 #include "game/online/online_friend.h"
-#include "game/scripts/vars_flags.h"
+#include "game/scripts/vars/vars_flags.h"
 #include "game/system/records/trainer_info.h"
 #include "support/assert_counter.h"
 #include "tower_fixture.h"

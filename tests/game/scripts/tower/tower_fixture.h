@@ -3,13 +3,13 @@
 // from (species, item, egg) rows, the species data and the two message
 // banks the tower reads (trainer names, species names), and the default
 // tower archives.
-#include "game/data/creature.h"
-#include "game/data/facility_data.h"
-#include "game/data/facility_player.h"
-#include "game/data/facility_records.h"
-#include "game/data/party.h"
-#include "game/field_events/tower_services.h"
-#include "game/scripts/script_fixture.h"
+#include "game/data/creature/creature.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_player.h"
+#include "game/data/facilities/facility_records.h"
+#include "game/data/storage/party.h"
+#include "game/field_events/facilities/tower_services.h"
+#include "game/scripts/engine/script_fixture.h"
 #include "game/scripts/tower/battle_tower.h"
 #include "support/creature_builder.h"
 #include "support/numbered.h"

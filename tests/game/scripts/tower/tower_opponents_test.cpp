@@ -2,9 +2,9 @@
 // species outside the player's, the fixed items after 50 item clashes,
 // effort by the mask, ability by personality parity, given personalities,
 // and broken archive data that must end the drawing.
-#include "game/data/creature_stats.h"
-#include "tower_fixture.h"
+#include "game/data/creature/creature_stats.h"
 #include "support/numbered.h"
+#include "tower_fixture.h"
 
 #include <gtest/gtest.h>
 

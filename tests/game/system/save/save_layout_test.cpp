@@ -1,6 +1,6 @@
 #include "game/system/save/save_data.h"
 
-#include "game/data/migrated_creatures.h"
+#include "game/data/storage/migrated_creatures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "game/system/text/string_template.h"
 
-#include "game/data/box_creature_clear.h"
-#include "game/data/box_storage.h"
-#include "game/data/trainer_groups.h"
+#include "game/data/creature/box_creature_clear.h"
+#include "game/data/storage/box_storage.h"
+#include "game/data/trainers/trainer_groups.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/misc_data.h"

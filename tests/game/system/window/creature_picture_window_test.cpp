@@ -1,8 +1,8 @@
 #include "game/system/window/creature_picture_window.h"
 
 #include "g2d_resource/resource_file.h"
-#include "game/data/creature.h"
-#include "game/data/creature_picture.h"
+#include "game/data/creature/creature.h"
+#include "game/data/creature/creature_picture.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/creature_picture_load.h"
 #include "game/graphics/display.h"
@@ -20,8 +20,8 @@
 #include "support/game_data_builder.h"
 #include "support/game_heaps.h"
 #include "support/geometry_fixture.h"
-#include "support/text_screen.h"
 #include "support/temp_dir.h"
+#include "support/text_screen.h"
 
 #include <gtest/gtest.h>
 

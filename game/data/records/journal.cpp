@@ -1,0 +1,196 @@
+#include "game/data/records/journal.h"
+
+#include "game/data/blocks/block_access.h"
+#include "game/system/frame/clock.h"
+#include "game/system/memory/heap.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr u32 kMapShift = 19;
+
+u32 HeaderOf(const RtcDate &date)
+{
+    return (static_cast<u32>(date.year) & 0x7F) | (static_cast<u32>(date.month) & 0xF) << 7
+        | (static_cast<u32>(date.weekday) & 0x7) << 11 | (static_cast<u32>(date.day) & 0x1F) << 14;
+}
+
+bool SameDate(const JournalPage *page, const RtcDate &date)
+{
+    RtcDate stored {};
+    JournalPage_GetDate(page, &stored);
+    return stored.year == date.year && stored.month == date.month && stored.day == date.day;
+}
+
+template <typename T, u32 N>
+void Append(T (&slots)[N], const T &value, bool (*empty)(const T &))
+{
+    for (u32 n = 0; n < N; ++n) {
+        if (empty(slots[n])) {
+            slots[n] = value;
+            return;
+        }
+    }
+    for (u32 n = 1; n < N; ++n) {
+        slots[n - 1] = slots[n];
+    }
+    slots[N - 1] = value;
+}
+
+} // namespace
+
+JournalEntry *JournalEntry_New(u32 heapId)
+{
+    auto *entry = static_cast<JournalEntry *>(Heap_AllocFromHead(heapId, sizeof(JournalEntry)));
+    if (entry != nullptr) {
+        std::memset(entry, 0, sizeof(*entry));
+    }
+    return entry;
+}
+
+JournalEntry *JournalEntry_NewPlace(u32 mapId, u32 heapId)
+{
+    JournalEntry *entry = JournalEntry_New(heapId);
+    if (entry != nullptr) {
+        entry->word = mapId;
+    }
+    return entry;
+}
+
+JournalEntry *JournalEntry_NewAction(u32 type, u32 value10, u32 value16, u32 heapId)
+{
+    JournalEntry *entry = JournalEntry_New(heapId);
+    if (entry != nullptr) {
+        entry->word = (type & 0x3F) | (value10 & 0x3FF) << 6 | (value16 & 0xFFFF) << 16;
+    }
+    return entry;
+}
+
+JournalEntry *JournalEntry_NewTrainerBattle(u32 trainerId, u32 mapId, u32 heapId)
+{
+    JournalEntry *entry = JournalEntry_New(heapId);
+    if (entry != nullptr) {
+        entry->word = 1 | (trainerId & 0x7FFF) << 1 | (mapId & 0xFFFF) << 16;
+    }
+    return entry;
+}
+
+JournalPage *Journal_GetPage(Journal *journal, u32 index)
+{
+    if (journal == nullptr || index >= JOURNAL_PAGE_COUNT) {
+        return nullptr;
+    }
+    return reinterpret_cast<JournalPage *>(journal->pages[index]);
+}
+
+bool JournalPage_IsEmpty(const JournalPage *page)
+{
+    RtcDate date {};
+    JournalPage_GetDate(page, &date);
+    return date.year == 0 && date.month == 0 && date.day == 0;
+}
+
+void JournalPage_GetDate(const JournalPage *page, RtcDate *date)
+{
+    date->year = static_cast<s32>(page->header & 0x7F);
+    date->month = static_cast<s32>(page->header >> 7 & 0xF);
+    date->weekday = static_cast<s32>(page->header >> 11 & 0x7);
+    date->day = static_cast<s32>(page->header >> 14 & 0x1F);
+}
+
+u32 JournalPage_GetMapId(const JournalPage *page)
+{
+    return page->header >> kMapShift;
+}
+
+JournalPage *Journal_GetTodayPage(Journal *journal, u32 enabled)
+{
+    if (enabled != 1 || journal == nullptr) {
+        return nullptr;
+    }
+    RtcDate today {};
+    Clock_GetDate(&today);
+    JournalPage *newest = Journal_GetPage(journal, 0);
+    if (!JournalPage_IsEmpty(newest) && SameDate(newest, today)) {
+        return newest;
+    }
+    if (!JournalPage_IsEmpty(newest)) {
+        std::memmove(journal->pages[1], journal->pages[0], (JOURNAL_PAGE_COUNT - 1) * JOURNAL_PAGE_SIZE);
+    }
+    std::memset(newest, 0, sizeof(*newest));
+    newest->header = HeaderOf(today);
+    return newest;
+}
+
+bool Journal_IsStale(Journal *journal, u32 enabled)
+{
+    if (enabled != 1 || journal == nullptr) {
+        return false;
+    }
+    const JournalPage *newest = Journal_GetPage(journal, 0);
+    if (JournalPage_IsEmpty(newest)) {
+        return false;
+    }
+    RtcDate page {};
+    JournalPage_GetDate(newest, &page);
+    RtcDate today {};
+    Clock_GetDate(&today);
+    if (page.year == today.year) {
+        const s32 gap = Clock_GetDayOfYear(&today) - Clock_GetDayOfYear(&page);
+        return gap > 1 || gap < -1;
+    }
+    // Only the last and first day of adjacent years are one day apart.
+    const RtcDate &earlier = page.year < today.year ? page : today;
+    const RtcDate &later = page.year < today.year ? today : page;
+    const bool adjacent = later.year == earlier.year + 1 && earlier.month == 12 && earlier.day == 31 && later.month == 1
+        && later.day == 1;
+    return !adjacent;
+}
+
+void Journal_AddEntry(JournalPage *page, JournalEntry *entry, u32 kind)
+{
+    if (entry == nullptr) {
+        return;
+    }
+    if (page != nullptr) {
+        switch (kind) {
+        case JOURNAL_ENTRY_PLACE:
+            if (JournalPage_GetMapId(page) == 0) {
+                page->header = (page->header & ((1u << kMapShift) - 1)) | (entry->word & 0x1FFF) << kMapShift;
+            }
+            break;
+        case JOURNAL_ENTRY_ACTION:
+            Append(page->actions, entry->word, +[](const u32 &word) { return (word & 0x3F) == 0; });
+            break;
+        case JOURNAL_ENTRY_ENCOUNTER:
+            page->encounter = entry->word;
+            break;
+        case JOURNAL_ENTRY_TRAINER_BATTLE:
+            page->trainerBattle = entry->word;
+            break;
+        case JOURNAL_ENTRY_INTERACTION: {
+            u32 slot = 0;
+            while (slot < JOURNAL_INTERACTION_COUNT && page->interactions[slot][0] != 0) {
+                ++slot;
+            }
+            if (slot == JOURNAL_INTERACTION_COUNT) {
+                std::memmove(page->interactions[0], page->interactions[1], JOURNAL_INTERACTION_SIZE);
+                slot = JOURNAL_INTERACTION_COUNT - 1;
+            }
+            std::memcpy(page->interactions[slot], entry->interaction, JOURNAL_INTERACTION_SIZE);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    Heap_Free(entry);
+}
+
+void Journal_AddAction(JournalPage *page, u32 type, u32 value10, u32 value16, u32 heapId)
+{
+    if (page != nullptr) {
+        Journal_AddEntry(page, JournalEntry_NewAction(type, value10, value16, heapId), JOURNAL_ENTRY_ACTION);
+    }
+}

@@ -1,0 +1,349 @@
+#include "game/field/menu/field_app_flows.h"
+
+#include "game/creature_index/dress_up_apps.h"
+#include "game/data/goods/dress_up_data.h"
+#include "game/data/storage/party.h"
+#include "game/field/menu/field_apps.h"
+#include "game/field/process/field_system.h"
+#include "game/field_effects/facilities/trainer_card_record.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/link/union_room.h"
+#include "game/party_screens/party_menu.h"
+#include "game/storage/phrase_input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/records/misc_data.h"
+#include "game/system/save/save_data.h"
+#include "game/system/text/phrase.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr u16 kNoWord = 0xFFFF;
+constexpr u32 kUnionRoomConfirmed = 1;
+constexpr u32 kUnionRoomCancelled = 2;
+
+template <typename Record>
+Record *NewCleared()
+{
+    auto *record = static_cast<Record *>(Heap_AllocFromHead(FIELD_APP_HEAP, sizeof(Record)));
+    if (record != nullptr) {
+        std::memset(record, 0, sizeof(Record));
+    }
+    return record;
+}
+
+bool CanStart(FieldTask *task)
+{
+    return task != nullptr && task->fieldSystem != nullptr && task->fieldSystem->saveData != nullptr;
+}
+
+// Starts the flow, or frees its record when the task cannot be made.
+template <typename Record>
+bool Call(FieldTask *task, FieldTaskFunc function, Record *work)
+{
+    if (work == nullptr) {
+        return false;
+    }
+    if (FieldTask_Call(task, function, work) == nullptr) {
+        Heap_Free(work);
+        return false;
+    }
+    return true;
+}
+
+void CloseMapIfOpen(FieldTask *task)
+{
+    if (FieldSystem_IsMapProcessRunning(task->fieldSystem)) {
+        FieldTask_CloseMap(task);
+    }
+}
+
+void OpenMapIfClosed(FieldTask *task)
+{
+    if (!FieldSystem_IsAnyProcessRunning(task->fieldSystem)) {
+        FieldTask_OpenMap(task);
+    }
+}
+
+struct PartyLoop {
+    PartyMenuArgs *menu;
+    SummaryArgs *summary;
+};
+
+enum PartyLoopState : u32 {
+    PARTY_LOOP_CLOSE_MAP,
+    PARTY_LOOP_MENU,
+    PARTY_LOOP_MENU_ENDED,
+    PARTY_LOOP_SUMMARY_ENDED,
+};
+
+s32 RunPartyLoop(FieldTask *task)
+{
+    auto *work = static_cast<PartyLoop *>(FieldTask_GetEnv(task));
+    u32 *state = FieldTask_GetState(task);
+    switch (*state) {
+    case PARTY_LOOP_CLOSE_MAP:
+        CloseMapIfOpen(task);
+        *state = PARTY_LOOP_MENU;
+        return 0;
+    case PARTY_LOOP_MENU:
+        FieldTask_RunChildProcess(task, &PartyMenu_ProcessTemplate, work->menu);
+        *state = PARTY_LOOP_MENU_ENDED;
+        return 0;
+    case PARTY_LOOP_MENU_ENDED:
+        if (work->menu->slot < PARTY_MENU_SLOT_CONFIRM) {
+            work->summary = SummaryArgs_New(FIELD_APP_HEAP, task->fieldSystem->saveData, SUMMARY_MODE_VIEW);
+        }
+        if (work->summary == nullptr) {
+            UnionRoom_SetPartyChoice(task->fieldSystem->unionRoomState,
+                work->menu->slot == PARTY_MENU_SLOT_CONFIRM ? kUnionRoomConfirmed : kUnionRoomCancelled);
+            break;
+        }
+        work->summary->cursor = work->menu->slot;
+        FieldTask_RunChildProcess(task, &SummaryScreen_ProcessTemplate, work->summary);
+        *state = PARTY_LOOP_SUMMARY_ENDED;
+        return 0;
+    default:
+        // The menu comes back on the creature the summary showed last.
+        work->menu->slot = work->summary->cursor;
+        Heap_Free(work->summary);
+        work->summary = nullptr;
+        *state = PARTY_LOOP_MENU;
+        return 0;
+    }
+    Heap_Free(work);
+    return 1;
+}
+
+struct PhraseFlow {
+    PhraseInputRecord *record;
+    u16 *entered;
+    u16 *words[PHRASE_SENTENCE_WORDS];
+    MiscData *sentenceOwner; // the sentence edited, or null
+};
+
+void FinishPhrase(PhraseFlow *work)
+{
+    PhraseInputRecord *record = work->record;
+    bool changed = false;
+    for (u32 i = 0; i < PHRASE_SENTENCE_WORDS; ++i) {
+        const u16 before = work->words[i] != nullptr ? *work->words[i] : kNoWord;
+        changed = changed || (work->words[i] != nullptr && record->words[i] != before);
+    }
+    if (work->sentenceOwner != nullptr) {
+        Sentence sentence;
+        MiscData_GetSentence(work->sentenceOwner, &sentence);
+        changed = Sentence_GetWord(&sentence, 0) != record->words[0]
+            || Sentence_GetWord(&sentence, 1) != record->words[1];
+        if (record->confirmed != 0 && changed) {
+            Sentence_SetWord(&sentence, 0, record->words[0]);
+            Sentence_SetWord(&sentence, 1, record->words[1]);
+            MiscData_SetSentence(work->sentenceOwner, &sentence);
+        }
+    }
+    const bool entered = record->confirmed != 0 && record->cancelled == 0 && changed;
+    if (entered) {
+        for (u32 i = 0; i < PHRASE_SENTENCE_WORDS; ++i) {
+            if (work->words[i] != nullptr) {
+                *work->words[i] = record->words[i];
+            }
+        }
+    }
+    if (work->entered != nullptr) {
+        *work->entered = entered ? 1 : 0;
+    }
+}
+
+s32 RunPhraseFlow(FieldTask *task)
+{
+    auto *work = static_cast<PhraseFlow *>(FieldTask_GetEnv(task));
+    u32 *state = FieldTask_GetState(task);
+    switch (*state) {
+    case 0:
+        CloseMapIfOpen(task);
+        break;
+    case 1:
+        FieldTask_RunChildProcess(task, &PhraseInput_ProcessTemplate, work->record);
+        break;
+    case 2:
+        OpenMapIfClosed(task);
+        break;
+    default:
+        FinishPhrase(work);
+        PhraseInput_FreeRecord(work->record);
+        Heap_Free(work);
+        return 1;
+    }
+    ++*state;
+    return 0;
+}
+
+bool CallPhraseFlow(FieldTask *task, u32 kind, PhraseFlow *work)
+{
+    if (work == nullptr) {
+        return false;
+    }
+    work->record = PhraseInput_NewRecord(FIELD_APP_HEAP, kind, 0);
+    if (work->record == nullptr) {
+        Heap_Free(work);
+        return false;
+    }
+    for (u32 i = 0; i < PHRASE_SENTENCE_WORDS; ++i) {
+        work->record->words[i] = work->words[i] != nullptr ? *work->words[i] : kNoWord;
+    }
+    if (work->sentenceOwner != nullptr) {
+        Sentence sentence;
+        MiscData_GetSentence(work->sentenceOwner, &sentence);
+        work->record->sentenceKind = Sentence_GetKind(&sentence);
+        work->record->words[0] = Sentence_GetWord(&sentence, 0);
+        work->record->words[1] = Sentence_GetWord(&sentence, 1);
+    }
+    if (FieldTask_Call(task, RunPhraseFlow, work) == nullptr) {
+        PhraseInput_FreeRecord(work->record);
+        Heap_Free(work);
+        return false;
+    }
+    return true;
+}
+
+struct DressUpFlow {
+    DressUpStudioArgs args;
+    u16 *result;
+};
+
+s32 RunDressUpFlow(FieldTask *task)
+{
+    auto *work = static_cast<DressUpFlow *>(FieldTask_GetEnv(task));
+    u32 *state = FieldTask_GetState(task);
+    switch (*state) {
+    case 0:
+        CloseMapIfOpen(task);
+        break;
+    case 1:
+        FieldTask_RunChildProcess(task, &DressUpStudio_ProcessTemplate, &work->args);
+        break;
+    case 2:
+        OpenMapIfClosed(task);
+        break;
+    default:
+        if (work->result != nullptr) {
+            *work->result = work->args.savedPhoto == 1 ? 1 : 0;
+        }
+        Heap_Free(work);
+        return 1;
+    }
+    ++*state;
+    return 0;
+}
+
+s32 EndAtOnce(FieldTask *)
+{
+    return 1;
+}
+
+bool CallStandIn(FieldTask *task)
+{
+    return CanStart(task) && FieldTask_Call(task, EndAtOnce, nullptr) != nullptr;
+}
+
+} // namespace
+
+bool FieldTask_CallPartyMenuWithSummary(FieldTask *task, PartyMenuArgs *args)
+{
+    if (!CanStart(task) || args == nullptr) {
+        return false;
+    }
+    auto *work = NewCleared<PartyLoop>();
+    if (work != nullptr) {
+        work->menu = args;
+    }
+    return Call(task, RunPartyLoop, work);
+}
+
+bool FieldTask_CallPhraseInput(FieldTask *task, u16 *entered, u16 *word1, u16 *word2)
+{
+    if (!CanStart(task)) {
+        return false;
+    }
+    auto *work = NewCleared<PhraseFlow>();
+    if (work != nullptr) {
+        work->entered = entered;
+        work->words[0] = word1;
+        work->words[1] = word2;
+    }
+    return CallPhraseFlow(task, word2 != nullptr ? PHRASE_INPUT_TWO_WORDS : PHRASE_INPUT_ONE_WORD, work);
+}
+
+bool SentenceInput_StartForScript(FieldTask *task)
+{
+    if (!CanStart(task)) {
+        return false;
+    }
+    return CallPhraseFlow(task, PHRASE_INPUT_SENTENCE, NewCleared<PhraseFlow>());
+}
+
+bool SentenceInput_EditSavedSentence(FieldTask *task, u16 *result)
+{
+    if (!CanStart(task)) {
+        return false;
+    }
+    auto *work = NewCleared<PhraseFlow>();
+    if (work != nullptr) {
+        work->entered = result;
+        work->sentenceOwner = SaveData_GetMiscData(task->fieldSystem->saveData);
+    }
+    return CallPhraseFlow(task, PHRASE_INPUT_SENTENCE, work);
+}
+
+bool FieldTask_CallDressUp(FieldTask *task, u32 slot, u32 mode, u16 *result)
+{
+    if (!CanStart(task)) {
+        return false;
+    }
+    SaveData *save = task->fieldSystem->saveData;
+    Party *party = SaveData_GetParty(save);
+    if (party == nullptr || slot >= Party_GetCount(party)) {
+        return false;
+    }
+    auto *work = NewCleared<DressUpFlow>();
+    if (work != nullptr) {
+        work->args.dressUp = SaveData_GetDressUpData(save);
+        work->args.creature = Party_GetCreature(party, slot);
+        work->args.photo = 0;
+        work->args.mode = mode;
+        work->result = result;
+    }
+    return Call(task, RunDressUpFlow, work);
+}
+
+bool FieldTask_CallInGameTrade(FieldTask *task)
+{
+    return CallStandIn(task);
+}
+
+bool FieldTask_CallFriendRegistration(FieldTask *task)
+{
+    return CallStandIn(task);
+}
+
+bool FieldTask_CallLinkClub(FieldTask *task, u16 *result)
+{
+    if (!CanStart(task)) {
+        return false;
+    }
+    if (result != nullptr) {
+        *result = 0;
+    }
+    return CallStandIn(task);
+}
+
+bool FieldTask_CallPartnerTrainerCard(FieldTask *task)
+{
+    return CanStart(task) && TrainerCard_StartExchange(task->fieldSystem);
+}
+
+bool FieldTask_CallCapsuleEditor(FieldTask *task)
+{
+    return CallStandIn(task);
+}

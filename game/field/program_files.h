@@ -1,4 +1,0 @@
-#pragma once
-// The program-file search lives with the game data, which needs it below the
-// field; the field's tables keep including it from here.
-#include "game/data/program_files.h"

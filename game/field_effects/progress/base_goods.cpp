@@ -1,0 +1,56 @@
+#include "game/field_effects/progress/base_goods.h"
+
+#include "fx/fx_types.h"
+#include "game/data/underground/base_layout.h"
+#include "game/data/underground/underground_goods_table.h"
+#include "game/field/map/map_props.h"
+#include "game/field/process/field_system.h"
+#include "game/link/field_comm_base.h"
+
+namespace {
+
+constexpr s32 kTileUnits = 16;
+constexpr s32 kBlockUnits = 512;
+constexpr s32 kHalfTileUnits = 8;
+
+s32 Units(s32 units)
+{
+    return units * FX_ONE;
+}
+
+} // namespace
+
+u32 FieldMap_PlaceBaseGoods(FieldSystem *fieldSystem)
+{
+    if (fieldSystem == nullptr || fieldSystem->mapProps == nullptr) {
+        return 0;
+    }
+    const BaseLayout *layout = FieldComm_GetBaseLayout(fieldSystem);
+    if (layout == nullptr) {
+        return 0;
+    }
+    auto *props = static_cast<MapProp *>(fieldSystem->mapProps);
+    const s32 blockX = static_cast<s32>(Underground_GetBaseBlockX());
+    const s32 blockZ = static_cast<s32>(Underground_GetBaseBlockZ());
+    u32 placed = 0;
+    for (u32 slot = 0; slot < BASE_LAYOUT_SLOTS; slot++) {
+        const u32 goods = BaseLayout_GetGoods(layout, slot);
+        if (goods == 0 || goods >= UNDERGROUND_GOODS_COUNT) {
+            continue;
+        }
+        const s32 x = static_cast<s32>(BaseLayout_GetX(layout, slot));
+        const s32 z = static_cast<s32>(BaseLayout_GetZ(layout, slot));
+        const s32 offsetX = static_cast<s32>(BaseGoods_GetOffsetX(goods));
+        const s32 offsetZ = static_cast<s32>(BaseGoods_GetOffsetZ(goods));
+        const FixedVec3 position {
+            Units(x * kTileUnits + blockX * kBlockUnits + offsetX * kHalfTileUnits),
+            Units(1),
+            Units(z * kTileUnits + blockZ * kBlockUnits + offsetZ * kHalfTileUnits),
+        };
+        const FixedVec3 rotation {};
+        const u32 n = MapProp_Add(props, fieldSystem->areaData, BaseGoods_GetModelId(goods), &position, &rotation,
+            static_cast<BuildingAnimationSet *>(fieldSystem->buildingAnimations));
+        placed += n != MAP_PROP_NONE ? 1 : 0;
+    }
+    return placed;
+}

@@ -1,6 +1,0 @@
-#include "game/field_effects/story_music.h"
-
-u32 FieldMusic_GetFlagOverride(VarsFlags *, u32)
-{
-    return 0;
-}

@@ -1,0 +1,118 @@
+#include "game/field_events/screens/watch_start.h"
+
+#include "game/data/world/watch_save_data.h"
+#include "game/field/process/field_map.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/graphics/bg_config.h"
+#include "game/graphics/blend_fade.h"
+#include "game/graphics/global_oam.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/overlay.h"
+#include "game/watch/watch_device.h"
+
+namespace {
+
+constexpr u32 kFadeOutFrames = 2;
+constexpr u32 kFadeInFrames = 4;
+constexpr s32 kBlack = -16;
+constexpr u32 kAllPlanes = 63;
+constexpr u32 kLowerScreenLayer = 4;
+constexpr u32 kLowerScreenHeap = 8;
+constexpr s32 kFieldOverlay = 0;
+constexpr u32 kOverlayLoadKind = 2;
+constexpr s32 kSubOam = 1;
+
+enum WatchStartState : u8 {
+    WATCH_START_FADE_OUT,
+    WATCH_START_FREE_SCREEN,
+    WATCH_START_MAKE_DEVICE,
+    WATCH_START_FADE_IN,
+    WATCH_START_END,
+};
+
+// The 4-byte state word: the state, and the frames waited on a fade.
+struct WatchStart {
+    u8 state;
+    u8 waited;
+    u16 unused;
+};
+static_assert(sizeof(WatchStart) == 4);
+
+bool FadeEnded(WatchStart *env, u32 frames)
+{
+    if (BlendFade_IsDone(BLEND_FADE_SUB) || ++env->waited > frames) {
+        env->waited = 0;
+        return true;
+    }
+    return false;
+}
+
+void MakeDevice(FieldSystem *fieldSystem)
+{
+    Overlay_Unload(kFieldOverlay);
+    Overlay_Load(kFieldOverlay, kOverlayLoadKind);
+    SaveData *save = FieldSystem_GetSaveData(fieldSystem);
+    if (save != nullptr) {
+        WatchSaveData_GiveWatch(SaveData_GetWatchSaveData(save));
+    }
+    if (fieldSystem->mapContext != nullptr) {
+        WatchDevice_New(fieldSystem, &fieldSystem->mapContext->bottomScreenDevice, save, fieldSystem->bgConfig,
+            GlobalOam_Exists() ? GlobalOam_Get(kSubOam) : nullptr);
+    }
+}
+
+s32 WatchStart_Run(FieldTask *task)
+{
+    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
+    auto *env = static_cast<WatchStart *>(FieldTask_GetEnv(task));
+    switch (env->state) {
+    case WATCH_START_FADE_OUT:
+        BlendFade_Start(kFadeOutFrames, kBlack, 0, kAllPlanes, BLEND_FADE_SUB);
+        break;
+    case WATCH_START_FREE_SCREEN:
+        if (!FadeEnded(env, kFadeOutFrames)) {
+            return 0;
+        }
+        if (fieldSystem->bgConfig != nullptr) {
+            Bg_FreeTilemapBuffer(fieldSystem->bgConfig, kLowerScreenLayer);
+        }
+        if (Heap_Exists(kLowerScreenHeap)) {
+            Heap_Destroy(kLowerScreenHeap);
+        }
+        break;
+    case WATCH_START_MAKE_DEVICE:
+        MakeDevice(fieldSystem);
+        break;
+    case WATCH_START_FADE_IN:
+        BlendFade_Start(kFadeInFrames, 0, kBlack, kAllPlanes, BLEND_FADE_SUB);
+        break;
+    default:
+        if (!FadeEnded(env, kFadeInFrames)) {
+            return 0;
+        }
+        Heap_Free(env);
+        return 1;
+    }
+    env->state++;
+    return 0;
+}
+
+} // namespace
+
+void FieldSystem_StartWatchDevice(FieldSystem *fieldSystem)
+{
+    if (fieldSystem == nullptr || fieldSystem->task == nullptr) {
+        return;
+    }
+    auto *env = static_cast<WatchStart *>(Heap_AllocFromTail(HEAP_ID_FIELD, sizeof(WatchStart)));
+    if (env == nullptr) {
+        Debug_AssertFailed();
+        return;
+    }
+    *env = {};
+    if (FieldTask_Call(fieldSystem->task, WatchStart_Run, env) == nullptr) {
+        Heap_Free(env);
+    }
+}

@@ -1,0 +1,351 @@
+#include "game/field_events/warps/map_change.h"
+
+#include "game/field/objects/map_object.h"
+#include "game/field/player/input_stand_ins.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/process/field_system.h"
+#include "game/field/save/field_save_state.h"
+#include "game/field_events/screens/field_message.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/field_events/warps/map_entry.h"
+#include "game/field_events/warps/overworld_stand_ins.h"
+#include "game/field_events/warps/underground_transition.h"
+#include "game/graphics/blend_fade.h"
+#include "game/graphics/graphics_load.h"
+#include "game/graphics/window.h"
+#include "game/scripts/engine/script_manager.h"
+#include "game/sound/sound.h"
+#include "game/system/files/archive.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/overlay.h"
+#include "game/system/menu/choice_menu.h"
+#include "game/system/menu/string_list.h"
+#include "game/system/records/game_options.h"
+#include "game/system/save/save_data.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "game/system/window/window_frame.h"
+#include "game/underground/underground_stand_ins.h"
+
+namespace {
+
+constexpr u32 kQuestionBank = 221;
+constexpr u32 kQuestionEntry = 124;
+constexpr u16 kScriptWouldOverwrite = 2034;
+constexpr u16 kScriptSaveAndEnter = 2005;
+constexpr u16 kYesNoFrameTile = 985;
+constexpr u8 kYesNoFramePalette = 11;
+constexpr WindowTemplate kYesNoWindow = { 3, 25, 13, 6, 4, 13, 543 };
+constexpr u32 kSaveDisplayKind = 3;
+constexpr s32 kMusicFadeFrames = 30;
+constexpr u32 kSubFadeFrames = 25;
+constexpr s32 kSubFadeLevel = -16;
+constexpr u32 kAllPlanes = 0x3F;
+constexpr u32 kOverlayLoadKind = 2;
+constexpr s32 kArrivalFacing = 1;
+constexpr s32 kBlockTiles = 32;
+constexpr s32 kFirstUndergroundBlockZ = 6;
+
+struct UndergroundEnv {
+    u32 state;
+    u32 step;
+    Location location;
+    u16 result;
+    void *saveDisplay;
+    Window window;
+    String *message;
+    u8 printerId;
+    ChoiceMenu *yesNo;
+    u8 done;
+};
+
+s32 Finish(UndergroundEnv *env)
+{
+    Heap_Free(env);
+    return 1;
+}
+
+// 1 once the animation variant has played: started on the first call.
+bool PlayTransition(FieldSystem *fieldSystem, UndergroundEnv *env, u32 variant)
+{
+    if (env->step == 0) {
+        env->done = 0;
+        UndergroundTransition_Start(fieldSystem, variant, &env->done);
+        env->step = 1;
+    }
+    if (env->step == 1 && env->done != 0) {
+        env->step = 0;
+        return true;
+    }
+    return false;
+}
+
+void ShowQuestion(FieldSystem *fieldSystem, UndergroundEnv *env)
+{
+    BgConfig *config = FieldSystem_GetBgConfig(fieldSystem);
+    if (config == nullptr) {
+        return;
+    }
+    const Options *options = SaveData_GetOptions(fieldSystem->saveData);
+    FieldMessage_LoadFontPalettes(GRAPHICS_PALETTE_MAIN_BG, 0);
+    FieldMessage_AddWindow(config, &env->window, FIELD_MESSAGE_LAYER_MAIN);
+    FieldMessage_DrawFrame(&env->window, options);
+    env->message = MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, kQuestionBank, kQuestionEntry, HEAP_ID_FIELD);
+    if (env->message != nullptr) {
+        env->printerId = FieldMessage_PrintText(&env->window, env->message, options, 1);
+    }
+}
+
+void CloseQuestion(UndergroundEnv *env)
+{
+    if (Window_IsInUse(&env->window)) {
+        FieldMessage_ClearWindow(&env->window);
+        Window_Remove(&env->window);
+    }
+}
+
+// No window or no menu: the question cannot be asked and counts as no.
+ChoiceMenu *AskYesNo(FieldSystem *fieldSystem, UndergroundEnv *env)
+{
+    BgConfig *config = FieldSystem_GetBgConfig(fieldSystem);
+    if (config == nullptr || !Window_IsInUse(&env->window)) {
+        return nullptr;
+    }
+    WindowFrame_LoadGraphics(config, kYesNoWindow.layer, kYesNoFrameTile, kYesNoFramePalette, 0, HEAP_ID_FIELD);
+    return ChoiceMenu_NewYesNo(config, &kYesNoWindow, kYesNoFrameTile, kYesNoFramePalette, HEAP_ID_FIELD);
+}
+
+enum EnterState : u32 {
+    ENTER_QUESTION,
+    ENTER_ASK,
+    ENTER_WAIT_ANSWER,
+    ENTER_SAVE,
+    ENTER_SAVED,
+    ENTER_DECLINED,
+    ENTER_MUSIC,
+    ENTER_ANIMATION_OUT,
+    ENTER_CLOSE,
+    ENTER_CHANGE,
+    ENTER_OPEN,
+    ENTER_ANIMATION_IN,
+    ENTER_WAIT_FADE,
+};
+
+s32 EnterTask(FieldTask *task)
+{
+    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
+    auto *env = static_cast<UndergroundEnv *>(FieldTask_GetEnv(task));
+    SaveData *save = fieldSystem->saveData;
+    switch (env->state) {
+    case ENTER_QUESTION:
+        ShowQuestion(fieldSystem, env);
+        env->state = ENTER_ASK;
+        return 0;
+    case ENTER_ASK:
+        if (env->message != nullptr && !FieldMessage_IsPrinterDone(env->printerId)) {
+            return 0;
+        }
+        if (env->message != nullptr) {
+            String_Free(env->message);
+            env->message = nullptr;
+        }
+        env->yesNo = AskYesNo(fieldSystem, env);
+        env->state = ENTER_WAIT_ANSWER;
+        return 0;
+    case ENTER_WAIT_ANSWER: {
+        const intptr_t answer = env->yesNo != nullptr ? ChoiceMenu_ProcessYesNo(env->yesNo, HEAP_ID_FIELD) : 1;
+        if (answer == MENU_NOTHING_CHOSEN) {
+            return 0;
+        }
+        env->yesNo = nullptr;
+        CloseQuestion(env);
+        env->state = answer == 0 ? ENTER_SAVE : ENTER_DECLINED;
+        return 0;
+    }
+    case ENTER_SAVE:
+        if (SaveData_WouldOverwrite(save)) {
+            ScriptManager_StartAsChildTask(task, kScriptWouldOverwrite, nullptr, nullptr);
+        } else {
+            UndergroundRecord_MarkEntered(save);
+            env->saveDisplay = SaveDisplay_New(fieldSystem, HEAP_ID_FIELD, kSaveDisplayKind);
+            SaveDisplay_Start(env->saveDisplay);
+            env->result = 0;
+            ScriptManager_StartAsChildTask(task, kScriptSaveAndEnter, nullptr, &env->result);
+        }
+        env->state = ENTER_SAVED;
+        return 0;
+    case ENTER_SAVED:
+        if (SaveData_WouldOverwrite(save)) {
+            env->state = ENTER_DECLINED;
+            return 0;
+        }
+        SaveDisplay_End(env->saveDisplay);
+        SaveDisplay_End(env->saveDisplay);
+        env->state = env->result != 0 ? ENTER_MUSIC : ENTER_DECLINED;
+        return 0;
+    case ENTER_DECLINED:
+        MapObjectManager_UnpauseAll(static_cast<MapObjectManager *>(fieldSystem->mapObjectManager));
+        return Finish(env);
+    case ENTER_MUSIC:
+        Sound_StartBgmFadeOut(0, kMusicFadeFrames);
+        break;
+    case ENTER_ANIMATION_OUT:
+        if (!PlayTransition(fieldSystem, env, 0)) {
+            return 0;
+        }
+        break;
+    case ENTER_CLOSE:
+        FieldTask_CloseMap(task);
+        break;
+    case ENTER_CHANGE:
+        fieldSystem->locationMode = LOCATION_MODE_UNDERGROUND;
+        Overlay_Load(FIELD_MAP_OVERLAY, kOverlayLoadKind);
+        Underground_Start(fieldSystem);
+        FieldTask_ChangeMapTo(task, env->location.mapId, env->location.warpId, env->location.x, env->location.z,
+            kArrivalFacing);
+        break;
+    case ENTER_OPEN:
+        if (Sound_GetFadeCounter() != 0) {
+            return 0;
+        }
+        Sound_StoreScene(0);
+        *FieldSaveState_GetMusicOverride(SaveData_GetFieldSaveState(save)) = 0;
+        FieldTask_OpenMap(task);
+        break;
+    case ENTER_ANIMATION_IN:
+        if (!PlayTransition(fieldSystem, env, 1)) {
+            return 0;
+        }
+        Underground_StartField(fieldSystem);
+        BlendFade_Start(kSubFadeFrames, kSubFadeLevel, 0, kAllPlanes, BLEND_FADE_SUB);
+        break;
+    default:
+        if (!BlendFade_IsDone(BLEND_FADE_SUB)) {
+            return 0;
+        }
+        UndergroundRegions_SetActive(fieldSystem, 1);
+        return Finish(env);
+    }
+    ++env->state;
+    return 0;
+}
+
+s32 LeaveTask(FieldTask *task)
+{
+    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
+    auto *env = static_cast<UndergroundEnv *>(FieldTask_GetEnv(task));
+    switch (env->state) {
+    case 0:
+        UndergroundRegions_SetActive(fieldSystem, 0);
+        Underground_EndField(fieldSystem);
+        Underground_RequestEnd(fieldSystem);
+        BlendFade_Start(1, 0, kSubFadeLevel, kAllPlanes, BLEND_FADE_SUB);
+        break;
+    case 1:
+        if (!BlendFade_IsDone(BLEND_FADE_SUB) || fieldSystem->undergroundState != nullptr
+            || Underground_IsLinkActive(fieldSystem)) {
+            return 0;
+        }
+        Sound_StartBgmFadeOut(0, kMusicFadeFrames);
+        break;
+    case 2:
+        if (!PlayTransition(fieldSystem, env, 2)) {
+            return 0;
+        }
+        break;
+    case 3:
+        FieldTask_CloseMap(task);
+        break;
+    case 4:
+        fieldSystem->locationMode = LOCATION_MODE_NORMAL;
+        Overlay_Unload(FIELD_MAP_OVERLAY);
+        FieldTask_ChangeMapTo(task, env->location.mapId, env->location.warpId, env->location.x, env->location.z,
+            kArrivalFacing);
+        break;
+    case 5:
+        if (Sound_GetFadeCounter() != 0) {
+            return 0;
+        }
+        Sound_StoreScene(0);
+        *FieldSaveState_GetMusicOverride(SaveData_GetFieldSaveState(fieldSystem->saveData)) = 0;
+        FieldTask_OpenMap(task);
+        break;
+    case 6:
+        if (!PlayTransition(fieldSystem, env, 3)) {
+            return 0;
+        }
+        break;
+    default:
+        return Finish(env);
+    }
+    ++env->state;
+    return 0;
+}
+
+} // namespace
+
+bool Underground_GetEntryTile(s32 playerX, s32 playerZ, s32 *x, s32 *z)
+{
+    const s32 blockX = playerX / kBlockTiles;
+    const s32 blockZ = playerZ / kBlockTiles;
+    if (playerX < 0 || playerZ < 0 || blockX <= 0 || blockZ < kFirstUndergroundBlockZ) {
+        return false;
+    }
+    *x = (((blockX - 1) / 2 + 1) * kBlockTiles) | ((blockX & 1) != 0 ? 8 : 23);
+    *z = (((blockZ - kFirstUndergroundBlockZ) / 2 + 3) * kBlockTiles) | ((blockZ & 1) != 0 ? 23 : 8);
+    return true;
+}
+
+void FieldSystem_StartUndergroundTransfer(FieldSystem *fieldSystem)
+{
+    auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);
+    FieldSaveState *state = SaveData_GetFieldSaveState(fieldSystem->saveData);
+    const s32 mode = fieldSystem->locationMode;
+    Location destination;
+    FieldTaskFunc function = nullptr;
+    if (mode == LOCATION_MODE_UNDERGROUND) {
+        const Location *special = FieldSaveState_GetSpecialLocation(state);
+        Location_Set(&destination, special->mapId, -1, special->x, special->z, kArrivalFacing);
+        function = LeaveTask;
+    } else if (mode == LOCATION_MODE_NORMAL) {
+        Location here;
+        Location_FromPlayer(&here, fieldSystem);
+        s32 x = 0;
+        s32 z = 0;
+        if (Underground_GetEntryTile(here.x, here.z, &x, &z)) {
+            FieldSaveState_SetSpecialLocation(state, &here);
+            Location_Set(&destination, UNDERGROUND_MAP, -1, x, z, kArrivalFacing);
+            function = EnterTask;
+        }
+    }
+    UndergroundEnv *env = nullptr;
+    if (function != nullptr) {
+        env = static_cast<UndergroundEnv *>(Heap_AllocFromTail(MAP_CHANGE_ENV_HEAP, sizeof(UndergroundEnv)));
+    }
+    if (env == nullptr) {
+        // A bad block, a mode without a way down or up, or no room: the
+        // player stays and may move again.
+        Debug_AssertFailed();
+        MapObjectManager_UnpauseAll(manager);
+        return;
+    }
+    *env = {};
+    Window_Init(&env->window);
+    env->location = destination;
+    if (FieldTask_Start(fieldSystem, function, env) == nullptr) {
+        Heap_Free(env);
+        MapObjectManager_UnpauseAll(manager);
+    }
+}
+
+namespace {
+
+void SetUndergroundState(FieldSystem *fieldSystem, void *state)
+{
+    fieldSystem->undergroundState = state;
+}
+
+} // namespace
+
+const UndergroundFieldAccess UndergroundTransfer_FieldAccess = { SetUndergroundState };

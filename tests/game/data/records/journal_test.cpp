@@ -1,0 +1,180 @@
+// The journal's pages: today's page, staleness, and entries by page part.
+#include "game/data/records/journal.h"
+
+#include "game/data/blocks/block_access.h"
+#include "game/system/frame/clock.h"
+#include "game/system/memory/heap.h"
+#include "support/assert_counter.h"
+#include "support/game_heaps.h"
+#include "support/host_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class JournalTest : public testing::Test {
+protected:
+    test::HostClock hostClock { "UTC0" };
+    alignas(4) Journal journal {};
+
+    void SetUp() override
+    {
+        test::ResetGameHeaps();
+        Today(2009, 3, 14);
+    }
+
+    void Today(int year, int month, int day)
+    {
+        hostClock.SetUtc(year, month, day, 12, 0, 0);
+        Clock_Init();
+    }
+
+    // A page of that date (and map 0) as page 0.
+    void Newest(int year, int month, int day)
+    {
+        auto *page = Journal_GetPage(&journal, 0);
+        std::memset(page, 0, sizeof(*page));
+        page->header = static_cast<u32>(year - 2000) | static_cast<u32>(month) << 7 | static_cast<u32>(day) << 14;
+    }
+
+    void Arrive(JournalPage *page, u32 mapId)
+    {
+        Journal_AddEntry(page, JournalEntry_NewPlace(mapId, HEAP_ID_APPLICATION), JOURNAL_ENTRY_PLACE);
+    }
+};
+
+TEST_F(JournalTest, TodaysPageIsBegunOnceADayAndKeepsTheFirstPlace)
+{
+    EXPECT_EQ(Journal_GetTodayPage(&journal, 0), nullptr);
+    EXPECT_EQ(Journal_GetTodayPage(&journal, 2), nullptr);
+    JournalPage *page = Journal_GetTodayPage(&journal, 1);
+    ASSERT_EQ(page, Journal_GetPage(&journal, 0));
+    RtcDate date {};
+    JournalPage_GetDate(page, &date);
+    EXPECT_EQ(date.year, 9);
+    EXPECT_EQ(date.month, 3);
+    EXPECT_EQ(date.day, 14);
+    EXPECT_EQ(date.weekday, 6); // a Saturday
+    Arrive(page, 42);
+    Arrive(page, 43);
+    EXPECT_EQ(JournalPage_GetMapId(page), 42u);
+    // The same day again: the same page, nothing moved.
+    EXPECT_EQ(Journal_GetTodayPage(&journal, 1), page);
+    EXPECT_TRUE(JournalPage_IsEmpty(Journal_GetPage(&journal, 1)));
+
+    // Each new day moves the pages down; the eleventh day drops the first.
+    for (int day = 15; day <= 24; ++day) {
+        Today(2009, 3, day);
+        JournalPage *today = Journal_GetTodayPage(&journal, 1);
+        Arrive(today, static_cast<u32>(day));
+        EXPECT_EQ(JournalPage_GetMapId(Journal_GetPage(&journal, 1)), day == 15 ? 42u : static_cast<u32>(day - 1));
+    }
+    for (u32 n = 0; n < JOURNAL_PAGE_COUNT; ++n) {
+        EXPECT_EQ(JournalPage_GetMapId(Journal_GetPage(&journal, n)), 24 - n) << n;
+    }
+    EXPECT_EQ(Journal_GetPage(&journal, JOURNAL_PAGE_COUNT), nullptr);
+}
+
+TEST_F(JournalTest, StaleWhenTheNewestPageIsMoreThanADayAway)
+{
+    struct Case {
+        int pageYear, pageMonth, pageDay;
+        int year, month, day;
+        bool stale;
+    };
+    const Case cases[] = {
+        { 2009, 3, 14, 2009, 3, 14, false },
+        { 2009, 3, 13, 2009, 3, 14, false },
+        { 2009, 3, 12, 2009, 3, 14, true },
+        { 2009, 3, 15, 2009, 3, 14, false }, // the clock went back a day
+        { 2009, 3, 16, 2009, 3, 14, true },
+        { 2009, 2, 28, 2009, 3, 1, false },
+        { 2008, 2, 28, 2008, 3, 1, true }, // 29 February between
+        { 2009, 12, 31, 2010, 1, 1, false },
+        { 2010, 1, 1, 2009, 12, 31, false },
+        { 2009, 12, 30, 2010, 1, 1, true },
+        { 2009, 12, 31, 2010, 1, 2, true },
+        { 2009, 3, 14, 2010, 3, 14, true },
+        { 2008, 12, 31, 2010, 1, 1, true },
+    };
+    for (const Case &c : cases) {
+        Newest(c.pageYear, c.pageMonth, c.pageDay);
+        Today(c.year, c.month, c.day);
+        EXPECT_EQ(Journal_IsStale(&journal, 1), c.stale)
+            << c.pageYear << "-" << c.pageMonth << "-" << c.pageDay << " / " << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_FALSE(Journal_IsStale(&journal, 0));
+    }
+    // Nothing written yet: nothing to read back.
+    std::memset(&journal, 0, sizeof journal);
+    EXPECT_FALSE(Journal_IsStale(&journal, 1));
+    EXPECT_FALSE(Journal_IsStale(nullptr, 1));
+}
+
+TEST_F(JournalTest, EntriesGoToTheirPartsAndAreFreed)
+{
+    const u32 freeBefore = Heap_GetFreeSize(HEAP_ID_APPLICATION);
+    JournalPage *page = Journal_GetTodayPage(&journal, 1);
+    for (u32 n = 1; n <= 5; ++n) {
+        Journal_AddEntry(page, JournalEntry_NewAction(n, n * 10, n * 100, HEAP_ID_APPLICATION), JOURNAL_ENTRY_ACTION);
+    }
+    // Oldest first; the fifth pushed the first out.
+    for (u32 n = 0; n < JOURNAL_ACTION_COUNT; ++n) {
+        const u32 type = n + 2;
+        EXPECT_EQ(page->actions[n], type | (type * 10) << 6 | (type * 100) << 16) << n;
+    }
+    Journal_AddEntry(page, JournalEntry_NewTrainerBattle(300, 42, HEAP_ID_APPLICATION), JOURNAL_ENTRY_TRAINER_BATTLE);
+    Journal_AddEntry(page, JournalEntry_NewTrainerBattle(301, 43, HEAP_ID_APPLICATION), JOURNAL_ENTRY_TRAINER_BATTLE);
+    EXPECT_EQ(page->trainerBattle, 1u | 301u << 1 | 43u << 16);
+    JournalEntry *encounter = JournalEntry_New(HEAP_ID_APPLICATION);
+    encounter->word = 0x01870001;
+    Journal_AddEntry(page, encounter, JOURNAL_ENTRY_ENCOUNTER);
+    EXPECT_EQ(page->encounter, 0x01870001u);
+    for (u8 type = 1; type <= 3; ++type) {
+        JournalEntry *entry = JournalEntry_New(HEAP_ID_APPLICATION);
+        entry->interaction[0] = type;
+        entry->interaction[41] = static_cast<u8>(type + 10);
+        Journal_AddEntry(page, entry, JOURNAL_ENTRY_INTERACTION);
+    }
+    EXPECT_EQ(page->interactions[0][0], 2);
+    EXPECT_EQ(page->interactions[1][0], 3);
+    EXPECT_EQ(page->interactions[1][41], 13);
+    // Another kind stores nothing; a missing page only frees.
+    JournalPage copy = *page;
+    Journal_AddEntry(page, JournalEntry_NewPlace(7, HEAP_ID_APPLICATION), 5);
+    Journal_AddEntry(nullptr, JournalEntry_NewPlace(7, HEAP_ID_APPLICATION), JOURNAL_ENTRY_PLACE);
+    Journal_AddEntry(page, nullptr, JOURNAL_ENTRY_PLACE);
+    EXPECT_EQ(std::memcmp(&copy, page, sizeof copy), 0);
+    EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), freeBefore);
+}
+
+TEST_F(JournalTest, ActionGoesOntoThePageAndNowhereWithoutOne)
+{
+    const u32 freeBefore = Heap_GetFreeSize(HEAP_ID_APPLICATION);
+    JournalPage *page = Journal_GetTodayPage(&journal, 1);
+    Journal_AddAction(page, 9, 0, 411, HEAP_ID_APPLICATION);
+    Journal_AddAction(page, 4, 0x3FF, 0xFFFF, HEAP_ID_APPLICATION);
+    EXPECT_EQ(page->actions[0], 9u | 411u << 16);
+    EXPECT_EQ(page->actions[1], 4u | 0x3FFu << 6 | 0xFFFFu << 16);
+    const JournalPage copy = *page;
+    Journal_AddAction(nullptr, 9, 0, 411, HEAP_ID_APPLICATION);
+    EXPECT_EQ(std::memcmp(&copy, page, sizeof copy), 0);
+    EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), freeBefore);
+}
+
+TEST_F(JournalTest, ADamagedNewestPageReadsWithoutLeavingItsBounds)
+{
+    Newest(2009, 15, 31); // month 15
+    test::AssertCounter asserts;
+    EXPECT_TRUE(Journal_IsStale(&journal, 1));
+    // Today's page replaces it at the top.
+    JournalPage *page = Journal_GetTodayPage(&journal, 1);
+    RtcDate date {};
+    JournalPage_GetDate(page, &date);
+    EXPECT_EQ(date.month, 3);
+    JournalPage_GetDate(Journal_GetPage(&journal, 1), &date);
+    EXPECT_EQ(date.month, 15);
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "game/field/menu/field_apps.h"
+
+#include "game/data/creature/creature.h"
+#include "game/data/items/bag.h"
+#include "game/data/storage/party.h"
+#include "game/data/trainers/trainer_groups.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/menu_screens/bag_screen.h"
+#include "game/party_screens/naming_screen.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/process.h"
+#include "game/system/numbers/random.h"
+#include "support/assert_counter.h"
+#include "support/creature_builder.h"
+#include "support/save_fixture.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+struct FieldAppsTest : testing::Test {
+    test::TempDir dir;
+    SaveData *save = nullptr;
+    FieldProcessBlock block {};
+    FieldSystem field {};
+
+    void SetUp() override
+    {
+        save = test::StartSaveContainer();
+        ASSERT_NE(save, nullptr);
+        Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE);
+        Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_TASKS, FIELD_TASKS_HEAP_SIZE);
+        field.saveData = save;
+        field.processBlock = &block;
+    }
+
+    void TearDown() override
+    {
+        if (block.childProcess != nullptr) {
+            Process_Free(block.childProcess);
+        }
+        Heap_Destroy(HEAP_ID_FIELD_TASKS);
+        Heap_Destroy(HEAP_ID_FIELD);
+    }
+
+    void SetDailyRandom(u32 value) { SaveData_GetTrainerGroups(save)->groups[TRAINER_GROUP_JOINED].dailyRandom = value; }
+};
+
+TEST_F(FieldAppsTest, SlotMachineTypesAreADailyShuffleOfTheTable)
+{
+    SetDailyRandom(0x12345678);
+    Random_SetSeed(777);
+    std::array<s32, 12> today {};
+    for (u32 n = 0; n < 12; ++n) {
+        today[n] = SlotMachine_GetDailyType(save, n);
+        EXPECT_EQ(SlotMachine_GetDailyType(save, n), today[n]) << "the same all day";
+    }
+    EXPECT_EQ(Random_GetSeed(), 777u) << "the generator's state is restored";
+    std::array<s32, 12> sorted = today;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::array<s32, 12> { 0, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 5 }));
+
+    bool changed = false;
+    for (u32 day = 1; day < 8 && !changed; ++day) {
+        SetDailyRandom(0x12345678 + day * 0x9E3779B9u);
+        for (u32 n = 0; n < 12; ++n) {
+            changed = changed || SlotMachine_GetDailyType(save, n) != today[n];
+        }
+    }
+    EXPECT_TRUE(changed) << "another daily value shuffles otherwise";
+}
+
+TEST_F(FieldAppsTest, SlotMachineNumbersOfTwelveOrMoreAreRefused)
+{
+    for (u32 n : { 12u, 13u, 255u, 0xFFFFFFFFu }) {
+        EXPECT_EQ(SlotMachine_GetDailyType(save, n), -1) << n;
+    }
+}
+
+TEST_F(FieldAppsTest, ScriptBagOpensOnlyForKindsZeroAndOne)
+{
+    struct Case {
+        u32 kind;
+        bool opens;
+        u8 pocket;
+    };
+    for (const Case &c : { Case { 0, true, 0 }, Case { 1, true, 4 }, Case { 2, false, 0 }, Case { 99, false, 0 } }) {
+        test::AssertCounter asserts;
+        BagScreenArgs *args = FieldApp_OpenBagForScript(&field, c.kind);
+        EXPECT_EQ(args != nullptr, c.opens) << c.kind;
+        EXPECT_EQ(block.childProcess != nullptr, c.opens) << c.kind;
+        if (args == nullptr) {
+            EXPECT_EQ(asserts.count(), 1) << c.kind;
+            continue;
+        }
+        EXPECT_EQ(args->mode, BAG_SCREEN_MODE_SCRIPT);
+        EXPECT_EQ(args->pockets[0].pocket, c.pocket);
+        EXPECT_EQ(args->pockets[1].slots, nullptr) << "one pocket only";
+        Process_Free(block.childProcess);
+        block.childProcess = nullptr;
+        Heap_Free(args);
+    }
+}
+
+TEST_F(FieldAppsTest, TheNamingTaskRefusesANicknameForASlotOutsideTheParty)
+{
+    FieldTask *task = FieldTask_Start(&field, [](FieldTask *) -> s32 { return 0; }, nullptr);
+    ASSERT_NE(task, nullptr);
+    Party *party = SaveData_GetParty(save);
+    ASSERT_EQ(Party_GetCount(party), 0u);
+    u16 result = 77;
+    EXPECT_FALSE(FieldTask_CallNamingScreen(task, NAMING_KIND_NICKNAME, 10, 0, 0, nullptr, &result));
+    EXPECT_FALSE(FieldTask_CallNamingScreen(task, NAMING_KIND_NICKNAME, 10, 0, 6, nullptr, &result));
+    EXPECT_EQ(field.task, task) << "no child task";
+    EXPECT_EQ(result, 77);
+
+    test::PlainCreature plain;
+    plain.Put(test::PLAIN_A, 0, 2, 1); // species 1
+    const CreatureRecord creature = test::EncodeCreature(plain);
+    ASSERT_EQ(Party_AddCreature(party, &creature), 1u);
+    EXPECT_FALSE(FieldTask_CallNamingScreen(task, NAMING_KIND_NICKNAME, 10, 0, 1, nullptr, &result));
+    EXPECT_TRUE(FieldTask_CallNamingScreen(task, NAMING_KIND_NICKNAME, 10, 0, 0, nullptr, &result));
+    EXPECT_NE(field.task, task) << "the naming task runs as the child";
+    // A player's name needs no party slot.
+    EXPECT_TRUE(FieldTask_CallNamingScreen(field.task, NAMING_KIND_PLAYER, 7, 0, 40, nullptr, &result));
+}
+
+} // namespace

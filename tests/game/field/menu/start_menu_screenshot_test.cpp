@@ -1,0 +1,144 @@
+// The start menu in the real window: X at home opens it with the cursor on
+// the remembered entry (the bag) and the picture matches its golden; then
+// every entry opens its stand-in application behind a fade and the menu
+// fades back in, and B closes it.
+#include "game/field/menu/start_menu.h"
+#include "game/graphics/render3d_swap.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/scripts/vars/vars_flags.h"
+#include "game/system/frame/system.h"
+#include "game/system/records/index_progress.h"
+#include "game/system/text/font.h"
+#include "os/os_irq.h"
+#include "sim/sim_frame_state.h"
+#include "sim/sim_host.h"
+#include "support/display_hardware.h"
+#include "support/field_overlay.h"
+#include "support/fork_run.h"
+#include "support/geometry_fixture.h"
+#include "support/golden_screenshot.h"
+#include "support/scene_field.h"
+#include "support/scene_window.h"
+#include "support/start_menu_data.h"
+#include "support/temp_dir.h"
+#include "support/walk_field.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct WindowMenu : test::SceneWindow {
+    bool Open()
+    {
+        test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, test::StartMenuBanks());
+        test::WriteStartMenuIconArchive();
+        test::FieldDataTree tree = test::HomeFieldDataTree();
+        test::PlaceMember(tree.scripts, 0, test::PersonScene());
+        test::AddStartMenuScripts(tree);
+        return OpenWindowOn(tree);
+    }
+
+    int Compare(const char *name) { return SceneWindow::Compare(__FILE__, name); }
+
+    StartMenu *Menu() const
+    {
+        for (FieldTask *task = field->task; task != nullptr; task = task->parent) {
+            if (task->function == StartMenu_RunTask) {
+                return static_cast<StartMenu *>(task->env);
+            }
+        }
+        return nullptr;
+    }
+
+    bool WaitForInput()
+    {
+        for (int i = 0; i < 60; ++i) {
+            Frame();
+            if (Menu() != nullptr && Menu()->state == 1 && ScreenWipe_IsDone() && FieldSystem_IsMapActive(field)) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+int RunDemonstration()
+{
+    test::FieldOverlayScope overlays;
+    WindowMenu scene;
+    if (!scene.Open()) {
+        return 90;
+    }
+    scene.RunUntilOpen(60);
+    VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
+    *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;
+    VarsFlags_SetFlag(vars, START_MENU_FLAG_BAG_OBTAINED);
+    IndexProgress_SetObtained(SaveData_GetIndexProgress(scene.save));
+    scene.field->startMenuCursor = START_MENU_BAG;
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    scene.Frame({ SIM_BUTTON_X });
+    const bool shown = scene.WaitForInput();
+    for (int i = 0; i < 8; ++i) {
+        scene.Frame();
+    }
+    StartMenu *menu = scene.Menu();
+    std::printf("menu %d rows %d cursor row %d entry %d\n", shown ? 1 : 0, menu != nullptr ? menu->count : 0,
+        menu != nullptr ? menu->cursorRow : -1, menu != nullptr ? menu->entries[menu->cursorRow] : -1);
+    int failures = scene.Compare("start_menu.png") != 0;
+
+    for (u8 entry : { START_MENU_INDEX, START_MENU_PARTY, START_MENU_BAG, START_MENU_TRAINER_CARD,
+             START_MENU_OPTIONS }) {
+        while (scene.Menu() != nullptr && scene.Menu()->entries[scene.Menu()->cursorRow] != entry) {
+            scene.Frame({ SIM_BUTTON_UP });
+            scene.Frame();
+        }
+        scene.Frame({ SIM_BUTTON_A });
+        bool faded = false;
+        bool ran = false;
+        for (int i = 0; i < 60 && !ran; ++i) {
+            scene.Frame();
+            faded = faded || !ScreenWipe_IsDone();
+            ran = scene.field->processBlock->childProcess != nullptr;
+        }
+        bool fadedIn = false;
+        bool back = false;
+        for (int i = 0; i < 90 && !back; ++i) {
+            scene.Frame();
+            fadedIn = fadedIn || (!ScreenWipe_IsDone() && FieldSystem_IsMapActive(scene.field));
+            back = scene.Menu() != nullptr && scene.Menu()->state == 1 && ScreenWipe_IsDone();
+        }
+        std::printf("entry %d fade out %d application %d fade in %d back %d\n", entry, faded, ran, fadedIn, back);
+    }
+    scene.Frame({ SIM_BUTTON_B });
+    for (int i = 0; i < 4; ++i) {
+        scene.Frame();
+    }
+    std::printf("closed %d\n", scene.Menu() == nullptr ? 1 : 0);
+    std::printf("failures %d\n", failures);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return failures;
+}
+
+TEST(StartMenuScreenshot, XOpensTheMenuAndEachEntryFadesToItsApplicationAndBack)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunDemonstration, 180);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("menu 1 rows 7 cursor row 2 entry 2\n"), std::string::npos) << child.output;
+    for (int entry : { 0, 1, 2, 3, 5 }) {
+        const std::string line
+            = "entry " + std::to_string(entry) + " fade out 1 application 1 fade in 1 back 1\n";
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
+    }
+    EXPECT_NE(child.output.find("closed 1\n"), std::string::npos) << child.output;
+}
+
+} // namespace

@@ -1,0 +1,654 @@
+// The start menu on a running home field: its masks, rows, cursor and
+// icons, closing, the applications it opens (their stand-ins answer with
+// the results a test sets) and saving.
+#include "game/field/menu/start_menu.h"
+
+#include "game/creature_index/index_screen.h"
+#include "game/data/items/bag.h"
+#include "game/data/items/item_data.h"
+#include "game/data/records/signature_block.h"
+#include "game/data/storage/party.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/save/field_save_state.h"
+#include "game/field_effects/facilities/trainer_card_record.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/graphics/sprite.h"
+#include "game/menu_screens/bag_screen.h"
+#include "game/menu_screens/menu_apps.h"
+#include "game/party_screens/party_menu.h"
+#include "game/scenes/evolution_scene.h"
+#include "game/storage/phrase_input.h"
+#include "game/system/menu/choice_menu.h"
+#include "game/system/records/index_progress.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
+#include "support/creature_builder.h"
+#include "support/scene_field.h"
+#include "support/start_menu_data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr u16 kItem = 80;
+constexpr u16 kEvolved = 2;
+// Items given field-use rows here: 4 the bicycle, 1 the party menu for
+// the item, 21 escapes (refused outside a dungeon); 137 is mail.
+constexpr u16 kBicycleItem = 81;
+constexpr u16 kCreatureItem = 82;
+constexpr u16 kEscapeItem = 83;
+constexpr u16 kMailItem = 137;
+constexpr u32 kHomeMap = 415;
+constexpr u32 kHeaderRowBytes = 24;
+constexpr u32 kHeaderBitsOffset = 22;
+constexpr u8 kCyclingBitInHighByte = 1 << 4;
+
+class StartMenuTest : public test::SceneField {
+protected:
+    void EditTree(test::FieldDataTree &tree) override
+    {
+        test::AddStartMenuScripts(tree);
+        // Home allows cycling (bit 12 of the header's bit field).
+        tree.headerTable[kHomeMap * kHeaderRowBytes + kHeaderBitsOffset + 1] |= kCyclingBitInHighByte;
+    }
+    std::map<u32, std::vector<u8>> ExtraBanks() override { return test::StartMenuBanks(); }
+    void WriteExtraData() override
+    {
+        test::WriteStartMenuIconArchive();
+        u32 members = 0;
+        for (u32 item = 0; item < ITEM_COUNT; item++) {
+            members = std::max(members, ItemTable_GetValue(item, ITEM_TABLE_DATA_MEMBER) + 1);
+        }
+        std::vector<test::Bytes> items(members, test::ItemRecord({ { ITEM_PARAM_POCKET, 0 } }));
+        const std::pair<u16, s32> rows[] = { { kBicycleItem, 4 }, { kCreatureItem, 1 }, { kEscapeItem, 21 },
+            { kMailItem, 7 } };
+        for (const auto &[item, row] : rows) {
+            items[ItemTable_GetValue(item, ITEM_TABLE_DATA_MEMBER)] = test::ItemRecord({ { ITEM_PARAM_FIELD_USE, row } });
+        }
+        test::WriteGameArchive(test::kSceneItemArchive, items);
+        test::SpeciesFields fields;
+        test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(fields)));
+        std::vector<test::Bytes> evolutions(500, test::EvolutionMember({}));
+        evolutions[1] = test::EvolutionMember({ { 7, kItem, kEvolved } });
+        test::WriteGameArchive(34, evolutions);
+    }
+
+    void SetUp() override
+    {
+        PartyMenu_ClearStandInResult();
+        SummaryScreen_ClearStandInResult();
+        BagScreen_ClearStandInResult();
+        MenuApps_ClearStandInResult();
+        PhraseInput_ClearStandInResult();
+        Open(test::PersonScene(), test::SceneTexts());
+        // The ordinary menu: a starter chosen and the bag obtained.
+        *VarsFlags_GetVarAddress(vars_, START_MENU_VAR_STARTER) = 1;
+        VarsFlags_SetFlag(vars_, START_MENU_FLAG_BAG_OBTAINED);
+    }
+
+    void TearDown() override
+    {
+        for (int i = 0; i < 10 && Menu() != nullptr; ++i) {
+            Press(SIM_BUTTON_B);
+        }
+        SceneField::TearDown();
+    }
+
+    // The menu anywhere in the task chain (a save script runs as its child).
+    StartMenu *Menu()
+    {
+        for (FieldTask *task = fieldSystem_->task; task != nullptr; task = task->parent) {
+            if (task->function == StartMenu_RunTask) {
+                return static_cast<StartMenu *>(task->env);
+            }
+        }
+        return nullptr;
+    }
+
+    // X, then frames until the menu takes input.
+    bool OpenMenu()
+    {
+        Press(SIM_BUTTON_X);
+        for (int i = 0; i < 10 && (Menu() == nullptr || Menu()->state != 1); ++i) {
+            Frame();
+        }
+        return Menu() != nullptr && Menu()->state == 1;
+    }
+
+    void AddCreature(u16 species)
+    {
+        test::PlainCreature plain;
+        plain.Put(test::PLAIN_A, 0, 2, species);
+        const CreatureRecord creature = test::EncodeCreature(plain);
+        Party_AddCreature(SaveData_GetParty(save_), &creature);
+    }
+
+    static std::string AppName(const Process *process)
+    {
+        if (process == nullptr) {
+            return "";
+        }
+        const ProcessStep main = process->steps.main;
+        const std::pair<const ProcessTemplate *, const char *> names[] = {
+            { &PartyMenu_ProcessTemplate, "party" }, { &SummaryScreen_ProcessTemplate, "summary" },
+            { &BagScreen_ProcessTemplate, "bag" }, { &TrainerCard_ProcessTemplate, "card" },
+            { &OptionsScreen_ProcessTemplate, "options" }, { &MailScreen_ProcessTemplate, "mail" },
+            { &IndexScreen_ProcessTemplate, "index" }, { &PhraseInput_ProcessTemplate, "phrase" },
+        };
+        for (const auto &[processTemplate, name] : names) {
+            if (processTemplate->main == main) {
+                return name;
+            }
+        }
+        return "other";
+    }
+
+    // Frames until the menu takes input again or is gone: "fade" for a
+    // wipe while the map runs, each application's name, "menu" or "closed".
+    std::vector<std::string> Trace(int limit = 120)
+    {
+        std::vector<std::string> events;
+        auto add = [&](const std::string &event) {
+            if (!event.empty() && (events.empty() || events.back() != event)) {
+                events.push_back(event);
+            }
+        };
+        for (int i = 0; i < limit; ++i) {
+            Frame();
+            if (!ScreenWipe_IsDone() && FieldSystem_IsMapProcessRunning(fieldSystem_)) {
+                add("fade");
+            }
+            add(AppName(fieldSystem_->processBlock->childProcess));
+            if (Menu() == nullptr) {
+                add("closed");
+                break;
+            }
+            if (Menu()->state == 1 && ScreenWipe_IsDone() && FieldSystem_IsMapActive(fieldSystem_)) {
+                add("menu");
+                break;
+            }
+        }
+        return events;
+    }
+
+    // Opens the menu on the entry and chooses it.
+    std::vector<std::string> Choose(u8 entry)
+    {
+        fieldSystem_->startMenuCursor = entry;
+        if (!OpenMenu()) {
+            return { "no menu" };
+        }
+        Frame({ SIM_BUTTON_A });
+        return Trace();
+    }
+
+    std::string Row(u32 row) { return std::to_string(Menu()->entries[row]); }
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(StartMenuTest, XOpensTheMenuOnTheRememberedEntryWithItsIcons)
+{
+    fieldSystem_->startMenuCursor = START_MENU_OPTIONS;
+    ASSERT_TRUE(OpenMenu());
+    StartMenu *menu = Menu();
+    EXPECT_EQ(menu->entryMask, 0x181u) << "no index yet";
+    ASSERT_EQ(menu->count, 6);
+    const u8 expected[] = { 1, 2, 3, 4, 5, 6 };
+    EXPECT_TRUE(std::equal(expected, expected + 6, menu->entries));
+    EXPECT_EQ(menu->cursorRow, 4);
+    EXPECT_EQ(ChoiceMenu_GetCursorPos(menu->choiceMenu), 4);
+    EXPECT_EQ(Window_GetLeft(&menu->menuWindow), 20);
+    EXPECT_EQ(Window_GetTop(&menu->menuWindow), 1);
+    EXPECT_EQ(Window_GetWidth(&menu->menuWindow), 11);
+    EXPECT_EQ(Window_GetHeight(&menu->menuWindow), 18);
+    EXPECT_EQ(menu->choiceMenu->menuTemplate.wrap, 1) << "attribute 88";
+    EXPECT_EQ(menu->choiceMenu->menuTemplate.extraRowSpacing, 8);
+    ASSERT_TRUE(menu->iconsMade);
+    ASSERT_NE(menu->cursorSprite, nullptr);
+    EXPECT_EQ(Sprite_GetPosition(menu->cursorSprite)->y, (20 + 24 * 4) * 4096);
+    for (u32 row = 0; row < 6; ++row) {
+        ASSERT_NE(menu->iconSprites[row], nullptr) << row;
+        const u32 base = 3u * menu->entries[row];
+        EXPECT_EQ(Sprite_GetAnimation(menu->iconSprites[row]), row == 4 ? base + 2 : base) << row;
+    }
+    EXPECT_TRUE(MapObject_HasStatus(Person(1), MAP_OBJECT_MOVEMENT_PAUSED)) << "objects stop while the menu lives";
+
+    Press(SIM_BUTTON_DOWN);
+    EXPECT_EQ(menu->cursorRow, 5);
+    EXPECT_EQ(fieldSystem_->startMenuCursor, START_MENU_EXIT);
+    EXPECT_EQ(Sprite_GetAnimation(menu->iconSprites[4]), 15u);
+    EXPECT_EQ(Sprite_GetExplicitPalette(menu->iconSprites[5]), Sprite_GetExplicitPalette(menu->iconSprites[4]) + 1);
+    for (int i = 0; i < 6; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(Sprite_GetAnimation(menu->iconSprites[5]), 20u) << "chosen, then idle";
+}
+
+TEST_F(StartMenuTest, AHiddenRememberedEntryPutsTheCursorOnRowZero)
+{
+    fieldSystem_->startMenuCursor = START_MENU_INDEX;
+    ASSERT_TRUE(OpenMenu());
+    EXPECT_EQ(Menu()->cursorRow, 0);
+    EXPECT_EQ(fieldSystem_->startMenuCursor, START_MENU_PARTY);
+}
+
+TEST_F(StartMenuTest, BAndXCloseWithoutAFade)
+{
+    for (SimButton key : { SIM_BUTTON_B, SIM_BUTTON_X }) {
+        ASSERT_TRUE(OpenMenu());
+        Frame({ key });
+        EXPECT_EQ(Trace(), (Events { "closed" })) << key;
+        EXPECT_FALSE(MapObject_HasStatus(Person(1), MAP_OBJECT_MOVEMENT_PAUSED));
+        for (int i = 0; i < 3; ++i) {
+            Frame();
+        }
+    }
+}
+
+TEST_F(StartMenuTest, EachEntryOpensItsApplicationWithAFadeAndComesBackWithOne)
+{
+    IndexProgress_SetObtained(SaveData_GetIndexProgress(save_));
+    struct Case {
+        u8 entry;
+        const char *application;
+    };
+    for (const Case &c : { Case { START_MENU_INDEX, "index" }, Case { START_MENU_PARTY, "party" },
+             Case { START_MENU_BAG, "bag" }, Case { START_MENU_TRAINER_CARD, "card" },
+             Case { START_MENU_OPTIONS, "options" } }) {
+        EXPECT_EQ(Choose(c.entry), (Events { "fade", c.application, "fade", "menu" })) << c.application;
+        EXPECT_EQ(fieldSystem_->startMenuCursor, c.entry);
+        Press(SIM_BUTTON_B);
+        Trace();
+    }
+}
+
+TEST_F(StartMenuTest, TheCardScreenShowsTheBuiltOwnCardAndItsPolishIsSavedAfter)
+{
+    SignatureBlock *signature = SaveData_GetSignatureBlock(save_);
+    SignatureBlock_SetBadgeValue(signature, 3, 20);
+    fieldSystem_->startMenuCursor = START_MENU_TRAINER_CARD;
+    ASSERT_TRUE(OpenMenu());
+    Frame({ SIM_BUTTON_A });
+    std::vector<u8> shown;
+    std::vector<u8> expected;
+    for (int i = 0; i < 120 && shown.empty(); ++i) {
+        Frame();
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        if (AppName(child) != "card") {
+            continue;
+        }
+        auto *args = static_cast<TrainerCardArgs *>(child->args);
+        ASSERT_NE(args->record, nullptr) << "the screen is given the card record";
+        const auto *bytes = reinterpret_cast<const u8 *>(args->record);
+        shown.assign(bytes, bytes + TRAINER_CARD_RECORD_SIZE);
+        TrainerCardRecord built {};
+        TrainerCard_Build(1, 1, 0, TRAINER_CARD_NO_APPEARANCE, fieldSystem_, &built);
+        const auto *builtBytes = reinterpret_cast<const u8 *>(&built);
+        expected.assign(builtBytes, builtBytes + TRAINER_CARD_RECORD_SIZE);
+        args->record->badges[3] = 281; // polished on the card
+    }
+    ASSERT_EQ(shown.size(), TRAINER_CARD_RECORD_SIZE);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown[4] & (TRAINER_CARD_FLAG_OWN | TRAINER_CARD_FLAG_LIVE_TIME),
+        TRAINER_CARD_FLAG_OWN | TRAINER_CARD_FLAG_LIVE_TIME) << "the own card, with its live play time";
+    EXPECT_EQ(Trace(), (Events { "card", "fade", "menu" }));
+    EXPECT_EQ(SignatureBlock_GetBadgeValue(signature, 3), 140u) << "the polish went back to the save";
+}
+
+TEST_F(StartMenuTest, TheGreetingOfTheUnionRoomMenuEndsAfterASentence)
+{
+    fieldSystem_->startMenuCursor = START_MENU_GREETING;
+    StartMenu_OpenUnionRoom(fieldSystem_);
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+    }
+    ASSERT_NE(Menu(), nullptr);
+    EXPECT_EQ(Menu()->entries[0], START_MENU_GREETING);
+    EXPECT_EQ(Menu()->unionMenu, 1u);
+    Frame({ SIM_BUTTON_A });
+    EXPECT_EQ(Trace(), (Events { "fade", "phrase", "fade", "menu" })) << "cancelled: the menu again";
+    Press(SIM_BUTTON_B);
+    Trace();
+
+    PhraseInput_SetStandInResult(false, 12, 34);
+    fieldSystem_->startMenuCursor = START_MENU_GREETING;
+    StartMenu_OpenUnionRoom(fieldSystem_);
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+    }
+    Frame({ SIM_BUTTON_A });
+    EXPECT_EQ(Trace(), (Events { "fade", "phrase", "fade", "closed" })) << "a sentence: the menu ends";
+}
+
+TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
+{
+    StartMenu_SetFieldMoveUses(nullptr, nullptr); // the field moves' own tests run them
+    AddCreature(1);
+    AddCreature(1);
+    struct Case {
+        u8 action;
+        Events events;
+    };
+    const Case cases[] = {
+        { 0, { "fade", "party", "fade", "menu" } },
+        { 1, { "fade", "party", "summary", "party", "fade", "menu" } },
+        { 3, { "fade", "party", "bag", "fade", "menu" } },
+        { 7, { "fade", "party", "mail", "party", "fade", "menu" } },
+        { 10, { "fade", "party", "bag", "fade", "menu" } },
+        { 11, { "fade", "party", "fade", "menu" } }, // no field-move service
+        { 99, { "fade", "party", "fade", "menu" } },
+    };
+    for (const Case &c : cases) {
+        // Results are for one run: a reopened party screen answers nothing.
+        PartyMenu_SetStandInResult(c.action, 1);
+        fieldSystem_->startMenuCursor = START_MENU_PARTY;
+        ASSERT_TRUE(OpenMenu());
+        Frame({ SIM_BUTTON_A });
+        std::vector<std::string> events;
+        for (int i = 0; i < 200; ++i) {
+            Frame();
+            const std::string app = AppName(fieldSystem_->processBlock->childProcess);
+            if (!ScreenWipe_IsDone() && FieldSystem_IsMapProcessRunning(fieldSystem_)) {
+                if (events.empty() || events.back() != "fade") {
+                    events.push_back("fade");
+                }
+            }
+            if (!app.empty() && (events.empty() || events.back() != app)) {
+                events.push_back(app);
+            }
+            if (Menu() != nullptr && Menu()->state == 1 && ScreenWipe_IsDone() && FieldSystem_IsMapActive(fieldSystem_)) {
+                events.push_back("menu");
+                break;
+            }
+        }
+        EXPECT_EQ(events, c.events) << int(c.action);
+        Press(SIM_BUTTON_B);
+        Trace();
+    }
+}
+
+TEST_F(StartMenuTest, BagExitsLeadOnByTheirTable)
+{
+    AddCreature(1);
+    struct Case {
+        u16 exit;
+        Events events;
+    };
+    const Case cases[] = {
+        { BAG_EXIT_USE, { "fade", "bag", "fade", "menu" } }, // an item without a bag use
+        // The party screen of mode 9 without a result goes back to the bag.
+        { BAG_EXIT_GIVE, { "fade", "bag", "party", "bag", "fade", "menu" } },
+        { BAG_EXIT_CLOSE, { "fade", "bag", "fade", "menu" } },
+        { 77, { "fade", "bag", "fade", "menu" } },
+    };
+    for (const Case &c : cases) {
+        BagScreen_SetStandInResult(c.exit, kItem, 0);
+        EXPECT_EQ(Choose(START_MENU_BAG), c.events) << c.exit;
+        BagScreen_ClearStandInResult();
+        Press(SIM_BUTTON_B);
+        Trace();
+    }
+}
+
+TEST_F(StartMenuTest, UsingTheBicycleFromTheBagMountsItOnceTheMapIsBack)
+{
+    PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem_);
+    ASSERT_EQ(PlayerAvatar_GetForm(avatar), PLAYER_FORM_WALKING);
+    BagScreen_SetStandInResult(BAG_EXIT_USE, kBicycleItem, 0);
+    EXPECT_EQ(Choose(START_MENU_BAG), (Events { "fade", "bag", "fade", "closed" }))
+        << "the map fades back in, then the menu's task becomes the use";
+    for (int i = 0; i < 20 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        Frame();
+    }
+    EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    EXPECT_EQ(PlayerAvatar_GetForm(avatar), PLAYER_FORM_CYCLING);
+    EXPECT_FALSE(MapObject_HasStatus(Person(1), MAP_OBJECT_MOVEMENT_PAUSED)) << "the use ends with the objects free";
+
+    // Again from the bag while riding: off.
+    BagScreen_SetStandInResult(BAG_EXIT_USE, kBicycleItem, 0);
+    EXPECT_EQ(Choose(START_MENU_BAG), (Events { "fade", "bag", "fade", "closed" }));
+    for (int i = 0; i < 20 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        Frame();
+    }
+    EXPECT_EQ(PlayerAvatar_GetForm(avatar), PLAYER_FORM_WALKING);
+}
+
+TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
+{
+    AddCreature(1);
+    Bag_TryAddItem(SaveData_GetBag(save_), kEscapeItem, 1, HEAP_ID_FIELD);
+    struct Case {
+        const char *name;
+        u16 item;
+        Events events;
+    };
+    const Case cases[] = {
+        { "mail read from the bag", kMailItem, { "fade", "bag", "mail", "bag", "fade", "menu" } },
+        // The party menu without a result goes back to the bag (mode 5).
+        { "an item used on a creature", kCreatureItem, { "fade", "bag", "party", "bag", "fade", "menu" } },
+        { "escape refused outside a dungeon", kEscapeItem, { "fade", "bag", "fade", "menu" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BagScreen_SetStandInResult(BAG_EXIT_USE, c.item, 2);
+        fieldSystem_->startMenuCursor = START_MENU_BAG;
+        ASSERT_TRUE(OpenMenu());
+        Frame({ SIM_BUTTON_A });
+        Events events;
+        bool sawArgs = false;
+        for (int i = 0; i < 200; ++i) {
+            Frame();
+            const Process *child = fieldSystem_->processBlock->childProcess;
+            const std::string app = AppName(child);
+            if (app == "mail") {
+                const auto *args = static_cast<const MailScreenArgs *>(child->args);
+                EXPECT_EQ(args->kind, MAIL_SCREEN_READ_BAG);
+                EXPECT_EQ(args->item, kMailItem);
+                EXPECT_EQ(args->design, 0);
+                sawArgs = true;
+            }
+            if (app == "party") {
+                const auto *args = static_cast<const PartyMenuArgs *>(child->args);
+                EXPECT_EQ(args->mode, PARTY_MENU_MODE_FOR_ITEM);
+                EXPECT_EQ(args->item, kCreatureItem);
+                EXPECT_EQ(args->byte, 2) << "the bag's value";
+                EXPECT_EQ(args->fieldSystem, fieldSystem_);
+                EXPECT_NE(args->tvData, nullptr);
+                sawArgs = true;
+            }
+            if (!ScreenWipe_IsDone() && FieldSystem_IsMapProcessRunning(fieldSystem_)
+                && (events.empty() || events.back() != "fade")) {
+                events.push_back("fade");
+            }
+            if (!app.empty() && (events.empty() || events.back() != app)) {
+                events.push_back(app);
+            }
+            if (Menu() != nullptr && Menu()->state == 1 && ScreenWipe_IsDone() && FieldSystem_IsMapActive(fieldSystem_)) {
+                events.push_back("menu");
+                break;
+            }
+        }
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(sawArgs, c.item != kEscapeItem);
+        Press(SIM_BUTTON_B);
+        Trace();
+    }
+    EXPECT_EQ(Bag_GetItemQuantity(SaveData_GetBag(save_), kEscapeItem, HEAP_ID_FIELD), 1u) << "a refused item stays";
+}
+
+TEST_F(StartMenuTest, EvolutionByItemRunsOnHeap73AndGoesBackToTheBag)
+{
+    AddCreature(1);
+    PartyMenu_SetStandInResult(8, 0);
+    fieldSystem_->startMenuCursor = START_MENU_PARTY;
+    ASSERT_TRUE(OpenMenu());
+    StartMenu *menu = Menu();
+    Frame({ SIM_BUTTON_A });
+    bool sawEvolution = false;
+    for (int i = 0; i < 60 && !sawEvolution; ++i) {
+        Frame();
+        if (fieldSystem_->processBlock->childProcess != nullptr) {
+            auto *args = static_cast<PartyMenuArgs *>(fieldSystem_->processBlock->childProcess->args);
+            if (AppName(fieldSystem_->processBlock->childProcess) == "party") {
+                args->item = kItem;
+            }
+        }
+        sawEvolution = menu->state == 7;
+    }
+    ASSERT_TRUE(sawEvolution);
+    EXPECT_EQ(menu->evolutionSpecies, kEvolved);
+    EXPECT_EQ(EvolutionScene_GetLastHeapId(), START_MENU_EVOLUTION_HEAP);
+    EXPECT_EQ(Trace(), (Events { "bag", "fade", "menu" }));
+}
+
+TEST_F(StartMenuTest, SavingRunsScript2005AndAFinishedSaveClosesTheMenu)
+{
+    std::vector<u16> started;
+    static std::vector<u16> *sStarted = nullptr;
+    sStarted = &started;
+    ScriptManager_SetStartHook([](u16 id, MapObject *) { sStarted->push_back(id); });
+    fieldSystem_->startMenuCursor = START_MENU_SAVE;
+    ASSERT_TRUE(OpenMenu());
+    Frame({ SIM_BUTTON_A });
+    Frame();
+    ASSERT_EQ(started, (std::vector<u16> { START_MENU_SAVE_SCRIPT }));
+    auto **word = static_cast<u16 **>(ScriptManager_GetField(fieldSystem_, 12));
+    ASSERT_NE(word, nullptr);
+    ASSERT_NE(*word, nullptr);
+    **word = 1;
+    EXPECT_EQ(Trace(), (Events { "closed" }));
+    EXPECT_EQ(Var(test::kStartMenuSavedVar), 1) << "the script saved";
+
+    // Over another game's save: script 2034, then the menu again.
+    save_->dataExists = 1;
+    save_->newGame = 1;
+    started.clear();
+    ASSERT_TRUE(OpenMenu());
+    ASSERT_EQ(Menu()->entries[Menu()->cursorRow], START_MENU_SAVE);
+    Frame({ SIM_BUTTON_A });
+    EXPECT_EQ(Trace(), (Events { "menu" })) << SaveData_WouldOverwrite(save_);
+    EXPECT_EQ(started, (std::vector<u16> { START_MENU_SAVE_OVER_OTHER_SCRIPT }));
+    ScriptManager_SetStartHook(nullptr);
+}
+
+TEST_F(StartMenuTest, RetireTurnsTheTaskIntoItsScript)
+{
+    std::vector<u16> started;
+    static std::vector<u16> *sStarted = nullptr;
+    sStarted = &started;
+    ScriptManager_SetStartHook([](u16 id, MapObject *) { sStarted->push_back(id); });
+    VarsFlags_SetFlag(vars_, START_MENU_FLAG_CATCHING_ZONE);
+    fieldSystem_->startMenuCursor = START_MENU_RETIRE;
+    ASSERT_TRUE(OpenMenu());
+    EXPECT_EQ(Menu()->entryMask, START_MENU_MASK_CATCHING_ZONE);
+    EXPECT_TRUE(Window_IsInUse(&Menu()->zoneWindow));
+    Frame({ SIM_BUTTON_A });
+    EXPECT_EQ(started, (std::vector<u16> { START_MENU_RETIRE_ZONE_SCRIPT }));
+    EXPECT_EQ(Menu(), nullptr);
+    ScriptManager_SetStartHook(nullptr);
+    FieldSystem_EndScriptRun(fieldSystem_);
+    RunUntilFree(10);
+    VarsFlags_ClearFlag(vars_, START_MENU_FLAG_CATCHING_ZONE);
+}
+
+TEST_F(StartMenuTest, TheMaskOfEachSituation)
+{
+    struct Case {
+        const char *situation;
+        u32 flag;
+        s32 map;
+        s32 mode;
+        u32 open;
+        u32 afterScript;
+    };
+    const s32 home = fieldSystem_->location->mapId;
+    const Case cases[] = {
+        { "catching zone", START_MENU_FLAG_CATCHING_ZONE, home, 0, 0x090, 0x090 },
+        { "migration park", START_MENU_FLAG_MIGRATION_PARK, home, 0, 0x094, 0x094 },
+        { "map 493", 0, 493, 0, 0x195, 0x195 },
+        { "link room", 0, home, LOCATION_MODE_LINK_ROOM, 0x181, 0x191 },
+        { "union room", 0, home, LOCATION_MODE_UNION_ROOM, 0x181, 0x110 },
+        { "otherwise", 0, home, 0, 0x181, 0x181 },
+        { "map 253", 0, 253, 0, 0x187, 0x187 },
+    };
+    for (const Case &c : cases) {
+        if (c.flag != 0) {
+            VarsFlags_SetFlag(vars_, c.flag);
+        }
+        fieldSystem_->location->mapId = c.map;
+        fieldSystem_->locationMode = c.mode;
+        EXPECT_EQ(StartMenu_GetSituationMask(fieldSystem_, false), c.open) << c.situation;
+        EXPECT_EQ(StartMenu_GetSituationMask(fieldSystem_, true), c.afterScript) << c.situation;
+        if (c.flag != 0) {
+            VarsFlags_ClearFlag(vars_, c.flag);
+        }
+    }
+    fieldSystem_->location->mapId = home;
+    fieldSystem_->locationMode = 0;
+
+    // The ordinary mask's own bits.
+    *VarsFlags_GetVarAddress(vars_, START_MENU_VAR_STARTER) = 0;
+    VarsFlags_ClearFlag(vars_, START_MENU_FLAG_BAG_OBTAINED);
+    EXPECT_EQ(StartMenu_GetEntryMask(fieldSystem_), 0x187u);
+    IndexProgress_SetObtained(SaveData_GetIndexProgress(save_));
+    EXPECT_EQ(StartMenu_GetEntryMask(fieldSystem_), 0x186u);
+}
+
+TEST(StartMenuTables, EntriesInDisplayOrderChoiceAttributesAndIcons)
+{
+    struct Case {
+        u32 mask;
+        std::vector<u8> entries;
+    };
+    const Case cases[] = {
+        { 0x090, { 8, 0, 1, 2, 3, 5, 6 } },
+        { 0x094, { 8, 0, 1, 3, 5, 6 } },
+        { 0x195, { 1, 3, 5, 6 } },
+        { 0x191, { 1, 2, 3, 5, 6 } },
+        { 0x110, { 7, 0, 1, 2, 3, 5, 6 } },
+        { 0x000, { 8, 7, 0, 1, 2, 3, 4, 5, 6 } },
+        { 0x1FF, {} },
+    };
+    for (const Case &c : cases) {
+        u8 entries[START_MENU_ENTRY_COUNT] {};
+        const u32 count = StartMenu_BuildEntries(c.mask, entries);
+        EXPECT_EQ(std::vector<u8>(entries, entries + count), c.entries) << c.mask;
+    }
+    for (u32 count = 1; count <= 9; ++count) {
+        EXPECT_EQ(StartMenu_GetChoiceAttribute(count), count < 4 ? 24 : 88) << count;
+    }
+    EXPECT_EQ(StartMenu_GetIconAnimation(START_MENU_BAG, 0), 6u);
+    EXPECT_EQ(StartMenu_GetIconAnimation(START_MENU_BAG, 1), 27u);
+    EXPECT_EQ(StartMenu_GetIconAnimation(START_MENU_PARTY, 1), 3u);
+    EXPECT_EQ(StartMenu_GetIconAnimation(START_MENU_RETIRE, 0), 24u);
+}
+
+TEST_F(StartMenuTest, AFemalePlayersBagIconUsesAnimation27)
+{
+    TrainerInfo_SetGender(SaveData_GetTrainerInfo(save_), 1);
+    fieldSystem_->startMenuCursor = START_MENU_PARTY;
+    ASSERT_TRUE(OpenMenu());
+    ASSERT_EQ(Menu()->entries[1], START_MENU_BAG);
+    ASSERT_NE(Menu()->iconSprites[1], nullptr);
+    EXPECT_EQ(Sprite_GetAnimation(Menu()->iconSprites[1]), 27u);
+}
+
+TEST_F(StartMenuTest, AScriptThatAsksForTheMenuEndsInIt)
+{
+    ScriptManager_Start(fieldSystem_, 2001, nullptr);
+    ScriptManager_RequestStartMenu(fieldSystem_);
+    for (int i = 0; i < 6 && Menu() == nullptr; ++i) {
+        Frame();
+    }
+    ASSERT_NE(Menu(), nullptr);
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(Menu()->state, 1);
+}
+
+} // namespace

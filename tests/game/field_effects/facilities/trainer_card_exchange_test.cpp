@@ -1,0 +1,186 @@
+#include "game/field_effects/facilities/trainer_card_record.h"
+
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/menu_screens/menu_apps.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
+#include "support/fake_link_partner.h"
+#include "support/mapless_field.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+s32 StartExchangeStep(FieldTask *task)
+{
+    u32 *state = FieldTask_GetState(task);
+    if (*state == 0) {
+        *state = TrainerCard_StartExchange(FieldTask_GetFieldSystem(task)) ? 1 : 2;
+        return 0;
+    }
+    return 1;
+}
+
+Bytes Image(const TrainerCardRecord &record)
+{
+    const auto *bytes = reinterpret_cast<const u8 *>(&record);
+    return Bytes(bytes, bytes + TRAINER_CARD_RECORD_SIZE);
+}
+
+// A field system without a map: its tasks and child process run each frame.
+class TrainerCardExchangeTest : public test::MaplessFieldFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(MaplessFieldFixture::SetUp());
+        const u16 name[8] = { 0x130, 0x131, 0xFFFF, 0, 0, 0, 0, 0 };
+        TrainerInfo_SetNameChars(SaveData_GetTrainerInfo(save_), name);
+    }
+
+    // A card as a partner would send it: built from this save, renamed,
+    // with a live-time flag and address it should never have sent.
+    TrainerCardRecord PartnerCard(bool validCheck)
+    {
+        TrainerCardRecord card {};
+        TrainerCard_Build(0, 0, 0, 3, &fieldSystem_, &card);
+        card.name[0] = 0x150;
+        card.flags |= TRAINER_CARD_FLAG_LIVE_TIME;
+        card.liveTime = 0x1234'5678'9ABCull;
+        card.check = TrainerCard_ComputeCheck(&card);
+        if (!validCheck) {
+            card.check ^= 0x21;
+        }
+        return card;
+    }
+
+    // Runs the exchange to its end (at most 30 frames); the partner card
+    // the screen was given, if one started.
+    std::optional<TrainerCardRecord> Run(int *frames = nullptr)
+    {
+        FieldTask_Start(&fieldSystem_, StartExchangeStep, nullptr);
+        std::optional<TrainerCardRecord> shown;
+        int count = 0;
+        for (; count < 30 && FieldSystem_HasTask(&fieldSystem_); ++count) {
+            Frame();
+            const Process *child = processBlock_.childProcess;
+            if (child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main) {
+                const auto *args = static_cast<const TrainerCardArgs *>(child->args);
+                if (args != nullptr && args->record != nullptr) {
+                    shown = *args->record;
+                }
+            }
+        }
+        if (frames != nullptr) {
+            *frames = count;
+        }
+        return shown;
+    }
+
+    void Frame()
+    {
+        FieldSystem_RunFrame(&fieldSystem_);
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+
+};
+
+TEST_F(TrainerCardExchangeTest, SendsAClean1648ByteCardAndShowsThePartnersWithoutItsLiveTime)
+{
+    const u32 systemFree = Heap_GetFreeSize(TRAINER_CARD_EXCHANGE_HEAP);
+    const u32 fieldFree = Heap_GetFreeSize(HEAP_ID_FIELD);
+    test::FakeLinkPartner partner(0);
+    const TrainerCardRecord card = PartnerCard(true);
+    partner.SetReply([&card](u32 command, const std::vector<u8> &) {
+        const auto *bytes = reinterpret_cast<const u8 *>(&card);
+        return std::vector<test::LinkBlock> { { command, Bytes(bytes, bytes + TRAINER_CARD_RECORD_SIZE) } };
+    });
+
+    int frames = 0;
+    const std::optional<TrainerCardRecord> shown = Run(&frames);
+    EXPECT_LT(frames, 30);
+    ASSERT_EQ(partner.Received().size(), 1u);
+    const test::LinkBlock &sent = partner.Received()[0];
+    EXPECT_EQ(sent.command, TRAINER_CARD_EXCHANGE_COMMAND);
+    ASSERT_EQ(sent.data.size(), TRAINER_CARD_RECORD_SIZE);
+    TrainerCardRecord own {};
+    std::memcpy(&own, sent.data.data(), sizeof own);
+    EXPECT_EQ(own.flags & (TRAINER_CARD_FLAG_OWN | TRAINER_CARD_FLAG_LIVE_TIME), 0);
+    EXPECT_EQ(own.liveTime, 0u);
+    EXPECT_EQ(own.received, 0);
+    EXPECT_EQ(own.name[0], 0x130);
+    EXPECT_EQ(TrainerCard_IsCheckValid(&own), 1u);
+
+    ASSERT_TRUE(shown.has_value()) << "the partner's card goes to the card screen";
+    Bytes expected = Image(card);
+    expected[4] &= static_cast<u8>(~TRAINER_CARD_FLAG_LIVE_TIME);
+    std::memset(expected.data() + 24, 0, 8);
+    expected[1646] = 1; // marked as received
+    EXPECT_EQ(Image(*shown), expected);
+
+    EXPECT_FALSE(FieldSystem_HasTask(&fieldSystem_));
+    EXPECT_EQ(processBlock_.childProcess, nullptr);
+    EXPECT_EQ(Heap_GetFreeSize(TRAINER_CARD_EXCHANGE_HEAP), systemFree) << "the three records are freed";
+    EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD), fieldFree);
+}
+
+// Each way the partner's card may fail to come: the exchange ends without
+// a screen and frees what it took.
+TEST_F(TrainerCardExchangeTest, EndsShowingNothingWhenThePartnersCardIsBadOrNeverComes)
+{
+    enum class Peer { BadCheck, Silent, ShortBlock, NoLink };
+    for (const Peer kind : { Peer::BadCheck, Peer::Silent, Peer::ShortBlock, Peer::NoLink }) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const u32 systemFree = Heap_GetFreeSize(TRAINER_CARD_EXCHANGE_HEAP);
+        std::optional<test::FakeLinkPartner> partner;
+        if (kind != Peer::NoLink) {
+            partner.emplace(1);
+        }
+        const TrainerCardRecord card = PartnerCard(kind != Peer::BadCheck);
+        if (partner) {
+            partner->SetReply([&card, kind](u32 command, const std::vector<u8> &) {
+                const auto *bytes = reinterpret_cast<const u8 *>(&card);
+                const u32 size = kind == Peer::ShortBlock ? TRAINER_CARD_RECORD_SIZE - 1 : TRAINER_CARD_RECORD_SIZE;
+                std::vector<test::LinkBlock> blocks;
+                if (kind != Peer::Silent) {
+                    blocks.push_back({ command, Bytes(bytes, bytes + size) });
+                }
+                return blocks;
+            });
+        }
+        FieldTask_Start(&fieldSystem_, StartExchangeStep, nullptr);
+        bool screen = false;
+        for (int i = 0; i < 10; ++i) {
+            Frame();
+            screen = screen || processBlock_.childProcess != nullptr;
+        }
+        if (kind == Peer::BadCheck || kind == Peer::NoLink) {
+            EXPECT_FALSE(FieldSystem_HasTask(&fieldSystem_)) << "ends as if the partner left";
+        } else {
+            EXPECT_TRUE(FieldSystem_HasTask(&fieldSystem_)) << "still waiting while the partner is there";
+            partner.reset();
+            Frame();
+            EXPECT_FALSE(FieldSystem_HasTask(&fieldSystem_)) << "the lost partner ends the wait";
+        }
+        EXPECT_FALSE(screen);
+        EXPECT_EQ(Heap_GetFreeSize(TRAINER_CARD_EXCHANGE_HEAP), systemFree);
+    }
+}
+
+TEST_F(TrainerCardExchangeTest, WithoutARunningTaskNothingStarts)
+{
+    const u32 systemFree = Heap_GetFreeSize(TRAINER_CARD_EXCHANGE_HEAP);
+    EXPECT_FALSE(TrainerCard_StartExchange(&fieldSystem_));
+    EXPECT_FALSE(TrainerCard_StartExchange(nullptr));
+    EXPECT_EQ(Heap_GetFreeSize(TRAINER_CARD_EXCHANGE_HEAP), systemFree);
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// The battle starts on a new game's running field, headless: the map closes
+// for the battle and reopens after it; the trainer shape (here a script's
+// fixed wild battle) fades the screen back in, the link shape does not.
+#include "game/battle/battle_app.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/battles/battle_start.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/graphics/screen_wipe.h"
+#include "port/port_game.h"
+#include "support/creature_data_tree.h"
+#include "support/display_hardware.h"
+#include "support/field_overlay.h"
+#include "support/temp_dir.h"
+#include "support/walk_field.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+std::function<void(FieldTask *)> sStart;
+
+s32 CallerTask(FieldTask *task)
+{
+    u32 *state = FieldTask_GetState(task);
+    if (*state == 0) {
+        sStart(task);
+        *state = 1;
+        return 0;
+    }
+    return 1;
+}
+
+class BattleStartField : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ResetDisplayHardware();
+        test::WriteCreatureDataTree({ .growthRate = 1 });
+        ASSERT_TRUE(walk_.Start());
+        ASSERT_LT(walk_.RunUntilOpen(60), 60);
+        Port_OpenDoors();
+        BattleApp_SetHook(nullptr);
+        BattleApp_CountStarts(true);
+    }
+    void TearDown() override { walk_.Close(); }
+
+    struct Run {
+        bool closedForBattle = false;
+        bool wipedAfter = false;
+        bool reopened = false;
+    };
+    Run RunStart(std::function<void(FieldTask *)> start)
+    {
+        Run run;
+        sStart = std::move(start);
+        FieldTask_Start(walk_.field, CallerTask, nullptr);
+        for (int i = 0; i < 600 && FieldSystem_HasTask(walk_.field); i++) {
+            walk_.Frame();
+            if (BattleApp_CountStarts(false) != 0) {
+                run.closedForBattle |= !FieldSystem_IsMapProcessRunning(walk_.field);
+                run.wipedAfter |= !ScreenWipe_IsDone();
+            }
+        }
+        run.reopened = !FieldSystem_HasTask(walk_.field) && FieldSystem_IsMapActive(walk_.field);
+        return run;
+    }
+
+    test::TempDir dir_;
+    test::FieldOverlayScope overlays_;
+    test::WalkField walk_;
+};
+
+TEST_F(BattleStartField, TheTrainerShapeFadesBackInAndTheLinkShapeDoesNot)
+{
+    u32 result = 0;
+    const Run wild = RunStart([&](FieldTask *task) { FieldTask_StartFixedWildBattle(task, 25, 5, &result, 0); });
+    EXPECT_EQ(BattleApp_CountStarts(true), 1u);
+    EXPECT_EQ(result, 1u);
+    EXPECT_TRUE(wild.closedForBattle);
+    EXPECT_TRUE(wild.wipedAfter) << "fades in";
+    EXPECT_TRUE(wild.reopened);
+
+    const u8 selection[6] = { 1, 0, 0, 0, 0, 0 };
+    const Run link = RunStart([&](FieldTask *task) { FieldTask_StartLinkBattle(task, selection, 5); });
+    EXPECT_EQ(BattleApp_CountStarts(true), 1u);
+    EXPECT_TRUE(link.closedForBattle);
+    EXPECT_FALSE(link.wipedAfter) << "no fade step";
+    EXPECT_TRUE(link.reopened);
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// The underground's commands on the save's block 12: goods, traps and
+// spheres into empty and full stock, the commands of the block that only
+// read their operands, the list that opens none, the message window's
+// words, the records' counter and the item flag.
+#include "game/data/blocks/block_access.h"
+#include "game/data/underground/underground_goods.h"
+#include "game/scripts/engine/script_fixture.h"
+#include "game/underground/underground_stand_ins.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using test::ScriptBuilder;
+using test::ScriptOp;
+
+constexpr u16 kResult = 0x4000;
+constexpr u16 kAfter = 0x4001;
+
+class UndergroundCommandsTest : public test::ScriptFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        block_ = reinterpret_cast<u8 *>(SaveData_GetUnderground(save_));
+        std::memset(block_, 0, 2'484);
+    }
+
+    // The commands, then kAfter marked; every one goes on in the frame.
+    void Run(const std::function<void(ScriptBuilder &)> &commands)
+    {
+        ScriptBuilder b;
+        b.Script();
+        commands(b);
+        b.Op(ScriptOp::SetVar).Var(kAfter).U16(0x77).Op(ScriptOp::End);
+        WriteMapScripts(b);
+        Var(kAfter) = 0;
+        ScriptManager_Start(&field_, 1, nullptr);
+        Frame();
+        EXPECT_EQ(Var(kAfter), 0x77) << "goes on in the same frame";
+        RunUntilDone(4);
+    }
+
+    u16 Give(ScriptOp op, u16 first, u16 second)
+    {
+        Var(kResult) = 0xBEEF;
+        Run([&](ScriptBuilder &b) { b.Op(op).Value(first).Value(second).Var(kResult); });
+        return Var(kResult);
+    }
+
+    u8 *block_ = nullptr;
+};
+
+TEST_F(UndergroundCommandsTest, GoodsFillTheFirstEmptySlotAndAFullStockTakesNothing)
+{
+    EXPECT_EQ(Give(ScriptOp::CheckUndergroundGoodsRoom, 0, 0), 1);
+    block_[UNDERGROUND_GOODS_OFFSET] = 9;
+    EXPECT_EQ(Give(ScriptOp::GiveUndergroundGoods, 17, 99), 1);
+    EXPECT_EQ(block_[UNDERGROUND_GOODS_OFFSET + 1], 17);
+    EXPECT_EQ(block_[UNDERGROUND_GOODS_OFFSET + 2], 0) << "the second value is ignored";
+
+    std::memset(block_ + UNDERGROUND_GOODS_OFFSET, 3, UNDERGROUND_GOODS_SLOTS);
+    block_[UNDERGROUND_GOODS_OFFSET + 150] = 0;
+    EXPECT_EQ(Give(ScriptOp::GiveUndergroundGoods, 21, 0), 1);
+    EXPECT_EQ(block_[UNDERGROUND_GOODS_OFFSET + 150], 21) << "a hole in the middle is the first empty slot";
+
+    std::vector<u8> before(block_, block_ + 2'484);
+    EXPECT_EQ(Give(ScriptOp::GiveUndergroundGoods, 22, 0), 0);
+    EXPECT_EQ(Give(ScriptOp::CheckUndergroundGoodsRoom, 0, 0), 0);
+    EXPECT_EQ(std::vector<u8>(block_, block_ + 2'484), before) << "full: nothing changes";
+    EXPECT_EQ(block_[UNDERGROUND_TRAPS_OFFSET], 0) << "the traps after the goods are untouched";
+}
+
+TEST_F(UndergroundCommandsTest, TrapsAndSpheresGoBehindTheLastUsedSlotUntilFourtyAreUsed)
+{
+    EXPECT_EQ(Give(ScriptOp::GiveUndergroundSphere, 7, 150), 1);
+    EXPECT_EQ(block_[UNDERGROUND_SPHERE_KINDS_OFFSET], 7);
+    EXPECT_EQ(block_[UNDERGROUND_SPHERE_SIZES_OFFSET], 150) << "stored without the digging limits";
+    EXPECT_EQ(Give(ScriptOp::GiveUndergroundSphere, 2, 5), 1);
+    EXPECT_EQ(block_[UNDERGROUND_SPHERE_KINDS_OFFSET + 1], 2);
+    EXPECT_EQ(block_[UNDERGROUND_SPHERE_SIZES_OFFSET + 1], 5);
+
+    EXPECT_EQ(Give(ScriptOp::GiveUndergroundTrap, 4, 0), 1);
+    EXPECT_EQ(block_[UNDERGROUND_TRAPS_OFFSET], 4);
+
+    std::memset(block_ + UNDERGROUND_TRAPS_OFFSET, 1, UNDERGROUND_BAG_SLOTS);
+    std::memset(block_ + UNDERGROUND_SPHERE_KINDS_OFFSET, 1, UNDERGROUND_BAG_SLOTS);
+    std::vector<u8> before(block_, block_ + 2'484);
+    EXPECT_EQ(Give(ScriptOp::GiveUndergroundTrap, 4, 0), 0);
+    EXPECT_EQ(Give(ScriptOp::GiveUndergroundSphere, 7, 150), 0);
+    EXPECT_EQ(std::vector<u8>(block_, block_ + 2'484), before);
+}
+
+TEST_F(UndergroundCommandsTest, TheOtherCommandsOfTheBlockReadTheirOperandsOnly)
+{
+    std::vector<u8> before(block_, block_ + 2'484);
+    for (u16 opcode : { 132, 134, 136, 137, 138, 139, 140, 141, 142, 144, 145, 146 }) {
+        SCOPED_TRACE(opcode);
+        Var(kResult) = 0xBEEF;
+        Run([&](ScriptBuilder &b) {
+            b.Opcode(opcode).Value(5).Value(6).Var(kResult);
+            b.Op(ScriptOp::SetVar).Var(0x4002).U16(opcode);
+        });
+        EXPECT_EQ(Var(kResult), 0xBEEF) << "the result is left as it was";
+        EXPECT_EQ(Var(0x4002), opcode) << "the next command starts after the three operands";
+    }
+    EXPECT_EQ(std::vector<u8>(block_, block_ + 2'484), before);
+}
+
+TEST_F(UndergroundCommandsTest, ListEndsAtOnceWithOurResultAndTheMessageKeepsItsWords)
+{
+    Var(kResult) = 0;
+    Run([](ScriptBuilder &b) { b.Op(ScriptOp::OpenUndergroundList).Value(2).Var(kResult); });
+    EXPECT_EQ(Var(kResult), 0xFFFF) << "no list opened: ours, not the open 0xFFFE";
+
+    ScriptBuilder b;
+    b.Script();
+    b.Op(ScriptOp::SetUndergroundWordGoods).U8(1).Value(12);
+    b.Op(ScriptOp::SetUndergroundWordTraps).U8(2).Value(3);
+    b.Op(ScriptOp::SetUndergroundWordTraps).U8(8).Value(3);
+    b.Op(ScriptOp::PrintUndergroundMessage).Value(44);
+    b.Op(ScriptOp::SetVar).Var(kAfter).U16(0x77).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    Var(kAfter) = 0;
+    ScriptManager_Start(&field_, 1, nullptr);
+    Frame();
+    EXPECT_TRUE(Underground_IsMessageOpen());
+    EXPECT_EQ(Underground_GetMessage(), 44u);
+    EXPECT_EQ(Underground_GetWord(1).bank, UNDERGROUND_GOODS_NAME_BANK);
+    EXPECT_EQ(Underground_GetWord(1).entry, 12u);
+    EXPECT_EQ(Underground_GetWord(2).bank, UNDERGROUND_TRAP_NAME_BANK);
+    RunUntilDone(4);
+    EXPECT_EQ(Var(kAfter), 0x77) << "the printer is done at once";
+    Run([](ScriptBuilder &b) { b.Op(ScriptOp::CloseUndergroundMessage); });
+    EXPECT_FALSE(Underground_IsMessageOpen());
+}
+
+TEST_F(UndergroundCommandsTest, RecordCounterAndItemFlag)
+{
+    SaveData_GetUndergroundRecords(save_)->words[0] = 0xABC12345;
+    Run([](ScriptBuilder &b) { b.Op(ScriptOp::GetUndergroundRecord).Var(kResult); });
+    EXPECT_EQ(Var(kResult), 0x2345) << "low 16 bits of the 20-bit counter";
+
+    for (const auto &[item, flag] : { std::pair<u16, u32> { 137, 0 }, { 134, 0 }, { 135, 1 } }) {
+        block_[UNDERGROUND_ITEM_FLAG_OFFSET] = 0;
+        Run([&](ScriptBuilder &b) { b.Op(ScriptOp::MarkUndergroundItemTaken).Value(item); });
+        EXPECT_EQ(Underground_GetItemFlag(SaveData_GetUnderground(save_)), flag) << item;
+    }
+    block_[UNDERGROUND_ITEM_FLAG_OFFSET] = 0;
+    Run([](ScriptBuilder &b) { b.Op(ScriptOp::MarkUndergroundItemTaken).Value(136); });
+    EXPECT_EQ(block_[UNDERGROUND_ITEM_FLAG_OFFSET], 1);
+}
+
+} // namespace

@@ -1,0 +1,789 @@
+// The link rooms' and the union room's commands against a link session
+// whose peers the test plays: peers that join with or without a player
+// info, send sync points, answers and garbage, and leave. Each command is
+// checked by what it writes, what it sends and when its wait ends.
+#include "game/data/link/friend_roster.h"
+#include "game/field/objects/map_object.h"
+#include "game/link/comm.h"
+#include "game/link/comm_field.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_session.h"
+#include "game/link/comm_state.h"
+#include "game/link/link_room.h"
+#include "game/link/union_room.h"
+#include "game/online/online_club.h"
+#include "game/plaza_lobby/plaza_lobby.h"
+#include "game/scripts/engine/script_commands.h"
+#include "game/scripts/engine/script_fixture.h"
+#include "game/system/frame/clock.h"
+#include "game/system/input/input.h"
+#include "game/system/records/system_data.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/text/string.h"
+#include "game/system/text/string_template.h"
+#include "support/input_registers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test::ScriptBuilder;
+using test::ScriptOp;
+
+constexpr u16 kResult = 0x4000;
+constexpr u16 kAfter = 0x4001;
+constexpr u32 kCountryWithRegions = 12; // its regions are bank 677
+constexpr u32 kOtherCountry = 5;
+constexpr u32 kCountryNames = 694;
+constexpr u32 kRegionNames = 677;
+
+class LinkCommandsTest : public test::ScriptFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        std::vector<test::Codes> countries;
+        for (u32 n = 0; n < 20; ++n) {
+            countries.push_back(test::GameText("Country" + std::to_string(n)));
+        }
+        std::vector<test::Codes> regions;
+        for (u32 n = 0; n < 6; ++n) {
+            regions.push_back(test::GameText("Region" + std::to_string(n)));
+        }
+        std::vector<test::Codes> classes(100, test::GameText("Class"));
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_SCRIPT_MESSAGES),
+            { { test::kMapMessageBank, test::BuildMessageBank({ test::GameText("hi") }, 6) },
+                { kCountryNames, test::BuildMessageBank(countries, 0x694) },
+                { kRegionNames, test::BuildMessageBank(regions, 0x677) },
+                { 619, test::BuildMessageBank(classes, 0x619) } });
+        CommSession_End();
+        field_.unionRoomState = nullptr;
+    }
+
+    void TearDown() override
+    {
+        ScriptFixture::TearDown();
+        CommSession_End();
+        test::ReleaseAllInput();
+        Input_Update();
+    }
+
+    // A session with the own player at ownId and peers at the given ids.
+    void Link(u32 ownId, std::vector<u32> peers)
+    {
+        CommSession_Start(ownId);
+        for (u32 peer : peers) {
+            CommSession_Join(peer);
+        }
+    }
+
+    static CommPlayerInfo Info(u8 country, u8 region, u32 version = TRAINER_GAME_VERSION, u32 gender = 0)
+    {
+        CommPlayerInfo info {};
+        TrainerInfo_Init(&info.trainer);
+        const test::Codes name = test::GameText("Peer");
+        TrainerInfo_SetNameChars(&info.trainer, name.data());
+        TrainerInfo_SetGameVersion(&info.trainer, version);
+        TrainerInfo_SetGender(&info.trainer, gender);
+        info.country = country;
+        info.region = region;
+        return info;
+    }
+
+    static void Send(u32 peer, CommPlayerInfo info)
+    {
+        ASSERT_EQ(CommSession_Receive(peer, COMM_CMD_PLAYER_INFO, &info, sizeof info), 1u);
+    }
+
+    static void SendByte(u32 peer, u32 command, u8 value)
+    {
+        ASSERT_EQ(CommSession_Receive(peer, command, &value, 1), 1u);
+    }
+
+    static void SendSync(u32 peer, u16 point)
+    {
+        const u8 bytes[2] = { static_cast<u8>(point), static_cast<u8>(point >> 8) };
+        ASSERT_EQ(CommSession_Receive(peer, COMM_CMD_SYNC, bytes, 2), 1u);
+    }
+
+    // Starts the commands, then marks kAfter and holds on a button wait.
+    void Start(const std::function<void(ScriptBuilder &)> &commands, MapObject *target = nullptr)
+    {
+        ScriptBuilder b;
+        b.Script();
+        commands(b);
+        b.Op(ScriptOp::SetVar).Var(kAfter).U16(0x77).Op(ScriptOp::WaitButton).Op(ScriptOp::End);
+        WriteMapScripts(b);
+        Var(kAfter) = 0;
+        ScriptManager_Start(&field_, 1, target);
+    }
+
+    // One frame of the link and of the field.
+    void LinkFrame()
+    {
+        Comm_Update();
+        Frame();
+    }
+
+    bool GoneOn() { return Var(kAfter) == 0x77; }
+    // A wait that ends in a frame lets the script go on in the next.
+    void Settle()
+    {
+        Frame();
+        Frame();
+    }
+
+    // Runs commands that go on in the same frame; the words are read
+    // before the run ends.
+    void Run(const std::function<void(ScriptBuilder &)> &commands, MapObject *target = nullptr)
+    {
+        Start(commands, target);
+        Frame();
+        EXPECT_TRUE(GoneOn()) << "goes on in the same frame";
+    }
+
+    void EndRun()
+    {
+        FieldSystem_EndScriptRun(&field_);
+        Frame();
+    }
+
+    test::Codes Word(u32 slot)
+    {
+        auto **words = static_cast<StringTemplate **>(ScriptManager_GetField(&field_, SCRIPT_FIELD_STRING_TEMPLATE));
+        const String *s = words != nullptr && *words != nullptr ? (*words)->slots[slot].string : nullptr;
+        test::Codes codes;
+        for (u32 i = 0; s != nullptr && i < String_GetLength(s); ++i) {
+            codes.push_back(String_GetChars(s)[i]);
+        }
+        return codes;
+    }
+
+    bool SentCommand(u32 command, u8 firstByte) const
+    {
+        for (u32 i = 0; i < CommSession_GetSentCount(); ++i) {
+            const CommSentMessage sent = CommSession_GetSent(i);
+            if (sent.command == command && sent.firstByte == firstByte) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool SentAny(u32 command) const
+    {
+        for (u32 i = 0; i < CommSession_GetSentCount(); ++i) {
+            if (CommSession_GetSent(i).command == command) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    UnionRoomState room_ {};
+};
+
+TEST_F(LinkCommandsTest, SyncGoesOnAtOnceAloneAndWaitsForEveryPeerOtherwise)
+{
+    for (const bool session : { false, true }) {
+        if (session) {
+            Link(0, {});
+        }
+        Start([](ScriptBuilder &b) { b.Op(ScriptOp::LinkSync).Value(42); });
+        LinkFrame();
+        Settle();
+        EXPECT_TRUE(GoneOn()) << "one player or none: the wait ends at its first check";
+        EndRun();
+        CommSession_End();
+    }
+
+    Link(0, { 1, 2 });
+    Start([](ScriptBuilder &b) { b.Op(ScriptOp::LinkSync).Value(42); });
+    LinkFrame();
+    EXPECT_TRUE(SentCommand(COMM_CMD_SYNC, 42));
+    SendSync(1, 42);
+    SendSync(2, 41);
+    LinkFrame();
+    LinkFrame();
+    EXPECT_FALSE(GoneOn()) << "player 2 is at another point";
+    SendSync(2, 42);
+    Settle();
+    EXPECT_TRUE(GoneOn());
+    EndRun();
+
+    // A peer that never comes and then leaves ends the wait.
+    Link(0, { 1 });
+    Start([](ScriptBuilder &b) { b.Op(ScriptOp::LinkSync).Value(7); });
+    LinkFrame();
+    LinkFrame();
+    EXPECT_FALSE(GoneOn());
+    CommSession_Leave(1);
+    Settle();
+    EXPECT_TRUE(GoneOn());
+    EndRun();
+}
+
+TEST_F(LinkCommandsTest, ShutDownEndsAtOnceWithThePartnerGoneAndOtherwiseAtTheLinksEnd)
+{
+    Link(0, {});
+    Start([](ScriptBuilder &b) { b.Op(ScriptOp::ShutDownLink); });
+    Frame();
+    Settle();
+    EXPECT_TRUE(GoneOn()) << "the partner already gone";
+    EndRun();
+
+    Link(0, { 1 });
+    Start([](ScriptBuilder &b) { b.Op(ScriptOp::ShutDownLink); });
+    Frame();
+    Frame();
+    EXPECT_FALSE(GoneOn()) << "the orderly end takes a frame of the link";
+    EXPECT_FALSE(CommState_IsConnected());
+    LinkFrame();
+    Settle();
+    EXPECT_TRUE(GoneOn());
+    EXPECT_EQ(CommState_Exists(), 0u);
+    EndRun();
+}
+
+TEST_F(LinkCommandsTest, ReplyWaitEndsWithThePartnersReplyOrSevenWhenTheLinkEnds)
+{
+    struct Case {
+        const char *what;
+        u32 busy;
+        std::function<void()> partner;
+        u16 code;
+    };
+    const Case cases[] = {
+        { "partner replies 3", 0, [] { SendByte(1, COMM_CMD_UNION_ANSWER, 3); }, 3 },
+        { "partner disconnects", 0, [] { CommSession_Leave(1); }, UNION_ROOM_LINK_ENDED },
+        { "room busy", 1, [] {}, UNION_ROOM_LINK_ENDED },
+        { "the link ends", 0, [] { CommState_EnterShutdown(); }, UNION_ROOM_LINK_ENDED },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Link(0, { 1 });
+        room_ = {};
+        room_.busy = c.busy;
+        room_.selection = 4;
+        field_.unionRoomState = &room_;
+        Var(kResult) = 0xBEEF;
+        Start([](ScriptBuilder &b) { b.Op(ScriptOp::WaitUnionRoomReply).Var(kResult); });
+        if (c.busy == 0) {
+            Frame();
+            Frame();
+            EXPECT_FALSE(GoneOn());
+            EXPECT_EQ(Var(kResult), 0) << "0 while waiting";
+        } else {
+            Frame();
+        }
+        c.partner();
+        Settle();
+        EXPECT_TRUE(GoneOn());
+        EXPECT_EQ(Var(kResult), c.code);
+        EXPECT_EQ(room_.selection, 0u);
+        EXPECT_EQ(room_.reply, 0u);
+        EXPECT_EQ(room_.busy, 0u);
+        EndRun();
+        CommSession_End();
+    }
+}
+
+TEST_F(LinkCommandsTest, ChoiceWaitKeepsWaitingOnBWithASelectionPendingAndCancelsWithoutOne)
+{
+    Link(0, { 1 });
+    field_.unionRoomState = &room_;
+
+    // A selection pending: a new B press gives code 0, so the wait goes on.
+    room_ = {};
+    room_.selection = 5;
+    CommSession_ClearSent();
+    Var(kResult) = 0xBEEF;
+    test::HoldButtons({ SIM_BUTTON_B });
+    Input_Update();
+    Start([](ScriptBuilder &b) { b.Op(ScriptOp::WaitUnionRoomChoice).Var(kResult); });
+    Frame();
+    EXPECT_FALSE(GoneOn());
+    EXPECT_FALSE(SentAny(COMM_CMD_UNION_CANCEL));
+    Input_Update(); // still held: no new press
+    Settle();
+    EXPECT_TRUE(GoneOn());
+    EXPECT_EQ(Var(kResult), 5);
+    EndRun();
+    test::ReleaseAllInput();
+    Input_Update();
+
+    // No selection: B sends 104 and writes 8.
+    room_ = {};
+    Start([](ScriptBuilder &b) { b.Op(ScriptOp::WaitUnionRoomChoice).Var(kResult); });
+    Frame();
+    Frame();
+    EXPECT_FALSE(GoneOn());
+    test::HoldButtons({ SIM_BUTTON_B });
+    Input_Update();
+    Settle();
+    EXPECT_TRUE(GoneOn());
+    EXPECT_EQ(Var(kResult), UNION_ROOM_CANCELLED);
+    EXPECT_TRUE(SentCommand(COMM_CMD_UNION_CANCEL, UNION_ROOM_CANCELLED));
+    EndRun();
+    test::ReleaseAllInput();
+    Input_Update();
+
+    // The partner's offer arrives over the link.
+    room_ = {};
+    Start([](ScriptBuilder &b) { b.Op(ScriptOp::WaitUnionRoomChoice).Var(kResult); });
+    Frame();
+    SendByte(1, COMM_CMD_UNION_CHOICE, 3);
+    Settle();
+    EXPECT_TRUE(GoneOn());
+    EXPECT_EQ(Var(kResult), 3);
+    EndRun();
+
+    // The partner leaves: 7.
+    room_ = {};
+    CommSession_ClearUnionWords();
+    Start([](ScriptBuilder &b) { b.Op(ScriptOp::WaitUnionRoomChoice).Var(kResult); });
+    Frame();
+    EXPECT_FALSE(GoneOn());
+    CommSession_Leave(1);
+    Settle();
+    EXPECT_TRUE(GoneOn());
+    EXPECT_EQ(Var(kResult), UNION_ROOM_LINK_ENDED);
+    EndRun();
+}
+
+TEST_F(LinkCommandsTest, SendAnswerSendsNothingWhileBusy)
+{
+    Link(0, { 1 });
+    room_ = {};
+    room_.busy = 1;
+    field_.unionRoomState = &room_;
+    CommSession_ClearSent();
+    Run([](ScriptBuilder &b) { b.Op(ScriptOp::SendUnionRoomAnswer).Value(0).Value(3); });
+    EndRun();
+    EXPECT_EQ(CommSession_GetSentCount(), 0u);
+    EXPECT_EQ(room_.answer, 0u);
+
+    room_.busy = 0;
+    Run([](ScriptBuilder &b) { b.Op(ScriptOp::SendUnionRoomAnswer).Value(0).Value(3); });
+    EndRun();
+    EXPECT_TRUE(SentCommand(COMM_CMD_UNION_ANSWER, 3));
+    EXPECT_EQ(room_.answer, 3u);
+
+    room_.selection = 2;
+    CommSession_ClearSent();
+    Run([](ScriptBuilder &b) {
+        b.Op(ScriptOp::SendUnionRoomAnswer).Value(1).Value(0);
+        b.Op(ScriptOp::SendUnionRoomAnswer).Value(1).Value(9);
+        b.Op(ScriptOp::SendUnionRoomAnswer).Value(2).Value(9);
+    });
+    EndRun();
+    EXPECT_TRUE(SentCommand(COMM_CMD_UNION_REQUEST, 2)) << "the pending selection";
+    EXPECT_TRUE(SentCommand(COMM_CMD_UNION_REQUEST, UNION_ROOM_LINK_ENDED)) << "7 for a non-zero value";
+    EXPECT_EQ(CommSession_GetSentCount(), 2u) << "kind 2 sends nothing";
+    EXPECT_EQ(room_.lastRequest, 9u);
+}
+
+TEST_F(LinkCommandsTest, ActivitySetsTheRequestedStateAndTheBeaconOfLinkIdZero)
+{
+    struct Case {
+        u16 activity;
+        u32 ownId;
+        u32 requested;
+        bool beacon;
+    };
+    const Case cases[] = {
+        { 8, 0, 0, true },
+        { 5, 0, COMM_REQUESTED_ACTIVITY, true },
+        { 12, 0, COMM_REQUESTED_ACTIVITY, true },
+        { 11, 0, COMM_REQUESTED_SHUTDOWN, true },
+        { 6, 1, COMM_REQUESTED_ACTIVITY, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.activity);
+        Link(c.ownId, { c.ownId ^ 1 });
+        Run([&](ScriptBuilder &b) { b.Op(ScriptOp::SetLinkActivity).U16(c.activity); });
+        EndRun();
+        EXPECT_EQ(CommState_GetRequestedState(), c.requested);
+        EXPECT_EQ(FieldComm_GetBeaconActivity(), c.beacon ? c.activity : 0u);
+        EXPECT_EQ(SentCommand(COMM_CMD_BEACON, static_cast<u8>(c.activity)), c.beacon);
+    }
+
+    Run([](ScriptBuilder &b) { b.Op(ScriptOp::ClearLinkActivity); });
+    EndRun();
+    EXPECT_EQ(FieldComm_GetBeaconActivity(), 4u);
+    EXPECT_TRUE(CommState_IsReturningToIdle());
+
+    Run([](ScriptBuilder &b) { b.Op(ScriptOp::EndLinkSession); });
+    EndRun();
+    EXPECT_EQ(FieldComm_GetBeaconActivity(), 0u);
+    EXPECT_FALSE(CommState_IsConnected());
+    Comm_Update();
+    EXPECT_EQ(CommState_Exists(), 0u);
+}
+
+TEST_F(LinkCommandsTest, PartnerPlaceWordsCompareBothPlacesAndCheckThePeersNumbers)
+{
+    struct Case {
+        const char *what;
+        bool partnerInfo;
+        CommPlayerInfo own;
+        CommPlayerInfo partner;
+        u16 kind;
+        bool country;
+        bool region;
+    };
+    const Case cases[] = {
+        { "no partner profile", false, Info(kOtherCountry, 0), Info(0, 0), 15, false, false },
+        { "partner of country 0", true, Info(kOtherCountry, 0), Info(0, 3), 15, false, false },
+        { "country outside the names", true, Info(kOtherCountry, 0), Info(200, 0), 15, false, false },
+        { "other country, regions differ", true, Info(kOtherCountry, 0), Info(kCountryWithRegions, 3), 12, true, true },
+        { "other country, no region", true, Info(kCountryWithRegions, 1), Info(kOtherCountry, 0), 13, true, false },
+        { "region outside its names", true, Info(kOtherCountry, 0), Info(kCountryWithRegions, 99), 13, true, false },
+        { "same country, other region", true, Info(kCountryWithRegions, 1), Info(kCountryWithRegions, 3), 14, true, true },
+        { "same country and region", true, Info(kCountryWithRegions, 3), Info(kCountryWithRegions, 3), 15, true, true },
+    };
+    const auto setItemWords = [](ScriptBuilder &b) {
+        b.Op(ScriptOp::SetWordItemName).U8(3).Value(1);
+        b.Op(ScriptOp::SetWordItemName).U8(4).Value(1);
+    };
+    Run(setItemWords);
+    const test::Codes before3 = Word(3);
+    const test::Codes before4 = Word(4);
+    EndRun();
+    for (const ScriptOp op : { ScriptOp::SetPartnerPlaceWords, ScriptOp::SetWordsPartnerPlace }) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            Link(0, { 1 });
+            CommSession_SetOwnInfo(&c.own);
+            if (c.partnerInfo) {
+                Send(1, c.partner);
+            }
+            Var(kResult) = 0xBEEF;
+            Run([&](ScriptBuilder &b) {
+                setItemWords(b);
+                b.Op(op).Var(kResult);
+            });
+            EXPECT_EQ(Var(kResult), c.kind);
+            EXPECT_EQ(Word(3), c.country ? test::GameChars("Country" + std::to_string(c.partner.country)) : before3);
+            EXPECT_EQ(Word(4), c.region ? test::GameChars("Region" + std::to_string(c.partner.region)) : before4);
+            EndRun();
+        }
+    }
+}
+
+TEST_F(LinkCommandsTest, OtherVersionIsZeroWithoutAPartnerProfile)
+{
+    struct Case {
+        bool info;
+        u32 version;
+        u16 answer;
+    };
+    for (const Case &c : { Case { false, 0, 0 }, Case { true, TRAINER_GAME_VERSION, 0 }, Case { true, 10, 1 } }) {
+        Link(1, { 0 });
+        if (c.info) {
+            Send(0, Info(1, 0, c.version));
+        }
+        Var(kResult) = 0xBEEF;
+        Run([](ScriptBuilder &b) { b.Op(ScriptOp::IsPartnerOtherVersion).Var(kResult); });
+        EndRun();
+        EXPECT_EQ(Var(kResult), c.answer) << c.version;
+    }
+}
+
+TEST_F(LinkCommandsTest, OnlineClubWithoutAProfileWritesZeroAndStartsNothing)
+{
+    const OnlineClubArgs before = OnlineClub_GetLastArgs();
+    Var(kResult) = 0xBEEF;
+    Start([](ScriptBuilder &b) { b.Op(ScriptOp::StartOnlineClub).Value(3).Value(4).Var(kResult); });
+    Frame();
+    EXPECT_EQ(Var(kResult), 0);
+    EXPECT_FALSE(GoneOn()) << "the command yields one frame";
+    Frame();
+    EXPECT_TRUE(GoneOn());
+    EXPECT_EQ(OnlineClub_GetLastArgs().value, before.value);
+    EXPECT_EQ(OnlineClub_GetLastArgs().save, before.save);
+    EndRun();
+
+    Run([](ScriptBuilder &b) { b.Op(ScriptOp::CheckOnlineProfile).Var(kResult); });
+    EndRun();
+    EXPECT_EQ(Var(kResult), 0);
+    SystemData_SetFirstProfileId(SaveData_GetSystemData(save_), 77);
+    Run([](ScriptBuilder &b) { b.Op(ScriptOp::CheckOnlineProfile).Var(kResult); });
+    EndRun();
+    EXPECT_EQ(Var(kResult), 1);
+}
+
+TEST_F(LinkCommandsTest, PlazaLobbyWithoutAProfileStartsNothingAndTheRestTimeCountsFromItsEnd)
+{
+    Start([](ScriptBuilder &b) { b.Op(ScriptOp::StartPlazaLobby).Var(kResult); });
+    Frame();
+    Settle();
+    EXPECT_TRUE(GoneOn());
+    EndRun();
+
+    const s64 now = Clock_GetSeconds();
+    for (const auto &[left, answer] : { std::pair<s64, u16> { now, 0 }, { now - 119, 0 }, { now - 121, 1 } }) {
+        field_.plazaLeftSeconds = left;
+        Var(kResult) = 0xBEEF;
+        Run([](ScriptBuilder &b) { b.Op(ScriptOp::CheckLobbyTimeElapsed).Var(kResult); });
+        EndRun();
+        EXPECT_EQ(Var(kResult), answer) << now - left;
+    }
+}
+
+TEST_F(LinkCommandsTest, VisitorQuestionsNameTheLinkPlayerOfTheObjectTalkedTo)
+{
+    Link(0, { 1, 2 });
+    Send(1, Info(1, 0));
+    SendByte(1, COMM_CMD_BEACON, 3);
+    SendByte(2, COMM_CMD_BEACON, 2); // no profile from 2
+    room_ = {};
+    field_.unionRoomState = &room_;
+    MapObject visitor {};
+    struct Case {
+        u32 localId;
+        u16 activity;
+        u16 activityFor3;
+        u16 activityFor1;
+        u16 message;
+    };
+    const Case cases[] = {
+        { 2, 3, 3, 5, UNION_ROOM_VISITOR_MESSAGE_BASE + 26 },
+        { 3, 5, 5, 5, 0 },
+        { 0, 5, 5, 5, 0 },
+        { 9, 5, 5, 5, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.localId);
+        visitor.localId = c.localId;
+        std::vector<u16> got(5, 0xBEEF);
+        Run(
+            [](ScriptBuilder &b) {
+                b.Op(ScriptOp::GetVisitorActivity).Var(0x4000);
+                b.Op(ScriptOp::GetVisitorActivityFor).Value(3).Var(0x4002);
+                b.Op(ScriptOp::GetVisitorActivityFor).Value(1).Var(0x4003);
+                b.Op(ScriptOp::GetVisitorMessage).U16(26).Var(0x4004);
+                b.Op(ScriptOp::GetVisitorMessage).U16(27).Var(0x4005);
+                b.Op(ScriptOp::SetVisitorWords).U16(0);
+            },
+            &visitor);
+        EXPECT_EQ(Var(0x4000), c.activity);
+        EXPECT_EQ(Var(0x4002), c.activityFor3);
+        EXPECT_EQ(Var(0x4003), c.activityFor1);
+        EXPECT_EQ(Var(0x4004), c.message);
+        EXPECT_EQ(Var(0x4005), 0) << "topics stop at 26";
+        if (c.message != 0) {
+            EXPECT_EQ(Word(0), test::GameChars("Peer"));
+        }
+        EndRun();
+    }
+}
+
+TEST_F(LinkCommandsTest, GreetingEntryStateAndOwnIdFollowThePartner)
+{
+    Link(1, { 0 });
+    room_ = {};
+    field_.unionRoomState = &room_;
+    Run([](ScriptBuilder &b) {
+        b.Op(ScriptOp::GetUnionRoomGreeting).Var(0x4000);
+        b.Op(ScriptOp::GetUnionRoomEntryState).Var(0x4006);
+    });
+    EndRun();
+    Start([](ScriptBuilder &b) { b.Op(ScriptOp::GetOwnLinkId).Var(0x4002); });
+    Frame();
+    EXPECT_FALSE(GoneOn()) << "519 yields";
+    Frame();
+    EXPECT_TRUE(GoneOn());
+    EndRun();
+    EXPECT_EQ(Var(0x4000), UNION_ROOM_GREETING_NEW) << "no partner profile";
+    EXPECT_EQ(Var(0x4006), 0);
+    EXPECT_EQ(Var(0x4002), 1);
+
+    Send(0, Info(1, 0, TRAINER_GAME_VERSION, 1));
+    SendByte(0, COMM_CMD_ENTRY_STATE, 2);
+    Run([](ScriptBuilder &b) {
+        b.Op(ScriptOp::GetUnionRoomGreeting).Var(0x4000);
+        b.Op(ScriptOp::GetUnionRoomGreeting).Var(0x4003);
+        b.Op(ScriptOp::GetUnionRoomEntryState).Var(0x4006);
+    });
+    EXPECT_EQ(Word(0), test::GameChars("Peer"));
+    EndRun();
+    EXPECT_EQ(Var(0x4000), UNION_ROOM_GREETING_FIRST + 1) << "a girl's first greeting";
+    EXPECT_EQ(Var(0x4003), UNION_ROOM_GREETING_TABLE);
+    EXPECT_EQ(Var(0x4006), 2) << "the partner's entry state";
+    room_.entryState[0] = 2;
+    Run([](ScriptBuilder &b) { b.Op(ScriptOp::GetUnionRoomEntryState).Var(0x4006); });
+    EndRun();
+    EXPECT_EQ(Var(0x4006), 1);
+}
+
+TEST_F(LinkCommandsTest, ReceptionDecidesByWhetherAnotherPlayerIsThere)
+{
+    struct Case {
+        ScriptOp op;
+        std::vector<u32> peers;
+        u16 kind;
+        u16 result;
+        u32 plaza;
+    };
+    const Case cases[] = {
+        { ScriptOp::LinkReceptionHost, { 1 }, 1, LINK_RECEPTION_LINKED, 9 },
+        { ScriptOp::LinkReceptionGuest, {}, 3, LINK_RECEPTION_NOBODY, 0 },
+        { ScriptOp::LinkReceptionHost, { 1 }, 4, LINK_RECEPTION_LINKED, 0 },
+    };
+    for (const Case &c : cases) {
+        Link(0, c.peers);
+        field_.plazaResult = 9;
+        Var(kResult) = 0;
+        Start([&](ScriptBuilder &b) { b.Op(c.op).Value(c.kind).Value(1).Value(2).Var(kResult); });
+        Frame();
+        Settle();
+        EXPECT_TRUE(GoneOn());
+        EXPECT_EQ(Var(kResult), c.result);
+        EXPECT_EQ(field_.plazaResult, c.plaza) << "kinds 3 and 4 clear the plaza result";
+        EXPECT_EQ(LinkReception_Get()->kind, c.kind);
+        EndRun();
+    }
+}
+
+TEST_F(LinkCommandsTest, LinkRoomStartsAtSyncPointAndLeavingWaitsForTheLinkToGo)
+{
+    for (const ScriptOp leave : { ScriptOp::LeaveLinkRoom, ScriptOp::LeaveLinkRoomSynced }) {
+        Link(0, { 1 });
+        Run([](ScriptBuilder &b) { b.Op(ScriptOp::StartLinkRoom).Op(ScriptOp::SetLinkRoomDirection).U16(2); });
+        EndRun();
+        EXPECT_TRUE(LinkRoom_IsRunning());
+        EXPECT_EQ(LinkRoom_GetPlayerCount(), 2u);
+        EXPECT_EQ(LinkRoom_GetOwnDirection(), 2u);
+        EXPECT_EQ(CommState_IsErrorCheckOn(), 1u);
+        EXPECT_TRUE(SentCommand(COMM_CMD_SYNC, LINK_ROOM_START_SYNC));
+        Start([&](ScriptBuilder &b) { b.Op(leave); });
+        Frame();
+        Frame();
+        EXPECT_FALSE(GoneOn());
+        EXPECT_EQ(leave == ScriptOp::LeaveLinkRoomSynced, SentCommand(COMM_CMD_SYNC, LINK_ROOM_LEAVE_SYNC));
+        LinkFrame();
+        Settle();
+        EXPECT_TRUE(GoneOn());
+        EXPECT_FALSE(LinkRoom_IsRunning());
+        EndRun();
+    }
+    // No link at all: nothing to wait for.
+    Start([](ScriptBuilder &b) { b.Op(ScriptOp::LeaveLinkRoom); });
+    Frame();
+    Settle();
+    EXPECT_TRUE(GoneOn());
+    EndRun();
+}
+
+TEST_F(LinkCommandsTest, AppearanceChoicesRepeatEveryFourAndTheChosenLookIsStored)
+{
+    Run([](ScriptBuilder &b) {
+        for (u16 choice = 0; choice < 5; ++choice) {
+            b.Op(ScriptOp::GetUnionAppearanceClass).Value(choice).Var(static_cast<u16>(0x4010 + choice));
+            b.Op(ScriptOp::GetUnionAppearanceId).Value(choice).Var(static_cast<u16>(0x4008 + choice));
+        }
+        b.Op(ScriptOp::SetWordsUnionAppearances);
+        b.Op(ScriptOp::SetPlayerAppearance).Value(0x4009);
+    });
+    for (u32 slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(Word(slot), test::GameChars("Class"));
+    }
+    EndRun();
+    for (u16 choice = 1; choice < 4; ++choice) {
+        EXPECT_NE(Var(0x4008 + choice), Var(0x4008)) << "four different looks";
+    }
+    EXPECT_EQ(Var(0x4014), Var(0x4010)) << "choice 4 counts as 0";
+    EXPECT_EQ(TrainerInfo_GetAppearance(SaveData_GetTrainerInfo(save_)), Var(0x4009));
+}
+
+TEST_F(LinkCommandsTest, FriendsIconsKeysAndTheCommandTable)
+{
+    FriendRoster *roster = SaveData_GetFriendRoster(save_);
+    roster->keys[3].bytes[5] = 1;
+    roster->keys[31].bytes[0] = 7;
+    const u32 installs = LinkCommands_GetRegisterCount();
+    test::HoldButtons({ SIM_BUTTON_A });
+    Input_Update();
+    Run([](ScriptBuilder &b) {
+        b.Op(ScriptOp::CountFriends).Var(0x4000);
+        b.Op(ScriptOp::ShowWirelessIcon);
+        b.Op(ScriptOp::RegisterLinkCommands);
+        b.Op(ScriptOp::CheckABHeld).Var(0x4006);
+        b.Op(ScriptOp::RefreshUnionRoomPlayers);
+        b.Op(ScriptOp::LinkClearSharedData);
+    });
+    EndRun();
+    EXPECT_EQ(Var(0x4000), 2);
+    EXPECT_TRUE(WirelessIcon_IsShown());
+    EXPECT_EQ(LinkCommands_GetRegisterCount(), installs + 1);
+    EXPECT_EQ(Var(0x4006), 1);
+    test::ReleaseAllInput();
+    Input_Update();
+    Run([](ScriptBuilder &b) {
+        b.Op(ScriptOp::HideWirelessIcon);
+        b.Op(ScriptOp::CheckABHeld).Var(0x4006);
+    });
+    EndRun();
+    EXPECT_FALSE(WirelessIcon_IsShown());
+    EXPECT_EQ(Var(0x4006), 0);
+}
+
+} // namespace
+
+namespace {
+
+class LinkAppsTest : public LinkCommandsTest {
+protected:
+    void SetUp() override
+    {
+        LinkCommandsTest::SetUp();
+        field_.processBlock = &processes_;
+        SystemData_SetFirstProfileId(SaveData_GetSystemData(save_), 77);
+    }
+
+    // The task chain, then the child process, as the field's frame runs them.
+    void FieldFrame()
+    {
+        Frame();
+        sawChild_ = sawChild_ || processes_.childProcess != nullptr;
+        FieldSystem_RunProcessSlot(&processes_.childProcess);
+    }
+
+    FieldProcessBlock processes_ {};
+    bool sawChild_ = false;
+};
+
+TEST_F(LinkAppsTest, WithAProfileTheClubAndTheLobbyRunAsTheFieldsChildAndTheScriptWaits)
+{
+    Var(kResult) = 0xBEEF;
+    ScriptBuilder b;
+    b.Script();
+    b.Op(ScriptOp::StartOnlineClub).Value(3).Value(4).Var(kResult);
+    b.Op(ScriptOp::StartPlazaLobby).Var(kResult);
+    b.Op(ScriptOp::CheckLobbyTimeElapsed).Var(0x4006);
+    b.Op(ScriptOp::SetVar).Var(kAfter).U16(0x77).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    field_.plazaLeftSeconds = 0;
+    ScriptManager_Start(&field_, 1, nullptr);
+    for (int i = 0; i < 60 && FieldSystem_HasTask(&field_); ++i) {
+        FieldFrame();
+    }
+    ASSERT_FALSE(FieldSystem_HasTask(&field_));
+    EXPECT_TRUE(sawChild_);
+    EXPECT_EQ(Var(kResult), 1);
+    const OnlineClubArgs club = OnlineClub_GetLastArgs();
+    EXPECT_EQ(club.value, 4u) << "b then a";
+    EXPECT_EQ(club.val, 3u);
+    EXPECT_EQ(club.save, save_);
+    EXPECT_EQ(PlazaLobby_GetLastArgs().value, 1u) << "the variable's value";
+    EXPECT_NE(field_.plazaLeftSeconds, 0) << "the lobby noted when it ended";
+    EXPECT_EQ(Var(0x4006), 0) << "no time has passed since";
+    EXPECT_EQ(Var(kAfter), 0x77);
+}
+
+} // namespace

@@ -1,0 +1,579 @@
+// The party, summary, bag and application commands against a field whose
+// child process slot the test runs itself (processes after tasks, as the
+// field's frame does): start-and-read pairs with the stand-in screens'
+// chosen results, the blocks' kinds, the photos and the treat case.
+#include "game/creature_index/dress_up_apps.h"
+#include "game/data/blocks/block_access.h"
+#include "game/data/goods/dress_up_data.h"
+#include "game/data/goods/treat_case.h"
+#include "game/data/items/bag.h"
+#include "game/data/records/journal.h"
+#include "game/field/process/field_map.h"
+#include "game/link/union_room.h"
+#include "game/menu_screens/bag_screen.h"
+#include "game/menu_screens/field_screen_apps.h"
+#include "game/online/online_apps.h"
+#include "game/party_screens/party_menu.h"
+#include "game/scenes/scene_apps.h"
+#include "game/scripts/engine/script_app_args.h"
+#include "game/scripts/engine/script_fixture.h"
+#include "game/storage/storage_box.h"
+#include "game/system/records/system_data.h"
+#include "game/system/save/save_data.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test::ScriptBuilder;
+using test::ScriptOp;
+
+constexpr u16 kFirst = 0x4000;
+constexpr u16 kSecond = 0x4001;
+constexpr u16 kThird = 0x4002;
+constexpr u16 kAfter = 0x4003;
+constexpr u16 kUntouched = 0x1234;
+constexpr u16 kMapScript = 1;
+
+std::string AppName(const Process *process)
+{
+    if (process == nullptr) {
+        return "";
+    }
+    const std::pair<const ProcessTemplate *, const char *> names[] = {
+        { &PartyMenu_ProcessTemplate, "party" },
+        { &SummaryScreen_ProcessTemplate, "summary" },
+        { &BagScreen_ProcessTemplate, "bag" },
+        { &TownMap_ProcessTemplate, "town map" },
+        { &StorageBox_ProcessTemplate, "box" },
+        { &TradeExchange_ProcessTemplate, "exchange" },
+        { &PhotoViewer_ProcessTemplate, "photo" },
+        { &FacilityRecords_ProcessTemplate, "records" },
+        { &HallOfFameViewer_ProcessTemplate, "hall of fame" },
+    };
+    for (const auto &[app, name] : names) {
+        if (process->steps.main == app->main) {
+            return name;
+        }
+    }
+    return "other";
+}
+
+class ScreenCommandsTest : public test::ScriptFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        field_.processBlock = &processes_;
+        for (u16 var : { kFirst, kSecond, kThird, kAfter }) {
+            Var(var) = kUntouched;
+        }
+    }
+
+    void TearDown() override
+    {
+        PartyMenu_ClearStandInResult();
+        SummaryScreen_ClearStandInResult();
+        BagScreen_ClearStandInResult();
+        ScriptFixture::TearDown();
+    }
+
+    // A field frame: the task chain, then the child process. An
+    // application found after the tasks where none was left before is new.
+    void FieldFrame(const std::function<void(const std::string &)> &onApp = {})
+    {
+        Frame();
+        if (processes_.childProcess != nullptr && !hadChild_) {
+            const std::string app = AppName(processes_.childProcess);
+            apps_.push_back(app);
+            if (onApp) {
+                onApp(app);
+            }
+        }
+        FieldSystem_RunProcessSlot(&processes_.childProcess);
+        hadChild_ = processes_.childProcess != nullptr;
+    }
+
+    // The map script 1 run as a field task to its end.
+    void Run(const ScriptBuilder &builder, int limit = 60)
+    {
+        WriteMapScripts(builder);
+        ScriptManager_Start(&field_, kMapScript, nullptr);
+        for (int i = 0; i < limit && FieldSystem_HasTask(&field_); ++i) {
+            FieldFrame();
+        }
+        ASSERT_FALSE(FieldSystem_HasTask(&field_)) << "the run ended";
+    }
+
+    FieldProcessBlock processes_ {};
+    bool hadChild_ = false;
+    std::vector<std::string> apps_;
+};
+
+struct PairCase {
+    const char *name;
+    std::function<void()> standIn;
+    std::function<void(ScriptBuilder &)> script;
+    const char *app;
+    std::vector<u16> expected; // kFirst, kSecond, kThird
+};
+
+TEST_F(ScreenCommandsTest, StartAndReadPairsGiveTheScreensChosenResults)
+{
+    const u8 one[] = { 3 };
+    const u8 three[] = { 2, 5, 1 };
+    const std::vector<PairCase> cases = {
+        { "cancelled menu", [] { PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL); },
+            [](ScriptBuilder &b) {
+                b.Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetChosenPartySlot).Var(kFirst);
+            },
+            "party", { 255, kUntouched, kUntouched } },
+        { "slot chosen", [] { PartyMenu_SetStandInResult(0, 4); },
+            [](ScriptBuilder &b) {
+                b.Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetChosenPartySlot).Var(kFirst);
+            },
+            "party", { 4, kUntouched, kUntouched } },
+        { "slot and flag", [] { PartyMenu_SetStandInResult(1, 2); },
+            [](ScriptBuilder &b) {
+                b.Op(ScriptOp::ChoosePartyCreatureMode19);
+                b.Op(ScriptOp::GetChosenPartySlotAndFlag).Var(kFirst).Var(kSecond);
+            },
+            "party", { 2, 1, kUntouched } },
+        { "flag other than 1", [] { PartyMenu_SetStandInResult(3, 0); },
+            [](ScriptBuilder &b) {
+                b.Op(ScriptOp::ChoosePartyCreatureMode3);
+                b.Op(ScriptOp::GetChosenPartySlotAndFlag).Var(kFirst).Var(kSecond);
+            },
+            "party", { 0, 0, kUntouched } },
+        { "one of two chosen",
+            [&] {
+                PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CONFIRM);
+                PartyMenu_SetStandInSelection(one, 1);
+            },
+            [](ScriptBuilder &b) {
+                b.Op(ScriptOp::ChoosePartyCreatureWithRules).Value(1).Value(2).Value(3).Value(0);
+                b.Op(ScriptOp::GetTwoChosenSlots).Var(kFirst).Var(kSecond);
+            },
+            "party", { 2, 0, kUntouched } },
+        { "three chosen",
+            [&] {
+                PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CONFIRM);
+                PartyMenu_SetStandInSelection(three, 3);
+            },
+            [](ScriptBuilder &b) {
+                b.Op(ScriptOp::ChoosePartyCreatureWithRules).Value(1).Value(2).Value(3).Value(1);
+                b.Op(ScriptOp::GetThreeChosenSlots731).Var(kFirst).Var(kSecond).Var(kThird);
+            },
+            "party", { 1, 4, 0 } },
+        { "multi-choice cancelled", [] { PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL); },
+            [](ScriptBuilder &b) {
+                b.Op(ScriptOp::ChoosePartyCreatureWithRules).Value(0).Value(0).Value(0).Value(0);
+                b.Op(ScriptOp::GetThreeChosenSlots).Var(kFirst).Var(kSecond).Var(kThird);
+            },
+            "party", { 255, kUntouched, kUntouched } },
+        { "summary slot", [] { SummaryScreen_SetStandInResult(3, 0); },
+            [](ScriptBuilder &b) {
+                b.Op(ScriptOp::ShowPartySummary).Value(1).Op(ScriptOp::GetSummarySlot).Var(kFirst);
+            },
+            "summary", { 3, kUntouched, kUntouched } },
+        { "move slot", [] { SummaryScreen_SetStandInResult(0, 2); },
+            [](ScriptBuilder &b) {
+                b.Op(ScriptOp::ChooseMoveInSummary).Value(0).Value(33).Op(ScriptOp::GetChosenMoveSlot).Var(kFirst);
+            },
+            "summary", { 2, kUntouched, kUntouched } },
+        { "bag item", [] { BagScreen_SetStandInResult(BAG_EXIT_CHOSEN, 149, 0); },
+            [](ScriptBuilder &b) { b.Op(ScriptOp::ChooseBagItem).U8(1).Op(ScriptOp::GetChosenItem).Var(kFirst); },
+            "bag", { 149, kUntouched, kUntouched } },
+        { "bag closed", [] {},
+            [](ScriptBuilder &b) { b.Op(ScriptOp::ChooseBagItem).U8(0).Op(ScriptOp::GetChosenItem).Var(kFirst); },
+            "bag", { 0, kUntouched, kUntouched } },
+    };
+    for (const PairCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (u16 var : { kFirst, kSecond, kThird }) {
+            Var(var) = kUntouched;
+        }
+        apps_.clear();
+        c.standIn();
+        ScriptBuilder b;
+        b.Script();
+        c.script(b);
+        b.Op(ScriptOp::End);
+        Run(b);
+        EXPECT_EQ(apps_, std::vector<std::string> { c.app });
+        EXPECT_EQ((std::vector<u16> { Var(kFirst), Var(kSecond), Var(kThird) }), c.expected);
+    }
+}
+
+TEST_F(ScreenCommandsTest, TheReadBackRunsTheFrameAfterTheScreenHasEnded)
+{
+    PartyMenu_SetStandInResult(0, 1);
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetChosenPartySlot).Var(kFirst).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    ScriptManager_Start(&field_, kMapScript, nullptr);
+    Frame(); // the run's records
+    EXPECT_NE(processes_.childProcess, nullptr) << "the menu starts in the run's first frame";
+    for (int i = 0; i < 4 && processes_.childProcess != nullptr; ++i) {
+        FieldSystem_RunProcessSlot(&processes_.childProcess);
+        Frame();
+        EXPECT_EQ(Var(kFirst), kUntouched) << "the menu still ran at the frame's start";
+    }
+    ASSERT_EQ(processes_.childProcess, nullptr);
+    Frame();
+    EXPECT_EQ(Var(kFirst), 1) << "no process runs: the script goes on at once";
+    EXPECT_FALSE(FieldSystem_HasTask(&field_));
+}
+
+TEST_F(ScreenCommandsTest, AReadBackWithNoBlockOrAnotherKindsWritesNothing)
+{
+    BagScreen_SetStandInResult(BAG_EXIT_CHOSEN, 149, 0);
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::GetChosenPartySlot).Var(kFirst);
+    b.Op(ScriptOp::ChooseBagItem).U8(0);
+    // The bag's block is no party menu's, nor a summary's.
+    b.Op(ScriptOp::GetChosenPartySlot).Var(kSecond).Op(ScriptOp::GetSummarySlot).Var(kSecond);
+    b.Op(ScriptOp::GetTwoChosenSlots).Var(kSecond).Var(kSecond);
+    // Its own reader still finds it.
+    b.Op(ScriptOp::GetChosenItem).Var(kThird).Op(ScriptOp::GetChosenItem).Var(kAfter).Op(ScriptOp::End);
+    Run(b);
+    EXPECT_EQ(Var(kFirst), kUntouched);
+    EXPECT_EQ(Var(kSecond), kUntouched);
+    EXPECT_EQ(Var(kThird), 149);
+    EXPECT_EQ(Var(kAfter), kUntouched) << "the block went with its reader";
+    EXPECT_GE(LogCount("no block of kind"), 5u);
+}
+
+TEST_F(ScreenCommandsTest, TheResultWordComesOnlyFromAKindThatHasOne)
+{
+    SystemData_SetFirstProfileId(SaveData_GetSystemData(save_), 77);
+    TradeExchange_SetStandInResult(9);
+    PartyMenu_SetStandInResult(0, 2);
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::GetAppResultWord).Var(kFirst);
+    b.Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetAppResultWord).Var(kSecond);
+    // The party block went with 164.
+    b.Op(ScriptOp::GetChosenPartySlot).Var(kAfter);
+    b.Op(ScriptOp::OpenTradeExchange).Value(2).Var(kThird).Op(ScriptOp::GetAppResultWord).Var(kThird);
+    b.Op(ScriptOp::End);
+    Run(b);
+    EXPECT_EQ(Var(kFirst), 0) << "no block: 0";
+    EXPECT_EQ(Var(kSecond), 0) << "the party block has no result word";
+    EXPECT_EQ(Var(kAfter), kUntouched);
+    EXPECT_EQ(Var(kThird), 9) << "the exchange's result word";
+    EXPECT_EQ(apps_, (std::vector<std::string> { "party", "exchange" }));
+}
+
+TEST_F(ScreenCommandsTest, TheBagRefusesWhileABlockIsHeldAndTheRunsEndFreesIt)
+{
+    PartyMenu_SetStandInResult(0, 5);
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::ChooseBagItem).U8(0);
+    b.Op(ScriptOp::ChooseBagItem).U8(2).Op(ScriptOp::OpenTownMap);
+    b.Op(ScriptOp::GetChosenPartySlot).Var(kFirst);
+    // Held again, and never read: the run's end frees it.
+    b.Op(ScriptOp::ShowPartySummary).Value(0).Op(ScriptOp::End);
+    Run(b);
+    EXPECT_EQ(apps_, (std::vector<std::string> { "party", "summary" }));
+    EXPECT_EQ(Var(kFirst), 5) << "the party block outlived the refused bag";
+    EXPECT_GE(LogCount("holds an application's block already"), 2u);
+    EXPECT_EQ(LogCount("bag pocket set 2 is unknown"), 1u);
+    // TearDown checks that heap 11 has every block back.
+}
+
+TEST_F(ScreenCommandsTest, ARunEndedFromOutsideFreesItsBlock)
+{
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    ScriptManager_Start(&field_, kMapScript, nullptr);
+    // The menu runs to its end; the run waits on, holding the block.
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+        FieldSystem_RunProcessSlot(&processes_.childProcess);
+    }
+    ASSERT_EQ(processes_.childProcess, nullptr);
+    FieldSystem_EndScriptRun(&field_);
+    Frame();
+    EXPECT_FALSE(FieldSystem_HasTask(&field_));
+}
+
+TEST_F(ScreenCommandsTest, ARunAtOnceStartsNoApplication)
+{
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::ChoosePartyCreatureWithSummary);
+    b.Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    FieldSystem_RunScriptNow(&field_, kMapScript);
+    EXPECT_EQ(processes_.childProcess, nullptr);
+    EXPECT_EQ(Var(kAfter), 1) << "refused commands go on";
+    EXPECT_EQ(LogCount("a run at once cannot wait for an application"), 1u);
+    EXPECT_EQ(LogCount("no field task to hand a flow to"), 1u);
+}
+
+TEST_F(ScreenCommandsTest, TheMenuWithSummariesLoopsUntilConfirmOrCancel)
+{
+    UnionRoomState room {};
+    field_.unionRoomState = &room;
+    PartyMenu_SetStandInResult(0, 3);
+    SummaryScreen_SetStandInResult(4, 0);
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::ChoosePartyCreatureWithSummary).Op(ScriptOp::SetVar).Var(kAfter).U16(1);
+    b.Op(ScriptOp::GetChosenPartySlot).Var(kFirst).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    ScriptManager_Start(&field_, kMapScript, nullptr);
+    std::vector<u8> menuEntrySlots;
+    for (int i = 0; i < 40 && FieldSystem_HasTask(&field_); ++i) {
+        FieldFrame([&](const std::string &app) {
+            if (app == "summary") {
+                // The next menu ends on cancel.
+                PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL);
+            } else if (app == "party") {
+                menuEntrySlots.push_back(static_cast<PartyMenuArgs *>(processes_.childProcess->args)->slot);
+            }
+        });
+    }
+    EXPECT_FALSE(FieldSystem_HasTask(&field_));
+    EXPECT_EQ(apps_, (std::vector<std::string> { "party", "summary", "party" }));
+    EXPECT_EQ(menuEntrySlots, (std::vector<u8> { 0, 4 })) << "the menu comes back on the summary's last creature";
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_EQ(Var(kFirst), 255);
+    EXPECT_EQ(UnionRoom_GetPartyChoice(&room), 2u) << "the room hears of the cancel";
+}
+
+TEST_F(ScreenCommandsTest, TheTreatCaseStateFollowsBerriesAndTreats)
+{
+    struct Case {
+        bool berries;
+        u32 treats;
+        u16 expected;
+    };
+    const Case cases[] = { { false, 0, 1 }, { false, 100, 1 }, { true, 0, 0 }, { true, 99, 0 }, { true, 100, 2 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.berries << " " << c.treats);
+        Bag_GetPocketSlot(SaveData_GetBag(save_), 4, 0)[0] = BagSlot { static_cast<u16>(c.berries ? 149 : 0),
+            static_cast<u16>(c.berries ? 1 : 0) };
+        TreatCase *treats = SaveData_GetTreatCase(save_);
+        TreatCase_Init(treats);
+        const Treat treat { 1, { 1, 0, 0, 0, 0 }, 1, 0 };
+        for (u32 i = 0; i < c.treats; ++i) {
+            ASSERT_GE(TreatCase_AddTreat(treats, &treat), 0);
+        }
+        ScriptBuilder b;
+        b.Script().Op(ScriptOp::GetTreatCaseState).Var(kFirst).Op(ScriptOp::End);
+        Var(kFirst) = kUntouched;
+        Run(b);
+        EXPECT_EQ(Var(kFirst), c.expected);
+    }
+}
+
+TEST_F(ScreenCommandsTest, PhotosPastTheLastAreMissingAndAMissingOneStartsNothing)
+{
+    DressUpData *dressUp = SaveData_GetDressUpData(save_);
+    DressUpData_GetPhoto(dressUp, 10)->magic = DRESS_UP_PHOTO_TAKEN;
+    DressUpData_GetContestPhoto(dressUp, 4)->magic = DRESS_UP_PHOTO_TAKEN;
+    struct Case {
+        ScriptOp op;
+        u16 photo;
+        u16 expected;
+        const char *app;
+    };
+    const Case cases[] = {
+        { ScriptOp::HasDressUpPhoto, 10, 1, "" },
+        { ScriptOp::HasDressUpPhoto, 11, 0, "" },
+        { ScriptOp::HasDressUpPhoto, 0, 0, "" },
+        { ScriptOp::HasContestPhoto, 4, 1, "" },
+        { ScriptOp::HasContestPhoto, 5, 0, "" },
+        { ScriptOp::HasContestPhoto, 0xFFFF, 0, "" },
+        { ScriptOp::ViewDressUpPhoto, 0, 1, "" },
+        { ScriptOp::ViewDressUpPhoto, 11, 1, "" },
+        { ScriptOp::ViewDressUpPhoto, 10, 0, "photo" },
+        { ScriptOp::ViewContestPhoto, 5, 1, "" },
+        { ScriptOp::ViewContestPhoto, 4, 0, "photo" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<u16>(c.op) << " photo " << c.photo);
+        apps_.clear();
+        Var(kFirst) = kUntouched;
+        ScriptBuilder b;
+        b.Script().Op(c.op).U16(c.photo).Var(kFirst).Op(ScriptOp::End);
+        Run(b);
+        EXPECT_EQ(Var(kFirst), c.expected);
+        EXPECT_EQ(apps_, c.app[0] == '\0' ? std::vector<std::string> {} : std::vector<std::string> { c.app });
+    }
+}
+
+TEST_F(ScreenCommandsTest, ThePhotoTitleIsSetOnlyOnATakenPhoto)
+{
+    DressUpPhoto *photo = DressUpData_GetPhoto(SaveData_GetDressUpData(save_), 0);
+    const u16 before = DressUpPhoto_GetTitleWord(photo);
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::SetDressUpPhotoTitle).Value(321).Op(ScriptOp::End);
+    Run(b);
+    EXPECT_EQ(DressUpPhoto_GetTitleWord(photo), before) << "a free photo keeps its title";
+    EXPECT_EQ(LogCount("photo 0 is missing"), 1u);
+    photo->magic = DRESS_UP_PHOTO_TAKEN;
+    Run(b);
+    EXPECT_EQ(DressUpPhoto_GetTitleWord(photo), 321);
+}
+
+TEST_F(ScreenCommandsTest, TheExchangeNeedsAProfileAndTheHallOfFameAValidCopy)
+{
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::OpenTradeExchange).Value(0).Var(kFirst);
+    b.Op(ScriptOp::HasNoHallOfFame).Var(kSecond).Op(ScriptOp::OpenHallOfFame).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    ScriptManager_Start(&field_, kMapScript, nullptr);
+    FieldFrame();
+    EXPECT_EQ(Var(kFirst), 0) << "no profile";
+    EXPECT_EQ(Var(kSecond), kUntouched) << "the command yields: the script goes on next frame";
+    FieldFrame();
+    EXPECT_EQ(Var(kSecond), 1) << "no hall of fame";
+    EXPECT_FALSE(FieldSystem_HasTask(&field_));
+    EXPECT_TRUE(apps_.empty());
+    EXPECT_EQ(LogCount("no hall of fame to show"), 1u);
+}
+
+TEST_F(ScreenCommandsTest, TheStorageBoxWritesAJournalEntryWhenItMovedCreatures)
+{
+    Journal *journal = SaveData_GetJournal(save_);
+    JournalPage *page = Journal_GetTodayPage(journal, 1);
+    ASSERT_NE(page, nullptr);
+    field_.journalPage = page;
+    const u32 before = page->actions[0];
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::OpenStorageBox).U8(0).Op(ScriptOp::End);
+    Run(b);
+    EXPECT_EQ(page->actions[0], before) << "nothing moved";
+    StorageBox_SetStandInResult(1);
+    Run(b);
+    EXPECT_EQ(page->actions[0] & 0x3F, 3u) << "an entry of type 3";
+    EXPECT_EQ(apps_, (std::vector<std::string> { "box", "box" }));
+}
+
+TEST_F(ScreenCommandsTest, WaitAndFreeScreensAndTheGroupExchangeGiveTheirBlocksBack)
+{
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::OpenTownMap).Op(ScriptOp::OpenFacilityRecords).Value(1).Value(2);
+    b.Op(ScriptOp::OpenBerryMixer).U16(3).Op(ScriptOp::OpenRecordMixing).Op(ScriptOp::OpenDrawingBoard);
+    b.Op(ScriptOp::OpenSignature).Op(ScriptOp::OpenGlobe).Op(ScriptOp::PlayTvDemo).Op(ScriptOp::HostGroupExchange);
+    // Every block went: the next start is not refused.
+    b.Op(ScriptOp::OpenTownMap).Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
+    Run(b, 120);
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_EQ(LogCount("starts nothing"), 0u);
+    EXPECT_EQ(std::count(apps_.begin(), apps_.end(), "town map"), 2);
+    EXPECT_EQ(apps_.size(), 9u);
+}
+
+TEST_F(ScreenCommandsTest, AStoredHallOfFameIsShownAndGivenBack)
+{
+    // The check's heap, as the map has it.
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x10000), 0);
+    void *hallOfFame = SaveData_LoadHallOfFame(save_, HEAP_ID_APPLICATION, nullptr);
+    ASSERT_NE(hallOfFame, nullptr);
+    ASSERT_EQ(SaveData_SaveHallOfFame(save_, hallOfFame), SAVE_RESULT_SUCCESS);
+    Heap_Free(hallOfFame);
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::HasNoHallOfFame).Var(kFirst).Op(ScriptOp::OpenHallOfFame);
+    b.Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
+    Run(b);
+    EXPECT_EQ(Var(kFirst), 0);
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_EQ(apps_, (std::vector<std::string> { "hall of fame" }));
+    EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), 0u) << "the check gave its copy back";
+    Heap_Destroy(HEAP_ID_FIELD_MAP);
+}
+
+// Random runs of the screen commands on a field with its process slot:
+// blocks of every kind started, read by the wrong reader, left held, runs
+// capped and ended from outside. Every run ends and heap 11 comes back.
+TEST_F(ScreenCommandsTest, RandomScreenCommandSequencesEndAndGiveHeap11Back)
+{
+    struct Shape {
+        ScriptOp op;
+        const char *operands; // 'b' byte, 'h' u16, 'v' value, 'r' var
+    };
+    const Shape shapes[] = {
+        { ScriptOp::ChoosePartyCreatureMode3, "" }, { ScriptOp::ChoosePartyCreatureMode19, "" },
+        { ScriptOp::ChoosePartyCreatureWithRules, "vvvv" }, { ScriptOp::ChoosePartyCreatureWithSummary, "" },
+        { ScriptOp::GetChosenPartySlot, "r" }, { ScriptOp::GetChosenPartySlotAndFlag, "rr" },
+        { ScriptOp::GetTwoChosenSlots, "rr" }, { ScriptOp::GetThreeChosenSlots, "rrr" },
+        { ScriptOp::ShowPartySummary, "v" }, { ScriptOp::GetSummarySlot, "r" }, { ScriptOp::ChooseMoveInSummary, "vv" },
+        { ScriptOp::GetChosenMoveSlot, "r" }, { ScriptOp::ChooseBagItem, "b" }, { ScriptOp::GetChosenItem, "r" },
+        { ScriptOp::GetAppResultWord, "r" }, { ScriptOp::OpenTownMap, "" }, { ScriptOp::OpenStorageBox, "b" },
+        { ScriptOp::OpenDrawingBoard, "" }, { ScriptOp::OpenRecordMixing, "" }, { ScriptOp::OpenHallOfFame, "" },
+        { ScriptOp::HasNoHallOfFame, "r" }, { ScriptOp::OpenTradeExchange, "vr" }, { ScriptOp::OpenSignature, "" },
+        { ScriptOp::OpenGlobe, "" }, { ScriptOp::OpenFacilityRecords, "vv" }, { ScriptOp::OpenBerryMixer, "h" },
+        { ScriptOp::PlayTvDemo, "" }, { ScriptOp::HostGroupExchange, "" }, { ScriptOp::GetTreatCaseState, "r" },
+        { ScriptOp::ViewDressUpPhoto, "hr" }, { ScriptOp::ViewContestPhoto, "hr" }, { ScriptOp::HasDressUpPhoto, "hr" },
+        { ScriptOp::HasContestPhoto, "hr" }, { ScriptOp::SetDressUpPhotoTitle, "v" },
+    };
+    std::mt19937 random(0x56B);
+    auto below = [&random](u32 n) { return static_cast<u32>(random() % n); };
+    SystemData_SetFirstProfileId(SaveData_GetSystemData(save_), 1);
+    DressUpData_GetPhoto(SaveData_GetDressUpData(save_), 2)->magic = DRESS_UP_PHOTO_TAKEN;
+    const u32 startBlocks = Heap_GetBlockCount(HEAP_ID_FIELD);
+    const u32 startTaskBlocks = Heap_GetBlockCount(HEAP_ID_FIELD_TASKS);
+    u32 started = 0;
+    for (u32 stream = 0; stream < 2000; ++stream) {
+        ScriptBuilder b;
+        b.Script();
+        const u32 count = 1 + below(12);
+        for (u32 i = 0; i < count; ++i) {
+            const Shape &shape = shapes[below(sizeof shapes / sizeof shapes[0])];
+            b.Op(shape.op);
+            for (const char *operand = shape.operands; *operand != '\0'; ++operand) {
+                switch (*operand) {
+                case 'b':
+                    b.U8(static_cast<u8>(below(4) == 0 ? below(256) : below(3)));
+                    break;
+                case 'h':
+                case 'v':
+                    b.U16(static_cast<u16>(below(4) == 0 ? random() : below(12)));
+                    break;
+                default:
+                    b.Var(static_cast<u16>(0x4000 + below(8)));
+                    break;
+                }
+            }
+        }
+        if (below(4) != 0) {
+            b.Op(ScriptOp::End);
+        }
+        PartyMenu_SetStandInResult(static_cast<u8>(below(3)), static_cast<u8>(below(2) == 0 ? below(8) : 7));
+        WriteMapScripts(b);
+        ScriptManager_Start(&field_, kMapScript, nullptr);
+        const int cap = static_cast<int>(below(40));
+        for (int frame = 0; frame < cap && FieldSystem_HasTask(&field_); ++frame) {
+            // The loop with summaries ends once a menu is cancelled.
+            PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL);
+            FieldFrame();
+        }
+        // Capped runs end from outside once their screen is over.
+        for (int frame = 0; frame < 8 && processes_.childProcess != nullptr; ++frame) {
+            FieldSystem_RunProcessSlot(&processes_.childProcess);
+        }
+        hadChild_ = false;
+        FieldSystem_EndScriptRun(&field_);
+        for (int frame = 0; frame < 40 && FieldSystem_HasTask(&field_); ++frame) {
+            PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL);
+            FieldFrame();
+        }
+        ASSERT_FALSE(FieldSystem_HasTask(&field_)) << "stream " << stream;
+        ASSERT_EQ(processes_.childProcess, nullptr) << "stream " << stream;
+        ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), startBlocks) << "stream " << stream;
+        ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_TASKS), startTaskBlocks) << "stream " << stream;
+        started = static_cast<u32>(apps_.size());
+    }
+    EXPECT_GT(started, 1000u) << "most streams started screens";
+    PartyMenu_ClearStandInResult();
+}
+
+} // namespace

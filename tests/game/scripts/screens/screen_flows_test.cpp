@@ -1,0 +1,295 @@
+// The naming, phrase, sentence and dress-up commands on a running field:
+// each hands its flow to the run's task, the flow closes the map, runs the
+// stand-in screen with a chosen outcome and reopens the map, and the script
+// goes on in the frame the flow ends.
+#include "game/creature_index/dress_up_apps.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/goods/dress_up_data.h"
+#include "game/data/storage/party.h"
+#include "game/party_screens/naming_screen.h"
+#include "game/party_screens/party_menu.h"
+#include "game/storage/phrase_input.h"
+#include "game/system/records/misc_data.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/text/phrase.h"
+#include "support/creature_builder.h"
+#include "support/scene_field.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using test::HomeScripts;
+using test::ScriptBuilder;
+using test::ScriptOp;
+
+constexpr u16 kResult = 0x4000;
+constexpr u16 kWord1 = 0x4001;
+constexpr u16 kWord2 = 0x4002;
+constexpr u16 kAfter = 0x4003;
+constexpr u16 kUntouched = 0x1234;
+constexpr u16 kEnd = 0xFFFF;
+
+const std::vector<u16> kOldNickname = { 0x12B, 0x12C, 0x12D, kEnd };
+const std::vector<u16> kNewName = { 0x131, 0x132, kEnd };
+const std::vector<u16> kSpaces = { 478, 478, kEnd };
+
+std::vector<u16> Chars(const u16 *chars, u32 capacity)
+{
+    std::vector<u16> out;
+    for (u32 i = 0; i < capacity; ++i) {
+        out.push_back(chars[i]);
+        if (chars[i] == kEnd) {
+            break;
+        }
+    }
+    return out;
+}
+
+class ScreenFlowsTest : public test::SceneField {
+protected:
+    void TearDown() override
+    {
+        NamingScreen_SetStandInText(nullptr);
+        PhraseInput_ClearStandInResult();
+        DressUpStudio_SetStandInResult(false);
+        SceneField::TearDown();
+    }
+
+    // Home's script 100 is the command under test, then kAfter = 1.
+    void OpenWith(const std::function<void(ScriptBuilder &)> &command)
+    {
+        ScriptBuilder b;
+        HomeScripts(b);
+        command(b);
+        b.Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
+        Open(b.Build(), { "x" });
+        *VarsFlags_GetVarAddress(vars_, kResult) = kUntouched;
+        *VarsFlags_GetVarAddress(vars_, kWord1) = kUntouched;
+        *VarsFlags_GetVarAddress(vars_, kWord2) = kUntouched;
+        Party *party = SaveData_GetParty(save_);
+        CreatureRecord creature = test::MakeCreature({ .species = 25 });
+        Creature_SetValue(&creature, CREATURE_VALUE_NICKNAME_CHARS, kOldNickname.data());
+        ASSERT_EQ(Party_AddCreature(party, &creature), 1u);
+    }
+
+    // Runs script 100 to its end: the map closed on the way, open again at
+    // the end, and kAfter set in the frame the flow wrote its result.
+    void RunFlow()
+    {
+        ScriptManager_Start(fieldSystem_, 100, nullptr);
+        bool mapClosed = false;
+        bool resultSeen = false;
+        for (int i = 0; i < 200 && FieldSystem_HasTask(fieldSystem_); ++i) {
+            Frame();
+            mapClosed = mapClosed || !FieldSystem_IsMapProcessRunning(fieldSystem_);
+            if (!resultSeen && Var(kAfter) == 1) {
+                resultSeen = true;
+            }
+        }
+        EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_)) << "the run ended";
+        EXPECT_TRUE(mapClosed) << "the flow closed the map";
+        for (int i = 0; i < 40 && !FieldSystem_IsMapActive(fieldSystem_); ++i) {
+            Frame();
+        }
+        EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem_)) << "and opened it again";
+    }
+
+    // kAfter must come in the very frame the flow ends; the flow ends in
+    // the frame its result is written.
+    void RunFlowCheckingTheFrame(u16 resultVar)
+    {
+        ScriptManager_Start(fieldSystem_, 100, nullptr);
+        for (int i = 0; i < 200 && FieldSystem_HasTask(fieldSystem_); ++i) {
+            const u16 before = Var(resultVar);
+            Frame();
+            if (Var(resultVar) != before) {
+                EXPECT_EQ(Var(kAfter), 1) << "the script went on in the frame the flow ended";
+            }
+        }
+        EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    }
+
+    CreatureRecord *Creature() { return Party_GetCreature(SaveData_GetParty(save_), 0); }
+    std::vector<u16> Nickname()
+    {
+        u16 chars[11];
+        Creature_GetValue(Creature(), CREATURE_VALUE_NICKNAME_CHARS, chars);
+        return Chars(chars, 11);
+    }
+};
+
+struct NicknameCase {
+    const char *name;
+    const std::vector<u16> *typed; // null: nothing typed
+    u16 result;
+    const std::vector<u16> *nickname;
+};
+
+class NicknameFlowTest : public ScreenFlowsTest, public testing::WithParamInterface<NicknameCase> {};
+
+TEST_P(NicknameFlowTest, TheNicknameIsStoredOnlyWhenANewOneWasEntered)
+{
+    const NicknameCase &c = GetParam();
+    OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::NamePartyCreature).Value(0).Var(kResult); });
+    NamingScreen_SetStandInText(c.typed != nullptr ? c.typed->data() : nullptr);
+    RunFlowCheckingTheFrame(kResult);
+    EXPECT_EQ(Var(kResult), c.result);
+    EXPECT_EQ(Nickname(), *c.nickname);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NicknameFlowTest,
+    testing::Values(NicknameCase { "same", &kOldNickname, 1, &kOldNickname },
+        NicknameCase { "nothing", nullptr, 1, &kOldNickname }, NicknameCase { "spaces", &kSpaces, 1, &kOldNickname },
+        NicknameCase { "new", &kNewName, 0, &kNewName }),
+    [](const testing::TestParamInfo<NicknameCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ScreenFlowsTest, NamingAPartySlotOutsideThePartyStartsNothing)
+{
+    OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::NamePartyCreature).Value(3).Var(kResult); });
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    EXPECT_LE(RunUntilFree(10), 2);
+    EXPECT_EQ(Var(kResult), kUntouched);
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem_));
+}
+
+TEST_F(ScreenFlowsTest, ThePlayersAndTheExtraNameAreStored)
+{
+    OpenWith([](ScriptBuilder &b) {
+        b.Op(ScriptOp::NamePlayer).Var(kResult).Op(ScriptOp::NameExtra).Var(kWord1);
+    });
+    NamingScreen_SetStandInText(kNewName.data());
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    // The second screen gets its own text once the first has taken its.
+    for (int i = 0; i < 300 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        Frame();
+        if (Var(kResult) == 0 && Var(kWord1) == kUntouched) {
+            NamingScreen_SetStandInText(kOldNickname.data());
+        }
+    }
+    EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    EXPECT_EQ(Var(kResult), 0);
+    EXPECT_EQ(Var(kWord1), 0);
+    EXPECT_EQ(Chars(TrainerInfo_GetNameChars(SaveData_GetTrainerInfo(save_)), 8), kNewName);
+    EXPECT_EQ(Chars(MiscData_GetExtraNameChars(SaveData_GetMiscData(save_)), 11), kOldNickname);
+}
+
+struct PhraseCase {
+    const char *name;
+    bool twoWords;
+    bool set;
+    bool cancelled;
+    u16 chosen1;
+    u16 chosen2;
+    std::vector<u16> expected; // entered, word 1, word 2
+};
+
+class PhraseFlowTest : public ScreenFlowsTest, public testing::WithParamInterface<PhraseCase> {};
+
+TEST_P(PhraseFlowTest, TheWordsComeBackOnlyWhenAChangeWasConfirmed)
+{
+    const PhraseCase &c = GetParam();
+    OpenWith([&c](ScriptBuilder &b) {
+        if (c.twoWords) {
+            b.Op(ScriptOp::ChoosePhraseWords).Value(0).Var(kResult).Var(kWord1).Var(kWord2);
+        } else {
+            b.Op(ScriptOp::ChoosePhraseWord).Value(0).Var(kResult).Var(kWord1);
+        }
+    });
+    if (c.set) {
+        PhraseInput_SetStandInResult(c.cancelled, c.chosen1, c.chosen2);
+    }
+    RunFlow();
+    EXPECT_EQ((std::vector<u16> { Var(kResult), Var(kWord1), Var(kWord2) }), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PhraseFlowTest,
+    testing::Values(PhraseCase { "left", false, false, false, 0, 0, { 0, kEnd, kUntouched } },
+        PhraseCase { "cancelled", false, true, true, 77, 0, { 0, kEnd, kUntouched } },
+        PhraseCase { "unchanged", false, true, false, kEnd, kEnd, { 0, kEnd, kUntouched } },
+        PhraseCase { "one", false, true, false, 77, kEnd, { 1, 77, kUntouched } },
+        PhraseCase { "two", true, true, false, 5, 6, { 1, 5, 6 } },
+        PhraseCase { "twoCancelled", true, false, false, 0, 0, { 0, kEnd, kEnd } }),
+    [](const testing::TestParamInfo<PhraseCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ScreenFlowsTest, TheSavedSentenceIsEditedWhenAChangeIsConfirmed)
+{
+    OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::EditSavedSentence).Var(kResult); });
+    PhraseInput_SetStandInResult(false, 40, 41);
+    RunFlow();
+    Sentence sentence;
+    MiscData_GetSentence(SaveData_GetMiscData(save_), &sentence);
+    EXPECT_EQ(Var(kResult), 1);
+    EXPECT_EQ(Sentence_GetWord(&sentence, 0), 40);
+    EXPECT_EQ(Sentence_GetWord(&sentence, 1), 41);
+}
+
+TEST_F(ScreenFlowsTest, TheDressUpStudioReportsASavedPhoto)
+{
+    OpenWith([](ScriptBuilder &b) {
+        b.Op(ScriptOp::OpenDressUp).Value(0).Var(kResult).Value(1).Op(ScriptOp::HasDressUpPhoto).U16(0).Var(kWord1);
+    });
+    DressUpStudio_SetStandInResult(true);
+    RunFlow();
+    EXPECT_EQ(Var(kResult), 1);
+    EXPECT_EQ(Var(kWord1), 1) << "photo 0 is taken now";
+}
+
+TEST_F(ScreenFlowsTest, TheDressUpStudioWithoutASavedPhotoGivesZero)
+{
+    OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::OpenDressUp).Value(0).Var(kResult).Value(0); });
+    RunFlow();
+    EXPECT_EQ(Var(kResult), 0);
+    EXPECT_EQ(DressUpData_HasPhoto(SaveData_GetDressUpData(save_), 0), 0u);
+}
+
+TEST_F(ScreenFlowsTest, StandInFlowsGoOnInTheFrameTheyEnd)
+{
+    OpenWith([](ScriptBuilder &b) {
+        b.Op(ScriptOp::InGameTrade).Op(ScriptOp::RegisterLinkFriends);
+        b.Op(ScriptOp::RunLinkClubFlow).Op(ScriptOp::RunLinkClubFlowWithResult).Var(kResult);
+        b.Op(ScriptOp::ShowPartnerTrainerCard).Op(ScriptOp::OpenCapsuleEditor).Op(ScriptOp::InputSentence);
+    });
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    // Six flows that end in their first frame: each command yields, the
+    // next runs in the frame its flow ends. The sentence input's flow
+    // closes and reopens the map.
+    int frames = 0;
+    for (; frames < 8; ++frames) {
+        Frame();
+    }
+    EXPECT_EQ(Var(kResult), 0);
+    EXPECT_NE(Var(kAfter), 1) << "the sentence input still runs";
+    EXPECT_LE(RunUntilFree(200), 199);
+    EXPECT_EQ(Var(kAfter), 1);
+}
+
+TEST_F(ScreenFlowsTest, AScreenStartedByAScriptEndsTheMapAndTheScriptGoesOnWithItClosed)
+{
+    OpenWith([](ScriptBuilder &b) {
+        b.Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetChosenPartySlot).Var(kResult);
+    });
+    PartyMenu_SetStandInResult(0, 0);
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    bool menuRan = false;
+    for (int i = 0; i < 60 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        Frame();
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        menuRan = menuRan || (child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main);
+        if (child != nullptr || FieldSystem_IsMapProcessRunning(fieldSystem_)) {
+            EXPECT_EQ(Var(kResult), kUntouched) << "no read-back while a process runs";
+        }
+    }
+    EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    EXPECT_TRUE(menuRan);
+    EXPECT_EQ(Var(kResult), 0);
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_FALSE(FieldSystem_IsAnyProcessRunning(fieldSystem_)) << "the script reopens the map itself";
+    PartyMenu_ClearStandInResult();
+}
+
+} // namespace
