@@ -3,7 +3,7 @@
 #include "game/data/creature/creature_init.h"
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/data/storage/party.h"
 #include "game/field/map/map_header.h"
 #include "game/field_events/tasks/field_task.h"

@@ -2,7 +2,7 @@
 
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/data/storage/party.h"
 #include "game/system/files/archive.h"
 #include "game/system/save/save_data.h"

@@ -10,7 +10,7 @@
 #include "game/battle/battle_app.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_data.h"
 #include "game/field/battles/battle_setup.h"

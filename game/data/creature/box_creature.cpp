@@ -1,7 +1,7 @@
 #include "game/data/creature/box_creature.h"
 
-#include "game/data/species/base_stats.h"
-#include "game/data/species/move_data.h"
+#include "game/data/kinds/base_stats.h"
+#include "game/data/kinds/move_data.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/data_scramble.h"

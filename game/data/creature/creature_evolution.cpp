@@ -1,7 +1,7 @@
 #include "game/data/creature/creature_evolution.h"
 
 #include "game/data/creature/creature_moves.h"
-#include "game/data/species/evolution_data.h"
+#include "game/data/kinds/evolution_data.h"
 #include "game/system/frame/clock.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "game/data/creature/creature_stats.h"
 #include "game/data/items/item.h"
 #include "game/data/items/item_data.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/system/memory/heap.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "game/data/creature/creature_icon.h"
 
 #include "game/data/creature/creature.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "game/data/creature/creature_moves.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/creature/nature.h"
-#include "game/data/species/base_stats.h"
-#include "game/data/species/growth_table.h"
-#include "game/data/species/learnset.h"
+#include "game/data/kinds/base_stats.h"
+#include "game/data/kinds/growth_table.h"
+#include "game/data/kinds/learnset.h"
 #include "game/system/numbers/random.h"
 
 namespace {

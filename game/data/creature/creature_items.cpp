@@ -5,9 +5,9 @@
 #include "game/data/creature/creature_moves.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/items/item_data.h"
-#include "game/data/species/base_stats.h"
-#include "game/data/species/growth_table.h"
-#include "game/data/species/move_data.h"
+#include "game/data/kinds/base_stats.h"
+#include "game/data/kinds/growth_table.h"
+#include "game/data/kinds/move_data.h"
 #include "game/system/numbers/random.h"
 
 #include <iterator>

@@ -1,6 +1,6 @@
 #include "game/data/creature/creature_moves.h"
 
-#include "game/data/species/move_data.h"
+#include "game/data/kinds/move_data.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "game/data/creature/creature_stats.h"
 
 #include "game/data/creature/nature.h"
-#include "game/data/species/base_stats.h"
-#include "game/data/species/growth_table.h"
+#include "game/data/kinds/base_stats.h"
+#include "game/data/kinds/growth_table.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "game/data/items/mail.h"
 
 #include "game/data/creature/creature_icon.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/data/storage/party.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

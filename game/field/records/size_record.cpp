@@ -2,7 +2,7 @@
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
-#include "game/data/species/index_data.h"
+#include "game/data/kinds/index_data.h"
 #include "game/data/storage/party.h"
 #include "game/field/process/field_map.h"
 #include "game/field/process/field_system.h"

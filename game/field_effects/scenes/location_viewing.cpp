@@ -1,6 +1,6 @@
 #include "game/field_effects/scenes/location_viewing.h"
 
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"

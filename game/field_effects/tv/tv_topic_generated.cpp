@@ -4,7 +4,7 @@
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/nature.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_groups.h"
 #include "game/data/world/encounter_block.h"

@@ -1,6 +1,6 @@
 #include "game/field_events/battles/entry_rules_dialog.h"
 
-#include "game/data/species/entry_rules_check.h"
+#include "game/data/kinds/entry_rules_check.h"
 #include "game/data/storage/party.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/screens/field_message.h"

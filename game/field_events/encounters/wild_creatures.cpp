@@ -4,7 +4,7 @@
 #include "game/data/creature/creature_growth.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/creature/creature_items.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/data/storage/party.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/field/encounters/primed_trees.h"

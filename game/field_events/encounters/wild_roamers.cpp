@@ -2,7 +2,7 @@
 
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/data/world/encounter_block.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/field/process/field_map.h"

@@ -1,6 +1,6 @@
 #include "game/field_events/facilities/creature_view.h"
 
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/random.h"

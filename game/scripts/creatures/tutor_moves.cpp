@@ -2,7 +2,7 @@
 
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_growth.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/field/map/program_files.h"
 
 #include <cstdio>

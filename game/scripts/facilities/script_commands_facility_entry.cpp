@@ -7,7 +7,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_records.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/data/storage/party.h"
 #include "game/field/menu/field_apps.h"
 #include "game/field/process/field_system.h"

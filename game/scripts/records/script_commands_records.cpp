@@ -5,9 +5,9 @@
 // and changes nothing. All go on in the same frame except the hall-of-fame
 // count (one frame) and the group naming screen (until it closes).
 #include "game/data/creature/creature.h"
+#include "game/data/kinds/regional_index.h"
 #include "game/data/records/game_records.h"
 #include "game/data/records/hall_of_fame.h"
-#include "game/data/species/regional_index.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/trainers/trainer_groups.h"
 #include "game/field/menu/field_apps.h"

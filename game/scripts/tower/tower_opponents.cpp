@@ -7,7 +7,7 @@
 #include "game/scripts/tower/battle_tower.h"
 
 #include "game/data/creature/creature_stats.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/scripts/engine/script_context.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"

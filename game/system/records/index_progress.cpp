@@ -1,8 +1,8 @@
 #include "game/system/records/index_progress.h"
 
 #include "game/data/creature/creature.h"
-#include "game/data/species/base_stats.h"
-#include "game/data/species/regional_index.h"
+#include "game/data/kinds/base_stats.h"
+#include "game/data/kinds/regional_index.h"
 #include "game/party/language_index.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

@@ -8,7 +8,7 @@
 #include "game/data/creature/creature_stats.h"
 
 #include "game/data/creature/nature.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/clock.h"
 #include "game/system/memory/heap.h"

@@ -1,5 +1,5 @@
 #include "game/data/creature/creature_evolution.h"
-#include "game/data/species/evolution_data.h"
+#include "game/data/kinds/evolution_data.h"
 
 #include "game/system/frame/clock.h"
 #include "support/game_data_builder.h"

@@ -4,7 +4,7 @@
 #include "game/data/creature/creature_picture.h"
 
 #include "game/data/creature/creature.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/creature_sprite_anim.h"
 #include "game/system/files/archive.h"

@@ -6,7 +6,7 @@
 #include "game/data/creature/creature_init.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/items/item.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/message_loader.h"

@@ -3,7 +3,7 @@
 #include "game/data/creature/creature_stats.h"
 
 #include "game/data/creature/box_creature_clear.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"

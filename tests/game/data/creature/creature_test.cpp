@@ -2,8 +2,8 @@
 
 #include "game/data/creature/box_creature_clear.h"
 #include "game/data/items/mail.h"
-#include "game/data/species/base_stats.h"
-#include "game/data/species/move_data.h"
+#include "game/data/kinds/base_stats.h"
+#include "game/data/kinds/move_data.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/message_loader.h"

@@ -1,7 +1,7 @@
 #include "game/data/trainers/trainer_data.h"
 
 #include "game/data/creature/creature_stats.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/data/storage/party.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"

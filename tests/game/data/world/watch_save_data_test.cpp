@@ -2,8 +2,8 @@
 
 #include "game/data/creature/creature.h"
 #include "game/data/creature/obtained_creature.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/data/records/game_records.h"
-#include "game/data/species/base_stats.h"
 
 #include "game/system/records/index_progress.h"
 #include "game/system/save/save_data.h"

@@ -1,6 +1,6 @@
 #include "game/field/battles/battle_setup.h"
 
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/data/storage/party.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"

@@ -6,7 +6,7 @@
 // short spot list and maps with no (or no real) land species.
 #include "game/field_effects/scenes/location_viewing.h"
 
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/field/player/player_step.h"
 #include "game/field_effects/progress/map_entry_hooks.h"
 #include "game/field_effects/progress/system_flags.h"

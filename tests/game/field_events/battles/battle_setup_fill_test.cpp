@@ -8,7 +8,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/items/bag.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/data/storage/party.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/field/player/player_avatar.h"

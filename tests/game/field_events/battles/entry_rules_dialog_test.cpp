@@ -4,7 +4,7 @@
 // set, the details reopening the action menu. The details of built-in rule
 // set 1 against their golden in the real window. The unit conversions by
 // table.
-#include "game/data/species/entry_rules_check.h"
+#include "game/data/kinds/entry_rules_check.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/battles/entry_rules_dialog.h"
 #include "game/field_events/tasks/field_task.h"

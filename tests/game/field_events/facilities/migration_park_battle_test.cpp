@@ -2,7 +2,7 @@
 // creature's battle setup, the battle, and the catch it records.
 #include "game/battle/battle_app.h"
 #include "game/data/creature/creature.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/data/storage/migrated_creatures.h"
 #include "game/data/storage/party.h"
 #include "game/field/battles/battle_setup.h"

@@ -3,7 +3,7 @@
 #include "game/field_events/facilities/view_tour.h"
 
 #include "game/data/blocks/block_access.h"
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/data/world/encounter_block.h"
 #include "game/field/map/map_header.h"
 #include "game/field/map/map_matrix.h"

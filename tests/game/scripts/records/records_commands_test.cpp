@@ -3,8 +3,8 @@
 // the creature index questions, free box places, the trainer groups, the
 // trainer card's stars, the saved-variable shortcuts and the eight event
 // codes shared with the unlock and check tests.
+#include "game/data/kinds/regional_index.h"
 #include "game/data/records/game_records.h"
-#include "game/data/species/regional_index.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/trainers/trainer_groups.h"
 #include "game/field_events/tasks/field_action_stand_ins.h"

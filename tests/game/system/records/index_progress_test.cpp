@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/data/species/base_stats.h"
-#include "game/data/species/regional_index.h"
+#include "game/data/kinds/base_stats.h"
+#include "game/data/kinds/regional_index.h"
 #include "support/assert_counter.h"
 #include "support/creature_builder.h"
 #include "support/game_data_builder.h"

@@ -1,4 +1,4 @@
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"

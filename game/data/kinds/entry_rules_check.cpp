@@ -1,4 +1,4 @@
-#include "game/data/species/entry_rules_check.h"
+#include "game/data/kinds/entry_rules_check.h"
 
 #include "game/system/memory/heap.h"
 

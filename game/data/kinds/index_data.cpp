@@ -1,6 +1,6 @@
-#include "game/data/species/index_data.h"
+#include "game/data/kinds/index_data.h"
 
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 

@@ -1,6 +1,6 @@
-#include "game/data/species/learnset.h"
+#include "game/data/kinds/learnset.h"
 
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/system/files/archive.h"
 
 namespace {

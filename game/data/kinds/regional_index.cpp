@@ -1,6 +1,6 @@
-#include "game/data/species/regional_index.h"
+#include "game/data/kinds/regional_index.h"
 
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/system/files/archive.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "game/data/species/evolution_data.h"
+#include "game/data/kinds/evolution_data.h"
 
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/system/files/archive.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "game/data/species/move_data.h"
+#include "game/data/kinds/move_data.h"
 
 #include "game/data/items/item.h"
 #include "support/assert_counter.h"

@@ -1,6 +1,6 @@
-#include "game/data/species/first_stages.h"
+#include "game/data/kinds/first_stages.h"
 
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/system/frame/debug_assert.h"
 
 u32 Species_GetEggSpecies(u32 species)

@@ -1,7 +1,7 @@
 #include "game/data/items/item.h"
 
 #include "fs/fs_file.h"
-#include "game/data/species/move_data.h"
+#include "game/data/kinds/move_data.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "game/data/species/growth_table.h"
+#include "game/data/kinds/growth_table.h"
 
-#include "game/data/species/base_stats.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/system/files/archive.h"
 
 #include <cstring>
