@@ -9,7 +9,6 @@
 #include "game/field/process/map_tasks.h"
 #include "game/field_effects/kinds/field_effects.h"
 #include "game/field_effects/scenes/field_cut_in.h"
-#include "game/field_events/tasks/field_action_stand_ins.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/sound/sound_state.h"

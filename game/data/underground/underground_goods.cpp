@@ -100,3 +100,8 @@ u32 UndergroundRecords_GetCounter(const UndergroundRecords *records)
 {
     return records->words[0] & UNDERGROUND_COUNTER_MASK;
 }
+
+bool UndergroundRecords_IsTopRank(const UndergroundRecords *records)
+{
+    return UndergroundRecords_GetCounter(records) >= UNDERGROUND_TOP_RANK_COUNTER;
+}

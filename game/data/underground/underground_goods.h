@@ -19,6 +19,7 @@ inline constexpr u32 UNDERGROUND_SPHERE_KINDS_OFFSET = 2384;
 inline constexpr u32 UNDERGROUND_SPHERE_SIZES_OFFSET = 2424;
 inline constexpr u32 UNDERGROUND_ITEM_FLAG_OFFSET = 2464;
 inline constexpr u32 UNDERGROUND_COUNTER_MASK = 0xFFFFF;
+inline constexpr u32 UNDERGROUND_TOP_RANK_COUNTER = 50;
 
 // 1 when stored, 0 when every slot is used (nothing changes).
 u32 Underground_AddGoods(UndergroundData *data, u32 goods);
@@ -33,3 +34,5 @@ void Underground_SetItemFlag(UndergroundData *data);
 u32 Underground_GetItemFlag(const UndergroundData *data);
 // The score word's 20-bit counter.
 u32 UndergroundRecords_GetCounter(const UndergroundRecords *records);
+// The top rank: a counter of at least 50.
+bool UndergroundRecords_IsTopRank(const UndergroundRecords *records);

@@ -1,5 +1,6 @@
 #include "game/data/world/encounter_block.h"
 
+#include "game/data/blocks/block_access.h"
 #include "game/system/frame/debug_assert.h"
 
 #include <algorithm>
@@ -32,6 +33,13 @@ void SpecialEncounters_CountDownTrees(SpecialEncounters *block, u32 minutes)
 {
     for (SpecialTreeRecord &tree : block->trees) {
         tree.minutes = tree.minutes > minutes ? tree.minutes - minutes : 0;
+    }
+}
+
+void SpecialEncounters_AdvanceMinutes(SaveData *save, s32 minutes)
+{
+    if (save != nullptr && minutes > 0) {
+        SpecialEncounters_CountDownTrees(SaveData_GetSpecialEncounters(save), static_cast<u32>(minutes));
     }
 }
 

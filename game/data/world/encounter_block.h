@@ -115,6 +115,9 @@ void SpecialEncounters_SetSeeds(SpecialEncounters *block, u32 seed);
 // Tree t (0-20); another index is a failed check and gives tree 20.
 SpecialTreeRecord *SpecialEncounters_GetTree(SpecialEncounters *block, u32 tree);
 void SpecialEncounters_CountDownTrees(SpecialEncounters *block, u32 minutes);
+// The clock's minute step: the save's 21 tree timers count down; no save or
+// fewer than one minute does nothing.
+void SpecialEncounters_AdvanceMinutes(SaveData *save, s32 minutes);
 // A stored charge above 50 reads as 50.
 u32 SpecialEncounters_GetRadarCharge(const SpecialEncounters *block);
 void SpecialEncounters_SetRadarCharge(SpecialEncounters *block, u32 charge);

@@ -9,3 +9,5 @@ u8 GlobeData_GetOwnRegion(const GlobeData *)
 {
     return 0;
 }
+
+void GlobeData_AgeMarks(SaveData *) {}

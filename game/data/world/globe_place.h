@@ -1,11 +1,18 @@
 #pragma once
-// The player's own place on the globe (save block 30). The globe's layout
-// is not built yet: both codes read 0, "no place set".
+// Stands in for the globe's rules of save block 30 (the player's own place
+// and the marks of the players met); the online globe (game/online) gives
+// the block its layout and replaces these here in the data model.
+//
+// Until then both place codes read 0, "no place set", and the day's ageing
+// of the marks changes nothing.
 //
 // Sources: globe_place.cpp.
 #include "zul/types.h"
 
 struct GlobeData;
+struct SaveData;
 
 u8 GlobeData_GetOwnCountry(const GlobeData *globe);
 u8 GlobeData_GetOwnRegion(const GlobeData *globe);
+// Every mark of value 1 becomes 2, and the block's checksum is renewed.
+void GlobeData_AgeMarks(SaveData *save);

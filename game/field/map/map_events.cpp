@@ -4,6 +4,7 @@
 #include "game/field/map/map_header.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
+#include "game/scripts/vars/field_vars.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -79,14 +80,6 @@ WarpEvent *WarpAt(FieldSystem *fieldSystem, u32 n)
         return nullptr;
     }
     return &events->warps[n];
-}
-
-u16 VarValue(VarsFlags *varsFlags, u16 varId)
-{
-    if (varId >= VARS_FLAGS_FIRST_VAR && varId <= VARS_FLAGS_LAST_VAR && varsFlags != nullptr) {
-        return *VarsFlags_GetVarAddress(varsFlags, varId);
-    }
-    return varId;
 }
 
 } // namespace
@@ -414,11 +407,13 @@ bool CoordEvent_Contains(const CoordEvent *event, s32 x, s32 z)
     return x >= event->x && x < event->x + event->width && z >= event->z && z < event->z + event->depth;
 }
 
-s32 MapEvents_FindCoordEventAt(const CoordEvent *events, u32 count, s32 x, s32 z, VarsFlags *varsFlags)
+s32 MapEvents_FindCoordEventAt(FieldSystem *fieldSystem, const CoordEvent *events, u32 count, s32 x, s32 z)
 {
-    for (u32 i = 0; i < count; i++) {
+    for (u32 i = 0; events != nullptr && i < count; i++) {
+        // The variable is read as scripts read it: a special variable is the
+        // current run's, a saved one without save data reads 0.
         const CoordEvent &event = events[i];
-        if (CoordEvent_Contains(&event, x, z) && VarValue(varsFlags, event.varId) == event.value) {
+        if (CoordEvent_Contains(&event, x, z) && FieldSystem_GetVarValue(fieldSystem, event.varId) == event.value) {
             return event.scriptId;
         }
     }

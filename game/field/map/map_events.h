@@ -155,9 +155,10 @@ s32 MapEvents_FindFacingUpBgEventAt(const BgEvent *events, u32 count, s32 x, s32
 // depth 0 holds none.
 bool CoordEvent_Contains(const CoordEvent *event, s32 x, s32 z);
 // The script of the first coord event whose area holds (x, z) and whose
-// variable (a saved variable, else the id as a plain value) holds its
-// value; -1 when none.
-s32 MapEvents_FindCoordEventAt(const CoordEvent *events, u32 count, s32 x, s32 z, VarsFlags *varsFlags);
+// variable holds its value, read as scripts read it (FieldSystem_GetVarValue:
+// a special variable from the running script, a saved one from the save,
+// an id that names no variable as a plain value); -1 when none.
+s32 MapEvents_FindCoordEventAt(FieldSystem *fieldSystem, const CoordEvent *events, u32 count, s32 x, s32 z);
 // Where warp n leads: the special location for destination warp 256 (its
 // map must be 4095: another map is reported and refused), else the map and
 // warp, with the warp's own tile and direction 1 (a map past the header

@@ -272,6 +272,13 @@ MailScreenArgs *FieldApp_StartMail(FieldSystem *fieldSystem, u8 kind, u8 slot, u
     return args;
 }
 
+void FieldSystem_StartJournalApp(FieldSystem *fieldSystem)
+{
+    if (fieldSystem != nullptr) {
+        StartChild(fieldSystem, &Journal_ProcessTemplate, fieldSystem->saveData);
+    }
+}
+
 namespace {
 
 // Rows 1, 6, 8, 20 and 24: the party menu for the item, answering to the

@@ -51,6 +51,8 @@ OptionsScreenArgs *FieldApp_StartOptions(FieldSystem *fieldSystem);
 void FieldApp_StartPhraseInput(FieldSystem *fieldSystem, PhraseInputRecord *record);
 // Writing mail for a party slot (design from the item) or reading one.
 MailScreenArgs *FieldApp_StartMail(FieldSystem *fieldSystem, u8 kind, u8 slot, u16 item);
+// The journal over the save, as the continue opens it on a stale page.
+void FieldSystem_StartJournalApp(FieldSystem *fieldSystem);
 
 // The item field uses' launchers: the party menu for an item, reading
 // mail from the bag and the save preparation. The town map, journal,

@@ -12,7 +12,6 @@
 #include "game/field/process/map_tasks.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_events/screens/field_message.h"
-#include "game/field_events/tasks/field_action_stand_ins.h"
 #include "game/field_events/tasks/field_music.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"

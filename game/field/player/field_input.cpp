@@ -861,17 +861,7 @@ s32 FieldSystem_FindBgEventAhead(FieldSystem *fieldSystem, const BgEvent *events
 s32 FieldSystem_FindCoordEvent(FieldSystem *fieldSystem, const CoordEvent *events, u32 count)
 {
     const PlayerAvatar *avatar = AvatarOf(fieldSystem);
-    const s32 x = PlayerAvatar_GetX(avatar);
-    const s32 z = PlayerAvatar_GetZ(avatar);
-    for (u32 i = 0; events != nullptr && i < count; i++) {
-        // The variable is read as scripts read it: a special variable is the
-        // current run's, a saved one without save data reads 0.
-        const CoordEvent &event = events[i];
-        if (CoordEvent_Contains(&event, x, z) && FieldSystem_GetVarValue(fieldSystem, event.varId) == event.value) {
-            return event.scriptId;
-        }
-    }
-    return -1;
+    return MapEvents_FindCoordEventAt(fieldSystem, events, count, PlayerAvatar_GetX(avatar), PlayerAvatar_GetZ(avatar));
 }
 
 bool FieldSystem_GetWarpAt(FieldSystem *fieldSystem, s32 x, s32 z, Location *destination)

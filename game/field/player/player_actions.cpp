@@ -20,7 +20,8 @@
 #include "game/field_effects/kinds/field_effects.h"
 #include "game/field_effects/scenes/field_cut_in.h"
 #include "game/field_events/battles/battle_start.h"
-#include "game/field_events/tasks/field_action_stand_ins.h"
+#include "game/field_events/encounters/wild_encounter_check.h"
+#include "game/field_events/scenes/hidden_move_effects.h"
 #include "game/field_events/tasks/field_music.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/torn_world/torn_world_extra_objects.h"
@@ -740,6 +741,13 @@ void SetSpinHeight(MapObject *player, s32 k)
     MapObject_SetSpriteOffset(player, &offset);
 }
 
+void EndSpinAtOnce(u32 *done)
+{
+    if (done != nullptr) {
+        *done = 1;
+    }
+}
+
 void SpinWarpTask(SysTask *task, void *data)
 {
     auto *spin = static_cast<SpinWarp *>(data);
@@ -879,19 +887,24 @@ s32 SpinWarp_GetHeight(s32 k)
 
 void SpinWarp_StartTask(FieldSystem *fieldSystem, u32 rise, u32 *done)
 {
+    // A spin that cannot run is done at once, so the warp waiting on it
+    // goes on.
     PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem);
     if (avatar == nullptr || avatar->mapObject == nullptr) {
+        EndSpinAtOnce(done);
         return;
     }
     auto *spin = static_cast<SpinWarp *>(Heap_AllocFromTail(HEAP_ID_FIELD_MAP, sizeof(SpinWarp)));
     if (spin == nullptr) {
         Debug_AssertFailed();
+        EndSpinAtOnce(done);
         return;
     }
     *spin = SpinWarp { avatar, avatar->mapObject, rise != 0 ? 1u : 0u, 0, avatar->mapObject->facingDirection, done };
     if (SysTask_Create(SpinWarpTask, spin, kSpinWarpPriority) == nullptr) {
         Debug_AssertFailed();
         Heap_Free(spin);
+        EndSpinAtOnce(done);
         return;
     }
     if (rise == 0) {

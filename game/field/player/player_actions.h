@@ -58,7 +58,9 @@ void FieldTask_CallWallClimb(FieldTask *task, s32 direction, u32 partySlot);
 void FieldTask_CallWaterfall(FieldTask *task, s32 direction, u32 partySlot);
 void FieldTask_CallSpinPose(FieldTask *task);
 
-// The done word becomes 1 once the spin has finished.
+// The player's spin out (rise 1: the screens wiped out at its 20th count)
+// or in (0: wiped in from its second). The done word becomes 1 once the
+// spin has finished, or at once when there is no player or no room for it.
 void SpinWarp_StartTask(FieldSystem *fieldSystem, u32 rise, u32 *done);
 // The sprite offset's y at count k of a spin: k x (2048 k + 9011.2).
 s32 SpinWarp_GetHeight(s32 k);

@@ -11,7 +11,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
 #include "game/field_effects/kinds/field_effects.h"
-#include "game/field_events/tasks/field_action_stand_ins.h"
+#include "game/field_events/torn_world/torn_world.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -1,10 +1,13 @@
 #include "game/field_effects/facilities/trainer_card_record.h"
 
+#include "game/data/blocks/block_access.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_records.h"
 #include "game/data/records/game_records.h"
 #include "game/data/records/signature_block.h"
+#include "game/data/underground/underground_goods.h"
 #include "game/field/process/field_system.h"
 #include "game/field_effects/progress/system_flags.h"
-#include "game/field_events/facilities/records_stand_ins.h"
 #include "game/menu_screens/menu_apps.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/memory/heap.h"
@@ -25,6 +28,8 @@ namespace {
 constexpr u32 kBattleCap = 999'999;
 constexpr u32 kPairCap = 9'999;
 constexpr u32 kWinCap = 99'999;
+constexpr u32 kStarFacilityRecords[] = { 0, 2, 4, 6, 8 };
+constexpr u32 kStarFacilityRecord = 100;
 
 u32 Sum(const GameRecords *records, std::initializer_list<u32> ids, u32 cap)
 {
@@ -48,7 +53,43 @@ void PutDate(u8 *out, u64 seconds, RtcTime *time)
     }
 }
 
+bool HasFacilityStar(SaveData *save)
+{
+    const FacilityData *data = SaveData_GetFacilityData(save);
+    for (u32 id : kStarFacilityRecords) {
+        if (FacilityData_GetRecord(data, id, FACILITY_OWN_SLOT) >= kStarFacilityRecord) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasContestStar(VarsFlags *vars)
+{
+    for (u32 category = 0; category < SYSFLAG_CONTEST_CATEGORIES; ++category) {
+        if (SystemFlags_IsContestMasterWon(vars, category)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+u32 TrainerCard_CountStars(FieldSystem *fieldSystem)
+{
+    if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
+        return 0;
+    }
+    SaveData *save = fieldSystem->saveData;
+    VarsFlags *vars = SaveData_GetVarsFlags(save);
+    u32 stars = SystemFlags_IsGameCleared(vars) ? 1 : 0;
+    stars += IndexProgress_IsNationalComplete(SaveData_GetIndexProgress(save)) != 0 ? 1 : 0;
+    stars += HasFacilityStar(save) ? 1 : 0;
+    stars += HasContestStar(vars) ? 1 : 0;
+    stars += UndergroundRecords_IsTopRank(SaveData_GetUndergroundRecords(save)) ? 1 : 0;
+    return stars;
+}
 
 TrainerCardRecord *TrainerCard_New(u32 heapId)
 {

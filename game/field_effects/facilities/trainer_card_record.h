@@ -80,6 +80,11 @@ void TrainerCard_Free(TrainerCardRecord *record);
 // flag. appearance goes to offset 5 as given (255: not needed).
 void TrainerCard_Build(u32 own, u32 live, u32 reserved, u8 appearance, FieldSystem *fieldSystem,
     TrainerCardRecord *record);
+// One star each for the game cleared, the national index complete, any of
+// the facility records 0, 2, 4, 6 and 8 at 100 or more, any contest category
+// won at the master rank and the underground's top rank: 0-5 (0 without a
+// save).
+u32 TrainerCard_CountStars(FieldSystem *fieldSystem);
 struct TrainerCardArgs;
 // The own card for the card screen: a record built (1, 1, 0, 255) on the
 // arguments' heap; false, the record left null, without heap room.

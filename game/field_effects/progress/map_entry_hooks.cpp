@@ -9,6 +9,7 @@
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/progress/roaming_creatures.h"
 #include "game/field_effects/progress/system_flags.h"
+#include "game/field_events/encounters/encounter_hooks.h"
 #include "game/field_events/warps/map_entry.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
@@ -168,5 +169,13 @@ void FieldSystem_OnContinueRelocateRoamers(FieldSystem *fieldSystem)
 {
     if (Usable(fieldSystem)) {
         Roamers_RelocateAll(Encounters(fieldSystem));
+    }
+}
+
+void FieldSystem_OnFlyArrival(FieldSystem *fieldSystem)
+{
+    if (fieldSystem != nullptr && fieldSystem->saveData != nullptr) {
+        SystemFlags_ClearInCatchingZone(Vars(fieldSystem));
+        Roamers_MoveAll(fieldSystem);
     }
 }

@@ -17,6 +17,18 @@ inline constexpr u32 MAP_ENTRY_JOURNAL_MOVE = 19;
 
 void FieldSystem_OnSeamlessMapEntry(FieldSystem *fieldSystem);
 void FieldSystem_OnWarpMapEntry(FieldSystem *fieldSystem);
+// The same under the names the map change calls them by.
+inline void FieldSystem_OnMapCrossed(FieldSystem *fieldSystem)
+{
+    FieldSystem_OnSeamlessMapEntry(fieldSystem);
+}
+inline void FieldSystem_OnMapWarped(FieldSystem *fieldSystem)
+{
+    FieldSystem_OnWarpMapEntry(fieldSystem);
+}
+// After a flight: the catching-zone flag (2407) cleared and the roaming
+// creatures moved.
+void FieldSystem_OnFlyArrival(FieldSystem *fieldSystem);
 void FieldSystem_SetMapEntryHookSuppressed(FieldSystem *fieldSystem, u32 value);
 bool FieldSystem_IsMapEntryHookSuppressed();
 

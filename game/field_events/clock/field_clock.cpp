@@ -1,12 +1,20 @@
 #include "game/field_events/clock/field_clock.h"
 
+#include "game/data/blocks/block_access.h"
 #include "game/data/creature/creature_met.h"
 #include "game/data/records/signature_block.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_groups.h"
+#include "game/data/underground/underground_record_stand_ins.h"
+#include "game/data/world/encounter_block.h"
+#include "game/data/world/globe_place.h"
+#include "game/data/world/tv_data.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/progress/system_flags.h"
+#include "game/field_effects/tv/tv_topics.h"
+#include "game/field_events/berries/berry_patches.h"
+#include "game/field_events/facilities/tower_services.h"
 #include "game/scripts/field/hidden_items.h"
 #include "game/scripts/vars/field_vars.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -15,6 +23,7 @@
 #include "game/system/numbers/random.h"
 #include "game/system/records/system_data.h"
 #include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
 
 #include <algorithm>
 
@@ -150,7 +159,9 @@ void FieldSystem_ApplyElapsedDays(FieldSystem *fieldSystem, s32 days)
     }
     SaveData *save = fieldSystem->saveData;
     const u32 n = static_cast<u32>(days);
-    UndergroundRecord_AdvanceDays(save, std::min(n, FIELD_CLOCK_UNDERGROUND_MAX_DAYS));
+    const u32 undergroundDays = std::min(n, FIELD_CLOCK_UNDERGROUND_MAX_DAYS);
+    UndergroundRecord_AdvanceDays(save, undergroundDays);
+    FieldClock_NoteHook("UndergroundRecord_AdvanceDays", undergroundDays);
     FieldSystem_ClearDailyFlags(fieldSystem);
     FieldClock_NoteHook("FieldSystem_ClearDailyFlags", 0);
     FieldSystem_WearBadges(save, days);
@@ -159,7 +170,8 @@ void FieldSystem_ApplyElapsedDays(FieldSystem *fieldSystem, s32 days)
     TrainerGroups_AdvanceDays(groups, n);
     FieldClock_NoteHook("TrainerGroups_AdvanceDays", days);
     const u32 random = TrainerGroups_GetCurrentRandom(groups);
-    SpecialEncounters_SetSeeds(save, random);
+    SpecialEncounters_SetSeeds(SaveData_GetSpecialEncounters(save), random);
+    FieldClock_NoteHook("SpecialEncounters_SetSeeds", random);
     Party_AdvanceVirusDays(SaveData_GetParty(save), n);
     FieldClock_NoteHook("Party_AdvanceVirusDays", days);
     LowerVar(fieldSystem, VAR_DAILY_COUNTDOWN, days);
@@ -173,8 +185,11 @@ void FieldSystem_ApplyElapsedDays(FieldSystem *fieldSystem, s32 days)
     FieldSystem_ClearRandomDailyFlags(fieldSystem);
     FieldClock_NoteHook("FieldSystem_ClearRandomDailyFlags", 0);
     FacilityPlayer_SetDailyValue(save, random);
+    FieldClock_NoteHook("FacilityPlayer_SetDailyValue", random);
     GlobeData_AgeMarks(save);
-    TvData_AdvanceDay(save);
+    FieldClock_NoteHook("GlobeData_AgeMarks", 0);
+    TvTopic_DailyUpdate(save);
+    FieldClock_NoteHook("TvData_AdvanceDay", 0);
 }
 
 void FieldSystem_ApplyElapsedMinutes(FieldSystem *fieldSystem, s32 minutes, const RtcTime *now)
@@ -182,8 +197,13 @@ void FieldSystem_ApplyElapsedMinutes(FieldSystem *fieldSystem, s32 minutes, cons
     SaveData *save = fieldSystem->saveData;
     BerryPatches_Grow(fieldSystem, minutes);
     SpecialEncounters_AdvanceMinutes(save, minutes);
-    UndergroundRecord_AdvanceMinutes(save, minutes, FieldSystem_HasClockPenalty(fieldSystem));
-    TvData_AdvanceMinutes(save, minutes, now->minute);
+    FieldClock_NoteHook("SpecialEncounters_AdvanceMinutes", minutes);
+    const bool penalty = FieldSystem_HasClockPenalty(fieldSystem);
+    UndergroundRecord_AdvanceMinutes(save, minutes, penalty);
+    FieldClock_NoteHook(penalty ? "UndergroundRecord_AdvanceMinutes (penalty)" : "UndergroundRecord_AdvanceMinutes", minutes);
+    TvData_CountDownSlot(SaveData_GetTvData(save), minutes, now->minute);
+    SaveData_UpdateBlockCrc(SAVE_BLOCK_TV_DATA);
+    FieldClock_NoteHook("TvData_AdvanceMinutes", minutes);
     Party_AdvanceMinutes(SaveData_GetParty(save), minutes, now);
     FieldClock_NoteHook("Party_AdvanceMinutes", minutes);
 }

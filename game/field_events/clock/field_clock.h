@@ -7,10 +7,10 @@
 // and runs nothing; seconds short of a minute stay for the next time.
 //
 // Every hook tells the hook observer (tests, tools) its name and value in
-// the order it runs; the hooks whose owners are not built yet do nothing
-// else (field_clock_stand_ins.cpp).
+// the order it runs. The underground record's and the globe's steps are
+// their blocks' stand-ins (underground_record_stand_ins.h, globe_place.h).
 //
-// Sources: field_clock.cpp, field_clock_stand_ins.cpp.
+// Sources: field_clock.cpp.
 #include "rtc/rtc.h"
 #include "zul/types.h"
 
@@ -61,13 +61,3 @@ bool FieldSystem_HasClockPenalty(FieldSystem *fieldSystem);
 // (system_flags.h), each also told to the observer.
 void SystemVars_SetDailyLcgValue(SaveData *save, u32 value);
 void SystemVars_DailyUpdate(SaveData *save);
-// The hooks whose owners come later (field_clock_stand_ins.cpp).
-void UndergroundRecord_AdvanceDays(SaveData *save, u32 days);
-void SpecialEncounters_SetSeeds(SaveData *save, u32 seed);
-void FacilityPlayer_SetDailyValue(SaveData *save, u32 random);
-void GlobeData_AgeMarks(SaveData *save);
-void TvData_AdvanceDay(SaveData *save);
-void BerryPatches_Grow(FieldSystem *fieldSystem, s32 minutes);
-void SpecialEncounters_AdvanceMinutes(SaveData *save, s32 minutes);
-void UndergroundRecord_AdvanceMinutes(SaveData *save, s32 minutes, bool penalty);
-void TvData_AdvanceMinutes(SaveData *save, s32 minutes, s32 currentMinute);

@@ -1,3 +1,4 @@
+#include "game/field_effects/progress/system_flags.h"
 #include "game/field_events/encounters/wild_encounter_check.h"
 
 #include "game/data/blocks/block_access.h"
@@ -15,7 +16,6 @@
 #include "game/field_events/encounters/encounter_slots.h"
 #include "game/field_events/encounters/wild_creatures.h"
 #include "game/field_events/encounters/wild_roamers.h"
-#include "game/field_events/tasks/field_action_stand_ins.h"
 #include "game/field_events/tasks/party_helpers.h"
 #include "game/field_events/tasks/terrain_ops.h"
 #include "game/scripts/vars/vars_flags.h"

@@ -32,6 +32,13 @@ u32 TowerSeed_New(SaveData *save)
     return seed;
 }
 
+void FacilityPlayer_SetDailyValue(SaveData *save, u32 random)
+{
+    if (save != nullptr) {
+        FacilityPlayer_SetSeed(SaveData_GetFacilityPlayer(save), random * TOWER_SEED_NEW_MULTIPLIER + 1);
+    }
+}
+
 u32 TowerSeed_Continue(SaveData *save)
 {
     TowerChallengeSave *challenge = SaveData_GetTowerChallengeSave(save);

@@ -19,6 +19,9 @@ inline constexpr u32 TOWER_SEED_NEW_MULTIPLIER = 1'566'083'941;
 u32 TowerSeed_Step(u32 seed);
 u32 TowerSeed_New(SaveData *save);
 u32 TowerSeed_Continue(SaveData *save);
+// The day's facility seed: the groups' daily random taken one new-seed step
+// (x 1,566,083,941 + 1) into the facility player's stored seed.
+void FacilityPlayer_SetDailyValue(SaveData *save, u32 random);
 
 // Earlier names of FacilityPrize_Claim and FacilityPrize_Query
 // (game/field_effects/facilities/facility_prizes.h).

@@ -101,3 +101,22 @@ FieldMapTask *TrailEffect_Add(FieldSystem *fieldSystem);
 void TrailEffect_Remove(FieldMapTask *task);
 // Climb and trail effects added and not yet removed.
 u32 FieldActionEffects_CountLive();
+
+// The two under the names the field actions call them by: the waterfall
+// ride's models are the climb effect, the wall climb's the trail effect.
+inline void *WaterfallRide_StartModels(FieldSystem *fieldSystem)
+{
+    return ClimbEffect_Add(fieldSystem);
+}
+inline void WaterfallRide_EndModels(void *models)
+{
+    ClimbEffect_Remove(static_cast<FieldMapTask *>(models));
+}
+inline void *WallClimb_StartModels(FieldSystem *fieldSystem)
+{
+    return TrailEffect_Add(fieldSystem);
+}
+inline void WallClimb_EndModels(void *models)
+{
+    TrailEffect_Remove(static_cast<FieldMapTask *>(models));
+}

@@ -2,7 +2,10 @@
 
 #include "game/data/blocks/block_access.h"
 #include "game/data/records/journal.h"
+#include "game/data/underground/underground_record_stand_ins.h"
+#include "game/field/menu/field_apps.h"
 #include "game/field/objects/map_object.h"
+#include "game/field/player/player_actions.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
@@ -13,8 +16,8 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/tasks/terrain_ops.h"
 #include "game/field_events/warps/map_entry.h"
-#include "game/field_events/warps/overworld_stand_ins.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/link/link_room_stand_ins.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
 #include "game/system/frame/debug_assert.h"
@@ -169,7 +172,7 @@ s32 AfterResetTask(FieldTask *task)
         break;
     case 3:
         env->state = 0;
-        FieldSystem_StartSpinAnimation(fieldSystem, 0, &env->state);
+        SpinWarp_StartTask(fieldSystem, 0, &env->state);
         break;
     case 4:
         if (env->state == 0) {

@@ -1,3 +1,4 @@
+#include "game/field_effects/progress/system_flags.h"
 #include "game/field_events/tasks/game_completion.h"
 
 #include "game/data/creature/creature.h"
@@ -9,7 +10,6 @@
 #include "game/field_events/clock/field_clock.h"
 #include "game/field_events/screens/field_message.h"
 #include "game/field_events/screens/message_screen.h"
-#include "game/field_events/tasks/field_action_stand_ins.h"
 #include "game/field_events/tasks/field_flow.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/bg_config.h"
@@ -330,7 +330,7 @@ bool FieldTask_StartGameCompletion(FieldTask *task)
     std::memset(env, 0, sizeof *env);
     VarsFlags *flags = SaveData_GetVarsFlags(save);
     TrainerInfo *trainer = SaveData_GetTrainerInfo(save);
-    env->alreadyCompleted = VarsFlags_CheckFlag(flags, FLAG_GAME_CLEARED) ? 1 : 0;
+    env->alreadyCompleted = VarsFlags_CheckFlag(flags, SYSFLAG_GAME_CLEARED) ? 1 : 0;
     env->args.trainerInfo = trainer;
     env->args.party = SaveData_GetParty(save);
     env->args.playTime = SaveData_GetPlayTime(save);
@@ -345,7 +345,7 @@ bool FieldTask_StartGameCompletion(FieldTask *task)
     FieldSaveState_SetSpecialLocation(state, &kSpecial);
     *FieldSaveState_GetEscapeLocation(state) = kEscape;
     VarsFlags_SetFlag(flags, FLAG_ENTER_SPECIAL_LOCATION);
-    VarsFlags_SetFlag(flags, FLAG_GAME_CLEARED);
+    VarsFlags_SetFlag(flags, SYSFLAG_GAME_CLEARED);
     TrainerInfo_SetGameCompleted(trainer);
     GameRecords_Increment(SaveData_GetGameRecords(save), GAME_RECORD_GAMES_COMPLETED);
     if (FieldTask_Call(task, CompletionTask, env) == nullptr) {

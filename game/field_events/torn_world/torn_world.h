@@ -507,6 +507,14 @@ void TornWorld_RemoveRotationForActor(FieldSystem *fieldSystem, Actor3D *actor);
 u32 TornWorld_HasRotationForActor(FieldSystem *fieldSystem, const Actor3D *actor);
 // Whole degrees; 0 for an object without an entry.
 s32 TornWorld_GetObjectRollAngle(FieldSystem *fieldSystem, const MapObject *object);
+// The same rolls as the player's form change uses them: the orientation
+// the world keeps for an object's drawing, and the old picture kept on
+// screen while new graphics load, rolled as the object was and losing its
+// roll when it goes (ReleaseDrawing is the picture's release callback, its
+// user the field system).
+u32 AltWorld_GetObjectOrientation(FieldSystem *fieldSystem, MapObject *object);
+void AltWorld_RegisterDrawing(FieldSystem *fieldSystem, Actor3D *copy, u32 orientation);
+void AltWorld_ReleaseDrawing(void *user, Actor3D *copy);
 s32 TornWorld_GetRollAngle(const TornWorldSystem *system, const MapObject *object);
 void TornWorld_StartRotation(TornWorldSystem *system, MapObject *object, s32 angle, s32 frames);
 void TornWorld_UpdateRotations(TornWorldSystem *system);

@@ -257,3 +257,25 @@ void TornWorld_UpdateRotations(TornWorldSystem *system)
         entry.output = entry.current;
     }
 }
+
+u32 AltWorld_GetObjectOrientation(FieldSystem *fieldSystem, MapObject *object)
+{
+    return static_cast<u32>(TornWorld_GetObjectRollAngle(fieldSystem, object));
+}
+
+// The object's own entry moves its roll to the new actor by itself; the
+// copy gets an entry of its own for as long as it is shown.
+void AltWorld_RegisterDrawing(FieldSystem *fieldSystem, Actor3D *copy, u32 orientation)
+{
+    if (copy != nullptr && copy->mode != ACTOR3D_MODE_FREE) {
+        TornWorld_AddRotationForActor(fieldSystem, copy, static_cast<s16>(orientation));
+    }
+}
+
+void AltWorld_ReleaseDrawing(void *user, Actor3D *copy)
+{
+    auto *fieldSystem = static_cast<FieldSystem *>(user);
+    if (TornWorld_HasRotationForActor(fieldSystem, copy)) {
+        TornWorld_RemoveRotationForActor(fieldSystem, copy);
+    }
+}

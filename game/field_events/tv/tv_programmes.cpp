@@ -1,10 +1,10 @@
+#include "game/field_effects/progress/system_flags.h"
 #include "game/field_events/tv/tv_programmes.h"
 
 #include "game/field/map/heal_spot.h"
 #include "game/field/process/field_system.h"
 #include "game/field_effects/tv/tv_topic_builders.h"
 #include "game/field_events/clock/field_clock.h"
-#include "game/field_events/tasks/field_action_stand_ins.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/clock.h"

@@ -2,10 +2,13 @@
 
 #include "game/field/encounters/grass_radar.h"
 #include "game/field/map/map_matrix.h"
+#include "game/field/player/player_actions.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
+#include "game/field_effects/progress/map_entry_hooks.h"
+#include "game/field_effects/progress/system_flags.h"
 #include "game/field_events/clock/field_clock.h"
 #include "game/field_events/tasks/field_flow.h"
 #include "game/field_events/tasks/field_music.h"
@@ -13,8 +16,8 @@
 #include "game/field_events/tasks/terrain_ops.h"
 #include "game/field_events/warps/flight_arrival.h"
 #include "game/field_events/warps/map_entry.h"
-#include "game/field_events/warps/overworld_stand_ins.h"
 #include "game/field_events/warps/spin_warp.h"
+#include "game/link/link_room_stand_ins.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -349,7 +352,7 @@ s32 SpinWarpTask(FieldTask *task)
         if (env->spinKind == SPIN_KIND_FLY_BOOKKEEPING) {
             FieldSystem_OnFlyArrival(fieldSystem);
         } else if (env->spinKind < SPIN_KIND_FLY_BOOKKEEPING) {
-            FieldSystem_ClearFlag(fieldSystem, FLAG_CATCHING_ZONE_VISIT);
+            FieldSystem_ClearFlag(fieldSystem, SYSFLAG_IN_CATCHING_ZONE);
         } else {
             Debug_AssertFailed();
         }
@@ -365,7 +368,7 @@ s32 SpinningWarpTask(FieldTask *task)
     auto *env = static_cast<SpinEnv *>(FieldTask_GetEnv(task));
     switch (env->state) {
     case 0:
-        FieldSystem_StartSpinAnimation(fieldSystem, kSpinOut, &env->done);
+        SpinWarp_StartTask(fieldSystem, kSpinOut, &env->done);
         break;
     case 1:
         if (env->done == 0) {
@@ -386,7 +389,7 @@ s32 SpinningWarpTask(FieldTask *task)
         break;
     case 4:
         env->done = 0;
-        FieldSystem_StartSpinAnimation(fieldSystem, kSpinIn, &env->done);
+        SpinWarp_StartTask(fieldSystem, kSpinIn, &env->done);
         break;
     case 5:
         if (env->done == 0) {
@@ -424,7 +427,7 @@ s32 EnterLinkRoomTask(FieldTask *task)
         break;
     case 4:
         env->done = 0;
-        FieldSystem_StartSpinAnimation(fieldSystem, kSpinIn, &env->done);
+        SpinWarp_StartTask(fieldSystem, kSpinIn, &env->done);
         break;
     case 5:
         if (env->done == 0) {
@@ -445,7 +448,7 @@ s32 LeaveLinkRoomTask(FieldTask *task)
     switch (env->state) {
     case 0:
         FieldMusic_FadeOutForMap(fieldSystem, env->location.mapId);
-        FieldSystem_StartSpinAnimation(fieldSystem, kSpinOut, &env->done);
+        SpinWarp_StartTask(fieldSystem, kSpinOut, &env->done);
         break;
     case 1:
         if (env->done == 0) {

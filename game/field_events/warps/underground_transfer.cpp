@@ -1,5 +1,6 @@
 #include "game/field_events/warps/map_change.h"
 
+#include "game/data/underground/underground_record_stand_ins.h"
 #include "game/field/objects/map_object.h"
 #include "game/field/player/input_stand_ins.h"
 #include "game/field/player/player_avatar.h"
@@ -8,7 +9,6 @@
 #include "game/field_events/screens/field_message.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/map_entry.h"
-#include "game/field_events/warps/overworld_stand_ins.h"
 #include "game/field_events/warps/underground_transition.h"
 #include "game/graphics/blend_fade.h"
 #include "game/graphics/graphics_load.h"

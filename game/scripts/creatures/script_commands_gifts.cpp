@@ -20,7 +20,7 @@
 #include "game/data/world/watch_save_data.h"
 #include "game/field/day_care/day_care.h"
 #include "game/field/process/field_system.h"
-#include "game/field_events/tasks/field_action_stand_ins.h"
+#include "game/field_effects/progress/system_flags.h"
 #include "game/party_screens/ribbon_table.h"
 #include "game/scripts/creatures/script_gifts.h"
 #include "game/scripts/engine/script_commands.h"

@@ -9,7 +9,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field/tv/catching_zone_tv_stand_in.h"
-#include "game/field_events/tasks/field_action_stand_ins.h"
+#include "game/field_effects/progress/system_flags.h"
 #include "game/field_events/tasks/field_flow.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"
@@ -110,11 +110,11 @@ s32 ScriptCmd_CatchingZoneVisit(ScriptContext *context)
     FieldSystem *fieldSystem = context->fieldSystem;
     FieldSaveState *state = SaveData_GetFieldSaveState(save);
     if (mode == 0) {
-        FieldSystem_SetFlag(fieldSystem, FLAG_IN_CATCHING_ZONE);
+        FieldSystem_SetFlag(fieldSystem, SYSFLAG_IN_CATCHING_ZONE);
         CatchingZoneTv_StartVisit(SaveData_GetTvData(save));
         *FieldSaveState_GetCatchingZoneCounter(state) = kCatchingZoneStartCounter;
     } else {
-        FieldSystem_ClearFlag(fieldSystem, FLAG_IN_CATCHING_ZONE);
+        FieldSystem_ClearFlag(fieldSystem, SYSFLAG_IN_CATCHING_ZONE);
         CatchingZoneTv_RecordTopic(fieldSystem);
         AddEntry(fieldSystem, kJournalEntryVisitEnd, 0);
         *FieldSaveState_GetCatchingZoneCounter(state) = 0;

@@ -12,7 +12,9 @@
 #include "game/data/trainers/trainer_groups.h"
 #include "game/field/menu/field_apps.h"
 #include "game/field/process/field_system.h"
-#include "game/field_events/facilities/records_stand_ins.h"
+#include "game/field_effects/facilities/trainer_card_record.h"
+#include "game/field_effects/tv/tv_topics.h"
+#include "game/field_events/facilities/wallpaper_passphrase_stand_in.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/event_codes.h"
@@ -56,8 +58,6 @@ constexpr u16 kNoWallpaper = 255;
 constexpr u32 kPhraseWords = 4;
 constexpr u32 kGroupNamingKind = 5;
 constexpr u32 kGroupNameLength = 7;
-constexpr u32 kGroupTopicJoined = 4;
-constexpr u32 kGroupTopicFounded = 20;
 constexpr u8 kGroupCreated = 2;
 
 GameRecords *ContextRecords(ScriptContext *context, u16 record)
@@ -180,8 +180,8 @@ void GroupJoin(ScriptContext *context, TrainerGroups *groups)
     const bool wasInGroup = TrainerGroups_IsSlotInUse(groups, TRAINER_GROUP_JOINED) != 0;
     groups->groups[TRAINER_GROUP_JOINED] = groups->groups[slot];
     if (wasInGroup) {
-        TvTopic_RecordGroup(context->fieldSystem, kGroupTopicJoined,
-            TrainerGroups_GetNameChars(groups, TRAINER_GROUP_JOINED, 0));
+        // The writer reads the joined group's name from the save itself.
+        TvTopic_RecordGroupJoined(context->fieldSystem);
     }
 }
 
@@ -202,7 +202,7 @@ void GroupFound(ScriptContext *context, TrainerGroups *groups)
     own.state = kGroupCreated;
     TrainerGroups_SetSeed(groups, TRAINER_GROUP_OWN, RandomMT_Next());
     groups->groups[TRAINER_GROUP_JOINED] = own;
-    TvTopic_RecordGroup(context->fieldSystem, kGroupTopicFounded, own.groupName);
+    TvTopic_RecordGroupFounded(context->fieldSystem);
 }
 
 } // namespace

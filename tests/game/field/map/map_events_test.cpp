@@ -198,7 +198,7 @@ TEST_F(MapEventsTest, CoordEventsMatchInsideTheirAreaWhenTheVariableHoldsTheValu
     }
     VarsFlags *flags = SaveData_GetVarsFlags(save_);
     *VarsFlags_GetVarAddress(flags, 0x4001) = 4;
-    EXPECT_EQ(MapEvents_FindCoordEventAt(coords.data(), 3, 10, 10, flags), -1);
+    EXPECT_EQ(MapEvents_FindCoordEventAt(&fieldSystem_, coords.data(), 3, 10, 10), -1);
     *VarsFlags_GetVarAddress(flags, 0x4001) = 5;
     struct Case {
         s32 x, z, script;
@@ -206,7 +206,7 @@ TEST_F(MapEventsTest, CoordEventsMatchInsideTheirAreaWhenTheVariableHoldsTheValu
     const Case cases[] = { { 10, 10, 30 }, { 12, 11, 30 }, { 13, 10, -1 }, { 10, 12, -1 }, { 9, 10, -1 },
         { 0, 0, -1 }, { 0, 3, -1 }, { 20, 20, 32 }, { 21, 20, -1 } };
     for (const Case &c : cases) {
-        EXPECT_EQ(MapEvents_FindCoordEventAt(coords.data(), 3, c.x, c.z, flags), c.script) << c.x << "," << c.z;
+        EXPECT_EQ(MapEvents_FindCoordEventAt(&fieldSystem_, coords.data(), 3, c.x, c.z), c.script) << c.x << "," << c.z;
     }
 }
 

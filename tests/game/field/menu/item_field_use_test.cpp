@@ -13,10 +13,11 @@
 #include "game/field/player/field_input.h"
 #include "game/field/player/input_stand_ins.h"
 #include "game/field/player/player_avatar.h"
+#include "game/field_effects/progress/system_flags.h"
 #include "game/field_events/encounters/fishing.h"
 #include "game/field_events/encounters/lure_effect.h"
-#include "game/field_events/tasks/field_action_stand_ins.h"
 #include "game/field_events/tasks/field_music.h"
+#include "game/field_events/warps/underground_entry_stand_in.h"
 #include "game/scripts/vars/event_codes.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/files/archive.h"
@@ -174,7 +175,7 @@ TEST_F(ItemFieldUse, EveryRowsCheckAnswersForItsContexts)
     auto bridge = [](ItemFieldUse *t, ItemUseContext &c) { MapObject_SetStatus(PlayerAvatar_GetMapObject(c.avatar), MAP_OBJECT_ON_BRIDGE); };
     auto both = [](auto a, auto b) { return [a, b](ItemFieldUse *t, ItemUseContext &c) { a(t, c); b(t, c); }; };
     auto cleared = [](ItemFieldUse *t, ItemUseContext &) {
-        VarsFlags_SetFlag(t->Vars(), FLAG_GAME_CLEARED);
+        VarsFlags_SetFlag(t->Vars(), SYSFLAG_GAME_CLEARED);
         *VarsFlags_GetVarAddress(t->Vars(), EventCode_Check(2)->variable) = EventCode_Check(2)->code;
         IndexProgress_EnableNational(SaveData_GetIndexProgress(t->save_));
     };
@@ -185,7 +186,7 @@ TEST_F(ItemFieldUse, EveryRowsCheckAnswersForItsContexts)
         { "underground: surfing", 3, both(map(kWorldMap), form(2)), -1 },
         { "underground: on a bridge tile", 3, both(map(kWorldMap), own(0x71)), -1 },
         { "underground: on 0x2D", 3, both(map(kWorldMap), own(0x2D)), -1 },
-        { "underground: in the catching zone", 3, both(map(kWorldMap), flag(FLAG_IN_CATCHING_ZONE)), -1 },
+        { "underground: in the catching zone", 3, both(map(kWorldMap), flag(SYSFLAG_IN_CATCHING_ZONE)), -1 },
         { "underground: in the migration park", 3, both(map(kWorldMap), flag(FLAG_MIGRATION_PARK)), -1 },
         { "underground: rolling down slopes", 3, both(map(kWorldMap), state(PLAYER_STATE_ROLL_DOWN_SLOPES)), -1 },
         { "bicycle: allowed", 4, map(kWorldMap), 0 },
@@ -229,10 +230,10 @@ TEST_F(ItemFieldUse, EveryRowsCheckAnswersForItsContexts)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        VarsFlags_ClearFlag(Vars(), FLAG_IN_CATCHING_ZONE);
+        VarsFlags_ClearFlag(Vars(), SYSFLAG_IN_CATCHING_ZONE);
         VarsFlags_ClearFlag(Vars(), FLAG_MIGRATION_PARK);
         VarsFlags_ClearFlag(Vars(), FLAG_NO_CYCLING);
-        VarsFlags_ClearFlag(Vars(), FLAG_GAME_CLEARED);
+        VarsFlags_ClearFlag(Vars(), SYSFLAG_GAME_CLEARED);
         PlayerAvatar_ClearStateBits(avatar_, PLAYER_STATE_ROLL_DOWN_SLOPES);
         MapObject_ClearStatus(player_, MAP_OBJECT_ON_BRIDGE);
         SetMap(kMapId);

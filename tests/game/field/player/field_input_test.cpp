@@ -6,7 +6,10 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/trainers/trainer_data.h"
 #include "game/data/world/encounter_block.h"
+#include "game/field/map/map_events.h"
 #include "game/field/map/map_gimmick.h"
+#include "game/scripts/engine/script_manager.h"
+#include "game/scripts/vars/field_vars.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "support/assert_counter.h"
 #include "support/field_ground.h"
@@ -186,6 +189,34 @@ TEST_F(FieldEventChecks, ACoordEventStartsOnlyWhileItsVariableHoldsItsValue)
     PlayerAvatar_TeleportToTile(avatar_, 12, 10, kDown);
     EXPECT_EQ(CheckAfterStep(), 0);
     EXPECT_TRUE(scripts_.empty());
+}
+
+// The field's step check and the map's search are one search, reading the
+// event's variable as scripts do: a special variable is the running
+// script's (0 with none), a saved one the save's, any other id itself.
+TEST_F(FieldEventChecks, ACoordEventReadsItsVariableAsScriptsDo)
+{
+    test::ZoneEvents events;
+    events.coords = { { 710, 8, 8, 4, 2, 5, 0x8000 }, { 711, 8, 8, 4, 2, 0x8001, 0x8001 },
+        { 712, 8, 8, 4, 2, 0, 0x8002 } };
+    Place(10, 9, kDown, events);
+    const CoordEvent *coords = MapEvents_GetCoordEvents(&field_);
+    const u32 count = MapEvents_GetCoordEventCount(&field_);
+    ASSERT_EQ(count, 3u);
+    // No run: the special variables read 0, never their own ids.
+    EXPECT_EQ(FieldSystem_FindCoordEvent(&field_, coords, count), 712);
+    ScriptManager_Start(&field_, 1, nullptr);
+    ASSERT_NE(ScriptManager_GetCurrent(&field_), nullptr);
+    *FieldSystem_GetVarPointer(&field_, 0x8002) = 1;
+    *FieldSystem_GetVarPointer(&field_, 0x8000) = 5;
+    EXPECT_EQ(FieldSystem_FindCoordEvent(&field_, coords, count), 710);
+    EXPECT_EQ(MapEvents_FindCoordEventAt(&field_, coords, count, 11, 9), 710);
+    EXPECT_EQ(MapEvents_FindCoordEventAt(&field_, coords, count, 12, 9), -1);
+    EXPECT_EQ(MapEvents_FindCoordEventAt(&field_, nullptr, count, 10, 9), -1);
+    EndRuns();
+    // A plain value compares as itself: 10 == 10.
+    const CoordEvent plain { 713, 8, 8, 4, 2, 0, 10, 10 };
+    EXPECT_EQ(MapEvents_FindCoordEventAt(&field_, &plain, 1, 10, 9), 713);
 }
 
 TEST_F(FieldEventChecks, TheTileAheadStartsItsBehaviourScript)

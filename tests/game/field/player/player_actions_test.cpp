@@ -9,6 +9,7 @@
 #include "game/field/objects/movement_action.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
+#include "game/field_events/scenes/hidden_move_effects.h"
 #include "game/field_events/tasks/field_music.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "support/assert_counter.h"
@@ -104,7 +105,7 @@ TEST_F(PlayerActions, TheCutInShowsThePartyCreatureOfTheSlotOnly)
         EXPECT_LT(RunChain(200), 200);
         EXPECT_EQ(FieldCutIn_GetStartCount(), c.cutIns);
         EXPECT_EQ(FieldCutIn_CountLive(), 0u);
-        EXPECT_EQ(FieldActionModels_CountLive(), 0u);
+        EXPECT_EQ(FieldActionEffects_CountLive(), 0u);
     }
 }
 
@@ -231,7 +232,7 @@ TEST_F(PlayerActions, AWallClimbGoesOnWhileTheWallContinues)
         }
         if (frames == 1) {
             EXPECT_TRUE(Heard(SOUND_PUSH));
-            EXPECT_EQ(FieldActionModels_CountLive(), 1u);
+            EXPECT_EQ(FieldActionEffects_CountLive(), 1u);
             const FieldEffect *climb = LastLogged(FIELD_EFFECT_CLIMB);
             ASSERT_NE(climb, nullptr);
             EXPECT_EQ(climb->x, 10);
@@ -247,7 +248,7 @@ TEST_F(PlayerActions, AWallClimbGoesOnWhileTheWallContinues)
     const u32 climbStep = MovementAction_ForDirection(kUp, 16);
     EXPECT_EQ(rows, (std::vector<u32> { jump, climbStep, climbStep, jump }));
     EXPECT_EQ(path, (std::vector<s32> { 10, 9, 8, 7, 6 }));
-    EXPECT_EQ(FieldActionModels_CountLive(), 0u);
+    EXPECT_EQ(FieldActionEffects_CountLive(), 0u);
     EXPECT_EQ(effects_.LiveCount(), othersLive) << "the climb effect is gone";
 }
 
@@ -360,7 +361,7 @@ TEST_F(PlayerActions, TheWaterfallRidesUpThirtyTwoFramesOfHeightThenSixtyFourOfC
     EXPECT_EQ(player_->z, 8);
     EXPECT_EQ(player_->previousZ, 8);
     EXPECT_EQ(player_->y, (top >> 3) / 4096);
-    EXPECT_EQ(FieldActionModels_CountLive(), 0u);
+    EXPECT_EQ(FieldActionEffects_CountLive(), 0u);
 }
 
 TEST_F(PlayerActions, TheWaterfallDescentStartsFromTheActionCheckOnlyWhenAllowed)
@@ -424,6 +425,19 @@ TEST_F(PlayerActions, TheSpinWarpRisesBySquaresAndReportsWhenItsWipeIsDone)
     EXPECT_EQ(done, 1u);
     EXPECT_EQ(player_->spriteOffset.y, SpinWarp_GetHeight(1));
     EXPECT_EQ(player_->facingDirection, kDown);
+}
+
+// The warps wait on the done word: a spin without a player to turn ends at
+// once rather than hold them forever.
+TEST_F(PlayerActions, ASpinWithoutAPlayerIsDoneAtOnce)
+{
+    FieldSystem empty {};
+    for (u32 rise : { 0u, 1u }) {
+        u32 done = 0;
+        SpinWarp_StartTask(&empty, rise, &done);
+        EXPECT_EQ(done, 1u) << rise;
+    }
+    SpinWarp_StartTask(&empty, 1, nullptr);
 }
 
 } // namespace

@@ -2,7 +2,12 @@
 // minutes, their hooks in order, and the field's clock queries.
 #include "game/field_events/clock/field_clock.h"
 
+#include "game/data/blocks/block_access.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_player.h"
 #include "game/data/records/signature_block.h"
+#include "game/data/trainers/trainer_groups.h"
+#include "game/data/world/encounter_block.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/scripts/vars/field_vars.h"
@@ -106,6 +111,26 @@ protected:
         return count;
     }
 };
+
+// The day's seeds of the special encounters and the facility follow the
+// groups' daily random; the minutes count the special trees down.
+TEST_F(FieldClockTest, ADayAndMinutesReseedTheEncountersAndTheFacilityAndCountTheTreesDown)
+{
+    SpecialEncounters *block = SaveData_GetSpecialEncounters(save);
+    block->randomSeeds[0] = 7;
+    block->randomSeeds[1] = 8;
+    SpecialEncounters_GetTree(block, 0)->minutes = 2000;
+    SpecialEncounters_GetTree(block, 20)->minutes = 30;
+    Now(2009, 3, 15, 12, 40, 0); // a day and 40 minutes: 1,480 minutes
+    FieldSystem_UpdateClock(&fieldSystem);
+    const u32 random = TrainerGroups_GetCurrentRandom(SaveData_GetTrainerGroups(save));
+    EXPECT_EQ(SpecialEncounters_GetRandomSeed(block, 1), random);
+    EXPECT_EQ(SpecialEncounters_GetRandomSeed(block, 2), random);
+    EXPECT_EQ(FacilityPlayer_GetSeed(SaveData_GetFacilityPlayer(save)), random * 1'566'083'941u + 1);
+    EXPECT_EQ(SpecialEncounters_GetTree(block, 0)->minutes, 520u);
+    EXPECT_EQ(SpecialEncounters_GetTree(block, 20)->minutes, 0u);
+    EXPECT_EQ(SpecialEncounters_GetTree(block, 1)->minutes, 0u);
+}
 
 TEST_F(FieldClockTest, AGapOfDaysAndMinutesRunsEveryHookOnceInOrder)
 {

@@ -1,3 +1,5 @@
+#include "game/data/blocks/block_access.h"
+#include "game/data/records/journal.h"
 #include "game/field/map/map_events.h"
 #include "game/field/map/map_header.h"
 #include "game/field/map/map_matrix.h"
@@ -12,6 +14,7 @@
 #include "game/field_events/warps/map_change.h"
 #include "game/field_events/warps/map_entry.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/menu_screens/menu_apps.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/heap.h"
@@ -83,17 +86,23 @@ protected:
     }
 
     // Frames until the entry task has ended, at most limit.
-    int RunUntilOpen(FieldSystem *fieldSystem, int limit)
+    int RunUntilOpen(FieldSystem *fieldSystem, int limit, bool mainList = false)
     {
         int frames = 0;
         while (FieldSystem_HasTask(fieldSystem) && frames < limit) {
             Process_Run(process_);
+            if (mainList) {
+                SysTask_RunList(SysTask_GetMainList());
+            }
             ScreenWipe_Update();
             SysTask_RunList(SysTask_GetVBlankList());
             ++frames;
         }
         return frames;
     }
+    // The link room's entry waits for the player's spin, a task of the main
+    // list.
+    int RunUntilOpenWithSpin(FieldSystem *fieldSystem, int limit) { return RunUntilOpen(fieldSystem, limit, true); }
 
     test::TempDir dir_;
     test::FieldOverlayScope overlays_;
@@ -186,6 +195,24 @@ TEST_F(FieldFlowTest, AContinueWithoutSavedObjectsStartsThePlayerAtTheSavedLocat
     EXPECT_EQ(PlayerAvatar_GetX(avatar), 3);
     EXPECT_EQ(PlayerAvatar_GetZ(avatar), 5);
     EXPECT_EQ(MapObjectManager_GetCount(static_cast<MapObjectManager *>(fieldSystem->mapObjectManager)), 3u);
+}
+
+TEST_F(FieldFlowTest, AContinueOnAStaleJournalShowsTheJournalFirstThenEnters)
+{
+    Location_Set(FieldSaveState_GetCurrentLocation(state_), 415, -1, 3, 5, 2);
+    VarsFlags_SetFlag(SaveData_GetVarsFlags(save_), FLAG_JOURNAL_ENABLED);
+    // The newest page is of 5 January 2001, years before today.
+    Journal_GetPage(SaveData_GetJournal(save_), 0)->header = 1u | (1u << 7) | (5u << 14);
+    args_.saveData = save_;
+    const u32 runs = MenuApps_CountJournalRuns();
+    FieldSystem *fieldSystem = Start(FieldProcess_ContinueTemplate);
+    ASSERT_NE(fieldSystem, nullptr);
+    EXPECT_LT(RunUntilOpen(fieldSystem, 40), 40);
+    EXPECT_EQ(MenuApps_CountJournalRuns(), runs + 1);
+    EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem));
+    PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(PlayerAvatar_GetX(avatar), 3);
 }
 
 TEST_F(FieldFlowTest, ANewGameRunsScript9600ToItsEndBeforeTheEntryTask)
@@ -283,7 +310,7 @@ TEST_F(FieldFlowTest, AContinueAfterAResetInTheLinkRoomOrAtItsCounterStartsInsid
         FieldSystem *fieldSystem = Start(FieldProcess_ContinueTemplate);
         ASSERT_NE(fieldSystem, nullptr);
         EXPECT_EQ(args_.resetKind, 0); // the reset word is cleared
-        EXPECT_LT(RunUntilOpen(fieldSystem, 40), 40);
+        EXPECT_LT(RunUntilOpenWithSpin(fieldSystem, 40), 40);
         const Location *current = FieldSaveState_GetCurrentLocation(state_);
         const Location *kept = FieldSaveState_GetSpecialLocation(state_);
         if (c.inside) {
@@ -320,7 +347,7 @@ TEST_F(FieldFlowTest, AfterAResetAtACounterTheNextContinueConsumesTheFlagAndStar
     args_ = { -1, 1, save_ };
     FieldSystem *fieldSystem = Start(FieldProcess_ContinueTemplate);
     ASSERT_NE(fieldSystem, nullptr);
-    ASSERT_LT(RunUntilOpen(fieldSystem, 40), 40);
+    ASSERT_LT(RunUntilOpenWithSpin(fieldSystem, 40), 40);
     ASSERT_EQ(FieldSaveState_GetCurrentLocation(state_)->mapId, 466);
     CloseField();
 

@@ -9,7 +9,7 @@
 #include "game/data/storage/party.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
-#include "game/field_events/tasks/field_action_stand_ins.h"
+#include "game/field_effects/progress/system_flags.h"
 #include "game/field_events/tasks/field_flow.h"
 #include "game/field_events/tasks/game_completion.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -164,7 +164,7 @@ TEST(GameCompletion, AFirstCompletionMarksTheGameSavesAFreshRecordAndContinuesAt
     SaveData *save = test::StartSaveContainer();
     ASSERT_EQ(SaveData_Exists(save), 1u);
     VarsFlags *flags = SaveData_GetVarsFlags(save);
-    EXPECT_TRUE(VarsFlags_CheckFlag(flags, FLAG_GAME_CLEARED));
+    EXPECT_TRUE(VarsFlags_CheckFlag(flags, SYSFLAG_GAME_CLEARED));
     EXPECT_TRUE(VarsFlags_CheckFlag(flags, FLAG_ENTER_SPECIAL_LOCATION));
     EXPECT_EQ(TrainerInfo_IsGameCompleted(SaveData_GetTrainerInfo(save)), 1u);
     EXPECT_EQ(GameRecords_Get(SaveData_GetGameRecords(save), GAME_RECORD_GAMES_COMPLETED), 1u);
@@ -228,7 +228,7 @@ TEST(GameCompletion, ASecondCompletionAppendsAndADamagedRecordStartsAfresh)
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         ASSERT_TRUE(CompleteInChild([&](SaveData *save) {
-            VarsFlags_SetFlag(SaveData_GetVarsFlags(save), FLAG_GAME_CLEARED);
+            VarsFlags_SetFlag(SaveData_GetVarsFlags(save), SYSFLAG_GAME_CLEARED);
             if (c.stored) {
                 StoreOneRecord(save);
             }
@@ -266,7 +266,7 @@ TEST(GameCompletion, WhenSavingWouldOverwriteAnotherGameNothingIsSavedButTheCred
     EXPECT_EQ(test::ReadSaveFile(), before);
     SaveData *save = test::StartSaveContainer();
     EXPECT_FALSE(StoredRecords(save).read);
-    EXPECT_FALSE(VarsFlags_CheckFlag(SaveData_GetVarsFlags(save), FLAG_GAME_CLEARED));
+    EXPECT_FALSE(VarsFlags_CheckFlag(SaveData_GetVarsFlags(save), SYSFLAG_GAME_CLEARED));
 }
 
 } // namespace

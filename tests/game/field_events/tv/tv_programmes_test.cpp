@@ -6,7 +6,7 @@
 #include "game/data/world/tv_data.h"
 #include "game/field/map/heal_spot.h"
 #include "game/field/process/field_system.h"
-#include "game/field_events/tasks/field_action_stand_ins.h"
+#include "game/field_effects/progress/system_flags.h"
 #include "game/field_events/tv/tv_programmes.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/clock.h"
@@ -399,7 +399,7 @@ TEST_F(TvProgrammesTest, InterludesFollowTheirConditionsAndTwentySixAndSevenNeve
     for (u32 arrival : { 2u, 7u, 9u, 10u, 11u, 17u }) {
         VarsFlags_SetFlag(flags, ARRIVAL_FLAG_FIRST + arrival);
     }
-    VarsFlags_SetFlag(flags, FLAG_GAME_CLEARED);
+    VarsFlags_SetFlag(flags, SYSFLAG_GAME_CLEARED);
     TrainerInfo *trainer = SaveData_GetTrainerInfo(save_);
     for (u32 badge = 0; badge < 5; ++badge) {
         TrainerInfo_SetBadge(trainer, badge);

@@ -3,6 +3,7 @@
 // map; and the warp flow's refusals and its arrival on a missing warp.
 #include "game/field/map/map_matrix.h"
 #include "game/field/objects/map_object.h"
+#include "game/field/objects/map_object_step.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
 #include "game/field_events/warps/map_change.h"
@@ -138,8 +139,10 @@ TEST_F(FieldWarp, AWarpToAMapPastTheTableOrOverARunningTaskStartsNothing)
     EXPECT_EQ(walk_.field->task, running);
     EXPECT_EQ(asserts.count(), 4);
     EXPECT_LT(walk_.RunUntilOpen(120), 120);
-    // The spin keeps the facing the player had (up at home's start).
-    EXPECT_EQ(PlayerAvatar_GetDirection(walk_.Avatar()), 0);
+    // The arrival keeps the facing the player had (up at home's start); the
+    // spin in then ends facing down.
+    EXPECT_EQ(Current().direction, 0);
+    EXPECT_EQ(PlayerAvatar_GetDirection(walk_.Avatar()), DIRECTION_DOWN);
     EXPECT_EQ(Current().x, test::kWalkArrivalX);
 }
 

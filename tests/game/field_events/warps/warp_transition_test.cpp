@@ -6,15 +6,16 @@
 
 #include "game/field/map/map_header.h"
 #include "game/field/objects/map_object.h"
+#include "game/field/objects/map_object_step.h"
 #include "game/field/player/input_stand_ins.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_map.h"
 #include "game/field/render/field_hblank.h"
 #include "game/field/save/field_save_state.h"
+#include "game/field_effects/progress/system_flags.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/map_change.h"
-#include "game/field_events/warps/overworld_stand_ins.h"
 #include "game/graphics/blend_fade.h"
 #include "game/graphics/global_oam.h"
 #include "game/graphics/scene3d/camera.h"
@@ -277,7 +278,7 @@ TEST_F(WarpTransitionTest, TheMusicFadesOutOnlyWhenTheDestinationsDiffersAndTheN
 TEST_F(WarpTransitionTest, AFlightArrivesWalkingAndEndsTheCatchingZoneVisit)
 {
     VarsFlags *vars = SaveData_GetVarsFlags(walk_.save);
-    VarsFlags_SetFlag(vars, FLAG_CATCHING_ZONE_VISIT);
+    VarsFlags_SetFlag(vars, SYSFLAG_IN_CATCHING_ZONE);
     PlayerAvatar_SetForm(walk_.Avatar(), 1);
     test::AssertCounter asserts;
     FieldSystem_StartFlyWarp(walk_.field, static_cast<s32>(test::kWalkSecondMap), -1, 3, 4, 1);
@@ -286,14 +287,14 @@ TEST_F(WarpTransitionTest, AFlightArrivesWalkingAndEndsTheCatchingZoneVisit)
     EXPECT_EQ(PlayerAvatar_GetX(walk_.Avatar()), 3);
     EXPECT_EQ(PlayerAvatar_GetZ(walk_.Avatar()), 4);
     EXPECT_EQ(PlayerAvatar_GetForm(walk_.Avatar()), 0u);
-    EXPECT_FALSE(VarsFlags_CheckFlag(vars, FLAG_CATCHING_ZONE_VISIT));
+    EXPECT_FALSE(VarsFlags_CheckFlag(vars, SYSFLAG_IN_CATCHING_ZONE));
     EXPECT_EQ(asserts.count(), 0);
 
     // The spin warp's arrival: kinds 0 and 1 clear the flag, 2 also moves the
     // roamers, others are reported and do neither.
     for (const u32 kind : { 0u, 2u, 3u }) {
         SCOPED_TRACE(kind);
-        VarsFlags_SetFlag(vars, FLAG_CATCHING_ZONE_VISIT);
+        VarsFlags_SetFlag(vars, SYSFLAG_IN_CATCHING_ZONE);
         static u32 sKind;
         sKind = kind;
         test::AssertCounter spinAsserts;
@@ -304,11 +305,12 @@ TEST_F(WarpTransitionTest, AFlightArrivesWalkingAndEndsTheCatchingZoneVisit)
         }, nullptr);
         EXPECT_LT(RunWarp(), 300);
         EXPECT_EQ(Current().mapId, 415);
-        EXPECT_EQ(VarsFlags_CheckFlag(vars, FLAG_CATCHING_ZONE_VISIT), kind == 3);
+        EXPECT_EQ(VarsFlags_CheckFlag(vars, SYSFLAG_IN_CATCHING_ZONE), kind == 3);
         EXPECT_EQ(spinAsserts.count(), kind == 3 ? 1 : 0);
     }
 }
 
+// The arrival keeps the player's facing; the spin in then ends facing down.
 TEST_F(WarpTransitionTest, TheSpinningWarpKeepsTheFacingAndArrivesOnTheWarp)
 {
     PlayerAvatar_SetDirection(walk_.Avatar(), 2);
@@ -317,7 +319,8 @@ TEST_F(WarpTransitionTest, TheSpinningWarpKeepsTheFacingAndArrivesOnTheWarp)
     EXPECT_LT(RunWarp(), 300);
     EXPECT_EQ(PlayerAvatar_GetX(walk_.Avatar()), test::kWarpMatX);
     EXPECT_EQ(PlayerAvatar_GetZ(walk_.Avatar()), test::kWarpMatZ);
-    EXPECT_EQ(PlayerAvatar_GetDirection(walk_.Avatar()), 2);
+    EXPECT_EQ(Current().direction, 2);
+    EXPECT_EQ(PlayerAvatar_GetDirection(walk_.Avatar()), DIRECTION_DOWN);
     EXPECT_EQ(asserts.count(), 0);
 }
 
@@ -336,7 +339,8 @@ TEST_F(WarpTransitionTest, TheLinkRoomIsEnteredFromAScriptsTaskAndLeftToWhereThe
     EXPECT_EQ(Current().mapId, LINK_ROOM_MAP);
     EXPECT_EQ(Current().x, 8);
     EXPECT_EQ(Current().z, 14);
-    EXPECT_EQ(PlayerAvatar_GetDirection(walk_.Avatar()), 0);
+    EXPECT_EQ(Current().direction, 0);
+    EXPECT_EQ(PlayerAvatar_GetDirection(walk_.Avatar()), DIRECTION_DOWN) << "the spin in ends facing down";
     EXPECT_EQ(walk_.field->locationMode, LOCATION_MODE_UNION_ROOM);
     const Location *special = FieldSaveState_GetSpecialLocation(State());
     EXPECT_EQ(special->mapId, 415);

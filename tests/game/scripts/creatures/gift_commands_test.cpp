@@ -13,7 +13,7 @@
 #include "game/data/storage/party.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/data/world/watch_save_data.h"
-#include "game/field_events/tasks/field_action_stand_ins.h"
+#include "game/field_effects/progress/system_flags.h"
 #include "game/scripts/creatures/script_gifts.h"
 #include "game/scripts/engine/script_fixture.h"
 #include "game/system/numbers/random.h"

@@ -3,6 +3,7 @@
 // the frame its child flow ends; the map process closes and opens for real;
 // the starter choice (a stand-in screen that writes the species chosen)
 // opens over the closed map, and the map opens again.
+#include "game/field/objects/map_object_step.h"
 #include "game/field/player/player_forms.h"
 #include "game/field_events/tasks/field_music.h"
 #include "game/scripts/engine/script_commands.h"
@@ -291,7 +292,8 @@ TEST_F(MapSceneTest, TheUnionRoomIsEnteredWithItsStateAndTheHomeAsTheSpecialLoca
     EXPECT_EQ(FieldSaveState_GetCurrentLocation(SaveData_GetFieldSaveState(save_))->mapId, 466);
     EXPECT_EQ(PlayerAvatar_GetX(Avatar()), 8);
     EXPECT_EQ(PlayerAvatar_GetZ(Avatar()), 14);
-    EXPECT_EQ(PlayerAvatar_GetDirection(Avatar()), 0);
+    EXPECT_EQ(FieldSaveState_GetCurrentLocation(SaveData_GetFieldSaveState(save_))->direction, 0);
+    EXPECT_EQ(PlayerAvatar_GetDirection(Avatar()), DIRECTION_DOWN) << "the spin in ends facing down";
     RunUntilFree(200);
     EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem_));
 }

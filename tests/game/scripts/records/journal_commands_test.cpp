@@ -5,7 +5,7 @@
 // birthday by the save clock and a species marked seen.
 #include "game/data/records/journal.h"
 #include "game/field/save/field_save_state.h"
-#include "game/field_events/tasks/field_action_stand_ins.h"
+#include "game/field_effects/progress/system_flags.h"
 #include "game/field_events/tasks/field_flow.h"
 #include "game/scripts/engine/script_fixture.h"
 #include "game/system/records/index_progress.h"
@@ -82,18 +82,18 @@ TEST_F(JournalCommandsTest, TheCatchingZoneVisitSetsItsFlagAndCountersAndItsEndA
     std::memset(Page()->actions, 0, sizeof Page()->actions);
     *FieldSaveState_GetCatchingZoneSteps(State()) = 9;
     RunNow([](ScriptBuilder &b) { b.Op(ScriptOp::CatchingZoneVisit).U8(0); });
-    EXPECT_TRUE(Flag(FLAG_IN_CATCHING_ZONE));
+    EXPECT_TRUE(Flag(SYSFLAG_IN_CATCHING_ZONE));
     EXPECT_EQ(*FieldSaveState_GetCatchingZoneCounter(State()), 30);
     EXPECT_EQ(*FieldSaveState_GetCatchingZoneSteps(State()), 0);
     EXPECT_EQ(Page()->actions[0], 0u);
 
     *FieldSaveState_GetCatchingZoneSteps(State()) = 9;
     RunNow([](ScriptBuilder &b) { b.Op(ScriptOp::CatchingZoneVisit).U8(2); });
-    EXPECT_TRUE(Flag(FLAG_IN_CATCHING_ZONE)) << "mode 2 does nothing";
+    EXPECT_TRUE(Flag(SYSFLAG_IN_CATCHING_ZONE)) << "mode 2 does nothing";
     EXPECT_EQ(*FieldSaveState_GetCatchingZoneSteps(State()), 9);
 
     RunNow([](ScriptBuilder &b) { b.Op(ScriptOp::CatchingZoneVisit).U8(1); });
-    EXPECT_FALSE(Flag(FLAG_IN_CATCHING_ZONE));
+    EXPECT_FALSE(Flag(SYSFLAG_IN_CATCHING_ZONE));
     EXPECT_EQ(*FieldSaveState_GetCatchingZoneCounter(State()), 0);
     EXPECT_EQ(*FieldSaveState_GetCatchingZoneSteps(State()), 0);
     EXPECT_EQ(Page()->actions[0] & 0x3F, 17u);

@@ -3,12 +3,14 @@
 // the creature index questions, free box places, the trainer groups, the
 // trainer card's stars, the saved-variable shortcuts and the eight event
 // codes shared with the unlock and check tests.
+#include "game/data/blocks/block_access.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_records.h"
 #include "game/data/kinds/regional_index.h"
 #include "game/data/records/game_records.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/trainers/trainer_groups.h"
-#include "game/field_events/tasks/field_action_stand_ins.h"
-#include "game/field_events/warps/overworld_stand_ins.h"
+#include "game/field_effects/progress/system_flags.h"
 #include "game/scripts/engine/script_fixture.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/event_codes.h"
@@ -317,13 +319,31 @@ TEST_F(RecordsCommandsTest, TrainerCardStarsCountEachAchievementOnce)
     VarsFlags *vars = SaveData_GetVarsFlags(save_);
     RunNow([](ScriptBuilder &b) { b.Op(ScriptOp::GetTrainerCardStars).Var(kOut); });
     EXPECT_EQ(Var(kOut), 0);
-    VarsFlags_SetFlag(vars, FLAG_GAME_CLEARED);
+    VarsFlags_SetFlag(vars, SYSFLAG_GAME_CLEARED);
     RunNow([](ScriptBuilder &b) { b.Op(ScriptOp::GetTrainerCardStars).Var(kOut); });
     EXPECT_EQ(Var(kOut), 1);
     VarsFlags_SetFlag(vars, 2410);
     VarsFlags_SetFlag(vars, 2412);
     RunNow([](ScriptBuilder &b) { b.Op(ScriptOp::GetTrainerCardStars).Var(kOut); });
     EXPECT_EQ(Var(kOut), 2) << "two contest flags are one star";
+    // A facility record (0, 2, 4, 6 or 8) of 100 or more; 99 or record 1 is none.
+    FacilityData *facility = SaveData_GetFacilityData(save_);
+    FacilityData_SetRecord(facility, 6, FACILITY_OWN_SLOT, 99);
+    FacilityData_SetRecord(facility, 1, FACILITY_OWN_SLOT, 500);
+    RunNow([](ScriptBuilder &b) { b.Op(ScriptOp::GetTrainerCardStars).Var(kOut); });
+    EXPECT_EQ(Var(kOut), 2);
+    FacilityData_SetRecord(facility, 6, FACILITY_OWN_SLOT, 100);
+    FacilityData_SetRecord(facility, 8, FACILITY_OWN_SLOT, 100);
+    RunNow([](ScriptBuilder &b) { b.Op(ScriptOp::GetTrainerCardStars).Var(kOut); });
+    EXPECT_EQ(Var(kOut), 3);
+    // The underground's top rank is a 20-bit counter of 50 or more.
+    UndergroundRecords *underground = SaveData_GetUndergroundRecords(save_);
+    underground->words[0] = 0xFFF00000u | 49;
+    RunNow([](ScriptBuilder &b) { b.Op(ScriptOp::GetTrainerCardStars).Var(kOut); });
+    EXPECT_EQ(Var(kOut), 3);
+    underground->words[0] = 50;
+    RunNow([](ScriptBuilder &b) { b.Op(ScriptOp::GetTrainerCardStars).Var(kOut); });
+    EXPECT_EQ(Var(kOut), 4);
 }
 
 TEST_F(RecordsCommandsTest, SavedVariableShortcutsReadAndWriteTheirVariables)

@@ -1,0 +1,9 @@
+#include "game/data/underground/underground_record_stand_ins.h"
+
+void UndergroundRecord_AdvanceDays(SaveData *, u32) {}
+
+void UndergroundRecord_AdvanceMinutes(SaveData *, s32, bool) {}
+
+void UndergroundRecord_OnContinue(SaveData *) {}
+
+void UndergroundRecord_MarkEntered(SaveData *) {}

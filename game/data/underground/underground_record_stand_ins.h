@@ -1,0 +1,21 @@
+#pragma once
+// Stands in for the underground record's day and entry rules of the save's
+// underground block; the underground (game/underground) gives the record
+// its fields and replaces these here in the data model's block module.
+//
+// What the field's clock, continue and trip down ask of the record: the
+// days and minutes passed, the continue step and the entered mark. Each has
+// its final name and arguments and does nothing yet: no record field is
+// known to change (the clock still tells its observer each call).
+//
+// Sources: underground_record_stand_ins.cpp.
+#include "zul/types.h"
+
+struct SaveData;
+
+// At most 99 days are handed on (the caller's bound).
+void UndergroundRecord_AdvanceDays(SaveData *save, u32 days);
+// The minute counter is left alone while a clock-change penalty runs.
+void UndergroundRecord_AdvanceMinutes(SaveData *save, s32 minutes, bool penalty);
+void UndergroundRecord_OnContinue(SaveData *save);
+void UndergroundRecord_MarkEntered(SaveData *save);

@@ -1,0 +1,7 @@
+#include "game/link/link_room_stand_ins.h"
+
+void LinkRoom_New(FieldSystem *) {}
+
+void LinkRoom_Free(FieldSystem *) {}
+
+void Comm_RecordMetPlayers(GlobeData *) {}
