@@ -21,7 +21,7 @@
 #include "game/field_events/encounters/fishing.h"
 #include "game/field_events/encounters/lure_effect.h"
 #include "game/field_events/warps/spin_warp.h"
-#include "game/field_events/warps/underground_entry_stand_in.h"
+#include "game/field_events/warps/map_change.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

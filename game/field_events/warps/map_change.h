@@ -47,6 +47,12 @@ void FieldSystem_LeaveLinkRoom(FieldSystem *fieldSystem);
 // from mode 1; any other mode, or a player block outside the underground's
 // reach, is reported and starts nothing.
 void FieldSystem_StartUndergroundTransfer(FieldSystem *fieldSystem);
+// The item's way down: the entering flow's record for where the player
+// stands (the special location becomes that place), and its task, which
+// asks and goes down. Null, reported, outside location mode 0 or on a block
+// without a way down; the task then unpauses the objects and ends.
+void *FieldSystem_NewUndergroundTarget(FieldSystem *fieldSystem);
+s32 UndergroundEntry_Run(FieldTask *task);
 // The underground's tile below a player's tile: false for a block with x
 // 0 or z below 6.
 bool Underground_GetEntryTile(s32 playerX, s32 playerZ, s32 *x, s32 *z);

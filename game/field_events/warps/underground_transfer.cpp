@@ -297,46 +297,89 @@ bool Underground_GetEntryTile(s32 playerX, s32 playerZ, s32 *x, s32 *z)
     return true;
 }
 
+namespace {
+
+// Null without room.
+UndergroundEnv *NewEnv(const Location &destination)
+{
+    auto *env = static_cast<UndergroundEnv *>(Heap_AllocFromTail(MAP_CHANGE_ENV_HEAP, sizeof(UndergroundEnv)));
+    if (env != nullptr) {
+        *env = {};
+        Window_Init(&env->window);
+        env->location = destination;
+    }
+    return env;
+}
+
+// Null for a block without a way down, the special location kept as it was.
+UndergroundEnv *NewEnterEnv(FieldSystem *fieldSystem)
+{
+    Location here;
+    Location_FromPlayer(&here, fieldSystem);
+    s32 x = 0;
+    s32 z = 0;
+    if (!Underground_GetEntryTile(here.x, here.z, &x, &z)) {
+        return nullptr;
+    }
+    FieldSaveState_SetSpecialLocation(SaveData_GetFieldSaveState(fieldSystem->saveData), &here);
+    Location destination;
+    Location_Set(&destination, UNDERGROUND_MAP, -1, x, z, kArrivalFacing);
+    return NewEnv(destination);
+}
+
+void UnpauseObjects(FieldSystem *fieldSystem)
+{
+    MapObjectManager_UnpauseAll(static_cast<MapObjectManager *>(fieldSystem->mapObjectManager));
+}
+
+} // namespace
+
 void FieldSystem_StartUndergroundTransfer(FieldSystem *fieldSystem)
 {
-    auto *manager = static_cast<MapObjectManager *>(fieldSystem->mapObjectManager);
-    FieldSaveState *state = SaveData_GetFieldSaveState(fieldSystem->saveData);
     const s32 mode = fieldSystem->locationMode;
-    Location destination;
+    UndergroundEnv *env = nullptr;
     FieldTaskFunc function = nullptr;
     if (mode == LOCATION_MODE_UNDERGROUND) {
-        const Location *special = FieldSaveState_GetSpecialLocation(state);
+        const Location *special = FieldSaveState_GetSpecialLocation(SaveData_GetFieldSaveState(fieldSystem->saveData));
+        Location destination;
         Location_Set(&destination, special->mapId, -1, special->x, special->z, kArrivalFacing);
+        env = NewEnv(destination);
         function = LeaveTask;
     } else if (mode == LOCATION_MODE_NORMAL) {
-        Location here;
-        Location_FromPlayer(&here, fieldSystem);
-        s32 x = 0;
-        s32 z = 0;
-        if (Underground_GetEntryTile(here.x, here.z, &x, &z)) {
-            FieldSaveState_SetSpecialLocation(state, &here);
-            Location_Set(&destination, UNDERGROUND_MAP, -1, x, z, kArrivalFacing);
-            function = EnterTask;
-        }
-    }
-    UndergroundEnv *env = nullptr;
-    if (function != nullptr) {
-        env = static_cast<UndergroundEnv *>(Heap_AllocFromTail(MAP_CHANGE_ENV_HEAP, sizeof(UndergroundEnv)));
+        env = NewEnterEnv(fieldSystem);
+        function = EnterTask;
     }
     if (env == nullptr) {
         // A bad block, a mode without a way down or up, or no room: the
         // player stays and may move again.
         Debug_AssertFailed();
-        MapObjectManager_UnpauseAll(manager);
+        UnpauseObjects(fieldSystem);
         return;
     }
-    *env = {};
-    Window_Init(&env->window);
-    env->location = destination;
     if (FieldTask_Start(fieldSystem, function, env) == nullptr) {
         Heap_Free(env);
-        MapObjectManager_UnpauseAll(manager);
+        UnpauseObjects(fieldSystem);
     }
+}
+
+void *FieldSystem_NewUndergroundTarget(FieldSystem *fieldSystem)
+{
+    UndergroundEnv *env = fieldSystem != nullptr && fieldSystem->locationMode == LOCATION_MODE_NORMAL
+        ? NewEnterEnv(fieldSystem)
+        : nullptr;
+    if (env == nullptr) {
+        Debug_AssertFailed();
+    }
+    return env;
+}
+
+s32 UndergroundEntry_Run(FieldTask *task)
+{
+    if (FieldTask_GetEnv(task) == nullptr) {
+        UnpauseObjects(FieldTask_GetFieldSystem(task));
+        return 1;
+    }
+    return EnterTask(task);
 }
 
 namespace {

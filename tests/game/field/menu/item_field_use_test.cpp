@@ -13,11 +13,12 @@
 #include "game/field/player/field_input.h"
 #include "game/field/player/input_stand_ins.h"
 #include "game/field/player/player_avatar.h"
+#include "game/field/save/field_save_state.h"
 #include "game/field_effects/progress/system_flags.h"
 #include "game/field_events/encounters/fishing.h"
 #include "game/field_events/encounters/lure_effect.h"
 #include "game/field_events/tasks/field_music.h"
-#include "game/field_events/warps/underground_entry_stand_in.h"
+#include "game/field_events/warps/map_change.h"
 #include "game/scripts/vars/event_codes.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/files/archive.h"
@@ -25,6 +26,7 @@
 #include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/string.h"
+#include "support/assert_counter.h"
 #include "support/field_actions.h"
 #include "support/game_data_builder.h"
 #include "support/message_bank_builder.h"
@@ -384,7 +386,6 @@ TEST_F(ItemFieldUse, FieldRowsStartTheirTasks)
     };
     // The uncharged radar runs its charging script as a child first.
     const Case cases[] = {
-        { "underground", 3, UndergroundEntry_Run, 1 },
         { "grass radar", 11, GrassRadar_UseTask, 2 },
         { "fishing", 16, Fishing_Task, -1 },
         { "fishing, second rod", 17, Fishing_Task, -1 },
@@ -410,10 +411,6 @@ TEST_F(ItemFieldUse, FieldRowsStartTheirTasks)
             std::memcpy(&item, static_cast<u8 *>(FieldTask_GetEnv(field_.task)) + 4, sizeof(item));
             EXPECT_EQ(item, 445 + c.row - 16) << "the rod's item";
         }
-        if (c.row == 3) {
-            EXPECT_EQ(field_.startMenuCursor, 0);
-            EXPECT_TRUE(MapObject_HasStatus(player_, MAP_OBJECT_MOVEMENT_PAUSED));
-        }
         if (c.frames < 0) {
             // Nothing bites here: A ends the cast with its message.
             EXPECT_LT(RunAndAcknowledge(400), 400);
@@ -422,6 +419,58 @@ TEST_F(ItemFieldUse, FieldRowsStartTheirTasks)
         }
         EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD), free);
     }
+}
+
+// The way down asks first: declining leaves the player where it stood with
+// the objects moving again. Where the block has no way down nothing starts.
+TEST_F(ItemFieldUse, TheUndergroundRowAsksToGoDownFromWhereThePlayerStands)
+{
+    Place(40, 200, kRight);
+    SetMap(kMapId);
+    field_.startMenuCursor = 4;
+    Register(ItemOfRow(3));
+    const u32 free = Heap_GetFreeSize(HEAP_ID_FIELD);
+    EXPECT_EQ(FieldSystem_UseRegisteredItem(&field_), 1);
+    ASSERT_EQ(TaskFunction(), UndergroundEntry_Run);
+    EXPECT_EQ(field_.startMenuCursor, 0);
+    EXPECT_TRUE(MapObject_HasStatus(player_, MAP_OBJECT_MOVEMENT_PAUSED));
+    const Location *special = FieldSaveState_GetSpecialLocation(SaveData_GetFieldSaveState(save_));
+    EXPECT_EQ(special->x, 40);
+    EXPECT_EQ(special->z, 200);
+    int frames = 0;
+    while (FieldSystem_HasTask(&field_) && frames < 600) {
+        Step(frames % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_B });
+        ++frames;
+    }
+    EXPECT_LT(frames, 600);
+    EXPECT_FALSE(MapObject_HasStatus(player_, MAP_OBJECT_MOVEMENT_PAUSED));
+    EXPECT_EQ(field_.location->mapId, static_cast<s32>(kMapId));
+    EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD), free);
+
+    // Block x 0 has no way down: reported, and no task.
+    FieldSystem_FreePlayerAndObjects(&field_);
+    Place(10, 200, kRight);
+    Register(ItemOfRow(3));
+    {
+        test::AssertCounter asserts;
+        EXPECT_EQ(FieldSystem_UseRegisteredItem(&field_), 1);
+        EXPECT_FALSE(FieldSystem_HasTask(&field_));
+        EXPECT_EQ(asserts.count(), 1);
+    }
+
+    // From the bag the record waits for the start menu's next step.
+    FieldSystem_FreePlayerAndObjects(&field_);
+    Place(40, 200, kRight);
+    FieldTask *menu = FieldTask_Start(&field_, [](FieldTask *) -> s32 { return 0; }, nullptr);
+    ASSERT_NE(menu, nullptr);
+    field_.processBlock->mapProcess = nullptr;
+    ItemUseContext context = Context();
+    ItemBagUse use {};
+    EXPECT_TRUE(ItemFieldUse_UseFromBag(menu, ItemOfRow(3), 3, &context, &use));
+    EXPECT_EQ(use.next, ITEM_BAG_NEXT_TASK);
+    EXPECT_EQ(use.nextTask, UndergroundEntry_Run);
+    ASSERT_NE(use.nextData, nullptr);
+    Heap_Free(use.nextData);
 }
 
 TEST_F(ItemFieldUse, AScriptRowHandsTheItemToTheScriptInSpecialVariable0x8000)
@@ -536,7 +585,7 @@ TEST_F(ItemFieldUse, BagUsesTellTheStartMenuWhatComesNext)
         { "mail outside its items", ItemOfRow(7), ITEM_BAG_NEXT_NONE, nullptr, nullptr },
         { "no plantable patch", ItemOfRow(8), ITEM_BAG_NEXT_PARTY_RETURN, nullptr, "party 5 9" },
         { "bicycle", ItemOfRow(4), ITEM_BAG_NEXT_TASK, ItemFieldUse_BicycleTask, nullptr },
-        { "underground", ItemOfRow(3), ITEM_BAG_NEXT_TASK, UndergroundEntry_Run, nullptr },
+        { "underground from a block without a way down", ItemOfRow(3), ITEM_BAG_NEXT_NONE, nullptr, nullptr },
         { "watering script", ItemOfRow(12), ITEM_BAG_NEXT_TASK, ItemFieldUse_ScriptTask, nullptr },
         { "scent", ItemOfRow(14), ITEM_BAG_NEXT_TASK, LureEffect_Task, nullptr },
         { "fishing", ItemOfRow(18), ITEM_BAG_NEXT_TASK, Fishing_Task, nullptr },
