@@ -15,12 +15,14 @@
 #include "support/temp_dir.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -287,6 +289,33 @@ TEST_F(SaveUpgrade, AnOlderSaveThatGrewToAGibibyteIsKeptWithoutReadingItWhole)
     std::vector<u8> converted(0xCF28);
     save.read(reinterpret_cast<char *>(converted.data()), static_cast<std::streamsize>(converted.size()));
     EXPECT_EQ(Get<u32>(converted, 0xCF24), kMagic) << "the conversion was written";
+}
+
+// The disk fills while the grown save.bin is copied (a file size limit
+// stands in for it): the keep is refused with the reason, the partial copy
+// is removed and nothing is written over the original, though writes there
+// would fit under the limit.
+TEST_F(SaveUpgrade, AGrownSaveTheDiskCannotCopyIsRefusedAndLeftWhole)
+{
+    constexpr u32 kLimit = 1 << 20;
+    std::vector<u8> grown = OldImage(fields_);
+    grown.resize(3 * kLimit, 0x5A);
+    test::WriteBytes(SAVE_FILE_PATH, grown);
+    test::WriteFile(SAVE_FILE_BACKUP_PATH, "an earlier backup");
+    test::ChildResult child = test::ForkRun([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit { kLimit, kLimit };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return SaveUpgrade_Run() == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("but the disk has no room for a copy of its 3145728 bytes beside it: nothing is "
+                                "written over it."),
+        std::string::npos)
+        << child.output;
+    EXPECT_FALSE(test::FileExists(SAVE_KEEP_PATH)) << "the partial copy is removed";
+    EXPECT_EQ(test::ReadBytes(SAVE_FILE_PATH), grown);
+    EXPECT_EQ(test::ReadFile(SAVE_FILE_BACKUP_PATH), "an earlier backup");
 }
 
 // A conversion that cannot be written back is not reported, or every start
