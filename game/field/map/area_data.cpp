@@ -47,9 +47,7 @@ void *LoadCheckedFile(ArchiveHandle *archive, u32 archiveId, u32 member, u32 *si
         length = Archive_GetMemberSizeById(archiveId, member);
         file = length != 0 ? Archive_LoadMemberById(archiveId, member, HEAP_ID_FIELD_MAP) : nullptr;
     }
-    if (file != nullptr && ModelFile_Check(file, length) == 0) {
-        std::printf("archive %u member %u is refused (not a sound model or texture file); the area draws without it\n",
-            archiveId, member);
+    if (file != nullptr && !Render3D_CheckMemberFile(file, length, archiveId, member, 0, "the area draws without it")) {
         Heap_Free(file);
         file = nullptr;
     }

@@ -1,6 +1,7 @@
 #include "game/field/map/field_texture_anim.h"
 
 #include "game/field/process/field_map.h"
+#include "game/graphics/scene3d/model3d.h"
 #include "game/graphics/scene3d/tex_pattern.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/vram_transfer.h"
@@ -33,7 +34,8 @@ FieldTextureAnimSlot *FreeSlot(FieldTextureAnim *context)
     return nullptr;
 }
 
-// The images' member as a texture block, or null (freed) when it holds none.
+// The images' member as a texture block, or null (freed and named) when it
+// holds none.
 TextureBlock *LoadImages(ArchiveHandle *archive, u32 member, void **file)
 {
     *file = nullptr;
@@ -42,7 +44,12 @@ TextureBlock *LoadImages(ArchiveHandle *archive, u32 member, void **file)
     if (bytes == nullptr) {
         return nullptr;
     }
-    TextureBlock *block = ModelFile_Check(bytes, size) ? ModelFile_GetTextureBlock(bytes) : nullptr;
+    const char *still = "the texture stays still";
+    const bool sound = Render3D_CheckMemberFile(bytes, size, ARCHIVE_ID_TEXTURE_ANIMATIONS, member, 0, still);
+    TextureBlock *block = sound ? ModelFile_GetTextureBlock(bytes) : nullptr;
+    if (sound && block == nullptr) {
+        Render3D_RefuseMember(ARCHIVE_ID_TEXTURE_ANIMATIONS, member, still);
+    }
     if (block == nullptr) {
         Heap_Free(bytes);
         return nullptr;
