@@ -241,20 +241,6 @@ TEST_F(SaveUpgrade, ABackupThatHoldsAnythingIsNeverReplaced)
     EXPECT_EQ(Get<u32>(test::ReadBytes(SAVE_FILE_PATH), 0xCF24), kMagic);
 }
 
-// Resident memory of this process now, and at its peak since the peak was
-// last reset, in KiB.
-u64 StatusKiB(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stoull(line.substr(std::strlen(field)));
-        }
-    }
-    return 0;
-}
-
 // A save.bin that grew to 1 GiB is kept by a copy a piece at a time: the
 // start takes under a second and under 16 MiB more memory.
 TEST_F(SaveUpgrade, AnOlderSaveThatGrewToAGibibyteIsKeptWithoutReadingItWhole)
@@ -267,11 +253,11 @@ TEST_F(SaveUpgrade, AnOlderSaveThatGrewToAGibibyteIsKeptWithoutReadingItWhole)
     std::filesystem::resize_file(SAVE_FILE_PATH, kGrown);
     test::ChildResult child = test::ForkRun([] {
         std::ofstream("/proc/self/clear_refs") << "5";
-        u64 before = StatusKiB("VmRSS:");
+        u64 before = test::ProcessStatusKiB("VmRSS:");
         auto start = std::chrono::steady_clock::now();
         u32 converted = SaveUpgrade_Run();
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        u64 grown = StatusKiB("VmHWM:") - before;
+        u64 grown = test::ProcessStatusKiB("VmHWM:") - before;
         std::printf("converted %u in %.3f s, %llu KiB more\n", converted, seconds, static_cast<unsigned long long>(grown));
         return converted == 1 && seconds < 1.0 && grown < 16 * 1024 ? 0 : 1;
     }, 60);

@@ -24,6 +24,14 @@ u16 NextPair(const FieldTextureAnimEntry *entry, u16 n)
     return static_cast<u16>(next);
 }
 
+// The set's texture may be larger than the image: the bytes from image to
+// the end of the images' texel data, all that may be copied.
+u32 ImageRoom(const TextureBlock *images, const u8 *image)
+{
+    const u8 *end = reinterpret_cast<const u8 *>(images) + images->texOffset + TextureBlock_GetTexSize(images);
+    return static_cast<u32>(end - image);
+}
+
 FieldTextureAnimSlot *FreeSlot(FieldTextureAnim *context)
 {
     for (FieldTextureAnimSlot &slot : context->slots) {
@@ -132,8 +140,9 @@ void FieldTextureAnim_Update(FieldTextureAnim *context)
         }
         slot.hold = 0;
         slot.pair = NextPair(slot.entry, slot.pair);
-        const void *image = TextureBlock_GetTexDataByIndex(slot.images, slot.entry->pairs[slot.pair][0]);
-        if (image != nullptr && slot.size != 0) {
+        const auto *image =
+            static_cast<const u8 *>(TextureBlock_GetTexDataByIndex(slot.images, slot.entry->pairs[slot.pair][0]));
+        if (image != nullptr && slot.size != 0 && slot.size <= ImageRoom(slot.images, image)) {
             VramTransfer_Request(kVramTransferTexture, slot.vramAddress, image, slot.size);
         }
     }
