@@ -148,8 +148,8 @@ TEST_F(AreaDataTest, TextureFilesKeepOnlyTheirHeadersOnceUploaded)
     EXPECT_EQ(TextureBlock_GetTexSizeByName(AreaData_GetMapTextures(data), "ground"), 32u);
 }
 
-// A damaged building model or texture set is named by its archive member;
-// the area loads without it.
+// A damaged building model or texture set is named by its archive member,
+// on one line; the area loads without it.
 TEST_F(AreaDataTest, ADamagedMemberIsNamedAndTheAreaLoadsWithoutIt)
 {
     area.tree.buildingModels[66] = test::DoorBuildingModelFile();
@@ -160,9 +160,11 @@ TEST_F(AreaDataTest, ADamagedMemberIsNamedAndTheAreaLoadsWithoutIt)
     Load();
     const std::string said = testing::internal::GetCapturedStdout();
     const std::string without = "the area draws without it";
-    EXPECT_NE(said.find(test::RefusedMemberLine(ARCHIVE_ID_BUILDING_MODELS, 66, without)), std::string::npos) << said;
-    EXPECT_NE(said.find(test::RefusedMemberLine(ARCHIVE_ID_BUILDING_TEXTURE_SETS, 1, without)), std::string::npos)
-        << said;
+    EXPECT_EQ(said,
+        test::RefusedMemberLine(ARCHIVE_ID_BUILDING_TEXTURE_SETS, 1, without)
+            + test::RefusedMemberLine(ARCHIVE_ID_BUILDING_MODELS, 66, without))
+        << "one line each";
+    EXPECT_EQ(asserts.count(), 2);
     EXPECT_EQ(data->buildingModels[66], nullptr);
     EXPECT_NE(data->buildingModels[1], nullptr) << "the house still loads";
     EXPECT_NE(data->buildingModels[0], nullptr);
