@@ -53,7 +53,7 @@ std::vector<u8> StandingFigureModel()
 } // namespace
 
 void WriteMapObjectArchive(const std::vector<u32> &emptyMembers, const std::map<u32, u32> &pictures,
-    const std::map<u32, std::vector<u8>> &replaced)
+    const std::vector<u32> &damagedMembers)
 {
     constexpr u32 kTextures = 421;
     constexpr u32 kModels = 24;
@@ -81,9 +81,9 @@ void WriteMapObjectArchive(const std::vector<u32> &emptyMembers, const std::map<
             members[member].clear();
         }
     }
-    for (const auto &[member, bytes] : replaced) {
-        if (member < members.size()) {
-            members[member] = bytes;
+    for (u32 member : damagedMembers) {
+        if (member < members.size() && members[member].size() >= 20) {
+            WriteU32(members[member], 16, 0x7FFFFF);
         }
     }
     WriteDataFile(Archive_GetPath(81), BuildArchive(members));

@@ -12,8 +12,9 @@ namespace test {
 
 // Written at archive 81's path; the members listed stay empty, the
 // texture members of pictures show picture n (its colours and diagonal)
-// instead of picture 0, and the members replaced hold the bytes given.
+// instead of picture 0, and the damaged members keep their size but point
+// their first block past their end.
 void WriteMapObjectArchive(const std::vector<u32> &emptyMembers = {}, const std::map<u32, u32> &pictures = {},
-    const std::map<u32, std::vector<u8>> &replaced = {});
+    const std::vector<u32> &damagedMembers = {});
 
 } // namespace test

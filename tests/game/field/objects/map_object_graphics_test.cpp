@@ -30,6 +30,15 @@ constexpr s32 kOne = 4096;
 const s32 kSpeedFixOff = 0;
 const u16 kNoPreload[] = { MAP_OBJECT_PRELOAD_END };
 
+std::vector<u32> AllModelMembers()
+{
+    std::vector<u32> members;
+    for (u32 member = MAP_OBJECT_FIRST_MODEL_MEMBER; member < MAP_OBJECT_FIRST_ANIM_MEMBER; member++) {
+        members.push_back(member);
+    }
+    return members;
+}
+
 class MapObjectGraphicsTest : public testing::Test {
 protected:
     void SetUp() override
@@ -206,7 +215,7 @@ TEST_F(MapObjectGraphicsTest, FullListsRefuseAndLeaveTheObjectUndrawn)
 TEST_F(MapObjectGraphicsTest, ADamagedTextureSetIsNamedOnceAndItsObjectStaysUndrawn)
 {
     const u32 member = ObjectGraphics_GetTextureMember(1);
-    test::WriteMapObjectArchive({}, {}, { { member, std::vector<u8>(24, 0xEE) } });
+    test::WriteMapObjectArchive({}, {}, { member });
     StartDrawing();
     testing::internal::CaptureStdout();
     MapObject *damaged = Add(1);
@@ -228,11 +237,7 @@ TEST_F(MapObjectGraphicsTest, ADamagedTextureSetIsNamedOnceAndItsObjectStaysUndr
 // object gets none.
 TEST_F(MapObjectGraphicsTest, ADamagedModelIsNamedAndItsObjectGetsNoActor)
 {
-    std::map<u32, std::vector<u8>> damaged;
-    for (u32 member = MAP_OBJECT_FIRST_MODEL_MEMBER; member < MAP_OBJECT_FIRST_ANIM_MEMBER; member++) {
-        damaged[member] = std::vector<u8>(24, 0xEE);
-    }
-    test::WriteMapObjectArchive({}, {}, damaged);
+    test::WriteMapObjectArchive({}, {}, AllModelMembers());
     StartDrawing();
     testing::internal::CaptureStdout();
     MapObject *object = Add(5);
