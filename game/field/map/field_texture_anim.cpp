@@ -52,12 +52,10 @@ TextureBlock *LoadImages(ArchiveHandle *archive, u32 member, void **file)
     if (bytes == nullptr) {
         return nullptr;
     }
-    const char *still = "the texture stays still";
-    const bool sound = Render3D_CheckMemberFile(bytes, size, ARCHIVE_ID_TEXTURE_ANIMATIONS, member, 0, still);
-    TextureBlock *block = sound ? ModelFile_GetTextureBlock(bytes) : nullptr;
-    if (sound && block == nullptr) {
-        Render3D_RefuseMember(ARCHIVE_ID_TEXTURE_ANIMATIONS, member, still);
-    }
+    TextureBlock *block = Render3D_CheckTextureMemberFile(bytes, size, ARCHIVE_ID_TEXTURE_ANIMATIONS, member,
+                              "the texture stays still")
+        ? ModelFile_GetTextureBlock(bytes)
+        : nullptr;
     if (block == nullptr) {
         Heap_Free(bytes);
         return nullptr;

@@ -319,11 +319,7 @@ bool LoadTexture(MapObjectDrawState *state, u32 member, u32 graphicsId, bool dyn
     if (file == nullptr) {
         return false;
     }
-    const bool sound = Render3D_CheckMemberFile(file, size, ARCHIVE_ID_MAP_OBJECT_MODELS, member, 0, kWithout);
-    if (!sound || ModelFile_GetTextureBlock(file) == nullptr) {
-        if (sound) {
-            Render3D_RefuseMember(ARCHIVE_ID_MAP_OBJECT_MODELS, member, kWithout);
-        }
+    if (!Render3D_CheckTextureMemberFile(file, size, ARCHIVE_ID_MAP_OBJECT_MODELS, member, kWithout)) {
         Heap_Free(file);
         *refused = true;
         return false;

@@ -256,15 +256,9 @@ namespace {
 
 bool IsTextureFile(FieldEffectManager *manager, void *file, u32 member)
 {
-    const u32 archiveId = Archive_GetId(manager->archive);
-    if (!Render3D_CheckMemberFile(file, Heap_GetBlockSize(file), archiveId, member, 0, kLeftOut)) {
-        return false;
-    }
-    if (ModelFile_GetTextureBlock(file) == nullptr) {
-        Render3D_RefuseMember(archiveId, member, kLeftOut);
-        return false;
-    }
-    return true;
+    return Render3D_CheckTextureMemberFile(file, Heap_GetBlockSize(file), Archive_GetId(manager->archive), member,
+               kLeftOut)
+        != 0;
 }
 
 int AddTextureFile(FieldEffectManager *manager, FieldEffectResources *set, u32 key, void *file, u32 keepFile)

@@ -153,6 +153,18 @@ int Render3D_CheckMemberFile(const void *file, u32 size, u32 archiveId, u32 memb
     return 1;
 }
 
+int Render3D_CheckTextureMemberFile(const void *file, u32 size, u32 archiveId, u32 member, const char *fallback)
+{
+    if (!Render3D_CheckMemberFile(file, size, archiveId, member, 0, fallback)) {
+        return 0;
+    }
+    if (ModelFile_GetTextureBlock(const_cast<void *>(file)) == nullptr) {
+        Render3D_RefuseMember(archiveId, member, fallback);
+        return 0;
+    }
+    return 1;
+}
+
 void Render3D_RefuseMember(u32 archiveId, u32 member, const char *fallback)
 {
     std::printf("archive %u member %u is refused (not a sound model or texture file); %s\n", archiveId, member,

@@ -64,6 +64,9 @@ inline constexpr u32 MODEL3D_UPLOAD_PRIORITY = 1024;
 // sound model or texture file); " and the fallback, which says what the
 // game does without it. The file stays the caller's to free.
 int Render3D_CheckMemberFile(const void *file, u32 size, u32 archiveId, u32 member, u32 magic, const char *fallback);
+// The same for a file whose textures are wanted: it must also hold a
+// texture block.
+int Render3D_CheckTextureMemberFile(const void *file, u32 size, u32 archiveId, u32 member, const char *fallback);
 // The same line, for a file the loader refuses for its content.
 void Render3D_RefuseMember(u32 archiveId, u32 member, const char *fallback);
 
