@@ -421,13 +421,16 @@ SaveCopyResult SaveFile_Copy(const char *from, const char *to)
         return SAVE_COPY_TAKEN;
     }
     bool ok = CopyPieces(source, copy);
+    int failure = ok ? 0 : errno;
     std::fclose(source);
-    if (std::fclose(copy) != 0) {
+    if (std::fclose(copy) != 0 && ok) {
         ok = false;
+        failure = errno;
     }
     if (!ok) {
         std::filesystem::remove(to, error);
-        return SAVE_COPY_FAILED;
+        // The disk (or the player's file size limit) filled while copying.
+        return failure == ENOSPC || failure == EFBIG || failure == EDQUOT ? SAVE_COPY_NO_ROOM : SAVE_COPY_FAILED;
     }
     return SAVE_COPY_DONE;
 }

@@ -55,7 +55,7 @@ bool SaveFile_IsBlank(const char *path);
 enum SaveCopyResult {
     SAVE_COPY_DONE,
     SAVE_COPY_TAKEN,    // something has the name already
-    SAVE_COPY_NO_ROOM,  // the disk cannot take the copy; nothing written
+    SAVE_COPY_NO_ROOM,  // the disk cannot take the copy; nothing written, or the partial copy removed
     SAVE_COPY_FAILED,   // reading or writing failed; the partial copy is removed
 };
 // Copies from into a new file of the name to, a piece at a time; runs of

@@ -99,6 +99,35 @@ TEST_F(SaveFile, AWriteThatTheFileCannotTakeWhollyFails)
     EXPECT_EQ(test::ReadBytes(SAVE_FILE_PATH).size(), 150u);
 }
 
+// A copy the disk cannot take (a file size limit fills it part way, in data
+// and at a trailing hole) ends as no room, with no partial copy left.
+TEST_F(SaveFile, ACopyTheDiskCannotTakeIsRemovedAndSaysSo)
+{
+    constexpr u32 kLimit = 1 << 20;
+    struct Case {
+        const char *what;
+        std::vector<u8> bytes;
+    };
+    std::vector<u8> endsInZeros(2 * kLimit, 0);
+    endsInZeros[0] = 1;
+    const Case cases[] = { { "data past the limit", std::vector<u8>(2 * kLimit, 0x5A) },
+        { "a hole past the limit", endsInZeros } };
+    for (const Case &c : cases) {
+        test::WriteBytes(SAVE_FILE_PATH, c.bytes);
+        test::ChildResult child = test::ForkRun([] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit { kLimit, kLimit };
+            setrlimit(RLIMIT_FSIZE, &limit);
+            return SaveFile_Copy(SAVE_FILE_PATH, "copy.bin") == SAVE_COPY_NO_ROOM ? 0 : 1;
+        });
+        EXPECT_EQ(child.exitCode, 0) << c.what << ": " << child.output;
+        EXPECT_FALSE(test::FileExists("copy.bin")) << c.what;
+        EXPECT_EQ(test::ReadBytes(SAVE_FILE_PATH), c.bytes) << c.what;
+    }
+    EXPECT_EQ(SaveFile_Copy(SAVE_FILE_PATH, "copy.bin"), SAVE_COPY_DONE) << "without the limit";
+    EXPECT_TRUE(SaveFile_Same(SAVE_FILE_PATH, "copy.bin"));
+}
+
 TEST_F(SaveFile, ReadDirectNeverCreatesTheFile)
 {
     u8 buffer[4] = { 9, 9, 9, 9 };

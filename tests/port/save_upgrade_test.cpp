@@ -15,12 +15,14 @@
 #include "support/temp_dir.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -239,20 +241,6 @@ TEST_F(SaveUpgrade, ABackupThatHoldsAnythingIsNeverReplaced)
     EXPECT_EQ(Get<u32>(test::ReadBytes(SAVE_FILE_PATH), 0xCF24), kMagic);
 }
 
-// Resident memory of this process now, and at its peak since the peak was
-// last reset, in KiB.
-u64 StatusKiB(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stoull(line.substr(std::strlen(field)));
-        }
-    }
-    return 0;
-}
-
 // A save.bin that grew to 1 GiB is kept by a copy a piece at a time: the
 // start takes under a second and under 16 MiB more memory.
 TEST_F(SaveUpgrade, AnOlderSaveThatGrewToAGibibyteIsKeptWithoutReadingItWhole)
@@ -265,11 +253,11 @@ TEST_F(SaveUpgrade, AnOlderSaveThatGrewToAGibibyteIsKeptWithoutReadingItWhole)
     std::filesystem::resize_file(SAVE_FILE_PATH, kGrown);
     test::ChildResult child = test::ForkRun([] {
         std::ofstream("/proc/self/clear_refs") << "5";
-        u64 before = StatusKiB("VmRSS:");
+        u64 before = test::ProcessStatusKiB("VmRSS:");
         auto start = std::chrono::steady_clock::now();
         u32 converted = SaveUpgrade_Run();
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        u64 grown = StatusKiB("VmHWM:") - before;
+        u64 grown = test::ProcessStatusKiB("VmHWM:") - before;
         std::printf("converted %u in %.3f s, %llu KiB more\n", converted, seconds, static_cast<unsigned long long>(grown));
         return converted == 1 && seconds < 1.0 && grown < 16 * 1024 ? 0 : 1;
     }, 60);
@@ -287,6 +275,33 @@ TEST_F(SaveUpgrade, AnOlderSaveThatGrewToAGibibyteIsKeptWithoutReadingItWhole)
     std::vector<u8> converted(0xCF28);
     save.read(reinterpret_cast<char *>(converted.data()), static_cast<std::streamsize>(converted.size()));
     EXPECT_EQ(Get<u32>(converted, 0xCF24), kMagic) << "the conversion was written";
+}
+
+// The disk fills while the grown save.bin is copied (a file size limit
+// stands in for it): the keep is refused with the reason, the partial copy
+// is removed and nothing is written over the original, though writes there
+// would fit under the limit.
+TEST_F(SaveUpgrade, AGrownSaveTheDiskCannotCopyIsRefusedAndLeftWhole)
+{
+    constexpr u32 kLimit = 1 << 20;
+    std::vector<u8> grown = OldImage(fields_);
+    grown.resize(3 * kLimit, 0x5A);
+    test::WriteBytes(SAVE_FILE_PATH, grown);
+    test::WriteFile(SAVE_FILE_BACKUP_PATH, "an earlier backup");
+    test::ChildResult child = test::ForkRun([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit { kLimit, kLimit };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return SaveUpgrade_Run() == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("but the disk has no room for a copy of its 3145728 bytes beside it: nothing is "
+                                "written over it."),
+        std::string::npos)
+        << child.output;
+    EXPECT_FALSE(test::FileExists(SAVE_KEEP_PATH)) << "the partial copy is removed";
+    EXPECT_EQ(test::ReadBytes(SAVE_FILE_PATH), grown);
+    EXPECT_EQ(test::ReadFile(SAVE_FILE_BACKUP_PATH), "an earlier backup");
 }
 
 // A conversion that cannot be written back is not reported, or every start

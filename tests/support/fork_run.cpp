@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <poll.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -175,6 +176,18 @@ ChildResult RerunInFreshProcess(int timeoutSeconds)
 bool InFreshProcess()
 {
     return std::getenv(kFreshProcessVariable) != nullptr;
+}
+
+unsigned long long ProcessStatusKiB(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) {
+            return std::stoull(line.substr(std::strlen(field)));
+        }
+    }
+    return 0;
 }
 
 } // namespace test

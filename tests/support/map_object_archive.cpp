@@ -52,7 +52,8 @@ std::vector<u8> StandingFigureModel()
 
 } // namespace
 
-void WriteMapObjectArchive(const std::vector<u32> &emptyMembers, const std::map<u32, u32> &pictures)
+void WriteMapObjectArchive(const std::vector<u32> &emptyMembers, const std::map<u32, u32> &pictures,
+    const std::vector<u32> &damagedMembers)
 {
     constexpr u32 kTextures = 421;
     constexpr u32 kModels = 24;
@@ -78,6 +79,11 @@ void WriteMapObjectArchive(const std::vector<u32> &emptyMembers, const std::map<
     for (u32 member : emptyMembers) {
         if (member < members.size()) {
             members[member].clear();
+        }
+    }
+    for (u32 member : damagedMembers) {
+        if (member < members.size() && members[member].size() >= 20) {
+            WriteU32(members[member], 16, 0x7FFFFF);
         }
     }
     WriteDataFile(Archive_GetPath(81), BuildArchive(members));

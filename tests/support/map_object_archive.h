@@ -10,9 +10,11 @@
 
 namespace test {
 
-// Written at archive 81's path; the members listed stay empty, and the
+// Written at archive 81's path; the members listed stay empty, the
 // texture members of pictures show picture n (its colours and diagonal)
-// instead of picture 0.
-void WriteMapObjectArchive(const std::vector<u32> &emptyMembers = {}, const std::map<u32, u32> &pictures = {});
+// instead of picture 0, and the damaged members keep their size but point
+// their first block past their end.
+void WriteMapObjectArchive(const std::vector<u32> &emptyMembers = {}, const std::map<u32, u32> &pictures = {},
+    const std::vector<u32> &damagedMembers = {});
 
 } // namespace test

@@ -1,7 +1,10 @@
 #pragma once
 // The model file most tests here use: three materials drawn with a
-// 16-colour, a 4-colour and a 4x4-compressed 8 x 8 texture, two palettes.
+// 16-colour, a 4-colour and a 4x4-compressed 8 x 8 texture, two palettes;
+// and the line a loader prints when it refuses a member's file.
 #include "support/model_file_builder.h"
+
+#include <string>
 
 namespace test {
 
@@ -73,6 +76,13 @@ inline ModelFileImage ThreeMaterialFile()
 {
     TextureBlockSpec textures = ThreeTextures();
     return BuildModelFile({ ThreeMaterialModel() }, &textures);
+}
+
+// The whole line, fallback included, as the game prints it.
+inline std::string RefusedMemberLine(u32 archive, u32 member, const std::string &fallback)
+{
+    return "archive " + std::to_string(archive) + " member " + std::to_string(member)
+        + " is refused (not a sound model or texture file); " + fallback + "\n";
 }
 
 } // namespace test

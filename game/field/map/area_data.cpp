@@ -24,17 +24,26 @@ void Refuse(const AreaData *areaData, const char *what, u32 value)
     Debug_AssertFailed();
 }
 
+// A member the file check refused has had its line already.
+void RefuseUnlessNamed(const AreaData *areaData, const char *what, u32 value, bool named)
+{
+    if (named) {
+        Debug_AssertFailed();
+    } else {
+        Refuse(areaData, what, value);
+    }
+}
+
 u16 ReadU16(const u8 *bytes)
 {
     return static_cast<u16>(bytes[0] | bytes[1] << 8);
 }
 
-// A member as a checked model or texture file, or null (freed).
-void *LoadCheckedFile(ArchiveHandle *archive, u32 archiveId, u32 member, u32 *size)
+// A member as a checked model or texture file, or null (freed); named:
+// the file failed the check and its refusal line is printed.
+void *LoadCheckedFile(ArchiveHandle *archive, u32 archiveId, u32 member, bool *named)
 {
-    if (size != nullptr) {
-        *size = 0;
-    }
+    *named = false;
     u32 length = 0;
     const u32 members = archive != nullptr ? Archive_GetMemberCount(archive) : Archive_GetMemberCountById(archiveId);
     if (member >= members) {
@@ -47,14 +56,10 @@ void *LoadCheckedFile(ArchiveHandle *archive, u32 archiveId, u32 member, u32 *si
         length = Archive_GetMemberSizeById(archiveId, member);
         file = length != 0 ? Archive_LoadMemberById(archiveId, member, HEAP_ID_FIELD_MAP) : nullptr;
     }
-    if (file != nullptr && ModelFile_Check(file, length) == 0) {
-        std::printf("archive %u member %u is refused (not a sound model or texture file); the area draws without it\n",
-            archiveId, member);
+    if (file != nullptr && !Render3D_CheckMemberFile(file, length, archiveId, member, 0, "the area draws without it")) {
         Heap_Free(file);
         file = nullptr;
-    }
-    if (size != nullptr) {
-        *size = file != nullptr ? length : 0;
+        *named = true;
     }
     return file;
 }
@@ -95,11 +100,12 @@ u16 *LoadBuildingList(AreaData *areaData, u32 setId)
 // Uploads the set's images and keeps only the file's headers.
 TextureBlock *LoadTextureSet(AreaData *areaData, u32 archiveId, u32 member, void **file)
 {
-    *file = LoadCheckedFile(nullptr, archiveId, member, nullptr);
+    bool named = false;
+    *file = LoadCheckedFile(nullptr, archiveId, member, &named);
     TextureBlock *block = *file != nullptr ? ModelFile_GetTextureBlock(*file) : nullptr;
     if (block == nullptr || Render3D_LoadTexturesToVram(block) == 0) {
-        Refuse(areaData, archiveId == ARCHIVE_ID_MAP_TEXTURE_SETS ? "map texture set" : "building texture set",
-            member);
+        RefuseUnlessNamed(areaData,
+            archiveId == ARCHIVE_ID_MAP_TEXTURE_SETS ? "map texture set" : "building texture set", member, named);
         if (*file != nullptr) {
             Heap_Free(*file);
             *file = nullptr;
@@ -136,9 +142,10 @@ Model *FirstModel(void *file)
 
 void LoadBuilding(AreaData *areaData, ArchiveHandle *archive, u32 id, u32 animationLists)
 {
-    void *file = LoadCheckedFile(archive, ARCHIVE_ID_BUILDING_MODELS, id, nullptr);
+    bool named = false;
+    void *file = LoadCheckedFile(archive, ARCHIVE_ID_BUILDING_MODELS, id, &named);
     if (file == nullptr || FirstModel(file) == nullptr) {
-        Refuse(areaData, "building model", id);
+        RefuseUnlessNamed(areaData, "building model", id, named);
         if (file != nullptr) {
             Heap_Free(file);
         }
@@ -158,9 +165,10 @@ void LoadBuilding(AreaData *areaData, ArchiveHandle *archive, u32 id, u32 animat
 // textures.
 void LoadBuildingZero(AreaData *areaData, ArchiveHandle *archive)
 {
-    void *file = LoadCheckedFile(archive, ARCHIVE_ID_BUILDING_MODELS, 0, nullptr);
+    bool named = false;
+    void *file = LoadCheckedFile(archive, ARCHIVE_ID_BUILDING_MODELS, 0, &named);
     if (file == nullptr || FirstModel(file) == nullptr) {
-        Refuse(areaData, "building model", 0);
+        RefuseUnlessNamed(areaData, "building model", 0, named);
         if (file != nullptr) {
             Heap_Free(file);
         }

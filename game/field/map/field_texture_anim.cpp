@@ -1,6 +1,7 @@
 #include "game/field/map/field_texture_anim.h"
 
 #include "game/field/process/field_map.h"
+#include "game/graphics/scene3d/model3d.h"
 #include "game/graphics/scene3d/tex_pattern.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/vram_transfer.h"
@@ -23,6 +24,14 @@ u16 NextPair(const FieldTextureAnimEntry *entry, u16 n)
     return static_cast<u16>(next);
 }
 
+// The set's texture may be larger than the image: the bytes from image to
+// the end of the images' texel data, all that may be copied.
+u32 ImageRoom(const TextureBlock *images, const u8 *image)
+{
+    const u8 *end = reinterpret_cast<const u8 *>(images) + images->texOffset + TextureBlock_GetTexSize(images);
+    return static_cast<u32>(end - image);
+}
+
 FieldTextureAnimSlot *FreeSlot(FieldTextureAnim *context)
 {
     for (FieldTextureAnimSlot &slot : context->slots) {
@@ -33,7 +42,8 @@ FieldTextureAnimSlot *FreeSlot(FieldTextureAnim *context)
     return nullptr;
 }
 
-// The images' member as a texture block, or null (freed) when it holds none.
+// The images' member as a texture block, or null (freed and named) when it
+// holds none.
 TextureBlock *LoadImages(ArchiveHandle *archive, u32 member, void **file)
 {
     *file = nullptr;
@@ -42,7 +52,10 @@ TextureBlock *LoadImages(ArchiveHandle *archive, u32 member, void **file)
     if (bytes == nullptr) {
         return nullptr;
     }
-    TextureBlock *block = ModelFile_Check(bytes, size) ? ModelFile_GetTextureBlock(bytes) : nullptr;
+    TextureBlock *block = Render3D_CheckTextureMemberFile(bytes, size, ARCHIVE_ID_TEXTURE_ANIMATIONS, member,
+                              "the texture stays still")
+        ? ModelFile_GetTextureBlock(bytes)
+        : nullptr;
     if (block == nullptr) {
         Heap_Free(bytes);
         return nullptr;
@@ -125,8 +138,9 @@ void FieldTextureAnim_Update(FieldTextureAnim *context)
         }
         slot.hold = 0;
         slot.pair = NextPair(slot.entry, slot.pair);
-        const void *image = TextureBlock_GetTexDataByIndex(slot.images, slot.entry->pairs[slot.pair][0]);
-        if (image != nullptr && slot.size != 0) {
+        const auto *image =
+            static_cast<const u8 *>(TextureBlock_GetTexDataByIndex(slot.images, slot.entry->pairs[slot.pair][0]));
+        if (image != nullptr && slot.size != 0 && slot.size <= ImageRoom(slot.images, image)) {
             VramTransfer_Request(kVramTransferTexture, slot.vramAddress, image, slot.size);
         }
     }

@@ -4,7 +4,9 @@
 // images come from member entry + 1. Once a pair's hold has run out the
 // next pair's image is queued for VRAM over the texture. Up to 16 run at
 // once. The index is checked where it is read: entries are counted only as
-// far as the member holds them, and a run ends at its 18th pair.
+// far as the member holds them, and a run ends at its 18th pair. An image
+// member that is no sound texture file is named on one line and its entry
+// left out; an image smaller than the texture it covers is never sent.
 //
 // Sources: field_texture_anim.cpp.
 #include "zul/types.h"

@@ -3,6 +3,7 @@
 #include "game/field/map/map_matrix.h"
 #include "game/field/render/field_render_state.h"
 
+#include "game/graphics/scene3d/model3d.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -116,8 +117,9 @@ bool ReadAttributesAndProps(LandDataLoader *loader, LandDataBlock *block, const 
 // The model in the buffer becomes the block's render object.
 bool SetUpModel(LandDataLoader *loader, LandDataBlock *block, const LandDataSections &s)
 {
-    if (s.modelSize == 0 || !ModelFile_Check(block->model, s.modelSize)) {
-        Refuse(s.landDataId, "no sound model file");
+    if (!Render3D_CheckMemberFile(block->model, s.modelSize, Archive_GetId(loader->archive), s.landDataId, 0,
+            "its block stays empty")) {
+        Debug_AssertFailed();
         return false;
     }
     if (!AreaData_BindMapTextures(loader->areaData, block->model)) {

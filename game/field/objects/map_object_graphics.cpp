@@ -9,12 +9,14 @@
 #include "game/field/process/map_tasks.h"
 #include "game/field/render/field_render_state.h"
 #include "game/graphics/resource_collection.h"
+#include "game/graphics/scene3d/model3d.h"
 #include "game/graphics/texture_resource.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/misc_data.h"
+#include "model_file/model_file.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -28,6 +30,7 @@ constexpr u32 kEndPriority = 255;
 constexpr s32 kOne = 0x1000;
 // Figures take the map's fog, except those of this model.
 constexpr u32 kFogBit = 15;
+constexpr const char *kWithout = "the object is not drawn";
 constexpr u32 kUnfoggedModel = 9;
 constexpr u32 kMoveModelSlots = 24;
 
@@ -299,9 +302,11 @@ UploadEntry *FreeUpload(MapObjectDrawState *state)
 }
 
 // Reads the texture set now: added with its keys, upload queued. False when
-// refused (nothing kept).
-bool LoadTexture(MapObjectDrawState *state, u32 member, u32 graphicsId, bool dynamic)
+// refused (nothing kept); refused is set when the file itself is unsound,
+// which a later try would only find again.
+bool LoadTexture(MapObjectDrawState *state, u32 member, u32 graphicsId, bool dynamic, bool *refused)
 {
+    *refused = false;
     state->queue.busy = 1;
     UploadEntry *upload = FreeUpload(state);
     state->queue.busy = 0;
@@ -312,6 +317,11 @@ bool LoadTexture(MapObjectDrawState *state, u32 member, u32 graphicsId, bool dyn
     u32 size = 0;
     void *file = ReadMember(state, member, &size, true);
     if (file == nullptr) {
+        return false;
+    }
+    if (!Render3D_CheckTextureMemberFile(file, size, ARCHIVE_ID_MAP_OBJECT_MODELS, member, kWithout)) {
+        Heap_Free(file);
+        *refused = true;
         return false;
     }
     TextureResource *texture =
@@ -345,8 +355,12 @@ bool RequestTexture(MapObjectDrawState *state, u32 graphicsId, bool dynamic)
     if (member == kNone) {
         return true;
     }
-    if (MayLoadNow(state) && LoadTexture(state, member, graphicsId, dynamic)) {
+    bool refused = false;
+    if (MayLoadNow(state) && LoadTexture(state, member, graphicsId, dynamic, &refused)) {
         return false;
+    }
+    if (refused) {
+        return true;
     }
     if (PendingLoad *free = FindPending(state, kNone)) {
         *free = PendingLoad { member, graphicsId, dynamic ? 1 : 0 };
@@ -380,7 +394,9 @@ ResourceEntry *MakeEntry(MapObjectDrawState *state, u32 graphicsId)
     StoreSlot *model = LoadIntoStore(state, &state->models, run->model, kModelMembers[run->model], true);
     StoreSlot *animation = LoadIntoStore(state, &state->animations, run->animation,
         ObjectGraphics_GetAnimationMember(run->animation), true);
-    if (model == nullptr || animation == nullptr || TexAnimTable_Check(animation->data, animation->size) == 0) {
+    if (model == nullptr || animation == nullptr || TexAnimTable_Check(animation->data, animation->size) == 0
+        || !Render3D_CheckMemberFile(model->data, model->size, ARCHIVE_ID_MAP_OBJECT_MODELS,
+            kModelMembers[run->model], MODEL_FILE_MAGIC_MODEL, kWithout)) {
         return nullptr;
     }
     ResourceEntry *entry = FindEntry(state, kNone);
@@ -828,7 +844,8 @@ void MapObjectDrawState_RunLoadTask(MapObjectManager *manager)
         }
         const PendingLoad load = pending;
         pending = PendingLoad { kNone, kNone, 0 };
-        if (!LoadTexture(state, load.member, load.graphicsId, load.dynamic != 0)) {
+        bool refused = false;
+        if (!LoadTexture(state, load.member, load.graphicsId, load.dynamic != 0, &refused) && !refused) {
             break;
         }
     }

@@ -10,7 +10,10 @@
 // Bounds: a full slot part, record, waiting, pending-load or upload list
 // refuses the request (reported): the object stays undrawn and nothing is
 // written past a list. A graphics id without a texture row waits for ever;
-// one without a model or animation row gets no actor.
+// one without a model or animation row gets no actor. A texture set or
+// model member that is no sound file is named on one line and leaves the
+// object undrawn in the same ways; a refused texture set is not read again
+// for that request.
 //
 // Sources: map_object_graphics.cpp.
 #include "game/graphics/scene3d/actor3d.h"

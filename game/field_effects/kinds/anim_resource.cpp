@@ -2,6 +2,7 @@
 
 #include "game/field_effects/kinds/model_resource.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/scene3d/model3d.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/game_port.h"
@@ -22,13 +23,18 @@ bool IsSpeedFixOn()
     return fps60 != nullptr && *fps60 != 0 && *sSpeedFix != 0;
 }
 
-const AnimHeader *FirstAnimation(void *file, u32 size)
+const AnimHeader *FirstAnimation(void *file, u32 size, u32 archiveId, u32 member)
 {
-    if (file == nullptr || ModelFile_Check(file, size) == 0) {
+    const char *still = "the effect stays still";
+    if (file == nullptr || !Render3D_CheckMemberFile(file, size, archiveId, member, 0, still)) {
         return nullptr;
     }
     const AnimHeader *animation = AnimBlock_GetAnim(ModelFile_GetBlock(file, 0), 0);
-    return animation != nullptr && animation->frameCount != 0 ? animation : nullptr;
+    if (animation == nullptr || animation->frameCount == 0) {
+        Render3D_RefuseMember(archiveId, member, still);
+        return nullptr;
+    }
+    return animation;
 }
 
 } // namespace
@@ -50,7 +56,7 @@ void AnimResource_LoadOwned(AnimResource *anim, u32, ArchiveHandle *archive, u32
         && Archive_GetMemberSize(archive, member) != 0;
     void *file = present ? Graphics_LoadMemberFromOpenArchiveWithSize(archive, member, 0, heapId, fromTail, &size)
                          : nullptr;
-    const AnimHeader *animation = FirstAnimation(file, size);
+    const AnimHeader *animation = FirstAnimation(file, size, Archive_GetId(archive), member);
     if (animation == nullptr) {
         if (file != nullptr) {
             Heap_Free(file);

@@ -5,6 +5,7 @@
 #include "game/field_effects/kinds/field_effect_manager.h"
 #include "game/field_effects/kinds/keyed_block_store.h"
 #include "game/field_effects/kinds/model_resource.h"
+#include "game/graphics/scene3d/model3d.h"
 #include "game/graphics/texture_resource.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -67,9 +68,11 @@ FieldEffectResources *SetOf(FieldEffectManager *manager)
     return manager->resources;
 }
 
+constexpr const char *kLeftOut = "the effect draws without it";
+
 // Loads a member into a store, keeping it only when check accepts its bytes.
 void *LoadChecked(FieldEffectManager *manager, KeyedBlockStore *store, u32 key, u32 member,
-    bool (*check)(const void *block, u32 size))
+    bool (*check)(const void *block, u32 size, u32 archiveId, u32 member))
 {
     if (manager->archive == nullptr || store == nullptr) {
         return nullptr;
@@ -79,7 +82,7 @@ void *LoadChecked(FieldEffectManager *manager, KeyedBlockStore *store, u32 key, 
     if (block == nullptr) {
         return nullptr;
     }
-    if (!check(block, size)) {
+    if (!check(block, size, Archive_GetId(manager->archive), member)) {
         Debug_AssertFailed();
         KeyedBlockStore_FreeBlock(store, key);
         return nullptr;
@@ -87,14 +90,19 @@ void *LoadChecked(FieldEffectManager *manager, KeyedBlockStore *store, u32 key, 
     return block;
 }
 
-bool IsModelFile(const void *block, u32 size)
+bool IsModelFile(const void *block, u32 size, u32 archiveId, u32 member)
 {
-    return ModelFile_Check(block, size) != 0
-        && static_cast<const ModelFileHeader *>(block)->magic == MODEL_FILE_MAGIC_MODEL
-        && ModelFile_GetModelSet(const_cast<void *>(block)) != nullptr;
+    if (!Render3D_CheckMemberFile(block, size, archiveId, member, MODEL_FILE_MAGIC_MODEL, kLeftOut)) {
+        return false;
+    }
+    if (ModelFile_GetModelSet(const_cast<void *>(block)) == nullptr) {
+        Render3D_RefuseMember(archiveId, member, kLeftOut);
+        return false;
+    }
+    return true;
 }
 
-bool IsTexAnimTable(const void *block, u32 size)
+bool IsTexAnimTable(const void *block, u32 size, u32, u32)
 {
     return TexAnimTable_Check(block, size) != 0;
 }
@@ -221,6 +229,7 @@ void FieldEffectManager_FreeTexAnim(FieldEffectManager *manager, u32 key)
 }
 
 namespace {
+bool IsTextureFile(FieldEffectManager *manager, void *file, u32 member);
 int AddTextureFile(FieldEffectManager *manager, FieldEffectResources *set, u32 key, void *file, u32 keepFile);
 } // namespace
 
@@ -235,10 +244,22 @@ int FieldEffectManager_LoadTexture(FieldEffectManager *manager, u32 key, u32 mem
         Debug_AssertFailed();
         return 0;
     }
+    if (!IsTextureFile(manager, file, member)) {
+        Debug_AssertFailed();
+        Heap_Free(file);
+        return 0;
+    }
     return AddTextureFile(manager, set, key, file, keepFile);
 }
 
 namespace {
+
+bool IsTextureFile(FieldEffectManager *manager, void *file, u32 member)
+{
+    return Render3D_CheckTextureMemberFile(file, Heap_GetBlockSize(file), Archive_GetId(manager->archive), member,
+               kLeftOut)
+        != 0;
+}
 
 int AddTextureFile(FieldEffectManager *manager, FieldEffectResources *set, u32 key, void *file, u32 keepFile)
 {
@@ -440,8 +461,8 @@ int FieldEffectManager_LoadTextureIfPresent(FieldEffectManager *manager, u32 key
     if (file == nullptr) {
         return 0;
     }
-    if (ModelFile_Check(file, Heap_GetBlockSize(file)) == 0 || ModelFile_GetTextureBlock(file) == nullptr
-        || TextureResource_FindById(set->textures, static_cast<s32>(key)) != nullptr) {
+    if (TextureResource_FindById(set->textures, static_cast<s32>(key)) != nullptr
+        || !IsTextureFile(manager, file, member)) {
         Heap_Free(file);
         return 0;
     }

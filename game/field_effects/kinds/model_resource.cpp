@@ -89,8 +89,8 @@ void ModelResource_Load(ModelResource *resource, u32 modelIndex, ArchiveHandle *
     if (file == nullptr) {
         return;
     }
-    if (ModelFile_Check(file, size) == 0
-        || static_cast<const ModelFileHeader *>(file)->magic != MODEL_FILE_MAGIC_MODEL) {
+    if (!Render3D_CheckMemberFile(file, size, Archive_GetId(archive), member, MODEL_FILE_MAGIC_MODEL,
+            "the effect draws without it")) {
         Heap_Free(file);
         return;
     }

@@ -12,6 +12,7 @@
 #include "game/graphics/scene3d/model3d.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
+#include "model_file/model_file.h"
 
 #include <cstring>
 
@@ -83,9 +84,12 @@ BerryPatchManager *BerryPatchManager_New(FieldSystem *fieldSystem, u32 heapId)
     std::memset(manager, 0, sizeof *manager);
     manager->heapId = heapId;
     manager->growthTable = BerryData_LoadTable(heapId);
-    manager->modelFile = Archive_LoadMemberById(kArchiveFieldEffects, kPatchModelMember, heapId);
-    if (manager->modelFile != nullptr) {
-        Render3D_GetModelFromFile(&manager->model, manager->modelFile);
+    const u32 size = Archive_GetMemberSizeById(kArchiveFieldEffects, kPatchModelMember);
+    manager->modelFile = size != 0 ? Archive_LoadMemberById(kArchiveFieldEffects, kPatchModelMember, heapId) : nullptr;
+    if (manager->modelFile != nullptr
+        && Render3D_CheckMemberFile(manager->modelFile, size, kArchiveFieldEffects, kPatchModelMember,
+            MODEL_FILE_MAGIC_MODEL, "no patch counts as on screen")) {
+        Render3D_GetModelFromFileWithSize(&manager->model, manager->modelFile, size);
     }
     manager->plots = fieldSystem != nullptr && fieldSystem->saveData != nullptr
         ? SaveData_GetBerryPlotRecords(fieldSystem->saveData)

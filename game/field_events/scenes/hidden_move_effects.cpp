@@ -8,11 +8,11 @@
 #include "game/field/process/field_system.h"
 #include "game/field/process/map_tasks.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/scene3d/model3d.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
-#include "model_file/model_file.h"
 
 #include <cstring>
 
@@ -251,7 +251,8 @@ void *LoadAnimData(ArchiveHandle *archive, u32 member)
     }
     u32 size = 0;
     void *file = Graphics_LoadMemberFromOpenArchiveWithSize(archive, member, 0, kHeap, 0, &size);
-    if (file != nullptr && ModelFile_Check(file, size) == 0) {
+    if (file != nullptr
+        && !Render3D_CheckMemberFile(file, size, Archive_GetId(archive), member, 0, "the trail plays without it")) {
         Heap_Free(file);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "game/graphics/scene3d/geometry_math.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/projection.h"
+#include "game/system/files/archive.h"
 #include "game/system/files/file_load.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -15,6 +16,7 @@
 #include "model_file/model_file.h"
 #include "tex_vram/tex_vram.h"
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -66,13 +68,14 @@ void ClearModel(Model3DResource *resource, void *file)
     *resource = {};
 }
 
-void TakeFile(Model3DResource *resource, void *file, u32 size)
+void TakeFile(Model3DResource *resource, void *file, u32 size, u32 archiveId, u32 member)
 {
     *resource = {};
     if (file == nullptr) {
         return;
     }
-    if (ModelFile_Check(file, size) == 0 || static_cast<ModelFileHeader *>(file)->magic != MODEL_FILE_MAGIC_MODEL) {
+    if (!Render3D_CheckMemberFile(file, size, archiveId, member, MODEL_FILE_MAGIC_MODEL,
+            "the scene draws without it")) {
         ClearModel(resource, file);
         return;
     }
@@ -80,9 +83,9 @@ void TakeFile(Model3DResource *resource, void *file, u32 size)
     Model3D_PrepareModel(resource);
 }
 
-void *CheckedAnimFile(void *file, u32 size)
+void *CheckedAnimFile(void *file, u32 size, u32 archiveId, u32 member)
 {
-    if (file != nullptr && ModelFile_Check(file, size) == 0) {
+    if (file != nullptr && !Render3D_CheckMemberFile(file, size, archiveId, member, 0, "the model stays still")) {
         Heap_Free(file);
         return nullptr;
     }
@@ -140,18 +143,46 @@ constexpr FixedVec3 kUnitScale { FX_ONE, FX_ONE, FX_ONE };
 
 } // namespace
 
+int Render3D_CheckMemberFile(const void *file, u32 size, u32 archiveId, u32 member, u32 magic, const char *fallback)
+{
+    if (file == nullptr || ModelFile_Check(file, size) == 0
+        || (magic != 0 && static_cast<const ModelFileHeader *>(file)->magic != magic)) {
+        Render3D_RefuseMember(archiveId, member, fallback);
+        return 0;
+    }
+    return 1;
+}
+
+int Render3D_CheckTextureMemberFile(const void *file, u32 size, u32 archiveId, u32 member, const char *fallback)
+{
+    if (!Render3D_CheckMemberFile(file, size, archiveId, member, 0, fallback)) {
+        return 0;
+    }
+    if (ModelFile_GetTextureBlock(const_cast<void *>(file)) == nullptr) {
+        Render3D_RefuseMember(archiveId, member, fallback);
+        return 0;
+    }
+    return 1;
+}
+
+void Render3D_RefuseMember(u32 archiveId, u32 member, const char *fallback)
+{
+    std::printf("archive %u member %u is refused (not a sound model or texture file); %s\n", archiveId, member,
+        fallback);
+}
+
 void Model3D_LoadModel(Model3DResource *resource, ArchiveHandle *archive, u32 member, u32 heapId)
 {
     u32 size = 0;
     void *file = Graphics_LoadMemberFromOpenArchiveWithSize(archive, member, 0, heapId, 0, &size);
-    TakeFile(resource, file, size);
+    TakeFile(resource, file, size, Archive_GetId(archive), member);
 }
 
 void Model3D_LoadModelFromArchive(Model3DResource *resource, u32 archiveId, u32 member, u32 heapId)
 {
     u32 size = 0;
     void *file = Graphics_LoadMemberWithSize(archiveId, member, 0, heapId, 0, &size);
-    TakeFile(resource, file, size);
+    TakeFile(resource, file, size, archiveId, member);
 }
 
 void Model3D_PrepareModel(Model3DResource *resource)
@@ -207,7 +238,7 @@ void Model3D_LoadAnim(Model3DAnim *anim, const Model3DResource *model, ArchiveHa
     u32 size = 0;
     *anim = {};
     void *file = Graphics_LoadMemberFromOpenArchiveWithSize(archive, member, 0, heapId, 0, &size);
-    anim->file = CheckedAnimFile(file, size);
+    anim->file = CheckedAnimFile(file, size, Archive_GetId(archive), member);
     if (anim->file != nullptr) {
         Model3D_InitAnim(anim, model, allocator);
     }

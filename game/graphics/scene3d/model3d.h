@@ -7,7 +7,7 @@
 // under a base transform, and box tests against the view volume.
 //
 // A member that cannot be read or fails the file check leaves the record
-// empty. Freeing a model whose upload task has not run yet cancels the
+// empty (the scene draws without it; a refused file is named on one line). Freeing a model whose upload task has not run yet cancels the
 // task. VRAM shortage leaves a model without keys; it then draws without
 // its textures. Main thread only.
 #include "fx/fx_types.h"
@@ -56,6 +56,19 @@ struct Render3DBox {
 };
 
 inline constexpr u32 MODEL3D_UPLOAD_PRIORITY = 1024;
+
+// The one door for a model, animation or texture file read from an archive
+// member, so that every loader refuses a damaged one alike: 1 when its size
+// bytes pass the model file check (and, for a nonzero magic, are that kind
+// of file); else 0 after one line, "archive A member M is refused (not a
+// sound model or texture file); " and the fallback, which says what the
+// game does without it. The file stays the caller's to free.
+int Render3D_CheckMemberFile(const void *file, u32 size, u32 archiveId, u32 member, u32 magic, const char *fallback);
+// The same for a file whose textures are wanted: it must also hold a
+// texture block.
+int Render3D_CheckTextureMemberFile(const void *file, u32 size, u32 archiveId, u32 member, const char *fallback);
+// The same line, for a file the loader refuses for its content.
+void Render3D_RefuseMember(u32 archiveId, u32 member, const char *fallback);
 
 void Model3D_LoadModel(Model3DResource *resource, ArchiveHandle *archive, u32 member, u32 heapId);
 void Model3D_LoadModelFromArchive(Model3DResource *resource, u32 archiveId, u32 member, u32 heapId);

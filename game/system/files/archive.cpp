@@ -279,6 +279,7 @@ bool OpenContainer(ArchiveHandle *container, const char *path)
         Debug_AssertFailed();
         return false;
     }
+    container->archiveId = ARCHIVE_COUNT;
     FS_InitFile(&container->file);
     FS_OpenFile(&container->file, path);
     if (!ReadContainerHeader(container)) {
@@ -510,6 +511,7 @@ ArchiveHandle *Archive_Open(u32 archiveId, u32 heapId)
         Heap_Free(handle);
         return nullptr;
     }
+    handle->archiveId = static_cast<u16>(archiveId);
     return handle;
 }
 
@@ -565,6 +567,11 @@ void Archive_Skip(ArchiveHandle *handle, s32 offset)
 u16 Archive_GetMemberCount(ArchiveHandle *handle)
 {
     return IsHandleValid(handle) ? handle->memberCount : 0;
+}
+
+u32 Archive_GetId(const ArchiveHandle *handle)
+{
+    return handle != nullptr ? handle->archiveId : ARCHIVE_COUNT;
 }
 
 bool Archive_LocateMember(ArchiveHandle *handle, u32 member, u32 *fileOffset, u32 *size)

@@ -20,6 +20,7 @@ struct ArchiveHandle {
     u32 headerSize;
     u32 imageOffset;
     u16 memberCount;
+    u16 archiveId;  // ARCHIVE_COUNT: opened by path
     u32 fileLength;
 };
 
@@ -63,6 +64,9 @@ u32 Archive_ReadMemberPart(ArchiveHandle *handle, u32 member, u32 offset, u32 si
 u32 Archive_ReadNext(ArchiveHandle *handle, u32 size, void *destination);
 void Archive_Skip(ArchiveHandle *handle, s32 offset);
 u16 Archive_GetMemberCount(ArchiveHandle *handle);
+// The id the handle was opened with, for messages that name a member;
+// ARCHIVE_COUNT without a handle.
+u32 Archive_GetId(const ArchiveHandle *handle);
 // For many small reads from one member: the member's place in the
 // file (the offset of its first byte and its length), checked once, and
 // reads of size bytes at a file offset, which read nothing (0) unless the

@@ -10,6 +10,7 @@
 #include "support/area_fixture.h"
 #include "support/assert_counter.h"
 #include "support/building_builder.h"
+#include "support/model_file_fixture.h"
 #include "support/tex_pattern_fixture.h"
 
 #include <algorithm>
@@ -145,6 +146,28 @@ TEST_F(AreaDataTest, TextureFilesKeepOnlyTheirHeadersOnceUploaded)
     const ResourceName ground = ResourceName_Make("ground");
     EXPECT_NE(TextureBlock_FindTexture(AreaData_GetMapTextures(data), &ground), nullptr);
     EXPECT_EQ(TextureBlock_GetTexSizeByName(AreaData_GetMapTextures(data), "ground"), 32u);
+}
+
+// A damaged building model or texture set is named by its archive member,
+// on one line; the area loads without it.
+TEST_F(AreaDataTest, ADamagedMemberIsNamedAndTheAreaLoadsWithoutIt)
+{
+    area.tree.buildingModels[66] = test::DoorBuildingModelFile();
+    test::WriteU32(area.tree.buildingModels[66], 16, 0x7FFFFF); // its block past the member
+    area.tree.buildingTextureSets[1].resize(24);
+    test::AssertCounter asserts;
+    testing::internal::CaptureStdout();
+    Load();
+    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string without = "the area draws without it";
+    EXPECT_EQ(said,
+        test::RefusedMemberLine(ARCHIVE_ID_BUILDING_TEXTURE_SETS, 1, without)
+            + test::RefusedMemberLine(ARCHIVE_ID_BUILDING_MODELS, 66, without))
+        << "one line each";
+    EXPECT_EQ(asserts.count(), 2);
+    EXPECT_EQ(data->buildingModels[66], nullptr);
+    EXPECT_NE(data->buildingModels[1], nullptr) << "the house still loads";
+    EXPECT_NE(data->buildingModels[0], nullptr);
 }
 
 TEST_F(AreaDataTest, HostileAreaDataIsRefusedWithOneMessageAndNothingReadOutside)

@@ -9,7 +9,7 @@
 #include "support/archive_builder.h"
 #include "support/display_hardware.h"
 #include "support/game_heaps.h"
-#include "support/model_file_builder.h"
+#include "support/model_file_fixture.h"
 #include "support/temp_dir.h"
 #include "tex_vram/tex_vram.h"
 
@@ -150,6 +150,52 @@ TEST_F(FieldTextureAnimTest, SixteenSlotsAndHostileIndexes)
     EXPECT_EQ(FieldTextureAnim_Load(context, textureSet), 0u);
     FieldTextureAnim_FreeAll(context);
     EXPECT_EQ(FieldTextureAnim_Load(context, nullptr), 0u);
+    FieldTextureAnim_Free(context);
+    EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), blocks);
+}
+
+// An image smaller than the texture it covers would be copied from past
+// its bytes: it is not sent.
+TEST_F(FieldTextureAnimTest, AnImageSmallerThanItsTextureIsNotSent)
+{
+    test::TextureBlockSpec small;
+    small.textures = { { "i0", 2u << 26, 8, 8, std::vector<u8>(16, 0xB0), {} } }; // 4 colours: 16 bytes
+    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_TEXTURE_ANIMATIONS),
+        test::BuildArchive({ Index(1, { Entry("water", { { 0, 0 } }) }), test::BuildTextureFile(small).bytes }));
+    FieldTextureAnim *context = FieldTextureAnim_New();
+    ASSERT_EQ(FieldTextureAnim_Load(context, textureSet), 1u);
+    for (int frame = 0; frame < 3; ++frame) {
+        FieldTextureAnim_Update(context);
+        EXPECT_EQ(VramTransfer_GetUsedCount(), 0u) << frame;
+        VramTransfer_RunAll();
+    }
+    FieldTextureAnim_Free(context);
+    EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), blocks);
+}
+
+// A damaged image member and one without images are each named on one
+// line; the entry that has sound images still runs.
+TEST_F(FieldTextureAnimTest, RefusedImageMembersAreNamedAndTheOthersRun)
+{
+    std::vector<u8> damaged = Images();
+    test::WriteU32(damaged, 16, 0x7FFFFF); // its block past the member
+    test::ModelSpec bare;
+    bare.nodes = { { "a" } };
+    const std::vector<u8> index = Index(3,
+        { Entry("water", { { 0, 0 }, { 1, 0 } }), Entry("flower", { { 0, 0 } }), Entry("water", { { 2, 0 } }) });
+    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_TEXTURE_ANIMATIONS),
+        test::BuildArchive({ index, damaged, test::BuildModelFile({ bare }, nullptr).bytes, Images() }));
+    FieldTextureAnim *context = FieldTextureAnim_New();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(FieldTextureAnim_Load(context, textureSet), 1u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        test::RefusedMemberLine(ARCHIVE_ID_TEXTURE_ANIMATIONS, 1, "the texture stays still")
+            + test::RefusedMemberLine(ARCHIVE_ID_TEXTURE_ANIMATIONS, 2, "the texture stays still"));
+    for (int frame = 0; frame < 3; ++frame) {
+        FieldTextureAnim_Update(context);
+        VramTransfer_RunAll();
+    }
+    FieldTextureAnim_FreeAll(context);
     FieldTextureAnim_Free(context);
     EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), blocks);
 }

@@ -13,10 +13,11 @@
 #include "support/game_heaps.h"
 #include "support/geometry_recorder.h"
 #include "support/land_data_builder.h"
-#include "support/model_file_builder.h"
+#include "support/model_file_fixture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -337,13 +338,17 @@ TEST_F(LandDataTest, HostileMembersLeaveTheirBlockEmpty)
     struct Case {
         const char *what;
         void (*spoil)(test::LandDataParts &);
+        std::string line = "land data 0 is refused (";
     };
     const Case cases[] = {
         { "an attribute size of 2046", [](test::LandDataParts &p) { p.attributeSize = 2046; } },
         { "props past the member", [](test::LandDataParts &p) { p.propsSize = 0x7FFFFFF0; } },
         { "a model section over 61440 bytes", [](test::LandDataParts &p) { p.model.resize(61444); } },
         { "heights past the member", [](test::LandDataParts &p) { p.heightSize += 4; } },
-        { "no model file", [](test::LandDataParts &p) { p.model.assign(64, 0xEE); } },
+        { "no model file", [](test::LandDataParts &p) { p.model.assign(64, 0xEE); },
+            test::RefusedMemberLine(ARCHIVE_ID_LAND_DATA, 0, "its block stays empty") },
+        { "no model section", [](test::LandDataParts &p) { p.model.clear(); },
+            test::RefusedMemberLine(ARCHIVE_ID_LAND_DATA, 0, "its block stays empty") },
         { "two models", [](test::LandDataParts &p) {
              test::ModelSpec a;
              a.nodes = { { "a" } };
@@ -374,7 +379,7 @@ TEST_F(LandDataTest, HostileMembersLeaveTheirBlockEmpty)
         testing::internal::CaptureStdout();
         Start(40, 40); // block 3, quadrant 0: window 0, 1, 2, 3
         const std::string said = testing::internal::GetCapturedStdout();
-        EXPECT_NE(said.find("land data 0 is refused"), std::string::npos) << c.what << ": " << said;
+        EXPECT_NE(said.find(c.line), std::string::npos) << c.what << ": " << said;
         const LandDataBlock *block = LandDataLoader_GetBlock(loader, 0);
         EXPECT_EQ(block->modelLoaded, 0u) << c.what;
         EXPECT_EQ(block->attributes[5], 0xFFFFu) << c.what;

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -26,6 +29,15 @@ namespace {
 constexpr s32 kOne = 4096;
 const s32 kSpeedFixOff = 0;
 const u16 kNoPreload[] = { MAP_OBJECT_PRELOAD_END };
+
+std::vector<u32> AllModelMembers()
+{
+    std::vector<u32> members;
+    for (u32 member = MAP_OBJECT_FIRST_MODEL_MEMBER; member < MAP_OBJECT_FIRST_ANIM_MEMBER; member++) {
+        members.push_back(member);
+    }
+    return members;
+}
 
 class MapObjectGraphicsTest : public testing::Test {
 protected:
@@ -195,6 +207,49 @@ TEST_F(MapObjectGraphicsTest, FullListsRefuseAndLeaveTheObjectUndrawn)
     EXPECT_EQ(extra, nullptr);
     EXPECT_EQ(asserts.count(), 2);
     EXPECT_EQ(MapObjectDrawState_GetTextureState(manager_, 3), OBJECT_TEXTURE_ABSENT);
+    MapObjectManager_DeleteAll(manager_);
+}
+
+// A damaged texture set is named on one line and not read again: its
+// object waits undrawn while the others draw.
+TEST_F(MapObjectGraphicsTest, ADamagedTextureSetIsNamedOnceAndItsObjectStaysUndrawn)
+{
+    const u32 member = ObjectGraphics_GetTextureMember(1);
+    test::WriteMapObjectArchive({}, {}, { member });
+    StartDrawing();
+    testing::internal::CaptureStdout();
+    MapObject *damaged = Add(1);
+    MapObject *sound = Add(5, 2);
+    for (int n = 0; n < 3; n++) {
+        Frame();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        "archive 81 member " + std::to_string(member)
+            + " is refused (not a sound model or texture file); the object is not drawn\n");
+    EXPECT_EQ(MapObject_GetDrawActor(damaged), nullptr);
+    EXPECT_TRUE(MapObject_IsGraphicsPending(damaged));
+    EXPECT_EQ(MapObjectDrawState_GetTextureState(manager_, 1), OBJECT_TEXTURE_ABSENT);
+    EXPECT_NE(MapObject_GetDrawActor(sound), nullptr);
+    MapObjectManager_DeleteAll(manager_);
+}
+
+// A damaged model is named on one line before any actor takes it; its
+// object gets none.
+TEST_F(MapObjectGraphicsTest, ADamagedModelIsNamedAndItsObjectGetsNoActor)
+{
+    test::WriteMapObjectArchive({}, {}, AllModelMembers());
+    StartDrawing();
+    testing::internal::CaptureStdout();
+    MapObject *object = Add(5);
+    Frame();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.rfind("archive 81 member 4", 0), 0u) << said;
+    EXPECT_NE(said.find(" is refused (not a sound model or texture file); the object is not drawn\n"),
+        std::string::npos)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(MapObject_GetDrawActor(object), nullptr);
+    EXPECT_EQ(MapObjectDrawState_CountRecords(manager_), 0u);
     MapObjectManager_DeleteAll(manager_);
 }
 

@@ -1,12 +1,16 @@
 #include "game/field_effects/kinds/field_effect_manager.h"
 
+#include "game/field_effects/kinds/anim_resource.h"
 #include "game/field_effects/kinds/keyed_block_store.h"
+#include "game/field_effects/kinds/model_resource.h"
 #include "game/field_effects/kinds/shadow_effects.h"
 #include "game/graphics/texture_resource.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "support/assert_counter.h"
 #include "support/effect_field.h"
+#include "support/field_effect_archive.h"
+#include "support/model_file_fixture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +241,49 @@ TEST_F(FieldEffectManagerTest, ATextureGoesToVramAtTheVBlankAndItsFileCopyIsFree
     EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), 0);
     FieldEffectManager_FreeTexture(manager, 20);
     EXPECT_EQ(TextureResource_FindById(textures, 20), nullptr);
+}
+
+// Damaged model and texture members, and a texture file where a model
+// belongs, are each named on one line and leave their keys empty; sound
+// members still load beside them.
+TEST_F(FieldEffectManagerTest, RefusedMembersAreNamedAndLeaveTheirKeysEmpty)
+{
+    std::vector<std::vector<u8>> members = test::FieldEffectArchiveMembers();
+    test::WriteU32(members[83], 16, 0x7FFFFF); // the first block past the member
+    test::WriteU32(members[6], 16, 0x7FFFFF);
+    members[84] = members[0];
+    members[160] = test::EffectAnimation(0);
+    world.Open(members);
+    FieldEffectManager *manager = world.Effects();
+    test::AssertCounter asserts;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(FieldEffectManager_LoadModel(manager, 20, 83), nullptr);
+    EXPECT_EQ(FieldEffectManager_LoadModel(manager, 21, 84), nullptr);
+    EXPECT_EQ(FieldEffectManager_LoadTexture(manager, 20, 6, 1), 0);
+    EXPECT_EQ(FieldEffectManager_LoadTextureIfPresent(manager, 21, 6, 1), 0);
+    ModelResource model;
+    FieldEffectManager_LoadRenderModel(manager, &model, 0, 83, 0);
+    AnimResource anim;
+    FieldEffectManager_LoadRenderAnim(manager, &anim, 0, 160, 0);
+    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string without = "the effect draws without it";
+    EXPECT_EQ(said,
+        test::RefusedMemberLine(FIELD_EFFECT_ARCHIVE, 83, without)
+            + test::RefusedMemberLine(FIELD_EFFECT_ARCHIVE, 84, without)
+            + test::RefusedMemberLine(FIELD_EFFECT_ARCHIVE, 6, without)
+            + test::RefusedMemberLine(FIELD_EFFECT_ARCHIVE, 6, without)
+            + test::RefusedMemberLine(FIELD_EFFECT_ARCHIVE, 83, without)
+            + test::RefusedMemberLine(FIELD_EFFECT_ARCHIVE, 160, "the effect stays still"));
+    EXPECT_EQ(model.file, nullptr);
+    EXPECT_EQ(anim.file, nullptr);
+    EXPECT_EQ(asserts.count(), 3) << "the two models and the texture that had to load";
+    EXPECT_EQ(FieldEffectManager_GetModel(manager, 20), nullptr);
+    EXPECT_EQ(TextureResource_FindById(manager->resources->textures, 20), nullptr);
+    EXPECT_NE(FieldEffectManager_LoadModel(manager, 22, 20), nullptr);
+    EXPECT_EQ(FieldEffectManager_LoadTexture(manager, 22, 0, 1), 1);
+    world.Frames(2);
+    FieldEffectManager_FreeModel(manager, 22);
+    FieldEffectManager_FreeTexture(manager, 22);
 }
 
 TEST_F(FieldEffectManagerTest, ASecondActorResourceCreateReturnsTheFirstRecord)

@@ -9,9 +9,15 @@
 #include "game/data/items/item_data.h"
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
+#include "game/field/process/field_system.h"
 #include "game/field/tv/tv_topic_harvest.h"
 #include "game/field_events/tasks/field_task.h"
+#include "support/archive_builder.h"
+#include "support/berry_patch_builder.h"
+#include "support/building_builder.h"
 #include "support/game_data_builder.h"
+#include "support/game_heaps.h"
+#include "support/model_file_builder.h"
 #include "support/temp_dir.h"
 #include "support/walk_field.h"
 
@@ -70,6 +76,29 @@ TEST_F(BerryPatchesTest, TheManagerLivesWithTheMapAndBindsTheSavesPlots)
     }
     EXPECT_EQ(walk_.field->berryPatches, nullptr);
     EXPECT_NE(BerryPatches_GetPlots(), SaveData_GetBerryPlotRecords(walk_.save));
+}
+
+// A damaged patch model is named on one line; no patch then counts as on
+// screen.
+TEST(BerryPatchModel, ADamagedModelIsNamedAndNoPatchIsOnScreen)
+{
+    test::TempDir dir;
+    test::ResetGameHeaps();
+    test::WriteBerryPatchData();
+    std::vector<std::vector<u8>> effects(18, std::vector<u8>(16, 0));
+    effects[17] = test::UndrawnBlockModelFile();
+    test::WriteU32(effects[17], 16, 0x7FFFFF); // its block past the member
+    test::WriteDataFile("data/mmodel/fldeff.narc", test::BuildArchive(effects));
+    testing::internal::CaptureStdout();
+    BerryPatchManager *manager = BerryPatchManager_New(nullptr, HEAP_ID_APPLICATION);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        "archive 107 member 17 is refused (not a sound model or texture file); no patch counts as on screen\n");
+    ASSERT_NE(manager, nullptr);
+    FieldSystem field {};
+    field.berryPatches = manager;
+    const FixedVec3 origin {};
+    EXPECT_EQ(BerryPatch_IsOnScreen(&field, &origin), 0u);
+    BerryPatchManager_Free(manager);
 }
 
 TEST_F(BerryPatchesTest, OnlyPatchesOnScreenAreMarkedAndGrow)

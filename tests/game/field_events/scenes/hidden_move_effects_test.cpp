@@ -193,6 +193,42 @@ TEST_F(HiddenMoveEffectsTest, MissingMembersEndAtOnceAndDrawNothing)
     TrailEffect_Remove(trail);
 }
 
+// A damaged trail animation and climb model are each named on one line;
+// the trail still spawns and the climb still runs its stages.
+TEST_F(HiddenMoveEffectsTest, DamagedMembersAreNamedAndTheEffectsPlayWithoutThem)
+{
+    std::vector<test::Bytes> members(15);
+    for (u32 member : { 3u, 8u, 11u, 14u }) {
+        members[member] = test::HiddenMoveEffectModel();
+    }
+    for (u32 member : { 0u, 1u, 2u, 4u, 5u, 6u, 7u, 9u, 10u, 12u, 13u }) {
+        members[member] = test::HiddenMoveEffectAnim(3);
+    }
+    test::WriteU32(members[5], 16, 0x7FFFFF); // their blocks past the member
+    test::WriteU32(members[11], 16, 0x7FFFFF);
+    test::WriteGameArchive(141, members);
+    testing::internal::CaptureStdout();
+    FieldMapTask *trail = TrailEffect_Add(&world_.field);
+    FieldMapTask *climb = ClimbEffect_Add(&world_.field);
+    std::vector<u32> stages;
+    for (int frame = 0; frame < 12 && trail != nullptr && climb != nullptr; ++frame) {
+        world_.Frame();
+        FieldMapTasks_RunDraw(tasks_);
+        stages.push_back(WorkOf<ClimbEffectWork>(climb)->stage);
+    }
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_NE(trail, nullptr);
+    ASSERT_NE(climb, nullptr);
+    // The climb reads its second stage's model when that stage begins.
+    EXPECT_EQ(said,
+        test::RefusedMemberLine(141, 5, "the trail plays without it")
+            + test::RefusedMemberLine(141, 11, "the scene draws without it"));
+    EXPECT_EQ(Count(TRAIL_EFFECT_SOUND), 3u) << "spawns at frames 1, 6 and 11";
+    EXPECT_EQ(stages.back(), CLIMB_LOOP);
+    ClimbEffect_Remove(climb);
+    TrailEffect_Remove(trail);
+}
+
 TEST_F(HiddenMoveEffectsTest, TheClimbFollowsThePlayerAndItsSecondStageLoops)
 {
     test::WriteHiddenMoveEffectArchive({ { 12, 3 }, { 13, 6 }, { 9, 4 }, { 10, 4 } });

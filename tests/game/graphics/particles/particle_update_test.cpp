@@ -211,6 +211,46 @@ TEST_F(ParticleUpdateTest, TheLongestCylindersPlaceParticlesWithinTheirLength)
     }
 }
 
+// A convergence point and a particle at opposite ends of the range step as
+// far as 32 bits go.
+TEST_F(ParticleUpdateTest, ConvergingAcrossTheWholeRangeStopsAtItsEnd)
+{
+    test::ParticleDefinitionSpec d = test::BasicParticleDefinition();
+    d.base.duration = 1;
+    d.base.lifetime = 100;
+    d.converge = ParticleConverge { INT32_MAX, 0, 0, kOne, 0 };
+    ParticleEmitter *e = Load({ d });
+    ASSERT_NE(e, nullptr);
+    ParticleManager_Update(manager);
+    Particle *p = ParticlesOf(e->particles)[0];
+    p->position = { INT32_MIN, 0, 0 };
+    p->velocity = { 0, 0, 0 };
+    ParticleManager_Update(manager);
+    EXPECT_EQ(p->position.x, -1) << "the whole distance, stopped at the end of the range, added once";
+}
+
+// A particle far above the plane, whose height only a 32-bit sum would
+// wrap below it, does not cross it.
+TEST_F(ParticleUpdateTest, APlaneCrossedOnlyByAWrappedHeightIsNotCrossed)
+{
+    test::ParticleDefinitionSpec d = test::BasicParticleDefinition();
+    d.base.duration = 1;
+    d.base.lifetime = 100;
+    d.collision = ParticleCollisionPlane { 0, 2048, 0, 0 }; // mode 0 ends a particle that crosses
+    ParticleEmitter *e = Load({ d });
+    ASSERT_NE(e, nullptr);
+    ParticleManager_Update(manager);
+    Particle *p = ParticlesOf(e->particles)[0];
+    p->origin = { 0, INT32_MAX, 0 };
+    p->position = { 0, 1, 0 };
+    p->velocity = { 0, 0, 0 };
+    for (int i = 0; i < 2; ++i) {
+        ParticleManager_Update(manager);
+    }
+    ASSERT_EQ(e->particles.count, 1);
+    EXPECT_EQ(p->position.y, 1);
+}
+
 TEST_F(ParticleUpdateTest, PolygonIdsCycleSixToSixtyThreeAcrossEmitters)
 {
     test::ParticleDefinitionSpec a = test::BasicParticleDefinition();

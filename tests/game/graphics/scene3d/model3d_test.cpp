@@ -153,6 +153,51 @@ TEST_F(Model3DTest, ABrokenMemberLeavesTheRecordEmptyAndAnUntexturedOneNeedsNoTa
     Model3D_FreeModel(&resource);
 }
 
+// Each refused member is named on one line with what the game does
+// without it; an unreadable member says nothing. The empty record draws
+// nothing and the sound model beside it still draws.
+TEST_F(Model3DTest, ARefusedMemberIsNamedOnOneLineAndTheSceneDrawsWithoutIt)
+{
+    Model3DResource good;
+    Model3D_LoadModelFromArchive(&good, kArchive, MODEL, kHeap);
+    ArchiveHandle *archive = Archive_Open(kArchive, kHeap);
+    ASSERT_NE(archive, nullptr);
+    testing::internal::CaptureStdout();
+    Model3DResource broken;
+    Model3D_LoadModelFromArchive(&broken, kArchive, BROKEN, kHeap);
+    Model3DResource notAModel;
+    Model3D_LoadModel(&notAModel, archive, ANIM, kHeap);
+    Model3DAnim anim;
+    Model3D_LoadAnim(&anim, &good, archive, BROKEN, kHeap, &allocator);
+    Model3DResource absent;
+    Model3D_LoadModel(&absent, archive, MEMBER_COUNT + 2, kHeap);
+    const std::string said = testing::internal::GetCapturedStdout();
+    Archive_Close(archive);
+    EXPECT_EQ(said,
+        test::RefusedMemberLine(kArchive, BROKEN, "the scene draws without it")
+            + test::RefusedMemberLine(kArchive, ANIM, "the scene draws without it")
+            + test::RefusedMemberLine(kArchive, BROKEN, "the model stays still"));
+    EXPECT_EQ(broken.file, nullptr);
+    EXPECT_EQ(notAModel.file, nullptr);
+    EXPECT_EQ(anim.file, nullptr);
+    EXPECT_EQ(absent.file, nullptr);
+
+    RunEndOfFrame();
+    Model3DObject empty;
+    Model3D_InitObject(&empty, &broken);
+    Model3D_AddAnimToObject(&empty, &anim);
+    EXPECT_EQ(empty.renderObj.model, nullptr);
+    EXPECT_EQ(empty.renderObj.materialAnims, nullptr);
+    test::GeometryRecorder recorder;
+    Model3D_DrawObject(&empty);
+    Model3DObject shown;
+    Model3D_InitObject(&shown, &good);
+    EXPECT_EQ(Model3D_DrawObject(&shown), 1);
+    EXPECT_FALSE(recorder.Commands().empty()) << "the sound model still draws";
+    Model3D_FreeAnim(&anim, &allocator);
+    Model3D_FreeModel(&good);
+}
+
 TEST_F(Model3DTest, LoopAndAdvanceTables)
 {
     Model3DResource resource;

@@ -15,8 +15,11 @@
 #include "support/temp_dir.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <thread>
@@ -376,6 +379,40 @@ TEST_F(SaveDamage, TheSameBytesAreKeptOnce)
     ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
     EXPECT_EQ(test::ReadBytes(SAVE_KEEP_PATH), damaged);
     EXPECT_FALSE(test::FileExists(std::string(SAVE_KEEP_PATH) + ".1"));
+}
+
+// A damaged save.bin that grew to 1 GiB is never read whole: start-up takes
+// under a second and under 16 MiB more memory, and the first save keeps it
+// by a copy a piece at a time before writing over it.
+TEST_F(SaveDamage, ADamagedSaveThatGrewToAGibibyteStartsQuicklyAndIsKeptByACopy)
+{
+    constexpr u64 kGrown = 1ull << 30;
+    const std::vector<u8> damaged = Unloadable();
+    test::TempDir dir;
+    test::WriteBytes(SAVE_FILE_PATH, damaged);
+    std::filesystem::resize_file(SAVE_FILE_PATH, kGrown);
+    test::ChildResult child = test::ForkRun([] {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const unsigned long long before = test::ProcessStatusKiB("VmRSS:");
+        const auto start = std::chrono::steady_clock::now();
+        SaveData *save = test::StartSaveContainer();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const unsigned long long grown = test::ProcessStatusKiB("VmHWM:") - before;
+        std::printf("started in %.3f s, %llu KiB more\n", seconds, grown);
+        const bool saved = SaveData_Save(save) == SAVE_RESULT_SUCCESS;
+        return saved && seconds < 1.0 && grown < 16 * 1024 ? 0 : 1;
+    }, 60);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("its bytes as they were are kept in save.bin.unreadable.\n"), std::string::npos)
+        << child.output;
+    ASSERT_EQ(std::filesystem::file_size(SAVE_KEEP_PATH), kGrown);
+    std::ifstream kept(SAVE_KEEP_PATH, std::ios::binary);
+    std::vector<u8> head(damaged.size());
+    kept.read(reinterpret_cast<char *>(head.data()), static_cast<std::streamsize>(head.size()));
+    EXPECT_EQ(head, damaged);
+    std::ifstream save(SAVE_FILE_PATH, std::ios::binary);
+    save.read(reinterpret_cast<char *>(head.data()), static_cast<std::streamsize>(head.size()));
+    EXPECT_NE(head, damaged) << "the save was written after the keep";
 }
 
 // A file that cannot be kept is not written over: the save halts on the
