@@ -50,6 +50,7 @@
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/scripts/engine/level_scripts.h"
 #include "game/scripts/engine/script_manager.h"
+#include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"
 #include "game/system/frame/vram_transfer.h"
@@ -294,7 +295,8 @@ s32 FieldMap_Init(Process *process, u32 *subState)
         // The gimmick builds on the props, animations and height areas of step 1.
         MapGimmick_RunSetupHook(fieldSystem);
         StartWeather(fieldSystem);
-        if (fieldSystem->saveData != nullptr) {
+        // A warp still fading the old music out plays the new one itself.
+        if (fieldSystem->saveData != nullptr && Sound_GetFadeCounter() == 0) {
             FieldMusic_Start(fieldSystem, fieldSystem->location->mapId);
         }
         FieldSystem_RunLevelScript(fieldSystem, LEVEL_SCRIPT_OBJECTS_READY);

@@ -240,8 +240,10 @@ TEST_F(TrainerPartyTest, MessagesComeFromTheTrainersRowsOfTheTableAndItsBankEntr
     String_Free(text);
 }
 
-TEST_F(TrainerPartyTest, WithoutTheTablesNoTrainerHasAMessageAndTheStringComesBackEmpty)
+TEST_F(TrainerPartyTest, WithEmptyTablesNoTrainerHasAMessageAndTheStringComesBackEmpty)
 {
+    // (A data tree without the archives asks for the cartridge image.)
+    test::WriteTrainerMessageTables({});
     String *text = String_New(32, kHeap);
     String_CopyChars(text, test::GameText("stale").data());
     for (u32 kind : { 0u, 13u, 16u, 100u }) {
