@@ -182,8 +182,9 @@ void FieldSystem_ApplyElapsedDays(FieldSystem *fieldSystem, s32 days)
     if (map != kMapNoDailyVarsA && map != kMapNoDailyVarsB) {
         SystemVars_DailyUpdate(save);
     }
-    FieldSystem_ClearRandomDailyFlags(fieldSystem);
-    FieldClock_NoteHook("FieldSystem_ClearRandomDailyFlags", 0);
+    // The map rows' hidden items come back too, then two of the six others.
+    FieldSystem_RespawnHiddenItems(fieldSystem);
+    FieldClock_NoteHook("FieldSystem_RespawnHiddenItems", 0);
     FacilityPlayer_SetDailyValue(save, random);
     FieldClock_NoteHook("FacilityPlayer_SetDailyValue", random);
     GlobeData_AgeMarks(save);

@@ -507,7 +507,9 @@ bool HiddenMoveEffect_StartScriptEffect(FieldSystem *fieldSystem, u16 *result, u
         *result = 1;
         return false;
     }
-    FieldMapTask *effect = AddEffect(fieldSystem, kScriptEffectTemplates[kind]);
+    static constexpr FieldMapTask *(*kAdd[HIDDEN_MOVE_EFFECT_KINDS])(FieldSystem *) = { HiddenMoveEffect_AddKind0,
+        HiddenMoveEffect_AddKind1, HiddenMoveEffect_AddKind2 };
+    FieldMapTask *effect = kAdd[kind](fieldSystem);
     if (effect == nullptr) {
         Heap_Free(watcher);
         *result = 1;

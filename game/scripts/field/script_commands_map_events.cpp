@@ -14,14 +14,13 @@
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/progress/map_gimmick_init.h"
+#include "game/field_events/torn_world/torn_world.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
 #include "game/system/records/misc_data.h"
-
-#include <cstring>
 
 namespace {
 
@@ -166,12 +165,12 @@ s32 ScriptCmd_ClearGimmickKind9Values(ScriptContext *context)
     if (save == nullptr) {
         return 0;
     }
-    void *state = SaveData_GetMapGimmickState(save);
-    if (MapGimmickState_GetKind(state) != kGimmickNine) {
+    // Off the alternate world there are no angles to reset.
+    if (context->fieldSystem == nullptr || context->fieldSystem->saveData != save
+        || MapGimmickState_GetKind(SaveData_GetMapGimmickState(save)) != kGimmickNine) {
         return 0;
     }
-    auto *data = static_cast<u8 *>(MapGimmickState_GetData(state, kGimmickNine));
-    std::memset(data + 4, 0, 6);
+    TornWorld_ResetSavedCameraAngles(context->fieldSystem);
     return 0;
 }
 

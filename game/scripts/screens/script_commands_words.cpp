@@ -10,6 +10,7 @@
 #include "game/data/storage/party.h"
 #include "game/field/map/map_header.h"
 #include "game/field/process/field_system.h"
+#include "game/field/windows/area_name_popup.h"
 #include "game/field_events/battles/trainer_appearance.h"
 #include "game/field_events/tasks/field_helpers.h"
 #include "game/party_screens/ribbon_table.h"
@@ -32,9 +33,10 @@ constexpr u32 kBankSpeciesNames = MESSAGE_BANK_SPECIES_NAMES;
 constexpr u32 kBankSpeciesWords = 413;
 constexpr u32 kBankMoveNames = MESSAGE_BANK_MOVE_NAMES;
 constexpr u32 kBankTrainerClasses = 620;
-constexpr u32 kBankPlaceNames = 433;
 constexpr u32 kBankBerryNames = 424;
 constexpr u32 kPlaceNameLength = 22;
+// Room for any name the bank holds before it is cut.
+constexpr u32 kPlaceNameReadLength = 128;
 constexpr u32 kExtraNameLength = 11;
 constexpr u16 kVarStarterSpecies = 0x4030;
 constexpr u16 kStarters[3] = { 387, 390, 393 };
@@ -299,9 +301,9 @@ s32 ScriptCmd_SetWordPlaceName(ScriptContext *context)
     if (name == nullptr) {
         return 0;
     }
-    String *whole = MessageLoader_GetNewStringById(ARCHIVE_ID_SCRIPT_MESSAGES, kBankPlaceNames,
-        MapHeader_GetPlaceNameId(mapId), words->heapId);
+    String *whole = String_New(kPlaceNameReadLength, words->heapId);
     if (whole != nullptr) {
+        MapHeader_LoadPlaceName(mapId, words->heapId, whole);
         // A longer name is cut to the 22 characters the slot's callers expect.
         CopyCodes(name, String_GetChars(whole), std::min(String_GetLength(whole), kPlaceNameLength));
         String_Free(whole);

@@ -4,8 +4,10 @@
 #include "game/battle/battle_app.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/battles/battle_start.h"
+#include "game/field_events/tasks/field_music.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/sound/sound.h"
 #include "port/port_game.h"
 #include "support/creature_data_tree.h"
 #include "support/display_hardware.h"
@@ -88,6 +90,27 @@ TEST_F(BattleStartField, TheTrainerShapeFadesBackInAndTheLinkShapeDoesNot)
     EXPECT_TRUE(link.closedForBattle);
     EXPECT_FALSE(link.wipedAfter) << "no fade step";
     EXPECT_TRUE(link.reopened);
+}
+
+TEST_F(BattleStartField, TheMapsMusicComesBackWhenTheMapReopensAfterTheBattle)
+{
+    // Home plays no music of its own in the walk tree; the map's music is
+    // whatever its header says, and the reopened map plays it in scene 4.
+    const u32 homeMusic = FieldMusic_GetForMap(walk_.field, walk_.field->location->mapId);
+    u32 result = 0;
+    u32 sceneDuringBattle = 0;
+    sStart = [&](FieldTask *task) { FieldTask_StartFixedWildBattle(task, 25, 5, &result, 0); };
+    FieldTask_Start(walk_.field, CallerTask, nullptr);
+    for (int i = 0; i < 600 && FieldSystem_HasTask(walk_.field); i++) {
+        walk_.Frame();
+        if (!FieldSystem_IsMapProcessRunning(walk_.field) && BattleApp_CountStarts(false) != 0) {
+            sceneDuringBattle = Sound_GetScene();
+        }
+    }
+    ASSERT_TRUE(FieldSystem_IsMapActive(walk_.field));
+    EXPECT_NE(sceneDuringBattle, FIELD_MUSIC_SCENE) << "the battle's scene";
+    EXPECT_EQ(Sound_GetScene(), FIELD_MUSIC_SCENE);
+    EXPECT_EQ(Sound_GetFieldBgm(), homeMusic);
 }
 
 } // namespace

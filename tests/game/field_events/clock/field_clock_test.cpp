@@ -10,6 +10,7 @@
 #include "game/data/world/encounter_block.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
+#include "game/scripts/field/hidden_items.h"
 #include "game/scripts/vars/field_vars.h"
 #include "game/system/frame/clock.h"
 #include "game/system/records/system_data.h"
@@ -147,7 +148,7 @@ TEST_F(FieldClockTest, AGapOfDaysAndMinutesRunsEveryHookOnceInOrder)
         "SystemVars_SetDailyLcgValue",
         "SystemVars_SetDailyNumber",
         "SystemVars_DailyUpdate",
-        "FieldSystem_ClearRandomDailyFlags",
+        "FieldSystem_RespawnHiddenItems",
         "FacilityPlayer_SetDailyValue",
         "GlobeData_AgeMarks",
         "TvData_AdvanceDay",
@@ -281,6 +282,50 @@ TEST_F(FieldClockTest, DailyVariablesBadgesAndTheMapsThatSkipHooks)
     EXPECT_EQ(CallValue("TrainerGroups_AdvanceDays"), 1000);
     for (u16 flag = kDailyFlag; flag <= kLastDailyFlag; flag += 37) {
         EXPECT_FALSE(FieldSystem_CheckFlag(&fieldSystem, flag)) << flag;
+    }
+}
+
+TEST_F(FieldClockTest, ANewDayBringsHiddenItemsBackButNotOnTheMapThePlayerStandsOn)
+{
+    // The found flags of the four map rows (items 52-55 on maps 291-293)
+    // and of the six others (58, 59, 219-222).
+    const u16 rows[] = { 52, 53, 54, 55 };
+    const u16 others[] = { 58, 59, 219, 220, 221, 222 };
+    auto setAll = [&] {
+        for (u16 index : rows) {
+            FieldSystem_SetFlag(&fieldSystem, static_cast<u16>(HIDDEN_ITEM_FLAG_FIRST + index));
+        }
+        for (u16 index : others) {
+            FieldSystem_SetFlag(&fieldSystem, static_cast<u16>(HIDDEN_ITEM_FLAG_FIRST + index));
+        }
+    };
+    auto cleared = [&](const u16 *indexes, u32 count) {
+        u32 n = 0;
+        for (u32 i = 0; i < count; ++i) {
+            n += FieldSystem_CheckFlag(&fieldSystem, static_cast<u16>(HIDDEN_ITEM_FLAG_FIRST + indexes[i])) ? 0 : 1;
+        }
+        return n;
+    };
+    u32 rowsBack = 0;
+    for (int day = 0; day < 20; ++day) {
+        setAll();
+        FieldSystem_ApplyElapsedDays(&fieldSystem, 1);
+        rowsBack += cleared(rows, 4);
+        EXPECT_GE(cleared(others, 6), 1u) << day;
+    }
+    EXPECT_GT(rowsBack, 0u) << "the map rows' items came back on some days";
+    // Standing on map 293 keeps its two items; map 256 keeps the six others.
+    location.mapId = 293;
+    for (int day = 0; day < 20; ++day) {
+        setAll();
+        FieldSystem_ApplyElapsedDays(&fieldSystem, 1);
+        EXPECT_EQ(cleared(rows + 2, 2), 0u) << day;
+    }
+    location.mapId = 256;
+    for (int day = 0; day < 20; ++day) {
+        setAll();
+        FieldSystem_ApplyElapsedDays(&fieldSystem, 1);
+        EXPECT_EQ(cleared(others, 6), 0u) << day;
     }
 }
 

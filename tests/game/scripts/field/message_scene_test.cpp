@@ -2,6 +2,7 @@
 // a trainer's words reopen a closed box, the scroll moves layer 3, a
 // direction key turns the player, and messages come from another bank or
 // with the banned-species words.
+#include "game/data/trainers/trainer_data.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/window.h"
 #include "game/system/records/game_options.h"
@@ -10,6 +11,7 @@
 #include "support/assert_counter.h"
 #include "support/creature_builder.h"
 #include "support/scene_field.h"
+#include "support/trainer_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,13 @@ constexpr u16 kMark = 0x4001;
 
 class MessageSceneTest : public test::SceneField {
 protected:
+    // Trainer 1's message of kind 0 is row 1 of the table, entry 1 of its bank.
+    void WriteExtraData() override { test::WriteTrainerMessageTables({ { 0, 0 }, { 1, 0 }, { 1, 2 } }); }
+    std::map<u32, std::vector<u8>> ExtraBanks() override
+    {
+        return { { TRAINER_MESSAGE_BANK,
+            test::BuildMessageBank({ test::GameText("ZERO"), test::GameText("I SAW YOU"), test::GameText("LOST") }, 0x3141) } };
+    }
     void Run(ScriptBuilder &b, const std::vector<std::string> &texts = { "FIRST", "SECOND", "THIRD" })
     {
         Open(b.Build(), texts);
@@ -60,6 +69,7 @@ TEST_F(MessageSceneTest, ATrainerMessageAfterTheBoxClosedOpensItAgain)
     ASSERT_TRUE(FramesUntilMark(200));
     EXPECT_EQ(BoxOpen(), 1);
     EXPECT_TRUE(Window_IsInUse(Box())) << "the box is back on layer 3";
+    EXPECT_EQ(Text(), test::GameChars("I SAW YOU")) << "the trainer's words from its table";
     Press(SIM_BUTTON_A);
     RunUntilFree(10);
     EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
