@@ -14,8 +14,10 @@
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/scripts/creatures/tutor_moves.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/sound/sound.h"
+#include "game/system/files/archive_cache.h"
 #include "game/system/frame/game_port.h"
 #include "game/system/frame/main_loop.h"
 #include "game/title/continue_game.h"
@@ -97,5 +99,8 @@ void Port_RunGame()
     PortConfig_Init();
     Port_SetWindowIcon();
     Port_InstallGame();
+    ArchiveCache_SetEnabled(true);
+    // Searched here once, so that no script's frame waits on the search.
+    TutorMoves_LocateTable();
     Main_GameLoop();
 }

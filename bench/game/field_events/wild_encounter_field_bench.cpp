@@ -11,6 +11,8 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/encounters/wild_encounter_check.h"
+#include "fs/fs_data_tree.h"
+#include "game/system/files/archive_cache.h"
 #include "game/system/numbers/random.h"
 #include "support/creature_data_tree.h"
 #include "support/display_hardware.h"
@@ -33,6 +35,10 @@ constexpr double kBudgetNs = 1'000'000.0;
 bool OpenGrass(test::WalkField &walk)
 {
     test::ResetDisplayHardware();
+    // As the program runs: containers read again and again stay in memory
+    // (a new working directory: none is kept from another tree).
+    ArchiveCache_SetEnabled(true);
+    FS_NoteDataTreeChanged();
     test::SpeciesFields fields;
     fields.baseStats = { 50, 50, 50, 50, 50, 50 };
     fields.growthRate = 1;
