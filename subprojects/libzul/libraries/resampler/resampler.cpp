@@ -96,6 +96,15 @@ void Resampler_AddStep(Resampler *r, u32 time, s32 left, s32 right)
     float rr = static_cast<float>(right);
     float *outL = &r->shape[0][first];
     float *outR = &r->shape[1][first];
+    // A step alike on both sides (a centred channel) takes each product once.
+    if (left == right) {
+        for (u32 j = 0; j < kWidth; j++) {
+            const float product = k[j] * l;
+            outL[j] += product;
+            outR[j] += product;
+        }
+        return;
+    }
     for (u32 j = 0; j < kWidth; j++) {
         outL[j] += k[j] * l;
         outR[j] += k[j] * rr;
