@@ -2,11 +2,11 @@
 // loads them: list, both texture sets, 768 model files, the material-shape
 // table) and a frame of prop drawing, four land blocks of 32 props plus the
 // field system's 32, half of them drawn pair by pair.
+#include "fs/fs_data_tree.h"
 #include "game/field/map/area_data.h"
 #include "game/field/map/building_animation.h"
 #include "game/field/map/map_props.h"
 #include "game/graphics/scene3d/render3d_state.h"
-#include "fs/fs_data_tree.h"
 #include "game/system/files/archive_cache.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

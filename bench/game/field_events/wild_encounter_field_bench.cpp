@@ -3,6 +3,7 @@
 // setup and wild creature (the dearest path: the setup is then freed), and
 // every cast of the good rod rolls its bite. Reports the median and the
 // 99.9th percentile of one call in nanoseconds and their share of 1 ms.
+#include "fs/fs_data_tree.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/storage/party.h"
@@ -11,7 +12,6 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/encounters/wild_encounter_check.h"
-#include "fs/fs_data_tree.h"
 #include "game/system/files/archive_cache.h"
 #include "game/system/numbers/random.h"
 #include "support/creature_data_tree.h"

@@ -4,11 +4,11 @@
 // tree and on worst-case sets: every trainer's sets repeat two species
 // and carry the player's held items, so each party runs the 50 item
 // clashes and the species redraws before its fixed items.
+#include "fs/fs_data_tree.h"
 #include "game/field/process/field_system.h"
 #include "game/scripts/engine/script_context.h"
 #include "game/scripts/tower/battle_tower.h"
 #include "game/system/files/archive.h"
-#include "fs/fs_data_tree.h"
 #include "game/system/files/archive_cache.h"
 #include "game/system/memory/heap.h"
 #include "support/game_data_builder.h"
