@@ -28,8 +28,9 @@ constexpr KnownRow kKnownRows[] = {
     { 503, { 2, 104, 32, 0, 57 } }, { 504, { 2, 104, 32, 0, 57 } }, { 505, { 2, 104, 32, 0, 57 } },
 };
 
-// Filler that shows the first known row's first byte often, so the search
-// checks many places in full.
+// Program-like filler: every byte value, 1 in 16 bytes the first known
+// row's first byte (a common small constant), so the search checks many
+// places further.
 std::vector<u8> Filler(u32 size, u32 seed)
 {
     std::vector<u8> bytes(size);
@@ -37,7 +38,7 @@ std::vector<u8> Filler(u32 size, u32 seed)
     for (u8 &byte : bytes) {
         state = state * 1664525u + 1013904223u;
         byte = static_cast<u8>(state >> 24);
-        if ((state & 0x300) == 0) {
+        if ((state & 0xF00) == 0) {
             byte = 6;
         }
     }
