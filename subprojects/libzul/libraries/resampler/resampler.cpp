@@ -80,7 +80,10 @@ void Resampler_Clear(Resampler *r)
     std::memset(r->shape, 0, sizeof r->shape);
 }
 
-void Resampler_AddStep(Resampler *r, u32 time, s32 left, s32 right)
+// Where the host has them, eight taps at a time: the same products and
+// sums, one rounding each, so the output does not change.
+__attribute__((target_clones("avx", "default"))) void Resampler_AddStep(Resampler *r, u32 time, s32 left,
+    s32 right)
 {
     u64 at = r->offset + time * r->step;
     u32 first = Whole(at) - (RESAMPLER_HALF_WIDTH - 1);
