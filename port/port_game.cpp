@@ -33,6 +33,8 @@
 #include "port/save_upgrade.h"
 
 #include <cstddef>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -48,6 +50,9 @@ const MainFirstProcesses kFirst = {
 };
 
 GamePort sPort;
+
+// The main program file, the first of the program files.
+constexpr const char *kProgramPath = "arm9.bin";
 
 // Scripts fill the starter choice's record from their side of the layers.
 static_assert(sizeof(ScriptStarterChoiceArgs) == sizeof(StarterChoiceArgs));
@@ -101,6 +106,11 @@ void Port_RunGame()
     Port_InstallGame();
     ArchiveCache_SetEnabled(true);
     // Searched here once, so that no script's frame waits on the search.
-    TutorMoves_LocateTable();
+    // Without a data tree yet (the chooser comes with the first read), the
+    // first use searches.
+    std::error_code error;
+    if (std::filesystem::is_regular_file(kProgramPath, error)) {
+        TutorMoves_LocateTable();
+    }
     Main_GameLoop();
 }
