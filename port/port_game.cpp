@@ -14,8 +14,10 @@
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/scripts/creatures/tutor_moves.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/sound/sound.h"
+#include "game/system/files/archive_cache.h"
 #include "game/system/frame/error_screen.h"
 #include "game/system/frame/fatal_error_hooks.h"
 #include "game/system/frame/game_port.h"
@@ -33,6 +35,8 @@
 #include "port/save_upgrade.h"
 
 #include <cstddef>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -53,6 +57,9 @@ const MainFirstProcesses kFirst = {
 };
 
 GamePort sPort;
+
+// The main program file, the first of the program files.
+constexpr const char *kProgramPath = "arm9.bin";
 
 // Scripts fill the starter choice's record from their side of the layers.
 static_assert(sizeof(ScriptStarterChoiceArgs) == sizeof(StarterChoiceArgs));
@@ -106,5 +113,13 @@ void Port_RunGame()
     PortConfig_Init();
     Port_SetWindowIcon();
     Port_InstallGame();
+    ArchiveCache_SetEnabled(true);
+    // Searched here once, so that no script's frame waits on the search.
+    // Without a data tree yet (the chooser comes with the first read), the
+    // first use searches.
+    std::error_code error;
+    if (std::filesystem::is_regular_file(kProgramPath, error)) {
+        TutorMoves_LocateTable();
+    }
     Main_GameLoop();
 }

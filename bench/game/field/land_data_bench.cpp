@@ -1,11 +1,14 @@
 // The overworld's ground: 200 walking steps across a 30 x 30 matrix of
 // land blocks with 48 KiB models (the loader's update and the read tasks of
-// each frame: the slowest frame, the 99th percentile and the most bytes
-// read in one frame), and a million ground-height queries.
+// each frame: the slowest frame and the 99th percentile, in time passed and
+// in the thread's own CPU time, which a busy machine does not inflate, and
+// the most bytes read in one frame), and a million ground-height queries.
+#include "fs/fs_data_tree.h"
 #include "game/field/map/area_data.h"
 #include "game/field/map/land_data.h"
 #include "game/field/map/map_matrix.h"
 #include "game/system/files/archive.h"
+#include "game/system/files/archive_cache.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "support/archive_builder.h"
@@ -18,11 +21,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace {
 
 constexpr s32 kTile = 0x10000;
+
+double ThreadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
 constexpr u32 kSide = 30;
 
 void WriteLandData(MapMatrix *matrix)
@@ -61,6 +72,9 @@ struct Scene {
         SysTask_InitSystemLists();
         Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x100000);
         WriteLandData(&matrix);
+        // As the program runs: a container read member after member stays in memory.
+        ArchiveCache_SetEnabled(true);
+        FS_NoteDataTreeChanged();
         loader = LandDataLoader_New(&matrix, nullptr, nullptr, LAND_DATA_MODE_FULL);
     }
 
@@ -71,6 +85,7 @@ struct Scene {
             Frame();
         }
         LandDataLoader_Free(loader);
+        ArchiveCache_SetEnabled(false);
     }
 
     void Frame()
@@ -84,6 +99,7 @@ void BM_LandData_Walk200Steps(benchmark::State &state)
 {
     Scene scene;
     std::vector<double> frameNs;
+    std::vector<double> frameCpuNs;
     u32 mostBytes = 0;
     for (auto _ : state) {
         const s32 startX = 100;
@@ -99,9 +115,11 @@ void BM_LandData_Walk200Steps(benchmark::State &state)
                     player.x += leg[0] * kTile / 8;
                     player.z += leg[1] * kTile / 8;
                     const u32 before = scene.loader->bytesRead;
+                    const double cpuStart = ThreadCpuNs();
                     const auto start = std::chrono::steady_clock::now();
                     scene.Frame();
                     const auto end = std::chrono::steady_clock::now();
+                    frameCpuNs.push_back(ThreadCpuNs() - cpuStart);
                     frameNs.push_back(std::chrono::duration<double, std::nano>(end - start).count());
                     mostBytes = std::max(mostBytes, scene.loader->bytesRead - before);
                 }
@@ -109,8 +127,11 @@ void BM_LandData_Walk200Steps(benchmark::State &state)
         }
     }
     std::sort(frameNs.begin(), frameNs.end());
+    std::sort(frameCpuNs.begin(), frameCpuNs.end());
     state.counters["max_us"] = frameNs.back() / 1000.0;
     state.counters["p99_us"] = frameNs[frameNs.size() * 99 / 100] / 1000.0;
+    state.counters["max_cpu_us"] = frameCpuNs.back() / 1000.0;
+    state.counters["p99_cpu_us"] = frameCpuNs[frameCpuNs.size() * 99 / 100] / 1000.0;
     state.counters["most_bytes_per_frame"] = mostBytes;
 }
 BENCHMARK(BM_LandData_Walk200Steps)->Unit(benchmark::kMillisecond);

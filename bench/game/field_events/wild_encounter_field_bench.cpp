@@ -3,6 +3,7 @@
 // setup and wild creature (the dearest path: the setup is then freed), and
 // every cast of the good rod rolls its bite. Reports the median and the
 // 99.9th percentile of one call in nanoseconds and their share of 1 ms.
+#include "fs/fs_data_tree.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/storage/party.h"
@@ -11,6 +12,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/encounters/wild_encounter_check.h"
+#include "game/system/files/archive_cache.h"
 #include "game/system/numbers/random.h"
 #include "support/creature_data_tree.h"
 #include "support/display_hardware.h"
@@ -33,6 +35,10 @@ constexpr double kBudgetNs = 1'000'000.0;
 bool OpenGrass(test::WalkField &walk)
 {
     test::ResetDisplayHardware();
+    // As the program runs: containers read again and again stay in memory
+    // (a new working directory: none is kept from another tree).
+    ArchiveCache_SetEnabled(true);
+    FS_NoteDataTreeChanged();
     test::SpeciesFields fields;
     fields.baseStats = { 50, 50, 50, 50, 50, 50 };
     fields.growthRate = 1;

@@ -1,12 +1,15 @@
 // The tower's opponents for a whole set: 14 trainer ids, then 14 trainers
-// of 4 creatures each, against the one-frame target (16.7 ms), on a plain
+// of 4 creatures each, against the one-frame target (16.7 ms) and one
+// trainer's party (per_trainer) against 20 us, on a plain
 // tree and on worst-case sets: every trainer's sets repeat two species
 // and carry the player's held items, so each party runs the 50 item
 // clashes and the species redraws before its fixed items.
+#include "fs/fs_data_tree.h"
 #include "game/field/process/field_system.h"
 #include "game/scripts/engine/script_context.h"
 #include "game/scripts/tower/battle_tower.h"
 #include "game/system/files/archive.h"
+#include "game/system/files/archive_cache.h"
 #include "game/system/memory/heap.h"
 #include "support/game_data_builder.h"
 #include "support/game_heaps.h"
@@ -31,6 +34,8 @@ struct Tree {
     explicit Tree(bool worstCase)
     {
         test::ResetGameHeaps();
+        // As the program runs: containers read again and again stay in memory.
+        ArchiveCache_SetEnabled(true);
         Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE);
         test::WriteGameArchive(2, std::vector<test::Bytes>(495, test::SpeciesRecord({})));
         std::vector<test::Codes> names(310, test::GameText("Name"));
@@ -54,8 +59,13 @@ struct Tree {
             test::WriteTowerArchives(trainers, sets);
         }
         Script_SetLogSink(Silent);
+        FS_NoteDataTreeChanged();
     }
-    ~Tree() { Script_SetLogSink(nullptr); }
+    ~Tree()
+    {
+        Script_SetLogSink(nullptr);
+        ArchiveCache_SetEnabled(false);
+    }
 };
 
 std::unique_ptr<BattleTower> NewTower()
@@ -91,6 +101,8 @@ void RunSet(benchmark::State &state, bool worstCase)
         benchmark::DoNotOptimize(trainer);
     }
     state.counters["target_ms"] = 16.7;
+    state.counters["per_trainer"] = benchmark::Counter(static_cast<double>(state.iterations()) * TOWER_TRAINERS,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_TowerSet_14TrainersOf4(benchmark::State &state)

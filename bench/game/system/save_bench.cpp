@@ -1,9 +1,13 @@
 // The save container's two costly moments: a full synchronous save of both
 // pages (about 124 KiB written into "save.bin") and the load at start-up
-// (both slots read and checked, the newest pages read again).
+// (both slots read and checked, the newest pages read again). The port's
+// "save.bin" in a directory of its own is the backup device, as in the
+// program; without one the load would stop at the no-device error screen.
+#include "game/system/frame/clock.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/checksum.h"
 #include "game/system/save/save_data.h"
+#include "port/port_game.h"
 #include "os/os_arena.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +32,8 @@ public:
         OS_InitArena();
         Heap_InitBaseHeaps();
         Crc16_InitTable(HEAP_ID_SYSTEM);
+        Clock_Init();
+        Port_InstallGame();
     }
     ~SaveDirectory()
     {

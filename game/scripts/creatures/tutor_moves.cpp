@@ -112,11 +112,16 @@ s64 TutorMoves_FindTable(const u8 *bytes, u32 size, u32 *matches)
     s64 found = -1;
     u32 count = 0;
     if (bytes != nullptr && size >= TUTOR_COMPATIBILITY_SIZE) {
-        for (u32 offset = 0; offset <= size - TUTOR_COMPATIBILITY_SIZE; offset++) {
-            // Row 1 first: it rules out almost every offset at once.
-            if (bytes[offset] == kKnownRows[0].bytes[0] && ShowsKnownRows(bytes + offset)) {
+        // Only offsets showing row 1's first byte can hold the table.
+        const u8 *last = bytes + (size - TUTOR_COMPATIBILITY_SIZE);
+        for (const u8 *at = bytes; at <= last; at++) {
+            at = static_cast<const u8 *>(std::memchr(at, kKnownRows[0].bytes[0], static_cast<size_t>(last - at) + 1));
+            if (at == nullptr) {
+                break;
+            }
+            if (ShowsKnownRows(at)) {
                 if (count == 0) {
-                    found = offset;
+                    found = at - bytes;
                 }
                 count++;
             }

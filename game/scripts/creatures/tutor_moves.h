@@ -2,7 +2,8 @@
 // The move tutors' tables: 38 rows {move, costs of items 72-75, tutor 0-2}
 // and the compatibility table, 505 rows of 5 bytes (row i at (i - 1) x 5),
 // bit k of byte j allowing tutor row j x 8 + k. The compatibility table is
-// found once in the player's program files by its known rows; when it is
+// found once in the player's program files by its known rows (the port
+// searches at start-up when the tree is there, else the first use); when it is
 // not found (or found twice) only those rows are known, with one line
 // printed. Species 0, species past 493 and rows past 505 learn nothing.
 //

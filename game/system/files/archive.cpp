@@ -1,7 +1,11 @@
 #include "game/system/files/archive.h"
 
+#include "game/system/files/archive_cache.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -273,21 +277,50 @@ bool ReadContainerHeader(ArchiveHandle *container)
     return true;
 }
 
+constexpr u32 kBusyHandleMembers = 8;
+
 bool OpenContainer(ArchiveHandle *container, const char *path)
 {
+    container->kept = nullptr;
+    container->position = 0;
+    container->path = path;
+    container->located = 0;
     if (path == nullptr) {
         Debug_AssertFailed();
         return false;
     }
     container->archiveId = ARCHIVE_COUNT;
     FS_InitFile(&container->file);
+    if (ArchiveKept *kept = ArchiveCache_Take(path)) {
+        ArchiveKept_Describe(kept, container);
+        container->kept = kept;
+        // With only the records kept, the members are still read from the file.
+        if (ArchiveKept_GetBytes(kept) == nullptr) {
+            FS_OpenFile(&container->file, path);
+        }
+        return true;
+    }
     FS_OpenFile(&container->file, path);
     if (!ReadContainerHeader(container)) {
         Debug_AssertFailed();
         FS_CloseFile(&container->file);
         return false;
     }
+    container->kept = ArchiveCache_Offer(path, container, false);
     return true;
+}
+
+void CloseContainer(ArchiveHandle *container)
+{
+    ArchiveCache_Release(container->kept);
+    container->kept = nullptr;
+    FS_CloseFile(&container->file);
+}
+
+// The kept copy's bytes, or null when the container reads its file.
+const u8 *KeptBytes(const ArchiveHandle *container)
+{
+    return container->kept != nullptr ? ArchiveKept_GetBytes(container->kept) : nullptr;
 }
 
 struct MemberRecord {
@@ -304,7 +337,14 @@ bool ReadMemberRecord(ArchiveHandle *container, u32 member, MemberRecord *record
     }
     u32 position = container->headerSize + kAllocationRecordsOffset + kAllocationRecordSize * member;
     u8 bytes[kAllocationRecordSize];
-    if (!ReadAt(&container->file, position, bytes, sizeof bytes)) {
+    // A handle that goes on reading members is worth a copy, whenever it opened.
+    if (container->kept == nullptr && ++container->located == kBusyHandleMembers) {
+        container->kept = ArchiveCache_Offer(container->path, container, true);
+    }
+    if (container->kept != nullptr) {
+        ArchiveKept_ReadRecord(container->kept, member, bytes);
+        container->position = position + kAllocationRecordSize;
+    } else if (!ReadAt(&container->file, position, bytes, sizeof bytes)) {
         Debug_AssertFailed();
         return false;
     }
@@ -333,10 +373,12 @@ bool SeekMemberRange(ArchiveHandle *container, u32 member, u32 offset, u32 size,
     }
     u64 position = u64{ container->imageOffset } + kBlockHeaderSize + record.start + offset;
     if (position + rangeLength > container->fileLength
-        || FS_SeekFile(&container->file, static_cast<s32>(position), FS_SEEK_SET) != 1) {
+        || (KeptBytes(container) == nullptr
+            && FS_SeekFile(&container->file, static_cast<s32>(position), FS_SEEK_SET) != 1)) {
         Debug_AssertFailed();
         return false;
     }
+    container->position = static_cast<u32>(position);
     *length = rangeLength;
     return true;
 }
@@ -351,7 +393,13 @@ u32 ReadRange(ArchiveHandle *container, u32 member, u32 offset, u32 size, void *
     if (!SeekMemberRange(container, member, offset, size, &length)) {
         return 0;
     }
+    if (const u8 *bytes = KeptBytes(container)) {
+        std::memcpy(destination, bytes + container->position, length);
+        container->position += length;
+        return length;
+    }
     s32 read = FS_ReadFile(&container->file, destination, static_cast<s32>(length));
+    container->position += read > 0 ? static_cast<u32>(read) : 0;
     return read > 0 ? static_cast<u32>(read) : 0;
 }
 
@@ -367,6 +415,12 @@ void *LoadRange(ArchiveHandle *container, u32 member, u32 offset, u32 size, u32 
     if (block == nullptr) {
         return nullptr;
     }
+    if (const u8 *bytes = KeptBytes(container)) {
+        std::memcpy(block, bytes + container->position, length);
+        container->position += length;
+        return block;
+    }
+    container->position += length;
     if (FS_ReadFile(&container->file, block, static_cast<s32>(length)) != static_cast<s32>(length)) {
         Debug_AssertFailed();
         Heap_Free(block);
@@ -442,7 +496,7 @@ u32 Archive_GetMemberSizeById(u32 archiveId, u32 member)
         return 0;
     }
     u32 size = Archive_GetMemberSize(&container, member);
-    FS_CloseFile(&container.file);
+    CloseContainer(&container);
     return size;
 }
 
@@ -453,7 +507,7 @@ void Archive_ReadMemberAtPath(void *destination, const char *path, u32 member, u
         return;
     }
     ReadRange(&container, member, offset, size, destination);
-    FS_CloseFile(&container.file);
+    CloseContainer(&container);
 }
 
 void *Archive_LoadMemberAtPath(const char *path, u32 member, u32 heapId, u32 offset, u32 size, int fromTail)
@@ -463,7 +517,7 @@ void *Archive_LoadMemberAtPath(const char *path, u32 member, u32 heapId, u32 off
         return nullptr;
     }
     void *block = LoadRange(&container, member, offset, size, heapId, fromTail != 0);
-    FS_CloseFile(&container.file);
+    CloseContainer(&container);
     return block;
 }
 
@@ -475,7 +529,7 @@ u32 Archive_GetMemberCountById(u32 archiveId)
         return 0;
     }
     u32 count = container.memberCount;
-    FS_CloseFile(&container.file);
+    CloseContainer(&container);
     return count;
 }
 
@@ -493,7 +547,7 @@ u32 Archive_ReadMemberUpToById(void *destination, u32 archiveId, u32 member, u32
         u32 length = record.end - record.start;
         read = ReadRange(&container, member, 0, length < capacity ? length : capacity, destination);
     }
-    FS_CloseFile(&container.file);
+    CloseContainer(&container);
     return read;
 }
 
@@ -520,7 +574,7 @@ void Archive_Close(ArchiveHandle *handle)
     if (!IsHandleValid(handle)) {
         return;
     }
-    FS_CloseFile(&handle->file);
+    CloseContainer(handle);
     Heap_Free(handle);
 }
 
@@ -553,15 +607,32 @@ u32 Archive_ReadNext(ArchiveHandle *handle, u32 size, void *destination)
     if (!IsHandleValid(handle) || destination == nullptr || size > 0x7FFFFFFF) {
         return 0;
     }
-    s32 read = FS_ReadFile(&handle->file, destination, static_cast<s32>(size));
-    return read > 0 ? static_cast<u32>(read) : 0;
+    if (handle->kept == nullptr) {
+        s32 read = FS_ReadFile(&handle->file, destination, static_cast<s32>(size));
+        return read > 0 ? static_cast<u32>(read) : 0;
+    }
+    const u32 count = std::min(size, handle->fileLength - std::min(handle->position, handle->fileLength));
+    u32 read = count;
+    if (const u8 *bytes = KeptBytes(handle)) {
+        std::memcpy(destination, bytes + handle->position, count);
+    } else {
+        read = ReadAt(&handle->file, handle->position, destination, count) ? count : 0;
+    }
+    handle->position += read;
+    return read;
 }
 
 void Archive_Skip(ArchiveHandle *handle, s32 offset)
 {
-    if (IsHandleValid(handle)) {
-        FS_SeekFile(&handle->file, offset, FS_SEEK_CURRENT);
+    if (!IsHandleValid(handle)) {
+        return;
     }
+    if (handle->kept == nullptr) {
+        FS_SeekFile(&handle->file, offset, FS_SEEK_CURRENT);
+        return;
+    }
+    const s64 position = s64 { handle->position } + offset;
+    handle->position = static_cast<u32>(std::clamp<s64>(position, 0, handle->fileLength));
 }
 
 u16 Archive_GetMemberCount(ArchiveHandle *handle)
@@ -590,6 +661,14 @@ u32 Archive_ReadAt(ArchiveHandle *handle, u32 fileOffset, u32 size, void *destin
     if (!IsHandleValid(handle) || destination == nullptr || u64{ fileOffset } + size > handle->fileLength) {
         Debug_AssertFailed();
         return 0;
+    }
+    if (const u8 *bytes = KeptBytes(handle)) {
+        std::memcpy(destination, bytes + fileOffset, size);
+        handle->position = fileOffset + size;
+        return size;
+    }
+    if (handle->kept != nullptr) {
+        handle->position = fileOffset + size;
     }
     return ReadAt(&handle->file, fileOffset, destination, size) ? size : 0;
 }

@@ -15,6 +15,8 @@ enum ArchiveId : u32 {
     ARCHIVE_ID_PASSPHRASES = 191,
 };
 
+struct ArchiveKept;
+
 struct ArchiveHandle {
     FsFile file;
     u32 headerSize;
@@ -22,12 +24,21 @@ struct ArchiveHandle {
     u16 memberCount;
     u16 archiveId;  // ARCHIVE_COUNT: opened by path
     u32 fileLength;
+    // The container's copy kept in memory (archive_cache.h), or null when
+    // every read goes to the file; with a copy, the place reached in it.
+    // The path opened and the members located so far, which offers a busy
+    // handle's container.
+    ArchiveKept *kept;
+    u32 position;
+    const char *path;
+    u32 located;
 };
 
 // The container path of an archive id, or null for an id of 195 or more.
 const char *Archive_GetPath(u32 archiveId);
 
-// By id: each call opens the container, reads and closes it again.
+// By id: each call opens the container, reads and closes it again (from
+// the copy in memory when the container is kept, see archive_cache.h).
 void Archive_ReadMemberById(void *destination, u32 archiveId, u32 member);
 void Archive_ReadMemberPartById(void *destination, u32 archiveId, u32 member, u32 offset, u32 size);
 void *Archive_LoadMemberById(u32 archiveId, u32 member, u32 heapId);

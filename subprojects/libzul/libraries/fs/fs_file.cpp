@@ -1,10 +1,12 @@
 #include "fs/fs_file.h"
 
 #include "fs/fs_archive_internal.h"
+#include "fs/fs_data_tree.h"
 #include "sim/sim_message_box.h"
 #include "sim/sim_rom_chooser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,8 @@
 #include <sys/stat.h>
 
 namespace {
+
+std::atomic<u32> sDataTreeGeneration { 0 };
 
 // A directory opens with "rb" on this host, but it is no data file.
 FILE *OpenHostFile(const char *path)
@@ -95,6 +99,7 @@ s32 FS_OpenFile(FsFile *file, const char *path)
             SIM_ShowInfoMessageBox("ROM Extraction Required", text.c_str());
         }
         SIM_ShowRomExtractionDialog();
+        FS_NoteDataTreeChanged();
         extracted = true;
     }
 }
@@ -176,6 +181,16 @@ s32 FS_CloseFile(FsFile *file)
         file->hostStream = nullptr;
     }
     return result;
+}
+
+void FS_NoteDataTreeChanged()
+{
+    sDataTreeGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+u32 FS_GetDataTreeGeneration()
+{
+    return sDataTreeGeneration.load(std::memory_order_relaxed);
 }
 
 u32 FS_GetFileLength(const FsFile *file)

@@ -80,7 +80,10 @@ void Resampler_Clear(Resampler *r)
     std::memset(r->shape, 0, sizeof r->shape);
 }
 
-void Resampler_AddStep(Resampler *r, u32 time, s32 left, s32 right)
+// Where the host has them, eight taps at a time: the same products and
+// sums, one rounding each, so the output does not change.
+__attribute__((target_clones("avx", "default"))) void Resampler_AddStep(Resampler *r, u32 time, s32 left,
+    s32 right)
 {
     u64 at = r->offset + time * r->step;
     u32 first = Whole(at) - (RESAMPLER_HALF_WIDTH - 1);
@@ -96,6 +99,15 @@ void Resampler_AddStep(Resampler *r, u32 time, s32 left, s32 right)
     float rr = static_cast<float>(right);
     float *outL = &r->shape[0][first];
     float *outR = &r->shape[1][first];
+    // A step alike on both sides (a centred channel) takes each product once.
+    if (left == right) {
+        for (u32 j = 0; j < kWidth; j++) {
+            const float product = k[j] * l;
+            outL[j] += product;
+            outR[j] += product;
+        }
+        return;
+    }
     for (u32 j = 0; j < kWidth; j++) {
         outL[j] += k[j] * l;
         outR[j] += k[j] * rr;

@@ -244,6 +244,12 @@ TEST(TutorTableSearch, TheTableIsFoundOnceByItsKnownRows)
     EXPECT_EQ(matches, 0u);
     EXPECT_EQ(TutorMoves_FindTable(program.data(), TUTOR_COMPATIBILITY_SIZE - 1 + 7, &matches), -1);
     EXPECT_EQ(TutorMoves_FindTable(nullptr, 0, &matches), -1);
+
+    // At the very end of the file, and as the whole file.
+    EXPECT_EQ(TutorMoves_FindTable(program.data(), TUTOR_COMPATIBILITY_SIZE + 7, &matches), 7);
+    EXPECT_EQ(matches, 1u);
+    EXPECT_EQ(TutorMoves_FindTable(program.data() + 7, TUTOR_COMPATIBILITY_SIZE, &matches), 0);
+    EXPECT_EQ(matches, 1u);
 }
 
 TEST(TutorTableSearch, LocatingReadsTheProgramFileOrFallsBackToTheKnownRows)

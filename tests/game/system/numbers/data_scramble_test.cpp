@@ -4,6 +4,8 @@
 
 #include "game/system/numbers/random.h"
 
+#include <vector>
+
 namespace {
 
 TEST(DataScramble, XorsEachWordWithTheKeystream)
@@ -13,6 +15,19 @@ TEST(DataScramble, XorsEachWordWithTheKeystream)
     EXPECT_EQ(words[0], 0x0B71);
     EXPECT_EQ(words[1], 0x84EA);
     EXPECT_EQ(words[2], 0xFFFF);
+}
+
+// The keystream is the generator's, word after word, for every length.
+TEST(DataScramble, TheKeystreamIsTheGeneratorsRunFromTheSeed)
+{
+    for (u32 words = 0; words <= 70; words++) {
+        std::vector<u16> buffer(words, 0x5A5A);
+        EXPECT_EQ(DataScramble_Encode(buffer.data(), 2 * words, 0xC0FFEE + words), words);
+        u32 state = 0xC0FFEE + words;
+        for (u32 i = 0; i < words; i++) {
+            ASSERT_EQ(buffer[i], 0x5A5A ^ Random_NextFromState(&state)) << words << " " << i;
+        }
+    }
 }
 
 TEST(DataScramble, OddLastByteIsKept)

@@ -1,5 +1,6 @@
 #include "fs/fs_file.h"
 
+#include "fs/fs_data_tree.h"
 #include "sim/sim_message_box.h"
 #include "sim/sim_rom_chooser.h"
 #include "support/rom_image_builder.h"
@@ -192,6 +193,26 @@ TEST(FsFile, MissingTreeBringsTheChooserAndTheOpenIsRetried)
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(player.boxes.size(), 4u);
     EXPECT_EQ(fs::last_write_time("data/omega.narc"), before);
+}
+
+// Copies of data files kept in memory are read again after an extraction,
+// and only then.
+TEST(FsFile, AnExtractionMovesTheDataTreeGeneration)
+{
+    test::TempDir dir;
+    test::RomImageBuilder good = test::StandardRom();
+    test::WriteBytes("good.vqz", good.Build());
+    ScriptedPlayer player({ dir.file("good.vqz") });
+    const u32 before = FS_GetDataTreeGeneration();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(OpenAndRead("data/Alpha.BIN").empty());
+    testing::internal::GetCapturedStdout();
+    const u32 extracted = FS_GetDataTreeGeneration();
+    EXPECT_NE(extracted, before);
+    EXPECT_FALSE(OpenAndRead("data/omega.narc").empty());
+    EXPECT_EQ(FS_GetDataTreeGeneration(), extracted);
+    FS_NoteDataTreeChanged();
+    EXPECT_NE(FS_GetDataTreeGeneration(), extracted);
 }
 
 } // namespace

@@ -159,3 +159,40 @@ TEST(Resampler, ClippedToSixteenBits)
 }
 
 } // namespace
+
+namespace {
+
+// Steps alike on both sides take a shorter way; each side must still come
+// out as it does beside a different other side.
+TEST(Resampler, AStepAlikeOnBothSidesGivesEachSideWhatItGivesAlone)
+{
+    auto alike = Make();
+    auto apart = Make();
+    std::vector<s16> a;
+    std::vector<s16> b;
+    u32 state = 99;
+    for (int frame = 0; frame < 8; frame++) {
+        for (u32 time = 0; time < kFrame; time += 700 + state % 900) {
+            state = state * 1103515245u + 12345u;
+            const s32 step = static_cast<s32>(state >> 18) - 8000;
+            Resampler_AddStep(alike.get(), time, step, step);
+            Resampler_AddStep(apart.get(), time, step, -step / 3);
+        }
+        for (auto *r : { alike.get(), apart.get() }) {
+            Resampler_EndFrame(r, kFrame);
+        }
+        std::vector<s16> chunk(2 * RESAMPLER_CAPACITY);
+        u32 n = Resampler_Read(alike.get(), chunk.data(), RESAMPLER_CAPACITY);
+        a.insert(a.end(), chunk.begin(), chunk.begin() + 2 * n);
+        n = Resampler_Read(apart.get(), chunk.data(), RESAMPLER_CAPACITY);
+        b.insert(b.end(), chunk.begin(), chunk.begin() + 2 * n);
+    }
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GT(a.size(), 1000u);
+    for (size_t i = 0; i < a.size(); i += 2) {
+        ASSERT_EQ(a[i], b[i]) << i;
+        ASSERT_EQ(a[i], a[i + 1]) << i;
+    }
+}
+
+} // namespace
