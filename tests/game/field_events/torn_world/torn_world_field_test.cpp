@@ -13,6 +13,7 @@
 #include "game/field/render/field_render_state.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
+#include "game/field_effects/kinds/field_effects.h"
 #include "game/field_effects/kinds/object_pool.h"
 #include "game/field_events/tasks/field_action_stand_ins.h"
 #include "game/field_events/tasks/field_task.h"
@@ -105,6 +106,38 @@ TEST_F(TornWorldFieldTest, PressingRightOnTheTriggerTurnsThePlayerOntoTheWall)
 
     // Pressed the other way on the same tile, nothing fires.
     EXPECT_EQ(TornWorld_CheckMoveEvents(walk.field, 2), 0);
+}
+
+// Landing on the wall (plane kind 1) the turn adds the landing effect with
+// offset choice 2 and leaves the player at rest: speed 0, not coasting.
+TEST_F(TornWorldFieldTest, TheTurnLandsWithItsEffectAndTheStepStateReset)
+{
+    OpenOnLayer(walk.Player()->y / 2);
+    PlayerAvatar *avatar = walk.Avatar();
+    FieldEffectManager *effects = FieldSystem_GetFieldEffects(walk.field);
+    ASSERT_NE(effects, nullptr);
+    const s32 poolBefore = ObjectPool_GetActiveCount(effects->pool);
+    FieldEffect_ResetAll();
+    ASSERT_EQ(TornWorld_CheckMoveEvents(walk.field, 3), 1);
+    PlayerAvatar_SetSpeed(avatar, 5);
+    PlayerAvatar_SetStateBits(avatar, PLAYER_STATE_COASTING);
+    for (int i = 0; i < 60 && FieldSystem_HasTask(walk.field); ++i) {
+        walk.Frame();
+    }
+    ASSERT_FALSE(FieldSystem_HasTask(walk.field));
+    ASSERT_EQ(PlayerAvatar_GetOrientation(avatar), 3u);
+    EXPECT_EQ(PlayerAvatar_GetSpeed(avatar), 0u);
+    EXPECT_FALSE(PlayerAvatar_HasStateBits(avatar, PLAYER_STATE_COASTING));
+    u32 landings = 0;
+    for (u32 i = 0; i < FieldEffect_GetLogCount(); ++i) {
+        const FieldEffect *entry = FieldEffect_GetLogEntry(i);
+        if (entry->kind == FIELD_EFFECT_LANDING && entry->object == walk.Player()) {
+            ++landings;
+            EXPECT_EQ(entry->argument, 2);
+        }
+    }
+    EXPECT_EQ(landings, 1u);
+    EXPECT_EQ(ObjectPool_GetActiveCount(effects->pool), poolBefore + 1) << "the landing is still showing";
 }
 
 // On a running field the mode switches the objects' shadow effect off and
