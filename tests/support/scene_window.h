@@ -28,12 +28,12 @@ struct SceneWindow : WalkField {
     bool OpenWindowOn(const FieldDataTree &tree)
     {
         ResetDisplayHardware();
-        // As the program starts: every OAM entry hidden. Entries 0-3 stay with
-        // the system, which never shows them.
-        System_InitVram();
         ResetGeometry();
         OpenCaptureWindow();
         SIM_SetUpRenderer(SIM_GetRenderProgram());
+        // As the program starts: every OAM entry hidden. Entries 0-3 stay with
+        // the system, which never shows them.
+        System_InitVram();
         afterFrame = [] {
             SysTask_RunList(SysTask_GetPrintList());
             SysTask_RunList(SysTask_GetPrintList());
