@@ -370,7 +370,7 @@ bool FieldTask_CallDressUp(FieldTask *task, u32 slot, u32 mode, u16 *result)
 
 bool FieldTask_CallSlotMachine(FieldTask *task, u32 machine)
 {
-    if (!CanStart(task)) {
+    if (!CanStart(task) || task->fieldSystem->processBlock == nullptr) {
         return false;
     }
     SaveData *save = task->fieldSystem->saveData;

@@ -453,7 +453,8 @@ s32 ScriptCmd_FreeScratchCards(ScriptContext *context)
 s32 ScriptCmd_PlaySlotMachine(ScriptContext *context)
 {
     const u16 machine = ScriptContext_ReadValue(context);
-    FieldTask *task = ScriptContext_GetFlowTask(context);
+    // The machine runs as the field's child process.
+    FieldTask *task = ScriptApp_GetFlowTask(context);
     return Started(task != nullptr && FieldTask_CallSlotMachine(task, machine));
 }
 
