@@ -263,7 +263,9 @@ void FinishSlotMachineVisit(FieldSystem *fieldSystem, const SlotMachineVisit *vi
     SaveData *save = fieldSystem->saveData;
     const u32 after = visit->coins < COINS_MAX ? visit->coins : COINS_MAX;
     const s64 now = Clock_GetSeconds();
-    const s64 seconds = visit->startSeconds >= 0 && now >= 0 ? Clock_SecondsBetween(visit->startSeconds, now) : 0;
+    // Two equal readings are no time played, not the clock's whole wrap.
+    const bool timed = visit->startSeconds >= 0 && now >= 0 && now != visit->startSeconds;
+    const s64 seconds = timed ? Clock_SecondsBetween(visit->startSeconds, now) : 0;
     // Reported before the new count is stored; the writer keeps only gains of 1,000 or more.
     TvTopic_RecordSlotMachineWin(fieldSystem, static_cast<s32>(visit->coinsBefore), static_cast<s32>(after),
         static_cast<s32>(seconds / kSecondsPerMinute));

@@ -321,12 +321,22 @@ protected:
         GameRecords_SetScoreObserver(nullptr);
         ScreenFlowsTest::TearDown();
     }
-    u32 SlotTopics()
+    // The slot machine's topics; each one's payload is coins before, coins
+    // after and minutes played, little-endian words.
+    u32 SlotTopics(u32 coinsBefore, u32 coinsAfter)
     {
         u32 n = 0;
         for (u8 c = 1; c <= TV_OWN_RECORDS; c++) {
             const TvTopicRecord *record = TvData_GetOwnRecord(SaveData_GetTvData(save_), 3, c);
-            n += record != nullptr && record->topicId == 4 ? 1 : 0;
+            if (record == nullptr || record->topicId != 4) {
+                continue;
+            }
+            ++n;
+            u32 words[3];
+            std::memcpy(words, record->payload, sizeof words);
+            EXPECT_EQ(words[0], coinsBefore);
+            EXPECT_EQ(words[1], coinsAfter);
+            EXPECT_LE(words[2], 1u) << "minutes of a visit of a few frames";
         }
         return n;
     }
@@ -362,7 +372,7 @@ TEST_P(SlotMachineFlowTest, TheVisitIsStoredAfterThePlay)
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), c.stored);
     EXPECT_EQ(Var(0x4040), c.bestAfter);
-    EXPECT_EQ(SlotTopics(), c.topic ? 1u : 0u);
+    EXPECT_EQ(SlotTopics(c.coinsBefore, c.stored), c.topic ? 1u : 0u);
     EXPECT_EQ(sScores, std::vector<u32> { 5 });
 }
 
