@@ -8,8 +8,29 @@ struct GroupExchangeHost {
 
 namespace {
 
+struct SlotMachineResult {
+    bool set;
+    u32 coins;
+    u32 bestStreak;
+};
+
+SlotMachineResult sSlotResult;
+
 s32 StepDone(Process *, u32 *)
 {
+    return 1;
+}
+
+s32 SlotMachineMain(Process *process, u32 *)
+{
+    auto *args = static_cast<SlotMachineArgs *>(Process_GetArgs(process));
+    if (args != nullptr && sSlotResult.set) {
+        if (args->coins != nullptr) {
+            *args->coins = sSlotResult.coins;
+        }
+        args->bestStreak = sSlotResult.bestStreak;
+    }
+    sSlotResult = {};
     return 1;
 }
 
@@ -22,6 +43,18 @@ s32 MixerMain(Process *process, u32 *)
 }
 
 } // namespace
+
+const ProcessTemplate SlotMachine_ProcessTemplate { StepDone, SlotMachineMain, StepDone, -1 };
+
+void SlotMachine_SetStandInResult(u32 coins, u32 bestStreak)
+{
+    sSlotResult = { true, coins, bestStreak };
+}
+
+void SlotMachine_ClearStandInResult()
+{
+    sSlotResult = {};
+}
 
 const ProcessTemplate BerryMixer_ProcessTemplate { StepDone, MixerMain, StepDone, -1 };
 

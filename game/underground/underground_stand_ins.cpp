@@ -23,6 +23,13 @@ struct MessageWindow {
 };
 MessageWindow sMessage;
 
+struct StandInList {
+    bool opens;
+    u32 result;
+};
+
+StandInList sList { false, UNDERGROUND_LIST_OPEN };
+
 void SetWord(u32 slot, u32 bank, u32 entry)
 {
     if (slot < UNDERGROUND_WORD_SLOTS) {
@@ -69,12 +76,17 @@ void SaveDisplay_End(void *) {}
 
 void *Underground_OpenList(u32, FieldSystem *, u32)
 {
-    return nullptr;
+    return sList.opens ? &sList : nullptr;
 }
 
-u32 Underground_GetListResult(void *)
+u32 Underground_GetListResult(void *list)
 {
-    return UNDERGROUND_LIST_OPEN;
+    return list == &sList ? sList.result : UNDERGROUND_LIST_OPEN;
+}
+
+void Underground_SetStandInList(bool opens, u32 result)
+{
+    sList = { opens, result };
 }
 
 u8 Underground_PrintMessage(u32 message)

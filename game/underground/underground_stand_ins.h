@@ -31,9 +31,11 @@ void SaveDisplay_Start(void *display);
 void SaveDisplay_End(void *display);
 
 // The underground's list and message window as scripts use them. The list
-// is an empty stub (no list opens; a list's result is still open); the
-// message window is not drawn: it keeps the message it would print, with
-// the words set for it, and its printer is done at once.
+// is an empty stub: no list opens unless a test asked for one with
+// Underground_SetStandInList, and then the one list reports the result last
+// set (still open at first). The list stays the underground's. The message
+// window is not drawn: it keeps the message it would print, with the words
+// set for it, and its printer is done at once.
 inline constexpr u32 UNDERGROUND_LIST_OPEN = 0xFFFE;
 inline constexpr u32 UNDERGROUND_MESSAGE_BANK = 636;
 inline constexpr u32 UNDERGROUND_GOODS_NAME_BANK = 628;
@@ -48,6 +50,8 @@ struct UndergroundWord {
 
 void *Underground_OpenList(u32 list, FieldSystem *fieldSystem, u32 localId);
 u32 Underground_GetListResult(void *list);
+// For tests: whether lists open, and the open list's result.
+void Underground_SetStandInList(bool opens, u32 result);
 // The printer id (never a running one).
 u8 Underground_PrintMessage(u32 message);
 void Underground_CloseMessage();

@@ -31,6 +31,9 @@ struct SceneWindow : WalkField {
         ResetGeometry();
         OpenCaptureWindow();
         SIM_SetUpRenderer(SIM_GetRenderProgram());
+        // As the program starts: every OAM entry hidden. Entries 0-3 stay with
+        // the system, which never shows them.
+        System_InitVram();
         afterFrame = [] {
             SysTask_RunList(SysTask_GetPrintList());
             SysTask_RunList(SysTask_GetPrintList());

@@ -28,6 +28,9 @@ struct InWindow : Field {
         ResetGeometry();
         OpenCaptureWindow();
         SIM_SetUpRenderer(SIM_GetRenderProgram());
+        // As the program starts: every OAM entry hidden. Entries 0-3 stay with
+        // the system, which never shows them.
+        System_InitVram();
         this->afterFrame = [] {
             Render3D_ProcessSwapRequest();
             SIM_RunHostFrame();

@@ -2,16 +2,24 @@
 
 #include "game/creature_index/dress_up_apps.h"
 #include "game/data/goods/dress_up_data.h"
+#include "game/data/items/coins.h"
+#include "game/data/records/game_records.h"
 #include "game/data/storage/party.h"
 #include "game/field/menu/field_apps.h"
 #include "game/field/process/field_system.h"
 #include "game/field_effects/facilities/trainer_card_record.h"
+#include "game/field_effects/tv/tv_topics.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/link/union_room.h"
+#include "game/minigames/minigame_apps.h"
 #include "game/party_screens/party_menu.h"
+#include "game/scripts/vars/vars_flags.h"
 #include "game/storage/phrase_input.h"
+#include "game/system/frame/clock.h"
 #include "game/system/memory/heap.h"
+#include "game/system/records/game_options.h"
 #include "game/system/records/misc_data.h"
+#include "game/system/records/player_data.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/phrase.h"
 
@@ -20,6 +28,10 @@
 namespace {
 
 constexpr u16 kNoWord = 0xFFFF;
+constexpr u32 kSlotMachineHeap = 32;
+constexpr u32 kSlotMachineScore = 5;
+constexpr u16 kVarSlotMachineBest = 0x4040;
+constexpr s64 kSecondsPerMinute = 60;
 constexpr u32 kUnionRoomConfirmed = 1;
 constexpr u32 kUnionRoomCancelled = 2;
 
@@ -237,6 +249,47 @@ s32 RunDressUpFlow(FieldTask *task)
     return 0;
 }
 
+// The start block: it outlives the command that started the visit, so the
+// application's results land here and not in a caller's frame.
+struct SlotMachineVisit {
+    u32 coinsBefore;
+    s64 startSeconds;
+    u32 coins;
+    SlotMachineArgs args;
+};
+
+void FinishSlotMachineVisit(FieldSystem *fieldSystem, const SlotMachineVisit *visit)
+{
+    SaveData *save = fieldSystem->saveData;
+    const u32 after = visit->coins < COINS_MAX ? visit->coins : COINS_MAX;
+    const s64 now = Clock_GetSeconds();
+    // Two equal readings are no time played, not the clock's whole wrap.
+    const bool timed = visit->startSeconds >= 0 && now >= 0 && now != visit->startSeconds;
+    const s64 seconds = timed ? Clock_SecondsBetween(visit->startSeconds, now) : 0;
+    // Reported before the new count is stored; the writer keeps only gains of 1,000 or more.
+    TvTopic_RecordSlotMachineWin(fieldSystem, static_cast<s32>(visit->coinsBefore), static_cast<s32>(after),
+        static_cast<s32>(seconds / kSecondsPerMinute));
+    Coins_Set(SaveData_GetCoins(save), after);
+    u16 *best = VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), kVarSlotMachineBest);
+    if (best != nullptr && visit->args.bestStreak > *best) {
+        *best = static_cast<u16>(visit->args.bestStreak > 0xFFFF ? 0xFFFF : visit->args.bestStreak);
+    }
+}
+
+s32 RunSlotMachineVisit(FieldTask *task)
+{
+    auto *visit = static_cast<SlotMachineVisit *>(FieldTask_GetEnv(task));
+    u32 *state = FieldTask_GetState(task);
+    if (*state == 0) {
+        FieldTask_RunChildProcess(task, &SlotMachine_ProcessTemplate, &visit->args);
+        *state = 1;
+        return 0;
+    }
+    FinishSlotMachineVisit(task->fieldSystem, visit);
+    Heap_Free(visit);
+    return 1;
+}
+
 s32 EndAtOnce(FieldTask *)
 {
     return 1;
@@ -315,6 +368,35 @@ bool FieldTask_CallDressUp(FieldTask *task, u32 slot, u32 mode, u16 *result)
         work->result = result;
     }
     return Call(task, RunDressUpFlow, work);
+}
+
+bool FieldTask_CallSlotMachine(FieldTask *task, u32 machine)
+{
+    if (!CanStart(task) || task->fieldSystem->processBlock == nullptr) {
+        return false;
+    }
+    SaveData *save = task->fieldSystem->saveData;
+    const s32 setting = SlotMachine_GetDailyType(save, machine);
+    if (setting < 0) {
+        return false;
+    }
+    auto *visit = static_cast<SlotMachineVisit *>(Heap_AllocFromHead(kSlotMachineHeap, sizeof(SlotMachineVisit)));
+    if (visit == nullptr) {
+        return false;
+    }
+    *visit = {};
+    visit->coinsBefore = Coins_Get(SaveData_GetCoins(save));
+    visit->coins = visit->coinsBefore;
+    visit->startSeconds = Clock_GetSeconds();
+    visit->args.coins = &visit->coins;
+    visit->args.setting = static_cast<u32>(setting);
+    visit->args.gameRecords = SaveData_GetGameRecords(save);
+    visit->args.frameStyle = Options_GetFrame(SaveData_GetOptions(save));
+    if (!Call(task, RunSlotMachineVisit, visit)) {
+        return false;
+    }
+    GameRecords_AddScore(visit->args.gameRecords, kSlotMachineScore);
+    return true;
 }
 
 bool FieldTask_CallInGameTrade(FieldTask *task)

@@ -38,6 +38,13 @@ bool SentenceInput_EditSavedSentence(FieldTask *task, u16 *result);
 // False for a slot outside the party.
 bool FieldTask_CallDressUp(FieldTask *task, u32 slot, u32 mode, u16 *result);
 
+// The slot machine n (0-11) with today's setting, the saved coins and the
+// game records, score event 5 added as it starts. After the visit: a gain
+// of 1,000 coins or more is a TV topic, the coins are stored (at most
+// 50,000) and variable 0x4040 is raised to the visit's best streak. False,
+// starting nothing, for a machine of 12 or more.
+bool FieldTask_CallSlotMachine(FieldTask *task, u32 machine);
+
 bool FieldTask_CallInGameTrade(FieldTask *task);
 bool FieldTask_CallFriendRegistration(FieldTask *task);
 // The result (when given) is written before the flow runs.

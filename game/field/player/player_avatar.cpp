@@ -367,6 +367,11 @@ void PlayerAvatar_ResetSpeed(PlayerAvatar *avatar)
     avatar->state &= ~PLAYER_STATE_COASTING;
 }
 
+void PlayerAvatar_ResetStepState(PlayerAvatar *avatar)
+{
+    PlayerAvatar_ResetSpeed(avatar);
+}
+
 u32 PlayerAvatar_AddSpeed(PlayerAvatar *avatar, u32 amount, u32 cap)
 {
     const u32 sum = avatar->speed + amount;

@@ -97,6 +97,8 @@ u32 PlayerAvatar_GetRequests(const PlayerAvatar *avatar);
 u32 PlayerAvatar_GetSpeed(const PlayerAvatar *avatar);
 void PlayerAvatar_SetSpeed(PlayerAvatar *avatar, u32 speed);
 void PlayerAvatar_ResetSpeed(PlayerAvatar *avatar);
+// The same reset as the alternate world names it: speed 0, not coasting.
+void PlayerAvatar_ResetStepState(PlayerAvatar *avatar);
 u32 PlayerAvatar_AddSpeed(PlayerAvatar *avatar, u32 amount, u32 cap);
 u32 PlayerAvatar_GetBikeGear(const PlayerAvatar *avatar);
 void PlayerAvatar_SetBikeGear(PlayerAvatar *avatar, u32 gear);

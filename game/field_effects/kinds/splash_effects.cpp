@@ -564,6 +564,7 @@ PoolObject *FieldEffect_AddLanding(MapObject *object)
 
 PoolObject *FieldEffect_AddLandingAt(MapObject *object, s32 index)
 {
+    FieldEffect_Log(FIELD_EFFECT_LANDING, object, index, 1);
     FieldEffectManager *manager = FieldEffectManager_FromMapObject(object);
     if (manager == nullptr || index < 0 || index > 3 || !FieldEffectManager_IsKindLoaded(manager, 23)) {
         return nullptr;

@@ -43,17 +43,6 @@ bool FieldTask_CallEggHatch(FieldTask *task)
     return true;
 }
 
-bool FieldTask_CallSlotMachine(FieldTask *task, u32, u16 *value)
-{
-    if (!CanPush(task)) {
-        return false;
-    }
-    if (value != nullptr) {
-        *value = 0;
-    }
-    return FieldTask_CallEndingAtOnce(task);
-}
-
 bool FieldTask_CallCommActionScreen(FieldTask *task)
 {
     return CanPush(task) && Mailbox_StartFromScript(task->fieldSystem);

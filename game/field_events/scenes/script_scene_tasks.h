@@ -21,9 +21,6 @@ bool FieldTask_CallEndingAtOnce(FieldTask *task);
 
 // The first party egg ready to hatch, hatched (false when there is none).
 bool FieldTask_CallEggHatch(FieldTask *task);
-// The slot machine's play; the play's value (0 until it is built) is
-// written to *value.
-bool FieldTask_CallSlotMachine(FieldTask *task, u32 machine, u16 *value);
 // The mailbox screen (false when it cannot start).
 bool FieldTask_CallCommActionScreen(FieldTask *task);
 bool FieldTask_CallRankingBoard(FieldTask *task, u32 kind);

@@ -8,6 +8,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
+#include "game/field_effects/kinds/splash_effects.h"
 #include "game/field_events/torn_world/torn_world_events.h"
 #include "game/field_events/torn_world/torn_world_extra_objects.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -414,7 +415,9 @@ void TornWorld_Init(FieldSystem *fieldSystem)
     Stepped(system, "platforms");
     TornWorld_CreateOrbitingSprites(system, FieldSystem_GetFieldEffects(fieldSystem), &system->sprites);
     Stepped(system, "orbits");
+    // With the extras the gravity turn's landings need on walls and ceilings.
     FieldEffectManager_LoadKind23(FieldSystem_GetFieldEffects(fieldSystem));
+    FieldEffect_LoadLandingExtras(FieldSystem_GetFieldEffects(fieldSystem));
     Stepped(system, "kind 23");
     TornWorld_CreateVBlankTask(system);
     Stepped(system, "v-blank task");

@@ -5,6 +5,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_map.h"
+#include "game/field_effects/kinds/splash_effects.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -19,6 +20,8 @@ constexpr s32 kArcTable[16] = { 16384, 24576, 32768, 40960, 45056, 49152, 49152,
     24576, 16384, 0, 0 };
 constexpr s16 kAvatarPlaneRoll[6] = { 0, 0, 0, 90, 270, 180 };
 constexpr u32 kLandingSound = 1607;
+// The landing effect's offset by the plane kind landed on: 0, 2, 1, 3, then 0.
+constexpr s32 kLandingOffsetChoice[4] = { 0, 2, 1, 3 };
 
 enum Direction : s32 { kUp = 0, kDown = 1, kLeft = 2, kRight = 3 };
 // Pressed direction to facing, for plane kinds 1-3.
@@ -126,8 +129,11 @@ s32 RunGravityTurnTask(FieldTask *task)
         if (TornWorld_StepGravityTurn(work, player) != 0) {
             TornWorld_SelectPlane(system, work->trigger.newPlane);
             PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(system->fieldSystem);
-            PlayerAvatar_SetOrientation(avatar, TornWorld_PlaneKindToAvatarPlane(static_cast<u32>(work->trigger.newKind)));
+            const u32 newKind = static_cast<u32>(work->trigger.newKind);
+            PlayerAvatar_SetOrientation(avatar, TornWorld_PlaneKindToAvatarPlane(newKind));
+            PlayerAvatar_ResetStepState(avatar);
             MapObject_SetStatus(player, MAP_OBJECT_NO_TERRAIN_HEIGHT);
+            FieldEffect_AddLandingAt(player, newKind < 4 ? kLandingOffsetChoice[newKind] : 0);
             FieldSound_PlayEffect(kLandingSound);
             work->step = 3;
         }
@@ -346,5 +352,6 @@ void TornWorld_ReleaseAvatar(TornWorldSystem *system)
     PlayerAvatar *avatar = system->fieldSystem != nullptr ? FieldSystem_GetPlayerAvatar(system->fieldSystem) : nullptr;
     if (avatar != nullptr) {
         PlayerAvatar_SetOrientation(avatar, 0);
+        PlayerAvatar_ResetStepState(avatar);
     }
 }

@@ -39,9 +39,13 @@ s32 ScriptCmd_UseRematchDevice(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
+    FieldTask *task = ScriptContext_GetFlowTask(context);
+    if (task == nullptr) {
+        return 0;
+    }
     auto **words = static_cast<StringTemplate **>(ScriptManager_GetFieldAddress(ScriptContext_GetManager(context),
         SCRIPT_FIELD_STRING_TEMPLATE));
-    FieldTask_CallRematchDevice(context->task, words != nullptr ? *words : nullptr, result);
+    FieldTask_CallRematchDevice(task, words != nullptr ? *words : nullptr, result);
     return 1;
 }
 

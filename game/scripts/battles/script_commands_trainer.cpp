@@ -76,33 +76,12 @@ MapObject *Target(ScriptContext *context)
     return target != nullptr ? *target : nullptr;
 }
 
-// The run's own task when it is the one running now; null otherwise.
-FieldTask *OwnTask(ScriptContext *context)
-{
-    FieldTask *task = context->task;
-    if (task == nullptr || context->fieldSystem == nullptr || context->fieldSystem->task != task
-        || FieldTask_GetEnv(task) != ScriptContext_GetManager(context)) {
-        return nullptr;
-    }
-    return task;
-}
-
-FieldTask *TaskForChild(ScriptContext *context, const char *what)
-{
-    FieldTask *task = OwnTask(context);
-    if (task == nullptr) {
-        Script_Log("script %u: %s needs the run's own task; nothing starts, at offset 0x%X", context->scriptId, what,
-            context->pc);
-    }
-    return task;
-}
-
 s32 StartBattle(ScriptContext *context, u16 trainerA, u16 trainerB, u16 partner)
 {
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    FieldTask *task = TaskForChild(context, "a battle");
+    FieldTask *task = ScriptContext_GetFlowTask(context);
     if (task == nullptr) {
         return 0;
     }
@@ -113,7 +92,7 @@ s32 StartBattle(ScriptContext *context, u16 trainerA, u16 trainerB, u16 partner)
 
 s32 StartDefeatFlow(ScriptContext *context)
 {
-    FieldTask *task = TaskForChild(context, "the defeat flow");
+    FieldTask *task = ScriptContext_GetFlowTask(context);
     if (task == nullptr) {
         return 0;
     }

@@ -111,6 +111,7 @@ enum ScriptEffectKind : u32 {
     SCRIPT_EFFECT_STARTER_CHOICE = 2,
     SCRIPT_EFFECT_CONTEST = 3,
     SCRIPT_EFFECT_IN_GAME_TRADE = 4,
+    SCRIPT_EFFECT_UNDERGROUND_LIST = 5, // the underground's own: nothing to give back
 };
 using ScriptEffectRelease = void (*)(void *effect);
 // Gives back what was held first; the handle field then names the effect.

@@ -249,8 +249,11 @@ s32 StartPick(ScriptContext *context, Facility facility, u16 value)
     void **cell = ScriptAppArgs_GetCell(ScriptContext_GetManager(context), SCRIPT_APP_FACILITY_PICK);
     // Screens run as the field's children: without the field's process
     // block (or a task to wait in) no pick can run.
-    if (context->task == nullptr || context->fieldSystem->processBlock == nullptr || cell == nullptr
-        || *cell != nullptr) {
+    FieldTask *task = ScriptContext_GetFlowTask(context);
+    if (task == nullptr) {
+        return 0;
+    }
+    if (context->fieldSystem->processBlock == nullptr || cell == nullptr || *cell != nullptr) {
         Script_Log("facility pick: the party menu cannot open here (no field process or a screen record held)");
         return 0;
     }
@@ -262,7 +265,7 @@ s32 StartPick(ScriptContext *context, Facility facility, u16 value)
     env->countChoice = static_cast<u8>(value == 0 ? 0 : value == 1 ? 1 : 2);
     env->facility = facility;
     env->cell = cell;
-    if (FieldTask_Call(context->task, PickTask_Run, env) == nullptr) {
+    if (FieldTask_Call(task, PickTask_Run, env) == nullptr) {
         Heap_Free(env);
         return 0;
     }

@@ -137,18 +137,23 @@ s32 RunSubCommand(ScriptContext *context, u32 sub, u16 a, u16 destId, u16 *dest)
         ScriptVar_Store(dest, Downloads(save)[kRoomCountByte]);
         return 0;
     case 16:
-        if (context->task == nullptr || dest == nullptr) {
+        if (dest == nullptr || ScriptContext_GetFlowTask(context) == nullptr) {
             ScriptVar_Store(dest, 1);
             return 0;
         }
         OnlineBattleRoom_Start(context->fieldSystem, a, destId, *dest);
         return 1;
-    case 30:
-        if (context->task == nullptr || AppArgsCell(context) == nullptr || *AppArgsCell(context) != nullptr) {
+    case 30: {
+        if (AppArgsCell(context) == nullptr || *AppArgsCell(context) != nullptr) {
             return 0;
         }
-        BattleTower_StartPartySelect(tower, context->task, AppArgsCell(context));
+        FieldTask *task = ScriptContext_GetFlowTask(context);
+        if (task == nullptr) {
+            return 0;
+        }
+        BattleTower_StartPartySelect(tower, task, AppArgsCell(context));
         return 1;
+    }
     case 31:
         ScriptVar_Store(dest, BattleTower_ReadPartySelection(tower, AppArgsCell(context), save));
         return 0;
@@ -382,7 +387,7 @@ s32 ScriptCmd_ReceiveTowerLinkData(ScriptContext *context)
         return 0;
     }
     if (Comm_PartnerNeedsSharedData()) {
-        if (context->task == nullptr) {
+        if (ScriptContext_GetFlowTask(context) == nullptr) {
             return 0;
         }
         PartnerDataWait_Start(context->fieldSystem, kind, varId);

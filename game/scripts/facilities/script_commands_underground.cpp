@@ -41,10 +41,14 @@ GoodsOperands ReadGoodsOperands(ScriptContext *context)
 
 s32 WaitList(ScriptContext *context)
 {
-    void **list = Field<void *>(context, SCRIPT_FIELD_EFFECT_HANDLE);
-    const u32 result = list != nullptr && *list != nullptr ? Underground_GetListResult(*list) : kNoListResult;
+    ScriptManager *manager = ScriptContext_GetManager(context);
+    void *list = ScriptEffect_Get(manager, SCRIPT_EFFECT_UNDERGROUND_LIST);
+    const u32 result = list != nullptr ? Underground_GetListResult(list) : kNoListResult;
     if (result == UNDERGROUND_LIST_OPEN) {
         return 0;
+    }
+    if (list != nullptr) {
+        ScriptEffect_Release(manager);
     }
     ScriptVar_Store(ScriptManager_GetVarPointer(context->fieldSystem, ScriptContext_GetManager(context),
               static_cast<u16>(context->registers[0])),
@@ -118,9 +122,7 @@ s32 ScriptCmd_OpenUndergroundList(ScriptContext *context)
             ScriptManager_GetVarPointer(context->fieldSystem, ScriptContext_GetManager(context), varId), kNoListResult);
         return 0;
     }
-    if (void **handle = Field<void *>(context, SCRIPT_FIELD_EFFECT_HANDLE)) {
-        *handle = list;
-    }
+    ScriptEffect_Hold(ScriptContext_GetManager(context), list, SCRIPT_EFFECT_UNDERGROUND_LIST, nullptr);
     context->registers[0] = varId;
     ScriptContext_WaitFor(context, WaitList);
     return 1;

@@ -46,8 +46,7 @@ bool Live(ScriptContext *context)
 // The task a child may be pushed on: the run's own, when it is running.
 bool CanPushTask(ScriptContext *context)
 {
-    return Live(context) && ScriptContext_GetRunTask(context) != nullptr
-        && context->fieldSystem->task == ScriptContext_GetRunTask(context);
+    return Live(context) && ScriptContext_GetFlowTask(context) != nullptr;
 }
 
 bool HasDoors(ScriptContext *context)

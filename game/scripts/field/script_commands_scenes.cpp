@@ -14,6 +14,7 @@
 #include "game/data/world/watch_save_data.h"
 #include "game/field/day_care/day_care.h"
 #include "game/field/map/map_header.h"
+#include "game/field/menu/field_app_flows.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field/tv/tv_topics_stand_in.h"
@@ -40,7 +41,6 @@
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/engine/script_sound_layer.h"
-#include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/game_options.h"
@@ -59,8 +59,6 @@ constexpr u16 kPartyCancelled = 7;
 constexpr u16 kSlotCancelled = 255;
 constexpr u32 kScratchCards = 3;
 constexpr u32 kFacilityKindsWithRecord[2] = { 5, 6 };
-constexpr u16 kVarSlotMachineBest = 0x4040;
-constexpr u32 kScoreSlotMachine = 5;
 constexpr u32 kScoreInterview = 3;
 constexpr u32 kSoundSceneGimmick6 = 65;
 constexpr u32 kGimmickKind6 = 6;
@@ -455,21 +453,9 @@ s32 ScriptCmd_FreeScratchCards(ScriptContext *context)
 s32 ScriptCmd_PlaySlotMachine(ScriptContext *context)
 {
     const u16 machine = ScriptContext_ReadValue(context);
-    FieldTask *task = ScriptContext_GetFlowTask(context);
-    if (task == nullptr || ScriptContext_GetSaveData(context) == nullptr) {
-        return 0;
-    }
-    SaveData *save = ScriptContext_GetSaveData(context);
-    GameRecords_AddScore(SaveData_GetGameRecords(save), kScoreSlotMachine);
-    u16 value = 0;
-    if (!FieldTask_CallSlotMachine(task, machine, &value)) {
-        return 0;
-    }
-    u16 *best = VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), kVarSlotMachineBest);
-    if (best != nullptr && value > *best) {
-        *best = value;
-    }
-    return 1;
+    // The machine runs as the field's child process.
+    FieldTask *task = ScriptApp_GetFlowTask(context);
+    return Started(task != nullptr && FieldTask_CallSlotMachine(task, machine));
 }
 
 s32 ScriptCmd_ShowListScreen(ScriptContext *context)

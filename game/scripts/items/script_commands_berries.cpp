@@ -105,6 +105,9 @@ s32 ScriptCmd_WaterBerryPatches(ScriptContext *context)
     }
     switch (step) {
     case kWateringStart:
+        if (ScriptContext_GetFlowTask(context) == nullptr) {
+            return 0;
+        }
         BerryWatering_Start(context->fieldSystem);
         return 1;
     case kWateringEnd:

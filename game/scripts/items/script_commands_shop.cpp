@@ -84,7 +84,8 @@ AccessoryCase *ContextAccessories(ScriptContext *context)
 // The shop runs as a child of the script's task; the script goes on after it.
 s32 OpenShop(ScriptContext *context, const u16 *wares, u32 kind, bool countPurchases)
 {
-    if (ScriptContext_HasEnded(context) || context->fieldSystem == nullptr || wares == nullptr) {
+    if (ScriptContext_HasEnded(context) || context->fieldSystem == nullptr || wares == nullptr
+        || ScriptContext_GetFlowTask(context) == nullptr) {
         return 0;
     }
     Shop_Start(context->fieldSystem, wares, kind, countPurchases ? 1 : 0);

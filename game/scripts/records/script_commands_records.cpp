@@ -164,11 +164,12 @@ s32 GroupNaming(ScriptContext *context, TrainerGroups *groups)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     // The screen replaces the map, so it needs a field with its processes.
-    if (groups == nullptr || context->task == nullptr || context->fieldSystem->processBlock == nullptr) {
+    FieldTask *task = groups != nullptr ? ScriptContext_GetFlowTask(context) : nullptr;
+    if (task == nullptr || context->fieldSystem->processBlock == nullptr) {
         return 0;
     }
     const u16 *name = TrainerGroups_GetNameChars(groups, TRAINER_GROUP_OWN, 0);
-    return FieldTask_CallNamingScreen(context->task, kGroupNamingKind, kGroupNameLength, 0, 0, name, result) ? 1 : 0;
+    return FieldTask_CallNamingScreen(task, kGroupNamingKind, kGroupNameLength, 0, 0, name, result) ? 1 : 0;
 }
 
 void GroupJoin(ScriptContext *context, TrainerGroups *groups)

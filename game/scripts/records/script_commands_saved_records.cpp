@@ -233,6 +233,10 @@ s32 ScriptCmd_HasWatchApplet(ScriptContext *context)
 
 s32 ScriptCmd_ReceiveWatch(ScriptContext *context)
 {
+    // The flow is called on the field's running task: only the run's own may take it.
+    if (ScriptContext_GetFlowTask(context) == nullptr) {
+        return 0;
+    }
     FieldSystem_StartWatchDevice(context->fieldSystem);
     return 1;
 }

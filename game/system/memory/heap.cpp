@@ -38,6 +38,10 @@ struct HeapSystem {
 };
 
 HeapSystem *sHeaps;
+// Set while the fatal screen's heap system is the current one: blocks of
+// the heaps before it are still in use by the link layer's exit and are not
+// the new heaps' to take.
+bool sFatalScreenHeaps;
 
 u32 InvalidSlot()
 {
@@ -142,11 +146,15 @@ void *AllocFrom(u32 id, u32 size, s32 alignment)
 }
 
 // The heap that may take a block back, or null after the assertion: the id
-// must name a heap and the block must still be in use.
+// must name a heap, the block must lie in it and still be in use. After the
+// fatal screen's switch a block of the old heaps is left alone, unreported.
 ExpHeap *OwnerForFree(u32 id, void *block)
 {
-    if (!IsValidId(id) || HandleOf(id) == nullptr) {
-        Debug_AssertFailed();
+    const bool known = IsValidId(id) && HandleOf(id) != nullptr;
+    if (!known || !ExpHeap_ContainsBlock(HandleOf(id), HeaderOf(block))) {
+        if (!sFatalScreenHeaps) {
+            Debug_AssertFailed();
+        }
         return nullptr;
     }
     if (!ExpHeap_IsBlockInUse(HeaderOf(block))) {
@@ -187,6 +195,7 @@ void Heap_InitBaseHeaps()
 void Heap_InitSystem(const HeapTemplate *templates, u32 baseCount, u32 idCount, u32 startOffset)
 {
     UnregisterOldHeaps();
+    sFatalScreenHeaps = false;
     // The id map holds slot numbers in bytes.
     if (baseCount + HEAP_MAX_CHILD_HEAPS > UINT8_MAX) {
         Debug_AssertFailed();
@@ -236,6 +245,7 @@ void Heap_InitFatalScreenHeap()
     system->handles[0] = ExpHeap_Create(sReserve + kTables, static_cast<u32>(kHeap), 0);
     system->idMap[0] = 0;
     sHeaps = system;
+    sFatalScreenHeaps = true;
 }
 
 int Heap_Create(u32 parentId, u32 id, u32 size)

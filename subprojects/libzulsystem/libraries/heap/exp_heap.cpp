@@ -419,6 +419,13 @@ bool ExpHeap_IsBlockInUse(const void *data)
     return HeaderOf(data)->signature == kUsedSignature;
 }
 
+bool ExpHeap_ContainsBlock(const ExpHeap *heap, const void *data)
+{
+    const uintptr_t header = Address(data) - EXPHEAP_BLOCK_HEADER_SIZE;
+    return heap != nullptr && Address(data) >= EXPHEAP_BLOCK_HEADER_SIZE && header >= Address(heap->common.start)
+        && Address(data) <= Address(heap->common.end);
+}
+
 void ExpHeap_SetFreeListener(ExpHeapFreeListener listener)
 {
     sFreeListener = listener;

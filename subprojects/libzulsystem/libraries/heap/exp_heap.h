@@ -43,5 +43,8 @@ u16 ExpHeap_GetBlockDirection(const void *block);
 // Whether the header in front of the pointer marks a block in use; freeing
 // marks it free, so a second free of the same pointer can be refused.
 bool ExpHeap_IsBlockInUse(const void *block);
+// Whether the block's header lies in the heap's area, so that the heap may
+// take it back.
+bool ExpHeap_ContainsBlock(const ExpHeap *heap, const void *block);
 
 void ExpHeap_SetFreeListener(ExpHeapFreeListener listener);

@@ -2,7 +2,11 @@
 // rain running, the thunderstorm on the frame a flash peaks (the overlay
 // blended in at its highest weight), snow right after a full start (its
 // pre-fill), the blizzard with its scrolling overlay, a sandstorm, fog 8
-// with its 3D fog and overlay, and the pulsing overlay of weather 24.
+// with its overlay, the dense fog 14 and the pulsing overlay of weather 24.
+// Fog 8's 3D fog starts at depth 31,279 (of 32,767), beyond the walking
+// map's floor (about 26,400 at the bottom of the screen to 31,100 at its
+// top), so its floor stays clear as the handheld draws it; the dense fog
+// starts at 30,053 and whitens the far half of the floor.
 #include "game/field/process/field_map.h"
 #include "game/field/process/field_system.h"
 #include "game/field_effects/weather/weather_manager.h"
@@ -119,7 +123,8 @@ TEST(WeatherScreenshot, SnowBlizzardSandstormFogAndPulse)
             int frames;
             const char *golden;
         } cases[] = {{5, 1, "weather_snow_prefilled.png"}, {7, 20, "weather_blizzard.png"},
-            {10, 30, "weather_sandstorm.png"}, {8, 10, "weather_fog.png"}, {24, 10, "weather_pulse.png"}};
+            {10, 30, "weather_sandstorm.png"}, {8, 10, "weather_fog_overlay.png"}, {14, 10, "weather_dense_fog.png"},
+            {24, 10, "weather_pulse.png"}};
         int failures = 0;
         for (const auto &c : cases) {
             RandomMT_Init(c.weather);

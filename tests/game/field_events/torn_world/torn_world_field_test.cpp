@@ -13,6 +13,7 @@
 #include "game/field/render/field_render_state.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
+#include "game/field_effects/kinds/field_effects.h"
 #include "game/field_effects/kinds/object_pool.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/torn_world/torn_world_hooks.h"
@@ -104,6 +105,35 @@ TEST_F(TornWorldFieldTest, PressingRightOnTheTriggerTurnsThePlayerOntoTheWall)
 
     // Pressed the other way on the same tile, nothing fires.
     EXPECT_EQ(TornWorld_CheckMoveEvents(walk.field, 2), 0);
+}
+
+// Landing on the wall (plane kind 1) the turn adds the landing effect with
+// offset choice 2 (the screenshot test shows it) and leaves the player at
+// rest: speed 0, not coasting.
+TEST_F(TornWorldFieldTest, TheTurnLandsWithItsEffectAndTheStepStateReset)
+{
+    OpenOnLayer(walk.Player()->y / 2);
+    PlayerAvatar *avatar = walk.Avatar();
+    FieldEffect_ResetAll();
+    ASSERT_EQ(TornWorld_CheckMoveEvents(walk.field, 3), 1);
+    PlayerAvatar_SetSpeed(avatar, 5);
+    PlayerAvatar_SetStateBits(avatar, PLAYER_STATE_COASTING);
+    for (int i = 0; i < 60 && FieldSystem_HasTask(walk.field); ++i) {
+        walk.Frame();
+    }
+    ASSERT_FALSE(FieldSystem_HasTask(walk.field));
+    ASSERT_EQ(PlayerAvatar_GetOrientation(avatar), 3u);
+    EXPECT_EQ(PlayerAvatar_GetSpeed(avatar), 0u);
+    EXPECT_FALSE(PlayerAvatar_HasStateBits(avatar, PLAYER_STATE_COASTING));
+    u32 landings = 0;
+    for (u32 i = 0; i < FieldEffect_GetLogCount(); ++i) {
+        const FieldEffect *entry = FieldEffect_GetLogEntry(i);
+        if (entry->kind == FIELD_EFFECT_LANDING && entry->object == walk.Player()) {
+            ++landings;
+            EXPECT_EQ(entry->argument, 2);
+        }
+    }
+    EXPECT_EQ(landings, 1u);
 }
 
 // On a running field the mode switches the objects' shadow effect off and

@@ -3,8 +3,11 @@
 // flag box over the layer's objects. Holding right walks the player onto
 // the trigger and on into the turn: the arc and the roll land the player on
 // the wall while the camera swings. Pictures before the turn and after
-// landing show the checked background of layer 2, the black fog, the
-// orbiting squares and the player.
+// landing show the checked background of layer 2, the orbiting squares, the
+// player and, after landing, the landing effect beside the player. The
+// mode's black fog starts at depth 30,224 (of 32,767), beyond this one
+// layer (its floor lies between about 22,950 and 28,830), so the floor shows
+// unfogged as the handheld draws it: the fog darkens only far layers.
 #include "game/field/player/player_avatar.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/torn_world/torn_world.h"

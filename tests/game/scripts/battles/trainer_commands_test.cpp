@@ -219,7 +219,7 @@ TEST_F(TrainerCommandsTest, ARunAtOnceStartsNoBattleAndNoDefeatFlow)
     EXPECT_EQ(sSeen.frames, 0u);
     EXPECT_EQ(Record8(), 0u);
     EXPECT_EQ(Var(0x4000), 1);
-    EXPECT_EQ(LogCount("needs the run's own task"), 2u);
+    EXPECT_EQ(LogCount("no field task to hand a flow to"), 2u);
 }
 
 TEST_F(TrainerCommandsTest, TheTrainerRecordsAnswerKindIdsAndAnApproachNeverStarted)

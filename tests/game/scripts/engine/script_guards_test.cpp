@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,60 @@ TEST_F(ScriptGuardsTest, NoRunStartsWithoutRoomForItsManagerOrItsContext)
         Heap_Free(block);
     }
     EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), startBlocks);
+}
+
+// A flow is a child of the run's task, so only a run whose task is the
+// field's running one may start it: from the second context, in the step
+// the first has called a flow, each flow command starts nothing and the
+// script goes on, as it does from a run at once.
+TEST_F(ScriptGuardsTest, FlowCommandsStartNothingFromATaskAlreadyWaitingOnAChild)
+{
+    struct Case {
+        const char *name;
+        std::function<void(ScriptBuilder &)> command;
+    };
+    const Case cases[] = {
+        { "305 watch", [](ScriptBuilder &b) { b.Op(ScriptOp::ReceiveWatch); } },
+        { "615 slot machine", [](ScriptBuilder &b) { b.Op(ScriptOp::PlaySlotMachine).Value(0); } },
+        { "522 rematch device", [](ScriptBuilder &b) { b.Op(ScriptOp::UseRematchDevice).Var(kVarA); } },
+        { "229 trainer battle", [](ScriptBuilder &b) { b.Op(ScriptOp::StartTrainerBattle).Value(2).Value(0); } },
+        { "235 defeat flow", [](ScriptBuilder &b) { b.Op(ScriptOp::StartDefeatFlow); } },
+        { "328 shop", [](ScriptBuilder &b) { b.Op(ScriptOp::OpenItemShop).Value(0); } },
+        { "388 watering", [](ScriptBuilder &b) { b.Op(ScriptOp::WaterBerryPatches).U16(0); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptBuilder b;
+        // Starting script 2 yields, and so does script 2 once; in the next
+        // frame script 1 calls the watch flow and script 2 runs after it.
+        b.Script().Op(ScriptOp::StartSubScript).U16(2).Op(ScriptOp::ReceiveWatch).Op(ScriptOp::End);
+        b.Script().Op(ScriptOp::YieldFrame);
+        c.command(b);
+        b.Op(ScriptOp::SetVar).Var(kVarB).U16(1).Op(ScriptOp::End);
+        WriteMapScripts(b);
+        Var(kVarB) = 0;
+        test::ScriptLogLines().clear();
+        ScriptManager_Start(&field_, 1, nullptr);
+        FieldTask *run = field_.task;
+        Frame();
+        ASSERT_EQ(field_.task, run);
+        Frame();
+        ASSERT_TRUE(FieldSystem_HasTask(&field_));
+        EXPECT_EQ(field_.task->parent, run) << "the watch flow alone waits on the run";
+        EXPECT_EQ(Var(kVarB), 1) << "the refused command goes on";
+        EXPECT_EQ(LogCount("no field task to hand a flow to"), 1u);
+        EXPECT_LT(RunUntilDone(40), 40);
+
+        ScriptBuilder now;
+        now.Script();
+        c.command(now);
+        now.Op(ScriptOp::SetVar).Var(kVarB).U16(2).Op(ScriptOp::End);
+        WriteMapScripts(now);
+        FieldSystem_RunScriptNow(&field_, 1);
+        EXPECT_FALSE(FieldSystem_HasTask(&field_));
+        EXPECT_EQ(Var(kVarB), 2);
+        EXPECT_EQ(LogCount("no field task to hand a flow to"), 2u);
+    }
 }
 
 } // namespace

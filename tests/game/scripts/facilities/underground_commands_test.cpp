@@ -1,7 +1,7 @@
 // The underground's commands on the save's block 12: goods, traps and
 // spheres into empty and full stock, the commands of the block that only
-// read their operands, the list that opens none, the message window's
-// words, the records' counter and the item flag.
+// read their operands, the list that opens none and the one held open, the
+// message window's words, the records' counter and the item flag.
 #include "game/data/blocks/block_access.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/scripts/engine/script_fixture.h"
@@ -136,6 +136,46 @@ TEST_F(UndergroundCommandsTest, ListEndsAtOnceWithOurResultAndTheMessageKeepsIts
     EXPECT_EQ(Var(kAfter), 0x77) << "the printer is done at once";
     Run([](ScriptBuilder &b) { b.Op(ScriptOp::CloseUndergroundMessage); });
     EXPECT_FALSE(Underground_IsMessageOpen());
+}
+
+int sReleased;
+
+// An open list is the run's held effect, in place of what was held before
+// (given back), until its result comes: the var then takes the result.
+TEST_F(UndergroundCommandsTest, AnOpenListIsHeldAsTheRunsEffectUntilItsResultComes)
+{
+    Underground_SetStandInList(true, UNDERGROUND_LIST_OPEN);
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::OpenUndergroundList).Value(2).Var(kResult);
+    b.Op(ScriptOp::SetVar).Var(kAfter).U16(0x77).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    Var(kResult) = 0;
+    Var(kAfter) = 0;
+    ScriptManager_Start(&field_, 1, nullptr);
+    ScriptManager *manager = ScriptManager_GetCurrent(&field_);
+    ASSERT_NE(manager, nullptr);
+    int earlier = 0;
+    sReleased = 0;
+    ScriptEffect_Hold(manager, &earlier, SCRIPT_EFFECT_CUT_IN, [](void *) { ++sReleased; });
+    Frame();
+    EXPECT_EQ(sReleased, 1) << "what was held before is given back";
+    void *list = ScriptEffect_Get(manager, SCRIPT_EFFECT_UNDERGROUND_LIST);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(*static_cast<void **>(ScriptManager_GetField(&field_, SCRIPT_FIELD_EFFECT_HANDLE)), list);
+    EXPECT_EQ(ScriptEffect_Get(manager, SCRIPT_EFFECT_CUT_IN), nullptr);
+    for (int i = 0; i < 5; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(Var(kAfter), 0) << "it waits while the list is open";
+    Underground_SetStandInList(true, 3);
+    Frame();
+    EXPECT_EQ(Var(kResult), 3);
+    EXPECT_EQ(ScriptEffect_Get(manager, SCRIPT_EFFECT_UNDERGROUND_LIST), nullptr) << "the list is let go";
+    Frame();
+    EXPECT_EQ(Var(kAfter), 0x77);
+    EXPECT_FALSE(FieldSystem_HasTask(&field_));
+    EXPECT_EQ(sReleased, 1);
+    Underground_SetStandInList(false, UNDERGROUND_LIST_OPEN);
 }
 
 TEST_F(UndergroundCommandsTest, RecordCounterAndItemFlag)

@@ -1,8 +1,9 @@
-// The money and coin windows in the real window: person 1's script shows
-// both with 3,000 money and 120 coins; the screen matches its golden; then
-// a key press pays 2,500, wins 9,880 coins and redraws both (a digit fewer
-// and two more), and the screen matches the second golden; a last press
-// closes both and ends the run.
+// The money and coin windows in the real window, drawn with the pattern
+// font so that every letter and digit reads as itself: person 1's script
+// shows both with 3,000 money and 120 coins; the screen matches its golden;
+// then a key press pays 2,500, wins 9,880 coins and redraws both (500 and
+// 10,000), and the screen matches the second golden; a last press closes
+// both and ends the run.
 #include "game/data/items/coins.h"
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
@@ -14,6 +15,7 @@
 #include "support/scene_field.h"
 #include "support/scene_window.h"
 #include "support/temp_dir.h"
+#include "support/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,8 @@ struct MoneyWindowScene : test::SceneWindow {
     bool Open()
     {
         test::WriteSceneData(MoneyScene(), { "PAY", "THANKS" }, {}, WindowBanks());
+        // Each letter and digit in its own shape, so that the redrawn amounts show.
+        test::WriteDemoFontArchive();
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, MoneyScene());
         return OpenWindowOn(tree);

@@ -1,15 +1,22 @@
-// The naming, phrase, sentence and dress-up commands on a running field:
-// each hands its flow to the run's task, the flow closes the map, runs the
-// stand-in screen with a chosen outcome and reopens the map, and the script
-// goes on in the frame the flow ends.
+// The naming, phrase, sentence, dress-up and slot-machine commands on a
+// running field: each hands its flow to the run's task, the flow runs the
+// stand-in screen with a chosen outcome (closing the map before and
+// reopening it after, but for the slot machine), and the script goes on in
+// the frame the flow ends.
 #include "game/creature_index/dress_up_apps.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/goods/dress_up_data.h"
+#include "game/data/items/coins.h"
+#include "game/data/records/game_records.h"
+#include "game/data/world/tv_data.h"
 #include "game/data/storage/party.h"
+#include "game/minigames/minigame_apps.h"
 #include "game/party_screens/naming_screen.h"
 #include "game/party_screens/party_menu.h"
 #include "game/storage/phrase_input.h"
 #include "game/system/records/misc_data.h"
+#include "game/system/records/player_data.h"
+#include "game/system/save/save_data.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/phrase.h"
 #include "support/creature_builder.h"
@@ -17,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -290,6 +298,105 @@ TEST_F(ScreenFlowsTest, AScreenStartedByAScriptEndsTheMapAndTheScriptGoesOnWithI
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_FALSE(FieldSystem_IsAnyProcessRunning(fieldSystem_)) << "the script reopens the map itself";
     PartyMenu_ClearStandInResult();
+}
+
+std::vector<u32> sScores;
+
+struct SlotMachineCase {
+    const char *name;
+    u32 coinsBefore;
+    u32 coinsAfter; // as the machine reports them
+    u32 streak;
+    u16 bestBefore;
+    u32 stored;
+    u16 bestAfter;
+    bool topic;
+};
+
+class SlotMachineFlowTest : public ScreenFlowsTest, public testing::WithParamInterface<SlotMachineCase> {
+protected:
+    void TearDown() override
+    {
+        SlotMachine_ClearStandInResult();
+        GameRecords_SetScoreObserver(nullptr);
+        ScreenFlowsTest::TearDown();
+    }
+    // The slot machine's topics; each one's payload is coins before, coins
+    // after and minutes played, little-endian words.
+    u32 SlotTopics(u32 coinsBefore, u32 coinsAfter)
+    {
+        u32 n = 0;
+        for (u8 c = 1; c <= TV_OWN_RECORDS; c++) {
+            const TvTopicRecord *record = TvData_GetOwnRecord(SaveData_GetTvData(save_), 3, c);
+            if (record == nullptr || record->topicId != 4) {
+                continue;
+            }
+            ++n;
+            u32 words[3];
+            std::memcpy(words, record->payload, sizeof words);
+            EXPECT_EQ(words[0], coinsBefore);
+            EXPECT_EQ(words[1], coinsAfter);
+            EXPECT_LE(words[2], 1u) << "minutes of a visit of a few frames";
+        }
+        return n;
+    }
+};
+
+// The visit's results land after the play, in the task's own record: the
+// coins stored (at most 50,000), a gain of 1,000 or more kept as a TV
+// topic, 0x4040 raised only by a higher streak, and score event 5 counted
+// once as the visit starts.
+TEST_P(SlotMachineFlowTest, TheVisitIsStoredAfterThePlay)
+{
+    const SlotMachineCase &c = GetParam();
+    OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::PlaySlotMachine).Value(3); });
+    std::memset(SaveData_GetTvData(save_), 0, TV_DATA_SIZE);
+    Coins_Set(SaveData_GetCoins(save_), c.coinsBefore);
+    *VarsFlags_GetVarAddress(vars_, 0x4040) = c.bestBefore;
+    SlotMachine_SetStandInResult(c.coinsAfter, c.streak);
+    sScores.clear();
+    GameRecords_SetScoreObserver([](u32 event) { sScores.push_back(event); });
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    bool played = false;
+    for (int i = 0; i < 200 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        if (child != nullptr && child->steps.main == SlotMachine_ProcessTemplate.main) {
+            played = true;
+            EXPECT_EQ(Var(0x4040), c.bestBefore) << "nothing is stored before the play ends";
+            EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), c.coinsBefore);
+        }
+        Frame();
+    }
+    EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    EXPECT_TRUE(played);
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), c.stored);
+    EXPECT_EQ(Var(0x4040), c.bestAfter);
+    EXPECT_EQ(SlotTopics(c.coinsBefore, c.stored), c.topic ? 1u : 0u);
+    EXPECT_EQ(sScores, std::vector<u32> { 5 });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlotMachineFlowTest,
+    testing::Values(SlotMachineCase { "won", 1'000, 2'500, 7, 5, 2'500, 7, true },
+        SlotMachineCase { "short_of_a_topic", 1'000, 1'999, 3, 5, 1'999, 5, false },
+        SlotMachineCase { "capped", 49'000, 60'000, 0, 0, 50'000, 0, true },
+        SlotMachineCase { "lost", 300, 0, 0, 2, 0, 2, false }),
+    [](const testing::TestParamInfo<SlotMachineCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ScreenFlowsTest, ASlotMachineOfTwelveOrMoreStartsNothing)
+{
+    OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::PlaySlotMachine).Value(12); });
+    Coins_Set(SaveData_GetCoins(save_), 100);
+    SlotMachine_SetStandInResult(5'000, 9);
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    for (int i = 0; i < 20 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        EXPECT_EQ(fieldSystem_->processBlock->childProcess, nullptr);
+        Frame();
+    }
+    EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), 100u);
+    SlotMachine_ClearStandInResult();
 }
 
 } // namespace

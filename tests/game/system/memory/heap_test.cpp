@@ -3,6 +3,8 @@
 #include "game/system/frame/fatal_error_hooks.h"
 #include "heap/allocator.h"
 #include "heap/exp_heap.h"
+#include "support/assert_counter.h"
+#include "support/fork_run.h"
 #include "support/game_heaps.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +222,48 @@ TEST_F(HeapTest, TheFatalScreensSingleHeapSetUp)
     EXPECT_EQ(Heap_Create(0, 25, 0x100), 0);
     test::ResetGameHeaps();
     EXPECT_TRUE(Heap_Exists(HEAP_ID_APPLICATION));
+}
+
+// After the fatal screen's switch the old heaps' blocks are left as they
+// are until the reset: freeing one changes nothing, reports nothing, and
+// the new heap 0 never hands out memory inside it.
+TEST_F(HeapTest, AfterTheFatalSwitchAFreeOfAnOldBlockIsIgnored)
+{
+    test::ChildResult child = test::ForkRun([] {
+        constexpr u32 kSize = 4096;
+        auto *old = static_cast<u8 *>(Heap_AllocFromHead(HEAP_ID_SYSTEM, kSize));
+        if (old == nullptr || Heap_Create(HEAP_ID_APPLICATION, 70, 0x1000) != 1) {
+            return 10;
+        }
+        void *oldChild = Heap_AllocFromHead(70, 64);
+        std::memset(old, 0x5A, kSize);
+        Heap_InitFatalScreenHeap();
+        const u32 freeSize = Heap_GetFreeSize(HEAP_ID_SYSTEM);
+        int reported = 0;
+        {
+            test::AssertCounter asserts;
+            Heap_Free(old);
+            Heap_Free(oldChild);
+            Heap_FreeToHeap(HEAP_ID_SYSTEM, old);
+            reported = asserts.count();
+        }
+        if (Heap_GetFreeSize(HEAP_ID_SYSTEM) != freeSize || Heap_GetBlockCount(HEAP_ID_SYSTEM) != 0) {
+            return 1;
+        }
+        while (auto *block = static_cast<u8 *>(Heap_AllocFromHead(HEAP_ID_SYSTEM, kSize))) {
+            if (block < old + kSize && block + kSize > old) {
+                return 2;
+            }
+        }
+        for (u32 i = 0; i < kSize; i++) {
+            if (old[i] != 0x5A) {
+                return 3;
+            }
+        }
+        return reported == 0 ? 0 : 4;
+    });
+    EXPECT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
 }
 
 } // namespace

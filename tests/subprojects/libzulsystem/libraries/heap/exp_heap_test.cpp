@@ -243,6 +243,21 @@ TEST_F(ExpHeapTest, FreedBlocksReportNotInUse)
     EXPECT_FALSE(ExpHeap_IsBlockInUse(a));
 }
 
+TEST_F(ExpHeapTest, OnlyBlocksInsideTheHeapsAreaAreItsOwn)
+{
+    void *head = ExpHeap_Alloc(heap, 8, 4);
+    void *tail = ExpHeap_Alloc(heap, 8, -4);
+    EXPECT_TRUE(ExpHeap_ContainsBlock(heap, head));
+    EXPECT_TRUE(ExpHeap_ContainsBlock(heap, tail));
+    Arena other { 512 };
+    ExpHeap *second = ExpHeap_Create(other.base(), 512, 0);
+    void *elsewhere = ExpHeap_Alloc(second, 8, 4);
+    EXPECT_FALSE(ExpHeap_ContainsBlock(heap, elsewhere));
+    EXPECT_FALSE(ExpHeap_ContainsBlock(second, head));
+    EXPECT_FALSE(ExpHeap_ContainsBlock(nullptr, head));
+    ExpHeap_Destroy(second);
+}
+
 TEST_F(ExpHeapTest, FreeListenerSeesTheWholeRegion)
 {
     static const void *regionStart;
