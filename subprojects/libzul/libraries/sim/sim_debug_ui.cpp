@@ -161,7 +161,8 @@ void DrawConfigWindow(bool *open)
     }
     bool changed = false;
     ImGui::TextUnformatted("Internal Resolution");
-    int scale = o->internalResolutionScale;
+    // Until the player moves it the slider shows the scale the host chose.
+    int scale = SIM_GetRenderScale();
     if (ImGui::SliderInt("##scale", &scale, 1, 20, "%dx VQZ")) {
         o->internalResolutionScale = scale;
         SIM_RequestRenderScale(scale);

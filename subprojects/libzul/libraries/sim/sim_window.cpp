@@ -12,12 +12,16 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <dlfcn.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
+
+struct _XDisplay; // Xlib's Display, never looked into
 
 namespace {
 
@@ -49,9 +53,21 @@ struct RenderTarget {
 
 RenderTarget sTarget;
 
+// Set with the window from the renderer's name.
+bool sSoftwareRenderer;
+
+// Where nobody set the scale: a software renderer draws every pixel of the
+// target on the CPU, and the CPU compositor it gets reads the 3D frame at one
+// texel per pixel anyway, so 1 fits; hardware keeps the finer default.
+constexpr int kHardwareScale = 10;
+
 int WantedScale()
 {
-    return std::max(1, static_cast<int>(SIM_GetOptions()->internalResolutionScale));
+    s32 set = SIM_GetOptions()->internalResolutionScale;
+    if (set != SIM_RENDER_SCALE_AUTO) {
+        return std::max(1, static_cast<int>(set));
+    }
+    return sSoftwareRenderer ? 1 : kHardwareScale;
 }
 
 void AllocateTargetStorage()
@@ -93,12 +109,24 @@ void MakeTarget()
     AllocateTargetStorage();
 }
 
+// Xlib's own answer to a broken connection is exit(): the exit handlers then
+// wait for the software renderer's threads, which never come back, and the
+// program hangs. The process ends at once instead, whichever window, box or
+// forked box child meets the loss first.
+int EndOnLostDisplay(_XDisplay *)
+{
+    std::printf("The display went away; the program ends\n");
+    std::fflush(stdout);
+    _exit(1);
+}
+
 void APIENTRY IgnoreGlMessage(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar *, const void *)
 {
 }
 
 void CreatePresentationResources()
 {
+    sSoftwareRenderer = SIM_IsSoftwareRenderer(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
     u32 compositor = SIM_CreateCompositor();
     s3dProgram = SIM_Create3dProgram();
     glUseProgram(compositor);
@@ -149,6 +177,7 @@ void StartVideo()
         } else if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
             failure = "display";
         } else {
+            SIM_EndOnLostDisplay(false);
             return;
         }
         if (!DisplayNamed() || waited >= kDisplayWaitMs) {
@@ -173,6 +202,24 @@ void StartVideo()
 }
 
 } // namespace
+
+void SIM_EndOnLostDisplay(bool loadXlib)
+{
+    void *xlib = dlopen("libX11.so.6", RTLD_LAZY | (loadXlib ? 0 : RTLD_NOLOAD));
+    if (xlib == nullptr) {
+        return;
+    }
+    using Handler = int (*)(_XDisplay *);
+    auto setHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (setHandler != nullptr) {
+        setHandler(EndOnLostDisplay);
+    }
+    // Loaded here it stays, so that the handler is still there when SDL
+    // opens the library; otherwise SDL keeps its own reference.
+    if (!loadXlib) {
+        dlclose(xlib);
+    }
+}
 
 void SIM_ComputeWindowSize(const SimOptions *o, const char *steamDeck, int *width, int *height)
 {
@@ -283,6 +330,11 @@ const char *SIM_GetWindowTitle()
 u32 SIM_GetRenderProgram()
 {
     return s3dProgram;
+}
+
+int SIM_GetRenderScale()
+{
+    return WantedScale();
 }
 
 void SIM_ResizeRenderTarget()
