@@ -244,6 +244,14 @@ void SIM_ComputeWindowSize(const SimOptions *o, const char *steamDeck, int *widt
 
 void SIM_InitHost()
 {
+    // Mesa's software renderer would keep a rendering thread per core for
+    // work that one thread does in far less than a frame: the 2D picture,
+    // and 3D at the scale it chooses. A player's finer scale, or a count
+    // set in the environment, keeps its threads.
+    if (SIM_GetOptions()->internalResolutionScale == SIM_RENDER_SCALE_AUTO
+        || SIM_GetOptions()->internalResolutionScale == 1) {
+        setenv("LP_NUM_THREADS", "0", 0);
+    }
     StartVideo();
     SIM_OpenAudio(44100);
 
@@ -479,6 +487,10 @@ bool SIM_ReleaseGlContext()
 
 void SIM_ReadWindowPixels(int *width, int *height, u8 *rgba, int capacity)
 {
+    if (SIM_IsPictureInWindowSurface()) {
+        SIM_ReadWindowSurface(width, height, rgba, capacity);
+        return;
+    }
     SDL_GL_GetDrawableSize(sWindow, width, height);
     if (static_cast<long long>(*width) * *height * 4 > capacity) {
         *width = 0;
