@@ -339,8 +339,7 @@ void BM_DrawBothEngines(benchmark::State &state)
 }
 BENCHMARK(BM_DrawBothEngines)->Unit(benchmark::kMicrosecond);
 
-// The host frame on the CPU compositor, the swap included. The scene's
-// registers are set again before each frame, as the game's V-blank would.
+// The host frame on the CPU compositor, the swap included.
 template <typename Build>
 void PresentFrames(benchmark::State &state, Build build, double targetSeconds)
 {
@@ -352,6 +351,9 @@ void PresentFrames(benchmark::State &state, Build build, double targetSeconds)
     build();
     SIM_RunHostFrame();
     for (auto _ : state) {
+        // A new picture each frame: main BG0 scrolls by a pixel, and with
+        // it every line of the top screen.
+        DisplayRegisters.main.bgofs[0].ofs += 1;
         SIM_RunHostFrame();
     }
     state.counters["target_ratio"] = TargetRatio(targetSeconds);

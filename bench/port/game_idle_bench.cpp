@@ -171,7 +171,6 @@ bool PrepareDirectory()
     waitpid(saver, &status, 0);
     // The options the program writes itself on its first start.
     std::filesystem::remove("sim_config.ini");
-    if (getenv("HACK_SCALE")) { std::ofstream("sim_config.ini") << "[General]\nInternalResolutionScale=" << getenv("HACK_SCALE") << "\n"; }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

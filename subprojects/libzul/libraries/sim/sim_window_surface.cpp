@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
 #include <vector>
@@ -42,6 +43,26 @@ u32 SwapRedBlue(u32 p)
     return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
 }
 
+// The X server reads the surface from memory: stores that bypass the cache
+// need not read the lines first.
+void Store(u32 *out, __m128i value)
+{
+    if ((reinterpret_cast<uintptr_t>(out) & 15) == 0) {
+        _mm_stream_si128(reinterpret_cast<__m128i *>(out), value);
+    } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), value);
+    }
+}
+
+void CopyRow(u32 *out, const u32 *row, int width)
+{
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        Store(out + x, _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)));
+    }
+    std::memcpy(out + x, row + x, static_cast<size_t>(width - x) * 4);
+}
+
 // One destination row from one picture row: the same width, or twice it
 // (the default window), or any other width through the column table.
 void DrawRow(u32 *out, const u32 *row, int width, const std::vector<s32> &columns, int firstColumn, bool swap)
@@ -55,8 +76,8 @@ void DrawRow(u32 *out, const u32 *row, int width, const std::vector<s32> &column
                 p = _mm_or_si128(_mm_and_si128(p, keep),
                     _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low), _mm_slli_epi32(_mm_and_si128(p, low), 16)));
             }
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * x), _mm_unpacklo_epi32(p, p));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * x + 4), _mm_unpackhi_epi32(p, p));
+            Store(out + 2 * x, _mm_unpacklo_epi32(p, p));
+            Store(out + 2 * x + 4, _mm_unpackhi_epi32(p, p));
         }
         return;
     }
@@ -107,7 +128,7 @@ void DrawQuad(SDL_Surface *surface, const SimRect &view, int surfaceHeight, cons
         u32 *out = reinterpret_cast<u32 *>(static_cast<u8 *>(surface->pixels) + static_cast<size_t>(surfaceRow) * surface->pitch)
             + view.left + left;
         if (source == lastSource) {
-            std::memcpy(out, lastRow, static_cast<size_t>(right - left) * 4);
+            CopyRow(out, lastRow, right - left);
         } else {
             DrawRow(out, picture + static_cast<size_t>(source) * kPictureWidth, right - left, columns, 0,
                 sSurface.swapRedBlue);
@@ -174,6 +195,7 @@ bool SIM_DrawPictureToWindowSurface(const u32 *picture)
     for (int q = 0; q < G2SIM_GetScreenQuadCount(o->screenLayout, swap); q += 6) {
         DrawQuad(surface, view, surface->h, quads + q, picture);
     }
+    _mm_sfence();
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
