@@ -10,6 +10,7 @@
 #include "reg/reg_memory.h"
 #include "sim/g2/sim_compositor.h"
 #include "sim/sim_boot.h"
+#include "sim/sim_debug_ui.h"
 #include "sim/sim_host.h"
 #include "sim/sim_rom_chooser.h"
 
@@ -105,6 +106,11 @@ void BM_IdleInTheChooser(benchmark::State &state)
             });
             SIM_ShowRomExtractionDialog();
             SIM_RomChooser_SetFrameFunction({});
+            // The program starts afresh after a choice, without the debug UI
+            // that the chooser showed.
+            if (SIM_DebugUi_IsShown()) {
+                SIM_DebugUi_Toggle();
+            }
         });
     }
 }
