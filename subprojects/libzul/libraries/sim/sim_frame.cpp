@@ -235,6 +235,7 @@ void RunFrameBody()
             shownWithoutGl = true;
         } else {
             SDL_GL_SwapWindow(window);
+            SIM_NoteWindowRedrawn();
         }
         if (sFrame.scaleRequested) {
             SIM_ResizeRenderTarget();
@@ -271,6 +272,10 @@ bool SIM_HandleEvent(const SDL_Event &event)
     if (event.type == SDL_QUIT
         || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
         return false;
+    }
+    if (event.type == SDL_WINDOWEVENT
+        && (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        SIM_NoteWindowRedrawn();
     }
     if (SIM_DebugUi_CaptureEvent(event)) {
         return true;

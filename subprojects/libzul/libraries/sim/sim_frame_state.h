@@ -35,8 +35,13 @@ bool SIM_Read3dFrame(bool mainOnTop, u32 *image);
 bool SIM_DrawPictureToWindowSurface(const u32 *picture);
 // Whether this frame's picture went to the surface; the frame then shows
 // the surface in place of swapping the OpenGL buffers, and clears neither.
+// While the window still shows the last picture put, only the rows that
+// changed since are drawn and put.
 bool SIM_IsPictureInWindowSurface();
 void SIM_ShowWindowSurface();
+// The window was drawn over (an OpenGL swap, an expose, a resize): the
+// next picture is put whole.
+void SIM_NoteWindowRedrawn();
 // A composition that follows replaces the surface's picture.
 void SIM_ForgetWindowSurface();
 // The surface as SIM_ReadWindowPixels reads the window (R, G, B, A, rows

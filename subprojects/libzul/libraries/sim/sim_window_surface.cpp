@@ -22,6 +22,18 @@ struct WindowSurface {
     bool shown = false;   // this frame's picture is in the surface
     bool swapRedBlue = false;
     std::vector<s32> columns; // source column of each destination column of a quad
+    // What the window shows: the last picture put, while current. Only
+    // the rows that changed since are drawn and put again.
+    bool current = false;
+    std::vector<u32> last;
+    const SDL_Surface *lastSurface = nullptr;
+    int lastWidth = 0;
+    int lastHeight = 0;
+    s32 lastLayout = -1;
+    bool lastSwap = false;
+    bool changed[kPictureHeight] = {};
+    std::vector<u8> rowsDrawn; // per surface row, this frame
+    std::vector<SDL_Rect> rects;
 };
 
 WindowSurface sSurface;
@@ -54,18 +66,9 @@ void Store(u32 *out, __m128i value)
     }
 }
 
-void CopyRow(u32 *out, const u32 *row, int width)
-{
-    int x = 0;
-    for (; x + 4 <= width; x += 4) {
-        Store(out + x, _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)));
-    }
-    std::memcpy(out + x, row + x, static_cast<size_t>(width - x) * 4);
-}
-
 // One destination row from one picture row: the same width, or twice it
 // (the default window), or any other width through the column table.
-void DrawRow(u32 *out, const u32 *row, int width, const std::vector<s32> &columns, int firstColumn, bool swap)
+void DrawRow(u32 *out, const u32 *row, int width, const std::vector<s32> &columns, bool swap)
 {
     if (width == 2 * kPictureWidth && columns[0] == 0 && columns[width - 1] == kPictureWidth - 1) {
         const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
@@ -82,7 +85,7 @@ void DrawRow(u32 *out, const u32 *row, int width, const std::vector<s32> &column
         return;
     }
     for (int x = 0; x < width; x++) {
-        u32 p = row[columns[firstColumn + x]];
+        u32 p = row[columns[x]];
         out[x] = swap ? SwapRedBlue(p) : p;
     }
 }
@@ -118,23 +121,21 @@ void DrawQuad(SDL_Surface *surface, const SimRect &view, int surfaceHeight, cons
         float s = s0 + (s1 - s0) * (ndc - x0) / (x1 - x0);
         columns[x - left] = std::clamp(static_cast<s32>(s * kPictureWidth), 0, kPictureWidth - 1);
     }
-    int lastSource = -1;
-    u32 *lastRow = nullptr;
     for (int y = bottom; y < top; y++) {
         float ndc = (y + 0.5f) / viewHeight * 2 - 1;
         float t = t0 + (t1 - t0) * (ndc - y0) / (y1 - y0);
         int source = std::clamp(static_cast<int>(t * kPictureHeight), 0, kPictureHeight - 1);
+        if (!sSurface.changed[source]) {
+            continue;
+        }
         int surfaceRow = surfaceHeight - 1 - (view.top + y);
+        sSurface.rowsDrawn[static_cast<size_t>(surfaceRow)] = 1;
         u32 *out = reinterpret_cast<u32 *>(static_cast<u8 *>(surface->pixels) + static_cast<size_t>(surfaceRow) * surface->pitch)
             + view.left + left;
-        if (source == lastSource) {
-            CopyRow(out, lastRow, right - left);
-        } else {
-            DrawRow(out, picture + static_cast<size_t>(source) * kPictureWidth, right - left, columns, 0,
-                sSurface.swapRedBlue);
-        }
-        lastSource = source;
-        lastRow = out;
+        // A row drawn again from the picture, still in cache, costs less than
+        // reading back the one written past the cache.
+        DrawRow(out, picture + static_cast<size_t>(source) * kPictureWidth, right - left, columns,
+            sSurface.swapRedBlue);
     }
 }
 
@@ -171,8 +172,11 @@ bool SIM_DrawPictureToWindowSurface(const u32 *picture)
         return false;
     }
     SDL_Surface *surface = SDL_GetWindowSurface(window);
-    if (surface == nullptr || surface->format->BytesPerPixel != 4) {
-        sSurface.usable = surface != nullptr; // a format never written here: OpenGL for good
+    if (surface == nullptr) {
+        return false;
+    }
+    if (surface->format->BytesPerPixel != 4) {
+        sSurface.usable = false; // a format never written here: OpenGL for good
         return false;
     }
     u32 format = surface->format->format;
@@ -189,8 +193,20 @@ bool SIM_DrawPictureToWindowSurface(const u32 *picture)
     }
     const SimOptions *o = SIM_GetOptions();
     SimRect view = SIM_ComputePicture(surface->w, surface->h, o->screenLayout);
-    ClearAround(surface, view, o->screenLayout == SIM_LAYOUT_LARGE);
     bool swap = o->swapScreens != 0;
+    WindowSurface &w = sSurface;
+    bool whole = !w.current || w.lastSurface != surface || w.lastWidth != surface->w || w.lastHeight != surface->h
+        || w.lastLayout != o->screenLayout || w.lastSwap != swap;
+    w.last.resize(static_cast<size_t>(kPictureWidth) * kPictureHeight);
+    for (int row = 0; row < kPictureHeight; row++) {
+        size_t at = static_cast<size_t>(row) * kPictureWidth;
+        w.changed[row] = whole || std::memcmp(picture + at, w.last.data() + at, kPictureWidth * 4) != 0;
+    }
+    std::memcpy(w.last.data(), picture, w.last.size() * 4);
+    w.rowsDrawn.assign(static_cast<size_t>(surface->h), whole ? 1 : 0);
+    if (whole) {
+        ClearAround(surface, view, o->screenLayout == SIM_LAYOUT_LARGE);
+    }
     const SimScreenVertex *quads = G2SIM_GetScreenQuads(o->screenLayout, swap);
     for (int q = 0; q < G2SIM_GetScreenQuadCount(o->screenLayout, swap); q += 6) {
         DrawQuad(surface, view, surface->h, quads + q, picture);
@@ -199,7 +215,25 @@ bool SIM_DrawPictureToWindowSurface(const u32 *picture)
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
-    sSurface.shown = true;
+    // Runs of drawn rows, across the whole window.
+    w.rects.clear();
+    for (int y = 0; y < surface->h; y++) {
+        if (w.rowsDrawn[static_cast<size_t>(y)] == 0) {
+            continue;
+        }
+        if (!w.rects.empty() && w.rects.back().y + w.rects.back().h == y) {
+            w.rects.back().h++;
+        } else {
+            w.rects.push_back({ 0, y, surface->w, 1 });
+        }
+    }
+    w.current = true;
+    w.lastSurface = surface;
+    w.lastWidth = surface->w;
+    w.lastHeight = surface->h;
+    w.lastLayout = o->screenLayout;
+    w.lastSwap = swap;
+    w.shown = true;
     return true;
 }
 
@@ -215,10 +249,18 @@ void SIM_ForgetWindowSurface()
 
 void SIM_ShowWindowSurface()
 {
-    if (sSurface.shown) {
-        SDL_UpdateWindowSurface(SIM_GetWindow());
-        sSurface.shown = false;
+    WindowSurface &w = sSurface;
+    if (w.shown && !w.rects.empty()) {
+        if (SDL_UpdateWindowSurfaceRects(SIM_GetWindow(), w.rects.data(), static_cast<int>(w.rects.size())) != 0) {
+            w.current = false;
+        }
     }
+    w.shown = false;
+}
+
+void SIM_NoteWindowRedrawn()
+{
+    sSurface.current = false;
 }
 
 void SIM_ReadWindowSurface(int *width, int *height, u8 *rgba, int capacity)
