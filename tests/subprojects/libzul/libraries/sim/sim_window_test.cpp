@@ -433,6 +433,7 @@ struct LostDisplayCase {
     const char *name;
     bool window;
     bool box; // SDL's own notice box, up until the end
+    const char *options; // sim_config.ini, or null
 };
 
 void PrintTo(const LostDisplayCase &c, std::ostream *out)
@@ -468,6 +469,9 @@ TEST_P(SimWindowLostDisplay, TheProgramEndsWithinASecond)
     }
     ASSERT_TRUE(SocketExists(display));
     const LostDisplayCase c = GetParam();
+    if (c.options != nullptr) {
+        test::WriteFile("sim_config.ini", c.options);
+    }
     test::ChildResult child = test::ForkRun([&] {
         setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
@@ -509,6 +513,9 @@ TEST_P(SimWindowLostDisplay, TheProgramEndsWithinASecond)
     ASSERT_EQ(std::sscanf(child.output.c_str() + at, "server killed at %llu", &killed), 1);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.output.find("still running"), std::string::npos) << child.output;
+    // The box stayed up until the display went.
+    size_t returned = child.output.find("the box returned");
+    EXPECT_TRUE(returned == std::string::npos || returned > at) << child.output;
     if (c.window) {
         EXPECT_EQ(child.exitCode, 1) << child.output;
         EXPECT_NE(child.output.find("The display went away; the program ends\n"), std::string::npos) << child.output;
@@ -519,8 +526,11 @@ TEST_P(SimWindowLostDisplay, TheProgramEndsWithinASecond)
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, SimWindowLostDisplay,
-    testing::Values(LostDisplayCase { "window", true, false }, LostDisplayCase { "window_and_box", true, true },
-        LostDisplayCase { "box_alone", false, true }),
+    testing::Values(LostDisplayCase { "window", true, false, nullptr },
+        LostDisplayCase { "window_and_box", true, true, nullptr },
+        // A finer scale keeps the software renderer's threads.
+        LostDisplayCase { "rendering_threads_and_box", true, true, "[General]\nInternalResolutionScale=10\n" },
+        LostDisplayCase { "box_alone", false, true, nullptr }),
     [](const testing::TestParamInfo<LostDisplayCase> &info) { return std::string(info.param.name); });
 
 } // namespace
