@@ -201,8 +201,10 @@ bool SIM_DrawPictureToWindowSurface(const u32 *picture)
     for (int row = 0; row < kPictureHeight; row++) {
         size_t at = static_cast<size_t>(row) * kPictureWidth;
         w.changed[row] = whole || std::memcmp(picture + at, w.last.data() + at, kPictureWidth * 4) != 0;
+        if (w.changed[row]) {
+            std::memcpy(w.last.data() + at, picture + at, kPictureWidth * 4);
+        }
     }
-    std::memcpy(w.last.data(), picture, w.last.size() * 4);
     w.rowsDrawn.assign(static_cast<size_t>(surface->h), whole ? 1 : 0);
     if (whole) {
         ClearAround(surface, view, o->screenLayout == SIM_LAYOUT_LARGE);
