@@ -12,14 +12,14 @@
 
 #include <SDL.h>
 #include <algorithm>
-#include <dlfcn.h>
-#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 struct _XDisplay; // Xlib's Display, never looked into
 
@@ -109,10 +109,11 @@ void MakeTarget()
     AllocateTargetStorage();
 }
 
-// Xlib's own answer to a broken connection is exit(): the exit handlers then
-// wait for the software renderer's threads, which never come back, and the
-// program hangs. The process ends at once instead, whichever window, box or
-// forked box child meets the loss first.
+// Xlib's own answer to a broken connection is exit(), which runs every exit
+// handler (the renderer's, the audio's) in a process whose display is gone;
+// one that waits on another thread hangs it (a notice box up over Mesa's
+// software renderer did). The process ends at once instead, whichever
+// window, box or forked box child meets the loss first.
 int EndOnLostDisplay(_XDisplay *)
 {
     std::printf("The display went away; the program ends\n");
