@@ -5,8 +5,14 @@
 // display (run under xvfb-run) and are skipped without one.
 //
 // BM_CpuFrame_* are the whole CPU frame of both screens, rasterised and
-// composed: its targets are 1 ms for the worst case and 0.25 ms for a
+// composed: its targets are 0.9 ms for the worst case and 0.25 ms for a
 // typical scene (four text BGs, 32 plain OBJs), on one core.
+//
+// BM_PresentedFrame_* are the frame as the program shows it on the CPU
+// compositor: the host frame (input, debug UI, rasterise and compose, the
+// picture drawn into the window, the buffer swap), uncapped, in the
+// default 512 x 768 window. Their targets are 1 ms and 0.5 ms on Mesa's
+// software renderer.
 #include "g2sim/g2sim_bg.h"
 #include "g2sim/g2sim_compose.h"
 #include "g2sim/g2sim_frame.h"
@@ -25,6 +31,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -190,6 +197,8 @@ bool OpenWindow()
             std::filesystem::path dir = std::filesystem::temp_directory_path() / "g2sim_bench";
             std::filesystem::create_directories(dir);
             std::filesystem::current_path(dir);
+            // The default window, with nothing that waits for the next frame.
+            std::ofstream("sim_config.ini") << "[General]\nCapFrameRate=false\nVsyncInterval=0\n";
             SIM_BootFiles("zul");
             SIM_InitHost();
             state = 1;
@@ -231,7 +240,7 @@ void BM_CpuFrame_WorstCase(benchmark::State &state)
         DrawCpuFrame();
         benchmark::ClobberMemory();
     }
-    state.counters["target_ratio"] = TargetRatio(1e-3);
+    state.counters["target_ratio"] = TargetRatio(0.9e-3);
 }
 BENCHMARK(BM_CpuFrame_WorstCase)->Unit(benchmark::kMicrosecond);
 
@@ -329,5 +338,38 @@ void BM_DrawBothEngines(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DrawBothEngines)->Unit(benchmark::kMicrosecond);
+
+// The host frame on the CPU compositor, the swap included.
+template <typename Build>
+void PresentFrames(benchmark::State &state, Build build, double targetSeconds)
+{
+    if (!OpenWindow()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    SIM_SetCompositor(SIM_COMPOSITOR_CPU);
+    build();
+    SIM_RunHostFrame();
+    for (auto _ : state) {
+        // A new picture each frame: main BG0 scrolls by a pixel, and with
+        // it every line of the top screen.
+        DisplayRegisters.main.bgofs[0].ofs += 1;
+        SIM_RunHostFrame();
+    }
+    state.counters["target_ratio"] = TargetRatio(targetSeconds);
+    state.counters["software_gl"] = SIM_IsSoftwareRenderer(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
+}
+
+void BM_PresentedFrame_SpriteHeavy(benchmark::State &state)
+{
+    PresentFrames(state, BuildScene, 1e-3);
+}
+BENCHMARK(BM_PresentedFrame_SpriteHeavy)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PresentedFrame_Typical(benchmark::State &state)
+{
+    PresentFrames(state, BuildTypicalFrameScene, 0.5e-3);
+}
+BENCHMARK(BM_PresentedFrame_Typical)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

@@ -1,5 +1,5 @@
 // The program idling as a player first sees it, at the default window and
-// options (512 x 768, render scale 10, 60 frames a second), in a scratch
+// options (512 x 768, the render scale it chooses, 60 frames a second), in a scratch
 // directory: the cartridge-image chooser, and a synthetic message-box
 // screen (a framed text box on main BG0 over a backdrop, sub screen plain).
 // Each runs for a fixed time and reports frames per second, the cores its
@@ -10,6 +10,7 @@
 #include "reg/reg_memory.h"
 #include "sim/g2/sim_compositor.h"
 #include "sim/sim_boot.h"
+#include "sim/sim_debug_ui.h"
 #include "sim/sim_host.h"
 #include "sim/sim_rom_chooser.h"
 
@@ -85,6 +86,7 @@ void Measure(benchmark::State &state, Frame runFrames)
     state.counters["cores_busy"] = (CpuSeconds() - cpuStart) / wall;
     state.counters["resident_MiB"] = ResidentMiB();
     state.counters["cpu_compositor"] = SIM_GetCompositor() == SIM_COMPOSITOR_CPU ? 1 : 0;
+    state.counters["render_scale"] = SIM_GetRenderScale();
 }
 
 void BM_IdleInTheChooser(benchmark::State &state)
@@ -104,6 +106,11 @@ void BM_IdleInTheChooser(benchmark::State &state)
             });
             SIM_ShowRomExtractionDialog();
             SIM_RomChooser_SetFrameFunction({});
+            // The program starts afresh after a choice, without the debug UI
+            // that the chooser showed.
+            if (SIM_DebugUi_IsShown()) {
+                SIM_DebugUi_Toggle();
+            }
         });
     }
 }

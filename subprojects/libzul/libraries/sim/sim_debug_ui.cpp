@@ -161,7 +161,8 @@ void DrawConfigWindow(bool *open)
     }
     bool changed = false;
     ImGui::TextUnformatted("Internal Resolution");
-    int scale = o->internalResolutionScale;
+    // Until the player moves it the slider shows the scale the host chose.
+    int scale = SIM_GetRenderScale();
     if (ImGui::SliderInt("##scale", &scale, 1, 20, "%dx VQZ")) {
         o->internalResolutionScale = scale;
         SIM_RequestRenderScale(scale);
@@ -301,7 +302,9 @@ void SIM_DebugUi_Render()
         return;
     }
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (ImGui::GetDrawData()->TotalVtxCount != 0) {
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
     if (sUi.releaseAfterFrame.any()) {
         ImGuiIO &io = ImGui::GetIO();
         for (size_t key = 0; key < sUi.releaseAfterFrame.size(); key++) {
@@ -321,6 +324,15 @@ void SIM_DebugUi_RenderCopy()
     // Render may run again in the same frame; it makes the same draw data.
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool SIM_DebugUi_DrawsNothing()
+{
+    if (!sUi.initialised) {
+        return true;
+    }
+    ImGui::Render();
+    return ImGui::GetDrawData()->TotalVtxCount == 0;
 }
 
 void SIM_DebugUi_Toggle()

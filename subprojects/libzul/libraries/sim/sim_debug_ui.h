@@ -19,6 +19,9 @@ void SIM_DebugUi_Render();
 // The frame's UI drawn over a picture read before SIM_DebugUi_Render runs
 // (a capture by a second compositor); the frame's input is left as it is.
 void SIM_DebugUi_RenderCopy();
+// Whether the frame's UI (drawn by now) has nothing to put on the screen:
+// no window of its own, no dialog, no overlay.
+bool SIM_DebugUi_DrawsNothing();
 void SIM_DebugUi_Toggle();
 void SIM_DebugUi_Show();
 bool SIM_DebugUi_IsShown();

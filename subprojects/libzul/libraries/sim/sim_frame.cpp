@@ -216,6 +216,7 @@ void RunFrameBody()
     }
 
     sFrame.renderTime = NanosecondsSince(sFrame.start);
+    bool shownWithoutGl = false;
     // The schedule is of swap starts, so whatever the swap costs (a copy
     // with a software renderer) is inside the next frame's period.
     u64 deadline = SIM_NextFrameDeadline(&sFrame.pacer, MonotonicNs(), SIM_GetOptions()->capFrameRate != 0,
@@ -229,7 +230,13 @@ void RunFrameBody()
                 sFrame.capture.capacity);
             sFrame.capture.rgba = nullptr;
         }
-        SDL_GL_SwapWindow(window);
+        if (SIM_IsPictureInWindowSurface()) {
+            SIM_ShowWindowSurface();
+            shownWithoutGl = true;
+        } else {
+            SDL_GL_SwapWindow(window);
+            SIM_NoteWindowRedrawn();
+        }
         if (sFrame.scaleRequested) {
             SIM_ResizeRenderTarget();
             sFrame.scaleRequested = false;
@@ -238,8 +245,12 @@ void RunFrameBody()
     sFrame.frameTime = NanosecondsSince(sFrame.start);
     clock_gettime(CLOCK_MONOTONIC, &sFrame.start);
     if (window != nullptr) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // OpenGL's buffer was left as it was cleared when the picture went
+        // around it.
+        if (!shownWithoutGl) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         SIM_ResetPolygonAlpha();
     }
 }
@@ -261,6 +272,10 @@ bool SIM_HandleEvent(const SDL_Event &event)
     if (event.type == SDL_QUIT
         || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
         return false;
+    }
+    if (event.type == SDL_WINDOWEVENT
+        && (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        SIM_NoteWindowRedrawn();
     }
     if (SIM_DebugUi_CaptureEvent(event)) {
         return true;

@@ -55,8 +55,10 @@
     X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                         \
     X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                   \
     X(PFNGLGETSTRINGPROC, glGetString)                                       \
+    X(PFNGLGETTEXLEVELPARAMETERIVPROC, glGetTexLevelParameteriv)             \
     X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                     \
     X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                   \
+    X(PFNGLMAPBUFFERRANGEPROC, glMapBufferRange)                             \
     X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                   \
     X(PFNGLREADBUFFERPROC, glReadBuffer)                                     \
     X(PFNGLREADPIXELSPROC, glReadPixels)                                     \
@@ -76,6 +78,7 @@
     X(PFNGLUNIFORM4FPROC, glUniform4f)                                       \
     X(PFNGLUNIFORM4FVPROC, glUniform4fv)                                     \
     X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                         \
+    X(PFNGLUNMAPBUFFERPROC, glUnmapBuffer)                                   \
     X(PFNGLUSEPROGRAMPROC, glUseProgram)                                     \
     X(PFNGLVALIDATEPROGRAMPROC, glValidateProgram)                           \
     X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                   \
@@ -137,8 +140,10 @@ SIM_GL_FUNCTIONS(SIM_GL_DECLARE)
 #define glGetShaderInfoLog sim_glGetShaderInfoLog
 #define glGetShaderiv sim_glGetShaderiv
 #define glGetString sim_glGetString
+#define glGetTexLevelParameteriv sim_glGetTexLevelParameteriv
 #define glGetUniformLocation sim_glGetUniformLocation
 #define glLinkProgram sim_glLinkProgram
+#define glMapBufferRange sim_glMapBufferRange
 #define glPixelStorei sim_glPixelStorei
 #define glReadBuffer sim_glReadBuffer
 #define glReadPixels sim_glReadPixels
@@ -158,6 +163,7 @@ SIM_GL_FUNCTIONS(SIM_GL_DECLARE)
 #define glUniform4f sim_glUniform4f
 #define glUniform4fv sim_glUniform4fv
 #define glUniformMatrix4fv sim_glUniformMatrix4fv
+#define glUnmapBuffer sim_glUnmapBuffer
 #define glUseProgram sim_glUseProgram
 #define glValidateProgram sim_glValidateProgram
 #define glVertexAttribPointer sim_glVertexAttribPointer

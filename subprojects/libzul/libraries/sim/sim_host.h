@@ -16,6 +16,10 @@ struct SDL_Window;
 // no window can be shown then (no display, a video driver that shows nothing
 // and was not asked for) it says why and ends the process with status 1.
 void SIM_InitHost();
+// When the X display of the window or of a box goes away the process ends
+// at once with status 1, saying so (it would otherwise hang on its way out).
+// The window sets this up when SDL runs on X11; a box first loads Xlib.
+void SIM_EndOnLostDisplay(bool loadXlib);
 SDL_Window *SIM_GetWindow();
 // R, G, B, A per pixel, rows top to bottom; nothing happens without a window.
 void SIM_SetWindowIcon(const u8 *rgba, int width, int height);
@@ -52,6 +56,9 @@ bool SIM_HandleEvent(const SDL_Event &event);
 
 void SIM_RequestRenderScale(int scale);
 void SIM_ResizeRenderTarget();
+// The scale the 3D target is made at: the player's own (the options), else
+// 1 on a software renderer and 10 on hardware (known once the window is up).
+int SIM_GetRenderScale();
 u64 SIM_GetRenderTime();
 u64 SIM_GetFrameTime();
 // Frame pacing: swaps fall on a fixed 60 Hz schedule counted from the

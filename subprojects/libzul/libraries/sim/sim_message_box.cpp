@@ -1,5 +1,7 @@
 #include "sim/sim_message_box.h"
 
+#include "sim/sim_host.h"
+
 #include <SDL.h>
 #include <atomic>
 #include <chrono>
@@ -37,6 +39,8 @@ struct Notice {
 
 void ShowSdlBox(const char *title, const char *text)
 {
+    // A box may come up before any window, on a display of its own.
+    SIM_EndOnLostDisplay(true);
     // Without a display the box cannot appear; the text still reaches the player.
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, nullptr) != 0 && !sEnding) {
         std::printf("%s: %s\n", title, text);

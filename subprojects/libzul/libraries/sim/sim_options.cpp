@@ -102,6 +102,7 @@ constexpr s32 kMaxRenderScale = 20;   // the Config window's slider
 constexpr s32 kMaxWindowSide = 16384; // SDL refuses larger windows
 constexpr s32 kMaxVsyncInterval = 2;  // the Config window's choices
 constexpr s32 kMaxDeadzone = 32767;   // axis values are 16-bit
+constexpr const char *kAutoScaleName = "auto";
 
 // Stores a whole decimal number within [min, max]; false, with the number
 // untouched, for an empty value, text after the digits, hex or a number out
@@ -152,6 +153,21 @@ int TakeBool(const char *key, const char *value, int current)
                 + SimOptions_BoolName(current) + ")");
     }
     return SimOptions_ParseBool(value);
+}
+
+// "auto" (SIM_RENDER_SCALE_AUTO) leaves the scale to the host; any other
+// value is the player's, 1 to kMaxRenderScale.
+void TakeRenderScale(const char *value, s32 *scale)
+{
+    if (std::strcmp(value, kAutoScaleName) == 0) {
+        *scale = SIM_RENDER_SCALE_AUTO;
+        return;
+    }
+    if (!ParseNumber(value, 1, kMaxRenderScale, scale)) {
+        std::string kept = *scale == SIM_RENDER_SCALE_AUTO ? kAutoScaleName : std::to_string(*scale);
+        Report("InternalResolutionScale", value,
+            "is neither auto nor a whole number from 1 to " + std::to_string(kMaxRenderScale) + "; keeping " + kept);
+    }
 }
 
 // How much of a text, at most max bytes, to keep so that the written
@@ -293,7 +309,7 @@ bool HandleGeneral(SimOptions *o, const char *key, const char *value)
 {
     s32 number = 0;
     if (std::strcmp(key, "InternalResolutionScale") == 0) {
-        TakeNumber(key, value, 1, kMaxRenderScale, &o->internalResolutionScale);
+        TakeRenderScale(value, &o->internalResolutionScale);
     } else if (std::strcmp(key, "WindowWidth") == 0) {
         TakeNumber(key, value, 0, kMaxWindowSide, &o->windowWidth);
     } else if (std::strcmp(key, "WindowHeight") == 0) {
@@ -418,7 +434,7 @@ const char *SimOptions_LayoutName(s32 layout)
 void SimOptions_SetDefaults(SimOptions *o)
 {
     std::memset(o, 0, sizeof *o);
-    o->internalResolutionScale = 10;
+    o->internalResolutionScale = SIM_RENDER_SCALE_AUTO;
     o->masterVolume = 127;
     o->screenLayout = SIM_LAYOUT_VERTICAL;
     o->vsyncInterval = 1;
@@ -481,7 +497,11 @@ int SimOptions_Write(const SimOptions *o)
     }
 
     std::fprintf(f, "[General]\n");
-    std::fprintf(f, "InternalResolutionScale=%d\n", o->internalResolutionScale);
+    if (o->internalResolutionScale == SIM_RENDER_SCALE_AUTO) {
+        std::fprintf(f, "InternalResolutionScale=%s\n", kAutoScaleName);
+    } else {
+        std::fprintf(f, "InternalResolutionScale=%d\n", o->internalResolutionScale);
+    }
     std::fprintf(f, "WindowHeight=%d\n", o->windowHeight);
     std::fprintf(f, "WindowWidth=%d\n", o->windowWidth);
     std::fprintf(f, "FullScreen=%s\n", SimOptions_BoolName(o->fullScreen));

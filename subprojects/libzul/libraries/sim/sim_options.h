@@ -60,8 +60,13 @@ inline constexpr int SIM_FW_NICKNAME_MAX = 10;
 inline constexpr int SIM_FW_COMMENT_MAX = 24;
 inline constexpr int SIM_SERVER_IP_SIZE = 16;
 
+// The 3D render scale nobody set ("auto" in the file): the host chooses it
+// for the renderer it gets (SIM_GetRenderScale). A number is the player's
+// own choice and always wins.
+inline constexpr s32 SIM_RENDER_SCALE_AUTO = 0;
+
 struct SimOptions {
-    s32 internalResolutionScale;
+    s32 internalResolutionScale; // SIM_RENDER_SCALE_AUTO or 1-20
     s32 windowWidth;
     s32 windowHeight;
     u8 fullScreen;

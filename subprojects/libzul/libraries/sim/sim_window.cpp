@@ -15,9 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unistd.h>
+
+struct _XDisplay; // Xlib's Display, never looked into
 
 namespace {
 
@@ -49,9 +53,21 @@ struct RenderTarget {
 
 RenderTarget sTarget;
 
+// Set with the window from the renderer's name.
+bool sSoftwareRenderer;
+
+// Where nobody set the scale: a software renderer draws every pixel of the
+// target on the CPU, and the CPU compositor it gets reads the 3D frame at one
+// texel per pixel anyway, so 1 fits; hardware keeps the finer default.
+constexpr int kHardwareScale = 10;
+
 int WantedScale()
 {
-    return std::max(1, static_cast<int>(SIM_GetOptions()->internalResolutionScale));
+    s32 set = SIM_GetOptions()->internalResolutionScale;
+    if (set != SIM_RENDER_SCALE_AUTO) {
+        return std::max(1, static_cast<int>(set));
+    }
+    return sSoftwareRenderer ? 1 : kHardwareScale;
 }
 
 void AllocateTargetStorage()
@@ -93,12 +109,25 @@ void MakeTarget()
     AllocateTargetStorage();
 }
 
+// Xlib's own answer to a broken connection is exit(), which runs every exit
+// handler (the renderer's, the audio's) in a process whose display is gone;
+// one that waits on another thread hangs it (a notice box up over Mesa's
+// software renderer did). The process ends at once instead, whichever
+// window, box or forked box child meets the loss first.
+int EndOnLostDisplay(_XDisplay *)
+{
+    std::printf("The display went away; the program ends\n");
+    std::fflush(stdout);
+    _exit(1);
+}
+
 void APIENTRY IgnoreGlMessage(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar *, const void *)
 {
 }
 
 void CreatePresentationResources()
 {
+    sSoftwareRenderer = SIM_IsSoftwareRenderer(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
     u32 compositor = SIM_CreateCompositor();
     s3dProgram = SIM_Create3dProgram();
     glUseProgram(compositor);
@@ -149,6 +178,7 @@ void StartVideo()
         } else if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
             failure = "display";
         } else {
+            SIM_EndOnLostDisplay(false);
             return;
         }
         if (!DisplayNamed() || waited >= kDisplayWaitMs) {
@@ -174,6 +204,24 @@ void StartVideo()
 
 } // namespace
 
+void SIM_EndOnLostDisplay(bool loadXlib)
+{
+    void *xlib = dlopen("libX11.so.6", RTLD_LAZY | (loadXlib ? 0 : RTLD_NOLOAD));
+    if (xlib == nullptr) {
+        return;
+    }
+    using Handler = int (*)(_XDisplay *);
+    auto setHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (setHandler != nullptr) {
+        setHandler(EndOnLostDisplay);
+    }
+    // Loaded here it stays, so that the handler is still there when SDL
+    // opens the library; otherwise SDL keeps its own reference.
+    if (!loadXlib) {
+        dlclose(xlib);
+    }
+}
+
 void SIM_ComputeWindowSize(const SimOptions *o, const char *steamDeck, int *width, int *height)
 {
     bool sized = o->windowWidth != 0 && o->windowHeight != 0;
@@ -197,6 +245,14 @@ void SIM_ComputeWindowSize(const SimOptions *o, const char *steamDeck, int *widt
 
 void SIM_InitHost()
 {
+    // Mesa's software renderer would keep a rendering thread per core for
+    // work that one thread does in far less than a frame: the 2D picture,
+    // and 3D at the scale it chooses. A player's finer scale, or a count
+    // set in the environment, keeps its threads.
+    if (SIM_GetOptions()->internalResolutionScale == SIM_RENDER_SCALE_AUTO
+        || SIM_GetOptions()->internalResolutionScale == 1) {
+        setenv("LP_NUM_THREADS", "0", 0);
+    }
     StartVideo();
     SIM_OpenAudio(44100);
 
@@ -283,6 +339,11 @@ const char *SIM_GetWindowTitle()
 u32 SIM_GetRenderProgram()
 {
     return s3dProgram;
+}
+
+int SIM_GetRenderScale()
+{
+    return WantedScale();
 }
 
 void SIM_ResizeRenderTarget()
@@ -427,6 +488,10 @@ bool SIM_ReleaseGlContext()
 
 void SIM_ReadWindowPixels(int *width, int *height, u8 *rgba, int capacity)
 {
+    if (SIM_IsPictureInWindowSurface()) {
+        SIM_ReadWindowSurface(width, height, rgba, capacity);
+        return;
+    }
     SDL_GL_GetDrawableSize(sWindow, width, height);
     if (static_cast<long long>(*width) * *height * 4 > capacity) {
         *width = 0;

@@ -9,6 +9,7 @@
 #include "reg/reg_display.h"
 #include "reg/reg_memory.h"
 #include "sim/sim_boot.h"
+#include "sim/sim_debug_ui.h"
 #include "sim/sim_frame_state.h"
 #include "sim/sim_gl.h"
 #include "sim/sim_shader.h"
@@ -313,6 +314,10 @@ void ComposeOnCpu()
     }
     G2SIM_DrawScreenOnCpu(0, frame3d, sPicture);
     G2SIM_DrawScreenOnCpu(1, nullptr, sPicture);
+    // The UI, when it shows, is drawn over the picture with OpenGL.
+    if (SIM_DebugUi_DrawsNothing() && SIM_DrawPictureToWindowSurface(sPicture)) {
+        return;
+    }
 
     glUseProgram(c.pictureProgram);
     Bind(0, c.pictureTexture);
@@ -425,6 +430,7 @@ void SIM_ComposeScreens()
     if (sCompositor.program == 0) {
         return;
     }
+    SIM_ForgetWindowSurface();
     if (sCompositor.kind == SIM_COMPOSITOR_CPU) {
         ComposeOnCpu();
     } else {

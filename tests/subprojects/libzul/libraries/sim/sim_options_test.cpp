@@ -14,7 +14,7 @@ namespace {
 // random bytes and is checked apart.
 const char *const kDefaultFile =
     "[General]\n"
-    "InternalResolutionScale=10\n"
+    "InternalResolutionScale=auto\n"
     "WindowHeight=0\n"
     "WindowWidth=0\n"
     "FullScreen=false\n"
@@ -263,13 +263,15 @@ s32 RtcOffset(const SimOptions &o)
 // A value that sizes or paces the host beyond what it can take, or that is
 // no decimal number at all, leaves the key at its default.
 const BadValueCase kBadValues[] = {
-    { "[General]\nInternalResolutionScale=0", Scale, 10 },
-    { "[General]\nInternalResolutionScale=-3", Scale, 10 },
-    { "[General]\nInternalResolutionScale=21", Scale, 10 },
-    { "[General]\nInternalResolutionScale=2147483647", Scale, 10 },
-    { "[General]\nInternalResolutionScale=abc", Scale, 10 },
+    { "[General]\nInternalResolutionScale=0", Scale, SIM_RENDER_SCALE_AUTO },
+    { "[General]\nInternalResolutionScale=-3", Scale, SIM_RENDER_SCALE_AUTO },
+    { "[General]\nInternalResolutionScale=21", Scale, SIM_RENDER_SCALE_AUTO },
+    { "[General]\nInternalResolutionScale=2147483647", Scale, SIM_RENDER_SCALE_AUTO },
+    { "[General]\nInternalResolutionScale=abc", Scale, SIM_RENDER_SCALE_AUTO },
     { "[General]\nInternalResolutionScale=1", Scale, 1 },
     { "[General]\nInternalResolutionScale=20", Scale, 20 },
+    { "[General]\nInternalResolutionScale=auto", Scale, SIM_RENDER_SCALE_AUTO },
+    { "[General]\nInternalResolutionScale=4\nInternalResolutionScale=auto", Scale, SIM_RENDER_SCALE_AUTO },
     { "[General]\nWindowWidth=16385", Width, 0 },
     { "[General]\nWindowWidth=-640", Width, 0 },
     { "[General]\nWindowWidth=0x280", Width, 0 },
@@ -316,7 +318,9 @@ struct ReportCase {
 // line, with the key, the value and what the key holds instead.
 const ReportCase kReports[] = {
     { "[General]\nInternalResolutionScale=21\n",
-        "./sim_config.ini: InternalResolutionScale=21 is not a whole number from 1 to 20; keeping 10\n" },
+        "./sim_config.ini: InternalResolutionScale=21 is neither auto nor a whole number from 1 to 20; keeping auto\n" },
+    { "[General]\nInternalResolutionScale=3\nInternalResolutionScale=Auto\n",
+        "./sim_config.ini: InternalResolutionScale=Auto is neither auto nor a whole number from 1 to 20; keeping 3\n" },
     { "[General]\nWindowWidth=0x280\n",
         "./sim_config.ini: WindowWidth=0x280 is not a whole number from 0 to 16384; keeping 0\n" },
     { "[General]\nVsyncInterval=\n", "./sim_config.ini: VsyncInterval= is not a whole number from 0 to 2; keeping 1\n" },

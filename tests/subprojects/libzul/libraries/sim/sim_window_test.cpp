@@ -3,8 +3,11 @@
 #include "sim/sim_audio.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_debug_ui.h"
+#include "sim/g2/sim_compositor.h"
 #include "sim/sim_frame_state.h"
+#include "sim/sim_gl.h"
 #include "sim/sim_host.h"
+#include "sim/sim_message_box.h"
 
 #include "support/fork_run.h"
 #include "support/temp_dir.h"
@@ -18,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -78,6 +83,58 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SimWindowSize,
         SizeCase { "steamdeck", "[General]\nWindowWidth=640\n", "1", "1280x800 libzul Application" },
         SizeCase { "steamdeck10", "[General]\nScreenLayout=large\n", "10", "1536x768 libzul Application" }),
     [](const testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
+
+struct ScaleCase {
+    const char *name;
+    const char *options;
+    int scale; // of the 3D target under the suite's software renderer
+    const char *kept; // the file's line afterwards
+};
+
+void PrintTo(const ScaleCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SimRenderScale : public testing::TestWithParam<ScaleCase> {};
+
+// On a software renderer the scale nobody set is the one the CPU compositor
+// reads; the player's own choice in the file wins and stays in it.
+TEST_P(SimRenderScale, IsThePlayersOrChosenForTheRenderer)
+{
+    test::TempDir dir;
+    if (GetParam().options != nullptr) {
+        test::WriteFile("sim_config.ini", GetParam().options);
+    }
+    test::ChildResult child = test::ForkRun([] {
+        OpenWindow();
+        glBindTexture(GL_TEXTURE_2D, SIM_Get3dFrameTexture());
+        GLint width = 0;
+        GLint height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        std::printf("software %d scale %d target %dx%d\n",
+            SIM_IsSoftwareRenderer(reinterpret_cast<const char *>(glGetString(GL_RENDERER))), SIM_GetRenderScale(),
+            width, height);
+        return 0;
+    }, 60);
+    ASSERT_TRUE(child.exited) << child.output;
+    ASSERT_NE(child.output.find("software 1 "), std::string::npos) << "the suite runs on Mesa's software renderer\n"
+                                                                   << child.output;
+    int scale = GetParam().scale;
+    std::string expected = "scale " + std::to_string(scale) + " target " + std::to_string(256 * scale) + "x"
+        + std::to_string(384 * scale) + "\n";
+    EXPECT_NE(child.output.find(expected), std::string::npos) << child.output;
+    std::string file = test::ReadFile("sim_config.ini");
+    EXPECT_NE(file.find(std::string("InternalResolutionScale=") + GetParam().kept + "\n"), std::string::npos) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, SimRenderScale,
+    testing::Values(ScaleCase { "no_file", nullptr, 1, "auto" },
+        ScaleCase { "auto", "[General]\nInternalResolutionScale=auto\n", 1, "auto" },
+        ScaleCase { "players_three", "[General]\nInternalResolutionScale=3\n", 3, "3" },
+        ScaleCase { "players_ten", "[General]\nInternalResolutionScale=10\n", 10, "10" }),
+    [](const testing::TestParamInfo<ScaleCase> &info) { return std::string(info.param.name); });
 
 TEST(SimWindow, TitleComesFromTheCartridgeHeader)
 {
@@ -370,5 +427,116 @@ TEST(SimWindowDisplayWait, ADisplayThatNeverAnswersEndsWithOneAfterTheWait)
         << child.output;
     EXPECT_GE(seconds, 9.5);
 }
+
+// Where the program stands when its display goes away.
+struct LostDisplayCase {
+    const char *name;
+    bool window;
+    bool box; // SDL's own notice box, up until the end
+    const char *options; // sim_config.ini, or null
+};
+
+void PrintTo(const LostDisplayCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SimWindowLostDisplay : public testing::TestWithParam<LostDisplayCase> {};
+
+u64 MonotonicNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<u64>(now.tv_sec) * 1'000'000'000u + static_cast<u64>(now.tv_nsec);
+}
+
+bool SocketExists(int display)
+{
+    return access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) == 0;
+}
+
+// Room for a loaded machine in the wall-clock bounds below.
+constexpr double kLoadRoom = 3.0;
+
+// The X server dies (SIGKILL) while the program runs on it: the program
+// ends within a second, never left hanging on its way out.
+TEST_P(SimWindowLostDisplay, TheProgramEndsWithinASecond)
+{
+    test::TempDir dir;
+    int display = FreeDisplayNumber();
+    ASSERT_GE(display, 0);
+    pid_t server = StartXServerLater(display, 0);
+    auto waited = std::chrono::steady_clock::now();
+    while (!SocketExists(display) && std::chrono::steady_clock::now() - waited < std::chrono::seconds(30)) {
+        usleep(20 * 1000);
+    }
+    ASSERT_TRUE(SocketExists(display));
+    const LostDisplayCase c = GetParam();
+    if (c.options != nullptr) {
+        test::WriteFile("sim_config.ini", c.options);
+    }
+    test::ChildResult child = test::ForkRun([&] {
+        setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        if (c.window) {
+            OpenWindow();
+            for (int i = 0; i < 3; i++) {
+                SIM_RunHostFrame();
+            }
+        }
+        std::thread([server] {
+            usleep(400 * 1000);
+            std::printf("server killed at %llu\n", static_cast<unsigned long long>(MonotonicNs()));
+            std::fflush(stdout);
+            kill(server, SIGKILL);
+        }).detach();
+        if (c.box) {
+            SIM_SetMessageBoxHandler({});
+            SIM_ShowInfoMessageBox("Notice", "The display goes away while this is up");
+            std::printf("the box returned\n");
+            std::fflush(stdout);
+        }
+        for (int i = 0; c.window && i < 600; i++) {
+            SIM_RunHostFrame();
+        }
+        // Without a window nothing waits on the display any more.
+        if (!c.window) {
+            usleep(600 * 1000);
+            return 7;
+        }
+        std::printf("still running\n");
+        return 5;
+    }, 60);
+    u64 ended = MonotonicNs();
+    EndProcess(server);
+    unsigned long long killed = 0;
+    size_t at = child.output.find("server killed at ");
+    ASSERT_NE(at, std::string::npos) << child.output;
+    ASSERT_EQ(std::sscanf(child.output.c_str() + at, "server killed at %llu", &killed), 1);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.output.find("still running"), std::string::npos) << child.output;
+    // The box stayed up until the display went.
+    size_t returned = child.output.find("the box returned");
+    EXPECT_TRUE(returned == std::string::npos || returned > at) << child.output;
+    if (c.window) {
+        EXPECT_EQ(child.exitCode, 1) << child.output;
+        EXPECT_NE(child.output.find("The display went away; the program ends\n"), std::string::npos) << child.output;
+    }
+    double seconds = static_cast<double>(ended - killed) / 1e9;
+    // Well under a second on a quiet machine (a box without a window
+    // returns, and the child sleeps 0.6 s more); a machine busy with a
+    // build, or a sanitizer's slowness, may stretch that, while a hang
+    // never ends at all.
+    EXPECT_LT(seconds, (c.window ? 1.0 : 1.6) * kLoadRoom) << child.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, SimWindowLostDisplay,
+    testing::Values(LostDisplayCase { "window", true, false, nullptr },
+        LostDisplayCase { "window_and_box", true, true, nullptr },
+        // A finer scale keeps the software renderer's threads.
+        LostDisplayCase { "rendering_threads_and_box", true, true, "[General]\nInternalResolutionScale=10\n" },
+        LostDisplayCase { "box_alone", false, true, nullptr }),
+    [](const testing::TestParamInfo<LostDisplayCase> &info) { return std::string(info.param.name); });
 
 } // namespace
