@@ -1,0 +1,333 @@
+// The main road played through the real game's main over the play data tree
+// (support/play_data_tree.h), with the window: a new game from the title,
+// home, the walk across the border onto the route, the person's message and
+// gift, the trainer who sees the player and fights, a wild encounter in the
+// grass, saving from the start menu, a soft reset and Continue at the saved
+// place with the same party. One list of steps; later subsystems add theirs
+// (the battles themselves, the screens, the link) where they belong.
+#include "game/battle/battle_app.h"
+#include "game/data/creature/creature.h"
+#include "game/data/storage/party.h"
+#include "game/field/menu/start_menu.h"
+#include "game/field/objects/map_object.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/player/player_step.h"
+#include "game/field/process/field_system.h"
+#include "game/field/save/field_save_state.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/scripts/engine/script_manager.h"
+#include "game/scripts/vars/field_vars.h"
+#include "game/scripts/vars/vars_flags.h"
+#include "game/sound/sound.h"
+#include "game/graphics/window.h"
+#include "game/system/frame/main_loop.h"
+#include "game/system/numbers/random.h"
+#include "game/system/save/save_data.h"
+#include "game/title/main_menu.h"
+#include "game/title/new_game.h"
+#include "game/title/opening_movie.h"
+#include "game/title/title_screen.h"
+#include "support/play_data_tree.h"
+#include "support/temp_dir.h"
+#include "support/title_data_tree.h"
+#include "support/title_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test::TitleStage;
+
+constexpr u32 kSeed = 23;
+constexpr s32 kUp = 0;
+
+FieldSystem *Field()
+{
+    return FieldSystem_GetCurrent();
+}
+
+PlayerAvatar *Avatar()
+{
+    return Field() != nullptr ? FieldSystem_GetPlayerAvatar(Field()) : nullptr;
+}
+
+// The map is up, no field task runs and the player may move.
+bool FieldOpen()
+{
+    FieldSystem *field = Field();
+    return field != nullptr && FieldSystem_IsMapActive(field) && !FieldSystem_HasTask(field) && ScreenWipe_IsDone()
+        && Avatar() != nullptr && PlayerAvatar_IsFree(Avatar());
+}
+
+s32 PlayerX()
+{
+    return Avatar() != nullptr ? PlayerAvatar_GetX(Avatar()) : -1;
+}
+
+SaveData *Save()
+{
+    return Main_GetArgs()->saveData;
+}
+
+std::function<bool()> Showing(const ProcessTemplate &screen)
+{
+    return [&screen] { return test::IsShowing(screen); };
+}
+
+std::function<void()> Press(std::vector<SimButton> buttons)
+{
+    return [buttons] { test::PressOnce(buttons); };
+}
+
+std::function<bool()> IntroMessage(const char *text)
+{
+    const u32 letters = static_cast<u32>(std::strlen(text));
+    return [letters] {
+        static u32 last;
+        const u32 n = test::MessageWindowLetters();
+        const bool settled = n == letters && n == last;
+        last = n;
+        return settled && test::IsShowing(NewGame_ProcessTemplate);
+    };
+}
+
+// Holds the key while the player is short of x and the walk may go on.
+std::function<void()> WalkRightTo(s32 x, std::function<bool()> goOn = [] { return true; })
+{
+    return [x, goOn] {
+        if (PlayerX() < x && goOn()) {
+            test::PressOnce({ SIM_BUTTON_RIGHT });
+        }
+    };
+}
+
+std::function<bool()> StandingAt(s32 x)
+{
+    return [x] { return FieldOpen() && PlayerX() == x; };
+}
+
+void Seed()
+{
+    Random_SetSeed(kSeed);
+    RandomMT_Init(kSeed);
+}
+
+// Letters of the field's message box on its first text row.
+u32 MessageBoxLetters()
+{
+    FieldSystem *field = Field();
+    if (field == nullptr || ScriptManager_GetCurrent(field) == nullptr) {
+        return 0;
+    }
+    const auto *box = static_cast<const Window *>(ScriptManager_GetField(field, SCRIPT_FIELD_MESSAGE_WINDOW));
+    if (box == nullptr || box->pixels == nullptr) {
+        return 0;
+    }
+    return test::CountWindowLetters(static_cast<const u8 *>(box->pixels), box->width, 0);
+}
+
+StartMenu *Menu()
+{
+    FieldSystem *field = Field();
+    for (FieldTask *task = field != nullptr ? field->task : nullptr; task != nullptr; task = task->parent) {
+        if (task->function == StartMenu_RunTask) {
+            return static_cast<StartMenu *>(task->env);
+        }
+    }
+    return nullptr;
+}
+
+bool MenuOn(u8 entry)
+{
+    const StartMenu *menu = Menu();
+    return menu != nullptr && menu->state == 1 && ScreenWipe_IsDone() && menu->entries[menu->cursorRow] == entry;
+}
+
+std::string Party()
+{
+    const ::Party *party = SaveData_GetParty(Save());
+    std::string text = "party " + std::to_string(Party_GetCount(party));
+    for (u32 i = 0; i < Party_GetCount(party); ++i) {
+        const CreatureRecord *creature = Party_GetCreature(party, i);
+        text += " " + std::to_string(Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr)) + "/"
+            + std::to_string(Creature_GetValue(creature, CREATURE_VALUE_LEVEL, nullptr));
+    }
+    return text;
+}
+
+std::string Place()
+{
+    const Location *at = Field()->location;
+    return std::to_string(at->mapId) + " " + std::to_string(at->x) + "," + std::to_string(at->z);
+}
+
+u16 Var(u16 id)
+{
+    return *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(Save()), id);
+}
+
+bool Flag(u16 id)
+{
+    return VarsFlags_CheckFlag(SaveData_GetVarsFlags(Save()), id);
+}
+
+// What a step found, as one line the test reads back.
+void Report(const std::string &what)
+{
+    std::printf("%s: %s, music %u, %s, entered %u, set-up %d\n", what.c_str(), Place().c_str(),
+        Sound_GetCurrentBgm(), Party().c_str(), Var(test::kPlayEnteredVar), Flag(test::kPlaySetUpFlag));
+}
+
+// Title to the main menu, as every start of the program goes.
+std::vector<TitleStage> ToMainMenu()
+{
+    return {
+        { "opening", Showing(OpeningMovie_ProcessTemplate), Press({ SIM_BUTTON_A }) },
+        { "title", Showing(TitleScreen_ProcessTemplate), Press({ SIM_BUTTON_START }) },
+    };
+}
+
+std::vector<TitleStage> MainRoad()
+{
+    std::vector<TitleStage> steps = ToMainMenu();
+    const std::vector<TitleStage> road = {
+        { "new game", Showing(MainMenuApp), Press({ SIM_BUTTON_A }) },
+        { "welcome", IntroMessage(test::kIntroTexts[0]), Press({ SIM_BUTTON_A }), 10 },
+        { "question", IntroMessage(test::kIntroTexts[1]), [] {
+             Seed();
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            10 },
+        { "home", [] { return FieldOpen() && Field()->location->mapId == static_cast<s32>(test::kPlayHomeMap); },
+            [] { Report("home"); } },
+        { "border", StandingAt(test::kPlayBorderX + 1), [] {
+             Report("border");
+             test::CompareScreenWithGolden(__FILE__, "border.png");
+         },
+            2, WalkRightTo(test::kPlayBorderX + 1) },
+        { "at the person", StandingAt(test::kPlayPersonX), Press({ SIM_BUTTON_UP }), 2,
+            WalkRightTo(test::kPlayPersonX) },
+        { "facing the person", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kUp; },
+            Press({ SIM_BUTTON_A }) },
+        { "message", [] {
+             static u32 last;
+             const u32 n = MessageBoxLetters();
+             const bool settled = n != 0 && n == last;
+             last = n;
+             return settled;
+         },
+            [] {
+                std::printf("message letters %u\n", MessageBoxLetters());
+                test::CompareScreenWithGolden(__FILE__, "message.png");
+                test::PressOnce({ SIM_BUTTON_A });
+            },
+            20 },
+        { "gift", [] { return FieldOpen() && Party_GetCount(SaveData_GetParty(Save())) > 0; },
+            [] { Report("gift"); } },
+        // Walking on east: the trainer's sight takes the player over.
+        { "trainer battle", [] { return BattleApp_CountStarts(false) == 1; }, [] { Report("trainer battle"); }, 1,
+            WalkRightTo(test::kPlayTrainerX, [] { return BattleApp_CountStarts(false) == 0; }) },
+        { "after the trainer", FieldOpen, [] {
+             std::printf("trainer defeated %d, won %u\n", FieldSystem_CheckTrainerFlag(Field(), test::kPlayTrainerId),
+                 Var(test::kPlayTrainerWonVar));
+             Report("after the trainer");
+         } },
+        { "wild battle", [] { return BattleApp_CountStarts(false) == 2; }, [] { Report("wild battle"); }, 1,
+            WalkRightTo(test::kPlayGrassLastX, [] { return BattleApp_CountStarts(false) == 1; }) },
+        { "after the wild battle", FieldOpen, Press({ SIM_BUTTON_X }) },
+        { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
+             const StartMenu *menu = Menu();
+             if (menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
+                 && menu->entries[menu->cursorRow] != START_MENU_SAVE && Field() != nullptr) {
+                 test::PressOnce({ SIM_BUTTON_DOWN });
+             }
+         } },
+        { "saved", [] { return FieldOpen() && Menu() == nullptr && Var(test::kPlaySavedVar) != 0; }, [] {
+             std::printf("save result %u\n", Var(test::kPlaySavedVar));
+             Report("saved");
+             test::HoldFor({ SIM_BUTTON_L, SIM_BUTTON_R, SIM_BUTTON_START, SIM_BUTTON_SELECT }, 4);
+         },
+            4, nullptr, true },
+    };
+    steps.insert(steps.end(), road.begin(), road.end());
+    const std::vector<TitleStage> again = ToMainMenu();
+    steps.insert(steps.end(), again.begin(), again.end());
+    steps.push_back({ "continue", Showing(MainMenuApp), [] {
+                         std::printf("exists %u\n", SaveData_Exists(Save()));
+                         Seed();
+                         test::PressOnce({ SIM_BUTTON_A });
+                     } });
+    steps.push_back({ "continued", FieldOpen, [] {
+                         Report("continued");
+                         test::CompareScreenWithGolden(__FILE__, "reopened_map.png");
+                     } });
+    return steps;
+}
+
+// The line of a step's report from "what: " to its end.
+std::string Line(const std::string &out, const std::string &what)
+{
+    const size_t at = out.find(what + ": ");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+}
+
+TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
+{
+    test::TempDir dir;
+    test::TitleRunOptions options;
+    options.window = true;
+    options.writeTree = test::WritePlayDataTree;
+    options.maxFrames = 6000;
+    options.timeoutSeconds = 400;
+    const test::ChildResult child = test::RunTitleScript(options, MainRoad());
+    const std::string &out = child.output;
+    ASSERT_EQ(child.exitCode, 0) << out;
+    EXPECT_NE(out.find("restarted as zul-title\n"), std::string::npos) << out;
+
+    const std::string home = Line(out, "home");
+    EXPECT_EQ(home.substr(0, 16), "home: 415 4,6, m") << out;
+    // Across the border: the route, its map-entered level script.
+    const std::string border = Line(out, "border");
+    EXPECT_EQ(border.substr(0, 18), "border: 412 33,6, ") << out;
+    EXPECT_NE(border.find("entered 1,"), std::string::npos) << border;
+
+    const std::string letters = "message letters " + std::to_string(std::strlen(test::kPlayPersonText)) + "\n";
+    EXPECT_NE(out.find(letters), std::string::npos) << out;
+    const std::string gift = "party 1 " + std::to_string(test::kPlayGiftKind) + "/" + std::to_string(test::kPlayGiftLevel);
+    EXPECT_NE(Line(out, "gift").find(gift), std::string::npos) << out;
+
+    // The trainer walked up and fought on its row; the stand-in battle wins.
+    EXPECT_NE(Line(out, "trainer battle").find("412 48,6"), std::string::npos) << out;
+    EXPECT_NE(out.find("trainer defeated 1, won 1\n"), std::string::npos) << out;
+    // The wild encounter came on a grass tile.
+    const std::string wild = Line(out, "wild battle");
+    ASSERT_FALSE(wild.empty()) << out;
+    const s32 wildX = std::stoi(wild.substr(wild.find(' ', 14) + 1));
+    EXPECT_GE(wildX, test::kPlayGrassFirstX) << wild;
+    EXPECT_LE(wildX, test::kPlayGrassLastX) << wild;
+
+    EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
+    // Continue: the saved place and party, the route's objects-ready script
+    // run as its map loaded.
+    const std::string saved = Line(out, "saved");
+    const std::string continued = Line(out, "continued");
+    ASSERT_FALSE(continued.empty()) << out;
+    EXPECT_EQ(continued.substr(continued.find(' '), continued.find(", music") - continued.find(' ')),
+        saved.substr(saved.find(' '), saved.find(", music") - saved.find(' ')))
+        << saved << "\n" << continued;
+    EXPECT_NE(continued.find(gift + ","), std::string::npos) << continued;
+    EXPECT_NE(continued.find("set-up 1"), std::string::npos) << continued;
+
+    for (const char *golden : { "border.png", "message.png", "reopened_map.png" }) {
+        EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
+    }
+}
+
+} // namespace
