@@ -16,6 +16,8 @@
 #include "game/link/comm_state.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/sound/sound.h"
+#include "game/system/frame/error_screen.h"
+#include "game/system/frame/fatal_error_hooks.h"
 #include "game/system/frame/game_port.h"
 #include "game/system/frame/main_loop.h"
 #include "game/title/continue_game.h"
@@ -38,6 +40,11 @@ const MainLinkHooks kLink = {
     Comm_CheckOnlineSettings, Comm_Update, Comm_IsLinkDown, CommState_GetErrorKind, CommState_BeginExit,
     CommState_IsOnlineService,
 };
+
+// An assertion or a failed allocation during a link shows the fatal
+// screen, which ends the link before its reset.
+const FatalErrorHooks kFatal = { Comm_IsLinkActive, nullptr };
+const ErrorScreenLinkExit kLinkExit = { CommState_BeginExit, Comm_Update, Comm_IsLinkDown };
 
 const MainFirstProcesses kFirst = {
     &OpeningMovie_ProcessTemplate,
@@ -78,6 +85,8 @@ void Port_InstallGame()
     GamePort_Register(&sPort);
     Main_SetFirstProcesses(&kFirst);
     Main_SetLinkHooks(&kLink);
+    FatalError_SetHooks(&kFatal);
+    ErrorScreen_SetLinkExit(&kLinkExit);
     FieldProcess_SetTitleTemplate(&TitleScreen_ProcessTemplate);
     FieldTask_RegisterRunner();
     FieldFlow_Register();

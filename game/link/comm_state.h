@@ -11,7 +11,7 @@ inline constexpr u32 COMM_REQUESTED_SHUTDOWN = 9;
 
 // 0 none, 1-3 the kind of link error.
 u32 CommState_GetErrorKind();
-// 1 when there is nothing to end.
+// 1 when there is nothing to end; a running session is told to end (0).
 s32 CommState_BeginExit();
 s32 CommState_IsOnlineService();
 u32 CommState_Exists();

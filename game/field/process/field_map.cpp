@@ -32,7 +32,9 @@
 #include "game/field_effects/progress/base_goods.h"
 #include "game/field_effects/weather/weather_manager.h"
 #include "game/field_events/berries/berry_patches.h"
+#include "game/field_events/clock/field_clock.h"
 #include "game/field_events/tasks/field_music.h"
+#include "game/field_events/tasks/field_task.h"
 #include "game/field_events/torn_world/torn_world.h"
 #include "game/field_events/torn_world/torn_world_events.h"
 #include "game/field_events/torn_world/torn_world_layers.h"
@@ -46,6 +48,8 @@
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"
+#include "game/scripts/engine/level_scripts.h"
+#include "game/scripts/engine/script_manager.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"
 #include "game/system/frame/vram_transfer.h"
@@ -180,6 +184,7 @@ void InitScreens(FieldSystem *fieldSystem)
             fieldSystem->mapContext->areaNameWindow = AreaNamePopup_New(fieldSystem->bgConfig);
         }
     }
+    FieldSystem_RunLevelScript(fieldSystem, LEVEL_SCRIPT_SCREENS_READY);
 }
 
 // Step 1: area, ground, the player's place, and the lit scene.
@@ -251,6 +256,7 @@ void InitWorld(FieldSystem *fieldSystem)
         fieldSystem->mapContext->textureAnimation = animations;
         FieldTextureAnim_Load(animations, AreaData_GetMapTextures(fieldSystem->areaData));
     }
+    FieldSystem_AddStepTileAnimationTask(fieldSystem);
     VBlank_SetCallback(FieldMap_VBlank, fieldSystem);
     if (fieldSystem->mapContext != nullptr) {
         auto *hblank = FieldHBlank_New(HEAP_ID_FIELD_MAP);
@@ -288,6 +294,10 @@ s32 FieldMap_Init(Process *process, u32 *subState)
         // The gimmick builds on the props, animations and height areas of step 1.
         MapGimmick_RunSetupHook(fieldSystem);
         StartWeather(fieldSystem);
+        if (fieldSystem->saveData != nullptr) {
+            FieldMusic_Start(fieldSystem, fieldSystem->location->mapId);
+        }
+        FieldSystem_RunLevelScript(fieldSystem, LEVEL_SCRIPT_OBJECTS_READY);
         FieldSystem_CreateBottomScreen(fieldSystem);
         break;
     default:
@@ -303,40 +313,77 @@ s32 FieldMap_Init(Process *process, u32 *subState)
 
 namespace {
 
-// Walking across a border brings the new map's weather in with the fades.
-void ChangeWeatherAcrossBorder(FieldSystem *fieldSystem, u32 mapId)
+// The matrix cell of the player's tile, counted from the loader's origin.
+bool PlayerCell(const FieldSystem *fieldSystem, s32 *x, s32 *z)
 {
-    if (fieldSystem->saveData == nullptr) {
+    const LandDataLoader *loader = fieldSystem->landDataLoader;
+    if (loader == nullptr || fieldSystem->mapMatrix == nullptr) {
+        return false;
+    }
+    *x = (fieldSystem->location->x - LandDataLoader_GetOriginX(loader)) / 32;
+    *z = (fieldSystem->location->z - LandDataLoader_GetOriginZ(loader)) / 32;
+    return true;
+}
+
+// The stored weather (the map change stored it) comes in with its fades.
+void ChangeWeatherAcrossBorder(FieldSystem *fieldSystem)
+{
+    if (fieldSystem->mapContext == nullptr || fieldSystem->mapContext->weather == nullptr) {
         return;
     }
-    FieldSaveState *state = SaveData_GetFieldSaveState(fieldSystem->saveData);
-    FieldSaveState_SetWeather(state, static_cast<u16>(MapHeader_GetEnteredWeather(fieldSystem, mapId)));
-    if (fieldSystem->mapContext != nullptr && fieldSystem->mapContext->weather != nullptr) {
-        WeatherManager_Change(static_cast<WeatherManager *>(fieldSystem->mapContext->weather),
-            FieldSaveState_GetWeather(state));
+    WeatherManager_Change(static_cast<WeatherManager *>(fieldSystem->mapContext->weather),
+        FieldSaveState_GetWeather(SaveData_GetFieldSaveState(fieldSystem->saveData)));
+}
+
+void ShowPlaceNameAcrossBorder(FieldSystem *fieldSystem, u32 oldMap, u32 newMap)
+{
+    const u32 placeName = MapHeader_GetPlaceNameId(newMap);
+    if (placeName == MapHeader_GetPlaceNameId(oldMap) || fieldSystem->mapContext == nullptr) {
+        return;
     }
+    const u32 style = MapHeader_GetPopupStyle(newMap);
+    AreaNamePopup_Show(static_cast<AreaNamePopup *>(fieldSystem->mapContext->areaNameWindow), placeName,
+        style != 0 ? style - 1 : 0);
 }
 
 } // namespace
 
-void FieldSystem_CheckMapChange(FieldSystem *fieldSystem)
+void FieldSystem_RecordMatrixCell(FieldSystem *fieldSystem)
 {
-    const LandDataLoader *loader = fieldSystem->landDataLoader;
-    const MapMatrix *matrix = fieldSystem->mapMatrix;
-    if (loader == nullptr || matrix == nullptr) {
+    s32 x = 0;
+    s32 z = 0;
+    if (fieldSystem->saveData == nullptr || !MapHeader_UsesWorldMatrix(static_cast<u32>(fieldSystem->location->mapId))
+        || !PlayerCell(fieldSystem, &x, &z)) {
         return;
     }
-    const s32 x = (fieldSystem->location->x - LandDataLoader_GetOriginX(loader)) / 32;
-    const s32 z = (fieldSystem->location->z - LandDataLoader_GetOriginZ(loader)) / 32;
-    const u16 mapId = MapMatrix_GetMapIdAt(matrix, x, z);
-    if (mapId == fieldSystem->location->mapId) {
+    const PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem);
+    const u8 direction = avatar != nullptr ? static_cast<u8>(PlayerAvatar_GetDirection(avatar)) : 0;
+    RecentBlocks_AddBlock(FieldSaveState_GetTownMapTrail(SaveData_GetFieldSaveState(fieldSystem->saveData)), x, z,
+        direction);
+}
+
+void FieldSystem_CheckMapChange(FieldSystem *fieldSystem)
+{
+    s32 x = 0;
+    s32 z = 0;
+    if (FieldSystem_GetMapGimmickKind(fieldSystem) == MAP_GIMMICK_ALTERNATE_WORLD || fieldSystem->saveData == nullptr
+        || !PlayerCell(fieldSystem, &x, &z)) {
+        return;
+    }
+    const u16 mapId = MapMatrix_GetMapIdAt(fieldSystem->mapMatrix, x, z);
+    const u32 oldMap = static_cast<u32>(fieldSystem->location->mapId);
+    if (mapId == oldMap) {
         return;
     }
     fieldSystem->location->mapId = mapId;
     MapEvents_Load(fieldSystem, mapId);
+    FieldSystem_OnMapChange(fieldSystem, 1);
     MapEvents_RemoveObjectsForMapChange(fieldSystem);
+    GrassRadar_Reset(FieldSystem_GetGrassRadar(fieldSystem));
+    FieldMusic_Change(fieldSystem, FieldMusic_GetForMap(fieldSystem, mapId), FIELD_MUSIC_CHANGE_NORMAL);
     MapEvents_CreateMapObjects(fieldSystem);
-    ChangeWeatherAcrossBorder(fieldSystem, mapId);
+    ChangeWeatherAcrossBorder(fieldSystem);
+    ShowPlaceNameAcrossBorder(fieldSystem, oldMap, mapId);
 }
 
 void FieldSystem_CheckTileChange(FieldSystem *fieldSystem)
@@ -351,6 +398,7 @@ void FieldSystem_CheckTileChange(FieldSystem *fieldSystem)
     }
     location->x = PlayerAvatar_GetX(avatar);
     location->z = PlayerAvatar_GetZ(avatar);
+    FieldSystem_RecordMatrixCell(fieldSystem);
     FieldSystem_NotifyWatch(fieldSystem, 1, 1);
     FieldSystem_CheckMapChange(fieldSystem);
 }
@@ -386,6 +434,9 @@ void FieldMap_Draw3D(FieldSystem *fieldSystem)
 
 void FieldMap_Update(FieldSystem *fieldSystem, u32 flags)
 {
+    if (fieldSystem->saveData != nullptr && !FieldSystem_HasTask(fieldSystem)) {
+        FieldSystem_UpdateGameClock(fieldSystem);
+    }
     AreaLighting_Update(fieldSystem->areaLighting);
     FieldSystem_RunSignBoardCommand(fieldSystem);
     if (flags & FIELD_DRAW_BUILDING_ANIMATIONS) {

@@ -1,10 +1,17 @@
 #pragma once
 // The map process: the application that shows the current map while the
-// overworld is on screen. So far it draws nothing and makes no map
-// context: its init makes heap 4 inside heap 3 at the size of the location
-// mode's row and marks the map active at once, its main step runs until
-// the map is asked to end (the active flag cleared), and its exit destroys
-// heap 4. Its argument is the field system.
+// overworld is on screen. Its init makes heap 4 inside heap 3 at the size
+// of the location mode's row and builds the map's world over four frames:
+// screens and layers (then the map's level script 4), area, terrain,
+// objects, camera, lighting and map tasks (the step-tile animations), then
+// the weather, the field music and level script 3, then the bottom screen.
+// Each frame it follows the player's tile: a new tile records the town
+// map's trail on world-matrix maps and tells the watch; a tile in another
+// map's matrix cell crosses the border (new events and objects, the
+// bookkeeping of a crossing with level script 2, the grass radar reset,
+// the map's music, weather and place-name banner). While no field task
+// runs the game clock advances. Its exit tears the world down again and
+// destroys heap 4. Its argument is the field system.
 //
 // Sources: field_map.cpp.
 #include "game/system/memory/process.h"

@@ -769,7 +769,7 @@ s32 ScriptCmd_RunInGameTrade(ScriptContext *context)
         return 0;
     }
     FieldTask *task = ScriptContext_GetFlowTask(context);
-    return Started(task != nullptr && InGameTrade_Start(FieldTask_GetFieldSystem(task), trade, slot, kHeap));
+    return Started(InGameTrade_StartTask(task, trade, slot, kHeap));
 }
 
 s32 ScriptCmd_FreeInGameTrade(ScriptContext *context)
