@@ -47,7 +47,7 @@ std::vector<u8> RouteScripts()
     b.Label("given").Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     // 2: map entered; 3: its objects ready.
     b.Script().Op(ScriptOp::AddVar).Var(kPlayEnteredVar).Value(1).Op(ScriptOp::End);
-    b.Script().Op(ScriptOp::SetFlag).U16(kPlaySetUpFlag).Op(ScriptOp::End);
+    b.Script().Op(ScriptOp::AddVar).Var(kPlaySetUpVar).Value(1).Op(ScriptOp::End);
     return b.Build();
 }
 

@@ -5,8 +5,8 @@
 // one row, so the player walks from one into the other across the border at
 // x = 32. Everything lies on row z = 6 east of home's start (4, 6):
 // - the border at x = 32: the route has another place name (5), music and
-//   its own level scripts (map-entered: a count in kPlayEnteredVar; objects
-//   ready: flag kPlaySetUpFlag);
+//   its own level scripts, each counting its runs (map entered:
+//   kPlayEnteredVar; objects ready, its set-up: kPlaySetUpVar);
 // - a person at (40, 5) facing down: talking shows kPlayPersonText, then
 //   gives one creature (kind kPlayGiftKind, level kPlayGiftLevel) the first
 //   time (flag kPlayGiftFlag);
@@ -45,10 +45,10 @@ inline constexpr u32 kPlayGrassFirstKind = 10;
 inline constexpr u32 kPlayGiftKind = 390;
 inline constexpr u32 kPlayGiftLevel = 5;
 inline constexpr u16 kPlayGiftFlag = 720;
-inline constexpr u16 kPlaySetUpFlag = 721;
 inline constexpr u16 kPlayEnteredVar = 0x4060;
 inline constexpr u16 kPlayTrainerWonVar = 0x4061;
 inline constexpr u16 kPlaySavedVar = 0x4062;
+inline constexpr u16 kPlaySetUpVar = 0x4063;
 inline constexpr const char *kPlayPersonText = "HelloThere";
 
 FieldDataTree PlayFieldDataTree();

@@ -14,6 +14,7 @@
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
+#include "game/field/windows/area_name_popup.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/scripts/engine/script_manager.h"
@@ -172,16 +173,13 @@ u16 Var(u16 id)
     return *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(Save()), id);
 }
 
-bool Flag(u16 id)
-{
-    return VarsFlags_CheckFlag(SaveData_GetVarsFlags(Save()), id);
-}
-
 // What a step found, as one line the test reads back.
 void Report(const std::string &what)
 {
-    std::printf("%s: %s, music %u, %s, entered %u, set-up %d\n", what.c_str(), Place().c_str(),
-        Sound_GetCurrentBgm(), Party().c_str(), Var(test::kPlayEnteredVar), Flag(test::kPlaySetUpFlag));
+    const AreaNamePopup *banner = FieldSystem_GetAreaNamePopup(Field());
+    const s32 place = banner != nullptr && AreaNamePopup_IsActive(banner) ? AreaNamePopup_GetPlaceNameId(banner) : -1;
+    std::printf("%s: %s, music %u, %s, entered %u, set-up %u, banner %d\n", what.c_str(), Place().c_str(),
+        Sound_GetCurrentBgm(), Party().c_str(), Var(test::kPlayEnteredVar), Var(test::kPlaySetUpVar), place);
 }
 
 // Title to the main menu, as every start of the program goes.
@@ -211,7 +209,11 @@ std::vector<TitleStage> MainRoad()
              test::CompareScreenWithGolden(__FILE__, "border.png");
          },
             2, WalkRightTo(test::kPlayBorderX + 1) },
-        { "at the person", StandingAt(test::kPlayPersonX), Press({ SIM_BUTTON_UP }), 2,
+        { "at the person", StandingAt(test::kPlayPersonX), [] {
+             Report("at the person");
+             test::PressOnce({ SIM_BUTTON_UP });
+         },
+            2,
             WalkRightTo(test::kPlayPersonX) },
         { "facing the person", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kUp; },
             Press({ SIM_BUTTON_A }) },
@@ -277,6 +279,28 @@ std::string Line(const std::string &out, const std::string &what)
     return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
 }
 
+// Each piece must be in the step's line.
+void ExpectLine(const std::string &out, const std::string &what, const std::vector<std::string> &pieces)
+{
+    const std::string line = Line(out, what);
+    ASSERT_FALSE(line.empty()) << what << "\n" << out;
+    for (const std::string &piece : pieces) {
+        EXPECT_NE((line + ",").find(piece + ","), std::string::npos) << piece << "\n" << line;
+    }
+}
+
+// The place and the party of a step's line.
+std::string PlaceAndParty(const std::string &line)
+{
+    const size_t place = line.find(": ") + 2;
+    const size_t music = line.find(", music");
+    const size_t party = line.find(", party");
+    if (music == std::string::npos || party == std::string::npos) {
+        return line;
+    }
+    return line.substr(place, music - place) + line.substr(party, line.find(", entered") - party);
+}
+
 TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
 {
     test::TempDir dir;
@@ -290,40 +314,40 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ASSERT_EQ(child.exitCode, 0) << out;
     EXPECT_NE(out.find("restarted as zul-title\n"), std::string::npos) << out;
 
-    const std::string home = Line(out, "home");
-    EXPECT_EQ(home.substr(0, 16), "home: 415 4,6, m") << out;
-    // Across the border: the route, its map-entered level script.
-    const std::string border = Line(out, "border");
-    EXPECT_EQ(border.substr(0, 18), "border: 412 33,6, ") << out;
-    EXPECT_NE(border.find("entered 1,"), std::string::npos) << border;
-
+    const std::string home = "music " + std::to_string(test::kPlayHomeMusic);
+    const std::string route = "music " + std::to_string(test::kPlayRouteMusic);
+    const std::string gift = "party 1 " + std::to_string(test::kPlayGiftKind) + "/" + std::to_string(test::kPlayGiftLevel);
+    ExpectLine(out, "home", { "home: 415 4,6", home, "party 0", "entered 0", "set-up 0", "banner -1" });
+    // Across the border: the route's place name, its map-entered script (not
+    // its set-up, which runs when a map opens); the music fades over.
+    ExpectLine(out, "border", { "border: 412 33,6", "entered 1", "set-up 0", "banner 5" });
+    ExpectLine(out, "at the person", { "at the person: 412 40,6", route, "entered 1" });
     const std::string letters = "message letters " + std::to_string(std::strlen(test::kPlayPersonText)) + "\n";
     EXPECT_NE(out.find(letters), std::string::npos) << out;
-    const std::string gift = "party 1 " + std::to_string(test::kPlayGiftKind) + "/" + std::to_string(test::kPlayGiftLevel);
-    EXPECT_NE(Line(out, "gift").find(gift), std::string::npos) << out;
+    ExpectLine(out, "gift", { "gift: 412 40,6", gift });
 
-    // The trainer walked up and fought on its row; the stand-in battle wins.
-    EXPECT_NE(Line(out, "trainer battle").find("412 48,6"), std::string::npos) << out;
+    // The trainer walked up to the player on its column and fought with its
+    // own music; the stand-in battle wins, the field reopens with the
+    // route's music and runs the route's set-up again.
+    ExpectLine(out, "trainer battle", { "trainer battle: 412 48,6", gift });
+    EXPECT_EQ(Line(out, "trainer battle").find(route + ","), std::string::npos) << out;
     EXPECT_NE(out.find("trainer defeated 1, won 1\n"), std::string::npos) << out;
+    ExpectLine(out, "after the trainer", { "after the trainer: 412 48,6", route, "entered 1", "set-up 1" });
     // The wild encounter came on a grass tile.
     const std::string wild = Line(out, "wild battle");
     ASSERT_FALSE(wild.empty()) << out;
     const s32 wildX = std::stoi(wild.substr(wild.find(' ', 14) + 1));
     EXPECT_GE(wildX, test::kPlayGrassFirstX) << wild;
     EXPECT_LE(wildX, test::kPlayGrassLastX) << wild;
+    EXPECT_NE(wild.find(",6, music"), std::string::npos) << wild;
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
+    ExpectLine(out, "saved", { route, gift, "set-up 2" });
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
-    // Continue: the saved place and party, the route's objects-ready script
-    // run as its map loaded.
-    const std::string saved = Line(out, "saved");
-    const std::string continued = Line(out, "continued");
-    ASSERT_FALSE(continued.empty()) << out;
-    EXPECT_EQ(continued.substr(continued.find(' '), continued.find(", music") - continued.find(' ')),
-        saved.substr(saved.find(' '), saved.find(", music") - saved.find(' ')))
-        << saved << "\n" << continued;
-    EXPECT_NE(continued.find(gift + ","), std::string::npos) << continued;
-    EXPECT_NE(continued.find("set-up 1"), std::string::npos) << continued;
+    // Continue: the saved place and party, the route's music, its set-up run
+    // as its map opened.
+    ExpectLine(out, "continued", { route, "entered 1", "set-up 3" });
+    EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
 
     for (const char *golden : { "border.png", "message.png", "reopened_map.png" }) {
         EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
