@@ -8,6 +8,7 @@
 #include "game/battle/battle_app.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
+#include "game/field/battles/battle_setup.h"
 #include "game/field/menu/start_menu.h"
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
@@ -182,6 +183,27 @@ void Report(const std::string &what)
         Sound_GetCurrentBgm(), Party().c_str(), Var(test::kPlayEnteredVar), Var(test::kPlaySetUpVar), place);
 }
 
+// What the stand-in battle application was handed; it wins at once, as it
+// does without the hook.
+u32 RecordBattle(const BattleSetup *setup, u32)
+{
+    const ::Party *opponents = setup->parties[1];
+    const CreatureRecord *first = opponents != nullptr && Party_GetCount(opponents) > 0
+        ? Party_GetCreature(opponents, 0)
+        : nullptr;
+    std::printf("battle type %u, trainer %u, map %u, opponent %u/%u\n", setup->battleType, setup->trainerIds[1],
+        setup->mapId, first != nullptr ? Creature_GetValue(first, CREATURE_VALUE_SPECIES, nullptr) : 0,
+        first != nullptr ? Creature_GetValue(first, CREATURE_VALUE_LEVEL, nullptr) : 0);
+    return BATTLE_RESULT_WON;
+}
+
+std::string ObjectPlace(u16 localId)
+{
+    auto *objects = static_cast<MapObjectManager *>(Field()->mapObjectManager);
+    const MapObject *object = objects != nullptr ? MapObjectManager_FindByLocalId(objects, localId) : nullptr;
+    return object != nullptr ? std::to_string(object->x) + "," + std::to_string(object->z) : "none";
+}
+
 // Title to the main menu, as every start of the program goes.
 std::vector<TitleStage> ToMainMenu()
 {
@@ -203,7 +225,10 @@ std::vector<TitleStage> MainRoad()
          },
             10 },
         { "home", [] { return FieldOpen() && Field()->location->mapId == static_cast<s32>(test::kPlayHomeMap); },
-            [] { Report("home"); } },
+            [] {
+                BattleApp_SetHook(RecordBattle);
+                Report("home");
+            } },
         { "border", StandingAt(test::kPlayBorderX + 1), [] {
              Report("border");
              test::CompareScreenWithGolden(__FILE__, "border.png");
@@ -236,8 +261,9 @@ std::vector<TitleStage> MainRoad()
         { "trainer battle", [] { return BattleApp_CountStarts(false) == 1; }, [] { Report("trainer battle"); }, 1,
             WalkRightTo(test::kPlayTrainerX, [] { return BattleApp_CountStarts(false) == 0; }) },
         { "after the trainer", FieldOpen, [] {
-             std::printf("trainer defeated %d, won %u\n", FieldSystem_CheckTrainerFlag(Field(), test::kPlayTrainerId),
-                 Var(test::kPlayTrainerWonVar));
+             std::printf("trainer defeated %d, won %u, at %s\n",
+                 FieldSystem_CheckTrainerFlag(Field(), test::kPlayTrainerId), Var(test::kPlayTrainerWonVar),
+                 ObjectPlace(2).c_str());
              Report("after the trainer");
          } },
         { "wild battle", [] { return BattleApp_CountStarts(false) == 2; }, [] { Report("wild battle"); }, 1,
@@ -331,7 +357,10 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // route's music and runs the route's set-up again.
     ExpectLine(out, "trainer battle", { "trainer battle: 412 48,6", gift });
     EXPECT_EQ(Line(out, "trainer battle").find(route + ","), std::string::npos) << out;
-    EXPECT_NE(out.find("trainer defeated 1, won 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("battle type 1, trainer 2, map 412, opponent 0/0\n"), std::string::npos) << out;
+    const std::string walkedUp = "trainer defeated 1, won 1, at " + std::to_string(test::kPlayTrainerX) + ","
+        + std::to_string(test::kPlayRowZ - 1) + "\n";
+    EXPECT_NE(out.find(walkedUp), std::string::npos) << out;
     ExpectLine(out, "after the trainer", { "after the trainer: 412 48,6", route, "entered 1", "set-up 1" });
     // The wild encounter came on a grass tile.
     const std::string wild = Line(out, "wild battle");
@@ -340,6 +369,15 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_GE(wildX, test::kPlayGrassFirstX) << wild;
     EXPECT_LE(wildX, test::kPlayGrassLastX) << wild;
     EXPECT_NE(wild.find(",6, music"), std::string::npos) << wild;
+    // A creature of the route's table: slot i holds kind 10 + i at level 3 + i.
+    const size_t battle = out.find("battle type 0, trainer 0, map 412, opponent ");
+    ASSERT_NE(battle, std::string::npos) << out;
+    u32 kind = 0;
+    u32 level = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + battle, "battle type 0, trainer 0, map 412, opponent %u/%u", &kind, &level), 2);
+    EXPECT_GE(kind, test::kPlayGrassFirstKind);
+    EXPECT_LT(kind, test::kPlayGrassFirstKind + 12);
+    EXPECT_EQ(level, kind - test::kPlayGrassFirstKind + 3);
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
     ExpectLine(out, "saved", { route, gift, "set-up 2" });
