@@ -4,6 +4,7 @@
 #include "support/play_data_tree.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -20,7 +21,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: cannot enter %s: %s\n", argv[0], argv[1], error.message().c_str());
         return 1;
     }
-    test::WritePlayDataTree();
+    try {
+        test::WritePlayDataTree();
+    } catch (const std::exception &failure) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], failure.what());
+        return 1;
+    }
     std::printf("data tree written to %s\n", std::filesystem::current_path().c_str());
     return 0;
 }
