@@ -165,7 +165,8 @@ endfunction()
 # compiler paths relative to the build folder; they are mapped back.
 function(zul_keep_source_paths_absolute target)
   file(RELATIVE_PATH source_from_build ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-  # Some CMake versions end the path with a slash ("../../"); the map needs one.
+  # CMake may end the relative path with a slash; the map's prefix must
+  # match the compiler's "../../" exactly.
   string(REGEX REPLACE "/+$" "" source_from_build "${source_from_build}")
   if(source_from_build)
     target_compile_options(${target} PRIVATE -fmacro-prefix-map=${source_from_build}/=${CMAKE_SOURCE_DIR}/)

@@ -1,5 +1,7 @@
 #include "support/trainer_builder.h"
 
+#include <algorithm>
+
 namespace test {
 
 namespace {
@@ -48,6 +50,33 @@ Bytes TrainerPartyMembers(u8 partyKind, const std::vector<TrainerMemberFields> &
         Put16(bytes, member.capsule);
     }
     return bytes;
+}
+
+void WriteTrainerMessageTables(const std::vector<TrainerMessageRow> &rows)
+{
+    Bytes table;
+    u32 trainers = 0;
+    for (const TrainerMessageRow &row : rows) {
+        trainers = std::max<u32>(trainers, row.trainer + 1u);
+        for (u16 word : { row.trainer, row.kind }) {
+            table.push_back(static_cast<u8>(word));
+            table.push_back(static_cast<u8>(word >> 8));
+        }
+    }
+    Bytes offsets;
+    for (u32 trainer = 0; trainer < trainers; trainer++) {
+        u32 first = static_cast<u32>(table.size());
+        for (u32 n = 0; n < rows.size(); n++) {
+            if (rows[n].trainer == trainer) {
+                first = n * 4;
+                break;
+            }
+        }
+        offsets.push_back(static_cast<u8>(first));
+        offsets.push_back(static_cast<u8>(first >> 8));
+    }
+    WriteGameArchive(59, { table });
+    WriteGameArchive(137, { offsets });
 }
 
 } // namespace test

@@ -32,4 +32,15 @@ struct TrainerMemberFields {
 // The members one after another in the party kind's layout.
 Bytes TrainerPartyMembers(u8 partyKind, const std::vector<TrainerMemberFields> &members);
 
+// The message archives: the table (59) of rows {trainer, kind} in the
+// given order, with each trainer's rows together, and the offsets (137)
+// of each trainer's first row for trainers 0 to the largest named (a
+// trainer without rows points at a row of another trainer, or past the
+// end). Row n's text is entry n of the trainer message bank.
+struct TrainerMessageRow {
+    u16 trainer;
+    u16 kind;
+};
+void WriteTrainerMessageTables(const std::vector<TrainerMessageRow> &rows);
+
 } // namespace test

@@ -219,22 +219,52 @@ u32 TrainerParty_Build(u32 trainerId, const TrainerDataRecord *record, const voi
     return Party_GetCount(party);
 }
 
+namespace {
+
+// The table row of the trainer's message of the kind, or -1. The offsets
+// member holds one u16 per trainer: the byte offset of its first row in the
+// table, whose 4-byte rows {u16 trainer, u16 kind} keep a trainer's rows
+// together. A trainer past the offsets or a row past the table has none.
+s64 FindMessageRow(u32 trainerId, u32 kind)
+{
+    const u32 offsetsSize = Archive_GetMemberSizeById(TRAINER_ARCHIVE_MESSAGE_OFFSETS, 0);
+    if (trainerId >= offsetsSize / 2) {
+        return -1;
+    }
+    u8 bytes[4] = {};
+    Archive_ReadMemberPartById(bytes, TRAINER_ARCHIVE_MESSAGE_OFFSETS, 0, trainerId * 2, 2);
+    const u32 tableSize = Archive_GetMemberSizeById(TRAINER_ARCHIVE_MESSAGE_TABLE, 0);
+    for (u32 at = Read16(bytes, 0) & ~3u; at + TRAINER_MESSAGE_ROW_SIZE <= tableSize; at += TRAINER_MESSAGE_ROW_SIZE) {
+        Archive_ReadMemberPartById(bytes, TRAINER_ARCHIVE_MESSAGE_TABLE, 0, at, TRAINER_MESSAGE_ROW_SIZE);
+        if (Read16(bytes, 0) != trainerId) {
+            return -1;
+        }
+        if (Read16(bytes, 2) == kind) {
+            return at / TRAINER_MESSAGE_ROW_SIZE;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 u32 TrainerData_HasMessage(u32 trainerId, u32 kind, u32 heapId)
 {
-    (void)trainerId;
-    (void)kind;
     (void)heapId;
-    return 0;
+    return FindMessageRow(trainerId, kind) >= 0 ? 1 : 0;
 }
 
 void TrainerMessage_Load(u32 trainerId, u32 kind, String *string, u32 heapId)
 {
-    (void)trainerId;
-    (void)kind;
-    (void)heapId;
-    if (string != nullptr) {
-        String_Clear(string);
+    if (string == nullptr) {
+        return;
     }
+    String_Clear(string);
+    const s64 row = FindMessageRow(trainerId, kind);
+    if (row < 0) {
+        return;
+    }
+    MessageLoader_GetStringById(ARCHIVE_ID_MESSAGES, TRAINER_MESSAGE_BANK, static_cast<u32>(row), heapId, string);
 }
 
 void TrainerData_LoadMessage(u32 trainerId, u32 kind, String *string, u32 heapId)

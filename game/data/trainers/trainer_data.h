@@ -80,8 +80,15 @@ u32 TrainerClass_GetPersonalityBase(u32 trainerClass);
 // The personality of a trainer's creature.
 u32 TrainerParty_MakePersonality(u32 trainerId, u32 trainerClass, u32 species, u32 level, u32 difficulty);
 
-// The message tables are not known yet: no trainer has a message, and the
-// string is left empty.
+// A trainer's messages: archive 137 member 0 holds one u16 per trainer,
+// the byte offset of the trainer's first row in archive 59 member 0, a
+// table of 4-byte rows {u16 trainer, u16 kind} with each trainer's rows
+// together; row n's text is entry n of bank 617. A trainer or kind without
+// a row has no message and loads an empty string.
+inline constexpr u32 TRAINER_ARCHIVE_MESSAGE_TABLE = 59;
+inline constexpr u32 TRAINER_ARCHIVE_MESSAGE_OFFSETS = 137;
+inline constexpr u32 TRAINER_MESSAGE_ROW_SIZE = 4;
+inline constexpr u32 TRAINER_MESSAGE_BANK = 617;
 u32 TrainerData_HasMessage(u32 trainerId, u32 kind, u32 heapId);
 void TrainerMessage_Load(u32 trainerId, u32 kind, String *string, u32 heapId);
 void TrainerData_LoadMessage(u32 trainerId, u32 kind, String *string, u32 heapId);

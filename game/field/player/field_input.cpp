@@ -12,6 +12,7 @@
 #include "game/field/map/map_events.h"
 #include "game/field/map/map_gimmick.h"
 #include "game/field/map/map_header.h"
+#include "game/field/map/tile_behavior.h"
 #include "game/field/menu/item_field_use.h"
 #include "game/field/menu/start_menu.h"
 #include "game/field/objects/map_object.h"
@@ -46,7 +47,6 @@ constexpr u16 kKeyY = 0x800;
 constexpr u16 kDirectionKeys = 0xF0;
 constexpr u16 kDirectionKey[4] = { 0x40, 0x80, 0x20, 0x10 };
 
-constexpr u32 kBehaviorCounter = 0x80;
 constexpr u16 kTrainerTypeTalkScriptZero = 9;
 constexpr u32 kPushAgainstGraphicsFirst = 91;
 constexpr u32 kPushAgainstGraphicsLast = 96;
@@ -60,8 +60,6 @@ constexpr u32 kFriendshipEventSteps = 5;
 constexpr u32 kWatchEventEvent = 0;
 constexpr u32 kWatchEventStep = 5;
 constexpr u32 kLinkRoomLastId = 4;
-constexpr u32 kLinkRoomExitBehavior = 0x65;
-constexpr u32 kUnionRoomExitBehavior = 0x67;
 constexpr s32 kFacingNone = -1;
 
 enum DoorKind : u32 {
@@ -261,7 +259,7 @@ bool DoorDirection(u32 behavior, s32 facing, s32 *direction)
     if (facing != 2 && facing != 3) {
         return false;
     }
-    *direction = behavior == 0x6A ? (facing == 2 ? 3 : 2) : facing;
+    *direction = TileBehavior_Is6A(behavior) ? (facing == 2 ? 3 : 2) : facing;
     return true;
 }
 
@@ -272,13 +270,14 @@ bool CheckStepWarp(FieldSystem *fieldSystem)
     const s32 z = PlayerAvatar_GetZ(avatar);
     const u32 behavior = PlayerAvatar_GetCurrentBehavior(avatar);
     s32 direction = Facing(fieldSystem);
-    const bool door = behavior == 0x6A || behavior == 0x6B;
+    const bool door = TileBehavior_Is6A(behavior) || TileBehavior_Is6B(behavior);
     if (door && !DoorDirection(behavior, direction, &direction)) {
         // A door is only walked through sideways.
         Debug_AssertFailed();
         return false;
     }
-    if (!door && behavior != 0x64 && behavior != 0x6E && behavior != 0x67) {
+    const bool spin = TileBehavior_Is67(behavior);
+    if (!door && !spin && !TileBehavior_Is64(behavior) && !TileBehavior_Is6E(behavior)) {
         return false;
     }
     Location destination {};
@@ -288,7 +287,7 @@ bool CheckStepWarp(FieldSystem *fieldSystem)
     if (door) {
         destination.direction = direction;
         DoorWarp(fieldSystem, &destination, kDoorStepped);
-    } else if (behavior == 0x67) {
+    } else if (spin) {
         SpinWarp(fieldSystem, &destination);
     } else {
         destination.direction = 0;
@@ -300,21 +299,16 @@ bool CheckStepWarp(FieldSystem *fieldSystem)
 // The push direction each warp mat the player stands on answers.
 s32 MatPushDirection(u32 behavior)
 {
-    switch (behavior) {
-    case 0x62:
-    case 0x6C:
-    case 0x5E:
+    if (TileBehavior_Is62(behavior) || TileBehavior_Is6C(behavior) || TileBehavior_Is5E(behavior)) {
         return 3;
-    case 0x63:
-    case 0x6D:
-    case 0x5F:
-        return 2;
-    case 0x65:
-    case 0x6F:
-        return 1;
-    default:
-        return kFacingNone;
     }
+    if (TileBehavior_Is63(behavior) || TileBehavior_Is6D(behavior) || TileBehavior_Is5F(behavior)) {
+        return 2;
+    }
+    if (TileBehavior_Is65(behavior) || TileBehavior_Is6F(behavior)) {
+        return 1;
+    }
+    return kFacingNone;
 }
 
 bool IsTileAheadBlocked(FieldSystem *fieldSystem, s32 x, s32 z)
@@ -344,7 +338,7 @@ bool CheckPushWarp(FieldInput *input, FieldSystem *fieldSystem)
     FieldSystem_GetFacingTile(fieldSystem, &x, &z);
     Location destination {};
     if (IsTileAheadBlocked(fieldSystem, x, z)) {
-        if (PlayerAvatar_GetBehaviorInDirection(avatar, push) == 0x69
+        if (TileBehavior_Is69(PlayerAvatar_GetBehaviorInDirection(avatar, push))
             && FieldSystem_GetWarpAt(fieldSystem, x, z, &destination)) {
             s32 direction = push;
             if (kind == 2 && hooks->adjustWarpDirection != nullptr) {
@@ -762,7 +756,7 @@ int FieldEvents_CheckUnionRoom(FieldInput *input, FieldSystem *fieldSystem)
         return 1;
     }
     if ((input->bits & FIELD_INPUT_WALK_ENDED)
-        && PlayerAvatar_GetCurrentBehavior(AvatarOf(fieldSystem)) == kUnionRoomExitBehavior) {
+        && TileBehavior_Is67(PlayerAvatar_GetCurrentBehavior(AvatarOf(fieldSystem)))) {
         // Leaving the union room: back to where it was entered, in mode 0.
         if (fieldSystem->saveData != nullptr) {
             fieldSystem->locationMode = LOCATION_MODE_NORMAL;
@@ -783,7 +777,7 @@ int FieldEvents_CheckUnionRoom(FieldInput *input, FieldSystem *fieldSystem)
 int FieldEvents_CheckLinkRoom(FieldInput *input, FieldSystem *fieldSystem)
 {
     PlayerAvatar *avatar = AvatarOf(fieldSystem);
-    if (PlayerAvatar_GetCurrentBehavior(avatar) == kLinkRoomExitBehavior && input->pushDirection == 1) {
+    if (TileBehavior_Is65(PlayerAvatar_GetCurrentBehavior(avatar)) && input->pushDirection == 1) {
         StartScript(fieldSystem, SCRIPT_LINK_ROOM_EXIT, nullptr);
         return 1;
     }
@@ -837,7 +831,7 @@ bool FieldSystem_GetFacingObject(FieldSystem *fieldSystem, MapObject **object)
     } else {
         PlayerAvatar_GetFacingTile(avatar, &x, &z);
         // Across a counter the person behind it is talked to.
-        if (PlayerAvatar_GetBehaviorInDirection(avatar, facing) == kBehaviorCounter) {
+        if (TileBehavior_Is80(PlayerAvatar_GetBehaviorInDirection(avatar, facing))) {
             x += Direction_GetDeltaX(facing);
             z += Direction_GetDeltaZ(facing);
         }

@@ -180,8 +180,8 @@ bool IsLongJump(u32 behavior, s32 direction)
 // The warp mats and doors a step into a wall leaves without a bump sound.
 bool IsSilentBlock(u32 current, u32 target, s32 direction)
 {
-    static constexpr u32 kMats[4] = { 0x64, 0x65, 0x63, 0x62 };
-    return current == kMats[direction] || target == 0x69;
+    static constexpr bool (*kMats[4])(u32) = { TileBehavior_Is64, TileBehavior_Is65, TileBehavior_Is63, TileBehavior_Is62 };
+    return (direction >= 0 && direction < 4 && kMats[direction](current)) || TileBehavior_Is69(target);
 }
 
 bool BlocksCycling(const MapObject *object, u32 behavior)

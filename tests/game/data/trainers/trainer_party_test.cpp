@@ -213,7 +213,34 @@ TEST_F(TrainerPartyTest, NamesComeFromTheNameBankCutToSevenCodes)
     }
 }
 
-TEST_F(TrainerPartyTest, NoTrainerHasAMessageYetAndTheStringComesBackEmpty)
+TEST_F(TrainerPartyTest, MessagesComeFromTheTrainersRowsOfTheTableAndItsBankEntry)
+{
+    // Rows 0-1 trainer 2, row 2 trainer 5; trainer 3 has none (its offset
+    // points at trainer 5's row).
+    test::WriteTrainerMessageTables({ { 2, 0 }, { 2, 13 }, { 5, 0 } });
+    const std::vector<test::Codes> texts = { test::GameText("Hi from two"), test::GameText("Two loses"),
+        test::GameText("Five here") };
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), { { TRAINER_MESSAGE_BANK, test::BuildMessageBank(texts, 0x2222) } });
+    struct Case {
+        u32 trainer;
+        u32 kind;
+        const char *text; // null: no message
+    };
+    String *text = String_New(32, kHeap);
+    for (const Case &c : { Case { 2, 0, "Hi from two" }, Case { 2, 13, "Two loses" }, Case { 5, 0, "Five here" },
+             Case { 2, 1, nullptr }, Case { 3, 0, nullptr }, Case { 5, 13, nullptr }, Case { 900, 0, nullptr } }) {
+        EXPECT_EQ(TrainerData_HasMessage(c.trainer, c.kind, kHeap), c.text != nullptr ? 1u : 0u) << c.trainer << "/" << c.kind;
+        String_CopyChars(text, test::GameText("stale").data());
+        TrainerData_LoadMessage(c.trainer, c.kind, text, kHeap);
+        const test::Codes expected = test::GameChars(c.text != nullptr ? c.text : "");
+        EXPECT_EQ(test::Codes(String_GetChars(text), String_GetChars(text) + String_GetLength(text)),
+            expected) << c.trainer << "/" << c.kind;
+    }
+    TrainerMessage_Load(2, 0, nullptr, kHeap);
+    String_Free(text);
+}
+
+TEST_F(TrainerPartyTest, WithoutTheTablesNoTrainerHasAMessageAndTheStringComesBackEmpty)
 {
     String *text = String_New(32, kHeap);
     String_CopyChars(text, test::GameText("stale").data());

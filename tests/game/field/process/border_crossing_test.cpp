@@ -10,6 +10,7 @@
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_map.h"
 #include "game/field/process/field_system.h"
+#include "game/field/process/map_tasks.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field/windows/area_name_popup.h"
 #include "game/field_effects/weather/weather_manager.h"
@@ -247,6 +248,14 @@ TEST_F(BorderCrossing, OpeningAMapRunsLevelScriptsFourThenThreeAndStartsTheMapsM
     EXPECT_EQ(*VarsFlags_GetVarAddress(vars, kObjectsReadyVar), 4) << "type 3 ran after type 4";
     EXPECT_EQ(Sound_GetFieldBgm(), kHomeMusic);
     EXPECT_EQ(Sound_GetScene(), FIELD_MUSIC_SCENE);
+    // The step-tile animations' map task: priority 2, an update and no draw.
+    const auto *tasks = static_cast<FieldMapTasks *>(walk.field->mapContext->mapTasks);
+    int stepTiles = 0;
+    for (s32 n = 0; n < tasks->slotCount; ++n) {
+        const FieldMapTaskTemplate *t = tasks->slots[n].taskTemplate;
+        stepTiles += t != nullptr && t->priority == 2 && t->update != nullptr && t->draw == nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(stepTiles, 1);
 }
 
 TEST_F(BorderCrossing, TheGameClockAdvancesInTheMapsFramesWhileNoTaskRuns)
