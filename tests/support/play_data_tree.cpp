@@ -69,6 +69,8 @@ std::vector<u8> TrainerScripts()
     b.Op(ScriptOp::CompareVarToValue).Var(kScratch).U16(1).Op(ScriptOp::JumpIf).U8(kNotEqual).To("wait");
     b.Op(ScriptOp::GetSightTrainerId).Value(0).Var(kSeenTrainer);
     b.Op(ScriptOp::PlayTrainerEncounterMusic).Value(kSeenTrainer);
+    b.Op(ScriptOp::TrainerMessage).Value(kSeenTrainer).Value(0).Op(ScriptOp::WaitButton);
+    b.Op(ScriptOp::CloseMessageBox);
     b.Op(ScriptOp::StartTrainerBattle).Value(kSeenTrainer).Value(0);
     b.Op(ScriptOp::CheckBattleWon).Var(kPlayTrainerWonVar);
     b.Op(ScriptOp::SetTargetTrainerFlag).Op(ScriptOp::End);
@@ -120,6 +122,7 @@ void WritePlayMessages()
     std::map<u32, std::vector<u8>> banks = TitleMessageBanks();
     banks[kPlaceNameBank] = PlaceNameBank();
     banks[kRouteBank] = BuildMessageBank({ GameText(kPlayPersonText) }, 0x6001);
+    banks[TRAINER_MESSAGE_BANK] = BuildMessageBank({ GameText(kPlayTrainerText) }, 0x6171);
     for (auto &[id, bank] : StartMenuBanks()) {
         banks[id] = bank;
     }
@@ -197,6 +200,7 @@ void WritePlayDataTree()
     trainers[kPlayTrainerId] = TrainerRecord({ .trainerClass = 1 });
     WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
     WriteGameArchive(TRAINER_ARCHIVE_PARTY, std::vector<Bytes>(12, Bytes {}));
+    WriteTrainerMessageTables({ { kPlayTrainerId, 0 } });
     WriteDataFile(SOUND_ARCHIVE_PATH, BuildSoundArchive(PlaySoundArchive()));
 }
 

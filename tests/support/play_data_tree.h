@@ -12,7 +12,9 @@
 //   time (flag kPlayGiftFlag);
 // - a trainer (id kPlayTrainerId) at (48, 3) facing down, sight 3: stepping
 //   onto (48, 6) starts the encounter script, which walks it up, plays its
-//   music, fights (the battle application) and sets its defeated flag;
+//   music, says kPlayTrainerText (its message of kind 0, from the trainer
+//   message tables), fights (the battle application) and sets its defeated
+//   flag;
 // - grass from x = 52 to 62, encounter rate 100, kinds 10-21;
 // - the start menu's save script, which saves and answers the menu.
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present.
@@ -50,6 +52,7 @@ inline constexpr u16 kPlayTrainerWonVar = 0x4061;
 inline constexpr u16 kPlaySavedVar = 0x4062;
 inline constexpr u16 kPlaySetUpVar = 0x4063;
 inline constexpr const char *kPlayPersonText = "HelloThere";
+inline constexpr const char *kPlayTrainerText = "YouThereFightMe";
 
 FieldDataTree PlayFieldDataTree();
 // The whole tree into the working directory.

@@ -18,11 +18,11 @@
 #include "game/field/windows/area_name_popup.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/graphics/window.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
-#include "game/graphics/window.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/numbers/random.h"
 #include "game/system/save/save_data.h"
@@ -134,6 +134,16 @@ u32 MessageBoxLetters()
     return test::CountWindowLetters(static_cast<const u8 *>(box->pixels), box->width, 0);
 }
 
+// A message printed to its end: letters that stay the same frame to frame.
+bool MessageShown()
+{
+    static u32 last;
+    const u32 n = MessageBoxLetters();
+    const bool settled = n != 0 && n == last;
+    last = n;
+    return settled;
+}
+
 StartMenu *Menu()
 {
     FieldSystem *field = Field();
@@ -204,19 +214,13 @@ std::string ObjectPlace(u16 localId)
     return object != nullptr ? std::to_string(object->x) + "," + std::to_string(object->z) : "none";
 }
 
-// Title to the main menu, as every start of the program goes.
-std::vector<TitleStage> ToMainMenu()
+// The steps in the order a player takes them. A step waits until its
+// check holds (walking the player meanwhile where it says), then acts.
+std::vector<TitleStage> MainRoad()
 {
     return {
         { "opening", Showing(OpeningMovie_ProcessTemplate), Press({ SIM_BUTTON_A }) },
         { "title", Showing(TitleScreen_ProcessTemplate), Press({ SIM_BUTTON_START }) },
-    };
-}
-
-std::vector<TitleStage> MainRoad()
-{
-    std::vector<TitleStage> steps = ToMainMenu();
-    const std::vector<TitleStage> road = {
         { "new game", Showing(MainMenuApp), Press({ SIM_BUTTON_A }) },
         { "welcome", IntroMessage(test::kIntroTexts[0]), Press({ SIM_BUTTON_A }), 10 },
         { "question", IntroMessage(test::kIntroTexts[1]), [] {
@@ -242,24 +246,21 @@ std::vector<TitleStage> MainRoad()
             WalkRightTo(test::kPlayPersonX) },
         { "facing the person", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kUp; },
             Press({ SIM_BUTTON_A }) },
-        { "message", [] {
-             static u32 last;
-             const u32 n = MessageBoxLetters();
-             const bool settled = n != 0 && n == last;
-             last = n;
-             return settled;
+        { "message", MessageShown, [] {
+             std::printf("message letters %u\n", MessageBoxLetters());
+             test::CompareScreenWithGolden(__FILE__, "message.png");
+             test::PressOnce({ SIM_BUTTON_A });
          },
-            [] {
-                std::printf("message letters %u\n", MessageBoxLetters());
-                test::CompareScreenWithGolden(__FILE__, "message.png");
-                test::PressOnce({ SIM_BUTTON_A });
-            },
             20 },
         { "gift", [] { return FieldOpen() && Party_GetCount(SaveData_GetParty(Save())) > 0; },
             [] { Report("gift"); } },
         // Walking on east: the trainer's sight takes the player over.
-        { "trainer battle", [] { return BattleApp_CountStarts(false) == 1; }, [] { Report("trainer battle"); }, 1,
-            WalkRightTo(test::kPlayTrainerX, [] { return BattleApp_CountStarts(false) == 0; }) },
+        { "trainer's words", MessageShown, [] {
+             std::printf("trainer letters %u\n", MessageBoxLetters());
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            20, WalkRightTo(test::kPlayTrainerX) },
+        { "trainer battle", [] { return BattleApp_CountStarts(false) == 1; }, [] { Report("trainer battle"); }, 1 },
         { "after the trainer", FieldOpen, [] {
              std::printf("trainer defeated %d, won %u, at %s\n",
                  FieldSystem_CheckTrainerFlag(Field(), test::kPlayTrainerId), Var(test::kPlayTrainerWonVar),
@@ -282,20 +283,19 @@ std::vector<TitleStage> MainRoad()
              test::HoldFor({ SIM_BUTTON_L, SIM_BUTTON_R, SIM_BUTTON_START, SIM_BUTTON_SELECT }, 4);
          },
             4, nullptr, true },
+        // The program starts again.
+        { "opening again", Showing(OpeningMovie_ProcessTemplate), Press({ SIM_BUTTON_A }) },
+        { "title again", Showing(TitleScreen_ProcessTemplate), Press({ SIM_BUTTON_START }) },
+        { "continue", Showing(MainMenuApp), [] {
+             std::printf("exists %u\n", SaveData_Exists(Save()));
+             Seed();
+             test::PressOnce({ SIM_BUTTON_A });
+         } },
+        { "continued", FieldOpen, [] {
+             Report("continued");
+             test::CompareScreenWithGolden(__FILE__, "reopened_map.png");
+         } },
     };
-    steps.insert(steps.end(), road.begin(), road.end());
-    const std::vector<TitleStage> again = ToMainMenu();
-    steps.insert(steps.end(), again.begin(), again.end());
-    steps.push_back({ "continue", Showing(MainMenuApp), [] {
-                         std::printf("exists %u\n", SaveData_Exists(Save()));
-                         Seed();
-                         test::PressOnce({ SIM_BUTTON_A });
-                     } });
-    steps.push_back({ "continued", FieldOpen, [] {
-                         Report("continued");
-                         test::CompareScreenWithGolden(__FILE__, "reopened_map.png");
-                     } });
-    return steps;
 }
 
 // The line of a step's report from "what: " to its end.
@@ -357,6 +357,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // route's music and runs the route's set-up again.
     ExpectLine(out, "trainer battle", { "trainer battle: 412 48,6", gift });
     EXPECT_EQ(Line(out, "trainer battle").find(route + ","), std::string::npos) << out;
+    const std::string words = "trainer letters " + std::to_string(std::strlen(test::kPlayTrainerText)) + "\n";
+    EXPECT_NE(out.find(words), std::string::npos) << out;
     EXPECT_NE(out.find("battle type 1, trainer 2, map 412, opponent 0/0\n"), std::string::npos) << out;
     const std::string walkedUp = "trainer defeated 1, won 1, at " + std::to_string(test::kPlayTrainerX) + ","
         + std::to_string(test::kPlayRowZ - 1) + "\n";
