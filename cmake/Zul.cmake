@@ -191,7 +191,9 @@ function(zul_test name)
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})
   endif()
-  set(properties TIMEOUT ${timeout})
+  # Goldens are found in this checkout whatever path the compiler cache
+  # left in __FILE__ (support/golden_screenshot.h).
+  set(properties TIMEOUT ${timeout} ENVIRONMENT ZUL_SOURCE_DIR=${CMAKE_SOURCE_DIR})
   if(ARG_THREADS)
     list(APPEND properties LABELS threads)
     add_dependencies(zul_thread_tests ${name})

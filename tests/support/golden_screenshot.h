@@ -109,10 +109,23 @@ inline bool UpdatingGoldens()
     return std::getenv("ZUL_UPDATE_GOLDENS") != nullptr;
 }
 
-// The golden of that name in the golden folder beside the test source.
+// The golden of that name in the golden folder beside the test source. A
+// shared compiler cache hands back objects whose __FILE__ was expanded in
+// another checkout or relative to another build folder; under ctest
+// (ZUL_SOURCE_DIR, set by zul_test) the path is taken from "tests/" on in
+// this checkout.
 inline std::string GoldenPath(const std::string &testSource, const std::string &name)
 {
-    return testSource.substr(0, testSource.rfind('/')) + "/golden/" + name;
+    std::string source = testSource;
+    const char *root = std::getenv("ZUL_SOURCE_DIR");
+    if (root != nullptr && *root != '\0') {
+        const size_t at = source.find("/tests/");
+        const size_t from = source.rfind("tests/", 0) == 0 ? 0 : at == std::string::npos ? at : at + 1;
+        if (from != std::string::npos) {
+            source = std::string(root) + "/" + source.substr(from);
+        }
+    }
+    return source.substr(0, source.rfind('/')) + "/golden/" + name;
 }
 
 // 0 when the picture matches the golden (each channel within 1), 1 when it
