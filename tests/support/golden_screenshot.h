@@ -11,6 +11,7 @@
 
 #include "support/temp_dir.h"
 #include "support/png_image.h"
+#include "support/source_path.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -109,22 +110,10 @@ inline bool UpdatingGoldens()
     return std::getenv("ZUL_UPDATE_GOLDENS") != nullptr;
 }
 
-// The golden of that name in the golden folder beside the test source. A
-// shared compiler cache hands back objects whose __FILE__ was expanded in
-// another checkout or relative to another build folder; under ctest
-// (ZUL_SOURCE_DIR, set by zul_test) the path is taken from "tests/" on in
-// this checkout.
+// The golden of that name in the golden folder beside the test source.
 inline std::string GoldenPath(const std::string &testSource, const std::string &name)
 {
-    std::string source = testSource;
-    const char *root = std::getenv("ZUL_SOURCE_DIR");
-    if (root != nullptr && *root != '\0') {
-        const size_t at = source.find("/tests/");
-        const size_t from = source.rfind("tests/", 0) == 0 ? 0 : at == std::string::npos ? at : at + 1;
-        if (from != std::string::npos) {
-            source = std::string(root) + "/" + source.substr(from);
-        }
-    }
+    const std::string source = SourcePath(testSource);
     return source.substr(0, source.rfind('/')) + "/golden/" + name;
 }
 

@@ -1,5 +1,7 @@
 #include "vector_files.h"
 
+#include "support/source_path.h"
+
 #include <cctype>
 #include <fstream>
 
@@ -7,7 +9,7 @@ namespace test {
 
 std::string VectorPath(const char *name)
 {
-    std::string here = __FILE__;
+    const std::string here = SourcePath(__FILE__);
     return here.substr(0, here.rfind('/')) + "/vectors/" + name;
 }
 
