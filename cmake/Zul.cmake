@@ -160,19 +160,24 @@ function(zul_check_layers)
   endforeach()
 endfunction()
 
-# zul_test(NAME [THREADS] SOURCES a_test.cpp DEPS lib_under_test)
+# zul_test(NAME [THREADS] [TIMEOUT s] SOURCES a_test.cpp DEPS lib_under_test)
 # Tests run with the suite's temporary-directory and fork helpers and the
 # shared main (which also serves re-executed children). THREADS marks a
 # program whose code under test runs on more than one host thread: its tests
 # get the label "threads" and the program joins the target zul_thread_tests,
 # the set that tools/test-threads builds and runs under ThreadSanitizer.
 function(zul_test name)
-  cmake_parse_arguments(ARG "THREADS" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zul_test_support ${ARG_DEPS})
   # The longest cases take about 90 s on a machine busy with a second
   # build; the limit leaves room for more load before calling one hung.
-  set(properties TIMEOUT 300)
+  # TIMEOUT gives a long program (a whole play-through) more.
+  set(timeout 300)
+  if(ARG_TIMEOUT)
+    set(timeout ${ARG_TIMEOUT})
+  endif()
+  set(properties TIMEOUT ${timeout})
   if(ARG_THREADS)
     list(APPEND properties LABELS threads)
     add_dependencies(zul_thread_tests ${name})
@@ -213,11 +218,11 @@ function(zul_module name)
   zul_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} GROUP "${ARG_GROUP}")
 endfunction()
 
-# zul_test_module(NAME [THREADS] DEPS ...): one test program of every .cpp
+# zul_test_module(NAME [THREADS] [TIMEOUT s] DEPS ...): one test program of every .cpp
 # below the current folder, except in subfolders that are test programs of
 # their own and the fuzz/ folders.
 function(zul_test_module name)
-  cmake_parse_arguments(ARG "THREADS" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "TIMEOUT" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(list ${lists})
@@ -230,5 +235,9 @@ function(zul_test_module name)
   if(ARG_THREADS)
     set(threads THREADS)
   endif()
-  zul_test(${name} ${threads} SOURCES ${sources} DEPS ${ARG_DEPS})
+  set(timeout "")
+  if(ARG_TIMEOUT)
+    set(timeout TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  zul_test(${name} ${threads} ${timeout} SOURCES ${sources} DEPS ${ARG_DEPS})
 endfunction()

@@ -17,7 +17,9 @@ namespace test {
 
 inline constexpr u32 kCreatureDataSpecies = 496;
 
-inline void WriteCreatureDataTree(const SpeciesFields &fields,
+// The archives above without the names, for a tree that writes its own
+// message banks.
+inline void WriteCreatureKindArchives(const SpeciesFields &fields,
     const std::map<u32, std::vector<std::pair<u32, u32>>> &learnsets = {})
 {
     WriteGameArchive(2, std::vector<Bytes>(kCreatureDataSpecies, SpeciesRecord(fields)));
@@ -34,6 +36,12 @@ inline void WriteCreatureDataTree(const SpeciesFields &fields,
     std::vector<Bytes> moveData(470, MoveRecord({ .pp = 10 }));
     moveData[0] = MoveRecord({});
     WriteGameArchive(9, moveData);
+}
+
+inline void WriteCreatureDataTree(const SpeciesFields &fields,
+    const std::map<u32, std::vector<std::pair<u32, u32>>> &learnsets = {})
+{
+    WriteCreatureKindArchives(fields, learnsets);
     std::vector<Codes> names(kCreatureDataSpecies, GameText("Name"));
     names[494] = GameText("Egg");
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),

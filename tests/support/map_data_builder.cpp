@@ -164,9 +164,11 @@ std::vector<u8> BuildZoneEvents(const ZoneEvents &events)
     }
     Append32(bytes, static_cast<u32>(events.objects.size()));
     for (const ObjectRecord &object : events.objects) {
-        for (u16 value : { object.localId, object.graphicsId, object.movementType, u16 { 0 }, u16 { 0 }, object.scriptId,
-                 static_cast<u16>(object.direction), u16 { 0 }, u16 { 0 }, u16 { 0 }, u16 { 0 }, u16 { 0 }, object.x,
-                 object.z }) {
+        // A trainer's range words of -1 leave its sight to the first data word.
+        const u16 range = object.trainerType != 0 ? u16 { 0xFFFF } : u16 { 0 };
+        for (u16 value : { object.localId, object.graphicsId, object.movementType, object.trainerType,
+                 object.hideFlag, object.scriptId, static_cast<u16>(object.direction), object.sight, u16 { 0 },
+                 u16 { 0 }, range, range, object.x, object.z }) {
             Append16(bytes, value);
         }
         Append32(bytes, 0);

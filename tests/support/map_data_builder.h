@@ -72,6 +72,9 @@ struct ObjectRecord {
     s16 direction;
     u16 x;
     u16 z;
+    u16 trainerType = 0; // 1: a trainer who looks out for the player
+    u16 hideFlag = 0;
+    u16 sight = 0; // a trainer's sight range in tiles
 };
 struct WarpRecord {
     u16 x;

@@ -47,7 +47,9 @@ std::vector<Codes> Texts(const std::vector<std::string> &texts)
     return codes;
 }
 
-void WriteMessages()
+} // namespace
+
+std::map<u32, std::vector<u8>> TitleMessageBanks()
 {
     std::vector<std::string> notice;
     for (u32 entry = 0; entry < kNoticeEntries; entry++) {
@@ -64,19 +66,20 @@ void WriteMessages()
     std::vector<Codes> yesNo(YES_NO_MESSAGE_NO + 1, GameText(""));
     yesNo[YES_NO_MESSAGE_YES] = GameText("Yes");
     yesNo[YES_NO_MESSAGE_NO] = GameText("No");
-    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
-        {
-            { kNoticeBank, BuildMessageBank(Texts(notice), 0x1D3B) },
-            { kEraseBank, BuildMessageBank(Texts({ kEraseTexts[0], kEraseTexts[1], kEraseTexts[2] }), 0x6A21) },
-            { kMainMenuBank, BuildMessageBank(Texts({ kMainMenuTexts[0], kMainMenuTexts[1] }), 0x3C55) },
-            { YES_NO_MESSAGE_BANK, BuildMessageBank(yesNo, 0x4C07) },
-            { kIntroBank, BuildMessageBank(Texts({ kIntroTexts[0], kIntroTexts[1], kIntroTexts[2], kIntroTexts[3] }),
-                              0x2B17) },
-            { kDefaultNameBank, BuildMessageBank(Texts(names), 0x5E29) },
-            { kStarterBank, BuildMessageBank(Texts({ kStarterTexts[0], kStarterTexts[1] }), 0x7A31) },
-            { kSpeciesNameBank, BuildMessageBank(species, 0x0412) },
-        });
+    return {
+        { kNoticeBank, BuildMessageBank(Texts(notice), 0x1D3B) },
+        { kEraseBank, BuildMessageBank(Texts({ kEraseTexts[0], kEraseTexts[1], kEraseTexts[2] }), 0x6A21) },
+        { kMainMenuBank, BuildMessageBank(Texts({ kMainMenuTexts[0], kMainMenuTexts[1] }), 0x3C55) },
+        { YES_NO_MESSAGE_BANK, BuildMessageBank(yesNo, 0x4C07) },
+        { kIntroBank, BuildMessageBank(Texts({ kIntroTexts[0], kIntroTexts[1], kIntroTexts[2], kIntroTexts[3] }),
+                          0x2B17) },
+        { kDefaultNameBank, BuildMessageBank(Texts(names), 0x5E29) },
+        { kStarterBank, BuildMessageBank(Texts({ kStarterTexts[0], kStarterTexts[1] }), 0x7A31) },
+        { kSpeciesNameBank, BuildMessageBank(species, 0x0412) },
+    };
 }
+
+namespace {
 
 void WritePictureArchive(u32 archiveId, const std::vector<u32> &seeds)
 {
@@ -138,7 +141,7 @@ void WriteTitleDataTree()
 {
     WriteLetterFontArchive();
     WriteWindowFrameArchive();
-    WriteMessages();
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), TitleMessageBanks());
     WriteFieldDataTree(HomeFieldDataTree());
     WritePictureArchive(kOpeningUpperArchive, { 1 });
     WritePictureArchive(kOpeningLowerArchive, { 2 });
@@ -146,14 +149,18 @@ void WriteTitleDataTree()
     WritePictureArchive(kIntroUpperArchive, { 3 });
     WritePictureArchive(kIntroLowerArchive, { 6 });
     WritePictureArchive(kStarterPictureArchive, { 4, 7, 10 });
-    // Start-up opens the sound archive; the title's music plays for ever.
+    WriteDataFile(SOUND_ARCHIVE_PATH, BuildSoundArchive(TitleSoundArchive()));
+}
+
+SoundArchiveDesc TitleSoundArchive()
+{
     SoundArchiveDesc sound;
     sound.sequences.resize(kTitleMusic + 1, SoundSequenceDesc { {}, 0, 127, 64, 64, 0, false });
     SequenceCode music;
     music.Label("again").Rest(96).Jump("again");
     sound.sequences[kTitleMusic] = SoundSequenceDesc { music.Bytes(), 0, 127, 64, 64, 1, true };
     sound.players.resize(8);
-    WriteDataFile(SOUND_ARCHIVE_PATH, BuildSoundArchive(sound));
+    return sound;
 }
 
 u32 CountWindowLetters(const u8 *windowPixels, u32 widthTiles, u32 y)

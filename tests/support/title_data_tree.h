@@ -9,8 +9,10 @@
 // starters (82, one picture each), and the field's map data of
 // HomeFieldDataTree (support/map_data_builder.h). Texts are plain letters; their lengths tell
 // the entries apart when a test counts the letters of a window.
+#include "support/sound_archive_builder.h"
 #include "zul/types.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,12 @@ void WriteLetterFontArchive();
 // The window-frame archive: the standard frame and the message-box frame
 // of style 0 with their palettes (a sheet of 3 x 3 tiles each).
 void WriteWindowFrameArchive();
+
+// The message banks above by bank id, for a tree that adds its own.
+std::map<u32, std::vector<u8>> TitleMessageBanks();
+
+// Start-up opens the sound archive; the title's music plays for ever.
+SoundArchiveDesc TitleSoundArchive();
 
 // Writes the whole tree into the working directory. Every code of the
 // fonts prints a 7-pixel letter block, so that tests can count letters.

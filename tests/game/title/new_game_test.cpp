@@ -24,7 +24,7 @@
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
-#include "title_run.h"
+#include "support/title_run.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "game/title/starter_choice.h"
 #include "game/title/title_screen.h"
 #include "support/temp_dir.h"
-#include "title_run.h"
+#include "support/title_run.h"
 
 #include <gtest/gtest.h>
 

@@ -28,7 +28,7 @@
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
 #include "support/walk_field.h"
-#include "title_run.h"
+#include "support/title_run.h"
 
 #include <gtest/gtest.h>
 

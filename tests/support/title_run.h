@@ -1,9 +1,12 @@
 #pragma once
-// Runs the real game's main in a forked child from the title data tree and
-// drives it with a script: stages that each wait until the game shows a
-// given state for a few frames in a row and then act (press keys, compare
-// the screen with a golden, report). Everything the child reports goes to
-// its output, which the tests read.
+// Runs the real game's main in a forked child over a data tree (the title
+// data tree unless the options name another writer) and drives it with a
+// script: stages that each wait until the game shows a given state for a
+// few frames in a row and then act (press keys, compare the screen with a
+// golden, report). A stage may act every frame while it waits (walk the
+// player), and a stage whose act resets the game hands the stages after it
+// to the restarted program, a child of its own over the same directory.
+// Everything the children report goes to the output, which the tests read.
 #include "game/system/memory/process.h"
 #include "sim/sim_input.h"
 #include "support/fork_run.h"
@@ -21,6 +24,8 @@ struct TitleStage {
     std::function<bool()> ready;
     std::function<void()> act;
     int settle = 4; // frames ready must hold in a row
+    std::function<void()> meanwhile; // every frame while not yet acted, before ready
+    bool resets = false; // act resets the game; the next stages run after the restart
 };
 
 struct TitleRunOptions {
@@ -31,9 +36,14 @@ struct TitleRunOptions {
     int maxFrames = 3000;
     std::function<void()> everyFrame; // before the stage's check
     std::function<void()> beforeStart; // once the tree is written, before the child starts
+    std::function<void()> writeTree; // none: WriteTitleDataTree
+    int timeoutSeconds = 120; // each child's, as ForkRun counts it
 };
 
 // The child ends 0 once every stage has acted, 3 when a stage never came.
+// With resets, the result is the first child's that did not end through
+// its reset (or the last one's), and the output holds every child's, each
+// restart marked by a line "restarted as NAME".
 ChildResult RunTitleScript(const TitleRunOptions &options, const std::vector<TitleStage> &stages);
 
 // Writes "save.bin" holding a saved game at that location (in a child of

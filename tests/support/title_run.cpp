@@ -1,4 +1,4 @@
-#include "title_run.h"
+#include "support/title_run.h"
 
 #include "game/field/save/field_save_state.h"
 #include "game/graphics/bg_config.h"
@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 namespace test {
@@ -48,6 +49,15 @@ Script sScript;
     _exit(code);
 }
 
+void RunHostFrame(const Script &s)
+{
+    if (s.options.window) {
+        SIM_RunHostFrame();
+    } else {
+        OS_RunHostFrameIrqs();
+    }
+}
+
 void ScriptHostFrame()
 {
     Script &s = sScript;
@@ -59,13 +69,25 @@ void ScriptHostFrame()
         ReleaseAllInput();
     }
     if (s.stage == s.stages->size()) {
-        std::printf("script done\n");
-        EndChild(0);
+        // A reset ends the child when the program re-executes itself.
+        if (s.stages->empty() || !s.stages->back().resets) {
+            std::printf("script done\n");
+            EndChild(0);
+        }
+        if (s.frame > s.options.maxFrames) {
+            std::printf("the reset never came\n");
+            EndChild(3);
+        }
+        RunHostFrame(s);
+        return;
     }
     if (s.options.everyFrame) {
         s.options.everyFrame();
     }
     const TitleStage &stage = (*s.stages)[s.stage];
+    if (stage.meanwhile) {
+        stage.meanwhile();
+    }
     s.readyFor = stage.ready() ? s.readyFor + 1 : 0;
     if (s.readyFor >= stage.settle) {
         std::printf("stage %s\n", stage.name.c_str());
@@ -79,21 +101,11 @@ void ScriptHostFrame()
         std::printf("stage %s never came\n", stage.name.c_str());
         EndChild(3);
     }
-    if (s.options.window) {
-        SIM_RunHostFrame();
-    } else {
-        OS_RunHostFrameIrqs();
-    }
+    RunHostFrame(s);
 }
 
-} // namespace
-
-ChildResult RunTitleScript(const TitleRunOptions &options, const std::vector<TitleStage> &stages)
+ChildResult RunOneChild(const TitleRunOptions &options, const std::vector<TitleStage> &stages)
 {
-    WriteTitleDataTree();
-    if (options.beforeStart) {
-        options.beforeStart();
-    }
     return ForkRun([&]() -> int {
         if (options.window) {
             // As OpenCaptureWindow, under the program's own name.
@@ -117,7 +129,52 @@ ChildResult RunTitleScript(const TitleRunOptions &options, const std::vector<Tit
         sScript = Script { options, &stages, 0, 0, 0, 0 };
         OS_SetHostFrameHook(ScriptHostFrame);
         Port_RunGame();
-    }, 120);
+    }, options.timeoutSeconds);
+}
+
+} // namespace
+
+ChildResult RunTitleScript(const TitleRunOptions &options, const std::vector<TitleStage> &stages)
+{
+    if (options.writeTree) {
+        options.writeTree();
+    } else {
+        WriteTitleDataTree();
+    }
+    if (options.beforeStart) {
+        options.beforeStart();
+    }
+    ChildResult all;
+    size_t first = 0;
+    while (first < stages.size() || first == 0) {
+        size_t last = first;
+        while (last + 1 < stages.size() && !stages[last].resets) {
+            last++;
+        }
+        const bool resets = last < stages.size() && stages[last].resets;
+        TitleRunOptions child = options;
+        if (resets && child.argvProbe.empty()) {
+            child.argvProbe = std::filesystem::absolute("restart_probe.txt").string();
+        }
+        if (!child.argvProbe.empty()) {
+            std::filesystem::remove(child.argvProbe);
+        }
+        const std::vector<TitleStage> part(stages.begin() + static_cast<std::ptrdiff_t>(first),
+            stages.begin() + static_cast<std::ptrdiff_t>(std::min(last + 1, stages.size())));
+        ChildResult result = RunOneChild(child, part);
+        all.exited = result.exited;
+        all.exitCode = result.exitCode;
+        all.signal = result.signal;
+        all.output += result.output;
+        // A reset re-executes the program, which the probe ends at once.
+        const std::string probe = resets ? ReadFile(child.argvProbe) : std::string();
+        if (!resets || !result.exited || result.exitCode != 0 || probe.empty() || last + 1 >= stages.size()) {
+            break;
+        }
+        all.output += "restarted as " + probe.substr(0, probe.find('\n')) + "\n";
+        first = last + 1;
+    }
+    return all;
 }
 
 void WriteSavedGame(s32 mapId, s32 warpId, s32 x, s32 z, s32 direction)

@@ -1,0 +1,207 @@
+#include "support/play_data_tree.h"
+
+#include "game/data/trainers/trainer_data.h"
+#include "game/field/battles/trainer_sight.h"
+#include "game/scripts/engine/level_scripts.h"
+#include "game/sound/sound.h"
+#include "game/system/files/archive.h"
+#include "support/archive_builder.h"
+#include "support/area_name_builder.h"
+#include "support/creature_data_tree.h"
+#include "support/encounter_builder.h"
+#include "support/land_data_builder.h"
+#include "support/message_bank_builder.h"
+#include "support/script_builder.h"
+#include "support/start_menu_data.h"
+#include "support/title_data_tree.h"
+#include "support/trainer_builder.h"
+
+namespace test {
+
+namespace {
+
+constexpr u16 kOutdoorBits = 4 | 1 << 7; // type 4, battle background 1
+constexpr u16 kHomeEvents = 1;
+constexpr u16 kRouteEvents = 2;
+constexpr u16 kHomeLevelScripts = 1;
+constexpr u16 kRouteScripts = 2;
+constexpr u16 kRouteLevelScripts = 3;
+constexpr u16 kRouteBank = 600;
+constexpr u32 kRouteLand = 22;
+constexpr u16 kGrassBehaviour = 2;
+constexpr u8 kEqual = 1;
+constexpr u8 kNotEqual = 5;
+constexpr u16 kScratch = 0x8004;
+constexpr u16 kSeenTrainer = 0x8005;
+constexpr u32 kTrainerScriptFile = 1114;
+
+std::vector<u8> RouteScripts()
+{
+    ScriptBuilder b;
+    // 1: the person.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
+    b.Op(ScriptOp::Message).U8(0).Op(ScriptOp::WaitButton).Op(ScriptOp::CloseMessageBox);
+    b.Op(ScriptOp::CheckFlag).U16(kPlayGiftFlag).Op(ScriptOp::JumpIf).U8(kEqual).To("given");
+    b.Op(ScriptOp::SetFlag).U16(kPlayGiftFlag);
+    b.Op(ScriptOp::GiveCreature).Value(kPlayGiftKind).Value(kPlayGiftLevel).Value(0).Var(kScratch);
+    b.Label("given").Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    // 2: map entered; 3: its objects ready.
+    b.Script().Op(ScriptOp::AddVar).Var(kPlayEnteredVar).Value(1).Op(ScriptOp::End);
+    b.Script().Op(ScriptOp::AddVar).Var(kPlaySetUpVar).Value(1).Op(ScriptOp::End);
+    return b.Build();
+}
+
+std::vector<u8> RouteLevelScripts()
+{
+    return { LEVEL_SCRIPT_MAP_ENTERED, 2, 0, 0, 0, LEVEL_SCRIPT_OBJECTS_READY, 3, 0, 0, 0, 0 };
+}
+
+// Trainer scripts from 3000: the trainer's own (3000 + id) ends; the
+// encounter script walks the one who saw the player up and fights.
+std::vector<u8> TrainerScripts()
+{
+    ScriptBuilder b;
+    for (u32 i = 0; i < TRAINER_SCRIPT_ENCOUNTER - 3000; ++i) {
+        b.Script().Op(ScriptOp::End);
+    }
+    b.Script().Op(ScriptOp::StartTrainerApproach).Value(0);
+    b.Label("wait").Op(ScriptOp::CheckTrainerApproachDone).Value(0).Var(kScratch);
+    b.Op(ScriptOp::CompareVarToValue).Var(kScratch).U16(1).Op(ScriptOp::JumpIf).U8(kNotEqual).To("wait");
+    b.Op(ScriptOp::GetSightTrainerId).Value(0).Var(kSeenTrainer);
+    b.Op(ScriptOp::PlayTrainerEncounterMusic).Value(kSeenTrainer);
+    b.Op(ScriptOp::TrainerMessage).Value(kSeenTrainer).Value(0).Op(ScriptOp::WaitButton);
+    b.Op(ScriptOp::CloseMessageBox);
+    b.Op(ScriptOp::StartTrainerBattle).Value(kSeenTrainer).Value(0);
+    b.Op(ScriptOp::CheckBattleWon).Var(kPlayTrainerWonVar);
+    b.Op(ScriptOp::SetTargetTrainerFlag).Op(ScriptOp::End);
+    return b.Build();
+}
+
+// The start menu's scripts with a save that answers the menu itself.
+std::vector<u8> StartMenuPlayScripts()
+{
+    ScriptBuilder b;
+    for (u32 id = 2000; id <= 2034; ++id) {
+        b.Script();
+        if (id == 2005) {
+            b.Op(ScriptOp::SaveGame).Var(kPlaySavedVar).Op(ScriptOp::SetResult).Value(1);
+        }
+        b.Op(ScriptOp::End);
+    }
+    return b.Build();
+}
+
+std::vector<u8> EncounterTable()
+{
+    EncounterTableParts parts;
+    parts.landRate = 100;
+    for (u32 i = 0; i < 12; i++) {
+        parts.landSpecies[i] = kPlayGrassFirstKind + i;
+        parts.landLevel[i] = 3 + i;
+    }
+    parts.day[0] = parts.night[0] = kPlayGrassFirstKind + 2;
+    parts.day[1] = parts.night[1] = kPlayGrassFirstKind + 3;
+    return BuildEncounterTable(parts);
+}
+
+SoundArchiveDesc PlaySoundArchive()
+{
+    SoundArchiveDesc sound = TitleSoundArchive();
+    SequenceCode music;
+    music.Label("again").Rest(96).Jump("again");
+    // The maps', the trainers' and the battles' music all come from here.
+    sound.sequences.resize(1300, SoundSequenceDesc { {}, 0, 127, 64, 64, 0, false });
+    for (u32 id = 1000; id < 1300; ++id) {
+        sound.sequences[id] = SoundSequenceDesc { music.Bytes(), 0, 127, 64, 64, 1, true };
+    }
+    return sound;
+}
+
+void WritePlayMessages()
+{
+    std::map<u32, std::vector<u8>> banks = TitleMessageBanks();
+    banks[kPlaceNameBank] = PlaceNameBank();
+    banks[kRouteBank] = BuildMessageBank({ GameText(kPlayPersonText) }, 0x6001);
+    banks[TRAINER_MESSAGE_BANK] = BuildMessageBank({ GameText(kPlayTrainerText) }, 0x6171);
+    for (auto &[id, bank] : StartMenuBanks()) {
+        banks[id] = bank;
+    }
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+}
+
+} // namespace
+
+FieldDataTree PlayFieldDataTree()
+{
+    FieldDataTree tree = HomeFieldDataTree();
+    MapHeaderRow other;
+    other.matrixId = 2;
+    MapHeaderRow home = other;
+    home.matrixId = 1;
+    home.eventDataId = kHomeEvents;
+    home.initScriptFileId = kHomeLevelScripts;
+    home.placeNameId = 9;
+    home.dayMusic = home.nightMusic = kPlayHomeMusic;
+    home.bits = kOutdoorBits;
+    MapHeaderRow route = home;
+    route.eventDataId = kRouteEvents;
+    route.scriptFileId = kRouteScripts;
+    route.initScriptFileId = kRouteLevelScripts;
+    route.messageBankId = kRouteBank;
+    route.dayMusic = route.nightMusic = kPlayRouteMusic;
+    route.encounterDataId = 0;
+    route.placeNameId = kPlayRoutePlaceName;
+    tree.headerTable = BuildMapHeaderTable(other, { { kPlayHomeMap, home }, { kPlayRouteMap, route } });
+    // One row of two cells: home, then the route; both at home's altitude.
+    tree.matrices[1] = BuildMatrixMember({ 2, 1, "home",
+        { static_cast<u16>(kPlayHomeMap), static_cast<u16>(kPlayRouteMap) }, { 1, 1 }, { 10, kRouteLand } });
+
+    LandDataParts homeFloor = CheckeredFloor();
+    homeFloor.heights = FlatHeightSection(8 * 4096);
+    tree.landData.resize(kRouteLand + 1, BuildLandData(LandDataParts {}));
+    tree.landData[10] = BuildLandData(homeFloor);
+    LandDataParts routeFloor = CheckeredFloor(0x3BEE, 0x1DE7);
+    routeFloor.heights = FlatHeightSection(8 * 4096);
+    for (s32 x = kPlayGrassFirstX; x <= kPlayGrassLastX; ++x) {
+        routeFloor.attributes[kPlayRowZ * 32 + (x - kPlayBorderX)] = kGrassBehaviour;
+    }
+    tree.landData[kRouteLand] = BuildLandData(routeFloor);
+
+    ZoneEvents routeEvents;
+    ObjectRecord person { 1, 11, 0, 1, 1, static_cast<u16>(kPlayPersonX), static_cast<u16>(kPlayPersonZ) };
+    ObjectRecord trainer { 2, 12, 0, static_cast<u16>(2999 + kPlayTrainerId), 1, static_cast<u16>(kPlayTrainerX),
+        static_cast<u16>(kPlayTrainerZ) };
+    trainer.trainerType = 1;
+    trainer.sight = 3;
+    routeEvents.objects = { person, trainer };
+    tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents) };
+
+    PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });
+    PlaceMember(tree.scripts, kRouteScripts, RouteScripts());
+    PlaceMember(tree.scripts, kRouteLevelScripts, RouteLevelScripts());
+    PlaceMember(tree.scripts, kStartMenuScriptFile, StartMenuPlayScripts());
+    PlaceMember(tree.scripts, kTrainerScriptFile, TrainerScripts());
+    tree.encounters = { EncounterTable() };
+    return tree;
+}
+
+void WritePlayDataTree()
+{
+    WriteTitleDataTree();
+    WriteFieldDataTree(PlayFieldDataTree());
+    WritePlayMessages();
+    WriteStartMenuIconArchive();
+    SpeciesFields kinds;
+    kinds.baseStats = { 50, 50, 50, 50, 50, 50 };
+    kinds.growthRate = 1;
+    WriteCreatureKindArchives(kinds);
+    // Trainer 2 is of class 1; every trainer brings an empty party.
+    std::vector<Bytes> trainers(12, TrainerRecord({}));
+    trainers[kPlayTrainerId] = TrainerRecord({ .trainerClass = 1 });
+    WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
+    WriteGameArchive(TRAINER_ARCHIVE_PARTY, std::vector<Bytes>(12, Bytes {}));
+    WriteTrainerMessageTables({ { kPlayTrainerId, 0 } });
+    WriteDataFile(SOUND_ARCHIVE_PATH, BuildSoundArchive(PlaySoundArchive()));
+}
+
+} // namespace test

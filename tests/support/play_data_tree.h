@@ -1,0 +1,61 @@
+#pragma once
+// The data tree of the play-through: the title data tree (title_data_tree.h)
+// grown into a small world that the real program can be played on. Home
+// (map 415) and the route east of it (map 412) share matrix 1, two cells of
+// one row, so the player walks from one into the other across the border at
+// x = 32. Everything lies on row z = 6 east of home's start (4, 6):
+// - the border at x = 32: the route has another place name (5), music and
+//   its own level scripts, each counting its runs (map entered:
+//   kPlayEnteredVar; objects ready, its set-up: kPlaySetUpVar);
+// - a person at (40, 5) facing down: talking shows kPlayPersonText, then
+//   gives one creature (kind kPlayGiftKind, level kPlayGiftLevel) the first
+//   time (flag kPlayGiftFlag);
+// - a trainer (id kPlayTrainerId) at (48, 3) facing down, sight 3: stepping
+//   onto (48, 6) starts the encounter script, which walks it up, plays its
+//   music, says kPlayTrainerText (its message of kind 0, from the trainer
+//   message tables), fights (the battle application) and sets its defeated
+//   flag;
+// - grass from x = 52 to 62, encounter rate 100, kinds 10-21;
+// - the start menu's save script, which saves and answers the menu.
+// Music: home 1001, the route 1002, everything from 1000 to 1299 present.
+// Creature kinds all share one record (creature_data_tree.h).
+//
+// Sources: play_data_tree.cpp; tools/write_data_tree.cpp is the test tool
+// that writes this tree into a directory for the real program.
+#include "support/map_data_builder.h"
+#include "zul/types.h"
+
+#include <string>
+
+namespace test {
+
+inline constexpr u32 kPlayHomeMap = 415;
+inline constexpr u32 kPlayRouteMap = 412;
+inline constexpr s32 kPlayBorderX = 32;
+inline constexpr s32 kPlayRowZ = 6;
+inline constexpr u16 kPlayHomeMusic = 1001;
+inline constexpr u16 kPlayRouteMusic = 1002;
+inline constexpr u16 kPlayRoutePlaceName = 5;
+inline constexpr s32 kPlayPersonX = 40;
+inline constexpr s32 kPlayPersonZ = 5;
+inline constexpr s32 kPlayTrainerX = 48;
+inline constexpr s32 kPlayTrainerZ = 3;
+inline constexpr u16 kPlayTrainerId = 2;
+inline constexpr s32 kPlayGrassFirstX = 52;
+inline constexpr s32 kPlayGrassLastX = 62;
+inline constexpr u32 kPlayGrassFirstKind = 10;
+inline constexpr u32 kPlayGiftKind = 390;
+inline constexpr u32 kPlayGiftLevel = 5;
+inline constexpr u16 kPlayGiftFlag = 720;
+inline constexpr u16 kPlayEnteredVar = 0x4060;
+inline constexpr u16 kPlayTrainerWonVar = 0x4061;
+inline constexpr u16 kPlaySavedVar = 0x4062;
+inline constexpr u16 kPlaySetUpVar = 0x4063;
+inline constexpr const char *kPlayPersonText = "HelloThere";
+inline constexpr const char *kPlayTrainerText = "YouThereFightMe";
+
+FieldDataTree PlayFieldDataTree();
+// The whole tree into the working directory.
+void WritePlayDataTree();
+
+} // namespace test
