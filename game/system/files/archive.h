@@ -25,6 +25,8 @@ struct ArchiveHandle {
 
 // The container path of an archive id, or null for an id of 195 or more.
 const char *Archive_GetPath(u32 archiveId);
+// Whether the archive's container is in the data tree; asks for nothing.
+bool Archive_Exists(u32 archiveId);
 
 // By id: each call opens the container, reads and closes it again.
 void Archive_ReadMemberById(void *destination, u32 archiveId, u32 member);
