@@ -56,6 +56,8 @@ s32 BattleApp_Main(Process *process, u32 *subState);
 // Steps of the state machine, for the tests that walk it.
 bool BattleApp_InitGraphics(BattleSystem *system);
 void BattleApp_FreeGraphics(BattleSystem *system);
+// The colour the screens fade from (RGB555), by background and time of day.
+u16 BattleApp_GetStartColour(const BattleSystem *system);
 u32 BattleApp_RunFrame(BattleSystem *system);
 void BattleApp_Teardown(BattleSystem *system, BattleSetup *setup);
 // The next target kind (0: none left), its slot and method; clears the

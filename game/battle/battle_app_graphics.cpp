@@ -36,7 +36,18 @@ void InitBattlers(BattleSystem *system)
     }
 }
 
+// The colour the background's palette starts from, by background and
+// time-of-day class.
+constexpr u16 kStartColours[6][3] = { { 31'569, 574, 24'064 }, { 31'569, 574, 24'064 }, { 31'569, 574, 24'064 },
+    { 5'803, 5'803, 5'803 }, { 31'569, 574, 24'064 }, { 32'607, 23'391, 23'256 } };
+
 } // namespace
+
+u16 BattleApp_GetStartColour(const BattleSystem *system)
+{
+    const u32 background = system->background > 5 ? 0 : system->background;
+    return kStartColours[background][BattleSystem_GetTimeOfDayClass(system)];
+}
 
 bool BattleApp_InitGraphics(BattleSystem *system)
 {

@@ -29,20 +29,22 @@ bool BattleRing_Append(BattleRing *ring, u8 kind, u8 battler, const void *payloa
     u32 write = ring->write;
     u32 read = ring->read;
     s16 endMark = ring->end;
+    bool behind = !empty && write < read;
     if (write + size + kWrapSlack > BATTLE_RING_SIZE) {
         if (empty) {
             read = 0;
             endMark = 0;
-        } else if (write < read) {
+        } else if (behind) {
             return false; // a second wrap would write over unread messages
         } else {
             endMark = static_cast<s16>(write);
+            behind = true;
         }
         write = 0;
     }
     // The writer behind the reader must stay short of it, or the ring would
     // read as empty or hand over overwritten messages.
-    if (!empty && write < read && write + total >= read) {
+    if (behind && write + total >= read) {
         return false;
     }
     ring->read = static_cast<u16>(read);

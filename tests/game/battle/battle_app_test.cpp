@@ -174,3 +174,24 @@ TEST_F(BattleAppEvolutionTest, ALostBattleStartsNoEvolution)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BattleAppGraphicsTest, TheStartColourFollowsTheBackgroundAndTimeOfDay)
+{
+    struct Case {
+        u32 background;
+        u32 timeOfDay;
+        u16 colour;
+    };
+    const Case cases[] = { { 0, 0, 31'569 }, { 0, 1, 31'569 }, { 2, 2, 574 }, { 4, 4, 24'064 }, { 3, 3, 5'803 },
+        { 5, 0, 32'607 }, { 5, 2, 23'391 }, { 5, 3, 23'256 }, { 9, 3, 31'569 } };
+    for (const Case &c : cases) {
+        BattleSystem system {};
+        system.background = c.background;
+        system.timeOfDay = c.timeOfDay;
+        EXPECT_EQ(BattleApp_GetStartColour(&system), c.colour) << c.background << " " << c.timeOfDay;
+    }
+}
+
+} // namespace
