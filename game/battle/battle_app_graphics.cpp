@@ -70,6 +70,7 @@ bool BattleApp_InitGraphics(BattleSystem *system)
 
 void BattleApp_FreeGraphics(BattleSystem *system)
 {
+    BattleSystem_FreeBgTileCopy(system);
     for (BattleCreaturePicture &picture : system->creaturePictures) {
         if (picture.tiles != nullptr) {
             Heap_Free(picture.tiles);

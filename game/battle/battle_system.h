@@ -15,7 +15,7 @@
 // returns false and leaves what it made for BattleSystem_Free. Main thread.
 //
 // Sources: battle_system.cpp, battle_system_queries.cpp, battle_rings.cpp,
-// battle_inputs.cpp, battle_system_tv.cpp.
+// battle_inputs.cpp, battle_system_tv.cpp, battle_bg_tiles.cpp.
 #include "game/battle/battle_context.h"
 #include "game/battle/battle_setup_access.h"
 
@@ -239,3 +239,19 @@ u32 BattleSystem_PackInputsForLink(BattleSystem *system, u8 *buffer);
 // Ends at a battler above 3 or a group that runs past the data.
 void BattleSystem_UnpackLinkInputs(BattleSystem *system, u32 length, const u8 *data);
 bool BattleSystem_IsPlaybackStopped(const BattleSystem *system);
+
+// The background's tiles with the two platforms drawn in, for the move
+// animations that move the background: 64 KB of BG layer 3's 8-bit tiles
+// from the main BG image and the unfaded palette kind 0, then the
+// platforms' 4-bit tiles as colours 112 and up. A platform's data is read
+// only within its size: what lies past it leaves the tiles as they were.
+inline constexpr u32 BATTLE_BG_TILE_COPY_SIZE = 0x10000;
+inline constexpr u32 BATTLE_BG_PALETTE_COPY_SIZE = 512;
+struct BattlePlatformChars {
+    const u8 *chars;
+    u32 size;
+};
+void BattleBgTiles_MergePlatforms(u8 *copy, const BattlePlatformChars *near, const BattlePlatformChars *far);
+bool BattleSystem_BuildBgTileCopy(
+    BattleSystem *system, const u16 *palette, const BattlePlatformChars *near, const BattlePlatformChars *far);
+void BattleSystem_FreeBgTileCopy(BattleSystem *system);

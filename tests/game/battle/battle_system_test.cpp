@@ -255,3 +255,55 @@ TEST_F(BattleSystemTest, TheFarSideIsSeenAndCaughtOutsideLinkBattles)
 }
 
 } // namespace
+
+namespace {
+
+// Platform data as the platforms lay it out: every nibble of byte b is
+// (b % 15) + 1, so a copied nibble is never 0.
+std::vector<u8> PlatformChars(u32 size)
+{
+    std::vector<u8> chars(size);
+    for (u32 b = 0; b < size; b++) {
+        const u8 n = static_cast<u8>(b % 15 + 1);
+        chars[b] = static_cast<u8>(n | (n << 4));
+    }
+    return chars;
+}
+
+TEST(BattleBgTilesTest, PlatformTilesBecomeColoursFrom112AtTheirPlaces)
+{
+    std::vector<u8> copy(BATTLE_BG_TILE_COPY_SIZE, 0);
+    const std::vector<u8> nearChars = PlatformChars(4'096);
+    const std::vector<u8> farChars = PlatformChars(4'096);
+    const BattlePlatformChars near { nearChars.data(), 4'096 };
+    const BattlePlatformChars far { farChars.data(), 4'096 };
+    BattleBgTiles_MergePlatforms(copy.data(), &near, &far);
+    EXPECT_EQ(copy[20 * 2'048 + 16 * 64], 112 + 1) << "far platform: its byte 0";
+    EXPECT_EQ(copy[20 * 2'048 + 24 * 64], 112 + 2'048 % 15 + 1) << "columns 24-31 from byte 2,048";
+    EXPECT_EQ(copy[0x9800], 112 + 1);
+    EXPECT_EQ(copy[28 * 2'048], 112 + 1'024 % 15 + 1) << "rows 28-31 from byte 1,024";
+    EXPECT_EQ(copy[0], 0) << "elsewhere the background is left";
+    EXPECT_EQ(copy[27 * 2'048 + 15 * 64], 0);
+}
+
+TEST(BattleBgTilesTest, ShortPlatformDataIsNeverReadPastItsEnd)
+{
+    std::vector<u8> copy(BATTLE_BG_TILE_COPY_SIZE, 7);
+    // Exactly sized heap blocks: the address checker sees any read past them.
+    auto *nearChars = new u8[100];
+    auto *farChars = new u8[1];
+    std::fill(nearChars, nearChars + 100, 0x11);
+    farChars[0] = 0x22;
+    const BattlePlatformChars near { nearChars, 100 };
+    const BattlePlatformChars far { farChars, 1 };
+    BattleBgTiles_MergePlatforms(copy.data(), &near, &far);
+    EXPECT_EQ(copy[20 * 2'048 + 16 * 64], 112 + 2);
+    EXPECT_EQ(copy[20 * 2'048 + 16 * 64 + 2], 7) << "past the far platform's one byte: left";
+    EXPECT_EQ(copy[0x9800 + 199], 113);
+    EXPECT_EQ(copy[0x9800 + 200], 7);
+    EXPECT_EQ(copy[28 * 2'048], 7) << "rows 28-31 start at byte 1,024: past the data";
+    delete[] nearChars;
+    delete[] farChars;
+}
+
+} // namespace
