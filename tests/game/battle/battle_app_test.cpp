@@ -3,6 +3,7 @@
 #include "battle_fixture.h"
 #include "game/data/creature/creature_evolution.h"
 #include "game/data/records/game_records.h"
+#include "game/graphics/palette_data.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/scenes/evolution_scene.h"
 #include "game/system/numbers/random.h"
@@ -191,6 +192,55 @@ TEST(BattleAppGraphicsTest, TheStartColourFollowsTheBackgroundAndTimeOfDay)
         system.background = c.background;
         system.timeOfDay = c.timeOfDay;
         EXPECT_EQ(BattleApp_GetStartColour(&system), c.colour) << c.background << " " << c.timeOfDay;
+    }
+}
+
+} // namespace
+
+namespace {
+
+class BattleAppScreensTest : public test::BattleFixture {};
+
+TEST_F(BattleAppScreensTest, ThePalettesOpenOnTheStartColourAndTheMessageLayerSlidesIn17Frames)
+{
+    struct Case {
+        u32 background;
+        u32 timeOfDay;
+        u16 colour;
+    };
+    for (const Case &c : { Case { 0, 0, 31'569 }, Case { 5, 3, 23'256 } }) {
+        NewSetup(BATTLE_TYPE_WILD);
+        Add(0, { .species = 7 });
+        Add(1, { .species = 16 });
+        setup_->background = c.background;
+        setup_->timeOfDay = c.timeOfDay;
+        const BattleControllerSeam seam { 1, 0, 0, 0, 0, 30, 0 };
+        BattleController_SetTestSeam(&seam);
+        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+        while (process->subState != BATTLE_APP_RUN) {
+            Process_Run(process);
+        }
+        auto *system = static_cast<BattleSystem *>(Process_GetData(process));
+        ASSERT_NE(system->paletteData, nullptr);
+        for (u32 which : { PALETTE_FADED, PALETTE_UNFADED }) {
+            EXPECT_EQ(PaletteData_GetColor(system->paletteData, PALETTE_KIND_MAIN_BG, which, 0), c.colour);
+            EXPECT_EQ(PaletteData_GetColor(system->paletteData, PALETTE_KIND_MAIN_BG, which, 200), c.colour);
+            EXPECT_EQ(PaletteData_GetColor(system->paletteData, PALETTE_KIND_MAIN_OBJ, which, 222), c.colour);
+        }
+        EXPECT_EQ(PaletteData_GetColor(system->paletteData, PALETTE_KIND_SUB_OBJ, PALETTE_FADED, 5), 0xFFFF);
+        EXPECT_EQ(system->slideOffset, -51);
+        int frames = 0;
+        while (system->slideTask != nullptr && frames < 40) {
+            SysTask_RunList(SysTask_GetVBlankList());
+            frames++;
+        }
+        EXPECT_EQ(frames, 17);
+        EXPECT_EQ(system->slideOffset, 0);
+        while (Process_Run(process) == 0) {
+        }
+        Process_Free(process);
+        BattleSetup_Free(setup_);
+        setup_ = nullptr;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "game/field/battles/battle_setup.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
+#include "game/system/memory/sys_task.h"
 #include "port/port_game.h"
 #include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
@@ -48,6 +49,7 @@ protected:
     void SetUp() override
     {
         ResetGameHeaps();
+        SysTask_InitSystemLists();
         // Species records for the creatures' genders; no graphics archives.
         WriteCreatureDataTree({});
         Port_OpenDoors();
