@@ -1,51 +1,162 @@
 #include "game/battle/battle_app.h"
 
-#include "game/battle/battle_context.h"
+#include "game/battle/battle_controller.h"
+#include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_setup_access.h"
+#include "game/battle/battle_system.h"
+#include "game/battle/battler_display.h"
+#include "game/battle/display_stand_in.h"
+#include "game/data/creature/creature.h"
+#include "game/data/creature/creature_evolution.h"
+#include "game/data/items/bag.h"
 #include "game/data/storage/party.h"
+#include "game/scenes/evolution_scene.h"
+#include "game/sound/sound.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
+#include "game/system/numbers/random.h"
+#include "game/system/records/index_progress.h"
+#include "game/system/records/trainer_info.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
-// The setup's result codes: none yet, won.
-constexpr u32 kResultNone = 0;
-constexpr u32 kResultWon = 1;
+constexpr u32 kOutcomeCaught = 4;
+constexpr u8 kSlotCount = 6;
 
-bool sHasOutcome;
-BattleAppOutcome sOutcome;
-BattleAppHook sHook;
 u32 sStarts;
+BattleAppTrace sTrace;
+
+struct EvolutionStep {
+    EvolutionScene *scene;
+};
 
 s32 DoNothing(Process *, u32 *)
 {
     return 1;
 }
 
-const CreatureRecord *FirstOpponent(const BattleSetupAccess *access, const BattleSetup *setup)
+void Trace(u32 state)
 {
-    const Party *party = access->getParty(setup, 1);
-    return party != nullptr && Party_GetCount(party) > 0 ? Party_GetCreature(party, 0) : nullptr;
+    if (sTrace.count < sizeof sTrace.states) {
+        sTrace.states[sTrace.count++] = static_cast<u8>(state);
+    }
 }
 
-// The battle's end: what the engine would leave in its battle system,
-// written back. A catch fills the TV record in its capture sequence, the
-// end of every other battle here.
-// Without the overworld's door there is no setup to write into.
-void WriteOutcome(BattleSetup *setup, u32 result)
+u32 CreateHeap()
 {
-    const BattleSetupAccess *access = Battle_GetSetupAccess();
-    if (access == nullptr) {
-        return;
+    sStarts++;
+    if (Heap_Create(3, BATTLE_HEAP, BATTLE_APP_HEAP_SIZE) == 0) {
+        std::fprintf(stderr, "battle: heap 5 cannot be made; the battle does not start\n");
+        return BATTLE_APP_DONE;
     }
-    BattleSystem system {};
-    system.tvRecord = access->getTvRecord(setup);
-    system.outcome = static_cast<u8>(result & 0x3F);
-    system.tvCounter = sHasOutcome ? sOutcome.tvCounter : 0;
-    BattleSystem_WriteTvRecord(&system, FirstOpponent(access, setup));
-    access->writeResult(setup, system.outcome);
-    if (sHasOutcome) {
-        access->writeOutcome(setup, sOutcome.caughtSlot, sOutcome.ballCount, sOutcome.battleStatB);
+    return BATTLE_APP_CREATE_SYSTEM;
+}
+
+// The battle system as the process's data; false (everything freed, heap 5
+// gone) when it does not fit.
+bool CreateBattleSystem(Process *process, const BattleSetup *setup)
+{
+    auto *system = static_cast<BattleSystem *>(Process_AllocData(process, sizeof(BattleSystem), BATTLE_HEAP));
+    if (system != nullptr) {
+        std::memset(system, 0, sizeof *system);
+        system->setup = setup;
+        BattleSetupView view;
+        Battle_ReadSetup(setup, &view);
+        if (BattleSystem_InitFromSetup(system, &view)) {
+            return true;
+        }
+        BattleSystem_FreeObjects(system);
+        Process_FreeData(process);
     }
+    std::fprintf(stderr, "battle: heap 5 is too small for the battle; it does not start\n");
+    Heap_Destroy(BATTLE_HEAP);
+    return false;
+}
+
+void CopyBack(BattleSystem *system, const BattleSetupView &view)
+{
+    for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
+        if (view.parties[i] != nullptr) {
+            Party_Copy(system->parties[i], view.parties[i]);
+        }
+        if (view.trainerInfos[i] != nullptr) {
+            TrainerInfo_Copy(system->trainerInfo[i], view.trainerInfos[i]);
+        }
+    }
+    if (view.bag != nullptr) {
+        Bag_Copy(system->bag, view.bag);
+    }
+    if (view.indexProgress != nullptr) {
+        IndexProgress_Copy(system->indexProgress, view.indexProgress);
+    }
+}
+
+BattleSetupResults Results(BattleSystem *system)
+{
+    BattleContext *context = system->ctx;
+    BattleSetupResults results {};
+    results.randomSeed = system->exchangeSeed;
+    results.recordFlags = system->recordFlags;
+    results.result = system->outcome & 0x3F;
+    results.caughtBattler = system->caughtBattler;
+    results.specialBallCount = system->specialBallCount;
+    results.evolutionSlots = BattleContext_GetValue(system, context, 4, 0);
+    results.addTurns = BattleContext_GetValue(system, context, 3, 0);
+    results.addFaints = BattleContext_GetValue(system, context, 6, 0) + BattleContext_GetValue(system, context, 6, 2);
+    results.addDamage = BattleContext_GetValue(system, context, 7, 0) + BattleContext_GetValue(system, context, 7, 2);
+    results.lastTurnCount = results.addTurns;
+    results.playbackStopped = BattleSystem_IsPlaybackStopped(system) ? 1 : 0;
+    return results;
+}
+
+u32 StartNextEvolution(Process *process, BattleSetup *setup)
+{
+    u32 slot = 0;
+    u32 method = 0;
+    const u32 target = BattleApp_FindNextEvolution(setup, &slot, &method);
+    if (target == 0) {
+        return BATTLE_APP_DONE;
+    }
+    BattleSetupView view;
+    Battle_ReadSetup(setup, &view);
+    if (Heap_Create(3, BATTLE_EVOLUTION_HEAP, BATTLE_EVOLUTION_HEAP_SIZE) == 0) {
+        std::fprintf(stderr, "battle: heap 73 cannot be made; slot %u does not evolve\n", slot);
+        return BATTLE_APP_NEXT_EVOLUTION;
+    }
+    auto *step = static_cast<EvolutionStep *>(Process_AllocData(process, sizeof(EvolutionStep), BATTLE_EVOLUTION_HEAP));
+    EvolutionScene *scene = step != nullptr
+        ? EvolutionScene_New(view.parties[0], Party_GetCreature(view.parties[0], slot), target, view.options, 1,
+              BATTLE_EVOLUTION_HEAP)
+        : nullptr;
+    if (scene == nullptr) {
+        Process_FreeData(process);
+        Heap_Destroy(BATTLE_EVOLUTION_HEAP);
+        return BATTLE_APP_NEXT_EVOLUTION;
+    }
+    step->scene = scene;
+    if (sTrace.evolutionsStarted < kSlotCount) {
+        sTrace.evolutionSlots[sTrace.evolutionsStarted] = static_cast<u8>(slot);
+    }
+    sTrace.evolutionsStarted++;
+    return BATTLE_APP_WAIT_EVOLUTION;
+}
+
+u32 WaitEvolution(Process *process)
+{
+    auto *step = static_cast<EvolutionStep *>(Process_GetData(process));
+    if (step != nullptr && !EvolutionScene_IsDone(step->scene)) {
+        return BATTLE_APP_WAIT_EVOLUTION;
+    }
+    if (step != nullptr) {
+        EvolutionScene_Free(step->scene);
+    }
+    Process_FreeData(process);
+    Heap_Destroy(BATTLE_EVOLUTION_HEAP);
+    return BATTLE_APP_NEXT_EVOLUTION;
 }
 
 } // namespace
@@ -58,31 +169,134 @@ s32 BattleApp_Main(Process *process, u32 *subState)
     if (setup == nullptr) {
         return 1;
     }
-    const u32 frame = (*subState)++;
-    if (frame == 0) {
-        sStarts++;
+    if (*subState == BATTLE_APP_CREATE_HEAP) {
+        sTrace = {};
     }
-    if (sHook != nullptr) {
-        const u32 result = sHook(setup, frame);
-        if (result == kResultNone) {
-            return 0;
+    Trace(*subState);
+    auto *system = static_cast<BattleSystem *>(Process_GetData(process));
+    switch (*subState) {
+    case BATTLE_APP_CREATE_HEAP:
+        // Until the link hand-shake is built every battle takes the local road.
+        *subState = CreateHeap();
+        break;
+    case BATTLE_APP_CREATE_SYSTEM:
+        *subState = CreateBattleSystem(process, setup) ? BATTLE_APP_VERSUS : BATTLE_APP_DONE;
+        break;
+    case BATTLE_APP_VERSUS:
+        *subState = BATTLE_APP_INIT_GRAPHICS;
+        break;
+    case BATTLE_APP_INIT_GRAPHICS:
+        BattleApp_InitGraphics(system);
+        *subState = BATTLE_APP_RUN;
+        break;
+    case BATTLE_APP_RUN:
+        if (BattleApp_RunFrame(system) != 0) {
+            BattleApp_Teardown(system, setup);
+            Process_FreeData(process);
+            *subState = BATTLE_APP_RESULT_SCREEN;
         }
-        WriteOutcome(setup, result);
+        break;
+    case BATTLE_APP_RESULT_SCREEN:
+        if (Heap_GetBlockCount(BATTLE_HEAP) != 0) {
+            std::fprintf(stderr, "battle: %u blocks left on heap 5 at its end\n", Heap_GetBlockCount(BATTLE_HEAP));
+            Debug_AssertFailed();
+        }
+        Heap_Destroy(BATTLE_HEAP);
+        *subState = BATTLE_APP_NEXT_EVOLUTION;
+        break;
+    case BATTLE_APP_NEXT_EVOLUTION:
+        *subState = StartNextEvolution(process, setup);
+        break;
+    case BATTLE_APP_WAIT_EVOLUTION:
+        *subState = WaitEvolution(process);
+        break;
+    case BATTLE_APP_DONE:
         return 1;
+    default:
+        // The link states are not built: a stray state ends the battle.
+        Debug_AssertFailed();
+        *subState = BATTLE_APP_DONE;
+        break;
     }
-    WriteOutcome(setup, sHasOutcome ? sOutcome.result : kResultWon);
-    return 1;
+    return 0;
 }
 
-void BattleApp_SetOutcome(const BattleAppOutcome *outcome)
+u32 BattleApp_RunFrame(BattleSystem *system)
 {
-    sHasOutcome = outcome != nullptr;
-    sOutcome = outcome != nullptr ? *outcome : BattleAppOutcome{};
+    system->runFrames++;
+    for (u32 pass = 0; pass < 2; pass++) {
+        if (BattleSystem_IsHost(system)) {
+            system->battleOver = static_cast<u8>(BattleController_RunStep(system, system->ctx));
+        }
+        BattleChannel_ReceiveOne(system, 1);
+        for (u32 i = 0; i < system->battlerCount; i++) {
+            BattleDisplay_RunStep(system, i);
+            BattleChannel_ReceiveOne(system, 0);
+        }
+        if (system->battleOver != 0) {
+            break;
+        }
+    }
+    return system->battleOver;
 }
 
-void BattleApp_SetHook(BattleAppHook hook)
+void BattleApp_Teardown(BattleSystem *system, BattleSetup *setup)
 {
-    sHook = hook;
+    BattleSetupView view;
+    Battle_ReadSetup(setup, &view);
+    if (!BattleSystem_IsPlayback(system)) {
+        BattleRecording_StoreSetup(view.battleType, view.randomSeed, view.recordFlags);
+    }
+    BattleSystem_ApplyTerrainForms(system);
+    if (system->outcome != kOutcomeCaught) {
+        const Party *wild = system->parties[1];
+        BattleSystem_WriteTvRecord(system, Party_GetCount(wild) > 0 ? Party_GetCreature(wild, 0) : nullptr);
+    }
+    CopyBack(system, view);
+    const BattleSetupResults results = Results(system);
+    if (const BattleSetupAccess *access = Battle_GetSetupAccess()) {
+        access->writeResults(setup, &results);
+    }
+    BattleApp_FreeGraphics(system);
+    BattleSystem_FreeObjects(system);
+    Random_SetSeed(system->savedRandomSeed);
+    if (BattleSystem_IsPlaybackStopped(system)) {
+        Sound_SetMasterVolume(127);
+    }
+}
+
+u32 BattleApp_FindNextEvolution(BattleSetup *setup, u32 *slot, u32 *method)
+{
+    BattleSetupView view;
+    if (!Battle_ReadSetup(setup, &view) || view.parties[0] == nullptr) {
+        return 0;
+    }
+    if (view.result != 1 && view.result != 4 && view.result != 5) {
+        return 0;
+    }
+    const BattleSetupAccess *access = Battle_GetSetupAccess();
+    u32 mask = view.evolutionSlots;
+    while ((mask & 0x3F) != 0) {
+        u32 found = 0;
+        while ((mask & (1u << found)) == 0) {
+            found++;
+        }
+        mask &= ~(1u << found);
+        access->writeEvolutionSlots(setup, mask);
+        if (found >= Party_GetCount(view.parties[0])) {
+            continue;
+        }
+        const u32 target = Creature_GetEvolution(
+            view.parties[0], Party_GetCreature(view.parties[0], found), 0, view.evolutionLocation, method);
+        if (target != 0) {
+            *slot = found;
+            return target;
+        }
+    }
+    if (mask != 0) {
+        access->writeEvolutionSlots(setup, 0); // bits past slot 5 name no creature
+    }
+    return 0;
 }
 
 u32 BattleApp_CountStarts(bool reset)
@@ -92,4 +306,9 @@ u32 BattleApp_CountStarts(bool reset)
         sStarts = 0;
     }
     return starts;
+}
+
+const BattleAppTrace *BattleApp_GetTrace()
+{
+    return &sTrace;
 }

@@ -1,33 +1,51 @@
 #pragma once
 // The battle application: a child process of the field whose argument is
-// the BattleSetup. It writes its outcome (result, caught slot, balls left
-// and the second battle statistic) into the setup and ends. At its end the
-// setup's TV record is filled from the result, the battle's counter and
-// the first creature of party 1 (the one caught, for a catch).
+// the BattleSetup. It makes the battle heap (5), builds the battle system
+// from the setup, sets up the screens, runs the controller and the
+// battlers' display steps every frame (twice in a local battle unless the
+// first pass ended it), writes the results, parties, bag, index, counters
+// and TV record back through the door (battle_setup_access.h), frees
+// everything and then shows the evolutions earned (heap 73), lowest party
+// slot first.
 //
-// Bounds: the battle itself comes with the battle engine; until then the
-// outcome is the one handed in through BattleApp_SetOutcome (result 1 and
-// the setup's own ball count when none was), or as a hook decides frame by
-// frame. A process without a setup ends at once. The setup is the
-// overworld's record: the app reaches it through the calls of
-// battle_setup_access.h and, without them, writes nothing back. Main
+// Bounds: a process without a setup ends at once. A heap 5 that cannot be
+// made, or a battle system that does not fit it, ends the application with
+// the setup unchanged (result 0), logged. Absent or short graphics
+// archives (7, 27, 147) leave the battle undrawn; it still runs to its end.
+// The link hand-shake, intros and result screen are not built: a link
+// battle runs here as a local one with this machine as its host. Main
 // thread only.
 //
-// Sources: battle_app.cpp.
+// Sources: battle_app.cpp, battle_app_graphics.cpp.
 #include "zul/types.h"
 
 struct BattleSetup;
+struct BattleSystem;
 struct Process;
 struct ProcessTemplate;
 
 inline constexpr s32 BATTLE_APP_OVERLAY = 0;
+inline constexpr u32 BATTLE_APP_HEAP_SIZE = 0xB0000;
+inline constexpr u32 BATTLE_EVOLUTION_HEAP = 73;
+inline constexpr u32 BATTLE_EVOLUTION_HEAP_SIZE = 0x60000;
 
-struct BattleAppOutcome {
-    u32 result;
-    u32 caughtSlot;
-    u32 ballCount;
-    u32 battleStatB;
-    u16 tvCounter; // the engine's count for the TV record
+enum BattleAppState : u32 {
+    BATTLE_APP_CREATE_HEAP = 0,
+    BATTLE_APP_LINK_WAIT = 1,
+    BATTLE_APP_LINK_EXCHANGE = 2,
+    BATTLE_APP_CREATE_SYSTEM = 3,
+    BATTLE_APP_WAIT_PAIRING = 4,
+    BATTLE_APP_VERSUS = 5,
+    BATTLE_APP_WAIT_VERSUS = 6,
+    BATTLE_APP_WAIT_SYNC = 7,
+    BATTLE_APP_INIT_GRAPHICS = 8,
+    BATTLE_APP_RUN = 9,
+    BATTLE_APP_RESULT_SCREEN = 10,
+    BATTLE_APP_WAIT_RESULT = 11,
+    BATTLE_APP_AFTER_RESULT = 12,
+    BATTLE_APP_NEXT_EVOLUTION = 13,
+    BATTLE_APP_WAIT_EVOLUTION = 14,
+    BATTLE_APP_DONE = 15,
 };
 
 // Init and exit do nothing; main is BattleApp_Main; overlay 0.
@@ -35,12 +53,24 @@ extern const ProcessTemplate BattleApp_ProcessTemplate;
 
 s32 BattleApp_Main(Process *process, u32 *subState);
 
-// Null restores the default outcome.
-void BattleApp_SetOutcome(const BattleAppOutcome *outcome);
-// Called once a frame (frames count from 0) with the setup; 0 while the
-// battle goes on, else its result, which the app writes. It may write the
-// setup's other outcome fields itself. Null: the fixed outcome.
-using BattleAppHook = u32 (*)(const BattleSetup *setup, u32 frame);
-void BattleApp_SetHook(BattleAppHook hook);
+// Steps of the state machine, for the tests that walk it.
+bool BattleApp_InitGraphics(BattleSystem *system);
+void BattleApp_FreeGraphics(BattleSystem *system);
+// The colour the screens fade from (RGB555), by background and time of day.
+u16 BattleApp_GetStartColour(const BattleSystem *system);
+u32 BattleApp_RunFrame(BattleSystem *system);
+void BattleApp_Teardown(BattleSystem *system, BattleSetup *setup);
+// The next target kind (0: none left), its slot and method; clears the
+// slot's bit of the setup's mask.
+u32 BattleApp_FindNextEvolution(BattleSetup *setup, u32 *slot, u32 *method);
+
 // How many battles started since the last call with true.
 u32 BattleApp_CountStarts(bool reset);
+// The states the last battle passed through, in order (at most 32).
+struct BattleAppTrace {
+    u8 states[32];
+    u32 count;
+    u32 evolutionsStarted;
+    u8 evolutionSlots[6];
+};
+const BattleAppTrace *BattleApp_GetTrace();

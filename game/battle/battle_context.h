@@ -1,45 +1,254 @@
 #pragma once
-// The parts of the battle system and the battle context that creature
-// rules read: the trainers' records, the field conditions and the battlers'
-// abilities and HP, and what the end of a battle writes into its TV
-// record. The battle engine builds both; until it does, a caller fills
-// them.
+// The battle engine's context: the controller's position, the values the
+// battle scripts and rules routines read and write, each battler's chosen
+// action and reply area, and one BattlerRecord per battler. The battle
+// system creates it from heap 5 and deletes it at its end.
 //
-// Sources: battle_rules.cpp, battle_system_tv.cpp.
-#include "zul/types.h"
+// Two numberings reach it from the cartridge's scripts and must not change:
+// battler value ids 0-100 (BattleContext_Get/SetBattlerValue) and context
+// value ids 0-14 (BattleContext_Get/SetValue). An id outside them is a
+// failed check: the get answers 0 and the set writes nothing; id 100 names
+// the id held in scriptParam, and a scriptParam of 100 (or any bad id) is
+// refused the same way. Effect ids above 144 give sub-script 0.
+//
+// Without move data the move table stays zeroed; without item data the item
+// table is null and every item parameter reads 0: the battle still runs.
+//
+// Sources: battle_context.cpp, battle_context_values.cpp,
+// battle_party_order.cpp.
+#include "game/data/kinds/move_data.h"
 
+struct BattleSystem;
 struct BattleTvRecord;
 struct CreatureRecord;
+struct ItemTable;
 struct TrainerInfo;
 
 inline constexpr u32 BATTLE_MAX_BATTLERS = 4;
 inline constexpr u32 BATTLE_HEAP = 5;
+inline constexpr u32 BATTLE_NO_BATTLER = 255;
+inline constexpr u32 BATTLE_REPLY_AREA_SIZE = 256;
+inline constexpr u32 BATTLE_SCRIPT_WORDS = 400;
+inline constexpr u32 BATTLE_PARTY_SLOTS = 6;
+inline constexpr u32 BATTLE_NO_SLOT = 6;
+inline constexpr u32 BATTLE_ACTION_NONE = 39;
+inline constexpr u32 BATTLE_EFFECT_COUNT = 145;
+inline constexpr u32 BATTLE_NAME_CHARS = 11;
+inline constexpr u32 BATTLE_TRAINER_NAME_CHARS = 8;
+inline constexpr u32 BATTLE_MOVE_ARCHIVE = 9;
+inline constexpr u32 BATTLE_ITEM_ARCHIVE = 15;
 
-struct BattleSystem {
-    const TrainerInfo *trainerInfo[BATTLE_MAX_BATTLERS]; // 0: the player
-    BattleTvRecord *tvRecord; // lent by the setup
-    u8 outcome;
-    u16 tvCounter;
+struct BattleAction {
+    s32 handlerStep;
+    s32 target;
+    s32 choice;
+    s32 kind;
 };
 
-struct BattleContextBattler {
-    u16 ability;
-    u16 hp;
+struct BattlerMoveState {
+    u16 flags;
+    s32 physicalDamageFrom[BATTLE_MAX_BATTLERS];
+    s32 lastPhysicalAttacker;
+    u32 physicalAttackers;
+    s32 specialDamageFrom[BATTLE_MAX_BATTLERS];
+    s32 lastSpecialAttacker;
+    u32 specialAttackers;
+    s32 lastHitDamage;
+    s32 lastHitAttacker;
+    s32 scriptValue;
+};
+
+struct BattlerHitRecord {
+    u32 flags;
+    s32 physicalDamage;
+    s32 physicalAttacker;
+    s32 specialDamage;
+    s32 specialAttacker;
+    u32 outcomeFlags;
+    s32 damageDealt;
+};
+
+struct BattlerRecord {
+    u16 species;
+    u16 attack;
+    u16 defense;
+    u16 speed;
+    u16 spAttack;
+    u16 spDefense;
+    u16 moves[4];
+    u32 individualValues;
+    s8 statStages[8];
+    u32 weight;
+    u8 type1;
+    u8 type2;
+    u8 formFlags;
+    u8 ability;
+    u16 entryChecksDone;
+    u8 pp[4];
+    u8 ppUps[4];
+    u8 level;
+    u8 friendship;
+    u16 nickname[BATTLE_NAME_CHARS];
+    s32 hp;
+    u32 maxHp;
+    u16 trainerName[BATTLE_TRAINER_NAME_CHARS];
+    u32 experience;
+    u32 personality;
+    u32 status;
+    u32 volatileStatus;
+    u32 trainerId;
+    u16 heldItem;
+    u8 timesHit;
+    u8 scriptByte;
+    u8 genderAndOrigin;
+    u8 caughtBall;
+    u32 battlerEffectFlags;
+    u32 battlerEffectFlagsPrev;
+    // The switch-in state, cleared whenever the battler enters the field.
+    u32 counterWordA;
+    u32 counterWordB;
+    u32 scriptTurn;
+    u32 entryTurn;
+    u32 entryTurn2;
+    u32 scriptWord;
+    u32 shieldHp;
+    u32 transformPersonality;
+    u16 disabledMove;
+    u16 scriptHalfWord;
+    u16 forcedMove;
+    u16 forcedMoveSlot;
+    u16 movesUsed[4];
+    u16 itemLockedMove;
+    u16 transformGender;
+    u32 lastScriptWord;
+};
+
+// The trainer AI's own work state: what the later AI issue fills.
+struct BattleAiState {
+    u8 valueByte;                          // context value 9
+    u8 battlerBytes[BATTLE_MAX_BATTLERS];  // context value 11
+    u16 moveHistory[BATTLE_MAX_BATTLERS][4];
+    u8 shownAbility[BATTLE_MAX_BATTLERS];
+    u16 shownItem[BATTLE_MAX_BATTLERS];
+};
+
+struct BattleAiArea {
+    BattleAiState state;
+    u16 trainerItems[2][4];
+    u8 trainerItemCount[2];
+    MoveData moveTable[MOVE_COUNT];
+    ItemTable *itemTable;
 };
 
 struct BattleContext {
-    u32 fieldConditions; // bits 0-1, 2-3, 4-5, 6-7: weathers A-D; 15 counts with them
-    u32 battlerCount;
-    BattleContextBattler battlers[BATTLE_MAX_BATTLERS];
-    u32 heapId; // where item data is read
+    u8 inputState[BATTLE_MAX_BATTLERS];
+    u8 inputResumeState[BATTLE_MAX_BATTLERS];
+    s32 controllerStep;
+    s32 returnStep;
+    s32 attacker;
+    s32 defender;
+    s32 faintingBattler;
+    s32 switchingBattler;
+    s32 effectSource;
+    s32 effectId;
+    u32 effectFlags;
+    s32 effectTarget;
+    s32 fieldEffectState;
+    s32 battlerEffectState;
+    s32 delayedEffectState;
+    s32 preTurnState;
+    s32 afterMoveState;
+    s32 hitCheckMode;
+    s32 hitCheckState;
+    s32 afterHitState;
+    s32 moveCheckState;
+    s32 targetCheckState;
+    s32 canActState;
+    s32 moveScriptCheckIndex;
+    s32 msgMove;
+    s32 msgItem;
+    s32 scriptParam;
+    s32 turnCount;
+    u32 faintCount[BATTLE_MAX_BATTLERS];
+    u32 hpLostTotal[BATTLE_MAX_BATTLERS];
+    s32 turnNumber;
+    u32 fieldConditions;
+    u32 sideConditions[2];
+    u64 sideCounters[2];
+    BattlerMoveState moveStates[BATTLE_MAX_BATTLERS];
+    BattlerHitRecord hitRecords[BATTLE_MAX_BATTLERS];
+    BattleAiArea aiArea;
+    const void *aiProgram;
+    u32 battleFlags;
+    u32 battleFlags2;
+    s32 damage;
+    s32 critStage;
+    s32 critMultiplier;
+    s32 powerOverride;
+    s32 powerFactor;
+    s32 typeOverride;
+    s32 scratch58;
+    s32 prizeMultiplier;
+    u32 moveResultFlags;
+    u32 effectRequest[3];
+    u8 hitsLeft;
+    u8 hitsTotal;
+    u8 spreadTargetIndex;
+    s32 multiHitActive;
+    u32 skipChecks;
+    u32 savedSkipChecks;
+    u8 partySlot[BATTLE_MAX_BATTLERS];
+    u8 switchSlot[BATTLE_MAX_BATTLERS];
+    u8 pendingSlot[BATTLE_MAX_BATTLERS];
+    BattleAction actions[BATTLE_MAX_BATTLERS];
+    u8 actionOrder[BATTLE_MAX_BATTLERS];
+    u8 replyArea[BATTLE_MAX_BATTLERS][BATTLE_REPLY_AREA_SIZE];
+    u32 scriptBuffer[BATTLE_SCRIPT_WORDS];
+    BattlerRecord battlers[BATTLE_MAX_BATTLERS];
+    u16 lastAttackerOf[BATTLE_MAX_BATTLERS];
+    u8 absentMask;
+    u8 levelUpSlots;
+    u16 battlerRandom[BATTLE_MAX_BATTLERS];
+    u8 catchStage;
+    u8 scriptStage;
+    u8 randomPowerLevel;
+    u16 enemyStartHp;
+    u8 partyOrder[BATTLE_MAX_BATTLERS][BATTLE_PARTY_SLOTS];
 };
 
-// Fills the TV record from the outcome, the counter and the creature
-// through the overworld's fill (battle_setup_access.h); nothing without a
-// record, a creature or the registered calls.
-void BattleSystem_WriteTvRecord(BattleSystem *system, const CreatureRecord *creature);
+// Zeroed from heap 5, then reset, given its defaults and AI area, the move
+// table and the item table. Null when heap 5 has no room.
+BattleContext *BattleContext_New(BattleSystem *system);
+void BattleContext_Delete(BattleContext *context);
+void BattleContext_ResetActionState(BattleContext *context);
+void BattleContext_InitDefaults(BattleSystem *system, BattleContext *context);
+void BattleContext_InitAi(BattleSystem *system, BattleContext *context);
 
-// The trainer record of a battler (0 the player); null outside 0-3.
-const TrainerInfo *BattleSystem_GetTrainerInfo(const BattleSystem *system, u32 battler);
-// An item's parameter as the battle reads it.
+// Creature values into the battler's record, from the creature in its
+// party's slot; an empty slot (a party without a usable creature) loads an
+// empty record with HP 0 and marks the battler absent.
+void BattleContext_LoadBattler(BattleSystem *system, BattleContext *context, u32 battler, u32 partySlot);
+void BattleContext_RefreshBattler(BattleSystem *system, BattleContext *context, u32 battler, u32 partySlot);
+
+// Ids 45, 46 (a String) and 49 write to the destination and return 0.
+u32 BattleContext_GetBattlerValue(const BattleContext *context, u32 battler, u32 id, void *destination);
+void BattleContext_SetBattlerValue(BattleContext *context, u32 battler, u32 id, const void *source);
+
+u32 BattleContext_GetValue(BattleSystem *system, const BattleContext *context, u32 id, u32 battler);
+void BattleContext_SetValue(BattleSystem *system, BattleContext *context, u32 id, u32 battler, u32 value);
+// Returns the effect's sub-script number (0 past the table).
+u32 BattleContext_SetupEffect(BattleContext *context, u32 sourceKind, u32 request);
+u32 BattleContext_GetReplyFirstByte(const BattleContext *context, u32 battler);
+bool BattleContext_HasNoAction(const BattleContext *context, u32 battler);
+bool BattleRules_ShieldTookHit(const BattleContext *context, u32 battler);
+u32 BattleRules_GetPendingSlot(BattleSystem *system, u32 battler);
+void BattleContext_ClearMoveHistory(BattleContext *context, u32 battler);
+void BattleContext_ClearBattlerFlagByte(BattleContext *context, u32 battler);
+void BattleContext_ClearBattlerWord(BattleContext *context, u32 battler);
+
+// Party rows 0-5 with each battler's creature moved to its front position.
+void BattleContext_InitPartyOrder(BattleSystem *system, BattleContext *context);
+void BattleContext_MoveSlotToFront(BattleSystem *system, BattleContext *context, u32 battler, u32 partySlot);
+
+// An item's parameter from the context's item table; 0 without one.
 s32 BattleContext_GetItemParam(const BattleContext *context, u32 item, u32 param);

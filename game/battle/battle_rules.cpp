@@ -1,6 +1,7 @@
 #include "game/battle/battle_rules.h"
 
 #include "game/battle/battle_context.h"
+#include "game/battle/battle_system.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/item.h"
@@ -30,11 +31,12 @@ struct WeatherType {
 constexpr WeatherType kWeatherTypes[] = { { 0x03, 11 }, { 0x0C, 5 }, { 0x30, 10 }, { 0xC0, 15 } };
 constexpr u32 kAnyWeather = 0xFF | 0x8000;
 
-bool WeatherSuppressed(const BattleContext *context)
+bool WeatherSuppressed(const BattleSystem *system, const BattleContext *context)
 {
-    const u32 count = context->battlerCount < BATTLE_MAX_BATTLERS ? context->battlerCount : BATTLE_MAX_BATTLERS;
+    const u32 count = system != nullptr && system->battlerCount < BATTLE_MAX_BATTLERS ? system->battlerCount
+                                                                                       : BATTLE_MAX_BATTLERS;
     for (u32 n = 0; n < count; n++) {
-        const BattleContextBattler &battler = context->battlers[n];
+        const BattlerRecord &battler = context->battlers[n];
         if (battler.hp != 0 && (battler.ability == kCloudNine || battler.ability == kAirLock)) {
             return true;
         }
@@ -42,9 +44,9 @@ bool WeatherSuppressed(const BattleContext *context)
     return false;
 }
 
-u32 WeatherBallType(const BattleContext *context)
+u32 WeatherBallType(const BattleSystem *system, const BattleContext *context)
 {
-    if (WeatherSuppressed(context) || (context->fieldConditions & kAnyWeather) == 0) {
+    if (WeatherSuppressed(system, context) || (context->fieldConditions & kAnyWeather) == 0) {
         return 0;
     }
     u32 type = 0;
@@ -70,16 +72,6 @@ u32 HiddenPowerType(const CreatureRecord *creature)
 
 } // namespace
 
-const TrainerInfo *BattleSystem_GetTrainerInfo(const BattleSystem *system, u32 battler)
-{
-    return system != nullptr && battler < BATTLE_MAX_BATTLERS ? system->trainerInfo[battler] : nullptr;
-}
-
-s32 BattleContext_GetItemParam(const BattleContext *context, u32 item, u32 param)
-{
-    return Item_GetParam(item, param, context->heapId);
-}
-
 bool Creature_IsPlayerFirstOwner(const BattleSystem *system, const CreatureRecord *creature)
 {
     const TrainerInfo *player = BattleSystem_GetTrainerInfo(system, 0);
@@ -93,7 +85,7 @@ bool Creature_IsPlayerFirstOwner(const BattleSystem *system, const CreatureRecor
         && CharArray_CompareN(TrainerInfo_GetNameChars(player), name, kNameCompareCount) == 0;
 }
 
-u32 Creature_GetVariableMoveType(const BattleSystem *, const BattleContext *context, const CreatureRecord *creature,
+u32 Creature_GetVariableMoveType(const BattleSystem *system, const BattleContext *context, const CreatureRecord *creature,
     u32 move)
 {
     switch (move) {
@@ -109,7 +101,7 @@ u32 Creature_GetVariableMoveType(const BattleSystem *, const BattleContext *cont
     case kHiddenPower:
         return HiddenPowerType(creature);
     case kWeatherBall:
-        return WeatherBallType(context);
+        return WeatherBallType(system, context);
     default:
         return 0;
     }

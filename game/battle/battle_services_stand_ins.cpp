@@ -3,6 +3,9 @@
 namespace {
 
 BattleServiceCalls sCalls;
+constexpr u32 kInputsPerBattler = 1'024;
+u8 sInputs[4][kInputsPerBattler];
+BattleRecordingHeader sHeader;
 
 } // namespace
 
@@ -46,4 +49,39 @@ void LinkBattleRecord_AddWin(SaveData *)
 void LinkBattleRecord_AddLoss(SaveData *)
 {
     sCalls.linkLosses++;
+}
+
+void BattleRecording_SetInput(u32 battler, u32 position, u8 value)
+{
+    if (battler < 4 && position < kInputsPerBattler) {
+        sInputs[battler][position] = value;
+    }
+}
+
+u8 BattleRecording_GetInput(u32 battler, u32 position)
+{
+    return battler < 4 && position < kInputsPerBattler ? sInputs[battler][position] : 0;
+}
+
+void BattleRecording_ClearInputs()
+{
+    for (auto &row : sInputs) {
+        for (u8 &input : row) {
+            input = 0;
+        }
+    }
+    sHeader = {};
+}
+
+void BattleRecording_StoreSetup(u32 battleType, u32 randomSeed, u32 recordFlags)
+{
+    sHeader.stores++;
+    sHeader.battleType = battleType;
+    sHeader.randomSeed = randomSeed;
+    sHeader.recordFlags = recordFlags;
+}
+
+const BattleRecordingHeader *BattleRecording_GetHeader()
+{
+    return &sHeader;
 }

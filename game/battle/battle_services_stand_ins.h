@@ -7,6 +7,11 @@
 // them no overworld header. Each is the least real work. The TV's catch
 // topic is the overworld's (game/battle/battle_services_stand_ins.h).
 //
+// The current battle recording keeps only the recorded inputs (4 x 1,024
+// bytes, positions past that are dropped and read 0) and the setup's
+// header words the battle stores into it; the recorder subsystem replaces
+// it with the save's recording.
+//
 // Sources: battle_services_stand_ins.cpp.
 #include "zul/types.h"
 
@@ -29,6 +34,18 @@ void BattleServices_ResetCalls();
 void FieldSystem_SubmitBattleRecord(FieldSystem *fieldSystem, const u8 *rankingRecord, u32 result);
 void *BattleRecording_CreateEmpty(u32 heapId);
 void BattleRecording_Free();
+void BattleRecording_SetInput(u32 battler, u32 position, u8 value);
+u8 BattleRecording_GetInput(u32 battler, u32 position);
+void BattleRecording_ClearInputs();
+// The setup's type, seed and recording flags; counts the stores.
+void BattleRecording_StoreSetup(u32 battleType, u32 randomSeed, u32 recordFlags);
+struct BattleRecordingHeader {
+    u32 stores;
+    u32 battleType;
+    u32 randomSeed;
+    u32 recordFlags;
+};
+const BattleRecordingHeader *BattleRecording_GetHeader();
 void LinkRoom_OnBattleEnd(FieldSystem *fieldSystem);
 void LinkBattleRecord_AddWin(SaveData *save);
 void LinkBattleRecord_AddLoss(SaveData *save);

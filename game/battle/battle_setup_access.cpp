@@ -15,3 +15,9 @@ const BattleSetupAccess *Battle_GetSetupAccess()
 {
     return sAccess;
 }
+
+bool Battle_ReadSetup(const BattleSetup *setup, BattleSetupView *view)
+{
+    *view = {};
+    return sAccess != nullptr && setup != nullptr && sAccess->read(setup, view);
+}

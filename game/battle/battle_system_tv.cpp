@@ -1,4 +1,4 @@
-#include "game/battle/battle_context.h"
+#include "game/battle/battle_system.h"
 
 #include "game/battle/battle_setup_access.h"
 

@@ -8,6 +8,7 @@
 // started battle runs inside its task; RunBattle runs it and the battle
 // application's hook keeps what parties 1 and 3 held. Header-only.
 #include "game/battle/battle_app.h"
+#include "game/battle/battle_controller.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/kinds/base_stats.h"
@@ -102,13 +103,13 @@ protected:
         AddLead(kLeadSpecies, 20, 0);
         WildEncounter_SetDisableSwitch(nullptr);
         Port_OpenDoors();
-        BattleApp_SetHook(SeeBattle);
+        BattleController_SetTestHook(SeeBattle);
         sSeen.clear();
     }
 
     void TearDown() override
     {
-        BattleApp_SetHook(nullptr);
+        BattleController_SetTestHook(nullptr);
         WildEncounter_SetDisableSwitch(nullptr);
         GrassRadar_SetGround(nullptr);
         if (field_.grassRadar != nullptr) {

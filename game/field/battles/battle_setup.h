@@ -120,6 +120,7 @@ struct BattleSetup {
     SaveData *saveData;
     u32 recordedFlag;
     BattleTvRecord *tvRecord;
+    u8 playbackBytes[BATTLE_SETUP_SLOTS]; // per player, of a recorded battle
 };
 
 // Cleared, with four empty parties, fresh profiles, voice recordings, bag,

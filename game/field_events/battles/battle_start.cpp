@@ -1037,38 +1037,78 @@ const BattleStartLog *BattleStart_GetLog()
 
 namespace {
 
-const Party *SetupParty(const BattleSetup *setup, u32 slot)
+bool ReadSetup(const BattleSetup *setup, BattleSetupView *view)
 {
-    return setup != nullptr && slot < BATTLE_SETUP_SLOTS ? setup->parties[slot] : nullptr;
-}
-
-BattleTvRecord *SetupTvRecord(const BattleSetup *setup)
-{
-    return setup != nullptr ? setup->tvRecord : nullptr;
-}
-
-void WriteSetupResult(BattleSetup *setup, u32 result)
-{
-    if (setup != nullptr) {
-        setup->result = result;
+    *view = {};
+    if (setup == nullptr) {
+        return false;
     }
+    view->battleType = setup->battleType;
+    for (u32 i = 0; i < BATTLE_SETUP_SLOTS; i++) {
+        view->parties[i] = setup->parties[i];
+        view->trainerInfos[i] = setup->trainerInfos[i];
+        view->voiceRecordings[i] = setup->voiceRecordings[i];
+        view->trainerIds[i] = setup->trainerIds[i];
+        view->trainers[i] = reinterpret_cast<const u8 *>(&setup->trainers[i]);
+        view->standNo[i] = setup->standNumbers[i];
+        view->playbackBytes[i] = setup->playbackBytes[i];
+    }
+    view->bag = setup->bag;
+    view->bagCursor = setup->bagCursor;
+    view->indexProgress = setup->indexProgress;
+    view->boxStorage = setup->boxStorage;
+    view->watchData = setup->watchData;
+    view->options = setup->options;
+    view->gameRecords = setup->gameRecords;
+    view->tvRecord = setup->tvRecord;
+    view->background = setup->background;
+    view->terrain = setup->terrain;
+    view->placeNameId = setup->placeNameId;
+    view->timeOfDay = setup->timeOfDay;
+    view->evolutionLocation = setup->mapBattleEffect;
+    view->contestPagesUnlocked = setup->contestPagesUnlocked;
+    view->storageMsgVariant = setup->flag2430;
+    view->fieldWeather = setup->weather;
+    view->battleParam = setup->rulesFlag;
+    view->specialBallCount = setup->ballCount;
+    view->randomSeed = setup->randomSeed;
+    view->recordFlags = setup->specialFlags;
+    view->ownNetId = setup->ownNetId;
+    view->result = setup->result;
+    view->evolutionSlots = setup->battleStatA;
+    return true;
 }
 
-void WriteSetupOutcome(BattleSetup *setup, u32 caughtSlot, u32 ballCount, u32 battleStatB)
+void WriteSetupResults(BattleSetup *setup, const BattleSetupResults *results)
+{
+    if (setup == nullptr || results == nullptr) {
+        return;
+    }
+    setup->randomSeed = results->randomSeed;
+    setup->specialFlags = results->recordFlags;
+    setup->result = results->result;
+    setup->caughtSlot = results->caughtBattler;
+    setup->ballCount = results->specialBallCount;
+    setup->battleStatA = results->evolutionSlots;
+    setup->battleCounters[0] += results->addTurns;
+    setup->battleCounters[1] += results->addFaints;
+    setup->battleCounters[2] += results->addDamage;
+    setup->battleStatB = results->lastTurnCount;
+    setup->recordedFlag = results->playbackStopped;
+}
+
+void WriteSetupEvolutionSlots(BattleSetup *setup, u32 mask)
 {
     if (setup != nullptr) {
-        setup->caughtSlot = caughtSlot;
-        setup->ballCount = ballCount;
-        setup->battleStatB = battleStatB;
+        setup->battleStatA = mask;
     }
 }
 
 } // namespace
 
 const BattleSetupAccess BattleStart_SetupAccess = {
-    SetupParty,
-    SetupTvRecord,
-    WriteSetupResult,
-    WriteSetupOutcome,
+    ReadSetup,
+    WriteSetupResults,
+    WriteSetupEvolutionSlots,
     BattleTvRecord_Fill,
 };

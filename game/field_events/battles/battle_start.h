@@ -89,6 +89,8 @@ enum BattleShape : u32 {
 const BattleStartLog *BattleStart_GetLog();
 
 // The overworld's side of the battle's door (game/battle/battle_setup_access.h):
-// the setup's parties, TV record and outcome fields and the TV record's
-// fill. port/ registers it at start-up.
+// the setup read into the battle's view, the results written back (seed,
+// recording flags, result, caught battler, balls, evolution slots, the
+// counters added up, the last turn count, playback stopped) and the TV
+// record's fill. port/ registers it at start-up.
 extern const BattleSetupAccess BattleStart_SetupAccess;

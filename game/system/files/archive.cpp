@@ -551,6 +551,12 @@ u32 Archive_ReadMemberUpToById(void *destination, u32 archiveId, u32 member, u32
     return read;
 }
 
+bool Archive_Exists(u32 archiveId)
+{
+    const char *path = Archive_GetPath(archiveId);
+    return path != nullptr && FS_DataFileExists(path);
+}
+
 ArchiveHandle *Archive_Open(u32 archiveId, u32 heapId)
 {
     const char *path = PathOf(archiveId);

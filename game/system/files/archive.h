@@ -36,6 +36,8 @@ struct ArchiveHandle {
 
 // The container path of an archive id, or null for an id of 195 or more.
 const char *Archive_GetPath(u32 archiveId);
+// Whether the archive's container is in the data tree; asks for nothing.
+bool Archive_Exists(u32 archiveId);
 
 // By id: each call opens the container, reads and closes it again (from
 // the copy in memory when the container is kept, see archive_cache.h).

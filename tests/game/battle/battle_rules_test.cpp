@@ -1,6 +1,7 @@
 #include "game/battle/battle_rules.h"
 
 #include "game/battle/battle_context.h"
+#include "game/battle/battle_system.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/item_data.h"
@@ -38,7 +39,6 @@ struct BattleRulesTest : testing::Test {
         TrainerInfo_SetId(&player, 0x12345678);
         TrainerInfo_SetGender(&player, 1);
         system.trainerInfo[0] = &player;
-        context.heapId = HEAP_ID_APPLICATION;
         SetOwner(0x12345678, 1, { 1, 2, 3, 4, 5, kEnd, 0, 0 });
     }
 
@@ -68,6 +68,8 @@ struct BattleRulesTest : testing::Test {
         std::vector<test::Bytes> records(members, test::ItemRecord({}));
         records[ItemTable_GetValue(item, ITEM_TABLE_DATA_MEMBER)] = test::ItemRecord(params);
         test::WriteGameArchive(kArchiveItems, records);
+        // The battle reads item data from the table its context loads.
+        context.aiArea.itemTable = ItemTable_Load(HEAP_ID_APPLICATION);
         Creature_SetValue(&creature, CREATURE_VALUE_HELD_ITEM, &item);
     }
 };
@@ -110,9 +112,13 @@ TEST_F(BattleRulesTest, HiddenPowerSpreadsTheLowBitsOverEveryTypeButNine)
 
 TEST_F(BattleRulesTest, WeatherBallTakesTheLastWeatherUnlessALivingBattlerStopsWeather)
 {
+    struct Seen {
+        u8 ability;
+        u16 hp;
+    };
     struct Case {
         u32 field;
-        BattleContextBattler battlers[2];
+        Seen battlers[2];
         u32 type;
     };
     const Case cases[] = {
@@ -129,12 +135,14 @@ TEST_F(BattleRulesTest, WeatherBallTakesTheLastWeatherUnlessALivingBattlerStopsW
     };
     for (const Case &c : cases) {
         context.fieldConditions = c.field;
-        context.battlerCount = 2;
-        context.battlers[0] = c.battlers[0];
-        context.battlers[1] = c.battlers[1];
+        system.battlerCount = 2;
+        for (u32 n = 0; n < 2; n++) {
+            context.battlers[n].ability = c.battlers[n].ability;
+            context.battlers[n].hp = c.battlers[n].hp;
+        }
         EXPECT_EQ(Creature_GetVariableMoveType(&system, &context, &creature, 311), c.type) << std::hex << c.field;
     }
-    context.battlerCount = 99; // never read past the battlers
+    system.battlerCount = 99; // never read past the battlers
     context.fieldConditions = 0x01;
     EXPECT_EQ(Creature_GetVariableMoveType(&system, &context, &creature, 311), 11u);
 }

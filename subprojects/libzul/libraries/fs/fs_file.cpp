@@ -104,6 +104,16 @@ s32 FS_OpenFile(FsFile *file, const char *path)
     }
 }
 
+bool FS_DataFileExists(const char *path)
+{
+    FILE *stream = FSi_OpenDataFile(ReducePath(path != nullptr ? path : ""));
+    if (stream == nullptr) {
+        return false;
+    }
+    std::fclose(stream);
+    return true;
+}
+
 s32 FS_ReadFile(FsFile *file, void *destination, s32 length)
 {
     if (file->hostStream != nullptr) {

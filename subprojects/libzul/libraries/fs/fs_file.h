@@ -125,6 +125,9 @@ void FS_InitFile(FsFile *file);
 // "rom:" and then one leading slash are dropped; a lower-cased path is tried
 // when the path itself does not open.
 s32 FS_OpenFile(FsFile *file, const char *path);
+// Whether the data file opens, with the same path rules; never brings up
+// the chooser (for data a caller can do without).
+bool FS_DataFileExists(const char *path);
 
 // With a host stream: up to length bytes at the stream's position, the count
 // read (the recorded position does not move). Otherwise an archive read: the

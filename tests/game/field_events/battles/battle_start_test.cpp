@@ -4,6 +4,7 @@
 #include "game/field_events/battles/battle_start.h"
 
 #include "game/battle/battle_app.h"
+#include "game/battle/battle_controller.h"
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/creature/box_creature.h"
@@ -80,7 +81,7 @@ protected:
         test::WriteGameArchive(TRAINER_ARCHIVE_DATA, std::vector<test::Bytes>(12, test::TrainerRecord({})));
         test::WriteGameArchive(TRAINER_ARCHIVE_PARTY, std::vector<test::Bytes>(12, test::Bytes {}));
         BattleServices_ResetCalls();
-        BattleApp_SetHook(nullptr);
+        BattleController_SetTestHook(nullptr);
         BattleApp_CountStarts(true);
         sScripts.clear();
         ScriptManager_SetStartHook(RecordScript);
@@ -99,15 +100,15 @@ protected:
     }
     void TearDown() override
     {
-        BattleApp_SetOutcome(nullptr);
+        BattleController_SetTestSeam(nullptr);
         ScriptManager_SetStartHook(nullptr);
         test::ScriptFixture::TearDown();
     }
 
     void Outcome(u32 result, u32 ballCount = 0, u32 battleStatB = 0, u32 caughtSlot = 1)
     {
-        const BattleAppOutcome outcome { result, caughtSlot, ballCount, battleStatB };
-        BattleApp_SetOutcome(&outcome);
+        const BattleControllerSeam outcome { result, caughtSlot, ballCount, battleStatB };
+        BattleController_SetTestSeam(&outcome);
     }
     // The start as a child of a caller task, run to the end.
     void RunChildStart(std::function<void(FieldTask *)> start)
@@ -192,8 +193,8 @@ TEST_F(BattleStartTest, AWildBattlesEndFillsItsTvRecordAndTheTopicFollows)
     for (const auto &c : cases) {
         void *tv = SaveData_GetTvData(save_);
         std::memset(tv, 0, TV_DATA_SIZE);
-        const BattleAppOutcome outcome { c.result, 1, 0, 0, c.counter };
-        BattleApp_SetOutcome(&outcome);
+        const BattleControllerSeam outcome { c.result, 1, 0, 0, c.counter };
+        BattleController_SetTestSeam(&outcome);
         BattleSetup *setup = BattleSetup_New(HEAP_ID_BATTLE_SETUP, BATTLE_TYPE_WILD);
         BattleSetup_InitFromFieldSystem(setup, &field_);
         BattleSetup_AddCreatureToParty(setup, &wild, 1);

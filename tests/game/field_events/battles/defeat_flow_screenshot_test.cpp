@@ -7,6 +7,7 @@
 // entry 3). A held A does nothing; a new A reopens the map and the heal
 // spot's arrival script (2020 for spot 1, 2021 for spot 2) runs.
 #include "game/battle/battle_app.h"
+#include "game/battle/battle_controller.h"
 #include "game/data/trainers/trainer_data.h"
 #include "game/field/map/heal_spot.h"
 #include "game/field/objects/map_object.h"
@@ -114,9 +115,9 @@ test::ChildResult RunLosingScene(u16 healSpot, const char *golden, u16 arrivalSc
         TrainerInfo_SetNameFromString(SaveData_GetTrainerInfo(scene.save), name);
         String_Free(name);
         FieldSaveState_SetHealSpot(SaveData_GetFieldSaveState(scene.save), healSpot);
-        const BattleAppOutcome lost { 2, 0, 0, 0 };
+        const BattleControllerSeam lost { 2, 0, 0, 0 };
         Port_OpenDoors();
-        BattleApp_SetOutcome(&lost);
+        BattleController_SetTestSeam(&lost);
         ScriptManager_SetStartHook(RecordStart);
         MapObject *player = scene.Player();
         MapObject_SetTilePositionAndDirection(player, 2, player->y, 4, 0);
@@ -153,7 +154,7 @@ test::ChildResult RunLosingScene(u16 healSpot, const char *golden, u16 arrivalSc
         std::printf("failures %d\n", failures);
         std::fflush(stdout);
         ScriptManager_SetStartHook(nullptr);
-        BattleApp_SetOutcome(nullptr);
+        BattleController_SetTestSeam(nullptr);
         scene.CloseWindowScene();
         return failures;
     }, 180);

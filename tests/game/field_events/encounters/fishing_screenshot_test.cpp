@@ -5,6 +5,7 @@
 // message 57 is printed (golden); A again starts the wild battle, whose
 // second party holds the rod slot's creature.
 #include "game/battle/battle_app.h"
+#include "game/battle/battle_controller.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/items/bag.h"
@@ -135,7 +136,7 @@ int RunDemonstration()
     Party_AddCreature(SaveData_GetParty(scene.save), &lead);
     Bag_SetRegisteredItem(SaveData_GetBag(scene.save), kRodItem);
     Port_OpenDoors();
-    BattleApp_SetHook(SeeBattle);
+    BattleController_SetTestHook(SeeBattle);
     BattleApp_CountStarts(true);
     MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
     MapObject_SetTilePositionAndDirection(player, test::kGrassStartX, player->y, test::kGrassStartZ, 1);
@@ -173,7 +174,7 @@ int RunDemonstration()
     std::printf("battles %u, shape %u, species %u\n", BattleApp_CountStarts(false), log->shape, sSpecies);
     std::printf("failures %d\n", failures);
     std::fflush(stdout);
-    BattleApp_SetHook(nullptr);
+    BattleController_SetTestHook(nullptr);
     scene.CloseWindowScene();
     return failures;
 }

@@ -6,6 +6,7 @@
 // in (golden: the player standing on the grass after the return). The
 // battle's party 1 held the species and level of the predicted slot.
 #include "game/battle/battle_app.h"
+#include "game/battle/battle_controller.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/storage/party.h"
@@ -127,7 +128,7 @@ TEST(WildEncounterScreenshot, TheSeedsPredictedGrassStepStartsTheBattleAndTheMap
         Creature_Init(&lead, 7, 30, 31, 1, 0x00C0FFEE, CREATURE_OWNER_ID_NONE, 0);
         Party_AddCreature(SaveData_GetParty(walk.save), &lead);
         Port_OpenDoors();
-        BattleApp_SetHook(SeeBattle);
+        BattleController_SetTestHook(SeeBattle);
         BattleApp_CountStarts(true);
         for (int i = 0; i < 4; ++i) {
             walk.Frame();
@@ -167,7 +168,7 @@ TEST(WildEncounterScreenshot, TheSeedsPredictedGrassStepStartsTheBattleAndTheMap
         const int failures = walk.CompareBoth("wild_encounter_return.png") != 0;
         std::printf("failures %d\n", failures);
         std::fflush(stdout);
-        BattleApp_SetHook(nullptr);
+        BattleController_SetTestHook(nullptr);
         walk.Close();
         return failures;
     }, 240);

@@ -1,6 +1,7 @@
 // A park battle end to end on the script fixture's field: the drawn
 // creature's battle setup, the battle, and the catch it records.
 #include "game/battle/battle_app.h"
+#include "game/battle/battle_controller.h"
 #include "game/data/creature/creature.h"
 #include "game/data/kinds/base_stats.h"
 #include "game/data/storage/migrated_creatures.h"
@@ -57,11 +58,11 @@ protected:
             common.Script().Op(test::ScriptOp::End);
         }
         test::WriteScriptArchive({ { 402, common.Build() } });
-        BattleApp_SetHook(nullptr);
+        BattleController_SetTestHook(nullptr);
     }
     void TearDown() override
     {
-        BattleApp_SetOutcome(nullptr);
+        BattleController_SetTestSeam(nullptr);
         test::ScriptFixture::TearDown();
     }
 };
@@ -81,8 +82,8 @@ TEST_F(MigrationParkBattleTest, TheMetCreatureIsFoughtAndItsCatchIsRecorded)
     EXPECT_EQ(sOpponentSpecies, kParkSpecies);
     EXPECT_EQ(sBallCount, 6u);
 
-    const BattleAppOutcome outcome { BATTLE_RESULT_CAUGHT, 1, 5, 0 };
-    BattleApp_SetOutcome(&outcome);
+    const BattleControllerSeam outcome { BATTLE_RESULT_CAUGHT, 1, 5, 0 };
+    BattleController_SetTestSeam(&outcome);
     FieldSystem_StartParkBattle(&field_, setup);
     RunUntilDone(400);
     EXPECT_EQ(MigrationPark_GetCatchOrder(4), 1u);

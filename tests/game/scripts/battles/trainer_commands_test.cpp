@@ -189,7 +189,8 @@ TEST_F(TrainerCommandsTest, ARunEndedWhileItsBattleGoesOnEndsWhenTheBattleHandsB
     Frame();
     ASSERT_EQ(ScriptManager_GetCurrent(&field_), nullptr) << "the battle runs";
     FieldSystem_EndScriptRun(&field_);
-    EXPECT_LT(RunUntilDone(20), 20);
+    // The battle application's own set-up and teardown take frames too.
+    EXPECT_LT(RunUntilDone(40), 40);
     EXPECT_EQ(sSeen.frames, 6u) << "the battle itself ran to its end";
     EXPECT_EQ(Var(0x4000), 0) << "the ended run went no further";
 }

@@ -5,6 +5,7 @@
 // what each setup was built with, the records counted, the grass radar, and
 // the commands that have no task to run a battle in.
 #include "game/battle/battle_app.h"
+#include "game/battle/battle_controller.h"
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
@@ -107,7 +108,7 @@ protected:
         const CreatureRecord own = test::MakeCreature({ .species = 7 });
         Party_AddCreature(SaveData_GetParty(save_), &own);
         Outcome(BATTLE_RESULT_WON, 0);
-        BattleApp_SetHook(Battle);
+        BattleController_SetTestHook(Battle);
         BattleApp_CountStarts(true);
         BattleServices_ResetCalls();
         records_ = SaveData_GetGameRecords(save_);
@@ -115,7 +116,7 @@ protected:
 
     void TearDown() override
     {
-        BattleApp_SetHook(nullptr);
+        BattleController_SetTestHook(nullptr);
         field_.grassRadar = nullptr;
         test::ScriptFixture::TearDown();
     }

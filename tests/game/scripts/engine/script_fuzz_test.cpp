@@ -38,7 +38,7 @@ namespace {
 constexpr u32 kShards = 10;
 constexpr u32 kStreamsPerShard = 10000;
 constexpr int kFrameCap = 6;
-constexpr int kChildFrameCap = 16;
+constexpr int kChildFrameCap = 32;
 constexpr u16 kFirstScript = 9100; // file 0, index = id - 9100
 
 // Operand words of an opcode: 'b' byte, 'h' u16, 'w' u32, 'o' offset,

@@ -1,0 +1,164 @@
+#include "game/battle/display_stand_in.h"
+
+#include "game/battle/battle_system.h"
+#include "game/battle/battler_display.h"
+
+#include <cstring>
+
+namespace {
+
+enum Kind : u8 {
+    KIND_REPLY = 0,
+    KIND_COMMAND = 1,
+    KIND_ACK = 2,
+};
+
+constexpr u32 kReplyQueueSize = 16;
+
+BattleDisplayLog sLog;
+u32 sReplies[kReplyQueueSize];
+u32 sReplyCount;
+
+u32 ReadWord(const u8 *area)
+{
+    return area[1] | (area[2] << 8) | (area[3] << 16) | (static_cast<u32>(area[4]) << 24);
+}
+
+// The AI's wild rule: fight, with the first slot that has a move and PP.
+u32 AiAnswer(BattleSystem *system, u32 battler, u8 request)
+{
+    if (request != 15) {
+        return 1;
+    }
+    const BattlerRecord &record = system->ctx->battlers[battler];
+    for (u32 slot = 0; slot < 4; slot++) {
+        if (record.moves[slot] != 0 && record.pp[slot] != 0) {
+            return slot + 1;
+        }
+    }
+    return 1;
+}
+
+u32 Answer(BattleSystem *system, const BattlerDisplay *display, u8 request)
+{
+    if (request == 19 || request == 37) {
+        return 1;
+    }
+    if (request == 43) {
+        return 255;
+    }
+    if (display->controllerKind == BATTLER_CONTROLLER_PLAYER && sReplyCount > 0) {
+        const u32 reply = sReplies[0];
+        std::memmove(sReplies, sReplies + 1, (sReplyCount - 1) * sizeof sReplies[0]);
+        sReplyCount--;
+        return reply;
+    }
+    return AiAnswer(system, display->battler, request);
+}
+
+void Reply(BattleSystem *system, u32 battler, u32 value)
+{
+    const u8 payload[4] = { static_cast<u8>(value), static_cast<u8>(value >> 8), static_cast<u8>(value >> 16),
+        static_cast<u8>(value >> 24) };
+    BattleRing_Append(&system->queue0, KIND_REPLY, static_cast<u8>(battler), payload, sizeof payload);
+}
+
+void Apply(BattleSystem *system, BattlerDisplay *display, u8 command, u32 value)
+{
+    switch (command) {
+    case 1:
+        system->displayByte = static_cast<u8>(value);
+        break;
+    case 3:
+    case 4:
+        display->creatureShown = 1;
+        break;
+    case 7:
+        display->creatureShown = 0;
+        break;
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 37:
+    case 43:
+        Reply(system, display->battler, Answer(system, display, command));
+        display->requestsAnswered++;
+        break;
+    case 54:
+        BattleSystem_IncrementRecord(system, value & 0xFF);
+        break;
+    case 65:
+        system->outcome = static_cast<u8>(value);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+const BattleDisplayLog *BattleDisplay_GetLog()
+{
+    return &sLog;
+}
+
+void BattleDisplay_ResetLog()
+{
+    sLog = {};
+    sReplyCount = 0;
+}
+
+void BattleDisplay_QueueReply(u32 reply)
+{
+    if (sReplyCount < kReplyQueueSize) {
+        sReplies[sReplyCount++] = reply;
+    }
+}
+
+void BattleChannel_ReceiveOne(BattleSystem *system, u32 ring)
+{
+    BattleRing *queue = ring == 0 ? &system->queue0 : &system->queue1;
+    const u8 *message = BattleRing_Peek(queue);
+    if (message == nullptr) {
+        return;
+    }
+    const u8 kind = message[0];
+    const u32 battler = message[1];
+    const u32 size = message[2] | (message[3] << 8);
+    const u8 *payload = message + BATTLE_RING_HEADER_SIZE;
+    if (battler < system->battlerCount) {
+        if (kind == KIND_COMMAND) {
+            BattlerDisplay *display = system->battlers[battler];
+            if (display->commandArea[0] != 0) {
+                return; // busy: offered again next frame
+            }
+            std::memcpy(display->commandArea, payload, size < BATTLER_COMMAND_AREA_SIZE ? size : BATTLER_COMMAND_AREA_SIZE);
+        } else if (kind == KIND_REPLY) {
+            std::memcpy(system->ctx->replyArea[battler], payload, size < BATTLE_REPLY_AREA_SIZE ? size : BATTLE_REPLY_AREA_SIZE);
+            sLog.replies++;
+        } else if (kind == KIND_ACK) {
+            sLog.acknowledged++;
+        }
+    }
+    BattleRing_Advance(queue);
+}
+
+void BattleDisplay_RunStep(BattleSystem *system, u32 battler)
+{
+    BattlerDisplay *display = BattleSystem_GetBattler(system, battler);
+    if (display == nullptr || display->commandArea[0] == 0) {
+        return;
+    }
+    const u8 command = display->commandArea[0];
+    const u32 value = ReadWord(display->commandArea);
+    if (sLog.count < BATTLE_DISPLAY_LOG_SIZE) {
+        sLog.entries[sLog.count++] = { static_cast<u8>(battler), command, value };
+    }
+    Apply(system, display, command, value);
+    const u8 ack = command;
+    BattleRing_Append(&system->queue0, KIND_ACK, static_cast<u8>(battler), &ack, 1);
+    display->commandArea[0] = 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Stands in for the battle presentation subsystem's side of the channel
+// until that subsystem is built: the delivery of ring messages into the
+// battlers' command areas, the engine's reply areas and the acknowledgement
+// count, and each battler's display step. Every command is logged
+// {battler, command, first payload word} and acknowledged at once. The
+// requests are answered at once as the controllers would: an AI battler
+// fights with its first move slot that has a move and PP; the player's
+// battler takes the test queue's next reply, else answers as the AI;
+// prompts answer 1, the forget-move choice 255, a wait-message 1. Commands
+// 3 and 4 put the battler's creature up and 7 takes it down; 1 keeps its
+// value in the battle system; 54 counts its game record; 65 sets the
+// outcome. The rest (bottom screen, gauges, platforms, intro, playback
+// buttons) are logged no-ops. The battle presentation issue replaces it.
+//
+// Sources: display_stand_in.cpp.
+#include "zul/types.h"
+
+struct BattleSystem;
+
+inline constexpr u32 BATTLE_DISPLAY_LOG_SIZE = 64;
+
+struct BattleDisplayLogEntry {
+    u8 battler;
+    u8 command;
+    u32 value;
+};
+struct BattleDisplayLog {
+    BattleDisplayLogEntry entries[BATTLE_DISPLAY_LOG_SIZE];
+    u32 count;
+    u32 acknowledged;
+    u32 replies;
+};
+const BattleDisplayLog *BattleDisplay_GetLog();
+void BattleDisplay_ResetLog();
+// The player's next answers to requests, oldest first (at most 16).
+void BattleDisplay_QueueReply(u32 reply);
+
+// One message of ring 0 (to the engine) or ring 1 (to the displays); a
+// command for a busy command area waits for a later frame.
+void BattleChannel_ReceiveOne(BattleSystem *system, u32 ring);
+// The battler's dispatcher: runs the command in its area, then frees it.
+void BattleDisplay_RunStep(BattleSystem *system, u32 battler);

@@ -1,0 +1,247 @@
+#include "game/battle/battle_app.h"
+
+#include "battle_fixture.h"
+#include "game/data/creature/creature_evolution.h"
+#include "game/data/records/game_records.h"
+#include "game/graphics/palette_data.h"
+#include "game/move_animation/ball_throw.h"
+#include "game/scenes/evolution_scene.h"
+#include "game/system/numbers/random.h"
+#include "support/creature_data_tree.h"
+#include "support/game_data_builder.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using test::Battler;
+
+class BattleAppTest : public test::BattleFixture {
+protected:
+    std::vector<u8> States() const
+    {
+        const BattleAppTrace *trace = BattleApp_GetTrace();
+        return { trace->states, trace->states + trace->count };
+    }
+};
+
+TEST_F(BattleAppTest, WildBattleTakesTheLocalRoadAndWritesItsResultsBack)
+{
+    NewSetup(BATTLE_TYPE_WILD);
+    Add(0, { .species = 7 });
+    Add(1, { .species = 16 });
+    setup_->ballCount = 9;
+    setup_->battleCounters[0] = 100;
+    const u32 globalSeed = Random_GetSeed();
+    BattleApp_CountStarts(true);
+    const BattleControllerSeam seam { 1, 1, 3, 5, 0, 2, 0 };
+    BattleController_SetTestSeam(&seam);
+
+    Run();
+
+    EXPECT_EQ(States(), (std::vector<u8> { 0, 3, 5, 8, 9, 9, 10, 13, 15 }));
+    EXPECT_EQ(BattleApp_CountStarts(false), 1u);
+    EXPECT_EQ(setup_->result, 1u);
+    EXPECT_EQ(setup_->caughtSlot, 1u);
+    EXPECT_EQ(setup_->ballCount, 3u);
+    EXPECT_EQ(setup_->battleStatB, 5u) << "the last turn count";
+    EXPECT_EQ(setup_->battleCounters[0], 105u) << "turns are added up";
+    EXPECT_EQ(setup_->randomSeed, 0x1234'5678u) << "the exchange seed goes back";
+    EXPECT_EQ(Random_GetSeed(), globalSeed) << "the global generator is restored";
+    EXPECT_EQ(Party_GetCount(setup_->parties[0]), 1u) << "the party comes back";
+    EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
+    EXPECT_EQ(BattleRecording_GetHeader()->stores, 1u);
+}
+
+TEST_F(BattleAppTest, TheBattleHeapIsWholeAfterTheTeardown)
+{
+    NewSetup(BATTLE_TYPE_TRAINER | BATTLE_TYPE_DOUBLE);
+    Add(0, { .species = 7 });
+    Add(0, { .species = 8 });
+    Add(1, { .species = 16 });
+    Add(1, { .species = 17 });
+    Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+    bool checked = false;
+    for (int frame = 0; frame < 50 && Process_Run(process) == 0; frame++) {
+        if (process->subState == BATTLE_APP_RESULT_SCREEN && !checked) {
+            checked = true;
+            EXPECT_TRUE(Heap_Exists(BATTLE_HEAP));
+            EXPECT_EQ(Heap_GetBlockCount(BATTLE_HEAP), 0u);
+        }
+    }
+    Process_Free(process);
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(BattleAppTest, AHeapTooSmallEndsTheApplicationWithTheSetupUnchanged)
+{
+    NewSetup(BATTLE_TYPE_WILD);
+    Add(0, { .species = 7 });
+    Add(1, { .species = 16 });
+    const u32 free = Heap_GetFreeSize(HEAP_ID_APPLICATION);
+    void *filler = Heap_AllocFromHead(HEAP_ID_APPLICATION, free - 0x40000);
+    ASSERT_NE(filler, nullptr);
+    const BattleSetup before = *setup_;
+
+    Run();
+
+    EXPECT_EQ(States(), (std::vector<u8> { 0, 15 }));
+    EXPECT_EQ(setup_->result, 0u);
+    EXPECT_EQ(std::memcmp(&before, setup_, sizeof before), 0);
+    EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
+    Heap_Free(filler);
+}
+
+TEST_F(BattleAppTest, WithoutGraphicsArchivesTheBattleRunsUndrawnToItsEnd)
+{
+    NewSetup(BATTLE_TYPE_TRAINER);
+    Add(0, { .species = 7 });
+    Add(1, { .species = 16 });
+    const BattleControllerSeam seam { 2, 0, 0, 0, 0, 3, 0 };
+    BattleController_SetTestSeam(&seam);
+
+    Run();
+
+    EXPECT_EQ(setup_->result, 2u);
+    EXPECT_EQ(States().back(), BATTLE_APP_DONE);
+}
+
+TEST_F(BattleAppTest, ABallThrowIsMadeForThePlayersSideOnlyInAWildBattle)
+{
+    NewSetup(BATTLE_TYPE_WILD);
+    Add(0, { .species = 7 });
+    Add(1, { .species = 16 });
+    BallThrow_ResetLog();
+    Run();
+    EXPECT_EQ(BallThrow_GetLog()->started, 1u);
+    EXPECT_EQ(BallThrow_GetLog()->lastBattler, 0u);
+    EXPECT_EQ(BallThrow_GetLog()->lastKind, 6u);
+    EXPECT_EQ(BallThrow_GetLog()->freed, 1u);
+
+    BattleSetup_Free(setup_);
+    NewSetup(BATTLE_TYPE_CATCHING_ZONE);
+    Add(0, { .species = 7 });
+    Add(1, { .species = 16 });
+    BallThrow_ResetLog();
+    Run();
+    EXPECT_EQ(BallThrow_GetLog()->started, 0u) << "type bit 5 makes none";
+}
+
+class BattleAppEvolutionTest : public BattleAppTest {
+protected:
+    void SetUp() override
+    {
+        BattleAppTest::SetUp();
+        test::WriteCreatureDataTree({});
+        std::vector<test::Bytes> evolutions(test::kCreatureDataSpecies, test::EvolutionMember({}));
+        evolutions[7] = test::EvolutionMember({ { EVOLUTION_METHOD_LEVEL, 5, 8 } });
+        evolutions[16] = test::EvolutionMember({ { EVOLUTION_METHOD_LEVEL, 5, 17 } });
+        test::WriteGameArchive(34, evolutions);
+        NewSetup(BATTLE_TYPE_WILD);
+        Add(0, { .species = 7 });
+        Add(0, { .species = 1 });
+        Add(0, { .species = 16 });
+        Add(1, { .species = 20 });
+    }
+};
+
+TEST_F(BattleAppEvolutionTest, FlaggedSlotsEvolveOnHeap73LowestSlotFirst)
+{
+    const BattleControllerSeam seam { 1, 0, 0, 0, 0, 1, 0b101 };
+    BattleController_SetTestSeam(&seam);
+
+    Run();
+
+    const BattleAppTrace *trace = BattleApp_GetTrace();
+    ASSERT_EQ(trace->evolutionsStarted, 2u);
+    EXPECT_EQ(trace->evolutionSlots[0], 0u);
+    EXPECT_EQ(trace->evolutionSlots[1], 2u);
+    EXPECT_EQ(EvolutionScene_GetLastHeapId(), BATTLE_EVOLUTION_HEAP);
+    EXPECT_FALSE(Heap_Exists(BATTLE_EVOLUTION_HEAP));
+    EXPECT_EQ(setup_->battleStatA, 0u) << "every bit taken";
+    EXPECT_EQ(States(), (std::vector<u8> { 0, 3, 5, 8, 9, 10, 13, 14, 13, 14, 13, 15 }));
+}
+
+TEST_F(BattleAppEvolutionTest, ALostBattleStartsNoEvolution)
+{
+    for (u32 result : { 2u, 3u }) {
+        const BattleControllerSeam seam { result, 0, 0, 0, 0, 1, 0b101 };
+        BattleController_SetTestSeam(&seam);
+        Run();
+        EXPECT_EQ(BattleApp_GetTrace()->evolutionsStarted, 0u) << result;
+        EXPECT_EQ(setup_->battleStatA, 0b101u);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(BattleAppGraphicsTest, TheStartColourFollowsTheBackgroundAndTimeOfDay)
+{
+    struct Case {
+        u32 background;
+        u32 timeOfDay;
+        u16 colour;
+    };
+    const Case cases[] = { { 0, 0, 31'569 }, { 0, 1, 31'569 }, { 2, 2, 574 }, { 4, 4, 24'064 }, { 3, 3, 5'803 },
+        { 5, 0, 32'607 }, { 5, 2, 23'391 }, { 5, 3, 23'256 }, { 9, 3, 31'569 } };
+    for (const Case &c : cases) {
+        BattleSystem system {};
+        system.background = c.background;
+        system.timeOfDay = c.timeOfDay;
+        EXPECT_EQ(BattleApp_GetStartColour(&system), c.colour) << c.background << " " << c.timeOfDay;
+    }
+}
+
+} // namespace
+
+namespace {
+
+class BattleAppScreensTest : public test::BattleFixture {};
+
+TEST_F(BattleAppScreensTest, ThePalettesOpenOnTheStartColourAndTheMessageLayerSlidesIn17Frames)
+{
+    struct Case {
+        u32 background;
+        u32 timeOfDay;
+        u16 colour;
+    };
+    for (const Case &c : { Case { 0, 0, 31'569 }, Case { 5, 3, 23'256 } }) {
+        NewSetup(BATTLE_TYPE_WILD);
+        Add(0, { .species = 7 });
+        Add(1, { .species = 16 });
+        setup_->background = c.background;
+        setup_->timeOfDay = c.timeOfDay;
+        const BattleControllerSeam seam { 1, 0, 0, 0, 0, 30, 0 };
+        BattleController_SetTestSeam(&seam);
+        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+        while (process->subState != BATTLE_APP_RUN) {
+            Process_Run(process);
+        }
+        auto *system = static_cast<BattleSystem *>(Process_GetData(process));
+        ASSERT_NE(system->paletteData, nullptr);
+        for (u32 which : { PALETTE_FADED, PALETTE_UNFADED }) {
+            EXPECT_EQ(PaletteData_GetColor(system->paletteData, PALETTE_KIND_MAIN_BG, which, 0), c.colour);
+            EXPECT_EQ(PaletteData_GetColor(system->paletteData, PALETTE_KIND_MAIN_BG, which, 200), c.colour);
+            EXPECT_EQ(PaletteData_GetColor(system->paletteData, PALETTE_KIND_MAIN_OBJ, which, 222), c.colour);
+        }
+        EXPECT_EQ(PaletteData_GetColor(system->paletteData, PALETTE_KIND_SUB_OBJ, PALETTE_FADED, 5), 0xFFFF);
+        EXPECT_EQ(system->slideOffset, -51);
+        int frames = 0;
+        while (system->slideTask != nullptr && frames < 40) {
+            SysTask_RunList(SysTask_GetVBlankList());
+            frames++;
+        }
+        EXPECT_EQ(frames, 17);
+        EXPECT_EQ(system->slideOffset, 0);
+        while (Process_Run(process) == 0) {
+        }
+        Process_Free(process);
+        BattleSetup_Free(setup_);
+        setup_ = nullptr;
+    }
+}
+
+} // namespace

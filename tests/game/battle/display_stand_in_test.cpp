@@ -1,0 +1,138 @@
+#include "game/battle/display_stand_in.h"
+
+#include "battle_fixture.h"
+#include "game/battle/battler_display.h"
+#include "game/data/records/game_records.h"
+
+#include <cstring>
+
+namespace {
+
+using test::Battler;
+
+class DisplayStandInTest : public test::BattleFixture {
+protected:
+    BattleSystem *system_ = nullptr;
+
+    void SetUp() override
+    {
+        BattleFixture::SetUp();
+        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, BATTLE_HEAP, BATTLE_APP_HEAP_SIZE), 0);
+        NewSetup(BATTLE_TYPE_WILD);
+        Add(0, { .species = 7 });
+        Add(1, { .species = 16 });
+        system_ = static_cast<BattleSystem *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(BattleSystem)));
+        std::memset(system_, 0, sizeof *system_);
+        BattleSetupView view;
+        Battle_ReadSetup(setup_, &view);
+        ASSERT_TRUE(BattleSystem_InitFromSetup(system_, &view));
+    }
+
+    void TearDown() override
+    {
+        BattleSystem_FreeObjects(system_);
+        Heap_Free(system_);
+        BattleFixture::TearDown();
+    }
+
+    void Send(u32 battler, u8 command, u32 value = 0)
+    {
+        const u8 payload[5] = { command, static_cast<u8>(value), static_cast<u8>(value >> 8), 0, 0 };
+        ASSERT_TRUE(BattleRing_Append(&system_->queue1, 1, static_cast<u8>(battler), payload, sizeof payload));
+    }
+
+    // One pass of the local run step without the controller.
+    void Pass()
+    {
+        BattleChannel_ReceiveOne(system_, 1);
+        for (u32 i = 0; i < system_->battlerCount; i++) {
+            BattleDisplay_RunStep(system_, i);
+            BattleChannel_ReceiveOne(system_, 0);
+        }
+    }
+};
+
+TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnce)
+{
+    system_->ctx->battlers[1].moves[0] = 0;
+    system_->ctx->battlers[1].moves[2] = 33;
+    system_->ctx->battlers[1].pp[2] = 5;
+    Send(0, 4);
+    Pass();
+    Send(1, 15);
+    Pass();
+    Pass(); // the reply is behind the acknowledgement in ring 0
+    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    ASSERT_EQ(log->count, 2u);
+    EXPECT_EQ(log->entries[0].battler, 0);
+    EXPECT_EQ(log->entries[0].command, 4);
+    EXPECT_EQ(system_->battlers[0]->creatureShown, 1) << "a send-out puts the creature up";
+    EXPECT_EQ(log->acknowledged, 2u);
+    EXPECT_EQ(system_->ctx->replyArea[1][0], 3) << "the AI fights with its first slot that has a move and PP";
+    EXPECT_EQ(system_->battlers[0]->commandArea[0], 0) << "the area is free again";
+}
+
+TEST_F(DisplayStandInTest, ThePlayersRequestsTakeTheTestQueueFirstThenAnswerAsTheAi)
+{
+    BattleDisplay_QueueReply(4);
+    Send(0, 14);
+    Pass();
+    Pass();
+    EXPECT_EQ(system_->ctx->replyArea[0][0], 4);
+    Send(0, 14);
+    Pass();
+    Pass();
+    EXPECT_EQ(system_->ctx->replyArea[0][0], 1) << "fight";
+    Send(0, 43);
+    Pass();
+    Pass();
+    EXPECT_EQ(system_->ctx->replyArea[0][0], 255) << "the forget-move choice";
+}
+
+TEST_F(DisplayStandInTest, ABusyCommandAreaKeepsTheMessageForALaterFrame)
+{
+    system_->battlers[0]->commandArea[0] = 9;
+    Send(0, 7);
+    BattleChannel_ReceiveOne(system_, 1);
+    EXPECT_NE(BattleRing_Peek(&system_->queue1), nullptr) << "refused, still at the head";
+    BattleDisplay_RunStep(system_, 0);
+    BattleChannel_ReceiveOne(system_, 1);
+    EXPECT_EQ(system_->battlers[0]->commandArea[0], 7);
+}
+
+TEST_F(DisplayStandInTest, APlaybackCountsNoRecord)
+{
+    GameRecords records {};
+    system_->gameRecords = &records;
+    EXPECT_EQ(BattleSystem_IncrementRecord(system_, 20), 0u);
+    EXPECT_EQ(GameRecords_Get(&records, 20), 1u);
+    system_->recordFlags = BATTLE_RECORD_PLAYBACK;
+    EXPECT_NE(BattleSystem_IncrementRecord(system_, 20), 0u);
+    Send(0, 54, 20);
+    Pass();
+    EXPECT_EQ(GameRecords_Get(&records, 20), 1u) << "nor through the display's count command";
+}
+
+TEST_F(DisplayStandInTest, ALocalFrameRunsTheEngineAndDisplaysTwiceUnlessTheFirstPassEndsIt)
+{
+    const BattleControllerSeam seam { 1, 0, 0, 0, 0, 5, 0 };
+    BattleController_SetTestSeam(&seam);
+    Send(0, 3);
+    Send(0, 7);
+    Send(0, 4);
+    EXPECT_EQ(BattleApp_RunFrame(system_), 0u);
+    EXPECT_EQ(BattleDisplay_GetLog()->count, 2u) << "two passes: two deliveries";
+    EXPECT_EQ(BattleApp_RunFrame(system_), 0u);
+    EXPECT_EQ(BattleDisplay_GetLog()->count, 3u);
+
+    const BattleControllerSeam now { 1, 0, 0, 0, 0, 1, 0 };
+    BattleController_SetTestSeam(&now);
+    Send(0, 3);
+    Send(0, 7);
+    system_->runFrames = 0;
+    system_->runFramesDecided = 0;
+    EXPECT_EQ(BattleApp_RunFrame(system_), 1u);
+    EXPECT_EQ(BattleDisplay_GetLog()->count, 4u) << "the pass that ended the battle was the only one";
+}
+
+} // namespace
