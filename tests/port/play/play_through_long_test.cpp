@@ -6,6 +6,7 @@
 // place with the same party. One list of steps; later subsystems add theirs
 // (the battles themselves, the screens, the link) where they belong.
 #include "game/battle/battle_app.h"
+#include "game/battle/battle_controller.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/field/battles/battle_setup.h"
@@ -193,8 +194,8 @@ void Report(const std::string &what)
         Sound_GetCurrentBgm(), Party().c_str(), Var(test::kPlayEnteredVar), Var(test::kPlaySetUpVar), place);
 }
 
-// What the stand-in battle application was handed; it wins at once, as it
-// does without the hook.
+// What the battle application was handed; the turn controller's test hook
+// wins at once, as its seam does without the hook.
 u32 RecordBattle(const BattleSetup *setup, u32)
 {
     const ::Party *opponents = setup->parties[1];
@@ -230,7 +231,7 @@ std::vector<TitleStage> MainRoad()
             10 },
         { "home", [] { return FieldOpen() && Field()->location->mapId == static_cast<s32>(test::kPlayHomeMap); },
             [] {
-                BattleApp_SetHook(RecordBattle);
+                BattleController_SetTestHook(RecordBattle);
                 Report("home");
             } },
         { "border", StandingAt(test::kPlayBorderX + 1), [] {
