@@ -455,5 +455,11 @@ u32 BattleController_RunStep(BattleSystem *system, BattleContext *context)
         sTrace.steps[sTrace.count++] = static_cast<u8>(context->controllerStep);
     }
     kSteps[context->controllerStep](system, context);
-    return context->controllerStep == BATTLE_STEP_DONE ? 1 : 0;
+    if (context->controllerStep != BATTLE_STEP_DONE) {
+        return 0;
+    }
+    if (sTrace.count < BATTLE_STEP_TRACE_SIZE) {
+        sTrace.steps[sTrace.count++] = BATTLE_STEP_DONE;
+    }
+    return 1;
 }
