@@ -220,9 +220,10 @@ bool BattleSystem_IsSpeciesCaught(const BattleSystem *system, u32 species);
 // the registered calls.
 void BattleSystem_WriteTvRecord(BattleSystem *system, const CreatureRecord *creature);
 
-// The rings (13.101's wrap: a message that would pass byte 4,091 starts at
-// 0). Append returns false for a message larger than the ring or a ring
-// that has no room for it (the reader has not caught up).
+// The rings: a message (header and payload) must end by byte 4,094, so
+// one that would pass it starts at 0 and the end mark keeps where the
+// reader wraps. Append returns false for a message larger than the ring
+// or a ring that has no room for it (the reader has not caught up).
 BattleRing *BattleSystem_GetQueue0(BattleSystem *system);
 BattleRing *BattleSystem_GetQueue1(BattleSystem *system);
 bool BattleRing_Append(BattleRing *ring, u8 kind, u8 battler, const void *payload, u16 size);

@@ -113,4 +113,26 @@ TEST_F(DisplayStandInTest, APlaybackCountsNoRecord)
     EXPECT_EQ(GameRecords_Get(&records, 20), 1u) << "nor through the display's count command";
 }
 
+TEST_F(DisplayStandInTest, ALocalFrameRunsTheEngineAndDisplaysTwiceUnlessTheFirstPassEndsIt)
+{
+    const BattleControllerSeam seam { 1, 0, 0, 0, 0, 5, 0 };
+    BattleController_SetTestSeam(&seam);
+    Send(0, 3);
+    Send(0, 7);
+    Send(0, 4);
+    EXPECT_EQ(BattleApp_RunFrame(system_), 0u);
+    EXPECT_EQ(BattleDisplay_GetLog()->count, 2u) << "two passes: two deliveries";
+    EXPECT_EQ(BattleApp_RunFrame(system_), 0u);
+    EXPECT_EQ(BattleDisplay_GetLog()->count, 3u);
+
+    const BattleControllerSeam now { 1, 0, 0, 0, 0, 1, 0 };
+    BattleController_SetTestSeam(&now);
+    Send(0, 3);
+    Send(0, 7);
+    system_->runFrames = 0;
+    system_->runFramesDecided = 0;
+    EXPECT_EQ(BattleApp_RunFrame(system_), 1u);
+    EXPECT_EQ(BattleDisplay_GetLog()->count, 4u) << "the pass that ended the battle was the only one";
+}
+
 } // namespace
