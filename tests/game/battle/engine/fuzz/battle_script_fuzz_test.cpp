@@ -3,6 +3,8 @@
 // contexts to a call cap: no fault, no hang, the machine's bounds kept.
 #include "../script_fixture.h"
 #include "game/battle/engine/battle_script_commands.h"
+#include "game/data/creature/box_creature.h"
+#include "game/system/memory/heap.h"
 #include "support/fuzz.h"
 
 #include <random>
@@ -112,6 +114,57 @@ TEST_F(BattleScriptFuzzTest, RandomScriptsKeepTheMachinesBounds)
         }
         ASSERT_EQ(system_.battlerCount, battlers) << "input " << index;
     }
+}
+
+// Whole battles in the application on random scripts: each ends or runs
+// to the frame cap without a fault, and an ended battle leaves no heap 5.
+TEST_F(BattleScriptFuzzTest, BattlesOnRandomScriptsEndOrRunToTheFrameCap)
+{
+    const u32 count = std::max(test::FuzzCount() / 100, 20u);
+    const u32 types[] = { BATTLE_TYPE_WILD, BATTLE_TYPE_TRAINER, BATTLE_TYPE_TRAINER | BATTLE_TYPE_DOUBLE };
+    u32 ended = 0;
+    for (u32 index = 0; index < count; index++) {
+        std::mt19937 random(0x5EED'0000u + index);
+        for (u32 archive : { BATTLE_SCRIPT_MOVE_ARCHIVE, BATTLE_SCRIPT_SUB_ARCHIVE, BATTLE_SCRIPT_EFFECT_ARCHIVE }) {
+            std::map<u32, Bytes> members;
+            for (u32 m = 0; m < kMembers; m++) {
+                members[m] = RandomScript(random);
+            }
+            // The creatures' move, and now and then a plain ending.
+            members[33] = random() % 3 == 0 ? test::BattleScriptBuilder().Return().Build() : RandomScript(random);
+            test::WriteBattleScripts(archive, members);
+        }
+        if (setup_ != nullptr) {
+            BattleSetup_Free(setup_);
+            setup_ = nullptr;
+        }
+        // A battle cut off at the cap leaves its heap and tasks behind.
+        test::ResetGameHeaps();
+        SysTask_InitSystemLists();
+        const u32 type = types[random() % std::size(types)];
+        NewSetup(type);
+        const u32 perSide = (type & BATTLE_TYPE_DOUBLE) != 0 ? 2 : 1;
+        for (u32 side = 0; side < 2; side++) {
+            for (u32 n = 0; n < perSide; n++) {
+                CreatureRecord creature = test::MakeBattler({ .species = 7 + side * 9 + n });
+                const u32 move = random() % 4 == 0 ? random() % 8 : 33;
+                const u32 pp = random() % 3;
+                Creature_SetValue(&creature, CREATURE_VALUE_MOVE_1, &move);
+                Creature_SetValue(&creature, CREATURE_VALUE_MOVE_1 + 4, &pp);
+                BattleSetup_AddCreatureToParty(setup_, &creature, side);
+            }
+        }
+        for (u32 n = 0; n < 6; n++) {
+            BattleDisplay_QueueReply(random() % 2 == 0 ? 255 : random() % 8);
+        }
+        const int cap = 150;
+        if (BattleFixture::Run(cap) < cap) {
+            ended++;
+            ASSERT_FALSE(Heap_Exists(BATTLE_HEAP)) << "input " << index;
+        }
+        BattleDisplay_ResetLog();
+    }
+    EXPECT_GT(ended, 0u);
 }
 
 } // namespace
