@@ -11,6 +11,7 @@
 #include "game/data/items/bag.h"
 #include "game/data/storage/party.h"
 #include "game/scenes/evolution_scene.h"
+#include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
@@ -259,6 +260,9 @@ void BattleApp_Teardown(BattleSystem *system, BattleSetup *setup)
     BattleApp_FreeGraphics(system);
     BattleSystem_FreeObjects(system);
     Random_SetSeed(system->savedRandomSeed);
+    if (BattleSystem_IsPlaybackStopped(system)) {
+        Sound_SetMasterVolume(127);
+    }
 }
 
 u32 BattleApp_FindNextEvolution(BattleSetup *setup, u32 *slot, u32 *method)

@@ -246,6 +246,18 @@ u32 BattleSystem_PackInputsForLink(BattleSystem *system, u8 *buffer);
 // Ends at a battler above 3 or a group that runs past the data.
 void BattleSystem_UnpackLinkInputs(BattleSystem *system, u32 length, const u8 *data);
 bool BattleSystem_IsPlaybackStopped(const BattleSystem *system);
+// Only during a playback not yet stopped and not at the controller's end
+// step (43): all sounds stop, the volume goes to 0 and the stop is kept
+// (written back as playback-stopped). The bottom screen's notice and the
+// wipe come with the battle presentation.
+bool BattleSystem_CanStopPlayback(const BattleSystem *system);
+void BattleSystem_StopPlayback(BattleSystem *system, u32 reason);
+// Animations and text speed are fixed in a link battle that is not a
+// playback (on, and 1); else the options decide (none: on, and 1).
+bool BattleSystem_AnimationsOn(const BattleSystem *system);
+u32 BattleSystem_GetTextSpeed(const BattleSystem *system);
+u32 BattleSystem_GetFrameStyle(const BattleSystem *system);
+u32 BattleSystem_GetBattleStyle(const BattleSystem *system);
 
 // The background's tiles with the two platforms drawn in, for the move
 // animations that move the background: 64 KB of BG layer 3's 8-bit tiles

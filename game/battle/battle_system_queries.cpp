@@ -5,7 +5,9 @@
 #include "game/data/records/game_records.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_data.h"
+#include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
+#include "game/system/records/game_options.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
 
@@ -432,4 +434,47 @@ bool BattleSystem_IsSpeciesCaught(const BattleSystem *system, u32 species)
 bool BattleSystem_IsPlaybackStopped(const BattleSystem *system)
 {
     return (system->playbackState & 1) != 0;
+}
+
+bool BattleSystem_CanStopPlayback(const BattleSystem *system)
+{
+    constexpr s32 kEndStep = 43;
+    return BattleSystem_IsPlayback(system) && !BattleSystem_IsPlaybackStopped(system)
+        && (system->ctx == nullptr || (system->ctx->controllerStep != kEndStep && system->ctx->returnStep != kEndStep));
+}
+
+void BattleSystem_StopPlayback(BattleSystem *system, u32)
+{
+    if (!BattleSystem_CanStopPlayback(system)) {
+        return;
+    }
+    Sound_StopAll();
+    Sound_SetMasterVolume(0);
+    system->playbackState |= 1;
+}
+
+bool BattleSystem_AnimationsOn(const BattleSystem *system)
+{
+    if ((system->battleType & BATTLE_BIT_LINK) != 0 && !BattleSystem_IsPlayback(system)) {
+        return true;
+    }
+    return system->options == nullptr || Options_GetBattleScene(system->options) == 0;
+}
+
+u32 BattleSystem_GetTextSpeed(const BattleSystem *system)
+{
+    if ((system->battleType & BATTLE_BIT_LINK) != 0 && !BattleSystem_IsPlayback(system)) {
+        return 1;
+    }
+    return system->options != nullptr ? Options_GetTextFrameDelay(system->options) : 1;
+}
+
+u32 BattleSystem_GetFrameStyle(const BattleSystem *system)
+{
+    return system->options != nullptr ? Options_GetFrame(system->options) : 0;
+}
+
+u32 BattleSystem_GetBattleStyle(const BattleSystem *system)
+{
+    return system->options != nullptr ? Options_GetBattleStyle(system->options) : 0;
 }

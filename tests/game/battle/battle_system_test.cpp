@@ -2,6 +2,7 @@
 
 #include "battle_fixture.h"
 #include "game/battle/battler_display.h"
+#include "game/system/records/game_options.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
 
@@ -304,6 +305,55 @@ TEST(BattleBgTilesTest, ShortPlatformDataIsNeverReadPastItsEnd)
     EXPECT_EQ(copy[28 * 2'048], 7) << "rows 28-31 start at byte 1,024: past the data";
     delete[] nearChars;
     delete[] farChars;
+}
+
+} // namespace
+
+namespace {
+
+TEST(BattleSystemOptionsTest, LinkBattlesFixAnimationsAndTextSpeedOthersFollowTheOptions)
+{
+    Options options;
+    Options_Init(&options);
+    Options_SetTextSpeed(&options, 0);
+    Options_SetBattleScene(&options, 1);
+    struct Case {
+        u32 type;
+        u32 recordFlags;
+        bool animations;
+        u32 textSpeed;
+    };
+    const Case cases[] = { { BATTLE_BIT_LINK, 0, true, 1 }, { BATTLE_BIT_LINK, BATTLE_RECORD_PLAYBACK, false, 8 },
+        { BATTLE_BIT_TRAINER, 0, false, 8 } };
+    for (const Case &c : cases) {
+        BattleSystem system {};
+        system.battleType = c.type;
+        system.recordFlags = c.recordFlags;
+        system.options = &options;
+        EXPECT_EQ(BattleSystem_AnimationsOn(&system), c.animations) << c.type << " " << c.recordFlags;
+        EXPECT_EQ(BattleSystem_GetTextSpeed(&system), c.textSpeed) << c.type << " " << c.recordFlags;
+    }
+}
+
+TEST(BattleSystemPlaybackTest, APlaybackCanStopOnceAndNotAtTheControllersEndStep)
+{
+    BattleContext context {};
+    BattleSystem system {};
+    system.ctx = &context;
+    EXPECT_FALSE(BattleSystem_CanStopPlayback(&system)) << "not a playback";
+    BattleSystem_StopPlayback(&system, 0);
+    EXPECT_FALSE(BattleSystem_IsPlaybackStopped(&system));
+    system.recordFlags = BATTLE_RECORD_PLAYBACK;
+    context.returnStep = 43;
+    EXPECT_FALSE(BattleSystem_CanStopPlayback(&system));
+    context.returnStep = 0;
+    context.controllerStep = 43;
+    EXPECT_FALSE(BattleSystem_CanStopPlayback(&system));
+    context.controllerStep = 12;
+    EXPECT_TRUE(BattleSystem_CanStopPlayback(&system));
+    system.playbackState = 1; // as the stop leaves it (the stop itself needs the sound driver)
+    EXPECT_TRUE(BattleSystem_IsPlaybackStopped(&system));
+    EXPECT_FALSE(BattleSystem_CanStopPlayback(&system)) << "once";
 }
 
 } // namespace
