@@ -243,7 +243,8 @@ u32 BtlCmd_UpdateVarFromVar(System *s, Context *c)
         BattleScript_WriteVar(s, c, b, BattleScript_ReadVar(s, c, a));
         return 0;
     }
-    BattleScript_WriteVar(s, c, a, BattleScript_Operate(code, BattleScript_ReadVar(s, c, a), BattleScript_ReadVar(s, c, b)));
+    const u32 x = BattleScript_ReadVar(s, c, a);
+    BattleScript_WriteVar(s, c, a, BattleScript_Operate(code, x, BattleScript_ReadVar(s, c, b)));
     return 0;
 }
 
@@ -415,7 +416,8 @@ u32 BtlCmd_JumpIfSameSide(System *s, Context *c)
     const s32 offset = ReadOffset(c);
     u32 a;
     u32 b;
-    if (!BattleRules_ResolveBattlerChecked(s, c, selectorA, &a) || !BattleRules_ResolveBattlerChecked(s, c, selectorB, &b)) {
+    if (!BattleRules_ResolveBattlerChecked(s, c, selectorA, &a)
+        || !BattleRules_ResolveBattlerChecked(s, c, selectorB, &b)) {
         return 0;
     }
     if (BattleSystem_GetBattlerSide(s, a) == BattleSystem_GetBattlerSide(s, b)) {

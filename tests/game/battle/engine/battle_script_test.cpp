@@ -104,7 +104,10 @@ TEST_F(BattleScriptTest, OffsetsCountFromTheCommandsEndAndStayInsideTheMember)
         ScriptLog().clear();
         BattleScript_WriteVar(&system_, c_, kVarA, 0);
         BattleScriptBuilder script;
-        script.Op(test::kBtlGoTo, { static_cast<u32>(k.offset) }).UpdateVar(kSet, kVarA, 1).UpdateVar(kAdd, kVarA, 2).Return();
+        script.Op(test::kBtlGoTo, { static_cast<u32>(k.offset) })
+            .UpdateVar(kSet, kVarA, 1)
+            .UpdateVar(kAdd, kVarA, 2)
+            .Return();
         const u32 calls = Run(script, 3);
         EXPECT_EQ(Var(kVarA), k.expectA);
         if (k.offset == -2) {
