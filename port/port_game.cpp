@@ -1,6 +1,7 @@
 #include "port/port_game.h"
 
 #include "game/battle/battle_setup_access.h"
+#include "game/battle/engine/turn_controller.h"
 #include "game/contests/contest.h"
 #include "game/field/objects/movement_action.h"
 #include "game/field/player/player_step.h"
@@ -90,6 +91,7 @@ void Port_InstallGame()
         SaveKeep_Owe,
     };
     GamePort_Register(&sPort);
+    BattleController_SetRunFromTrainerBattles(&config->runFromTrainerBattles);
     Main_SetFirstProcesses(&kFirst);
     Main_SetLinkHooks(&kLink);
     FatalError_SetHooks(&kFatal);

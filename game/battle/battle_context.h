@@ -140,6 +140,18 @@ struct BattleAiArea {
     ItemTable *itemTable;
 };
 
+// A message the scripts' message commands fill: its id, the kind of its
+// arguments (bit 7 and bit 6 are the sender's flags) and the arguments.
+struct BattleMessage {
+    u8 tag;
+    u8 kind;
+    u16 id;
+    s32 args[8];
+};
+
+inline constexpr u32 BATTLE_CALL_DEPTH = 4;
+inline constexpr u32 BATTLE_PENDING_SLOTS = 16;
+
 struct BattleContext {
     u8 inputState[BATTLE_MAX_BATTLERS];
     u8 inputResumeState[BATTLE_MAX_BATTLERS];
@@ -204,6 +216,56 @@ struct BattleContext {
     u8 actionOrder[BATTLE_MAX_BATTLERS];
     u8 replyArea[BATTLE_MAX_BATTLERS][BATTLE_REPLY_AREA_SIZE];
     u32 scriptBuffer[BATTLE_SCRIPT_WORDS];
+    // The script machine, the turn controller and the command input
+    // (game/battle/engine/).
+    s32 scriptArchive;
+    s32 scriptMember;
+    s32 scriptPos;
+    s32 scriptWords;
+    s32 callDepth;
+    s32 callArchive[BATTLE_CALL_DEPTH];
+    s32 callMember[BATTLE_CALL_DEPTH];
+    s32 callPos[BATTLE_CALL_DEPTH];
+    u8 scriptYield;
+    u8 endHandled;
+    u8 pendingCommands[BATTLE_MAX_BATTLERS][BATTLE_MAX_BATTLERS][BATTLE_PENDING_SLOTS];
+    s32 pendingWaitFrames;
+    s32 scriptWaitFrames;
+    BattleMessage message;
+    s32 abilityBattler;
+    s32 selectedBattler;
+    s32 msgBattler;
+    s32 msgBattler2;
+    s32 msgAbility;
+    s32 msgNumber;
+    u32 scratchValue;
+    s32 scriptWord23;
+    s32 scriptWord29;
+    s32 scriptWord56;
+    s32 scriptWord63;
+    s32 scriptWord64;
+    s32 damageTaken[BATTLE_MAX_BATTLERS];
+    s32 hpChange;
+    s32 hpChangeApplied;
+    s32 currentMove;
+    s32 startedMove;
+    s32 weatherTurns;
+    u32 turnOrderIndex;
+    s32 thrownItemHpChange;
+    s32 thrownItemScript;
+    u32 lockedMove[BATTLE_MAX_BATTLERS];
+    s32 orderIndex;
+    s32 actingCount;
+    u8 speedOrder[BATTLE_MAX_BATTLERS];
+    s32 preTurnIndex;
+    u32 volatileClearMask[BATTLE_MAX_BATTLERS];
+    u32 battlerTurnFlags[BATTLE_MAX_BATTLERS];
+    u8 inputRecordFlags[BATTLE_MAX_BATTLERS];
+    u16 chosenMove[BATTLE_MAX_BATTLERS];
+    u16 chosenSlot[BATTLE_MAX_BATTLERS];
+    u16 lastMoveHitBy[BATTLE_MAX_BATTLERS];
+    u16 lastDamagingMoveHitBy[BATTLE_MAX_BATTLERS];
+    void *runningTask;
     BattlerRecord battlers[BATTLE_MAX_BATTLERS];
     u16 lastAttackerOf[BATTLE_MAX_BATTLERS];
     u8 absentMask;

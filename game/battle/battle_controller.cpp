@@ -43,7 +43,12 @@ void BattleController_SetTestHook(BattleControllerHook hook)
     sHook = hook;
 }
 
-u32 BattleController_RunStep(BattleSystem *system, BattleContext *context)
+bool BattleController_HasTestSeam()
+{
+    return sHasSeam || sHook != nullptr;
+}
+
+u32 BattleController_RunTestSeam(BattleSystem *system, BattleContext *context)
 {
     if (system->outcome != 0) {
         return 1;

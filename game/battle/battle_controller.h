@@ -30,5 +30,8 @@ void BattleController_SetTestSeam(const BattleControllerSeam *seam);
 using BattleControllerHook = u32 (*)(const BattleSetup *setup, u32 frame);
 void BattleController_SetTestHook(BattleControllerHook hook);
 
-// 1 when the battle is over.
+// 1 when the battle is over. The turn controller (engine/turn_controller.h)
+// runs the step; it hands the frame to the seam when a test set one.
 u32 BattleController_RunStep(BattleSystem *system, BattleContext *context);
+bool BattleController_HasTestSeam();
+u32 BattleController_RunTestSeam(BattleSystem *system, BattleContext *context);

@@ -1,0 +1,60 @@
+#pragma once
+// The battle script commands, one handler per opcode (0-222), chosen from
+// a table by the opcode word. Each handler skips its opcode, reads its
+// operands with BattleScript_Read, acts, and either leaves the position
+// after its operands, branches, or steps back onto itself and sets bit 0
+// of scriptYield to run again next frame. Opcodes whose commands are not
+// built yet end the battle with outcome 1 (logged).
+//
+// Built here: the variable, test and flow commands 50, 52, 53, 55-61, 78,
+// 79, 107, 108, 144, 145, 161, 162, 165-168, 183, 197, 204, 210, 213, 219,
+// 220 and 222, and the display wait 14.
+//
+// Sources: battle_script_flow.cpp, battle_script_table.cpp.
+#include "zul/types.h"
+
+struct BattleContext;
+struct BattleSystem;
+
+using BattleScriptCommand = u32 (*)(BattleSystem *system, BattleContext *context);
+const BattleScriptCommand *BattleScript_GetCommandTable();
+
+// The shared operation codes (7-20) of commands 50, 52, 57 and 58: the new
+// value, or x unchanged for a bad code (a failed check), a division by 0
+// and a shift of 1 by more than 31.
+u32 BattleScript_Operate(u32 code, u32 x, u32 y);
+// The comparison codes (0-6) of commands 78 and 79; other codes are false.
+bool BattleScript_Compare(u32 code, u32 a, u32 b);
+
+// The handlers built (the table names the rest).
+u32 BtlCmd_WaitDisplay(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_UpdateVar(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_UpdateBattlerValue(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_SetBattlerFlags(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_JumpIfAbility(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_SetRandomScratch(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_UpdateVarFromVar(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_UpdateBattlerValueFromVar(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_GoTo(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_CallSubscript(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_CallSubscriptFromVar(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_CompareVars(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_CompareBattlerValue(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_GetOrderedBattler(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_JumpIfBattlerIndexBelowCount(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_JumpIfTurnFlag(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_SetTurnFlag(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_JumpIfActiveAbility(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_JumpIfSameSide(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_JumpIfAlreadyActed(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_JumpIfHoldEffect(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_GetHoldEffect(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_GetHoldEffectParam(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_GetMoveField(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_JumpIfNoContactAbilityEffect(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_JumpIfNoDefenderItemEffect(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_JumpIfSubstituteOrHidden(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_JumpIfNoAttackerItemEffect(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_JumpIfMoveType(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_GetSpeciesValue(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_Return(BattleSystem *system, BattleContext *context);

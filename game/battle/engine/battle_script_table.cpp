@@ -1,0 +1,253 @@
+#include "game/battle/engine/battle_script_commands.h"
+
+#include "game/battle/battle_system.h"
+#include "game/battle/engine/battle_script.h"
+
+namespace {
+
+// A command whose issue is not built yet: the battle ends won (outcome 1)
+// rather than running on with operands it cannot skip.
+u32 NotBuilt(BattleSystem *system, BattleContext *context)
+{
+    const u32 opcode = context->scriptBuffer[context->scriptPos];
+    BattleScript_Log("battle script %d/%d: command %u is not built; the battle ends", context->scriptArchive,
+        context->scriptMember, opcode);
+    if (system->outcome == 0) {
+        system->outcome = 1;
+    }
+    BattleScript_End(context, "a command not built");
+    return 1;
+}
+
+const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
+    NotBuilt, // 0
+    NotBuilt, // 1
+    NotBuilt, // 2
+    NotBuilt, // 3
+    NotBuilt, // 4
+    NotBuilt, // 5
+    NotBuilt, // 6
+    NotBuilt, // 7
+    NotBuilt, // 8
+    NotBuilt, // 9
+    NotBuilt, // 10
+    NotBuilt, // 11
+    NotBuilt, // 12
+    NotBuilt, // 13
+    BtlCmd_WaitDisplay, // 14
+    NotBuilt, // 15
+    NotBuilt, // 16
+    NotBuilt, // 17
+    NotBuilt, // 18
+    NotBuilt, // 19
+    NotBuilt, // 20
+    NotBuilt, // 21
+    NotBuilt, // 22
+    NotBuilt, // 23
+    NotBuilt, // 24
+    NotBuilt, // 25
+    NotBuilt, // 26
+    NotBuilt, // 27
+    NotBuilt, // 28
+    NotBuilt, // 29
+    NotBuilt, // 30
+    NotBuilt, // 31
+    NotBuilt, // 32
+    NotBuilt, // 33
+    NotBuilt, // 34
+    NotBuilt, // 35
+    NotBuilt, // 36
+    NotBuilt, // 37
+    NotBuilt, // 38
+    NotBuilt, // 39
+    NotBuilt, // 40
+    NotBuilt, // 41
+    NotBuilt, // 42
+    NotBuilt, // 43
+    NotBuilt, // 44
+    NotBuilt, // 45
+    NotBuilt, // 46
+    NotBuilt, // 47
+    NotBuilt, // 48
+    NotBuilt, // 49
+    BtlCmd_UpdateVar, // 50
+    NotBuilt, // 51
+    BtlCmd_UpdateBattlerValue, // 52
+    BtlCmd_SetBattlerFlags, // 53
+    NotBuilt, // 54
+    BtlCmd_JumpIfAbility, // 55
+    BtlCmd_SetRandomScratch, // 56
+    BtlCmd_UpdateVarFromVar, // 57
+    BtlCmd_UpdateBattlerValueFromVar, // 58
+    BtlCmd_GoTo, // 59
+    BtlCmd_CallSubscript, // 60
+    BtlCmd_CallSubscriptFromVar, // 61
+    NotBuilt, // 62
+    NotBuilt, // 63
+    NotBuilt, // 64
+    NotBuilt, // 65
+    NotBuilt, // 66
+    NotBuilt, // 67
+    NotBuilt, // 68
+    NotBuilt, // 69
+    NotBuilt, // 70
+    NotBuilt, // 71
+    NotBuilt, // 72
+    NotBuilt, // 73
+    NotBuilt, // 74
+    NotBuilt, // 75
+    NotBuilt, // 76
+    NotBuilt, // 77
+    BtlCmd_CompareVars, // 78
+    BtlCmd_CompareBattlerValue, // 79
+    NotBuilt, // 80
+    NotBuilt, // 81
+    NotBuilt, // 82
+    NotBuilt, // 83
+    NotBuilt, // 84
+    NotBuilt, // 85
+    NotBuilt, // 86
+    NotBuilt, // 87
+    NotBuilt, // 88
+    NotBuilt, // 89
+    NotBuilt, // 90
+    NotBuilt, // 91
+    NotBuilt, // 92
+    NotBuilt, // 93
+    NotBuilt, // 94
+    NotBuilt, // 95
+    NotBuilt, // 96
+    NotBuilt, // 97
+    NotBuilt, // 98
+    NotBuilt, // 99
+    NotBuilt, // 100
+    NotBuilt, // 101
+    NotBuilt, // 102
+    NotBuilt, // 103
+    NotBuilt, // 104
+    NotBuilt, // 105
+    NotBuilt, // 106
+    BtlCmd_GetOrderedBattler, // 107
+    BtlCmd_JumpIfBattlerIndexBelowCount, // 108
+    NotBuilt, // 109
+    NotBuilt, // 110
+    NotBuilt, // 111
+    NotBuilt, // 112
+    NotBuilt, // 113
+    NotBuilt, // 114
+    NotBuilt, // 115
+    NotBuilt, // 116
+    NotBuilt, // 117
+    NotBuilt, // 118
+    NotBuilt, // 119
+    NotBuilt, // 120
+    NotBuilt, // 121
+    NotBuilt, // 122
+    NotBuilt, // 123
+    NotBuilt, // 124
+    NotBuilt, // 125
+    NotBuilt, // 126
+    NotBuilt, // 127
+    NotBuilt, // 128
+    NotBuilt, // 129
+    NotBuilt, // 130
+    NotBuilt, // 131
+    NotBuilt, // 132
+    NotBuilt, // 133
+    NotBuilt, // 134
+    NotBuilt, // 135
+    NotBuilt, // 136
+    NotBuilt, // 137
+    NotBuilt, // 138
+    NotBuilt, // 139
+    NotBuilt, // 140
+    NotBuilt, // 141
+    NotBuilt, // 142
+    NotBuilt, // 143
+    BtlCmd_JumpIfTurnFlag, // 144
+    BtlCmd_SetTurnFlag, // 145
+    NotBuilt, // 146
+    NotBuilt, // 147
+    NotBuilt, // 148
+    NotBuilt, // 149
+    NotBuilt, // 150
+    NotBuilt, // 151
+    NotBuilt, // 152
+    NotBuilt, // 153
+    NotBuilt, // 154
+    NotBuilt, // 155
+    NotBuilt, // 156
+    NotBuilt, // 157
+    NotBuilt, // 158
+    NotBuilt, // 159
+    NotBuilt, // 160
+    BtlCmd_JumpIfActiveAbility, // 161
+    BtlCmd_JumpIfSameSide, // 162
+    NotBuilt, // 163
+    NotBuilt, // 164
+    BtlCmd_JumpIfAlreadyActed, // 165
+    BtlCmd_JumpIfHoldEffect, // 166
+    BtlCmd_GetHoldEffect, // 167
+    BtlCmd_GetHoldEffectParam, // 168
+    NotBuilt, // 169
+    NotBuilt, // 170
+    NotBuilt, // 171
+    NotBuilt, // 172
+    NotBuilt, // 173
+    NotBuilt, // 174
+    NotBuilt, // 175
+    NotBuilt, // 176
+    NotBuilt, // 177
+    NotBuilt, // 178
+    NotBuilt, // 179
+    NotBuilt, // 180
+    NotBuilt, // 181
+    NotBuilt, // 182
+    BtlCmd_GetMoveField, // 183
+    NotBuilt, // 184
+    NotBuilt, // 185
+    NotBuilt, // 186
+    NotBuilt, // 187
+    NotBuilt, // 188
+    NotBuilt, // 189
+    NotBuilt, // 190
+    NotBuilt, // 191
+    NotBuilt, // 192
+    NotBuilt, // 193
+    NotBuilt, // 194
+    NotBuilt, // 195
+    NotBuilt, // 196
+    BtlCmd_JumpIfNoContactAbilityEffect, // 197
+    NotBuilt, // 198
+    NotBuilt, // 199
+    NotBuilt, // 200
+    NotBuilt, // 201
+    NotBuilt, // 202
+    NotBuilt, // 203
+    BtlCmd_JumpIfNoDefenderItemEffect, // 204
+    NotBuilt, // 205
+    NotBuilt, // 206
+    NotBuilt, // 207
+    NotBuilt, // 208
+    NotBuilt, // 209
+    BtlCmd_JumpIfSubstituteOrHidden, // 210
+    NotBuilt, // 211
+    NotBuilt, // 212
+    BtlCmd_JumpIfNoAttackerItemEffect, // 213
+    NotBuilt, // 214
+    NotBuilt, // 215
+    NotBuilt, // 216
+    NotBuilt, // 217
+    NotBuilt, // 218
+    BtlCmd_JumpIfMoveType, // 219
+    BtlCmd_GetSpeciesValue, // 220
+    NotBuilt, // 221
+    BtlCmd_Return, // 222
+};
+
+} // namespace
+
+const BattleScriptCommand *BattleScript_GetCommandTable()
+{
+    return kCommands;
+}

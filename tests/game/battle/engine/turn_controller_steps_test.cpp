@@ -1,0 +1,111 @@
+#include "game/battle/engine/turn_controller.h"
+
+#include "game/battle/battle_controller.h"
+#include "script_fixture.h"
+
+#include <vector>
+
+namespace {
+
+using test::BattleScriptBuilder;
+
+class TurnControllerStepsTest : public test::ScriptFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        BattleController_ResetStepTrace();
+    }
+    // Runs steps from the given one until the battle ends or the cap.
+    std::vector<u8> RunFrom(s32 step, u32 cap = 12)
+    {
+        WriteSubs();
+        BattleController_ResetStepTrace();
+        c_->controllerStep = step;
+        for (u32 n = 0; n < cap && BattleController_RunStep(&system_, c_) == 0; n++) {
+        }
+        const BattleStepTrace *trace = BattleController_GetStepTrace();
+        return { trace->steps, trace->steps + trace->count };
+    }
+    void OpeningScriptSets(u32 outcome)
+    {
+        Sub(0, BattleScriptBuilder().UpdateVar(7, 33, outcome).Return());
+    }
+};
+
+TEST_F(TurnControllerStepsTest, AResultFromTheOpeningScriptEndsTheBattleOnce)
+{
+    OpeningScriptSets(1);
+    EXPECT_EQ(RunFrom(1), (std::vector<u8> { 1, 21, 41, 43, 44 }));
+    EXPECT_EQ(c_->endHandled, 1);
+    system_.outcome = 5;
+    c_->controllerStep = 2;
+    BattleController_RunStep(&system_, c_);
+    EXPECT_EQ(c_->controllerStep, 3) << "once handled, a later result forces nothing";
+}
+
+TEST_F(TurnControllerStepsTest, AResultWithBit6DoesNotForceTheEnd)
+{
+    OpeningScriptSets(0x41);
+    const std::vector<u8> steps = RunFrom(1, 5);
+    EXPECT_EQ(steps, (std::vector<u8> { 1, 21, 2, 3, 4 }));
+}
+
+TEST_F(TurnControllerStepsTest, AMissingScriptEndsTheBattleWon)
+{
+    const std::vector<u8> steps = RunFrom(1);
+    EXPECT_EQ(steps, (std::vector<u8> { 1, 21, 41, 43, 44 }));
+    EXPECT_EQ(system_.outcome, 1);
+    EXPECT_TRUE(Logged("no such member"));
+}
+
+TEST_F(TurnControllerStepsTest, BeforeTheTurnAbsentAndStatusHeldBattlersAreSkipped)
+{
+    Double();
+    Sub(232, BattleScriptBuilder().Return());
+    for (u32 b = 0; b < 4; b++) {
+        c_->actionOrder[b] = static_cast<u8>(b);
+        c_->actions[b] = { 13, 0, 1, 1 };
+        c_->battlers[b].moves[0] = 264;
+    }
+    c_->absentMask = 0x1;
+    c_->battlers[1].status = 0x2;
+    c_->actions[2].choice = 0;
+    const std::vector<u8> steps = RunFrom(7, 3);
+    EXPECT_EQ(steps, (std::vector<u8> { 7, 21, 7 }));
+    EXPECT_EQ(c_->msgBattler, 3) << "0 absent, 1 asleep, 2 with no slot chosen";
+    EXPECT_EQ(c_->controllerStep, 8) << "none left after battler 3";
+    EXPECT_EQ(c_->preTurnIndex, 0);
+}
+
+TEST_F(TurnControllerStepsTest, AnActionFlaggedToReorderStartsTheOrderAgain)
+{
+    Double();
+    for (u32 b = 0; b < 4; b++) {
+        c_->actionOrder[b] = static_cast<u8>(3 - b);
+    }
+    c_->orderIndex = 2;
+    c_->attacker = 1;
+    RunFrom(39, 1);
+    EXPECT_EQ(c_->orderIndex, 3);
+    EXPECT_EQ(c_->actions[1].handlerStep, 39);
+    c_->hitRecords[1].flags = 1u << 4;
+    c_->orderIndex = 2;
+    RunFrom(39, 1);
+    EXPECT_EQ(c_->orderIndex, 0);
+    EXPECT_EQ(c_->actionOrder[0], 0) << "worked out again (index order until the turn-order rules)";
+    c_->actions[0].handlerStep = 39;
+    RunFrom(8, 1);
+    EXPECT_EQ(c_->controllerStep, 39) << "a finished battler passes through step 39 again";
+}
+
+TEST_F(TurnControllerStepsTest, AWildFoesEscapeEndsTheBattleThroughStep43)
+{
+    Sub(230, BattleScriptBuilder().Return());
+    c_->actionOrder[0] = 1;
+    c_->orderIndex = 0;
+    EXPECT_EQ(RunFrom(16), (std::vector<u8> { 16, 21, 43, 44 }));
+    EXPECT_EQ(system_.outcome, 0);
+}
+
+} // namespace
