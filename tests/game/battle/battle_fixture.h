@@ -18,6 +18,7 @@
 #include "support/creature_data_tree.h"
 #include "support/game_heaps.h"
 #include "support/temp_dir.h"
+#include "support/trainer_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,8 @@ protected:
         SysTask_InitSystemLists();
         // Species records for the creatures' genders; no graphics archives.
         WriteCreatureDataTree({});
+        // Trainers' message tables with no rows: no trainer speaks.
+        WriteTrainerMessageTables({});
         Port_OpenDoors();
         BattleController_SetTestSeam(nullptr);
         BattleController_SetTestHook(nullptr);
