@@ -323,12 +323,13 @@ TEST(SimNetClientDispatch, TablesAndMPPacketsFromAHostileHost)
         RawPeer fake(&bind);
         CHECK(fake.host != nullptr);
         std::atomic<bool> stop { false };
-        std::atomic<int> phase { 0 };
         std::mutex fakeLock;
         // The fake host answers on its own thread while the transport waits.
         std::thread server([&] {
             bool assigned = false;
             while (!stop) {
+                // Room for the test's own sends between passes.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 std::lock_guard guard(fakeLock);
                 fake.Pump(5, [] { return false; });
                 if (!assigned && fake.peer != nullptr) {
@@ -426,7 +427,6 @@ TEST(SimNetClientDispatch, TablesAndMPPacketsFromAHostileHost)
         bool told = Seen() == expected && SIM_Net_GetOwnAid() == 0 && SIM_Net_GetState() == SIM_NET_STATE_CLIENT;
         stop = true;
         server.join();
-        (void)phase;
         CHECK(client);
         CHECK(shortIgnored);
         CHECK(taken);

@@ -12,6 +12,7 @@
 #include <enet/enet.h>
 #include <imgui.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -135,6 +136,43 @@ TEST(SimNetWindow, StartHostShowsTheHostAndAJoinedClient)
         int result = test::CompareEachWithGolden(pictures, golden);
         std::printf("refused %d result %d\n", refused, result);
         return refused && result == 0 ? 0 : 1;
+    }, 90);
+    ASSERT_TRUE(child.exited) << child.output;
+    if (child.exitCode == 2) {
+        GTEST_SKIP() << "no display";
+    }
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+std::atomic<int> sBeacons { 0 };
+
+TEST(SimNetFrame, TheHostFrameGivesAParentABeaconEveryTenthFrame)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([&] {
+        test::WriteFile("sim_config.ini", "[General]\nCapFrameRate=false\n");
+        SIM_BootFiles("zul");
+        SIM_InitHost();
+        if (SIM_GetWindow() == nullptr) {
+            return 2;
+        }
+        SIM_Net_SetBeaconEntry([] { sBeacons++; });
+        char program[] = "zul";
+        char role[] = "--net-host";
+        char *argv[] = { program, role, nullptr };
+        if (SIM_StartNet(2, argv) != SIM_NET_MODE_HOST || SIM_Net_GetState() != SIM_NET_STATE_HOST) {
+            return 3;
+        }
+        for (int i = 0; i < 30; i++) {
+            SIM_RunHostFrame();
+        }
+        int off = sBeacons;
+        SIM_Net_SetMPState(1);
+        for (int i = 0; i < 30; i++) {
+            SIM_RunHostFrame();
+        }
+        std::printf("off %d parent %d title %s\n", off, sBeacons.load(), SIM_GetWindowTitle());
+        return off == 0 && sBeacons == 3 ? 0 : 1;
     }, 90);
     ASSERT_TRUE(child.exited) << child.output;
     if (child.exitCode == 2) {
