@@ -138,3 +138,5 @@ void SIM_Net_SetDumpFrames(bool on);
 // The debug UI's "Multiplayer" window.
 void SIM_MultiplayerWindow_Init(const char *serverIp);
 void SIM_MultiplayerWindow_Draw(bool *open);
+// The host address field as the window edits it.
+const char *SIM_MultiplayerWindow_GetAddress();

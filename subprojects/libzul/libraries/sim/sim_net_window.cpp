@@ -58,6 +58,11 @@ void SIM_MultiplayerWindow_Init(const char *serverIp)
     }
 }
 
+const char *SIM_MultiplayerWindow_GetAddress()
+{
+    return sHostAddress;
+}
+
 void SIM_MultiplayerWindow_Draw(bool *open)
 {
     if (!ImGui::Begin("Multiplayer", open)) {

@@ -15,7 +15,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -83,8 +82,7 @@ struct Joiner {
 
 TEST(SimNetWindow, StartHostShowsTheHostAndAJoinedClient)
 {
-    // Before the working directory changes: the source path may be relative.
-    const std::string golden = std::filesystem::absolute(test::GoldenPath(__FILE__, "multiplayer_hosting_512x560.png"));
+    const std::string golden = std::string(ZUL_NET_GOLDENS) + "/multiplayer_hosting_512x560.png";
     test::TempDir dir;
     test::ChildResult child = test::ForkRun([&] {
         test::WriteFile("sim_config.ini", "[General]\nWindowWidth=512\nWindowHeight=768\nCapFrameRate=false\n"
@@ -142,6 +140,16 @@ TEST(SimNetWindow, StartHostShowsTheHostAndAJoinedClient)
         GTEST_SKIP() << "no display";
     }
     EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+TEST(SimNetWindow, TheAddressFieldHoldsAFullDottedAddress)
+{
+    SIM_MultiplayerWindow_Init("192.168.100.200");
+    EXPECT_STREQ(SIM_MultiplayerWindow_GetAddress(), "192.168.100.200");
+    SIM_MultiplayerWindow_Init("a-host-name-longer-than-the-field");
+    EXPECT_EQ(std::strlen(SIM_MultiplayerWindow_GetAddress()), 15u);
+    SIM_MultiplayerWindow_Init(nullptr);
+    EXPECT_STREQ(SIM_MultiplayerWindow_GetAddress(), "");
 }
 
 std::atomic<int> sBeacons { 0 };
