@@ -8,7 +8,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
 #include <semaphore>
@@ -42,7 +44,7 @@ struct SimNetContext {
     int joinTarget = kNoSlot;
     // The slot of the parent this process is a child of.
     int parentSlot = kNoSlot;
-    std::thread thread;
+    std::thread *thread = nullptr; // never destroyed with the statics
     std::atomic<bool> threadRunning { false };
     std::atomic<SimNetIndicationEntry> indicationEntry { nullptr };
     std::atomic<SimNetBeaconEntry> beaconEntry { nullptr };
@@ -102,6 +104,12 @@ int PeerSlot(const ENetPeer *peer)
 void SetPeerSlot(ENetPeer *peer, int slot)
 {
     peer->data = reinterpret_cast<void *>(static_cast<intptr_t>(slot + 1));
+}
+
+// A re-executed or forked program must not inherit the port.
+void KeepSocketPrivate(ENetHost *host)
+{
+    fcntl(host->socket, F_SETFD, fcntl(host->socket, F_GETFD) | FD_CLOEXEC);
 }
 
 void SetPeerTimeout(ENetPeer *peer)
@@ -585,7 +593,9 @@ void SIM_Net_StartThread()
     if (sNet.threadRunning.exchange(true)) {
         return;
     }
-    sNet.thread = std::thread(ThreadMain);
+    sNet.thread = new std::thread(ThreadMain);
+    // Peers hear at once that this copy ended, and no pass runs on after.
+    std::atexit(SIM_Net_Shutdown);
 }
 
 void SIM_Net_Poll()
@@ -607,6 +617,7 @@ bool SIM_Net_StartHost()
         std::printf("NET: Could not listen on port %d.\n", SIM_NET_PORT);
         return false;
     }
+    KeepSocketPrivate(host);
     sNet.host = host;
     InitOwnRecord();
     sNet.playerCount = 1;
@@ -616,6 +627,7 @@ bool SIM_Net_StartHost()
     std::memset(sNet.peers, 0, sizeof sNet.peers);
     sNet.table[0] = sNet.own;
     sNet.state = SIM_NET_STATE_HOST;
+    std::printf("NET: Hosting on port %d.\n", SIM_NET_PORT);
     return true;
 }
 
@@ -629,6 +641,7 @@ bool SIM_Net_ConnectToHost(const char *addressText)
     if (host == nullptr) {
         return false;
     }
+    KeepSocketPrivate(host);
     {
         std::lock_guard guard(sNet.lock);
         InitOwnRecord();
@@ -687,9 +700,11 @@ bool SIM_Net_ConnectToHost(const char *addressText)
         sNet.host = host;
         enet_host_flush(host);
         sNet.state = SIM_NET_STATE_CLIENT;
+        std::printf("NET: Connected to %s as player %u.\n", addressText, slot);
         return true;
     }
     enet_host_destroy(host);
+    std::printf("NET: No host answered at %s.\n", addressText);
     return false;
 }
 
@@ -708,8 +723,14 @@ void SIM_Net_BeaconTick()
 
 void SIM_Net_Shutdown()
 {
-    if (sNet.threadRunning.exchange(false) && sNet.thread.joinable()) {
-        sNet.thread.join();
+    if (sNet.threadRunning.exchange(false) && sNet.thread != nullptr) {
+        if (sNet.thread->get_id() == std::this_thread::get_id()) {
+            sNet.thread->detach();
+        } else {
+            sNet.thread->join();
+        }
+        delete sNet.thread;
+        sNet.thread = nullptr;
     }
     std::lock_guard guard(sNet.lock);
     if (sNet.host != nullptr) {
