@@ -160,16 +160,6 @@ function(zul_check_layers)
   endforeach()
 endfunction()
 
-# Tests and benchmarks find their goldens and data beside their sources
-# through __FILE__. A compiler cache with a base directory hands the
-# compiler paths relative to the build folder; they are mapped back.
-function(zul_keep_source_paths_absolute target)
-  file(RELATIVE_PATH source_from_build ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-  if(source_from_build)
-    target_compile_options(${target} PRIVATE -fmacro-prefix-map=${source_from_build}/=${CMAKE_SOURCE_DIR}/)
-  endif()
-endfunction()
-
 # zul_test(NAME [THREADS] SOURCES a_test.cpp DEPS lib_under_test)
 # Tests run with the suite's temporary-directory and fork helpers and the
 # shared main (which also serves re-executed children). THREADS marks a
@@ -180,7 +170,6 @@ function(zul_test name)
   cmake_parse_arguments(ARG "THREADS" "RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zul_test_support ${ARG_DEPS})
-  zul_keep_source_paths_absolute(${name})
   # The longest cases take about 90 s on a machine busy with a second
   # build; the limit leaves room for more load before calling one hung.
   set(properties TIMEOUT 300)
@@ -213,7 +202,6 @@ function(zul_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} zul_bench_support ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  zul_keep_source_paths_absolute(${name})
 endfunction()
 
 # zul_module(NAME DEPS ... [GROUP g]): a static library of every .cpp below

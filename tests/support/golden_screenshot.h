@@ -9,8 +9,9 @@
 #include "sim/sim_boot.h"
 #include "sim/sim_host.h"
 
-#include "support/temp_dir.h"
 #include "support/png_image.h"
+#include "support/source_path.h"
+#include "support/temp_dir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ inline bool UpdatingGoldens()
 // The golden of that name in the golden folder beside the test source.
 inline std::string GoldenPath(const std::string &testSource, const std::string &name)
 {
-    return testSource.substr(0, testSource.rfind('/')) + "/golden/" + name;
+    return SourceFolder(testSource) + "/golden/" + name;
 }
 
 // 0 when the picture matches the golden (each channel within 1), 1 when it

@@ -1,5 +1,7 @@
 #include "vector_files.h"
 
+#include "support/source_path.h"
+
 #include <cctype>
 #include <fstream>
 
@@ -7,8 +9,7 @@ namespace test {
 
 std::string VectorPath(const char *name)
 {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/vectors/" + name;
+    return SourceFolder(__FILE__) + "/vectors/" + name;
 }
 
 std::vector<std::string> ReadLines(const std::string &path)

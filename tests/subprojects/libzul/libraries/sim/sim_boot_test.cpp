@@ -2,6 +2,7 @@
 
 #include "sim/sim_assert.h"
 #include "support/fork_run.h"
+#include "support/source_path.h"
 #include "support/temp_dir.h"
 
 #include <csignal>
@@ -109,7 +110,7 @@ TEST(SimBoot, OnlyTheFirstArgumentIsRead)
 // them as working.
 TEST(SimBoot, ReadmeSaysHowToPlayLinked)
 {
-    const std::string here = __FILE__;
+    const std::string here = test::SourcePath(__FILE__);
     const std::string readme = test::ReadFile(here.substr(0, here.rfind("/tests/")) + "/README.md");
     const size_t linked = readme.find("\n## Playing linked\n");
     ASSERT_NE(linked, std::string::npos);
