@@ -82,7 +82,7 @@ struct Joiner {
 
 TEST(SimNetWindow, StartHostShowsTheHostAndAJoinedClient)
 {
-    const std::string golden = std::string(ZUL_NET_GOLDENS) + "/multiplayer_hosting_512x560.png";
+    const std::string golden = test::GoldenPath(__FILE__, "multiplayer_hosting_512x560.png");
     test::TempDir dir;
     test::ChildResult child = test::ForkRun([&] {
         test::WriteFile("sim_config.ini", "[General]\nWindowWidth=512\nWindowHeight=768\nCapFrameRate=false\n"
