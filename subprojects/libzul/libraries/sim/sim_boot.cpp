@@ -112,6 +112,28 @@ void SIM_BootFiles(const char *programPath)
     SIM_LoadCartridgeHeader();
 }
 
+SimNetMode SIM_StartNet(int argc, char **argv)
+{
+    SIM_Net_Init();
+    SIM_Net_StartThread();
+    SimNetMode mode = SIM_ParseNetMode(argc, argv);
+    switch (mode) {
+    case SIM_NET_MODE_HOST:
+        SIM_Net_StartHost();
+        SIM_SetWindowTitle("Host");
+        break;
+    case SIM_NET_MODE_CLIENT:
+        // A host that does not answer leaves this copy idle after 5 s; the
+        // Multiplayer window can connect later.
+        SIM_Net_ConnectToHost(sOptions.serverIp);
+        SIM_SetWindowTitle("Client");
+        break;
+    case SIM_NET_MODE_NONE:
+        break;
+    }
+    return mode;
+}
+
 int SIM_Main(int argc, char **argv)
 {
     SIM_BootFiles(argc > 0 ? argv[0] : "");
@@ -126,21 +148,7 @@ int SIM_Main(int argc, char **argv)
     SIM_InitHost();
     SIM_SetUpRenderer(SIM_GetRenderProgram());
 
-    SIM_Net_Init();
-    SIM_Net_StartThread();
-
-    switch (SIM_ParseNetMode(argc, argv)) {
-    case SIM_NET_MODE_HOST:
-        SIM_Net_StartHost();
-        SIM_SetWindowTitle("Host");
-        break;
-    case SIM_NET_MODE_CLIENT:
-        SIM_Net_StartClient(sOptions.serverIp);
-        SIM_SetWindowTitle("Client");
-        break;
-    case SIM_NET_MODE_NONE:
-        break;
-    }
+    SIM_StartNet(argc, argv);
 
     SIM_ReleaseGlContext();
     SIM_StartGame();

@@ -26,6 +26,8 @@ int SIM_Main(int argc, char **argv);
 void SIM_BootFiles(const char *programPath);
 // Only the first argument is read.
 SimNetMode SIM_ParseNetMode(int argc, char **argv);
+// The transport and its thread, then the role the arguments ask for.
+SimNetMode SIM_StartNet(int argc, char **argv);
 
 const char *SIM_GetProgramPath();
 SimOptions *SIM_GetOptions();

@@ -206,7 +206,7 @@ void DrawEmptyWindow(bool *open)
 
 void TakeServerAddress()
 {
-    SIM_Net_SetAddressField(SIM_GetOptions()->serverIp);
+    SIM_MultiplayerWindow_Init(SIM_GetOptions()->serverIp);
 }
 
 void DrawFileDialog()
@@ -236,7 +236,7 @@ void DrawMainWindow()
     ImGui::Text("%.0ffps", frameMs > 0 ? 1000.0 / frameMs : 0.0);
     SIM_DebugUi_WindowToggle("Config", &sUi.configOpen, nullptr, DrawConfigWindow);
     SIM_DebugUi_WindowToggle("Input", &sUi.inputOpen, nullptr, DrawInputWindow);
-    SIM_DebugUi_WindowToggle("Multiplayer", &sUi.multiplayerOpen, TakeServerAddress, SIM_Net_DrawMultiplayerWindow);
+    SIM_DebugUi_WindowToggle("Multiplayer", &sUi.multiplayerOpen, TakeServerAddress, SIM_MultiplayerWindow_Draw);
     SIM_DebugUi_WindowToggle("ImGui Demo", &sUi.demoOpen, nullptr, DrawDemoWindow);
     SIM_DebugUi_WindowToggle("Application", &sUi.applicationOpen, nullptr, sAppWindow != nullptr ? sAppWindow : DrawEmptyWindow);
     DrawFileDialog();

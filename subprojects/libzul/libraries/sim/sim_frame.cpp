@@ -197,7 +197,7 @@ void RunFrameBody()
 {
     SDL_Window *window = SIM_GetWindow();
     if (OS_GetSystemWork()->vblankCount % 10 == 0) {
-        SIM_Net_PeriodicIndication();
+        SIM_Net_BeaconTick();
     }
     if (window != nullptr) {
         PresentFrame();

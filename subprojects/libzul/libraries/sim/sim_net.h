@@ -1,12 +1,142 @@
 #pragma once
-// The network transport of the emulated wireless link.
+// The network transport of the emulated wireless link: every running copy
+// of the program is one console; one hosts on UDP port 2009, the others
+// connect to it over ENet. Channel 0 carries the replicated player table,
+// channel 1 the emulated radio's joins and MP data frames.
+//
+// Sources: sim_net.cpp (transport), sim_net_window.cpp (the debug UI's
+// "Multiplayer" window).
+#include "zul/types.h"
 
+#include <cstddef>
+
+inline constexpr u16 SIM_NET_PORT = 2009;
+inline constexpr int SIM_NET_MAX_PLAYERS = 16;
+inline constexpr int SIM_NET_GAME_INFO_MAX = 112;
+inline constexpr int SIM_NET_NAME_SIZE = 10;
+inline constexpr int SIM_NET_MP_DATA_MAX = 512;
+inline constexpr u32 SIM_NET_TIMEOUT_MS = 5000;
+
+enum SimNetState : u32 {
+    SIM_NET_STATE_NONE = 0,
+    SIM_NET_STATE_IDLE = 1,
+    SIM_NET_STATE_HOST = 2,
+    SIM_NET_STATE_CLIENT = 3,
+};
+
+enum SimNetSlotStatus : u32 {
+    SIM_NET_SLOT_FREE = 0,
+    SIM_NET_SLOT_CLIENT = 1,
+    SIM_NET_SLOT_HOST = 2,
+    SIM_NET_SLOT_CONNECTED = 3,
+    SIM_NET_SLOT_DISCONNECTED = 4,
+};
+
+enum SimNetPacketKind : u32 {
+    SIM_NET_MGMT_SLOT = 0,
+    SIM_NET_MGMT_JOIN_RECORD = 1,
+    SIM_NET_MGMT_TABLE = 2,
+    SIM_NET_MP_JOIN_REQUEST = 0,
+    SIM_NET_MP_JOIN_RESPONSE = 1,
+    SIM_NET_MP_DISCONNECT = 2,
+    SIM_NET_MP_DATA = 3,
+};
+
+// The same bytes travel on the wire (little-endian host).
+struct SimNetPlayerRecord {
+    s32 slotIndex;
+    u32 status;
+    u32 address;                        // network byte order; 0 in the own record
+    u8 name[SIM_NET_NAME_SIZE + 1];     // low bytes of the nickname, terminated
+    u8 mac[6];
+    u8 pad0[3];
+    u32 mpState;                        // 0 off, 1 parent, 2 child
+    u8 aid;
+    u8 pad1[3];
+    u32 groupId;
+    u32 instanceId;
+    u8 gameInfo[SIM_NET_GAME_INFO_MAX];
+    u32 gameInfoLength;
+};
+static_assert(sizeof(SimNetPlayerRecord) == 164);
+static_assert(offsetof(SimNetPlayerRecord, mac) == 23);
+static_assert(offsetof(SimNetPlayerRecord, mpState) == 32);
+static_assert(offsetof(SimNetPlayerRecord, groupId) == 40);
+static_assert(offsetof(SimNetPlayerRecord, gameInfo) == 48);
+static_assert(offsetof(SimNetPlayerRecord, gameInfoLength) == 160);
+
+struct SimNetPacketHeader {
+    char magic[4];   // "ZUL0"
+    u32 zero;
+    u32 kind;        // receivers look at the low byte only
+};
+static_assert(sizeof(SimNetPacketHeader) == 12);
+
+inline constexpr size_t SIM_NET_SLOT_PACKET_SIZE = 16;
+inline constexpr size_t SIM_NET_JOIN_RECORD_SIZE = 12 + sizeof(SimNetPlayerRecord);
+inline constexpr size_t SIM_NET_TABLE_PACKET_SIZE = 16 + SIM_NET_MAX_PLAYERS * sizeof(SimNetPlayerRecord);
+inline constexpr size_t SIM_NET_JOIN_REQUEST_SIZE = 40;
+inline constexpr size_t SIM_NET_SHORT_MP_SIZE = 16;
+inline constexpr size_t SIM_NET_MP_DATA_HEADER_SIZE = 20;
+static_assert(SIM_NET_TABLE_PACKET_SIZE == 2640);
+
+enum WmspIndicationKind : u32 {
+    WMSP_IND_CHILD_JOINED = 0,
+    WMSP_IND_DISCONNECTED = 2,
+    WMSP_IND_MP_DATA = 3,
+};
+
+// Handed to the co-processor's indication entry.
+struct WmspIndication {
+    u32 kind;
+    u16 aid;
+    u8 port;
+    u8 pad;
+    const u8 *data;   // identity block (kind 0) or the data bytes (kind 3)
+    u32 length;
+    u32 zero;
+};
+static_assert(sizeof(WmspIndication) == 24);
+
+// The co-processor registers these at its start; the transport does not
+// link back into it. The indication entry may wait for the game to consume
+// an earlier result, so it is called without the table lock. The data of a
+// kind-3 indication stays valid until the entry returns.
+using SimNetIndicationEntry = void (*)(const WmspIndication *indication);
+using SimNetBeaconEntry = void (*)();
+void SIM_Net_SetIndicationEntry(SimNetIndicationEntry entry);
+void SIM_Net_SetBeaconEntry(SimNetBeaconEntry entry);
+
+// Start-up and frame.
 void SIM_Net_Init();
 void SIM_Net_StartThread();
-void SIM_Net_StartHost();
-void SIM_Net_StartClient(const char *serverIp);
-// Every 10th V-blank while hosting: the parent's beacon to the children.
-void SIM_Net_PeriodicIndication();
-// The debug UI's "Multiplayer" window and its address field.
-void SIM_Net_SetAddressField(const char *address);
-void SIM_Net_DrawMultiplayerWindow(bool *open);
+bool SIM_Net_StartHost();
+bool SIM_Net_ConnectToHost(const char *address);
+// Every 10th host frame: the parent's beacon indication.
+void SIM_Net_BeaconTick();
+void SIM_Net_Poll();
+// Disconnects every peer at once and ends the thread (process exit, tests).
+void SIM_Net_Shutdown();
+
+// For the co-processor's request handlers.
+void SIM_Net_SetParentInfo(u32 groupId, u32 instanceId, const void *gameInfo, s32 length);
+void SIM_Net_SetMPState(s32 state);
+s32 SIM_Net_ListParents(u8 *out, s32 capacity);
+bool SIM_Net_JoinParent(const u8 *mac, const u8 *identity);
+s32 SIM_Net_Disconnect(u16 aidMask, u16 *reached);
+s32 SIM_Net_SendMPData(u16 destinationMask, u8 port, const void *data, s32 length);
+u8 SIM_Net_GetOwnAid();
+
+// For the Multiplayer window. The table copy is taken under the lock.
+u32 SIM_Net_GetState();
+s32 SIM_Net_GetPlayerCount();
+s32 SIM_Net_GetOwnIndex();
+void SIM_Net_GetPlayerTable(SimNetPlayerRecord *out);
+// "[SEND]"/"[RECV]" dumps of MP frames (on by default).
+void SIM_Net_SetDumpFrames(bool on);
+
+// The debug UI's "Multiplayer" window.
+void SIM_MultiplayerWindow_Init(const char *serverIp);
+void SIM_MultiplayerWindow_Draw(bool *open);
+// The host address field as the window edits it.
+const char *SIM_MultiplayerWindow_GetAddress();

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <ini.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -440,7 +441,8 @@ void SimOptions_SetDefaults(SimOptions *o)
     o->vsyncInterval = 1;
     o->capFrameRate = 1;
 
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // Copies started in the same second must not draw the same address.
+    std::srand(static_cast<unsigned>(std::time(nullptr)) ^ (static_cast<unsigned>(getpid()) * 2654435761u));
     o->macAddr[0] = 0x98;
     o->macAddr[1] = 0xE2;
     o->macAddr[2] = 0x55;

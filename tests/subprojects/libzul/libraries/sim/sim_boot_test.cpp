@@ -108,15 +108,16 @@ TEST(SimBoot, OnlyTheFirstArgumentIsRead)
 
 // Both link modes only title the window for now; the README must not offer
 // them as working.
-TEST(SimBoot, ReadmeListsTheLinkModesAsNotDoneYet)
+TEST(SimBoot, ReadmeSaysHowToPlayLinked)
 {
     const std::string here = test::SourcePath(__FILE__);
     const std::string readme = test::ReadFile(here.substr(0, here.rfind("/tests/")) + "/README.md");
-    const size_t notDone = readme.find("\n## Not done yet\n");
-    ASSERT_NE(notDone, std::string::npos);
-    for (const char *mode : { "--net-host", "--net-client" }) {
-        EXPECT_EQ(readme.find(mode), readme.find(mode, notDone)) << mode << " is offered before \"Not done yet\"";
-        EXPECT_NE(readme.find(mode, notDone), std::string::npos) << mode;
+    const size_t linked = readme.find("\n## Playing linked\n");
+    ASSERT_NE(linked, std::string::npos);
+    const size_t end = readme.find("\n## ", linked + 1);
+    for (const char *word : { "--net-host", "--net-client", "ServerIp", "[LAN]", "2009" }) {
+        size_t at = readme.find(word, linked);
+        EXPECT_TRUE(at != std::string::npos && at < end) << word;
     }
 }
 

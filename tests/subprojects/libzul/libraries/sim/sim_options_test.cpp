@@ -5,7 +5,9 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -430,6 +432,28 @@ TEST(SimOptions, BoolAndLayoutNames)
     EXPECT_EQ(SimOptions_ParseLayout("large"), SIM_LAYOUT_LARGE);
     EXPECT_EQ(SimOptions_ParseLayout("Large"), SIM_LAYOUT_VERTICAL);
     EXPECT_STREQ(SimOptions_LayoutName(7), "vertical");
+}
+
+} // namespace
+
+namespace {
+
+// Copies started together from fresh options must not share an address.
+TEST(SimOptions, CopiesStartedInTheSameSecondDrawDifferentMacAddresses)
+{
+    auto draw = [] {
+        SimOptions o;
+        SimOptions_SetDefaults(&o);
+        std::printf("%02x%02x%02x%02x%02x%02x\n", o.macAddr[0], o.macAddr[1], o.macAddr[2], o.macAddr[3],
+            o.macAddr[4], o.macAddr[5]);
+        return 0;
+    };
+    std::vector<test::ChildResult> copies = test::ForkRunSideBySide({ draw, draw, draw });
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(copies[0].output.substr(0, 6), "98e255");
+    EXPECT_NE(copies[0].output, copies[1].output);
+    EXPECT_NE(copies[1].output, copies[2].output);
+    EXPECT_NE(copies[0].output, copies[2].output);
 }
 
 } // namespace
