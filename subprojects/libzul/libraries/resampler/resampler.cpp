@@ -81,9 +81,15 @@ void Resampler_Clear(Resampler *r)
 }
 
 // Where the host has them, eight taps at a time: the same products and
-// sums, one rounding each, so the output does not change.
-__attribute__((target_clones("avx", "default"))) void Resampler_AddStep(Resampler *r, u32 time, s32 left,
-    s32 right)
+// sums, one rounding each, so the output does not change. The clones'
+// resolver runs while the program is still being loaded, before
+// ThreadSanitizer's runtime is up, so that build takes the plain one.
+#if defined(__SANITIZE_THREAD__)
+#define ZUL_RESAMPLER_CLONES
+#else
+#define ZUL_RESAMPLER_CLONES __attribute__((target_clones("avx", "default")))
+#endif
+ZUL_RESAMPLER_CLONES void Resampler_AddStep(Resampler *r, u32 time, s32 left, s32 right)
 {
     u64 at = r->offset + time * r->step;
     u32 first = Whole(at) - (RESAMPLER_HALF_WIDTH - 1);

@@ -299,11 +299,14 @@ TEST(SimNetHostDispatch, HostilePacketsAreDroppedOrClampedAndOthersStillServed)
             sSeen.clear();
         }
         enet_peer_reset(fuzz.peer);
-        CHECK(honest.Pump(15000, [] { return Slot(1).status == SIM_NET_SLOT_FREE; }));
+        // The slot, the count and the co-processor's indication change in
+        // one pass of the NET thread; a loaded machine may see them apart.
+        CHECK(honest.Pump(15000, [] {
+            return Slot(1).status == SIM_NET_SLOT_FREE && SIM_Net_GetPlayerCount() == 2;
+        }));
         honest.Settle(50);
         expected = { "2:1" };
         CHECK(Seen() == expected);
-        CHECK(SIM_Net_GetPlayerCount() == 2);
         return 0;
     }, 60);
     EXPECT_EQ(child.exitCode, 0) << child.output;
