@@ -32,8 +32,8 @@ constexpr u16 kRouteBank = 600;
 constexpr u32 kRouteLand = 22;
 // A battler without a usable move fights with this one.
 constexpr u32 kNoMoveMove = 165;
-constexpr u32 kTurnCounterVar = 9;
-constexpr u32 kEndingTurnVar = 23;
+constexpr u32 kActionCounterVar = 9;
+constexpr u32 kEndingActionVar = 23;
 constexpr u32 kOutcomeVar = 33;
 constexpr u32 kEndingAction = 5;
 constexpr u16 kGrassBehaviour = 2;
@@ -143,9 +143,9 @@ void WritePlayBattleScripts()
 {
     WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, { { 0, BattleScriptBuilder().Return().Build() } });
     BattleScriptBuilder move;
-    move.UpdateVar(7, kEndingTurnVar, kEndingAction)
-        .UpdateVar(8, kTurnCounterVar, 1)
-        .CompareVars(0, kTurnCounterVar, kEndingTurnVar, "end")
+    move.UpdateVar(7, kEndingActionVar, kEndingAction)
+        .UpdateVar(8, kActionCounterVar, 1)
+        .CompareVars(0, kActionCounterVar, kEndingActionVar, "end")
         .Return()
         .Label("end")
         .UpdateVar(7, kOutcomeVar, 1)
