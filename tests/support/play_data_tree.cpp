@@ -1,5 +1,6 @@
 #include "support/play_data_tree.h"
 
+#include "game/battle/engine/battle_script.h"
 #include "game/data/trainers/trainer_data.h"
 #include "game/field/battles/trainer_sight.h"
 #include "game/scripts/engine/level_scripts.h"
@@ -7,6 +8,7 @@
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/area_name_builder.h"
+#include "support/battle_script_builder.h"
 #include "support/creature_data_tree.h"
 #include "support/encounter_builder.h"
 #include "support/land_data_builder.h"
@@ -28,6 +30,12 @@ constexpr u16 kRouteScripts = 2;
 constexpr u16 kRouteLevelScripts = 3;
 constexpr u16 kRouteBank = 600;
 constexpr u32 kRouteLand = 22;
+// A battler without a usable move fights with this one.
+constexpr u32 kNoMoveMove = 165;
+constexpr u32 kActionCounterVar = 9;
+constexpr u32 kEndingActionVar = 23;
+constexpr u32 kOutcomeVar = 33;
+constexpr u32 kEndingAction = 5;
 constexpr u16 kGrassBehaviour = 2;
 constexpr u8 kEqual = 1;
 constexpr u8 kNotEqual = 5;
@@ -129,6 +137,23 @@ void WritePlayMessages()
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
+// Flow-only battles: sub-script 0 returns; the move counts the actions and
+// sets the outcome to 1 (won) at the fifth, on turn 3 of a single battle.
+void WritePlayBattleScripts()
+{
+    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, { { 0, BattleScriptBuilder().Return().Build() } });
+    BattleScriptBuilder move;
+    move.UpdateVar(7, kEndingActionVar, kEndingAction)
+        .UpdateVar(8, kActionCounterVar, 1)
+        .CompareVars(0, kActionCounterVar, kEndingActionVar, "end")
+        .Return()
+        .Label("end")
+        .UpdateVar(7, kOutcomeVar, 1)
+        .Return();
+    WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, { { kNoMoveMove, move.Build() } });
+    WriteBattleScripts(BATTLE_SCRIPT_EFFECT_ARCHIVE, {});
+}
+
 } // namespace
 
 FieldDataTree PlayFieldDataTree()
@@ -195,12 +220,16 @@ void WritePlayDataTree()
     kinds.baseStats = { 50, 50, 50, 50, 50, 50 };
     kinds.growthRate = 1;
     WriteCreatureKindArchives(kinds);
-    // Trainer 2 is of class 1; every trainer brings an empty party.
+    // Trainer 2 is of class 1 and brings one creature; the others none.
     std::vector<Bytes> trainers(12, TrainerRecord({}));
-    trainers[kPlayTrainerId] = TrainerRecord({ .trainerClass = 1 });
+    trainers[kPlayTrainerId] = TrainerRecord({ .trainerClass = 1, .partySize = 1 });
     WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
-    WriteGameArchive(TRAINER_ARCHIVE_PARTY, std::vector<Bytes>(12, Bytes {}));
+    std::vector<Bytes> parties(12, Bytes {});
+    parties[kPlayTrainerId] = TrainerPartyMembers(0,
+        { { .level = static_cast<u16>(kPlayTrainerKindLevel), .species = static_cast<u16>(kPlayTrainerKind) } });
+    WriteGameArchive(TRAINER_ARCHIVE_PARTY, parties);
     WriteTrainerMessageTables({ { kPlayTrainerId, 0 } });
+    WritePlayBattleScripts();
     WriteDataFile(SOUND_ARCHIVE_PATH, BuildSoundArchive(PlaySoundArchive()));
 }
 

@@ -13,8 +13,13 @@
 // - a trainer (id kPlayTrainerId) at (48, 3) facing down, sight 3: stepping
 //   onto (48, 6) starts the encounter script, which walks it up, plays its
 //   music, says kPlayTrainerText (its message of kind 0, from the trainer
-//   message tables), fights (the battle application) and sets its defeated
+//   message tables), fights (the battle application; one creature, kind
+//   kPlayTrainerKind at level kPlayTrainerKindLevel) and sets its defeated
 //   flag;
+// - battle scripts (archives 0, 1, 30) of flow only: every battle takes
+//   turns to result 1 (won) on turn 3 of a single battle, its creatures
+//   without usable moves fighting with move 165, which counts the actions
+//   in variable 9;
 // - grass from x = 52 to 62, encounter rate 100, kinds 10-21;
 // - the start menu's save script, which saves and answers the menu.
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present.
@@ -41,6 +46,8 @@ inline constexpr s32 kPlayPersonZ = 5;
 inline constexpr s32 kPlayTrainerX = 48;
 inline constexpr s32 kPlayTrainerZ = 3;
 inline constexpr u16 kPlayTrainerId = 2;
+inline constexpr u32 kPlayTrainerKind = 30;
+inline constexpr u32 kPlayTrainerKindLevel = 7;
 inline constexpr s32 kPlayGrassFirstX = 52;
 inline constexpr s32 kPlayGrassLastX = 62;
 inline constexpr u32 kPlayGrassFirstKind = 10;

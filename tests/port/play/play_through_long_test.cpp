@@ -6,7 +6,7 @@
 // place with the same party. One list of steps; later subsystems add theirs
 // (the battles themselves, the screens, the link) where they belong.
 #include "game/battle/battle_app.h"
-#include "game/battle/battle_controller.h"
+#include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/field/battles/battle_setup.h"
@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -194,9 +195,8 @@ void Report(const std::string &what)
         Sound_GetCurrentBgm(), Party().c_str(), Var(test::kPlayEnteredVar), Var(test::kPlaySetUpVar), place);
 }
 
-// What the battle application was handed; the turn controller's test hook
-// wins at once, as its seam does without the hook.
-u32 RecordBattle(const BattleSetup *setup, u32)
+// What the battle application was handed, as a battle starts.
+void PrintSetup(const BattleSetup *setup)
 {
     const ::Party *opponents = setup->parties[1];
     const CreatureRecord *first = opponents != nullptr && Party_GetCount(opponents) > 0
@@ -205,7 +205,46 @@ u32 RecordBattle(const BattleSetup *setup, u32)
     std::printf("battle type %u, trainer %u, map %u, opponent %u/%u\n", setup->battleType, setup->trainerIds[1],
         setup->mapId, first != nullptr ? Creature_GetValue(first, CREATURE_VALUE_SPECIES, nullptr) : 0,
         first != nullptr ? Creature_GetValue(first, CREATURE_VALUE_LEVEL, nullptr) : 0);
-    return BATTLE_RESULT_WON;
+}
+
+// The turns a battle took, as it ends: its controller steps, the count of
+// turns (step 12 starts the next) and fights (step 13), and its last steps.
+void PrintTurns()
+{
+    const BattleStepTrace *trace = BattleController_GetStepTrace();
+    const std::vector<u8> steps(trace->steps, trace->steps + trace->count);
+    std::string first;
+    for (size_t i = 0; i < steps.size() && i < 7; ++i) {
+        first += (i > 0 ? " " : "") + std::to_string(steps[i]);
+    }
+    std::string last;
+    for (size_t i = steps.size() >= 3 ? steps.size() - 3 : 0; i < steps.size(); ++i) {
+        last += (last.empty() ? "" : " ") + std::to_string(steps[i]);
+    }
+    std::printf("battle steps %zu, turns %td, fights %td, first %s, last %s\n", steps.size(),
+        std::count(steps.begin(), steps.end(), 12) + 1, std::count(steps.begin(), steps.end(), 13), first.c_str(),
+        last.c_str());
+}
+
+// Every frame: a battle application seen for the first time prints its
+// setup; one gone prints the turns it took.
+void WatchBattles()
+{
+    static const void *running;
+    const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
+    const Process *process = block != nullptr ? block->childProcess : nullptr;
+    const void *battle = process != nullptr && process->steps.main == BattleApp_Main ? process->args : nullptr;
+    if (battle == running) {
+        return;
+    }
+    if (running != nullptr) {
+        PrintTurns();
+    }
+    running = battle;
+    if (battle != nullptr) {
+        BattleController_ResetStepTrace();
+        PrintSetup(static_cast<const BattleSetup *>(battle));
+    }
 }
 
 std::string ObjectPlace(u16 localId)
@@ -230,10 +269,7 @@ std::vector<TitleStage> MainRoad()
          },
             10 },
         { "home", [] { return FieldOpen() && Field()->location->mapId == static_cast<s32>(test::kPlayHomeMap); },
-            [] {
-                BattleController_SetTestHook(RecordBattle);
-                Report("home");
-            } },
+            [] { Report("home"); } },
         { "border", StandingAt(test::kPlayBorderX + 1), [] {
              Report("border");
              test::CompareScreenWithGolden(__FILE__, "border.png");
@@ -328,6 +364,16 @@ std::string PlaceAndParty(const std::string &line)
     return line.substr(place, music - place) + line.substr(party, line.find(", entered") - party);
 }
 
+// The battle printed from `from` on took its turns through the turn
+// controller: two fights a turn, the fifth sets the outcome on turn 3.
+void ExpectTurns(const std::string &out, size_t from)
+{
+    const size_t at = out.find("battle steps ", from);
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string line = out.substr(at, out.find('\n', at) - at);
+    EXPECT_NE(line.find(", turns 3, fights 5, first 0 1 21 2 3 4 5, last 41 43 44"), std::string::npos) << line;
+}
+
 TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
 {
     test::TempDir dir;
@@ -336,6 +382,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.writeTree = test::WritePlayDataTree;
     options.maxFrames = 6000;
     options.timeoutSeconds = 400;
+    options.everyFrame = WatchBattles;
     const test::ChildResult child = test::RunTitleScript(options, MainRoad());
     const std::string &out = child.output;
     ASSERT_EQ(child.exitCode, 0) << out;
@@ -354,18 +401,24 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ExpectLine(out, "gift", { "gift: 412 40,6", gift });
 
     // The trainer walked up to the player on its column and fought with its
-    // own music; the stand-in battle wins, the field reopens with the
+    // own music; the battle takes three turns on the flow-only scripts and
+    // is won (result 1, "won 1"), the field reopens with the
     // route's music and runs the route's set-up again.
     ExpectLine(out, "trainer battle", { "trainer battle: 412 48,6", gift });
     EXPECT_EQ(Line(out, "trainer battle").find(route + ","), std::string::npos) << out;
     const std::string words = "trainer letters " + std::to_string(std::strlen(test::kPlayTrainerText)) + "\n";
     EXPECT_NE(out.find(words), std::string::npos) << out;
-    EXPECT_NE(out.find("battle type 1, trainer 2, map 412, opponent 0/0\n"), std::string::npos) << out;
+    const std::string trainerBattle = "battle type 1, trainer 2, map 412, opponent "
+        + std::to_string(test::kPlayTrainerKind) + "/" + std::to_string(test::kPlayTrainerKindLevel) + "\n";
+    const size_t trainerAt = out.find(trainerBattle);
+    ASSERT_NE(trainerAt, std::string::npos) << out;
+    ExpectTurns(out, trainerAt);
     const std::string walkedUp = "trainer defeated 1, won 1, at " + std::to_string(test::kPlayTrainerX) + ","
         + std::to_string(test::kPlayRowZ - 1) + "\n";
     EXPECT_NE(out.find(walkedUp), std::string::npos) << out;
     ExpectLine(out, "after the trainer", { "after the trainer: 412 48,6", route, "entered 1", "set-up 1" });
-    // The wild encounter came on a grass tile.
+    // The wild encounter came on a grass tile (the trainer battle's random
+    // draws decide which).
     const std::string wild = Line(out, "wild battle");
     ASSERT_FALSE(wild.empty()) << out;
     const s32 wildX = std::stoi(wild.substr(wild.find(' ', 14) + 1));
@@ -381,6 +434,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_GE(kind, test::kPlayGrassFirstKind);
     EXPECT_LT(kind, test::kPlayGrassFirstKind + 12);
     EXPECT_EQ(level, kind - test::kPlayGrassFirstKind + 3);
+    ExpectTurns(out, battle);
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
     ExpectLine(out, "saved", { route, gift, "set-up 2" });
