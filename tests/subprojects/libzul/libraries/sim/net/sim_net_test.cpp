@@ -403,7 +403,13 @@ TEST(SimNetClientDispatch, TablesAndMPPacketsFromAHostileHost)
             const Bytes *r = fake.Last(1, SIM_NET_MP_JOIN_REQUEST);
             requested = r != nullptr && r->size() == 40 && (*r)[12] == 3;
         }
-        // Now an answered join, then the host vanishes.
+        // Now an answered join, then the host vanishes. The earlier requests
+        // are cleared before the answer waits, or it could answer one of
+        // them before this join asks (and be refused as unasked).
+        {
+            std::lock_guard guard(fakeLock);
+            fake.received.clear();
+        }
         std::thread answer([&] {
             test::WaitUntil([&] {
                 std::lock_guard guard(fakeLock);
@@ -411,10 +417,6 @@ TEST(SimNetClientDispatch, TablesAndMPPacketsFromAHostileHost)
             });
             send(1, Short(SIM_NET_MP_JOIN_RESPONSE, 4));
         });
-        {
-            std::lock_guard guard(fakeLock);
-            fake.received.clear();
-        }
         bool joined = SIM_Net_JoinParent(hostMac, identity) && SIM_Net_GetOwnAid() == 4;
         answer.join();
         {
