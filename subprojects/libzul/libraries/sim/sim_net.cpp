@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
@@ -52,6 +53,27 @@ struct SimNetContext {
 };
 
 SimNetContext sNet;
+
+std::mutex sRecordLock;
+std::deque<SimNetRecorded> sRecorded;
+
+void RecordUndelivered(bool beacon, const WmspIndication *indication)
+{
+    SimNetRecorded r {};
+    r.beacon = beacon;
+    if (indication != nullptr) {
+        r.indication = *indication;
+        if (indication->data != nullptr) {
+            r.data.assign(indication->data, indication->data + indication->length);
+        }
+        r.indication.data = nullptr;
+    }
+    std::lock_guard guard(sRecordLock);
+    if (sRecorded.size() >= SIM_NET_RECORD_CAPACITY) {
+        sRecorded.pop_front();
+    }
+    sRecorded.push_back(std::move(r));
+}
 
 // Reports about a peer's packets are logged, never trapped: a peer must not
 // be able to stop this process.
@@ -196,6 +218,8 @@ void Deliver(std::vector<PendingIndication> *pending)
     for (PendingIndication &p : *pending) {
         if (entry != nullptr) {
             entry(&p.indication);
+        } else {
+            RecordUndelivered(false, &p.indication);
         }
         if (p.packet != nullptr) {
             enet_packet_destroy(p.packet);
@@ -570,6 +594,22 @@ void SIM_Net_SetBeaconEntry(SimNetBeaconEntry entry)
     sNet.beaconEntry = entry;
 }
 
+std::vector<SimNetRecorded> SIM_Net_GetRecorded()
+{
+    std::lock_guard guard(sRecordLock);
+    std::vector<SimNetRecorded> out(sRecorded.begin(), sRecorded.end());
+    for (SimNetRecorded &r : out) {
+        r.indication.data = r.data.empty() ? nullptr : r.data.data();
+    }
+    return out;
+}
+
+void SIM_Net_ResetRecorded()
+{
+    std::lock_guard guard(sRecordLock);
+    sRecorded.clear();
+}
+
 void SIM_Net_SetDumpFrames(bool on)
 {
     sNet.dumpFrames = on;
@@ -716,8 +756,12 @@ void SIM_Net_BeaconTick()
         parent = sNet.own.mpState == 1;
     }
     SimNetBeaconEntry entry = sNet.beaconEntry.load();
-    if (parent && entry != nullptr) {
-        entry();
+    if (parent) {
+        if (entry != nullptr) {
+            entry();
+        } else {
+            RecordUndelivered(true, nullptr);
+        }
     }
 }
 

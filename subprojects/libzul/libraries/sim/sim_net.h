@@ -9,6 +9,7 @@
 #include "zul/types.h"
 
 #include <cstddef>
+#include <vector>
 
 inline constexpr u16 SIM_NET_PORT = 2009;
 inline constexpr int SIM_NET_MAX_PLAYERS = 16;
@@ -106,6 +107,19 @@ using SimNetIndicationEntry = void (*)(const WmspIndication *indication);
 using SimNetBeaconEntry = void (*)();
 void SIM_Net_SetIndicationEntry(SimNetIndicationEntry entry);
 void SIM_Net_SetBeaconEntry(SimNetBeaconEntry entry);
+
+// Until an entry is registered, what would have been delivered is recorded
+// instead, so the co-processor can drain it at its start. The data is
+// copied: the packet it came in is gone by then. Bounded; the oldest goes
+// first.
+inline constexpr size_t SIM_NET_RECORD_CAPACITY = 64;
+struct SimNetRecorded {
+    bool beacon;               // a beacon tick, not an indication
+    WmspIndication indication; // data points into `data` of this copy
+    std::vector<u8> data;
+};
+std::vector<SimNetRecorded> SIM_Net_GetRecorded();
+void SIM_Net_ResetRecorded();
 
 // Start-up and frame.
 void SIM_Net_Init();

@@ -11,12 +11,16 @@
 
 #include <enet/enet.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -150,6 +154,127 @@ TEST(SimNetWindow, TheAddressFieldHoldsAFullDottedAddress)
     EXPECT_EQ(std::strlen(SIM_MultiplayerWindow_GetAddress()), 15u);
     SIM_MultiplayerWindow_Init(nullptr);
     EXPECT_STREQ(SIM_MultiplayerWindow_GetAddress(), "");
+}
+
+// Opens the host's window with the Multiplayer window shown at the top left.
+bool OpenMultiplayerWindow()
+{
+    test::WriteFile("sim_config.ini", "[General]\nWindowWidth=512\nWindowHeight=768\nCapFrameRate=false\n"
+                                      "InternalResolutionScale=1\n\n[OSNVRAM]\nOwner_Nickname=Clicker\n");
+    SIM_BootFiles("zul");
+    SIM_InitHost();
+    if (SIM_GetWindow() == nullptr) {
+        return false;
+    }
+    SDL_SetEventFilter(test::DropFocusChanges, nullptr);
+    char program[] = "zul";
+    char *argv[] = { program, nullptr };
+    SIM_StartNet(1, argv);
+    SIM_DebugUi_Show();
+    *SIM_DebugUi_WindowFlag("Multiplayer") = true;
+    SIM_MultiplayerWindow_Init("127.0.0.1");
+    SIM_RunHostFrame();
+    ImGui::SetWindowPos("Multiplayer", ImVec2(0, 0));
+    ImGui::SetWindowSize("Multiplayer", ImVec2(512, kShotHeight));
+    ImGui::SetWindowPos("libzul", ImVec2(0, kShotHeight + 20));
+    SIM_RunHostFrame();
+    return true;
+}
+
+// A left click on a button of the Multiplayer window: the pointer really
+// moves (the back-end reads its position from the display), the press and
+// release go through SDL's queue into the host frame. `row` is the button's
+// line under the address field. Retried while the state stays put, since
+// other tests' windows on the same display may take the pointer.
+bool ClickButton(int row, u32 stateBefore, int attempts = 5)
+{
+    SDL_Window *window = SIM_GetWindow();
+    // The pointer is the display's: put it back where it was, or the other
+    // tests' windows would show a hovered button.
+    int homeX = 0;
+    int homeY = 0;
+    SDL_GetGlobalMouseState(&homeX, &homeY);
+    for (int attempt = 0; attempt < attempts && SIM_Net_GetState() == stateBefore; attempt++) {
+        ImGuiWindow *mp = ImGui::FindWindowByName("Multiplayer");
+        if (mp == nullptr) {
+            return false;
+        }
+        int x = static_cast<int>(mp->DC.CursorStartPos.x + ImGui::GetStyle().FramePadding.x + 2);
+        int y = static_cast<int>(mp->DC.CursorStartPos.y + ImGui::GetFrameHeightWithSpacing() * row
+            + ImGui::GetFrameHeight() / 2);
+        SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
+        SDL_WarpMouseInWindow(window, x, y);
+        SIM_RunHostFrame();
+        SIM_RunHostFrame();
+        for (u8 state : { SDL_PRESSED, SDL_RELEASED }) {
+            SDL_Event event {};
+            event.type = state == SDL_PRESSED ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.windowID = SDL_GetWindowID(window);
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = state;
+            event.button.clicks = 1;
+            event.button.x = x;
+            event.button.y = y;
+            SDL_PushEvent(&event);
+            SIM_RunHostFrame();
+        }
+        SIM_RunHostFrame();
+    }
+    SDL_WarpMouseGlobal(homeX, homeY);
+    return SIM_Net_GetState() != stateBefore;
+}
+
+TEST(SimNetWindow, ClickingStartHostHosts)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([&] {
+        if (!OpenMultiplayerWindow()) {
+            return 2;
+        }
+        if (SIM_Net_GetState() != SIM_NET_STATE_IDLE) {
+            return 3;
+        }
+        bool hosting = ClickButton(2, SIM_NET_STATE_IDLE) && SIM_Net_GetState() == SIM_NET_STATE_HOST;
+        std::printf("hosting %d own %d\n", hosting, static_cast<int>(SIM_Net_GetOwnIndex()));
+        return hosting && SIM_Net_GetOwnIndex() == 0 ? 0 : 1;
+    }, 90);
+    ASSERT_TRUE(child.exited) << child.output;
+    if (child.exitCode == 2) {
+        GTEST_SKIP() << "no display";
+    }
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+TEST(SimNetWindow, ClickingConnectJoinsTheHostInTheAddressField)
+{
+    test::TempDir root;
+    std::string base = root.path();
+    std::vector<test::ChildResult> results = test::ForkRunSideBySide({
+        [&] {
+            test::StartNetConsole(base + "/host", { "Host", "98e255000000", "--net-host" });
+            bool joined = test::WaitUntil([] { return SIM_Net_GetPlayerCount() == 2; }, 60000);
+            test::WaitUntil([] { return false; }, 500);
+            return joined ? 0 : 1;
+        },
+        [&] {
+            mkdir((base + "/client").c_str(), 0700);
+            if (chdir((base + "/client").c_str()) != 0 || !OpenMultiplayerWindow()) {
+                return 2;
+            }
+            // The host starts beside this one; a miss says "No host answered" and stays Idle.
+            bool client = ClickButton(1, SIM_NET_STATE_IDLE, 8) && SIM_Net_GetState() == SIM_NET_STATE_CLIENT;
+            bool listed = test::WaitUntil([] { return SIM_Net_GetPlayerCount() == 2; }, 5000);
+            std::printf("client %d listed %d own %d\n", client, listed, static_cast<int>(SIM_Net_GetOwnIndex()));
+            return client && listed && SIM_Net_GetOwnIndex() == 1 ? 0 : 1;
+        },
+    }, 120);
+    ASSERT_TRUE(results[1].exited) << results[1].output;
+    if (results[1].exitCode == 2) {
+        GTEST_SKIP() << "no display";
+    }
+    EXPECT_EQ(results[1].exitCode, 0) << results[1].output;
+    EXPECT_EQ(results[0].exitCode, 0) << results[0].output;
 }
 
 std::atomic<int> sBeacons { 0 };
