@@ -23,6 +23,7 @@
 #include "sim/sim_host.h"
 
 #include "support/input_registers.h"
+#include "support/process_usage.h"
 #include "support/save_fixture.h"
 #include "support/title_data_tree.h"
 
@@ -33,7 +34,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,27 +61,6 @@ struct Run {
 
 Run sRun;
 
-double CpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double ResidentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kib = 0;
-            status >> kib;
-            return kib / 1024;
-        }
-    }
-    return 0;
-}
-
 bool IsShowing(const ProcessTemplate &screen)
 {
     const Process *process = Main_GetCurrentProcess();
@@ -102,7 +81,7 @@ void MeasureFrame()
     Run &r = sRun;
     if (r.measuredFrames++ == 0) {
         r.start = std::chrono::steady_clock::now();
-        r.cpuStart = CpuSeconds();
+        r.cpuStart = test::ProcessCpuSeconds();
         return;
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - r.start).count();
@@ -111,7 +90,7 @@ void MeasureFrame()
     }
     char line[160];
     std::snprintf(line, sizeof line, "idle fps %.2f cores %.3f resident %.1f scale %d",
-        (r.measuredFrames - 1) / wall, (CpuSeconds() - r.cpuStart) / wall, ResidentMiB(), SIM_GetRenderScale());
+        (r.measuredFrames - 1) / wall, (test::ProcessCpuSeconds() - r.cpuStart) / wall, test::ProcessStatusKiB("VmRSS:") / 1024.0, SIM_GetRenderScale());
     EndRun(line);
 }
 

@@ -15,6 +15,7 @@
 #include "sim/sim_rom_chooser.h"
 
 #include "support/display_scene.h"
+#include "support/process_usage.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -23,7 +24,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
@@ -49,42 +49,21 @@ bool OpenWindow()
     return state == 1;
 }
 
-double CpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double ResidentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kib = 0;
-            status >> kib;
-            return kib / 1024;
-        }
-    }
-    return 0;
-}
-
 // Runs frames for kSeconds; the counters are per wall second.
 template <typename Frame>
 void Measure(benchmark::State &state, Frame runFrames)
 {
     int frames = 0;
     auto start = std::chrono::steady_clock::now();
-    double cpuStart = CpuSeconds();
+    double cpuStart = test::ProcessCpuSeconds();
     runFrames([&] {
         frames++;
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < kSeconds;
     });
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["fps"] = frames / wall;
-    state.counters["cores_busy"] = (CpuSeconds() - cpuStart) / wall;
-    state.counters["resident_MiB"] = ResidentMiB();
+    state.counters["cores_busy"] = (test::ProcessCpuSeconds() - cpuStart) / wall;
+    state.counters["resident_MiB"] = test::ProcessStatusKiB("VmRSS:") / 1024.0;
     state.counters["cpu_compositor"] = SIM_GetCompositor() == SIM_COMPOSITOR_CPU ? 1 : 0;
     state.counters["render_scale"] = SIM_GetRenderScale();
 }

@@ -11,6 +11,7 @@
 #include "sim/sim_message_box.h"
 #include "support/fork_run.h"
 #include "support/old_save_builder.h"
+#include "support/process_usage.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
@@ -240,15 +241,6 @@ TEST_F(SaveUpgrade, ABackupThatHoldsAnythingIsNeverReplaced)
     EXPECT_EQ(Get<u32>(test::ReadBytes(SAVE_FILE_PATH), 0xCF24), kMagic);
 }
 
-// User and system time of this process so far: what it worked, whatever
-// else the machine does.
-double ProcessorSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // A save.bin that grew to 1 GiB is kept by a copy a piece at a time: the
 // start takes under a second of processor time and under 16 MiB more
 // memory. Copying a gibibyte is long work on a loaded machine, so the
@@ -264,9 +256,9 @@ TEST_F(SaveUpgrade, LongWork_AnOlderSaveThatGrewToAGibibyteIsKeptWithoutReadingI
     test::ChildResult child = test::ForkRun([] {
         std::ofstream("/proc/self/clear_refs") << "5";
         u64 before = test::ProcessStatusKiB("VmRSS:");
-        double start = ProcessorSeconds();
+        double start = test::ProcessCpuSeconds();
         u32 converted = SaveUpgrade_Run();
-        double seconds = ProcessorSeconds() - start;
+        double seconds = test::ProcessCpuSeconds() - start;
         u64 grown = test::ProcessStatusKiB("VmHWM:") - before;
         std::printf("converted %u in %.3f s, %llu KiB more\n", converted, seconds, static_cast<unsigned long long>(grown));
         return converted == 1 && seconds < 1.0 && grown < 16 * 1024 ? 0 : 1;

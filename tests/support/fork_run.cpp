@@ -178,16 +178,4 @@ bool InFreshProcess()
     return std::getenv(kFreshProcessVariable) != nullptr;
 }
 
-unsigned long long ProcessStatusKiB(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stoull(line.substr(std::strlen(field)));
-        }
-    }
-    return 0;
-}
-
 } // namespace test

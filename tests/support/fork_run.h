@@ -33,11 +33,6 @@ std::vector<ChildResult> ForkRunSideBySide(const std::vector<std::function<int()
 ChildResult RerunInFreshProcess(int timeoutSeconds = 30);
 bool InFreshProcess();
 
-// A field of this process's status ("VmRSS:" now, "VmHWM:" the peak since
-// "5" was written to /proc/self/clear_refs) in KiB, 0 when absent: how a
-// child measures the memory a step takes.
-unsigned long long ProcessStatusKiB(const char *field);
-
 // Environment variable that the shared test main checks before running any
 // test: when it names a file, the process writes its argument vector there
 // (one argument per line) and exits 0. Tests use it to observe a re-executed

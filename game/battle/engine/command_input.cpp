@@ -55,7 +55,7 @@ bool PairedDouble(const System *s)
 u32 ControllerKind(System *s, u32 b)
 {
     const BattlerDisplay *display = BattleSystem_GetBattler(s, b);
-    return display != nullptr ? display->controllerKind : BATTLER_CONTROLLER_AI;
+    return display != nullptr ? display->controllerKind : static_cast<u32>(BATTLER_CONTROLLER_AI);
 }
 
 void To(Context *c, u32 b, u8 state, u8 resume)

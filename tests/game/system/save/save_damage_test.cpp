@@ -8,6 +8,7 @@
 #include "port/save_keep.h"
 #include "support/error_screen_tree.h"
 #include "support/fork_run.h"
+#include "support/process_usage.h"
 #include "support/game_heaps.h"
 #include "support/old_save_builder.h"
 #include "support/save_fixture.h"
