@@ -221,6 +221,15 @@ s32 BattleApp_Main(Process *process, u32 *subState)
     return 0;
 }
 
+void BattleApp_DeliverMessages(BattleSystem *system)
+{
+    BattleChannel_ReceiveOne(system, 1);
+    for (u32 i = 0; i < system->battlerCount; i++) {
+        BattleDisplay_RunStep(system, i);
+        BattleChannel_ReceiveOne(system, 0);
+    }
+}
+
 u32 BattleApp_RunFrame(BattleSystem *system)
 {
     system->runFrames++;
@@ -228,11 +237,7 @@ u32 BattleApp_RunFrame(BattleSystem *system)
         if (BattleSystem_IsHost(system)) {
             system->battleOver = static_cast<u8>(BattleController_RunStep(system, system->ctx));
         }
-        BattleChannel_ReceiveOne(system, 1);
-        for (u32 i = 0; i < system->battlerCount; i++) {
-            BattleDisplay_RunStep(system, i);
-            BattleChannel_ReceiveOne(system, 0);
-        }
+        BattleApp_DeliverMessages(system);
         if (system->battleOver != 0) {
             break;
         }

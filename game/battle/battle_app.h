@@ -58,6 +58,9 @@ bool BattleApp_InitGraphics(BattleSystem *system);
 void BattleApp_FreeGraphics(BattleSystem *system);
 // The colour the screens fade from (RGB555), by background and time of day.
 u16 BattleApp_GetStartColour(const BattleSystem *system);
+// One pass of the channel: the engine's message to the display side, then
+// each battler's display step and its answer back.
+void BattleApp_DeliverMessages(BattleSystem *system);
 u32 BattleApp_RunFrame(BattleSystem *system);
 void BattleApp_Teardown(BattleSystem *system, BattleSetup *setup);
 // The next target kind (0: none left), its slot and method; clears the

@@ -197,6 +197,7 @@ u32 BtlCmd_JumpIfAbility(System *s, Context *c)
     const u32 mode = Read(c);
     const u32 ability = Read(c);
     const s32 offset = ReadOffset(c);
+    // Over every battler only mode 0 (someone has it) can branch.
     if (selector == 0) {
         const u32 count = BattleSystem_GetBattlerCount(s);
         for (u32 i = 0; i < count && i < BATTLE_MAX_BATTLERS; i++) {

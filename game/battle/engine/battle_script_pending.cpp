@@ -3,6 +3,7 @@
 #include "game/battle/battle_context.h"
 #include "game/system/frame/debug_assert.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -56,11 +57,7 @@ void BattleContext_RemovePendingCommand(BattleContext *context, u32 player, u32 
 u32 BattleContext_ArePendingCommandsDone(BattleContext *context)
 {
     const u8 *bytes = &context->pendingCommands[0][0][0];
-    u32 sum = 0;
-    for (u32 i = 0; i < sizeof context->pendingCommands; i++) {
-        sum += bytes[i];
-    }
-    if (sum != 0) {
+    if (std::any_of(bytes, bytes + sizeof context->pendingCommands, [](u8 b) { return b != 0; })) {
         return 0;
     }
     context->pendingWaitFrames = 0;

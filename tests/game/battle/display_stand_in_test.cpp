@@ -42,14 +42,7 @@ protected:
     }
 
     // One pass of the local run step without the controller.
-    void Pass()
-    {
-        BattleChannel_ReceiveOne(system_, 1);
-        for (u32 i = 0; i < system_->battlerCount; i++) {
-            BattleDisplay_RunStep(system_, i);
-            BattleChannel_ReceiveOne(system_, 0);
-        }
-    }
+    void Pass() { BattleApp_DeliverMessages(system_); }
 };
 
 TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnce)

@@ -82,7 +82,7 @@ TEST_F(BattleScriptFuzzTest, RandomScriptsKeepTheMachinesBounds)
         } else {
             Double();
         }
-        system_.battleType |= random() % 4 == 0 ? BATTLE_BIT_LINK : 0;
+        system_.battleType |= random() % 4 == 0 ? static_cast<u32>(BATTLE_BIT_LINK) : 0u;
         const u32 battlers = system_.battlerCount;
         system_.outcome = 0;
         *c_ = BattleContext {};
