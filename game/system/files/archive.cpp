@@ -307,6 +307,10 @@ bool OpenContainer(ArchiveHandle *container, const char *path)
         return false;
     }
     container->kept = ArchiveCache_Offer(path, container, false);
+    if (container->kept != nullptr) {
+        // Reads from the copy go on from where the header's reads left off.
+        ArchiveKept_Describe(container->kept, container);
+    }
     return true;
 }
 

@@ -244,3 +244,23 @@ TEST_F(ArchiveCacheTest, ALargeContainerKeepsOnlyItsRecords)
 }
 
 } // namespace
+
+// A stream read straight after the open continues after the header, on the
+// open that keeps the container as on the ones before and after it.
+TEST_F(ArchiveCacheTest, AReadRightAfterTheOpenContinuesAfterTheHeaderWhicheverOpenKeptIt)
+{
+    auto readAfterOpen = [] {
+        ArchiveHandle *handle = Archive_Open(kId, kHeap);
+        Bytes next(16, 0xEE);
+        next.resize(Archive_ReadNext(handle, 16, next.data()));
+        Archive_Close(handle);
+        return next;
+    };
+    const Bytes fromFile = readAfterOpen();
+    ASSERT_EQ(fromFile.size(), 16u);
+    ArchiveCache_SetEnabled(true);
+    for (int open = 1; open <= 3; open++) {
+        EXPECT_EQ(readAfterOpen(), fromFile) << "open " << open;
+    }
+    EXPECT_EQ(ArchiveCache_CountKept(nullptr), 1u);
+}
