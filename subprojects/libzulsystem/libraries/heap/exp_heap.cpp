@@ -423,7 +423,7 @@ bool ExpHeap_ContainsBlock(const ExpHeap *heap, const void *data)
 {
     const uintptr_t header = Address(data) - EXPHEAP_BLOCK_HEADER_SIZE;
     return heap != nullptr && Address(data) >= EXPHEAP_BLOCK_HEADER_SIZE && header >= Address(heap->common.start)
-        && Address(data) <= Address(heap->common.end);
+        && Address(data) < Address(heap->common.end);
 }
 
 void ExpHeap_SetFreeListener(ExpHeapFreeListener listener)

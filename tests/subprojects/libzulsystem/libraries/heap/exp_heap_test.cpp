@@ -255,6 +255,8 @@ TEST_F(ExpHeapTest, OnlyBlocksInsideTheHeapsAreaAreItsOwn)
     EXPECT_FALSE(ExpHeap_ContainsBlock(heap, elsewhere));
     EXPECT_FALSE(ExpHeap_ContainsBlock(second, head));
     EXPECT_FALSE(ExpHeap_ContainsBlock(nullptr, head));
+    // A block needs at least one byte after its header, so the area's end names none.
+    EXPECT_FALSE(ExpHeap_ContainsBlock(heap, arena.base() + 4096));
     ExpHeap_Destroy(second);
 }
 
