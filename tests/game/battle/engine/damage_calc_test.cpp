@@ -153,6 +153,94 @@ TEST_F(DamageCalcTest, DamageVectors)
     }
 }
 
+TEST_F(DamageCalcTest, HeldItemsAndAbilitiesThatAdjustPowerAndStats)
+{
+    struct Case {
+        std::string name;
+        std::function<void()> setup;
+        u32 move;
+        s32 damage;
+        u32 type = 0;
+    };
+    // 150 % of a stat or power gives 54, double 72, half 19; 150 % of the
+    // defender's stat 25, double 19.
+    const std::vector<Case> cases = {
+        { "ability 37 doubles attack", [this] { B(0).ability = 37; }, kPhysical, 72 },
+        { "ability 74 doubles attack", [this] { B(0).ability = 74; }, kPhysical, 72 },
+        { "ability 37, special move", [this] { B(0).ability = 37; }, kSpecial, 37 },
+        { "ability 112 within five turns", [this] { B(0).ability = 112, c_->turnCount = 4; }, kPhysical, 19 },
+        { "ability 112 after five turns", [this] { B(0).ability = 112, c_->turnCount = 5; }, kPhysical, 37 },
+        { "hold effect 55", [this] { Hold(0, kItem, 55); }, kPhysical, 54 },
+        { "hold effect 55, special", [this] { Hold(0, kItem, 55); }, kSpecial, 37 },
+        { "hold effect 125", [this] { Hold(0, kItem, 125); }, kSpecial, 54 },
+        { "hold effect 60, kind 380", [this] { Hold(0, kItem, 60), B(0).species = 380; }, kSpecial, 54 },
+        { "hold effect 60, kind 381, battle type bit 7",
+            [this] { Hold(0, kItem, 60), B(0).species = 381, system_.battleType = 0x80; }, kSpecial, 37 },
+        { "defender's hold effect 60, kind 381", [this] { Hold(1, kItem, 60), B(1).species = 381; }, kSpecial, 25 },
+        { "hold effect 61, kind 366", [this] { Hold(0, kItem, 61), B(0).species = 366; }, kSpecial, 72 },
+        { "defender's hold effect 62, kind 366", [this] { Hold(1, kItem, 62), B(1).species = 366; }, kSpecial, 19 },
+        { "hold effect 71, kind 25", [this] { Hold(0, kItem, 71), B(0).species = 25; }, kPhysical, 72 },
+        { "hold effect 71, another kind", [this] { Hold(0, kItem, 71); }, kPhysical, 37 },
+        { "defender's hold effect 90, kind 132", [this] { Hold(1, kItem, 90), B(1).species = 132; }, kPhysical, 19 },
+        { "hold effect 91, kind 105", [this] { Hold(0, kItem, 91), B(0).species = 105; }, kPhysical, 72 },
+        { "hold effect 3, kind 483, type 8", [this] { Hold(0, kItem, 3, 20), B(0).species = 483; }, kPhysical, 44,
+            8 },
+        { "hold effect 3, kind 483, type 0", [this] { Hold(0, kItem, 3, 20), B(0).species = 483; }, kPhysical, 37 },
+        { "hold effect 4, kind 484, type 16", [this] { Hold(0, kItem, 4, 20), B(0).species = 484; }, kPhysical, 44,
+            16 },
+        { "hold effect 2, kind 487, type 7", [this] { Hold(0, kItem, 2, 20), B(0).species = 487; }, kPhysical, 44,
+            7 },
+        { "hold effect 2, kind 487 transformed",
+            [this] { Hold(0, kItem, 2, 20), B(0).species = 487, B(0).volatileStatus = 1u << 21; }, kPhysical, 37,
+            7 },
+        // 80 x 110 / 100 = 88: 100 x 88 x 22 / 100 / 50 + 2.
+        { "hold effect 94, physical", [this] { Hold(0, kItem, 94, 10); }, kPhysical, 40 },
+        { "hold effect 94, special", [this] { Hold(0, kItem, 94, 10); }, kSpecial, 37 },
+        { "hold effect 95, special", [this] { Hold(0, kItem, 95, 10); }, kSpecial, 40 },
+        { "defender ability 47, type 15", [this] { B(1).ability = 47; }, kPhysical, 19, 15 },
+        { "defender ability 47, type 11", [this] { B(1).ability = 47; }, kPhysical, 37, 11 },
+        { "ability 55", [this] { B(0).ability = 55; }, kPhysical, 54 },
+        { "ability 62 with a status", [this] { B(0).ability = 62, B(0).status = 1u << 6; }, kPhysical, 54 },
+        { "ability 62 without", [this] { B(0).ability = 62; }, kPhysical, 37 },
+        { "defender ability 63 with a status", [this] { B(1).ability = 63, B(1).status = 1u << 3; }, kPhysical, 25 },
+        { "ability 57 with a partner of 58", [this] { Double(), B(0).ability = 57, B(2).ability = 58; }, kSpecial,
+            54 },
+        { "ability 58 with a fainted partner of 57",
+            [this] { Double(), B(0).ability = 58, B(2).ability = 57, B(2).hp = 0; }, kSpecial, 37 },
+        { "ability 57 with a foe of 58", [this] { Double(), B(0).ability = 57, B(1).ability = 58; }, kSpecial, 37 },
+        { "type 13 and effect bit 16 anywhere", [this] { B(1).battlerEffectFlags = 1u << 16; }, kPhysical, 19, 13 },
+        { "type 10 and effect bit 17 anywhere", [this] { B(0).battlerEffectFlags = 1u << 17; }, kPhysical, 19, 10 },
+        { "ability 66 at a third of its HP", [this] { B(0).ability = 66, B(0).hp = 33; }, kPhysical, 54, 10 },
+        { "ability 66 above a third", [this] { B(0).ability = 66, B(0).hp = 34; }, kPhysical, 37, 10 },
+        { "ability 65, type 12", [this] { B(0).ability = 65, B(0).hp = 1; }, kPhysical, 54, 12 },
+        { "ability 67, type 11", [this] { B(0).ability = 67, B(0).hp = 1; }, kPhysical, 54, 11 },
+        { "ability 68, type 6", [this] { B(0).ability = 68, B(0).hp = 1; }, kPhysical, 54, 6 },
+        { "ability 68, type 7", [this] { B(0).ability = 68, B(0).hp = 1; }, kPhysical, 37, 7 },
+        { "defender ability 85, type 10", [this] { B(1).ability = 85; }, kPhysical, 19, 10 },
+        { "defender ability 87, type 10", [this] { B(1).ability = 87; }, kPhysical, 46, 10 },
+        { "effect bit 9 and type 13", [this] { B(0).battlerEffectFlags = 1u << 9; }, kPhysical, 72, 13 },
+        { "effect bit 9 and type 12", [this] { B(0).battlerEffectFlags = 1u << 9; }, kPhysical, 37, 12 },
+        { "move state bit 3", [this] { c_->moveStates[0].flags = 1u << 3; }, kPhysical, 54 },
+        { "ability 94 in weather C", [this] { B(0).ability = 94, c_->fieldConditions = 0x10; }, kSpecial, 54 },
+        { "ability 122 on the attacker's side, weather C", [this] { B(0).ability = 122, c_->fieldConditions = 0x10; },
+            kPhysical, 54 },
+        { "ability 122 on the defender's side, weather C",
+            [this] { B(1).ability = 122, c_->fieldConditions = 0x20; }, kSpecial, 25 },
+        { "the same against ability 104",
+            [this] { B(1).ability = 122, B(0).ability = 104, c_->fieldConditions = 0x20; }, kSpecial, 37 },
+        { "defender ability 86 doubles defense stage 7", [this] { B(1).ability = 86, B(1).statStages[2] = 7; },
+            kPhysical, 19 },
+        { "ability 109 ignores defense stage 8", [this] { B(0).ability = 109, B(1).statStages[2] = 8; }, kPhysical,
+            37 },
+        { "defense stage 8", [this] { B(1).statStages[2] = 8; }, kPhysical, 19 },
+    };
+    for (const Case &c : cases) {
+        Fresh();
+        c.setup();
+        EXPECT_EQ(Damage(c.move, 1, c.type), c.damage) << c.name;
+    }
+}
+
 TEST_F(DamageCalcTest, TheTablePowerAndTypeStandInForZero)
 {
     c_->fieldConditions = 0x01;
