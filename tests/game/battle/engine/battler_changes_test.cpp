@@ -4,6 +4,7 @@
 #include "rules_fixture.h"
 #include "support/assert_counter.h"
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -123,6 +124,16 @@ TEST_F(BattlerChangesTest, AddingKeepsEveryValueWithinItsField)
         { 96, 1, 1, 0 },
         { 97, 0, 3, 1 },
         { 98, 31, 1, 0 },
+        // Any 32-bit amount, without overflow.
+        { 19, 12, INT32_MAX, 12 },
+        { 19, 0xFF, 1, 0 }, // a stage stored as -1
+        { 44, 255, INT32_MIN, 0 },
+        { 47, 50, INT32_MAX, 100 },
+        { 47, 50, INT32_MIN, 0 },
+        { 1, 100, INT32_MIN, 100 },
+        { 43, 10, INT32_MAX, 9 },
+        { 31, 0, INT32_MAX, 0 }, // no move: the maximum is 0
+        { 87, 0xFFFF'FFFF, INT32_MAX, 0x7FFF'FFFE },
     };
     for (const Case &c : cases) {
         Plain(0);

@@ -3,6 +3,7 @@
 #include "rules_fixture.h"
 #include "support/assert_counter.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -170,6 +171,8 @@ TEST_F(DamageCalcTest, HeldItemsAndAbilitiesThatAdjustPowerAndStats)
         { "ability 37, special move", [this] { B(0).ability = 37; }, kSpecial, 37 },
         { "ability 112 within five turns", [this] { B(0).ability = 112, c_->turnCount = 4; }, kPhysical, 19 },
         { "ability 112 after five turns", [this] { B(0).ability = 112, c_->turnCount = 5; }, kPhysical, 37 },
+        { "ability 112, turn counts far apart",
+            [this] { B(0).ability = 112, c_->turnCount = INT32_MIN, B(0).entryTurn2 = 1; }, kPhysical, 37 },
         { "hold effect 55", [this] { Hold(0, kItem, 55); }, kPhysical, 54 },
         { "hold effect 55, special", [this] { Hold(0, kItem, 55); }, kSpecial, 37 },
         { "hold effect 125", [this] { Hold(0, kItem, 125); }, kSpecial, 54 },
@@ -360,6 +363,9 @@ TEST_F(CriticalHitTest, OddsByStage)
         EXPECT_EQ(Roll(odd, stage), 1u) << stage;
     }
     EXPECT_EQ(Roll(SeedWhere([](u16 r) { return r % 16 == 8; }), -3), 1u) << "a negative stage counts as 0";
+    EXPECT_EQ(Roll(SeedWhere([](u16 r) { return r % 16 == 8; }), INT32_MIN), 1u);
+    B(0).volatileStatus = 1u << 20;
+    EXPECT_EQ(Roll(even, INT32_MAX), 2u) << "no overflow past stage 4";
 }
 
 TEST_F(CriticalHitTest, WhatRaisesTheStageAndWhatPreventsTheHit)
