@@ -41,8 +41,7 @@ void Battler_CancelCharge(BattleContext *context, u32 battler);
 u32 Battler_GetStatusIconCode(const BattleContext *context, u32 battler);
 
 // Clears the AI's shown item of a battler that now holds none, then sends
-// display command 39 so that its values go back into its party creature
-// (for now through the channel's one-value sender, with the party slot).
+// display command 39 so that its values go back into its party creature.
 void BattleRules_AfterItemUsedUp(BattleSystem *system, BattleContext *context, u32 battler);
 
 void BattleContext_SwitchOutBattler(BattleSystem *system, BattleContext *context, u32 battler);

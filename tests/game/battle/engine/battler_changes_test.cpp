@@ -289,8 +289,12 @@ TEST_F(BattlerChangesTest, AnItemUsedUpIsForgottenAndTheCreatureWrittenBack)
     EXPECT_EQ(c_->aiArea.state.shownItem[1], 0);
     const auto sent = Sent();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0], (std::array<u32, 3> { 1, 39, 3 }));
-    EXPECT_EQ(sent[1], (std::array<u32, 3> { 1, 39, 3 }));
+    // The write-back carries the party slot in the low bits of byte 1.
+    for (const auto &entry : sent) {
+        EXPECT_EQ(entry[0], 1u);
+        EXPECT_EQ(entry[1], 39u);
+        EXPECT_EQ(entry[2] & 0xF, 3u);
+    }
 }
 
 TEST_F(BattlerChangesTest, APlainSwitchReleasesTheFoesAndClearsEverything)
