@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -279,9 +280,9 @@ TEST_F(DamageCalcTest, HugeStatsWrapInsteadOfOverflowing)
     B(0).level = 255;
     SetMove(kPhysical, { .moveClass = 0, .power = 255 });
     c_->powerFactor = 0x7FFF'FFFF;
-    // Only that nothing traps (UBSan) and the answer is that of 32-bit products.
-    const s32 damage = Damage(kPhysical);
-    EXPECT_NE(damage, 0);
+    // Power 255 x factor wraps in 32 bits, / 10, kept in 16: 52,403; then
+    // 262,140 x 52,403 x 104 wraps too, / 1 / 50 + 2.
+    EXPECT_EQ(Damage(kPhysical), -31'683'555);
 }
 
 TEST_F(DamageCalcTest, BattlersPastThreeDealNothing)
@@ -508,6 +509,53 @@ TEST_F(DamageCalcTest, VariableMoveTypes)
         c_->fieldConditions = 0;
         c.setup();
         EXPECT_EQ(Battler_GetVariableMoveType(&system_, c_, 0, c.move), c.type) << c.name;
+    }
+}
+
+// Records, moves and context values from the scripts and the data can hold
+// anything: the routines answer without a trap (the sanitizers watch).
+TEST_F(DamageCalcTest, RandomRecordsAndMovesNeverTrap)
+{
+    test::AssertCounter asserts;
+    std::mt19937 random(98);
+    auto fill = [&](void *data, size_t size) {
+        auto *bytes = static_cast<u8 *>(data);
+        for (size_t n = 0; n < size; n++) {
+            bytes[n] = static_cast<u8>(random());
+        }
+    };
+    Hold(0, kItem, 126, 255);
+    for (int round = 0; round < 3000; round++) {
+        round % 2 == 0 ? Single() : Double();
+        for (u32 b = 0; b < BATTLE_MAX_BATTLERS; b++) {
+            fill(&B(b), sizeof(BattlerRecord));
+        }
+        const u32 move = random() % (MOVE_COUNT + 8);
+        if (move < MOVE_COUNT) {
+            fill(c_->aiArea.moveTable[move].bytes, MOVE_DATA_SIZE);
+        }
+        c_->powerFactor = static_cast<s32>(random());
+        c_->turnCount = static_cast<s32>(random());
+        c_->fieldConditions = static_cast<u32>(random());
+        c_->battleFlags = static_cast<u32>(random());
+        fill(&c_->moveStates[0].flags, sizeof c_->moveStates[0].flags);
+        const u32 attacker = random() % 5;
+        const u32 defender = random() % 5;
+        BattleRules_CalcBaseDamage(&system_, c_, move, static_cast<u32>(random()), static_cast<u32>(random()),
+            random() % 0x20000, static_cast<u32>(random()), attacker, defender, random() % 4);
+        BattleRules_ApplyDamageVariance(&system_, c_, static_cast<s32>(random()));
+        BattleRules_CheckCriticalHit(&system_, c_, attacker, defender, static_cast<s32>(random()),
+            static_cast<u32>(random()));
+        u32 flags = static_cast<u32>(random());
+        BattleRules_ApplyTypeMultiplier(c_, attacker, random() % 30, static_cast<s32>(random()), random() % 3, &flags);
+        BattleRules_AbilityGuardApplies(c_, move);
+        Battler_GetTypeValue(c_, attacker, 26 + random() % 4);
+        for (u32 variable : { 449u, 363u, 237u, 311u }) {
+            const u32 type = Battler_GetVariableMoveType(&system_, c_, attacker, variable);
+            if (variable == 237 && attacker < BATTLE_MAX_BATTLERS) {
+                EXPECT_TRUE(type >= 1 && type <= 17 && type != 9) << type;
+            }
+        }
     }
 }
 
