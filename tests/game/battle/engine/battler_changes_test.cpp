@@ -1,7 +1,7 @@
 #include "game/battle/engine/battler_changes.h"
 
 #include "game/data/storage/party.h"
-#include "rules_fixture.h"
+#include "plain_battlers_fixture.h"
 #include "support/assert_counter.h"
 
 #include <cstdint>
@@ -12,11 +12,11 @@ namespace {
 
 constexpr u32 kMoveWith20Pp = 33;
 
-class BattlerChangesTest : public test::RulesFixture {
+class BattlerChangesTest : public test::PlainBattlersFixture {
 protected:
     void SetUp() override
     {
-        RulesFixture::SetUp();
+        PlainBattlersFixture::SetUp();
         std::vector<test::Bytes> moves(MOVE_COUNT, test::MoveRecord({}));
         moves[kMoveWith20Pp] = test::MoveRecord({ .pp = 20 });
         test::WriteGameArchive(BATTLE_MOVE_ARCHIVE, moves);

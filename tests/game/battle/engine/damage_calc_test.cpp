@@ -1,6 +1,6 @@
 #include "game/battle/engine/damage_calc.h"
 
-#include "rules_fixture.h"
+#include "plain_battlers_fixture.h"
 #include "support/assert_counter.h"
 
 #include <cstdint>
@@ -23,11 +23,11 @@ constexpr u32 kTechnician = 60;   // power 60
 constexpr u32 kPunch = 7;         // in ability 89's list
 constexpr u32 kItem = 200;
 
-class DamageCalcTest : public test::RulesFixture {
+class DamageCalcTest : public test::PlainBattlersFixture {
 protected:
     void SetUp() override
     {
-        RulesFixture::SetUp();
+        PlainBattlersFixture::SetUp();
         SetMove(kPhysical, { .moveClass = 0, .power = 80 });
         SetMove(kSpecial, { .moveClass = 1, .power = 80 });
         SetMove(kStatus, { .moveClass = 2, .power = 200 });
@@ -318,7 +318,7 @@ TEST_F(DamageCalcTest, TheSpreadTakesUpToFifteenPercentAndKeepsADamageAboveZero)
     EXPECT_EQ(system_.randomState, 77u) << "no draw for no damage";
 }
 
-class CriticalHitTest : public test::RulesFixture {
+class CriticalHitTest : public test::PlainBattlersFixture {
 protected:
     u32 Roll(u32 seed, s32 stage = 0)
     {
