@@ -256,6 +256,17 @@ TEST_F(DamageCalcTest, TheTablePowerAndTypeStandInForZero)
         << "the given type and field conditions, not the context's";
 }
 
+TEST_F(DamageCalcTest, ABattlerHittingItselfDrawsNothing)
+{
+    SetMove(1, { .moveClass = 0, .power = 0 });
+    B(0).attack = 120;
+    B(0).defense = 80;
+    system_.randomState = 1234;
+    // 120 x 40 x 22 / 80 / 50 + 2.
+    EXPECT_EQ(BattleRules_CalcBaseDamage(&system_, c_, 1, 0, 0, 40, 0, 0, 0, 1), 28);
+    EXPECT_EQ(system_.randomState, 1234u) << "the base damage draws no number";
+}
+
 TEST_F(DamageCalcTest, ACriticalMultiplierOfZeroCountsAsOne)
 {
     test::AssertCounter asserts;
