@@ -20,7 +20,7 @@ constexpr s32 kMaxStage = 12;
 constexpr s32 kMaxFriendship = 255;
 constexpr u32 kFlagPassOn = 1u << 8;
 constexpr u32 kChargeBit = 1u << 12;
-constexpr u32 kMoveStruggle = 387;
+constexpr u32 kMoveNeverRecorded = 387;
 constexpr u32 kWriteBackCommand = 39;
 
 // What a passed-on switch leaves the battler.
@@ -429,7 +429,7 @@ void BattleContext_AddMoveUsed(System *, Context *c)
     const u32 move = static_cast<u32>(c->startedMove);
     const u32 count = BattlerRecord_GetCounter(&r, kCounterMovesUsed);
     // The 3-bit count can hold more than the four entries: it stops there.
-    if (move == kMoveStruggle || count >= 4) {
+    if (move == kMoveNeverRecorded || count >= 4) {
         return;
     }
     for (u32 i = 0; i < count; i++) {

@@ -272,11 +272,11 @@ void AdjustPowerAndStats(System *s, Context *c, u32 move, u32 type, u32 category
     if (h == 91 && (a.species == 104 || a.species == 105)) {
         Double(&atk->attack);
     }
-    const bool orb483 = h == 3 && (type == 16 || type == 8) && a.species == 483;
-    const bool orb484 = h == 4 && (type == 16 || type == 11) && a.species == 484;
-    const bool orb487 = h == 2 && (type == 16 || type == 7) && (a.volatileStatus & (1u << 21)) == 0
+    const bool held483 = h == 3 && (type == 16 || type == 8) && a.species == 483;
+    const bool held484 = h == 4 && (type == 16 || type == 11) && a.species == 484;
+    const bool held487 = h == 2 && (type == 16 || type == 7) && (a.volatileStatus & (1u << 21)) == 0
         && a.species == 487;
-    if (orb483 || orb484 || orb487) {
+    if (held483 || held484 || held487) {
         Scale(power, a.holdPower + 100, 100);
     }
     if ((h == 94 && category == kCategoryPhysical) || (h == 95 && category == kCategorySpecial)) {

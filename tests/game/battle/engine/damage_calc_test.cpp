@@ -19,8 +19,8 @@ constexpr u32 kSpreadAll = 89;    // range 8
 constexpr u32 kPierceScreen = 280; // effect 186
 constexpr u32 kHalveDefense = 120; // effect 7
 constexpr u32 kMove76 = 76;
-constexpr u32 kTechnician = 60;   // power 60
-constexpr u32 kPunch = 7;         // in ability 89's list
+constexpr u32 kPower60 = 60;
+constexpr u32 kListedMove = 7; // in ability 89's list
 constexpr u32 kItem = 200;
 
 class DamageCalcTest : public test::PlainBattlersFixture {
@@ -36,8 +36,8 @@ protected:
         SetMove(kPierceScreen, { .effect = 186, .moveClass = 0, .power = 80 });
         SetMove(kHalveDefense, { .effect = 7, .moveClass = 0, .power = 80 });
         SetMove(kMove76, { .moveClass = 0, .power = 80 });
-        SetMove(kTechnician, { .moveClass = 0, .power = 60 });
-        SetMove(kPunch, { .moveClass = 0, .power = 80 });
+        SetMove(kPower60, { .moveClass = 0, .power = 60 });
+        SetMove(kListedMove, { .moveClass = 0, .power = 80 });
     }
 
     // Battler 0 against battler 1, the defender's side conditions and the
@@ -118,11 +118,11 @@ TEST_F(DamageCalcTest, DamageVectors)
         { "move 76 with field bit 15", [this] { c_->fieldConditions = 0x8000; }, kMove76, 1, 19 },
         { "move 76 in weather C", [this] { c_->fieldConditions = 0x10; }, kMove76, 1, 37 },
         // Power.
-        { "power factor 15 on power 60", [this] { c_->powerFactor = 15; }, kTechnician, 1, 41 },
-        { "power factor before ability 101", [this] { c_->powerFactor = 15, B(0).ability = 101; }, kTechnician,
+        { "power factor 15 on power 60", [this] { c_->powerFactor = 15; }, kPower60, 1, 41 },
+        { "power factor before ability 101", [this] { c_->powerFactor = 15, B(0).ability = 101; }, kPower60,
             1, 41 },
-        { "ability 101 on power 60", [this] { B(0).ability = 101; }, kTechnician, 1, 41 },
-        { "ability 89, a listed move", [this] { B(0).ability = 89; }, kPunch, 1, 44 },
+        { "ability 101 on power 60", [this] { B(0).ability = 101; }, kPower60, 1, 41 },
+        { "ability 89, a listed move", [this] { B(0).ability = 89; }, kListedMove, 1, 44 },
         { "ability 89, another move", [this] { B(0).ability = 89; }, kPhysical, 1, 37 },
         { "type-boosting hold effect 57, type 6", [this] { Hold(0, kItem, 57, 20); }, kPhysical, 1, 44, 6 },
         { "type-boosting hold effect 126, type 10", [this] { Hold(0, kItem, 126, 20); }, kPhysical, 1, 44, 10 },
