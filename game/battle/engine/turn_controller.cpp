@@ -4,6 +4,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/rules_stand_ins.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
@@ -222,11 +223,10 @@ void Pass(System *, Context *c)
 
 void EndTurn(System *s, Context *c)
 {
-    (void)s;
     c->turnCount++;
     c->turnNumber++;
     BattleContext_ResetActionState(c);
-    std::memset(c->moveStates, 0, sizeof c->moveStates);
+    BattleContext_ResetTurnRecords(s, c);
     Go(c, 2);
 }
 
