@@ -276,6 +276,11 @@ struct BattleContext {
     u8 randomPowerLevel;
     u16 enemyStartHp;
     u8 partyOrder[BATTLE_MAX_BATTLERS][BATTLE_PARTY_SLOTS];
+    // The experience shares: a party-slot mask per far-side position of who
+    // fought each foe, and what command 39 shared out.
+    u8 expParticipants[2];
+    s32 expPerParticipant;
+    s32 expPerHolder;
 };
 
 // Zeroed from heap 5, then reset, given its defaults and AI area, the move
