@@ -3,6 +3,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/battler_display.h"
 #include "game/battle/engine/battle_end.h"
+#include "game/battle/engine/battle_script.h"
 #include "game/data/creature/creature.h"
 
 #include <cstring>
@@ -203,6 +204,9 @@ void BattleChannel_ReceiveOne(BattleSystem *system, u32 ring)
             sLog.replies++;
         } else if (kind == KIND_ACK) {
             sLog.acknowledged++;
+            if (size >= 1 && payload[0] != 0) {
+                BattleContext_RemovePendingCommand(system->ctx, 0, battler, payload[0]);
+            }
         }
     }
     BattleRing_Advance(queue);

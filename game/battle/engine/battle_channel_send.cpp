@@ -22,7 +22,7 @@ void BattleChannel_SendCommand(BattleSystem *system, u32 battler, u32 command, u
 {
     const u8 payload[5] = { static_cast<u8>(command), static_cast<u8>(value), static_cast<u8>(value >> 8),
         static_cast<u8>(value >> 16), static_cast<u8>(value >> 24) };
-    BattleRing_Append(&system->queue1, kCommandMessage, static_cast<u8>(battler), payload, sizeof payload);
+    BattleChannel_SendPayload(system, battler, payload, sizeof payload);
 }
 
 void BattleChannel_SendChooseAction(BattleSystem *system, u32 battler)
@@ -243,7 +243,14 @@ u32 TrainerClass(const BattleSystem *system, u32 battler)
 
 void BattleChannel_SendPayload(BattleSystem *system, u32 battler, const u8 *payload, u32 size)
 {
-    BattleRing_Append(&system->queue1, kCommandMessage, static_cast<u8>(battler), payload, static_cast<u16>(size));
+    if (!BattleRing_Append(&system->queue1, kCommandMessage, static_cast<u8>(battler), payload, static_cast<u16>(size))) {
+        return;
+    }
+    // Waits on the display (command 14) last until the display has
+    // acknowledged it; one display machine plays every battler here.
+    if (system->ctx != nullptr && battler < BATTLE_MAX_BATTLERS) {
+        BattleContext_AddPendingCommand(system->ctx, 0, battler, payload[0]);
+    }
 }
 
 void BattleChannel_SendOpeningFlash(BattleSystem *system, u32 battler)

@@ -1,9 +1,8 @@
 #pragma once
 // Stands in for the battle presentation subsystem's engine-side senders
 // until that subsystem is built: each sends one display command into ring
-// 1 for a battler as {command byte, one 32-bit value} and registers nothing
-// as pending, because the display stand-in acknowledges every command at
-// once. The request senders clear the battler's reply area first, so that
+// 1 for a battler as {command byte, one 32-bit value} and registers it as
+// pending until the display stand-in acknowledges it. The request senders clear the battler's reply area first, so that
 // a non-zero first byte means the answer has arrived. The battle
 // presentation issue replaces this file with BattleChannel_Send.
 //
