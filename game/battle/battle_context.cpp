@@ -159,18 +159,20 @@ void BattleContext_LoadBattler(BattleSystem *system, BattleContext *context, u32
         return;
     }
     BattlerRecord *record = &context->battlers[battler];
-    const s8 *keep = (context->battleFlags & kFlagKeepStages) != 0 ? record->statStages : nullptr;
-    s8 stages[8];
-    if (keep != nullptr) {
-        std::memcpy(stages, keep, sizeof stages);
-    }
+    // While state is passed on, the switch that follows the load picks
+    // what stays of the stages, condition words and switch-in state.
+    const bool passOn = (context->battleFlags & kFlagKeepStages) != 0;
+    const BattlerRecord previous = *record;
     const CreatureRecord *creature = partySlot < BattleSystem_GetPartyCount(system, battler)
         ? BattleSystem_GetPartyCreature(system, battler, partySlot)
         : nullptr;
     std::memset(record, 0, sizeof *record);
     ClearSwitchInState(record, context->turnCount);
-    if (keep != nullptr) {
-        std::memcpy(record->statStages, stages, sizeof stages);
+    if (passOn) {
+        std::memcpy(record->statStages, previous.statStages, sizeof record->statStages);
+        record->volatileStatus = previous.volatileStatus;
+        record->battlerEffectFlags = previous.battlerEffectFlags;
+        std::memcpy(&record->counterWordA, &previous.counterWordA, kCounterWordSize);
     }
     if (creature == nullptr) {
         // No usable creature: the battler stays empty and off the field.

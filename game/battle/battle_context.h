@@ -276,9 +276,21 @@ struct BattleContext {
     u8 randomPowerLevel;
     u16 enemyStartHp;
     u8 partyOrder[BATTLE_MAX_BATTLERS][BATTLE_PARTY_SLOTS];
-    // The experience shares: a party-slot mask per far-side position of who
-    // fought each foe, and what command 39 shared out.
-    u8 expParticipants[2];
+    // The experience participants, the turn's move-failure bits and the
+    // move memory that switches and resets clear (engine/battler_changes).
+    u32 expParticipants[2];
+    u32 moveFailFlags[BATTLE_MAX_BATTLERS];
+    u16 lastMoveUsed[BATTLE_MAX_BATTLERS];
+    u16 lastTypeHitBy[BATTLE_MAX_BATTLERS];
+    u16 lastMoveStarted[BATTLE_MAX_BATTLERS];
+    u16 lastMoveAgainst[BATTLE_MAX_BATTLERS];
+    u16 lastMoveByPair[BATTLE_MAX_BATTLERS][BATTLE_MAX_BATTLERS]; // [target][user]
+    u16 lastStartedMove[BATTLE_MAX_BATTLERS];
+    u16 lastDamagingAttackerOf[BATTLE_MAX_BATTLERS];
+    u16 lastDamagingTypeHitBy[BATTLE_MAX_BATTLERS];
+    u16 repeatMove[BATTLE_MAX_BATTLERS];
+    // What command 39 shares out to each participant and each holder of
+    // the experience-sharing item, for the experience task.
     s32 expPerParticipant;
     s32 expPerHolder;
 };
@@ -300,6 +312,13 @@ void BattleContext_RefreshBattler(BattleSystem *system, BattleContext *context, 
 // Ids 45, 46 (a String) and 49 write to the destination and return 0.
 u32 BattleContext_GetBattlerValue(const BattleContext *context, u32 battler, u32 id, void *destination);
 void BattleContext_SetBattlerValue(BattleContext *context, u32 battler, u32 id, const void *source);
+
+// A record's packed counters by battler value id 61-86: the width in bits,
+// the value, and a write of the value's low bits (an id outside 61-86 has
+// width 0, reads 0 and writes nothing).
+u32 BattlerRecord_GetCounterWidth(u32 id);
+u32 BattlerRecord_GetCounter(const BattlerRecord *record, u32 id);
+void BattlerRecord_SetCounter(BattlerRecord *record, u32 id, u32 value);
 
 u32 BattleContext_GetValue(BattleSystem *system, const BattleContext *context, u32 id, u32 battler);
 void BattleContext_SetValue(BattleSystem *system, BattleContext *context, u32 id, u32 battler, u32 value);

@@ -5,6 +5,8 @@
 #include "game/battle/engine/battle_end.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/battle_selectors.h"
+#include "game/battle/engine/battler_changes.h"
+#include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/rules_stand_ins.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/item_data.h"
@@ -145,7 +147,7 @@ u32 BtlCmd_ApplyHpChange(System *s, Context *c)
         }
         const s64 hp = static_cast<s64>(r.hp) + c->hpChange;
         r.hp = hp < 0 ? 0 : hp > static_cast<s64>(r.maxHp) ? static_cast<s32>(r.maxHp) : static_cast<s32>(hp);
-        BattleContext_SyncBattler(s, c, b);
+        BattleRules_AfterItemUsedUp(s, c, b);
     });
     return 0;
 }
@@ -309,8 +311,8 @@ u32 BtlCmd_CalcCriticalHit(System *s, Context *c)
     const u32 attacker = static_cast<u32>(c->attacker) & 3;
     const u32 defender = static_cast<u32>(c->defender) & 3;
     const u32 side = BattleSystem_GetBattlerSide(s, defender) & 1;
-    c->critMultiplier = BattleRules_CheckCriticalHit(
-        s, c, attacker, defender, static_cast<u32>(c->critStage), c->sideConditions[side]);
+    c->critMultiplier = static_cast<s32>(
+        BattleRules_CheckCriticalHit(s, c, attacker, defender, c->critStage, c->sideConditions[side]));
     return 0;
 }
 
@@ -323,7 +325,7 @@ u32 BtlCmd_CalcExpShares(System *s, Context *c)
         BattleScript_Skip(c, offset);
         return 0;
     }
-    const u8 mask = c->expParticipants[(f >> 1) & 1];
+    const u32 mask = c->expParticipants[(f >> 1) & 1];
     u32 fought = 0;
     u32 holders = 0;
     const u32 count = BattleSystem_GetPartyCount(s, 0);

@@ -4,6 +4,8 @@
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/battle_selectors.h"
+#include "game/battle/engine/battler_changes.h"
+#include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/rules_stand_ins.h"
 #include "game/data/items/item_data.h"
 
@@ -224,7 +226,7 @@ s32 BaseDamage(System *s, Context *c)
     const s32 critical = c->critMultiplier < 1 ? 1 : c->critMultiplier;
     const u32 side = Side(s, defender) & 1;
     s32 damage = BattleRules_CalcBaseDamage(s, c, static_cast<u32>(c->currentMove), c->sideConditions[side],
-        c->fieldConditions, static_cast<u32>(c->powerOverride), MoveType(c), attacker, defender, critical);
+        c->fieldConditions, static_cast<u32>(c->powerOverride), MoveType(c), attacker, defender, static_cast<u32>(critical));
     damage *= critical;
     const u32 effect = BattleContext_GetHoldEffect(c, attacker);
     if (effect == kHoldEffectPowerItem) {

@@ -1,11 +1,9 @@
 #include "game/battle/engine/rules_stand_ins.h"
 
 #include "game/battle/battle_system.h"
-#include "game/battle/engine/battle_channel_send.h"
-#include "game/data/creature/creature.h"
-#include "game/data/creature/creature_friendship.h"
 #include "game/data/items/item_data.h"
-#include "game/system/frame/debug_assert.h"
+
+#include <cstdint>
 
 u32 BattleContext_GetAbility(BattleContext *context, u32 battler)
 {
@@ -44,15 +42,82 @@ bool BattleContext_CheckAttackerItemAfterMove(BattleSystem *, BattleContext *)
     return false;
 }
 
-void BattleContext_SyncBattler(BattleSystem *system, BattleContext *context, u32 battler)
+// Ability queries
+
+namespace {
+
+u32 BattlerCount(const BattleSystem *system)
 {
-    if (battler >= BATTLE_MAX_BATTLERS) {
-        return;
+    return system->battlerCount < BATTLE_MAX_BATTLERS ? system->battlerCount : BATTLE_MAX_BATTLERS;
+}
+
+} // namespace
+
+u32 BattleRules_CountAbility(BattleSystem *system, BattleContext *context, u32 mode, u32 battler, u32 ability)
+{
+    const u32 side = BattleSystem_GetBattlerSide(system, battler & 3);
+    u32 answer = 0;
+    for (u32 i = 0; i < BattlerCount(system); i++) {
+        const bool same = BattleSystem_GetBattlerSide(system, i) == side;
+        const bool living = context->battlers[i].hp > 0;
+        const bool other = i != battler;
+        bool looked;
+        switch (mode) {
+        case 0: looked = same; break;
+        case 1: looked = same && living; break;
+        case 2: looked = !same; break;
+        case 3:
+        case 4: looked = !same && living; break;
+        case 5: looked = true; break;
+        case 6:
+        case 7: looked = other; break;
+        case 8: looked = living; break;
+        case 9: looked = other && living; break;
+        default: return 0;
+        }
+        if (!looked || BattleContext_GetAbility(context, i) != ability) {
+            continue;
+        }
+        if (mode == 7) {
+            return i + 1;
+        }
+        answer += mode == 4 ? 1u << i : 1;
     }
-    if (context->battlers[battler].heldItem == 0) {
-        context->aiArea.state.shownItem[battler] = 0;
+    return answer;
+}
+
+u32 BattleRules_CountLivingBattlers(BattleSystem *system, BattleContext *context, u32 mode, u32 battler)
+{
+    if (mode > 1) {
+        return 0;
     }
-    BattleChannel_SendWriteBackCreature(system, context, battler);
+    const u32 side = BattleSystem_GetBattlerSide(system, battler & 3);
+    u32 count = 0;
+    for (u32 i = 0; i < BattlerCount(system); i++) {
+        const bool looked = mode == 0 ? i != battler : BattleSystem_GetBattlerSide(system, i) == side;
+        count += looked && context->battlers[i].hp > 0 ? 1 : 0;
+    }
+    return count;
+}
+
+bool BattleRules_AnyBattlerHasEffect(BattleSystem *system, BattleContext *context, u32 mask)
+{
+    for (u32 i = 0; i < BattlerCount(system); i++) {
+        if ((context->battlers[i].battlerEffectFlags & mask) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+s32 BattleRules_DivideNonZero(s32 a, s32 b)
+{
+    if (a == 0) {
+        return 0;
+    }
+    // A divisor of 0 (or the one quotient that overflows) keeps the sign.
+    const s32 quotient = b == 0 || (a == INT32_MIN && b == -1) ? 0 : a / b;
+    return quotient != 0 ? quotient : (a > 0 ? 1 : -1);
 }
 
 void BattleRules_SortTurnOrder(BattleSystem *system, BattleContext *context)
@@ -148,119 +213,3 @@ bool BattleRules_CheckStopRequest(BattleSystem *, BattleContext *)
     return false;
 }
 
-namespace {
-
-const u8 kStageNumerator[13] = { 10, 10, 10, 10, 10, 10, 10, 15, 20, 25, 30, 35, 40 };
-const u8 kStageDenominator[13] = { 40, 35, 30, 25, 20, 15, 10, 10, 10, 10, 10, 10, 10 };
-const u8 kCriticalOdds[5] = { 16, 8, 4, 3, 2 };
-
-u32 Staged(u32 value, s32 stage)
-{
-    const u32 s = stage < 0 ? 0 : stage > 12 ? 12 : static_cast<u32>(stage);
-    return static_cast<u16>(value * kStageNumerator[s] / kStageDenominator[s]);
-}
-
-} // namespace
-
-s32 BattleRules_CalcBaseDamage(BattleSystem *, BattleContext *context, u32 move, u32, u32, u32 power, u32,
-    u32 attacker, u32 defender, s32 critMultiplier)
-{
-    if (move >= MOVE_COUNT || attacker >= BATTLE_MAX_BATTLERS || defender >= BATTLE_MAX_BATTLERS) {
-        return 2;
-    }
-    if (critMultiplier < 1) {
-        Debug_AssertFailed();
-        critMultiplier = 1;
-    }
-    const MoveData *data = &context->aiArea.moveTable[move];
-    const u32 category = MoveData_GetRecordField(data, MOVE_VALUE_CLASS);
-    if (power == 0) {
-        power = MoveData_GetRecordField(data, MOVE_VALUE_POWER);
-    }
-    const s32 factor = context->powerFactor < 10 ? 10 : context->powerFactor;
-    power = static_cast<u16>(static_cast<s32>(power) * factor / 10);
-    const BattlerRecord &a = context->battlers[attacker];
-    const BattlerRecord &d = context->battlers[defender];
-    if (category > 1) {
-        return 2;
-    }
-    const u32 attackStat = category == 0 ? a.attack : a.spAttack;
-    const u32 defenseStat = category == 0 ? d.defense : d.spDefense;
-    const s32 attackStage = a.statStages[category == 0 ? 1 : 4];
-    const s32 defenseStage = d.statStages[category == 0 ? 2 : 5];
-    const bool critical = critMultiplier > 1;
-    const u32 attack = critical && attackStage <= 6 ? attackStat : Staged(attackStat, attackStage);
-    const u32 defense = critical && defenseStage >= 6 ? defenseStat : Staged(defenseStat, defenseStage);
-    s32 damage = static_cast<s32>(attack) * static_cast<s32>(power);
-    damage *= a.level * 2 / 5 + 2;
-    // A defence worked down to 0 divides as 1.
-    damage /= defense == 0 ? 1 : static_cast<s32>(defense);
-    damage /= 50;
-    return damage + 2;
-}
-
-s32 BattleRules_ApplyDamageVariance(BattleSystem *system, BattleContext *, s32 damage)
-{
-    if (damage == 0) {
-        return 0;
-    }
-    const s32 r = BattleSystem_Random(system) & 15;
-    const s32 varied = damage * (100 - r) / 100;
-    return varied == 0 ? 1 : varied;
-}
-
-s32 BattleRules_CheckCriticalHit(BattleSystem *system, BattleContext *, u32, u32, u32 critStage, u32 sideConditions)
-{
-    const u32 stage = critStage > 4 ? 4 : critStage;
-    const u32 roll = BattleSystem_Random(system);
-    if (roll % kCriticalOdds[stage] == 0 && (sideConditions & (0x7u << 12)) == 0) {
-        return 2;
-    }
-    return 1;
-}
-
-void BattleRules_ClearParticipants(BattleContext *context, u32 enemy)
-{
-    context->expParticipants[(enemy >> 1) & 1] = 0;
-}
-
-void BattleRules_MarkParticipants(BattleSystem *system, BattleContext *context, u32 enemy)
-{
-    if (enemy >= BATTLE_MAX_BATTLERS) {
-        return;
-    }
-    const u32 type = BattleSystem_GetBattleType(system);
-    const u32 last = type == 0x4A || type == 0x4B ? 0 : 2;
-    for (u32 b = 0; b <= last; b += 2) {
-        const u32 absent = (1u << b) | (1u << enemy);
-        if ((context->absentMask & absent) == 0 && context->battlers[enemy].hp != 0) {
-            context->expParticipants[(enemy >> 1) & 1] |= static_cast<u8>(1u << (context->partySlot[b] & 7));
-        }
-    }
-}
-
-void BattleRules_UpdateFriendshipOnFaint(BattleSystem *system, BattleContext *context, u32 battler)
-{
-    if (battler >= BATTLE_MAX_BATTLERS || BattleSystem_GetBattlerSide(system, battler) != 0) {
-        return;
-    }
-    CreatureRecord *creature = BattleSystem_GetPartyCreature(system, battler, context->partySlot[battler]);
-    if (creature != nullptr) {
-        Creature_UpdateFriendship(creature, 6, BattleSystem_GetPlaceNameId(system));
-    }
-}
-
-void BattleContext_ResetBattler(BattleSystem *, BattleContext *context, u32 battler)
-{
-    if (battler >= BATTLE_MAX_BATTLERS) {
-        return;
-    }
-    BattlerRecord &b = context->battlers[battler];
-    for (s8 &stage : b.statStages) {
-        stage = 6;
-    }
-    b.volatileStatus = 0;
-    b.battlerEffectFlags = 0;
-    context->moveStates[battler] = {};
-    context->battlerTurnFlags[battler] &= ~1u;
-}

@@ -2,17 +2,16 @@
 // Stands in for the battle rules routines that the script commands and the
 // turn controller call before their issues are built. Each entry does the
 // least honest work: the ability and item queries read the battler's
-// stored ability and its held item's parameters, the after-hit checks
-// report no effect, the sync clears the AI's known item of a battler that
-// holds none and sends nothing. For the controller and the command input:
+// stored ability and its held item's parameters, the ability counts read
+// the stored abilities, the after-hit checks report no effect. For the
+// controller and the command input:
 // the turn order is index order; the end-of-turn and move-check steps
 // pass; the target is the first living foe; a slot is
 // usable with a move and PP; escapes succeed; entry checks find nothing;
 // every battler can choose; no item acts; the owner test is
 // Creature_IsPlayerFirstOwner. Each later rules issue deletes its entries
 // (turn order, end of turn, move execution, move checks,
-// targets, ability queries, escape rules, entry checks, held items, the
-// display sync).
+// targets, ability queries, escape rules, entry checks, held items).
 //
 // Sources: rules_stand_ins.cpp.
 #include "zul/types.h"
@@ -29,7 +28,14 @@ u32 BattleContext_GetHoldEffect(BattleContext *context, u32 battler);
 bool BattleContext_CheckDefenderAbilityAfterHit(BattleSystem *system, BattleContext *context);
 bool BattleContext_CheckDefenderItemAfterHit(BattleSystem *system, BattleContext *context);
 bool BattleContext_CheckAttackerItemAfterMove(BattleSystem *system, BattleContext *context);
-void BattleContext_SyncBattler(BattleSystem *system, BattleContext *context, u32 battler);
+
+// Ability queries: CountAbility modes 0-9 and the living-battler count
+// (modes 0 and 1) over the raw abilities; DivideNonZero keeps a non-zero
+// quotient non-zero.
+u32 BattleRules_CountAbility(BattleSystem *system, BattleContext *context, u32 mode, u32 battler, u32 ability);
+u32 BattleRules_CountLivingBattlers(BattleSystem *system, BattleContext *context, u32 mode, u32 battler);
+bool BattleRules_AnyBattlerHasEffect(BattleSystem *system, BattleContext *context, u32 mask);
+s32 BattleRules_DivideNonZero(s32 a, s32 b);
 
 // Turn order (index order) into actionOrder and speedOrder.
 void BattleRules_SortTurnOrder(BattleSystem *system, BattleContext *context);
@@ -47,20 +53,3 @@ bool BattleRules_TryEscape(BattleSystem *system, BattleContext *context, u32 bat
 u32 BattleRules_CheckEscapeBlocked(BattleSystem *system, BattleContext *context, u32 battler);
 bool BattleRules_CheckStopRequest(BattleSystem *system, BattleContext *context);
 
-// Damage calculation: the plain formula (power, attack or special attack
-// and the opposing defence with their stages, the level term, + 2), the
-// random spread and the critical roll by stage; no ability, item, weather,
-// screen or spread-move term.
-s32 BattleRules_CalcBaseDamage(BattleSystem *system, BattleContext *context, u32 move, u32 sideConditions,
-    u32 fieldConditions, u32 power, u32 type, u32 attacker, u32 defender, s32 critMultiplier);
-s32 BattleRules_ApplyDamageVariance(BattleSystem *system, BattleContext *context, s32 damage);
-s32 BattleRules_CheckCriticalHit(
-    BattleSystem *system, BattleContext *context, u32 attacker, u32 defender, u32 critStage, u32 sideConditions);
-
-// Battler resets and value changes: the participant masks, the faint's
-// friendship change (event 6) and the reset of a fainted battler (stages,
-// volatile words, its replacement bit).
-void BattleRules_ClearParticipants(BattleContext *context, u32 enemy);
-void BattleRules_MarkParticipants(BattleSystem *system, BattleContext *context, u32 enemy);
-void BattleRules_UpdateFriendshipOnFaint(BattleSystem *system, BattleContext *context, u32 battler);
-void BattleContext_ResetBattler(BattleSystem *system, BattleContext *context, u32 battler);

@@ -5,6 +5,7 @@
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_end.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/rules_stand_ins.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
@@ -230,7 +231,7 @@ void EndTurn(System *s, Context *c)
     c->turnCount++;
     c->turnNumber++;
     BattleContext_ResetActionState(c);
-    std::memset(c->moveStates, 0, sizeof c->moveStates);
+    BattleContext_ResetTurnRecords(s, c);
     Go(c, 2);
 }
 
