@@ -29,8 +29,6 @@ constexpr u32 kNoTargetSubScript = 281;
 constexpr s32 kNoTargetStep = 38;
 constexpr u32 kHoldEffectExpShare = 51;
 constexpr u32 kNoExperienceTypes = 0x2A4;
-constexpr u32 kFaintCountValue = 6;
-constexpr u32 kDamageTakenValue = 7;
 constexpr u32 kExpTaskSize = 120;
 constexpr u32 kWaitKeys = INPUT_KEY_A | INPUT_KEY_B | INPUT_KEY_X | INPUT_KEY_Y;
 constexpr u32 kSwitchBit = 1;
@@ -142,8 +140,7 @@ u32 BtlCmd_ApplyHpChange(System *s, Context *c)
         }
         c->hpChangeApplied = change;
         if (change < 0) {
-            const u32 taken = BattleContext_GetValue(s, c, kDamageTakenValue, b);
-            BattleContext_SetValue(s, c, kDamageTakenValue, b, taken + static_cast<u32>(-change));
+            c->hpLostTotal[b] += static_cast<u32>(-change);
         }
         const s64 hp = static_cast<s64>(r.hp) + c->hpChange;
         r.hp = hp < 0 ? 0 : hp > static_cast<s64>(r.maxHp) ? static_cast<s32>(r.maxHp) : static_cast<s32>(hp);
@@ -168,7 +165,7 @@ u32 BtlCmd_CheckFaint(System *s, Context *c)
         }
         c->faintingBattler = static_cast<s32>(b);
         c->battleFlags |= 1u << (24 + b);
-        BattleContext_SetValue(s, c, kFaintCountValue, b, BattleContext_GetValue(s, c, kFaintCountValue, b) + 1);
+        c->faintCount[b]++;
         BattleRules_UpdateFriendshipOnFaint(s, c, b);
     });
     return 0;
