@@ -180,10 +180,11 @@ bool BattleRules_IsReplacementValid(BattleSystem *system, BattleContext *context
     if (!AbleToFight(BattleSystem_GetPartyCreature(system, battler, slot))) {
         return false;
     }
-    // A creature already out for its own party cannot come in again.
+    // Neither the creature it replaces nor one out for the same party can.
     const Party *party = BattleSystem_GetParty(system, battler);
     for (u32 i = 0; i < Count(system); i++) {
-        if (BattleSystem_GetParty(system, i) == party && context->partySlot[i] == slot && !Fainted(context, i)) {
+        const bool out = i == battler || !Fainted(context, i);
+        if (BattleSystem_GetParty(system, i) == party && context->partySlot[i] == slot && out) {
             return false;
         }
     }
