@@ -82,15 +82,13 @@ struct ExpTask {
     BattleContext *context;
     u32 state;
     u32 counter;
+    SysTask *task;
 };
 static_assert(sizeof(ExpTask) <= kExpTaskSize);
 
-void RunExpTask(SysTask *task, void *data)
+void RunExpTask(SysTask *, void *data)
 {
-    auto *record = static_cast<ExpTask *>(data);
-    record->context->runningTask = nullptr;
-    Heap_Free(record);
-    SysTask_Remove(task);
+    BattleScript_EndRunningTask(static_cast<ExpTask *>(data)->context);
 }
 
 bool NeedsReplacement(const Context *c, u32 battler)
@@ -357,9 +355,22 @@ u32 BtlCmd_CalcExpShares(System *s, Context *c)
     return 0;
 }
 
+void BattleScript_EndRunningTask(BattleContext *context)
+{
+    auto *record = static_cast<ExpTask *>(context->runningTask);
+    if (record == nullptr) {
+        return;
+    }
+    context->runningTask = nullptr;
+    SysTask_Remove(record->task);
+    Heap_Free(record);
+}
+
 u32 BtlCmd_StartExpTask(System *s, Context *c)
 {
     BattleScript_Skip(c, 1);
+    // A second start ends the first, which would be lost otherwise.
+    BattleScript_EndRunningTask(c);
     auto *record = static_cast<ExpTask *>(Heap_AllocFromHead(BATTLE_HEAP, kExpTaskSize));
     if (record == nullptr) {
         BattleScript_Log("battle: no room for the experience task; no experience");
@@ -368,11 +379,12 @@ u32 BtlCmd_StartExpTask(System *s, Context *c)
     std::memset(record, 0, kExpTaskSize);
     record->system = s;
     record->context = c;
-    c->runningTask = record;
-    if (SysTask_Create(RunExpTask, record, 0) == nullptr) {
-        c->runningTask = nullptr;
+    record->task = SysTask_Create(RunExpTask, record, 0);
+    if (record->task == nullptr) {
         Heap_Free(record);
+        return 0;
     }
+    c->runningTask = record;
     return 0;
 }
 

@@ -313,6 +313,14 @@ TEST_F(BattleScriptHitTest, TheExperienceTaskEndsInItsFirstFrame)
     SysTask_RunList(SysTask_GetMainList());
     EXPECT_EQ(c_->runningTask, nullptr);
     EXPECT_EQ(Exec(3), 2u) << "then the wait ends";
+
+    // A battle that ends before its task ran stops it and frees its record.
+    const u16 tasks = SysTask_GetUsedCount(SysTask_GetMainList());
+    Run(BattleScriptBuilder().Op(test::kBtlStartExpTask).Op(test::kBtlStartExpTask).Return(), 1);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), tasks + 1) << "a second start ends the first";
+    BattleScript_EndRunningTask(c_);
+    EXPECT_EQ(c_->runningTask, nullptr);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), tasks);
     Heap_Destroy(BATTLE_HEAP);
 }
 
