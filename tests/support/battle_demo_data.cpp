@@ -94,21 +94,34 @@ BattleScriptBuilder End(u32 message)
 
 } // namespace
 
+std::map<u32, Bytes> BattleDemoSubScripts()
+{
+    return {
+        { 0, Opening().Build() },
+        { 4, End(kDemoWonMessage).Build() },
+        { 5, End(kDemoLostMessage).Build() },
+        { 6, Faint().Build() },
+        { 83, Faint().Build() },
+        // A fainted battler's replacement: the switch commands come with
+        // the switching issue; nothing is sent in.
+        { 276, BattleScriptBuilder().Return().Build() },
+    };
+}
+
+Bytes BattleDemoMoveScript(bool recoil)
+{
+    return Move(recoil).Build();
+}
+
+std::map<u32, Bytes> BattleDemoMoveScripts()
+{
+    return { { kDemoMove, BattleDemoMoveScript(false) }, { kDemoRecoilMove, BattleDemoMoveScript(true) } };
+}
+
 void WriteBattleDemoScripts()
 {
-    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE,
-        {
-            { 0, Opening().Build() },
-            { 4, End(kDemoWonMessage).Build() },
-            { 5, End(kDemoLostMessage).Build() },
-            { 6, Faint().Build() },
-            { 83, Faint().Build() },
-            // A fainted battler's replacement: the switch commands come
-            // with the switching issue; nothing is sent in.
-            { 276, BattleScriptBuilder().Return().Build() },
-        });
-    WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE,
-        { { kDemoMove, Move(false).Build() }, { kDemoRecoilMove, Move(true).Build() } });
+    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, BattleDemoSubScripts());
+    WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, BattleDemoMoveScripts());
     WriteBattleScripts(BATTLE_SCRIPT_EFFECT_ARCHIVE, {});
 }
 

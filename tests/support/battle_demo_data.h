@@ -14,7 +14,9 @@
 // - sub-script 4 (won) and 5 (lost) print their message and fade out.
 // Moves: kDemoMove and kDemoRecoilMove are physical, power kDemoPower,
 // type 0; every other move has 10 PP and no power (creature_data_tree.h).
-#include "zul/types.h"
+#include "support/game_data_builder.h"
+
+#include <map>
 
 namespace test {
 
@@ -32,5 +34,11 @@ inline constexpr u32 kDemoThrowMotion = 1;
 void WriteBattleDemoData();
 void WriteBattleDemoScripts();
 void WriteBattleDemoMoves();
+
+// The members, for trees that add their own: the sub-scripts by number,
+// the move scripts by move, a move script (with or without the recoil).
+std::map<u32, Bytes> BattleDemoSubScripts();
+std::map<u32, Bytes> BattleDemoMoveScripts();
+Bytes BattleDemoMoveScript(bool recoil);
 
 } // namespace test
