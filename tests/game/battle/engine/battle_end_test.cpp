@@ -111,6 +111,44 @@ TEST_F(BattleEndTest, ASideOutOfCreaturesSetsTheResult)
     }
 }
 
+TEST_F(BattleEndTest, InBattleTypes74And75OnlyThePlayersOwnBattlerCountsOnItsSide)
+{
+    Double();
+    for (u32 b = 0; b < 4; b++) {
+        GiveParty(b, { 0 });
+    }
+    for (u32 type : { 74u, 75u }) {
+        SCOPED_TRACE(type);
+        system_.battleType = type;
+        B(0).hp = 20;
+        B(2).hp = 0;
+        system_.outcome = 0;
+        EXPECT_EQ(BattleController_CheckBattleEnd(&system_, c_), 0u) << "the partner of kind 4 does not count";
+        B(0).hp = 0;
+        EXPECT_EQ(BattleController_CheckBattleEnd(&system_, c_), 1u);
+        EXPECT_EQ(system_.outcome, 2u);
+    }
+}
+
+TEST_F(BattleEndTest, WithATrainerASideIsOutOnlyWhenBothPartnersPartiesAre)
+{
+    Double();
+    system_.battleType = BATTLE_BIT_TRAINER | BATTLE_BIT_DOUBLE | BATTLE_BIT_FOUR_PLAYERS;
+    GiveParty(0, { 20 });
+    GiveParty(2, { 20 });
+    GiveParty(1, { 0 });
+    GiveParty(3, { 20 });
+    B(0).hp = 20;
+    B(2).hp = 20;
+    B(1).hp = 0;
+    B(3).hp = 20;
+    EXPECT_EQ(BattleController_CheckBattleEnd(&system_, c_), 0u) << "battler 3's party still fights";
+    const u32 none = 0;
+    Creature_SetValue(Party_GetCreature(parties_[3], 0), CREATURE_VALUE_HP, &none);
+    EXPECT_EQ(BattleController_CheckBattleEnd(&system_, c_), 1u);
+    EXPECT_EQ(system_.outcome, 1u);
+}
+
 TEST_F(BattleEndTest, TheVictoryMusicFollowsTheTrainersClass)
 {
     struct Case {
