@@ -195,11 +195,16 @@ void ShowGauges(System *s, Context *c, bool staggered)
             delay += 4;
         }
     };
-    switch (operand) {
-    case GROUP_ALL: delay = 0; staggered = false; ForSide(s, 2, BATTLE_MAX_BATTLERS, show); break;
-    case GROUP_NEAR: ForSide(s, 0, BATTLE_MAX_BATTLERS, show); break;
-    case GROUP_FAR: ForSide(s, 1, BATTLE_MAX_BATTLERS, show); break;
-    default: staggered = false; Selected(s, c, operand, show); break;
+    if (operand == GROUP_NEAR || operand == GROUP_FAR) {
+        ForSide(s, operand == GROUP_NEAR ? 0 : 1, BATTLE_MAX_BATTLERS, show);
+        return;
+    }
+    // Only a side's gauges are staggered.
+    staggered = false;
+    if (operand == GROUP_ALL) {
+        ForSide(s, 2, BATTLE_MAX_BATTLERS, show);
+    } else {
+        Selected(s, c, operand, show);
     }
 }
 
@@ -233,8 +238,9 @@ s32 BaseDamage(System *s, Context *c)
         const s32 param = BattleContext_GetItemParam(c, BattleContext_GetUsableHeldItem(c, attacker), ITEM_PARAM_HOLD_EFFECT_POWER);
         damage = damage * (100 + param) / 100;
     } else if (effect == kHoldEffectRepeatItem) {
-        // The repeat count is kept by the held-item rules; until then 0.
-        damage = damage * 10 / 10;
+        // Bits 7-10 of the repeat word count the uses of the same move.
+        const s32 uses = static_cast<s32>((c->repeatMove[attacker] >> 7) & 0xF);
+        damage = damage * (10 + uses) / 10;
     }
     return damage;
 }
