@@ -1,6 +1,7 @@
 #include "game/battle/battle_context.h"
 
 #include "game/battle/battle_system.h"
+#include "game/battle/engine/battle_script.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/items/item_data.h"
@@ -71,6 +72,8 @@ void BattleContext_Delete(BattleContext *context)
     if (context->aiArea.itemTable != nullptr) {
         Heap_Free(context->aiArea.itemTable);
     }
+    // A battle that ends while its experience task still waits to run.
+    BattleScript_EndRunningTask(context);
     Heap_Free(context);
 }
 

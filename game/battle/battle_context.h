@@ -289,6 +289,10 @@ struct BattleContext {
     u16 lastDamagingAttackerOf[BATTLE_MAX_BATTLERS];
     u16 lastDamagingTypeHitBy[BATTLE_MAX_BATTLERS];
     u16 repeatMove[BATTLE_MAX_BATTLERS];
+    // What command 39 shares out to each participant and each holder of
+    // the experience-sharing item, for the experience task.
+    s32 expPerParticipant;
+    s32 expPerHolder;
 };
 
 // Zeroed from heap 5, then reset, given its defaults and AI area, the move

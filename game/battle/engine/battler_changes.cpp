@@ -21,7 +21,6 @@ constexpr s32 kMaxFriendship = 255;
 constexpr u32 kFlagPassOn = 1u << 8;
 constexpr u32 kChargeBit = 1u << 12;
 constexpr u32 kMoveNeverRecorded = 387;
-constexpr u32 kWriteBackCommand = 39;
 
 // What a passed-on switch leaves the battler.
 constexpr u32 kKeptVolatile = 0x7u | 1u << 20 | 1u << 24 | 1u << 26 | 1u << 28;
@@ -287,7 +286,7 @@ void BattleRules_AfterItemUsedUp(System *s, Context *c, u32 battler)
     if (c->battlers[battler].heldItem == 0) {
         BattleContext_ClearBattlerWord(c, battler);
     }
-    BattleChannel_SendCommand(s, battler, kWriteBackCommand, c->partySlot[battler]);
+    BattleChannel_SendWriteBackCreature(s, c, battler);
 }
 
 void BattleContext_SwitchOutBattler(System *s, Context *c, u32 b)

@@ -212,3 +212,4 @@ bool BattleRules_CheckStopRequest(BattleSystem *, BattleContext *)
 {
     return false;
 }
+

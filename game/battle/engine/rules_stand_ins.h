@@ -5,12 +5,12 @@
 // stored ability and its held item's parameters, the ability counts read
 // the stored abilities, the after-hit checks report no effect. For the
 // controller and the command input:
-// the turn order is index order; the end-of-turn, move-check, faint and
-// battle-end steps pass; the target is the first living foe; a slot is
+// the turn order is index order; the end-of-turn and move-check steps
+// pass; the target is the first living foe; a slot is
 // usable with a move and PP; escapes succeed; entry checks find nothing;
 // every battler can choose; no item acts; the owner test is
 // Creature_IsPlayerFirstOwner. Each later rules issue deletes its entries
-// (turn order, end of turn, move execution, fainting, move checks,
+// (turn order, end of turn, move execution, move checks,
 // targets, ability queries, escape rules, entry checks, held items).
 //
 // Sources: rules_stand_ins.cpp.
@@ -52,3 +52,4 @@ u32 BattleRules_PickRandomFoe(BattleSystem *system, BattleContext *context, u32 
 bool BattleRules_TryEscape(BattleSystem *system, BattleContext *context, u32 battler);
 u32 BattleRules_CheckEscapeBlocked(BattleSystem *system, BattleContext *context, u32 battler);
 bool BattleRules_CheckStopRequest(BattleSystem *system, BattleContext *context);
+
