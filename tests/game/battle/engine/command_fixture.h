@@ -6,7 +6,7 @@
 #include "game/battle/engine/battle_script.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/storage/party.h"
-#include "rules_fixture.h"
+#include "plain_battlers_fixture.h"
 
 #include <vector>
 
@@ -26,7 +26,7 @@ struct SentCommand {
     }
 };
 
-class CommandFixture : public RulesFixture {
+class CommandFixture : public PlainBattlersFixture {
 protected:
     Party *parties_[BATTLE_MAX_BATTLERS] {};
 
@@ -38,7 +38,7 @@ protected:
                 party = nullptr;
             }
         }
-        RulesFixture::TearDown();
+        PlainBattlersFixture::TearDown();
     }
 
     // The commands sent since the last call, oldest first.
