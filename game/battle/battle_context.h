@@ -276,6 +276,9 @@ struct BattleContext {
     u8 randomPowerLevel;
     u16 enemyStartHp;
     u8 partyOrder[BATTLE_MAX_BATTLERS][BATTLE_PARTY_SLOTS];
+    // The turn order's worked-out speeds and the escape rules' count.
+    u32 effectiveSpeed[BATTLE_MAX_BATTLERS];
+    u8 escapeAttempts;
 };
 
 // Zeroed from heap 5, then reset, given its defaults and AI area, the move

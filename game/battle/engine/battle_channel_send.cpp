@@ -78,3 +78,8 @@ void BattleChannel_SendClearMessage(BattleSystem *system)
 {
     BattleChannel_SendCommand(system, 0, 66, 0);
 }
+
+void BattleChannel_SendCountRecord(BattleSystem *system, u32 battler, u32 record)
+{
+    BattleChannel_SendCommand(system, battler, 54, record);
+}

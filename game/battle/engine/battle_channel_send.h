@@ -24,3 +24,5 @@ void BattleChannel_SendStopBob(BattleSystem *system, u32 battler);
 void BattleChannel_SendRestoreMenu(BattleSystem *system, u32 battler);
 void BattleChannel_SendLinkWait(BattleSystem *system, u32 battler);
 void BattleChannel_SendClearMessage(BattleSystem *system);
+// Command 54: the game record counted by the battler's own process.
+void BattleChannel_SendCountRecord(BattleSystem *system, u32 battler, u32 record);

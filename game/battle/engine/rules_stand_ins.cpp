@@ -1,29 +1,9 @@
 #include "game/battle/engine/rules_stand_ins.h"
 
 #include "game/battle/battle_system.h"
+#include "game/battle/engine/battle_channel_send.h"
 #include "game/data/items/item_data.h"
-
-u32 BattleContext_GetAbility(BattleContext *context, u32 battler)
-{
-    return battler < BATTLE_MAX_BATTLERS ? context->battlers[battler].ability : 0;
-}
-
-bool BattleContext_HasAbility(BattleContext *context, u32 attacker, u32 battler, u32 ability)
-{
-    (void)attacker;
-    return BattleContext_GetAbility(context, battler) == ability;
-}
-
-u32 BattleContext_GetUsableHeldItem(BattleContext *context, u32 battler)
-{
-    return battler < BATTLE_MAX_BATTLERS ? context->battlers[battler].heldItem : 0;
-}
-
-u32 BattleContext_GetHoldEffect(BattleContext *context, u32 battler)
-{
-    return static_cast<u32>(
-        BattleContext_GetItemParam(context, BattleContext_GetUsableHeldItem(context, battler), ITEM_PARAM_HOLD_EFFECT));
-}
+#include "game/data/kinds/move_data.h"
 
 bool BattleContext_CheckDefenderAbilityAfterHit(BattleSystem *, BattleContext *)
 {
@@ -47,36 +27,12 @@ void BattleContext_SyncBattler(BattleSystem *, BattleContext *context, u32 battl
     }
 }
 
-void BattleRules_SortTurnOrder(BattleSystem *system, BattleContext *context)
-{
-    for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
-        context->actionOrder[i] = static_cast<u8>(i < system->battlerCount ? i : 0);
-    }
-}
-
-void BattleRules_WorkOutSpeedOrder(BattleSystem *system, BattleContext *context)
-{
-    for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
-        context->speedOrder[i] = static_cast<u8>(i < system->battlerCount ? i : 0);
-    }
-}
-
 u32 BattleRules_RunEntryChecks(BattleSystem *, BattleContext *)
 {
     return 0;
 }
 
-bool Battler_CanChooseAction(BattleContext *, u32)
-{
-    return true;
-}
-
 bool Battler_IsLoafing(BattleContext *, u32)
-{
-    return false;
-}
-
-bool Battler_IsTrapped(BattleSystem *, BattleContext *, u32)
 {
     return false;
 }
@@ -125,17 +81,32 @@ u32 BattleRules_PickRandomFoe(BattleSystem *system, BattleContext *context, u32 
     return first;
 }
 
-bool BattleRules_TryEscape(BattleSystem *, BattleContext *, u32)
-{
-    return true;
-}
-
-u32 BattleRules_CheckEscapeBlocked(BattleSystem *, BattleContext *, u32)
-{
-    return 0;
-}
-
 bool BattleRules_CheckStopRequest(BattleSystem *, BattleContext *)
 {
     return false;
+}
+
+// Battler resets and value changes: only the PP of a slot, capped at its
+// maximum, changes here.
+void Battler_AddValue(BattlerRecord *record, u32 id, s32 amount)
+{
+    if (record == nullptr || id < 31 || id > 34) {
+        return;
+    }
+    const u32 slot = id - 31;
+    const s32 cap = static_cast<s32>(Move_GetMaxPp(record->moves[slot], record->ppUps[slot]));
+    s32 pp = record->pp[slot] + amount;
+    pp = pp < 0 ? 0 : (pp > cap ? cap : pp);
+    record->pp[slot] = static_cast<u8>(pp);
+}
+
+void BattleRules_AfterItemUsedUp(BattleSystem *system, BattleContext *context, u32 battler)
+{
+    if (battler >= BATTLE_MAX_BATTLERS) {
+        return;
+    }
+    if (context->battlers[battler].heldItem == 0) {
+        BattleContext_ClearBattlerWord(context, battler);
+    }
+    BattleChannel_SendCommand(system, battler, 39, 0);
 }

@@ -81,8 +81,13 @@ TEST_F(TurnControllerStepsTest, BeforeTheTurnAbsentAndStatusHeldBattlersAreSkipp
 TEST_F(TurnControllerStepsTest, AnActionFlaggedToReorderStartsTheOrderAgain)
 {
     Double();
+    const u16 speeds[] = { 10, 40, 30, 20 };
     for (u32 b = 0; b < 4; b++) {
         c_->actionOrder[b] = static_cast<u8>(3 - b);
+        c_->battlers[b].hp = 10;
+        c_->battlers[b].speed = speeds[b];
+        c_->battlers[b].statStages[3] = 6;
+        c_->actions[b].kind = 1;
     }
     c_->orderIndex = 2;
     c_->attacker = 1;
@@ -93,7 +98,8 @@ TEST_F(TurnControllerStepsTest, AnActionFlaggedToReorderStartsTheOrderAgain)
     c_->orderIndex = 2;
     RunFrom(39, 1);
     EXPECT_EQ(c_->orderIndex, 0);
-    EXPECT_EQ(c_->actionOrder[0], 0) << "worked out again (index order until the turn-order rules)";
+    EXPECT_EQ(std::vector<u8>(c_->actionOrder, c_->actionOrder + 4), (std::vector<u8> { 1, 2, 3, 0 }))
+        << "sorted again, fastest first";
     c_->actions[0].handlerStep = 39;
     RunFrom(8, 1);
     EXPECT_EQ(c_->controllerStep, 39) << "a finished battler passes through step 39 again";
