@@ -21,6 +21,14 @@ protected:
     {
         ScriptFixture::SetUp();
         c_->aiArea.itemTable = items_.get();
+        // The sub-scripts the rules name, each returning at once.
+        for (const u32 sub : { 14u, 22u, 25u, 31u, 47u, 221u, 265u }) {
+            Sub(sub, BattleScriptBuilder().Return());
+        }
+        for (u32 sub = 198; sub <= 215; sub++) {
+            Sub(sub, BattleScriptBuilder().Return());
+        }
+        WriteSubs();
         for (u32 b = 0; b < BATTLE_MAX_BATTLERS; b++) {
             Live(b, 100, 100, 50);
         }
