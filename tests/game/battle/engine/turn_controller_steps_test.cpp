@@ -114,4 +114,32 @@ TEST_F(TurnControllerStepsTest, AWildFoesEscapeEndsTheBattleThroughStep43)
     EXPECT_EQ(system_.outcome, 0);
 }
 
+TEST_F(TurnControllerStepsTest, TheRunStepRollsTheEscapeAndCountsEachAttempt)
+{
+    Sub(3, BattleScriptBuilder().Return());
+    Sub(8, BattleScriptBuilder().Return());
+    c_->battlers[0].speed = 30;
+    c_->battlers[1].speed = 128;
+    c_->actionOrder[0] = 0;
+    c_->orderIndex = 0;
+    // A seed whose first draw is not below 30 (the first threshold) and
+    // whose second is below 60.
+    u32 seed = 0;
+    auto draw = [](u32 state) { return static_cast<u16>((state * 1'103'515'245u + 24'691u) >> 16) & 0xFF; };
+    while (!(draw(seed) >= 30 && draw(seed * 1'103'515'245u + 24'691u) < 60)) {
+        seed++;
+    }
+    system_.randomState = seed;
+    EXPECT_EQ(RunFrom(16, 3), (std::vector<u8> { 16, 21, 39 })) << "failed: sub-script 8";
+    EXPECT_EQ(c_->escapeAttempts, 1);
+    bool counted = false;
+    while (const u8 *m = BattleRing_Peek(&system_.queue1)) {
+        counted = counted || (m[BATTLE_RING_HEADER_SIZE] == 54 && m[BATTLE_RING_HEADER_SIZE + 1] == 98);
+        BattleRing_Advance(&system_.queue1);
+    }
+    EXPECT_TRUE(counted) << "record 98 counted";
+    EXPECT_EQ(RunFrom(16), (std::vector<u8> { 16, 21, 43, 44 })) << "the second attempt, +30, gets away";
+    EXPECT_EQ(c_->escapeAttempts, 2);
+}
+
 } // namespace
