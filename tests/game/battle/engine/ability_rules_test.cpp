@@ -3,15 +3,15 @@
 #include "game/battle/battle_system.h"
 #include "game/data/items/item.h"
 #include "game/data/storage/party.h"
-#include "rules_fixture.h"
+#include "battler_rules_fixture.h"
 
 #include <climits>
 
 namespace {
 
-using test::RulesFixture;
+using test::BattlerRulesFixture;
 
-class AbilityRulesTest : public RulesFixture { };
+class AbilityRulesTest : public BattlerRulesFixture { };
 
 TEST_F(AbilityRulesTest, Ability26ReadsAs0WhileGroundedAndSuppressionSpares121)
 {

@@ -2,13 +2,13 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/turn_controller.h"
-#include "rules_fixture.h"
+#include "battler_rules_fixture.h"
 
 namespace {
 
-using test::RulesFixture;
+using test::BattlerRulesFixture;
 
-class BattlerStateTest : public RulesFixture { };
+class BattlerStateTest : public BattlerRulesFixture { };
 
 TEST_F(BattlerStateTest, AbilitiesCureTheirConditionsByKind)
 {

@@ -2,13 +2,13 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_selectors.h"
-#include "rules_fixture.h"
+#include "battler_rules_fixture.h"
 
 namespace {
 
-using test::RulesFixture;
+using test::BattlerRulesFixture;
 
-class EscapeRulesTest : public RulesFixture {
+class EscapeRulesTest : public BattlerRulesFixture {
 protected:
     BattleMessage message_ {};
 

@@ -4,22 +4,22 @@
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/nature.h"
 #include "game/data/items/item.h"
-#include "rules_fixture.h"
+#include "battler_rules_fixture.h"
 
 #include <functional>
 
 namespace {
 
-using test::RulesFixture;
+using test::BattlerRulesFixture;
 
 constexpr u32 kItem = 90; // neither mail nor a berry
 constexpr u32 kValueBarredTurns = 81;
 
-class HeldItemsTest : public RulesFixture {
+class HeldItemsTest : public BattlerRulesFixture {
 protected:
     void SetUp() override
     {
-        RulesFixture::SetUp();
+        BattlerRulesFixture::SetUp();
         // Moves 1-3 with 10 PP each, for the PP items.
         test::MoveFields fields;
         fields.pp = 10;

@@ -5,24 +5,24 @@
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_met.h"
 #include "game/system/records/trainer_info.h"
-#include "rules_fixture.h"
+#include "battler_rules_fixture.h"
 #include "support/creature_builder.h"
 
 #include <vector>
 
 namespace {
 
-using test::RulesFixture;
+using test::BattlerRulesFixture;
 
 constexpr u16 kEnd = 0xFFFF;
 
-class OwnerChecksTest : public RulesFixture {
+class OwnerChecksTest : public BattlerRulesFixture {
 protected:
     TrainerInfo player_ {};
 
     void SetUp() override
     {
-        RulesFixture::SetUp();
+        BattlerRulesFixture::SetUp();
         TrainerInfo_Init(&player_);
         const u16 name[] = { 1, 2, 3, 4, 5, 6, 7, kEnd };
         TrainerInfo_SetNameChars(&player_, name);

@@ -2,15 +2,15 @@
 
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_system.h"
-#include "rules_fixture.h"
+#include "battler_rules_fixture.h"
 
 #include <vector>
 
 namespace {
 
-using test::RulesFixture;
+using test::BattlerRulesFixture;
 
-class TurnOrderTest : public RulesFixture {
+class TurnOrderTest : public BattlerRulesFixture {
 protected:
     u32 Compare(u32 a = 0, u32 b = 1, bool ignore = false)
     {

@@ -13,7 +13,7 @@
 
 namespace test {
 
-class RulesFixture : public ScriptFixture {
+class BattlerRulesFixture : public ScriptFixture {
 protected:
     std::unique_ptr<ItemTable> items_ = std::make_unique<ItemTable>();
 
