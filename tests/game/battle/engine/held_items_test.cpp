@@ -391,6 +391,15 @@ TEST_F(HeldItemsTest, AnEatenItemActsOnTheAttacker)
         { "23 to an attacker of ability 103", 23, 0, [](BattlerRecord &r) { r.ability = 103; }, 1, 0 },
         { "23 to an attacker of effect bit 26", 23, 0, [](BattlerRecord &r) { r.battlerEffectFlags = 1u << 26; }, 1, 0 },
         { "24 is not eaten", 24, 0, nothing, 0, -5 },
+        { "11 of power 0 would divide by zero", 11, 0, [](BattlerRecord &r) { r.hp = 10; }, 1, 0 },
+        { "22 with no stat that can rise", 22, 0,
+            [](BattlerRecord &r) {
+                for (u32 stat = 1; stat <= 5; stat++) {
+                    r.statStages[stat] = 12;
+                }
+            },
+            1, 0 },
+        { "22", 22, 0, nothing, 1, 210 },
     };
     for (const Row &row : rows) {
         c_->battlers[0] = {};
