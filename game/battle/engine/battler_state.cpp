@@ -55,7 +55,6 @@ bool HasType(const BattlerRecord &r, u32 type)
 
 bool Battler_CheckAbilityStatusCure(BattleSystem *system, BattleContext *context, u32 battler, bool reportOnly)
 {
-    (void)system;
     if (battler >= BATTLE_MAX_BATTLERS) {
         return false;
     }

@@ -243,11 +243,11 @@ u32 DecideHpStatus(System *s, Context *c, u32 battler)
     }
 }
 
-bool Fire(Context *c, u32 battler, u32 sub)
+bool Fire(System *s, Context *c, u32 battler, u32 sub)
 {
     c->msgBattler = static_cast<s32>(battler);
     c->msgItem = static_cast<s32>(Battler_GetHeldItem(c, battler));
-    BattleController_RunSubScriptThen(nullptr, c, sub, c->controllerStep);
+    BattleController_RunSubScriptThen(s, c, sub, c->controllerStep);
     return true;
 }
 
@@ -358,10 +358,10 @@ bool Battler_GetHeldItemHpStatusScript(BattleSystem *system, BattleContext *cont
 bool Battler_RunHeldItemHpStatusCheck(BattleSystem *system, BattleContext *context, u32 battler)
 {
     u32 sub = 0;
-    return Battler_GetHeldItemHpStatusScript(system, context, battler, &sub) && Fire(context, battler, sub);
+    return Battler_GetHeldItemHpStatusScript(system, context, battler, &sub) && Fire(system, context, battler, sub);
 }
 
-bool Battler_RunTurnEndHealItem(BattleSystem *, BattleContext *context, u32 battler)
+bool Battler_RunTurnEndHealItem(BattleSystem *system, BattleContext *context, u32 battler)
 {
     if (battler >= BATTLE_MAX_BATTLERS || context->battlers[battler].hp <= 0) {
         return false;
@@ -376,7 +376,7 @@ bool Battler_RunTurnEndHealItem(BattleSystem *, BattleContext *context, u32 batt
                 return false;
             }
             context->hpChange = BattleRules_DivideNonZero(-maxHp, 8);
-            return Fire(context, battler, SUB_TURN_END_HURT);
+            return Fire(system, context, battler, SUB_TURN_END_HURT);
         }
         [[fallthrough]];
     case 69:
@@ -384,13 +384,13 @@ bool Battler_RunTurnEndHealItem(BattleSystem *, BattleContext *context, u32 batt
             return false;
         }
         context->hpChange = BattleRules_DivideNonZero(maxHp, 16);
-        return Fire(context, battler, SUB_TURN_END_HEAL);
+        return Fire(system, context, battler, SUB_TURN_END_HEAL);
     default:
         return false;
     }
 }
 
-bool Battler_RunTurnEndStatusItem(BattleSystem *, BattleContext *context, u32 battler)
+bool Battler_RunTurnEndStatusItem(BattleSystem *system, BattleContext *context, u32 battler)
 {
     if (battler >= BATTLE_MAX_BATTLERS || context->battlers[battler].hp <= 0) {
         return false;
@@ -404,13 +404,13 @@ bool Battler_RunTurnEndStatusItem(BattleSystem *, BattleContext *context, u32 ba
             return false;
         }
         context->hpChange = BattleRules_DivideNonZero(-static_cast<s32>(r.maxHp), static_cast<s32>(power));
-        return Fire(context, battler, SUB_TURN_END_HURT);
+        return Fire(system, context, battler, SUB_TURN_END_HURT);
     }
     case 100:
     case 101:
         context->effectTarget = static_cast<s32>(battler);
         context->effectSource = 5;
-        return Fire(context, battler, Battler_GetHeldItemEffect(context, battler) == 100 ? 47 : 25);
+        return Fire(system, context, battler, Battler_GetHeldItemEffect(context, battler) == 100 ? 47 : 25);
     default:
         return false;
     }
