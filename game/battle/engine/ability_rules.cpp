@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr u32 kAbilityLevitate = 26;
+constexpr u32 kAbilityFloating = 26;
 constexpr u32 kAbilityKeepsWhenSuppressed = 121;
 constexpr u32 kAbilityIgnoresDefender = 104;
 constexpr u32 kFieldGrounded = 0x7u << 12;
@@ -50,7 +50,7 @@ u32 Battler_GetAbility(const BattleContext *context, u32 battler)
     if ((r.battlerEffectFlags & kEffectSuppressed) != 0 && r.ability != kAbilityKeepsWhenSuppressed) {
         return 0;
     }
-    if (r.ability == kAbilityLevitate
+    if (r.ability == kAbilityFloating
         && ((context->fieldConditions & kFieldGrounded) != 0 || (r.battlerEffectFlags & kEffectGrounded) != 0)) {
         return 0;
     }

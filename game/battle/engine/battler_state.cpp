@@ -14,15 +14,15 @@ constexpr u32 kStatusFreeze = 1u << 5;
 constexpr u32 kStatusParalysis = 1u << 6;
 constexpr u32 kVolatileConfusion = 0x7;
 constexpr u32 kVolatileInfatuation = 0xFu << 16;
-constexpr u32 kAbilityPicksUpItems = 84;
-constexpr u32 kAbilityLevitate = 26;
-constexpr u32 kAbilityShadowTrap = 23;
-constexpr u32 kAbilityArenaTrap = 42;
-constexpr u32 kAbilityMagnetTrap = 71;
+constexpr u32 kAbilityItemLossSpeed = 84;
+constexpr u32 kAbilityFloating = 26;
+constexpr u32 kAbilityTrapsAll = 23;
+constexpr u32 kAbilityTrapsType8 = 42;
+constexpr u32 kAbilityTrapsGrounded = 71;
 constexpr u32 kHoldEffectGrounding = 106;
 constexpr u32 kHoldEffectNeverTrapped = 123;
-constexpr u32 kTypeFlying = 2;
-constexpr u32 kTypeSteel = 8;
+constexpr u32 kTypeAirborne = 2;
+constexpr u32 kTypeTrappable = 8;
 constexpr u32 kFieldGrounded = 0x7u << 12;
 constexpr u32 kValueLevitation = 79;
 constexpr u32 kValueHadItem = 82;
@@ -60,7 +60,7 @@ bool Battler_CheckAbilityStatusCure(BattleSystem *system, BattleContext *context
     }
     BattlerRecord &r = context->battlers[battler];
     const u32 ability = Battler_GetAbility(context, battler);
-    if (ability == kAbilityPicksUpItems) {
+    if (ability == kAbilityItemLossSpeed) {
         if (r.heldItem != 0) {
             const u32 set = 1;
             BattleContext_SetBattlerValue(context, battler, kValueHadItem, &set);
@@ -103,8 +103,8 @@ bool Battler_IsGrounded(const BattleContext *context, u32 battler)
         return true;
     }
     const BattlerRecord &r = context->battlers[battler];
-    return Battler_GetAbility(context, battler) != kAbilityLevitate
-        && BattleContext_GetBattlerValue(context, battler, kValueLevitation, nullptr) == 0 && !HasType(r, kTypeFlying);
+    return Battler_GetAbility(context, battler) != kAbilityFloating
+        && BattleContext_GetBattlerValue(context, battler, kValueLevitation, nullptr) == 0 && !HasType(r, kTypeAirborne);
 }
 
 u32 BattleRules_CountFoesWithAbility(BattleSystem *system, BattleContext *context, u32 battler, u32 ability)
@@ -121,15 +121,15 @@ bool Battler_IsTrapped(BattleSystem *system, BattleContext *context, u32 battler
     if ((r.volatileStatus & ((0x7u << 13) | (1u << 26))) != 0 || (r.battlerEffectFlags & (1u << 10)) != 0) {
         return true;
     }
-    if (Battler_GetAbility(context, battler) != kAbilityShadowTrap
-        && BattleRules_CountFoesWithAbility(system, context, battler, kAbilityShadowTrap) != 0) {
+    if (Battler_GetAbility(context, battler) != kAbilityTrapsAll
+        && BattleRules_CountFoesWithAbility(system, context, battler, kAbilityTrapsAll) != 0) {
         return true;
     }
-    if (HasType(r, kTypeSteel) && BattleRules_CountFoesWithAbility(system, context, battler, kAbilityArenaTrap) != 0) {
+    if (HasType(r, kTypeTrappable) && BattleRules_CountFoesWithAbility(system, context, battler, kAbilityTrapsType8) != 0) {
         return true;
     }
     return Battler_IsGrounded(context, battler)
-        && BattleRules_CountFoesWithAbility(system, context, battler, kAbilityMagnetTrap) != 0;
+        && BattleRules_CountFoesWithAbility(system, context, battler, kAbilityTrapsGrounded) != 0;
 }
 
 bool Battler_CanChooseAction(const BattleContext *context, u32 battler)

@@ -7,15 +7,15 @@
 
 namespace {
 
-constexpr u32 kHoldEffectRunAway = 63;
+constexpr u32 kHoldEffectSureEscape = 63;
 constexpr u32 kHoldEffectGrounding = 106;
-constexpr u32 kAbilityRunAway = 50;
-constexpr u32 kAbilityShadowTrap = 23;
-constexpr u32 kAbilityMagnetTrap = 71;
-constexpr u32 kAbilityArenaTrap = 42;
-constexpr u32 kAbilityLevitate = 26;
-constexpr u32 kTypeFlying = 2;
-constexpr u32 kTypeSteel = 8;
+constexpr u32 kAbilitySureEscape = 50;
+constexpr u32 kAbilityTrapsAll = 23;
+constexpr u32 kAbilityTrapsGrounded = 71;
+constexpr u32 kAbilityTrapsType8 = 42;
+constexpr u32 kAbilityFloating = 26;
+constexpr u32 kTypeAirborne = 2;
+constexpr u32 kTypeTrappable = 8;
 constexpr u32 kFreeBattleTypes = 0x2A4;
 constexpr u32 kFieldGrounded = 0x7u << 12;
 constexpr u32 kVolatileBound = (0x7u << 13) | (1u << 26);
@@ -77,28 +77,28 @@ u32 BattleRules_CheckEscapeBlocked(BattleSystem *system, BattleContext *context,
     const BattlerRecord &r = context->battlers[battler];
     const u32 ability = Battler_GetAbility(context, battler);
     const u32 effect = Battler_GetHeldItemEffect(context, battler);
-    if (effect == kHoldEffectRunAway || (system->battleType & kFreeBattleTypes) != 0 || ability == kAbilityRunAway) {
+    if (effect == kHoldEffectSureEscape || (system->battleType & kFreeBattleTypes) != 0 || ability == kAbilitySureEscape) {
         return 0;
     }
-    u32 holder = FindHolder(system, context, battler, kAbilityShadowTrap, true);
-    if (holder < Count(system) && ability != kAbilityShadowTrap) {
-        TrappedBy(context, message, holder, kAbilityShadowTrap);
+    u32 holder = FindHolder(system, context, battler, kAbilityTrapsAll, true);
+    if (holder < Count(system) && ability != kAbilityTrapsAll) {
+        TrappedBy(context, message, holder, kAbilityTrapsAll);
         return 1;
     }
-    holder = FindHolder(system, context, battler, kAbilityMagnetTrap, false);
+    holder = FindHolder(system, context, battler, kAbilityTrapsGrounded, false);
     if (holder < Count(system)) {
         const bool grounded = (context->fieldConditions & kFieldGrounded) != 0 || effect == kHoldEffectGrounding;
-        const bool airborne = ability == kAbilityLevitate
+        const bool airborne = ability == kAbilityFloating
             || BattleContext_GetBattlerValue(context, battler, kValueLevitation, nullptr) != 0
-            || HasType(r, kTypeFlying);
+            || HasType(r, kTypeAirborne);
         if (grounded || !airborne) {
-            TrappedBy(context, message, holder, kAbilityMagnetTrap);
+            TrappedBy(context, message, holder, kAbilityTrapsGrounded);
             return 1;
         }
     }
-    holder = FindHolder(system, context, battler, kAbilityArenaTrap, false);
-    if (holder < Count(system) && HasType(r, kTypeSteel)) {
-        TrappedBy(context, message, holder, kAbilityArenaTrap);
+    holder = FindHolder(system, context, battler, kAbilityTrapsType8, false);
+    if (holder < Count(system) && HasType(r, kTypeTrappable)) {
+        TrappedBy(context, message, holder, kAbilityTrapsType8);
         return 1;
     }
     if ((r.volatileStatus & kVolatileBound) != 0 || (r.battlerEffectFlags & kEffectRooted) != 0) {
@@ -117,11 +117,11 @@ bool BattleRules_TryEscape(BattleSystem *system, BattleContext *context, u32 bat
         return false;
     }
     const bool freeType = (system->battleType & kFreeBattleTypes) != 0;
-    if (Battler_GetHeldItemEffect(context, battler) == kHoldEffectRunAway) {
+    if (Battler_GetHeldItemEffect(context, battler) == kHoldEffectSureEscape) {
         RecordReason(context, battler, 1);
         return true;
     }
-    if (!freeType && Battler_GetAbility(context, battler) == kAbilityRunAway) {
+    if (!freeType && Battler_GetAbility(context, battler) == kAbilitySureEscape) {
         RecordReason(context, battler, 2);
         return true;
     }

@@ -14,8 +14,8 @@ namespace {
 using System = BattleSystem;
 using Context = BattleContext;
 
-constexpr u32 kAbilityGluttony = 82;
-constexpr u32 kAbilityMagicGuard = 98;
+constexpr u32 kAbilityEarlyPinch = 82;
+constexpr u32 kAbilityNoIndirectDamage = 98;
 constexpr u32 kAbilityNoItems = 103;
 constexpr u32 kEffectNoItemEffects = 1u << 26;
 constexpr u32 kOutcomeItemUsed = 1u << 1;
@@ -28,7 +28,7 @@ constexpr u32 kStatusAny = 0xFF;
 constexpr u32 kVolatileConfusion = 0x7;
 constexpr u32 kVolatileInfatuation = 0xFu << 16;
 constexpr u32 kVolatileCritRaised = 1u << 20;
-constexpr u32 kTypePoison = 3;
+constexpr u32 kTypeHealedByItem = 3;
 constexpr s8 kStageMax = 12;
 constexpr s8 kStageNeutral = 6;
 constexpr u32 kValuePp = 31;
@@ -166,7 +166,7 @@ u32 DecideHpStatus(System *s, Context *c, u32 battler)
     const u32 effect = Battler_GetHeldItemEffect(c, battler);
     const u32 power = Battler_GetHeldItemPower(c, battler, HELD_ITEM_POWER_USABLE);
     s32 divisor = static_cast<s32>(power);
-    if (Battler_GetAbility(c, battler) == kAbilityGluttony) {
+    if (Battler_GetAbility(c, battler) == kAbilityEarlyPinch) {
         divisor /= 2;
     }
     // A divisor of 0 from the data would divide by zero: the row stays quiet.
@@ -368,11 +368,11 @@ bool Battler_RunTurnEndHealItem(BattleSystem *system, BattleContext *context, u3
     }
     const BattlerRecord &r = context->battlers[battler];
     const s32 maxHp = static_cast<s32>(r.maxHp);
-    const bool poisonType = r.type1 == kTypePoison || r.type2 == kTypePoison;
+    const bool poisonType = r.type1 == kTypeHealedByItem || r.type2 == kTypeHealedByItem;
     switch (Battler_GetHeldItemEffect(context, battler)) {
     case 109:
         if (!poisonType) {
-            if (Battler_GetAbility(context, battler) == kAbilityMagicGuard) {
+            if (Battler_GetAbility(context, battler) == kAbilityNoIndirectDamage) {
                 return false;
             }
             context->hpChange = BattleRules_DivideNonZero(-maxHp, 8);
@@ -400,7 +400,7 @@ bool Battler_RunTurnEndStatusItem(BattleSystem *system, BattleContext *context, 
     case 116: {
         const u32 power = Battler_GetHeldItemPower(context, battler, HELD_ITEM_POWER_USABLE);
         // A power of 0 from the data would divide by zero: nothing happens.
-        if (Battler_GetAbility(context, battler) == kAbilityMagicGuard || power == 0) {
+        if (Battler_GetAbility(context, battler) == kAbilityNoIndirectDamage || power == 0) {
             return false;
         }
         context->hpChange = BattleRules_DivideNonZero(-static_cast<s32>(r.maxHp), static_cast<s32>(power));

@@ -18,23 +18,23 @@ constexpr u32 kRatio[kStageMax + 1][2] = {
 };
 constexpr u32 kHalvingEffects[] = { 50, 106, 122, 117, 118, 121, 119, 120 };
 
-constexpr u32 kAbilitySimple = 86;
-constexpr u32 kAbilityCloudNine = 13;
-constexpr u32 kAbilityAirLock = 76;
-constexpr u32 kAbilitySwiftSwim = 33;
-constexpr u32 kAbilityChlorophyll = 34;
-constexpr u32 kAbilityQuickFeet = 95;
-constexpr u32 kAbilitySlowStart = 112;
-constexpr u32 kAbilityUnburden = 84;
-constexpr u32 kAbilityGluttony = 82;
-constexpr u32 kAbilityStall = 100;
-constexpr u32 kHoldEffectChoiceSpeed = 115;
-constexpr u32 kHoldEffectSpeedPowder = 102;
+constexpr u32 kAbilityDoubledStages = 86;
+constexpr u32 kAbilityNoWeather1 = 13;
+constexpr u32 kAbilityNoWeather2 = 76;
+constexpr u32 kAbilityRainSpeed = 33;
+constexpr u32 kAbilitySunSpeed = 34;
+constexpr u32 kAbilityStatusSpeed = 95;
+constexpr u32 kAbilitySlowEntry = 112;
+constexpr u32 kAbilityItemLossSpeed = 84;
+constexpr u32 kAbilityEarlyPinch = 82;
+constexpr u32 kAbilityActsLast = 100;
+constexpr u32 kHoldEffectSpeedBoost = 115;
+constexpr u32 kHoldEffectKindSpeed = 102;
 constexpr u32 kHoldEffectActFirstChance = 52;
 constexpr u32 kHoldEffectActFirstPinch = 45;
 constexpr u32 kHoldEffectActLast = 107;
-constexpr u32 kSpeciesWithPowder = 132;
-constexpr u32 kStruggle = 165;
+constexpr u32 kKindWithSpeedItem = 132;
+constexpr u32 kMoveWithoutPp = 165;
 constexpr u32 kValueActedFirstPinch = 85;
 constexpr u32 kValueActedFirstChance = 86;
 constexpr u32 kValueLostItem = 82;
@@ -51,16 +51,16 @@ u32 EffectiveSpeed(System *s, Context *c, u32 battler)
     const BattlerRecord &r = c->battlers[battler];
     const u32 ability = Battler_GetAbility(c, battler);
     s32 stage = r.statStages[kStageSpeed];
-    if (ability == kAbilitySimple) {
+    if (ability == kAbilityDoubledStages) {
         stage = stage * 2 - 6;
     }
     stage = stage < 0 ? 0 : (stage > static_cast<s32>(kStageMax) ? static_cast<s32>(kStageMax) : stage);
     u32 speed = kRatio[stage][0] * r.speed / kRatio[stage][1];
-    const bool weatherOn = BattleRules_CountAbility(s, c, ABILITY_COUNT_ALL_LIVING, battler, kAbilityCloudNine) == 0
-        && BattleRules_CountAbility(s, c, ABILITY_COUNT_ALL_LIVING, battler, kAbilityAirLock) == 0;
+    const bool weatherOn = BattleRules_CountAbility(s, c, ABILITY_COUNT_ALL_LIVING, battler, kAbilityNoWeather1) == 0
+        && BattleRules_CountAbility(s, c, ABILITY_COUNT_ALL_LIVING, battler, kAbilityNoWeather2) == 0;
     if (weatherOn) {
-        if ((ability == kAbilitySwiftSwim && (c->fieldConditions & 0x3) != 0)
-            || (ability == kAbilityChlorophyll && (c->fieldConditions & 0x30) != 0)) {
+        if ((ability == kAbilityRainSpeed && (c->fieldConditions & 0x3) != 0)
+            || (ability == kAbilitySunSpeed && (c->fieldConditions & 0x30) != 0)) {
             speed *= 2;
         }
     }
@@ -72,21 +72,21 @@ u32 EffectiveSpeed(System *s, Context *c, u32 battler)
         }
     }
     const u32 effect = Battler_GetHeldItemEffect(c, battler);
-    if (effect == kHoldEffectChoiceSpeed) {
+    if (effect == kHoldEffectSpeedBoost) {
         speed = speed * 15 / 10;
     }
-    if (effect == kHoldEffectSpeedPowder && r.species == kSpeciesWithPowder) {
+    if (effect == kHoldEffectKindSpeed && r.species == kKindWithSpeedItem) {
         speed *= 2;
     }
-    if (ability == kAbilityQuickFeet && (r.status & 0xFF) != 0) {
+    if (ability == kAbilityStatusSpeed && (r.status & 0xFF) != 0) {
         speed = speed * 15 / 10;
     } else if ((r.status & (1u << 6)) != 0) {
         speed >>= 2;
     }
-    if (ability == kAbilitySlowStart && c->turnCount - static_cast<s32>(r.entryTurn2) <= 4) {
+    if (ability == kAbilitySlowEntry && c->turnCount - static_cast<s32>(r.entryTurn2) <= 4) {
         speed >>= 1;
     }
-    if (ability == kAbilityUnburden && BattleContext_GetBattlerValue(c, battler, kValueLostItem, nullptr) != 0
+    if (ability == kAbilityItemLossSpeed && BattleContext_GetBattlerValue(c, battler, kValueLostItem, nullptr) != 0
         && r.heldItem == 0) {
         speed *= 2;
     }
@@ -120,7 +120,7 @@ bool ActsFirst(Context *c, u32 battler, bool ignorePriority)
         return true;
     }
     if (effect == kHoldEffectActFirstPinch) {
-        if (Battler_GetAbility(c, battler) == kAbilityGluttony) {
+        if (Battler_GetAbility(c, battler) == kAbilityEarlyPinch) {
             power /= 2;
         }
         if (power == 0 || static_cast<s32>(r.maxHp / power) < r.hp) {
@@ -138,7 +138,7 @@ s32 Priority(const Context *c, u32 battler)
 {
     u32 move = 0;
     if (static_cast<u32>(c->actions[battler].kind) == kKindFight) {
-        move = (c->moveStates[battler].flags & 1) != 0 ? kStruggle : c->battlers[battler].moves[c->chosenSlot[battler] & 3];
+        move = (c->moveStates[battler].flags & 1) != 0 ? kMoveWithoutPp : c->battlers[battler].moves[c->chosenSlot[battler] & 3];
     }
     if (move >= MOVE_COUNT) {
         return 0;
@@ -239,8 +239,8 @@ u32 BattleRules_CompareTurnOrder(BattleSystem *system, BattleContext *context, u
     if (lastA || lastB) {
         return lastA && lastB ? BySpeed(system, speedA, speedB, true) : (lastA ? TURN_ORDER_SECOND : TURN_ORDER_FIRST);
     }
-    const bool stallA = Battler_GetAbility(context, a) == kAbilityStall;
-    const bool stallB = Battler_GetAbility(context, b) == kAbilityStall;
+    const bool stallA = Battler_GetAbility(context, a) == kAbilityActsLast;
+    const bool stallB = Battler_GetAbility(context, b) == kAbilityActsLast;
     if (stallA || stallB) {
         return stallA && stallB ? BySpeed(system, speedA, speedB, true) : (stallA ? TURN_ORDER_SECOND : TURN_ORDER_FIRST);
     }
