@@ -267,6 +267,10 @@ s32 BattleContext_GetItemParam(const BattleContext *context, u32 item, u32 param
     if (context == nullptr || context->aiArea.itemTable == nullptr) {
         return 0;
     }
-    const ItemData *record = ItemTable_GetRecord(context->aiArea.itemTable, item);
+    if (item >= ITEM_COUNT) {
+        return 0;
+    }
+    const ItemData *record =
+        ItemTable_GetRecord(context->aiArea.itemTable, ItemTable_GetValue(item, ITEM_TABLE_DATA_MEMBER));
     return record != nullptr ? ItemData_GetParam(record, param) : 0;
 }

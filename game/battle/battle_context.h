@@ -293,6 +293,9 @@ struct BattleContext {
     // the experience-sharing item, for the experience task.
     s32 expPerParticipant;
     s32 expPerHolder;
+    // The turn order's worked-out speeds and the escape rules' count.
+    u32 effectiveSpeed[BATTLE_MAX_BATTLERS];
+    u8 escapeAttempts;
 };
 
 // Zeroed from heap 5, then reset, given its defaults and AI area, the move

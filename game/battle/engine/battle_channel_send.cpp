@@ -503,3 +503,8 @@ void BattleChannel_SendWriteBackCreature(BattleSystem *system, BattleContext *co
     context->battleFlags2 &= ~(3u << 26);
     p.Send(system, battler);
 }
+
+void BattleChannel_SendCountRecord(BattleSystem *system, u32 battler, u32 record)
+{
+    BattleChannel_SendCommand(system, battler, 54, record);
+}

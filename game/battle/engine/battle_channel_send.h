@@ -57,3 +57,5 @@ void BattleChannel_SendWriteBackCreature(BattleSystem *system, BattleContext *co
 // Sizes of the payloads above, for the display side's checks.
 inline constexpr u32 BATTLE_PAYLOAD_SEND_OUT_SIZE = 116;
 inline constexpr u32 BATTLE_PAYLOAD_APPEARANCE_SIZE = 36;
+// Command 54: the game record counted by the battler's own process.
+void BattleChannel_SendCountRecord(BattleSystem *system, u32 battler, u32 record);

@@ -1,9 +1,11 @@
 #include "game/battle/engine/battle_script_commands.h"
 
 #include "game/battle/battle_system.h"
+#include "game/battle/engine/ability_rules.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/battle_selectors.h"
 #include "game/battle/engine/battler_changes.h"
+#include "game/battle/engine/held_items.h"
 #include "game/battle/engine/rules_stand_ins.h"
 #include "game/data/items/item_data.h"
 #include "game/data/kinds/base_stats.h"
@@ -202,7 +204,7 @@ u32 BtlCmd_JumpIfAbility(System *s, Context *c)
     if (selector == 0) {
         const u32 count = BattleSystem_GetBattlerCount(s);
         for (u32 i = 0; i < count && i < BATTLE_MAX_BATTLERS; i++) {
-            if (BattleContext_GetAbility(c, i) == ability) {
+            if (Battler_GetAbility(c, i) == ability) {
                 if (mode == 0) {
                     c->abilityBattler = static_cast<s32>(i);
                     Branch(c, offset);
@@ -216,7 +218,7 @@ u32 BtlCmd_JumpIfAbility(System *s, Context *c)
     if (!BattleRules_ResolveBattlerChecked(s, c, selector, &battler)) {
         return 0;
     }
-    const bool same = BattleContext_GetAbility(c, battler) == ability;
+    const bool same = Battler_GetAbility(c, battler) == ability;
     if (mode == 0 ? same : !same) {
         c->abilityBattler = static_cast<s32>(battler);
         Branch(c, offset);
@@ -387,7 +389,7 @@ u32 BtlCmd_JumpIfActiveAbility(System *s, Context *c)
     const s32 offset = ReadOffset(c);
     const u32 attacker = static_cast<u32>(c->attacker);
     auto qualifies = [&](u32 battler) {
-        const bool active = BattleContext_HasAbility(c, attacker, battler, ability) && HasHp(c, battler);
+        const bool active = BattleRules_DefenderAbilityApplies(c, attacker, battler, ability) && HasHp(c, battler);
         return mode == 0 ? active : !active;
     };
     if (selector == 0) {
@@ -452,7 +454,7 @@ u32 BtlCmd_JumpIfHoldEffect(System *s, Context *c)
     if (!BattleRules_ResolveBattlerChecked(s, c, selector, &battler)) {
         return 0;
     }
-    const bool same = BattleContext_GetHoldEffect(c, battler) == effect;
+    const bool same = Battler_GetHeldItemEffect(c, battler) == effect;
     if (mode == 0 ? same : !same) {
         Branch(c, offset);
     }
@@ -468,7 +470,7 @@ u32 GetItemParamInto(System *s, Context *c, u32 param)
     const u32 var = Read(c);
     u32 battler;
     if (BattleRules_ResolveBattlerChecked(s, c, selector, &battler)) {
-        const u32 item = BattleContext_GetUsableHeldItem(c, battler);
+        const u32 item = Battler_GetHeldItem(c, battler);
         BattleScript_WriteVar(s, c, var, static_cast<u32>(BattleContext_GetItemParam(c, item, param)));
     }
     return 0;

@@ -6,6 +6,8 @@
 #include "game/battle/engine/battle_selectors.h"
 #include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/damage_calc.h"
+#include "game/battle/engine/ability_rules.h"
+#include "game/battle/engine/held_items.h"
 #include "game/battle/engine/rules_stand_ins.h"
 #include "game/data/items/item_data.h"
 
@@ -211,7 +213,7 @@ void ShowGauges(System *s, Context *c, bool staggered)
 u32 MoveType(Context *c)
 {
     const u32 attacker = static_cast<u32>(c->attacker);
-    if (BattleContext_GetAbility(c, attacker) == kAbilityTypeless) {
+    if (Battler_GetAbility(c, attacker) == kAbilityTypeless) {
         return 0;
     }
     if (c->typeOverride != 0) {
@@ -233,9 +235,9 @@ s32 BaseDamage(System *s, Context *c)
     s32 damage = BattleRules_CalcBaseDamage(s, c, static_cast<u32>(c->currentMove), c->sideConditions[side],
         c->fieldConditions, static_cast<u32>(c->powerOverride), MoveType(c), attacker, defender, static_cast<u32>(critical));
     damage *= critical;
-    const u32 effect = BattleContext_GetHoldEffect(c, attacker);
+    const u32 effect = Battler_GetHeldItemEffect(c, attacker);
     if (effect == kHoldEffectPowerItem) {
-        const s32 param = BattleContext_GetItemParam(c, BattleContext_GetUsableHeldItem(c, attacker), ITEM_PARAM_HOLD_EFFECT_POWER);
+        const s32 param = BattleContext_GetItemParam(c, Battler_GetHeldItem(c, attacker), ITEM_PARAM_HOLD_EFFECT_POWER);
         damage = damage * (100 + param) / 100;
     } else if (effect == kHoldEffectRepeatItem) {
         // Bits 7-10 of the repeat word count the uses of the same move.

@@ -2,7 +2,10 @@
 #include "game/battle/battler_display.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/ability_rules.h"
+#include "game/battle/engine/battler_state.h"
 #include "game/battle/engine/rules_stand_ins.h"
+#include "game/battle/engine/turn_order.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/items/item_data.h"
 
@@ -206,8 +209,8 @@ bool Escape(System *s, Context *c, u32 b)
         c->inputState[b] = INPUT_ESCAPE_CONFIRM;
         return true;
     }
-    const u32 blocked = BattleRules_CheckEscapeBlocked(s, c, b);
-    if (blocked == 0) {
+    BattleMessage refusal {};
+    if (BattleRules_CheckEscapeBlocked(s, c, b, &refusal) == 0) {
         c->inputState[b] = INPUT_ESCAPE_CONFIRM;
         return true;
     }
@@ -215,7 +218,7 @@ bool Escape(System *s, Context *c, u32 b)
         StopPlayback(s, c);
         return false;
     }
-    BattleChannel_SendWaitMessage(s, b, blocked);
+    BattleChannel_SendWaitMessage(s, b, refusal.id);
     To(c, b, INPUT_MESSAGE_WAIT, INPUT_START);
     return false;
 }
@@ -433,6 +436,7 @@ void BattleController_CollectInput(BattleSystem *system, BattleContext *context)
     if (!done) {
         return;
     }
+    BattleController_RecordInputs(system, context);
     system->overlayMode = 0;
     context->controllerStep = 6;
     for (u32 b = 0; b < count; b++) {

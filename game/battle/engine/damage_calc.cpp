@@ -1,6 +1,8 @@
 #include "game/battle/engine/damage_calc.h"
 
 #include "game/battle/battle_system.h"
+#include "game/battle/engine/ability_rules.h"
+#include "game/battle/engine/held_items.h"
 #include "game/battle/engine/rules_stand_ins.h"
 #include "game/data/items/item.h"
 #include "game/data/items/item_data.h"
@@ -164,7 +166,7 @@ Side Read(Context *c, u32 battler)
     s.defenseStage = static_cast<s8>(Get(c, battler, kValueDefenseStage)) - kNeutralStage;
     s.spAttackStage = static_cast<s8>(Get(c, battler, kValueSpAttackStage)) - kNeutralStage;
     s.spDefenseStage = static_cast<s8>(Get(c, battler, kValueSpDefenseStage)) - kNeutralStage;
-    s.ability = BattleContext_GetAbility(c, battler);
+    s.ability = Battler_GetAbility(c, battler);
     s.type1 = Get(c, battler, kValueType1);
     s.type2 = Get(c, battler, kValueType2);
     s.gender = Get(c, battler, kValueGender);
@@ -176,9 +178,9 @@ Side Read(Context *c, u32 battler)
     s.effectFlags = Get(c, battler, kValueEffectFlags);
     s.fireBoost = Get(c, battler, kValueFireBoost);
     s.entryTurn2 = Get(c, battler, kValueEntryTurn2);
-    s.holdEffect = BattleContext_GetHoldEffect(c, battler);
+    s.holdEffect = Battler_GetHeldItemEffect(c, battler);
     s.holdPower =
-        BattleContext_GetItemParam(c, BattleContext_GetUsableHeldItem(c, battler), ITEM_PARAM_HOLD_EFFECT_POWER);
+        BattleContext_GetItemParam(c, Battler_GetHeldItem(c, battler), ITEM_PARAM_HOLD_EFFECT_POWER);
     return s;
 }
 
@@ -201,7 +203,7 @@ bool WeatherSuppressed(System *s, Context *c, u32 battler)
 
 bool DefenderHas(Context *c, u32 attacker, u32 defender, u32 ability)
 {
-    return BattleContext_HasAbility(c, attacker, defender, ability);
+    return BattleRules_DefenderAbilityApplies(c, attacker, defender, ability);
 }
 
 template <typename T, size_t N>
@@ -488,8 +490,8 @@ u32 BattleRules_CheckCriticalHit(System *s, Context *c, u32 attacker, u32 defend
         return 1;
     }
     const u32 species = Get(c, attacker, kValueSpecies);
-    const u32 hold = BattleContext_GetHoldEffect(c, attacker);
-    const u32 ability = BattleContext_GetAbility(c, attacker);
+    const u32 hold = Battler_GetHeldItemEffect(c, attacker);
+    const u32 ability = Battler_GetAbility(c, attacker);
     // The move's stage comes from the scripts: any 32-bit value.
     s64 stage = 2 * (((species == 83 && hold == 92) ? 1 : 0) + ((species == 113 && hold == 89) ? 1 : 0));
     stage += (Get(c, attacker, kValueVolatile) & (1u << 20)) != 0 ? 2 : 0;
@@ -565,10 +567,10 @@ u32 Battler_GetVariableMoveType(System *s, Context *c, u32 battler, u32 move)
     }
     switch (move) {
     case 449:
-        return Item_GetTypeForHoldEffect(BattleContext_GetHoldEffect(c, battler));
+        return Item_GetTypeForHoldEffect(Battler_GetHeldItemEffect(c, battler));
     case 363:
         return static_cast<u32>(
-            BattleContext_GetItemParam(c, BattleContext_GetUsableHeldItem(c, battler), ITEM_PARAM_MOVE_TYPE));
+            BattleContext_GetItemParam(c, Battler_GetHeldItem(c, battler), ITEM_PARAM_MOVE_TYPE));
     case 237: {
         u32 bits = 0;
         for (u32 n = 0; n < 6; n++) {

@@ -3,30 +3,6 @@
 #include "game/battle/battle_system.h"
 #include "game/data/items/item_data.h"
 
-#include <cstdint>
-
-u32 BattleContext_GetAbility(BattleContext *context, u32 battler)
-{
-    return battler < BATTLE_MAX_BATTLERS ? context->battlers[battler].ability : 0;
-}
-
-bool BattleContext_HasAbility(BattleContext *context, u32 attacker, u32 battler, u32 ability)
-{
-    (void)attacker;
-    return BattleContext_GetAbility(context, battler) == ability;
-}
-
-u32 BattleContext_GetUsableHeldItem(BattleContext *context, u32 battler)
-{
-    return battler < BATTLE_MAX_BATTLERS ? context->battlers[battler].heldItem : 0;
-}
-
-u32 BattleContext_GetHoldEffect(BattleContext *context, u32 battler)
-{
-    return static_cast<u32>(
-        BattleContext_GetItemParam(context, BattleContext_GetUsableHeldItem(context, battler), ITEM_PARAM_HOLD_EFFECT));
-}
-
 bool BattleContext_CheckDefenderAbilityAfterHit(BattleSystem *, BattleContext *)
 {
     return false;
@@ -42,114 +18,12 @@ bool BattleContext_CheckAttackerItemAfterMove(BattleSystem *, BattleContext *)
     return false;
 }
 
-// Ability queries
-
-namespace {
-
-u32 BattlerCount(const BattleSystem *system)
-{
-    return system->battlerCount < BATTLE_MAX_BATTLERS ? system->battlerCount : BATTLE_MAX_BATTLERS;
-}
-
-} // namespace
-
-u32 BattleRules_CountAbility(BattleSystem *system, BattleContext *context, u32 mode, u32 battler, u32 ability)
-{
-    const u32 side = BattleSystem_GetBattlerSide(system, battler & 3);
-    u32 answer = 0;
-    for (u32 i = 0; i < BattlerCount(system); i++) {
-        const bool same = BattleSystem_GetBattlerSide(system, i) == side;
-        const bool living = context->battlers[i].hp > 0;
-        const bool other = i != battler;
-        bool looked;
-        switch (mode) {
-        case 0: looked = same; break;
-        case 1: looked = same && living; break;
-        case 2: looked = !same; break;
-        case 3:
-        case 4: looked = !same && living; break;
-        case 5: looked = true; break;
-        case 6:
-        case 7: looked = other; break;
-        case 8: looked = living; break;
-        case 9: looked = other && living; break;
-        default: return 0;
-        }
-        if (!looked || BattleContext_GetAbility(context, i) != ability) {
-            continue;
-        }
-        if (mode == 7) {
-            return i + 1;
-        }
-        answer += mode == 4 ? 1u << i : 1;
-    }
-    return answer;
-}
-
-u32 BattleRules_CountLivingBattlers(BattleSystem *system, BattleContext *context, u32 mode, u32 battler)
-{
-    if (mode > 1) {
-        return 0;
-    }
-    const u32 side = BattleSystem_GetBattlerSide(system, battler & 3);
-    u32 count = 0;
-    for (u32 i = 0; i < BattlerCount(system); i++) {
-        const bool looked = mode == 0 ? i != battler : BattleSystem_GetBattlerSide(system, i) == side;
-        count += looked && context->battlers[i].hp > 0 ? 1 : 0;
-    }
-    return count;
-}
-
-bool BattleRules_AnyBattlerHasEffect(BattleSystem *system, BattleContext *context, u32 mask)
-{
-    for (u32 i = 0; i < BattlerCount(system); i++) {
-        if ((context->battlers[i].battlerEffectFlags & mask) != 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-s32 BattleRules_DivideNonZero(s32 a, s32 b)
-{
-    if (a == 0) {
-        return 0;
-    }
-    // A divisor of 0 (or the one quotient that overflows) keeps the sign.
-    const s32 quotient = b == 0 || (a == INT32_MIN && b == -1) ? 0 : a / b;
-    return quotient != 0 ? quotient : (a > 0 ? 1 : -1);
-}
-
-void BattleRules_SortTurnOrder(BattleSystem *system, BattleContext *context)
-{
-    for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
-        context->actionOrder[i] = static_cast<u8>(i < system->battlerCount ? i : 0);
-    }
-}
-
-void BattleRules_WorkOutSpeedOrder(BattleSystem *system, BattleContext *context)
-{
-    for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
-        context->speedOrder[i] = static_cast<u8>(i < system->battlerCount ? i : 0);
-    }
-}
-
 u32 BattleRules_RunEntryChecks(BattleSystem *, BattleContext *)
 {
     return 0;
 }
 
-bool Battler_CanChooseAction(BattleContext *, u32)
-{
-    return true;
-}
-
 bool Battler_IsLoafing(BattleContext *, u32)
-{
-    return false;
-}
-
-bool Battler_IsTrapped(BattleSystem *, BattleContext *, u32)
 {
     return false;
 }
@@ -198,18 +72,7 @@ u32 BattleRules_PickRandomFoe(BattleSystem *system, BattleContext *context, u32 
     return first;
 }
 
-bool BattleRules_TryEscape(BattleSystem *, BattleContext *, u32)
-{
-    return true;
-}
-
-u32 BattleRules_CheckEscapeBlocked(BattleSystem *, BattleContext *, u32)
-{
-    return 0;
-}
-
 bool BattleRules_CheckStopRequest(BattleSystem *, BattleContext *)
 {
     return false;
 }
-

@@ -1,17 +1,11 @@
 #pragma once
 // Stands in for the battle rules routines that the script commands and the
 // turn controller call before their issues are built. Each entry does the
-// least honest work: the ability and item queries read the battler's
-// stored ability and its held item's parameters, the ability counts read
-// the stored abilities, the after-hit checks report no effect. For the
-// controller and the command input:
-// the turn order is index order; the end-of-turn and move-check steps
-// pass; the target is the first living foe; a slot is
-// usable with a move and PP; escapes succeed; entry checks find nothing;
-// every battler can choose; no item acts; the owner test is
-// Creature_IsPlayerFirstOwner. Each later rules issue deletes its entries
-// (turn order, end of turn, move execution, move checks,
-// targets, ability queries, escape rules, entry checks, held items).
+// least honest work: the after-hit checks report no effect. For the
+// controller and the command input: the end-of-turn and move-check steps
+// pass; the target is the first living foe; a slot is usable with a move
+// and PP; entry checks find nothing. Each later rules issue deletes its
+// entries (end of turn, move execution, move checks, targets, entry checks).
 //
 // Sources: rules_stand_ins.cpp.
 #include "zul/types.h"
@@ -19,37 +13,15 @@
 struct BattleContext;
 struct BattleSystem;
 
-u32 BattleContext_GetAbility(BattleContext *context, u32 battler);
-// Whether the battler has the ability (the attacker's overriding ability
-// is not modelled yet).
-bool BattleContext_HasAbility(BattleContext *context, u32 attacker, u32 battler, u32 ability);
-u32 BattleContext_GetUsableHeldItem(BattleContext *context, u32 battler);
-u32 BattleContext_GetHoldEffect(BattleContext *context, u32 battler);
 bool BattleContext_CheckDefenderAbilityAfterHit(BattleSystem *system, BattleContext *context);
 bool BattleContext_CheckDefenderItemAfterHit(BattleSystem *system, BattleContext *context);
 bool BattleContext_CheckAttackerItemAfterMove(BattleSystem *system, BattleContext *context);
 
-// Ability queries: CountAbility modes 0-9 and the living-battler count
-// (modes 0 and 1) over the raw abilities; DivideNonZero keeps a non-zero
-// quotient non-zero.
-u32 BattleRules_CountAbility(BattleSystem *system, BattleContext *context, u32 mode, u32 battler, u32 ability);
-u32 BattleRules_CountLivingBattlers(BattleSystem *system, BattleContext *context, u32 mode, u32 battler);
-bool BattleRules_AnyBattlerHasEffect(BattleSystem *system, BattleContext *context, u32 mask);
-s32 BattleRules_DivideNonZero(s32 a, s32 b);
-
-// Turn order (index order) into actionOrder and speedOrder.
-void BattleRules_SortTurnOrder(BattleSystem *system, BattleContext *context);
-void BattleRules_WorkOutSpeedOrder(BattleSystem *system, BattleContext *context);
 u32 BattleRules_RunEntryChecks(BattleSystem *system, BattleContext *context);
-bool Battler_CanChooseAction(BattleContext *context, u32 battler);
 bool Battler_IsLoafing(BattleContext *context, u32 battler);
-bool Battler_IsTrapped(BattleSystem *system, BattleContext *context, u32 battler);
 // A bit per slot without a move or PP.
 u32 BattleRules_GetUnusableMoves(BattleContext *context, u32 battler);
 bool BattleRules_CheckMoveUsable(BattleContext *context, u32 battler, u32 slot);
 u32 BattleRules_ChooseTarget(BattleSystem *system, BattleContext *context, u32 attacker, u32 move);
 u32 BattleRules_PickRandomFoe(BattleSystem *system, BattleContext *context, u32 battler);
-bool BattleRules_TryEscape(BattleSystem *system, BattleContext *context, u32 battler);
-u32 BattleRules_CheckEscapeBlocked(BattleSystem *system, BattleContext *context, u32 battler);
 bool BattleRules_CheckStopRequest(BattleSystem *system, BattleContext *context);
-

@@ -6,7 +6,10 @@
 #include "game/battle/engine/battle_end.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/battler_changes.h"
+#include "game/battle/engine/ability_rules.h"
+#include "game/battle/engine/battler_state.h"
 #include "game/battle/engine/rules_stand_ins.h"
+#include "game/battle/engine/turn_order.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_data.h"
@@ -109,7 +112,7 @@ bool TrainerMessageFires(System *s, Context *c)
 void CheckTrainerMessage(System *s, Context *c)
 {
     const bool fires = TrainerMessageFires(s, c);
-    BattleRules_WorkOutSpeedOrder(s, c);
+    BattleContext_ComputeSpeedOrder(s, c);
     if (fires) {
         Script(c, kTrainerMessageSubScript, 3);
     } else {
@@ -124,7 +127,7 @@ void RunEntryChecks(System *s, Context *c)
         Script(c, n, 3);
         return;
     }
-    BattleRules_WorkOutSpeedOrder(s, c);
+    BattleContext_ComputeSpeedOrder(s, c);
     Go(c, 4);
 }
 
@@ -140,11 +143,6 @@ void BeginInput(System *s, Context *c)
     Go(c, 5);
 }
 
-void OrderActions(System *s, Context *c)
-{
-    BattleRules_SortTurnOrder(s, c);
-    Go(c, 7);
-}
 
 // The move a fight action chose, 0 for another action or no slot.
 u32 ChosenMove(const Context *c, u32 battler)
@@ -206,7 +204,7 @@ void NextAction(System *s, Context *c)
         acting += c->actions[b].handlerStep != static_cast<s32>(BATTLE_ACTION_NONE) ? 1 : 0;
     }
     c->actingCount = acting;
-    BattleRules_WorkOutSpeedOrder(s, c);
+    BattleContext_ComputeSpeedOrder(s, c);
     if (c->orderIndex >= static_cast<s32>(Count(s)) || c->orderIndex < 0) {
         c->orderIndex = 0;
         Go(c, 9);
@@ -395,7 +393,7 @@ void EndAction(System *s, Context *c)
     c->lastDamagingMoveHitBy[attacker] = 0;
     if ((c->hitRecords[attacker].flags & (1u << 4)) != 0) {
         BattleRules_SortTurnOrder(s, c);
-        BattleRules_WorkOutSpeedOrder(s, c);
+        BattleContext_ComputeSpeedOrder(s, c);
         c->orderIndex = 0;
     } else {
         c->orderIndex++;
@@ -412,7 +410,7 @@ void AfterSwitch(System *s, Context *c)
 using Step = void (*)(System *, Context *);
 const Step kSteps[45] = {
     LoadBattlers, StartBattleScript, CheckTrainerMessage, RunEntryChecks, BeginInput, BattleController_CollectInput,
-    OrderActions, BeforeTurn, NextAction, Pass, Pass, Pass, EndTurn, Fight, UseItem, Switch, Run, Special, Special,
+    BattleController_OrderActions, BeforeTurn, NextAction, Pass, Pass, Pass, EndTurn, Fight, UseItem, Switch, Run, Special, Special,
     Special, Special, RunScript, CheckAttacker, Pass, Pass, Pass, Pass, Pass, Pass, Nothing, Pass, Pass, Nothing,
     BattleController_HandleFaints, NextTarget, BattleController_HandleEvents, AfterMoveItems, Nothing, RecordMove,
     EndAction, AfterSwitch, BattleController_EndBattle, BattleController_WaitWipe, BattleController_Finish, Nothing,

@@ -1,6 +1,9 @@
 #include "game/battle/engine/turn_controller.h"
 
+#include "game/battle/battle_services_stand_ins.h"
 #include "script_fixture.h"
+
+#include <vector>
 
 namespace {
 
@@ -119,6 +122,58 @@ TEST_F(CommandInputTest, EscapingATrainerBattleFollowsRunFromTrainerBattles)
         }
     }
     BattleController_SetRunFromTrainerBattles(nullptr);
+}
+
+// The values of every command sent to ring 1 with the given number.
+std::vector<u32> Sent(BattleSystem *system, u8 command)
+{
+    std::vector<u32> values;
+    while (const u8 *m = BattleRing_Peek(&system->queue1)) {
+        const u8 *p = m + BATTLE_RING_HEADER_SIZE;
+        if (p[0] == command) {
+            values.push_back(p[1] | (p[2] << 8) | (p[3] << 16) | (static_cast<u32>(p[4]) << 24));
+        }
+        BattleRing_Advance(&system->queue1);
+    }
+    return values;
+}
+
+TEST_F(CommandInputTest, AnEscapeBlockedByAFoesAbilityShowsMessage39)
+{
+    c_->battlers[1].hp = 10;
+    c_->battlers[1].ability = 23;
+    c_->inputState[0] = 11;
+    c_->inputState[1] = 14;
+    Pass();
+    EXPECT_EQ(c_->inputState[0], 15);
+    EXPECT_EQ(c_->inputResumeState[0], 0);
+    EXPECT_EQ(Sent(&system_, 37), (std::vector<u32> { 39 }));
+    c_->battlers[1].ability = 0;
+    c_->inputState[0] = 11;
+    Pass();
+    EXPECT_EQ(c_->controllerStep, 6) << "free to run";
+}
+
+TEST_F(CommandInputTest, TheTurnsChoicesAreRecordedWhenEveryBattlerIsDone)
+{
+    BattleRecording_ClearInputs();
+    c_->inputState[0] = 1;
+    c_->inputState[1] = 14;
+    c_->actions[1].handlerStep = static_cast<s32>(BATTLE_ACTION_NONE);
+    c_->battlers[0].moves[1] = 34;
+    c_->battlers[0].pp[1] = 5;
+    Reply(0, 1);
+    for (u32 n = 0; n < 10 && c_->controllerStep == 5; n++) {
+        Pass();
+        if (c_->inputState[0] == 4 && c_->replyArea[0][0] == 0) {
+            Reply(0, 2);
+        }
+    }
+    ASSERT_EQ(c_->controllerStep, 6);
+    ASSERT_EQ(system_.inputPos[0], 2u) << "a single battle asks no target";
+    EXPECT_EQ(BattleRecording_GetInput(0, 0), 1) << "fight";
+    EXPECT_EQ(BattleRecording_GetInput(0, 1), 2) << "the second slot, counted from 1";
+    EXPECT_EQ(system_.inputPos[1], 0u);
 }
 
 TEST_F(CommandInputTest, ABattlerHeldToAMoveSkipsTheMenus)

@@ -81,9 +81,13 @@ TEST_F(TurnControllerStepsTest, BeforeTheTurnAbsentAndStatusHeldBattlersAreSkipp
 TEST_F(TurnControllerStepsTest, AnActionFlaggedToReorderStartsTheOrderAgain)
 {
     Double();
+    const u16 speeds[] = { 10, 40, 30, 20 };
     for (u32 b = 0; b < 4; b++) {
         c_->actionOrder[b] = static_cast<u8>(3 - b);
-        c_->battlers[b].hp = 1; // no side is out: the battle goes on
+        c_->battlers[b].hp = 10;
+        c_->battlers[b].speed = speeds[b];
+        c_->battlers[b].statStages[3] = 6;
+        c_->actions[b].kind = 1;
     }
     c_->orderIndex = 2;
     c_->attacker = 1;
@@ -94,7 +98,8 @@ TEST_F(TurnControllerStepsTest, AnActionFlaggedToReorderStartsTheOrderAgain)
     c_->orderIndex = 2;
     RunFrom(39, 1);
     EXPECT_EQ(c_->orderIndex, 0);
-    EXPECT_EQ(c_->actionOrder[0], 0) << "worked out again (index order until the turn-order rules)";
+    EXPECT_EQ(std::vector<u8>(c_->actionOrder, c_->actionOrder + 4), (std::vector<u8> { 1, 2, 3, 0 }))
+        << "sorted again, fastest first";
     c_->actions[0].handlerStep = 39;
     RunFrom(8, 1);
     EXPECT_EQ(c_->controllerStep, 39) << "a finished battler passes through step 39 again";
@@ -107,6 +112,36 @@ TEST_F(TurnControllerStepsTest, AWildFoesEscapeEndsTheBattleThroughStep43)
     c_->orderIndex = 0;
     EXPECT_EQ(RunFrom(16), (std::vector<u8> { 16, 21, 43, 44 }));
     EXPECT_EQ(system_.outcome, 0);
+}
+
+TEST_F(TurnControllerStepsTest, TheRunStepRollsTheEscapeAndCountsEachAttempt)
+{
+    Sub(3, BattleScriptBuilder().Return());
+    Sub(8, BattleScriptBuilder().Return());
+    c_->battlers[0].speed = 30;
+    c_->battlers[1].speed = 128;
+    c_->battlers[0].hp = 1; // no side is out: the battle goes on
+    c_->battlers[1].hp = 1;
+    c_->actionOrder[0] = 0;
+    c_->orderIndex = 0;
+    // A seed whose first draw is not below 30 (the first threshold) and
+    // whose second is below 60.
+    u32 seed = 0;
+    auto draw = [](u32 state) { return static_cast<u16>((state * 1'103'515'245u + 24'691u) >> 16) & 0xFF; };
+    while (!(draw(seed) >= 30 && draw(seed * 1'103'515'245u + 24'691u) < 60)) {
+        seed++;
+    }
+    system_.randomState = seed;
+    EXPECT_EQ(RunFrom(16, 3), (std::vector<u8> { 16, 21, 39 })) << "failed: sub-script 8";
+    EXPECT_EQ(c_->escapeAttempts, 1);
+    bool counted = false;
+    while (const u8 *m = BattleRing_Peek(&system_.queue1)) {
+        counted = counted || (m[BATTLE_RING_HEADER_SIZE] == 54 && m[BATTLE_RING_HEADER_SIZE + 1] == 98);
+        BattleRing_Advance(&system_.queue1);
+    }
+    EXPECT_TRUE(counted) << "record 98 counted";
+    EXPECT_EQ(RunFrom(16), (std::vector<u8> { 16, 21, 43, 44 })) << "the second attempt, +30, gets away";
+    EXPECT_EQ(c_->escapeAttempts, 2);
 }
 
 } // namespace

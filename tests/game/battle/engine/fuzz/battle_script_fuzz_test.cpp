@@ -2,11 +2,18 @@
 // random operands, offsets, variable ids and selectors) run on random
 // contexts to a call cap: no fault, no hang, the machine's bounds kept.
 #include "../script_fixture.h"
+#include "game/battle/engine/ability_rules.h"
 #include "game/battle/engine/battle_script_commands.h"
+#include "game/battle/engine/battler_state.h"
+#include "game/battle/engine/held_items.h"
+#include "game/battle/engine/owner_checks.h"
+#include "game/battle/engine/turn_order.h"
+#include "game/data/items/item_data.h"
 #include "game/data/creature/box_creature.h"
 #include "game/system/memory/heap.h"
 #include "support/fuzz.h"
 
+#include <memory>
 #include <random>
 
 namespace {
@@ -182,6 +189,92 @@ TEST_F(BattleScriptFuzzTest, BattlesOnRandomScriptsEndOrRunToTheFrameCap)
         BattleDisplay_ResetLog();
     }
     EXPECT_GT(ended, 0u);
+}
+
+// The turn-order, ability, escape and item rules on random battlers with
+// random item data: abilities, hold effects, powers, stages and items past
+// the table never read out of bounds, divide by zero or loop.
+TEST_F(BattleScriptFuzzTest, RulesOnRandomItemsAndAbilitiesKeepTheirBounds)
+{
+    const u32 count = std::max(test::FuzzCount() / 10, 50u);
+    auto items = std::make_unique<ItemTable>();
+    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, { { 0, test::BattleScriptBuilder().Return().Build() } });
+    for (u32 index = 0; index < count; index++) {
+        std::mt19937 random(0x17E3'0000u + index);
+        for (ItemData &record : items->records) {
+            for (u8 &byte : record.bytes) {
+                byte = random() % 3 == 0 ? static_cast<u8>(random()) : 0;
+            }
+        }
+        random() % 2 == 0 ? Single() : Double();
+        const u32 typeBits[] = { 0x1, 0x4, 0x8, 0x10, 0x20, 0x80, 0x200 };
+        for (const u32 bit : typeBits) {
+            system_.battleType |= random() % 5 == 0 ? bit : 0;
+        }
+        *c_ = BattleContext {};
+        c_->aiArea.itemTable = random() % 8 == 0 ? nullptr : items.get();
+        c_->attacker = static_cast<s32>(random() % 6 == 0 ? 255 : random() % 4);
+        c_->defender = static_cast<s32>(random() % 6 == 0 ? 255 : random() % 4);
+        c_->fieldConditions = static_cast<u32>(random());
+        c_->sideConditions[0] = static_cast<u32>(random());
+        c_->sideConditions[1] = static_cast<u32>(random());
+        c_->turnCount = static_cast<s32>(random() % 20);
+        c_->escapeAttempts = static_cast<u8>(random());
+        for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
+            BattlerRecord &r = c_->battlers[i];
+            r.hp = static_cast<s32>(random() % 4 == 0 ? 0 : random() % 300);
+            r.maxHp = random() % 8 == 0 ? 0 : random() % 300;
+            r.speed = static_cast<u16>(random());
+            r.ability = static_cast<u8>(random());
+            r.heldItem = static_cast<u16>(random() % 4 == 0 ? random() : random() % ITEM_COUNT);
+            r.status = static_cast<u32>(random());
+            r.volatileStatus = static_cast<u32>(random());
+            r.battlerEffectFlags = static_cast<u32>(random());
+            r.counterWordB = static_cast<u32>(random());
+            r.type1 = static_cast<u8>(random() % 20);
+            r.type2 = static_cast<u8>(random() % 20);
+            r.species = static_cast<u16>(random() % 500);
+            r.personality = static_cast<u32>(random());
+            for (s8 &stage : r.statStages) {
+                stage = static_cast<s8>(random() % 4 == 0 ? random() : random() % 13);
+            }
+            for (u32 slot = 0; slot < 4; slot++) {
+                r.moves[slot] = static_cast<u16>(random() % 600);
+                r.pp[slot] = static_cast<u8>(random() % 40);
+            }
+            c_->actions[i].kind = static_cast<s32>(random() % 6);
+            c_->actions[i].handlerStep = static_cast<s32>(12 + random() % 30);
+            c_->chosenSlot[i] = static_cast<u16>(random());
+            c_->battlerRandom[i] = static_cast<u16>(random());
+            c_->partySlot[i] = static_cast<u8>(random() % 8);
+        }
+        const u32 b = random() % 5;
+        BattleMessage message {};
+        BattleController_OrderActions(&system_, c_);
+        BattleRules_SortTurnOrder(&system_, c_);
+        BattleContext_ComputeSpeedOrder(&system_, c_);
+        for (u32 i = 0; i < system_.battlerCount; i++) {
+            ASSERT_LT(c_->actionOrder[i], system_.battlerCount) << "input " << index;
+            ASSERT_LT(c_->speedOrder[i], system_.battlerCount) << "input " << index;
+        }
+        BattleRules_CompareTurnOrder(&system_, c_, b, random() % 4, random() % 2 == 0);
+        BattleRules_CountAbility(&system_, c_, random() % 12, b, random() % 256);
+        BattleRules_CheckEscapeBlocked(&system_, c_, b, &message);
+        BattleRules_TryEscape(&system_, c_, b);
+        Battler_IsTrapped(&system_, c_, b);
+        Battler_CheckAbilityStatusCure(&system_, c_, b, random() % 2 == 0);
+        Battler_GetHeldItemHpStatusScript(&system_, c_, b, nullptr);
+        Battler_RunHeldItemHpStatusCheck(&system_, c_, b);
+        Battler_RunTurnEndHealItem(&system_, c_, b);
+        Battler_RunTurnEndStatusItem(&system_, c_, b);
+        BattleRules_EatTargetItem(&system_, c_, b);
+        BattleRules_ApplyThrownItem(&system_, c_, b);
+        BattleRules_CanSwitch(&system_, c_, b);
+        Battler_HasTakeableItem(&system_, c_, b);
+        BattleRules_LevelChanceSucceeds(&system_, c_);
+        Battler_GetGaugeAlertKind(c_, b, 0, 0);
+        BattleContext_MoveSlotToFront(&system_, c_, b & 3, random() % 8);
+    }
 }
 
 } // namespace
