@@ -15,7 +15,8 @@
 // returns false and leaves what it made for BattleSystem_Free. Main thread.
 //
 // Sources: battle_system.cpp, battle_system_queries.cpp, battle_rings.cpp,
-// battle_inputs.cpp, battle_system_tv.cpp, battle_bg_tiles.cpp.
+// battle_inputs.cpp, battle_system_tv.cpp, battle_bg_tiles.cpp,
+// battle_link_host.cpp.
 #include "game/battle/battle_context.h"
 #include "game/battle/battle_setup_access.h"
 
@@ -142,17 +143,23 @@ struct BattleSystem {
     u32 standNo[BATTLE_MAX_BATTLERS];
     u8 playbackState;
     u8 playbackBytes[BATTLE_MAX_BATTLERS];
-    // The setup the battle was built from and the frames run, for the
-    // controller's test seam.
+    // The setup the battle was built from and the frames run.
     const BattleSetup *setup;
     u32 runFrames;
-    u32 runFramesDecided;
     // The graphics archives stayed closed: everything is drawn by nothing.
     bool undrawn;
 };
 
 // Builds the battle from the setup's view (battle_setup_access.h).
 bool BattleSystem_InitFromSetup(BattleSystem *system, const BattleSetupView *setup);
+// The link id whose exchange word is highest among the first `players`
+// ids (at most 4); equal words keep the earlier id.
+u32 BattleSystem_ElectLinkHost(const u32 *exchangeWords, u32 players);
+// For a link battle that is not a playback: this machine is the host when
+// it is elected; otherwise it plays the second side (record flag 0x20),
+// in a four-player battle only when its position's parity differs from
+// the host's, and never in a fixed link battle (0x80).
+void BattleSystem_ChooseLinkHost(BattleSystem *system, const u32 *exchangeWords);
 // Frees what the build made (parties, infos, bag, index, context,
 // displays); safe on a half-built system.
 void BattleSystem_FreeObjects(BattleSystem *system);

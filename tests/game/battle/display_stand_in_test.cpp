@@ -108,8 +108,7 @@ TEST_F(DisplayStandInTest, APlaybackCountsNoRecord)
 
 TEST_F(DisplayStandInTest, ALocalFrameRunsTheEngineAndDisplaysTwiceUnlessTheFirstPassEndsIt)
 {
-    const BattleControllerSeam seam { 1, 0, 0, 0, 0, 5, 0 };
-    BattleController_SetTestSeam(&seam);
+    test::WriteScriptedBattle({ .outcome = 1, .waits = 10 });
     Send(0, 3);
     Send(0, 7);
     Send(0, 4);
@@ -118,12 +117,9 @@ TEST_F(DisplayStandInTest, ALocalFrameRunsTheEngineAndDisplaysTwiceUnlessTheFirs
     EXPECT_EQ(BattleApp_RunFrame(system_), 0u);
     EXPECT_EQ(BattleDisplay_GetLog()->count, 3u);
 
-    const BattleControllerSeam now { 1, 0, 0, 0, 0, 1, 0 };
-    BattleController_SetTestSeam(&now);
+    system_->ctx->controllerStep = 44; // the controller's last step: over at its next run
     Send(0, 3);
     Send(0, 7);
-    system_->runFrames = 0;
-    system_->runFramesDecided = 0;
     EXPECT_EQ(BattleApp_RunFrame(system_), 1u);
     EXPECT_EQ(BattleDisplay_GetLog()->count, 4u) << "the pass that ended the battle was the only one";
 }
