@@ -4,8 +4,8 @@
 // side a number of times (one wait a pass of the controller, two passes a
 // frame), then sets the balls left, the turn count and the outcome and
 // returns, and the controller ends the battle with that outcome. A watch
-// sees the setup whenever the battle reads it through its door (at its
-// start, its end and between evolutions), wrapping the field's own door.
+// sees the setup at each battle's end, wrapping the field's own door.
+#include "game/battle/battle_app.h"
 #include "game/battle/battle_setup_access.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/field_events/battles/battle_start.h"
@@ -19,6 +19,14 @@ struct ScriptedBattle {
     s32 balls = -1; // -1: left as they are
     s32 turns = -1;
 };
+
+// A battle runs its turns in at least three frames: loading, the opening
+// script, the end; two waits add one.
+inline constexpr u32 kScriptedBattleMinFrames = 3;
+inline constexpr u32 WaitsForFrames(u32 frames)
+{
+    return frames > kScriptedBattleMinFrames ? 2 * (frames - kScriptedBattleMinFrames) : 0;
+}
 
 inline void WriteScriptedBattle(const ScriptedBattle &battle)
 {
@@ -60,22 +68,35 @@ inline BattleWatch &WatchedBattles()
     return watch;
 }
 
-inline bool ReadWatchedSetup(const BattleSetup *setup, BattleSetupView *view)
+inline void WriteWatchedResults(BattleSetup *setup, const BattleSetupResults *results)
 {
     if (WatchedBattles() != nullptr && setup != nullptr) {
         WatchedBattles()(setup);
     }
-    return BattleStart_SetupAccess.read(setup, view);
+    BattleStart_SetupAccess.writeResults(setup, results);
 }
 
-// Null goes back to the field's door alone.
+// The watch sees the setup once a battle, at its end, before the results
+// are written into it (its parties are the battle's by then). Null goes
+// back to the field's door alone.
 inline void WatchBattles(BattleWatch watch)
 {
-    static const BattleSetupAccess kWatched = { ReadWatchedSetup, BattleStart_SetupAccess.writeResults,
+    static const BattleSetupAccess kWatched = { BattleStart_SetupAccess.read, WriteWatchedResults,
         BattleStart_SetupAccess.writeEvolutionSlots, BattleStart_SetupAccess.fillTvRecord,
         BattleStart_SetupAccess.writeExchangeWord };
     WatchedBattles() = watch;
     Battle_RegisterSetupAccess(watch != nullptr ? &kWatched : &BattleStart_SetupAccess);
+}
+
+// The frames the last battle ran its turns in (the application's run state).
+inline u32 BattleRunFrames()
+{
+    const BattleAppTrace *trace = BattleApp_GetTrace();
+    u32 frames = 0;
+    for (u32 i = 0; i < trace->count; i++) {
+        frames += trace->states[i] == BATTLE_APP_RUN ? 1 : 0;
+    }
+    return frames;
 }
 
 } // namespace test
