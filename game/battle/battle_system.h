@@ -250,6 +250,8 @@ void BattleSystem_RecordInput(BattleSystem *system, u32 battler, u8 value);
 u32 BattleSystem_PlaybackInput(BattleSystem *system, u32 battler, u8 *out);
 // At most 28 bytes; inputs that do not fit wait for the next packing.
 u32 BattleSystem_PackInputsForLink(BattleSystem *system, u8 *buffer);
+// The same into a smaller buffer (a display command's 27 bytes).
+u32 BattleSystem_PackInputs(BattleSystem *system, u8 *buffer, u32 capacity);
 // Ends at a battler above 3 or a group that runs past the data.
 void BattleSystem_UnpackLinkInputs(BattleSystem *system, u32 length, const u8 *data);
 bool BattleSystem_IsPlaybackStopped(const BattleSystem *system);

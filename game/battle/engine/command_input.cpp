@@ -34,6 +34,7 @@ enum InputState : u8 {
 
 constexpr u8 kBack = 255;
 constexpr u32 kIndependentParties = 0x8;
+constexpr u32 kLinkDoubleWithPartners = 0x7;
 
 const s32 *sRunFromTrainerBattles;
 
@@ -366,11 +367,18 @@ void Visit(System *s, Context *c, u32 b)
             return;
         }
         [[fallthrough]];
-    case INPUT_DONE:
+    case INPUT_DONE: {
         BattleChannel_SendStopBob(s, b);
-        BattleChannel_SendLinkWait(s, b);
+        // A link double battle of two players: one wait per player, once
+        // its second battler is done too.
+        const u32 partner = BattleSystem_GetPartner(s, b);
+        if (s->battleType != kLinkDoubleWithPartners
+            || (partner < BATTLE_MAX_BATTLERS && c->inputState[partner] == INPUT_COUNTED)) {
+            BattleChannel_SendLinkWait(s, b);
+        }
         c->inputState[b] = INPUT_COUNTED;
         return;
+    }
     case INPUT_MESSAGE_WAIT:
         if (Reply(c, b) != 0) {
             BattleContext_ClearReply(c, b);
