@@ -148,6 +148,8 @@ struct BattleSystem {
     u32 runFrames;
     // The graphics archives stayed closed: everything is drawn by nothing.
     bool undrawn;
+    // The playback buttons were made (once a playback).
+    bool playbackButtonsShown;
 };
 
 // Builds the battle from the setup's view (battle_setup_access.h).
@@ -261,6 +263,9 @@ bool BattleSystem_IsPlaybackStopped(const BattleSystem *system);
 // wipe come with the battle presentation.
 bool BattleSystem_CanStopPlayback(const BattleSystem *system);
 void BattleSystem_StopPlayback(BattleSystem *system, u32 reason);
+// During a playback, the playback buttons once (the battle presentation
+// draws them; until then they are only marked shown).
+void BattleSystem_ShowPlaybackButtons(BattleSystem *system);
 // Animations and text speed are fixed in a link battle that is not a
 // playback (on, and 1); else the options decide (none: on, and 1).
 bool BattleSystem_AnimationsOn(const BattleSystem *system);

@@ -71,12 +71,13 @@ u8 Checked(u8 reply, u32 low, u32 high)
     return reply >= low && reply <= high ? reply : kBack;
 }
 
-// The stop that replaces a refusal during playback: no more input.
+// The stop that replaces a refusal during playback: the recording ends
+// here, and the controller goes to its end.
 void StopPlayback(System *s, Context *c)
 {
     BattleScript_Log("battle: a played-back choice was refused; the battle stops");
-    c->controllerStep = 42;
-    (void)s;
+    BattleSystem_StopPlayback(s, 1);
+    BattleRules_CheckStopRequest(s, c);
 }
 
 void ActionReply(System *s, Context *c, u32 b)

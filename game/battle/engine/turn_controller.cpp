@@ -122,6 +122,7 @@ void RunEntryChecks(System *s, Context *c)
         return;
     }
     BattleRules_WorkOutSpeedOrder(s, c);
+    BattleSystem_ShowPlaybackButtons(s);
     Go(c, 4);
 }
 

@@ -1,7 +1,9 @@
 #include "game/battle/engine/turn_controller.h"
 
 #include "script_fixture.h"
+#include "support/sound_layer.h"
 #include "game/battle/battle_app.h"
+#include "game/battle/battle_controller.h"
 #include "game/battle/battle_services_stand_ins.h"
 
 #include <vector>
@@ -261,6 +263,49 @@ TEST_F(LinkWaitTest, TheDisplaySideStoresTheCarriedInputsOnAMachineThatIsNotTheH
     ASSERT_TRUE(BattleRing_Append(&system_.queue1, 1, 0, payload, sizeof payload));
     BattleApp_DeliverMessages(&system_);
     EXPECT_EQ(system_.inputRecvPos[1], 3u) << "a group running past the data is not stored";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandInputTest, ARefusedChoiceDuringAPlaybackStopsItOnceAndSendsTheControllerToItsEnd)
+{
+    system_.battleType = BATTLE_BIT_TRAINER;
+    system_.recordFlags = BATTLE_RECORD_PLAYBACK;
+    test::SoundLayer sound(test::SparseSoundArchive(4)); // the stop silences the sound
+    c_->battlers[0].pp[0] = 0; // the recorded move has no PP left
+    c_->inputState[0] = 4;
+    c_->inputState[1] = 14;
+    Reply(0, 1);
+    Pass();
+    EXPECT_TRUE(BattleSystem_IsPlaybackStopped(&system_));
+    EXPECT_EQ(c_->controllerStep, 42);
+    EXPECT_FALSE(BattleSystem_CanStopPlayback(&system_)) << "a stop happens once";
+
+    system_.recordFlags = 0;
+    system_.playbackState = 0;
+    c_->controllerStep = 5;
+    EXPECT_FALSE(BattleRules_CheckStopRequest(&system_, c_));
+    EXPECT_EQ(c_->controllerStep, 5) << "a battle that is no playback is never stopped";
+
+    system_.recordFlags = BATTLE_RECORD_PLAYBACK;
+    c_->controllerStep = 43;
+    BattleSystem_StopPlayback(&system_, 1);
+    EXPECT_FALSE(BattleSystem_IsPlaybackStopped(&system_)) << "nor at the controller's end step";
+}
+
+TEST_F(CommandInputTest, APlaybackShowsItsButtonsOnceAtTheEntryChecks)
+{
+    for (u32 flags : { 0u, BATTLE_RECORD_PLAYBACK }) {
+        system_.recordFlags = flags;
+        system_.playbackButtonsShown = false;
+        c_->controllerStep = 3;
+        WriteSubs();
+        BattleController_RunStep(&system_, c_);
+        EXPECT_EQ(c_->controllerStep, 4);
+        EXPECT_EQ(system_.playbackButtonsShown, flags != 0) << flags;
+    }
 }
 
 } // namespace
