@@ -5,6 +5,7 @@
 #include "game/data/creature/creature_evolution.h"
 #include "game/data/records/game_records.h"
 #include "game/graphics/palette_data.h"
+#include "game/link/comm_session.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/scenes/evolution_scene.h"
 #include "game/system/numbers/random.h"
@@ -334,6 +335,42 @@ TEST_F(BattleAppLinkTest, APlaybackOrAFixedLinkBattleSkipsTheHandShakeIntrosAndR
         BattleSetup_Free(setup_);
         setup_ = nullptr;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BattleAppLinkTest, WithALinkSessionTheBattleWaitsAtSyncPoint61UntilEveryPlayerReachesIt)
+{
+    LinkSetup(BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK, 2);
+    test::WriteScriptedBattle({ .outcome = 1 });
+    CommSession_Start(0);
+    CommSession_Join(1);
+    Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+    for (int frame = 0; frame < 20 && process->subState != BATTLE_APP_WAIT_SYNC; frame++) {
+        Process_Run(process);
+    }
+    ASSERT_EQ(process->subState, BATTLE_APP_WAIT_SYNC);
+    bool announced = false;
+    for (u32 i = 0; i < CommSession_GetSentCount(); i++) {
+        const CommSentMessage sent = CommSession_GetSent(i);
+        announced = announced || (sent.command == COMM_CMD_SYNC && sent.firstByte == 61);
+    }
+    EXPECT_TRUE(announced) << "this machine told the others it is at point 61";
+    for (int frame = 0; frame < 10; frame++) {
+        Process_Run(process);
+    }
+    EXPECT_EQ(process->subState, BATTLE_APP_WAIT_SYNC) << "player 1 is not there yet";
+    const u8 point[2] = { 61, 0 };
+    ASSERT_EQ(CommSession_Receive(1, COMM_CMD_SYNC, point, sizeof point), 1u);
+    Process_Run(process);
+    EXPECT_EQ(process->subState, BATTLE_APP_INIT_GRAPHICS);
+    while (Process_Run(process) == 0) {
+    }
+    Process_Free(process);
+    CommSession_End();
+    EXPECT_EQ(setup_->result, 1u);
 }
 
 } // namespace
