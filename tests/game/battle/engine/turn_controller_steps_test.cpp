@@ -1,6 +1,7 @@
 #include "game/battle/engine/turn_controller.h"
 
 #include "game/battle/battle_controller.h"
+#include "game/system/files/archive.h"
 #include "script_fixture.h"
 
 #include <vector>
@@ -147,6 +148,23 @@ TEST_F(TrainerMessageStepTest, TheHalfHpMessageFiresAtHalfTheMaximumRoundedDownA
     c_->msgNumber = 0;
     RunFrom(2, 1);
     EXPECT_EQ(c_->msgNumber, 0) << "double battles show no trainer messages";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TurnControllerStepsTest, WithoutTheSubScriptArchiveTheBattleEndsWonAndAsksForNothing)
+{
+    ASSERT_FALSE(Archive_Exists(BATTLE_SCRIPT_SUB_ARCHIVE));
+    c_->controllerStep = 1;
+    u32 steps = 0;
+    while (steps < 12 && BattleController_RunStep(&system_, c_) == 0) {
+        steps++;
+    }
+    EXPECT_LT(steps, 12u);
+    EXPECT_EQ(system_.outcome, 1);
+    EXPECT_TRUE(Logged("no such archive"));
 }
 
 } // namespace
