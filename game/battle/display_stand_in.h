@@ -12,7 +12,8 @@
 // 3 and 4 put the battler's creature up and 7 takes it down; 1 keeps its
 // seed in the battle system; 39 writes the battler's HP, status,
 // held item, moves and PP back into its party creature; 54 counts its game
-// record; 65 sets the outcome. The rest (bottom screen, gauges, platforms, intro, playback
+// record; 55 stores the recorded inputs it carries (at most 27 bytes); 65
+// sets the outcome. The rest (bottom screen, gauges, platforms, intro, playback
 // buttons) are logged no-ops. The battle presentation issue replaces it.
 //
 // Sources: display_stand_in.cpp.

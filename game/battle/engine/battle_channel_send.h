@@ -3,7 +3,10 @@
 // until that subsystem is built: each sends one display command into ring
 // 1 for a battler as {command byte, one 32-bit value} and registers it as
 // pending until the display stand-in acknowledges it. The request senders clear the battler's reply area first, so that
-// a non-zero first byte means the answer has arrived. The battle
+// a non-zero first byte means the answer has arrived. The link wait (55)
+// carries the inputs recorded since the last packing {55, 0, u16 length,
+// at most 27 bytes} and goes only in a link battle that keeps a recording
+// and is not a playback. The battle
 // presentation issue replaces this file with BattleChannel_Send.
 //
 // Sources: battle_channel_send.cpp.

@@ -71,8 +71,3 @@ u32 BattleRules_PickRandomFoe(BattleSystem *system, BattleContext *context, u32 
     }
     return first;
 }
-
-bool BattleRules_CheckStopRequest(BattleSystem *, BattleContext *)
-{
-    return false;
-}

@@ -24,4 +24,3 @@ u32 BattleRules_GetUnusableMoves(BattleContext *context, u32 battler);
 bool BattleRules_CheckMoveUsable(BattleContext *context, u32 battler, u32 slot);
 u32 BattleRules_ChooseTarget(BattleSystem *system, BattleContext *context, u32 attacker, u32 move);
 u32 BattleRules_PickRandomFoe(BattleSystem *system, BattleContext *context, u32 battler);
-bool BattleRules_CheckStopRequest(BattleSystem *system, BattleContext *context);
