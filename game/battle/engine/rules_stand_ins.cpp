@@ -25,21 +25,6 @@ u32 BattleContext_GetHoldEffect(BattleContext *context, u32 battler)
         BattleContext_GetItemParam(context, BattleContext_GetUsableHeldItem(context, battler), ITEM_PARAM_HOLD_EFFECT));
 }
 
-bool BattleContext_CheckDefenderAbilityAfterHit(BattleSystem *, BattleContext *)
-{
-    return false;
-}
-
-bool BattleContext_CheckDefenderItemAfterHit(BattleSystem *, BattleContext *)
-{
-    return false;
-}
-
-bool BattleContext_CheckAttackerItemAfterMove(BattleSystem *, BattleContext *)
-{
-    return false;
-}
-
 void BattleContext_SyncBattler(BattleSystem *, BattleContext *context, u32 battler)
 {
     if (battler < BATTLE_MAX_BATTLERS && context->battlers[battler].heldItem == 0) {
@@ -61,19 +46,9 @@ void BattleRules_WorkOutSpeedOrder(BattleSystem *system, BattleContext *context)
     }
 }
 
-u32 BattleRules_RunEntryChecks(BattleSystem *, BattleContext *)
-{
-    return 0;
-}
-
 bool Battler_CanChooseAction(BattleContext *, u32)
 {
     return true;
-}
-
-bool Battler_IsLoafing(BattleContext *, u32)
-{
-    return false;
 }
 
 bool Battler_IsTrapped(BattleSystem *, BattleContext *, u32)
@@ -104,12 +79,7 @@ bool BattleRules_CheckMoveUsable(BattleContext *context, u32 battler, u32 slot)
 u32 BattleRules_ChooseTarget(BattleSystem *system, BattleContext *context, u32 attacker, u32 move)
 {
     (void)move;
-    return BattleRules_PickRandomFoe(system, context, attacker);
-}
-
-u32 BattleRules_PickRandomFoe(BattleSystem *system, BattleContext *context, u32 battler)
-{
-    const u32 side = BattleSystem_GetBattlerSide(system, battler);
+    const u32 side = BattleSystem_GetBattlerSide(system, attacker);
     u32 first = BATTLE_NO_BATTLER;
     for (u32 i = 0; i < system->battlerCount && i < BATTLE_MAX_BATTLERS; i++) {
         if (BattleSystem_GetBattlerSide(system, i) == side) {
@@ -137,5 +107,174 @@ u32 BattleRules_CheckEscapeBlocked(BattleSystem *, BattleContext *, u32)
 
 bool BattleRules_CheckStopRequest(BattleSystem *, BattleContext *)
 {
+    return false;
+}
+
+u32 Battler_GetAbility(BattleContext *context, u32 battler)
+{
+    return BattleContext_GetAbility(context, battler);
+}
+
+bool BattleRules_DefenderAbilityApplies(BattleContext *context, u32 attacker, u32 defender, u32 ability)
+{
+    const bool has = Battler_GetAbility(context, defender) == ability;
+    if (Battler_GetAbility(context, attacker) == 104) {
+        if (has && attacker < BATTLE_MAX_BATTLERS && (context->hitRecords[attacker].flags & (1u << 3)) == 0) {
+            context->hitRecords[attacker].flags |= 1u << 3;
+            context->battleFlags |= 1u << 23;
+        }
+        return false;
+    }
+    return has;
+}
+
+u32 BattleRules_CountAbility(BattleSystem *system, BattleContext *context, u32 mode, u32 battler, u32 ability)
+{
+    const u32 count = system->battlerCount < BATTLE_MAX_BATTLERS ? system->battlerCount : BATTLE_MAX_BATTLERS;
+    const u32 side = battler < count ? BattleSystem_GetBattlerSide(system, battler) : 2;
+    u32 answer = 0;
+    for (u32 i = 0; i < count; i++) {
+        const bool same = BattleSystem_GetBattlerSide(system, i) == side;
+        const bool alive = context->battlers[i].hp > 0;
+        bool looked;
+        switch (mode) {
+        case 0: looked = same; break;
+        case 1: looked = same && alive; break;
+        case 2: looked = !same; break;
+        case 3:
+        case 4: looked = !same && alive; break;
+        case 5: looked = true; break;
+        case 6:
+        case 7: looked = i != battler; break;
+        case 8: looked = alive; break;
+        case 9: looked = i != battler && alive; break;
+        default: return 0;
+        }
+        if (!looked || Battler_GetAbility(context, i) != ability) {
+            continue;
+        }
+        if (mode == 4) {
+            answer |= 1u << i;
+        } else if (mode == 7) {
+            return i + 1;
+        } else {
+            answer++;
+        }
+    }
+    return answer;
+}
+
+s32 BattleRules_DivideNonZero(s32 a, s32 b)
+{
+    if (a == 0) {
+        return 0;
+    }
+    if (b == 0) {
+        return a;
+    }
+    const s32 q = a / b;
+    return q != 0 ? q : (a > 0 ? 1 : -1);
+}
+
+u32 Battler_GetHeldItem(BattleContext *context, u32 battler)
+{
+    return BattleContext_GetUsableHeldItem(context, battler);
+}
+
+u32 Battler_GetHeldItemEffect(BattleContext *context, u32 battler)
+{
+    return BattleContext_GetHoldEffect(context, battler);
+}
+
+u32 Battler_GetHeldItemPower(BattleContext *context, u32 battler, u32 mode)
+{
+    (void)mode;
+    return static_cast<u32>(
+        BattleContext_GetItemParam(context, Battler_GetHeldItem(context, battler), ITEM_PARAM_HOLD_EFFECT_POWER));
+}
+
+bool Battler_RunHeldItemHpStatusCheck(BattleSystem *, BattleContext *, u32)
+{
+    return false;
+}
+
+bool Battler_GetHeldItemHpStatusScript(BattleSystem *, BattleContext *, u32, u32 *)
+{
+    return false;
+}
+
+bool Battler_RunTurnEndHealItem(BattleSystem *, BattleContext *, u32)
+{
+    return false;
+}
+
+bool Battler_RunTurnEndStatusItem(BattleSystem *, BattleContext *, u32)
+{
+    return false;
+}
+
+bool Battler_CheckAbilityStatusCure(BattleSystem *, BattleContext *, u32, bool)
+{
+    return false;
+}
+
+u32 BattleRules_FindFirstBattlerOfSide(BattleSystem *system, BattleContext *, u32 side)
+{
+    for (u32 i = 0; i < system->battlerCount && i < BATTLE_MAX_BATTLERS; i++) {
+        if (BattleSystem_GetBattlerSide(system, i) == side) {
+            return i;
+        }
+    }
+    return system->battlerCount;
+}
+
+bool BattleController_HandlePendingFaint(BattleContext *context, s32, s32 stepWhenNone, u32)
+{
+    context->controllerStep = stepWhenNone;
+    return false;
+}
+
+bool BattleController_HandlePendingReplacement(BattleContext *context, s32, s32 stepWhenNone)
+{
+    context->controllerStep = stepWhenNone;
+    return false;
+}
+
+bool BattleController_CheckBattleEnd(BattleSystem *, BattleContext *)
+{
+    return false;
+}
+
+bool Battler_MoveFailedThisTurn(const BattleContext *context, u32 battler)
+{
+    return battler < BATTLE_MAX_BATTLERS && (context->moveFailFlags[battler] & 0x1FF) != 0;
+}
+
+s32 BattleRules_ApplyTypeEffectiveness(BattleSystem *, BattleContext *, u32, u32, u32, u32, s32 damage, u32 *)
+{
+    return damage;
+}
+
+u32 BattleRules_CountMoves(BattleSystem *, BattleContext *context, u32 battler)
+{
+    u32 n = 0;
+    while (battler < BATTLE_MAX_BATTLERS && n < 4 && context->battlers[battler].moves[n] != 0) {
+        n++;
+    }
+    return n;
+}
+
+bool BattleRules_IsMoveEffectInList(const BattleContext *context, u32 move)
+{
+    static const u16 kEffects[] = { 41, 87, 88, 89, 144, 227 };
+    if (move >= MOVE_COUNT) {
+        return false;
+    }
+    const u32 effect = MoveData_GetRecordField(&context->aiArea.moveTable[move], MOVE_VALUE_EFFECT);
+    for (u16 e : kEffects) {
+        if (effect == e) {
+            return true;
+        }
+    }
     return false;
 }

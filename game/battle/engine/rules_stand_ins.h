@@ -2,17 +2,18 @@
 // Stands in for the battle rules routines that the script commands and the
 // turn controller call before their issues are built. Each entry does the
 // least honest work: the ability and item queries read the battler's
-// stored ability and its held item's parameters, the after-hit checks
-// report no effect, the sync clears the AI's known item of a battler that
-// holds none and sends nothing. For the controller and the command input:
-// the turn order is index order; the end-of-turn, move-check, faint and
-// battle-end steps pass; the target is the first living foe; a slot is
-// usable with a move and PP; escapes succeed; entry checks find nothing;
-// every battler can choose; no item acts; the owner test is
-// Creature_IsPlayerFirstOwner. Each later rules issue deletes its entries
-// (turn order, end of turn, move execution, fainting, move checks,
-// targets, ability queries, escape rules, entry checks, held items, the
-// display sync).
+// stored ability and its held item's parameters, the sync clears the AI's
+// known item of a battler that holds none and sends nothing. For the
+// controller and the command input: the turn order is index order; the
+// move-check, faint and battle-end steps pass; the target is the first
+// living foe; a slot is usable with a move and PP; escapes succeed; every
+// battler can choose; no item acts; the owner test is
+// Creature_IsPlayerFirstOwner. For the end of the turn, the entry checks
+// and the hit reactions: no ability cures, no pending faint or replacement
+// is found, the type chart scales nothing. Each later rules issue deletes
+// its entries (turn order, move execution, fainting, move checks, targets,
+// ability queries, escape rules, held items, battler resets, type
+// effectiveness, move lists, party order, the display sync).
 //
 // Sources: rules_stand_ins.cpp.
 #include "zul/types.h"
@@ -26,23 +27,62 @@ u32 BattleContext_GetAbility(BattleContext *context, u32 battler);
 bool BattleContext_HasAbility(BattleContext *context, u32 attacker, u32 battler, u32 ability);
 u32 BattleContext_GetUsableHeldItem(BattleContext *context, u32 battler);
 u32 BattleContext_GetHoldEffect(BattleContext *context, u32 battler);
-bool BattleContext_CheckDefenderAbilityAfterHit(BattleSystem *system, BattleContext *context);
-bool BattleContext_CheckDefenderItemAfterHit(BattleSystem *system, BattleContext *context);
-bool BattleContext_CheckAttackerItemAfterMove(BattleSystem *system, BattleContext *context);
 void BattleContext_SyncBattler(BattleSystem *system, BattleContext *context, u32 battler);
 
 // Turn order (index order) into actionOrder and speedOrder.
 void BattleRules_SortTurnOrder(BattleSystem *system, BattleContext *context);
 void BattleRules_WorkOutSpeedOrder(BattleSystem *system, BattleContext *context);
-u32 BattleRules_RunEntryChecks(BattleSystem *system, BattleContext *context);
 bool Battler_CanChooseAction(BattleContext *context, u32 battler);
-bool Battler_IsLoafing(BattleContext *context, u32 battler);
 bool Battler_IsTrapped(BattleSystem *system, BattleContext *context, u32 battler);
 // A bit per slot without a move or PP.
 u32 BattleRules_GetUnusableMoves(BattleContext *context, u32 battler);
 bool BattleRules_CheckMoveUsable(BattleContext *context, u32 battler, u32 slot);
 u32 BattleRules_ChooseTarget(BattleSystem *system, BattleContext *context, u32 attacker, u32 move);
-u32 BattleRules_PickRandomFoe(BattleSystem *system, BattleContext *context, u32 battler);
 bool BattleRules_TryEscape(BattleSystem *system, BattleContext *context, u32 battler);
 u32 BattleRules_CheckEscapeBlocked(BattleSystem *system, BattleContext *context, u32 battler);
 bool BattleRules_CheckStopRequest(BattleSystem *system, BattleContext *context);
+
+// Ability queries and escape rules: the stored ability (no suppression);
+// an attacker's ability 104 defeats the defender's and marks its hit
+// record once; the counting modes 0-9.
+u32 Battler_GetAbility(BattleContext *context, u32 battler);
+bool BattleRules_DefenderAbilityApplies(BattleContext *context, u32 attacker, u32 defender, u32 ability);
+u32 BattleRules_CountAbility(BattleSystem *system, BattleContext *context, u32 mode, u32 battler, u32 ability);
+// a / b truncated, never 0 for a non-zero a; a divisor of 0 gives a.
+s32 BattleRules_DivideNonZero(s32 a, s32 b);
+
+// Held items: the stored item and its parameters 1 and 2 (the raw item in
+// every mode); no item fires at the end of a turn or on entry.
+u32 Battler_GetHeldItem(BattleContext *context, u32 battler);
+u32 Battler_GetHeldItemEffect(BattleContext *context, u32 battler);
+u32 Battler_GetHeldItemPower(BattleContext *context, u32 battler, u32 mode);
+bool Battler_RunHeldItemHpStatusCheck(BattleSystem *system, BattleContext *context, u32 battler);
+bool Battler_GetHeldItemHpStatusScript(BattleSystem *system, BattleContext *context, u32 battler, u32 *subScript);
+bool Battler_RunTurnEndHealItem(BattleSystem *system, BattleContext *context, u32 battler);
+bool Battler_RunTurnEndStatusItem(BattleSystem *system, BattleContext *context, u32 battler);
+
+// Ability and battler-state queries: no ability cures.
+bool Battler_CheckAbilityStatusCure(BattleSystem *system, BattleContext *context, u32 battler, bool reportOnly);
+
+// Party order and owner checks: the lowest battler of a side, or the
+// battler count.
+u32 BattleRules_FindFirstBattlerOfSide(BattleSystem *system, BattleContext *context, u32 side);
+
+// Fainting, replacement and battle end: nothing is pending (the step goes
+// to its step-when-none), no side has run out.
+bool BattleController_HandlePendingFaint(BattleContext *context, s32 returnStep, s32 stepWhenNone, u32 scriptChoice);
+bool BattleController_HandlePendingReplacement(BattleContext *context, s32 returnStep, s32 stepWhenNone);
+bool BattleController_CheckBattleEnd(BattleSystem *system, BattleContext *context);
+
+// Battler resets: any of moveFailFlags bits 0-8.
+bool Battler_MoveFailedThisTurn(const BattleContext *context, u32 battler);
+
+// Type effectiveness: every move is neutral (damage and flags unchanged).
+s32 BattleRules_ApplyTypeEffectiveness(BattleSystem *system, BattleContext *context, u32 move, u32 typeOverride,
+    u32 attacker, u32 defender, s32 damage, u32 *flags);
+
+// Move targets: the leading non-empty slots (0-4).
+u32 BattleRules_CountMoves(BattleSystem *system, BattleContext *context, u32 battler);
+
+// Move lists: the move's effect is one of 41, 87, 88, 89, 144, 227.
+bool BattleRules_IsMoveEffectInList(const BattleContext *context, u32 move);

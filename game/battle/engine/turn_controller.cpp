@@ -4,7 +4,10 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/end_of_turn.h"
+#include "game/battle/engine/entry_checks.h"
 #include "game/battle/engine/rules_stand_ins.h"
+#include "game/battle/engine/secondary_effects.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_data.h"
@@ -227,6 +230,7 @@ void EndTurn(System *s, Context *c)
     c->turnNumber++;
     BattleContext_ResetActionState(c);
     std::memset(c->moveStates, 0, sizeof c->moveStates);
+    std::memset(c->moveFailFlags, 0, sizeof c->moveFailFlags);
     Go(c, 2);
 }
 
@@ -375,8 +379,37 @@ void AfterMoveItems(System *, Context *c) { GoTo(c, 38); }
 void RecordMove(System *, Context *c) { GoTo(c, 39); }
 void Nothing(System *, Context *) { }
 
+// The checks that end an action; true when one started a script (the step
+// runs again from the top when it is done).
+bool EndActionChecks(System *s, Context *c)
+{
+    if ((s->battleType & (BATTLE_BIT_CATCHING_ZONE | BATTLE_BIT_PARK)) != 0) {
+        return false;
+    }
+    const u32 attacker = static_cast<u32>(c->attacker) & 3;
+    if (Battler_CheckAbilityStatusCure(s, c, attacker, false)) {
+        return true;
+    }
+    if (c->defender >= 0 && c->defender < static_cast<s32>(BATTLE_MAX_BATTLERS)
+        && Battler_CheckAbilityStatusCure(s, c, static_cast<u32>(c->defender), false)) {
+        return true;
+    }
+    if (BattleController_HandlePendingReplacement(c, 39, 39) || BattleController_CheckBattleEnd(s, c)) {
+        return true;
+    }
+    const u32 n = BattleRules_RunEntryChecks(s, c);
+    if (n != 0) {
+        Script(c, n, 39);
+        return true;
+    }
+    return BattleController_EndEffectFlags(s, c);
+}
+
 void EndAction(System *s, Context *c)
 {
+    if (EndActionChecks(s, c)) {
+        return;
+    }
     const u32 b = ActingBattler(c);
     c->actions[b].handlerStep = static_cast<s32>(BATTLE_ACTION_NONE);
     for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
@@ -411,7 +444,8 @@ void Finish(System *, Context *c) { GoTo(c, 44); }
 using Step = void (*)(System *, Context *);
 const Step kSteps[45] = {
     LoadBattlers, StartBattleScript, CheckTrainerMessage, RunEntryChecks, BeginInput, BattleController_CollectInput,
-    OrderActions, BeforeTurn, NextAction, Pass, Pass, Pass, EndTurn, Fight, UseItem, Switch, Run, Special, Special,
+    OrderActions, BeforeTurn, NextAction, BattleController_FieldEffects, BattleController_BattlerEffects,
+    BattleController_DelayedEffects, EndTurn, Fight, UseItem, Switch, Run, Special, Special,
     Special, Special, RunScript, CheckAttacker, Pass, Pass, Pass, Pass, Pass, Pass, Nothing, Pass, Pass, Nothing,
     HandleFaints, NextTarget, HandleEvents, AfterMoveItems, Nothing, RecordMove, EndAction, AfterSwitch, EndBattle,
     WaitWipe, Finish, Nothing,
