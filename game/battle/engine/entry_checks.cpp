@@ -330,7 +330,7 @@ u32 FoeItem(System *s, Context *c)
     });
 }
 
-u32 SlowStart(System *s, Context *c)
+u32 TimedStart(System *s, Context *c)
 {
     for (u32 i = 0; i < Count(s); i++) {
         const u32 b = Ordered(s, c, i);
@@ -405,7 +405,7 @@ u32 RunState(System *s, Context *c, u32 state)
     case 5: return DangerousMove(s, c);
     case 6: return StrongestMove(s, c);
     case 7: return FoeItem(s, c);
-    case 8: return SlowStart(s, c);
+    case 8: return TimedStart(s, c);
     case 9: return Simple(s, c, DONE_104, 104, 177);
     case 10: return Simple(s, c, DONE_46, 46, 285);
     case 11: return FormChange(s, c);

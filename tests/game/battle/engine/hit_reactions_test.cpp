@@ -189,7 +189,7 @@ TEST_F(HitReactionsTest, DefenderItemsStrikeBackOrHeal)
     EXPECT_EQ(c_->msgItem, static_cast<s32>(kItemA)) << "the healing item names itself";
 }
 
-TEST_F(HitReactionsTest, TheStickyItemPassesOnlyToAnAttackerWithoutItemOrGoneSlot)
+TEST_F(HitReactionsTest, HoldEffect116PassesOnlyToAnAttackerWithoutItemOrGoneSlot)
 {
     Items({ { kItemA, { 116, 0 } } });
     c_->battlers[1].heldItem = kItemA;
@@ -205,7 +205,7 @@ TEST_F(HitReactionsTest, TheStickyItemPassesOnlyToAnAttackerWithoutItemOrGoneSlo
     EXPECT_EQ(sub_, 216u);
 }
 
-TEST_F(HitReactionsTest, TheDrainItemHealsFromDamageDealtButNotFromHittingItself)
+TEST_F(HitReactionsTest, HoldEffect88HealsFromDamageDealtButNotFromHittingItself)
 {
     Items({ { kItemA, { 88, 2 } }, { kItemB, { 46, 8 } } });
     c_->battlers[0].heldItem = kItemA;
@@ -228,7 +228,7 @@ TEST_F(HitReactionsTest, TheDrainItemHealsFromDamageDealtButNotFromHittingItself
     EXPECT_EQ(c_->hpChange, -12);
 }
 
-TEST_F(HitReactionsTest, TheRecoilItemTakesATenthForAnAttackingMove)
+TEST_F(HitReactionsTest, HoldEffect98TakesATenthForAnAttackingMove)
 {
     Items({ { kItemA, { 98, 0 } } });
     c_->battlers[0].heldItem = kItemA;
