@@ -277,6 +277,27 @@ TEST_F(HitReactionsTest, Ability28PassesTheStatusBackByItsKind)
     EXPECT_EQ(c_->effectSource, 5);
 }
 
+TEST_F(HitReactionsTest, APassBackWithoutAStatusGoesOnToTheFormChanges)
+{
+    Sub(262, test::BattleScriptBuilder().Return());
+    WriteSubs();
+    c_->speedOrder[1] = 1;
+    c_->battlers[0].ability = 28;
+    c_->effectTarget = 0;
+    c_->battleFlags = 1u << 7;
+    c_->battlers[1].species = 351;
+    c_->battlers[1].ability = 59;
+    c_->battlers[1].type1 = 1;
+    c_->battlers[1].type2 = 1;
+    c_->fieldConditions = 0x10;
+    ASSERT_TRUE(BattleRules_CheckStatusPassBack(&system_, c_, 31));
+    EXPECT_EQ(c_->scriptMember, 262);
+    EXPECT_EQ(c_->returnStep, 31);
+    EXPECT_EQ(c_->msgBattler, 1);
+    EXPECT_EQ(c_->battlers[1].formFlags & 0x1F, 1);
+    EXPECT_EQ(c_->effectTarget, 1) << "the pass-back matched and turned the target round";
+}
+
 TEST_F(HitReactionsTest, TheRepeatCounterStopsAt10AndAnotherMoveResetsIt)
 {
     Items({ { kItemA, { 105, 0 } } });
