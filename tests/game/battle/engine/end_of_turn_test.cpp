@@ -1,6 +1,6 @@
 #include "game/battle/engine/end_of_turn.h"
 
-#include "rules_fixture.h"
+#include "effects_fixture.h"
 
 #include <vector>
 
@@ -8,11 +8,11 @@ namespace {
 
 using Step = void (*)(BattleSystem *, BattleContext *);
 
-class EndOfTurnTest : public test::RulesFixture {
+class EndOfTurnTest : public test::EffectsFixture {
 protected:
     void SetUp() override
     {
-        RulesFixture::SetUp();
+        EffectsFixture::SetUp();
         std::map<u32, test::Bytes> subs;
         for (u32 n = 0; n < 300; n++) {
             subs[n] = test::BattleScriptBuilder().Return().Build();

@@ -2,18 +2,18 @@
 
 #include "game/data/storage/party.h"
 #include "game/system/memory/heap.h"
-#include "rules_fixture.h"
+#include "effects_fixture.h"
 
 #include <vector>
 
 namespace {
 
-class EntryChecksTest : public test::RulesFixture {
+class EntryChecksTest : public test::EffectsFixture {
 protected:
     // Abilities nobody copies keep the copy-target scan from drawing.
     void SetUp() override
     {
-        RulesFixture::SetUp();
+        EffectsFixture::SetUp();
         for (u32 b = 0; b < BATTLE_MAX_BATTLERS; b++) {
             c_->battlers[b].ability = 59;
         }

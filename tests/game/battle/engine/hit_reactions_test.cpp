@@ -1,6 +1,6 @@
 #include "game/battle/engine/hit_reactions.h"
 
-#include "rules_fixture.h"
+#include "effects_fixture.h"
 
 #include <cstring>
 
@@ -11,11 +11,11 @@ constexpr u32 kMissed = 1;
 constexpr u32 kItemA = 150;
 constexpr u32 kItemB = 151;
 
-class HitReactionsTest : public test::RulesFixture {
+class HitReactionsTest : public test::EffectsFixture {
 protected:
     void SetUp() override
     {
-        RulesFixture::SetUp();
+        EffectsFixture::SetUp();
         Move(kContactMove, { .power = 40, .type = 0, .flags = 1 });
         c_->currentMove = kContactMove;
         c_->startedMove = kContactMove;

@@ -1,6 +1,6 @@
 #include "game/battle/engine/secondary_effects.h"
 
-#include "rules_fixture.h"
+#include "effects_fixture.h"
 
 namespace {
 
@@ -14,11 +14,11 @@ u32 Bit(u32 n)
     return 1u << n;
 }
 
-class SecondaryEffectsTest : public test::RulesFixture {
+class SecondaryEffectsTest : public test::EffectsFixture {
 protected:
     void SetUp() override
     {
-        RulesFixture::SetUp();
+        EffectsFixture::SetUp();
         Move(kMove, { .effect = 0, .power = 40, .type = 0, .chance = 30 });
         c_->currentMove = kMove;
     }

@@ -3,7 +3,7 @@
 // steps, the entry checks, the added effects and the hit reactions, every
 // started sub-script taken as finished at once: no fault, every index kept
 // inside its table, and each end-of-turn step reaches the next step.
-#include "../rules_fixture.h"
+#include "../effects_fixture.h"
 #include "game/battle/engine/end_of_turn.h"
 #include "game/battle/engine/entry_checks.h"
 #include "game/battle/engine/hit_reactions.h"
@@ -21,13 +21,13 @@ const u8 kAbilities[] = { 0, 2, 3, 6, 9, 10, 11, 13, 16, 18, 22, 24, 27, 28, 32,
     59, 61, 70, 76, 78, 87, 88, 96, 98, 104, 106, 107, 108, 112, 117, 119, 121, 123 };
 const u16 kKinds[] = { 1, 351, 421, 493, 487 };
 
-class TurnEndFuzzTest : public test::RulesFixture {
+class TurnEndFuzzTest : public test::EffectsFixture {
 protected:
     std::mt19937 random_ { 0 };
 
     void SetUp() override
     {
-        RulesFixture::SetUp();
+        EffectsFixture::SetUp();
         std::map<u32, test::Bytes> subs;
         for (u32 n = 0; n < 300; n++) {
             subs[n] = test::BattleScriptBuilder().Return().Build();

@@ -22,7 +22,7 @@ struct MoveRow {
     u32 category = 0;
 };
 
-class RulesFixture : public ScriptFixture {
+class EffectsFixture : public ScriptFixture {
 protected:
     static constexpr u32 kItemArchive = 15;
 
