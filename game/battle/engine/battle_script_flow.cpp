@@ -75,10 +75,10 @@ bool HasHp(const Context *c, u32 battler)
 
 // Commands 197, 204 and 213 ask a hit reaction; its sub-script is left in
 // scriptParam for the script to call.
-bool Reacts(System *s, Context *c, bool (*check)(System *, Context *, u32 *))
+bool Reacts(System *s, Context *c, u32 (*check)(System *, Context *, u32 *))
 {
     u32 sub = 0;
-    if (!check(s, c, &sub)) {
+    if (check(s, c, &sub) == 0) {
         return false;
     }
     c->scriptParam = static_cast<s32>(sub);

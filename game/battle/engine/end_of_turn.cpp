@@ -603,7 +603,7 @@ void BattleController_DelayedEffects(System *s, Context *c)
     c->controllerStep = kTurnEndStep;
 }
 
-bool BattleController_EndEffectFlags(System *s, Context *c)
+u32 BattleController_EndEffectFlags(System *s, Context *c)
 {
     constexpr u32 kMask = (1u << 6) | (1u << 7) | (1u << 18) | (1u << 29);
     while (c->statusEndIndex >= 0 && c->statusEndIndex < static_cast<s32>(Count(s))) {

@@ -25,4 +25,4 @@ void BattleController_BattlerEffects(BattleSystem *system, BattleContext *contex
 void BattleController_DelayedEffects(BattleSystem *system, BattleContext *context);
 // Step 39: sub-script 287 for a battler whose effect-flag conditions ended
 // this turn; 1 when it started it.
-bool BattleController_EndEffectFlags(BattleSystem *system, BattleContext *context);
+u32 BattleController_EndEffectFlags(BattleSystem *system, BattleContext *context);

@@ -529,7 +529,7 @@ u32 BattleRules_RunEntryChecks(System *s, Context *c)
     return 0;
 }
 
-bool BattleRules_CheckFormChanges(System *s, Context *c, u32 *subScript)
+u32 BattleRules_CheckFormChanges(System *s, Context *c, u32 *subScript)
 {
     const bool suppressed =
         BattleRules_CountAbility(s, c, 8, 0, 13) != 0 || BattleRules_CountAbility(s, c, 8, 0, 76) != 0;

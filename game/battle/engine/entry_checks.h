@@ -24,7 +24,7 @@ struct BattleSystem;
 u32 BattleRules_RunEntryChecks(BattleSystem *system, BattleContext *context);
 // 1 with 262 or 296 (and msgBattler the battler) when a form must change.
 // A temporary creature record that heap 5 cannot give skips the change.
-bool BattleRules_CheckFormChanges(BattleSystem *system, BattleContext *context, u32 *subScript);
+u32 BattleRules_CheckFormChanges(BattleSystem *system, BattleContext *context, u32 *subScript);
 u32 BattleRules_PickRandomFoe(BattleSystem *system, BattleContext *context, u32 battler);
 // The foe whose ability may be copied, or 255.
 u32 BattleRules_PickCopyTarget(BattleSystem *system, BattleContext *context, u32 foe1, u32 foe2);

@@ -96,7 +96,7 @@ void Load(System *s, Context *c, u32 sub, s32 returnStep)
 
 } // namespace
 
-bool BattleRules_CheckDefenderAbilityOnHit(System *s, Context *c, u32 *subScript)
+u32 BattleRules_CheckDefenderAbilityOnHit(System *s, Context *c, u32 *subScript)
 {
     if (!IsBattler(c->defender) || !IsBattler(c->attacker)
         || BattleRules_ShieldTookHit(c, static_cast<u32>(c->defender))) {
@@ -174,7 +174,7 @@ bool BattleRules_CheckDefenderAbilityOnHit(System *s, Context *c, u32 *subScript
     return true;
 }
 
-bool BattleRules_CheckDefenderItemOnHit(System *s, Context *c, u32 *subScript)
+u32 BattleRules_CheckDefenderItemOnHit(System *s, Context *c, u32 *subScript)
 {
     if (!IsBattler(c->defender) || !IsBattler(c->attacker)
         || BattleRules_ShieldTookHit(c, static_cast<u32>(c->defender))) {
@@ -224,7 +224,7 @@ bool BattleRules_CheckDefenderItemOnHit(System *s, Context *c, u32 *subScript)
     return true;
 }
 
-bool BattleRules_CheckAttackerItemAfterHit(System *s, Context *c, u32 *subScript)
+u32 BattleRules_CheckAttackerItemAfterHit(System *s, Context *c, u32 *subScript)
 {
     if (!IsBattler(c->attacker)) {
         return false;
@@ -265,7 +265,7 @@ bool BattleRules_CheckAttackerItemAfterHit(System *s, Context *c, u32 *subScript
     return true;
 }
 
-bool BattleRules_CheckStatusPassBack(System *s, Context *c, s32 returnStep)
+u32 BattleRules_CheckStatusPassBack(System *s, Context *c, s32 returnStep)
 {
     const bool hasDefender = IsBattler(c->defender);
     const bool bit7 = Bit(c->battleFlags, 7);

@@ -16,12 +16,12 @@
 struct BattleContext;
 struct BattleSystem;
 
-bool BattleRules_CheckDefenderAbilityOnHit(BattleSystem *system, BattleContext *context, u32 *subScript);
-bool BattleRules_CheckDefenderItemOnHit(BattleSystem *system, BattleContext *context, u32 *subScript);
+u32 BattleRules_CheckDefenderAbilityOnHit(BattleSystem *system, BattleContext *context, u32 *subScript);
+u32 BattleRules_CheckDefenderItemOnHit(BattleSystem *system, BattleContext *context, u32 *subScript);
 // Four checks in order, a later one overwriting an earlier answer.
-bool BattleRules_CheckAttackerItemAfterHit(BattleSystem *system, BattleContext *context, u32 *subScript);
+u32 BattleRules_CheckAttackerItemAfterHit(BattleSystem *system, BattleContext *context, u32 *subScript);
 // Loads the sub-script and goes to step 21 with the given return step.
-bool BattleRules_CheckStatusPassBack(BattleSystem *system, BattleContext *context, s32 returnStep);
+u32 BattleRules_CheckStatusPassBack(BattleSystem *system, BattleContext *context, s32 returnStep);
 
 // The counter of battler value id 83 (0-10) against repeatMove.
 void Battler_UpdateRepeatCounter(BattleSystem *system, BattleContext *context);

@@ -66,7 +66,7 @@ bool Bit(u32 word, u32 bit)
 
 } // namespace
 
-bool BattleRules_CheckEffectRequest(System *, Context *c, u32 *subScript)
+u32 BattleRules_CheckEffectRequest(System *, Context *c, u32 *subScript)
 {
     const u32 request = c->effectRequest[0];
     if (request == 0) {
@@ -82,7 +82,7 @@ bool BattleRules_CheckEffectRequest(System *, Context *c, u32 *subScript)
     return TargetAlive(c) && (Landed(c) || shielded || missed);
 }
 
-bool BattleRules_CheckAddedEffect(System *s, Context *c, u32 *subScript)
+u32 BattleRules_CheckAddedEffect(System *s, Context *c, u32 *subScript)
 {
     const u32 request = c->effectRequest[1];
     if (request == 0) {
@@ -175,7 +175,7 @@ u32 BattleRules_GetPreventionScript(Context *c, u32 attacker, u32 defender)
     return sub;
 }
 
-bool BattleRules_RunTurnEndAbility(System *s, Context *c, u32 battler)
+u32 BattleRules_RunTurnEndAbility(System *s, Context *c, u32 battler)
 {
     if (battler >= BATTLE_MAX_BATTLERS) {
         return false;

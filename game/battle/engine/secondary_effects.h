@@ -18,12 +18,12 @@
 struct BattleContext;
 struct BattleSystem;
 
-bool BattleRules_CheckEffectRequest(BattleSystem *system, BattleContext *context, u32 *subScript);
+u32 BattleRules_CheckEffectRequest(BattleSystem *system, BattleContext *context, u32 *subScript);
 // effectRequest2, or effectRequest3 while effectRequest2 is 0.
-bool BattleRules_CheckAddedEffect(BattleSystem *system, BattleContext *context, u32 *subScript);
+u32 BattleRules_CheckAddedEffect(BattleSystem *system, BattleContext *context, u32 *subScript);
 // 178, 179, 181 or 182 when the defender's ability absorbs the current
 // move, else 0.
 u32 BattleRules_GetPreventionScript(BattleContext *context, u32 attacker, u32 defender);
 // Abilities 3 and 61; loads the sub-script and goes to step 21 when one acts.
-bool BattleRules_RunTurnEndAbility(BattleSystem *system, BattleContext *context, u32 battler);
+u32 BattleRules_RunTurnEndAbility(BattleSystem *system, BattleContext *context, u32 battler);
 bool Battler_IsLoafing(BattleContext *context, u32 battler);

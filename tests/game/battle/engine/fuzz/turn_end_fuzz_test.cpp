@@ -35,7 +35,7 @@ protected:
         test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, subs);
     }
 
-    u32 Pick(u32 n) { return random_() % n; }
+    u32 Pick(u32 n) { return static_cast<u32>(random_() % n); }
 
     void RandomContext()
     {
@@ -71,8 +71,8 @@ protected:
             c_->delayedHealTurns[i] = static_cast<u8>(Pick(3));
             c_->moveFailFlags[i] = Pick(2) == 0 ? 0 : random_();
             c_->chosenSlot[i] = static_cast<u16>(Pick(6));
-            c_->hitRecords[i] = { random_(), static_cast<s32>(Pick(3)) - 1, 0, static_cast<s32>(Pick(3)) - 1, 0,
-                random_(), static_cast<s32>(Pick(50)) - 25 };
+            c_->hitRecords[i] = { static_cast<u32>(random_()), static_cast<s32>(Pick(3)) - 1, 0,
+                static_cast<s32>(Pick(3)) - 1, 0, static_cast<u32>(random_()), static_cast<s32>(Pick(50)) - 25 };
             BattlerRecord &b = c_->battlers[i];
             b.species = kKinds[Pick(std::size(kKinds))];
             b.ability = kAbilities[Pick(std::size(kAbilities))];
