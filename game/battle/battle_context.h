@@ -296,6 +296,22 @@ struct BattleContext {
     // The turn order's worked-out speeds and the escape rules' count.
     u32 effectiveSpeed[BATTLE_MAX_BATTLERS];
     u8 escapeAttempts;
+    // The end-of-turn steps, the entry checks and the hit reactions
+    // (engine/end_of_turn.cpp, entry_checks.cpp, hit_reactions.cpp).
+    s32 fieldEffectIndex;
+    s32 battlerEffectIndex;
+    s32 delayedEffectIndex;
+    s32 entryCheckState;
+    s32 statusEndIndex;
+    u8 fieldMessageShown;
+    u8 delayedAttackTurns[BATTLE_MAX_BATTLERS];
+    u8 delayedHealTurns[BATTLE_MAX_BATTLERS];
+    u8 delayedHealSlot[BATTLE_MAX_BATTLERS];
+    u16 delayedAttackMove[BATTLE_MAX_BATTLERS];
+    s32 delayedAttackUser[BATTLE_MAX_BATTLERS];
+    s32 delayedAttackDamage[BATTLE_MAX_BATTLERS];
+    // Sleepers the end-of-turn waking entry has already woken in its pass.
+    u8 wokenMask;
 };
 
 // Zeroed from heap 5, then reset, given its defaults and AI area, the move

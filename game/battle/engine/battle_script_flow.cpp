@@ -1,11 +1,15 @@
-#include "game/battle/engine/battle_script_commands.h"
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/ability_rules.h"
+#include "game/battle/engine/battle_end.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/battle_script_commands.h"
 #include "game/battle/engine/battle_selectors.h"
 #include "game/battle/engine/battler_changes.h"
+#include "game/battle/engine/battler_state.h"
 #include "game/battle/engine/held_items.h"
+#include "game/battle/engine/hit_reactions.h"
+#include "game/battle/engine/owner_checks.h"
 #include "game/battle/engine/rules_stand_ins.h"
 #include "game/data/items/item_data.h"
 #include "game/data/kinds/base_stats.h"
@@ -73,6 +77,18 @@ void UpdateBattlerValue(System *s, Context *c, u32 code, u32 selector, u32 id, u
 bool HasHp(const Context *c, u32 battler)
 {
     return c->battlers[battler].hp > 0;
+}
+
+// Commands 197, 204 and 213 ask a hit reaction; its sub-script is left in
+// scriptParam for the script to call.
+bool Reacts(System *s, Context *c, u32 (*check)(System *, Context *, u32 *))
+{
+    u32 sub = 0;
+    if (check(s, c, &sub) == 0) {
+        return false;
+    }
+    c->scriptParam = static_cast<s32>(sub);
+    return true;
 }
 
 // Commands 197, 204 and 213: go on on an effect, else branch.
@@ -499,17 +515,17 @@ u32 BtlCmd_GetMoveField(System *, Context *c)
 
 u32 BtlCmd_JumpIfNoContactAbilityEffect(System *s, Context *c)
 {
-    return BranchUnless(c, BattleContext_CheckDefenderAbilityAfterHit(s, c));
+    return BranchUnless(c, Reacts(s, c, BattleRules_CheckDefenderAbilityOnHit));
 }
 
 u32 BtlCmd_JumpIfNoDefenderItemEffect(System *s, Context *c)
 {
-    return BranchUnless(c, BattleContext_CheckDefenderItemAfterHit(s, c));
+    return BranchUnless(c, Reacts(s, c, BattleRules_CheckDefenderItemOnHit));
 }
 
 u32 BtlCmd_JumpIfNoAttackerItemEffect(System *s, Context *c)
 {
-    return BranchUnless(c, BattleContext_CheckAttackerItemAfterMove(s, c));
+    return BranchUnless(c, Reacts(s, c, BattleRules_CheckAttackerItemAfterHit));
 }
 
 u32 BtlCmd_JumpIfSubstituteOrHidden(System *s, Context *c)

@@ -1,14 +1,19 @@
-#include "game/battle/engine/turn_controller.h"
 
 #include "game/battle/battle_controller.h"
 #include "game/battle/battle_system.h"
+#include "game/battle/engine/ability_rules.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_end.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/battler_changes.h"
-#include "game/battle/engine/ability_rules.h"
 #include "game/battle/engine/battler_state.h"
+#include "game/battle/engine/end_of_turn.h"
+#include "game/battle/engine/entry_checks.h"
+#include "game/battle/engine/held_items.h"
+#include "game/battle/engine/owner_checks.h"
 #include "game/battle/engine/rules_stand_ins.h"
+#include "game/battle/engine/secondary_effects.h"
+#include "game/battle/engine/turn_controller.h"
 #include "game/battle/engine/turn_order.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
@@ -376,10 +381,35 @@ void AfterMoveItems(System *, Context *c) { GoTo(c, 38); }
 void RecordMove(System *, Context *c) { GoTo(c, 39); }
 void Nothing(System *, Context *) { }
 
+// The checks that end an action; true when one started a script (the step
+// runs again from the top when it is done).
+bool EndActionChecks(System *s, Context *c)
+{
+    if ((s->battleType & (BATTLE_BIT_CATCHING_ZONE | BATTLE_BIT_PARK)) != 0) {
+        return false;
+    }
+    const u32 attacker = static_cast<u32>(c->attacker) & 3;
+    if (Battler_CheckAbilityStatusCure(s, c, attacker, false)) {
+        return true;
+    }
+    if (c->defender >= 0 && c->defender < static_cast<s32>(BATTLE_MAX_BATTLERS)
+        && Battler_CheckAbilityStatusCure(s, c, static_cast<u32>(c->defender), false)) {
+        return true;
+    }
+    if (BattleController_HandlePendingReplacement(s, c, 39, 39) || BattleController_CheckBattleEnd(s, c)) {
+        return true;
+    }
+    const u32 n = BattleRules_RunEntryChecks(s, c);
+    if (n != 0) {
+        Script(c, n, 39);
+        return true;
+    }
+    return BattleController_EndEffectFlags(s, c);
+}
+
 void EndAction(System *s, Context *c)
 {
-    if ((s->battleType & (BATTLE_BIT_CATCHING_ZONE | BATTLE_BIT_PARK)) == 0
-        && (BattleController_HandlePendingReplacement(s, c, 39, 39) != 0 || BattleController_CheckBattleEnd(s, c) != 0)) {
+    if (EndActionChecks(s, c)) {
         return;
     }
     const u32 b = ActingBattler(c);
@@ -410,7 +440,8 @@ void AfterSwitch(System *s, Context *c)
 using Step = void (*)(System *, Context *);
 const Step kSteps[45] = {
     LoadBattlers, StartBattleScript, CheckTrainerMessage, RunEntryChecks, BeginInput, BattleController_CollectInput,
-    BattleController_OrderActions, BeforeTurn, NextAction, Pass, Pass, Pass, EndTurn, Fight, UseItem, Switch, Run, Special, Special,
+    BattleController_OrderActions, BeforeTurn, NextAction, BattleController_FieldEffects, BattleController_BattlerEffects,
+    BattleController_DelayedEffects, EndTurn, Fight, UseItem, Switch, Run, Special, Special,
     Special, Special, RunScript, CheckAttacker, Pass, Pass, Pass, Pass, Pass, Pass, Nothing, Pass, Pass, Nothing,
     BattleController_HandleFaints, NextTarget, BattleController_HandleEvents, AfterMoveItems, Nothing, RecordMove,
     EndAction, AfterSwitch, BattleController_EndBattle, BattleController_WaitWipe, BattleController_Finish, Nothing,

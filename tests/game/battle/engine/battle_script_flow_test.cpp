@@ -280,3 +280,31 @@ TEST_F(BattleScriptFlowTest, MoveFieldsAndTypesOfTheCurrentMove)
 }
 
 } // namespace
+
+namespace {
+
+// Commands 197, 204 and 213 go on with the reaction's sub-script in
+// variable 43 (scriptParam) and branch when nothing reacts.
+TEST_F(BattleScriptFlowTest, HitReactionCommandsLeaveTheirSubScriptForTheScript)
+{
+    c_->attacker = 0;
+    c_->defender = 1;
+    for (u32 b = 0; b < 2; b++) {
+        c_->battlers[b].hp = 50;
+        c_->battlers[b].maxHp = 80;
+    }
+    c_->currentMove = 33;
+    c_->aiArea.moveTable[33].bytes[3] = 40;
+    c_->aiArea.moveTable[33].bytes[11] = 1;
+    c_->hitRecords[1].physicalDamage = -5;
+    for (u32 opcode : { 197u, 204u, 213u }) {
+        EXPECT_TRUE(Branches(opcode, { "yes" })) << opcode << " without a reaction";
+    }
+    c_->battlers[1].ability = 24;
+    c_->scriptParam = 0;
+    EXPECT_FALSE(Branches(197, { "yes" }));
+    EXPECT_EQ(c_->scriptParam, 189);
+    EXPECT_EQ(c_->hpChange, -10);
+}
+
+} // namespace

@@ -203,4 +203,26 @@ TEST_F(TurnControllerStepsTest, WithoutTheSubScriptArchiveTheBattleEndsWonAndAsk
     EXPECT_TRUE(Logged("no such archive"));
 }
 
+TEST_F(TurnControllerStepsTest, TheTurnEndsThroughItsThreeEffectStepsAndAnActionThroughTheEntryChecks)
+{
+    Sub(104, BattleScriptBuilder().Return());
+    Sub(186, BattleScriptBuilder().Return());
+    c_->fieldConditions = 0x2;
+    for (u32 b = 0; b < 2; b++) {
+        c_->battlers[b].hp = 10;
+        c_->battlers[b].ability = 59;
+    }
+    EXPECT_EQ(RunFrom(9, 5), (std::vector<u8> { 9, 21, 9, 10, 11 }));
+    EXPECT_EQ(c_->controllerStep, 12);
+    EXPECT_EQ(c_->message.id, 801) << "the lasting weather of bits 0-1";
+
+    c_->battlers[1].ability = 22;
+    c_->speedOrder[1] = 1;
+    c_->attacker = 0;
+    c_->orderIndex = 0;
+    EXPECT_EQ(RunFrom(39, 3), (std::vector<u8> { 39, 21, 39 }));
+    EXPECT_EQ(c_->msgBattler, 1);
+    EXPECT_EQ(c_->controllerStep, 8) << "the action ends once the entry checks answer 0";
+}
+
 } // namespace

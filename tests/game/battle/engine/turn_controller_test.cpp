@@ -98,8 +98,10 @@ TEST_F(TurnControllerTest, ATrainerBattleTakesThreeTurnsOnFlowScriptsToResult1)
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 13), 5) << "two fights a turn, the fifth ends it";
     using Entry = std::pair<u32, u32>;
     const std::vector<Entry> expected {
-        { 1, 14 }, { 1, 15 }, { 0, 14 }, { 0, 15 }, { 0, 66 }, { 0, 66 }, // turn 1: the AI battler first
-        { 0, 14 }, { 1, 14 }, { 0, 15 }, { 1, 15 }, { 0, 66 }, { 0, 66 }, // turn 2: both at once
+        // Turn 1: the AI battler first; a clear per fight and one as the
+        // delayed effects run.
+        { 1, 14 }, { 1, 15 }, { 0, 14 }, { 0, 15 }, { 0, 66 }, { 0, 66 }, { 0, 66 },
+        { 0, 14 }, { 1, 14 }, { 0, 15 }, { 1, 15 }, { 0, 66 }, { 0, 66 }, { 0, 66 }, // turn 2: both at once
         { 0, 14 }, { 1, 14 }, { 0, 15 }, { 1, 15 }, { 0, 66 },
     };
     EXPECT_EQ(Sent({ 14, 15, 66 }), expected);
