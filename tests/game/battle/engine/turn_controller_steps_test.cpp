@@ -141,6 +141,14 @@ TEST_F(TurnControllerStepsTest, TheRunStepRollsTheEscapeAndCountsEachAttempt)
         BattleRing_Advance(&system_.queue1);
     }
     EXPECT_TRUE(counted) << "record 98 counted";
+    // The end of the failed action may draw numbers of its own, so the
+    // second attempt gets a seed whose first draw is not below 30 but
+    // below 60: only the attempt's +30 lets it get away.
+    seed = 0;
+    while (!(draw(seed) >= 30 && draw(seed) < 60)) {
+        seed++;
+    }
+    system_.randomState = seed;
     EXPECT_EQ(RunFrom(16), (std::vector<u8> { 16, 21, 43, 44 })) << "the second attempt, +30, gets away";
     EXPECT_EQ(c_->escapeAttempts, 2);
 }
