@@ -165,7 +165,9 @@ std::array<u8, WM_DESCRIPTION_SIZE> MakeParentDescription(u8 macLast, u32 groupI
     WmSet16(d.data(), WM_ND_INSTANCE_ID, instanceId);
     d[WM_ND_USER_INFO_LENGTH] = static_cast<u8>(gameInfo.size());
     d[WM_ND_ATTRIBUTE] = attribute;
-    std::memcpy(d.data() + WM_ND_USER_INFO, gameInfo.data(), gameInfo.size() > 112 ? 112 : gameInfo.size());
+    if (!gameInfo.empty()) {
+        std::memcpy(d.data() + WM_ND_USER_INFO, gameInfo.data(), gameInfo.size() > 112 ? 112 : gameInfo.size());
+    }
     return d;
 }
 
