@@ -137,10 +137,6 @@ void NotifyPorts(u8 *work, const u8 *result, u16 apiId, u16 stateCode)
         parentSize = WmGet16(result, 22);
         childSize = WmGet16(result, 24);
     }
-    if (aid > WM_AID_MAX || ownAid > WM_AID_MAX) {
-        Drop("connection result for AID", aid > WM_AID_MAX ? aid : ownAid);
-        return;
-    }
     u32 connected = WmLoad32(work, LIB_CONNECTED);
     if (stateCode == WM_CODE_CONNECTED) {
         connected |= 1u << aid;
@@ -179,6 +175,19 @@ void NotifyPorts(u8 *work, const u8 *result, u16 apiId, u16 stateCode)
             return;
         }
     }
+}
+
+bool ChangesConnection(u16 stateCode)
+{
+    return stateCode == WM_CODE_CONNECTED || stateCode == WM_CODE_DISCONNECTED
+        || stateCode == WM_CODE_DISCONNECTED_BY_SELF;
+}
+
+// The AID a connection result names: the child's at a parent (+16), the
+// own one at a child (+10); both index 16-entry tables.
+u16 ConnectionAid(const u8 *result, u16 apiId)
+{
+    return WmGet16(result, apiId == WM_API_START_PARENT ? 16 : 10);
 }
 
 bool IsKnownStateCode(u16 apiId, u16 stateCode)
@@ -244,15 +253,17 @@ bool Dispatch(u8 *work, u8 *result)
         Drop("unknown state code", stateCode);
         return true;
     }
+    if (connection && ChangesConnection(stateCode) && ConnectionAid(result, apiId) > WM_AID_MAX) {
+        Drop("connection result for AID", ConnectionAid(result, apiId));
+        return true;
+    }
     if (callback != nullptr) {
         callback(result);
     }
     if (sLibrary.work.load() != work) {
         return false;
     }
-    if (connection
-        && (stateCode == WM_CODE_CONNECTED || stateCode == WM_CODE_DISCONNECTED
-            || stateCode == WM_CODE_DISCONNECTED_BY_SELF)) {
+    if (connection && ChangesConnection(stateCode)) {
         NotifyPorts(work, result, apiId, stateCode);
     }
     return sLibrary.work.load() == work;

@@ -66,10 +66,9 @@ inline int BringUp()
     return 0;
 }
 
-// A parent in state 7 whose beacons carry the game info.
-inline int StartParent()
+// From idle: a parent in state 7 whose beacons carry the game info.
+inline int StartParentFromIdle()
 {
-    STEP(BringUp());
     static WmParentParam param = ParentParam();
     CHECK(WM_SetParentParameter(test::RecordRadioResult, &param) == WM_RESULT_OPERATING);
     CHECK(test::WaitForRadioResult(WM_API_SET_PARENT_PARAMETER));
@@ -106,6 +105,12 @@ inline void IndicateData(u16 aid, u8 port, const u8 *data, u32 length)
 
 alignas(32) inline u16 gReceive[1024];
 alignas(32) inline u16 gSend[512];
+
+inline int StartParent()
+{
+    STEP(BringUp());
+    return StartParentFromIdle();
+}
 
 // From state 7: a child of AID 1 joins and MP starts (state 9).
 inline int StartMPParentFromParent()
