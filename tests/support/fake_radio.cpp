@@ -138,6 +138,10 @@ FakeRadio &StartFakeRadio()
         host.setRequestHandler = PXI_SetSecondaryCallback;
         host.startThread = StartThread;
         host.getTick = GetTick;
+        host.getOwnMac = [](u8 *out) {
+            const u8 mac[6] = { 0x98, 0xE2, 0x55, 0, 0, 0xAA };
+            std::memcpy(out, mac, 6);
+        };
         host.setIndicationEntry = [](WmspIndicationEntry entry) { sIndicationEntry = entry; };
         host.setBeaconEntry = [](WmspBeaconEntry entry) { sBeaconEntry = entry; };
         host.setParentInfo = SetParentInfo;

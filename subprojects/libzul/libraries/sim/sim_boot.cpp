@@ -171,6 +171,7 @@ void StartCoprocessor()
     host.setRequestHandler = PXI_SetSecondaryCallback;
     host.startThread = StartHostThread;
     host.getTick = GetTick;
+    host.getOwnMac = [](u8 *out) { std::memcpy(out, sOptions.macAddr, 6); };
     host.setIndicationEntry = SIM_Net_SetIndicationEntry;
     host.setBeaconEntry = SIM_Net_SetBeaconEntry;
     host.setParentInfo = SIM_Net_SetParentInfo;

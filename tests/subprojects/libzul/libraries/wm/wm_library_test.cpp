@@ -35,6 +35,9 @@ TEST(WmLibrary, InitialisationChecksItsBufferAndTheCoprocessorAnswers)
         CHECK(WM_GetStatus() == gWork + WM_STATUS_OFFSET);
         CHECK(WmGetPointer(gWork + WM_COPROCESSOR_OFFSET, WM_CP_RESULT) == gWork + WM_RESULT_OFFSET);
         CHECK(gWork[WM_RESERVED_OFFSET] == 0);
+        // The co-processor writes the own MAC address, which the port
+        // notifications and the jittered periods use.
+        CHECK(gWork[WM_STATUS_OFFSET + WM_ST_OWN_MAC + 5] == 0xAA);
         // Finishing needs the co-processor ended first.
         CHECK(WM_Finish() == WM_RESULT_ILLEGAL_STATE);
         return 0;
@@ -72,6 +75,7 @@ TEST(WmLibrary, RegisteringAPortCallbackAnswersAtOnceWithPortInitialised)
         CHECK(got[0].apiId == WM_API_PORT_RECEIVE && got[0].code == 0 && got[0].stateCode == WM_CODE_PORT_INIT);
         CHECK(WmGet16(got[0].bytes.data(), 6) == 14);
         CHECK(WmGet16(got[0].bytes.data(), 34) == 0xFFFF);
+        CHECK(got[0].bytes[28 + 5] == 0xAA);
         CHECK(WmGetPointer(got[0].bytes.data(), 40) == &argument);
         // The 16-entry table is not indexed past its end.
         CHECK(WM_SetPortCallback(16, test::RecordRadioResult, nullptr) == WM_RESULT_INVALID_PARAM);

@@ -46,6 +46,8 @@ struct WmspHost {
     void (*setRequestHandler)(u32 tag, WmspPxiHandler handler);
     void (*startThread)(int (*entry)(void *data), const char *name, void *data);
     u64 (*getTick)();
+    // This console's MAC address (6 bytes).
+    void (*getOwnMac)(u8 *out);
     void (*setIndicationEntry)(WmspIndicationEntry entry);
     void (*setBeaconEntry)(WmspBeaconEntry entry);
     void (*setParentInfo)(u32 groupId, u32 instanceId, const void *gameInfo, s32 length);

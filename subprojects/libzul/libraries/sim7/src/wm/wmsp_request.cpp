@@ -63,6 +63,7 @@ void TakeRegion(const u8 *request, u16 state)
         WmSetPointer(region, WM_CP_RESULT, reinterpret_cast<void *>(Word(request, 3)));
     }
     WMSP_SetRegion(region, status);
+    WMSP_GetHost()->getOwnMac(WMSP_GetStatus() + WM_ST_OWN_MAC);
     WMSP_SetState(state);
 }
 

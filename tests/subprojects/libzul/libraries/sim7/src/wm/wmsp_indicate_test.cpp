@@ -232,8 +232,8 @@ TEST(WmspIndicate, ResultsOfThreeProducersArriveOneAtATimeAndInOrder)
         static std::atomic<int> overlaps { 0 };
         static std::atomic<int> delivered { 0 };
         static std::atomic<int> outOfOrder { 0 };
-        static u32 lastSend = 0;
-        static u32 lastData = 0;
+        static std::atomic<u32> lastSend { 0 };
+        static std::atomic<u32> lastData { 0 };
         static std::atomic<int> beacons { 0 };
         auto enter = [] {
             if (inside.fetch_add(1) != 0) {
@@ -311,7 +311,7 @@ TEST(WmspIndicate, ResultsOfThreeProducersArriveOneAtATimeAndInOrder)
         CHECK(overlaps == 0 && outOfOrder == 0);
         CHECK(beacons > 0 && lastData > 0 && posted > 0);
         CHECK(radio.takenUnderTableLock == 0);
-        std::printf("sends %u data %u beacons %d\n", posted, lastData, beacons.load());
+        std::printf("sends %u data %u beacons %d\n", posted, lastData.load(), beacons.load());
         return 0;
     }, 240));
 }
