@@ -44,6 +44,24 @@ TEST(WmLibrary, InitialisationChecksItsBufferAndTheCoprocessorAnswers)
     }));
 }
 
+TEST(WmLibrary, TheScanOnlyLayoutFitsItsSmallerBuffer)
+{
+    ExpectClean(test::ForkRun([] {
+        test::StartFakeRadio();
+        alignas(32) static u8 small[WM_SCAN_ONLY_BUFFER_SIZE];
+        std::memset(small, 0xEE, sizeof small);
+        CHECK(WM_InitForScanOnly(small, 1) == WM_RESULT_SUCCESS);
+        CHECK(WM_GetStatus() == small + 1856);
+        CHECK(WmGetPointer(small, 32) == small + 3136);
+        CHECK(WmGet16(small, 42) == 1 && WmGet16(small, 40) == 1);
+        CHECK(small[sizeof small - 1] == 0);
+        // Nothing was asked of the co-processor: the library ends at once.
+        CHECK(WM_Finish() == WM_RESULT_SUCCESS);
+        CHECK(WM_GetStatus() == nullptr);
+        return 0;
+    }));
+}
+
 // An end result with code 0 releases the library before the end callback.
 TEST(WmLibrary, AnEndThatSucceedsReleasesTheLibraryBeforeItsCallback)
 {

@@ -10,6 +10,8 @@ const WmspHost *WMSP_GetHost();
 u8 *WMSP_GetRegion();
 // The current status record (private until initialise or enable).
 u8 *WMSP_GetStatus();
+// A null region (or status) goes back to the private record in state 0.
+// Called with the lock held, no producer can be writing into the region.
 void WMSP_SetRegion(u8 *region, u8 *status);
 
 // Takes the co-processor lock and waits until the game side has finished

@@ -90,9 +90,29 @@ void Transition(u16 apiId, std::initializer_list<u16> from, u16 to)
     WMSP_SendShortResult(apiId, WM_RESULT_SUCCESS);
 }
 
+// Into state 0 the library may release the work buffer as soon as it has
+// the result, so the co-processor lets go of it before sending.
+void TransitionToReady(u16 apiId, u16 from)
+{
+    if (!StateIs({ from })) {
+        WMSP_SendShortResult(apiId, WM_RESULT_ILLEGAL_STATE);
+        return;
+    }
+    WMSP_SetState(WM_STATE_READY);
+    u8 *result = WMSP_TakeResultBuffer();
+    if (result == nullptr) {
+        return;
+    }
+    WmSet16(result, 0, apiId);
+    WmSet16(result, 2, WM_RESULT_SUCCESS);
+    WmStore32(Status(), WM_ST_BUSY, 0);
+    WMSP_SetRegion(nullptr, nullptr);
+    WMSP_SendResult(result);
+}
+
 void ReqEnd(u8 *request)
 {
-    Transition(WM_API_END, { WM_STATE_IDLE }, WM_STATE_READY);
+    TransitionToReady(WM_API_END, WM_STATE_IDLE);
 }
 
 void ReqEnable(u8 *request)
@@ -103,7 +123,7 @@ void ReqEnable(u8 *request)
 
 void ReqDisable(u8 *request)
 {
-    Transition(WM_API_DISABLE, { WM_STATE_STOP }, WM_STATE_READY);
+    TransitionToReady(WM_API_DISABLE, WM_STATE_STOP);
 }
 
 void ReqPowerOn(u8 *request)

@@ -85,7 +85,13 @@ u8 *WMSP_GetStatus()
 
 void WMSP_SetRegion(u8 *region, u8 *status)
 {
-    sSystem.status = status != nullptr ? status : sSystem.privateStatus;
+    if (region == nullptr || status == nullptr) {
+        WmStore16(sSystem.privateStatus, WM_ST_STATE, WM_STATE_READY);
+        sSystem.status = sSystem.privateStatus;
+        sSystem.region = nullptr;
+        return;
+    }
+    sSystem.status = status;
     sSystem.region = region;
 }
 
@@ -132,10 +138,6 @@ void WMSP_OnRequestMessage(u32 tag, u64 data, u32 word)
 
 u8 *WMSP_TakeResultBuffer()
 {
-    u8 *region = sSystem.region.load();
-    if (region == nullptr) {
-        return nullptr;
-    }
     // The game side may be waiting for the transport: waiting here for the
     // game with its table held could stop both for good.
     if (sSystem.host.holdsTableLock()) {
@@ -144,6 +146,12 @@ u8 *WMSP_TakeResultBuffer()
         return nullptr;
     }
     sSystem.lock.lock();
+    // Looked at under the lock: an end lets go of the work buffer there.
+    u8 *region = sSystem.region.load();
+    if (region == nullptr) {
+        sSystem.lock.unlock();
+        return nullptr;
+    }
     // Spins like the handheld's co-processor; the game side clears the bit
     // once it has dispatched the previous result.
     while ((BusyWord().load(std::memory_order_acquire) & 1) != 0) {

@@ -103,7 +103,8 @@ int StartConsole(const std::string &dir, const char *name, int index, const char
     SIM_Net_SetDumpFrames(false);
     // Tag 10 on both sides, the request thread running.
     CHECK(PXI_GetSecondaryCallback(WM_PXI_TAG) == WMSP_OnRequestMessage);
-    CHECK(test::HasThreadNamed("WMSP_RequestThr"));
+    // The thread names itself once it runs.
+    CHECK(test::WaitUntil([] { return test::HasThreadNamed("WMSP_RequestThr"); }, 5000));
     CHECK(WM_Initialize(sWork, test::RecordRadioResult, 0) == WM_RESULT_OPERATING);
     CHECK(PXI_GetMainCallback(WM_PXI_TAG) == WMi_OnResult);
     CHECK(test::WaitForRadioResult(WM_API_INITIALIZE));
