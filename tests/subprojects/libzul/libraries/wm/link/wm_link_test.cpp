@@ -324,4 +324,37 @@ TEST(WmLink, AParentAndAChildExchangeFramesAndPartAsTheWirelessLayerWill)
     std::printf("%s", results[0].output.substr(0, 2000).c_str());
 }
 
+
+// Over the real transport, a join that no parent answers leaves the child
+// idle with the failure reported, never connected as AID 0.
+TEST(WmLink, AJoinThatNoParentAnswersFailsAndTheChildStaysIdle)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    test::ChildResult r = test::ForkRun([&]() -> int {
+        char mac[] = "98e255000001";
+        test::NetConsole console { "Ann", mac, nullptr };
+        console.coprocessor = true;
+        test::StartNetConsole(base + "/ann", console);
+        CHECK(WM_Initialize(sWork, test::RecordRadioResult, 0) == WM_RESULT_OPERATING);
+        CHECK(test::WaitForRadioResult(WM_API_INITIALIZE));
+        CHECK(WM_SetPortCallback(kPort, OnPort, nullptr) == WM_RESULT_SUCCESS);
+        static WmNetworkDescription gone {};
+        const u8 mac6[6] = { 0x98, 0xE2, 0x55, 0, 0, 0x77 };
+        std::memcpy(gone.bytes + WM_ND_MAC, mac6, 6);
+        WmSet16(gone.bytes, WM_ND_GAME_INFO_LENGTH, 16);
+        gone.bytes[WM_ND_ATTRIBUTE] = 1;
+        test::ClearRadioResults();
+        CHECK(WM_StartConnect(test::RecordRadioResult, &gone, nullptr, 1, 0) == WM_RESULT_OPERATING);
+        CHECK(test::WaitForRadio([] { return test::RadioResults().size() == 2; }, 15000));
+        std::vector<test::RadioResult> got = test::RadioResults();
+        CHECK(got[0].code == WM_RESULT_SUCCESS && got[0].stateCode == WM_CODE_CONNECT_START);
+        CHECK(got[1].code == WM_RESULT_FAILURE && got[1].stateCode == WM_CODE_CONNECT_START);
+        CHECK(State() == WM_STATE_IDLE);
+        CHECK(WM_GetConnectedAidBitmap() == 0 && sPortConnects == 0);
+        return End();
+    }, 60);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
 } // namespace
