@@ -374,7 +374,12 @@ u16 WM_SetGameInfo(WmCallback callback, const void *userInfo, u16 length, u32 gr
         return WM_RESULT_INVALID_PARAM;
     }
     u8 *area = WMi_GetGameInfoArea();
-    std::memcpy(area, userInfo, (length + 1u) & ~1u);
+    // Carried in 16-bit units; an odd length's last unit is padded here
+    // rather than read from past the caller's bytes.
+    std::memcpy(area, userInfo, length);
+    if ((length & 1) != 0) {
+        area[length] = 0;
+    }
     return Words(WM_API_SET_GAME_INFO, callback, { Pointer(area), length, groupId, instanceId, attribute });
 }
 

@@ -297,7 +297,11 @@ void WMSP_BuildGameInfo(u8 *out, const WmParentParam *param)
     WmSet16(out, 12, param->parentMaxSize);
     WmSet16(out, 14, param->childMaxSize);
     if (param->userGameInfo != nullptr) {
-        std::memcpy(out + 16, param->userGameInfo, static_cast<size_t>((length + 1) & ~1));
+        std::memcpy(out + 16, param->userGameInfo, length);
+    }
+    // Rounded up to even, the pad byte zero, nothing read past the info.
+    if ((length & 1) != 0) {
+        out[16 + length] = 0;
     }
 }
 

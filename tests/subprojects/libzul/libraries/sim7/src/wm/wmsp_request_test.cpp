@@ -266,4 +266,105 @@ TEST(WmspRequest, PickChannels)
     }
 }
 
+
+int JoinAsChild()
+{
+    static WmNetworkDescription parent;
+    auto d = test::MakeParentDescription(1, 1, 1, { 1 });
+    std::memcpy(parent.bytes, d.data(), sizeof parent.bytes);
+    CHECK(WM_StartConnect(test::RecordRadioResult, &parent, nullptr, 1, 0) == WM_RESULT_OPERATING);
+    CHECK(test::WaitForRadioResult(WM_API_START_CONNECT, WM_CODE_CONNECTED));
+    CHECK(State() == WM_STATE_CHILD);
+    return 0;
+}
+
+TEST(WmspRequest, AChildSendsToItsParentAloneAndDisconnectsToIdle)
+{
+    ExpectClean(test::ForkRun([] {
+        STEP(BringUp());
+        STEP(JoinAsChild());
+        test::FakeRadio &radio = test::StartFakeRadio();
+        CHECK(WM_StartMP(test::RecordRadioResult, gReceive, 1024, gSend, 512, 1) == WM_RESULT_OPERATING);
+        CHECK(test::WaitForRadioResult(WM_API_START_MP, WM_CODE_MP_START));
+        CHECK(State() == WM_STATE_MP_CHILD);
+        static const u8 data[6] = { 1, 2, 3, 4, 5, 6 };
+        CHECK(WM_SetMPDataToPort(test::RecordRadioResult, nullptr, data, 6, 0xFFFF, 14, 1) == WM_RESULT_OPERATING);
+        CHECK(test::WaitForRadioResult(WM_API_SET_MP_DATA));
+        test::RadioResult sent = test::RadioResults().back();
+        CHECK(WmGet16(sent.bytes.data(), 12) == 1 && WmGet16(sent.bytes.data(), 32) == 6);
+        {
+            std::lock_guard guard(radio.lock);
+            CHECK(radio.sends.size() == 1 && radio.sends[0].destination == 1);
+            CHECK(!radio.mpStates.empty() && radio.mpStates.back() == 2);
+        }
+        CHECK(WM_Disconnect(test::RecordRadioResult, 1) == WM_RESULT_INVALID_PARAM);
+        CHECK(WM_Disconnect(test::RecordRadioResult, 0) == WM_RESULT_OPERATING);
+        CHECK(test::WaitForRadioResult(WM_API_DISCONNECT));
+        test::RadioResult left = test::RadioResults().back();
+        CHECK(WmGet16(left.bytes.data(), 8) == 1 && WmGet16(left.bytes.data(), 10) == 0);
+        CHECK(State() == WM_STATE_IDLE);
+        return 0;
+    }));
+}
+
+TEST(WmspRequest, AParentUpdatesItsGameInfoAndDisconnectsAChild)
+{
+    ExpectClean(test::ForkRun([] {
+        STEP(StartParent());
+        test::FakeRadio &radio = test::StartFakeRadio();
+        static const u8 info[5] = { 'N', 'E', 'W', '!', '?' };
+        CHECK(WM_SetGameInfo(test::RecordRadioResult, info, 113, 9, 9, 1) == WM_RESULT_INVALID_PARAM);
+        CHECK(WM_SetGameInfo(test::RecordRadioResult, info, sizeof info, 0x00400320, 0x55, 0x05) == WM_RESULT_OPERATING);
+        CHECK(test::WaitForRadioResult(WM_API_SET_GAME_INFO));
+        u8 *status = static_cast<u8 *>(WM_GetStatus());
+        CHECK(WmGet32(status, WM_ST_PARENT_PARAM + 12) == 0x00400320);
+        CHECK(WmGet16(status, 282) == 1 && WmGet16(status, 286) == 0 && WmGet16(status, 288) == 1);
+        {
+            std::lock_guard guard(radio.lock);
+            CHECK(radio.parentGroupId == 0x00400320 && radio.parentGameInfo.size() == 5 && radio.parentGameInfo[3] == '!');
+        }
+        IndicateJoin(3);
+        CHECK(test::WaitForRadioResult(WM_API_START_PARENT, WM_CODE_CONNECTED));
+        CHECK(WM_DisconnectChildren(test::RecordRadioResult, 0) == WM_RESULT_NO_CHILD);
+        CHECK(WM_Disconnect(test::RecordRadioResult, 3) == WM_RESULT_OPERATING);
+        CHECK(test::WaitForRadioResult(WM_API_DISCONNECT));
+        CHECK(WmGet16(test::RadioResults().back().bytes.data(), 8) == 8);
+        // A parent keeps its state and its connected bitmap.
+        CHECK(State() == WM_STATE_PARENT);
+        std::lock_guard guard(radio.lock);
+        CHECK(radio.disconnects.size() == 1 && radio.disconnects[0] == 8);
+        return 0;
+    }));
+}
+
+
+// An odd length is padded in the block, never read past the game's bytes.
+TEST(WmspRequest, TheGameInfoBlockCarriesTheParentParameter)
+{
+    static const u8 info[5] = { 'A', 'B', 'C', 'D', 'E' };
+    WmParentParam p {};
+    p.userGameInfo = info;
+    p.userGameInfoLength = sizeof info;
+    p.groupId = 0x00400318;
+    p.instanceId = 0x2222;
+    p.entryFlag = 1;
+    p.sizeReserveFlag = 1;
+    p.parentMaxSize = 192;
+    p.childMaxSize = 38;
+    u8 out[16 + 112];
+    std::memset(out, 0xEE, sizeof out);
+    WMSP_BuildGameInfo(out, &p);
+    EXPECT_EQ(WmGet16(out, 0), 1);
+    EXPECT_EQ(out[2], 1);
+    EXPECT_EQ(WmGet32(out, 4), 0x00400318u);
+    EXPECT_EQ(WmGet16(out, 8), 0x2222);
+    EXPECT_EQ(out[10], 5);
+    EXPECT_EQ(out[11], 1 | 4);
+    EXPECT_EQ(WmGet16(out, 12), 192);
+    EXPECT_EQ(WmGet16(out, 14), 38);
+    EXPECT_EQ(std::memcmp(out + 16, info, 5), 0);
+    EXPECT_EQ(out[21], 0);
+    EXPECT_EQ(out[22], 0xEE);
+}
+
 } // namespace
