@@ -99,6 +99,11 @@ u8 *TakeRequestBuffer()
 u16 Post(u8 *buffer)
 {
     s32 sent = PXI_SendToSecondary(WM_PXI_TAG, reinterpret_cast<u64>(buffer), 0);
+    if (sent != 0) {
+        // Never reached the co-processor: free again, or the buffer would
+        // wait at the head of the queue for a mark that never comes.
+        WmMarkProcessed(buffer, WmGet16(buffer, 0));
+    }
     OS_SendMessage(&sLibrary.freeQueue, buffer, OS_MESSAGE_NONBLOCKING);
     return sent == 0 ? WM_RESULT_OPERATING : WM_RESULT_FIFO_ERROR;
 }

@@ -4,7 +4,9 @@
 
 #include "sim/sim_pxi.h"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace {
 
@@ -365,6 +367,63 @@ TEST(WmspRequest, TheGameInfoBlockCarriesTheParentParameter)
     EXPECT_EQ(std::memcmp(out + 16, info, 5), 0);
     EXPECT_EQ(out[21], 0);
     EXPECT_EQ(out[22], 0xEE);
+}
+
+
+// With the game side and the co-processor both held, the inter-processor
+// ring fills; a request that cannot be sent gives 8 and its buffer is free
+// again, so every buffer serves once things move.
+TEST(WmspRequest, ARequestTheFullRingRefusesLeavesItsBufferFree)
+{
+    ExpectClean(test::ForkRun([] {
+        STEP(BringUp());
+        test::FakeRadio &radio = test::StartFakeRadio();
+        radio.join = test::FAKE_JOIN_HOLD;
+        static WmNetworkDescription parent;
+        auto d = test::MakeParentDescription(1, 1, 1, {});
+        std::memcpy(parent.bytes, d.data(), sizeof parent.bytes);
+        CHECK(WM_StartConnect(test::RecordRadioResult, &parent, nullptr, 1, 0) == WM_RESULT_OPERATING);
+        CHECK(test::WaitForRadio([&] { return radio.joinsWaiting.load() == 1; }));
+        static std::mutex gate;
+        static std::atomic<int> refused { 0 };
+        gate.lock();
+        // The first refusal holds "PXI7to9", so the busy bit stays set and
+        // the "PXI" thread stops at the next refusal.
+        static WmCallback count = [](void *) {
+            if (refused++ == 0) {
+                std::lock_guard hold(gate);
+            }
+        };
+        WMi_SetCallback(WM_API_SET_TIMEOUT_VALUES, count);
+        static std::vector<std::array<u8, WM_REQUEST_SIZE>> flood(PXI_RING_CAPACITY + 40);
+        size_t posted = 0;
+        for (auto &request : flood) {
+            WmSet16(request.data(), 0, WM_API_SET_TIMEOUT_VALUES);
+            if (PXI_SendToSecondary(WM_PXI_TAG, reinterpret_cast<u64>(request.data()), 0) != 0) {
+                break;
+            }
+            posted++;
+        }
+        CHECK(posted < flood.size());
+        CHECK(WM_SetTimeoutValues(count, 1, 2, 3, 4) == WM_RESULT_FIFO_ERROR);
+        gate.unlock();
+        radio.ReleaseJoin();
+        // Each flooded request either ran (and is marked) or was refused.
+        CHECK(test::WaitForRadio([&] {
+            size_t marked = 0;
+            for (size_t i = 0; i < posted; i++) {
+                marked += WmIsProcessed(flood[i].data());
+            }
+            return marked + static_cast<size_t>(refused.load()) == posted;
+        }, 60000));
+        CHECK(refused > 0);
+        // Twenty more requests cycle through all ten buffers twice.
+        for (int i = 0; i < 20; i++) {
+            CHECK(test::WaitForRadio([] { return WM_SetTimeoutValues(count, 1, 2, 3, 4) == WM_RESULT_OPERATING; },
+                5000));
+        }
+        return 0;
+    }, 120));
 }
 
 } // namespace
