@@ -426,4 +426,51 @@ TEST(WmspRequest, ARequestTheFullRingRefusesLeavesItsBufferFree)
     }, 120));
 }
 
+
+// The power states: each step's operation, the library's answer and the
+// co-processor state it ends in.
+TEST(WmspRequest, PowerStepsMoveBetweenReadyStoppedAndIdle)
+{
+    ExpectClean(test::ForkRun([] {
+        STEP(BringUp());
+        struct Step {
+            const char *name;
+            u16 (*call)();
+            u16 apiId;
+            u16 answer;
+            u16 state;
+        };
+        const Step steps[] = {
+            { "power off", [] { return WM_PowerOff(test::RecordRadioResult); }, WM_API_POWER_OFF, 2, WM_STATE_STOP },
+            { "end when stopped", [] { return WM_End(test::RecordRadioResult); }, WM_API_END, 3, WM_STATE_STOP },
+            { "power on", [] { return WM_PowerOn(test::RecordRadioResult); }, WM_API_POWER_ON, 2, WM_STATE_IDLE },
+            { "disable when idle", [] { return WM_Disable(test::RecordRadioResult); }, WM_API_DISABLE, 3,
+                WM_STATE_IDLE },
+            { "power off", [] { return WM_PowerOff(test::RecordRadioResult); }, WM_API_POWER_OFF, 2, WM_STATE_STOP },
+            { "disable", [] { return WM_Disable(test::RecordRadioResult); }, WM_API_DISABLE, 2, WM_STATE_READY },
+            { "reset when ready", [] { return WM_Reset(test::RecordRadioResult); }, WM_API_RESET, 3, WM_STATE_READY },
+            { "enable", [] { return WM_Enable(test::RecordRadioResult); }, WM_API_ENABLE, 2, WM_STATE_STOP },
+            { "power on", [] { return WM_PowerOn(test::RecordRadioResult); }, WM_API_POWER_ON, 2, WM_STATE_IDLE },
+            { "reset", [] { return WM_Reset(test::RecordRadioResult); }, WM_API_RESET, 2, WM_STATE_IDLE },
+        };
+        for (const Step &step : steps) {
+            test::ClearRadioResults();
+            u16 answer = step.call();
+            if (answer != step.answer) {
+                std::printf("%s answered %u\n", step.name, answer);
+                return 1;
+            }
+            if (answer == WM_RESULT_OPERATING) {
+                CHECK(test::WaitForRadioResult(step.apiId));
+                CHECK(test::RadioResults().back().code == WM_RESULT_SUCCESS);
+            }
+            if (State() != step.state) {
+                std::printf("%s left state %u\n", step.name, State());
+                return 1;
+            }
+        }
+        return 0;
+    }));
+}
+
 } // namespace
