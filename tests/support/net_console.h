@@ -24,6 +24,9 @@ struct NetConsole {
     std::string mac;        // twelve hex digits
     const char *role;       // "--net-host", "--net-client" or nullptr
     std::string serverIp = "127.0.0.1";
+    // Start the inter-processor threads and the wireless co-processor
+    // before the transport, as the program's start-up does.
+    bool coprocessor = false;
 };
 
 // Creates dir, makes it the working directory, writes the options and runs
@@ -41,6 +44,9 @@ inline SimNetMode StartNetConsole(const std::string &dir, const NetConsole &cons
         std::fclose(f);
     }
     SIM_BootFiles("zul");
+    if (console.coprocessor) {
+        SIM_StartInterProcessor();
+    }
     char program[] = "zul";
     char role[32] = {};
     if (console.role != nullptr) {

@@ -2,7 +2,14 @@
 
 namespace {
 
-SystemWorkArea sSystemWork;
+SystemWorkArea MakePowerOnArea()
+{
+    SystemWorkArea area {};
+    area.wmInstanceIdCounter = 0x10000;
+    return area;
+}
+
+SystemWorkArea sSystemWork = MakePowerOnArea();
 
 } // namespace
 

@@ -19,7 +19,13 @@ struct SystemWorkArea {
     u8 reserved262[226];
     u32 word488;
     u32 word492;
-    u8 reserved496[408];
+    u8 reserved496[272];
+    // The wireless library's instance-id counter (0x10000 until first used).
+    u32 wmInstanceIdCounter;
+    // Bit 0 while the wireless result buffer holds a result that the game
+    // side has not finished with; the co-processor waits on it.
+    u16 wmResultBusy;
+    u8 reserved774[130];
     u32 pxiMainCallbackMask;
     u32 pxiSecondaryCallbackMask;
     u32 word912;
@@ -44,6 +50,8 @@ static_assert(offsetof(SystemWorkArea, word256) == 256);
 static_assert(offsetof(SystemWorkArea, half260) == 260);
 static_assert(offsetof(SystemWorkArea, word488) == 488);
 static_assert(offsetof(SystemWorkArea, word492) == 492);
+static_assert(offsetof(SystemWorkArea, wmInstanceIdCounter) == 768);
+static_assert(offsetof(SystemWorkArea, wmResultBusy) == 772);
 static_assert(offsetof(SystemWorkArea, pxiMainCallbackMask) == 904);
 static_assert(offsetof(SystemWorkArea, pxiSecondaryCallbackMask) == 908);
 static_assert(offsetof(SystemWorkArea, word912) == 912);

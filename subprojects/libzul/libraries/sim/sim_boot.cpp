@@ -2,10 +2,12 @@
 
 #include "sim/g3/sim_renderer.h"
 #include "sim/sim_assert.h"
+#include "sim/sim_clock.h"
 #include "sim/sim_host.h"
 #include "sim/sim_net.h"
 #include "sim/sim_pxi.h"
 #include "sim/sim_pxi_sound.h"
+#include "sim/sim_thread.h"
 #include "sim7/src/snd/snd_driver.h"
 #include "sim7/src/wm/wmsp.h"
 
@@ -138,12 +140,7 @@ int SIM_Main(int argc, char **argv)
 {
     SIM_BootFiles(argc > 0 ? argv[0] : "");
 
-    PXI_InitRings();
-    SimOptions_CopyFirmwareUserSettings(&sOptions);
-    SDL_DetachThread(SDL_CreateThread(PXI_ThreadMain, "PXI", nullptr));
-    SDL_DetachThread(SDL_CreateThread(PXI7to9_ThreadMain, "PXI7to9", nullptr));
-
-    WMSP_Init();
+    SIM_StartInterProcessor();
     SIM_CreateRenderer();
     SIM_InitHost();
     SIM_SetUpRenderer(SIM_GetRenderProgram());
@@ -152,6 +149,56 @@ int SIM_Main(int argc, char **argv)
 
     SIM_ReleaseGlContext();
     SIM_StartGame();
+}
+
+namespace {
+
+void StartHostThread(int (*entry)(void *), const char *name, void *data)
+{
+    SIM_DetachThread(SIM_CreateThread(entry, name, data));
+}
+
+// The system tick of the platform library: host milliseconds x 33,514 >> 6.
+u64 GetTick()
+{
+    return SIM_GetTicksMs() * 33514 >> 6;
+}
+
+void StartCoprocessor()
+{
+    WmspHost host {};
+    host.sendToMain = PXI_SendToMain;
+    host.setRequestHandler = PXI_SetSecondaryCallback;
+    host.startThread = StartHostThread;
+    host.getTick = GetTick;
+    host.getOwnMac = [](u8 *out) { std::memcpy(out, sOptions.macAddr, 6); };
+    host.setIndicationEntry = SIM_Net_SetIndicationEntry;
+    host.setBeaconEntry = SIM_Net_SetBeaconEntry;
+    host.setParentInfo = SIM_Net_SetParentInfo;
+    host.setMPState = SIM_Net_SetMPState;
+    host.listParents = SIM_Net_ListParents;
+    host.joinParent = SIM_Net_JoinParent;
+    host.getOwnAid = SIM_Net_GetOwnAid;
+    host.disconnect = SIM_Net_Disconnect;
+    host.sendMPData = SIM_Net_SendMPData;
+    host.holdsTableLock = SIM_Net_HoldsTableLock;
+    WMSP_Start(&host);
+}
+
+} // namespace
+
+void SIM_StartInterProcessor()
+{
+    static bool started = false;
+    if (started) {
+        return;
+    }
+    started = true;
+    PXI_InitRings();
+    SimOptions_CopyFirmwareUserSettings(&sOptions);
+    SIM_DetachThread(SIM_CreateThread(PXI_ThreadMain, "PXI", nullptr));
+    SIM_DetachThread(SIM_CreateThread(PXI7to9_ThreadMain, "PXI7to9", nullptr));
+    StartCoprocessor();
 }
 
 void SIM_RestartProcess()

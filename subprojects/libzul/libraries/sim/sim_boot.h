@@ -24,6 +24,10 @@ int SIM_Main(int argc, char **argv);
 // Boot up to the threads: program path, debug log, host options, cartridge
 // header (steps that touch only files and memory).
 void SIM_BootFiles(const char *programPath);
+// The inter-processor rings and their threads "PXI" and "PXI7to9", the
+// firmware user settings from the options, then the wireless co-processor
+// with the host's services and the transport's operations. Once per process.
+void SIM_StartInterProcessor();
 // Only the first argument is read.
 SimNetMode SIM_ParseNetMode(int argc, char **argv);
 // The transport and its thread, then the role the arguments ask for.

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
@@ -26,6 +25,28 @@ constexpr int kChannelMp = 1;
 constexpr int kChannels = 2;
 constexpr int kNoSlot = -1;
 
+// The table lock, which also tells whether the calling thread holds it.
+class TableLock {
+public:
+    void lock()
+    {
+        mutex_.lock();
+        depth_++;
+    }
+    void unlock()
+    {
+        depth_--;
+        mutex_.unlock();
+    }
+    static bool HeldHere() { return depth_ > 0; }
+
+private:
+    std::recursive_mutex mutex_;
+    static thread_local int depth_;
+};
+
+thread_local int TableLock::depth_ = 0;
+
 struct PendingIndication {
     WmspIndication indication;
     ENetPacket *packet; // released once the entry returned
@@ -35,7 +56,7 @@ struct SimNetContext {
     std::atomic<u32> state { SIM_NET_STATE_NONE };
     ENetHost *host = nullptr;
     s32 playerCount = 0;
-    std::recursive_mutex lock;
+    TableLock lock;
     SimNetPlayerRecord table[SIM_NET_MAX_PLAYERS] {};
     ENetPeer *peers[SIM_NET_MAX_PLAYERS] {};
     SimNetPlayerRecord own {};
@@ -53,27 +74,6 @@ struct SimNetContext {
 };
 
 SimNetContext sNet;
-
-std::mutex sRecordLock;
-std::deque<SimNetRecorded> sRecorded;
-
-void RecordUndelivered(bool beacon, const WmspIndication *indication)
-{
-    SimNetRecorded r {};
-    r.beacon = beacon;
-    if (indication != nullptr) {
-        r.indication = *indication;
-        if (indication->data != nullptr) {
-            r.data.assign(indication->data, indication->data + indication->length);
-        }
-        r.indication.data = nullptr;
-    }
-    std::lock_guard guard(sRecordLock);
-    if (sRecorded.size() >= SIM_NET_RECORD_CAPACITY) {
-        sRecorded.pop_front();
-    }
-    sRecorded.push_back(std::move(r));
-}
 
 // Reports about a peer's packets are logged, never trapped: a peer must not
 // be able to stop this process.
@@ -218,8 +218,6 @@ void Deliver(std::vector<PendingIndication> *pending)
     for (PendingIndication &p : *pending) {
         if (entry != nullptr) {
             entry(&p.indication);
-        } else {
-            RecordUndelivered(false, &p.indication);
         }
         if (p.packet != nullptr) {
             enet_packet_destroy(p.packet);
@@ -594,22 +592,6 @@ void SIM_Net_SetBeaconEntry(SimNetBeaconEntry entry)
     sNet.beaconEntry = entry;
 }
 
-std::vector<SimNetRecorded> SIM_Net_GetRecorded()
-{
-    std::lock_guard guard(sRecordLock);
-    std::vector<SimNetRecorded> out(sRecorded.begin(), sRecorded.end());
-    for (SimNetRecorded &r : out) {
-        r.indication.data = r.data.empty() ? nullptr : r.data.data();
-    }
-    return out;
-}
-
-void SIM_Net_ResetRecorded()
-{
-    std::lock_guard guard(sRecordLock);
-    sRecorded.clear();
-}
-
 void SIM_Net_SetDumpFrames(bool on)
 {
     sNet.dumpFrames = on;
@@ -756,12 +738,8 @@ void SIM_Net_BeaconTick()
         parent = sNet.own.mpState == 1;
     }
     SimNetBeaconEntry entry = sNet.beaconEntry.load();
-    if (parent) {
-        if (entry != nullptr) {
-            entry();
-        } else {
-            RecordUndelivered(true, nullptr);
-        }
+    if (parent && entry != nullptr) {
+        entry();
     }
 }
 
@@ -966,6 +944,11 @@ u8 SIM_Net_GetOwnAid()
 {
     std::lock_guard guard(sNet.lock);
     return sNet.own.aid;
+}
+
+bool SIM_Net_HoldsTableLock()
+{
+    return TableLock::HeldHere();
 }
 
 u32 SIM_Net_GetState()

@@ -6,6 +6,7 @@
 //
 // Sources: sim_net.cpp (transport), sim_net_window.cpp (the debug UI's
 // "Multiplayer" window).
+#include "sim7/src/wm/wmsp.h"
 #include "zul/types.h"
 
 #include <cstddef>
@@ -81,45 +82,15 @@ inline constexpr size_t SIM_NET_SHORT_MP_SIZE = 16;
 inline constexpr size_t SIM_NET_MP_DATA_HEADER_SIZE = 20;
 static_assert(SIM_NET_TABLE_PACKET_SIZE == 2640);
 
-enum WmspIndicationKind : u32 {
-    WMSP_IND_CHILD_JOINED = 0,
-    WMSP_IND_DISCONNECTED = 2,
-    WMSP_IND_MP_DATA = 3,
-};
-
-// Handed to the co-processor's indication entry.
-struct WmspIndication {
-    u32 kind;
-    u16 aid;
-    u8 port;
-    u8 pad;
-    const u8 *data;   // identity block (kind 0) or the data bytes (kind 3)
-    u32 length;
-    u32 zero;
-};
-static_assert(sizeof(WmspIndication) == 24);
-
-// The co-processor registers these at its start; the transport does not
-// link back into it. The indication entry may wait for the game to consume
-// an earlier result, so it is called without the table lock. The data of a
-// kind-3 indication stays valid until the entry returns.
-using SimNetIndicationEntry = void (*)(const WmspIndication *indication);
-using SimNetBeaconEntry = void (*)();
+// The co-processor registers these at its start (start-up does so before
+// the transport starts); until then what would have been delivered is
+// dropped. The indication entry may wait for the game to consume an earlier
+// result, so it is called without the table lock. The data of a kind-3
+// indication stays valid until the entry returns.
+using SimNetIndicationEntry = WmspIndicationEntry;
+using SimNetBeaconEntry = WmspBeaconEntry;
 void SIM_Net_SetIndicationEntry(SimNetIndicationEntry entry);
 void SIM_Net_SetBeaconEntry(SimNetBeaconEntry entry);
-
-// Until an entry is registered, what would have been delivered is recorded
-// instead, so the co-processor can drain it at its start. The data is
-// copied: the packet it came in is gone by then. Bounded; the oldest goes
-// first.
-inline constexpr size_t SIM_NET_RECORD_CAPACITY = 64;
-struct SimNetRecorded {
-    bool beacon;               // a beacon tick, not an indication
-    WmspIndication indication; // data points into `data` of this copy
-    std::vector<u8> data;
-};
-std::vector<SimNetRecorded> SIM_Net_GetRecorded();
-void SIM_Net_ResetRecorded();
 
 // Start-up and frame.
 void SIM_Net_Init();
@@ -140,6 +111,10 @@ bool SIM_Net_JoinParent(const u8 *mac, const u8 *identity);
 s32 SIM_Net_Disconnect(u16 aidMask, u16 *reached);
 s32 SIM_Net_SendMPData(u16 destinationMask, u8 port, const void *data, s32 length);
 u8 SIM_Net_GetOwnAid();
+// True while the calling thread holds the table lock: the co-processor
+// refuses to take its result buffer then, since the game side may be
+// waiting for the transport.
+bool SIM_Net_HoldsTableLock();
 
 // For the Multiplayer window. The table copy is taken under the lock.
 u32 SIM_Net_GetState();

@@ -312,9 +312,10 @@ TEST(SimNetHostDispatch, HostilePacketsAreDroppedOrClampedAndOthersStillServed)
     EXPECT_EQ(child.exitCode, 0) << child.output;
 }
 
-// Before the co-processor registers its entries, the transport keeps what it
-// would have delivered, copied and bounded, oldest dropped first.
-TEST(SimNetHostDispatch, UndeliveredIndicationsAndBeaconsAreRecordedUntilAnEntryIsSet)
+// Before the co-processor registers its entries (start-up does so before the
+// transport starts) nothing is delivered and nothing is kept: the packets
+// are freed on the way. Once set, the entries get what follows.
+TEST(SimNetHostDispatch, IndicationsAndBeaconsBeforeTheEntriesAreSetAreDropped)
 {
     test::TempDir root;
     std::string base = root.path();
@@ -328,50 +329,23 @@ TEST(SimNetHostDispatch, UndeliveredIndicationsAndBeaconsAreRecordedUntilAnEntry
         peer.Send(0, JoinRecord(Record(1, "Kid", 7)));
         SIM_Net_SetMPState(1);
         Bytes join = Packet(SIM_NET_MP_JOIN_REQUEST, SIM_NET_JOIN_REQUEST_SIZE);
-        for (int i = 0; i < 24; i++) {
-            join[13 + i] = static_cast<u8>(0x40 + i);
-        }
         peer.Send(1, join);
         CHECK(peer.Pump(3000, [&] { return peer.Last(1, SIM_NET_MP_JOIN_RESPONSE) != nullptr; }));
-        peer.Send(1, MpData(1, 3, 4, 4));
-        CHECK(peer.Pump(3000, [] { return SIM_Net_GetRecorded().size() == 2; }));
+        for (u32 i = 0; i < SIM_NET_MAX_PLAYERS * 5; i++) {
+            peer.Send(1, MpData(1, 3, i % 16, 16));
+        }
+        peer.Settle(300);
         SIM_Net_BeaconTick();
+        CHECK(Seen().empty());
 
-        std::vector<SimNetRecorded> got = SIM_Net_GetRecorded();
-        CHECK(got.size() == 3);
-        CHECK(!got[0].beacon && got[0].indication.kind == WMSP_IND_CHILD_JOINED && got[0].indication.aid == 1);
-        CHECK(got[0].data.size() == 24 && got[0].data[0] == 0x40 && got[0].data[23] == 0x57);
-        CHECK(got[0].indication.data == got[0].data.data());
-        CHECK(!got[1].beacon && got[1].indication.kind == WMSP_IND_MP_DATA && got[1].indication.aid == 1);
-        CHECK(got[1].indication.port == 3 && got[1].indication.length == 4);
-        CHECK((got[1].data == Bytes { 0xA0, 0xA1, 0xA2, 0xA3 }));
-        CHECK(got[2].beacon && got[2].data.empty() && got[2].indication.data == nullptr);
-
-        // Past the bound the oldest go; the length byte tells them apart.
-        SIM_Net_ResetRecorded();
-        CHECK(SIM_Net_GetRecorded().empty());
-        const u32 sent = SIM_NET_RECORD_CAPACITY + 10;
-        for (u32 i = 0; i < sent; i++) {
-            peer.Send(1, MpData(1, 0, i % 16, 16));
-        }
-        CHECK(peer.Pump(5000, [&] {
-            std::vector<SimNetRecorded> r = SIM_Net_GetRecorded();
-            return r.size() == SIM_NET_RECORD_CAPACITY && r.back().indication.length == (sent - 1) % 16;
-        }));
-        got = SIM_Net_GetRecorded();
-        for (u32 i = 0; i < SIM_NET_RECORD_CAPACITY; i++) {
-            CHECK(got[i].indication.length == (10 + i) % 16);
-            CHECK(got[i].data.size() == got[i].indication.length);
-        }
-
-        // Once the entries are set, nothing more is kept.
-        SIM_Net_ResetRecorded();
+        static std::atomic<int> beacons { 0 };
         SIM_Net_SetIndicationEntry(RecordIndication);
-        SIM_Net_SetBeaconEntry([] {});
+        SIM_Net_SetBeaconEntry([] { beacons++; });
         peer.Send(1, MpData(1, 2, 1, 1));
         CHECK(peer.Pump(3000, [] { return Seen().size() == 1; }));
+        CHECK(Seen()[0].rfind("3:1:p2:n1:", 0) == 0);
         SIM_Net_BeaconTick();
-        CHECK(SIM_Net_GetRecorded().empty());
+        CHECK(beacons == 1);
         return 0;
     }, 60);
     EXPECT_EQ(child.exitCode, 0) << child.output;
