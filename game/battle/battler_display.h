@@ -14,6 +14,7 @@
 
 struct ArchiveHandle;
 struct BallThrow;
+struct BattleGauge;
 struct BattleSystem;
 
 inline constexpr u32 BATTLE_ANIM_ARCHIVE = 147;
@@ -38,6 +39,8 @@ struct BattlerDisplay {
     u8 creatureShown; // commands 1, 3 and 4 put a creature up, 7 takes it down
     u8 gaugeShown;
     u32 requestsAnswered;
+    // The battler's gauge, made hidden with the screens (null when none).
+    BattleGauge *gauge;
 };
 
 // descriptor: {battler index, battler type}. Null when heap 5 is full.
