@@ -220,7 +220,7 @@ u32 BattleApp_GetBackgroundPaletteMember(const BattleSystem *system)
 
 bool BattleApp_HaveScreenArchives(const BattleSystem *system)
 {
-    if (!ArchiveHolds(BATTLE_BG_ARCHIVE) || !ArchiveHolds(BATTLE_OBJ_ARCHIVE)) {
+    if (!ArchiveHolds(BATTLE_BG_ARCHIVE) || !ArchiveHolds(BATTLE_OBJ_ARCHIVE) || !ArchiveHolds(BATTLE_ANIM_ARCHIVE)) {
         return false;
     }
     return BackgroundMembersUnpack(system);

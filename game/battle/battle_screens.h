@@ -7,8 +7,8 @@
 // of the battle make (the bottom screen lent to a party or bag screen, the
 // background hidden around the index screen, overlay mode, text options).
 //
-// Bounds: archive 7 or 27 absent, or without the members the battle reads
-// (short or damaged), leaves the battle undrawn: the layers, window and
+// Bounds: archive 7, 27 or 147 absent, or without the members the battle
+// reads (short or damaged), leaves the battle undrawn: the layers, window and
 // tasks are made, nothing is loaded from them, and it is logged once. A
 // system without its BG config changes no layer. Main thread; the V-blank
 // callback serves the request bits the steps set and clears each.
@@ -41,7 +41,8 @@ enum BattleVBlankRequest : u8 {
 // and time of day.
 u32 BattleApp_GetBackgroundTilesMember(const BattleSystem *system);
 u32 BattleApp_GetBackgroundPaletteMember(const BattleSystem *system);
-// Whether archives 7 and 27 hold what the screens read.
+// Whether archives 7, 27 and 147 are whole and 7 holds the background's
+// tiles, tilemap and palette.
 bool BattleApp_HaveScreenArchives(const BattleSystem *system);
 
 void BattleApp_InitBackground(BattleSystem *system);
