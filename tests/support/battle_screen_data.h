@@ -6,8 +6,8 @@
 // tilemap at member 2 and its 256-colour palettes at 172-189 for every
 // background and time of day; archive 27 and the creatures' animation
 // archive 147 with one member each; the fonts, the window frames (the
-// message box of style 0 in two colours and its arrow) and the sprite
-// lists' default animation. Header-only.
+// message box of style 0 in two colours on a navy band, and its arrow) and
+// the sprite lists' default animation. Header-only.
 #include "g2d_resource/resource_file.h"
 #include "game/system/files/archive.h"
 #include "game/system/window/window_frame.h"
@@ -54,11 +54,11 @@ inline std::vector<u8> BattleBackgroundPicture()
         for (u32 x = 0; x < kBattleScreenWidth; x++) {
             const u8 sky = static_cast<u8>(1 + y / 8);
             const u8 ground = (y / 6) % 2 == 0 ? kBattleGroundColour : kBattleGroundColour + 1;
-            picture[y * kBattleScreenWidth + x] = y < 88 ? sky : ground;
+            picture[y * kBattleScreenWidth + x] = y < 72 ? sky : ground;
         }
     }
-    PaintPlatform(picture, 184, 92, 60, 16, kBattleFoePlatformColour);
-    PaintPlatform(picture, 72, 148, 76, 20, kBattlePlayerPlatformColour);
+    PaintPlatform(picture, 184, 82, 60, 14, kBattleFoePlatformColour);
+    PaintPlatform(picture, 72, 122, 76, 18, kBattlePlayerPlatformColour);
     return picture;
 }
 
@@ -137,7 +137,11 @@ inline void WriteBattleFrameArchive()
     std::vector<std::vector<u8>> frames(26, std::vector<u8>(4));
     frames[WindowFrame_GetMessageBoxTilesMember(0)] = CharacterFile(18, 1, FrameSheetPixels(6, 3));
     frames[22] = CharacterFile(2, 6, std::vector<u8>(12 * 32));
-    frames[WindowFrame_GetMessageBoxPaletteMember(0)] = PaletteFile({ 0, Rgb15(3, 8, 20), Rgb15(30, 30, 28) });
+    std::vector<u16> frameColours(16, 0);
+    frameColours[1] = Rgb15(3, 8, 20);
+    frameColours[2] = Rgb15(30, 30, 28);
+    frameColours[15] = Rgb15(4, 6, 14); // the band the box stands in
+    frames[WindowFrame_GetMessageBoxPaletteMember(0)] = PaletteFile(frameColours);
     WriteDataFile(Archive_GetPath(ARCHIVE_ID_WINDOW_FRAMES), BuildArchive(frames));
 }
 
