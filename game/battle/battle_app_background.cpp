@@ -19,8 +19,10 @@
 #include "game/system/window/window_frame.h"
 #include "gx/gx_vram.h"
 #include "gx/gx_window_regs.h"
+#include "reg/reg_memory.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -61,6 +63,16 @@ void ClearEffectRegisters()
     GX_SetVisibleWindows(0);
     GX_SetBgMosaicSize(0, 0);
     GX_SetWindowOutsidePlanes(0, 0);
+}
+
+// What the screens before left in character and tilemap memory would show
+// through the layers that start empty.
+void ClearVramImages()
+{
+    std::memset(MainBgImage, 0, sizeof MainBgImage);
+    std::memset(MainObjImage, 0, sizeof MainObjImage);
+    std::memset(SubBgImage, 0, sizeof SubBgImage);
+    std::memset(SubObjImage, 0, sizeof SubObjImage);
 }
 
 void InitLayers(BgConfig *config)
@@ -232,6 +244,7 @@ void BattleApp_InitBackground(BattleSystem *system)
     ScreenWipe_ResetBrightness(0);
     ScreenWipe_ResetBrightness(1);
     Display_SetVramBanks(&kBattleBanks);
+    ClearVramImages();
     Bg_SetGraphicsModes(&kModes);
     if (system->bgConfig == nullptr) {
         return;

@@ -145,12 +145,18 @@ inline void WriteBattleFrameArchive()
     WriteDataFile(Archive_GetPath(ARCHIVE_ID_WINDOW_FRAMES), BuildArchive(frames));
 }
 
-// Everything the screens read, into the working directory.
-inline void WriteBattleScreenData()
+// The battle's own archives 7, 27 and 147, for a tree that has the rest.
+inline void WriteBattleGraphicsArchives()
 {
     WriteDataFile(Archive_GetPath(7), BuildArchive(BattleBackgroundMembers()));
     WriteDataFile(Archive_GetPath(27), BuildArchive({ std::vector<u8>(32, 1) }));
     WriteDataFile(Archive_GetPath(147), BuildArchive({ std::vector<u8>(32, 2) }));
+}
+
+// Everything the screens read, into the working directory.
+inline void WriteBattleScreenData()
+{
+    WriteBattleGraphicsArchives();
     WriteDemoFontArchive();
     WriteBattleFrameArchive();
     AnimBankDesc anims;

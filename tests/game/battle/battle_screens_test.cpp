@@ -135,6 +135,11 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     EXPECT_EQ(system->platforms[1].terrain, BATTLE_TERRAIN_MAX) << "the setup's default terrain";
 
     const u32 before = BattlePresentation_GetLog()->count;
+    for (int i = 0; i < 400 && process_->subState != BATTLE_APP_RESULT_SCREEN; i++) {
+        Process_Run(process_);
+    }
+    ASSERT_EQ(process_->subState, BATTLE_APP_RESULT_SCREEN);
+    EXPECT_EQ(Heap_GetBlockCount(BATTLE_HEAP), 0u) << "every screen resource is given back";
     Finish();
     EXPECT_EQ(Calls(before), (std::vector<std::string> { "Gauge_Delete", "Gauge_Delete", "BottomScreen_Free" }));
     EXPECT_EQ(GX_DecodeMasterBrightness(&DisplayRegisters.main.master_bright), -16) << "black at the end";
