@@ -380,6 +380,9 @@ void BattleApp_FreeGraphics(BattleSystem *system)
     }
     FreeText(system);
     FreePalettes(system);
+    // The next screen opens on the backdrop the battle leaves: black, as
+    // the battle's own fade-out would have left it.
+    ClearBgPalettes();
     FreeGauges(system);
     if (system->creatureSprites != nullptr) {
         CreatureSprite_FreeManager(system->creatureSprites);

@@ -13,6 +13,7 @@
 #include "reg/reg_display.h"
 #include "support/assert_counter.h"
 #include "support/battle_screen_data.h"
+#include "support/message_bank_builder.h"
 
 #include <cstring>
 #include <filesystem>
@@ -78,6 +79,9 @@ protected:
 
 TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresentation)
 {
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+        { { 368, test::BuildMessageBank({ test::GameText("Battle") }, 0x1234) },
+            { 0, test::BuildMessageBank({ test::GameText("Zero") }, 0x4321) } });
     BattleSystem *system = Start();
     ASSERT_NE(system, nullptr);
     EXPECT_FALSE(system->undrawn);
@@ -122,6 +126,10 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     EXPECT_EQ(PaletteData_GetColor(palettes, PALETTE_KIND_MAIN_BG, PALETTE_UNFADED, 161), test::Rgb15(3, 8, 20));
     EXPECT_EQ(PaletteData_GetColor(palettes, PALETTE_KIND_MAIN_BG, PALETTE_FADED, 161), 0);
 
+    EXPECT_NE(system->msgLoader, nullptr);
+    EXPECT_NE(system->msgLoaderBank0, nullptr);
+    EXPECT_NE(system->strTemplate, nullptr);
+    EXPECT_NE(system->msgBuffer, nullptr);
     EXPECT_NE(system->render3d, nullptr);
     EXPECT_NE(system->texVramKey, 0u);
     EXPECT_NE(system->spriteManager, nullptr);
