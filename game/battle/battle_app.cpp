@@ -1,5 +1,6 @@
 #include "game/battle/battle_app.h"
 
+#include "game/battle/battle_app_link.h"
 #include "game/battle/battle_controller.h"
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_setup_access.h"
@@ -9,7 +10,11 @@
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_evolution.h"
 #include "game/data/items/bag.h"
+#include "game/data/records/game_records.h"
 #include "game/data/storage/party.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_timing.h"
+#include "game/link/link_room_stand_ins.h"
 #include "game/scenes/evolution_scene.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -46,19 +51,58 @@ void Trace(u32 state)
     }
 }
 
-u32 CreateHeap()
+constexpr u32 kLinkSyncPoint = 61;
+constexpr u32 kRecordLinkBattles = 20;
+constexpr u32 kRecordOnlineBattles = 25;
+
+bool IsLiveLink(u32 battleType, u32 recordFlags)
+{
+    return (battleType & BATTLE_BIT_LINK) != 0 && (recordFlags & BATTLE_RECORD_PLAYBACK) == 0;
+}
+
+u32 CreateHeap(const BattleSetup *setup)
 {
     sStarts++;
     if (Heap_Create(3, BATTLE_HEAP, BATTLE_APP_HEAP_SIZE) == 0) {
         std::fprintf(stderr, "battle: heap 5 cannot be made; the battle does not start\n");
         return BATTLE_APP_DONE;
     }
-    return BATTLE_APP_CREATE_SYSTEM;
+    BattleSetupView view;
+    Battle_ReadSetup(setup, &view);
+    return IsLiveLink(view.battleType, view.recordFlags) ? BATTLE_APP_LINK_WAIT : BATTLE_APP_CREATE_SYSTEM;
+}
+
+void StartLinkWait(Process *process, const BattleSetup *setup)
+{
+    BattleApp_InitLinkWait(process);
+    BattleSetupView view;
+    Battle_ReadSetup(setup, &view);
+    Comm_RecordMetPlayers(view.globeData);
+    if (view.gameRecords != nullptr) {
+        GameRecords_Increment(
+            view.gameRecords, CommState_IsOnlineService() != 0 ? kRecordOnlineBattles : kRecordLinkBattles);
+    }
+}
+
+// Everyone has met at the point, or no session runs and nobody is there
+// to wait for (a link battle run on this machine alone).
+bool IsLinkSyncReached()
+{
+    return CommTiming_IsSyncReached(kLinkSyncPoint) != 0 || CommState_Exists() == 0;
+}
+
+void DestroyBattleHeap()
+{
+    if (Heap_GetBlockCount(BATTLE_HEAP) != 0) {
+        std::fprintf(stderr, "battle: %u blocks left on heap 5 at its end\n", Heap_GetBlockCount(BATTLE_HEAP));
+        Debug_AssertFailed();
+    }
+    Heap_Destroy(BATTLE_HEAP);
 }
 
 // The battle system as the process's data; false (everything freed, heap 5
-// gone) when it does not fit.
-bool CreateBattleSystem(Process *process, const BattleSetup *setup)
+// gone) when it does not fit. A live link battle starts its pairing intro.
+bool CreateBattleSystem(Process *process, const BattleSetup *setup, bool *pairing)
 {
     auto *system = static_cast<BattleSystem *>(Process_AllocData(process, sizeof(BattleSystem), BATTLE_HEAP));
     if (system != nullptr) {
@@ -67,6 +111,10 @@ bool CreateBattleSystem(Process *process, const BattleSetup *setup)
         BattleSetupView view;
         Battle_ReadSetup(setup, &view);
         if (BattleSystem_InitFromSetup(system, &view)) {
+            *pairing = IsLiveLink(system->battleType, system->recordFlags)
+                    && (system->battleType & BATTLE_BIT_FIXED_LINK) == 0
+                ? BattleApp_StartPairingIntro(system) != 0
+                : false;
             return true;
         }
         BattleSystem_FreeObjects(system);
@@ -176,14 +224,45 @@ s32 BattleApp_Main(Process *process, u32 *subState)
     auto *system = static_cast<BattleSystem *>(Process_GetData(process));
     switch (*subState) {
     case BATTLE_APP_CREATE_HEAP:
-        // Until the link hand-shake is built every battle takes the local road.
-        *subState = CreateHeap();
+        *subState = CreateHeap(setup);
         break;
-    case BATTLE_APP_CREATE_SYSTEM:
-        *subState = CreateBattleSystem(process, setup) ? BATTLE_APP_VERSUS : BATTLE_APP_DONE;
+    case BATTLE_APP_LINK_WAIT:
+        StartLinkWait(process, setup);
+        *subState = BATTLE_APP_LINK_EXCHANGE;
+        break;
+    case BATTLE_APP_LINK_EXCHANGE:
+        if (BattleApp_RunLinkExchange(process) == 1) {
+            BattleApp_FreeLinkWait(process);
+            *subState = BATTLE_APP_CREATE_SYSTEM;
+        }
+        break;
+    case BATTLE_APP_CREATE_SYSTEM: {
+        bool pairing = false;
+        if (!CreateBattleSystem(process, setup, &pairing)) {
+            *subState = BATTLE_APP_DONE;
+        } else {
+            *subState = pairing ? BATTLE_APP_WAIT_PAIRING : BATTLE_APP_VERSUS;
+        }
+        break;
+    }
+    case BATTLE_APP_WAIT_PAIRING:
+        if (BattleApp_WaitIntro(system) == 1) {
+            *subState = BATTLE_APP_VERSUS;
+        }
         break;
     case BATTLE_APP_VERSUS:
-        *subState = BATTLE_APP_INIT_GRAPHICS;
+        *subState = BattleApp_StartVersusIntro(system) != 0 ? BATTLE_APP_WAIT_VERSUS : BATTLE_APP_INIT_GRAPHICS;
+        break;
+    case BATTLE_APP_WAIT_VERSUS:
+        if (BattleApp_WaitIntro(system) == 1) {
+            CommTiming_StartSync(kLinkSyncPoint);
+            *subState = BATTLE_APP_WAIT_SYNC;
+        }
+        break;
+    case BATTLE_APP_WAIT_SYNC:
+        if (IsLinkSyncReached()) {
+            *subState = BATTLE_APP_INIT_GRAPHICS;
+        }
         break;
     case BATTLE_APP_INIT_GRAPHICS:
         BattleApp_InitGraphics(system);
@@ -197,12 +276,22 @@ s32 BattleApp_Main(Process *process, u32 *subState)
         }
         break;
     case BATTLE_APP_RESULT_SCREEN:
-        if (Heap_GetBlockCount(BATTLE_HEAP) != 0) {
-            std::fprintf(stderr, "battle: %u blocks left on heap 5 at its end\n", Heap_GetBlockCount(BATTLE_HEAP));
-            Debug_AssertFailed();
+        if (BattleApp_StartResultScreen(setup) != 0) {
+            *subState = BATTLE_APP_WAIT_RESULT;
+        } else {
+            DestroyBattleHeap();
+            *subState = BATTLE_APP_NEXT_EVOLUTION;
         }
-        Heap_Destroy(BATTLE_HEAP);
-        *subState = BATTLE_APP_NEXT_EVOLUTION;
+        break;
+    case BATTLE_APP_WAIT_RESULT:
+        if (BattleApp_WaitResultScreen(setup) == 1) {
+            DestroyBattleHeap();
+            *subState = BATTLE_APP_AFTER_RESULT;
+        }
+        break;
+    case BATTLE_APP_AFTER_RESULT:
+        // A link battle's result screen is its end: nothing evolves after it.
+        *subState = BATTLE_APP_DONE;
         break;
     case BATTLE_APP_NEXT_EVOLUTION:
         *subState = StartNextEvolution(process, setup);
@@ -213,7 +302,7 @@ s32 BattleApp_Main(Process *process, u32 *subState)
     case BATTLE_APP_DONE:
         return 1;
     default:
-        // The link states are not built: a stray state ends the battle.
+        // A stray state ends the battle.
         Debug_AssertFailed();
         *subState = BATTLE_APP_DONE;
         break;
@@ -233,6 +322,18 @@ void BattleApp_DeliverMessages(BattleSystem *system)
 u32 BattleApp_RunFrame(BattleSystem *system)
 {
     system->runFrames++;
+    // Once the link tasks run (they hand over their flags) every message
+    // travels over the link: the host steps the engine, every machine its
+    // displays. Without them a link battle keeps its messages here.
+    if (IsLiveLink(system->battleType, system->recordFlags) && system->linkSendFlag0 != nullptr) {
+        if (BattleSystem_IsHost(system)) {
+            BattleController_RunStep(system, system->ctx);
+        }
+        for (u32 i = 0; i < system->battlerCount; i++) {
+            BattleDisplay_RunStep(system, i);
+        }
+        return system->battleOver;
+    }
     for (u32 pass = 0; pass < 2; pass++) {
         if (BattleSystem_IsHost(system)) {
             system->battleOver = static_cast<u8>(BattleController_RunStep(system, system->ctx));

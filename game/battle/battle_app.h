@@ -12,9 +12,10 @@
 // made, or a battle system that does not fit it, ends the application with
 // the setup unchanged (result 0), logged. Absent or short graphics
 // archives (7, 27, 147) leave the battle undrawn; it still runs to its end.
-// The link hand-shake, intros and result screen are not built: a link
-// battle runs here as a local one with this machine as its host. Main
-// thread only.
+// A link battle that is not a playback first waits for the link exchange
+// (the met players recorded, game record 20 or, online, 25 counted), runs
+// its intros, meets the others at sync point 61, and ends with the result
+// screen instead of evolutions (battle_app_link.h). Main thread only.
 //
 // Sources: battle_app.cpp, battle_app_graphics.cpp (the screens' own calls
 // are battle_screens.h).

@@ -314,3 +314,7 @@ void BattleContext_MoveSlotToFront(BattleSystem *system, BattleContext *context,
 
 // An item's parameter from the context's item table; 0 without one.
 s32 BattleContext_GetItemParam(const BattleContext *context, u32 item, u32 param);
+
+// When the playback has been stopped, the controller goes to its end
+// (step 42): true; else false.
+bool BattleRules_CheckStopRequest(BattleSystem *system, BattleContext *context);

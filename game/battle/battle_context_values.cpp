@@ -483,3 +483,13 @@ void BattleContext_ClearBattlerWord(BattleContext *context, u32 battler)
 {
     context->aiArea.state.shownItem[battler & 3] = 0;
 }
+
+bool BattleRules_CheckStopRequest(BattleSystem *system, BattleContext *context)
+{
+    constexpr s32 kStopStep = 42;
+    if (!BattleSystem_IsPlaybackStopped(system)) {
+        return false;
+    }
+    context->controllerStep = kStopStep;
+    return true;
+}

@@ -35,17 +35,25 @@ u32 BattleSystem_PlaybackInput(BattleSystem *system, u32 battler, u8 *out)
 
 u32 BattleSystem_PackInputsForLink(BattleSystem *system, u8 *buffer)
 {
+    return BattleSystem_PackInputs(system, buffer, BATTLE_LINK_INPUT_BYTES);
+}
+
+u32 BattleSystem_PackInputs(BattleSystem *system, u8 *buffer, u32 capacity)
+{
+    if (capacity > BATTLE_LINK_INPUT_BYTES) {
+        capacity = BATTLE_LINK_INPUT_BYTES;
+    }
     u32 length = 0;
     for (u32 j = 0; j < system->battlerCount && j < BATTLE_MAX_BATTLERS; j++) {
         if (system->inputPos[j] == system->inputSentPos[j]) {
             continue;
         }
-        if (length + kGroupHeader >= BATTLE_LINK_INPUT_BYTES) {
+        if (length + kGroupHeader >= capacity) {
             break;
         }
         u32 n = static_cast<u32>(system->inputPos[j] - system->inputSentPos[j]);
-        if (length + kGroupHeader + n > BATTLE_LINK_INPUT_BYTES) {
-            n = BATTLE_LINK_INPUT_BYTES - length - kGroupHeader; // the rest waits for the next packing
+        if (length + kGroupHeader + n > capacity) {
+            n = capacity - length - kGroupHeader; // the rest waits for the next packing
         }
         buffer[length++] = static_cast<u8>(j);
         buffer[length++] = static_cast<u8>(n);

@@ -6,6 +6,7 @@ BattleServiceCalls sCalls;
 constexpr u32 kInputsPerBattler = 1'024;
 u8 sInputs[4][kInputsPerBattler];
 BattleRecordingHeader sHeader;
+bool sRecordingOpen;
 
 } // namespace
 
@@ -28,12 +29,19 @@ void FieldSystem_SubmitBattleRecord(FieldSystem *, const u8 *, u32 result)
 void *BattleRecording_CreateEmpty(u32)
 {
     sCalls.recordingsCreated++;
+    sRecordingOpen = true;
     return nullptr;
 }
 
 void BattleRecording_Free()
 {
     sCalls.recordingsFreed++;
+    sRecordingOpen = false;
+}
+
+bool BattleRecording_Exists()
+{
+    return sRecordingOpen;
 }
 
 void LinkRoom_OnBattleEnd(FieldSystem *)

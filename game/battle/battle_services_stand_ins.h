@@ -34,6 +34,8 @@ void BattleServices_ResetCalls();
 void FieldSystem_SubmitBattleRecord(FieldSystem *fieldSystem, const u8 *rankingRecord, u32 result);
 void *BattleRecording_CreateEmpty(u32 heapId);
 void BattleRecording_Free();
+// Whether a recording was made and not yet freed.
+bool BattleRecording_Exists();
 void BattleRecording_SetInput(u32 battler, u32 position, u8 value);
 u8 BattleRecording_GetInput(u32 battler, u32 position);
 void BattleRecording_ClearInputs();

@@ -21,6 +21,7 @@ struct BattleSetup;
 struct BattleTvRecord;
 struct CreatureRecord;
 struct GameRecords;
+struct GlobeData;
 struct IndexProgress;
 struct Options;
 struct Party;
@@ -63,6 +64,10 @@ struct BattleSetupView {
     u8 playbackBytes[BATTLE_SETUP_VIEW_SLOTS];
     u32 result;
     u32 evolutionSlots;
+    // For the link battle: the globe's met players and the values the
+    // players sent to order themselves by (per link id).
+    GlobeData *globeData;
+    u32 exchangeWords[BATTLE_SETUP_VIEW_SLOTS];
 };
 
 // What the battle's end writes; the counters are added to the setup's.
@@ -88,6 +93,8 @@ struct BattleSetupAccess {
     void (*writeEvolutionSlots)(BattleSetup *setup, u32 mask);
     void (*fillTvRecord)(BattleTvRecord *record, const CreatureRecord *creature, u32 battleResult, u32 counter,
         u32 heapId);
+    // The link exchange stores each player's ordering value.
+    void (*writeExchangeWord)(BattleSetup *setup, u32 netId, u32 value);
 };
 
 void Battle_RegisterSetupAccess(const BattleSetupAccess *access);

@@ -227,8 +227,11 @@ bool BattleSystem_InitFromSetup(BattleSystem *system, const BattleSetupView *set
         system->ctx->partySlot[i] = slots[i];
     }
     BattleContext_InitPartyOrder(system, system->ctx);
-    // Until the link hand-shake is built a link battle runs here as its host.
-    system->isHost = 1;
+    if ((system->battleType & BATTLE_BIT_LINK) != 0 && !BattleSystem_IsPlayback(system)) {
+        BattleSystem_ChooseLinkHost(system, setup->exchangeWords);
+    } else {
+        system->isHost = 1;
+    }
     if ((system->battleType & BATTLE_BIT_PARK) != 0 && Party_GetCount(system->parties[1]) > 0) {
         Creature_GetValue(Party_GetCreature(system->parties[1], 0), CREATURE_VALUE_OWNER_NAME_CHARS,
             system->trainers[1] + sizeof(TrainerDataRecord));

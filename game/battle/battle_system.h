@@ -15,7 +15,8 @@
 // returns false and leaves what it made for BattleSystem_Free. Main thread.
 //
 // Sources: battle_system.cpp, battle_system_queries.cpp, battle_rings.cpp,
-// battle_inputs.cpp, battle_system_tv.cpp, battle_bg_tiles.cpp.
+// battle_inputs.cpp, battle_system_tv.cpp, battle_bg_tiles.cpp,
+// battle_link_host.cpp.
 #include "game/battle/battle_context.h"
 #include "game/battle/battle_setup_access.h"
 
@@ -163,13 +164,13 @@ struct BattleSystem {
     u32 standNo[BATTLE_MAX_BATTLERS];
     u8 playbackState;
     u8 playbackBytes[BATTLE_MAX_BATTLERS];
-    // The setup the battle was built from and the frames run, for the
-    // controller's test seam.
+    // The setup the battle was built from and the frames run.
     const BattleSetup *setup;
     u32 runFrames;
-    u32 runFramesDecided;
     // The graphics archives stayed closed: everything is drawn by nothing.
     bool undrawn;
+    // The playback buttons were made (once a playback).
+    bool playbackButtonsShown;
     // The screens (battle_screens.h): 3D state, BG layers and windows, the
     // text resources, sprites, the tasks and the presentation's pieces.
     Render3DState *render3d;
@@ -197,6 +198,14 @@ struct BattleSystem {
 
 // Builds the battle from the setup's view (battle_setup_access.h).
 bool BattleSystem_InitFromSetup(BattleSystem *system, const BattleSetupView *setup);
+// The link id whose exchange word is highest among the first `players`
+// ids (at most 4); equal words keep the earlier id.
+u32 BattleSystem_ElectLinkHost(const u32 *exchangeWords, u32 players);
+// For a link battle that is not a playback: this machine is the host when
+// it is elected; otherwise it plays the second side (record flag 0x20),
+// in a four-player battle only when its position's parity differs from
+// the host's, and never in a fixed link battle (0x80).
+void BattleSystem_ChooseLinkHost(BattleSystem *system, const u32 *exchangeWords);
 // Frees what the build made (parties, infos, bag, index, context,
 // displays); safe on a half-built system.
 void BattleSystem_FreeObjects(BattleSystem *system);
@@ -287,6 +296,8 @@ void BattleSystem_RecordInput(BattleSystem *system, u32 battler, u8 value);
 u32 BattleSystem_PlaybackInput(BattleSystem *system, u32 battler, u8 *out);
 // At most 28 bytes; inputs that do not fit wait for the next packing.
 u32 BattleSystem_PackInputsForLink(BattleSystem *system, u8 *buffer);
+// The same into a smaller buffer (a display command's 27 bytes).
+u32 BattleSystem_PackInputs(BattleSystem *system, u8 *buffer, u32 capacity);
 // Ends at a battler above 3 or a group that runs past the data.
 void BattleSystem_UnpackLinkInputs(BattleSystem *system, u32 length, const u8 *data);
 bool BattleSystem_IsPlaybackStopped(const BattleSystem *system);
@@ -296,6 +307,9 @@ bool BattleSystem_IsPlaybackStopped(const BattleSystem *system);
 // wipe come with the battle presentation.
 bool BattleSystem_CanStopPlayback(const BattleSystem *system);
 void BattleSystem_StopPlayback(BattleSystem *system, u32 reason);
+// During a playback, the playback buttons once (the battle presentation
+// draws them; until then they are only marked shown).
+void BattleSystem_ShowPlaybackButtons(BattleSystem *system);
 // Animations and text speed are fixed in a link battle that is not a
 // playback (on, and 1); else the options decide (none: on, and 1).
 bool BattleSystem_AnimationsOn(const BattleSystem *system);

@@ -453,6 +453,13 @@ void BattleSystem_StopPlayback(BattleSystem *system, u32)
     system->playbackState |= 1;
 }
 
+void BattleSystem_ShowPlaybackButtons(BattleSystem *system)
+{
+    if (BattleSystem_IsPlayback(system) && !system->playbackButtonsShown) {
+        system->playbackButtonsShown = true;
+    }
+}
+
 bool BattleSystem_AnimationsOn(const BattleSystem *system)
 {
     if ((system->battleType & BATTLE_BIT_LINK) != 0 && !BattleSystem_IsPlayback(system)) {

@@ -14,6 +14,7 @@ enum Kind : u8 {
 };
 
 constexpr u32 kReplyQueueSize = 16;
+constexpr u32 kLinkWaitInputMax = 27;
 
 BattleDisplayLog sLog;
 u32 sReplies[kReplyQueueSize];
@@ -90,6 +91,14 @@ void Apply(BattleSystem *system, BattlerDisplay *display, u8 command, u32 value)
     case 54:
         BattleSystem_IncrementRecord(system, value & 0xFF);
         break;
+    case 55: {
+        // The engine host's recorded inputs for this machine's recording;
+        // the waiting message and icon are not drawn.
+        const u32 length = display->commandArea[2] | (display->commandArea[3] << 8);
+        BattleSystem_UnpackLinkInputs(system, length < kLinkWaitInputMax ? length : kLinkWaitInputMax,
+            display->commandArea + 4);
+        break;
+    }
     case 65:
         system->outcome = static_cast<u8>(value);
         break;

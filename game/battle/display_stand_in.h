@@ -9,8 +9,8 @@
 // battler takes the test queue's next reply, else answers as the AI;
 // prompts answer 1, the forget-move choice 255, a wait-message 1. Commands
 // 3 and 4 put the battler's creature up and 7 takes it down; 1 keeps its
-// value in the battle system; 54 counts its game record; 65 sets the
-// outcome. The rest (bottom screen, gauges, platforms, intro, playback
+// value in the battle system; 54 counts its game record; 55 stores the
+// recorded inputs it carries (at most 27 bytes); 65 sets the outcome. The rest (bottom screen, gauges, platforms, intro, playback
 // buttons) are logged no-ops. The battle presentation issue replaces it.
 //
 // Sources: display_stand_in.cpp.

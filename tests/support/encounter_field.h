@@ -8,7 +8,6 @@
 // started battle runs inside its task; RunBattle runs it and the battle
 // application's hook keeps what parties 1 and 3 held. Header-only.
 #include "game/battle/battle_app.h"
-#include "game/battle/battle_controller.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/kinds/base_stats.h"
@@ -25,6 +24,7 @@
 #include "support/encounter_builder.h"
 #include "support/field_ground.h"
 #include "support/trainer_builder.h"
+#include "support/scripted_battle.h"
 
 #include <cstring>
 #include <vector>
@@ -103,13 +103,14 @@ protected:
         AddLead(kLeadSpecies, 20, 0);
         WildEncounter_SetDisableSwitch(nullptr);
         Port_OpenDoors();
-        BattleController_SetTestHook(SeeBattle);
+        test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
+        test::WatchBattles(SeeBattle);
         sSeen.clear();
     }
 
     void TearDown() override
     {
-        BattleController_SetTestHook(nullptr);
+        test::WatchBattles(nullptr);
         WildEncounter_SetDisableSwitch(nullptr);
         GrassRadar_SetGround(nullptr);
         if (field_.grassRadar != nullptr) {
@@ -192,10 +193,9 @@ protected:
         return !FieldSystem_HasTask(&field_) && !sSeen.empty();
     }
 
-    static u32 SeeBattle(const BattleSetup *setup, u32)
+    static void SeeBattle(const BattleSetup *setup)
     {
         sSeen.push_back(SeeSetup(setup));
-        return BATTLE_RESULT_WON;
     }
 
     static int TableAttribute(FieldSystem *, s32 x, s32 z, u16 *attribute)

@@ -1,11 +1,16 @@
 #include "game/battle/engine/battle_channel_send.h"
 
+#include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
 
 namespace {
 
 constexpr u8 kCommandMessage = 1;
+constexpr u8 kCommandLinkWait = 55;
+// {55, 0, u16 length, at most 27 recorded input bytes, padding}
+constexpr u32 kLinkWaitSize = 32;
+constexpr u32 kLinkWaitInputs = 4;
 
 void Request(BattleSystem *system, u32 battler, u32 command, u32 value)
 {
@@ -69,9 +74,14 @@ void BattleChannel_SendRestoreMenu(BattleSystem *system, u32 battler)
 
 void BattleChannel_SendLinkWait(BattleSystem *system, u32 battler)
 {
-    // Only a link battle being recorded sends it; link battles run locally.
-    (void)system;
-    (void)battler;
+    if ((system->battleType & BATTLE_BIT_LINK) == 0 || BattleSystem_IsPlayback(system) || !BattleRecording_Exists()) {
+        return;
+    }
+    u8 payload[kLinkWaitSize] = { kCommandLinkWait };
+    const u32 length = BattleSystem_PackInputs(system, payload + kLinkWaitInputs, kLinkWaitSize - kLinkWaitInputs);
+    payload[2] = static_cast<u8>(length);
+    payload[3] = static_cast<u8>(length >> 8);
+    BattleRing_Append(&system->queue1, kCommandMessage, static_cast<u8>(battler), payload, sizeof payload);
 }
 
 void BattleChannel_SendClearMessage(BattleSystem *system)

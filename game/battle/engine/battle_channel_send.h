@@ -4,7 +4,10 @@
 // 1 for a battler as {command byte, one 32-bit value} and registers nothing
 // as pending, because the display stand-in acknowledges every command at
 // once. The request senders clear the battler's reply area first, so that
-// a non-zero first byte means the answer has arrived. The battle
+// a non-zero first byte means the answer has arrived. The link wait (55)
+// carries the inputs recorded since the last packing {55, 0, u16 length,
+// at most 27 bytes} and goes only in a link battle that keeps a recording
+// and is not a playback. The battle
 // presentation issue replaces this file with BattleChannel_Send.
 //
 // Sources: battle_channel_send.cpp.

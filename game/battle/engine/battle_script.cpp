@@ -19,6 +19,12 @@ BattleScriptLogSink sSink;
 // The member's size when it can be loaded whole into the buffer, else 0.
 u32 CheckedSize(u32 archive, u32 member)
 {
+    // Asked first: reading an archive the data tree lacks would ask for
+    // the cartridge image.
+    if (!Archive_Exists(archive)) {
+        BattleScript_Log("battle script %u/%u: no such archive", archive, member);
+        return 0;
+    }
     const u32 size = Archive_GetMemberSizeById(archive, member);
     if (size >= BATTLE_SCRIPT_MAX_BYTES) {
         Debug_AssertFailed();

@@ -34,6 +34,7 @@ enum InputState : u8 {
 
 constexpr u8 kBack = 255;
 constexpr u32 kIndependentParties = 0x8;
+constexpr u32 kLinkDoubleWithPartners = 0x7;
 
 const s32 *sRunFromTrainerBattles;
 
@@ -70,12 +71,13 @@ u8 Checked(u8 reply, u32 low, u32 high)
     return reply >= low && reply <= high ? reply : kBack;
 }
 
-// The stop that replaces a refusal during playback: no more input.
+// The stop that replaces a refusal during playback: the recording ends
+// here, and the controller goes to its end.
 void StopPlayback(System *s, Context *c)
 {
     BattleScript_Log("battle: a played-back choice was refused; the battle stops");
-    c->controllerStep = 42;
-    (void)s;
+    BattleSystem_StopPlayback(s, 1);
+    BattleRules_CheckStopRequest(s, c);
 }
 
 void ActionReply(System *s, Context *c, u32 b)
@@ -366,11 +368,18 @@ void Visit(System *s, Context *c, u32 b)
             return;
         }
         [[fallthrough]];
-    case INPUT_DONE:
+    case INPUT_DONE: {
         BattleChannel_SendStopBob(s, b);
-        BattleChannel_SendLinkWait(s, b);
+        // A link double battle of two players: one wait per player, once
+        // its second battler is done too.
+        const u32 partner = BattleSystem_GetPartner(s, b);
+        if (s->battleType != kLinkDoubleWithPartners
+            || (partner < BATTLE_MAX_BATTLERS && c->inputState[partner] == INPUT_COUNTED)) {
+            BattleChannel_SendLinkWait(s, b);
+        }
         c->inputState[b] = INPUT_COUNTED;
         return;
+    }
     case INPUT_MESSAGE_WAIT:
         if (Reply(c, b) != 0) {
             BattleContext_ClearReply(c, b);

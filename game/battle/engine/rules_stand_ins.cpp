@@ -135,7 +135,3 @@ u32 BattleRules_CheckEscapeBlocked(BattleSystem *, BattleContext *, u32)
     return 0;
 }
 
-bool BattleRules_CheckStopRequest(BattleSystem *, BattleContext *)
-{
-    return false;
-}

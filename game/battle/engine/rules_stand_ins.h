@@ -45,4 +45,3 @@ u32 BattleRules_ChooseTarget(BattleSystem *system, BattleContext *context, u32 a
 u32 BattleRules_PickRandomFoe(BattleSystem *system, BattleContext *context, u32 battler);
 bool BattleRules_TryEscape(BattleSystem *system, BattleContext *context, u32 battler);
 u32 BattleRules_CheckEscapeBlocked(BattleSystem *system, BattleContext *context, u32 battler);
-bool BattleRules_CheckStopRequest(BattleSystem *system, BattleContext *context);

@@ -8,7 +8,6 @@
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_data.h"
-#include "game/system/files/archive.h"
 
 #include <cstring>
 
@@ -123,6 +122,7 @@ void RunEntryChecks(System *s, Context *c)
         return;
     }
     BattleRules_WorkOutSpeedOrder(s, c);
+    BattleSystem_ShowPlaybackButtons(s);
     Go(c, 4);
 }
 
@@ -441,9 +441,6 @@ void BattleController_ResetStepTrace()
 
 u32 BattleController_RunStep(BattleSystem *system, BattleContext *context)
 {
-    if (BattleController_HasTestSeam() || !Archive_Exists(BATTLE_SCRIPT_SUB_ARCHIVE)) {
-        return BattleController_RunTestSeam(system, context);
-    }
     if (context->endHandled == 0 && system->outcome != 0 && (system->outcome & 0x40) == 0) {
         context->controllerStep = 41;
     }

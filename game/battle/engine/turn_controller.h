@@ -7,10 +7,9 @@
 // ends, then goes to returnStep), the end of the turn; a non-zero outcome
 // (bit 6 clear) forces step 41 once, and step 44 is the end.
 //
-// Without the sub-script archive the battle cannot take turns and the
-// one-step test seam ends it (logged); a seam or hook set by a test does
-// the same. A script that cannot be loaded ends the battle with outcome 1
-// (logged), so no battle hangs on missing data.
+// A script that cannot be loaded (no sub-script archive, a missing
+// member) ends the battle with outcome 1 (logged), so no battle hangs on
+// missing data.
 //
 // Sources: turn_controller.cpp, command_input.cpp.
 #include "zul/types.h"

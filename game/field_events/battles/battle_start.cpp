@@ -1076,6 +1076,10 @@ bool ReadSetup(const BattleSetup *setup, BattleSetupView *view)
     view->ownNetId = setup->ownNetId;
     view->result = setup->result;
     view->evolutionSlots = setup->battleStatA;
+    view->globeData = setup->globeData;
+    for (u32 i = 0; i < BATTLE_SETUP_SLOTS; i++) {
+        view->exchangeWords[i] = setup->linkOrder[i];
+    }
     return true;
 }
 
@@ -1104,6 +1108,13 @@ void WriteSetupEvolutionSlots(BattleSetup *setup, u32 mask)
     }
 }
 
+void WriteSetupExchangeWord(BattleSetup *setup, u32 netId, u32 value)
+{
+    if (setup != nullptr && netId < BATTLE_SETUP_SLOTS) {
+        setup->linkOrder[netId] = value;
+    }
+}
+
 } // namespace
 
 const BattleSetupAccess BattleStart_SetupAccess = {
@@ -1111,4 +1122,5 @@ const BattleSetupAccess BattleStart_SetupAccess = {
     WriteSetupResults,
     WriteSetupEvolutionSlots,
     BattleTvRecord_Fill,
+    WriteSetupExchangeWord,
 };

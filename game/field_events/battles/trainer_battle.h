@@ -5,7 +5,6 @@
 // start itself).
 //
 // Sources: trainer_battle.cpp.
-#include "game/battle/battle_controller.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/field_events/battles/battle_start.h"
 
@@ -32,6 +31,3 @@ inline void FieldTask_CallSingleTrainerBattle(FieldTask *task, u16 trainerId, u3
 {
     FieldTask_StartSingleTrainerBattle(task, trainerId, heapId, result);
 }
-
-using TrainerBattleStandIn = BattleControllerHook;
-inline constexpr auto TrainerBattle_SetStandIn = BattleController_SetTestHook;

@@ -1,4 +1,5 @@
 #include "game/battle/battle_app.h"
+#include "game/battle/battle_app_link.h"
 
 #include "battle_fixture.h"
 #include "game/data/creature/creature_evolution.h"
@@ -24,6 +25,17 @@ protected:
         const BattleAppTrace *trace = BattleApp_GetTrace();
         return { trace->states, trace->states + trace->count };
     }
+    // The states without the frames a state repeats.
+    static std::vector<u8> Distinct(const std::vector<u8> &states)
+    {
+        std::vector<u8> distinct;
+        for (u8 state : states) {
+            if (distinct.empty() || distinct.back() != state) {
+                distinct.push_back(state);
+            }
+        }
+        return distinct;
+    }
 };
 
 TEST_F(BattleAppTest, WildBattleTakesTheLocalRoadAndWritesItsResultsBack)
@@ -35,15 +47,13 @@ TEST_F(BattleAppTest, WildBattleTakesTheLocalRoadAndWritesItsResultsBack)
     setup_->battleCounters[0] = 100;
     const u32 globalSeed = Random_GetSeed();
     BattleApp_CountStarts(true);
-    const BattleControllerSeam seam { 1, 1, 3, 5, 0, 2, 0 };
-    BattleController_SetTestSeam(&seam);
+    test::WriteScriptedBattle({ .outcome = 1, .balls = 3, .turns = 5 });
 
     Run();
 
-    EXPECT_EQ(States(), (std::vector<u8> { 0, 3, 5, 8, 9, 9, 10, 13, 15 }));
+    EXPECT_EQ(Distinct(States()), (std::vector<u8> { 0, 3, 5, 8, 9, 10, 13, 15 }));
     EXPECT_EQ(BattleApp_CountStarts(false), 1u);
     EXPECT_EQ(setup_->result, 1u);
-    EXPECT_EQ(setup_->caughtSlot, 1u);
     EXPECT_EQ(setup_->ballCount, 3u);
     EXPECT_EQ(setup_->battleStatB, 5u) << "the last turn count";
     EXPECT_EQ(setup_->battleCounters[0], 105u) << "turns are added up";
@@ -98,8 +108,7 @@ TEST_F(BattleAppTest, WithoutGraphicsArchivesTheBattleRunsUndrawnToItsEnd)
     NewSetup(BATTLE_TYPE_TRAINER);
     Add(0, { .species = 7 });
     Add(1, { .species = 16 });
-    const BattleControllerSeam seam { 2, 0, 0, 0, 0, 3, 0 };
-    BattleController_SetTestSeam(&seam);
+    test::WriteScriptedBattle({ .outcome = 2, .waits = 4 });
 
     Run();
 
@@ -146,12 +155,18 @@ protected:
     }
 };
 
+// No command marks the slots that grew a level yet: the mask is put into
+// the setup after the teardown wrote it, before the evolutions are looked for.
+void MarkSlots0And2(BattleSetup *setup)
+{
+    setup->battleStatA = 0b101;
+}
+
 TEST_F(BattleAppEvolutionTest, FlaggedSlotsEvolveOnHeap73LowestSlotFirst)
 {
-    const BattleControllerSeam seam { 1, 0, 0, 0, 0, 1, 0b101 };
-    BattleController_SetTestSeam(&seam);
+    test::WriteScriptedBattle({ .outcome = 1 });
 
-    Run();
+    Run(200, BATTLE_APP_RESULT_SCREEN, MarkSlots0And2);
 
     const BattleAppTrace *trace = BattleApp_GetTrace();
     ASSERT_EQ(trace->evolutionsStarted, 2u);
@@ -160,15 +175,14 @@ TEST_F(BattleAppEvolutionTest, FlaggedSlotsEvolveOnHeap73LowestSlotFirst)
     EXPECT_EQ(EvolutionScene_GetLastHeapId(), BATTLE_EVOLUTION_HEAP);
     EXPECT_FALSE(Heap_Exists(BATTLE_EVOLUTION_HEAP));
     EXPECT_EQ(setup_->battleStatA, 0u) << "every bit taken";
-    EXPECT_EQ(States(), (std::vector<u8> { 0, 3, 5, 8, 9, 10, 13, 14, 13, 14, 13, 15 }));
+    EXPECT_EQ(Distinct(States()), (std::vector<u8> { 0, 3, 5, 8, 9, 10, 13, 14, 13, 14, 13, 15 }));
 }
 
 TEST_F(BattleAppEvolutionTest, ALostBattleStartsNoEvolution)
 {
     for (u32 result : { 2u, 3u }) {
-        const BattleControllerSeam seam { result, 0, 0, 0, 0, 1, 0b101 };
-        BattleController_SetTestSeam(&seam);
-        Run();
+        test::WriteScriptedBattle({ .outcome = result });
+        Run(200, BATTLE_APP_RESULT_SCREEN, MarkSlots0And2);
         EXPECT_EQ(BattleApp_GetTrace()->evolutionsStarted, 0u) << result;
         EXPECT_EQ(setup_->battleStatA, 0b101u);
     }
@@ -214,8 +228,7 @@ TEST_F(BattleAppScreensTest, ThePalettesOpenOnTheStartColourAndTheMessageLayerSl
         Add(1, { .species = 16 });
         setup_->background = c.background;
         setup_->timeOfDay = c.timeOfDay;
-        const BattleControllerSeam seam { 1, 0, 0, 0, 0, 30, 0 };
-        BattleController_SetTestSeam(&seam);
+        test::WriteScriptedBattle({ .outcome = 1, .waits = 60 });
         Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
         while (process->subState != BATTLE_APP_RUN) {
             Process_Run(process);
@@ -239,6 +252,85 @@ TEST_F(BattleAppScreensTest, ThePalettesOpenOnTheStartColourAndTheMessageLayerSl
         while (Process_Run(process) == 0) {
         }
         Process_Free(process);
+        BattleSetup_Free(setup_);
+        setup_ = nullptr;
+    }
+}
+
+} // namespace
+
+namespace {
+
+class BattleAppLinkTest : public BattleAppTest {
+protected:
+    GameRecords records_ {};
+
+    void LinkSetup(u32 type, u32 parties)
+    {
+        NewSetup(type);
+        for (u32 p = 0; p < parties; p++) {
+            Add(p, { .species = 7 + p });
+        }
+        setup_->gameRecords = &records_;
+    }
+};
+
+TEST_F(BattleAppLinkTest, ATwoPlayerLinkBattleWaitsForTheLinkRunsItsIntrosAndEndsWithoutEvolving)
+{
+    LinkSetup(BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK, 2);
+    setup_->battleStatA = 0b1;
+    test::WriteScriptedBattle({ .outcome = 1 });
+
+    Run(200, BATTLE_APP_RESULT_SCREEN, MarkSlots0And2);
+
+    EXPECT_EQ(Distinct(States()), (std::vector<u8> { 0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 15 }));
+    EXPECT_EQ(BattleApp_GetTrace()->evolutionsStarted, 0u) << "the result screen ends a link battle";
+    EXPECT_EQ(setup_->result, 1u) << "run here, the battle's engine ran on this machine";
+    EXPECT_EQ(setup_->linkOrder[0], BATTLE_LINK_EXCHANGE_WORD) << "the own word, the only one exchanged";
+    EXPECT_EQ(setup_->specialFlags & BATTLE_RECORD_SECOND_SIDE, 0u) << "the host plays the first side";
+    EXPECT_EQ(GameRecords_Get(&records_, 20), 1u) << "one more link battle";
+    EXPECT_EQ(GameRecords_Get(&records_, 25), 0u);
+    EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
+}
+
+TEST_F(BattleAppLinkTest, AFourPlayerLinkBattleWaitsForItsPairingIntro)
+{
+    LinkSetup(BATTLE_TYPE_TRAINER | BATTLE_TYPE_DOUBLE | BATTLE_TYPE_LINK | BATTLE_TYPE_PARTNER, 4);
+    for (u32 i = 0; i < 4; i++) {
+        setup_->standNumbers[i] = i;
+    }
+    setup_->ownNetId = 2;
+    test::WriteScriptedBattle({ .outcome = 2 });
+
+    Run();
+
+    EXPECT_EQ(Distinct(States()), (std::vector<u8> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15 }));
+    EXPECT_EQ(setup_->result, 2u);
+    EXPECT_EQ(setup_->linkOrder[2], BATTLE_LINK_EXCHANGE_WORD);
+    EXPECT_EQ(setup_->linkOrder[0], 0u);
+}
+
+TEST_F(BattleAppLinkTest, APlaybackOrAFixedLinkBattleSkipsTheHandShakeIntrosAndResultScreen)
+{
+    struct Case {
+        u32 type;
+        u32 recordFlags;
+        u32 parties;
+        std::vector<u8> states;
+    };
+    const Case cases[] = {
+        { BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK, BATTLE_RECORD_PLAYBACK, 2, { 0, 3, 5, 8, 9, 10, 13, 15 } },
+        { BATTLE_TYPE_TRAINER | BATTLE_TYPE_DOUBLE | BATTLE_TYPE_LINK | BATTLE_TYPE_FACILITY, 0, 4,
+            { 0, 1, 2, 3, 5, 8, 9, 10, 13, 15 } },
+    };
+    for (const Case &c : cases) {
+        LinkSetup(c.type, c.parties);
+        setup_->specialFlags = c.recordFlags;
+        test::WriteScriptedBattle({ .outcome = 1 });
+        Run();
+        EXPECT_EQ(Distinct(States()), c.states) << c.type;
+        EXPECT_EQ(setup_->result, 1u) << c.type;
+        EXPECT_EQ(GameRecords_Get(&records_, 20), c.recordFlags == 0 ? 1u : 0u) << c.type;
         BattleSetup_Free(setup_);
         setup_ = nullptr;
     }

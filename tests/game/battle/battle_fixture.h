@@ -1,9 +1,10 @@
 #pragma once
 // A battle from a setup built the overworld's way, run in the battle
-// application as the field runs it, with the overworld's door open and the
-// controller's seam reset. Creatures carry HP so that they count as usable.
+// application as the field runs it, with the overworld's door open. The
+// battles are fought on the script builder's scripts (none written: the
+// first script is missing and the battle ends won). Creatures carry HP so
+// that they count as usable.
 #include "game/battle/battle_app.h"
-#include "game/battle/battle_controller.h"
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/display_stand_in.h"
@@ -17,6 +18,7 @@
 #include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
 #include "support/game_heaps.h"
+#include "support/scripted_battle.h"
 #include "support/temp_dir.h"
 #include "support/trainer_builder.h"
 
@@ -56,16 +58,12 @@ protected:
         // Trainers' message tables with no rows: no trainer speaks.
         WriteTrainerMessageTables({});
         Port_OpenDoors();
-        BattleController_SetTestSeam(nullptr);
-        BattleController_SetTestHook(nullptr);
         BattleDisplay_ResetLog();
         BattleRecording_ClearInputs();
     }
 
     void TearDown() override
     {
-        BattleController_SetTestSeam(nullptr);
-        BattleController_SetTestHook(nullptr);
         if (setup_ != nullptr) {
             BattleSetup_Free(setup_);
         }
@@ -84,12 +82,18 @@ protected:
         BattleSetup_AddCreatureToParty(setup_, &creature, slot);
     }
 
-    // The application to its end; the frames it took.
-    int Run(int maxFrames = 200)
+    // The application to its end; the frames it took. A stop, when given,
+    // runs once the application reaches that state.
+    int Run(int maxFrames = 200, u32 stopAt = BATTLE_APP_DONE + 1, void (*stop)(BattleSetup *) = nullptr)
     {
         Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
         int frames = 0;
+        bool stopped = false;
         while (frames < maxFrames && Process_Run(process) == 0) {
+            if (!stopped && stop != nullptr && process->subState == stopAt) {
+                stopped = true;
+                stop(setup_);
+            }
             frames++;
         }
         Process_Free(process);

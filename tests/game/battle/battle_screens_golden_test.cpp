@@ -14,6 +14,7 @@
 #include "support/battle_screen_data.h"
 #include "support/fork_run.h"
 #include "support/golden_screenshot.h"
+#include "support/scripted_battle.h"
 
 #include <cstdio>
 #include <string>
@@ -54,8 +55,7 @@ TEST_F(BattleScreensGoldenTest, TheOpeningScreenShowsTheBackgroundOnItsStartColo
             Add(1, { .species = 16 });
             setup_->background = c.background;
             setup_->timeOfDay = c.timeOfDay;
-            const BattleControllerSeam seam { 1, 0, 0, 0, 0, 300, 0 };
-            BattleController_SetTestSeam(&seam);
+            test::WriteScriptedBattle({ .outcome = 1, .waits = test::WaitsForFrames(300) });
             Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
             while (process->subState != BATTLE_APP_RUN) {
                 RunGameFrame(process);

@@ -14,6 +14,7 @@
 #include "support/assert_counter.h"
 #include "support/battle_screen_data.h"
 #include "support/message_bank_builder.h"
+#include "support/scripted_battle.h"
 
 #include <cstring>
 #include <filesystem>
@@ -42,15 +43,13 @@ protected:
     }
 
     // A wild battle of one creature a side up to its first running frame;
-    // the controller ends it after `frames` frames.
+    // its opening script ends it, lost, after about `frames` frames.
     BattleSystem *Start(u32 type = BATTLE_TYPE_WILD, u32 frames = 30)
     {
         NewSetup(type);
         Add(0, { .species = 7 });
         Add(1, { .species = 16 });
-        static BattleControllerSeam seam;
-        seam = { 2, 0, 0, 0, 0, frames, 0 };
-        BattleController_SetTestSeam(&seam);
+        test::WriteScriptedBattle({ .outcome = 2, .waits = test::WaitsForFrames(frames) });
         process_ = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
         for (int i = 0; i < 20 && process_->subState != BATTLE_APP_RUN; i++) {
             Process_Run(process_);

@@ -102,7 +102,9 @@ TEST_F(BattleSystemTest, BattlersKindsAndFirstSlotsFollowTheBattleTypeAndLinkRow
         Build();
         EXPECT_EQ(Kinds(), c.kinds);
         EXPECT_EQ(Slots(), c.slots);
-        EXPECT_TRUE(BattleSystem_IsHost(system_));
+        // No words were exchanged: link id 0 is elected, and a local battle
+        // is always its own host.
+        EXPECT_EQ(BattleSystem_IsHost(system_), c.ownNetId == 0);
         BattleSystem_FreeObjects(system_);
         Heap_Free(system_);
         system_ = nullptr;

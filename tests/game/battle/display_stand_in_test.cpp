@@ -2,6 +2,7 @@
 
 #include "battle_fixture.h"
 #include "game/battle/battler_display.h"
+#include "game/battle/engine/turn_controller.h"
 #include "game/data/records/game_records.h"
 
 #include <cstring>
@@ -108,8 +109,7 @@ TEST_F(DisplayStandInTest, APlaybackCountsNoRecord)
 
 TEST_F(DisplayStandInTest, ALocalFrameRunsTheEngineAndDisplaysTwiceUnlessTheFirstPassEndsIt)
 {
-    const BattleControllerSeam seam { 1, 0, 0, 0, 0, 5, 0 };
-    BattleController_SetTestSeam(&seam);
+    test::WriteScriptedBattle({ .outcome = 1, .waits = 10 });
     Send(0, 3);
     Send(0, 7);
     Send(0, 4);
@@ -118,14 +118,40 @@ TEST_F(DisplayStandInTest, ALocalFrameRunsTheEngineAndDisplaysTwiceUnlessTheFirs
     EXPECT_EQ(BattleApp_RunFrame(system_), 0u);
     EXPECT_EQ(BattleDisplay_GetLog()->count, 3u);
 
-    const BattleControllerSeam now { 1, 0, 0, 0, 0, 1, 0 };
-    BattleController_SetTestSeam(&now);
+    system_->ctx->controllerStep = 44; // the controller's last step: over at its next run
     Send(0, 3);
     Send(0, 7);
-    system_->runFrames = 0;
-    system_->runFramesDecided = 0;
     EXPECT_EQ(BattleApp_RunFrame(system_), 1u);
     EXPECT_EQ(BattleDisplay_GetLog()->count, 4u) << "the pass that ended the battle was the only one";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DisplayStandInTest, OnceTheLinkTasksRunALinkFrameStepsTheEngineOnceOnTheHostAndLeavesDeliveryToTheLink)
+{
+    test::WriteScriptedBattle({ .outcome = 1, .waits = 10 });
+    system_->battleType = BATTLE_BIT_TRAINER | BATTLE_BIT_LINK;
+    u8 senderFlag = 0;
+    BattleSystem_SetLinkSendFlag0(system_, &senderFlag);
+    for (u8 host : { 1, 0 }) {
+        system_->isHost = host;
+        BattleController_ResetStepTrace();
+        Send(0, 3);
+        EXPECT_EQ(BattleApp_RunFrame(system_), 0u);
+        EXPECT_EQ(BattleController_GetStepTrace()->count, host != 0 ? 1u : 0u) << "one step, on the host only";
+        EXPECT_EQ(BattleDisplay_GetLog()->count, 0u) << "the link's receiver delivers, not the frame";
+        EXPECT_NE(BattleRing_Peek(&system_->queue1), nullptr);
+    }
+    system_->battleOver = 1; // as the link's battle-end command leaves it
+    EXPECT_EQ(BattleApp_RunFrame(system_), 1u);
+
+    BattleSystem_SetLinkSendFlag0(system_, nullptr);
+    system_->battleOver = 0;
+    system_->isHost = 1;
+    EXPECT_EQ(BattleApp_RunFrame(system_), 0u);
+    EXPECT_GT(BattleDisplay_GetLog()->count, 0u) << "without the link tasks the messages stay here";
 }
 
 } // namespace

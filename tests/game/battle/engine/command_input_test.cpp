@@ -1,6 +1,12 @@
 #include "game/battle/engine/turn_controller.h"
 
 #include "script_fixture.h"
+#include "support/sound_layer.h"
+#include "game/battle/battle_app.h"
+#include "game/battle/battle_controller.h"
+#include "game/battle/battle_services_stand_ins.h"
+
+#include <vector>
 
 namespace {
 
@@ -154,6 +160,152 @@ TEST_F(CommandInputTest, NoUsableMoveShowsItsMessageAndFights)
     Pass();
     EXPECT_EQ(c_->inputState[0], 14);
     EXPECT_EQ(c_->actions[0].handlerStep, 13);
+}
+
+} // namespace
+
+namespace {
+
+class LinkWaitTest : public CommandInputTest {
+protected:
+    // The payload of the first link wait in ring 1, empty when none went.
+    std::vector<u8> LinkWaitSent()
+    {
+        std::vector<u8> sent;
+        while (const u8 *message = BattleRing_Peek(&system_.queue1)) {
+            const u32 size = message[2] | (message[3] << 8);
+            if (sent.empty() && message[4] == 55) {
+                sent.assign(message + 4, message + 4 + size);
+            }
+            BattleRing_Advance(&system_.queue1);
+        }
+        return sent;
+    }
+    void RecordThree(u32 battler)
+    {
+        for (u8 k = 0; k < 3; k++) {
+            BattleRecording_SetInput(battler, k, static_cast<u8>(7 + k));
+        }
+        system_.inputPos[battler] = 3;
+        system_.inputSentPos[battler] = 0;
+    }
+};
+
+TEST_F(LinkWaitTest, ADoneBattlerSendsItsNewInputsOnlyInALiveLinkBattleThatIsRecorded)
+{
+    struct Case {
+        const char *name;
+        u32 type;
+        u32 recordFlags;
+        bool recording;
+        bool sent;
+    };
+    const Case cases[] = {
+        { "recorded link battle", BATTLE_BIT_TRAINER | BATTLE_BIT_LINK, 0, true, true },
+        { "no recording", BATTLE_BIT_TRAINER | BATTLE_BIT_LINK, 0, false, false },
+        { "playback", BATTLE_BIT_TRAINER | BATTLE_BIT_LINK, BATTLE_RECORD_PLAYBACK, true, false },
+        { "local battle", BATTLE_BIT_TRAINER, 0, true, false },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        k.recording ? (void)BattleRecording_CreateEmpty(HEAP_ID_APPLICATION) : BattleRecording_Free();
+        system_.battleType = k.type;
+        system_.recordFlags = k.recordFlags;
+        RecordThree(0);
+        c_->controllerStep = 5;
+        c_->inputState[0] = 13;
+        c_->inputState[1] = 14;
+        Pass();
+        const std::vector<u8> sent = LinkWaitSent();
+        if (k.sent) {
+            ASSERT_EQ(sent.size(), 32u);
+            EXPECT_EQ(std::vector<u8>(sent.begin(), sent.begin() + 9), (std::vector<u8> { 55, 0, 5, 0, 0, 3, 7, 8, 9 }));
+            EXPECT_EQ(system_.inputSentPos[0], 3u);
+        } else {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_EQ(system_.inputSentPos[0], 0u) << "nothing was packed";
+        }
+    }
+    BattleRecording_Free();
+}
+
+TEST_F(LinkWaitTest, InALinkDoubleBattleOfTwoPlayersOnlyThePlayersSecondDoneBattlerSendsIt)
+{
+    Double();
+    system_.battleType = BATTLE_BIT_TRAINER | BATTLE_BIT_DOUBLE | BATTLE_BIT_LINK;
+    BattleRecording_CreateEmpty(HEAP_ID_APPLICATION);
+    c_->inputState[0] = 13;
+    c_->inputState[1] = 14;
+    c_->inputState[2] = 0;
+    c_->inputState[3] = 14;
+    c_->absentMask = 0;
+    Pass();
+    EXPECT_TRUE(LinkWaitSent().empty()) << "battler 2 has not chosen yet";
+    c_->inputState[2] = 13;
+    Pass();
+    EXPECT_FALSE(LinkWaitSent().empty()) << "battler 0 is done: battler 2 sends it";
+    BattleRecording_Free();
+}
+
+TEST_F(LinkWaitTest, TheDisplaySideStoresTheCarriedInputsOnAMachineThatIsNotTheHost)
+{
+    system_.battleType = BATTLE_BIT_TRAINER | BATTLE_BIT_LINK;
+    system_.isHost = 0;
+    u8 payload[32] = { 55, 0, 5, 0, 1, 3, 4, 5, 6 };
+    ASSERT_TRUE(BattleRing_Append(&system_.queue1, 1, 0, payload, sizeof payload));
+    BattleApp_DeliverMessages(&system_);
+    EXPECT_EQ(BattleRecording_GetInput(1, 0), 4);
+    EXPECT_EQ(BattleRecording_GetInput(1, 2), 6);
+    EXPECT_EQ(system_.inputRecvPos[1], 3u);
+    payload[2] = 200; // a length past the command's 27 bytes reads only those
+    payload[4] = 1;
+    payload[5] = 30;
+    ASSERT_TRUE(BattleRing_Append(&system_.queue1, 1, 0, payload, sizeof payload));
+    BattleApp_DeliverMessages(&system_);
+    EXPECT_EQ(system_.inputRecvPos[1], 3u) << "a group running past the data is not stored";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandInputTest, ARefusedChoiceDuringAPlaybackStopsItOnceAndSendsTheControllerToItsEnd)
+{
+    system_.battleType = BATTLE_BIT_TRAINER;
+    system_.recordFlags = BATTLE_RECORD_PLAYBACK;
+    test::SoundLayer sound(test::SparseSoundArchive(4)); // the stop silences the sound
+    c_->battlers[0].pp[0] = 0; // the recorded move has no PP left
+    c_->inputState[0] = 4;
+    c_->inputState[1] = 14;
+    Reply(0, 1);
+    Pass();
+    EXPECT_TRUE(BattleSystem_IsPlaybackStopped(&system_));
+    EXPECT_EQ(c_->controllerStep, 42);
+    EXPECT_FALSE(BattleSystem_CanStopPlayback(&system_)) << "a stop happens once";
+
+    system_.recordFlags = 0;
+    system_.playbackState = 0;
+    c_->controllerStep = 5;
+    EXPECT_FALSE(BattleRules_CheckStopRequest(&system_, c_));
+    EXPECT_EQ(c_->controllerStep, 5) << "a battle that is no playback is never stopped";
+
+    system_.recordFlags = BATTLE_RECORD_PLAYBACK;
+    c_->controllerStep = 43;
+    BattleSystem_StopPlayback(&system_, 1);
+    EXPECT_FALSE(BattleSystem_IsPlaybackStopped(&system_)) << "nor at the controller's end step";
+}
+
+TEST_F(CommandInputTest, APlaybackShowsItsButtonsOnceAtTheEntryChecks)
+{
+    for (u32 flags : { 0u, BATTLE_RECORD_PLAYBACK }) {
+        system_.recordFlags = flags;
+        system_.playbackButtonsShown = false;
+        c_->controllerStep = 3;
+        WriteSubs();
+        BattleController_RunStep(&system_, c_);
+        EXPECT_EQ(c_->controllerStep, 4);
+        EXPECT_EQ(system_.playbackButtonsShown, flags != 0) << flags;
+    }
 }
 
 } // namespace

@@ -109,3 +109,44 @@ TEST_F(TurnControllerStepsTest, AWildFoesEscapeEndsTheBattleThroughStep43)
 }
 
 } // namespace
+
+namespace {
+
+class TrainerMessageStepTest : public TurnControllerStepsTest {};
+
+TEST_F(TrainerMessageStepTest, TheHalfHpMessageFiresAtHalfTheMaximumRoundedDownAndNotAbove)
+{
+    constexpr u16 kTrainer = 7;
+    test::WriteTrainerMessageTables({ { kTrainer, 14 } });
+    Sub(41, BattleScriptBuilder().Return());
+    struct Case {
+        s32 hp;
+        u32 maxHp;
+        bool fires;
+    };
+    const Case cases[] = {
+        { 20, 40, true }, { 21, 40, false }, { 20, 41, true }, { 21, 41, false }, { 0, 40, true }, { 1, 3, true },
+        { 2, 3, false },
+    };
+    for (const Case &c : cases) {
+        system_.battleType = BATTLE_BIT_TRAINER;
+        system_.trainerIds[1] = kTrainer;
+        c_->battlers[1] = {};
+        c_->battlers[1].hp = c.hp;
+        c_->battlers[1].maxHp = c.maxHp;
+        c_->msgNumber = 0;
+        const std::vector<u8> steps = RunFrom(2, 1);
+        EXPECT_EQ(c_->msgNumber, c.fires ? 14 : 0) << c.hp << "/" << c.maxHp;
+        EXPECT_EQ(c_->controllerStep, c.fires ? BATTLE_STEP_RUN_SCRIPT : 3) << c.hp << "/" << c.maxHp;
+        EXPECT_EQ((c_->battlers[1].scriptByte & 0x2) != 0, c.fires) << "the message is shown once";
+    }
+    system_.battleType = BATTLE_BIT_TRAINER | BATTLE_BIT_DOUBLE;
+    c_->battlers[1] = {};
+    c_->battlers[1].hp = 20;
+    c_->battlers[1].maxHp = 40;
+    c_->msgNumber = 0;
+    RunFrom(2, 1);
+    EXPECT_EQ(c_->msgNumber, 0) << "double battles show no trainer messages";
+}
+
+} // namespace

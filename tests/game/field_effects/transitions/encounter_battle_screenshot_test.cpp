@@ -5,7 +5,6 @@
 // application runs and the map fades back in (golden: the walking map
 // again). The home map here has battle background 0, ordinary terrain.
 #include "game/battle/battle_app.h"
-#include "game/battle/battle_controller.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/storage/party.h"
@@ -91,7 +90,6 @@ TEST(EncounterBattleScreenshot, AWildBattlePlaysTransition1AndTheMapComesBack)
         Creature_Init(&lead, 7, kPlayerLevel, 31, 1, 0x00C0FFEE, CREATURE_OWNER_ID_NONE, 0);
         Party_AddCreature(SaveData_GetParty(walk.save), &lead);
         Port_OpenDoors();
-        BattleController_SetTestHook(nullptr);
         BattleApp_CountStarts(true);
         for (int i = 0; i < 4; ++i) {
             walk.Frame();

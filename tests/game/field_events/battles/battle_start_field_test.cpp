@@ -2,7 +2,6 @@
 // for the battle and reopens after it; the trainer shape (here a script's
 // fixed wild battle) fades the screen back in, the link shape does not.
 #include "game/battle/battle_app.h"
-#include "game/battle/battle_controller.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/battles/battle_start.h"
 #include "game/field_events/tasks/field_music.h"
@@ -44,7 +43,6 @@ protected:
         ASSERT_TRUE(walk_.Start());
         ASSERT_LT(walk_.RunUntilOpen(60), 60);
         Port_OpenDoors();
-        BattleController_SetTestHook(nullptr);
         BattleApp_CountStarts(true);
     }
     void TearDown() override { walk_.Close(); }

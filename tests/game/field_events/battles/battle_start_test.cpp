@@ -4,7 +4,6 @@
 #include "game/field_events/battles/battle_start.h"
 
 #include "game/battle/battle_app.h"
-#include "game/battle/battle_controller.h"
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/creature/box_creature.h"
@@ -31,6 +30,7 @@
 #include "support/creature_builder.h"
 #include "support/game_data_builder.h"
 #include "support/message_bank_builder.h"
+#include "support/scripted_battle.h"
 #include "support/trainer_builder.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +81,6 @@ protected:
         test::WriteGameArchive(TRAINER_ARCHIVE_DATA, std::vector<test::Bytes>(12, test::TrainerRecord({})));
         test::WriteGameArchive(TRAINER_ARCHIVE_PARTY, std::vector<test::Bytes>(12, test::Bytes {}));
         BattleServices_ResetCalls();
-        BattleController_SetTestHook(nullptr);
         BattleApp_CountStarts(true);
         sScripts.clear();
         ScriptManager_SetStartHook(RecordScript);
@@ -100,15 +99,16 @@ protected:
     }
     void TearDown() override
     {
-        BattleController_SetTestSeam(nullptr);
         ScriptManager_SetStartHook(nullptr);
         test::ScriptFixture::TearDown();
     }
 
-    void Outcome(u32 result, u32 ballCount = 0, u32 battleStatB = 0, u32 caughtSlot = 1)
+    // The battle's opening script sets the outcome, the balls left and the
+    // turn count.
+    void Outcome(u32 result, u32 ballCount = 0, u32 battleStatB = 0)
     {
-        const BattleControllerSeam outcome { result, caughtSlot, ballCount, battleStatB };
-        BattleController_SetTestSeam(&outcome);
+        test::WriteScriptedBattle(
+            { .outcome = result, .balls = static_cast<s32>(ballCount), .turns = static_cast<s32>(battleStatB) });
     }
     // The start as a child of a caller task, run to the end.
     void RunChildStart(std::function<void(FieldTask *)> start)
@@ -173,7 +173,7 @@ TEST_F(BattleStartTest, AWildWinCountsScoresAndCopiesTheBallsBack)
 
 TEST_F(BattleStartTest, AWildCatchScoresTheCatch)
 {
-    Outcome(BATTLE_RESULT_CAUGHT, 0, 0, 1);
+    Outcome(BATTLE_RESULT_CAUGHT, 0, 0);
     RunWild();
     EXPECT_EQ(Score(), ScoreOf({ 10 })) << "the fixture's species have no regional number";
     EXPECT_EQ(field_.wildWinCount, 0u);
@@ -188,13 +188,13 @@ TEST_F(BattleStartTest, AWildBattlesEndFillsItsTvRecordAndTheTopicFollows)
         u32 result;
         u16 counter;
         u8 topic; // 0: none
-    } cases[] = { { BATTLE_RESULT_WON, 7, 2 }, { BATTLE_RESULT_CAUGHT, 3, 1 }, { 5, 4, 2 },
-        { BATTLE_RESULT_WON, 2, 0 }, { BATTLE_RESULT_WON, 0, 0 }, { BATTLE_RESULT_CAUGHT, 0, 0 } };
+    } cases[] = { { BATTLE_RESULT_WON, 0, 0 }, { BATTLE_RESULT_CAUGHT, 0, 0 } };
+    // The rows with a counter (and the catch's own record) come back with the
+    // commands that count for the TV record and the capture sequence.
     for (const auto &c : cases) {
         void *tv = SaveData_GetTvData(save_);
         std::memset(tv, 0, TV_DATA_SIZE);
-        const BattleControllerSeam outcome { c.result, 1, 0, 0, c.counter };
-        BattleController_SetTestSeam(&outcome);
+        Outcome(c.result);
         BattleSetup *setup = BattleSetup_New(HEAP_ID_BATTLE_SETUP, BATTLE_TYPE_WILD);
         BattleSetup_InitFromFieldSystem(setup, &field_);
         BattleSetup_AddCreatureToParty(setup, &wild, 1);

@@ -7,7 +7,6 @@
 // entry 3). A held A does nothing; a new A reopens the map and the heal
 // spot's arrival script (2020 for spot 1, 2021 for spot 2) runs.
 #include "game/battle/battle_app.h"
-#include "game/battle/battle_controller.h"
 #include "game/data/trainers/trainer_data.h"
 #include "game/field/map/heal_spot.h"
 #include "game/field/objects/map_object.h"
@@ -30,6 +29,7 @@
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
 #include "support/trainer_builder.h"
+#include "support/scripted_battle.h"
 
 #include <gtest/gtest.h>
 
@@ -115,9 +115,8 @@ test::ChildResult RunLosingScene(u16 healSpot, const char *golden, u16 arrivalSc
         TrainerInfo_SetNameFromString(SaveData_GetTrainerInfo(scene.save), name);
         String_Free(name);
         FieldSaveState_SetHealSpot(SaveData_GetFieldSaveState(scene.save), healSpot);
-        const BattleControllerSeam lost { 2, 0, 0, 0 };
         Port_OpenDoors();
-        BattleController_SetTestSeam(&lost);
+        test::WriteScriptedBattle({ .outcome = 2 });
         ScriptManager_SetStartHook(RecordStart);
         MapObject *player = scene.Player();
         MapObject_SetTilePositionAndDirection(player, 2, player->y, 4, 0);
@@ -154,7 +153,6 @@ test::ChildResult RunLosingScene(u16 healSpot, const char *golden, u16 arrivalSc
         std::printf("failures %d\n", failures);
         std::fflush(stdout);
         ScriptManager_SetStartHook(nullptr);
-        BattleController_SetTestSeam(nullptr);
         scene.CloseWindowScene();
         return failures;
     }, 180);

@@ -5,7 +5,6 @@
 // message 57 is printed (golden); A again starts the wild battle, whose
 // second party holds the rod slot's creature.
 #include "game/battle/battle_app.h"
-#include "game/battle/battle_controller.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/items/bag.h"
@@ -28,6 +27,7 @@
 #include "support/host_clock.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
+#include "support/scripted_battle.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +44,11 @@ constexpr u32 kHookedMessageState = 8;
 
 u32 sSpecies = 0;
 
-u32 SeeBattle(const BattleSetup *setup, u32)
+void SeeBattle(const BattleSetup *setup)
 {
     if (Party_GetCount(setup->parties[1]) > 0) {
         sSpecies = Creature_GetValue(Party_GetCreature(setup->parties[1], 0), CREATURE_VALUE_SPECIES, nullptr);
     }
-    return BATTLE_RESULT_WON;
 }
 
 // The grass tree with water below the start and every slot of the second
@@ -136,7 +135,8 @@ int RunDemonstration()
     Party_AddCreature(SaveData_GetParty(scene.save), &lead);
     Bag_SetRegisteredItem(SaveData_GetBag(scene.save), kRodItem);
     Port_OpenDoors();
-    BattleController_SetTestHook(SeeBattle);
+    test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
+    test::WatchBattles(SeeBattle);
     BattleApp_CountStarts(true);
     MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
     MapObject_SetTilePositionAndDirection(player, test::kGrassStartX, player->y, test::kGrassStartZ, 1);
@@ -174,7 +174,7 @@ int RunDemonstration()
     std::printf("battles %u, shape %u, species %u\n", BattleApp_CountStarts(false), log->shape, sSpecies);
     std::printf("failures %d\n", failures);
     std::fflush(stdout);
-    BattleController_SetTestHook(nullptr);
+    test::WatchBattles(nullptr);
     scene.CloseWindowScene();
     return failures;
 }

@@ -6,7 +6,6 @@
 // in (golden: the player standing on the grass after the return). The
 // battle's party 1 held the species and level of the predicted slot.
 #include "game/battle/battle_app.h"
-#include "game/battle/battle_controller.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/storage/party.h"
@@ -36,6 +35,7 @@
 #include "support/grass_field.h"
 #include "support/temp_dir.h"
 #include "support/walk_field.h"
+#include "support/scripted_battle.h"
 
 #include <gtest/gtest.h>
 
@@ -51,14 +51,13 @@ constexpr int kWantedStep = 3;
 u32 sSpecies = 0;
 u32 sLevel = 0;
 
-u32 SeeBattle(const BattleSetup *setup, u32)
+void SeeBattle(const BattleSetup *setup)
 {
     if (Party_GetCount(setup->parties[1]) > 0) {
         const CreatureRecord *wild = Party_GetCreature(setup->parties[1], 0);
         sSpecies = Creature_GetValue(wild, CREATURE_VALUE_SPECIES, nullptr);
         sLevel = Creature_GetValue(wild, CREATURE_VALUE_LEVEL, nullptr);
     }
-    return BATTLE_RESULT_WON;
 }
 
 struct Predicted {
@@ -128,7 +127,8 @@ TEST(WildEncounterScreenshot, TheSeedsPredictedGrassStepStartsTheBattleAndTheMap
         Creature_Init(&lead, 7, 30, 31, 1, 0x00C0FFEE, CREATURE_OWNER_ID_NONE, 0);
         Party_AddCreature(SaveData_GetParty(walk.save), &lead);
         Port_OpenDoors();
-        BattleController_SetTestHook(SeeBattle);
+        test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
+        test::WatchBattles(SeeBattle);
         BattleApp_CountStarts(true);
         for (int i = 0; i < 4; ++i) {
             walk.Frame();
@@ -168,7 +168,7 @@ TEST(WildEncounterScreenshot, TheSeedsPredictedGrassStepStartsTheBattleAndTheMap
         const int failures = walk.CompareBoth("wild_encounter_return.png") != 0;
         std::printf("failures %d\n", failures);
         std::fflush(stdout);
-        BattleController_SetTestHook(nullptr);
+        test::WatchBattles(nullptr);
         walk.Close();
         return failures;
     }, 240);

@@ -1,7 +1,6 @@
 // A park battle end to end on the script fixture's field: the drawn
 // creature's battle setup, the battle, and the catch it records.
 #include "game/battle/battle_app.h"
-#include "game/battle/battle_controller.h"
 #include "game/data/creature/creature.h"
 #include "game/data/kinds/base_stats.h"
 #include "game/data/storage/migrated_creatures.h"
@@ -16,6 +15,7 @@
 #include "support/game_data_builder.h"
 #include "support/message_bank_builder.h"
 #include "support/trainer_builder.h"
+#include "support/scripted_battle.h"
 
 #include <gtest/gtest.h>
 
@@ -58,11 +58,9 @@ protected:
             common.Script().Op(test::ScriptOp::End);
         }
         test::WriteScriptArchive({ { 402, common.Build() } });
-        BattleController_SetTestHook(nullptr);
     }
     void TearDown() override
     {
-        BattleController_SetTestSeam(nullptr);
         test::ScriptFixture::TearDown();
     }
 };
@@ -82,8 +80,7 @@ TEST_F(MigrationParkBattleTest, TheMetCreatureIsFoughtAndItsCatchIsRecorded)
     EXPECT_EQ(sOpponentSpecies, kParkSpecies);
     EXPECT_EQ(sBallCount, 6u);
 
-    const BattleControllerSeam outcome { BATTLE_RESULT_CAUGHT, 1, 5, 0 };
-    BattleController_SetTestSeam(&outcome);
+    test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_CAUGHT, .balls = 5 });
     FieldSystem_StartParkBattle(&field_, setup);
     RunUntilDone(400);
     EXPECT_EQ(MigrationPark_GetCatchOrder(4), 1u);

@@ -15,6 +15,7 @@
 #include "game/scripts/vars/field_vars.h"
 #include "support/creature_builder.h"
 #include "support/trainer_builder.h"
+#include "support/scripted_battle.h"
 
 #include <gtest/gtest.h>
 
@@ -38,15 +39,21 @@ SeenBattle sSeen;
 u32 sResult = 1;
 u32 sFrames = 0;
 
-u32 RecordingBattle(const BattleSetup *setup, u32 frame)
+// Sees the battle's setup at its end.
+void RecordingBattle(const BattleSetup *setup)
 {
     sSeen.battleType = setup->battleType;
     for (u32 i = 0; i < 4; ++i) {
         sSeen.trainerIds[i] = setup->trainerIds[i];
     }
     sSeen.specialFlags = setup->specialFlags;
-    sSeen.frames = frame + 1;
-    return frame + 1 >= sFrames ? sResult : 0;
+    sSeen.frames = test::BattleRunFrames();
+}
+
+// The next battle ends with sResult after sFrames frames (three at least).
+void WriteBattleScripts()
+{
+    test::WriteScriptedBattle({ .outcome = sResult, .waits = test::WaitsForFrames(sFrames) });
 }
 
 class TrainerCommandsTest : public test::ScriptFixture {
@@ -62,11 +69,11 @@ protected:
         sSeen = {};
         sResult = 1;
         sFrames = 1;
-        TrainerBattle_SetStandIn(RecordingBattle);
+        test::WatchBattles(RecordingBattle);
     }
     void TearDown() override
     {
-        TrainerBattle_SetStandIn(nullptr);
+        test::WatchBattles(nullptr);
         test::ScriptFixture::TearDown();
     }
 
@@ -74,6 +81,7 @@ protected:
     int Run(const ScriptBuilder &b, MapObject *target = nullptr)
     {
         WriteMapScripts(b);
+        WriteBattleScripts();
         ScriptManager_Start(&field_, 1, target);
         return RunUntilDone(200);
     }
@@ -162,17 +170,17 @@ TEST_F(TrainerCommandsTest, TheOutcomeQuestionsAnswerEveryResultCode)
 
 TEST_F(TrainerCommandsTest, ABattleThatDoesNotEndKeepsTheScriptWaiting)
 {
-    sFrames = 1000;
+    sFrames = 80;
     ScriptBuilder b;
     b.Script().Op(ScriptOp::StartTrainerBattle).Value(2).Value(0);
     b.Op(ScriptOp::SetVar).Var(0x4000).U16(1).Op(ScriptOp::End);
     WriteMapScripts(b);
+    WriteBattleScripts();
     ScriptManager_Start(&field_, 1, nullptr);
     EXPECT_EQ(RunUntilDone(50), 50);
     EXPECT_EQ(Var(0x4000), 0);
     EXPECT_EQ(ScriptManager_GetCurrent(&field_), nullptr) << "the battle is the running task";
-    sFrames = 0;
-    RunUntilDone(20);
+    RunUntilDone(100);
     EXPECT_FALSE(FieldSystem_HasTask(&field_));
     EXPECT_EQ(Var(0x4000), 1);
 }
@@ -184,6 +192,7 @@ TEST_F(TrainerCommandsTest, ARunEndedWhileItsBattleGoesOnEndsWhenTheBattleHandsB
     b.Script().Op(ScriptOp::StartTrainerBattle).Value(2).Value(0);
     b.Op(ScriptOp::SetVar).Var(0x4000).U16(1).Op(ScriptOp::End);
     WriteMapScripts(b);
+    WriteBattleScripts();
     ScriptManager_Start(&field_, 1, nullptr);
     Frame();
     Frame();

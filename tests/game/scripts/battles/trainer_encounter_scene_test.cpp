@@ -21,6 +21,7 @@
 #include "support/scene_field.h"
 #include "support/sound_layer.h"
 #include "support/trainer_builder.h"
+#include "support/scripted_battle.h"
 
 #include <gtest/gtest.h>
 
@@ -119,16 +120,24 @@ struct Battle {
 Battle sBattle;
 FieldSystem *sField;
 
-u32 StandInBattle(const BattleSetup *setup, u32 frame)
+// Sees the battle's setup at its end.
+void StandInBattle(const BattleSetup *setup)
 {
-    sBattle.frames = frame + 1;
+    sBattle.frames = test::BattleRunFrames();
     sBattle.music = Sound_GetCurrentBgm();
     sBattle.battleType = setup->battleType;
     for (u32 i = 0; i < 4; ++i) {
         sBattle.trainerIds[i] = setup->trainerIds[i];
     }
     sBattle.mapClosed = !FieldSystem_IsMapProcessRunning(sField);
-    return frame >= 4 ? sBattle.result : 0;
+}
+
+// The next battle ends with sBattle's result in its fifth frame; the
+// watch goes on again over the door the scene's start opened.
+void WriteBattleScripts()
+{
+    test::WriteScriptedBattle({ .outcome = sBattle.result, .waits = test::WaitsForFrames(5) });
+    test::WatchBattles(StandInBattle);
 }
 
 class TrainerEncounterScene : public test::SceneField {
@@ -155,12 +164,12 @@ protected:
         layer_.emplace(MusicArchive());
         sStarts.clear();
         sBattle = {};
-        TrainerBattle_SetStandIn(StandInBattle);
+        test::WatchBattles(StandInBattle);
     }
     void TearDown() override
     {
         ScriptManager_SetStartHook(nullptr);
-        TrainerBattle_SetStandIn(nullptr);
+        test::WatchBattles(nullptr);
         test::SceneField::TearDown();
         layer_.reset();
     }
@@ -195,6 +204,7 @@ protected:
     // message waits for a new press.
     void RunAll()
     {
+        WriteBattleScripts();
         for (int i = 0; i < 900 && FieldSystem_HasTask(fieldSystem_); ++i) {
             const bool press = !FieldSystem_IsMapActive(fieldSystem_) && i % 2 == 0;
             SoundFrame(press ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
@@ -212,6 +222,7 @@ protected:
     // task to its end.
     void StepIntoSight()
     {
+        WriteBattleScripts();
         for (int i = 0; i < 60 && sStarts.empty(); ++i) {
             SoundFrame({ SIM_BUTTON_DOWN });
         }

@@ -5,7 +5,6 @@
 // what each setup was built with, the records counted, the grass radar, and
 // the commands that have no task to run a battle in.
 #include "game/battle/battle_app.h"
-#include "game/battle/battle_controller.h"
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
@@ -23,6 +22,7 @@
 #include "support/creature_data_tree.h"
 #include "support/message_bank_builder.h"
 #include "support/trainer_builder.h"
+#include "support/scripted_battle.h"
 
 #include <gtest/gtest.h>
 
@@ -66,11 +66,11 @@ u32 FirstValue(const Party *party, u32 field)
     return Creature_GetValue(Party_GetCreature(party, 0), field, nullptr);
 }
 
-// Ends with sResult after sFrames frames of battle.
-u32 Battle(const BattleSetup *setup, u32 frame)
+// Sees the battle's setup at its end: the frame its last turn ran in.
+void Battle(const BattleSetup *setup)
 {
-    sLastFrame = frame;
-    if (frame == 0) {
+    sLastFrame = test::BattleRunFrames() - 1;
+    {
         sSeen.starts++;
         sSeen.battleType = setup->battleType;
         sSeen.specialFlags = setup->specialFlags;
@@ -84,7 +84,6 @@ u32 Battle(const BattleSetup *setup, u32 frame)
         sSeen.wildForm = FirstValue(setup->parties[1], CREATURE_VALUE_FORM);
         sSeen.wildMark = FirstValue(setup->parties[1], CREATURE_VALUE_EVENT);
     }
-    return frame >= sFrames ? sResult : 0;
 }
 
 struct SetupDeleter {
@@ -108,7 +107,7 @@ protected:
         const CreatureRecord own = test::MakeCreature({ .species = 7 });
         Party_AddCreature(SaveData_GetParty(save_), &own);
         Outcome(BATTLE_RESULT_WON, 0);
-        BattleController_SetTestHook(Battle);
+        test::WatchBattles(Battle);
         BattleApp_CountStarts(true);
         BattleServices_ResetCalls();
         records_ = SaveData_GetGameRecords(save_);
@@ -116,16 +115,19 @@ protected:
 
     void TearDown() override
     {
-        BattleController_SetTestHook(nullptr);
+        test::WatchBattles(nullptr);
         field_.grassRadar = nullptr;
         test::ScriptFixture::TearDown();
     }
 
+    // The battle ends with the result in the frame after the given ones
+    // (a scripted battle takes three frames at least).
     static void Outcome(u32 result, u32 frames)
     {
         sResult = result;
-        sFrames = frames;
+        sFrames = frames > test::kScriptedBattleMinFrames - 1 ? frames : test::kScriptedBattleMinFrames - 1;
         sSeen = {};
+        test::WriteScriptedBattle({ .outcome = result, .waits = test::WaitsForFrames(sFrames + 1) });
     }
 
     // Script 1: the battle command, then a wait that keeps the run alive.
