@@ -93,6 +93,14 @@ void InitLayers(BgConfig *config)
     Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
 }
 
+// Graphics files start with their magic; LZ-compressed members with 0x10.
+int MemberCompression(ArchiveHandle *archive, u32 member)
+{
+    u8 first = 0;
+    Archive_ReadMemberPart(archive, member, 0, 1, &first);
+    return first == 0x10 ? 1 : 0;
+}
+
 // Tiles, palette and tilemap of the background from archive 7; the frame
 // and font palettes beside it.
 void LoadBackground(BattleSystem *system)
@@ -107,14 +115,15 @@ void LoadBackground(BattleSystem *system)
     if (!system->undrawn) {
         ArchiveHandle *archive = Archive_Open(BATTLE_BG_ARCHIVE, BATTLE_HEAP);
         if (archive != nullptr) {
-            Graphics_LoadBgTilesFromOpenArchive(archive, BattleApp_GetBackgroundTilesMember(system), config,
-                BATTLE_BACKGROUND_LAYER, 0, 0, 0, BATTLE_HEAP);
+            const u32 tiles = BattleApp_GetBackgroundTilesMember(system);
+            Graphics_LoadBgTilesFromOpenArchive(archive, tiles, config, BATTLE_BACKGROUND_LAYER, 0, 0,
+                MemberCompression(archive, tiles), BATTLE_HEAP);
             if (palettes != nullptr) {
                 PaletteData_LoadFromArchive(palettes, BATTLE_BG_ARCHIVE, BattleApp_GetBackgroundPaletteMember(system),
                     BATTLE_HEAP, PALETTE_KIND_MAIN_BG, 0, 0);
             }
             Graphics_LoadBgTilemapFromOpenArchive(archive, BATTLE_BG_TILEMAP_MEMBER, config, BATTLE_BACKGROUND_LAYER,
-                0, 0, 0, BATTLE_HEAP);
+                0, 0, MemberCompression(archive, BATTLE_BG_TILEMAP_MEMBER), BATTLE_HEAP);
             Archive_Close(archive);
         }
     }
@@ -200,9 +209,11 @@ bool BackgroundMembersUnpack(const BattleSystem *system)
     CharacterData *chars = nullptr;
     ScreenBlock *screen = nullptr;
     PaletteBlock *palette = nullptr;
+    const u32 tiles = BattleApp_GetBackgroundTilesMember(system);
     void *files[3] = {
-        Graphics_GetCharDataFromOpenArchive(archive, BattleApp_GetBackgroundTilesMember(system), 0, &chars, BATTLE_HEAP),
-        Graphics_GetScreenDataFromOpenArchive(archive, BATTLE_BG_TILEMAP_MEMBER, 0, &screen, BATTLE_HEAP),
+        Graphics_GetCharDataFromOpenArchive(archive, tiles, MemberCompression(archive, tiles), &chars, BATTLE_HEAP),
+        Graphics_GetScreenDataFromOpenArchive(archive, BATTLE_BG_TILEMAP_MEMBER,
+            MemberCompression(archive, BATTLE_BG_TILEMAP_MEMBER), &screen, BATTLE_HEAP),
         Graphics_GetPaletteDataFromOpenArchive(archive, BattleApp_GetBackgroundPaletteMember(system), &palette,
             BATTLE_HEAP),
     };

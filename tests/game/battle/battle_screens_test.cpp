@@ -13,6 +13,7 @@
 #include "reg/reg_display.h"
 #include "support/assert_counter.h"
 #include "support/battle_screen_data.h"
+#include "support/lz77_encoder.h"
 #include "support/message_bank_builder.h"
 #include "support/scripted_battle.h"
 
@@ -153,6 +154,26 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     EXPECT_EQ(GX_DecodeMasterBrightness(&DisplayRegisters.sub.master_bright), -16);
     EXPECT_FALSE(Font_IsLoaded(BATTLE_NUMBER_FONT_SLOT));
     EXPECT_EQ(setup_->result, 2u);
+}
+
+// The background's tiles and tilemap may come compressed.
+TEST_F(BattleScreensTest, CompressedBackgroundMembersAreUnpacked)
+{
+    std::vector<std::vector<u8>> members = test::BattleBackgroundMembers();
+    for (u32 member : { 2u, 3u }) {
+        members[member] = test::EncodeLz77(members[member], false);
+    }
+    test::WriteDataFile(Archive_GetPath(BATTLE_BG_ARCHIVE), test::BuildArchive(members));
+    BattleSystem *system = Start();
+    ASSERT_NE(system, nullptr);
+    EXPECT_FALSE(system->undrawn);
+    std::vector<u8> tiles;
+    std::vector<u16> entries;
+    test::BattleBackgroundTiles(&tiles, &entries);
+    const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(system->bgConfig, BATTLE_BACKGROUND_LAYER));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(std::memcmp(map, entries.data(), 32 * 24 * 2), 0);
+    EXPECT_EQ(std::memcmp(Bg_GetCharPtr(BATTLE_BACKGROUND_LAYER), tiles.data(), tiles.size()), 0);
 }
 
 // A container cut short, one filled with noise, a background member that
