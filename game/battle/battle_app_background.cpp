@@ -5,6 +5,7 @@
 #include "game/battle/presentation_stand_ins.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
+#include "game/graphics/global_oam.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/screen_wipe.h"
@@ -36,6 +37,7 @@ constexpr u8 kWindowPalette = 11;
 constexpr u16 kWindowBaseTile = 31;
 constexpr u8 kWindowFill = 15;
 constexpr u32 kLayers = 3;
+constexpr s32 kSubSurfaceY = 272 << 12;
 
 // BG A; sub BG H; OBJ E; sub OBJ I; textures B and C; texture palettes F
 // and G. The party and bag screens take bank C for the sub BG instead.
@@ -338,6 +340,9 @@ void BattleSystem_ResumeBottomScreen(BattleSystem *system)
     }
     TextRender_SetArrowBaseTile(kFrameBaseTile);
     BattleSystem_SetTextOptions(system);
+    if (system->spriteSystem != nullptr) {
+        SpriteRenderer_SetSubSurfacePosition(SpriteSystem_GetRenderer(system->spriteSystem), 0, kSubSurfaceY);
+    }
 }
 
 void BattleSystem_HideBackground(BattleSystem *system)
