@@ -16,6 +16,7 @@
 #include "support/lz77_encoder.h"
 #include "support/message_bank_builder.h"
 #include "support/scripted_battle.h"
+#include "support/sound_layer.h"
 
 #include <cstring>
 #include <filesystem>
@@ -257,6 +258,49 @@ TEST_F(BattleScreensTest, TheLowHpAlarmPlaysWhileThePlayersBarIsRedAndRepeatsWhe
     }
     system->battlers[0]->gauge = gauge;
     system->vblankFlags = 0;
+}
+
+// Through the sound layer: the alarm starts at once, starts again on the
+// fourth frame its player is idle, and stops when the bar is no longer red.
+TEST_F(BattleScreensTest, TheAlarmTaskPlaysSound1796AgainWhenItsPlayerIsIdle)
+{
+    test::SoundArchiveDesc desc = test::SparseSoundArchive(BATTLE_LOW_HP_SOUND + 1);
+    desc.sequences[BATTLE_LOW_HP_SOUND] = test::TimedSequence(48, 1);
+    test::SoundLayer layer(desc);
+    BattleSystem *system = Start(BATTLE_TYPE_WILD, 300);
+    ASSERT_NE(system, nullptr);
+    system->ctx->battlers[0].hp = 2;
+    system->ctx->battlers[0].maxHp = 20;
+    std::vector<int> starts;
+    int firstIdle = -1;
+    for (int frame = 0; frame < 200 && starts.size() < 2; frame++) {
+        BattleApp_LowHpAlarmTask(nullptr, system);
+        for (u32 id : layer.Prepared(layer.Frame())) {
+            if (id == BATTLE_LOW_HP_SOUND) {
+                starts.push_back(frame);
+            }
+        }
+        test::SoundLayer::RunDriver(1);
+        if (firstIdle < 0 && !starts.empty() && Sound_CountPlayingOnPlayerOf(BATTLE_LOW_HP_SOUND) == 0) {
+            firstIdle = frame + 1;
+        }
+    }
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0], 0);
+    EXPECT_EQ(starts[1], firstIdle + 3) << "the fourth idle frame";
+
+    system->ctx->battlers[0].hp = 20;
+    BattleApp_LowHpAlarmTask(nullptr, system);
+    layer.Frame();
+    test::SoundLayer::RunDriver(1);
+    EXPECT_EQ(BattleSystem_GetAlarmState(system), 0u);
+    for (int frame = 0; frame < 100; frame++) {
+        BattleApp_LowHpAlarmTask(nullptr, system);
+        for (u32 id : layer.Prepared(layer.Frame())) {
+            EXPECT_NE(id, BATTLE_LOW_HP_SOUND) << frame;
+        }
+        test::SoundLayer::RunDriver(1);
+    }
 }
 
 TEST_F(BattleScreensTest, NoAlarmSoundsInTheCatchingZoneOrThePark)
