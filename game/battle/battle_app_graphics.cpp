@@ -422,6 +422,9 @@ void BattleApp_FreeGraphics(BattleSystem *system)
     }
     Render3D_Free(system->render3d);
     system->render3d = nullptr;
+    // The managers' work memory was on heap 5, which goes next: whoever
+    // allocates video memory before the next 3D state gets nothing.
+    Gfd_ResetVramHooks();
     if (BattleSystem_GetAlarmState(system) != 0) {
         Sound_StopEffect(BATTLE_LOW_HP_SOUND, 0);
     }

@@ -11,6 +11,7 @@
 #include "gx/gx_display.h"
 #include "gx/gx_vram.h"
 #include "reg/reg_display.h"
+#include "tex_vram/tex_vram.h"
 #include "support/assert_counter.h"
 #include "support/battle_screen_data.h"
 #include "support/lz77_encoder.h"
@@ -154,6 +155,7 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     EXPECT_EQ(GX_DecodeMasterBrightness(&DisplayRegisters.main.master_bright), -16) << "black at the end";
     EXPECT_EQ(GX_DecodeMasterBrightness(&DisplayRegisters.sub.master_bright), -16);
     EXPECT_FALSE(Font_IsLoaded(BATTLE_NUMBER_FONT_SLOT));
+    EXPECT_EQ(Gfd_AllocTexVram(0x1000, 0, 0), 0u) << "no texture manager is left on the freed heap";
     EXPECT_EQ(setup_->result, 2u);
 }
 
