@@ -23,6 +23,7 @@
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/system.h"
 #include "game/system/frame/vram_transfer.h"
+#include "game/system/input/touch_sampling.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/font.h"
@@ -56,6 +57,7 @@ constexpr u32 kTexturePaletteBytes = 192;
 constexpr u32 kHpBlinkLine = 11;
 constexpr s32 kSubSurfaceY = 272 << 12;
 constexpr u8 kDisplayFreeNothing = 2;
+constexpr u32 kTouchSamples = 4;
 
 const SpriteRenderingTemplate kRendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
 const SpriteCharTemplate kChars { 32, 0x10000, 0x4000, G2D_MAPPING_1D_64K, G2D_MAPPING_1D_32K };
@@ -344,6 +346,8 @@ bool BattleApp_InitGraphics(BattleSystem *system)
     CreateGauges(system);
     BattleApp_ReserveTextureVram(system);
     InitBattlers(system);
+    TouchScreen_ResetSampling();
+    TouchScreen_StartSampling(kTouchSamples);
     CreateText(system);
 
     BackUpAndFillPalettes(system, BattleApp_GetStartColour(system));
@@ -412,6 +416,7 @@ void BattleApp_FreeGraphics(BattleSystem *system)
     RemoveTask(&system->displayTask);
     RemoveTask(&system->lowHpAlarmTask);
     RemoveTask(&system->slideTask);
+    TouchScreen_StopSampling();
     if (system->texVramKey != 0) {
         Gfd_FreeTexVram(system->texVramKey);
         system->texVramKey = 0;

@@ -6,6 +6,7 @@
 #include "game/graphics/bg_config.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/window.h"
+#include "game/system/input/touch_sampling.h"
 #include "game/system/text/font.h"
 #include "game/system/text/text_printer.h"
 #include "gx/gx_display.h"
@@ -16,6 +17,7 @@
 #include "support/battle_screen_data.h"
 #include "support/lz77_encoder.h"
 #include "support/message_bank_builder.h"
+#include "support/pxi_channel.h"
 #include "support/scripted_battle.h"
 #include "support/sound_layer.h"
 
@@ -33,6 +35,7 @@ protected:
     void SetUp() override
     {
         BattleFixture::SetUp();
+        test::StartPxiChannel(); // touch sampling goes through it
         test::WriteBattleScreenData();
         BattlePresentation_ResetLog();
     }
@@ -138,6 +141,7 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     EXPECT_NE(system->displayTask, nullptr);
     EXPECT_NE(system->lowHpAlarmTask, nullptr);
     EXPECT_TRUE(Font_IsLoaded(BATTLE_NUMBER_FONT_SLOT));
+    EXPECT_EQ(TouchScreen_GetMode(), TOUCH_SAMPLING_PLAIN);
     EXPECT_EQ(Calls(), (std::vector<std::string> { "BottomScreen_New", "BottomScreen_InitBgLayers",
                            "BottomScreen_LoadGraphics", "Gauge_Create", "Gauge_SetVisible 0", "Gauge_Create",
                            "Gauge_SetVisible 0", "Platform_Init", "Platform_Init" }));
@@ -155,6 +159,7 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     EXPECT_EQ(GX_DecodeMasterBrightness(&DisplayRegisters.main.master_bright), -16) << "black at the end";
     EXPECT_EQ(GX_DecodeMasterBrightness(&DisplayRegisters.sub.master_bright), -16);
     EXPECT_FALSE(Font_IsLoaded(BATTLE_NUMBER_FONT_SLOT));
+    EXPECT_EQ(TouchScreen_GetMode(), TOUCH_SAMPLING_OFF);
     EXPECT_EQ(Gfd_AllocTexVram(0x1000, 0, 0), 0u) << "no texture manager is left on the freed heap";
     EXPECT_EQ(setup_->result, 2u);
 }
