@@ -17,7 +17,8 @@
 // its intros, meets the others at sync point 61, and ends with the result
 // screen instead of evolutions (battle_app_link.h). Main thread only.
 //
-// Sources: battle_app.cpp, battle_app_graphics.cpp.
+// Sources: battle_app.cpp, battle_app_graphics.cpp (the screens' own calls
+// are battle_screens.h).
 #include "zul/types.h"
 
 struct BattleSetup;
@@ -55,8 +56,15 @@ extern const ProcessTemplate BattleApp_ProcessTemplate;
 s32 BattleApp_Main(Process *process, u32 *subState);
 
 // Steps of the state machine, for the tests that walk it.
+// False when the battle runs undrawn.
 bool BattleApp_InitGraphics(BattleSystem *system);
+// Both screens to black and the screens' resources freed.
 void BattleApp_FreeGraphics(BattleSystem *system);
+// The 3D state (linked texture and palette managers, 2 slots each) and
+// the creature sprites' 32 KB of textures and 192 bytes of palettes; each
+// false (a failed check) when it cannot be had.
+bool BattleApp_Init3D(BattleSystem *system);
+bool BattleApp_ReserveTextureVram(BattleSystem *system);
 // The colour the screens fade from (RGB555), by background and time of day.
 u16 BattleApp_GetStartColour(const BattleSystem *system);
 // One pass of the channel: the engine's message to the display side, then

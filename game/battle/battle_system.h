@@ -23,8 +23,20 @@
 struct ArchiveHandle;
 struct Bag;
 struct BagCursor;
+struct BattleBottomScreen;
 struct BattlerDisplay;
+struct BgConfig;
+struct CreatureSpriteManager;
+struct MessageLoader;
+struct NumberFont;
+struct PaletteBlink;
 struct PaletteData;
+struct Render3DState;
+struct SpriteManager;
+struct SpriteSystem;
+struct String;
+struct StringTemplate;
+struct Window;
 struct SysTask;
 struct GameRecords;
 struct IndexProgress;
@@ -71,6 +83,15 @@ struct BattleRing {
     u16 read;
     u16 write;
     s16 end;
+};
+
+// One of the two platforms the creatures stand on (side 0 near, 1 far);
+// the battle presentation fills in its drawing.
+struct BattlePlatform {
+    u8 side;
+    u8 terrain;
+    u8 shown;
+    u8 made;
 };
 
 struct BattleCreaturePicture {
@@ -150,6 +171,29 @@ struct BattleSystem {
     bool undrawn;
     // The playback buttons were made (once a playback).
     bool playbackButtonsShown;
+    // The screens (battle_screens.h): 3D state, BG layers and windows, the
+    // text resources, sprites, the tasks and the presentation's pieces.
+    Render3DState *render3d;
+    BgConfig *bgConfig;
+    Window *windows;
+    MessageLoader *msgLoader;
+    MessageLoader *msgLoaderBank0;
+    StringTemplate *strTemplate;
+    String *msgBuffer;
+    NumberFont *numberFont;
+    NumberFont *numberFontAlt;
+    PaletteBlink *hpBlink;
+    SpriteSystem *spriteSystem;
+    SpriteManager *spriteManager;
+    CreatureSpriteManager *creatureSprites;
+    SysTask *displayTask;
+    SysTask *lowHpAlarmTask;
+    BattleBottomScreen *bottomScreen;
+    void *bottomScreenData;
+    BattlePlatform platforms[2];
+    u32 texVramKey;
+    u32 plttVramKey;
+    bool vramQueueMade;
 };
 
 // Builds the battle from the setup's view (battle_setup_access.h).

@@ -14,6 +14,7 @@
 
 struct ArchiveHandle;
 struct BallThrow;
+struct BattleGauge;
 struct BattleSystem;
 
 inline constexpr u32 BATTLE_ANIM_ARCHIVE = 147;
@@ -40,6 +41,8 @@ struct BattlerDisplay {
     u32 requestsAnswered;
     // The size of the command in the area, for the display stand-in's log.
     u16 commandSize;
+    // The battler's gauge, made hidden with the screens (null when none).
+    BattleGauge *gauge;
 };
 
 // descriptor: {battler index, battler type}. Null when heap 5 is full.

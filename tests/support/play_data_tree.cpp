@@ -9,6 +9,7 @@
 #include "support/archive_builder.h"
 #include "support/area_name_builder.h"
 #include "support/battle_demo_data.h"
+#include "support/battle_screen_data.h"
 #include "support/battle_script_builder.h"
 #include "support/creature_data_tree.h"
 #include "support/encounter_builder.h"
@@ -25,7 +26,8 @@ namespace test {
 
 namespace {
 
-constexpr u16 kOutdoorBits = 4 | 1 << 7; // type 4, battle background 1
+// Type 4; battle background 3, which opens on one colour at every time of day.
+constexpr u16 kOutdoorBits = 4 | 3 << 7;
 constexpr u16 kHomeEvents = 1;
 constexpr u16 kRouteEvents = 2;
 constexpr u16 kHomeLevelScripts = 1;
@@ -249,6 +251,7 @@ void WritePlayDataTree()
     WriteGameArchive(TRAINER_ARCHIVE_PARTY, parties);
     WriteTrainerMessageTables({ { kPlayTrainerId, 0 } });
     WritePlayBattleScripts();
+    WriteBattleGraphicsArchives();
     WriteDataFile(SOUND_ARCHIVE_PATH, BuildSoundArchive(PlaySoundArchive()));
 }
 

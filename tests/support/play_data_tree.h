@@ -21,6 +21,8 @@
 //   is fought on the demonstration's scripts (battle_demo_data.h) until a
 //   creature faints; a wild battle is flow only and takes turns to result
 //   1 (won) on turn 3, the move counting the actions in variable 9;
+// - the battles' background, platforms and message box (battle_screen_data.h),
+//   battle background 3;
 // - grass from x = 52 to 62, encounter rate 100, kinds 10-21;
 // - the start menu's save script, which saves and answers the menu.
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present.

@@ -6,6 +6,7 @@
 // place with the same party. One list of steps; later subsystems add theirs
 // (the battles themselves, the screens, the link) where they belong.
 #include "game/battle/battle_app.h"
+#include "game/battle/battle_system.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
@@ -256,6 +257,18 @@ std::string ObjectPlace(u16 localId)
     return object != nullptr ? std::to_string(object->x) + "," + std::to_string(object->z) : "none";
 }
 
+// A battle's screens are up: its message box has slid into place.
+bool BattleScreenSettled()
+{
+    const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
+    Process *process = block != nullptr ? block->childProcess : nullptr;
+    if (process == nullptr || process->steps.main != BattleApp_Main || process->subState != BATTLE_APP_RUN) {
+        return false;
+    }
+    const auto *system = static_cast<const BattleSystem *>(Process_GetData(process));
+    return system != nullptr && system->slideTask == nullptr && !system->undrawn;
+}
+
 // The steps in the order a player takes them. A step waits until its
 // check holds (walking the player meanwhile where it says), then acts.
 std::vector<TitleStage> MainRoad()
@@ -300,6 +313,8 @@ std::vector<TitleStage> MainRoad()
          },
             20, WalkRightTo(test::kPlayTrainerX) },
         { "trainer battle", [] { return BattleApp_CountStarts(false) == 1; }, [] { Report("trainer battle"); }, 1 },
+        { "trainer battle screen", BattleScreenSettled,
+            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle.png"); }, 1 },
         { "after the trainer", FieldOpen, [] {
              std::printf("trainer defeated %d, won %u, at %s\n",
                  FieldSystem_CheckTrainerFlag(Field(), test::kPlayTrainerId), Var(test::kPlayTrainerWonVar),
@@ -308,6 +323,8 @@ std::vector<TitleStage> MainRoad()
          } },
         { "wild battle", [] { return BattleApp_CountStarts(false) == 2; }, [] { Report("wild battle"); }, 1,
             WalkRightTo(test::kPlayGrassLastX, [] { return BattleApp_CountStarts(false) == 1; }) },
+        { "wild battle screen", BattleScreenSettled, [] { test::CompareScreenWithGolden(__FILE__, "wild_battle.png"); },
+            1 },
         { "after the wild battle", FieldOpen, Press({ SIM_BUTTON_X }) },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              const StartMenu *menu = Menu();
@@ -474,7 +491,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_EQ(FirstHp(Line(out, "saved")), left);
     EXPECT_EQ(FirstHp(Line(out, "continued")), left);
 
-    for (const char *golden : { "border.png", "message.png", "reopened_map.png" }) {
+    for (const char *golden :
+        { "border.png", "message.png", "trainer_battle.png", "wild_battle.png", "reopened_map.png" }) {
         EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
     }
 }

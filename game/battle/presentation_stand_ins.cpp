@@ -1,0 +1,134 @@
+#include "game/battle/presentation_stand_ins.h"
+
+#include "game/battle/battle_system.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/memory/heap.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr u32 kLastTerrain = 24; // 24 is the setup's default terrain
+
+BattlePresentationLog sLog;
+
+void Log(const char *call)
+{
+    if (sLog.count < BATTLE_PRESENTATION_LOG_SIZE) {
+        sLog.calls[sLog.count] = call;
+    }
+    sLog.count++;
+}
+
+} // namespace
+
+BattleBottomScreen *BottomScreen_New(ArchiveHandle *, ArchiveHandle *, BattleSystem *, u32 gender, void *data)
+{
+    Log("BottomScreen_New");
+    auto *screen = static_cast<BattleBottomScreen *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(BattleBottomScreen)));
+    if (screen != nullptr) {
+        *screen = { gender, data, 0, 0 };
+    }
+    return screen;
+}
+
+void BottomScreen_InitGraphics(BattleBottomScreen *screen)
+{
+    Log("BottomScreen_InitGraphics");
+    if (screen != nullptr) {
+        screen->graphicsMade = 1;
+    }
+}
+
+void BottomScreen_LoadGraphics(BattleBottomScreen *screen, ArchiveHandle *, ArchiveHandle *)
+{
+    Log("BottomScreen_LoadGraphics");
+    if (screen != nullptr) {
+        screen->graphicsMade = 1;
+    }
+}
+
+void BottomScreen_Free(BattleBottomScreen *screen)
+{
+    Log("BottomScreen_Free");
+    if (screen != nullptr) {
+        Heap_Free(screen);
+    }
+}
+
+void BottomScreen_InitBgLayers(BattleBottomScreen *screen)
+{
+    Log("BottomScreen_InitBgLayers");
+    if (screen != nullptr) {
+        screen->layersMade = 1;
+    }
+}
+
+void BottomScreen_FreeBgLayers(BattleBottomScreen *screen)
+{
+    Log("BottomScreen_FreeBgLayers");
+    if (screen != nullptr) {
+        screen->layersMade = 0;
+    }
+}
+
+u32 Gauge_GetKind(u32 battlerKind, u32)
+{
+    return battlerKind;
+}
+
+BattleGauge *Gauge_Create(BattleSystem *, u32 battler, u32 kind)
+{
+    Log("Gauge_Create");
+    auto *gauge = static_cast<BattleGauge *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(BattleGauge)));
+    if (gauge != nullptr) {
+        *gauge = { static_cast<u8>(battler), static_cast<u8>(kind), 0 };
+    }
+    return gauge;
+}
+
+void Gauge_SetVisible(BattleGauge *gauge, u32 visible)
+{
+    Log(visible != 0 ? "Gauge_SetVisible 1" : "Gauge_SetVisible 0");
+    if (gauge != nullptr) {
+        gauge->visible = visible != 0 ? 1 : 0;
+    }
+}
+
+void Gauge_Delete(BattleGauge *gauge)
+{
+    Log("Gauge_Delete");
+    if (gauge != nullptr) {
+        Heap_Free(gauge);
+    }
+}
+
+void Platform_Init(BattlePlatform *platform, BattleSystem *, u32 side, u32 terrain)
+{
+    Log("Platform_Init");
+    if (terrain > kLastTerrain) {
+        Debug_AssertFailed();
+        terrain = kLastTerrain;
+    }
+    if (platform != nullptr) {
+        *platform = { static_cast<u8>(side), static_cast<u8>(terrain), 1, 1 };
+    }
+}
+
+void Platform_Hide(BattlePlatform *platform)
+{
+    Log("Platform_Hide");
+    if (platform != nullptr) {
+        platform->shown = 0;
+    }
+}
+
+const BattlePresentationLog *BattlePresentation_GetLog()
+{
+    return &sLog;
+}
+
+void BattlePresentation_ResetLog()
+{
+    std::memset(&sLog, 0, sizeof sLog);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Stands in for the battle presentation subsystem's screen pieces that the
+// battle application makes and frees: the bottom-screen interface and its
+// BG layers, the battlers' gauges and the two platforms. Each call does
+// the least real work (a small record on heap 5 where the real one returns
+// an object) and is logged by name in order, so tests read what the
+// application asked for. The battle presentation issue replaces them.
+//
+// Bounds: a terrain above 24 (the default) is a failed check and stands as
+// 24; null
+// records change nothing. Main thread.
+//
+// Sources: presentation_stand_ins.cpp.
+#include "zul/types.h"
+
+struct ArchiveHandle;
+struct BattlePlatform;
+struct BattleSystem;
+
+struct BattleBottomScreen {
+    u32 gender;
+    void *data;
+    u8 layersMade;
+    u8 graphicsMade;
+};
+
+struct BattleGauge {
+    u8 battler;
+    u8 kind;
+    u8 visible;
+};
+
+BattleBottomScreen *BottomScreen_New(ArchiveHandle *backgrounds, ArchiveHandle *objects, BattleSystem *system,
+    u32 gender, void *data);
+void BottomScreen_InitGraphics(BattleBottomScreen *screen);
+void BottomScreen_LoadGraphics(BattleBottomScreen *screen, ArchiveHandle *backgrounds, ArchiveHandle *objects);
+void BottomScreen_Free(BattleBottomScreen *screen);
+void BottomScreen_InitBgLayers(BattleBottomScreen *screen);
+void BottomScreen_FreeBgLayers(BattleBottomScreen *screen);
+
+u32 Gauge_GetKind(u32 battlerKind, u32 battleType);
+BattleGauge *Gauge_Create(BattleSystem *system, u32 battler, u32 kind);
+void Gauge_SetVisible(BattleGauge *gauge, u32 visible);
+void Gauge_Delete(BattleGauge *gauge);
+
+void Platform_Init(BattlePlatform *platform, BattleSystem *system, u32 side, u32 terrain);
+void Platform_Hide(BattlePlatform *platform);
+
+// The calls so far, by name, oldest first (at most 64 kept; count goes on).
+inline constexpr u32 BATTLE_PRESENTATION_LOG_SIZE = 64;
+struct BattlePresentationLog {
+    const char *calls[BATTLE_PRESENTATION_LOG_SIZE];
+    u32 count;
+};
+const BattlePresentationLog *BattlePresentation_GetLog();
+void BattlePresentation_ResetLog();

@@ -1,0 +1,167 @@
+#pragma once
+// The graphics a battle's screens read, small enough for a test: archive 7
+// with one background picture (a sky in colours below 112, which the
+// screens open on the start colour, green ground in colours 112-113, the
+// foe's platform upper right and the player's lower left in 128-131), its
+// tilemap at member 2 and its 256-colour palettes at 172-189 for every
+// background and time of day; archive 27 and the creatures' animation
+// archive 147 with one member each; the fonts, the window frames (the
+// message box of style 0 in two colours on a navy band, and its arrow) and
+// the sprite lists' default animation. Header-only.
+#include "g2d_resource/resource_file.h"
+#include "game/system/files/archive.h"
+#include "game/system/window/window_frame.h"
+#include "support/archive_builder.h"
+#include "support/char_layout.h"
+#include "support/display_scene.h"
+#include "support/font_file_builder.h"
+#include "support/g2d_banks.h"
+#include "support/g2d_file_builder.h"
+#include "support/text_screen.h"
+
+#include <map>
+#include <vector>
+
+namespace test {
+
+inline constexpr u32 kBattleScreenWidth = 256;
+inline constexpr u32 kBattleScreenHeight = 192;
+inline constexpr u8 kBattleGroundColour = 112;
+inline constexpr u8 kBattleFoePlatformColour = 128;
+inline constexpr u8 kBattlePlayerPlatformColour = 130;
+
+// An ellipse's inside (fill) with a rim two pixels wide.
+inline void PaintPlatform(std::vector<u8> &picture, s32 cx, s32 cy, s32 rx, s32 ry, u8 fill)
+{
+    for (s32 y = cy - ry; y <= cy + ry; y++) {
+        for (s32 x = cx - rx; x <= cx + rx; x++) {
+            const double dx = static_cast<double>(x - cx) / rx;
+            const double dy = static_cast<double>(y - cy) / ry;
+            const double d = dx * dx + dy * dy;
+            if (d <= 1.0 && x >= 0 && y >= 0 && x < static_cast<s32>(kBattleScreenWidth)
+                && y < static_cast<s32>(kBattleScreenHeight)) {
+                picture[y * kBattleScreenWidth + x] = d > 0.8 ? fill + 1 : fill;
+            }
+        }
+    }
+}
+
+// The background, one colour index a pixel, rows top to bottom.
+inline std::vector<u8> BattleBackgroundPicture()
+{
+    std::vector<u8> picture(kBattleScreenWidth * kBattleScreenHeight);
+    for (u32 y = 0; y < kBattleScreenHeight; y++) {
+        for (u32 x = 0; x < kBattleScreenWidth; x++) {
+            const u8 sky = static_cast<u8>(1 + y / 8);
+            const u8 ground = (y / 6) % 2 == 0 ? kBattleGroundColour : kBattleGroundColour + 1;
+            picture[y * kBattleScreenWidth + x] = y < 72 ? sky : ground;
+        }
+    }
+    PaintPlatform(picture, 184, 82, 60, 14, kBattleFoePlatformColour);
+    PaintPlatform(picture, 72, 122, 76, 18, kBattlePlayerPlatformColour);
+    return picture;
+}
+
+// 8-bit tiles of the picture (the same tile kept once) and the 64 x 32
+// tilemap that shows them from the top left.
+inline void BattleBackgroundTiles(std::vector<u8> *tiles, std::vector<u16> *entries)
+{
+    const std::vector<u8> picture = BattleBackgroundPicture();
+    std::map<std::vector<u8>, u16> seen;
+    tiles->assign(64, 0); // tile 0 stays empty
+    seen[std::vector<u8>(64, 0)] = 0;
+    entries->assign(64 * 32, 0);
+    for (u32 ty = 0; ty < kBattleScreenHeight / 8; ty++) {
+        for (u32 tx = 0; tx < kBattleScreenWidth / 8; tx++) {
+            std::vector<u8> tile(64);
+            for (u32 y = 0; y < 8; y++) {
+                for (u32 x = 0; x < 8; x++) {
+                    tile[y * 8 + x] = picture[(ty * 8 + y) * kBattleScreenWidth + tx * 8 + x];
+                }
+            }
+            auto [it, added] = seen.emplace(tile, static_cast<u16>(tiles->size() / 64));
+            if (added) {
+                tiles->insert(tiles->end(), tile.begin(), tile.end());
+            }
+            (*entries)[ty * 32 + tx] = it->second;
+        }
+    }
+}
+
+inline std::vector<u16> BattleBackgroundColours()
+{
+    std::vector<u16> colours(256, 0);
+    for (u32 n = 1; n < 112; n++) {
+        colours[n] = Rgb15(8 + n / 2, 14 + n / 3, 31);
+    }
+    colours[kBattleGroundColour] = Rgb15(9, 21, 7);
+    colours[kBattleGroundColour + 1] = Rgb15(7, 17, 5);
+    colours[kBattleFoePlatformColour] = Rgb15(25, 20, 11);
+    colours[kBattleFoePlatformColour + 1] = Rgb15(15, 10, 5);
+    colours[kBattlePlayerPlatformColour] = Rgb15(27, 22, 13);
+    colours[kBattlePlayerPlatformColour + 1] = Rgb15(17, 11, 6);
+    return colours;
+}
+
+// Archive 7's members; backgrounds 0-5 share the picture.
+inline std::vector<std::vector<u8>> BattleBackgroundMembers()
+{
+    std::vector<u8> tiles;
+    std::vector<u16> entries;
+    BattleBackgroundTiles(&tiles, &entries);
+    std::vector<std::vector<u8>> members(172 + 18, std::vector<u8>(4));
+    CharacterDesc chars;
+    chars.height = static_cast<u16>(tiles.size() / 64);
+    chars.width = 1;
+    chars.pixelFormat = 4;
+    chars.pixels = tiles;
+    for (u32 background = 0; background < 6; background++) {
+        members[3 + background] = G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
+    }
+    ScreenDesc screen;
+    screen.width = 512;
+    screen.height = 256;
+    screen.entries = entries;
+    members[2] = G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
+    PaletteDesc palette;
+    palette.format = 4;
+    palette.colors = BattleBackgroundColours();
+    for (u32 n = 172; n < 172 + 18; n++) {
+        members[n] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
+    }
+    return members;
+}
+
+inline void WriteBattleFrameArchive()
+{
+    std::vector<std::vector<u8>> frames(26, std::vector<u8>(4));
+    frames[WindowFrame_GetMessageBoxTilesMember(0)] = CharacterFile(18, 1, FrameSheetPixels(6, 3));
+    frames[22] = CharacterFile(2, 6, std::vector<u8>(12 * 32));
+    std::vector<u16> frameColours(16, 0);
+    frameColours[1] = Rgb15(3, 8, 20);
+    frameColours[2] = Rgb15(30, 30, 28);
+    frameColours[15] = Rgb15(4, 6, 14); // the band the box stands in
+    frames[WindowFrame_GetMessageBoxPaletteMember(0)] = PaletteFile(frameColours);
+    WriteDataFile(Archive_GetPath(ARCHIVE_ID_WINDOW_FRAMES), BuildArchive(frames));
+}
+
+// The battle's own archives 7, 27 and 147, for a tree that has the rest.
+inline void WriteBattleGraphicsArchives()
+{
+    WriteDataFile(Archive_GetPath(7), BuildArchive(BattleBackgroundMembers()));
+    WriteDataFile(Archive_GetPath(27), BuildArchive({ std::vector<u8>(32, 1) }));
+    WriteDataFile(Archive_GetPath(147), BuildArchive({ std::vector<u8>(32, 2) }));
+}
+
+// Everything the screens read, into the working directory.
+inline void WriteBattleScreenData()
+{
+    WriteBattleGraphicsArchives();
+    WriteDemoFontArchive();
+    WriteBattleFrameArchive();
+    AnimBankDesc anims;
+    anims.sequences.push_back(SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
+    WriteDataFile("data/clact_default.NANR", G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)));
+}
+
+} // namespace test
