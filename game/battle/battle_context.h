@@ -276,6 +276,23 @@ struct BattleContext {
     u8 randomPowerLevel;
     u16 enemyStartHp;
     u8 partyOrder[BATTLE_MAX_BATTLERS][BATTLE_PARTY_SLOTS];
+    // The move steps and checks: the user a turned move goes back to, the
+    // after-move index, why moves failed (cleared each turn) and the move
+    // memory later moves and effects read.
+    s32 savedAttacker;
+    s32 afterMoveIndex;
+    s32 afterHitIndex;
+    s32 startedMoveKept;
+    u32 moveFailFlags[BATTLE_MAX_BATTLERS];
+    s32 lastAttacker[BATTLE_MAX_BATTLERS];
+    u16 lastMoveUsed[BATTLE_MAX_BATTLERS];
+    u16 lastTypeHitBy[BATTLE_MAX_BATTLERS];
+    u16 lastMoveStarted[BATTLE_MAX_BATTLERS];
+    u16 lastMoveAgainst[BATTLE_MAX_BATTLERS];
+    u16 lastMoveByPair[BATTLE_MAX_BATTLERS][BATTLE_MAX_BATTLERS];
+    u16 lastStartedMove[BATTLE_MAX_BATTLERS];
+    u16 lastDamagingAttackerOf[BATTLE_MAX_BATTLERS];
+    u16 lastDamagingTypeHitBy[BATTLE_MAX_BATTLERS];
 };
 
 // Zeroed from heap 5, then reset, given its defaults and AI area, the move

@@ -2,6 +2,7 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/battler_display.h"
+#include "game/battle/engine/move_targets.h"
 
 #include <cstring>
 
@@ -24,15 +25,23 @@ u32 ReadWord(const u8 *area)
     return area[1] | (area[2] << 8) | (area[3] << 16) | (static_cast<u32>(area[4]) << 24);
 }
 
-// The AI's wild rule: fight, with the first slot that has a move and PP.
+// The AI's wild rule: fight, with the first usable slot, aimed where the
+// rules aim a move picked afresh (kept as the AI's target, value 11).
 u32 AiAnswer(BattleSystem *system, u32 battler, u8 request)
 {
+    BattleContext *context = system->ctx;
+    if (request == 16) {
+        return BattleContext_GetValue(system, context, 11, battler) + 1;
+    }
     if (request != 15) {
         return 1;
     }
-    const BattlerRecord &record = system->ctx->battlers[battler];
+    const u32 unusable = BattleRules_GetUnusableMoves(system, context, battler, 0, MOVE_CHECK_ALL);
     for (u32 slot = 0; slot < 4; slot++) {
-        if (record.moves[slot] != 0 && record.pp[slot] != 0) {
+        if ((unusable & (1u << slot)) == 0) {
+            const u32 move = context->battlers[battler].moves[slot];
+            const u32 target = BattleRules_ChooseTarget(system, context, battler, move, 1, 0);
+            BattleContext_SetValue(system, context, 11, battler, target);
             return slot + 1;
         }
     }

@@ -141,7 +141,7 @@ void WritePlayMessages()
 // sets the outcome to 1 (won) at the fifth, on turn 3 of a single battle.
 void WritePlayBattleScripts()
 {
-    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, { { 0, BattleScriptBuilder().Return().Build() } });
+    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, StandardSubScripts());
     BattleScriptBuilder move;
     move.UpdateVar(7, kEndingActionVar, kEndingAction)
         .UpdateVar(8, kActionCounterVar, 1)

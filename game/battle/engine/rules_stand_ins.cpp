@@ -1,6 +1,9 @@
 #include "game/battle/engine/rules_stand_ins.h"
 
 #include "game/battle/battle_system.h"
+#include "game/battle/battle_rules.h"
+#include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/move_targets.h"
 #include "game/data/items/item_data.h"
 
 u32 BattleContext_GetAbility(BattleContext *context, u32 battler)
@@ -81,32 +84,6 @@ bool Battler_IsTrapped(BattleSystem *, BattleContext *, u32)
     return false;
 }
 
-u32 BattleRules_GetUnusableMoves(BattleContext *context, u32 battler)
-{
-    u32 mask = 0;
-    for (u32 slot = 0; slot < 4; slot++) {
-        if (!BattleRules_CheckMoveUsable(context, battler, slot)) {
-            mask |= 1u << slot;
-        }
-    }
-    return mask;
-}
-
-bool BattleRules_CheckMoveUsable(BattleContext *context, u32 battler, u32 slot)
-{
-    if (battler >= BATTLE_MAX_BATTLERS || slot >= 4) {
-        return false;
-    }
-    const BattlerRecord &record = context->battlers[battler];
-    return record.moves[slot] != 0 && record.pp[slot] != 0;
-}
-
-u32 BattleRules_ChooseTarget(BattleSystem *system, BattleContext *context, u32 attacker, u32 move)
-{
-    (void)move;
-    return BattleRules_PickRandomFoe(system, context, attacker);
-}
-
 u32 BattleRules_PickRandomFoe(BattleSystem *system, BattleContext *context, u32 battler)
 {
     const u32 side = BattleSystem_GetBattlerSide(system, battler);
@@ -138,4 +115,253 @@ u32 BattleRules_CheckEscapeBlocked(BattleSystem *, BattleContext *, u32)
 bool BattleRules_CheckStopRequest(BattleSystem *, BattleContext *)
 {
     return false;
+}
+
+// Ability queries: the stored ability; Mold Breaker's rule alone.
+u32 Battler_GetAbility(BattleContext *context, u32 battler)
+{
+    return BattleContext_GetAbility(context, battler);
+}
+
+bool BattleRules_DefenderAbilityApplies(BattleContext *context, u32 attacker, u32 defender, u32 ability)
+{
+    if (attacker >= BATTLE_MAX_BATTLERS || defender >= BATTLE_MAX_BATTLERS) {
+        return false;
+    }
+    if (Battler_GetAbility(context, attacker) == 104) {
+        if (Battler_GetAbility(context, defender) == ability && (context->hitRecords[attacker].flags & (1u << 3)) == 0) {
+            context->hitRecords[attacker].flags |= 1u << 3;
+            context->battleFlags |= 1u << 23;
+        }
+        return false;
+    }
+    return Battler_GetAbility(context, defender) == ability;
+}
+
+u32 BattleRules_CountAbility(BattleSystem *system, BattleContext *context, u32 mode, u32 battler, u32 ability)
+{
+    const u32 count = system->battlerCount < BATTLE_MAX_BATTLERS ? system->battlerCount : BATTLE_MAX_BATTLERS;
+    const u32 side = BattleSystem_GetBattlerSide(system, battler);
+    u32 answer = 0;
+    for (u32 b = 0; b < count; b++) {
+        const bool sameSide = BattleSystem_GetBattlerSide(system, b) == side;
+        const bool up = context->battlers[b].hp > 0;
+        bool counted;
+        switch (mode) {
+        case 0: counted = sameSide; break;
+        case 1: counted = sameSide && up; break;
+        case 2: counted = !sameSide; break;
+        case 3: case 4: counted = !sameSide && up; break;
+        case 5: counted = true; break;
+        case 6: case 7: counted = b != battler; break;
+        case 8: counted = up; break;
+        case 9: counted = b != battler && up; break;
+        default: return 0;
+        }
+        if (!counted || Battler_GetAbility(context, b) != ability) {
+            continue;
+        }
+        if (mode == 7) {
+            return b + 1;
+        }
+        answer = mode == 4 ? answer | (1u << b) : answer + 1;
+    }
+    return answer;
+}
+
+// Held items: the held item's parameters; no item acts.
+u32 Battler_GetHeldItemEffect(BattleContext *context, u32 battler)
+{
+    return BattleContext_GetHoldEffect(context, battler);
+}
+
+u32 Battler_GetHeldItemPower(BattleContext *context, u32 battler, u32 mode)
+{
+    (void)mode;
+    return static_cast<u32>(BattleContext_GetItemParam(
+        context, BattleContext_GetUsableHeldItem(context, battler), ITEM_PARAM_HOLD_EFFECT_POWER));
+}
+
+bool Battler_RunHeldItemHpStatusCheck(BattleSystem *, BattleContext *, u32)
+{
+    return false;
+}
+
+bool Battler_GetHeldItemHpStatusScript(BattleSystem *, BattleContext *, u32, u32 *subScript)
+{
+    *subScript = 0;
+    return false;
+}
+
+// Damage calculation: a plain base damage from level, power and stats.
+s32 BattleRules_CalcBaseDamage(BattleSystem *, BattleContext *context, u32 move, u32, u32, u32 power, u32,
+    u32 attacker, u32 defender, u32 critMultiplier)
+{
+    if (attacker >= BATTLE_MAX_BATTLERS || defender >= BATTLE_MAX_BATTLERS) {
+        return 0;
+    }
+    if (power == 0) {
+        power = BattleContext_GetMoveField(context, move, MOVE_VALUE_POWER);
+    }
+    const BattlerRecord &a = context->battlers[attacker];
+    const BattlerRecord &d = context->battlers[defender];
+    const s32 defense = d.defense != 0 ? d.defense : 1;
+    const s32 level = a.level * 2 / 5 + 2;
+    const s32 damage = level * static_cast<s32>(power) * a.attack / defense / 50 + 2;
+    (void)critMultiplier;
+    return damage;
+}
+
+s32 BattleRules_ApplyDamageVariance(BattleSystem *system, BattleContext *, s32 damage)
+{
+    if (damage == 0) {
+        return 0;
+    }
+    const s32 r = BattleSystem_Random(system) & 15;
+    const s32 varied = damage * (100 - r) / 100;
+    return varied == 0 ? 1 : varied;
+}
+
+s32 BattleRules_ApplyTypeMultiplier(BattleContext *context, u32, u32 multiplier, s32 damage, u32 power, u32 *flags)
+{
+    if ((context->battleFlags & ((1u << 11) | (1u << 15))) == 0 && damage != 0) {
+        damage = BattleRules_DivideNonZero(damage * static_cast<s32>(multiplier), 10);
+    }
+    if (multiplier == 20 && power != 0) {
+        *flags = (*flags & (1u << 2)) != 0 ? *flags & ~(1u << 2) : *flags | (1u << 1);
+    } else if (multiplier == 5 && power != 0) {
+        *flags = (*flags & (1u << 1)) != 0 ? *flags & ~(1u << 1) : *flags | (1u << 2);
+    } else if (multiplier == 0) {
+        *flags = (*flags | (1u << 3)) & ~((1u << 1) | (1u << 2));
+    }
+    return damage;
+}
+
+bool BattleRules_AbilityGuardApplies(BattleContext *context, u32 move)
+{
+    static const u16 kStaged[] = { 26, 39, 75, 145, 151, 155, 255, 256, 263, 273 };
+    const u32 effect = BattleContext_GetMoveField(context, move, MOVE_VALUE_EFFECT);
+    for (u16 staged : kStaged) {
+        if (effect == staged) {
+            return (context->battleFlags & (1u << 9)) != 0;
+        }
+    }
+    return true;
+}
+
+u32 Battler_GetVariableMoveType(BattleSystem *system, BattleContext *context, u32 battler, u32 move)
+{
+    CreatureRecord *creature = BattleSystem_GetPartyCreature(system, battler, context->partySlot[battler & 3]);
+    return creature != nullptr ? Creature_GetVariableMoveType(system, context, creature, move) : 0;
+}
+
+s32 BattleRules_DivideNonZero(s32 value, s32 divisor)
+{
+    if (divisor == 0) {
+        return value;
+    }
+    const s32 quotient = value / divisor;
+    if (quotient == 0 && value != 0) {
+        return (value < 0) == (divisor < 0) ? 1 : -1;
+    }
+    return quotient;
+}
+
+// Battler resets and value changes.
+void BattleContext_ResetMoveStatus(BattleSystem *, BattleContext *context)
+{
+    context->moveResultFlags = 0;
+    context->critMultiplier = 1;
+    context->battleFlags &= ~(1u << 20);
+}
+
+void BattleRules_AfterItemUsedUp(BattleSystem *, BattleContext *context, u32 battler)
+{
+    if (battler < BATTLE_MAX_BATTLERS && context->battlers[battler].heldItem == 0) {
+        BattleContext_ClearBattlerWord(context, battler);
+    }
+}
+
+void Battler_CancelCharge(BattleContext *context, u32 battler)
+{
+    if (battler >= BATTLE_MAX_BATTLERS) {
+        return;
+    }
+    BattlerRecord &r = context->battlers[battler];
+    r.volatileStatus &= ~((1u << 8) | (1u << 9) | (1u << 12));
+    r.battlerEffectFlags &= ~((1u << 6) | (1u << 7) | (1u << 18) | (1u << 29));
+    const u8 zero = 0;
+    BattleContext_SetBattlerValue(context, battler, 67, &zero);
+    BattleContext_SetBattlerValue(context, battler, 68, &zero);
+}
+
+// Secondary effects and ability reactions: none.
+u32 BattleRules_CheckEffectRequest(BattleSystem *, BattleContext *, u32 *subScript)
+{
+    *subScript = 0;
+    return 0;
+}
+
+u32 BattleRules_CheckAddedEffect(BattleSystem *, BattleContext *, u32 *subScript)
+{
+    *subScript = 0;
+    return 0;
+}
+
+u32 BattleRules_GetPreventionScript(BattleContext *, u32, u32)
+{
+    return 0;
+}
+
+// Hit reactions: none.
+void Battler_UpdateRepeatCounter(BattleSystem *, BattleContext *) { }
+
+void Battler_UndoRepeatCounter(BattleSystem *, BattleContext *) { }
+
+u32 BattleRules_CheckDefenderAbilityOnHit(BattleSystem *, BattleContext *, u32 *subScript)
+{
+    *subScript = 0;
+    return 0;
+}
+
+u32 BattleRules_CheckDefenderItemOnHit(BattleSystem *, BattleContext *, u32 *subScript)
+{
+    *subScript = 0;
+    return 0;
+}
+
+u32 BattleRules_CheckStatusPassBack(BattleSystem *, BattleContext *, s32)
+{
+    return 0;
+}
+
+void Battler_ApplyPressure(BattleContext *, u32, u32) { }
+
+// Fainting: the pending faint alone.
+u32 BattleController_HandlePendingFaint(BattleContext *context, s32 returnStep, s32 stepWhenNone, u32 scriptChoice)
+{
+    for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
+        const u32 b = context->speedOrder[i] & 3;
+        const u32 bit = 1u << (24 + b);
+        if ((context->battleFlags & bit) == 0) {
+            continue;
+        }
+        context->battleFlags &= ~bit;
+        context->faintingBattler = static_cast<s32>(b);
+        BattleScript_Load(context, BATTLE_SCRIPT_SUB_ARCHIVE, scriptChoice != 0 ? 6 : 83);
+        context->returnStep = returnStep;
+        context->controllerStep = 21;
+        context->actions[b].handlerStep = static_cast<s32>(BATTLE_ACTION_NONE);
+        return 1;
+    }
+    context->controllerStep = stepWhenNone;
+    return 0;
+}
+
+// Owner checks.
+bool Battler_IsPlayerFirstOwner(BattleSystem *system, BattleContext *context)
+{
+    const u32 attacker = static_cast<u32>(context->attacker) & 3;
+    const CreatureRecord *creature = BattleSystem_GetPartyCreature(system, attacker, context->partySlot[attacker]);
+    return creature != nullptr && Creature_IsPlayerFirstOwner(system, creature);
 }

@@ -4,6 +4,8 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/move_execution.h"
+#include "game/battle/engine/move_targets.h"
 #include "game/battle/engine/rules_stand_ins.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
@@ -227,6 +229,7 @@ void EndTurn(System *s, Context *c)
     c->turnNumber++;
     BattleContext_ResetActionState(c);
     std::memset(c->moveStates, 0, sizeof c->moveStates);
+    std::memset(c->moveFailFlags, 0, sizeof c->moveFailFlags);
     Go(c, 2);
 }
 
@@ -236,6 +239,7 @@ void Fight(System *s, Context *c)
     c->attacker = static_cast<s32>(b);
     BattlerRecord &r = c->battlers[b];
     u32 move;
+    u32 rechosen = 1;
     if ((c->moveStates[b].flags & 1) != 0) {
         move = 165;
     } else if (r.forcedMove != 0 && r.forcedMoveSlot < 4 && r.forcedMove == r.moves[r.forcedMoveSlot]) {
@@ -247,13 +251,15 @@ void Fight(System *s, Context *c)
         r.counterWordA &= ~(0x7u << 3);
     } else if (Battler_CanChooseAction(c, b)) {
         move = r.moves[c->chosenSlot[b] & 3];
+        rechosen = move != c->chosenMove[b] ? 1 : 0;
     } else {
         move = c->lockedMove[b];
+        rechosen = 0;
     }
     c->startedMove = static_cast<s32>(move);
     c->currentMove = c->startedMove;
     Go(c, 22);
-    c->defender = static_cast<s32>(BattleRules_ChooseTarget(s, c, b, move));
+    c->defender = static_cast<s32>(BattleRules_ChooseTarget(s, c, b, move, rechosen, 0));
     BattleChannel_SendClearMessage(s);
 }
 
@@ -355,24 +361,13 @@ void RunScript(System *s, Context *c)
     Go(c, c->returnStep);
 }
 
-// The move runs its script; the move checks are not built yet.
-void CheckAttacker(System *, Context *c)
-{
-    BattleScript_Load(c, BATTLE_SCRIPT_MOVE_ARCHIVE, static_cast<u32>(c->currentMove));
-    c->returnStep = 33;
-    Go(c, BATTLE_STEP_RUN_SCRIPT);
-}
-
 void GoTo(Context *c, s32 step)
 {
     Go(c, step);
 }
 
 void HandleFaints(System *, Context *c) { GoTo(c, 34); }
-void NextTarget(System *, Context *c) { GoTo(c, 35); }
 void HandleEvents(System *, Context *c) { GoTo(c, 36); }
-void AfterMoveItems(System *, Context *c) { GoTo(c, 38); }
-void RecordMove(System *, Context *c) { GoTo(c, 39); }
 void Nothing(System *, Context *) { }
 
 void EndAction(System *s, Context *c)
@@ -412,8 +407,11 @@ using Step = void (*)(System *, Context *);
 const Step kSteps[45] = {
     LoadBattlers, StartBattleScript, CheckTrainerMessage, RunEntryChecks, BeginInput, BattleController_CollectInput,
     OrderActions, BeforeTurn, NextAction, Pass, Pass, Pass, EndTurn, Fight, UseItem, Switch, Run, Special, Special,
-    Special, Special, RunScript, CheckAttacker, Pass, Pass, Pass, Pass, Pass, Pass, Nothing, Pass, Pass, Nothing,
-    HandleFaints, NextTarget, HandleEvents, AfterMoveItems, Nothing, RecordMove, EndAction, AfterSwitch, EndBattle,
+    Special, Special, RunScript, BattleController_CheckAttacker, BattleController_CheckTarget,
+    BattleController_CheckMoveEffect, BattleController_ResolveOutcome, BattleController_StartHit,
+    BattleController_ApplyDamage, BattleController_CheckHitOutcome, Nothing, BattleController_AfterHit,
+    BattleController_NextHit, Nothing, HandleFaints, BattleController_NextTarget, HandleEvents,
+    BattleController_AfterMoveItems, Nothing, BattleController_RecordMove, EndAction, AfterSwitch, EndBattle,
     WaitWipe, Finish, Nothing,
 };
 

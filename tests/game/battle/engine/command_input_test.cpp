@@ -123,6 +123,8 @@ TEST_F(CommandInputTest, EscapingATrainerBattleFollowsRunFromTrainerBattles)
 
 TEST_F(CommandInputTest, ABattlerHeldToAMoveSkipsTheMenus)
 {
+    c_->battlers[0].moves[2] = 99;
+    c_->battlers[0].pp[2] = 5;
     c_->battlers[0].forcedMove = 99;
     c_->battlers[0].forcedMoveSlot = 2;
     c_->inputState[0] = 1;

@@ -47,7 +47,7 @@ protected:
     // and sets the outcome to 1 at the given action.
     void WriteFlowScripts(u32 endingAction)
     {
-        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, { { 0, BattleScriptBuilder().Return().Build() } });
+        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts());
         BattleScriptBuilder move;
         move.UpdateVar(7, kVarConst, endingAction)
             .UpdateVar(8, kVarCounter, 1)
