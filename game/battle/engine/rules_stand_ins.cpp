@@ -169,7 +169,7 @@ u32 BattleRules_CountAbility(BattleSystem *system, BattleContext *context, u32 m
     return answer;
 }
 
-// Held items: the held item's parameters; no item acts.
+// Held items: the held item's parameters.
 u32 Battler_GetHeldItemEffect(BattleContext *context, u32 battler)
 {
     return BattleContext_GetHoldEffect(context, battler);
@@ -182,15 +182,57 @@ u32 Battler_GetHeldItemPower(BattleContext *context, u32 battler, u32 mode)
         context, BattleContext_GetUsableHeldItem(context, battler), ITEM_PARAM_HOLD_EFFECT_POWER));
 }
 
-bool Battler_RunHeldItemHpStatusCheck(BattleSystem *, BattleContext *, u32)
+namespace {
+
+// The HP and status trigger's simplest rows (hold effects 1 and 5-9, 11);
+// the other rows report nothing until the held-item rules land.
+u32 HpStatusScript(BattleContext *context, u32 battler)
 {
-    return false;
+    if (battler >= BATTLE_MAX_BATTLERS || context->battlers[battler].hp <= 0) {
+        return 0;
+    }
+    const BattlerRecord &r = context->battlers[battler];
+    const u32 status = r.status;
+    switch (Battler_GetHeldItemEffect(context, battler)) {
+    case 1:
+        if (r.hp <= static_cast<s32>(r.maxHp / 2)) {
+            context->hpChange = static_cast<s32>(Battler_GetHeldItemPower(context, battler, 0));
+            return 198;
+        }
+        return 0;
+    case 5: return (status & (1u << 6)) != 0 ? 199 : 0;
+    case 6: return (status & 0x7) != 0 ? 200 : 0;
+    case 7: return (status & 0xF88) != 0 ? 201 : 0;
+    case 8: return (status & (1u << 4)) != 0 ? 202 : 0;
+    case 9: return (status & (1u << 5)) != 0 ? 203 : 0;
+    case 11: return (r.volatileStatus & 0x7) != 0 ? 205 : 0;
+    default: return 0;
+    }
 }
 
-bool Battler_GetHeldItemHpStatusScript(BattleSystem *, BattleContext *, u32, u32 *subScript)
+} // namespace
+
+bool Battler_RunHeldItemHpStatusCheck(BattleSystem *system, BattleContext *context, u32 battler)
 {
-    *subScript = 0;
-    return false;
+    u32 sub = 0;
+    if (!Battler_GetHeldItemHpStatusScript(system, context, battler, &sub)) {
+        return false;
+    }
+    context->msgBattler = static_cast<s32>(battler);
+    BattleScript_Load(context, BATTLE_SCRIPT_SUB_ARCHIVE, sub);
+    context->returnStep = context->controllerStep;
+    context->controllerStep = 21;
+    return true;
+}
+
+bool Battler_GetHeldItemHpStatusScript(BattleSystem *, BattleContext *context, u32 battler, u32 *subScript)
+{
+    *subScript = HpStatusScript(context, battler);
+    if (*subScript == 0) {
+        return false;
+    }
+    context->msgItem = static_cast<s32>(BattleContext_GetUsableHeldItem(context, battler));
+    return true;
 }
 
 // Damage calculation: a plain base damage from level, power and stats.
@@ -295,7 +337,7 @@ void Battler_CancelCharge(BattleContext *context, u32 battler)
     BattleContext_SetBattlerValue(context, battler, 68, &zero);
 }
 
-// Secondary effects and ability reactions: none.
+// Secondary effects and ability reactions: no request or added effect.
 u32 BattleRules_CheckEffectRequest(BattleSystem *, BattleContext *, u32 *subScript)
 {
     *subScript = 0;
@@ -308,9 +350,47 @@ u32 BattleRules_CheckAddedEffect(BattleSystem *, BattleContext *, u32 *subScript
     return 0;
 }
 
-u32 BattleRules_GetPreventionScript(BattleContext *, u32, u32)
+// The absorbing abilities' table, a later match replacing an earlier one.
+u32 BattleRules_GetPreventionScript(BattleContext *context, u32 attacker, u32 defender)
 {
-    return 0;
+    if (attacker >= BATTLE_MAX_BATTLERS || defender >= BATTLE_MAX_BATTLERS) {
+        return 0;
+    }
+    static const u16 kSoundMoves[] = { 45, 46, 47, 48, 103, 173, 253, 319, 320, 304, 405, 448 };
+    BattleContext *c = context;
+    const u32 move = static_cast<u32>(c->currentMove);
+    const u32 type = Battler_GetAbility(c, attacker) == 96 ? 0
+        : c->typeOverride != 0                           ? static_cast<u32>(c->typeOverride)
+                                                         : BattleContext_GetMoveField(c, move, MOVE_VALUE_TYPE);
+    const u32 power = BattleContext_GetMoveField(c, move, MOVE_VALUE_POWER);
+    const bool noContactRule = (c->battleFlags & (1u << 5)) == 0;
+    const s32 quarter = BattleRules_DivideNonZero(static_cast<s32>(c->battlers[defender].maxHp), 4);
+    u32 sub = 0;
+    if (BattleRules_DefenderAbilityApplies(c, attacker, defender, 10) && type == 13 && attacker != defender) {
+        c->hpChange = quarter;
+        sub = 178;
+    }
+    if (BattleRules_DefenderAbilityApplies(c, attacker, defender, 11) && type == 11 && noContactRule && power != 0) {
+        c->hpChange = quarter;
+        sub = 178;
+    }
+    if (BattleRules_DefenderAbilityApplies(c, attacker, defender, 18) && type == 10
+        && (c->battlers[defender].status & (1u << 5)) == 0 && noContactRule && (power != 0 || move == 261)) {
+        sub = 179;
+    }
+    if (BattleRules_DefenderAbilityApplies(c, attacker, defender, 43)) {
+        for (u16 sound : kSoundMoves) {
+            sub = sound == move ? 181 : sub;
+        }
+    }
+    if (BattleRules_DefenderAbilityApplies(c, attacker, defender, 78) && type == 13 && attacker != defender) {
+        sub = 182;
+    }
+    if (BattleRules_DefenderAbilityApplies(c, attacker, defender, 87) && type == 11 && noContactRule && power != 0) {
+        c->hpChange = quarter;
+        sub = 178;
+    }
+    return sub;
 }
 
 // Hit reactions: none.

@@ -9,11 +9,12 @@
 // steps pass; escapes succeed; entry checks find nothing; every battler
 // can choose; no item acts; the owner test is Creature_IsPlayerFirstOwner.
 // For the move steps: abilities read raw (Mold Breaker's rule alone), hold
-// effects and powers from the held item, a plain level-power-stats base
+// effects and powers from the held item (the HP and status trigger knows
+// hold effects 1, 5-9 and 11 only), a plain level-power-stats base
 // damage, no effect request, added effect, hit reaction or pass-back, no
-// repeat counter; the type multiplier, the non-zero division, the move
-// status reset, the charge cancel and the pending faint do their whole
-// (small) work. Each later rules issue deletes its entries (turn order,
+// repeat counter; the absorbing abilities, the type multiplier, the
+// non-zero division, the move status reset, the charge cancel and the
+// pending faint do their whole (small) work. Each later rules issue deletes its entries (turn order,
 // end of turn, fainting, ability queries, escape rules, entry checks,
 // held items, damage, resets, secondary effects, hit reactions, the
 // display sync).
