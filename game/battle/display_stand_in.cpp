@@ -31,7 +31,10 @@ u32 AiAnswer(BattleSystem *system, u32 battler, u8 request)
 {
     BattleContext *context = system->ctx;
     if (request == 16) {
-        return BattleContext_GetValue(system, context, 11, battler) + 1;
+        // No target (255) would reply a first byte of 0, which never
+        // arrives: the foe opposite stands in.
+        const u32 target = BattleContext_GetValue(system, context, 11, battler);
+        return (target < BATTLE_MAX_BATTLERS ? target : battler ^ 1) + 1;
     }
     if (request != 15) {
         return 1;
