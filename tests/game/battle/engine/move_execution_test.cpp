@@ -282,4 +282,28 @@ TEST_F(MoveExecutionTest, TheMoveMemoryKeepsTheItemLockAndTheLastMoves)
     EXPECT_EQ(c_->battlers[0].itemLockedMove, 0u) << "another item clears the lock";
 }
 
+TEST_F(MoveExecutionTest, ValuesOutsideTheirRangesTakeASafePath)
+{
+    c_->defender = static_cast<s32>(BATTLE_NO_BATTLER);
+    c_->damage = -30;
+    Step(27, BattleController_ApplyDamage);
+    EXPECT_EQ(c_->controllerStep, 28) << "no defender: no hit";
+
+    c_->defender = 1;
+    Hold(0, 88, 0);
+    c_->battleFlags = 1u << 13;
+    c_->hitRecords[0].damageDealt = -12;
+    c_->battlers[0].hp = 50;
+    Step(36, BattleController_AfterMoveItems);
+    EXPECT_EQ(Loaded(), 213u);
+    EXPECT_EQ(c_->hpChange, 12) << "a power of 0 divides nothing";
+
+    c_->startedMove = 77;
+    c_->moveStates[0].flags = 0;
+    c_->moveResultFlags = 0;
+    BattleRules_TakePp(&system_, c_);
+    EXPECT_EQ(c_->moveResultFlags, 0u) << "a move in no slot has no PP to take";
+    EXPECT_EQ(c_->battlers[0].pp[0], 10);
+}
+
 } // namespace
