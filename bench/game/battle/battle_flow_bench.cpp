@@ -82,8 +82,12 @@ void BM_BattleApp_FlowBattles(benchmark::State &state)
         for (int frames = 0; frames < 2'000 && Process_Run(process) == 0; frames++) {
         }
         Process_Free(process);
-        benchmark::DoNotOptimize(setup->result);
+        const bool won = setup->result == 1;
         BattleSetup_Free(setup);
+        if (!won) {
+            state.SkipWithError("the battle did not end won");
+            break;
+        }
     }
     state.counters["battles_per_second"] = benchmark::Counter(
         static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
