@@ -14,10 +14,10 @@
 // damage, no effect request, added effect, hit reaction or pass-back, no
 // repeat counter; the absorbing abilities, the type multiplier, the
 // non-zero division, the move status reset, the charge cancel and the
-// pending faint do their whole (small) work. Each later rules issue deletes its entries (turn order,
-// end of turn, fainting, ability queries, escape rules, entry checks,
-// held items, damage, resets, secondary effects, hit reactions, the
-// display sync).
+// pending faint do their whole (small) work. Each later rules issue
+// deletes its entries (turn order, end of turn, fainting, ability
+// queries, escape rules, entry checks, held items, damage, resets,
+// secondary effects, hit reactions, the display sync).
 //
 // Sources: rules_stand_ins.cpp.
 #include "zul/types.h"
