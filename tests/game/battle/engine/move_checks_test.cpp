@@ -104,6 +104,48 @@ TEST_F(MoveChecksTest, ObedienceAtLevelCap10TakesTheFirstRoll)
     EXPECT_EQ(BattleRules_CheckObedience(&system_, c_, &sub), OBEDIENCE_OBEYS) << "the enemy side always obeys";
 }
 
+TEST_F(MoveChecksTest, ADisobedientBattlerTakesAnotherMoveNapsOrHurtsItself)
+{
+    BattlerRecord &r = c_->battlers[0];
+    r.level = 90;
+    r.moves[1] = 41;
+    r.pp[1] = 5;
+    SetMove(41, { .power = 40 });
+    // Level 90 against cap 10: a byte of 26 or more fails a roll.
+    const auto fails = [](u16 v) { return (v & 0xFF) >= 128; };
+    const auto passes = [](u16 v) { return (v & 0xFF) < 16; };
+    const auto slot = [](u32 value) { return [value](u16 v) { return (v & 3) == value; }; };
+    NextRandoms({ fails, passes, slot(0), slot(1) });
+    u32 sub = 0;
+    EXPECT_EQ(BattleRules_CheckObedience(&system_, c_, &sub), OBEDIENCE_OTHER_MOVE);
+    EXPECT_EQ(sub, 256u);
+    EXPECT_EQ(c_->chosenSlot[0], 1u) << "the chosen slot is drawn again";
+    EXPECT_EQ(c_->currentMove, 41);
+    EXPECT_EQ(c_->startedMove, 41);
+    EXPECT_EQ(c_->actions[0].target, 1);
+    EXPECT_NE(c_->skipChecks & 1, 0u);
+
+    r.moves[1] = 0;
+    c_->chosenSlot[0] = 0;
+    NextRandoms({ fails, passes });
+    EXPECT_EQ(BattleRules_CheckObedience(&system_, c_, &sub), OBEDIENCE_ENDS_ACTION);
+    EXPECT_EQ(sub, 255u) << "no other move to take";
+
+    // d = 80: r3 below it naps; r3 - d below d (r3 < 160) hurts itself.
+    NextRandoms({ fails, fails, [](u16 v) { return (v & 0xFF) < 80; } });
+    EXPECT_EQ(BattleRules_CheckObedience(&system_, c_, &sub), OBEDIENCE_ENDS_ACTION);
+    EXPECT_EQ(sub, 257u) << "a nap";
+    r.status = 1u << 6;
+    NextRandoms({ fails, fails, [](u16 v) { return (v & 0xFF) < 80; } });
+    EXPECT_EQ(BattleRules_CheckObedience(&system_, c_, &sub), OBEDIENCE_HURTS_ITSELF) << "no nap with a status";
+    EXPECT_EQ(sub, 258u);
+    EXPECT_EQ(c_->defender, 0);
+    EXPECT_LT(c_->hpChange, 0);
+    NextRandoms({ fails, fails, [](u16 v) { return (v & 0xFF) >= 160; } });
+    EXPECT_EQ(BattleRules_CheckObedience(&system_, c_, &sub), OBEDIENCE_ENDS_ACTION);
+    EXPECT_EQ(sub, 255u) << "it loafs";
+}
+
 TEST_F(MoveChecksTest, Accuracy100NeverMissesAnd95MissesOnTheTopFive)
 {
     Accuracy(100);

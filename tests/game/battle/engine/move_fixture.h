@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace test {
 
@@ -25,6 +26,10 @@ struct MoveRow {
 
 class MoveFixture : public ScriptFixture {
 protected:
+    // Wishes on the low bits of a few draws depend on the low bits of the
+    // state alone: past this many states a wish is not to be had.
+    static constexpr u32 kSeedSearch = 1u << 26;
+
     std::unique_ptr<ItemTable> items_ = std::make_unique<ItemTable>();
 
     void SetUp() override
@@ -86,13 +91,35 @@ protected:
     // A generator state whose next draw satisfies the wish.
     void NextRandom(const std::function<bool(u16)> &wish)
     {
-        for (u32 seed = 0;; seed++) {
+        for (u32 seed = 0; seed < kSeedSearch; seed++) {
             const u32 next = seed * 1'103'515'245u + 24'691u;
             if (wish(static_cast<u16>(next >> 16))) {
                 system_.randomState = seed;
                 return;
             }
         }
+        ADD_FAILURE() << "no generator state gives the wished draw";
+    }
+
+    // A state whose next draws satisfy the wishes in turn.
+    void NextRandoms(const std::vector<std::function<bool(u16)>> &wishes)
+    {
+        for (u32 seed = 0; seed < kSeedSearch; seed++) {
+            u32 state = seed;
+            bool all = true;
+            for (const auto &wish : wishes) {
+                state = state * 1'103'515'245u + 24'691u;
+                if (!wish(static_cast<u16>(state >> 16))) {
+                    all = false;
+                    break;
+                }
+            }
+            if (all) {
+                system_.randomState = seed;
+                return;
+            }
+        }
+        ADD_FAILURE() << "no generator state gives the wished draws";
     }
 
     u32 Loaded() const { return static_cast<u32>(c_->scriptMember); }
