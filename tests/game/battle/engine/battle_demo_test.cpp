@@ -203,6 +203,32 @@ TEST_F(BattleDemoTest, TheTrainersCreatureFaintsAndTheBattleIsWon)
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 41), 1);
 }
 
+// Seeded, each hit takes 31-37 HP (power 80, level 50, 100 against 100);
+// the trainer's creature survives the first and answers, the second ends it.
+TEST_F(BattleDemoTest, TurnByTurnTheHpFallsUntilTheTrainersCreatureFaints)
+{
+    Trainer({ kPlayerKind, 60, 100, 100 }, { kTrainerKind, 50, 100, 100 });
+
+    EXPECT_LT(Fight(), 600);
+
+    const u32 move = test::kDemoMove;
+    const std::vector<Sent> expected = Join({ kOpening,
+        { { 0, 12, 60 }, { 1, 12, 50 }, { 0, 21, test::kDemoOpeningMessage } },
+        kTurnInput,
+        {
+            { 0, 66, 0 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 }, { 1, 39, 19 }, { 1, 24, 19 }, // 31
+            { 0, 66, 0 }, { 1, 20, move }, { 1, 22, move }, { 0, 23, 0 }, { 0, 39, 26 }, { 0, 24, 26 }, // 34
+            // Turn 2: both asked at once.
+            { 0, 14, 0 }, { 1, 14, 0 }, { 0, 15, 0 }, { 1, 15, 0 }, { 0, 41, 0 }, { 1, 41, 0 },
+            { 0, 66, 0 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 }, { 1, 39, 0 }, { 1, 24, 0 },
+            { 1, 26, kTrainerKind }, { 0, 21, test::kDemoFaintMessage },
+            { 0, 21, test::kDemoWonMessage }, { 0, 28, 0 },
+        } });
+    EXPECT_EQ(Log(), expected);
+    EXPECT_EQ(setup_->result, 1u);
+    EXPECT_EQ(PartyHp(0), 26u) << "the HP command 39 wrote back is the setup's";
+}
+
 TEST_F(BattleDemoTest, ThePlayersCreatureFaintsAndTheBattleIsLost)
 {
     // The player's creature hits first and barely; the answer knocks it out.
