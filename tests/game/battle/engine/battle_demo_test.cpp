@@ -26,14 +26,7 @@ constexpr u32 kTrainerKind = 16;
 
 void Silent(const char *) { }
 
-struct Fighter {
-    u32 species;
-    u32 hp;
-    u32 attack;
-    u32 defense;
-    u32 level = 50;
-    u32 move = test::kDemoMove;
-};
+using Fighter = test::DemoFighter;
 
 // {battler, command, the value the command carries that the check reads}
 struct Sent {
@@ -94,21 +87,7 @@ protected:
 
     void Trainer(const Fighter &player, const Fighter &trainer)
     {
-        NewSetup(BATTLE_TYPE_TRAINER);
-        setup_->trainers[1].data.trainerClass = kTrainerClass;
-        AddFighter(0, player);
-        AddFighter(1, trainer);
-    }
-
-    void AddFighter(u32 slot, const Fighter &f)
-    {
-        CreatureRecord creature = test::MakeBattler({ .species = f.species, .hp = f.hp, .level = f.level });
-        const u32 pp = 10;
-        Creature_SetValue(&creature, CREATURE_VALUE_MOVE_1, &f.move);
-        Creature_SetValue(&creature, CREATURE_VALUE_PP_1, &pp);
-        Creature_SetValue(&creature, CREATURE_VALUE_ATTACK, &f.attack);
-        Creature_SetValue(&creature, CREATURE_VALUE_ATTACK + 1, &f.defense);
-        BattleSetup_AddCreatureToParty(setup_, &creature, slot);
+        setup_ = test::NewBattleDemoSetup(player, trainer, kTrainerClass);
     }
 
     // The application to its end with the system tasks run each frame, as
@@ -267,6 +246,31 @@ TEST_F(BattleDemoTest, BothCreaturesFaintInOneMoveAndTheLostEndPlays)
     EXPECT_EQ(std::vector<Sent>(log.end() - tail.size(), log.end()), tail);
     EXPECT_EQ(setup_->result, 3u);
     EXPECT_EQ(PartyHp(0), 0u);
+}
+
+TEST_F(BattleDemoTest, InAWildBattleBothFaintingGivesResult3AndTheLostEnd)
+{
+    NewSetup(BATTLE_TYPE_WILD);
+    test::AddBattleDemoFighter(setup_, 0, { kPlayerKind, 30, 100, 100, 50, test::kDemoRecoilMove });
+    test::AddBattleDemoFighter(setup_, 1, { kTrainerKind, 30, 100, 100 });
+
+    EXPECT_LT(Fight(), 600);
+
+    const std::vector<Sent> log = Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.back(), (Sent { 0, 28, 0 }));
+    EXPECT_EQ(log[log.size() - 2], (Sent { 0, 21, test::kDemoLostMessage }));
+    EXPECT_EQ(setup_->result, 3u);
+
+    // A wild battle won plays no victory music.
+    BattleSetup_Free(setup_);
+    BattleDisplay_ResetLog();
+    NewSetup(BATTLE_TYPE_WILD);
+    test::AddBattleDemoFighter(setup_, 0, { kPlayerKind, 60, 100, 100 });
+    test::AddBattleDemoFighter(setup_, 1, { kTrainerKind, 30, 100, 100 });
+    EXPECT_LT(Fight(), 600);
+    EXPECT_EQ(setup_->result, 1u);
+    EXPECT_EQ(Sound_GetCurrentBgm(), 0u);
 }
 
 } // namespace
