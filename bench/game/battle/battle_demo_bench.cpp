@@ -81,6 +81,7 @@ void BM_BattleDemo_SeededBattles(benchmark::State &state)
         = benchmark::Counter(static_cast<double>(state.iterations()) * kBattles, benchmark::Counter::kIsRate);
     BattleScript_SetLogSink(nullptr);
 }
-BENCHMARK(BM_BattleDemo_SeededBattles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Three runs of the 1,000: the second and third check the first's log.
+BENCHMARK(BM_BattleDemo_SeededBattles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
