@@ -1,6 +1,9 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/move_checks.h"
 #include "game/battle/engine/move_targets.h"
+#include "game/battle/engine/battle_end.h"
+#include "game/battle/engine/battler_changes.h"
+#include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/rules_stand_ins.h"
 #include "game/battle/engine/turn_controller.h"
 
@@ -127,7 +130,7 @@ u32 BattleRules_CheckHitItemEffect(BattleSystem *system, BattleContext *context)
 u32 BattleRules_AfterMoveItems(BattleSystem *system, BattleContext *context)
 {
     Context *c = context;
-    if (BattleController_HandlePendingFaint(c, c->controllerStep, c->controllerStep, 1) != 0) {
+    if (BattleController_HandlePendingFaint(system, c, c->controllerStep, c->controllerStep, 1) != 0) {
         return 1;
     }
     while (c->afterMoveState >= 0 && c->afterMoveState < kAfterMoveDone) {

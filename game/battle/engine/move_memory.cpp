@@ -2,6 +2,9 @@
 #include "game/battle/engine/move_checks.h"
 #include "game/battle/engine/move_execution.h"
 #include "game/battle/engine/move_targets.h"
+#include "game/battle/engine/battle_end.h"
+#include "game/battle/engine/battler_changes.h"
+#include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/rules_stand_ins.h"
 
 namespace {

@@ -3,6 +3,9 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/battle_selectors.h"
+#include "game/battle/engine/battle_end.h"
+#include "game/battle/engine/battler_changes.h"
+#include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/rules_stand_ins.h"
 #include "game/battle/engine/turn_controller.h"
 

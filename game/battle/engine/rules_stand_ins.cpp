@@ -1,3 +1,6 @@
+#include "game/battle/engine/battle_end.h"
+#include "game/battle/engine/battler_changes.h"
+#include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/rules_stand_ins.h"
 
 #include "game/battle/battle_system.h"
@@ -5,6 +8,8 @@
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/move_targets.h"
 #include "game/data/items/item_data.h"
+
+#include <cstdint>
 
 u32 BattleContext_GetAbility(BattleContext *context, u32 battler)
 {
@@ -43,11 +48,82 @@ bool BattleContext_CheckAttackerItemAfterMove(BattleSystem *, BattleContext *)
     return false;
 }
 
-void BattleContext_SyncBattler(BattleSystem *, BattleContext *context, u32 battler)
+// Ability queries
+
+namespace {
+
+u32 BattlerCount(const BattleSystem *system)
 {
-    if (battler < BATTLE_MAX_BATTLERS && context->battlers[battler].heldItem == 0) {
-        context->aiArea.state.shownItem[battler] = 0;
+    return system->battlerCount < BATTLE_MAX_BATTLERS ? system->battlerCount : BATTLE_MAX_BATTLERS;
+}
+
+} // namespace
+
+u32 BattleRules_CountAbility(BattleSystem *system, BattleContext *context, u32 mode, u32 battler, u32 ability)
+{
+    const u32 side = BattleSystem_GetBattlerSide(system, battler & 3);
+    u32 answer = 0;
+    for (u32 i = 0; i < BattlerCount(system); i++) {
+        const bool same = BattleSystem_GetBattlerSide(system, i) == side;
+        const bool living = context->battlers[i].hp > 0;
+        const bool other = i != battler;
+        bool looked;
+        switch (mode) {
+        case 0: looked = same; break;
+        case 1: looked = same && living; break;
+        case 2: looked = !same; break;
+        case 3:
+        case 4: looked = !same && living; break;
+        case 5: looked = true; break;
+        case 6:
+        case 7: looked = other; break;
+        case 8: looked = living; break;
+        case 9: looked = other && living; break;
+        default: return 0;
+        }
+        if (!looked || BattleContext_GetAbility(context, i) != ability) {
+            continue;
+        }
+        if (mode == 7) {
+            return i + 1;
+        }
+        answer += mode == 4 ? 1u << i : 1;
     }
+    return answer;
+}
+
+u32 BattleRules_CountLivingBattlers(BattleSystem *system, BattleContext *context, u32 mode, u32 battler)
+{
+    if (mode > 1) {
+        return 0;
+    }
+    const u32 side = BattleSystem_GetBattlerSide(system, battler & 3);
+    u32 count = 0;
+    for (u32 i = 0; i < BattlerCount(system); i++) {
+        const bool looked = mode == 0 ? i != battler : BattleSystem_GetBattlerSide(system, i) == side;
+        count += looked && context->battlers[i].hp > 0 ? 1 : 0;
+    }
+    return count;
+}
+
+bool BattleRules_AnyBattlerHasEffect(BattleSystem *system, BattleContext *context, u32 mask)
+{
+    for (u32 i = 0; i < BattlerCount(system); i++) {
+        if ((context->battlers[i].battlerEffectFlags & mask) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+s32 BattleRules_DivideNonZero(s32 a, s32 b)
+{
+    if (a == 0) {
+        return 0;
+    }
+    // A divisor of 0 (or the one quotient that overflows) keeps the sign.
+    const s32 quotient = b == 0 || (a == INT32_MIN && b == -1) ? 0 : a / b;
+    return quotient != 0 ? quotient : (a > 0 ? 1 : -1);
 }
 
 void BattleRules_SortTurnOrder(BattleSystem *system, BattleContext *context)
@@ -138,37 +214,6 @@ bool BattleRules_DefenderAbilityApplies(BattleContext *context, u32 attacker, u3
     return Battler_GetAbility(context, defender) == ability;
 }
 
-u32 BattleRules_CountAbility(BattleSystem *system, BattleContext *context, u32 mode, u32 battler, u32 ability)
-{
-    const u32 count = system->battlerCount < BATTLE_MAX_BATTLERS ? system->battlerCount : BATTLE_MAX_BATTLERS;
-    const u32 side = BattleSystem_GetBattlerSide(system, battler);
-    u32 answer = 0;
-    for (u32 b = 0; b < count; b++) {
-        const bool sameSide = BattleSystem_GetBattlerSide(system, b) == side;
-        const bool up = context->battlers[b].hp > 0;
-        bool counted;
-        switch (mode) {
-        case 0: counted = sameSide; break;
-        case 1: counted = sameSide && up; break;
-        case 2: counted = !sameSide; break;
-        case 3: case 4: counted = !sameSide && up; break;
-        case 5: counted = true; break;
-        case 6: case 7: counted = b != battler; break;
-        case 8: counted = up; break;
-        case 9: counted = b != battler && up; break;
-        default: return 0;
-        }
-        if (!counted || Battler_GetAbility(context, b) != ability) {
-            continue;
-        }
-        if (mode == 7) {
-            return b + 1;
-        }
-        answer = mode == 4 ? answer | (1u << b) : answer + 1;
-    }
-    return answer;
-}
-
 // Held items: the held item's parameters.
 u32 Battler_GetHeldItemEffect(BattleContext *context, u32 battler)
 {
@@ -233,108 +278,6 @@ bool Battler_GetHeldItemHpStatusScript(BattleSystem *, BattleContext *context, u
     }
     context->msgItem = static_cast<s32>(BattleContext_GetUsableHeldItem(context, battler));
     return true;
-}
-
-// Damage calculation: a plain base damage from level, power and stats.
-s32 BattleRules_CalcBaseDamage(BattleSystem *, BattleContext *context, u32 move, u32, u32, u32 power, u32,
-    u32 attacker, u32 defender, u32 critMultiplier)
-{
-    if (attacker >= BATTLE_MAX_BATTLERS || defender >= BATTLE_MAX_BATTLERS) {
-        return 0;
-    }
-    if (power == 0) {
-        power = BattleContext_GetMoveField(context, move, MOVE_VALUE_POWER);
-    }
-    const BattlerRecord &a = context->battlers[attacker];
-    const BattlerRecord &d = context->battlers[defender];
-    const s32 defense = d.defense != 0 ? d.defense : 1;
-    const s32 level = a.level * 2 / 5 + 2;
-    const s32 damage = level * static_cast<s32>(power) * a.attack / defense / 50 + 2;
-    (void)critMultiplier;
-    return damage;
-}
-
-s32 BattleRules_ApplyDamageVariance(BattleSystem *system, BattleContext *, s32 damage)
-{
-    if (damage == 0) {
-        return 0;
-    }
-    const s32 r = BattleSystem_Random(system) & 15;
-    const s32 varied = damage * (100 - r) / 100;
-    return varied == 0 ? 1 : varied;
-}
-
-s32 BattleRules_ApplyTypeMultiplier(BattleContext *context, u32, u32 multiplier, s32 damage, u32 power, u32 *flags)
-{
-    if ((context->battleFlags & ((1u << 11) | (1u << 15))) == 0 && damage != 0) {
-        damage = BattleRules_DivideNonZero(damage * static_cast<s32>(multiplier), 10);
-    }
-    if (multiplier == 20 && power != 0) {
-        *flags = (*flags & (1u << 2)) != 0 ? *flags & ~(1u << 2) : *flags | (1u << 1);
-    } else if (multiplier == 5 && power != 0) {
-        *flags = (*flags & (1u << 1)) != 0 ? *flags & ~(1u << 1) : *flags | (1u << 2);
-    } else if (multiplier == 0) {
-        *flags = (*flags | (1u << 3)) & ~((1u << 1) | (1u << 2));
-    }
-    return damage;
-}
-
-bool BattleRules_AbilityGuardApplies(BattleContext *context, u32 move)
-{
-    static const u16 kStaged[] = { 26, 39, 75, 145, 151, 155, 255, 256, 263, 273 };
-    const u32 effect = BattleContext_GetMoveField(context, move, MOVE_VALUE_EFFECT);
-    for (u16 staged : kStaged) {
-        if (effect == staged) {
-            return (context->battleFlags & (1u << 9)) != 0;
-        }
-    }
-    return true;
-}
-
-u32 Battler_GetVariableMoveType(BattleSystem *system, BattleContext *context, u32 battler, u32 move)
-{
-    CreatureRecord *creature = BattleSystem_GetPartyCreature(system, battler, context->partySlot[battler & 3]);
-    return creature != nullptr ? Creature_GetVariableMoveType(system, context, creature, move) : 0;
-}
-
-s32 BattleRules_DivideNonZero(s32 value, s32 divisor)
-{
-    if (divisor == 0) {
-        return value;
-    }
-    const s32 quotient = value / divisor;
-    if (quotient == 0 && value != 0) {
-        return (value < 0) == (divisor < 0) ? 1 : -1;
-    }
-    return quotient;
-}
-
-// Battler resets and value changes.
-void BattleContext_ResetMoveStatus(BattleSystem *, BattleContext *context)
-{
-    context->moveResultFlags = 0;
-    context->critMultiplier = 1;
-    context->battleFlags &= ~(1u << 20);
-}
-
-void BattleRules_AfterItemUsedUp(BattleSystem *, BattleContext *context, u32 battler)
-{
-    if (battler < BATTLE_MAX_BATTLERS && context->battlers[battler].heldItem == 0) {
-        BattleContext_ClearBattlerWord(context, battler);
-    }
-}
-
-void Battler_CancelCharge(BattleContext *context, u32 battler)
-{
-    if (battler >= BATTLE_MAX_BATTLERS) {
-        return;
-    }
-    BattlerRecord &r = context->battlers[battler];
-    r.volatileStatus &= ~((1u << 8) | (1u << 9) | (1u << 12));
-    r.battlerEffectFlags &= ~((1u << 6) | (1u << 7) | (1u << 18) | (1u << 29));
-    const u8 zero = 0;
-    BattleContext_SetBattlerValue(context, battler, 67, &zero);
-    BattleContext_SetBattlerValue(context, battler, 68, &zero);
 }
 
 // Secondary effects and ability reactions: no request or added effect.
@@ -416,27 +359,6 @@ u32 BattleRules_CheckStatusPassBack(BattleSystem *, BattleContext *, s32)
 }
 
 void Battler_ApplyPressure(BattleContext *, u32, u32) { }
-
-// Fainting: the pending faint alone.
-u32 BattleController_HandlePendingFaint(BattleContext *context, s32 returnStep, s32 stepWhenNone, u32 scriptChoice)
-{
-    for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
-        const u32 b = context->speedOrder[i] & 3;
-        const u32 bit = 1u << (24 + b);
-        if ((context->battleFlags & bit) == 0) {
-            continue;
-        }
-        context->battleFlags &= ~bit;
-        context->faintingBattler = static_cast<s32>(b);
-        BattleScript_Load(context, BATTLE_SCRIPT_SUB_ARCHIVE, scriptChoice != 0 ? 6 : 83);
-        context->returnStep = returnStep;
-        context->controllerStep = 21;
-        context->actions[b].handlerStep = static_cast<s32>(BATTLE_ACTION_NONE);
-        return 1;
-    }
-    context->controllerStep = stepWhenNone;
-    return 0;
-}
 
 // Owner checks.
 bool Battler_IsPlayerFirstOwner(BattleSystem *system, BattleContext *context)

@@ -3,7 +3,9 @@
 #include "game/battle/battle_controller.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_channel_send.h"
+#include "game/battle/engine/battle_end.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/move_execution.h"
 #include "game/battle/engine/move_targets.h"
 #include "game/battle/engine/rules_stand_ins.h"
@@ -224,12 +226,14 @@ void Pass(System *, Context *c)
 
 void EndTurn(System *s, Context *c)
 {
-    (void)s;
+    if (BattleController_HandlePendingReplacement(s, c, 12, 12) != 0 || BattleController_CheckBattleEnd(s, c) != 0
+        || BattleController_CheckReplacements(s, c) != 0) {
+        return;
+    }
     c->turnCount++;
     c->turnNumber++;
     BattleContext_ResetActionState(c);
-    std::memset(c->moveStates, 0, sizeof c->moveStates);
-    std::memset(c->moveFailFlags, 0, sizeof c->moveFailFlags);
+    BattleContext_ResetTurnRecords(s, c);
     Go(c, 2);
 }
 
@@ -361,17 +365,14 @@ void RunScript(System *s, Context *c)
     Go(c, c->returnStep);
 }
 
-void GoTo(Context *c, s32 step)
-{
-    Go(c, step);
-}
-
-void HandleFaints(System *, Context *c) { GoTo(c, 34); }
-void HandleEvents(System *, Context *c) { GoTo(c, 36); }
 void Nothing(System *, Context *) { }
 
 void EndAction(System *s, Context *c)
 {
+    if ((s->battleType & (BATTLE_BIT_CATCHING_ZONE | BATTLE_BIT_PARK)) == 0
+        && (BattleController_HandlePendingReplacement(s, c, 39, 39) != 0 || BattleController_CheckBattleEnd(s, c) != 0)) {
+        return;
+    }
     const u32 b = ActingBattler(c);
     c->actions[b].handlerStep = static_cast<s32>(BATTLE_ACTION_NONE);
     for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
@@ -392,16 +393,10 @@ void EndAction(System *s, Context *c)
     Go(c, 8);
 }
 
-void AfterSwitch(System *, Context *c) { GoTo(c, 39); }
-
-void EndBattle(System *, Context *c)
+void AfterSwitch(System *s, Context *c)
 {
-    c->endHandled = 1;
-    Go(c, 43);
+    BattleController_HandlePendingFaint(s, c, 40, 39, 1);
 }
-
-void WaitWipe(System *, Context *c) { GoTo(c, 43); }
-void Finish(System *, Context *c) { GoTo(c, 44); }
 
 using Step = void (*)(System *, Context *);
 const Step kSteps[45] = {
@@ -410,9 +405,9 @@ const Step kSteps[45] = {
     Special, Special, RunScript, BattleController_CheckAttacker, BattleController_CheckTarget,
     BattleController_CheckMoveEffect, BattleController_ResolveOutcome, BattleController_StartHit,
     BattleController_ApplyDamage, BattleController_CheckHitOutcome, Nothing, BattleController_AfterHit,
-    BattleController_NextHit, Nothing, HandleFaints, BattleController_NextTarget, HandleEvents,
-    BattleController_AfterMoveItems, Nothing, BattleController_RecordMove, EndAction, AfterSwitch, EndBattle,
-    WaitWipe, Finish, Nothing,
+    BattleController_NextHit, Nothing, BattleController_HandleFaints, BattleController_NextTarget,
+    BattleController_HandleEvents, BattleController_AfterMoveItems, Nothing, BattleController_RecordMove, EndAction,
+    AfterSwitch, BattleController_EndBattle, BattleController_WaitWipe, BattleController_Finish, Nothing,
 };
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "game/battle/engine/type_chart.h"
 
 #include "game/battle/battle_system.h"
+#include "game/battle/engine/battle_end.h"
+#include "game/battle/engine/battler_changes.h"
+#include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/rules_stand_ins.h"
 
 namespace {
