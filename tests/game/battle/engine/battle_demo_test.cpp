@@ -9,6 +9,7 @@
 #include "game/data/creature/box_creature.h"
 #include "game/sound/sound.h"
 #include "support/battle_demo_data.h"
+#include "support/battle_script_builder.h"
 #include "support/sound_layer.h"
 
 #include <optional>
@@ -276,6 +277,80 @@ TEST_F(BattleDemoTest, InAWildBattleBothFaintingGivesResult3AndTheLostEnd)
     EXPECT_LT(Fight(), 600);
     EXPECT_EQ(setup_->result, 1u);
     EXPECT_EQ(Sound_GetCurrentBgm(), 0u);
+}
+
+// A move of accuracy 95 misses on a roll of 95-99: the move's own script
+// has run, the target checks set the miss and sub-script 7 tells it (its
+// message here); the defender is not struck. The first seed whose roll
+// misses is taken.
+TEST_F(BattleDemoTest, AMoveOfAccuracy95MissesThroughSubScript7)
+{
+    constexpr u32 kShakyMove = 35;
+    constexpr u32 kMissMessage = 40;
+    std::vector<test::Bytes> moves(470, test::MoveRecord({ .pp = 10 }));
+    moves[test::kDemoMove] = test::MoveRecord({ .moveClass = 0, .power = test::kDemoPower, .accuracy = 100, .pp = 10 });
+    moves[kShakyMove] = test::MoveRecord({ .moveClass = 0, .power = test::kDemoPower, .accuracy = 95, .pp = 10 });
+    test::WriteGameArchive(9, moves);
+    std::map<u32, test::Bytes> scripts = test::BattleDemoMoveScripts();
+    scripts[kShakyMove] = test::BattleDemoMoveScript(false);
+    test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, scripts);
+    std::map<u32, test::Bytes> subs = test::BattleDemoSubScripts();
+    subs[7] = test::BattleScriptBuilder()
+                  .Op(test::kBtlPrintMessage, { kMissMessage, 0 })
+                  .Op(test::kBtlWaitDisplay)
+                  .Return()
+                  .Build();
+    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
+
+    const Sent missed { 0, 21, kMissMessage };
+    bool found = false;
+    for (u32 seed = 1; seed < 200 && !found; seed++) {
+        BattleSetup_Free(setup_);
+        Trainer({ kPlayerKind, 90, 100, 100, 50, kShakyMove }, { kTrainerKind, 200, 100, 100 });
+        setup_->randomSeed = seed;
+        BattleDisplay_ResetLog();
+        Fight(300);
+        const std::vector<Sent> log = Log();
+        const auto miss = std::find(log.begin(), log.end(), missed);
+        if (miss == log.end()) {
+            continue;
+        }
+        found = true;
+        const auto attack = std::find(log.begin(), log.end(), Sent { 0, 20, kShakyMove });
+        ASSERT_NE(attack, log.end());
+        EXPECT_LT(attack, miss) << "the move's script ran first";
+        EXPECT_EQ(std::find(attack, miss, Sent { 1, 23, 0 }), miss) << "no blink of the defender";
+    }
+    EXPECT_TRUE(found) << "some seed's roll lands on 95-99";
+}
+
+// A slot without PP is refused with message 823 through display command
+// 37, and the player's battler is asked for its move again.
+TEST_F(BattleDemoTest, ASlotWithoutPpIsRefusedWithMessage823)
+{
+    Trainer({ kPlayerKind, 90, 100, 100 }, { kTrainerKind, 30, 100, 100 });
+    CreatureRecord *creature = Party_GetCreature(setup_->parties[0], 0);
+    const u32 move = test::kDemoMove;
+    const u32 noPp = 0;
+    Creature_SetValue(creature, CREATURE_VALUE_MOVE_1 + 1, &move);
+    Creature_SetValue(creature, CREATURE_VALUE_PP_1 + 1, &noPp);
+    for (u32 reply : { 1u, 2u, 1u }) {
+        BattleDisplay_QueueReply(reply);
+    }
+
+    EXPECT_LT(Fight(), 600);
+
+    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    std::vector<std::pair<u32, u32>> requests;
+    for (u32 i = 0; i < log->count; i++) {
+        const BattleDisplayLogEntry &e = log->entries[i];
+        if (e.battler == 0 && (e.command == 15 || e.command == 37)) {
+            requests.emplace_back(e.command, e.command == 37 ? e.value : 0);
+        }
+    }
+    const std::vector<std::pair<u32, u32>> expected { { 15, 0 }, { 37, 823 }, { 15, 0 } };
+    EXPECT_EQ(requests, expected);
+    EXPECT_EQ(setup_->result, 1u) << "slot 1 fought on";
 }
 
 } // namespace
