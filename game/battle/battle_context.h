@@ -312,6 +312,14 @@ struct BattleContext {
     s32 delayedAttackDamage[BATTLE_MAX_BATTLERS];
     // Sleepers the end-of-turn waking entry has already woken in its pass.
     u8 wokenMask;
+    // The move steps and checks: the user a turned move goes back to, the
+    // after-move and after-hit indexes, the move kept by the memory and
+    // each battler's last attacker.
+    s32 savedAttacker;
+    s32 afterMoveIndex;
+    s32 afterHitIndex;
+    s32 startedMoveKept;
+    s32 lastAttacker[BATTLE_MAX_BATTLERS];
 };
 
 // Zeroed from heap 5, then reset, given its defaults and AI area, the move

@@ -4,6 +4,7 @@
 #include "game/battle/battler_display.h"
 #include "game/battle/engine/battle_end.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/move_targets.h"
 #include "game/data/creature/creature.h"
 
 #include <cstring>
@@ -28,9 +29,17 @@ u32 ReadWord(const u8 *area)
     return area[1] | (area[2] << 8) | (area[3] << 16) | (static_cast<u32>(area[4]) << 24);
 }
 
-// The AI's wild rule: fight, with the first slot that has a move and PP.
+// The AI's wild rule: fight, with the first usable slot, aimed where the
+// rules aim a move picked afresh (kept as the AI's target, value 11).
 u32 AiAnswer(BattleSystem *system, u32 battler, u8 request)
 {
+    BattleContext *context = system->ctx;
+    if (request == 16) {
+        // No target (255) would reply a first byte of 0, which never
+        // arrives: the foe opposite stands in.
+        const u32 target = BattleContext_GetValue(system, context, 11, battler);
+        return (target < BATTLE_MAX_BATTLERS ? target : battler ^ 1) + 1;
+    }
     if (request == 18) {
         // The first creature able to come in, as slot + 1.
         for (u32 slot = 0; slot < BATTLE_PARTY_SLOTS; slot++) {
@@ -43,9 +52,12 @@ u32 AiAnswer(BattleSystem *system, u32 battler, u8 request)
     if (request != 15) {
         return 1;
     }
-    const BattlerRecord &record = system->ctx->battlers[battler];
+    const u32 unusable = BattleRules_GetUnusableMoves(system, context, battler, 0, MOVE_CHECK_ALL);
     for (u32 slot = 0; slot < 4; slot++) {
-        if (record.moves[slot] != 0 && record.pp[slot] != 0) {
+        if ((unusable & (1u << slot)) == 0) {
+            const u32 move = context->battlers[battler].moves[slot];
+            const u32 target = BattleRules_ChooseTarget(system, context, battler, move, 1, 0);
+            BattleContext_SetValue(system, context, 11, battler, target);
             return slot + 1;
         }
     }
@@ -90,8 +102,11 @@ void WriteBack(BattleSystem *system, const BattlerDisplay *display)
 {
     const u8 *area = display->commandArea;
     const u32 slot = area[1] & 0xF;
+    if (slot >= BattleSystem_GetPartyCount(system, display->battler)) {
+        return;
+    }
     CreatureRecord *creature = BattleSystem_GetPartyCreature(system, display->battler, slot);
-    if (creature == nullptr || slot >= 6) {
+    if (creature == nullptr) {
         return;
     }
     const u32 keepMoves = area[1] >> 4;

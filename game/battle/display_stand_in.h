@@ -6,7 +6,8 @@
 // {battler, command, first payload word, the payload's first bytes} and
 // acknowledged at once. The
 // requests are answered at once as the controllers would: an AI battler
-// fights with its first move slot that has a move and PP; the player's
+// fights with its first usable move slot and aims where
+// BattleRules_ChooseTarget aims a move picked afresh; the player's
 // battler takes the test queue's next reply, else answers as the AI;
 // prompts answer 1, the forget-move choice 255, a wait-message 1. Commands
 // 3 and 4 put the battler's creature up and 7 takes it down; 1 keeps its

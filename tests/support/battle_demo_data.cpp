@@ -1,7 +1,12 @@
 #include "support/battle_demo_data.h"
 
 #include "game/battle/engine/battle_script.h"
+#include "game/data/creature/creature.h"
+#include "game/field/battles/battle_setup.h"
+#include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
 #include "support/battle_script_builder.h"
+#include "support/creature_builder.h"
 
 #include <vector>
 
@@ -51,19 +56,29 @@ void Hit(BattleScriptBuilder &b, u32 target)
         .Op(kBtlWaitDisplay);
 }
 
+// The move computes its hit; the controller's sub-script 2 lands it. The
+// recoil move lands both hits itself and leaves the controller no damage.
 BattleScriptBuilder Move(bool recoil)
 {
     BattleScriptBuilder b;
     b.Op(kBtlPrintAttackMessage)
         .Op(kBtlCalcCriticalHit)
         .Op(kBtlCalcDamage)
-        .Op(kBtlUpdateVarFromVar, { kSet, kVarHpChange, kVarDamage })
         .Op(kBtlPlayMoveAnimation, { 0 })
         .Op(kBtlWaitDisplay);
-    Hit(b, kDefender);
     if (recoil) {
+        b.Op(kBtlUpdateVarFromVar, { kSet, kVarHpChange, kVarDamage });
+        Hit(b, kDefender);
         Hit(b, kAttacker);
+        b.UpdateVar(kSet, kVarDamage, 0);
     }
+    return b.Return();
+}
+
+BattleScriptBuilder LandHit()
+{
+    BattleScriptBuilder b;
+    Hit(b, kDefender);
     return b.Return();
 }
 
@@ -94,10 +109,40 @@ BattleScriptBuilder End(u32 message)
 
 } // namespace
 
+void AddBattleDemoFighter(BattleSetup *setup, u32 side, const DemoFighter &f)
+{
+    CreatureRecord creature = MakeCreature({ .species = f.species });
+    const u32 pp = 10;
+    const u32 values[][2] = {
+        { CREATURE_VALUE_HP, f.hp }, { CREATURE_VALUE_MAX_HP, f.hp }, { CREATURE_VALUE_LEVEL, f.level },
+        { CREATURE_VALUE_ATTACK, f.attack }, { CREATURE_VALUE_ATTACK + 1, f.defense },
+        { CREATURE_VALUE_MOVE_1, f.move }, { CREATURE_VALUE_PP_1, pp },
+    };
+    for (const auto &[id, value] : values) {
+        Creature_SetValue(&creature, id, &value);
+    }
+    BattleSetup_AddCreatureToParty(setup, &creature, side);
+}
+
+BattleSetup *NewBattleDemoSetup(const DemoFighter &player, const DemoFighter &trainer, u32 trainerClass)
+{
+    BattleSetup *setup = BattleSetup_New(HEAP_ID_APPLICATION, BATTLE_TYPE_TRAINER);
+    setup->randomSeed = 0x1234'5678;
+    setup->trainers[1].data.trainerClass = static_cast<u8>(trainerClass);
+    // Eight badges: the player's creatures of any level obey.
+    for (u32 badge = 0; badge < 8; badge++) {
+        TrainerInfo_SetBadge(setup->trainerInfos[0], badge);
+    }
+    AddBattleDemoFighter(setup, 0, player);
+    AddBattleDemoFighter(setup, 1, trainer);
+    return setup;
+}
+
 std::map<u32, Bytes> BattleDemoSubScripts()
 {
     return {
         { 0, Opening().Build() },
+        { 2, LandHit().Build() },
         { 4, End(kDemoWonMessage).Build() },
         { 5, End(kDemoLostMessage).Build() },
         { 6, Faint().Build() },
@@ -120,7 +165,7 @@ std::map<u32, Bytes> BattleDemoMoveScripts()
 
 void WriteBattleDemoScripts()
 {
-    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, BattleDemoSubScripts());
+    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, StandardSubScripts(BattleDemoSubScripts()));
     WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, BattleDemoMoveScripts());
     WriteBattleScripts(BATTLE_SCRIPT_EFFECT_ARCHIVE, {});
 }

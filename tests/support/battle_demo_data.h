@@ -4,11 +4,14 @@
 // one creature a side that are fought to their end.
 // - sub-script 0 opens: the opening flash, the trainers, the throw, the
 //   send-outs, the staggered gauges and the opening message;
-// - move kDemoMove's script carries the whole hit: the attack message,
-//   the critical roll, the damage, the animation, the blink, the HP
-//   change, the gauge and the faint check of the defender;
-// - move kDemoRecoilMove's does the same and then hits the attacker with
-//   the same amount (both may faint in one move);
+// - move kDemoMove's script computes the hit: the attack message, the
+//   critical roll, the damage and the animation; the controller's
+//   sub-script 2 lands it: the blink, the HP change, the gauge and the
+//   faint check of the defender; the other sub-scripts the fight steps
+//   start are the standard set's;
+// - move kDemoRecoilMove's lands the hit itself and then hits the
+//   attacker with the same amount (both may faint in one move), leaving
+//   the controller no damage;
 // - sub-scripts 6 and 83 play a faint and share out the experience; 276
 //   (a fainted battler's replacement) sends nothing in;
 // - sub-script 4 (won) and 5 (lost) print their message and fade out.
@@ -17,6 +20,8 @@
 #include "support/game_data_builder.h"
 
 #include <map>
+
+struct BattleSetup;
 
 namespace test {
 
@@ -28,6 +33,22 @@ inline constexpr u32 kDemoWonMessage = 30;
 inline constexpr u32 kDemoLostMessage = 31;
 inline constexpr u32 kDemoFaintMessage = 32;
 inline constexpr u32 kDemoThrowMotion = 1;
+
+// A fighter of the demonstration: its kind, HP (also its maximum), attack,
+// defense, level and its one move (10 PP).
+struct DemoFighter {
+    u32 species;
+    u32 hp;
+    u32 attack;
+    u32 defense;
+    u32 level = 50;
+    u32 move = kDemoMove;
+};
+// A trainer battle of one creature a side: the player's and the trainer's
+// (class trainerClass) parties get their fighter.
+BattleSetup *NewBattleDemoSetup(const DemoFighter &player, const DemoFighter &trainer, u32 trainerClass);
+// The fighter into the party of the setup's side (0 the player's).
+void AddBattleDemoFighter(BattleSetup *setup, u32 side, const DemoFighter &fighter);
 
 // Writes archives 0, 1, 30 (the scripts) and 9 (the moves); the rest of
 // the creature data is the caller's (creature_data_tree.h).

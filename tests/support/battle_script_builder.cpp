@@ -72,4 +72,18 @@ void WriteBattleScripts(u32 archive, const std::map<u32, Bytes> &members)
     WriteGameArchive(archive, all);
 }
 
+std::map<u32, Bytes> StandardSubScripts(const std::map<u32, Bytes> &overrides)
+{
+    constexpr u32 kSubScripts = 300;
+    const Bytes ret = BattleScriptBuilder().Return().Build();
+    std::map<u32, Bytes> members;
+    for (u32 member = 0; member < kSubScripts; member++) {
+        members[member] = ret;
+    }
+    for (const auto &[member, bytes] : overrides) {
+        members[member] = bytes;
+    }
+    return members;
+}
+
 } // namespace test

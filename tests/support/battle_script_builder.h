@@ -137,4 +137,10 @@ Bytes BattleScriptOfSize(u32 bytes);
 // Writes the members (by number) into the archive; the others empty.
 void WriteBattleScripts(u32 archive, const std::map<u32, Bytes> &members);
 
+// The standard sub-scripts: every member 0-299 of archive 1 that the
+// controller and the rules start (the opening script, the hit, the miss,
+// the can-act and obedience messages...) returning at once, with the
+// given members in their place.
+std::map<u32, Bytes> StandardSubScripts(const std::map<u32, Bytes> &overrides = {});
+
 } // namespace test

@@ -152,7 +152,7 @@ void WritePlayMessages()
 // to 1 (won) at the fifth, on turn 3 of a single battle.
 void WritePlayBattleScripts()
 {
-    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, BattleDemoSubScripts());
+    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, StandardSubScripts(BattleDemoSubScripts()));
     const Bytes hit = BattleDemoMoveScript(false);
     std::vector<u32> hitWords(hit.size() / 4);
     std::memcpy(hitWords.data(), hit.data(), hitWords.size() * 4);

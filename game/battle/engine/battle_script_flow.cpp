@@ -10,7 +10,6 @@
 #include "game/battle/engine/held_items.h"
 #include "game/battle/engine/hit_reactions.h"
 #include "game/battle/engine/owner_checks.h"
-#include "game/battle/engine/rules_stand_ins.h"
 #include "game/data/items/item_data.h"
 #include "game/data/kinds/base_stats.h"
 #include "game/system/frame/debug_assert.h"

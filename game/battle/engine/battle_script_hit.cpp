@@ -7,7 +7,7 @@
 #include "game/battle/engine/battle_selectors.h"
 #include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/damage_calc.h"
-#include "game/battle/engine/rules_stand_ins.h"
+#include "game/battle/engine/move_targets.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/item_data.h"
 #include "game/data/kinds/base_stats.h"
@@ -284,7 +284,7 @@ u32 BtlCmd_JumpToMoveScript(System *s, Context *c)
     c->currentMove = c->msgMove;
     const u32 attacker = static_cast<u32>(c->attacker) & 3;
     if (keep == 0) {
-        c->defender = static_cast<s32>(BattleRules_ChooseTarget(s, c, attacker, static_cast<u32>(c->currentMove)));
+        c->defender = static_cast<s32>(BattleRules_ChooseTarget(s, c, attacker, static_cast<u32>(c->currentMove), 1, 0));
         c->actions[attacker].target = c->defender;
     }
     if (c->defender == static_cast<s32>(BATTLE_NO_BATTLER)) {

@@ -8,7 +8,6 @@
 #include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/ability_rules.h"
 #include "game/battle/engine/held_items.h"
-#include "game/battle/engine/rules_stand_ins.h"
 #include "game/data/items/item_data.h"
 
 namespace {

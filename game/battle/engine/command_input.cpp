@@ -4,7 +4,7 @@
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/ability_rules.h"
 #include "game/battle/engine/battler_state.h"
-#include "game/battle/engine/rules_stand_ins.h"
+#include "game/battle/engine/move_targets.h"
 #include "game/battle/engine/turn_order.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/items/item_data.h"
@@ -114,7 +114,7 @@ void ActionReply(System *s, Context *c, u32 b)
     case 1: {
         a.handlerStep = 13;
         const BattlerRecord &r = c->battlers[b];
-        if (BattleRules_GetUnusableMoves(c, b) == 0xF) {
+        if (BattleRules_GetUnusableMoves(s, c, b, 0, MOVE_CHECK_ALL) == 0xF) {
             c->moveStates[b].flags |= 1;
             IsPlayback(s) ? To(c, b, INPUT_DONE, 0) : To(c, b, INPUT_RESTORE_MENU, INPUT_NO_MOVE);
         } else if (r.forcedMove != 0) {
@@ -177,7 +177,8 @@ void MoveReply(System *s, Context *c, u32 b)
         return;
     }
     const u32 slot = reply - 1u;
-    if (BattleRules_CheckMoveUsable(c, b, slot)) {
+    BattleMessage refusal {};
+    if (BattleRules_CheckMoveUsable(s, c, b, slot, &refusal)) {
         c->actions[b].choice = reply;
         c->chosenSlot[b] = static_cast<u16>(slot);
         c->chosenMove[b] = c->battlers[b].moves[slot];
@@ -186,7 +187,7 @@ void MoveReply(System *s, Context *c, u32 b)
     } else if (IsPlayback(s)) {
         StopPlayback(s, c);
     } else {
-        BattleChannel_SendWaitMessage(s, b, 0);
+        BattleChannel_SendWaitMessage(s, b, refusal.id);
         To(c, b, INPUT_MESSAGE_WAIT, INPUT_MOVE_MENU);
     }
 }

@@ -3,7 +3,6 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/ability_rules.h"
 #include "game/battle/engine/held_items.h"
-#include "game/battle/engine/rules_stand_ins.h"
 #include "game/data/items/item.h"
 #include "game/data/items/item_data.h"
 #include "game/system/frame/debug_assert.h"

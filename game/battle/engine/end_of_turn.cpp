@@ -9,7 +9,6 @@
 #include "game/battle/engine/end_of_turn.h"
 #include "game/battle/engine/held_items.h"
 #include "game/battle/engine/owner_checks.h"
-#include "game/battle/engine/rules_stand_ins.h"
 #include "game/battle/engine/secondary_effects.h"
 #include "game/battle/engine/turn_controller.h"
 

@@ -6,7 +6,6 @@
 #include "game/battle/engine/battler_state.h"
 #include "game/battle/engine/held_items.h"
 #include "game/battle/engine/owner_checks.h"
-#include "game/battle/engine/rules_stand_ins.h"
 #include "game/battle/engine/secondary_effects.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/system/frame/debug_assert.h"

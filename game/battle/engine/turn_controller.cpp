@@ -10,8 +10,9 @@
 #include "game/battle/engine/end_of_turn.h"
 #include "game/battle/engine/entry_checks.h"
 #include "game/battle/engine/held_items.h"
+#include "game/battle/engine/move_execution.h"
+#include "game/battle/engine/move_targets.h"
 #include "game/battle/engine/owner_checks.h"
-#include "game/battle/engine/rules_stand_ins.h"
 #include "game/battle/engine/secondary_effects.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/battle/engine/turn_order.h"
@@ -244,6 +245,7 @@ void Fight(System *s, Context *c)
     c->attacker = static_cast<s32>(b);
     BattlerRecord &r = c->battlers[b];
     u32 move;
+    u32 rechosen = 1;
     if ((c->moveStates[b].flags & 1) != 0) {
         move = 165;
     } else if (r.forcedMove != 0 && r.forcedMoveSlot < 4 && r.forcedMove == r.moves[r.forcedMoveSlot]) {
@@ -255,13 +257,15 @@ void Fight(System *s, Context *c)
         r.counterWordA &= ~(0x7u << 3);
     } else if (Battler_CanChooseAction(c, b)) {
         move = r.moves[c->chosenSlot[b] & 3];
+        rechosen = move != c->chosenMove[b] ? 1 : 0;
     } else {
         move = c->lockedMove[b];
+        rechosen = 0;
     }
     c->startedMove = static_cast<s32>(move);
     c->currentMove = c->startedMove;
     Go(c, 22);
-    c->defender = static_cast<s32>(BattleRules_ChooseTarget(s, c, b, move));
+    c->defender = static_cast<s32>(BattleRules_ChooseTarget(s, c, b, move, rechosen, 0));
     BattleChannel_SendClearMessage(s);
 }
 
@@ -363,22 +367,6 @@ void RunScript(System *s, Context *c)
     Go(c, c->returnStep);
 }
 
-// The move runs its script; the move checks are not built yet.
-void CheckAttacker(System *, Context *c)
-{
-    BattleScript_Load(c, BATTLE_SCRIPT_MOVE_ARCHIVE, static_cast<u32>(c->currentMove));
-    c->returnStep = 33;
-    Go(c, BATTLE_STEP_RUN_SCRIPT);
-}
-
-void GoTo(Context *c, s32 step)
-{
-    Go(c, step);
-}
-
-void NextTarget(System *, Context *c) { GoTo(c, 35); }
-void AfterMoveItems(System *, Context *c) { GoTo(c, 38); }
-void RecordMove(System *, Context *c) { GoTo(c, 39); }
 void Nothing(System *, Context *) { }
 
 // The checks that end an action; true when one started a script (the step
@@ -442,9 +430,12 @@ const Step kSteps[45] = {
     LoadBattlers, StartBattleScript, CheckTrainerMessage, RunEntryChecks, BeginInput, BattleController_CollectInput,
     BattleController_OrderActions, BeforeTurn, NextAction, BattleController_FieldEffects, BattleController_BattlerEffects,
     BattleController_DelayedEffects, EndTurn, Fight, UseItem, Switch, Run, Special, Special,
-    Special, Special, RunScript, CheckAttacker, Pass, Pass, Pass, Pass, Pass, Pass, Nothing, Pass, Pass, Nothing,
-    BattleController_HandleFaints, NextTarget, BattleController_HandleEvents, AfterMoveItems, Nothing, RecordMove,
-    EndAction, AfterSwitch, BattleController_EndBattle, BattleController_WaitWipe, BattleController_Finish, Nothing,
+    Special, Special, RunScript, BattleController_CheckAttacker, BattleController_CheckTarget,
+    BattleController_CheckMoveEffect, BattleController_ResolveOutcome, BattleController_StartHit,
+    BattleController_ApplyDamage, BattleController_CheckHitOutcome, Nothing, BattleController_AfterHit,
+    BattleController_NextHit, Nothing, BattleController_HandleFaints, BattleController_NextTarget,
+    BattleController_HandleEvents, BattleController_AfterMoveItems, Nothing, BattleController_RecordMove, EndAction,
+    AfterSwitch, BattleController_EndBattle, BattleController_WaitWipe, BattleController_Finish, Nothing,
 };
 
 } // namespace

@@ -64,8 +64,36 @@ TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnc
     EXPECT_EQ(log->entries[0].command, 4);
     EXPECT_EQ(system_->battlers[0]->creatureShown, 1) << "a send-out puts the creature up";
     EXPECT_EQ(log->acknowledged, 2u);
-    EXPECT_EQ(system_->ctx->replyArea[1][0], 3) << "the AI fights with its first slot that has a move and PP";
+    EXPECT_EQ(system_->ctx->replyArea[1][0], 3) << "the AI fights with its first usable slot";
     EXPECT_EQ(system_->battlers[0]->commandArea[0], 0) << "the area is free again";
+}
+
+TEST_F(DisplayStandInTest, TheAiAimsWhereTheRulesAimAMovePickedAfresh)
+{
+    BattleContext *c = system_->ctx;
+    c->battlers[1].moves[0] = 33;
+    c->battlers[1].pp[0] = 5;
+    c->aiArea.moveTable[33].bytes[8] = 0x10; // the user itself
+    Send(1, 15);
+    Pass();
+    Pass();
+    EXPECT_EQ(c->replyArea[1][0], 1);
+    EXPECT_EQ(BattleContext_GetValue(system_, c, 11, 1), 1u) << "kept as the AI's target";
+    Send(1, 16);
+    Pass();
+    Pass();
+    EXPECT_EQ(c->replyArea[1][0], 2) << "the target's index + 1";
+
+    c->aiArea.moveTable[33].bytes[8] = 0;
+    c->battlers[0].hp = 0;
+    Send(1, 15);
+    Pass();
+    Pass();
+    EXPECT_EQ(BattleContext_GetValue(system_, c, 11, 1), BATTLE_NO_BATTLER) << "no living foe";
+    Send(1, 16);
+    Pass();
+    Pass();
+    EXPECT_EQ(c->replyArea[1][0], 1) << "an answer all the same: the foe opposite";
 }
 
 TEST_F(DisplayStandInTest, ThePlayersRequestsTakeTheTestQueueFirstThenAnswerAsTheAi)

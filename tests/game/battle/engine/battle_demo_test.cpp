@@ -9,6 +9,7 @@
 #include "game/data/creature/box_creature.h"
 #include "game/sound/sound.h"
 #include "support/battle_demo_data.h"
+#include "support/battle_script_builder.h"
 #include "support/sound_layer.h"
 
 #include <optional>
@@ -26,14 +27,7 @@ constexpr u32 kTrainerKind = 16;
 
 void Silent(const char *) { }
 
-struct Fighter {
-    u32 species;
-    u32 hp;
-    u32 attack;
-    u32 defense;
-    u32 level = 50;
-    u32 move = test::kDemoMove;
-};
+using Fighter = test::DemoFighter;
 
 // {battler, command, the value the command carries that the check reads}
 struct Sent {
@@ -94,21 +88,7 @@ protected:
 
     void Trainer(const Fighter &player, const Fighter &trainer)
     {
-        NewSetup(BATTLE_TYPE_TRAINER);
-        setup_->trainers[1].data.trainerClass = kTrainerClass;
-        AddFighter(0, player);
-        AddFighter(1, trainer);
-    }
-
-    void AddFighter(u32 slot, const Fighter &f)
-    {
-        CreatureRecord creature = test::MakeBattler({ .species = f.species, .hp = f.hp, .level = f.level });
-        const u32 pp = 10;
-        Creature_SetValue(&creature, CREATURE_VALUE_MOVE_1, &f.move);
-        Creature_SetValue(&creature, CREATURE_VALUE_PP_1, &pp);
-        Creature_SetValue(&creature, CREATURE_VALUE_ATTACK, &f.attack);
-        Creature_SetValue(&creature, CREATURE_VALUE_ATTACK + 1, &f.defense);
-        BattleSetup_AddCreatureToParty(setup_, &creature, slot);
+        setup_ = test::NewBattleDemoSetup(player, trainer, kTrainerClass);
     }
 
     // The application to its end with the system tasks run each frame, as
@@ -183,6 +163,7 @@ TEST_F(BattleDemoTest, TheTrainersCreatureFaintsAndTheBattleIsWon)
         kTurnInput,
         {
             { 0, 66, 0 },
+            { 0, 39, 60 }, { 0, 39, 60 },                          // the can-act and PP checks write it back
             { 0, 20, test::kDemoMove }, { 0, 22, test::kDemoMove }, // the attack message and animation
             { 1, 23, 0 },                                          // the blink
             { 1, 39, 0 }, { 1, 24, 0 },                            // the HP written back, the gauge
@@ -201,6 +182,36 @@ TEST_F(BattleDemoTest, TheTrainersCreatureFaintsAndTheBattleIsWon)
     EXPECT_EQ(std::vector<u8>(end, end + 2), (std::vector<u8> { 41, 21 })) << "the end sub-script";
     EXPECT_EQ(std::vector<u8>(steps.end() - 2, steps.end()), (std::vector<u8> { 43, 44 }));
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 41), 1);
+}
+
+// Seeded, each hit takes 46-55 HP (power 80, level 50, 100 against 100,
+// the same-type bonus); the trainer's creature survives the first and
+// answers, the second ends it. The can-act and PP checks write the
+// attacker back (command 39) before its move.
+TEST_F(BattleDemoTest, TurnByTurnTheHpFallsUntilTheTrainersCreatureFaints)
+{
+    Trainer({ kPlayerKind, 90, 100, 100 }, { kTrainerKind, 80, 100, 100 });
+
+    EXPECT_LT(Fight(), 600);
+
+    const u32 move = test::kDemoMove;
+    const std::vector<Sent> expected = Join({ kOpening,
+        { { 0, 12, 90 }, { 1, 12, 80 }, { 0, 21, test::kDemoOpeningMessage } },
+        kTurnInput,
+        {
+            { 0, 66, 0 }, { 0, 39, 90 }, { 0, 39, 90 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 },
+            { 1, 39, 34 }, { 1, 24, 34 }, // 46
+            { 0, 66, 0 }, { 1, 39, 34 }, { 1, 39, 34 }, { 1, 20, move }, { 1, 22, move }, { 0, 23, 0 },
+            { 0, 39, 39 }, { 0, 24, 39 }, // 51
+            // Turn 2: both asked at once.
+            { 0, 14, 0 }, { 1, 14, 0 }, { 0, 15, 0 }, { 1, 15, 0 }, { 0, 41, 0 }, { 1, 41, 0 },
+            { 0, 66, 0 }, { 0, 39, 39 }, { 0, 39, 39 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 },
+            { 1, 39, 0 }, { 1, 24, 0 }, { 1, 26, kTrainerKind }, { 0, 21, test::kDemoFaintMessage },
+            { 0, 21, test::kDemoWonMessage }, { 0, 28, 0 },
+        } });
+    EXPECT_EQ(Log(), expected);
+    EXPECT_EQ(setup_->result, 1u);
+    EXPECT_EQ(PartyHp(0), 39u) << "the HP command 39 wrote back is the setup's";
 }
 
 TEST_F(BattleDemoTest, ThePlayersCreatureFaintsAndTheBattleIsLost)
@@ -241,6 +252,105 @@ TEST_F(BattleDemoTest, BothCreaturesFaintInOneMoveAndTheLostEndPlays)
     EXPECT_EQ(std::vector<Sent>(log.end() - tail.size(), log.end()), tail);
     EXPECT_EQ(setup_->result, 3u);
     EXPECT_EQ(PartyHp(0), 0u);
+}
+
+TEST_F(BattleDemoTest, InAWildBattleBothFaintingGivesResult3AndTheLostEnd)
+{
+    NewSetup(BATTLE_TYPE_WILD);
+    test::AddBattleDemoFighter(setup_, 0, { kPlayerKind, 30, 100, 100, 50, test::kDemoRecoilMove });
+    test::AddBattleDemoFighter(setup_, 1, { kTrainerKind, 30, 100, 100 });
+
+    EXPECT_LT(Fight(), 600);
+
+    const std::vector<Sent> log = Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.back(), (Sent { 0, 28, 0 }));
+    EXPECT_EQ(log[log.size() - 2], (Sent { 0, 21, test::kDemoLostMessage }));
+    EXPECT_EQ(setup_->result, 3u);
+
+    // A wild battle won plays no victory music.
+    BattleSetup_Free(setup_);
+    BattleDisplay_ResetLog();
+    NewSetup(BATTLE_TYPE_WILD);
+    test::AddBattleDemoFighter(setup_, 0, { kPlayerKind, 60, 100, 100 });
+    test::AddBattleDemoFighter(setup_, 1, { kTrainerKind, 30, 100, 100 });
+    EXPECT_LT(Fight(), 600);
+    EXPECT_EQ(setup_->result, 1u);
+    EXPECT_EQ(Sound_GetCurrentBgm(), 0u);
+}
+
+// A move of accuracy 95 misses on a roll of 95-99: the move's own script
+// has run, the target checks set the miss and sub-script 7 tells it (its
+// message here); the defender is not struck. The first seed whose roll
+// misses is taken.
+TEST_F(BattleDemoTest, AMoveOfAccuracy95MissesThroughSubScript7)
+{
+    constexpr u32 kShakyMove = 35;
+    constexpr u32 kMissMessage = 40;
+    std::vector<test::Bytes> moves(470, test::MoveRecord({ .pp = 10 }));
+    moves[test::kDemoMove] = test::MoveRecord({ .moveClass = 0, .power = test::kDemoPower, .accuracy = 100, .pp = 10 });
+    moves[kShakyMove] = test::MoveRecord({ .moveClass = 0, .power = test::kDemoPower, .accuracy = 95, .pp = 10 });
+    test::WriteGameArchive(9, moves);
+    std::map<u32, test::Bytes> scripts = test::BattleDemoMoveScripts();
+    scripts[kShakyMove] = test::BattleDemoMoveScript(false);
+    test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, scripts);
+    std::map<u32, test::Bytes> subs = test::BattleDemoSubScripts();
+    subs[7] = test::BattleScriptBuilder()
+                  .Op(test::kBtlPrintMessage, { kMissMessage, 0 })
+                  .Op(test::kBtlWaitDisplay)
+                  .Return()
+                  .Build();
+    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
+
+    const Sent missed { 0, 21, kMissMessage };
+    bool found = false;
+    for (u32 seed = 1; seed < 200 && !found; seed++) {
+        BattleSetup_Free(setup_);
+        Trainer({ kPlayerKind, 90, 100, 100, 50, kShakyMove }, { kTrainerKind, 200, 100, 100 });
+        setup_->randomSeed = seed;
+        BattleDisplay_ResetLog();
+        Fight(300);
+        const std::vector<Sent> log = Log();
+        const auto miss = std::find(log.begin(), log.end(), missed);
+        if (miss == log.end()) {
+            continue;
+        }
+        found = true;
+        const auto attack = std::find(log.begin(), log.end(), Sent { 0, 20, kShakyMove });
+        ASSERT_NE(attack, log.end());
+        EXPECT_LT(attack, miss) << "the move's script ran first";
+        EXPECT_EQ(std::find(attack, miss, Sent { 1, 23, 0 }), miss) << "no blink of the defender";
+    }
+    EXPECT_TRUE(found) << "some seed's roll lands on 95-99";
+}
+
+// A slot without PP is refused with message 823 through display command
+// 37, and the player's battler is asked for its move again.
+TEST_F(BattleDemoTest, ASlotWithoutPpIsRefusedWithMessage823)
+{
+    Trainer({ kPlayerKind, 90, 100, 100 }, { kTrainerKind, 30, 100, 100 });
+    CreatureRecord *creature = Party_GetCreature(setup_->parties[0], 0);
+    const u32 move = test::kDemoMove;
+    const u32 noPp = 0;
+    Creature_SetValue(creature, CREATURE_VALUE_MOVE_1 + 1, &move);
+    Creature_SetValue(creature, CREATURE_VALUE_PP_1 + 1, &noPp);
+    for (u32 reply : { 1u, 2u, 1u }) {
+        BattleDisplay_QueueReply(reply);
+    }
+
+    EXPECT_LT(Fight(), 600);
+
+    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    std::vector<std::pair<u32, u32>> requests;
+    for (u32 i = 0; i < log->count; i++) {
+        const BattleDisplayLogEntry &e = log->entries[i];
+        if (e.battler == 0 && (e.command == 15 || e.command == 37)) {
+            requests.emplace_back(e.command, e.command == 37 ? e.value : 0);
+        }
+    }
+    const std::vector<std::pair<u32, u32>> expected { { 15, 0 }, { 37, 823 }, { 15, 0 } };
+    EXPECT_EQ(requests, expected);
+    EXPECT_EQ(setup_->result, 1u) << "slot 1 fought on";
 }
 
 } // namespace

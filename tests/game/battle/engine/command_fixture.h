@@ -1,7 +1,7 @@
 #pragma once
-// The rules fixture with what the display commands and faint rules need:
-// the display commands sent (read back from the ring to the displays),
-// and parties of creatures for the battlers.
+// The plain battlers' fixture with what the display commands and the
+// faint rules need: the display commands sent (read back from the ring to
+// the displays), and parties of creatures for the battlers.
 #include "../battle_fixture.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/creature/box_creature.h"

@@ -184,6 +184,8 @@ TEST_F(CommandInputTest, TheTurnsChoicesAreRecordedWhenEveryBattlerIsDone)
 
 TEST_F(CommandInputTest, ABattlerHeldToAMoveSkipsTheMenus)
 {
+    c_->battlers[0].moves[2] = 99;
+    c_->battlers[0].pp[2] = 5;
     c_->battlers[0].forcedMove = 99;
     c_->battlers[0].forcedMoveSlot = 2;
     c_->inputState[0] = 1;
@@ -197,6 +199,23 @@ TEST_F(CommandInputTest, ABattlerHeldToAMoveSkipsTheMenus)
     Pass();
     Pass();
     EXPECT_EQ(c_->controllerStep, 6);
+}
+
+TEST_F(CommandInputTest, ASlotWithoutPpIsRefusedWithMessage823)
+{
+    c_->battlers[0].moves[1] = 34;
+    c_->battlers[0].pp[1] = 0;
+    c_->inputState[0] = 4;
+    c_->inputState[1] = 14;
+    Reply(0, 2);
+    Pass();
+    EXPECT_EQ(c_->inputState[0], 15);
+    EXPECT_EQ(c_->inputResumeState[0], 3) << "back to the move menu";
+    const u8 *message = BattleRing_Peek(&system_.queue1);
+    ASSERT_NE(message, nullptr);
+    const u8 *payload = message + BATTLE_RING_HEADER_SIZE;
+    EXPECT_EQ(payload[0], 37) << "the wait message";
+    EXPECT_EQ(payload[1] | (payload[2] << 8), 823);
 }
 
 TEST_F(CommandInputTest, NoUsableMoveShowsItsMessageAndFights)

@@ -47,7 +47,7 @@ protected:
     // and sets the outcome to 1 at the given action.
     void WriteFlowScripts(u32 endingAction)
     {
-        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, { { 0, BattleScriptBuilder().Return().Build() } });
+        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts());
         BattleScriptBuilder move;
         move.UpdateVar(7, kVarConst, endingAction)
             .UpdateVar(8, kVarCounter, 1)
@@ -106,6 +106,26 @@ TEST_F(TurnControllerTest, ATrainerBattleTakesThreeTurnsOnFlowScriptsToResult1)
     };
     EXPECT_EQ(Sent({ 14, 15, 66 }), expected);
     EXPECT_EQ(setup_->result, 1u) << "the result is back in the field's script";
+}
+
+TEST_F(TurnControllerTest, AFightRunsTheWholeFightSteps)
+{
+    NewSetup(BATTLE_TYPE_TRAINER);
+    AddFighter(0, 7);
+    AddFighter(1, 16);
+    WriteFlowScripts(5);
+
+    Run(400);
+
+    const std::vector<u8> steps = Steps();
+    const auto fight = std::find(steps.begin(), steps.end(), 13);
+    ASSERT_NE(fight, steps.end());
+    const auto end = std::find(fight, steps.end(), 39);
+    ASSERT_NE(end, steps.end());
+    const std::vector<u8> expected { 13, 22, 21, 22, 21, 23, 24, 25, 26, 21, 27, 28, 21, 28, 21, 28, 30, 31, 33, 34,
+        35, 36, 38, 39 };
+    EXPECT_EQ(std::vector<u8>(fight, end + 1), expected)
+        << "278, the move's script, the hit (sub-script 1), no damage, 16 and 293";
 }
 
 TEST_F(TurnControllerTest, ADoubleBattlesBackFromBattler2AsksBattlers0And2Again)

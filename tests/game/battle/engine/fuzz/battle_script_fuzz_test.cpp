@@ -9,12 +9,16 @@
 #include "game/battle/engine/owner_checks.h"
 #include "game/battle/engine/turn_order.h"
 #include "game/data/items/item_data.h"
+#include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/box_creature.h"
 #include "game/system/memory/heap.h"
 #include "support/fuzz.h"
+#include "support/game_data_builder.h"
 
 #include <memory>
+#include <algorithm>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -140,24 +144,61 @@ TEST_F(BattleScriptFuzzTest, RandomScriptsKeepTheMachinesBounds)
     }
 }
 
-// Whole battles in the application on random scripts: each ends or runs
-// to the frame cap without a fault, and an ended battle leaves no heap 5.
+// Random records for the first moves (now and then cut short): ranges,
+// accuracies, effects and flags the fight steps must bear.
+void WriteRandomMoves(std::mt19937 &random)
+{
+    std::vector<Bytes> records(40);
+    for (Bytes &record : records) {
+        record.resize(random() % 8 == 0 ? random() % 16 : 16);
+        for (u8 &byte : record) {
+            byte = static_cast<u8>(random() % 3 == 0 ? random() % 3 : random());
+        }
+    }
+    test::WriteGameArchive(BATTLE_MOVE_ARCHIVE, records);
+}
+
+// The sub-scripts the fight steps start, some of them random.
+std::map<u32, Bytes> RandomSubScripts(std::mt19937 &random)
+{
+    static const u32 kFightSubScripts[] = { 1, 2, 7, 15, 16, 17, 19, 20, 21, 38, 42, 90, 180, 255, 256, 258, 278,
+        281, 287, 293 };
+    std::map<u32, Bytes> members;
+    for (u32 m = 0; m < kMembers; m++) {
+        if (random() % 4 == 0) {
+            members[m] = RandomScript(random);
+        }
+    }
+    for (u32 sub : kFightSubScripts) {
+        if (random() % 4 == 0) {
+            members[sub] = RandomScript(random);
+        }
+    }
+    return test::StandardSubScripts(members);
+}
+
+// Whole battles in the application on random scripts and move records:
+// each ends or runs to the frame cap without a fault, and an ended battle
+// leaves no heap 5.
 TEST_F(BattleScriptFuzzTest, BattlesOnRandomScriptsEndOrRunToTheFrameCap)
 {
     const u32 count = std::max(test::FuzzCount() / 100, 20u);
     const u32 types[] = { BATTLE_TYPE_WILD, BATTLE_TYPE_TRAINER, BATTLE_TYPE_TRAINER | BATTLE_TYPE_DOUBLE };
     u32 ended = 0;
+    u32 hit = 0;
     for (u32 index = 0; index < count; index++) {
         std::mt19937 random(0x5EED'0000u + index);
         for (u32 archive : { BATTLE_SCRIPT_MOVE_ARCHIVE, BATTLE_SCRIPT_SUB_ARCHIVE, BATTLE_SCRIPT_EFFECT_ARCHIVE }) {
-            std::map<u32, Bytes> members;
-            for (u32 m = 0; m < kMembers; m++) {
+            std::map<u32, Bytes> members = archive == BATTLE_SCRIPT_SUB_ARCHIVE ? RandomSubScripts(random)
+                                                                                 : std::map<u32, Bytes> {};
+            for (u32 m = 0; m < kMembers && archive != BATTLE_SCRIPT_SUB_ARCHIVE; m++) {
                 members[m] = RandomScript(random);
             }
             // The creatures' move, and now and then a plain ending.
             members[33] = random() % 3 == 0 ? test::BattleScriptBuilder().Return().Build() : RandomScript(random);
             test::WriteBattleScripts(archive, members);
         }
+        WriteRandomMoves(random);
         if (setup_ != nullptr) {
             BattleSetup_Free(setup_);
             setup_ = nullptr;
@@ -178,17 +219,25 @@ TEST_F(BattleScriptFuzzTest, BattlesOnRandomScriptsEndOrRunToTheFrameCap)
                 BattleSetup_AddCreatureToParty(setup_, &creature, side);
             }
         }
-        for (u32 n = 0; n < 6; n++) {
+        // Now and then the player answers as the AI does.
+        for (u32 n = random() % 3 == 0 ? 6 : 0; n < 6; n++) {
             BattleDisplay_QueueReply(random() % 2 == 0 ? 255 : random() % 8);
         }
         const int cap = 150;
-        if (BattleFixture::Run(cap) < cap) {
+        BattleController_ResetStepTrace();
+        const bool finished = BattleFixture::Run(cap) < cap;
+        const BattleStepTrace *trace = BattleController_GetStepTrace();
+        if (std::find(trace->steps, trace->steps + trace->count, 28) != trace->steps + trace->count) {
+            hit++;
+        }
+        if (finished) {
             ended++;
             ASSERT_FALSE(Heap_Exists(BATTLE_HEAP)) << "input " << index;
         }
         BattleDisplay_ResetLog();
     }
     EXPECT_GT(ended, 0u);
+    EXPECT_GT(hit, 0u) << "some battles reach the hit-outcome step";
 }
 
 // The turn-order, ability, escape and item rules on random battlers with
