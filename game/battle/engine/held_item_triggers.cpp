@@ -3,7 +3,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/ability_rules.h"
 #include "game/battle/engine/battle_script.h"
-#include "game/battle/engine/rules_stand_ins.h"
+#include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/nature.h"
 #include "game/data/items/item.h"

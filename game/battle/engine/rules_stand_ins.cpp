@@ -1,9 +1,7 @@
 #include "game/battle/engine/rules_stand_ins.h"
 
 #include "game/battle/battle_system.h"
-#include "game/battle/engine/battle_channel_send.h"
 #include "game/data/items/item_data.h"
-#include "game/data/kinds/move_data.h"
 
 bool BattleContext_CheckDefenderAbilityAfterHit(BattleSystem *, BattleContext *)
 {
@@ -18,13 +16,6 @@ bool BattleContext_CheckDefenderItemAfterHit(BattleSystem *, BattleContext *)
 bool BattleContext_CheckAttackerItemAfterMove(BattleSystem *, BattleContext *)
 {
     return false;
-}
-
-void BattleContext_SyncBattler(BattleSystem *, BattleContext *context, u32 battler)
-{
-    if (battler < BATTLE_MAX_BATTLERS && context->battlers[battler].heldItem == 0) {
-        context->aiArea.state.shownItem[battler] = 0;
-    }
 }
 
 u32 BattleRules_RunEntryChecks(BattleSystem *, BattleContext *)
@@ -84,29 +75,4 @@ u32 BattleRules_PickRandomFoe(BattleSystem *system, BattleContext *context, u32 
 bool BattleRules_CheckStopRequest(BattleSystem *, BattleContext *)
 {
     return false;
-}
-
-// Battler resets and value changes: only the PP of a slot, capped at its
-// maximum, changes here.
-void Battler_AddValue(BattlerRecord *record, u32 id, s32 amount)
-{
-    if (record == nullptr || id < 31 || id > 34) {
-        return;
-    }
-    const u32 slot = id - 31;
-    const s32 cap = static_cast<s32>(Move_GetMaxPp(record->moves[slot], record->ppUps[slot]));
-    s32 pp = record->pp[slot] + amount;
-    pp = pp < 0 ? 0 : (pp > cap ? cap : pp);
-    record->pp[slot] = static_cast<u8>(pp);
-}
-
-void BattleRules_AfterItemUsedUp(BattleSystem *system, BattleContext *context, u32 battler)
-{
-    if (battler >= BATTLE_MAX_BATTLERS) {
-        return;
-    }
-    if (context->battlers[battler].heldItem == 0) {
-        BattleContext_ClearBattlerWord(context, battler);
-    }
-    BattleChannel_SendCommand(system, battler, 39, 0);
 }

@@ -2,9 +2,11 @@
 
 #include "game/battle/battle_controller.h"
 #include "game/battle/battle_system.h"
-#include "game/battle/engine/battle_channel_send.h"
-#include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/ability_rules.h"
+#include "game/battle/engine/battle_channel_send.h"
+#include "game/battle/engine/battle_end.h"
+#include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/battler_state.h"
 #include "game/battle/engine/rules_stand_ins.h"
 #include "game/battle/engine/turn_order.h"
@@ -220,11 +222,14 @@ void Pass(System *, Context *c)
 
 void EndTurn(System *s, Context *c)
 {
-    (void)s;
+    if (BattleController_HandlePendingReplacement(s, c, 12, 12) != 0 || BattleController_CheckBattleEnd(s, c) != 0
+        || BattleController_CheckReplacements(s, c) != 0) {
+        return;
+    }
     c->turnCount++;
     c->turnNumber++;
     BattleContext_ResetActionState(c);
-    std::memset(c->moveStates, 0, sizeof c->moveStates);
+    BattleContext_ResetTurnRecords(s, c);
     Go(c, 2);
 }
 
@@ -366,15 +371,17 @@ void GoTo(Context *c, s32 step)
     Go(c, step);
 }
 
-void HandleFaints(System *, Context *c) { GoTo(c, 34); }
 void NextTarget(System *, Context *c) { GoTo(c, 35); }
-void HandleEvents(System *, Context *c) { GoTo(c, 36); }
 void AfterMoveItems(System *, Context *c) { GoTo(c, 38); }
 void RecordMove(System *, Context *c) { GoTo(c, 39); }
 void Nothing(System *, Context *) { }
 
 void EndAction(System *s, Context *c)
 {
+    if ((s->battleType & (BATTLE_BIT_CATCHING_ZONE | BATTLE_BIT_PARK)) == 0
+        && (BattleController_HandlePendingReplacement(s, c, 39, 39) != 0 || BattleController_CheckBattleEnd(s, c) != 0)) {
+        return;
+    }
     const u32 b = ActingBattler(c);
     c->actions[b].handlerStep = static_cast<s32>(BATTLE_ACTION_NONE);
     for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
@@ -395,24 +402,18 @@ void EndAction(System *s, Context *c)
     Go(c, 8);
 }
 
-void AfterSwitch(System *, Context *c) { GoTo(c, 39); }
-
-void EndBattle(System *, Context *c)
+void AfterSwitch(System *s, Context *c)
 {
-    c->endHandled = 1;
-    Go(c, 43);
+    BattleController_HandlePendingFaint(s, c, 40, 39, 1);
 }
-
-void WaitWipe(System *, Context *c) { GoTo(c, 43); }
-void Finish(System *, Context *c) { GoTo(c, 44); }
 
 using Step = void (*)(System *, Context *);
 const Step kSteps[45] = {
     LoadBattlers, StartBattleScript, CheckTrainerMessage, RunEntryChecks, BeginInput, BattleController_CollectInput,
     BattleController_OrderActions, BeforeTurn, NextAction, Pass, Pass, Pass, EndTurn, Fight, UseItem, Switch, Run, Special, Special,
     Special, Special, RunScript, CheckAttacker, Pass, Pass, Pass, Pass, Pass, Pass, Nothing, Pass, Pass, Nothing,
-    HandleFaints, NextTarget, HandleEvents, AfterMoveItems, Nothing, RecordMove, EndAction, AfterSwitch, EndBattle,
-    WaitWipe, Finish, Nothing,
+    BattleController_HandleFaints, NextTarget, BattleController_HandleEvents, AfterMoveItems, Nothing, RecordMove,
+    EndAction, AfterSwitch, BattleController_EndBattle, BattleController_WaitWipe, BattleController_Finish, Nothing,
 };
 
 } // namespace

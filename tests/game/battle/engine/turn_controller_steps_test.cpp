@@ -36,7 +36,7 @@ protected:
 TEST_F(TurnControllerStepsTest, AResultFromTheOpeningScriptEndsTheBattleOnce)
 {
     OpeningScriptSets(1);
-    EXPECT_EQ(RunFrom(1), (std::vector<u8> { 1, 21, 41, 43, 44 }));
+    EXPECT_EQ(RunFrom(1), (std::vector<u8> { 1, 21, 41, 21, 43, 44 })) << "won: end sub-script 4";
     EXPECT_EQ(c_->endHandled, 1);
     system_.outcome = 5;
     c_->controllerStep = 2;
@@ -54,7 +54,7 @@ TEST_F(TurnControllerStepsTest, AResultWithBit6DoesNotForceTheEnd)
 TEST_F(TurnControllerStepsTest, AMissingScriptEndsTheBattleWon)
 {
     const std::vector<u8> steps = RunFrom(1);
-    EXPECT_EQ(steps, (std::vector<u8> { 1, 21, 41, 43, 44 }));
+    EXPECT_EQ(steps, (std::vector<u8> { 1, 21, 41, 21, 43, 44 }));
     EXPECT_EQ(system_.outcome, 1);
     EXPECT_TRUE(Logged("no such member"));
 }
@@ -120,6 +120,8 @@ TEST_F(TurnControllerStepsTest, TheRunStepRollsTheEscapeAndCountsEachAttempt)
     Sub(8, BattleScriptBuilder().Return());
     c_->battlers[0].speed = 30;
     c_->battlers[1].speed = 128;
+    c_->battlers[0].hp = 1; // no side is out: the battle goes on
+    c_->battlers[1].hp = 1;
     c_->actionOrder[0] = 0;
     c_->orderIndex = 0;
     // A seed whose first draw is not below 30 (the first threshold) and
