@@ -292,6 +292,7 @@ class BattleDemoRulesTest : public BattleDemoTest {
 protected:
     static constexpr u32 kQuickMove = 35;
     static constexpr u32 kTypeBoostItem = 90;
+    static constexpr u32 kActFirstItem = 91;
     static constexpr u32 kEscapedMessage = 40;
     static constexpr u32 kNoEscapeMessage = 41;
     static constexpr u8 kRunSteps[] = { 16, 21 };
@@ -319,9 +320,11 @@ protected:
                       .Build();
         subs[8] = test::BattleScriptBuilder().Op(test::kBtlPrintMessage, { kNoEscapeMessage, 0 }).Op(test::kBtlWaitDisplay).Return().Build();
         test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, subs);
-        // Item 90 raises type 0 by 20 %.
+        // Item 90 raises type 0 by 20 %; item 91 lets its holder act first
+        // one turn in five.
         std::vector<test::Bytes> items(ITEM_COUNT, test::ItemRecord({}));
         items[kTypeBoostItem] = test::ItemRecord({ { ITEM_PARAM_HOLD_EFFECT, 86 }, { ITEM_PARAM_HOLD_EFFECT_POWER, 20 } });
+        items[kActFirstItem] = test::ItemRecord({ { ITEM_PARAM_HOLD_EFFECT, 52 }, { ITEM_PARAM_HOLD_EFFECT_POWER, 20 } });
         test::WriteGameArchive(BATTLE_ITEM_ARCHIVE, items);
     }
 
@@ -431,6 +434,32 @@ TEST_F(BattleDemoRulesTest, AFoeWithAbility23RefusesTheRunWithMessage39)
     EXPECT_EQ(Count({ 0, 37, 39 }), 1u) << "the refusal through display command 37";
     EXPECT_EQ(Count({ 0, 54, 98 }), 0u) << "no attempt was made";
     EXPECT_EQ(setup_->result, 1u) << "the fight that followed was won";
+}
+
+TEST_F(BattleDemoRulesTest, HoldEffect52LetsTheSlowerHolderActFirstNowAndThen)
+{
+    // Over seeded battles the slower creature strikes first only with the
+    // item, and then only on some draws (a random word that is a multiple
+    // of 5).
+    u32 firstWithItem = 0;
+    u32 firstWithout = 0;
+    const u32 seeds = 25;
+    for (u32 seed = 1; seed <= seeds; seed++) {
+        for (const u32 item : { 0u, kActFirstItem }) {
+            Fighter holder { kPlayerKind, 60, 100, 100 };
+            holder.item = item;
+            Trainer(holder, Fast({ kTrainerKind, 60, 100, 100 }));
+            setup_->randomSeed = seed * 0x9E37'79B9u;
+            EXPECT_LT(Fight(), 600);
+            (item != 0 ? firstWithItem : firstWithout) += FirstAttacker() == 0 ? 1 : 0;
+            BattleSetup_Free(setup_);
+            setup_ = nullptr;
+            BattleDisplay_ResetLog();
+        }
+    }
+    EXPECT_EQ(firstWithout, 0u);
+    EXPECT_GT(firstWithItem, 0u);
+    EXPECT_LT(firstWithItem, seeds);
 }
 
 } // namespace
