@@ -410,8 +410,8 @@ void AfterSwitch(System *s, Context *c)
 using Step = void (*)(System *, Context *);
 const Step kSteps[45] = {
     LoadBattlers, StartBattleScript, CheckTrainerMessage, RunEntryChecks, BeginInput, BattleController_CollectInput,
-    BattleController_OrderActions, BeforeTurn, NextAction, Pass, Pass, Pass, EndTurn, Fight, UseItem, Switch, Run, Special, Special,
-    Special, Special, RunScript, CheckAttacker, Pass, Pass, Pass, Pass, Pass, Pass, Nothing, Pass, Pass, Nothing,
+    BattleController_OrderActions, BeforeTurn, NextAction, Pass, Pass, Pass, EndTurn, Fight, UseItem, Switch, Run,
+    Special, Special, Special, Special, RunScript, CheckAttacker, Pass, Pass, Pass, Pass, Pass, Pass, Nothing, Pass, Pass, Nothing,
     BattleController_HandleFaints, NextTarget, BattleController_HandleEvents, AfterMoveItems, Nothing, RecordMove,
     EndAction, AfterSwitch, BattleController_EndBattle, BattleController_WaitWipe, BattleController_Finish, Nothing,
 };

@@ -318,13 +318,19 @@ protected:
                       .Op(test::kBtlWaitDisplay)
                       .Return()
                       .Build();
-        subs[8] = test::BattleScriptBuilder().Op(test::kBtlPrintMessage, { kNoEscapeMessage, 0 }).Op(test::kBtlWaitDisplay).Return().Build();
+        subs[8] = test::BattleScriptBuilder()
+                      .Op(test::kBtlPrintMessage, { kNoEscapeMessage, 0 })
+                      .Op(test::kBtlWaitDisplay)
+                      .Return()
+                      .Build();
         test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, subs);
         // Item 90 raises type 0 by 20 %; item 91 lets its holder act first
         // one turn in five.
         std::vector<test::Bytes> items(ITEM_COUNT, test::ItemRecord({}));
-        items[kTypeBoostItem] = test::ItemRecord({ { ITEM_PARAM_HOLD_EFFECT, 86 }, { ITEM_PARAM_HOLD_EFFECT_POWER, 20 } });
-        items[kActFirstItem] = test::ItemRecord({ { ITEM_PARAM_HOLD_EFFECT, 52 }, { ITEM_PARAM_HOLD_EFFECT_POWER, 20 } });
+        items[kTypeBoostItem] =
+            test::ItemRecord({ { ITEM_PARAM_HOLD_EFFECT, 86 }, { ITEM_PARAM_HOLD_EFFECT_POWER, 20 } });
+        items[kActFirstItem] =
+            test::ItemRecord({ { ITEM_PARAM_HOLD_EFFECT, 52 }, { ITEM_PARAM_HOLD_EFFECT_POWER, 20 } });
         test::WriteGameArchive(BATTLE_ITEM_ARCHIVE, items);
     }
 
