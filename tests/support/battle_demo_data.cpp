@@ -116,7 +116,8 @@ void AddBattleDemoFighter(BattleSetup *setup, u32 side, const DemoFighter &f)
     const u32 values[][2] = {
         { CREATURE_VALUE_HP, f.hp }, { CREATURE_VALUE_MAX_HP, f.hp }, { CREATURE_VALUE_LEVEL, f.level },
         { CREATURE_VALUE_ATTACK, f.attack }, { CREATURE_VALUE_ATTACK + 1, f.defense },
-        { CREATURE_VALUE_MOVE_1, f.move }, { CREATURE_VALUE_PP_1, pp },
+        { CREATURE_VALUE_MOVE_1, f.move }, { CREATURE_VALUE_PP_1, pp }, { CREATURE_VALUE_ATTACK + 2, f.speed },
+        { CREATURE_VALUE_ABILITY, f.ability }, { CREATURE_VALUE_HELD_ITEM, f.item },
     };
     for (const auto &[id, value] : values) {
         Creature_SetValue(&creature, id, &value);

@@ -43,6 +43,9 @@ struct DemoFighter {
     u32 defense;
     u32 level = 50;
     u32 move = kDemoMove;
+    u32 speed = 10;
+    u32 ability = 0;
+    u32 item = 0;
 };
 // A trainer battle of one creature a side: the player's and the trainer's
 // (class trainerClass) parties get their fighter.

@@ -104,7 +104,8 @@ bool Battler_IsGrounded(const BattleContext *context, u32 battler)
     }
     const BattlerRecord &r = context->battlers[battler];
     return Battler_GetAbility(context, battler) != kAbilityFloating
-        && BattleContext_GetBattlerValue(context, battler, kValueLevitation, nullptr) == 0 && !HasType(r, kTypeAirborne);
+        && BattleContext_GetBattlerValue(context, battler, kValueLevitation, nullptr) == 0
+        && !HasType(r, kTypeAirborne);
 }
 
 u32 BattleRules_CountFoesWithAbility(BattleSystem *system, BattleContext *context, u32 battler, u32 ability)
@@ -125,7 +126,8 @@ bool Battler_IsTrapped(BattleSystem *system, BattleContext *context, u32 battler
         && BattleRules_CountFoesWithAbility(system, context, battler, kAbilityTrapsAll) != 0) {
         return true;
     }
-    if (HasType(r, kTypeTrappable) && BattleRules_CountFoesWithAbility(system, context, battler, kAbilityTrapsType8) != 0) {
+    if (HasType(r, kTypeTrappable)
+        && BattleRules_CountFoesWithAbility(system, context, battler, kAbilityTrapsType8) != 0) {
         return true;
     }
     return Battler_IsGrounded(context, battler)

@@ -77,7 +77,8 @@ u32 BattleRules_CheckEscapeBlocked(BattleSystem *system, BattleContext *context,
     const BattlerRecord &r = context->battlers[battler];
     const u32 ability = Battler_GetAbility(context, battler);
     const u32 effect = Battler_GetHeldItemEffect(context, battler);
-    if (effect == kHoldEffectSureEscape || (system->battleType & kFreeBattleTypes) != 0 || ability == kAbilitySureEscape) {
+    const bool freeType = (system->battleType & kFreeBattleTypes) != 0;
+    if (effect == kHoldEffectSureEscape || freeType || ability == kAbilitySureEscape) {
         return 0;
     }
     u32 holder = FindHolder(system, context, battler, kAbilityTrapsAll, true);

@@ -138,7 +138,8 @@ s32 Priority(const Context *c, u32 battler)
 {
     u32 move = 0;
     if (static_cast<u32>(c->actions[battler].kind) == kKindFight) {
-        move = (c->moveStates[battler].flags & 1) != 0 ? kMoveWithoutPp : c->battlers[battler].moves[c->chosenSlot[battler] & 3];
+        const bool noPp = (c->moveStates[battler].flags & 1) != 0;
+        move = noPp ? kMoveWithoutPp : c->battlers[battler].moves[c->chosenSlot[battler] & 3];
     }
     if (move >= MOVE_COUNT) {
         return 0;
@@ -236,13 +237,19 @@ u32 BattleRules_CompareTurnOrder(BattleSystem *system, BattleContext *context, u
     }
     const bool lastA = Battler_GetHeldItemEffect(context, a) == kHoldEffectActLast;
     const bool lastB = Battler_GetHeldItemEffect(context, b) == kHoldEffectActLast;
-    if (lastA || lastB) {
-        return lastA && lastB ? BySpeed(system, speedA, speedB, true) : (lastA ? TURN_ORDER_SECOND : TURN_ORDER_FIRST);
+    if (lastA && lastB) {
+        return BySpeed(system, speedA, speedB, true);
+    }
+    if (lastA != lastB) {
+        return lastA ? TURN_ORDER_SECOND : TURN_ORDER_FIRST;
     }
     const bool stallA = Battler_GetAbility(context, a) == kAbilityActsLast;
     const bool stallB = Battler_GetAbility(context, b) == kAbilityActsLast;
-    if (stallA || stallB) {
-        return stallA && stallB ? BySpeed(system, speedA, speedB, true) : (stallA ? TURN_ORDER_SECOND : TURN_ORDER_FIRST);
+    if (stallA && stallB) {
+        return BySpeed(system, speedA, speedB, true);
+    }
+    if (stallA != stallB) {
+        return stallA ? TURN_ORDER_SECOND : TURN_ORDER_FIRST;
     }
     return BySpeed(system, speedA, speedB, (context->fieldConditions & (0x7u << 16)) != 0);
 }

@@ -7,20 +7,24 @@
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/box_creature.h"
+#include "game/data/items/item_data.h"
 #include "game/sound/sound.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_script_builder.h"
+#include "support/game_data_builder.h"
 #include "support/sound_layer.h"
 
 #include <optional>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
+constexpr u32 kEscapeSeed = 1;
 constexpr u32 kTrainerClass = 65;
 constexpr u32 kPlayerKind = 7;
 constexpr u32 kTrainerKind = 16;
@@ -28,6 +32,13 @@ constexpr u32 kTrainerKind = 16;
 void Silent(const char *) { }
 
 using Fighter = test::DemoFighter;
+
+// The fighter made faster than the default, so that it acts first.
+Fighter Fast(Fighter f)
+{
+    f.speed = 20;
+    return f;
+}
 
 // {battler, command, the value the command carries that the check reads}
 struct Sent {
@@ -59,6 +70,8 @@ u32 CheckedValue(const BattleDisplayLogEntry &e)
     case 9: return BattleDisplay_ReadField(e, 1, 1);
     case 3: return BattleDisplay_ReadField(e, 12, 4);
     case 14: return e.value & 0xFF;
+    case 37:
+    case 54: return e.value;
     default: return 0;
     }
 }
@@ -151,7 +164,7 @@ std::vector<Sent> Join(std::initializer_list<std::vector<Sent>> parts)
 
 TEST_F(BattleDemoTest, TheTrainersCreatureFaintsAndTheBattleIsWon)
 {
-    Trainer({ kPlayerKind, 60, 100, 100 }, { kTrainerKind, 30, 100, 100 });
+    Trainer(Fast({ kPlayerKind, 60, 100, 100 }), { kTrainerKind, 30, 100, 100 });
 
     EXPECT_LT(Fight(), 600);
 
@@ -190,7 +203,7 @@ TEST_F(BattleDemoTest, TheTrainersCreatureFaintsAndTheBattleIsWon)
 // attacker back (command 39) before its move.
 TEST_F(BattleDemoTest, TurnByTurnTheHpFallsUntilTheTrainersCreatureFaints)
 {
-    Trainer({ kPlayerKind, 90, 100, 100 }, { kTrainerKind, 80, 100, 100 });
+    Trainer(Fast({ kPlayerKind, 90, 100, 100 }), { kTrainerKind, 80, 100, 100 });
 
     EXPECT_LT(Fight(), 600);
 
@@ -217,7 +230,7 @@ TEST_F(BattleDemoTest, TurnByTurnTheHpFallsUntilTheTrainersCreatureFaints)
 TEST_F(BattleDemoTest, ThePlayersCreatureFaintsAndTheBattleIsLost)
 {
     // The player's creature hits first and barely; the answer knocks it out.
-    Trainer({ kPlayerKind, 20, 10, 100 }, { kTrainerKind, 60, 200, 100 });
+    Trainer(Fast({ kPlayerKind, 20, 10, 100 }), { kTrainerKind, 60, 200, 100 });
 
     EXPECT_LT(Fight(), 600);
 
@@ -237,13 +250,13 @@ TEST_F(BattleDemoTest, ThePlayersCreatureFaintsAndTheBattleIsLost)
 
 TEST_F(BattleDemoTest, BothCreaturesFaintInOneMoveAndTheLostEndPlays)
 {
-    Trainer({ kPlayerKind, 30, 100, 100, 50, test::kDemoRecoilMove }, { kTrainerKind, 30, 100, 100 });
+    Trainer(Fast({ kPlayerKind, 30, 100, 100, 50, test::kDemoRecoilMove }), { kTrainerKind, 30, 100, 100 });
 
     EXPECT_LT(Fight(), 600);
 
     const std::vector<Sent> log = Log();
     const std::vector<Sent> tail {
-        // The faints in speed order (index order until the turn-order rules).
+        // The faints in speed order: the faster player's creature first.
         { 0, 26, kPlayerKind }, { 0, 21, test::kDemoFaintMessage },
         { 1, 26, kTrainerKind }, { 0, 21, test::kDemoFaintMessage },
         { 0, 21, test::kDemoLostMessage }, { 0, 28, 0 },
@@ -257,7 +270,7 @@ TEST_F(BattleDemoTest, BothCreaturesFaintInOneMoveAndTheLostEndPlays)
 TEST_F(BattleDemoTest, InAWildBattleBothFaintingGivesResult3AndTheLostEnd)
 {
     NewSetup(BATTLE_TYPE_WILD);
-    test::AddBattleDemoFighter(setup_, 0, { kPlayerKind, 30, 100, 100, 50, test::kDemoRecoilMove });
+    test::AddBattleDemoFighter(setup_, 0, Fast({ kPlayerKind, 30, 100, 100, 50, test::kDemoRecoilMove }));
     test::AddBattleDemoFighter(setup_, 1, { kTrainerKind, 30, 100, 100 });
 
     EXPECT_LT(Fight(), 600);
@@ -272,7 +285,7 @@ TEST_F(BattleDemoTest, InAWildBattleBothFaintingGivesResult3AndTheLostEnd)
     BattleSetup_Free(setup_);
     BattleDisplay_ResetLog();
     NewSetup(BATTLE_TYPE_WILD);
-    test::AddBattleDemoFighter(setup_, 0, { kPlayerKind, 60, 100, 100 });
+    test::AddBattleDemoFighter(setup_, 0, Fast({ kPlayerKind, 60, 100, 100 }));
     test::AddBattleDemoFighter(setup_, 1, { kTrainerKind, 30, 100, 100 });
     EXPECT_LT(Fight(), 600);
     EXPECT_EQ(setup_->result, 1u);
@@ -351,6 +364,187 @@ TEST_F(BattleDemoTest, ASlotWithoutPpIsRefusedWithMessage823)
     const std::vector<std::pair<u32, u32>> expected { { 15, 0 }, { 37, 823 }, { 15, 0 } };
     EXPECT_EQ(requests, expected);
     EXPECT_EQ(setup_->result, 1u) << "slot 1 fought on";
+}
+
+// The rules of the turn order, items and escapes in the same flow.
+class BattleDemoRulesTest : public BattleDemoTest {
+protected:
+    static constexpr u32 kQuickMove = 35;
+    static constexpr u32 kTypeBoostItem = 90;
+    static constexpr u32 kActFirstItem = 91;
+    static constexpr u32 kEscapedMessage = 40;
+    static constexpr u32 kNoEscapeMessage = 41;
+    static constexpr u8 kRunSteps[] = { 16, 21 };
+
+    void SetUp() override
+    {
+        BattleDemoTest::SetUp();
+        // A priority-1 copy of the demonstration move.
+        std::vector<test::Bytes> moves(470, test::MoveRecord({ .pp = 10 }));
+        moves[0] = test::MoveRecord({});
+        for (u32 move : { test::kDemoMove, test::kDemoRecoilMove, kQuickMove }) {
+            moves[move] = test::MoveRecord({ .power = test::kDemoPower, .accuracy = 100, .pp = 10,
+                .priority = static_cast<s8>(move == kQuickMove ? 1 : 0) });
+        }
+        test::WriteGameArchive(BATTLE_MOVE_ARCHIVE, moves);
+        std::map<u32, test::Bytes> moveScripts = test::BattleDemoMoveScripts();
+        moveScripts[kQuickMove] = test::BattleDemoMoveScript(false);
+        test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, moveScripts);
+        // The escape's sub-scripts: 3 got away, 8 did not.
+        std::map<u32, test::Bytes> subs = test::BattleDemoSubScripts();
+        subs[3] = test::BattleScriptBuilder()
+                      .Op(test::kBtlPrintMessage, { kEscapedMessage, 0 })
+                      .Op(test::kBtlWaitDisplay)
+                      .Return()
+                      .Build();
+        subs[8] = test::BattleScriptBuilder()
+                      .Op(test::kBtlPrintMessage, { kNoEscapeMessage, 0 })
+                      .Op(test::kBtlWaitDisplay)
+                      .Return()
+                      .Build();
+        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, subs);
+        // Item 90 raises type 0 by 20 %; item 91 lets its holder act first
+        // one turn in five.
+        std::vector<test::Bytes> items(ITEM_COUNT, test::ItemRecord({}));
+        items[kTypeBoostItem] =
+            test::ItemRecord({ { ITEM_PARAM_HOLD_EFFECT, 86 }, { ITEM_PARAM_HOLD_EFFECT_POWER, 20 } });
+        items[kActFirstItem] =
+            test::ItemRecord({ { ITEM_PARAM_HOLD_EFFECT, 52 }, { ITEM_PARAM_HOLD_EFFECT_POWER, 20 } });
+        test::WriteGameArchive(BATTLE_ITEM_ARCHIVE, items);
+    }
+
+    void Wild(const Fighter &player, const Fighter &wild, u32 seed)
+    {
+        setup_ = BattleSetup_New(HEAP_ID_APPLICATION, BATTLE_TYPE_WILD);
+        setup_->randomSeed = seed;
+        test::AddBattleDemoFighter(setup_, 0, player);
+        test::AddBattleDemoFighter(setup_, 1, wild);
+    }
+
+    // The battler of the first attack message (command 20).
+    u32 FirstAttacker() const
+    {
+        for (const Sent &sent : Log()) {
+            if (sent.command == 20) {
+                return sent.battler;
+            }
+        }
+        return BATTLE_NO_BATTLER;
+    }
+    // HP written back by the first command 39 for the battler.
+    u32 HpAfterFirstHit(u32 battler) const
+    {
+        for (const Sent &sent : Log()) {
+            if (sent.command == 39 && sent.battler == battler) {
+                return sent.value;
+            }
+        }
+        return 0;
+    }
+    u32 Count(const Sent &wanted) const
+    {
+        const std::vector<Sent> log = Log();
+        return static_cast<u32>(std::count(log.begin(), log.end(), wanted));
+    }
+};
+
+TEST_F(BattleDemoRulesTest, TheFasterCreatureActsFirstUnlessAPriorityMoveComesBefore)
+{
+    Trainer({ kPlayerKind, 60, 100, 100 }, Fast({ kTrainerKind, 60, 100, 100 }));
+    EXPECT_LT(Fight(), 600);
+    EXPECT_EQ(FirstAttacker(), 1u) << "the trainer's faster creature";
+    BattleSetup_Free(setup_);
+    setup_ = nullptr;
+    BattleDisplay_ResetLog();
+
+    Trainer({ kPlayerKind, 60, 100, 100, 50, kQuickMove }, Fast({ kTrainerKind, 60, 100, 100 }));
+    EXPECT_LT(Fight(), 600);
+    EXPECT_EQ(FirstAttacker(), 0u) << "a priority-1 move beats the faster creature";
+}
+
+TEST_F(BattleDemoRulesTest, ATypeBoostingItemRaisesTheDamage)
+{
+    Trainer(Fast({ kPlayerKind, 60, 100, 100 }), { kTrainerKind, 200, 100, 100 });
+    EXPECT_LT(Fight(), 2000);
+    const u32 plain = 200 - HpAfterFirstHit(1);
+    BattleSetup_Free(setup_);
+    setup_ = nullptr;
+    BattleDisplay_ResetLog();
+
+    Fighter holder = Fast({ kPlayerKind, 60, 100, 100 });
+    holder.item = kTypeBoostItem;
+    Trainer(holder, { kTrainerKind, 200, 100, 100 });
+    EXPECT_LT(Fight(), 2000);
+    const u32 boosted = 200 - HpAfterFirstHit(1);
+    EXPECT_GT(plain, 0u);
+    EXPECT_GT(boosted, plain) << "hold effect 86 of power 20 on a type-0 move";
+}
+
+TEST_F(BattleDemoRulesTest, TheFirstEscapeFailsByTheRollAndTheSecondGetsAway)
+{
+    // Speeds 30 against 128: thresholds 30, then 60.
+    Fighter player { kPlayerKind, 200, 10, 200 };
+    player.speed = 30;
+    Fighter wild { kTrainerKind, 60, 10, 200 };
+    wild.speed = 128;
+    Wild(player, wild, kEscapeSeed);
+    for (u32 turn = 0; turn < 2; turn++) {
+        BattleDisplay_QueueReply(4);
+    }
+    EXPECT_LT(Fight(), 600);
+    EXPECT_EQ(Count({ 0, 54, 98 }), 1u) << "one failed attempt counted as record 98";
+    EXPECT_EQ(Count({ 0, 21, kNoEscapeMessage }), 1u) << "sub-script 8";
+    EXPECT_EQ(Count({ 0, 21, kEscapedMessage }), 1u) << "sub-script 3";
+    const std::vector<u8> steps = Steps();
+    const auto run = std::find_end(steps.begin(), steps.end(), std::begin(kRunSteps), std::end(kRunSteps));
+    ASSERT_NE(run, steps.end());
+    EXPECT_EQ(std::vector<u8>(steps.end() - 2, steps.end()), (std::vector<u8> { 43, 44 }))
+        << "the escape's return step ends the battle";
+    EXPECT_EQ(std::count(run, steps.end(), 41), 0) << "no end script";
+    // The turns' choices in the recording: escape (4) and its 1, twice.
+    for (u32 n = 0; n < 4; n++) {
+        EXPECT_EQ(BattleRecording_GetInput(0, n), n % 2 == 0 ? 4 : 1) << n;
+    }
+    EXPECT_EQ(BattleRecording_GetInput(1, 0), 1) << "the wild creature's fight";
+    EXPECT_EQ(BattleRecording_GetInput(1, 1), 1) << "with its first slot";
+}
+
+TEST_F(BattleDemoRulesTest, AFoeWithAbility23RefusesTheRunWithMessage39)
+{
+    Fighter wild { kTrainerKind, 10, 10, 100 };
+    wild.ability = 23;
+    Wild(Fast({ kPlayerKind, 60, 200, 100 }), wild, 0x1234'5678);
+    BattleDisplay_QueueReply(4);
+    EXPECT_LT(Fight(), 600);
+    EXPECT_EQ(Count({ 0, 37, 39 }), 1u) << "the refusal through display command 37";
+    EXPECT_EQ(Count({ 0, 54, 98 }), 0u) << "no attempt was made";
+    EXPECT_EQ(setup_->result, 1u) << "the fight that followed was won";
+}
+
+TEST_F(BattleDemoRulesTest, HoldEffect52LetsTheSlowerHolderActFirstNowAndThen)
+{
+    // Over seeded battles the slower creature strikes first only with the
+    // item, and then only on some draws (a random word that is a multiple
+    // of 5).
+    u32 firstWithItem = 0;
+    u32 firstWithout = 0;
+    const u32 seeds = 25;
+    for (u32 seed = 1; seed <= seeds; seed++) {
+        for (const u32 item : { 0u, kActFirstItem }) {
+            Fighter holder { kPlayerKind, 60, 100, 100 };
+            holder.item = item;
+            Trainer(holder, Fast({ kTrainerKind, 60, 100, 100 }));
+            setup_->randomSeed = seed * 0x9E37'79B9u;
+            EXPECT_LT(Fight(), 600);
+            (item != 0 ? firstWithItem : firstWithout) += FirstAttacker() == 0 ? 1 : 0;
+            BattleSetup_Free(setup_);
+            setup_ = nullptr;
+            BattleDisplay_ResetLog();
+        }
+    }
+    EXPECT_EQ(firstWithout, 0u);
+    EXPECT_GT(firstWithItem, 0u);
+    EXPECT_LT(firstWithItem, seeds);
 }
 
 } // namespace
