@@ -135,6 +135,8 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     EXPECT_NE(system->msgLoaderBank0, nullptr);
     EXPECT_NE(system->strTemplate, nullptr);
     EXPECT_NE(system->msgBuffer, nullptr);
+    EXPECT_NE(system->creatureAnimPlayer, nullptr);
+    EXPECT_NE(system->cellTransfers, nullptr);
     EXPECT_NE(system->render3d, nullptr);
     EXPECT_NE(system->texVramKey, 0u);
     EXPECT_NE(system->spriteManager, nullptr);
