@@ -59,7 +59,6 @@ constexpr u32 kTextureBytes = 0x8000;
 constexpr u32 kTexturePaletteBytes = 192;
 constexpr u32 kHpBlinkLine = 11;
 constexpr s32 kSubSurfaceY = 272 << 12;
-constexpr u8 kDisplayFreeNothing = 2;
 constexpr u32 kTouchSamples = 4;
 constexpr u8 kAnimSlots = 4;
 constexpr s32 kCellTransfers = 4;
@@ -234,7 +233,8 @@ void CreateText(BattleSystem *system)
     if (!Archive_Exists(ARCHIVE_ID_MESSAGES)) {
         std::fprintf(stderr, "battle: no message archive; the battle's messages stay empty\n");
     } else {
-        system->msgLoader = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, kBattleMessageBank, BATTLE_HEAP);
+        system->msgLoader
+            = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, kBattleMessageBank, BATTLE_HEAP);
         system->msgLoaderBank0 = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, 0, BATTLE_HEAP);
     }
     system->strTemplate = StringTemplate_New(BATTLE_HEAP);
@@ -406,9 +406,10 @@ void BattleApp_FreeGraphics(BattleSystem *system)
         CreatureSprite_FreeManager(system->creatureSprites);
         system->creatureSprites = nullptr;
     }
-    if (system->displayState != kDisplayFreeNothing) {
-        BattleSystem_FreeGraphics(system);
-    }
+    // A display state of 2 means the graphics went already; what is left
+    // (the V-blank queue, sprites, layers) would outlive heap 5 otherwise,
+    // and every free below finds a freed piece gone.
+    BattleSystem_FreeGraphics(system);
     TextRender_SetAutoScroll(0);
     TextRender_SetCanSpeedUp(0);
     TextRender_SetTouchAdvance(0);
