@@ -6,8 +6,11 @@
 #include "game/battle/presentation_stand_ins.h"
 #include "game/data/creature/creature.h"
 #include "game/graphics/bg_config.h"
+#include "game/data/items/bag.h"
+#include "game/graphics/cell_transfer.h"
 #include "game/graphics/char_transfer.h"
 #include "game/graphics/creature_sprite.h"
+#include "game/graphics/creature_sprite_anim.h"
 #include "game/graphics/display.h"
 #include "game/graphics/global_oam.h"
 #include "game/graphics/palette_blink.h"
@@ -56,8 +59,9 @@ constexpr u32 kTextureBytes = 0x8000;
 constexpr u32 kTexturePaletteBytes = 192;
 constexpr u32 kHpBlinkLine = 11;
 constexpr s32 kSubSurfaceY = 272 << 12;
-constexpr u8 kDisplayFreeNothing = 2;
 constexpr u32 kTouchSamples = 4;
+constexpr u8 kAnimSlots = 4;
+constexpr s32 kCellTransfers = 4;
 
 const SpriteRenderingTemplate kRendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
 const SpriteCharTemplate kChars { 32, 0x10000, 0x4000, G2D_MAPPING_1D_64K, G2D_MAPPING_1D_32K };
@@ -229,7 +233,8 @@ void CreateText(BattleSystem *system)
     if (!Archive_Exists(ARCHIVE_ID_MESSAGES)) {
         std::fprintf(stderr, "battle: no message archive; the battle's messages stay empty\n");
     } else {
-        system->msgLoader = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, kBattleMessageBank, BATTLE_HEAP);
+        system->msgLoader
+            = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, kBattleMessageBank, BATTLE_HEAP);
         system->msgLoaderBank0 = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, 0, BATTLE_HEAP);
     }
     system->strTemplate = StringTemplate_New(BATTLE_HEAP);
@@ -361,6 +366,11 @@ bool BattleApp_InitGraphics(BattleSystem *system)
     }
     StartTasks(system);
     BattleSystem_SetTextOptions(system);
+    if (system->bagCursor != nullptr) {
+        BagCursor_ResetBattle(system->bagCursor);
+    }
+    system->creatureAnimPlayer = CreatureSpriteAnim_NewPlayer(BATTLE_HEAP, kAnimSlots, 0);
+    system->cellTransfers = CellTransfer_New(kCellTransfers, BATTLE_HEAP);
     CopyPlaybackBytes(system);
     return !system->undrawn;
 }
@@ -384,6 +394,10 @@ void BattleApp_FreeGraphics(BattleSystem *system)
     }
     FreeText(system);
     FreePalettes(system);
+    if (system->creatureAnimPlayer != nullptr) {
+        CreatureSpriteAnim_FreePlayer(system->creatureAnimPlayer);
+        system->creatureAnimPlayer = nullptr;
+    }
     // The next screen opens on the backdrop the battle leaves: black, as
     // the battle's own fade-out would have left it.
     ClearBgPalettes();
@@ -392,9 +406,10 @@ void BattleApp_FreeGraphics(BattleSystem *system)
         CreatureSprite_FreeManager(system->creatureSprites);
         system->creatureSprites = nullptr;
     }
-    if (system->displayState != kDisplayFreeNothing) {
-        BattleSystem_FreeGraphics(system);
-    }
+    // A display state of 2 means the graphics went already; what is left
+    // (the V-blank queue, sprites, layers) would outlive heap 5 otherwise,
+    // and every free below finds a freed piece gone.
+    BattleSystem_FreeGraphics(system);
     TextRender_SetAutoScroll(0);
     TextRender_SetCanSpeedUp(0);
     TextRender_SetTouchAdvance(0);
@@ -432,5 +447,9 @@ void BattleApp_FreeGraphics(BattleSystem *system)
     Gfd_ResetVramHooks();
     if (BattleSystem_GetAlarmState(system) != 0) {
         Sound_StopEffect(BATTLE_LOW_HP_SOUND, 0);
+    }
+    if (system->cellTransfers != nullptr) {
+        CellTransfer_Free(system->cellTransfers);
+        system->cellTransfers = nullptr;
     }
 }

@@ -26,6 +26,8 @@ struct BagCursor;
 struct BattleBottomScreen;
 struct BattlerDisplay;
 struct BgConfig;
+struct CellTransferState;
+struct CreatureSpriteAnimPlayer;
 struct CreatureSpriteManager;
 struct MessageLoader;
 struct NumberFont;
@@ -194,6 +196,8 @@ struct BattleSystem {
     u32 texVramKey;
     u32 plttVramKey;
     bool vramQueueMade;
+    CreatureSpriteAnimPlayer *creatureAnimPlayer;
+    CellTransferState *cellTransfers;
 };
 
 // Builds the battle from the setup's view (battle_setup_access.h).

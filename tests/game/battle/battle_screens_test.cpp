@@ -6,6 +6,7 @@
 #include "game/graphics/bg_config.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/window.h"
+#include "game/system/frame/vram_transfer.h"
 #include "game/system/input/touch_sampling.h"
 #include "game/system/text/font.h"
 #include "game/system/text/text_printer.h"
@@ -135,6 +136,8 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     EXPECT_NE(system->msgLoaderBank0, nullptr);
     EXPECT_NE(system->strTemplate, nullptr);
     EXPECT_NE(system->msgBuffer, nullptr);
+    EXPECT_NE(system->creatureAnimPlayer, nullptr);
+    EXPECT_NE(system->cellTransfers, nullptr);
     EXPECT_NE(system->render3d, nullptr);
     EXPECT_NE(system->texVramKey, 0u);
     EXPECT_NE(system->spriteManager, nullptr);
@@ -165,6 +168,23 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
 }
 
 // The background's tiles and tilemap may come compressed.
+// Display state 2 (nothing drawn) at the end still gives everything back.
+TEST_F(BattleScreensTest, DisplayState2AtTheEndLeavesHeap5Whole)
+{
+    BattleSystem *system = Start();
+    ASSERT_NE(system, nullptr);
+    BattleSystem_SetDisplayState(system, 2);
+    for (int i = 0; i < 400 && process_->subState != BATTLE_APP_RESULT_SCREEN; i++) {
+        Process_Run(process_);
+    }
+    ASSERT_EQ(process_->subState, BATTLE_APP_RESULT_SCREEN);
+    EXPECT_EQ(Heap_GetBlockCount(BATTLE_HEAP), 0u);
+    Finish();
+    VramTransfer_Init(4, HEAP_ID_APPLICATION);
+    EXPECT_EQ(VramTransfer_GetUsedCount(), 0u) << "a new queue can be made";
+    VramTransfer_Free();
+}
+
 TEST_F(BattleScreensTest, CompressedBackgroundMembersAreUnpacked)
 {
     std::vector<std::vector<u8>> members = test::BattleBackgroundMembers();
