@@ -1,6 +1,7 @@
 #include "game/battle/battle_context.h"
 
 #include "game/battle/battle_system.h"
+#include "game/battle/engine/battle_script.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/items/item_data.h"
@@ -71,6 +72,8 @@ void BattleContext_Delete(BattleContext *context)
     if (context->aiArea.itemTable != nullptr) {
         Heap_Free(context->aiArea.itemTable);
     }
+    // A battle that ends while its experience task still waits to run.
+    BattleScript_EndRunningTask(context);
     Heap_Free(context);
 }
 
@@ -159,18 +162,20 @@ void BattleContext_LoadBattler(BattleSystem *system, BattleContext *context, u32
         return;
     }
     BattlerRecord *record = &context->battlers[battler];
-    const s8 *keep = (context->battleFlags & kFlagKeepStages) != 0 ? record->statStages : nullptr;
-    s8 stages[8];
-    if (keep != nullptr) {
-        std::memcpy(stages, keep, sizeof stages);
-    }
+    // While state is passed on, the switch that follows the load picks
+    // what stays of the stages, condition words and switch-in state.
+    const bool passOn = (context->battleFlags & kFlagKeepStages) != 0;
+    const BattlerRecord previous = *record;
     const CreatureRecord *creature = partySlot < BattleSystem_GetPartyCount(system, battler)
         ? BattleSystem_GetPartyCreature(system, battler, partySlot)
         : nullptr;
     std::memset(record, 0, sizeof *record);
     ClearSwitchInState(record, context->turnCount);
-    if (keep != nullptr) {
-        std::memcpy(record->statStages, stages, sizeof stages);
+    if (passOn) {
+        std::memcpy(record->statStages, previous.statStages, sizeof record->statStages);
+        record->volatileStatus = previous.volatileStatus;
+        record->battlerEffectFlags = previous.battlerEffectFlags;
+        std::memcpy(&record->counterWordA, &previous.counterWordA, kCounterWordSize);
     }
     if (creature == nullptr) {
         // No usable creature: the battler stays empty and off the field.

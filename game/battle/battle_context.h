@@ -276,6 +276,23 @@ struct BattleContext {
     u8 randomPowerLevel;
     u16 enemyStartHp;
     u8 partyOrder[BATTLE_MAX_BATTLERS][BATTLE_PARTY_SLOTS];
+    // The experience participants, the turn's move-failure bits and the
+    // move memory that switches and resets clear (engine/battler_changes).
+    u32 expParticipants[2];
+    u32 moveFailFlags[BATTLE_MAX_BATTLERS];
+    u16 lastMoveUsed[BATTLE_MAX_BATTLERS];
+    u16 lastTypeHitBy[BATTLE_MAX_BATTLERS];
+    u16 lastMoveStarted[BATTLE_MAX_BATTLERS];
+    u16 lastMoveAgainst[BATTLE_MAX_BATTLERS];
+    u16 lastMoveByPair[BATTLE_MAX_BATTLERS][BATTLE_MAX_BATTLERS]; // [target][user]
+    u16 lastStartedMove[BATTLE_MAX_BATTLERS];
+    u16 lastDamagingAttackerOf[BATTLE_MAX_BATTLERS];
+    u16 lastDamagingTypeHitBy[BATTLE_MAX_BATTLERS];
+    u16 repeatMove[BATTLE_MAX_BATTLERS];
+    // What command 39 shares out to each participant and each holder of
+    // the experience-sharing item, for the experience task.
+    s32 expPerParticipant;
+    s32 expPerHolder;
     // The end-of-turn steps, the entry checks and the hit reactions
     // (engine/end_of_turn.cpp, entry_checks.cpp, hit_reactions.cpp).
     s32 fieldEffectIndex;
@@ -290,8 +307,6 @@ struct BattleContext {
     u16 delayedAttackMove[BATTLE_MAX_BATTLERS];
     s32 delayedAttackUser[BATTLE_MAX_BATTLERS];
     s32 delayedAttackDamage[BATTLE_MAX_BATTLERS];
-    u16 repeatMove[BATTLE_MAX_BATTLERS];
-    u32 moveFailFlags[BATTLE_MAX_BATTLERS];
     // Sleepers the end-of-turn waking entry has already woken in its pass.
     u8 wokenMask;
 };
@@ -306,13 +321,22 @@ void BattleContext_InitAi(BattleSystem *system, BattleContext *context);
 
 // Creature values into the battler's record, from the creature in its
 // party's slot; an empty slot (a party without a usable creature) loads an
-// empty record with HP 0 and marks the battler absent.
+// empty record with HP 0 and marks the battler absent. While battleFlags
+// bit 8 is set the stages, condition words and switch-in state stay for
+// the switch-out that follows to keep what is passed on.
 void BattleContext_LoadBattler(BattleSystem *system, BattleContext *context, u32 battler, u32 partySlot);
 void BattleContext_RefreshBattler(BattleSystem *system, BattleContext *context, u32 battler, u32 partySlot);
 
 // Ids 45, 46 (a String) and 49 write to the destination and return 0.
 u32 BattleContext_GetBattlerValue(const BattleContext *context, u32 battler, u32 id, void *destination);
 void BattleContext_SetBattlerValue(BattleContext *context, u32 battler, u32 id, const void *source);
+
+// A record's packed counters by battler value id 61-86: the width in bits,
+// the value, and a write of the value's low bits (an id outside 61-86 has
+// width 0, reads 0 and writes nothing).
+u32 BattlerRecord_GetCounterWidth(u32 id);
+u32 BattlerRecord_GetCounter(const BattlerRecord *record, u32 id);
+void BattlerRecord_SetCounter(BattlerRecord *record, u32 id, u32 value);
 
 u32 BattleContext_GetValue(BattleSystem *system, const BattleContext *context, u32 id, u32 battler);
 void BattleContext_SetValue(BattleSystem *system, BattleContext *context, u32 id, u32 battler, u32 value);

@@ -1,7 +1,7 @@
 #include "game/battle/battle_context.h"
 
 #include "game/battle/battle_system.h"
-#include "game/data/items/item.h"
+#include "game/battle/engine/damage_calc.h"
 #include "game/data/items/item_data.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/text/string.h"
@@ -78,20 +78,6 @@ u16 MoveBasePp(const BattleContext *context, u32 move)
                              : 0;
 }
 
-constexpr u16 kTypeShifter = 493;
-constexpr u8 kTypeByItem = 121;
-
-// The creature whose type follows its held item shows that type to scripts.
-u32 Battler_GetTypeValue(const BattleContext *context, u32 battler, u8 stored)
-{
-    const BattlerRecord &r = context->battlers[battler];
-    if (r.species == kTypeShifter && r.ability == kTypeByItem) {
-        return Item_GetTypeForHoldEffect(
-            static_cast<u32>(BattleContext_GetItemParam(context, r.heldItem, ITEM_PARAM_HOLD_EFFECT)));
-    }
-    return stored;
-}
-
 } // namespace
 
 u32 BattleContext_GetBattlerValue(const BattleContext *context, u32 battler, u32 id, void *destination)
@@ -139,7 +125,8 @@ u32 BattleContext_GetBattlerValue(const BattleContext *context, u32 battler, u32
         return r.ability;
     case 27:
     case 28:
-        return Battler_GetTypeValue(context, battler, id == 27 ? r.type1 : r.type2);
+        // A creature whose type follows its held item shows that type.
+        return Battler_GetTypeValue(context, battler, id);
     case 29:
         return r.genderAndOrigin & 0xF;
     case 30:
@@ -357,6 +344,31 @@ void BattleContext_SetBattlerValue(BattleContext *context, u32 battler, u32 id, 
         Debug_AssertFailed();
         break;
     }
+}
+
+u32 BattlerRecord_GetCounterWidth(u32 id)
+{
+    return id >= 61 && id <= 86 ? kPacked[id - 61].width : 0;
+}
+
+u32 BattlerRecord_GetCounter(const BattlerRecord *record, u32 id)
+{
+    if (id < 61 || id > 86) {
+        return 0;
+    }
+    const Packed &p = kPacked[id - 61];
+    return ((p.word == 0 ? record->counterWordA : record->counterWordB) >> p.shift) & Mask(p.width);
+}
+
+void BattlerRecord_SetCounter(BattlerRecord *record, u32 id, u32 value)
+{
+    if (id < 61 || id > 86) {
+        return;
+    }
+    const Packed &p = kPacked[id - 61];
+    u32 *word = PackedWord(record, p.word);
+    const u32 mask = Mask(p.width) << p.shift;
+    *word = (*word & ~mask) | ((value << p.shift) & mask);
 }
 
 u32 BattleContext_GetValue(BattleSystem *system, const BattleContext *context, u32 id, u32 battler)

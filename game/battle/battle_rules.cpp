@@ -2,6 +2,7 @@
 
 #include "game/battle/battle_context.h"
 #include "game/battle/battle_system.h"
+#include "game/battle/engine/damage_calc.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/item.h"
@@ -23,14 +24,6 @@ constexpr u16 kAirLock = 76;
 constexpr u32 kNameCompareCount = 7;
 constexpr u32 kOwnerNameChars = 8;
 
-// Weathers A-D and the types a weather ball takes in them; a later one wins.
-struct WeatherType {
-    u32 mask;
-    u32 type;
-};
-constexpr WeatherType kWeatherTypes[] = { { 0x03, 11 }, { 0x0C, 5 }, { 0x30, 10 }, { 0xC0, 15 } };
-constexpr u32 kAnyWeather = 0xFF | 0x8000;
-
 bool WeatherSuppressed(const BattleSystem *system, const BattleContext *context)
 {
     const u32 count = system != nullptr && system->battlerCount < BATTLE_MAX_BATTLERS ? system->battlerCount
@@ -46,28 +39,17 @@ bool WeatherSuppressed(const BattleSystem *system, const BattleContext *context)
 
 u32 WeatherBallType(const BattleSystem *system, const BattleContext *context)
 {
-    if (WeatherSuppressed(system, context) || (context->fieldConditions & kAnyWeather) == 0) {
-        return 0;
-    }
-    u32 type = 0;
-    for (const WeatherType &weather : kWeatherTypes) {
-        if ((context->fieldConditions & weather.mask) != 0) {
-            type = weather.type;
-        }
-    }
-    return type;
+    return WeatherSuppressed(system, context) ? 0 : BattleRules_GetWeatherBallType(context->fieldConditions);
 }
 
-// The lowest bits of the six individual values spread over types 1-8 and
-// 10-17.
+// The lowest bits of the six individual values.
 u32 HiddenPowerType(const CreatureRecord *creature)
 {
     u32 bits = 0;
     for (u32 n = 0; n < 6; n++) {
         bits |= (Creature_GetValue(creature, CREATURE_VALUE_IV_HP + n, nullptr) & 1) << n;
     }
-    const u32 t = bits * 15 / 63;
-    return t + 1 >= 9 ? t + 2 : t + 1;
+    return BattleRules_GetHiddenPowerType(bits);
 }
 
 } // namespace

@@ -399,7 +399,7 @@ void BattleSystem_ApplyTerrainForms(BattleSystem *system)
 
 void BattleSystem_MarkSeen(BattleSystem *system, u32 battler)
 {
-    if ((system->battleType & (BATTLE_BIT_LINK | BATTLE_BIT_FIXED_LINK)) != 0) {
+    if ((system->battleType & (BATTLE_BIT_LINK | BATTLE_BIT_FIXED_LINK)) != 0 || system->indexProgress == nullptr) {
         return;
     }
     const CreatureRecord *creature = CurrentCreature(system, battler);
@@ -428,7 +428,7 @@ void BattleSystem_MarkCaught(BattleSystem *system, u32 battler)
 
 bool BattleSystem_IsSpeciesCaught(const BattleSystem *system, u32 species)
 {
-    return IndexProgress_IsCaught(system->indexProgress, species) != 0;
+    return system->indexProgress != nullptr && IndexProgress_IsCaught(system->indexProgress, species) != 0;
 }
 
 bool BattleSystem_IsPlaybackStopped(const BattleSystem *system)

@@ -38,6 +38,8 @@ struct BattlerDisplay {
     u8 creatureShown; // commands 1, 3 and 4 put a creature up, 7 takes it down
     u8 gaugeShown;
     u32 requestsAnswered;
+    // The size of the command in the area, for the display stand-in's log.
+    u16 commandSize;
 };
 
 // descriptor: {battler index, battler type}. Null when heap 5 is full.

@@ -2,6 +2,9 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/battler_display.h"
+#include "game/battle/engine/battle_end.h"
+#include "game/battle/engine/battle_script.h"
+#include "game/data/creature/creature.h"
 
 #include <cstring>
 
@@ -27,6 +30,15 @@ u32 ReadWord(const u8 *area)
 // The AI's wild rule: fight, with the first slot that has a move and PP.
 u32 AiAnswer(BattleSystem *system, u32 battler, u8 request)
 {
+    if (request == 18) {
+        // The first creature able to come in, as slot + 1.
+        for (u32 slot = 0; slot < BATTLE_PARTY_SLOTS; slot++) {
+            if (BattleRules_IsReplacementValid(system, system->ctx, battler, slot)) {
+                return slot + 1;
+            }
+        }
+        return 1;
+    }
     if (request != 15) {
         return 1;
     }
@@ -63,11 +75,50 @@ void Reply(BattleSystem *system, u32 battler, u32 value)
     BattleRing_Append(&system->queue0, KIND_REPLY, static_cast<u8>(battler), payload, sizeof payload);
 }
 
+u32 Field(const u8 *area, u32 offset, u32 width)
+{
+    u32 value = 0;
+    for (u32 i = 0; i < width && offset + i < BATTLER_COMMAND_AREA_SIZE; i++) {
+        value |= static_cast<u32>(area[offset + i]) << (8 * i);
+    }
+    return value;
+}
+
+// Command 39: the battler's values go back into its party creature.
+void WriteBack(BattleSystem *system, const BattlerDisplay *display)
+{
+    const u8 *area = display->commandArea;
+    const u32 slot = area[1] & 0xF;
+    if (slot >= BattleSystem_GetPartyCount(system, display->battler)) {
+        return;
+    }
+    CreatureRecord *creature = BattleSystem_GetPartyCreature(system, display->battler, slot);
+    if (creature == nullptr) {
+        return;
+    }
+    const u32 keepMoves = area[1] >> 4;
+    const u32 hp = Field(area, 2, 2);
+    const u32 status = Field(area, 4, 4);
+    const u32 item = Field(area, 12, 2);
+    Creature_SetValue(creature, CREATURE_VALUE_HP, &hp);
+    Creature_SetValue(creature, CREATURE_VALUE_STATUS, &status);
+    Creature_SetValue(creature, CREATURE_VALUE_HELD_ITEM, &item);
+    for (u32 i = 0; i < 4; i++) {
+        if ((keepMoves & (1u << i)) != 0) {
+            continue;
+        }
+        const u32 move = Field(area, 14 + 2 * i, 2);
+        const u32 pp = area[22 + i];
+        Creature_SetValue(creature, CREATURE_VALUE_MOVE_1 + i, &move);
+        Creature_SetValue(creature, CREATURE_VALUE_PP_1 + i, &pp);
+    }
+}
+
 void Apply(BattleSystem *system, BattlerDisplay *display, u8 command, u32 value)
 {
     switch (command) {
     case 1:
-        system->displayByte = static_cast<u8>(value);
+        system->displayByte = static_cast<u8>(Field(display->commandArea, 4, 4));
         break;
     case 3:
     case 4:
@@ -75,6 +126,9 @@ void Apply(BattleSystem *system, BattlerDisplay *display, u8 command, u32 value)
         break;
     case 7:
         display->creatureShown = 0;
+        break;
+    case 39:
+        WriteBack(system, display);
         break;
     case 14:
     case 15:
@@ -111,6 +165,15 @@ void BattleDisplay_ResetLog()
     sReplyCount = 0;
 }
 
+u32 BattleDisplay_ReadField(const BattleDisplayLogEntry &entry, u32 offset, u32 width)
+{
+    u32 value = 0;
+    for (u32 i = 0; i < width && offset + i < BATTLE_DISPLAY_LOG_PAYLOAD; i++) {
+        value |= static_cast<u32>(entry.payload[offset + i]) << (8 * i);
+    }
+    return value;
+}
+
 void BattleDisplay_QueueReply(u32 reply)
 {
     if (sReplyCount < kReplyQueueSize) {
@@ -135,12 +198,18 @@ void BattleChannel_ReceiveOne(BattleSystem *system, u32 ring)
             if (display->commandArea[0] != 0) {
                 return; // busy: offered again next frame
             }
-            std::memcpy(display->commandArea, payload, size < BATTLER_COMMAND_AREA_SIZE ? size : BATTLER_COMMAND_AREA_SIZE);
+            const u32 kept = size < BATTLER_COMMAND_AREA_SIZE ? size : BATTLER_COMMAND_AREA_SIZE;
+            std::memset(display->commandArea, 0, BATTLER_COMMAND_AREA_SIZE);
+            std::memcpy(display->commandArea, payload, kept);
+            display->commandSize = static_cast<u16>(kept);
         } else if (kind == KIND_REPLY) {
             std::memcpy(system->ctx->replyArea[battler], payload, size < BATTLE_REPLY_AREA_SIZE ? size : BATTLE_REPLY_AREA_SIZE);
             sLog.replies++;
         } else if (kind == KIND_ACK) {
             sLog.acknowledged++;
+            if (size >= 1 && payload[0] != 0) {
+                BattleContext_RemovePendingCommand(system->ctx, 0, battler, payload[0]);
+            }
         }
     }
     BattleRing_Advance(queue);
@@ -155,7 +224,9 @@ void BattleDisplay_RunStep(BattleSystem *system, u32 battler)
     const u8 command = display->commandArea[0];
     const u32 value = ReadWord(display->commandArea);
     if (sLog.count < BATTLE_DISPLAY_LOG_SIZE) {
-        sLog.entries[sLog.count++] = { static_cast<u8>(battler), command, value };
+        BattleDisplayLogEntry &entry = sLog.entries[sLog.count++];
+        entry = { static_cast<u8>(battler), command, value, display->commandSize, {} };
+        std::memcpy(entry.payload, display->commandArea, BATTLE_DISPLAY_LOG_PAYLOAD);
     }
     Apply(system, display, command, value);
     const u8 ack = command;

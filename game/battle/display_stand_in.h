@@ -3,14 +3,16 @@
 // until that subsystem is built: the delivery of ring messages into the
 // battlers' command areas, the engine's reply areas and the acknowledgement
 // count, and each battler's display step. Every command is logged
-// {battler, command, first payload word} and acknowledged at once. The
+// {battler, command, first payload word, the payload's first bytes} and
+// acknowledged at once. The
 // requests are answered at once as the controllers would: an AI battler
 // fights with its first move slot that has a move and PP; the player's
 // battler takes the test queue's next reply, else answers as the AI;
 // prompts answer 1, the forget-move choice 255, a wait-message 1. Commands
 // 3 and 4 put the battler's creature up and 7 takes it down; 1 keeps its
-// value in the battle system; 54 counts its game record; 65 sets the
-// outcome. The rest (bottom screen, gauges, platforms, intro, playback
+// seed in the battle system; 39 writes the battler's HP, status,
+// held item, moves and PP back into its party creature; 54 counts its game
+// record; 65 sets the outcome. The rest (bottom screen, gauges, platforms, intro, playback
 // buttons) are logged no-ops. The battle presentation issue replaces it.
 //
 // Sources: display_stand_in.cpp.
@@ -18,13 +20,18 @@
 
 struct BattleSystem;
 
-inline constexpr u32 BATTLE_DISPLAY_LOG_SIZE = 64;
+inline constexpr u32 BATTLE_DISPLAY_LOG_SIZE = 512;
+inline constexpr u32 BATTLE_DISPLAY_LOG_PAYLOAD = 48;
 
 struct BattleDisplayLogEntry {
     u8 battler;
     u8 command;
     u32 value;
+    u16 size;
+    u8 payload[BATTLE_DISPLAY_LOG_PAYLOAD];
 };
+// A little-endian field of a logged payload (0 past what was kept).
+u32 BattleDisplay_ReadField(const BattleDisplayLogEntry &entry, u32 offset, u32 width);
 struct BattleDisplayLog {
     BattleDisplayLogEntry entries[BATTLE_DISPLAY_LOG_SIZE];
     u32 count;

@@ -8,6 +8,7 @@
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/area_name_builder.h"
+#include "support/battle_demo_data.h"
 #include "support/battle_script_builder.h"
 #include "support/creature_data_tree.h"
 #include "support/encounter_builder.h"
@@ -17,6 +18,8 @@
 #include "support/start_menu_data.h"
 #include "support/title_data_tree.h"
 #include "support/trainer_builder.h"
+
+#include <cstring>
 
 namespace test {
 
@@ -36,6 +39,10 @@ constexpr u32 kActionCounterVar = 9;
 constexpr u32 kEndingActionVar = 23;
 constexpr u32 kOutcomeVar = 33;
 constexpr u32 kEndingAction = 5;
+constexpr u32 kBattleTypeVar = 0;
+constexpr u32 kTrainerBattleBit = 1;
+constexpr u32 kMaskClear = 5;
+constexpr u8 kNoMovePower = 100;
 constexpr u16 kGrassBehaviour = 2;
 constexpr u8 kEqual = 1;
 constexpr u8 kNotEqual = 5;
@@ -137,13 +144,21 @@ void WritePlayMessages()
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
-// Flow-only battles: sub-script 0 returns; the move counts the actions and
-// sets the outcome to 1 (won) at the fifth, on turn 3 of a single battle.
+// Trainer battles are fought on the demonstration's scripts (the move
+// without a usable one of the creatures carries the whole hit); wild
+// battles stay flow-only: the move counts the actions and sets the outcome
+// to 1 (won) at the fifth, on turn 3 of a single battle.
 void WritePlayBattleScripts()
 {
-    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, { { 0, BattleScriptBuilder().Return().Build() } });
+    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, BattleDemoSubScripts());
+    const Bytes hit = BattleDemoMoveScript(false);
+    std::vector<u32> hitWords(hit.size() / 4);
+    std::memcpy(hitWords.data(), hit.data(), hitWords.size() * 4);
     BattleScriptBuilder move;
-    move.UpdateVar(7, kEndingActionVar, kEndingAction)
+    move.Op(kBtlIfVar, { kMaskClear, kBattleTypeVar, kTrainerBattleBit, "flow" })
+        .Words(hitWords)
+        .Label("flow")
+        .UpdateVar(7, kEndingActionVar, kEndingAction)
         .UpdateVar(8, kActionCounterVar, 1)
         .CompareVars(0, kActionCounterVar, kEndingActionVar, "end")
         .Return()
@@ -220,6 +235,10 @@ void WritePlayDataTree()
     kinds.baseStats = { 50, 50, 50, 50, 50, 50 };
     kinds.growthRate = 1;
     WriteCreatureKindArchives(kinds);
+    std::vector<Bytes> moves(470, MoveRecord({ .pp = 10 }));
+    moves[0] = MoveRecord({});
+    moves[kNoMoveMove] = MoveRecord({ .moveClass = 0, .power = kNoMovePower, .accuracy = 100, .pp = 10 });
+    WriteGameArchive(9, moves);
     // Trainer 2 is of class 1 and brings one creature; the others none.
     std::vector<Bytes> trainers(12, TrainerRecord({}));
     trainers[kPlayTrainerId] = TrainerRecord({ .trainerClass = 1, .partySize = 1 });

@@ -16,10 +16,11 @@
 //   message tables), fights (the battle application; one creature, kind
 //   kPlayTrainerKind at level kPlayTrainerKindLevel) and sets its defeated
 //   flag;
-// - battle scripts (archives 0, 1, 30) of flow only: every battle takes
-//   turns to result 1 (won) on turn 3 of a single battle, its creatures
-//   without usable moves fighting with move 165, which counts the actions
-//   in variable 9;
+// - battle scripts (archives 0, 1, 30): the creatures have no usable
+//   moves and fight with move 165 (physical, power 100); a trainer battle
+//   is fought on the demonstration's scripts (battle_demo_data.h) until a
+//   creature faints; a wild battle is flow only and takes turns to result
+//   1 (won) on turn 3, the move counting the actions in variable 9;
 // - grass from x = 52 to 62, encounter rate 100, kinds 10-21;
 // - the start menu's save script, which saves and answers the menu.
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present.
@@ -47,7 +48,7 @@ inline constexpr s32 kPlayTrainerX = 48;
 inline constexpr s32 kPlayTrainerZ = 3;
 inline constexpr u16 kPlayTrainerId = 2;
 inline constexpr u32 kPlayTrainerKind = 30;
-inline constexpr u32 kPlayTrainerKindLevel = 7;
+inline constexpr u32 kPlayTrainerKindLevel = 3;
 inline constexpr s32 kPlayGrassFirstX = 52;
 inline constexpr s32 kPlayGrassLastX = 62;
 inline constexpr u32 kPlayGrassFirstKind = 10;

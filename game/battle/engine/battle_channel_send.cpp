@@ -2,6 +2,9 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/data/creature/creature.h"
+#include "game/data/kinds/growth_table.h"
+#include "game/system/window/small_ui.h"
 
 namespace {
 
@@ -19,7 +22,7 @@ void BattleChannel_SendCommand(BattleSystem *system, u32 battler, u32 command, u
 {
     const u8 payload[5] = { static_cast<u8>(command), static_cast<u8>(value), static_cast<u8>(value >> 8),
         static_cast<u8>(value >> 16), static_cast<u8>(value >> 24) };
-    BattleRing_Append(&system->queue1, kCommandMessage, static_cast<u8>(battler), payload, sizeof payload);
+    BattleChannel_SendPayload(system, battler, payload, sizeof payload);
 }
 
 void BattleChannel_SendChooseAction(BattleSystem *system, u32 battler)
@@ -77,4 +80,426 @@ void BattleChannel_SendLinkWait(BattleSystem *system, u32 battler)
 void BattleChannel_SendClearMessage(BattleSystem *system)
 {
     BattleChannel_SendCommand(system, 0, 66, 0);
+}
+
+namespace {
+
+constexpr u32 kNicknameBytes = 22;
+
+// A payload under construction: bytes past its size are never written.
+struct Payload {
+    u8 bytes[BATTLE_PAYLOAD_SEND_OUT_SIZE] {};
+    u32 size;
+
+    explicit Payload(u32 command, u32 length) : size(length) { bytes[0] = static_cast<u8>(command); }
+    void Byte(u32 at, u32 value)
+    {
+        if (at < size) {
+            bytes[at] = static_cast<u8>(value);
+        }
+    }
+    void Half(u32 at, u32 value)
+    {
+        Byte(at, value);
+        Byte(at + 1, value >> 8);
+    }
+    void Word(u32 at, u32 value)
+    {
+        Half(at, value);
+        Half(at + 2, value >> 16);
+    }
+    void Send(BattleSystem *system, u32 battler) const { BattleChannel_SendPayload(system, battler, bytes, size); }
+};
+
+const BattlerRecord &Record(const BattleContext *context, u32 battler)
+{
+    return context->battlers[battler & 3];
+}
+
+bool Transformed(const BattlerRecord &b)
+{
+    return (b.volatileStatus & (1u << 21)) != 0;
+}
+
+u32 ShownGender(const BattlerRecord &b)
+{
+    return Transformed(b) ? (b.transformGender & 0xFF) : (b.genderAndOrigin & 0xF);
+}
+
+u32 ShownPersonality(const BattlerRecord &b)
+{
+    return Transformed(b) ? b.transformPersonality : b.personality;
+}
+
+u32 ShieldFlag(const BattlerRecord &b)
+{
+    return (b.volatileStatus & (1u << 24)) != 0 ? 1 : 0;
+}
+
+u32 Shiny(const BattlerRecord &b)
+{
+    return (b.formFlags >> 5) & 1;
+}
+
+u32 Form(const BattlerRecord &b)
+{
+    return b.formFlags & 0x1F;
+}
+
+u32 GaugeGender(const BattlerRecord &b)
+{
+    const bool nicknamed = (b.individualValues & (1u << 31)) != 0;
+    if ((b.species == 29 || b.species == 32) && !nicknamed) {
+        return 2;
+    }
+    return b.genderAndOrigin & 0x3;
+}
+
+u32 StatusIconCode(const BattlerRecord &b)
+{
+    const u32 status = b.status;
+    if ((status & 0x7) != 0) {
+        return 1;
+    }
+    const u32 codes[5] = { 2, 3, 4, 5, 2 };
+    for (u32 bit = 3; bit <= 7; bit++) {
+        if ((status & (1u << bit)) != 0) {
+            return codes[bit - 3];
+        }
+    }
+    return 0;
+}
+
+u32 GaugeAlertKind(const BattlerRecord &b)
+{
+    if ((b.status & 0xFF) != 0) {
+        return 11;
+    }
+    const u32 level = HpBar_GetColourLevel(static_cast<u16>(b.hp), static_cast<u16>(b.maxHp), 48);
+    return level == 3 || level == 4 ? 0 : 11;
+}
+
+// Experience into the level and the level's span, from the party creature.
+void ExperiencePair(BattleSystem *system, BattleContext *context, u32 battler, s32 *into, s32 *span)
+{
+    *into = 0;
+    *span = 0;
+    CreatureRecord *creature = BattleSystem_GetPartyCreature(system, battler, context->partySlot[battler & 3]);
+    if (creature == nullptr) {
+        return;
+    }
+    const u32 species = Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr);
+    const u32 level = Creature_GetValue(creature, CREATURE_VALUE_LEVEL, nullptr);
+    if (species == 0) {
+        return;
+    }
+    const u32 base = Species_GetExpForLevel(species, level);
+    *into = static_cast<s32>(Record(context, battler).experience - base);
+    *span = static_cast<s32>(Species_GetExpForLevel(species, level + 1) - base);
+}
+
+void Appearance(Payload &p, u32 at, const BattleContext *context)
+{
+    for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
+        const BattlerRecord &b = context->battlers[i];
+        p.Half(at + 2 * i, b.species);
+        p.Byte(at + 8 + i, ShownGender(b));
+        p.Byte(at + 12 + i, Shiny(b));
+        p.Byte(at + 16 + i, Form(b));
+        p.Word(at + 20 + 4 * i, ShownPersonality(b));
+    }
+}
+
+void Moves(Payload &p, u32 at, const BattleContext *context, u32 battler)
+{
+    const BattlerRecord &b = Record(context, battler);
+    for (u32 i = 0; i < 4; i++) {
+        p.Half(at + 2 * i, b.moves[i]);
+        p.Half(at + 8 + 2 * i, b.pp[i]);
+        p.Half(at + 16 + 2 * i, BattleContext_GetBattlerValue(context, battler & 3, 39 + i, nullptr));
+    }
+}
+
+void Nickname(Payload &p, u32 at, const BattlerRecord &b)
+{
+    for (u32 i = 0; i < kNicknameBytes / 2; i++) {
+        p.Half(at + 2 * i, b.nickname[i]);
+    }
+}
+
+void CommandOnly(BattleSystem *system, u32 battler, u32 command)
+{
+    Payload p(command, 4);
+    p.Send(system, battler);
+}
+
+u32 TrainerClass(const BattleSystem *system, u32 battler)
+{
+    const u8 *trainer = BattleSystem_GetTrainer(system, battler);
+    return trainer != nullptr ? trainer[1] : 0;
+}
+
+} // namespace
+
+void BattleChannel_SendPayload(BattleSystem *system, u32 battler, const u8 *payload, u32 size)
+{
+    if (!BattleRing_Append(&system->queue1, kCommandMessage, static_cast<u8>(battler), payload, static_cast<u16>(size))) {
+        return;
+    }
+    // Waits on the display (command 14) last until the display has
+    // acknowledged it; one display machine plays every battler here.
+    if (system->ctx != nullptr && battler < BATTLE_MAX_BATTLERS) {
+        BattleContext_AddPendingCommand(system->ctx, 0, battler, payload[0]);
+    }
+}
+
+void BattleChannel_SendOpeningFlash(BattleSystem *system, u32 battler)
+{
+    Payload p(1, 8);
+    p.Word(4, BattleSystem_GetExchangeSeed(system));
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendWildAppear(BattleSystem *system, BattleContext *context, u32 battler)
+{
+    const BattlerRecord &b = Record(context, battler);
+    Payload p(2, 60);
+    p.Byte(1, (b.genderAndOrigin & 3) | Shiny(b) << 2 | Form(b) << 3);
+    p.Half(2, b.species);
+    p.Word(4, b.personality);
+    p.Word(8, GaugeAlertKind(b));
+    Moves(p, 12, context, battler);
+    Nickname(p, 36, b);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendSendOutAtStart(BattleSystem *system, BattleContext *context, u32 battler)
+{
+    const BattlerRecord &b = Record(context, battler);
+    const u32 slot = context->partySlot[battler & 3];
+    Payload p(3, BATTLE_PAYLOAD_SEND_OUT_SIZE);
+    p.Byte(1, (b.genderAndOrigin & 3) | Shiny(b) << 2 | Form(b) << 3);
+    p.Half(2, b.species);
+    p.Word(4, b.personality);
+    p.Word(8, GaugeAlertKind(b));
+    p.Word(12, slot);
+    p.Word(16, b.caughtBall);
+    Moves(p, 24, context, battler);
+    Nickname(p, 48, b);
+    const u32 partner = BattleSystem_GetPartner(system, battler);
+    p.Word(72, context->partySlot[partner & 3]);
+    BattleSystem_MarkSentOut(system, battler, slot);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendSendOut(BattleSystem *system, BattleContext *context, u32 battler, u32 ball)
+{
+    const BattlerRecord &b = Record(context, battler);
+    const u32 slot = context->partySlot[battler & 3];
+    Payload p(4, BATTLE_PAYLOAD_SEND_OUT_SIZE);
+    p.Byte(1, (ShownGender(b) & 3) | Shiny(b) << 2 | Form(b) << 3);
+    p.Half(2, b.species);
+    p.Word(4, ShownPersonality(b));
+    p.Word(8, GaugeAlertKind(b));
+    p.Word(12, slot);
+    p.Word(16, ball != 0 ? ball : b.caughtBall);
+    Moves(p, 24, context, battler);
+    Nickname(p, 48, b);
+    p.Word(76, ShieldFlag(b));
+    Appearance(p, 80, context);
+    BattleSystem_MarkSentOut(system, battler, slot);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendRecall(BattleSystem *system, BattleContext *context, u32 battler)
+{
+    const BattlerRecord &b = Record(context, battler);
+    Payload p(5, 44);
+    // The picture's y offset belongs to the creature pictures of the
+    // presentation subsystem; it sends 0 until then.
+    p.Half(2, b.caughtBall);
+    p.Word(4, ShieldFlag(b));
+    Appearance(p, 8, context);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendDeleteCreatureSprite(BattleSystem *system, u32 battler)
+{
+    CommandOnly(system, battler, 7);
+}
+
+void BattleChannel_SendTrainerEnter(BattleSystem *system, u32 battler)
+{
+    Payload p(8, 4);
+    p.Half(2, TrainerClass(system, battler));
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendTrainerThrow(BattleSystem *system, BattleContext *context, u32 battler, u32 throwKind)
+{
+    Payload p(9, 4);
+    p.Byte(1, throwKind);
+    p.Half(2, context->partySlot[BattleSystem_GetPartner(system, battler) & 3]);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendTrainerLeave(BattleSystem *system, u32 battler)
+{
+    CommandOnly(system, battler, 10);
+}
+
+void BattleChannel_SendTrainerReturn(BattleSystem *system, u32 battler, u32 position)
+{
+    Payload p(11, 8);
+    p.Half(2, TrainerClass(system, battler));
+    p.Word(4, position);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendMenuScroll(BattleSystem *system, u32 battler)
+{
+    CommandOnly(system, battler, 40);
+}
+
+void BattleChannel_SendGaugeEnter(BattleSystem *system, BattleContext *context, u32 battler, u32 delay)
+{
+    const BattlerRecord &b = Record(context, battler);
+    Payload p(12, 24);
+    p.Byte(1, b.level);
+    p.Half(2, static_cast<u32>(b.hp));
+    p.Half(4, b.maxHp);
+    p.Byte(6, context->partySlot[battler & 3]);
+    const u32 caught = BattleSystem_IsSpeciesCaught(system, b.species) ? 1 : 0;
+    p.Byte(7, StatusIconCode(b) | GaugeGender(b) << 5 | caught << 7);
+    s32 into;
+    s32 span;
+    ExperiencePair(system, context, battler, &into, &span);
+    p.Word(8, static_cast<u32>(into));
+    p.Word(12, static_cast<u32>(span));
+    p.Word(16, BattleSystem_GetSpecialBallCount(system));
+    p.Byte(20, delay);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendGaugeLeave(BattleSystem *system, u32 battler)
+{
+    CommandOnly(system, battler, 13);
+}
+
+void BattleChannel_SendMoveUseMessage(BattleSystem *system, BattleContext *context)
+{
+    const u32 attacker = static_cast<u32>(context->attacker);
+    Payload p(20, 4);
+    p.Byte(1, context->partySlot[attacker & 3]);
+    p.Half(2, static_cast<u32>(context->currentMove));
+    p.Send(system, attacker);
+}
+
+void BattleChannel_SendMessage(BattleSystem *system, BattleContext *context, const BattleMessage *message)
+{
+    Payload p(21, 36);
+    p.Byte(1, message->kind);
+    p.Half(2, message->id);
+    for (u32 i = 0; i < 8; i++) {
+        p.Word(4 + 4 * i, static_cast<u32>(message->args[i]));
+    }
+    p.Send(system, static_cast<u32>(context->attacker));
+}
+
+void BattleChannel_SendMoveAnimation(BattleSystem *system, BattleContext *context, u32 attacker, u32 defender, u32 move)
+{
+    Payload p(22, 88);
+    p.Half(2, move);
+    p.Word(4, static_cast<u32>(context->damage));
+    const u32 power = move < MOVE_COUNT ? MoveData_GetRecordField(&context->aiArea.moveTable[move], MOVE_VALUE_POWER) : 0;
+    p.Half(8, context->powerOverride != 0 ? static_cast<u32>(context->powerOverride) : power);
+    p.Half(10, static_cast<u32>(context->scratch58));
+    const BattlerRecord &a = Record(context, attacker);
+    p.Half(12, a.friendship);
+    p.Byte(14, ShieldFlag(a) | (Transformed(a) ? 2 : 0));
+    // The weather-suppressing abilities are the ability rules' to count.
+    p.Word(16, context->fieldConditions);
+    p.Half(20, attacker);
+    p.Half(22, defender);
+    Appearance(p, 24, context);
+    for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
+        p.Word(60 + 4 * i, context->battlers[i].battlerEffectFlags);
+    }
+    const u32 terrain = BattleSystem_GetTerrain(system);
+    p.Word(84, terrain > BATTLE_TERRAIN_MAX ? BATTLE_TERRAIN_MAX : terrain);
+    p.Send(system, attacker);
+}
+
+void BattleChannel_SendBlink(BattleSystem *system, u32 battler)
+{
+    CommandOnly(system, battler, 23);
+}
+
+void BattleChannel_SendHpGaugeAnimate(BattleSystem *system, BattleContext *context, u32 battler)
+{
+    const BattlerRecord &b = Record(context, battler);
+    Payload p(24, 20);
+    p.Byte(1, b.level);
+    p.Half(2, static_cast<u32>(b.hp));
+    p.Half(4, b.maxHp);
+    const bool nicknamed = (b.individualValues & (1u << 31)) != 0;
+    p.Byte(7, (b.species == 29 || b.species == 32) && !nicknamed ? 2 : (b.genderAndOrigin & 0xF));
+    p.Word(8, static_cast<u32>(context->hpChange));
+    s32 into;
+    s32 span;
+    ExperiencePair(system, context, battler, &into, &span);
+    p.Word(12, static_cast<u32>(into));
+    p.Word(16, static_cast<u32>(span));
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendFaint(BattleSystem *system, BattleContext *context)
+{
+    const u32 battler = static_cast<u32>(context->faintingBattler);
+    const BattlerRecord &b = Record(context, battler);
+    Payload p(26, 48);
+    p.Byte(1, ShownGender(b));
+    p.Half(2, b.species);
+    p.Word(4, ShownPersonality(b));
+    p.Byte(8, Form(b));
+    p.Byte(9, ShieldFlag(b));
+    p.Byte(10, Transformed(b) ? 1 : 0);
+    Appearance(p, 12, context);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendPlaySound(BattleSystem *system, u32 battler, u32 sound)
+{
+    Payload p(27, 4);
+    p.Half(2, sound);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendFadeOut(BattleSystem *system)
+{
+    CommandOnly(system, 0, 28);
+}
+
+void BattleChannel_SendWriteBackCreature(BattleSystem *system, BattleContext *context, u32 battler)
+{
+    const BattlerRecord &b = Record(context, battler);
+    const u32 side = BattleSystem_GetBattlerSide(system, battler) & 1;
+    Payload p(39, 44);
+    p.Byte(1, (context->partySlot[battler & 3] & 0xF) | ((b.counterWordB >> 2) & 0xF) << 4);
+    p.Half(2, static_cast<u32>(b.hp));
+    p.Word(4, b.hp == 0 ? 0 : (b.status & ~0xF00u));
+    p.Word(8, static_cast<u32>(context->sideCounters[side] >> 23) & 0x3F);
+    p.Half(12, b.heldItem);
+    for (u32 i = 0; i < 4; i++) {
+        p.Half(14 + 2 * i, b.moves[i]);
+        p.Byte(22 + i, b.pp[i]);
+    }
+    p.Word(28, b.volatileStatus);
+    p.Half(32, Form(b));
+    p.Word(36, b.ability);
+    const u32 flags = context->battleFlags2;
+    p.Half(40, (flags & (1u << 27)) != 0 ? 1 : 0);
+    p.Half(42, (flags & (3u << 26)) != 0 ? 1 : 0);
+    context->battleFlags2 &= ~(3u << 26);
+    p.Send(system, battler);
 }

@@ -77,5 +77,8 @@ void BattleContext_RemovePendingCommand(BattleContext *context, u32 player, u32 
 u32 BattleContext_ArePendingCommandsDone(BattleContext *context);
 void BattleContext_CountWaitFrame(BattleContext *context);
 void BattleContext_ClearReply(BattleContext *context, u32 battler);
+// Stops the engine task the scripts started (command 40) and frees its
+// record; nothing without one.
+void BattleScript_EndRunningTask(BattleContext *context);
 // How often the wait counter has told the link layer (after 1,800 frames).
 u32 BattleContext_GetWaitAlarmCount();

@@ -6,11 +6,14 @@
 // of scriptYield to run again next frame. Opcodes whose commands are not
 // built yet end the battle with outcome 1 (logged).
 //
-// Built here: the variable, test and flow commands 50, 52, 53, 55-61, 78,
+// Built: commands 0-44 (entrances, trainers, gauges, damage, messages,
+// animations, HP, fainting, waits, experience and replacements), and the
+// variable, test and flow commands 50, 52, 53, 55-61, 78,
 // 79, 107, 108, 144, 145, 161, 162, 165-168, 183, 197, 204, 210, 213, 219,
-// 220 and 222, and the display wait 14.
+// 220 and 222.
 //
-// Sources: battle_script_flow.cpp, battle_script_table.cpp.
+// Sources: battle_script_flow.cpp, battle_script_scene.cpp,
+// battle_script_hit.cpp, battle_script_table.cpp.
 #include "zul/types.h"
 
 struct BattleContext;
@@ -27,6 +30,50 @@ u32 BattleScript_Operate(u32 code, u32 x, u32 y);
 bool BattleScript_Compare(u32 code, u32 a, u32 b);
 
 // The handlers built (the table names the rest).
+u32 BtlCmd_StartBattleDisplay(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_ShowEncounterCreatures(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_SendOutCreature(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_RestoreCreatureSprite(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_WithdrawCreature(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_RemoveCreatureSprite(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_ShowTrainers(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_TrainerThrowBalls(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_HideTrainers(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_SlideTrainers(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_ResetCommandScreen(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_ShowHealthGauges(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_ShowHealthGaugesStaggered(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_HideHealthGauges(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_CalcDamage(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_CalcDamageFixed(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_PrintAttackMessage(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_PrintMessage(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_PrintMessageAsIs(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_PrintPreparedMessage(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_PrepareMessage(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_PrintMessageForBattler(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_PlayMoveAnimation(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_PlayMoveAnimationBetween(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_FlickerBattler(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_ApplyHpChange(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_UpdateHealthGauge(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_CheckFaint(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_FaintCreature(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_Wait(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_PlaySound(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_IfVar(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_IfBattlerValue(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_FadeOutBattle(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_JumpToSubscript(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_JumpToEffectScript(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_JumpToMoveScript(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_CalcCriticalHit(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_CalcExpShares(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_StartExpTask(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_WaitExpTask(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_Ignore(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_RequestReplacements(BattleSystem *system, BattleContext *context);
+u32 BtlCmd_WaitReplacements(BattleSystem *system, BattleContext *context);
 u32 BtlCmd_WaitDisplay(BattleSystem *system, BattleContext *context);
 u32 BtlCmd_UpdateVar(BattleSystem *system, BattleContext *context);
 u32 BtlCmd_UpdateBattlerValue(BattleSystem *system, BattleContext *context);

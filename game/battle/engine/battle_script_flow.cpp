@@ -3,6 +3,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/battle_selectors.h"
+#include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/hit_reactions.h"
 #include "game/battle/engine/rules_stand_ins.h"
 #include "game/data/items/item_data.h"
@@ -65,7 +66,7 @@ void UpdateBattlerValue(System *s, Context *c, u32 code, u32 selector, u32 id, u
         c->aiArea.state.shownAbility[battler] = static_cast<u8>(x);
     }
     SetBattlerNumber(c, battler, id, x);
-    BattleContext_SyncBattler(s, c, battler);
+    BattleRules_AfterItemUsedUp(s, c, battler);
 }
 
 bool HasHp(const Context *c, u32 battler)

@@ -127,7 +127,8 @@ void BattleScript_ReadMessageOperands(BattleContext *context, u32 *words)
 {
     words[0] = BattleScript_Read(context);
     words[1] = BattleScript_Read(context);
-    const u32 count = BattleScript_GetMessageOperandCount(words[1]);
+    // The tag's bits 6 and 7 are the sender's flags, not the kind.
+    const u32 count = BattleScript_GetMessageOperandCount(words[1] & 0x3F);
     for (u32 i = 0; i < count; i++) {
         words[2 + i] = BattleScript_Read(context);
     }
@@ -198,10 +199,11 @@ void BattleScript_BuildMessage(BattleSystem *system, BattleContext *context, con
 {
     message->id = static_cast<u16>(words[0]);
     message->kind = static_cast<u8>(words[1]);
-    if (words[1] < 1 || words[1] > 60) {
+    const u32 kind = words[1] & 0x3F;
+    if (kind < 1 || kind > 60) {
         return;
     }
-    const char *letters = kKindOperands[words[1]];
+    const char *letters = kKindOperands[kind];
     for (u32 i = 0; letters[i] != '\0'; i++) {
         message->args[i] = Convert(system, context, letters[i], words[2 + i]);
     }

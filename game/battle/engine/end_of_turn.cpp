@@ -2,7 +2,9 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_channel_send.h"
+#include "game/battle/engine/battle_end.h"
 #include "game/battle/engine/battle_selectors.h"
+#include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/rules_stand_ins.h"
 #include "game/battle/engine/secondary_effects.h"
 #include "game/battle/engine/turn_controller.h"
@@ -36,8 +38,8 @@ s32 Share(u32 maxHp, s32 divisor)
 bool PendingFirst(System *s, Context *c)
 {
     const s32 step = c->controllerStep;
-    return BattleController_HandlePendingFaint(c, step, step, 1)
-        || BattleController_HandlePendingReplacement(c, step, step) || BattleController_CheckBattleEnd(s, c);
+    return BattleController_HandlePendingFaint(s, c, step, step, 1) != 0
+        || BattleController_HandlePendingReplacement(s, c, step, step) != 0 || BattleController_CheckBattleEnd(s, c) != 0;
 }
 
 // A counter of `bits` bits at `shift` goes down by 1, wrapping inside its
@@ -568,7 +570,7 @@ void BattleController_BattlerEffects(System *s, Context *c)
 
 void BattleController_DelayedEffects(System *s, Context *c)
 {
-    if (BattleController_HandlePendingFaint(c, c->controllerStep, c->controllerStep, 1)) {
+    if (BattleController_HandlePendingFaint(s, c, c->controllerStep, c->controllerStep, 1) != 0) {
         return;
     }
     BattleChannel_SendClearMessage(s);

@@ -504,7 +504,7 @@ bool RevertCopiedForm(System *s, Context *c, u32 battler)
     b.ability = static_cast<u8>(Creature_GetValue(copy, CREATURE_VALUE_ABILITY, nullptr));
     SetForm(b, 0);
     c->battleFlags2 |= 1u << 26;
-    BattleChannel_SendCommand(s, battler, 39, 0);
+    BattleChannel_SendWriteBackCreature(s, c, battler);
     Heap_Free(copy);
     return true;
 }

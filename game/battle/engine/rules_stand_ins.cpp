@@ -3,6 +3,8 @@
 #include "game/battle/battle_system.h"
 #include "game/data/items/item_data.h"
 
+#include <cstdint>
+
 u32 BattleContext_GetAbility(BattleContext *context, u32 battler)
 {
     return battler < BATTLE_MAX_BATTLERS ? context->battlers[battler].ability : 0;
@@ -25,11 +27,82 @@ u32 BattleContext_GetHoldEffect(BattleContext *context, u32 battler)
         BattleContext_GetItemParam(context, BattleContext_GetUsableHeldItem(context, battler), ITEM_PARAM_HOLD_EFFECT));
 }
 
-void BattleContext_SyncBattler(BattleSystem *, BattleContext *context, u32 battler)
+// Ability queries
+
+namespace {
+
+u32 BattlerCount(const BattleSystem *system)
 {
-    if (battler < BATTLE_MAX_BATTLERS && context->battlers[battler].heldItem == 0) {
-        context->aiArea.state.shownItem[battler] = 0;
+    return system->battlerCount < BATTLE_MAX_BATTLERS ? system->battlerCount : BATTLE_MAX_BATTLERS;
+}
+
+} // namespace
+
+u32 BattleRules_CountAbility(BattleSystem *system, BattleContext *context, u32 mode, u32 battler, u32 ability)
+{
+    const u32 side = BattleSystem_GetBattlerSide(system, battler & 3);
+    u32 answer = 0;
+    for (u32 i = 0; i < BattlerCount(system); i++) {
+        const bool same = BattleSystem_GetBattlerSide(system, i) == side;
+        const bool living = context->battlers[i].hp > 0;
+        const bool other = i != battler;
+        bool looked;
+        switch (mode) {
+        case 0: looked = same; break;
+        case 1: looked = same && living; break;
+        case 2: looked = !same; break;
+        case 3:
+        case 4: looked = !same && living; break;
+        case 5: looked = true; break;
+        case 6:
+        case 7: looked = other; break;
+        case 8: looked = living; break;
+        case 9: looked = other && living; break;
+        default: return 0;
+        }
+        if (!looked || BattleContext_GetAbility(context, i) != ability) {
+            continue;
+        }
+        if (mode == 7) {
+            return i + 1;
+        }
+        answer += mode == 4 ? 1u << i : 1;
     }
+    return answer;
+}
+
+u32 BattleRules_CountLivingBattlers(BattleSystem *system, BattleContext *context, u32 mode, u32 battler)
+{
+    if (mode > 1) {
+        return 0;
+    }
+    const u32 side = BattleSystem_GetBattlerSide(system, battler & 3);
+    u32 count = 0;
+    for (u32 i = 0; i < BattlerCount(system); i++) {
+        const bool looked = mode == 0 ? i != battler : BattleSystem_GetBattlerSide(system, i) == side;
+        count += looked && context->battlers[i].hp > 0 ? 1 : 0;
+    }
+    return count;
+}
+
+bool BattleRules_AnyBattlerHasEffect(BattleSystem *system, BattleContext *context, u32 mask)
+{
+    for (u32 i = 0; i < BattlerCount(system); i++) {
+        if ((context->battlers[i].battlerEffectFlags & mask) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+s32 BattleRules_DivideNonZero(s32 a, s32 b)
+{
+    if (a == 0) {
+        return 0;
+    }
+    // A divisor of 0 (or the one quotient that overflows) keeps the sign.
+    const s32 quotient = b == 0 || (a == INT32_MIN && b == -1) ? 0 : a / b;
+    return quotient != 0 ? quotient : (a > 0 ? 1 : -1);
 }
 
 void BattleRules_SortTurnOrder(BattleSystem *system, BattleContext *context)
@@ -128,54 +201,6 @@ bool BattleRules_DefenderAbilityApplies(BattleContext *context, u32 attacker, u3
     return has;
 }
 
-u32 BattleRules_CountAbility(BattleSystem *system, BattleContext *context, u32 mode, u32 battler, u32 ability)
-{
-    const u32 count = system->battlerCount < BATTLE_MAX_BATTLERS ? system->battlerCount : BATTLE_MAX_BATTLERS;
-    const u32 side = battler < count ? BattleSystem_GetBattlerSide(system, battler) : 2;
-    u32 answer = 0;
-    for (u32 i = 0; i < count; i++) {
-        const bool same = BattleSystem_GetBattlerSide(system, i) == side;
-        const bool alive = context->battlers[i].hp > 0;
-        bool looked;
-        switch (mode) {
-        case 0: looked = same; break;
-        case 1: looked = same && alive; break;
-        case 2: looked = !same; break;
-        case 3:
-        case 4: looked = !same && alive; break;
-        case 5: looked = true; break;
-        case 6:
-        case 7: looked = i != battler; break;
-        case 8: looked = alive; break;
-        case 9: looked = i != battler && alive; break;
-        default: return 0;
-        }
-        if (!looked || Battler_GetAbility(context, i) != ability) {
-            continue;
-        }
-        if (mode == 4) {
-            answer |= 1u << i;
-        } else if (mode == 7) {
-            return i + 1;
-        } else {
-            answer++;
-        }
-    }
-    return answer;
-}
-
-s32 BattleRules_DivideNonZero(s32 a, s32 b)
-{
-    if (a == 0) {
-        return 0;
-    }
-    if (b == 0) {
-        return a;
-    }
-    const s32 q = a / b;
-    return q != 0 ? q : (a > 0 ? 1 : -1);
-}
-
 u32 Battler_GetHeldItem(BattleContext *context, u32 battler)
 {
     return BattleContext_GetUsableHeldItem(context, battler);
@@ -226,28 +251,6 @@ u32 BattleRules_FindFirstBattlerOfSide(BattleSystem *system, BattleContext *, u3
         }
     }
     return system->battlerCount;
-}
-
-bool BattleController_HandlePendingFaint(BattleContext *context, s32, s32 stepWhenNone, u32)
-{
-    context->controllerStep = stepWhenNone;
-    return false;
-}
-
-bool BattleController_HandlePendingReplacement(BattleContext *context, s32, s32 stepWhenNone)
-{
-    context->controllerStep = stepWhenNone;
-    return false;
-}
-
-bool BattleController_CheckBattleEnd(BattleSystem *, BattleContext *)
-{
-    return false;
-}
-
-bool Battler_MoveFailedThisTurn(const BattleContext *context, u32 battler)
-{
-    return battler < BATTLE_MAX_BATTLERS && (context->moveFailFlags[battler] & 0x1FF) != 0;
 }
 
 s32 BattleRules_ApplyTypeEffectiveness(BattleSystem *, BattleContext *, u32, u32, u32, u32, s32 damage, u32 *)

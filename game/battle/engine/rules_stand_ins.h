@@ -2,18 +2,16 @@
 // Stands in for the battle rules routines that the script commands and the
 // turn controller call before their issues are built. Each entry does the
 // least honest work: the ability and item queries read the battler's
-// stored ability and its held item's parameters, the sync clears the AI's
-// known item of a battler that holds none and sends nothing. For the
-// controller and the command input: the turn order is index order; the
-// move-check, faint and battle-end steps pass; the target is the first
+// stored ability and its held item's parameters, the ability counts read
+// the stored abilities. For the controller and the command input: the turn
+// order is index order; the move-check steps pass; the target is the first
 // living foe; a slot is usable with a move and PP; escapes succeed; every
 // battler can choose; no item acts; the owner test is
 // Creature_IsPlayerFirstOwner. For the end of the turn, the entry checks
-// and the hit reactions: no ability cures, no pending faint or replacement
-// is found, the type chart scales nothing. Each later rules issue deletes
-// its entries (turn order, move execution, fainting, move checks, targets,
-// ability queries, escape rules, held items, battler resets, type
-// effectiveness, move lists, party order, the display sync).
+// and the hit reactions: no ability cures, the type chart scales nothing.
+// Each later rules issue deletes its entries (turn order, move execution,
+// move checks, targets, ability queries, escape rules, held items, type
+// effectiveness, move lists, party order).
 //
 // Sources: rules_stand_ins.cpp.
 #include "zul/types.h"
@@ -27,7 +25,13 @@ u32 BattleContext_GetAbility(BattleContext *context, u32 battler);
 bool BattleContext_HasAbility(BattleContext *context, u32 attacker, u32 battler, u32 ability);
 u32 BattleContext_GetUsableHeldItem(BattleContext *context, u32 battler);
 u32 BattleContext_GetHoldEffect(BattleContext *context, u32 battler);
-void BattleContext_SyncBattler(BattleSystem *system, BattleContext *context, u32 battler);
+// Ability queries: CountAbility modes 0-9 and the living-battler count
+// (modes 0 and 1) over the raw abilities; DivideNonZero keeps a non-zero
+// quotient non-zero.
+u32 BattleRules_CountAbility(BattleSystem *system, BattleContext *context, u32 mode, u32 battler, u32 ability);
+u32 BattleRules_CountLivingBattlers(BattleSystem *system, BattleContext *context, u32 mode, u32 battler);
+bool BattleRules_AnyBattlerHasEffect(BattleSystem *system, BattleContext *context, u32 mask);
+s32 BattleRules_DivideNonZero(s32 a, s32 b);
 
 // Turn order (index order) into actionOrder and speedOrder.
 void BattleRules_SortTurnOrder(BattleSystem *system, BattleContext *context);
@@ -44,12 +48,9 @@ bool BattleRules_CheckStopRequest(BattleSystem *system, BattleContext *context);
 
 // Ability queries and escape rules: the stored ability (no suppression);
 // an attacker's ability 104 defeats the defender's and marks its hit
-// record once; the counting modes 0-9.
+// record once.
 u32 Battler_GetAbility(BattleContext *context, u32 battler);
 bool BattleRules_DefenderAbilityApplies(BattleContext *context, u32 attacker, u32 defender, u32 ability);
-u32 BattleRules_CountAbility(BattleSystem *system, BattleContext *context, u32 mode, u32 battler, u32 ability);
-// a / b truncated, never 0 for a non-zero a; a divisor of 0 gives a.
-s32 BattleRules_DivideNonZero(s32 a, s32 b);
 
 // Held items: the stored item and its parameters 1 and 2 (the raw item in
 // every mode); no item fires at the end of a turn or on entry.
@@ -67,15 +68,6 @@ bool Battler_CheckAbilityStatusCure(BattleSystem *system, BattleContext *context
 // Party order and owner checks: the lowest battler of a side, or the
 // battler count.
 u32 BattleRules_FindFirstBattlerOfSide(BattleSystem *system, BattleContext *context, u32 side);
-
-// Fainting, replacement and battle end: nothing is pending (the step goes
-// to its step-when-none), no side has run out.
-bool BattleController_HandlePendingFaint(BattleContext *context, s32 returnStep, s32 stepWhenNone, u32 scriptChoice);
-bool BattleController_HandlePendingReplacement(BattleContext *context, s32 returnStep, s32 stepWhenNone);
-bool BattleController_CheckBattleEnd(BattleSystem *system, BattleContext *context);
-
-// Battler resets: any of moveFailFlags bits 0-8.
-bool Battler_MoveFailedThisTurn(const BattleContext *context, u32 battler);
 
 // Type effectiveness: every move is neutral (damage and flags unchanged).
 s32 BattleRules_ApplyTypeEffectiveness(BattleSystem *system, BattleContext *context, u32 move, u32 typeOverride,

@@ -3,7 +3,9 @@
 #include "game/battle/battle_controller.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_channel_send.h"
+#include "game/battle/engine/battle_end.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/end_of_turn.h"
 #include "game/battle/engine/entry_checks.h"
 #include "game/battle/engine/rules_stand_ins.h"
@@ -225,12 +227,14 @@ void Pass(System *, Context *c)
 
 void EndTurn(System *s, Context *c)
 {
-    (void)s;
+    if (BattleController_HandlePendingReplacement(s, c, 12, 12) != 0 || BattleController_CheckBattleEnd(s, c) != 0
+        || BattleController_CheckReplacements(s, c) != 0) {
+        return;
+    }
     c->turnCount++;
     c->turnNumber++;
     BattleContext_ResetActionState(c);
-    std::memset(c->moveStates, 0, sizeof c->moveStates);
-    std::memset(c->moveFailFlags, 0, sizeof c->moveFailFlags);
+    BattleContext_ResetTurnRecords(s, c);
     Go(c, 2);
 }
 
@@ -372,9 +376,7 @@ void GoTo(Context *c, s32 step)
     Go(c, step);
 }
 
-void HandleFaints(System *, Context *c) { GoTo(c, 34); }
 void NextTarget(System *, Context *c) { GoTo(c, 35); }
-void HandleEvents(System *, Context *c) { GoTo(c, 36); }
 void AfterMoveItems(System *, Context *c) { GoTo(c, 38); }
 void RecordMove(System *, Context *c) { GoTo(c, 39); }
 void Nothing(System *, Context *) { }
@@ -394,7 +396,7 @@ bool EndActionChecks(System *s, Context *c)
         && Battler_CheckAbilityStatusCure(s, c, static_cast<u32>(c->defender), false)) {
         return true;
     }
-    if (BattleController_HandlePendingReplacement(c, 39, 39) || BattleController_CheckBattleEnd(s, c)) {
+    if (BattleController_HandlePendingReplacement(s, c, 39, 39) != 0 || BattleController_CheckBattleEnd(s, c) != 0) {
         return true;
     }
     const u32 n = BattleRules_RunEntryChecks(s, c);
@@ -430,16 +432,10 @@ void EndAction(System *s, Context *c)
     Go(c, 8);
 }
 
-void AfterSwitch(System *, Context *c) { GoTo(c, 39); }
-
-void EndBattle(System *, Context *c)
+void AfterSwitch(System *s, Context *c)
 {
-    c->endHandled = 1;
-    Go(c, 43);
+    BattleController_HandlePendingFaint(s, c, 40, 39, 1);
 }
-
-void WaitWipe(System *, Context *c) { GoTo(c, 43); }
-void Finish(System *, Context *c) { GoTo(c, 44); }
 
 using Step = void (*)(System *, Context *);
 const Step kSteps[45] = {
@@ -447,8 +443,8 @@ const Step kSteps[45] = {
     OrderActions, BeforeTurn, NextAction, BattleController_FieldEffects, BattleController_BattlerEffects,
     BattleController_DelayedEffects, EndTurn, Fight, UseItem, Switch, Run, Special, Special,
     Special, Special, RunScript, CheckAttacker, Pass, Pass, Pass, Pass, Pass, Pass, Nothing, Pass, Pass, Nothing,
-    HandleFaints, NextTarget, HandleEvents, AfterMoveItems, Nothing, RecordMove, EndAction, AfterSwitch, EndBattle,
-    WaitWipe, Finish, Nothing,
+    BattleController_HandleFaints, NextTarget, BattleController_HandleEvents, AfterMoveItems, Nothing, RecordMove,
+    EndAction, AfterSwitch, BattleController_EndBattle, BattleController_WaitWipe, BattleController_Finish, Nothing,
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/data/kinds/move_data.h"
 
 #include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
 
 #include <cstring>
 
@@ -23,8 +24,24 @@ bool MoveData_Load(u32 move, MoveData *record)
 void MoveData_LoadTable(void *table)
 {
     auto *records = static_cast<MoveData *>(table);
+    // One open for the whole table; without room for the handle, one a move.
+    ArchiveHandle *archive = Archive_Open(kArchiveMoves, HEAP_ID_APPLICATION);
     for (u32 move = 0; move < MOVE_COUNT; move++) {
-        MoveData_Load(move, &records[move]);
+        if (archive == nullptr) {
+            MoveData_Load(move, &records[move]);
+            continue;
+        }
+        u8 *bytes = records[move].bytes;
+        u32 at = 0;
+        u32 size = 0;
+        const bool whole = Archive_LocateMember(archive, move, &at, &size) && size >= MOVE_DATA_SIZE
+            && Archive_ReadAt(archive, at, MOVE_DATA_SIZE, bytes) == MOVE_DATA_SIZE;
+        if (!whole) {
+            std::memset(bytes, 0, MOVE_DATA_SIZE);
+        }
+    }
+    if (archive != nullptr) {
+        Archive_Close(archive);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "battle_fixture.h"
 #include "game/battle/battler_display.h"
+#include "game/battle/engine/battle_channel_send.h"
+#include "game/battle/engine/battle_script.h"
 #include "game/data/records/game_records.h"
 
 #include <cstring>
@@ -126,6 +128,55 @@ TEST_F(DisplayStandInTest, ALocalFrameRunsTheEngineAndDisplaysTwiceUnlessTheFirs
     system_->runFramesDecided = 0;
     EXPECT_EQ(BattleApp_RunFrame(system_), 1u);
     EXPECT_EQ(BattleDisplay_GetLog()->count, 4u) << "the pass that ended the battle was the only one";
+}
+
+TEST_F(DisplayStandInTest, TheWriteBackPutsTheBattlersValuesIntoItsPartyCreature)
+{
+    BattlerRecord &b = system_->ctx->battlers[0];
+    b.hp = 7;
+    b.status = 0x10 | 0x300; // bits 8-11 are the battle's own
+    b.heldItem = 0;
+    b.moves[0] = 33;
+    b.pp[0] = 3;
+    b.moves[1] = 44;
+    b.pp[1] = 2;
+    b.counterWordB = 0x2u << 2; // slot 1's move is not written back
+    system_->ctx->battleFlags2 = 3u << 26;
+    BattleChannel_SendWriteBackCreature(system_, system_->ctx, 0);
+    EXPECT_EQ(system_->ctx->battleFlags2, 0u) << "read once";
+    EXPECT_EQ(BattleContext_ArePendingCommandsDone(system_->ctx), 0u) << "waiting for the display";
+    Pass();
+    Pass();
+    EXPECT_EQ(BattleContext_ArePendingCommandsDone(system_->ctx), 1u) << "acknowledged";
+    CreatureRecord *creature = BattleSystem_GetPartyCreature(system_, 0, 0);
+    EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_HP, nullptr), 7u);
+    EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_STATUS, nullptr), 0x10u);
+    EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_MOVE_1, nullptr), 33u);
+    EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_PP_1, nullptr), 3u);
+    EXPECT_NE(Creature_GetValue(creature, CREATURE_VALUE_MOVE_1 + 1, nullptr), 44u);
+    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    ASSERT_EQ(log->count, 1u);
+    EXPECT_EQ(log->entries[0].command, 39);
+    EXPECT_EQ(BattleDisplay_ReadField(log->entries[0], 2, 2), 7u);
+    EXPECT_EQ(BattleDisplay_ReadField(log->entries[0], 40, 2), 1u);
+
+    b.hp = 0;
+    BattleChannel_SendWriteBackCreature(system_, system_->ctx, 0);
+    Pass();
+    EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_STATUS, nullptr), 0u) << "a fainted creature keeps no status";
+}
+
+TEST_F(DisplayStandInTest, AReplacementRequestTakesTheFirstCreatureAbleToComeIn)
+{
+    CreatureRecord fainted = test::MakeBattler({ .species = 8, .hp = 0 });
+    CreatureRecord able = test::MakeBattler({ .species = 9 });
+    Party_AddCreature(system_->parties[0], &fainted);
+    Party_AddCreature(system_->parties[0], &able);
+    system_->ctx->battlers[0].hp = 0;
+    Send(0, 18);
+    Pass();
+    Pass();
+    EXPECT_EQ(system_->ctx->replyArea[0][0], 3) << "slot 2 (+ 1): neither on the field nor fainted";
 }
 
 } // namespace

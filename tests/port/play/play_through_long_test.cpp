@@ -170,7 +170,9 @@ std::string Party()
     for (u32 i = 0; i < Party_GetCount(party); ++i) {
         const CreatureRecord *creature = Party_GetCreature(party, i);
         text += " " + std::to_string(Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr)) + "/"
-            + std::to_string(Creature_GetValue(creature, CREATURE_VALUE_LEVEL, nullptr));
+            + std::to_string(Creature_GetValue(creature, CREATURE_VALUE_LEVEL, nullptr)) + " hp "
+            + std::to_string(Creature_GetValue(creature, CREATURE_VALUE_HP, nullptr)) + "/"
+            + std::to_string(Creature_GetValue(creature, CREATURE_VALUE_MAX_HP, nullptr));
     }
     return text;
 }
@@ -348,7 +350,9 @@ void ExpectLine(const std::string &out, const std::string &what, const std::vect
     const std::string line = Line(out, what);
     ASSERT_FALSE(line.empty()) << what << "\n" << out;
     for (const std::string &piece : pieces) {
-        EXPECT_NE((line + ",").find(piece + ","), std::string::npos) << piece << "\n" << line;
+        // A piece ending in a space names the start of a field.
+        const bool start = !piece.empty() && piece.back() == ' ';
+        EXPECT_NE((line + ",").find(start ? piece : piece + ","), std::string::npos) << piece << "\n" << line;
     }
 }
 
@@ -365,13 +369,26 @@ std::string PlaceAndParty(const std::string &line)
 }
 
 // The battle printed from `from` on took its turns through the turn
-// controller: two fights a turn, the fifth sets the outcome on turn 3.
-void ExpectTurns(const std::string &out, size_t from)
+// controller, opened on sub-script 0 and ended through the end script.
+void ExpectTurns(const std::string &out, size_t from, const std::string &turns)
 {
     const size_t at = out.find("battle steps ", from);
     ASSERT_NE(at, std::string::npos) << out;
     const std::string line = out.substr(at, out.find('\n', at) - at);
-    EXPECT_NE(line.find(", turns 3, fights 5, first 0 1 21 2 3 4 5, last 41 43 44"), std::string::npos) << line;
+    EXPECT_NE(line.find(", " + turns + ", first 0 1 21 "), std::string::npos) << line;
+    EXPECT_NE(line.find(", last 21 43 44"), std::string::npos) << line;
+}
+
+// The HP and the maximum of the first creature in a step's line.
+std::pair<u32, u32> FirstHp(const std::string &line)
+{
+    u32 hp = 0;
+    u32 maximum = 0;
+    const size_t at = line.find(" hp ");
+    if (at == std::string::npos || std::sscanf(line.c_str() + at, " hp %u/%u", &hp, &maximum) != 2) {
+        ADD_FAILURE() << "no HP in " << line;
+    }
+    return { hp, maximum };
 }
 
 TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
@@ -390,7 +407,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
 
     const std::string home = "music " + std::to_string(test::kPlayHomeMusic);
     const std::string route = "music " + std::to_string(test::kPlayRouteMusic);
-    const std::string gift = "party 1 " + std::to_string(test::kPlayGiftKind) + "/" + std::to_string(test::kPlayGiftLevel);
+    const std::string gift = "party 1 " + std::to_string(test::kPlayGiftKind) + "/" + std::to_string(test::kPlayGiftLevel)
+        + " hp ";
     ExpectLine(out, "home", { "home: 415 4,6", home, "party 0", "entered 0", "set-up 0", "banner -1" });
     // Across the border: the route's place name, its map-entered script (not
     // its set-up, which runs when a map opens); the music fades over.
@@ -401,9 +419,11 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ExpectLine(out, "gift", { "gift: 412 40,6", gift });
 
     // The trainer walked up to the player on its column and fought with its
-    // own music; the battle takes three turns on the flow-only scripts and
-    // is won (result 1, "won 1"), the field reopens with the
-    // route's music and runs the route's set-up again.
+    // own music; the battle is fought on the demonstration's scripts: the
+    // player's creature hits first and takes the answer, the trainer's
+    // creature faints on turn 2 and the battle is won (result 1, "won 1");
+    // the field reopens with the route's music and runs the route's set-up
+    // again.
     ExpectLine(out, "trainer battle", { "trainer battle: 412 48,6", gift });
     EXPECT_EQ(Line(out, "trainer battle").find(route + ","), std::string::npos) << out;
     const std::string words = "trainer letters " + std::to_string(std::strlen(test::kPlayTrainerText)) + "\n";
@@ -412,7 +432,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         + std::to_string(test::kPlayTrainerKind) + "/" + std::to_string(test::kPlayTrainerKindLevel) + "\n";
     const size_t trainerAt = out.find(trainerBattle);
     ASSERT_NE(trainerAt, std::string::npos) << out;
-    ExpectTurns(out, trainerAt);
+    ExpectTurns(out, trainerAt, "turns 2, fights 3");
     const std::string walkedUp = "trainer defeated 1, won 1, at " + std::to_string(test::kPlayTrainerX) + ","
         + std::to_string(test::kPlayRowZ - 1) + "\n";
     EXPECT_NE(out.find(walkedUp), std::string::npos) << out;
@@ -434,7 +454,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_GE(kind, test::kPlayGrassFirstKind);
     EXPECT_LT(kind, test::kPlayGrassFirstKind + 12);
     EXPECT_EQ(level, kind - test::kPlayGrassFirstKind + 3);
-    ExpectTurns(out, battle);
+    // Wild battles stay flow-only: three turns, the fifth action wins.
+    ExpectTurns(out, battle, "turns 3, fights 5");
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
     ExpectLine(out, "saved", { route, gift, "set-up 2" });
@@ -443,6 +464,15 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // as its map opened.
     ExpectLine(out, "continued", { route, "entered 1", "set-up 3" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
+    // The HP the trainer battle left (written back by the battle) is the
+    // saved and the continued party's.
+    const std::pair<u32, u32> full = FirstHp(Line(out, "gift"));
+    const std::pair<u32, u32> left = FirstHp(Line(out, "after the trainer"));
+    EXPECT_EQ(full.first, full.second);
+    EXPECT_GT(left.first, 0u);
+    EXPECT_LT(left.first, full.first) << "the trainer's creature hit back";
+    EXPECT_EQ(FirstHp(Line(out, "saved")), left);
+    EXPECT_EQ(FirstHp(Line(out, "continued")), left);
 
     for (const char *golden : { "border.png", "message.png", "reopened_map.png" }) {
         EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;

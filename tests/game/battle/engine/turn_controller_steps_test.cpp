@@ -36,7 +36,7 @@ protected:
 TEST_F(TurnControllerStepsTest, AResultFromTheOpeningScriptEndsTheBattleOnce)
 {
     OpeningScriptSets(1);
-    EXPECT_EQ(RunFrom(1), (std::vector<u8> { 1, 21, 41, 43, 44 }));
+    EXPECT_EQ(RunFrom(1), (std::vector<u8> { 1, 21, 41, 21, 43, 44 })) << "won: end sub-script 4";
     EXPECT_EQ(c_->endHandled, 1);
     system_.outcome = 5;
     c_->controllerStep = 2;
@@ -54,7 +54,7 @@ TEST_F(TurnControllerStepsTest, AResultWithBit6DoesNotForceTheEnd)
 TEST_F(TurnControllerStepsTest, AMissingScriptEndsTheBattleWon)
 {
     const std::vector<u8> steps = RunFrom(1);
-    EXPECT_EQ(steps, (std::vector<u8> { 1, 21, 41, 43, 44 }));
+    EXPECT_EQ(steps, (std::vector<u8> { 1, 21, 41, 21, 43, 44 }));
     EXPECT_EQ(system_.outcome, 1);
     EXPECT_TRUE(Logged("no such member"));
 }
@@ -83,6 +83,7 @@ TEST_F(TurnControllerStepsTest, AnActionFlaggedToReorderStartsTheOrderAgain)
     Double();
     for (u32 b = 0; b < 4; b++) {
         c_->actionOrder[b] = static_cast<u8>(3 - b);
+        c_->battlers[b].hp = 1; // no side is out: the battle goes on
     }
     c_->orderIndex = 2;
     c_->attacker = 1;

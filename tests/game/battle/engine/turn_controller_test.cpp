@@ -92,7 +92,8 @@ TEST_F(TurnControllerTest, ATrainerBattleTakesThreeTurnsOnFlowScriptsToResult1)
     const std::vector<u8> steps = Steps();
     ASSERT_GE(steps.size(), 10u);
     EXPECT_EQ(std::vector<u8>(steps.begin(), steps.begin() + 7), (std::vector<u8> { 0, 1, 21, 2, 3, 4, 5 }));
-    EXPECT_EQ(std::vector<u8>(steps.end() - 3, steps.end()), (std::vector<u8> { 41, 43, 44 }));
+    EXPECT_EQ(std::vector<u8>(steps.end() - 4, steps.end()), (std::vector<u8> { 41, 21, 43, 44 }))
+        << "won: end sub-script 4, then the finish";
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 12), 2) << "two whole turns before the third";
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 13), 5) << "two fights a turn, the fifth ends it";
     using Entry = std::pair<u32, u32>;

@@ -16,8 +16,9 @@ using test::Bytes;
 constexpr u32 kMembers = 8;
 constexpr u32 kCallCap = 64;
 
-const u32 kBuilt[] = { 14, 50, 52, 53, 55, 56, 57, 58, 59, 60, 61, 78, 79, 107, 108, 144, 145, 161, 162, 165, 166,
-    167, 168, 183, 197, 204, 210, 213, 219, 220, 222 };
+const u32 kBuilt[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+    26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 50, 52, 53, 55, 56, 57, 58, 59, 60, 61,
+    78, 79, 107, 108, 144, 145, 161, 162, 165, 166, 167, 168, 183, 197, 204, 210, 213, 219, 220, 222 };
 
 u32 RandomWord(std::mt19937 &random)
 {
@@ -96,8 +97,24 @@ TEST_F(BattleScriptFuzzTest, RandomScriptsKeepTheMachinesBounds)
         for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
             c_->speedOrder[i] = static_cast<u8>(random() % 5);
             c_->battlers[i].hp = static_cast<s32>(random() % 3);
+            c_->battlers[i].maxHp = random() % 3;
             c_->battlers[i].ability = static_cast<u8>(random() % 4);
+            c_->battlers[i].species = static_cast<u16>(random() % 500);
+            c_->battlers[i].statStages[1] = static_cast<s8>(random() % 16 - 2);
+            c_->battlers[i].statStages[2] = static_cast<s8>(random() % 16 - 2);
+            // The commands of the entrances, faints and replacements read
+            // these: slots past the party, turn flags, replies.
+            c_->partySlot[i] = static_cast<u8>(random() % 8);
+            c_->battlerTurnFlags[i] = random() % 2;
+            c_->replyArea[i][0] = static_cast<u8>(random() % 9);
         }
+        c_->absentMask = static_cast<u8>(random() % 16);
+        c_->hpChange = static_cast<s32>(random()) >> (random() % 32);
+        c_->critMultiplier = static_cast<s32>(random() % 4);
+        c_->critStage = static_cast<s32>(random() % 8) - 2;
+        c_->typeOverride = static_cast<s32>(random() % 80);
+        c_->msgMove = static_cast<s32>(random() % 600);
+        c_->powerFactor = static_cast<s32>(random() % 30);
         if (random() % 8 == 0) {
             BattleContext_AddPendingCommand(c_, 0, random() % 4, 1 + random() % 60);
         }

@@ -1,0 +1,87 @@
+// Whole trainer battles of one creature a side on the demonstration's
+// scripts, headless through the battle application, the AI answering both
+// sides: 1,000 battles of seeds 0-999 an iteration, reported as battles a
+// second. Every iteration's display log must be the same as the first's
+// (the battles are seeded), or the benchmark fails.
+#include "game/battle/battle_app.h"
+#include "game/battle/display_stand_in.h"
+#include "game/battle/engine/battle_script.h"
+#include "game/field/battles/battle_setup.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/process.h"
+#include "game/system/memory/sys_task.h"
+#include "port/port_game.h"
+#include "support/battle_demo_data.h"
+#include "support/creature_data_tree.h"
+#include "support/game_heaps.h"
+#include "support/temp_dir.h"
+#include "support/trainer_builder.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr u32 kBattles = 1'000;
+constexpr int kFrameCap = 2'000;
+
+void Silent(const char *) { }
+
+// One battle to its end; a hash of its display log (FNV-1a).
+u64 Fight(u32 seed)
+{
+    BattleDisplay_ResetLog();
+    BattleSetup *setup = test::NewBattleDemoSetup({ 7, 100, 100, 100 }, { 16, 100, 100, 100 }, 65);
+    setup->randomSeed = seed;
+    Process *process = Process_Create(&BattleApp_ProcessTemplate, setup, HEAP_ID_APPLICATION);
+    int frames = 0;
+    while (frames < kFrameCap && Process_Run(process) == 0) {
+        SysTask_RunList(SysTask_GetMainList());
+        frames++;
+    }
+    Process_Free(process);
+    u64 hash = 0xCBF2'9CE4'8422'2325ull ^ setup->result;
+    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    for (u32 i = 0; i < log->count; i++) {
+        const BattleDisplayLogEntry &e = log->entries[i];
+        for (u32 value : { static_cast<u32>(e.battler), static_cast<u32>(e.command), e.value }) {
+            hash = (hash ^ value) * 0x100'0000'01B3ull;
+        }
+    }
+    BattleSetup_Free(setup);
+    return hash;
+}
+
+void BM_BattleDemo_SeededBattles(benchmark::State &state)
+{
+    test::TempDir dir;
+    test::ResetGameHeaps();
+    SysTask_InitSystemLists();
+    test::WriteCreatureDataTree({});
+    test::WriteTrainerMessageTables({});
+    test::WriteBattleDemoData();
+    Port_OpenDoors();
+    BattleScript_SetLogSink(Silent);
+    u64 first = 0;
+    bool haveFirst = false;
+    for (auto _ : state) {
+        u64 all = 0;
+        for (u32 seed = 0; seed < kBattles; seed++) {
+            all = all * 31 + Fight(seed);
+        }
+        if (!haveFirst) {
+            first = all;
+            haveFirst = true;
+        } else if (all != first) {
+            state.SkipWithError("the display log differs between runs of the same seeds");
+            break;
+        }
+        benchmark::DoNotOptimize(all);
+    }
+    state.counters["battles_per_second"]
+        = benchmark::Counter(static_cast<double>(state.iterations()) * kBattles, benchmark::Counter::kIsRate);
+    BattleScript_SetLogSink(nullptr);
+}
+// Three runs of the 1,000: the second and third check the first's log.
+BENCHMARK(BM_BattleDemo_SeededBattles)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,173 @@
+#include "support/battle_demo_data.h"
+
+#include "game/battle/engine/battle_script.h"
+#include "game/data/creature/creature.h"
+#include "game/field/battles/battle_setup.h"
+#include "game/system/memory/heap.h"
+#include "support/battle_script_builder.h"
+#include "support/creature_builder.h"
+
+#include <vector>
+
+namespace test {
+
+namespace {
+
+enum Selector : u32 {
+    kAttacker = 1,
+    kDefender = 2,
+    kFainting = 5,
+};
+enum Group : u32 {
+    kEveryone = 0,
+    kNear = 3,
+    kFar = 4,
+};
+constexpr u32 kVarDamage = 14;
+constexpr u32 kVarHpChange = 32;
+constexpr u32 kSet = 7;
+constexpr u32 kKindNone = 0;
+constexpr u32 kKindCreature = 2;
+
+BattleScriptBuilder Opening()
+{
+    BattleScriptBuilder b;
+    b.Op(kBtlStartBattleDisplay)
+        .Op(kBtlShowTrainers, { kEveryone })
+        .Op(kBtlWaitDisplay)
+        .Op(kBtlTrainerThrowBalls, { kEveryone, kDemoThrowMotion })
+        .Op(kBtlSendOutCreature, { kFar })
+        .Op(kBtlSendOutCreature, { kNear })
+        .Op(kBtlShowHealthGaugesStaggered, { kEveryone })
+        .Op(kBtlPrintMessage, { kDemoOpeningMessage, kKindNone })
+        .Op(kBtlWaitDisplay)
+        .Return();
+    return b;
+}
+
+// The hit on `target`, from the damage already in hpChange.
+void Hit(BattleScriptBuilder &b, u32 target)
+{
+    b.Op(kBtlFlickerBattler, { target })
+        .Op(kBtlApplyHpChange, { target })
+        .Op(kBtlUpdateHealthGauge, { target })
+        .Op(kBtlCheckFaint, { target })
+        .Op(kBtlWaitDisplay);
+}
+
+BattleScriptBuilder Move(bool recoil)
+{
+    BattleScriptBuilder b;
+    b.Op(kBtlPrintAttackMessage)
+        .Op(kBtlCalcCriticalHit)
+        .Op(kBtlCalcDamage)
+        .Op(kBtlUpdateVarFromVar, { kSet, kVarHpChange, kVarDamage })
+        .Op(kBtlPlayMoveAnimation, { 0 })
+        .Op(kBtlWaitDisplay);
+    Hit(b, kDefender);
+    if (recoil) {
+        Hit(b, kAttacker);
+    }
+    return b.Return();
+}
+
+BattleScriptBuilder Faint()
+{
+    BattleScriptBuilder b;
+    b.Op(kBtlFaintCreature)
+        .Op(kBtlPrintMessage, { kDemoFaintMessage, kKindCreature, kFainting })
+        .Op(kBtlWaitDisplay)
+        .Op(kBtlCalcExpShares, { "none" })
+        .Op(kBtlStartExpTask)
+        .Op(kBtlWaitExpTask)
+        .Label("none")
+        .Return();
+    return b;
+}
+
+BattleScriptBuilder End(u32 message)
+{
+    BattleScriptBuilder b;
+    b.Op(kBtlPrintMessage, { message, kKindNone })
+        .Op(kBtlWaitDisplay)
+        .Op(kBtlFadeOutBattle)
+        .Op(kBtlWaitDisplay)
+        .Return();
+    return b;
+}
+
+} // namespace
+
+void AddBattleDemoFighter(BattleSetup *setup, u32 side, const DemoFighter &f)
+{
+    CreatureRecord creature = MakeCreature({ .species = f.species });
+    const u32 pp = 10;
+    const u32 values[][2] = {
+        { CREATURE_VALUE_HP, f.hp }, { CREATURE_VALUE_MAX_HP, f.hp }, { CREATURE_VALUE_LEVEL, f.level },
+        { CREATURE_VALUE_ATTACK, f.attack }, { CREATURE_VALUE_ATTACK + 1, f.defense },
+        { CREATURE_VALUE_MOVE_1, f.move }, { CREATURE_VALUE_PP_1, pp },
+    };
+    for (const auto &[id, value] : values) {
+        Creature_SetValue(&creature, id, &value);
+    }
+    BattleSetup_AddCreatureToParty(setup, &creature, side);
+}
+
+BattleSetup *NewBattleDemoSetup(const DemoFighter &player, const DemoFighter &trainer, u32 trainerClass)
+{
+    BattleSetup *setup = BattleSetup_New(HEAP_ID_APPLICATION, BATTLE_TYPE_TRAINER);
+    setup->randomSeed = 0x1234'5678;
+    setup->trainers[1].data.trainerClass = static_cast<u8>(trainerClass);
+    AddBattleDemoFighter(setup, 0, player);
+    AddBattleDemoFighter(setup, 1, trainer);
+    return setup;
+}
+
+std::map<u32, Bytes> BattleDemoSubScripts()
+{
+    return {
+        { 0, Opening().Build() },
+        { 4, End(kDemoWonMessage).Build() },
+        { 5, End(kDemoLostMessage).Build() },
+        { 6, Faint().Build() },
+        { 83, Faint().Build() },
+        // A fainted battler's replacement: the switch commands come with
+        // the switching issue; nothing is sent in.
+        { 276, BattleScriptBuilder().Return().Build() },
+    };
+}
+
+Bytes BattleDemoMoveScript(bool recoil)
+{
+    return Move(recoil).Build();
+}
+
+std::map<u32, Bytes> BattleDemoMoveScripts()
+{
+    return { { kDemoMove, BattleDemoMoveScript(false) }, { kDemoRecoilMove, BattleDemoMoveScript(true) } };
+}
+
+void WriteBattleDemoScripts()
+{
+    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, BattleDemoSubScripts());
+    WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, BattleDemoMoveScripts());
+    WriteBattleScripts(BATTLE_SCRIPT_EFFECT_ARCHIVE, {});
+}
+
+void WriteBattleDemoMoves()
+{
+    std::vector<Bytes> moves(470, MoveRecord({ .pp = 10 }));
+    moves[0] = MoveRecord({});
+    for (u32 move : { kDemoMove, kDemoRecoilMove }) {
+        moves[move] = MoveRecord({ .moveClass = 0, .power = kDemoPower, .type = 0, .accuracy = 100, .pp = 10 });
+    }
+    WriteGameArchive(9, moves);
+}
+
+void WriteBattleDemoData()
+{
+    WriteBattleDemoScripts();
+    WriteBattleDemoMoves();
+}
+
+} // namespace test
