@@ -438,17 +438,16 @@ bool ChangeWeatherForm351(BattlerRecord &b, bool suppressed, u32 field)
     if ((field & (kWeatherA | kWeatherC | kWeatherD)) == 0) {
         return bothSet && SetTypes(b, 0, 0);
     }
+    // The first weather present decides, so that two weathers set at once
+    // settle on one form instead of trading forms on every check.
     auto lacks = [&](u32 type) { return b.type1 != type && b.type2 != type; };
-    if ((field & kWeatherC) != 0 && lacks(10)) {
-        return SetTypes(b, 10, 1);
+    if ((field & kWeatherC) != 0) {
+        return lacks(10) && SetTypes(b, 10, 1);
     }
-    if ((field & kWeatherA) != 0 && lacks(11)) {
-        return SetTypes(b, 11, 2);
+    if ((field & kWeatherA) != 0) {
+        return lacks(11) && SetTypes(b, 11, 2);
     }
-    if ((field & kWeatherD) != 0 && lacks(15)) {
-        return SetTypes(b, 15, 3);
-    }
-    return false;
+    return lacks(15) && SetTypes(b, 15, 3);
 }
 
 bool ChangeWeatherForm421(BattlerRecord &b, bool suppressed, u32 field)

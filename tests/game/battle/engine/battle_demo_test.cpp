@@ -8,7 +8,9 @@
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/box_creature.h"
 #include "game/sound/sound.h"
+#include "game/data/storage/party.h"
 #include "support/battle_demo_data.h"
+#include "support/battle_script_builder.h"
 #include "support/sound_layer.h"
 
 #include <optional>
@@ -272,6 +274,115 @@ TEST_F(BattleDemoTest, InAWildBattleBothFaintingGivesResult3AndTheLostEnd)
     EXPECT_LT(Fight(), 600);
     EXPECT_EQ(setup_->result, 1u);
     EXPECT_EQ(Sound_GetCurrentBgm(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The end of the turn and the entry checks in the demonstration: the
+// location's rain (weather code 3) is announced once at the start (271,
+// whose script sets the lasting weather A) and shows at each turn's end
+// (104 with message 801); a creature of kind 351 with ability 59 takes the
+// rain's form at the start and weather C's when a move sets it (262); the
+// poisoned trainer's creature loses an eighth at each turn's end (23); the
+// countdown a move set (value 66 at 2) shows twice, then takes all HP (102).
+constexpr u32 kSetupMove = 35;
+constexpr u32 kCountdownMessage = 1020;
+
+test::BattleScriptBuilder Announce(u32 message)
+{
+    test::BattleScriptBuilder b;
+    b.Op(test::kBtlPrintMessage, { message, 0 }).Op(test::kBtlWaitDisplay).Return();
+    return b;
+}
+
+// Selector 21: the battler the sub-script is about.
+test::BattleScriptBuilder &LoseHp(test::BattleScriptBuilder &b)
+{
+    return b.Op(test::kBtlApplyHpChange, { 21 })
+        .Op(test::kBtlUpdateHealthGauge, { 21 })
+        .Op(test::kBtlCheckFaint, { 21 })
+        .Op(test::kBtlWaitDisplay);
+}
+
+std::map<u32, test::Bytes> TurnEndSubScripts()
+{
+    std::map<u32, test::Bytes> subs = test::BattleDemoSubScripts();
+    test::BattleScriptBuilder rain;
+    rain.UpdateVar(10, 7, 0x2).Op(test::kBtlPrintMessage, { 271, 0 }).Op(test::kBtlWaitDisplay).Return();
+    subs[271] = rain.Build();
+    test::BattleScriptBuilder weather;
+    weather.Op(test::kBtlPrintPreparedMessage).Op(test::kBtlWaitDisplay).Return();
+    subs[104] = weather.Build();
+    test::BattleScriptBuilder poison;
+    subs[23] = LoseHp(poison).Return().Build();
+    test::BattleScriptBuilder countdown;
+    countdown.UpdateVar(7, 39, 0).CompareVars(1, 22, 39, "counting");
+    LoseHp(countdown).Return().Label("counting");
+    countdown.Op(test::kBtlPrintMessage, { kCountdownMessage, 0 }).Op(test::kBtlWaitDisplay).Return();
+    subs[102] = countdown.Build();
+    subs[262] = Announce(262).Build();
+    return subs;
+}
+
+// The first use starts the foe's countdown, the second turns the weather
+// to C.
+test::Bytes SetupMoveScript()
+{
+    test::BattleScriptBuilder b;
+    b.UpdateVar(7, 39, 0)
+        .CompareVars(1, 9, 39, "later")
+        .Op(test::kBtlUpdateBattlerValue, { 10, 4, 59, 1u << 5 })
+        .Op(test::kBtlUpdateBattlerValue, { 7, 4, 66, 2 })
+        .UpdateVar(7, 9, 1)
+        .GoTo("done")
+        .Label("later")
+        .UpdateVar(7, 39, 1)
+        .CompareVars(1, 9, 39, "done")
+        .UpdateVar(7, 7, 0x20)
+        .UpdateVar(7, 9, 2)
+        .Label("done")
+        .Op(test::kBtlPrintAttackMessage)
+        .Op(test::kBtlWaitDisplay)
+        .Return();
+    return b.Build();
+}
+
+TEST_F(BattleDemoTest, TurnsEndWithTheWeatherThePoisonAndTheCountdownAndAFormFollowsTheWeather)
+{
+    Trainer({ 351, 300, 100, 100, 50, kSetupMove }, { kTrainerKind, 80, 100, 100 });
+    setup_->weather = 3;
+    const u32 ability = 59;
+    Creature_SetValue(Party_GetCreature(setup_->parties[0], 0), CREATURE_VALUE_ABILITY, &ability);
+    const u32 poisoned = 1u << 3;
+    Creature_SetValue(Party_GetCreature(setup_->parties[1], 0), CREATURE_VALUE_STATUS, &poisoned);
+    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, TurnEndSubScripts());
+    std::map<u32, test::Bytes> moves = test::BattleDemoMoveScripts();
+    moves[kSetupMove] = SetupMoveScript();
+    test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, moves);
+
+    EXPECT_LT(Fight(), 900);
+
+    std::vector<u32> messages;
+    std::vector<u32> foeHp;
+    for (const Sent &s : Log()) {
+        if (s.command == 21) {
+            messages.push_back(s.value);
+        } else if (s.command == 39 && s.battler == 1) {
+            foeHp.push_back(s.value);
+        }
+    }
+    const std::vector<u32> expected {
+        test::kDemoOpeningMessage, 271, 262,         // the start: the rain once, the rain's form
+        801, kCountdownMessage,                      // turn 1's end
+        262, 808, kCountdownMessage,                 // turn 2: weather C's form and message
+        808, test::kDemoFaintMessage, test::kDemoWonMessage, // turn 3: the countdown ends it
+    };
+    EXPECT_EQ(messages, expected);
+    // The countdown's two value changes are written back first.
+    EXPECT_EQ(foeHp, (std::vector<u32> { 80, 80, 70, 60, 50, 0 })) << "an eighth of 80 each turn, then all";
+    EXPECT_EQ(setup_->result, 1u);
 }
 
 } // namespace

@@ -288,6 +288,11 @@ TEST_F(EntryChecksTest, Species351TakesTheWeathersFormAndReturnsUnderWeatherB)
         EXPECT_EQ(c_->battlers[0].formFlags, 0x20 | k.form) << "the shiny bit stays";
         EXPECT_EQ(Run(), Subs {}) << "settled";
     }
+    Ability(1, 59);
+    c_->fieldConditions = 0x10 | 0x01;
+    EXPECT_EQ(Run(), Subs { 262 }) << "two weathers: C, the first, decides";
+    EXPECT_EQ(c_->battlers[0].type1, 10);
+    EXPECT_EQ(Run(), Subs {}) << "and the form settles";
     Ability(0, 0);
     c_->battlers[0].type1 = 5;
     c_->fieldConditions = 0x10;
