@@ -386,3 +386,69 @@ TEST_F(BattleDemoTest, TurnsEndWithTheWeatherThePoisonAndTheCountdownAndAFormFol
 }
 
 } // namespace
+
+namespace {
+
+constexpr u32 kContactMove = 36;
+constexpr u32 kDemoMoveAsSubScript = 300;
+
+// The demonstration's hit as a sub-script, then the defender's answer to
+// the contact: its sub-script (left in variable 43) is called; 31 shows
+// the attacker paralysed.
+void WriteContactBattleData()
+{
+    std::vector<test::Bytes> moves(470, test::MoveRecord({ .pp = 10 }));
+    moves[0] = test::MoveRecord({});
+    moves[test::kDemoMove] = test::MoveRecord({ .power = test::kDemoPower, .accuracy = 100, .pp = 10 });
+    moves[kContactMove] = test::MoveRecord({ .power = test::kDemoPower, .accuracy = 100, .pp = 10, .flags = 1 });
+    test::WriteGameArchive(9, moves);
+    std::map<u32, test::Bytes> subs = test::BattleDemoSubScripts();
+    subs[kDemoMoveAsSubScript] = test::BattleDemoMoveScript(false);
+    subs[31] = Announce(31).Build();
+    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, subs);
+    std::map<u32, test::Bytes> scripts = test::BattleDemoMoveScripts();
+    test::BattleScriptBuilder contact;
+    // The defender's hit record takes the damage (variable 65 from 14), as
+    // the controller's damage step records it.
+    contact.Call(kDemoMoveAsSubScript)
+        .Op(test::kBtlUpdateVarFromVar, { 7, 65, 14 })
+        .Op(test::kBtlJumpIfNoContactAbilityEffect, { "none" })
+        .Op(test::kBtlCallSubscriptFromVar, { 43 })
+        .Label("none")
+        .Return();
+    scripts[kContactMove] = contact.Build();
+    test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, scripts);
+}
+
+TEST_F(BattleDemoTest, ContactWithAbility9ParalysesTheAttackerOnlyOnItsRoll)
+{
+    WriteContactBattleData();
+    u32 paralysed = 0;
+    u32 seeds = 0;
+    for (u32 seed = 1; seed <= 12; seed++, seeds++) {
+        for (u32 ability : { 9u, 0u }) {
+            BattleSetup_Free(setup_);
+            Trainer({ kPlayerKind, 200, 100, 100, 50, kContactMove }, { kTrainerKind, 120, 100, 100 });
+            setup_->randomSeed = seed;
+            Creature_SetValue(Party_GetCreature(setup_->parties[1], 0), CREATURE_VALUE_ABILITY, &ability);
+            BattleDisplay_ResetLog();
+            ASSERT_LT(Fight(), 900);
+            ASSERT_EQ(setup_->result, 1u);
+            // Each message 31 follows a hit of the player's contact move.
+            const std::vector<Sent> log = Log();
+            for (size_t i = 0; i < log.size(); i++) {
+                if (log[i].command != 21 || log[i].value != 31) {
+                    continue;
+                }
+                EXPECT_EQ(ability, 9u) << "seed " << seed;
+                const auto hit = std::find(log.rbegin() + static_cast<long>(log.size() - i), log.rend(),
+                    Sent { 0, 20, kContactMove });
+                EXPECT_NE(hit, log.rend()) << "seed " << seed;
+                paralysed++;
+            }
+        }
+    }
+    EXPECT_GT(paralysed, 0u) << "three in ten over " << seeds << " battles";
+}
+
+} // namespace
