@@ -399,7 +399,7 @@ TEST_F(EntryChecksTest, TheRandomFoeIsTheOtherWhenThePickedOneHasFainted)
     EXPECT_EQ(BattleRules_PickRandomFoe(&system_, c_, 0), picked == 1 ? 3u : 1u);
 }
 
-TEST_F(EntryChecksTest, ACopyTargetIsAlivesAndWithoutAnUncopyableAbility)
+TEST_F(EntryChecksTest, ACopyTargetIsAliveAndWithoutAnUncopyableAbility)
 {
     Double();
     Ability(1, 22);
