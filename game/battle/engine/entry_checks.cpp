@@ -446,17 +446,16 @@ bool ChangeWeatherForm351(BattlerRecord &b, bool suppressed, u32 field)
     if ((field & (kWeatherA | kWeatherC | kWeatherD)) == 0) {
         return bothSet && SetTypes(b, 0, 0);
     }
+    // The first weather present decides, so that two weathers set at once
+    // settle on one form instead of trading forms on every check.
     auto lacks = [&](u32 type) { return b.type1 != type && b.type2 != type; };
-    if ((field & kWeatherC) != 0 && lacks(10)) {
-        return SetTypes(b, 10, 1);
+    if ((field & kWeatherC) != 0) {
+        return lacks(10) && SetTypes(b, 10, 1);
     }
-    if ((field & kWeatherA) != 0 && lacks(11)) {
-        return SetTypes(b, 11, 2);
+    if ((field & kWeatherA) != 0) {
+        return lacks(11) && SetTypes(b, 11, 2);
     }
-    if ((field & kWeatherD) != 0 && lacks(15)) {
-        return SetTypes(b, 15, 3);
-    }
-    return false;
+    return lacks(15) && SetTypes(b, 15, 3);
 }
 
 bool ChangeWeatherForm421(BattlerRecord &b, bool suppressed, u32 field)
@@ -512,7 +511,7 @@ bool RevertCopiedForm(System *s, Context *c, u32 battler)
     b.ability = static_cast<u8>(Creature_GetValue(copy, CREATURE_VALUE_ABILITY, nullptr));
     SetForm(b, 0);
     c->battleFlags2 |= 1u << 26;
-    BattleChannel_SendCommand(s, battler, 39, 0);
+    BattleChannel_SendWriteBackCreature(s, c, battler);
     Heap_Free(copy);
     return true;
 }
