@@ -3,6 +3,7 @@
 #include "game/battle/engine/ability_rules.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_end.h"
+#include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/battler_state.h"
 #include "game/battle/engine/entry_checks.h"
@@ -23,6 +24,8 @@ using System = BattleSystem;
 using Context = BattleContext;
 
 constexpr u32 kLastState = 15;
+// Far more events than every state of every battler answering twice.
+constexpr u32 kMaxEventsPerPass = 128;
 constexpr u32 kNoBattler = BATTLE_NO_BATTLER;
 
 // Field weather pairs: A in bits 0-1, B 2-3, C 4-5, D 6-7.
@@ -523,6 +526,12 @@ u32 BattleRules_RunEntryChecks(System *s, Context *c)
     while (c->entryCheckState >= 0 && c->entryCheckState < static_cast<s32>(kLastState)) {
         const u32 state = static_cast<u32>(c->entryCheckState);
         const u32 sub = RunState(s, c, state);
+        if (sub != 0 && ++c->entryCheckEvents > kMaxEventsPerPass) {
+            // A state asked again and again: its sub-script never makes the
+            // change it waits for (damaged data), so the pass ends here.
+            BattleScript_Log("battle: entry check %u keeps answering sub-script %u; the checks end for now", state, sub);
+            break;
+        }
         // A scan that found an event resumes there; the weather moves on.
         if (sub != 0 && state != 0) {
             return sub;
@@ -533,6 +542,7 @@ u32 BattleRules_RunEntryChecks(System *s, Context *c)
         }
     }
     c->entryCheckState = 0;
+    c->entryCheckEvents = 0;
     return 0;
 }
 

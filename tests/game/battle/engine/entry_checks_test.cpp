@@ -386,6 +386,19 @@ TEST_F(Species487Test, WithoutCopyingItChangesByScriptUnlessItHoldsItem112)
     EXPECT_EQ(Run(), Subs {});
 }
 
+TEST_F(Species487Test, ASubScriptThatNeverMakesTheChangeEndsThePassInsteadOfHangingIt)
+{
+    c_->battlers[0].volatileStatus = 0;
+    u32 calls = 0;
+    while (Next() != 0 && calls < 1000) {
+        calls++;
+    }
+    EXPECT_LT(calls, 1000u) << "the pass ends";
+    EXPECT_GT(calls, 100u) << "asked again many times first";
+    EXPECT_EQ(c_->entryCheckState, 0);
+    EXPECT_EQ(Next(), 296u) << "the next pass asks again";
+}
+
 TEST_F(EntryChecksTest, TheRandomFoeIsTheOtherWhenThePickedOneHasFainted)
 {
     EXPECT_EQ(BattleRules_PickRandomFoe(&system_, c_, 0), 1u);
