@@ -210,7 +210,9 @@ protected:
     // message waits for a new press.
     void RunAll()
     {
-        WriteBattleScripts();
+        if (scriptedBattle_) {
+            WriteBattleScripts();
+        }
         for (int i = 0; i < 900 && FieldSystem_HasTask(fieldSystem_); ++i) {
             const bool press = !FieldSystem_IsMapActive(fieldSystem_) && i % 2 == 0;
             SoundFrame(press ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
@@ -228,7 +230,9 @@ protected:
     // task to its end.
     void StepIntoSight()
     {
-        WriteBattleScripts();
+        if (scriptedBattle_) {
+            WriteBattleScripts();
+        }
         for (int i = 0; i < 60 && sStarts.empty(); ++i) {
             SoundFrame({ SIM_BUTTON_DOWN });
         }
@@ -236,6 +240,9 @@ protected:
         EXPECT_EQ(sStarts[0], TRAINER_SCRIPT_ENCOUNTER);
         RunAll();
     }
+
+    // False when the test writes battle scripts of its own.
+    bool scriptedBattle_ = true;
 
     // A second trainer object on the tile, facing the way given.
     MapObject *AddTrainer(u16 localId, u16 trainerId, u16 x, u16 z, s16 direction)
@@ -344,8 +351,8 @@ protected:
     void SetUp() override
     {
         TrainerEncounterScene::SetUp();
-        TrainerBattle_SetStandIn(nullptr);
         BattleScript_SetLogSink([](const char *) { });
+        scriptedBattle_ = false; // the demonstration's scripts fight it
     }
     void TearDown() override
     {
