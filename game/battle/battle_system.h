@@ -15,7 +15,8 @@
 // returns false and leaves what it made for BattleSystem_Free. Main thread.
 //
 // Sources: battle_system.cpp, battle_system_queries.cpp, battle_rings.cpp,
-// battle_inputs.cpp, battle_system_tv.cpp, battle_bg_tiles.cpp.
+// battle_inputs.cpp, battle_system_tv.cpp, battle_bg_tiles.cpp; the
+// messages' printing is in battle_messages.h.
 #include "game/battle/battle_context.h"
 #include "game/battle/battle_setup_access.h"
 
@@ -23,6 +24,10 @@ struct ArchiveHandle;
 struct Bag;
 struct BagCursor;
 struct BattlerDisplay;
+struct MessageLoader;
+struct String;
+struct StringTemplate;
+struct Window;
 struct PaletteData;
 struct SysTask;
 struct GameRecords;
@@ -149,6 +154,12 @@ struct BattleSystem {
     u32 runFramesDecided;
     // The graphics archives stayed closed: everything is drawn by nothing.
     bool undrawn;
+    // The text resources the battle messages print with (window 0 the
+    // message box); the battle screens' set-up makes them.
+    Window *windows;
+    MessageLoader *msgLoader;
+    StringTemplate *strTemplate;
+    String *msgBuffer;
 };
 
 // Builds the battle from the setup's view (battle_setup_access.h).
