@@ -293,6 +293,8 @@ struct BattleContext {
     // the experience-sharing item, for the experience task.
     s32 expPerParticipant;
     s32 expPerHolder;
+    // The experience task: set once the wild battle's victory music started.
+    u8 victoryMusicPlayed;
 };
 
 // Zeroed from heap 5, then reset, given its defaults and AI area, the move

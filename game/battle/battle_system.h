@@ -24,6 +24,7 @@ struct ArchiveHandle;
 struct Bag;
 struct BagCursor;
 struct BattlerDisplay;
+struct BgConfig;
 struct MessageLoader;
 struct String;
 struct StringTemplate;
@@ -156,6 +157,7 @@ struct BattleSystem {
     bool undrawn;
     // The text resources the battle messages print with (window 0 the
     // message box); the battle screens' set-up makes them.
+    BgConfig *bgConfig;
     Window *windows;
     MessageLoader *msgLoader;
     StringTemplate *strTemplate;
