@@ -8,7 +8,9 @@
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/box_creature.h"
 #include "game/sound/sound.h"
+#include "game/system/input/input.h"
 #include "support/battle_demo_data.h"
+#include "support/input_registers.h"
 #include "support/sound_layer.h"
 
 #include <optional>
@@ -76,6 +78,9 @@ protected:
         BattleFixture::SetUp();
         BattleController_ResetStepTrace();
         BattleScript_SetLogSink(Silent);
+        // Growth by the level cubed, so that a gain levels up only when
+        // it reaches the next level's amount.
+        test::WriteCreatureKindArchives({ .growthRate = 1 });
         test::WriteBattleDemoData();
         // Music for the victory tunes to start on.
         test::SoundArchiveDesc desc = test::SparseSoundArchive(1300);
@@ -104,6 +109,8 @@ protected:
     {
         CreatureRecord creature = test::MakeBattler({ .species = f.species, .hp = f.hp, .level = f.level });
         const u32 pp = 10;
+        const u32 experience = f.level * f.level * f.level;
+        Creature_SetValue(&creature, CREATURE_VALUE_EXPERIENCE, &experience);
         Creature_SetValue(&creature, CREATURE_VALUE_MOVE_1, &f.move);
         Creature_SetValue(&creature, CREATURE_VALUE_PP_1, &pp);
         Creature_SetValue(&creature, CREATURE_VALUE_ATTACK, &f.attack);
@@ -118,6 +125,10 @@ protected:
         Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
         int frames = 0;
         while (frames < maxFrames && Process_Run(process) == 0) {
+            // The player presses A every other frame: the level-up's
+            // statistics window waits for it.
+            test::HoldButtons(frames % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+            Input_Update();
             SysTask_RunList(SysTask_GetMainList());
             layer_->Frame();
             frames++;
@@ -188,6 +199,7 @@ TEST_F(BattleDemoTest, TheTrainersCreatureFaintsAndTheBattleIsWon)
             { 1, 39, 0 }, { 1, 24, 0 },                            // the HP written back, the gauge
             { 1, 26, kTrainerKind },                               // the faint
             { 0, 21, test::kDemoFaintMessage },
+            { 0, 25, 0 },                                          // the experience gauge
             { 0, 21, test::kDemoWonMessage }, { 0, 28, 0 },        // the end script
         } });
     EXPECT_EQ(Log(), expected);
