@@ -364,6 +364,17 @@ u32 BtlCmd_StartExpTask(System *s, Context *c)
     return 0;
 }
 
+u32 BtlCmd_StartCaptureSequence(System *s, Context *c)
+{
+    BattleScript_Skip(c, 1);
+    const bool thrown = BattleScript_Read(c) != 0;
+    BattleScript_EndRunningTask(c);
+    if (!BattleTask_StartCapture(s, c, thrown)) {
+        BattleScript_Log("battle: no room for the capture task; the ball is lost");
+    }
+    return 0;
+}
+
 u32 BtlCmd_WaitExpTask(System *, Context *c)
 {
     if (c->runningTask == nullptr) {

@@ -1,5 +1,7 @@
 #include "game/battle/engine/battle_tasks.h"
 
+#include "game/battle/engine/battle_script_commands.h"
+
 #include "command_fixture.h"
 #include "game/battle/battle_system.h"
 #include "game/data/storage/box_storage.h"
@@ -273,6 +275,50 @@ TEST_F(CaptureTest, NoRoomAnywhereTheCreatureBreaksFree)
     EXPECT_EQ(system_.outcome, 0) << "not caught, the battle goes on";
     EXPECT_FALSE(BattleSystem_IsSpeciesCaught(&system_, 1));
     EXPECT_TRUE(Logged("breaks free"));
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(CaptureTest, TheStartingCommandTakesTheBallAndRunsTheTask)
+{
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    c_->msgItem = 1;
+    Sub(0, Bytes { 47, 0, 0, 0, 0, 0, 0, 0 });
+    WriteSubs();
+    BattleScript_Load(c_, BATTLE_SCRIPT_SUB_ARCHIVE, 0);
+    BtlCmd_StartCaptureSequence(&system_, c_);
+    ASSERT_NE(c_->runningTask, nullptr);
+    EXPECT_EQ(c_->scriptPos, 2) << "its opcode and operand read";
+    for (u32 f = 0; f < 600 && c_->runningTask != nullptr; f++) {
+        SysTask_RunList(SysTask_GetMainList());
+        for (const SentCommand &s : Sent()) {
+            if (s.command == 19) {
+                c_->replyArea[s.battler][0] = 255;
+            }
+        }
+        HoldButtons(f % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+        Input_Update();
+    }
+    EXPECT_EQ(c_->runningTask, nullptr);
+    EXPECT_EQ(system_.outcome, 4);
+    EXPECT_EQ(BallThrow_GetLog()->started, 1u);
+    EXPECT_EQ(BallThrow_GetLog()->freed, 1u);
+}
+
+TEST_F(CaptureTest, ABattleEndingMidThrowFreesTheTask)
+{
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    ASSERT_TRUE(BattleTask_StartCapture(&system_, c_, false));
+    SysTask_RunList(SysTask_GetMainList());
+    BattleScript_EndRunningTask(c_);
+    EXPECT_EQ(c_->runningTask, nullptr);
+    EXPECT_EQ(BallThrow_GetLog()->freed, BallThrow_GetLog()->started);
 }
 
 } // namespace
