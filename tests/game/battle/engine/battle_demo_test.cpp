@@ -7,6 +7,7 @@
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature_moves.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "support/battle_demo_data.h"
@@ -253,6 +254,62 @@ TEST_F(BattleDemoTest, BothCreaturesFaintInOneMoveAndTheLostEndPlays)
     EXPECT_EQ(std::vector<Sent>(log.end() - tail.size(), log.end()), tail);
     EXPECT_EQ(setup_->result, 3u);
     EXPECT_EQ(PartyHp(0), 0u);
+}
+
+} // namespace
+
+namespace {
+
+class BattleDemoWildTest : public BattleDemoTest {
+protected:
+    void Wild(const Fighter &player, const Fighter &wild)
+    {
+        NewSetup(BATTLE_TYPE_WILD);
+        AddFighter(0, player);
+        AddFighter(1, wild);
+    }
+    CreatureRecord *PartyCreature() { return Party_GetCreature(setup_->parties[0], 0); }
+    u32 Value(u32 id) { return Creature_GetValue(PartyCreature(), id, nullptr); }
+};
+
+// The wild creature's defeat: experience enough for a level whose move
+// would be a fifth; the prompt is answered yes and the move in slot 2 is
+// forgotten.
+TEST_F(BattleDemoWildTest, TheWinnerLevelsUpAndForgetsAMoveForTheNewOne)
+{
+    test::WriteCreatureKindArchives({ .expYield = 255, .growthRate = 1 }, { { kPlayerKind, { { 11, 50 } } } });
+    test::WriteBattleDemoData();
+    // No kind evolves: the battle's end looks for evolutions of the slot that grew.
+    test::WriteGameArchive(34, std::vector<test::Bytes>(test::kCreatureDataSpecies, test::Bytes(44, 0)));
+    Wild({ kPlayerKind, 60, 100, 100, 10 }, { kTrainerKind, 30, 100, 100, 10 });
+    CreatureRecord *creature = PartyCreature();
+    for (u32 slot = 1; slot < 4; slot++) {
+        Creature_ReplaceMoveInSlot(creature, 20 + slot, slot);
+    }
+    BattleDisplay_QueuePromptReply(1);
+    BattleDisplay_QueuePromptReply(3);
+
+    EXPECT_LT(Fight(1500), 1500);
+
+    std::vector<u32> after;
+    bool faint = false;
+    for (const Sent &s : Log()) {
+        faint = faint || (s.battler == 1 && s.command == 26);
+        if (faint && s.battler == 0) {
+            after.push_back(s.command);
+        }
+    }
+    // Gauge, the level's animation and effect, the refreshed gauge, the
+    // learn prompt and the forget choice.
+    const std::vector<u32> expected { 21, 25, 22, 36, 38, 19, 43 };
+    ASSERT_GE(after.size(), expected.size());
+    EXPECT_EQ(std::vector<u32>(after.begin(), after.begin() + expected.size()), expected);
+    EXPECT_EQ(Value(CREATURE_VALUE_LEVEL), 11u);
+    EXPECT_EQ(Value(CREATURE_VALUE_MOVE_1 + 2), 50u);
+    EXPECT_EQ(Value(CREATURE_VALUE_PP_UPS_1 + 2), 0u);
+    EXPECT_EQ(Value(CREATURE_VALUE_PP_1 + 2), 10u);
+    EXPECT_EQ(Value(CREATURE_VALUE_MOVE_1 + 1), 21u);
+    EXPECT_EQ(Sound_GetCurrentBgm(), 1127u) << "the wild battle's victory music";
 }
 
 } // namespace
