@@ -307,7 +307,9 @@ void BattleContext_InitAi(BattleSystem *system, BattleContext *context);
 
 // Creature values into the battler's record, from the creature in its
 // party's slot; an empty slot (a party without a usable creature) loads an
-// empty record with HP 0 and marks the battler absent.
+// empty record with HP 0 and marks the battler absent. While battleFlags
+// bit 8 is set the stages, condition words and switch-in state stay for
+// the switch-out that follows to keep what is passed on.
 void BattleContext_LoadBattler(BattleSystem *system, BattleContext *context, u32 battler, u32 partySlot);
 void BattleContext_RefreshBattler(BattleSystem *system, BattleContext *context, u32 battler, u32 partySlot);
 

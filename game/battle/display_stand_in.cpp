@@ -103,8 +103,11 @@ void WriteBack(BattleSystem *system, const BattlerDisplay *display)
 {
     const u8 *area = display->commandArea;
     const u32 slot = area[1] & 0xF;
+    if (slot >= BattleSystem_GetPartyCount(system, display->battler)) {
+        return;
+    }
     CreatureRecord *creature = BattleSystem_GetPartyCreature(system, display->battler, slot);
-    if (creature == nullptr || slot >= 6) {
+    if (creature == nullptr) {
         return;
     }
     const u32 keepMoves = area[1] >> 4;

@@ -1,7 +1,11 @@
 #include "support/battle_demo_data.h"
 
 #include "game/battle/engine/battle_script.h"
+#include "game/data/creature/creature.h"
+#include "game/field/battles/battle_setup.h"
+#include "game/system/memory/heap.h"
 #include "support/battle_script_builder.h"
+#include "support/creature_builder.h"
 
 #include <vector>
 
@@ -93,6 +97,33 @@ BattleScriptBuilder End(u32 message)
 }
 
 } // namespace
+
+void AddBattleDemoFighter(BattleSetup *setup, u32 side, const DemoFighter &f)
+{
+    CreatureRecord creature = MakeCreature({ .species = f.species });
+    const u32 pp = 10;
+    const u32 values[][2] = {
+        { CREATURE_VALUE_HP, f.hp }, { CREATURE_VALUE_MAX_HP, f.hp }, { CREATURE_VALUE_LEVEL, f.level },
+        { CREATURE_VALUE_ATTACK, f.attack }, { CREATURE_VALUE_ATTACK + 1, f.defense },
+        { CREATURE_VALUE_MOVE_1, f.move }, { CREATURE_VALUE_PP_1, pp },
+        // No progress into the level on a cubed growth curve.
+        { CREATURE_VALUE_EXPERIENCE, f.level * f.level * f.level },
+    };
+    for (const auto &[id, value] : values) {
+        Creature_SetValue(&creature, id, &value);
+    }
+    BattleSetup_AddCreatureToParty(setup, &creature, side);
+}
+
+BattleSetup *NewBattleDemoSetup(const DemoFighter &player, const DemoFighter &trainer, u32 trainerClass)
+{
+    BattleSetup *setup = BattleSetup_New(HEAP_ID_APPLICATION, BATTLE_TYPE_TRAINER);
+    setup->randomSeed = 0x1234'5678;
+    setup->trainers[1].data.trainerClass = static_cast<u8>(trainerClass);
+    AddBattleDemoFighter(setup, 0, player);
+    AddBattleDemoFighter(setup, 1, trainer);
+    return setup;
+}
 
 std::map<u32, Bytes> BattleDemoSubScripts()
 {

@@ -18,6 +18,8 @@
 
 #include <map>
 
+struct BattleSetup;
+
 namespace test {
 
 inline constexpr u32 kDemoMove = 33;
@@ -28,6 +30,22 @@ inline constexpr u32 kDemoWonMessage = 30;
 inline constexpr u32 kDemoLostMessage = 31;
 inline constexpr u32 kDemoFaintMessage = 32;
 inline constexpr u32 kDemoThrowMotion = 1;
+
+// A fighter of the demonstration: its kind, HP (also its maximum), attack,
+// defense, level and its one move (10 PP).
+struct DemoFighter {
+    u32 species;
+    u32 hp;
+    u32 attack;
+    u32 defense;
+    u32 level = 50;
+    u32 move = kDemoMove;
+};
+// A trainer battle of one creature a side: the player's and the trainer's
+// (class trainerClass) parties get their fighter.
+BattleSetup *NewBattleDemoSetup(const DemoFighter &player, const DemoFighter &trainer, u32 trainerClass);
+// The fighter into the party of the setup's side (0 the player's).
+void AddBattleDemoFighter(BattleSetup *setup, u32 side, const DemoFighter &fighter);
 
 // Writes archives 0, 1, 30 (the scripts) and 9 (the moves); the rest of
 // the creature data is the caller's (creature_data_tree.h).

@@ -6,14 +6,12 @@
 #include "game/battle/battle_app.h"
 #include "game/battle/display_stand_in.h"
 #include "game/battle/engine/battle_script.h"
-#include "game/data/creature/creature.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
 #include "game/system/memory/sys_task.h"
 #include "port/port_game.h"
 #include "support/battle_demo_data.h"
-#include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
 #include "support/game_heaps.h"
 #include "support/temp_dir.h"
@@ -28,31 +26,12 @@ constexpr int kFrameCap = 2'000;
 
 void Silent(const char *) { }
 
-void AddFighter(BattleSetup *setup, u32 side, u32 species)
-{
-    CreatureRecord creature = test::MakeCreature({ .species = species });
-    const u32 hp = 100;
-    const u32 level = 50;
-    const u32 stat = 100;
-    const u32 pp = 30;
-    Creature_SetValue(&creature, CREATURE_VALUE_HP, &hp);
-    Creature_SetValue(&creature, CREATURE_VALUE_MAX_HP, &hp);
-    Creature_SetValue(&creature, CREATURE_VALUE_LEVEL, &level);
-    Creature_SetValue(&creature, CREATURE_VALUE_ATTACK, &stat);
-    Creature_SetValue(&creature, CREATURE_VALUE_ATTACK + 1, &stat);
-    Creature_SetValue(&creature, CREATURE_VALUE_MOVE_1, &test::kDemoMove);
-    Creature_SetValue(&creature, CREATURE_VALUE_PP_1, &pp);
-    BattleSetup_AddCreatureToParty(setup, &creature, side);
-}
-
 // One battle to its end; a hash of its display log (FNV-1a).
 u64 Fight(u32 seed)
 {
     BattleDisplay_ResetLog();
-    BattleSetup *setup = BattleSetup_New(HEAP_ID_APPLICATION, BATTLE_TYPE_TRAINER);
+    BattleSetup *setup = test::NewBattleDemoSetup({ 7, 100, 100, 100 }, { 16, 100, 100, 100 }, 65);
     setup->randomSeed = seed;
-    AddFighter(setup, 0, 7);
-    AddFighter(setup, 1, 16);
     Process *process = Process_Create(&BattleApp_ProcessTemplate, setup, HEAP_ID_APPLICATION);
     int frames = 0;
     while (frames < kFrameCap && Process_Run(process) == 0) {
@@ -104,6 +83,7 @@ void BM_BattleDemo_SeededBattles(benchmark::State &state)
         = benchmark::Counter(static_cast<double>(state.iterations()) * kBattles, benchmark::Counter::kIsRate);
     BattleScript_SetLogSink(nullptr);
 }
-BENCHMARK(BM_BattleDemo_SeededBattles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Three runs of the 1,000: the second and third check the first's log.
+BENCHMARK(BM_BattleDemo_SeededBattles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -20,7 +20,7 @@ constexpr s32 kMaxStage = 12;
 constexpr s32 kMaxFriendship = 255;
 constexpr u32 kFlagPassOn = 1u << 8;
 constexpr u32 kChargeBit = 1u << 12;
-constexpr u32 kMoveStruggle = 387;
+constexpr u32 kMoveNeverRecorded = 387;
 
 // What a passed-on switch leaves the battler.
 constexpr u32 kKeptVolatile = 0x7u | 1u << 20 | 1u << 24 | 1u << 26 | 1u << 28;
@@ -41,14 +41,21 @@ u32 Count(const System *s)
     return s->battlerCount < BATTLE_MAX_BATTLERS ? s->battlerCount : BATTLE_MAX_BATTLERS;
 }
 
-u8 ClampByte(s32 value, s32 high)
+// Sums in 64 bits: a script's amount can be any 32-bit value.
+u8 ClampByte(s32 value, s32 amount, s32 high)
 {
-    return static_cast<u8>(value < 0 ? 0 : value > high ? high : value);
+    const s64 sum = static_cast<s64>(value) + amount;
+    return static_cast<u8>(sum < 0 ? 0 : sum > high ? high : sum);
+}
+
+u32 Plus(u32 value, s32 amount)
+{
+    return value + static_cast<u32>(amount);
 }
 
 u32 WrapBits(u32 value, s32 amount, u32 width)
 {
-    return (value + static_cast<u32>(amount)) & ((1u << width) - 1);
+    return Plus(value, amount) & ((1u << width) - 1);
 }
 
 // A wrap or clamp of the fields that are not words.
@@ -56,24 +63,24 @@ bool AddSmallValue(BattlerRecord *r, u32 id, s32 amount)
 {
     if (id >= 1 && id <= 5) {
         u16 *stats[] = { &r->attack, &r->defense, &r->speed, &r->spAttack, &r->spDefense };
-        *stats[id - 1] = static_cast<u16>(*stats[id - 1] + amount);
+        *stats[id - 1] = static_cast<u16>(Plus(*stats[id - 1], amount));
     } else if (id >= 10 && id <= 15) {
         const u32 shift = (id - 10) * 5;
         const u32 value = WrapBits((r->individualValues >> shift) & 0x1F, amount, 5);
         r->individualValues = (r->individualValues & ~(0x1Fu << shift)) | value << shift;
     } else if (id >= 18 && id <= 25) {
-        r->statStages[id - 18] = static_cast<s8>(ClampByte(r->statStages[id - 18] + amount, kMaxStage));
+        r->statStages[id - 18] = static_cast<s8>(ClampByte(r->statStages[id - 18], amount, kMaxStage));
     } else if (id >= 31 && id <= 34) {
         // Neither above the slot's maximum nor, for a loss, below 0.
         const u32 slot = id - 31;
         const s32 max = static_cast<s32>(Move_GetMaxPp(r->moves[slot], r->ppUps[slot]));
-        r->pp[slot] = ClampByte(r->pp[slot] + amount, max < 255 ? max : 255);
+        r->pp[slot] = ClampByte(r->pp[slot], amount, max < 255 ? max : 255);
     } else if (id >= 35 && id <= 38) {
-        r->ppUps[id - 35] = static_cast<u8>(r->ppUps[id - 35] + amount);
+        r->ppUps[id - 35] = static_cast<u8>(Plus(r->ppUps[id - 35], amount));
     } else if (id == 43) {
-        r->level = static_cast<u8>(r->level + amount);
+        r->level = static_cast<u8>(Plus(r->level, amount));
     } else if (id == 44) {
-        r->friendship = ClampByte(r->friendship + amount, kMaxFriendship);
+        r->friendship = ClampByte(r->friendship, amount, kMaxFriendship);
     } else if ((id >= 61 && id <= 71) || (id >= 78 && id <= 80)) {
         const u32 width = BattlerRecord_GetCounterWidth(id);
         BattlerRecord_SetCounter(r, id, WrapBits(BattlerRecord_GetCounter(r, id), amount, width));
@@ -106,9 +113,9 @@ u32 *Word(BattlerRecord *r, u32 id)
 
 void SetEntryTurns(Context *c, BattlerRecord *r)
 {
-    r->entryTurn = static_cast<u32>(c->turnCount + 1);
+    r->entryTurn = static_cast<u32>(c->turnCount) + 1;
     r->entryTurn2 = r->entryTurn;
-    BattlerRecord_SetCounter(r, kCounterFirstTurnParity, static_cast<u32>(c->turnCount + 1) & 1);
+    BattlerRecord_SetCounter(r, kCounterFirstTurnParity, r->entryTurn & 1);
 }
 
 void ZeroSwitchInState(BattlerRecord *r)
@@ -188,7 +195,7 @@ void Battler_AddValue(BattlerRecord *r, u32 id, s32 amount)
         return;
     }
     if (u32 *word = Word(r, id); word != nullptr) {
-        *word += static_cast<u32>(amount);
+        *word = Plus(*word, amount);
         return;
     }
     Debug_AssertFailed();
@@ -421,7 +428,7 @@ void BattleContext_AddMoveUsed(System *, Context *c)
     const u32 move = static_cast<u32>(c->startedMove);
     const u32 count = BattlerRecord_GetCounter(&r, kCounterMovesUsed);
     // The 3-bit count can hold more than the four entries: it stops there.
-    if (move == kMoveStruggle || count >= 4) {
+    if (move == kMoveNeverRecorded || count >= 4) {
         return;
     }
     for (u32 i = 0; i < count; i++) {

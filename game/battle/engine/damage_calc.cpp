@@ -232,7 +232,7 @@ void AdjustPowerAndStats(System *s, Context *c, u32 move, u32 type, u32 category
     if (a.ability == 37 || a.ability == 74) {
         Double(&atk->attack);
     }
-    if (a.ability == 112 && static_cast<s32>(c->turnCount - static_cast<s32>(a.entryTurn2)) < 5) {
+    if (a.ability == 112 && Wrap(static_cast<s64>(c->turnCount) - a.entryTurn2) < 5) {
         Halve(&atk->attack);
     }
     for (const TypeBoost &boost : kTypeBoosts) {
@@ -272,11 +272,11 @@ void AdjustPowerAndStats(System *s, Context *c, u32 move, u32 type, u32 category
     if (h == 91 && (a.species == 104 || a.species == 105)) {
         Double(&atk->attack);
     }
-    const bool orb483 = h == 3 && (type == 16 || type == 8) && a.species == 483;
-    const bool orb484 = h == 4 && (type == 16 || type == 11) && a.species == 484;
-    const bool orb487 = h == 2 && (type == 16 || type == 7) && (a.volatileStatus & (1u << 21)) == 0
+    const bool held483 = h == 3 && (type == 16 || type == 8) && a.species == 483;
+    const bool held484 = h == 4 && (type == 16 || type == 11) && a.species == 484;
+    const bool held487 = h == 2 && (type == 16 || type == 7) && (a.volatileStatus & (1u << 21)) == 0
         && a.species == 487;
-    if (orb483 || orb484 || orb487) {
+    if (held483 || held484 || held487) {
         Scale(power, a.holdPower + 100, 100);
     }
     if ((h == 94 && category == kCategoryPhysical) || (h == 95 && category == kCategorySpecial)) {
@@ -490,12 +490,13 @@ u32 BattleRules_CheckCriticalHit(System *s, Context *c, u32 attacker, u32 defend
     const u32 species = Get(c, attacker, kValueSpecies);
     const u32 hold = BattleContext_GetHoldEffect(c, attacker);
     const u32 ability = BattleContext_GetAbility(c, attacker);
-    s32 stage = 2 * (((species == 83 && hold == 92) ? 1 : 0) + ((species == 113 && hold == 89) ? 1 : 0));
+    // The move's stage comes from the scripts: any 32-bit value.
+    s64 stage = 2 * (((species == 83 && hold == 92) ? 1 : 0) + ((species == 113 && hold == 89) ? 1 : 0));
     stage += (Get(c, attacker, kValueVolatile) & (1u << 20)) != 0 ? 2 : 0;
     stage += hold == 67 ? 1 : 0;
     stage += critStage;
     stage += ability == 105 ? 1 : 0;
-    stage = stage < 0 ? 0 : stage > static_cast<s32>(kMaxStageBonus) ? static_cast<s32>(kMaxStageBonus) : stage;
+    stage = stage < 0 ? 0 : stage > kMaxStageBonus ? kMaxStageBonus : stage;
     if (roll % kCritOdds[stage] == 0 && !DefenderHas(c, attacker, defender, 4)
         && !DefenderHas(c, attacker, defender, 75) && (sideConditions & (0x7u << 12)) == 0
         && (Get(c, defender, kValueEffectFlags) & (1u << 15)) == 0) {

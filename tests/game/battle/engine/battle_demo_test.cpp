@@ -29,14 +29,7 @@ constexpr u32 kTrainerKind = 16;
 
 void Silent(const char *) { }
 
-struct Fighter {
-    u32 species;
-    u32 hp;
-    u32 attack;
-    u32 defense;
-    u32 level = 50;
-    u32 move = test::kDemoMove;
-};
+using Fighter = test::DemoFighter;
 
 // {battler, command, the value the command carries that the check reads}
 struct Sent {
@@ -100,23 +93,7 @@ protected:
 
     void Trainer(const Fighter &player, const Fighter &trainer)
     {
-        NewSetup(BATTLE_TYPE_TRAINER);
-        setup_->trainers[1].data.trainerClass = kTrainerClass;
-        AddFighter(0, player);
-        AddFighter(1, trainer);
-    }
-
-    void AddFighter(u32 slot, const Fighter &f)
-    {
-        CreatureRecord creature = test::MakeBattler({ .species = f.species, .hp = f.hp, .level = f.level });
-        const u32 pp = 10;
-        const u32 experience = f.level * f.level * f.level;
-        Creature_SetValue(&creature, CREATURE_VALUE_EXPERIENCE, &experience);
-        Creature_SetValue(&creature, CREATURE_VALUE_MOVE_1, &f.move);
-        Creature_SetValue(&creature, CREATURE_VALUE_PP_1, &pp);
-        Creature_SetValue(&creature, CREATURE_VALUE_ATTACK, &f.attack);
-        Creature_SetValue(&creature, CREATURE_VALUE_ATTACK + 1, &f.defense);
-        BattleSetup_AddCreatureToParty(setup_, &creature, slot);
+        setup_ = test::NewBattleDemoSetup(player, trainer, kTrainerClass);
     }
 
     // The application to its end with the system tasks run each frame, as
@@ -216,6 +193,33 @@ TEST_F(BattleDemoTest, TheTrainersCreatureFaintsAndTheBattleIsWon)
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 41), 1);
 }
 
+// Seeded, each hit takes 31-37 HP (power 80, level 50, 100 against 100);
+// the trainer's creature survives the first and answers, the second ends it.
+TEST_F(BattleDemoTest, TurnByTurnTheHpFallsUntilTheTrainersCreatureFaints)
+{
+    Trainer({ kPlayerKind, 60, 100, 100 }, { kTrainerKind, 50, 100, 100 });
+
+    EXPECT_LT(Fight(), 600);
+
+    const u32 move = test::kDemoMove;
+    const std::vector<Sent> expected = Join({ kOpening,
+        { { 0, 12, 60 }, { 1, 12, 50 }, { 0, 21, test::kDemoOpeningMessage } },
+        kTurnInput,
+        {
+            { 0, 66, 0 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 }, { 1, 39, 19 }, { 1, 24, 19 }, // 31
+            { 0, 66, 0 }, { 1, 20, move }, { 1, 22, move }, { 0, 23, 0 }, { 0, 39, 26 }, { 0, 24, 26 }, // 34
+            // Turn 2: both asked at once.
+            { 0, 14, 0 }, { 1, 14, 0 }, { 0, 15, 0 }, { 1, 15, 0 }, { 0, 41, 0 }, { 1, 41, 0 },
+            { 0, 66, 0 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 }, { 1, 39, 0 }, { 1, 24, 0 },
+            { 1, 26, kTrainerKind }, { 0, 21, test::kDemoFaintMessage },
+            { 0, 25, 0 }, // the experience gauge
+            { 0, 21, test::kDemoWonMessage }, { 0, 28, 0 },
+        } });
+    EXPECT_EQ(Log(), expected);
+    EXPECT_EQ(setup_->result, 1u);
+    EXPECT_EQ(PartyHp(0), 26u) << "the HP command 39 wrote back is the setup's";
+}
+
 TEST_F(BattleDemoTest, ThePlayersCreatureFaintsAndTheBattleIsLost)
 {
     // The player's creature hits first and barely; the answer knocks it out.
@@ -256,6 +260,32 @@ TEST_F(BattleDemoTest, BothCreaturesFaintInOneMoveAndTheLostEndPlays)
     EXPECT_EQ(PartyHp(0), 0u);
 }
 
+TEST_F(BattleDemoTest, InAWildBattleBothFaintingGivesResult3AndTheLostEnd)
+{
+    NewSetup(BATTLE_TYPE_WILD);
+    test::AddBattleDemoFighter(setup_, 0, { kPlayerKind, 30, 100, 100, 50, test::kDemoRecoilMove });
+    test::AddBattleDemoFighter(setup_, 1, { kTrainerKind, 30, 100, 100 });
+
+    EXPECT_LT(Fight(), 600);
+
+    const std::vector<Sent> log = Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.back(), (Sent { 0, 28, 0 }));
+    EXPECT_EQ(log[log.size() - 2], (Sent { 0, 21, test::kDemoLostMessage }));
+    EXPECT_EQ(setup_->result, 3u);
+
+    // A wild battle won: the faint plays no victory music, the experience
+    // task plays the wild one.
+    BattleSetup_Free(setup_);
+    BattleDisplay_ResetLog();
+    NewSetup(BATTLE_TYPE_WILD);
+    test::AddBattleDemoFighter(setup_, 0, { kPlayerKind, 60, 100, 100 });
+    test::AddBattleDemoFighter(setup_, 1, { kTrainerKind, 30, 100, 100 });
+    EXPECT_LT(Fight(), 600);
+    EXPECT_EQ(setup_->result, 1u);
+    EXPECT_EQ(Sound_GetCurrentBgm(), 1127u);
+}
+
 } // namespace
 
 namespace {
@@ -265,8 +295,8 @@ protected:
     void Wild(const Fighter &player, const Fighter &wild)
     {
         NewSetup(BATTLE_TYPE_WILD);
-        AddFighter(0, player);
-        AddFighter(1, wild);
+        test::AddBattleDemoFighter(setup_, 0, player);
+        test::AddBattleDemoFighter(setup_, 1, wild);
     }
     CreatureRecord *PartyCreature() { return Party_GetCreature(setup_->parties[0], 0); }
     u32 Value(u32 id) { return Creature_GetValue(PartyCreature(), id, nullptr); }

@@ -46,6 +46,15 @@ TEST_F(BattleEndTest, FaintsAreHandledOneAPassInSpeedOrder)
     c_->battleFlags = 1u << 25;
     EXPECT_EQ(BattleController_HandlePendingFaint(&system_, c_, 40, 39, 1), 1u);
     EXPECT_EQ(Started(), (std::pair<s32, s32> { 6, 40 }));
+
+    // A mark of a battler the speed order does not hold is dropped.
+    Single();
+    const u8 single[4] = { 0, 1, 0, 0 };
+    std::memcpy(c_->speedOrder, single, sizeof single);
+    c_->battleFlags = 1u << 27;
+    EXPECT_EQ(BattleController_HandlePendingFaint(&system_, c_, 33, 34, 0), 0u);
+    EXPECT_EQ(c_->controllerStep, 34);
+    EXPECT_EQ(c_->battleFlags, 0u);
 }
 
 TEST_F(BattleEndTest, ReplacementsAndEventsStartTheirScriptsForTheLowestBattler)

@@ -1,20 +1,22 @@
 #include "game/battle/engine/battler_changes.h"
 
 #include "game/data/storage/party.h"
-#include "rules_fixture.h"
+#include "plain_battlers_fixture.h"
 #include "support/assert_counter.h"
 
+#include <cstdint>
+#include <random>
 #include <string>
 
 namespace {
 
 constexpr u32 kMoveWith20Pp = 33;
 
-class BattlerChangesTest : public test::RulesFixture {
+class BattlerChangesTest : public test::PlainBattlersFixture {
 protected:
     void SetUp() override
     {
-        RulesFixture::SetUp();
+        PlainBattlersFixture::SetUp();
         std::vector<test::Bytes> moves(MOVE_COUNT, test::MoveRecord({}));
         moves[kMoveWith20Pp] = test::MoveRecord({ .pp = 20 });
         test::WriteGameArchive(BATTLE_MOVE_ARCHIVE, moves);
@@ -123,6 +125,16 @@ TEST_F(BattlerChangesTest, AddingKeepsEveryValueWithinItsField)
         { 96, 1, 1, 0 },
         { 97, 0, 3, 1 },
         { 98, 31, 1, 0 },
+        // Any 32-bit amount, without overflow.
+        { 19, 12, INT32_MAX, 12 },
+        { 19, 0xFF, 1, 0 }, // a stage stored as -1
+        { 44, 255, INT32_MIN, 0 },
+        { 47, 50, INT32_MAX, 100 },
+        { 47, 50, INT32_MIN, 0 },
+        { 1, 100, INT32_MIN, 100 },
+        { 43, 10, INT32_MAX, 9 },
+        { 31, 0, INT32_MAX, 0 }, // no move: the maximum is 0
+        { 87, 0xFFFF'FFFF, INT32_MAX, 0x7FFF'FFFE },
     };
     for (const Case &c : cases) {
         Plain(0);
@@ -498,6 +510,50 @@ TEST_F(BattlerChangesTest, MovesUsedAreRecordedOnceAndAtMostFour)
     c_->startedMove = 60;
     BattleContext_AddMoveUsed(&system_, c_);
     EXPECT_EQ(std::memcmp(&before, &B(1), sizeof before), 0);
+}
+
+// Whatever the scripts left in the records, the changes stay within them.
+TEST_F(BattlerChangesTest, RandomRecordsAndAmountsNeverTrap)
+{
+    test::AssertCounter asserts;
+    std::mt19937 random(214);
+    for (int round = 0; round < 3000; round++) {
+        round % 2 == 0 ? Single() : Double();
+        for (u32 b = 0; b < BATTLE_MAX_BATTLERS; b++) {
+            auto *bytes = reinterpret_cast<u8 *>(&B(b));
+            for (size_t n = 0; n < sizeof(BattlerRecord); n++) {
+                bytes[n] = static_cast<u8>(random());
+            }
+        }
+        c_->battleFlags = static_cast<u32>(random());
+        c_->turnCount = static_cast<s32>(random());
+        c_->attacker = static_cast<s32>(random() % 6);
+        c_->startedMove = static_cast<s32>(random() % 500);
+        for (u32 n = 0; n < BATTLE_MAX_BATTLERS; n++) {
+            c_->partySlot[n] = static_cast<u8>(random());
+        }
+        c_->absentMask = static_cast<u8>(random());
+        const u32 b = random() % 5;
+        const u32 id = random() % 102;
+        BattleContext_AddBattlerValue(c_, b, id, static_cast<s32>(random()));
+        if (b < BATTLE_MAX_BATTLERS && id >= 18 && id <= 25) {
+            EXPECT_TRUE(B(b).statStages[id - 18] >= 0 && B(b).statStages[id - 18] <= 12);
+        }
+        if (b < BATTLE_MAX_BATTLERS && id == 47 && B(b).maxHp <= INT32_MAX) {
+            EXPECT_TRUE(B(b).hp >= 0 && static_cast<u32>(B(b).hp) <= B(b).maxHp);
+        }
+        BattleRules_MarkParticipants(&system_, c_, b);
+        BattleRules_ClearParticipants(c_, static_cast<u32>(random()));
+        BattleContext_AddMoveUsed(&system_, c_);
+        Battler_GetStatusIconCode(c_, b);
+        switch (random() % 4) {
+        case 0: BattleContext_SwitchOutBattler(&system_, c_, b); break;
+        case 1: BattleContext_ResetBattler(&system_, c_, b); break;
+        case 2: BattleContext_ResetTurnRecords(&system_, c_); break;
+        default: Battler_CancelCharge(c_, b); break;
+        }
+        BattleRules_GetFaintFriendshipEvent(&system_, c_, b);
+    }
 }
 
 } // namespace

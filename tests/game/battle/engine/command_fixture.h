@@ -1,12 +1,12 @@
 #pragma once
-// The rules fixture with what the display commands and faint rules need:
-// the display commands sent (read back from the ring to the displays),
-// and parties of creatures for the battlers.
+// The plain battlers' fixture with what the display commands and the
+// faint rules need: the display commands sent (read back from the ring to
+// the displays), and parties of creatures for the battlers.
 #include "../battle_fixture.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/storage/party.h"
-#include "rules_fixture.h"
+#include "plain_battlers_fixture.h"
 
 #include <vector>
 
@@ -26,7 +26,7 @@ struct SentCommand {
     }
 };
 
-class CommandFixture : public RulesFixture {
+class CommandFixture : public PlainBattlersFixture {
 protected:
     Party *parties_[BATTLE_MAX_BATTLERS] {};
 
@@ -38,7 +38,7 @@ protected:
                 party = nullptr;
             }
         }
-        RulesFixture::TearDown();
+        PlainBattlersFixture::TearDown();
     }
 
     // The commands sent since the last call, oldest first.

@@ -1,9 +1,11 @@
 #include "game/battle/engine/damage_calc.h"
 
-#include "rules_fixture.h"
+#include "plain_battlers_fixture.h"
 #include "support/assert_counter.h"
 
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,15 +19,15 @@ constexpr u32 kSpreadAll = 89;    // range 8
 constexpr u32 kPierceScreen = 280; // effect 186
 constexpr u32 kHalveDefense = 120; // effect 7
 constexpr u32 kMove76 = 76;
-constexpr u32 kTechnician = 60;   // power 60
-constexpr u32 kPunch = 7;         // in ability 89's list
+constexpr u32 kPower60 = 60;
+constexpr u32 kListedMove = 7; // in ability 89's list
 constexpr u32 kItem = 200;
 
-class DamageCalcTest : public test::RulesFixture {
+class DamageCalcTest : public test::PlainBattlersFixture {
 protected:
     void SetUp() override
     {
-        RulesFixture::SetUp();
+        PlainBattlersFixture::SetUp();
         SetMove(kPhysical, { .moveClass = 0, .power = 80 });
         SetMove(kSpecial, { .moveClass = 1, .power = 80 });
         SetMove(kStatus, { .moveClass = 2, .power = 200 });
@@ -34,8 +36,8 @@ protected:
         SetMove(kPierceScreen, { .effect = 186, .moveClass = 0, .power = 80 });
         SetMove(kHalveDefense, { .effect = 7, .moveClass = 0, .power = 80 });
         SetMove(kMove76, { .moveClass = 0, .power = 80 });
-        SetMove(kTechnician, { .moveClass = 0, .power = 60 });
-        SetMove(kPunch, { .moveClass = 0, .power = 80 });
+        SetMove(kPower60, { .moveClass = 0, .power = 60 });
+        SetMove(kListedMove, { .moveClass = 0, .power = 80 });
     }
 
     // Battler 0 against battler 1, the defender's side conditions and the
@@ -116,11 +118,11 @@ TEST_F(DamageCalcTest, DamageVectors)
         { "move 76 with field bit 15", [this] { c_->fieldConditions = 0x8000; }, kMove76, 1, 19 },
         { "move 76 in weather C", [this] { c_->fieldConditions = 0x10; }, kMove76, 1, 37 },
         // Power.
-        { "power factor 15 on power 60", [this] { c_->powerFactor = 15; }, kTechnician, 1, 41 },
-        { "power factor before ability 101", [this] { c_->powerFactor = 15, B(0).ability = 101; }, kTechnician,
+        { "power factor 15 on power 60", [this] { c_->powerFactor = 15; }, kPower60, 1, 41 },
+        { "power factor before ability 101", [this] { c_->powerFactor = 15, B(0).ability = 101; }, kPower60,
             1, 41 },
-        { "ability 101 on power 60", [this] { B(0).ability = 101; }, kTechnician, 1, 41 },
-        { "ability 89, a listed move", [this] { B(0).ability = 89; }, kPunch, 1, 44 },
+        { "ability 101 on power 60", [this] { B(0).ability = 101; }, kPower60, 1, 41 },
+        { "ability 89, a listed move", [this] { B(0).ability = 89; }, kListedMove, 1, 44 },
         { "ability 89, another move", [this] { B(0).ability = 89; }, kPhysical, 1, 37 },
         { "type-boosting hold effect 57, type 6", [this] { Hold(0, kItem, 57, 20); }, kPhysical, 1, 44, 6 },
         { "type-boosting hold effect 126, type 10", [this] { Hold(0, kItem, 126, 20); }, kPhysical, 1, 44, 10 },
@@ -153,6 +155,96 @@ TEST_F(DamageCalcTest, DamageVectors)
     }
 }
 
+TEST_F(DamageCalcTest, HeldItemsAndAbilitiesThatAdjustPowerAndStats)
+{
+    struct Case {
+        std::string name;
+        std::function<void()> setup;
+        u32 move;
+        s32 damage;
+        u32 type = 0;
+    };
+    // 150 % of a stat or power gives 54, double 72, half 19; 150 % of the
+    // defender's stat 25, double 19.
+    const std::vector<Case> cases = {
+        { "ability 37 doubles attack", [this] { B(0).ability = 37; }, kPhysical, 72 },
+        { "ability 74 doubles attack", [this] { B(0).ability = 74; }, kPhysical, 72 },
+        { "ability 37, special move", [this] { B(0).ability = 37; }, kSpecial, 37 },
+        { "ability 112 within five turns", [this] { B(0).ability = 112, c_->turnCount = 4; }, kPhysical, 19 },
+        { "ability 112 after five turns", [this] { B(0).ability = 112, c_->turnCount = 5; }, kPhysical, 37 },
+        { "ability 112, turn counts far apart",
+            [this] { B(0).ability = 112, c_->turnCount = INT32_MIN, B(0).entryTurn2 = 1; }, kPhysical, 37 },
+        { "hold effect 55", [this] { Hold(0, kItem, 55); }, kPhysical, 54 },
+        { "hold effect 55, special", [this] { Hold(0, kItem, 55); }, kSpecial, 37 },
+        { "hold effect 125", [this] { Hold(0, kItem, 125); }, kSpecial, 54 },
+        { "hold effect 60, kind 380", [this] { Hold(0, kItem, 60), B(0).species = 380; }, kSpecial, 54 },
+        { "hold effect 60, kind 381, battle type bit 7",
+            [this] { Hold(0, kItem, 60), B(0).species = 381, system_.battleType = 0x80; }, kSpecial, 37 },
+        { "defender's hold effect 60, kind 381", [this] { Hold(1, kItem, 60), B(1).species = 381; }, kSpecial, 25 },
+        { "hold effect 61, kind 366", [this] { Hold(0, kItem, 61), B(0).species = 366; }, kSpecial, 72 },
+        { "defender's hold effect 62, kind 366", [this] { Hold(1, kItem, 62), B(1).species = 366; }, kSpecial, 19 },
+        { "hold effect 71, kind 25", [this] { Hold(0, kItem, 71), B(0).species = 25; }, kPhysical, 72 },
+        { "hold effect 71, another kind", [this] { Hold(0, kItem, 71); }, kPhysical, 37 },
+        { "defender's hold effect 90, kind 132", [this] { Hold(1, kItem, 90), B(1).species = 132; }, kPhysical, 19 },
+        { "hold effect 91, kind 105", [this] { Hold(0, kItem, 91), B(0).species = 105; }, kPhysical, 72 },
+        { "hold effect 3, kind 483, type 8", [this] { Hold(0, kItem, 3, 20), B(0).species = 483; }, kPhysical, 44,
+            8 },
+        { "hold effect 3, kind 483, type 0", [this] { Hold(0, kItem, 3, 20), B(0).species = 483; }, kPhysical, 37 },
+        { "hold effect 4, kind 484, type 16", [this] { Hold(0, kItem, 4, 20), B(0).species = 484; }, kPhysical, 44,
+            16 },
+        { "hold effect 2, kind 487, type 7", [this] { Hold(0, kItem, 2, 20), B(0).species = 487; }, kPhysical, 44,
+            7 },
+        { "hold effect 2, kind 487 transformed",
+            [this] { Hold(0, kItem, 2, 20), B(0).species = 487, B(0).volatileStatus = 1u << 21; }, kPhysical, 37,
+            7 },
+        // 80 x 110 / 100 = 88: 100 x 88 x 22 / 100 / 50 + 2.
+        { "hold effect 94, physical", [this] { Hold(0, kItem, 94, 10); }, kPhysical, 40 },
+        { "hold effect 94, special", [this] { Hold(0, kItem, 94, 10); }, kSpecial, 37 },
+        { "hold effect 95, special", [this] { Hold(0, kItem, 95, 10); }, kSpecial, 40 },
+        { "defender ability 47, type 15", [this] { B(1).ability = 47; }, kPhysical, 19, 15 },
+        { "defender ability 47, type 11", [this] { B(1).ability = 47; }, kPhysical, 37, 11 },
+        { "ability 55", [this] { B(0).ability = 55; }, kPhysical, 54 },
+        { "ability 62 with a status", [this] { B(0).ability = 62, B(0).status = 1u << 6; }, kPhysical, 54 },
+        { "ability 62 without", [this] { B(0).ability = 62; }, kPhysical, 37 },
+        { "defender ability 63 with a status", [this] { B(1).ability = 63, B(1).status = 1u << 3; }, kPhysical, 25 },
+        { "ability 57 with a partner of 58", [this] { Double(), B(0).ability = 57, B(2).ability = 58; }, kSpecial,
+            54 },
+        { "ability 58 with a fainted partner of 57",
+            [this] { Double(), B(0).ability = 58, B(2).ability = 57, B(2).hp = 0; }, kSpecial, 37 },
+        { "ability 57 with a foe of 58", [this] { Double(), B(0).ability = 57, B(1).ability = 58; }, kSpecial, 37 },
+        { "type 13 and effect bit 16 anywhere", [this] { B(1).battlerEffectFlags = 1u << 16; }, kPhysical, 19, 13 },
+        { "type 10 and effect bit 17 anywhere", [this] { B(0).battlerEffectFlags = 1u << 17; }, kPhysical, 19, 10 },
+        { "ability 66 at a third of its HP", [this] { B(0).ability = 66, B(0).hp = 33; }, kPhysical, 54, 10 },
+        { "ability 66 above a third", [this] { B(0).ability = 66, B(0).hp = 34; }, kPhysical, 37, 10 },
+        { "ability 65, type 12", [this] { B(0).ability = 65, B(0).hp = 1; }, kPhysical, 54, 12 },
+        { "ability 67, type 11", [this] { B(0).ability = 67, B(0).hp = 1; }, kPhysical, 54, 11 },
+        { "ability 68, type 6", [this] { B(0).ability = 68, B(0).hp = 1; }, kPhysical, 54, 6 },
+        { "ability 68, type 7", [this] { B(0).ability = 68, B(0).hp = 1; }, kPhysical, 37, 7 },
+        { "defender ability 85, type 10", [this] { B(1).ability = 85; }, kPhysical, 19, 10 },
+        { "defender ability 87, type 10", [this] { B(1).ability = 87; }, kPhysical, 46, 10 },
+        { "effect bit 9 and type 13", [this] { B(0).battlerEffectFlags = 1u << 9; }, kPhysical, 72, 13 },
+        { "effect bit 9 and type 12", [this] { B(0).battlerEffectFlags = 1u << 9; }, kPhysical, 37, 12 },
+        { "move state bit 3", [this] { c_->moveStates[0].flags = 1u << 3; }, kPhysical, 54 },
+        { "ability 94 in weather C", [this] { B(0).ability = 94, c_->fieldConditions = 0x10; }, kSpecial, 54 },
+        { "ability 122 on the attacker's side, weather C", [this] { B(0).ability = 122, c_->fieldConditions = 0x10; },
+            kPhysical, 54 },
+        { "ability 122 on the defender's side, weather C",
+            [this] { B(1).ability = 122, c_->fieldConditions = 0x20; }, kSpecial, 25 },
+        { "the same against ability 104",
+            [this] { B(1).ability = 122, B(0).ability = 104, c_->fieldConditions = 0x20; }, kSpecial, 37 },
+        { "defender ability 86 doubles defense stage 7", [this] { B(1).ability = 86, B(1).statStages[2] = 7; },
+            kPhysical, 19 },
+        { "ability 109 ignores defense stage 8", [this] { B(0).ability = 109, B(1).statStages[2] = 8; }, kPhysical,
+            37 },
+        { "defense stage 8", [this] { B(1).statStages[2] = 8; }, kPhysical, 19 },
+    };
+    for (const Case &c : cases) {
+        Fresh();
+        c.setup();
+        EXPECT_EQ(Damage(c.move, 1, c.type), c.damage) << c.name;
+    }
+}
+
 TEST_F(DamageCalcTest, TheTablePowerAndTypeStandInForZero)
 {
     c_->fieldConditions = 0x01;
@@ -162,6 +254,17 @@ TEST_F(DamageCalcTest, TheTablePowerAndTypeStandInForZero)
         << "power 40 given: 100 x 40 x 22 / 100 / 50 + 2";
     EXPECT_EQ(BattleRules_CalcBaseDamage(&system_, c_, kPhysical, 0, 0x10, 0, 10, 0, 1, 1), 54)
         << "the given type and field conditions, not the context's";
+}
+
+TEST_F(DamageCalcTest, ABattlerHittingItselfDrawsNothing)
+{
+    SetMove(1, { .moveClass = 0, .power = 0 });
+    B(0).attack = 120;
+    B(0).defense = 80;
+    system_.randomState = 1234;
+    // 120 x 40 x 22 / 80 / 50 + 2.
+    EXPECT_EQ(BattleRules_CalcBaseDamage(&system_, c_, 1, 0, 0, 40, 0, 0, 0, 1), 28);
+    EXPECT_EQ(system_.randomState, 1234u) << "the base damage draws no number";
 }
 
 TEST_F(DamageCalcTest, ACriticalMultiplierOfZeroCountsAsOne)
@@ -188,9 +291,9 @@ TEST_F(DamageCalcTest, HugeStatsWrapInsteadOfOverflowing)
     B(0).level = 255;
     SetMove(kPhysical, { .moveClass = 0, .power = 255 });
     c_->powerFactor = 0x7FFF'FFFF;
-    // Only that nothing traps (UBSan) and the answer is that of 32-bit products.
-    const s32 damage = Damage(kPhysical);
-    EXPECT_NE(damage, 0);
+    // Power 255 x factor wraps in 32 bits, / 10, kept in 16: 52,403; then
+    // 262,140 x 52,403 x 104 wraps too, / 1 / 50 + 2.
+    EXPECT_EQ(Damage(kPhysical), -31'683'555);
 }
 
 TEST_F(DamageCalcTest, BattlersPastThreeDealNothing)
@@ -226,7 +329,7 @@ TEST_F(DamageCalcTest, TheSpreadTakesUpToFifteenPercentAndKeepsADamageAboveZero)
     EXPECT_EQ(system_.randomState, 77u) << "no draw for no damage";
 }
 
-class CriticalHitTest : public test::RulesFixture {
+class CriticalHitTest : public test::PlainBattlersFixture {
 protected:
     u32 Roll(u32 seed, s32 stage = 0)
     {
@@ -272,6 +375,9 @@ TEST_F(CriticalHitTest, OddsByStage)
         EXPECT_EQ(Roll(odd, stage), 1u) << stage;
     }
     EXPECT_EQ(Roll(SeedWhere([](u16 r) { return r % 16 == 8; }), -3), 1u) << "a negative stage counts as 0";
+    EXPECT_EQ(Roll(SeedWhere([](u16 r) { return r % 16 == 8; }), INT32_MIN), 1u);
+    B(0).volatileStatus = 1u << 20;
+    EXPECT_EQ(Roll(even, INT32_MAX), 2u) << "no overflow past stage 4";
 }
 
 TEST_F(CriticalHitTest, WhatRaisesTheStageAndWhatPreventsTheHit)
@@ -414,6 +520,53 @@ TEST_F(DamageCalcTest, VariableMoveTypes)
         c_->fieldConditions = 0;
         c.setup();
         EXPECT_EQ(Battler_GetVariableMoveType(&system_, c_, 0, c.move), c.type) << c.name;
+    }
+}
+
+// Records, moves and context values from the scripts and the data can hold
+// anything: the routines answer without a trap (the sanitizers watch).
+TEST_F(DamageCalcTest, RandomRecordsAndMovesNeverTrap)
+{
+    test::AssertCounter asserts;
+    std::mt19937 random(98);
+    auto fill = [&](void *data, size_t size) {
+        auto *bytes = static_cast<u8 *>(data);
+        for (size_t n = 0; n < size; n++) {
+            bytes[n] = static_cast<u8>(random());
+        }
+    };
+    Hold(0, kItem, 126, 255);
+    for (int round = 0; round < 3000; round++) {
+        round % 2 == 0 ? Single() : Double();
+        for (u32 b = 0; b < BATTLE_MAX_BATTLERS; b++) {
+            fill(&B(b), sizeof(BattlerRecord));
+        }
+        const u32 move = random() % (MOVE_COUNT + 8);
+        if (move < MOVE_COUNT) {
+            fill(c_->aiArea.moveTable[move].bytes, MOVE_DATA_SIZE);
+        }
+        c_->powerFactor = static_cast<s32>(random());
+        c_->turnCount = static_cast<s32>(random());
+        c_->fieldConditions = static_cast<u32>(random());
+        c_->battleFlags = static_cast<u32>(random());
+        fill(&c_->moveStates[0].flags, sizeof c_->moveStates[0].flags);
+        const u32 attacker = random() % 5;
+        const u32 defender = random() % 5;
+        BattleRules_CalcBaseDamage(&system_, c_, move, static_cast<u32>(random()), static_cast<u32>(random()),
+            random() % 0x20000, static_cast<u32>(random()), attacker, defender, random() % 4);
+        BattleRules_ApplyDamageVariance(&system_, c_, static_cast<s32>(random()));
+        BattleRules_CheckCriticalHit(&system_, c_, attacker, defender, static_cast<s32>(random()),
+            static_cast<u32>(random()));
+        u32 flags = static_cast<u32>(random());
+        BattleRules_ApplyTypeMultiplier(c_, attacker, random() % 30, static_cast<s32>(random()), random() % 3, &flags);
+        BattleRules_AbilityGuardApplies(c_, move);
+        Battler_GetTypeValue(c_, attacker, 26 + random() % 4);
+        for (u32 variable : { 449u, 363u, 237u, 311u }) {
+            const u32 type = Battler_GetVariableMoveType(&system_, c_, attacker, variable);
+            if (variable == 237 && attacker < BATTLE_MAX_BATTLERS) {
+                EXPECT_TRUE(type >= 1 && type <= 17 && type != 9) << type;
+            }
+        }
     }
 }
 

@@ -15,7 +15,7 @@
 
 namespace test {
 
-class RulesFixture : public ScriptFixture {
+class PlainBattlersFixture : public ScriptFixture {
 protected:
     void SetUp() override
     {
