@@ -37,6 +37,6 @@ void BattleTask_GainEffort(Party *party, u32 slot, u32 defeatedKind, u32 defeate
 u32 BattleRules_CalcCaptureShakes(BattleSystem *system, BattleContext *context);
 void BattleTask_Capture(SysTask *task, void *record);
 
-// The statistics window's experience-task state, for tests.
+// The state of the running task of that kind (its end state when none runs), for tests.
 u32 BattleTask_GetExperienceState(const BattleContext *context);
 u32 BattleTask_GetCaptureState(const BattleContext *context);
