@@ -294,8 +294,8 @@ s32 StateStartNaming(CaptureTask *t)
 {
     System *s = t->battleSystem;
     CreatureRecord *creature = Caught(t);
-    const u32 species = Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr);
-    t->namingArgs = NamingScreen_NewArgs(BATTLE_HEAP, NAMING_KIND_NICKNAME, species, 10, s->options);
+    const u32 kind = Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr);
+    t->namingArgs = NamingScreen_NewArgs(BATTLE_HEAP, NAMING_KIND_NICKNAME, kind, 10, s->options);
     if (t->namingArgs == nullptr) {
         return 23;
     }
