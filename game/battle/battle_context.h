@@ -323,6 +323,8 @@ struct BattleContext {
     // Events the entry checks have answered in their current pass: a
     // sub-script that never makes its change cannot hold the pass for ever.
     u16 entryCheckEvents;
+    // The experience task: set once the wild battle's victory music started.
+    u8 victoryMusicPlayed;
 };
 
 // Zeroed from heap 5, then reset, given its defaults and AI area, the move

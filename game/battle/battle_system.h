@@ -16,7 +16,7 @@
 //
 // Sources: battle_system.cpp, battle_system_queries.cpp, battle_rings.cpp,
 // battle_inputs.cpp, battle_system_tv.cpp, battle_bg_tiles.cpp,
-// battle_link_host.cpp.
+// battle_link_host.cpp; the messages' printing is in battle_messages.h.
 #include "game/battle/battle_context.h"
 #include "game/battle/battle_setup_access.h"
 
@@ -32,6 +32,9 @@ struct CreatureSpriteManager;
 struct MessageLoader;
 struct NumberFont;
 struct PaletteBlink;
+struct String;
+struct StringTemplate;
+struct Window;
 struct PaletteData;
 struct Render3DState;
 struct SpriteManager;

@@ -23,6 +23,16 @@ constexpr u32 kLinkWaitInputMax = 27;
 BattleDisplayLog sLog;
 u32 sReplies[kReplyQueueSize];
 u32 sReplyCount;
+u32 sPromptReplies[kReplyQueueSize];
+u32 sPromptReplyCount;
+
+u32 TakePromptReply()
+{
+    const u32 reply = sPromptReplies[0];
+    std::memmove(sPromptReplies, sPromptReplies + 1, (sPromptReplyCount - 1) * sizeof sPromptReplies[0]);
+    sPromptReplyCount--;
+    return reply;
+}
 
 u32 ReadWord(const u8 *area)
 {
@@ -66,6 +76,10 @@ u32 AiAnswer(BattleSystem *system, u32 battler, u8 request)
 
 u32 Answer(BattleSystem *system, const BattlerDisplay *display, u8 request)
 {
+    const bool prompt = request == 19 || request == 43;
+    if (prompt && display->controllerKind == BATTLER_CONTROLLER_PLAYER && sPromptReplyCount > 0) {
+        return TakePromptReply();
+    }
     if (request == 19 || request == 37) {
         return 1;
     }
@@ -155,7 +169,8 @@ void Apply(BattleSystem *system, BattlerDisplay *display, u8 command, u32 value)
         display->requestsAnswered++;
         break;
     case 54:
-        BattleSystem_IncrementRecord(system, value & 0xFF);
+        // {54, value, u16 record id}.
+        BattleSystem_IncrementRecord(system, (value >> 8) & 0xFFFF);
         break;
     case 55: {
         // The engine host's recorded inputs for this machine's recording;
@@ -184,6 +199,7 @@ void BattleDisplay_ResetLog()
 {
     sLog = {};
     sReplyCount = 0;
+    sPromptReplyCount = 0;
 }
 
 u32 BattleDisplay_ReadField(const BattleDisplayLogEntry &entry, u32 offset, u32 width)
@@ -193,6 +209,13 @@ u32 BattleDisplay_ReadField(const BattleDisplayLogEntry &entry, u32 offset, u32 
         value |= static_cast<u32>(entry.payload[offset + i]) << (8 * i);
     }
     return value;
+}
+
+void BattleDisplay_QueuePromptReply(u32 reply)
+{
+    if (sPromptReplyCount < kReplyQueueSize) {
+        sPromptReplies[sPromptReplyCount++] = reply;
+    }
 }
 
 void BattleDisplay_QueueReply(u32 reply)

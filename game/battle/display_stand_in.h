@@ -44,6 +44,9 @@ const BattleDisplayLog *BattleDisplay_GetLog();
 void BattleDisplay_ResetLog();
 // The player's next answers to requests, oldest first (at most 16).
 void BattleDisplay_QueueReply(u32 reply);
+// The player's answers to prompts (19) and forget choices (43), oldest
+// first; without one a prompt answers 1 and a forget choice 255.
+void BattleDisplay_QueuePromptReply(u32 reply);
 
 // One message of ring 0 (to the engine) or ring 1 (to the displays); a
 // command for a busy command area waits for a later frame.

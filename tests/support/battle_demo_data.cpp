@@ -118,6 +118,8 @@ void AddBattleDemoFighter(BattleSetup *setup, u32 side, const DemoFighter &f)
         { CREATURE_VALUE_ATTACK, f.attack }, { CREATURE_VALUE_ATTACK + 1, f.defense },
         { CREATURE_VALUE_MOVE_1, f.move }, { CREATURE_VALUE_PP_1, pp }, { CREATURE_VALUE_ATTACK + 2, f.speed },
         { CREATURE_VALUE_ABILITY, f.ability }, { CREATURE_VALUE_HELD_ITEM, f.item },
+        // No progress into the level on a cubed growth curve.
+        { CREATURE_VALUE_EXPERIENCE, f.level * f.level * f.level },
     };
     for (const auto &[id, value] : values) {
         Creature_SetValue(&creature, id, &value);

@@ -56,7 +56,9 @@ void BM_BattleDemo_SeededBattles(benchmark::State &state)
     test::TempDir dir;
     test::ResetGameHeaps();
     SysTask_InitSystemLists();
-    test::WriteCreatureDataTree({});
+    // Growth by the level cubed: the gains never reach a level-up, whose
+    // statistics window would wait for a key.
+    test::WriteCreatureDataTree({ .growthRate = 1 });
     test::WriteTrainerMessageTables({});
     test::WriteBattleDemoData();
     Port_OpenDoors();

@@ -418,7 +418,20 @@ void BattleChannel_SendMessage(BattleSystem *system, BattleContext *context, con
 
 void BattleChannel_SendMoveAnimation(BattleSystem *system, BattleContext *context, u32 attacker, u32 defender, u32 move)
 {
+    BattleChannel_SendAnimation(system, context, attacker, defender, move, 0, 0);
+}
+
+void BattleChannel_SendEffectAnimation(BattleSystem *system, BattleContext *context, u32 battler, u32 effect)
+{
+    BattleChannel_SendAnimation(system, context, battler, battler, 0, 1, effect);
+}
+
+void BattleChannel_SendAnimation(
+    BattleSystem *system, BattleContext *context, u32 attacker, u32 defender, u32 move, u32 kind, u32 effect)
+{
     Payload p(22, 88);
+    p.Word(76, kind);
+    p.Word(80, effect);
     p.Half(2, move);
     p.Word(4, static_cast<u32>(context->damage));
     const u32 power = move < MOVE_COUNT ? MoveData_GetRecordField(&context->aiArea.moveTable[move], MOVE_VALUE_POWER) : 0;
@@ -514,7 +527,70 @@ void BattleChannel_SendWriteBackCreature(BattleSystem *system, BattleContext *co
     p.Send(system, battler);
 }
 
-void BattleChannel_SendCountRecord(BattleSystem *system, u32 battler, u32 record)
+void BattleChannel_SendExpGaugeAnimate(BattleSystem *system, u32 battler, s32 before, s32 now, s32 span)
 {
-    BattleChannel_SendCommand(system, battler, 54, record);
+    Payload p(25, 16);
+    p.Word(4, static_cast<u32>(before));
+    p.Word(8, static_cast<u32>(now));
+    p.Word(12, static_cast<u32>(span));
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendLevelUpEffect(BattleSystem *system, u32 battler)
+{
+    CommandOnly(system, battler, 36);
+}
+
+void BattleChannel_SendGaugeRefresh(BattleSystem *system, BattleContext *context, u32 battler)
+{
+    const BattlerRecord &b = Record(context, battler);
+    Payload p(38, 20);
+    p.Byte(1, b.level);
+    p.Half(2, static_cast<u32>(b.hp));
+    p.Half(4, b.maxHp);
+    p.Byte(6, context->partySlot[battler & 3]);
+    const u32 caught = BattleSystem_IsSpeciesCaught(system, b.species) ? 1 : 0;
+    p.Byte(7, StatusIconCode(b) | GaugeGender(b) << 5 | caught << 7);
+    s32 into;
+    s32 span;
+    ExperiencePair(system, context, battler, &into, &span);
+    p.Word(8, static_cast<u32>(into));
+    p.Word(12, static_cast<u32>(span));
+    p.Word(16, BattleSystem_GetSpecialBallCount(system));
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendPromptOf(BattleSystem *system, u32 battler, u32 kind, u32 message, u32 menuArg, s32 messageArg)
+{
+    BattleContext_ClearReply(system->ctx, battler);
+    Payload p(19, 12);
+    p.Byte(1, kind);
+    p.Half(2, message);
+    p.Word(4, menuArg);
+    p.Word(8, static_cast<u32>(messageArg));
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendChooseMoveToForget(BattleSystem *system, u32 battler, u32 slot, u32 move)
+{
+    BattleContext_ClearReply(system->ctx, battler);
+    Payload p(43, 4);
+    p.Byte(1, slot);
+    p.Half(2, move);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendFadeIntoBall(BattleSystem *system, u32 battler, u32 ball)
+{
+    Payload p(6, 4);
+    p.Half(2, ball);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendCountRecord(BattleSystem *system, u32 battler, u32 others, u32 record)
+{
+    Payload p(54, 4);
+    p.Byte(1, others);
+    p.Half(2, record);
+    p.Send(system, battler);
 }

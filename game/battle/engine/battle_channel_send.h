@@ -50,6 +50,18 @@ void BattleChannel_SendGaugeLeave(BattleSystem *system, u32 battler);
 void BattleChannel_SendMoveUseMessage(BattleSystem *system, BattleContext *context);
 void BattleChannel_SendMessage(BattleSystem *system, BattleContext *context, const BattleMessage *message);
 void BattleChannel_SendMoveAnimation(BattleSystem *system, BattleContext *context, u32 attacker, u32 defender, u32 move);
+// Kind 0 a move's animation, 1 an effect's (effect id, move 0).
+void BattleChannel_SendAnimation(
+    BattleSystem *system, BattleContext *context, u32 attacker, u32 defender, u32 move, u32 kind, u32 effect);
+void BattleChannel_SendEffectAnimation(BattleSystem *system, BattleContext *context, u32 battler, u32 effect);
+void BattleChannel_SendExpGaugeAnimate(BattleSystem *system, u32 battler, s32 before, s32 now, s32 span);
+void BattleChannel_SendLevelUpEffect(BattleSystem *system, u32 battler);
+void BattleChannel_SendGaugeRefresh(BattleSystem *system, BattleContext *context, u32 battler);
+// Command 19 with its prompt kind, message and arguments; clears the reply.
+void BattleChannel_SendPromptOf(BattleSystem *system, u32 battler, u32 kind, u32 message, u32 menuArg, s32 messageArg);
+void BattleChannel_SendChooseMoveToForget(BattleSystem *system, u32 battler, u32 slot, u32 move);
+void BattleChannel_SendFadeIntoBall(BattleSystem *system, u32 battler, u32 ball);
+void BattleChannel_SendCountRecord(BattleSystem *system, u32 battler, u32 others, u32 record);
 void BattleChannel_SendBlink(BattleSystem *system, u32 battler);
 void BattleChannel_SendHpGaugeAnimate(BattleSystem *system, BattleContext *context, u32 battler);
 void BattleChannel_SendFaint(BattleSystem *system, BattleContext *context);
@@ -60,5 +72,3 @@ void BattleChannel_SendWriteBackCreature(BattleSystem *system, BattleContext *co
 // Sizes of the payloads above, for the display side's checks.
 inline constexpr u32 BATTLE_PAYLOAD_SEND_OUT_SIZE = 116;
 inline constexpr u32 BATTLE_PAYLOAD_APPEARANCE_SIZE = 36;
-// Command 54: the game record counted by the battler's own process.
-void BattleChannel_SendCountRecord(BattleSystem *system, u32 battler, u32 record);

@@ -105,3 +105,6 @@ u32 BtlCmd_JumpIfNoAttackerItemEffect(BattleSystem *system, BattleContext *conte
 u32 BtlCmd_JumpIfMoveType(BattleSystem *system, BattleContext *context);
 u32 BtlCmd_GetSpeciesValue(BattleSystem *system, BattleContext *context);
 u32 BtlCmd_Return(BattleSystem *system, BattleContext *context);
+// Opcode 47, written but not yet in the table: starts the capture task
+// (operand: the display already threw the ball).
+u32 BtlCmd_StartCaptureSequence(BattleSystem *system, BattleContext *context);

@@ -5,6 +5,7 @@
 #include "game/battle/engine/battle_end.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/battle_selectors.h"
+#include "game/battle/engine/battle_tasks.h"
 #include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/move_targets.h"
@@ -29,7 +30,6 @@ constexpr u32 kNoTargetSubScript = 281;
 constexpr s32 kNoTargetStep = 38;
 constexpr u32 kHoldEffectExpShare = 51;
 constexpr u32 kNoExperienceTypes = 0x2A4;
-constexpr u32 kExpTaskSize = 120;
 constexpr u32 kWaitKeys = INPUT_KEY_A | INPUT_KEY_B | INPUT_KEY_X | INPUT_KEY_Y;
 constexpr u32 kSwitchBit = 1;
 
@@ -73,22 +73,6 @@ bool Holds(u32 condition, s32 x, s32 v)
     case 6: return (x & v) == v;
     default: return true;
     }
-}
-
-// The experience task's record (the experience and capture issue gives it
-// its steps); until then it ends in its first frame, sharing nothing.
-struct ExpTask {
-    BattleSystem *system;
-    BattleContext *context;
-    u32 state;
-    u32 counter;
-    SysTask *task;
-};
-static_assert(sizeof(ExpTask) <= kExpTaskSize);
-
-void RunExpTask(SysTask *, void *data)
-{
-    BattleScript_EndRunningTask(static_cast<ExpTask *>(data)->context);
 }
 
 bool NeedsReplacement(const Context *c, u32 battler)
@@ -357,11 +341,14 @@ u32 BtlCmd_CalcExpShares(System *s, Context *c)
 
 void BattleScript_EndRunningTask(BattleContext *context)
 {
-    auto *record = static_cast<ExpTask *>(context->runningTask);
+    auto *record = static_cast<BattleRunningTask *>(context->runningTask);
     if (record == nullptr) {
         return;
     }
     context->runningTask = nullptr;
+    if (record->release != nullptr) {
+        record->release(record);
+    }
     SysTask_Remove(record->task);
     Heap_Free(record);
 }
@@ -371,20 +358,20 @@ u32 BtlCmd_StartExpTask(System *s, Context *c)
     BattleScript_Skip(c, 1);
     // A second start ends the first, which would be lost otherwise.
     BattleScript_EndRunningTask(c);
-    auto *record = static_cast<ExpTask *>(Heap_AllocFromHead(BATTLE_HEAP, kExpTaskSize));
-    if (record == nullptr) {
+    if (!BattleTask_StartExperienceGain(s, c)) {
         BattleScript_Log("battle: no room for the experience task; no experience");
-        return 0;
     }
-    std::memset(record, 0, kExpTaskSize);
-    record->system = s;
-    record->context = c;
-    record->task = SysTask_Create(RunExpTask, record, 0);
-    if (record->task == nullptr) {
-        Heap_Free(record);
-        return 0;
+    return 0;
+}
+
+u32 BtlCmd_StartCaptureSequence(System *s, Context *c)
+{
+    BattleScript_Skip(c, 1);
+    const bool thrown = BattleScript_Read(c) != 0;
+    BattleScript_EndRunningTask(c);
+    if (!BattleTask_StartCapture(s, c, thrown)) {
+        BattleScript_Log("battle: no room for the capture task; the ball is lost");
     }
-    c->runningTask = record;
     return 0;
 }
 

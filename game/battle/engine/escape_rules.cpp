@@ -137,7 +137,7 @@ bool BattleRules_TryEscape(BattleSystem *system, BattleContext *context, u32 bat
         escaped = (BattleSystem_Random(system) & 0xFF) < threshold;
     }
     if (!escaped) {
-        BattleChannel_SendCountRecord(system, battler, kRecordFailedEscapes);
+        BattleChannel_SendCountRecord(system, battler, 0, kRecordFailedEscapes);
     }
     context->escapeAttempts++;
     return escaped;

@@ -480,7 +480,7 @@ void BattleController_ApplyDamage(BattleSystem *system, BattleContext *context)
         Debug_AssertFailed();
     }
     if (BattleSystem_GetBattlerSide(system, a) == BattleSystem_GetBattlerSide(system, d)) {
-        BattleChannel_SendCommand(system, a, 54, 97);
+        BattleChannel_SendCountRecord(system, a, 0, 97);
     }
     c->lastAttacker[d] = static_cast<s32>(a);
     if (HitShield(c, a, d)) {

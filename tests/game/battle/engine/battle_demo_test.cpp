@@ -7,12 +7,15 @@
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature_moves.h"
 #include "game/data/items/item_data.h"
-#include "game/sound/sound.h"
 #include "game/data/storage/party.h"
+#include "game/sound/sound.h"
+#include "game/system/input/input.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_script_builder.h"
 #include "support/game_data_builder.h"
+#include "support/input_registers.h"
 #include "support/sound_layer.h"
 
 #include <optional>
@@ -84,6 +87,9 @@ protected:
         BattleFixture::SetUp();
         BattleController_ResetStepTrace();
         BattleScript_SetLogSink(Silent);
+        // Growth by the level cubed, so that a gain levels up only when
+        // it reaches the next level's amount.
+        test::WriteCreatureKindArchives({ .growthRate = 1 });
         test::WriteBattleDemoData();
         // Music for the victory tunes to start on.
         test::SoundArchiveDesc desc = test::SparseSoundArchive(1300);
@@ -112,6 +118,10 @@ protected:
         Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
         int frames = 0;
         while (frames < maxFrames && Process_Run(process) == 0) {
+            // The player presses A every other frame: the level-up's
+            // statistics window waits for it.
+            test::HoldButtons(frames % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+            Input_Update();
             SysTask_RunList(SysTask_GetMainList());
             layer_->Frame();
             frames++;
@@ -183,6 +193,7 @@ TEST_F(BattleDemoTest, TheTrainersCreatureFaintsAndTheBattleIsWon)
             { 1, 39, 0 }, { 1, 24, 0 },                            // the HP written back, the gauge
             { 1, 26, kTrainerKind },                               // the faint
             { 0, 21, test::kDemoFaintMessage },
+            { 0, 25, 0 },                                          // the experience gauge
             { 0, 21, test::kDemoWonMessage }, { 0, 28, 0 },        // the end script
         } });
     EXPECT_EQ(Log(), expected);
@@ -221,6 +232,7 @@ TEST_F(BattleDemoTest, TurnByTurnTheHpFallsUntilTheTrainersCreatureFaints)
             { 0, 14, 0 }, { 1, 14, 0 }, { 0, 15, 0 }, { 1, 15, 0 }, { 0, 41, 0 }, { 1, 41, 0 },
             { 0, 66, 0 }, { 0, 39, 39 }, { 0, 39, 39 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 },
             { 1, 39, 0 }, { 1, 24, 0 }, { 1, 26, kTrainerKind }, { 0, 21, test::kDemoFaintMessage },
+            { 0, 25, 0 }, // the experience gauge
             { 0, 21, test::kDemoWonMessage }, { 0, 28, 0 },
         } });
     EXPECT_EQ(Log(), expected);
@@ -282,7 +294,8 @@ TEST_F(BattleDemoTest, InAWildBattleBothFaintingGivesResult3AndTheLostEnd)
     EXPECT_EQ(log[log.size() - 2], (Sent { 0, 21, test::kDemoLostMessage }));
     EXPECT_EQ(setup_->result, 3u);
 
-    // A wild battle won plays no victory music.
+    // A wild battle won: the faint plays no victory music, the experience
+    // task plays the wild one.
     BattleSetup_Free(setup_);
     BattleDisplay_ResetLog();
     NewSetup(BATTLE_TYPE_WILD);
@@ -290,7 +303,63 @@ TEST_F(BattleDemoTest, InAWildBattleBothFaintingGivesResult3AndTheLostEnd)
     test::AddBattleDemoFighter(setup_, 1, { kTrainerKind, 30, 100, 100 });
     EXPECT_LT(Fight(), 600);
     EXPECT_EQ(setup_->result, 1u);
-    EXPECT_EQ(Sound_GetCurrentBgm(), 0u);
+    EXPECT_EQ(Sound_GetCurrentBgm(), 1127u);
+}
+
+} // namespace
+
+namespace {
+
+class BattleDemoWildTest : public BattleDemoTest {
+protected:
+    void Wild(const Fighter &player, const Fighter &wild)
+    {
+        NewSetup(BATTLE_TYPE_WILD);
+        test::AddBattleDemoFighter(setup_, 0, player);
+        test::AddBattleDemoFighter(setup_, 1, wild);
+    }
+    CreatureRecord *PartyCreature() { return Party_GetCreature(setup_->parties[0], 0); }
+    u32 Value(u32 id) { return Creature_GetValue(PartyCreature(), id, nullptr); }
+};
+
+// The wild creature's defeat: experience enough for a level whose move
+// would be a fifth; the prompt is answered yes and the move in slot 2 is
+// forgotten.
+TEST_F(BattleDemoWildTest, TheWinnerLevelsUpAndForgetsAMoveForTheNewOne)
+{
+    test::WriteCreatureKindArchives({ .expYield = 255, .growthRate = 1 }, { { kPlayerKind, { { 11, 50 } } } });
+    test::WriteBattleDemoData();
+    // No kind evolves: the battle's end looks for evolutions of the slot that grew.
+    test::WriteGameArchive(34, std::vector<test::Bytes>(test::kCreatureDataSpecies, test::Bytes(44, 0)));
+    Wild({ kPlayerKind, 60, 100, 100, 10 }, { kTrainerKind, 30, 100, 100, 10 });
+    CreatureRecord *creature = PartyCreature();
+    for (u32 slot = 1; slot < 4; slot++) {
+        Creature_ReplaceMoveInSlot(creature, 20 + slot, slot);
+    }
+    BattleDisplay_QueuePromptReply(1);
+    BattleDisplay_QueuePromptReply(3);
+
+    EXPECT_LT(Fight(1500), 1500);
+
+    std::vector<u32> after;
+    bool faint = false;
+    for (const Sent &s : Log()) {
+        faint = faint || (s.battler == 1 && s.command == 26);
+        if (faint && s.battler == 0) {
+            after.push_back(s.command);
+        }
+    }
+    // Gauge, the level's animation and effect, the refreshed gauge, the
+    // learn prompt and the forget choice.
+    const std::vector<u32> expected { 21, 25, 22, 36, 38, 19, 43 };
+    ASSERT_GE(after.size(), expected.size());
+    EXPECT_EQ(std::vector<u32>(after.begin(), after.begin() + expected.size()), expected);
+    EXPECT_EQ(Value(CREATURE_VALUE_LEVEL), 11u);
+    EXPECT_EQ(Value(CREATURE_VALUE_MOVE_1 + 2), 50u);
+    EXPECT_EQ(Value(CREATURE_VALUE_PP_UPS_1 + 2), 0u);
+    EXPECT_EQ(Value(CREATURE_VALUE_PP_1 + 2), 10u);
+    EXPECT_EQ(Value(CREATURE_VALUE_MOVE_1 + 1), 21u);
+    EXPECT_EQ(Sound_GetCurrentBgm(), 1127u) << "the wild battle's victory music";
 }
 
 // A move of accuracy 95 misses on a roll of 95-99: the move's own script
@@ -493,7 +562,7 @@ TEST_F(BattleDemoRulesTest, TheFirstEscapeFailsByTheRollAndTheSecondGetsAway)
         BattleDisplay_QueueReply(4);
     }
     EXPECT_LT(Fight(), 600);
-    EXPECT_EQ(Count({ 0, 54, 98 }), 1u) << "one failed attempt counted as record 98";
+    EXPECT_EQ(Count({ 0, 54, 98u << 8 }), 1u) << "one failed attempt counted as record 98";
     EXPECT_EQ(Count({ 0, 21, kNoEscapeMessage }), 1u) << "sub-script 8";
     EXPECT_EQ(Count({ 0, 21, kEscapedMessage }), 1u) << "sub-script 3";
     const std::vector<u8> steps = Steps();
@@ -518,7 +587,7 @@ TEST_F(BattleDemoRulesTest, AFoeWithAbility23RefusesTheRunWithMessage39)
     BattleDisplay_QueueReply(4);
     EXPECT_LT(Fight(), 600);
     EXPECT_EQ(Count({ 0, 37, 39 }), 1u) << "the refusal through display command 37";
-    EXPECT_EQ(Count({ 0, 54, 98 }), 0u) << "no attempt was made";
+    EXPECT_EQ(Count({ 0, 54, 98u << 8 }), 0u) << "no attempt was made";
     EXPECT_EQ(setup_->result, 1u) << "the fight that followed was won";
 }
 

@@ -299,7 +299,7 @@ TEST_F(BattleScriptHitTest, ExperienceIsSharedAmongThoseWhoFought)
     EXPECT_EQ(c_->expPerParticipant, -5);
 }
 
-TEST_F(BattleScriptHitTest, TheExperienceTaskEndsInItsFirstFrame)
+TEST_F(BattleScriptHitTest, TheExperienceTaskWithNobodyToServeEndsInItsFirstFrame)
 {
     Run(BattleScriptBuilder().Op(test::kBtlStartExpTask).Op(test::kBtlWaitExpTask).Return(), 1);
     EXPECT_EQ(c_->runningTask, nullptr) << "no heap 5: no task, no experience";

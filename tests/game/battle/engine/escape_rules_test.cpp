@@ -22,7 +22,7 @@ protected:
     {
         u32 count = 0;
         while (const u8 *message = BattleRing_Peek(&system_.queue1)) {
-            if (message[BATTLE_RING_HEADER_SIZE] == 54 && message[BATTLE_RING_HEADER_SIZE + 1] == 98) {
+            if (message[BATTLE_RING_HEADER_SIZE] == 54 && message[BATTLE_RING_HEADER_SIZE + 2] == 98) {
                 count++;
             }
             BattleRing_Advance(&system_.queue1);

@@ -137,7 +137,7 @@ TEST_F(TurnControllerStepsTest, TheRunStepRollsTheEscapeAndCountsEachAttempt)
     EXPECT_EQ(c_->escapeAttempts, 1);
     bool counted = false;
     while (const u8 *m = BattleRing_Peek(&system_.queue1)) {
-        counted = counted || (m[BATTLE_RING_HEADER_SIZE] == 54 && m[BATTLE_RING_HEADER_SIZE + 1] == 98);
+        counted = counted || (m[BATTLE_RING_HEADER_SIZE] == 54 && m[BATTLE_RING_HEADER_SIZE + 2] == 98);
         BattleRing_Advance(&system_.queue1);
     }
     EXPECT_TRUE(counted) << "record 98 counted";

@@ -1,0 +1,325 @@
+#include "game/battle/engine/battle_tasks.h"
+
+#include "game/battle/engine/battle_script_commands.h"
+
+#include "command_fixture.h"
+#include "game/battle/battle_system.h"
+#include "game/data/storage/box_storage.h"
+#include "game/move_animation/ball_throw.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/records/index_progress.h"
+#include "game/system/input/input.h"
+#include "support/creature_data_tree.h"
+#include "support/input_registers.h"
+
+#include <memory>
+#include <vector>
+
+namespace test {
+namespace {
+
+constexpr u32 kFoe = 1;
+
+class CaptureTest : public CommandFixture {
+protected:
+    std::unique_ptr<BoxStorage> boxes_ = std::make_unique<BoxStorage>();
+    std::vector<u8> index_ = std::vector<u8>(IndexProgress_GetSize());
+    std::vector<SentCommand> sent_;
+    std::vector<u32> states_;
+
+    void SetUp() override
+    {
+        CommandFixture::SetUp();
+        ASSERT_NE(Heap_Create(3, BATTLE_HEAP, 0x20000), 0u);
+        Rate(45);
+        WriteItems({});
+        BoxStorage_InitEmpty(boxes_.get());
+        system_.boxStorage = boxes_.get();
+        IndexProgress_Init(index_.data());
+        system_.indexProgress = reinterpret_cast<IndexProgress *>(index_.data());
+        c_->defender = kFoe;
+        c_->msgItem = 4;
+        BallThrow_ResetLog();
+    }
+    void TearDown() override
+    {
+        BattleScript_EndRunningTask(c_);
+        CommandFixture::TearDown();
+    }
+    void Rate(u32 rate)
+    {
+        WriteCreatureKindArchives({ .baseStats = { 60, 60, 60, 60, 60, 60 }, .catchRate = static_cast<u8>(rate), .growthRate = 1 });
+    }
+    // The defender's HP, the ball and a status; the result of the formula.
+    u32 Shakes(u32 hp, u32 maxHp, u32 ball, u32 status = 0)
+    {
+        B(kFoe).hp = static_cast<s32>(hp);
+        B(kFoe).maxHp = maxHp;
+        B(kFoe).status = status;
+        c_->msgItem = static_cast<s32>(ball);
+        return BattleRules_CalcCaptureShakes(&system_, c_);
+    }
+    // The draws a formula made.
+    u32 Draws(const std::function<void()> &act)
+    {
+        system_.randomState = 99;
+        act();
+        BattleSystem probe {};
+        probe.randomState = 99;
+        for (u32 n = 0; n < 10; n++) {
+            if (probe.randomState == system_.randomState) {
+                return n;
+            }
+            BattleSystem_Random(&probe);
+        }
+        return 99;
+    }
+
+    bool Run(u32 frames = 600)
+    {
+        if (!BattleTask_StartCapture(&system_, c_, false)) {
+            return false;
+        }
+        for (u32 f = 0; f < frames && c_->runningTask != nullptr; f++) {
+            states_.push_back(BattleTask_GetCaptureState(c_));
+            SysTask_RunList(SysTask_GetMainList());
+            for (const SentCommand &s : Sent()) {
+                sent_.push_back(s);
+                if (s.command == 19) {
+                    c_->replyArea[s.battler][0] = 255; // no nickname
+                }
+            }
+            // A new press every other frame passes each key wait.
+            HoldButtons(f % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+            Input_Update();
+        }
+        EXPECT_EQ(c_->runningTask, nullptr) << "stuck in state " << BattleTask_GetCaptureState(c_);
+        return c_->runningTask == nullptr;
+    }
+    bool Visited(u32 state) const { return std::find(states_.begin(), states_.end(), state) != states_.end(); }
+    u32 Count(u32 command) const
+    {
+        return static_cast<u32>(std::count_if(sent_.begin(), sent_.end(), [&](const SentCommand &s) { return s.command == command; }));
+    }
+};
+
+// At 0 of its HP A is C x M / 10: the smallest rate that reaches 255
+// catches without a draw, one less draws, which pins M.
+TEST_F(CaptureTest, BallMultipliersByItem)
+{
+    struct Case {
+        const char *what;
+        u32 ball;
+        u32 level;
+        s32 turn;
+        u32 type;
+        u32 multiplier;
+    };
+    const Case cases[] = {
+        { "item 2", 2, 50, 1, 0, 20 },
+        { "item 3", 3, 50, 1, 0, 15 },
+        { "item 4", 4, 50, 1, 0, 10 },
+        { "item 6 against type 11", 6, 50, 1, 11, 30 },
+        { "item 6 against type 6", 6, 50, 1, 6, 30 },
+        { "item 6 otherwise", 6, 50, 1, 3, 10 },
+        { "item 8 at level 35", 8, 35, 1, 0, 10 },
+        { "item 8 at level 20", 8, 20, 1, 0, 20 },
+        { "item 8 at level 30", 8, 30, 1, 0, 10 },
+        { "item 10 on turn 5", 10, 50, 5, 0, 15 },
+        { "item 10 on turn 30", 10, 50, 30, 0, 40 },
+        { "item 10 on turn 45", 10, 50, 45, 0, 40 },
+        { "item 15 on turn 0", 15, 50, 0, 0, 40 },
+        { "item 15 on turn 1", 15, 50, 1, 0, 10 },
+        { "item 11", 11, 50, 1, 0, 10 },
+        { "item 14", 14, 50, 1, 0, 10 },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        B(kFoe).level = static_cast<u8>(k.level);
+        B(kFoe).type1 = static_cast<u8>(k.type);
+        c_->turnCount = k.turn;
+        const u32 least = (2550 + k.multiplier - 1) / k.multiplier;
+        u32 result = 0;
+        Rate(least);
+        EXPECT_EQ(Draws([&] { result = Shakes(0, 30, k.ball); }), 0u);
+        EXPECT_EQ(result, 4u);
+        Rate(least - 1);
+        EXPECT_GE(Draws([&] { result = Shakes(0, 30, k.ball); }), 1u);
+    }
+}
+
+TEST_F(CaptureTest, StatusDoublesThenTimesOneAndAHalf)
+{
+    // Bits 1 and 3: A = C x 2 x 15 / 10 = 3C; bit 1 alone 2C.
+    u32 result = 0;
+    Rate(85);
+    EXPECT_EQ(Draws([&] { result = Shakes(0, 30, 4, 0x02 | 0x08); }), 0u);
+    EXPECT_EQ(result, 4u);
+    EXPECT_GE(Draws([&] { result = Shakes(0, 30, 4, 0x02); }), 1u);
+    Rate(84);
+    EXPECT_GE(Draws([&] { result = Shakes(0, 30, 4, 0x02 | 0x08); }), 1u);
+}
+
+TEST_F(CaptureTest, TheEdgesOfA)
+{
+    u32 result = 0;
+    Rate(254);
+    const u32 draws = Draws([&] { result = Shakes(0, 30, 4); });
+    EXPECT_GE(draws, 1u) << "A = 254 draws";
+    EXPECT_LE(draws, 4u);
+    EXPECT_EQ(result, draws == 4 && result == 4 ? 4u : draws - 1) << "it stops at the first failed check";
+    Rate(255);
+    EXPECT_EQ(Draws([&] { result = Shakes(0, 30, 4); }), 0u) << "A = 255 catches without a draw";
+    EXPECT_EQ(result, 4u);
+    Rate(2);
+    EXPECT_EQ(Draws([&] { result = Shakes(3, 3, 4); }), 0u) << "A = 0: no draw";
+    EXPECT_EQ(result, 0u);
+    Rate(200);
+    EXPECT_EQ(Draws([&] { result = Shakes(0, 0, 4); }), 0u) << "maximum HP 0 divides by nothing";
+    EXPECT_EQ(result, 0u);
+    EXPECT_EQ(Draws([&] { result = Shakes(30, 30, 1); }), 0u);
+    EXPECT_EQ(result, 4u);
+    system_.battleType = BATTLE_BIT_PARK;
+    EXPECT_EQ(Shakes(30, 30, 4), 4u);
+}
+
+TEST_F(CaptureTest, ABallInATrainerBattleIsBlocked)
+{
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    system_.battleType = BATTLE_BIT_TRAINER;
+    const u32 before = system_.randomState;
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(Visited(25));
+    EXPECT_TRUE(Visited(26));
+    EXPECT_TRUE(Visited(27));
+    EXPECT_FALSE(Visited(2)) << "no formula";
+    EXPECT_EQ(system_.randomState, before);
+    EXPECT_EQ(system_.outcome, 0);
+    EXPECT_EQ(system_.specialBallCount, 1u);
+}
+
+TEST_F(CaptureTest, BreakingFreeAfterTheChecksPassed)
+{
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    Rate(3);
+    B(kFoe).hp = 20;
+    B(kFoe).maxHp = 20;
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(Visited(28));
+    EXPECT_EQ(Count(4), 1u) << "the creature comes out again";
+    EXPECT_EQ(Count(6), 1u);
+    EXPECT_EQ(system_.outcome, 0);
+    EXPECT_EQ(Party_GetCount(parties_[0]), 1u);
+}
+
+TEST_F(CaptureTest, ACatchGoesToThePartyAndEndsWithResult4)
+{
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    c_->msgItem = 1;
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(Visited(12)) << "a first catch opens the new entry";
+    EXPECT_TRUE(Visited(18));
+    EXPECT_TRUE(Visited(22)) << "no nickname";
+    EXPECT_EQ(system_.outcome, 4);
+    EXPECT_EQ(system_.caughtBattler, kFoe);
+    EXPECT_EQ(Party_GetCount(parties_[0]), 2u);
+    EXPECT_EQ(Count(54), 1u);
+    EXPECT_TRUE(BattleSystem_IsSpeciesCaught(&system_, 1));
+}
+
+TEST_F(CaptureTest, ACaughtKindSkipsTheNewEntry)
+{
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    c_->msgItem = 1;
+    IndexProgress_MarkCaught(system_.indexProgress, BattleSystem_GetPartyCreature(&system_, 1, 0));
+    ASSERT_TRUE(Run());
+    EXPECT_FALSE(Visited(12));
+    EXPECT_TRUE(Visited(16));
+    EXPECT_EQ(system_.outcome, 4);
+}
+
+TEST_F(CaptureTest, AFullPartySendsTheCreatureToTheNextBoxWithRoom)
+{
+    GiveParty(0, { 20, 20, 20, 20, 20, 20 });
+    GiveParty(1, { 20 });
+    c_->msgItem = 1;
+    const CreatureRecord full = MakeBattler({ .species = 1 });
+    const BoxCreatureRecord filler = *Creature_GetBoxForm(&full);
+    for (u32 slot = 0; slot < BOX_STORAGE_SLOT_COUNT; slot++) {
+        BoxStorage_StoreInBox(boxes_.get(), 0, &filler);
+    }
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(BoxStorage_GetCurrentBox(boxes_.get()), 1u) << "the box with room becomes current";
+    EXPECT_EQ(system_.outcome, 4);
+    EXPECT_TRUE(Visited(24));
+}
+
+TEST_F(CaptureTest, NoRoomAnywhereTheCreatureBreaksFree)
+{
+    GiveParty(0, { 20, 20, 20, 20, 20, 20 });
+    GiveParty(1, { 20 });
+    c_->msgItem = 1;
+    const CreatureRecord full = MakeBattler({ .species = 1 });
+    const BoxCreatureRecord filler = *Creature_GetBoxForm(&full);
+    for (u32 box = 0; box < BOX_STORAGE_BOX_COUNT; box++) {
+        for (u32 slot = 0; slot < BOX_STORAGE_SLOT_COUNT; slot++) {
+            BoxStorage_StoreInBox(boxes_.get(), static_cast<s32>(box), &filler);
+        }
+    }
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(Visited(28));
+    EXPECT_EQ(system_.outcome, 0) << "not caught, the battle goes on";
+    EXPECT_FALSE(BattleSystem_IsSpeciesCaught(&system_, 1));
+    EXPECT_TRUE(Logged("breaks free"));
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(CaptureTest, TheStartingCommandTakesTheBallAndRunsTheTask)
+{
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    c_->msgItem = 1;
+    Sub(0, Bytes { 47, 0, 0, 0, 0, 0, 0, 0 });
+    WriteSubs();
+    BattleScript_Load(c_, BATTLE_SCRIPT_SUB_ARCHIVE, 0);
+    BtlCmd_StartCaptureSequence(&system_, c_);
+    ASSERT_NE(c_->runningTask, nullptr);
+    EXPECT_EQ(c_->scriptPos, 2) << "its opcode and operand read";
+    for (u32 f = 0; f < 600 && c_->runningTask != nullptr; f++) {
+        SysTask_RunList(SysTask_GetMainList());
+        for (const SentCommand &s : Sent()) {
+            if (s.command == 19) {
+                c_->replyArea[s.battler][0] = 255;
+            }
+        }
+        HoldButtons(f % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+        Input_Update();
+    }
+    EXPECT_EQ(c_->runningTask, nullptr);
+    EXPECT_EQ(system_.outcome, 4);
+    EXPECT_EQ(BallThrow_GetLog()->started, 1u);
+    EXPECT_EQ(BallThrow_GetLog()->freed, 1u);
+}
+
+TEST_F(CaptureTest, ABattleEndingMidThrowFreesTheTask)
+{
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    ASSERT_TRUE(BattleTask_StartCapture(&system_, c_, false));
+    SysTask_RunList(SysTask_GetMainList());
+    BattleScript_EndRunningTask(c_);
+    EXPECT_EQ(c_->runningTask, nullptr);
+    EXPECT_EQ(BallThrow_GetLog()->freed, BallThrow_GetLog()->started);
+}
+
+} // namespace
+} // namespace test
