@@ -12,6 +12,7 @@
 #include "support/battle_script_builder.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -100,9 +101,18 @@ protected:
             .Return();
         BattleScriptBuilder announce;
         announce.UpdateVar(kOr, kVarField, 0x2).UpdateVar(kAdd, kVarAnnounced, 1).Return();
-        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE,
-            { { 0, opening.Build() }, { 271, announce.Build() }, { 104, Count(kVarWeatherShown).Build() },
-                { 262, Count(kVarFormChanged).Build() }, { 102, Countdown().Build() } });
+        // The fight steps' own sub-scripts (278 before every move, the
+        // hit's 1 and 2, ...) do nothing here.
+        std::map<u32, test::Bytes> subs;
+        for (u32 n = 0; n < 300; n++) {
+            subs[n] = BattleScriptBuilder().Return().Build();
+        }
+        subs[0] = opening.Build();
+        subs[271] = announce.Build();
+        subs[104] = Count(kVarWeatherShown).Build();
+        subs[262] = Count(kVarFormChanged).Build();
+        subs[102] = Countdown().Build();
+        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, subs);
         test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, { { kMove, BattleScriptBuilder().Return().Build() } });
     }
 };
@@ -123,7 +133,8 @@ TEST_F(EndOfTurnFlowTest, WeatherFormsAndTheCountdownRunThroughThreeTurns)
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 12), 2) << "two whole turns before the third's end";
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 9), 6) << "each turn's step 9 starts the weather's script";
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 13), 6) << "two fights a turn";
-    EXPECT_EQ(std::vector<u8>(steps.end() - 3, steps.end()), (std::vector<u8> { 41, 43, 44 }));
+    EXPECT_EQ(std::vector<u8>(steps.end() - 4, steps.end()), (std::vector<u8> { 41, 21, 43, 44 }))
+        << "the end step plays its sub-script";
 }
 
 } // namespace
