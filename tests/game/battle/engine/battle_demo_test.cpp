@@ -270,6 +270,7 @@ TEST_F(BattleDemoTest, BothCreaturesFaintInOneMoveAndTheLostEndPlays)
 TEST_F(BattleDemoTest, InAWildBattleBothFaintingGivesResult3AndTheLostEnd)
 {
     NewSetup(BATTLE_TYPE_WILD);
+    test::GiveBattleDemoBadges(setup_);
     test::AddBattleDemoFighter(setup_, 0, Fast({ kPlayerKind, 30, 100, 100, 50, test::kDemoRecoilMove }));
     test::AddBattleDemoFighter(setup_, 1, { kTrainerKind, 30, 100, 100 });
 
@@ -285,6 +286,7 @@ TEST_F(BattleDemoTest, InAWildBattleBothFaintingGivesResult3AndTheLostEnd)
     BattleSetup_Free(setup_);
     BattleDisplay_ResetLog();
     NewSetup(BATTLE_TYPE_WILD);
+    test::GiveBattleDemoBadges(setup_);
     test::AddBattleDemoFighter(setup_, 0, Fast({ kPlayerKind, 60, 100, 100 }));
     test::AddBattleDemoFighter(setup_, 1, { kTrainerKind, 30, 100, 100 });
     EXPECT_LT(Fight(), 600);
@@ -417,6 +419,7 @@ protected:
     {
         setup_ = BattleSetup_New(HEAP_ID_APPLICATION, BATTLE_TYPE_WILD);
         setup_->randomSeed = seed;
+        test::GiveBattleDemoBadges(setup_);
         test::AddBattleDemoFighter(setup_, 0, player);
         test::AddBattleDemoFighter(setup_, 1, wild);
     }
