@@ -12,7 +12,6 @@
 #include "support/battle_script_builder.h"
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 namespace {
@@ -103,16 +102,10 @@ protected:
         announce.UpdateVar(kOr, kVarField, 0x2).UpdateVar(kAdd, kVarAnnounced, 1).Return();
         // The fight steps' own sub-scripts (278 before every move, the
         // hit's 1 and 2, ...) do nothing here.
-        std::map<u32, test::Bytes> subs;
-        for (u32 n = 0; n < 300; n++) {
-            subs[n] = BattleScriptBuilder().Return().Build();
-        }
-        subs[0] = opening.Build();
-        subs[271] = announce.Build();
-        subs[104] = Count(kVarWeatherShown).Build();
-        subs[262] = Count(kVarFormChanged).Build();
-        subs[102] = Countdown().Build();
-        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, subs);
+        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE,
+            test::StandardSubScripts({ { 0, opening.Build() }, { 271, announce.Build() },
+                { 104, Count(kVarWeatherShown).Build() }, { 262, Count(kVarFormChanged).Build() },
+                { 102, Countdown().Build() } }));
         test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, { { kMove, BattleScriptBuilder().Return().Build() } });
     }
 };
