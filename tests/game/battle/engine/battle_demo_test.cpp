@@ -18,13 +18,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr u32 kEscapeSeed = 1;
+// The first seed whose escape rolls (of 256) fail the first threshold, 30,
+// and pass the second, 60, with the foe's move drawing in between.
+constexpr u32 kEscapeSeed = 4;
 constexpr u32 kTrainerClass = 65;
 constexpr u32 kPlayerKind = 7;
 constexpr u32 kTrainerKind = 16;
@@ -213,18 +216,19 @@ TEST_F(BattleDemoTest, TurnByTurnTheHpFallsUntilTheTrainersCreatureFaints)
         kTurnInput,
         {
             { 0, 66, 0 }, { 0, 39, 90 }, { 0, 39, 90 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 },
-            { 1, 39, 34 }, { 1, 24, 34 }, // 46
-            { 0, 66, 0 }, { 1, 39, 34 }, { 1, 39, 34 }, { 1, 20, move }, { 1, 22, move }, { 0, 23, 0 },
-            { 0, 39, 39 }, { 0, 24, 39 }, // 51
+            { 1, 39, 29 }, { 1, 24, 29 }, // 51
+            { 0, 66, 0 }, { 1, 39, 29 }, { 1, 39, 29 }, { 1, 20, move }, { 1, 22, move }, { 0, 23, 0 },
+            { 0, 39, 36 }, { 0, 24, 36 }, // 54
+            { 0, 66, 0 },                 // the delayed effects' step clears the message window
             // Turn 2: both asked at once.
             { 0, 14, 0 }, { 1, 14, 0 }, { 0, 15, 0 }, { 1, 15, 0 }, { 0, 41, 0 }, { 1, 41, 0 },
-            { 0, 66, 0 }, { 0, 39, 39 }, { 0, 39, 39 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 },
+            { 0, 66, 0 }, { 0, 39, 36 }, { 0, 39, 36 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 },
             { 1, 39, 0 }, { 1, 24, 0 }, { 1, 26, kTrainerKind }, { 0, 21, test::kDemoFaintMessage },
             { 0, 21, test::kDemoWonMessage }, { 0, 28, 0 },
         } });
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(setup_->result, 1u);
-    EXPECT_EQ(PartyHp(0), 39u) << "the HP command 39 wrote back is the setup's";
+    EXPECT_EQ(PartyHp(0), 36u) << "the HP command 39 wrote back is the setup's";
 }
 
 TEST_F(BattleDemoTest, ThePlayersCreatureFaintsAndTheBattleIsLost)
@@ -331,9 +335,11 @@ TEST_F(BattleDemoTest, AMoveOfAccuracy95MissesThroughSubScript7)
             continue;
         }
         found = true;
-        const auto attack = std::find(log.begin(), log.end(), Sent { 0, 20, kShakyMove });
-        ASSERT_NE(attack, log.end());
-        EXPECT_LT(attack, miss) << "the move's script ran first";
+        // The attack the miss belongs to: the last one before it (an
+        // earlier turn's may have hit).
+        const auto before = std::find(std::make_reverse_iterator(miss), log.rend(), Sent { 0, 20, kShakyMove });
+        ASSERT_NE(before, log.rend()) << "the move's script ran first";
+        const auto attack = std::prev(before.base());
         EXPECT_EQ(std::find(attack, miss, Sent { 1, 23, 0 }), miss) << "no blink of the defender";
     }
     EXPECT_TRUE(found) << "some seed's roll lands on 95-99";
@@ -404,7 +410,7 @@ protected:
                       .Op(test::kBtlWaitDisplay)
                       .Return()
                       .Build();
-        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, subs);
+        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
         // Item 90 raises type 0 by 20 %; item 91 lets its holder act first
         // one turn in five.
         std::vector<test::Bytes> items(ITEM_COUNT, test::ItemRecord({}));
