@@ -20,6 +20,7 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/sprite.h"
 #include "game/graphics/window.h"
+#include "game/move_animation/move_anim.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -350,6 +351,7 @@ bool BattleApp_InitGraphics(BattleSystem *system)
     }
     CreateGauges(system);
     BattleApp_ReserveTextureVram(system);
+    system->moveAnim = MoveAnim_Create(BATTLE_HEAP);
     InitBattlers(system);
     TouchScreen_ResetSampling();
     TouchScreen_StartSampling(kTouchSamples);
@@ -398,6 +400,8 @@ void BattleApp_FreeGraphics(BattleSystem *system)
         CreatureSpriteAnim_FreePlayer(system->creatureAnimPlayer);
         system->creatureAnimPlayer = nullptr;
     }
+    MoveAnim_Delete(system->moveAnim);
+    system->moveAnim = nullptr;
     // The next screen opens on the backdrop the battle leaves: black, as
     // the battle's own fade-out would have left it.
     ClearBgPalettes();

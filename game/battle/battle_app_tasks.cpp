@@ -9,6 +9,7 @@
 #include "game/graphics/render3d_display.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/sprite_system.h"
+#include "game/move_animation/move_anim.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/vram_transfer.h"
@@ -102,6 +103,9 @@ void BattleApp_DisplayTask(SysTask *, void *data)
     auto *system = static_cast<BattleSystem *>(data);
     if (system->displayState != kDisplayNormal && system->displayState != kDisplayBottomLent) {
         return;
+    }
+    if (system->displayState == kDisplayNormal) {
+        MoveAnim_UpdateParticles(system->moveAnim);
     }
     if (system->creatureSprites != nullptr) {
         CreatureSprite_DrawAll(system->creatureSprites);

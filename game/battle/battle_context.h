@@ -320,6 +320,9 @@ struct BattleContext {
     s32 afterHitIndex;
     s32 startedMoveKept;
     s32 lastAttacker[BATTLE_MAX_BATTLERS];
+    // Events the entry checks have answered in their current pass: a
+    // sub-script that never makes its change cannot hold the pass for ever.
+    u16 entryCheckEvents;
 };
 
 // Zeroed from heap 5, then reset, given its defaults and AI area, the move

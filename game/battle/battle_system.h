@@ -103,6 +103,7 @@ struct BattleCreaturePicture {
     s32 heightOffset;
 };
 
+struct MoveAnimSystem;
 struct BattleSystem {
     u32 battleType;
     BattleContext *ctx;
@@ -197,6 +198,7 @@ struct BattleSystem {
     u32 plttVramKey;
     bool vramQueueMade;
     CreatureSpriteAnimPlayer *creatureAnimPlayer;
+    MoveAnimSystem *moveAnim;
     CellTransferState *cellTransfers;
 };
 

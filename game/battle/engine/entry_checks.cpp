@@ -3,6 +3,7 @@
 #include "game/battle/engine/ability_rules.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_end.h"
+#include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/battler_state.h"
 #include "game/battle/engine/entry_checks.h"
@@ -23,6 +24,8 @@ using System = BattleSystem;
 using Context = BattleContext;
 
 constexpr u32 kLastState = 15;
+// Far more events than every state of every battler answering twice.
+constexpr u32 kMaxEventsPerPass = 128;
 constexpr u32 kNoBattler = BATTLE_NO_BATTLER;
 
 // Field weather pairs: A in bits 0-1, B 2-3, C 4-5, D 6-7.
@@ -446,17 +449,16 @@ bool ChangeWeatherForm351(BattlerRecord &b, bool suppressed, u32 field)
     if ((field & (kWeatherA | kWeatherC | kWeatherD)) == 0) {
         return bothSet && SetTypes(b, 0, 0);
     }
+    // The first weather present decides, so that two weathers set at once
+    // settle on one form instead of trading forms on every check.
     auto lacks = [&](u32 type) { return b.type1 != type && b.type2 != type; };
-    if ((field & kWeatherC) != 0 && lacks(10)) {
-        return SetTypes(b, 10, 1);
+    if ((field & kWeatherC) != 0) {
+        return lacks(10) && SetTypes(b, 10, 1);
     }
-    if ((field & kWeatherA) != 0 && lacks(11)) {
-        return SetTypes(b, 11, 2);
+    if ((field & kWeatherA) != 0) {
+        return lacks(11) && SetTypes(b, 11, 2);
     }
-    if ((field & kWeatherD) != 0 && lacks(15)) {
-        return SetTypes(b, 15, 3);
-    }
-    return false;
+    return lacks(15) && SetTypes(b, 15, 3);
 }
 
 bool ChangeWeatherForm421(BattlerRecord &b, bool suppressed, u32 field)
@@ -512,7 +514,7 @@ bool RevertCopiedForm(System *s, Context *c, u32 battler)
     b.ability = static_cast<u8>(Creature_GetValue(copy, CREATURE_VALUE_ABILITY, nullptr));
     SetForm(b, 0);
     c->battleFlags2 |= 1u << 26;
-    BattleChannel_SendCommand(s, battler, 39, 0);
+    BattleChannel_SendWriteBackCreature(s, c, battler);
     Heap_Free(copy);
     return true;
 }
@@ -524,6 +526,12 @@ u32 BattleRules_RunEntryChecks(System *s, Context *c)
     while (c->entryCheckState >= 0 && c->entryCheckState < static_cast<s32>(kLastState)) {
         const u32 state = static_cast<u32>(c->entryCheckState);
         const u32 sub = RunState(s, c, state);
+        if (sub != 0 && ++c->entryCheckEvents > kMaxEventsPerPass) {
+            // A state asked again and again: its sub-script never makes the
+            // change it waits for (damaged data), so the pass ends here.
+            BattleScript_Log("battle: entry check %u keeps answering sub-script %u; the checks end for now", state, sub);
+            break;
+        }
         // A scan that found an event resumes there; the weather moves on.
         if (sub != 0 && state != 0) {
             return sub;
@@ -534,6 +542,7 @@ u32 BattleRules_RunEntryChecks(System *s, Context *c)
         }
     }
     c->entryCheckState = 0;
+    c->entryCheckEvents = 0;
     return 0;
 }
 

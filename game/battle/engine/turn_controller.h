@@ -4,8 +4,11 @@
 // battle_controller.h). A battle loads its battlers, runs sub-script 0,
 // then takes turns: every battler's command input, the actions in order,
 // each as battle scripts (step 21 runs the script machine until the script
-// ends, then goes to returnStep), the end of the turn; a non-zero outcome
-// (bit 6 clear) forces step 41 once, and step 44 is the end.
+// ends, then goes to returnStep), the end of the turn. Faints and
+// replacements play out at steps 33, 35, 39, 40 and 12, where a side out
+// of creatures sets the outcome (battle_end.h); a non-zero outcome (bit 6
+// clear) forces step 41 once, which plays the end sub-script, and step 44
+// is the end.
 //
 // A script that cannot be loaded (no sub-script archive, a missing
 // member) ends the battle with outcome 1 (logged), so no battle hangs on

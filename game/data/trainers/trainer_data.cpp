@@ -227,6 +227,11 @@ namespace {
 // together. A trainer past the offsets or a row past the table has none.
 s64 FindMessageRow(u32 trainerId, u32 kind)
 {
+    // Without the tables no trainer speaks; opening a missing archive would
+    // stop the game to ask for the cartridge image instead.
+    if (!Archive_Exists(TRAINER_ARCHIVE_MESSAGE_OFFSETS) || !Archive_Exists(TRAINER_ARCHIVE_MESSAGE_TABLE)) {
+        return -1;
+    }
     const u32 offsetsSize = Archive_GetMemberSizeById(TRAINER_ARCHIVE_MESSAGE_OFFSETS, 0);
     if (trainerId >= offsetsSize / 2) {
         return -1;

@@ -6,6 +6,7 @@
 #include "game/graphics/bg_config.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/window.h"
+#include "game/move_animation/move_anim.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/input/touch_sampling.h"
 #include "game/system/text/font.h"
@@ -143,6 +144,17 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     EXPECT_NE(system->spriteManager, nullptr);
     EXPECT_NE(system->displayTask, nullptr);
     EXPECT_NE(system->lowHpAlarmTask, nullptr);
+    ASSERT_NE(system->moveAnim, nullptr);
+    // The display task updates the move animation's particles only while
+    // the battle draws everything, not while the bottom screen is lent.
+    const u32 particles = system->moveAnim->particleFrames;
+    BattleApp_DisplayTask(nullptr, system);
+    EXPECT_EQ(system->moveAnim->particleFrames, particles + 1);
+    const u32 state = system->displayState;
+    system->displayState = 3;
+    BattleApp_DisplayTask(nullptr, system);
+    EXPECT_EQ(system->moveAnim->particleFrames, particles + 1);
+    system->displayState = state;
     EXPECT_TRUE(Font_IsLoaded(BATTLE_NUMBER_FONT_SLOT));
     EXPECT_EQ(TouchScreen_GetMode(), TOUCH_SAMPLING_PLAIN);
     EXPECT_EQ(Calls(), (std::vector<std::string> { "BottomScreen_New", "BottomScreen_InitBgLayers",

@@ -9,6 +9,7 @@
 #include "game/data/creature/box_creature.h"
 #include "game/data/items/item_data.h"
 #include "game/sound/sound.h"
+#include "game/data/storage/party.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_script_builder.h"
 #include "support/game_data_builder.h"
@@ -554,6 +555,181 @@ TEST_F(BattleDemoRulesTest, HoldEffect52LetsTheSlowerHolderActFirstNowAndThen)
     EXPECT_EQ(firstWithout, 0u);
     EXPECT_GT(firstWithItem, 0u);
     EXPECT_LT(firstWithItem, seeds);
+}
+
+} // namespace
+
+namespace {
+
+// The end of the turn and the entry checks in the demonstration: the
+// location's rain (weather code 3) is announced once at the start (271,
+// whose script sets the lasting weather A) and shows at each turn's end
+// (104 with message 801); a creature of kind 351 with ability 59 takes the
+// rain's form at the start and weather C's when a move sets it (262); the
+// poisoned trainer's creature loses an eighth at each turn's end (23); the
+// countdown a move set (value 66 at 2) shows twice, then takes all HP (102).
+constexpr u32 kSetupMove = 35;
+constexpr u32 kCountdownMessage = 1020;
+
+test::BattleScriptBuilder Announce(u32 message)
+{
+    test::BattleScriptBuilder b;
+    b.Op(test::kBtlPrintMessage, { message, 0 }).Op(test::kBtlWaitDisplay).Return();
+    return b;
+}
+
+// Selector 21: the battler the sub-script is about.
+test::BattleScriptBuilder &LoseHp(test::BattleScriptBuilder &b)
+{
+    return b.Op(test::kBtlApplyHpChange, { 21 })
+        .Op(test::kBtlUpdateHealthGauge, { 21 })
+        .Op(test::kBtlCheckFaint, { 21 })
+        .Op(test::kBtlWaitDisplay);
+}
+
+std::map<u32, test::Bytes> TurnEndSubScripts()
+{
+    std::map<u32, test::Bytes> subs = test::BattleDemoSubScripts();
+    test::BattleScriptBuilder rain;
+    rain.UpdateVar(10, 7, 0x2).Op(test::kBtlPrintMessage, { 271, 0 }).Op(test::kBtlWaitDisplay).Return();
+    subs[271] = rain.Build();
+    test::BattleScriptBuilder weather;
+    weather.Op(test::kBtlPrintPreparedMessage).Op(test::kBtlWaitDisplay).Return();
+    subs[104] = weather.Build();
+    test::BattleScriptBuilder poison;
+    subs[23] = LoseHp(poison).Return().Build();
+    test::BattleScriptBuilder countdown;
+    countdown.UpdateVar(7, 39, 0).CompareVars(1, 22, 39, "counting");
+    LoseHp(countdown).Return().Label("counting");
+    countdown.Op(test::kBtlPrintMessage, { kCountdownMessage, 0 }).Op(test::kBtlWaitDisplay).Return();
+    subs[102] = countdown.Build();
+    subs[262] = Announce(262).Build();
+    return subs;
+}
+
+// The first use starts the foe's countdown, the second turns the weather
+// to C.
+test::Bytes SetupMoveScript()
+{
+    test::BattleScriptBuilder b;
+    b.UpdateVar(7, 39, 0)
+        .CompareVars(1, 9, 39, "later")
+        .Op(test::kBtlUpdateBattlerValue, { 10, 4, 59, 1u << 5 })
+        .Op(test::kBtlUpdateBattlerValue, { 7, 4, 66, 2 })
+        .UpdateVar(7, 9, 1)
+        .GoTo("done")
+        .Label("later")
+        .UpdateVar(7, 39, 1)
+        .CompareVars(1, 9, 39, "done")
+        .UpdateVar(7, 7, 0x20)
+        .UpdateVar(7, 9, 2)
+        .Label("done")
+        .Op(test::kBtlPrintAttackMessage)
+        .Op(test::kBtlWaitDisplay)
+        .Return();
+    return b.Build();
+}
+
+TEST_F(BattleDemoTest, TurnsEndWithTheWeatherThePoisonAndTheCountdownAndAFormFollowsTheWeather)
+{
+    Trainer({ 351, 300, 100, 100, 50, kSetupMove }, { kTrainerKind, 80, 100, 100 });
+    setup_->weather = 3;
+    const u32 ability = 59;
+    Creature_SetValue(Party_GetCreature(setup_->parties[0], 0), CREATURE_VALUE_ABILITY, &ability);
+    const u32 poisoned = 1u << 3;
+    Creature_SetValue(Party_GetCreature(setup_->parties[1], 0), CREATURE_VALUE_STATUS, &poisoned);
+    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, TurnEndSubScripts());
+    std::map<u32, test::Bytes> moves = test::BattleDemoMoveScripts();
+    moves[kSetupMove] = SetupMoveScript();
+    test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, moves);
+
+    EXPECT_LT(Fight(), 900);
+
+    std::vector<u32> messages;
+    std::vector<u32> foeHp;
+    for (const Sent &s : Log()) {
+        if (s.command == 21) {
+            messages.push_back(s.value);
+        } else if (s.command == 39 && s.battler == 1) {
+            foeHp.push_back(s.value);
+        }
+    }
+    const std::vector<u32> expected {
+        test::kDemoOpeningMessage, 271, 262,         // the start: the rain once, the rain's form
+        801, kCountdownMessage,                      // turn 1's end
+        262, 808, kCountdownMessage,                 // turn 2: weather C's form and message
+        808, test::kDemoFaintMessage, test::kDemoWonMessage, // turn 3: the countdown ends it
+    };
+    EXPECT_EQ(messages, expected);
+    // The countdown's two value changes are written back first.
+    EXPECT_EQ(foeHp, (std::vector<u32> { 80, 80, 70, 60, 50, 0 })) << "an eighth of 80 each turn, then all";
+    EXPECT_EQ(setup_->result, 1u);
+}
+
+} // namespace
+
+namespace {
+
+constexpr u32 kContactMove = 36;
+constexpr u32 kDemoMoveAsSubScript = 300;
+
+// The demonstration's hit as a sub-script, then the defender's answer to
+// the contact: its sub-script (left in variable 43) is called; 31 shows
+// the attacker paralysed.
+void WriteContactBattleData()
+{
+    std::vector<test::Bytes> moves(470, test::MoveRecord({ .pp = 10 }));
+    moves[0] = test::MoveRecord({});
+    moves[test::kDemoMove] = test::MoveRecord({ .power = test::kDemoPower, .accuracy = 100, .pp = 10 });
+    moves[kContactMove] = test::MoveRecord({ .power = test::kDemoPower, .accuracy = 100, .pp = 10, .flags = 1 });
+    test::WriteGameArchive(9, moves);
+    std::map<u32, test::Bytes> subs = test::BattleDemoSubScripts();
+    subs[kDemoMoveAsSubScript] = test::BattleDemoMoveScript(false);
+    subs[31] = Announce(31).Build();
+    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, subs);
+    std::map<u32, test::Bytes> scripts = test::BattleDemoMoveScripts();
+    test::BattleScriptBuilder contact;
+    // The defender's hit record takes the damage (variable 65 from 14), as
+    // the controller's damage step records it.
+    contact.Call(kDemoMoveAsSubScript)
+        .Op(test::kBtlUpdateVarFromVar, { 7, 65, 14 })
+        .Op(test::kBtlJumpIfNoContactAbilityEffect, { "none" })
+        .Op(test::kBtlCallSubscriptFromVar, { 43 })
+        .Label("none")
+        .Return();
+    scripts[kContactMove] = contact.Build();
+    test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, scripts);
+}
+
+TEST_F(BattleDemoTest, ContactWithAbility9ParalysesTheAttackerOnlyOnItsRoll)
+{
+    WriteContactBattleData();
+    u32 paralysed = 0;
+    u32 seeds = 0;
+    for (u32 seed = 1; seed <= 12; seed++, seeds++) {
+        for (u32 ability : { 9u, 0u }) {
+            BattleSetup_Free(setup_);
+            Trainer({ kPlayerKind, 200, 100, 100, 50, kContactMove }, { kTrainerKind, 120, 100, 100 });
+            setup_->randomSeed = seed;
+            Creature_SetValue(Party_GetCreature(setup_->parties[1], 0), CREATURE_VALUE_ABILITY, &ability);
+            BattleDisplay_ResetLog();
+            ASSERT_LT(Fight(), 900);
+            ASSERT_EQ(setup_->result, 1u);
+            // Each message 31 follows a hit of the player's contact move.
+            const std::vector<Sent> log = Log();
+            for (size_t i = 0; i < log.size(); i++) {
+                if (log[i].command != 21 || log[i].value != 31) {
+                    continue;
+                }
+                EXPECT_EQ(ability, 9u) << "seed " << seed;
+                const auto hit = std::find(log.rbegin() + static_cast<long>(log.size() - i), log.rend(),
+                    Sent { 0, 20, kContactMove });
+                EXPECT_NE(hit, log.rend()) << "seed " << seed;
+                paralysed++;
+            }
+        }
+    }
+    EXPECT_GT(paralysed, 0u) << "three in ten over " << seeds << " battles";
 }
 
 } // namespace

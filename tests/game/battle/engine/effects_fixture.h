@@ -4,6 +4,7 @@
 // table, living battlers, and the battle's generator seeded so that a draw
 // falls where a case needs it. Draws are counted by the generator's state.
 #include "game/data/items/item_data.h"
+#include "game/data/storage/party.h"
 #include "script_fixture.h"
 #include "support/game_data_builder.h"
 
@@ -37,6 +38,14 @@ protected:
         }
         c_->attacker = 0;
         c_->defender = 1;
+        // Each side keeps a creature able to fight: a battler at 0 HP ends
+        // no battle.
+        for (u32 b = 0; b < BATTLE_MAX_BATTLERS; b++) {
+            Party *party = Party_New(HEAP_ID_APPLICATION);
+            const CreatureRecord creature = MakeBattler({ .species = 25 });
+            Party_AddCreature(party, &creature);
+            system_.parties[b] = party;
+        }
     }
 
     void Alive(u32 b, s32 hp, u32 maxHp = 100)

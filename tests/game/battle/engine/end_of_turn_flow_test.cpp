@@ -126,6 +126,7 @@ TEST_F(EndOfTurnFlowTest, WeatherFormsAndTheCountdownRunThroughThreeTurns)
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 12), 2) << "two whole turns before the third's end";
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 9), 6) << "each turn's step 9 starts the weather's script";
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 13), 6) << "two fights a turn";
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), 41), 1) << "the result set at the third turn's end";
     EXPECT_EQ(std::vector<u8>(steps.end() - 4, steps.end()), (std::vector<u8> { 41, 21, 43, 44 }))
         << "the end step plays its sub-script";
 }

@@ -288,6 +288,11 @@ TEST_F(EntryChecksTest, Species351TakesTheWeathersFormAndReturnsUnderWeatherB)
         EXPECT_EQ(c_->battlers[0].formFlags, 0x20 | k.form) << "the shiny bit stays";
         EXPECT_EQ(Run(), Subs {}) << "settled";
     }
+    Ability(1, 59);
+    c_->fieldConditions = 0x10 | 0x01;
+    EXPECT_EQ(Run(), Subs { 262 }) << "two weathers: C, the first, decides";
+    EXPECT_EQ(c_->battlers[0].type1, 10);
+    EXPECT_EQ(Run(), Subs {}) << "and the form settles";
     Ability(0, 0);
     c_->battlers[0].type1 = 5;
     c_->fieldConditions = 0x10;
@@ -348,7 +353,13 @@ TEST_F(Species487Test, ACopiedCreatureTakesItsOpponentsOwnFormValues)
     EXPECT_EQ(b.spDefense, 25);
     EXPECT_EQ(b.ability, 7);
     EXPECT_EQ(b.formFlags & 0x1F, 0);
-    EXPECT_NE(c_->battleFlags2 & (1u << 26), 0u);
+    // The write-back went out with the form-change flag, which it clears.
+    const u8 *sent = BattleRing_Peek(&system_.queue1);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent[1], 0) << "for battler 0";
+    EXPECT_EQ(sent[4], 39);
+    EXPECT_EQ(sent[4 + 42], 1);
+    EXPECT_EQ(c_->battleFlags2 & (1u << 26), 0u);
     EXPECT_EQ(Heap_GetFreeSize(BATTLE_HEAP), free) << "the record is freed";
 }
 
@@ -358,7 +369,7 @@ TEST_F(Species487Test, ARecordHeap5CannotGiveSkipsTheChange)
     const u32 free = Heap_GetFreeSize(BATTLE_HEAP);
     EXPECT_EQ(Run(), Subs {});
     EXPECT_EQ(c_->battlers[0].formFlags & 0x1F, 1);
-    EXPECT_EQ(c_->battleFlags2, 0u);
+    EXPECT_EQ(BattleRing_Peek(&system_.queue1), nullptr) << "nothing written back";
     EXPECT_EQ(Heap_GetFreeSize(BATTLE_HEAP), free);
 }
 
@@ -375,6 +386,19 @@ TEST_F(Species487Test, WithoutCopyingItChangesByScriptUnlessItHoldsItem112)
     EXPECT_EQ(Run(), Subs {});
 }
 
+TEST_F(Species487Test, ASubScriptThatNeverMakesTheChangeEndsThePassInsteadOfHangingIt)
+{
+    c_->battlers[0].volatileStatus = 0;
+    u32 calls = 0;
+    while (Next() != 0 && calls < 1000) {
+        calls++;
+    }
+    EXPECT_LT(calls, 1000u) << "the pass ends";
+    EXPECT_GT(calls, 100u) << "asked again many times first";
+    EXPECT_EQ(c_->entryCheckState, 0);
+    EXPECT_EQ(Next(), 296u) << "the next pass asks again";
+}
+
 TEST_F(EntryChecksTest, TheRandomFoeIsTheOtherWhenThePickedOneHasFainted)
 {
     EXPECT_EQ(BattleRules_PickRandomFoe(&system_, c_, 0), 1u);
@@ -388,7 +412,7 @@ TEST_F(EntryChecksTest, TheRandomFoeIsTheOtherWhenThePickedOneHasFainted)
     EXPECT_EQ(BattleRules_PickRandomFoe(&system_, c_, 0), picked == 1 ? 3u : 1u);
 }
 
-TEST_F(EntryChecksTest, ACopyTargetIsAlivesAndWithoutAnUncopyableAbility)
+TEST_F(EntryChecksTest, ACopyTargetIsAliveAndWithoutAnUncopyableAbility)
 {
     Double();
     Ability(1, 22);

@@ -240,9 +240,19 @@ TEST_F(TrainerPartyTest, MessagesComeFromTheTrainersRowsOfTheTableAndItsBankEntr
     String_Free(text);
 }
 
+TEST_F(TrainerPartyTest, WithoutTheTablesNoTrainerSpeaksAndNothingAsksForTheCartridge)
+{
+    ASSERT_FALSE(Archive_Exists(TRAINER_ARCHIVE_MESSAGE_OFFSETS));
+    String *text = String_New(32, kHeap);
+    String_CopyChars(text, test::GameText("stale").data());
+    EXPECT_EQ(TrainerData_HasMessage(1, 0, kHeap), 0u);
+    TrainerMessage_Load(1, 0, text, kHeap);
+    EXPECT_EQ(String_GetLength(text), 0u);
+    String_Free(text);
+}
+
 TEST_F(TrainerPartyTest, WithEmptyTablesNoTrainerHasAMessageAndTheStringComesBackEmpty)
 {
-    // (A data tree without the archives asks for the cartridge image.)
     test::WriteTrainerMessageTables({});
     String *text = String_New(32, kHeap);
     String_CopyChars(text, test::GameText("stale").data());

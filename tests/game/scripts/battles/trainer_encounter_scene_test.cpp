@@ -17,6 +17,12 @@
 #include "game/field_events/battles/defeat_flow.h"
 #include "game/field_events/battles/trainer_battle.h"
 #include "game/scripts/vars/field_vars.h"
+#include "game/battle/engine/battle_script.h"
+#include "game/data/creature/creature.h"
+#include "game/data/storage/party.h"
+#include "support/battle_demo_data.h"
+#include "support/creature_builder.h"
+#include "support/creature_data_tree.h"
 #include "support/defeat_message_data.h"
 #include "support/scene_field.h"
 #include "support/sound_layer.h"
@@ -204,7 +210,9 @@ protected:
     // message waits for a new press.
     void RunAll()
     {
-        WriteBattleScripts();
+        if (scriptedBattle_) {
+            WriteBattleScripts();
+        }
         for (int i = 0; i < 900 && FieldSystem_HasTask(fieldSystem_); ++i) {
             const bool press = !FieldSystem_IsMapActive(fieldSystem_) && i % 2 == 0;
             SoundFrame(press ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
@@ -222,7 +230,9 @@ protected:
     // task to its end.
     void StepIntoSight()
     {
-        WriteBattleScripts();
+        if (scriptedBattle_) {
+            WriteBattleScripts();
+        }
         for (int i = 0; i < 60 && sStarts.empty(); ++i) {
             SoundFrame({ SIM_BUTTON_DOWN });
         }
@@ -230,6 +240,9 @@ protected:
         EXPECT_EQ(sStarts[0], TRAINER_SCRIPT_ENCOUNTER);
         RunAll();
     }
+
+    // False when the test writes battle scripts of its own.
+    bool scriptedBattle_ = true;
 
     // A second trainer object on the tile, facing the way given.
     MapObject *AddTrainer(u16 localId, u16 trainerId, u16 x, u16 z, s16 direction)
@@ -328,6 +341,71 @@ TEST_F(TrainerEncounterScene, ADefeatFlowOnAnOpenMapClosesItFirstAndHealSpotTwoR
     ASSERT_EQ(sStarts.size(), 2u);
     EXPECT_EQ(sStarts[1], DEFEAT_SCRIPT_OTHER_HEAL_SPOT);
     EXPECT_EQ(Var(kArrived), 1);
+}
+
+// The battle itself, fought on the demonstration's scripts: the player's
+// weak creature is knocked out by the trainer's, the battle is lost
+// (result 2) and the field's defeat flow takes the player to heal spot 1.
+class TrainerEncounterFought : public TrainerEncounterScene {
+protected:
+    void SetUp() override
+    {
+        TrainerEncounterScene::SetUp();
+        BattleScript_SetLogSink([](const char *) { });
+        scriptedBattle_ = false; // the demonstration's scripts fight it
+    }
+    void TearDown() override
+    {
+        BattleScript_SetLogSink(nullptr);
+        TrainerEncounterScene::TearDown();
+    }
+    void WriteExtraData() override
+    {
+        TrainerEncounterScene::WriteExtraData();
+        test::SpeciesFields kinds;
+        kinds.baseStats = { 50, 50, 50, 50, 50, 50 };
+        kinds.growthRate = 1;
+        test::WriteCreatureKindArchives(kinds);
+        test::WriteBattleDemoData();
+        std::vector<test::Bytes> trainers(12, test::TrainerRecord({}));
+        trainers[kTrainerId] = test::TrainerRecord({ .partyKind = 1, .trainerClass = 1, .partySize = 1 });
+        test::WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
+        std::vector<test::Bytes> parties(12, test::Bytes {});
+        test::TrainerMemberFields member { .level = 50, .species = 30 };
+        member.moves = { static_cast<u16>(test::kDemoMove), 0, 0, 0 };
+        parties[kTrainerId] = test::TrainerPartyMembers(1, { member });
+        test::WriteGameArchive(TRAINER_ARCHIVE_PARTY, parties);
+        // The battle asks the trainer's message tables (none speaks).
+        test::WriteTrainerMessageTables({});
+    }
+    void GivePlayerCreature()
+    {
+        CreatureRecord creature = test::MakeCreature({ .species = 7 });
+        const u32 values[][2] = {
+            { CREATURE_VALUE_HP, 5 }, { CREATURE_VALUE_MAX_HP, 5 }, { CREATURE_VALUE_LEVEL, 5 },
+            { CREATURE_VALUE_ATTACK, 5 }, { CREATURE_VALUE_ATTACK + 1, 5 },
+            { CREATURE_VALUE_MOVE_1, test::kDemoMove }, { CREATURE_VALUE_PP_1, 10 },
+        };
+        for (const auto &[id, value] : values) {
+            Creature_SetValue(&creature, id, &value);
+        }
+        Party_AddCreature(SaveData_GetParty(save_), &creature);
+    }
+};
+
+TEST_F(TrainerEncounterFought, ABattleLostOnTheFieldRunsTheDefeatFlow)
+{
+    OpenWithTrainer();
+    GivePlayerCreature();
+    StepIntoSight();
+    EXPECT_EQ(Var(kCode), BATTLE_RESULT_LOST) << "the battle's own result back in the script";
+    EXPECT_EQ(Var(kNotWon), 1);
+    EXPECT_FALSE(VarsFlags_CheckFlag(vars_, TRAINER_FLAG_FIRST + kTrainerLocalId));
+    Location inside;
+    HealSpot_GetInsideLocation(1, &inside);
+    EXPECT_EQ(fieldSystem_->location->mapId, inside.mapId) << "the defeat flow took the player to heal spot 1";
+    ASSERT_EQ(sStarts.size(), 2u);
+    EXPECT_EQ(sStarts[1], DEFEAT_SCRIPT_FIRST_HEAL_SPOT);
 }
 
 // A saved heal spot outside 1-20 (a save from elsewhere) counts as spot 1.

@@ -224,7 +224,7 @@ TEST(WmspIndicate, HostileResultsAndIndicationsAreDropped)
 // order it sent them.
 TEST(WmspIndicate, ResultsOfThreeProducersArriveOneAtATimeAndInOrder)
 {
-    ExpectClean(test::ForkRun([] {
+    test::ChildResult r = test::ForkRun([] {
         STEP(StartMPParent());
         test::FakeRadio &radio = test::StartFakeRadio();
         constexpr int kTotal = 10000;
@@ -313,7 +313,12 @@ TEST(WmspIndicate, ResultsOfThreeProducersArriveOneAtATimeAndInOrder)
         CHECK(radio.takenUnderTableLock == 0);
         std::printf("sends %u data %u beacons %d\n", posted, lastData.load(), beacons.load());
         return 0;
-    }, 240));
+    }, 240);
+    ExpectClean(r);
+    size_t at = r.output.find("sends ");
+    if (at != std::string::npos) {
+        std::printf("%s", r.output.substr(at, r.output.find('\n', at) - at + 1).c_str());
+    }
 }
 
 } // namespace
