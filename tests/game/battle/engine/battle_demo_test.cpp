@@ -638,7 +638,7 @@ TEST_F(BattleDemoTest, TurnsEndWithTheWeatherThePoisonAndTheCountdownAndAFormFol
     Creature_SetValue(Party_GetCreature(setup_->parties[0], 0), CREATURE_VALUE_ABILITY, &ability);
     const u32 poisoned = 1u << 3;
     Creature_SetValue(Party_GetCreature(setup_->parties[1], 0), CREATURE_VALUE_STATUS, &poisoned);
-    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, TurnEndSubScripts());
+    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(TurnEndSubScripts()));
     std::map<u32, test::Bytes> moves = test::BattleDemoMoveScripts();
     moves[kSetupMove] = SetupMoveScript();
     test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, moves);
@@ -661,8 +661,10 @@ TEST_F(BattleDemoTest, TurnsEndWithTheWeatherThePoisonAndTheCountdownAndAFormFol
         808, test::kDemoFaintMessage, test::kDemoWonMessage, // turn 3: the countdown ends it
     };
     EXPECT_EQ(messages, expected);
-    // The countdown's two value changes are written back first.
-    EXPECT_EQ(foeHp, (std::vector<u32> { 80, 80, 70, 60, 50, 0 })) << "an eighth of 80 each turn, then all";
+    // The countdown's two value changes are written back first; the foe's
+    // can-act and PP checks write it back before each of its moves.
+    EXPECT_EQ(foeHp, (std::vector<u32> { 80, 80, 80, 80, 70, 70, 70, 60, 60, 60, 50, 0 }))
+        << "an eighth of 80 each turn, then all";
     EXPECT_EQ(setup_->result, 1u);
 }
 
@@ -686,7 +688,7 @@ void WriteContactBattleData()
     std::map<u32, test::Bytes> subs = test::BattleDemoSubScripts();
     subs[kDemoMoveAsSubScript] = test::BattleDemoMoveScript(false);
     subs[31] = Announce(31).Build();
-    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, subs);
+    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
     std::map<u32, test::Bytes> scripts = test::BattleDemoMoveScripts();
     test::BattleScriptBuilder contact;
     // The defender's hit record takes the damage (variable 65 from 14), as
@@ -709,7 +711,8 @@ TEST_F(BattleDemoTest, ContactWithAbility9ParalysesTheAttackerOnlyOnItsRoll)
     for (u32 seed = 1; seed <= 12; seed++, seeds++) {
         for (u32 ability : { 9u, 0u }) {
             BattleSetup_Free(setup_);
-            Trainer({ kPlayerKind, 200, 100, 100, 50, kContactMove }, { kTrainerKind, 120, 100, 100 });
+            // Faster, so that it strikes first: equal speeds draw the order.
+            Trainer(Fast({ kPlayerKind, 200, 100, 100, 50, kContactMove }), { kTrainerKind, 120, 100, 100 });
             setup_->randomSeed = seed;
             Creature_SetValue(Party_GetCreature(setup_->parties[1], 0), CREATURE_VALUE_ABILITY, &ability);
             BattleDisplay_ResetLog();
