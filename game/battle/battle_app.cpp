@@ -12,6 +12,7 @@
 #include "game/data/items/bag.h"
 #include "game/data/records/game_records.h"
 #include "game/data/storage/party.h"
+#include "game/link/comm_field.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/link/link_room_stand_ins.h"
@@ -111,10 +112,12 @@ bool CreateBattleSystem(Process *process, const BattleSetup *setup, bool *pairin
         BattleSetupView view;
         Battle_ReadSetup(setup, &view);
         if (BattleSystem_InitFromSetup(system, &view)) {
-            *pairing = IsLiveLink(system->battleType, system->recordFlags)
-                    && (system->battleType & BATTLE_BIT_FIXED_LINK) == 0
-                ? BattleApp_StartPairingIntro(system) != 0
-                : false;
+            const bool intros = IsLiveLink(system->battleType, system->recordFlags)
+                && (system->battleType & BATTLE_BIT_FIXED_LINK) == 0;
+            if (!intros) {
+                WirelessIcon_Destroy();
+            }
+            *pairing = intros ? BattleApp_StartPairingIntro(system) != 0 : false;
             return true;
         }
         BattleSystem_FreeObjects(system);

@@ -20,6 +20,8 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/sprite.h"
 #include "game/graphics/window.h"
+#include "game/link/comm.h"
+#include "game/link/comm_field.h"
 #include "game/move_animation/move_anim.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -213,6 +215,15 @@ void FreeGauges(BattleSystem *system)
     }
 }
 
+// The link layer draws the icon (its strength from the link) only while
+// a link runs; a local battle leaves it hidden.
+void ShowWirelessIcon()
+{
+    if (Comm_IsLinkActive()) {
+        WirelessIcon_Show();
+    }
+}
+
 void InitBattlers(BattleSystem *system)
 {
     const u32 terrain = system->terrain > BATTLE_TERRAIN_MAX ? BATTLE_TERRAIN_MAX : system->terrain;
@@ -226,6 +237,7 @@ void InitBattlers(BattleSystem *system)
             : 0;
         BattlerDisplay_CreateBallThrow(system, system->battlers[i], ball);
     }
+    ShowWirelessIcon();
 }
 
 void CreateText(BattleSystem *system)

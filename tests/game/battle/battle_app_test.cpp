@@ -5,6 +5,7 @@
 #include "game/data/creature/creature_evolution.h"
 #include "game/data/records/game_records.h"
 #include "game/graphics/palette_data.h"
+#include "game/link/comm_field.h"
 #include "game/link/comm_session.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/scenes/evolution_scene.h"
@@ -49,8 +50,11 @@ TEST_F(BattleAppTest, WildBattleTakesTheLocalRoadAndWritesItsResultsBack)
     const u32 globalSeed = Random_GetSeed();
     BattleApp_CountStarts(true);
     test::WriteScriptedBattle({ .outcome = 1, .balls = 3, .turns = 5 });
+    WirelessIcon_Show();
 
     Run();
+
+    EXPECT_FALSE(WirelessIcon_IsShown()) << "a local battle hides the wireless icon";
 
     EXPECT_EQ(Distinct(States()), (std::vector<u8> { 0, 3, 5, 8, 9, 10, 13, 15 }));
     EXPECT_EQ(BattleApp_CountStarts(false), 1u);

@@ -589,16 +589,7 @@ const u8 *WM_ReadMPData(const void *receiveBuffer, u16 aid)
         || (WM_GetConnectedAidBitmap() & (1u << aid)) == 0) {
         return nullptr;
     }
-    const u8 *buffer = static_cast<const u8 *>(receiveBuffer);
-    u16 count = WmGet16(buffer, 4);
-    u16 stride = WmGet16(buffer, 6);
-    const u8 *entry = buffer + 10;
-    for (u16 i = 0; i < count; i++, entry += stride) {
-        if (WmGet16(entry, 4) == aid) {
-            return entry;
-        }
-    }
-    return nullptr;
+    return WmFindChildEntry(static_cast<const u8 *>(receiveBuffer), aid);
 }
 
 void WM_GetOtherElements(u8 *out, const WmNetworkDescription *description)

@@ -298,6 +298,21 @@ inline void *WmGetPointer(const void *base, u32 offset)
     return v;
 }
 
+// A parent's received MP data: {u16 at 4 count, u16 at 6 stride, entries
+// from 10}; the entry of a child names its AID at 4. Null when none does.
+inline const u8 *WmFindChildEntry(const u8 *buffer, u16 aid)
+{
+    const u16 count = WmGet16(buffer, 4);
+    const u16 stride = WmGet16(buffer, 6);
+    const u8 *entry = buffer + 10;
+    for (u16 i = 0; i < count; i++, entry += stride) {
+        if (WmGet16(entry, 4) == aid) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
 inline void WmSet16(void *base, u32 offset, u32 value)
 {
     u16 v = static_cast<u16>(value);

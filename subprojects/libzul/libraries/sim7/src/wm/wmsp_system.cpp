@@ -272,15 +272,7 @@ const u8 *WMSP_FindChildMPData(const u8 *buffer, u16 aid)
     if (buffer == nullptr || aid > WM_AID_MAX || (WmLoad16(WMSP_GetStatus(), WM_ST_CONNECTED) & (1u << aid)) == 0) {
         return nullptr;
     }
-    u16 count = WmGet16(buffer, 4);
-    u16 stride = WmGet16(buffer, 6);
-    const u8 *entry = buffer + 10;
-    for (u16 i = 0; i < count; i++, entry += stride) {
-        if (WmGet16(entry, 4) == aid) {
-            return entry;
-        }
-    }
-    return nullptr;
+    return WmFindChildEntry(buffer, aid);
 }
 
 void WMSP_BuildGameInfo(u8 *out, const WmParentParam *param)
