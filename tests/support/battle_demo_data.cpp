@@ -127,15 +127,19 @@ void AddBattleDemoFighter(BattleSetup *setup, u32 side, const DemoFighter &f)
     BattleSetup_AddCreatureToParty(setup, &creature, side);
 }
 
+void GiveBattleDemoBadges(BattleSetup *setup)
+{
+    for (u32 badge = 0; badge < 8; badge++) {
+        TrainerInfo_SetBadge(setup->trainerInfos[0], badge);
+    }
+}
+
 BattleSetup *NewBattleDemoSetup(const DemoFighter &player, const DemoFighter &trainer, u32 trainerClass)
 {
     BattleSetup *setup = BattleSetup_New(HEAP_ID_APPLICATION, BATTLE_TYPE_TRAINER);
     setup->randomSeed = 0x1234'5678;
     setup->trainers[1].data.trainerClass = static_cast<u8>(trainerClass);
-    // Eight badges: the player's creatures of any level obey.
-    for (u32 badge = 0; badge < 8; badge++) {
-        TrainerInfo_SetBadge(setup->trainerInfos[0], badge);
-    }
+    GiveBattleDemoBadges(setup);
     AddBattleDemoFighter(setup, 0, player);
     AddBattleDemoFighter(setup, 1, trainer);
     return setup;

@@ -47,6 +47,8 @@ struct DemoFighter {
     u32 ability = 0;
     u32 item = 0;
 };
+// Eight badges for the player: its creatures of any level obey.
+void GiveBattleDemoBadges(BattleSetup *setup);
 // A trainer battle of one creature a side: the player's and the trainer's
 // (class trainerClass) parties get their fighter.
 BattleSetup *NewBattleDemoSetup(const DemoFighter &player, const DemoFighter &trainer, u32 trainerClass);

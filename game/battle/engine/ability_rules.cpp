@@ -149,8 +149,12 @@ bool BattleRules_AnyBattlerHasEffect(BattleSystem *system, BattleContext *contex
 
 s32 BattleRules_DivideNonZero(s32 a, s32 b)
 {
-    if (a == 0 || b == 0) {
+    if (a == 0) {
         return 0;
+    }
+    // A divisor of 0 still leaves a non-zero value non-zero, with its sign.
+    if (b == 0) {
+        return a > 0 ? 1 : -1;
     }
     // The one quotient that overflows: keep it in range.
     if (b == -1 && a == INT32_MIN) {

@@ -101,7 +101,7 @@ TEST_F(AbilityRulesTest, DivideNonZeroTruncatesTowardZeroButKeepsASign)
     };
     const Row rows[] = {
         { -3, 4, -1 }, { 0, 4, 0 }, { 9, 4, 2 }, { 3, 4, 1 }, { -9, 4, -2 }, { 16, -8, -2 }, { -1, 100, -1 },
-        { 5, 0, 0 }, { INT_MIN, -1, INT_MAX },
+        { 5, 0, 1 }, { -5, 0, -1 }, { 0, 0, 0 }, { INT_MIN, -1, INT_MAX },
     };
     for (const Row &row : rows) {
         EXPECT_EQ(BattleRules_DivideNonZero(row.a, row.b), row.expected) << row.a << " / " << row.b;

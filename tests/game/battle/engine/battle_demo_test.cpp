@@ -22,13 +22,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr u32 kEscapeSeed = 1;
+// The first seed whose escape rolls (of 256) fail the first threshold, 30,
+// and pass the second, 60, with the foe's move drawing in between.
+constexpr u32 kEscapeSeed = 4;
 constexpr u32 kTrainerClass = 65;
 constexpr u32 kPlayerKind = 7;
 constexpr u32 kTrainerKind = 16;
@@ -225,19 +228,20 @@ TEST_F(BattleDemoTest, TurnByTurnTheHpFallsUntilTheTrainersCreatureFaints)
         kTurnInput,
         {
             { 0, 66, 0 }, { 0, 39, 90 }, { 0, 39, 90 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 },
-            { 1, 39, 34 }, { 1, 24, 34 }, // 46
-            { 0, 66, 0 }, { 1, 39, 34 }, { 1, 39, 34 }, { 1, 20, move }, { 1, 22, move }, { 0, 23, 0 },
-            { 0, 39, 39 }, { 0, 24, 39 }, // 51
+            { 1, 39, 29 }, { 1, 24, 29 }, // 51
+            { 0, 66, 0 }, { 1, 39, 29 }, { 1, 39, 29 }, { 1, 20, move }, { 1, 22, move }, { 0, 23, 0 },
+            { 0, 39, 36 }, { 0, 24, 36 }, // 54
+            { 0, 66, 0 },                 // the delayed effects' step clears the message window
             // Turn 2: both asked at once.
             { 0, 14, 0 }, { 1, 14, 0 }, { 0, 15, 0 }, { 1, 15, 0 }, { 0, 41, 0 }, { 1, 41, 0 },
-            { 0, 66, 0 }, { 0, 39, 39 }, { 0, 39, 39 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 },
+            { 0, 66, 0 }, { 0, 39, 36 }, { 0, 39, 36 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 },
             { 1, 39, 0 }, { 1, 24, 0 }, { 1, 26, kTrainerKind }, { 0, 21, test::kDemoFaintMessage },
             { 0, 25, 0 }, // the experience gauge
             { 0, 21, test::kDemoWonMessage }, { 0, 28, 0 },
         } });
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(setup_->result, 1u);
-    EXPECT_EQ(PartyHp(0), 39u) << "the HP command 39 wrote back is the setup's";
+    EXPECT_EQ(PartyHp(0), 36u) << "the HP command 39 wrote back is the setup's";
 }
 
 TEST_F(BattleDemoTest, ThePlayersCreatureFaintsAndTheBattleIsLost)
@@ -283,6 +287,7 @@ TEST_F(BattleDemoTest, BothCreaturesFaintInOneMoveAndTheLostEndPlays)
 TEST_F(BattleDemoTest, InAWildBattleBothFaintingGivesResult3AndTheLostEnd)
 {
     NewSetup(BATTLE_TYPE_WILD);
+    test::GiveBattleDemoBadges(setup_);
     test::AddBattleDemoFighter(setup_, 0, Fast({ kPlayerKind, 30, 100, 100, 50, test::kDemoRecoilMove }));
     test::AddBattleDemoFighter(setup_, 1, { kTrainerKind, 30, 100, 100 });
 
@@ -299,6 +304,7 @@ TEST_F(BattleDemoTest, InAWildBattleBothFaintingGivesResult3AndTheLostEnd)
     BattleSetup_Free(setup_);
     BattleDisplay_ResetLog();
     NewSetup(BATTLE_TYPE_WILD);
+    test::GiveBattleDemoBadges(setup_);
     test::AddBattleDemoFighter(setup_, 0, Fast({ kPlayerKind, 60, 100, 100 }));
     test::AddBattleDemoFighter(setup_, 1, { kTrainerKind, 30, 100, 100 });
     EXPECT_LT(Fight(), 600);
@@ -399,9 +405,11 @@ TEST_F(BattleDemoTest, AMoveOfAccuracy95MissesThroughSubScript7)
             continue;
         }
         found = true;
-        const auto attack = std::find(log.begin(), log.end(), Sent { 0, 20, kShakyMove });
-        ASSERT_NE(attack, log.end());
-        EXPECT_LT(attack, miss) << "the move's script ran first";
+        // The attack the miss belongs to: the last one before it (an
+        // earlier turn's may have hit).
+        const auto before = std::find(std::make_reverse_iterator(miss), log.rend(), Sent { 0, 20, kShakyMove });
+        ASSERT_NE(before, log.rend()) << "the move's script ran first";
+        const auto attack = std::prev(before.base());
         EXPECT_EQ(std::find(attack, miss, Sent { 1, 23, 0 }), miss) << "no blink of the defender";
     }
     EXPECT_TRUE(found) << "some seed's roll lands on 95-99";
@@ -472,7 +480,7 @@ protected:
                       .Op(test::kBtlWaitDisplay)
                       .Return()
                       .Build();
-        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, subs);
+        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
         // Item 90 raises type 0 by 20 %; item 91 lets its holder act first
         // one turn in five.
         std::vector<test::Bytes> items(ITEM_COUNT, test::ItemRecord({}));
@@ -487,6 +495,7 @@ protected:
     {
         setup_ = BattleSetup_New(HEAP_ID_APPLICATION, BATTLE_TYPE_WILD);
         setup_->randomSeed = seed;
+        test::GiveBattleDemoBadges(setup_);
         test::AddBattleDemoFighter(setup_, 0, player);
         test::AddBattleDemoFighter(setup_, 1, wild);
     }
@@ -698,7 +707,7 @@ TEST_F(BattleDemoTest, TurnsEndWithTheWeatherThePoisonAndTheCountdownAndAFormFol
     Creature_SetValue(Party_GetCreature(setup_->parties[0], 0), CREATURE_VALUE_ABILITY, &ability);
     const u32 poisoned = 1u << 3;
     Creature_SetValue(Party_GetCreature(setup_->parties[1], 0), CREATURE_VALUE_STATUS, &poisoned);
-    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, TurnEndSubScripts());
+    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(TurnEndSubScripts()));
     std::map<u32, test::Bytes> moves = test::BattleDemoMoveScripts();
     moves[kSetupMove] = SetupMoveScript();
     test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, moves);
@@ -721,8 +730,10 @@ TEST_F(BattleDemoTest, TurnsEndWithTheWeatherThePoisonAndTheCountdownAndAFormFol
         808, test::kDemoFaintMessage, test::kDemoWonMessage, // turn 3: the countdown ends it
     };
     EXPECT_EQ(messages, expected);
-    // The countdown's two value changes are written back first.
-    EXPECT_EQ(foeHp, (std::vector<u32> { 80, 80, 70, 60, 50, 0 })) << "an eighth of 80 each turn, then all";
+    // The countdown's two value changes are written back first; the foe's
+    // can-act and PP checks write it back before each of its moves.
+    EXPECT_EQ(foeHp, (std::vector<u32> { 80, 80, 80, 80, 70, 70, 70, 60, 60, 60, 50, 0 }))
+        << "an eighth of 80 each turn, then all";
     EXPECT_EQ(setup_->result, 1u);
 }
 
@@ -746,7 +757,7 @@ void WriteContactBattleData()
     std::map<u32, test::Bytes> subs = test::BattleDemoSubScripts();
     subs[kDemoMoveAsSubScript] = test::BattleDemoMoveScript(false);
     subs[31] = Announce(31).Build();
-    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, subs);
+    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
     std::map<u32, test::Bytes> scripts = test::BattleDemoMoveScripts();
     test::BattleScriptBuilder contact;
     // The defender's hit record takes the damage (variable 65 from 14), as
@@ -769,7 +780,8 @@ TEST_F(BattleDemoTest, ContactWithAbility9ParalysesTheAttackerOnlyOnItsRoll)
     for (u32 seed = 1; seed <= 12; seed++, seeds++) {
         for (u32 ability : { 9u, 0u }) {
             BattleSetup_Free(setup_);
-            Trainer({ kPlayerKind, 200, 100, 100, 50, kContactMove }, { kTrainerKind, 120, 100, 100 });
+            // Faster, so that it strikes first: equal speeds draw the order.
+            Trainer(Fast({ kPlayerKind, 200, 100, 100, 50, kContactMove }), { kTrainerKind, 120, 100, 100 });
             setup_->randomSeed = seed;
             Creature_SetValue(Party_GetCreature(setup_->parties[1], 0), CREATURE_VALUE_ABILITY, &ability);
             BattleDisplay_ResetLog();

@@ -100,9 +100,12 @@ protected:
             .Return();
         BattleScriptBuilder announce;
         announce.UpdateVar(kOr, kVarField, 0x2).UpdateVar(kAdd, kVarAnnounced, 1).Return();
+        // The fight steps' own sub-scripts (278 before every move, the
+        // hit's 1 and 2, ...) do nothing here.
         test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE,
-            { { 0, opening.Build() }, { 271, announce.Build() }, { 104, Count(kVarWeatherShown).Build() },
-                { 262, Count(kVarFormChanged).Build() }, { 102, Countdown().Build() } });
+            test::StandardSubScripts({ { 0, opening.Build() }, { 271, announce.Build() },
+                { 104, Count(kVarWeatherShown).Build() }, { 262, Count(kVarFormChanged).Build() },
+                { 102, Countdown().Build() } }));
         test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, { { kMove, BattleScriptBuilder().Return().Build() } });
     }
 };
@@ -124,7 +127,8 @@ TEST_F(EndOfTurnFlowTest, WeatherFormsAndTheCountdownRunThroughThreeTurns)
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 9), 6) << "each turn's step 9 starts the weather's script";
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 13), 6) << "two fights a turn";
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 41), 1) << "the result set at the third turn's end";
-    EXPECT_EQ(std::vector<u8>(steps.end() - 2, steps.end()), (std::vector<u8> { 43, 44 }));
+    EXPECT_EQ(std::vector<u8>(steps.end() - 4, steps.end()), (std::vector<u8> { 41, 21, 43, 44 }))
+        << "the end step plays its sub-script";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/battle/engine/end_of_turn.h"
 
 #include "effects_fixture.h"
+#include "game/data/storage/party.h"
 
 #include <vector>
 
@@ -18,7 +19,23 @@ protected:
             subs[n] = test::BattleScriptBuilder().Return().Build();
         }
         test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, subs);
+        // Each side keeps a living creature, so a battler at 0 HP is one
+        // waiting for its replacement, not the end of the battle.
+        for (u32 b = 0; b < 2; b++) {
+            parties_[b] = Party_New(HEAP_ID_APPLICATION);
+            CreatureRecord creature = test::MakeBattler({ .species = 1, .hp = 20 });
+            Party_AddCreature(parties_[b], &creature);
+            system_.parties[b] = parties_[b];
+        }
     }
+    void TearDown() override
+    {
+        for (Party *party : parties_) {
+            Heap_Free(party);
+        }
+        EffectsFixture::TearDown();
+    }
+    Party *parties_[2] {};
     // One call of the step: the sub-script it started (its return step the
     // step's own), or 0 when it moved on.
     u32 Call(Step step, s32 number)

@@ -210,6 +210,12 @@ TEST_F(MoveExecutionTest, AfterTheHitTheHeldItemsOfBothSidesAreChecked)
     c_->battlers[0].hp = 40;
     c_->afterHitState = 1;
     Step(30, BattleController_AfterHit);
+    EXPECT_EQ(Loaded(), 198u) << "the entry checks' item scan finds it first";
+    EXPECT_EQ(c_->msgBattler, 0);
+    EXPECT_EQ(c_->afterHitState, 3);
+
+    c_->hpChange = 0;
+    Step(30, BattleController_AfterHit);
     EXPECT_EQ(Loaded(), 198u) << "the attacker's item at half HP";
     EXPECT_EQ(c_->returnStep, 30);
     EXPECT_EQ(c_->hpChange, 10);

@@ -8,6 +8,7 @@
 #include "game/battle/engine/entry_checks.h"
 #include "game/battle/engine/hit_reactions.h"
 #include "game/battle/engine/secondary_effects.h"
+#include "game/data/storage/party.h"
 #include "support/fuzz.h"
 
 #include <cstring>
@@ -33,7 +34,18 @@ protected:
             subs[n] = test::BattleScriptBuilder().Return().Build();
         }
         test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, subs);
+        living_ = Party_New(HEAP_ID_APPLICATION);
+        CreatureRecord creature = test::MakeBattler({ .species = 1, .hp = 20 });
+        Party_AddCreature(living_, &creature);
     }
+    void TearDown() override
+    {
+        Heap_Free(living_);
+        EffectsFixture::TearDown();
+    }
+    // A party with a creature left, so that a fainted battler need not end
+    // the battle.
+    Party *living_ = nullptr;
 
     u32 Pick(u32 n) { return static_cast<u32>(random_() % n); }
 
@@ -41,6 +53,10 @@ protected:
     {
         std::memset(c_, 0, sizeof *c_);
         Pick(2) == 0 ? Single() : Double();
+        system_.outcome = 0;
+        for (Party *&party : system_.parties) {
+            party = Pick(2) == 0 ? nullptr : living_;
+        }
         system_.battleParam = Pick(2) << 7;
         system_.fieldWeather = Pick(1100);
         c_->fieldConditions = random_();
@@ -106,13 +122,14 @@ protected:
     }
 
     // Runs a step as the controller would, each script ending at once;
-    // false when it did not reach the next step within the cap.
+    // false when it neither reached the next step within the cap nor ended
+    // the battle (the controller's next step is then the end).
     bool Finishes(void (*step)(BattleSystem *, BattleContext *), s32 number)
     {
         for (u32 n = 0; n < kCallCap; n++) {
             c_->controllerStep = number;
             step(&system_, c_);
-            if (c_->controllerStep == number + 1) {
+            if (c_->controllerStep == number + 1 || system_.outcome != 0) {
                 return true;
             }
         }
