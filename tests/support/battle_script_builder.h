@@ -59,6 +59,8 @@ enum BattleOp : u32 {
     kBtlIgnore = 42,
     kBtlRequestReplacements = 43,
     kBtlWaitReplacements = 44,
+    kBtlStartCaptureSequence = 47,
+    kBtlWaitForEngineTask = 48,
     kBtlUpdateVar = 50,
     kBtlUpdateBattlerValue = 52,
     kBtlSetBattlerFlags = 53,

@@ -108,3 +108,5 @@ u32 BtlCmd_Return(BattleSystem *system, BattleContext *context);
 // Opcode 47, written but not yet in the table: starts the capture task
 // (operand: the display already threw the ball).
 u32 BtlCmd_StartCaptureSequence(BattleSystem *system, BattleContext *context);
+// Holds the script until the running engine task (capture or experience) ends.
+u32 BtlCmd_WaitForEngineTask(BattleSystem *system, BattleContext *context);

@@ -384,6 +384,11 @@ u32 BtlCmd_WaitExpTask(System *, Context *c)
     return 0;
 }
 
+u32 BtlCmd_WaitForEngineTask(System *s, Context *c)
+{
+    return BtlCmd_WaitExpTask(s, c);
+}
+
 u32 BtlCmd_Ignore(System *, Context *c)
 {
     BattleScript_Skip(c, 1);

@@ -67,8 +67,8 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_WaitReplacements, // 44
     NotBuilt, // 45
     NotBuilt, // 46
-    NotBuilt, // 47
-    NotBuilt, // 48
+    BtlCmd_StartCaptureSequence, // 47
+    BtlCmd_WaitForEngineTask, // 48
     NotBuilt, // 49
     BtlCmd_UpdateVar, // 50
     NotBuilt, // 51

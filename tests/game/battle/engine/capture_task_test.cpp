@@ -310,6 +310,43 @@ TEST_F(CaptureTest, TheStartingCommandTakesTheBallAndRunsTheTask)
     EXPECT_EQ(BallThrow_GetLog()->freed, 1u);
 }
 
+// The script table runs both commands: 47 starts the task, 48 holds the
+// script until the task has ended.
+TEST_F(CaptureTest, CommandFortySevenStartsTheTaskAndFortyEightWaitsForIt)
+{
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    c_->msgItem = 1;
+    Sub(0, test::BattleScriptBuilder()
+               .Op(test::kBtlStartCaptureSequence, { 0 })
+               .Op(test::kBtlWaitForEngineTask)
+               .UpdateVar(7, 29, 7)
+               .Return()
+               .Build());
+    WriteSubs();
+    BattleScript_Load(c_, BATTLE_SCRIPT_SUB_ARCHIVE, 0);
+    BattleScript_Exec(&system_, c_);
+    ASSERT_NE(c_->runningTask, nullptr);
+    u32 frames = 0;
+    for (; frames < 600 && c_->runningTask != nullptr; frames++) {
+        BattleScript_Exec(&system_, c_);
+        EXPECT_EQ(Var(29), 0u) << "held while the task runs";
+        SysTask_RunList(SysTask_GetMainList());
+        for (const SentCommand &s : Sent()) {
+            if (s.command == 19) {
+                c_->replyArea[s.battler][0] = 255;
+            }
+        }
+        HoldButtons(frames % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+        Input_Update();
+    }
+    ASSERT_EQ(c_->runningTask, nullptr);
+    BattleScript_Exec(&system_, c_); // 48 passes, yielding once more
+    BattleScript_Exec(&system_, c_);
+    EXPECT_EQ(Var(29), 7u) << "the script goes on after the task";
+    EXPECT_EQ(system_.outcome, 4);
+}
+
 TEST_F(CaptureTest, ABattleEndingMidThrowFreesTheTask)
 {
     GiveParty(0, { 20 });
