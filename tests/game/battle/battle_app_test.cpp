@@ -4,14 +4,19 @@
 #include "battle_fixture.h"
 #include "game/data/creature/creature_evolution.h"
 #include "game/data/records/game_records.h"
+#include "game/data/storage/party.h"
 #include "game/graphics/palette_data.h"
 #include "game/link/comm_field.h"
 #include "game/link/comm_session.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/scenes/evolution_scene.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/sys_task.h"
 #include "game/system/numbers/random.h"
+#include "support/battle_script_builder.h"
 #include "support/creature_data_tree.h"
 #include "support/game_data_builder.h"
+#include "support/input_registers.h"
 
 #include <cstring>
 #include <vector>
@@ -67,6 +72,43 @@ TEST_F(BattleAppTest, WildBattleTakesTheLocalRoadAndWritesItsResultsBack)
     EXPECT_EQ(Party_GetCount(setup_->parties[0]), 1u) << "the party comes back";
     EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
     EXPECT_EQ(BattleRecording_GetHeader()->stores, 1u);
+}
+
+// A ball thrown by the battle's own script (commands 47 and 48, the ball
+// that never misses) catches the wild creature; A answers the screens the
+// catch shows. The catch is the result, and the caught battler and the
+// grown party go back into the setup.
+TEST_F(BattleAppTest, ACatchComesBackWithItsBattlerAndTheCaughtCreature)
+{
+    NewSetup(BATTLE_TYPE_WILD);
+    Add(0, { .species = 7 });
+    Add(1, { .species = 16 });
+    constexpr u32 kSet = 7;
+    constexpr u32 kVarItem = 36;
+    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE,
+        test::StandardSubScripts({ { 0,
+            test::BattleScriptBuilder()
+                .UpdateVar(kSet, kVarItem, 1)
+                .Op(test::kBtlStartCaptureSequence, { 0 })
+                .Op(test::kBtlWaitForEngineTask)
+                .Return()
+                .Build() } }));
+
+    Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+    int frames = 0;
+    for (; frames < 3000 && Process_Run(process) == 0; frames++) {
+        SysTask_RunList(SysTask_GetMainList());
+        test::HoldButtons(frames % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+        Input_Update();
+    }
+    Process_Free(process);
+
+    EXPECT_LT(frames, 3000);
+    EXPECT_EQ(setup_->result, 4u) << "caught";
+    EXPECT_EQ(setup_->caughtSlot, 1u) << "the wild battler";
+    ASSERT_EQ(Party_GetCount(setup_->parties[0]), 2u) << "the creature joined the party";
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(setup_->parties[0], 1), CREATURE_VALUE_SPECIES, nullptr), 16u);
+    EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
 }
 
 TEST_F(BattleAppTest, TheBattleHeapIsWholeAfterTheTeardown)
