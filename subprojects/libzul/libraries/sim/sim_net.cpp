@@ -808,6 +808,7 @@ s32 SIM_Net_ListParents(u8 *out, s32 capacity)
             continue;
         }
         u8 *d = out + 192 * count;
+        std::memset(d, 0, 192); // nothing of an earlier scan stays in the slot
         std::memcpy(d + 4, r.mac, 6);
         u16 v16 = 16;
         std::memcpy(d + 60, &v16, 2);

@@ -22,17 +22,19 @@ bool IsParentState(u16 state)
     return state == WM_STATE_PARENT || state == WM_STATE_MP_PARENT;
 }
 
+// Each indication takes the result buffer before it touches the status
+// record: holding it keeps an end from letting the game's buffer go.
 void IndicateChildJoined(u16 aid, const u8 *identity)
 {
+    u8 *result = WMSP_TakeResultBuffer();
+    if (result == nullptr) {
+        return;
+    }
     u8 *s = WMSP_GetStatus();
     WmStore16(s, WM_ST_CONNECTED, WmLoad16(s, WM_ST_CONNECTED) | (1u << aid));
     WmStore16(s, WM_ST_PENDING, WmLoad16(s, WM_ST_PENDING) & ~(1u << aid));
     u64 tick = WMSP_GetHost()->getTick() | 1;
     std::memcpy(s + WM_ST_CONNECT_TICKS + 8 * aid, &tick, 8);
-    u8 *result = WMSP_TakeResultBuffer();
-    if (result == nullptr) {
-        return;
-    }
     WmSet16(result, 0, WM_API_START_PARENT);
     WmSet16(result, 2, WM_RESULT_SUCCESS);
     WmSet16(result, 8, WM_CODE_CONNECTED);
@@ -49,12 +51,12 @@ void IndicateChildJoined(u16 aid, const u8 *identity)
 
 void IndicateDisconnected(u16 aid)
 {
+    u8 *result = WMSP_TakeResultBuffer();
+    if (result == nullptr) {
+        return;
+    }
     u8 *s = WMSP_GetStatus();
     if (IsParentState(WMSP_GetState())) {
-        u8 *result = WMSP_TakeResultBuffer();
-        if (result == nullptr) {
-            return;
-        }
         WmSet16(result, 0, WM_API_START_PARENT);
         WmSet16(result, 2, WM_RESULT_SUCCESS);
         WmSet16(result, 8, WM_CODE_DISCONNECTED);
@@ -65,6 +67,7 @@ void IndicateDisconnected(u16 aid)
         return;
     }
     if (WmLoad16(s, WM_ST_CONNECTED) == 0) {
+        WMSP_ReleaseResultBuffer();
         return;
     }
     WmStore16(s, WM_ST_CONNECTED, 0);
@@ -78,10 +81,6 @@ void IndicateDisconnected(u16 aid)
     WMSP_ResetMPSizes();
     WmStore16(s, WM_ST_BEACON_IND, 0);
     WMSP_SetState(WM_STATE_DISCONNECTED);
-    u8 *result = WMSP_TakeResultBuffer();
-    if (result == nullptr) {
-        return;
-    }
     WmSet16(result, 0, WM_API_START_CONNECT);
     WmSet16(result, 2, WM_RESULT_SUCCESS);
     WmSet16(result, 8, WM_CODE_DISCONNECTED);
@@ -93,11 +92,11 @@ void IndicateDisconnected(u16 aid)
 
 void IndicateData(u16 aid, u16 port, const u8 *data, u32 length)
 {
-    u8 *s = WMSP_GetStatus();
     u8 *result = WMSP_TakeResultBuffer();
     if (result == nullptr) {
         return;
     }
+    u8 *s = WMSP_GetStatus();
     if (length != 0) {
         std::memcpy(sReceived, data, length);
     }

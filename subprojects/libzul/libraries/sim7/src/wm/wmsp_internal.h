@@ -14,12 +14,15 @@ u8 *WMSP_GetStatus();
 // Called with the lock held, no producer can be writing into the region.
 void WMSP_SetRegion(u8 *region, u8 *status);
 
-// Takes the co-processor lock and waits until the game side has finished
-// with the previous result; null (and no lock held) when there is no
-// result buffer yet, so the result is dropped.
+// Takes the co-processor lock, waits until the game side has finished with
+// the previous result and clears the port event's bytes; null (and no lock
+// held) when there is no result buffer, so the result is dropped. While it
+// is held the game's work buffer cannot be let go.
 u8 *WMSP_TakeResultBuffer();
 // Sends the buffer with tag 10 and releases the lock.
 void WMSP_SendResult(u8 *result);
+// Gives a taken buffer back unsent and releases the lock.
+void WMSP_ReleaseResultBuffer();
 // Both steps for a result with just an id and a code.
 void WMSP_SendShortResult(u16 apiId, u16 code);
 void WMSP_SetState(u16 state);

@@ -345,7 +345,6 @@ void ReqSetMPData(u8 *request)
     }
     u16 parentSize = WmLoad16(s, WM_ST_MP_PARENT_SIZE);
     u16 childSize = WmLoad16(s, WM_ST_MP_CHILD_SIZE);
-    std::memset(result, 0, 64);
     WmSet16(result, 0, WM_API_PORT_SEND);
     WmSet16(result, 2, code);
     WmSet16(result, 8, WM_CODE_PORT_SEND);
@@ -419,6 +418,7 @@ void ReqStartScanEx(u8 *request)
     }
     if (count < room) {
         u8 *accessPoint = buffer + WM_DESCRIPTION_SIZE * count;
+        std::memset(accessPoint, 0, WM_DESCRIPTION_SIZE);
         WmSet16(accessPoint, WM_ND_SSID_LENGTH, 5);
         std::memcpy(accessPoint + WM_ND_SSID, kAccessPointSsid, 5);
         count++;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -158,7 +159,16 @@ u8 *WMSP_TakeResultBuffer()
         std::this_thread::yield();
     }
     BusyWord().fetch_or(1, std::memory_order_relaxed);
-    return static_cast<u8 *>(WmGetPointer(region, WM_CP_RESULT));
+    // No result may carry what the previous one left in its fields.
+    auto *result = static_cast<u8 *>(WmGetPointer(region, WM_CP_RESULT));
+    std::memset(result, 0, sizeof(WmPortEvent));
+    return result;
+}
+
+void WMSP_ReleaseResultBuffer()
+{
+    BusyWord().fetch_and(~1u, std::memory_order_release);
+    sSystem.lock.unlock();
 }
 
 void WMSP_SendResult(u8 *result)
