@@ -7,6 +7,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/battler_display.h"
 #include "game/battle/display_stand_in.h"
+#include "game/battle/engine/battle_script.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_evolution.h"
 #include "game/data/items/bag.h"
@@ -351,6 +352,11 @@ u32 BattleApp_RunFrame(BattleSystem *system)
 
 void BattleApp_Teardown(BattleSystem *system, BattleSetup *setup)
 {
+    // An engine task still running (experience, capture) lets go of the
+    // windows and messages it uses while they still exist.
+    if (system->ctx != nullptr) {
+        BattleScript_EndRunningTask(system->ctx);
+    }
     BattleSetupView view;
     Battle_ReadSetup(setup, &view);
     if (!BattleSystem_IsPlayback(system)) {

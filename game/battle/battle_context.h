@@ -323,6 +323,9 @@ struct BattleContext {
     // Events the entry checks have answered in their current pass: a
     // sub-script that never makes its change cannot hold the pass for ever.
     u16 entryCheckEvents;
+    // Sub-scripts the checks at the end of the current action started: one
+    // that never makes its change (damaged data) cannot repeat for ever.
+    u16 endActionEvents;
     // The experience task: set once the wild battle's victory music started.
     u8 victoryMusicPlayed;
 };

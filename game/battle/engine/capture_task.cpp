@@ -476,6 +476,10 @@ s32 Run(CaptureTask *t)
 void Release(BattleRunningTask *head)
 {
     auto *t = reinterpret_cast<CaptureTask *>(head);
+    // A message still printing reads the battle's message buffer and window.
+    if (t->printer != TEXT_PRINTER_NONE && TextPrinter_IsActive(t->printer) != 0) {
+        TextPrinter_Remove(t->printer);
+    }
     FreeThrow(t);
     NewEntryDisplay_Free(t->subScreen);
     if (t->naming != nullptr) {

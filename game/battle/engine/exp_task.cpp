@@ -470,7 +470,12 @@ s32 Step(ExpTask *t)
 
 void Release(BattleRunningTask *head)
 {
-    CloseStatWindow(reinterpret_cast<ExpTask *>(head));
+    auto *t = reinterpret_cast<ExpTask *>(head);
+    // A message still printing reads the battle's message buffer and window.
+    if (t->printer != TEXT_PRINTER_NONE && TextPrinter_IsActive(t->printer) != 0) {
+        TextPrinter_Remove(t->printer);
+    }
+    CloseStatWindow(t);
 }
 
 void End(ExpTask *t)

@@ -28,6 +28,8 @@ using System = BattleSystem;
 using Context = BattleContext;
 
 constexpr u32 kTrainerMessageSubScript = 41;
+// Far more than every battler's cures, replacements and entry events.
+constexpr u16 kMaxEndActionEvents = 256;
 constexpr u32 kMoveResultNoMove = 1u << 31;
 
 BattleStepTrace sTrace;
@@ -376,6 +378,14 @@ bool EndActionChecks(System *s, Context *c)
     if ((s->battleType & (BATTLE_BIT_CATCHING_ZONE | BATTLE_BIT_PARK)) != 0) {
         return false;
     }
+    if (c->endActionEvents >= kMaxEndActionEvents) {
+        if (c->endActionEvents == kMaxEndActionEvents) {
+            c->endActionEvents++;
+            BattleScript_Log("battle: the checks at an action's end keep starting scripts; the action ends");
+        }
+        return false;
+    }
+    c->endActionEvents++;
     const u32 attacker = static_cast<u32>(c->attacker) & 3;
     if (Battler_CheckAbilityStatusCure(s, c, attacker, false)) {
         return true;
@@ -400,6 +410,7 @@ void EndAction(System *s, Context *c)
     if (EndActionChecks(s, c)) {
         return;
     }
+    c->endActionEvents = 0;
     const u32 b = ActingBattler(c);
     c->actions[b].handlerStep = static_cast<s32>(BATTLE_ACTION_NONE);
     for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {

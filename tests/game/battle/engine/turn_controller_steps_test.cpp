@@ -4,6 +4,7 @@
 #include "game/system/files/archive.h"
 #include "script_fixture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -231,6 +232,28 @@ TEST_F(TurnControllerStepsTest, TheTurnEndsThroughItsThreeEffectStepsAndAnAction
     EXPECT_EQ(RunFrom(39, 3), (std::vector<u8> { 39, 21, 39 }));
     EXPECT_EQ(c_->msgBattler, 1);
     EXPECT_EQ(c_->controllerStep, 8) << "the action ends once the entry checks answer 0";
+}
+
+// A cure sub-script that leaves the status in place (damaged data) is run
+// again and again; then the action ends instead of asking for ever.
+TEST_F(TurnControllerStepsTest, ACureThatNeverCuresEndsTheActionInsteadOfHoldingTheBattle)
+{
+    Sub(221, BattleScriptBuilder().Return());
+    for (u32 b = 0; b < 2; b++) {
+        c_->battlers[b].hp = 10;
+        c_->battlers[b].ability = 59;
+    }
+    c_->battlers[0].ability = 7;
+    c_->battlers[0].status = 1u << 6; // paralysis, which ability 7 cures
+    c_->attacker = 0;
+    c_->defender = 1;
+    c_->orderIndex = 0;
+    const std::vector<u8> steps = RunFrom(39, 2000);
+    EXPECT_NE(c_->controllerStep, 39) << "the action ended and the battle went on";
+    EXPECT_NE(c_->controllerStep, BATTLE_STEP_RUN_SCRIPT);
+    EXPECT_GT(std::count(steps.begin(), steps.end(), 21), 100) << "asked again many times first";
+    EXPECT_TRUE(Logged("the checks at an action's end keep starting scripts"));
+    EXPECT_TRUE(Logged("keeps answering sub-script 221"));
 }
 
 } // namespace
