@@ -91,7 +91,8 @@ BattlerDisplay *BattleSystem_GetBattler(BattleSystem *system, u32 battler)
 
 u32 BattleSystem_GetBattlerCount(const BattleSystem *system)
 {
-    return system->battlerCount;
+    // Every loop over the battlers indexes arrays of four.
+    return system->battlerCount < BATTLE_MAX_BATTLERS ? system->battlerCount : BATTLE_MAX_BATTLERS;
 }
 
 u32 BattleSystem_GetPartyIndex(const BattleSystem *system, u32 battler)

@@ -20,11 +20,6 @@ constexpr u32 kHitIgnoredAbility = 1u << 3;
 constexpr u32 kFlagIgnoredAbility = 1u << 23;
 constexpr u32 kItemGoneShift = 23;
 
-u32 Count(const BattleSystem *system)
-{
-    return system->battlerCount < BATTLE_MAX_BATTLERS ? system->battlerCount : BATTLE_MAX_BATTLERS;
-}
-
 bool Living(const BattleContext *context, u32 battler)
 {
     return context->battlers[battler].hp > 0;
@@ -75,7 +70,7 @@ u32 BattleRules_CountAbility(BattleSystem *system, BattleContext *context, u32 m
 {
     const u32 side = BattleSystem_GetBattlerSide(system, battler);
     u32 answer = 0;
-    for (u32 i = 0; i < Count(system); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
         if (Battler_GetAbility(context, i) != ability) {
             continue;
         }
@@ -124,7 +119,7 @@ u32 BattleRules_CountLivingBattlers(BattleSystem *system, BattleContext *context
 {
     const u32 side = BattleSystem_GetBattlerSide(system, battler);
     u32 count = 0;
-    for (u32 i = 0; i < Count(system); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
         if (!Living(context, i)) {
             continue;
         }
@@ -139,7 +134,7 @@ u32 BattleRules_CountLivingBattlers(BattleSystem *system, BattleContext *context
 
 bool BattleRules_AnyBattlerHasEffect(BattleSystem *system, BattleContext *context, u32 mask)
 {
-    for (u32 i = 0; i < Count(system); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
         if ((context->battlers[i].battlerEffectFlags & mask) != 0) {
             return true;
         }

@@ -27,11 +27,6 @@ constexpr u32 kAlarmOff = 2;
 constexpr u32 kResultNoScript = 0x80;
 constexpr s32 kFinishStep = 43;
 
-u32 Count(const System *s)
-{
-    return s->battlerCount < BATTLE_MAX_BATTLERS ? s->battlerCount : BATTLE_MAX_BATTLERS;
-}
-
 bool AbleToFight(CreatureRecord *creature)
 {
     if (creature == nullptr) {
@@ -142,7 +137,7 @@ u32 BattleController_CheckBattleEnd(BattleSystem *system, BattleContext *context
 {
     const u32 type = system->battleType;
     u32 r = 0;
-    for (u32 i = 0; i < Count(system); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
         const u32 side = BattleSystem_GetBattlerSide(system, i);
         if ((type == 74 || type == 75) && side == 0) {
             if (BattleSystem_GetBattlerKind(system, i) == BATTLER_KIND_PLAYER_1 && Fainted(context, i)
@@ -174,7 +169,7 @@ u32 BattleController_CheckBattleEnd(BattleSystem *system, BattleContext *context
 
 bool BattleRules_IsReplacementValid(BattleSystem *system, BattleContext *context, u32 battler, u32 slot)
 {
-    if (battler >= Count(system) || slot >= BattleSystem_GetPartyCount(system, battler) || slot >= BATTLE_PARTY_SLOTS) {
+    if (battler >= BattleSystem_GetBattlerCount(system) || slot >= BattleSystem_GetPartyCount(system, battler) || slot >= BATTLE_PARTY_SLOTS) {
         return false;
     }
     if (!AbleToFight(BattleSystem_GetPartyCreature(system, battler, slot))) {
@@ -182,7 +177,7 @@ bool BattleRules_IsReplacementValid(BattleSystem *system, BattleContext *context
     }
     // Neither the creature it replaces nor one out for the same party can.
     const Party *party = BattleSystem_GetParty(system, battler);
-    for (u32 i = 0; i < Count(system); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
         const bool out = i == battler || !Fainted(context, i);
         if (BattleSystem_GetParty(system, i) == party && context->partySlot[i] == slot && out) {
             return false;
@@ -194,7 +189,7 @@ bool BattleRules_IsReplacementValid(BattleSystem *system, BattleContext *context
 u32 BattleController_CheckReplacements(BattleSystem *system, BattleContext *context)
 {
     u32 needing = 0;
-    for (u32 i = 0; i < Count(system); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
         context->battlerTurnFlags[i] &= ~1u;
         const u32 partner = i ^ 2;
         bool needs;
@@ -202,7 +197,7 @@ u32 BattleController_CheckReplacements(BattleSystem *system, BattleContext *cont
             if (!Fainted(context, i) || (i >= 2 && Fainted(context, partner))) {
                 continue;
             }
-            needs = PartyCanFight(system, i, partner < Count(system) ? context->partySlot[partner] : BATTLE_NO_SLOT);
+            needs = PartyCanFight(system, i, partner < BattleSystem_GetBattlerCount(system) ? context->partySlot[partner] : BATTLE_NO_SLOT);
         } else {
             if (!Fainted(context, i)) {
                 continue;
@@ -225,7 +220,7 @@ u32 BattleController_CheckReplacements(BattleSystem *system, BattleContext *cont
         || BattleSystem_GetBattleStyle(system) != 0 || (needing & 0x3) == 0x3;
     // The player may switch too only with another creature to send.
     const u32 slot0 = context->partySlot[0];
-    const u32 slot2 = Count(system) > 2 ? context->partySlot[2] : BATTLE_NO_SLOT;
+    const u32 slot2 = BattleSystem_GetBattlerCount(system) > 2 ? context->partySlot[2] : BATTLE_NO_SLOT;
     bool other = false;
     for (u32 slot = 0; slot < BattleSystem_GetPartyCount(system, 0) && slot < BATTLE_PARTY_SLOTS; slot++) {
         if (slot != slot0 && slot != slot2 && AbleToFight(BattleSystem_GetPartyCreature(system, 0, slot))) {

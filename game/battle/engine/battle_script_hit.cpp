@@ -33,11 +33,6 @@ constexpr u32 kNoExperienceTypes = 0x2A4;
 constexpr u32 kWaitKeys = INPUT_KEY_A | INPUT_KEY_B | INPUT_KEY_X | INPUT_KEY_Y;
 constexpr u32 kSwitchBit = 1;
 
-u32 Count(const System *s)
-{
-    return s->battlerCount < BATTLE_MAX_BATTLERS ? s->battlerCount : BATTLE_MAX_BATTLERS;
-}
-
 template <typename Act>
 void Selected(System *s, Context *c, u32 selector, Act act)
 {
@@ -157,7 +152,7 @@ u32 BtlCmd_FaintCreature(System *s, Context *c)
 {
     BattleScript_Skip(c, 1);
     const u32 b = static_cast<u32>(c->faintingBattler);
-    if (b >= Count(s)) {
+    if (b >= BattleSystem_GetBattlerCount(s)) {
         return 0;
     }
     BattleChannel_SendFaint(s, c);
@@ -300,7 +295,7 @@ u32 BtlCmd_CalcExpShares(System *s, Context *c)
     BattleScript_Skip(c, 1);
     const s32 offset = static_cast<s32>(BattleScript_Read(c));
     const u32 f = static_cast<u32>(c->faintingBattler);
-    if (f >= Count(s) || BattleSystem_GetBattlerSide(s, f) == 0 || (s->battleType & kNoExperienceTypes) != 0) {
+    if (f >= BattleSystem_GetBattlerCount(s) || BattleSystem_GetBattlerSide(s, f) == 0 || (s->battleType & kNoExperienceTypes) != 0) {
         BattleScript_Skip(c, offset);
         return 0;
     }
@@ -400,14 +395,14 @@ u32 BtlCmd_RequestReplacements(System *s, Context *c)
 {
     BattleScript_Skip(c, 1);
     u32 asked = 0;
-    for (u32 i = 0; i < Count(s); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
         if (NeedsReplacement(c, i)) {
             asked |= 1u << i;
             BattleChannel_SendChoosePartyMember(s, i, 0, BATTLE_NO_SLOT);
         }
     }
     const bool fourPlayers = s->battleType == (BATTLE_BIT_TRAINER | BATTLE_BIT_DOUBLE | BATTLE_BIT_LINK);
-    for (u32 i = 0; i < Count(s); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
         if ((asked & (1u << i)) != 0) {
             continue;
         }
@@ -419,7 +414,7 @@ u32 BtlCmd_RequestReplacements(System *s, Context *c)
             asked |= 1u << i;
         }
     }
-    for (u32 i = 0; i < Count(s); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
         if (NeedsReplacement(c, i)) {
             c->switchingBattler = static_cast<s32>(i);
             break;
@@ -431,10 +426,10 @@ u32 BtlCmd_RequestReplacements(System *s, Context *c)
 u32 BtlCmd_WaitReplacements(System *s, Context *c)
 {
     u32 waiting = 0;
-    for (u32 i = 0; i < Count(s); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
         waiting += NeedsReplacement(c, i) ? 1 : 0;
     }
-    for (u32 i = 0; i < Count(s); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
         if (!NeedsReplacement(c, i)) {
             continue;
         }
@@ -456,7 +451,7 @@ u32 BtlCmd_WaitReplacements(System *s, Context *c)
         }
     }
     if (waiting == 0) {
-        for (u32 i = 0; i < Count(s); i++) {
+        for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
             if (NeedsReplacement(c, i) && BattleContext_GetReplyFirstByte(c, i) != 0) {
                 BattleSystem_RecordInput(s, i, static_cast<u8>(BattleContext_GetReplyFirstByte(c, i)));
             }

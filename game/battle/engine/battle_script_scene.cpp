@@ -28,11 +28,6 @@ constexpr u32 kTagPlain = 0x80;
 constexpr u32 kTagSideBattler = 0x40;
 constexpr u32 kSideBattlerArg = 7;
 
-u32 Count(const System *s)
-{
-    return s->battlerCount < BATTLE_MAX_BATTLERS ? s->battlerCount : BATTLE_MAX_BATTLERS;
-}
-
 u32 Side(System *s, u32 battler)
 {
     return BattleSystem_GetBattlerSide(s, battler);
@@ -61,7 +56,7 @@ template <typename Send>
 void ForSide(System *s, u32 side, u32 limit, Send send)
 {
     u32 served = 0;
-    for (u32 i = 0; i < Count(s) && served < limit; i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(s) && served < limit; i++) {
         if (side == 2 || Side(s, i) == side) {
             send(i);
             served++;
@@ -73,7 +68,7 @@ void ForSide(System *s, u32 side, u32 limit, Send send)
 template <typename Send>
 void FirstOfKind(System *s, u32 kindA, u32 kindB, Send send)
 {
-    for (u32 i = 0; i < Count(s); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
         const u32 kind = BattleSystem_GetBattlerKind(s, i);
         if (kind == kindA || kind == kindB) {
             send(i);

@@ -36,11 +36,6 @@ constexpr u32 kCounterMovesUsed = 78;
 
 constexpr size_t kSwitchInOffset = offsetof(BattlerRecord, counterWordA);
 
-u32 Count(const System *s)
-{
-    return s->battlerCount < BATTLE_MAX_BATTLERS ? s->battlerCount : BATTLE_MAX_BATTLERS;
-}
-
 // Sums in 64 bits: a script's amount can be any 32-bit value.
 u8 ClampByte(s32 value, s32 amount, s32 high)
 {
@@ -125,7 +120,7 @@ void ZeroSwitchInState(BattlerRecord *r)
 
 void ReleaseBlockedBy(System *s, Context *c, u32 b)
 {
-    for (u32 i = 0; i < Count(s); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
         BattlerRecord &other = c->battlers[i];
         if (BattlerRecord_GetCounter(&other, kCounterBlockedBy) == b) {
             other.volatileStatus &= ~(1u << 26);
@@ -136,7 +131,7 @@ void ReleaseBlockedBy(System *s, Context *c, u32 b)
 // Other battlers let go of b: their attraction to it and a hold it keeps.
 void ClearTies(System *s, Context *c, u32 b)
 {
-    for (u32 i = 0; i < Count(s); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
         BattlerRecord &other = c->battlers[i];
         other.volatileStatus &= ~(1u << (16 + b));
         if ((other.volatileStatus & (0x7u << 13)) != 0 && BattlerRecord_GetCounter(&other, kCounterWrappedBy) == b) {
@@ -161,7 +156,7 @@ void ClearMoveMemory(System *s, Context *c, u32 b)
     c->lastAttackerOf[b] = BATTLE_NO_BATTLER;
     c->fieldConditions &= ~(1u << (8 + b));
     const u32 side = BattleSystem_GetBattlerSide(s, b);
-    for (u32 i = 0; i < Count(s); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
         c->lastMoveByPair[i][b] = 0;
         if (BattleSystem_GetBattlerSide(s, i) != side) {
             c->lastMoveAgainst[i] = 0;
@@ -298,7 +293,7 @@ void BattleContext_SwitchOutBattler(System *s, Context *c, u32 b)
     const BattlerRecord kept = r;
     const bool passOn = (c->battleFlags & kFlagPassOn) != 0;
     c->actions[b].handlerStep = static_cast<s32>(BATTLE_ACTION_NONE);
-    for (u32 i = 0; i < Count(s); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
         BattlerRecord &other = c->battlers[i];
         const bool bound = (other.battlerEffectFlags & (0x3u << 3)) != 0
             && BattlerRecord_GetCounter(&other, kCounterBoundBy) == b;
@@ -396,11 +391,11 @@ u32 BattleRules_GetFaintFriendshipEvent(System *s, Context *c, u32 battler)
     } else {
         foe = BattleSystem_GetBattlerByKind(s, BATTLER_KIND_ENEMY_1);
         const u32 second = BattleSystem_GetBattlerByKind(s, BATTLER_KIND_ENEMY_2);
-        if (second < Count(s) && (foe >= Count(s) || c->battlers[second].level > c->battlers[foe].level)) {
+        if (second < BattleSystem_GetBattlerCount(s) && (foe >= BattleSystem_GetBattlerCount(s) || c->battlers[second].level > c->battlers[foe].level)) {
             foe = second;
         }
     }
-    if (foe >= Count(s)) {
+    if (foe >= BattleSystem_GetBattlerCount(s)) {
         return BATTLE_FAINT_EVENT;
     }
     const u32 own = c->battlers[battler].level;

@@ -22,11 +22,6 @@ constexpr s32 kDelayedStep = 11;
 constexpr s32 kTurnEndStep = 12;
 constexpr u32 kLastBattlerEntry = 26;
 
-u32 Count(const System *s)
-{
-    return s->battlerCount < BATTLE_MAX_BATTLERS ? s->battlerCount : BATTLE_MAX_BATTLERS;
-}
-
 bool Bit(u32 word, u32 bit)
 {
     return (word & (1u << bit)) != 0;
@@ -118,7 +113,7 @@ bool SideState(System *s, Context *c, u32 state)
 
 bool DelayedHealState(System *s, Context *c)
 {
-    while (c->fieldEffectIndex >= 0 && c->fieldEffectIndex < static_cast<s32>(Count(s))) {
+    while (c->fieldEffectIndex >= 0 && c->fieldEffectIndex < static_cast<s32>(BattleSystem_GetBattlerCount(s))) {
         const u32 b = c->speedOrder[c->fieldEffectIndex++] & 3;
         BattlerRecord &r = c->battlers[b];
         if (c->delayedHealTurns[b] == 0 || --c->delayedHealTurns[b] != 0 || r.hp == 0) {
@@ -263,7 +258,7 @@ bool HoldsMove(const BattlerRecord &r, u32 move, u32 *slot)
 Entry Waking(System *s, Context *c, u32 b)
 {
     BattlerRecord &r = c->battlers[b];
-    for (u32 other = 0; other < Count(s); other++) {
+    for (u32 other = 0; other < BattleSystem_GetBattlerCount(s); other++) {
         const BattlerRecord &o = c->battlers[other];
         if ((o.status & 0x7) != 0 && o.hp != 0 && Battler_GetAbility(c, other) != 43
             && (c->wokenMask & (1u << other)) == 0) {
@@ -312,7 +307,7 @@ Entry BattlerEntry(System *s, Context *c, u32 b, u32 entry)
         return Battler_RunTurnEndHealItem(s, c, b) ? Entry::Started : Entry::None;
     case 5: {
         const u32 source = r.battlerEffectFlags & 0x3;
-        if (!Bit(r.battlerEffectFlags, 2) || source >= Count(s) || c->battlers[source].hp == 0
+        if (!Bit(r.battlerEffectFlags, 2) || source >= BattleSystem_GetBattlerCount(s) || c->battlers[source].hp == 0
             || Battler_GetAbility(c, b) == 98 || !hp) {
             return Entry::None;
         }
@@ -469,7 +464,7 @@ Entry BattlerEntry(System *s, Context *c, u32 b, u32 entry)
 
 bool DelayedAttacks(System *s, Context *c)
 {
-    while (c->delayedEffectIndex >= 0 && c->delayedEffectIndex < static_cast<s32>(Count(s))) {
+    while (c->delayedEffectIndex >= 0 && c->delayedEffectIndex < static_cast<s32>(BattleSystem_GetBattlerCount(s))) {
         const u32 b = c->actionOrder[c->delayedEffectIndex++] & 3;
         if ((c->absentMask & (1u << b)) != 0 || c->delayedAttackTurns[b] == 0) {
             continue;
@@ -494,7 +489,7 @@ bool DelayedAttacks(System *s, Context *c)
 
 bool FinalCountdowns(System *s, Context *c)
 {
-    while (c->delayedEffectIndex >= 0 && c->delayedEffectIndex < static_cast<s32>(Count(s))) {
+    while (c->delayedEffectIndex >= 0 && c->delayedEffectIndex < static_cast<s32>(BattleSystem_GetBattlerCount(s))) {
         const u32 b = c->actionOrder[c->delayedEffectIndex++] & 3;
         BattlerRecord &r = c->battlers[b];
         if ((c->absentMask & (1u << b)) != 0 || !Bit(r.battlerEffectFlags, 5)) {
@@ -548,7 +543,7 @@ void BattleController_BattlerEffects(System *s, Context *c)
     if (PendingFirst(s, c)) {
         return;
     }
-    while (c->battlerEffectIndex >= 0 && c->battlerEffectIndex < static_cast<s32>(Count(s))) {
+    while (c->battlerEffectIndex >= 0 && c->battlerEffectIndex < static_cast<s32>(BattleSystem_GetBattlerCount(s))) {
         const u32 b = c->speedOrder[c->battlerEffectIndex] & 3;
         if ((c->absentMask & (1u << b)) == 0) {
             while (c->battlerEffectState >= 0 && c->battlerEffectState < static_cast<s32>(kLastBattlerEntry)) {
@@ -611,7 +606,7 @@ void BattleController_DelayedEffects(System *s, Context *c)
 u32 BattleController_EndEffectFlags(System *s, Context *c)
 {
     constexpr u32 kMask = (1u << 6) | (1u << 7) | (1u << 18) | (1u << 29);
-    while (c->statusEndIndex >= 0 && c->statusEndIndex < static_cast<s32>(Count(s))) {
+    while (c->statusEndIndex >= 0 && c->statusEndIndex < static_cast<s32>(BattleSystem_GetBattlerCount(s))) {
         const u32 b = static_cast<u32>(c->statusEndIndex++);
         BattlerRecord &r = c->battlers[b];
         if ((r.battlerEffectFlags & kMask) == 0 && (r.battlerEffectFlagsPrev & kMask) != 0) {

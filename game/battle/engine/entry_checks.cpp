@@ -47,14 +47,9 @@ enum DoneBit : u32 {
     DONE_46 = 10,
 };
 
-u32 Count(const System *s)
-{
-    return s->battlerCount < BATTLE_MAX_BATTLERS ? s->battlerCount : BATTLE_MAX_BATTLERS;
-}
-
 bool Present(const System *s, u32 battler)
 {
-    return battler < Count(s);
+    return battler < BattleSystem_GetBattlerCount(s);
 }
 
 bool Alive(const System *s, const Context *c, u32 battler)
@@ -117,7 +112,7 @@ u32 FieldWeather(System *s, Context *c)
 
 u32 CopyAbility(System *s, Context *c)
 {
-    for (u32 i = 0; i < Count(s); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
         const u32 b = Ordered(s, c, i);
         if (b == kNoBattler) {
             continue;
@@ -140,7 +135,7 @@ u32 CopyAbility(System *s, Context *c)
 template <typename Check>
 u32 Scan(System *s, Context *c, u32 bit, Check check)
 {
-    for (u32 i = 0; i < Count(s); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
         const u32 b = Ordered(s, c, i);
         if (b == kNoBattler || !Alive(s, c, b) || Done(c, b, bit)) {
             continue;
@@ -208,7 +203,7 @@ u32 WeakerDefense(System *s, Context *c)
         SetDone(c, b, DONE_88);
         u32 defense = 0;
         u32 spDefense = 0;
-        for (u32 f = 0; f < Count(s); f++) {
+        for (u32 f = 0; f < BattleSystem_GetBattlerCount(s); f++) {
             const BattlerRecord &foe = c->battlers[f];
             if (!OtherSide(s, b, f) || foe.hp == 0 || (foe.volatileStatus & (1u << 24)) != 0) {
                 continue;
@@ -233,7 +228,7 @@ u32 DangerousMove(System *s, Context *c)
             return 0;
         }
         SetDone(c, b, DONE_107);
-        for (u32 f = 0; f < Count(s); f++) {
+        for (u32 f = 0; f < BattleSystem_GetBattlerCount(s); f++) {
             if (!OtherSide(s, b, f) || c->battlers[f].hp == 0) {
                 continue;
             }
@@ -280,7 +275,7 @@ u32 StrongestMove(System *s, Context *c)
         SetDone(c, b, DONE_108);
         u32 best = 0;
         u32 hpSum = 0;
-        for (u32 f = 0; f < Count(s); f++) {
+        for (u32 f = 0; f < BattleSystem_GetBattlerCount(s); f++) {
             if (!OtherSide(s, b, f) || c->battlers[f].hp == 0) {
                 continue;
             }
@@ -343,7 +338,7 @@ u32 FoeItem(System *s, Context *c)
 
 u32 TimedStart(System *s, Context *c)
 {
-    for (u32 i = 0; i < Count(s); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
         const u32 b = Ordered(s, c, i);
         if (b == kNoBattler || !Alive(s, c, b) || Battler_GetAbility(c, b) != 112) {
             continue;
@@ -374,7 +369,7 @@ u32 FormChange(System *s, Context *c)
 
 void PrizeDoubler(System *s, Context *c)
 {
-    for (u32 b = 0; b < Count(s); b++) {
+    for (u32 b = 0; b < BattleSystem_GetBattlerCount(s); b++) {
         const u32 item = c->battlers[b].heldItem;
         if (BattleContext_GetItemParam(c, item, ITEM_PARAM_HOLD_EFFECT) == 58) {
             c->prizeMultiplier = 2;
@@ -384,7 +379,7 @@ void PrizeDoubler(System *s, Context *c)
 
 u32 AbilityCure(System *s, Context *c)
 {
-    for (u32 b = 0; b < Count(s); b++) {
+    for (u32 b = 0; b < BattleSystem_GetBattlerCount(s); b++) {
         if (Battler_CheckAbilityStatusCure(s, c, b, true)) {
             return 221;
         }
@@ -394,7 +389,7 @@ u32 AbilityCure(System *s, Context *c)
 
 u32 ItemCheck(System *s, Context *c)
 {
-    for (u32 b = 0; b < Count(s); b++) {
+    for (u32 b = 0; b < BattleSystem_GetBattlerCount(s); b++) {
         u32 sub = 0;
         if (Battler_GetHeldItemHpStatusScript(s, c, b, &sub) && sub != 0) {
             c->msgBattler = static_cast<s32>(b);
@@ -551,7 +546,7 @@ u32 BattleRules_CheckFormChanges(System *s, Context *c, u32 *subScript)
     const bool suppressed =
         BattleRules_CountAbility(s, c, 8, 0, 13) != 0 || BattleRules_CountAbility(s, c, 8, 0, 76) != 0;
     const u32 field = c->fieldConditions;
-    for (u32 i = 0; i < Count(s); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
         const u32 battler = Ordered(s, c, i);
         if (battler == kNoBattler) {
             continue;

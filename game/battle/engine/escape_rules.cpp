@@ -25,11 +25,6 @@ constexpr u32 kMessageTrappedByAbility = 39;
 constexpr u32 kMessageCannotEscape = 794;
 constexpr u32 kRecordFailedEscapes = 98;
 
-u32 Count(const BattleSystem *system)
-{
-    return system->battlerCount < BATTLE_MAX_BATTLERS ? system->battlerCount : BATTLE_MAX_BATTLERS;
-}
-
 bool HasType(const BattlerRecord &r, u32 type)
 {
     return r.type1 == type || r.type2 == type;
@@ -40,13 +35,13 @@ bool HasType(const BattlerRecord &r, u32 type)
 u32 FindHolder(BattleSystem *system, BattleContext *context, u32 battler, u32 ability, bool anySide)
 {
     const u32 side = BattleSystem_GetBattlerSide(system, battler);
-    for (u32 i = 0; i < Count(system); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
         const bool eligible = anySide ? i != battler : BattleSystem_GetBattlerSide(system, i) != side;
         if (eligible && context->battlers[i].hp > 0 && Battler_GetAbility(context, i) == ability) {
             return i;
         }
     }
-    return Count(system);
+    return BattleSystem_GetBattlerCount(system);
 }
 
 void TrappedBy(BattleContext *context, BattleMessage *message, u32 holder, u32 ability)
@@ -82,12 +77,12 @@ u32 BattleRules_CheckEscapeBlocked(BattleSystem *system, BattleContext *context,
         return 0;
     }
     u32 holder = FindHolder(system, context, battler, kAbilityTrapsAll, true);
-    if (holder < Count(system) && ability != kAbilityTrapsAll) {
+    if (holder < BattleSystem_GetBattlerCount(system) && ability != kAbilityTrapsAll) {
         TrappedBy(context, message, holder, kAbilityTrapsAll);
         return 1;
     }
     holder = FindHolder(system, context, battler, kAbilityTrapsGrounded, false);
-    if (holder < Count(system)) {
+    if (holder < BattleSystem_GetBattlerCount(system)) {
         const bool grounded = (context->fieldConditions & kFieldGrounded) != 0 || effect == kHoldEffectGrounding;
         const bool airborne = ability == kAbilityFloating
             || BattleContext_GetBattlerValue(context, battler, kValueLevitation, nullptr) != 0
@@ -98,7 +93,7 @@ u32 BattleRules_CheckEscapeBlocked(BattleSystem *system, BattleContext *context,
         }
     }
     holder = FindHolder(system, context, battler, kAbilityTrapsType8, false);
-    if (holder < Count(system) && HasType(r, kTypeTrappable)) {
+    if (holder < BattleSystem_GetBattlerCount(system) && HasType(r, kTypeTrappable)) {
         TrappedBy(context, message, holder, kAbilityTrapsType8);
         return 1;
     }

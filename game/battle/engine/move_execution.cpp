@@ -50,11 +50,6 @@ void MoveScript(Context *c)
     Go(c, BATTLE_STEP_RUN_SCRIPT);
 }
 
-u32 Count(const System *s)
-{
-    return std::min(s->battlerCount, BATTLE_MAX_BATTLERS);
-}
-
 u32 Attacker(const Context *c)
 {
     return static_cast<u32>(c->attacker) & 3;
@@ -275,7 +270,7 @@ constexpr HitEntry kHitOrders[2][kHitEntries] = {
 bool EndEffectFlags(System *s, Context *c)
 {
     constexpr u32 kBits = (1u << 6) | (1u << 7) | (1u << 18) | (1u << 29);
-    for (; c->afterHitIndex >= 0 && c->afterHitIndex < static_cast<s32>(Count(s)); c->afterHitIndex++) {
+    for (; c->afterHitIndex >= 0 && c->afterHitIndex < static_cast<s32>(BattleSystem_GetBattlerCount(s)); c->afterHitIndex++) {
         BattlerRecord &r = c->battlers[c->afterHitIndex];
         if ((r.battlerEffectFlags & kBits) == 0 && (r.battlerEffectFlagsPrev & kBits) != 0) {
             r.battlerEffectFlagsPrev &= ~kBits;
@@ -348,7 +343,7 @@ constexpr s32 kAfterHitLast = 7;
 // is loaded and then replaced by the next one the controller loads.
 void HeldItemScripts(System *s, Context *c)
 {
-    for (s32 i = std::max(c->afterHitIndex, 0); i < static_cast<s32>(Count(s)); i++) {
+    for (s32 i = std::max(c->afterHitIndex, 0); i < static_cast<s32>(BattleSystem_GetBattlerCount(s)); i++) {
         const u32 b = c->speedOrder[i] & 3;
         if ((c->absentMask & (1u << b)) != 0) {
             continue;
@@ -371,7 +366,7 @@ bool TakeNextTarget(System *s, Context *c, Qualifies qualifies)
 {
     c->skipChecks = kSpreadSkips;
     bool found = false;
-    while (c->spreadTargetIndex < Count(s)) {
+    while (c->spreadTargetIndex < BattleSystem_GetBattlerCount(s)) {
         const u32 b = c->speedOrder[c->spreadTargetIndex++] & 3;
         if ((c->absentMask & (1u << b)) == 0 && c->battlers[b].hp > 0 && qualifies(b)) {
             BattleContext_ResetMoveStatus(s, c);
@@ -569,7 +564,7 @@ void BattleController_NextTarget(BattleSystem *system, BattleContext *context)
     BattleContext_UpdateMoveMemory(system, c);
     const u32 a = Attacker(c);
     const u32 range = MoveField(c, MOVE_VALUE_RANGE);
-    const bool more = (c->battleFlags & (1u << 1)) == 0 && c->spreadTargetIndex < Count(system);
+    const bool more = (c->battleFlags & (1u << 1)) == 0 && c->spreadTargetIndex < BattleSystem_GetBattlerCount(system);
     if (range == 4 && more) {
         const u32 side = BattleSystem_GetBattlerSide(system, a);
         TakeNextTarget(system, c, [&](u32 b) { return BattleSystem_GetBattlerSide(system, b) != side; });

@@ -49,11 +49,6 @@ bool Listed(const u16 (&list)[N], u32 value)
     return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
 
-u32 Count(const System *s)
-{
-    return std::min(s->battlerCount, BATTLE_MAX_BATTLERS);
-}
-
 bool HasHp(const Context *c, u32 b)
 {
     return b < BATTLE_MAX_BATTLERS && c->battlers[b].hp > 0;
@@ -82,7 +77,7 @@ u32 Redirector(System *s, const Context *c, u32 attacker)
 template <typename Qualifies>
 u32 Walk(System *s, Context *c, Qualifies qualifies)
 {
-    const u32 count = Count(s);
+    const u32 count = BattleSystem_GetBattlerCount(s);
     for (u32 i = 0; i < count; i++) {
         const u32 b = c->speedOrder[i];
         if (HasHp(c, b) && qualifies(b)) {
@@ -299,7 +294,7 @@ void BattleRules_RedirectTarget(BattleSystem *system, BattleContext *context, u3
         || BattleRules_CountAbility(system, c, 9, attacker, drawing) == 0) {
         return;
     }
-    for (u32 i = 0; i < Count(system); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
         const u32 b = c->speedOrder[i];
         if (b == attacker || !HasHp(c, b) || Battler_GetAbility(c, b) != drawing) {
             continue;
@@ -365,7 +360,7 @@ u32 BattleRules_CheckMoveUsable(BattleSystem *system, BattleContext *context, u3
 bool BattleRules_IsMoveSealed(BattleSystem *system, BattleContext *context, u32 battler, u32 move)
 {
     const u32 side = BattleSystem_GetBattlerSide(system, battler);
-    for (u32 b = 0; b < Count(system); b++) {
+    for (u32 b = 0; b < BattleSystem_GetBattlerCount(system); b++) {
         if (BattleSystem_GetBattlerSide(system, b) == side || (context->battlers[b].battlerEffectFlags & (1u << 13)) == 0) {
             continue;
         }

@@ -46,11 +46,6 @@ void Script(Context *c, u32 subScript, s32 returnStep)
     c->controllerStep = BATTLE_STEP_RUN_SCRIPT;
 }
 
-u32 Count(const System *s)
-{
-    return s->battlerCount < BATTLE_MAX_BATTLERS ? s->battlerCount : BATTLE_MAX_BATTLERS;
-}
-
 u32 ActingBattler(const Context *c)
 {
     return c->actionOrder[static_cast<u32>(c->orderIndex) & 3];
@@ -58,7 +53,7 @@ u32 ActingBattler(const Context *c)
 
 void LoadBattlers(System *s, Context *c)
 {
-    for (u32 i = 0; i < Count(s); i++) {
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
         BattleContext_LoadBattler(s, c, i, c->partySlot[i]);
     }
     c->enemyStartHp = static_cast<u16>(c->battlers[1].hp);
@@ -166,7 +161,7 @@ void BeforeTurn(System *s, Context *c)
 {
     switch (c->preTurnState) {
     case 0:
-        while (c->preTurnIndex >= 0 && c->preTurnIndex < static_cast<s32>(Count(s))) {
+        while (c->preTurnIndex >= 0 && c->preTurnIndex < static_cast<s32>(BattleSystem_GetBattlerCount(s))) {
             const u32 b = c->actionOrder[c->preTurnIndex++];
             if (b >= BATTLE_MAX_BATTLERS || (c->absentMask & (1u << b)) != 0) {
                 continue;
@@ -183,7 +178,7 @@ void BeforeTurn(System *s, Context *c)
         c->preTurnState = 1;
         [[fallthrough]];
     case 1:
-        for (u32 b = 0; b < Count(s); b++) {
+        for (u32 b = 0; b < BattleSystem_GetBattlerCount(s); b++) {
             if ((c->battlers[b].volatileStatus & (1u << 23)) != 0 && ChosenMove(c, b) != 99) {
                 c->battlers[b].volatileStatus = 1u << 23;
             }
@@ -208,12 +203,12 @@ void NextAction(System *s, Context *c)
         return;
     }
     s32 acting = 0;
-    for (u32 b = 0; b < Count(s); b++) {
+    for (u32 b = 0; b < BattleSystem_GetBattlerCount(s); b++) {
         acting += c->actions[b].handlerStep != static_cast<s32>(BATTLE_ACTION_NONE) ? 1 : 0;
     }
     c->actingCount = acting;
     BattleContext_ComputeSpeedOrder(s, c);
-    if (c->orderIndex >= static_cast<s32>(Count(s)) || c->orderIndex < 0) {
+    if (c->orderIndex >= static_cast<s32>(BattleSystem_GetBattlerCount(s)) || c->orderIndex < 0) {
         c->orderIndex = 0;
         Go(c, 9);
         return;

@@ -41,11 +41,6 @@ constexpr u32 kValueLostItem = 82;
 constexpr u32 kKindFight = 1;
 constexpr u32 kKindEscape = 4;
 
-u32 Count(const System *s)
-{
-    return s->battlerCount < BATTLE_MAX_BATTLERS ? s->battlerCount : BATTLE_MAX_BATTLERS;
-}
-
 u32 EffectiveSpeed(System *s, Context *c, u32 battler)
 {
     const BattlerRecord &r = c->battlers[battler];
@@ -165,7 +160,7 @@ u32 BySpeed(System *s, u32 a, u32 b, bool slowerFirst)
 // actions of different kinds in their places.
 void ExchangeSort(System *s, Context *c, u8 *order, bool sameKindOnly)
 {
-    const u32 n = Count(s);
+    const u32 n = BattleSystem_GetBattlerCount(s);
     for (u32 i = 0; i + 1 < n; i++) {
         for (u32 j = i + 1; j < n; j++) {
             const u32 a = order[i] & 3;
@@ -187,7 +182,7 @@ void ExchangeSort(System *s, Context *c, u8 *order, bool sameKindOnly)
 
 u32 FindEscaper(System *s, Context *c)
 {
-    const u32 n = Count(s);
+    const u32 n = BattleSystem_GetBattlerCount(s);
     auto escapes = [&](u32 b) { return b < n && static_cast<u32>(c->actions[b].kind) == kKindEscape; };
     if ((s->battleType & BATTLE_BIT_LINK) != 0) {
         for (u32 b = 0; b < n; b++) {
@@ -256,7 +251,7 @@ u32 BattleRules_CompareTurnOrder(BattleSystem *system, BattleContext *context, u
 
 void BattleController_OrderActions(BattleSystem *system, BattleContext *context)
 {
-    const u32 n = Count(system);
+    const u32 n = BattleSystem_GetBattlerCount(system);
     for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
         context->actionOrder[i] = static_cast<u8>(i);
     }
@@ -302,7 +297,7 @@ void BattleContext_ComputeSpeedOrder(BattleSystem *system, BattleContext *contex
 
 void BattleController_RecordInputs(BattleSystem *system, BattleContext *context)
 {
-    for (u32 b = 0; b < Count(system); b++) {
+    for (u32 b = 0; b < BattleSystem_GetBattlerCount(system); b++) {
         const BattleAction &a = context->actions[b];
         if (a.handlerStep == static_cast<s32>(BATTLE_ACTION_NONE)) {
             continue;
