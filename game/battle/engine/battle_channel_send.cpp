@@ -101,7 +101,10 @@ struct Payload {
     u8 bytes[BATTLE_PAYLOAD_SEND_OUT_SIZE] {};
     u32 size;
 
-    explicit Payload(u32 command, u32 length) : size(length) { bytes[0] = static_cast<u8>(command); }
+    explicit Payload(u32 command, u32 length) : size(length < sizeof bytes ? length : sizeof bytes)
+    {
+        bytes[0] = static_cast<u8>(command);
+    }
     void Byte(u32 at, u32 value)
     {
         if (at < size) {
@@ -235,6 +238,25 @@ void Nickname(Payload &p, u32 at, const BattlerRecord &b)
     for (u32 i = 0; i < kNicknameBytes / 2; i++) {
         p.Half(at + 2 * i, b.nickname[i]);
     }
+}
+
+// Bytes 1-19 of a gauge's enter and refresh: level, HP, slot, icons,
+// experience into the level and its span, the special ball count.
+void GaugeState(Payload &p, BattleSystem *system, BattleContext *context, u32 battler)
+{
+    const BattlerRecord &b = Record(context, battler);
+    p.Byte(1, b.level);
+    p.Half(2, static_cast<u32>(b.hp));
+    p.Half(4, b.maxHp);
+    p.Byte(6, context->partySlot[battler & 3]);
+    const u32 caught = BattleSystem_IsSpeciesCaught(system, b.species) ? 1 : 0;
+    p.Byte(7, StatusIconCode(b) | GaugeGender(b) << 5 | caught << 7);
+    s32 into;
+    s32 span;
+    ExperiencePair(system, context, battler, &into, &span);
+    p.Word(8, static_cast<u32>(into));
+    p.Word(12, static_cast<u32>(span));
+    p.Word(16, BattleSystem_GetSpecialBallCount(system));
 }
 
 void CommandOnly(BattleSystem *system, u32 battler, u32 command)
@@ -373,20 +395,8 @@ void BattleChannel_SendMenuScroll(BattleSystem *system, u32 battler)
 
 void BattleChannel_SendGaugeEnter(BattleSystem *system, BattleContext *context, u32 battler, u32 delay)
 {
-    const BattlerRecord &b = Record(context, battler);
     Payload p(12, 24);
-    p.Byte(1, b.level);
-    p.Half(2, static_cast<u32>(b.hp));
-    p.Half(4, b.maxHp);
-    p.Byte(6, context->partySlot[battler & 3]);
-    const u32 caught = BattleSystem_IsSpeciesCaught(system, b.species) ? 1 : 0;
-    p.Byte(7, StatusIconCode(b) | GaugeGender(b) << 5 | caught << 7);
-    s32 into;
-    s32 span;
-    ExperiencePair(system, context, battler, &into, &span);
-    p.Word(8, static_cast<u32>(into));
-    p.Word(12, static_cast<u32>(span));
-    p.Word(16, BattleSystem_GetSpecialBallCount(system));
+    GaugeState(p, system, context, battler);
     p.Byte(20, delay);
     p.Send(system, battler);
 }
@@ -543,20 +553,8 @@ void BattleChannel_SendLevelUpEffect(BattleSystem *system, u32 battler)
 
 void BattleChannel_SendGaugeRefresh(BattleSystem *system, BattleContext *context, u32 battler)
 {
-    const BattlerRecord &b = Record(context, battler);
     Payload p(38, 20);
-    p.Byte(1, b.level);
-    p.Half(2, static_cast<u32>(b.hp));
-    p.Half(4, b.maxHp);
-    p.Byte(6, context->partySlot[battler & 3]);
-    const u32 caught = BattleSystem_IsSpeciesCaught(system, b.species) ? 1 : 0;
-    p.Byte(7, StatusIconCode(b) | GaugeGender(b) << 5 | caught << 7);
-    s32 into;
-    s32 span;
-    ExperiencePair(system, context, battler, &into, &span);
-    p.Word(8, static_cast<u32>(into));
-    p.Word(12, static_cast<u32>(span));
-    p.Word(16, BattleSystem_GetSpecialBallCount(system));
+    GaugeState(p, system, context, battler);
     p.Send(system, battler);
 }
 
