@@ -506,8 +506,11 @@ void BattleTask_GainEffort(Party *party, u32 slot, u32 defeatedKind, u32 defeate
     }
     SpeciesData *data = SpeciesData_NewWithForm(defeatedKind, defeatedForm, BATTLE_HEAP);
     const u32 item = Value(creature, CREATURE_VALUE_HELD_ITEM);
-    const u32 effect = item != 0 ? static_cast<u32>(Item_GetParam(item, ITEM_PARAM_HOLD_EFFECT, BATTLE_HEAP)) : 0;
-    const s32 power = item != 0 ? Item_GetParam(item, ITEM_PARAM_HOLD_EFFECT_POWER, BATTLE_HEAP) : 0;
+    // One read of the item's record gives both parameters.
+    ItemData record {};
+    const bool held = item != 0 && ItemData_Read(item, &record);
+    const u32 effect = held ? static_cast<u32>(ItemData_GetParam(&record, ITEM_PARAM_HOLD_EFFECT)) : 0;
+    const s32 power = held ? ItemData_GetParam(&record, ITEM_PARAM_HOLD_EFFECT_POWER) : 0;
     u32 values[6];
     u32 sum = 0;
     for (u32 i = 0; i < 6; i++) {
