@@ -4,6 +4,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/damage_calc.h"
 #include "game/creature_index/new_entry_display.h"
 #include "game/data/creature/creature.h"
 #include "game/data/kinds/base_stats.h"
@@ -43,9 +44,6 @@ enum ThrowStep : u32 {
     STEP_CAUGHT = 7,
 };
 
-// The stage ratios of catchStage 0-12.
-constexpr u8 kStageNumerators[13] = { 10, 10, 10, 10, 10, 10, 10, 15, 20, 25, 30, 35, 40 };
-constexpr u8 kStageDenominators[13] = { 40, 35, 30, 25, 20, 15, 10, 10, 10, 10, 10, 10, 10 };
 
 struct CaptureTask {
     BattleRunningTask head;
@@ -505,7 +503,7 @@ u32 BattleRules_CalcCaptureShakes(BattleSystem *system, BattleContext *context)
     u32 rate = Species_GetValue(defender.species, SPECIES_VALUE_CATCH_RATE);
     if (ball == 5) {
         const u32 stage = context->catchStage < 13 ? context->catchStage : 12;
-        rate = rate * kStageNumerators[stage] / kStageDenominators[stage];
+        rate = rate * BATTLE_STAGE_NUMERATORS[stage] / BATTLE_STAGE_DENOMINATORS[stage];
     }
     const u32 multiplier = Multiplier(system, context, ball, defender);
     const u32 maxHp = defender.maxHp;

@@ -18,9 +18,6 @@ using Context = BattleContext;
 
 constexpr s32 kNeutralStage = 6;
 
-// Stage 0-12 as value x numerator / denominator.
-constexpr u8 kStageNumerators[13] = { 10, 10, 10, 10, 10, 10, 10, 15, 20, 25, 30, 35, 40 };
-constexpr u8 kStageDenominators[13] = { 40, 35, 30, 25, 20, 15, 10, 10, 10, 10, 10, 10, 10 };
 
 // Hold effects that raise one type's power, searched in order.
 struct TypeBoost {
@@ -192,7 +189,7 @@ s32 ClampStage(s32 stage)
 s32 ApplyRatio(s32 value, s32 stage)
 {
     const u32 index = static_cast<u32>(ClampStage(stage - kNeutralStage) + kNeutralStage);
-    return Divide(Wrap(static_cast<s64>(value) * kStageNumerators[index]), kStageDenominators[index]);
+    return Divide(Wrap(static_cast<s64>(value) * BATTLE_STAGE_NUMERATORS[index]), BATTLE_STAGE_DENOMINATORS[index]);
 }
 
 bool WeatherSuppressed(System *s, Context *c, u32 battler)

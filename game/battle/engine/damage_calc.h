@@ -19,6 +19,11 @@
 // Sources: damage_calc.cpp.
 #include "zul/types.h"
 
+// Stat stages 0-12 (6 neutral) scale a value by numerator / denominator;
+// stats, speed, accuracy and the catch stage all use this one table.
+inline constexpr u8 BATTLE_STAGE_NUMERATORS[13] = { 10, 10, 10, 10, 10, 10, 10, 15, 20, 25, 30, 35, 40 };
+inline constexpr u8 BATTLE_STAGE_DENOMINATORS[13] = { 40, 35, 30, 25, 20, 15, 10, 10, 10, 10, 10, 10, 10 };
+
 struct BattleContext;
 struct BattleSystem;
 

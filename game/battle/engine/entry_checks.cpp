@@ -1,3 +1,4 @@
+#include "game/battle/engine/entry_checks.h"
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/ability_rules.h"
@@ -6,7 +7,7 @@
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/battler_state.h"
-#include "game/battle/engine/entry_checks.h"
+#include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/held_items.h"
 #include "game/battle/engine/move_targets.h"
 #include "game/battle/engine/owner_checks.h"
@@ -188,10 +189,8 @@ u32 Simple(System *s, Context *c, u32 bit, u32 ability, u32 sub)
 // Stage ratio (numerator, denominator) of stages 0-12, clamped.
 u32 StageScaled(u32 stat, s8 stage)
 {
-    static const u8 kNum[13] = { 10, 10, 10, 10, 10, 10, 10, 15, 20, 25, 30, 35, 40 };
-    static const u8 kDen[13] = { 40, 35, 30, 25, 20, 15, 10, 10, 10, 10, 10, 10, 10 };
     const u32 i = stage < 0 ? 0 : stage > 12 ? 12 : static_cast<u32>(stage);
-    return stat * kNum[i] / kDen[i];
+    return stat * BATTLE_STAGE_NUMERATORS[i] / BATTLE_STAGE_DENOMINATORS[i];
 }
 
 u32 WeakerDefense(System *s, Context *c)

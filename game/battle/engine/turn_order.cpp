@@ -2,6 +2,7 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/ability_rules.h"
+#include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/held_items.h"
 #include "game/data/items/item_data.h"
 
@@ -12,10 +13,6 @@ using Context = BattleContext;
 
 constexpr u32 kStageSpeed = 3;
 constexpr u32 kStageMax = 12;
-constexpr u32 kRatio[kStageMax + 1][2] = {
-    { 10, 40 }, { 10, 35 }, { 10, 30 }, { 10, 25 }, { 10, 20 }, { 10, 15 }, { 10, 10 },
-    { 15, 10 }, { 20, 10 }, { 25, 10 }, { 30, 10 }, { 35, 10 }, { 40, 10 },
-};
 constexpr u32 kHalvingEffects[] = { 50, 106, 122, 117, 118, 121, 119, 120 };
 
 constexpr u32 kAbilityDoubledStages = 86;
@@ -50,7 +47,7 @@ u32 EffectiveSpeed(System *s, Context *c, u32 battler)
         stage = stage * 2 - 6;
     }
     stage = stage < 0 ? 0 : (stage > static_cast<s32>(kStageMax) ? static_cast<s32>(kStageMax) : stage);
-    u32 speed = kRatio[stage][0] * r.speed / kRatio[stage][1];
+    u32 speed = BATTLE_STAGE_NUMERATORS[stage] * r.speed / BATTLE_STAGE_DENOMINATORS[stage];
     const bool weatherOn = BattleRules_CountAbility(s, c, ABILITY_COUNT_ALL_LIVING, battler, kAbilityNoWeather1) == 0
         && BattleRules_CountAbility(s, c, ABILITY_COUNT_ALL_LIVING, battler, kAbilityNoWeather2) == 0;
     if (weatherOn) {
