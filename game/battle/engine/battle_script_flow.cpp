@@ -1,9 +1,9 @@
+#include "game/battle/engine/battle_script_commands.h"
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/ability_rules.h"
 #include "game/battle/engine/battle_end.h"
 #include "game/battle/engine/battle_script.h"
-#include "game/battle/engine/battle_script_commands.h"
 #include "game/battle/engine/battle_selectors.h"
 #include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/battler_state.h"

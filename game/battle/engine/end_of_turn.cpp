@@ -1,3 +1,4 @@
+#include "game/battle/engine/end_of_turn.h"
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/ability_rules.h"
@@ -6,7 +7,6 @@
 #include "game/battle/engine/battle_selectors.h"
 #include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/battler_state.h"
-#include "game/battle/engine/end_of_turn.h"
 #include "game/battle/engine/held_items.h"
 #include "game/battle/engine/owner_checks.h"
 #include "game/battle/engine/secondary_effects.h"

@@ -1,3 +1,4 @@
+#include "game/battle/engine/hit_reactions.h"
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/ability_rules.h"
@@ -7,7 +8,6 @@
 #include "game/battle/engine/battler_state.h"
 #include "game/battle/engine/entry_checks.h"
 #include "game/battle/engine/held_items.h"
-#include "game/battle/engine/hit_reactions.h"
 #include "game/battle/engine/owner_checks.h"
 #include "game/battle/engine/turn_controller.h"
 

@@ -1,3 +1,4 @@
+#include "game/battle/engine/move_checks.h"
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/ability_rules.h"
@@ -9,7 +10,6 @@
 #include "game/battle/engine/entry_checks.h"
 #include "game/battle/engine/held_items.h"
 #include "game/battle/engine/hit_reactions.h"
-#include "game/battle/engine/move_checks.h"
 #include "game/battle/engine/move_targets.h"
 #include "game/battle/engine/owner_checks.h"
 #include "game/battle/engine/secondary_effects.h"

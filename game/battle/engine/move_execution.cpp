@@ -1,3 +1,4 @@
+#include "game/battle/engine/move_execution.h"
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_channel_send.h"
@@ -9,7 +10,6 @@
 #include "game/battle/engine/held_items.h"
 #include "game/battle/engine/hit_reactions.h"
 #include "game/battle/engine/move_checks.h"
-#include "game/battle/engine/move_execution.h"
 #include "game/battle/engine/move_targets.h"
 #include "game/battle/engine/secondary_effects.h"
 #include "game/battle/engine/turn_controller.h"

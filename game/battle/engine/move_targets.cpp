@@ -1,3 +1,4 @@
+#include "game/battle/engine/move_targets.h"
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/ability_rules.h"
@@ -8,7 +9,6 @@
 #include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/entry_checks.h"
 #include "game/battle/engine/held_items.h"
-#include "game/battle/engine/move_targets.h"
 #include "game/battle/engine/turn_controller.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "game/battle/engine/turn_controller.h"
 
 #include "game/battle/battle_controller.h"
 #include "game/battle/battle_system.h"
@@ -14,7 +15,6 @@
 #include "game/battle/engine/move_targets.h"
 #include "game/battle/engine/owner_checks.h"
 #include "game/battle/engine/secondary_effects.h"
-#include "game/battle/engine/turn_controller.h"
 #include "game/battle/engine/turn_order.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"

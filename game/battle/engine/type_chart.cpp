@@ -1,3 +1,4 @@
+#include "game/battle/engine/type_chart.h"
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/ability_rules.h"
@@ -5,7 +6,6 @@
 #include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/held_items.h"
-#include "game/battle/engine/type_chart.h"
 
 namespace {
 
