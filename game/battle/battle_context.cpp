@@ -138,8 +138,6 @@ void BattleContext_InitDefaults(BattleSystem *system, BattleContext *context)
 void BattleContext_InitAi(BattleSystem *system, BattleContext *context)
 {
     std::memset(&context->aiArea.state, 0, sizeof context->aiArea.state);
-    std::memset(context->aiArea.trainerItems, 0, sizeof context->aiArea.trainerItems);
-    std::memset(context->aiArea.trainerItemCount, 0, sizeof context->aiArea.trainerItemCount);
     const u32 type = BattleSystem_GetBattleType(system);
     if ((type & BATTLE_BIT_TRAINER) != 0 && (type & kNoAiTrainerItems) == 0) {
         for (u32 battler : { 1u, 3u }) {
@@ -147,7 +145,7 @@ void BattleContext_InitAi(BattleSystem *system, BattleContext *context)
             for (u32 n = 0; n < 4; n++) {
                 const u32 item = BattleSystem_GetTrainerItem(system, battler, n);
                 if (item != 0) {
-                    context->aiArea.trainerItems[row][context->aiArea.trainerItemCount[row]++] =
+                    context->aiArea.state.trainerItems[row][context->aiArea.state.itemCount[row]++] =
                         static_cast<u16>(item);
                 }
             }

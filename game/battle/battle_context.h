@@ -16,6 +16,7 @@
 //
 // Sources: battle_context.cpp, battle_context_values.cpp,
 // battle_party_order.cpp.
+#include "game/battle/trainer_ai/trainer_ai_state.h"
 #include "game/data/kinds/move_data.h"
 
 struct BattleSystem;
@@ -123,19 +124,10 @@ struct BattlerRecord {
     u32 lastScriptWord;
 };
 
-// The trainer AI's own work state: what the later AI issue fills.
-struct BattleAiState {
-    u8 valueByte;                          // context value 9
-    u8 battlerBytes[BATTLE_MAX_BATTLERS];  // context value 11
-    u16 moveHistory[BATTLE_MAX_BATTLERS][4];
-    u8 shownAbility[BATTLE_MAX_BATTLERS];
-    u16 shownItem[BATTLE_MAX_BATTLERS];
-};
-
+// The trainer AI's record beside the move table every command reads and the
+// item table behind the item parameters.
 struct BattleAiArea {
-    BattleAiState state;
-    u16 trainerItems[2][4];
-    u8 trainerItemCount[2];
+    TrainerAIState state;
     MoveData moveTable[MOVE_COUNT];
     ItemTable *itemTable;
 };
@@ -191,6 +183,7 @@ struct BattleContext {
     BattlerHitRecord hitRecords[BATTLE_MAX_BATTLERS];
     BattleAiArea aiArea;
     const void *aiProgram;
+    u32 aiPosition; // the AI program's position, a word index
     u32 battleFlags;
     u32 battleFlags2;
     s32 damage;

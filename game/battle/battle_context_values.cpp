@@ -395,11 +395,11 @@ u32 BattleContext_GetValue(BattleSystem *system, const BattleContext *context, u
     case 8:
         return static_cast<u32>(context->actions[battler].handlerStep);
     case 9:
-        return context->aiArea.state.valueByte;
+        return context->aiArea.state.defender;
     case 10:
         return context->absentMask;
     case 11:
-        return context->aiArea.state.battlerBytes[battler];
+        return context->aiArea.state.chosenTarget[battler];
     case 12:
         return static_cast<u32>(context->actions[battler].choice);
     case 13:
@@ -430,10 +430,10 @@ void BattleContext_SetValue(BattleSystem *system, BattleContext *context, u32 id
         context->turnCount = static_cast<s32>(value);
         break;
     case 9:
-        context->aiArea.state.valueByte = static_cast<u8>(value);
+        context->aiArea.state.defender = static_cast<u8>(value);
         break;
     case 11:
-        context->aiArea.state.battlerBytes[battler] = static_cast<u8>(value);
+        context->aiArea.state.chosenTarget[battler] = static_cast<u8>(value);
         break;
     default:
         Debug_AssertFailed();
@@ -483,17 +483,17 @@ u32 BattleRules_GetPendingSlot(BattleSystem *system, u32 battler)
 
 void BattleContext_ClearMoveHistory(BattleContext *context, u32 battler)
 {
-    std::memset(context->aiArea.state.moveHistory[battler & 3], 0, sizeof context->aiArea.state.moveHistory[0]);
+    std::memset(context->aiArea.state.seenMoves[battler & 3], 0, sizeof context->aiArea.state.seenMoves[0]);
 }
 
 void BattleContext_ClearBattlerFlagByte(BattleContext *context, u32 battler)
 {
-    context->aiArea.state.shownAbility[battler & 3] = 0;
+    context->aiArea.state.knownAbilities[battler & 3] = 0;
 }
 
 void BattleContext_ClearBattlerWord(BattleContext *context, u32 battler)
 {
-    context->aiArea.state.shownItem[battler & 3] = 0;
+    context->aiArea.state.knownItems[battler & 3] = 0;
 }
 
 bool BattleRules_CheckStopRequest(BattleSystem *system, BattleContext *context)

@@ -67,7 +67,7 @@ void UpdateBattlerValue(System *s, Context *c, u32 code, u32 selector, u32 id, u
     }
     const u32 x = BattleScript_Operate(code, GetBattlerNumber(c, battler, id), y);
     if (id == kAbilityValueId) {
-        c->aiArea.state.shownAbility[battler] = static_cast<u8>(x);
+        c->aiArea.state.knownAbilities[battler] = static_cast<u8>(x);
     }
     SetBattlerNumber(c, battler, id, x);
     BattleRules_AfterItemUsedUp(s, c, battler);

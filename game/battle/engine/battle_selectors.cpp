@@ -95,14 +95,14 @@ s32 BattleRules_GetMessageBattler(const BattleContext *context, u32 battler)
 void BattleRules_SetShownAbility(BattleContext *context, u32 battler, u32 ability)
 {
     if (battler < BATTLE_MAX_BATTLERS) {
-        context->aiArea.state.shownAbility[battler] = static_cast<u8>(ability);
+        context->aiArea.state.knownAbilities[battler] = static_cast<u8>(ability);
     }
 }
 
 void BattleRules_SetShownItem(BattleContext *context, u32 battler, u32 item)
 {
     if (battler < BATTLE_MAX_BATTLERS) {
-        context->aiArea.state.shownItem[battler] = static_cast<u16>(item);
+        context->aiArea.state.knownItems[battler] = static_cast<u16>(item);
     }
 }
 

@@ -159,11 +159,11 @@ TEST_F(BattleSystemTest, TrainerItemsFillTheAisRowsOfEnemyBattlersOneAndThree)
     std::memcpy(setup_->trainers[1].data.items, first, sizeof first);
     std::memcpy(setup_->trainers[3].data.items, second, sizeof second);
     Build();
-    const BattleAiArea &ai = system_->ctx->aiArea;
-    EXPECT_EQ(ai.trainerItemCount[0], 2);
+    const TrainerAIState &ai = system_->ctx->aiArea.state;
+    EXPECT_EQ(ai.itemCount[0], 2);
     EXPECT_EQ(ai.trainerItems[0][0], 17);
     EXPECT_EQ(ai.trainerItems[0][1], 25);
-    EXPECT_EQ(ai.trainerItemCount[1], 1);
+    EXPECT_EQ(ai.itemCount[1], 1);
     EXPECT_EQ(ai.trainerItems[1][0], 3);
 
     BattleSystem_FreeObjects(system_);
@@ -172,7 +172,7 @@ TEST_F(BattleSystemTest, TrainerItemsFillTheAisRowsOfEnemyBattlersOneAndThree)
     BattleSetupView view;
     Battle_ReadSetup(setup_, &view);
     BattleSystem_InitFromSetup(system_, &view);
-    EXPECT_EQ(system_->ctx->aiArea.trainerItemCount[0], 0) << "no items in a link battle";
+    EXPECT_EQ(system_->ctx->aiArea.state.itemCount[0], 0) << "no items in a link battle";
 }
 
 TEST_F(BattleSystemTest, MoneyLossIsTheBadgeBaseTimesTheHighestLevelTimesFourAtMostTheMoney)

@@ -107,7 +107,7 @@ TEST_F(BattleScriptFlowTest, BattlerValueComparesUnsignedAndBattlerValueUpdatesS
     c_->defender = 1;
     RunOne(test::kBtlUpdateBattlerValue, { 8, 2, 26, 4 });
     EXPECT_EQ(c_->battlers[1].ability, 7);
-    EXPECT_EQ(c_->aiArea.state.shownAbility[1], 7) << "an ability change is known to the AI";
+    EXPECT_EQ(c_->aiArea.state.knownAbilities[1], 7) << "an ability change is known to the AI";
 
     RunOne(test::kBtlUpdateBattlerValueFromVar, { 17, 2, 26, kVarB });
     EXPECT_EQ(Var(kVarB), 7u) << "code 17 reads the value into the variable";

@@ -106,9 +106,9 @@ TEST_F(BattleSelectorsTest, MessageOperandsByKind)
         }
         EXPECT_EQ(message.args[k.args.size()], -7) << "no more arguments";
     }
-    EXPECT_EQ(c_->aiArea.state.shownItem[1], 80) << "the item shown is recorded for msgBattler";
-    EXPECT_EQ(c_->aiArea.state.shownItem[0], 0);
-    EXPECT_EQ(c_->aiArea.state.shownAbility[1], 22);
+    EXPECT_EQ(c_->aiArea.state.knownItems[1], 80) << "the item shown is recorded for msgBattler";
+    EXPECT_EQ(c_->aiArea.state.knownItems[0], 0);
+    EXPECT_EQ(c_->aiArea.state.knownAbilities[1], 22);
 }
 
 TEST_F(BattleSelectorsTest, KindsOutsideTheTableTakeNoOperandsAndLeaveTheArguments)

@@ -66,9 +66,9 @@ protected:
         c_->lastMoveAgainst[1] = 9;
         c_->repeatMove[0] = 11;
         c_->fieldConditions = 1u << 8 | 1u << 9;
-        c_->aiArea.state.moveHistory[0][0] = 12;
-        c_->aiArea.state.shownAbility[0] = 13;
-        c_->aiArea.state.shownItem[0] = 14;
+        c_->aiArea.state.seenMoves[0][0] = 12;
+        c_->aiArea.state.knownAbilities[0] = 13;
+        c_->aiArea.state.knownItems[0] = 14;
         c_->turnCount = 6;
     }
 
@@ -82,9 +82,9 @@ protected:
         EXPECT_EQ(c_->lastMoveAgainst[1], 0) << "of a battler on the other side";
         EXPECT_EQ(c_->repeatMove[0], 0);
         EXPECT_EQ(c_->fieldConditions, 1u << 9) << "only its own field bit";
-        EXPECT_EQ(c_->aiArea.state.moveHistory[0][0], 0);
-        EXPECT_EQ(c_->aiArea.state.shownAbility[0], 0);
-        EXPECT_EQ(c_->aiArea.state.shownItem[0], 0);
+        EXPECT_EQ(c_->aiArea.state.seenMoves[0][0], 0);
+        EXPECT_EQ(c_->aiArea.state.knownAbilities[0], 0);
+        EXPECT_EQ(c_->aiArea.state.knownItems[0], 0);
         EXPECT_EQ(B(0).entryTurn, 7u);
         EXPECT_EQ(B(0).entryTurn2, 7u);
         EXPECT_EQ(Get(0, 72), 1u) << "bit 0 of turn 7";
@@ -281,13 +281,13 @@ TEST_F(BattlerChangesTest, StatusIconTakesTheFirstMatchingBit)
 TEST_F(BattlerChangesTest, AnItemUsedUpIsForgottenAndTheCreatureWrittenBack)
 {
     c_->partySlot[1] = 3;
-    c_->aiArea.state.shownItem[1] = 40;
+    c_->aiArea.state.knownItems[1] = 40;
     B(1).heldItem = 40;
     BattleRules_AfterItemUsedUp(&system_, c_, 1);
-    EXPECT_EQ(c_->aiArea.state.shownItem[1], 40) << "still held";
+    EXPECT_EQ(c_->aiArea.state.knownItems[1], 40) << "still held";
     B(1).heldItem = 0;
     BattleRules_AfterItemUsedUp(&system_, c_, 1);
-    EXPECT_EQ(c_->aiArea.state.shownItem[1], 0);
+    EXPECT_EQ(c_->aiArea.state.knownItems[1], 0);
     const auto sent = Sent();
     ASSERT_EQ(sent.size(), 2u);
     // The write-back carries the party slot in the low bits of byte 1.
