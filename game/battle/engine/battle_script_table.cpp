@@ -2,6 +2,8 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/battle_script_move_calls.h"
+#include "game/battle/engine/battle_script_side.h"
 
 namespace {
 
@@ -82,7 +84,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_GoTo, // 59
     BtlCmd_CallSubscript, // 60
     BtlCmd_CallSubscriptFromVar, // 61
-    NotBuilt, // 62
+    BtlCmd_UseMoveLastUsedOnUser, // 62
     NotBuilt, // 63
     NotBuilt, // 64
     NotBuilt, // 65
@@ -101,68 +103,68 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_CompareVars, // 78
     BtlCmd_CompareBattlerValue, // 79
     NotBuilt, // 80
-    NotBuilt, // 81
-    NotBuilt, // 82
-    NotBuilt, // 83
+    BtlCmd_SetScreenB, // 81
+    BtlCmd_SetScreenA, // 82
+    BtlCmd_SetStatGuard, // 83
     NotBuilt, // 84
     NotBuilt, // 85
     NotBuilt, // 86
-    NotBuilt, // 87
-    NotBuilt, // 88
-    NotBuilt, // 89
+    BtlCmd_CopyTargetLastMove, // 87
+    BtlCmd_PickRandomMove, // 88
+    BtlCmd_DisableTargetMove, // 89
     NotBuilt, // 90
     NotBuilt, // 91
-    NotBuilt, // 92
+    BtlCmd_EncoreTargetMove, // 92
     NotBuilt, // 93
-    NotBuilt, // 94
-    NotBuilt, // 95
+    BtlCmd_LearnTargetLastMove, // 94
+    BtlCmd_PickRandomOwnMove, // 95
     NotBuilt, // 96
-    NotBuilt, // 97
+    BtlCmd_ReduceTargetPp, // 97
     NotBuilt, // 98
     NotBuilt, // 99
     NotBuilt, // 100
     NotBuilt, // 101
     NotBuilt, // 102
     NotBuilt, // 103
-    NotBuilt, // 104
-    NotBuilt, // 105
+    BtlCmd_AddSpikesLayer, // 104
+    BtlCmd_ComputeSpikesDamage, // 105
     NotBuilt, // 106
     BtlCmd_GetOrderedBattler, // 107
     BtlCmd_JumpIfBattlerIndexBelowCount, // 108
-    NotBuilt, // 109
+    BtlCmd_ComputeWeatherEndOfTurn, // 109
     NotBuilt, // 110
     NotBuilt, // 111
     NotBuilt, // 112
-    NotBuilt, // 113
+    BtlCmd_SetStatusGuard, // 113
     NotBuilt, // 114
     NotBuilt, // 115
     NotBuilt, // 116
-    NotBuilt, // 117
-    NotBuilt, // 118
+    BtlCmd_ClearOneHazard, // 117
+    BtlCmd_ComputeWeatherHealAmount, // 118
     NotBuilt, // 119
     NotBuilt, // 120
     NotBuilt, // 121
     NotBuilt, // 122
     NotBuilt, // 123
     NotBuilt, // 124
-    NotBuilt, // 125
+    BtlCmd_SetRedirection, // 125
     NotBuilt, // 126
     NotBuilt, // 127
     NotBuilt, // 128
-    NotBuilt, // 129
+    BtlCmd_PickRandomPartyMove, // 129
     NotBuilt, // 130
-    NotBuilt, // 131
+    BtlCmd_ReflectMove, // 131
     NotBuilt, // 132
-    NotBuilt, // 133
+    BtlCmd_BreakScreens, // 133
     NotBuilt, // 134
     NotBuilt, // 135
     NotBuilt, // 136
-    NotBuilt, // 137
-    NotBuilt, // 138
+    BtlCmd_TrySealSharedMoves, // 137
+    BtlCmd_TryDrainPpOnFaint, // 138
     NotBuilt, // 139
     NotBuilt, // 140
     NotBuilt, // 141
-    NotBuilt, // 142
+    BtlCmd_TryInterceptSwitch, // 142
     NotBuilt, // 143
     BtlCmd_JumpIfTurnFlag, // 144
     BtlCmd_SetTurnFlag, // 145
@@ -171,16 +173,16 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 148
     NotBuilt, // 149
     NotBuilt, // 150
-    NotBuilt, // 151
-    NotBuilt, // 152
+    BtlCmd_TryUseTargetMoveFirst, // 151
+    BtlCmd_TryCopyLastBattleMove, // 152
     NotBuilt, // 153
-    NotBuilt, // 154
-    NotBuilt, // 155
+    BtlCmd_JumpIfTargetNotAttacking, // 154
+    BtlCmd_CheckSideCondition, // 155
     NotBuilt, // 156
     NotBuilt, // 157
-    NotBuilt, // 158
-    NotBuilt, // 159
-    NotBuilt, // 160
+    BtlCmd_JumpIfNotAllMovesUsed, // 158
+    BtlCmd_AddToxicLayer, // 159
+    BtlCmd_ApplyToxicLayersOnEntry, // 160
     BtlCmd_JumpIfActiveAbility, // 161
     BtlCmd_JumpIfSameSide, // 162
     NotBuilt, // 163
@@ -200,7 +202,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 177
     NotBuilt, // 178
     NotBuilt, // 179
-    NotBuilt, // 180
+    BtlCmd_ComputeStoneHazardDamage, // 180
     NotBuilt, // 181
     NotBuilt, // 182
     BtlCmd_GetMoveField, // 183
@@ -231,7 +233,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 208
     NotBuilt, // 209
     BtlCmd_JumpIfSubstituteOrHidden, // 210
-    NotBuilt, // 211
+    BtlCmd_JumpIfWeatherSuppressed, // 211
     NotBuilt, // 212
     BtlCmd_JumpIfNoAttackerItemEffect, // 213
     NotBuilt, // 214
