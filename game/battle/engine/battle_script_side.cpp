@@ -464,19 +464,11 @@ u32 BtlCmd_ComputeStoneHazardDamage(System *s, Context *c)
         return Branch(c, offset);
     }
     const u32 e = BattleRules_GetMatchupScore(kRockType, TypeOf(c, b, 27), TypeOf(c, b, 28));
-    s32 divisor;
-    switch (e) {
-    case 10: divisor = 32; break;
-    case 20: divisor = 16; break;
-    case 40: divisor = 8; break;
-    case 80: divisor = 4; break;
-    case 160: divisor = 2; break;
-    default:
-        // 0 is immune; any other value (a chart this battle cannot have)
-        // takes no damage either.
+    const u32 divisor = BattleRules_GetStoneHazardDivisor(e);
+    if (divisor == 0) {
         return Branch(c, offset);
     }
-    c->hpChange = BattleRules_DivideNonZero(-static_cast<s32>(c->battlers[b].maxHp), divisor);
+    c->hpChange = BattleRules_DivideNonZero(-static_cast<s32>(c->battlers[b].maxHp), static_cast<s32>(divisor));
     return 0;
 }
 
@@ -485,4 +477,19 @@ u32 BtlCmd_JumpIfWeatherSuppressed(System *s, Context *c)
     BattleScript_Skip(c, 1);
     const s32 offset = ReadOffset(c);
     return WeatherSuppressed(s, c) ? Branch(c, offset) : 0;
+}
+
+u32 BattleRules_GetStoneHazardDivisor(u32 effectiveness)
+{
+    switch (effectiveness) {
+    case 10: return 32;
+    case 20: return 16;
+    case 40: return 8;
+    case 80: return 4;
+    case 160: return 2;
+    default:
+        // 0 is immune; any other value (a chart this battle cannot have)
+        // takes nothing either.
+        return 0;
+    }
 }

@@ -39,3 +39,7 @@ u32 BtlCmd_AddToxicLayer(BattleSystem *system, BattleContext *context);
 u32 BtlCmd_ApplyToxicLayersOnEntry(BattleSystem *system, BattleContext *context);
 u32 BtlCmd_ComputeStoneHazardDamage(BattleSystem *system, BattleContext *context);
 u32 BtlCmd_JumpIfWeatherSuppressed(BattleSystem *system, BattleContext *context);
+
+// The divisor of maximum HP the stone hazard takes at a rock-type
+// effectiveness of 10-160; 0 (no damage) for 0 and any other value.
+u32 BattleRules_GetStoneHazardDivisor(u32 effectiveness);

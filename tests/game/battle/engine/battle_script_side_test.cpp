@@ -225,28 +225,54 @@ TEST_F(SideConditionsTest, TheStoneHazardTakesAShareByTheRockTypesEffectiveness)
         EXPECT_EQ(Try(kOpComputeStoneHazardDamage, { kSelectDefender }), k.expected);
         EXPECT_EQ(c_->hpChange, k.hpChange);
     }
+    B(1).type1 = 13;
+    B(1).type2 = 13;
+    c_->hpChange = 0;
+    EXPECT_EQ(Try(kOpComputeStoneHazardDamage, { kSelectDefender }), kWentOn) << "a type no row names: 40";
+    EXPECT_EQ(c_->hpChange, -20);
     c_->sideConditions[1] = 0;
     EXPECT_EQ(Try(kOpComputeStoneHazardDamage, { kSelectDefender }), kBranched) << "no stones laid";
+    c_->sideConditions[1] = 1u << 7;
+    B(1).hp = 0;
+    EXPECT_EQ(Try(kOpComputeStoneHazardDamage, { kSelectDefender }), kBranched) << "a fainted battler";
+}
+
+TEST_F(SideConditionsTest, AnEffectivenessOutsideTheChartsValuesTakesNothing)
+{
+    struct Case {
+        u32 effectiveness;
+        u32 divisor;
+    };
+    const Case cases[] = { { 0, 0 }, { 10, 32 }, { 20, 16 }, { 40, 8 }, { 80, 4 }, { 160, 2 }, { 5, 0 }, { 30, 0 },
+        { 320, 0 }, { 0xFFFFFFFF, 0 } };
+    for (const Case &k : cases) {
+        EXPECT_EQ(BattleRules_GetStoneHazardDivisor(k.effectiveness), k.divisor) << k.effectiveness;
+    }
 }
 
 TEST_F(SideConditionsTest, ClearingHazardsFreesTheBindingThenEachHazardInTurn)
 {
-    Sub(116, BattleScriptBuilder().UpdateVar(8, kVarScratch, 1).Return());
-    Sub(117, BattleScriptBuilder().UpdateVar(8, kVarScratch, 100).Return());
-    B(0).volatileStatus = 3u << 13;
+    constexpr u32 kVarCalls = 29;
+    constexpr u32 kVarMessageMove = 35;
+    // 116 counts its calls; 117 appends the move it names to a number.
+    Sub(116, BattleScriptBuilder().UpdateVar(8, kVarCalls, 1).Op(57, { 8, kVarScratch, kVarMessageMove }).Return());
+    Sub(117, BattleScriptBuilder().UpdateVar(12, kVarScratch, 1000).Op(57, { 8, kVarScratch, kVarMessageMove }).Return());
+    B(0).volatileStatus = (3u << 13) | 1u;
     B(0).counterWordB = 1u << 6;
     B(0).scriptHalfWord = 20;
     B(0).battlerEffectFlags = 0x4 | 0x1;
-    c_->sideConditions[0] = (1u << 2) | (1u << 7);
+    c_->sideConditions[0] = 1u << 2;
     c_->sideCounters[0] = 2ull << 32;
+    c_->sideConditions[1] = 1u << 7;
     Run(BattleScriptBuilder().Op(kOpClearOneHazard).Return());
-    EXPECT_EQ(Var(kVarScratch), 301u) << "116 once, then 117 three times: seeded, spikes, stones";
-    EXPECT_EQ(B(0).volatileStatus, 0u);
-    EXPECT_EQ(c_->msgBattler, 1);
+    EXPECT_EQ(Var(kVarCalls), 1u);
+    EXPECT_EQ(Var(kVarScratch), 20'073'191u) << "the binding move 20, then 73 (seeded), then 191 (spikes)";
+    EXPECT_EQ(B(0).volatileStatus, 1u) << "only the binding turns cleared";
+    EXPECT_EQ(c_->msgBattler, 1) << "the binding battler";
     EXPECT_EQ(B(0).battlerEffectFlags, 0u);
     EXPECT_EQ(c_->sideConditions[0], 0u);
     EXPECT_EQ(c_->sideCounters[0], 0ull);
-    EXPECT_EQ(c_->msgMove, 446) << "the stones were named last";
+    EXPECT_EQ(c_->sideConditions[1], 1u << 7) << "the foes' stones stay";
 }
 
 TEST_F(SideConditionsTest, EachClearingNamesWhatItRemoved)
