@@ -1,0 +1,281 @@
+// The demonstration of moves with special effects: trainer battles of one
+// creature a side through the battle application on the demonstration
+// scripts, with move scripts that set the weather, heal by it, lay spikes
+// and call a random move; checked as the display stand-in's log.
+#include "../battle_fixture.h"
+#include "game/battle/engine/battle_script.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/storage/party.h"
+#include "game/system/input/input.h"
+#include "support/battle_demo_data.h"
+#include "support/battle_script_builder.h"
+#include "support/game_data_builder.h"
+#include "support/input_registers.h"
+#include "support/sound_layer.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr u32 kTrainerClass = 65;
+constexpr u32 kPlayerKind = 7;
+constexpr u32 kTrainerKind = 16;
+constexpr u32 kRainMove = 40;
+constexpr u32 kHealMove = 41;
+constexpr u32 kCallMove = 42;
+constexpr u32 kSpikesMove = 43;
+constexpr u32 kFightReply = 1;
+
+// Script operation codes and variables.
+constexpr u32 kOpSet = 7;
+constexpr u32 kOpOr = 10;
+constexpr u32 kOpClear = 11;
+constexpr u32 kVarFieldConditions = 7;
+constexpr u32 kVarWeatherTurns = 38;
+constexpr u32 kSelectAttacker = 1;
+
+constexpr u32 kOpComputeWeatherHealAmount = 118;
+constexpr u32 kOpPickRandomMove = 88;
+constexpr u32 kOpAddSpikesLayer = 104;
+
+void Silent(const char *) { }
+
+using Fighter = test::DemoFighter;
+
+struct Sent {
+    u32 battler;
+    u32 command;
+    u32 value;
+    bool operator==(const Sent &) const = default;
+};
+
+void PrintTo(const Sent &s, std::ostream *out)
+{
+    *out << "{" << s.battler << ", " << s.command << ", " << s.value << "}";
+}
+
+// Attack messages and animations carry the move, messages their id, the
+// write-backs and gauges the HP.
+u32 CheckedValue(const BattleDisplayLogEntry &e)
+{
+    switch (e.command) {
+    case 20:
+    case 21:
+    case 22:
+    case 24:
+    case 26:
+    case 39: return BattleDisplay_ReadField(e, 2, 2);
+    default: return 0;
+    }
+}
+
+test::BattleScriptBuilder &Attack(test::BattleScriptBuilder &b)
+{
+    return b.Op(test::kBtlPrintAttackMessage).Op(test::kBtlWaitDisplay);
+}
+
+class BattleDemoMovesTest : public test::BattleFixture {
+protected:
+    std::optional<test::SoundLayer> layer_;
+    std::map<u32, test::Bytes> subs_;
+    std::map<u32, test::Bytes> moveScripts_;
+
+    void SetUp() override
+    {
+        BattleFixture::SetUp();
+        BattleScript_SetLogSink(Silent);
+        test::WriteCreatureKindArchives({ .growthRate = 1 });
+        test::WriteBattleDemoData();
+        test::SoundArchiveDesc desc = test::SparseSoundArchive(1300);
+        for (u32 id = 1100; id < 1300; ++id) {
+            desc.sequences[id] = test::TimedSequence(0, 1);
+        }
+        layer_.emplace(desc);
+        subs_ = test::BattleDemoSubScripts();
+        moveScripts_ = test::BattleDemoMoveScripts();
+        // The weather goes on (104 prints the prepared message) and ends.
+        subs_[104] = test::BattleScriptBuilder()
+                         .Op(test::kBtlPrintPreparedMessage)
+                         .Op(test::kBtlWaitDisplay)
+                         .Return()
+                         .Build();
+        subs_[234] = test::BattleScriptBuilder()
+                         .UpdateVar(kOpClear, kVarFieldConditions, 0x3)
+                         .Op(test::kBtlPrintMessage, { 234, 0 })
+                         .Op(test::kBtlWaitDisplay)
+                         .Return()
+                         .Build();
+        // The rain for five turns.
+        test::BattleScriptBuilder rain;
+        rain.UpdateVar(kOpOr, kVarFieldConditions, 0x1).UpdateVar(kOpSet, kVarWeatherTurns, 5);
+        moveScripts_[kRainMove] = Attack(rain).Return().Build();
+        // The heal by the weather, on the user.
+        test::BattleScriptBuilder heal;
+        heal.Op(kOpComputeWeatherHealAmount);
+        Attack(heal)
+            .Op(test::kBtlApplyHpChange, { kSelectAttacker })
+            .Op(test::kBtlUpdateHealthGauge, { kSelectAttacker })
+            .Op(test::kBtlWaitDisplay)
+            .Return();
+        moveScripts_[kHealMove] = heal.Build();
+        // A random move, then its own script.
+        test::BattleScriptBuilder call;
+        Attack(call).Op(kOpPickRandomMove).Op(test::kBtlJumpToMoveScript, { 0 });
+        moveScripts_[kCallMove] = call.Build();
+    }
+    void TearDown() override
+    {
+        BattleScript_SetLogSink(nullptr);
+        BattleFixture::TearDown();
+        layer_.reset();
+    }
+
+    void WriteScripts()
+    {
+        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs_));
+        test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, moveScripts_);
+    }
+
+    // The party creature of the side learns these moves in slots 1-3.
+    void Teach(u32 side, std::initializer_list<u32> moves)
+    {
+        CreatureRecord *creature = Party_GetCreature(setup_->parties[side], 0);
+        const u32 pp = 10;
+        u32 slot = 1;
+        for (u32 move : moves) {
+            Creature_SetValue(creature, CREATURE_VALUE_MOVE_1 + slot, &move);
+            Creature_SetValue(creature, CREATURE_VALUE_PP_1 + slot, &pp);
+            slot++;
+        }
+    }
+    // The player's choices: fight with these slots (1-4), in turn order.
+    static void Choose(std::initializer_list<u32> slots)
+    {
+        for (u32 slot : slots) {
+            BattleDisplay_QueueReply(kFightReply);
+            BattleDisplay_QueueReply(slot);
+        }
+    }
+
+    int Fight(int maxFrames)
+    {
+        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+        int frames = 0;
+        while (frames < maxFrames && Process_Run(process) == 0) {
+            test::HoldButtons(frames % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+            Input_Update();
+            SysTask_RunList(SysTask_GetMainList());
+            layer_->Frame();
+            frames++;
+        }
+        Process_Free(process);
+        return frames;
+    }
+
+    std::vector<Sent> Log() const
+    {
+        std::vector<Sent> sent;
+        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        for (u32 i = 0; i < log->count; i++) {
+            sent.push_back({ log->entries[i].battler, log->entries[i].command, CheckedValue(log->entries[i]) });
+        }
+        return sent;
+    }
+    std::vector<u32> Values(u32 command, u32 battler = BATTLE_NO_BATTLER) const
+    {
+        std::vector<u32> values;
+        for (const Sent &s : Log()) {
+            if (s.command == command && (battler == BATTLE_NO_BATTLER || s.battler == battler)) {
+                values.push_back(s.value);
+            }
+        }
+        return values;
+    }
+};
+
+// The player's creature, slower, takes a hit each turn before it acts: it
+// brings the rain on turn 1, heals by it on turn 4 and fights on. The rain
+// goes on at the end of turns 1-4 (message 801) and ends after the fifth
+// (234); the heal restores a quarter of 400.
+TEST_F(BattleDemoMovesTest, RainSetByAMoveLastsFiveTurnsAndItsHealRestoresAQuarter)
+{
+    WriteScripts();
+    setup_ = test::NewBattleDemoSetup({ kPlayerKind, 400, 100, 100, 50, test::kDemoMove, 5 },
+        { kTrainerKind, 260, 60, 100, 50, test::kDemoMove, 20 }, kTrainerClass);
+    Teach(0, { kRainMove, kHealMove });
+    Choose({ 2, 1, 1, 3 });
+
+    EXPECT_LT(Fight(4000), 4000);
+
+    const std::vector<u32> messages = Values(21);
+    const std::vector<u32> expected { test::kDemoOpeningMessage, 801, 801, 801, 801, 234 };
+    ASSERT_GE(messages.size(), expected.size() + 2);
+    EXPECT_EQ(std::vector<u32>(messages.begin(), messages.begin() + 6), expected);
+    EXPECT_EQ(std::vector<u32>(messages.end() - 2, messages.end()),
+        (std::vector<u32> { test::kDemoFaintMessage, test::kDemoWonMessage }));
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), 234u), 1) << "the rain ends once";
+
+    const std::vector<u32> playerMoves = Values(20, 0);
+    ASSERT_GE(playerMoves.size(), 5u);
+    EXPECT_EQ(std::vector<u32>(playerMoves.begin(), playerMoves.begin() + 5),
+        (std::vector<u32> { kRainMove, test::kDemoMove, test::kDemoMove, kHealMove, test::kDemoMove }));
+
+    // The HP written back just before the heal's message and the next
+    // write-back after it.
+    const std::vector<Sent> log = Log();
+    const auto healed = std::find(log.begin(), log.end(), Sent { 0, 20, kHealMove });
+    ASSERT_NE(healed, log.end());
+    const auto before = std::find_if(std::make_reverse_iterator(healed), log.rend(),
+        [](const Sent &s) { return s.battler == 0 && s.command == 39; });
+    const auto after = std::find_if(healed, log.end(), [](const Sent &s) { return s.battler == 0 && s.command == 39; });
+    ASSERT_NE(before, log.rend());
+    ASSERT_NE(after, log.end());
+    EXPECT_LT(before->value, 300u) << "more than a quarter lost, so none of the heal is cut off";
+    EXPECT_EQ(after->value, before->value + 100) << "a quarter of 400 under the rain";
+    EXPECT_EQ(setup_->result, 1u);
+}
+
+// A called move is drawn at random from every move the caller may call:
+// in each of these seeded battles the move named after the call is in
+// range, not the caller's own and callable, and its own script runs (its
+// animation follows).
+TEST_F(BattleDemoMovesTest, ARandomCalledMoveIsOneTheCallerMayCall)
+{
+    for (u32 move = 1; move < MOVE_COUNT; move++) {
+        if (moveScripts_.count(move) == 0) {
+            moveScripts_[move] = test::BattleDemoMoveScript(false);
+        }
+    }
+    WriteScripts();
+    std::vector<u32> called;
+    for (u32 seed = 1; seed <= 12; seed++) {
+        SCOPED_TRACE(seed);
+        BattleSetup_Free(setup_);
+        BattleDisplay_ResetLog();
+        setup_ = test::NewBattleDemoSetup({ kPlayerKind, 30, 100, 100, 50, kCallMove, 20 },
+            { kTrainerKind, 200, 200, 100 }, kTrainerClass);
+        setup_->randomSeed = seed;
+        ASSERT_LT(Fight(900), 900);
+        const std::vector<u32> moves = Values(20, 0);
+        ASSERT_GE(moves.size(), 2u);
+        EXPECT_EQ(moves[0], kCallMove);
+        const u32 m = moves[1];
+        EXPECT_GE(m, 1u);
+        EXPECT_LE(m, 467u);
+        EXPECT_NE(m, kCallMove);
+        static const u32 kCallBanned[] = { 118, 165, 166, 102, 448, 214, 274, 119, 68, 243, 182, 197, 203, 194, 168,
+            266, 289, 270, 343, 271, 264, 364, 383, 382, 415 };
+        EXPECT_EQ(std::find(std::begin(kCallBanned), std::end(kCallBanned), m), std::end(kCallBanned));
+        const std::vector<u32> animations = Values(22, 0);
+        EXPECT_NE(std::find(animations.begin(), animations.end(), m), animations.end()) << "its script ran";
+        called.push_back(m);
+        EXPECT_EQ(setup_->result, 2u);
+    }
+    std::sort(called.begin(), called.end());
+    EXPECT_GT(std::unique(called.begin(), called.end()) - called.begin(), 6) << "the draws differ by seed";
+}
+
+} // namespace
