@@ -2,6 +2,9 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/battle_script_power_commands.h"
+#include "game/battle/engine/battle_script_side_check.h"
+#include "game/battle/engine/battle_script_stat_commands.h"
 
 namespace {
 
@@ -71,7 +74,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_WaitForEngineTask, // 48
     NotBuilt, // 49
     BtlCmd_UpdateVar, // 50
-    NotBuilt, // 51
+    BtlCmd_ChangeStatStage, // 51
     BtlCmd_UpdateBattlerValue, // 52
     BtlCmd_SetBattlerFlags, // 53
     NotBuilt, // 54
@@ -83,9 +86,9 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_CallSubscript, // 60
     BtlCmd_CallSubscriptFromVar, // 61
     NotBuilt, // 62
-    NotBuilt, // 63
-    NotBuilt, // 64
-    NotBuilt, // 65
+    BtlCmd_ResetAllStatStages, // 63
+    BtlCmd_LockIntoMove, // 64
+    BtlCmd_UnlockMove, // 65
     NotBuilt, // 66
     NotBuilt, // 67
     NotBuilt, // 68
@@ -97,7 +100,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 74
     NotBuilt, // 75
     NotBuilt, // 76
-    NotBuilt, // 77
+    BtlCmd_ChangeTypeToOwnMove, // 77
     BtlCmd_CompareVars, // 78
     BtlCmd_CompareBattlerValue, // 79
     NotBuilt, // 80
@@ -113,86 +116,86 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 90
     NotBuilt, // 91
     NotBuilt, // 92
-    NotBuilt, // 93
+    BtlCmd_ChangeTypeToResist, // 93
     NotBuilt, // 94
     NotBuilt, // 95
-    NotBuilt, // 96
+    BtlCmd_SetPowerByRemainingHp, // 96
     NotBuilt, // 97
-    NotBuilt, // 98
+    BtlCmd_CurePartyStatus, // 98
     NotBuilt, // 99
-    NotBuilt, // 100
+    BtlCmd_TryProtect, // 100
     NotBuilt, // 101
     NotBuilt, // 102
-    NotBuilt, // 103
+    BtlCmd_TransformIntoTarget, // 103
     NotBuilt, // 104
     NotBuilt, // 105
-    NotBuilt, // 106
+    BtlCmd_StartFaintCountdown, // 106
     BtlCmd_GetOrderedBattler, // 107
     BtlCmd_JumpIfBattlerIndexBelowCount, // 108
     NotBuilt, // 109
-    NotBuilt, // 110
-    NotBuilt, // 111
-    NotBuilt, // 112
+    BtlCmd_ComputeRollingPower, // 110
+    BtlCmd_ComputeRepeatedUsePower, // 111
+    BtlCmd_TryInfatuate, // 112
     NotBuilt, // 113
-    NotBuilt, // 114
-    NotBuilt, // 115
+    BtlCmd_ComputeGiftPower, // 114
+    BtlCmd_ComputeStrengthLevelPower, // 115
     NotBuilt, // 116
     NotBuilt, // 117
     NotBuilt, // 118
-    NotBuilt, // 119
-    NotBuilt, // 120
+    BtlCmd_ComputeGeneticPowerAndType, // 119
+    BtlCmd_CopyTargetStatStages, // 120
     NotBuilt, // 121
     NotBuilt, // 122
     NotBuilt, // 123
     NotBuilt, // 124
     NotBuilt, // 125
-    NotBuilt, // 126
+    BtlCmd_TryHelpPartner, // 126
     NotBuilt, // 127
     NotBuilt, // 128
     NotBuilt, // 129
-    NotBuilt, // 130
+    BtlCmd_SetReflectMoveFlag, // 130
     NotBuilt, // 131
     NotBuilt, // 132
     NotBuilt, // 133
-    NotBuilt, // 134
+    BtlCmd_TryMakeDrowsy, // 134
     NotBuilt, // 135
-    NotBuilt, // 136
+    BtlCmd_SetPowerByUserHp, // 136
     NotBuilt, // 137
     NotBuilt, // 138
-    NotBuilt, // 139
-    NotBuilt, // 140
-    NotBuilt, // 141
+    BtlCmd_SetStealMoveFlag, // 139
+    BtlCmd_SetPowerByWeight, // 140
+    BtlCmd_SetWeatherDependentPower, // 141
     NotBuilt, // 142
     NotBuilt, // 143
     BtlCmd_JumpIfTurnFlag, // 144
     BtlCmd_SetTurnFlag, // 145
-    NotBuilt, // 146
+    BtlCmd_SetPowerBySpeedRatio, // 146
     NotBuilt, // 147
-    NotBuilt, // 148
-    NotBuilt, // 149
-    NotBuilt, // 150
+    BtlCmd_SetPowerIfTargetMoved, // 148
+    BtlCmd_SetPowerByRemainingPp, // 149
+    BtlCmd_SetPowerByTargetHp, // 150
     NotBuilt, // 151
     NotBuilt, // 152
-    NotBuilt, // 153
+    BtlCmd_SetPowerByTargetBoosts, // 153
     NotBuilt, // 154
-    NotBuilt, // 155
-    NotBuilt, // 156
-    NotBuilt, // 157
+    BtlCmd_CheckSideCondition, // 155
+    BtlCmd_JumpIfTargetNotProtected, // 156
+    BtlCmd_JumpIfCannotShiftStatus, // 157
     NotBuilt, // 158
     NotBuilt, // 159
     NotBuilt, // 160
     BtlCmd_JumpIfActiveAbility, // 161
     BtlCmd_JumpIfSameSide, // 162
     NotBuilt, // 163
-    NotBuilt, // 164
+    BtlCmd_RequestTurnOrderUpdate, // 164
     BtlCmd_JumpIfAlreadyActed, // 165
     BtlCmd_JumpIfHoldEffect, // 166
     BtlCmd_GetHoldEffect, // 167
     BtlCmd_GetHoldEffectParam, // 168
-    NotBuilt, // 169
-    NotBuilt, // 170
-    NotBuilt, // 171
-    NotBuilt, // 172
+    BtlCmd_ChangeTypeByTerrain, // 169
+    BtlCmd_PickTerrainMove, // 170
+    BtlCmd_SetTerrainSecondaryEffect, // 171
+    BtlCmd_SetPowerFromItem, // 172
     NotBuilt, // 173
     NotBuilt, // 174
     NotBuilt, // 175
@@ -221,7 +224,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 198
     NotBuilt, // 199
     NotBuilt, // 200
-    NotBuilt, // 201
+    BtlCmd_PickRandomBoostableStat, // 201
     NotBuilt, // 202
     NotBuilt, // 203
     BtlCmd_JumpIfNoDefenderItemEffect, // 204
@@ -229,7 +232,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 206
     NotBuilt, // 207
     NotBuilt, // 208
-    NotBuilt, // 209
+    BtlCmd_JumpIfStatusStays, // 209
     BtlCmd_JumpIfSubstituteOrHidden, // 210
     NotBuilt, // 211
     NotBuilt, // 212
