@@ -141,6 +141,25 @@ void WriteBack(BattleSystem *system, const BattlerDisplay *display)
     }
 }
 
+// {42, ability, u16 move}: every party creature's status is cured, except
+// a creature of ability 43 when the move is 215 (unless ability 104 sent it).
+void CureParty(BattleSystem *system, const BattlerDisplay *display)
+{
+    const u8 *area = display->commandArea;
+    const u32 move = Field(area, 2, 2);
+    const u32 none = 0;
+    for (u32 slot = 0; slot < BattleSystem_GetPartyCount(system, display->battler); slot++) {
+        CreatureRecord *creature = BattleSystem_GetPartyCreature(system, display->battler, slot);
+        if (creature == nullptr) {
+            continue;
+        }
+        const u32 ability = area[1] == 104 ? 0 : Creature_GetValue(creature, CREATURE_VALUE_ABILITY, nullptr);
+        if (move != 215 || ability != 43) {
+            Creature_SetValue(creature, CREATURE_VALUE_STATUS, &none);
+        }
+    }
+}
+
 void Apply(BattleSystem *system, BattlerDisplay *display, u8 command, u32 value)
 {
     switch (command) {
@@ -156,6 +175,9 @@ void Apply(BattleSystem *system, BattlerDisplay *display, u8 command, u32 value)
         break;
     case 39:
         WriteBack(system, display);
+        break;
+    case 42:
+        CureParty(system, display);
         break;
     case 14:
     case 15:

@@ -537,6 +537,14 @@ void BattleChannel_SendWriteBackCreature(BattleSystem *system, BattleContext *co
     p.Send(system, battler);
 }
 
+void BattleChannel_SendCureParty(BattleSystem *system, BattleContext *context, u32 battler, u32 move)
+{
+    Payload p(42, 4);
+    p.Byte(1, Record(context, battler).ability);
+    p.Half(2, move);
+    p.Send(system, battler);
+}
+
 void BattleChannel_SendExpGaugeAnimate(BattleSystem *system, u32 battler, s32 before, s32 now, s32 span)
 {
     Payload p(25, 16);

@@ -69,6 +69,8 @@ void BattleChannel_SendPlaySound(BattleSystem *system, u32 battler, u32 sound);
 void BattleChannel_SendFadeOut(BattleSystem *system);
 // Clears battleFlags2 bits 26 and 27 after reading them.
 void BattleChannel_SendWriteBackCreature(BattleSystem *system, BattleContext *context, u32 battler);
+// Command 42: the display cures the status of the battler's party creatures.
+void BattleChannel_SendCureParty(BattleSystem *system, BattleContext *context, u32 battler, u32 move);
 // Sizes of the payloads above, for the display side's checks.
 inline constexpr u32 BATTLE_PAYLOAD_SEND_OUT_SIZE = 116;
 inline constexpr u32 BATTLE_PAYLOAD_APPEARANCE_SIZE = 36;

@@ -48,21 +48,6 @@ constexpr Guard kScreenB { 1, 7, 5, 192, 190 };
 constexpr Guard kStatGuard { 6, 12, 10, 0, 0 };
 constexpr Guard kStatusGuard { 3, 17, 15, 198, 198 };
 
-// The counter of each kind of command 155 and its condition bit.
-struct Counter {
-    u32 shift;
-    u32 width;
-    u32 bit;
-};
-constexpr Counter kCounters[] = {
-    { 2, 3, 0 },
-    { 7, 3, 1 },
-    { 12, 3, 6 },
-    { 17, 3, 3 },
-    { kSpikesShift, 2, kSpikesBit },
-    { kToxicShift, 2, kToxicBit },
-};
-
 s32 ReadOffset(Context *c)
 {
     return static_cast<s32>(BattleScript_Read(c));
@@ -395,34 +380,6 @@ u32 BtlCmd_BreakScreens(System *s, Context *c)
     SetField(&c->sideCounters[side], kScreenA.turnsShift, 3, 0);
     SetField(&c->sideCounters[side], kScreenB.turnsShift, 3, 0);
     return 0;
-}
-
-u32 BtlCmd_CheckSideCondition(System *s, Context *c)
-{
-    BattleScript_Skip(c, 1);
-    const u32 selector = BattleScript_Read(c);
-    const u32 mode = BattleScript_Read(c);
-    const u32 kind = BattleScript_Read(c);
-    const s32 offset = ReadOffset(c);
-    u32 b;
-    if (kind >= std::size(kCounters) || !BattleRules_ResolveBattlerChecked(s, c, selector, &b)) {
-        return 0;
-    }
-    const Counter &counter = kCounters[kind];
-    const u32 side = SideOf(s, b);
-    const u32 value = GetField(c->sideCounters[side], counter.shift, counter.width);
-    switch (mode) {
-    case 0:
-        return value == 0 ? Branch(c, offset) : 0;
-    case 1:
-        return value != 0 ? Branch(c, offset) : 0;
-    case 2:
-        SetField(&c->sideCounters[side], counter.shift, counter.width, 0);
-        c->sideConditions[side] &= ~(1u << counter.bit);
-        return 0;
-    default:
-        return 0;
-    }
 }
 
 u32 BtlCmd_ApplyToxicLayersOnEntry(System *s, Context *c)

@@ -4,7 +4,8 @@
 // hazards (spikes up to three layers, toxic layers up to two, the stone
 // hazard) and what they take on entry, the weather's end-of-turn damage
 // and healing, a side's redirection, and tests and clears of the side
-// counters. The turn controller counts the turns down.
+// counters (the counter test, command 155, is battle_script_side_check's).
+// The turn controller counts the turns down.
 //
 // Layout: sideConditions[side] holds the condition bits; the low word of
 // sideCounters[side] the turn counters and the battlers that raised them
@@ -14,8 +15,7 @@
 //
 // Bounds: a battler word or selector that names no battler takes the
 // failure branch (or does nothing); a stone-hazard effectiveness outside
-// the chart's values and a counter kind above 5 take no damage and write
-// nothing.
+// the chart's values takes no damage.
 //
 // Sources: battle_script_side.cpp.
 #include "zul/types.h"
@@ -34,7 +34,6 @@ u32 BtlCmd_ClearOneHazard(BattleSystem *system, BattleContext *context);
 u32 BtlCmd_ComputeWeatherHealAmount(BattleSystem *system, BattleContext *context);
 u32 BtlCmd_SetRedirection(BattleSystem *system, BattleContext *context);
 u32 BtlCmd_BreakScreens(BattleSystem *system, BattleContext *context);
-u32 BtlCmd_CheckSideCondition(BattleSystem *system, BattleContext *context);
 u32 BtlCmd_AddToxicLayer(BattleSystem *system, BattleContext *context);
 u32 BtlCmd_ApplyToxicLayersOnEntry(BattleSystem *system, BattleContext *context);
 u32 BtlCmd_ComputeStoneHazardDamage(BattleSystem *system, BattleContext *context);

@@ -3,7 +3,10 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/battle_script_move_calls.h"
+#include "game/battle/engine/battle_script_power_commands.h"
 #include "game/battle/engine/battle_script_side.h"
+#include "game/battle/engine/battle_script_side_check.h"
+#include "game/battle/engine/battle_script_stat_commands.h"
 
 namespace {
 
@@ -73,7 +76,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_WaitForEngineTask, // 48
     NotBuilt, // 49
     BtlCmd_UpdateVar, // 50
-    NotBuilt, // 51
+    BtlCmd_ChangeStatStage, // 51
     BtlCmd_UpdateBattlerValue, // 52
     BtlCmd_SetBattlerFlags, // 53
     NotBuilt, // 54
@@ -85,9 +88,9 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_CallSubscript, // 60
     BtlCmd_CallSubscriptFromVar, // 61
     BtlCmd_UseMoveLastUsedOnUser, // 62
-    NotBuilt, // 63
-    NotBuilt, // 64
-    NotBuilt, // 65
+    BtlCmd_ResetAllStatStages, // 63
+    BtlCmd_LockIntoMove, // 64
+    BtlCmd_UnlockMove, // 65
     NotBuilt, // 66
     NotBuilt, // 67
     NotBuilt, // 68
@@ -99,7 +102,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 74
     NotBuilt, // 75
     NotBuilt, // 76
-    NotBuilt, // 77
+    BtlCmd_ChangeTypeToOwnMove, // 77
     BtlCmd_CompareVars, // 78
     BtlCmd_CompareBattlerValue, // 79
     NotBuilt, // 80
@@ -115,86 +118,86 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 90
     NotBuilt, // 91
     BtlCmd_EncoreTargetMove, // 92
-    NotBuilt, // 93
+    BtlCmd_ChangeTypeToResist, // 93
     BtlCmd_LearnTargetLastMove, // 94
     BtlCmd_PickRandomOwnMove, // 95
-    NotBuilt, // 96
+    BtlCmd_SetPowerByRemainingHp, // 96
     BtlCmd_ReduceTargetPp, // 97
-    NotBuilt, // 98
+    BtlCmd_CurePartyStatus, // 98
     NotBuilt, // 99
-    NotBuilt, // 100
+    BtlCmd_TryProtect, // 100
     NotBuilt, // 101
     NotBuilt, // 102
-    NotBuilt, // 103
+    BtlCmd_TransformIntoTarget, // 103
     BtlCmd_AddSpikesLayer, // 104
     BtlCmd_ComputeSpikesDamage, // 105
-    NotBuilt, // 106
+    BtlCmd_StartFaintCountdown, // 106
     BtlCmd_GetOrderedBattler, // 107
     BtlCmd_JumpIfBattlerIndexBelowCount, // 108
     BtlCmd_ComputeWeatherEndOfTurn, // 109
-    NotBuilt, // 110
-    NotBuilt, // 111
-    NotBuilt, // 112
+    BtlCmd_ComputeRollingPower, // 110
+    BtlCmd_ComputeRepeatedUsePower, // 111
+    BtlCmd_TryInfatuate, // 112
     BtlCmd_SetStatusGuard, // 113
-    NotBuilt, // 114
-    NotBuilt, // 115
+    BtlCmd_ComputeGiftPower, // 114
+    BtlCmd_ComputeStrengthLevelPower, // 115
     NotBuilt, // 116
     BtlCmd_ClearOneHazard, // 117
     BtlCmd_ComputeWeatherHealAmount, // 118
-    NotBuilt, // 119
-    NotBuilt, // 120
+    BtlCmd_ComputeGeneticPowerAndType, // 119
+    BtlCmd_CopyTargetStatStages, // 120
     NotBuilt, // 121
     NotBuilt, // 122
     NotBuilt, // 123
     NotBuilt, // 124
     BtlCmd_SetRedirection, // 125
-    NotBuilt, // 126
+    BtlCmd_TryHelpPartner, // 126
     NotBuilt, // 127
     NotBuilt, // 128
     BtlCmd_PickRandomPartyMove, // 129
-    NotBuilt, // 130
+    BtlCmd_SetReflectMoveFlag, // 130
     BtlCmd_ReflectMove, // 131
     NotBuilt, // 132
     BtlCmd_BreakScreens, // 133
-    NotBuilt, // 134
+    BtlCmd_TryMakeDrowsy, // 134
     NotBuilt, // 135
-    NotBuilt, // 136
+    BtlCmd_SetPowerByUserHp, // 136
     BtlCmd_TrySealSharedMoves, // 137
     BtlCmd_TryDrainPpOnFaint, // 138
-    NotBuilt, // 139
-    NotBuilt, // 140
-    NotBuilt, // 141
+    BtlCmd_SetStealMoveFlag, // 139
+    BtlCmd_SetPowerByWeight, // 140
+    BtlCmd_SetWeatherDependentPower, // 141
     BtlCmd_TryInterceptSwitch, // 142
     NotBuilt, // 143
     BtlCmd_JumpIfTurnFlag, // 144
     BtlCmd_SetTurnFlag, // 145
-    NotBuilt, // 146
+    BtlCmd_SetPowerBySpeedRatio, // 146
     NotBuilt, // 147
-    NotBuilt, // 148
-    NotBuilt, // 149
-    NotBuilt, // 150
+    BtlCmd_SetPowerIfTargetMoved, // 148
+    BtlCmd_SetPowerByRemainingPp, // 149
+    BtlCmd_SetPowerByTargetHp, // 150
     BtlCmd_TryUseTargetMoveFirst, // 151
     BtlCmd_TryCopyLastBattleMove, // 152
-    NotBuilt, // 153
+    BtlCmd_SetPowerByTargetBoosts, // 153
     BtlCmd_JumpIfTargetNotAttacking, // 154
     BtlCmd_CheckSideCondition, // 155
-    NotBuilt, // 156
-    NotBuilt, // 157
+    BtlCmd_JumpIfTargetNotProtected, // 156
+    BtlCmd_JumpIfCannotShiftStatus, // 157
     BtlCmd_JumpIfNotAllMovesUsed, // 158
     BtlCmd_AddToxicLayer, // 159
     BtlCmd_ApplyToxicLayersOnEntry, // 160
     BtlCmd_JumpIfActiveAbility, // 161
     BtlCmd_JumpIfSameSide, // 162
     NotBuilt, // 163
-    NotBuilt, // 164
+    BtlCmd_RequestTurnOrderUpdate, // 164
     BtlCmd_JumpIfAlreadyActed, // 165
     BtlCmd_JumpIfHoldEffect, // 166
     BtlCmd_GetHoldEffect, // 167
     BtlCmd_GetHoldEffectParam, // 168
-    NotBuilt, // 169
-    NotBuilt, // 170
-    NotBuilt, // 171
-    NotBuilt, // 172
+    BtlCmd_ChangeTypeByTerrain, // 169
+    BtlCmd_PickTerrainMove, // 170
+    BtlCmd_SetTerrainSecondaryEffect, // 171
+    BtlCmd_SetPowerFromItem, // 172
     NotBuilt, // 173
     NotBuilt, // 174
     NotBuilt, // 175
@@ -223,7 +226,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 198
     NotBuilt, // 199
     NotBuilt, // 200
-    NotBuilt, // 201
+    BtlCmd_PickRandomBoostableStat, // 201
     NotBuilt, // 202
     NotBuilt, // 203
     BtlCmd_JumpIfNoDefenderItemEffect, // 204
@@ -231,7 +234,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 206
     NotBuilt, // 207
     NotBuilt, // 208
-    NotBuilt, // 209
+    BtlCmd_JumpIfStatusStays, // 209
     BtlCmd_JumpIfSubstituteOrHidden, // 210
     BtlCmd_JumpIfWeatherSuppressed, // 211
     NotBuilt, // 212
