@@ -27,6 +27,13 @@ constexpr u32 kRainMove = 40;
 constexpr u32 kHealMove = 41;
 constexpr u32 kCallMove = 42;
 constexpr u32 kSpikesMove = 43;
+constexpr u32 kRaiseMove = 44;
+constexpr u32 kDropMove = 45;
+constexpr u32 kGuardMove = 46;
+constexpr u32 kTransformMove = 47;
+constexpr u32 kProtectMove = 182;
+constexpr u32 kStruggle = 165;
+constexpr u32 kFailedMessage = 41;
 constexpr u32 kFightReply = 1;
 
 // Script operation codes and variables.
@@ -36,10 +43,19 @@ constexpr u32 kOpClear = 11;
 constexpr u32 kVarFieldConditions = 7;
 constexpr u32 kVarWeatherTurns = 38;
 constexpr u32 kSelectAttacker = 1;
+constexpr u32 kVarEffectRequest = 2;
+constexpr u32 kEffectAttackUp = 15;
+constexpr u32 kEffectAttackDown = 22;
+constexpr u32 kTargetsAttacker = 1u << 30;
+constexpr u32 kTargetsDefender = 1u << 31;
 
 constexpr u32 kOpComputeWeatherHealAmount = 118;
 constexpr u32 kOpPickRandomMove = 88;
 constexpr u32 kOpAddSpikesLayer = 104;
+constexpr u32 kOpChangeStatStage = 51;
+constexpr u32 kOpSetStatGuard = 83;
+constexpr u32 kOpTryProtect = 100;
+constexpr u32 kOpTransformIntoTarget = 103;
 
 void Silent(const char *) { }
 
@@ -125,6 +141,41 @@ protected:
         test::BattleScriptBuilder call;
         Attack(call).Op(kOpPickRandomMove).Op(test::kBtlJumpToMoveScript, { 0 });
         moveScripts_[kCallMove] = call.Build();
+        // Effect requests the controller carries out after the move: the
+        // user's attack up, the target's attack down (sub-script 12).
+        test::BattleScriptBuilder raise;
+        raise.UpdateVar(kOpSet, kVarEffectRequest, kEffectAttackUp | kTargetsAttacker);
+        moveScripts_[kRaiseMove] = Attack(raise).Return().Build();
+        test::BattleScriptBuilder drop;
+        drop.UpdateVar(kOpSet, kVarEffectRequest, kEffectAttackDown | kTargetsDefender);
+        moveScripts_[kDropMove] = Attack(drop).Return().Build();
+        subs_[12] = test::BattleScriptBuilder()
+                        .Op(kOpChangeStatStage, { "shown", "quiet", "shown" })
+                        .Label("shown")
+                        .Op(test::kBtlPrintPreparedMessage)
+                        .Op(test::kBtlWaitDisplay)
+                        .Label("quiet")
+                        .Return()
+                        .Build();
+        test::BattleScriptBuilder guard;
+        Attack(guard).Op(kOpSetStatGuard, { "failed" }).Return().Label("failed");
+        moveScripts_[kGuardMove] = Failed(guard).Build();
+        test::BattleScriptBuilder protect;
+        Attack(protect)
+            .Op(kOpTryProtect, { "failed" })
+            .Op(test::kBtlPrintPreparedMessage)
+            .Op(test::kBtlWaitDisplay)
+            .Return()
+            .Label("failed");
+        moveScripts_[kProtectMove] = Failed(protect).Build();
+        test::BattleScriptBuilder transform;
+        Attack(transform).Op(kOpTransformIntoTarget).Return();
+        moveScripts_[kTransformMove] = transform.Build();
+        moveScripts_[kStruggle] = test::BattleDemoMoveScript(false);
+    }
+    static test::BattleScriptBuilder &Failed(test::BattleScriptBuilder &b)
+    {
+        return b.Op(test::kBtlPrintMessage, { kFailedMessage, 0 }).Op(test::kBtlWaitDisplay).Return();
     }
     void TearDown() override
     {
@@ -140,16 +191,43 @@ protected:
     }
 
     // The party creature of the side learns these moves in slots 1-3.
-    void Teach(u32 side, std::initializer_list<u32> moves)
+    void Teach(u32 side, std::initializer_list<u32> moves, u32 pp = 10)
     {
         CreatureRecord *creature = Party_GetCreature(setup_->parties[side], 0);
-        const u32 pp = 10;
         u32 slot = 1;
         for (u32 move : moves) {
             Creature_SetValue(creature, CREATURE_VALUE_MOVE_1 + slot, &move);
             Creature_SetValue(creature, CREATURE_VALUE_PP_1 + slot, &pp);
             slot++;
         }
+    }
+    // The moves of slots 0 and 1 swapped, with their PP.
+    void SwapFirstSlots(u32 side)
+    {
+        CreatureRecord *creature = Party_GetCreature(setup_->parties[side], 0);
+        for (u32 base : { static_cast<u32>(CREATURE_VALUE_MOVE_1), static_cast<u32>(CREATURE_VALUE_PP_1) }) {
+            const u32 first = Creature_GetValue(creature, base, nullptr);
+            const u32 second = Creature_GetValue(creature, base + 1, nullptr);
+            Creature_SetValue(creature, base, &second);
+            Creature_SetValue(creature, base + 1, &first);
+        }
+    }
+    void SetAbility(u32 side, u32 ability)
+    {
+        Creature_SetValue(Party_GetCreature(setup_->parties[side], 0), CREATURE_VALUE_ABILITY, &ability);
+    }
+    // The move records: the demonstration's, 182 protecting (effect 111).
+    void WriteMoves(std::initializer_list<std::pair<u32, test::MoveFields>> records)
+    {
+        std::vector<test::Bytes> moves(470, test::MoveRecord({ .pp = 10 }));
+        moves[0] = test::MoveRecord({});
+        for (u32 move : { test::kDemoMove, test::kDemoRecoilMove }) {
+            moves[move] = test::MoveRecord({ .power = test::kDemoPower, .accuracy = 100, .pp = 10 });
+        }
+        for (const auto &[move, fields] : records) {
+            moves[move] = test::MoveRecord(fields);
+        }
+        test::WriteGameArchive(BATTLE_MOVE_ARCHIVE, moves);
     }
     // The player's choices: fight with these slots (1-4), in turn order.
     static void Choose(std::initializer_list<u32> slots)
@@ -276,6 +354,110 @@ TEST_F(BattleDemoMovesTest, ARandomCalledMoveIsOneTheCallerMayCall)
     }
     std::sort(called.begin(), called.end());
     EXPECT_GT(std::unique(called.begin(), called.end()) - called.begin(), 6) << "the draws differ by seed";
+}
+
+// The trainer's creature, faster, raises its stat guard on turn 1 while
+// the player's raises its attack (sub-script 12, message 750); the drop of
+// turn 2 is stopped by the guard (273). Against ability 29 the drop is
+// stopped by the ability (669). Then the player's creature fights on.
+TEST_F(BattleDemoMovesTest, AStatRisesAndDropsAreStoppedByTheGuardAndByAbility29)
+{
+    WriteScripts();
+    struct Case {
+        const char *name;
+        u32 ability;
+        u32 stopped;
+    };
+    const Case cases[] = { { "the stat guard", 0, 273 }, { "ability 29", 29, 669 } };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        BattleSetup_Free(setup_);
+        BattleDisplay_ResetLog();
+        setup_ = test::NewBattleDemoSetup({ kPlayerKind, 300, 100, 100, 50, test::kDemoMove, 5 },
+            { kTrainerKind, 100, 100, 100, 50, test::kDemoMove, 20 }, kTrainerClass);
+        Teach(0, { kRaiseMove, kDropMove });
+        if (k.ability == 0) {
+            // Used once, then the trainer's creature fights.
+            Teach(1, { kGuardMove }, 1);
+            SwapFirstSlots(1);
+        }
+        SetAbility(1, k.ability);
+        Choose({ 2, 3 });
+
+        ASSERT_LT(Fight(3000), 3000);
+
+        const std::vector<u32> messages = Values(21);
+        const std::vector<u32> expected { test::kDemoOpeningMessage, 750, k.stopped, test::kDemoFaintMessage,
+            test::kDemoWonMessage };
+        EXPECT_EQ(messages, expected);
+        const std::vector<u32> playerMoves = Values(20, 0);
+        ASSERT_GE(playerMoves.size(), 3u);
+        EXPECT_EQ(std::vector<u32>(playerMoves.begin(), playerMoves.begin() + 2),
+            (std::vector<u32> { kRaiseMove, kDropMove }));
+        if (k.ability == 0) {
+            EXPECT_EQ(Values(20, 1).front(), kGuardMove) << "the guard came first";
+        }
+        EXPECT_EQ(setup_->result, 1u);
+    }
+}
+
+// The trainer's creature protects itself twice running: the first always
+// holds (282); the second has the half chance, 32767 of 65536. Over these
+// seeds it fails at least once (message 41) and holds at least once.
+TEST_F(BattleDemoMovesTest, ProtectionHoldsThenFailsOnTheSeededHalfChance)
+{
+    WriteMoves({ { kProtectMove, { .effect = 111, .pp = 10 } } });
+    WriteScripts();
+    u32 failed = 0;
+    u32 held = 0;
+    for (u32 seed = 1; seed <= 16; seed++) {
+        SCOPED_TRACE(seed);
+        BattleSetup_Free(setup_);
+        BattleDisplay_ResetLog();
+        setup_ = test::NewBattleDemoSetup({ kPlayerKind, 300, 100, 100, 50, test::kDemoMove, 5 },
+            { kTrainerKind, 150, 100, 100, 50, test::kDemoMove, 20 }, kTrainerClass);
+        setup_->randomSeed = seed;
+        Teach(1, { kProtectMove }, 2);
+        SwapFirstSlots(1);
+        ASSERT_LT(Fight(3000), 3000);
+        const std::vector<u32> trainerMoves = Values(20, 1);
+        ASSERT_GE(trainerMoves.size(), 2u);
+        EXPECT_EQ(trainerMoves[0], kProtectMove);
+        EXPECT_EQ(trainerMoves[1], kProtectMove);
+        const std::vector<u32> messages = Values(21);
+        ASSERT_GE(messages.size(), 3u);
+        EXPECT_EQ(messages[1], 282u) << "the first protection always holds";
+        if (messages[2] == kFailedMessage) {
+            failed++;
+        } else if (messages[2] == 282u) {
+            held++;
+        } else {
+            ADD_FAILURE() << "message " << messages[2];
+        }
+    }
+    EXPECT_GT(failed, 0u);
+    EXPECT_GT(held, 0u);
+}
+
+// The player's creature turns into the foe's: it then has the foe's move
+// with at most 5 PP (of the move's 10), uses it five times and, with no PP
+// left in any slot, struggles (move 165).
+TEST_F(BattleDemoMovesTest, TransformationCopiesTheFoeWithAtMostFivePp)
+{
+    WriteMoves({ { kStruggle, { .power = 50, .accuracy = 100, .pp = 1 } } });
+    WriteScripts();
+    setup_ = test::NewBattleDemoSetup({ kPlayerKind, 400, 30, 100, 50, kTransformMove, 20 },
+        { kTrainerKind, 400, 30, 100, 50, test::kDemoMove, 5 }, kTrainerClass);
+
+    ASSERT_LT(Fight(12000), 12000);
+
+    const std::vector<u32> playerMoves = Values(20, 0);
+    ASSERT_GE(playerMoves.size(), 7u);
+    const std::vector<u32> expected { kTransformMove, test::kDemoMove, test::kDemoMove, test::kDemoMove,
+        test::kDemoMove, test::kDemoMove, kStruggle };
+    EXPECT_EQ(std::vector<u32>(playerMoves.begin(), playerMoves.begin() + 7), expected);
+    EXPECT_EQ(std::count(playerMoves.begin(), playerMoves.end(), test::kDemoMove), 5);
+    EXPECT_NE(setup_->result, 0u);
 }
 
 } // namespace
