@@ -2,6 +2,7 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/battle_script_switching.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_Ignore, // 42
     BtlCmd_RequestReplacements, // 43
     BtlCmd_WaitReplacements, // 44
-    NotBuilt, // 45
-    NotBuilt, // 46
+    BtlCmd_SwitchInBattler, // 45
+    BtlCmd_FindBattlerToSwitch, // 46
     BtlCmd_StartCaptureSequence, // 47
     BtlCmd_WaitForEngineTask, // 48
     NotBuilt, // 49
@@ -88,7 +89,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 65
     NotBuilt, // 66
     NotBuilt, // 67
-    NotBuilt, // 68
+    BtlCmd_AwardPrizeMoney, // 68
     NotBuilt, // 69
     NotBuilt, // 70
     NotBuilt, // 71
@@ -100,7 +101,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 77
     BtlCmd_CompareVars, // 78
     BtlCmd_CompareBattlerValue, // 79
-    NotBuilt, // 80
+    BtlCmd_AwardScatteredMoney, // 80
     NotBuilt, // 81
     NotBuilt, // 82
     NotBuilt, // 83
@@ -119,10 +120,10 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 96
     NotBuilt, // 97
     NotBuilt, // 98
-    NotBuilt, // 99
+    BtlCmd_TryStealItem, // 99
     NotBuilt, // 100
     NotBuilt, // 101
-    NotBuilt, // 102
+    BtlCmd_TryForceSwitch, // 102
     NotBuilt, // 103
     NotBuilt, // 104
     NotBuilt, // 105
@@ -136,18 +137,18 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 113
     NotBuilt, // 114
     NotBuilt, // 115
-    NotBuilt, // 116
+    BtlCmd_JumpIfCannotSwitch, // 116
     NotBuilt, // 117
     NotBuilt, // 118
     NotBuilt, // 119
     NotBuilt, // 120
     NotBuilt, // 121
     NotBuilt, // 122
-    NotBuilt, // 123
+    BtlCmd_JumpIfTrapped, // 123
     NotBuilt, // 124
     NotBuilt, // 125
     NotBuilt, // 126
-    NotBuilt, // 127
+    BtlCmd_TrySwapItems, // 127
     NotBuilt, // 128
     NotBuilt, // 129
     NotBuilt, // 130
@@ -155,7 +156,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 132
     NotBuilt, // 133
     NotBuilt, // 134
-    NotBuilt, // 135
+    BtlCmd_TryKnockOffItem, // 135
     NotBuilt, // 136
     NotBuilt, // 137
     NotBuilt, // 138
@@ -183,7 +184,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 160
     BtlCmd_JumpIfActiveAbility, // 161
     BtlCmd_JumpIfSameSide, // 162
-    NotBuilt, // 163
+    BtlCmd_FindItemsAfterBattle, // 163
     NotBuilt, // 164
     BtlCmd_JumpIfAlreadyActed, // 165
     BtlCmd_JumpIfHoldEffect, // 166
@@ -193,8 +194,8 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 170
     NotBuilt, // 171
     NotBuilt, // 172
-    NotBuilt, // 173
-    NotBuilt, // 174
+    BtlCmd_TryEatTargetBerry, // 173
+    BtlCmd_TryThrowHeldItem, // 174
     NotBuilt, // 175
     NotBuilt, // 176
     NotBuilt, // 177
@@ -207,8 +208,8 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 184
     NotBuilt, // 185
     NotBuilt, // 186
-    NotBuilt, // 187
-    NotBuilt, // 188
+    BtlCmd_ApplyItemToBattler, // 187
+    BtlCmd_JumpIfEscaped, // 188
     NotBuilt, // 189
     NotBuilt, // 190
     NotBuilt, // 191
@@ -220,10 +221,10 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_JumpIfNoContactAbilityEffect, // 197
     NotBuilt, // 198
     NotBuilt, // 199
-    NotBuilt, // 200
+    BtlCmd_JumpIfPartyDefeated, // 200
     NotBuilt, // 201
-    NotBuilt, // 202
-    NotBuilt, // 203
+    BtlCmd_ConsumeHeldItem, // 202
+    BtlCmd_TryRestoreConsumedItem, // 203
     BtlCmd_JumpIfNoDefenderItemEffect, // 204
     NotBuilt, // 205
     NotBuilt, // 206
@@ -237,11 +238,11 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 214
     NotBuilt, // 215
     NotBuilt, // 216
-    NotBuilt, // 217
+    BtlCmd_JumpIfCanKeepCatching, // 217
     NotBuilt, // 218
     BtlCmd_JumpIfMoveType, // 219
     BtlCmd_GetSpeciesValue, // 220
-    NotBuilt, // 221
+    BtlCmd_ReloadBattlerFromParty, // 221
     BtlCmd_Return, // 222
 };
 
