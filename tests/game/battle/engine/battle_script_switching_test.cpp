@@ -506,4 +506,64 @@ TEST_F(BattleScriptSwitchingTest, HoneyIsFoundByLevelStepAndNeverAboveLevel100)
     }
 }
 
+TEST_F(BattleScriptSwitchingTest, EscapingBranchesOnSuccessAndAFailureCountsItsRecord)
+{
+    B(0).speed = 80;
+    B(1).speed = 50;
+    EXPECT_EQ(Path(BattleScriptBuilder().Op(test::kBtlJumpIfEscaped, { 1, "a" })), 1u) << "faster: away";
+    EXPECT_EQ(c_->escapeAttempts, 1u);
+    Sent();
+    // Slower: 10 x 128 / 250 + 30 = 35 (one attempt so far); a draw of 35 or more fails.
+    B(0).speed = 10;
+    B(1).speed = 250;
+    system_.randomState = SeedWhere([](u16 r) { return (r & 0xFF) >= 35; });
+    EXPECT_EQ(Path(BattleScriptBuilder().Op(test::kBtlJumpIfEscaped, { 1, "a" })), 0u);
+    const std::vector<test::SentCommand> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].command, 54u);
+    EXPECT_EQ(sent[0].Field(2, 2), 98u) << "record 98";
+}
+
+TEST_F(BattleScriptSwitchingTest, ATrappedAttackerBranches)
+{
+    EXPECT_EQ(Path(BattleScriptBuilder().Op(test::kBtlJumpIfTrapped, { "a" })), 0u);
+    B(1).ability = 23;
+    EXPECT_EQ(Path(BattleScriptBuilder().Op(test::kBtlJumpIfTrapped, { "a" })), 1u) << "a foe's ability 23";
+}
+
+TEST_F(BattleScriptSwitchingTest, EatingTheTargetsBerryIsKeptByAbility60AndBarredByItsItemFlag)
+{
+    B(1).heldItem = 150;
+    B(1).ability = 60;
+    EXPECT_EQ(Path(BattleScriptBuilder().Op(test::kBtlTryEatTargetBerry, { "a", "b" })), 1u);
+    B(1).ability = 0;
+    B(1).counterWordB |= 1u << 28;
+    EXPECT_EQ(Path(BattleScriptBuilder().Op(test::kBtlTryEatTargetBerry, { "a", "b" })), 2u) << "it cannot be eaten";
+    B(1).counterWordB = 0;
+    B(1).heldItem = 0;
+    EXPECT_EQ(Path(BattleScriptBuilder().Op(test::kBtlTryEatTargetBerry, { "a", "b" })), 2u) << "nothing to eat";
+}
+
+TEST_F(BattleScriptSwitchingTest, AHeldItemWithoutThrownPowerIsNotThrown)
+{
+    Hold(0, 150, 0, 0);
+    EXPECT_EQ(Path(BattleScriptBuilder().Op(test::kBtlTryThrowHeldItem, { "a" })), 1u);
+    WriteItems({ { 150, { { ITEM_PARAM_THROWN_POWER, 30 } } } });
+    EXPECT_EQ(Path(BattleScriptBuilder().Op(test::kBtlTryThrowHeldItem, { "a" })), 0u);
+    EXPECT_EQ(c_->powerOverride, 30);
+}
+
+TEST_F(BattleScriptSwitchingTest, TheUsedItemGoesOnTheBattlersCreature)
+{
+    WriteItems({ { 17, { { 38, 1 }, { 54, 20 } } } });
+    GiveParty(0, { 50 });
+    SetCreature(0, 0, CREATURE_VALUE_HP, 10);
+    B(0).hp = 10;
+    B(0).maxHp = 50;
+    c_->msgItem = 17;
+    Run(BattleScriptBuilder().Op(test::kBtlApplyItemToBattler, { 1 }).Return());
+    EXPECT_EQ(CreatureValue(0, 0, CREATURE_VALUE_HP), 30u);
+    EXPECT_EQ(B(0).hp, 30);
+}
+
 } // namespace
