@@ -321,6 +321,8 @@ struct BattleContext {
     u16 endActionEvents;
     // The experience task: set once the wild battle's victory music started.
     u8 victoryMusicPlayed;
+    // The item each battler last used up, for a move that brings it back.
+    u16 consumedItem[BATTLE_MAX_BATTLERS];
 };
 
 // Zeroed from heap 5, then reset, given its defaults and AI area, the move

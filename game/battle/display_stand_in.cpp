@@ -5,6 +5,7 @@
 #include "game/battle/engine/battle_end.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/move_targets.h"
+#include "game/battle/engine/replacement_choice.h"
 #include "game/data/creature/creature.h"
 
 #include <cstring>
@@ -39,6 +40,33 @@ u32 ReadWord(const u8 *area)
     return area[1] | (area[2] << 8) | (area[3] << 16) | (static_cast<u32>(area[4]) << 24);
 }
 
+// The slot the AI's action choice kept, else the replacement rule's, else
+// the first living creature not on the field; as slot + 1 (party count + 1
+// when none qualifies).
+u32 AiPartyAnswer(BattleSystem *system, u32 battler)
+{
+    BattleContext *context = system->ctx;
+    u32 slot = BattleRules_GetPendingSlot(system, battler);
+    if (slot == BATTLE_NO_SLOT) {
+        slot = BattleRules_ChooseReplacement(system, battler);
+    }
+    if (slot != BATTLE_NO_SLOT) {
+        return slot + 1;
+    }
+    const bool ownParty = (system->battleType & (BATTLE_BIT_TWO_OPPONENTS | BATTLE_BIT_FOUR_PLAYERS)) != 0;
+    u32 partner = ownParty ? battler : BattleSystem_GetPartner(system, battler);
+    partner = partner < BATTLE_MAX_BATTLERS ? partner : battler;
+    const u32 count = BattleSystem_GetPartyCount(system, battler);
+    for (slot = 0; slot < count; slot++) {
+        const CreatureRecord *creature = BattleSystem_GetPartyCreature(system, battler, slot);
+        const bool living = creature != nullptr && Creature_GetValue(creature, CREATURE_VALUE_HP, nullptr) > 0;
+        if (living && slot != context->partySlot[battler] && slot != context->partySlot[partner]) {
+            break;
+        }
+    }
+    return slot + 1;
+}
+
 // The AI's wild rule: fight, with the first usable slot, aimed where the
 // rules aim a move picked afresh (kept as the AI's target, value 11).
 u32 AiAnswer(BattleSystem *system, u32 battler, u8 request)
@@ -51,13 +79,7 @@ u32 AiAnswer(BattleSystem *system, u32 battler, u8 request)
         return (target < BATTLE_MAX_BATTLERS ? target : battler ^ 1) + 1;
     }
     if (request == 18) {
-        // The first creature able to come in, as slot + 1.
-        for (u32 slot = 0; slot < BATTLE_PARTY_SLOTS; slot++) {
-            if (BattleRules_IsReplacementValid(system, system->ctx, battler, slot)) {
-                return slot + 1;
-            }
-        }
-        return 1;
+        return AiPartyAnswer(system, battler);
     }
     if (request != 15) {
         return 1;

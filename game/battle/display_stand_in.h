@@ -7,7 +7,9 @@
 // acknowledged at once. The
 // requests are answered at once as the controllers would: an AI battler
 // fights with its first usable move slot and aims where
-// BattleRules_ChooseTarget aims a move picked afresh; the player's
+// BattleRules_ChooseTarget aims a move picked afresh; it sends in the slot
+// its action choice kept, else the one BattleRules_ChooseReplacement picks,
+// else the first living creature off the field; the player's
 // battler takes the test queue's next reply, else answers as the AI;
 // prompts answer 1, the forget-move choice 255, a wait-message 1. Commands
 // 3 and 4 put the battler's creature up and 7 takes it down; 1 keeps its

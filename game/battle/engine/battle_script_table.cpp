@@ -7,6 +7,7 @@
 #include "game/battle/engine/battle_script_side.h"
 #include "game/battle/engine/battle_script_side_check.h"
 #include "game/battle/engine/battle_script_stat_commands.h"
+#include "game/battle/engine/battle_script_switching.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_Ignore, // 42
     BtlCmd_RequestReplacements, // 43
     BtlCmd_WaitReplacements, // 44
-    NotBuilt, // 45
-    NotBuilt, // 46
+    BtlCmd_SwitchInBattler, // 45
+    BtlCmd_FindBattlerToSwitch, // 46
     BtlCmd_StartCaptureSequence, // 47
     BtlCmd_WaitForEngineTask, // 48
     NotBuilt, // 49
@@ -93,7 +94,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_UnlockMove, // 65
     NotBuilt, // 66
     NotBuilt, // 67
-    NotBuilt, // 68
+    BtlCmd_AwardPrizeMoney, // 68
     NotBuilt, // 69
     NotBuilt, // 70
     NotBuilt, // 71
@@ -105,7 +106,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_ChangeTypeToOwnMove, // 77
     BtlCmd_CompareVars, // 78
     BtlCmd_CompareBattlerValue, // 79
-    NotBuilt, // 80
+    BtlCmd_AwardScatteredMoney, // 80
     BtlCmd_SetScreenB, // 81
     BtlCmd_SetScreenA, // 82
     BtlCmd_SetStatGuard, // 83
@@ -124,10 +125,10 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_SetPowerByRemainingHp, // 96
     BtlCmd_ReduceTargetPp, // 97
     BtlCmd_CurePartyStatus, // 98
-    NotBuilt, // 99
+    BtlCmd_TryStealItem, // 99
     BtlCmd_TryProtect, // 100
     NotBuilt, // 101
-    NotBuilt, // 102
+    BtlCmd_TryForceSwitch, // 102
     BtlCmd_TransformIntoTarget, // 103
     BtlCmd_AddSpikesLayer, // 104
     BtlCmd_ComputeSpikesDamage, // 105
@@ -141,18 +142,18 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_SetStatusGuard, // 113
     BtlCmd_ComputeGiftPower, // 114
     BtlCmd_ComputeStrengthLevelPower, // 115
-    NotBuilt, // 116
+    BtlCmd_JumpIfCannotSwitch, // 116
     BtlCmd_ClearOneHazard, // 117
     BtlCmd_ComputeWeatherHealAmount, // 118
     BtlCmd_ComputeGeneticPowerAndType, // 119
     BtlCmd_CopyTargetStatStages, // 120
     NotBuilt, // 121
     NotBuilt, // 122
-    NotBuilt, // 123
+    BtlCmd_JumpIfTrapped, // 123
     NotBuilt, // 124
     BtlCmd_SetRedirection, // 125
     BtlCmd_TryHelpPartner, // 126
-    NotBuilt, // 127
+    BtlCmd_TrySwapItems, // 127
     NotBuilt, // 128
     BtlCmd_PickRandomPartyMove, // 129
     BtlCmd_SetReflectMoveFlag, // 130
@@ -160,7 +161,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 132
     BtlCmd_BreakScreens, // 133
     BtlCmd_TryMakeDrowsy, // 134
-    NotBuilt, // 135
+    BtlCmd_TryKnockOffItem, // 135
     BtlCmd_SetPowerByUserHp, // 136
     BtlCmd_TrySealSharedMoves, // 137
     BtlCmd_TryDrainPpOnFaint, // 138
@@ -188,7 +189,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_ApplyToxicLayersOnEntry, // 160
     BtlCmd_JumpIfActiveAbility, // 161
     BtlCmd_JumpIfSameSide, // 162
-    NotBuilt, // 163
+    BtlCmd_FindItemsAfterBattle, // 163
     BtlCmd_RequestTurnOrderUpdate, // 164
     BtlCmd_JumpIfAlreadyActed, // 165
     BtlCmd_JumpIfHoldEffect, // 166
@@ -198,8 +199,8 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_PickTerrainMove, // 170
     BtlCmd_SetTerrainSecondaryEffect, // 171
     BtlCmd_SetPowerFromItem, // 172
-    NotBuilt, // 173
-    NotBuilt, // 174
+    BtlCmd_TryEatTargetBerry, // 173
+    BtlCmd_TryThrowHeldItem, // 174
     NotBuilt, // 175
     NotBuilt, // 176
     NotBuilt, // 177
@@ -212,8 +213,8 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 184
     NotBuilt, // 185
     NotBuilt, // 186
-    NotBuilt, // 187
-    NotBuilt, // 188
+    BtlCmd_ApplyItemToBattler, // 187
+    BtlCmd_JumpIfEscaped, // 188
     NotBuilt, // 189
     NotBuilt, // 190
     NotBuilt, // 191
@@ -225,10 +226,10 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_JumpIfNoContactAbilityEffect, // 197
     NotBuilt, // 198
     NotBuilt, // 199
-    NotBuilt, // 200
+    BtlCmd_JumpIfPartyDefeated, // 200
     BtlCmd_PickRandomBoostableStat, // 201
-    NotBuilt, // 202
-    NotBuilt, // 203
+    BtlCmd_ConsumeHeldItem, // 202
+    BtlCmd_TryRestoreConsumedItem, // 203
     BtlCmd_JumpIfNoDefenderItemEffect, // 204
     NotBuilt, // 205
     NotBuilt, // 206
@@ -242,11 +243,11 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 214
     NotBuilt, // 215
     NotBuilt, // 216
-    NotBuilt, // 217
+    BtlCmd_JumpIfCanKeepCatching, // 217
     NotBuilt, // 218
     BtlCmd_JumpIfMoveType, // 219
     BtlCmd_GetSpeciesValue, // 220
-    NotBuilt, // 221
+    BtlCmd_ReloadBattlerFromParty, // 221
     BtlCmd_Return, // 222
 };
 

@@ -204,6 +204,29 @@ TEST_F(DisplayStandInTest, AReplacementRequestTakesTheFirstCreatureAbleToComeIn)
     EXPECT_EQ(system_->ctx->replyArea[0][0], 3) << "slot 2 (+ 1): neither on the field nor fainted";
 }
 
+TEST_F(DisplayStandInTest, TheAisReplacementIsTheSlotItKeptElseTheReplacementRulesElsePartyCountPlusOne)
+{
+    CreatureRecord able = test::MakeBattler({ .species = 9 });
+    CreatureRecord fainted = test::MakeBattler({ .species = 8, .hp = 0 });
+    Party_AddCreature(system_->parties[1], &able);
+    Party_AddCreature(system_->parties[1], &fainted);
+    BattleContext *c = system_->ctx;
+    auto ask = [&]() {
+        c->replyArea[1][0] = 0;
+        Send(1, 18);
+        Pass();
+        Pass();
+        return c->replyArea[1][0];
+    };
+    c->pendingSlot[1] = 2;
+    EXPECT_EQ(ask(), 3) << "the slot the action choice kept, as it is";
+    c->pendingSlot[1] = BATTLE_NO_SLOT;
+    EXPECT_EQ(ask(), 2) << "the replacement rule's only candidate";
+    const u32 zero = 0;
+    Creature_SetValue(Party_GetCreature(system_->parties[1], 1), CREATURE_VALUE_HP, &zero);
+    EXPECT_EQ(ask(), 4) << "no creature can come in: the party count + 1";
+}
+
 } // namespace
 
 namespace {
