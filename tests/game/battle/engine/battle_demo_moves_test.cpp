@@ -43,6 +43,8 @@ constexpr u32 kOpClear = 11;
 constexpr u32 kVarFieldConditions = 7;
 constexpr u32 kVarWeatherTurns = 38;
 constexpr u32 kSelectAttacker = 1;
+constexpr u32 kSelectSwitching = 6;
+constexpr u32 kSwitchInSwitching = 6;
 constexpr u32 kVarEffectRequest = 2;
 constexpr u32 kEffectAttackUp = 15;
 constexpr u32 kEffectAttackDown = 22;
@@ -52,6 +54,8 @@ constexpr u32 kTargetsDefender = 1u << 31;
 constexpr u32 kOpComputeWeatherHealAmount = 118;
 constexpr u32 kOpPickRandomMove = 88;
 constexpr u32 kOpAddSpikesLayer = 104;
+constexpr u32 kOpComputeSpikesDamage = 105;
+constexpr u32 kOpSwitchInBattler = 45;
 constexpr u32 kOpChangeStatStage = 51;
 constexpr u32 kOpSetStatGuard = 83;
 constexpr u32 kOpTryProtect = 100;
@@ -84,6 +88,7 @@ u32 CheckedValue(const BattleDisplayLogEntry &e)
     case 24:
     case 26:
     case 39: return BattleDisplay_ReadField(e, 2, 2);
+    case 3: return BattleDisplay_ReadField(e, 12, 4);
     default: return 0;
     }
 }
@@ -172,6 +177,28 @@ protected:
         Attack(transform).Op(kOpTransformIntoTarget).Return();
         moveScripts_[kTransformMove] = transform.Build();
         moveScripts_[kStruggle] = test::BattleDemoMoveScript(false);
+        test::BattleScriptBuilder spikes;
+        Attack(spikes).Op(kOpAddSpikesLayer, { "failed" }).Return().Label("failed");
+        moveScripts_[kSpikesMove] = Failed(spikes).Build();
+    }
+    // The replacement of fainted battlers (sub-script 10): asked for,
+    // switched in and sent out, then hurt by the spikes of its side.
+    void WriteReplacementWithSpikes()
+    {
+        subs_[10] = test::BattleScriptBuilder()
+                         .Op(test::kBtlRequestReplacements)
+                         .Op(test::kBtlWaitReplacements)
+                         .Op(kOpSwitchInBattler, { kSwitchInSwitching })
+                         .Op(test::kBtlSendOutCreature, { kSelectSwitching })
+                         .Op(test::kBtlWaitDisplay)
+                         .Op(kOpComputeSpikesDamage, { kSelectSwitching, "none" })
+                         .Op(test::kBtlApplyHpChange, { kSelectSwitching })
+                         .Op(test::kBtlUpdateHealthGauge, { kSelectSwitching })
+                         .Op(test::kBtlCheckFaint, { kSelectSwitching })
+                         .Op(test::kBtlWaitDisplay)
+                         .Label("none")
+                         .Return()
+                         .Build();
     }
     static test::BattleScriptBuilder &Failed(test::BattleScriptBuilder &b)
     {
@@ -458,6 +485,38 @@ TEST_F(BattleDemoMovesTest, TransformationCopiesTheFoeWithAtMostFivePp)
     EXPECT_EQ(std::vector<u32>(playerMoves.begin(), playerMoves.begin() + 7), expected);
     EXPECT_EQ(std::count(playerMoves.begin(), playerMoves.end(), test::kDemoMove), 5);
     EXPECT_NE(setup_->result, 0u);
+}
+
+// The player's creature lays spikes twice (a third try would still
+// work), then fights; when the trainer's first creature faints, the one
+// that comes in (slot 1) loses a sixth of its 120 HP to the two layers.
+TEST_F(BattleDemoMovesTest, SpikesLaidTwiceTakeASixthFromTheCreatureSwitchedIn)
+{
+    WriteReplacementWithSpikes();
+    WriteScripts();
+    setup_ = test::NewBattleDemoSetup({ kPlayerKind, 300, 100, 100, 50, test::kDemoMove, 20 },
+        { kTrainerKind, 60, 100, 100, 50, test::kDemoMove, 5 }, kTrainerClass);
+    test::AddBattleDemoFighter(setup_, 1, { kTrainerKind + 1, 120, 100, 100, 50, test::kDemoMove, 5 });
+    Teach(0, { kSpikesMove });
+    Choose({ 2, 2 });
+
+    ASSERT_LT(Fight(6000), 6000);
+
+    const std::vector<u32> playerMoves = Values(20, 0);
+    ASSERT_GE(playerMoves.size(), 3u);
+    EXPECT_EQ(std::vector<u32>(playerMoves.begin(), playerMoves.begin() + 3),
+        (std::vector<u32> { kSpikesMove, kSpikesMove, test::kDemoMove }));
+    const std::vector<u32> messages = Values(21);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), kFailedMessage), 0) << "both layers were laid";
+
+    const std::vector<Sent> log = Log();
+    const auto sentIn = std::find(log.begin(), log.end(), Sent { 1, 3, 1 });
+    ASSERT_NE(sentIn, log.end()) << "slot 1 was sent in";
+    const auto hurt = std::find_if(sentIn, log.end(), [](const Sent &s) { return s.battler == 1 && s.command == 39; });
+    ASSERT_NE(hurt, log.end());
+    EXPECT_EQ(hurt->value, 100u) << "a sixth of 120";
+    EXPECT_EQ(setup_->result, 1u);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), test::kDemoFaintMessage), 2);
 }
 
 } // namespace
