@@ -24,6 +24,7 @@ constexpr u32 kAbilityBlocksKnockOut = 5;
 constexpr u32 kAbilityNoGuard = 99;
 constexpr u32 kAbilityDoublesChance = 32;
 constexpr u32 kSureHitMark = 0x18;
+constexpr u32 kSureHitUserId = 74;
 constexpr u32 kKnockOutFlag = 1u << 10;
 constexpr u32 kResultMissed = 0x1;
 constexpr u32 kResultKnockedOut = 0x20;
@@ -68,7 +69,7 @@ bool KnockOutLands(System *s, Context *c, u32 a, u32 d)
         return roll;
     }
     c->moveResultFlags |= kResultSureHit;
-    const bool attackersMark = marked && (defender.counterWordB & 3) == a;
+    const bool attackersMark = marked && BattlerRecord_GetCounter(&defender, kSureHitUserId) == a;
     if ((!attackersMark && !noGuard) || lowerLevel) {
         return roll;
     }
