@@ -8,12 +8,18 @@
 // the messages and play the animations.
 //
 // Bounds: a battler the selector or the context names outside the battle
-// (255, or past the count) is never indexed. A command that branches on
-// failure branches then; the others do nothing, except that a one-hit
-// knock-out without a defender misses and a counter-attack without one
-// fails. A variable divided by 0 (or the lowest value by -1) keeps its
-// value. A party strike that finds no creature to strike deals nothing
-// and ends the strikes; a base defense of 0 from the data divides as 1.
+// (255, or past the count) is never indexed: a command that branches on
+// failure then branches, a one-hit knock-out misses, a counter-attack
+// fails, a party strike deals nothing and ends, the others do nothing.
+// Each of these is a failed check. A variable divided by 0 (or the lowest
+// value by -1) keeps its value. A party strike that finds no creature to
+// strike from deals nothing and ends the strikes; a base defense of 0
+// from the data divides as 1.
+//
+// Random numbers are drawn exactly where the rules draw them (a recording
+// replays only so): the knock-out roll once its ability check passes, the
+// voice roll only for kind 441 standing against a standing defender, the
+// enduring item's roll only for hold effect 65.
 //
 // Sources: battle_script_damage.cpp, battle_script_strikes.cpp.
 #include "zul/types.h"
