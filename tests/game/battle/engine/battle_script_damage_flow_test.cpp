@@ -24,6 +24,8 @@ using Fighter = test::DemoFighter;
 enum : u32 {
     kSetMultiHitCount = 49,
     kScheduleDelayedAttack = 121,
+    kPartyStrikeHit = 124,
+    kScheduleDelayedHeal = 128,
 };
 
 constexpr u32 kTrainerClass = 65;
@@ -31,10 +33,13 @@ constexpr u32 kPlayerKind = 7;
 constexpr u32 kTrainerKind = 16;
 constexpr u32 kMultiHitMove = 35;
 constexpr u32 kDelayedMove = 36;
+constexpr u32 kStrikeMove = 37;
+constexpr u32 kHealMove = 38;
 constexpr u32 kHitsMessage = 41;
 constexpr u32 kScheduledMessage = 42;
 constexpr u32 kFailedMessage = 43;
 constexpr u32 kLandedMessage = 44;
+constexpr u32 kHealedMessage = 45;
 constexpr u32 kKindNumber = 4;
 constexpr u32 kSelMsgBattler = 21;
 constexpr u32 kNumberOperand = 255;
@@ -77,7 +82,7 @@ protected:
     {
         std::vector<test::Bytes> moves(470, test::MoveRecord({ .pp = 10 }));
         moves[0] = test::MoveRecord({});
-        for (u32 move : { test::kDemoMove, kMultiHitMove, kDelayedMove }) {
+        for (u32 move : { test::kDemoMove, kMultiHitMove, kDelayedMove, kStrikeMove, kHealMove }) {
             moves[move] = test::MoveRecord({ .moveClass = 0, .power = test::kDemoPower, .accuracy = 100, .pp = 10 });
         }
         test::WriteGameArchive(9, moves);
@@ -91,9 +96,12 @@ protected:
         test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(all));
     }
 
-    int Fight(const Fighter &player, const Fighter &trainer, int maxFrames = 900)
+    void Start(const Fighter &player, const Fighter &trainer)
     {
         setup_ = test::NewBattleDemoSetup(player, trainer, kTrainerClass);
+    }
+    int Run(int maxFrames = 900)
+    {
         Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
         int frames = 0;
         while (frames < maxFrames && Process_Run(process) == 0) {
@@ -105,6 +113,11 @@ protected:
         }
         Process_Free(process);
         return frames;
+    }
+    int Fight(const Fighter &player, const Fighter &trainer, int maxFrames = 900)
+    {
+        Start(player, trainer);
+        return Run(maxFrames);
     }
 
     // {battler, command, id or HP, the message's first argument} of the
@@ -217,6 +230,105 @@ TEST_F(BattleScriptDamageFlowTest, ADelayedAttackLandsTwoTurnsLaterAndASecondOne
     ASSERT_NE(gauge, log.end());
     EXPECT_EQ(gauge->battler, 1u);
     EXPECT_LT(gauge->value, 300u) << "the stored damage came off the trainer's creature";
+}
+
+TEST_F(BattleScriptDamageFlowTest, APartyStrikeHitsOnceFromEachEligibleCreatureInSlotOrder)
+{
+    // Every kind with base attack and defense 100 and type 1 (no bonus
+    // for the move's type 0): a strike of power 80 from level 50 takes
+    // 100 x 80 x 22 / 100 / 50 + 2 = 37 at the most.
+    test::WriteCreatureKindArchives({ .baseStats = { 100, 100, 100, 100, 100, 100 }, .types = { 1, 1 }, .growthRate = 1 });
+    const test::Bytes strike = BattleScriptBuilder()
+                                   .Op(test::kBtlPrintAttackMessage)
+                                   .Op(kPartyStrikeHit)
+                                   .Op(test::kBtlPrintPreparedMessage)
+                                   .Op(test::kBtlWaitDisplay)
+                                   .Return()
+                                   .Build();
+    WriteScripts({ { kStrikeMove, strike } }, {});
+    Start({ kPlayerKind, 200, 100, 100, 50, kStrikeMove, 20 }, { kTrainerKind, 300, 10, 100 });
+    // Slot 1 has fainted; slots 2 and 3 strike.
+    test::AddBattleDemoFighter(setup_, 0, { kPlayerKind, 0, 100, 100 });
+    test::AddBattleDemoFighter(setup_, 0, { kPlayerKind, 50, 100, 100 });
+    test::AddBattleDemoFighter(setup_, 0, { kPlayerKind, 50, 100, 100 });
+    const u32 zero = 0;
+    Creature_SetValue(Party_GetCreature(setup_->parties[0], 1), CREATURE_VALUE_HP, &zero);
+    Run();
+
+    const std::vector<Sent> log = Log();
+    std::vector<u32> slots;
+    std::vector<u32> hp;
+    u32 last = 300;
+    for (const Sent &s : log) {
+        if (s.command == 21 && s.value == 481) {
+            slots.push_back(s.arg >> 8);
+            EXPECT_EQ(s.arg & 0xFF, 0u) << "the player's battler";
+        } else if (s.command == 24 && s.battler == 1 && slots.size() <= 3 && hp.size() < 3) {
+            hp.push_back(last - s.value);
+            last = s.value;
+        }
+        if (slots.size() == 3 && hp.size() == 3) {
+            break;
+        }
+    }
+    ASSERT_GE(slots.size(), 3u);
+    EXPECT_EQ(std::vector<u32>(slots.begin(), slots.begin() + 3), (std::vector<u32> { 0, 2, 3 })) << "one turn's strikes";
+    ASSERT_EQ(hp.size(), 3u);
+    for (u32 taken : hp) {
+        EXPECT_GE(taken, 31u);
+        EXPECT_LE(taken, 37u);
+    }
+}
+
+TEST_F(BattleScriptDamageFlowTest, ADelayedHealRestoresHalfTheMaximumAtTheEndOfTheNextTurn)
+{
+    const test::Bytes wish = BattleScriptBuilder()
+                                 .Op(test::kBtlPrintAttackMessage)
+                                 .Op(kScheduleDelayedHeal, { "failed" })
+                                 .Op(test::kBtlPrintMessage, { kScheduledMessage, 0 })
+                                 .Op(test::kBtlWaitDisplay)
+                                 .UpdateVar(7, 14, 0)
+                                 .Return()
+                                 .Label("failed")
+                                 .Op(test::kBtlPrintMessage, { kFailedMessage, 0 })
+                                 .Op(test::kBtlWaitDisplay)
+                                 .UpdateVar(7, 14, 0)
+                                 .Return()
+                                 .Build();
+    const test::Bytes healing = BattleScriptBuilder()
+                                    .Op(test::kBtlPrintPreparedMessage)
+                                    .Op(test::kBtlWaitDisplay)
+                                    .Op(test::kBtlPrintMessage, { kHealedMessage, 0 })
+                                    .Op(test::kBtlApplyHpChange, { kSelMsgBattler })
+                                    .Op(test::kBtlUpdateHealthGauge, { kSelMsgBattler })
+                                    .Op(test::kBtlWaitDisplay)
+                                    .Return()
+                                    .Build();
+    WriteScripts({ { kHealMove, wish } }, { { 136, healing } });
+    // The trainer's creature hits hard enough for the heal to show.
+    Fight({ kPlayerKind, 300, 100, 100, 50, kHealMove, 20 }, { kTrainerKind, 300, 100, 100 }, 1200);
+
+    const std::vector<Sent> log = Log();
+    std::vector<u32> order;
+    for (const Sent &s : log) {
+        if (s.command == 21 && (s.value == kScheduledMessage || s.value == kFailedMessage || s.value == kHealedMessage)) {
+            order.push_back(s.value);
+        }
+    }
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(std::vector<u32>(order.begin(), order.begin() + 4),
+        (std::vector<u32> { kScheduledMessage, kFailedMessage, kHealedMessage, kScheduledMessage }));
+    const auto announce = std::find_if(log.begin(), log.end(), [](const Sent &s) { return s.value == 533; });
+    ASSERT_NE(announce, log.end()) << "the end of the turn's message";
+    EXPECT_EQ(announce->arg, 0u) << "battler 0 from party slot 0";
+    const auto healed = std::find_if(log.begin(), log.end(), [](const Sent &s) { return s.value == kHealedMessage; });
+    const auto gaugeBefore = std::find_if(std::make_reverse_iterator(healed), log.rend(),
+        [](const Sent &s) { return s.command == 24 && s.battler == 0; });
+    const auto gaugeAfter = std::find_if(healed, log.end(), [](const Sent &s) { return s.command == 24; });
+    ASSERT_NE(gaugeBefore, log.rend());
+    ASSERT_NE(gaugeAfter, log.end());
+    EXPECT_EQ(gaugeAfter->battler, 0u);
+    EXPECT_EQ(gaugeAfter->value, std::min(300u, gaugeBefore->value + 150)) << "half of 300 back";
 }
 
 } // namespace
