@@ -1,6 +1,7 @@
 // The hit and damage commands in whole battles: the controller repeats a
-// multi-hit move as the count says, and a delayed attack lands on the
-// defender's position turns later, through the end of the turn.
+// multi-hit move as the count says and a party strike once per striker, a
+// delayed attack and a delayed heal land turns later through the end of
+// the turn, and a counter answers the hit the controller recorded.
 #include "../battle_fixture.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/creature/box_creature.h"
@@ -26,6 +27,7 @@ enum : u32 {
     kScheduleDelayedAttack = 121,
     kPartyStrikeHit = 124,
     kScheduleDelayedHeal = 128,
+    kCounterPhysical = 90,
 };
 
 constexpr u32 kTrainerClass = 65;
@@ -35,6 +37,7 @@ constexpr u32 kMultiHitMove = 35;
 constexpr u32 kDelayedMove = 36;
 constexpr u32 kStrikeMove = 37;
 constexpr u32 kHealMove = 38;
+constexpr u32 kCounterMove = 39;
 constexpr u32 kHitsMessage = 41;
 constexpr u32 kScheduledMessage = 42;
 constexpr u32 kFailedMessage = 43;
@@ -85,6 +88,8 @@ protected:
         for (u32 move : { test::kDemoMove, kMultiHitMove, kDelayedMove, kStrikeMove, kHealMove }) {
             moves[move] = test::MoveRecord({ .moveClass = 0, .power = test::kDemoPower, .accuracy = 100, .pp = 10 });
         }
+        // The counter has no power of its own: no type step scales it.
+        moves[kCounterMove] = test::MoveRecord({ .moveClass = 0, .accuracy = 100, .pp = 10 });
         test::WriteGameArchive(9, moves);
         std::map<u32, test::Bytes> scripts = test::BattleDemoMoveScripts();
         scripts.insert(moveScripts.begin(), moveScripts.end());
@@ -329,6 +334,31 @@ TEST_F(BattleScriptDamageFlowTest, ADelayedHealRestoresHalfTheMaximumAtTheEndOfT
     ASSERT_NE(gaugeAfter, log.end());
     EXPECT_EQ(gaugeAfter->battler, 0u);
     EXPECT_EQ(gaugeAfter->value, std::min(300u, gaugeBefore->value + 150)) << "half of 300 back";
+}
+
+TEST_F(BattleScriptDamageFlowTest, ACounterPaysBackTwiceThePhysicalHitTakenThisTurn)
+{
+    const test::Bytes counter = BattleScriptBuilder()
+                                    .Op(test::kBtlPrintAttackMessage)
+                                    .Op(kCounterPhysical)
+                                    .Op(test::kBtlPlayMoveAnimation, { 0 })
+                                    .Op(test::kBtlWaitDisplay)
+                                    .Return()
+                                    .Build();
+    WriteScripts({ { kCounterMove, counter } }, {});
+    // The trainer's creature is faster and hits first.
+    Fight({ kPlayerKind, 200, 100, 100, 50, kCounterMove, 10 }, { kTrainerKind, 300, 100, 100, 50, test::kDemoMove, 20 });
+
+    const std::vector<Sent> log = Log();
+    const auto hit = std::find_if(log.begin(), log.end(), [](const Sent &s) { return s.command == 24; });
+    ASSERT_NE(hit, log.end());
+    ASSERT_EQ(hit->battler, 0u) << "the trainer's creature struck first";
+    const u32 taken = 200 - hit->value;
+    ASSERT_GT(taken, 0u);
+    const auto answer = std::find_if(hit + 1, log.end(), [](const Sent &s) { return s.command == 24; });
+    ASSERT_NE(answer, log.end());
+    EXPECT_EQ(answer->battler, 1u);
+    EXPECT_EQ(300 - answer->value, 2 * taken);
 }
 
 } // namespace
