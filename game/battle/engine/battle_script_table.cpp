@@ -2,6 +2,7 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/battle_script_damage.h"
 #include "game/battle/engine/battle_script_move_calls.h"
 #include "game/battle/engine/battle_script_power_commands.h"
 #include "game/battle/engine/battle_script_side.h"
@@ -75,7 +76,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_FindBattlerToSwitch, // 46
     BtlCmd_StartCaptureSequence, // 47
     BtlCmd_WaitForEngineTask, // 48
-    NotBuilt, // 49
+    BtlCmd_SetMultiHitCount, // 49
     BtlCmd_UpdateVar, // 50
     BtlCmd_ChangeStatStage, // 51
     BtlCmd_UpdateBattlerValue, // 52
@@ -110,14 +111,14 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_SetScreenB, // 81
     BtlCmd_SetScreenA, // 82
     BtlCmd_SetStatGuard, // 83
-    NotBuilt, // 84
-    NotBuilt, // 85
-    NotBuilt, // 86
+    BtlCmd_TryOneHitKnockOut, // 84
+    BtlCmd_DivideVar, // 85
+    BtlCmd_DivideVarByVar, // 86
     BtlCmd_CopyTargetLastMove, // 87
     BtlCmd_PickRandomMove, // 88
     BtlCmd_DisableTargetMove, // 89
-    NotBuilt, // 90
-    NotBuilt, // 91
+    BtlCmd_CounterPhysical, // 90
+    BtlCmd_CounterSpecial, // 91
     BtlCmd_EncoreTargetMove, // 92
     BtlCmd_ChangeTypeToResist, // 93
     BtlCmd_LearnTargetLastMove, // 94
@@ -127,7 +128,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_CurePartyStatus, // 98
     BtlCmd_TryStealItem, // 99
     BtlCmd_TryProtect, // 100
-    NotBuilt, // 101
+    BtlCmd_TryMakeSubstitute, // 101
     BtlCmd_TryForceSwitch, // 102
     BtlCmd_TransformIntoTarget, // 103
     BtlCmd_AddSpikesLayer, // 104
@@ -147,18 +148,18 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_ComputeWeatherHealAmount, // 118
     BtlCmd_ComputeGeneticPowerAndType, // 119
     BtlCmd_CopyTargetStatStages, // 120
-    NotBuilt, // 121
-    NotBuilt, // 122
+    BtlCmd_ScheduleDelayedAttack, // 121
+    BtlCmd_CheckAccuracy, // 122
     BtlCmd_JumpIfTrapped, // 123
-    NotBuilt, // 124
+    BtlCmd_PartyStrikeHit, // 124
     BtlCmd_SetRedirection, // 125
     BtlCmd_TryHelpPartner, // 126
     BtlCmd_TrySwapItems, // 127
-    NotBuilt, // 128
+    BtlCmd_ScheduleDelayedHeal, // 128
     BtlCmd_PickRandomPartyMove, // 129
     BtlCmd_SetReflectMoveFlag, // 130
     BtlCmd_ReflectMove, // 131
-    NotBuilt, // 132
+    BtlCmd_SetRetaliationMultiplier, // 132
     BtlCmd_BreakScreens, // 133
     BtlCmd_TryMakeDrowsy, // 134
     BtlCmd_TryKnockOffItem, // 135
@@ -169,11 +170,11 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_SetPowerByWeight, // 140
     BtlCmd_SetWeatherDependentPower, // 141
     BtlCmd_TryInterceptSwitch, // 142
-    NotBuilt, // 143
+    BtlCmd_ApplyTypeEffectiveness, // 143
     BtlCmd_JumpIfTurnFlag, // 144
     BtlCmd_SetTurnFlag, // 145
     BtlCmd_SetPowerBySpeedRatio, // 146
-    NotBuilt, // 147
+    BtlCmd_CounterAnyDamage, // 147
     BtlCmd_SetPowerIfTargetMoved, // 148
     BtlCmd_SetPowerByRemainingPp, // 149
     BtlCmd_SetPowerByTargetHp, // 150
@@ -207,8 +208,8 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 178
     NotBuilt, // 179
     BtlCmd_ComputeStoneHazardDamage, // 180
-    NotBuilt, // 181
-    NotBuilt, // 182
+    BtlCmd_RollSecondaryEffect, // 181
+    BtlCmd_RollVoiceConfusion, // 182
     BtlCmd_GetMoveField, // 183
     NotBuilt, // 184
     NotBuilt, // 185
@@ -234,11 +235,11 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 205
     NotBuilt, // 206
     NotBuilt, // 207
-    NotBuilt, // 208
+    BtlCmd_CheckEndureItem, // 208
     BtlCmd_JumpIfStatusStays, // 209
     BtlCmd_JumpIfSubstituteOrHidden, // 210
     BtlCmd_JumpIfWeatherSuppressed, // 211
-    NotBuilt, // 212
+    BtlCmd_PickRandomOpponent, // 212
     BtlCmd_JumpIfNoAttackerItemEffect, // 213
     NotBuilt, // 214
     NotBuilt, // 215
