@@ -483,6 +483,53 @@ TEST_F(BattleScriptDisplayTest, TheReplacementWaitTakesTheSlotAnsweredOrCancels)
     }
 }
 
+TEST_F(BattleScriptDisplayTest, TheQuestionAndTheChoiceAreAnsweredThroughTheDisplay)
+{
+    GiveParty(0, { 30, 30, 30 });
+    c_->partySlot[0] = 0;
+    struct Case {
+        const char *name;
+        std::vector<u32> prompts;
+        std::vector<u32> replies;
+        s32 mark;
+        u8 slot;
+    };
+    const Case cases[] = {
+        { "yes by default, then slot 2", {}, { 3 }, 2, 2 },
+        { "no", { 255 }, {}, 3, 7 },
+        { "yes, then cancelled", { 1 }, { 255 }, 3, 7 },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        BattleDisplay_ResetLog();
+        for (u32 reply : k.prompts) {
+            BattleDisplay_QueuePromptReply(reply);
+        }
+        for (u32 reply : k.replies) {
+            BattleDisplay_QueueReply(reply);
+        }
+        c_->pendingSlot[0] = 7;
+        c_->msgNumber = 0;
+        BattleScriptBuilder script;
+        script.Op(kAskYesNo, { 0 }).Op(kWaitYesNoAnswer, { "yes", "no" }).UpdateVar(7, kVarMsgNumber, 1).Return();
+        script.Label("yes").Op(kChooseReplacement).Op(kWaitReplacementChoice, { "no" });
+        script.UpdateVar(7, kVarMsgNumber, 2).Return();
+        script.Label("no").UpdateVar(7, kVarMsgNumber, 3).Return();
+        Sub(0, script);
+        WriteSubs();
+        BattleScript_Load(c_, BATTLE_SCRIPT_SUB_ARCHIVE, 0);
+        u32 frames = 0;
+        while (!Frame() && frames < 20) {
+            BattleApp_DeliverMessages(&system_);
+            BattleApp_DeliverMessages(&system_);
+            frames++;
+        }
+        EXPECT_LT(frames, 20u);
+        EXPECT_EQ(c_->msgNumber, k.mark);
+        EXPECT_EQ(c_->pendingSlot[0], k.slot);
+    }
+}
+
 TEST_F(BattleScriptDisplayTest, TheFrameWaitRunsOneStepAFrame)
 {
     struct Case {
