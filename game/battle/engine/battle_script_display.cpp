@@ -15,7 +15,7 @@ constexpr u32 kGroupNear = 3;
 constexpr u32 kGroupFar = 4;
 constexpr u32 kShieldBit = 1u << 24;
 constexpr u32 kHiddenBits = (1u << 6) | (1u << 7) | (1u << 18) | (1u << 29);
-// The party request of the switch offer; no slot is excluded.
+// The party request's mode for the switch offer (after a foe fainted).
 constexpr u32 kOfferMode = 6;
 constexpr u8 kNoAnswer = 0;
 constexpr u8 kCancelled = 255;
@@ -94,9 +94,10 @@ u32 ForSideOrSelected(System *s, Context *c, Send send)
     return 0;
 }
 
-// Byte 0 of battler 0's reply, or 0 while it has not arrived: the command
-// stays on itself and runs again next frame.
-u8 Answer(Context *c)
+// Byte 0 of battler 0's reply, 0 while it has not arrived. The waits stop
+// the script every time: while there is no answer they stay on themselves
+// and run again next frame.
+u8 AnswerAndStop(Context *c)
 {
     const u8 reply = static_cast<u8>(BattleContext_GetReplyFirstByte(c, 0));
     c->scriptYield |= 1;
@@ -212,7 +213,7 @@ u32 BtlCmd_AskYesNo(System *s, Context *c)
 
 u32 BtlCmd_WaitYesNoAnswer(System *s, Context *c)
 {
-    const u8 answer = Answer(c);
+    const u8 answer = AnswerAndStop(c);
     if (answer == kNoAnswer) {
         return 0;
     }
@@ -234,7 +235,7 @@ u32 BtlCmd_ChooseReplacement(System *s, Context *c)
 
 u32 BtlCmd_WaitReplacementChoice(System *s, Context *c)
 {
-    const u8 answer = Answer(c);
+    const u8 answer = AnswerAndStop(c);
     if (answer == kNoAnswer) {
         return 0;
     }
