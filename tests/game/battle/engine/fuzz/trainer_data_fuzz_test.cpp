@@ -10,6 +10,7 @@
 #include "game/battle/engine/battle_script.h"
 #include "game/data/trainers/trainer_data.h"
 #include "game/field/battles/battle_setup.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/input/input.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_script_builder.h"
@@ -100,6 +101,23 @@ Bytes Opening(std::mt19937 &random)
     return bytes;
 }
 
+// The ends: the prize money (won or lost), the items found after a won
+// battle, then the demonstration's message and fade.
+Bytes End(u32 message, bool won)
+{
+    BattleScriptBuilder end;
+    end.Op(68);
+    if (won) {
+        end.Op(163).Op(205);
+    }
+    end.Op(test::kBtlPrintMessage, { message, 0 })
+        .Op(test::kBtlWaitDisplay)
+        .Op(test::kBtlFadeOutBattle)
+        .Op(test::kBtlWaitDisplay)
+        .Return();
+    return end.Build();
+}
+
 class TrainerDataFuzzTest : public test::BattleFixture {
 protected:
     void SetUp() override
@@ -149,6 +167,8 @@ TEST_F(TrainerDataFuzzTest, TrainerBattlesOnHostileTrainerDataEndOrRunToTheCapWi
         test::WriteGameArchive(TRAINER_ARCHIVE_PARTY, parties);
         std::map<u32, Bytes> subs = test::BattleDemoSubScripts();
         subs[0] = Opening(random);
+        subs[4] = End(test::kDemoWonMessage, true);
+        subs[5] = End(test::kDemoLostMessage, false);
         test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
 
         if (setup_ != nullptr) {
@@ -165,7 +185,7 @@ TEST_F(TrainerDataFuzzTest, TrainerBattlesOnHostileTrainerDataEndOrRunToTheCapWi
         for (u32 n = 0; n < (twoASide ? 2u : 1u); n++) {
             const u32 level = random() % 2 == 0 ? levels[random() % std::size(levels)] : 1 + random() % 100;
             test::AddBattleDemoFighter(setup_, 0, { .species = 7, .hp = 1 + random() % 60, .attack = 100,
-                .defense = 100, .level = level });
+                .defense = 100, .level = level, .ability = static_cast<u32>(random() % 128) });
         }
         setup_->trainerIds[1] = 1;
         if (twoASide) {
@@ -177,9 +197,20 @@ TEST_F(TrainerDataFuzzTest, TrainerBattlesOnHostileTrainerDataEndOrRunToTheCapWi
                 ASSERT_LE(Party_GetCount(setup_->parties[slot]), TRAINER_MEMBER_MAX);
             }
         }
+        const u32 money = random() % (TRAINER_MONEY_MAX + 1);
+        TrainerInfo_SetMoney(setup_->trainerInfos[0], money);
         if (Fight()) {
             ended++;
             ASSERT_FALSE(Heap_Exists(BATTLE_HEAP));
+            // Two trainers at most, each paying level (a byte) x the
+            // largest payout x 8, twice with the doubling item.
+            const u32 now = TrainerInfo_GetMoney(setup_->trainerInfos[0]);
+            if (setup_->result == 1) {
+                EXPECT_GE(now, money);
+                EXPECT_LE(now - money, 2u * 255 * 50 * 8 * 2);
+            } else {
+                EXPECT_LE(now, money) << "a loss never pays";
+            }
         }
     }
     EXPECT_GT(ended, 0u);
