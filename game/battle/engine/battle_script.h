@@ -14,8 +14,7 @@
 // never written out of bounds. Each failure is logged. One Exec call runs
 // at most BATTLE_SCRIPT_FRAME_BUDGET commands and then yields to the next
 // frame, so a script that loops without waiting cannot hang the battle; a
-// link battle runs one command a call. Opcodes whose commands are not
-// built yet end the battle with outcome 1 (logged), so no battle hangs.
+// link battle runs one command a call.
 //
 // Sources: battle_script.cpp, battle_script_vars.cpp,
 // battle_script_flow.cpp, battle_script_pending.cpp.

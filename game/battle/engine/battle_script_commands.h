@@ -3,14 +3,15 @@
 // a table by the opcode word. Each handler skips its opcode, reads its
 // operands with BattleScript_Read, acts, and either leaves the position
 // after its operands, branches, or steps back onto itself and sets bit 0
-// of scriptYield to run again next frame. Opcodes whose commands are not
-// built yet end the battle with outcome 1 (logged).
+// of scriptYield to run again next frame. Every opcode 0-222 has its
+// handler; the script machine ends a script at any opcode above 222.
 //
-// Built: commands 0-44 (entrances, trainers, gauges, damage, messages,
+// Here: commands 0-44 (entrances, trainers, gauges, damage, messages,
 // animations, HP, fainting, waits, experience and replacements), and the
 // variable, test and flow commands 50, 52, 53, 55-61, 78,
 // 79, 107, 108, 144, 145, 161, 162, 165-168, 183, 197, 204, 210, 213, 219,
-// 220 and 222.
+// 220 and 222; the others are declared in the headers of their groups,
+// which the table includes.
 //
 // Sources: battle_script_flow.cpp, battle_script_scene.cpp,
 // battle_script_hit.cpp, battle_script_table.cpp.

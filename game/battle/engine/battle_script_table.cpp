@@ -13,20 +13,6 @@
 
 namespace {
 
-// A command whose issue is not built yet: the battle ends won (outcome 1)
-// rather than running on with operands it cannot skip.
-u32 NotBuilt(BattleSystem *system, BattleContext *context)
-{
-    const u32 opcode = context->scriptBuffer[context->scriptPos];
-    BattleScript_Log("battle script %d/%d: command %u is not built; the battle ends", context->scriptArchive,
-        context->scriptMember, opcode);
-    if (system->outcome == 0) {
-        system->outcome = 1;
-    }
-    BattleScript_End(context, "a command not built");
-    return 1;
-}
-
 const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_StartBattleDisplay, // 0
     BtlCmd_ShowEncounterCreatures, // 1

@@ -1,5 +1,6 @@
 #include "game/battle/engine/battle_script.h"
 
+#include "game/battle/engine/battle_script_commands.h"
 #include "script_fixture.h"
 #include "support/assert_counter.h"
 
@@ -119,7 +120,7 @@ TEST_F(BattleScriptTest, OffsetsCountFromTheCommandsEndAndStayInsideTheMember)
     }
 }
 
-TEST_F(BattleScriptTest, BadOpcodesTruncatedCommandsAndCommandsNotBuiltEndTheScript)
+TEST_F(BattleScriptTest, BadOpcodesAndTruncatedCommandsEndTheScript)
 {
     struct Case {
         const char *name;
@@ -132,7 +133,6 @@ TEST_F(BattleScriptTest, BadOpcodesTruncatedCommandsAndCommandsNotBuiltEndTheScr
         { "opcode 0xFFFFFFFF", { 0xFFFF'FFFF }, "opcode 4294967295", 0 },
         { "a command cut short", { 50, 7, 23 }, "a read past the member", 0 },
         { "no return at the end", { 50, 7, 23, 5 }, "no return before the member's end", 0 },
-        { "a command not built ends the battle won", { 81, 222 }, "command 81 is not built", 1 },
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -144,6 +144,26 @@ TEST_F(BattleScriptTest, BadOpcodesTruncatedCommandsAndCommandsNotBuiltEndTheScr
         EXPECT_TRUE(Logged(k.log));
         EXPECT_EQ(system_.outcome, k.outcome);
         EXPECT_EQ(c_->callDepth, 0);
+    }
+}
+
+// Every opcode up to 222 has its command: none ends the battle for being
+// missing, whatever its operands (here all 0).
+TEST_F(BattleScriptTest, EveryOpcodeUpTo222HasItsCommand)
+{
+    const BattleScriptCommand *table = BattleScript_GetCommandTable();
+    for (u32 opcode = 0; opcode < BATTLE_SCRIPT_OPCODES; opcode++) {
+        SCOPED_TRACE(opcode);
+        ASSERT_NE(table[opcode], nullptr);
+        ScriptLog().clear();
+        *c_ = BattleContext {};
+        c_->faintingBattler = BATTLE_NO_BATTLER;
+        c_->effectTarget = BATTLE_NO_BATTLER;
+        system_.outcome = 0;
+        BattleScriptBuilder script;
+        script.Words({ opcode, 0, 0, 0, 0, 0, 0, 0, 0, 0 }).Return();
+        Run(script, 4);
+        EXPECT_FALSE(Logged("not built"));
     }
 }
 
