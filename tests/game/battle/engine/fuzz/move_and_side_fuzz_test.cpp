@@ -1,8 +1,8 @@
-// Seeded random battler records, move slots, move memory, side words and
-// move records under scripts of the commands that call, copy and restrict
-// moves and of the side and field commands (with random operands, and
-// now and then any opcode): no fault, slots and counters stay in their
-// fields, the machine's bounds kept.
+// Seeded random battler records, move slots, move memory, side words,
+// weights, terrains and move records under scripts of the commands for
+// stat stages, battler states, move power and type, called, copied and
+// restricted moves and side and field conditions (with random operands,
+// and now and then any opcode): no fault, the machine's bounds kept.
 #include "../plain_battlers_fixture.h"
 #include "game/data/storage/party.h"
 #include "support/fuzz.h"
@@ -17,7 +17,9 @@ using test::Bytes;
 
 constexpr u32 kCallCap = 64;
 constexpr u32 kOpcodes[] = { 62, 81, 82, 83, 87, 88, 89, 92, 94, 95, 97, 104, 105, 109, 113, 117, 118, 125, 129, 131,
-    133, 137, 138, 142, 151, 152, 154, 155, 158, 159, 160, 180, 211 };
+    133, 137, 138, 142, 151, 152, 154, 155, 158, 159, 160, 180, 211, 51, 63, 64, 65, 77, 93, 96, 98, 100, 103, 106,
+    110, 111, 112, 114, 115, 119, 120, 126, 130, 134, 136, 139, 140, 141, 146, 148, 149, 150, 153, 156, 157, 164, 169,
+    170, 171, 172, 201, 209 };
 
 u32 Word(std::mt19937 &random)
 {
@@ -100,6 +102,11 @@ TEST_F(MoveAndSideFuzzTest, RandomRecordsAndSideWordsKeepTheCommandsInBounds)
         c_->startedMoveKept = Move(random);
         c_->fieldConditions = random();
         c_->turnNumber = static_cast<s32>(random());
+        c_->turnCount = static_cast<s32>(random() % 300);
+        c_->effectId = static_cast<s32>(random() % 60);
+        c_->effectSource = static_cast<s32>(random() % 8);
+        c_->effectFlags = random();
+        system_.terrain = random() % 3 == 0 ? random() : random() % 16;
         for (u32 side = 0; side < 2; side++) {
             c_->sideConditions[side] = random();
             c_->sideCounters[side] = (static_cast<u64>(random()) << 32) | random();
@@ -110,6 +117,11 @@ TEST_F(MoveAndSideFuzzTest, RandomRecordsAndSideWordsKeepTheCommandsInBounds)
                 r.moves[slot] = Move(random);
                 r.pp[slot] = static_cast<u8>(random());
             }
+            r.ppUps[random() % 4] = static_cast<u8>(random());
+            r.weight = random() % 3 == 0 ? random() : random() % 5000;
+            r.statStages[random() % 8] = static_cast<s8>(random() % 3 == 0 ? random() : random() % 13);
+            r.genderAndOrigin = static_cast<u8>(random());
+            r.heldItem = static_cast<u16>(random() % 4 == 0 ? random() : 0);
             r.hp = static_cast<s32>(random() % 3 == 0 ? 0 : random() % 400);
             r.maxHp = random() % 4 == 0 ? 0 : random() % 65536;
             r.type1 = static_cast<u8>(random());
