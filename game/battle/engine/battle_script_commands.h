@@ -11,6 +11,9 @@
 // variable, test and flow commands 50, 52, 53, 55-61, 78,
 // 79, 107, 108, 144, 145, 161, 162, 165-168, 183, 197, 204, 210, 213, 219,
 // 220 and 222.
+// The stat-stage, battler-state, power and type commands are declared in
+// battle_script_stat_commands.h and battle_script_power_commands.h, the
+// side counter check (155) in battle_script_side_check.h.
 //
 // Sources: battle_script_flow.cpp, battle_script_scene.cpp,
 // battle_script_hit.cpp, battle_script_table.cpp.

@@ -141,6 +141,7 @@ TEST_F(BattleScriptMoveTypeTest, TheResistingTypeComesFromTheChartRowsOfTheLastH
         c_->lastMoveHitBy[0] = k.hitBy;
         c_->lastAttackerOf[0] = k.user;
         c_->lastTypeHitBy[0] = k.hitType;
+        system_.randomState = 1;
         EXPECT_EQ(Branches(kChangeTypeToResist), k.branches);
         if (k.branches) {
             EXPECT_EQ(B(0).type1, k.type1);
@@ -150,6 +151,21 @@ TEST_F(BattleScriptMoveTypeTest, TheResistingTypeComesFromTheChartRowsOfTheLastH
             EXPECT_EQ(c_->msgNumber, B(0).type1);
         }
     }
+}
+
+TEST_F(BattleScriptMoveTypeTest, WithoutAResistingRowTheDrawsStopAtAThousand)
+{
+    SetMove(55, { .type = 9 });
+    c_->lastMoveHitBy[0] = 55;
+    c_->lastAttackerOf[0] = 1;
+    c_->lastTypeHitBy[0] = 9;
+    system_.randomState = 1;
+    EXPECT_TRUE(Branches(kChangeTypeToResist));
+    u32 state = 1;
+    for (u32 draw = 0; draw < 1000; draw++) {
+        state = state * 1'103'515'245u + 24'691u;
+    }
+    EXPECT_EQ(system_.randomState, state) << "1,000 draws, then the rows in order";
 }
 
 TEST_F(BattleScriptMoveTypeTest, TheTerrainGivesTypeMoveAndAddedEffect)
