@@ -191,6 +191,29 @@ TEST_F(DisplayStandInTest, TheWriteBackPutsTheBattlersValuesIntoItsPartyCreature
     EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_STATUS, nullptr), 0u) << "a fainted creature keeps no status";
 }
 
+TEST_F(DisplayStandInTest, ATransformedBattlerKeepsItsCreaturesOwnMoves)
+{
+    CreatureRecord *creature = BattleSystem_GetPartyCreature(system_, 0, 0);
+    const u32 ownMove = Creature_GetValue(creature, CREATURE_VALUE_MOVE_1, nullptr);
+    const u32 ownPp = Creature_GetValue(creature, CREATURE_VALUE_PP_1, nullptr);
+    BattlerRecord &b = system_->ctx->battlers[0];
+    b.volatileStatus = 1u << 21;
+    b.moves[0] = 99;
+    b.pp[0] = 5;
+    b.hp = 9;
+    BattleChannel_SendWriteBackCreature(system_, system_->ctx, 0);
+    Pass();
+    Pass();
+    EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_MOVE_1, nullptr), ownMove);
+    EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_PP_1, nullptr), ownPp);
+    EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_HP, nullptr), 9u) << "its HP still goes back";
+
+    b.volatileStatus = 0;
+    BattleChannel_SendWriteBackCreature(system_, system_->ctx, 0);
+    Pass();
+    EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_MOVE_1, nullptr), 99u);
+}
+
 TEST_F(DisplayStandInTest, ThePartyCureClearsEveryStatusButAbility43sAgainstMove215)
 {
     Party *party = system_->parties[0];
