@@ -1,0 +1,134 @@
+// Stat changes in a whole battle: moves whose scripts leave a stat-change
+// request, taken by the controller's effect step into sub-script 12,
+// where command 51 changes the stage or is stopped, and the prepared
+// message reaches the display.
+#include "../battle_fixture.h"
+#include "game/battle/engine/battle_script.h"
+#include "game/system/memory/sys_task.h"
+#include "support/battle_demo_data.h"
+#include "support/battle_script_builder.h"
+#include "support/game_data_builder.h"
+#include "support/sound_layer.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using test::BattleScriptBuilder;
+
+constexpr u32 kRaiseOwnAttack = 40;
+constexpr u32 kLowerFoesAttack = 41;
+constexpr u32 kTrainerClass = 65;
+constexpr u32 kSet = 7;
+constexpr u32 kVarEffectRequest = 2;
+constexpr u32 kVarOutcome = 33;
+constexpr u32 kOnAttacker = 1u << 30;
+constexpr u32 kOnDefender = 1u << 31;
+constexpr u32 kChangeStatStage = 51;
+constexpr u32 kPrintPreparedMessage = 20;
+constexpr u32 kStatSubScript = 12;
+
+void Silent(const char *) { }
+
+class StatChangeBattleTest : public test::BattleFixture {
+protected:
+    std::optional<test::SoundLayer> layer_;
+
+    void SetUp() override
+    {
+        BattleFixture::SetUp();
+        BattleScript_SetLogSink(Silent);
+        test::WriteCreatureKindArchives({ .growthRate = 1 });
+        test::WriteBattleDemoData();
+        test::SoundArchiveDesc desc = test::SparseSoundArchive(1300);
+        for (u32 id = 1100; id < 1300; ++id) {
+            desc.sequences[id] = test::TimedSequence(0, 1);
+        }
+        layer_.emplace(desc);
+
+        // Sub-script 12 prints what command 51 prepared; once a change is
+        // stopped the battle ends won.
+        std::map<u32, test::Bytes> subs = test::BattleDemoSubScripts();
+        subs[kStatSubScript] = BattleScriptBuilder()
+                                   .Op(kChangeStatStage, { "stopped", "stopped", "stopped" })
+                                   .Op(kPrintPreparedMessage)
+                                   .Op(test::kBtlWaitDisplay)
+                                   .Return()
+                                   .Label("stopped")
+                                   .Op(kPrintPreparedMessage)
+                                   .Op(test::kBtlWaitDisplay)
+                                   .UpdateVar(kSet, kVarOutcome, 1)
+                                   .Return()
+                                   .Build();
+        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
+        std::map<u32, test::Bytes> moves = test::BattleDemoMoveScripts();
+        moves[kRaiseOwnAttack] = StatMove(15 | kOnAttacker);
+        moves[kLowerFoesAttack] = StatMove(22 | kOnDefender);
+        test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, moves);
+    }
+    void TearDown() override
+    {
+        BattleScript_SetLogSink(nullptr);
+        BattleFixture::TearDown();
+        layer_.reset();
+    }
+
+    static test::Bytes StatMove(u32 request)
+    {
+        return BattleScriptBuilder()
+            .Op(test::kBtlPrintAttackMessage)
+            .Op(test::kBtlWaitDisplay)
+            .UpdateVar(kSet, kVarEffectRequest, request)
+            .Return()
+            .Build();
+    }
+
+    int Fight(int maxFrames = 600)
+    {
+        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+        int frames = 0;
+        while (frames < maxFrames && Process_Run(process) == 0) {
+            SysTask_RunList(SysTask_GetMainList());
+            layer_->Frame();
+            frames++;
+        }
+        Process_Free(process);
+        return frames;
+    }
+
+    // {battler, message id} of every message the display was sent.
+    static std::vector<std::pair<u32, u32>> Messages()
+    {
+        std::vector<std::pair<u32, u32>> messages;
+        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        for (u32 i = 0; i < log->count; i++) {
+            const BattleDisplayLogEntry &e = log->entries[i];
+            if (e.command == 21) {
+                messages.emplace_back(e.battler, BattleDisplay_ReadField(e, 2, 2));
+            }
+        }
+        return messages;
+    }
+};
+
+TEST_F(StatChangeBattleTest, ARiseWithMessage750ThenADropStoppedByAbility29With669)
+{
+    test::DemoFighter player { .species = 7, .hp = 60, .attack = 100, .defense = 100, .move = kRaiseOwnAttack,
+        .speed = 20, .ability = 29 };
+    test::DemoFighter trainer { .species = 16, .hp = 60, .attack = 100, .defense = 100, .move = kLowerFoesAttack };
+    setup_ = test::NewBattleDemoSetup(player, trainer, kTrainerClass);
+
+    EXPECT_LT(Fight(), 600);
+
+    const std::vector<std::pair<u32, u32>> expected {
+        { 0, test::kDemoOpeningMessage },
+        { 0, 750 }, // the player's attack rises
+        { 1, 669 }, // ability 29 keeps the trainer's drop away
+        { 1, test::kDemoWonMessage }, // the end script runs for the last attacker
+    };
+    EXPECT_EQ(Messages(), expected);
+    EXPECT_EQ(setup_->result, 1u);
+}
+
+} // namespace
