@@ -1,9 +1,11 @@
-// Stat changes in a whole battle: moves whose scripts leave a stat-change
-// request, taken by the controller's effect step into sub-script 12,
-// where command 51 changes the stage or is stopped, and the prepared
-// message reaches the display.
+// Stat changes and transformation in a whole battle: moves whose scripts
+// leave a stat-change request, taken by the controller's effect step into
+// sub-script 12, where command 51 changes the stage or is stopped, and
+// the prepared message reaches the display; a move that copies the foe.
 #include "../battle_fixture.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/storage/party.h"
 #include "game/system/memory/sys_task.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_script_builder.h"
@@ -19,6 +21,8 @@ using test::BattleScriptBuilder;
 
 constexpr u32 kRaiseOwnAttack = 40;
 constexpr u32 kLowerFoesAttack = 41;
+constexpr u32 kTransform = 42;
+constexpr u32 kTransformIntoTarget = 103;
 constexpr u32 kTrainerClass = 65;
 constexpr u32 kSet = 7;
 constexpr u32 kVarEffectRequest = 2;
@@ -65,6 +69,8 @@ protected:
         std::map<u32, test::Bytes> moves = test::BattleDemoMoveScripts();
         moves[kRaiseOwnAttack] = StatMove(15 | kOnAttacker);
         moves[kLowerFoesAttack] = StatMove(22 | kOnDefender);
+        moves[kTransform] =
+            BattleScriptBuilder().Op(test::kBtlPrintAttackMessage).Op(kTransformIntoTarget).Return().Build();
         test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, moves);
     }
     void TearDown() override
@@ -129,6 +135,39 @@ TEST_F(StatChangeBattleTest, ARiseWithMessage750ThenADropStoppedByAbility29With6
     };
     EXPECT_EQ(Messages(), expected);
     EXPECT_EQ(setup_->result, 1u);
+}
+
+// The player's creature copies the foe: on the next turn it strikes with
+// the foe's move from at most 5 PP, and its own party record keeps its
+// own move when the battle writes it back.
+TEST_F(StatChangeBattleTest, TransformationCopiesTheFoesMoveWithPpAtMostFive)
+{
+    // With the foe's stats the copy hits as hard as the foe (46-55 HP) and
+    // is as fast: either may strike first on the second turn.
+    test::DemoFighter player { .species = 7, .hp = 200, .attack = 10, .defense = 100, .move = kTransform,
+        .speed = 20 };
+    test::DemoFighter trainer { .species = 16, .hp = 40, .attack = 100, .defense = 100 };
+    setup_ = test::NewBattleDemoSetup(player, trainer, kTrainerClass);
+
+    EXPECT_LT(Fight(), 600);
+    EXPECT_EQ(setup_->result, 1u) << "the copied move knocks the foe out";
+
+    // The write-backs of the player's battler: its own move, then the copy.
+    std::vector<std::pair<u32, u32>> movesAndPp;
+    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    for (u32 i = 0; i < log->count; i++) {
+        const BattleDisplayLogEntry &e = log->entries[i];
+        if (e.command == 39 && e.battler == 0) {
+            movesAndPp.emplace_back(BattleDisplay_ReadField(e, 14, 2), BattleDisplay_ReadField(e, 22, 1));
+        }
+    }
+    ASSERT_FALSE(movesAndPp.empty());
+    EXPECT_EQ(movesAndPp.front(), std::make_pair(kTransform, 10u));
+    EXPECT_EQ(movesAndPp.back(), std::make_pair(test::kDemoMove, 4u)) << "5 PP, one used";
+
+    const CreatureRecord *creature = Party_GetCreature(setup_->parties[0], 0);
+    EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_MOVE_1, nullptr), kTransform);
+    EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_PP_1, nullptr), 9u);
 }
 
 } // namespace
