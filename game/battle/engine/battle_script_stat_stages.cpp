@@ -224,7 +224,8 @@ u32 BtlCmd_ChangeStatStage(System *s, Context *c)
     }
     if ((c->effectFlags & kDropsPassGuards) == 0) {
         // A battler lowering its own stat passes every guard.
-        const s32 stop = target == attacker ? (stage <= kStageMin ? -1 : 0) : GuardDrop(s, c, attacker, target, change.stat);
+        const s32 stop = target == attacker ? (stage <= kStageMin ? -1 : 0)
+                                            : GuardDrop(s, c, attacker, target, change.stat);
         if (stop < 0) {
             Fail(c, target, change.stat, 145, offset1, offset2);
             return 0;
