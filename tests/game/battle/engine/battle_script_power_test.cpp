@@ -68,6 +68,7 @@ TEST_F(BattleScriptPowerTest, RemainingHpByTheBarsPixels)
     const Case cases[] = {
         { 1, 300, 200 }, { 300, 300, 20 }, { 0, 100, 200 }, { 5, 64, 150 }, { 6, 64, 100 }, { 12, 64, 100 },
         { 13, 64, 80 }, { 21, 64, 80 }, { 22, 64, 40 }, { 42, 64, 40 }, { 43, 64, 20 }, { 5, 0, 200 },
+        { 1000, 100, 20 }, // more than the maximum counts as full
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(testing::Message() << k.hp << " of " << k.maxHp);
@@ -110,6 +111,10 @@ TEST_F(BattleScriptPowerTest, RepeatedUseDoublesUpToTheFifthUse)
     for (u32 use = 0; use < 6; use++) {
         EXPECT_EQ(Power(kComputeRepeatedUsePower), expected[use]) << "use " << use;
     }
+    EXPECT_EQ(BattlerRecord_GetCounter(&B(0), 68), 5u);
+
+    BattlerRecord_SetCounter(&B(0), 68, 7);
+    EXPECT_EQ(Power(kComputeRepeatedUsePower), 160u) << "a counter past 5 counts as 5";
     EXPECT_EQ(BattlerRecord_GetCounter(&B(0), 68), 5u);
 }
 
@@ -222,6 +227,7 @@ TEST_F(BattleScriptPowerTest, UserAndTargetHpRatios)
         { 0, 100, 0, 1, 1, 0 },
         { 50, 100, 77, 77, 61, 0 },
         { 50, 0, 0, 1, 1, 2 },
+        { 0x7FFF'FFFF, 100, 0, 150, 121, 0 }, // more than the maximum counts as full
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(testing::Message() << k.hp << " of " << k.maxHp << ", earlier " << k.earlier);
