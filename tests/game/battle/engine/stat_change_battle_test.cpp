@@ -22,6 +22,10 @@ using test::BattleScriptBuilder;
 constexpr u32 kRaiseOwnAttack = 40;
 constexpr u32 kLowerFoesAttack = 41;
 constexpr u32 kTransform = 42;
+constexpr u32 kGuardOwnSide = 43;
+constexpr u32 kVarAttackersSide = 11;
+constexpr u32 kOr = 10;
+constexpr u32 kStatGuard = 1u << 6;
 constexpr u32 kTransformIntoTarget = 103;
 constexpr u32 kTrainerClass = 65;
 constexpr u32 kSet = 7;
@@ -69,6 +73,12 @@ protected:
         std::map<u32, test::Bytes> moves = test::BattleDemoMoveScripts();
         moves[kRaiseOwnAttack] = StatMove(15 | kOnAttacker);
         moves[kLowerFoesAttack] = StatMove(22 | kOnDefender);
+        // The stat guard's bit put up by the script itself.
+        moves[kGuardOwnSide] = BattleScriptBuilder()
+                                   .Op(test::kBtlPrintAttackMessage)
+                                   .UpdateVar(kOr, kVarAttackersSide, kStatGuard)
+                                   .Return()
+                                   .Build();
         moves[kTransform] =
             BattleScriptBuilder().Op(test::kBtlPrintAttackMessage).Op(kTransformIntoTarget).Return().Build();
         test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, moves);
@@ -132,6 +142,24 @@ TEST_F(StatChangeBattleTest, ARiseWithMessage750ThenADropStoppedByAbility29With6
         { 0, 750 }, // the player's attack rises
         { 1, 669 }, // ability 29 keeps the trainer's drop away
         { 1, test::kDemoWonMessage }, // the end script runs for the last attacker
+    };
+    EXPECT_EQ(Messages(), expected);
+    EXPECT_EQ(setup_->result, 1u);
+}
+
+TEST_F(StatChangeBattleTest, ADropStoppedByTheStatGuardWith273)
+{
+    test::DemoFighter player { .species = 7, .hp = 60, .attack = 100, .defense = 100, .move = kGuardOwnSide,
+        .speed = 20 };
+    test::DemoFighter trainer { .species = 16, .hp = 60, .attack = 100, .defense = 100, .move = kLowerFoesAttack };
+    setup_ = test::NewBattleDemoSetup(player, trainer, kTrainerClass);
+
+    EXPECT_LT(Fight(), 600);
+
+    const std::vector<std::pair<u32, u32>> expected {
+        { 0, test::kDemoOpeningMessage },
+        { 1, 273 }, // the guard of the player's side keeps the drop away
+        { 1, test::kDemoWonMessage },
     };
     EXPECT_EQ(Messages(), expected);
     EXPECT_EQ(setup_->result, 1u);
