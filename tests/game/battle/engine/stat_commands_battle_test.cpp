@@ -1,7 +1,8 @@
 // Stat changes and transformation in a whole battle: moves whose scripts
 // leave a stat-change request, taken by the controller's effect step into
 // sub-script 12, where command 51 changes the stage or is stopped, and
-// the prepared message reaches the display; a move that copies the foe.
+// the prepared message reaches the display; protection chains on their
+// seeded rolls; a move that copies the foe.
 #include "../battle_fixture.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/creature/box_creature.h"
@@ -23,6 +24,11 @@ constexpr u32 kRaiseOwnAttack = 40;
 constexpr u32 kLowerFoesAttack = 41;
 constexpr u32 kTransform = 42;
 constexpr u32 kGuardOwnSide = 43;
+constexpr u32 kProtect = 182;
+constexpr u32 kTryProtect = 100;
+constexpr u32 kProtectFailedMessage = 33;
+constexpr u32 kEffectProtect = 111;
+constexpr u8 kBlockedByProtection = 1u << 1;
 constexpr u32 kVarAttackersSide = 11;
 constexpr u32 kOr = 10;
 constexpr u32 kStatGuard = 1u << 6;
@@ -39,7 +45,7 @@ constexpr u32 kStatSubScript = 12;
 
 void Silent(const char *) { }
 
-class StatChangeBattleTest : public test::BattleFixture {
+class StatCommandsBattleTest : public test::BattleFixture {
 protected:
     std::optional<test::SoundLayer> layer_;
 
@@ -79,9 +85,27 @@ protected:
                                    .UpdateVar(kOr, kVarAttackersSide, kStatGuard)
                                    .Return()
                                    .Build();
+        moves[kProtect] = BattleScriptBuilder()
+                              .Op(test::kBtlPrintAttackMessage)
+                              .Op(kTryProtect, { "failed" })
+                              .Op(kPrintPreparedMessage)
+                              .Op(test::kBtlWaitDisplay)
+                              .Return()
+                              .Label("failed")
+                              .Op(test::kBtlPrintMessage, { kProtectFailedMessage, 0 })
+                              .Op(test::kBtlWaitDisplay)
+                              .Return()
+                              .Build();
         moves[kTransform] =
             BattleScriptBuilder().Op(test::kBtlPrintAttackMessage).Op(kTransformIntoTarget).Return().Build();
         test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, moves);
+        // The demonstration's moves; its strike is one that protection stops.
+        std::vector<test::Bytes> records(470, test::MoveRecord({ .accuracy = 100, .pp = 10 }));
+        records[0] = test::MoveRecord({});
+        records[test::kDemoMove] = test::MoveRecord(
+            { .power = test::kDemoPower, .accuracy = 100, .pp = 10, .flags = kBlockedByProtection });
+        records[kProtect] = test::MoveRecord({ .effect = kEffectProtect, .accuracy = 100, .pp = 10 });
+        test::WriteGameArchive(BATTLE_MOVE_ARCHIVE, records);
     }
     void TearDown() override
     {
@@ -128,7 +152,7 @@ protected:
     }
 };
 
-TEST_F(StatChangeBattleTest, ARiseWithMessage750ThenADropStoppedByAbility29With669)
+TEST_F(StatCommandsBattleTest, ARiseWithMessage750ThenADropStoppedByAbility29With669)
 {
     test::DemoFighter player { .species = 7, .hp = 60, .attack = 100, .defense = 100, .move = kRaiseOwnAttack,
         .speed = 20, .ability = 29 };
@@ -147,7 +171,7 @@ TEST_F(StatChangeBattleTest, ARiseWithMessage750ThenADropStoppedByAbility29With6
     EXPECT_EQ(setup_->result, 1u);
 }
 
-TEST_F(StatChangeBattleTest, ADropStoppedByTheStatGuardWith273)
+TEST_F(StatCommandsBattleTest, ADropStoppedByTheStatGuardWith273)
 {
     test::DemoFighter player { .species = 7, .hp = 60, .attack = 100, .defense = 100, .move = kGuardOwnSide,
         .speed = 20 };
@@ -165,10 +189,41 @@ TEST_F(StatChangeBattleTest, ADropStoppedByTheStatGuardWith273)
     EXPECT_EQ(setup_->result, 1u);
 }
 
+// The trainer protects itself every turn and the player's strike (a move
+// protection stops) knocks it out once it lands. A first protection
+// always holds; the seeds decide the chained ones.
+TEST_F(StatCommandsBattleTest, ProtectionHoldsThenFailsOnTheSeededChance)
+{
+    test::DemoFighter player { .species = 7, .hp = 60, .attack = 100, .defense = 100 };
+    test::DemoFighter trainer { .species = 16, .hp = 40, .attack = 100, .defense = 100, .move = kProtect,
+        .speed = 20 };
+    struct Case {
+        u32 seed;
+        u32 holds; // protections that hold before one fails
+    };
+    for (const Case &k : { Case { 1, 1 }, Case { 5, 2 }, Case { 6, 3 } }) {
+        SCOPED_TRACE(testing::Message() << "seed " << k.seed);
+        setup_ = test::NewBattleDemoSetup(player, trainer, kTrainerClass);
+        setup_->randomSeed = k.seed;
+        BattleDisplay_ResetLog();
+
+        EXPECT_LT(Fight(), 600);
+
+        std::vector<std::pair<u32, u32>> expected { { 0, test::kDemoOpeningMessage } };
+        expected.insert(expected.end(), k.holds, { 1, 282 });
+        expected.insert(expected.end(),
+            { { 1, kProtectFailedMessage }, { 0, test::kDemoFaintMessage }, { 0, test::kDemoWonMessage } });
+        EXPECT_EQ(Messages(), expected);
+        EXPECT_EQ(setup_->result, 1u);
+        BattleSetup_Free(setup_);
+        setup_ = nullptr;
+    }
+}
+
 // The player's creature copies the foe: on the next turn it strikes with
 // the foe's move from at most 5 PP, and its own party record keeps its
 // own move when the battle writes it back.
-TEST_F(StatChangeBattleTest, TransformationCopiesTheFoesMoveWithPpAtMostFive)
+TEST_F(StatCommandsBattleTest, TransformationCopiesTheFoesMoveWithPpAtMostFive)
 {
     // With the foe's stats the copy hits as hard as the foe (46-55 HP) and
     // is as fast: either may strike first on the second turn.
