@@ -13,8 +13,7 @@
 // 3 and 4 put the battler's creature up and 7 takes it down; 1 keeps its
 // seed in the battle system; 39 writes the battler's HP, status,
 // held item, moves and PP (not while it is transformed) back into its
-// party creature; 42 cures its
-// party's status; 54 counts its game
+// party creature; 42 cures its party's status; 54 counts its game
 // record; 55 stores the recorded inputs it carries (at most 27 bytes); 65
 // sets the outcome. The rest (bottom screen, gauges, platforms, intro, playback
 // buttons) are logged no-ops. The battle presentation issue replaces it.
