@@ -150,7 +150,9 @@ void WriteBack(BattleSystem *system, const BattlerDisplay *display)
     if (creature == nullptr) {
         return;
     }
-    const u32 keepMoves = area[1] >> 4;
+    // A transformed battler's moves are the foe's: its creature keeps its own.
+    const bool transformed = (Field(area, 28, 4) & (1u << 21)) != 0;
+    const u32 keepMoves = transformed ? 0xF : area[1] >> 4;
     const u32 hp = Field(area, 2, 2);
     const u32 status = Field(area, 4, 4);
     const u32 item = Field(area, 12, 2);

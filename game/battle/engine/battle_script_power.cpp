@@ -9,6 +9,8 @@
 #include "game/system/frame/debug_assert.h"
 #include "game/system/window/small_ui.h"
 
+#include <algorithm>
+
 namespace {
 
 using System = BattleSystem;
@@ -92,9 +94,12 @@ bool WeatherSuppressed(System *s, Context *c)
         || BattleRules_CountAbility(s, c, ABILITY_COUNT_ALL_LIVING, 0, kAbilityCloudsWeather2) != 0;
 }
 
+// HP for the ratios: none below 0, and never more than the maximum (a
+// record with more would give powers past every table).
 u32 Hp(const BattlerRecord &r)
 {
-    return r.hp > 0 ? static_cast<u32>(r.hp) : 0;
+    const u32 hp = r.hp > 0 ? static_cast<u32>(r.hp) : 0;
+    return hp < r.maxHp ? hp : r.maxHp;
 }
 
 } // namespace
@@ -139,11 +144,9 @@ u32 BtlCmd_ComputeRollingPower(System *, Context *c)
 u32 BtlCmd_ComputeRepeatedUsePower(System *, Context *c)
 {
     return ForBattler(c, c->attacker, [&](BattlerRecord &a) {
-        u32 counter = BattlerRecord_GetCounter(&a, kCounterRepeatedUse);
-        if (counter < kRepeatedUseMax) {
-            counter++;
-            BattlerRecord_SetCounter(&a, kCounterRepeatedUse, counter);
-        }
+        // The 3-bit counter could hold 6 or 7: it stays at 5.
+        const u32 counter = std::min(BattlerRecord_GetCounter(&a, kCounterRepeatedUse) + 1, kRepeatedUseMax);
+        BattlerRecord_SetCounter(&a, kCounterRepeatedUse, counter);
         SetPower(c, BasePower(c) << (counter - 1));
     });
 }

@@ -9,8 +9,9 @@
 // power is the power byte of currentMove in the move table.
 //
 // Bounds: every ratio takes a safe path when its divisor is 0 (a maximum
-// HP or an attacker's speed of 0 gives power 1); terrains above 12 read as
-// 12; weights and HP widths past the last row take the last row; an
+// HP or an attacker's speed of 0 gives power 1); HP counts at most the
+// maximum; terrains above 12 read as 12; weights past the last row take
+// the last row; an
 // attacker or defender outside 0-3 leaves the power alone (the offset
 // commands branch).
 //

@@ -92,19 +92,30 @@ s8 Clamp(s32 stage)
     return static_cast<s8>(stage < kStageMin ? kStageMin : stage > kStageMax ? kStageMax : stage);
 }
 
-// Both abilities that turn a change from another battler's ability away
-// show the two abilities against each other.
-void SetAbilityBlockMessage(Context *c, u32 attacker, u32 target, u32 ownId, u32 ownKind, bool withStat, u32 stat)
+// Kind 12: the battler and the stat.
+void BattleScript_SetStatMessage(Context *c, u32 id, u32 battler, u32 stat)
 {
-    const s32 ability = c->battlers[target].ability;
-    if (c->effectSource == kByAbility) {
-        SetMessage(c, 53, 727,
-            { Ref(c, target), ability, Ref(c, attacker), static_cast<s32>(c->battlers[attacker & 3].ability) });
-    } else if (withStat) {
-        SetMessage(c, ownKind, ownId, { Ref(c, target), ability, static_cast<s32>(stat) });
-    } else {
-        SetMessage(c, ownKind, ownId, { Ref(c, target), ability });
-    }
+    SetMessage(c, 12, id, { Ref(c, battler), static_cast<s32>(stat) });
+}
+
+// Kind 39: the battler, its ability and the stat.
+void BattleScript_SetStatAbilityMessage(Context *c, u32 id, u32 battler, u32 stat)
+{
+    SetMessage(c, 39, id, { Ref(c, battler), c->battlers[battler].ability, static_cast<s32>(stat) });
+}
+
+// Kind 53 (727): a change from the attacker's ability turned away by the
+// target's.
+void BattleScript_SetAbilityVersusAbilityMessage(Context *c, u32 target, u32 attacker)
+{
+    SetMessage(c, 53, 727,
+        { Ref(c, target), c->battlers[target].ability, Ref(c, attacker), c->battlers[attacker & 3].ability });
+}
+
+bool BattleScript_StatChangeBlockedByAbility(Context *c, u32 attacker, u32 target, u32 stat)
+{
+    return (stat == kAccuracyStat && BattleRules_DefenderAbilityApplies(c, attacker, target, kAbilityGuardsAccuracy))
+        || (stat == kAttackStat && BattleRules_DefenderAbilityApplies(c, attacker, target, kAbilityGuardsAttack));
 }
 
 // Step 2 of a drop by another battler: 0 lets it through, 1 and 2 stop it
@@ -118,12 +129,19 @@ s32 GuardDrop(System *s, Context *c, u32 attacker, u32 target, u32 stat)
     }
     if (BattleRules_DefenderAbilityApplies(c, attacker, target, kAbilityGuardsAllStats)
         || BattleRules_DefenderAbilityApplies(c, attacker, target, kAbilityGuardsAllStats2)) {
-        SetAbilityBlockMessage(c, attacker, target, 669, 11, false, stat);
+        if (c->effectSource == kByAbility) {
+            BattleScript_SetAbilityVersusAbilityMessage(c, target, attacker);
+        } else {
+            SetMessage(c, 11, 669, { Ref(c, target), c->battlers[target].ability });
+        }
         return 1;
     }
-    if ((stat == kAccuracyStat && BattleRules_DefenderAbilityApplies(c, attacker, target, kAbilityGuardsAccuracy))
-        || (stat == kAttackStat && BattleRules_DefenderAbilityApplies(c, attacker, target, kAbilityGuardsAttack))) {
-        SetAbilityBlockMessage(c, attacker, target, 704, 39, true, stat);
+    if (BattleScript_StatChangeBlockedByAbility(c, attacker, target, stat)) {
+        if (c->effectSource == kByAbility) {
+            BattleScript_SetAbilityVersusAbilityMessage(c, target, attacker);
+        } else {
+            BattleScript_SetStatAbilityMessage(c, 704, target, stat);
+        }
         return 1;
     }
     if (c->battlers[target].statStages[stat] <= kStageMin) {
@@ -143,7 +161,7 @@ void ApplyDrop(Context *c, u32 attacker, u32 target, const StatChange &change)
             { Ref(c, attacker), static_cast<s32>(c->battlers[attacker & 3].ability), Ref(c, target),
                 static_cast<s32>(change.stat) });
     } else {
-        SetMessage(c, 12, change.amount == -1 ? 762 : 765, { Ref(c, target), static_cast<s32>(change.stat) });
+        BattleScript_SetStatMessage(c, change.amount == -1 ? 762 : 765, target, change.stat);
     }
     s8 &stage = c->battlers[target].statStages[change.stat];
     stage = Clamp(stage + change.amount);
@@ -151,13 +169,12 @@ void ApplyDrop(Context *c, u32 attacker, u32 target, const StatChange &change)
 
 void ApplyRise(Context *c, u32 target, const StatChange &change)
 {
-    const s32 stat = static_cast<s32>(change.stat);
     if (c->effectSource == kByAbility) {
-        SetMessage(c, 39, 622, { Ref(c, target), c->battlers[target].ability, stat });
+        BattleScript_SetStatAbilityMessage(c, 622, target, change.stat);
     } else if (c->effectSource == kByItem) {
-        SetMessage(c, 45, 756, { Ref(c, target), c->msgItem, stat });
+        SetMessage(c, 45, 756, { Ref(c, target), c->msgItem, static_cast<s32>(change.stat) });
     } else {
-        SetMessage(c, 12, change.amount == 1 ? 750 : 753, { Ref(c, target), stat });
+        BattleScript_SetStatMessage(c, change.amount == 1 ? 750 : 753, target, change.stat);
     }
     s8 &stage = c->battlers[target].statStages[change.stat];
     stage = Clamp(stage + change.amount);
@@ -173,7 +190,7 @@ void Fail(Context *c, u32 target, u32 stat, u32 message, s32 offset1, s32 offset
         return;
     }
     if (message != 0) {
-        SetMessage(c, 12, message, { Ref(c, target), static_cast<s32>(stat) });
+        BattleScript_SetStatMessage(c, message, target, stat);
     }
     BattleScript_Skip(c, offset1);
 }
@@ -207,7 +224,8 @@ u32 BtlCmd_ChangeStatStage(System *s, Context *c)
     }
     if ((c->effectFlags & kDropsPassGuards) == 0) {
         // A battler lowering its own stat passes every guard.
-        const s32 stop = target == attacker ? (stage <= kStageMin ? -1 : 0) : GuardDrop(s, c, attacker, target, change.stat);
+        const s32 stop = target == attacker ? (stage <= kStageMin ? -1 : 0)
+                                            : GuardDrop(s, c, attacker, target, change.stat);
         if (stop < 0) {
             Fail(c, target, change.stat, 145, offset1, offset2);
             return 0;

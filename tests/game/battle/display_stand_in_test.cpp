@@ -191,6 +191,64 @@ TEST_F(DisplayStandInTest, TheWriteBackPutsTheBattlersValuesIntoItsPartyCreature
     EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_STATUS, nullptr), 0u) << "a fainted creature keeps no status";
 }
 
+TEST_F(DisplayStandInTest, ATransformedBattlerKeepsItsCreaturesOwnMoves)
+{
+    CreatureRecord *creature = BattleSystem_GetPartyCreature(system_, 0, 0);
+    const u32 ownMove = Creature_GetValue(creature, CREATURE_VALUE_MOVE_1, nullptr);
+    const u32 ownPp = Creature_GetValue(creature, CREATURE_VALUE_PP_1, nullptr);
+    BattlerRecord &b = system_->ctx->battlers[0];
+    b.volatileStatus = 1u << 21;
+    b.moves[0] = 99;
+    b.pp[0] = 5;
+    b.hp = 9;
+    BattleChannel_SendWriteBackCreature(system_, system_->ctx, 0);
+    Pass();
+    Pass();
+    EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_MOVE_1, nullptr), ownMove);
+    EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_PP_1, nullptr), ownPp);
+    EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_HP, nullptr), 9u) << "its HP still goes back";
+
+    b.volatileStatus = 0;
+    BattleChannel_SendWriteBackCreature(system_, system_->ctx, 0);
+    Pass();
+    EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_MOVE_1, nullptr), 99u);
+}
+
+TEST_F(DisplayStandInTest, ThePartyCureClearsEveryStatusButAbility43sAgainstMove215)
+{
+    Party *party = system_->parties[0];
+    const CreatureRecord second = test::MakeBattler({ .species = 7 });
+    Party_AddCreature(party, &second);
+    CreatureRecord *first = Party_GetCreature(party, 0);
+    CreatureRecord *guarded = Party_GetCreature(party, 1);
+    const u32 ability43 = 43;
+    const u32 other = 5;
+    Creature_SetValue(first, CREATURE_VALUE_ABILITY, &other);
+    Creature_SetValue(guarded, CREATURE_VALUE_ABILITY, &ability43);
+    CreatureRecord *foe = Party_GetCreature(system_->parties[1], 0);
+    const u32 paralysed = 0x40;
+    Creature_SetValue(foe, CREATURE_VALUE_STATUS, &paralysed);
+    struct Case {
+        u8 senderAbility;
+        u32 move;
+        bool guardedCured;
+    };
+    for (const Case &k : { Case { 0, 215, false }, Case { 104, 215, true }, Case { 0, 33, true } }) {
+        SCOPED_TRACE(testing::Message() << "ability " << +k.senderAbility << " move " << k.move);
+        const u32 poisoned = 0x8;
+        Creature_SetValue(first, CREATURE_VALUE_STATUS, &poisoned);
+        Creature_SetValue(guarded, CREATURE_VALUE_STATUS, &poisoned);
+        system_->ctx->battlers[0].ability = k.senderAbility;
+        BattleChannel_SendCureParty(system_, system_->ctx, 0, k.move);
+        Pass();
+        Pass();
+        EXPECT_EQ(BattleContext_ArePendingCommandsDone(system_->ctx), 1u) << "acknowledged at once";
+        EXPECT_EQ(Creature_GetValue(first, CREATURE_VALUE_STATUS, nullptr), 0u);
+        EXPECT_EQ(Creature_GetValue(guarded, CREATURE_VALUE_STATUS, nullptr), k.guardedCured ? 0u : poisoned);
+    }
+    EXPECT_EQ(Creature_GetValue(foe, CREATURE_VALUE_STATUS, nullptr), 0x40u) << "only the battler's own party";
+}
+
 TEST_F(DisplayStandInTest, AReplacementRequestTakesTheFirstCreatureAbleToComeIn)
 {
     CreatureRecord fainted = test::MakeBattler({ .species = 8, .hp = 0 });

@@ -395,8 +395,8 @@ TEST_F(BattleScriptBattlerStatesTest, TurnFlagsAndStatusTests)
         bool substitute;
         bool branches;
     };
-    for (const Shift &k : { Shift { 0x40, 0, false, false }, Shift { 0, 0, false, true }, Shift { 0x40, 0x8, false, true },
-             Shift { 0x10, 0, true, true } }) {
+    for (const Shift &k : { Shift { 0x40, 0, false, false }, Shift { 0, 0, false, true },
+             Shift { 0x40, 0x8, false, true }, Shift { 0x10, 0, true, true } }) {
         B(0).status = k.attackerStatus;
         B(1).status = k.defenderStatus;
         B(1).volatileStatus = k.substitute ? 1u << 24 : 0;
