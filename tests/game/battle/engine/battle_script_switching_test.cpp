@@ -504,6 +504,17 @@ TEST_F(BattleScriptSwitchingTest, HoneyIsFoundByLevelStepAndNeverAboveLevel100)
             EXPECT_EQ(CreatureValue(0, 0, CREATURE_VALUE_HELD_ITEM), below ? 94u : 0u);
         }
     }
+    // Level 101 has no row in the chance table: nothing, even on a draw of 0.
+    DropParty(0);
+    GiveParty(0, {});
+    CreatureRecord creature = test::MakeBattler({ .species = 1, .level = 101 });
+    const u32 ability = 118;
+    Creature_SetValue(&creature, CREATURE_VALUE_ABILITY, &ability);
+    Party_AddCreature(parties_[0], &creature);
+    ASSERT_EQ(CreatureValue(0, 0, CREATURE_VALUE_LEVEL), 101u);
+    system_.randomState = SeedWhere([](u16 r) { return r % 100 == 0; });
+    Run(BattleScriptBuilder().Op(test::kBtlFindItemsAfterBattle).Return());
+    EXPECT_EQ(CreatureValue(0, 0, CREATURE_VALUE_HELD_ITEM), 0u);
 }
 
 TEST_F(BattleScriptSwitchingTest, EscapingBranchesOnSuccessAndAFailureCountsItsRecord)
