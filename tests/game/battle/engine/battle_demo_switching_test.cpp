@@ -318,4 +318,85 @@ TEST_F(BattleDemoSwitchingTest, InAWildBattleABallFromTheBagStartsTheCapture)
     EXPECT_EQ(Bag_GetItemQuantity(setup_->bag, kAlwaysCatches, HEAP_ID_APPLICATION), 2u) << "the ball was used up";
 }
 
+// In the same flow, the player's three-hit move reports its count through
+// sub-script 17, and its delayed attack lands two turns on at the end of
+// the turn with message 475 through sub-script 121.
+TEST_F(BattleDemoSwitchingTest, AThreeHitMoveReports3AndADelayedAttackLandsWithMessage475)
+{
+    constexpr u32 kSetMultiHitCount = 49;
+    constexpr u32 kScheduleDelayedAttack = 121;
+    constexpr u32 kThreeHitMove = 38;
+    constexpr u32 kDelayedMove = 39;
+    constexpr u32 kHitsMessage = 46;
+    constexpr u32 kDelayedLanded = 475;
+    constexpr u32 kVarDamage = 14;
+    std::vector<test::Bytes> moves(470, test::MoveRecord({ .pp = 10 }));
+    moves[0] = test::MoveRecord({});
+    for (u32 move : { test::kDemoMove, kThreeHitMove, kDelayedMove }) {
+        moves[move] = test::MoveRecord({ .power = 20, .accuracy = 100, .pp = 10 });
+    }
+    test::WriteGameArchive(9, moves);
+    std::map<u32, test::Bytes> moveScripts = test::BattleDemoMoveScripts();
+    moveScripts[kThreeHitMove] = BattleScriptBuilder()
+                                     .Op(kSetMultiHitCount, { 3, 0 })
+                                     .Op(test::kBtlPrintAttackMessage)
+                                     .Op(test::kBtlCalcCriticalHit)
+                                     .Op(test::kBtlCalcDamage)
+                                     .Op(test::kBtlPlayMoveAnimation, { 0 })
+                                     .Op(test::kBtlWaitDisplay)
+                                     .Return()
+                                     .Build();
+    // The delayed move only schedules: the controller lands nothing now.
+    moveScripts[kDelayedMove] = BattleScriptBuilder()
+                                    .Op(test::kBtlPrintAttackMessage)
+                                    .Op(kScheduleDelayedAttack, { "failed" })
+                                    .Label("failed")
+                                    .UpdateVar(7, kVarDamage, 0)
+                                    .Return()
+                                    .Build();
+    test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, moveScripts);
+    std::map<u32, test::Bytes> subs = test::BattleDemoSubScripts();
+    subs[17] = BattleScriptBuilder()
+                   .Op(test::kBtlPrintMessage, { kHitsMessage, 4, 255 })
+                   .Op(test::kBtlWaitDisplay)
+                   .Return()
+                   .Build();
+    subs[121] = BattleScriptBuilder()
+                    .Op(test::kBtlPrintPreparedMessage)
+                    .Op(test::kBtlWaitDisplay)
+                    .Op(test::kBtlApplyHpChange, { 21 })
+                    .Op(test::kBtlUpdateHealthGauge, { 21 })
+                    .Op(test::kBtlCheckFaint, { 21 })
+                    .Op(test::kBtlWaitDisplay)
+                    .Return()
+                    .Build();
+    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
+    setup_ = test::NewBattleDemoSetup({ kPlayerKind, 300, 100, 250, 50, kDelayedMove, 20 },
+        { kTrainerKind, 300, 10, 100 }, kTrainerClass);
+    const u32 second = kThreeHitMove;
+    const u32 pp = 10;
+    CreatureRecord *creature = Party_GetCreature(setup_->parties[0], 0);
+    Creature_SetValue(creature, CREATURE_VALUE_MOVE_1 + 1, &second);
+    Creature_SetValue(creature, CREATURE_VALUE_PP_1 + 1, &pp);
+    // Turn 1 schedules, turns 2 and 3 strike three times.
+    for (u32 reply : { 1u, 1u, 1u, 2u, 1u, 2u }) {
+        BattleDisplay_QueueReply(reply);
+    }
+
+    Fight(2400);
+
+    const BattleDisplayLogEntry *hits = Message(kHitsMessage);
+    ASSERT_NE(hits, nullptr) << "sub-script 17 ran";
+    EXPECT_EQ(BattleDisplay_ReadField(*hits, 4, 4), 3u) << "the count it reports";
+    const BattleDisplayLogEntry *landed = Message(kDelayedLanded);
+    ASSERT_NE(landed, nullptr) << "sub-script 121 printed the landing";
+    EXPECT_EQ(BattleDisplay_ReadField(*landed, 8, 4), kDelayedMove) << "the move that landed";
+    EXPECT_GT(hits, Entries(0, 20).front()) << "after the first attack";
+    bool struck = false;
+    for (const BattleDisplayLogEntry *gauge : Entries(1, 24)) {
+        struck = struck || (gauge > landed && BattleDisplay_ReadField(*gauge, 2, 2) < 300);
+    }
+    EXPECT_TRUE(struck) << "the stored damage came off the trainer's creature";
+}
+
 } // namespace
