@@ -7,6 +7,7 @@
 #include "game/battle/engine/move_targets.h"
 #include "game/battle/engine/replacement_choice.h"
 #include "game/data/creature/creature.h"
+#include "game/data/items/bag.h"
 
 #include <cstring>
 
@@ -101,6 +102,21 @@ u32 AiAnswer(BattleSystem *system, u32 battler, u8 request)
     return 1;
 }
 
+// The bag's party list uses up a medicine as it is given (a ball is used
+// up by the engine as it is thrown); items 65-67 are kept.
+void UseUpFromBag(BattleSystem *system, u32 choice)
+{
+    const u32 item = choice & 0xFFFF;
+    const u32 page = (choice >> 16) & 0xFF;
+    if (system->bag == nullptr || page == 2 || (item >= 65 && item <= 67)) {
+        return;
+    }
+    Bag_TryRemoveItem(system->bag, item, 1, BATTLE_HEAP);
+    if (system->bagCursor != nullptr) {
+        BagCursor_SetLastUsedItem(system->bagCursor, static_cast<u16>(item), static_cast<u16>(page));
+    }
+}
+
 u32 Answer(BattleSystem *system, const BattlerDisplay *display, u8 request)
 {
     const bool prompt = request == 19 || request == 43;
@@ -117,6 +133,9 @@ u32 Answer(BattleSystem *system, const BattlerDisplay *display, u8 request)
         const u32 reply = sReplies[0];
         std::memmove(sReplies, sReplies + 1, (sReplyCount - 1) * sizeof sReplies[0]);
         sReplyCount--;
+        if (request == 17) {
+            UseUpFromBag(system, reply);
+        }
         return reply;
     }
     return AiAnswer(system, display->battler, request);

@@ -10,7 +10,8 @@
 // BattleRules_ChooseTarget aims a move picked afresh; it sends in the slot
 // its action choice kept, else the one BattleRules_ChooseReplacement picks,
 // else the first living creature off the field; the player's
-// battler takes the test queue's next reply, else answers as the AI;
+// battler takes the test queue's next reply (a medicine it names from the
+// bag is used up, as the bag's party list does), else answers as the AI;
 // prompts answer 1, the forget-move choice 255, a wait-message 1. Commands
 // 3 and 4 put the battler's creature up and 7 takes it down; 1 keeps its
 // seed in the battle system; 39 writes the battler's HP, status,

@@ -186,7 +186,10 @@ bool RestoresHp(Use &u)
     }
     const u32 kind = static_cast<u32>(Param(u, kHpAmount));
     auto atLeastOne = [](u32 v) { return v == 0 ? 1u : v; };
-    const u32 amount = kind == 253 ? atLeastOne(max * 25 / 100) : kind == 254 ? atLeastOne(max / 2) : kind == 255 ? max : kind;
+    const u32 amount = kind == 253 ? atLeastOne(max * 25 / 100)
+        : kind == 254              ? atLeastOne(max / 2)
+        : kind == 255              ? max
+                                   : kind;
     Creature_AddValue(u.creature, CREATURE_VALUE_HP, static_cast<s32>(amount));
     if (!revive) {
         if ((BattleSystem_GetBattlerSide(u.system, u.battler) & 1) != 0) {
@@ -224,7 +227,8 @@ void ChangeFriendship(Use &u)
             delta++;
         }
         const u32 held = Value(u.creature, CREATURE_VALUE_HELD_ITEM);
-        if (BattleContext_GetItemParam(u.context, held, ITEM_PARAM_HOLD_EFFECT) == static_cast<s32>(kHoldEffectFriendship)) {
+        const s32 holdEffect = BattleContext_GetItemParam(u.context, held, ITEM_PARAM_HOLD_EFFECT);
+        if (holdEffect == static_cast<s32>(kHoldEffectFriendship)) {
             delta = delta * 150 / 100;
         }
     }
@@ -240,7 +244,8 @@ void ChangeFriendship(Use &u)
 u32 BattleSystem_ApplyItemToCreature(BattleSystem *system, u32 battler, u32 partySlot, u32 moveSlot, u32 item)
 {
     BattleContext *context = BattleSystem_GetContext(system);
-    if (context == nullptr || battler >= BATTLE_MAX_BATTLERS || partySlot >= BattleSystem_GetPartyCount(system, battler)) {
+    if (context == nullptr || battler >= BATTLE_MAX_BATTLERS
+        || partySlot >= BattleSystem_GetPartyCount(system, battler)) {
         return 0;
     }
     u32 a = battler;

@@ -92,8 +92,14 @@ protected:
         }
     }
     CreatureRecord *Creature(u32 battler, u32 slot) { return Party_GetCreature(parties_[battler], slot); }
-    u32 CreatureValue(u32 battler, u32 slot, u32 field) { return Creature_GetValue(Creature(battler, slot), field, nullptr); }
-    void SetCreature(u32 battler, u32 slot, u32 field, u32 value) { Creature_SetValue(Creature(battler, slot), field, &value); }
+    u32 CreatureValue(u32 battler, u32 slot, u32 field)
+    {
+        return Creature_GetValue(Creature(battler, slot), field, nullptr);
+    }
+    void SetCreature(u32 battler, u32 slot, u32 field, u32 value)
+    {
+        Creature_SetValue(Creature(battler, slot), field, &value);
+    }
 };
 
 TEST_F(BattleScriptSwitchingTest, SwitchingInLoadsThePendingCreatureForCodes1_6And18Only)
@@ -103,7 +109,9 @@ TEST_F(BattleScriptSwitchingTest, SwitchingInLoadsThePendingCreatureForCodes1_6A
         bool loads;
         u32 battler;
     };
-    const Case cases[] = { { 1, true, 0 }, { 6, true, 1 }, { 18, true, 1 }, { 2, false, 0 }, { 0, false, 0 }, { 19, false, 0 } };
+    const Case cases[] = {
+        { 1, true, 0 }, { 6, true, 1 }, { 18, true, 1 }, { 2, false, 0 }, { 0, false, 0 }, { 19, false, 0 },
+    };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.code);
         GiveParty(0, { 30, 25 });
@@ -360,7 +368,8 @@ TEST_F(BattleScriptSwitchingTest, ScatteredMoneyIsMultipliedAndCappedAt65535)
 {
     GiveParty(0, { 10 });
     for (const auto &[scattered, multiplier, paid] :
-        { std::tuple { 300u, 2u, 600u }, std::tuple { 40'000u, 2u, 65'535u }, std::tuple { 0xFFFF'FFFFu, 2u, 65'535u } }) {
+        { std::tuple { 300u, 2u, 600u }, std::tuple { 40'000u, 2u, 65'535u },
+            std::tuple { 0xFFFF'FFFFu, 2u, 65'535u } }) {
         Player(0);
         c_->prizeMultiplier = static_cast<s32>(multiplier);
         BattleScript_WriteVar(&system_, c_, kVarScattered, scattered);
@@ -433,7 +442,8 @@ TEST_F(BattleScriptSwitchingTest, SwappingItemsNeedsAnItemOnEitherSideAndNoneGon
     EXPECT_EQ(Path(BattleScriptBuilder().Op(test::kBtlTrySwapItems, { "a", "b" })), 2u);
     B(1).ability = 0;
     c_->sideCounters[1] |= u64 { 1 } << kGone;
-    EXPECT_EQ(Path(BattleScriptBuilder().Op(test::kBtlTrySwapItems, { "a", "b" })), 1u) << "the defender's item is gone";
+    EXPECT_EQ(Path(BattleScriptBuilder().Op(test::kBtlTrySwapItems, { "a", "b" })), 1u)
+        << "the defender's item is gone";
     c_->sideCounters[1] = 0;
     B(1).heldItem = 0;
     EXPECT_EQ(Path(BattleScriptBuilder().Op(test::kBtlTrySwapItems, { "a", "b" })), 1u) << "neither holds anything";
@@ -452,7 +462,8 @@ TEST_F(BattleScriptSwitchingTest, AUsedUpItemIsKeptAndCanBeRestoredOnce)
     EXPECT_EQ(Path(BattleScriptBuilder().Op(test::kBtlTryRestoreConsumedItem, { "a" })), 0u);
     EXPECT_EQ(c_->msgItem, 150);
     EXPECT_EQ(c_->consumedItem[0], 0u);
-    EXPECT_EQ(Path(BattleScriptBuilder().Op(test::kBtlTryRestoreConsumedItem, { "a" })), 1u) << "nothing left to restore";
+    EXPECT_EQ(Path(BattleScriptBuilder().Op(test::kBtlTryRestoreConsumedItem, { "a" })), 1u)
+        << "nothing left to restore";
 }
 
 TEST_F(BattleScriptSwitchingTest, AGatheringCreatureOfLevel100FindsFromRow9)
@@ -504,6 +515,17 @@ TEST_F(BattleScriptSwitchingTest, HoneyIsFoundByLevelStepAndNeverAboveLevel100)
             EXPECT_EQ(CreatureValue(0, 0, CREATURE_VALUE_HELD_ITEM), below ? 94u : 0u);
         }
     }
+    // Level 101 has no row in the chance table: nothing, even on a draw of 0.
+    DropParty(0);
+    GiveParty(0, {});
+    CreatureRecord creature = test::MakeBattler({ .species = 1, .level = 101 });
+    const u32 ability = 118;
+    Creature_SetValue(&creature, CREATURE_VALUE_ABILITY, &ability);
+    Party_AddCreature(parties_[0], &creature);
+    ASSERT_EQ(CreatureValue(0, 0, CREATURE_VALUE_LEVEL), 101u);
+    system_.randomState = SeedWhere([](u16 r) { return r % 100 == 0; });
+    Run(BattleScriptBuilder().Op(test::kBtlFindItemsAfterBattle).Return());
+    EXPECT_EQ(CreatureValue(0, 0, CREATURE_VALUE_HELD_ITEM), 0u);
 }
 
 TEST_F(BattleScriptSwitchingTest, EscapingBranchesOnSuccessAndAFailureCountsItsRecord)
