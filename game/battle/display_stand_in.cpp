@@ -103,12 +103,15 @@ u32 AiAnswer(BattleSystem *system, u32 battler, u8 request)
 }
 
 // The bag's party list uses up a medicine as it is given (a ball is used
-// up by the engine as it is thrown); items 65-67 are kept.
+// up by the engine as it is thrown); items 65-67 are kept. Without item
+// data the bag stays: its pocket lookup would stop the battle to ask for
+// the cartridge.
 void UseUpFromBag(BattleSystem *system, u32 choice)
 {
     const u32 item = choice & 0xFFFF;
     const u32 page = (choice >> 16) & 0xFF;
-    if (system->bag == nullptr || page == 2 || (item >= 65 && item <= 67)) {
+    if (system->bag == nullptr || system->ctx == nullptr || system->ctx->aiArea.itemTable == nullptr || page == 2
+        || (item >= 65 && item <= 67)) {
         return;
     }
     Bag_TryRemoveItem(system->bag, item, 1, BATTLE_HEAP);
