@@ -323,6 +323,8 @@ struct BattleContext {
     u8 victoryMusicPlayed;
     // The item each battler last used up, for a move that brings it back.
     u16 consumedItem[BATTLE_MAX_BATTLERS];
+    // The party strike's next slot to strike from (command 124).
+    u8 partyStrikeSlot;
 };
 
 // Zeroed from heap 5, then reset, given its defaults and AI area, the move
