@@ -321,6 +321,8 @@ struct BattleContext {
     u16 endActionEvents;
     // The experience task: set once the wild battle's victory music started.
     u8 victoryMusicPlayed;
+    // The party strike's next slot to strike from (command 124).
+    u8 partyStrikeSlot;
 };
 
 // Zeroed from heap 5, then reset, given its defaults and AI area, the move

@@ -2,6 +2,7 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/battle_script_damage.h"
 #include "game/battle/engine/battle_script_display.h"
 
 namespace {
@@ -70,7 +71,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 46
     BtlCmd_StartCaptureSequence, // 47
     BtlCmd_WaitForEngineTask, // 48
-    NotBuilt, // 49
+    BtlCmd_SetMultiHitCount, // 49
     BtlCmd_UpdateVar, // 50
     NotBuilt, // 51
     BtlCmd_UpdateBattlerValue, // 52
@@ -105,14 +106,14 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 81
     NotBuilt, // 82
     NotBuilt, // 83
-    NotBuilt, // 84
-    NotBuilt, // 85
-    NotBuilt, // 86
+    BtlCmd_TryOneHitKnockOut, // 84
+    BtlCmd_DivideVar, // 85
+    BtlCmd_DivideVarByVar, // 86
     NotBuilt, // 87
     NotBuilt, // 88
     NotBuilt, // 89
-    NotBuilt, // 90
-    NotBuilt, // 91
+    BtlCmd_CounterPhysical, // 90
+    BtlCmd_CounterSpecial, // 91
     NotBuilt, // 92
     NotBuilt, // 93
     NotBuilt, // 94
@@ -122,7 +123,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 98
     NotBuilt, // 99
     NotBuilt, // 100
-    NotBuilt, // 101
+    BtlCmd_TryMakeSubstitute, // 101
     NotBuilt, // 102
     NotBuilt, // 103
     NotBuilt, // 104
@@ -142,18 +143,18 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 118
     NotBuilt, // 119
     NotBuilt, // 120
-    NotBuilt, // 121
-    NotBuilt, // 122
+    BtlCmd_ScheduleDelayedAttack, // 121
+    BtlCmd_CheckAccuracy, // 122
     NotBuilt, // 123
-    NotBuilt, // 124
+    BtlCmd_PartyStrikeHit, // 124
     NotBuilt, // 125
     NotBuilt, // 126
     NotBuilt, // 127
-    NotBuilt, // 128
+    BtlCmd_ScheduleDelayedHeal, // 128
     NotBuilt, // 129
     NotBuilt, // 130
     NotBuilt, // 131
-    NotBuilt, // 132
+    BtlCmd_SetRetaliationMultiplier, // 132
     NotBuilt, // 133
     NotBuilt, // 134
     NotBuilt, // 135
@@ -164,11 +165,11 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 140
     NotBuilt, // 141
     NotBuilt, // 142
-    NotBuilt, // 143
+    BtlCmd_ApplyTypeEffectiveness, // 143
     BtlCmd_JumpIfTurnFlag, // 144
     BtlCmd_SetTurnFlag, // 145
     NotBuilt, // 146
-    NotBuilt, // 147
+    BtlCmd_CounterAnyDamage, // 147
     NotBuilt, // 148
     NotBuilt, // 149
     NotBuilt, // 150
@@ -202,8 +203,8 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_WaitReplacementChoice, // 178
     BtlCmd_SendLinkResult, // 179
     NotBuilt, // 180
-    NotBuilt, // 181
-    NotBuilt, // 182
+    BtlCmd_RollSecondaryEffect, // 181
+    BtlCmd_RollVoiceConfusion, // 182
     BtlCmd_GetMoveField, // 183
     BtlCmd_SetBattlerSpriteAttribute, // 184
     BtlCmd_RefreshBattlerSprite, // 185
@@ -229,11 +230,11 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_PrintOutcomeMessageA, // 205
     BtlCmd_PrintOutcomeMessageB, // 206
     BtlCmd_PrintOutcomeMessageC, // 207
-    NotBuilt, // 208
+    BtlCmd_CheckEndureItem, // 208
     NotBuilt, // 209
     BtlCmd_JumpIfSubstituteOrHidden, // 210
     NotBuilt, // 211
-    NotBuilt, // 212
+    BtlCmd_PickRandomOpponent, // 212
     BtlCmd_JumpIfNoAttackerItemEffect, // 213
     BtlCmd_ShowFixedPicture, // 214
     BtlCmd_PlayHitSound, // 215
