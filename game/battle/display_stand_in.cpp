@@ -21,6 +21,11 @@ enum Kind : u8 {
 
 constexpr u32 kReplyQueueSize = 16;
 constexpr u32 kLinkWaitInputMax = 27;
+// The results commands 60 and 61 set: only the far side ran, the near side
+// ran (or forfeited), both sides ran.
+constexpr u8 kResultFarRan = 193;
+constexpr u8 kResultNearRan = 194;
+constexpr u8 kResultBothRan = 195;
 
 BattleDisplayLog sLog;
 u32 sReplies[kReplyQueueSize];
@@ -182,6 +187,56 @@ void WriteBack(BattleSystem *system, const BattlerDisplay *display)
     }
 }
 
+// The engine host's recorded inputs carried by commands 60, 61 and 65
+// (u16 length at 2, the block at `at`), for this machine's recording.
+void ApplyInputs(BattleSystem *system, const u8 *area, u32 at, u32 most)
+{
+    const u32 length = Field(area, 2, 2);
+    BattleSystem_UnpackLinkInputs(system, length < most ? length : most, area + at);
+}
+
+// Command 60: the battlers that ran (byte 1) decide the result.
+u8 EndResult(BattleSystem *system, const u8 *area)
+{
+    ApplyInputs(system, area, 4, kLinkWaitInputMax);
+    u32 near = 0;
+    u32 far = 0;
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
+        if ((area[1] & (1u << i)) != 0) {
+            (BattleSystem_GetBattlerSide(system, i) == 0 ? near : far)++;
+        }
+    }
+    if (near == 0) {
+        return kResultFarRan;
+    }
+    return far == 0 ? kResultNearRan : kResultBothRan;
+}
+
+// Command 65: the sides' HP left decide, or the engine's result as sent
+// in a fixed link battle.
+u8 SetResult(BattleSystem *system, const u8 *area)
+{
+    ApplyInputs(system, area, 8, BATTLE_LINK_INPUT_BYTES);
+    if ((system->battleType & BATTLE_BIT_FIXED_LINK) != 0) {
+        return area[4];
+    }
+    u32 hp[2] = {};
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
+        const u32 side = BattleSystem_GetBattlerSide(system, i) & 1;
+        for (u32 slot = 0; slot < BattleSystem_GetPartyCount(system, i); slot++) {
+            CreatureRecord *creature = BattleSystem_GetPartyCreature(system, i, slot);
+            if (creature != nullptr && Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr) != 0
+                && Creature_GetValue(creature, CREATURE_VALUE_EGG_FLAG, nullptr) == 0) {
+                hp[side] += Creature_GetValue(creature, CREATURE_VALUE_HP, nullptr);
+            }
+        }
+    }
+    if (hp[0] == 0) {
+        return hp[1] == 0 ? 3 : 2;
+    }
+    return 1;
+}
+
 void Apply(BattleSystem *system, BattlerDisplay *display, u8 command, u32 value)
 {
     switch (command) {
@@ -221,8 +276,15 @@ void Apply(BattleSystem *system, BattlerDisplay *display, u8 command, u32 value)
             display->commandArea + 4);
         break;
     }
+    case 60:
+        system->outcome = EndResult(system, display->commandArea);
+        break;
+    case 61:
+        ApplyInputs(system, display->commandArea, 4, kLinkWaitInputMax);
+        system->outcome = kResultNearRan;
+        break;
     case 65:
-        system->outcome = static_cast<u8>(value);
+        system->outcome = SetResult(system, display->commandArea);
         break;
     default:
         break;

@@ -16,8 +16,11 @@
 // 3 and 4 put the battler's creature up and 7 takes it down; 1 keeps its
 // seed in the battle system; 39 writes the battler's HP, status,
 // held item, moves and PP back into its party creature; 54 counts its game
-// record; 55 stores the recorded inputs it carries (at most 27 bytes); 65
-// sets the outcome. The rest (bottom screen, gauges, platforms, intro, playback
+// record; 55 stores the recorded inputs it carries (at most 27 bytes); 60,
+// 61 and 65 store theirs and set the result: 60 by the battlers that ran
+// (193 only the far side, 194 the near side, 195 both), 61 194, 65 by the
+// HP left on each side (3 neither, 2 not the near side, else 1) or, in a
+// fixed link battle, the result it carries. The rest (bottom screen, gauges, platforms, intro, playback
 // buttons) are logged no-ops. The battle presentation issue replaces it.
 //
 // Sources: display_stand_in.cpp.

@@ -3,6 +3,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/battle_script_damage.h"
+#include "game/battle/engine/battle_script_display.h"
 #include "game/battle/engine/battle_script_switching.h"
 
 namespace {
@@ -76,7 +77,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 51
     BtlCmd_UpdateBattlerValue, // 52
     BtlCmd_SetBattlerFlags, // 53
-    NotBuilt, // 54
+    BtlCmd_PlayBattlerAnimation, // 54
     BtlCmd_JumpIfAbility, // 55
     BtlCmd_SetRandomScratch, // 56
     BtlCmd_UpdateVarFromVar, // 57
@@ -88,17 +89,17 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 63
     NotBuilt, // 64
     NotBuilt, // 65
-    NotBuilt, // 66
-    NotBuilt, // 67
+    BtlCmd_SetGaugeMode, // 66
+    BtlCmd_PrintTrainerMessage, // 67
     BtlCmd_AwardPrizeMoney, // 68
-    NotBuilt, // 69
-    NotBuilt, // 70
-    NotBuilt, // 71
-    NotBuilt, // 72
-    NotBuilt, // 73
-    NotBuilt, // 74
-    NotBuilt, // 75
-    NotBuilt, // 76
+    BtlCmd_PlayEffectAnimation, // 69
+    BtlCmd_PlayEffectAnimationBetween, // 70
+    BtlCmd_PlayEffectAnimationFromVar, // 71
+    BtlCmd_PrintRecallMessage, // 72
+    BtlCmd_PrintSendOutMessage, // 73
+    BtlCmd_PrintChallengeMessage, // 74
+    BtlCmd_PrintLeadSendOutMessage, // 75
+    BtlCmd_PrintTrainerMessageFromScratch, // 76
     NotBuilt, // 77
     BtlCmd_CompareVars, // 78
     BtlCmd_CompareBattlerValue, // 79
@@ -197,50 +198,50 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 172
     BtlCmd_TryEatTargetBerry, // 173
     BtlCmd_TryThrowHeldItem, // 174
-    NotBuilt, // 175
-    NotBuilt, // 176
-    NotBuilt, // 177
-    NotBuilt, // 178
-    NotBuilt, // 179
+    BtlCmd_AskYesNo, // 175
+    BtlCmd_WaitYesNoAnswer, // 176
+    BtlCmd_ChooseReplacement, // 177
+    BtlCmd_WaitReplacementChoice, // 178
+    BtlCmd_SendLinkResult, // 179
     NotBuilt, // 180
     BtlCmd_RollSecondaryEffect, // 181
     BtlCmd_RollVoiceConfusion, // 182
     BtlCmd_GetMoveField, // 183
-    NotBuilt, // 184
-    NotBuilt, // 185
-    NotBuilt, // 186
+    BtlCmd_SetBattlerSpriteAttribute, // 184
+    BtlCmd_RefreshBattlerSprite, // 185
+    BtlCmd_BuildBackgroundCopy, // 186
     BtlCmd_ApplyItemToBattler, // 187
     BtlCmd_JumpIfEscaped, // 188
-    NotBuilt, // 189
-    NotBuilt, // 190
-    NotBuilt, // 191
-    NotBuilt, // 192
-    NotBuilt, // 193
-    NotBuilt, // 194
-    NotBuilt, // 195
-    NotBuilt, // 196
+    BtlCmd_ShowPartyIndicator, // 189
+    BtlCmd_HidePartyIndicator, // 190
+    BtlCmd_ShowPartyIndicatorAlt, // 191
+    BtlCmd_HidePartyIndicatorAlt, // 192
+    BtlCmd_LoadIndicatorGraphics, // 193
+    BtlCmd_FreeIndicatorGraphics, // 194
+    BtlCmd_IncrementRecord, // 195
+    BtlCmd_RebuildBattlerSprite, // 196
     BtlCmd_JumpIfNoContactAbilityEffect, // 197
-    NotBuilt, // 198
-    NotBuilt, // 199
+    BtlCmd_AttachEffectSprites, // 198
+    BtlCmd_DetachEffectSprites, // 199
     BtlCmd_JumpIfPartyDefeated, // 200
     NotBuilt, // 201
     BtlCmd_ConsumeHeldItem, // 202
     BtlCmd_TryRestoreConsumedItem, // 203
     BtlCmd_JumpIfNoDefenderItemEffect, // 204
-    NotBuilt, // 205
-    NotBuilt, // 206
-    NotBuilt, // 207
+    BtlCmd_PrintOutcomeMessageA, // 205
+    BtlCmd_PrintOutcomeMessageB, // 206
+    BtlCmd_PrintOutcomeMessageC, // 207
     BtlCmd_CheckEndureItem, // 208
     NotBuilt, // 209
     BtlCmd_JumpIfSubstituteOrHidden, // 210
     NotBuilt, // 211
     BtlCmd_PickRandomOpponent, // 212
     BtlCmd_JumpIfNoAttackerItemEffect, // 213
-    NotBuilt, // 214
-    NotBuilt, // 215
-    NotBuilt, // 216
+    BtlCmd_ShowFixedPicture, // 214
+    BtlCmd_PlayHitSound, // 215
+    BtlCmd_PlayMusic, // 216
     BtlCmd_JumpIfCanKeepCatching, // 217
-    NotBuilt, // 218
+    BtlCmd_WaitFrames, // 218
     BtlCmd_JumpIfMoveType, // 219
     BtlCmd_GetSpeciesValue, // 220
     BtlCmd_ReloadBattlerFromParty, // 221
