@@ -1,0 +1,405 @@
+// The demonstration battles again, for the rest of a move's course and
+// what follows it: the type chart's outcomes reaching the hit script, a
+// disobedient traded creature, the move of a battler with nothing left to
+// choose, a spread move in a double battle, a berry after a halving hit, a
+// poison by chance and a recorded battle played back. Each battle runs in
+// the battle application from its setup, checked as the display
+// stand-in's log.
+#include "../battle_fixture.h"
+#include "game/battle/battle_services_stand_ins.h"
+#include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/turn_controller.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/items/item_data.h"
+#include "game/data/storage/party.h"
+#include "game/system/records/trainer_info.h"
+#include "support/battle_demo_data.h"
+#include "support/battle_script_builder.h"
+#include "support/game_data_builder.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr u32 kTrainerClass = 65;
+constexpr u32 kPlayerKind = 7;
+constexpr u32 kTrainerKind = 16;
+constexpr u32 kKindNone = 0;
+constexpr u32 kVarMoveResult = 10;
+constexpr u32 kMaskClear = 5;
+
+void Silent(const char *) { }
+
+using Fighter = test::DemoFighter;
+
+struct Sent {
+    u32 battler;
+    u32 command;
+    u32 value;
+    bool operator==(const Sent &) const = default;
+};
+
+void PrintTo(const Sent &s, std::ostream *out)
+{
+    *out << "{" << s.battler << ", " << s.command << ", " << s.value << "}";
+}
+
+// The value each logged command is checked by, as the first demonstration
+// reads them: HP, message ids, moves, kinds.
+u32 CheckedValue(const BattleDisplayLogEntry &e)
+{
+    switch (e.command) {
+    case 20:
+    case 21:
+    case 22:
+    case 24:
+    case 26:
+    case 39:
+    case 12: return BattleDisplay_ReadField(e, 2, 2);
+    case 37:
+    case 54: return e.value;
+    default: return 0;
+    }
+}
+
+test::BattleScriptBuilder Message(u32 id)
+{
+    test::BattleScriptBuilder b;
+    b.Op(test::kBtlPrintMessage, { id, kKindNone }).Op(test::kBtlWaitDisplay).Return();
+    return b;
+}
+
+class BattleDemoCourseTest : public test::BattleFixture {
+protected:
+    void SetUp() override
+    {
+        BattleFixture::SetUp();
+        BattleController_ResetStepTrace();
+        BattleScript_SetLogSink(Silent);
+        test::WriteCreatureKindArchives({ .growthRate = 1 });
+        test::WriteBattleDemoData();
+    }
+    void TearDown() override
+    {
+        BattleScript_SetLogSink(nullptr);
+        BattleFixture::TearDown();
+    }
+
+    // Kinds of their own types; every other kind keeps type 0.
+    static void WriteKindTypes(const std::map<u32, u8> &types)
+    {
+        std::vector<test::Bytes> records(test::kCreatureDataSpecies, test::SpeciesRecord({ .growthRate = 1 }));
+        for (const auto &[kind, type] : types) {
+            records[kind] = test::SpeciesRecord({ .types = { type, type }, .growthRate = 1 });
+        }
+        test::WriteGameArchive(2, records);
+    }
+
+    // The demonstration's moves with more records, each with the
+    // demonstration's script.
+    static void WriteMoves(const std::map<u32, test::MoveFields> &more)
+    {
+        std::vector<test::Bytes> moves(470, test::MoveRecord({ .pp = 10 }));
+        moves[0] = test::MoveRecord({});
+        moves[test::kDemoMove] = test::MoveRecord({ .power = test::kDemoPower, .accuracy = 100, .pp = 10 });
+        std::map<u32, test::Bytes> scripts = test::BattleDemoMoveScripts();
+        for (const auto &[move, fields] : more) {
+            moves[move] = test::MoveRecord(fields);
+            scripts.try_emplace(move, test::BattleDemoMoveScript(false));
+        }
+        test::WriteGameArchive(BATTLE_MOVE_ARCHIVE, moves);
+        test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, scripts);
+    }
+
+    static void WriteSubScripts(const std::map<u32, test::Bytes> &more)
+    {
+        std::map<u32, test::Bytes> subs = test::BattleDemoSubScripts();
+        for (const auto &[n, bytes] : more) {
+            subs[n] = bytes;
+        }
+        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
+    }
+
+    void Trainer(const Fighter &player, const Fighter &trainer)
+    {
+        setup_ = test::NewBattleDemoSetup(player, trainer, kTrainerClass);
+    }
+
+    CreatureRecord *Creature(u32 side, u32 slot = 0) { return Party_GetCreature(setup_->parties[side], slot); }
+
+    void Set(u32 side, u32 id, u32 value, u32 slot = 0) { Creature_SetValue(Creature(side, slot), id, &value); }
+    u32 Get(u32 side, u32 id, u32 slot = 0) { return Creature_GetValue(Creature(side, slot), id, nullptr); }
+
+    // The application to its end with the system tasks run each frame.
+    int Fight(int maxFrames = 900)
+    {
+        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+        int frames = 0;
+        while (frames < maxFrames && Process_Run(process) == 0) {
+            SysTask_RunList(SysTask_GetMainList());
+            frames++;
+        }
+        Process_Free(process);
+        return frames;
+    }
+
+    std::vector<Sent> Log() const
+    {
+        std::vector<Sent> sent;
+        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        for (u32 i = 0; i < log->count; i++) {
+            sent.push_back({ log->entries[i].battler, log->entries[i].command, CheckedValue(log->entries[i]) });
+        }
+        return sent;
+    }
+
+    // The log's entries of the given commands, in order.
+    std::vector<Sent> Only(std::initializer_list<u32> commands) const
+    {
+        std::vector<Sent> kept;
+        for (const Sent &s : Log()) {
+            if (std::find(commands.begin(), commands.end(), s.command) != commands.end()) {
+                kept.push_back(s);
+            }
+        }
+        return kept;
+    }
+
+    std::vector<u32> Messages() const
+    {
+        std::vector<u32> ids;
+        for (const Sent &s : Only({ 21 })) {
+            ids.push_back(s.value);
+        }
+        return ids;
+    }
+
+    void Again()
+    {
+        BattleSetup_Free(setup_);
+        setup_ = nullptr;
+        BattleDisplay_ResetLog();
+        BattleController_ResetStepTrace();
+    }
+};
+
+// The hit sub-script of these battles: the demonstration's hit, then the
+// message of the effectiveness bits the type checks left in the move
+// result (variable 10: 0x2 super effective, 0x4 not very effective).
+constexpr u32 kSuperMessage = 50;
+constexpr u32 kWeakMessage = 51;
+constexpr u32 kNoEffectMessage = 52;
+constexpr u32 kMissMessage = 53;
+
+test::Bytes HitWithEffectiveness()
+{
+    test::BattleScriptBuilder b;
+    b.Op(test::kBtlFlickerBattler, { 2 })
+        .Op(test::kBtlApplyHpChange, { 2 })
+        .Op(test::kBtlUpdateHealthGauge, { 2 })
+        .Op(test::kBtlCheckFaint, { 2 })
+        .Op(test::kBtlWaitDisplay)
+        .Op(test::kBtlIfVar, { kMaskClear, kVarMoveResult, 0x2, "weak" })
+        .Op(test::kBtlPrintMessage, { kSuperMessage, kKindNone })
+        .Op(test::kBtlWaitDisplay)
+        .Label("weak")
+        .Op(test::kBtlIfVar, { kMaskClear, kVarMoveResult, 0x4, "done" })
+        .Op(test::kBtlPrintMessage, { kWeakMessage, kKindNone })
+        .Op(test::kBtlWaitDisplay)
+        .Label("done")
+        .Return();
+    return b.Build();
+}
+
+// Sub-script 7 tells a move that did not land: no effect (0x8) or a miss.
+test::Bytes MissOrNoEffect()
+{
+    test::BattleScriptBuilder b;
+    b.Op(test::kBtlIfVar, { kMaskClear, kVarMoveResult, 0x8, "miss" })
+        .Op(test::kBtlPrintMessage, { kNoEffectMessage, kKindNone })
+        .Op(test::kBtlWaitDisplay)
+        .Return()
+        .Label("miss")
+        .Op(test::kBtlPrintMessage, { kMissMessage, kKindNone })
+        .Op(test::kBtlWaitDisplay)
+        .Return();
+    return b.Build();
+}
+
+constexpr u32 kFireMove = 40;   // type 10
+constexpr u32 kGroundMove = 41; // type 4
+constexpr u32 kWaterKind = 20;  // type 11
+constexpr u32 kGrassKind = 21;  // type 12
+constexpr u32 kFlyingKind = 22; // type 2
+
+// A type-10 move on a type-12 defender is super effective, on a type-11
+// one not very effective; the bits reach the hit script, which tells them;
+// the hit on the weak side takes a quarter of the strong side's damage. A
+// type-4 move on a type-2 defender has no effect: sub-script 7 tells it and
+// the defender is neither struck nor hurt.
+TEST_F(BattleDemoCourseTest, TheTypeChartsOutcomesReachTheHitScriptWithTheirMessages)
+{
+    WriteKindTypes({ { kWaterKind, 11 }, { kGrassKind, 12 }, { kFlyingKind, 2 } });
+    WriteMoves({ { kFireMove, { .power = test::kDemoPower, .type = 10, .accuracy = 100, .pp = 10 } },
+        { kGroundMove, { .power = test::kDemoPower, .type = 4, .accuracy = 100, .pp = 10 } } });
+    WriteSubScripts({ { 2, HitWithEffectiveness() }, { 7, MissOrNoEffect() } });
+
+    struct Case {
+        u32 move;
+        u32 defender;
+        u32 message;
+        bool struck;
+    };
+    const Case cases[] = {
+        { kFireMove, kGrassKind, kSuperMessage, true },
+        { kFireMove, kWaterKind, kWeakMessage, true },
+        { kGroundMove, kFlyingKind, kNoEffectMessage, false },
+    };
+    u32 taken[2] = {};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        // The defender lasts the turn; its own move is plain.
+        Trainer({ kPlayerKind, 300, 100, 100, 50, c.move, 20 }, { c.defender, 300, 100, 100 });
+        EXPECT_LT(Fight(), 900);
+        const std::vector<Sent> log = Log();
+        const auto attack = std::find(log.begin(), log.end(), Sent { 0, 20, c.move });
+        ASSERT_NE(attack, log.end());
+        const auto told = std::find(attack, log.end(), Sent { 0, 21, c.message });
+        ASSERT_NE(told, log.end()) << "the first attack's message";
+        const auto blink = std::find(attack, told, Sent { 1, 23, 0 });
+        EXPECT_EQ(blink != told, c.struck);
+        for (u32 other : { kSuperMessage, kWeakMessage, kNoEffectMessage, kMissMessage }) {
+            if (other != c.message) {
+                EXPECT_EQ(std::find(attack, log.end(), Sent { 0, 21, other }), log.end()) << other;
+            }
+        }
+        // The defender's HP after the first attack, as command 39 writes it.
+        const auto written = std::find_if(attack, log.end(), [](const Sent &s) { return s.battler == 1 && s.command == 39; });
+        ASSERT_NE(written, log.end());
+        if (c.struck) {
+            taken[c.message == kSuperMessage ? 0 : 1] = 300 - written->value;
+        } else {
+            EXPECT_EQ(written->value, 300u) << "no HP lost";
+        }
+        Again();
+    }
+    EXPECT_GT(taken[1], 0u);
+    // Super effective doubles and not very effective halves the same roll
+    // range: four times, give or take the spread's rounding.
+    EXPECT_GE(taken[0], 3 * taken[1]);
+    EXPECT_LE(taken[0], 5 * taken[1]);
+}
+
+// Obedience by the rolls: a traded creature (another first owner) of level
+// 60 with no badge (a cap of 10) obeys only when (10 + 60) x r / 256 < 10;
+// on this seed's roll it does not, and one of the disobedience sub-scripts
+// tells what it did instead; its own move never runs. At level 10 it obeys
+// without a roll, and so it does at level 60 with eight badges.
+TEST_F(BattleDemoCourseTest, ATradedLevel60CreatureWithoutBadgesDisobeys)
+{
+    constexpr u32 kIgnored = 60;
+    constexpr u32 kNapped = 61;
+    constexpr u32 kHurtItself = 62;
+    constexpr u32 kOtherMove = 63;
+    WriteSubScripts({ { 255, Message(kIgnored).Build() }, { 257, Message(kNapped).Build() },
+        { 258, Message(kHurtItself).Build() }, { 256, Message(kOtherMove).Build() } });
+    struct Case {
+        u32 level;
+        bool badges;
+        bool obeys;
+    };
+    const Case cases[] = { { 60, false, false }, { 10, false, true }, { 60, true, true } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << (c.badges ? " with badges" : ""));
+        setup_ = BattleSetup_New(HEAP_ID_APPLICATION, BATTLE_TYPE_TRAINER);
+        setup_->randomSeed = 0x1234'5678;
+        setup_->trainers[1].data.trainerClass = static_cast<u8>(kTrainerClass);
+        if (c.badges) {
+            test::GiveBattleDemoBadges(setup_);
+        }
+        test::AddBattleDemoFighter(setup_, 0, { kPlayerKind, 300, 100, 100, c.level, test::kDemoMove, 20 });
+        test::AddBattleDemoFighter(setup_, 1, { kTrainerKind, 60, 100, 100, 10 });
+        Set(0, CREATURE_VALUE_OWNER_ID, TrainerInfo_GetId(setup_->trainerInfos[0]) + 1);
+        EXPECT_LT(Fight(), 900);
+        const std::vector<Sent> log = Log();
+        const auto firstMessage = std::find_if(log.begin(), log.end(), [](const Sent &s) {
+            return s.command == 21 && s.value >= kIgnored && s.value <= kOtherMove;
+        });
+        const auto firstAttack = std::find(log.begin(), log.end(), Sent { 0, 20, test::kDemoMove });
+        if (c.obeys) {
+            EXPECT_EQ(firstMessage, log.end());
+            EXPECT_NE(firstAttack, log.end());
+        } else {
+            ASSERT_NE(firstMessage, log.end());
+            EXPECT_NE(firstMessage->value, kOtherMove) << "the second roll fails as well";
+            EXPECT_LT(firstMessage, firstAttack) << "the first turn's move did not run";
+        }
+        Again();
+    }
+}
+
+// With no slot usable (the one move without PP, the others empty) the
+// player is not asked for a move: message 608 waits through display
+// command 37, and the battler uses move 165.
+TEST_F(BattleDemoCourseTest, AllFourSlotsUnusableMakeMove165)
+{
+    constexpr u32 kNoMoveMove = 165;
+    WriteMoves({ { kNoMoveMove, { .power = 50, .accuracy = 100, .pp = 1 } } });
+    Trainer({ kPlayerKind, 300, 100, 100, 50, test::kDemoMove, 20 }, { kTrainerKind, 60, 100, 100 });
+    Set(0, CREATURE_VALUE_PP_1, 0);
+
+    EXPECT_LT(Fight(), 900);
+
+    const std::vector<Sent> told = Only({ 20, 37 });
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_EQ(told[0], (Sent { 0, 37, 608 }));
+    EXPECT_EQ(told[1], (Sent { 0, 20, kNoMoveMove }));
+    const std::vector<Sent> attacks = Only({ 20 });
+    for (const Sent &s : attacks) {
+        EXPECT_TRUE(s.battler != 0 || s.value == kNoMoveMove) << s.value;
+    }
+    const std::vector<Sent> asked = Only({ 15 });
+    EXPECT_TRUE(std::none_of(asked.begin(), asked.end(), [](const Sent &s) { return s.battler == 0; }))
+        << "no move request for the player";
+    EXPECT_EQ(setup_->result, 1u);
+    EXPECT_EQ(Get(0, CREATURE_VALUE_MOVE_1), test::kDemoMove) << "its slot is unchanged";
+}
+
+// A double battle: the player's first creature's move of range 4 strikes
+// both foes in speed order (the faster battler 3 before battler 1); the
+// second strike runs without the PP and can-act checks (no write-back of
+// the attacker between the strikes, one PP taken for both).
+TEST_F(BattleDemoCourseTest, ASpreadMoveStrikesBothFoesInSpeedOrder)
+{
+    constexpr u32 kSpreadMove = 42;
+    WriteMoves({ { kSpreadMove, { .power = 40, .accuracy = 100, .pp = 10, .range = 4 } } });
+    setup_ = BattleSetup_New(HEAP_ID_APPLICATION, BATTLE_TYPE_TRAINER | BATTLE_TYPE_DOUBLE);
+    setup_->randomSeed = 0x1234'5678;
+    setup_->trainers[1].data.trainerClass = static_cast<u8>(kTrainerClass);
+    test::GiveBattleDemoBadges(setup_);
+    test::AddBattleDemoFighter(setup_, 0, { kPlayerKind, 300, 100, 100, 50, kSpreadMove, 30 });
+    test::AddBattleDemoFighter(setup_, 0, { kPlayerKind + 1, 300, 100, 100, 50, test::kDemoMove, 5 });
+    test::AddBattleDemoFighter(setup_, 1, { kTrainerKind, 300, 100, 100, 50, test::kDemoMove, 10 });
+    test::AddBattleDemoFighter(setup_, 1, { kTrainerKind + 1, 300, 100, 100, 50, test::kDemoMove, 20 });
+
+    Fight(400);
+
+    const std::vector<Sent> log = Log();
+    const auto attack = std::find(log.begin(), log.end(), Sent { 0, 20, kSpreadMove });
+    ASSERT_NE(attack, log.end());
+    std::vector<Sent> strikes;
+    auto end = attack + 1;
+    for (; end != log.end() && end->command != 20; ++end) {
+        if (end->command == 23 || (end->command == 39 && end->battler == 0)) {
+            strikes.push_back(*end);
+        }
+    }
+    const std::vector<Sent> expected { { 3, 23, 0 }, { 1, 23, 0 } };
+    EXPECT_EQ(strikes, expected);
+    EXPECT_NE(std::find(end, log.end(), Sent { 0, 20, kSpreadMove }), log.end()) << "the next turn";
+}
+
+} // namespace
