@@ -402,4 +402,63 @@ TEST_F(BattleDemoCourseTest, ASpreadMoveStrikesBothFoesInSpeedOrder)
     EXPECT_NE(std::find(end, log.end(), Sent { 0, 20, kSpreadMove }), log.end()) << "the next turn";
 }
 
+// A berry of hold effect 1 (power 20) fires after the hit that takes its
+// holder to half its HP or below: step 30 runs sub-script 198, which heals
+// the 20 HP back and uses the berry up; the hits before that leave it
+// alone.
+TEST_F(BattleDemoCourseTest, ABerryFiresAfterTheHitThatHalvesItsHoldersHp)
+{
+    constexpr u32 kBerry = 92;
+    constexpr u32 kBerryMessage = 70;
+    constexpr u32 kHeldItemValue = 55;
+    std::vector<test::Bytes> items(ITEM_COUNT, test::ItemRecord({}));
+    items[kBerry] = test::ItemRecord({ { ITEM_PARAM_HOLD_EFFECT, 1 }, { ITEM_PARAM_HOLD_EFFECT_POWER, 20 } });
+    test::WriteGameArchive(BATTLE_ITEM_ARCHIVE, items);
+    test::BattleScriptBuilder heal;
+    heal.Op(test::kBtlPrintMessage, { kBerryMessage, kKindNone })
+        .Op(test::kBtlWaitDisplay)
+        .Op(test::kBtlApplyHpChange, { 21 })
+        .Op(test::kBtlUpdateHealthGauge, { 21 })
+        .Op(test::kBtlUpdateBattlerValue, { 7, 21, kHeldItemValue, 0 })
+        .Op(test::kBtlWaitDisplay)
+        .Return();
+    WriteSubScripts({ { 198, heal.Build() } });
+    Fighter holder { kTrainerKind, 140, 100, 100 };
+    holder.item = kBerry;
+    Trainer({ kPlayerKind, 300, 100, 100, 50, test::kDemoMove, 20 }, holder);
+
+    EXPECT_LT(Fight(), 900);
+
+    // The holder's HP as its gauge shows it, and where the berry's message
+    // fell.
+    std::vector<u32> hp;
+    size_t berryAt = 0;
+    u32 berries = 0;
+    for (const Sent &s : Log()) {
+        if (s.battler == 1 && s.command == 24) {
+            hp.push_back(s.value);
+        } else if (s.command == 21 && s.value == kBerryMessage) {
+            berryAt = hp.size();
+            berries++;
+        }
+    }
+    ASSERT_EQ(berries, 1u) << "eaten once";
+    ASSERT_GE(berryAt, 1u);
+    ASSERT_LT(berryAt, hp.size());
+    for (size_t i = 0; i + 1 < berryAt; i++) {
+        EXPECT_GT(hp[i], 70u) << "not fired while above half";
+    }
+    EXPECT_LE(hp[berryAt - 1], 70u) << "the hit that halved it";
+    EXPECT_EQ(hp[berryAt], hp[berryAt - 1] + 20) << "healed by the power";
+    EXPECT_EQ(setup_->result, 1u);
+    EXPECT_EQ(Get(1, CREATURE_VALUE_HELD_ITEM), 0u) << "eaten";
+    // Step 30 (after the hit) started one script: the berry's.
+    const BattleStepTrace *trace = BattleController_GetStepTrace();
+    u32 fromStep30 = 0;
+    for (u32 i = 0; i + 1 < trace->count; i++) {
+        fromStep30 += trace->steps[i] == 30 && trace->steps[i + 1] == 21 ? 1 : 0;
+    }
+    EXPECT_EQ(fromStep30, 1u);
+}
+
 } // namespace
