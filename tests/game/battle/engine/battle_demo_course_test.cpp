@@ -18,6 +18,7 @@
 #include "support/game_data_builder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,6 +73,41 @@ test::BattleScriptBuilder Message(u32 id)
     return b;
 }
 
+// Kinds of their own types; every other kind keeps type 0.
+void WriteKindTypes(const std::map<u32, u8> &types)
+{
+    std::vector<test::Bytes> records(test::kCreatureDataSpecies, test::SpeciesRecord({ .growthRate = 1 }));
+    for (const auto &[kind, type] : types) {
+        records[kind] = test::SpeciesRecord({ .types = { type, type }, .growthRate = 1 });
+    }
+    test::WriteGameArchive(2, records);
+}
+
+// The demonstration's moves with more records, each with the
+// demonstration's script.
+void WriteMoves(const std::map<u32, test::MoveFields> &more)
+{
+    std::vector<test::Bytes> moves(470, test::MoveRecord({ .pp = 10 }));
+    moves[0] = test::MoveRecord({});
+    moves[test::kDemoMove] = test::MoveRecord({ .power = test::kDemoPower, .accuracy = 100, .pp = 10 });
+    std::map<u32, test::Bytes> scripts = test::BattleDemoMoveScripts();
+    for (const auto &[move, fields] : more) {
+        moves[move] = test::MoveRecord(fields);
+        scripts.try_emplace(move, test::BattleDemoMoveScript(false));
+    }
+    test::WriteGameArchive(BATTLE_MOVE_ARCHIVE, moves);
+    test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, scripts);
+}
+
+void WriteSubScripts(const std::map<u32, test::Bytes> &more)
+{
+    std::map<u32, test::Bytes> subs = test::BattleDemoSubScripts();
+    for (const auto &[n, bytes] : more) {
+        subs[n] = bytes;
+    }
+    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
+}
+
 class BattleDemoCourseTest : public test::BattleFixture {
 protected:
     void SetUp() override
@@ -86,41 +122,6 @@ protected:
     {
         BattleScript_SetLogSink(nullptr);
         BattleFixture::TearDown();
-    }
-
-    // Kinds of their own types; every other kind keeps type 0.
-    static void WriteKindTypes(const std::map<u32, u8> &types)
-    {
-        std::vector<test::Bytes> records(test::kCreatureDataSpecies, test::SpeciesRecord({ .growthRate = 1 }));
-        for (const auto &[kind, type] : types) {
-            records[kind] = test::SpeciesRecord({ .types = { type, type }, .growthRate = 1 });
-        }
-        test::WriteGameArchive(2, records);
-    }
-
-    // The demonstration's moves with more records, each with the
-    // demonstration's script.
-    static void WriteMoves(const std::map<u32, test::MoveFields> &more)
-    {
-        std::vector<test::Bytes> moves(470, test::MoveRecord({ .pp = 10 }));
-        moves[0] = test::MoveRecord({});
-        moves[test::kDemoMove] = test::MoveRecord({ .power = test::kDemoPower, .accuracy = 100, .pp = 10 });
-        std::map<u32, test::Bytes> scripts = test::BattleDemoMoveScripts();
-        for (const auto &[move, fields] : more) {
-            moves[move] = test::MoveRecord(fields);
-            scripts.try_emplace(move, test::BattleDemoMoveScript(false));
-        }
-        test::WriteGameArchive(BATTLE_MOVE_ARCHIVE, moves);
-        test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, scripts);
-    }
-
-    static void WriteSubScripts(const std::map<u32, test::Bytes> &more)
-    {
-        std::map<u32, test::Bytes> subs = test::BattleDemoSubScripts();
-        for (const auto &[n, bytes] : more) {
-            subs[n] = bytes;
-        }
-        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
     }
 
     void Trainer(const Fighter &player, const Fighter &trainer)
@@ -459,6 +460,80 @@ TEST_F(BattleDemoCourseTest, ABerryFiresAfterTheHitThatHalvesItsHoldersHp)
         fromStep30 += trace->steps[i] == 30 && trace->steps[i + 1] == 21 ? 1 : 0;
     }
     EXPECT_EQ(fromStep30, 1u);
+}
+
+// A move with an added effect at chance 30: its script leaves request 2
+// for effect 2 on the defender (variable 3, bit 31 the defender); after the
+// hit the seeded roll decides, and on a roll below 30 sub-script 22
+// poisons the defender. At the turn's end the poisoned creature loses an
+// eighth of its maximum HP (entry 6, sub-script 23).
+constexpr u32 kPoisonMove = 43;
+constexpr u32 kPoisonedMessage = 80;
+constexpr u32 kPoisonHurtsMessage = 81;
+constexpr u32 kStatusValue = 52;
+constexpr u32 kPoisoned = 1u << 3;
+
+void WritePoisonBattleData()
+{
+    WriteMoves({ { kPoisonMove, { .power = test::kDemoPower, .accuracy = 100, .pp = 10, .effectChance = 30 } } });
+    std::map<u32, test::Bytes> scripts = test::BattleDemoMoveScripts();
+    test::BattleScriptBuilder move;
+    move.UpdateVar(7, 3, (1u << 31) | 2).Call(300).Return();
+    scripts[kPoisonMove] = move.Build();
+    test::WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, scripts);
+    test::BattleScriptBuilder poison;
+    poison.Op(test::kBtlUpdateBattlerValue, { 10, 7, kStatusValue, kPoisoned })
+        .Op(test::kBtlPrintMessage, { kPoisonedMessage, kKindNone })
+        .Op(test::kBtlWaitDisplay)
+        .Return();
+    test::BattleScriptBuilder hurt;
+    hurt.Op(test::kBtlPrintMessage, { kPoisonHurtsMessage, kKindNone })
+        .Op(test::kBtlWaitDisplay)
+        .Op(test::kBtlApplyHpChange, { 21 })
+        .Op(test::kBtlUpdateHealthGauge, { 21 })
+        .Op(test::kBtlCheckFaint, { 21 })
+        .Op(test::kBtlWaitDisplay)
+        .Return();
+    WriteSubScripts({ { 22, poison.Build() }, { 23, hurt.Build() }, { 300, test::BattleDemoMoveScript(false) } });
+}
+
+TEST_F(BattleDemoCourseTest, AMoveWithChance30PoisonsOnTheSeededRollAndThePoisonTakesAnEighth)
+{
+    WritePoisonBattleData();
+    u32 poisoned = 0;
+    u32 clean = 0;
+    for (u32 seed = 1; seed <= 16; seed++) {
+        SCOPED_TRACE(seed);
+        Trainer({ kPlayerKind, 300, 100, 100, 50, kPoisonMove, 20 }, { kTrainerKind, 160, 100, 100 });
+        setup_->randomSeed = seed;
+        EXPECT_LT(Fight(), 900);
+        // The first poisoning, and the turn's end after it: the poison's
+        // message, then the gauge an eighth (20) lower than the last. No
+        // poison hurts before it.
+        const std::vector<Sent> log = Log();
+        const auto attack = std::find(log.begin(), log.end(), Sent { 0, 20, kPoisonMove });
+        ASSERT_NE(attack, log.end());
+        const auto answer = std::find(attack, log.end(), Sent { 1, 20, test::kDemoMove });
+        const auto told = std::find(log.begin(), log.end(), Sent { 0, 21, kPoisonedMessage });
+        const auto hurt = std::find(log.begin(), log.end(), Sent { 1, 21, kPoisonHurtsMessage });
+        (told < answer ? poisoned : clean)++;
+        if (told == log.end()) {
+            EXPECT_EQ(hurt, log.end());
+            Again();
+            continue;
+        }
+        ASSERT_LT(told, hurt);
+        ASSERT_NE(hurt, log.end()) << "the foe lived to the turn's end";
+        const auto before = std::find_if(std::make_reverse_iterator(hurt), log.rend(),
+            [](const Sent &s) { return s.battler == 1 && s.command == 24; });
+        const auto after = std::find_if(hurt, log.end(), [](const Sent &s) { return s.battler == 1 && s.command == 24; });
+        ASSERT_NE(before, log.rend());
+        ASSERT_NE(after, log.end());
+        EXPECT_EQ(before->value - after->value, std::min(160u / 8, before->value)) << "what is left at most";
+        Again();
+    }
+    EXPECT_GT(poisoned, 0u) << "some first rolls fall below 30";
+    EXPECT_GT(clean, poisoned) << "most do not";
 }
 
 } // namespace
