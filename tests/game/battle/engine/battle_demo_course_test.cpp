@@ -16,10 +16,12 @@
 #include "support/battle_demo_data.h"
 #include "support/battle_script_builder.h"
 #include "support/game_data_builder.h"
+#include "support/sound_layer.h"
 
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,12 +119,20 @@ protected:
         BattleScript_SetLogSink(Silent);
         test::WriteCreatureKindArchives({ .growthRate = 1 });
         test::WriteBattleDemoData();
+        // Music for the victory tunes; a stopped playback silences it.
+        test::SoundArchiveDesc desc = test::SparseSoundArchive(1300);
+        for (u32 id = 1100; id < 1300; ++id) {
+            desc.sequences[id] = test::TimedSequence(0, 1);
+        }
+        layer_.emplace(desc);
     }
     void TearDown() override
     {
         BattleScript_SetLogSink(nullptr);
         BattleFixture::TearDown();
+        layer_.reset();
     }
+    std::optional<test::SoundLayer> layer_;
 
     void Trainer(const Fighter &player, const Fighter &trainer)
     {
@@ -141,10 +151,38 @@ protected:
         int frames = 0;
         while (frames < maxFrames && Process_Run(process) == 0) {
             SysTask_RunList(SysTask_GetMainList());
+            layer_->Frame();
             frames++;
         }
         Process_Free(process);
         return frames;
+    }
+
+    // Fight, also counting the battle's random draws: the steps of its
+    // generator from the seed to its last state while the battle ran.
+    u32 FightCountingDraws(int maxFrames = 900)
+    {
+        const u32 seed = setup_->randomSeed;
+        u32 last = seed;
+        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+        for (int frames = 0; frames < maxFrames && Process_Run(process) == 0; frames++) {
+            const auto *system = static_cast<const BattleSystem *>(Process_GetData(process));
+            if (process->subState == BATTLE_APP_RUN && system != nullptr) {
+                last = system->randomState;
+            }
+            SysTask_RunList(SysTask_GetMainList());
+            layer_->Frame();
+        }
+        Process_Free(process);
+        u32 state = seed;
+        for (u32 draws = 0; draws < 1'000'000; draws++) {
+            if (state == last) {
+                return draws;
+            }
+            state = state * 1'103'515'245u + 24'691u;
+        }
+        ADD_FAILURE() << "the generator's state is not reached from the seed";
+        return 0;
     }
 
     std::vector<Sent> Log() const
@@ -534,6 +572,81 @@ TEST_F(BattleDemoCourseTest, AMoveWithChance30PoisonsOnTheSeededRollAndThePoison
     }
     EXPECT_GT(poisoned, 0u) << "some first rolls fall below 30";
     EXPECT_GT(clean, poisoned) << "most do not";
+}
+
+// The demonstration battle recorded, then played back from its recording
+// (record flag 0x10): the player's choices (fight, then the second slot,
+// which the AI would not pick) are answered from the recorded bytes, and
+// the playback gives the same log, the same result and the same number of
+// random draws, and is not stopped.
+TEST_F(BattleDemoCourseTest, ABattleRecordedAndPlayedBackGivesTheSameLogAndDraws)
+{
+    constexpr u32 kStrongMove = 44;
+    WriteMoves({ { kStrongMove, { .power = 120, .accuracy = 100, .pp = 10 } } });
+    const auto start = [this](u32 flags) {
+        Trainer({ kPlayerKind, 200, 100, 100, 50, test::kDemoMove, 20 }, { kTrainerKind, 150, 100, 100 });
+        Set(0, CREATURE_VALUE_MOVE_1 + 1, kStrongMove);
+        Set(0, CREATURE_VALUE_PP_1 + 1, 10);
+        setup_->specialFlags = flags;
+    };
+    start(0);
+    for (u32 turn = 0; turn < 6; turn++) {
+        BattleDisplay_QueueReply(1);
+        BattleDisplay_QueueReply(2);
+    }
+    const u32 recordedDraws = FightCountingDraws();
+    const std::vector<Sent> recorded = Log();
+    const u32 result = setup_->result;
+    const u32 hp = Get(0, CREATURE_VALUE_HP);
+    ASSERT_EQ(result, 1u);
+    ASSERT_NE(std::find(recorded.begin(), recorded.end(), Sent { 0, 20, kStrongMove }), recorded.end());
+    EXPECT_EQ(std::find(recorded.begin(), recorded.end(), Sent { 0, 20, test::kDemoMove }), recorded.end())
+        << "the player chose the second slot every turn";
+    EXPECT_EQ(BattleRecording_GetInput(0, 0), 1) << "fight";
+    EXPECT_EQ(BattleRecording_GetInput(0, 1), 2) << "slot 2";
+    Again();
+
+    start(BATTLE_RECORD_PLAYBACK);
+    const u32 playedDraws = FightCountingDraws();
+    EXPECT_EQ(Log(), recorded);
+    EXPECT_EQ(playedDraws, recordedDraws);
+    EXPECT_GT(playedDraws, 0u);
+    EXPECT_EQ(setup_->result, result);
+    EXPECT_EQ(Get(0, CREATURE_VALUE_HP), hp);
+    EXPECT_EQ(setup_->recordedFlag, 0u) << "the playback was not stopped";
+}
+
+// A recorded choice that does not fit its request (an action byte of 2 is
+// never recorded) stops the playback: the battle ends, written back as
+// stopped, and the byte was forwarded, not replaced.
+TEST_F(BattleDemoCourseTest, ARecordedByteThatDoesNotFitStopsThePlayback)
+{
+    struct Case {
+        const char *what;
+        std::vector<u8> bytes;
+    };
+    const Case cases[] = {
+        { "action 0", { 0 } },
+        { "action 2", { 2 } },
+        { "slot 5", { 1, 5 } },
+        { "an empty slot", { 1, 3 } },
+        { "used up", {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BattleRecording_ClearInputs();
+        for (u32 i = 0; i < c.bytes.size(); i++) {
+            BattleRecording_SetInput(0, i, c.bytes[i]);
+        }
+        Trainer({ kPlayerKind, 90, 100, 100, 50, test::kDemoMove, 20 }, { kTrainerKind, 150, 100, 100 });
+        setup_->specialFlags = BATTLE_RECORD_PLAYBACK;
+        EXPECT_LT(Fight(), 900);
+        EXPECT_EQ(setup_->recordedFlag, 1u) << "stopped";
+        const std::vector<Sent> log = Log();
+        EXPECT_EQ(std::find(log.begin(), log.end(), Sent { 0, 20, test::kDemoMove }), log.end())
+            << "the player's creature never moved";
+        Again();
+    }
 }
 
 } // namespace
