@@ -29,7 +29,8 @@ constexpr u32 kCallCap = 64;
 
 const u32 kBuilt[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
     26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 50, 52, 53, 55, 56, 57, 58, 59, 60, 61,
-    78, 79, 107, 108, 144, 145, 161, 162, 165, 166, 167, 168, 183, 197, 204, 210, 213, 219, 220, 222 };
+    78, 79, 107, 108, 144, 145, 161, 162, 165, 166, 167, 168, 183, 197, 204, 210, 213, 219, 220, 222,
+    47, 48 };
 
 u32 RandomWord(std::mt19937 &random)
 {
@@ -194,8 +195,18 @@ TEST_F(BattleScriptFuzzTest, BattlesOnRandomScriptsEndOrRunToTheFrameCap)
             for (u32 m = 0; m < kMembers && archive != BATTLE_SCRIPT_SUB_ARCHIVE; m++) {
                 members[m] = RandomScript(random);
             }
-            // The creatures' move, and now and then a plain ending.
-            members[33] = random() % 3 == 0 ? test::BattleScriptBuilder().Return().Build() : RandomScript(random);
+            // The creatures' move, and now and then a plain ending or a
+            // ball thrown (or not) and waited for, with random words after.
+            const u32 pick = random() % 6;
+            members[33] = pick < 2 ? test::BattleScriptBuilder().Return().Build() : RandomScript(random);
+            if (pick == 2) {
+                test::Bytes capture = test::BattleScriptBuilder()
+                                          .Op(test::kBtlStartCaptureSequence, { static_cast<u32>(random() % 2) })
+                                          .Op(test::kBtlWaitForEngineTask)
+                                          .Build();
+                capture.insert(capture.end(), members[33].begin(), members[33].end());
+                members[33] = capture;
+            }
             test::WriteBattleScripts(archive, members);
         }
         WriteRandomMoves(random);
@@ -225,7 +236,16 @@ TEST_F(BattleScriptFuzzTest, BattlesOnRandomScriptsEndOrRunToTheFrameCap)
         }
         const int cap = 150;
         BattleController_ResetStepTrace();
-        const bool finished = BattleFixture::Run(cap) < cap;
+        // The system tasks run each frame: the capture and experience
+        // tasks the random scripts start take their turns.
+        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+        int frames = 0;
+        while (frames < cap && Process_Run(process) == 0) {
+            SysTask_RunList(SysTask_GetMainList());
+            frames++;
+        }
+        Process_Free(process);
+        const bool finished = frames < cap;
         const BattleStepTrace *trace = BattleController_GetStepTrace();
         if (std::find(trace->steps, trace->steps + trace->count, 28) != trace->steps + trace->count) {
             hit++;
