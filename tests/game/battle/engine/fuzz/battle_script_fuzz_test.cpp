@@ -195,13 +195,12 @@ TEST_F(BattleScriptFuzzTest, BattlesOnRandomScriptsEndOrRunToTheFrameCap)
             for (u32 m = 0; m < kMembers && archive != BATTLE_SCRIPT_SUB_ARCHIVE; m++) {
                 members[m] = RandomScript(random);
             }
-            // The creatures' move, and now and then a plain ending or a
-            // ball thrown (or not) and waited for, with random words after.
-            const u32 pick = random() % 6;
-            members[33] = pick < 2 ? test::BattleScriptBuilder().Return().Build() : RandomScript(random);
-            if (pick == 2) {
+            // The creatures' move, and now and then a plain ending; every
+            // fourth battle's move throws a ball (or not) and waits first.
+            members[33] = random() % 3 == 0 ? test::BattleScriptBuilder().Return().Build() : RandomScript(random);
+            if (index % 4 == 3) {
                 test::Bytes capture = test::BattleScriptBuilder()
-                                          .Op(test::kBtlStartCaptureSequence, { static_cast<u32>(random() % 2) })
+                                          .Op(test::kBtlStartCaptureSequence, { index / 4 % 2 })
                                           .Op(test::kBtlWaitForEngineTask)
                                           .Build();
                 capture.insert(capture.end(), members[33].begin(), members[33].end());
