@@ -12,11 +12,14 @@ namespace {
 constexpr u32 kThrowKinds[6] = { 6, 1, 8, 3, 7, 5 };
 constexpr u32 kThrowMode = 4;
 
-// The player's battlers answer from this process, the others by the AI
-// until link battles and playbacks have their own controllers.
+// The player's battlers answer from this process (from the recording
+// during a playback), the others by the AI until link battles have their
+// own controllers; a link battle's playback answers every battler here.
 u8 ControllerFor(const BattleSystem *system, u32 kind)
 {
-    if ((kind & 1) == 0 || (system->recordFlags & BATTLE_RECORD_PLAYBACK) != 0) {
+    const bool linkPlayback
+        = (system->recordFlags & BATTLE_RECORD_PLAYBACK) != 0 && (system->battleType & BATTLE_BIT_LINK) != 0;
+    if ((kind & 1) == 0 || linkPlayback) {
         return BATTLER_CONTROLLER_PLAYER;
     }
     return BATTLER_CONTROLLER_AI;

@@ -6,8 +6,10 @@
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/move_targets.h"
 #include "game/battle/engine/replacement_choice.h"
+#include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/bag.h"
+#include "game/data/kinds/move_data.h"
 
 #include <cstring>
 
@@ -120,8 +122,97 @@ void UseUpFromBag(BattleSystem *system, u32 choice)
     }
 }
 
-u32 Answer(BattleSystem *system, const BattlerDisplay *display, u8 request)
+// A playback's answers, as the playback handlers give them: the battler's
+// next recorded byte, checked against the request. A recording used up
+// (kind 2) or a byte that does not fit (kind 1) stops the playback, which
+// sends the controller to its end; the byte is forwarded all the same.
+bool PlaysBack(BattleSystem *system, const BattlerDisplay *display, u8 request)
 {
+    return request >= 14 && request <= 19 && BattleSystem_IsPlayback(system)
+        && display->controllerKind == BATTLER_CONTROLLER_PLAYER;
+}
+
+bool RecordedByteFits(BattleSystem *system, u32 battler, u8 request, u32 value, u8 byte)
+{
+    const BattleContext *context = system->ctx;
+    switch (request) {
+    case 14:
+        return byte == 1 || byte == 3 || byte == 4;
+    case 15: {
+        if (byte < 1 || byte > 4) {
+            return false;
+        }
+        const u32 move = context->battlers[battler].moves[byte - 1];
+        return move >= 1 && move < MOVE_COUNT;
+    }
+    case 16: {
+        if (byte < 1 || byte > BATTLE_MAX_BATTLERS) {
+            return false;
+        }
+        const u32 mode = value & 0xFFFF;
+        if (mode == 0) {
+            return byte != battler + 1;
+        }
+        if (mode == 0x200) {
+            return BattleSystem_GetBattlerSide(system, byte - 1u) == BattleSystem_GetBattlerSide(system, battler);
+        }
+        return true;
+    }
+    case 18: {
+        const u32 excluded = (value >> 8) & 0xFF;
+        if (byte < 1 || byte > BATTLE_PARTY_SLOTS || byte == context->partySlot[battler] + 1u || byte == excluded + 1
+            || byte > BattleSystem_GetPartyCount(system, battler)) {
+            return false;
+        }
+        const CreatureRecord *creature = BattleSystem_GetPartyCreature(system, battler, byte - 1u);
+        return creature != nullptr && Creature_GetValue(creature, CREATURE_VALUE_HP, nullptr) > 0
+            && Creature_GetValue(creature, CREATURE_VALUE_SPECIES_OR_EGG, nullptr) != 494;
+    }
+    case 19:
+        return byte == 1 || byte == 255;
+    default:
+        return true;
+    }
+}
+
+// The first report of a battle stops the playback; the controller goes to
+// its end at once.
+void ReportPlayback(BattleSystem *system, u32 kind)
+{
+    BattleScript_Log(kind == 2 ? "battle: the recording is used up" : "battle: a recorded choice does not fit its request");
+    BattleSystem_StopPlayback(system, kind);
+    BattleRules_CheckStopRequest(system, system->ctx);
+}
+
+u32 PlaybackAnswer(BattleSystem *system, const BattlerDisplay *display, u8 request, u32 value)
+{
+    const u32 battler = display->battler;
+    if (request == 17) {
+        // Three bytes: the item's low and high byte, then its page; no check.
+        u8 bytes[3] = { 255, 255, 255 };
+        bool usedUp = false;
+        for (u8 &byte : bytes) {
+            usedUp = BattleSystem_PlaybackInput(system, battler, &byte) != 0 || usedUp;
+        }
+        if (usedUp) {
+            ReportPlayback(system, 2);
+        }
+        return bytes[0] | (bytes[1] << 8) | ((bytes[2] & 0x0Fu) << 16);
+    }
+    u8 byte = 255;
+    if (BattleSystem_PlaybackInput(system, battler, &byte) != 0) {
+        ReportPlayback(system, 2);
+    } else if (!RecordedByteFits(system, battler, request, value, byte)) {
+        ReportPlayback(system, 1);
+    }
+    return byte;
+}
+
+u32 Answer(BattleSystem *system, const BattlerDisplay *display, u8 request, u32 value)
+{
+    if (PlaysBack(system, display, request)) {
+        return PlaybackAnswer(system, display, request, value);
+    }
     const bool prompt = request == 19 || request == 43;
     if (prompt && display->controllerKind == BATTLER_CONTROLLER_PLAYER && sPromptReplyCount > 0) {
         return TakePromptReply();
@@ -288,7 +379,7 @@ void Apply(BattleSystem *system, BattlerDisplay *display, u8 command, u32 value)
     case 19:
     case 37:
     case 43:
-        Reply(system, display->battler, Answer(system, display, command));
+        Reply(system, display->battler, Answer(system, display, command, value));
         display->requestsAnswered++;
         break;
     case 54:

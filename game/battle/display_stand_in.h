@@ -12,7 +12,11 @@
 // else the first living creature off the field; the player's
 // battler takes the test queue's next reply (a medicine it names from the
 // bag is used up, as the bag's party list does), else answers as the AI;
-// prompts answer 1, the forget-move choice 255, a wait-message 1. Commands
+// prompts answer 1, the forget-move choice 255, a wait-message 1. During a
+// playback the battlers answered on this process take their requests'
+// answers (14-19) from the recording, checked as the playback handlers
+// check them; a recording used up or a byte that does not fit stops the
+// playback. Commands
 // 3 and 4 put the battler's creature up and 7 takes it down; 1 keeps its
 // seed in the battle system; 39 writes the battler's HP, status,
 // held item, moves and PP (not while it is transformed) back into its

@@ -1,6 +1,9 @@
 #include "support/play_data_tree.h"
 
+#include "game/battle/battle_context.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/data/items/bag.h"
+#include "game/data/items/item_data.h"
 #include "game/data/trainers/trainer_data.h"
 #include "game/field/battles/trainer_sight.h"
 #include "game/scripts/engine/level_scripts.h"
@@ -20,6 +23,7 @@
 #include "support/title_data_tree.h"
 #include "support/trainer_builder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace test {
@@ -146,13 +150,35 @@ void WritePlayMessages()
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
+BattleScriptBuilder PrintAndWait(u32 message)
+{
+    BattleScriptBuilder b;
+    b.Op(kBtlPrintMessage, { message, 0 }).Op(kBtlWaitDisplay);
+    return b;
+}
+
+// The escapes (3 got away: back to the field with no outcome; 8 did not)
+// and the ball thrown from the bag (11: the capture, waited for).
+std::map<u32, Bytes> PlayEscapeAndBallScripts()
+{
+    BattleScriptBuilder escaped = PrintAndWait(kPlayEscapedMessage);
+    escaped.Return();
+    BattleScriptBuilder stayed = PrintAndWait(kPlayNoEscapeMessage);
+    stayed.Return();
+    BattleScriptBuilder ball;
+    ball.Op(kBtlStartCaptureSequence, { 1 }).Op(kBtlWaitForEngineTask).Return();
+    return { { 3, escaped.Build() }, { 8, stayed.Build() }, { 11, ball.Build() } };
+}
+
 // Trainer battles are fought on the demonstration's scripts (the move
 // without a usable one of the creatures carries the whole hit); wild
 // battles stay flow-only: the move counts the actions and sets the outcome
 // to 1 (won) at the fifth, on turn 3 of a single battle.
 void WritePlayBattleScripts()
 {
-    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, StandardSubScripts(BattleDemoSubScripts()));
+    std::map<u32, Bytes> subs = BattleDemoSubScripts();
+    subs.merge(PlayEscapeAndBallScripts());
+    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, StandardSubScripts(subs));
     const Bytes hit = BattleDemoMoveScript(false);
     std::vector<u32> hitWords(hit.size() / 4);
     std::memcpy(hitWords.data(), hit.data(), hitWords.size() * 4);
@@ -236,7 +262,17 @@ void WritePlayDataTree()
     SpeciesFields kinds;
     kinds.baseStats = { 50, 50, 50, 50, 50, 50 };
     kinds.growthRate = 1;
+    kinds.expYield = kPlayExpYield;
+    kinds.catchRate = 255;
     WriteCreatureKindArchives(kinds);
+    // The grass's kinds are quicker than the gift: running from them may fail.
+    std::vector<Bytes> records(kCreatureDataSpecies, SpeciesRecord(kinds));
+    SpeciesFields quick = kinds;
+    quick.baseStats[3] = kPlayGrassSpeed;
+    for (u32 i = 0; i < 12; i++) {
+        records[kPlayGrassFirstKind + i] = SpeciesRecord(quick);
+    }
+    WriteGameArchive(2, records);
     std::vector<Bytes> moves(470, MoveRecord({ .pp = 10 }));
     moves[0] = MoveRecord({});
     moves[kNoMoveMove] = MoveRecord({ .moveClass = 0, .power = kNoMovePower, .accuracy = 100, .pp = 10 });
@@ -250,6 +286,24 @@ void WritePlayDataTree()
         { { .level = static_cast<u16>(kPlayTrainerKindLevel), .species = static_cast<u16>(kPlayTrainerKind) } });
     WriteGameArchive(TRAINER_ARCHIVE_PARTY, parties);
     WriteTrainerMessageTables({ { kPlayTrainerId, 0 } });
+    // Item records: the balls in their pocket, the rest in the first.
+    u32 members = 0;
+    for (u32 item = 0; item < ITEM_COUNT; item++) {
+        members = std::max(members, ItemTable_GetValue(item, ITEM_TABLE_DATA_MEMBER) + 1);
+    }
+    std::vector<Bytes> items(members, ItemRecord({ { ITEM_PARAM_POCKET, BAG_POCKET_ITEMS } }));
+    for (u32 ball = 1; ball <= kPlayLastBall; ball++) {
+        items[ItemTable_GetValue(ball, ITEM_TABLE_DATA_MEMBER)] = ItemRecord({ { ITEM_PARAM_POCKET, BAG_POCKET_BALLS } });
+    }
+    WriteGameArchive(BATTLE_ITEM_ARCHIVE, items);
+    // The regional index (archive 145): the gift, the grass's kinds and the
+    // trainer's; a catch is scored by it.
+    std::vector<u16> regional { static_cast<u16>(kPlayGiftKind) };
+    for (u32 i = 0; i < 12; i++) {
+        regional.push_back(static_cast<u16>(kPlayGrassFirstKind + i));
+    }
+    regional.push_back(static_cast<u16>(kPlayTrainerKind));
+    WriteGameArchive(145, { RegionalIndexMember(regional) });
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();
     WriteDataFile(SOUND_ARCHIVE_PATH, BuildSoundArchive(PlaySoundArchive()));

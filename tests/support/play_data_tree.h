@@ -20,7 +20,15 @@
 //   moves and fight with move 165 (physical, power 100); a trainer battle
 //   is fought on the demonstration's scripts (battle_demo_data.h) until a
 //   creature faints; a wild battle is flow only and takes turns to result
-//   1 (won) on turn 3, the move counting the actions in variable 9;
+//   1 (won) on turn 3, the move counting the actions in variable 9; the
+//   player may run from it (sub-script 3 prints kPlayEscapedMessage and
+//   the battle ends with no outcome, 8 prints kPlayNoEscapeMessage) or
+//   throw a ball from the bag (sub-script 11 starts the capture and waits);
+// - item records (archive 15): items 1-kPlayLastBall in the balls' pocket;
+// - the regional index (archive 145): the gift, the grass's kinds, the
+//   trainer's kind;
+// - every kind yields kPlayExpYield experience and has catch rate 255; the
+//   grass's kinds have speed kPlayGrassSpeed (the others 50);
 // - the battles' background, platforms and message box (battle_screen_data.h),
 //   battle background 3;
 // - grass from x = 52 to 62, encounter rate 100, kinds 10-21;
@@ -61,6 +69,11 @@ inline constexpr u16 kPlayEnteredVar = 0x4060;
 inline constexpr u16 kPlayTrainerWonVar = 0x4061;
 inline constexpr u16 kPlaySavedVar = 0x4062;
 inline constexpr u16 kPlaySetUpVar = 0x4063;
+inline constexpr u32 kPlayExpYield = 40;
+inline constexpr u32 kPlayLastBall = 15;
+inline constexpr u8 kPlayGrassSpeed = 80;
+inline constexpr u32 kPlayEscapedMessage = 40;
+inline constexpr u32 kPlayNoEscapeMessage = 41;
 inline constexpr const char *kPlayPersonText = "HelloThere";
 inline constexpr const char *kPlayTrainerText = "YouThereFightMe";
 

@@ -1,14 +1,18 @@
 // The main road played through the real game's main over the play data tree
 // (support/play_data_tree.h), with the window: a new game from the title,
 // home, the walk across the border onto the route, the person's message and
-// gift, the trainer who sees the player and fights, a wild encounter in the
-// grass, saving from the start menu, a soft reset and Continue at the saved
-// place with the same party. One list of steps; later subsystems add theirs
+// gift, the trainer who sees the player and fights (the winner's experience
+// grows), a wild encounter in the grass that the player runs from (the
+// first attempt fails), a second one caught with a ball from the bag,
+// saving from the start menu, a soft reset and Continue at the saved place
+// with the same party. One list of steps; later subsystems add theirs
 // (the battles themselves, the screens, the link) where they belong.
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_system.h"
+#include "game/battle/display_stand_in.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/creature.h"
+#include "game/data/items/bag.h"
 #include "game/data/storage/party.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/field/menu/start_menu.h"
@@ -27,11 +31,13 @@
 #include "game/sound/sound.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/numbers/random.h"
+#include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
 #include "game/title/main_menu.h"
 #include "game/title/new_game.h"
 #include "game/title/opening_movie.h"
 #include "game/title/title_screen.h"
+#include "support/battle_demo_data.h"
 #include "support/play_data_tree.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
@@ -189,6 +195,43 @@ u16 Var(u16 id)
     return *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(Save()), id);
 }
 
+u32 FirstExperience()
+{
+    const ::Party *party = SaveData_GetParty(Save());
+    return Party_GetCount(party) > 0
+        ? Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_EXPERIENCE, nullptr)
+        : 0;
+}
+
+// The ball the player throws: the sure one, so that the catch does not
+// hang on the seed.
+constexpr u32 kBall = 1;
+constexpr u32 kBallPage = 2;
+constexpr u32 kRun = 4;
+constexpr u32 kBag = 2;
+constexpr u32 kNo = 255;
+
+u32 Balls()
+{
+    return Bag_GetItemQuantity(SaveData_GetBag(Save()), kBall, HEAP_ID_APPLICATION);
+}
+
+// The bag of the battle that runs (the battle's own copy, written back at
+// its end), or none.
+Bag *BattleBag()
+{
+    const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
+    Process *process = block != nullptr ? block->childProcess : nullptr;
+    if (process == nullptr || process->steps.main != BattleApp_Main || process->subState != BATTLE_APP_RUN) {
+        return nullptr;
+    }
+    const auto *system = static_cast<const BattleSystem *>(Process_GetData(process));
+    return system != nullptr ? system->bag : nullptr;
+}
+
+// The steps of the last battle that ended (the turn controller's trace).
+std::vector<u8> sEndedSteps;
+
 // What a step found, as one line the test reads back.
 void Report(const std::string &what)
 {
@@ -229,6 +272,26 @@ void PrintTurns()
         last.c_str());
 }
 
+// What the battle's display was sent from entry `from` of the display
+// log on: the messages (command 21), the prompts (19) and the failed
+// escapes counted (command 54 with record 98).
+void PrintShown(u32 from)
+{
+    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    std::string messages;
+    u32 prompts = 0;
+    u32 failedEscapes = 0;
+    for (u32 i = from; i < log->count; ++i) {
+        const BattleDisplayLogEntry &e = log->entries[i];
+        if (e.command == 21) {
+            messages += " " + std::to_string(BattleDisplay_ReadField(e, 2, 2));
+        }
+        prompts += e.command == 19 ? 1 : 0;
+        failedEscapes += e.command == 54 && BattleDisplay_ReadField(e, 2, 2) == 98 ? 1 : 0;
+    }
+    std::printf("battle messages%s, prompts %u, failed escapes %u\n", messages.c_str(), prompts, failedEscapes);
+}
+
 // Every frame: a battle application seen for the first time prints its
 // setup; one gone prints the turns it took.
 void WatchBattles()
@@ -240,11 +303,16 @@ void WatchBattles()
     if (battle == running) {
         return;
     }
+    static u32 logFrom;
     if (running != nullptr) {
         PrintTurns();
+        PrintShown(logFrom);
+        const BattleStepTrace *trace = BattleController_GetStepTrace();
+        sEndedSteps.assign(trace->steps, trace->steps + trace->count);
     }
     running = battle;
     if (battle != nullptr) {
+        logFrom = BattleDisplay_GetLog()->count;
         BattleController_ResetStepTrace();
         PrintSetup(static_cast<const BattleSetup *>(battle));
     }
@@ -267,6 +335,38 @@ bool BattleScreenSettled()
     }
     const auto *system = static_cast<const BattleSystem *>(Process_GetData(process));
     return system != nullptr && system->slideTask == nullptr && !system->undrawn;
+}
+
+// The fight steps (22-38) the last battle went through, in order of number.
+void PrintFightSteps(const char *battle)
+{
+    std::string seen;
+    for (u8 step = 22; step <= 38; ++step) {
+        if (std::find(sEndedSteps.begin(), sEndedSteps.end(), step) != sEndedSteps.end()) {
+            seen += " " + std::to_string(step);
+        }
+    }
+    std::printf("%s fight steps%s\n", battle, seen.c_str());
+}
+
+bool BattleRunning()
+{
+    const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
+    const Process *process = block != nullptr ? block->childProcess : nullptr;
+    return process != nullptr && process->steps.main == BattleApp_Main;
+}
+
+// Walks the grass to and fro until the next battle starts.
+std::function<void()> WalkTheGrass(u32 battles)
+{
+    return [battles] {
+        static s32 way = 1;
+        if (BattleApp_CountStarts(false) != battles || !FieldOpen()) {
+            return;
+        }
+        way = PlayerX() >= test::kPlayGrassLastX ? -1 : PlayerX() <= test::kPlayGrassFirstX ? 1 : way;
+        test::PressOnce({ way > 0 ? SIM_BUTTON_RIGHT : SIM_BUTTON_LEFT });
+    };
 }
 
 // The steps in the order a player takes them. A step waits until its
@@ -305,7 +405,10 @@ std::vector<TitleStage> MainRoad()
          },
             20 },
         { "gift", [] { return FieldOpen() && Party_GetCount(SaveData_GetParty(Save())) > 0; },
-            [] { Report("gift"); } },
+            [] {
+                Report("gift");
+                std::printf("experience at the gift %u\n", FirstExperience());
+            } },
         // Walking on east: the trainer's sight takes the player over.
         { "trainer's words", MessageShown, [] {
              std::printf("trainer letters %u\n", MessageBoxLetters());
@@ -320,12 +423,48 @@ std::vector<TitleStage> MainRoad()
                  FieldSystem_CheckTrainerFlag(Field(), test::kPlayTrainerId), Var(test::kPlayTrainerWonVar),
                  ObjectPlace(2).c_str());
              Report("after the trainer");
+             std::printf("experience after the trainer %u\n", FirstExperience());
          } },
-        { "wild battle", [] { return BattleApp_CountStarts(false) == 2; }, [] { Report("wild battle"); }, 1,
-            WalkRightTo(test::kPlayGrassLastX, [] { return BattleApp_CountStarts(false) == 1; }) },
+        { "trainer battle's fight steps", FieldOpen, [] { PrintFightSteps("trainer battle's"); } },
+        // The player runs: twice, the first attempt failing by the roll.
+        { "wild battle", [] { return BattleApp_CountStarts(false) == 2; }, [] {
+             Report("wild battle");
+             BattleDisplay_QueueReply(kRun);
+             BattleDisplay_QueueReply(kRun);
+         },
+            1, WalkRightTo(test::kPlayGrassLastX, [] { return BattleApp_CountStarts(false) == 1; }) },
         { "wild battle screen", BattleScreenSettled, [] { test::CompareScreenWithGolden(__FILE__, "wild_battle.png"); },
             1 },
-        { "after the wild battle", FieldOpen, Press({ SIM_BUTTON_X }) },
+        { "after the wild battle", FieldOpen, [] {
+             Report("after the wild battle");
+             Bag_TryAddItem(SaveData_GetBag(Save()), kBall, 1, HEAP_ID_APPLICATION);
+             std::printf("balls %u\n", Balls());
+         } },
+        // The next encounter: a ball from the bag (the bag screen's part:
+        // the ball leaves the battle's bag and is the choice), no nickname.
+        { "second wild battle", [] { return BattleApp_CountStarts(false) == 3; }, [] {
+             Report("second wild battle");
+             BattleDisplay_QueueReply(kBag);
+             BattleDisplay_QueueReply(kBall | kBallPage << 16);
+             BattleDisplay_QueuePromptReply(kNo);
+         },
+            1, WalkTheGrass(2) },
+        // A ends the new entry's display.
+        { "after the catch", FieldOpen, [] {
+             Report("after the catch");
+             std::printf("balls %u\n", Balls());
+             test::PressOnce({ SIM_BUTTON_X });
+         },
+            4, [] {
+                static u32 frame;
+                static bool taken;
+                if (Bag *bag = BattleBag(); bag != nullptr && !taken) {
+                    taken = Bag_TryRemoveItem(bag, kBall, 1, HEAP_ID_APPLICATION) != 0;
+                }
+                if (BattleRunning() && ++frame % 2 == 0) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                }
+            } },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              const StartMenu *menu = Menu();
              if (menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
@@ -336,6 +475,7 @@ std::vector<TitleStage> MainRoad()
         { "saved", [] { return FieldOpen() && Menu() == nullptr && Var(test::kPlaySavedVar) != 0; }, [] {
              std::printf("save result %u\n", Var(test::kPlaySavedVar));
              Report("saved");
+             std::printf("experience saved %u\n", FirstExperience());
              test::HoldFor({ SIM_BUTTON_L, SIM_BUTTON_R, SIM_BUTTON_START, SIM_BUTTON_SELECT }, 4);
          },
             4, nullptr, true },
@@ -349,6 +489,7 @@ std::vector<TitleStage> MainRoad()
          } },
         { "continued", FieldOpen, [] {
              Report("continued");
+             std::printf("experience continued %u\n", FirstExperience());
              test::CompareScreenWithGolden(__FILE__, "reopened_map.png");
          } },
     };
@@ -454,6 +595,21 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         + std::to_string(test::kPlayRowZ - 1) + "\n";
     EXPECT_NE(out.find(walkedUp), std::string::npos) << out;
     ExpectLine(out, "after the trainer", { "after the trainer: 412 48,6", route, "entered 1", "set-up 1" });
+    // The trainer battle ran the whole fight steps, and its winner gained
+    // experience (no level: 125 + 25 stays short of level 6's 216).
+    EXPECT_NE(out.find("trainer battle's fight steps 22 23 24 25 26 27 28 30 31 33 34 35 36 38\n"), std::string::npos)
+        << out;
+    u32 before = 0;
+    u32 after = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("experience at the gift "), "experience at the gift %u", &before), 1);
+    ASSERT_EQ(
+        std::sscanf(out.c_str() + out.find("experience after the trainer "), "experience after the trainer %u", &after),
+        1);
+    EXPECT_EQ(before, 125u) << "level 5 on the cubed curve";
+    EXPECT_GT(after, before);
+    EXPECT_LT(after, 216u);
+    EXPECT_NE(out.find("experience saved " + std::to_string(after) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("experience continued " + std::to_string(after) + "\n"), std::string::npos) << out;
     // The wild encounter came on a grass tile (the trainer battle's random
     // draws decide which).
     const std::string wild = Line(out, "wild battle");
@@ -471,15 +627,48 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_GE(kind, test::kPlayGrassFirstKind);
     EXPECT_LT(kind, test::kPlayGrassFirstKind + 12);
     EXPECT_EQ(level, kind - test::kPlayGrassFirstKind + 3);
-    // Wild battles stay flow-only: three turns, the fifth action wins.
-    ExpectTurns(out, battle, "turns 3, fights 5");
+    // The player runs: the quicker wild creature holds it on the first
+    // attempt (sub-script 8, counted as record 98) and acts; on turn 2 the
+    // attempt with 30 more gets away (sub-script 3) before the foe acts.
+    ExpectTurns(out, battle, "turns 2, fights 1");
+    const size_t ran = out.find("battle messages", battle);
+    ASSERT_NE(ran, std::string::npos) << out;
+    EXPECT_EQ(out.substr(ran, out.find('\n', ran) - ran),
+        "battle messages " + std::to_string(test::kDemoOpeningMessage) + " " + std::to_string(test::kPlayNoEscapeMessage)
+            + " " + std::to_string(test::kPlayEscapedMessage) + ", prompts 0, failed escapes 1");
+    ExpectLine(out, "after the wild battle", { route, gift, "set-up 2" });
+    EXPECT_NE(out.find("balls 1\n"), std::string::npos) << "a ball put into the bag";
+
+    // The second encounter, on the grass: a ball from the bag catches the
+    // creature on turn 1, the nickname question is answered no, and it
+    // joins the party with its full HP; the ball is gone.
+    const std::string second = Line(out, "second wild battle");
+    ASSERT_FALSE(second.empty()) << out;
+    const size_t caughtBattle = out.find("battle type 0, trainer 0, map 412, opponent ", battle + 1);
+    ASSERT_NE(caughtBattle, std::string::npos) << out;
+    u32 caughtKind = 0;
+    u32 caughtLevel = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + caughtBattle, "battle type 0, trainer 0, map 412, opponent %u/%u", &caughtKind,
+                  &caughtLevel),
+        2);
+    EXPECT_EQ(caughtLevel, caughtKind - test::kPlayGrassFirstKind + 3);
+    ExpectTurns(out, caughtBattle, "turns 1, fights 0");
+    const size_t caughtShown = out.find("battle messages", caughtBattle);
+    ASSERT_NE(caughtShown, std::string::npos);
+    const std::string caughtLine = out.substr(caughtShown, out.find('\n', caughtShown) - caughtShown);
+    // The capture prints its own messages; the display is asked only the
+    // nickname question.
+    EXPECT_EQ(caughtLine, "battle messages " + std::to_string(test::kDemoOpeningMessage) + ", prompts 1, failed escapes 0");
+    const std::string caught = std::to_string(caughtKind) + "/" + std::to_string(caughtLevel) + " hp ";
+    ExpectLine(out, "after the catch", { route, "party 2 ", caught, "set-up 3" });
+    EXPECT_NE(out.find("balls 0\n"), std::string::npos) << out;
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
-    ExpectLine(out, "saved", { route, gift, "set-up 2" });
+    ExpectLine(out, "saved", { route, "party 2 ", caught, "set-up 3" });
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
-    // Continue: the saved place and party, the route's music, its set-up run
-    // as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "set-up 3" });
+    // Continue: the saved place and party (the caught creature with it),
+    // the route's music, its set-up run as its map opened.
+    ExpectLine(out, "continued", { route, "entered 1", "party 2 ", caught, "set-up 4" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.

@@ -224,8 +224,17 @@ TEST_F(BattleScriptFuzzTest, BattlesOnRandomScriptsEndOrRunToTheFrameCap)
             for (u32 m = 0; m < kMembers && archive != BATTLE_SCRIPT_SUB_ARCHIVE; m++) {
                 members[m] = RandomScript(random);
             }
-            // The creatures' move, and now and then a plain ending.
+            // The creatures' move, and now and then a plain ending; every
+            // fourth battle's move throws a ball (or not) and waits first.
             members[33] = random() % 3 == 0 ? test::BattleScriptBuilder().Return().Build() : RandomScript(random);
+            if (index % 4 == 3) {
+                test::Bytes capture = test::BattleScriptBuilder()
+                                          .Op(test::kBtlStartCaptureSequence, { index / 4 % 2 })
+                                          .Op(test::kBtlWaitForEngineTask)
+                                          .Build();
+                capture.insert(capture.end(), members[33].begin(), members[33].end());
+                members[33] = capture;
+            }
             test::WriteBattleScripts(archive, members);
         }
         WriteRandomMoves(random);
@@ -255,7 +264,16 @@ TEST_F(BattleScriptFuzzTest, BattlesOnRandomScriptsEndOrRunToTheFrameCap)
         }
         const int cap = 150;
         BattleController_ResetStepTrace();
-        const bool finished = BattleFixture::Run(cap) < cap;
+        // The system tasks run each frame: the capture and experience
+        // tasks the random scripts start take their turns.
+        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+        int frames = 0;
+        while (frames < cap && Process_Run(process) == 0) {
+            SysTask_RunList(SysTask_GetMainList());
+            frames++;
+        }
+        Process_Free(process);
+        const bool finished = frames < cap;
         const BattleStepTrace *trace = BattleController_GetStepTrace();
         if (std::find(trace->steps, trace->steps + trace->count, 28) != trace->steps + trace->count) {
             hit++;
