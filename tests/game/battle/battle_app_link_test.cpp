@@ -164,6 +164,47 @@ TEST_F(BattleAppLinkExchangeTest, ATwoPlayerBattleExchangesEverythingInOrderAndT
     EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
 }
 
+// The result screen shows a draw (5) as 3 and counts it once; link id 1
+// loses the host election and plays the second side, waiting for a result
+// (which the test brings: the engine runs on link id 0).
+TEST_F(BattleAppLinkExchangeTest, TheResultScreenShowsADrawAs3AndLinkId1PlaysTheSecondSide)
+{
+    constexpr u32 kRecordLinkDraws = 23;
+    LinkSetup(BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK);
+    test::WriteScriptedBattle({ .outcome = 5 });
+    {
+        test::LinkBattlePartner partner;
+        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+        EXPECT_LT(RunToEnd(process), 3000);
+        Process_Free(process);
+    }
+    ASSERT_EQ(TeamIntro_GetLog()->count, 2u);
+    EXPECT_EQ(TeamIntro_GetLog()->records[1].outcome, 3);
+    EXPECT_EQ(GameRecords_Get(&records_, kRecordLinkDraws), 1u);
+    EXPECT_EQ(GameRecords_Get(&records_, kRecordLinkWins), 0u);
+    BattleSetup_Free(setup_);
+    setup_ = nullptr;
+
+    LinkSetup(BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK);
+    setup_->ownNetId = 1;
+    test::WriteScriptedBattle({ .outcome = 1 });
+    test::LinkBattlePartner partner(1);
+    Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+    for (int i = 0; i < 3000 && process->subState != BATTLE_APP_RUN; i++) {
+        Frame(process);
+    }
+    ASSERT_EQ(process->subState, BATTLE_APP_RUN);
+    auto *system = static_cast<BattleSystem *>(Process_GetData(process));
+    EXPECT_FALSE(BattleSystem_IsHost(system));
+    EXPECT_NE(system->recordFlags & BATTLE_RECORD_SECOND_SIDE, 0u);
+    EXPECT_EQ(setup_->trainerInfos[0]->id, kRivalId) << "the parent's info in slot 0";
+    BattleSystem_SetOutcome(system, 2);
+    system->battleOver = 1;
+    EXPECT_LT(RunToEnd(process), 3000);
+    Process_Free(process);
+    EXPECT_EQ(setup_->result, 2u);
+}
+
 TEST_F(BattleAppLinkExchangeTest, AWaitOf1800FramesSetsNoFlagAndThe1801stSetsTheLinkErrorEveryFrame)
 {
     struct Case {

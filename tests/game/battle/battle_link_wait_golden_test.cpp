@@ -47,6 +47,7 @@ TEST_F(BattleLinkWaitGoldenTest, TheWaitScreenShowsItsMessageWhileThePlayersExch
         test::OpenCaptureWindow();
         test::ResetTextSystems();
         Font_InitManager();
+        Font_Load(1, HEAP_ID_APPLICATION); // the game's start loads the message font
         NewSetup(BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK);
         Add(0, { .species = 7 });
         Add(1, { .species = 8 });

@@ -32,6 +32,7 @@
 #include "support/message_bank_builder.h"
 #include "support/scripted_battle.h"
 #include "support/trainer_builder.h"
+#include "support/link_battle_partner.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +116,17 @@ protected:
     {
         sStart = std::move(start);
         FieldTask_Start(&field_, CallerTask, nullptr);
-        RunUntilDone(400);
+        RunWithMainTasks(400);
         EXPECT_FALSE(FieldSystem_HasTask(&field_));
+    }
+    // Frames of the field's tasks and the main task list (the link battle's
+    // wait screen fades in through it), until no field task runs.
+    void RunWithMainTasks(int limit)
+    {
+        for (int frames = 0; FieldSystem_HasTask(&field_) && frames < limit; frames++) {
+            Frame();
+            SysTask_RunList(SysTask_GetMainList());
+        }
     }
     BattleSetup *WildSetup(u32 type)
     {
@@ -409,6 +419,7 @@ TEST_F(BattleStartTest, ALinkBattleRecordsItsResultAndScores)
     for (auto [result, counts] : results) {
         BattleServices_ResetCalls();
         Outcome(result);
+        test::LinkBattlePartner partner;
         const u8 selection[6] = { 1, 0, 0, 0, 0, 0 };
         RunChildStart([&](FieldTask *task) { FieldTask_StartLinkBattle(task, selection, 5); });
         EXPECT_EQ(Calls().linkWins, counts.first) << result;
@@ -420,9 +431,10 @@ TEST_F(BattleStartTest, ALinkBattleRecordsItsResultAndScores)
 TEST_F(BattleStartTest, TheLinkRoomAndTheClubRecordTheirBattlesWithoutAFade)
 {
     Outcome(1);
+    test::LinkBattlePartner partner;
     const u8 selection[6] = { 1, 0, 0, 0, 0, 0 };
     FieldSystem_StartLinkBattleWithSelection(&field_, selection, 7);
-    RunUntilDone(400);
+    RunWithMainTasks(400);
     EXPECT_FALSE(FieldSystem_HasTask(&field_));
     EXPECT_EQ(Calls().linkRoomReturns, 1u);
     EXPECT_EQ(Calls().recordingsCreated, 1u);
