@@ -13,6 +13,7 @@
 #include "game/data/items/bag.h"
 #include "game/data/records/game_records.h"
 #include "game/data/storage/party.h"
+#include "game/link/comm_command.h"
 #include "game/link/comm_field.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
@@ -86,11 +87,11 @@ void StartLinkWait(Process *process, const BattleSetup *setup)
     }
 }
 
-// Everyone has met at the point, or no session runs and nobody is there
-// to wait for (a link battle run on this machine alone).
+// Everyone has met at the point, or nobody is linked to wait for (a link
+// battle run on this machine alone).
 bool IsLinkSyncReached()
 {
-    return CommTiming_IsSyncReached(kLinkSyncPoint) != 0 || CommState_Exists() == 0;
+    return CommTiming_IsSyncReached(kLinkSyncPoint) != 0 || (CommState_Exists() == 0 && !Comm_IsPeerAttached());
 }
 
 void DestroyBattleHeap()

@@ -78,9 +78,10 @@ u32 BattleApp_FindNextEvolution(BattleSetup *setup, u32 *slot, u32 *method);
 
 // How many battles started since the last call with true.
 u32 BattleApp_CountStarts(bool reset);
-// The states the last battle passed through, in order (at most 32).
+// The states the last battle passed through, a frame each, in order (at
+// most 4,096 frames).
 struct BattleAppTrace {
-    u8 states[32];
+    u8 states[4'096];
     u32 count;
     u32 evolutionsStarted;
     u8 evolutionSlots[6];

@@ -1,15 +1,17 @@
 #pragma once
-// Stands in for the link battle's hand-shake, intros and result screen
-// until the link battle issue builds them: the steps the battle
-// application's link states call, each answering at once. The wait screen
-// draws nothing; the exchange finishes in its first frame, having stored
-// only this machine's own ordering value (nobody else is connected to send
-// theirs), so a link battle run here elects this machine its host; the
-// pairing intro "starts" only for a four-player battle and the versus
-// intro and result screen for every link battle that is not a playback
-// and has no type bit 0x80, and each is over as soon as it is waited for.
-// No intro task, game record or name string is made. The link battle
-// issue replaces this file.
+// The link battle's hand-shake, intros and result screen, the steps the
+// battle application's link states call. Behind a wait screen (message
+// 923 of bank 368, faded in from black) the machines meet at sync points
+// 50-56 and exchange their start-up value, trainer infos, trainer records,
+// parties, voice recordings and link records (battle_comm.h), one item a
+// point; a battle with type bit 0x80 adds the parent's records and parties
+// of slots 1 and 3 (points 57-60). A wait longer than 1,800 frames raises
+// the link's error flag every further frame and goes on waiting. A
+// four-player battle shows its pairing intro, every link battle that is
+// not a playback and has no bit 0x80 its versus intro and, after the
+// battle, its result screen, which also counts the result in the game
+// records. The intros are the battle presentation's task (its stand-in:
+// presentation_stand_ins.h).
 //
 // Sources: battle_app_link.cpp.
 #include "zul/types.h"
@@ -25,6 +27,10 @@ void BattleApp_InitLinkWait(Process *process);
 // 1 when the exchange is done.
 u32 BattleApp_RunLinkExchange(Process *process);
 void BattleApp_FreeLinkWait(Process *process);
+// For tests: the exchange step (0-33) and the four received link records
+// (null outside steps 18-20).
+u32 BattleApp_GetLinkExchangeStep(Process *process);
+const u8 *BattleApp_GetLinkReceiveBuffers(Process *process);
 // 1 when the pairing intro of a four-player link battle started.
 u32 BattleApp_StartPairingIntro(BattleSystem *system);
 u32 BattleApp_StartVersusIntro(BattleSystem *system);

@@ -89,6 +89,13 @@ void BattleRecording_StoreSetup(u32 battleType, u32 randomSeed, u32 recordFlags)
     sHeader.recordFlags = recordFlags;
 }
 
+void BattleRecording_SetPlayerValue(u32 netId, u32 value)
+{
+    if (netId < 4) {
+        sHeader.playerValues[netId] = value;
+    }
+}
+
 const BattleRecordingHeader *BattleRecording_GetHeader()
 {
     return &sHeader;

@@ -46,8 +46,11 @@ struct BattleRecordingHeader {
     u32 battleType;
     u32 randomSeed;
     u32 recordFlags;
+    u32 playerValues[4]; // each link player's start-up value
 };
 const BattleRecordingHeader *BattleRecording_GetHeader();
+// A link id above 3 is ignored.
+void BattleRecording_SetPlayerValue(u32 netId, u32 value);
 void LinkRoom_OnBattleEnd(FieldSystem *fieldSystem);
 void LinkBattleRecord_AddWin(SaveData *save);
 void LinkBattleRecord_AddLoss(SaveData *save);

@@ -68,6 +68,8 @@ struct BattleSetupView {
     // players sent to order themselves by (per link id).
     GlobeData *globeData;
     u32 exchangeWords[BATTLE_SETUP_VIEW_SLOTS];
+    u8 *profileRecords; // the save's 16 link records (lent)
+    u8 resultScreenByte;
 };
 
 // What the battle's end writes; the counters are added to the setup's.
@@ -95,6 +97,8 @@ struct BattleSetupAccess {
         u32 heapId);
     // The link exchange stores each player's ordering value.
     void (*writeExchangeWord)(BattleSetup *setup, u32 netId, u32 value);
+    // The link exchange stores a player's 52-byte trainer record.
+    void (*writeTrainerRecord)(BattleSetup *setup, u32 slot, const u8 *record);
 };
 
 void Battle_RegisterSetupAccess(const BattleSetupAccess *access);

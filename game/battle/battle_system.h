@@ -47,6 +47,7 @@ struct GameRecords;
 struct IndexProgress;
 struct Options;
 struct Party;
+struct TeamIntroArgs;
 struct TrainerInfo;
 struct VoiceRecord;
 struct WatchSaveData;
@@ -203,6 +204,8 @@ struct BattleSystem {
     CreatureSpriteAnimPlayer *creatureAnimPlayer;
     MoveAnimSystem *moveAnim;
     CellTransferState *cellTransfers;
+    // The link battle's pairing or versus intro while it runs.
+    TeamIntroArgs *introArgs;
 };
 
 // Builds the battle from the setup's view (battle_setup_access.h).

@@ -15,7 +15,10 @@
 
 struct ArchiveHandle;
 struct BattlePlatform;
+struct BattleSetup;
 struct BattleSystem;
+struct Party;
+struct String;
 
 struct BattleBottomScreen {
     u32 gender;
@@ -45,6 +48,43 @@ void Gauge_Delete(BattleGauge *gauge);
 
 void Platform_Init(BattlePlatform *platform, BattleSystem *system, u32 side, u32 terrain);
 void Platform_Hide(BattlePlatform *platform);
+
+// The link battle's intros and result screen: the record the task reads
+// and whose done flag it sets. The stand-in task notes what it was given
+// and sets the flag in the next frame (a task on the main list).
+enum TeamIntroMode : u8 {
+    TEAM_INTRO_PAIRING = 0,
+    TEAM_INTRO_VERSUS = 1,
+    TEAM_INTRO_RESULT = 2,
+};
+inline constexpr u32 TEAM_INTRO_PLAYERS = 4;
+struct TeamIntroArgs {
+    BattleSetup *setup; // the result screen's only
+    Party *parties[TEAM_INTRO_PLAYERS];  // by link position
+    String *names[TEAM_INTRO_PLAYERS];   // by link position, the caller's
+    u32 heapId;
+    u8 mode;
+    u8 fourPlayers;
+    u8 outcome;
+    u8 done;
+    u8 videoKind;
+};
+void TeamIntro_Start(TeamIntroArgs *args);
+inline constexpr u32 TEAM_INTRO_LOG_SIZE = 4;
+struct TeamIntroRecord {
+    u8 mode;
+    u8 fourPlayers;
+    u8 outcome;
+    u8 videoKind;
+    const Party *parties[TEAM_INTRO_PLAYERS];
+    u16 names[TEAM_INTRO_PLAYERS][8]; // 0xFFFF-ended; empty without a name
+};
+struct TeamIntroLog {
+    u32 count; // every start; the first TEAM_INTRO_LOG_SIZE are kept
+    TeamIntroRecord records[TEAM_INTRO_LOG_SIZE];
+};
+const TeamIntroLog *TeamIntro_GetLog();
+void TeamIntro_ResetLog();
 
 // The calls so far, by name, oldest first (at most 64 kept; count goes on).
 inline constexpr u32 BATTLE_PRESENTATION_LOG_SIZE = 64;

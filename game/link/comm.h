@@ -23,5 +23,11 @@ bool Comm_IsLinkActiveForSave();
 // partner is attached (comm_command.h), else 0. The own link id and the
 // send call are in comm_command.h.
 u32 Comm_GetConnectedCount();
+// The link position of a player; the ids are the positions until the
+// wireless layer orders the players.
+u32 Comm_GetStandNo(u32 netId);
+// A battle's start-up exchange runs (1) or is over (0).
+void CommBattle_SetHandshake(u32 running);
+u32 CommBattle_IsHandshakeRunning();
 // The save's system data names a first online profile.
 u32 Comm_IsOnlineProfileValid(SaveData *save);

@@ -24,6 +24,9 @@ u32 sOwnNetId = 0;
 bool sNeedsShared = false;
 u8 sShared[kLinkIds][COMM_SHARED_BLOCK_SIZE];
 bool sSharedPresent[kLinkIds] = {};
+constexpr u32 kNoSync = 0xFFFFFFFF;
+u32 sOwnSync = kNoSync;
+u32 sPartnerSync = kNoSync;
 
 const CommCmdEntry *EntryOf(u32 command)
 {
@@ -63,6 +66,13 @@ u32 Comm_SendCommand(u32 command, const void *data, u32 size)
 
 void Comm_ReceiveCommand(u32 netId, u32 command, const void *data, u32 size)
 {
+    if (command == COMM_CMD_SYNC && !CommSession_IsRunning()) {
+        if (sPeerAttached && netId < kLinkIds && netId != sOwnNetId && data != nullptr && size >= 2) {
+            const auto *bytes = static_cast<const u8 *>(data);
+            sPartnerSync = bytes[0] | (bytes[1] << 8);
+        }
+        return;
+    }
     const CommCmdEntry *entry = EntryOf(command);
     if (entry == nullptr || netId >= kLinkIds || (entry->size != 0 && (data == nullptr || size < entry->size))) {
         SIM_DebugLog("link: command %u from %u (%u bytes) dropped\n", command, netId, size);
@@ -84,6 +94,8 @@ void Comm_AttachPeer(const CommPeer *peer, u32 ownNetId)
     sPeerAttached = peer != nullptr;
     sPeer = peer != nullptr ? *peer : CommPeer {};
     sOwnNetId = ownNetId < kLinkIds ? ownNetId : 0;
+    sOwnSync = kNoSync;
+    sPartnerSync = kNoSync;
     if (!sPeerAttached) {
         sNeedsShared = false;
         CommTiming_ClearSharedData();
@@ -135,4 +147,31 @@ void CommTiming_ClearSharedData()
 {
     std::memset(sShared, 0, sizeof sShared);
     std::memset(sSharedPresent, 0, sizeof sSharedPresent);
+}
+
+u32 Comm_GetSendRingFree()
+{
+    return COMM_SEND_RING_SIZE;
+}
+
+u32 Comm_SendCommandByRef(u32 command, const void *data, u32 size)
+{
+    return Comm_SendCommand(command, data, size);
+}
+
+void CommPeer_StartSync(u32 point)
+{
+    if (!sPeerAttached) {
+        return;
+    }
+    sOwnSync = point & 0xFFFF;
+    const u8 bytes[2] = { static_cast<u8>(point), static_cast<u8>(point >> 8) };
+    if (sPeer.receive != nullptr) {
+        sPeer.receive(sPeer.peer, COMM_CMD_SYNC, bytes, sizeof bytes);
+    }
+}
+
+u32 CommPeer_IsSyncReached(u32 point)
+{
+    return sPeerAttached && sOwnSync == (point & 0xFFFF) && sPartnerSync == (point & 0xFFFF) ? 1 : 0;
 }

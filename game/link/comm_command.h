@@ -39,6 +39,19 @@ struct CommPeer {
 void Comm_AttachPeer(const CommPeer *peer, u32 ownNetId);
 bool Comm_IsPeerAttached();
 
+// The link core's send data ring: without a wireless transport everything
+// goes out at once, so the ring is always entirely free.
+inline constexpr u32 COMM_SEND_RING_SIZE = 264;
+u32 Comm_GetSendRingFree();
+// Sends a block the caller keeps until it went out (here: at once).
+u32 Comm_SendCommandByRef(u32 command, const void *data, u32 size);
+
+// Sync points while a peer is attached and no session runs: the point
+// travels to the peer as command 17 (outside any table) and is reached
+// once the peer reported the same point.
+void CommPeer_StartSync(u32 point);
+u32 CommPeer_IsSyncReached(u32 point);
+
 // The shared-data path of partners whose game version byte is 0. Without
 // a peer no partner needs it.
 bool Comm_PartnerNeedsSharedData();

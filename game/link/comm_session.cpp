@@ -41,6 +41,8 @@ struct Session {
 
 Session sSession;
 bool sIconShown;
+u32 sAuxFlag;
+u32 sHandshake;
 u32 sCommandTableInstalls;
 
 Player *PlayerOf(u32 netId)
@@ -117,6 +119,7 @@ void Log(u32 command, const void *data, u32 size)
 void CommSession_Start(u32 ownNetId)
 {
     sSession = {};
+    sAuxFlag = 0;
     if (ownNetId >= COMM_MAX_PLAYERS) {
         return;
     }
@@ -308,6 +311,7 @@ u32 CommWireless_IsActive()
 void CommTiming_StartSync(u32 point)
 {
     if (!sSession.running) {
+        CommPeer_StartSync(point);
         return;
     }
     sSession.players[sSession.ownNetId].syncPoint = point;
@@ -318,7 +322,7 @@ void CommTiming_StartSync(u32 point)
 u32 CommTiming_IsSyncReached(u32 point)
 {
     if (!sSession.running) {
-        return 0;
+        return CommPeer_IsSyncReached(point);
     }
     for (const Player &player : sSession.players) {
         // Points travel as 16 bits.
@@ -410,4 +414,29 @@ u32 CommSession_GetEntryState(u32 netId)
 {
     const Player *player = PlayerOf(netId);
     return player != nullptr ? player->entryState : 0;
+}
+
+void CommState_SetAuxFlag(u32 flag)
+{
+    sAuxFlag = flag;
+}
+
+u32 CommState_GetAuxFlag()
+{
+    return sAuxFlag;
+}
+
+u32 Comm_GetStandNo(u32 netId)
+{
+    return netId & 3;
+}
+
+void CommBattle_SetHandshake(u32 running)
+{
+    sHandshake = running != 0 ? 1 : 0;
+}
+
+u32 CommBattle_IsHandshakeRunning()
+{
+    return sHandshake;
 }

@@ -27,6 +27,10 @@ void CommState_ReturnToIdle();
 bool CommState_IsReturningToIdle();
 u32 CommState_IsErrorCheckOn();
 void CommState_SetErrorCheck(u32 on);
+// The link's auxiliary error flag: 1 is a time-out the activity noticed
+// (a hand-shake waiting too long); the link's error handling reads it.
+void CommState_SetAuxFlag(u32 flag);
+u32 CommState_GetAuxFlag();
 // 1 while the local wireless context exists (while a session runs).
 u32 CommWireless_IsActive();
 // The running link service's type; 0 while none runs (none can yet).

@@ -1,8 +1,8 @@
 #pragma once
 // Synchronisation points of the link session (the shared blocks are in
-// comm_command.h). A
-// point is reached when every connected player has reported it; without
-// a session nobody is connected and no point is reached.
+// comm_command.h). A point is reached when every connected player has
+// reported it; without a session, an attached peer is the other player
+// (comm_command.h), and with neither no point is reached.
 //
 // Sources: comm_session.cpp.
 #include "zul/types.h"

@@ -6,7 +6,8 @@
 // tilemap at member 2 and its 256-colour palettes at 172-189 for every
 // background and time of day; archive 27 and the creatures' animation
 // archive 147 with one member each; the fonts, the window frames (the
-// message box of style 0 in two colours on a navy band, and its arrow) and
+// message box of style 0 in two colours on a navy band, its arrow and the
+// wait icon) and
 // the sprite lists' default animation. Header-only.
 #include "g2d_resource/resource_file.h"
 #include "game/system/files/archive.h"
@@ -137,6 +138,12 @@ inline void WriteBattleFrameArchive()
     std::vector<std::vector<u8>> frames(26, std::vector<u8>(4));
     frames[WindowFrame_GetMessageBoxTilesMember(0)] = CharacterFile(18, 1, FrameSheetPixels(6, 3));
     frames[22] = CharacterFile(2, 6, std::vector<u8>(12 * 32));
+    // The wait icon's eight 16 x 16 frames: a dotted navy square.
+    std::vector<u8> dial(32 * 32);
+    for (u32 i = 0; i < dial.size(); i++) {
+        dial[i] = (i / 4) % 2 == 0 ? 0x01 : 0x10;
+    }
+    frames[23] = CharacterFile(2, 16, dial);
     std::vector<u16> frameColours(16, 0);
     frameColours[1] = Rgb15(3, 8, 20);
     frameColours[2] = Rgb15(30, 30, 28);

@@ -83,7 +83,7 @@ inline void WatchBattles(BattleWatch watch)
 {
     static const BattleSetupAccess kWatched = { BattleStart_SetupAccess.read, WriteWatchedResults,
         BattleStart_SetupAccess.writeEvolutionSlots, BattleStart_SetupAccess.fillTvRecord,
-        BattleStart_SetupAccess.writeExchangeWord };
+        BattleStart_SetupAccess.writeExchangeWord, BattleStart_SetupAccess.writeTrainerRecord };
     WatchedBattles() = watch;
     Battle_RegisterSetupAccess(watch != nullptr ? &kWatched : &BattleStart_SetupAccess);
 }

@@ -1080,6 +1080,8 @@ bool ReadSetup(const BattleSetup *setup, BattleSetupView *view)
     for (u32 i = 0; i < BATTLE_SETUP_SLOTS; i++) {
         view->exchangeWords[i] = setup->linkOrder[i];
     }
+    view->profileRecords = static_cast<u8 *>(setup->linkContacts);
+    view->resultScreenByte = setup->recordingKind;
     return true;
 }
 
@@ -1115,6 +1117,14 @@ void WriteSetupExchangeWord(BattleSetup *setup, u32 netId, u32 value)
     }
 }
 
+void WriteSetupTrainerRecord(BattleSetup *setup, u32 slot, const u8 *record)
+{
+    if (setup != nullptr && slot < BATTLE_SETUP_SLOTS && record != nullptr) {
+        static_assert(sizeof setup->trainers[0] == BATTLE_TRAINER_RECORD_SIZE);
+        std::memcpy(&setup->trainers[slot], record, sizeof setup->trainers[slot]);
+    }
+}
+
 } // namespace
 
 const BattleSetupAccess BattleStart_SetupAccess = {
@@ -1123,4 +1133,5 @@ const BattleSetupAccess BattleStart_SetupAccess = {
     WriteSetupEvolutionSlots,
     BattleTvRecord_Fill,
     WriteSetupExchangeWord,
+    WriteSetupTrainerRecord,
 };

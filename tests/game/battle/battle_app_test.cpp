@@ -17,8 +17,10 @@
 #include "support/creature_data_tree.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
+#include "support/link_battle_partner.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -327,13 +329,15 @@ TEST_F(BattleAppLinkTest, ATwoPlayerLinkBattleWaitsForTheLinkRunsItsIntrosAndEnd
     LinkSetup(BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK, 2);
     setup_->battleStatA = 0b1;
     test::WriteScriptedBattle({ .outcome = 1 });
+    test::LinkBattlePartner partner;
 
-    Run(200, BATTLE_APP_RESULT_SCREEN, MarkSlots0And2);
+    Run(2000, BATTLE_APP_RESULT_SCREEN, MarkSlots0And2);
 
     EXPECT_EQ(Distinct(States()), (std::vector<u8> { 0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 15 }));
     EXPECT_EQ(BattleApp_GetTrace()->evolutionsStarted, 0u) << "the result screen ends a link battle";
     EXPECT_EQ(setup_->result, 1u) << "run here, the battle's engine ran on this machine";
-    EXPECT_EQ(setup_->linkOrder[0], BATTLE_LINK_EXCHANGE_WORD) << "the own word, the only one exchanged";
+    EXPECT_EQ(setup_->linkOrder[0], BATTLE_LINK_EXCHANGE_WORD);
+    EXPECT_EQ(setup_->linkOrder[1], BATTLE_LINK_EXCHANGE_WORD) << "the partner's word";
     EXPECT_EQ(setup_->specialFlags & BATTLE_RECORD_SECOND_SIDE, 0u) << "the host plays the first side";
     EXPECT_EQ(GameRecords_Get(&records_, 20), 1u) << "one more link battle";
     EXPECT_EQ(GameRecords_Get(&records_, 25), 0u);
@@ -346,15 +350,15 @@ TEST_F(BattleAppLinkTest, AFourPlayerLinkBattleWaitsForItsPairingIntro)
     for (u32 i = 0; i < 4; i++) {
         setup_->standNumbers[i] = i;
     }
-    setup_->ownNetId = 2;
     test::WriteScriptedBattle({ .outcome = 2 });
+    test::LinkBattlePartner partner;
 
-    Run();
+    Run(2000);
 
     EXPECT_EQ(Distinct(States()), (std::vector<u8> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15 }));
     EXPECT_EQ(setup_->result, 2u);
-    EXPECT_EQ(setup_->linkOrder[2], BATTLE_LINK_EXCHANGE_WORD);
-    EXPECT_EQ(setup_->linkOrder[0], 0u);
+    EXPECT_EQ(setup_->linkOrder[0], BATTLE_LINK_EXCHANGE_WORD);
+    EXPECT_EQ(setup_->linkOrder[1], BATTLE_LINK_EXCHANGE_WORD) << "the partner's";
 }
 
 TEST_F(BattleAppLinkTest, APlaybackOrAFixedLinkBattleSkipsTheHandShakeIntrosAndResultScreen)
@@ -374,7 +378,12 @@ TEST_F(BattleAppLinkTest, APlaybackOrAFixedLinkBattleSkipsTheHandShakeIntrosAndR
         LinkSetup(c.type, c.parties);
         setup_->specialFlags = c.recordFlags;
         test::WriteScriptedBattle({ .outcome = 1 });
-        Run();
+        // A playback meets nobody; the fixed battle's exchange needs its partner.
+        std::optional<test::LinkBattlePartner> partner;
+        if (c.recordFlags == 0) {
+            partner.emplace();
+        }
+        Run(2000);
         EXPECT_EQ(Distinct(States()), c.states) << c.type;
         EXPECT_EQ(setup_->result, 1u) << c.type;
         EXPECT_EQ(GameRecords_Get(&records_, 20), c.recordFlags == 0 ? 1u : 0u) << c.type;
@@ -387,35 +396,32 @@ TEST_F(BattleAppLinkTest, APlaybackOrAFixedLinkBattleSkipsTheHandShakeIntrosAndR
 
 namespace {
 
-TEST_F(BattleAppLinkTest, WithALinkSessionTheBattleWaitsAtSyncPoint61UntilEveryPlayerReachesIt)
+TEST_F(BattleAppLinkTest, TheBattleWaitsAtSyncPoint61UntilThePartnerReachesIt)
 {
     LinkSetup(BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK, 2);
     test::WriteScriptedBattle({ .outcome = 1 });
-    CommSession_Start(0);
-    CommSession_Join(1);
+    test::LinkBattlePartner partner;
+    partner.HoldSync(61);
     Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
-    for (int frame = 0; frame < 20 && process->subState != BATTLE_APP_WAIT_SYNC; frame++) {
+    for (int frame = 0; frame < 200 && process->subState != BATTLE_APP_WAIT_SYNC; frame++) {
         Process_Run(process);
+        SysTask_RunList(SysTask_GetMainList());
     }
     ASSERT_EQ(process->subState, BATTLE_APP_WAIT_SYNC);
-    bool announced = false;
-    for (u32 i = 0; i < CommSession_GetSentCount(); i++) {
-        const CommSentMessage sent = CommSession_GetSent(i);
-        announced = announced || (sent.command == COMM_CMD_SYNC && sent.firstByte == 61);
-    }
-    EXPECT_TRUE(announced) << "this machine told the others it is at point 61";
+    const std::vector<u32> points = partner.SyncPoints();
+    ASSERT_FALSE(points.empty());
+    EXPECT_EQ(points.back(), 61u) << "this machine told the partner it is at point 61";
     for (int frame = 0; frame < 10; frame++) {
         Process_Run(process);
     }
-    EXPECT_EQ(process->subState, BATTLE_APP_WAIT_SYNC) << "player 1 is not there yet";
-    const u8 point[2] = { 61, 0 };
-    ASSERT_EQ(CommSession_Receive(1, COMM_CMD_SYNC, point, sizeof point), 1u);
+    EXPECT_EQ(process->subState, BATTLE_APP_WAIT_SYNC) << "the partner is not there yet";
+    partner.ReleaseSync(61);
     Process_Run(process);
     EXPECT_EQ(process->subState, BATTLE_APP_INIT_GRAPHICS);
     while (Process_Run(process) == 0) {
+        SysTask_RunList(SysTask_GetMainList());
     }
     Process_Free(process);
-    CommSession_End();
     EXPECT_EQ(setup_->result, 1u);
 }
 

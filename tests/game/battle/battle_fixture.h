@@ -83,7 +83,8 @@ protected:
     }
 
     // The application to its end; the frames it took. A stop, when given,
-    // runs once the application reaches that state.
+    // runs once the application reaches that state. The main task list
+    // runs after each frame, as the game's loop runs it.
     int Run(int maxFrames = 200, u32 stopAt = BATTLE_APP_DONE + 1, void (*stop)(BattleSetup *) = nullptr)
     {
         Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
@@ -94,6 +95,7 @@ protected:
                 stopped = true;
                 stop(setup_);
             }
+            SysTask_RunList(SysTask_GetMainList());
             frames++;
         }
         Process_Free(process);

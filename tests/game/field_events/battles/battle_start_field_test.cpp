@@ -14,6 +14,7 @@
 #include "support/field_overlay.h"
 #include "support/temp_dir.h"
 #include "support/walk_field.h"
+#include "support/link_battle_partner.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,7 @@ TEST_F(BattleStartField, TheTrainerShapeFadesBackInAndTheLinkShapeDoesNot)
     EXPECT_TRUE(wild.reopened);
 
     const u8 selection[6] = { 1, 0, 0, 0, 0, 0 };
+    test::LinkBattlePartner partner;
     const Run link = RunStart([&](FieldTask *task) { FieldTask_StartLinkBattle(task, selection, 5); });
     EXPECT_EQ(BattleApp_CountStarts(true), 1u);
     EXPECT_TRUE(link.closedForBattle);

@@ -32,6 +32,7 @@
 #include "support/message_bank_builder.h"
 #include "support/scripted_battle.h"
 #include "support/trainer_builder.h"
+#include "support/link_battle_partner.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +116,17 @@ protected:
     {
         sStart = std::move(start);
         FieldTask_Start(&field_, CallerTask, nullptr);
-        RunUntilDone(400);
+        RunWithMainTasks(400);
         EXPECT_FALSE(FieldSystem_HasTask(&field_));
+    }
+    // Frames of the field's tasks and the main task list (the link battle's
+    // wait screen fades in through it), until no field task runs.
+    void RunWithMainTasks(int limit)
+    {
+        for (int frames = 0; FieldSystem_HasTask(&field_) && frames < limit; frames++) {
+            Frame();
+            SysTask_RunList(SysTask_GetMainList());
+        }
     }
     BattleSetup *WildSetup(u32 type)
     {
@@ -409,6 +419,7 @@ TEST_F(BattleStartTest, ALinkBattleRecordsItsResultAndScores)
     for (auto [result, counts] : results) {
         BattleServices_ResetCalls();
         Outcome(result);
+        test::LinkBattlePartner partner;
         const u8 selection[6] = { 1, 0, 0, 0, 0, 0 };
         RunChildStart([&](FieldTask *task) { FieldTask_StartLinkBattle(task, selection, 5); });
         EXPECT_EQ(Calls().linkWins, counts.first) << result;
@@ -417,12 +428,37 @@ TEST_F(BattleStartTest, ALinkBattleRecordsItsResultAndScores)
     EXPECT_EQ(Score(), ScoreOf({ 21, 21, 21, 21, 21 }));
 }
 
+// A link battle started from the field meets the partner at every point of
+// the hand-shake, sends its blocks and keeps the partner's, runs as the
+// host and hands its result back to the field's link flow.
+TEST_F(BattleStartTest, ALinkBattleFromTheFieldExchangesWithThePartnerAndTheFieldReadsTheResult)
+{
+    constexpr u32 kLinkWins = 21;
+    BattleServices_ResetCalls();
+    Outcome(1);
+    test::LinkBattlePartner partner;
+    const u8 selection[6] = { 1, 0, 0, 0, 0, 0 };
+    RunChildStart([&](FieldTask *task) { FieldTask_StartLinkBattle(task, selection, 5); });
+    EXPECT_EQ(partner.SyncPoints(), (std::vector<u32> { 50, 51, 52, 53, 54, 55, 56, 61 }));
+    std::vector<u32> blocks;
+    for (const test::LinkBlock &block : partner.Link().Received()) {
+        if (block.command != 17) {
+            blocks.push_back(block.command);
+        }
+    }
+    EXPECT_EQ(blocks, (std::vector<u32> { 24, 25, 26, 27, 28, 33 }));
+    EXPECT_EQ(Calls().linkWins, 1u) << "the field's link flow read the win";
+    EXPECT_EQ(Record(kLinkWins), 1u) << "the result screen counted it once";
+    EXPECT_EQ(BattleApp_GetTrace()->evolutionsStarted, 0u);
+}
+
 TEST_F(BattleStartTest, TheLinkRoomAndTheClubRecordTheirBattlesWithoutAFade)
 {
     Outcome(1);
+    test::LinkBattlePartner partner;
     const u8 selection[6] = { 1, 0, 0, 0, 0, 0 };
     FieldSystem_StartLinkBattleWithSelection(&field_, selection, 7);
-    RunUntilDone(400);
+    RunWithMainTasks(400);
     EXPECT_FALSE(FieldSystem_HasTask(&field_));
     EXPECT_EQ(Calls().linkRoomReturns, 1u);
     EXPECT_EQ(Calls().recordingsCreated, 1u);

@@ -23,6 +23,7 @@
 #include "support/message_bank_builder.h"
 #include "support/trainer_builder.h"
 #include "support/scripted_battle.h"
+#include "support/link_battle_partner.h"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,7 @@ TEST_F(WildBattleCommandsTest, ChosenSlotsBattleUsesThoseCreaturesAndFreesTheMen
     for (const Case &c : cases) {
         BattleServices_ResetCalls();
         Outcome(BATTLE_RESULT_WON, 0);
+        test::LinkBattlePartner partner;
         WriteBattle(ScriptOp::BattleWithChosenSlots, {});
         const u32 blocks = Heap_GetBlockCount(HEAP_ID_FIELD);
         ScriptManager_Start(&field_, 1, nullptr);
@@ -359,7 +361,11 @@ TEST_F(WildBattleCommandsTest, ChosenSlotsBattleUsesThoseCreaturesAndFreesTheMen
         ASSERT_NE(args, nullptr);
         std::copy(c.chosen.begin(), c.chosen.end(), args->selection);
         ASSERT_TRUE(ScriptAppArgs_Hold(ScriptManager_GetCurrent(&field_), SCRIPT_APP_PARTY_MENU, args));
-        RunUntilDone(400);
+        // The link battle's wait screen fades in through the main task list.
+        for (int frames = 0; FieldSystem_HasTask(&field_) && frames < 400; frames++) {
+            Frame();
+            SysTask_RunList(SysTask_GetMainList());
+        }
         EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), blocks);
         EXPECT_EQ(BattleStart_GetLog()->shape, BATTLE_SHAPE_LINK);
         EXPECT_EQ(sSeen.battleType, 5u);

@@ -1,0 +1,494 @@
+#include "game/battle/battle_comm.h"
+
+#include "game/battle/battle_context.h"
+#include "game/battle/battle_services_stand_ins.h"
+#include "game/battle/battle_setup_access.h"
+#include "game/battle/battle_system.h"
+#include "game/data/blocks/link_records.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/data/creature/voice_record.h"
+#include "game/data/storage/party.h"
+#include "game/data/trainers/trainer_data.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_timing.h"
+#include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
+
+#include "sim/sim_assert.h"
+
+#include <cstring>
+
+namespace {
+
+// Trainer classes the payout and picture tables hold.
+constexpr u32 kTrainerClasses = 112;
+constexpr u32 kNameChars = 8;
+constexpr u16 kNameEnd = 0xFFFF;
+
+BattleLinkWork *WorkOf(void *context)
+{
+    return static_cast<BattleLinkWork *>(context);
+}
+
+bool ReadView(const BattleLinkWork *work, BattleSetupView *view)
+{
+    return work != nullptr && Battle_ReadSetup(work->setup, view);
+}
+
+bool NameEnded(const u16 *name)
+{
+    for (u32 i = 0; i < kNameChars; i++) {
+        if (name[i] == kNameEnd) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where a player's block goes: its link id, or twice it when the two
+// linked players take slots 0 and 2.
+u32 SlotOf(const BattleLinkWork *work, u32 netId)
+{
+    return (work->battleType & BATTLE_BIT_FIXED_LINK) != 0 ? 2 * netId : netId;
+}
+
+void Drop(BattleLinkWork *work, u32 command, u32 netId, const char *why)
+{
+    work->dropped++;
+    SIM_DebugLog("battle link: command %u from %u dropped: %s\n", command, netId, why);
+}
+
+// A peer whose data fails its check: the link's error handling takes over.
+void Refuse(BattleLinkWork *work, u32 command, u32 netId, const char *why)
+{
+    Drop(work, command, netId, why);
+    CommState_SetAuxFlag(1);
+}
+
+// Once per player and count; false (dropped) for anyone else.
+bool TakeSender(BattleLinkWork *work, u32 command, u32 netId)
+{
+    if (netId >= BATTLE_COMM_PLAYERS) {
+        Drop(work, command, netId, "no such player");
+        return false;
+    }
+    if ((work->countedMask & (1u << netId)) != 0) {
+        Drop(work, command, netId, "a second block");
+        return false;
+    }
+    return true;
+}
+
+void Count(BattleLinkWork *work, u32 netId)
+{
+    work->countedMask = static_cast<u8>(work->countedMask | (1u << netId));
+    if (work->receivedCount < BATTLE_COMM_PLAYERS) {
+        work->receivedCount++;
+    }
+}
+
+bool PartyIsSound(const Party *party)
+{
+    if (party->capacity != PARTY_CAPACITY || party->count > PARTY_CAPACITY) {
+        return false;
+    }
+    for (u32 i = 0; i < party->count; i++) {
+        // A record whose sum fails reads as a bad egg.
+        if (Creature_GetValue(&party->creatures[i], CREATURE_VALUE_SPECIES_OR_EGG, nullptr)
+            == CREATURE_SPECIES_BAD_EGG_VALUE) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TrainerRecordIsSound(const u8 *record)
+{
+    TrainerDataRecord data;
+    std::memcpy(&data, record, sizeof data);
+    u16 name[kNameChars];
+    std::memcpy(name, record + sizeof data, sizeof name);
+    return data.trainerClass < kTrainerClasses && NameEnded(name);
+}
+
+void ReceiveValue(u32 netId, u32, const void *data, void *context)
+{
+    BattleLinkWork *work = WorkOf(context);
+    if (!TakeSender(work, BATTLE_COMM_VALUE, netId)) {
+        return;
+    }
+    u32 value = 0;
+    std::memcpy(&value, data, sizeof value);
+    const BattleSetupAccess *access = Battle_GetSetupAccess();
+    if (access != nullptr && access->writeExchangeWord != nullptr) {
+        access->writeExchangeWord(work->setup, netId, value);
+    }
+    BattleRecording_SetPlayerValue(netId, value);
+    Count(work, netId);
+}
+
+void ReceiveTrainerInfo(u32 netId, u32, const void *data, void *context)
+{
+    BattleLinkWork *work = WorkOf(context);
+    BattleSetupView view;
+    if (!TakeSender(work, BATTLE_COMM_TRAINER_INFO, netId) || !ReadView(work, &view)) {
+        return;
+    }
+    const u32 slot = SlotOf(work, netId);
+    TrainerInfo info;
+    std::memcpy(&info, data, sizeof info);
+    if (slot >= BATTLE_SETUP_VIEW_SLOTS || view.trainerInfos[slot] == nullptr) {
+        Drop(work, BATTLE_COMM_TRAINER_INFO, netId, "no slot");
+        return;
+    }
+    if (netId != work->ownNetId && !NameEnded(info.name)) {
+        Refuse(work, BATTLE_COMM_TRAINER_INFO, netId, "a name without its end");
+        return;
+    }
+    TrainerInfo_Copy(&info, view.trainerInfos[slot]);
+    Count(work, netId);
+}
+
+void StoreTrainerRecord(BattleLinkWork *work, u32 command, u32 netId, u32 slot, const void *data)
+{
+    const auto *record = static_cast<const u8 *>(data);
+    if (slot >= BATTLE_SETUP_VIEW_SLOTS) {
+        Drop(work, command, netId, "no slot");
+        return;
+    }
+    if (netId != work->ownNetId && !TrainerRecordIsSound(record)) {
+        Refuse(work, command, netId, "a trainer record outside the tables");
+        return;
+    }
+    const BattleSetupAccess *access = Battle_GetSetupAccess();
+    if (access != nullptr && access->writeTrainerRecord != nullptr) {
+        access->writeTrainerRecord(work->setup, slot, record);
+    }
+    Count(work, netId);
+}
+
+void StoreParty(BattleLinkWork *work, u32 command, u32 netId, u32 slot, const void *data)
+{
+    BattleSetupView view;
+    if (!ReadView(work, &view)) {
+        return;
+    }
+    if (slot >= BATTLE_SETUP_VIEW_SLOTS || view.parties[slot] == nullptr) {
+        Drop(work, command, netId, "no slot");
+        return;
+    }
+    // Checked on a copy: the setup's party changes only when the whole
+    // block is sound.
+    auto *party = static_cast<Party *>(Heap_AllocFromTail(BATTLE_HEAP, sizeof(Party)));
+    if (party == nullptr) {
+        Drop(work, command, netId, "no room");
+        return;
+    }
+    std::memcpy(party, data, sizeof *party);
+    if (netId == work->ownNetId || PartyIsSound(party)) {
+        std::memcpy(view.parties[slot], party, sizeof *party);
+        Count(work, netId);
+    } else {
+        Refuse(work, command, netId, "a party that does not decode");
+    }
+    Heap_Free(party);
+}
+
+void ReceiveTrainerRecord(u32 netId, u32, const void *data, void *context)
+{
+    BattleLinkWork *work = WorkOf(context);
+    if (TakeSender(work, BATTLE_COMM_TRAINER_RECORD, netId)) {
+        StoreTrainerRecord(work, BATTLE_COMM_TRAINER_RECORD, netId, SlotOf(work, netId), data);
+    }
+}
+
+void ReceiveParty(u32 netId, u32, const void *data, void *context)
+{
+    BattleLinkWork *work = WorkOf(context);
+    if (TakeSender(work, BATTLE_COMM_PARTY, netId)) {
+        StoreParty(work, BATTLE_COMM_PARTY, netId, SlotOf(work, netId), data);
+    }
+}
+
+void ReceiveVoice(u32 netId, u32, const void *data, void *context)
+{
+    BattleLinkWork *work = WorkOf(context);
+    BattleSetupView view;
+    if (!TakeSender(work, BATTLE_COMM_VOICE, netId) || !ReadView(work, &view)) {
+        return;
+    }
+    const u32 slot = SlotOf(work, netId);
+    if (slot >= BATTLE_SETUP_VIEW_SLOTS || view.voiceRecordings[slot] == nullptr) {
+        Drop(work, BATTLE_COMM_VOICE, netId, "no slot");
+        return;
+    }
+    static_assert(sizeof(VoiceRecord) >= BATTLE_COMM_VOICE_SIZE);
+    std::memcpy(view.voiceRecordings[slot], data, BATTLE_COMM_VOICE_SIZE);
+    Count(work, netId);
+}
+
+// Only the parent sends the records and parties of slots 1 and 3.
+bool FromParent(BattleLinkWork *work, u32 command, u32 netId)
+{
+    if (netId != 0) {
+        Drop(work, command, netId, "not the parent");
+        return false;
+    }
+    return TakeSender(work, command, netId);
+}
+
+void ReceivePartnerRecord(u32 command, u32 netId, const void *data, void *context)
+{
+    BattleLinkWork *work = WorkOf(context);
+    if (FromParent(work, command, netId)) {
+        StoreTrainerRecord(work, command, netId, command == BATTLE_COMM_PARTNER_RECORD_1 ? 1 : 3, data);
+    }
+}
+
+void ReceivePartnerRecord1(u32 netId, u32, const void *data, void *context)
+{
+    ReceivePartnerRecord(BATTLE_COMM_PARTNER_RECORD_1, netId, data, context);
+}
+
+void ReceivePartnerRecord3(u32 netId, u32, const void *data, void *context)
+{
+    ReceivePartnerRecord(BATTLE_COMM_PARTNER_RECORD_3, netId, data, context);
+}
+
+void ReceivePartnerParty(u32 command, u32 netId, const void *data, void *context)
+{
+    BattleLinkWork *work = WorkOf(context);
+    if (FromParent(work, command, netId)) {
+        StoreParty(work, command, netId, command == BATTLE_COMM_PARTNER_PARTY_1 ? 1 : 3, data);
+    }
+}
+
+void ReceivePartnerParty1(u32 netId, u32, const void *data, void *context)
+{
+    ReceivePartnerParty(BATTLE_COMM_PARTNER_PARTY_1, netId, data, context);
+}
+
+void ReceivePartnerParty3(u32 netId, u32, const void *data, void *context)
+{
+    ReceivePartnerParty(BATTLE_COMM_PARTNER_PARTY_3, netId, data, context);
+}
+
+// Another player's link record joins the save's list; the own one only
+// counts.
+void ReceiveLinkRecord(u32 netId, u32, const void *data, void *context)
+{
+    BattleLinkWork *work = WorkOf(context);
+    if (!TakeSender(work, BATTLE_COMM_LINK_RECORD, netId)) {
+        return;
+    }
+    if (netId != work->ownNetId) {
+        if (work->linkRecords == nullptr) {
+            Drop(work, BATTLE_COMM_LINK_RECORD, netId, "no receive buffer");
+            return;
+        }
+        u8 *slot = work->linkRecords + netId * BATTLE_COMM_LINK_RECORD_SIZE;
+        std::memcpy(slot, data, BATTLE_COMM_LINK_RECORD_SIZE);
+        BattleSetupView view;
+        if (ReadView(work, &view)) {
+            LinkRecords_Add(view.profileRecords, slot, 1);
+        }
+    }
+    Count(work, netId);
+}
+
+const CommCmdEntry kCommands[BATTLE_COMM_COUNT] = {
+    { nullptr, 0 }, // 22: the display messages' end, with the battle's link tasks
+    { nullptr, 0 }, // 23: a display message, with the battle's link tasks
+    { ReceiveValue, 4 },
+    { ReceiveTrainerInfo, sizeof(TrainerInfo) },
+    { ReceiveTrainerRecord, BATTLE_TRAINER_RECORD_SIZE },
+    { ReceiveParty, sizeof(Party) },
+    { ReceiveVoice, BATTLE_COMM_VOICE_SIZE },
+    { ReceivePartnerRecord1, BATTLE_TRAINER_RECORD_SIZE },
+    { ReceivePartnerRecord3, BATTLE_TRAINER_RECORD_SIZE },
+    { ReceivePartnerParty1, sizeof(Party) },
+    { ReceivePartnerParty3, sizeof(Party) },
+    { ReceiveLinkRecord, BATTLE_COMM_LINK_RECORD_SIZE },
+};
+
+bool RingFree()
+{
+    return Comm_GetSendRingFree() == COMM_SEND_RING_SIZE;
+}
+
+u32 Send(u32 command, u32 sync, const void *data, u32 size)
+{
+    if (!RingFree() || CommTiming_IsSyncReached(sync) == 0) {
+        return 0;
+    }
+    return Comm_SendCommandByRef(command, data, size);
+}
+
+u32 PrepareFrom(BattleLinkWork *work, const void *source, u32 size)
+{
+    if (!RingFree()) {
+        return 0;
+    }
+    std::memset(work->block, 0, sizeof work->block);
+    if (source != nullptr && size <= sizeof work->block) {
+        std::memcpy(work->block, source, size);
+    }
+    return 1;
+}
+
+} // namespace
+
+void BattleComm_SetTable(BattleLinkWork *work, BattleSetup *setup)
+{
+    work->setup = setup;
+    BattleSetupView view;
+    Battle_ReadSetup(setup, &view);
+    work->battleType = view.battleType;
+    work->ownNetId = view.ownNetId;
+    CommCmd_SetTable(kCommands, BATTLE_COMM_COUNT, BATTLE_COMM_FIRST, work);
+}
+
+void BattleComm_ResetReceived(BattleLinkWork *work, u32 count)
+{
+    work->receivedCount = static_cast<u8>(count);
+    work->countedMask = 0;
+}
+
+void BattleComm_FreeLinkRecords(BattleLinkWork *work)
+{
+    if (work->linkRecords != nullptr) {
+        Heap_Free(work->linkRecords);
+        work->linkRecords = nullptr;
+    }
+}
+
+u32 BattleComm_PrepareTrainerInfo(BattleLinkWork *work)
+{
+    BattleSetupView view;
+    ReadView(work, &view);
+    return PrepareFrom(work, view.trainerInfos[0], sizeof(TrainerInfo));
+}
+
+u32 BattleComm_PrepareTrainerRecord(BattleLinkWork *work)
+{
+    BattleSetupView view;
+    ReadView(work, &view);
+    return PrepareFrom(work, view.trainers[0], BATTLE_TRAINER_RECORD_SIZE);
+}
+
+u32 BattleComm_PrepareParty(BattleLinkWork *work)
+{
+    BattleSetupView view;
+    ReadView(work, &view);
+    return PrepareFrom(work, view.parties[0], sizeof(Party));
+}
+
+u32 BattleComm_PrepareVoice(BattleLinkWork *work)
+{
+    BattleSetupView view;
+    ReadView(work, &view);
+    return PrepareFrom(work, view.voiceRecordings[0], BATTLE_COMM_VOICE_SIZE);
+}
+
+u32 BattleComm_PrepareLinkRecord(BattleLinkWork *work)
+{
+    if (!RingFree()) {
+        return 0;
+    }
+    if (work->linkRecords == nullptr) {
+        work->linkRecords = static_cast<u8 *>(
+            Heap_AllocFromHead(BATTLE_HEAP, BATTLE_COMM_PLAYERS * BATTLE_COMM_LINK_RECORD_SIZE));
+        if (work->linkRecords == nullptr) {
+            return 0;
+        }
+        std::memset(work->linkRecords, 0, BATTLE_COMM_PLAYERS * BATTLE_COMM_LINK_RECORD_SIZE);
+    }
+    BattleSetupView view;
+    ReadView(work, &view);
+    const u32 own = SlotOf(work, work->ownNetId);
+    const TrainerInfo *trainer = own < BATTLE_SETUP_VIEW_SLOTS ? view.trainerInfos[own] : nullptr;
+    std::memset(work->block, 0, sizeof work->block);
+    BattleComm_BuildLinkRecord(trainer, view.profileRecords, work->block);
+    return 1;
+}
+
+u32 BattleComm_PreparePartnerRecord(BattleLinkWork *work, u32 slot)
+{
+    BattleSetupView view;
+    ReadView(work, &view);
+    return PrepareFrom(work, slot < BATTLE_SETUP_VIEW_SLOTS ? view.trainers[slot] : nullptr,
+        BATTLE_TRAINER_RECORD_SIZE);
+}
+
+u32 BattleComm_PreparePartnerParty(BattleLinkWork *work, u32 slot)
+{
+    BattleSetupView view;
+    ReadView(work, &view);
+    return PrepareFrom(work, slot < BATTLE_SETUP_VIEW_SLOTS ? view.parties[slot] : nullptr, sizeof(Party));
+}
+
+u32 BattleComm_SendValue(BattleLinkWork *, u32 value)
+{
+    return Send(BATTLE_COMM_VALUE, BATTLE_SYNC_VALUE, &value, sizeof value);
+}
+
+u32 BattleComm_SendTrainerInfo(BattleLinkWork *work)
+{
+    return Send(BATTLE_COMM_TRAINER_INFO, BATTLE_SYNC_TRAINER_INFO, work->block, sizeof(TrainerInfo));
+}
+
+u32 BattleComm_SendTrainerRecord(BattleLinkWork *work)
+{
+    return Send(BATTLE_COMM_TRAINER_RECORD, BATTLE_SYNC_TRAINER_RECORD, work->block, BATTLE_TRAINER_RECORD_SIZE);
+}
+
+u32 BattleComm_SendParty(BattleLinkWork *work)
+{
+    return Send(BATTLE_COMM_PARTY, BATTLE_SYNC_PARTY, work->block, sizeof(Party));
+}
+
+u32 BattleComm_SendVoice(BattleLinkWork *work)
+{
+    return Send(BATTLE_COMM_VOICE, BATTLE_SYNC_VOICE, work->block, BATTLE_COMM_VOICE_SIZE);
+}
+
+u32 BattleComm_SendLinkRecord(BattleLinkWork *work)
+{
+    // The record's own 136 bytes: a longer block would carry whatever
+    // follows it.
+    return Send(BATTLE_COMM_LINK_RECORD, BATTLE_SYNC_LINK_RECORD, work->block, BATTLE_COMM_LINK_RECORD_SIZE);
+}
+
+u32 BattleComm_SendPartnerRecord(BattleLinkWork *work, u32 slot, u32 sync)
+{
+    const u32 command = slot == 1 ? BATTLE_COMM_PARTNER_RECORD_1 : BATTLE_COMM_PARTNER_RECORD_3;
+    return Send(command, sync, work->block, BATTLE_TRAINER_RECORD_SIZE);
+}
+
+u32 BattleComm_SendPartnerParty(BattleLinkWork *work, u32 slot, u32 sync)
+{
+    const u32 command = slot == 1 ? BATTLE_COMM_PARTNER_PARTY_1 : BATTLE_COMM_PARTNER_PARTY_3;
+    return Send(command, sync, work->block, sizeof(Party));
+}
+
+void BattleComm_BuildLinkRecord(const TrainerInfo *trainer, const u8 *list, u8 *record)
+{
+    std::memset(record, 0, BATTLE_COMM_LINK_RECORD_SIZE);
+    if (trainer != nullptr) {
+        std::memcpy(record, trainer->name, kNameChars * sizeof(u16));
+        std::memcpy(record + LINK_RECORD_ID, &trainer->id, sizeof trainer->id);
+        record[LINK_RECORD_LANGUAGE] = trainer->language;
+        record[LINK_RECORD_VERSION] = trainer->gameVersion;
+        record[LINK_RECORD_GENDER] = trainer->gender;
+    }
+    if (list == nullptr) {
+        return;
+    }
+    for (u32 n = 0; n < LINK_RECORD_COUNT; n++) {
+        const u8 *met = list + n * LINK_RECORD_SIZE;
+        std::memcpy(record + LINK_RECORD_MET_IDS + 4 * n, met + LINK_RECORD_ID, 4);
+        std::memcpy(record + LINK_RECORD_MET_BYTES + 3 * n, met + LINK_RECORD_LANGUAGE, 3);
+    }
+}

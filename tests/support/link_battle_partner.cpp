@@ -1,0 +1,133 @@
+#include "support/link_battle_partner.h"
+
+#include "game/battle/battle_comm.h"
+#include "game/battle/battle_setup_access.h"
+#include "game/data/blocks/link_records.h"
+#include "game/data/storage/party.h"
+#include "game/data/trainers/trainer_data.h"
+#include "game/link/comm_command.h"
+#include "game/system/records/trainer_info.h"
+#include "support/creature_builder.h"
+
+#include <cstring>
+
+namespace test {
+
+namespace {
+
+constexpr u32 kSyncCommand = 17;
+constexpr u16 kRivalName[8] = { 0x012C, 0x0133, 0x0140, 0x012B, 0x0136, 0xFFFF, 0, 0 };
+constexpr u32 kRivalId = 0x0102'0304;
+
+} // namespace
+
+LinkBattlePartner::LinkBattlePartner(u32 ownNetId) : link_(ownNetId)
+{
+    link_.SetReply([this](u32 command, const std::vector<u8> &data) { return Answer(command, data); });
+}
+
+void LinkBattlePartner::ReleaseSync(u32 point)
+{
+    held_.erase(point);
+    const u8 bytes[2] = { static_cast<u8>(point), static_cast<u8>(point >> 8) };
+    Comm_ReceiveCommand(link_.PartnerNetId(), kSyncCommand, bytes, sizeof bytes);
+}
+
+std::vector<u32> LinkBattlePartner::Commands() const
+{
+    std::vector<u32> commands;
+    for (const LinkBlock &block : link_.Received()) {
+        commands.push_back(block.command);
+    }
+    return commands;
+}
+
+std::vector<u32> LinkBattlePartner::SyncPoints() const
+{
+    std::vector<u32> points;
+    for (const LinkBlock &block : link_.Received()) {
+        if (block.command == kSyncCommand && block.data.size() >= 2) {
+            points.push_back(block.data[0] | (block.data[1] << 8));
+        }
+    }
+    return points;
+}
+
+std::vector<u8> LinkBattlePartner::TrainerInfoBlock()
+{
+    TrainerInfo info {};
+    std::memcpy(info.name, kRivalName, sizeof kRivalName);
+    info.id = kRivalId;
+    info.gender = 1;
+    info.language = 2;
+    info.gameVersion = 11;
+    const auto *bytes = reinterpret_cast<const u8 *>(&info);
+    return { bytes, bytes + sizeof info };
+}
+
+std::vector<u8> LinkBattlePartner::TrainerRecordBlock()
+{
+    std::vector<u8> record(BATTLE_TRAINER_RECORD_SIZE, 0);
+    TrainerDataRecord data {};
+    data.trainerClass = 5;
+    data.partySize = 1;
+    std::memcpy(record.data(), &data, sizeof data);
+    std::memcpy(record.data() + sizeof data, kRivalName, sizeof kRivalName);
+    return record;
+}
+
+std::vector<u8> LinkBattlePartner::PartyBlock(u32 species)
+{
+    Party party {};
+    party.capacity = PARTY_CAPACITY;
+    party.count = 1;
+    party.creatures[0] = MakeCreature({ .species = species });
+    const auto *bytes = reinterpret_cast<const u8 *>(&party);
+    return { bytes, bytes + sizeof party };
+}
+
+std::vector<u8> LinkBattlePartner::LinkRecordBlock()
+{
+    std::vector<u8> record(BATTLE_COMM_LINK_RECORD_SIZE, 0);
+    std::memcpy(record.data(), kRivalName, sizeof kRivalName);
+    std::memcpy(record.data() + LINK_RECORD_ID, &kRivalId, sizeof kRivalId);
+    record[LINK_RECORD_GENDER] = 1;
+    return record;
+}
+
+std::vector<LinkBlock> LinkBattlePartner::Answer(u32 command, const std::vector<u8> &data)
+{
+    std::vector<LinkBlock> blocks;
+    if (withheld_.count(command) != 0) {
+        return blocks;
+    }
+    switch (command) {
+    case kSyncCommand: {
+        const u32 point = data.size() >= 2 ? data[0] | (data[1] << 8) : 0;
+        if (data.size() < 2 || held_.count(point) != 0) {
+            return blocks;
+        }
+        blocks.push_back({ command, data });
+        // The parent's blocks for slots 1 and 3 follow its points 57-60.
+        if (link_.PartnerNetId() == 0 && point >= BATTLE_SYNC_PARTNER_RECORD_1
+            && point <= BATTLE_SYNC_PARTNER_PARTY_3) {
+            const u32 n = point - BATTLE_SYNC_PARTNER_RECORD_1;
+            blocks.push_back({ BATTLE_COMM_PARTNER_RECORD_1 + n, n < 2 ? TrainerRecordBlock() : PartyBlock(30 + n) });
+        }
+        return blocks;
+    }
+    case BATTLE_COMM_VALUE: blocks.push_back({ command, { 0x40, 0x01, 0, 0 } }); break;
+    case BATTLE_COMM_TRAINER_INFO: blocks.push_back({ command, TrainerInfoBlock() }); break;
+    case BATTLE_COMM_TRAINER_RECORD: blocks.push_back({ command, TrainerRecordBlock() }); break;
+    case BATTLE_COMM_PARTY: blocks.push_back({ command, PartyBlock(25) }); break;
+    case BATTLE_COMM_VOICE: blocks.push_back({ command, std::vector<u8>(BATTLE_COMM_VOICE_SIZE, 0x11) }); break;
+    case BATTLE_COMM_LINK_RECORD: blocks.push_back({ command, LinkRecordBlock() }); break;
+    default: return blocks;
+    }
+    if (twice_) {
+        blocks.push_back(blocks.back());
+    }
+    return blocks;
+}
+
+} // namespace test
