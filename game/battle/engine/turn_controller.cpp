@@ -18,6 +18,7 @@
 #include "game/battle/engine/turn_order.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/bag.h"
+#include "game/data/items/item_data.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_data.h"
 
@@ -282,7 +283,9 @@ void UseItem(System *s, Context *c)
         } else if (page == 2) {
             sub = 11;
             // A ball is used up as it is thrown, save in trainer and demo battles.
-            if ((s->battleType & (BATTLE_BIT_TRAINER | BATTLE_BIT_DEMO)) == 0 && s->bag != nullptr) {
+            // Without item data the bag cannot find the ball's pocket.
+            const bool itemData = c->aiArea.itemTable != nullptr && item < ITEM_COUNT;
+            if ((s->battleType & (BATTLE_BIT_TRAINER | BATTLE_BIT_DEMO)) == 0 && s->bag != nullptr && itemData) {
                 Bag_TryRemoveItem(s->bag, item, 1, BATTLE_HEAP);
                 if (s->bagCursor != nullptr) {
                     BagCursor_SetLastUsedItem(s->bagCursor, static_cast<u16>(item), static_cast<u16>(page));
