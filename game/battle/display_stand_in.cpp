@@ -9,6 +9,7 @@
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/bag.h"
+#include "game/data/items/item_data.h"
 #include "game/data/kinds/move_data.h"
 
 #include <cstring>
@@ -112,8 +113,10 @@ void UseUpFromBag(BattleSystem *system, u32 choice)
 {
     const u32 item = choice & 0xFFFF;
     const u32 page = (choice >> 16) & 0xFF;
-    if (system->bag == nullptr || system->ctx == nullptr || system->ctx->aiArea.itemTable == nullptr || page == 2
-        || (item >= 65 && item <= 67)) {
+    // Without item data the bag cannot find the item's pocket (and would
+    // ask for the cartridge): nothing is used up.
+    const bool itemData = system->ctx != nullptr && system->ctx->aiArea.itemTable != nullptr;
+    if (system->bag == nullptr || !itemData || page == 2 || (item >= 65 && item <= 67) || item >= ITEM_COUNT) {
         return;
     }
     Bag_TryRemoveItem(system->bag, item, 1, BATTLE_HEAP);

@@ -18,6 +18,7 @@
 #include "game/battle/engine/turn_order.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/bag.h"
+#include "game/data/items/item_data.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_data.h"
 
@@ -281,11 +282,10 @@ void UseItem(System *s, Context *c)
             sub = item == 63 || item == 64 ? 222 : 223;
         } else if (page == 2) {
             sub = 11;
-            // A ball is used up as it is thrown, save in trainer and demo battles;
-            // without item data the bag stays (its pocket lookup would stop the
-            // battle to ask for the cartridge).
-            if ((s->battleType & (BATTLE_BIT_TRAINER | BATTLE_BIT_DEMO)) == 0 && s->bag != nullptr
-                && c->aiArea.itemTable != nullptr) {
+            // A ball is used up as it is thrown, save in trainer and demo battles.
+            // Without item data the bag cannot find the ball's pocket.
+            const bool itemData = c->aiArea.itemTable != nullptr && item < ITEM_COUNT;
+            if ((s->battleType & (BATTLE_BIT_TRAINER | BATTLE_BIT_DEMO)) == 0 && s->bag != nullptr && itemData) {
                 Bag_TryRemoveItem(s->bag, item, 1, BATTLE_HEAP);
                 if (s->bagCursor != nullptr) {
                     BagCursor_SetLastUsedItem(s->bagCursor, static_cast<u16>(item), static_cast<u16>(page));
