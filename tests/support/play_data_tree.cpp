@@ -170,13 +170,40 @@ std::map<u32, Bytes> PlayEscapeAndBallScripts()
     return { { 3, escaped.Build() }, { 8, stayed.Build() }, { 11, ball.Build() } };
 }
 
+// The trainer's next creature comes in when one faints (10: the player has
+// no other to offer a switch for), and a won battle pays the prize money,
+// which the end message shows (4).
+std::map<u32, Bytes> PlayTrainerScripts()
+{
+    constexpr u32 kSwitching = 6;
+    BattleScriptBuilder next;
+    next.Op(kBtlRequestReplacements)
+        .Op(kBtlWaitReplacements)
+        .Op(kBtlFindBattlerToSwitch, { "found" })
+        .Return()
+        .Label("found")
+        .Op(kBtlSwitchInBattler, { kSwitching })
+        .Op(kBtlSendOutCreature, { kSwitching })
+        .Op(kBtlWaitDisplay)
+        .Return();
+    BattleScriptBuilder won;
+    won.Op(kBtlAwardPrizeMoney)
+        .Op(kBtlPrintMessage, { kDemoWonMessage, 4, 255 })
+        .Op(kBtlWaitDisplay)
+        .Op(kBtlFadeOutBattle)
+        .Op(kBtlWaitDisplay)
+        .Return();
+    return { { 10, next.Build() }, { 4, won.Build() } };
+}
+
 // Trainer battles are fought on the demonstration's scripts (the move
 // without a usable one of the creatures carries the whole hit); wild
 // battles stay flow-only: the move counts the actions and sets the outcome
 // to 1 (won) at the fifth, on turn 3 of a single battle.
 void WritePlayBattleScripts()
 {
-    std::map<u32, Bytes> subs = BattleDemoSubScripts();
+    std::map<u32, Bytes> subs = PlayTrainerScripts();
+    subs.merge(BattleDemoSubScripts());
     subs.merge(PlayEscapeAndBallScripts());
     WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, StandardSubScripts(subs));
     const Bytes hit = BattleDemoMoveScript(false);
@@ -277,13 +304,15 @@ void WritePlayDataTree()
     moves[0] = MoveRecord({});
     moves[kNoMoveMove] = MoveRecord({ .moveClass = 0, .power = kNoMovePower, .accuracy = 100, .pp = 10 });
     WriteGameArchive(9, moves);
-    // Trainer 2 is of class 1 and brings one creature; the others none.
+    // Trainer 2 is of a class that pays and brings two creatures; the
+    // others none.
     std::vector<Bytes> trainers(12, TrainerRecord({}));
-    trainers[kPlayTrainerId] = TrainerRecord({ .trainerClass = 1, .partySize = 1 });
+    trainers[kPlayTrainerId] = TrainerRecord({ .trainerClass = kPlayTrainerClass, .partySize = 2 });
     WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
     std::vector<Bytes> parties(12, Bytes {});
     parties[kPlayTrainerId] = TrainerPartyMembers(0,
-        { { .level = static_cast<u16>(kPlayTrainerKindLevel), .species = static_cast<u16>(kPlayTrainerKind) } });
+        { { .level = static_cast<u16>(kPlayTrainerKindLevel), .species = static_cast<u16>(kPlayTrainerKind) },
+            { .level = static_cast<u16>(kPlayTrainerKindLevel), .species = static_cast<u16>(kPlayTrainerKind) } });
     WriteGameArchive(TRAINER_ARCHIVE_PARTY, parties);
     WriteTrainerMessageTables({ { kPlayTrainerId, 0 } });
     // Item records: the balls in their pocket, the rest in the first.

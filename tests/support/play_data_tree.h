@@ -13,9 +13,10 @@
 // - a trainer (id kPlayTrainerId) at (48, 3) facing down, sight 3: stepping
 //   onto (48, 6) starts the encounter script, which walks it up, plays its
 //   music, says kPlayTrainerText (its message of kind 0, from the trainer
-//   message tables), fights (the battle application; one creature, kind
-//   kPlayTrainerKind at level kPlayTrainerKindLevel) and sets its defeated
-//   flag;
+//   message tables), fights (the battle application; two creatures, kind
+//   kPlayTrainerKind at level kPlayTrainerKindLevel, the second sent in
+//   when the first faints; the win pays kPlayTrainerPrize) and sets its
+//   defeated flag;
 // - battle scripts (archives 0, 1, 30): the creatures have no usable
 //   moves and fight with move 165 (physical, power 100); a trainer battle
 //   is fought on the demonstration's scripts (battle_demo_data.h) until a
@@ -59,6 +60,9 @@ inline constexpr s32 kPlayTrainerZ = 3;
 inline constexpr u16 kPlayTrainerId = 2;
 inline constexpr u32 kPlayTrainerKind = 30;
 inline constexpr u32 kPlayTrainerKindLevel = 3;
+// Its class pays 4 a level: the prize is 4 x the last creature's level x 4.
+inline constexpr u32 kPlayTrainerClass = 2;
+inline constexpr u32 kPlayTrainerPrize = 4 * kPlayTrainerKindLevel * 4;
 inline constexpr s32 kPlayGrassFirstX = 52;
 inline constexpr s32 kPlayGrassLastX = 62;
 inline constexpr u32 kPlayGrassFirstKind = 10;

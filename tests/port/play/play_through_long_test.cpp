@@ -32,6 +32,7 @@
 #include "game/system/frame/main_loop.h"
 #include "game/system/numbers/random.h"
 #include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/title/main_menu.h"
 #include "game/title/new_game.h"
@@ -201,6 +202,11 @@ u32 FirstExperience()
     return Party_GetCount(party) > 0
         ? Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_EXPERIENCE, nullptr)
         : 0;
+}
+
+u32 Money()
+{
+    return TrainerInfo_GetMoney(SaveData_GetTrainerInfo(Save()));
 }
 
 // The ball the player throws: the sure one, so that the catch does not
@@ -415,7 +421,11 @@ std::vector<TitleStage> MainRoad()
              test::PressOnce({ SIM_BUTTON_A });
          },
             20, WalkRightTo(test::kPlayTrainerX) },
-        { "trainer battle", [] { return BattleApp_CountStarts(false) == 1; }, [] { Report("trainer battle"); }, 1 },
+        { "trainer battle", [] { return BattleApp_CountStarts(false) == 1; }, [] {
+             Report("trainer battle");
+             std::printf("money before the trainer %u\n", Money());
+         },
+            1 },
         { "trainer battle screen", BattleScreenSettled,
             [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle.png"); }, 1 },
         { "after the trainer", FieldOpen, [] {
@@ -424,6 +434,7 @@ std::vector<TitleStage> MainRoad()
                  ObjectPlace(2).c_str());
              Report("after the trainer");
              std::printf("experience after the trainer %u\n", FirstExperience());
+             std::printf("money after the trainer %u\n", Money());
          } },
         { "trainer battle's fight steps", FieldOpen, [] { PrintFightSteps("trainer battle's"); } },
         // The player runs: twice, the first attempt failing by the roll.
