@@ -435,6 +435,9 @@ std::vector<TitleStage> MainRoad()
              Report("after the trainer");
              std::printf("experience after the trainer %u\n", FirstExperience());
              std::printf("money after the trainer %u\n", Money());
+             // The wild encounters' rolls start afresh, whatever the trainer
+             // battle took.
+             Seed();
          } },
         { "trainer battle's fight steps", FieldOpen, [] { PrintFightSteps("trainer battle's"); } },
         // The player runs: twice, the first attempt failing by the roll.
@@ -590,7 +593,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // The trainer walked up to the player on its column and fought with its
     // own music; the battle is fought on the demonstration's scripts: the
     // player's creature hits first and takes the answer, the trainer's
-    // creature faints on turn 2 and the battle is won (result 1, "won 1");
+    // creature faints on turn 2, its second comes in and faints on turn 5,
+    // and the battle is won (result 1, "won 1") and pays the prize money;
     // the field reopens with the route's music and runs the route's set-up
     // again.
     ExpectLine(out, "trainer battle", { "trainer battle: 412 48,6", gift });
@@ -601,7 +605,15 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         + std::to_string(test::kPlayTrainerKind) + "/" + std::to_string(test::kPlayTrainerKindLevel) + "\n";
     const size_t trainerAt = out.find(trainerBattle);
     ASSERT_NE(trainerAt, std::string::npos) << out;
-    ExpectTurns(out, trainerAt, "turns 2, fights 3");
+    ExpectTurns(out, trainerAt, "turns 5, fights 6");
+    u32 moneyBefore = 0;
+    u32 moneyAfter = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("money before the trainer "), "money before the trainer %u",
+                  &moneyBefore),
+        1);
+    ASSERT_EQ(
+        std::sscanf(out.c_str() + out.find("money after the trainer "), "money after the trainer %u", &moneyAfter), 1);
+    EXPECT_EQ(moneyAfter, moneyBefore + test::kPlayTrainerPrize) << "the saved money grew by the prize";
     const std::string walkedUp = "trainer defeated 1, won 1, at " + std::to_string(test::kPlayTrainerX) + ","
         + std::to_string(test::kPlayRowZ - 1) + "\n";
     EXPECT_NE(out.find(walkedUp), std::string::npos) << out;
