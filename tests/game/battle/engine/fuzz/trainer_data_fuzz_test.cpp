@@ -2,8 +2,10 @@
 // kind, party size and items, party members of any level and kind (and
 // raw noise), and player's creatures of levels the data never holds,
 // loaded the field's way and fought on the demonstration's scripts with
-// the commands that read classes, party sizes and levels: no fault, no
-// read past a table, and an ended battle leaves no heap 5.
+// the commands that read classes, party sizes and levels (the prize money,
+// the items found, the replacement and switch-in, the party indicators):
+// no fault, no read past a table, the money within what the data can pay,
+// and an ended battle leaves no heap 5.
 #include "../../battle_fixture.h"
 #include "../command_fixture.h"
 #include "game/battle/engine/battle_channel_send.h"
@@ -15,6 +17,7 @@
 #include "support/battle_demo_data.h"
 #include "support/battle_script_builder.h"
 #include "support/fuzz.h"
+#include "support/input_registers.h"
 #include "support/trainer_builder.h"
 
 #include <algorithm>
@@ -25,7 +28,7 @@ namespace {
 using test::BattleScriptBuilder;
 using test::Bytes;
 
-constexpr u32 kFrameCap = 400;
+constexpr u32 kFrameCap = 1500;
 
 void Silent(const char *) { }
 
@@ -118,6 +121,29 @@ Bytes End(u32 message, bool won)
     return end.Build();
 }
 
+// A fainted battler's replacement (276) and the offer to switch when the
+// trainer sends its next creature (231): the trainer's choice by the
+// replacement rule, the player's question and choice, the switch-in.
+Bytes Replacement(bool offer)
+{
+    constexpr u32 kSwitching = 6;
+    BattleScriptBuilder b;
+    b.Op(test::kBtlRequestReplacements).Op(test::kBtlWaitReplacements);
+    if (offer) {
+        b.Op(175, { 0 }).Op(176, { "yes", "trainer" }).Label("yes").Op(177).Op(178, { "trainer" });
+        b.Op(test::kBtlSwitchInBattler, { kSwitching }).Op(test::kBtlSendOutCreature, { kSwitching });
+        b.Op(test::kBtlWaitDisplay).Label("trainer");
+    }
+    b.Op(test::kBtlFindBattlerToSwitch, { "found" })
+        .Return()
+        .Label("found")
+        .Op(test::kBtlSwitchInBattler, { kSwitching })
+        .Op(test::kBtlSendOutCreature, { kSwitching })
+        .Op(test::kBtlWaitDisplay)
+        .Return();
+    return b.Build();
+}
+
 class TrainerDataFuzzTest : public test::BattleFixture {
 protected:
     void SetUp() override
@@ -126,6 +152,8 @@ protected:
         BattleScript_SetLogSink(Silent);
         test::WriteCreatureKindArchives({ .growthRate = 1 });
         test::WriteBattleDemoData();
+        // No evolutions: a creature that levels up checks for one at the end.
+        test::WriteGameArchive(34, std::vector<Bytes>(test::kCreatureDataSpecies, Bytes(44, 0)));
     }
     void TearDown() override
     {
@@ -140,6 +168,9 @@ protected:
         Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
         u32 frames = 0;
         while (frames < kFrameCap && Process_Run(process) == 0) {
+            // A every other frame: a level-up's statistics window waits for it.
+            test::HoldButtons(frames % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+            Input_Update();
             SysTask_RunList(SysTask_GetMainList());
             frames++;
         }
@@ -152,6 +183,8 @@ TEST_F(TrainerDataFuzzTest, TrainerBattlesOnHostileTrainerDataEndOrRunToTheCapWi
 {
     const u32 count = std::max(test::FuzzCount() / 100, 30u);
     u32 ended = 0;
+    u32 replaced = 0;
+    u32 offered = 0;
     for (u32 index = 0; index < count; index++) {
         SCOPED_TRACE(index);
         std::mt19937 random(0x7A11'0000u + index);
@@ -169,6 +202,9 @@ TEST_F(TrainerDataFuzzTest, TrainerBattlesOnHostileTrainerDataEndOrRunToTheCapWi
         subs[0] = Opening(random);
         subs[4] = End(test::kDemoWonMessage, true);
         subs[5] = End(test::kDemoLostMessage, false);
+        subs[231] = Replacement(true);
+        subs[10] = Replacement(false);
+        subs[276] = Replacement(false);
         test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
 
         if (setup_ != nullptr) {
@@ -182,7 +218,7 @@ TEST_F(TrainerDataFuzzTest, TrainerBattlesOnHostileTrainerDataEndOrRunToTheCapWi
         NewSetup(BATTLE_TYPE_TRAINER | (twoASide ? BATTLE_TYPE_DOUBLE : 0));
         test::GiveBattleDemoBadges(setup_);
         const u32 levels[] = { 0, 1, 100, 101, 255 };
-        for (u32 n = 0; n < (twoASide ? 2u : 1u); n++) {
+        for (u32 n = 0; n < (twoASide ? 2u : 1u) + random() % 3; n++) {
             const u32 level = random() % 2 == 0 ? levels[random() % std::size(levels)] : 1 + random() % 100;
             test::AddBattleDemoFighter(setup_, 0, { .species = 7, .hp = 1 + random() % 60, .attack = 100,
                 .defense = 100, .level = level, .ability = static_cast<u32>(random() % 128) });
@@ -192,6 +228,8 @@ TEST_F(TrainerDataFuzzTest, TrainerBattlesOnHostileTrainerDataEndOrRunToTheCapWi
             setup_->trainerIds[3] = 2;
         }
         BattleSetup_LoadTrainers(setup_, nullptr, HEAP_ID_APPLICATION);
+        // The player now and then declines the offer to switch.
+        BattleDisplay_QueuePromptReply(random() % 2 == 0 ? 1 : 255);
         for (u32 slot = 0; slot < BATTLE_SETUP_SLOTS; slot++) {
             if (setup_->parties[slot] != nullptr) {
                 ASSERT_LE(Party_GetCount(setup_->parties[slot]), TRAINER_MEMBER_MAX);
@@ -199,7 +237,15 @@ TEST_F(TrainerDataFuzzTest, TrainerBattlesOnHostileTrainerDataEndOrRunToTheCapWi
         }
         const u32 money = random() % (TRAINER_MONEY_MAX + 1);
         TrainerInfo_SetMoney(setup_->trainerInfos[0], money);
-        if (Fight()) {
+        const bool fought = Fight();
+        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        const auto sent = [&](u32 command) {
+            return std::any_of(log->entries, log->entries + log->count,
+                [&](const BattleDisplayLogEntry &e) { return e.command == command; });
+        };
+        replaced += sent(18) ? 1 : 0;
+        offered += sent(19) ? 1 : 0;
+        if (fought) {
             ended++;
             ASSERT_FALSE(Heap_Exists(BATTLE_HEAP));
             // Two trainers at most, each paying level (a byte) x the
@@ -213,7 +259,9 @@ TEST_F(TrainerDataFuzzTest, TrainerBattlesOnHostileTrainerDataEndOrRunToTheCapWi
             }
         }
     }
-    EXPECT_GT(ended, 0u);
+    EXPECT_GT(ended, count / 2);
+    EXPECT_GT(replaced, 0u) << "some trainers send in another creature";
+    EXPECT_GT(offered, 0u) << "and some players are asked to switch";
 }
 
 // The party indicator of sides whose parties hold more creatures than
