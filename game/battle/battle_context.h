@@ -321,6 +321,15 @@ struct BattleContext {
     u16 endActionEvents;
     // The experience task: set once the wild battle's victory music started.
     u8 victoryMusicPlayed;
+    // The trainer AI: the program's length in words and the fault of the
+    // command running; each battler's last used-up item and last move of
+    // the protect kind, and each side's hazard layers (bits 0-1 and 2-3),
+    // which the rules of those items and moves record.
+    u32 aiProgramWords;
+    u8 aiFault;
+    u16 consumedItem[BATTLE_MAX_BATTLERS];
+    u16 protectMove[BATTLE_MAX_BATTLERS];
+    u8 hazardLayers[2];
 };
 
 // Zeroed from heap 5, then reset, given its defaults and AI area, the move

@@ -5,10 +5,12 @@
 // count, and each battler's display step. Every command is logged
 // {battler, command, first payload word, the payload's first bytes} and
 // acknowledged at once. The
-// requests are answered at once as the controllers would: an AI battler
-// fights with its first usable move slot and aims where
-// BattleRules_ChooseTarget aims a move picked afresh; the player's
-// battler takes the test queue's next reply, else answers as the AI;
+// requests are answered at once as the controllers would: an AI battler's
+// action and move come from the trainer AI (trainer_ai.h,
+// trainer_ai_switch.h), a wild creature's move is a usable slot at random
+// aimed where BattleRules_ChooseTarget aims a move picked afresh; the
+// player's battler takes the test queue's next reply, else fights with its
+// first usable move slot;
 // prompts answer 1, the forget-move choice 255, a wait-message 1. Commands
 // 3 and 4 put the battler's creature up and 7 takes it down; 1 keeps its
 // seed in the battle system; 39 writes the battler's HP, status,
