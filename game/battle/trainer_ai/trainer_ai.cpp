@@ -200,6 +200,8 @@ void TrainerAI_RunRoutine(BattleSystem *system, BattleContext *context)
             if (!TrainerAI_SeekRoutine(context, state.flagIndex)) {
                 context->aiPosition = context->aiProgramWords;
             }
+            // Only a slot ended by a fault can leave calls behind.
+            state.callDepth = 0;
             const u32 slot = state.moveSlot & 3;
             state.currentMove = attacker.pp[slot] > 0 ? attacker.moves[slot] : 0;
             state.state = EXECUTE;

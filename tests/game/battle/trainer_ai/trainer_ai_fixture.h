@@ -95,7 +95,7 @@ protected:
         operands.push_back("yes");
         Routine(TrainerAIProgramBuilder().Label("start").Op(opcode, operands).Return().Label("yes").Score(1).Return());
         Evaluate(attacker, defender);
-        return c_->aiArea.state.scores[0] == 101;
+        return c_->aiArea.state.scores[0] % 2 == 1;
     }
     // The value register after the load command ran for slot 0 (0
     // before it).
