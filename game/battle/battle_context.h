@@ -324,9 +324,10 @@ struct BattleContext {
     // The trainer AI: the program's length in words and the fault of the
     // command running; each battler's last used-up item and last move of
     // the protect kind, and each side's hazard layers (bits 0-1 and 2-3),
-    // which the rules of those items and moves record.
+    // which the rules of those items and moves record. A peek past the
+    // program marks the fault through a context it only reads.
     u32 aiProgramWords;
-    u8 aiFault;
+    mutable u8 aiFault;
     u16 consumedItem[BATTLE_MAX_BATTLERS];
     u16 protectMove[BATTLE_MAX_BATTLERS];
     u8 hazardLayers[2];

@@ -164,7 +164,7 @@ u32 TrainerAI_ReadWord(BattleContext *context)
     return Words(context)[context->aiPosition++];
 }
 
-u32 TrainerAI_PeekWord(BattleContext *context, s32 n)
+u32 TrainerAI_PeekWord(const BattleContext *context, s32 n)
 {
     const u32 position = context->aiPosition + static_cast<u32>(n);
     if (position >= context->aiProgramWords) {

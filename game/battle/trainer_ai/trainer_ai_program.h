@@ -33,7 +33,7 @@ enum TrainerAISelector : u32 {
 using TrainerAICommand = void (*)(BattleSystem *system, BattleContext *context);
 
 u32 TrainerAI_ReadWord(BattleContext *context);
-u32 TrainerAI_PeekWord(BattleContext *context, s32 n);
+u32 TrainerAI_PeekWord(const BattleContext *context, s32 n);
 void TrainerAI_Skip(BattleContext *context, s32 n);
 void TrainerAI_PushCall(BattleContext *context, s32 offset);
 // 1 with the position restored from the call stack, 0 when it is empty.

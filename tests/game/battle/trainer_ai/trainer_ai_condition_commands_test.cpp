@@ -1,6 +1,6 @@
 // The tests of battlers, sides, the field and parties: battler 1 chooses
 // against battler 0 unless a case says otherwise.
-#include "trainer_ai_fixture.h"
+#include "trainer_ai_choice_fixture.h"
 
 #include "game/data/creature/creature.h"
 #include "support/assert_counter.h"
@@ -12,15 +12,15 @@ namespace {
 
 using namespace test;
 
-class TrainerAIConditionCommandsTest : public test::TrainerAIFixture {
+class TrainerAIConditionCommandsTest : public test::TrainerAIChoiceFixture {
 public:
     // For the cases' set-ups.
     using PlainBattlersFixture::B;
     using PlainBattlersFixture::SetMove;
     using ScriptFixture::c_;
     using ScriptFixture::Double;
-    using TrainerAIFixture::AddToParty;
-    using TrainerAIFixture::Moves;
+    using TrainerAIChoiceFixture::AddToParty;
+    using TrainerAIChoiceFixture::Moves;
 
 protected:
     struct Case {

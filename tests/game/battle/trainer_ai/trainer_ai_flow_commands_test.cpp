@@ -1,12 +1,12 @@
 // The score, the chances and the tests of the value register and the
 // current move.
-#include "trainer_ai_fixture.h"
+#include "trainer_ai_choice_fixture.h"
 
 namespace {
 
 using namespace test;
 
-class TrainerAIFlowCommandsTest : public test::TrainerAIFixture { };
+class TrainerAIFlowCommandsTest : public test::TrainerAIChoiceFixture { };
 
 TEST_F(TrainerAIFlowCommandsTest, AddToScoreKeepsScoresWithin0To127)
 {

@@ -1,5 +1,5 @@
 // The loads of the value register, battler 1 choosing against battler 0.
-#include "trainer_ai_fixture.h"
+#include "trainer_ai_choice_fixture.h"
 
 #include "game/data/creature/creature.h"
 #include "game/data/items/item_data.h"
@@ -13,7 +13,7 @@ namespace {
 
 using namespace test;
 
-class TrainerAILoadCommandsTest : public test::TrainerAIFixture {
+class TrainerAILoadCommandsTest : public test::TrainerAIChoiceFixture {
 public:
     using PlainBattlersFixture::B;
     using PlainBattlersFixture::SetMove;
@@ -21,8 +21,8 @@ public:
     using ScriptFixture::c_;
     using ScriptFixture::Double;
     using ScriptFixture::system_;
-    using TrainerAIFixture::AddToParty;
-    using TrainerAIFixture::Moves;
+    using TrainerAIChoiceFixture::AddToParty;
+    using TrainerAIChoiceFixture::Moves;
 
     struct Case {
         const char *what;

@@ -2,13 +2,13 @@
 // the routine table, the program carried by the game, and the faults that
 // end a routine for its slot instead of running off the program.
 #include "support/assert_counter.h"
-#include "trainer_ai_fixture.h"
+#include "trainer_ai_choice_fixture.h"
 
 namespace {
 
 using namespace test;
 
-class TrainerAIProgramTest : public test::TrainerAIFixture { };
+class TrainerAIProgramTest : public test::TrainerAIChoiceFixture { };
 
 TEST_F(TrainerAIProgramTest, AJumpOffsetCountsFromTheWordAfterTheCommandsLastOperand)
 {

@@ -1,7 +1,7 @@
 // The choosers: scores from the routines of the trainer's flags, the best
 // slot with random ties, the targets of a double battle, the draws each
 // choice takes.
-#include "trainer_ai_fixture.h"
+#include "trainer_ai_choice_fixture.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@ using test::AiOperand;
 using test::TrainerAIProgramBuilder;
 using namespace test;
 
-class TrainerAITest : public test::TrainerAIFixture {
+class TrainerAITest : public test::TrainerAIChoiceFixture {
 protected:
     std::array<u32, 5> Histogram(u32 battler, u32 runs)
     {

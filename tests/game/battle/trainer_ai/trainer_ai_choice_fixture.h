@@ -17,7 +17,7 @@ namespace test {
 
 inline constexpr u32 kAiMove = 33;
 
-class TrainerAIFixture : public PlainBattlersFixture {
+class TrainerAIChoiceFixture : public PlainBattlersFixture {
 protected:
     std::vector<u32> program_;
     Party parties_[BATTLE_MAX_BATTLERS] {};
