@@ -18,6 +18,16 @@ namespace test {
 inline constexpr u32 kAiMove = 33;
 
 class TrainerAIChoiceFixture : public PlainBattlersFixture {
+public:
+    // For the set-ups that tables of cases carry.
+    using PlainBattlersFixture::B;
+    using PlainBattlersFixture::SetMove;
+    using PlainBattlersFixture::WriteItems;
+    using ScriptFixture::c_;
+    using ScriptFixture::Double;
+    using ScriptFixture::Single;
+    using ScriptFixture::system_;
+
 protected:
     std::vector<u32> program_;
     Party parties_[BATTLE_MAX_BATTLERS] {};
@@ -51,6 +61,7 @@ protected:
         Program(builder.Routine(bit, "start"));
     }
 
+public:
     void Moves(u32 battler, std::initializer_list<u32> moves, u8 pp = 10)
     {
         BattlerRecord &r = B(battler);

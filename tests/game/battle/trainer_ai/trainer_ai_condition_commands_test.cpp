@@ -13,15 +13,6 @@ namespace {
 using namespace test;
 
 class TrainerAIConditionCommandsTest : public test::TrainerAIChoiceFixture {
-public:
-    // For the cases' set-ups.
-    using PlainBattlersFixture::B;
-    using PlainBattlersFixture::SetMove;
-    using ScriptFixture::c_;
-    using ScriptFixture::Double;
-    using TrainerAIChoiceFixture::AddToParty;
-    using TrainerAIChoiceFixture::Moves;
-
 protected:
     struct Case {
         const char *what;

@@ -15,15 +15,6 @@ using namespace test;
 
 class TrainerAILoadCommandsTest : public test::TrainerAIChoiceFixture {
 public:
-    using PlainBattlersFixture::B;
-    using PlainBattlersFixture::SetMove;
-    using PlainBattlersFixture::WriteItems;
-    using ScriptFixture::c_;
-    using ScriptFixture::Double;
-    using ScriptFixture::system_;
-    using TrainerAIChoiceFixture::AddToParty;
-    using TrainerAIChoiceFixture::Moves;
-
     struct Case {
         const char *what;
         std::function<void(TrainerAILoadCommandsTest &)> arrange;
