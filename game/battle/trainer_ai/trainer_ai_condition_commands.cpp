@@ -384,9 +384,14 @@ void AICmd_IfPartyHasPpLoss(BattleSystem *system, BattleContext *context)
 {
     const Operands o = Read(context, 2);
     const u32 battler = TrainerAI_ResolveBattler(context, o.words[0]);
-    const bool lost = AnyOtherCreature(system, context, battler, [](const CreatureRecord *c) {
+    // The maximum PP from the move table the context holds, as the
+    // creature's own value gives it, without reading the move data again.
+    const bool lost = AnyOtherCreature(system, context, battler, [&](const CreatureRecord *c) {
         for (u32 j = 0; j < 4; j++) {
-            if (Creature_GetValue(c, CREATURE_VALUE_PP_1 + j, nullptr) != Creature_GetValue(c, CREATURE_VALUE_MAX_PP_1 + j, nullptr)) {
+            const u32 base = BattleContext_GetMoveField(context, Creature_GetValue(c, CREATURE_VALUE_MOVE_1 + j, nullptr), MOVE_VALUE_PP);
+            const u32 ups = Creature_GetValue(c, CREATURE_VALUE_PP_UPS_1 + j, nullptr);
+            const u32 maxPp = base + base * (ups < MOVE_PP_UPS_MAX ? ups : MOVE_PP_UPS_MAX) / 5;
+            if (Creature_GetValue(c, CREATURE_VALUE_PP_1 + j, nullptr) != maxPp) {
                 return true;
             }
         }

@@ -149,6 +149,11 @@ TEST_F(TrainerAIConditionCommandsTest, PartiesCountTheBenchOrEveryOtherCreature)
         { "PP lost", [&](T &t) { party(t); t.SetCreature(1, 1, CREATURE_VALUE_MOVE_1, 33); }, kAiIfPartyHasPpLoss, { 1 },
             true },
         { "no PP lost", party, kAiIfPartyHasPpLoss, { 1 }, false },
+        { "full PP of a move", [&](T &t) { party(t); t.SetCreature(1, 1, CREATURE_VALUE_MOVE_1, 33);
+              t.SetCreature(1, 1, CREATURE_VALUE_PP_1, 10); }, kAiIfPartyHasPpLoss, { 1 }, false },
+        { "PP-ups raise the maximum", [&](T &t) { party(t); t.SetCreature(1, 1, CREATURE_VALUE_MOVE_1, 33);
+              t.SetCreature(1, 1, CREATURE_VALUE_PP_1, 10); t.SetCreature(1, 1, CREATURE_VALUE_PP_UPS_1, 2); },
+            kAiIfPartyHasPpLoss, { 1 }, true },
     });
 }
 
