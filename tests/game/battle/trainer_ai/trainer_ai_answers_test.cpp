@@ -27,6 +27,10 @@ protected:
         NewSetup(type);
         Add(0, { .species = 7 });
         Add(1, { .species = 16 });
+        if ((type & BATTLE_TYPE_DOUBLE) != 0) {
+            Add(0, { .species = 8 });
+            Add(1, { .species = 15 });
+        }
         for (u32 n = 0; n < reserves; n++) {
             Add(1, { .species = 17 });
         }
@@ -111,6 +115,21 @@ TEST_F(TrainerAIAnswersTest, ATrainersCreatureAsksTheTrainerAi)
     TrainerAI_SetProgramForTests(program_.data(), static_cast<u32>(program_.size()));
     TrainerAI_AttachProgram(c);
     EXPECT_EQ(Ask(1, 15), 5u);
+}
+
+// Nothing changes while the input waits: a choice left undecided (no
+// living target) would be asked for again every frame for ever.
+TEST_F(TrainerAIAnswersTest, AnUndecidedDoubleBattleChoiceIsAnsweredByChance)
+{
+    Build(BATTLE_TYPE_TRAINER | BATTLE_TYPE_DOUBLE);
+    ASSERT_EQ(system_->battlerCount, 4u);
+    for (u32 b : { 0u, 2u, 3u }) {
+        system_->ctx->battlers[b].hp = 0;
+    }
+    system_->ctx->battlers[1].pp[0] = 0;
+    const u32 reply = Ask(1, 15);
+    EXPECT_GE(reply, 2u);
+    EXPECT_LE(reply, 4u) << "a usable slot";
 }
 
 TEST_F(TrainerAIAnswersTest, ThePlayersBattlerWithoutAQueuedReplyFightsWithItsFirstUsableSlot)
