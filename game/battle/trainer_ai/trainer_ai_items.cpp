@@ -93,7 +93,10 @@ Decision Decide(const BattleContext *c, u32 battler, u32 item, u8 detail)
 bool TrainerAI_ShouldUseItem(BattleSystem *system, u32 battler)
 {
     BattleContext *context = system->ctx;
-    if (context == nullptr || battler >= BATTLE_MAX_BATTLERS) {
+    // The item lists are the side-1 trainers' (rows by battler >> 1): a
+    // computer-controlled battler of the player's side would take from
+    // the row of the foe beside it.
+    if (context == nullptr || battler >= BATTLE_MAX_BATTLERS || BattleSystem_GetBattlerSide(system, battler) != 1) {
         return false;
     }
     TrainerAIState &state = context->aiArea.state;

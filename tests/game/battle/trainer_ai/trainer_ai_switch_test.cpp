@@ -263,13 +263,17 @@ TEST_F(TrainerAISwitchTest, EachItemKindByTheBattlersState)
     }
 }
 
-TEST_F(TrainerAISwitchTest, NoItemForTheBarredBattler)
+TEST_F(TrainerAISwitchTest, NoItemForTheBarredBattlerNorForOneOfThePlayersSide)
 {
     B(1).hp = 10;
+    B(0).hp = 10;
     Party({});
+    Party({}, 0);
     Items({ 23 }, 1);
     B(1).battlerEffectFlags = 0x4000000;
     EXPECT_FALSE(TrainerAI_ShouldUseItem(&system_, 1));
+    EXPECT_FALSE(TrainerAI_ShouldUseItem(&system_, 0)) << "battler 0 shares row 0 with the foe's trainer";
+    EXPECT_EQ(c_->aiArea.state.trainerItems[0][0], 23);
     B(1).battlerEffectFlags = 0;
     EXPECT_TRUE(TrainerAI_ShouldUseItem(&system_, 1));
 }
