@@ -127,6 +127,8 @@ TEST_F(TrainerAIDamageTest, MovesThatWorkOutTheirPowerAndTypeUseTheFormulaWithTh
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         Fresh();
+        // Strong enough that every step of power shows in the damage.
+        B(0).attack = 1000;
         k.setup();
         std::vector<u8> ivs = k.ivs;
         ivs.resize(6);

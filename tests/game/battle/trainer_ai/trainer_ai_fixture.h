@@ -62,7 +62,7 @@ protected:
     }
 
     // The attacker's moves, and the slot evaluated with its move current.
-    void Moves(u32 battler, std::initializer_list<u16> moves)
+    void Moves(u32 battler, const std::vector<u16> &moves)
     {
         u32 slot = 0;
         for (u16 move : moves) {
