@@ -6,6 +6,7 @@
 #include "trainer_ai_fixture.h"
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,8 @@ TEST_F(TrainerAICompareTest, AReserveIsJudgedByItsMovesWithTheActiveBattlersStat
         { "the same moves, whatever the attacker's stats", { { .moves = { kPlain } }, { .moves = { kPlain } } },
             false,
             [this] { B(0).attack = 1; } },
+        { "the same moves from a reserve of level 100 with stats of 999",
+            { { .moves = { kPlain } }, { .moves = { kPlain }, .level = 100, .stats = 999 } }, false },
         { "a better type", { { .moves = { kPlain } }, { .moves = { kFire } } }, true,
             [this] { Types(1, kTypeGrass, kTypeGrass); } },
         { "a worse type", { { .moves = { kPlain } }, { .moves = { kFire } } }, false,
@@ -483,6 +486,97 @@ TEST_F(TrainerAICompareTest, AnUnknownStatKindIsAFailedCheckAndNeverJumps)
         EXPECT_EQ(Exec(AICmd_IfStatEqualTarget, { 104, 0, kind, 2 }), Next(4));
     }
     EXPECT_EQ(asserts.count(), 9);
+}
+
+} // namespace
+
+namespace {
+
+// Operands and battler records from a fixed seed, moves past the table
+// included: every command reads exactly its operands and lands after them
+// or at its offset from there, with nothing out of bounds.
+TEST_F(TrainerAICompareTest, RandomOperandsAndBattlersKeepEveryCommandInItsBounds)
+{
+    struct Command {
+        Handler handler;
+        u32 opcode;
+        u32 operands;
+        bool conditional;
+    };
+    const std::vector<Command> commands = {
+        { AICmd_IfHasDamagingMove, 27, 1, true },
+        { AICmd_IfHasNoDamagingMove, 28, 1, true },
+        { AICmd_LoadStrongestMoveFlag, 32, 1, false },
+        { AICmd_LoadBestEffectiveness, 42, 0, false },
+        { AICmd_IfEffectivenessEqual, 43, 2, true },
+        { AICmd_IfCanKnockOut, 53, 2, true },
+        { AICmd_IfCannotKnockOut, 54, 2, true },
+        { AICmd_IfReserveHitsHarder, 97, 2, true },
+        { AICmd_IfOutdamagedBy, 99, 3, true },
+        { AICmd_IfStatLessThanTarget, 102, 3, true },
+        { AICmd_IfStatGreaterThanTarget, 103, 3, true },
+        { AICmd_IfStatEqualTarget, 104, 3, true },
+        { AICmd_LoadStrongestMoveFlagWithPartner, 105, 1, false },
+    };
+    std::mt19937 random(105);
+    const auto small = [&](u32 n) { return static_cast<u32>(random() % n); };
+    const auto operand = [&]() -> u32 { return small(3) == 0 ? static_cast<u32>(random()) : small(8); };
+    test::AssertCounter asserts; // unknown stat kinds are failed checks
+    WriteItems({ { kItem, { { 1, 130 }, { 11, 250 }, { 12, 40 } } } });
+    for (u32 b = 0; b < BATTLE_MAX_BATTLERS; b++) {
+        std::vector<Reserve> reserves;
+        for (u32 n = 0; n < 6; n++) {
+            reserves.push_back({ .hp = small(3),
+                .moves = { small(470), MOVE_COUNT + small(100), small(470), 0xFFFF },
+                .individualValue = small(32),
+                .ability = small(130),
+                .item = small(2) == 0 ? kItem : small(600) });
+        }
+        Party(b, reserves);
+    }
+    for (u32 round = 0; round < 400; round++) {
+        Fresh();
+        if (small(2) == 0) {
+            Double();
+        }
+        for (u32 b = 0; b < BATTLE_MAX_BATTLERS; b++) {
+            for (u16 &move : B(b).moves) {
+                move = static_cast<u16>(small(4) == 0 ? MOVE_COUNT + small(100) : small(470));
+            }
+            B(b).hp = static_cast<s32>(small(300));
+            B(b).heldItem = static_cast<u16>(small(2) == 0 ? kItem : small(600));
+            B(b).ability = static_cast<u8>(small(130));
+            B(b).weight = small(3000);
+            c_->effectiveSpeed[b] = small(3) == 0 ? 0 : small(500);
+            c_->lastMoveUsed[b] = static_cast<u16>(small(600));
+            c_->partySlot[b] = static_cast<u8>(small(7));
+        }
+        c_->fieldConditions = static_cast<u32>(random());
+        Ai().attacker = static_cast<u8>(small(4));
+        Ai().defender = static_cast<u8>(small(4));
+        Evaluate(small(4));
+        for (u8 &roll : Ai().damageRolls) {
+            roll = static_cast<u8>(85 + small(16));
+        }
+        const Command &command = commands[small(static_cast<u32>(commands.size()))];
+        std::vector<u32> words = { command.opcode };
+        for (u32 n = 0; n < command.operands; n++) {
+            words.push_back(operand());
+        }
+        const s32 offset = command.conditional ? static_cast<s32>(words.back() % 16) - 8 : 0;
+        if (command.conditional) {
+            words.back() = static_cast<u32>(offset);
+        }
+        program_.assign(kStart, kFiller);
+        program_.insert(program_.end(), words.begin(), words.end());
+        program_.push_back(kFiller);
+        c_->aiProgram = program_.data();
+        c_->aiPosition = kStart;
+        command.handler(&system_, c_);
+        const u32 size = static_cast<u32>(words.size());
+        EXPECT_TRUE(c_->aiPosition == Next(size) || c_->aiPosition == Jumped(size, offset))
+            << "opcode " << command.opcode << " round " << round;
+    }
 }
 
 } // namespace

@@ -127,12 +127,17 @@ protected:
         u32 ability = 0;
         u32 item = 0;
         bool egg = false;
+        u32 level = 10;
+        u32 stats = 0; // attack to special defense, when not 0
     };
     void Party(u32 battler, const std::vector<Reserve> &reserves)
     {
         ::Party *party = Party_New(HEAP_ID_APPLICATION);
         for (const Reserve &r : reserves) {
-            CreatureRecord creature = MakeBattler({ .species = r.kind, .hp = r.hp, .egg = r.egg });
+            CreatureRecord creature = MakeBattler({ .species = r.kind, .hp = r.hp, .level = r.level, .egg = r.egg });
+            for (u32 n = 0; r.stats != 0 && n < 5; n++) {
+                Creature_SetValue(&creature, CREATURE_VALUE_ATTACK + n, &r.stats);
+            }
             for (u32 slot = 0; slot < r.moves.size() && slot < 4; slot++) {
                 Creature_SetValue(&creature, CREATURE_VALUE_MOVE_1 + slot, &r.moves[slot]);
             }
