@@ -115,15 +115,7 @@ TEST_F(TrainerAICompareTest, EveryConditionalJumpsByItsOffsetFromItsEndOnlyWhenI
             SCOPED_TRACE(k.name + ", offset " + std::to_string(offset));
             std::vector<u32> words = k.operands;
             words.push_back(static_cast<u32>(offset));
-            const auto run = [&] {
-                program_.assign(kStart, kFiller);
-                program_.insert(program_.end(), words.begin(), words.end());
-                program_.push_back(kFiller);
-                c_->aiProgram = program_.data();
-                c_->aiPosition = kStart;
-                k.handler(&system_, c_);
-                return c_->aiPosition;
-            };
+            const auto run = [&] { return Exec(k.handler, words); };
             const u32 size = static_cast<u32>(words.size());
             Fresh();
             k.holds();
@@ -567,12 +559,7 @@ TEST_F(TrainerAICompareTest, RandomOperandsAndBattlersKeepEveryCommandInItsBound
         if (command.conditional) {
             words.back() = static_cast<u32>(offset);
         }
-        program_.assign(kStart, kFiller);
-        program_.insert(program_.end(), words.begin(), words.end());
-        program_.push_back(kFiller);
-        c_->aiProgram = program_.data();
-        c_->aiPosition = kStart;
-        command.handler(&system_, c_);
+        Exec(command.handler, words);
         const u32 size = static_cast<u32>(words.size());
         EXPECT_TRUE(c_->aiPosition == Next(size) || c_->aiPosition == Jumped(size, offset))
             << "opcode " << command.opcode << " round " << round;

@@ -2,8 +2,8 @@
 // The plain battlers (stats 100, level 50, 100 of 100 HP) with types that
 // meet no row of the chart (9), the AI's record aimed from battler 0 at
 // battler 1 with full damage rolls, and AI commands run on programs laid
-// out word by word: the command starts at word kStart, after words that
-// are never read, so that a jump's base is visible.
+// out word by word: the command starts at word kStart, between words that
+// are never read, so that a jump's base and its landing are visible.
 #include "../engine/plain_battlers_fixture.h"
 #include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/type_chart.h"
@@ -21,6 +21,7 @@ protected:
     using Handler = void (*)(BattleSystem *, BattleContext *);
     static constexpr u32 kStart = 3;
     static constexpr u32 kFiller = 0xDEAD'BEEF;
+    static constexpr u32 kRoomAfter = 16;
 
     std::vector<u32> program_;
 
@@ -78,15 +79,20 @@ protected:
         Ai().currentMove = B(Ai().attacker).moves[slot];
     }
 
-    // The command (opcode and operands) at kStart, run once; the position
-    // it leaves.
-    u32 Exec(Handler handler, std::initializer_list<u32> command)
+    // The command (opcode and operands) at kStart with room around it for
+    // the jumps, the position at its opcode.
+    void Load(const std::vector<u32> &command)
     {
         program_.assign(kStart, kFiller);
-        program_.insert(program_.end(), command);
-        program_.push_back(kFiller);
+        program_.insert(program_.end(), command.begin(), command.end());
+        program_.insert(program_.end(), kRoomAfter, kFiller);
         c_->aiProgram = program_.data();
         c_->aiPosition = kStart;
+    }
+    // The command run once; the position it leaves.
+    u32 Exec(Handler handler, const std::vector<u32> &command)
+    {
+        Load(command);
         handler(&system_, c_);
         return c_->aiPosition;
     }
