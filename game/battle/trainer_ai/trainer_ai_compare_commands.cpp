@@ -3,7 +3,6 @@
 #include "game/battle/battle_context.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/ability_rules.h"
-#include "game/battle/engine/type_chart.h"
 #include "game/battle/trainer_ai/trainer_ai_damage.h"
 #include "game/battle/trainer_ai/trainer_ai_program.h"
 #include "game/data/creature/creature.h"
@@ -11,8 +10,6 @@
 
 namespace {
 
-constexpr u32 kNoEffectFlags = 0x8 | 0x800 | 0x40000 | 0x100000;
-constexpr s32 kNeutralScore = 40;
 constexpr u32 kValueIndividualFirst = 10;
 constexpr u32 kValueItemBlockedTurns = 81;
 constexpr u32 kReserveNotCounted = 494;
@@ -163,38 +160,6 @@ void CompareStat(BattleContext *c, s32 wanted)
     JumpIf(c, order == wanted, offset);
 }
 
-// 40 through the same-type bonus and the chart, in the steps the program
-// compares with; 0 against an immune defender.
-u32 EffectivenessScore(BattleSystem *system, BattleContext *context, u32 move)
-{
-    const u32 attacker = Ai(context).attacker & 3u;
-    const u32 defender = Ai(context).defender & 3u;
-    const u32 type = TrainerAI_GetMoveType(system, context, attacker, move);
-    u32 flags = 0;
-    s32 score =
-        BattleRules_ApplyTypeEffectiveness(system, context, move, type, attacker, defender, kNeutralScore, &flags);
-    switch (score) {
-    case 120:
-        score = 80;
-        break;
-    case 240:
-        score = 160;
-        break;
-    case 30:
-        score = 20;
-        break;
-    case 15:
-        score = 10;
-        break;
-    default:
-        break;
-    }
-    if ((flags & kNoEffectFlags) != 0 || score < 0) {
-        return 0;
-    }
-    return static_cast<u32>(score);
-}
-
 } // namespace
 
 void AICmd_IfHasDamagingMove(BattleSystem *, BattleContext *context)
@@ -234,7 +199,7 @@ void AICmd_LoadBestEffectiveness(BattleSystem *system, BattleContext *context)
         if (move == 0) {
             continue;
         }
-        const u32 score = EffectivenessScore(system, context, move);
+        const u32 score = TrainerAI_CalcEffectivenessScore(system, context, move);
         if (score > best) {
             best = score;
         }
@@ -247,7 +212,7 @@ void AICmd_IfEffectivenessEqual(BattleSystem *system, BattleContext *context)
     TrainerAI_Skip(context, 1);
     const u32 score = TrainerAI_ReadWord(context);
     const u32 offset = TrainerAI_ReadWord(context);
-    JumpIf(context, EffectivenessScore(system, context, Ai(context).currentMove) == score, offset);
+    JumpIf(context, TrainerAI_CalcEffectivenessScore(system, context, Ai(context).currentMove) == score, offset);
 }
 
 void AICmd_IfCanKnockOut(BattleSystem *system, BattleContext *context)

@@ -12,10 +12,6 @@
 // command. Nothing but the value register and the program position
 // changes (and the battle generator, for the estimates that draw).
 //
-// Effectiveness scores: 40 for a neutral hit, scaled by the same-type
-// bonus and the type chart, with 120, 240, 30 and 15 read as 80, 160, 20
-// and 10; 0 for an immune defender.
-//
 // Sources: trainer_ai_compare_commands.cpp.
 #include "zul/types.h"
 

@@ -34,6 +34,7 @@ constexpr RandomPower kRandomPowers[] = { { 4, 10 }, { 14, 30 }, { 34, 50 }, { 6
     { 99, 150 } };
 
 constexpr u32 kFixedDamageFlag = 0x800;
+constexpr s32 kNeutralScore = 40;
 constexpr u32 kNoEffectFlags = 0x8 | 0x800 | 0x40000 | 0x100000;
 constexpr u32 kAbilityNoItems = 103;
 constexpr u32 kAbilityNoWeatherA = 13;
@@ -121,6 +122,24 @@ u32 WeatherType(BattleSystem *system, BattleContext *c, u32 battler)
         return 5;
     }
     return 11;
+}
+
+// What the ability queries mark when the user ignores an ability; taken
+// back after a hypothetical use.
+struct Marks {
+    u32 battleFlags;
+    u32 hitFlags;
+};
+
+Marks KeepMarks(const BattleContext *c, u32 user)
+{
+    return { c->battleFlags, c->hitRecords[user].flags };
+}
+
+void TakeBackMarks(BattleContext *c, u32 user, const Marks &marks)
+{
+    c->battleFlags = marks.battleFlags;
+    c->hitRecords[user].flags = marks.hitFlags;
 }
 
 // The handheld's 32-bit product, wrapping.
@@ -224,6 +243,8 @@ s32 TrainerAI_CalcMoveDamage(BattleSystem *system, BattleContext *context, u32 m
     default:
         break;
     }
+    Marks marks = KeepMarks(context, user);
+    marks.battleFlags &= ~kFixedDamageFlag;
     s32 damage;
     if (fixed != 0) {
         context->battleFlags |= kFixedDamageFlag;
@@ -235,11 +256,44 @@ s32 TrainerAI_CalcMoveDamage(BattleSystem *system, BattleContext *context, u32 m
     }
     u32 flags = 0;
     damage = BattleRules_ApplyTypeEffectiveness(system, context, move, type, user, defender, damage, &flags);
-    context->battleFlags &= ~kFixedDamageFlag;
+    TakeBackMarks(context, user, marks);
     if ((flags & kNoEffectFlags) != 0) {
         return 0;
     }
     return BattleRules_DivideNonZero(Wrap(static_cast<s64>(roll) * damage), 100);
+}
+
+u32 TrainerAI_CalcEffectivenessScore(BattleSystem *system, BattleContext *context, u32 move)
+{
+    const u32 attacker = context->aiArea.state.attacker;
+    const u32 defender = context->aiArea.state.defender;
+    if (attacker >= BATTLE_MAX_BATTLERS || defender >= BATTLE_MAX_BATTLERS) {
+        Debug_AssertFailed();
+        return 0;
+    }
+    const u32 type = TrainerAI_GetMoveType(system, context, attacker, move);
+    const Marks marks = KeepMarks(context, attacker);
+    u32 flags = 0;
+    s32 score = BattleRules_ApplyTypeEffectiveness(
+        system, context, move, type, attacker, defender, kNeutralScore, &flags);
+    TakeBackMarks(context, attacker, marks);
+    switch (score) {
+    case 120:
+        score = 80;
+        break;
+    case 240:
+        score = 160;
+        break;
+    case 30:
+        score = 20;
+        break;
+    case 15:
+        score = 10;
+        break;
+    default:
+        break;
+    }
+    return (flags & kNoEffectFlags) != 0 || score < 0 ? 0 : static_cast<u32>(score);
 }
 
 u32 TrainerAI_GetMoveType(BattleSystem *system, BattleContext *context, u32 battler, u32 move)

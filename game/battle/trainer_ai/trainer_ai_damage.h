@@ -2,8 +2,10 @@
 // The trainer AI's damage estimate: a hypothetical use of a move against
 // the AI's current defender through the battle's own damage formula and
 // type chart, with the power and type of the moves that work them out at
-// use time. Nothing in the battle changes but the fixed-damage bit of the
-// battle flags, set and cleared around the type chart.
+// use time. Nothing in the battle changes: the fixed-damage bit of the
+// battle flags is set and cleared around the type chart, and the marks the
+// ability queries leave (an ignored ability, on the user's hit record and
+// in the battle flags) are taken back, since no move was used.
 //
 // Random numbers: the estimates of move 149 and move 222 draw one number
 // each, every time; nothing else draws.
@@ -39,6 +41,11 @@ s32 TrainerAI_CalcBestDamage(BattleSystem *system, BattleContext *context, u32 u
 // from them.
 s32 TrainerAI_CalcMoveDamage(BattleSystem *system, BattleContext *context, u32 move, u32 heldItem,
     const u8 individualValues[TRAINER_AI_STAT_COUNT], u32 user, u32 ability, u32 itemBlockedTurns, u32 roll);
+
+// The attacker's move against the defender (of the AI's record): 40 for a
+// neutral hit, scaled by the same-type bonus and the type chart, with 120,
+// 240, 30 and 15 read as 80, 160, 20 and 10; 0 for an immune defender.
+u32 TrainerAI_CalcEffectivenessScore(BattleSystem *system, BattleContext *context, u32 move);
 
 // The type the move takes when the battler uses it, or 0: the move keeps
 // its own type.

@@ -202,6 +202,29 @@ TEST_F(TrainerAIDamageTest, AnImmuneDefenderEstimatesNothingWhateverTheFormulaGi
     EXPECT_EQ(Estimate(kPlain), Formula(kPlain));
 }
 
+TEST_F(TrainerAIDamageTest, AnIgnoredAbilityLeavesNoMarkAfterAnEstimate)
+{
+    // The user ignores the defender's floating ability: the ground move
+    // hits, and the rules mark the ignored ability for the move in use.
+    SetMove(kPlain, { .moveClass = 0, .power = 80, .type = 4 });
+    B(0).ability = 104;
+    B(1).ability = 26;
+    c_->battleFlags = 0x1;
+    c_->hitRecords[0].flags = 0x4;
+    const s32 expected = Formula(kPlain);
+    ASSERT_GT(expected, 0);
+    ASSERT_NE(c_->battleFlags & (1u << 23), 0u) << "the rules no longer mark it: the test shows nothing";
+    c_->battleFlags = 0x1;
+    c_->hitRecords[0].flags = 0x4;
+    EXPECT_EQ(Estimate(kPlain), expected);
+    EXPECT_EQ(TrainerAI_CalcEffectivenessScore(&system_, c_, kPlain), 40u);
+    s32 estimates[4];
+    const u16 moves[4] = { kPlain, 49, 0, 0 };
+    TrainerAI_CalcBestDamage(&system_, c_, 0, moves, estimates, 0, kIvs0, 104, 0, 0);
+    EXPECT_EQ(c_->battleFlags, 0x1u);
+    EXPECT_EQ(c_->hitRecords[0].flags, 0x4u);
+}
+
 TEST_F(TrainerAIDamageTest, RandomFixedDamageDrawsOnEveryEstimate)
 {
     struct Case {
