@@ -21,7 +21,6 @@ constexpr u32 kGround = 56;  // physical, power 80, type 4
 constexpr u32 kItem = 200;
 
 constexpr u32 kTypeNormal = 0;
-constexpr u32 kTypeFighting = 1;
 constexpr u32 kTypeRock = 5;
 constexpr u32 kTypeGhost = 7;
 constexpr u32 kTypeFire = 10;
@@ -359,8 +358,9 @@ TEST_F(TrainerAICompareTest, AReserveIsJudgedByItsMovesWithTheActiveBattlersStat
             [this] { Types(1, kTypePsychic, kTypePsychic); } },
         { "its item gives move 363 power", { { .moves = { kPlain } }, { .moves = { 363 }, .item = kItem } }, true,
             [this] { WriteItems({ { kItem, { { 11, 200 } } } }); } },
-        { "its ability 103 blocks the item", { { .moves = { kPlain } }, { .moves = { 363 }, .ability = 103, .item = kItem } },
-            false, [this] { WriteItems({ { kItem, { { 11, 200 } } } }); } },
+        { "its ability 103 blocks the item",
+            { { .moves = { kPlain } }, { .moves = { 363 }, .ability = 103, .item = kItem } }, false,
+            [this] { WriteItems({ { kItem, { { 11, 200 } } } }); } },
         { "no party", {}, false },
     };
     for (const Case &k : cases) {
