@@ -16,9 +16,9 @@ constexpr u32 kReserveNotCounted = 494;
 
 // What a user brings to a damage estimate.
 struct Estimator {
-    u16 moves[TRAINER_AI_MOVE_SLOTS];
+    u16 moves[TRAINER_AI_DAMAGE_SLOTS];
     u32 heldItem;
-    u8 individualValues[TRAINER_AI_STAT_COUNT];
+    u8 individualValues[TRAINER_AI_DAMAGE_STATS];
     u32 ability;
     u32 itemBlockedTurns;
 };
@@ -37,11 +37,11 @@ Estimator OfBattler(const BattleContext *c, u32 battler)
 {
     Estimator e {};
     const BattlerRecord &r = c->battlers[battler];
-    for (u32 slot = 0; slot < TRAINER_AI_MOVE_SLOTS; slot++) {
+    for (u32 slot = 0; slot < TRAINER_AI_DAMAGE_SLOTS; slot++) {
         e.moves[slot] = r.moves[slot];
     }
     e.heldItem = r.heldItem;
-    for (u32 n = 0; n < TRAINER_AI_STAT_COUNT; n++) {
+    for (u32 n = 0; n < TRAINER_AI_DAMAGE_STATS; n++) {
         e.individualValues[n] =
             static_cast<u8>(BattleContext_GetBattlerValue(c, battler, kValueIndividualFirst + n, nullptr));
     }
@@ -53,11 +53,11 @@ Estimator OfBattler(const BattleContext *c, u32 battler)
 Estimator OfCreature(const CreatureRecord *creature)
 {
     Estimator e {};
-    for (u32 slot = 0; slot < TRAINER_AI_MOVE_SLOTS; slot++) {
+    for (u32 slot = 0; slot < TRAINER_AI_DAMAGE_SLOTS; slot++) {
         e.moves[slot] = static_cast<u16>(Creature_GetValue(creature, CREATURE_VALUE_MOVE_1 + slot, nullptr));
     }
     e.heldItem = Creature_GetValue(creature, CREATURE_VALUE_HELD_ITEM, nullptr);
-    for (u32 n = 0; n < TRAINER_AI_STAT_COUNT; n++) {
+    for (u32 n = 0; n < TRAINER_AI_DAMAGE_STATS; n++) {
         e.individualValues[n] = static_cast<u8>(Creature_GetValue(creature, CREATURE_VALUE_IV_HP + n, nullptr));
     }
     e.ability = Creature_GetValue(creature, CREATURE_VALUE_ABILITY, nullptr);
@@ -66,7 +66,7 @@ Estimator OfCreature(const CreatureRecord *creature)
 }
 
 s32 BestDamage(BattleSystem *s, BattleContext *c, u32 user, const Estimator &e, u32 rollMode,
-    s32 estimates[TRAINER_AI_MOVE_SLOTS])
+    s32 estimates[TRAINER_AI_DAMAGE_SLOTS])
 {
     return TrainerAI_CalcBestDamage(
         s, c, user, e.moves, estimates, e.heldItem, e.individualValues, e.ability, e.itemBlockedTurns, rollMode);
@@ -105,9 +105,9 @@ bool HasDamagingMove(const BattleContext *c)
 }
 
 // 1 when one of the estimates beats the current one, else 2.
-bool AnyExceeds(const s32 estimates[TRAINER_AI_MOVE_SLOTS], s32 current)
+bool AnyExceeds(const s32 estimates[TRAINER_AI_DAMAGE_SLOTS], s32 current)
 {
-    for (u32 slot = 0; slot < TRAINER_AI_MOVE_SLOTS; slot++) {
+    for (u32 slot = 0; slot < TRAINER_AI_DAMAGE_SLOTS; slot++) {
         if (estimates[slot] > current) {
             return true;
         }
@@ -185,7 +185,7 @@ void AICmd_LoadStrongestMoveFlag(BattleSystem *system, BattleContext *context)
         return;
     }
     const u32 attacker = Ai(context).attacker & 3u;
-    s32 estimates[TRAINER_AI_MOVE_SLOTS];
+    s32 estimates[TRAINER_AI_DAMAGE_SLOTS];
     BestDamage(system, context, attacker, OfBattler(context, attacker), rollMode, estimates);
     Ai(context).value = AnyExceeds(estimates, estimates[MoveSlot(context)]) ? 1 : 2;
 }
@@ -245,7 +245,7 @@ void AICmd_IfReserveHitsHarder(BattleSystem *system, BattleContext *context)
     const u32 rollMode = TrainerAI_ReadWord(context);
     const u32 offset = TrainerAI_ReadWord(context);
     const u32 attacker = Ai(context).attacker & 3u;
-    s32 estimates[TRAINER_AI_MOVE_SLOTS];
+    s32 estimates[TRAINER_AI_DAMAGE_SLOTS];
     const s32 best = BestDamage(system, context, attacker, OfBattler(context, attacker), rollMode, estimates);
     const u32 count = BattleSystem_GetPartyCount(system, attacker);
     for (u32 slot = 0; slot < count; slot++) {
@@ -274,7 +274,7 @@ void AICmd_IfOutdamagedBy(BattleSystem *system, BattleContext *context)
     const u32 offset = TrainerAI_ReadWord(context);
     const u32 attacker = Ai(context).attacker & 3u;
     const Estimator own = OfBattler(context, attacker);
-    s32 estimates[TRAINER_AI_MOVE_SLOTS];
+    s32 estimates[TRAINER_AI_DAMAGE_SLOTS];
     const s32 best = BestDamage(system, context, attacker, own, rollMode, estimates);
     const Estimator theirs = OfBattler(context, battler);
     const s32 other = TrainerAI_CalcMoveDamage(system, context, context->lastMoveUsed[battler], theirs.heldItem,
@@ -306,7 +306,7 @@ void AICmd_LoadStrongestMoveFlagWithPartner(BattleSystem *system, BattleContext 
         return;
     }
     const u32 attacker = Ai(context).attacker & 3u;
-    s32 estimates[TRAINER_AI_MOVE_SLOTS];
+    s32 estimates[TRAINER_AI_DAMAGE_SLOTS];
     BestDamage(system, context, attacker, OfBattler(context, attacker), rollMode, estimates);
     const s32 current = estimates[MoveSlot(context)];
     if (AnyExceeds(estimates, current)) {

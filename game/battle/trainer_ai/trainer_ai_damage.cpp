@@ -85,10 +85,10 @@ u32 RandomPowerOf(BattleSystem *system)
 }
 
 // The 6-bit number whose bit n is bit `bit` of the n-th individual value.
-u32 IndividualBits(const u8 individualValues[TRAINER_AI_STAT_COUNT], u32 bit)
+u32 IndividualBits(const u8 individualValues[TRAINER_AI_DAMAGE_STATS], u32 bit)
 {
     u32 bits = 0;
-    for (u32 n = 0; n < TRAINER_AI_STAT_COUNT; n++) {
+    for (u32 n = 0; n < TRAINER_AI_DAMAGE_STATS; n++) {
         bits |= ((individualValues[n] >> bit) & 1u) << n;
     }
     return bits;
@@ -160,11 +160,11 @@ bool TrainerAI_IsDamagingMove(const BattleContext *context, u32 move)
 }
 
 s32 TrainerAI_CalcBestDamage(BattleSystem *system, BattleContext *context, u32 user,
-    const u16 moves[TRAINER_AI_MOVE_SLOTS], s32 estimates[TRAINER_AI_MOVE_SLOTS], u32 heldItem,
-    const u8 individualValues[TRAINER_AI_STAT_COUNT], u32 ability, u32 itemBlockedTurns, u32 rollMode)
+    const u16 moves[TRAINER_AI_DAMAGE_SLOTS], s32 estimates[TRAINER_AI_DAMAGE_SLOTS], u32 heldItem,
+    const u8 individualValues[TRAINER_AI_DAMAGE_STATS], u32 ability, u32 itemBlockedTurns, u32 rollMode)
 {
     s32 best = 0;
-    for (u32 slot = 0; slot < TRAINER_AI_MOVE_SLOTS; slot++) {
+    for (u32 slot = 0; slot < TRAINER_AI_DAMAGE_SLOTS; slot++) {
         estimates[slot] = 0;
         if (TrainerAI_IsDamagingMove(context, moves[slot])) {
             const u32 roll = rollMode == 1 ? context->aiArea.state.damageRolls[slot] : 100;
@@ -179,7 +179,7 @@ s32 TrainerAI_CalcBestDamage(BattleSystem *system, BattleContext *context, u32 u
 }
 
 s32 TrainerAI_CalcMoveDamage(BattleSystem *system, BattleContext *context, u32 move, u32 heldItem,
-    const u8 individualValues[TRAINER_AI_STAT_COUNT], u32 user, u32 ability, u32 itemBlockedTurns, u32 roll)
+    const u8 individualValues[TRAINER_AI_DAMAGE_STATS], u32 user, u32 ability, u32 itemBlockedTurns, u32 roll)
 {
     const u32 defender = context->aiArea.state.defender;
     if (user >= BATTLE_MAX_BATTLERS || defender >= BATTLE_MAX_BATTLERS) {
@@ -304,8 +304,8 @@ u32 TrainerAI_GetMoveType(BattleSystem *system, BattleContext *context, u32 batt
     }
     switch (move) {
     case 237: {
-        u8 individualValues[TRAINER_AI_STAT_COUNT];
-        for (u32 n = 0; n < TRAINER_AI_STAT_COUNT; n++) {
+        u8 individualValues[TRAINER_AI_DAMAGE_STATS];
+        for (u32 n = 0; n < TRAINER_AI_DAMAGE_STATS; n++) {
             individualValues[n] = static_cast<u8>(
                 BattleContext_GetBattlerValue(context, battler, kValueIndividualFirst + n, nullptr));
         }

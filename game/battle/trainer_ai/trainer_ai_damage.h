@@ -20,8 +20,8 @@
 struct BattleContext;
 struct BattleSystem;
 
-inline constexpr u32 TRAINER_AI_MOVE_SLOTS = 4;
-inline constexpr u32 TRAINER_AI_STAT_COUNT = 6;
+inline constexpr u32 TRAINER_AI_DAMAGE_SLOTS = 4;
+inline constexpr u32 TRAINER_AI_DAMAGE_STATS = 6;
 
 // Whether the AI counts the move as a damaging one: an effect that always
 // counts, or a power of 2 or more with an effect that is not excluded.
@@ -31,8 +31,8 @@ bool TrainerAI_IsDamagingMove(const BattleContext *context, u32 move);
 // slot's own damage roll in roll mode 1 and 100 % otherwise; returns the
 // largest (0 when none counts).
 s32 TrainerAI_CalcBestDamage(BattleSystem *system, BattleContext *context, u32 user,
-    const u16 moves[TRAINER_AI_MOVE_SLOTS], s32 estimates[TRAINER_AI_MOVE_SLOTS], u32 heldItem,
-    const u8 individualValues[TRAINER_AI_STAT_COUNT], u32 ability, u32 itemBlockedTurns, u32 rollMode);
+    const u16 moves[TRAINER_AI_DAMAGE_SLOTS], s32 estimates[TRAINER_AI_DAMAGE_SLOTS], u32 heldItem,
+    const u8 individualValues[TRAINER_AI_DAMAGE_STATS], u32 ability, u32 itemBlockedTurns, u32 rollMode);
 
 // The damage of the move used by user against the AI's defender with the
 // roll in percent applied (never 0 for a non-zero damage); 0 when the
@@ -40,7 +40,7 @@ s32 TrainerAI_CalcBestDamage(BattleSystem *system, BattleContext *context, u32 u
 // item-blocked timer decide only the moves that take their power or type
 // from them.
 s32 TrainerAI_CalcMoveDamage(BattleSystem *system, BattleContext *context, u32 move, u32 heldItem,
-    const u8 individualValues[TRAINER_AI_STAT_COUNT], u32 user, u32 ability, u32 itemBlockedTurns, u32 roll);
+    const u8 individualValues[TRAINER_AI_DAMAGE_STATS], u32 user, u32 ability, u32 itemBlockedTurns, u32 roll);
 
 // The attacker's move against the defender (of the AI's record): 40 for a
 // neutral hit, scaled by the same-type bonus and the type chart, with 120,
