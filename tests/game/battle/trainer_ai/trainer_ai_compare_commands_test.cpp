@@ -3,7 +3,7 @@
 #include "game/battle/trainer_ai/trainer_ai_damage.h"
 #include "game/battle/trainer_ai/trainer_ai_program.h"
 #include "support/assert_counter.h"
-#include "trainer_ai_fixture.h"
+#include "trainer_ai_estimate_fixture.h"
 
 #include <functional>
 #include <random>
@@ -32,11 +32,11 @@ constexpr u32 kTypeBug = 6;
 
 constexpr u32 kSelectDefender = 0;
 
-class TrainerAICompareTest : public test::TrainerAIFixture {
+class TrainerAICompareTest : public test::TrainerAIEstimateFixture {
 protected:
     void SetUp() override
     {
-        TrainerAIFixture::SetUp();
+        TrainerAIEstimateFixture::SetUp();
         SetMove(kPlain, { .moveClass = 0, .power = 80 });
         SetMove(kStrong, { .moveClass = 0, .power = 85 });
         SetMove(kStatus, { .moveClass = 2, .power = 0 });

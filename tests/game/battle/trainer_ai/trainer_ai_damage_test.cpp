@@ -1,7 +1,7 @@
 #include "game/battle/trainer_ai/trainer_ai_damage.h"
 
 #include "support/assert_counter.h"
-#include "trainer_ai_fixture.h"
+#include "trainer_ai_estimate_fixture.h"
 
 #include <functional>
 #include <string>
@@ -35,11 +35,11 @@ constexpr u32 kTypeDark = 17;
 
 constexpr u8 kIvs0[6] = { 0, 0, 0, 0, 0, 0 };
 
-class TrainerAIDamageTest : public test::TrainerAIFixture {
+class TrainerAIDamageTest : public test::TrainerAIEstimateFixture {
 protected:
     void SetUp() override
     {
-        TrainerAIFixture::SetUp();
+        TrainerAIEstimateFixture::SetUp();
         SetMove(kPlain, { .moveClass = 0, .power = 80 });
         SetMove(kStatus, { .moveClass = 2, .power = 0 });
         SetMove(kWeak, { .moveClass = 0, .power = 1 });

@@ -16,7 +16,7 @@ namespace test {
 
 inline constexpr u32 kNoChartType = 9;
 
-class TrainerAIFixture : public PlainBattlersFixture {
+class TrainerAIEstimateFixture : public PlainBattlersFixture {
 protected:
     using Handler = void (*)(BattleSystem *, BattleContext *);
     static constexpr u32 kStart = 3;
