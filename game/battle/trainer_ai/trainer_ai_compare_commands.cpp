@@ -104,7 +104,7 @@ bool HasDamagingMove(const BattleContext *c)
     return false;
 }
 
-// 1 when one of the estimates beats the current one, else 2.
+// Whether some slot is estimated to do more than the current one.
 bool AnyExceeds(const s32 estimates[TRAINER_AI_DAMAGE_SLOTS], s32 current)
 {
     for (u32 slot = 0; slot < TRAINER_AI_DAMAGE_SLOTS; slot++) {
