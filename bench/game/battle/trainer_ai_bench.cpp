@@ -6,6 +6,7 @@
 // the damage-formula calls one choice makes.
 #include "game/battle/battle_system.h"
 #include "game/battle/trainer_ai/trainer_ai.h"
+#include "game/battle/trainer_ai/trainer_ai_damage.h"
 #include "game/battle/trainer_ai/trainer_ai_program.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
@@ -126,11 +127,14 @@ void BM_TrainerAI_ChooseMoveDouble(benchmark::State &state)
         }
     }
     u32 battler = 1;
+    const u32 before = TrainerAI_GetDamageFormulaCalls();
     for (auto _ : state) {
         benchmark::DoNotOptimize(TrainerAI_ChooseMove(&system, battler));
         battler ^= 2;
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    state.counters["formula_calls_per_choice"] = static_cast<double>(TrainerAI_GetDamageFormulaCalls() - before)
+        / static_cast<double>(state.iterations());
     TrainerAI_SetProgramForTests(nullptr, 0);
 }
 BENCHMARK(BM_TrainerAI_ChooseMoveDouble)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include "game/battle/battle_context.h"
 #include "game/battle/trainer_ai/trainer_ai_commands.h"
+#include "game/battle/trainer_ai/trainer_ai_compare_commands.h"
 #include "game/system/frame/debug_assert.h"
 
 namespace {
@@ -27,14 +28,6 @@ constexpr u8 kOperandCounts[TRAINER_AI_OPCODE_COUNT] = {
     1, 0, 2, 0, 0, 1, 1, 2, 1, 3, // 90-99
     1, 2, 3, 3, 3, 1, 2, 2, 1, // 100-108
 };
-
-// Opcodes whose commands are not built here yet keep the program in step:
-// their operands are stepped over and nothing else happens.
-void SkipCommand(BattleSystem *, BattleContext *context)
-{
-    const u32 opcode = TrainerAI_PeekWord(context, 0);
-    TrainerAI_Skip(context, 1 + static_cast<s32>(TrainerAI_GetOperandCount(opcode)));
-}
 
 constexpr TrainerAICommand kCommands[TRAINER_AI_OPCODE_COUNT] = {
     AICmd_IfRandomLessThan, // 0
@@ -64,12 +57,12 @@ constexpr TrainerAICommand kCommands[TRAINER_AI_OPCODE_COUNT] = {
     AICmd_IfMoveNotEqual,
     AICmd_IfValueInList, // 25
     AICmd_IfValueNotInList,
-    SkipCommand, // 27
-    SkipCommand, // 28
+    AICmd_IfHasDamagingMove,
+    AICmd_IfHasNoDamagingMove,
     AICmd_LoadTurnCount,
     AICmd_LoadType, // 30
     AICmd_LoadMovePower,
-    SkipCommand, // 32
+    AICmd_LoadStrongestMoveFlag,
     AICmd_LoadLastMove,
     AICmd_IfValueIs,
     AICmd_IfValueIsNot, // 35
@@ -79,8 +72,8 @@ constexpr TrainerAICommand kCommands[TRAINER_AI_OPCODE_COUNT] = {
     AICmd_LoadCurrentMove,
     AICmd_LoadCurrentMoveEffect, // 40
     AICmd_LoadAbility,
-    SkipCommand, // 42
-    SkipCommand, // 43
+    AICmd_LoadBestEffectiveness,
+    AICmd_IfEffectivenessEqual,
     AICmd_IfPartyHasStatus,
     AICmd_IfPartyLacksStatus, // 45
     AICmd_LoadWeather,
@@ -90,8 +83,8 @@ constexpr TrainerAICommand kCommands[TRAINER_AI_OPCODE_COUNT] = {
     AICmd_IfStatStageGreaterThan, // 50
     AICmd_IfStatStageEqual,
     AICmd_IfStatStageNotEqual,
-    SkipCommand, // 53
-    SkipCommand, // 54
+    AICmd_IfCanKnockOut,
+    AICmd_IfCannotKnockOut,
     AICmd_IfKnowsMove, // 55
     AICmd_IfLacksMove,
     AICmd_IfKnowsMoveEffect,
@@ -134,15 +127,15 @@ constexpr TrainerAICommand kCommands[TRAINER_AI_OPCODE_COUNT] = {
     AICmd_LoadDefenderLastMoveClass,
     AICmd_LoadSpeedRank, // 95
     AICmd_LoadTurnsOnField,
-    SkipCommand, // 97
+    AICmd_IfReserveHitsHarder,
     AICmd_IfHasSuperEffectiveMove,
-    SkipCommand, // 99
+    AICmd_IfOutdamagedBy,
     AICmd_LoadStageBoostTotal, // 100
     AICmd_LoadStageDifference,
-    SkipCommand, // 102
-    SkipCommand, // 103
-    SkipCommand, // 104
-    SkipCommand, // 105
+    AICmd_IfStatLessThanTarget,
+    AICmd_IfStatGreaterThanTarget,
+    AICmd_IfStatEqualTarget,
+    AICmd_LoadStrongestMoveFlagWithPartner, // 105
     AICmd_IfBattlerFainted,
     AICmd_IfBattlerNotFainted,
     AICmd_LoadEffectiveAbility,

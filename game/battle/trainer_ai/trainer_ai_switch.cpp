@@ -8,6 +8,7 @@
 #include "game/battle/engine/move_targets.h"
 #include "game/battle/engine/rules_stand_ins.h"
 #include "game/battle/engine/type_chart.h"
+#include "game/battle/trainer_ai/trainer_ai_damage.h"
 #include "game/battle/trainer_ai/trainer_ai_party.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/item_data.h"
@@ -32,7 +33,7 @@ constexpr u32 kNoEffect = BATTLE_RESULT_NO_EFFECT;
 
 u32 MoveType(System *s, Context *c, u32 battler, u32 move)
 {
-    return Battler_GetVariableMoveType(s, c, battler, move);
+    return TrainerAI_GetMoveType(s, c, battler, move);
 }
 
 u32 Power(const Context *c, u32 move)
