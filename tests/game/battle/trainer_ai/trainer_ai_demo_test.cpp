@@ -211,6 +211,29 @@ TEST_F(TrainerAIDemoTest, ARoutineThatLowersAMoveKeepsTheTrainerFromIt)
     }
 }
 
+TEST_F(TrainerAIDemoTest, ARoutineLoweringMovesOfEffectiveness0NeverPicksTheMoveThePlayerIsImmuneTo)
+{
+    // Every kind is of type 4, which type 13 does not touch; type 0 hits it.
+    SpeciesFields ground;
+    ground.types = { 4, 4 };
+    ground.growthRate = 1;
+    WriteCreatureKindArchives(ground);
+    WriteMoves({ { kSecondMove, { .power = 10, .type = 13, .accuracy = 100, .pp = 10 } } });
+    Program(TrainerAIProgramBuilder().Routine(0, "r").Label("r").Op(kAiIfEffectivenessEqual, { 0, "useless" }).Return()
+                .Label("useless").Score(-10).Return());
+    std::map<u32, u32> first;
+    for (u32 k = 1; k <= 12; k++) {
+        Trainer(Strong(), Weak(), 1, k * 2'654'435'761u);
+        SecondMove(1, 0, kSecondMove);
+        EXPECT_LT(Fight(), 900);
+        const std::vector<u32> used = MovesUsed(1);
+        ASSERT_FALSE(used.empty());
+        first[used[0]]++;
+    }
+    EXPECT_EQ(first[kDemoMove], 12u);
+    EXPECT_EQ(first[kSecondMove], 0u);
+}
+
 TEST_F(TrainerAIDemoTest, ATrainerHoldingItem23UsesItBelowAQuarterOfItsHp)
 {
     // 24 of 100 HP: the trainer's first action is its item (sub-script
