@@ -234,6 +234,8 @@ const TrainerInfo *BattleSystem_GetTrainerInfo(const BattleSystem *system, u32 b
 u32 BattleSystem_GetTrainerGender(const BattleSystem *system, u32 battler);
 u32 BattleSystem_GetTrainerItem(const BattleSystem *system, u32 trainer, u32 n);
 u8 BattleSystem_GetPlaybackByte(const BattleSystem *system, u32 battler);
+// The voice recording of the battler's trainer (null when it has none).
+const VoiceRecord *BattleSystem_GetVoiceRecording(const BattleSystem *system, u32 battler);
 u32 BattleSystem_GetBattlerKind(BattleSystem *system, u32 battler);
 u32 BattleSystem_GetBattlerSide(BattleSystem *system, u32 battler);
 u32 BattleSystem_GetBattlerByKind(BattleSystem *system, u32 kind);

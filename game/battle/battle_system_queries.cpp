@@ -155,6 +155,11 @@ u8 BattleSystem_GetPlaybackByte(const BattleSystem *system, u32 battler)
     return system->playbackBytes[BattleSystem_GetPartyIndex(system, battler)];
 }
 
+const VoiceRecord *BattleSystem_GetVoiceRecording(const BattleSystem *system, u32 battler)
+{
+    return system->voiceRecordings[BattleSystem_GetPartyIndex(system, battler)];
+}
+
 u32 BattleSystem_GetBattlerKind(BattleSystem *system, u32 battler)
 {
     return KindOf(system, battler);

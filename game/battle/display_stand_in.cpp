@@ -7,7 +7,9 @@
 #include "game/battle/engine/move_targets.h"
 #include "game/battle/trainer_ai/trainer_ai.h"
 #include "game/battle/trainer_ai/trainer_ai_switch.h"
+#include "game/battle/engine/replacement_choice.h"
 #include "game/data/creature/creature.h"
+#include "game/data/items/bag.h"
 
 #include <cstring>
 
@@ -22,6 +24,11 @@ enum Kind : u8 {
 constexpr u32 kReplyQueueSize = 16;
 constexpr u32 kLinkWaitInputMax = 27;
 constexpr u32 kRoamerBattle = 0x100;
+// The results commands 60 and 61 set: only the far side ran, the near side
+// ran (or forfeited), both sides ran.
+constexpr u8 kResultFarRan = 193;
+constexpr u8 kResultNearRan = 194;
+constexpr u8 kResultBothRan = 195;
 
 BattleDisplayLog sLog;
 u32 sReplies[kReplyQueueSize];
@@ -102,6 +109,33 @@ u32 AiMove(BattleSystem *system, u32 battler)
     return choice + 1u;
 }
 
+// The slot the AI's action choice kept, else the replacement rule's, else
+// the first living creature not on the field; as slot + 1 (party count + 1
+// when none qualifies).
+u32 AiPartyAnswer(BattleSystem *system, u32 battler)
+{
+    BattleContext *context = system->ctx;
+    u32 slot = BattleRules_GetPendingSlot(system, battler);
+    if (slot == BATTLE_NO_SLOT) {
+        slot = BattleRules_ChooseReplacement(system, battler);
+    }
+    if (slot != BATTLE_NO_SLOT) {
+        return slot + 1;
+    }
+    const bool ownParty = (system->battleType & (BATTLE_BIT_TWO_OPPONENTS | BATTLE_BIT_FOUR_PLAYERS)) != 0;
+    u32 partner = ownParty ? battler : BattleSystem_GetPartner(system, battler);
+    partner = partner < BATTLE_MAX_BATTLERS ? partner : battler;
+    const u32 count = BattleSystem_GetPartyCount(system, battler);
+    for (slot = 0; slot < count; slot++) {
+        const CreatureRecord *creature = BattleSystem_GetPartyCreature(system, battler, slot);
+        const bool living = creature != nullptr && Creature_GetValue(creature, CREATURE_VALUE_HP, nullptr) > 0;
+        if (living && slot != context->partySlot[battler] && slot != context->partySlot[partner]) {
+            break;
+        }
+    }
+    return slot + 1;
+}
+
 u32 AiAnswer(BattleSystem *system, u32 battler, u8 request)
 {
     BattleContext *context = system->ctx;
@@ -112,13 +146,7 @@ u32 AiAnswer(BattleSystem *system, u32 battler, u8 request)
         return (target < BATTLE_MAX_BATTLERS ? target : battler ^ 1) + 1;
     }
     if (request == 18) {
-        // The first creature able to come in, as slot + 1.
-        for (u32 slot = 0; slot < BATTLE_PARTY_SLOTS; slot++) {
-            if (BattleRules_IsReplacementValid(system, system->ctx, battler, slot)) {
-                return slot + 1;
-            }
-        }
-        return 1;
+        return AiPartyAnswer(system, battler);
     }
     if (request == 14) {
         return TrainerAI_ChooseAction(system, battler);
@@ -127,6 +155,21 @@ u32 AiAnswer(BattleSystem *system, u32 battler, u8 request)
         return AiMove(system, battler);
     }
     return 1;
+}
+
+// The bag's party list uses up a medicine as it is given (a ball is used
+// up by the engine as it is thrown); items 65-67 are kept.
+void UseUpFromBag(BattleSystem *system, u32 choice)
+{
+    const u32 item = choice & 0xFFFF;
+    const u32 page = (choice >> 16) & 0xFF;
+    if (system->bag == nullptr || page == 2 || (item >= 65 && item <= 67)) {
+        return;
+    }
+    Bag_TryRemoveItem(system->bag, item, 1, BATTLE_HEAP);
+    if (system->bagCursor != nullptr) {
+        BagCursor_SetLastUsedItem(system->bagCursor, static_cast<u16>(item), static_cast<u16>(page));
+    }
 }
 
 u32 Answer(BattleSystem *system, const BattlerDisplay *display, u8 request)
@@ -146,6 +189,9 @@ u32 Answer(BattleSystem *system, const BattlerDisplay *display, u8 request)
             const u32 reply = sReplies[0];
             std::memmove(sReplies, sReplies + 1, (sReplyCount - 1) * sizeof sReplies[0]);
             sReplyCount--;
+            if (request == 17) {
+                UseUpFromBag(system, reply);
+            }
             return reply;
         }
         // The player fights with its first usable move.
@@ -205,6 +251,56 @@ void WriteBack(BattleSystem *system, const BattlerDisplay *display)
     }
 }
 
+// The engine host's recorded inputs carried by commands 60, 61 and 65
+// (u16 length at 2, the block at `at`), for this machine's recording.
+void ApplyInputs(BattleSystem *system, const u8 *area, u32 at, u32 most)
+{
+    const u32 length = Field(area, 2, 2);
+    BattleSystem_UnpackLinkInputs(system, length < most ? length : most, area + at);
+}
+
+// Command 60: the battlers that ran (byte 1) decide the result.
+u8 EndResult(BattleSystem *system, const u8 *area)
+{
+    ApplyInputs(system, area, 4, kLinkWaitInputMax);
+    u32 near = 0;
+    u32 far = 0;
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
+        if ((area[1] & (1u << i)) != 0) {
+            (BattleSystem_GetBattlerSide(system, i) == 0 ? near : far)++;
+        }
+    }
+    if (near == 0) {
+        return kResultFarRan;
+    }
+    return far == 0 ? kResultNearRan : kResultBothRan;
+}
+
+// Command 65: the sides' HP left decide, or the engine's result as sent
+// in a fixed link battle.
+u8 SetResult(BattleSystem *system, const u8 *area)
+{
+    ApplyInputs(system, area, 8, BATTLE_LINK_INPUT_BYTES);
+    if ((system->battleType & BATTLE_BIT_FIXED_LINK) != 0) {
+        return area[4];
+    }
+    u32 hp[2] = {};
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
+        const u32 side = BattleSystem_GetBattlerSide(system, i) & 1;
+        for (u32 slot = 0; slot < BattleSystem_GetPartyCount(system, i); slot++) {
+            CreatureRecord *creature = BattleSystem_GetPartyCreature(system, i, slot);
+            if (creature != nullptr && Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr) != 0
+                && Creature_GetValue(creature, CREATURE_VALUE_EGG_FLAG, nullptr) == 0) {
+                hp[side] += Creature_GetValue(creature, CREATURE_VALUE_HP, nullptr);
+            }
+        }
+    }
+    if (hp[0] == 0) {
+        return hp[1] == 0 ? 3 : 2;
+    }
+    return 1;
+}
+
 void Apply(BattleSystem *system, BattlerDisplay *display, u8 command, u32 value)
 {
     switch (command) {
@@ -244,8 +340,15 @@ void Apply(BattleSystem *system, BattlerDisplay *display, u8 command, u32 value)
             display->commandArea + 4);
         break;
     }
+    case 60:
+        system->outcome = EndResult(system, display->commandArea);
+        break;
+    case 61:
+        ApplyInputs(system, display->commandArea, 4, kLinkWaitInputMax);
+        system->outcome = kResultNearRan;
+        break;
     case 65:
-        system->outcome = static_cast<u8>(value);
+        system->outcome = SetResult(system, display->commandArea);
         break;
     default:
         break;

@@ -8,15 +8,21 @@
 // requests are answered at once as the controllers would: an AI battler's
 // action and move come from the trainer AI (trainer_ai.h,
 // trainer_ai_switch.h), a wild creature's move is a usable slot at random
-// aimed where BattleRules_ChooseTarget aims a move picked afresh; the
-// player's battler takes the test queue's next reply, else fights with its
-// first usable move slot;
+// aimed where BattleRules_ChooseTarget aims a move picked afresh; an AI
+// battler sends in the slot its action choice kept, else the one
+// BattleRules_ChooseReplacement picks, else the first living creature off
+// the field; the player's battler takes the test queue's next reply (a
+// medicine it names from the bag is used up, as the bag's party list
+// does), else fights with its first usable move slot;
 // prompts answer 1, the forget-move choice 255, a wait-message 1. Commands
 // 3 and 4 put the battler's creature up and 7 takes it down; 1 keeps its
 // seed in the battle system; 39 writes the battler's HP, status,
 // held item, moves and PP back into its party creature; 54 counts its game
-// record; 55 stores the recorded inputs it carries (at most 27 bytes); 65
-// sets the outcome. The rest (bottom screen, gauges, platforms, intro, playback
+// record; 55 stores the recorded inputs it carries (at most 27 bytes); 60,
+// 61 and 65 store theirs and set the result: 60 by the battlers that ran
+// (193 only the far side, 194 the near side, 195 both), 61 194, 65 by the
+// HP left on each side (3 neither, 2 not the near side, else 1) or, in a
+// fixed link battle, the result it carries. The rest (bottom screen, gauges, platforms, intro, playback
 // buttons) are logged no-ops. The battle presentation issue replaces it.
 //
 // Sources: display_stand_in.cpp.

@@ -537,6 +537,313 @@ void BattleChannel_SendWriteBackCreature(BattleSystem *system, BattleContext *co
     p.Send(system, battler);
 }
 
+namespace {
+
+constexpr u32 kEggKind = 494;
+constexpr u32 kIndicatorSize = 8;
+constexpr u32 kIndicatorEntries = 6;
+constexpr u32 kEndMessageInputs = 27;
+
+// The recorded inputs a live link battle with a recording shares; 0 bytes
+// elsewhere.
+u32 TakeRecordedInputs(BattleSystem *system, u8 *buffer, u32 capacity)
+{
+    if ((system->battleType & BATTLE_BIT_LINK) == 0 || BattleSystem_IsPlayback(system) || !BattleRecording_Exists()) {
+        return 0;
+    }
+    return BattleSystem_PackInputs(system, buffer, capacity);
+}
+
+// A creature's party condition code: 1 healthy, 2 fainted, 3 with a status.
+u32 PartyConditionCode(CreatureRecord *creature)
+{
+    if (Creature_GetValue(creature, CREATURE_VALUE_HP, nullptr) == 0) {
+        return 2;
+    }
+    return Creature_GetValue(creature, CREATURE_VALUE_STATUS, nullptr) == 0 ? 1 : 3;
+}
+
+// The battler whose party order lists the battler's party: the first
+// position's in a two-a-side battle of one trainer a side.
+u32 PartyOwner(const BattleSystem *system, u32 battler)
+{
+    const bool shared = (system->battleType & BATTLE_BIT_DOUBLE) != 0 && (system->battleType & BATTLE_BIT_FOUR_PLAYERS) == 0;
+    return (shared ? battler & 1 : battler) & 3;
+}
+
+// Codes the battler's party into the entries from `first` on, in party
+// order, skipping eggs and empty slots; never past the last entry.
+void CodeParty(BattleSystem *system, BattleContext *context, u32 battler, u8 *entries, u32 first)
+{
+    const u32 owner = PartyOwner(system, battler);
+    const u32 count = BattleSystem_GetPartyCount(system, owner);
+    u32 at = first;
+    for (u32 i = 0; i < BATTLE_PARTY_SLOTS && at < kIndicatorEntries; i++) {
+        const u32 slot = context->partyOrder[owner][i];
+        if (slot >= count) {
+            continue;
+        }
+        CreatureRecord *creature = BattleSystem_GetPartyCreature(system, owner, slot);
+        const u32 kind = creature != nullptr ? Creature_GetValue(creature, CREATURE_VALUE_SPECIES_OR_EGG, nullptr) : 0;
+        if (kind == 0 || kind == kEggKind) {
+            continue;
+        }
+        entries[at++] = static_cast<u8>(PartyConditionCode(creature));
+    }
+}
+
+bool TwoTrainerSide(BattleSystem *system, u32 battler)
+{
+    const u32 type = system->battleType;
+    const bool enemy = BattleSystem_GetBattlerSide(system, battler) != 0;
+    return ((type & BATTLE_BIT_LINK) != 0 && (type & BATTLE_BIT_FOUR_PLAYERS) != 0)
+        || ((type & BATTLE_BIT_TWO_OPPONENTS) != 0 && enemy) || (type == 75 && enemy) || type == 203;
+}
+
+void PartyIndicator(BattleSystem *system, BattleContext *context, u32 battler, u32 command)
+{
+    u8 payload[kIndicatorSize];
+    BattleChannel_BuildPartyIndicator(system, context, battler, command, payload);
+    BattleChannel_SendPayload(system, battler, payload, sizeof payload);
+}
+
+// The shown picture's four battlers for the picture swaps (56, 62).
+void PictureSwap(BattleSystem *system, BattleContext *context, u32 battler, u32 command)
+{
+    Payload p(command, 88);
+    Appearance(p, 24, context);
+    p.Send(system, battler);
+}
+
+} // namespace
+
+void BattleChannel_BuildPartyIndicator(BattleSystem *system, BattleContext *context, u32 battler, u32 command, u8 *out)
+{
+    for (u32 i = 0; i < kIndicatorSize; i++) {
+        out[i] = 0;
+    }
+    out[0] = static_cast<u8>(command);
+    u8 *entries = out + 2;
+    if (!TwoTrainerSide(system, battler)) {
+        CodeParty(system, context, battler, entries, 0);
+        return;
+    }
+    const u32 kind = BattleSystem_GetBattlerKind(system, battler);
+    const u32 partner = BattleSystem_GetPartner(system, battler) & 3;
+    const bool firstPosition = kind == BATTLER_KIND_PLAYER_1 || kind == BATTLER_KIND_ENEMY_1;
+    const u32 first = firstPosition ? battler : partner;
+    const u32 second = firstPosition ? partner : battler;
+    CodeParty(system, context, first, entries, 0);
+    CodeParty(system, context, second, entries, 3);
+}
+
+void BattleChannel_SendSpriteVisibility(BattleSystem *system, BattleContext *context, u32 battler, u32 operation)
+{
+    Payload p(29, 40);
+    p.Byte(1, operation);
+    p.Byte(2, ShieldFlag(Record(context, battler)));
+    Appearance(p, 4, context);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendGaugeStatus(BattleSystem *system, u32 battler, u32 code)
+{
+    Payload p(30, 4);
+    p.Byte(1, code);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendTrainerMessage(BattleSystem *system, u32 battler, u32 kind)
+{
+    Payload p(31, 4);
+    p.Byte(1, kind);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendSendOutMessage(BattleSystem *system, BattleContext *context, u32 battler, u32 slot)
+{
+    // The share of HP the foe lost since it came in; without an entry HP
+    // there is no share and 0 goes.
+    const s64 start = context->enemyStartHp;
+    const s64 lost = start - context->battlers[1].hp;
+    const s64 share = start != 0 ? lost * 100 / start : 0;
+    Payload p(32, 4);
+    p.Byte(1, slot);
+    p.Half(2, static_cast<u32>(share));
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendRecallMessage(BattleSystem *system, BattleContext *context, u32 battler, u32 slot)
+{
+    // Per mille of the foe's HP left; a fainted foe, and one without a
+    // maximum to measure by, send 1000.
+    const BattlerRecord &foe = context->battlers[1];
+    const u64 hp = foe.hp > 0 ? static_cast<u64>(foe.hp) : 0;
+    const u64 share = hp == 0 || foe.maxHp == 0 ? 1000 : hp * 1000 / foe.maxHp;
+    Payload p(33, 4);
+    p.Byte(1, slot);
+    p.Half(2, static_cast<u32>(share));
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendEncounterMessage(BattleSystem *system, u32 battler)
+{
+    CommandOnly(system, battler, 34);
+}
+
+void BattleChannel_SendFoeSendOutMessage(BattleSystem *system, BattleContext *context, u32 battler)
+{
+    Payload p(35, 8);
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
+        p.Byte(4 + i, context->partySlot[i]);
+    }
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendChoosePartyMemberOf(
+    BattleSystem *system, BattleContext *context, u32 battler, u32 mode, u32 excluded, u32 trapped)
+{
+    BattleContext_ClearReply(context, battler);
+    Payload p(18, 40);
+    p.Byte(1, battler);
+    p.Byte(2, mode);
+    p.Byte(3, excluded);
+    for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
+        p.Byte(4 + i, context->partySlot[i]);
+        for (u32 slot = 0; slot < BATTLE_PARTY_SLOTS; slot++) {
+            p.Byte(8 + i * BATTLE_PARTY_SLOTS + slot, context->partyOrder[i][slot]);
+        }
+    }
+    p.Word(32, trapped);
+    p.Byte(36, context->absentMask);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendMosaicStep(BattleSystem *system, u32 battler, u32 target, u32 delay)
+{
+    Payload p(44, 4);
+    p.Byte(1, target);
+    p.Byte(2, delay);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendReloadCreatureSprite(BattleSystem *system, BattleContext *context, u32 battler)
+{
+    const BattlerRecord &b = Record(context, battler);
+    Payload p(45, 12);
+    p.Byte(1, Form(b));
+    p.Half(2, b.species);
+    p.Byte(4, ShownGender(b));
+    p.Byte(5, Shiny(b));
+    p.Word(8, ShownPersonality(b));
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendPrepareAnimBackground(BattleSystem *system, u32 battler)
+{
+    CommandOnly(system, battler, 46);
+}
+
+void BattleChannel_SendPartyIndicatorShow(BattleSystem *system, BattleContext *context, u32 battler)
+{
+    PartyIndicator(system, context, battler, 48);
+}
+
+void BattleChannel_SendPartyIndicatorHide(BattleSystem *system, BattleContext *context, u32 battler)
+{
+    PartyIndicator(system, context, battler, 49);
+}
+
+void BattleChannel_SendFoePartyIndicatorShow(BattleSystem *system, BattleContext *context, u32 battler)
+{
+    PartyIndicator(system, context, battler, 50);
+}
+
+void BattleChannel_SendFoePartyIndicatorHide(BattleSystem *system, BattleContext *context, u32 battler)
+{
+    PartyIndicator(system, context, battler, 51);
+}
+
+void BattleChannel_SendLineupGraphicsLoad(BattleSystem *system)
+{
+    CommandOnly(system, 0, 52);
+}
+
+void BattleChannel_SendLineupGraphicsUnload(BattleSystem *system)
+{
+    CommandOnly(system, 0, 53);
+}
+
+void BattleChannel_SendRestorePicture(BattleSystem *system, BattleContext *context, u32 battler)
+{
+    PictureSwap(system, context, battler, 56);
+}
+
+void BattleChannel_SendPictureCopyShow(BattleSystem *system, u32 battler)
+{
+    CommandOnly(system, battler, 57);
+}
+
+void BattleChannel_SendPictureCopyHide(BattleSystem *system, u32 battler)
+{
+    CommandOnly(system, battler, 58);
+}
+
+void BattleChannel_SendResultMessage(BattleSystem *system)
+{
+    CommandOnly(system, 0, 59);
+}
+
+void BattleChannel_SendEndMessage(BattleSystem *system, BattleContext *context)
+{
+    Payload p(60, 32);
+    u32 ran = 0;
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
+        ran |= context->actions[i].handlerStep == 16 ? 1u << i : 0;
+    }
+    p.Byte(1, ran);
+    const u32 length = TakeRecordedInputs(system, p.bytes + 4, kEndMessageInputs);
+    p.Half(2, length);
+    p.Send(system, 0);
+}
+
+void BattleChannel_SendForfeitMessage(BattleSystem *system)
+{
+    Payload p(61, 32);
+    const u32 length = TakeRecordedInputs(system, p.bytes + 4, kEndMessageInputs);
+    p.Half(2, length);
+    p.Send(system, 0);
+}
+
+void BattleChannel_SendSwapPicture(BattleSystem *system, BattleContext *context, u32 battler)
+{
+    PictureSwap(system, context, battler, 62);
+}
+
+void BattleChannel_SendHitSound(BattleSystem *system, BattleContext *context, u32 battler)
+{
+    const u32 result = context->moveResultFlags;
+    Payload p(63, 4);
+    p.Byte(1, (result & 0x2) != 0 ? 2 : (result & 0x4) != 0 ? 1 : 0);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendPlayMusic(BattleSystem *system, u32 battler, u32 music)
+{
+    Payload p(64, 4);
+    p.Half(2, music);
+    p.Send(system, battler);
+}
+
+void BattleChannel_SendSetResult(BattleSystem *system)
+{
+    Payload p(65, 36);
+    const u32 length = TakeRecordedInputs(system, p.bytes + 8, BATTLE_LINK_INPUT_BYTES);
+    p.Half(2, length);
+    p.Word(4, BattleSystem_GetOutcome(system));
+    p.Send(system, 0);
+}
+
 void BattleChannel_SendExpGaugeAnimate(BattleSystem *system, u32 battler, s32 before, s32 now, s32 span)
 {
     Payload p(25, 16);

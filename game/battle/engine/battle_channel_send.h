@@ -69,6 +69,44 @@ void BattleChannel_SendPlaySound(BattleSystem *system, u32 battler, u32 sound);
 void BattleChannel_SendFadeOut(BattleSystem *system);
 // Clears battleFlags2 bits 26 and 27 after reading them.
 void BattleChannel_SendWriteBackCreature(BattleSystem *system, BattleContext *context, u32 battler);
+// The display, message, question and indicator commands of the scripts
+// (29-35, 44-46, 48-53, 56-65 and the full party request 18). Command 32
+// sends a share of 0 without an entry HP, 33 sends 1000 for a foe without
+// HP or maximum HP; 60, 61 and 65 carry the recorded inputs only in a live
+// link battle that keeps a recording (else a length of 0).
+void BattleChannel_SendSpriteVisibility(BattleSystem *system, BattleContext *context, u32 battler, u32 operation);
+void BattleChannel_SendGaugeStatus(BattleSystem *system, u32 battler, u32 code);
+void BattleChannel_SendTrainerMessage(BattleSystem *system, u32 battler, u32 kind);
+void BattleChannel_SendSendOutMessage(BattleSystem *system, BattleContext *context, u32 battler, u32 slot);
+void BattleChannel_SendRecallMessage(BattleSystem *system, BattleContext *context, u32 battler, u32 slot);
+void BattleChannel_SendEncounterMessage(BattleSystem *system, u32 battler);
+void BattleChannel_SendFoeSendOutMessage(BattleSystem *system, BattleContext *context, u32 battler);
+// Command 18 in its whole layout; clears the reply.
+void BattleChannel_SendChoosePartyMemberOf(
+    BattleSystem *system, BattleContext *context, u32 battler, u32 mode, u32 excluded, u32 trapped);
+void BattleChannel_SendMosaicStep(BattleSystem *system, u32 battler, u32 target, u32 delay);
+void BattleChannel_SendReloadCreatureSprite(BattleSystem *system, BattleContext *context, u32 battler);
+void BattleChannel_SendPrepareAnimBackground(BattleSystem *system, u32 battler);
+// The 8 bytes of commands 48-51: the command, 0, and the condition codes
+// of the side's creatures in party order (two trainers: the first
+// position's from entry 0, the other's from entry 3); never more than 6.
+void BattleChannel_BuildPartyIndicator(BattleSystem *system, BattleContext *context, u32 battler, u32 command, u8 *out);
+void BattleChannel_SendPartyIndicatorShow(BattleSystem *system, BattleContext *context, u32 battler);
+void BattleChannel_SendPartyIndicatorHide(BattleSystem *system, BattleContext *context, u32 battler);
+void BattleChannel_SendFoePartyIndicatorShow(BattleSystem *system, BattleContext *context, u32 battler);
+void BattleChannel_SendFoePartyIndicatorHide(BattleSystem *system, BattleContext *context, u32 battler);
+void BattleChannel_SendLineupGraphicsLoad(BattleSystem *system);
+void BattleChannel_SendLineupGraphicsUnload(BattleSystem *system);
+void BattleChannel_SendRestorePicture(BattleSystem *system, BattleContext *context, u32 battler);
+void BattleChannel_SendPictureCopyShow(BattleSystem *system, u32 battler);
+void BattleChannel_SendPictureCopyHide(BattleSystem *system, u32 battler);
+void BattleChannel_SendResultMessage(BattleSystem *system);
+void BattleChannel_SendEndMessage(BattleSystem *system, BattleContext *context);
+void BattleChannel_SendForfeitMessage(BattleSystem *system);
+void BattleChannel_SendSwapPicture(BattleSystem *system, BattleContext *context, u32 battler);
+void BattleChannel_SendHitSound(BattleSystem *system, BattleContext *context, u32 battler);
+void BattleChannel_SendPlayMusic(BattleSystem *system, u32 battler, u32 music);
+void BattleChannel_SendSetResult(BattleSystem *system);
 // Sizes of the payloads above, for the display side's checks.
 inline constexpr u32 BATTLE_PAYLOAD_SEND_OUT_SIZE = 116;
 inline constexpr u32 BATTLE_PAYLOAD_APPEARANCE_SIZE = 36;

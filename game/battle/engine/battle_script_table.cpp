@@ -2,6 +2,9 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/battle_script_damage.h"
+#include "game/battle/engine/battle_script_display.h"
+#include "game/battle/engine/battle_script_switching.h"
 
 namespace {
 
@@ -65,16 +68,16 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     BtlCmd_Ignore, // 42
     BtlCmd_RequestReplacements, // 43
     BtlCmd_WaitReplacements, // 44
-    NotBuilt, // 45
-    NotBuilt, // 46
+    BtlCmd_SwitchInBattler, // 45
+    BtlCmd_FindBattlerToSwitch, // 46
     BtlCmd_StartCaptureSequence, // 47
     BtlCmd_WaitForEngineTask, // 48
-    NotBuilt, // 49
+    BtlCmd_SetMultiHitCount, // 49
     BtlCmd_UpdateVar, // 50
     NotBuilt, // 51
     BtlCmd_UpdateBattlerValue, // 52
     BtlCmd_SetBattlerFlags, // 53
-    NotBuilt, // 54
+    BtlCmd_PlayBattlerAnimation, // 54
     BtlCmd_JumpIfAbility, // 55
     BtlCmd_SetRandomScratch, // 56
     BtlCmd_UpdateVarFromVar, // 57
@@ -86,32 +89,32 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 63
     NotBuilt, // 64
     NotBuilt, // 65
-    NotBuilt, // 66
-    NotBuilt, // 67
-    NotBuilt, // 68
-    NotBuilt, // 69
-    NotBuilt, // 70
-    NotBuilt, // 71
-    NotBuilt, // 72
-    NotBuilt, // 73
-    NotBuilt, // 74
-    NotBuilt, // 75
-    NotBuilt, // 76
+    BtlCmd_SetGaugeMode, // 66
+    BtlCmd_PrintTrainerMessage, // 67
+    BtlCmd_AwardPrizeMoney, // 68
+    BtlCmd_PlayEffectAnimation, // 69
+    BtlCmd_PlayEffectAnimationBetween, // 70
+    BtlCmd_PlayEffectAnimationFromVar, // 71
+    BtlCmd_PrintRecallMessage, // 72
+    BtlCmd_PrintSendOutMessage, // 73
+    BtlCmd_PrintChallengeMessage, // 74
+    BtlCmd_PrintLeadSendOutMessage, // 75
+    BtlCmd_PrintTrainerMessageFromScratch, // 76
     NotBuilt, // 77
     BtlCmd_CompareVars, // 78
     BtlCmd_CompareBattlerValue, // 79
-    NotBuilt, // 80
+    BtlCmd_AwardScatteredMoney, // 80
     NotBuilt, // 81
     NotBuilt, // 82
     NotBuilt, // 83
-    NotBuilt, // 84
-    NotBuilt, // 85
-    NotBuilt, // 86
+    BtlCmd_TryOneHitKnockOut, // 84
+    BtlCmd_DivideVar, // 85
+    BtlCmd_DivideVarByVar, // 86
     NotBuilt, // 87
     NotBuilt, // 88
     NotBuilt, // 89
-    NotBuilt, // 90
-    NotBuilt, // 91
+    BtlCmd_CounterPhysical, // 90
+    BtlCmd_CounterSpecial, // 91
     NotBuilt, // 92
     NotBuilt, // 93
     NotBuilt, // 94
@@ -119,10 +122,10 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 96
     NotBuilt, // 97
     NotBuilt, // 98
-    NotBuilt, // 99
+    BtlCmd_TryStealItem, // 99
     NotBuilt, // 100
-    NotBuilt, // 101
-    NotBuilt, // 102
+    BtlCmd_TryMakeSubstitute, // 101
+    BtlCmd_TryForceSwitch, // 102
     NotBuilt, // 103
     NotBuilt, // 104
     NotBuilt, // 105
@@ -136,26 +139,26 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 113
     NotBuilt, // 114
     NotBuilt, // 115
-    NotBuilt, // 116
+    BtlCmd_JumpIfCannotSwitch, // 116
     NotBuilt, // 117
     NotBuilt, // 118
     NotBuilt, // 119
     NotBuilt, // 120
-    NotBuilt, // 121
-    NotBuilt, // 122
-    NotBuilt, // 123
-    NotBuilt, // 124
+    BtlCmd_ScheduleDelayedAttack, // 121
+    BtlCmd_CheckAccuracy, // 122
+    BtlCmd_JumpIfTrapped, // 123
+    BtlCmd_PartyStrikeHit, // 124
     NotBuilt, // 125
     NotBuilt, // 126
-    NotBuilt, // 127
-    NotBuilt, // 128
+    BtlCmd_TrySwapItems, // 127
+    BtlCmd_ScheduleDelayedHeal, // 128
     NotBuilt, // 129
     NotBuilt, // 130
     NotBuilt, // 131
-    NotBuilt, // 132
+    BtlCmd_SetRetaliationMultiplier, // 132
     NotBuilt, // 133
     NotBuilt, // 134
-    NotBuilt, // 135
+    BtlCmd_TryKnockOffItem, // 135
     NotBuilt, // 136
     NotBuilt, // 137
     NotBuilt, // 138
@@ -163,11 +166,11 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 140
     NotBuilt, // 141
     NotBuilt, // 142
-    NotBuilt, // 143
+    BtlCmd_ApplyTypeEffectiveness, // 143
     BtlCmd_JumpIfTurnFlag, // 144
     BtlCmd_SetTurnFlag, // 145
     NotBuilt, // 146
-    NotBuilt, // 147
+    BtlCmd_CounterAnyDamage, // 147
     NotBuilt, // 148
     NotBuilt, // 149
     NotBuilt, // 150
@@ -183,7 +186,7 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 160
     BtlCmd_JumpIfActiveAbility, // 161
     BtlCmd_JumpIfSameSide, // 162
-    NotBuilt, // 163
+    BtlCmd_FindItemsAfterBattle, // 163
     NotBuilt, // 164
     BtlCmd_JumpIfAlreadyActed, // 165
     BtlCmd_JumpIfHoldEffect, // 166
@@ -193,55 +196,55 @@ const BattleScriptCommand kCommands[BATTLE_SCRIPT_OPCODES] = {
     NotBuilt, // 170
     NotBuilt, // 171
     NotBuilt, // 172
-    NotBuilt, // 173
-    NotBuilt, // 174
-    NotBuilt, // 175
-    NotBuilt, // 176
-    NotBuilt, // 177
-    NotBuilt, // 178
-    NotBuilt, // 179
+    BtlCmd_TryEatTargetBerry, // 173
+    BtlCmd_TryThrowHeldItem, // 174
+    BtlCmd_AskYesNo, // 175
+    BtlCmd_WaitYesNoAnswer, // 176
+    BtlCmd_ChooseReplacement, // 177
+    BtlCmd_WaitReplacementChoice, // 178
+    BtlCmd_SendLinkResult, // 179
     NotBuilt, // 180
-    NotBuilt, // 181
-    NotBuilt, // 182
+    BtlCmd_RollSecondaryEffect, // 181
+    BtlCmd_RollVoiceConfusion, // 182
     BtlCmd_GetMoveField, // 183
-    NotBuilt, // 184
-    NotBuilt, // 185
-    NotBuilt, // 186
-    NotBuilt, // 187
-    NotBuilt, // 188
-    NotBuilt, // 189
-    NotBuilt, // 190
-    NotBuilt, // 191
-    NotBuilt, // 192
-    NotBuilt, // 193
-    NotBuilt, // 194
-    NotBuilt, // 195
-    NotBuilt, // 196
+    BtlCmd_SetBattlerSpriteAttribute, // 184
+    BtlCmd_RefreshBattlerSprite, // 185
+    BtlCmd_BuildBackgroundCopy, // 186
+    BtlCmd_ApplyItemToBattler, // 187
+    BtlCmd_JumpIfEscaped, // 188
+    BtlCmd_ShowPartyIndicator, // 189
+    BtlCmd_HidePartyIndicator, // 190
+    BtlCmd_ShowPartyIndicatorAlt, // 191
+    BtlCmd_HidePartyIndicatorAlt, // 192
+    BtlCmd_LoadIndicatorGraphics, // 193
+    BtlCmd_FreeIndicatorGraphics, // 194
+    BtlCmd_IncrementRecord, // 195
+    BtlCmd_RebuildBattlerSprite, // 196
     BtlCmd_JumpIfNoContactAbilityEffect, // 197
-    NotBuilt, // 198
-    NotBuilt, // 199
-    NotBuilt, // 200
+    BtlCmd_AttachEffectSprites, // 198
+    BtlCmd_DetachEffectSprites, // 199
+    BtlCmd_JumpIfPartyDefeated, // 200
     NotBuilt, // 201
-    NotBuilt, // 202
-    NotBuilt, // 203
+    BtlCmd_ConsumeHeldItem, // 202
+    BtlCmd_TryRestoreConsumedItem, // 203
     BtlCmd_JumpIfNoDefenderItemEffect, // 204
-    NotBuilt, // 205
-    NotBuilt, // 206
-    NotBuilt, // 207
-    NotBuilt, // 208
+    BtlCmd_PrintOutcomeMessageA, // 205
+    BtlCmd_PrintOutcomeMessageB, // 206
+    BtlCmd_PrintOutcomeMessageC, // 207
+    BtlCmd_CheckEndureItem, // 208
     NotBuilt, // 209
     BtlCmd_JumpIfSubstituteOrHidden, // 210
     NotBuilt, // 211
-    NotBuilt, // 212
+    BtlCmd_PickRandomOpponent, // 212
     BtlCmd_JumpIfNoAttackerItemEffect, // 213
-    NotBuilt, // 214
-    NotBuilt, // 215
-    NotBuilt, // 216
-    NotBuilt, // 217
-    NotBuilt, // 218
+    BtlCmd_ShowFixedPicture, // 214
+    BtlCmd_PlayHitSound, // 215
+    BtlCmd_PlayMusic, // 216
+    BtlCmd_JumpIfCanKeepCatching, // 217
+    BtlCmd_WaitFrames, // 218
     BtlCmd_JumpIfMoveType, // 219
     BtlCmd_GetSpeciesValue, // 220
-    NotBuilt, // 221
+    BtlCmd_ReloadBattlerFromParty, // 221
     BtlCmd_Return, // 222
 };
 

@@ -17,6 +17,7 @@
 #include "game/battle/engine/secondary_effects.h"
 #include "game/battle/engine/turn_order.h"
 #include "game/data/creature/creature.h"
+#include "game/data/items/bag.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_data.h"
 
@@ -302,6 +303,13 @@ void UseItem(System *s, Context *c)
             sub = item == 63 || item == 64 ? 222 : 223;
         } else if (page == 2) {
             sub = 11;
+            // A ball is used up as it is thrown, save in trainer and demo battles.
+            if ((s->battleType & (BATTLE_BIT_TRAINER | BATTLE_BIT_DEMO)) == 0 && s->bag != nullptr) {
+                Bag_TryRemoveItem(s->bag, item, 1, BATTLE_HEAP);
+                if (s->bagCursor != nullptr) {
+                    BagCursor_SetLastUsedItem(s->bagCursor, static_cast<u16>(item), static_cast<u16>(page));
+                }
+            }
         }
     } else {
         sub = TrainerItemScript(c, b, &item);

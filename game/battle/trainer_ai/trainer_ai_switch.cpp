@@ -6,7 +6,7 @@
 #include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/held_items.h"
 #include "game/battle/engine/move_targets.h"
-#include "game/battle/engine/rules_stand_ins.h"
+#include "game/battle/engine/replacement_choice.h"
 #include "game/battle/engine/type_chart.h"
 #include "game/battle/trainer_ai/trainer_ai_damage.h"
 #include "game/battle/trainer_ai/trainer_ai_party.h"

@@ -204,6 +204,29 @@ TEST_F(DisplayStandInTest, AReplacementRequestTakesTheFirstCreatureAbleToComeIn)
     EXPECT_EQ(system_->ctx->replyArea[0][0], 3) << "slot 2 (+ 1): neither on the field nor fainted";
 }
 
+TEST_F(DisplayStandInTest, TheAisReplacementIsTheSlotItKeptElseTheReplacementRulesElsePartyCountPlusOne)
+{
+    CreatureRecord able = test::MakeBattler({ .species = 9 });
+    CreatureRecord fainted = test::MakeBattler({ .species = 8, .hp = 0 });
+    Party_AddCreature(system_->parties[1], &able);
+    Party_AddCreature(system_->parties[1], &fainted);
+    BattleContext *c = system_->ctx;
+    auto ask = [&]() {
+        c->replyArea[1][0] = 0;
+        Send(1, 18);
+        Pass();
+        Pass();
+        return c->replyArea[1][0];
+    };
+    c->pendingSlot[1] = 2;
+    EXPECT_EQ(ask(), 3) << "the slot the action choice kept, as it is";
+    c->pendingSlot[1] = BATTLE_NO_SLOT;
+    EXPECT_EQ(ask(), 2) << "the replacement rule's only candidate";
+    const u32 zero = 0;
+    Creature_SetValue(Party_GetCreature(system_->parties[1], 1), CREATURE_VALUE_HP, &zero);
+    EXPECT_EQ(ask(), 4) << "no creature can come in: the party count + 1";
+}
+
 } // namespace
 
 namespace {
@@ -231,6 +254,104 @@ TEST_F(DisplayStandInTest, OnceTheLinkTasksRunALinkFrameStepsTheEngineOnceOnTheH
     system_->isHost = 1;
     EXPECT_EQ(BattleApp_RunFrame(system_), 0u);
     EXPECT_GT(BattleDisplay_GetLog()->count, 0u) << "without the link tasks the messages stay here";
+}
+
+} // namespace
+
+namespace {
+
+class DisplayStandInResultTest : public DisplayStandInTest {
+protected:
+    void SetPartyHp(u32 battler, u32 hp)
+    {
+        Creature_SetValue(BattleSystem_GetPartyCreature(system_, battler, 0), CREATURE_VALUE_HP, &hp);
+    }
+    void SendRaw(const std::vector<u8> &payload)
+    {
+        ASSERT_TRUE(BattleRing_Append(&system_->queue1, 1, 0, payload.data(), static_cast<u16>(payload.size())));
+    }
+};
+
+TEST_F(DisplayStandInResultTest, TheEndMessageSetsTheResultByTheBattlersThatRan)
+{
+    struct Case {
+        const char *name;
+        s32 step0;
+        s32 step1;
+        u8 result;
+    };
+    const Case cases[] = {
+        { "nobody ran", 15, 15, 193 },
+        { "only the foe ran", 15, 16, 193 },
+        { "the player ran", 16, 15, 194 },
+        { "both ran", 16, 16, 195 },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        system_->outcome = 0;
+        system_->ctx->actions[0].handlerStep = k.step0;
+        system_->ctx->actions[1].handlerStep = k.step1;
+        BattleChannel_SendEndMessage(system_, system_->ctx);
+        Pass();
+        EXPECT_EQ(system_->outcome, k.result);
+    }
+    system_->outcome = 0;
+    BattleChannel_SendForfeitMessage(system_);
+    Pass();
+    EXPECT_EQ(system_->outcome, 194) << "a forfeit";
+}
+
+TEST_F(DisplayStandInResultTest, TheSetResultCommandWeighsTheHpLeftOnEachSide)
+{
+    struct Case {
+        const char *name;
+        u32 nearHp;
+        u32 farHp;
+        u8 result;
+    };
+    const Case cases[] = {
+        { "both sides stand", 20, 5, 1 },
+        { "the far side is out", 20, 0, 1 },
+        { "the near side is out", 0, 5, 2 },
+        { "neither side has HP", 0, 0, 3 },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        SetPartyHp(0, k.nearHp);
+        SetPartyHp(1, k.farHp);
+        system_->outcome = 7;
+        BattleChannel_SendSetResult(system_);
+        system_->outcome = 0;
+        Pass();
+        EXPECT_EQ(system_->outcome, k.result);
+    }
+    system_->battleType |= BATTLE_BIT_FIXED_LINK;
+    system_->outcome = 4;
+    BattleChannel_SendSetResult(system_);
+    system_->outcome = 0;
+    Pass();
+    EXPECT_EQ(system_->outcome, 4) << "a fixed link battle takes the engine's result as sent";
+}
+
+TEST_F(DisplayStandInResultTest, AMachineThatIsNotTheHostStoresTheInputsTheResultCommandsCarry)
+{
+    system_->battleType |= BATTLE_BIT_LINK;
+    system_->isHost = 0;
+    // {65, 0, u16 length, u32 result, groups {battler, count, inputs}}.
+    SendRaw({ 65, 0, 4, 0, 1, 0, 0, 0, 1, 2, 9, 8 });
+    Pass();
+    EXPECT_EQ(system_->inputRecvPos[1], 2u);
+    EXPECT_EQ(BattleRecording_GetInput(1, 0), 9);
+    EXPECT_EQ(BattleRecording_GetInput(1, 1), 8);
+    // A length past the 27 bytes of command 60 stops at them.
+    std::vector<u8> end(32, 0);
+    end[0] = 60;
+    end[2] = 200;
+    end[4] = 0;
+    end[5] = 30; // a group longer than what is kept: dropped whole
+    SendRaw(end);
+    Pass();
+    EXPECT_EQ(system_->inputRecvPos[0], 0u);
 }
 
 } // namespace

@@ -132,7 +132,7 @@ TEST_F(BattleScriptTest, BadOpcodesTruncatedCommandsAndCommandsNotBuiltEndTheScr
         { "opcode 0xFFFFFFFF", { 0xFFFF'FFFF }, "opcode 4294967295", 0 },
         { "a command cut short", { 50, 7, 23 }, "a read past the member", 0 },
         { "no return at the end", { 50, 7, 23, 5 }, "no return before the member's end", 0 },
-        { "a command not built ends the battle won", { 45, 222 }, "command 45 is not built", 1 },
+        { "a command not built ends the battle won", { 81, 222 }, "command 81 is not built", 1 },
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);

@@ -29,7 +29,11 @@ constexpr u32 kCallCap = 64;
 
 const u32 kBuilt[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
     26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 50, 52, 53, 55, 56, 57, 58, 59, 60, 61,
-    78, 79, 107, 108, 144, 145, 161, 162, 165, 166, 167, 168, 183, 197, 204, 210, 213, 219, 220, 222 };
+    78, 79, 107, 108, 144, 145, 161, 162, 165, 166, 167, 168, 183, 197, 204, 210, 213, 219, 220, 222,
+    49, 84, 85, 86, 90, 91, 101, 121, 122, 124, 128, 132, 143, 147, 181, 182, 208, 212,
+    54, 66, 67, 69, 70, 71, 72, 73, 74, 75, 76, 175, 176, 177, 178, 179, 184, 185, 186, 189, 190, 191, 192, 193, 194,
+    195, 196, 198, 199, 205, 206, 207, 214, 215, 216, 218,
+    45, 46, 47, 48, 68, 80, 99, 102, 116, 123, 127, 135, 163, 173, 174, 187, 188, 200, 202, 203, 217, 221 };
 
 u32 RandomWord(std::mt19937 &random)
 {
@@ -118,8 +122,30 @@ TEST_F(BattleScriptFuzzTest, RandomScriptsKeepTheMachinesBounds)
             c_->partySlot[i] = static_cast<u8>(random() % 8);
             c_->battlerTurnFlags[i] = random() % 2;
             c_->replyArea[i][0] = static_cast<u8>(random() % 9);
+            // The counter-attacks read who hit whom, battler words that
+            // may name nobody.
+            const u32 from = random() % 4;
+            c_->moveStates[i].physicalDamageFrom[from] = -static_cast<s32>(random() % 3);
+            c_->moveStates[i].lastPhysicalAttacker = static_cast<s32>(random() % 7) - 1;
+            c_->moveStates[i].lastHitAttacker = static_cast<s32>(random() % 7) - 1;
+            c_->moveStates[i].lastHitDamage = -static_cast<s32>(random() % 3);
         }
         c_->absentMask = static_cast<u8>(random() % 16);
+        // The display commands read these: entry HP, hit result, the
+        // message number, the wait counter, party orders and actions.
+        c_->enemyStartHp = static_cast<u16>(random() % 3 == 0 ? 0 : random());
+        c_->moveResultFlags = static_cast<u32>(random());
+        c_->msgNumber = static_cast<s32>(random() % 300);
+        c_->scriptWaitFrames = static_cast<s32>(random() % 8);
+        for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
+            for (u8 &slot : c_->partyOrder[i]) {
+                slot = static_cast<u8>(random() % 4 == 0 ? random() : random() % 6);
+            }
+            c_->actions[i].handlerStep = static_cast<s32>(random() % 20);
+            c_->battlers[i].battlerEffectFlags = static_cast<u32>(random());
+            c_->battlers[i].volatileStatus = static_cast<u32>(random());
+        }
+        system_.recordFlags = random() % 4 == 0 ? BATTLE_RECORD_PLAYBACK : 0u;
         c_->hpChange = static_cast<s32>(random()) >> (random() % 32);
         c_->critMultiplier = static_cast<s32>(random() % 4);
         c_->critStage = static_cast<s32>(random() % 8) - 2;
