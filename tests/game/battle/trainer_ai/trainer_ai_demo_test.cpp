@@ -234,6 +234,60 @@ TEST_F(TrainerAIDemoTest, ARoutineLoweringMovesOfEffectiveness0NeverPicksTheMove
     EXPECT_EQ(first[kSecondMove], 0u);
 }
 
+// Every kind is of type 4: type 13 does not touch it, type 11 is super
+// effective. The trainer's creature knows only type-13 moves; its second
+// reserve splashes.
+TEST_F(TrainerAIDemoTest, ATrainerWhoseMovesAllFailSwitchesToTheReserveWithASuperEffectiveMove)
+{
+    constexpr u32 kUseless = 37, kUseless2 = 38, kSplash = 39, kSwitching = 6;
+    SpeciesFields ground;
+    ground.types = { 4, 4 };
+    ground.growthRate = 1;
+    WriteCreatureKindArchives(ground);
+    WriteMoves({ { kUseless, { .power = 10, .type = 13, .accuracy = 100, .pp = 10 } },
+        { kUseless2, { .power = 10, .type = 13, .accuracy = 100, .pp = 10 } },
+        { kSplash, { .power = 10, .type = 11, .accuracy = 100, .pp = 10 } } });
+    // The party action's sub-script: the chosen reserve comes in.
+    WriteScripts({ { 9, BattleScriptBuilder().Op(kBtlSwitchInBattler, { kSwitching }).Op(kBtlSendOutCreature, { kSwitching })
+                              .Op(kBtlWaitDisplay).Return().Build() } });
+    std::map<u32, Bytes> moves = BattleDemoMoveScripts();
+    for (u32 move : { kPlayerMove, kSecondMove, kUseless, kUseless2, kSplash }) {
+        moves[move] = BattleDemoMoveScript(false);
+    }
+    WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, moves);
+    // The player's creature hits weakly and falls to one splash; the
+    // trainer's first creature outlasts the turns it fights, and each
+    // turn's choice switches with two chances of 2 in 3.
+    DemoFighter player { kPlayerKind, 10, 200, 100 };
+    player.move = kSecondMove;
+    DemoFighter first { kTrainerKind, 100, 10, 100 };
+    first.move = kUseless;
+    Trainer(player, first, 0);
+    SecondMove(1, 0, kUseless2);
+    DemoFighter other { 17, 100, 200, 100 };
+    other.move = kUseless;
+    AddBattleDemoFighter(setup_, 1, other);
+    other.species = 18;
+    other.move = kSplash;
+    other.speed = 30;
+    AddBattleDemoFighter(setup_, 1, other);
+    EXPECT_LT(Fight(), 1800);
+    const std::vector<Sent> log = Log();
+    const auto party = std::find(log.begin(), log.end(), Sent { 1, 18, 0 });
+    ASSERT_NE(party, log.end()) << "the trainer's party request";
+    // The send-out of sub-script 9 names the reserve of slot 2.
+    const BattleDisplayLog *raw = BattleDisplay_GetLog();
+    bool sentOut = false;
+    for (u32 i = static_cast<u32>(party - log.begin()); i < raw->count; i++) {
+        const BattleDisplayLogEntry &e = raw->entries[i];
+        sentOut = sentOut || (e.battler == 1 && (e.command == 3 || e.command == 4) && BattleDisplay_ReadField(e, 2, 2) == 18);
+    }
+    EXPECT_TRUE(sentOut) << "kind 18 came in";
+    // The splash that follows knocks the player's creature out.
+    EXPECT_EQ(MovesUsed(1).back(), kSplash);
+    EXPECT_EQ(setup_->result, 2u) << "lost";
+}
+
 TEST_F(TrainerAIDemoTest, ATrainerHoldingItem23UsesItBelowAQuarterOfItsHp)
 {
     // 24 of 100 HP: the trainer's first action is its item (sub-script
