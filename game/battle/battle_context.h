@@ -334,6 +334,8 @@ struct BattleContext {
     mutable u8 aiFault;
     u16 protectMove[BATTLE_MAX_BATTLERS];
     u8 hazardLayers[2];
+    // The damage estimates of the AI's evaluation under way.
+    TrainerAIEstimateMemo aiEstimates;
 };
 
 // Zeroed from heap 5, then reset, given its defaults and AI area, the move

@@ -3,6 +3,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/entry_checks.h"
 #include "game/battle/engine/move_targets.h"
+#include "game/battle/trainer_ai/trainer_ai_damage.h"
 #include "game/battle/trainer_ai/trainer_ai_program.h"
 #include "game/data/trainers/trainer_data.h"
 
@@ -86,10 +87,11 @@ u8 TrainerAI_ChooseMove(BattleSystem *system, u32 battler)
     state.attacker = static_cast<u8>(battler);
     state.defender = static_cast<u8>(BattleRules_PickRandomFoe(system, context, battler) & 3);
     TrainerAI_Init(system, context, battler, 0xF);
-    if ((BattleSystem_GetBattleType(system) & BATTLE_BIT_DOUBLE) != 0) {
-        return TrainerAI_ChooseMoveDouble(system, context);
-    }
-    return TrainerAI_ChooseMoveSingle(system, context);
+    const u8 choice = (BattleSystem_GetBattleType(system) & BATTLE_BIT_DOUBLE) != 0
+        ? TrainerAI_ChooseMoveDouble(system, context)
+        : TrainerAI_ChooseMoveSingle(system, context);
+    TrainerAI_KeepEstimates(context, false);
+    return choice;
 }
 
 void TrainerAI_Init(BattleSystem *system, BattleContext *context, u32 battler, u32 moveMask)
@@ -109,6 +111,7 @@ void TrainerAI_Init(BattleSystem *system, BattleContext *context, u32 battler, u
         roll = static_cast<u8>(100 - (BattleSystem_Random(system) & 15));
     }
     state.callDepth = 0;
+    TrainerAI_KeepEstimates(context, true);
     const u32 type = BattleSystem_GetBattleType(system);
     state.flags = (type & kRoamerBattle) != 0 ? kRoamerFlags : TrainerFlags(system, battler);
     if ((type & BATTLE_BIT_DOUBLE) != 0) {

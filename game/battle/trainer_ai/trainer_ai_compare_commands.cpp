@@ -4,6 +4,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/ability_rules.h"
 #include "game/battle/trainer_ai/trainer_ai_damage.h"
+#include "game/battle/trainer_ai/trainer_ai_party.h"
 #include "game/battle/trainer_ai/trainer_ai_program.h"
 #include "game/data/creature/creature.h"
 #include "game/system/frame/debug_assert.h"
@@ -250,6 +251,7 @@ void AICmd_IfReserveHitsHarder(BattleSystem *system, BattleContext *context)
     const u32 count = BattleSystem_GetPartyCount(system, attacker);
     for (u32 slot = 0; slot < count; slot++) {
         const CreatureRecord *creature = BattleSystem_GetPartyCreature(system, attacker, slot);
+        const TrainerAICreatureReads reads(creature);
         if (creature == nullptr || slot == context->partySlot[attacker]
             || Creature_GetValue(creature, CREATURE_VALUE_HP, nullptr) == 0) {
             continue;

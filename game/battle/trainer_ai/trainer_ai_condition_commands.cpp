@@ -131,6 +131,7 @@ bool PartyStatus(BattleSystem *system, BattleContext *context, u32 battler, u32 
         if (creature == nullptr) {
             continue;
         }
+        const TrainerAICreatureReads reads(creature);
         const bool set = (Creature_GetValue(creature, CREATURE_VALUE_STATUS, nullptr) & mask) != 0;
         if (set == has) {
             return true;
@@ -149,6 +150,7 @@ bool AnyOtherCreature(BattleSystem *system, BattleContext *context, u32 battler,
             continue;
         }
         const CreatureRecord *creature = BattleSystem_GetPartyCreature(system, battler, slot);
+        const TrainerAICreatureReads reads(creature);
         if (creature != nullptr && test(creature)) {
             return true;
         }

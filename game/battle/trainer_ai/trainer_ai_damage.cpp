@@ -10,6 +10,9 @@
 #include "game/data/items/item_data.h"
 #include "game/system/frame/debug_assert.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace {
 
 // The damage formula's uses, for measurements.
@@ -43,6 +46,9 @@ constexpr u32 kAbilityNoItems = 103;
 constexpr u32 kAbilityNoWeatherA = 13;
 constexpr u32 kAbilityNoWeatherB = 76;
 constexpr u32 kSpeedPowerCap = 150;
+constexpr u32 kLevelDrawMove = 149;
+u32 EffectivenessScore(BattleSystem *system, BattleContext *context, u32 move, u32 attacker, u32 defender);
+constexpr u32 kPowerDrawMove = 222;
 constexpr u32 kValueIndividualFirst = 10;
 
 template <typename T, size_t N>
@@ -181,7 +187,9 @@ s32 TrainerAI_CalcBestDamage(BattleSystem *system, BattleContext *context, u32 u
     return best;
 }
 
-s32 TrainerAI_CalcMoveDamage(BattleSystem *system, BattleContext *context, u32 move, u32 heldItem,
+namespace {
+
+s32 Estimate(BattleSystem *system, BattleContext *context, u32 move, u32 heldItem,
     const u8 individualValues[TRAINER_AI_DAMAGE_STATS], u32 user, u32 ability, u32 itemBlockedTurns, u32 roll)
 {
     const u32 defender = context->aiArea.state.defender;
@@ -267,6 +275,50 @@ s32 TrainerAI_CalcMoveDamage(BattleSystem *system, BattleContext *context, u32 m
     return BattleRules_DivideNonZero(Wrap(static_cast<s64>(roll) * damage), 100);
 }
 
+} // namespace
+
+s32 TrainerAI_CalcMoveDamage(BattleSystem *system, BattleContext *context, u32 move, u32 heldItem,
+    const u8 individualValues[TRAINER_AI_DAMAGE_STATS], u32 user, u32 ability, u32 itemBlockedTurns, u32 roll)
+{
+    // The battle stands still while the AI evaluates, so an estimate asked
+    // again gives what it gave; moves 149 and 222 draw each time and are
+    // worked out afresh.
+    TrainerAIEstimateMemo &memo = context->aiEstimates;
+    TrainerAIEstimate key {};
+    key.move = static_cast<u16>(move);
+    key.heldItem = static_cast<u16>(heldItem);
+    for (u32 n = 0; n < TRAINER_AI_DAMAGE_STATS; n++) {
+        key.individualValues[n] = individualValues[n];
+    }
+    key.user = static_cast<u8>(user);
+    key.defender = context->aiArea.state.defender;
+    key.ability = static_cast<u8>(ability);
+    key.itemBlockedTurns = static_cast<u8>(itemBlockedTurns);
+    key.roll = static_cast<u8>(roll);
+    const bool draws = move == kLevelDrawMove || move == kPowerDrawMove;
+    if (memo.active != 0 && !draws && move <= 0xFFFF && heldItem <= 0xFFFF && user < 256 && ability < 256 && itemBlockedTurns < 256 && roll < 256) {
+        for (u32 i = 0; i < memo.count; i++) {
+            const TrainerAIEstimate &e = memo.entries[i];
+            if (std::memcmp(&e, &key, offsetof(TrainerAIEstimate, damage)) == 0) {
+                return e.damage;
+            }
+        }
+        key.damage = Estimate(system, context, move, heldItem, individualValues, user, ability, itemBlockedTurns, roll);
+        if (memo.count < TRAINER_AI_ESTIMATE_MEMO) {
+            memo.entries[memo.count++] = key;
+        }
+        return key.damage;
+    }
+    return Estimate(system, context, move, heldItem, individualValues, user, ability, itemBlockedTurns, roll);
+}
+
+void TrainerAI_KeepEstimates(BattleContext *context, bool keep)
+{
+    context->aiEstimates.count = 0;
+    context->aiEstimates.scoreCount = 0;
+    context->aiEstimates.active = keep ? 1 : 0;
+}
+
 u32 TrainerAI_CalcEffectivenessScore(BattleSystem *system, BattleContext *context, u32 move)
 {
     const u32 attacker = context->aiArea.state.attacker;
@@ -275,6 +327,25 @@ u32 TrainerAI_CalcEffectivenessScore(BattleSystem *system, BattleContext *contex
         Debug_AssertFailed();
         return 0;
     }
+    // Kept for the evaluation under way, as the estimates are.
+    TrainerAIEstimateMemo &memo = context->aiEstimates;
+    for (u32 i = 0; memo.active != 0 && i < memo.scoreCount; i++) {
+        const TrainerAIScore &kept = memo.scores[i];
+        if (kept.move == move && kept.attacker == attacker && kept.defender == defender) {
+            return kept.score;
+        }
+    }
+    const u32 result = EffectivenessScore(system, context, move, attacker, defender);
+    if (memo.active != 0 && memo.scoreCount < TRAINER_AI_ESTIMATE_MEMO && move <= 0xFFFF) {
+        memo.scores[memo.scoreCount++] = { static_cast<u16>(move), static_cast<u8>(attacker), static_cast<u8>(defender), result };
+    }
+    return result;
+}
+
+namespace {
+
+u32 EffectivenessScore(BattleSystem *system, BattleContext *context, u32 move, u32 attacker, u32 defender)
+{
     const u32 type = TrainerAI_GetMoveType(system, context, attacker, move);
     const Marks marks = KeepMarks(context, attacker);
     u32 flags = 0;
@@ -299,6 +370,8 @@ u32 TrainerAI_CalcEffectivenessScore(BattleSystem *system, BattleContext *contex
     }
     return (flags & kNoEffectFlags) != 0 || score < 0 ? 0 : static_cast<u32>(score);
 }
+
+} // namespace
 
 u32 TrainerAI_GetMoveType(BattleSystem *system, BattleContext *context, u32 battler, u32 move)
 {

@@ -47,6 +47,11 @@ s32 TrainerAI_CalcMoveDamage(BattleSystem *system, BattleContext *context, u32 m
 // 240, 30 and 15 read as 80, 160, 20 and 10; 0 for an immune defender.
 u32 TrainerAI_CalcEffectivenessScore(BattleSystem *system, BattleContext *context, u32 move);
 
+// While an evaluation runs (the battle stands still meanwhile) estimates
+// and effectiveness scores are kept and asked again for nothing; each
+// call starts without any, keeping them from then on or not.
+void TrainerAI_KeepEstimates(BattleContext *context, bool keep);
+
 // The damage formula's uses by the estimates since the program started,
 // for measurements.
 u32 TrainerAI_GetDamageFormulaCalls();

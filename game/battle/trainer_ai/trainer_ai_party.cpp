@@ -9,8 +9,22 @@ constexpr u32 kNoCreatureKind = 494;
 
 } // namespace
 
+TrainerAICreatureReads::TrainerAICreatureReads(const CreatureRecord *creature)
+    : creature_(const_cast<CreatureRecord *>(creature))
+    , decoded_(creature != nullptr ? Creature_Decode(creature_) : 0)
+{
+}
+
+TrainerAICreatureReads::~TrainerAICreatureReads()
+{
+    if (creature_ != nullptr) {
+        Creature_Encode(creature_, decoded_);
+    }
+}
+
 bool TrainerAI_CanFight(const CreatureRecord *creature)
 {
+    const TrainerAICreatureReads reads(creature);
     if (creature == nullptr || Creature_GetValue(creature, CREATURE_VALUE_HP, nullptr) == 0) {
         return false;
     }

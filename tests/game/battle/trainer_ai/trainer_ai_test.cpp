@@ -3,6 +3,8 @@
 // choice takes.
 #include "trainer_ai_choice_fixture.h"
 
+#include "game/battle/trainer_ai/trainer_ai_damage.h"
+
 #include <array>
 
 namespace {
@@ -225,6 +227,28 @@ TEST_F(TrainerAITest, TheChosenTargetTurnsToTheAttackerForUserSideMovesAndMove17
             EXPECT_TRUE(target == 0 || target == 2) << k.move;
         }
     }
+}
+
+TEST_F(TrainerAITest, AnEstimateAskedAgainWithinOneChoiceUsesTheFormulaOnce)
+{
+    Routine(TrainerAIProgramBuilder().Label("start").Op(kAiIfCanKnockOut, { 1, 0 }).Op(kAiIfCannotKnockOut, { 1, 0 })
+                .Op(kAiIfCanKnockOut, { 1, 0 }).Return());
+    Flags(1, 0b111);
+    const u32 before = TrainerAI_GetDamageFormulaCalls();
+    TrainerAI_ChooseMove(&system_, 1);
+    EXPECT_EQ(TrainerAI_GetDamageFormulaCalls() - before, 1u) << "nine asks, one estimate";
+    B(0).hp = 10;
+    TrainerAI_ChooseMove(&system_, 1);
+    EXPECT_EQ(TrainerAI_GetDamageFormulaCalls() - before, 2u) << "the next choice works it out afresh";
+
+    // Move 222 draws its power on every estimate.
+    SetMove(222, { .effect = 222, .power = 1, .pp = 10 });
+    Moves(1, { 222 });
+    Flags(1, 1);
+    Routine(TrainerAIProgramBuilder().Label("start").Op(kAiIfCanKnockOut, { 1, 0 }).Op(kAiIfCanKnockOut, { 1, 0 }).Return());
+    const u32 state = system_.randomState;
+    TrainerAI_ChooseMove(&system_, 1);
+    EXPECT_EQ(DrawsSince(state), 4u + 2u + 1u);
 }
 
 TEST_F(TrainerAITest, TheDefendersLastMoveJoinsTheSeenMovesOnce)
