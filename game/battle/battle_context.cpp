@@ -2,6 +2,7 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/trainer_ai/trainer_ai_program.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/items/item_data.h"
@@ -22,10 +23,6 @@ constexpr u32 kHoldsItemBit = 1u << 22;
 constexpr u32 kGoneItemShift = 23;
 constexpr u32 kCounterWordSize = offsetof(BattlerRecord, lastScriptWord) + sizeof(u32)
     - offsetof(BattlerRecord, counterWordA);
-
-// The built-in AI program comes with the trainer AI issue; until then the
-// context points at an empty one.
-constexpr u32 kEmptyAiProgram[1] = { 0 };
 
 u32 Value(const CreatureRecord *creature, u32 field)
 {
@@ -151,7 +148,7 @@ void BattleContext_InitAi(BattleSystem *system, BattleContext *context)
             }
         }
     }
-    context->aiProgram = kEmptyAiProgram;
+    TrainerAI_AttachProgram(context);
 }
 
 void BattleContext_LoadBattler(BattleSystem *system, BattleContext *context, u32 battler, u32 partySlot)

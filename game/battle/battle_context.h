@@ -325,6 +325,17 @@ struct BattleContext {
     u16 consumedItem[BATTLE_MAX_BATTLERS];
     // The party strike's next slot to strike from (command 124).
     u8 partyStrikeSlot;
+    // The trainer AI: the program's length in words and the fault of the
+    // command running; each battler's last move of the protect kind and
+    // each side's hazard layers (bits 0-1 and 2-3), which the rules of
+    // those moves record. A peek past the program marks the fault through
+    // a context it only reads.
+    u32 aiProgramWords;
+    mutable u8 aiFault;
+    u16 protectMove[BATTLE_MAX_BATTLERS];
+    u8 hazardLayers[2];
+    // The damage estimates of the AI's evaluation under way.
+    TrainerAIEstimateMemo aiEstimates;
 };
 
 // Zeroed from heap 5, then reset, given its defaults and AI area, the move

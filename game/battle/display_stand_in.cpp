@@ -5,6 +5,8 @@
 #include "game/battle/engine/battle_end.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/move_targets.h"
+#include "game/battle/trainer_ai/trainer_ai.h"
+#include "game/battle/trainer_ai/trainer_ai_switch.h"
 #include "game/battle/engine/replacement_choice.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
@@ -24,6 +26,7 @@ enum Kind : u8 {
 
 constexpr u32 kReplyQueueSize = 16;
 constexpr u32 kLinkWaitInputMax = 27;
+constexpr u32 kRoamerBattle = 0x100;
 // The results commands 60 and 61 set: only the far side ran, the near side
 // ran (or forfeited), both sides ran.
 constexpr u8 kResultFarRan = 193;
@@ -47,6 +50,66 @@ u32 TakePromptReply()
 u32 ReadWord(const u8 *area)
 {
     return area[1] | (area[2] << 8) | (area[3] << 16) | (static_cast<u32>(area[4]) << 24);
+}
+
+// A move slot picked afresh: its target is kept as the AI's (value 11),
+// where the rules aim it.
+u32 Aim(BattleSystem *system, u32 battler, u32 slot)
+{
+    BattleContext *context = system->ctx;
+    const u32 move = context->battlers[battler].moves[slot];
+    BattleContext_SetValue(system, context, 11, battler, BattleRules_ChooseTarget(system, context, battler, move, 1, 0));
+    return slot + 1;
+}
+
+// The player's creature without a queued reply: the first usable slot.
+u32 FirstUsableMove(BattleSystem *system, u32 battler)
+{
+    const u32 unusable = BattleRules_GetUnusableMoves(system, system->ctx, battler, 0, MOVE_CHECK_ALL);
+    for (u32 slot = 0; slot < 4; slot++) {
+        if ((unusable & (1u << slot)) == 0) {
+            return Aim(system, battler, slot);
+        }
+    }
+    return 1;
+}
+
+// A wild creature: a usable slot at random. With none usable the first
+// slot (the engine then refuses it with its message).
+u32 WildMove(BattleSystem *system, u32 battler)
+{
+    const u32 unusable = BattleRules_GetUnusableMoves(system, system->ctx, battler, 0, MOVE_CHECK_ALL);
+    u32 slots[4];
+    u32 count = 0;
+    for (u32 slot = 0; slot < 4; slot++) {
+        if ((unusable & (1u << slot)) == 0) {
+            slots[count++] = slot;
+        }
+    }
+    if (count == 0) {
+        return 1;
+    }
+    return Aim(system, battler, slots[BattleSystem_Random(system) % count]);
+}
+
+// The AI's move: trainers, roaming creatures, recorded battles and
+// computer-controlled creatures of the player's side choose through the
+// trainer AI; wild creatures by chance.
+u32 AiMove(BattleSystem *system, u32 battler)
+{
+    const u32 type = BattleSystem_GetBattleType(system);
+    const bool trainerAi = (type & (BATTLE_BIT_TRAINER | kRoamerBattle)) != 0
+        || (BattleSystem_GetRecordFlags(system) & 1) != 0 || BattleSystem_GetBattlerSide(system, battler) == 0;
+    if (!trainerAi) {
+        return WildMove(system, battler);
+    }
+    const u8 choice = TrainerAI_ChooseMove(system, battler);
+    // Undecided (no valid target) stays so while the input waits: asking
+    // again each frame would hold the battle, so chance decides.
+    if (choice == TRAINER_AI_CHOICE_NONE) {
+        return WildMove(system, battler);
+    }
+    return choice + 1u;
 }
 
 // The slot the AI's action choice kept, else the replacement rule's, else
@@ -76,8 +139,6 @@ u32 AiPartyAnswer(BattleSystem *system, u32 battler)
     return slot + 1;
 }
 
-// The AI's wild rule: fight, with the first usable slot, aimed where the
-// rules aim a move picked afresh (kept as the AI's target, value 11).
 u32 AiAnswer(BattleSystem *system, u32 battler, u8 request)
 {
     BattleContext *context = system->ctx;
@@ -90,17 +151,11 @@ u32 AiAnswer(BattleSystem *system, u32 battler, u8 request)
     if (request == 18) {
         return AiPartyAnswer(system, battler);
     }
-    if (request != 15) {
-        return 1;
+    if (request == 14) {
+        return TrainerAI_ChooseAction(system, battler);
     }
-    const u32 unusable = BattleRules_GetUnusableMoves(system, context, battler, 0, MOVE_CHECK_ALL);
-    for (u32 slot = 0; slot < 4; slot++) {
-        if ((unusable & (1u << slot)) == 0) {
-            const u32 move = context->battlers[battler].moves[slot];
-            const u32 target = BattleRules_ChooseTarget(system, context, battler, move, 1, 0);
-            BattleContext_SetValue(system, context, 11, battler, target);
-            return slot + 1;
-        }
+    if (request == 15) {
+        return AiMove(system, battler);
     }
     return 1;
 }
@@ -226,14 +281,23 @@ u32 Answer(BattleSystem *system, const BattlerDisplay *display, u8 request, u32 
     if (request == 43) {
         return 255;
     }
-    if (display->controllerKind == BATTLER_CONTROLLER_PLAYER && sReplyCount > 0) {
-        const u32 reply = sReplies[0];
-        std::memmove(sReplies, sReplies + 1, (sReplyCount - 1) * sizeof sReplies[0]);
-        sReplyCount--;
-        if (request == 17) {
-            UseUpFromBag(system, reply);
+    if (display->controllerKind == BATTLER_CONTROLLER_PLAYER) {
+        if (sReplyCount > 0) {
+            const u32 reply = sReplies[0];
+            std::memmove(sReplies, sReplies + 1, (sReplyCount - 1) * sizeof sReplies[0]);
+            sReplyCount--;
+            if (request == 17) {
+                UseUpFromBag(system, reply);
+            }
+            return reply;
         }
-        return reply;
+        // The player fights with its first usable move.
+        if (request == 14) {
+            return 1;
+        }
+        if (request == 15) {
+            return FirstUsableMove(system, display->battler);
+        }
     }
     return AiAnswer(system, display->battler, request);
 }

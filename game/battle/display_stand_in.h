@@ -5,13 +5,15 @@
 // count, and each battler's display step. Every command is logged
 // {battler, command, first payload word, the payload's first bytes} and
 // acknowledged at once. The
-// requests are answered at once as the controllers would: an AI battler
-// fights with its first usable move slot and aims where
-// BattleRules_ChooseTarget aims a move picked afresh; it sends in the slot
-// its action choice kept, else the one BattleRules_ChooseReplacement picks,
-// else the first living creature off the field; the player's
-// battler takes the test queue's next reply (a medicine it names from the
-// bag is used up, as the bag's party list does), else answers as the AI;
+// requests are answered at once as the controllers would: an AI battler's
+// action and move come from the trainer AI (trainer_ai.h,
+// trainer_ai_switch.h), a wild creature's move is a usable slot at random
+// aimed where BattleRules_ChooseTarget aims a move picked afresh; an AI
+// battler sends in the slot its action choice kept, else the one
+// BattleRules_ChooseReplacement picks, else the first living creature off
+// the field; the player's battler takes the test queue's next reply (a
+// medicine it names from the bag is used up, as the bag's party list
+// does), else fights with its first usable move slot;
 // prompts answer 1, the forget-move choice 255, a wait-message 1. During a
 // playback the battlers answered on this process take their requests'
 // answers (14-19) from the recording, checked as the playback handlers

@@ -268,13 +268,35 @@ void Fight(System *s, Context *c)
     BattleChannel_SendClearMessage(s);
 }
 
+// The item the trainer AI decided on for the battler's trainer: the
+// sub-script of its kind, with the message number of a cure or a raise.
+u32 TrainerItemScript(Context *c, u32 battler, u32 *item)
+{
+    static constexpr u32 kScripts[] = { 289, 267, 268, 269, 270 };
+    const TrainerAIState &ai = c->aiArea.state;
+    const u32 trainer = (battler >> 1) & 1;
+    const u32 kind = ai.itemKind[trainer];
+    const u32 detail = ai.itemDetail[trainer];
+    *item = ai.itemUsed[trainer];
+    if (kind == 2) {
+        u32 lowest = 0;
+        while (lowest < 6 && (detail & (1u << lowest)) == 0) {
+            lowest++;
+        }
+        c->msgNumber = (detail & 1) != 0 && (detail & 0x3E) != 0 ? 6 : static_cast<s32>(lowest);
+    } else if (kind == 3) {
+        c->msgNumber = static_cast<s32>(detail);
+    }
+    return kind < sizeof kScripts / sizeof kScripts[0] ? kScripts[kind] : 0;
+}
+
 void UseItem(System *s, Context *c)
 {
     const u32 b = ActingBattler(c);
     c->attacker = static_cast<s32>(b);
     c->defender = static_cast<s32>(BattleRules_PickRandomFoe(s, c, b));
     const u32 choice = static_cast<u32>(c->actions[b].choice);
-    const u32 item = choice & 0xFFFF;
+    u32 item = choice & 0xFFFF;
     const u32 page = (choice >> 16) & 0xFF;
     u32 sub = 0;
     if (BattleSystem_GetBattlerSide(s, b) == 0) {
@@ -292,6 +314,8 @@ void UseItem(System *s, Context *c)
                 }
             }
         }
+    } else {
+        sub = TrainerItemScript(c, b, &item);
     }
     c->msgItem = static_cast<s32>(item);
     Script(c, sub, 39);

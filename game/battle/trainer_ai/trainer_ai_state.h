@@ -31,3 +31,36 @@ struct TrainerAIState {
     u16 itemUsed[2];
     u8 chosenTarget[4];
 };
+
+// Damage estimates and effectiveness scores the AI already worked out in
+// the evaluation under way: the inputs that decide one and its result.
+inline constexpr u32 TRAINER_AI_ESTIMATE_MEMO = 64;
+
+struct TrainerAIEstimate {
+    u16 move;
+    u16 heldItem;
+    u8 individualValues[6];
+    u8 user;
+    u8 defender;
+    u8 ability;
+    u8 itemBlockedTurns;
+    u8 roll;
+    u8 unused;
+    s32 damage;
+};
+
+// An effectiveness score of the attacker's move against the defender.
+struct TrainerAIScore {
+    u16 move;
+    u8 attacker;
+    u8 defender;
+    u32 score;
+};
+
+struct TrainerAIEstimateMemo {
+    TrainerAIEstimate entries[TRAINER_AI_ESTIMATE_MEMO];
+    u32 count;
+    TrainerAIScore scores[TRAINER_AI_ESTIMATE_MEMO];
+    u32 scoreCount;
+    u8 active; // kept only while an evaluation runs
+};

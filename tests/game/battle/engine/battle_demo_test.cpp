@@ -30,8 +30,9 @@
 namespace {
 
 // The first seed whose escape rolls (of 256) fail the first threshold, 30,
-// and pass the second, 60, with the foe's move drawing in between.
-constexpr u32 kEscapeSeed = 4;
+// and pass the second, 60, with the foe's move (its slot drawn by the wild
+// rule) drawing in between.
+constexpr u32 kEscapeSeed = 10;
 constexpr u32 kTrainerClass = 65;
 constexpr u32 kPlayerKind = 7;
 constexpr u32 kTrainerKind = 16;
@@ -228,20 +229,20 @@ TEST_F(BattleDemoTest, TurnByTurnTheHpFallsUntilTheTrainersCreatureFaints)
         kTurnInput,
         {
             { 0, 66, 0 }, { 0, 39, 90 }, { 0, 39, 90 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 },
-            { 1, 39, 29 }, { 1, 24, 29 }, // 51
-            { 0, 66, 0 }, { 1, 39, 29 }, { 1, 39, 29 }, { 1, 20, move }, { 1, 22, move }, { 0, 23, 0 },
-            { 0, 39, 36 }, { 0, 24, 36 }, // 54
+            { 1, 39, 32 }, { 1, 24, 32 }, // 48
+            { 0, 66, 0 }, { 1, 39, 32 }, { 1, 39, 32 }, { 1, 20, move }, { 1, 22, move }, { 0, 23, 0 },
+            { 0, 39, 42 }, { 0, 24, 42 }, // 48
             { 0, 66, 0 },                 // the delayed effects' step clears the message window
             // Turn 2: both asked at once.
             { 0, 14, 0 }, { 1, 14, 0 }, { 0, 15, 0 }, { 1, 15, 0 }, { 0, 41, 0 }, { 1, 41, 0 },
-            { 0, 66, 0 }, { 0, 39, 36 }, { 0, 39, 36 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 },
+            { 0, 66, 0 }, { 0, 39, 42 }, { 0, 39, 42 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 },
             { 1, 39, 0 }, { 1, 24, 0 }, { 1, 26, kTrainerKind }, { 0, 21, test::kDemoFaintMessage },
             { 0, 25, 0 }, // the experience gauge
             { 0, 21, test::kDemoWonMessage }, { 0, 28, 0 },
         } });
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(setup_->result, 1u);
-    EXPECT_EQ(PartyHp(0), 36u) << "the HP command 39 wrote back is the setup's";
+    EXPECT_EQ(PartyHp(0), 42u) << "the HP command 39 wrote back is the setup's";
 }
 
 TEST_F(BattleDemoTest, ThePlayersCreatureFaintsAndTheBattleIsLost)
