@@ -120,16 +120,11 @@ void PrintWaitMessage(Window *window)
     if (!Archive_Exists(ARCHIVE_ID_MESSAGES)) {
         return;
     }
-    MessageLoader *loader = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, kWaitBank, BATTLE_HEAP);
-    if (loader == nullptr) {
-        return;
-    }
-    String *text = MessageLoader_GetNewString(loader, kWaitMessage);
+    String *text = MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, kWaitBank, kWaitMessage, BATTLE_HEAP);
     if (text != nullptr) {
         TextPrinter_Add(window, 1, text, 0, 0, TEXT_PRINTER_INSTANT, nullptr);
         String_Free(text);
     }
-    MessageLoader_Free(loader);
 }
 
 void BuildWaitScreen(LinkWaitScreen *wait)
@@ -250,6 +245,8 @@ void RunItemStep(LinkWaitScreen *wait)
     case 1:
         if (item.send(&wait->work) != 0) {
             wait->step++;
+        } else {
+            CountWaitFrame(wait);
         }
         break;
     default:
@@ -294,6 +291,8 @@ void RunPartnerStep(LinkWaitScreen *wait)
         }
         if (done != 0) {
             wait->step++;
+        } else {
+            CountWaitFrame(wait);
         }
         break;
     }
@@ -411,6 +410,8 @@ u32 BattleApp_RunLinkExchange(Process *process)
     case STEP_VALUE:
         if (BattleComm_SendValue(&wait->work, BATTLE_LINK_EXCHANGE_WORD) != 0) {
             wait->step++;
+        } else {
+            CountWaitFrame(wait);
         }
         break;
     case STEP_VALUE_WAIT:
@@ -429,10 +430,8 @@ u32 BattleApp_RunLinkExchange(Process *process)
         if (wait->palettes != nullptr && FadeRunning(wait)) {
             break;
         }
-        if (wait->waitIcon != nullptr) {
-            WindowFrame_EraseWaitIcon(wait->waitIcon);
-            wait->waitIcon = nullptr;
-        }
+        // The wait icon goes with the screen (BattleApp_FreeLinkWait, in
+        // this frame): an erase would still draw into the window after it.
         CommBattle_SetHandshake(0);
         return 1;
     default:

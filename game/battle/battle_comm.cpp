@@ -89,15 +89,17 @@ void Count(BattleLinkWork *work, u32 netId)
     }
 }
 
-bool PartyIsSound(const Party *party)
+// The entry check closes every record whatever its decoded flags claim and
+// checks its sum; a record that fails reads as a bad egg after it.
+bool PartyIsSound(Party *party)
 {
     if (party->capacity != PARTY_CAPACITY || party->count > PARTY_CAPACITY) {
         return false;
     }
     for (u32 i = 0; i < party->count; i++) {
-        // A record whose sum fails reads as a bad egg.
-        if (Creature_GetValue(&party->creatures[i], CREATURE_VALUE_SPECIES_OR_EGG, nullptr)
-            == CREATURE_SPECIES_BAD_EGG_VALUE) {
+        if (Creature_CheckEntry(&party->creatures[i]) == 0
+            || Creature_GetValue(&party->creatures[i], CREATURE_VALUE_SPECIES_OR_EGG, nullptr)
+                == CREATURE_SPECIES_BAD_EGG_VALUE) {
             return false;
         }
     }
@@ -181,19 +183,14 @@ void StoreParty(BattleLinkWork *work, u32 command, u32 netId, u32 slot, const vo
     }
     // Checked on a copy: the setup's party changes only when the whole
     // block is sound.
-    auto *party = static_cast<Party *>(Heap_AllocFromTail(BATTLE_HEAP, sizeof(Party)));
-    if (party == nullptr) {
-        Drop(work, command, netId, "no room");
-        return;
-    }
-    std::memcpy(party, data, sizeof *party);
-    if (netId == work->ownNetId || PartyIsSound(party)) {
-        std::memcpy(view.parties[slot], party, sizeof *party);
+    Party party;
+    std::memcpy(&party, data, sizeof party);
+    if (netId == work->ownNetId || PartyIsSound(&party)) {
+        std::memcpy(view.parties[slot], &party, sizeof party);
         Count(work, netId);
     } else {
         Refuse(work, command, netId, "a party that does not decode");
     }
-    Heap_Free(party);
 }
 
 void ReceiveTrainerRecord(u32 netId, u32, const void *data, void *context)
@@ -284,6 +281,12 @@ void ReceiveLinkRecord(u32 netId, u32, const void *data, void *context)
         return;
     }
     if (netId != work->ownNetId) {
+        u16 name[kNameChars];
+        std::memcpy(name, data, sizeof name);
+        if (!NameEnded(name)) {
+            Refuse(work, BATTLE_COMM_LINK_RECORD, netId, "a link record whose name never ends");
+            return;
+        }
         if (work->linkRecords == nullptr) {
             Drop(work, BATTLE_COMM_LINK_RECORD, netId, "no receive buffer");
             return;

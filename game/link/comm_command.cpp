@@ -1,6 +1,7 @@
 #include "game/link/comm_command.h"
 
 #include "game/link/comm_session.h"
+#include "game/link/comm_state.h"
 
 #include "sim/sim_assert.h"
 
@@ -96,6 +97,8 @@ void Comm_AttachPeer(const CommPeer *peer, u32 ownNetId)
     sOwnNetId = ownNetId < kLinkIds ? ownNetId : 0;
     sOwnSync = kNoSync;
     sPartnerSync = kNoSync;
+    // A new link starts without the last one's error.
+    CommState_SetAuxFlag(0);
     if (!sPeerAttached) {
         sNeedsShared = false;
         CommTiming_ClearSharedData();

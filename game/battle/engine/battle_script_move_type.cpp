@@ -117,11 +117,16 @@ u32 BtlCmd_ChangeTypeToOwnMove(System *s, Context *c)
         BattleScript_Skip(c, offset);
         return 0;
     }
-    // Ends: at least one slot below count qualifies.
-    u32 move;
-    do {
+    // At least one slot below count qualifies; past the draw limit (a
+    // generator that keeps missing it) the first that does is taken.
+    constexpr u32 kDrawLimit = 4'096;
+    u32 move = 0;
+    for (u32 draw = 0; draw < kDrawLimit && (move == 0 || !IsNewType(c, a, move)); draw++) {
         move = a.moves[BattleSystem_Random(s) % count];
-    } while (!IsNewType(c, a, move));
+    }
+    for (u32 i = 0; i < count && !IsNewType(c, a, move); i++) {
+        move = a.moves[i];
+    }
     SetBothTypes(c, a, OwnMoveType(c, a, move));
     return 0;
 }

@@ -208,7 +208,10 @@ u32 BtlCmd_ChangeStatStage(System *s, Context *c)
     c->scriptParam = change.variant;
     const u32 target = static_cast<u32>(c->effectTarget);
     const u32 attacker = static_cast<u32>(c->attacker);
-    if (change.stat == 0 || target >= BATTLE_MAX_BATTLERS) {
+    // A change by an ability names its owner in the message: the attacker
+    // must be a battler then.
+    if (change.stat == 0 || target >= BATTLE_MAX_BATTLERS
+        || (c->effectSource == kByAbility && attacker >= BATTLE_MAX_BATTLERS)) {
         Debug_AssertFailed();
         Fail(c, target, 0, 0, offset1, offset2);
         return 0;

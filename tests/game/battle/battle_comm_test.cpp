@@ -140,6 +140,21 @@ TEST_F(BattleCommTest, BadBlocksFromThePeerAreRefused)
                 return party;
             },
             true },
+        { "a creature that claims to be decoded", 1, BATTLE_COMM_PARTY,
+            [] {
+                std::vector<u8> party = test::LinkBattlePartner::PartyBlock(25);
+                party[8 + 4] |= 0x3; // both decoded flags: its bytes would be read as they are
+                party[8 + 40] ^= 0xFF;
+                return party;
+            },
+            true },
+        { "a link record whose name never ends", 1, BATTLE_COMM_LINK_RECORD,
+            [] {
+                std::vector<u8> record = test::LinkBattlePartner::LinkRecordBlock();
+                std::memset(record.data(), 0x41, 16);
+                return record;
+            },
+            true },
         { "link id 4", 4, BATTLE_COMM_VOICE, [] { return std::vector<u8>(BATTLE_COMM_VOICE_SIZE, 1); }, false },
     };
     for (const Case &c : cases) {
