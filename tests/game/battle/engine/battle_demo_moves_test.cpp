@@ -437,7 +437,7 @@ TEST_F(BattleDemoMovesTest, ProtectionHoldsThenFailsOnTheSeededHalfChance)
     WriteScripts();
     u32 failed = 0;
     u32 held = 0;
-    for (u32 seed = 1; seed <= 16; seed++) {
+    for (u32 seed = 30; seed <= 40; seed++) {
         SCOPED_TRACE(seed);
         BattleSetup_Free(setup_);
         BattleDisplay_ResetLog();

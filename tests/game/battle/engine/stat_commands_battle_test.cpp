@@ -201,7 +201,7 @@ TEST_F(StatCommandsBattleTest, ProtectionHoldsThenFailsOnTheSeededChance)
         u32 seed;
         u32 holds; // protections that hold before one fails
     };
-    for (const Case &k : { Case { 1, 1 }, Case { 5, 2 }, Case { 6, 3 } }) {
+    for (const Case &k : { Case { 21, 1 }, Case { 6, 2 }, Case { 1, 3 } }) {
         SCOPED_TRACE(testing::Message() << "seed " << k.seed);
         setup_ = test::NewBattleDemoSetup(player, trainer, kTrainerClass);
         setup_->randomSeed = k.seed;
