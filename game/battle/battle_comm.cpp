@@ -239,40 +239,15 @@ bool FromParent(BattleLinkWork *work, u32 command, u32 netId)
     return TakeSender(work, command, netId);
 }
 
-void ReceivePartnerRecord(u32 command, u32 netId, const void *data, void *context)
+using StoreFromLink = void (*)(BattleLinkWork *, u32, u32, u32, const void *);
+
+template <u32 Command, StoreFromLink Store, u32 Slot>
+void ReceiveFromParent(u32 netId, u32, const void *data, void *context)
 {
     BattleLinkWork *work = WorkOf(context);
-    if (FromParent(work, command, netId)) {
-        StoreTrainerRecord(work, command, netId, command == BATTLE_COMM_PARTNER_RECORD_1 ? 1 : 3, data);
+    if (FromParent(work, Command, netId)) {
+        Store(work, Command, netId, Slot, data);
     }
-}
-
-void ReceivePartnerRecord1(u32 netId, u32, const void *data, void *context)
-{
-    ReceivePartnerRecord(BATTLE_COMM_PARTNER_RECORD_1, netId, data, context);
-}
-
-void ReceivePartnerRecord3(u32 netId, u32, const void *data, void *context)
-{
-    ReceivePartnerRecord(BATTLE_COMM_PARTNER_RECORD_3, netId, data, context);
-}
-
-void ReceivePartnerParty(u32 command, u32 netId, const void *data, void *context)
-{
-    BattleLinkWork *work = WorkOf(context);
-    if (FromParent(work, command, netId)) {
-        StoreParty(work, command, netId, command == BATTLE_COMM_PARTNER_PARTY_1 ? 1 : 3, data);
-    }
-}
-
-void ReceivePartnerParty1(u32 netId, u32, const void *data, void *context)
-{
-    ReceivePartnerParty(BATTLE_COMM_PARTNER_PARTY_1, netId, data, context);
-}
-
-void ReceivePartnerParty3(u32 netId, u32, const void *data, void *context)
-{
-    ReceivePartnerParty(BATTLE_COMM_PARTNER_PARTY_3, netId, data, context);
 }
 
 // Another player's link record joins the save's list; the own one only
@@ -306,10 +281,10 @@ const CommCmdEntry kCommands[BATTLE_COMM_COUNT] = {
     { ReceiveTrainerRecord, BATTLE_TRAINER_RECORD_SIZE },
     { ReceiveParty, sizeof(Party) },
     { ReceiveVoice, BATTLE_COMM_VOICE_SIZE },
-    { ReceivePartnerRecord1, BATTLE_TRAINER_RECORD_SIZE },
-    { ReceivePartnerRecord3, BATTLE_TRAINER_RECORD_SIZE },
-    { ReceivePartnerParty1, sizeof(Party) },
-    { ReceivePartnerParty3, sizeof(Party) },
+    { ReceiveFromParent<BATTLE_COMM_PARTNER_RECORD_1, StoreTrainerRecord, 1>, BATTLE_TRAINER_RECORD_SIZE },
+    { ReceiveFromParent<BATTLE_COMM_PARTNER_RECORD_3, StoreTrainerRecord, 3>, BATTLE_TRAINER_RECORD_SIZE },
+    { ReceiveFromParent<BATTLE_COMM_PARTNER_PARTY_1, StoreParty, 1>, sizeof(Party) },
+    { ReceiveFromParent<BATTLE_COMM_PARTNER_PARTY_3, StoreParty, 3>, sizeof(Party) },
     { ReceiveLinkRecord, BATTLE_COMM_LINK_RECORD_SIZE },
 };
 
