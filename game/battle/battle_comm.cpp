@@ -313,6 +313,15 @@ u32 PrepareFrom(BattleLinkWork *work, const void *source, u32 size)
     return 1;
 }
 
+// A slot's block of the setup, one of the view's arrays, made ready to send.
+template <auto Member>
+u32 PrepareFromView(BattleLinkWork *work, u32 slot, u32 size)
+{
+    BattleSetupView view;
+    ReadView(work, &view);
+    return PrepareFrom(work, slot < BATTLE_SETUP_VIEW_SLOTS ? (view.*Member)[slot] : nullptr, size);
+}
+
 } // namespace
 
 void BattleComm_SetTable(BattleLinkWork *work, BattleSetup *setup)
@@ -341,30 +350,22 @@ void BattleComm_FreeLinkRecords(BattleLinkWork *work)
 
 u32 BattleComm_PrepareTrainerInfo(BattleLinkWork *work)
 {
-    BattleSetupView view;
-    ReadView(work, &view);
-    return PrepareFrom(work, view.trainerInfos[0], sizeof(TrainerInfo));
+    return PrepareFromView<&BattleSetupView::trainerInfos>(work, 0, sizeof(TrainerInfo));
 }
 
 u32 BattleComm_PrepareTrainerRecord(BattleLinkWork *work)
 {
-    BattleSetupView view;
-    ReadView(work, &view);
-    return PrepareFrom(work, view.trainers[0], BATTLE_TRAINER_RECORD_SIZE);
+    return PrepareFromView<&BattleSetupView::trainers>(work, 0, BATTLE_TRAINER_RECORD_SIZE);
 }
 
 u32 BattleComm_PrepareParty(BattleLinkWork *work)
 {
-    BattleSetupView view;
-    ReadView(work, &view);
-    return PrepareFrom(work, view.parties[0], sizeof(Party));
+    return PrepareFromView<&BattleSetupView::parties>(work, 0, sizeof(Party));
 }
 
 u32 BattleComm_PrepareVoice(BattleLinkWork *work)
 {
-    BattleSetupView view;
-    ReadView(work, &view);
-    return PrepareFrom(work, view.voiceRecordings[0], BATTLE_COMM_VOICE_SIZE);
+    return PrepareFromView<&BattleSetupView::voiceRecordings>(work, 0, BATTLE_COMM_VOICE_SIZE);
 }
 
 u32 BattleComm_PrepareLinkRecord(BattleLinkWork *work)
@@ -391,17 +392,12 @@ u32 BattleComm_PrepareLinkRecord(BattleLinkWork *work)
 
 u32 BattleComm_PreparePartnerRecord(BattleLinkWork *work, u32 slot)
 {
-    BattleSetupView view;
-    ReadView(work, &view);
-    return PrepareFrom(work, slot < BATTLE_SETUP_VIEW_SLOTS ? view.trainers[slot] : nullptr,
-        BATTLE_TRAINER_RECORD_SIZE);
+    return PrepareFromView<&BattleSetupView::trainers>(work, slot, BATTLE_TRAINER_RECORD_SIZE);
 }
 
 u32 BattleComm_PreparePartnerParty(BattleLinkWork *work, u32 slot)
 {
-    BattleSetupView view;
-    ReadView(work, &view);
-    return PrepareFrom(work, slot < BATTLE_SETUP_VIEW_SLOTS ? view.parties[slot] : nullptr, sizeof(Party));
+    return PrepareFromView<&BattleSetupView::parties>(work, slot, sizeof(Party));
 }
 
 u32 BattleComm_SendValue(BattleLinkWork *, u32 value)
