@@ -44,7 +44,7 @@ u32 ForSelected(System *s, Context *c, Send send)
     return 0;
 }
 
-// Commands of a selector and one value for each selected battler.
+// Commands of a selector and one or two values for each selected battler.
 template <typename Send>
 u32 ForSelectedWithValue(System *s, Context *c, Send send)
 {
@@ -52,6 +52,17 @@ u32 ForSelectedWithValue(System *s, Context *c, Send send)
     const u32 selector = Read(c);
     const u32 value = Read(c);
     Selected(s, c, selector, [&](u32 b) { send(b, value); });
+    return 0;
+}
+
+template <typename Send>
+u32 ForSelectedWithTwoValues(System *s, Context *c, Send send)
+{
+    BattleScript_Skip(c, 1);
+    const u32 selector = Read(c);
+    const u32 first = Read(c);
+    const u32 second = Read(c);
+    Selected(s, c, selector, [&](u32 b) { send(b, first, second); });
     return 0;
 }
 
@@ -260,12 +271,8 @@ u32 BtlCmd_SendLinkResult(System *s, Context *c)
 
 u32 BtlCmd_SetBattlerSpriteAttribute(System *s, Context *c)
 {
-    BattleScript_Skip(c, 1);
-    const u32 selector = Read(c);
-    const u32 a = Read(c);
-    const u32 b = Read(c);
-    Selected(s, c, selector, [&](u32 battler) { BattleChannel_SendMosaicStep(s, battler, a, b); });
-    return 0;
+    return ForSelectedWithTwoValues(
+        s, c, [&](u32 battler, u32 a, u32 b) { BattleChannel_SendMosaicStep(s, battler, a, b); });
 }
 
 u32 BtlCmd_RefreshBattlerSprite(System *s, Context *c)
@@ -310,12 +317,8 @@ u32 BtlCmd_FreeIndicatorGraphics(System *s, Context *c)
 
 u32 BtlCmd_IncrementRecord(System *s, Context *c)
 {
-    BattleScript_Skip(c, 1);
-    const u32 selector = Read(c);
-    const u32 others = Read(c);
-    const u32 record = Read(c);
-    Selected(s, c, selector, [&](u32 b) { BattleChannel_SendCountRecord(s, b, others, record); });
-    return 0;
+    return ForSelectedWithTwoValues(
+        s, c, [&](u32 b, u32 others, u32 record) { BattleChannel_SendCountRecord(s, b, others, record); });
 }
 
 u32 BtlCmd_RebuildBattlerSprite(System *s, Context *c)
