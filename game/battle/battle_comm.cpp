@@ -236,40 +236,15 @@ bool FromParent(BattleLinkWork *work, u32 command, u32 netId)
     return TakeSender(work, command, netId);
 }
 
-void ReceivePartnerRecord(u32 command, u32 netId, const void *data, void *context)
+using StoreFromLink = void (*)(BattleLinkWork *, u32, u32, u32, const void *);
+
+template <u32 Command, StoreFromLink Store, u32 Slot>
+void ReceiveFromParent(u32 netId, u32, const void *data, void *context)
 {
     BattleLinkWork *work = WorkOf(context);
-    if (FromParent(work, command, netId)) {
-        StoreTrainerRecord(work, command, netId, command == BATTLE_COMM_PARTNER_RECORD_1 ? 1 : 3, data);
+    if (FromParent(work, Command, netId)) {
+        Store(work, Command, netId, Slot, data);
     }
-}
-
-void ReceivePartnerRecord1(u32 netId, u32, const void *data, void *context)
-{
-    ReceivePartnerRecord(BATTLE_COMM_PARTNER_RECORD_1, netId, data, context);
-}
-
-void ReceivePartnerRecord3(u32 netId, u32, const void *data, void *context)
-{
-    ReceivePartnerRecord(BATTLE_COMM_PARTNER_RECORD_3, netId, data, context);
-}
-
-void ReceivePartnerParty(u32 command, u32 netId, const void *data, void *context)
-{
-    BattleLinkWork *work = WorkOf(context);
-    if (FromParent(work, command, netId)) {
-        StoreParty(work, command, netId, command == BATTLE_COMM_PARTNER_PARTY_1 ? 1 : 3, data);
-    }
-}
-
-void ReceivePartnerParty1(u32 netId, u32, const void *data, void *context)
-{
-    ReceivePartnerParty(BATTLE_COMM_PARTNER_PARTY_1, netId, data, context);
-}
-
-void ReceivePartnerParty3(u32 netId, u32, const void *data, void *context)
-{
-    ReceivePartnerParty(BATTLE_COMM_PARTNER_PARTY_3, netId, data, context);
 }
 
 // Another player's link record joins the save's list; the own one only
@@ -309,10 +284,10 @@ const CommCmdEntry kCommands[BATTLE_COMM_COUNT] = {
     { ReceiveTrainerRecord, BATTLE_TRAINER_RECORD_SIZE },
     { ReceiveParty, sizeof(Party) },
     { ReceiveVoice, BATTLE_COMM_VOICE_SIZE },
-    { ReceivePartnerRecord1, BATTLE_TRAINER_RECORD_SIZE },
-    { ReceivePartnerRecord3, BATTLE_TRAINER_RECORD_SIZE },
-    { ReceivePartnerParty1, sizeof(Party) },
-    { ReceivePartnerParty3, sizeof(Party) },
+    { ReceiveFromParent<BATTLE_COMM_PARTNER_RECORD_1, StoreTrainerRecord, 1>, BATTLE_TRAINER_RECORD_SIZE },
+    { ReceiveFromParent<BATTLE_COMM_PARTNER_RECORD_3, StoreTrainerRecord, 3>, BATTLE_TRAINER_RECORD_SIZE },
+    { ReceiveFromParent<BATTLE_COMM_PARTNER_PARTY_1, StoreParty, 1>, sizeof(Party) },
+    { ReceiveFromParent<BATTLE_COMM_PARTNER_PARTY_3, StoreParty, 3>, sizeof(Party) },
     { ReceiveLinkRecord, BATTLE_COMM_LINK_RECORD_SIZE },
 };
 
@@ -339,6 +314,15 @@ u32 PrepareFrom(BattleLinkWork *work, const void *source, u32 size)
         std::memcpy(work->block, source, size);
     }
     return 1;
+}
+
+// A slot's block of the setup, one of the view's arrays, made ready to send.
+template <auto Member>
+u32 PrepareFromView(BattleLinkWork *work, u32 slot, u32 size)
+{
+    BattleSetupView view;
+    ReadView(work, &view);
+    return PrepareFrom(work, slot < BATTLE_SETUP_VIEW_SLOTS ? (view.*Member)[slot] : nullptr, size);
 }
 
 } // namespace
@@ -369,30 +353,22 @@ void BattleComm_FreeLinkRecords(BattleLinkWork *work)
 
 u32 BattleComm_PrepareTrainerInfo(BattleLinkWork *work)
 {
-    BattleSetupView view;
-    ReadView(work, &view);
-    return PrepareFrom(work, view.trainerInfos[0], sizeof(TrainerInfo));
+    return PrepareFromView<&BattleSetupView::trainerInfos>(work, 0, sizeof(TrainerInfo));
 }
 
 u32 BattleComm_PrepareTrainerRecord(BattleLinkWork *work)
 {
-    BattleSetupView view;
-    ReadView(work, &view);
-    return PrepareFrom(work, view.trainers[0], BATTLE_TRAINER_RECORD_SIZE);
+    return PrepareFromView<&BattleSetupView::trainers>(work, 0, BATTLE_TRAINER_RECORD_SIZE);
 }
 
 u32 BattleComm_PrepareParty(BattleLinkWork *work)
 {
-    BattleSetupView view;
-    ReadView(work, &view);
-    return PrepareFrom(work, view.parties[0], sizeof(Party));
+    return PrepareFromView<&BattleSetupView::parties>(work, 0, sizeof(Party));
 }
 
 u32 BattleComm_PrepareVoice(BattleLinkWork *work)
 {
-    BattleSetupView view;
-    ReadView(work, &view);
-    return PrepareFrom(work, view.voiceRecordings[0], BATTLE_COMM_VOICE_SIZE);
+    return PrepareFromView<&BattleSetupView::voiceRecordings>(work, 0, BATTLE_COMM_VOICE_SIZE);
 }
 
 u32 BattleComm_PrepareLinkRecord(BattleLinkWork *work)
@@ -419,17 +395,12 @@ u32 BattleComm_PrepareLinkRecord(BattleLinkWork *work)
 
 u32 BattleComm_PreparePartnerRecord(BattleLinkWork *work, u32 slot)
 {
-    BattleSetupView view;
-    ReadView(work, &view);
-    return PrepareFrom(work, slot < BATTLE_SETUP_VIEW_SLOTS ? view.trainers[slot] : nullptr,
-        BATTLE_TRAINER_RECORD_SIZE);
+    return PrepareFromView<&BattleSetupView::trainers>(work, slot, BATTLE_TRAINER_RECORD_SIZE);
 }
 
 u32 BattleComm_PreparePartnerParty(BattleLinkWork *work, u32 slot)
 {
-    BattleSetupView view;
-    ReadView(work, &view);
-    return PrepareFrom(work, slot < BATTLE_SETUP_VIEW_SLOTS ? view.parties[slot] : nullptr, sizeof(Party));
+    return PrepareFromView<&BattleSetupView::parties>(work, slot, sizeof(Party));
 }
 
 u32 BattleComm_SendValue(BattleLinkWork *, u32 value)

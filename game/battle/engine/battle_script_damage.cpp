@@ -38,12 +38,6 @@ constexpr u32 kPlaybackFlag = 0x10;
 constexpr u32 kHoldEffectChanceEndure = 65;
 constexpr u32 kHoldEffectFullHpEndure = 103;
 
-bool IsBattler(System *s, s32 battler)
-{
-    return battler >= 0 && static_cast<u32>(battler) < BATTLE_MAX_BATTLERS
-        && static_cast<u32>(battler) < BattleSystem_GetBattlerCount(s);
-}
-
 s32 ReadOffset(Context *c)
 {
     return static_cast<s32>(BattleScript_Read(c));
@@ -128,7 +122,7 @@ u32 BtlCmd_TryOneHitKnockOut(System *s, Context *c)
 {
     BattleScript_Skip(c, 1);
     c->battleFlags |= kKnockOutFlag;
-    if (!IsBattler(s, c->attacker) || !IsBattler(s, c->defender)) {
+    if (!BattleRules_IsBattlerInBattle(s, c->attacker) || !BattleRules_IsBattlerInBattle(s, c->defender)) {
         Debug_AssertFailed();
         c->moveResultFlags |= kResultMissed;
         return 0;
@@ -208,7 +202,7 @@ u32 BtlCmd_SetRetaliationMultiplier(System *s, Context *c)
 {
     BattleScript_Skip(c, 1);
     c->powerFactor = 10;
-    if (!IsBattler(s, c->attacker) || !IsBattler(s, c->defender)) {
+    if (!BattleRules_IsBattlerInBattle(s, c->attacker) || !BattleRules_IsBattlerInBattle(s, c->defender)) {
         return 0;
     }
     const BattlerMoveState &m = c->moveStates[c->attacker];
@@ -224,7 +218,7 @@ u32 BtlCmd_SetRetaliationMultiplier(System *s, Context *c)
 u32 BtlCmd_ApplyTypeEffectiveness(System *s, Context *c)
 {
     BattleScript_Skip(c, 1);
-    if (!IsBattler(s, c->attacker) || !IsBattler(s, c->defender)) {
+    if (!BattleRules_IsBattlerInBattle(s, c->attacker) || !BattleRules_IsBattlerInBattle(s, c->defender)) {
         return 0;
     }
     c->damage = BattleRules_ApplyTypeEffectiveness(s, c, static_cast<u32>(c->currentMove),
@@ -245,7 +239,7 @@ u32 BtlCmd_RollSecondaryEffect(System *s, Context *c)
         Debug_AssertFailed();
     }
     const bool rolled = BattleSystem_Random(s) % 100u < chance;
-    const bool targetStands = IsBattler(s, c->effectTarget) && c->battlers[c->effectTarget].hp > 0;
+    const bool targetStands = BattleRules_IsBattlerInBattle(s, c->effectTarget) && c->battlers[c->effectTarget].hp > 0;
     if (!rolled || !targetStands) {
         BattleScript_Skip(c, offset);
     }
@@ -257,7 +251,7 @@ u32 BtlCmd_RollVoiceConfusion(System *s, Context *c)
     BattleScript_Skip(c, 1);
     const s32 offset = ReadOffset(c);
     bool goesOn = false;
-    if (IsBattler(s, c->attacker) && IsBattler(s, c->defender)) {
+    if (BattleRules_IsBattlerInBattle(s, c->attacker) && BattleRules_IsBattlerInBattle(s, c->defender)) {
         const u32 a = static_cast<u32>(c->attacker);
         const BattlerRecord &attacker = c->battlers[a];
         goesOn = attacker.species == kVoiceKind && c->battlers[c->defender].hp > 0

@@ -44,6 +44,28 @@ u32 ForSelected(System *s, Context *c, Send send)
     return 0;
 }
 
+// Commands of a selector and one or two values for each selected battler.
+template <typename Send>
+u32 ForSelectedWithValue(System *s, Context *c, Send send)
+{
+    BattleScript_Skip(c, 1);
+    const u32 selector = Read(c);
+    const u32 value = Read(c);
+    Selected(s, c, selector, [&](u32 b) { send(b, value); });
+    return 0;
+}
+
+template <typename Send>
+u32 ForSelectedWithTwoValues(System *s, Context *c, Send send)
+{
+    BattleScript_Skip(c, 1);
+    const u32 selector = Read(c);
+    const u32 first = Read(c);
+    const u32 second = Read(c);
+    Selected(s, c, selector, [&](u32 b) { send(b, first, second); });
+    return 0;
+}
+
 // Commands without operands.
 template <typename Send>
 u32 Plain(Context *c, Send send)
@@ -117,29 +139,17 @@ bool BattleContext_IsAnimationVisible(const BattleContext *context, u32 battler,
 
 u32 BtlCmd_PlayBattlerAnimation(System *s, Context *c)
 {
-    BattleScript_Skip(c, 1);
-    const u32 selector = Read(c);
-    const u32 value = Read(c);
-    Selected(s, c, selector, [&](u32 b) { BattleChannel_SendSpriteVisibility(s, c, b, value); });
-    return 0;
+    return ForSelectedWithValue(s, c, [&](u32 b, u32 value) { BattleChannel_SendSpriteVisibility(s, c, b, value); });
 }
 
 u32 BtlCmd_SetGaugeMode(System *s, Context *c)
 {
-    BattleScript_Skip(c, 1);
-    const u32 selector = Read(c);
-    const u32 value = Read(c);
-    Selected(s, c, selector, [&](u32 b) { BattleChannel_SendGaugeStatus(s, b, value); });
-    return 0;
+    return ForSelectedWithValue(s, c, [&](u32 b, u32 value) { BattleChannel_SendGaugeStatus(s, b, value); });
 }
 
 u32 BtlCmd_PrintTrainerMessage(System *s, Context *c)
 {
-    BattleScript_Skip(c, 1);
-    const u32 selector = Read(c);
-    const u32 kind = Read(c);
-    Selected(s, c, selector, [&](u32 b) { BattleChannel_SendTrainerMessage(s, b, kind); });
-    return 0;
+    return ForSelectedWithValue(s, c, [&](u32 b, u32 kind) { BattleChannel_SendTrainerMessage(s, b, kind); });
 }
 
 u32 BtlCmd_PlayEffectAnimation(System *s, Context *c)
@@ -261,12 +271,8 @@ u32 BtlCmd_SendLinkResult(System *s, Context *c)
 
 u32 BtlCmd_SetBattlerSpriteAttribute(System *s, Context *c)
 {
-    BattleScript_Skip(c, 1);
-    const u32 selector = Read(c);
-    const u32 a = Read(c);
-    const u32 b = Read(c);
-    Selected(s, c, selector, [&](u32 battler) { BattleChannel_SendMosaicStep(s, battler, a, b); });
-    return 0;
+    return ForSelectedWithTwoValues(
+        s, c, [&](u32 battler, u32 a, u32 b) { BattleChannel_SendMosaicStep(s, battler, a, b); });
 }
 
 u32 BtlCmd_RefreshBattlerSprite(System *s, Context *c)
@@ -311,12 +317,8 @@ u32 BtlCmd_FreeIndicatorGraphics(System *s, Context *c)
 
 u32 BtlCmd_IncrementRecord(System *s, Context *c)
 {
-    BattleScript_Skip(c, 1);
-    const u32 selector = Read(c);
-    const u32 others = Read(c);
-    const u32 record = Read(c);
-    Selected(s, c, selector, [&](u32 b) { BattleChannel_SendCountRecord(s, b, others, record); });
-    return 0;
+    return ForSelectedWithTwoValues(
+        s, c, [&](u32 b, u32 others, u32 record) { BattleChannel_SendCountRecord(s, b, others, record); });
 }
 
 u32 BtlCmd_RebuildBattlerSprite(System *s, Context *c)
@@ -361,11 +363,7 @@ u32 BtlCmd_PlayHitSound(System *s, Context *c)
 
 u32 BtlCmd_PlayMusic(System *s, Context *c)
 {
-    BattleScript_Skip(c, 1);
-    const u32 selector = Read(c);
-    const u32 music = Read(c);
-    Selected(s, c, selector, [&](u32 b) { BattleChannel_SendPlayMusic(s, b, music); });
-    return 0;
+    return ForSelectedWithValue(s, c, [&](u32 b, u32 music) { BattleChannel_SendPlayMusic(s, b, music); });
 }
 
 u32 BtlCmd_WaitFrames(System *s, Context *c)

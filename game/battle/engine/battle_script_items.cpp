@@ -57,6 +57,12 @@ bool MayTakeItems(System *s, u32 attacker)
     return (BattleSystem_GetBattlerSide(s, attacker) & 1) == 0 || (s->battleType & kOpenItemTypes) != 0;
 }
 
+// The defender holds an item its ability keeps from the attacker.
+bool KeepsItem(Context *c, u32 a, u32 d)
+{
+    return c->battlers[d].heldItem != 0 && BattleRules_DefenderAbilityApplies(c, a, d, kAbilityKeepsItem);
+}
+
 void SetMessage(Context *c, u32 id, u32 kind, s32 a, s32 b, s32 d)
 {
     c->message = {};
@@ -102,7 +108,7 @@ u32 BtlCmd_TryStealItem(System *s, Context *c)
         && Battler_GetAbility(c, d) != kAbilityNoStealing && defender.heldItem != kUnstealableItem
         && (defender.counterWordB & kItemFlagNotTaken) == 0;
     if (allowed) {
-        if (defender.heldItem != 0 && BattleRules_DefenderAbilityApplies(c, a, d, kAbilityKeepsItem)) {
+        if (KeepsItem(c, a, d)) {
             chosen = keptOffset;
         } else if (c->battlers[a].heldItem == 0 && Battler_HasTakeableItem(s, c, d)) {
             return 0;
@@ -137,7 +143,7 @@ u32 BtlCmd_TryKnockOffItem(System *s, Context *c)
     const u32 a = Attacker(c);
     const u32 d = Defender(c);
     BattlerRecord &defender = c->battlers[d];
-    if (defender.heldItem != 0 && BattleRules_DefenderAbilityApplies(c, a, d, kAbilityKeepsItem)) {
+    if (KeepsItem(c, a, d)) {
         SetMessage(c, 714, 37, BattleRules_GetMessageBattler(c, d), defender.ability, c->currentMove);
         return 0;
     }
@@ -197,7 +203,7 @@ u32 BtlCmd_TryEatTargetBerry(System *s, Context *c)
     const u32 a = Attacker(c);
     const u32 d = Defender(c);
     const BattlerRecord &defender = c->battlers[d];
-    if (defender.heldItem != 0 && BattleRules_DefenderAbilityApplies(c, a, d, kAbilityKeepsItem)) {
+    if (KeepsItem(c, a, d)) {
         BattleScript_Skip(c, keptOffset);
         return 0;
     }

@@ -3,6 +3,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/ability_rules.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/battle_selectors.h"
 #include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/held_items.h"
 #include "game/battle/engine/move_lists.h"
@@ -44,17 +45,6 @@ constexpr u32 kDrawLimit = 4'096;
 s32 ReadOffset(Context *c)
 {
     return static_cast<s32>(BattleScript_Read(c));
-}
-
-// The battler the word names when it is one of the battle's, else false.
-bool Named(System *s, s32 word, u32 *battler)
-{
-    if (word < 0 || static_cast<u32>(word) >= BattleSystem_GetBattlerCount(s)
-        || static_cast<u32>(word) >= BATTLE_MAX_BATTLERS) {
-        return false;
-    }
-    *battler = static_cast<u32>(word);
-    return true;
 }
 
 u32 Field(const Context *c, u32 move, u32 field)
@@ -111,7 +101,7 @@ u32 BtlCmd_UseMoveLastUsedOnUser(System *s, Context *c)
 {
     BattleScript_Skip(c, 1);
     u32 a;
-    if (!Named(s, c->attacker, &a)) {
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &a)) {
         return 0;
     }
     u32 move = c->lastMoveAgainst[a];
@@ -149,7 +139,7 @@ u32 BtlCmd_CopyTargetLastMove(System *s, Context *c)
     const s32 offset = ReadOffset(c);
     u32 a;
     u32 d;
-    if (!Named(s, c->attacker, &a) || !Named(s, c->defender, &d)) {
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &a) || !BattleRules_GetNamedBattler(s, c->defender, &d)) {
         return Branch(c, offset);
     }
     BattlerRecord &r = c->battlers[a];
@@ -179,7 +169,7 @@ u32 BtlCmd_PickRandomMove(System *s, Context *c)
 {
     BattleScript_Skip(c, 1);
     u32 a;
-    if (!Named(s, c->attacker, &a)) {
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &a)) {
         return 0;
     }
     const BattlerRecord &r = c->battlers[a];
@@ -203,7 +193,8 @@ u32 BtlCmd_DisableTargetMove(System *s, Context *c)
     u32 d;
     u32 move;
     u32 slot;
-    if (!Named(s, c->defender, &d) || c->battlers[d].disabledMove != 0 || !LastMoveWithPp(c, d, &move, &slot)) {
+    if (!BattleRules_GetNamedBattler(s, c->defender, &d) || c->battlers[d].disabledMove != 0
+        || !LastMoveWithPp(c, d, &move, &slot)) {
         return Branch(c, offset);
     }
     BattlerRecord &r = c->battlers[d];
@@ -220,7 +211,8 @@ u32 BtlCmd_EncoreTargetMove(System *s, Context *c)
     u32 d;
     u32 move;
     u32 slot;
-    if (!Named(s, c->defender, &d) || c->battlers[d].forcedMove != 0 || !LastMoveWithPp(c, d, &move, &slot)
+    if (!BattleRules_GetNamedBattler(s, c->defender, &d) || c->battlers[d].forcedMove != 0
+        || !LastMoveWithPp(c, d, &move, &slot)
         || !BattleRules_IsEffectOutsideListA(c, move)) {
         c->moveResultFlags |= kResultFailed;
         return Branch(c, offset);
@@ -239,7 +231,7 @@ u32 BtlCmd_LearnTargetLastMove(System *s, Context *c)
     const s32 offset = ReadOffset(c);
     u32 a;
     u32 d;
-    if (!Named(s, c->attacker, &a) || !Named(s, c->defender, &d)) {
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &a) || !BattleRules_GetNamedBattler(s, c->defender, &d)) {
         return Branch(c, offset);
     }
     BattlerRecord &r = c->battlers[a];
@@ -267,7 +259,7 @@ u32 BtlCmd_PickRandomOwnMove(System *s, Context *c)
     BattleScript_Skip(c, 1);
     const s32 offset = ReadOffset(c);
     u32 a;
-    if (!Named(s, c->attacker, &a)) {
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &a)) {
         return Branch(c, offset);
     }
     const BattlerRecord &r = c->battlers[a];
@@ -301,7 +293,7 @@ u32 BtlCmd_ReduceTargetPp(System *s, Context *c)
     u32 d;
     u32 move;
     u32 slot;
-    if (!Named(s, c->defender, &d) || !LastMoveWithPp(c, d, &move, &slot)) {
+    if (!BattleRules_GetNamedBattler(s, c->defender, &d) || !LastMoveWithPp(c, d, &move, &slot)) {
         return Branch(c, offset);
     }
     BattlerRecord &r = c->battlers[d];
@@ -318,7 +310,7 @@ u32 BtlCmd_PickRandomPartyMove(System *s, Context *c)
     BattleScript_Skip(c, 1);
     const s32 offset = ReadOffset(c);
     u32 a;
-    if (!Named(s, c->attacker, &a)) {
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &a)) {
         return Branch(c, offset);
     }
     u16 found[BATTLE_PARTY_SLOTS * 4];
@@ -352,7 +344,8 @@ u32 BtlCmd_ReflectMove(System *s, Context *c)
     BattleScript_Skip(c, 1);
     u32 oldAttacker;
     u32 user;
-    if (!Named(s, c->attacker, &oldAttacker) || !Named(s, c->defender, &user)) {
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &oldAttacker)
+        || !BattleRules_GetNamedBattler(s, c->defender, &user)) {
         return 0;
     }
     c->savedAttacker = c->attacker;
@@ -381,7 +374,7 @@ u32 BtlCmd_TrySealSharedMoves(System *s, Context *c)
     BattleScript_Skip(c, 1);
     const s32 offset = ReadOffset(c);
     u32 a;
-    if (!Named(s, c->attacker, &a)) {
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &a)) {
         return Branch(c, offset);
     }
     for (u32 position : { 0u, 2u }) {
@@ -415,7 +408,7 @@ u32 BtlCmd_TryDrainPpOnFaint(System *s, Context *c)
     const s32 offset = ReadOffset(c);
     u32 a;
     u32 f;
-    if (!Named(s, c->attacker, &a) || !Named(s, c->faintingBattler, &f)) {
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &a) || !BattleRules_GetNamedBattler(s, c->faintingBattler, &f)) {
         return Branch(c, offset);
     }
     BattlerRecord &r = c->battlers[a];
@@ -436,7 +429,7 @@ u32 BtlCmd_TryInterceptSwitch(System *s, Context *c)
     BattleScript_Skip(c, 1);
     const s32 offset = ReadOffset(c);
     u32 leaving;
-    if (!Named(s, c->switchingBattler, &leaving)) {
+    if (!BattleRules_GetNamedBattler(s, c->switchingBattler, &leaving)) {
         return Branch(c, offset);
     }
     const u32 side = BattleSystem_GetBattlerSide(s, leaving);
@@ -478,7 +471,7 @@ u32 BtlCmd_TryUseTargetMoveFirst(System *s, Context *c)
     const s32 offset = ReadOffset(c);
     u32 a;
     u32 d;
-    if (!Named(s, c->attacker, &a) || !Named(s, c->defender, &d)) {
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &a) || !BattleRules_GetNamedBattler(s, c->defender, &d)) {
         return Branch(c, offset);
     }
     const u32 move = ChosenMoveOf(c, d);
@@ -499,7 +492,7 @@ u32 BtlCmd_TryCopyLastBattleMove(System *s, Context *c)
     const s32 offset = ReadOffset(c);
     u32 a;
     const u32 move = static_cast<u32>(c->startedMoveKept);
-    if (!Named(s, c->attacker, &a) || move >= MOVE_COUNT || BattleRules_IsSkippedByMovePick(move)
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &a) || move >= MOVE_COUNT || BattleRules_IsSkippedByMovePick(move)
         || !BattleRules_IsOutsideCallBanList(c, a, move)) {
         return Branch(c, offset);
     }
@@ -512,7 +505,7 @@ u32 BtlCmd_JumpIfTargetNotAttacking(System *s, Context *c)
     BattleScript_Skip(c, 1);
     const s32 offset = ReadOffset(c);
     u32 d;
-    if (!Named(s, c->defender, &d)) {
+    if (!BattleRules_GetNamedBattler(s, c->defender, &d)) {
         return Branch(c, offset);
     }
     const u32 move = ChosenMoveOf(c, d);
@@ -528,7 +521,7 @@ u32 BtlCmd_JumpIfNotAllMovesUsed(System *s, Context *c)
     BattleScript_Skip(c, 1);
     const s32 offset = ReadOffset(c);
     u32 a;
-    if (!Named(s, c->attacker, &a)) {
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &a)) {
         return Branch(c, offset);
     }
     const u32 moves = BattleRules_CountMoves(s, c, a);

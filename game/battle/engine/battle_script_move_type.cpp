@@ -44,9 +44,16 @@ constexpr TerrainRow kTerrain[13] = {
     { 0, 161, 5 },
 };
 
-bool IsBattler(s32 battler)
+// Takes the attacker, or skips the command's jump when there is none.
+bool ReadAttacker(Context *c, s32 offset, u32 *battler)
 {
-    return battler >= 0 && battler < static_cast<s32>(BATTLE_MAX_BATTLERS);
+    if (c->attacker < 0 || c->attacker >= static_cast<s32>(BATTLE_MAX_BATTLERS)) {
+        Debug_AssertFailed();
+        BattleScript_Skip(c, offset);
+        return false;
+    }
+    *battler = static_cast<u32>(c->attacker);
+    return true;
 }
 
 const TerrainRow &Terrain(const System *s)
@@ -99,12 +106,11 @@ s32 ReadOffset(Context *c)
 u32 BtlCmd_ChangeTypeToOwnMove(System *s, Context *c)
 {
     const s32 offset = ReadOffset(c);
-    if (!IsBattler(c->attacker)) {
-        Debug_AssertFailed();
-        BattleScript_Skip(c, offset);
+    u32 battler;
+    if (!ReadAttacker(c, offset, &battler)) {
         return 0;
     }
-    BattlerRecord &a = c->battlers[c->attacker];
+    BattlerRecord &a = c->battlers[battler];
     u32 count = 0;
     while (count < 4 && a.moves[count] != 0) {
         count++;
@@ -134,12 +140,10 @@ u32 BtlCmd_ChangeTypeToOwnMove(System *s, Context *c)
 u32 BtlCmd_ChangeTypeToResist(System *s, Context *c)
 {
     const s32 offset = ReadOffset(c);
-    if (!IsBattler(c->attacker)) {
-        Debug_AssertFailed();
-        BattleScript_Skip(c, offset);
+    u32 battler;
+    if (!ReadAttacker(c, offset, &battler)) {
         return 0;
     }
-    const u32 battler = static_cast<u32>(c->attacker);
     BattlerRecord &a = c->battlers[battler];
     const u32 hitBy = c->lastMoveHitBy[battler];
     const u32 user = c->lastAttackerOf[battler];
@@ -177,12 +181,10 @@ u32 BtlCmd_ChangeTypeToResist(System *s, Context *c)
 u32 BtlCmd_ChangeTypeByTerrain(System *s, Context *c)
 {
     const s32 offset = ReadOffset(c);
-    if (!IsBattler(c->attacker)) {
-        Debug_AssertFailed();
-        BattleScript_Skip(c, offset);
+    u32 battler;
+    if (!ReadAttacker(c, offset, &battler)) {
         return 0;
     }
-    const u32 battler = static_cast<u32>(c->attacker);
     BattlerRecord &a = c->battlers[battler];
     const u32 type = Terrain(s).type;
     if (a.ability == kAbilityFixedType || BattleContext_GetBattlerValue(c, battler, kValueType1, nullptr) == type

@@ -59,16 +59,6 @@ u32 Branch(Context *c, s32 offset)
     return 0;
 }
 
-bool Named(System *s, s32 word, u32 *battler)
-{
-    if (word < 0 || static_cast<u32>(word) >= BattleSystem_GetBattlerCount(s)
-        || static_cast<u32>(word) >= BATTLE_MAX_BATTLERS) {
-        return false;
-    }
-    *battler = static_cast<u32>(word);
-    return true;
-}
-
 u32 SideOf(System *s, u32 battler)
 {
     return BattleSystem_GetBattlerSide(s, battler) & 1;
@@ -105,7 +95,7 @@ s32 Share(u32 maxHp, s32 divisor)
 u32 RaiseGuard(System *s, Context *c, const Guard &guard, s32 offset)
 {
     u32 a;
-    if (!Named(s, c->attacker, &a)) {
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &a)) {
         return Branch(c, offset);
     }
     const u32 side = SideOf(s, a);
@@ -144,7 +134,7 @@ u32 AddLayer(System *s, Context *c, u32 shift, u32 bit, u32 limit)
 {
     const s32 offset = ReadOffset(c);
     u32 a;
-    if (!Named(s, c->attacker, &a)) {
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &a)) {
         return Branch(c, offset);
     }
     u64 &word = c->sideCounters[SideOf(s, a) ^ 1];
@@ -291,7 +281,7 @@ u32 BtlCmd_ClearOneHazard(System *s, Context *c)
     // The command stays on its opcode while something is left to clear: its
     // sub-scripts return here and it looks again.
     u32 a;
-    if (!Named(s, c->attacker, &a)) {
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &a)) {
         BattleScript_Skip(c, 1);
         return 0;
     }
@@ -334,7 +324,7 @@ u32 BtlCmd_ComputeWeatherHealAmount(System *s, Context *c)
 {
     BattleScript_Skip(c, 1);
     u32 a;
-    if (!Named(s, c->attacker, &a)) {
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &a)) {
         return 0;
     }
     const u32 max = c->battlers[a].maxHp;
@@ -355,7 +345,7 @@ u32 BtlCmd_SetRedirection(System *s, Context *c)
 {
     BattleScript_Skip(c, 1);
     u32 a;
-    if (!Named(s, c->attacker, &a)) {
+    if (!BattleRules_GetNamedBattler(s, c->attacker, &a)) {
         return 0;
     }
     u64 &word = c->sideCounters[SideOf(s, a)];
@@ -369,7 +359,7 @@ u32 BtlCmd_BreakScreens(System *s, Context *c)
     BattleScript_Skip(c, 1);
     const s32 offset = ReadOffset(c);
     u32 d;
-    if (!Named(s, c->defender, &d)) {
+    if (!BattleRules_GetNamedBattler(s, c->defender, &d)) {
         return Branch(c, offset);
     }
     const u32 side = SideOf(s, d);
@@ -401,7 +391,7 @@ u32 BtlCmd_ApplyToxicLayersOnEntry(System *s, Context *c)
     c->effectTarget = static_cast<s32>(b);
     // The types tested are the switching battler's, as the scripts pass it.
     u32 entering;
-    if (Named(s, c->switchingBattler, &entering)
+    if (BattleRules_GetNamedBattler(s, c->switchingBattler, &entering)
         && (TypeOf(c, entering, 27) == kPoisonType || TypeOf(c, entering, 28) == kPoisonType)) {
         SetField(&c->sideCounters[side], kToxicShift, 2, 0);
         c->sideConditions[side] &= ~(1u << kToxicBit);

@@ -3,6 +3,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/ability_rules.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/battle_selectors.h"
 #include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/entry_checks.h"
 #include "game/battle/engine/hit_reactions.h"
@@ -29,15 +30,9 @@ constexpr u32 kEggKind = 494;
 constexpr u32 kPartyStrikeMessage = 481;
 constexpr u32 kPartyStrikeSkipChecks = 253;
 
-bool IsBattler(System *s, s32 battler)
-{
-    return battler >= 0 && static_cast<u32>(battler) < BATTLE_MAX_BATTLERS
-        && static_cast<u32>(battler) < BattleSystem_GetBattlerCount(s);
-}
-
 bool HasHp(System *s, const Context *c, s32 battler)
 {
-    return IsBattler(s, battler) && c->battlers[battler].hp > 0;
+    return BattleRules_IsBattlerInBattle(s, battler) && c->battlers[battler].hp > 0;
 }
 
 // 32-bit products wrap as on the handheld, without undefined behaviour.
@@ -100,13 +95,13 @@ void AimCounter(System *s, Context *c, u32 attacker, u32 source)
 // made, false when it fails.
 bool Counter(System *s, Context *c, CounterKind kind)
 {
-    if (!IsBattler(s, c->attacker)) {
+    if (!BattleRules_IsBattlerInBattle(s, c->attacker)) {
         Debug_AssertFailed();
         return false;
     }
     const u32 attacker = static_cast<u32>(c->attacker);
     const Retaliation hit = GetRetaliation(c, attacker, kind);
-    if (hit.damage == 0 || !IsBattler(s, hit.source)
+    if (hit.damage == 0 || !BattleRules_IsBattlerInBattle(s, hit.source)
         || BattleSystem_GetBattlerSide(s, static_cast<u32>(hit.source)) == BattleSystem_GetBattlerSide(s, attacker)
         || !HasHp(s, c, hit.source)) {
         return false;
@@ -120,7 +115,7 @@ u32 CounterWithFailureBits(System *s, Context *c, CounterKind kind)
 {
     BattleScript_Skip(c, 1);
     if (!Counter(s, c, kind)) {
-        if (IsBattler(s, c->attacker)) {
+        if (BattleRules_IsBattlerInBattle(s, c->attacker)) {
             c->hitRecords[c->attacker].flags |= kMoveStatusFailed;
         }
         c->moveResultFlags |= kResultFailed;
@@ -210,7 +205,7 @@ u32 BtlCmd_TryMakeSubstitute(System *s, Context *c)
 {
     BattleScript_Skip(c, 1);
     const s32 offset = static_cast<s32>(BattleScript_Read(c));
-    if (!IsBattler(s, c->attacker)) {
+    if (!BattleRules_IsBattlerInBattle(s, c->attacker)) {
         Debug_AssertFailed();
         BattleScript_Skip(c, offset);
         return 0;
@@ -231,7 +226,7 @@ u32 BtlCmd_ScheduleDelayedAttack(System *s, Context *c)
 {
     BattleScript_Skip(c, 1);
     const s32 offset = static_cast<s32>(BattleScript_Read(c));
-    if (!IsBattler(s, c->attacker) || !IsBattler(s, c->defender)) {
+    if (!BattleRules_IsBattlerInBattle(s, c->attacker) || !BattleRules_IsBattlerInBattle(s, c->defender)) {
         Debug_AssertFailed();
         BattleScript_Skip(c, offset);
         return 0;
@@ -261,7 +256,7 @@ u32 BtlCmd_ScheduleDelayedHeal(System *s, Context *c)
 {
     BattleScript_Skip(c, 1);
     const s32 offset = static_cast<s32>(BattleScript_Read(c));
-    if (!IsBattler(s, c->attacker)) {
+    if (!BattleRules_IsBattlerInBattle(s, c->attacker)) {
         Debug_AssertFailed();
         BattleScript_Skip(c, offset);
         return 0;
@@ -279,7 +274,7 @@ u32 BtlCmd_ScheduleDelayedHeal(System *s, Context *c)
 u32 BtlCmd_PartyStrikeHit(System *s, Context *c)
 {
     BattleScript_Skip(c, 1);
-    if (!IsBattler(s, c->attacker) || !IsBattler(s, c->defender)) {
+    if (!BattleRules_IsBattlerInBattle(s, c->attacker) || !BattleRules_IsBattlerInBattle(s, c->defender)) {
         Debug_AssertFailed();
         c->damage = 0;
         c->hitsLeft = 1;

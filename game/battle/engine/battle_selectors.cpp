@@ -72,6 +72,21 @@ u32 Resolve(BattleSystem *system, BattleContext *c, u32 selector)
 
 } // namespace
 
+bool BattleRules_IsBattlerInBattle(const BattleSystem *system, s32 battler)
+{
+    return battler >= 0 && static_cast<u32>(battler) < BATTLE_MAX_BATTLERS
+        && static_cast<u32>(battler) < BattleSystem_GetBattlerCount(system);
+}
+
+bool BattleRules_GetNamedBattler(const BattleSystem *system, s32 word, u32 *battler)
+{
+    if (!BattleRules_IsBattlerInBattle(system, word)) {
+        return false;
+    }
+    *battler = static_cast<u32>(word);
+    return true;
+}
+
 u32 BattleRules_ResolveBattler(BattleSystem *system, BattleContext *context, u32 selector)
 {
     const u32 battler = Resolve(system, context, selector);

@@ -18,6 +18,10 @@ inline constexpr u32 BATTLE_MESSAGE_OPERAND_WORDS = 8;
 u32 BattleRules_ResolveBattler(BattleSystem *system, BattleContext *context, u32 selector);
 // The resolved battler when it names one (below the count), else false.
 bool BattleRules_ResolveBattlerChecked(BattleSystem *system, BattleContext *context, u32 selector, u32 *battler);
+// Whether a context's battler word names a battler of this battle.
+bool BattleRules_IsBattlerInBattle(const BattleSystem *system, s32 battler);
+// The battler such a word names when it is one of this battle's, else false.
+bool BattleRules_GetNamedBattler(const BattleSystem *system, s32 word, u32 *battler);
 
 // Operand words a kind takes: 1 (kinds 1-8), 2 (9-30), 3 (31-51), 4 (52-59),
 // 6 (60), none otherwise.

@@ -5,7 +5,7 @@
 // poison by chance and a recorded battle played back. Each battle runs in
 // the battle application from its setup, checked as the display
 // stand-in's log.
-#include "../battle_fixture.h"
+#include "demo_battle_fixture.h"
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/turn_controller.h"
@@ -34,21 +34,8 @@ constexpr u32 kKindNone = 0;
 constexpr u32 kVarMoveResult = 10;
 constexpr u32 kMaskClear = 5;
 
-void Silent(const char *) { }
-
 using Fighter = test::DemoFighter;
-
-struct Sent {
-    u32 battler;
-    u32 command;
-    u32 value;
-    bool operator==(const Sent &) const = default;
-};
-
-void PrintTo(const Sent &s, std::ostream *out)
-{
-    *out << "{" << s.battler << ", " << s.command << ", " << s.value << "}";
-}
+using Sent = test::DemoSent;
 
 // The value each logged command is checked by, as the first demonstration
 // reads them: HP, message ids, moves, kinds.
@@ -110,29 +97,13 @@ void WriteSubScripts(const std::map<u32, test::Bytes> &more)
     test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
 }
 
-class BattleDemoCourseTest : public test::BattleFixture {
+class BattleDemoCourseTest : public test::DemoBattleFixture {
 protected:
     void SetUp() override
     {
-        BattleFixture::SetUp();
+        DemoBattleFixture::SetUp();
         BattleController_ResetStepTrace();
-        BattleScript_SetLogSink(Silent);
-        test::WriteCreatureKindArchives({ .growthRate = 1 });
-        test::WriteBattleDemoData();
-        // Music for the victory tunes; a stopped playback silences it.
-        test::SoundArchiveDesc desc = test::SparseSoundArchive(1300);
-        for (u32 id = 1100; id < 1300; ++id) {
-            desc.sequences[id] = test::TimedSequence(0, 1);
-        }
-        layer_.emplace(desc);
     }
-    void TearDown() override
-    {
-        BattleScript_SetLogSink(nullptr);
-        BattleFixture::TearDown();
-        layer_.reset();
-    }
-    std::optional<test::SoundLayer> layer_;
 
     void Trainer(const Fighter &player, const Fighter &trainer)
     {
@@ -145,18 +116,7 @@ protected:
     u32 Get(u32 side, u32 id, u32 slot = 0) { return Creature_GetValue(Creature(side, slot), id, nullptr); }
 
     // The application to its end with the system tasks run each frame.
-    int Fight(int maxFrames = 900)
-    {
-        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
-        int frames = 0;
-        while (frames < maxFrames && Process_Run(process) == 0) {
-            SysTask_RunList(SysTask_GetMainList());
-            layer_->Frame();
-            frames++;
-        }
-        Process_Free(process);
-        return frames;
-    }
+    int Fight(int maxFrames = 900) { return RunBattleApp(maxFrames, false); }
 
     // Fight, also counting the battle's random draws: the steps of its
     // generator from the seed to its last state while the battle ran.
@@ -185,15 +145,7 @@ protected:
         return 0;
     }
 
-    std::vector<Sent> Log() const
-    {
-        std::vector<Sent> sent;
-        const BattleDisplayLog *log = BattleDisplay_GetLog();
-        for (u32 i = 0; i < log->count; i++) {
-            sent.push_back({ log->entries[i].battler, log->entries[i].command, CheckedValue(log->entries[i]) });
-        }
-        return sent;
-    }
+    static std::vector<Sent> Log() { return test::DemoDisplayLog(CheckedValue); }
 
     // The log's entries of the given commands, in order.
     std::vector<Sent> Only(std::initializer_list<u32> commands) const

@@ -2,7 +2,7 @@
 // creature a side through the battle application on the demonstration
 // scripts, with move scripts that set the weather, heal by it, lay spikes
 // and call a random move; checked as the display stand-in's log.
-#include "../battle_fixture.h"
+#include "demo_battle_fixture.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/storage/party.h"
@@ -61,21 +61,8 @@ constexpr u32 kOpSetStatGuard = 83;
 constexpr u32 kOpTryProtect = 100;
 constexpr u32 kOpTransformIntoTarget = 103;
 
-void Silent(const char *) { }
-
 using Fighter = test::DemoFighter;
-
-struct Sent {
-    u32 battler;
-    u32 command;
-    u32 value;
-    bool operator==(const Sent &) const = default;
-};
-
-void PrintTo(const Sent &s, std::ostream *out)
-{
-    *out << "{" << s.battler << ", " << s.command << ", " << s.value << "}";
-}
+using Sent = test::DemoSent;
 
 // Attack messages and animations carry the move, messages their id, the
 // write-backs and gauges the HP.
@@ -98,23 +85,14 @@ test::BattleScriptBuilder &Attack(test::BattleScriptBuilder &b)
     return b.Op(test::kBtlPrintAttackMessage).Op(test::kBtlWaitDisplay);
 }
 
-class BattleDemoMovesTest : public test::BattleFixture {
+class BattleDemoMovesTest : public test::DemoBattleFixture {
 protected:
-    std::optional<test::SoundLayer> layer_;
     std::map<u32, test::Bytes> subs_;
     std::map<u32, test::Bytes> moveScripts_;
 
     void SetUp() override
     {
-        BattleFixture::SetUp();
-        BattleScript_SetLogSink(Silent);
-        test::WriteCreatureKindArchives({ .growthRate = 1 });
-        test::WriteBattleDemoData();
-        test::SoundArchiveDesc desc = test::SparseSoundArchive(1300);
-        for (u32 id = 1100; id < 1300; ++id) {
-            desc.sequences[id] = test::TimedSequence(0, 1);
-        }
-        layer_.emplace(desc);
+        DemoBattleFixture::SetUp();
         subs_ = test::BattleDemoSubScripts();
         moveScripts_ = test::BattleDemoMoveScripts();
         // The weather goes on (104 prints the prepared message) and ends.
@@ -204,13 +182,6 @@ protected:
     {
         return b.Op(test::kBtlPrintMessage, { kFailedMessage, 0 }).Op(test::kBtlWaitDisplay).Return();
     }
-    void TearDown() override
-    {
-        BattleScript_SetLogSink(nullptr);
-        BattleFixture::TearDown();
-        layer_.reset();
-    }
-
     void WriteScripts()
     {
         test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs_));
@@ -265,30 +236,9 @@ protected:
         }
     }
 
-    int Fight(int maxFrames)
-    {
-        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
-        int frames = 0;
-        while (frames < maxFrames && Process_Run(process) == 0) {
-            test::HoldButtons(frames % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
-            Input_Update();
-            SysTask_RunList(SysTask_GetMainList());
-            layer_->Frame();
-            frames++;
-        }
-        Process_Free(process);
-        return frames;
-    }
+    int Fight(int maxFrames) { return RunBattleApp(maxFrames, true); }
 
-    std::vector<Sent> Log() const
-    {
-        std::vector<Sent> sent;
-        const BattleDisplayLog *log = BattleDisplay_GetLog();
-        for (u32 i = 0; i < log->count; i++) {
-            sent.push_back({ log->entries[i].battler, log->entries[i].command, CheckedValue(log->entries[i]) });
-        }
-        return sent;
-    }
+    static std::vector<Sent> Log() { return test::DemoDisplayLog(CheckedValue); }
     std::vector<u32> Values(u32 command, u32 battler = BATTLE_NO_BATTLER) const
     {
         std::vector<u32> values;

@@ -2,7 +2,7 @@
 // multi-hit move as the count says and a party strike once per striker, a
 // delayed attack and a delayed heal land turns later through the end of
 // the turn, and a counter answers the hit the controller recorded.
-#include "../battle_fixture.h"
+#include "demo_battle_fixture.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/storage/party.h"
@@ -47,8 +47,6 @@ constexpr u32 kKindNumber = 4;
 constexpr u32 kSelMsgBattler = 21;
 constexpr u32 kNumberOperand = 255;
 
-void Silent(const char *) { }
-
 struct Sent {
     u32 battler;
     u32 command;
@@ -57,28 +55,8 @@ struct Sent {
     bool operator==(const Sent &) const = default;
 };
 
-class BattleScriptDamageFlowTest : public test::BattleFixture {
+class BattleScriptDamageFlowTest : public test::DemoBattleFixture {
 protected:
-    void SetUp() override
-    {
-        BattleFixture::SetUp();
-        BattleScript_SetLogSink(Silent);
-        test::WriteCreatureKindArchives({ .growthRate = 1 });
-        test::WriteBattleDemoData();
-        test::SoundArchiveDesc desc = test::SparseSoundArchive(1300);
-        for (u32 id = 1100; id < 1300; ++id) {
-            desc.sequences[id] = test::TimedSequence(0, 1);
-        }
-        layer_.emplace(desc);
-    }
-    void TearDown() override
-    {
-        BattleScript_SetLogSink(nullptr);
-        BattleFixture::TearDown();
-        layer_.reset();
-    }
-    std::optional<test::SoundLayer> layer_;
-
     // The demonstration's moves and scripts with the given move scripts and
     // sub-scripts added; the added moves are physical, power 80.
     void WriteScripts(const std::map<u32, test::Bytes> &moveScripts, const std::map<u32, test::Bytes> &subs)
@@ -105,20 +83,7 @@ protected:
     {
         setup_ = test::NewBattleDemoSetup(player, trainer, kTrainerClass);
     }
-    int Run(int maxFrames = 900)
-    {
-        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
-        int frames = 0;
-        while (frames < maxFrames && Process_Run(process) == 0) {
-            test::HoldButtons(frames % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
-            Input_Update();
-            SysTask_RunList(SysTask_GetMainList());
-            layer_->Frame();
-            frames++;
-        }
-        Process_Free(process);
-        return frames;
-    }
+    int Run(int maxFrames = 900) { return RunBattleApp(maxFrames, true); }
     int Fight(const Fighter &player, const Fighter &trainer, int maxFrames = 900)
     {
         Start(player, trainer);

@@ -28,7 +28,6 @@ enum : u32 {
     kPickRandomOpponent = 212,
 };
 
-constexpr u32 kVarMark = 23;
 constexpr u32 kVarA = 22;
 constexpr u32 kVarB = 29;
 constexpr u32 kSelAttacker = 1;
@@ -50,11 +49,9 @@ protected:
     // it branched, false when the script went on after it.
     bool Branched(const BattleScriptBuilder &command)
     {
-        BattleScriptBuilder script = command;
-        script.UpdateVar(7, kVarMark, 1).Return().Label("branch").UpdateVar(7, kVarMark, 2).Return();
-        Run(script);
-        EXPECT_NE(Var(kVarMark), 0u) << "the script ran to one of its ends";
-        return Var(kVarMark) == 2;
+        const u32 end = RunBranching(command);
+        EXPECT_NE(end, 0u) << "the script ran to one of its ends";
+        return end == 2;
     }
     // The seed whose next number gives this remainder by 100.
     static u32 SeedFor100(u32 remainder)

@@ -61,9 +61,7 @@ protected:
         case 2: script.Op(op, { operands[0], operands[1] }); break;
         default: ADD_FAILURE() << "too many operands"; break;
         }
-        script.UpdateVar(7, kVarScratch, kWentOn).Return().Label("branch").UpdateVar(7, kVarScratch, kBranched).Return();
-        Run(script);
-        return Var(kVarScratch);
+        return RunBranching(script);
     }
     // A command without operands, run to its end.
     void Plainly(u32 op) { Run(BattleScriptBuilder().Op(op).Return()); }

@@ -22,7 +22,6 @@ enum : u32 {
     kCounterAnyDamage = 147,
 };
 
-constexpr u32 kVarMark = 23;
 constexpr u32 kMove = 20;
 constexpr u32 kFailedBit = 0x40;
 
@@ -38,11 +37,9 @@ protected:
 
     bool Branched(const BattleScriptBuilder &command)
     {
-        BattleScriptBuilder script = command;
-        script.UpdateVar(7, kVarMark, 1).Return().Label("branch").UpdateVar(7, kVarMark, 2).Return();
-        Run(script);
-        EXPECT_NE(Var(kVarMark), 0u) << "the script ran to one of its ends";
-        return Var(kVarMark) == 2;
+        const u32 end = RunBranching(command);
+        EXPECT_NE(end, 0u) << "the script ran to one of its ends";
+        return end == 2;
     }
     static u32 SeedForSpread(u32 r)
     {

@@ -90,6 +90,16 @@ protected:
         return limit + 1;
     }
     u32 Var(u32 id) { return BattleScript_ReadVar(&system_, c_, id); }
+    // Runs a command whose jump operand is the label "branch": 1 when the
+    // script went on after it, 2 when it jumped, 0 when it reached neither.
+    u32 RunBranching(const BattleScriptBuilder &command)
+    {
+        constexpr u32 kVarMark = 23;
+        BattleScriptBuilder script = command;
+        script.UpdateVar(7, kVarMark, 1).Return().Label("branch").UpdateVar(7, kVarMark, 2).Return();
+        Run(script);
+        return Var(kVarMark);
+    }
     bool Logged(const std::string &part) const
     {
         for (const std::string &line : ScriptLog()) {

@@ -3,7 +3,7 @@
 // sub-script 12, where command 51 changes the stage or is stopped, and
 // the prepared message reaches the display; protection chains on their
 // seeded rolls; a move that copies the foe.
-#include "../battle_fixture.h"
+#include "demo_battle_fixture.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/storage/party.h"
@@ -43,23 +43,11 @@ constexpr u32 kChangeStatStage = 51;
 constexpr u32 kPrintPreparedMessage = 20;
 constexpr u32 kStatSubScript = 12;
 
-void Silent(const char *) { }
-
-class StatCommandsBattleTest : public test::BattleFixture {
+class StatCommandsBattleTest : public test::DemoBattleFixture {
 protected:
-    std::optional<test::SoundLayer> layer_;
-
     void SetUp() override
     {
-        BattleFixture::SetUp();
-        BattleScript_SetLogSink(Silent);
-        test::WriteCreatureKindArchives({ .growthRate = 1 });
-        test::WriteBattleDemoData();
-        test::SoundArchiveDesc desc = test::SparseSoundArchive(1300);
-        for (u32 id = 1100; id < 1300; ++id) {
-            desc.sequences[id] = test::TimedSequence(0, 1);
-        }
-        layer_.emplace(desc);
+        DemoBattleFixture::SetUp();
 
         // Sub-script 12 prints what command 51 prepared; once a change is
         // stopped the battle ends won.
@@ -107,13 +95,6 @@ protected:
         records[kProtect] = test::MoveRecord({ .effect = kEffectProtect, .accuracy = 100, .pp = 10 });
         test::WriteGameArchive(BATTLE_MOVE_ARCHIVE, records);
     }
-    void TearDown() override
-    {
-        BattleScript_SetLogSink(nullptr);
-        BattleFixture::TearDown();
-        layer_.reset();
-    }
-
     static test::Bytes StatMove(u32 request)
     {
         return BattleScriptBuilder()
@@ -124,18 +105,7 @@ protected:
             .Build();
     }
 
-    int Fight(int maxFrames = 600)
-    {
-        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
-        int frames = 0;
-        while (frames < maxFrames && Process_Run(process) == 0) {
-            SysTask_RunList(SysTask_GetMainList());
-            layer_->Frame();
-            frames++;
-        }
-        Process_Free(process);
-        return frames;
-    }
+    int Fight(int maxFrames = 600) { return RunBattleApp(maxFrames, false); }
 
     // {battler, message id} of every message the display was sent.
     static std::vector<std::pair<u32, u32>> Messages()
