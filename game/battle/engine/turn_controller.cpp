@@ -220,11 +220,6 @@ void NextAction(System *s, Context *c)
     Go(c, step >= 13 && step <= 20 ? step : 39);
 }
 
-void Pass(System *, Context *c)
-{
-    Go(c, c->controllerStep + 1);
-}
-
 void EndTurn(System *s, Context *c)
 {
     if (BattleController_HandlePendingReplacement(s, c, 12, 12) != 0 || BattleController_CheckBattleEnd(s, c) != 0

@@ -368,7 +368,7 @@ TEST_F(BattleAppLinkExchangeTest, APartnerSendingGarbageFaultsNothingAndLeavesTh
             for (u32 i = 0; i < count; i++) {
                 const u32 kind = random() % 4;
                 const u32 wanted = sizes[random() % std::size(sizes)];
-                test::LinkBlock block { kind == 1 ? BATTLE_COMM_FIRST + random() % 16 : command, {} };
+                test::LinkBlock block { kind == 1 ? static_cast<u32>(BATTLE_COMM_FIRST + random() % 16) : command, {} };
                 block.data.resize(kind == 0 ? random() % (wanted + 1) : wanted);
                 for (u8 &byte : block.data) {
                     byte = static_cast<u8>(random());

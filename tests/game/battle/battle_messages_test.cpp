@@ -154,7 +154,7 @@ TEST_F(BattleMessagesTest, SideAdjustmentPicksTheVariantOfTheBattlersNamed)
         { 2, 3, 0, 0, 0, true, 0 },   // no battler 3 in a single battle
     };
     for (const AdjustCase &k : cases) {
-        system_.battleType = k.trainer ? BATTLE_BIT_TRAINER : 0;
+        system_.battleType = k.trainer ? static_cast<u32>(BATTLE_BIT_TRAINER) : 0u;
         BattleMessage m {};
         m.kind = static_cast<u8>(k.tag);
         m.id = 100;

@@ -167,7 +167,7 @@ u8 *WMSP_TakeResultBuffer()
 
 void WMSP_ReleaseResultBuffer()
 {
-    BusyWord().fetch_and(~1u, std::memory_order_release);
+    BusyWord().fetch_and(static_cast<u16>(~1u), std::memory_order_release);
     sSystem.lock.unlock();
 }
 
