@@ -20,6 +20,7 @@
 #include "support/g2d_file_builder.h"
 #include "support/text_screen.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -68,7 +69,12 @@ inline std::vector<u8> BattleBackgroundPicture()
 inline void BattleBackgroundTiles(std::vector<u8> *tiles, std::vector<u16> *entries)
 {
     const std::vector<u8> picture = BattleBackgroundPicture();
-    std::map<std::vector<u8>, u16> seen;
+    // Compared a byte at a time: the optimiser's memcmp form of the
+    // default order draws a false out-of-bounds warning.
+    auto less = [](const std::vector<u8> &a, const std::vector<u8> &b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](u8 x, u8 y) { return x < y; });
+    };
+    std::map<std::vector<u8>, u16, decltype(less)> seen(less);
     tiles->assign(64, 0); // tile 0 stays empty
     seen[std::vector<u8>(64, 0)] = 0;
     entries->assign(64 * 32, 0);
