@@ -111,10 +111,7 @@ u32 BtlCmd_ChangeTypeToOwnMove(System *s, Context *c)
         return 0;
     }
     BattlerRecord &a = c->battlers[battler];
-    u32 count = 0;
-    while (count < 4 && a.moves[count] != 0) {
-        count++;
-    }
+    const u32 count = BattleRules_CountMoves(s, c, battler);
     bool any = false;
     for (u32 i = 0; i < count; i++) {
         any = any || IsNewType(c, a, a.moves[i]);

@@ -3,6 +3,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/ability_rules.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/damage_calc.h"
 #include "game/battle/engine/battler_changes.h"
 #include "game/battle/engine/held_items.h"
 #include "game/battle/engine/move_targets.h"
@@ -238,15 +239,9 @@ u32 BtlCmd_SetWeatherDependentPower(System *s, Context *c)
         return 0;
     }
     SetPower(c, base * 2);
-    struct WeatherType {
-        u32 mask;
-        u32 type;
-    };
-    constexpr WeatherType kTypes[] = { { 0x03, 11 }, { 0x0C, 5 }, { 0x30, 10 }, { 0xC0, 15 } };
-    for (const WeatherType &w : kTypes) {
-        if ((weather & w.mask) != 0) {
-            c->typeOverride = static_cast<s32>(w.type);
-        }
+    // A weather without a type of its own (bit 0x8000 alone) keeps the type.
+    if (const u32 type = BattleRules_GetWeatherBallType(weather); type != 0) {
+        c->typeOverride = static_cast<s32>(type);
     }
     return 0;
 }

@@ -153,7 +153,7 @@ TEST_F(ExpTaskTest, TheAmountFollowsSharesItemsTrainerAndOwner)
             WriteItems({ { kShareItem, { { ITEM_PARAM_HOLD_EFFECT, static_cast<s32>(k.holdEffect) } } } });
             Set(0, CREATURE_VALUE_HELD_ITEM, kShareItem);
         }
-        system_.battleType = k.trainer ? BATTLE_BIT_TRAINER : 0;
+        system_.battleType = k.trainer ? static_cast<u32>(BATTLE_BIT_TRAINER) : 0u;
         Shares(k.tookPart ? 1 : 0, 100, 30);
         c_->victoryMusicPlayed = 1;
         ASSERT_TRUE(Run());

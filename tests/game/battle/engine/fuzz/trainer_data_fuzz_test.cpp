@@ -84,7 +84,9 @@ Bytes RandomMembers(std::mt19937 &random, u8 partyKind)
 Bytes Opening(std::mt19937 &random)
 {
     Bytes bytes = test::BattleDemoSubScripts().at(0);
-    bytes.resize(bytes.size() - 4); // its return
+    if (bytes.size() >= 4) {
+        bytes.resize(bytes.size() - 4); // its return
+    }
     BattleScriptBuilder more;
     more.Op(74, { 2 })
         .Op(75, { 2 })
@@ -215,12 +217,12 @@ TEST_F(TrainerDataFuzzTest, TrainerBattlesOnHostileTrainerDataEndOrRunToTheCapWi
         test::ResetGameHeaps();
         SysTask_InitSystemLists();
         BattleDisplay_ResetLog();
-        NewSetup(BATTLE_TYPE_TRAINER | (twoASide ? BATTLE_TYPE_DOUBLE : 0));
+        NewSetup(BATTLE_TYPE_TRAINER | (twoASide ? static_cast<u32>(BATTLE_TYPE_DOUBLE) : 0u));
         test::GiveBattleDemoBadges(setup_);
         const u32 levels[] = { 0, 1, 100, 101, 255 };
         for (u32 n = 0; n < (twoASide ? 2u : 1u) + random() % 3; n++) {
             const u32 level = random() % 2 == 0 ? levels[random() % std::size(levels)] : 1 + random() % 100;
-            test::AddBattleDemoFighter(setup_, 0, { .species = 7, .hp = 1 + random() % 60, .attack = 100,
+            test::AddBattleDemoFighter(setup_, 0, { .species = 7, .hp = static_cast<u32>(1 + random() % 60), .attack = 100,
                 .defense = 100, .level = level, .ability = static_cast<u32>(random() % 128) });
         }
         setup_->trainerIds[1] = 1;
