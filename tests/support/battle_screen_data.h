@@ -2,7 +2,7 @@
 // The graphics a battle's screens read, small enough for a test: archive 7
 // with one background picture (a sky in colours below 112, which the
 // screens open on the start colour, green ground in colours 112-113, the
-// foe's platform upper right and the player's lower left in 128-131), its
+// foe's platform upper right and the player's lower left in 116-119), its
 // tilemap at member 2 and its 256-colour palettes at 172-189 for every
 // background and time of day; archive 27 and the creatures' animation
 // archive 147 with one member each; the fonts, the window frames (the
@@ -29,8 +29,9 @@ namespace test {
 inline constexpr u32 kBattleScreenWidth = 256;
 inline constexpr u32 kBattleScreenHeight = 192;
 inline constexpr u8 kBattleGroundColour = 112;
-inline constexpr u8 kBattleFoePlatformColour = 128;
-inline constexpr u8 kBattlePlayerPlatformColour = 130;
+// Below 128: palette 8 is the standard frame's while a window shows one.
+inline constexpr u8 kBattleFoePlatformColour = 116;
+inline constexpr u8 kBattlePlayerPlatformColour = 118;
 
 // An ellipse's inside (fill) with a rim two pixels wide.
 inline void PaintPlatform(std::vector<u8> &picture, s32 cx, s32 cy, s32 rx, s32 ry, u8 fill)
@@ -155,6 +156,8 @@ inline void WriteBattleFrameArchive()
     frameColours[2] = Rgb15(30, 30, 28);
     frameColours[15] = Rgb15(4, 6, 14); // the band the box stands in
     frames[WindowFrame_GetMessageBoxPaletteMember(0)] = PaletteFile(frameColours);
+    frames[0] = CharacterFile(9, 1, FrameSheetPixels(3, 3));
+    frames[WindowFrame_GetStandardPaletteMember()] = PaletteFile({ 0, Rgb15(4, 16, 18), Rgb15(30, 30, 28) });
     WriteDataFile(Archive_GetPath(ARCHIVE_ID_WINDOW_FRAMES), BuildArchive(frames));
 }
 

@@ -15,12 +15,15 @@
 #include "game/data/kinds/growth_table.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/bg_config.h"
+#include "game/graphics/palette_data.h"
 #include "game/graphics/window.h"
 #include "game/sound/sound.h"
+#include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/text_printer.h"
+#include "game/system/window/window_frame.h"
 
 #include <cstring>
 
@@ -42,6 +45,9 @@ constexpr u32 kWaitKeys = INPUT_KEY_A | INPUT_KEY_B | INPUT_KEY_X | INPUT_KEY_Y;
 constexpr u32 kStatRows = 6;
 constexpr u32 kLevelUpEffect = 8;
 constexpr u32 kStatWindow = 1;
+constexpr u8 kStatLayer = 2;
+constexpr u16 kFrameBaseTile = 1;
+constexpr u8 kFramePalette = 8;
 constexpr u32 kEndState = 38;
 
 // The power-item hold effects of HP, Atk, Def, Spe, SpA, SpD.
@@ -73,6 +79,7 @@ struct ExpTask {
     bool onField;
     u32 statSnapshot[kStatRows];
     bool windowOpen;
+    bool framed;
 };
 
 u32 Value(CreatureRecord *creature, u32 id)
@@ -267,9 +274,21 @@ void OpenStatWindow(ExpTask *t)
         return;
     }
     Window *window = &s->windows[kStatWindow];
-    Window_Add(s->bgConfig, window, 2, 17, 7, 14, 12, 11, 10);
+    Window_Add(s->bgConfig, window, kStatLayer, 17, 7, 14, 12, 11, 10);
     Window_FillColor(window, 255);
     t->windowOpen = window->pixels != nullptr;
+    // A tree without the frames' archive shows the window unframed.
+    if (!t->windowOpen || !Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+        return;
+    }
+    t->framed = true;
+    WindowFrame_LoadTiles(s->bgConfig, kStatLayer, kFrameBaseTile, 0, BATTLE_HEAP);
+    // Into the battle's palette buffers, which its fades copy out again.
+    if (s->paletteData != nullptr) {
+        PaletteData_LoadFromArchive(s->paletteData, ARCHIVE_ID_WINDOW_FRAMES, WindowFrame_GetStandardPaletteMember(),
+            BATTLE_HEAP, PALETTE_KIND_MAIN_BG, 32, kFramePalette * 16);
+    }
+    WindowFrame_DrawStandard(window, 1, kFrameBaseTile, kFramePalette);
     Bg_SetPriority(0, 2);
     Bg_SetPriority(1, 1);
     Bg_SetPriority(2, 0);
@@ -278,6 +297,9 @@ void OpenStatWindow(ExpTask *t)
 void CloseStatWindow(ExpTask *t)
 {
     if (Window *window = StatWindow(t)) {
+        if (t->framed) {
+            WindowFrame_ClearStandard(window, 1);
+        }
         Window_ClearAndCopyToVram(window);
         Window_Remove(window);
         Bg_SetPriority(0, 1);
@@ -285,6 +307,7 @@ void CloseStatWindow(ExpTask *t)
         Bg_SetPriority(2, 1);
     }
     t->windowOpen = false;
+    t->framed = false;
 }
 
 void PrintRow(ExpTask *t, Window *window, u32 id, u32 kind, s32 value, s32 digits, u32 x, u32 y, u32 width)

@@ -1,0 +1,193 @@
+// The wild battle's winner in the real window: two levels from one defeat.
+// At the first the statistics window shows the six increases and, after A,
+// the new values (PNG goldens, both compositors), and the level's move is
+// learned; at the second a fifth move asks to forget one, and the answers
+// (yes, slot 2) replace that slot's move.
+#include "demo_battle_fixture.h"
+#include "game/battle/engine/battle_tasks.h"
+#include "game/data/creature/creature_moves.h"
+#include "game/data/creature/creature_stats.h"
+#include "game/graphics/palette_data.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/text/font.h"
+#include "support/battle_screen_data.h"
+#include "support/fork_run.h"
+#include "support/game_frame.h"
+#include "support/golden_screenshot.h"
+#include "support/input_registers.h"
+#include "support/message_bank_builder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr u32 kPlayerKind = 7;
+constexpr u32 kWildKind = 16;
+constexpr u32 kFirstLevelMove = 40;
+constexpr u32 kSecondLevelMove = 50;
+constexpr u32 kKeyWaitFirstView = 11;
+constexpr u32 kKeyWaitSecondView = 13;
+
+test::Codes Text(std::initializer_list<test::Codes> parts)
+{
+    test::Codes all;
+    for (const test::Codes &p : parts) {
+        all.insert(all.end(), p.begin(), p.end());
+    }
+    all.push_back(CHAR_END);
+    return all;
+}
+
+// The battle bank's experience and level messages, the stat names, the
+// kinds' and the moves' names.
+void WriteLevelUpMessages()
+{
+    using test::GameChars;
+    using test::GameText;
+    using test::Placeholder;
+    std::vector<test::Codes> battle(1193, GameText(""));
+    battle[1] = Text({ Placeholder(0), GameChars(" gained "), Placeholder(1), GameChars(" points") });
+    battle[3] = Text({ Placeholder(0), GameChars(" grew to level "), Placeholder(1) });
+    battle[4] = Text({ Placeholder(0), GameChars(" learned "), Placeholder(1) });
+    for (u32 id : { 947u, 948u, 949u }) {
+        battle[id] = Text({ Placeholder(0) });
+    }
+    std::vector<test::Codes> stats(9, GameText(""));
+    stats[1] = GameText("Attack");
+    stats[2] = GameText("Defense");
+    stats[3] = GameText("Speed");
+    stats[4] = GameText("Sp Atk");
+    stats[5] = GameText("Sp Def");
+    stats[8] = GameText("HP");
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+        { { 368, test::BuildMessageBank(battle, 0x1234) }, { 551, test::BuildMessageBank(stats, 0x2345) },
+            { MESSAGE_BANK_MOVE_NAMES, test::BuildMessageBank(std::vector<test::Codes>(470, GameText("Move")), 0x3456) },
+            { MESSAGE_BANK_SPECIES_NAMES,
+                test::BuildMessageBank(std::vector<test::Codes>(test::kCreatureDataSpecies, GameText("Name")), 0x4321) } });
+}
+
+class ExpTaskGoldenTest : public test::BattleFixture {
+protected:
+    void SetUp() override
+    {
+        BattleFixture::SetUp();
+        test::WriteBattleScreenData();
+        test::WriteCreatureKindArchives({ .baseStats = { 80, 100, 70, 60, 90, 75 }, .expYield = 255, .growthRate = 1 },
+            { { kPlayerKind, { { 11, kFirstLevelMove }, { 12, kSecondLevelMove } } } });
+        test::WriteBattleDemoData();
+        // No kind evolves: the battle's end looks for evolutions of the slot that grew.
+        test::WriteGameArchive(34, std::vector<test::Bytes>(test::kCreatureDataSpecies, test::Bytes(44, 0)));
+        WriteLevelUpMessages();
+    }
+
+    // The player's creature "Kit" at level 10, the player's own, its statistics
+    // from its kind, three moves known.
+    void Battle()
+    {
+        NewSetup(BATTLE_TYPE_WILD);
+        test::AddBattleDemoFighter(setup_, 0, { kPlayerKind, 60, 100, 100, 10 });
+        // Level 20 gives 728 points: from level 10's 1000 to exactly level 12's 1728.
+        test::AddBattleDemoFighter(setup_, 1, { kWildKind, 10, 10, 10, 20 });
+        CreatureRecord *creature = Party_GetCreature(setup_->parties[0], 0);
+        const TrainerInfo *player = setup_->trainerInfos[0];
+        const u32 id = TrainerInfo_GetId(player);
+        const u32 gender = TrainerInfo_GetGender(player);
+        Creature_SetValue(creature, CREATURE_VALUE_OWNER_ID, &id);
+        Creature_SetValue(creature, CREATURE_VALUE_OWNER_GENDER, &gender);
+        Creature_SetValue(creature, CREATURE_VALUE_OWNER_NAME_CHARS, TrainerInfo_GetNameChars(player));
+        test::Codes name = test::GameText("Kit");
+        name.resize(CREATURE_NICKNAME_LENGTH + 1, CHAR_END);
+        Creature_SetValue(creature, CREATURE_VALUE_NICKNAME_CHARS, name.data());
+        Creature_CalcStatValues(creature);
+        for (u32 slot = 1; slot < 3; slot++) {
+            Creature_ReplaceMoveInSlot(creature, 20 + slot, slot);
+        }
+    }
+};
+
+TEST_F(ExpTaskGoldenTest, TheWinnerShowsItsStatisticsLearnsAMoveThenForgetsOneForTheNext)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        test::OpenCaptureWindow();
+        test::ResetTextSystems();
+        Font_InitManager();
+        for (u32 font : { 0u, 1u, 3u }) { // as the game's start loads them
+            Font_Load(font, HEAP_ID_APPLICATION);
+        }
+        Battle();
+        BattleDisplay_QueuePromptReply(1); // forget a move: yes
+        BattleDisplay_QueuePromptReply(3); // the move in slot 2
+        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+        std::vector<u32> states;
+        int result = 0;
+        u32 views = 0;
+        u32 stillFrames = 0;
+        int frames = 0;
+        bool fadedIn = false;
+        for (; frames < 3000 && test::RunGameFrame(process) == 0; frames++) {
+            auto *system = static_cast<BattleSystem *>(Process_GetData(process));
+            if (!fadedIn && process->subState == BATTLE_APP_RUN) {
+                // The colours the intro's fade leaves, which the display
+                // stand-in does not play.
+                PaletteData_LoadBuffer(system->paletteData, system->bgPaletteBackup, PALETTE_KIND_MAIN_BG, 0,
+                    sizeof system->bgPaletteBackup);
+                PaletteData_CopyPart(system->paletteData, PALETTE_KIND_MAIN_BG, 160, PALETTE_KIND_MAIN_BG, 160, 64);
+                fadedIn = true;
+            }
+            const u32 state = process->subState == BATTLE_APP_RUN && system->ctx != nullptr
+                ? BattleTask_GetExperienceState(system->ctx)
+                : 38;
+            if (states.empty() || states.back() != state) {
+                states.push_back(state);
+                stillFrames = 0;
+            }
+            test::ReleaseAllInput();
+            if (state != kKeyWaitFirstView && state != kKeyWaitSecondView) {
+                continue;
+            }
+            // A few frames for the window's copy to land, then the golden
+            // of the first level's two views, then A.
+            if (++stillFrames < 4) {
+                continue;
+            }
+            if (views < 2) {
+                const char *golden = views == 0 ? "level_up_increases.png" : "level_up_values.png";
+                result = std::max(result,
+                    test::CompareEachCompositorWithGolden([&] { test::RunGameFrame(process); },
+                        test::GoldenPath(__FILE__, golden)));
+                views++;
+            }
+            test::HoldButtons({ SIM_BUTTON_A });
+        }
+        CreatureRecord *creature = Party_GetCreature(setup_->parties[0], 0);
+        auto value = [&](u32 id) { return Creature_GetValue(creature, id, nullptr); };
+        std::printf("ended %d frames %d level %u moves %u %u %u %u pp %u ups %u result %u\n", frames < 3000, frames,
+            value(CREATURE_VALUE_LEVEL), value(CREATURE_VALUE_MOVE_1), value(CREATURE_VALUE_MOVE_1 + 1),
+            value(CREATURE_VALUE_MOVE_1 + 2), value(CREATURE_VALUE_MOVE_1 + 3), value(CREATURE_VALUE_PP_1 + 2),
+            value(CREATURE_VALUE_PP_UPS_1 + 2), setup_->result);
+        std::printf("states");
+        for (u32 state : states) {
+            std::printf(" %u", state);
+        }
+        std::printf("\n");
+        Process_Free(process);
+        std::fflush(stdout);
+        return result;
+    }, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    // Both levels, the first's move learned into slot 3, the second's in
+    // slot 2 with full PP and no PP-ups; the battle won.
+    EXPECT_NE(child.output.find("ended 1 "), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find(" level 12 moves 33 21 50 40 pp 10 ups 0 result 1\n"), std::string::npos)
+        << child.output;
+    // Gauge, level, window, the learned move (36 waits for its message);
+    // then gauge, level, window, the learn and forget dialogue, 1189-1192.
+    const std::string first = " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 36 15 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 36 15 3 4 5 37 0 38";
+    EXPECT_NE(child.output.find(first), std::string::npos) << child.output;
+}
+
+} // namespace

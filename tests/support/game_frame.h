@@ -1,0 +1,36 @@
+#pragma once
+// One game frame of an application in the real window, in the main loop's
+// order: input, the application's step, the main task list and the text
+// printers' list (run twice, as the loop does), the host frame, then the
+// V-blank work. A frame that skips the printers' list leaves every message
+// printed at a text speed unfinished for ever. Header-only: the test
+// programs that use it link the host layer.
+#include "game/graphics/blend_fade.h"
+#include "game/graphics/render3d_swap.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/system/frame/system.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/process.h"
+#include "game/system/memory/sys_task.h"
+#include "sim/sim_host.h"
+
+namespace test {
+
+// Process_Run's answer: non-zero once the application has ended.
+inline int RunGameFrame(Process *process)
+{
+    Input_Update();
+    const int ended = Process_Run(process);
+    SysTask_RunList(SysTask_GetMainList());
+    SysTask_RunList(SysTask_GetPrintList());
+    Render3D_ProcessSwapRequest();
+    SysTask_RunList(SysTask_GetPrintList());
+    SIM_RunHostFrame();
+    BlendFade_Update();
+    ScreenWipe_Update();
+    VBlank_RunCallback();
+    SysTask_RunList(SysTask_GetVBlankList());
+    return ended;
+}
+
+} // namespace test
