@@ -168,6 +168,17 @@ TEST_F(ExpTaskGoldenTest, TheWinnerShowsItsStatisticsLearnsAMoveThenForgetsOneFo
             value(CREATURE_VALUE_LEVEL), value(CREATURE_VALUE_MOVE_1), value(CREATURE_VALUE_MOVE_1 + 1),
             value(CREATURE_VALUE_MOVE_1 + 2), value(CREATURE_VALUE_MOVE_1 + 3), value(CREATURE_VALUE_PP_1 + 2),
             value(CREATURE_VALUE_PP_UPS_1 + 2), setup_->result);
+        // The player's display commands from the foe's faint on.
+        std::printf("display");
+        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        bool faint = false;
+        for (u32 i = 0; i < log->count; i++) {
+            faint = faint || (log->entries[i].battler == 1 && log->entries[i].command == 26);
+            if (faint && log->entries[i].battler == 0) {
+                std::printf(" %u", log->entries[i].command);
+            }
+        }
+        std::printf("\n");
         std::printf("states");
         for (u32 state : states) {
             std::printf(" %u", state);
@@ -184,6 +195,10 @@ TEST_F(ExpTaskGoldenTest, TheWinnerShowsItsStatisticsLearnsAMoveThenForgetsOneFo
     EXPECT_NE(child.output.find("ended 1 "), std::string::npos) << child.output;
     EXPECT_NE(child.output.find(" level 12 moves 33 21 50 40 pp 10 ups 0 result 1\n"), std::string::npos)
         << child.output;
+    // The faint message, the gauge, the level's animation and effect and
+    // the refreshed gauge, twice; the second level's prompt and forget
+    // choice.
+    EXPECT_NE(child.output.find("display 21 25 22 36 38 25 22 36 38 19 43 "), std::string::npos) << child.output;
     // Gauge, level, window, the learned move (36 waits for its message);
     // then gauge, level, window, the learn and forget dialogue, 1189-1192.
     const std::string first = " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 36 15 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 36 15 3 4 5 37 0 38";
