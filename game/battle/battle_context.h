@@ -319,6 +319,9 @@ struct BattleContext {
     // Sub-scripts the checks at the end of the current action started: one
     // that never makes its change (damaged data) cannot repeat for ever.
     u16 endActionEvents;
+    // The battlers the last replacement sub-script was started for: still
+    // the same set when it comes back means it sent nobody in (damaged data).
+    u8 replacementsAsked;
     // The experience task: set once the wild battle's victory music started.
     u8 victoryMusicPlayed;
     // The item each battler last used up, for a move that brings it back.

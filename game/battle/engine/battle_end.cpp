@@ -213,8 +213,18 @@ u32 BattleController_CheckReplacements(BattleSystem *system, BattleContext *cont
         }
     }
     if (needing == 0) {
+        context->replacementsAsked = 0;
         return 0;
     }
+    // Started again for the same battlers, the script would come back here
+    // for ever: the battle ends as a failed script's does.
+    if (needing == context->replacementsAsked) {
+        BattleScript_Log("battle: the replacement script sent nobody in; the battle ends won");
+        context->replacementsAsked = 0;
+        BattleSystem_SetOutcome(system, 1);
+        return 1;
+    }
+    context->replacementsAsked = static_cast<u8>(needing);
     const u32 type = system->battleType;
     const bool forced = (type & (BATTLE_BIT_DOUBLE | BATTLE_BIT_LINK | BATTLE_BIT_FIXED_LINK)) != 0
         || BattleSystem_GetBattleStyle(system) != 0 || (needing & 0x3) == 0x3;

@@ -318,6 +318,45 @@ TEST_F(BattleDemoSwitchingTest, InAWildBattleABallFromTheBagStartsTheCapture)
     EXPECT_EQ(Bag_GetItemQuantity(setup_->bag, kAlwaysCatches, HEAP_ID_APPLICATION), 2u) << "the ball was used up";
 }
 
+// A replacement sub-script that sends nobody in (damaged data) would come
+// back to the turn's end for the same fainted battler for ever: the second
+// time the battle ends won instead, whatever the member holds.
+TEST_F(BattleDemoSwitchingTest, AReplacementScriptThatSendsNobodyInEndsTheBattle)
+{
+    struct Case {
+        const char *name;
+        test::Bytes script;
+    };
+    const Case cases[] = {
+        { "a script that only returns", BattleScriptBuilder().Return().Build() },
+        { "an empty member", {} },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        std::map<u32, test::Bytes> subs = test::BattleDemoSubScripts();
+        subs[10] = k.script;
+        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
+        if (setup_ != nullptr) {
+            BattleSetup_Free(setup_);
+        }
+        // The player has no other creature: the foe's replacement is forced.
+        setup_ = test::NewBattleDemoSetup({ kPlayerKind, 80, 200, 100, 50, test::kDemoMove, 20 },
+            { kTrainerKind, 30, 10, 100, 20 }, kTrainerClass);
+        test::AddBattleDemoFighter(setup_, 1, { kFighterKind, 30, 10, 100, 20 });
+        BattleController_ResetStepTrace();
+
+        EXPECT_LT(Fight(), 1500);
+
+        EXPECT_EQ(setup_->result, 1u);
+        const BattleStepTrace *trace = BattleController_GetStepTrace();
+        u32 returns = 0;
+        for (u32 i = 0; i + 2 < trace->count; i++) {
+            returns += trace->steps[i] == 12 && trace->steps[i + 1] == 21 && trace->steps[i + 2] == 12;
+        }
+        EXPECT_LE(returns, 1u) << "the script ran once";
+    }
+}
+
 // In the same flow, the player's three-hit move reports its count through
 // sub-script 17, and its delayed attack lands two turns on at the end of
 // the turn with message 475 through sub-script 121.

@@ -235,6 +235,7 @@ TEST_F(BattleEndTest, FaintedBattlersAreReplacedOrLeftAbsent)
         c_->partySlot[0] = 0;
         c_->partySlot[1] = 0;
         c_->absentMask = 0;
+        c_->replacementsAsked = 0;
         c_->scriptParam = -1;
         c_->scriptMember = -1;
         c_->controllerStep = 12;
