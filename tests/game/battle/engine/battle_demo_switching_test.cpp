@@ -328,8 +328,8 @@ TEST_F(BattleDemoSwitchingTest, AReplacementScriptThatSendsNobodyInEndsTheBattle
         test::Bytes script;
     };
     const Case cases[] = {
-        { "a script that only returns", BattleScriptBuilder().Return().Build() },
         { "an empty member", {} },
+        { "a script that only returns", BattleScriptBuilder().Return().Build() },
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
