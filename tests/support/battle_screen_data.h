@@ -4,11 +4,13 @@
 // screens open on the start colour, green ground in colours 112-113, the
 // foe's platform upper right and the player's lower left in 116-119), its
 // tilemap at member 2 and its 256-colour palettes at 172-189 for every
-// background and time of day; archive 27 and the creatures' animation
-// archive 147 with one member each; the fonts, the window frames (the
-// message box of style 0 in two colours on a navy band, its arrow and the
-// wait icon) and
-// the sprite lists' default animation. Header-only.
+// background and time of day; archive 27 with the level-up panel's frame
+// (members 256, 82, 257 and 258) and the creatures' animation archive 147
+// with one member; the fonts, the window frames (the message box of style 0
+// in two colours on a navy band, its arrow and the wait icon, the standard
+// frame in a teal line) and the sprite lists' default animation. Beside
+// them the level-up panel's icon archive (19) and the text sprites' cells
+// (35). Header-only.
 #include "g2d_resource/resource_file.h"
 #include "game/system/files/archive.h"
 #include "game/system/window/window_frame.h"
@@ -21,6 +23,7 @@
 #include "support/text_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -161,11 +164,119 @@ inline void WriteBattleFrameArchive()
     WriteDataFile(Archive_GetPath(ARCHIVE_ID_WINDOW_FRAMES), BuildArchive(frames));
 }
 
+// One OAM entry of a cell: square shape, size 0-3 (8-64 pixels), at (x, y)
+// from the sprite, its first tile in the main screen's 64 KiB mapping.
+inline std::array<u16, 3> SquareOam(s16 x, s16 y, u16 size, u16 firstTile)
+{
+    return { static_cast<u16>(y & 0xFF), static_cast<u16>((x & 0x1FF) | size << 14), static_cast<u16>(firstTile) };
+}
+
+// One cell of these OAM entries whose bounding circle (radius in 4-pixel
+// units) decides whether it is on screen.
+inline std::vector<u8> CellBankFile(const std::vector<std::array<u16, 3>> &oams, u16 radius)
+{
+    CellBankDesc bank;
+    bank.mapping = G2D_MAPPING_1D_64K;
+    CellDesc cell;
+    cell.attributes = radius;
+    cell.oams = oams;
+    bank.cells.push_back(cell);
+    return G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank));
+}
+
+// A palette file of several 16-colour lines.
+inline std::vector<u8> PaletteLinesFile(std::vector<u16> colours, u32 lines)
+{
+    PaletteDesc palette;
+    colours.resize(16 * lines, 0);
+    palette.colors = colours;
+    return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
+}
+
+inline std::vector<u8> StillAnimFile()
+{
+    AnimBankDesc anims;
+    anims.sequences.push_back(SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
+    return G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
+}
+
+// The level-up panel's members of archive 27: a 128 x 56 plum frame with a
+// pale inside (eight 32 x 32 objects, characters 256, cells 257, animations
+// 258) and its two palettes (82).
+inline void AddLevelUpPanelMembers(std::vector<std::vector<u8>> &members)
+{
+    members.resize(259, std::vector<u8>(4));
+    constexpr u32 kWidth = 128;
+    constexpr u32 kHeight = 56;
+    // Eight 32 x 32 objects, four a row, one after the other as 1D
+    // mapping keeps them.
+    std::vector<u8> pixels(8 * 16 * 32);
+    for (u32 y = 0; y < kHeight; y++) {
+        for (u32 x = 0; x < kWidth; x++) {
+            const bool edge = x < 2 || y < 2 || x >= kWidth - 2 || y >= kHeight - 2;
+            const u32 object = x / 32 + 4 * (y / 32);
+            SetCharPixel4(pixels.data(), 4, x % 32, object * 32 + y % 32, edge ? 1 : 2);
+        }
+    }
+    members[256] = ObjCharacterFile(4, 32, pixels);
+    members[82] = PaletteLinesFile({ 0, Rgb15(14, 4, 14), Rgb15(29, 27, 30) }, 2);
+    std::vector<std::array<u16, 3>> oams;
+    for (u16 object = 0; object < 8; object++) {
+        oams.push_back(SquareOam(static_cast<s16>(object % 4 * 32), static_cast<s16>(object / 4 * 32), 2,
+            static_cast<u16>(object * 16)));
+    }
+    members[257] = CellBankFile(oams, 36);
+    members[258] = StillAnimFile();
+}
+
+// The icon archive (19) for creatures of one kind: its 32 x 32 icon, a
+// gold disc, in palette 0 of three; the first layout's cells and
+// animations.
+inline void WriteCreatureIconArchive(u32 kind)
+{
+    std::vector<std::vector<u8>> members(8 + kind, std::vector<u8>(4));
+    std::vector<u8> pixels(16 * 32);
+    for (u32 y = 0; y < 32; y++) {
+        for (u32 x = 0; x < 32; x++) {
+            const s32 dx = static_cast<s32>(x) - 16;
+            const s32 dy = static_cast<s32>(y) - 16;
+            const s32 d = dx * dx + dy * dy;
+            SetCharPixel4(pixels.data(), 4, x, y, d < 100 ? 2 : d < 144 ? 1 : 0);
+        }
+    }
+    members[7 + kind] = ObjCharacterFile(4, 4, pixels);
+    members[0] = PaletteLinesFile({ 0, Rgb15(12, 8, 0), Rgb15(31, 25, 4) }, 3);
+    members[1] = StillAnimFile();
+    members[2] = CellBankFile({ SquareOam(0, 0, 2, 0) }, 12);
+    WriteDataFile(Archive_GetPath(19), BuildArchive(members));
+}
+
+// Archive 35: one cell bank a text-sprite shape (the shapes' order of the
+// text sprites), each one OAM at the sprite's position.
+inline void WriteTextSpriteCellArchive()
+{
+    const u16 shapeAndSize[12][2] = {
+        { 0, 3 }, { 1, 3 }, { 2, 3 }, { 0, 2 }, { 1, 2 }, { 1, 1 },
+        { 2, 2 }, { 0, 1 }, { 1, 0 }, { 2, 1 }, { 2, 0 }, { 0, 0 },
+    };
+    std::vector<std::vector<u8>> members;
+    for (const auto &[shape, size] : shapeAndSize) {
+        CellBankDesc bank;
+        CellDesc cell;
+        cell.oams.push_back({ static_cast<u16>(shape << 14), static_cast<u16>(size << 14), 0 });
+        bank.cells.push_back(cell);
+        members.push_back(G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank)));
+    }
+    WriteDataFile(Archive_GetPath(35), BuildArchive(members));
+}
+
 // The battle's own archives 7, 27 and 147, for a tree that has the rest.
 inline void WriteBattleGraphicsArchives()
 {
     WriteDataFile(Archive_GetPath(7), BuildArchive(BattleBackgroundMembers()));
-    WriteDataFile(Archive_GetPath(27), BuildArchive({ std::vector<u8>(32, 1) }));
+    std::vector<std::vector<u8>> objects { std::vector<u8>(32, 1) };
+    AddLevelUpPanelMembers(objects);
+    WriteDataFile(Archive_GetPath(27), BuildArchive(objects));
     WriteDataFile(Archive_GetPath(147), BuildArchive({ std::vector<u8>(32, 2) }));
 }
 

@@ -11,12 +11,32 @@
 // affected step (the slot is skipped, the choice counts as a refusal); a
 // battle without its text resources prints nothing and goes on.
 //
-// Sources: exp_task.cpp, capture_task.cpp.
+// The level-up panel of a creature off the field (its frame, icon and
+// name-and-level text as sprites on the main screen) needs the battle's
+// sprite system and archives 27, 19 and 35; without them it shows nothing.
+//
+// Sources: exp_task.cpp, level_up_panel.cpp, capture_task.cpp.
 #include "game/battle/battle_context.h"
+#include "game/graphics/char_transfer.h"
+#include "game/graphics/window.h"
 
 struct BattleSystem;
+struct CreatureRecord;
 struct Party;
+struct SpriteHandle;
 struct SysTask;
+struct TextSprite;
+struct TextSpriteManager;
+
+// The panel's sprites, kept in the experience task's record.
+struct LevelUpPanel {
+    SpriteHandle *panelSprite;
+    SpriteHandle *iconSprite;
+    TextSprite *panelText;
+    CharTransferRange textChars;
+    TextSpriteManager *textSpriteManager;
+    Window textWindow;
+};
 
 // The head every running-task record starts with: its task and how to
 // free what it holds.
@@ -31,6 +51,10 @@ bool BattleTask_StartCapture(BattleSystem *system, BattleContext *context, bool 
 
 void BattleTask_ExperienceGain(SysTask *task, void *record);
 void BattleTask_GainEffort(Party *party, u32 slot, u32 defeatedKind, u32 defeatedForm);
+// Both leave the panel empty when a resource is missing; freeing an empty
+// or half-built panel is safe.
+void BattleTask_ShowLevelUpPanel(BattleSystem *system, LevelUpPanel *panel, CreatureRecord *creature);
+void BattleTask_FreeLevelUpPanel(BattleSystem *system, LevelUpPanel *panel);
 
 // 0-4 shake checks passed, 4 caught; reads defender, msgItem, catchStage
 // and turnCount.

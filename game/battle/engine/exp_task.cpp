@@ -60,9 +60,7 @@ struct ExpTask {
     BattleRunningTask head;
     System *battleSystem;
     Context *context;
-    void *panelSprite;
-    void *iconSprite;
-    void *panelText[2];
+    LevelUpPanel panel;
     s32 state;
     u8 printer;
     s32 frames;
@@ -71,7 +69,6 @@ struct ExpTask {
     s32 newMove;
     s32 forgetSlot;
     s32 nextSlot;
-    void *textSpriteManager;
     // Per frame: the slot handled, its creature and display battler.
     u32 slot;
     CreatureRecord *creature;
@@ -418,7 +415,11 @@ s32 Step(ExpTask *t)
         }
         t->learnIterator = 0;
         return 8;
-    case 8: return 9; // the panel of a creature off the field is the display's to draw
+    case 8:
+        if (!t->onField) {
+            BattleTask_ShowLevelUpPanel(s, &t->panel, t->creature);
+        }
+        return 9;
     case 9: OpenStatWindow(t); return 10;
     case 10: ShowIncreases(t); return 11;
     case 11:
@@ -429,7 +430,10 @@ s32 Step(ExpTask *t)
         Sound_PlayEffect(kKeySound);
         return t->state + 1;
     case 12: ShowValues(t); return 13;
-    case 14: CloseStatWindow(t); return 15;
+    case 14:
+        CloseStatWindow(t);
+        BattleTask_FreeLevelUpPanel(s, &t->panel);
+        return 15;
     case 15: return StateLearn(t);
     case 16: Print(t, 10, 1178, t->newMove); return 17;
     case 17: return PrinterIdle(t) ? 18 : 17;
@@ -499,6 +503,7 @@ void Release(BattleRunningTask *head)
         TextPrinter_Remove(t->printer);
     }
     CloseStatWindow(t);
+    BattleTask_FreeLevelUpPanel(t->battleSystem, &t->panel);
 }
 
 void End(ExpTask *t)

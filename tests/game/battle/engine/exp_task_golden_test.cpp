@@ -7,6 +7,8 @@
 #include "game/battle/engine/battle_tasks.h"
 #include "game/data/creature/creature_moves.h"
 #include "game/data/creature/creature_stats.h"
+#include "game/data/items/item_data.h"
+#include "game/graphics/global_oam.h"
 #include "game/graphics/palette_data.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/font.h"
@@ -52,6 +54,9 @@ void WriteLevelUpMessages()
     battle[1] = Text({ Placeholder(0), GameChars(" gained "), Placeholder(1), GameChars(" points") });
     battle[3] = Text({ Placeholder(0), GameChars(" grew to level "), Placeholder(1) });
     battle[4] = Text({ Placeholder(0), GameChars(" learned "), Placeholder(1) });
+    for (u32 id : { 944u, 945u, 946u }) {
+        battle[id] = Text({ Placeholder(0), GameChars(" Lv "), Placeholder(1) });
+    }
     for (u32 id : { 947u, 948u, 949u }) {
         battle[id] = Text({ Placeholder(0) });
     }
@@ -92,42 +97,39 @@ protected:
         // Level 20 gives 728 points: from level 10's 1000 to exactly level 12's 1728.
         test::AddBattleDemoFighter(setup_, 1, { kWildKind, 10, 10, 10, 20 });
         CreatureRecord *creature = Party_GetCreature(setup_->parties[0], 0);
+        OwnCreature(creature, "Kit");
+        for (u32 slot = 1; slot < 3; slot++) {
+            Creature_ReplaceMoveInSlot(creature, 20 + slot, slot);
+        }
+    }
+
+    // The player's own, named, its statistics from its kind.
+    void OwnCreature(CreatureRecord *creature, const char *nickname)
+    {
         const TrainerInfo *player = setup_->trainerInfos[0];
         const u32 id = TrainerInfo_GetId(player);
         const u32 gender = TrainerInfo_GetGender(player);
         Creature_SetValue(creature, CREATURE_VALUE_OWNER_ID, &id);
         Creature_SetValue(creature, CREATURE_VALUE_OWNER_GENDER, &gender);
         Creature_SetValue(creature, CREATURE_VALUE_OWNER_NAME_CHARS, TrainerInfo_GetNameChars(player));
-        test::Codes name = test::GameText("Kit");
+        test::Codes name = test::GameText(nickname);
         name.resize(CREATURE_NICKNAME_LENGTH + 1, CHAR_END);
         Creature_SetValue(creature, CREATURE_VALUE_NICKNAME_CHARS, name.data());
         Creature_CalcStatValues(creature);
-        for (u32 slot = 1; slot < 3; slot++) {
-            Creature_ReplaceMoveInSlot(creature, 20 + slot, slot);
-        }
     }
-};
 
-TEST_F(ExpTaskGoldenTest, TheWinnerShowsItsStatisticsLearnsAMoveThenForgetsOneForTheNext)
-{
-    test::ChildResult child = test::ForkRun([&] {
-        test::OpenCaptureWindow();
-        test::ResetTextSystems();
-        Font_InitManager();
-        for (u32 font : { 0u, 1u, 3u }) { // as the game's start loads them
-            Font_Load(font, HEAP_ID_APPLICATION);
-        }
-        Battle();
-        BattleDisplay_QueuePromptReply(1); // forget a move: yes
-        BattleDisplay_QueuePromptReply(3); // the move in slot 2
+    // Opens the window, runs the battle to its end with the system tasks,
+    // and at each key wait of a statistics window, once its copy has
+    // landed, compares the golden named for that wait (none for "") and
+    // presses A. The worst comparison; the task's states as they came.
+    int RunWithGoldens(const std::vector<std::string> &goldens, std::vector<u32> *states, int *frames)
+    {
         Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
-        std::vector<u32> states;
         int result = 0;
-        u32 views = 0;
+        u32 waits = 0;
         u32 stillFrames = 0;
-        int frames = 0;
         bool fadedIn = false;
-        for (; frames < 3000 && test::RunGameFrame(process) == 0; frames++) {
+        for (*frames = 0; *frames < 3000 && test::RunGameFrame(process) == 0; ++*frames) {
             auto *system = static_cast<BattleSystem *>(Process_GetData(process));
             if (!fadedIn && process->subState == BATTLE_APP_RUN) {
                 // The colours the intro's fade leaves, which the display
@@ -140,28 +142,51 @@ TEST_F(ExpTaskGoldenTest, TheWinnerShowsItsStatisticsLearnsAMoveThenForgetsOneFo
             const u32 state = process->subState == BATTLE_APP_RUN && system->ctx != nullptr
                 ? BattleTask_GetExperienceState(system->ctx)
                 : 38;
-            if (states.empty() || states.back() != state) {
-                states.push_back(state);
+            if (states->empty() || states->back() != state) {
+                states->push_back(state);
                 stillFrames = 0;
             }
             test::ReleaseAllInput();
-            if (state != kKeyWaitFirstView && state != kKeyWaitSecondView) {
+            if ((state != kKeyWaitFirstView && state != kKeyWaitSecondView) || ++stillFrames < 4) {
                 continue;
             }
-            // A few frames for the window's copy to land, then the golden
-            // of the first level's two views, then A.
-            if (++stillFrames < 4) {
-                continue;
-            }
-            if (views < 2) {
-                const char *golden = views == 0 ? "level_up_increases.png" : "level_up_values.png";
+            if (waits < goldens.size() && !goldens[waits].empty()) {
                 result = std::max(result,
                     test::CompareEachCompositorWithGolden([&] { test::RunGameFrame(process); },
-                        test::GoldenPath(__FILE__, golden)));
-                views++;
+                        test::GoldenPath(__FILE__, goldens[waits])));
             }
+            waits++;
             test::HoldButtons({ SIM_BUTTON_A });
         }
+        Process_Free(process);
+        return result;
+    }
+
+    static void OpenWindow()
+    {
+        test::OpenCaptureWindow();
+        test::ResetTextSystems();
+        Font_InitManager();
+        for (u32 font : { 0u, 1u, 3u }) { // as the game's start loads them
+            Font_Load(font, HEAP_ID_APPLICATION);
+        }
+        // Every OAM entry hidden, as the field's sprites leave them when
+        // they go: entries 0-3 are no sprite manager's.
+        GlobalOam_HideAllMain(HEAP_ID_APPLICATION);
+        GlobalOam_HideAllSub(HEAP_ID_APPLICATION);
+    }
+};
+
+TEST_F(ExpTaskGoldenTest, TheWinnerShowsItsStatisticsLearnsAMoveThenForgetsOneForTheNext)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        OpenWindow();
+        Battle();
+        BattleDisplay_QueuePromptReply(1); // forget a move: yes
+        BattleDisplay_QueuePromptReply(3); // the move in slot 2
+        std::vector<u32> states;
+        int frames = 0;
+        const int result = RunWithGoldens({ "level_up_increases.png", "level_up_values.png" }, &states, &frames);
         CreatureRecord *creature = Party_GetCreature(setup_->parties[0], 0);
         auto value = [&](u32 id) { return Creature_GetValue(creature, id, nullptr); };
         std::printf("ended %d frames %d level %u moves %u %u %u %u pp %u ups %u result %u\n", frames < 3000, frames,
@@ -184,7 +209,6 @@ TEST_F(ExpTaskGoldenTest, TheWinnerShowsItsStatisticsLearnsAMoveThenForgetsOneFo
             std::printf(" %u", state);
         }
         std::printf("\n");
-        Process_Free(process);
         std::fflush(stdout);
         return result;
     }, 240);
@@ -203,6 +227,43 @@ TEST_F(ExpTaskGoldenTest, TheWinnerShowsItsStatisticsLearnsAMoveThenForgetsOneFo
     // then gauge, level, window, the learn and forget dialogue, 1189-1192.
     const std::string first = " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 36 15 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 36 15 3 4 5 37 0 38";
     EXPECT_NE(child.output.find(first), std::string::npos) << child.output;
+}
+
+// The second creature holds the sharing item (hold effect 51) and stays
+// off the field: its level-up shows the panel of a creature off the field,
+// frame, icon and its name and level, beside its statistics window.
+TEST_F(ExpTaskGoldenTest, AShareHolderOffTheFieldShowsItsPanelBesideTheWindow)
+{
+    constexpr u32 kHolderKind = 8;
+    constexpr u32 kShareItem = 291;
+    test::WriteCreatureIconArchive(kHolderKind);
+    test::WriteTextSpriteCellArchive();
+    u32 members = 0;
+    for (u32 i = 0; i < ITEM_COUNT; i++) {
+        members = std::max(members, ItemTable_GetValue(i, ITEM_TABLE_DATA_MEMBER) + 1);
+    }
+    std::vector<test::Bytes> records(members, test::ItemRecord({}));
+    records[ItemTable_GetValue(kShareItem, ITEM_TABLE_DATA_MEMBER)] = test::ItemRecord({ { ITEM_PARAM_HOLD_EFFECT, 51 } });
+    test::WriteGameArchive(BATTLE_ITEM_ARCHIVE, records);
+    test::ChildResult child = test::ForkRun([&] {
+        OpenWindow();
+        Battle();
+        test::AddBattleDemoFighter(setup_, 0, { kHolderKind, 60, 100, 100, 10, test::kDemoMove, 10, 0, kShareItem });
+        CreatureRecord *holder = Party_GetCreature(setup_->parties[0], 1);
+        OwnCreature(holder, "Pip");
+        std::vector<u32> states;
+        int frames = 0;
+        const int result = RunWithGoldens({ "", "", "level_up_panel.png" }, &states, &frames);
+        std::printf("ended %d levels %u %u result %u\n", frames < 3000,
+            Creature_GetValue(Party_GetCreature(setup_->parties[0], 0), CREATURE_VALUE_LEVEL, nullptr),
+            Creature_GetValue(holder, CREATURE_VALUE_LEVEL, nullptr), setup_->result);
+        std::fflush(stdout);
+        return result;
+    }, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    // Half the 728 points each: both from 1000 past level 11's 1331.
+    EXPECT_NE(child.output.find("ended 1 levels 11 11 result 1\n"), std::string::npos) << child.output;
 }
 
 } // namespace
