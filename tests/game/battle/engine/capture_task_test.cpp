@@ -11,8 +11,15 @@
 #include "game/system/input/input.h"
 #include "support/creature_data_tree.h"
 #include "support/input_registers.h"
+#include "support/message_bank_builder.h"
+#include "game/system/files/archive.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "game/system/text/string_template.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace test {
@@ -275,6 +282,116 @@ TEST_F(CaptureTest, NoRoomAnywhereTheCreatureBreaksFree)
     EXPECT_EQ(system_.outcome, 0) << "not caught, the battle goes on";
     EXPECT_FALSE(BattleSystem_IsSpeciesCaught(&system_, 1));
     EXPECT_TRUE(Logged("breaks free"));
+}
+
+// The messages each ending prints, read from the battle's message buffer
+// frame by frame (a bank whose entry n is the text "n"): three shakes then
+// free, the catch, a trainer's blocked ball, and a full party's creature
+// stored in the current box or moved to the next with room, in the
+// setup's storage wording (variant 1).
+TEST_F(CaptureTest, EachEndingPrintsItsMessages)
+{
+    std::vector<Codes> entries;
+    for (u32 id = 0; id < 1180; id++) {
+        entries.push_back(GameText(std::to_string(id)));
+    }
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+        { { 368, BuildMessageBank(entries, 0x1234) },
+            { MESSAGE_BANK_SPECIES_NAMES, BuildMessageBank(std::vector<Codes>(kCreatureDataSpecies, GameText("Name")), 0x4321) } });
+    system_.strTemplate = StringTemplate_New(HEAP_ID_APPLICATION);
+    system_.msgBuffer = String_New(64, HEAP_ID_APPLICATION);
+    system_.msgLoader = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, 368, HEAP_ID_APPLICATION);
+    ASSERT_NE(system_.msgLoader, nullptr);
+    system_.storageMsgVariant = 1;
+    const CreatureRecord full = MakeBattler({ .species = 1 });
+    const BoxCreatureRecord filler = *Creature_GetBoxForm(&full);
+    auto fillBox = [&](s32 box) {
+        for (u32 slot = 0; slot < BOX_STORAGE_SLOT_COUNT; slot++) {
+            BoxStorage_StoreInBox(boxes_.get(), box, &filler);
+        }
+    };
+    struct Case {
+        const char *name;
+        u32 ball;
+        u32 battleType;
+        u32 partySize;
+        s32 fullBoxes;
+        std::vector<u32> messages; // in order, others between
+    };
+    const Case cases[] = {
+        { "three shakes, then free", 4, 0, 1, 0, { 866 } },
+        { "caught", 1, 0, 1, 0, { 867 } },
+        { "a trainer's creature", 1, BATTLE_BIT_TRAINER, 1, 0, { 859, 860 } },
+        { "into the current box", 1, 0, 6, 0, { 867, 1175 } },
+        { "into the next box with room", 1, 0, 6, 1, { 867, 1177 } },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        for (Party *&party : parties_) {
+            if (party != nullptr) {
+                Heap_Free(party);
+                party = nullptr;
+            }
+        }
+        GiveParty(0, k.partySize == 1 ? std::initializer_list<u32> { 20 } : std::initializer_list<u32> { 20, 20, 20, 20, 20, 20 });
+        GiveParty(1, { 20 });
+        BoxStorage_InitEmpty(boxes_.get());
+        for (s32 box = 0; box < k.fullBoxes; box++) {
+            fillBox(box);
+        }
+        IndexProgress_Init(index_.data());
+        system_.battleType = k.battleType;
+        system_.outcome = 0;
+        c_->msgItem = static_cast<s32>(k.ball);
+        B(kFoe).hp = 20;
+        B(kFoe).maxHp = 20;
+        if (k.ball == 4) {
+            // The first seed whose draws pass three checks and fail the fourth.
+            Rate(45);
+            u32 seed = 1;
+            for (; seed < 5000; seed++) {
+                system_.randomState = seed;
+                if (BattleRules_CalcCaptureShakes(&system_, c_) == 3) {
+                    break;
+                }
+            }
+            ASSERT_LT(seed, 5000u);
+            system_.randomState = seed;
+        }
+        std::vector<u32> printed;
+        String_Clear(system_.msgBuffer);
+        ASSERT_TRUE(BattleTask_StartCapture(&system_, c_, false));
+        for (u32 f = 0; f < 600 && c_->runningTask != nullptr; f++) {
+            SysTask_RunList(SysTask_GetMainList());
+            for (const SentCommand &sent : Sent()) {
+                if (sent.command == 19) {
+                    c_->replyArea[sent.battler][0] = 255; // no nickname
+                }
+            }
+            const u16 *chars = String_GetChars(system_.msgBuffer);
+            u32 id = 0;
+            for (u32 i = 0; i < String_GetLength(system_.msgBuffer); i++) {
+                id = id * 10 + (chars[i] - GameChars("0")[0]);
+            }
+            if (String_GetLength(system_.msgBuffer) != 0 && (printed.empty() || printed.back() != id)) {
+                printed.push_back(id);
+            }
+            HoldButtons(f % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+            Input_Update();
+        }
+        ASSERT_EQ(c_->runningTask, nullptr);
+        auto next = printed.begin();
+        for (u32 id : k.messages) {
+            next = std::find(next, printed.end(), id);
+            EXPECT_NE(next, printed.end()) << "message " << id << " in " << ::testing::PrintToString(printed);
+        }
+    }
+    MessageLoader_Free(system_.msgLoader);
+    system_.msgLoader = nullptr;
+    String_Free(system_.msgBuffer);
+    system_.msgBuffer = nullptr;
+    StringTemplate_Free(system_.strTemplate);
+    system_.strTemplate = nullptr;
 }
 
 } // namespace
