@@ -10,6 +10,7 @@
 #include "support/creature_data_tree.h"
 #include "support/input_registers.h"
 
+#include <cstring>
 #include <vector>
 
 namespace test {
@@ -312,6 +313,32 @@ TEST_F(ExpTaskTest, VictoryMusicOnceOnlyWhenBothFoesAreDown)
     Shares(3, 10);
     ASSERT_TRUE(Run());
     EXPECT_EQ(c_->victoryMusicPlayed, 0) << "not in a trainer battle";
+}
+
+// A holder off the field levels up in a battle without sprites: its panel
+// stays empty, the window and moves go on, and the empty panel is freed
+// safely (also twice).
+TEST_F(ExpTaskTest, AnOffFieldLevelWithoutSpritesShowsNoPanelAndGoesOn)
+{
+    WriteItems({ { kShareItem, { { ITEM_PARAM_HOLD_EFFECT, 51 } } } });
+    Member(0, 10);
+    Member(1, 10);
+    Set(1, CREATURE_VALUE_HELD_ITEM, kShareItem);
+    c_->partySlot[0] = 0;
+    Shares(0x1, 0, 400);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Get(1, CREATURE_VALUE_LEVEL), 11u);
+    EXPECT_GE(Visits(9), 1u) << "the window opened";
+    EXPECT_GE(Visits(15), 1u);
+
+    LevelUpPanel panel;
+    std::memset(&panel, 0xA5, sizeof panel);
+    BattleTask_ShowLevelUpPanel(&system_, &panel, Party_GetCreature(parties_[0], 1));
+    EXPECT_EQ(panel.panelSprite, nullptr);
+    EXPECT_EQ(panel.iconSprite, nullptr);
+    EXPECT_EQ(panel.panelText, nullptr);
+    BattleTask_FreeLevelUpPanel(&system_, &panel);
+    BattleTask_FreeLevelUpPanel(&system_, &panel);
 }
 
 TEST_F(ExpTaskTest, NobodyToServeEndsAtOnce)
