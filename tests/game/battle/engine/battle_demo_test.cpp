@@ -4,18 +4,24 @@
 // display commands (with the values they carry) and the result.
 #include "../battle_fixture.h"
 #include "game/battle/engine/battle_end.h"
+#include "game/battle/engine/battle_tasks.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature_moves.h"
+#include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/data/storage/party.h"
 #include "game/sound/sound.h"
+#include "game/system/files/archive.h"
 #include "game/system/input/input.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_script_builder.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
+#include "support/message_bank_builder.h"
 #include "support/sound_layer.h"
 
 #include <optional>
@@ -367,6 +373,95 @@ TEST_F(BattleDemoWildTest, TheWinnerLevelsUpAndForgetsAMoveForTheNewOne)
     EXPECT_EQ(Value(CREATURE_VALUE_PP_1 + 2), 10u);
     EXPECT_EQ(Value(CREATURE_VALUE_MOVE_1 + 1), 21u);
     EXPECT_EQ(Sound_GetCurrentBgm(), 1127u) << "the wild battle's victory music";
+}
+
+// Two balls of item 4 from the bag: the first wobbles three times by the
+// seeded formula and the creature breaks free (866); the second catches
+// it (867) with the catch's music, the new entry shown, the nickname
+// refused; the creature joins the party and the battle ends with result
+// 4. The messages are read from the battle's message buffer frame by frame
+// (a bank whose entry n is the text "n"); the first seed that gives this
+// course is taken.
+TEST_F(BattleDemoWildTest, ABallBreaksFreeAfterThreeShakesAndTheNextCatches)
+{
+    constexpr u32 kBall = 4;
+    constexpr u32 kBallPage = 2;
+    constexpr u32 kBagCommand = 2;
+    constexpr u32 kNewEntryState = 12;
+    test::WriteCreatureKindArchives({ .catchRate = 120, .growthRate = 1 });
+    std::map<u32, test::Bytes> subs = test::BattleDemoSubScripts();
+    subs[11] = test::BattleScriptBuilder()
+                   .Op(test::kBtlStartCaptureSequence, { 0 })
+                   .Op(test::kBtlWaitForEngineTask)
+                   .Return()
+                   .Build();
+    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
+    std::vector<test::Codes> entries;
+    for (u32 id = 0; id < 1200; id++) {
+        entries.push_back(test::GameText(std::to_string(id)));
+    }
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+        { { 368, test::BuildMessageBank(entries, 0x1234) },
+            { MESSAGE_BANK_SPECIES_NAMES,
+                test::BuildMessageBank(std::vector<test::Codes>(test::kCreatureDataSpecies, test::GameText("Name")), 0x4321) } });
+    const u16 zero = test::GameChars("0")[0];
+    u32 members = 0;
+    for (u32 i = 0; i < ITEM_COUNT; i++) {
+        members = std::max(members, ItemTable_GetValue(i, ITEM_TABLE_DATA_MEMBER) + 1);
+    }
+    test::WriteGameArchive(BATTLE_ITEM_ARCHIVE, std::vector<test::Bytes>(members, test::ItemRecord({})));
+
+    bool found = false;
+    for (u32 seed = 1; seed < 400 && !found; seed++) {
+        if (setup_ != nullptr) {
+            BattleSetup_Free(setup_);
+        }
+        Wild({ kPlayerKind, 200, 10, 100, 10 }, { kTrainerKind, 30, 10, 100, 10 });
+        setup_->randomSeed = seed;
+        Bag_TryAddItem(setup_->bag, kBall, 2, HEAP_ID_APPLICATION);
+        BattleDisplay_ResetLog();
+        for (u32 reply : { kBagCommand, kBall | (kBallPage << 16), kBagCommand, kBall | (kBallPage << 16) }) {
+            BattleDisplay_QueueReply(reply);
+        }
+        BattleDisplay_QueuePromptReply(255); // no nickname
+        std::vector<u32> printed;
+        bool newEntry = false;
+        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+        for (int frames = 0; frames < 1500 && Process_Run(process) == 0; frames++) {
+            test::HoldButtons(frames % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+            Input_Update();
+            SysTask_RunList(SysTask_GetMainList());
+            layer_->Frame();
+            auto *system = static_cast<BattleSystem *>(Process_GetData(process));
+            if (process->subState != BATTLE_APP_RUN || system == nullptr || system->msgBuffer == nullptr) {
+                continue;
+            }
+            newEntry = newEntry || (system->ctx != nullptr && BattleTask_GetCaptureState(system->ctx) == kNewEntryState);
+            const u16 *chars = String_GetChars(system->msgBuffer);
+            u32 id = 0;
+            for (u32 i = 0; i < String_GetLength(system->msgBuffer); i++) {
+                id = id * 10 + (chars[i] - zero);
+            }
+            if (String_GetLength(system->msgBuffer) != 0 && (printed.empty() || printed.back() != id)) {
+                printed.push_back(id);
+            }
+        }
+        const u32 bgm = Sound_GetCurrentBgm();
+        Process_Free(process);
+        const auto free = std::find(printed.begin(), printed.end(), 866u);
+        if (setup_->result != 4 || free == printed.end() || std::find(printed.begin(), free, 867u) != free) {
+            continue;
+        }
+        found = true;
+        EXPECT_NE(std::find(free, printed.end(), 867u), printed.end()) << "caught by the second";
+        EXPECT_EQ(bgm, 1127u) << "the catch's music";
+        EXPECT_TRUE(newEntry) << "a first catch shows the new entry";
+        ASSERT_EQ(Party_GetCount(setup_->parties[0]), 2u);
+        EXPECT_EQ(Creature_GetValue(Party_GetCreature(setup_->parties[0], 1), CREATURE_VALUE_SPECIES, nullptr), kTrainerKind);
+        EXPECT_EQ(setup_->caughtSlot, 1u);
+        EXPECT_EQ(Bag_GetItemQuantity(setup_->bag, kBall, HEAP_ID_APPLICATION), 0u) << "both balls used up";
+    }
+    EXPECT_TRUE(found) << "some seed gives three shakes, then a catch";
 }
 
 // A move of accuracy 95 misses on a roll of 95-99: the move's own script
