@@ -21,6 +21,7 @@
 #include "support/g2d_banks.h"
 #include "support/g2d_file_builder.h"
 #include "support/text_screen.h"
+#include "support/text_sprite_cells.h"
 
 #include <algorithm>
 #include <array>
@@ -251,23 +252,10 @@ inline void WriteCreatureIconArchive(u32 kind)
     WriteDataFile(Archive_GetPath(19), BuildArchive(members));
 }
 
-// Archive 35: one cell bank a text-sprite shape (the shapes' order of the
-// text sprites), each one OAM at the sprite's position.
+// Archive 35, the text sprites' cells.
 inline void WriteTextSpriteCellArchive()
 {
-    const u16 shapeAndSize[12][2] = {
-        { 0, 3 }, { 1, 3 }, { 2, 3 }, { 0, 2 }, { 1, 2 }, { 1, 1 },
-        { 2, 2 }, { 0, 1 }, { 1, 0 }, { 2, 1 }, { 2, 0 }, { 0, 0 },
-    };
-    std::vector<std::vector<u8>> members;
-    for (const auto &[shape, size] : shapeAndSize) {
-        CellBankDesc bank;
-        CellDesc cell;
-        cell.oams.push_back({ static_cast<u16>(shape << 14), static_cast<u16>(size << 14), 0 });
-        bank.cells.push_back(cell);
-        members.push_back(G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank)));
-    }
-    WriteDataFile(Archive_GetPath(35), BuildArchive(members));
+    WriteDataFile(Archive_GetPath(35), BuildArchive(TextSpriteShapeCellBanks()));
 }
 
 // The battle's own archives 7, 27 and 147, for a tree that has the rest.

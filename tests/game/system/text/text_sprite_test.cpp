@@ -32,6 +32,7 @@
 #include "support/message_bank_builder.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
+#include "support/text_sprite_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -145,29 +146,12 @@ TEST_F(TextSpriteLayoutTest, AZeroSizedWindowHasNoLayout)
     EXPECT_EQ(asserts.count(), 3);
 }
 
-// One cell per shape: a single object of that shape with its top-left
-// corner at the sprite's position.
-Bytes ShapeCellBank(u32 shape)
-{
-    const u16 shapeAndSize[TEXT_SPRITE_SHAPE_COUNT][2] = {
-        { 0, 3 }, { 1, 3 }, { 2, 3 }, { 0, 2 }, { 1, 2 }, { 1, 1 },
-        { 2, 2 }, { 0, 1 }, { 1, 0 }, { 2, 1 }, { 2, 0 }, { 0, 0 },
-    };
-    test::CellBankDesc bank;
-    test::CellDesc cell;
-    cell.oams.push_back(
-        { static_cast<u16>(shapeAndSize[shape][0] << 14), static_cast<u16>(shapeAndSize[shape][1] << 14), 0 });
-    bank.cells.push_back(cell);
-    return test::G2dFile(G2D_BLOCK_CELL_BANK, test::CellBankBlockData(bank));
-}
-
+// The shapes' cells with the text palette after them, the default
+// animation and the fonts.
 void WriteDataTree()
 {
     using test::Rgb15;
-    std::vector<Bytes> members;
-    for (u32 shape = 0; shape < TEXT_SPRITE_SHAPE_COUNT; shape++) {
-        members.push_back(ShapeCellBank(shape));
-    }
+    std::vector<Bytes> members = test::TextSpriteShapeCellBanks();
     // The text colours: dark letters, grey shadows, a pale background.
     members.push_back(test::PaletteFile({ 0, Rgb15(3, 3, 8), Rgb15(16, 16, 20), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
         Rgb15(31, 29, 20) }));
