@@ -90,12 +90,12 @@ protected:
 
     // The player's creature "Kit" at level 10, the player's own, its statistics
     // from its kind, three moves known.
-    void Battle()
+    // Level 20 gives 728 points: from level 10's 1000 to exactly level 12's 1728.
+    void Battle(u32 wildLevel = 20)
     {
         NewSetup(BATTLE_TYPE_WILD);
         test::AddBattleDemoFighter(setup_, 0, { kPlayerKind, 60, 100, 100, 10 });
-        // Level 20 gives 728 points: from level 10's 1000 to exactly level 12's 1728.
-        test::AddBattleDemoFighter(setup_, 1, { kWildKind, 10, 10, 10, 20 });
+        test::AddBattleDemoFighter(setup_, 1, { kWildKind, 10, 10, 10, wildLevel });
         CreatureRecord *creature = Party_GetCreature(setup_->parties[0], 0);
         OwnCreature(creature, "Kit");
         for (u32 slot = 1; slot < 3; slot++) {
@@ -106,7 +106,10 @@ protected:
     // The player's own, named, its statistics from its kind.
     void OwnCreature(CreatureRecord *creature, const char *nickname)
     {
-        const TrainerInfo *player = setup_->trainerInfos[0];
+        TrainerInfo *player = setup_->trainerInfos[0];
+        test::Codes playerName = test::GameText("Ash");
+        playerName.resize(TRAINER_NAME_LENGTH + 1, CHAR_END);
+        TrainerInfo_SetNameChars(player, playerName.data());
         const u32 id = TrainerInfo_GetId(player);
         const u32 gender = TrainerInfo_GetGender(player);
         Creature_SetValue(creature, CREATURE_VALUE_OWNER_ID, &id);
@@ -189,8 +192,8 @@ TEST_F(ExpTaskGoldenTest, TheWinnerShowsItsStatisticsLearnsAMoveThenForgetsOneFo
         const int result = RunWithGoldens({ "level_up_increases.png", "level_up_values.png" }, &states, &frames);
         CreatureRecord *creature = Party_GetCreature(setup_->parties[0], 0);
         auto value = [&](u32 id) { return Creature_GetValue(creature, id, nullptr); };
-        std::printf("ended %d frames %d level %u moves %u %u %u %u pp %u ups %u result %u\n", frames < 3000, frames,
-            value(CREATURE_VALUE_LEVEL), value(CREATURE_VALUE_MOVE_1), value(CREATURE_VALUE_MOVE_1 + 1),
+        std::printf("ended %d frames %d experience %u level %u moves %u %u %u %u pp %u ups %u result %u\n", frames < 3000,
+            frames, value(CREATURE_VALUE_EXPERIENCE), value(CREATURE_VALUE_LEVEL), value(CREATURE_VALUE_MOVE_1), value(CREATURE_VALUE_MOVE_1 + 1),
             value(CREATURE_VALUE_MOVE_1 + 2), value(CREATURE_VALUE_MOVE_1 + 3), value(CREATURE_VALUE_PP_1 + 2),
             value(CREATURE_VALUE_PP_UPS_1 + 2), setup_->result);
         // The player's display commands from the foe's faint on.
@@ -217,7 +220,8 @@ TEST_F(ExpTaskGoldenTest, TheWinnerShowsItsStatisticsLearnsAMoveThenForgetsOneFo
     // Both levels, the first's move learned into slot 3, the second's in
     // slot 2 with full PP and no PP-ups; the battle won.
     EXPECT_NE(child.output.find("ended 1 "), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find(" level 12 moves 33 21 50 40 pp 10 ups 0 result 1\n"), std::string::npos)
+    // The player's own creature: 728 points, no bonus, exactly level 12's 1728.
+    EXPECT_NE(child.output.find(" experience 1728 level 12 moves 33 21 50 40 pp 10 ups 0 result 1\n"), std::string::npos)
         << child.output;
     // The faint message, the gauge, the level's animation and effect and
     // the refreshed gauge, twice; the second level's prompt and forget
@@ -230,8 +234,9 @@ TEST_F(ExpTaskGoldenTest, TheWinnerShowsItsStatisticsLearnsAMoveThenForgetsOneFo
 }
 
 // The second creature holds the sharing item (hold effect 51) and stays
-// off the field: its level-up shows the panel of a creature off the field,
-// frame, icon and its name and level, beside its statistics window.
+// off the field: each of its two levels shows the panel of a creature off
+// the field, frame, icon and its name and new level, beside its statistics
+// window; the second is built again from the resources the first let go.
 TEST_F(ExpTaskGoldenTest, AShareHolderOffTheFieldShowsItsPanelBesideTheWindow)
 {
     constexpr u32 kHolderKind = 8;
@@ -247,13 +252,16 @@ TEST_F(ExpTaskGoldenTest, AShareHolderOffTheFieldShowsItsPanelBesideTheWindow)
     test::WriteGameArchive(BATTLE_ITEM_ARCHIVE, records);
     test::ChildResult child = test::ForkRun([&] {
         OpenWindow();
-        Battle();
-        test::AddBattleDemoFighter(setup_, 0, { kHolderKind, 60, 100, 100, 10, test::kDemoMove, 10, 0, kShareItem });
+        // Level 30 gives 1092 points, half to each: the winner from 1000 to
+        // level 11, the holder from level 8's 512 past 9 and 10.
+        Battle(30);
+        test::AddBattleDemoFighter(setup_, 0, { kHolderKind, 60, 100, 100, 8, test::kDemoMove, 10, 0, kShareItem });
         CreatureRecord *holder = Party_GetCreature(setup_->parties[0], 1);
         OwnCreature(holder, "Pip");
         std::vector<u32> states;
         int frames = 0;
-        const int result = RunWithGoldens({ "", "", "level_up_panel.png" }, &states, &frames);
+        const int result
+            = RunWithGoldens({ "", "", "level_up_panel.png", "", "level_up_panel_again.png" }, &states, &frames);
         std::printf("ended %d levels %u %u result %u\n", frames < 3000,
             Creature_GetValue(Party_GetCreature(setup_->parties[0], 0), CREATURE_VALUE_LEVEL, nullptr),
             Creature_GetValue(holder, CREATURE_VALUE_LEVEL, nullptr), setup_->result);
@@ -262,8 +270,7 @@ TEST_F(ExpTaskGoldenTest, AShareHolderOffTheFieldShowsItsPanelBesideTheWindow)
     }, 240);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
-    // Half the 728 points each: both from 1000 past level 11's 1331.
-    EXPECT_NE(child.output.find("ended 1 levels 11 11 result 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("ended 1 levels 11 10 result 1\n"), std::string::npos) << child.output;
 }
 
 } // namespace
