@@ -26,6 +26,8 @@ constexpr s32 kStartScore = 100;
 constexpr u32 kDrawsAround = 5;
 constexpr u32 kInitDraws = 4;
 constexpr int kAny = -1;
+// A row that looks at the draws alone.
+constexpr s32 kAnyDelta = 1000;
 
 class Routine0Test : public TrainerAIChoiceFixture {
 public:
@@ -55,7 +57,9 @@ public:
             s32 delta = 0;
             u32 draws = 0;
             Choose(row.script, &delta, &draws);
-            EXPECT_EQ(delta, row.delta) << row.what << " (effect " << row.effect << ")";
+            if (row.delta != kAnyDelta) {
+                EXPECT_EQ(delta, row.delta) << row.what << " (effect " << row.effect << ")";
+            }
             EXPECT_EQ(draws, row.draws) << row.what << " (effect " << row.effect << ")";
         }
     }
@@ -224,6 +228,8 @@ TEST_F(Routine0Test, AbilitiesThatBlockTheMovesTypeCost12)
         { "ability 26 against type 11: its second test is never reached", 0,
             [](T &t) { t.Damaging(11); t.Sees(26); }, 0 },
         { "ability 10 against another type", 0, [](T &t) { t.Damaging(11); t.Sees(10); }, 0 },
+        { "ability 11 against another type", 0, [](T &t) { t.Damaging(10); t.Sees(11); }, 0 },
+        { "ability 18 against another type", 0, [](T &t) { t.Damaging(13); t.Sees(18); }, 0 },
         { "ability 25 against a neutral hit (60 with the same-type bonus)", 0, [](T &t) { t.Damaging(0); t.Sees(25); },
             -12 },
         { "ability 25 against a hit scoring 80", 0, [](T &t) { t.Damaging(1); t.Sees(25); }, 0 },
@@ -303,6 +309,9 @@ TEST_F(Routine0Test, StatusMovesOnTheDefender)
     Append(rows, ForEach({ 33, 66 }, { "a defender of type 8", 0, [](T &t) { t.Types(0, 8, 8); }, -10 }));
     Append(rows, ForEach({ 33, 66 }, { "nothing in the way", 0, nullptr, 0 }));
     Append(rows, {
+        { "a first type 8", 33, [](T &t) { t.Types(0, 8, 0); }, -10 },
+        { "a first type 3", 66, [](T &t) { t.Types(0, 3, 0); }, -10 },
+        { "a second type 8", 33, [](T &t) { t.Types(0, 0, 8); }, -10 },
         { "a second type 3", 33, [](T &t) { t.Types(0, 0, 3); }, -10 },
         { "ability 17", 33, [](T &t) { t.Sees(17); }, -10 },
         { "ability 98", 33, [](T &t) { t.Sees(98); }, -10 },
@@ -336,7 +345,7 @@ TEST_F(Routine0Test, StatusMovesOnTheDefender)
         { "ability 41", 167, [](T &t) { t.Sees(41); }, -10 },
         { "ability 98", 167, [](T &t) { t.Sees(98); }, -10 },
         { "a status", 167, [](T &t) { t.Status(0, 0x10); }, -10 },
-        { "a defender of type 10", 167, [](T &t) { t.Types(0, 10, 10); }, -10 },
+        { "a first type 10", 167, [](T &t) { t.Types(0, 10, 0); }, -10 },
         { "a second type 10", 167, [](T &t) { t.Types(0, 0, 10); }, -10 },
         { "a side with condition 0x8", 167, [](T &t) { t.Side(0, 0x8); }, -10 },
         { "nothing in the way", 167, nullptr, 0 },
@@ -476,10 +485,10 @@ TEST_F(Routine0Test, SwitchingAndFaintingMovesNeedTheReserves)
         { "the attacker has no reserves", 127, nullptr, -10 },
         { "a reserve", 127, [](T &t) { t.Reserves(1); }, 0 },
         { "hazards at 3 layers", 112, [](T &t) { t.Reserves(0); t.c_->hazardLayers[0] = 3; }, -10 },
-        { "no reserves to be hurt", 112, nullptr, -10 },
+        { "no reserves to be hurt", 112, [](T &t) { t.c_->hazardLayers[0] = 1; }, -10 },
         { "2 layers and a reserve", 112, [](T &t) { t.Reserves(0); t.c_->hazardLayers[0] = 2 | (2 << 2); }, 0 },
         { "the other hazard at 2 layers", 249, [](T &t) { t.Reserves(0); t.c_->hazardLayers[0] = 2 << 2; }, -10 },
-        { "no reserves", 249, nullptr, -10 },
+        { "no reserves", 249, [](T &t) { t.c_->hazardLayers[0] = 1 << 2; }, -10 },
         { "1 layer and a reserve", 249, [](T &t) { t.Reserves(0); t.c_->hazardLayers[0] = 3 | (1 << 2); }, 0 },
         { "side condition 0x80", 266, [](T &t) { t.Reserves(0); t.Side(0, 0x80); }, -10 },
         { "no reserves", 266, nullptr, -10 },
@@ -498,11 +507,15 @@ TEST_F(Routine0Test, FaintingToHealAReserveIsWorthItOnlyForOneThatNeedsIt)
 {
     Check({
         { "no reserves", 220, nullptr, -30 },
+        { "a fainted reserve is hurt but no reserve", 220, [](T &t) { t.Reserves(1); t.Reserve(1, CREATURE_VALUE_HP, 0); },
+            -30 },
         { "reserves in full health", 220, [](T &t) { t.Reserves(1); }, -30 },
         { "a reserve with a status", 220, [](T &t) { t.Reserves(1); t.Reserve(1, CREATURE_VALUE_STATUS, 0x8); }, -20 },
         { "a hurt reserve", 220, [](T &t) { t.Reserves(1); t.Reserve(1, CREATURE_VALUE_HP, 5); }, -20 },
         { "PP loss does not count", 220, [](T &t) { t.Reserves(1); t.Reserve(1, CREATURE_VALUE_MOVE_1, kAiMove); }, -30 },
         { "no reserves", 270, nullptr, -30 },
+        { "a fainted reserve is hurt but no reserve", 270, [](T &t) { t.Reserves(1); t.Reserve(1, CREATURE_VALUE_HP, 0); },
+            -30 },
         { "reserves in full health", 270, [](T &t) { t.Reserves(1); }, -30 },
         { "a reserve with a status", 270, [](T &t) { t.Reserves(1); t.Reserve(1, CREATURE_VALUE_STATUS, 0x40); }, -20 },
         { "a hurt reserve", 270, [](T &t) { t.Reserves(1); t.Reserve(1, CREATURE_VALUE_HP, 5); }, -20 },
@@ -516,7 +529,7 @@ TEST_F(Routine0Test, HealingAndHpRules)
     Append(rows, ForEach({ 32, 132, 133, 134, 157, 214 }, { "full HP", 0, nullptr, -8 }));
     Append(rows, ForEach({ 32, 132, 133, 134, 157, 214 }, { "99 %", 0, [](T &t) { t.Hp(1, 99); }, 0 }));
     Append(rows, {
-        { "immune", 162, [](T &t) { t.Immune(); }, -10 },
+        { "immune", 162, [](T &t) { t.Immune(); t.B(1).counterWordA = 1u << 21; }, -10 },
         { "nothing stored", 162, nullptr, -10 },
         { "stored, at full HP", 162, [](T &t) { t.B(1).counterWordA = 1u << 21; }, -8 },
         { "stored, hurt", 162, [](T &t) { t.B(1).counterWordA = 1u << 21; t.Hp(1, 80); }, 0 },
@@ -577,6 +590,7 @@ TEST_F(Routine0Test, ConditionsAlreadyInPlace)
         { "rain", 136, [](T &t) { t.Field(0x2); }, -8 },
         { "ability 93 with a status", 136, [](T &t) { t.Sees(93); t.Status(0, 0x8); }, -8 },
         { "ability 93 without", 136, [](T &t) { t.Sees(93); }, 0 },
+        { "a status without ability 93", 136, [](T &t) { t.Sees(94); t.Status(0, 0x8); }, 0 },
         { "the attacker's 33 spares the defender's 93", 136, [](T &t) { t.Own(33); t.Sees(93); t.Status(0, 0x8); }, 0 },
         { "the attacker's 93 too", 136, [](T &t) { t.Own(93); t.Sees(93); t.Status(0, 0x8); }, 0 },
         { "but not rain", 136, [](T &t) { t.Own(33); t.Field(0x1); }, -8 },
@@ -584,14 +598,16 @@ TEST_F(Routine0Test, ConditionsAlreadyInPlace)
         { "ability 93 with a status", 137, [](T &t) { t.Sees(93); t.Status(0, 0x1); }, -10 },
         { "the attacker's 122", 137, [](T &t) { t.Own(122); t.Sees(93); t.Status(0, 0x1); }, 0 },
         { "the attacker's 102", 137, [](T &t) { t.Own(102); t.Sees(93); t.Status(0, 0x1); }, 0 },
+        { "the attacker's 94", 137, [](T &t) { t.Own(94); t.Sees(93); t.Status(0, 0x1); }, 0 },
         { "the attacker's 94, in sunshine", 137, [](T &t) { t.Own(94); t.Field(0x10); }, -8 },
+        { "a status without ability 93", 137, [](T &t) { t.Sees(92); t.Status(0, 0x8); }, 0 },
         { "nothing in the way", 137, nullptr, 0 },
         { "hail", 164, [](T &t) { t.Field(0x40); }, -8 },
         { "ability 115", 164, [](T &t) { t.Sees(115); }, -8 },
         { "ability 115 on both: the change cancels", 164, [](T &t) { t.Sees(115); t.Own(115); }, 0 },
         { "nothing in the way", 164, nullptr, 0 },
         { "in place", 84, [](T &t) { t.Effects(0, 0x4); }, -10 },
-        { "a defender of type 12", 84, [](T &t) { t.Types(0, 12, 12); }, -10 },
+        { "a first type 12", 84, [](T &t) { t.Types(0, 12, 0); }, -10 },
         { "a second type 12", 84, [](T &t) { t.Types(0, 0, 12); }, -10 },
         { "ability 98", 84, [](T &t) { t.Sees(98); }, -10 },
         { "nothing in the way", 84, nullptr, 0 },
@@ -615,6 +631,7 @@ TEST_F(Routine0Test, ConditionsAlreadyInPlace)
         { "stage 7 at 0 and a screen (0x1)", 258, [](T &t) { t.Stage(0, 7, 0); t.Side(0, 0x1); }, 0 },
         { "stage 7 at 0 and fog", 258, [](T &t) { t.Stage(0, 7, 0); t.Field(0x8000); }, 0 },
         { "stage 7 at 0, no reserves", 258, [](T &t) { t.Stage(0, 7, 0); }, -10 },
+        { "no reserves, though behind 0x4", 258, [](T &t) { t.Stage(0, 7, 0); t.Side(0, 0x4); }, -10 },
         { "a reserve behind condition 0x4", 258, [](T &t) { t.Stage(0, 7, 0); t.Reserves(0); t.Side(0, 0x4); }, 0 },
         { "behind 0x80", 258, [](T &t) { t.Stage(0, 7, 0); t.Reserves(0); t.Side(0, 0x80); }, 0 },
         { "behind 0x400", 258, [](T &t) { t.Stage(0, 7, 0); t.Reserves(0); t.Side(0, 0x400); }, 0 },
@@ -639,7 +656,7 @@ TEST_F(Routine0Test, ConditionsAlreadyInPlace)
 TEST_F(Routine0Test, TypesGendersAndTheAttackersOwnStatus)
 {
     Check({
-        { "type 7 user: in place", 109, [](T &t) { t.Types(1, 7, 7); t.Volatile(0, 0x10000000); }, -10 },
+        { "type 7 user: in place", 109, [](T &t) { t.Types(1, 7, 0); t.Volatile(0, 0x10000000); }, -10 },
         { "second type 7: in place", 109, [](T &t) { t.Types(1, 0, 7); t.Volatile(0, 0x10000000); }, -10 },
         { "type 7 user against ability 98", 109, [](T &t) { t.Types(1, 7, 7); t.Sees(98); }, -10 },
         { "type 7 user: stages do not matter", 109, [](T &t) { t.Types(1, 7, 7); t.Stage(1, 1, 12); }, 0 },
@@ -676,7 +693,7 @@ TEST_F(Routine0Test, TypesGendersAndTheAttackersOwnStatus)
         { "badly poisoned", 193, [](T &t) { t.Status(1, 0x80); }, 0 },
         { "in place", 252, [](T &t) { t.Effects(1, 0x8000000); }, -10 },
         { "ability 26", 252, [](T &t) { t.Own(26); }, -10 },
-        { "type 2", 252, [](T &t) { t.Types(1, 2, 2); }, -10 },
+        { "first type 2", 252, [](T &t) { t.Types(1, 2, 0); }, -10 },
         { "second type 2", 252, [](T &t) { t.Types(1, 0, 2); }, -10 },
         { "the defender's ability 26 does not count", 252, [](T &t) { t.Sees(26); }, 0 },
         { "nothing in the way", 252, nullptr, 0 },
@@ -708,6 +725,12 @@ TEST_F(Routine0Test, StagesOfBothBattlersAndTheMoveOrder)
         { "a later turn", 242, [](T &t) { t.Faster(1); t.c_->turnCount = 1; }, 0 },
         { "the attacker faster", 259, [](T &t) { t.Faster(1); }, -10 },
         { "the attacker slower", 259, [](T &t) { t.Faster(0); }, 0 },
+        { "equally fast, the draw for the attacker", 259, nullptr, -10, 1, { 0 } },
+        // Order 0 and order 2 are two tests, each drawing on a tie.
+        { "equally fast, the defender drawn, then order 2 again", 259, nullptr, -10, 2, { 1, 1 } },
+        { "equally fast, the defender drawn, then the attacker", 259, nullptr, 0, 2, { 1, 0 } },
+        { "first turn, equally fast, the draw for the attacker", 242, nullptr, -10, 1, { 0 } },
+        { "first turn, equally fast, the draw for the defender", 242, nullptr, 0, 1, { 1 } },
         { "not a newcomer", 158, [](T &t) { t.c_->turnCount = 3; t.B(1).entryTurn = 2; }, -10 },
         { "a newcomer", 158, [](T &t) { t.c_->turnCount = 3; t.B(1).entryTurn = 3; }, 0 },
         { "a single battle", 176, nullptr, -10 },
@@ -772,7 +795,10 @@ TEST_F(Routine0Test, ItemsHeldConsumedAndRecorded)
         { "item 107 recorded", 227, [](T &t) { t.c_->aiArea.state.knownItems[0] = 107; t.Faster(0); }, -10 },
         { "item 107 held but not recorded", 227, [](T &t) { t.B(0).heldItem = 107; t.Faster(0); }, 0 },
         { "the attacker first", 227, [](T &t) { t.Faster(1); }, -10 },
-        { "the attacker first with ability 100", 227, [](T &t) { t.Faster(1); t.Own(100); }, 0 },
+        // Ability 100 makes its holder act last, unless both have it.
+        { "the attacker first with ability 100", 227,
+            [](T &t) { t.Faster(1); t.Own(100); t.B(0).ability = 100; }, 0 },
+        { "the attacker first against a hidden 100", 227, [](T &t) { t.Faster(1); t.B(0).ability = 100; }, -10 },
         { "the attacker first holding 107", 227, [](T &t) { t.Faster(1); t.B(1).heldItem = 107; }, 0 },
         { "the attacker last", 227, [](T &t) { t.Faster(0); }, 0 },
     });
@@ -780,43 +806,91 @@ TEST_F(Routine0Test, ItemsHeldConsumedAndRecorded)
 
 TEST_F(Routine0Test, ThrowingTheHeldItemByItsHoldEffect)
 {
-    Check({
+    using Set = std::function<void(T &)>;
+    struct Way {
+        const char *what;
+        Set set;
+    };
+    std::vector<T::Row> rows = {
         { "immune", 233, [](T &t) { t.Holds(0, 10); t.Immune(); }, -10 },
         { "parameter 10 below 10", 233, [](T &t) { t.Holds(0, 9); }, -10 },
         { "no item", 233, nullptr, -10 },
         { "ability 121", 233, [](T &t) { t.Holds(0, 10); t.Own(121); }, -10 },
         { "another hold effect", 233, [](T &t) { t.Holds(5, 30); }, 0 },
-        // Poison (hold effects 100 and 80).
         { "a defender that can be poisoned", 233, [](T &t) { t.Holds(100, 30); }, 0 },
-        { "one that cannot, an attacker that can be", 233, [](T &t) { t.Holds(100, 30); t.Status(0, 0x8); }, 3 },
-        { "hold effect 80 likewise", 233, [](T &t) { t.Holds(80, 30); t.Status(0, 0x8); }, 3 },
-        { "the defender's side 0x8", 233, [](T &t) { t.Holds(100, 30); t.Side(0, 0x8); }, 3 },
-        { "the defender of type 8", 233, [](T &t) { t.Holds(100, 30); t.Types(0, 8, 8); }, 3 },
-        { "the defender's second type 3", 233, [](T &t) { t.Holds(100, 30); t.Types(0, 0, 3); }, 3 },
-        { "the defender's ability 17", 233, [](T &t) { t.Holds(100, 30); t.Sees(17); }, 3 },
-        { "the attacker's ability 90 stops both", 233, [](T &t) { t.Holds(100, 30); t.Own(90); }, -5 },
-        { "an attacker with a status", 233, [](T &t) { t.Holds(100, 30); t.Status(0, 0x8); t.Status(1, 0x1); }, -5 },
-        { "an attacker of type 3", 233, [](T &t) { t.Holds(100, 30); t.Status(0, 0x8); t.Types(1, 3, 3); }, -5 },
-        { "an attacker's second type 8", 233, [](T &t) { t.Holds(100, 30); t.Status(0, 0x8); t.Types(1, 0, 8); },
-            -5 },
-        { "the attacker's side 0x8", 233, [](T &t) { t.Holds(100, 30); t.Status(0, 0x8); t.Side(1, 0x8); }, -5 },
-        { "the attacker's ability 62", 233, [](T &t) { t.Holds(100, 30); t.Status(0, 0x8); t.Own(62); }, -5 },
-        { "the attacker's ability 103", 233, [](T &t) { t.Holds(80, 30); t.Status(0, 0x8); t.Own(103); }, -5 },
-        // Burn (hold effect 101).
         { "a defender that can be burned", 233, [](T &t) { t.Holds(101, 30); }, 0 },
-        { "a defender of type 10", 233, [](T &t) { t.Holds(101, 30); t.Types(0, 10, 10); }, 3 },
-        { "the defender's ability 41", 233, [](T &t) { t.Holds(101, 30); t.Sees(41); }, 3 },
-        { "a defender with a status", 233, [](T &t) { t.Holds(101, 30); t.Status(0, 0x40); }, 3 },
-        { "an attacker of type 10", 233, [](T &t) { t.Holds(101, 30); t.Sees(41); t.Types(1, 10, 10); }, -5 },
-        { "the attacker's ability 41", 233, [](T &t) { t.Holds(101, 30); t.Sees(41); t.Own(41); }, -5 },
-        { "the attacker's status", 233, [](T &t) { t.Holds(101, 30); t.Sees(98); t.Status(1, 0x10); }, -5 },
-        { "the attacker's ability 90 does not count here", 233, [](T &t) { t.Holds(101, 30); t.Own(90); }, 0 },
-        // Paralysis (hold effect 71).
         { "a defender that can be paralysed", 233, [](T &t) { t.Holds(71, 30); }, 0 },
-        { "a defender with a status", 233, [](T &t) { t.Holds(71, 30); t.Status(0, 0x2); }, -5 },
-        { "the defender's side 0x8", 233, [](T &t) { t.Holds(71, 30); t.Side(0, 0x8); }, -5 },
-        { "the defender's ability 7", 233, [](T &t) { t.Holds(71, 30); t.Sees(7); }, -5 },
+        { "the attacker's ability 90 keeps it from poisoning and is hurt", 233, [](T &t) { t.Holds(100, 30); t.Own(90); },
+            -5 },
+        { "the attacker's ability 90 does not count for a burn", 233, [](T &t) { t.Holds(101, 30); t.Own(90); }, 0 },
+    };
+    // The ways the defender cannot take the status, each alone: kept, the
+    // item is worth 3 to an attacker it cannot hurt.
+    const std::vector<Way> poisonKept = {
+        { "side 0x8", [](T &t) { t.Side(0, 0x8); } },
+        { "a status", [](T &t) { t.Status(0, 0x8); } },
+        { "first type 3", [](T &t) { t.Types(0, 3, 0); } },
+        { "first type 8", [](T &t) { t.Types(0, 8, 0); } },
+        { "second type 3", [](T &t) { t.Types(0, 0, 3); } },
+        { "second type 8", [](T &t) { t.Types(0, 0, 8); } },
+        { "ability 17", [](T &t) { t.Sees(17); } },
+        { "ability 90", [](T &t) { t.Sees(90); } },
+        { "ability 98", [](T &t) { t.Sees(98); } },
+    };
+    const std::vector<Way> burnKept = {
+        { "side 0x8", [](T &t) { t.Side(0, 0x8); } },
+        { "a status", [](T &t) { t.Status(0, 0x40); } },
+        { "first type 10", [](T &t) { t.Types(0, 10, 0); } },
+        { "second type 10", [](T &t) { t.Types(0, 0, 10); } },
+        { "ability 98", [](T &t) { t.Sees(98); } },
+        { "ability 41", [](T &t) { t.Sees(41); } },
+    };
+    // The ways the attacker cannot be hurt by holding it: -5.
+    const std::vector<Way> poisonSafe = {
+        { "side 0x8", [](T &t) { t.Side(1, 0x8); } },
+        { "a status", [](T &t) { t.Status(1, 0x1); } },
+        { "first type 3", [](T &t) { t.Types(1, 3, 0); } },
+        { "first type 8", [](T &t) { t.Types(1, 8, 0); } },
+        { "second type 3", [](T &t) { t.Types(1, 0, 3); } },
+        { "second type 8", [](T &t) { t.Types(1, 0, 8); } },
+        { "ability 103", [](T &t) { t.Own(103); } },
+        { "ability 17", [](T &t) { t.Own(17); } },
+        { "ability 98", [](T &t) { t.Own(98); } },
+        { "ability 62", [](T &t) { t.Own(62); } },
+    };
+    const std::vector<Way> burnSafe = {
+        { "side 0x8", [](T &t) { t.Side(1, 0x8); } },
+        { "a status", [](T &t) { t.Status(1, 0x10); } },
+        { "first type 10", [](T &t) { t.Types(1, 10, 0); } },
+        { "second type 10", [](T &t) { t.Types(1, 0, 10); } },
+        { "ability 103", [](T &t) { t.Own(103); } },
+        { "ability 98", [](T &t) { t.Own(98); } },
+        { "ability 41", [](T &t) { t.Own(41); } },
+        { "ability 62", [](T &t) { t.Own(62); } },
+    };
+    for (u32 holdEffect : { 100, 80 }) {
+        for (const Way &kept : poisonKept) {
+            rows.push_back({ std::string("poison kept: ") + kept.what, 233,
+                [holdEffect, kept](T &t) { t.Holds(holdEffect, 30); kept.set(t); }, 3 });
+        }
+    }
+    for (const Way &safe : poisonSafe) {
+        rows.push_back({ std::string("poison kept by a safe attacker: ") + safe.what, 233,
+            [safe](T &t) { t.Holds(100, 30); t.Sees(98); safe.set(t); }, -5 });
+    }
+    for (const Way &kept : burnKept) {
+        rows.push_back({ std::string("burn kept: ") + kept.what, 233, [kept](T &t) { t.Holds(101, 30); kept.set(t); }, 3 });
+    }
+    for (const Way &safe : burnSafe) {
+        rows.push_back({ std::string("burn kept by a safe attacker: ") + safe.what, 233,
+            [safe](T &t) { t.Holds(101, 30); t.Side(0, 0x8); safe.set(t); }, -5 });
+    }
+    Append(rows, {
+        { "paralysis: a defender with a status", 233, [](T &t) { t.Holds(71, 30); t.Status(0, 0x2); }, -5 },
+        { "paralysis: the defender's side 0x8", 233, [](T &t) { t.Holds(71, 30); t.Side(0, 0x8); }, -5 },
+        { "paralysis: the defender's ability 7", 233, [](T &t) { t.Holds(71, 30); t.Sees(7); }, -5 },
     });
+    Check(rows);
 }
 
 TEST_F(Routine0Test, PassingTheAttackersStatusOn)
@@ -827,21 +901,72 @@ TEST_F(Routine0Test, PassingTheAttackersStatusOn)
         { "the defender's side 0x8", 234, [](T &t) { t.Status(1, 0x8); t.Side(0, 0x8); }, -10 },
         { "poison to pass", 234, [](T &t) { t.Status(1, 0x8); }, 0 },
         { "the attacker's ability 90", 234, [](T &t) { t.Status(1, 0x8); t.Own(90); }, -10 },
-        { "a defender of type 3", 234, [](T &t) { t.Status(1, 0x80); t.Types(0, 3, 3); }, -10 },
+        { "a first type 3", 234, [](T &t) { t.Status(1, 0x80); t.Types(0, 3, 0); }, -10 },
+        { "a first type 8", 234, [](T &t) { t.Status(1, 0x8); t.Types(0, 8, 0); }, -10 },
+        { "a second type 3", 234, [](T &t) { t.Status(1, 0x8); t.Types(0, 0, 3); }, -10 },
         { "bad poison with its counter to pass", 234, [](T &t) { t.Status(1, 0x180); }, 0 },
         { "a second type 8", 234, [](T &t) { t.Status(1, 0x180); t.Types(0, 0, 8); }, -10 },
         { "ability 17", 234, [](T &t) { t.Status(1, 0x8); t.Sees(17); }, -10 },
         { "ability 90", 234, [](T &t) { t.Status(1, 0x80); t.Sees(90); }, -10 },
         { "ability 98", 234, [](T &t) { t.Status(1, 0x8); t.Sees(98); }, -10 },
         { "a burn to pass", 234, [](T &t) { t.Status(1, 0x10); }, 0 },
-        { "to a defender of type 10", 234, [](T &t) { t.Status(1, 0x10); t.Types(0, 0, 10); }, -10 },
+        { "to a defender of second type 10", 234, [](T &t) { t.Status(1, 0x10); t.Types(0, 0, 10); }, -10 },
+        { "to a defender of first type 10", 234, [](T &t) { t.Status(1, 0x10); t.Types(0, 10, 0); }, -10 },
         { "with ability 41", 234, [](T &t) { t.Status(1, 0x10); t.Sees(41); }, -10 },
         { "with ability 98", 234, [](T &t) { t.Status(1, 0x10); t.Sees(98); }, -10 },
         { "a burn to a type 3 defender", 234, [](T &t) { t.Status(1, 0x10); t.Types(0, 3, 3); }, 0 },
         { "paralysis to pass", 234, [](T &t) { t.Status(1, 0x40); }, 0 },
         { "with ability 7", 234, [](T &t) { t.Status(1, 0x40); t.Sees(7); }, -10 },
+        { "paralysis: the guess draws once more", 234, [](T &t) { t.Status(1, 0x40); Guess(150, 151); }, 0, 2 },
         { "sleep is passed by nothing here", 234, [](T &t) { t.Status(1, 0x2); t.Sees(7); }, 0 },
     });
+}
+
+TEST_F(Routine0Test, Effect38NeedsALevelNotBelowTheDefenders)
+{
+    Check({
+        { "immune", 38, [](T &t) { t.Immune(); }, -10 },
+        { "ability 5", 38, [](T &t) { t.Sees(5); }, -10 },
+        { "ability 5 and 104", 38, [](T &t) { t.Sees(5); t.Own(104); }, 0 },
+        { "a lower level", 38, [](T &t) { t.B(1).level = 49; }, -10 },
+        { "a lower level with ability 104", 38, [](T &t) { t.B(1).level = 49; t.Own(104); }, -10 },
+        { "the same level", 38, nullptr, 0 },
+        { "a higher level", 38, [](T &t) { t.B(1).level = 51; }, 0 },
+    });
+}
+
+// The defender's kind has two abilities no check looks for, so every
+// load guesses: the draws count the tests of the defender's ability that
+// a plain battle (the defender faster, nothing else set) reaches.
+TEST_F(Routine0Test, EveryTestOfTheDefendersAbilityOnThePlainPathDrawsOnce)
+{
+    struct Draws {
+        std::vector<u32> effects;
+        u32 draws;
+    };
+    const std::initializer_list<Draws> table = {
+        { { 0, 8, 10, 11, 12, 13, 14, 28, 32, 35, 46, 47, 50, 51, 52, 53, 54, 65, 79, 86, 90, 92, 97, 106, 107, 109,
+              112, 113, 114, 115, 124, 127, 132, 133, 134, 142, 143, 148, 153, 156, 157, 158, 160, 161, 162, 165,
+              176, 181, 184, 192, 193, 201, 206, 208, 210, 211, 212, 213, 214, 215, 216, 220, 225, 226, 232, 233,
+              234, 236, 238, 240, 242, 243, 244, 246, 249, 250, 251, 252, 258, 259, 266, 270, 25 },
+            1 },
+        { { 1, 187, 7, 15, 55, 16, 56, 108, 19, 59, 20, 60, 21, 61, 22, 62, 38, 49, 118, 166, 67, 84, 94, 120, 136,
+              137, 164, 167, 168, 177, 188, 205, 227, 239, 247, 265, 39, 40, 80, 89, 99, 122, 144, 145, 170, 182, 189,
+              235, 237, 245, 26, 222 },
+            2 },
+        // Two tests in the row; or one, for the effects that count as
+        // damaging whatever their power and so guess at the immunity step
+        // too (222 likewise, above, with none in its row).
+        { { 18, 58, 23, 63, 24, 64, 126, 41, 87, 88, 121, 123, 130, 135, 196, 219 }, 3 },
+        { { 33, 66 }, 4 },
+    };
+    std::vector<T::Row> rows;
+    for (const Draws &d : table) {
+        for (u32 effect : d.effects) {
+            rows.push_back({ "plain", effect, [](T &t) { Guess(150, 151); t.Faster(0); }, kAnyDelta, d.draws });
+        }
+    }
+    Check(rows);
 }
 
 TEST_F(Routine0Test, AnEffectOutsideTheTableChangesNothing)
