@@ -4,6 +4,7 @@
 // meets and expects the change to slot 0's score and the number of draws.
 #include "../trainer_ai_choice_fixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,41 +64,39 @@ u32 Inverse(u32 a)
 }
 
 // A generator state from which, after the four damage rolls, the draws
-// meet the row's chances. Each scripted number lies close to its chance's
-// edge (the edge itself for one or two draws), so that a chance written
-// with a wrong n fails the row.
-u32 StateFor(const std::vector<Draw> &draws)
+// meet the row's chances. The pinned draw takes the number at its chance's
+// edge (the least that makes it happen, or the one below), the others lie
+// close to their edges, so that a chance written with a wrong n fails.
+u32 StateFor(const std::vector<Draw> &draws, u32 pinned)
 {
-    u32 constrained = 0;
-    for (const Draw &d : draws) {
-        constrained += d.kind != Draw::kAny ? 1 : 0;
+    u32 others = 0;
+    for (u32 i = 0; i < draws.size(); i++) {
+        others += draws[i].kind != Draw::kAny && i != pinned ? 1 : 0;
     }
     u32 width = 1;
-    while (constrained > 2 && width < 64) {
+    for (;; width++) {
         u64 tries = 1;
-        for (u32 i = 0; i < constrained; i++) {
+        for (u32 i = 0; i < others; i++) {
             tries *= 256 / width;
         }
-        if (tries <= (1u << 18)) {
+        if (tries <= (1u << 10) || width == 128) {
             break;
         }
-        width++;
     }
     // The low 24 bits of the state decide every later low byte of a draw.
     for (u32 x = 0; x < (1u << 24); x++) {
         u32 s = x;
         bool met = true;
-        for (const Draw &d : draws) {
+        for (u32 i = 0; i < draws.size() && met; i++) {
+            const Draw &d = draws[i];
             s = s * kMultiplier + kIncrement;
             const u32 r8 = (s >> 16) & 0xFF;
-            const u32 edge = 256 - d.n; // the least number that makes it happen
+            const u32 edge = 256 - d.n;
+            const u32 w = i == pinned ? 1 : width;
             if (d.kind == Draw::kHappens) {
-                met = r8 >= edge && r8 < edge + width;
+                met = r8 >= edge && r8 < edge + w;
             } else if (d.kind == Draw::kFails) {
-                met = r8 < edge && r8 + width >= edge;
-            }
-            if (!met) {
-                break;
+                met = r8 < edge && r8 + w >= edge;
             }
         }
         if (met) {
@@ -156,15 +155,22 @@ protected:
     {
         for (const Row &row : rows) {
             SCOPED_TRACE(row.name + " (effect " + std::to_string(row.effect) + ")");
-            Fresh();
-            B(kA).moves[0] = static_cast<u16>(row.move);
-            row.set();
-            SetMove(row.move, { .effect = static_cast<u16>(row.effect), .power = power_, .type = moveType_, .pp = 10 });
-            const u32 state = StateFor(row.draws);
-            system_.randomState = state;
-            TrainerAI_ChooseMove(&system_, kA);
-            EXPECT_EQ(c_->aiArea.state.scores[0] - 100, row.delta);
-            EXPECT_EQ(DrawsSince(state), kChoiceDraws + row.draws.size());
+            // Once with each scripted chance at its edge.
+            for (u32 pinned = 0; pinned < std::max<size_t>(row.draws.size(), 1); pinned++) {
+                if (!row.draws.empty() && row.draws[pinned].kind == Draw::kAny) {
+                    continue;
+                }
+                SCOPED_TRACE("draw " + std::to_string(pinned) + " at its edge");
+                Fresh();
+                B(kA).moves[0] = static_cast<u16>(row.move);
+                row.set();
+                SetMove(row.move, { .effect = static_cast<u16>(row.effect), .power = power_, .type = moveType_, .pp = 10 });
+                const u32 state = StateFor(row.draws, pinned);
+                system_.randomState = state;
+                TrainerAI_ChooseMove(&system_, kA);
+                EXPECT_EQ(c_->aiArea.state.scores[0] - 100, row.delta);
+                EXPECT_EQ(DrawsSince(state), kChoiceDraws + row.draws.size());
+            }
         }
     }
 
@@ -352,6 +358,16 @@ TEST_F(Routine2LowTest, Effect79LosesUpToThreeAtHalfHpInIndependentChances)
         { "last effect 84, not seeded", 79, [this] { Last({ .effect = 84 }); }, { Yes(156) }, 1 },
         { "last effect 84, seeded", 79, [this] { Last({ .effect = 84 }); B(kD).battlerEffectFlags = 0x4; }, {}, 0 },
         { "last effect 2", 79, [this] { Last({ .effect = 2 }); }, {}, 0 },
+        { "move 264 known, the chance fails", 79, [this] { Knows(264); }, { No(160) }, 0 },
+        { "last effect 33 on a healthy defender", 79, [this] { Last({ .effect = 33 }); }, { Yes(156) }, 1 },
+        { "last effect 66 on a healthy defender", 79, [this] { Last({ .effect = 66 }); }, { No(156) }, 0 },
+        { "last effect 67 on a healthy defender", 79, [this] { Last({ .effect = 67 }); }, { Yes(156) }, 1 },
+        { "last effect 1, the attacker has a status", 79, [this] { Last({ .effect = 1 }); B(kA).status = 0x10; },
+            { Yes(156) }, 1 },
+        { "last effect 49, the attacker confused", 79, [this] { Last({ .effect = 49 }); B(kA).volatileStatus = 1; },
+            { Yes(156) }, 1 },
+        { "last effect 84, the attacker seeded", 79, [this] { Last({ .effect = 84 }); B(kA).battlerEffectFlags = 4; },
+            { Yes(156) }, 1 },
     });
 }
 
@@ -379,6 +395,17 @@ TEST_F(Routine2LowTest, Effect89GainsFourOnlyAgainstAPowerlessLastMoveOutsideTyp
         { "the defender asleep", 89, [this] { B(kD).status = 2; Knows(243); }, {}, -1 },
         { "the defender confused", 89, [this] { B(kD).volatileStatus = 1; }, {}, -1 },
         { "the defender's second status 0x40000", 89, [this] { B(kD).volatileStatus = 0x40000; }, {}, -1 },
+        { "move 243 at 30 %, the first fails", 89, [this] { Knows(243); Hp(kA, 30); }, { No(246), Yes(156), Yes(156) },
+            3 },
+        { "51 %", 89, [this] { Hp(kA, 51); }, { Yes(206), Yes(156) }, 4 },
+        { "50 %, the -1 fails", 89, [this] { Hp(kA, 50); }, { No(156), Yes(206), Yes(156) }, 4 },
+        { "damaging, class 0, banned, the first fails", 89,
+            [this] { Last({ .moveClass = 0, .power = 80 }); B(kD).counterWordA = 1u << 8; }, { No(156), Yes(156) }, 1 },
+        { "damaging, class 0, the chance fails", 89, [this] { Last({ .moveClass = 0, .power = 80 }); }, { No(156) }, 0 },
+        { "banned, the first fails", 89, [this] { B(kD).counterWordA = 1u << 8; }, { No(156), Yes(206), Yes(156) }, 4 },
+        { "the attacker asleep counts for nothing", 89, [this] { B(kA).status = 1; }, { Yes(206), Yes(156) }, 4 },
+        { "the attacker's types count for nothing", 89, [this] { B(kA).type1 = B(kA).type2 = 0; },
+            { Yes(206), Yes(156) }, 4 },
     });
 }
 
@@ -419,6 +446,8 @@ TEST_F(Routine2LowTest, StatRaisingEffectsWeighTheStageAndTheAttackersHp)
         { "accuracy at 9", 15, [this] { Stage(kA, 6, 9); }, { Yes(206) }, -2 },
         { "accuracy at 9, 70 %", 15, [this] { Stage(kA, 6, 9); Hp(kA, 70); }, { Yes(206) }, -4 },
         { "accuracy at 8, 70 %", 55, [this] { Stage(kA, 6, 8); Hp(kA, 70); }, {}, -2 },
+        { "accuracy at 9, the chance fails", 15, [this] { Stage(kA, 6, 9); }, { No(206) }, 0 },
+        { "71 %", 15, [this] { Hp(kA, 71); }, {}, 0 },
 
         { "evasion at 90 %", 16, [this] { Hp(kA, 90); }, { Yes(156) }, 3 },
         { "evasion at 9, full HP", 16, [this] { Stage(kA, 7, 9); }, { Yes(156), Yes(128) }, 2 },
@@ -437,6 +466,26 @@ TEST_F(Routine2LowTest, StatRaisingEffectsWeighTheStageAndTheAttackersHp)
         { "70 %, evasion 7, the defender at 39 %", 108, [this] { Hp(kA, 70); Stage(kA, 7, 7); Hp(kD, 39); }, {}, -2 },
         { "70 %, evasion 6", 16, [this] { Hp(kA, 70); }, {}, 0 },
         { "39 %, evasion 5", 56, [this] { Hp(kA, 39); Stage(kA, 7, 5); }, {}, -2 },
+        { "90 %, the chance fails", 16, [this] { Hp(kA, 90); }, { No(156) }, 0 },
+        { "89 %", 16, [this] { Hp(kA, 89); }, {}, 0 },
+        { "evasion at 9, full HP, the second fails", 16, [this] { Stage(kA, 7, 9); }, { Yes(156), No(128) }, 3 },
+        { "evasion at 8, full HP", 16, [this] { Stage(kA, 7, 8); }, { Yes(156) }, 3 },
+        { "a badly poisoned defender, 51 %, the chance fails", 16, [this] { Hp(kA, 51); B(kD).status = 0x80; },
+            { No(206) }, 0 },
+        { "a poisoned defender", 16, [this] { Hp(kA, 80); B(kD).status = 0x8; }, {}, 0 },
+        { "a seeded defender, the chance fails", 16, [this] { Hp(kA, 80); B(kD).battlerEffectFlags = 0x4; },
+            { No(186) }, 0 },
+        { "own effect 0x400", 16, [this] { Hp(kA, 80); B(kA).battlerEffectFlags = 0x400; }, { Yes(128) }, 2 },
+        { "own effect 0x400, the chance fails", 16, [this] { Hp(kA, 80); B(kA).battlerEffectFlags = 0x400; },
+            { No(128) }, 0 },
+        { "the defender's effects 0x1000400", 16, [this] { Hp(kA, 80); B(kD).battlerEffectFlags = 0x1000400; }, {}, 0 },
+        { "the defender's second status, the chance fails", 16,
+            [this] { Hp(kA, 80); B(kD).volatileStatus = 0x10000000; }, { No(186) }, 0 },
+        { "71 %, evasion 7", 16, [this] { Hp(kA, 71); Stage(kA, 7, 7); }, {}, 0 },
+        { "40 %, evasion 7", 16, [this] { Hp(kA, 40); Stage(kA, 7, 7); }, { Yes(186) }, -2 },
+        { "70 %, evasion 7, the defender at 40 %", 16, [this] { Hp(kA, 70); Stage(kA, 7, 7); Hp(kD, 40); },
+            { Yes(186) }, -2 },
+        { "70 %, evasion 7, the chance fails", 16, [this] { Hp(kA, 70); Stage(kA, 7, 7); }, { No(186) }, 0 },
     });
 }
 
@@ -479,6 +528,28 @@ TEST_F(Routine2LowTest, StatLoweringEffectsWeighTheDefendersStagesAndHp)
             { Yes(156), Yes(186) }, -3 },
         { "39 %, the defender's accuracy at 7", 23, [this] { Hp(kA, 39); Stage(kD, 6, 7); }, { No(156) }, -2 },
         { "60 %, the defender's accuracy unchanged", 23, [this] { Hp(kA, 60); }, { No(156) }, 0 },
+        { "the attacker at 69 %", 23, [this] { Hp(kA, 69); }, { Yes(156) }, -1 },
+        { "the attacker at 70 %, the defender at 71 %", 23, [this] { Hp(kA, 70); Hp(kD, 71); }, {}, 0 },
+        { "the defender at 70 %, the chance fails", 23, [this] { Hp(kD, 70); }, { No(156) }, 0 },
+        { "own accuracy at 4, the chance fails", 23, [this] { Stage(kA, 6, 4); }, { No(176) }, 0 },
+        { "the defender's accuracy at 4", 23, [this] { Stage(kD, 6, 4); }, {}, 0 },
+        { "a badly poisoned defender, the chance fails", 23, [this] { B(kD).status = 0x80; }, { No(186) }, 0 },
+        { "a seeded defender, the chance fails", 23, [this] { B(kD).battlerEffectFlags = 0x4; }, { No(186) }, 0 },
+        { "own effect 0x1000000", 23, [this] { B(kA).battlerEffectFlags = 0x1000000; }, { Yes(128) }, 1 },
+        { "own effect 0x1000000, the chance fails", 23, [this] { B(kA).battlerEffectFlags = 0x1000000; },
+            { No(128) }, 0 },
+        { "the defender's effects 0x1000400", 23, [this] { B(kD).battlerEffectFlags = 0x1000400; }, {}, 0 },
+        { "the defender's second status, the chance fails", 23, [this] { B(kD).volatileStatus = 0x10000000; },
+            { No(186) }, 0 },
+        { "71 %, the defender's accuracy at 5", 23, [this] { Hp(kA, 71); Stage(kD, 6, 5); }, {}, 0 },
+        { "40 %, the defender's accuracy at 5", 23, [this] { Hp(kA, 40); Stage(kD, 6, 5); },
+            { No(156), Yes(186) }, -2 },
+        { "60 %, the defender at 40 %, accuracy 5", 23, [this] { Hp(kA, 60); Hp(kD, 40); Stage(kD, 6, 5); },
+            { No(156), Yes(186) }, -2 },
+        { "60 %, the defender at 39 %, accuracy 5", 23, [this] { Hp(kA, 60); Hp(kD, 39); Stage(kD, 6, 5); },
+            { No(156) }, -2 },
+        { "60 %, accuracy 5, the last chance fails", 23, [this] { Hp(kA, 60); Stage(kD, 6, 5); },
+            { No(156), No(186) }, 0 },
     });
 }
 
@@ -498,6 +569,8 @@ TEST_F(Routine2LowTest, EffectsThatTurnOnWhoActsFirst)
         { "slower", 67, [this] { DFirst(); }, { Yes(236) }, 3 },
         { "faster at 70 %", 67, [this] { Hp(kA, 70); }, {}, -1 },
         { "faster at 71 %", 67, [this] { Hp(kA, 71); }, {}, 0 },
+        { "slower, the chance fails", 67, [this] { DFirst(); }, { No(236) }, 0 },
+        { "move 317, slower", 70, [this] { DFirst(); }, { No(186) }, 0, 317 },
     });
 }
 
@@ -563,6 +636,9 @@ TEST_F(Routine2LowTest, EffectsWeighedByHp)
         { "full HP, a class-0 last move", 35, [this] { Last({ .moveClass = 0 }); }, { Yes(128) }, 1 },
         { "60 %, a class-0 last move", 65, [this] { Hp(kA, 60); Last({ .moveClass = 0 }); }, { Yes(192) }, 1 },
         { "60 %, a physical last move", 65, [this] { Hp(kA, 60); Last({ .moveClass = 1 }); }, {}, 0 },
+        { "49 %", 65, [this] { Hp(kA, 49); Last({ .moveClass = 0 }); }, {}, -2 },
+        { "50 %, a physical last move", 35, [this] { Hp(kA, 50); Last({ .moveClass = 1 }); }, { Yes(192) }, 1 },
+        { "full HP, a class-0 last move, the chance fails", 35, [this] { Last({ .moveClass = 0 }); }, { No(128) }, 0 },
 
         { "faster, full HP", 37, [] {}, {}, -8 },
         { "faster, 51 %", 37, [this] { Hp(kA, 51); }, {}, -3 },
@@ -577,6 +653,10 @@ TEST_F(Routine2LowTest, EffectsWeighedByHp)
             { Yes(206), Yes(246) }, 3 },
         { "slower, 59 %, effect 195 seen, the first fails", 37, [this] { DFirst(); Hp(kA, 59); Seen(195); },
             { No(206) }, 0 },
+        { "slower, 59 %, effect 195 seen, the second fails", 37, [this] { DFirst(); Hp(kA, 59); Seen(195); },
+            { Yes(206), No(246) }, 0 },
+        { "faster, 99 %", 37, [this] { Hp(kA, 99); }, {}, -3 },
+        { "slower, full HP", 37, [this] { DFirst(); }, {}, -3 },
 
         { "the defender at 50 %", 40, [this] { Hp(kD, 50); }, {}, -1 },
         { "the defender at 51 %", 40, [this] { Hp(kD, 51); }, {}, 0 },
@@ -585,6 +665,9 @@ TEST_F(Routine2LowTest, EffectsWeighedByHp)
         { "the defender at 70 %", 49, [this] { Hp(kD, 70); }, { Yes(128) }, -1 },
         { "the defender at 50 %", 49, [this] { Hp(kD, 50); }, { No(128) }, -1 },
         { "the defender at 30 %", 49, [this] { Hp(kD, 30); }, { Yes(128) }, -3 },
+        { "the defender at 51 %", 49, [this] { Hp(kD, 51); }, { Yes(128) }, -1 },
+        { "the defender at 31 %", 49, [this] { Hp(kD, 31); }, { Yes(128) }, -2 },
+        { "the attacker at 30 % counts for nothing", 49, [this] { Hp(kA, 30); }, {}, 0 },
 
         { "49 %", 66, [this] { Hp(kA, 49); }, {}, -1 },
         { "the defender at 50 %", 66, [this] { Hp(kD, 50); }, {}, -1 },
@@ -596,6 +679,8 @@ TEST_F(Routine2LowTest, EffectsWeighedByHp)
         { "faster at 39 %", 78, [this] { Hp(kA, 39); }, { Yes(206) }, -1 },
         { "faster at 60 %", 78, [this] { Hp(kA, 60); }, { Yes(76), Yes(206) }, -1 },
         { "faster at 40 %, the first fails", 78, [this] { Hp(kA, 40); }, { No(76) }, 0 },
+        { "faster at 39 %, the chance fails", 78, [this] { Hp(kA, 39); }, { No(206) }, 0 },
+        { "faster at 60 %, the second fails", 78, [this] { Hp(kA, 60); }, { Yes(76), No(206) }, 0 },
 
         { "the defender at 79 %, faster at 40 %", 91, [this] { Hp(kD, 79); Hp(kA, 40); }, {}, 0 },
         { "faster at 41 %", 91, [this] { Hp(kA, 41); }, {}, -1 },
@@ -608,6 +693,10 @@ TEST_F(Routine2LowTest, EffectsWeighedByHp)
         { "faster at 50 %", 98, [this] { Hp(kA, 50); }, { Yes(128), Yes(128) }, 1 },
         { "faster at 30 %", 98, [this] { Hp(kA, 30); }, { Yes(128), Yes(128), Yes(156) }, 3 },
         { "faster at 30 %, the first two fail", 98, [this] { Hp(kA, 30); }, { No(128), No(128), Yes(156) }, 1 },
+        { "faster at 71 %", 98, [this] { Hp(kA, 71); }, {}, -1 },
+        { "faster at 51 %", 98, [this] { Hp(kA, 51); }, { Yes(128) }, 0 },
+        { "faster at 31 %", 98, [this] { Hp(kA, 31); }, { Yes(128), Yes(128) }, 1 },
+        { "faster at 30 %, the last fails", 98, [this] { Hp(kA, 30); }, { Yes(128), Yes(128), No(156) }, 1 },
 
         { "faster at 34 %", 99, [this] { Hp(kA, 34); }, {}, -1 },
         { "faster at 33 %", 99, [this] { Hp(kA, 33); }, {}, 0 },
@@ -619,6 +708,8 @@ TEST_F(Routine2LowTest, EffectsWeighedByHp)
         { "slower at 61 %", 99, [this] { DFirst(); Hp(kA, 61); }, {}, -1 },
         { "slower at 41 %", 99, [this] { DFirst(); Hp(kA, 41); }, {}, 0 },
         { "slower at 40 %", 99, [this] { DFirst(); Hp(kA, 40); }, { Yes(156) }, 1 },
+        { "slower at 60 %", 99, [this] { DFirst(); Hp(kA, 60); }, {}, 0 },
+        { "slower at 40 %, the chance fails", 99, [this] { DFirst(); Hp(kA, 40); }, { No(156) }, 0 },
     });
 }
 
@@ -634,9 +725,12 @@ TEST_F(Routine2LowTest, EffectsWeighedByTheDefendersLastMove)
 
         { "faster, a damaging last move", 86, [this] { Last({ .power = 80 }); }, {}, 1 },
         { "faster, a status last move", 86, [this] { Last({ .power = 0 }); }, { Yes(156) }, -1 },
+        { "faster, a status last move, the chance fails", 86, [this] { Last({ .power = 0 }); }, { No(156) }, 0 },
         { "slower", 86, [this] { DFirst(); Last({ .power = 80 }); }, {}, 0 },
 
         { "a disable timer running", 90, [this] { DFirst(); B(kD).counterWordA = 2; }, { Yes(226) }, 3 },
+        { "a disable timer running, the chance fails", 90, [this] { B(kD).counterWordA = 4; }, { No(226) }, 0 },
+        { "the attacker's disable timer", 90, [this] { DFirst(); B(kA).counterWordA = 1; }, {}, -2 },
         { "slower", 90, [this] { DFirst(); Last({ .effect = 8 }); }, {}, -2 },
         { "faster, effect 8 of list E90", 90, [this] { Last({ .effect = 8 }); }, { Yes(226) }, 3 },
         { "faster, effect 259 of list E90", 90, [this] { Last({ .effect = 259 }); }, { No(226) }, 0 },
@@ -662,12 +756,23 @@ TEST_F(Routine2LowTest, EffectsWeighedByTheStateOfBothSides)
         { "30 %", 7, [this] { Hp(kA, 30); }, { Yes(128), Yes(206) }, 2 },
         { "30 %, the first fails", 7, [this] { Hp(kA, 30); }, { No(128), Yes(206) }, 1 },
         { "full HP, a speed tie", 7, [this] { SameSpeed(); }, { Tie(), Yes(206) }, -3 },
+        { "evasion at 10, the first fails", 7, [this] { Stage(kD, 7, 10); }, { No(128), Yes(206) }, -4 },
+        { "evasion at 9", 7, [this] { Stage(kD, 7, 9); }, { No(206) }, -1 },
+        { "80 %, faster", 7, [this] { Hp(kA, 80); }, { Yes(206) }, -3 },
+        { "79 %, faster", 7, [this] { Hp(kA, 79); }, { Yes(206) }, -1 },
+        { "51 %, faster, the chance fails", 7, [this] { Hp(kA, 51); }, { No(206) }, 0 },
+        { "31 %", 7, [this] { Hp(kA, 31); }, { Yes(128) }, 1 },
+        { "30 %, both fail", 7, [this] { Hp(kA, 30); }, { No(128), No(206) }, 0 },
 
         { "evasion at 11", 17, [this] { Stage(kD, 7, 11); }, { Yes(156) }, 2 },
         { "own accuracy at 1", 17, [this] { Stage(kA, 6, 1); }, { No(156) }, 1 },
         { "evasion at 9", 17, [this] { Stage(kD, 7, 9); }, { Yes(156) }, 1 },
         { "own accuracy at 3", 17, [this] { Stage(kA, 6, 3); }, { No(156) }, 0 },
         { "evasion 8, accuracy 4", 17, [this] { Stage(kD, 7, 8); Stage(kA, 6, 4); }, {}, 0 },
+        { "own accuracy at 2", 17, [this] { Stage(kA, 6, 2); }, { Yes(156) }, 1 },
+        { "evasion at 10", 17, [this] { Stage(kD, 7, 10); }, { Yes(156) }, 1 },
+        { "the attacker's evasion and the defender's accuracy count for nothing", 17,
+            [this] { Stage(kA, 7, 12); Stage(kD, 6, 0); }, {}, 0 },
 
         { "nothing changed", 25, [] {}, { Yes(206) }, -1 },
         { "own attack at 9", 25, [this] { Stage(kA, 1, 9); }, { Yes(206), Yes(206) }, -4 },
@@ -688,6 +793,10 @@ TEST_F(Routine2LowTest, EffectsWeighedByTheStateOfBothSides)
         { "the attacker's side condition", 28, [this] { c_->sideConditions[1] = 0x4; }, {}, -3 },
         { "special defense at 9", 28, [this] { Stage(kD, 5, 9); }, { Yes(128) }, 2 },
         { "speed at 12 counts for nothing", 28, [this] { Stage(kD, 3, 12); }, {}, -3 },
+        { "four turns, the second fails", 28, [this] { c_->turnCount = 5; B(kD).entryTurn = 1; }, { Yes(192), No(128) },
+            2 },
+        { "side condition 0x4", 28, [this] { c_->sideConditions[0] = 0x4; }, { Yes(128) }, 2 },
+        { "side condition 0x8", 28, [this] { c_->sideConditions[0] = 0x8; }, {}, -3 },
 
         { "a damaging move, 50 %", 33, [this] { Damaging(); Hp(kA, 50); }, { Yes(206) }, -3 },
         { "a damaging move, both at 50 %", 84, [this] { Damaging(); Hp(kA, 50); Hp(kD, 50); }, { No(206), Yes(206) }, -3 },
@@ -696,6 +805,13 @@ TEST_F(Routine2LowTest, EffectsWeighedByTheStateOfBothSides)
         { "no damaging move, 50 %", 33, [this] { Hp(kA, 50); Hp(kD, 50); }, {}, 0 },
         { "effect 111 known", 33, [this] { Knows(kOther, 111); }, { Yes(196) }, 2 },
         { "effect 14 known", 33, [this] { Knows(kOther, 14); }, { No(196) }, 0 },
+        { "a damaging move, the defender at 50 %", 33, [this] { Damaging(); Hp(kD, 50); }, { Yes(206) }, -3 },
+        { "a damaging move, 51 % and 51 %", 33, [this] { Damaging(); Hp(kA, 51); Hp(kD, 51); }, {}, 0 },
+        { "a damaging move, both at 50 %, the second fails", 33, [this] { Damaging(); Hp(kA, 50); Hp(kD, 50); },
+            { Yes(206), No(206) }, -3 },
+        { "a damaging move beside a status move", 33, [this] { Knows(kOther); SetMove(kOther, { .power = 60 }); Hp(kA, 50); },
+            { Yes(206) }, -3 },
+        { "effect 14 known", 33, [this] { Knows(kOther, 14); }, { Yes(196) }, 2 },
 
         { "the chance", 38, [] {}, { Yes(64) }, 1 },
         { "the chance fails", 38, [] {}, { No(64) }, 0 },
@@ -717,7 +833,205 @@ TEST_F(Routine2LowTest, EffectsWeighedByTheStateOfBothSides)
         { "move 244, attack at 4", 118, [this] { Knows(244); Stage(kD, 1, 4); }, {}, -5 },
         { "no move 244", 118, [this] { Stage(kD, 1, 3); }, { Yes(128) }, 1 },
         { "166 with move 244: as 49", 166, [this] { Knows(244); Hp(kD, 50); }, { No(128), Yes(128) }, -2 },
+        { "no move 244, the chance fails", 118, [] {}, { No(128) }, 0 },
     });
+}
+
+} // namespace
+
+namespace {
+
+using namespace test;
+
+// Rows of one shape differ in the stat (and class) they read: each family
+// runs the same cases on its own numbers.
+TEST_F(Routine2LowTest, RowsOfOneShapeReadTheirOwnStat)
+{
+    std::vector<Row> rows;
+    // 10 and 13: a raise of a stat weighed by its stage and the attacker's HP.
+    for (const auto &[effect, stat, last] : { std::tuple { 10u, 1u, 216u }, std::tuple { 13u, 4u, 186u } }) {
+        const u32 other = stat == 1 ? 4 : 1;
+        rows.insert(rows.end(), {
+            { "stage 9", effect, [=, this] { Stage(kA, stat, 9); }, { Yes(156) }, -1 },
+            { "stage 9, the chance fails", effect, [=, this] { Stage(kA, stat, 9); }, { No(156) }, 0 },
+            { "stage 8, full HP", effect, [=, this] { Stage(kA, stat, 8); }, { Yes(128) }, 2 },
+            { "full HP, the chance fails", effect, [] {}, { No(128) }, 0 },
+            { "the other stat at 9", effect, [=, this] { Stage(kA, other, 9); }, { Yes(128) }, 2 },
+            { "99 %", effect, [this] { Hp(kA, 99); }, {}, 0 },
+            { "71 %", effect, [this] { Hp(kA, 71); }, {}, 0 },
+            { "70 %", effect, [this] { Hp(kA, 70); }, { Yes(last) }, -2 },
+            { "70 %, the chance fails", effect, [this] { Hp(kA, 70); }, { No(last) }, 0 },
+            { "40 %", effect, [this] { Hp(kA, 40); }, { Yes(last) }, -2 },
+            { "39 %", effect, [this] { Hp(kA, 39); Hp(kD, 10); }, {}, -2 },
+            { "stage 9, 39 %", effect, [=, this] { Stage(kA, stat, 9); Hp(kA, 39); }, { Yes(156) }, -3 },
+        });
+    }
+    // 11 and 14: the same with a healthy attacker's end and the defender's last move.
+    for (const auto &[effect, stat, hit, spare] :
+        { std::tuple { 11u, 2u, u8 { 1 }, u8 { 0 } }, std::tuple { 14u, 5u, u8 { 0 }, u8 { 1 } } }) {
+        const auto last = [this](u8 moveClass, u8 power) { return [=, this] { Last({ .moveClass = moveClass, .power = power }); }; };
+        rows.insert(rows.end(), {
+            { "stage 9", effect, [=, this] { Stage(kA, stat, 9); }, { Yes(156), Yes(200) }, -1 },
+            { "stage 9, the chance fails", effect, [=, this] { Stage(kA, stat, 9); }, { No(156), Yes(200) }, 0 },
+            { "stage 8, full HP", effect, [=, this] { Stage(kA, stat, 8); }, { Yes(128), Yes(200) }, 2 },
+            { "full HP, the chance fails", effect, [] {}, { No(128), Yes(200) }, 0 },
+            { "70 %: the end", effect, [this] { Hp(kA, 70); }, { Yes(200) }, 0 },
+            { "70 %, no end, a powerless last move", effect, [=, this] { Hp(kA, 70); last(spare, 0)(); },
+                { No(200), Yes(196) }, -2 },
+            { "69 %, a powerless last move", effect, [=, this] { Hp(kA, 69); last(spare, 0)(); }, { Yes(196) }, -2 },
+            { "69 %, a powerless last move of the class", effect, [=, this] { Hp(kA, 69); last(hit, 0)(); },
+                { Yes(196) }, -2 },
+            { "69 %, a powerless last move, the chance fails", effect, [=, this] { Hp(kA, 69); last(spare, 0)(); },
+                { No(196) }, 0 },
+            { "69 %, a last move of the class", effect, [=, this] { Hp(kA, 69); last(hit, 80)(); }, {}, -2 },
+            { "69 %, a last move of power 1", effect, [=, this] { Hp(kA, 69); last(spare, 1)(); },
+                { Yes(196), Yes(196) }, -2 },
+            { "69 %, another class", effect, [=, this] { Hp(kA, 69); last(spare, 80)(); }, { Yes(196), Yes(196) }, -2 },
+            { "69 %, another class, the first fails", effect, [=, this] { Hp(kA, 69); last(spare, 80)(); },
+                { No(196) }, 0 },
+            { "40 %, another class, the second fails", effect, [=, this] { Hp(kA, 40); last(spare, 80)(); },
+                { Yes(196), No(196) }, 0 },
+            { "39 %", effect, [=, this] { Hp(kA, 39); Hp(kD, 10); last(spare, 80)(); }, {}, -2 },
+        });
+    }
+    // 18 and 21: a drop of the defender's stat.
+    for (const auto &[effect, stat, hit, spare] :
+        { std::tuple { 18u, 1u, u8 { 1 }, u8 { 0 } }, std::tuple { 21u, 4u, u8 { 0 }, u8 { 1 } } }) {
+        const u32 other = stat == 1 ? 4 : 1;
+        const auto at = [=, this](s8 stage, s32 hp) {
+            return [=, this] {
+                Stage(kD, stat, stage);
+                Hp(kA, hp);
+                Last({ .moveClass = spare });
+            };
+        };
+        rows.insert(rows.end(), {
+            { "stage 6", effect, at(6, 10), {}, 0 },
+            { "stage 5", effect, at(5, 100), {}, -1 },
+            { "stage 5, 91 %", effect, at(5, 91), {}, -1 },
+            { "stage 5, 90 %", effect, at(5, 90), {}, -2 },
+            { "stage 7, 90 %", effect, at(7, 90), {}, -2 },
+            { "stage 4", effect, at(4, 100), {}, -1 },
+            { "stage 3", effect, at(3, 100), { Yes(206) }, -3 },
+            { "stage 3, the chance fails", effect, at(3, 100), { No(206) }, -1 },
+            { "the other stat at 3", effect, [=, this] { Stage(kD, other, 3); Last({ .moveClass = spare }); }, {}, 0 },
+            { "the defender at 70 %", effect, [=, this] { Hp(kD, 70); Last({ .moveClass = spare }); }, {}, -2 },
+            { "the defender at 71 %", effect, [=, this] { Hp(kD, 71); Last({ .moveClass = spare }); }, {}, 0 },
+            { "a last move of the class", effect, [=, this] { Last({ .moveClass = hit }); }, { Yes(128) }, -2 },
+            { "a last move of the class, the chance fails", effect, [=, this] { Last({ .moveClass = hit }); },
+                { No(128) }, 0 },
+        });
+    }
+    // 19, 22 and 24: the attacker's HP or the defender's stage, then its HP.
+    for (const auto &[effect, stat] : { std::pair { 19u, 2u }, std::pair { 22u, 5u }, std::pair { 24u, 7u } }) {
+        rows.insert(rows.end(), {
+            { "69 %", effect, [this] { Hp(kA, 69); }, { Yes(206) }, -2 },
+            { "69 %, the chance fails", effect, [this] { Hp(kA, 69); }, { No(206) }, 0 },
+            { "70 %", effect, [this] { Hp(kA, 70); }, {}, 0 },
+            { "stage 3", effect, [=, this] { Stage(kD, stat, 3); }, { Yes(206) }, -2 },
+            { "stage 4", effect, [=, this] { Stage(kD, stat, 4); }, {}, 0 },
+            { "attack at 3", effect, [this] { Stage(kD, 1, 3); }, {}, 0 },
+            { "the defender at 70 %", effect, [this] { Hp(kD, 70); }, {}, -2 },
+            { "the defender at 71 %", effect, [this] { Hp(kD, 71); }, {}, 0 },
+            { "the attacker at 60 %", effect, [this] { Hp(kA, 60); }, { Yes(206) }, -2 },
+            { "the attacker at 60 %, the defender at 50 %", effect, [this] { Hp(kA, 60); Hp(kD, 50); }, { No(206) }, -2 },
+        });
+    }
+    Check(rows);
+}
+
+// Weak effectiveness is 0, 10 or 20: each handler that tests it, at each
+// score.
+TEST_F(Routine2LowTest, WeakEffectivenessIsZeroTenOrTwenty)
+{
+    struct Score {
+        const char *name;
+        u8 moveType;
+        u32 type1;
+        u32 type2;
+        bool weak;
+    };
+    const Score scores[] = {
+        { "immune", 0, kTypeGhost, kTypeGhost, true },
+        { "10", 0, kTypeRock, kTypeSteel, true },
+        { "20", 0, kTypeRock, kTypeRock, true },
+        { "40", 0, kTypeNone, kTypeNone, false },
+        { "80", kTypeFire, kTypeGrass, kTypeGrass, false },
+        { "160", kTypeFire, kTypeGrass, kTypeBug, false },
+    };
+    struct Effect {
+        u32 effect;
+        std::function<void(Routine2LowTest &)> set;
+        std::vector<Draw> weakDraws;
+        s32 weakDelta;
+        std::vector<Draw> draws; // otherwise
+        s32 delta;
+        u32 move = kAiMove;
+    };
+    const std::vector<Effect> effects = {
+        { 3, [](Routine2LowTest &) {}, { Yes(206) }, -3, {}, 0 },
+        { 8, [](Routine2LowTest &t) { t.B(kD).status = 1; }, {}, -1, { Yes(205) }, 3 },
+        { 39, [](Routine2LowTest &) {}, {}, -2, {}, 0 },
+        { 48, [](Routine2LowTest &t) { t.B(kA).ability = 69; }, {}, 0, {}, 1 },
+        { 70, [](Routine2LowTest &) {}, {}, 0, {}, -3, 341 },
+        { 80, [](Routine2LowTest &t) { t.B(kA).ability = 54; }, {}, -1, { Yes(176) }, 1 },
+    };
+    std::vector<Row> rows;
+    for (const Effect &e : effects) {
+        for (const Score &k : scores) {
+            rows.push_back({ k.name, e.effect,
+                [this, &e, &k] {
+                    e.set(*this);
+                    MoveType(k.moveType);
+                    DTypes(k.type1, k.type2);
+                },
+                k.weak ? e.weakDraws : e.draws, k.weak ? e.weakDelta : e.delta, e.move });
+        }
+    }
+    for (const Score &k : scores) {
+        const bool twice = !k.weak && k.moveType == 0;
+        rows.push_back({ k.name, 43, [this, &k] { MoveType(k.moveType); DTypes(k.type1, k.type2); },
+            k.weak ? std::vector<Draw> {} : twice ? std::vector<Draw> { Yes(128), Yes(128) } : std::vector<Draw> { Yes(128) },
+            k.weak ? 0 : 1 });
+    }
+    Check(rows);
+}
+
+} // namespace
+
+namespace {
+
+using namespace test;
+
+// Effects 25 and 28 read lists of stages: each listed stage alone, at
+// and past its bound, and the stages left out.
+TEST_F(Routine2LowTest, EachListedStageCountsAloneAndTheOthersNot)
+{
+    std::vector<Row> rows;
+    for (u32 stat = 1; stat < 8; stat++) {
+        const bool ownHigh = stat != 3 && stat != 6;  // the attacker's stages above 8 (and the defender's)
+        const bool foeLow = stat != 3 && stat != 7;   // the defender's stages below 4 (and the attacker's)
+        const std::string name = "stat " + std::to_string(stat);
+        rows.insert(rows.end(), {
+            { name + ": own at 9", 25, [=, this] { Stage(kA, stat, 9); },
+                ownHigh ? std::vector<Draw> { Yes(206), No(206) } : std::vector<Draw> { No(206) }, ownHigh ? -3 : 0 },
+            { name + ": own at 8", 25, [=, this] { Stage(kA, stat, 8); }, { Yes(206) }, -1 },
+            { name + ": the defender's at 3", 25, [=, this] { Stage(kD, stat, 3); },
+                foeLow ? std::vector<Draw> { No(206), Yes(206) } : std::vector<Draw> { Yes(206) }, -1 },
+            { name + ": the defender's at 4", 25, [=, this] { Stage(kD, stat, 4); }, { No(206) }, 0 },
+            { name + ": the defender's at 9", 25, [=, this] { Stage(kD, stat, 9); },
+                { ownHigh ? Yes(206) : No(206) }, ownHigh ? 3 : 0 },
+            { name + ": own at 3", 25, [=, this] { Stage(kA, stat, 3); },
+                { foeLow ? Yes(206) : No(206) }, foeLow ? 3 : 0 },
+            { name + ": the defender's at 9, the chance fails", 25, [=, this] { Stage(kD, stat, 9); }, { No(206) }, 0 },
+
+            { name + ": the defender's at 9", 28, [=, this] { Stage(kD, stat, 9); },
+                ownHigh ? std::vector<Draw> { Yes(128) } : std::vector<Draw> {}, ownHigh ? 2 : -3 },
+            { name + ": the defender's at 8", 28, [=, this] { Stage(kD, stat, 8); }, {}, -3 },
+            { name + ": own at 12", 28, [=, this] { Stage(kA, stat, 12); }, {}, -3 },
+        });
+    }
+    Check(rows);
 }
 
 } // namespace
