@@ -467,6 +467,7 @@ TEST_F(Routine2HighTest, StatusAndConditionHandlers)
         { "192 for a newcomer", 192, [this] { Newcomer(); }, {}, 0 },
         { "217 barely hurting", 217, [this] { Ineffective(); }, {}, -1 },
         { "217 against a sleeper", 217, [this] { B(kDefender).status = 0x1; }, {}, 1 },
+        { "217 against a sleeper with 4 turns left", 217, [this] { B(kDefender).status = 0x4; }, {}, 1 },
         { "217 against a waking foe", 217, {}, {}, 0 },
         { "219", 219, {}, {}, 0 },
         { "227 against a sleeper", 227, [this] { B(kDefender).status = 0x4; }, {}, -1 },
@@ -482,6 +483,12 @@ TEST_F(Routine2HighTest, StatusAndConditionHandlers)
         { "232", 232, {}, { Hit(128) }, 1 },
         { "234 without a status", 234, {}, {}, -10 },
         { "234 with a status", 234, [this] { B(kAttacker).status = 0x10; }, { Hit(128) }, 1 },
+        { "234 with a status against a foe at 30 %", 234,
+            [this] {
+                B(kAttacker).status = 0x10;
+                Hp(kDefender, 30);
+            },
+            { Hit(128) }, 1 },
         { "234 with a status against a weak foe", 234,
             [this] {
                 B(kAttacker).status = 0x10;
@@ -762,6 +769,12 @@ TEST_F(Routine2HighTest, HandlersThatWeighTheStages)
                 Hp(kAttacker, 69);
             },
             {}, 0 },
+        { "127 with evasion raised by one, first at 60 %", 127,
+            [this] {
+                Stage(kAttacker, 7, 8);
+                Hp(kAttacker, 60);
+            },
+            {}, 0 },
         { "127 with speed and accuracy alone raised", 127,
             [this] {
                 Stage(kAttacker, 3, 12);
@@ -918,6 +931,7 @@ TEST_F(Routine2HighTest, HandlersThatReadWeatherAbilitiesAndTypes)
             { Hit(192) }, 1 },
         { "215 at 60 %", 215, [this] { Hp(kAttacker, 60); }, { Hit(128), Hit(192) }, 1 },
         { "215 at 59 %", 215, [this] { Hp(kAttacker, 59); }, {}, 0 },
+        { "252 at 50 %", 252, [this] { Hp(kAttacker, 50); }, { Hit(128) }, 1 },
         { "252 at 49 %", 252, [this] { Hp(kAttacker, 49); }, {}, 0 },
         { "252 against a ground type that has used move 89", 252,
             [this] {
@@ -961,6 +975,7 @@ TEST_F(Routine2HighTest, HandlersThatReadHeldAndThrownItems)
         { "233 heavy", 233, [this] { Holds(5, 0, 91); }, { Hit(128), Hit(192) }, 2 },
         { "233 heavy, the first chance fails", 233, [this] { Holds(5, 0, 100); }, { Miss(128), Hit(192) }, 1 },
         { "233 at 90", 233, [this] { Holds(5, 0, 90); }, { Hit(192) }, 1 },
+        { "233 at 61", 233, [this] { Holds(5, 0, 61); }, { Hit(192) }, 1 },
         { "233 at 60", 233, [this] { Holds(5, 0, 60); }, { Hit(128) }, -1 },
         { "233 at 30, no luck", 233, [this] { Holds(5, 0, 30); }, { Miss(128) }, 0 },
         { "233 while the item is blocked", 233,
@@ -1024,6 +1039,13 @@ TEST_F(Routine2HighTest, Effect177WeighsTheItemsItWouldSwap)
                 Holds(100, 0);
                 DefenderAbility(17);
                 B(kAttacker).ability = 103;
+            },
+            {}, -3 },
+        { "a toxic item to a foe with ability 90, a poisoned attacker", 177,
+            [this] {
+                Holds(100, 0);
+                DefenderAbility(90);
+                B(kAttacker).status = 0x80;
             },
             {}, -3 },
         { "a toxic item to a guarded foe, a guarded attacker", 177,
@@ -1188,6 +1210,7 @@ TEST_F(Routine2HighTest, HandlersThatReadTheFoesMovesAndReserves)
             },
             {}, 0 },
         { "247 against a foe that has used move 156", 247, [this] { Seen(156); }, { Hit(128), Hit(192) }, 3 },
+        { "247 at 50 %", 247, [this] { Hp(kAttacker, 50); }, { Hit(128), Miss(192) }, 1 },
         { "247 at 49 %", 247, [this] { Hp(kAttacker, 49); }, { Miss(192) }, 0 },
         { "248 barely hurting", 248, [this] { Ineffective(); }, {}, -1 },
         { "248", 248, {}, { Hit(192) }, 1 },
@@ -1216,6 +1239,12 @@ TEST_F(Routine2HighTest, HandlersThatWeighASwitchOrAFaint)
                 Reserves(kAttacker, 1, kStrongMove);
             },
             { Hit(64), Hit(128), Hit(128) }, 3 },
+        { "220 at 50 % with a harder-hitting reserve", 220,
+            [this] {
+                Hp(kAttacker, 50);
+                Reserves(kAttacker, 1, kStrongMove);
+            },
+            { Hit(64), Hit(64), Hit(128) }, 3 },
         { "220 at 50 % with a weaker reserve", 220,
             [this] {
                 Hp(kAttacker, 50);
@@ -1278,6 +1307,18 @@ TEST_F(Routine2HighTest, HandlersThatWeighASwitchOrAFaint)
                 Hp(kDefender, 70);
             },
             { Hit(206) }, -4 },
+        { "258 against screens at 31 %, a foe without reserves", 258,
+            [this] {
+                c_->sideConditions[0] = 0x2;
+                Hp(kAttacker, 31);
+            },
+            {}, 1 },
+        { "258 against hazards, a foe at 71 %", 258,
+            [this] {
+                c_->sideConditions[0] = 0x400;
+                Hp(kDefender, 71);
+            },
+            {}, -2 },
         { "258 against hazards alone", 258,
             [this] {
                 c_->sideConditions[0] = 0x4;
