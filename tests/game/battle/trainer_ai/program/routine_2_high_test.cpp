@@ -9,6 +9,7 @@
 // on the field since turn 0; the move is normal, power 40, 10 PP.
 #include "../trainer_ai_choice_fixture.h"
 #include "game/battle/trainer_ai/trainer_ai_state.h"
+#include "support/creature_data_tree.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -55,6 +56,8 @@ struct Draw {
 };
 constexpr Draw Hit(u32 n) { return { 256 - n, true }; }
 constexpr Draw Miss(u32 n) { return { 256 - n, false }; }
+// A draw whose value the row does not depend on.
+constexpr Draw Any() { return Hit(256); }
 
 struct Row {
     std::string name;
@@ -126,6 +129,9 @@ protected:
         const auto window = [](const Draw &d, u32 width, u32 *low, u32 *high) {
             *low = d.comes ? d.threshold : (d.threshold > width ? d.threshold - width : 0);
             *high = d.comes ? std::min(255u, d.threshold + width - 1) : d.threshold - 1;
+            if (d.comes && d.threshold == 0) {
+                *high = 255;
+            }
         };
         for (u32 width = 1; width <= 256; width *= 2) {
             u32 low = 0;
@@ -1214,6 +1220,43 @@ TEST_F(Routine2HighTest, HandlersThatReadTheFoesMovesAndReserves)
         { "247 at 49 %", 247, [this] { Hp(kAttacker, 49); }, { Miss(192) }, 0 },
         { "248 barely hurting", 248, [this] { Ineffective(); }, {}, -1 },
         { "248", 248, {}, { Hit(192) }, 1 },
+    });
+}
+
+TEST_F(Routine2HighTest, EachTestOfTheFoesUnseenAbilityGuessesItWithADraw)
+{
+    // Every kind has these two abilities; the foe's own is not yet seen.
+    const auto kind = [this](u8 first, u8 second) {
+        return [this, first, second] {
+            SpeciesFields fields;
+            fields.abilities = { first, second };
+            WriteCreatureKindArchives(fields);
+            B(kDefender).ability = first;
+        };
+    };
+    Check({
+        { "178 against abilities of the set", 178, kind(3, 4), { Any(), Hit(206) }, 2 },
+        { "215 against ability 26 either way", 215, kind(26, 26), { Any(), Hit(192) }, 1 },
+        { "235 against ability 46 either way", 235, kind(46, 46), { Any(), Miss(226) }, 0 },
+        { "177 against a foe that cannot be poisoned either way", 177,
+            [this, kind] {
+                kind(17, 90)();
+                Holds(100, 0);
+            },
+            { Any() }, 5 },
+        { "177 against a foe that cannot be burned either way", 177,
+            [this, kind] {
+                kind(41, 98)();
+                Holds(101, 0);
+                B(kAttacker).ability = 103;
+            },
+            { Any() }, -5 },
+        { "a recorded ability draws nothing", 178,
+            [this, kind] {
+                kind(3, 4)();
+                DefenderAbility(3);
+            },
+            { Hit(206) }, 2 },
     });
 }
 
