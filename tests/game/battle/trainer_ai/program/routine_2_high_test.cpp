@@ -367,16 +367,46 @@ TEST_F(Routine2HighTest, Effect272GainsWhenTheMoveIsIneffective)
         { "a badly poisoned foe, no luck", 272, [this] { B(kDefender).status = 0x80; }, { Miss(176) }, 0 },
         { "a foe with second-status bit 0x10000000", 272, [this] { B(kDefender).volatileStatus = 0x10000000; }, { Hit(176) }, 1 },
         { "a foe with move-effect bit 0x4", 272, [this] { B(kDefender).battlerEffectFlags = 0x4; }, { Hit(176) }, 1 },
-        { "a sandstorm with a rock attacker", 272,
+        { "a sandstorm with a rock attacker, behind", 272,
             [this] {
                 Weather(3);
                 Type(kAttacker, kRock);
+                DefenderFirst();
             },
             { Hit(176) }, 1 },
-        { "hail with an ice second type", 272,
+        { "a sandstorm with a steel attacker, behind", 272,
+            [this] {
+                Weather(3);
+                Type(kAttacker, 8);
+                DefenderFirst();
+            },
+            { Hit(176) }, 1 },
+        { "a sandstorm with a ground second type, behind", 272,
+            [this] {
+                Weather(3);
+                Type(kAttacker, kFire, kGround);
+                DefenderFirst();
+            },
+            { Hit(176) }, 1 },
+        { "a sandstorm without those types, behind", 272,
+            [this] {
+                Weather(3);
+                Type(kAttacker, kIce, kFire);
+                DefenderFirst();
+            },
+            {}, 0 },
+        { "hail with an ice attacker, behind", 272,
+            [this] {
+                Weather(4);
+                Type(kAttacker, kIce);
+                DefenderFirst();
+            },
+            { Hit(176) }, 1 },
+        { "hail with an ice second type, behind", 272,
             [this] {
                 Weather(4);
                 Type(kAttacker, kFire, kIce);
+                DefenderFirst();
             },
             { Hit(176) }, 1 },
         { "hail without ice, the defender first", 272,
@@ -478,6 +508,7 @@ TEST_F(Routine2HighTest, StatusAndConditionHandlers)
         { "219", 219, {}, {}, 0 },
         { "227 against a sleeper", 227, [this] { B(kDefender).status = 0x4; }, {}, -1 },
         { "227 against a foe that knows effect 170", 227, [this] { SeenEffect(170); }, {}, -1 },
+        { "227 against a foe that knows effect 78", 227, [this] { SeenEffect(78); }, {}, -1 },
         { "227 low on HP", 227, [this] { Hp(kAttacker, 30); }, { Hit(246), Hit(156), Hit(64) }, -1 },
         { "227 after a hit, under a ban", 227,
             [this] {
@@ -514,7 +545,12 @@ TEST_F(Routine2HighTest, HealthAndTurnOrderHandlers)
         { "142 at 89 %", 142, [this] { Hp(kAttacker, 89); }, {}, -2 },
         { "142 at 90 %", 142, [this] { Hp(kAttacker, 90); }, {}, 0 },
         { "182 barely hurting", 182, [this] { Ineffective(); }, {}, -1 },
-        { "182 with lowered attack", 182, [this] { Stage(kAttacker, 1, 5); }, {}, -1 },
+        { "182 with lowered attack at 40 %", 182,
+            [this] {
+                Stage(kAttacker, 1, 5);
+                Hp(kAttacker, 40);
+            },
+            {}, -1 },
         { "182 first with HP to spare", 182, [this] { Hp(kAttacker, 41); }, {}, -1 },
         { "182 first at 40 %", 182, [this] { Hp(kAttacker, 40); }, {}, 0 },
         { "182 behind at 60 %", 182,
@@ -672,6 +708,7 @@ TEST_F(Routine2HighTest, HealthAndTurnOrderHandlers)
         { "237 against a foe at 49 %", 237, [this] { Hp(kDefender, 49); }, {}, -1 },
         { "238 at 91 %", 238, [this] { Hp(kAttacker, 91); }, { Hit(160) }, 1 },
         { "238 at 61 %", 238, [this] { Hp(kAttacker, 61); }, { Hit(128) }, 1 },
+        { "238 at 31 %", 238, [this] { Hp(kAttacker, 31); }, { Hit(92) }, 1 },
         { "238 at 31 %, no luck", 238, [this] { Hp(kAttacker, 31); }, { Miss(92) }, 0 },
         { "238 at 30 %", 238, [this] { Hp(kAttacker, 30); }, {}, -2 },
         { "239 not looked at", 239, {}, { Miss(192) }, 0 },
@@ -821,6 +858,7 @@ TEST_F(Routine2HighTest, HandlersThatWeighTheStages)
         { "250 against a foe without boosts", 250, {}, {}, -2 },
         { "250 against a foe with the boost of move 250", 250,
             [this] { B(kDefender).volatileStatus = 0x100000; }, {}, 1 },
+        { "250 against a foe with special defense at 8", 250, [this] { Stage(kDefender, 5, 8); }, {}, 1 },
         { "250 raised but for evasion", 250,
             [this] {
                 Stage(kDefender, 7, 8);
@@ -1172,7 +1210,9 @@ TEST_F(Routine2HighTest, HandlersThatReadTheFoesMovesAndReserves)
         { "236 against a foe that has used effect 3", 236, [this] { SeenEffect(3); }, { Hit(231) }, 1 },
         { "236 against a foe that has used effect 270", 236, [this] { SeenEffect(270); }, { Hit(231) }, 1 },
         { "236 against a foe under effect 0x400", 236, [this] { B(kDefender).battlerEffectFlags = 0x400; },
-            { Miss(231) }, 0 },
+            { Hit(231) }, 1 },
+        { "236 against a foe under effect 0x400, no luck", 236,
+            [this] { B(kDefender).battlerEffectFlags = 0x400; }, { Miss(231) }, 0 },
         { "236 otherwise", 236, {}, { Hit(96), Hit(231) }, 1 },
         { "236 otherwise, the first chance fails", 236, {}, { Miss(96) }, 0 },
         { "240 at 69 %", 240, [this] { Hp(kAttacker, 69); }, {}, -1 },
