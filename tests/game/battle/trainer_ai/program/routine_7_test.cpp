@@ -6,6 +6,8 @@
 namespace {
 
 using test::DrawAt;
+using test::kPlainAbility;
+using test::MoveFields;
 using test::RoutineRow;
 
 constexpr u32 kRoutine = 7;
@@ -204,7 +206,9 @@ TEST_F(Routine7Test, MovesThatTouchThePartnerWeighIt)
         { "89 with a partner of ability 26", [&] { Use(89, Hit(kGround)), Ability(kA2, 26); }, {}, 2, 0 },
         { "89 with a floating partner", [&] { Use(89, Hit(kGround)), B(kA2).battlerEffectFlags = kFloating; },
             {}, 2, 0 },
-        { "222 with a fire partner", [&] { Use(222, Hit(kGround)), Types(kA2, kFire, kFire); }, {}, -10, 0 },
+        // Move 222's power is drawn at each estimate: the strongest flag's
+        // and the partners' strongest flag's.
+        { "222 with a fire partner", [&] { Use(222, Hit(kGround)), Types(kA2, kFire, kFire); }, {}, -10, 2 },
         { "89 with a rock partner", [&] { Use(89, Hit(kGround)), Types(kA2, 0, kRock); }, {}, -10, 0 },
         { "89 with a poison partner", [&] { Use(89, Hit(kGround)), Types(kA2, kPoison, 0); }, {}, -10, 0 },
         { "89 with an electric partner", [&] { Use(89, Hit(kGround)), Types(kA2, kElectric, 0); }, {}, -10, 0 },

@@ -7,6 +7,8 @@
 namespace {
 
 using test::DrawAt;
+using test::kPlainAbility;
+using test::MoveFields;
 
 constexpr u32 kA = 1;
 constexpr u32 kD = 0;
