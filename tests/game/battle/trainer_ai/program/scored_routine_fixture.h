@@ -26,14 +26,6 @@ inline constexpr AiDraw DrawAt(u32 value)
 {
     return { value, value };
 }
-inline constexpr AiDraw DrawFrom(u32 value)
-{
-    return { value, 255 };
-}
-inline constexpr AiDraw DrawBelow(u32 value)
-{
-    return { 0, value - 1 };
-}
 
 struct RoutineResult {
     s32 delta = 0;
