@@ -2,12 +2,14 @@
 // battle state and scripted draws against the change of the score and the
 // draws made. Battler 1 attacks; its partner is 3, the foes 0 and 2.
 #include "scored_routine_fixture.h"
+#include "support/creature_data_tree.h"
 
 namespace {
 
 using test::DrawAt;
 using test::kPlainAbility;
 using test::MoveFields;
+using test::SpeciesFields;
 using test::RoutineRow;
 
 constexpr u32 kRoutine = 7;
@@ -324,6 +326,25 @@ TEST_F(Routine7Test, MovesThatTouchThePartnerWeighIt)
         { "201 otherwise", [&] { Use(201, Status()); }, {}, 0, 0 },
     };
     Rows(rows, kD);
+}
+
+// An unrecorded foe of a kind with two abilities: the guess draws once and
+// the loaded ability is tested against every value of the rule.
+TEST_F(Routine7Test, AGuessedFoeAbilityIsDrawnOnceForAllItsValues)
+{
+    SpeciesFields kind;
+    kind.abilities = { 122, 5 };
+    test::WriteCreatureKindArchives(kind);
+    const auto guessed = [&] {
+        Use(285, Status());
+        B(kD).ability = 5;
+        c_->aiArea.state.knownAbilities[kD] = 0;
+    };
+    Rows({
+             { "the first ability guessed", guessed, { DrawAt(1) }, 2, 1 },
+             { "the second ability guessed", guessed, { DrawAt(0) }, 0, 1 },
+         },
+        kD);
 }
 
 TEST_F(Routine7Test, MovesOfBothPartnersGoByTheSpeedRanks)
