@@ -3,143 +3,30 @@
 #include "game/battle/battle_context.h"
 #include "game/battle/trainer_ai/trainer_ai_commands.h"
 #include "game/battle/trainer_ai/trainer_ai_compare_commands.h"
+#include "game/battle/trainer_ai/trainer_ai_opcodes.h"
 #include "game/system/frame/debug_assert.h"
+
+#include <iterator>
 
 namespace {
 
 constexpr u32 kBuiltInProgram[] = {
-#include "game/battle/trainer_ai/trainer_ai_program.inc"
+#include "trainer_ai_program_words.inc"
 };
 
 const u32 *sTestProgram;
 u32 sTestProgramWords;
 
-// Operand words by opcode.
-constexpr u8 kOperandCounts[TRAINER_AI_OPCODE_COUNT] = {
-    2, 2, 2, 2, 1, 3, 3, 3, 3, 3, // 0-9
-    3, 3, 3, 3, 3, 3, 3, 2, 2, 2, // 10-19
-    2, 2, 2, 2, 2, 2, 2, 1, 1, 0, // 20-29
-    1, 0, 1, 1, 2, 2, 2, 2, 1, 0, // 30-39
-    0, 1, 0, 2, 3, 3, 0, 2, 2, 4, // 40-49
-    4, 4, 4, 2, 2, 3, 3, 3, 3, 3, // 50-59
-    2, 0, 1, 0, 1, 1, 1, 1, 1, 0, // 60-69
-    1, 0, 0, 0, 1, 1, 1, 0, 2, 1, // 70-79
-    1, 1, 2, 2, 2, 3, 2, 2, 2, 2, // 80-89
-    1, 0, 2, 0, 0, 1, 1, 2, 1, 3, // 90-99
-    1, 2, 3, 3, 3, 1, 2, 2, 1, // 100-108
-};
+#define TRAINER_AI_OPERAND_COUNT(name, operands) operands,
+constexpr u8 kOperandCounts[] = { TRAINER_AI_OPCODES(TRAINER_AI_OPERAND_COUNT) };
+#undef TRAINER_AI_OPERAND_COUNT
 
-constexpr TrainerAICommand kCommands[TRAINER_AI_OPCODE_COUNT] = {
-    AICmd_IfRandomLessThan, // 0
-    AICmd_IfRandomGreaterThan,
-    AICmd_IfRandomEqual,
-    AICmd_IfRandomNotEqual,
-    AICmd_AddToScore,
-    AICmd_IfHpPercentLessThan, // 5
-    AICmd_IfHpPercentGreaterThan,
-    AICmd_IfHpPercentEqual,
-    AICmd_IfHpPercentNotEqual,
-    AICmd_IfStatusHas,
-    AICmd_IfStatusLacks, // 10
-    AICmd_IfVolatileHas,
-    AICmd_IfVolatileLacks,
-    AICmd_IfMoveEffectsHas,
-    AICmd_IfMoveEffectsLacks,
-    AICmd_IfSideConditionHas, // 15
-    AICmd_IfSideConditionLacks,
-    AICmd_IfValueLessThan,
-    AICmd_IfValueGreaterThan,
-    AICmd_IfValueEqual,
-    AICmd_IfValueNotEqual, // 20
-    AICmd_IfValueHasBits,
-    AICmd_IfValueLacksBits,
-    AICmd_IfMoveEqual,
-    AICmd_IfMoveNotEqual,
-    AICmd_IfValueInList, // 25
-    AICmd_IfValueNotInList,
-    AICmd_IfHasDamagingMove,
-    AICmd_IfHasNoDamagingMove,
-    AICmd_LoadTurnCount,
-    AICmd_LoadType, // 30
-    AICmd_LoadMovePower,
-    AICmd_LoadStrongestMoveFlag,
-    AICmd_LoadLastMove,
-    AICmd_IfValueIs,
-    AICmd_IfValueIsNot, // 35
-    AICmd_IfTurnOrderIs,
-    AICmd_IfTurnOrderIsNot,
-    AICmd_LoadReserveCount,
-    AICmd_LoadCurrentMove,
-    AICmd_LoadCurrentMoveEffect, // 40
-    AICmd_LoadAbility,
-    AICmd_LoadBestEffectiveness,
-    AICmd_IfEffectivenessEqual,
-    AICmd_IfPartyHasStatus,
-    AICmd_IfPartyLacksStatus, // 45
-    AICmd_LoadWeather,
-    AICmd_IfMoveEffectEqual,
-    AICmd_IfMoveEffectNotEqual,
-    AICmd_IfStatStageLessThan,
-    AICmd_IfStatStageGreaterThan, // 50
-    AICmd_IfStatStageEqual,
-    AICmd_IfStatStageNotEqual,
-    AICmd_IfCanKnockOut,
-    AICmd_IfCannotKnockOut,
-    AICmd_IfKnowsMove, // 55
-    AICmd_IfLacksMove,
-    AICmd_IfKnowsMoveEffect,
-    AICmd_IfLacksMoveEffect,
-    AICmd_IfMoveTimerActive,
-    AICmd_IfCurrentMoveLocked, // 60
-    AICmd_Flee,
-    AICmd_Reserved62,
-    AICmd_Reserved63,
-    AICmd_LoadHeldItem,
-    AICmd_LoadHoldEffect, // 65
-    AICmd_LoadGender,
-    AICmd_LoadIsNewcomer,
-    AICmd_LoadCounter21,
-    AICmd_LoadBattleType,
-    AICmd_LoadConsumedItem, // 70
-    AICmd_LoadValueMoveType,
-    AICmd_LoadValueMovePower,
-    AICmd_LoadValueMoveEffect,
-    AICmd_LoadProtectChain,
-    AICmd_Call, // 75
-    AICmd_Jump,
-    AICmd_Return,
-    AICmd_IfLevelCompare,
-    AICmd_IfStatusMovesBanned,
-    AICmd_IfStatusMovesAllowed, // 80
-    AICmd_IfTargetIsAlly,
-    AICmd_LoadHasType,
-    AICmd_LoadAbilityCheck,
-    AICmd_IfCounterFlagSet,
-    AICmd_IfHeldItemEqual, // 85
-    AICmd_IfFieldConditionHas,
-    AICmd_LoadHazardLayers,
-    AICmd_IfPartyHasHurtMember,
-    AICmd_IfPartyHasPpLoss,
-    AICmd_LoadItemParam10, // 90
-    AICmd_LoadCurrentMovePp,
-    AICmd_IfAllOtherMovesUsed,
-    AICmd_LoadCurrentMoveClass,
-    AICmd_LoadDefenderLastMoveClass,
-    AICmd_LoadSpeedRank, // 95
-    AICmd_LoadTurnsOnField,
-    AICmd_IfReserveHitsHarder,
-    AICmd_IfHasSuperEffectiveMove,
-    AICmd_IfOutdamagedBy,
-    AICmd_LoadStageBoostTotal, // 100
-    AICmd_LoadStageDifference,
-    AICmd_IfStatLessThanTarget,
-    AICmd_IfStatGreaterThanTarget,
-    AICmd_IfStatEqualTarget,
-    AICmd_LoadStrongestMoveFlagWithPartner, // 105
-    AICmd_IfBattlerFainted,
-    AICmd_IfBattlerNotFainted,
-    AICmd_LoadEffectiveAbility,
-};
+#define TRAINER_AI_HANDLER(name, operands) AICmd_##name,
+constexpr TrainerAICommand kCommands[] = { TRAINER_AI_OPCODES(TRAINER_AI_HANDLER) };
+#undef TRAINER_AI_HANDLER
+
+static_assert(std::size(kOperandCounts) == TRAINER_AI_OPCODE_COUNT);
+static_assert(std::size(kCommands) == TRAINER_AI_OPCODE_COUNT);
 
 const u32 *Words(const BattleContext *context)
 {
