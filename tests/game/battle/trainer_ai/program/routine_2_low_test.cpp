@@ -1040,7 +1040,7 @@ TEST_F(Routine2LowTest, EachListedStageCountsAloneAndTheOthersNot)
             { name + ": own at 9", 25, [=, this] { Stage(kA, stat, 9); },
                 ownHigh ? std::vector<Draw> { Yes(206), No(206) } : std::vector<Draw> { No(206) }, ownHigh ? -3 : 0 },
             { name + ": own at 8", 25, [=, this] { Stage(kA, stat, 8); }, { Yes(206) }, -1 },
-            { name + ": own at 4", 25, [=, this] { Stage(kA, stat, 4); }, { No(206) }, 0 },
+            { name + ": own at 4", 25, [=, this] { Stage(kA, stat, 4); }, { Yes(206) }, -1 },
             { name + ": the defender's at 8", 25, [=, this] { Stage(kD, stat, 8); }, { Yes(206) }, -1 },
             { name + ": the defender's at 3", 25, [=, this] { Stage(kD, stat, 3); },
                 foeLow ? std::vector<Draw> { No(206), Yes(206) } : std::vector<Draw> { Yes(206) }, -1 },
