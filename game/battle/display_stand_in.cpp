@@ -419,7 +419,8 @@ u8 SetResult(BattleSystem *system, const u8 *area)
     return 1;
 }
 
-void Apply(BattleSystem *system, BattlerDisplay *display, u8 command, u32 value)
+// The answer given to a request, else 0.
+u32 Apply(BattleSystem *system, BattlerDisplay *display, u8 command, u32 value)
 {
     switch (command) {
     case 1:
@@ -445,10 +446,12 @@ void Apply(BattleSystem *system, BattlerDisplay *display, u8 command, u32 value)
     case 18:
     case 19:
     case 37:
-    case 43:
-        Reply(system, display->battler, Answer(system, display, command, value));
+    case 43: {
+        const u32 answer = Answer(system, display, command, value);
+        Reply(system, display->battler, answer);
         display->requestsAnswered++;
-        break;
+        return answer;
+    }
     case 54:
         // {54, value, u16 record id}.
         BattleSystem_IncrementRecord(system, (value >> 8) & 0xFFFF);
@@ -474,6 +477,7 @@ void Apply(BattleSystem *system, BattlerDisplay *display, u8 command, u32 value)
     default:
         break;
     }
+    return 0;
 }
 
 } // namespace
@@ -555,12 +559,16 @@ void BattleDisplay_RunStep(BattleSystem *system, u32 battler)
     }
     const u8 command = display->commandArea[0];
     const u32 value = ReadWord(display->commandArea);
+    BattleDisplayLogEntry *entry = nullptr;
     if (sLog.count < BATTLE_DISPLAY_LOG_SIZE) {
-        BattleDisplayLogEntry &entry = sLog.entries[sLog.count++];
-        entry = { static_cast<u8>(battler), command, value, display->commandSize, {} };
-        std::memcpy(entry.payload, display->commandArea, BATTLE_DISPLAY_LOG_PAYLOAD);
+        entry = &sLog.entries[sLog.count++];
+        *entry = { static_cast<u8>(battler), command, value, display->commandSize, {} };
+        std::memcpy(entry->payload, display->commandArea, BATTLE_DISPLAY_LOG_PAYLOAD);
     }
-    Apply(system, display, command, value);
+    const u32 answer = Apply(system, display, command, value);
+    if (entry != nullptr) {
+        entry->answer = answer;
+    }
     const u8 ack = command;
     BattleRing_Append(&system->queue0, KIND_ACK, static_cast<u8>(battler), &ack, 1);
     display->commandArea[0] = 0;

@@ -45,6 +45,9 @@ struct BattleDisplayLogEntry {
     u32 value;
     u16 size;
     u8 payload[BATTLE_DISPLAY_LOG_PAYLOAD];
+    // The reply to a request (14-19, 37, 43): an AI battler's choice shows
+    // here (request 15: slot + 1, 5 to flee; 16: target + 1). 0 otherwise.
+    u32 answer;
 };
 // A little-endian field of a logged payload (0 past what was kept).
 u32 BattleDisplay_ReadField(const BattleDisplayLogEntry &entry, u32 offset, u32 width);

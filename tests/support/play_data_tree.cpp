@@ -303,16 +303,19 @@ void WritePlayDataTree()
     std::vector<Bytes> moves(470, MoveRecord({ .pp = 10 }));
     moves[0] = MoveRecord({});
     moves[kNoMoveMove] = MoveRecord({ .moveClass = 0, .power = kNoMovePower, .accuracy = 100, .pp = 10 });
+    moves[kPlayImmuneMove] = MoveRecord({ .moveClass = 0, .power = kNoMovePower, .type = 7, .accuracy = 100, .pp = 10 });
     WriteGameArchive(9, moves);
-    // Trainer 2 is of a class that pays and brings two creatures; the
-    // others none.
+    // Trainer 2 is of a class that pays and brings two creatures, which
+    // know move 165 and the move no kind can be hurt by (party kind 1:
+    // with moves) and choose through the trainer AI; the others none.
     std::vector<Bytes> trainers(12, TrainerRecord({}));
-    trainers[kPlayTrainerId] = TrainerRecord({ .trainerClass = kPlayTrainerClass, .partySize = 2 });
+    trainers[kPlayTrainerId] = TrainerRecord(
+        { .partyKind = 1, .trainerClass = kPlayTrainerClass, .partySize = 2, .aiFlags = kPlayTrainerAiFlags });
     WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
     std::vector<Bytes> parties(12, Bytes {});
-    parties[kPlayTrainerId] = TrainerPartyMembers(0,
-        { { .level = static_cast<u16>(kPlayTrainerKindLevel), .species = static_cast<u16>(kPlayTrainerKind) },
-            { .level = static_cast<u16>(kPlayTrainerKindLevel), .species = static_cast<u16>(kPlayTrainerKind) } });
+    const TrainerMemberFields member { .level = static_cast<u16>(kPlayTrainerKindLevel),
+        .species = static_cast<u16>(kPlayTrainerKind), .moves = { static_cast<u16>(kNoMoveMove), static_cast<u16>(kPlayImmuneMove), 0, 0 } };
+    parties[kPlayTrainerId] = TrainerPartyMembers(1, { member, member });
     WriteGameArchive(TRAINER_ARCHIVE_PARTY, parties);
     WriteTrainerMessageTables({ { kPlayTrainerId, 0 } });
     // Item records: the balls in their pocket, the rest in the first.

@@ -16,9 +16,13 @@
 //   message tables), fights (the battle application; two creatures, kind
 //   kPlayTrainerKind at level kPlayTrainerKindLevel, the second sent in
 //   when the first faints; the win pays kPlayTrainerPrize) and sets its
-//   defeated flag;
-// - battle scripts (archives 0, 1, 30): the creatures have no usable
-//   moves and fight with move 165 (physical, power 100); a trainer battle
+//   defeated flag; its creatures know move 165 and, in their second slot,
+//   move kPlayImmuneMove of type 7, which every kind (type 0) is immune
+//   to: the trainer AI program, run with the trainer data's AI flags
+//   kPlayTrainerAiFlags, keeps to move 165;
+// - battle scripts (archives 0, 1, 30): the player's and the wild
+//   creatures have no usable moves and fight with move 165 (physical,
+//   power 100); a trainer battle
 //   is fought on the demonstration's scripts (battle_demo_data.h) until a
 //   creature faints; a wild battle is flow only and takes turns to result
 //   1 (won) on turn 3, the move counting the actions in variable 9; the
@@ -63,6 +67,8 @@ inline constexpr u32 kPlayTrainerKindLevel = 3;
 // Its class pays 4 a level: the prize is 4 x the last creature's level x 4.
 inline constexpr u32 kPlayTrainerClass = 2;
 inline constexpr u32 kPlayTrainerPrize = 4 * kPlayTrainerKindLevel * 4;
+inline constexpr u32 kPlayTrainerAiFlags = 0x7;
+inline constexpr u32 kPlayImmuneMove = 247;
 inline constexpr s32 kPlayGrassFirstX = 52;
 inline constexpr s32 kPlayGrassLastX = 62;
 inline constexpr u32 kPlayGrassFirstKind = 10;

@@ -1,9 +1,10 @@
 // The trainer AI's move choice in a double battle: every battler of four
-// moves, the trainer's flags 0-10 all set, and a test program whose every
-// routine runs the costliest commands (each damage estimate, the reserve
-// comparison over a full party, the speed ranking, the party scans) once,
-// with offsets of 0 so that none is skipped. Reported per battler's choice, with
-// the damage-formula calls one choice makes.
+// moves, the trainer's flags 0-10 all set, run with the program the game
+// carries and with a test program whose every routine runs the costliest
+// commands (each damage estimate, the reserve comparison over a full party,
+// the speed ranking, the party scans) once, with offsets of 0 so that none
+// is skipped. Reported per battler's choice, with the damage-formula calls
+// one choice makes.
 #include "game/battle/battle_system.h"
 #include "game/battle/trainer_ai/trainer_ai.h"
 #include "game/battle/trainer_ai/trainer_ai_damage.h"
@@ -72,13 +73,15 @@ void AddCreature(Party *party, u32 species)
     Party_AddCreature(party, &creature);
 }
 
-void BM_TrainerAI_ChooseMoveDouble(benchmark::State &state)
+// Null runs the program the game carries.
+void ChooseMoveDouble(benchmark::State &state, const std::vector<u32> *program)
 {
     TempDir dir;
     ResetGameHeaps();
     WriteCreatureDataTree({});
-    const std::vector<u32> program = WorstCaseProgram();
-    TrainerAI_SetProgramForTests(program.data(), static_cast<u32>(program.size()));
+    if (program != nullptr) {
+        TrainerAI_SetProgramForTests(program->data(), static_cast<u32>(program->size()));
+    }
 
     BattleSystem system {};
     system.battleType = BATTLE_BIT_TRAINER | BATTLE_BIT_DOUBLE;
@@ -137,6 +140,18 @@ void BM_TrainerAI_ChooseMoveDouble(benchmark::State &state)
         / static_cast<double>(state.iterations());
     TrainerAI_SetProgramForTests(nullptr, 0);
 }
+
+void BM_TrainerAI_ChooseMoveDouble(benchmark::State &state)
+{
+    ChooseMoveDouble(state, nullptr);
+}
 BENCHMARK(BM_TrainerAI_ChooseMoveDouble)->Unit(benchmark::kMicrosecond);
+
+void BM_TrainerAI_ChooseMoveDoubleWorstCase(benchmark::State &state)
+{
+    const std::vector<u32> program = WorstCaseProgram();
+    ChooseMoveDouble(state, &program);
+}
+BENCHMARK(BM_TrainerAI_ChooseMoveDoubleWorstCase)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -5,8 +5,9 @@
 // words each. A jump offset counts from the word after the command's last
 // operand; a list (commands 25, 26) runs to the word 0xFFFFFFFF.
 //
-// The program the game carries is built in (trainer_ai_program.inc); a
-// test may put its own in its place before the battle starts.
+// The program the game carries is built in, assembled from the source in
+// program/ when building; a test may put its own in its place before the
+// battle starts.
 //
 // Bounds, checked here once for every command: a read, a peek, a jump or a
 // list outside the program, an opcode above 108 or a ninth nested call

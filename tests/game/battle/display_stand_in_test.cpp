@@ -65,6 +65,8 @@ TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnc
     EXPECT_EQ(system_->battlers[0]->creatureShown, 1) << "a send-out puts the creature up";
     EXPECT_EQ(log->acknowledged, 2u);
     EXPECT_EQ(system_->ctx->replyArea[1][0], 3) << "the AI fights with its first usable slot";
+    EXPECT_EQ(log->entries[1].answer, 3u) << "the choice shows in the log";
+    EXPECT_EQ(log->entries[0].answer, 0u) << "no request, no answer";
     EXPECT_EQ(system_->battlers[0]->commandArea[0], 0) << "the area is free again";
 }
 

@@ -39,6 +39,7 @@
 #include "game/title/opening_movie.h"
 #include "game/title/title_screen.h"
 #include "support/battle_demo_data.h"
+#include "support/host_clock.h"
 #include "support/play_data_tree.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
@@ -56,7 +57,10 @@ namespace {
 
 using test::TitleStage;
 
-constexpr u32 kSeed = 23;
+// The game's seed as the new game starts and again after the trainer: the
+// road below (the wild encounters, the failed escape) is the one it gives
+// with the trainer battle's length as the trainer AI program plays it.
+constexpr u32 kSeed = 5;
 constexpr s32 kUp = 0;
 
 FieldSystem *Field()
@@ -257,6 +261,7 @@ void PrintSetup(const BattleSetup *setup)
     std::printf("battle type %u, trainer %u, map %u, opponent %u/%u\n", setup->battleType, setup->trainerIds[1],
         setup->mapId, first != nullptr ? Creature_GetValue(first, CREATURE_VALUE_SPECIES, nullptr) : 0,
         first != nullptr ? Creature_GetValue(first, CREATURE_VALUE_LEVEL, nullptr) : 0);
+    std::printf("trainer AI flags %u\n", setup->trainers[1].data.aiFlags);
 }
 
 // The turns a battle took, as it ends: its controller steps, the count of
@@ -280,11 +285,13 @@ void PrintTurns()
 
 // What the battle's display was sent from entry `from` of the display
 // log on: the messages (command 21), the prompts (19) and the failed
-// escapes counted (command 54 with record 98).
+// escapes counted (command 54 with record 98); and the answers the far
+// side's battler was given to its move requests (15): its choices.
 void PrintShown(u32 from)
 {
     const BattleDisplayLog *log = BattleDisplay_GetLog();
     std::string messages;
+    std::string choices;
     u32 prompts = 0;
     u32 failedEscapes = 0;
     for (u32 i = from; i < log->count; ++i) {
@@ -292,10 +299,14 @@ void PrintShown(u32 from)
         if (e.command == 21) {
             messages += " " + std::to_string(BattleDisplay_ReadField(e, 2, 2));
         }
+        if (e.command == 15 && e.battler == 1) {
+            choices += " " + std::to_string(e.answer);
+        }
         prompts += e.command == 19 ? 1 : 0;
         failedEscapes += e.command == 54 && BattleDisplay_ReadField(e, 2, 2) == 98 ? 1 : 0;
     }
     std::printf("battle messages%s, prompts %u, failed escapes %u\n", messages.c_str(), prompts, failedEscapes);
+    std::printf("far side's move choices%s\n", choices.c_str());
 }
 
 // Every frame: a battle application seen for the first time prints its
@@ -566,6 +577,10 @@ std::pair<u32, u32> FirstHp(const std::string &line)
 TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
 {
     test::TempDir dir;
+    // Battles take their seed from the clock: a pinned one keeps them alike
+    // from run to run (the forked game inherits it).
+    test::HostClock clock;
+    clock.SetUtc(2026, 12, 29, 7, 0, 0);
     test::TitleRunOptions options;
     options.window = true;
     options.writeTree = test::WritePlayDataTree;
@@ -606,6 +621,16 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     const size_t trainerAt = out.find(trainerBattle);
     ASSERT_NE(trainerAt, std::string::npos) << out;
     ExpectTurns(out, trainerAt, "turns 5, fights 6");
+    // The trainer's creatures chose through the trainer AI program with the
+    // trainer data's flags: always move 165 (slot 0), never the move the
+    // player's creature is immune to.
+    EXPECT_EQ(out.find("trainer AI flags " + std::to_string(test::kPlayTrainerAiFlags) + "\n", trainerAt),
+        trainerAt + trainerBattle.size())
+        << out;
+    const size_t choicesAt = out.find("far side's move choices", trainerAt);
+    ASSERT_NE(choicesAt, std::string::npos) << out;
+    const std::string choices = out.substr(choicesAt, out.find('\n', choicesAt) - choicesAt);
+    EXPECT_EQ(choices, "far side's move choices 1 1 1 1") << "one a turn it acted";
     u32 moneyBefore = 0;
     u32 moneyAfter = 0;
     ASSERT_EQ(std::sscanf(out.c_str() + out.find("money before the trainer "), "money before the trainer %u",

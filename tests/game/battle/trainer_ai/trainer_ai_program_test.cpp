@@ -73,24 +73,22 @@ TEST_F(TrainerAIProgramTest, Flags11To28CostOneReturnPerSlotAndChangeNothing)
     EXPECT_EQ(DrawsSince(before), 5u);
 }
 
-TEST_F(TrainerAIProgramTest, TheProgramTheGameCarriesStartsEveryRoutineOnOneReturn)
+TEST_F(TrainerAIProgramTest, TheProgramTheGameCarriesIsTheContextsUnlessATestGaveItsOwn)
 {
     u32 words = 0;
     const u32 *program = TrainerAI_GetBuiltInProgram(&words);
     ASSERT_GE(words, 33u);
     for (u32 n = 0; n < TRAINER_AI_ROUTINE_COUNT; n++) {
         ASSERT_LT(program[n], words);
-        EXPECT_EQ(program[program[n]], 77u) << n;
+        EXPECT_GE(program[n], TRAINER_AI_ROUTINE_COUNT) << n;
     }
     // A battle's context runs it unless a test gave its own.
     TrainerAI_SetProgramForTests(nullptr, 0);
     TrainerAI_AttachProgram(c_);
     EXPECT_EQ(c_->aiProgram, program);
-    Flags(1, 0xFFFF'FFFF);
-    Moves(1, { kAiMove, kAiMove + 1 });
-    TrainerAI_ChooseMove(&system_, 1);
-    EXPECT_EQ(c_->aiArea.state.scores[0], 100);
-    EXPECT_EQ(c_->aiArea.state.scores[1], 100);
+    EXPECT_EQ(c_->aiProgramWords, words);
+    Routine(TrainerAIProgramBuilder().Label("start").Return());
+    EXPECT_NE(c_->aiProgram, program);
 }
 
 // Faults end the routine for the slot; the next slot starts it afresh.

@@ -2,7 +2,8 @@
 // opcodes 0-127 with random operands, jump and list offsets of every size,
 // lists with and without their end) run by both choosers on random
 // battlers: no fault, no endless loop, every choice 0-4 or 255 and every
-// score within 0-127.
+// score within 0-127. The program the game carries faces the same random
+// battlers, with random moves and AI flags.
 #include "../trainer_ai_choice_fixture.h"
 #include "game/battle/trainer_ai/trainer_ai_switch.h"
 #include "support/fuzz.h"
@@ -126,6 +127,38 @@ TEST_F(TrainerAIFuzzTest, RandomProgramsEndWithAChoiceInBothChoosers)
     const u32 count = FuzzCount();
     for (u32 input = 0; input < count; input++) {
         Words(Program());
+        if (Below(2) == 0) {
+            Single();
+        } else {
+            Double();
+        }
+        system_.battleType |= Below(4) == 0 ? 0x100u : BATTLE_BIT_TRAINER;
+        Battlers();
+        const u32 battler = Below(system_.battlerCount);
+        Check(input, battler);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+TEST_F(TrainerAIFuzzTest, TheProgramTheGameCarriesEndsWithAChoiceOnRandomBattles)
+{
+    for (u32 b = 0; b < BATTLE_MAX_BATTLERS; b++) {
+        AddToParty(b, { 1 + b, 20 });
+        AddToParty(b, { 5, 0 });
+        AddToParty(b, { 7, 30 });
+    }
+    TrainerAI_SetProgramForTests(nullptr, 0);
+    const u32 count = FuzzCount();
+    for (u32 input = 0; input < count; input++) {
+        TrainerAI_AttachProgram(c_);
+        for (u32 move = 1; move < MOVE_COUNT; move += 1 + Below(8)) {
+            SetMove(move, { .effect = static_cast<u16>(Below(300)), .moveClass = static_cast<u8>(Below(3)),
+                .power = static_cast<u8>(Below(3) == 0 ? 0 : Below(256)), .type = static_cast<u8>(Below(20)),
+                .accuracy = static_cast<u8>(Below(101)), .pp = static_cast<u8>(Below(40)),
+                .range = static_cast<u16>(1u << Below(12)) });
+        }
         if (Below(2) == 0) {
             Single();
         } else {
