@@ -216,6 +216,15 @@ protected:
         c_->aiArea.state.seenMoves[kD][1] = kSeen;
     }
     void Damaging(u8 power = 40) { power_ = power; }
+    // Every status, second-status and move-effect bit near those the
+    // evasion and accuracy rows test, but none of them.
+    void OtherBits()
+    {
+        B(kD).status = 0x7F;
+        B(kD).volatileStatus = 0x0FFFFFFF;
+        B(kD).battlerEffectFlags = 0x1B;
+        B(kA).battlerEffectFlags = 0x3FF;
+    }
     void MoveType(u8 type) { moveType_ = type; }
 };
 
@@ -357,6 +366,8 @@ TEST_F(Routine2LowTest, Effect79LosesUpToThreeAtHalfHpInIndependentChances)
         { "last effect 49, confused", 79, [this] { Last({ .effect = 49 }); B(kD).volatileStatus = 0x2; }, {}, 0 },
         { "last effect 84, not seeded", 79, [this] { Last({ .effect = 84 }); }, { Yes(156) }, 1 },
         { "last effect 84, seeded", 79, [this] { Last({ .effect = 84 }); B(kD).battlerEffectFlags = 0x4; }, {}, 0 },
+        { "last effect 84, other move-effect bits", 79, [this] { Last({ .effect = 84 }); B(kD).battlerEffectFlags = 0x1B; },
+            { Yes(156) }, 1 },
         { "last effect 2", 79, [this] { Last({ .effect = 2 }); }, {}, 0 },
         { "move 264 known, the chance fails", 79, [this] { Knows(264); }, { No(160) }, 0 },
         { "last effect 33 on a healthy defender", 79, [this] { Last({ .effect = 33 }); }, { Yes(156) }, 1 },
@@ -486,6 +497,7 @@ TEST_F(Routine2LowTest, StatRaisingEffectsWeighTheStageAndTheAttackersHp)
         { "70 %, evasion 7, the defender at 40 %", 16, [this] { Hp(kA, 70); Stage(kA, 7, 7); Hp(kD, 40); },
             { Yes(186) }, -2 },
         { "70 %, evasion 7, the chance fails", 16, [this] { Hp(kA, 70); Stage(kA, 7, 7); }, { No(186) }, 0 },
+        { "the bits beside those tested count for nothing", 16, [this] { Hp(kA, 80); OtherBits(); }, {}, 0 },
     });
 }
 
@@ -550,6 +562,7 @@ TEST_F(Routine2LowTest, StatLoweringEffectsWeighTheDefendersStagesAndHp)
             { No(156) }, -2 },
         { "60 %, accuracy 5, the last chance fails", 23, [this] { Hp(kA, 60); Stage(kD, 6, 5); },
             { No(156), No(186) }, 0 },
+        { "the bits beside those tested count for nothing", 23, [this] { OtherBits(); }, {}, 0 },
     });
 }
 
@@ -625,6 +638,7 @@ TEST_F(Routine2LowTest, EffectsWeighedByHp)
         { "91 %", 26, [this] { Hp(kA, 91); }, {}, 0 },
 
         { "90 % on turn 0", 30, [this] { Hp(kA, 90); }, {}, -2 },
+        { "91 % on turn 0", 30, [this] { Hp(kA, 91); }, {}, 0 },
         { "full HP on turn 1", 30, [this] { c_->turnCount = 1; }, { Yes(200) }, -2 },
         { "full HP on turn 1, the chance fails", 30, [this] { c_->turnCount = 1; }, { No(200) }, 0 },
         { "50 % on turn 3", 30, [this] { Hp(kA, 50); c_->turnCount = 3; }, { Yes(200) }, -4 },
@@ -637,6 +651,10 @@ TEST_F(Routine2LowTest, EffectsWeighedByHp)
         { "60 %, a class-0 last move", 65, [this] { Hp(kA, 60); Last({ .moveClass = 0 }); }, { Yes(192) }, 1 },
         { "60 %, a physical last move", 65, [this] { Hp(kA, 60); Last({ .moveClass = 1 }); }, {}, 0 },
         { "49 %", 65, [this] { Hp(kA, 49); Last({ .moveClass = 0 }); }, {}, -2 },
+        { "50 %, a class-0 last move", 65, [this] { Hp(kA, 50); Last({ .moveClass = 0 }); }, { No(192) }, 0 },
+        { "90 %, a physical last move", 65, [this] { Hp(kA, 90); Last({ .moveClass = 1 }); }, { Yes(128) }, 1 },
+        { "full HP, a physical last move, the chance fails", 65, [this] { Last({ .moveClass = 1 }); }, { No(128) }, 0 },
+        { "89 %, a class-0 last move", 65, [this] { Hp(kA, 89); Last({ .moveClass = 0 }); }, { Yes(192) }, 1 },
         { "50 %, a physical last move", 35, [this] { Hp(kA, 50); Last({ .moveClass = 1 }); }, { Yes(192) }, 1 },
         { "full HP, a class-0 last move, the chance fails", 35, [this] { Last({ .moveClass = 0 }); }, { No(128) }, 0 },
 
@@ -684,6 +702,7 @@ TEST_F(Routine2LowTest, EffectsWeighedByHp)
 
         { "the defender at 79 %, faster at 40 %", 91, [this] { Hp(kD, 79); Hp(kA, 40); }, {}, 0 },
         { "faster at 41 %", 91, [this] { Hp(kA, 41); }, {}, -1 },
+        { "the defender at 80 %, faster at 40 %", 91, [this] { Hp(kD, 80); Hp(kA, 40); }, {}, 1 },
         { "slower at 60 %", 91, [this] { DFirst(); Hp(kA, 60); }, {}, 1 },
         { "slower at 61 %, the defender at 50 %", 91, [this] { DFirst(); Hp(kA, 61); Hp(kD, 50); }, {}, -2 },
 
@@ -797,6 +816,7 @@ TEST_F(Routine2LowTest, EffectsWeighedByTheStateOfBothSides)
             2 },
         { "side condition 0x4", 28, [this] { c_->sideConditions[0] = 0x4; }, { Yes(128) }, 2 },
         { "side condition 0x8", 28, [this] { c_->sideConditions[0] = 0x8; }, {}, -3 },
+        { "every other side condition", 28, [this] { c_->sideConditions[0] = 0xFFFFFFFF & ~0x484u; }, {}, -3 },
 
         { "a damaging move, 50 %", 33, [this] { Damaging(); Hp(kA, 50); }, { Yes(206) }, -3 },
         { "a damaging move, both at 50 %", 84, [this] { Damaging(); Hp(kA, 50); Hp(kD, 50); }, { No(206), Yes(206) }, -3 },
@@ -821,6 +841,8 @@ TEST_F(Routine2LowTest, EffectsWeighedByTheStateOfBothSides)
         { "second status 0x10000000", 42, [this] { B(kD).volatileStatus = 0x10000000; }, { No(128) }, 0 },
         { "move effect 0x20", 42, [this] { B(kD).battlerEffectFlags = 0x20; }, { Yes(128) }, 1 },
         { "poisoned only", 42, [this] { B(kD).status = 0x8; }, {}, 0 },
+        { "the bits beside those tested count for nothing", 42,
+            [this] { B(kD).status = 0x7F; B(kD).volatileStatus = 0x0FF0FFFF; B(kD).battlerEffectFlags = 0x1F; }, {}, 0 },
 
         { "always", 92, [] {}, {}, 2 },
         { "the chance", 94, [] {}, { Yes(128) }, 2 },
@@ -863,6 +885,7 @@ TEST_F(Routine2LowTest, RowsOfOneShapeReadTheirOwnStat)
             { "70 %, the chance fails", effect, [this] { Hp(kA, 70); }, { No(last) }, 0 },
             { "40 %", effect, [this] { Hp(kA, 40); }, { Yes(last) }, -2 },
             { "39 %", effect, [this] { Hp(kA, 39); Hp(kD, 10); }, {}, -2 },
+            { "39 %, the defender healthy", effect, [this] { Hp(kA, 39); }, {}, -2 },
             { "stage 9, 39 %", effect, [=, this] { Stage(kA, stat, 9); Hp(kA, 39); }, { Yes(156) }, -3 },
         });
     }
@@ -892,6 +915,7 @@ TEST_F(Routine2LowTest, RowsOfOneShapeReadTheirOwnStat)
             { "40 %, another class, the second fails", effect, [=, this] { Hp(kA, 40); last(spare, 80)(); },
                 { Yes(196), No(196) }, 0 },
             { "39 %", effect, [=, this] { Hp(kA, 39); Hp(kD, 10); last(spare, 80)(); }, {}, -2 },
+            { "39 %, the defender healthy", effect, [=, this] { Hp(kA, 39); last(spare, 80)(); }, {}, -2 },
         });
     }
     // 18 and 21: a drop of the defender's stat.
@@ -1016,6 +1040,8 @@ TEST_F(Routine2LowTest, EachListedStageCountsAloneAndTheOthersNot)
             { name + ": own at 9", 25, [=, this] { Stage(kA, stat, 9); },
                 ownHigh ? std::vector<Draw> { Yes(206), No(206) } : std::vector<Draw> { No(206) }, ownHigh ? -3 : 0 },
             { name + ": own at 8", 25, [=, this] { Stage(kA, stat, 8); }, { Yes(206) }, -1 },
+            { name + ": own at 4", 25, [=, this] { Stage(kA, stat, 4); }, { Yes(206) }, -1 },
+            { name + ": the defender's at 8", 25, [=, this] { Stage(kD, stat, 8); }, { Yes(206) }, -1 },
             { name + ": the defender's at 3", 25, [=, this] { Stage(kD, stat, 3); },
                 foeLow ? std::vector<Draw> { No(206), Yes(206) } : std::vector<Draw> { Yes(206) }, -1 },
             { name + ": the defender's at 4", 25, [=, this] { Stage(kD, stat, 4); }, { No(206) }, 0 },
@@ -1032,6 +1058,52 @@ TEST_F(Routine2LowTest, EachListedStageCountsAloneAndTheOthersNot)
         });
     }
     Check(rows);
+}
+
+} // namespace
+
+namespace {
+
+using namespace test;
+
+// Every effect id, in states that lead down most paths, runs to a return
+// without a faulty command and leaves the score within 0-127.
+TEST_F(Routine2LowTest, EveryEffectRunsToItsEndWithoutFault)
+{
+    const std::vector<std::function<void()>> states = {
+        [] {},
+        [this] { DFirst(); Hp(kA, 5); Hp(kD, 5); B(kD).status = 0x80; Last({ .moveClass = 1, .power = 80 }); },
+        [this] {
+            Hp(kA, 45);
+            B(kD).volatileStatus = 0x10000007;
+            B(kD).counterWordA = 0x10F;
+            DTypes(kTypeGhost, kTypeGhost);
+            Seen(195);
+            c_->turnCount = 9;
+        },
+        [this] {
+            for (u32 stat = 1; stat < 8; stat++) {
+                Stage(kA, stat, 12);
+                Stage(kD, stat, 0);
+            }
+            Knows(243);
+            Knows(244);
+            Knows(264);
+            c_->fieldConditions = 0x30;
+            c_->sideConditions[0] = 0x484;
+        },
+    };
+    for (u32 effect = 0; effect < 300; effect++) {
+        for (u32 s = 0; s < states.size(); s++) {
+            SCOPED_TRACE("effect " + std::to_string(effect) + ", state " + std::to_string(s));
+            Fresh();
+            SetMove(kAiMove, { .effect = static_cast<u16>(effect), .power = 40, .pp = 10 });
+            states[s]();
+            TrainerAI_ChooseMove(&system_, kA);
+            EXPECT_EQ(c_->aiFault, 0);
+            EXPECT_GE(c_->aiArea.state.scores[0], 0);
+        }
+    }
 }
 
 } // namespace
