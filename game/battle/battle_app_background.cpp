@@ -285,6 +285,7 @@ void BattleSystem_FreeGraphics(BattleSystem *system)
     VBlank_SetCallback(nullptr, nullptr);
     BottomScreen_Free(system->bottomScreen);
     system->bottomScreen = nullptr;
+    BattleSystem_SetWaitIcon(system, nullptr);
     if (system->windows != nullptr) {
         Window_Remove(&system->windows[0]);
     }

@@ -26,7 +26,12 @@ enum BattlerControllerKind : u8 {
     BATTLER_CONTROLLER_LINK = 2,
 };
 
+struct SpriteHandle;
+struct SysTask;
+
 struct BattlerDisplay {
+    void (*inputHandlers[6])(SysTask *task, void *data);
+    SpriteHandle *trainerSprite;
     BallThrow *ballThrow;
     ArchiveHandle *animArchive;
     u8 commandArea[BATTLER_COMMAND_AREA_SIZE];
