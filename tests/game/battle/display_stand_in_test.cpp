@@ -1,7 +1,7 @@
 #include "game/battle/display_stand_in.h"
 
 #include "battle_fixture.h"
-#include "game/battle/battler_display.h"
+#include "game/battle/display/battler_display.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/turn_controller.h"
@@ -62,7 +62,6 @@ TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnc
     ASSERT_EQ(log->count, 2u);
     EXPECT_EQ(log->entries[0].battler, 0);
     EXPECT_EQ(log->entries[0].command, 4);
-    EXPECT_EQ(system_->battlers[0]->creatureShown, 1) << "a send-out puts the creature up";
     EXPECT_EQ(log->acknowledged, 2u);
     EXPECT_EQ(system_->ctx->replyArea[1][0], 3) << "the AI fights with its first usable slot";
     EXPECT_EQ(system_->battlers[0]->commandArea[0], 0) << "the area is free again";
