@@ -5,7 +5,7 @@
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_setup_access.h"
 #include "game/battle/battle_system.h"
-#include "game/battle/battler_display.h"
+#include "game/battle/display/battler_display.h"
 #include "game/battle/display_stand_in.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/creature/creature.h"

@@ -1,6 +1,6 @@
 #include "game/battle/battle_system.h"
 
-#include "game/battle/battler_display.h"
+#include "game/battle/display/battler_display.h"
 #include "game/battle/display/battler_input_controllers.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_friendship.h"
@@ -256,7 +256,7 @@ void BattleSystem_FreeObjects(BattleSystem *system)
 {
     for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
         if (system->battlers[i] != nullptr) {
-            BattlerDisplay_Destroy(system->battlers[i]);
+            BattlerDisplay_Destroy(system, system->battlers[i], 0);
             system->battlers[i] = nullptr;
         }
         if (system->parties[i] != nullptr) {

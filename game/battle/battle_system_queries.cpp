@@ -1,7 +1,7 @@
 #include "game/battle/battle_system.h"
 
-#include "game/battle/battler_display.h"
-#include "game/battle/display/interim_channel.h"
+#include "game/battle/display/battler_display.h"
+#include "game/battle/display/display_stand_ins.h"
 #include "game/data/creature/creature.h"
 #include "game/data/records/game_records.h"
 #include "game/data/storage/party.h"

@@ -1,7 +1,10 @@
 #include "game/battle/display/battler_input_controllers.h"
 
 #include "game/battle/battle_system.h"
-#include "game/battle/display/interim_channel.h"
+#include "game/battle/display/battle_channel.h"
+#include "game/battle/display/battler_display.h"
+#include "game/battle/display/display_handlers.h"
+#include "game/battle/display/display_stand_ins.h"
 #include "game/battle/display/display_request_commands.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/move_targets.h"

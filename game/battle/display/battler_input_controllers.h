@@ -27,18 +27,8 @@ struct BattleSystem;
 struct BattlerDisplay;
 struct SysTask;
 
-inline constexpr u32 BATTLER_INPUT_HANDLERS = 6;
 // Frames the AI move handler waits for the trainer AI to decide.
 inline constexpr u32 BATTLE_AI_MOVE_RETRIES = 4;
-
-enum BattlerInputSlot : u8 {
-    BATTLER_INPUT_ACTION = 0,
-    BATTLER_INPUT_MOVE = 1,
-    BATTLER_INPUT_TARGET = 2,
-    BATTLER_INPUT_BAG = 3,
-    BATTLER_INPUT_PARTY = 4,
-    BATTLER_INPUT_PROMPT = 5,
-};
 
 void BattlerDisplay_AssignInputHandlers(BattleSystem *system, BattlerDisplay *display);
 

@@ -2,7 +2,10 @@
 
 #include "game/battle/battle_messages.h"
 #include "game/battle/battle_system.h"
-#include "game/battle/display/interim_channel.h"
+#include "game/battle/display/battle_channel.h"
+#include "game/battle/display/battler_display.h"
+#include "game/battle/display/display_handlers.h"
+#include "game/battle/display/display_stand_ins.h"
 #include "game/battle/display/battler_input_controllers.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/storage/party.h"
@@ -238,7 +241,7 @@ void BattleDisplay_ChooseItemCommand(BattleSystem *system, BattlerDisplay *displ
     record->bag = bag;
     CopyPartyRows(bag->partySlots, bag->partyList->partyOrder, area);
     CopyBytes(bag->partyList->cursedValues, area, 32, 4);
-    StartRequest(record, display, BATTLER_INPUT_BAG);
+    StartRequest(record, display, BATTLER_INPUT_ITEM);
     BattlerDisplay_FreeCommandArea(display);
 }
 

@@ -2,7 +2,10 @@
 
 #include "game/battle/battle_messages.h"
 #include "game/battle/battle_system.h"
-#include "game/battle/display/interim_channel.h"
+#include "game/battle/display/battle_channel.h"
+#include "game/battle/display/battler_display.h"
+#include "game/battle/display/display_handlers.h"
+#include "game/battle/display/display_stand_ins.h"
 #include "game/battle/presentation_stand_ins.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
@@ -107,6 +110,17 @@ TrainerTaskRecord *NewTrainerRecord(BattleSystem *system, BattlerDisplay *displa
         record->face = static_cast<u8>(FaceOf(Side(display)));
     }
     return record;
+}
+
+// A picture still up from an earlier command goes first (its resources
+// share the battler type's ids).
+void ReplaceTrainerSprite(BattleSystem *system, BattlerDisplay *display, u32 trainerClass, s32 x, s32 y)
+{
+    if (display->trainerSprite != nullptr) {
+        TrainerPicture_FreeBattleSprite(system->spriteManager, display->trainerSprite, display->battlerType);
+    }
+    display->trainerSprite
+        = BattleDisplay_CreateTrainerSprite(system, Side(display), trainerClass, display->battlerType, x, y);
 }
 
 u32 PositionType(BattleSystem *system, const BattlerDisplay *display)
@@ -239,11 +253,9 @@ void BattleDisplay_TrainerEnterCommand(BattleSystem *system, BattlerDisplay *dis
     const u32 trainerClass = BattleDisplay_MapTrainerClass(system, display->battler, Read16(area, 2));
     area[2] = static_cast<u8>(trainerClass);
     area[3] = static_cast<u8>(trainerClass >> 8);
-    BattlerDisplay_SetTrainerSprite(display,
-        BattleDisplay_CreateTrainerSprite(system, side, trainerClass, display->battlerType, kPositions[position][0],
-            kPositions[position][1]));
+    ReplaceTrainerSprite(system, display, trainerClass, kPositions[position][0], kPositions[position][1]);
     if (record != nullptr) {
-        record->sprite = BattlerDisplay_GetTrainerSprite(display);
+        record->sprite = display->trainerSprite;
         record->targetX = kPositions[position][2];
     }
     if ((display->battlerType == BATTLER_KIND_PLAYER || display->battlerType == BATTLER_KIND_PLAYER_1)
@@ -264,7 +276,7 @@ void BattleDisplay_TrainerThrowCommand(BattleSystem *system, BattlerDisplay *dis
             record->throwPose = static_cast<u8>(
                 TrainerClass_GetThrowPose(BattleDisplay_MapTrainerClass(system, display->battler, trainerClass)));
         }
-        record->sprite = BattlerDisplay_GetTrainerSprite(display);
+        record->sprite = display->trainerSprite;
     }
     StartTask(BattleDisplay_TrainerThrowTask, record, system, display);
 }
@@ -273,7 +285,7 @@ void BattleDisplay_TrainerLeaveCommand(BattleSystem *system, BattlerDisplay *dis
 {
     TrainerTaskRecord *record = NewTrainerRecord(system, display);
     if (record != nullptr) {
-        record->sprite = BattlerDisplay_GetTrainerSprite(display);
+        record->sprite = display->trainerSprite;
     }
     StartTask(BattleDisplay_TrainerLeaveTask, record, system, display);
 }
@@ -284,12 +296,10 @@ void BattleDisplay_TrainerReturnCommand(BattleSystem *system, BattlerDisplay *di
     TrainerTaskRecord *record = NewTrainerRecord(system, display);
     const u32 side = Side(display);
     // The class comes as sent: command 11 maps nothing.
-    BattlerDisplay_SetTrainerSprite(display,
-        BattleDisplay_CreateTrainerSprite(system, side, Read16(area, 2), display->battlerType, kStartX[side],
-            kStartY[side]));
+    ReplaceTrainerSprite(system, display, Read16(area, 2), kStartX[side], kStartY[side]);
     const u32 position = Read32(area, 4) == 1 ? 1 : 0;
     if (record != nullptr) {
-        record->sprite = BattlerDisplay_GetTrainerSprite(display);
+        record->sprite = display->trainerSprite;
         record->targetX = kReturnHomeX[side][position];
     }
     StartTask(BattleDisplay_TrainerReturnTask, record, system, display);

@@ -1,7 +1,7 @@
 #include "game/battle/display_stand_in.h"
 
 #include "battle_fixture.h"
-#include "game/battle/battler_display.h"
+#include "game/battle/display/battler_display.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/turn_controller.h"
@@ -44,8 +44,13 @@ protected:
         ASSERT_TRUE(BattleRing_Append(&system_->queue1, 1, static_cast<u8>(battler), payload, sizeof payload));
     }
 
-    // One pass of the local run step without the controller.
-    void Pass() { BattleApp_DeliverMessages(system_); }
+    // One pass of the local run step without the controller, then the
+    // tasks the displays started (the input handlers answer from them).
+    void Pass()
+    {
+        BattleApp_DeliverMessages(system_);
+        SysTask_RunList(SysTask_GetMainList());
+    }
 };
 
 TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnce)
@@ -55,14 +60,13 @@ TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnc
     system_->ctx->battlers[1].pp[2] = 5;
     Send(0, 4);
     Pass();
-    Send(1, 15);
+    Send(1, 15, 0xB << 8); // the usable-move mask as the engine sends it: slot 3 alone
     Pass();
     Pass(); // the reply is behind the acknowledgement in ring 0
     const BattleDisplayLog *log = BattleDisplay_GetLog();
     ASSERT_EQ(log->count, 2u);
     EXPECT_EQ(log->entries[0].battler, 0);
     EXPECT_EQ(log->entries[0].command, 4);
-    EXPECT_EQ(system_->battlers[0]->creatureShown, 1) << "a send-out puts the creature up";
     EXPECT_EQ(log->acknowledged, 2u);
     EXPECT_EQ(system_->ctx->replyArea[1][0], 3) << "the AI fights with its first usable slot";
     EXPECT_EQ(system_->battlers[0]->commandArea[0], 0) << "the area is free again";

@@ -6,7 +6,7 @@
 // their wire form.
 #include "../battle_fixture.h"
 #include "game/battle/battle_system.h"
-#include "game/battle/battler_display.h"
+#include "game/battle/display/battler_display.h"
 #include "game/system/memory/sys_task.h"
 
 #include <cstring>

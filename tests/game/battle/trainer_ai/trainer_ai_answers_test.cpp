@@ -3,7 +3,7 @@
 // wild creature's move is a usable slot at random, and the player's
 // battler without a queued reply fights with its first usable slot.
 #include "../battle_fixture.h"
-#include "game/battle/battler_display.h"
+#include "game/battle/display/battler_display.h"
 #include "game/battle/trainer_ai/trainer_ai_program.h"
 #include "game/data/trainers/trainer_data.h"
 #include "support/trainer_ai_program_builder.h"

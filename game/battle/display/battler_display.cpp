@@ -1,6 +1,10 @@
-#include "game/battle/battler_display.h"
+#include "game/battle/display/battler_display.h"
 
 #include "game/battle/battle_system.h"
+#include "game/data/trainers/trainer_sprite.h"
+#include "game/graphics/sprite_system.h"
+#include "game/battle/presentation_stand_ins.h"
+#include "game/graphics/sprite.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -11,6 +15,7 @@ namespace {
 
 constexpr u32 kThrowKinds[6] = { 6, 1, 8, 3, 7, 5 };
 constexpr u32 kThrowMode = 4;
+constexpr u32 kTeardownKeepGauge = 2;
 
 // The player's battlers answer from this process (from the recording
 // during a playback), the others by the AI until link battles have their
@@ -58,14 +63,73 @@ void BattlerDisplay_CreateBallThrow(BattleSystem *system, BattlerDisplay *displa
     BallThrow_SetAnimating(display->ballThrow, 0);
 }
 
-void BattlerDisplay_Destroy(BattlerDisplay *display)
+void BattlerDisplay_Destroy(BattleSystem *system, BattlerDisplay *display, u32 mode)
 {
     if (display == nullptr) {
         return;
     }
+    if (mode != kTeardownKeepGauge && display->gauge != nullptr) {
+        Gauge_Delete(display->gauge);
+        display->gauge = nullptr;
+    }
+    if (display->trainerSprite != nullptr) {
+        TrainerPicture_FreeBattleSprite(system->spriteManager, display->trainerSprite, display->battlerType);
+        display->trainerSprite = nullptr;
+    }
+    BattlerDisplay_StopSpriteBob(display);
     BallThrow_Free(display->ballThrow);
     if (display->animArchive != nullptr) {
         Archive_Close(display->animArchive);
     }
     Heap_Free(display);
+}
+
+u8 BattlerDisplay_GetBattlerType(const BattlerDisplay *display)
+{
+    return display->battlerType;
+}
+
+u8 BattlerDisplay_GetControllerKind(const BattlerDisplay *display)
+{
+    return display->controllerKind;
+}
+
+CreatureSprite *BattlerDisplay_GetCreatureSprite(BattlerDisplay *display)
+{
+    return display->creatureSprite;
+}
+
+BattleGauge *BattlerDisplay_GetGauge(BattlerDisplay *display)
+{
+    return display->gauge;
+}
+
+u8 *BattlerDisplay_GetCursorMemory(BattlerDisplay *display)
+{
+    return display->cursorMemory;
+}
+
+void BattlerDisplay_ClearCursorMemory(BattlerDisplay *display)
+{
+    std::memset(display->cursorMemory, 0, sizeof display->cursorMemory);
+}
+
+void BattlerDisplay_SetTrainerSpriteDrawn(BattlerDisplay *display, bool drawn)
+{
+    if (display->trainerSprite != nullptr) {
+        SpriteHandle_SetDrawFlag(display->trainerSprite, drawn ? 1 : 0);
+    }
+}
+
+void BattlerDisplay_FreeCommandArea(BattlerDisplay *display)
+{
+    display->commandArea[0] = 0;
+}
+
+void BattlerDisplay_StopSpriteBob(BattlerDisplay *display)
+{
+    if (display->spriteBobTask != nullptr) {
+        SysTask_Remove(display->spriteBobTask);
+        display->spriteBobTask = nullptr;
+    }
 }
