@@ -173,6 +173,11 @@ u32 BattleDisplay_MapTrainerClass(BattleSystem *system, u32 battler, u32 trainer
     return trainerClass;
 }
 
+s16 BattleDisplay_GetTrainerHomeX(u32 side, u32 position)
+{
+    return kReturnHomeX[side & 1][position == 1 ? 1 : 0];
+}
+
 SpriteHandle *BattleDisplay_CreateTrainerSprite(BattleSystem *system, u32 sideBit, u32 trainerClass,
     u32 battlerType, s32 x, s32 y)
 {
@@ -297,10 +302,9 @@ void BattleDisplay_TrainerReturnCommand(BattleSystem *system, BattlerDisplay *di
     const u32 side = Side(display);
     // The class comes as sent: command 11 maps nothing.
     ReplaceTrainerSprite(system, display, Read16(area, 2), kStartX[side], kStartY[side]);
-    const u32 position = Read32(area, 4) == 1 ? 1 : 0;
     if (record != nullptr) {
         record->sprite = display->trainerSprite;
-        record->targetX = kReturnHomeX[side][position];
+        record->targetX = BattleDisplay_GetTrainerHomeX(side, Read32(area, 4));
     }
     StartTask(BattleDisplay_TrainerReturnTask, record, system, display);
 }

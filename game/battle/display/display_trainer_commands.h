@@ -68,6 +68,9 @@ struct FadeOutRecord {
 // In a link battle a partner of game version 0 shows classes 0 and 1 as
 // 103 and 104; otherwise the class is kept.
 u32 BattleDisplay_MapTrainerClass(BattleSystem *system, u32 battler, u32 trainerClass);
+// Where command 11 brings a trainer: by side and position (other than 0
+// or 1 counts as 0).
+s16 BattleDisplay_GetTrainerHomeX(u32 side, u32 position);
 // Face 0 (the back) for side bit 0, else 2; resources by the battler type.
 SpriteHandle *BattleDisplay_CreateTrainerSprite(BattleSystem *system, u32 sideBit, u32 trainerClass,
     u32 battlerType, s32 x, s32 y);
