@@ -1,5 +1,6 @@
 #include "game/battle/battle_system.h"
 
+#include "game/battle/battle_comm.h"
 #include "game/battle/display/battler_display.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_friendship.h"
@@ -245,6 +246,7 @@ bool BattleSystem_InitFromSetup(BattleSystem *system, const BattleSetupView *set
             }
         }
     }
+    BattleComm_Init(system);
     return true;
 }
 

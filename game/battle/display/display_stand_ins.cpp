@@ -205,7 +205,7 @@ bool RecordedByteFits(BattleSystem *system, u32 battler, u8 request, u32 value, 
         if (byte < 1 || byte > BATTLE_MAX_BATTLERS) {
             return false;
         }
-        const u32 mode = value & 0xFFFF;
+        const u32 mode = (value >> 8) & 0xFFFF;
         if (mode == 0) {
             return byte != battler + 1;
         }
@@ -215,7 +215,7 @@ bool RecordedByteFits(BattleSystem *system, u32 battler, u8 request, u32 value, 
         return true;
     }
     case 18: {
-        const u32 excluded = (value >> 8) & 0xFF;
+        const u32 excluded = (value >> 16) & 0xFF;
         if (byte < 1 || byte > BATTLE_PARTY_SLOTS || byte == context->partySlot[battler] + 1u || byte == excluded + 1
             || byte > BattleSystem_GetPartyCount(system, battler)) {
             return false;

@@ -3,6 +3,7 @@
 // wild creature's move is a usable slot at random, and the player's
 // battler without a queued reply fights with its first usable slot.
 #include "../battle_fixture.h"
+#include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/trainer_ai/trainer_ai_program.h"
 #include "game/data/trainers/trainer_data.h"
@@ -59,8 +60,10 @@ protected:
     // The reply to a request of the battler's display.
     u32 Ask(u32 battler, u8 request)
     {
+        // As a request's sender: the reply area is cleared first.
+        BattleContext_ClearReply(system_->ctx, battler);
         const u8 payload[5] = { request, 0, 0, 0, 0 };
-        EXPECT_TRUE(BattleRing_Append(&system_->queue1, 1, static_cast<u8>(battler), payload, sizeof payload));
+        BattleChannel_Send(system_, BATTLE_CHANNEL_COMMAND, battler, payload, sizeof payload);
         BattleApp_DeliverMessages(system_);
         BattleApp_DeliverMessages(system_);
         return system_->ctx->replyArea[battler][0];
