@@ -441,6 +441,12 @@ void Done(BattleSystem *system, BattlerDisplay *display, u8 command)
 void Request(BattleSystem *system, BattlerDisplay *display)
 {
     const u8 command = display->commandArea[0];
+    // Another machine's player answers over the link; this display only
+    // carries the command out.
+    if (display->controllerKind == BATTLER_CONTROLLER_LINK && BattleChannel_IsLinked(system)) {
+        Done(system, display, command);
+        return;
+    }
     const u32 value = ReadWord(display->commandArea);
     Reply(system, display->battler, command, Answer(system, display, command, value));
     Done(system, display, command);
