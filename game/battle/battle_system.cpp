@@ -1,5 +1,6 @@
 #include "game/battle/battle_system.h"
 
+#include "game/battle/battle_comm.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/battler_input_controllers.h"
 #include "game/data/creature/creature.h"
@@ -249,6 +250,7 @@ bool BattleSystem_InitFromSetup(BattleSystem *system, const BattleSetupView *set
             }
         }
     }
+    BattleComm_Init(system);
     return true;
 }
 

@@ -138,6 +138,8 @@ struct BattleSystem {
     BattleRing queue1;
     u8 *linkSendFlag0;
     u8 *linkSendFlag1;
+    // The link's send and receive tasks (battle_comm.h) while they run.
+    SysTask *linkTasks[2];
     u8 isHost;
     u8 displayState;
     u8 battleOver;
@@ -300,6 +302,9 @@ bool BattleRing_Append(BattleRing *ring, u8 kind, u8 battler, const void *payloa
 // The message at the read index (its header and payload), or null when
 // empty; BattleRing_Advance consumes it once accepted.
 const u8 *BattleRing_Peek(BattleRing *ring);
+// A whole message received from the link (header and payload, `length`
+// bytes) copied in; false when it would reach unread messages.
+bool BattleRing_Receive(BattleRing *ring, const u8 *block, u32 length);
 void BattleRing_Advance(BattleRing *ring);
 void BattleSystem_SetLinkSendFlag0(BattleSystem *system, u8 *flag);
 void BattleSystem_SetLinkSendFlag1(BattleSystem *system, u8 *flag);

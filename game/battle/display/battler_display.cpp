@@ -18,16 +18,17 @@ constexpr u32 kThrowMode = 4;
 constexpr u32 kTeardownKeepGauge = 2;
 
 // The player's battlers answer from this process (from the recording
-// during a playback), the others by the AI until link battles have their
-// own controllers; a link battle's playback answers every battler here.
+// during a playback), the far side's by the AI, or in a live link battle
+// by the other machine; a link battle's playback answers every battler
+// here.
 u8 ControllerFor(const BattleSystem *system, u32 kind)
 {
-    const bool linkPlayback
-        = (system->recordFlags & BATTLE_RECORD_PLAYBACK) != 0 && (system->battleType & BATTLE_BIT_LINK) != 0;
-    if ((kind & 1) == 0 || linkPlayback) {
+    const bool link = (system->battleType & BATTLE_BIT_LINK) != 0;
+    const bool playback = (system->recordFlags & BATTLE_RECORD_PLAYBACK) != 0;
+    if ((kind & 1) == 0 || (link && playback)) {
         return BATTLER_CONTROLLER_PLAYER;
     }
-    return BATTLER_CONTROLLER_AI;
+    return link ? BATTLER_CONTROLLER_LINK : BATTLER_CONTROLLER_AI;
 }
 
 } // namespace

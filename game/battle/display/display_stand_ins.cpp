@@ -26,8 +26,6 @@
 
 namespace {
 
-
-
 constexpr u32 kReplyQueueSize = 16;
 constexpr u32 kLinkWaitInputMax = 27;
 constexpr u32 kRoamerBattle = 0x100;
@@ -73,10 +71,6 @@ u32 FirstUsableMove(BattleSystem *system, u32 battler)
     return 1;
 }
 
-
-
-
-
 // The bag's party list uses up a medicine as it is given (a ball is used
 // up by the engine as it is thrown); items 65-67 are kept. Without item
 // data the bag stays: its pocket lookup would stop the battle to ask for
@@ -96,12 +90,6 @@ void UseUpFromBag(BattleSystem *system, u32 choice)
         BagCursor_SetLastUsedItem(system->bagCursor, static_cast<u16>(item), static_cast<u16>(page));
     }
 }
-
-
-
-
-
-
 
 u32 Field(const u8 *area, u32 offset, u32 width)
 {
@@ -231,8 +219,6 @@ void BattleDisplay_CurePartyCommand(BattleSystem *system, BattlerDisplay *displa
     Done(system, display, DISPLAY_COMMAND_CURE_PARTY);
 }
 
-
-
 void BattleDisplay_EndMessageCommand(BattleSystem *system, BattlerDisplay *display)
 {
     system->outcome = EndResult(system, display->commandArea);
@@ -245,15 +231,6 @@ void BattleDisplay_ForfeitMessageCommand(BattleSystem *system, BattlerDisplay *d
     system->outcome = kResultNearRan;
     Done(system, display, DISPLAY_COMMAND_FORFEIT_MESSAGE);
 }
-
-
-
-
-
-
-
-
-
 
 void BattleDisplay_WildAppearCommand(BattleSystem *system, BattlerDisplay *display)
 {
@@ -284,10 +261,6 @@ void BattleDisplay_DeleteCreatureSpriteCommand(BattleSystem *system, BattlerDisp
 {
     Done(system, display, 7);
 }
-
-
-
-
 
 void BattleDisplay_GaugeEnterCommand(BattleSystem *system, BattlerDisplay *display)
 {
@@ -401,8 +374,6 @@ void BattleDisplay_ReloadCreatureSpriteCommand(BattleSystem *system, BattlerDisp
     Done(system, display, 45);
 }
 
-
-
 void BattleDisplay_PartyIndicatorShowCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 48);
@@ -422,8 +393,6 @@ void BattleDisplay_FoePartyIndicatorHideCommand(BattleSystem *system, BattlerDis
 {
     Done(system, display, 51);
 }
-
-
 
 void BattleDisplay_RestorePictureCommand(BattleSystem *system, BattlerDisplay *display)
 {

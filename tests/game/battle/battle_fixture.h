@@ -7,7 +7,7 @@
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_system.h"
-#include "game/battle/display_stand_in.h"
+#include "support/display_log.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/field/battles/battle_setup.h"
@@ -58,7 +58,7 @@ protected:
         // Trainers' message tables with no rows: no trainer speaks.
         WriteTrainerMessageTables({});
         Port_OpenDoors();
-        BattleDisplay_ResetLog();
+        test::ResetDisplayLog();
         BattleRecording_ClearInputs();
     }
 

@@ -9,7 +9,7 @@
 // (the battles themselves, the screens, the link) where they belong.
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_system.h"
-#include "game/battle/display_stand_in.h"
+#include "support/display_log.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/bag.h"
@@ -283,17 +283,17 @@ void PrintTurns()
 // escapes counted (command 54 with record 98).
 void PrintShown(u32 from)
 {
-    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    const test::DisplayCommandLog *log = test::DisplayLog();
     std::string messages;
     u32 prompts = 0;
     u32 failedEscapes = 0;
     for (u32 i = from; i < log->count; ++i) {
-        const BattleDisplayLogEntry &e = log->entries[i];
+        const test::DisplayCommandEntry &e = log->entries[i];
         if (e.command == 21) {
-            messages += " " + std::to_string(BattleDisplay_ReadField(e, 2, 2));
+            messages += " " + std::to_string(test::ReadField(e, 2, 2));
         }
         prompts += e.command == 19 ? 1 : 0;
-        failedEscapes += e.command == 54 && BattleDisplay_ReadField(e, 2, 2) == 98 ? 1 : 0;
+        failedEscapes += e.command == 54 && test::ReadField(e, 2, 2) == 98 ? 1 : 0;
     }
     std::printf("battle messages%s, prompts %u, failed escapes %u\n", messages.c_str(), prompts, failedEscapes);
 }
@@ -318,7 +318,7 @@ void WatchBattles()
     }
     running = battle;
     if (battle != nullptr) {
-        logFrom = BattleDisplay_GetLog()->count;
+        logFrom = test::DisplayLog()->count;
         BattleController_ResetStepTrace();
         PrintSetup(static_cast<const BattleSetup *>(battle));
     }

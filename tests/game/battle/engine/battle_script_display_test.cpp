@@ -501,7 +501,7 @@ TEST_F(BattleScriptDisplayTest, TheQuestionAndTheChoiceAreAnsweredThroughTheDisp
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        BattleDisplay_ResetLog();
+        test::ResetDisplayLog();
         for (u32 reply : k.prompts) {
             BattleDisplay_QueuePromptReply(reply);
         }

@@ -34,10 +34,10 @@ inline void PrintTo(const DemoSent &s, std::ostream *out)
 }
 
 // The display log with each entry's value read as the test checks it.
-inline std::vector<DemoSent> DemoDisplayLog(u32 (*checked)(const BattleDisplayLogEntry &))
+inline std::vector<DemoSent> DemoDisplayLog(u32 (*checked)(const test::DisplayCommandEntry &))
 {
     std::vector<DemoSent> sent;
-    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    const test::DisplayCommandLog *log = test::DisplayLog();
     for (u32 i = 0; i < log->count; i++) {
         sent.push_back({ log->entries[i].battler, log->entries[i].command, checked(log->entries[i]) });
     }
