@@ -2,6 +2,9 @@
 
 #include "game/battle/battle_context.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/link/comm.h"
+#include "game/link/comm_session.h"
+#include "support/assert_counter.h"
 #include "support/fake_link_partner.h"
 
 namespace {
@@ -220,6 +223,26 @@ TEST_F(BattleChannelTest, OnTheLinkPathACommandIsRecordedForEveryConnectedPlayer
     system_->recordFlags |= BATTLE_RECORD_PLAYBACK;
     EXPECT_FALSE(BattleChannel_IsLinked(system_)) << "a playback of a link battle is local";
     BattleSystem_SetLinkSendFlag0(system_, nullptr);
+}
+
+TEST_F(BattleChannelTest, ASessionOfSixPlayersRecordsACommandForTheRegistrysFourRowsOnly)
+{
+    CommSession_Start(0);
+    for (u32 id = 1; id < 6; id++) {
+        CommSession_Join(id);
+    }
+    ASSERT_EQ(Comm_GetConnectedCount(), 6u);
+    system_->battleType |= BATTLE_BIT_LINK;
+    u8 stop = 0;
+    BattleSystem_SetLinkSendFlag0(system_, &stop);
+    test::AssertCounter asserts;
+    Command(0, 12);
+    for (u32 player = 0; player < 4; player++) {
+        EXPECT_EQ(Pending(player, 0), 1u) << player;
+    }
+    EXPECT_EQ(asserts.count(), 0) << "no row asked for past the fourth";
+    BattleSystem_SetLinkSendFlag0(system_, nullptr);
+    CommSession_End();
 }
 
 } // namespace
