@@ -19,6 +19,7 @@
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/data/kinds/move_data.h"
+#include "game/graphics/bg_config.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 
@@ -534,6 +535,13 @@ void BattleDisplay_OpeningFlashTask(SysTask *task, void *data)
 
 void BattleDisplay_TrainerEnterTask(SysTask *task, void *data)
 {
+    // The entry's end: the background scrolled back as far as the command
+    // scrolled it.
+    const auto *record = static_cast<TrainerTaskRecord *>(data);
+    const bool scrolled = record->battlerType == BATTLER_KIND_PLAYER || record->battlerType == BATTLER_KIND_PLAYER_1;
+    if (scrolled && record->system->bgConfig != nullptr) {
+        Bg_SetOffset(record->system->bgConfig, 3, BG_OP_ADD_X, 132);
+    }
     EndTask<TrainerTaskRecord>(task, data);
 }
 
