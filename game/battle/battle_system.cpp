@@ -258,6 +258,8 @@ bool BattleSystem_InitFromSetup(BattleSystem *system, const BattleSetupView *set
 void BattleSystem_FreeObjects(BattleSystem *system)
 {
     DisplayRequest_EndAll(system);
+    // The link tasks keep their records in heap 5.
+    BattleComm_Finish(system);
     for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
         if (system->battlers[i] != nullptr) {
             BattlerDisplay_Destroy(system, system->battlers[i], 0);
