@@ -441,11 +441,13 @@ std::vector<TitleStage> MainRoad()
              Seed();
          } },
         { "trainer battle's fight steps", FieldOpen, [] { PrintFightSteps("trainer battle's"); } },
-        // The player runs: twice, the first attempt failing by the roll.
+        // The player runs: four times, the first three attempts failing by
+        // the roll.
         { "wild battle", [] { return BattleApp_CountStarts(false) == 2; }, [] {
              Report("wild battle");
-             BattleDisplay_QueueReply(kRun);
-             BattleDisplay_QueueReply(kRun);
+             for (int i = 0; i < 4; i++) {
+                 BattleDisplay_QueueReply(kRun);
+             }
          },
             1, WalkRightTo(test::kPlayGrassLastX, [] { return BattleApp_CountStarts(false) == 1; }) },
         { "wild battle screen", BattleScreenSettled, [] { test::CompareScreenWithGolden(__FILE__, "wild_battle.png"); },
@@ -655,15 +657,18 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_GE(kind, test::kPlayGrassFirstKind);
     EXPECT_LT(kind, test::kPlayGrassFirstKind + 12);
     EXPECT_EQ(level, kind - test::kPlayGrassFirstKind + 3);
-    // The player runs: the quicker wild creature holds it on the first
-    // attempt (sub-script 8, counted as record 98) and acts; on turn 2 the
-    // attempt with 30 more gets away (sub-script 3) before the foe acts.
-    ExpectTurns(out, battle, "turns 2, fights 1");
+    // The player runs: the quicker wild creature holds it on the first three
+    // attempts (sub-script 8, each counted as record 98) and acts; on turn 4
+    // the attempt with 90 more gets away (sub-script 3) before the foe acts.
+    // The foe's move is drawn in its input handler's task, after the frame's
+    // controller steps, so the escape rolls take the draws they do.
+    ExpectTurns(out, battle, "turns 4, fights 3");
     const size_t ran = out.find("battle messages", battle);
     ASSERT_NE(ran, std::string::npos) << out;
+    const std::string held = " " + std::to_string(test::kPlayNoEscapeMessage);
     EXPECT_EQ(out.substr(ran, out.find('\n', ran) - ran),
-        "battle messages " + std::to_string(test::kDemoOpeningMessage) + " " + std::to_string(test::kPlayNoEscapeMessage)
-            + " " + std::to_string(test::kPlayEscapedMessage) + ", prompts 0, failed escapes 1");
+        "battle messages " + std::to_string(test::kDemoOpeningMessage) + held + held + held + " "
+            + std::to_string(test::kPlayEscapedMessage) + ", prompts 0, failed escapes 3");
     ExpectLine(out, "after the wild battle", { route, gift, "set-up 2" });
     EXPECT_NE(out.find("balls 1\n"), std::string::npos) << "a ball put into the bag";
 
