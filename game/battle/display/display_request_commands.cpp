@@ -31,6 +31,7 @@ constexpr u32 kFallbackAnswer = 1;
 struct LiveRequest {
     SysTask *task;
     DisplayRequest *request;
+    const BattleSystem *system;
 };
 constexpr u32 kLiveRequests = 16;
 LiveRequest sLive[kLiveRequests];
@@ -39,7 +40,7 @@ void Track(SysTask *task, DisplayRequest *request)
 {
     for (LiveRequest &live : sLive) {
         if (live.request == nullptr) {
-            live = { task, request };
+            live = { task, request, request->system };
             return;
         }
     }
@@ -192,11 +193,17 @@ void DisplayRequest_End(SysTask *task, DisplayRequest *request)
 void DisplayRequest_EndAll(BattleSystem *system)
 {
     for (LiveRequest &live : sLive) {
-        if (live.request != nullptr && live.request->system == system) {
-            SysTask *task = live.task;
-            DisplayRequest_Free(live.request);
-            SysTask_Remove(task);
+        if (live.request == nullptr || live.system != system) {
+            continue;
         }
+        // An entry left by a task list or heap made anew is only dropped.
+        SysTask *task = live.task;
+        if (SysTask_GetData(task) != live.request) {
+            live = {};
+            continue;
+        }
+        DisplayRequest_Free(live.request);
+        SysTask_Remove(task);
     }
 }
 
