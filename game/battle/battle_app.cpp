@@ -5,8 +5,10 @@
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_setup_access.h"
 #include "game/battle/battle_system.h"
-#include "game/battle/battler_display.h"
-#include "game/battle/display_stand_in.h"
+#include "game/battle/display/battler_display.h"
+#include "game/battle/display/battle_channel.h"
+#include "game/battle/display/display_handlers.h"
+#include "game/battle/battle_comm.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_evolution.h"
@@ -319,7 +321,7 @@ void BattleApp_DeliverMessages(BattleSystem *system)
 {
     BattleChannel_ReceiveOne(system, 1);
     for (u32 i = 0; i < system->battlerCount; i++) {
-        BattleDisplay_RunStep(system, i);
+        BattleDisplay_Dispatch(system, system->battlers[i]);
         BattleChannel_ReceiveOne(system, 0);
     }
 }
@@ -327,15 +329,14 @@ void BattleApp_DeliverMessages(BattleSystem *system)
 u32 BattleApp_RunFrame(BattleSystem *system)
 {
     system->runFrames++;
-    // Once the link tasks run (they hand over their flags) every message
-    // travels over the link: the host steps the engine, every machine its
-    // displays. Without them a link battle keeps its messages here.
-    if (IsLiveLink(system->battleType, system->recordFlags) && system->linkSendFlag0 != nullptr) {
+    // On the link path the host steps the engine and every machine its
+    // displays; the messages move only through the link's two tasks.
+    if (BattleChannel_IsLinked(system)) {
         if (BattleSystem_IsHost(system)) {
             BattleController_RunStep(system, system->ctx);
         }
         for (u32 i = 0; i < system->battlerCount; i++) {
-            BattleDisplay_RunStep(system, i);
+            BattleDisplay_Dispatch(system, system->battlers[i]);
         }
         return system->battleOver;
     }
@@ -373,6 +374,7 @@ void BattleApp_Teardown(BattleSystem *system, BattleSetup *setup)
     if (const BattleSetupAccess *access = Battle_GetSetupAccess()) {
         access->writeResults(setup, &results);
     }
+    BattleComm_Finish(system);
     BattleApp_FreeGraphics(system);
     BattleSystem_FreeObjects(system);
     Random_SetSeed(system->savedRandomSeed);

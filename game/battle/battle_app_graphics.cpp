@@ -2,7 +2,7 @@
 
 #include "game/battle/battle_screens.h"
 #include "game/battle/battle_system.h"
-#include "game/battle/battler_display.h"
+#include "game/battle/display/battler_display.h"
 #include "game/battle/presentation_stand_ins.h"
 #include "game/data/creature/creature.h"
 #include "game/graphics/bg_config.h"

@@ -1,7 +1,7 @@
 #include "game/battle/battle_screens.h"
 
 #include "game/battle/battle_system.h"
-#include "game/battle/battler_display.h"
+#include "game/battle/display/battler_display.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/display.h"

@@ -4,6 +4,9 @@
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_setup_access.h"
 #include "game/battle/battle_system.h"
+#include "game/battle/display/battle_channel.h"
+#include "game/link/comm.h"
+#include "game/system/memory/sys_task.h"
 #include "game/data/blocks/link_records.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
@@ -465,4 +468,211 @@ void BattleComm_BuildLinkRecord(const TrainerInfo *trainer, const u8 *list, u8 *
         std::memcpy(record + LINK_RECORD_MET_IDS + 4 * n, met + LINK_RECORD_ID, 4);
         std::memcpy(record + LINK_RECORD_MET_BYTES + 3 * n, met + LINK_RECORD_LANGUAGE, 3);
     }
+}
+
+namespace {
+
+constexpr u8 kStop = 255;
+constexpr u32 kMaxKind = 2;
+constexpr u32 kMaxBattler = 3;
+constexpr u32 kMaxPayload = 256;
+
+struct RingTask {
+    BattleSystem *system;
+    u8 stop;
+};
+
+u32 sDroppedMessages;
+
+void DropMessage(u32 netId, u32 size, const char *why)
+{
+    sDroppedMessages++;
+    SIM_DebugLog("battle link: display message from %u (%u bytes) dropped: %s\n", netId, size, why);
+}
+
+void ReceiveEnd(u32, u32, const void *, void *context)
+{
+    auto *system = static_cast<BattleSystem *>(context);
+    BattleComm_Stop(system);
+    system->battleOver = 1;
+}
+
+// Checked once here: the rings and the delivery then trust every header.
+void ReceiveMessage(u32 netId, u32 size, const void *data, void *context)
+{
+    auto *system = static_cast<BattleSystem *>(context);
+    const auto *block = static_cast<const u8 *>(data);
+    if (block == nullptr || size < BATTLE_RING_HEADER_SIZE) {
+        DropMessage(netId, size, "shorter than its header");
+        return;
+    }
+    const u32 payload = block[2] | (block[3] << 8);
+    if (payload > kMaxPayload) {
+        DropMessage(netId, size, "a payload over 256 bytes");
+        return;
+    }
+    if (size < BATTLE_RING_HEADER_SIZE + payload) {
+        DropMessage(netId, size, "shorter than its size");
+        return;
+    }
+    if (block[0] > kMaxKind || block[1] > kMaxBattler) {
+        DropMessage(netId, size, "no such kind or battler");
+        return;
+    }
+    if (!BattleRing_Receive(&system->queue1, block, BATTLE_RING_HEADER_SIZE + payload)) {
+        DropMessage(netId, size, "it would overwrite undelivered messages");
+        CommState_SetAuxFlag(1);
+    }
+}
+
+const CommCmdEntry kBattleCommands[BATTLE_COMM_COUNT] = {
+    { ReceiveEnd, 0 },
+    { ReceiveMessage, 0 },
+};
+
+// The next message of a ring (its end mark passed), or null when empty.
+const u8 *Head(BattleRing *ring)
+{
+    return BattleRing_Peek(ring);
+}
+
+void Forget(BattleSystem *system, RingTask *record)
+{
+    if (system->linkSendFlag0 == &record->stop) {
+        system->linkSendFlag0 = nullptr;
+        system->linkTasks[0] = nullptr;
+    }
+    if (system->linkSendFlag1 == &record->stop) {
+        system->linkSendFlag1 = nullptr;
+        system->linkTasks[1] = nullptr;
+    }
+}
+
+bool Stopped(SysTask *task, RingTask *record)
+{
+    if (record->stop == 0) {
+        return false;
+    }
+    Forget(record->system, record);
+    Heap_Free(record);
+    SysTask_Remove(task);
+    return true;
+}
+
+RingTask *NewRingTask(BattleSystem *system)
+{
+    auto *record = static_cast<RingTask *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(RingTask)));
+    if (record != nullptr) {
+        record->system = system;
+        record->stop = 0;
+    }
+    return record;
+}
+
+} // namespace
+
+void BattleComm_Init(BattleSystem *system)
+{
+    if ((system->battleType & BATTLE_BIT_LINK) == 0 || (system->recordFlags & BATTLE_RECORD_PLAYBACK) != 0
+        || (!Comm_IsLinkActive() && !Comm_IsPeerAttached())) {
+        return;
+    }
+    RingTask *send = NewRingTask(system);
+    RingTask *receive = NewRingTask(system);
+    if (send == nullptr || receive == nullptr) {
+        // Without its tasks the battle keeps its messages on this machine.
+        if (send != nullptr) {
+            Heap_Free(send);
+        }
+        if (receive != nullptr) {
+            Heap_Free(receive);
+        }
+        return;
+    }
+    CommCmd_SetTable(kBattleCommands, BATTLE_COMM_COUNT, BATTLE_COMM_FIRST, system);
+    BattleSystem_SetLinkSendFlag0(system, &send->stop);
+    BattleSystem_SetLinkSendFlag1(system, &receive->stop);
+    system->linkTasks[0] = SysTask_Create(BattleComm_SendTask, send, 0);
+    system->linkTasks[1] = SysTask_Create(BattleComm_ReceiveTask, receive, 0);
+}
+
+void BattleComm_Finish(BattleSystem *system)
+{
+    u8 *flags[2] = { system->linkSendFlag0, system->linkSendFlag1 };
+    for (u32 i = 0; i < 2; i++) {
+        if (system->linkTasks[i] == nullptr || flags[i] == nullptr) {
+            continue;
+        }
+        RingTask *record = static_cast<RingTask *>(SysTask_GetData(system->linkTasks[i]));
+        SysTask *task = system->linkTasks[i];
+        Forget(system, record);
+        Heap_Free(record);
+        SysTask_Remove(task);
+    }
+    if (CommCmd_GetContext() == system) {
+        CommCmd_SetTable(nullptr, 0, 0, nullptr);
+    }
+}
+
+void BattleComm_QueueMessage(BattleSystem *system, u32 kind, u32 battler, const void *data, u32 size)
+{
+    if (!BattleRing_Append(&system->queue0, static_cast<u8>(kind), static_cast<u8>(battler), data, static_cast<u16>(size))) {
+        DropMessage(Comm_GetCurrentNetId(), size, "the send ring is full");
+    }
+}
+
+void BattleComm_SendTask(SysTask *task, void *data)
+{
+    auto *record = static_cast<RingTask *>(data);
+    if (Stopped(task, record) || Comm_GetSendRingFree() < COMM_SEND_RING_SIZE) {
+        return;
+    }
+    BattleRing *ring = &record->system->queue0;
+    const u8 *message = Head(ring);
+    if (message == nullptr) {
+        return;
+    }
+    const u32 length = BATTLE_RING_HEADER_SIZE + (message[2] | (message[3] << 8));
+    if (Comm_SendCommand(BATTLE_COMM_DISPLAY, message, length) == 1) {
+        ring->read = static_cast<u16>(ring->read + length);
+    }
+}
+
+void BattleComm_ReceiveTask(SysTask *task, void *data)
+{
+    auto *record = static_cast<RingTask *>(data);
+    if (Stopped(task, record)) {
+        return;
+    }
+    BattleRing *ring = &record->system->queue1;
+    const u8 *message = Head(ring);
+    if (message != nullptr && BattleChannel_DeliverLinked(record->system, message) == 1) {
+        BattleRing_Advance(ring);
+    }
+}
+
+void BattleComm_SendEnd(BattleSystem *system)
+{
+    if (system->linkSendFlag0 == nullptr) {
+        return;
+    }
+    if (Comm_SendCommand(BATTLE_COMM_END, nullptr, 0) != 1) {
+        BattleComm_Stop(system);
+    }
+}
+
+void BattleComm_Stop(BattleSystem *system)
+{
+    BattleSystem_WriteLinkSendFlag0(system, kStop);
+    BattleSystem_WriteLinkSendFlag1(system, kStop);
+}
+
+u32 BattleComm_GetDroppedMessages()
+{
+    return sDroppedMessages;
+}
+
+void BattleComm_ResetDroppedMessages()
+{
+    sDroppedMessages = 0;
 }

@@ -13,12 +13,26 @@
 // dropped; a party (capacity 6, at most 6 creatures, each decoding), a
 // trainer info or record (name ended, class inside the tables) that fails
 // raises the link error flag and is not used. Every drop is logged and
-// counted. The display messages' commands 22 and 23 are not handled here.
+// counted.
+//
+// While the battle runs the set is registered again with the battle system
+// as context (BattleComm_Init) and carries the display channel
+// (display/battle_channel.h): the send task hands one message of ring 0 a
+// frame to the link as command 23, every machine appends what command 23
+// brings to ring 1, and the receive task delivers one message of ring 1 a
+// frame. A command 23 block shorter than its header or than the size its
+// header gives, a payload over 256 bytes, a kind above 2 or a battler
+// above 3 is dropped; one that would reach undelivered messages is dropped
+// and raises the link error flag. A message the send ring has no room for
+// is dropped and logged. Command 22 (the battle's end, sent by the engine
+// host) stops both tasks and ends the battle on every machine.
 //
 // Sources: battle_comm.cpp.
 #include "zul/types.h"
 
 struct BattleSetup;
+struct BattleSystem;
+struct SysTask;
 struct TrainerInfo;
 
 enum BattleCommCommand : u8 {
@@ -97,6 +111,26 @@ u32 BattleComm_SendLinkRecord(BattleLinkWork *work);
 // slot 1 or 3 (29/30 and 31/32 at sync 57/58 and 59/60).
 u32 BattleComm_SendPartnerRecord(BattleLinkWork *work, u32 slot, u32 sync);
 u32 BattleComm_SendPartnerParty(BattleLinkWork *work, u32 slot, u32 sync);
+
+// A link battle that is not a playback, with the link up: registers the
+// set with the system as context and starts the two ring tasks (main task
+// list, priority 0), their stop bytes kept by the system. Nothing else.
+void BattleComm_Init(BattleSystem *system);
+// Appends a display message to ring 0 by the channel's append rule.
+void BattleComm_QueueMessage(BattleSystem *system, u32 kind, u32 battler, const void *data, u32 size);
+void BattleComm_SendTask(SysTask *task, void *data);
+void BattleComm_ReceiveTask(SysTask *task, void *data);
+// The battle's end: command 22 to every machine (the tasks stop as it
+// comes back). Sets the stop bytes when the link refuses it.
+void BattleComm_SendEnd(BattleSystem *system);
+// The battle's teardown: both tasks removed and freed at once (heap 5 is
+// about to go).
+void BattleComm_Finish(BattleSystem *system);
+// Sets both stop bytes: the tasks free themselves next frame.
+void BattleComm_Stop(BattleSystem *system);
+// Command 23 blocks dropped since the count was reset.
+u32 BattleComm_GetDroppedMessages();
+void BattleComm_ResetDroppedMessages();
 
 // The own link record: the trainer's name, id, language, version and
 // gender, then the id and those three bytes of each of the list's 16

@@ -208,6 +208,9 @@ struct BattleContext {
     BattleAction actions[BATTLE_MAX_BATTLERS];
     u8 actionOrder[BATTLE_MAX_BATTLERS];
     u8 replyArea[BATTLE_MAX_BATTLERS][BATTLE_REPLY_AREA_SIZE];
+    // Set by every reply delivered: an item whose number is a multiple of
+    // 256 starts its reply with a 0 byte.
+    u8 replyPresent[BATTLE_MAX_BATTLERS];
     u32 scriptBuffer[BATTLE_SCRIPT_WORDS];
     // The script machine, the turn controller and the command input
     // (game/battle/engine/).
@@ -373,6 +376,9 @@ void BattleContext_SetValue(BattleSystem *system, BattleContext *context, u32 id
 // Returns the effect's sub-script number (0 past the table).
 u32 BattleContext_SetupEffect(BattleContext *context, u32 sourceKind, u32 request);
 u32 BattleContext_GetReplyFirstByte(const BattleContext *context, u32 battler);
+// A reply arrived since the area was cleared (its presence byte, or a
+// first byte written straight into the area).
+bool BattleContext_HasReply(const BattleContext *context, u32 battler);
 bool BattleContext_HasNoAction(const BattleContext *context, u32 battler);
 bool BattleRules_ShieldTookHit(const BattleContext *context, u32 battler);
 u32 BattleRules_GetPendingSlot(BattleSystem *system, u32 battler);

@@ -466,6 +466,11 @@ u32 BattleContext_GetReplyFirstByte(const BattleContext *context, u32 battler)
     return context->replyArea[battler & 3][0];
 }
 
+bool BattleContext_HasReply(const BattleContext *context, u32 battler)
+{
+    return context->replyPresent[battler & 3] != 0 || context->replyArea[battler & 3][0] != 0;
+}
+
 bool BattleContext_HasNoAction(const BattleContext *context, u32 battler)
 {
     return context->actions[battler & 3].handlerStep == static_cast<s32>(BATTLE_ACTION_NONE);

@@ -27,19 +27,15 @@ bool BattleRing_Append(BattleRing *ring, u8 kind, u8 battler, const void *payloa
     }
     const bool empty = ring->read == ring->write;
     u32 write = ring->write;
-    u32 read = ring->read;
+    const u32 read = ring->read;
     s16 endMark = ring->end;
     bool behind = !empty && write < read;
     if (write + size + kWrapSlack > BATTLE_RING_SIZE) {
-        if (empty) {
-            read = 0;
-            endMark = 0;
-        } else if (behind) {
+        if (behind) {
             return false; // a second wrap would write over unread messages
-        } else {
-            endMark = static_cast<s16>(write);
-            behind = true;
         }
+        endMark = static_cast<s16>(write);
+        behind = true;
         write = 0;
     }
     // The writer behind the reader must stay short of it, or the ring would
@@ -47,7 +43,6 @@ bool BattleRing_Append(BattleRing *ring, u8 kind, u8 battler, const void *payloa
     if (behind && write + total >= read) {
         return false;
     }
-    ring->read = static_cast<u16>(read);
     ring->end = endMark;
     u8 *at = ring->data + write;
     at[0] = kind;
@@ -58,6 +53,34 @@ bool BattleRing_Append(BattleRing *ring, u8 kind, u8 battler, const void *payloa
         std::memcpy(at + BATTLE_RING_HEADER_SIZE, payload, size);
     }
     ring->write = static_cast<u16>(write + total);
+    return true;
+}
+
+bool BattleRing_Receive(BattleRing *ring, const u8 *block, u32 length)
+{
+    if (length < BATTLE_RING_HEADER_SIZE || length >= BATTLE_RING_SIZE) {
+        return false;
+    }
+    const bool empty = ring->read == ring->write;
+    u32 write = ring->write;
+    const u32 read = ring->read;
+    s16 endMark = ring->end;
+    bool behind = !empty && write < read;
+    // The receiving side's rule: a block must end by byte 4,095.
+    if (write + length > BATTLE_RING_SIZE - 1) {
+        if (behind) {
+            return false;
+        }
+        endMark = static_cast<s16>(write);
+        behind = true;
+        write = 0;
+    }
+    if (behind && write + length >= read) {
+        return false;
+    }
+    ring->end = endMark;
+    std::memcpy(ring->data + write, block, length);
+    ring->write = static_cast<u16>(write + length);
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "game/battle/battle_system.h"
 
-#include "game/battle/battler_display.h"
+#include "game/battle/battle_comm.h"
+#include "game/battle/display/battler_display.h"
+#include "game/battle/display/battler_input_controllers.h"
+#include "game/battle/display/display_request_commands.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_friendship.h"
 #include "game/data/items/bag.h"
@@ -232,6 +235,9 @@ bool BattleSystem_InitFromSetup(BattleSystem *system, const BattleSetupView *set
     } else {
         system->isHost = 1;
     }
+    for (u32 i = 0; i < system->battlerCount; i++) {
+        BattlerDisplay_AssignInputHandlers(system, system->battlers[i]);
+    }
     if ((system->battleType & BATTLE_BIT_PARK) != 0 && Party_GetCount(system->parties[1]) > 0) {
         Creature_GetValue(Party_GetCreature(system->parties[1], 0), CREATURE_VALUE_OWNER_NAME_CHARS,
             system->trainers[1] + sizeof(TrainerDataRecord));
@@ -245,14 +251,18 @@ bool BattleSystem_InitFromSetup(BattleSystem *system, const BattleSetupView *set
             }
         }
     }
+    BattleComm_Init(system);
     return true;
 }
 
 void BattleSystem_FreeObjects(BattleSystem *system)
 {
+    DisplayRequest_EndAll(system);
+    // The link tasks keep their records in heap 5.
+    BattleComm_Finish(system);
     for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
         if (system->battlers[i] != nullptr) {
-            BattlerDisplay_Destroy(system->battlers[i]);
+            BattlerDisplay_Destroy(system, system->battlers[i], 0);
             system->battlers[i] = nullptr;
         }
         if (system->parties[i] != nullptr) {

@@ -51,6 +51,7 @@ struct TeamIntroArgs;
 struct TrainerInfo;
 struct VoiceRecord;
 struct WatchSaveData;
+struct WaitIcon;
 
 inline constexpr u32 BATTLE_RING_SIZE = 4'096;
 inline constexpr u32 BATTLE_RING_HEADER_SIZE = 4;
@@ -137,6 +138,8 @@ struct BattleSystem {
     BattleRing queue1;
     u8 *linkSendFlag0;
     u8 *linkSendFlag1;
+    // The link's send and receive tasks (battle_comm.h) while they run.
+    SysTask *linkTasks[2];
     u8 isHost;
     u8 displayState;
     u8 battleOver;
@@ -206,6 +209,8 @@ struct BattleSystem {
     CellTransferState *cellTransfers;
     // The link battle's pairing or versus intro while it runs.
     TeamIntroArgs *introArgs;
+    // The message window's wait icon (command 55), until the window goes.
+    WaitIcon *waitIcon;
 };
 
 // Builds the battle from the setup's view (battle_setup_access.h).
@@ -218,8 +223,8 @@ u32 BattleSystem_ElectLinkHost(const u32 *exchangeWords, u32 players);
 // in a four-player battle only when its position's parity differs from
 // the host's, and never in a fixed link battle (0x80).
 void BattleSystem_ChooseLinkHost(BattleSystem *system, const u32 *exchangeWords);
-// Frees what the build made (parties, infos, bag, index, context,
-// displays); safe on a half-built system.
+// Frees what the build made (the link tasks, parties, infos, bag, index,
+// context, displays); safe on a half-built system.
 void BattleSystem_FreeObjects(BattleSystem *system);
 
 u32 BattleSystem_GetBattleType(const BattleSystem *system);
@@ -297,6 +302,9 @@ bool BattleRing_Append(BattleRing *ring, u8 kind, u8 battler, const void *payloa
 // The message at the read index (its header and payload), or null when
 // empty; BattleRing_Advance consumes it once accepted.
 const u8 *BattleRing_Peek(BattleRing *ring);
+// A whole message received from the link (header and payload, `length`
+// bytes) copied in; false when it would reach unread messages.
+bool BattleRing_Receive(BattleRing *ring, const u8 *block, u32 length);
 void BattleRing_Advance(BattleRing *ring);
 void BattleSystem_SetLinkSendFlag0(BattleSystem *system, u8 *flag);
 void BattleSystem_SetLinkSendFlag1(BattleSystem *system, u8 *flag);
@@ -324,6 +332,8 @@ void BattleSystem_StopPlayback(BattleSystem *system, u32 reason);
 // During a playback, the playback buttons once (the battle presentation
 // draws them; until then they are only marked shown).
 void BattleSystem_ShowPlaybackButtons(BattleSystem *system);
+// Keeps the message window's wait icon; one already kept is removed.
+void BattleSystem_SetWaitIcon(BattleSystem *system, WaitIcon *icon);
 // Animations and text speed are fixed in a link battle that is not a
 // playback (on, and 1); else the options decide (none: on, and 1).
 bool BattleSystem_AnimationsOn(const BattleSystem *system);

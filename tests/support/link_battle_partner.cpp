@@ -116,6 +116,7 @@ std::vector<LinkBlock> LinkBattlePartner::Answer(u32 command, const std::vector<
         }
         return blocks;
     }
+    case BATTLE_COMM_DISPLAY: return AnswerDisplay(data);
     case BATTLE_COMM_VALUE: blocks.push_back({ command, { 0x40, 0x01, 0, 0 } }); break;
     case BATTLE_COMM_TRAINER_INFO: blocks.push_back({ command, TrainerInfoBlock() }); break;
     case BATTLE_COMM_TRAINER_RECORD: blocks.push_back({ command, TrainerRecordBlock() }); break;
@@ -128,6 +129,45 @@ std::vector<LinkBlock> LinkBattlePartner::Answer(u32 command, const std::vector<
         blocks.push_back(blocks.back());
     }
     return blocks;
+}
+
+// A display command on the partner's machine: its display of that battler
+// answers a request for its own battlers, then acknowledges as its link id.
+std::vector<LinkBlock> LinkBattlePartner::AnswerDisplay(const std::vector<u8> &data)
+{
+    std::vector<LinkBlock> blocks;
+    if (data.size() < 5 || data[0] != 1 || !acknowledging_) {
+        return blocks;
+    }
+    const u8 battler = data[1];
+    const u8 command = data[4];
+    displayCommands_.push_back({ battler, command });
+    const u32 answer = Request(command);
+    if (answer != 0 && answered_.count(battler) != 0) {
+        blocks.push_back({ BATTLE_COMM_DISPLAY,
+            { 0, battler, 4, 0, static_cast<u8>(answer), static_cast<u8>(answer >> 8), 0, 0 } });
+    }
+    blocks.push_back(
+        { BATTLE_COMM_DISPLAY, { 2, battler, 4, 0, command, static_cast<u8>(link_.PartnerNetId()), 0, 0 } });
+    return blocks;
+}
+
+// The partner's player fights with its first move at the game's battler
+// 0, takes no item, sends in its second creature, says yes, and keeps its
+// moves.
+u32 LinkBattlePartner::Request(u32 command)
+{
+    switch (command) {
+    case 14:
+    case 15:
+    case 16:
+    case 19:
+    case 37: return 1;
+    case 17:
+    case 43: return 255;
+    case 18: return 2;
+    default: return 0;
+    }
 }
 
 } // namespace test

@@ -6,7 +6,10 @@
 // a voice recording and a link record. As the parent (the game a child)
 // it also sends the records and parties of slots 1 and 3 of a battle with
 // type bit 0x80 when it comes to their points. A point or an answer can be
-// held back to test the waits.
+// held back to test the waits. While a link battle runs it is the other
+// machine's displays: it acknowledges every display command (command 23
+// of kind 1) as its own link id and answers the requests of the battlers
+// it plays (battler 1 unless told otherwise).
 #include "support/fake_link_partner.h"
 #include "zul/types.h"
 
@@ -30,6 +33,17 @@ public:
     std::vector<u32> Commands() const;
     std::vector<u32> SyncPoints() const;
     FakeLinkPartner &Link() { return link_; }
+    // The battlers whose requests the partner answers.
+    void AnswerFor(std::set<u32> battlers) { answered_ = std::move(battlers); }
+    // Stops acknowledging (the game then waits on the partner).
+    void Acknowledge(bool on) { acknowledging_ = on; }
+    struct DisplayCommand {
+        u32 battler;
+        u32 command;
+        bool operator==(const DisplayCommand &) const = default;
+    };
+    // The display commands the game sent over the link, in order.
+    const std::vector<DisplayCommand> &DisplayCommands() const { return displayCommands_; }
     // The partner's blocks as it sends them.
     static std::vector<u8> TrainerInfoBlock();
     static std::vector<u8> TrainerRecordBlock();
@@ -38,11 +52,16 @@ public:
 
 private:
     std::vector<LinkBlock> Answer(u32 command, const std::vector<u8> &data);
+    std::vector<LinkBlock> AnswerDisplay(const std::vector<u8> &data);
+    static u32 Request(u32 command);
 
     FakeLinkPartner link_;
     std::set<u32> held_;
     std::set<u32> withheld_;
     bool twice_ = false;
+    bool acknowledging_ = true;
+    std::set<u32> answered_ { 1 };
+    std::vector<DisplayCommand> displayCommands_;
 };
 
 } // namespace test

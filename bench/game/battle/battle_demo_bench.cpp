@@ -4,7 +4,7 @@
 // second. Every iteration's display log must be the same as the first's
 // (the battles are seeded), or the benchmark fails.
 #include "game/battle/battle_app.h"
-#include "game/battle/display_stand_in.h"
+#include "support/display_log.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/system/memory/heap.h"
@@ -29,7 +29,7 @@ void Silent(const char *) { }
 // One battle to its end; a hash of its display log (FNV-1a).
 u64 Fight(u32 seed)
 {
-    BattleDisplay_ResetLog();
+    test::ResetDisplayLog();
     BattleSetup *setup = test::NewBattleDemoSetup({ 7, 100, 100, 100 }, { 16, 100, 100, 100 }, 65);
     setup->randomSeed = seed;
     Process *process = Process_Create(&BattleApp_ProcessTemplate, setup, HEAP_ID_APPLICATION);
@@ -40,9 +40,9 @@ u64 Fight(u32 seed)
     }
     Process_Free(process);
     u64 hash = 0xCBF2'9CE4'8422'2325ull ^ setup->result;
-    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    const test::DisplayCommandLog *log = test::DisplayLog();
     for (u32 i = 0; i < log->count; i++) {
-        const BattleDisplayLogEntry &e = log->entries[i];
+        const test::DisplayCommandEntry &e = log->entries[i];
         for (u32 value : { static_cast<u32>(e.battler), static_cast<u32>(e.command), e.value }) {
             hash = (hash ^ value) * 0x100'0000'01B3ull;
         }

@@ -6,7 +6,7 @@
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_controller.h"
 #include "game/battle/battle_services_stand_ins.h"
-#include "game/battle/display_stand_in.h"
+#include "support/display_log.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/creature/creature.h"
 #include "game/field/battles/battle_setup.h"
@@ -73,7 +73,7 @@ void BM_BattleApp_FlowBattles(benchmark::State &state)
     Port_OpenDoors();
     BattleScript_SetLogSink(Silent);
     for (auto _ : state) {
-        BattleDisplay_ResetLog();
+        test::ResetDisplayLog();
         BattleSetup *setup = BattleSetup_New(HEAP_ID_APPLICATION, BATTLE_TYPE_TRAINER);
         setup->randomSeed = 0x1234'5678;
         AddFighter(setup, 0, 7);

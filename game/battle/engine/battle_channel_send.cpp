@@ -2,95 +2,17 @@
 
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_system.h"
+#include "game/battle/display/battle_channel.h"
+#include "game/battle/engine/ability_rules.h"
+#include "game/battle/engine/battler_state.h"
+#include "game/battle/engine/move_targets.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/creature/creature.h"
+#include "game/data/creature/creature_picture.h"
+#include "game/system/files/archive.h"
+#include "game/data/creature/creature_stats.h"
 #include "game/data/kinds/growth_table.h"
 #include "game/system/window/small_ui.h"
-
-namespace {
-
-constexpr u8 kCommandMessage = 1;
-constexpr u8 kCommandLinkWait = 55;
-// {55, 0, u16 length, at most 27 recorded input bytes, padding}
-constexpr u32 kLinkWaitSize = 32;
-constexpr u32 kLinkWaitInputs = 4;
-
-void Request(BattleSystem *system, u32 battler, u32 command, u32 value)
-{
-    BattleContext_ClearReply(system->ctx, battler);
-    BattleChannel_SendCommand(system, battler, command, value);
-}
-
-} // namespace
-
-void BattleChannel_SendCommand(BattleSystem *system, u32 battler, u32 command, u32 value)
-{
-    const u8 payload[5] = { static_cast<u8>(command), static_cast<u8>(value), static_cast<u8>(value >> 8),
-        static_cast<u8>(value >> 16), static_cast<u8>(value >> 24) };
-    BattleChannel_SendPayload(system, battler, payload, sizeof payload);
-}
-
-void BattleChannel_SendChooseAction(BattleSystem *system, u32 battler)
-{
-    Request(system, battler, 14, system->ctx->partySlot[battler & 3]);
-}
-
-void BattleChannel_SendChooseMove(BattleSystem *system, u32 battler)
-{
-    Request(system, battler, 15, battler);
-}
-
-void BattleChannel_SendChooseTarget(BattleSystem *system, u32 battler, u32 range)
-{
-    Request(system, battler, 16, range);
-}
-
-void BattleChannel_SendChooseItem(BattleSystem *system, u32 battler)
-{
-    Request(system, battler, 17, battler);
-}
-
-void BattleChannel_SendChoosePartyMember(BattleSystem *system, u32 battler, u32 trapped, u32 excluded)
-{
-    Request(system, battler, 18, (trapped & 0xFF) | (excluded << 8));
-}
-
-void BattleChannel_SendPrompt(BattleSystem *system, u32 battler, u32 message)
-{
-    Request(system, battler, 19, message);
-}
-
-void BattleChannel_SendWaitMessage(BattleSystem *system, u32 battler, u32 message)
-{
-    Request(system, battler, 37, message);
-}
-
-void BattleChannel_SendStopBob(BattleSystem *system, u32 battler)
-{
-    BattleChannel_SendCommand(system, battler, 41, 0);
-}
-
-void BattleChannel_SendRestoreMenu(BattleSystem *system, u32 battler)
-{
-    BattleChannel_SendCommand(system, battler, 47, 0);
-}
-
-void BattleChannel_SendLinkWait(BattleSystem *system, u32 battler)
-{
-    if ((system->battleType & BATTLE_BIT_LINK) == 0 || BattleSystem_IsPlayback(system) || !BattleRecording_Exists()) {
-        return;
-    }
-    u8 payload[kLinkWaitSize] = { kCommandLinkWait };
-    const u32 length = BattleSystem_PackInputs(system, payload + kLinkWaitInputs, kLinkWaitSize - kLinkWaitInputs);
-    payload[2] = static_cast<u8>(length);
-    payload[3] = static_cast<u8>(length >> 8);
-    BattleRing_Append(&system->queue1, kCommandMessage, static_cast<u8>(battler), payload, sizeof payload);
-}
-
-void BattleChannel_SendClearMessage(BattleSystem *system)
-{
-    BattleChannel_SendCommand(system, 0, 66, 0);
-}
 
 namespace {
 
@@ -265,6 +187,19 @@ void CommandOnly(BattleSystem *system, u32 battler, u32 command)
     p.Send(system, battler);
 }
 
+// The creature picture's height offset, of face 0 on the near side and
+// face 2 on the far side.
+u32 PictureYOffset(BattleSystem *system, const BattlerRecord &b, u32 battler)
+{
+    // Without the height tables the platform would stop to ask for the
+    // cartridge: no offset then.
+    if (!Archive_Exists(CREATURE_HEIGHT_ARCHIVE_ORDINARY) || !Archive_Exists(CREATURE_HEIGHT_ARCHIVE_FORMS)) {
+        return 0;
+    }
+    const u32 face = (BattleSystem_GetBattlerSide(system, battler) & 1) != 0 ? 2 : 0;
+    return CreatureSprite_GetYOffset(b.species, ShownGender(b), face, Form(b), ShownPersonality(b));
+}
+
 u32 TrainerClass(const BattleSystem *system, u32 battler)
 {
     const u8 *trainer = BattleSystem_GetTrainer(system, battler);
@@ -275,14 +210,7 @@ u32 TrainerClass(const BattleSystem *system, u32 battler)
 
 void BattleChannel_SendPayload(BattleSystem *system, u32 battler, const u8 *payload, u32 size)
 {
-    if (!BattleRing_Append(&system->queue1, kCommandMessage, static_cast<u8>(battler), payload, static_cast<u16>(size))) {
-        return;
-    }
-    // Waits on the display (command 14) last until the display has
-    // acknowledged it; one display machine plays every battler here.
-    if (system->ctx != nullptr && battler < BATTLE_MAX_BATTLERS) {
-        BattleContext_AddPendingCommand(system->ctx, 0, battler, payload[0]);
-    }
+    BattleChannel_Send(system, BATTLE_CHANNEL_COMMAND, battler, payload, size);
 }
 
 void BattleChannel_SendOpeningFlash(BattleSystem *system, u32 battler)
@@ -347,8 +275,7 @@ void BattleChannel_SendRecall(BattleSystem *system, BattleContext *context, u32 
 {
     const BattlerRecord &b = Record(context, battler);
     Payload p(5, 44);
-    // The picture's y offset belongs to the creature pictures of the
-    // presentation subsystem; it sends 0 until then.
+    p.Byte(1, PictureYOffset(system, b, battler));
     p.Half(2, b.caughtBall);
     p.Word(4, ShieldFlag(b));
     Appearance(p, 8, context);
@@ -450,8 +377,11 @@ void BattleChannel_SendAnimation(
     const BattlerRecord &a = Record(context, attacker);
     p.Half(12, a.friendship);
     p.Byte(14, ShieldFlag(a) | (Transformed(a) ? 2 : 0));
-    // The weather-suppressing abilities are the ability rules' to count.
-    p.Word(16, context->fieldConditions);
+    // While a living battler's ability keeps the weather away, no weather
+    // shows in the animation.
+    const bool calmed = BattleRules_CountAbility(system, context, ABILITY_COUNT_ALL_LIVING, 0, 13) != 0
+        || BattleRules_CountAbility(system, context, ABILITY_COUNT_ALL_LIVING, 0, 76) != 0;
+    p.Word(16, calmed ? 0 : context->fieldConditions);
     p.Half(20, attacker);
     p.Half(22, defender);
     Appearance(p, 24, context);
@@ -896,6 +826,7 @@ void BattleChannel_SendChooseMoveToForget(BattleSystem *system, u32 battler, u32
 void BattleChannel_SendFadeIntoBall(BattleSystem *system, u32 battler, u32 ball)
 {
     Payload p(6, 4);
+    p.Byte(1, PictureYOffset(system, Record(system->ctx, battler), battler));
     p.Half(2, ball);
     p.Send(system, battler);
 }
@@ -905,5 +836,244 @@ void BattleChannel_SendCountRecord(BattleSystem *system, u32 battler, u32 others
     Payload p(54, 4);
     p.Byte(1, others);
     p.Half(2, record);
+    p.Send(system, battler);
+}
+
+namespace {
+
+constexpr u32 kNoExpBattles = 0x2A4;
+constexpr u32 kActionSize = 44;
+constexpr u32 kLinkWaitSize = 32;
+constexpr u32 kLinkWaitInputs = 27;
+
+// The shown creatures of the owner's party in party order (eggs and empty
+// slots skipped), at most `most`.
+template <typename Visit>
+void ForEachShown(BattleSystem *system, BattleContext *context, u32 battler, u32 most, Visit visit)
+{
+    const u32 owner = PartyOwner(system, battler);
+    const u32 count = BattleSystem_GetPartyCount(system, owner);
+    u32 at = 0;
+    for (u32 i = 0; i < BATTLE_PARTY_SLOTS && at < most; i++) {
+        const u32 slot = context->partyOrder[owner][i];
+        if (slot >= count) {
+            continue;
+        }
+        CreatureRecord *creature = BattleSystem_GetPartyCreature(system, owner, slot);
+        const u32 kind = creature != nullptr ? Creature_GetValue(creature, CREATURE_VALUE_SPECIES_OR_EGG, nullptr) : 0;
+        if (kind == 0 || kind == kEggKind) {
+            continue;
+        }
+        visit(at++, creature);
+    }
+}
+
+void Conditions(Payload &p, u32 at, BattleSystem *system, BattleContext *context, u32 battler, u32 most)
+{
+    ForEachShown(system, context, battler, most, [&](u32 n, CreatureRecord *creature) {
+        p.Byte(at + n, PartyConditionCode(creature));
+    });
+}
+
+u32 OwnCondition(const BattlerRecord &b)
+{
+    if (b.hp == 0) {
+        return 2;
+    }
+    return b.status == 0 ? 1 : 3;
+}
+
+// The battler of a kind, or none (the battler count).
+u32 ByKind(BattleSystem *system, u32 kind)
+{
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
+        if (BattleSystem_GetBattlerKind(system, i) == kind) {
+            return i;
+        }
+    }
+    return BattleSystem_GetBattlerCount(system);
+}
+
+void OpposingConditions(Payload &p, BattleSystem *system, BattleContext *context, u32 battler)
+{
+    const u32 type = system->battleType;
+    const bool twoTrainers = ((type & BATTLE_BIT_LINK) != 0 && (type & BATTLE_BIT_FOUR_PLAYERS) != 0)
+        || (type & BATTLE_BIT_TWO_OPPONENTS) != 0 || type == 75 || type == 203;
+    const u32 count = BattleSystem_GetBattlerCount(system);
+    if (!twoTrainers) {
+        const u32 foe = BattleSystem_GetOpponent(system, battler, 2);
+        if (foe < count) {
+            Conditions(p, 14, system, context, foe, 6);
+        }
+        return;
+    }
+    const bool enemy = BattleSystem_GetBattlerSide(system, battler) != 0;
+    const u32 first = ByKind(system, enemy ? BATTLER_KIND_PLAYER_1 : BATTLER_KIND_ENEMY_1);
+    const u32 second = ByKind(system, enemy ? BATTLER_KIND_PLAYER_2 : BATTLER_KIND_ENEMY_2);
+    if (first < count) {
+        Conditions(p, 14, system, context, first, 3);
+    }
+    if (second < count) {
+        Conditions(p, 17, system, context, second, 3);
+    }
+}
+
+void SlotsAndOrders(Payload &p, const BattleContext *context)
+{
+    for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
+        p.Byte(4 + i, context->partySlot[i]);
+        for (u32 slot = 0; slot < BATTLE_PARTY_SLOTS; slot++) {
+            p.Byte(8 + i * BATTLE_PARTY_SLOTS + slot, context->partyOrder[i][slot]);
+        }
+    }
+}
+
+void MoveSlots(Payload &p, u32 at, const BattleContext *context, u32 battler)
+{
+    const BattlerRecord &b = Record(context, battler);
+    for (u32 i = 0; i < 4; i++) {
+        p.Half(at + 2 * i, b.moves[i]);
+        p.Byte(at + 8 + i, b.pp[i]);
+        p.Byte(at + 12 + i, BattleContext_GetBattlerValue(context, battler & 3, 39 + i, nullptr));
+    }
+}
+
+void Ask(BattleSystem *system, u32 battler, const Payload &p)
+{
+    BattleContext_ClearReply(system->ctx, battler);
+    p.Send(system, battler);
+}
+
+} // namespace
+
+void BattleChannel_SendChooseAction(BattleSystem *system, u32 battler)
+{
+    BattleContext *context = system->ctx;
+    const BattlerRecord &b = Record(context, battler);
+    Payload p(14, kActionSize);
+    p.Byte(1, context->partySlot[battler & 3]);
+    const bool noExp = (system->battleType & kNoExpBattles) != 0;
+    ForEachShown(system, context, battler, 6, [&](u32 n, CreatureRecord *creature) {
+        p.Byte(2 + n, noExp ? 0 : Creature_GetExpProgressPercent(creature));
+        p.Byte(8 + n, PartyConditionCode(creature));
+    });
+    OpposingConditions(p, system, context, battler);
+    MoveSlots(p, 20, context, battler);
+    p.Half(36, static_cast<u32>(b.hp));
+    p.Half(38, b.maxHp);
+    p.Byte(40, OwnCondition(b));
+    u32 unavailable = context->absentMask;
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
+        unavailable |= Battler_CanChooseAction(context, i) ? 0 : 1u << i;
+    }
+    p.Byte(41, unavailable);
+    Ask(system, battler, p);
+}
+
+void BattleChannel_SendChooseMove(BattleSystem *system, u32 battler)
+{
+    BattleContext *context = system->ctx;
+    Payload p(15, 20);
+    p.Byte(1, context->partySlot[battler & 3]);
+    p.Half(2, BattleRules_GetUnusableMoves(system, context, battler, 0, MOVE_CHECK_ALL));
+    const BattlerRecord &b = Record(context, battler);
+    for (u32 i = 0; i < 4; i++) {
+        p.Half(4 + 2 * i, b.moves[i]);
+        p.Byte(12 + i, b.pp[i]);
+        p.Byte(16 + i, BattleContext_GetBattlerValue(context, battler & 3, 39 + i, nullptr));
+    }
+    Ask(system, battler, p);
+}
+
+void BattleChannel_SendChooseTarget(BattleSystem *system, u32 battler, u32 range)
+{
+    BattleContext *context = system->ctx;
+    const u32 type = system->battleType;
+    const bool pairedNear = (type & BATTLE_BIT_DOUBLE) != 0 && (type & BATTLE_BIT_FOUR_PLAYERS) == 0 && battler <= 1;
+    Payload p(16, 36);
+    p.Byte(1, pairedNear ? 0 : 1);
+    p.Half(2, range);
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system) && i < BATTLE_MAX_BATTLERS; i++) {
+        const BattlerRecord &b = context->battlers[i];
+        const u32 at = 4 + 8 * i;
+        if (b.hp == 0) {
+            p.Byte(at + 2, 2);
+            continue;
+        }
+        p.Byte(at, context->partySlot[i]);
+        p.Byte(at + 1, GaugeGender(b) | 4);
+        p.Byte(at + 2, b.status == 0 ? 1 : 3);
+        p.Half(at + 4, static_cast<u32>(b.hp));
+        p.Half(at + 6, b.maxHp);
+    }
+    Ask(system, battler, p);
+}
+
+void BattleChannel_SendChooseItem(BattleSystem *system, u32 battler)
+{
+    BattleContext *context = system->ctx;
+    Payload p(17, 36);
+    u32 foe = BATTLE_MAX_BATTLERS;
+    if (system->battleType == 74) {
+        const bool firstAbsent = (context->absentMask & 0x2) != 0;
+        const bool secondAbsent = (context->absentMask & 0x8) != 0;
+        if (!firstAbsent && !secondAbsent) {
+            p.Byte(1, 1);
+        } else {
+            foe = firstAbsent ? 3 : 1;
+        }
+    } else if (system->battleType == 0) {
+        foe = 1;
+    }
+    if (foe < BATTLE_MAX_BATTLERS) {
+        const BattlerRecord &f = context->battlers[foe];
+        const u32 hidden = (1u << 6) | (1u << 7) | (1u << 18) | (1u << 29);
+        const u32 out = (f.battlerEffectFlags & hidden) != 0 ? 1 : 0;
+        p.Byte(2, out);
+        p.Byte(3, out == 0 && ShieldFlag(f) != 0 ? 1 : 0);
+    }
+    SlotsAndOrders(p, context);
+    for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
+        p.Byte(32 + i, (context->battlers[i].counterWordB >> 19) & 0x7);
+    }
+    Ask(system, battler, p);
+}
+
+void BattleChannel_SendPrompt(BattleSystem *system, u32 battler, u32 message)
+{
+    BattleChannel_SendPromptOf(system, battler, 0, message, 0, 0);
+}
+
+void BattleChannel_SendWaitMessage(BattleSystem *system, u32 battler, u32 message)
+{
+    // {37, 0, 0, 0, a message record: tag, kind 0, the id, no arguments}.
+    Payload p(37, 40);
+    p.Half(6, message);
+    Ask(system, battler, p);
+}
+
+void BattleChannel_SendStopBob(BattleSystem *system, u32 battler)
+{
+    CommandOnly(system, battler, 41);
+}
+
+void BattleChannel_SendRestoreMenu(BattleSystem *system, u32 battler)
+{
+    CommandOnly(system, battler, 47);
+}
+
+void BattleChannel_SendClearMessage(BattleSystem *system)
+{
+    CommandOnly(system, 0, 66);
+}
+
+void BattleChannel_SendLinkWait(BattleSystem *system, u32 battler)
+{
+    if ((system->battleType & BATTLE_BIT_LINK) == 0 || BattleSystem_IsPlayback(system) || !BattleRecording_Exists()) {
+        return;
+    }
+    Payload p(55, kLinkWaitSize);
+    const u32 length = BattleSystem_PackInputs(system, p.bytes + 4, kLinkWaitInputs);
+    p.Half(2, length);
     p.Send(system, battler);
 }

@@ -1,5 +1,6 @@
 #include "game/battle/engine/battle_end.h"
 
+#include "game/battle/battle_comm.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/turn_controller.h"
@@ -302,8 +303,9 @@ void BattleController_WaitWipe(BattleSystem *, BattleContext *context)
 
 void BattleController_Finish(BattleSystem *system, BattleContext *context)
 {
-    // Link battles run locally until the link hand-shake: nothing to send.
-    if ((system->battleType & BATTLE_BIT_LINK) == 0) {
+    if ((system->battleType & BATTLE_BIT_LINK) != 0) {
+        BattleComm_SendEnd(system);
+    } else {
         Party *party = BattleSystem_GetParty(system, 0);
         if (party != nullptr) {
             Party_TrySetValue154(party);

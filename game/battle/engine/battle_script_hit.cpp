@@ -398,7 +398,7 @@ u32 BtlCmd_RequestReplacements(System *s, Context *c)
     for (u32 i = 0; i < BattleSystem_GetBattlerCount(s); i++) {
         if (NeedsReplacement(c, i)) {
             asked |= 1u << i;
-            BattleChannel_SendChoosePartyMember(s, i, 0, BATTLE_NO_SLOT);
+            BattleChannel_SendChoosePartyMemberOf(s, c, i, 1, BATTLE_NO_SLOT, 0);
         }
     }
     const bool fourPlayers = s->battleType == (BATTLE_BIT_TRAINER | BATTLE_BIT_DOUBLE | BATTLE_BIT_LINK);
@@ -440,7 +440,7 @@ u32 BtlCmd_WaitReplacements(System *s, Context *c)
         if (!BattleRules_IsReplacementValid(s, c, i, reply - 1)) {
             // A slot that cannot come in is asked for again.
             BattleScript_Log("battle: battler %u's replacement %u cannot come in; asked again", i, reply - 1);
-            BattleChannel_SendChoosePartyMember(s, i, 0, BATTLE_NO_SLOT);
+            BattleChannel_SendChoosePartyMemberOf(s, c, i, 1, BATTLE_NO_SLOT, 0);
             continue;
         }
         c->pendingSlot[i] = static_cast<u8>(reply - 1);

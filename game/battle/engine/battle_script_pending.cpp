@@ -78,6 +78,7 @@ void BattleContext_ClearReply(BattleContext *context, u32 battler)
 {
     if (battler < BATTLE_MAX_BATTLERS) {
         std::memset(context->replyArea[battler], 0, BATTLE_REPLY_AREA_SIZE);
+        context->replyPresent[battler] = 0;
     }
 }
 

@@ -1,5 +1,5 @@
 #include "game/battle/battle_system.h"
-#include "game/battle/battler_display.h"
+#include "game/battle/display/battler_display.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/ability_rules.h"
@@ -319,7 +319,7 @@ void Visit(System *s, Context *c, u32 b)
         c->inputState[b] = INPUT_ITEM_REPLY;
         [[fallthrough]];
     case INPUT_ITEM_REPLY: {
-        if (Reply(c, b) == 0) {
+        if (!BattleContext_HasReply(c, b)) {
             return;
         }
         const u8 *area = c->replyArea[b];
@@ -343,7 +343,7 @@ void Visit(System *s, Context *c, u32 b)
             && c->actions[partner].handlerStep == 15) {
             excluded = static_cast<u32>(c->actions[partner].choice);
         }
-        BattleChannel_SendChoosePartyMember(s, b, Battler_IsTrapped(s, c, b) ? 1 : 0, excluded);
+        BattleChannel_SendChoosePartyMemberOf(s, c, b, 0, excluded, Battler_IsTrapped(s, c, b) ? 1 : 0);
         c->inputState[b] = INPUT_PARTY_REPLY;
         [[fallthrough]];
     }

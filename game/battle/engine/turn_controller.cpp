@@ -357,7 +357,7 @@ void Special(System *s, Context *c)
         if (s->specialBallCount > 0) {
             s->specialBallCount--;
         }
-        BattleChannel_SendCommand(s, 0, 38, 0);
+        BattleChannel_SendGaugeRefresh(s, c, 0);
         break;
     case 18:
         Script(c, 227, 39);

@@ -130,7 +130,8 @@ TEST_F(BattleAppLinkExchangeTest, ATwoPlayerBattleExchangesEverythingInOrderAndT
             }
         }
     }
-    EXPECT_EQ(blocks, (std::vector<u32> { 24, 25, 26, 27, 28, 33 }));
+    EXPECT_EQ(blocks, (std::vector<u32> { 24, 25, 26, 27, 28, 33, BATTLE_COMM_END }))
+        << "the start-up blocks, then the battle's end from the engine host";
 
     // The partner's blocks went to its slot, the own ones stayed in slot 0.
     EXPECT_EQ(setup_->linkOrder[0], BATTLE_LINK_EXCHANGE_WORD);
@@ -257,7 +258,8 @@ TEST_F(BattleAppLinkExchangeTest, WithBit0x80TheParentSendsSlots1And3AndNoIntroO
         std::vector<u32> blocksSent;
     };
     const Case cases[] = {
-        { 0, { 24, 25, 26, 27, 28, 33, 29, 30, 31, 32 } },
+        // The host ends the battle over the link (22).
+        { 0, { 24, 25, 26, 27, 28, 33, 29, 30, 31, 32, BATTLE_COMM_END } },
         { 1, { 24, 25, 26, 27, 28, 33 } }, // a child only meets the parent at the points
     };
     for (const Case &c : cases) {

@@ -5,9 +5,10 @@
 // first script is missing and the battle ends won). Creatures carry HP so
 // that they count as usable.
 #include "game/battle/battle_app.h"
+#include "game/graphics/screen_wipe.h"
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_system.h"
-#include "game/battle/display_stand_in.h"
+#include "support/display_log.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/field/battles/battle_setup.h"
@@ -58,7 +59,7 @@ protected:
         // Trainers' message tables with no rows: no trainer speaks.
         WriteTrainerMessageTables({});
         Port_OpenDoors();
-        BattleDisplay_ResetLog();
+        test::ResetDisplayLog();
         BattleRecording_ClearInputs();
     }
 
@@ -96,6 +97,7 @@ protected:
                 stop(setup_);
             }
             SysTask_RunList(SysTask_GetMainList());
+            ScreenWipe_Update(); // as the game loop steps it after the V-blank
             frames++;
         }
         Process_Free(process);

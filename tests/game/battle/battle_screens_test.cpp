@@ -1,7 +1,7 @@
 #include "game/battle/battle_screens.h"
 
 #include "battle_fixture.h"
-#include "game/battle/battler_display.h"
+#include "game/battle/display/battler_display.h"
 #include "game/battle/presentation_stand_ins.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/palette_data.h"

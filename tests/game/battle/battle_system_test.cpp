@@ -1,7 +1,7 @@
 #include "game/battle/battle_system.h"
 
 #include "battle_fixture.h"
-#include "game/battle/battler_display.h"
+#include "game/battle/display/battler_display.h"
 #include "game/system/records/game_options.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"

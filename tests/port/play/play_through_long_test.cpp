@@ -9,7 +9,7 @@
 // (the battles themselves, the screens, the link) where they belong.
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_system.h"
-#include "game/battle/display_stand_in.h"
+#include "support/display_log.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/bag.h"
@@ -289,21 +289,21 @@ void PrintTurns()
 // side's battler was given to its move requests (15): its choices.
 void PrintShown(u32 from)
 {
-    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    const test::DisplayCommandLog *log = test::DisplayLog();
     std::string messages;
     std::string choices;
     u32 prompts = 0;
     u32 failedEscapes = 0;
     for (u32 i = from; i < log->count; ++i) {
-        const BattleDisplayLogEntry &e = log->entries[i];
+        const test::DisplayCommandEntry &e = log->entries[i];
         if (e.command == 21) {
-            messages += " " + std::to_string(BattleDisplay_ReadField(e, 2, 2));
+            messages += " " + std::to_string(test::ReadField(e, 2, 2));
         }
         if (e.command == 15 && e.battler == 1) {
             choices += " " + std::to_string(e.answer);
         }
         prompts += e.command == 19 ? 1 : 0;
-        failedEscapes += e.command == 54 && BattleDisplay_ReadField(e, 2, 2) == 98 ? 1 : 0;
+        failedEscapes += e.command == 54 && test::ReadField(e, 2, 2) == 98 ? 1 : 0;
     }
     std::printf("battle messages%s, prompts %u, failed escapes %u\n", messages.c_str(), prompts, failedEscapes);
     std::printf("far side's move choices%s\n", choices.c_str());
@@ -329,7 +329,7 @@ void WatchBattles()
     }
     running = battle;
     if (battle != nullptr) {
-        logFrom = BattleDisplay_GetLog()->count;
+        logFrom = test::DisplayLog()->count;
         BattleController_ResetStepTrace();
         PrintSetup(static_cast<const BattleSetup *>(battle));
     }
@@ -451,11 +451,13 @@ std::vector<TitleStage> MainRoad()
              Seed();
          } },
         { "trainer battle's fight steps", FieldOpen, [] { PrintFightSteps("trainer battle's"); } },
-        // The player runs: twice, the first attempt failing by the roll.
+        // The player runs: four times, the first three attempts failing by
+        // the roll.
         { "wild battle", [] { return BattleApp_CountStarts(false) == 2; }, [] {
              Report("wild battle");
-             BattleDisplay_QueueReply(kRun);
-             BattleDisplay_QueueReply(kRun);
+             for (int i = 0; i < 4; i++) {
+                 BattleDisplay_QueueReply(kRun);
+             }
          },
             1, WalkRightTo(test::kPlayGrassLastX, [] { return BattleApp_CountStarts(false) == 1; }) },
         { "wild battle screen", BattleScreenSettled, [] { test::CompareScreenWithGolden(__FILE__, "wild_battle.png"); },
@@ -675,15 +677,18 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_GE(kind, test::kPlayGrassFirstKind);
     EXPECT_LT(kind, test::kPlayGrassFirstKind + 12);
     EXPECT_EQ(level, kind - test::kPlayGrassFirstKind + 3);
-    // The player runs: the quicker wild creature holds it on the first
-    // attempt (sub-script 8, counted as record 98) and acts; on turn 2 the
-    // attempt with 30 more gets away (sub-script 3) before the foe acts.
-    ExpectTurns(out, battle, "turns 2, fights 1");
+    // The player runs: the quicker wild creature holds it on the first three
+    // attempts (sub-script 8, each counted as record 98) and acts; on turn 4
+    // the attempt with 90 more gets away (sub-script 3) before the foe acts.
+    // The foe's move is drawn in its input handler's task, after the frame's
+    // controller steps, so the escape rolls take the draws they do.
+    ExpectTurns(out, battle, "turns 4, fights 3");
     const size_t ran = out.find("battle messages", battle);
     ASSERT_NE(ran, std::string::npos) << out;
+    const std::string held = " " + std::to_string(test::kPlayNoEscapeMessage);
     EXPECT_EQ(out.substr(ran, out.find('\n', ran) - ran),
-        "battle messages " + std::to_string(test::kDemoOpeningMessage) + " " + std::to_string(test::kPlayNoEscapeMessage)
-            + " " + std::to_string(test::kPlayEscapedMessage) + ", prompts 0, failed escapes 1");
+        "battle messages " + std::to_string(test::kDemoOpeningMessage) + held + held + held + " "
+            + std::to_string(test::kPlayEscapedMessage) + ", prompts 0, failed escapes 3");
     ExpectLine(out, "after the wild battle", { route, gift, "set-up 2" });
     EXPECT_NE(out.find("balls 1\n"), std::string::npos) << "a ball put into the bag";
 

@@ -39,7 +39,7 @@ using Sent = test::DemoSent;
 
 // The value each logged command is checked by, as the first demonstration
 // reads them: HP, message ids, moves, kinds.
-u32 CheckedValue(const BattleDisplayLogEntry &e)
+u32 CheckedValue(const test::DisplayCommandEntry &e)
 {
     switch (e.command) {
     case 20:
@@ -48,8 +48,8 @@ u32 CheckedValue(const BattleDisplayLogEntry &e)
     case 24:
     case 26:
     case 39:
-    case 12: return BattleDisplay_ReadField(e, 2, 2);
-    case 37:
+    case 12: return test::ReadField(e, 2, 2);
+    case 37: return test::ReadField(e, 6, 2);
     case 54: return e.value;
     default: return 0;
     }
@@ -172,7 +172,7 @@ protected:
     {
         BattleSetup_Free(setup_);
         setup_ = nullptr;
-        BattleDisplay_ResetLog();
+        test::ResetDisplayLog();
         BattleController_ResetStepTrace();
     }
 };

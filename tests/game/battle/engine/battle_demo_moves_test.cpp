@@ -66,7 +66,7 @@ using Sent = test::DemoSent;
 
 // Attack messages and animations carry the move, messages their id, the
 // write-backs and gauges the HP.
-u32 CheckedValue(const BattleDisplayLogEntry &e)
+u32 CheckedValue(const test::DisplayCommandEntry &e)
 {
     switch (e.command) {
     case 20:
@@ -74,8 +74,8 @@ u32 CheckedValue(const BattleDisplayLogEntry &e)
     case 22:
     case 24:
     case 26:
-    case 39: return BattleDisplay_ReadField(e, 2, 2);
-    case 3: return BattleDisplay_ReadField(e, 12, 4);
+    case 39: return test::ReadField(e, 2, 2);
+    case 3: return test::ReadField(e, 12, 4);
     default: return 0;
     }
 }
@@ -309,7 +309,7 @@ TEST_F(BattleDemoMovesTest, ARandomCalledMoveIsOneTheCallerMayCall)
     for (u32 seed = 1; seed <= 12; seed++) {
         SCOPED_TRACE(seed);
         BattleSetup_Free(setup_);
-        BattleDisplay_ResetLog();
+        test::ResetDisplayLog();
         setup_ = test::NewBattleDemoSetup({ kPlayerKind, 30, 100, 100, 50, kCallMove, 20 },
             { kTrainerKind, 200, 200, 100 }, kTrainerClass);
         setup_->randomSeed = seed;
@@ -349,7 +349,7 @@ TEST_F(BattleDemoMovesTest, AStatRisesAndDropsAreStoppedByTheGuardAndByAbility29
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         BattleSetup_Free(setup_);
-        BattleDisplay_ResetLog();
+        test::ResetDisplayLog();
         setup_ = test::NewBattleDemoSetup({ kPlayerKind, 300, 100, 100, 50, test::kDemoMove, 5 },
             { kTrainerKind, 100, 100, 100, 50, test::kDemoMove, 20 }, kTrainerClass);
         Teach(0, { kRaiseMove, kDropMove });
@@ -390,7 +390,7 @@ TEST_F(BattleDemoMovesTest, ProtectionHoldsThenFailsOnTheSeededHalfChance)
     for (u32 seed = 30; seed <= 40; seed++) {
         SCOPED_TRACE(seed);
         BattleSetup_Free(setup_);
-        BattleDisplay_ResetLog();
+        test::ResetDisplayLog();
         setup_ = test::NewBattleDemoSetup({ kPlayerKind, 300, 100, 100, 50, test::kDemoMove, 5 },
             { kTrainerKind, 150, 100, 100, 50, test::kDemoMove, 20 }, kTrainerClass);
         setup_->randomSeed = seed;

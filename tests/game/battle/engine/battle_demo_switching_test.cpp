@@ -200,10 +200,10 @@ protected:
         return frames;
     }
 
-    static std::vector<const BattleDisplayLogEntry *> Entries(u32 battler, u32 command)
+    static std::vector<const test::DisplayCommandEntry *> Entries(u32 battler, u32 command)
     {
-        std::vector<const BattleDisplayLogEntry *> found;
-        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        std::vector<const test::DisplayCommandEntry *> found;
+        const test::DisplayCommandLog *log = test::DisplayLog();
         for (u32 i = 0; i < log->count; i++) {
             if (log->entries[i].battler == battler && log->entries[i].command == command) {
                 found.push_back(&log->entries[i]);
@@ -211,11 +211,11 @@ protected:
         }
         return found;
     }
-    static const BattleDisplayLogEntry *Message(u32 id)
+    static const test::DisplayCommandEntry *Message(u32 id)
     {
-        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        const test::DisplayCommandLog *log = test::DisplayLog();
         for (u32 i = 0; i < log->count; i++) {
-            if (log->entries[i].command == 21 && BattleDisplay_ReadField(log->entries[i], 2, 2) == id) {
+            if (log->entries[i].command == 21 && test::ReadField(log->entries[i], 2, 2) == id) {
                 return &log->entries[i];
             }
         }
@@ -224,7 +224,7 @@ protected:
     // Whether the log holds these commands in this order (others between).
     static bool InOrder(const std::vector<Sent> &wanted)
     {
-        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        const test::DisplayCommandLog *log = test::DisplayLog();
         size_t next = 0;
         for (u32 i = 0; i < log->count && next < wanted.size(); i++) {
             if (Sent { log->entries[i].battler, log->entries[i].command } == wanted[next]) {
@@ -257,25 +257,25 @@ TEST_F(BattleDemoSwitchingTest, TheTrainerSendsItsNextCreatureThePlayerSwitchesH
     // slot 1 matches better but has no super-effective move.
     const auto trainerSends = Entries(1, 3);
     ASSERT_GE(trainerSends.size(), 3u) << "the opening and two replacements";
-    EXPECT_EQ(BattleDisplay_ReadField(*trainerSends[1], 12, 4) & 0xFF, 2u) << "slot 2 first";
-    EXPECT_EQ(BattleDisplay_ReadField(*trainerSends[2], 12, 4) & 0xFF, 1u) << "then the last, slot 1";
+    EXPECT_EQ(test::ReadField(*trainerSends[1], 12, 4) & 0xFF, 2u) << "slot 2 first";
+    EXPECT_EQ(test::ReadField(*trainerSends[2], 12, 4) & 0xFF, 1u) << "then the last, slot 1";
     // The player was asked (19), chose (18) and sent slot 2 in (3).
     EXPECT_TRUE(InOrder({ { 1, 18 }, { 0, 19 }, { 0, 18 }, { 0, 3 }, { 1, 3 } }));
     const auto playerSends = Entries(0, 3);
     ASSERT_EQ(playerSends.size(), 2u) << "the opening and the switch only: the second offer was declined";
-    EXPECT_EQ(BattleDisplay_ReadField(*playerSends[1], 12, 4) & 0xFF, 2u);
+    EXPECT_EQ(test::ReadField(*playerSends[1], 12, 4) & 0xFF, 2u);
     // The medicine: 20 HP onto the 20 left, shown by the gauge.
     bool healed = false;
-    for (const BattleDisplayLogEntry *gauge : Entries(0, 24)) {
-        healed = healed || BattleDisplay_ReadField(*gauge, 2, 2) == 40;
+    for (const test::DisplayCommandEntry *gauge : Entries(0, 24)) {
+        healed = healed || test::ReadField(*gauge, 2, 2) == 40;
     }
     EXPECT_TRUE(healed) << "the gauge shows 40";
     EXPECT_EQ(Bag_GetItemQuantity(setup_->bag, kPotion, HEAP_ID_APPLICATION), 2u) << "one fewer";
     // The prize: payout 30 x the last creature's level 25 x 4, in the end message.
     const u32 prize = 30 * kLastLevel * 4;
-    const BattleDisplayLogEntry *won = Message(test::kDemoWonMessage);
+    const test::DisplayCommandEntry *won = Message(test::kDemoWonMessage);
     ASSERT_NE(won, nullptr);
-    EXPECT_EQ(BattleDisplay_ReadField(*won, 4, 4), prize) << "the money shown";
+    EXPECT_EQ(test::ReadField(*won, 4, 4), prize) << "the money shown";
     EXPECT_EQ(TrainerInfo_GetMoney(setup_->trainerInfos[0]), 500 + prize);
 }
 
@@ -424,16 +424,16 @@ TEST_F(BattleDemoSwitchingTest, AThreeHitMoveReports3AndADelayedAttackLandsWithM
 
     Fight(2400);
 
-    const BattleDisplayLogEntry *hits = Message(kHitsMessage);
+    const test::DisplayCommandEntry *hits = Message(kHitsMessage);
     ASSERT_NE(hits, nullptr) << "sub-script 17 ran";
-    EXPECT_EQ(BattleDisplay_ReadField(*hits, 4, 4), 3u) << "the count it reports";
-    const BattleDisplayLogEntry *landed = Message(kDelayedLanded);
+    EXPECT_EQ(test::ReadField(*hits, 4, 4), 3u) << "the count it reports";
+    const test::DisplayCommandEntry *landed = Message(kDelayedLanded);
     ASSERT_NE(landed, nullptr) << "sub-script 121 printed the landing";
-    EXPECT_EQ(BattleDisplay_ReadField(*landed, 8, 4), kDelayedMove) << "the move that landed";
+    EXPECT_EQ(test::ReadField(*landed, 8, 4), kDelayedMove) << "the move that landed";
     EXPECT_GT(hits, Entries(0, 20).front()) << "after the first attack";
     bool struck = false;
-    for (const BattleDisplayLogEntry *gauge : Entries(1, 24)) {
-        struck = struck || (gauge > landed && BattleDisplay_ReadField(*gauge, 2, 2) < 300);
+    for (const test::DisplayCommandEntry *gauge : Entries(1, 24)) {
+        struck = struck || (gauge > landed && test::ReadField(*gauge, 2, 2) < 300);
     }
     EXPECT_TRUE(struck) << "the stored damage came off the trainer's creature";
 }

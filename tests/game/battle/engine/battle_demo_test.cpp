@@ -69,10 +69,10 @@ void PrintTo(const Sent &s, std::ostream *out)
 
 // The value each logged command is checked by: the seed, the class, the
 // throw, the party slot, HP, message ids, moves, species.
-u32 CheckedValue(const BattleDisplayLogEntry &e)
+u32 CheckedValue(const test::DisplayCommandEntry &e)
 {
     switch (e.command) {
-    case 1: return BattleDisplay_ReadField(e, 4, 4);
+    case 1: return test::ReadField(e, 4, 4);
     case 8:
     case 20:
     case 21:
@@ -80,11 +80,11 @@ u32 CheckedValue(const BattleDisplayLogEntry &e)
     case 24:
     case 26:
     case 39:
-    case 12: return BattleDisplay_ReadField(e, 2, 2);
-    case 9: return BattleDisplay_ReadField(e, 1, 1);
-    case 3: return BattleDisplay_ReadField(e, 12, 4);
+    case 12: return test::ReadField(e, 2, 2);
+    case 9: return test::ReadField(e, 1, 1);
+    case 3: return test::ReadField(e, 12, 4);
     case 14: return e.value & 0xFF;
-    case 37:
+    case 37: return test::ReadField(e, 6, 2);
     case 54: return e.value;
     default: return 0;
     }
@@ -143,7 +143,7 @@ protected:
     std::vector<Sent> Log() const
     {
         std::vector<Sent> sent;
-        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        const test::DisplayCommandLog *log = test::DisplayLog();
         for (u32 i = 0; i < log->count; i++) {
             sent.push_back({ log->entries[i].battler, log->entries[i].command, CheckedValue(log->entries[i]) });
         }
@@ -309,7 +309,7 @@ TEST_F(BattleDemoTest, InAWildBattleBothFaintingGivesResult3AndTheLostEnd)
     // A wild battle won: the faint plays no victory music, the experience
     // task plays the wild one.
     BattleSetup_Free(setup_);
-    BattleDisplay_ResetLog();
+    test::ResetDisplayLog();
     NewSetup(BATTLE_TYPE_WILD);
     test::GiveBattleDemoBadges(setup_);
     test::AddBattleDemoFighter(setup_, 0, Fast({ kPlayerKind, 60, 100, 100 }));
@@ -493,7 +493,7 @@ TEST_F(BattleDemoTest, AMoveOfAccuracy95MissesThroughSubScript7)
         BattleSetup_Free(setup_);
         Trainer({ kPlayerKind, 90, 100, 100, 50, kShakyMove }, { kTrainerKind, 200, 100, 100 });
         setup_->randomSeed = seed;
-        BattleDisplay_ResetLog();
+        test::ResetDisplayLog();
         Fight(300);
         const std::vector<Sent> log = Log();
         const auto miss = std::find(log.begin(), log.end(), missed);
@@ -527,12 +527,12 @@ TEST_F(BattleDemoTest, ASlotWithoutPpIsRefusedWithMessage823)
 
     EXPECT_LT(Fight(), 600);
 
-    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    const test::DisplayCommandLog *log = test::DisplayLog();
     std::vector<std::pair<u32, u32>> requests;
     for (u32 i = 0; i < log->count; i++) {
-        const BattleDisplayLogEntry &e = log->entries[i];
+        const test::DisplayCommandEntry &e = log->entries[i];
         if (e.battler == 0 && (e.command == 15 || e.command == 37)) {
-            requests.emplace_back(e.command, e.command == 37 ? e.value : 0);
+            requests.emplace_back(e.command, e.command == 37 ? test::ReadField(e, 6, 2) : 0);
         }
     }
     const std::vector<std::pair<u32, u32>> expected { { 15, 0 }, { 37, 823 }, { 15, 0 } };
@@ -630,7 +630,7 @@ TEST_F(BattleDemoRulesTest, TheFasterCreatureActsFirstUnlessAPriorityMoveComesBe
     EXPECT_EQ(FirstAttacker(), 1u) << "the trainer's faster creature";
     BattleSetup_Free(setup_);
     setup_ = nullptr;
-    BattleDisplay_ResetLog();
+    test::ResetDisplayLog();
 
     Trainer({ kPlayerKind, 60, 100, 100, 50, kQuickMove }, Fast({ kTrainerKind, 60, 100, 100 }));
     EXPECT_LT(Fight(), 600);
@@ -644,7 +644,7 @@ TEST_F(BattleDemoRulesTest, ATypeBoostingItemRaisesTheDamage)
     const u32 plain = 200 - HpAfterFirstHit(1);
     BattleSetup_Free(setup_);
     setup_ = nullptr;
-    BattleDisplay_ResetLog();
+    test::ResetDisplayLog();
 
     Fighter holder = Fast({ kPlayerKind, 60, 100, 100 });
     holder.item = kTypeBoostItem;
@@ -714,7 +714,7 @@ TEST_F(BattleDemoRulesTest, HoldEffect52LetsTheSlowerHolderActFirstNowAndThen)
             (item != 0 ? firstWithItem : firstWithout) += FirstAttacker() == 0 ? 1 : 0;
             BattleSetup_Free(setup_);
             setup_ = nullptr;
-            BattleDisplay_ResetLog();
+            test::ResetDisplayLog();
         }
     }
     EXPECT_EQ(firstWithout, 0u);
@@ -880,7 +880,7 @@ TEST_F(BattleDemoTest, ContactWithAbility9ParalysesTheAttackerOnlyOnItsRoll)
             Trainer(Fast({ kPlayerKind, 200, 100, 100, 50, kContactMove }), { kTrainerKind, 120, 100, 100 });
             setup_->randomSeed = seed;
             Creature_SetValue(Party_GetCreature(setup_->parties[1], 0), CREATURE_VALUE_ABILITY, &ability);
-            BattleDisplay_ResetLog();
+            test::ResetDisplayLog();
             ASSERT_LT(Fight(), 900);
             ASSERT_EQ(setup_->result, 1u);
             // Each message 31 follows a hit of the player's contact move.

@@ -62,7 +62,7 @@ protected:
     // A battle the player wins in one hit; the frames it took.
     int Fight()
     {
-        BattleDisplay_ResetLog();
+        test::ResetDisplayLog();
         if (setup_ != nullptr) {
             BattleSetup_Free(setup_);
         }
@@ -80,17 +80,17 @@ protected:
     // The log from the first outcome message on: {battler, command, value}.
     std::vector<std::vector<u32>> EndLog() const
     {
-        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        const test::DisplayCommandLog *log = test::DisplayLog();
         std::vector<std::vector<u32>> end;
         bool started = false;
         for (u32 i = 0; i < log->count; i++) {
-            const BattleDisplayLogEntry &e = log->entries[i];
+            const test::DisplayCommandEntry &e = log->entries[i];
             started = started || e.command == 59;
             if (!started) {
                 continue;
             }
-            const u32 value = e.command == 31 ? BattleDisplay_ReadField(e, 1, 1)
-                : e.command == 64 || e.command == 21 ? BattleDisplay_ReadField(e, 2, 2)
+            const u32 value = e.command == 31 ? test::ReadField(e, 1, 1)
+                : e.command == 64 || e.command == 21 ? test::ReadField(e, 2, 2)
                                                      : 0;
             end.push_back({ e.battler, e.command, value });
         }
@@ -110,7 +110,7 @@ TEST_F(BattleDisplayFlowTest, TheWonEndsDisplayCommandsReachTheDisplayInOrder)
         { 0, 21, test::kDemoWonMessage }, { 0, 28, 0 },
     };
     EXPECT_EQ(EndLog(), expected);
-    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    const test::DisplayCommandLog *log = test::DisplayLog();
     EXPECT_EQ(log->acknowledged, log->count) << "every command was acknowledged";
 }
 

@@ -95,13 +95,13 @@ protected:
     std::vector<Sent> Log() const
     {
         std::vector<Sent> sent;
-        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        const test::DisplayCommandLog *log = test::DisplayLog();
         for (u32 i = 0; i < log->count; i++) {
-            const BattleDisplayLogEntry &e = log->entries[i];
+            const test::DisplayCommandEntry &e = log->entries[i];
             if (e.command == 21) {
-                sent.push_back({ e.battler, 21, BattleDisplay_ReadField(e, 2, 2), BattleDisplay_ReadField(e, 4, 4) });
+                sent.push_back({ e.battler, 21, test::ReadField(e, 2, 2), test::ReadField(e, 4, 4) });
             } else if (e.command == 23 || e.command == 24) {
-                sent.push_back({ e.battler, e.command, BattleDisplay_ReadField(e, 2, 2), 0 });
+                sent.push_back({ e.battler, e.command, test::ReadField(e, 2, 2), 0 });
             }
         }
         return sent;

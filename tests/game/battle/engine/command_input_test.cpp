@@ -136,7 +136,9 @@ std::vector<u32> Sent(BattleSystem *system, u8 command)
     std::vector<u32> values;
     while (const u8 *m = BattleRing_Peek(&system->queue1)) {
         const u8 *p = m + BATTLE_RING_HEADER_SIZE;
-        if (p[0] == command) {
+        if (p[0] == command && command == 37) {
+            values.push_back(p[6] | (p[7] << 8)); // the message record's id
+        } else if (p[0] == command) {
             values.push_back(p[1] | (p[2] << 8) | (p[3] << 16) | (static_cast<u32>(p[4]) << 24));
         }
         BattleRing_Advance(&system->queue1);
@@ -215,7 +217,7 @@ TEST_F(CommandInputTest, ASlotWithoutPpIsRefusedWithMessage823)
     ASSERT_NE(message, nullptr);
     const u8 *payload = message + BATTLE_RING_HEADER_SIZE;
     EXPECT_EQ(payload[0], 37) << "the wait message";
-    EXPECT_EQ(payload[1] | (payload[2] << 8), 823);
+    EXPECT_EQ(payload[6] | (payload[7] << 8), 823) << "the message record's id";
 }
 
 TEST_F(CommandInputTest, NoUsableMoveShowsItsMessageAndFights)

@@ -5,6 +5,7 @@
 // each frame. Tests add their own moves and scripts and read the display
 // stand-in's log.
 #include "../battle_fixture.h"
+#include "game/graphics/screen_wipe.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/system/input/input.h"
 #include "support/battle_demo_data.h"
@@ -34,10 +35,10 @@ inline void PrintTo(const DemoSent &s, std::ostream *out)
 }
 
 // The display log with each entry's value read as the test checks it.
-inline std::vector<DemoSent> DemoDisplayLog(u32 (*checked)(const BattleDisplayLogEntry &))
+inline std::vector<DemoSent> DemoDisplayLog(u32 (*checked)(const test::DisplayCommandEntry &))
 {
     std::vector<DemoSent> sent;
-    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    const test::DisplayCommandLog *log = test::DisplayLog();
     for (u32 i = 0; i < log->count; i++) {
         sent.push_back({ log->entries[i].battler, log->entries[i].command, checked(log->entries[i]) });
     }
@@ -81,6 +82,7 @@ protected:
                 Input_Update();
             }
             SysTask_RunList(SysTask_GetMainList());
+            ScreenWipe_Update(); // as the game loop steps it after the V-blank
             layer_->Frame();
             frames++;
         }

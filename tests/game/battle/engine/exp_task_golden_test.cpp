@@ -13,6 +13,7 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/font.h"
 #include "support/battle_screen_data.h"
+#include "support/display_log.h"
 #include "support/fork_run.h"
 #include "support/game_frame.h"
 #include "support/golden_screenshot.h"
@@ -198,7 +199,7 @@ TEST_F(ExpTaskGoldenTest, TheWinnerShowsItsStatisticsLearnsAMoveThenForgetsOneFo
             value(CREATURE_VALUE_PP_UPS_1 + 2), setup_->result);
         // The player's display commands from the foe's faint on.
         std::printf("display");
-        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        const test::DisplayCommandLog *log = test::DisplayLog();
         bool faint = false;
         for (u32 i = 0; i < log->count; i++) {
             faint = faint || (log->entries[i].battler == 1 && log->entries[i].command == 26);

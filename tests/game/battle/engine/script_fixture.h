@@ -4,7 +4,7 @@
 // move and effect archives as given. Failures the machine logs are kept.
 #include "../battle_fixture.h"
 #include "game/battle/battle_system.h"
-#include "game/battle/battler_display.h"
+#include "game/battle/display/battler_display.h"
 #include "game/battle/engine/battle_script.h"
 #include "support/battle_script_builder.h"
 

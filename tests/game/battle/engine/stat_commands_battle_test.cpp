@@ -111,11 +111,11 @@ protected:
     static std::vector<std::pair<u32, u32>> Messages()
     {
         std::vector<std::pair<u32, u32>> messages;
-        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        const test::DisplayCommandLog *log = test::DisplayLog();
         for (u32 i = 0; i < log->count; i++) {
-            const BattleDisplayLogEntry &e = log->entries[i];
+            const test::DisplayCommandEntry &e = log->entries[i];
             if (e.command == 21) {
-                messages.emplace_back(e.battler, BattleDisplay_ReadField(e, 2, 2));
+                messages.emplace_back(e.battler, test::ReadField(e, 2, 2));
             }
         }
         return messages;
@@ -175,7 +175,7 @@ TEST_F(StatCommandsBattleTest, ProtectionHoldsThenFailsOnTheSeededChance)
         SCOPED_TRACE(testing::Message() << "seed " << k.seed);
         setup_ = test::NewBattleDemoSetup(player, trainer, kTrainerClass);
         setup_->randomSeed = k.seed;
-        BattleDisplay_ResetLog();
+        test::ResetDisplayLog();
 
         EXPECT_LT(Fight(), 600);
 
@@ -207,11 +207,11 @@ TEST_F(StatCommandsBattleTest, TransformationCopiesTheFoesMoveWithPpAtMostFive)
 
     // The write-backs of the player's battler: its own move, then the copy.
     std::vector<std::pair<u32, u32>> movesAndPp;
-    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    const test::DisplayCommandLog *log = test::DisplayLog();
     for (u32 i = 0; i < log->count; i++) {
-        const BattleDisplayLogEntry &e = log->entries[i];
+        const test::DisplayCommandEntry &e = log->entries[i];
         if (e.command == 39 && e.battler == 0) {
-            movesAndPp.emplace_back(BattleDisplay_ReadField(e, 14, 2), BattleDisplay_ReadField(e, 22, 1));
+            movesAndPp.emplace_back(test::ReadField(e, 14, 2), test::ReadField(e, 22, 1));
         }
     }
     ASSERT_FALSE(movesAndPp.empty());

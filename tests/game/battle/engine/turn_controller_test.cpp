@@ -69,9 +69,9 @@ protected:
     std::vector<std::pair<u32, u32>> Sent(std::initializer_list<u32> commands) const
     {
         std::vector<std::pair<u32, u32>> sent;
-        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        const test::DisplayCommandLog *log = test::DisplayLog();
         for (u32 i = 0; i < log->count; i++) {
-            const BattleDisplayLogEntry &e = log->entries[i];
+            const test::DisplayCommandEntry &e = log->entries[i];
             if (std::find(commands.begin(), commands.end(), e.command) != commands.end()) {
                 sent.emplace_back(e.battler, e.command);
             }

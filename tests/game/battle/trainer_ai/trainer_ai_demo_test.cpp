@@ -97,7 +97,7 @@ protected:
     {
         if (setup_ != nullptr) {
             BattleSetup_Free(setup_);
-            BattleDisplay_ResetLog();
+            test::ResetDisplayLog();
         }
         setup_ = NewBattleDemoSetup(player, trainer, kTrainerClass);
         setup_->randomSeed = seed;
@@ -126,10 +126,10 @@ protected:
     std::vector<Sent> Log() const
     {
         std::vector<Sent> sent;
-        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        const test::DisplayCommandLog *log = test::DisplayLog();
         for (u32 i = 0; i < log->count; i++) {
-            const BattleDisplayLogEntry &e = log->entries[i];
-            const u32 value = e.command == 20 || e.command == 21 ? BattleDisplay_ReadField(e, 2, 2) : 0;
+            const test::DisplayCommandEntry &e = log->entries[i];
+            const u32 value = e.command == 20 || e.command == 21 ? test::ReadField(e, 2, 2) : 0;
             sent.push_back({ e.battler, e.command, value });
         }
         return sent;
@@ -276,11 +276,11 @@ TEST_F(TrainerAIDemoTest, ATrainerWhoseMovesAllFailSwitchesToTheReserveWithASupe
     const auto party = std::find(log.begin(), log.end(), Sent { 1, 18, 0 });
     ASSERT_NE(party, log.end()) << "the trainer's party request";
     // The send-out of sub-script 9 names the reserve of slot 2.
-    const BattleDisplayLog *raw = BattleDisplay_GetLog();
+    const test::DisplayCommandLog *raw = test::DisplayLog();
     bool sentOut = false;
     for (u32 i = static_cast<u32>(party - log.begin()); i < raw->count; i++) {
-        const BattleDisplayLogEntry &e = raw->entries[i];
-        sentOut = sentOut || (e.battler == 1 && (e.command == 3 || e.command == 4) && BattleDisplay_ReadField(e, 2, 2) == 18);
+        const test::DisplayCommandEntry &e = raw->entries[i];
+        sentOut = sentOut || (e.battler == 1 && (e.command == 3 || e.command == 4) && test::ReadField(e, 2, 2) == 18);
     }
     EXPECT_TRUE(sentOut) << "kind 18 came in";
     // The splash that follows knocks the player's creature out.

@@ -11,6 +11,7 @@
 #include "game/data/storage/party.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_script_builder.h"
+#include "support/display_log.h"
 #include "support/game_data_builder.h"
 
 #include <algorithm>
@@ -180,7 +181,7 @@ protected:
     std::vector<u32> Answers(u32 battler, u32 request) const
     {
         std::vector<u32> answers;
-        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        const test::DisplayCommandLog *log = test::DisplayLog();
         for (u32 i = 0; i < log->count; i++) {
             if (log->entries[i].battler == battler && log->entries[i].command == request) {
                 answers.push_back(log->entries[i].answer);
@@ -192,11 +193,11 @@ protected:
     std::vector<u32> MovesUsed(u32 battler) const
     {
         std::vector<u32> moves;
-        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        const test::DisplayCommandLog *log = test::DisplayLog();
         for (u32 i = 0; i < log->count; i++) {
-            const BattleDisplayLogEntry &e = log->entries[i];
+            const test::DisplayCommandEntry &e = log->entries[i];
             if (e.battler == battler && e.command == kAttackMessage) {
-                moves.push_back(BattleDisplay_ReadField(e, 2, 2));
+                moves.push_back(test::ReadField(e, 2, 2));
             }
         }
         return moves;

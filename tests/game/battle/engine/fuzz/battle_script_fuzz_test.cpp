@@ -282,7 +282,7 @@ TEST_F(BattleScriptFuzzTest, BattlesOnRandomScriptsEndOrRunToTheFrameCap)
             ended++;
             ASSERT_FALSE(Heap_Exists(BATTLE_HEAP)) << "input " << index;
         }
-        BattleDisplay_ResetLog();
+        test::ResetDisplayLog();
     }
     EXPECT_GT(ended, 0u);
     EXPECT_GT(hit, 0u) << "some battles reach the hit-outcome step";

@@ -216,7 +216,7 @@ TEST_F(TrainerDataFuzzTest, TrainerBattlesOnHostileTrainerDataEndOrRunToTheCapWi
         // A battle cut off at the cap leaves its heap and tasks behind.
         test::ResetGameHeaps();
         SysTask_InitSystemLists();
-        BattleDisplay_ResetLog();
+        test::ResetDisplayLog();
         NewSetup(BATTLE_TYPE_TRAINER | (twoASide ? static_cast<u32>(BATTLE_TYPE_DOUBLE) : 0u));
         test::GiveBattleDemoBadges(setup_);
         const u32 levels[] = { 0, 1, 100, 101, 255 };
@@ -240,10 +240,10 @@ TEST_F(TrainerDataFuzzTest, TrainerBattlesOnHostileTrainerDataEndOrRunToTheCapWi
         const u32 money = random() % (TRAINER_MONEY_MAX + 1);
         TrainerInfo_SetMoney(setup_->trainerInfos[0], money);
         const bool fought = Fight();
-        const BattleDisplayLog *log = BattleDisplay_GetLog();
+        const test::DisplayCommandLog *log = test::DisplayLog();
         const auto sent = [&](u32 command) {
-            return std::any_of(log->entries, log->entries + log->count,
-                [&](const BattleDisplayLogEntry &e) { return e.command == command; });
+            return std::any_of(log->entries.begin(), log->entries.end(),
+                [&](const test::DisplayCommandEntry &e) { return e.command == command; });
         };
         replaced += sent(18) ? 1 : 0;
         offered += sent(19) ? 1 : 0;

@@ -1,7 +1,8 @@
-#include "game/battle/display_stand_in.h"
+#include "support/display_log.h"
 
-#include "battle_fixture.h"
-#include "game/battle/battler_display.h"
+#include "../battle_fixture.h"
+#include "game/battle/display/battle_channel.h"
+#include "game/battle/display/battler_display.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/turn_controller.h"
@@ -40,12 +41,19 @@ protected:
 
     void Send(u32 battler, u8 command, u32 value = 0)
     {
+        // As a request's sender: the reply area is cleared first.
+        BattleContext_ClearReply(system_->ctx, battler);
         const u8 payload[5] = { command, static_cast<u8>(value), static_cast<u8>(value >> 8), 0, 0 };
-        ASSERT_TRUE(BattleRing_Append(&system_->queue1, 1, static_cast<u8>(battler), payload, sizeof payload));
+        BattleChannel_Send(system_, BATTLE_CHANNEL_COMMAND, battler, payload, sizeof payload);
     }
 
-    // One pass of the local run step without the controller.
-    void Pass() { BattleApp_DeliverMessages(system_); }
+    // One pass of the local run step without the controller, then the
+    // tasks the displays started (the input handlers answer from them).
+    void Pass()
+    {
+        BattleApp_DeliverMessages(system_);
+        SysTask_RunList(SysTask_GetMainList());
+    }
 };
 
 TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnce)
@@ -55,14 +63,13 @@ TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnc
     system_->ctx->battlers[1].pp[2] = 5;
     Send(0, 4);
     Pass();
-    Send(1, 15);
+    Send(1, 15, 0xB << 8); // the usable-move mask as the engine sends it: slot 3 alone
     Pass();
     Pass(); // the reply is behind the acknowledgement in ring 0
-    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    const test::DisplayCommandLog *log = test::DisplayLog();
     ASSERT_EQ(log->count, 2u);
     EXPECT_EQ(log->entries[0].battler, 0);
     EXPECT_EQ(log->entries[0].command, 4);
-    EXPECT_EQ(system_->battlers[0]->creatureShown, 1) << "a send-out puts the creature up";
     EXPECT_EQ(log->acknowledged, 2u);
     EXPECT_EQ(system_->ctx->replyArea[1][0], 3) << "the AI fights with its first usable slot";
     EXPECT_EQ(log->entries[1].answer, 3u) << "the choice shows in the log";
@@ -121,7 +128,7 @@ TEST_F(DisplayStandInTest, ABusyCommandAreaKeepsTheMessageForALaterFrame)
     Send(0, 7);
     BattleChannel_ReceiveOne(system_, 1);
     EXPECT_NE(BattleRing_Peek(&system_->queue1), nullptr) << "refused, still at the head";
-    BattleDisplay_RunStep(system_, 0);
+    BattleDisplay_Dispatch(system_, system_->battlers[0]);
     BattleChannel_ReceiveOne(system_, 1);
     EXPECT_EQ(system_->battlers[0]->commandArea[0], 7);
 }
@@ -146,15 +153,15 @@ TEST_F(DisplayStandInTest, ALocalFrameRunsTheEngineAndDisplaysTwiceUnlessTheFirs
     Send(0, 7);
     Send(0, 4);
     EXPECT_EQ(BattleApp_RunFrame(system_), 0u);
-    EXPECT_EQ(BattleDisplay_GetLog()->count, 2u) << "two passes: two deliveries";
+    EXPECT_EQ(test::DisplayLog()->count, 2u) << "two passes: two deliveries";
     EXPECT_EQ(BattleApp_RunFrame(system_), 0u);
-    EXPECT_EQ(BattleDisplay_GetLog()->count, 3u);
+    EXPECT_EQ(test::DisplayLog()->count, 3u);
 
     system_->ctx->controllerStep = 44; // the controller's last step: over at its next run
     Send(0, 3);
     Send(0, 7);
     EXPECT_EQ(BattleApp_RunFrame(system_), 1u);
-    EXPECT_EQ(BattleDisplay_GetLog()->count, 4u) << "the pass that ended the battle was the only one";
+    EXPECT_EQ(test::DisplayLog()->count, 4u) << "the pass that ended the battle was the only one";
 }
 
 TEST_F(DisplayStandInTest, TheWriteBackPutsTheBattlersValuesIntoItsPartyCreature)
@@ -181,11 +188,11 @@ TEST_F(DisplayStandInTest, TheWriteBackPutsTheBattlersValuesIntoItsPartyCreature
     EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_MOVE_1, nullptr), 33u);
     EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_PP_1, nullptr), 3u);
     EXPECT_NE(Creature_GetValue(creature, CREATURE_VALUE_MOVE_1 + 1, nullptr), 44u);
-    const BattleDisplayLog *log = BattleDisplay_GetLog();
+    const test::DisplayCommandLog *log = test::DisplayLog();
     ASSERT_EQ(log->count, 1u);
     EXPECT_EQ(log->entries[0].command, 39);
-    EXPECT_EQ(BattleDisplay_ReadField(log->entries[0], 2, 2), 7u);
-    EXPECT_EQ(BattleDisplay_ReadField(log->entries[0], 40, 2), 1u);
+    EXPECT_EQ(test::ReadField(log->entries[0], 2, 2), 7u);
+    EXPECT_EQ(test::ReadField(log->entries[0], 40, 2), 1u);
 
     b.hp = 0;
     BattleChannel_SendWriteBackCreature(system_, system_->ctx, 0);
@@ -272,7 +279,6 @@ TEST_F(DisplayStandInTest, TheAisReplacementIsTheSlotItKeptElseTheReplacementRul
     Party_AddCreature(system_->parties[1], &fainted);
     BattleContext *c = system_->ctx;
     auto ask = [&]() {
-        c->replyArea[1][0] = 0;
         Send(1, 18);
         Pass();
         Pass();
@@ -303,8 +309,8 @@ TEST_F(DisplayStandInTest, OnceTheLinkTasksRunALinkFrameStepsTheEngineOnceOnTheH
         Send(0, 3);
         EXPECT_EQ(BattleApp_RunFrame(system_), 0u);
         EXPECT_EQ(BattleController_GetStepTrace()->count, host != 0 ? 1u : 0u) << "one step, on the host only";
-        EXPECT_EQ(BattleDisplay_GetLog()->count, 0u) << "the link's receiver delivers, not the frame";
-        EXPECT_NE(BattleRing_Peek(&system_->queue1), nullptr);
+        EXPECT_EQ(test::DisplayLog()->count, 0u) << "the link's receiver delivers, not the frame";
+        EXPECT_NE(BattleRing_Peek(&system_->queue0), nullptr) << "waiting in the send ring for the link";
     }
     system_->battleOver = 1; // as the link's battle-end command leaves it
     EXPECT_EQ(BattleApp_RunFrame(system_), 1u);
@@ -313,7 +319,7 @@ TEST_F(DisplayStandInTest, OnceTheLinkTasksRunALinkFrameStepsTheEngineOnceOnTheH
     system_->battleOver = 0;
     system_->isHost = 1;
     EXPECT_EQ(BattleApp_RunFrame(system_), 0u);
-    EXPECT_GT(BattleDisplay_GetLog()->count, 0u) << "without the link tasks the messages stay here";
+    EXPECT_GT(test::DisplayLog()->count, 0u) << "without the link tasks the messages stay here";
 }
 
 } // namespace

@@ -1,0 +1,136 @@
+#include "game/battle/display/battler_display.h"
+
+#include "game/battle/battle_system.h"
+#include "game/data/trainers/trainer_sprite.h"
+#include "game/graphics/sprite_system.h"
+#include "game/battle/presentation_stand_ins.h"
+#include "game/graphics/sprite.h"
+#include "game/move_animation/ball_throw.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr u32 kThrowKinds[6] = { 6, 1, 8, 3, 7, 5 };
+constexpr u32 kThrowMode = 4;
+constexpr u32 kTeardownKeepGauge = 2;
+
+// The player's battlers answer from this process (from the recording
+// during a playback), the far side's by the AI, or in a live link battle
+// by the other machine; a link battle's playback answers every battler
+// here.
+u8 ControllerFor(const BattleSystem *system, u32 kind)
+{
+    const bool link = (system->battleType & BATTLE_BIT_LINK) != 0;
+    const bool playback = (system->recordFlags & BATTLE_RECORD_PLAYBACK) != 0;
+    if ((kind & 1) == 0 || (link && playback)) {
+        return BATTLER_CONTROLLER_PLAYER;
+    }
+    return link ? BATTLER_CONTROLLER_LINK : BATTLER_CONTROLLER_AI;
+}
+
+} // namespace
+
+BattlerDisplay *BattlerDisplay_New(BattleSystem *system, const u8 *descriptor)
+{
+    auto *display = static_cast<BattlerDisplay *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(BattlerDisplay)));
+    if (display == nullptr) {
+        return nullptr;
+    }
+    std::memset(display, 0, sizeof *display);
+    display->battler = descriptor[0];
+    display->battlerType = descriptor[1];
+    display->controllerKind = ControllerFor(system, descriptor[1]);
+    if (Archive_Exists(BATTLE_ANIM_ARCHIVE)) {
+        display->animArchive = Archive_Open(BATTLE_ANIM_ARCHIVE, BATTLE_HEAP);
+    }
+    return display;
+}
+
+void BattlerDisplay_CreateBallThrow(BattleSystem *system, BattlerDisplay *display, u32 ball)
+{
+    const u32 type = BattleSystem_GetBattleType(system);
+    if ((type & (BATTLE_BIT_CATCHING_ZONE | BATTLE_BIT_PARK)) != 0
+        || ((display->battlerType & 1) != 0 && (type & BATTLE_BIT_TRAINER) == 0)) {
+        return;
+    }
+    display->ballThrow = BallThrow_Start(kThrowKinds[display->battlerType % 6], BATTLE_HEAP, kThrowMode,
+        display->battler, ball, 1, 0, nullptr, nullptr);
+    BallThrow_SetDrawPriority(display->ballThrow, 100);
+    BallThrow_SetBgPriority(display->ballThrow, 2);
+    BallThrow_SetVisible(display->ballThrow, 0);
+    BallThrow_SetAnimating(display->ballThrow, 0);
+}
+
+void BattlerDisplay_Destroy(BattleSystem *system, BattlerDisplay *display, u32 mode)
+{
+    if (display == nullptr) {
+        return;
+    }
+    if (mode != kTeardownKeepGauge && display->gauge != nullptr) {
+        Gauge_Delete(display->gauge);
+        display->gauge = nullptr;
+    }
+    if (display->trainerSprite != nullptr) {
+        TrainerPicture_FreeBattleSprite(system->spriteManager, display->trainerSprite, display->battlerType);
+        display->trainerSprite = nullptr;
+    }
+    BattlerDisplay_StopSpriteBob(display);
+    BallThrow_Free(display->ballThrow);
+    if (display->animArchive != nullptr) {
+        Archive_Close(display->animArchive);
+    }
+    Heap_Free(display);
+}
+
+u8 BattlerDisplay_GetBattlerType(const BattlerDisplay *display)
+{
+    return display->battlerType;
+}
+
+u8 BattlerDisplay_GetControllerKind(const BattlerDisplay *display)
+{
+    return display->controllerKind;
+}
+
+CreatureSprite *BattlerDisplay_GetCreatureSprite(BattlerDisplay *display)
+{
+    return display->creatureSprite;
+}
+
+BattleGauge *BattlerDisplay_GetGauge(BattlerDisplay *display)
+{
+    return display->gauge;
+}
+
+u8 *BattlerDisplay_GetCursorMemory(BattlerDisplay *display)
+{
+    return display->cursorMemory;
+}
+
+void BattlerDisplay_ClearCursorMemory(BattlerDisplay *display)
+{
+    std::memset(display->cursorMemory, 0, sizeof display->cursorMemory);
+}
+
+void BattlerDisplay_SetTrainerSpriteDrawn(BattlerDisplay *display, bool drawn)
+{
+    if (display->trainerSprite != nullptr) {
+        SpriteHandle_SetDrawFlag(display->trainerSprite, drawn ? 1 : 0);
+    }
+}
+
+void BattlerDisplay_FreeCommandArea(BattlerDisplay *display)
+{
+    display->commandArea[0] = 0;
+}
+
+void BattlerDisplay_StopSpriteBob(BattlerDisplay *display)
+{
+    if (display->spriteBobTask != nullptr) {
+        SysTask_Remove(display->spriteBobTask);
+        display->spriteBobTask = nullptr;
+    }
+}

@@ -1,0 +1,582 @@
+#include "game/battle/display/display_stand_ins.h"
+
+#include "game/battle/battle_system.h"
+#include "game/battle/display/battle_channel.h"
+#include "game/battle/display/battler_display.h"
+#include "game/battle/display/display_command.h"
+#include "game/battle/display/battler_input_controllers.h"
+#include "game/battle/display/display_handlers.h"
+#include "game/battle/display/display_request_commands.h"
+#include "game/battle/display/display_trainer_commands.h"
+#include "game/battle/engine/battle_end.h"
+#include "game/battle/engine/battle_script.h"
+#include "game/battle/engine/move_targets.h"
+#include "game/battle/engine/replacement_choice.h"
+#include "game/battle/trainer_ai/trainer_ai.h"
+#include "game/battle/trainer_ai/trainer_ai_switch.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/data/items/bag.h"
+#include "game/data/items/item_data.h"
+#include "game/data/kinds/move_data.h"
+#include "game/graphics/bg_config.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr u32 kReplyQueueSize = 16;
+constexpr u32 kLinkWaitInputMax = 27;
+constexpr u32 kRoamerBattle = 0x100;
+// The results commands 60 and 61 set: only the far side ran, the near side
+// ran (or forfeited), both sides ran.
+constexpr u8 kResultFarRan = 193;
+constexpr u8 kResultNearRan = 194;
+constexpr u8 kResultBothRan = 195;
+
+u32 sReplies[kReplyQueueSize];
+u32 sReplyCount;
+u32 sPromptReplies[kReplyQueueSize];
+u32 sPromptReplyCount;
+
+u32 TakePromptReply()
+{
+    const u32 reply = sPromptReplies[0];
+    std::memmove(sPromptReplies, sPromptReplies + 1, (sPromptReplyCount - 1) * sizeof sPromptReplies[0]);
+    sPromptReplyCount--;
+    return reply;
+}
+
+
+// A move slot picked afresh: its target is kept as the AI's (value 11),
+// where the rules aim it.
+u32 Aim(BattleSystem *system, u32 battler, u32 slot)
+{
+    BattleContext *context = system->ctx;
+    const u32 move = context->battlers[battler].moves[slot];
+    BattleContext_SetValue(system, context, 11, battler, BattleRules_ChooseTarget(system, context, battler, move, 1, 0));
+    return slot + 1;
+}
+
+// The player's creature without a queued reply: the first usable slot.
+u32 FirstUsableMove(BattleSystem *system, u32 battler)
+{
+    const u32 unusable = BattleRules_GetUnusableMoves(system, system->ctx, battler, 0, MOVE_CHECK_ALL);
+    for (u32 slot = 0; slot < 4; slot++) {
+        if ((unusable & (1u << slot)) == 0) {
+            return Aim(system, battler, slot);
+        }
+    }
+    return 1;
+}
+
+// The bag's party list uses up a medicine as it is given (a ball is used
+// up by the engine as it is thrown); items 65-67 are kept. Without item
+// data the bag stays: its pocket lookup would stop the battle to ask for
+// the cartridge.
+void UseUpFromBag(BattleSystem *system, u32 choice)
+{
+    const u32 item = choice & 0xFFFF;
+    const u32 page = (choice >> 16) & 0xFF;
+    // Without item data the bag cannot find the item's pocket (and would
+    // ask for the cartridge): nothing is used up.
+    const bool itemData = system->ctx != nullptr && system->ctx->aiArea.itemTable != nullptr;
+    if (system->bag == nullptr || !itemData || page == 2 || (item >= 65 && item <= 67) || item >= ITEM_COUNT) {
+        return;
+    }
+    Bag_TryRemoveItem(system->bag, item, 1, BATTLE_HEAP);
+    if (system->bagCursor != nullptr) {
+        BagCursor_SetLastUsedItem(system->bagCursor, static_cast<u16>(item), static_cast<u16>(page));
+    }
+}
+
+u32 Field(const u8 *area, u32 offset, u32 width)
+{
+    u32 value = 0;
+    for (u32 i = 0; i < width && offset + i < BATTLER_COMMAND_AREA_SIZE; i++) {
+        value |= static_cast<u32>(area[offset + i]) << (8 * i);
+    }
+    return value;
+}
+
+// Command 39: the battler's values go back into its party creature.
+void WriteBack(BattleSystem *system, const BattlerDisplay *display)
+{
+    const u8 *area = display->commandArea;
+    const u32 slot = area[1] & 0xF;
+    if (slot >= BattleSystem_GetPartyCount(system, display->battler)) {
+        return;
+    }
+    CreatureRecord *creature = BattleSystem_GetPartyCreature(system, display->battler, slot);
+    if (creature == nullptr) {
+        return;
+    }
+    // A transformed battler's moves are the foe's: its creature keeps its own.
+    const bool transformed = (Field(area, 28, 4) & (1u << 21)) != 0;
+    const u32 keepMoves = transformed ? 0xF : area[1] >> 4;
+    const u32 hp = Field(area, 2, 2);
+    const u32 status = Field(area, 4, 4);
+    const u32 item = Field(area, 12, 2);
+    Creature_SetValue(creature, CREATURE_VALUE_HP, &hp);
+    Creature_SetValue(creature, CREATURE_VALUE_STATUS, &status);
+    Creature_SetValue(creature, CREATURE_VALUE_HELD_ITEM, &item);
+    for (u32 i = 0; i < 4; i++) {
+        if ((keepMoves & (1u << i)) != 0) {
+            continue;
+        }
+        const u32 move = Field(area, 14 + 2 * i, 2);
+        const u32 pp = area[22 + i];
+        Creature_SetValue(creature, CREATURE_VALUE_MOVE_1 + i, &move);
+        Creature_SetValue(creature, CREATURE_VALUE_PP_1 + i, &pp);
+    }
+}
+
+// {42, ability, u16 move}: every party creature's status is cured, except
+// a creature of ability 43 when the move is 215 (unless ability 104 sent it).
+void CureParty(BattleSystem *system, const BattlerDisplay *display)
+{
+    const u8 *area = display->commandArea;
+    const u32 move = Field(area, 2, 2);
+    const u32 none = 0;
+    for (u32 slot = 0; slot < BattleSystem_GetPartyCount(system, display->battler); slot++) {
+        CreatureRecord *creature = BattleSystem_GetPartyCreature(system, display->battler, slot);
+        if (creature == nullptr) {
+            continue;
+        }
+        const u32 ability = area[1] == 104 ? 0 : Creature_GetValue(creature, CREATURE_VALUE_ABILITY, nullptr);
+        if (move != 215 || ability != 43) {
+            Creature_SetValue(creature, CREATURE_VALUE_STATUS, &none);
+        }
+    }
+}
+
+// The engine host's recorded inputs carried by commands 60, 61 and 65
+// (u16 length at 2, the block at `at`), for this machine's recording.
+void ApplyInputs(BattleSystem *system, const u8 *area, u32 at, u32 most)
+{
+    const u32 length = Field(area, 2, 2);
+    BattleSystem_UnpackLinkInputs(system, length < most ? length : most, area + at);
+}
+
+// Command 60: the battlers that ran (byte 1) decide the result.
+u8 EndResult(BattleSystem *system, const u8 *area)
+{
+    ApplyInputs(system, area, 4, kLinkWaitInputMax);
+    u32 near = 0;
+    u32 far = 0;
+    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
+        if ((area[1] & (1u << i)) != 0) {
+            (BattleSystem_GetBattlerSide(system, i) == 0 ? near : far)++;
+        }
+    }
+    if (near == 0) {
+        return kResultFarRan;
+    }
+    return far == 0 ? kResultNearRan : kResultBothRan;
+}
+
+
+void Done(BattleSystem *system, BattlerDisplay *display, u8 command)
+{
+    BattlerDisplay_FreeCommandArea(display);
+    BattleChannel_SendDone(system, display->battler, command);
+}
+
+
+} // namespace
+
+void BattleDisplay_ResetStandIns()
+{
+    sReplyCount = 0;
+    sPromptReplyCount = 0;
+}
+
+void BattleDisplay_QueuePromptReply(u32 reply)
+{
+    if (sPromptReplyCount < kReplyQueueSize) {
+        sPromptReplies[sPromptReplyCount++] = reply;
+    }
+}
+
+void BattleDisplay_QueueReply(u32 reply)
+{
+    if (sReplyCount < kReplyQueueSize) {
+        sReplies[sReplyCount++] = reply;
+    }
+}
+
+
+void BattleDisplay_WriteBackCreatureCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    WriteBack(system, display);
+    Done(system, display, DISPLAY_COMMAND_WRITE_BACK_CREATURE);
+}
+
+void BattleDisplay_CurePartyCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    CureParty(system, display);
+    Done(system, display, DISPLAY_COMMAND_CURE_PARTY);
+}
+
+void BattleDisplay_EndMessageCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    system->outcome = EndResult(system, display->commandArea);
+    Done(system, display, DISPLAY_COMMAND_END_MESSAGE);
+}
+
+void BattleDisplay_ForfeitMessageCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    ApplyInputs(system, display->commandArea, 4, kLinkWaitInputMax);
+    system->outcome = kResultNearRan;
+    Done(system, display, DISPLAY_COMMAND_FORFEIT_MESSAGE);
+}
+
+void BattleDisplay_WildAppearCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 2);
+}
+
+void BattleDisplay_SendOutAtStartCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 3);
+}
+
+void BattleDisplay_SendOutCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 4);
+}
+
+void BattleDisplay_RecallCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 5);
+}
+
+void BattleDisplay_FadeIntoBallCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 6);
+}
+
+void BattleDisplay_DeleteCreatureSpriteCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 7);
+}
+
+void BattleDisplay_GaugeEnterCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 12);
+}
+
+void BattleDisplay_GaugeLeaveCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 13);
+}
+
+void BattleDisplay_MoveUseMessageCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 20);
+}
+
+void BattleDisplay_MessageCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 21);
+}
+
+void BattleDisplay_MoveAnimationCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 22);
+}
+
+void BattleDisplay_BlinkCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 23);
+}
+
+void BattleDisplay_HpGaugeAnimateCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 24);
+}
+
+void BattleDisplay_ExpGaugeAnimateCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 25);
+}
+
+void BattleDisplay_FaintCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 26);
+}
+
+void BattleDisplay_PlaySoundCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 27);
+}
+
+
+void BattleDisplay_SpriteVisibilityCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 29);
+}
+
+void BattleDisplay_GaugeStatusCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 30);
+}
+
+void BattleDisplay_TrainerMessageCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 31);
+}
+
+void BattleDisplay_SendOutMessageCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 32);
+}
+
+void BattleDisplay_RecallMessageCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 33);
+}
+
+void BattleDisplay_EncounterMessageCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 34);
+}
+
+void BattleDisplay_FoeSendOutMessageCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 35);
+}
+
+void BattleDisplay_LevelUpEffectCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 36);
+}
+
+void BattleDisplay_GaugeRefreshCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 38);
+}
+
+
+void BattleDisplay_StopBobCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 41);
+}
+
+void BattleDisplay_MosaicStepCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 44);
+}
+
+void BattleDisplay_ReloadCreatureSpriteCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 45);
+}
+
+void BattleDisplay_PartyIndicatorShowCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 48);
+}
+
+void BattleDisplay_PartyIndicatorHideCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 49);
+}
+
+void BattleDisplay_FoePartyIndicatorShowCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 50);
+}
+
+void BattleDisplay_FoePartyIndicatorHideCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 51);
+}
+
+void BattleDisplay_RestorePictureCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 56);
+}
+
+void BattleDisplay_PictureCopyShowCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 57);
+}
+
+void BattleDisplay_PictureCopyHideCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 58);
+}
+
+void BattleDisplay_ResultMessageCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 59);
+}
+
+void BattleDisplay_SwapPictureCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 62);
+}
+
+void BattleDisplay_HitSoundCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 63);
+}
+
+void BattleDisplay_PlayMusicCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 64);
+}
+
+void BattleDisplay_ClearMessageWindowCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    Done(system, display, 66);
+}
+
+namespace {
+
+u32 TakeReply()
+{
+    const u32 reply = sReplies[0];
+    std::memmove(sReplies, sReplies + 1, (sReplyCount - 1) * sizeof sReplies[0]);
+    sReplyCount--;
+    return reply;
+}
+
+void EndRequest(SysTask *task, DisplayRequest *request)
+{
+    BattleChannel_SendDone(request->system, request->battler, request->command);
+    DisplayRequest_End(task, request);
+}
+
+template <typename Record> void EndTask(SysTask *task, void *data)
+{
+    auto *record = static_cast<Record *>(data);
+    BattleChannel_SendDone(record->system, record->battler, record->command);
+    Heap_Free(record);
+    SysTask_Remove(task);
+}
+
+} // namespace
+
+// The player's handlers until the command menu and the bag and party
+// screens answer: the reply seam's next answer, else as the AI would (the
+// player fights with its first usable move; prompts answer 1).
+void BattleDisplay_PlayerActionTask(SysTask *task, void *data)
+{
+    auto *request = static_cast<DisplayRequest *>(data);
+    BattleChannel_SendActionReply(request->system, request->battler, sReplyCount > 0 ? TakeReply() : 1);
+    EndRequest(task, request);
+}
+
+void BattleDisplay_PlayerMoveTask(SysTask *task, void *data)
+{
+    auto *request = static_cast<DisplayRequest *>(data);
+    const u32 move = sReplyCount > 0 ? TakeReply() : FirstUsableMove(request->system, request->battler);
+    BattleChannel_SendMoveReply(request->system, request->battler, move);
+    EndRequest(task, request);
+}
+
+void BattleDisplay_PlayerTargetTask(SysTask *task, void *data)
+{
+    auto *request = static_cast<DisplayRequest *>(data);
+    const u32 target = sReplyCount > 0 ? TakeReply() : BattleDisplay_AiTargetAnswer(request->system, request->battler);
+    BattleChannel_SendTargetReply(request->system, request->battler, target);
+    EndRequest(task, request);
+}
+
+void BattleDisplay_PlayerBagTask(SysTask *task, void *data)
+{
+    auto *request = static_cast<DisplayRequest *>(data);
+    u32 item = 1;
+    if (sReplyCount > 0) {
+        item = TakeReply();
+        UseUpFromBag(request->system, item);
+    }
+    BattleChannel_SendItemReply(request->system, request->battler, item);
+    EndRequest(task, request);
+}
+
+void BattleDisplay_PlayerPartyTask(SysTask *task, void *data)
+{
+    auto *request = static_cast<DisplayRequest *>(data);
+    const u32 slot = sReplyCount > 0 ? TakeReply() : BattleDisplay_AiPartyAnswer(request->system, request->battler);
+    BattleChannel_SendPartyReply(request->system, request->battler, slot);
+    EndRequest(task, request);
+}
+
+void BattleDisplay_PlayerPromptTask(SysTask *task, void *data)
+{
+    auto *request = static_cast<DisplayRequest *>(data);
+    BattleChannel_SendActionReply(request->system, request->battler, sPromptReplyCount > 0 ? TakePromptReply() : 1);
+    EndRequest(task, request);
+}
+
+void BattleDisplay_ForgetMoveTask(SysTask *task, void *data)
+{
+    auto *request = static_cast<DisplayRequest *>(data);
+    BattleChannel_SendPartyReply(request->system, request->battler, sPromptReplyCount > 0 ? TakePromptReply() : 255);
+    EndRequest(task, request);
+}
+
+void BattleDisplay_StartWaitMessage(BattleSystem *system, BattlerDisplay *display, const BattleMessage *)
+{
+    BattleChannel_SendWaitReply(system, display->battler);
+    BattleChannel_SendDone(system, display->battler, display->commandArea[0]);
+}
+
+void BattleDisplay_OpeningFlashTask(SysTask *task, void *data)
+{
+    Heap_Free(data);
+    SysTask_Remove(task);
+}
+
+void BattleDisplay_TrainerEnterTask(SysTask *task, void *data)
+{
+    // The entry's end: the background scrolled back as far as the command
+    // scrolled it.
+    const auto *record = static_cast<TrainerTaskRecord *>(data);
+    const bool scrolled = record->battlerType == BATTLER_KIND_PLAYER || record->battlerType == BATTLER_KIND_PLAYER_1;
+    if (scrolled && record->system->bgConfig != nullptr) {
+        Bg_SetOffset(record->system->bgConfig, 3, BG_OP_ADD_X, 132);
+    }
+    EndTask<TrainerTaskRecord>(task, data);
+}
+
+void BattleDisplay_TrainerThrowTask(SysTask *task, void *data)
+{
+    EndTask<TrainerTaskRecord>(task, data);
+}
+
+void BattleDisplay_TrainerLeaveTask(SysTask *task, void *data)
+{
+    EndTask<TrainerTaskRecord>(task, data);
+}
+
+void BattleDisplay_TrainerReturnTask(SysTask *task, void *data)
+{
+    EndTask<TrainerTaskRecord>(task, data);
+}
+
+void BattleDisplay_FadeOutTask(SysTask *task, void *data)
+{
+    EndTask<FadeOutRecord>(task, data);
+}
+
+void BattleMenu_ScrollBackground(BattleBottomScreen *, s32, s32) {}
+
+void BattleMenu_ShowScreen(ArchiveHandle *, ArchiveHandle *, BattleBottomScreen *, u32, u32, const void *) {}
+
+void BattleMenu_SetActive(BattleBottomScreen *, u32) {}
+
+void BattleMenu_HideBallRows(BattleBottomScreen *) {}
+
+void BattleMenu_ShowEndNotice(BattleBottomScreen *, u32) {}
+
+void BattleGauge_StopBob(BattleGauge *) {}
+
+void PartyLineup_LoadGraphics(SpriteSystem *, SpriteManager *, PaletteData *) {}
+
+void PartyLineup_UnloadGraphics(SpriteManager *) {}

@@ -1,0 +1,75 @@
+#pragma once
+// Stands in for the display handlers the later battle presentation work
+// builds (creature sprites, gauges, messages, move animations, the trainer
+// and menu commands and the input controllers): each handler here frees
+// the command area and acknowledges its command at once. The requests
+// (14-19, 37, 43) are answered at once as the controllers would: an AI
+// battler's action and move come from the trainer AI (trainer_ai.h,
+// trainer_ai_switch.h), a wild creature's move is a usable slot at random
+// aimed where BattleRules_ChooseTarget aims a move picked afresh; an AI
+// battler sends in the slot its action choice kept, else the one
+// BattleRules_ChooseReplacement picks, else the first living creature off
+// the field; the player's battler takes the reply seam's next answer (a
+// medicine it names from the bag is used up, as the bag's party list
+// does), else fights with its first usable move slot; prompts answer 1,
+// the forget-move choice 255, a wait-message 1. During a playback the
+// battlers answered on this process take their requests' answers (14-19)
+// from the recording, checked as the playback handlers check them; a
+// recording used up or a byte that does not fit stops the playback.
+// Command 1 keeps its seed in the battle system; 39 writes the battler's
+// HP, status, held item, moves and PP (not while it is transformed) back
+// into its party creature; 42 cures its party's status; 54 counts its
+// game record; 55 stores the recorded inputs it carries (at most 27
+// bytes); 60, 61 and 65 store theirs and set the result: 60 by the
+// battlers that ran (193 only the far side, 194 the near side, 195 both),
+// 61 194, 65 by the HP left on each side (3 neither, 2 not the near side,
+// else 1) or, in a fixed link battle, the result it carries. Each later
+// display issue deletes the handlers it builds from this file.
+//
+// Sources: display_stand_ins.cpp (the handlers are declared in
+// display_handlers.h).
+#include "zul/types.h"
+
+// The reply seam: the player's next answers to requests, oldest first (at
+// most 16).
+void BattleDisplay_QueueReply(u32 reply);
+// The player's answers to prompts (19) and forget choices (43), oldest
+// first; without one a prompt answers 1 and a forget choice 255.
+void BattleDisplay_QueuePromptReply(u32 reply);
+// Empties both seams.
+void BattleDisplay_ResetStandIns();
+
+struct ArchiveHandle;
+struct BattleBottomScreen;
+struct BattleGauge;
+struct BattleMessage;
+struct BattleSystem;
+struct BattlerDisplay;
+struct PaletteData;
+struct SpriteManager;
+struct SpriteSystem;
+struct SysTask;
+
+// The tasks of commands 1, 8-11 and 28 end in their first frame,
+// acknowledging their command (1 acknowledged already) and freeing their
+// record; the forget-move task answers from the prompt seam, else 255.
+void BattleDisplay_OpeningFlashTask(SysTask *task, void *data);
+void BattleDisplay_TrainerEnterTask(SysTask *task, void *data);
+void BattleDisplay_TrainerThrowTask(SysTask *task, void *data);
+void BattleDisplay_TrainerLeaveTask(SysTask *task, void *data);
+void BattleDisplay_TrainerReturnTask(SysTask *task, void *data);
+void BattleDisplay_FadeOutTask(SysTask *task, void *data);
+void BattleDisplay_ForgetMoveTask(SysTask *task, void *data);
+// Command 37 for this process's player: replies 1 and acknowledges.
+void BattleDisplay_StartWaitMessage(BattleSystem *system, BattlerDisplay *display, const BattleMessage *message);
+
+// The bottom-screen menu, the gauges' bob and the party lineup: no-ops.
+void BattleMenu_ScrollBackground(BattleBottomScreen *menu, s32 x, s32 y);
+void BattleMenu_ShowScreen(ArchiveHandle *backgrounds, ArchiveHandle *objects, BattleBottomScreen *menu, u32 screen,
+    u32 force, const void *parameters);
+void BattleMenu_SetActive(BattleBottomScreen *menu, u32 active);
+void BattleMenu_HideBallRows(BattleBottomScreen *menu);
+void BattleMenu_ShowEndNotice(BattleBottomScreen *menu, u32 reason);
+void BattleGauge_StopBob(BattleGauge *gauge);
+void PartyLineup_LoadGraphics(SpriteSystem *system, SpriteManager *manager, PaletteData *paletteData);
+void PartyLineup_UnloadGraphics(SpriteManager *manager);
