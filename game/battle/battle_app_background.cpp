@@ -1,6 +1,7 @@
 #include "game/battle/battle_screens.h"
 
 #include "game/battle/battle_system.h"
+#include "game/data/trainers/trainer_sprite.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/presentation_stand_ins.h"
 #include "game/graphics/bg_config.h"
@@ -285,12 +286,20 @@ void BattleSystem_FreeGraphics(BattleSystem *system)
     VBlank_SetCallback(nullptr, nullptr);
     BottomScreen_Free(system->bottomScreen);
     system->bottomScreen = nullptr;
+    BattleSystem_SetWaitIcon(system, nullptr);
     if (system->windows != nullptr) {
         Window_Remove(&system->windows[0]);
     }
     BattleApp_FreeBackgroundLayers(system);
     if (system->spriteSystem != nullptr) {
         if (system->spriteManager != nullptr) {
+            // Trainer pictures go with the manager they were made from.
+            for (BattlerDisplay *display : system->battlers) {
+                if (display != nullptr && display->trainerSprite != nullptr) {
+                    TrainerPicture_FreeBattleSprite(system->spriteManager, display->trainerSprite, display->battlerType);
+                    display->trainerSprite = nullptr;
+                }
+            }
             SpriteSystem_FreeManager(system->spriteSystem, system->spriteManager);
             system->spriteManager = nullptr;
         }

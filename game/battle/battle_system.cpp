@@ -2,6 +2,7 @@
 
 #include "game/battle/battle_comm.h"
 #include "game/battle/display/battler_display.h"
+#include "game/battle/display/battler_input_controllers.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_friendship.h"
 #include "game/data/items/bag.h"
@@ -232,6 +233,9 @@ bool BattleSystem_InitFromSetup(BattleSystem *system, const BattleSetupView *set
         BattleSystem_ChooseLinkHost(system, setup->exchangeWords);
     } else {
         system->isHost = 1;
+    }
+    for (u32 i = 0; i < system->battlerCount; i++) {
+        BattlerDisplay_AssignInputHandlers(system, system->battlers[i]);
     }
     if ((system->battleType & BATTLE_BIT_PARK) != 0 && Party_GetCount(system->parties[1]) > 0) {
         Creature_GetValue(Party_GetCreature(system->parties[1], 0), CREATURE_VALUE_OWNER_NAME_CHARS,

@@ -51,6 +51,7 @@ struct TeamIntroArgs;
 struct TrainerInfo;
 struct VoiceRecord;
 struct WatchSaveData;
+struct WaitIcon;
 
 inline constexpr u32 BATTLE_RING_SIZE = 4'096;
 inline constexpr u32 BATTLE_RING_HEADER_SIZE = 4;
@@ -208,6 +209,8 @@ struct BattleSystem {
     CellTransferState *cellTransfers;
     // The link battle's pairing or versus intro while it runs.
     TeamIntroArgs *introArgs;
+    // The message window's wait icon (command 55), until the window goes.
+    WaitIcon *waitIcon;
 };
 
 // Builds the battle from the setup's view (battle_setup_access.h).
@@ -329,6 +332,8 @@ void BattleSystem_StopPlayback(BattleSystem *system, u32 reason);
 // During a playback, the playback buttons once (the battle presentation
 // draws them; until then they are only marked shown).
 void BattleSystem_ShowPlaybackButtons(BattleSystem *system);
+// Keeps the message window's wait icon; one already kept is removed.
+void BattleSystem_SetWaitIcon(BattleSystem *system, WaitIcon *icon);
 // Animations and text speed are fixed in a link battle that is not a
 // playback (on, and 1); else the options decide (none: on, and 1).
 bool BattleSystem_AnimationsOn(const BattleSystem *system);

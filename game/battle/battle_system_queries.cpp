@@ -1,15 +1,18 @@
 #include "game/battle/battle_system.h"
 
 #include "game/battle/display/battler_display.h"
+#include "game/battle/display/display_stand_ins.h"
 #include "game/data/creature/creature.h"
 #include "game/data/records/game_records.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_data.h"
+#include "game/graphics/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/records/game_options.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
+#include "game/system/window/window_frame.h"
 
 #include <cstddef>
 #include <iterator>
@@ -449,11 +452,16 @@ bool BattleSystem_CanStopPlayback(const BattleSystem *system)
         && (system->ctx == nullptr || (system->ctx->controllerStep != kEndStep && system->ctx->returnStep != kEndStep));
 }
 
-void BattleSystem_StopPlayback(BattleSystem *system, u32)
+void BattleSystem_StopPlayback(BattleSystem *system, u32 reason)
 {
     if (!BattleSystem_CanStopPlayback(system)) {
         return;
     }
+    constexpr u32 kWipeMainOnly = 3;
+    constexpr u32 kWipeSteps = 16;
+    constexpr u32 kWipeFramesPerStep = 2;
+    BattleMenu_ShowEndNotice(system->bottomScreen, reason);
+    ScreenWipe_Start(kWipeMainOnly, 0, 0, SCREEN_WIPE_BLACK, kWipeSteps, kWipeFramesPerStep, BATTLE_HEAP);
     Sound_StopAll();
     Sound_SetMasterVolume(0);
     system->playbackState |= 1;
@@ -464,6 +472,14 @@ void BattleSystem_ShowPlaybackButtons(BattleSystem *system)
     if (BattleSystem_IsPlayback(system) && !system->playbackButtonsShown) {
         system->playbackButtonsShown = true;
     }
+}
+
+void BattleSystem_SetWaitIcon(BattleSystem *system, WaitIcon *icon)
+{
+    if (system->waitIcon != nullptr && system->waitIcon != icon) {
+        WindowFrame_RemoveWaitIcon(system->waitIcon);
+    }
+    system->waitIcon = icon;
 }
 
 bool BattleSystem_AnimationsOn(const BattleSystem *system)

@@ -125,6 +125,11 @@ void Platform_Hide(BattlePlatform *platform)
     }
 }
 
+void Platform_SetSpritePosition(BattlePlatform *, s16, s16)
+{
+    Log("Platform_SetSpritePosition");
+}
+
 const BattlePresentationLog *BattlePresentation_GetLog()
 {
     return &sLog;

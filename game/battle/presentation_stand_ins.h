@@ -48,6 +48,8 @@ void Gauge_Delete(BattleGauge *gauge);
 
 void Platform_Init(BattlePlatform *platform, BattleSystem *system, u32 side, u32 terrain);
 void Platform_Hide(BattlePlatform *platform);
+// Where the platform's sprite stands (the stand-in platform has none).
+void Platform_SetSpritePosition(BattlePlatform *platform, s16 x, s16 y);
 
 // The link battle's intros and result screen: the record the task reads
 // and whose done flag it sets. The stand-in task notes what it was given

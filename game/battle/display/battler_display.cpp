@@ -1,6 +1,8 @@
 #include "game/battle/display/battler_display.h"
 
 #include "game/battle/battle_system.h"
+#include "game/data/trainers/trainer_sprite.h"
+#include "game/graphics/sprite_system.h"
 #include "game/battle/presentation_stand_ins.h"
 #include "game/graphics/sprite.h"
 #include "game/move_animation/ball_throw.h"
@@ -62,7 +64,7 @@ void BattlerDisplay_CreateBallThrow(BattleSystem *system, BattlerDisplay *displa
     BallThrow_SetAnimating(display->ballThrow, 0);
 }
 
-void BattlerDisplay_Destroy(BattleSystem *, BattlerDisplay *display, u32 mode)
+void BattlerDisplay_Destroy(BattleSystem *system, BattlerDisplay *display, u32 mode)
 {
     if (display == nullptr) {
         return;
@@ -72,7 +74,7 @@ void BattlerDisplay_Destroy(BattleSystem *, BattlerDisplay *display, u32 mode)
         display->gauge = nullptr;
     }
     if (display->trainerSprite != nullptr) {
-        Sprite_Remove(display->trainerSprite);
+        TrainerPicture_FreeBattleSprite(system->spriteManager, display->trainerSprite, display->battlerType);
         display->trainerSprite = nullptr;
     }
     BattlerDisplay_StopSpriteBob(display);
@@ -116,7 +118,7 @@ void BattlerDisplay_ClearCursorMemory(BattlerDisplay *display)
 void BattlerDisplay_SetTrainerSpriteDrawn(BattlerDisplay *display, bool drawn)
 {
     if (display->trainerSprite != nullptr) {
-        Sprite_SetDrawFlag(display->trainerSprite, drawn ? 1 : 0);
+        SpriteHandle_SetDrawFlag(display->trainerSprite, drawn ? 1 : 0);
     }
 }
 

@@ -20,6 +20,7 @@ struct BattleSystem;
 struct CreatureSprite;
 struct MoveAnimPictureCopy;
 struct Sprite;
+struct SpriteHandle;
 
 inline constexpr u32 BATTLE_ANIM_ARCHIVE = 147;
 inline constexpr u32 BATTLER_COMMAND_AREA_SIZE = 256;
@@ -44,7 +45,7 @@ enum BattlerInputHandler : u8 {
 
 struct BattlerDisplay {
     SysTaskFunc inputHandlers[BATTLER_INPUT_HANDLERS];
-    Sprite *trainerSprite;
+    SpriteHandle *trainerSprite;
     CreatureSprite *creatureSprite;
     // Made hidden with the screens (null when none); the gauge's own
     // module owns it until the gauges are built into the record.

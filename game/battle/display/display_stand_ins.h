@@ -38,3 +38,38 @@ void BattleDisplay_QueueReply(u32 reply);
 void BattleDisplay_QueuePromptReply(u32 reply);
 // Empties both seams.
 void BattleDisplay_ResetStandIns();
+
+struct ArchiveHandle;
+struct BattleBottomScreen;
+struct BattleGauge;
+struct BattleMessage;
+struct BattleSystem;
+struct BattlerDisplay;
+struct PaletteData;
+struct SpriteManager;
+struct SpriteSystem;
+struct SysTask;
+
+// The tasks of commands 1, 8-11 and 28 end in their first frame,
+// acknowledging their command (1 acknowledged already) and freeing their
+// record; the forget-move task answers from the prompt seam, else 255.
+void BattleDisplay_OpeningFlashTask(SysTask *task, void *data);
+void BattleDisplay_TrainerEnterTask(SysTask *task, void *data);
+void BattleDisplay_TrainerThrowTask(SysTask *task, void *data);
+void BattleDisplay_TrainerLeaveTask(SysTask *task, void *data);
+void BattleDisplay_TrainerReturnTask(SysTask *task, void *data);
+void BattleDisplay_FadeOutTask(SysTask *task, void *data);
+void BattleDisplay_ForgetMoveTask(SysTask *task, void *data);
+// Command 37 for this process's player: replies 1 and acknowledges.
+void BattleDisplay_StartWaitMessage(BattleSystem *system, BattlerDisplay *display, const BattleMessage *message);
+
+// The bottom-screen menu, the gauges' bob and the party lineup: no-ops.
+void BattleMenu_ScrollBackground(BattleBottomScreen *menu, s32 x, s32 y);
+void BattleMenu_ShowScreen(ArchiveHandle *backgrounds, ArchiveHandle *objects, BattleBottomScreen *menu, u32 screen,
+    u32 force, const void *parameters);
+void BattleMenu_SetActive(BattleBottomScreen *menu, u32 active);
+void BattleMenu_HideBallRows(BattleBottomScreen *menu);
+void BattleMenu_ShowEndNotice(BattleBottomScreen *menu, u32 reason);
+void BattleGauge_StopBob(BattleGauge *gauge);
+void PartyLineup_LoadGraphics(SpriteSystem *system, SpriteManager *manager, PaletteData *paletteData);
+void PartyLineup_UnloadGraphics(SpriteManager *manager);

@@ -47,8 +47,13 @@ protected:
         BattleChannel_Send(system_, BATTLE_CHANNEL_COMMAND, battler, payload, sizeof payload);
     }
 
-    // One pass of the local run step without the controller.
-    void Pass() { BattleApp_DeliverMessages(system_); }
+    // One pass of the local run step without the controller, then the
+    // tasks the displays started (the input handlers answer from them).
+    void Pass()
+    {
+        BattleApp_DeliverMessages(system_);
+        SysTask_RunList(SysTask_GetMainList());
+    }
 };
 
 TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnce)
@@ -58,7 +63,7 @@ TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnc
     system_->ctx->battlers[1].pp[2] = 5;
     Send(0, 4);
     Pass();
-    Send(1, 15);
+    Send(1, 15, 0xB << 8); // the usable-move mask as the engine sends it: slot 3 alone
     Pass();
     Pass(); // the reply is behind the acknowledgement in ring 0
     const test::DisplayCommandLog *log = test::DisplayLog();

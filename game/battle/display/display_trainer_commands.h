@@ -1,0 +1,90 @@
+#pragma once
+// The trainer commands (8-11) make and move the trainers' pictures; the
+// start and end commands touch the whole battle system, so that in a link
+// battle every machine makes the change the engine's machine made to its
+// own: 1 keeps the starting seed and starts the opening flash, 54 counts a
+// game record on the machine of the player concerned, 55 takes the
+// partners' recorded inputs and, where this machine's player answers,
+// shows message 923 with the wait icon, 65 takes the recorded inputs and
+// sets the result (by the HP left on each side, or as sent in a fixed link
+// battle). 28 starts the fade-out and 46 rebuilds the background image the
+// move animations draw on.
+//
+// The trainer tasks step the picture's animation with
+// BattleDisplay_StepTrainerAnimation, whose frame attribute 1 starts the
+// flash task: the main screen's layers brightened to white over 4 frames
+// and back.
+//
+// Bounds: recorded inputs are read only within the bytes a command carries
+// (28 for 55 and 65), whatever length it claims; command 11's position
+// other than 0 or 1 counts as 0; a record heap 5 cannot hold acknowledges
+// the command at once. Heap 5; main thread.
+//
+// Sources: display_trainer_commands.cpp.
+#include "zul/types.h"
+
+struct BattleSystem;
+struct BattlerDisplay;
+struct SpriteHandle;
+struct SysTask;
+
+inline constexpr u32 BATTLE_TRAINER_FLASH_LAYERS = 0x3D;
+inline constexpr u32 BATTLE_WAIT_MESSAGE = 923;
+// The bytes of recorded inputs commands 55 and 65 carry.
+inline constexpr u32 BATTLE_LINK_WAIT_INPUT_BYTES = 28;
+inline constexpr u32 BATTLE_SET_RESULT_INPUT_BYTES = 28;
+
+// The record every trainer task (commands 8-11) steps with.
+struct TrainerTaskRecord {
+    BattleSystem *system;
+    BattlerDisplay *display;
+    SpriteHandle *sprite;
+    u32 throwKind;
+    s16 targetX;
+    u8 command;
+    u8 battler;
+    u8 battlerType;
+    u8 state;
+    u8 face;
+    u8 flags; // bit 0: the flash has started
+    u8 throwPose;
+};
+
+// The opening flash's record (command 1).
+struct OpeningFlashRecord {
+    BattleSystem *system;
+    u8 state;
+    u16 counters[2];
+};
+
+// The fade-out's record (command 28).
+struct FadeOutRecord {
+    BattleSystem *system;
+    u8 command;
+    u8 battler;
+    u8 state;
+};
+
+// In a link battle a partner of game version 0 shows classes 0 and 1 as
+// 103 and 104; otherwise the class is kept.
+u32 BattleDisplay_MapTrainerClass(BattleSystem *system, u32 battler, u32 trainerClass);
+// Where command 11 brings a trainer: by side and position (other than 0
+// or 1 counts as 0).
+s16 BattleDisplay_GetTrainerHomeX(u32 side, u32 position);
+// Face 0 (the back) for side bit 0, else 2; resources by the battler type.
+SpriteHandle *BattleDisplay_CreateTrainerSprite(BattleSystem *system, u32 sideBit, u32 trainerClass,
+    u32 battlerType, s32 x, s32 y);
+// 1 when the picture's animation has ended or jumped to another sequence.
+u32 BattleDisplay_StepTrainerAnimation(TrainerTaskRecord *record);
+void BattleDisplay_TrainerFlashTask(SysTask *task, void *data);
+
+void BattleDisplay_OpeningFlashCommand(BattleSystem *system, BattlerDisplay *display);
+void BattleDisplay_TrainerEnterCommand(BattleSystem *system, BattlerDisplay *display);
+void BattleDisplay_TrainerThrowCommand(BattleSystem *system, BattlerDisplay *display);
+void BattleDisplay_TrainerLeaveCommand(BattleSystem *system, BattlerDisplay *display);
+void BattleDisplay_TrainerReturnCommand(BattleSystem *system, BattlerDisplay *display);
+void BattleDisplay_FadeOutCommand(BattleSystem *system, BattlerDisplay *display);
+void BattleDisplay_PrepareAnimBackgroundCommand(BattleSystem *system, BattlerDisplay *display);
+void BattleDisplay_CountRecordCommand(BattleSystem *system, BattlerDisplay *display);
+void BattleDisplay_LinkWaitCommand(BattleSystem *system, BattlerDisplay *display);
+void BattleDisplay_SetResultCommand(BattleSystem *system, BattlerDisplay *display);
