@@ -520,32 +520,6 @@ void BattleDisplay_StartWaitMessage(BattleSystem *system, BattlerDisplay *displa
     BattleChannel_SendDone(system, display->battler, display->commandArea[0]);
 }
 
-void BattleDisplay_OpeningFlashTask(SysTask *task, void *data)
-{
-    Heap_Free(data);
-    SysTask_Remove(task);
-}
-
-void BattleDisplay_TrainerEnterTask(SysTask *task, void *data)
-{
-    EndTask<TrainerTaskRecord>(task, data);
-}
-
-void BattleDisplay_TrainerThrowTask(SysTask *task, void *data)
-{
-    EndTask<TrainerTaskRecord>(task, data);
-}
-
-void BattleDisplay_TrainerLeaveTask(SysTask *task, void *data)
-{
-    EndTask<TrainerTaskRecord>(task, data);
-}
-
-void BattleDisplay_TrainerReturnTask(SysTask *task, void *data)
-{
-    EndTask<TrainerTaskRecord>(task, data);
-}
-
 void BattleDisplay_FadeOutTask(SysTask *task, void *data)
 {
     EndTask<FadeOutRecord>(task, data);

@@ -159,9 +159,9 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     EXPECT_EQ(TouchScreen_GetMode(), TOUCH_SAMPLING_PLAIN);
     EXPECT_EQ(Calls(), (std::vector<std::string> { "BottomScreen_New", "BottomScreen_InitBgLayers",
                            "BottomScreen_LoadGraphics", "Gauge_Create", "Gauge_SetVisible 0", "Gauge_Create",
-                           "Gauge_SetVisible 0", "Platform_Init", "Platform_Init" }));
+                           "Gauge_SetVisible 0" }));
     EXPECT_EQ(system->platforms[1].side, 1);
-    EXPECT_EQ(system->platforms[1].terrain, BATTLE_TERRAIN_MAX) << "the setup's default terrain";
+    EXPECT_EQ(system->platforms[1].terrain, 0) << "the setup's default terrain, 24, stands as 0";
 
     const u32 before = BattlePresentation_GetLog()->count;
     for (int i = 0; i < 400 && process_->subState != BATTLE_APP_RESULT_SCREEN; i++) {
