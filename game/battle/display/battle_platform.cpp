@@ -147,9 +147,14 @@ void BattlePlatform_AddSprite(BattlePlatform *platform)
     }
     t.bgPriority = kBgPriority;
     t.vramTransfer = 0;
-    platform->sprite = SpriteSystem_AddSprite(system->spriteSystem, system->spriteManager, &t);
-    if (platform->sprite != nullptr) {
-        SpriteHandle_TickAnimation(platform->sprite);
+    SpriteHandle *sprite = SpriteSystem_AddSprite(system->spriteSystem, system->spriteManager, &t);
+    if (sprite != nullptr && sprite->sprite == nullptr) {
+        SpriteHandle_Delete(sprite);
+        sprite = nullptr;
+    }
+    platform->sprite = sprite;
+    if (sprite != nullptr) {
+        SpriteHandle_TickAnimation(sprite);
     }
 }
 
