@@ -2,6 +2,7 @@
 
 #include "game/battle/battle_system.h"
 #include "game/graphics/palette_data.h"
+#include "game/graphics/sprite_resource.h"
 #include "game/graphics/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -176,4 +177,21 @@ void BattlePlatform_Free(BattlePlatform *platform)
         Unload(platform, true);
     }
     std::memset(platform, 0, sizeof *platform);
+}
+
+const u8 *BattlePlatform_GetChars(const BattlePlatform *platform, u32 *size)
+{
+    *size = 0;
+    if (platform == nullptr || platform->sprite == nullptr || platform->battleSystem->spriteManager == nullptr) {
+        return nullptr;
+    }
+    const SpriteManager *manager = platform->battleSystem->spriteManager;
+    const SpriteResource *resource
+        = SpriteResource_FindById(manager->collections[SPRITE_RESOURCE_CHARS], kCharIds[platform->side]);
+    const CharacterData *chars = resource != nullptr ? SpriteResource_GetCharData(resource) : nullptr;
+    if (chars == nullptr || chars->data == nullptr) {
+        return nullptr;
+    }
+    *size = chars->size;
+    return static_cast<const u8 *>(chars->data);
 }

@@ -47,3 +47,6 @@ bool BattlePlatform_LoadResources(BattlePlatform *platform);
 void BattlePlatform_AddSprite(BattlePlatform *platform);
 void BattlePlatform_SetVisible(BattlePlatform *platform, u32 on);
 void BattlePlatform_Free(BattlePlatform *platform);
+// The side's 4-bit characters as loaded, for the background copy the move
+// animations draw on; null (size 0) while the platform has no sprite.
+const u8 *BattlePlatform_GetChars(const BattlePlatform *platform, u32 *size);

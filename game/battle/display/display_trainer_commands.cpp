@@ -328,9 +328,11 @@ void BattleDisplay_PrepareAnimBackgroundCommand(BattleSystem *system, BattlerDis
 {
     const u16 *palette
         = system->paletteData != nullptr ? PaletteData_GetUnfadedBuffer(system->paletteData, PALETTE_KIND_MAIN_BG) : nullptr;
-    // The stand-in platforms have no tiles of their own to draw in.
-    const BattlePlatformChars none { nullptr, 0 };
-    BattleSystem_BuildBgTileCopy(system, palette, &none, &none);
+    BattlePlatformChars chars[2] {};
+    for (u32 side = 0; side < 2; side++) {
+        chars[side].chars = BattlePlatform_GetChars(BattleSystem_GetPlatform(system, side), &chars[side].size);
+    }
+    BattleSystem_BuildBgTileCopy(system, palette, &chars[0], &chars[1]);
     Done(system, display);
 }
 

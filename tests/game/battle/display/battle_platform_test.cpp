@@ -1,6 +1,7 @@
 #include "game/battle/display/battle_platform.h"
 
 #include "battle_graphics_fixture.h"
+#include "game/battle/display/display_handlers.h"
 #include "game/battle/battle_system.h"
 #include "support/assert_counter.h"
 
@@ -112,6 +113,27 @@ TEST_F(BattlePlatformTest, HidingShowsNothingAndFreeingLetsTheSharedPaletteGoWit
     BattlePlatform_Free(far);
     BattlePlatform_Free(far); // a second free finds nothing
     EXPECT_EQ(SpriteSystem_GetPaletteProxy(system_->spriteManager, 20'005), nullptr);
+}
+
+TEST_F(BattlePlatformTest, TheBackgroundCopyForMoveAnimationsDrawsThePlatformsInAndHidesTheirSprites)
+{
+    MakePlatforms(4);
+    Put(0, { 46 });
+    BattleDisplay_PrepareAnimBackgroundCommand(system_, Display(0));
+    ASSERT_NE(system_->bgTileCopy, nullptr);
+    for (const BattlePlatform &platform : system_->platforms) {
+        EXPECT_EQ(SpriteHandle_GetDrawFlag(platform.sprite), 0);
+    }
+    // The far side's first tile lands at row 20, column 16: the ellipse's
+    // corner is clear, its middle is colour 1 (112 + 1).
+    const u8 *copy = system_->bgTileCopy;
+    u32 coloured = 0;
+    for (u32 i = 0; i < BATTLE_BG_TILE_COPY_SIZE; i++) {
+        coloured += copy[i] == 113 || copy[i] == 114 ? 1 : 0;
+    }
+    EXPECT_GT(coloured, 0u) << "the platforms' pixels as colours 112 and up";
+    EXPECT_EQ(Acks(Sent()), std::vector<u32> { 46 });
+    BattleSystem_FreeBgTileCopy(system_);
 }
 
 TEST_F(BattlePlatformTest, ShortOrMissingMembersLeaveThatSideWithoutASpriteAndNothingLoaded)
