@@ -1,8 +1,9 @@
 #pragma once
 // The battle's sprite pictures, small enough for a test: archive 27's
 // ground platforms (a 64 x 32 ellipse per terrain and side, compressed as
-// the cartridge keeps them, with palettes whose colour 1 names their
-// member) and the trainer pictures of archives 60 (fronts) and 6 (backs),
+// the cartridge keeps them, with palettes whose colour 15 names their
+// member; colours 0 and 1 are the ground's, as the platform palette also
+// takes BG palette 7, where the background's ground lies) and the trainer pictures of archives 60 (fronts) and 6 (backs),
 // five members per class, whose animation frames carry the user attributes
 // the trainer tasks read (1 starts the flash, 0xFFF ends, 0x1nn jumps to
 // sequence nn - 1). Members can be left short or missing for the hostile
@@ -30,7 +31,7 @@ inline u16 PlatformPaletteMark(u32 member)
     return static_cast<u16>(0x0400 + member);
 }
 
-// A 64 x 32 ellipse of colour 1 with a rim of 2, in 1D sprite tiles.
+// A 64 x 32 ellipse of colour 3 with a rim of 4, in 1D sprite tiles.
 inline std::vector<u8> PlatformPixels()
 {
     std::vector<u8> pixels(8 * 4 * 32, 0);
@@ -42,7 +43,7 @@ inline std::vector<u8> PlatformPixels()
             if (d > 1.0) {
                 continue;
             }
-            const u8 colour = d > 0.75 ? 2 : 1;
+            const u8 colour = d > 0.75 ? 4 : 3;
             const u32 at = ((y / 8) * 8 + x / 8) * 32 + (y % 8) * 4 + (x % 8) / 2;
             pixels[at] |= static_cast<u8>(x % 2 == 0 ? colour : colour << 4);
         }
@@ -87,8 +88,11 @@ inline void WritePlatformArchive(const std::set<u32> &shortMembers = {})
     }
     for (u32 m = 1; m < 70; m++) {
         std::vector<u16> colours(16, 0);
-        colours[1] = PlatformPaletteMark(m);
-        colours[2] = Rgb15(12, 9, 4);
+        colours[0] = Rgb15(9, 21, 7);
+        colours[1] = Rgb15(7, 17, 5);
+        colours[3] = Rgb15(26, 21, 12);
+        colours[4] = Rgb15(16, 11, 6);
+        colours[15] = PlatformPaletteMark(m);
         members[m] = PaletteFile(colours);
     }
     for (u32 m : shortMembers) {

@@ -16,7 +16,7 @@ protected:
     u16 BgLine7Mark()
     {
         return PaletteData_GetColor(system_->paletteData, PALETTE_KIND_MAIN_BG, PALETTE_UNFADED,
-            BATTLE_PLATFORM_BG_COLOUR + 1);
+            BATTLE_PLATFORM_BG_COLOUR + 15);
     }
 };
 
@@ -124,12 +124,11 @@ TEST_F(BattlePlatformTest, TheBackgroundCopyForMoveAnimationsDrawsThePlatformsIn
     for (const BattlePlatform &platform : system_->platforms) {
         EXPECT_EQ(SpriteHandle_GetDrawFlag(platform.sprite), 0);
     }
-    // The far side's first tile lands at row 20, column 16: the ellipse's
-    // corner is clear, its middle is colour 1 (112 + 1).
+    // The ellipses' colours 3 and 4 land as 115 and 116.
     const u8 *copy = system_->bgTileCopy;
     u32 coloured = 0;
     for (u32 i = 0; i < BATTLE_BG_TILE_COPY_SIZE; i++) {
-        coloured += copy[i] == 113 || copy[i] == 114 ? 1 : 0;
+        coloured += copy[i] == 115 || copy[i] == 116 ? 1 : 0;
     }
     EXPECT_GT(coloured, 0u) << "the platforms' pixels as colours 112 and up";
     EXPECT_EQ(Acks(Sent()), std::vector<u32> { 46 });
