@@ -365,6 +365,92 @@ TEST_F(TrainerTasksTest, TheOpeningFlashPlaysTheTerrainsParticlesAndFlashesInThe
     }
 }
 
+// Two a side: each side's second battler's ball goes with the first's.
+class DoubleTrainerTasksTest : public TrainerTasksTest {
+protected:
+    void SetUp() override
+    {
+        TrainerTasksTest::SetUp();
+        FreeGraphics();
+        BattleSystem_FreeObjects(system_);
+        BattleSetup_Free(setup_);
+        std::memset(system_, 0, sizeof *system_);
+        NewSetup(BATTLE_TYPE_TRAINER | BATTLE_TYPE_DOUBLE);
+        for (u32 party = 0; party < 2; party++) {
+            Add(party, { .species = 7 });
+            Add(party, { .species = 16 });
+        }
+        BattleSetupView view;
+        Battle_ReadSetup(setup_, &view);
+        ASSERT_TRUE(BattleSystem_InitFromSetup(system_, &view));
+        ASSERT_EQ(system_->battlerCount, 4u);
+        MakeGraphics();
+        MakePlatforms(0);
+        Sent();
+    }
+};
+
+TEST_F(DoubleTrainerTasksTest, ThePartnersBallIsThrownWithTheTrainersTheFoesPartner12FramesLater)
+{
+    struct Case {
+        const char *name;
+        u32 battler;
+        u32 battleType;
+        bool partnerThrown;
+        s32 partnerLag;
+    };
+    const Case cases[] = {
+        { "the foe's side", 1, BATTLE_BIT_TRAINER | BATTLE_BIT_DOUBLE, true, 12 },
+        { "the player's side", 0, BATTLE_BIT_TRAINER | BATTLE_BIT_DOUBLE, true, 0 },
+        { "two trainers a side keep their own balls", 1,
+            BATTLE_BIT_TRAINER | BATTLE_BIT_DOUBLE | BATTLE_BIT_FOUR_PLAYERS, false, 0 },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        system_->battleType = BATTLE_BIT_TRAINER | BATTLE_BIT_DOUBLE;
+        Enter(k.battler);
+        system_->battleType = k.battleType;
+        const u32 partner = BattleSystem_GetPartner(system_, k.battler);
+        ASSERT_LT(partner, 4u);
+        for (u32 b : { k.battler, partner }) {
+            BallThrow_Free(Display(b)->ballThrow);
+            Display(b)->ballThrow = nullptr;
+            BattlerDisplay_CreateBallThrow(system_, Display(b), 4);
+            ASSERT_NE(Display(b)->ballThrow, nullptr);
+        }
+        BallThrow *own = Display(k.battler)->ballThrow;
+        BallThrow *other = Display(partner)->ballThrow;
+        Start(k.battler, { 9, 0, 0, 0 }, BattleDisplay_TrainerThrowCommand);
+        s32 ownOpened = -1;
+        s32 otherOpened = -1;
+        s16 otherX = 0;
+        RunUntilDone(60, [&](u32 f) {
+            if (ownOpened < 0 && own->opened != 0) {
+                ownOpened = static_cast<s32>(f);
+                otherX = other->x;
+            }
+            if (otherOpened < 0 && other->opened != 0) {
+                otherOpened = static_cast<s32>(f);
+            }
+        });
+        for (u32 n = 0; n < 20; n++) {
+            Frame();
+            if (otherOpened < 0 && other->opened != 0) {
+                otherOpened = static_cast<s32>(frame_);
+            }
+        }
+        ASSERT_GE(ownOpened, 0);
+        EXPECT_EQ(otherOpened >= 0, k.partnerThrown);
+        if (k.partnerThrown) {
+            EXPECT_EQ(otherOpened - ownOpened, k.partnerLag);
+            EXPECT_EQ(other->visible, 1u);
+        }
+        if (k.battler == 0) {
+            EXPECT_EQ(otherX, own->x) << "the partner's ball leaves from the same hand";
+        }
+    }
+}
+
 TEST_F(TrainerTasksTest, FramesPast5AndRowsPastTheTablePlaceNoBallOfTheirOwn)
 {
     struct Case {
