@@ -45,6 +45,8 @@ constexpr u32 kLastBackground = 22;
 constexpr s16 kPlatformHomeX[2] = { 64, 192 };
 constexpr s16 kPlatformHomeY[2] = { 136, 88 };
 constexpr s16 kSlideStep = 8;
+// Frames the longest slide takes (336 to 64, or -80 to 192).
+constexpr s32 kSlideFrames = 34;
 constexpr s32 kEnterDelay = 28;
 constexpr s32 kScrollSteps = 33;
 constexpr s32 kScrollStep = 4;
@@ -117,6 +119,19 @@ void SetTrainerX(Record *r, s16 x)
     }
 }
 
+// Another battler's task may move the side's shared platform: the sprite
+// tells where it is.
+s16 PlatformX(const Record *r)
+{
+    if (r->platformSprite == nullptr) {
+        return r->platformX;
+    }
+    s16 x = 0;
+    s16 y = 0;
+    SpriteHandle_GetPosition(r->platformSprite, &x, &y);
+    return x;
+}
+
 void PlacePlatform(Record *r, s16 x, s16 y)
 {
     r->platformX = x;
@@ -145,27 +160,31 @@ s16 TrainerOnPlatform(const Record *r, s16 platformX)
     }
 }
 
-// One frame of the slide; true on arrival.
+// One frame of the slide; true on arrival. A trainer of types 4 and 5
+// rides a platform its partner's task moves: once the longest slide is
+// over it arrives whether or not the platform came.
 bool SlideWithPlatform(Record *r)
 {
     const u32 side = Side(r);
     const u32 type = r->battlerType;
+    const s16 platformX = PlatformX(r);
     if (side == 1 && (type == BATTLER_KIND_ENEMY || type == BATTLER_KIND_ENEMY_1)) {
-        if (r->platformX < kPlatformHomeX[1]) {
-            PlacePlatform(r, static_cast<s16>(r->platformX + kSlideStep), kPlatformHomeY[1]);
+        if (platformX < kPlatformHomeX[1]) {
+            PlacePlatform(r, static_cast<s16>(platformX + kSlideStep), kPlatformHomeY[1]);
         } else {
             PlacePlatform(r, kPlatformHomeX[1], kPlatformHomeY[1]);
         }
     } else if (side == 0 && (type == BATTLER_KIND_PLAYER || type == BATTLER_KIND_PLAYER_1)) {
-        if (r->platformX >= kPlatformHomeX[0] + 1) {
-            PlacePlatform(r, static_cast<s16>(r->platformX - kSlideStep), kPlatformHomeY[0]);
+        if (platformX >= kPlatformHomeX[0] + 1) {
+            PlacePlatform(r, static_cast<s16>(platformX - kSlideStep), kPlatformHomeY[0]);
         } else {
             PlacePlatform(r, kPlatformHomeX[0], kPlatformHomeY[0]);
         }
     }
-    const s16 x = TrainerOnPlatform(r, r->platformX);
+    const s16 x = TrainerOnPlatform(r, PlatformX(r));
     SetTrainerX(r, x);
-    const bool arrived = side == 1 ? x >= r->targetX : x <= r->targetX;
+    r->frameCounter++;
+    const bool arrived = (side == 1 ? x >= r->targetX : x <= r->targetX) || r->frameCounter >= kSlideFrames;
     if (arrived) {
         SetTrainerX(r, r->targetX);
         PlacePlatform(r, kPlatformHomeX[side], kPlatformHomeY[side]);

@@ -85,6 +85,10 @@ TEST_F(TrainerTasksTest, ATrainerWaits28FramesThenRidesItsPlatformIn8PixelsAFram
         { "the foe", 1, BATTLER_KIND_ENEMY, BATTLE_BIT_TRAINER, -72, 61, 192 },
         { "the foe's second in battle type 7 stands on the platform", 1, BATTLER_KIND_ENEMY_1, 7, -72, 61, 192 },
         { "the foe's second elsewhere stands 24 to its right", 1, BATTLER_KIND_ENEMY_1, 0x43, -48, 58, 192 },
+        // Its platform is its partner's to move: with none moving it, it
+        // arrives when the longest slide would have ended.
+        { "the player's third, 16 right of a platform nobody moves", 0, BATTLER_KIND_PLAYER_2,
+            BATTLE_BIT_TRAINER | BATTLE_BIT_FOUR_PLAYERS, 352, 61, 80 },
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
