@@ -6,6 +6,7 @@
 #include "game/move_animation/move_anim.h"
 #include "reg/reg_display.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -452,6 +453,30 @@ TEST_F(DoubleTrainerTasksTest, ThePartnersBallIsThrownWithTheTrainersTheFoesPart
         if (k.battler == 0) {
             EXPECT_EQ(otherX, own->x) << "the partner's ball leaves from the same hand";
         }
+    }
+}
+
+TEST_F(TrainerTasksTest, TheFlashGivesTheSavedObjectColoursBackAsFarAsTheBattleTypeUsesThem)
+{
+    struct Case {
+        u32 battleType;
+        u32 colours;
+    };
+    const Case cases[] = { { 0x4A, 80 }, { 0x03, 112 }, { 0x01, 80 }, { 0x00, 64 }, { 0x400, 64 } };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.battleType);
+        system_->battleType = k.battleType;
+        std::fill(std::begin(system_->subPaletteBackup), std::end(system_->subPaletteBackup), 0x0155);
+        PaletteData_Fill(system_->paletteData, PALETTE_KIND_MAIN_OBJ, PALETTE_BOTH, 0, 0, 256);
+        Start(0, { 1, 0, 0, 0, 0, 0, 0, 0 }, BattleDisplay_OpeningFlashCommand);
+        for (u32 f = 0; f < 80 && SysTask_GetUsedCount(SysTask_GetMainList()) > 0; f++) {
+            Frame();
+        }
+        const auto unfaded = [&](u32 n) {
+            return PaletteData_GetColor(system_->paletteData, PALETTE_KIND_MAIN_OBJ, PALETTE_UNFADED, n);
+        };
+        EXPECT_EQ(unfaded(k.colours - 1), 0x0155);
+        EXPECT_EQ(unfaded(k.colours), 0) << "past what the battle type uses";
     }
 }
 
