@@ -383,6 +383,25 @@ TEST_F(DisplayPayloadsTest, TransformGaugeGenderHpSharesAndTheWriteBackFlags)
     }
 }
 
+TEST_F(DisplayPayloadsTest, ThePartyIndicatorCodesAtMostSixCreaturesAndSkipsEggs)
+{
+    Party *party = system_->parties[0];
+    const CreatureRecord egg = test::MakeBattler({ .species = 9, .egg = true });
+    const CreatureRecord fainted = test::MakeBattler({ .species = 9, .hp = 0 });
+    Party_AddCreature(party, &egg);
+    Party_AddCreature(party, &fainted);
+    while (Party_GetCount(party) < 6) {
+        const CreatureRecord more = test::MakeBattler({ .species = 10 });
+        Party_AddCreature(party, &more);
+    }
+    u8 out[12];
+    std::memset(out, 0xEE, sizeof out);
+    BattleChannel_BuildPartyIndicator(system_, system_->ctx, 0, 48, out);
+    // Slot 0 as set up (healthy), the egg skipped, the fainted one, three more.
+    EXPECT_EQ(std::vector<u8>(out, out + 8), (std::vector<u8> { 48, 0, 1, 2, 1, 1, 1, 0 }));
+    EXPECT_EQ(out[8], 0xEE) << "nothing past the 8-byte payload";
+}
+
 TEST_F(DisplayPayloadsTest, TheWriteBackClearsBits26And27EvenWhereNoDisplayAppliesIt)
 {
     system_->ctx->battleFlags2 = (3u << 26) | 1u;
