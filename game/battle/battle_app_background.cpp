@@ -293,6 +293,9 @@ void BattleSystem_FreeGraphics(BattleSystem *system)
     BattleApp_FreeBackgroundLayers(system);
     if (system->spriteSystem != nullptr) {
         if (system->spriteManager != nullptr) {
+            for (BattlePlatform &platform : system->platforms) {
+                BattlePlatform_Free(&platform);
+            }
             // Trainer pictures go with the manager they were made from.
             for (BattlerDisplay *display : system->battlers) {
                 if (display != nullptr && display->trainerSprite != nullptr) {

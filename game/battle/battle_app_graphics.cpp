@@ -228,7 +228,7 @@ void InitBattlers(BattleSystem *system)
 {
     const u32 terrain = system->terrain > BATTLE_TERRAIN_MAX ? BATTLE_TERRAIN_MAX : system->terrain;
     for (u32 side = 0; side < 2; side++) {
-        Platform_Init(&system->platforms[side], system, side, terrain);
+        BattlePlatform_Init(&system->platforms[side], system, side, terrain);
     }
     for (u32 i = 0; i < system->battlerCount; i++) {
         const u32 slot = system->ctx->partySlot[i];

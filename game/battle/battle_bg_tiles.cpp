@@ -74,6 +74,11 @@ bool BattleSystem_BuildBgTileCopy(
         std::memcpy(system->bgPaletteCopy, palette, BATTLE_BG_PALETTE_COPY_SIZE);
     }
     BattleBgTiles_MergePlatforms(system->bgTileCopy, near, far);
+    // The background now carries the platforms: their sprites would
+    // draw them twice.
+    for (BattlePlatform &platform : system->platforms) {
+        BattlePlatform_SetVisible(&platform, 0);
+    }
     return true;
 }
 

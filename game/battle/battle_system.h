@@ -19,6 +19,7 @@
 // battle_link_host.cpp; the messages' printing is in battle_messages.h.
 #include "game/battle/battle_context.h"
 #include "game/battle/battle_setup_access.h"
+#include "game/battle/display/battle_platform.h"
 
 struct ArchiveHandle;
 struct Bag;
@@ -92,14 +93,6 @@ struct BattleRing {
     s16 end;
 };
 
-// One of the two platforms the creatures stand on (side 0 near, 1 far);
-// the battle presentation fills in its drawing.
-struct BattlePlatform {
-    u8 side;
-    u8 terrain;
-    u8 shown;
-    u8 made;
-};
 
 struct BattleCreaturePicture {
     u8 *tiles; // 3,200 bytes
@@ -252,6 +245,8 @@ void BattleSystem_GetBattlerKinds(BattleSystem *system, u8 *out);
 u32 BattleSystem_GetPartner(BattleSystem *system, u32 battler);
 u32 BattleSystem_GetOpponent(BattleSystem *system, u32 battler, u32 position);
 u32 BattleSystem_GetTerrain(const BattleSystem *system);
+// The side's ground platform (side bit 0).
+BattlePlatform *BattleSystem_GetPlatform(BattleSystem *system, u32 side);
 u32 BattleSystem_GetBackground(const BattleSystem *system);
 u32 BattleSystem_GetPlaceNameId(const BattleSystem *system);
 u32 BattleSystem_GetRecordFlags(const BattleSystem *system);

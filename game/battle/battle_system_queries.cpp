@@ -254,12 +254,20 @@ u32 BattleSystem_GetTimeOfDay(const BattleSystem *system)
     return system->timeOfDay;
 }
 
+BattlePlatform *BattleSystem_GetPlatform(BattleSystem *system, u32 side)
+{
+    return &system->platforms[side & 1];
+}
+
 u32 BattleSystem_GetTimeOfDayClass(const BattleSystem *system)
 {
     if (system->background > 5) {
         return 0;
     }
-    return system->timeOfDay <= 1 ? 0 : system->timeOfDay == 2 ? 1 : 2;
+    if (system->timeOfDay <= 1 || system->timeOfDay > 4) {
+        return 0;
+    }
+    return system->timeOfDay == 2 ? 1 : 2;
 }
 
 bool BattleSystem_IsHost(const BattleSystem *system)

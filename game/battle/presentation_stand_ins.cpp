@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr u32 kLastTerrain = 24; // 24 is the setup's default terrain
-
 BattlePresentationLog sLog;
 
 void Log(const char *call)
@@ -103,31 +101,6 @@ void Gauge_Delete(BattleGauge *gauge)
     if (gauge != nullptr) {
         Heap_Free(gauge);
     }
-}
-
-void Platform_Init(BattlePlatform *platform, BattleSystem *, u32 side, u32 terrain)
-{
-    Log("Platform_Init");
-    if (terrain > kLastTerrain) {
-        Debug_AssertFailed();
-        terrain = kLastTerrain;
-    }
-    if (platform != nullptr) {
-        *platform = { static_cast<u8>(side), static_cast<u8>(terrain), 1, 1 };
-    }
-}
-
-void Platform_Hide(BattlePlatform *platform)
-{
-    Log("Platform_Hide");
-    if (platform != nullptr) {
-        platform->shown = 0;
-    }
-}
-
-void Platform_SetSpritePosition(BattlePlatform *, s16, s16)
-{
-    Log("Platform_SetSpritePosition");
 }
 
 const BattlePresentationLog *BattlePresentation_GetLog()

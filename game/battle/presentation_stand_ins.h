@@ -1,20 +1,17 @@
 #pragma once
 // Stands in for the battle presentation subsystem's screen pieces that the
 // battle application makes and frees: the bottom-screen interface and its
-// BG layers, the battlers' gauges and the two platforms. Each call does
+// BG layers and the battlers' gauges. Each call does
 // the least real work (a small record on heap 5 where the real one returns
 // an object) and is logged by name in order, so tests read what the
 // application asked for. The battle presentation issue replaces them.
 //
-// Bounds: a terrain above 24 (the default) is a failed check and stands as
-// 24; null
-// records change nothing. Main thread.
+// Bounds: null records change nothing. Main thread.
 //
 // Sources: presentation_stand_ins.cpp.
 #include "zul/types.h"
 
 struct ArchiveHandle;
-struct BattlePlatform;
 struct BattleSetup;
 struct BattleSystem;
 struct Party;
@@ -46,10 +43,6 @@ BattleGauge *Gauge_Create(BattleSystem *system, u32 battler, u32 kind);
 void Gauge_SetVisible(BattleGauge *gauge, u32 visible);
 void Gauge_Delete(BattleGauge *gauge);
 
-void Platform_Init(BattlePlatform *platform, BattleSystem *system, u32 side, u32 terrain);
-void Platform_Hide(BattlePlatform *platform);
-// Where the platform's sprite stands (the stand-in platform has none).
-void Platform_SetSpritePosition(BattlePlatform *platform, s16 x, s16 y);
 
 // The link battle's intros and result screen: the record the task reads
 // and whose done flag it sets. The stand-in task notes what it was given

@@ -1,10 +1,18 @@
 #include "game/move_animation/ball_throw.h"
 
 #include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
 
 namespace {
 
+constexpr u32 kTaskPriority = 1000;
+
 BallThrowLog sLog;
+
+void StepTask(SysTask *, void *data)
+{
+    BallThrow_Step(static_cast<BallThrow *>(data));
+}
 
 } // namespace
 
@@ -14,7 +22,8 @@ BallThrow *BallThrow_Start(u32 kind, u32 heapId, u32 mode, u32 battler, u32 ball
     if (ballThrow == nullptr) {
         return nullptr;
     }
-    *ballThrow = { kind, heapId, mode, battler, ball, 0, 0, 1, 1, 0 };
+    *ballThrow = { kind, heapId, mode, battler, ball, 0, 0, 1, 1, 0, mode, 0, 0, 0, 0, nullptr };
+    ballThrow->task = SysTask_Create(StepTask, ballThrow, kTaskPriority);
     sLog.started++;
     sLog.lastKind = kind;
     sLog.lastBattler = battler;
@@ -49,22 +58,66 @@ void BallThrow_SetAnimating(BallThrow *ballThrow, u32 animating)
     }
 }
 
-void BallThrow_Step(BallThrow *ballThrow)
+void BallThrow_SetPosition(BallThrow *ballThrow, s16 x, s16 y)
 {
     if (ballThrow != nullptr) {
-        ballThrow->frames++;
+        ballThrow->x = x;
+        ballThrow->y = y;
+    }
+}
+
+void BallThrow_SetDelay(BallThrow *ballThrow, u32 frames)
+{
+    if (ballThrow != nullptr) {
+        ballThrow->delay = frames;
+    }
+}
+
+void BallThrow_SetMotion(BallThrow *ballThrow, u32 motion)
+{
+    if (ballThrow != nullptr) {
+        ballThrow->motion = motion;
+        ballThrow->frames = 0;
+    }
+}
+
+u32 BallThrow_GetMotion(const BallThrow *ballThrow)
+{
+    return ballThrow != nullptr ? ballThrow->motion : 0;
+}
+
+bool BallThrow_HasOpened(const BallThrow *ballThrow)
+{
+    return ballThrow != nullptr && ballThrow->opened != 0;
+}
+
+void BallThrow_Step(BallThrow *ballThrow)
+{
+    if (ballThrow == nullptr) {
+        return;
+    }
+    if (ballThrow->delay > 0) {
+        ballThrow->delay--;
+        return;
+    }
+    ballThrow->frames++;
+    if (ballThrow->motion != BALL_THROW_MOTION_FOLLOW) {
+        ballThrow->opened = 1;
     }
 }
 
 bool BallThrow_IsRunning(const BallThrow *ballThrow)
 {
-    return ballThrow != nullptr && ballThrow->frames == 0;
+    return ballThrow != nullptr && (ballThrow->frames == 0 || ballThrow->motion == BALL_THROW_MOTION_FOLLOW);
 }
 
 void BallThrow_Free(BallThrow *ballThrow)
 {
     if (ballThrow != nullptr) {
         sLog.freed++;
+        if (ballThrow->task != nullptr) {
+            SysTask_Remove(ballThrow->task);
+        }
         Heap_Free(ballThrow);
     }
 }

@@ -19,7 +19,6 @@
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/data/kinds/move_data.h"
-#include "game/graphics/bg_config.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 
@@ -48,7 +47,6 @@ u32 TakePromptReply()
     sPromptReplyCount--;
     return reply;
 }
-
 
 // A move slot picked afresh: its target is kept as the AI's (value 11),
 // where the rules aim it.
@@ -177,13 +175,11 @@ u8 EndResult(BattleSystem *system, const u8 *area)
     return far == 0 ? kResultNearRan : kResultBothRan;
 }
 
-
 void Done(BattleSystem *system, BattlerDisplay *display, u8 command)
 {
     BattlerDisplay_FreeCommandArea(display);
     BattleChannel_SendDone(system, display->battler, command);
 }
-
 
 } // namespace
 
@@ -206,7 +202,6 @@ void BattleDisplay_QueueReply(u32 reply)
         sReplies[sReplyCount++] = reply;
     }
 }
-
 
 void BattleDisplay_WriteBackCreatureCommand(BattleSystem *system, BattlerDisplay *display)
 {
@@ -313,7 +308,6 @@ void BattleDisplay_PlaySoundCommand(BattleSystem *system, BattlerDisplay *displa
     Done(system, display, 27);
 }
 
-
 void BattleDisplay_SpriteVisibilityCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 29);
@@ -358,7 +352,6 @@ void BattleDisplay_GaugeRefreshCommand(BattleSystem *system, BattlerDisplay *dis
 {
     Done(system, display, 38);
 }
-
 
 void BattleDisplay_StopBobCommand(BattleSystem *system, BattlerDisplay *display)
 {
@@ -525,39 +518,6 @@ void BattleDisplay_StartWaitMessage(BattleSystem *system, BattlerDisplay *displa
 {
     BattleChannel_SendWaitReply(system, display->battler);
     BattleChannel_SendDone(system, display->battler, display->commandArea[0]);
-}
-
-void BattleDisplay_OpeningFlashTask(SysTask *task, void *data)
-{
-    Heap_Free(data);
-    SysTask_Remove(task);
-}
-
-void BattleDisplay_TrainerEnterTask(SysTask *task, void *data)
-{
-    // The entry's end: the background scrolled back as far as the command
-    // scrolled it.
-    const auto *record = static_cast<TrainerTaskRecord *>(data);
-    const bool scrolled = record->battlerType == BATTLER_KIND_PLAYER || record->battlerType == BATTLER_KIND_PLAYER_1;
-    if (scrolled && record->system->bgConfig != nullptr) {
-        Bg_SetOffset(record->system->bgConfig, 3, BG_OP_ADD_X, 132);
-    }
-    EndTask<TrainerTaskRecord>(task, data);
-}
-
-void BattleDisplay_TrainerThrowTask(SysTask *task, void *data)
-{
-    EndTask<TrainerTaskRecord>(task, data);
-}
-
-void BattleDisplay_TrainerLeaveTask(SysTask *task, void *data)
-{
-    EndTask<TrainerTaskRecord>(task, data);
-}
-
-void BattleDisplay_TrainerReturnTask(SysTask *task, void *data)
-{
-    EndTask<TrainerTaskRecord>(task, data);
 }
 
 void BattleDisplay_FadeOutTask(SysTask *task, void *data)

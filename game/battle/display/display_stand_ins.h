@@ -50,14 +50,9 @@ struct SpriteManager;
 struct SpriteSystem;
 struct SysTask;
 
-// The tasks of commands 1, 8-11 and 28 end in their first frame,
-// acknowledging their command (1 acknowledged already) and freeing their
-// record; the forget-move task answers from the prompt seam, else 255.
-void BattleDisplay_OpeningFlashTask(SysTask *task, void *data);
-void BattleDisplay_TrainerEnterTask(SysTask *task, void *data);
-void BattleDisplay_TrainerThrowTask(SysTask *task, void *data);
-void BattleDisplay_TrainerLeaveTask(SysTask *task, void *data);
-void BattleDisplay_TrainerReturnTask(SysTask *task, void *data);
+// The task of command 28 ends in its first frame, acknowledging its
+// command and freeing its record; the forget-move task answers from the
+// prompt seam, else 255.
 void BattleDisplay_FadeOutTask(SysTask *task, void *data);
 void BattleDisplay_ForgetMoveTask(SysTask *task, void *data);
 // Command 37 for this process's player: replies 1 and acknowledges.

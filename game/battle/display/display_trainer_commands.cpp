@@ -6,6 +6,7 @@
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/display_handlers.h"
 #include "game/battle/display/display_stand_ins.h"
+#include "game/battle/display/trainer_tasks.h"
 #include "game/battle/presentation_stand_ins.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
@@ -252,7 +253,10 @@ void BattleDisplay_TrainerEnterCommand(BattleSystem *system, BattlerDisplay *dis
     u8 *area = display->commandArea;
     TrainerTaskRecord *record = NewTrainerRecord(system, display);
     const u32 side = Side(display);
-    Platform_SetSpritePosition(&system->platforms[side], kPlatformX[side], kPlatformY[side]);
+    SpriteHandle *platform = BattleSystem_GetPlatform(system, side)->sprite;
+    if (platform != nullptr) {
+        SpriteHandle_SetPosition(platform, kPlatformX[side], kPlatformY[side]);
+    }
     const u32 position = PositionType(system, display);
     const u32 trainerClass = BattleDisplay_MapTrainerClass(system, display->battler, Read16(area, 2));
     area[2] = static_cast<u8>(trainerClass);
@@ -260,6 +264,8 @@ void BattleDisplay_TrainerEnterCommand(BattleSystem *system, BattlerDisplay *dis
     ReplaceTrainerSprite(system, display, trainerClass, kPositions[position][0], kPositions[position][1]);
     if (record != nullptr) {
         record->sprite = display->trainerSprite;
+        record->platformSprite = platform;
+        record->platformX = kPlatformX[side];
         record->targetX = kPositions[position][2];
     }
     if ((display->battlerType == BATTLER_KIND_PLAYER || display->battlerType == BATTLER_KIND_PLAYER_1)
@@ -291,7 +297,7 @@ void BattleDisplay_TrainerLeaveCommand(BattleSystem *system, BattlerDisplay *dis
     if (record != nullptr) {
         record->sprite = display->trainerSprite;
     }
-    StartTask(BattleDisplay_TrainerLeaveTask, record, system, display);
+    StartTask(BattleDisplay_TrainerExitTask, record, system, display);
 }
 
 void BattleDisplay_TrainerReturnCommand(BattleSystem *system, BattlerDisplay *display)
@@ -305,7 +311,7 @@ void BattleDisplay_TrainerReturnCommand(BattleSystem *system, BattlerDisplay *di
         record->sprite = display->trainerSprite;
         record->targetX = BattleDisplay_GetTrainerHomeX(side, Read32(area, 4));
     }
-    StartTask(BattleDisplay_TrainerReturnTask, record, system, display);
+    StartTask(BattleDisplay_TrainerSlideTask, record, system, display);
 }
 
 void BattleDisplay_FadeOutCommand(BattleSystem *system, BattlerDisplay *display)
@@ -321,9 +327,11 @@ void BattleDisplay_PrepareAnimBackgroundCommand(BattleSystem *system, BattlerDis
 {
     const u16 *palette
         = system->paletteData != nullptr ? PaletteData_GetUnfadedBuffer(system->paletteData, PALETTE_KIND_MAIN_BG) : nullptr;
-    // The stand-in platforms have no tiles of their own to draw in.
-    const BattlePlatformChars none { nullptr, 0 };
-    BattleSystem_BuildBgTileCopy(system, palette, &none, &none);
+    BattlePlatformChars chars[2] {};
+    for (u32 side = 0; side < 2; side++) {
+        chars[side].chars = BattlePlatform_GetChars(BattleSystem_GetPlatform(system, side), &chars[side].size);
+    }
+    BattleSystem_BuildBgTileCopy(system, palette, &chars[0], &chars[1]);
     Done(system, display);
 }
 

@@ -34,12 +34,18 @@ inline constexpr u32 BATTLE_WAIT_MESSAGE = 923;
 inline constexpr u32 BATTLE_LINK_WAIT_INPUT_BYTES = 28;
 inline constexpr u32 BATTLE_SET_RESULT_INPUT_BYTES = 28;
 
-// The record every trainer task (commands 8-11) steps with.
+// The record every trainer task (commands 8-11, trainer_tasks.h) steps
+// with.
 struct TrainerTaskRecord {
     BattleSystem *system;
     BattlerDisplay *display;
     SpriteHandle *sprite;
-    u32 throwKind;
+    SpriteHandle *platformSprite; // command 8's side
+    u32 throwKind;                // command 9's throw style
+    s32 frameCounter;
+    s32 scrollCounter;            // layer 3's scroll steps (command 8)
+    s32 handOverPhase;            // command 9's own throw
+    s16 platformX;                // where the platform is, sprite or not
     s16 targetX;
     u8 command;
     u8 battler;
@@ -50,11 +56,17 @@ struct TrainerTaskRecord {
     u8 throwPose;
 };
 
+struct MoveAnimParticleEffect;
+struct MoveAnimParticleList;
+
 // The opening flash's record (command 1).
 struct OpeningFlashRecord {
     BattleSystem *system;
+    MoveAnimParticleList *particles;
+    MoveAnimParticleEffect *effects[2];
     u8 state;
-    u16 counters[2];
+    u8 frame;
+    u8 brightness;
 };
 
 // The fade-out's record (command 28).

@@ -245,6 +245,9 @@ s32 StateNewEntry(CaptureTask *t)
 {
     System *s = t->battleSystem;
     FreeThrow(t);
+    for (u32 side = 0; side < 2; side++) {
+        BattlePlatform_SetVisible(BattleSystem_GetPlatform(s, side), 0);
+    }
     t->subScreen = NewEntryDisplay_New(s->bgConfig, s->paletteData, nullptr, BATTLE_HEAP, Caught(t), 0);
     return t->subScreen != nullptr ? 13 : 17;
 }

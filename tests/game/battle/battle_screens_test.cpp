@@ -5,6 +5,7 @@
 #include "game/battle/presentation_stand_ins.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/palette_data.h"
+#include "game/graphics/sprite_system.h"
 #include "game/graphics/window.h"
 #include "game/move_animation/move_anim.h"
 #include "game/system/frame/vram_transfer.h"
@@ -16,6 +17,7 @@
 #include "reg/reg_display.h"
 #include "tex_vram/tex_vram.h"
 #include "support/assert_counter.h"
+#include "support/battle_graphics_data.h"
 #include "support/battle_screen_data.h"
 #include "support/lz77_encoder.h"
 #include "support/message_bank_builder.h"
@@ -159,9 +161,9 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     EXPECT_EQ(TouchScreen_GetMode(), TOUCH_SAMPLING_PLAIN);
     EXPECT_EQ(Calls(), (std::vector<std::string> { "BottomScreen_New", "BottomScreen_InitBgLayers",
                            "BottomScreen_LoadGraphics", "Gauge_Create", "Gauge_SetVisible 0", "Gauge_Create",
-                           "Gauge_SetVisible 0", "Platform_Init", "Platform_Init" }));
+                           "Gauge_SetVisible 0" }));
     EXPECT_EQ(system->platforms[1].side, 1);
-    EXPECT_EQ(system->platforms[1].terrain, BATTLE_TERRAIN_MAX) << "the setup's default terrain";
+    EXPECT_EQ(system->platforms[1].terrain, 0) << "the setup's default terrain, 24, stands as 0";
 
     const u32 before = BattlePresentation_GetLog()->count;
     for (int i = 0; i < 400 && process_->subState != BATTLE_APP_RESULT_SCREEN; i++) {
@@ -177,6 +179,34 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     EXPECT_EQ(TouchScreen_GetMode(), TOUCH_SAMPLING_OFF);
     EXPECT_EQ(Gfd_AllocTexVram(0x1000, 0, 0), 0u) << "no texture manager is left on the freed heap";
     EXPECT_EQ(setup_->result, 2u);
+}
+
+// The ground platforms come with the screens, off-screen on their sides,
+// their palette in BG palette 7; the teardown gives their sprites and
+// resources back with everything else.
+TEST_F(BattleScreensTest, TheGroundPlatformsAreMadeWithTheScreensAndFreedAtTheEnd)
+{
+    test::WritePlatformArchive();
+    BattleSystem *system = Start();
+    ASSERT_NE(system, nullptr);
+    ASSERT_EQ(process_->subState, BATTLE_APP_RUN);
+    const BattlePlatform *near = BattleSystem_GetPlatform(system, 0);
+    const BattlePlatform *far = BattleSystem_GetPlatform(system, 1);
+    ASSERT_NE(near->sprite, nullptr);
+    ASSERT_NE(far->sprite, nullptr);
+    s16 x = 0;
+    s16 y = 0;
+    SpriteHandle_GetPosition(far->sprite, &x, &y);
+    EXPECT_EQ(x, -80);
+    EXPECT_EQ(y, 88);
+    // The setup's default terrain (24) stands as terrain 0: palette 7.
+    EXPECT_EQ(PaletteData_GetColor(system->paletteData, PALETTE_KIND_MAIN_BG, PALETTE_UNFADED, 127),
+        test::PlatformPaletteMark(7));
+    for (int i = 0; i < 400 && process_->subState != BATTLE_APP_RESULT_SCREEN; i++) {
+        Process_Run(process_);
+    }
+    ASSERT_EQ(process_->subState, BATTLE_APP_RESULT_SCREEN);
+    EXPECT_EQ(Heap_GetBlockCount(BATTLE_HEAP), 0u);
 }
 
 // The background's tiles and tilemap may come compressed.

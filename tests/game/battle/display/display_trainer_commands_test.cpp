@@ -4,6 +4,7 @@
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/data/records/game_records.h"
 #include "game/graphics/blend_fade.h"
+#include "game/move_animation/ball_throw.h"
 #include "game/system/records/trainer_info.h"
 #include "game/data/trainers/trainer_sprite.h"
 #include "game/graphics/sprite_system.h"
@@ -88,9 +89,14 @@ TEST_F(DisplayTrainerCommandsTest, TheTrainerCommandsAcknowledgeFromTheirTasks)
         Put(0, k.payload);
         k.command(system_, Display(0));
         EXPECT_TRUE(Sent().empty()) << "nothing before the task runs";
-        RunTasks();
+        // Without pictures the entry's platform still slides in (62 frames).
+        RunTasks(100);
         EXPECT_EQ(Acks(Sent()), std::vector<u32> { k.payload[0] });
     }
+    // The throw of style 1 leaves its ball with the display for the send-out.
+    ASSERT_NE(Display(0)->ballThrow, nullptr);
+    BallThrow_Free(Display(0)->ballThrow);
+    Display(0)->ballThrow = nullptr;
     EXPECT_EQ(Heap_GetFreeSize(BATTLE_HEAP), before) << "every task record freed";
 }
 
@@ -111,7 +117,7 @@ TEST_F(DisplayTrainerCommandsTest, TheOpeningFlashKeepsTheEnginesStartingSeedAnd
     BattleDisplay_OpeningFlashCommand(system_, Display(0));
     EXPECT_EQ(BattleSystem_GetExchangeSeed(system_), 0x1234'5678u);
     EXPECT_EQ(Acks(Sent()), std::vector<u32> { 1 });
-    RunTasks();
+    RunTasks(60);
     EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
 }
 
