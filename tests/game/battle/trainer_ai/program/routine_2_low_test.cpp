@@ -859,11 +859,6 @@ TEST_F(Routine2LowTest, EffectsWeighedByTheStateOfBothSides)
     });
 }
 
-} // namespace
-
-namespace {
-
-using namespace test;
 
 // Rows of one shape differ in the stat (and class) they read: each family
 // runs the same cases on its own numbers.
@@ -1021,11 +1016,6 @@ TEST_F(Routine2LowTest, WeakEffectivenessIsZeroTenOrTwenty)
     Check(rows);
 }
 
-} // namespace
-
-namespace {
-
-using namespace test;
 
 // Effects 25 and 28 read lists of stages: each listed stage alone, at
 // and past its bound, and the stages left out.
@@ -1060,11 +1050,6 @@ TEST_F(Routine2LowTest, EachListedStageCountsAloneAndTheOthersNot)
     Check(rows);
 }
 
-} // namespace
-
-namespace {
-
-using namespace test;
 
 // Every effect id, in states that lead down most paths, runs to a return
 // without a faulty command and leaves the score within 0-127.
