@@ -419,7 +419,7 @@ TEST_F(BattleDemoWildTest, ABallBreaksFreeAfterThreeShakesAndTheNextCatches)
         Wild({ kPlayerKind, 200, 10, 100, 10 }, { kTrainerKind, 30, 10, 100, 10 });
         setup_->randomSeed = seed;
         Bag_TryAddItem(setup_->bag, kBall, 2, HEAP_ID_APPLICATION);
-        BattleDisplay_ResetLog();
+        test::ResetDisplayLog();
         for (u32 reply : { kBagCommand, kBall | (kBallPage << 16), kBagCommand, kBall | (kBallPage << 16) }) {
             BattleDisplay_QueueReply(reply);
         }

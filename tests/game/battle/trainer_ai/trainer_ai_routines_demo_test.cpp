@@ -148,7 +148,7 @@ protected:
         if (setup_ != nullptr) {
             BattleSetup_Free(setup_);
         }
-        BattleDisplay_ResetLog();
+        test::ResetDisplayLog();
         setup_ = BattleSetup_New(HEAP_ID_APPLICATION, type);
         setup_->randomSeed = seed;
         GiveBattleDemoBadges(setup_);
