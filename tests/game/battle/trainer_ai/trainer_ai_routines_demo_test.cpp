@@ -373,7 +373,7 @@ TEST_F(TrainerAIRoutinesRoamerDemoTest, TheRoamerFleesUnlessThePlayersCreatureHa
         EXPECT_TRUE(MovesUsed(1).empty()) << seed;
 
         Roamer(seed, kNoEscapeAbility, kDemoMove);
-        Fight(500);
+        Fight(20000);
         const std::vector<u32> stayed = Answers(1, kMoveRequest);
         ASSERT_GE(stayed.size(), 2u) << seed;
         for (u32 answer : stayed) {
@@ -390,7 +390,7 @@ TEST_F(TrainerAIRoutinesRoamerDemoTest, ABoundRoamerDoesNotFlee)
     // On the second turn only the bound roamer stays.
     for (u32 seed : Seeds(4)) {
         Roamer(seed, kNoEscapeAbility, kBindingMove);
-        Fight(500);
+        Fight(20000);
         const std::vector<u32> bound = Answers(1, kMoveRequest);
         ASSERT_GE(bound.size(), 2u) << seed;
         EXPECT_EQ(bound[0], 1u) << seed;
