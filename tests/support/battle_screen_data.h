@@ -2,7 +2,7 @@
 // The graphics a battle's screens read, small enough for a test: archive 7
 // with one background picture (a sky in colours below 112, which the
 // screens open on the start colour, green ground in colours 112-113, the
-// foe's platform upper right and the player's lower left in 116-119), its
+// foe's platform upper right and the player's lower left in 144-147), its
 // tilemap at member 2 and its 256-colour palettes at 172-189 for every
 // background and time of day; archive 27 with the level-up panel's frame
 // (members 256, 82, 257 and 258) and the creatures' animation archive 147
@@ -33,9 +33,10 @@ namespace test {
 inline constexpr u32 kBattleScreenWidth = 256;
 inline constexpr u32 kBattleScreenHeight = 192;
 inline constexpr u8 kBattleGroundColour = 112;
-// Below 128: palette 8 is the standard frame's while a window shows one.
-inline constexpr u8 kBattleFoePlatformColour = 116;
-inline constexpr u8 kBattlePlayerPlatformColour = 118;
+// In palette 9: 7 takes the platforms' own colours and 8 the standard
+// frame's while a window shows one.
+inline constexpr u8 kBattleFoePlatformColour = 144;
+inline constexpr u8 kBattlePlayerPlatformColour = 146;
 
 // An ellipse's inside (fill) with a rim two pixels wide.
 inline void PaintPlatform(std::vector<u8> &picture, s32 cx, s32 cy, s32 rx, s32 ry, u8 fill)
