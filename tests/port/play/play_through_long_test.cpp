@@ -220,6 +220,9 @@ constexpr u32 kBallPage = 2;
 constexpr u32 kRun = 4;
 // Attempts at 30 more each: the odds pass 255 by the ninth.
 constexpr int kMostRuns = 9;
+// The frames a battle's opening takes once its screens are up: the flash,
+// then the wait before the trainers or the wild creature slide in.
+constexpr int kOpeningFrames = 80;
 constexpr u32 kBag = 2;
 constexpr u32 kNo = 255;
 
@@ -439,8 +442,9 @@ std::vector<TitleStage> MainRoad()
              std::printf("money before the trainer %u\n", Money());
          },
             1 },
+        // Past the opening flash, with the trainers on their platforms.
         { "trainer battle screen", BattleScreenSettled,
-            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle.png"); }, 1 },
+            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle.png"); }, kOpeningFrames },
         { "after the trainer", FieldOpen, [] {
              std::printf("trainer defeated %d, won %u, at %s\n",
                  FieldSystem_CheckTrainerFlag(Field(), test::kPlayTrainerId), Var(test::kPlayTrainerWonVar),
@@ -463,7 +467,7 @@ std::vector<TitleStage> MainRoad()
          },
             1, WalkRightTo(test::kPlayGrassLastX, [] { return BattleApp_CountStarts(false) == 1; }) },
         { "wild battle screen", BattleScreenSettled, [] { test::CompareScreenWithGolden(__FILE__, "wild_battle.png"); },
-            1 },
+            kOpeningFrames },
         { "after the wild battle", FieldOpen, [] {
              // The runs the escape did not need go unused.
              BattleDisplay_ResetStandIns();
