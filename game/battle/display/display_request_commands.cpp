@@ -102,6 +102,22 @@ template <typename Record> void StartRequest(Record *record, BattlerDisplay *dis
     Start(display->inputHandlers[slot], &record->head);
 }
 
+// A request's record filled from the command area and its handler started;
+// without room for the record the request is answered as unhandled. The
+// area is free again either way.
+template <typename Record, typename Fill>
+void StartFilledRequest(BattleSystem *system, BattlerDisplay *display, u32 slot, Fill fill)
+{
+    auto *record = NewRecord<Record>(system, display);
+    if (record == nullptr) {
+        AnswerUnhandled(system, display);
+    } else {
+        fill(record, display->commandArea);
+        StartRequest(record, display, slot);
+    }
+    BattlerDisplay_FreeCommandArea(display);
+}
+
 void CopyBytes(u8 *to, const u8 *area, u32 at, u32 count)
 {
     std::memcpy(to, area + at, count);
@@ -209,67 +225,46 @@ void DisplayRequest_EndAll(BattleSystem *system)
 
 void BattleDisplay_ChooseActionCommand(BattleSystem *system, BattlerDisplay *display)
 {
-    const u8 *area = display->commandArea;
-    auto *record = NewRecord<ActionRequest>(system, display);
-    if (record == nullptr) {
-        AnswerUnhandled(system, display);
-        BattlerDisplay_FreeCommandArea(display);
-        return;
-    }
-    record->battlerType = display->battlerType;
-    record->gauge = BattlerDisplay_GetGauge(display);
-    record->partySlot = area[1];
-    record->hp = static_cast<u16>(Read16(area, 36));
-    record->maxHp = static_cast<u16>(Read16(area, 38));
-    record->hpState = area[40];
-    record->unavailableMask = area[41];
-    CopyBytes(record->ownConditions, area, 8, BATTLE_REQUEST_PARTY_SLOTS);
-    CopyBytes(record->foeConditions, area, 14, BATTLE_REQUEST_PARTY_SLOTS);
-    for (u32 i = 0; i < BATTLE_REQUEST_PARTY_SLOTS; i++) {
-        record->progress[i] = record->ownConditions[i] == kFaintedCode ? 0 : area[2 + i];
-    }
-    CopyMoves(record->moves, record->pp, record->maxPp, area, 20, 28, 32);
-    StartRequest(record, display, BATTLER_INPUT_ACTION);
-    BattlerDisplay_FreeCommandArea(display);
+    StartFilledRequest<ActionRequest>(system, display, BATTLER_INPUT_ACTION, [&](ActionRequest *record, const u8 *area) {
+        record->battlerType = display->battlerType;
+        record->gauge = BattlerDisplay_GetGauge(display);
+        record->partySlot = area[1];
+        record->hp = static_cast<u16>(Read16(area, 36));
+        record->maxHp = static_cast<u16>(Read16(area, 38));
+        record->hpState = area[40];
+        record->unavailableMask = area[41];
+        CopyBytes(record->ownConditions, area, 8, BATTLE_REQUEST_PARTY_SLOTS);
+        CopyBytes(record->foeConditions, area, 14, BATTLE_REQUEST_PARTY_SLOTS);
+        for (u32 i = 0; i < BATTLE_REQUEST_PARTY_SLOTS; i++) {
+            record->progress[i] = record->ownConditions[i] == kFaintedCode ? 0 : area[2 + i];
+        }
+        CopyMoves(record->moves, record->pp, record->maxPp, area, 20, 28, 32);
+    });
 }
 
 void BattleDisplay_ChooseMoveCommand(BattleSystem *system, BattlerDisplay *display)
 {
-    const u8 *area = display->commandArea;
-    auto *record = NewRecord<MoveRequest>(system, display);
-    if (record == nullptr) {
-        AnswerUnhandled(system, display);
-        BattlerDisplay_FreeCommandArea(display);
-        return;
-    }
-    record->battlerType = display->battlerType;
-    record->gauge = BattlerDisplay_GetGauge(display);
-    record->partySlot = area[1];
-    record->unusableMask = static_cast<u16>(Read16(area, 2));
-    CopyMoves(record->moves, record->pp, record->maxPp, area, 4, 12, 16);
-    StartRequest(record, display, BATTLER_INPUT_MOVE);
-    BattlerDisplay_FreeCommandArea(display);
+    StartFilledRequest<MoveRequest>(system, display, BATTLER_INPUT_MOVE, [&](MoveRequest *record, const u8 *area) {
+        record->battlerType = display->battlerType;
+        record->gauge = BattlerDisplay_GetGauge(display);
+        record->partySlot = area[1];
+        record->unusableMask = static_cast<u16>(Read16(area, 2));
+        CopyMoves(record->moves, record->pp, record->maxPp, area, 4, 12, 16);
+    });
 }
 
 void BattleDisplay_ChooseTargetCommand(BattleSystem *system, BattlerDisplay *display)
 {
-    const u8 *area = display->commandArea;
-    auto *record = NewRecord<TargetRequest>(system, display);
-    if (record == nullptr) {
-        AnswerUnhandled(system, display);
-        BattlerDisplay_FreeCommandArea(display);
-        return;
-    }
-    record->battlerType = display->battlerType;
-    record->gauge = BattlerDisplay_GetGauge(display);
-    record->targetMode = static_cast<u16>(Read16(area, 2));
-    record->singleSided = area[1];
-    const u32 count = BattleSystem_GetBattlerCount(system);
-    for (u32 b = 0; b < count && b < 4; b++) {
-        CopyBytes(record->entries[b], area, 4 + 8 * b, 8);
-    }
-    StartRequest(record, display, BATTLER_INPUT_TARGET);
-    BattlerDisplay_FreeCommandArea(display);
+    StartFilledRequest<TargetRequest>(system, display, BATTLER_INPUT_TARGET, [&](TargetRequest *record, const u8 *area) {
+        record->battlerType = display->battlerType;
+        record->gauge = BattlerDisplay_GetGauge(display);
+        record->targetMode = static_cast<u16>(Read16(area, 2));
+        record->singleSided = area[1];
+        const u32 count = BattleSystem_GetBattlerCount(system);
+        for (u32 b = 0; b < count && b < 4; b++) {
+            CopyBytes(record->entries[b], area, 4 + 8 * b, 8);
+        }
+    });
 }
 
 void BattleDisplay_ChooseItemCommand(BattleSystem *system, BattlerDisplay *display)
@@ -298,40 +293,26 @@ void BattleDisplay_ChooseItemCommand(BattleSystem *system, BattlerDisplay *displ
 
 void BattleDisplay_ChoosePartyMemberCommand(BattleSystem *system, BattlerDisplay *display)
 {
-    const u8 *area = display->commandArea;
-    auto *record = NewRecord<PartyRequest>(system, display);
-    if (record == nullptr) {
-        AnswerUnhandled(system, display);
-        BattlerDisplay_FreeCommandArea(display);
-        return;
-    }
-    record->requester = area[1];
-    record->mode = area[2];
-    record->excludedSlot = area[3];
-    record->trapped = Read32(area, 32);
-    record->absentMask = area[36];
-    CopyPartyRows(record->partySlots, record->partyOrder, area);
-    record->counter = 0;
-    StartRequest(record, display, BATTLER_INPUT_PARTY);
-    BattlerDisplay_FreeCommandArea(display);
+    StartFilledRequest<PartyRequest>(system, display, BATTLER_INPUT_PARTY, [&](PartyRequest *record, const u8 *area) {
+        record->requester = area[1];
+        record->mode = area[2];
+        record->excludedSlot = area[3];
+        record->trapped = Read32(area, 32);
+        record->absentMask = area[36];
+        CopyPartyRows(record->partySlots, record->partyOrder, area);
+        record->counter = 0;
+    });
 }
 
 void BattleDisplay_PromptCommand(BattleSystem *system, BattlerDisplay *display)
 {
-    const u8 *area = display->commandArea;
-    auto *record = NewRecord<PromptRequest>(system, display);
-    if (record == nullptr) {
-        AnswerUnhandled(system, display);
-        BattlerDisplay_FreeCommandArea(display);
-        return;
-    }
-    record->gauge = BattlerDisplay_GetGauge(display);
-    record->kind = area[1];
-    record->messageId = Read16(area, 2);
-    record->menuArgument = static_cast<u16>(Read32(area, 4));
-    record->messageArgument = static_cast<s32>(Read32(area, 8));
-    StartRequest(record, display, BATTLER_INPUT_PROMPT);
-    BattlerDisplay_FreeCommandArea(display);
+    StartFilledRequest<PromptRequest>(system, display, BATTLER_INPUT_PROMPT, [&](PromptRequest *record, const u8 *area) {
+        record->gauge = BattlerDisplay_GetGauge(display);
+        record->kind = area[1];
+        record->messageId = Read16(area, 2);
+        record->menuArgument = static_cast<u16>(Read32(area, 4));
+        record->messageArgument = static_cast<s32>(Read32(area, 8));
+    });
 }
 
 void BattleDisplay_ChooseMoveToForgetCommand(BattleSystem *system, BattlerDisplay *display)
