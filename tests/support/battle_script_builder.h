@@ -101,6 +101,7 @@ enum BattleOp : u32 {
     kBtlTrySwapItems = 127,
     kBtlTryKnockOffItem = 135,
     kBtlFindItemsAfterBattle = 163,
+    kBtlSendLinkResult = 179,
     kBtlTryEatTargetBerry = 173,
     kBtlTryThrowHeldItem = 174,
     kBtlApplyItemToBattler = 187,

@@ -2,7 +2,10 @@
 // engine host (link id 0) with a partner that acknowledges as link id 1
 // and answers its battler, then as the other machine (link id 1) fed the
 // host's stream of display messages one a frame. The second machine runs
-// no engine step, only its displays, and shows the same commands.
+// no engine step, only its displays, and shows the same commands. As a
+// link battle's end does, the won and lost sub-scripts send the result
+// (command 65) before the fade, so both machines end with one result,
+// each from its own side: the host's win is the other player's loss.
 #include "display_system_fixture.h"
 
 #include "game/battle/battle_comm.h"
@@ -11,11 +14,25 @@
 #include "game/link/comm_command.h"
 #include "game/system/memory/sys_task.h"
 #include "support/battle_demo_data.h"
+#include "support/battle_script_builder.h"
 #include "support/fake_link_partner.h"
 
 namespace {
 
 using Stream = std::vector<std::vector<u8>>;
+
+test::Bytes LinkEnd(u32 message)
+{
+    test::BattleScriptBuilder b;
+    b.Op(test::kBtlPrintMessage, { message, 0 })
+        .Op(test::kBtlWaitDisplay)
+        .Op(test::kBtlSendLinkResult)
+        .Op(test::kBtlWaitDisplay)
+        .Op(test::kBtlFadeOutBattle)
+        .Op(test::kBtlWaitDisplay)
+        .Return();
+    return b.Build();
+}
 
 class LinkBattleTwoMachinesTest : public test::DisplaySystemFixture {
 protected:
@@ -24,6 +41,10 @@ protected:
         DisplaySystemFixture::SetUp();
         test::WriteCreatureDataTree({ .growthRate = 1 });
         test::WriteBattleDemoData();
+        std::map<u32, test::Bytes> subScripts = test::BattleDemoSubScripts();
+        subScripts[4] = LinkEnd(test::kDemoWonMessage);
+        subScripts[5] = LinkEnd(test::kDemoLostMessage);
+        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subScripts));
         ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, BATTLE_HEAP, BATTLE_APP_HEAP_SIZE), 0);
     }
 
@@ -124,7 +145,9 @@ TEST_F(LinkBattleTwoMachinesTest, TheOtherMachineFedTheHostsStreamRunsOnlyDispla
     EXPECT_EQ(system_->battleOver, 1);
     EXPECT_EQ(BattleController_GetStepTrace()->count, 0u) << "no engine here";
     EXPECT_EQ(Commands(), hostCommands) << "the same commands for the same battlers, in order";
-    EXPECT_NE(hostOutcome, 0);
+    ASSERT_EQ(hostOutcome, 1) << "the host's creature won";
+    ASSERT_EQ(BattleSystem_GetBattlerSide(system_, 0), 1u) << "the host's battler is this machine's foe";
+    EXPECT_EQ(BattleSystem_GetOutcome(system_), 2) << "the result command ended the same battle here: lost";
     End();
 }
 
