@@ -14,10 +14,7 @@ BattlePresentationLog sLog;
 
 void Log(const char *call)
 {
-    if (sLog.count < BATTLE_PRESENTATION_LOG_SIZE) {
-        sLog.calls[sLog.count] = call;
-    }
-    sLog.count++;
+    BattlePresentation_Log(call);
 }
 
 } // namespace
@@ -101,6 +98,14 @@ void Gauge_Delete(BattleGauge *gauge)
     if (gauge != nullptr) {
         Heap_Free(gauge);
     }
+}
+
+void BattlePresentation_Log(const char *call)
+{
+    if (sLog.count < BATTLE_PRESENTATION_LOG_SIZE) {
+        sLog.calls[sLog.count] = call;
+    }
+    sLog.count++;
 }
 
 const BattlePresentationLog *BattlePresentation_GetLog()

@@ -88,4 +88,6 @@ struct BattlePresentationLog {
     u32 count;
 };
 const BattlePresentationLog *BattlePresentation_GetLog();
+// Adds a call to the log: the display stand-ins' no-ops log theirs here.
+void BattlePresentation_Log(const char *call);
 void BattlePresentation_ResetLog();

@@ -12,6 +12,7 @@
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/move_targets.h"
 #include "game/battle/engine/replacement_choice.h"
+#include "game/battle/presentation_stand_ins.h"
 #include "game/battle/trainer_ai/trainer_ai.h"
 #include "game/battle/trainer_ai/trainer_ai_switch.h"
 #include "game/data/creature/box_creature.h"
@@ -525,18 +526,42 @@ void BattleDisplay_FadeOutTask(SysTask *task, void *data)
     EndTask<FadeOutRecord>(task, data);
 }
 
-void BattleMenu_ScrollBackground(BattleBottomScreen *, s32, s32) {}
+void BattleMenu_ScrollBackground(BattleBottomScreen *, s32, s32)
+{
+    BattlePresentation_Log("BattleMenu_ScrollBackground");
+}
 
-void BattleMenu_ShowScreen(ArchiveHandle *, ArchiveHandle *, BattleBottomScreen *, u32, u32, const void *) {}
+void BattleMenu_ShowScreen(ArchiveHandle *, ArchiveHandle *, BattleBottomScreen *, u32, u32, const void *)
+{
+    BattlePresentation_Log("BattleMenu_ShowScreen");
+}
 
-void BattleMenu_SetActive(BattleBottomScreen *, u32) {}
+void BattleMenu_SetActive(BattleBottomScreen *, u32)
+{
+    BattlePresentation_Log("BattleMenu_SetActive");
+}
 
-void BattleMenu_HideBallRows(BattleBottomScreen *) {}
+void BattleMenu_HideBallRows(BattleBottomScreen *)
+{
+    BattlePresentation_Log("BattleMenu_HideBallRows");
+}
 
-void BattleMenu_ShowEndNotice(BattleBottomScreen *, u32) {}
+void BattleMenu_ShowEndNotice(BattleBottomScreen *, u32)
+{
+    BattlePresentation_Log("BattleMenu_ShowEndNotice");
+}
 
-void BattleGauge_StopBob(BattleGauge *) {}
+void BattleGauge_StopBob(BattleGauge *)
+{
+    BattlePresentation_Log("BattleGauge_StopBob");
+}
 
-void PartyLineup_LoadGraphics(SpriteSystem *, SpriteManager *, PaletteData *) {}
+void PartyLineup_LoadGraphics(SpriteSystem *, SpriteManager *, PaletteData *)
+{
+    BattlePresentation_Log("PartyLineup_LoadGraphics");
+}
 
-void PartyLineup_UnloadGraphics(SpriteManager *) {}
+void PartyLineup_UnloadGraphics(SpriteManager *)
+{
+    BattlePresentation_Log("PartyLineup_UnloadGraphics");
+}

@@ -58,7 +58,9 @@ void BattleDisplay_ForgetMoveTask(SysTask *task, void *data);
 // Command 37 for this process's player: replies 1 and acknowledges.
 void BattleDisplay_StartWaitMessage(BattleSystem *system, BattlerDisplay *display, const BattleMessage *message);
 
-// The bottom-screen menu, the gauges' bob and the party lineup: no-ops.
+// The bottom-screen menu, the gauges' bob and the party lineup: no-ops,
+// each logged by its name in the presentation stand-ins' log
+// (BattlePresentation_GetLog).
 void BattleMenu_ScrollBackground(BattleBottomScreen *menu, s32 x, s32 y);
 void BattleMenu_ShowScreen(ArchiveHandle *backgrounds, ArchiveHandle *objects, BattleBottomScreen *menu, u32 screen,
     u32 force, const void *parameters);

@@ -2,8 +2,10 @@
 
 #include "display_command_fixture.h"
 #include "game/battle/display/battler_input_controllers.h"
+#include "game/battle/presentation_stand_ins.h"
 #include "game/system/memory/heap.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -159,16 +161,28 @@ TEST_F(DisplayRequestCommandsTest, TheMenuAndLineupCommandsAcknowledgeAtOnceWhoe
         BattleDisplay_RestoreMenuCommand, BattleDisplay_LineupGraphicsLoadCommand,
         BattleDisplay_LineupGraphicsUnloadCommand };
     const u8 numbers[] = { 40, 47, 52, 53 };
+    // The menu's screen is this process's player's only; the lineup's
+    // graphics are loaded and unloaded whoever answers.
+    using Calls = std::vector<std::string>;
+    const Calls playerCalls[] = { { "BattleMenu_ScrollBackground" },
+        { "BattleMenu_ShowScreen", "BattleMenu_SetActive", "BattleGauge_StopBob", "BattleMenu_HideBallRows" },
+        { "PartyLineup_LoadGraphics" }, { "PartyLineup_UnloadGraphics" } };
     for (u8 kind : { BATTLER_CONTROLLER_PLAYER, BATTLER_CONTROLLER_AI, BATTLER_CONTROLLER_LINK }) {
         Display(0)->controllerKind = kind;
         for (u32 i = 0; i < 4; i++) {
             SCOPED_TRACE(numbers[i]);
+            SCOPED_TRACE(static_cast<int>(kind));
+            BattlePresentation_ResetLog();
             Put(0, { numbers[i] });
             commands[i](system_, Display(0));
             const auto sent = Sent();
             EXPECT_EQ(Acks(sent), std::vector<u32> { numbers[i] });
             EXPECT_TRUE(Replies(sent).empty());
             EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u) << "nothing left running";
+            const BattlePresentationLog *log = BattlePresentation_GetLog();
+            const Calls calls(log->calls, log->calls + log->count);
+            const bool own = kind == BATTLER_CONTROLLER_PLAYER || i >= 2;
+            EXPECT_EQ(calls, own ? playerCalls[i] : Calls {});
         }
     }
 }
