@@ -34,7 +34,18 @@ test::Bytes LinkEnd(u32 message)
     return b.Build();
 }
 
-class LinkBattleTwoMachinesTest : public test::DisplaySystemFixture {
+// The host's fighter against the partner's, and how the battle ends on
+// the host and on the other machine.
+struct LinkEndCase {
+    const char *name;
+    test::DemoFighter host;
+    test::DemoFighter partner;
+    u8 hostOutcome;
+    u8 otherOutcome;
+};
+
+class LinkBattleTwoMachinesTest : public test::DisplaySystemFixture,
+                                  public ::testing::WithParamInterface<LinkEndCase> {
 protected:
     void SetUp() override
     {
@@ -50,7 +61,7 @@ protected:
 
     void Start(u32 ownNetId)
     {
-        setup_ = test::NewBattleDemoSetup({ 7, 100, 100, 100 }, { 16, 60, 100, 100 }, 65);
+        setup_ = test::NewBattleDemoSetup(GetParam().host, GetParam().partner, 65);
         setup_->battleType |= BATTLE_TYPE_LINK;
         setup_->ownNetId = static_cast<u16>(ownNetId);
         system_ = static_cast<BattleSystem *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(BattleSystem)));
@@ -86,7 +97,7 @@ protected:
     }
 };
 
-TEST_F(LinkBattleTwoMachinesTest, TheOtherMachineFedTheHostsStreamRunsOnlyDisplaysAndShowsTheSameBattle)
+TEST_P(LinkBattleTwoMachinesTest, TheOtherMachineFedTheHostsStreamRunsOnlyDisplaysAndShowsTheSameBattle)
 {
     // The host, with a partner machine that acknowledges every display
     // command as link id 1 and answers battler 1's requests.
@@ -145,10 +156,16 @@ TEST_F(LinkBattleTwoMachinesTest, TheOtherMachineFedTheHostsStreamRunsOnlyDispla
     EXPECT_EQ(system_->battleOver, 1);
     EXPECT_EQ(BattleController_GetStepTrace()->count, 0u) << "no engine here";
     EXPECT_EQ(Commands(), hostCommands) << "the same commands for the same battlers, in order";
-    ASSERT_EQ(hostOutcome, 1) << "the host's creature won";
+    ASSERT_EQ(hostOutcome, GetParam().hostOutcome);
     ASSERT_EQ(BattleSystem_GetBattlerSide(system_, 0), 1u) << "the host's battler is this machine's foe";
-    EXPECT_EQ(BattleSystem_GetOutcome(system_), 2) << "the result command ended the same battle here: lost";
+    EXPECT_EQ(BattleSystem_GetOutcome(system_), GetParam().otherOutcome)
+        << "the result command ended the same battle here, seen from this side";
     End();
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, LinkBattleTwoMachinesTest,
+    ::testing::Values(LinkEndCase { "HostWins", { 7, 100, 100, 100 }, { 16, 60, 100, 100 }, 1, 2 },
+        LinkEndCase { "HostLoses", { 7, 30, 20, 100 }, { 16, 100, 200, 100, 50, test::kDemoMove, 20 }, 2, 1 }),
+    [](const ::testing::TestParamInfo<LinkEndCase> &info) { return std::string(info.param.name); });
 
 } // namespace
