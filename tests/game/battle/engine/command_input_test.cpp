@@ -1,12 +1,15 @@
 #include "game/battle/engine/turn_controller.h"
 
 #include "game/battle/battle_services_stand_ins.h"
+#include "game/battle/presentation_stand_ins.h"
 #include "script_fixture.h"
 #include "support/sound_layer.h"
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_controller.h"
 #include "game/battle/battle_services_stand_ins.h"
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include <vector>
@@ -354,10 +357,14 @@ TEST_F(CommandInputTest, ARefusedChoiceDuringAPlaybackStopsItOnceAndSendsTheCont
     c_->inputState[0] = 4;
     c_->inputState[1] = 14;
     Reply(0, 1);
+    BattlePresentation_ResetLog();
     Pass();
     EXPECT_TRUE(BattleSystem_IsPlaybackStopped(&system_));
     EXPECT_EQ(c_->controllerStep, 42);
     EXPECT_FALSE(BattleSystem_CanStopPlayback(&system_)) << "a stop happens once";
+    const BattlePresentationLog *log = BattlePresentation_GetLog();
+    EXPECT_EQ(std::count(log->calls, log->calls + log->count, std::string_view("BattleMenu_ShowEndNotice")), 1)
+        << "the bottom screen shows the stop's notice once";
 
     system_.recordFlags = 0;
     system_.playbackState = 0;
