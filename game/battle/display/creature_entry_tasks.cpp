@@ -293,6 +293,9 @@ enum SendOutState : u8 {
 
 CreatureSprite *MakeSendOutSprite(SendOutRecord *r)
 {
+    if (r->system->creatureSprites == nullptr) {
+        return nullptr;
+    }
     const u32 type = r->battlerType;
     const BattlerPosition &at = BattleDisplay_GetBattlerPosition(type);
     CreaturePictureSpec spec;

@@ -205,9 +205,15 @@ void BattleDisplay_WildAppearCommand(BattleSystem *system, BattlerDisplay *displ
         SpriteHandle_SetPosition(r->platformSprite, kPlatformStartX[side], kPlatformStartY[side]);
     }
     const Appearance a = ReadAppearance(area);
-    CreaturePictureSpec spec;
-    MakeTemplate(&spec, a, face);
-    const s32 yOffset = static_cast<s32>(CreatureSprite_GetYOffset(a.species, a.gender, face, a.form, a.personality));
+    CreaturePictureSpec spec {};
+    // A battle without its creature sprites runs undrawn: no picture data
+    // is read.
+    const bool drawn = system->creatureSprites != nullptr;
+    if (drawn) {
+        MakeTemplate(&spec, a, face);
+    }
+    const s32 yOffset
+        = drawn ? static_cast<s32>(CreatureSprite_GetYOffset(a.species, a.gender, face, a.form, a.personality)) : 0;
     s8 elevation = 0;
     s8 shadowX = 0;
     u8 shadowSize = 0;
@@ -271,7 +277,9 @@ void StartSendOut(BattleSystem *system, BattlerDisplay *display, bool opening)
     r->personality = a.personality;
     r->shiny = static_cast<u8>(a.shiny);
     r->face = static_cast<u8>(face);
-    r->yOffset = static_cast<u8>(CreatureSprite_GetYOffset(a.species, a.gender, face, a.form, a.personality));
+    if (system->creatureSprites != nullptr) {
+        r->yOffset = static_cast<u8>(CreatureSprite_GetYOffset(a.species, a.gender, face, a.form, a.personality));
+    }
     CreatureAnim_GetElevation(display->animArchive, &r->elevation, a.species);
     CreatureAnim_GetShadowXOffset(display->animArchive, &r->shadowXOffset, a.species);
     CreatureAnim_GetShadowSize(display->animArchive, &r->shadowSize, a.species);

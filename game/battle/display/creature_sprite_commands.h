@@ -11,7 +11,8 @@
 // outside the battler's party writes nothing and is acknowledged; a
 // command that needs the creature sprite (5, 6, 23, 26, 45) for a battler
 // without one is acknowledged at once and logged; a record heap 5 cannot
-// hold acknowledges at once. Heap 5; main thread.
+// hold acknowledges at once; a battle without a creature sprite manager
+// reads no picture data and makes no sprites. Heap 5; main thread.
 //
 // Sources: creature_sprite_commands.cpp.
 #include "zul/types.h"

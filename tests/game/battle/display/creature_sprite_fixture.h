@@ -9,6 +9,7 @@
 #include "game/move_animation/ball_seal.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_effects.h"
+#include "support/creature_picture_fixture.h"
 
 #include <functional>
 #include <vector>
@@ -20,9 +21,17 @@ protected:
     void SetUp() override
     {
         BattleGraphicsFixture::SetUp();
+        WriteCreaturePictureArchives();
+        // Picture heights of 0 for the fixture's kinds, both faces.
+        std::map<u32, std::vector<u8>> heights;
+        for (u32 member = 0; member < 4 * 20; member++) {
+            heights[member] = { 0 };
+        }
+        WriteArchiveMembers(Archive_GetPath(5), heights);
         system_->creatureSprites = CreatureSprite_NewManager(BATTLE_HEAP);
         system_->moveAnim = MoveAnim_Create(BATTLE_HEAP);
         ASSERT_NE(system_->creatureSprites, nullptr);
+        MakePlatforms(0);
         MoveAnim_ResetEffectLog();
         BallSeal_ResetLog();
         BallThrow_ResetLog();
