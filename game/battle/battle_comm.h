@@ -23,8 +23,9 @@
 // frame. A command 23 block shorter than its header or than the size its
 // header gives, a payload over 256 bytes, a kind above 2 or a battler
 // above 3 is dropped; one that would reach undelivered messages is dropped
-// and raises the link error flag. Command 22 (the battle's end, sent by
-// every machine) stops both tasks.
+// and raises the link error flag. A message the send ring has no room for
+// is dropped and logged. Command 22 (the battle's end, sent by the engine
+// host) stops both tasks and ends the battle on every machine.
 //
 // Sources: battle_comm.cpp.
 #include "zul/types.h"

@@ -3,6 +3,7 @@
 #include "game/battle/battle_comm.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/battler_input_controllers.h"
+#include "game/battle/display/display_request_commands.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_friendship.h"
 #include "game/data/items/bag.h"
@@ -256,6 +257,9 @@ bool BattleSystem_InitFromSetup(BattleSystem *system, const BattleSetupView *set
 
 void BattleSystem_FreeObjects(BattleSystem *system)
 {
+    DisplayRequest_EndAll(system);
+    // The link tasks keep their records in heap 5.
+    BattleComm_Finish(system);
     for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
         if (system->battlers[i] != nullptr) {
             BattlerDisplay_Destroy(system, system->battlers[i], 0);

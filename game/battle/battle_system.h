@@ -216,8 +216,8 @@ u32 BattleSystem_ElectLinkHost(const u32 *exchangeWords, u32 players);
 // in a four-player battle only when its position's parity differs from
 // the host's, and never in a fixed link battle (0x80).
 void BattleSystem_ChooseLinkHost(BattleSystem *system, const u32 *exchangeWords);
-// Frees what the build made (parties, infos, bag, index, context,
-// displays); safe on a half-built system.
+// Frees what the build made (the link tasks, parties, infos, bag, index,
+// context, displays); safe on a half-built system.
 void BattleSystem_FreeObjects(BattleSystem *system);
 
 u32 BattleSystem_GetBattleType(const BattleSystem *system);

@@ -371,31 +371,55 @@ void BattleDisplay_AiPromptTask(SysTask *task, void *data)
 
 void BattleDisplay_LinkActionTask(SysTask *task, void *data)
 {
+    if (!BattleChannel_IsLinked(static_cast<DisplayRequest *>(data)->system)) {
+        BattleDisplay_AiActionTask(task, data);
+        return;
+    }
     Finish(task, static_cast<DisplayRequest *>(data));
 }
 
 void BattleDisplay_LinkMoveTask(SysTask *task, void *data)
 {
+    if (!BattleChannel_IsLinked(static_cast<DisplayRequest *>(data)->system)) {
+        BattleDisplay_AiMoveTask(task, data);
+        return;
+    }
     Finish(task, static_cast<DisplayRequest *>(data));
 }
 
 void BattleDisplay_LinkTargetTask(SysTask *task, void *data)
 {
+    if (!BattleChannel_IsLinked(static_cast<DisplayRequest *>(data)->system)) {
+        BattleDisplay_AiTargetTask(task, data);
+        return;
+    }
     Finish(task, static_cast<DisplayRequest *>(data));
 }
 
 void BattleDisplay_LinkBagTask(SysTask *task, void *data)
 {
+    if (!BattleChannel_IsLinked(static_cast<DisplayRequest *>(data)->system)) {
+        BattleDisplay_AiBagTask(task, data);
+        return;
+    }
     Finish(task, static_cast<DisplayRequest *>(data));
 }
 
 void BattleDisplay_LinkPartyTask(SysTask *task, void *data)
 {
+    if (!BattleChannel_IsLinked(static_cast<DisplayRequest *>(data)->system)) {
+        BattleDisplay_AiPartyTask(task, data);
+        return;
+    }
     Finish(task, static_cast<DisplayRequest *>(data));
 }
 
 void BattleDisplay_LinkPromptTask(SysTask *task, void *data)
 {
+    if (!BattleChannel_IsLinked(static_cast<DisplayRequest *>(data)->system)) {
+        BattleDisplay_AiPromptTask(task, data);
+        return;
+    }
     Finish(task, static_cast<DisplayRequest *>(data));
 }
 

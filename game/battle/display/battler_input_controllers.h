@@ -6,7 +6,8 @@
 // a 4-byte value to the battler's reply area, acknowledges the request,
 // frees the record and removes itself. Link handlers and the AI's prompt
 // only acknowledge: the answer comes from the process that controls the
-// battler.
+// battler. A link battle whose link tasks do not run (one machine
+// alone) has its link handlers answer as the AI's.
 //
 // The AI: the trainer AI's action and move; a wild creature picks one of
 // its usable slots at random (one draw) aimed afresh, and with no usable

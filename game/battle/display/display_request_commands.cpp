@@ -25,6 +25,35 @@ constexpr u32 kFoursomeKind = 4;
 constexpr u8 kFaintedCode = 2;
 constexpr u32 kFallbackAnswer = 1;
 
+// The request tasks running, so that a battle ending while one still
+// waits (the AI's move asks again for a few frames) ends it with the
+// battle instead of leaving it on a freed heap.
+struct LiveRequest {
+    SysTask *task;
+    DisplayRequest *request;
+};
+constexpr u32 kLiveRequests = 16;
+LiveRequest sLive[kLiveRequests];
+
+void Track(SysTask *task, DisplayRequest *request)
+{
+    for (LiveRequest &live : sLive) {
+        if (live.request == nullptr) {
+            live = { task, request };
+            return;
+        }
+    }
+}
+
+void Untrack(const DisplayRequest *request)
+{
+    for (LiveRequest &live : sLive) {
+        if (live.request == request) {
+            live = {};
+        }
+    }
+}
+
 u32 Read16(const u8 *area, u32 at)
 {
     return area[at] | (area[at + 1] << 8);
@@ -57,11 +86,14 @@ void AnswerUnhandled(BattleSystem *system, BattlerDisplay *display)
 
 void Start(SysTaskFunc handler, DisplayRequest *request)
 {
-    if (handler == nullptr || SysTask_Create(handler, request, 0) == nullptr) {
+    SysTask *task = handler != nullptr ? SysTask_Create(handler, request, 0) : nullptr;
+    if (task == nullptr) {
         Debug_AssertFailed();
         AnswerUnhandled(request->system, request->display);
         DisplayRequest_Free(request);
+        return;
     }
+    Track(task, request);
 }
 
 template <typename Record> void StartRequest(Record *record, BattlerDisplay *display, u32 slot)
@@ -144,6 +176,7 @@ void ReportPlayback(BattleSystem *system, u32 kind)
 
 void DisplayRequest_Free(DisplayRequest *request)
 {
+    Untrack(request);
     if (request->command == 17) {
         FreeBagLaunch(reinterpret_cast<BagRequest *>(request)->bag);
     }
@@ -154,6 +187,17 @@ void DisplayRequest_End(SysTask *task, DisplayRequest *request)
 {
     DisplayRequest_Free(request);
     SysTask_Remove(task);
+}
+
+void DisplayRequest_EndAll(BattleSystem *system)
+{
+    for (LiveRequest &live : sLive) {
+        if (live.request != nullptr && live.request->system == system) {
+            SysTask *task = live.task;
+            DisplayRequest_Free(live.request);
+            SysTask_Remove(task);
+        }
+    }
 }
 
 void BattleDisplay_ChooseActionCommand(BattleSystem *system, BattlerDisplay *display)

@@ -14,7 +14,8 @@
 // requests (kind 1) or is used up (kind 2); only the first report of a
 // battle has an effect, and the controller then goes to its end.
 //
-// Bounds: a record that heap 5 cannot hold is reported, answered 1 (the
+// Bounds: request tasks still running when the battle system is freed end
+// with it (DisplayRequest_EndAll). A record that heap 5 cannot hold is reported, answered 1 (the
 // engine's wait would otherwise never end) and acknowledged. Target entries
 // are copied for the battlers there are, at most four. Heap 5; main thread.
 //
@@ -129,6 +130,8 @@ struct ForgetMoveRequest {
 // records) freed and the task removed.
 void DisplayRequest_Free(DisplayRequest *request);
 void DisplayRequest_End(SysTask *task, DisplayRequest *request);
+// Ends the system's request tasks still running (the battle is over).
+void DisplayRequest_EndAll(BattleSystem *system);
 
 void BattleDisplay_ChooseActionCommand(BattleSystem *system, BattlerDisplay *display);
 void BattleDisplay_ChooseMoveCommand(BattleSystem *system, BattlerDisplay *display);

@@ -35,7 +35,6 @@ constexpr u32 kAnimEnded = 0xFFF;
 constexpr u32 kAnimFlash = 1;
 constexpr u32 kAnimJump = 0x100;
 constexpr u32 kTrainerLayer = 3;
-constexpr u32 kBgOffsetSubtractX = 2;
 constexpr s32 kEnterScroll = 132;
 constexpr u16 kMessageFrameTile = 1;
 
@@ -271,7 +270,7 @@ void BattleDisplay_TrainerEnterCommand(BattleSystem *system, BattlerDisplay *dis
     }
     if ((display->battlerType == BATTLER_KIND_PLAYER || display->battlerType == BATTLER_KIND_PLAYER_1)
         && system->bgConfig != nullptr) {
-        Bg_SetOffset(system->bgConfig, kTrainerLayer, kBgOffsetSubtractX, kEnterScroll);
+        Bg_SetOffset(system->bgConfig, kTrainerLayer, BG_OP_SUB_X, kEnterScroll);
     }
     StartTask(BattleDisplay_TrainerEnterTask, record, system, display);
 }

@@ -39,7 +39,6 @@ constexpr u8 kOpeningParticles[BATTLE_OPENING_FLASH_TERRAINS]
 
 constexpr u16 kWhite = 0x7FFF;
 constexpr u16 kBlack = 0;
-constexpr u32 kLastBackground = 22;
 
 // Platforms' resting places and the slide's step.
 constexpr s16 kPlatformHomeX[2] = { 64, 192 };
@@ -493,7 +492,8 @@ u32 BattleDisplay_GetOpeningParticleResource(u32 terrain)
 
 u16 BattleDisplay_GetOpeningFlashColour(u32 background)
 {
-    return background >= 9 && background <= 11 && background <= kLastBackground ? kBlack : kWhite;
+    // Every id past the last background (22) flashes white too.
+    return background >= 9 && background <= 11 ? kBlack : kWhite;
 }
 
 void BattleDisplay_TrainerEnterTask(SysTask *task, void *data)

@@ -3,10 +3,13 @@
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
+#include "game/battle/engine/ability_rules.h"
 #include "game/battle/engine/battler_state.h"
 #include "game/battle/engine/move_targets.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/creature/creature.h"
+#include "game/data/creature/creature_picture.h"
+#include "game/system/files/archive.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/kinds/growth_table.h"
 #include "game/system/window/small_ui.h"
@@ -184,6 +187,19 @@ void CommandOnly(BattleSystem *system, u32 battler, u32 command)
     p.Send(system, battler);
 }
 
+// The creature picture's height offset, of face 0 on the near side and
+// face 2 on the far side.
+u32 PictureYOffset(BattleSystem *system, const BattlerRecord &b, u32 battler)
+{
+    // Without the height tables the platform would stop to ask for the
+    // cartridge: no offset then.
+    if (!Archive_Exists(CREATURE_HEIGHT_ARCHIVE_ORDINARY) || !Archive_Exists(CREATURE_HEIGHT_ARCHIVE_FORMS)) {
+        return 0;
+    }
+    const u32 face = (BattleSystem_GetBattlerSide(system, battler) & 1) != 0 ? 2 : 0;
+    return CreatureSprite_GetYOffset(b.species, ShownGender(b), face, Form(b), ShownPersonality(b));
+}
+
 u32 TrainerClass(const BattleSystem *system, u32 battler)
 {
     const u8 *trainer = BattleSystem_GetTrainer(system, battler);
@@ -259,8 +275,7 @@ void BattleChannel_SendRecall(BattleSystem *system, BattleContext *context, u32 
 {
     const BattlerRecord &b = Record(context, battler);
     Payload p(5, 44);
-    // The picture's y offset belongs to the creature pictures of the
-    // presentation subsystem; it sends 0 until then.
+    p.Byte(1, PictureYOffset(system, b, battler));
     p.Half(2, b.caughtBall);
     p.Word(4, ShieldFlag(b));
     Appearance(p, 8, context);
@@ -362,8 +377,11 @@ void BattleChannel_SendAnimation(
     const BattlerRecord &a = Record(context, attacker);
     p.Half(12, a.friendship);
     p.Byte(14, ShieldFlag(a) | (Transformed(a) ? 2 : 0));
-    // The weather-suppressing abilities are the ability rules' to count.
-    p.Word(16, context->fieldConditions);
+    // While a living battler's ability keeps the weather away, no weather
+    // shows in the animation.
+    const bool calmed = BattleRules_CountAbility(system, context, ABILITY_COUNT_ALL_LIVING, 0, 13) != 0
+        || BattleRules_CountAbility(system, context, ABILITY_COUNT_ALL_LIVING, 0, 76) != 0;
+    p.Word(16, calmed ? 0 : context->fieldConditions);
     p.Half(20, attacker);
     p.Half(22, defender);
     Appearance(p, 24, context);
@@ -808,6 +826,7 @@ void BattleChannel_SendChooseMoveToForget(BattleSystem *system, u32 battler, u32
 void BattleChannel_SendFadeIntoBall(BattleSystem *system, u32 battler, u32 ball)
 {
     Payload p(6, 4);
+    p.Byte(1, PictureYOffset(system, Record(system->ctx, battler), battler));
     p.Half(2, ball);
     p.Send(system, battler);
 }

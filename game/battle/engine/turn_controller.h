@@ -22,7 +22,7 @@ struct BattleSystem;
 
 inline constexpr s32 BATTLE_STEP_RUN_SCRIPT = 21;
 inline constexpr s32 BATTLE_STEP_DONE = 44;
-inline constexpr u32 BATTLE_STEP_TRACE_SIZE = 512;
+inline constexpr u32 BATTLE_STEP_TRACE_SIZE = 16'384;
 
 void BattleController_RunSubScript(BattleContext *context, u32 subScript);
 // Runs sub-script n and comes back to returnStep.
@@ -35,7 +35,8 @@ u32 BattleController_GetMoveTargetKind(BattleSystem *system, BattleContext *cont
 // The "RunFromTrainerBattles" switch, registered by the port; null reads 0.
 void BattleController_SetRunFromTrainerBattles(const s32 *option);
 
-// The steps run since the last reset, for tests (the first 512).
+// The steps run since the last reset, for tests (the first 16,384: a
+// battle whose display tasks take their frames runs thousands).
 struct BattleStepTrace {
     u8 steps[BATTLE_STEP_TRACE_SIZE];
     u32 count;

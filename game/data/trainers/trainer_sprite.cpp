@@ -49,19 +49,19 @@ SpriteHandle *TrainerPicture_NewBattleSprite(SpriteSystem *spriteSystem, SpriteM
     const s32 chars = Id(TRAINER_PICTURE_CHARS_ID, resourceIndex);
     const s32 palette = Id(TRAINER_PICTURE_PALETTE_ID, resourceIndex);
     const s32 cells = Id(TRAINER_PICTURE_CELLS_ID, resourceIndex);
-    bool loaded = SpriteSystem_LoadChars(spriteSystem, manager, members.archive, members.chars, kPlain,
+    const bool charsLoaded = SpriteSystem_LoadChars(spriteSystem, manager, members.archive, members.chars, kPlain,
         kMainScreenVram, chars);
     const s8 slot = paletteData != nullptr
         ? SpriteSystem_LoadPaletteWithPaletteData(paletteData, PALETTE_KIND_MAIN_OBJ, spriteSystem, manager,
               members.archive, members.palette, kPlain, 1, kMainScreenVram, palette)
         : SpriteSystem_LoadPalette(spriteSystem, manager, members.archive, members.palette, kPlain, 1,
               kMainScreenVram, palette);
-    loaded = loaded && slot >= 0;
-    loaded = SpriteSystem_LoadCellBank(spriteSystem, manager, members.archive, members.cells, kPlain, cells) && loaded;
-    loaded = SpriteSystem_LoadCellAnimBank(spriteSystem, manager, members.archive, members.anims, kPlain, cells)
-        && loaded;
+    const bool cellsLoaded
+        = SpriteSystem_LoadCellBank(spriteSystem, manager, members.archive, members.cells, kPlain, cells);
+    const bool animsLoaded
+        = SpriteSystem_LoadCellAnimBank(spriteSystem, manager, members.archive, members.anims, kPlain, cells);
     SpriteHandle *handle = nullptr;
-    if (loaded) {
+    if (charsLoaded && slot >= 0 && cellsLoaded && animsLoaded) {
         SpriteHandleTemplate t {};
         t.x = static_cast<s16>(x);
         t.y = static_cast<s16>(y);
@@ -76,8 +76,21 @@ SpriteHandle *TrainerPicture_NewBattleSprite(SpriteSystem *spriteSystem, SpriteM
         }
         handle = SpriteSystem_AddSprite(spriteSystem, manager, &t);
     }
+    // A picture that cannot be made releases only what it loaded itself: an
+    // id already taken belongs to another picture.
     if (handle == nullptr) {
-        Unload(manager, resourceIndex);
+        if (charsLoaded) {
+            SpriteSystem_UnloadChars(manager, chars);
+        }
+        if (slot >= 0) {
+            SpriteSystem_UnloadPalette(manager, palette);
+        }
+        if (cellsLoaded) {
+            SpriteSystem_UnloadCellBank(manager, cells);
+        }
+        if (animsLoaded) {
+            SpriteSystem_UnloadCellAnimBank(manager, cells);
+        }
     }
     return handle;
 }

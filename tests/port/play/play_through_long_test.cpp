@@ -39,6 +39,7 @@
 #include "game/title/opening_movie.h"
 #include "game/title/title_screen.h"
 #include "support/battle_demo_data.h"
+#include "support/host_clock.h"
 #include "support/play_data_tree.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
@@ -566,6 +567,10 @@ std::pair<u32, u32> FirstHp(const std::string &line)
 TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
 {
     test::TempDir dir;
+    // Battles take their seed from the clock: a pinned one keeps them alike
+    // from run to run (the forked game inherits it).
+    test::HostClock clock;
+    clock.SetUtc(2026, 12, 29, 7, 0, 0);
     test::TitleRunOptions options;
     options.window = true;
     options.writeTree = test::WritePlayDataTree;

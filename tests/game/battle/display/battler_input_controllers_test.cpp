@@ -218,6 +218,10 @@ TEST_F(BattlerInputHandlersTest, LinkHandlersOnlyAcknowledgeAndFreeTheirRecords)
 {
     Assign(BATTLE_BIT_TRAINER | BATTLE_BIT_LINK);
     ASSERT_EQ(Display(1)->controllerKind, BATTLER_CONTROLLER_LINK);
+    // The link tasks run (their send flag is handed over): the other
+    // machine answers; without them this machine alone answers as the AI.
+    u8 sendFlag = 0;
+    BattleSystem_SetLinkSendFlag0(system_, &sendFlag);
     const u32 before = Heap_GetFreeSize(BATTLE_HEAP);
     for (u8 request : { 14, 15, 16, 17, 18, 19 }) {
         SCOPED_TRACE(request);
@@ -227,6 +231,8 @@ TEST_F(BattlerInputHandlersTest, LinkHandlersOnlyAcknowledgeAndFreeTheirRecords)
     }
     EXPECT_EQ(Heap_GetFreeSize(BATTLE_HEAP), before) << "the bag's three attached records freed too";
     EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
+    BattleSystem_SetLinkSendFlag0(system_, nullptr);
+    EXPECT_EQ(Replies(Ask(1, { 14 })), std::vector<u32> { 1 }) << "one machine alone: as the AI";
 }
 
 TEST_F(BattlerInputHandlersTest, APlaybackForwardsEachRecordedByteAndReportsBadOrMissingOnes)

@@ -212,4 +212,20 @@ TEST_F(DisplayRequestCommandsTest, EveryRequestsRecordIsFreedByItsHandler)
     EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
 }
 
+void WaitingTask(SysTask *, void *) { }
+
+TEST_F(DisplayRequestCommandsTest, ARequestStillWaitingWhenTheBattleEndsEndsWithIt)
+{
+    const u32 before = Heap_GetFreeSize(BATTLE_HEAP);
+    Display(1)->inputHandlers[BATTLER_INPUT_MOVE] = WaitingTask;
+    Put(1, { 15 });
+    BattleDisplay_ChooseMoveCommand(system_, Display(1));
+    RunTasks(3);
+    ASSERT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 1u);
+    DisplayRequest_EndAll(system_);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
+    EXPECT_EQ(Heap_GetFreeSize(BATTLE_HEAP), before);
+    DisplayRequest_EndAll(system_); // nothing left to end
+}
+
 } // namespace

@@ -6,7 +6,10 @@
 #include "game/graphics/blend_fade.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/system/records/trainer_info.h"
+#include "game/data/trainers/trainer_sprite.h"
+#include "game/graphics/sprite_system.h"
 #include "reg/reg_display.h"
+#include "support/trainer_picture_builder.h"
 
 #include <algorithm>
 #include <string>
@@ -246,6 +249,68 @@ TEST_F(DisplayTrainerCommandsTest, TheTrainerFlashBrightensTheMainScreenToWhiteA
     EXPECT_EQ(levels.back(), 0);
     EXPECT_EQ(DisplayRegisters.main.blend.bldcnt & 0x3F, BATTLE_TRAINER_FLASH_LAYERS);
     EXPECT_GT(Heap_GetFreeSize(BATTLE_HEAP), before) << "its record freed";
+}
+
+} // namespace
+
+namespace {
+
+class TrainerAnimationStepTest : public test::BattleFixture {
+protected:
+    test::TrainerPictureScreen screen_;
+    BattleSystem system_ {};
+
+    void SetUp() override
+    {
+        BattleFixture::SetUp();
+        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, BATTLE_HEAP, 0x8000), 0); // the flash task's record
+        ASSERT_TRUE(screen_.SetUp(HEAP_ID_APPLICATION, 2));
+        system_.spriteSystem = screen_.system;
+        system_.spriteManager = screen_.manager;
+    }
+    void TearDown() override
+    {
+        screen_.Free();
+        Heap_Destroy(BATTLE_HEAP);
+        BattleFixture::TearDown();
+    }
+};
+
+TEST_F(TrainerAnimationStepTest, TheFramesAttributeStartsTheFlashOnceEndsTheAnimationOrJumpsToASequence)
+{
+    // Sequence 0: plain, flash, flash, jump to sequence 2, ended; 2 plain.
+    test::WriteTrainerPicture(TRAINER_BACK_PICTURE_ARCHIVE, 3, { { 0, 1, 1, 0x103, 0xFFF }, { 0 }, { 0 } });
+    TrainerTaskRecord record {};
+    record.sprite = BattleDisplay_CreateTrainerSprite(&system_, 0, 3, 0, -80, 112);
+    ASSERT_NE(record.sprite, nullptr);
+    struct Step {
+        u16 frame;
+        u32 result;
+        u32 tasks; // flash tasks running after the step
+    };
+    const Step steps[] = {
+        { 0, 0, 0 },
+        { 1, 0, 1 },
+        { 2, 0, 1 }, // the flash starts only once
+        { 3, 1, 1 },
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.frame);
+        SpriteHandle_SetAnimation(record.sprite, 0);
+        SpriteHandle_SetAnimFrame(record.sprite, s.frame);
+        EXPECT_EQ(BattleDisplay_StepTrainerAnimation(&record), s.result);
+        EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), s.tasks);
+    }
+    EXPECT_EQ(SpriteHandle_GetAnimation(record.sprite), 2) << "0x103 goes to sequence 2, frame 0";
+    EXPECT_EQ(SpriteHandle_GetAnimFrame(record.sprite), 0);
+    SpriteHandle_SetAnimation(record.sprite, 0);
+    SpriteHandle_SetAnimFrame(record.sprite, 4);
+    EXPECT_EQ(BattleDisplay_StepTrainerAnimation(&record), 1u) << "0xFFF: the animation has ended";
+    TrainerPicture_FreeBattleSprite(screen_.manager, record.sprite, 0);
+    for (int i = 0; i < 20; i++) {
+        SysTask_RunList(SysTask_GetMainList());
+        BlendFade_Update();
+    }
 }
 
 } // namespace

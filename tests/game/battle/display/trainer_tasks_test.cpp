@@ -184,6 +184,7 @@ TEST_F(TrainerTasksTest, TheThrowStylesPlaceTheBallAtThePoseAndKeepOrFreeIt)
         SCOPED_TRACE(k.name);
         Enter(0);
         BattlerDisplay_CreateBallThrow(system_, Display(0), 4);
+        const u32 freed = BallThrow_GetLog()->freed;
         Start(0, { 9, k.style, 0, 0 }, BattleDisplay_TrainerThrowCommand);
         bool placedAtPose = false;
         bool placedWrong = false;
@@ -203,6 +204,7 @@ TEST_F(TrainerTasksTest, TheThrowStylesPlaceTheBallAtThePoseAndKeepOrFreeIt)
             seenFrame = SpriteHandle_GetAnimFrame(trainer);
         });
         ASSERT_NE(done, 0u);
+        EXPECT_EQ(BallThrow_GetLog()->freed, freed + (k.freed ? 2 : 1)) << "the opening's ball gives way, not lost";
         EXPECT_TRUE(placedAtPose);
         EXPECT_FALSE(placedWrong);
         EXPECT_EQ(BallThrow_GetLog()->lastKind, k.kind);
@@ -242,11 +244,29 @@ TEST_F(TrainerTasksTest, StyleZeroHandsTheBallOverAsTheTrainerSlidesOut)
         const s16 home = X(Trainer(k.battler));
         Start(k.battler, { 9, 0, 0, 0 }, BattleDisplay_TrainerThrowCommand);
         std::vector<s16> xs;
+        u32 seenFrame = 0;
+        u32 followed = 0;
+        u32 strayed = 0;
         const u32 done = RunUntilDone(60, [&](u32) {
-            if (Trainer(k.battler) != nullptr) {
-                xs.push_back(X(Trainer(k.battler)));
+            SpriteHandle *trainer = Trainer(k.battler);
+            if (trainer == nullptr) {
+                return;
             }
+            xs.push_back(X(trainer));
+            s16 dx = 0;
+            s16 dy = 0;
+            // Until the hand-over the ball is where the pose of the frame the
+            // task saw puts it.
+            if (k.battler == 0 && ball->motion != BALL_THROW_MOTION_THROW
+                && BattleDisplay_GetThrowPose(0, seenFrame, &dx, &dy) && xs.size() > 2) {
+                (ball->x == X(trainer) + dx && ball->y == Y(trainer) + dy ? followed : strayed)++;
+            }
+            seenFrame = SpriteHandle_GetAnimFrame(trainer);
         });
+        if (k.battler == 0) {
+            EXPECT_GE(followed, 2u);
+            EXPECT_EQ(strayed, 0u);
+        }
         EXPECT_EQ(done, k.done);
         ASSERT_GE(xs.size(), 4u);
         EXPECT_EQ(xs[k.firstMove - 2], home);

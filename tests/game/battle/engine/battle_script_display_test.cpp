@@ -2,6 +2,8 @@
 // commands go to which battlers with which values, the effect animations'
 // visibility, the yes/no question and the replacement choice with their
 // waits, and the frame wait.
+#include "game/battle/display/battler_input_controllers.h"
+#include "game/system/memory/heap.h"
 #include "game/battle/engine/battle_script_display.h"
 
 #include "command_fixture.h"
@@ -487,6 +489,10 @@ TEST_F(BattleScriptDisplayTest, TheQuestionAndTheChoiceAreAnsweredThroughTheDisp
 {
     GiveParty(0, { 30, 30, 30 });
     c_->partySlot[0] = 0;
+    // The player's handlers answer from their tasks, with their request
+    // records on the battle's heap.
+    BattlerDisplay_AssignInputHandlers(&system_, &displays_[0]);
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, BATTLE_HEAP, 0x4000), 0);
     struct Case {
         const char *name;
         std::vector<u32> prompts;
@@ -521,6 +527,7 @@ TEST_F(BattleScriptDisplayTest, TheQuestionAndTheChoiceAreAnsweredThroughTheDisp
         u32 frames = 0;
         while (!Frame() && frames < 20) {
             BattleApp_DeliverMessages(&system_);
+            SysTask_RunList(SysTask_GetMainList());
             BattleApp_DeliverMessages(&system_);
             frames++;
         }
@@ -528,6 +535,7 @@ TEST_F(BattleScriptDisplayTest, TheQuestionAndTheChoiceAreAnsweredThroughTheDisp
         EXPECT_EQ(c_->msgNumber, k.mark);
         EXPECT_EQ(c_->pendingSlot[0], k.slot);
     }
+    Heap_Destroy(BATTLE_HEAP);
 }
 
 TEST_F(BattleScriptDisplayTest, TheFrameWaitRunsOneStepAFrame)

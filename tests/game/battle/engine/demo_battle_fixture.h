@@ -5,6 +5,7 @@
 // each frame. Tests add their own moves and scripts and read the display
 // stand-in's log.
 #include "../battle_fixture.h"
+#include "game/graphics/screen_wipe.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/system/input/input.h"
 #include "support/battle_demo_data.h"
@@ -81,6 +82,7 @@ protected:
                 Input_Update();
             }
             SysTask_RunList(SysTask_GetMainList());
+            ScreenWipe_Update(); // as the game loop steps it after the V-blank
             layer_->Frame();
             frames++;
         }

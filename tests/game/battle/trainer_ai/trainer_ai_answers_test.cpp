@@ -1,10 +1,12 @@
-// The display stand-in's answers for computer-controlled battlers: the
+// The input handlers' answers for computer-controlled battlers: the
 // action and the move of a trainer's creature come from the trainer AI, a
 // wild creature's move is a usable slot at random, and the player's
 // battler without a queued reply fights with its first usable slot.
 #include "../battle_fixture.h"
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battler_display.h"
+#include "game/battle/display/battler_input_controllers.h"
+#include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/trainer_ai/trainer_ai_program.h"
 #include "game/data/trainers/trainer_data.h"
 #include "support/trainer_ai_program_builder.h"
@@ -60,12 +62,18 @@ protected:
     // The reply to a request of the battler's display.
     u32 Ask(u32 battler, u8 request)
     {
-        // As a request's sender: the reply area is cleared first.
-        BattleContext_ClearReply(system_->ctx, battler);
-        const u8 payload[5] = { request, 0, 0, 0, 0 };
-        BattleChannel_Send(system_, BATTLE_CHANNEL_COMMAND, battler, payload, sizeof payload);
-        BattleApp_DeliverMessages(system_);
-        BattleApp_DeliverMessages(system_);
+        // The engine's own senders (they clear the reply area first); the
+        // handlers answer from their tasks, which may take a few frames.
+        if (request == 14) {
+            BattleChannel_SendChooseAction(system_, battler);
+        } else {
+            BattleChannel_SendChooseMove(system_, battler);
+        }
+        for (u32 frame = 0; frame <= BATTLE_AI_MOVE_RETRIES && system_->ctx->replyArea[battler][0] == 0; frame++) {
+            BattleApp_DeliverMessages(system_);
+            SysTask_RunList(SysTask_GetMainList());
+            BattleApp_DeliverMessages(system_);
+        }
         return system_->ctx->replyArea[battler][0];
     }
 };

@@ -446,7 +446,8 @@ TEST_F(BattleStartTest, ALinkBattleFromTheFieldExchangesWithThePartnerAndTheFiel
             blocks.push_back(block.command);
         }
     }
-    EXPECT_EQ(blocks, (std::vector<u32> { 24, 25, 26, 27, 28, 33 }));
+    EXPECT_EQ(blocks, (std::vector<u32> { 24, 25, 26, 27, 28, 33, 22 }))
+        << "the start-up blocks, then the battle's end (22) from this machine, the engine host";
     EXPECT_EQ(Calls().linkWins, 1u) << "the field's link flow read the win";
     EXPECT_EQ(Record(kLinkWins), 1u) << "the result screen counted it once";
     EXPECT_EQ(BattleApp_GetTrace()->evolutionsStarted, 0u);

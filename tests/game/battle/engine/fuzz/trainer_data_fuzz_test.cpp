@@ -242,7 +242,7 @@ TEST_F(TrainerDataFuzzTest, TrainerBattlesOnHostileTrainerDataEndOrRunToTheCapWi
         const bool fought = Fight();
         const test::DisplayCommandLog *log = test::DisplayLog();
         const auto sent = [&](u32 command) {
-            return std::any_of(log->entries, log->entries + log->count,
+            return std::any_of(log->entries.begin(), log->entries.end(),
                 [&](const test::DisplayCommandEntry &e) { return e.command == command; });
         };
         replaced += sent(18) ? 1 : 0;
