@@ -18,6 +18,8 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr s32 kAppearDelay = 28;
@@ -43,6 +45,9 @@ constexpr u8 kPictureSize = 80;
 // Throw kinds of a send-out by battler type.
 constexpr u32 kSendOutThrows[6] = { 6, 1, 8, 3, 7, 5 };
 constexpr u32 kRecallMode = 5;
+// The trainer's ball is handed over within its slide-out (about 21
+// frames): a ball nobody throws cannot keep the opening creature waiting.
+constexpr u8 kBallWaitFrames = 60;
 
 s32 Pan(u32 battlerType)
 {
@@ -51,6 +56,7 @@ s32 Pan(u32 battlerType)
 
 template <typename Record> void End(SysTask *task, Record *r)
 {
+    BattleDisplay_ForgetCreatureTask(r->system, task);
     BattleChannel_SendDone(r->system, r->battler, r->command);
     Heap_Free(r);
     SysTask_Remove(task);
@@ -162,11 +168,18 @@ void Arrive(WildAppearRecord *r)
     PlacePlatform(r, kPlatformHomeX[side], kPlatformHomeY[side]);
 }
 
+// A motion starts only on a sprite: without one (an undrawn battle, a
+// sprite that could not be made) the player's slot never runs, so it never
+// finishes and there is nothing to wait for.
 bool MotionFinished(BattleSystem *system, CreatureSprite *sprite, u32 battler)
 {
-    const bool player = system->creatureAnimPlayer == nullptr
-        || CreatureSpriteAnim_IsFinished(system->creatureAnimPlayer, battler);
-    return player && (sprite == nullptr || !CreatureSprite_IsAnimating(sprite));
+    if (sprite == nullptr) {
+        return true;
+    }
+    const CreatureSpriteAnimPlayer *player = system->creatureAnimPlayer;
+    const bool slotDone
+        = player == nullptr || battler >= player->slotCount || CreatureSpriteAnim_IsFinished(player, battler);
+    return slotDone && !CreatureSprite_IsAnimating(sprite);
 }
 
 void WildEnd(SysTask *task, WildAppearRecord *r)
@@ -196,6 +209,55 @@ void WildAfterArrival(SysTask *task, WildAppearRecord *r)
 }
 
 } // namespace
+
+bool BattleDisplay_TrackCreatureTask(BattleSystem *system, SysTask *task, SysTaskFunc func)
+{
+    for (u32 i = 0; i < std::size(system->creatureTasks); i++) {
+        if (system->creatureTasks[i] == nullptr) {
+            system->creatureTasks[i] = task;
+            system->creatureTaskFuncs[i] = func;
+            return true;
+        }
+    }
+    return false;
+}
+
+void BattleDisplay_ForgetCreatureTask(BattleSystem *system, SysTask *task)
+{
+    for (SysTask *&slot : system->creatureTasks) {
+        if (slot == task) {
+            slot = nullptr;
+        }
+    }
+}
+
+void BattleDisplay_EndCreatureTasks(BattleSystem *system)
+{
+    for (u32 i = 0; i < std::size(system->creatureTasks); i++) {
+        SysTask *task = system->creatureTasks[i];
+        if (task == nullptr) {
+            continue;
+        }
+        system->creatureTasks[i] = nullptr;
+        void *data = SysTask_GetData(task);
+        const SysTaskFunc func = system->creatureTaskFuncs[i];
+        if (func == BattleDisplay_OpeningSendOutTask || func == BattleDisplay_SendOutTask) {
+            auto *r = static_cast<SendOutRecord *>(data);
+            BallSeal_Free(r->seal);
+            BallThrow_Free(r->ballThrow);
+            MoveAnim_Delete(r->ownAnim);
+            if (func == BattleDisplay_OpeningSendOutTask) {
+                Sound_SetKeepPreviousCry(false);
+            }
+        } else if (func == BattleDisplay_RecallTask) {
+            BallThrow_Free(static_cast<RecallRecord *>(data)->ballThrow);
+        } else if (func == BattleDisplay_WildAppearTask || func == BattleDisplay_WildDropInTask) {
+            Sound_SetKeepPreviousCry(false);
+        }
+        Heap_Free(data);
+        SysTask_Remove(task);
+    }
+}
 
 void BattleDisplay_WildAppearTask(SysTask *task, void *data)
 {
@@ -380,6 +442,22 @@ void FreeSeal(SendOutRecord *r)
     r->seal = nullptr;
 }
 
+// The opening creature waits for the display's ball while it is still on
+// its way: held by the trainer, or in flight short of phase 0. A ball that
+// has stopped in another phase never gets there, so it holds nothing back.
+bool BallHoldsBack(SendOutRecord *r, bool untilThrown)
+{
+    const BallThrow *ball = r->display->ballThrow;
+    if (ball == nullptr || !BallThrow_IsRunning(ball) || r->ballWait >= kBallWaitFrames) {
+        return false;
+    }
+    if (untilThrown && BallThrow_GetMotion(ball) == BALL_THROW_MOTION_THROW) {
+        return false;
+    }
+    r->ballWait++;
+    return true;
+}
+
 void EndOpening(SysTask *task, SendOutRecord *r)
 {
     MoveAnim_Delete(r->ownAnim);
@@ -404,7 +482,7 @@ void BattleDisplay_OpeningSendOutTask(SysTask *task, void *data)
         r->state = SEND_WAIT_BALL;
         return;
     case SEND_WAIT_BALL:
-        if (display->ballThrow != nullptr && BallThrow_GetMotion(display->ballThrow) != BALL_THROW_MOTION_THROW) {
+        if (BallHoldsBack(r, true)) {
             return;
         }
         if (!BallSeal_IsLoaded(r->seal)) {
@@ -419,7 +497,7 @@ void BattleDisplay_OpeningSendOutTask(SysTask *task, void *data)
         r->state = SEND_WAIT_THROW;
         return;
     case SEND_WAIT_THROW:
-        if (display->ballThrow != nullptr && BallThrow_IsRunning(display->ballThrow)) {
+        if (BallHoldsBack(r, false)) {
             return;
         }
         r->state = SEND_GROW;

@@ -19,6 +19,7 @@
 //
 // Sources: creature_entry_tasks.cpp.
 #include "zul/types.h"
+#include "game/system/memory/sys_task.h"
 
 struct BallSeal;
 struct BallThrow;
@@ -82,6 +83,7 @@ struct SendOutRecord {
     u8 shiny;
     u8 wait;
     u8 fadeDelay;
+    u8 ballWait; // command 3: frames the display's ball has held the creature back
 };
 
 struct RecallRecord {
@@ -127,6 +129,13 @@ struct FaintRecord {
     u16 transformed;
     s32 partialHeight;
 };
+
+// The tasks below are kept on the battle system while they run, so that a
+// battle ending before they do takes them (and the throws and capsules
+// they hold) down with it. False when no place is left.
+bool BattleDisplay_TrackCreatureTask(BattleSystem *system, SysTask *task, SysTaskFunc func);
+void BattleDisplay_ForgetCreatureTask(BattleSystem *system, SysTask *task);
+void BattleDisplay_EndCreatureTasks(BattleSystem *system);
 
 void BattleDisplay_WildAppearTask(SysTask *task, void *data);
 void BattleDisplay_WildDropInTask(SysTask *task, void *data);

@@ -78,7 +78,12 @@ template <typename Record> Record *NewRecord()
 // engine's wait ends.
 template <typename Record> void StartTask(SysTaskFunc task, Record *record, BattleSystem *system, BattlerDisplay *display)
 {
-    if (record == nullptr || SysTask_Create(task, record, 0) == nullptr) {
+    SysTask *started = record != nullptr ? SysTask_Create(task, record, 0) : nullptr;
+    if (started != nullptr && !BattleDisplay_TrackCreatureTask(system, started, task)) {
+        SysTask_Remove(started);
+        started = nullptr;
+    }
+    if (started == nullptr) {
         if (record != nullptr) {
             Heap_Free(record);
         }
@@ -401,6 +406,7 @@ void BattleDisplay_BlinkTask(SysTask *task, void *data)
         return;
     }
     CreatureSprite_SetAttribute(r->sprite, CREATURE_SPRITE_HIDDEN, 0);
+    BattleDisplay_ForgetCreatureTask(r->system, task);
     BattleChannel_SendDone(r->system, r->battler, DISPLAY_COMMAND_BLINK);
     Heap_Free(r);
     SysTask_Remove(task);

@@ -2,6 +2,7 @@
 
 #include "creature_sprite_fixture.h"
 #include "game/battle/display/display_command.h"
+#include "game/move_animation/ball_throw.h"
 
 namespace {
 
@@ -153,6 +154,25 @@ TEST_F(CreatureEntryTasksTest, AtTheOpeningBattlerType4ComesOut12FramesLater)
     Display(0)->battlerType = 0;
     EXPECT_EQ(shown[0], 3u);
     EXPECT_EQ(shown[1], 15u);
+}
+
+TEST_F(CreatureEntryTasksTest, ABattleEndingMidSendOutTakesTheTaskAndItsBallDown)
+{
+    const u32 blocks = Heap_GetBlockCount(BATTLE_HEAP);
+    Run(0, SendOut(DISPLAY_COMMAND_SEND_OUT, 0, 4), BattleDisplay_SendOutCommand);
+    SysTask_RunList(SysTask_GetMainList());
+    SysTask_RunList(SysTask_GetMainList());
+    EXPECT_GT(Heap_GetBlockCount(BATTLE_HEAP), blocks);
+    CreatureSprite *sprite = Sprite(0);
+    BattleDisplay_EndCreatureTasks(system_);
+    EXPECT_EQ(BallThrow_GetLog()->freed, BallThrow_GetLog()->started);
+    EXPECT_EQ(BallSeal_GetLog()->freed, BallSeal_GetLog()->created);
+    if (sprite != nullptr) {
+        CreatureSprite_Delete(sprite);
+        Display(0)->creatureSprite = nullptr;
+    }
+    EXPECT_EQ(Heap_GetBlockCount(BATTLE_HEAP), blocks) << "record, throw and capsule freed";
+    EXPECT_EQ(RunUntilDone(10), 0u) << "the task no longer runs";
 }
 
 TEST_F(CreatureEntryTasksTest, ARecallFadesThenShrinks32AFrameAndDeletesTheSprite)
