@@ -7,6 +7,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/battle_channel.h"
+#include "game/battle/display/creature_entry_tasks.h"
 #include "game/battle/display/display_handlers.h"
 #include "game/battle/battle_comm.h"
 #include "game/battle/engine/battle_script.h"
@@ -375,6 +376,8 @@ void BattleApp_Teardown(BattleSystem *system, BattleSetup *setup)
         access->writeResults(setup, &results);
     }
     BattleComm_Finish(system);
+    // A battle may end while a creature is still coming out or going back.
+    BattleDisplay_EndCreatureTasks(system);
     BattleApp_FreeGraphics(system);
     BattleSystem_FreeObjects(system);
     Random_SetSeed(system->savedRandomSeed);

@@ -14,6 +14,7 @@
 struct MoveAnimSystem {
     u32 heapId;
     u32 particleFrames;
+    u32 scriptRunning; // move_anim_effects.h
 };
 
 // Null when the heap has no room.

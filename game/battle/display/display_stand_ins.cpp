@@ -100,57 +100,6 @@ u32 Field(const u8 *area, u32 offset, u32 width)
     return value;
 }
 
-// Command 39: the battler's values go back into its party creature.
-void WriteBack(BattleSystem *system, const BattlerDisplay *display)
-{
-    const u8 *area = display->commandArea;
-    const u32 slot = area[1] & 0xF;
-    if (slot >= BattleSystem_GetPartyCount(system, display->battler)) {
-        return;
-    }
-    CreatureRecord *creature = BattleSystem_GetPartyCreature(system, display->battler, slot);
-    if (creature == nullptr) {
-        return;
-    }
-    // A transformed battler's moves are the foe's: its creature keeps its own.
-    const bool transformed = (Field(area, 28, 4) & (1u << 21)) != 0;
-    const u32 keepMoves = transformed ? 0xF : area[1] >> 4;
-    const u32 hp = Field(area, 2, 2);
-    const u32 status = Field(area, 4, 4);
-    const u32 item = Field(area, 12, 2);
-    Creature_SetValue(creature, CREATURE_VALUE_HP, &hp);
-    Creature_SetValue(creature, CREATURE_VALUE_STATUS, &status);
-    Creature_SetValue(creature, CREATURE_VALUE_HELD_ITEM, &item);
-    for (u32 i = 0; i < 4; i++) {
-        if ((keepMoves & (1u << i)) != 0) {
-            continue;
-        }
-        const u32 move = Field(area, 14 + 2 * i, 2);
-        const u32 pp = area[22 + i];
-        Creature_SetValue(creature, CREATURE_VALUE_MOVE_1 + i, &move);
-        Creature_SetValue(creature, CREATURE_VALUE_PP_1 + i, &pp);
-    }
-}
-
-// {42, ability, u16 move}: every party creature's status is cured, except
-// a creature of ability 43 when the move is 215 (unless ability 104 sent it).
-void CureParty(BattleSystem *system, const BattlerDisplay *display)
-{
-    const u8 *area = display->commandArea;
-    const u32 move = Field(area, 2, 2);
-    const u32 none = 0;
-    for (u32 slot = 0; slot < BattleSystem_GetPartyCount(system, display->battler); slot++) {
-        CreatureRecord *creature = BattleSystem_GetPartyCreature(system, display->battler, slot);
-        if (creature == nullptr) {
-            continue;
-        }
-        const u32 ability = area[1] == 104 ? 0 : Creature_GetValue(creature, CREATURE_VALUE_ABILITY, nullptr);
-        if (move != 215 || ability != 43) {
-            Creature_SetValue(creature, CREATURE_VALUE_STATUS, &none);
-        }
-    }
-}
-
 // The engine host's recorded inputs carried by commands 60, 61 and 65
 // (u16 length at 2, the block at `at`), for this machine's recording.
 void ApplyInputs(BattleSystem *system, const u8 *area, u32 at, u32 most)
@@ -204,18 +153,6 @@ void BattleDisplay_QueueReply(u32 reply)
     }
 }
 
-void BattleDisplay_WriteBackCreatureCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    WriteBack(system, display);
-    Done(system, display, DISPLAY_COMMAND_WRITE_BACK_CREATURE);
-}
-
-void BattleDisplay_CurePartyCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    CureParty(system, display);
-    Done(system, display, DISPLAY_COMMAND_CURE_PARTY);
-}
-
 void BattleDisplay_EndMessageCommand(BattleSystem *system, BattlerDisplay *display)
 {
     system->outcome = EndResult(system, display->commandArea);
@@ -227,36 +164,6 @@ void BattleDisplay_ForfeitMessageCommand(BattleSystem *system, BattlerDisplay *d
     ApplyInputs(system, display->commandArea, 4, kLinkWaitInputMax);
     system->outcome = kResultNearRan;
     Done(system, display, DISPLAY_COMMAND_FORFEIT_MESSAGE);
-}
-
-void BattleDisplay_WildAppearCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 2);
-}
-
-void BattleDisplay_SendOutAtStartCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 3);
-}
-
-void BattleDisplay_SendOutCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 4);
-}
-
-void BattleDisplay_RecallCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 5);
-}
-
-void BattleDisplay_FadeIntoBallCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 6);
-}
-
-void BattleDisplay_DeleteCreatureSpriteCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 7);
 }
 
 void BattleDisplay_GaugeEnterCommand(BattleSystem *system, BattlerDisplay *display)
@@ -284,11 +191,6 @@ void BattleDisplay_MoveAnimationCommand(BattleSystem *system, BattlerDisplay *di
     Done(system, display, 22);
 }
 
-void BattleDisplay_BlinkCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 23);
-}
-
 void BattleDisplay_HpGaugeAnimateCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 24);
@@ -297,11 +199,6 @@ void BattleDisplay_HpGaugeAnimateCommand(BattleSystem *system, BattlerDisplay *d
 void BattleDisplay_ExpGaugeAnimateCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 25);
-}
-
-void BattleDisplay_FaintCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 26);
 }
 
 void BattleDisplay_PlaySoundCommand(BattleSystem *system, BattlerDisplay *display)
@@ -362,11 +259,6 @@ void BattleDisplay_StopBobCommand(BattleSystem *system, BattlerDisplay *display)
 void BattleDisplay_MosaicStepCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 44);
-}
-
-void BattleDisplay_ReloadCreatureSpriteCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 45);
 }
 
 void BattleDisplay_PartyIndicatorShowCommand(BattleSystem *system, BattlerDisplay *display)

@@ -16,10 +16,7 @@
 // battlers answered on this process take their requests' answers (14-19)
 // from the recording, checked as the playback handlers check them; a
 // recording used up or a byte that does not fit stops the playback.
-// Command 1 keeps its seed in the battle system; 39 writes the battler's
-// HP, status, held item, moves and PP (not while it is transformed) back
-// into its party creature; 42 cures its party's status; 54 counts its
-// game record; 55 stores the recorded inputs it carries (at most 27
+// 54 counts its game record; 55 stores the recorded inputs it carries (at most 27
 // bytes); 60, 61 and 65 store theirs and set the result: 60 by the
 // battlers that ran (193 only the far side, 194 the near side, 195 both),
 // 61 194, 65 by the HP left on each side (3 neither, 2 not the near side,

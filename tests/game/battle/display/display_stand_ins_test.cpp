@@ -61,7 +61,7 @@ TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnc
     system_->ctx->battlers[1].moves[0] = 0;
     system_->ctx->battlers[1].moves[2] = 33;
     system_->ctx->battlers[1].pp[2] = 5;
-    Send(0, 4);
+    Send(0, 12); // a gauge command: still acknowledged at once
     Pass();
     Send(1, 15, 0xB << 8); // the usable-move mask as the engine sends it: slot 3 alone
     Pass();
@@ -69,7 +69,7 @@ TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnc
     const test::DisplayCommandLog *log = test::DisplayLog();
     ASSERT_EQ(log->count, 2u);
     EXPECT_EQ(log->entries[0].battler, 0);
-    EXPECT_EQ(log->entries[0].command, 4);
+    EXPECT_EQ(log->entries[0].command, 12);
     EXPECT_EQ(log->acknowledged, 2u);
     EXPECT_EQ(system_->ctx->replyArea[1][0], 3) << "the AI fights with its first usable slot";
     EXPECT_EQ(log->entries[1].answer, 3u) << "the choice shows in the log";
@@ -175,7 +175,8 @@ TEST_F(DisplayStandInTest, TheWriteBackPutsTheBattlersValuesIntoItsPartyCreature
     b.moves[1] = 44;
     b.pp[1] = 2;
     b.counterWordB = 0x2u << 2; // slot 1's move is not written back
-    system_->ctx->battleFlags2 = 3u << 26;
+    // Bit 26 alone: the form goes back, the ability (and the stats with it) stays.
+    system_->ctx->battleFlags2 = 1u << 26;
     BattleChannel_SendWriteBackCreature(system_, system_->ctx, 0);
     EXPECT_EQ(system_->ctx->battleFlags2, 0u) << "read once";
     EXPECT_EQ(BattleContext_ArePendingCommandsDone(system_->ctx), 0u) << "waiting for the display";
@@ -192,7 +193,8 @@ TEST_F(DisplayStandInTest, TheWriteBackPutsTheBattlersValuesIntoItsPartyCreature
     ASSERT_EQ(log->count, 1u);
     EXPECT_EQ(log->entries[0].command, 39);
     EXPECT_EQ(test::ReadField(log->entries[0], 2, 2), 7u);
-    EXPECT_EQ(test::ReadField(log->entries[0], 40, 2), 1u);
+    EXPECT_EQ(test::ReadField(log->entries[0], 40, 2), 0u);
+    EXPECT_EQ(test::ReadField(log->entries[0], 42, 2), 1u);
 
     b.hp = 0;
     BattleChannel_SendWriteBackCreature(system_, system_->ctx, 0);

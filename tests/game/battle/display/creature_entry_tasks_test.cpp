@@ -1,0 +1,260 @@
+#include "game/battle/display/creature_entry_tasks.h"
+
+#include "creature_sprite_fixture.h"
+#include "game/battle/display/display_command.h"
+#include "game/move_animation/ball_throw.h"
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+class CreatureEntryTasksTest : public test::CreatureSpriteFixture {
+protected:
+    // Command 4's payload: byte 1 (gender, shiny, form), ball, break-out, shield.
+    static Bytes SendOut(u8 command, u8 looks, u32 ball, u32 breakOut = 0, u32 shield = 0)
+    {
+        Bytes p(116, 0);
+        p[0] = command;
+        p[1] = looks;
+        p[2] = 16;
+        p[16] = static_cast<u8>(ball);
+        p[20] = static_cast<u8>(breakOut);
+        p[76] = static_cast<u8>(shield);
+        return p;
+    }
+};
+
+TEST_F(CreatureEntryTasksTest, AWildCreatureWaits28FramesThenRidesItsPlatformIn8PixelsAFrame)
+{
+    struct Case {
+        const char *name;
+        u32 battler;
+        u8 looks;
+        s32 x29;
+        s32 x40;
+        u32 doneAt;
+        std::vector<u32> effects;
+    };
+    const Case cases[] = {
+        { "enemy", 1, 0, -72, 16, 63, {} },
+        { "player", 0, 0, 328, 240, 63, {} },
+        { "shiny enemy", 1, 1 << 2, -72, 16, 65, { 11 } },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        MoveAnim_ResetEffectLog();
+        Run(k.battler, { DISPLAY_COMMAND_WILD_APPEAR, k.looks, 16, 0 }, BattleDisplay_WildAppearCommand);
+        CreatureSprite *sprite = Sprite(k.battler);
+        SpriteHandle *platform = BattleSystem_GetPlatform(system_, k.battler & 1)->sprite;
+        const s32 start = Attr(sprite, CREATURE_SPRITE_X);
+        std::vector<s32> xs;
+        s32 fadeTargetAtArrival = -1;
+        const u32 done = RunUntilDone(100, [&](u32 n) {
+            xs.push_back(Attr(sprite, CREATURE_SPRITE_X));
+            if (n == 62) {
+                fadeTargetAtArrival = Attr(sprite, CREATURE_SPRITE_FADE_TARGET);
+            }
+        });
+        EXPECT_EQ(done, k.doneAt);
+        ASSERT_GE(xs.size(), 62u);
+        EXPECT_EQ(xs[27], start) << "still at frame 28";
+        EXPECT_EQ(xs[28], k.x29);
+        EXPECT_EQ(xs[39], k.x40);
+        EXPECT_EQ(xs[61], k.battler == 1 ? 192 : 64) << "home";
+        EXPECT_EQ(X(platform), k.battler == 1 ? 192 : 64);
+        if (k.battler == 1) {
+            EXPECT_EQ(fadeTargetAtArrival, 0) << "brightens on arrival";
+        }
+        EXPECT_EQ(Effects(), k.effects);
+        Display(k.battler)->creatureSprite = nullptr;
+        CreatureSprite_Delete(sprite);
+    }
+}
+
+TEST_F(CreatureEntryTasksTest, WithRecordFlag0x40TheWildCreatureDropsIn4PixelsAFrame)
+{
+    system_->recordFlags = 0x40;
+    Run(1, { DISPLAY_COMMAND_WILD_APPEAR, 0, 16, 0 }, BattleDisplay_WildAppearCommand);
+    CreatureSprite *sprite = Sprite(1);
+    const s32 y0 = Attr(sprite, CREATURE_SPRITE_Y);
+    EXPECT_EQ(Attr(sprite, CREATURE_SPRITE_X), 192);
+    EXPECT_EQ(Attr(sprite, CREATURE_SPRITE_SHADOW_SIZE), 0);
+    std::vector<s32> ys;
+    const u32 done = RunUntilDone(100, [&](u32) { ys.push_back(Attr(sprite, CREATURE_SPRITE_Y)); });
+    ASSERT_GE(ys.size(), 62u);
+    EXPECT_EQ(ys[27], y0);
+    EXPECT_EQ(ys[28], y0 + 4);
+    EXPECT_EQ(ys[61], y0 + 136) << "lands after 34 frames";
+    EXPECT_EQ(done, 63u);
+}
+
+TEST_F(CreatureEntryTasksTest, ASendOutGrowsBy32AFrameInTheBallsColour)
+{
+    Run(0, SendOut(DISPLAY_COMMAND_SEND_OUT, 0, 4), BattleDisplay_SendOutCommand);
+    std::vector<s32> scales;
+    u32 shownAt = 0;
+    const u32 done = RunUntilDone(60, [&](u32 n) {
+        CreatureSprite *sprite = Sprite(0);
+        if (sprite == nullptr) {
+            return;
+        }
+        if (shownAt == 0 && Attr(sprite, CREATURE_SPRITE_HIDDEN) == 0) {
+            shownAt = n;
+            EXPECT_EQ(static_cast<u32>(Attr(sprite, CREATURE_SPRITE_FADE_COLOR)), 0x7ADFu);
+        }
+        scales.push_back(Attr(sprite, CREATURE_SPRITE_SCALE_X));
+    });
+    EXPECT_NE(done, 0u);
+    EXPECT_EQ(shownAt, 3u) << "throw, capsule, then the ball opens";
+    const std::vector<s32> grow { 0, 0, 0, 32, 64, 96, 128, 160, 192, 224, 256 };
+    ASSERT_GE(scales.size(), grow.size());
+    EXPECT_EQ(std::vector<s32>(scales.begin(), scales.begin() + grow.size()), grow);
+    EXPECT_EQ(BallSeal_GetLog()->created, 1u);
+    EXPECT_EQ(BallSeal_GetLog()->freed, 1u);
+    EXPECT_EQ(BallThrow_GetLog()->started, 1u);
+    EXPECT_EQ(BallThrow_GetLog()->freed, 1u);
+    EXPECT_EQ(BallThrow_GetLog()->lastKind, 6u) << "battler type 0's throw";
+}
+
+TEST_F(CreatureEntryTasksTest, BehindItsShieldASendOutPutsItsSwapPictureUp)
+{
+    struct Case {
+        u32 shield;
+        u8 looks;
+        std::vector<u32> effects;
+        u32 swap;
+    };
+    for (const Case &k : { Case { 0, 0, {}, 0 }, Case { 1, 0, { 15, 16 }, 1 }, Case { 1, 1 << 2, { 11, 15, 16 }, 1 } }) {
+        SCOPED_TRACE(k.effects.size());
+        MoveAnim_ResetEffectLog();
+        Display(0)->swapPictureShown = 0;
+        Run(0, SendOut(DISPLAY_COMMAND_SEND_OUT, k.looks, 4, 0, k.shield), BattleDisplay_SendOutCommand);
+        EXPECT_NE(RunUntilDone(80), 0u);
+        EXPECT_EQ(Effects(), k.effects);
+        EXPECT_EQ(Display(0)->swapPictureShown, k.swap);
+        CreatureSprite_Delete(Sprite(0));
+        Display(0)->creatureSprite = nullptr;
+    }
+}
+
+TEST_F(CreatureEntryTasksTest, AtTheOpeningBattlerType4ComesOut12FramesLater)
+{
+    u32 shown[2] = {};
+    for (u32 i = 0; i < 2; i++) {
+        Display(0)->battlerType = i == 0 ? 0 : 4;
+        Run(0, SendOut(DISPLAY_COMMAND_SEND_OUT_AT_START, 0, 4), BattleDisplay_SendOutAtStartCommand);
+        RunUntilDone(80, [&](u32 n) {
+            if (shown[i] == 0 && Sprite(0) != nullptr && Attr(Sprite(0), CREATURE_SPRITE_HIDDEN) == 0) {
+                shown[i] = n;
+            }
+        });
+        CreatureSprite_Delete(Sprite(0));
+        Display(0)->creatureSprite = nullptr;
+    }
+    Display(0)->battlerType = 0;
+    EXPECT_EQ(shown[0], 3u);
+    EXPECT_EQ(shown[1], 15u);
+}
+
+TEST_F(CreatureEntryTasksTest, ABattleEndingMidSendOutTakesTheTaskAndItsBallDown)
+{
+    const u32 blocks = Heap_GetBlockCount(BATTLE_HEAP);
+    Run(0, SendOut(DISPLAY_COMMAND_SEND_OUT, 0, 4), BattleDisplay_SendOutCommand);
+    SysTask_RunList(SysTask_GetMainList());
+    SysTask_RunList(SysTask_GetMainList());
+    EXPECT_GT(Heap_GetBlockCount(BATTLE_HEAP), blocks);
+    CreatureSprite *sprite = Sprite(0);
+    BattleDisplay_EndCreatureTasks(system_);
+    EXPECT_EQ(BallThrow_GetLog()->freed, BallThrow_GetLog()->started);
+    EXPECT_EQ(BallSeal_GetLog()->freed, BallSeal_GetLog()->created);
+    if (sprite != nullptr) {
+        CreatureSprite_Delete(sprite);
+        Display(0)->creatureSprite = nullptr;
+    }
+    EXPECT_EQ(Heap_GetBlockCount(BATTLE_HEAP), blocks) << "record, throw and capsule freed";
+    EXPECT_EQ(RunUntilDone(10), 0u) << "the task no longer runs";
+}
+
+TEST_F(CreatureEntryTasksTest, ARecallFadesThenShrinks32AFrameAndDeletesTheSprite)
+{
+    struct Case {
+        u32 shield;
+        std::vector<u32> effects;
+    };
+    for (const Case &k : { Case { 0, {} }, Case { 1, { 15, 16 } } }) {
+        SCOPED_TRACE(k.shield);
+        MoveAnim_ResetEffectLog();
+        Display(0)->swapPictureShown = 1;
+        CreatureSprite *sprite = PlaceSprite(0);
+        Bytes p(44, 0);
+        p[0] = DISPLAY_COMMAND_RECALL;
+        p[2] = 4;
+        p[4] = static_cast<u8>(k.shield);
+        Run(0, p, BattleDisplay_RecallCommand);
+        std::vector<s32> scales;
+        const u32 done = RunUntilDone(80, [&](u32) {
+            if (Sprite(0) != nullptr) {
+                scales.push_back(Attr(sprite, CREATURE_SPRITE_SCALE_X));
+            }
+        });
+        EXPECT_NE(done, 0u);
+        EXPECT_EQ(Sprite(0), nullptr);
+        EXPECT_EQ(Effects(), k.effects);
+        EXPECT_EQ(Display(0)->swapPictureShown, k.shield != 0 ? 0u : 1u);
+        ASSERT_GE(scales.size(), 8u);
+        const std::vector<s32> tail { 224, 192, 160, 128, 96, 64, 32 };
+        EXPECT_EQ(std::vector<s32>(scales.end() - 7, scales.end()), tail);
+        EXPECT_EQ(BallThrow_GetLog()->lastKind, 0u) << "thrown as battler type 0";
+    }
+}
+
+TEST_F(CreatureEntryTasksTest, AFaintLandsALiftedCreatureThenSinksIt8PixelsAFrame)
+{
+    struct Case {
+        s32 elevation;
+        std::vector<s32> landing;
+    };
+    for (const Case &k : { Case { 20, { 12, 4, 0 } }, Case { 0, {} }, Case { 5, { 0 } } }) {
+        SCOPED_TRACE(k.elevation);
+        CreatureSprite *sprite = PlaceSprite(1, 192, 50);
+        CreatureSprite_SetAttribute(sprite, CREATURE_SPRITE_ELEVATION, k.elevation);
+        Bytes p(48, 0);
+        p[0] = DISPLAY_COMMAND_FAINT;
+        p[2] = 16;
+        Run(1, p, BattleDisplay_FaintCommand);
+        std::vector<s32> elevations;
+        std::vector<s32> ys;
+        const u32 done = RunUntilDone(80, [&](u32) {
+            if (Sprite(1) == nullptr) {
+                return;
+            }
+            elevations.push_back(Attr(sprite, CREATURE_SPRITE_ELEVATION));
+            ys.push_back(Attr(sprite, CREATURE_SPRITE_Y));
+        });
+        EXPECT_NE(done, 0u);
+        EXPECT_EQ(Sprite(1), nullptr) << "deleted once sunk";
+        // Frames: cry, wait for it, the faint sound, then the landing.
+        ASSERT_GE(elevations.size(), 3 + k.landing.size());
+        EXPECT_EQ(std::vector<s32>(elevations.begin() + 3, elevations.begin() + 3 + k.landing.size()), k.landing);
+        const s32 sinkStart = static_cast<s32>(3 + k.landing.size() + 1);
+        ASSERT_GT(ys.size(), static_cast<size_t>(sinkStart));
+        EXPECT_EQ(ys[sinkStart] - ys[sinkStart - 1], 8) << "sinks 8 a frame";
+    }
+}
+
+TEST_F(CreatureEntryTasksTest, ShrinkingIntoTheBallRisesAPixelAFrameWhileTheRiseLasts)
+{
+    CreatureSprite *sprite = PlaceSprite(1, 192, 50);
+    Run(1, { DISPLAY_COMMAND_FADE_INTO_BALL, 3, 4, 0 }, BattleDisplay_FadeIntoBallCommand);
+    std::vector<s32> ys;
+    const u32 done = RunUntilDone(20, [&](u32) {
+        if (Sprite(1) != nullptr) {
+            ys.push_back(Attr(sprite, CREATURE_SPRITE_Y));
+        }
+    });
+    EXPECT_EQ(ys, (std::vector<s32> { 49, 48, 47, 47, 47, 47, 47 }));
+    EXPECT_EQ(done, 9u) << "8 frames to shrink, acknowledged in the next";
+    EXPECT_EQ(Sprite(1), nullptr);
+}
+
+} // namespace
