@@ -33,6 +33,7 @@ struct CreatureSpriteManager;
 struct MessageLoader;
 struct NumberFont;
 struct PaletteBlink;
+struct PartyLineup;
 struct String;
 struct StringTemplate;
 struct Window;
@@ -207,6 +208,8 @@ struct BattleSystem {
     TeamIntroArgs *introArgs;
     // The message window's wait icon (command 55), until the window goes.
     WaitIcon *waitIcon;
+    // Each side's party lineup on the upper screen while it is shown.
+    PartyLineup *partyLineups[2];
 };
 
 // Builds the battle from the setup's view (battle_setup_access.h).
@@ -330,6 +333,9 @@ void BattleSystem_StopPlayback(BattleSystem *system, u32 reason);
 // During a playback, the playback buttons once (the battle presentation
 // draws them; until then they are only marked shown).
 void BattleSystem_ShowPlaybackButtons(BattleSystem *system);
+// The side's (bit 0) party lineup; none is null.
+PartyLineup *BattleSystem_GetPartyLineup(const BattleSystem *system, u32 side);
+void BattleSystem_SetPartyLineup(BattleSystem *system, u32 side, PartyLineup *lineup);
 // Keeps the message window's wait icon; one already kept is removed.
 void BattleSystem_SetWaitIcon(BattleSystem *system, WaitIcon *icon);
 // Animations and text speed are fixed in a link battle that is not a

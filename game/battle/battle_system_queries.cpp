@@ -482,6 +482,16 @@ void BattleSystem_ShowPlaybackButtons(BattleSystem *system)
     }
 }
 
+PartyLineup *BattleSystem_GetPartyLineup(const BattleSystem *system, u32 side)
+{
+    return system->partyLineups[side & 1];
+}
+
+void BattleSystem_SetPartyLineup(BattleSystem *system, u32 side, PartyLineup *lineup)
+{
+    system->partyLineups[side & 1] = lineup;
+}
+
 void BattleSystem_SetWaitIcon(BattleSystem *system, WaitIcon *icon)
 {
     if (system->waitIcon != nullptr && system->waitIcon != icon) {

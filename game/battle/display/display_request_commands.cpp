@@ -7,6 +7,8 @@
 #include "game/battle/display/display_handlers.h"
 #include "game/battle/display/display_stand_ins.h"
 #include "game/battle/display/battler_input_controllers.h"
+#include "game/battle/display/party_lineup.h"
+#include "game/battle/display/screen_tasks.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/storage/party.h"
 #include "game/system/files/archive.h"

@@ -28,13 +28,7 @@
 namespace {
 
 constexpr u32 kReplyQueueSize = 16;
-constexpr u32 kLinkWaitInputMax = 27;
 constexpr u32 kRoamerBattle = 0x100;
-// The results commands 60 and 61 set: only the far side ran, the near side
-// ran (or forfeited), both sides ran.
-constexpr u8 kResultFarRan = 193;
-constexpr u8 kResultNearRan = 194;
-constexpr u8 kResultBothRan = 195;
 
 u32 sReplies[kReplyQueueSize];
 u32 sReplyCount;
@@ -91,40 +85,6 @@ void UseUpFromBag(BattleSystem *system, u32 choice)
     }
 }
 
-u32 Field(const u8 *area, u32 offset, u32 width)
-{
-    u32 value = 0;
-    for (u32 i = 0; i < width && offset + i < BATTLER_COMMAND_AREA_SIZE; i++) {
-        value |= static_cast<u32>(area[offset + i]) << (8 * i);
-    }
-    return value;
-}
-
-// The engine host's recorded inputs carried by commands 60, 61 and 65
-// (u16 length at 2, the block at `at`), for this machine's recording.
-void ApplyInputs(BattleSystem *system, const u8 *area, u32 at, u32 most)
-{
-    const u32 length = Field(area, 2, 2);
-    BattleSystem_UnpackLinkInputs(system, length < most ? length : most, area + at);
-}
-
-// Command 60: the battlers that ran (byte 1) decide the result.
-u8 EndResult(BattleSystem *system, const u8 *area)
-{
-    ApplyInputs(system, area, 4, kLinkWaitInputMax);
-    u32 near = 0;
-    u32 far = 0;
-    for (u32 i = 0; i < BattleSystem_GetBattlerCount(system); i++) {
-        if ((area[1] & (1u << i)) != 0) {
-            (BattleSystem_GetBattlerSide(system, i) == 0 ? near : far)++;
-        }
-    }
-    if (near == 0) {
-        return kResultFarRan;
-    }
-    return far == 0 ? kResultNearRan : kResultBothRan;
-}
-
 void Done(BattleSystem *system, BattlerDisplay *display, u8 command)
 {
     BattlerDisplay_FreeCommandArea(display);
@@ -153,19 +113,6 @@ void BattleDisplay_QueueReply(u32 reply)
     }
 }
 
-void BattleDisplay_EndMessageCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    system->outcome = EndResult(system, display->commandArea);
-    Done(system, display, DISPLAY_COMMAND_END_MESSAGE);
-}
-
-void BattleDisplay_ForfeitMessageCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    ApplyInputs(system, display->commandArea, 4, kLinkWaitInputMax);
-    system->outcome = kResultNearRan;
-    Done(system, display, DISPLAY_COMMAND_FORFEIT_MESSAGE);
-}
-
 void BattleDisplay_GaugeEnterCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 12);
@@ -174,16 +121,6 @@ void BattleDisplay_GaugeEnterCommand(BattleSystem *system, BattlerDisplay *displ
 void BattleDisplay_GaugeLeaveCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 13);
-}
-
-void BattleDisplay_MoveUseMessageCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 20);
-}
-
-void BattleDisplay_MessageCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 21);
 }
 
 void BattleDisplay_MoveAnimationCommand(BattleSystem *system, BattlerDisplay *display)
@@ -201,11 +138,6 @@ void BattleDisplay_ExpGaugeAnimateCommand(BattleSystem *system, BattlerDisplay *
     Done(system, display, 25);
 }
 
-void BattleDisplay_PlaySoundCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 27);
-}
-
 void BattleDisplay_SpriteVisibilityCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 29);
@@ -214,31 +146,6 @@ void BattleDisplay_SpriteVisibilityCommand(BattleSystem *system, BattlerDisplay 
 void BattleDisplay_GaugeStatusCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 30);
-}
-
-void BattleDisplay_TrainerMessageCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 31);
-}
-
-void BattleDisplay_SendOutMessageCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 32);
-}
-
-void BattleDisplay_RecallMessageCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 33);
-}
-
-void BattleDisplay_EncounterMessageCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 34);
-}
-
-void BattleDisplay_FoeSendOutMessageCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 35);
 }
 
 void BattleDisplay_LevelUpEffectCommand(BattleSystem *system, BattlerDisplay *display)
@@ -296,29 +203,9 @@ void BattleDisplay_PictureCopyHideCommand(BattleSystem *system, BattlerDisplay *
     Done(system, display, 58);
 }
 
-void BattleDisplay_ResultMessageCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 59);
-}
-
 void BattleDisplay_SwapPictureCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 62);
-}
-
-void BattleDisplay_HitSoundCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 63);
-}
-
-void BattleDisplay_PlayMusicCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 64);
-}
-
-void BattleDisplay_ClearMessageWindowCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 66);
 }
 
 namespace {
@@ -335,14 +222,6 @@ void EndRequest(SysTask *task, DisplayRequest *request)
 {
     BattleChannel_SendDone(request->system, request->battler, request->command);
     DisplayRequest_End(task, request);
-}
-
-template <typename Record> void EndTask(SysTask *task, void *data)
-{
-    auto *record = static_cast<Record *>(data);
-    BattleChannel_SendDone(record->system, record->battler, record->command);
-    Heap_Free(record);
-    SysTask_Remove(task);
 }
 
 } // namespace
@@ -407,17 +286,6 @@ void BattleDisplay_ForgetMoveTask(SysTask *task, void *data)
     EndRequest(task, request);
 }
 
-void BattleDisplay_StartWaitMessage(BattleSystem *system, BattlerDisplay *display, const BattleMessage *)
-{
-    BattleChannel_SendWaitReply(system, display->battler);
-    BattleChannel_SendDone(system, display->battler, display->commandArea[0]);
-}
-
-void BattleDisplay_FadeOutTask(SysTask *task, void *data)
-{
-    EndTask<FadeOutRecord>(task, data);
-}
-
 void BattleMenu_ScrollBackground(BattleBottomScreen *, s32, s32)
 {
     BattlePresentation_Log("BattleMenu_ScrollBackground");
@@ -448,12 +316,3 @@ void BattleGauge_StopBob(BattleGauge *)
     BattlePresentation_Log("BattleGauge_StopBob");
 }
 
-void PartyLineup_LoadGraphics(SpriteSystem *, SpriteManager *, PaletteData *)
-{
-    BattlePresentation_Log("PartyLineup_LoadGraphics");
-}
-
-void PartyLineup_UnloadGraphics(SpriteManager *)
-{
-    BattlePresentation_Log("PartyLineup_UnloadGraphics");
-}

@@ -3,7 +3,7 @@
 // builds (creature sprites, gauges, messages, move animations, the trainer
 // and menu commands and the input controllers): each handler here frees
 // the command area and acknowledges its command at once. The requests
-// (14-19, 37, 43) are answered at once as the controllers would: an AI
+// (14-19, 43) are answered at once as the controllers would: an AI
 // battler's action and move come from the trainer AI (trainer_ai.h,
 // trainer_ai_switch.h), a wild creature's move is a usable slot at random
 // aimed where BattleRules_ChooseTarget aims a move picked afresh; an AI
@@ -12,16 +12,11 @@
 // the field; the player's battler takes the reply seam's next answer (a
 // medicine it names from the bag is used up, as the bag's party list
 // does), else fights with its first usable move slot; prompts answer 1,
-// the forget-move choice 255, a wait-message 1. During a playback the
+// the forget-move choice 255. During a playback the
 // battlers answered on this process take their requests' answers (14-19)
 // from the recording, checked as the playback handlers check them; a
 // recording used up or a byte that does not fit stops the playback.
-// 54 counts its game record; 55 stores the recorded inputs it carries (at most 27
-// bytes); 60, 61 and 65 store theirs and set the result: 60 by the
-// battlers that ran (193 only the far side, 194 the near side, 195 both),
-// 61 194, 65 by the HP left on each side (3 neither, 2 not the near side,
-// else 1) or, in a fixed link battle, the result it carries. Each later
-// display issue deletes the handlers it builds from this file.
+// Each later display issue deletes the handlers it builds from this file.
 //
 // Sources: display_stand_ins.cpp (the handlers are declared in
 // display_handlers.h).
@@ -39,23 +34,14 @@ void BattleDisplay_ResetStandIns();
 struct ArchiveHandle;
 struct BattleBottomScreen;
 struct BattleGauge;
-struct BattleMessage;
 struct BattleSystem;
 struct BattlerDisplay;
-struct PaletteData;
-struct SpriteManager;
-struct SpriteSystem;
 struct SysTask;
 
-// The task of command 28 ends in its first frame, acknowledging its
-// command and freeing its record; the forget-move task answers from the
-// prompt seam, else 255.
-void BattleDisplay_FadeOutTask(SysTask *task, void *data);
+// The forget-move task answers from the prompt seam, else 255.
 void BattleDisplay_ForgetMoveTask(SysTask *task, void *data);
-// Command 37 for this process's player: replies 1 and acknowledges.
-void BattleDisplay_StartWaitMessage(BattleSystem *system, BattlerDisplay *display, const BattleMessage *message);
 
-// The bottom-screen menu, the gauges' bob and the party lineup: no-ops,
+// The bottom-screen menu and the gauges' bob: no-ops,
 // each logged by its name in the presentation stand-ins' log
 // (BattlePresentation_GetLog).
 void BattleMenu_ScrollBackground(BattleBottomScreen *menu, s32 x, s32 y);
@@ -65,5 +51,3 @@ void BattleMenu_SetActive(BattleBottomScreen *menu, u32 active);
 void BattleMenu_HideBallRows(BattleBottomScreen *menu);
 void BattleMenu_ShowEndNotice(BattleBottomScreen *menu, u32 reason);
 void BattleGauge_StopBob(BattleGauge *gauge);
-void PartyLineup_LoadGraphics(SpriteSystem *system, SpriteManager *manager, PaletteData *paletteData);
-void PartyLineup_UnloadGraphics(SpriteManager *manager);

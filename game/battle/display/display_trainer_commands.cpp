@@ -6,6 +6,7 @@
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/display_handlers.h"
 #include "game/battle/display/display_stand_ins.h"
+#include "game/battle/display/screen_tasks.h"
 #include "game/battle/display/trainer_tasks.h"
 #include "game/battle/presentation_stand_ins.h"
 #include "game/data/creature/box_creature.h"

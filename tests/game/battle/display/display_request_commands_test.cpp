@@ -134,12 +134,15 @@ TEST_F(DisplayRequestCommandsTest, TheWaitMessageRepliesByWhoAnswersTheBattler)
         u8 kind;
         u32 type;
         std::vector<u32> replies;
+        u32 frames;
     };
+    // This process's player reads the message first: its pause ends the
+    // printed message's 40 frames later.
     const Case cases[] = {
-        { "this process's player", BATTLER_CONTROLLER_PLAYER, 0, { 1 } },
-        { "the AI", BATTLER_CONTROLLER_AI, 0, { 1 } },
-        { "another process in a link battle", BATTLER_CONTROLLER_LINK, BATTLE_BIT_LINK | BATTLE_BIT_TRAINER, {} },
-        { "another process outside a link battle", BATTLER_CONTROLLER_LINK, BATTLE_BIT_TRAINER, { 1 } },
+        { "this process's player", BATTLER_CONTROLLER_PLAYER, 0, { 1 }, 41 },
+        { "the AI", BATTLER_CONTROLLER_AI, 0, { 1 }, 1 },
+        { "another process in a link battle", BATTLER_CONTROLLER_LINK, BATTLE_BIT_LINK | BATTLE_BIT_TRAINER, {}, 1 },
+        { "another process outside a link battle", BATTLER_CONTROLLER_LINK, BATTLE_BIT_TRAINER, { 1 }, 1 },
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -147,7 +150,7 @@ TEST_F(DisplayRequestCommandsTest, TheWaitMessageRepliesByWhoAnswersTheBattler)
         Display(0)->controllerKind = k.kind;
         Put(0, { 37, 0, 0, 0, 0, 0, 0x9B, 0x03 });
         BattleDisplay_WaitMessageCommand(system_, Display(0));
-        RunTasks();
+        RunTasks(k.frames);
         const auto sent = Sent();
         EXPECT_EQ(Replies(sent), k.replies);
         EXPECT_EQ(Acks(sent), std::vector<u32> { 37 });
@@ -162,11 +165,11 @@ TEST_F(DisplayRequestCommandsTest, TheMenuAndLineupCommandsAcknowledgeAtOnceWhoe
         BattleDisplay_LineupGraphicsUnloadCommand };
     const u8 numbers[] = { 40, 47, 52, 53 };
     // The menu's screen is this process's player's only; the lineup's
-    // graphics are loaded and unloaded whoever answers.
+    // graphics (party_lineup_test.cpp) are loaded and unloaded whoever
+    // answers and log nothing here.
     using Calls = std::vector<std::string>;
     const Calls playerCalls[] = { { "BattleMenu_ScrollBackground" },
-        { "BattleMenu_ShowScreen", "BattleMenu_SetActive", "BattleGauge_StopBob", "BattleMenu_HideBallRows" },
-        { "PartyLineup_LoadGraphics" }, { "PartyLineup_UnloadGraphics" } };
+        { "BattleMenu_ShowScreen", "BattleMenu_SetActive", "BattleGauge_StopBob", "BattleMenu_HideBallRows" }, {}, {} };
     for (u8 kind : { BATTLER_CONTROLLER_PLAYER, BATTLER_CONTROLLER_AI, BATTLER_CONTROLLER_LINK }) {
         Display(0)->controllerKind = kind;
         for (u32 i = 0; i < 4; i++) {

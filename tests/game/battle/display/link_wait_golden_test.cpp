@@ -30,8 +30,12 @@ class LinkWaitGoldenTest : public test::BattleFixture {};
 
 void RunGameFrame(Process *process)
 {
-    Process_Run(process);
+    if (process != nullptr) {
+        Process_Run(process);
+    }
     SysTask_RunList(SysTask_GetMainList());
+    // The messages before the wait print at the text speed.
+    SysTask_RunList(SysTask_GetPrintList());
     ScreenWipe_Update();
     VBlank_RunCallback();
     SysTask_RunList(SysTask_GetVBlankList());
@@ -85,11 +89,13 @@ TEST_F(LinkWaitGoldenTest, BeforeThePartnerAnswersTheHostShowsMessage923AndTheWa
         PaletteData_LoadBuffer(shown->paletteData, shown->bgPaletteBackup, PALETTE_KIND_MAIN_BG, 0,
             sizeof shown->bgPaletteBackup);
         PaletteData_CopyPart(shown->paletteData, PALETTE_KIND_MAIN_BG, 160, PALETTE_KIND_MAIN_BG, 160, 64);
-        // The icon's frames turn; the picture is taken where it rests.
+        // The icon's frames turn; the picture is taken where it rests. The
+        // battle itself is held: with every input in, its next step starts
+        // the turn, which clears the message window.
         for (int i = 0; i < 4; i++) {
-            RunGameFrame(process);
+            RunGameFrame(nullptr);
         }
-        const int result = test::CompareEachCompositorWithGolden([&] { RunGameFrame(process); },
+        const int result = test::CompareEachCompositorWithGolden([&] { RunGameFrame(nullptr); },
             test::GoldenPath(__FILE__, "link_wait_message.png"));
         std::fflush(stdout);
         return result;
