@@ -1,6 +1,6 @@
 #pragma once
 // The battle's sprite pictures, small enough for a test: archive 27's
-// ground platforms (a 64 x 32 ellipse per terrain and side, compressed as
+// party lineup (party_lineup_data.h) and ground platforms (a 64 x 32 ellipse per terrain and side, compressed as
 // the cartridge keeps them, with palettes whose colour 15 names their
 // member; colours 0 and 1 are the ground's, as the platform palette also
 // takes BG palette 7, where the background's ground lies) and the trainer pictures of archives 60 (fronts) and 6 (backs),
@@ -15,6 +15,7 @@
 #include "support/g2d_banks.h"
 #include "support/g2d_file_builder.h"
 #include "support/lz77_encoder.h"
+#include "support/party_lineup_data.h"
 
 #include <set>
 #include <vector>
@@ -95,6 +96,7 @@ inline void WritePlatformArchive(const std::set<u32> &shortMembers = {})
         colours[15] = PlatformPaletteMark(m);
         members[m] = PaletteFile(colours);
     }
+    AddPartyLineupMembers(members);
     for (u32 m : shortMembers) {
         members[m] = std::vector<u8>(4);
     }

@@ -42,9 +42,9 @@ constexpr s16 kBarY[2][3] = { { 84, 120, 120 }, { 20, 56, 56 } };
 constexpr s16 kBallY[2][3] = { { 78, 114, 114 }, { 14, 50, 50 } };
 constexpr s32 kBallStartX[2] = { 276, -20 };
 
-// The player's side moves leftward into the screen, the opponent's
-// rightward.
-s32 Inward(s32 side)
+// The player's side moves leftward, the opponent's rightward, coming in
+// and going out alike.
+s32 Onward(s32 side)
 {
     return side == 0 ? -1 : 1;
 }
@@ -213,7 +213,7 @@ void BarOutTask(SysTask *, void *data)
         [[fallthrough]];
     case 2: {
         if (bar->quick == 0) {
-            bar->x -= Inward(bar->side) * kBarOutStep;
+            bar->x += Onward(bar->side) * kBarOutStep;
             Place(bar->sprite, bar->x, kBarY[bar->side][bar->row]);
         }
         bar->alpha = static_cast<s16>(bar->alpha > kAlphaStep ? bar->alpha - kAlphaStep : 0);
@@ -259,7 +259,7 @@ void BallOutTask(SysTask *, void *data)
         ball->delay++;
         return;
     }
-    ball->x -= Inward(ball->side) * kBallOutStep;
+    ball->x += Onward(ball->side) * kBallOutStep;
     Place(ball->sprite, ball->x, kBallY[ball->side][ball->row]);
     if (ball->x < kLeftEdge * kPixel || ball->x > kRightEdge * kPixel) {
         Hide(ball->sprite);
