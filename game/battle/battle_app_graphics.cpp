@@ -3,6 +3,7 @@
 #include "game/battle/battle_screens.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battler_display.h"
+#include "game/battle/display/party_lineup.h"
 #include "game/battle/presentation_stand_ins.h"
 #include "game/data/creature/creature.h"
 #include "game/graphics/bg_config.h"
@@ -417,6 +418,11 @@ void BattleApp_FreeGraphics(BattleSystem *system)
     // The next screen opens on the backdrop the battle leaves: black, as
     // the battle's own fade-out would have left it.
     ClearBgPalettes();
+    // A lineup still up when the battle ends goes with its sprites.
+    for (u32 side = 0; side < 2; side++) {
+        PartyLineup_Delete(BattleSystem_GetPartyLineup(system, side));
+        BattleSystem_SetPartyLineup(system, side, nullptr);
+    }
     FreeGauges(system);
     if (system->creatureSprites != nullptr) {
         CreatureSprite_FreeManager(system->creatureSprites);

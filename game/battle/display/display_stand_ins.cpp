@@ -168,26 +168,6 @@ void BattleDisplay_MosaicStepCommand(BattleSystem *system, BattlerDisplay *displ
     Done(system, display, 44);
 }
 
-void BattleDisplay_PartyIndicatorShowCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 48);
-}
-
-void BattleDisplay_PartyIndicatorHideCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 49);
-}
-
-void BattleDisplay_FoePartyIndicatorShowCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 50);
-}
-
-void BattleDisplay_FoePartyIndicatorHideCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 51);
-}
-
 void BattleDisplay_RestorePictureCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 56);

@@ -155,6 +155,57 @@ void BattleDisplay_StartLineupTask(BattleSystem *system, BattlerDisplay *display
     }
 }
 
+namespace {
+
+// Commands 48-51: 50 and 51 (the quick form) for a battler on the
+// player's side are acknowledged at once.
+void StartLineupCommand(BattleSystem *system, BattlerDisplay *display, bool show)
+{
+    const u8 *area = display->commandArea;
+    const u8 command = area[0];
+    const u8 variant = command == 50 || command == 51 ? 1 : 0;
+    if (variant != 0 && (display->battlerType & 1) == 0) {
+        BattleChannel_SendDone(system, display->battler, command);
+        BattlerDisplay_FreeCommandArea(display);
+        return;
+    }
+    auto *record = NewRecord<LineupTaskRecord>();
+    if (record != nullptr) {
+        record->system = system;
+        record->command = command;
+        record->battler = display->battler;
+        record->battlerType = display->battlerType;
+        record->variant = variant;
+        if (show) {
+            std::memcpy(record->status, area + 2, sizeof record->status);
+        }
+    }
+    BattleDisplay_StartLineupTask(system, display, record);
+    BattlerDisplay_FreeCommandArea(display);
+}
+
+} // namespace
+
+void BattleDisplay_PartyIndicatorShowCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    StartLineupCommand(system, display, true);
+}
+
+void BattleDisplay_PartyIndicatorHideCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    StartLineupCommand(system, display, false);
+}
+
+void BattleDisplay_FoePartyIndicatorShowCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    StartLineupCommand(system, display, true);
+}
+
+void BattleDisplay_FoePartyIndicatorHideCommand(BattleSystem *system, BattlerDisplay *display)
+{
+    StartLineupCommand(system, display, false);
+}
+
 void BattleDisplay_LineupShowTask(SysTask *task, void *data)
 {
     auto *record = static_cast<LineupTaskRecord *>(data);

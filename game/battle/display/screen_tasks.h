@@ -3,7 +3,7 @@
 // printed message (the message commands), a message followed by a 40-frame
 // pause and the reply 1 (command 37 where this process's player answers),
 // the closing fade to black (28), and one side's party lineup rolling in
-// and away on the upper screen (48 to 51). Each runs once a frame on the
+// and away on the upper screen (48 to 51, whose commands start them). Each runs once a frame on the
 // main task list at priority 0, acknowledges its command in its last frame
 // and frees its record (heap 5).
 //
@@ -60,6 +60,15 @@ void BattleDisplay_StartWaitMessage(BattleSystem *system, BattlerDisplay *displa
 // Starts a lineup show (48, 50) or hide (49, 51) task from a record the
 // caller filled (a heap 5 record the task frees); null acknowledges at once.
 void BattleDisplay_StartLineupTask(BattleSystem *system, BattlerDisplay *display, LineupTaskRecord *record);
+
+// Commands 48-51 (the party ball indicators): 48 and 50 show the side's
+// lineup from the six status bytes at payload offset 2, 49 and 51 hide it;
+// 50 and 51 are the quick form, and for a battler on the player's side
+// are acknowledged at once and do nothing else.
+void BattleDisplay_PartyIndicatorShowCommand(BattleSystem *system, BattlerDisplay *display);
+void BattleDisplay_PartyIndicatorHideCommand(BattleSystem *system, BattlerDisplay *display);
+void BattleDisplay_FoePartyIndicatorShowCommand(BattleSystem *system, BattlerDisplay *display);
+void BattleDisplay_FoePartyIndicatorHideCommand(BattleSystem *system, BattlerDisplay *display);
 
 void BattleDisplay_MessageWaitTask(SysTask *task, void *data);
 void BattleDisplay_MessagePauseTask(SysTask *task, void *data);
