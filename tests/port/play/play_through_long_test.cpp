@@ -445,6 +445,16 @@ std::vector<TitleStage> MainRoad()
         // Past the opening flash, with the trainers on their platforms.
         { "trainer battle screen", BattleScreenSettled,
             [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle.png"); }, kOpeningFrames },
+        // The won battle closes on its fade to black (command 28), still in
+        // the battle.
+        { "trainer battle fading out", [] {
+             const test::DisplayCommandLog *log = test::DisplayLog();
+             return BattleRunning()
+                 && std::any_of(log->entries.begin(), log->entries.end(), [](const test::DisplayCommandEntry &e) {
+                        return e.command == 28;
+                    });
+         },
+            [] { std::printf("trainer battle fading out\n"); }, 1 },
         { "after the trainer", FieldOpen, [] {
              std::printf("trainer defeated %d, won %u, at %s\n",
                  FieldSystem_CheckTrainerFlag(Field(), test::kPlayTrainerId), Var(test::kPlayTrainerWonVar),
