@@ -7,8 +7,16 @@
 #include "game/battle/display/message_commands.h"
 #include "game/battle/display/screen_tasks.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/display/display_trainer_commands.h"
+#include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "game/system/text/string_template.h"
+#include "support/message_bank_builder.h"
 
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -322,6 +330,42 @@ TEST_F(MessageCommandsTest, TheFadeOutEndsTheFrameAfterThePalettesAreDone)
     RunTasks();
     EXPECT_EQ(Acks(Sent()), std::vector<u32> { 28 });
     EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
+}
+
+TEST_F(MessageCommandsTest, AMessagePastItsBankPrintsNothingAndIsLoggedAndAcknowledged)
+{
+    // A bank of three entries: every message the commands choose lies past it.
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+        { { 0, test::BuildMessageBank({ test::GameText("a") }, 0x11) },
+            { 368, test::BuildMessageBank({ test::GameText("a"), test::GameText("b"), test::GameText("c") }, 0x22) } });
+    system_->msgLoader = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, 368, BATTLE_HEAP);
+    system_->msgLoaderBank0 = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, 0, BATTLE_HEAP);
+    system_->strTemplate = StringTemplate_New(BATTLE_HEAP);
+    system_->msgBuffer = String_New(256, BATTLE_HEAP);
+    ASSERT_NE(system_->msgLoader, nullptr);
+    for (const std::vector<u8> &payload :
+        { std::vector<u8> { 34 }, std::vector<u8> { 20, 0, 0x30, 0x75 }, std::vector<u8> { 21, 0, 0xFF, 0xFF } }) {
+        SCOPED_TRACE(int(payload[0]));
+        Put(0, payload);
+        BattleDisplay_GetHandler(payload[0])(system_, Display(0));
+        EXPECT_EQ(String_GetLength(system_->msgBuffer), 0u) << "an empty message";
+        RunTasks();
+        EXPECT_EQ(Acks(Sent()), std::vector<u32> { payload[0] });
+    }
+    std::ifstream log("DbgLog.txt");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("message 969 of command 34 is not in the bank"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("of command 20 is not in the bank"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("message 65535 of command 21 is not in the bank"), std::string::npos) << text.str();
+    MessageLoader_Free(system_->msgLoader);
+    MessageLoader_Free(system_->msgLoaderBank0);
+    StringTemplate_Free(system_->strTemplate);
+    String_Free(system_->msgBuffer);
+    system_->msgLoader = nullptr;
+    system_->msgLoaderBank0 = nullptr;
+    system_->strTemplate = nullptr;
+    system_->msgBuffer = nullptr;
 }
 
 } // namespace
