@@ -332,7 +332,7 @@ TEST_F(MessageCommandsTest, TheFadeOutEndsTheFrameAfterThePalettesAreDone)
     EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
 }
 
-TEST_F(MessageCommandsTest, AMessagePastItsBankPrintsNothingAndIsLoggedAndAcknowledged)
+TEST_F(MessageCommandsTest, AMessagePastItsBankOrNamingASlotPastThePartyPrintsNothingAndIsAcknowledged)
 {
     // A bank of three entries: every message the commands choose lies past it.
     test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
@@ -344,7 +344,9 @@ TEST_F(MessageCommandsTest, AMessagePastItsBankPrintsNothingAndIsLoggedAndAcknow
     system_->msgBuffer = String_New(256, BATTLE_HEAP);
     ASSERT_NE(system_->msgLoader, nullptr);
     for (const std::vector<u8> &payload :
-        { std::vector<u8> { 34 }, std::vector<u8> { 20, 0, 0x30, 0x75 }, std::vector<u8> { 21, 0, 0xFF, 0xFF } }) {
+        { std::vector<u8> { 34 }, std::vector<u8> { 20, 0, 0x30, 0x75 }, std::vector<u8> { 21, 0, 0xFF, 0xFF },
+            std::vector<u8> { 32, 200, 0, 0 } /* a party slot past the party */,
+            std::vector<u8> { 35, 0, 0, 0, 250, 251 } }) {
         SCOPED_TRACE(int(payload[0]));
         Put(0, payload);
         BattleDisplay_GetHandler(payload[0])(system_, Display(0));
