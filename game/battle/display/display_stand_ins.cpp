@@ -443,11 +443,6 @@ void BattleMenu_ShowEndNotice(BattleBottomScreen *, u32)
     BattlePresentation_Log("BattleMenu_ShowEndNotice");
 }
 
-void BattleGauge_StopBob(BattleGauge *)
-{
-    BattlePresentation_Log("BattleGauge_StopBob");
-}
-
 void PartyLineup_LoadGraphics(SpriteSystem *, SpriteManager *, PaletteData *)
 {
     BattlePresentation_Log("PartyLineup_LoadGraphics");
