@@ -106,13 +106,58 @@ TEST_F(GaugeCommandsTest, GaugeEnterDrawsHiddenWaitsItsDelayThenSlidesInAndAckno
     EXPECT_EQ(gauge->task, nullptr);
 }
 
-TEST_F(GaugeCommandsTest, HpIsReadSignedAndTheMaximumUnsigned)
+TEST_F(GaugeCommandsTest, HostilePayloadsDrawADefinedGaugeWithinItsCharacters)
 {
-    Issue(0, EnterPayload(12, 65'535, 65'535, 0, 0), BattleDisplay_GaugeEnterCommand);
-    BattleGauge *gauge = Gauge(0);
-    EXPECT_EQ(gauge->maxHp, 65'535);
-    EXPECT_EQ(gauge->hp, 0) << "-1, clamped to an empty bar rather than a full one";
-    EXPECT_EQ(FramesToAck(12), 9u);
+    struct Case {
+        const char *name;
+        u16 hp;
+        u16 maxHp;
+        u8 icons;
+        u8 level;
+        s32 hpAfter;
+    };
+    const Case cases[] = {
+        { "HP 65,535 reads -1: an empty bar, not a full one", 65'535, 65'535, 0, 25, 0 },
+        { "HP above the maximum is full", 70, 60, 0, 25, 60 },
+        { "a maximum of 0", 5, 0, 0, 25, 0 },
+        { "a status code past the table, gender 3", 30, 60, 0x1F | 3 << 5, 25, 30 },
+        { "a level past 100", 30, 60, 0, 255, 30 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<u8> p = EnterPayload(12, c.hp, c.maxHp, c.icons, 0);
+        p[1] = c.level;
+        p[6] = 9; // a party slot past the party: no name
+        BattlePresentation_ResetLog();
+        Issue(0, p, BattleDisplay_GaugeEnterCommand);
+        BattleGauge *gauge = Gauge(0);
+        EXPECT_EQ(gauge->maxHp, c.maxHp) << "read unsigned";
+        EXPECT_EQ(gauge->hp, c.hpAfter);
+        EXPECT_EQ(std::string(BattlePresentation_GetLog()->calls[0]), "BattleGauge_Redraw: no name");
+        EXPECT_EQ(FramesToAck(12), 9u);
+    }
+}
+
+TEST_F(GaugeCommandsTest, TheCreaturesBobStartsOnceOutsideCountingBattlesAndStopsAtOffset0)
+{
+    BattlerDisplay *display = Display(0);
+    BattlerDisplay_StartSpriteBob(display, system_);
+    SysTask *first = display->spriteBobTask;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(display->spriteBobAngle, 180);
+    BattlerDisplay_StartSpriteBob(display, system_);
+    EXPECT_EQ(display->spriteBobTask, first);
+    RunTasks(3);
+    EXPECT_EQ(display->spriteBobAngle, 240);
+    BattlerDisplay_StopSpriteBob(display);
+    EXPECT_EQ(display->spriteBobTask, nullptr);
+    EXPECT_EQ(display->spriteBobAngle, 0);
+    for (u32 type : { 0x20u, 0x200u }) {
+        system_->battleType = type;
+        BattlerDisplay_StartSpriteBob(display, system_);
+        EXPECT_EQ(display->spriteBobTask, nullptr) << type;
+    }
+    system_->battleType = 0;
 }
 
 TEST_F(GaugeCommandsTest, GaugeLeaveSlidesOutAcknowledgesAndHides)
