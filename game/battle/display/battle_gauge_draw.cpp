@@ -18,7 +18,6 @@
 #include "image_proxy/image_proxy.h"
 
 #include <array>
-
 #include <cstdlib>
 #include <cstring>
 

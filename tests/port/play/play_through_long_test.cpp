@@ -464,7 +464,8 @@ std::vector<TitleStage> MainRoad()
              }
              return true;
          },
-            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_gauges.png"); } },
+            // At once: the first turn's drain follows close behind.
+            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_gauges.png"); }, 1 },
         { "after the trainer", FieldOpen, [] {
              std::printf("trainer defeated %d, won %u, at %s\n",
                  FieldSystem_CheckTrainerFlag(Field(), test::kPlayTrainerId), Var(test::kPlayTrainerWonVar),
@@ -771,6 +772,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         { "border.png", "message.png", "trainer_battle.png", "wild_battle.png", "reopened_map.png" }) {
         EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
     }
+    EXPECT_NE(out.find("golden trainer_battle_gauges.png: 0\n"), std::string::npos) << out;
 }
 
 } // namespace
