@@ -113,14 +113,6 @@ void BattleDisplay_QueueReply(u32 reply)
     }
 }
 
-void BattleDisplay_GaugeEnterCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 12);
-}
-
-void BattleDisplay_GaugeLeaveCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 13);
 }
 
 void BattleDisplay_MoveAnimationCommand(BattleSystem *system, BattlerDisplay *display)
@@ -128,14 +120,6 @@ void BattleDisplay_MoveAnimationCommand(BattleSystem *system, BattlerDisplay *di
     Done(system, display, 22);
 }
 
-void BattleDisplay_HpGaugeAnimateCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 24);
-}
-
-void BattleDisplay_ExpGaugeAnimateCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 25);
 }
 
 void BattleDisplay_SpriteVisibilityCommand(BattleSystem *system, BattlerDisplay *display)
@@ -143,24 +127,6 @@ void BattleDisplay_SpriteVisibilityCommand(BattleSystem *system, BattlerDisplay 
     Done(system, display, 29);
 }
 
-void BattleDisplay_GaugeStatusCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 30);
-}
-
-void BattleDisplay_LevelUpEffectCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 36);
-}
-
-void BattleDisplay_GaugeRefreshCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 38);
-}
-
-void BattleDisplay_StopBobCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 41);
 }
 
 void BattleDisplay_MosaicStepCommand(BattleSystem *system, BattlerDisplay *display)
@@ -289,10 +255,5 @@ void BattleMenu_HideBallRows(BattleBottomScreen *)
 void BattleMenu_ShowEndNotice(BattleBottomScreen *, u32)
 {
     BattlePresentation_Log("BattleMenu_ShowEndNotice");
-}
-
-void BattleGauge_StopBob(BattleGauge *)
-{
-    BattlePresentation_Log("BattleGauge_StopBob");
 }
 

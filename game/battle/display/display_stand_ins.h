@@ -33,7 +33,6 @@ void BattleDisplay_ResetStandIns();
 
 struct ArchiveHandle;
 struct BattleBottomScreen;
-struct BattleGauge;
 struct BattleSystem;
 struct BattlerDisplay;
 struct SysTask;
@@ -41,7 +40,7 @@ struct SysTask;
 // The forget-move task answers from the prompt seam, else 255.
 void BattleDisplay_ForgetMoveTask(SysTask *task, void *data);
 
-// The bottom-screen menu and the gauges' bob: no-ops,
+// The bottom-screen menu: no-ops,
 // each logged by its name in the presentation stand-ins' log
 // (BattlePresentation_GetLog).
 void BattleMenu_ScrollBackground(BattleBottomScreen *menu, s32 x, s32 y);
@@ -50,4 +49,3 @@ void BattleMenu_ShowScreen(ArchiveHandle *backgrounds, ArchiveHandle *objects, B
 void BattleMenu_SetActive(BattleBottomScreen *menu, u32 active);
 void BattleMenu_HideBallRows(BattleBottomScreen *menu);
 void BattleMenu_ShowEndNotice(BattleBottomScreen *menu, u32 reason);
-void BattleGauge_StopBob(BattleGauge *gauge);

@@ -169,7 +169,7 @@ TEST_F(DisplayRequestCommandsTest, TheMenuAndLineupCommandsAcknowledgeAtOnceWhoe
     // answers and log nothing here.
     using Calls = std::vector<std::string>;
     const Calls playerCalls[] = { { "BattleMenu_ScrollBackground" },
-        { "BattleMenu_ShowScreen", "BattleMenu_SetActive", "BattleGauge_StopBob", "BattleMenu_HideBallRows" }, {}, {} };
+        { "BattleMenu_ShowScreen", "BattleMenu_SetActive", "BattleMenu_HideBallRows" }, {}, {} };
     for (u8 kind : { BATTLER_CONTROLLER_PLAYER, BATTLER_CONTROLLER_AI, BATTLER_CONTROLLER_LINK }) {
         Display(0)->controllerKind = kind;
         for (u32 i = 0; i < 4; i++) {
