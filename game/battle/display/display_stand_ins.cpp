@@ -113,20 +113,14 @@ void BattleDisplay_QueueReply(u32 reply)
     }
 }
 
-}
-
 void BattleDisplay_MoveAnimationCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 22);
 }
 
-}
-
 void BattleDisplay_SpriteVisibilityCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 29);
-}
-
 }
 
 void BattleDisplay_MosaicStepCommand(BattleSystem *system, BattlerDisplay *display)
