@@ -18,7 +18,7 @@ struct BallThrow;
 struct BattleGauge;
 struct BattleSystem;
 struct CreatureSprite;
-struct MoveAnimPictureCopy;
+struct BattlerSpriteCopies;
 struct Sprite;
 struct SpriteHandle;
 
@@ -52,7 +52,7 @@ struct BattlerDisplay {
     BattleGauge *gauge;
     u8 cursorMemory[BATTLER_CURSOR_MEMORY_SIZE];
     BallThrow *ballThrow;
-    MoveAnimPictureCopy *pictureCopy;
+    BattlerSpriteCopies *pictureCopy;
     u8 commandArea[BATTLER_COMMAND_AREA_SIZE];
     u8 battler;
     u8 battlerType;

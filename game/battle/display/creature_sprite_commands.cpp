@@ -92,15 +92,9 @@ template <typename Record> void StartTask(SysTaskFunc task, Record *record, Batt
     BattlerDisplay_FreeCommandArea(display);
 }
 
-// The commands that move the creature's sprite cannot run without one.
 bool LacksSprite(BattleSystem *system, BattlerDisplay *display)
 {
-    if (display->creatureSprite != nullptr && CreatureSprite_IsActive(display->creatureSprite)) {
-        return false;
-    }
-    sMissingSprites++;
-    Done(system, display);
-    return true;
+    return BattleDisplay_AckWithoutSprite(system, display);
 }
 
 u32 Side(const BattlerDisplay *display)
@@ -158,6 +152,17 @@ u16 BattleDisplay_GetBallColour(u32 ball)
 u32 BattleDisplay_FaceOf(u32 battlerType)
 {
     return (battlerType & 1) != 0 ? CREATURE_FACE_FRONT : CREATURE_FACE_BACK;
+}
+
+// The commands that move the creature's sprite cannot run without one.
+bool BattleDisplay_AckWithoutSprite(BattleSystem *system, BattlerDisplay *display)
+{
+    if (display->creatureSprite != nullptr && CreatureSprite_IsActive(display->creatureSprite)) {
+        return false;
+    }
+    sMissingSprites++;
+    Done(system, display);
+    return true;
 }
 
 u32 BattleDisplay_GetMissingSpriteCount()

@@ -186,11 +186,6 @@ void BattleDisplay_MessageCommand(BattleSystem *system, BattlerDisplay *display)
     Done(system, display, 21);
 }
 
-void BattleDisplay_MoveAnimationCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 22);
-}
-
 void BattleDisplay_HpGaugeAnimateCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 24);
@@ -204,11 +199,6 @@ void BattleDisplay_ExpGaugeAnimateCommand(BattleSystem *system, BattlerDisplay *
 void BattleDisplay_PlaySoundCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 27);
-}
-
-void BattleDisplay_SpriteVisibilityCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 29);
 }
 
 void BattleDisplay_GaugeStatusCommand(BattleSystem *system, BattlerDisplay *display)
@@ -256,11 +246,6 @@ void BattleDisplay_StopBobCommand(BattleSystem *system, BattlerDisplay *display)
     Done(system, display, 41);
 }
 
-void BattleDisplay_MosaicStepCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 44);
-}
-
 void BattleDisplay_PartyIndicatorShowCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 48);
@@ -281,29 +266,9 @@ void BattleDisplay_FoePartyIndicatorHideCommand(BattleSystem *system, BattlerDis
     Done(system, display, 51);
 }
 
-void BattleDisplay_RestorePictureCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 56);
-}
-
-void BattleDisplay_PictureCopyShowCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 57);
-}
-
-void BattleDisplay_PictureCopyHideCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 58);
-}
-
 void BattleDisplay_ResultMessageCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 59);
-}
-
-void BattleDisplay_SwapPictureCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 62);
 }
 
 void BattleDisplay_HitSoundCommand(BattleSystem *system, BattlerDisplay *display)
