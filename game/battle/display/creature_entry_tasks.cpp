@@ -4,6 +4,7 @@
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/creature_sprite_commands.h"
+#include "game/battle/display/move_animation_commands.h"
 #include "game/data/creature/creature_anim.h"
 #include "game/data/creature/creature_cry.h"
 #include "game/data/creature/creature_picture.h"
@@ -35,8 +36,6 @@ constexpr s32 kScaleStep = 32;
 constexpr u8 kLateComer = 12;
 constexpr u32 kLateType = 4;
 constexpr u32 kShinyEffect = 11;
-constexpr u32 kSwapDownEffect = 15;
-constexpr u32 kSwapUpEffect = 16;
 constexpr u32 kFaintCry = 5;
 constexpr s32 kVolume = 127;
 constexpr s32 kSinkStep = 8;
@@ -63,9 +62,9 @@ template <typename Record> void End(SysTask *task, Record *r)
 }
 
 // Effects run on an animation system; without one they count as played.
-void PlayEffect(MoveAnimSystem *anim, u32 effect, u32 battler)
+void PlayEffect(BattleSystem *system, BattlerDisplay *display, MoveAnimSystem *anim, u32 effect)
 {
-    MoveAnim_StartEffect(anim, effect, battler, battler);
+    BattleDisplay_StartEffect(system, display, anim, effect, nullptr);
 }
 
 // One frame of an effect; true once it has stopped.
@@ -199,7 +198,7 @@ void WildAfterArrival(SysTask *task, WildAppearRecord *r)
             WildEnd(task, r);
             return;
         }
-        PlayEffect(r->system->moveAnim, kShinyEffect, r->battler);
+        PlayEffect(r->system, r->display, r->system->moveAnim, kShinyEffect);
         r->state = WILD_SPARKLE;
         return;
     }
@@ -347,10 +346,7 @@ enum SendOutState : u8 {
     SEND_WAIT_MOTION,
     SEND_SPARKLE,
     SEND_SHIELD,
-    SEND_SWAP_DOWN,
     SEND_SWAP_UP,
-    SEND_SWAP_UP_RUN,
-    SEND_END,
 };
 
 CreatureSprite *MakeSendOutSprite(SendOutRecord *r)
@@ -521,7 +517,7 @@ void BattleDisplay_OpeningSendOutTask(SysTask *task, void *data)
         FreeSeal(r);
         if (r->shiny != 0) {
             r->ownAnim = MoveAnim_Create(BATTLE_HEAP);
-            PlayEffect(r->ownAnim, kShinyEffect, r->battler);
+            PlayEffect(r->system, display, r->ownAnim, kShinyEffect);
             r->state = SEND_SPARKLE;
             return;
         }
@@ -586,7 +582,7 @@ void BattleDisplay_SendOutTask(SysTask *task, void *data)
         r->ballThrow = nullptr;
         FreeSeal(r);
         if (r->shiny != 0 && anim != nullptr) {
-            PlayEffect(anim, kShinyEffect, r->battler);
+            PlayEffect(r->system, display, anim, kShinyEffect);
             r->state = SEND_SPARKLE;
             return;
         }
@@ -602,27 +598,13 @@ void BattleDisplay_SendOutTask(SysTask *task, void *data)
             End(task, r);
             return;
         }
-        PlayEffect(anim, kSwapDownEffect, r->battler);
-        r->state = SEND_SWAP_DOWN;
-        return;
-    case SEND_SWAP_DOWN:
-        if (EffectDone(anim)) {
-            r->state = SEND_SWAP_UP;
-        }
-        return;
-    case SEND_SWAP_UP:
-        MoveAnim_ShowPictureSwap(r->battler);
-        PlayEffect(anim, kSwapUpEffect, r->battler);
-        display->swapPictureShown = 1;
-        r->state = SEND_SWAP_UP_RUN;
-        return;
-    case SEND_SWAP_UP_RUN:
-        if (EffectDone(anim)) {
-            r->state = SEND_END;
-        }
-        return;
+        r->swap = { 0, 1 };
+        r->state = SEND_SWAP_UP;
+        [[fallthrough]];
     default:
-        End(task, r);
+        if (BattleDisplay_StepSwap(r->system, display, anim, r->appearance, &r->swap)) {
+            End(task, r);
+        }
         return;
     }
 }
@@ -634,8 +616,6 @@ namespace {
 enum RecallState : u8 {
     RECALL_START,
     RECALL_SWAP_DOWN,
-    RECALL_RESTORE,
-    RECALL_SWAP_UP_RUN,
     RECALL_THROW,
     RECALL_FADE,
     RECALL_SHRINK,
@@ -643,28 +623,19 @@ enum RecallState : u8 {
     RECALL_END,
 };
 
-// States 0-3 of the recall and the faint: a creature behind its shield
-// gets its own picture back first. Returns the next state.
+// States 0 and 1 of the recall and the faint: a creature behind its
+// shield gets its own picture back first. Returns the next state.
 template <typename Record> u8 SwapDown(Record *r, u8 done)
 {
     MoveAnimSystem *anim = r->system->moveAnim;
-    switch (r->state) {
-    case RECALL_START:
+    if (r->state == RECALL_START) {
         if (r->shield == 0 || anim == nullptr) {
             return done;
         }
-        PlayEffect(anim, kSwapDownEffect, r->battler);
-        return RECALL_SWAP_DOWN;
-    case RECALL_SWAP_DOWN:
-        return EffectDone(anim) ? RECALL_RESTORE : RECALL_SWAP_DOWN;
-    case RECALL_RESTORE:
-        MoveAnim_RestorePicture(r->battler);
-        PlayEffect(anim, kSwapUpEffect, r->battler);
-        r->display->swapPictureShown = 0;
-        return RECALL_SWAP_UP_RUN;
-    default:
-        return EffectDone(anim) ? done : static_cast<u8>(RECALL_SWAP_UP_RUN);
+        r->swap = { 0, 0 };
     }
+    return BattleDisplay_StepSwap(r->system, r->display, anim, r->appearance, &r->swap) ? done
+                                                                                          : static_cast<u8>(RECALL_SWAP_DOWN);
 }
 
 bool Shrink(BattlerDisplay *display, CreatureSprite *&sprite, s32 anchorRow)

@@ -18,8 +18,9 @@
 // thread.
 //
 // Sources: creature_entry_tasks.cpp.
-#include "zul/types.h"
+#include "game/battle/display/move_animation_commands.h"
 #include "game/system/memory/sys_task.h"
+#include "zul/types.h"
 
 struct BallSeal;
 struct BallThrow;
@@ -84,6 +85,7 @@ struct SendOutRecord {
     u8 wait;
     u8 fadeDelay;
     u8 ballWait; // command 3: frames the display's ball has held the creature back
+    SpriteSwap swap;
 };
 
 struct RecallRecord {
@@ -99,6 +101,7 @@ struct RecallRecord {
     u8 anchorRow;
     u16 ball;
     s32 shield;
+    SpriteSwap swap;
 };
 
 struct ShrinkRecord {
@@ -128,6 +131,7 @@ struct FaintRecord {
     u16 shield;
     u16 transformed;
     s32 partialHeight;
+    SpriteSwap swap;
 };
 
 // The tasks below are kept on the battle system while they run, so that a

@@ -78,7 +78,52 @@ u32 MoveFlags(const BattleSystem *system, u32 move)
     return MoveData_GetRecordField(&system->ctx->aiArea.moveTable[move], MOVE_VALUE_FLAGS);
 }
 
+// One frame of a running animation; true once it has stopped (its script
+// freed). Without a system it has stopped.
+bool AnimDone(MoveAnimSystem *anim)
+{
+    if (MoveAnim_IsRunning(anim)) {
+        MoveAnim_RunFrame(anim);
+        return false;
+    }
+    MoveAnim_FreeScript(anim);
+    return true;
+}
+
 } // namespace
+
+bool BattleDisplay_StepSwap(BattleSystem *system, BattlerDisplay *display, MoveAnimSystem *anim,
+    const u8 *appearance, SpriteSwap *swap)
+{
+    switch (swap->step) {
+    case 0:
+        BattleDisplay_StartEffect(system, display, anim, ANIM_EFFECT_SWAP_DOWN, appearance);
+        swap->step = 1;
+        return false;
+    case 1: {
+        if (!AnimDone(anim)) {
+            return false;
+        }
+        BattlerAnimData data;
+        BattleDisplay_BuildBattlerAnimData(system, appearance, &data, display->battler);
+        if (swap->up != 0) {
+            MoveAnim_ShowPictureSwap(static_cast<u32>(data.battler));
+        } else {
+            MoveAnim_RestorePicture(static_cast<u32>(data.battler));
+        }
+        BattleDisplay_StartEffect(system, display, anim, ANIM_EFFECT_SWAP_UP, appearance);
+        swap->step = 2;
+        return false;
+    }
+    default:
+        if (!AnimDone(anim)) {
+            return false;
+        }
+        display->swapPictureShown = swap->up != 0 ? 1 : 0;
+        swap->step = 0;
+        return true;
+    }
+}
 
 AnimSwapFlags BattleDisplay_GetSwapFlags(const BattleSystem *system, u32 kind, u32 effect, u32 move)
 {
@@ -184,6 +229,18 @@ void BattleDisplay_StartMoveAnimation(
     env.backgroundPalette = system->bgPaletteCopy;
     const u32 member = effect ? request->effectId : request->moveId;
     MoveAnim_Start(anim, request, static_cast<u16>(member), &env);
+}
+
+void BattleDisplay_StartEffect(
+    BattleSystem *system, BattlerDisplay *display, MoveAnimSystem *anim, u32 effect, const u8 *appearance)
+{
+    MoveAnimParams request;
+    BattleDisplay_InitAnimRequest(system, nullptr, &request, ANIM_KIND_EFFECT, effect, display->battler,
+        display->battler, 0);
+    if (appearance != nullptr) {
+        BattleDisplay_ReadAppearance(&request, appearance);
+    }
+    BattleDisplay_StartMoveAnimation(system, display, anim, &request);
 }
 
 void BattleDisplay_BuildBattlerAnimData(

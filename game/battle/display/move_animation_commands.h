@@ -52,6 +52,14 @@ struct BattlerAnimData {
     u8 battlerTypes[4];
 };
 
+// A swap picture taken down (effect 15, the battler's own picture, effect
+// 16, the display's flag 0) or put up (its swap picture, flag 1), one
+// frame at a time; each effect runs to its end.
+struct SpriteSwap {
+    u8 step;
+    u8 up;
+};
+
 struct AnimSwapFlags {
     u8 hideGauges;
     u8 hideShadows;
@@ -74,9 +82,17 @@ void BattleDisplay_ReadAppearance(MoveAnimParams *request, const u8 *appearance)
 // battle's graphics and restore background; nothing without a system.
 void BattleDisplay_StartMoveAnimation(
     BattleSystem *system, BattlerDisplay *display, MoveAnimSystem *anim, const MoveAnimParams *request);
+// An effect of the display's battler (attacker and defender), with the
+// looks block when there is one.
+void BattleDisplay_StartEffect(
+    BattleSystem *system, BattlerDisplay *display, MoveAnimSystem *anim, u32 effect, const u8 *appearance);
 // The record for the battler from the looks block and the battle system.
 void BattleDisplay_BuildBattlerAnimData(
     BattleSystem *system, const u8 *appearance, BattlerAnimData *data, u32 battler);
+// One frame of the swap for the display's battler; true once it has
+// ended (step back at 0).
+bool BattleDisplay_StepSwap(BattleSystem *system, BattlerDisplay *display, MoveAnimSystem *anim,
+    const u8 *appearance, SpriteSwap *swap);
 // Manager flag bit 0: every creature sprite's shadow hidden.
 void BattleDisplay_HideAllShadows(CreatureSpriteManager *manager);
 void BattleDisplay_ShowAllShadows(CreatureSpriteManager *manager);

@@ -27,14 +27,6 @@ template <typename Record> void End(SysTask *task, Record *r)
     SysTask_Remove(task);
 }
 
-void StartEffect(BattleSystem *system, BattlerDisplay *display, MoveAnimSystem *anim, u32 effect)
-{
-    MoveAnimParams request;
-    BattleDisplay_InitAnimRequest(system, nullptr, &request, ANIM_KIND_EFFECT, effect, display->battler,
-        display->battler, 0);
-    BattleDisplay_StartMoveAnimation(system, display, anim, &request);
-}
-
 // One frame of a running animation; true once it has stopped (its script
 // freed). Without a system it has stopped.
 bool AnimDone(MoveAnimSystem *anim)
@@ -54,39 +46,6 @@ bool SpriteShown(const CreatureSprite *sprite)
 }
 
 } // namespace
-
-bool BattleDisplay_StepSwap(BattleSystem *system, BattlerDisplay *display, MoveAnimSystem *anim,
-    const u8 *appearance, SpriteSwap *swap)
-{
-    switch (swap->step) {
-    case 0:
-        StartEffect(system, display, anim, ANIM_EFFECT_SWAP_DOWN);
-        swap->step = 1;
-        return false;
-    case 1: {
-        if (!AnimDone(anim)) {
-            return false;
-        }
-        BattlerAnimData data;
-        BattleDisplay_BuildBattlerAnimData(system, appearance, &data, display->battler);
-        if (swap->up != 0) {
-            MoveAnim_ShowPictureSwap(static_cast<u32>(data.battler));
-        } else {
-            MoveAnim_RestorePicture(static_cast<u32>(data.battler));
-        }
-        StartEffect(system, display, anim, ANIM_EFFECT_SWAP_UP);
-        swap->step = 2;
-        return false;
-    }
-    default:
-        if (!AnimDone(anim)) {
-            return false;
-        }
-        display->swapPictureShown = swap->up != 0 ? 1 : 0;
-        swap->step = 0;
-        return true;
-    }
-}
 
 namespace {
 

@@ -17,6 +17,7 @@
 //
 // Sources: sprite_effect_tasks.cpp.
 #include "game/battle/display/creature_entry_tasks.h"
+#include "game/battle/display/move_animation_commands.h"
 #include "game/move_animation/move_anim.h"
 #include "zul/types.h"
 
@@ -25,13 +26,6 @@ struct BattlerDisplay;
 struct CreatureSprite;
 struct MoveAnimSystem;
 struct SysTask;
-
-// A swap picture taken down (effect 15, own picture, effect 16, flag 0)
-// or put up (the swap picture, flag 1), a frame at a time.
-struct SpriteSwap {
-    u8 step;
-    u8 up;
-};
 
 struct MoveAnimTaskRecord {
     BattleSystem *system;
@@ -78,10 +72,6 @@ struct PictureCopyRecord {
     u8 battler;
     u8 state;
 };
-
-// One frame of the swap; true once it has ended.
-bool BattleDisplay_StepSwap(BattleSystem *system, BattlerDisplay *display, MoveAnimSystem *anim,
-    const u8 *appearance, SpriteSwap *swap);
 
 void BattleDisplay_MoveAnimTask(SysTask *task, void *data);
 void BattleDisplay_SetVisibleTask(SysTask *task, void *data);
