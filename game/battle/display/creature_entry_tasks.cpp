@@ -13,6 +13,7 @@
 #include "game/graphics/sprite_system.h"
 #include "game/move_animation/ball_seal.h"
 #include "game/move_animation/ball_throw.h"
+#include "game/move_animation/battler_sprite_copies.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_effects.h"
 #include "game/sound/sound.h"
@@ -244,6 +245,7 @@ void BattleDisplay_EndCreatureTasks(BattleSystem *system)
             auto *r = static_cast<SendOutRecord *>(data);
             BallSeal_Free(r->seal);
             BallThrow_Free(r->ballThrow);
+            BattlerSpriteCopies_Free(r->copies);
             MoveAnim_Delete(r->ownAnim);
             if (func == BattleDisplay_OpeningSendOutTask) {
                 Sound_SetKeepPreviousCry(false);
@@ -432,6 +434,34 @@ bool Grow(SendOutRecord *r)
     return true;
 }
 
+// The opening's copies: for battler type 0, and type 2 on the engine's
+// machine (in a four-player battle type 2 only); never with record flag
+// 0x20.
+bool OpeningCopies(const SendOutRecord *r)
+{
+    if ((BattleSystem_GetRecordFlags(r->system) & BATTLE_RECORD_SECOND_SIDE) != 0) {
+        return false;
+    }
+    if ((BattleSystem_GetBattleType(r->system) & BATTLE_BIT_FOUR_PLAYERS) != 0) {
+        return r->battlerType == BATTLER_KIND_PLAYER_1;
+    }
+    return r->battlerType == BATTLER_KIND_PLAYER
+        || (r->battlerType == BATTLER_KIND_PLAYER_1 && BattleSystem_IsHost(r->system));
+}
+
+void MakeCopies(SendOutRecord *r)
+{
+    u8 types[BATTLE_MAX_BATTLERS];
+    BattleSystem_GetBattlerKinds(r->system, types);
+    r->copies = BattlerSpriteCopies_New(BATTLE_HEAP, BATTLER_SPRITE_COPIES_ALL, types);
+}
+
+void FreeCopies(SendOutRecord *r)
+{
+    BattlerSpriteCopies_Free(r->copies);
+    r->copies = nullptr;
+}
+
 void FreeSeal(SendOutRecord *r)
 {
     BallSeal_Free(r->seal);
@@ -470,7 +500,9 @@ void BattleDisplay_OpeningSendOutTask(SysTask *task, void *data)
     BattlerDisplay *display = r->display;
     switch (r->state) {
     case SEND_PICTURE_COPIES:
-        // The picture copies belong to the move animations, not drawn yet.
+        if (OpeningCopies(r)) {
+            MakeCopies(r);
+        }
         r->state = SEND_SEAL;
         return;
     case SEND_SEAL:
@@ -490,6 +522,7 @@ void BattleDisplay_OpeningSendOutTask(SysTask *task, void *data)
         }
         MakeSendOutSprite(r);
         OpenBall(r);
+        FreeCopies(r);
         r->state = SEND_WAIT_THROW;
         return;
     case SEND_WAIT_THROW:
@@ -541,6 +574,7 @@ void BattleDisplay_SendOutTask(SysTask *task, void *data)
         r->ballThrow = BallThrow_Start(kSendOutThrows[r->battlerType % 6], BATTLE_HEAP, r->breakOut == 1 ? 1 : 0,
             r->battler, r->ball, 1, 0, r->system->spriteSystem, r->system->paletteData);
         MakeSendOutSprite(r);
+        MakeCopies(r);
         r->state = SEND_SEAL;
         return;
     case SEND_SEAL:
@@ -555,6 +589,7 @@ void BattleDisplay_SendOutTask(SysTask *task, void *data)
         if (!BallSeal_IsLoaded(r->seal)) {
             return;
         }
+        FreeCopies(r);
         OpenBall(r);
         r->state = SEND_WAIT_THROW;
         return;

@@ -11,7 +11,10 @@
 // the ball's colour and shrinks it 32 a frame; shrink (6) shrinks it
 // rising 1 pixel a frame; faint (26) lands a lifted creature 8 pixels a
 // frame and sinks it 8 pixels a frame. A creature behind its shield plays
-// effects 15 and 16 around its picture swap; a shiny one effect 11.
+// effects 15 and 16 around its picture swap; a shiny one effect 11. The
+// battlers' picture copies stand in while a ball is on its way (the
+// opening's for the battler types that throw first, unless record flag
+// 0x20).
 //
 // Bounds: a task whose sprite is gone ends as if it had finished with it;
 // without an animation system effects count as played. Heap 5; main
@@ -24,6 +27,7 @@
 
 struct BallSeal;
 struct BallThrow;
+struct BattlerSpriteCopies;
 struct BattleSystem;
 struct BattlerDisplay;
 struct CreatureSprite;
@@ -62,6 +66,7 @@ struct SendOutRecord {
     BallSeal *seal;
     BallThrow *ballThrow; // command 4's own
     MoveAnimSystem *ownAnim; // command 3's, for the sparkle
+    BattlerSpriteCopies *copies; // until the ball opens
     u8 appearance[BATTLERS_APPEARANCE_SIZE];
     u32 species;
     u32 gender;
