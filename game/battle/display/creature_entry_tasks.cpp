@@ -4,7 +4,9 @@
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/creature_sprite_commands.h"
+#include "game/battle/display/display_trainer_commands.h"
 #include "game/battle/display/move_animation_commands.h"
+#include "game/battle/display/trainer_tasks.h"
 #include "game/data/creature/creature_anim.h"
 #include "game/data/creature/creature_cry.h"
 #include "game/data/creature/creature_picture.h"
@@ -212,6 +214,9 @@ void WildAfterArrival(SysTask *task, WildAppearRecord *r)
 
 bool BattleDisplay_TrackCreatureTask(BattleSystem *system, SysTask *task, SysTaskFunc func)
 {
+    if (system == nullptr) {
+        return true; // nothing to end it with
+    }
     for (u32 i = 0; i < std::size(system->creatureTasks); i++) {
         if (system->creatureTasks[i] == nullptr) {
             system->creatureTasks[i] = task;
@@ -224,6 +229,9 @@ bool BattleDisplay_TrackCreatureTask(BattleSystem *system, SysTask *task, SysTas
 
 void BattleDisplay_ForgetCreatureTask(BattleSystem *system, SysTask *task)
 {
+    if (system == nullptr) {
+        return;
+    }
     for (SysTask *&slot : system->creatureTasks) {
         if (slot == task) {
             slot = nullptr;
@@ -254,6 +262,8 @@ void BattleDisplay_EndCreatureTasks(BattleSystem *system)
             BallThrow_Free(static_cast<RecallRecord *>(data)->ballThrow);
         } else if (func == BattleDisplay_WildAppearTask || func == BattleDisplay_WildDropInTask) {
             Sound_SetKeepPreviousCry(false);
+        } else if (func == BattleDisplay_OpeningFlashTask) {
+            MoveAnim_FreeParticleList(static_cast<OpeningFlashRecord *>(data)->particles);
         }
         Heap_Free(data);
         SysTask_Remove(task);

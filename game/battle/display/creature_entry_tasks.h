@@ -139,9 +139,11 @@ struct FaintRecord {
     SpriteSwap swap;
 };
 
-// The tasks below are kept on the battle system while they run, so that a
-// battle ending before they do takes them (and the throws and capsules
-// they hold) down with it. False when no place is left.
+// The tasks below, the trainer tasks, the opening flash and the move
+// animation tasks are kept on the battle system while they run, so that a
+// battle ending before they do takes them (and the throws, capsules,
+// copies and particles they hold) down with it. False when no place is
+// left; a task of no battle system is not kept.
 bool BattleDisplay_TrackCreatureTask(BattleSystem *system, SysTask *task, SysTaskFunc func);
 void BattleDisplay_ForgetCreatureTask(BattleSystem *system, SysTask *task);
 void BattleDisplay_EndCreatureTasks(BattleSystem *system);

@@ -4,6 +4,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battler_display.h"
+#include "game/battle/display/creature_entry_tasks.h"
 #include "game/battle/display/display_handlers.h"
 #include "game/battle/display/display_stand_ins.h"
 #include "game/battle/display/trainer_tasks.h"
@@ -66,6 +67,18 @@ void Done(BattleSystem *system, BattlerDisplay *display)
     BattlerDisplay_FreeCommandArea(display);
 }
 
+// A task kept on the battle system, so that a battle ending first takes
+// it down; false (nothing started) when it cannot be kept.
+bool StartKept(BattleSystem *system, SysTaskFunc func, void *record)
+{
+    SysTask *task = SysTask_Create(func, record, 0);
+    if (task != nullptr && !BattleDisplay_TrackCreatureTask(system, task, func)) {
+        SysTask_Remove(task);
+        task = nullptr;
+    }
+    return task != nullptr;
+}
+
 template <typename Record> Record *NewRecord()
 {
     auto *record = static_cast<Record *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(Record)));
@@ -79,7 +92,7 @@ template <typename Record> Record *NewRecord()
 // engine's wait ends.
 template <typename Record> void StartTask(SysTaskFunc task, Record *record, BattleSystem *system, BattlerDisplay *display)
 {
-    if (record == nullptr || SysTask_Create(task, record, 0) == nullptr) {
+    if (record == nullptr || !StartKept(system, task, record)) {
         if (record != nullptr) {
             Heap_Free(record);
         }
@@ -194,9 +207,12 @@ u32 BattleDisplay_StepTrainerAnimation(TrainerTaskRecord *record)
     if (attribute == kAnimFlash) {
         if ((record->flags & 1) == 0) {
             record->flags |= 1;
-            auto *flash = NewRecord<u8[8]>();
-            if (flash != nullptr && SysTask_Create(BattleDisplay_TrainerFlashTask, flash, 0) == nullptr) {
-                Heap_Free(flash);
+            auto *flash = NewRecord<TrainerFlashRecord>();
+            if (flash != nullptr) {
+                flash->system = record->system;
+                if (!StartKept(record->system, BattleDisplay_TrainerFlashTask, flash)) {
+                    Heap_Free(flash);
+                }
             }
         }
         return 0;
@@ -214,7 +230,8 @@ u32 BattleDisplay_StepTrainerAnimation(TrainerTaskRecord *record)
 
 void BattleDisplay_TrainerFlashTask(SysTask *task, void *data)
 {
-    u8 *state = static_cast<u8 *>(data);
+    auto *flash = static_cast<TrainerFlashRecord *>(data);
+    u8 *state = &flash->state;
     switch (*state) {
     case 0:
         BlendFade_Start(kFlashFrames, kWhite, 0, BATTLE_TRAINER_FLASH_LAYERS, BLEND_FADE_MAIN);
@@ -228,6 +245,9 @@ void BattleDisplay_TrainerFlashTask(SysTask *task, void *data)
         break;
     default:
         if (BlendFade_IsDone(BLEND_FADE_MAIN)) {
+            if (flash->system != nullptr) {
+                BattleDisplay_ForgetCreatureTask(flash->system, task);
+            }
             Heap_Free(data);
             SysTask_Remove(task);
         }
@@ -241,7 +261,7 @@ void BattleDisplay_OpeningFlashCommand(BattleSystem *system, BattlerDisplay *dis
     auto *record = NewRecord<OpeningFlashRecord>();
     if (record != nullptr) {
         record->system = system;
-        if (SysTask_Create(BattleDisplay_OpeningFlashTask, record, 0) == nullptr) {
+        if (!StartKept(system, BattleDisplay_OpeningFlashTask, record)) {
             Heap_Free(record);
         }
     }

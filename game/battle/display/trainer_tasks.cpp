@@ -3,6 +3,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battler_display.h"
+#include "game/battle/display/creature_entry_tasks.h"
 #include "game/battle/display/display_trainer_commands.h"
 #include "game/data/trainers/trainer_sprite.h"
 #include "game/graphics/bg_config.h"
@@ -85,6 +86,7 @@ u32 Side(const Record *r)
 
 void End(SysTask *task, Record *r)
 {
+    BattleDisplay_ForgetCreatureTask(r->system, task);
     BattleChannel_SendDone(r->system, r->battler, r->command);
     Heap_Free(r);
     SysTask_Remove(task);
@@ -644,6 +646,7 @@ void BattleDisplay_OpeningFlashTask(SysTask *task, void *data)
         if (r->system->hpBlink != nullptr) {
             PaletteBlink_SetMode(r->system->hpBlink, PALETTE_BLINK_REQUEST_RESTART);
         }
+        BattleDisplay_ForgetCreatureTask(r->system, task);
         Heap_Free(r);
         SysTask_Remove(task);
         break;
