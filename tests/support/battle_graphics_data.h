@@ -11,11 +11,14 @@
 #include "g2d_resource/g2d_records.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
+#include "support/creature_picture_fixture.h"
 #include "support/display_scene.h"
 #include "support/g2d_banks.h"
 #include "support/g2d_file_builder.h"
 #include "support/lz77_encoder.h"
 
+#include <initializer_list>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -167,6 +170,35 @@ inline void WriteTrainerPictureArchives(u32 classes = 2, const std::set<u32> &mi
         }
         WriteDataFile(Archive_GetPath(front ? kTrainerFrontArchive : kTrainerBackArchive), BuildArchive(members));
     }
+}
+
+// The pictures of the battle fixtures' creature kinds (both faces, both
+// genders, plain and shiny palettes, heights 0) and the shadow strip: one
+// body from behind, another from the front.
+inline void WriteBattleCreaturePictures(std::initializer_list<u32> kinds = { 7, 16 })
+{
+    std::map<u32, std::vector<u8>> members;
+    for (u32 kind : kinds) {
+        for (u32 picture = 0; picture < 4; picture++) {
+            members[kind * 6 + picture] = CreaturePictureFile(BodyPicture(picture < 2 ? 0 : 1), 0x1234, false);
+        }
+        members[kind * 6 + 4] = PaletteFile(CreaturePalette(kind % 2 != 0));
+        members[kind * 6 + 5] = PaletteFile(CreaturePalette(kind % 2 == 0));
+    }
+    WriteArchiveMembers(Archive_GetPath(4), members);
+    std::map<u32, std::vector<u8>> heights;
+    for (u32 kind : kinds) {
+        for (u32 picture = 0; picture < 4; picture++) {
+            heights[kind * 4 + picture] = { 0 };
+        }
+    }
+    WriteArchiveMembers(Archive_GetPath(5), heights);
+    // No motion scripts: every motion ends as it starts.
+    WriteDataFile(Archive_GetPath(94), BuildArchive({ std::vector<u8> {} }));
+    WriteArchiveMembers(Archive_GetPath(117), {
+        { 251, CreaturePictureFile(ShadowStripPicture(), 0x5151, false) },
+        { 252, PaletteFile(kShadowColours) },
+    });
 }
 
 // Everything the trainer tasks and platforms draw from, with the sprite

@@ -2,6 +2,7 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
+#include "game/battle/display/battle_platform.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/creature_sprite_commands.h"
 #include "game/battle/display/display_trainer_commands.h"
@@ -22,15 +23,13 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace {
 
 constexpr s32 kAppearDelay = 28;
-constexpr s16 kSlideStep = 8;
 constexpr s32 kDropStep = 4;
-constexpr s16 kPlatformHomeX[2] = { 64, 192 };
-constexpr s16 kPlatformHomeY[2] = { 136, 88 };
 // The longest slide (336 to 64, or -80 to 192) takes 34 frames: a
 // platform another task holds back cannot keep a creature waiting.
 constexpr s32 kSlideFrames = 34;
@@ -111,36 +110,17 @@ enum WildState : u8 { WILD_START, WILD_WAIT, WILD_SLIDE, WILD_MOTION, WILD_SPARK
 
 s16 PlatformX(const WildAppearRecord *r)
 {
-    if (r->platformSprite == nullptr) {
-        return r->platformX;
-    }
-    s16 x = 0;
-    s16 y = 0;
-    SpriteHandle_GetPosition(r->platformSprite, &x, &y);
-    return x;
+    return BattlePlatform_SlideX(r->platformSprite, r->platformX);
 }
 
 void PlacePlatform(WildAppearRecord *r, s16 x, s16 y)
 {
-    r->platformX = x;
-    if (r->platformSprite != nullptr) {
-        SpriteHandle_SetPosition(r->platformSprite, x, y);
-    }
+    BattlePlatform_Place(r->platformSprite, &r->platformX, x, y);
 }
 
 void SlidePlatform(WildAppearRecord *r)
 {
-    const u32 type = static_cast<u32>(r->battlerType);
-    const s16 x = PlatformX(r);
-    if ((type & 1) != 0) {
-        if (type == 1 || type == 3) {
-            PlacePlatform(r, x < kPlatformHomeX[1] ? static_cast<s16>(x + kSlideStep) : kPlatformHomeX[1],
-                kPlatformHomeY[1]);
-        }
-    } else if (type == 0 || type == 2) {
-        PlacePlatform(r, x >= kPlatformHomeX[0] + 1 ? static_cast<s16>(x - kSlideStep) : kPlatformHomeX[0],
-            kPlatformHomeY[0]);
-    }
+    BattlePlatform_StepSlide(r->platformSprite, &r->platformX, static_cast<u32>(r->battlerType));
 }
 
 s16 OnPlatform(u32 type, s16 x)
@@ -167,7 +147,7 @@ void Arrive(WildAppearRecord *r)
     if (side == 1 && r->sprite != nullptr) {
         CreatureSprite_StartFade(r->sprite, 8, 0, 0, 0);
     }
-    PlacePlatform(r, kPlatformHomeX[side], kPlatformHomeY[side]);
+    PlacePlatform(r, BATTLE_PLATFORM_HOME_X[side], BATTLE_PLATFORM_HOME_Y[side]);
 }
 
 // A motion starts only on a sprite: without one (an undrawn battle, a
@@ -225,6 +205,36 @@ bool BattleDisplay_TrackCreatureTask(BattleSystem *system, SysTask *task, SysTas
         }
     }
     return false;
+}
+
+bool BattleDisplay_StartKeptTask(BattleSystem *system, SysTaskFunc func, void *record)
+{
+    SysTask *task = SysTask_Create(func, record, 0);
+    if (task != nullptr && !BattleDisplay_TrackCreatureTask(system, task, func)) {
+        SysTask_Remove(task);
+        task = nullptr;
+    }
+    return task != nullptr;
+}
+
+void BattleDisplay_StartCommandTask(BattleSystem *system, BattlerDisplay *display, SysTaskFunc func, void *record)
+{
+    if (record == nullptr || !BattleDisplay_StartKeptTask(system, func, record)) {
+        if (record != nullptr) {
+            Heap_Free(record);
+        }
+        BattleChannel_SendDone(system, display->battler, display->commandArea[0]);
+    }
+    BattlerDisplay_FreeCommandArea(display);
+}
+
+void *BattleDisplay_NewTaskRecord(u32 size)
+{
+    void *record = Heap_AllocFromHead(BATTLE_HEAP, size);
+    if (record != nullptr) {
+        std::memset(record, 0, size);
+    }
+    return record;
 }
 
 void BattleDisplay_ForgetCreatureTask(BattleSystem *system, SysTask *task)
@@ -478,6 +488,29 @@ void FreeSeal(SendOutRecord *r)
     r->seal = nullptr;
 }
 
+// States 4 and 5 of both send-outs: the creature grows out of its ball,
+// then the capsule plays out. Returns the next state.
+u8 GrowThenSeal(SendOutRecord *r)
+{
+    if (r->state == SEND_GROW) {
+        return Grow(r) ? SEND_WAIT_SEAL : SEND_GROW;
+    }
+    return BallSeal_IsPlaying(r->seal) ? SEND_WAIT_SEAL : SEND_WAIT_MOTION;
+}
+
+// State 6's wait: once the creature's motion is over the ball and the
+// capsule go; true then.
+bool SettleAfterMotion(SendOutRecord *r, BallThrow *&ball)
+{
+    if (!MotionFinished(r->system, r->display->creatureSprite, r->battler)) {
+        return false;
+    }
+    BallThrow_Free(ball);
+    ball = nullptr;
+    FreeSeal(r);
+    return true;
+}
+
 // The opening creature waits for the display's ball while it is still on
 // its way: held by the trainer, or in flight short of phase 0. A ball that
 // has stopped in another phase never gets there, so it holds nothing back.
@@ -542,22 +575,13 @@ void BattleDisplay_OpeningSendOutTask(SysTask *task, void *data)
         r->state = SEND_GROW;
         [[fallthrough]];
     case SEND_GROW:
-        if (Grow(r)) {
-            r->state = SEND_WAIT_SEAL;
-        }
-        return;
     case SEND_WAIT_SEAL:
-        if (!BallSeal_IsPlaying(r->seal)) {
-            r->state = SEND_WAIT_MOTION;
-        }
+        r->state = GrowThenSeal(r);
         return;
     case SEND_WAIT_MOTION:
-        if (!MotionFinished(r->system, display->creatureSprite, r->battler)) {
+        if (!SettleAfterMotion(r, display->ballThrow)) {
             return;
         }
-        BallThrow_Free(display->ballThrow);
-        display->ballThrow = nullptr;
-        FreeSeal(r);
         if (r->shiny != 0) {
             r->ownAnim = MoveAnim_Create(BATTLE_HEAP);
             PlayEffect(r->system, display, r->ownAnim, kShinyEffect);
@@ -610,22 +634,13 @@ void BattleDisplay_SendOutTask(SysTask *task, void *data)
         r->state = SEND_GROW;
         [[fallthrough]];
     case SEND_GROW:
-        if (Grow(r)) {
-            r->state = SEND_WAIT_SEAL;
-        }
-        return;
     case SEND_WAIT_SEAL:
-        if (!BallSeal_IsPlaying(r->seal)) {
-            r->state = SEND_WAIT_MOTION;
-        }
+        r->state = GrowThenSeal(r);
         return;
     case SEND_WAIT_MOTION:
-        if (!MotionFinished(r->system, display->creatureSprite, r->battler)) {
+        if (!SettleAfterMotion(r, r->ballThrow)) {
             return;
         }
-        BallThrow_Free(r->ballThrow);
-        r->ballThrow = nullptr;
-        FreeSeal(r);
         if (r->shiny != 0 && anim != nullptr) {
             PlayEffect(r->system, display, anim, kShinyEffect);
             r->state = SEND_SPARKLE;

@@ -145,6 +145,14 @@ struct FaintRecord {
 // copies and particles they hold) down with it. False when no place is
 // left; a task of no battle system is not kept.
 bool BattleDisplay_TrackCreatureTask(BattleSystem *system, SysTask *task, SysTaskFunc func);
+// A task started and kept so; false (nothing started) when it cannot be.
+bool BattleDisplay_StartKeptTask(BattleSystem *system, SysTaskFunc func, void *record);
+// A command's task started and kept; one that cannot start (no record, no
+// room) frees its record and has the command acknowledged at once, so the
+// engine's wait ends. The command area is freed either way.
+void BattleDisplay_StartCommandTask(BattleSystem *system, BattlerDisplay *display, SysTaskFunc func, void *record);
+// A zeroed record of heap 5, null when it has no room.
+void *BattleDisplay_NewTaskRecord(u32 size);
 void BattleDisplay_ForgetCreatureTask(BattleSystem *system, SysTask *task);
 void BattleDisplay_EndCreatureTasks(BattleSystem *system);
 

@@ -67,29 +67,12 @@ void Done(BattleSystem *system, BattlerDisplay *display)
 
 template <typename Record> Record *NewRecord()
 {
-    auto *record = static_cast<Record *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(Record)));
-    if (record != nullptr) {
-        std::memset(record, 0, sizeof(Record));
-    }
-    return record;
+    return static_cast<Record *>(BattleDisplay_NewTaskRecord(sizeof(Record)));
 }
 
-// A task that cannot start has its command acknowledged at once, so the
-// engine's wait ends.
-template <typename Record> void StartTask(SysTaskFunc task, Record *record, BattleSystem *system, BattlerDisplay *display)
+void StartTask(SysTaskFunc task, void *record, BattleSystem *system, BattlerDisplay *display)
 {
-    SysTask *started = record != nullptr ? SysTask_Create(task, record, 0) : nullptr;
-    if (started != nullptr && !BattleDisplay_TrackCreatureTask(system, started, task)) {
-        SysTask_Remove(started);
-        started = nullptr;
-    }
-    if (started == nullptr) {
-        if (record != nullptr) {
-            Heap_Free(record);
-        }
-        BattleChannel_SendDone(system, display->battler, display->commandArea[0]);
-    }
-    BattlerDisplay_FreeCommandArea(display);
+    BattleDisplay_StartCommandTask(system, display, task, record);
 }
 
 bool LacksSprite(BattleSystem *system, BattlerDisplay *display)

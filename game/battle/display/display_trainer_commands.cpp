@@ -67,38 +67,19 @@ void Done(BattleSystem *system, BattlerDisplay *display)
     BattlerDisplay_FreeCommandArea(display);
 }
 
-// A task kept on the battle system, so that a battle ending first takes
-// it down; false (nothing started) when it cannot be kept.
 bool StartKept(BattleSystem *system, SysTaskFunc func, void *record)
 {
-    SysTask *task = SysTask_Create(func, record, 0);
-    if (task != nullptr && !BattleDisplay_TrackCreatureTask(system, task, func)) {
-        SysTask_Remove(task);
-        task = nullptr;
-    }
-    return task != nullptr;
+    return BattleDisplay_StartKeptTask(system, func, record);
 }
 
 template <typename Record> Record *NewRecord()
 {
-    auto *record = static_cast<Record *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(Record)));
-    if (record != nullptr) {
-        std::memset(record, 0, sizeof(Record));
-    }
-    return record;
+    return static_cast<Record *>(BattleDisplay_NewTaskRecord(sizeof(Record)));
 }
 
-// A task that cannot start has its command acknowledged at once, so the
-// engine's wait ends.
-template <typename Record> void StartTask(SysTaskFunc task, Record *record, BattleSystem *system, BattlerDisplay *display)
+void StartTask(SysTaskFunc task, void *record, BattleSystem *system, BattlerDisplay *display)
 {
-    if (record == nullptr || !StartKept(system, task, record)) {
-        if (record != nullptr) {
-            Heap_Free(record);
-        }
-        BattleChannel_SendDone(system, display->battler, display->commandArea[0]);
-    }
-    BattlerDisplay_FreeCommandArea(display);
+    BattleDisplay_StartCommandTask(system, display, task, record);
 }
 
 u32 Side(const BattlerDisplay *display)
@@ -340,7 +321,15 @@ void BattleDisplay_FadeOutCommand(BattleSystem *system, BattlerDisplay *display)
     if (record != nullptr) {
         *record = { system, display->commandArea[0], display->battler, 0 };
     }
-    StartTask(BattleDisplay_FadeOutTask, record, system, display);
+    // Not kept on the battle system: its task ends the battle's screens
+    // and frees itself with no word to the system.
+    if (record == nullptr || SysTask_Create(BattleDisplay_FadeOutTask, record, 0) == nullptr) {
+        if (record != nullptr) {
+            Heap_Free(record);
+        }
+        BattleChannel_SendDone(system, display->battler, display->commandArea[0]);
+    }
+    BattlerDisplay_FreeCommandArea(display);
 }
 
 void BattleDisplay_PrepareAnimBackgroundCommand(BattleSystem *system, BattlerDisplay *display)

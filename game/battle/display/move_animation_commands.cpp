@@ -39,29 +39,12 @@ u32 Read32(const u8 *p)
 
 template <typename Record> Record *NewRecord()
 {
-    auto *record = static_cast<Record *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(Record)));
-    if (record != nullptr) {
-        std::memset(record, 0, sizeof(Record));
-    }
-    return record;
+    return static_cast<Record *>(BattleDisplay_NewTaskRecord(sizeof(Record)));
 }
 
-// A task that cannot start has its command acknowledged at once, so the
-// engine's wait ends; a started one is kept on the battle system.
-template <typename Record> void StartTask(SysTaskFunc func, Record *record, BattleSystem *system, BattlerDisplay *display)
+void StartTask(SysTaskFunc task, void *record, BattleSystem *system, BattlerDisplay *display)
 {
-    SysTask *task = record != nullptr ? SysTask_Create(func, record, 0) : nullptr;
-    if (task != nullptr && !BattleDisplay_TrackCreatureTask(system, task, func)) {
-        SysTask_Remove(task);
-        task = nullptr;
-    }
-    if (task == nullptr) {
-        if (record != nullptr) {
-            Heap_Free(record);
-        }
-        BattleChannel_SendDone(system, display->battler, display->commandArea[0]);
-    }
-    BattlerDisplay_FreeCommandArea(display);
+    BattleDisplay_StartCommandTask(system, display, task, record);
 }
 
 void Done(BattleSystem *system, BattlerDisplay *display)
