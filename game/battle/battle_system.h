@@ -199,9 +199,10 @@ struct BattleSystem {
     u32 plttVramKey;
     bool vramQueueMade;
     CreatureSpriteAnimPlayer *creatureAnimPlayer;
-    // The creature entry and exit tasks in flight, ended with the battle.
-    struct SysTask *creatureTasks[8];
-    void (*creatureTaskFuncs[8])(struct SysTask *, void *);
+    // The creature, trainer and move animation tasks in flight, ended with
+    // the battle.
+    struct SysTask *creatureTasks[16];
+    void (*creatureTaskFuncs[16])(struct SysTask *, void *);
     MoveAnimSystem *moveAnim;
     CellTransferState *cellTransfers;
     // The link battle's pairing or versus intro while it runs.

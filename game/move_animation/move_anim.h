@@ -17,6 +17,63 @@ struct MoveAnimSystem {
     u32 scriptRunning; // move_anim_effects.h
 };
 
+struct BattleCreaturePicture;
+struct BgConfig;
+struct CreatureSprite;
+struct PaletteData;
+struct SpriteSystem;
+
+// The situation an animation plays (88 bytes, the battle's wire layout).
+struct MoveAnimParams {
+    u8 command;
+    u8 flag;
+    u16 moveId;
+    s32 hpChange;
+    u16 movePower;
+    u16 variant;
+    u16 attackerDetail;
+    u16 flagHalf; // bit 0 the attacker's shield, bit 1 transformed
+    u32 conditionWord;
+    u16 attacker;
+    u16 defender;
+    u16 species[4];
+    u8 gender[4];
+    u8 shiny[4];
+    u8 form[4];
+    u32 personality[4];
+    u32 statusWord[4];
+    u32 effectFlag; // 0 a move, 1 an effect
+    u32 effectId;
+    u32 background;
+};
+static_assert(sizeof(MoveAnimParams) == 88);
+
+inline constexpr u32 MOVE_ANIM_MOVE_ARCHIVE = 8;
+inline constexpr u32 MOVE_ANIM_EFFECT_ARCHIVE = 63;
+
+// The graphics an animation may draw with.
+struct MoveAnimEnvironment {
+    SpriteSystem *spriteSystem;
+    BgConfig *bgConfig;
+    PaletteData *paletteData;
+    BattleCreaturePicture *pictures[4];
+    u8 battlerTypes[4]; // 255: no such battler
+    CreatureSprite *creatureSprites[4];
+    u32 battleType;
+    u16 species[4];
+    u8 gender[4];
+    u8 shiny[4];
+    u8 form[4];
+    u32 personality[4];
+    u32 statusWord[4];
+    u32 archive;
+    // Archive, characters, palette, tilemap, destination colour, palettes.
+    u32 restoreBackground[6];
+    const void *recordedCry;
+    const u8 *backgroundTiles;
+    const u8 *backgroundPalette;
+};
+
 // Null when the heap has no room.
 MoveAnimSystem *MoveAnim_Create(u32 heapId);
 void MoveAnim_UpdateParticles(MoveAnimSystem *system);

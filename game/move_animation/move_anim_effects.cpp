@@ -5,8 +5,42 @@
 namespace {
 
 MoveAnimEffectLog sLog;
+MoveAnimParams sLastParams;
+MoveAnimEnvironment sLastEnvironment;
+
+void Note(u32 archive, u32 member, u32 attacker)
+{
+    if (sLog.count < MOVE_ANIM_EFFECT_LOG) {
+        sLog.effects[sLog.count] = member;
+        sLog.battlers[sLog.count] = attacker;
+        sLog.archives[sLog.count] = archive;
+    }
+    sLog.count++;
+}
 
 } // namespace
+
+u32 MoveAnim_Start(MoveAnimSystem *system, const MoveAnimParams *params, u16 member, const MoveAnimEnvironment *env)
+{
+    if (system == nullptr || params == nullptr || env == nullptr) {
+        return 0;
+    }
+    sLastParams = *params;
+    sLastEnvironment = *env;
+    system->scriptRunning = 1;
+    Note(env->archive, member, params->attacker);
+    return 1;
+}
+
+const MoveAnimParams *MoveAnim_GetLastParams()
+{
+    return &sLastParams;
+}
+
+const MoveAnimEnvironment *MoveAnim_GetLastEnvironment()
+{
+    return &sLastEnvironment;
+}
 
 void MoveAnim_StartEffect(MoveAnimSystem *system, u32 effect, u32 attacker, u32)
 {
@@ -14,11 +48,7 @@ void MoveAnim_StartEffect(MoveAnimSystem *system, u32 effect, u32 attacker, u32)
         return;
     }
     system->scriptRunning = 1;
-    if (sLog.count < MOVE_ANIM_EFFECT_LOG) {
-        sLog.effects[sLog.count] = effect;
-        sLog.battlers[sLog.count] = attacker;
-    }
-    sLog.count++;
+    Note(MOVE_ANIM_EFFECT_ARCHIVE, effect, attacker);
 }
 
 void MoveAnim_RunFrame(MoveAnimSystem *system)
@@ -58,4 +88,6 @@ const MoveAnimEffectLog *MoveAnim_GetEffectLog()
 void MoveAnim_ResetEffectLog()
 {
     sLog = {};
+    sLastParams = {};
+    sLastEnvironment = {};
 }

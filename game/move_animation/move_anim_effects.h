@@ -8,10 +8,15 @@
 // Sources: move_anim_effects.cpp.
 #include "zul/types.h"
 
+struct MoveAnimEnvironment;
+struct MoveAnimParams;
 struct MoveAnimSystem;
 
 inline constexpr u32 MOVE_ANIM_EFFECT_LOG = 32;
 
+// 1 once started (it runs until the next MoveAnim_RunFrame); 0 without a
+// system, params or environment. The member is logged as given.
+u32 MoveAnim_Start(MoveAnimSystem *system, const MoveAnimParams *params, u16 member, const MoveAnimEnvironment *env);
 // Nothing without a system.
 void MoveAnim_StartEffect(MoveAnimSystem *system, u32 effect, u32 attacker, u32 defender);
 void MoveAnim_RunFrame(MoveAnimSystem *system);
@@ -28,6 +33,11 @@ struct MoveAnimEffectLog {
     u32 battlers[MOVE_ANIM_EFFECT_LOG];
     u32 swapsShown;
     u32 restored;
+    // The archive of each start: 63 for an effect, 8 for a move.
+    u32 archives[MOVE_ANIM_EFFECT_LOG];
 };
 const MoveAnimEffectLog *MoveAnim_GetEffectLog();
+// What the last MoveAnim_Start was handed (zero before any).
+const MoveAnimParams *MoveAnim_GetLastParams();
+const MoveAnimEnvironment *MoveAnim_GetLastEnvironment();
 void MoveAnim_ResetEffectLog();

@@ -12,12 +12,16 @@
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/battle_gauge_data.h"
+#include "support/creature_picture_fixture.h"
 #include "support/display_scene.h"
 #include "support/g2d_banks.h"
 #include "support/g2d_file_builder.h"
 #include "support/lz77_encoder.h"
 #include "support/party_lineup_data.h"
+#include "support/trainer_picture_builder.h"
 
+#include <initializer_list>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -105,13 +109,6 @@ inline void WritePlatformArchive(const std::set<u32> &shortMembers = {})
     WriteDataFile(Archive_GetPath(kPlatformArchive), BuildArchive(members));
 }
 
-// One trainer picture sequence: a frame's duration and user attribute.
-struct TrainerFrame {
-    u16 duration;
-    u32 attribute;
-};
-using TrainerSequence = std::vector<TrainerFrame>;
-
 // Sequence 0 stands; sequence 1 throws (frames 0-5, 2 frames each,
 // played once); sequence 2 is the entry pose. Enemies' sequence 1 lights
 // the flash at its second frame and ends at its fourth.
@@ -123,38 +120,6 @@ inline std::vector<TrainerSequence> TrainerSequences(bool front)
     return { { { 4, 0 } }, { { 2, 0 }, { 2, 0 }, { 2, 0 }, { 2, 0 }, { 2, 0 }, { 2, 0 } }, { { 4, 0 } } };
 }
 
-inline std::vector<std::vector<u8>> TrainerPictureMembers(const std::vector<TrainerSequence> &sequences,
-    u16 colour)
-{
-    std::vector<u8> pixels(8 * 8 * 32, static_cast<u8>(0x11));
-    CellBankDesc cells;
-    CellDesc cell;
-    cell.oams.push_back({ static_cast<u16>(0x00E0), static_cast<u16>(0xC000 | 0x01E0), 0 });
-    cell.minX = -32;
-    cell.maxX = 32;
-    cell.minY = -32;
-    cell.maxY = 32;
-    cells.cells.push_back(cell);
-    AnimBankDesc anims;
-    anims.userAttributes = true;
-    for (const TrainerSequence &sequence : sequences) {
-        AnimSequenceDesc desc;
-        desc.playMode = ANIM_PLAY_FORWARD;
-        for (const TrainerFrame &f : sequence) {
-            AnimFrameDesc frame;
-            frame.duration = f.duration;
-            frame.index = 0;
-            frame.userWords = { f.attribute };
-            desc.frames.push_back(frame);
-        }
-        anims.sequences.push_back(desc);
-    }
-    std::vector<u16> colours(16, 0);
-    colours[1] = colour;
-    return { ObjCharacterFile(8, 8, pixels), PaletteFile(colours), G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells)),
-        G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)), std::vector<u8>(4) };
-}
-
 // Both picture archives with the classes up to `classes`; a class in
 // `missing` has 4-byte members.
 inline void WriteTrainerPictureArchives(u32 classes = 2, const std::set<u32> &missing = {})
@@ -163,7 +128,7 @@ inline void WriteTrainerPictureArchives(u32 classes = 2, const std::set<u32> &mi
         std::vector<std::vector<u8>> members;
         for (u32 c = 0; c < classes; c++) {
             std::vector<std::vector<u8>> picture
-                = TrainerPictureMembers(TrainerSequences(front), front ? Rgb15(28, 6, 6) : Rgb15(6, 10, 28));
+                = TrainerPictureFiles(TrainerSequences(front), front ? Rgb15(28, 6, 6) : Rgb15(6, 10, 28));
             if (missing.count(c) != 0) {
                 picture.assign(5, std::vector<u8>(4));
             }
@@ -171,6 +136,35 @@ inline void WriteTrainerPictureArchives(u32 classes = 2, const std::set<u32> &mi
         }
         WriteDataFile(Archive_GetPath(front ? kTrainerFrontArchive : kTrainerBackArchive), BuildArchive(members));
     }
+}
+
+// The pictures of the battle fixtures' creature kinds (both faces, both
+// genders, plain and shiny palettes, heights 0) and the shadow strip: one
+// body from behind, another from the front.
+inline void WriteBattleCreaturePictures(std::initializer_list<u32> kinds = { 7, 16 })
+{
+    std::map<u32, std::vector<u8>> members;
+    for (u32 kind : kinds) {
+        for (u32 picture = 0; picture < 4; picture++) {
+            members[kind * 6 + picture] = CreaturePictureFile(BodyPicture(picture < 2 ? 0 : 1), 0x1234, false);
+        }
+        members[kind * 6 + 4] = PaletteFile(CreaturePalette(kind % 2 != 0));
+        members[kind * 6 + 5] = PaletteFile(CreaturePalette(kind % 2 == 0));
+    }
+    WriteArchiveMembers(Archive_GetPath(4), members);
+    std::map<u32, std::vector<u8>> heights;
+    for (u32 kind : kinds) {
+        for (u32 picture = 0; picture < 4; picture++) {
+            heights[kind * 4 + picture] = { 0 };
+        }
+    }
+    WriteArchiveMembers(Archive_GetPath(5), heights);
+    // No motion scripts: every motion ends as it starts.
+    WriteDataFile(Archive_GetPath(94), BuildArchive({ std::vector<u8> {} }));
+    WriteArchiveMembers(Archive_GetPath(117), {
+        { 251, CreaturePictureFile(ShadowStripPicture(), 0x5151, false) },
+        { 252, PaletteFile(kShadowColours) },
+    });
 }
 
 // Everything the trainer tasks and platforms draw from, with the sprite

@@ -6,6 +6,7 @@
 #include "game/system/files/archive.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/vram_transfer.h"
+#include "g2d_resource/g2d_records.h"
 #include "gx/gx_vram.h"
 #include "support/archive_builder.h"
 #include "support/g2d_banks.h"
@@ -13,39 +14,55 @@
 
 namespace test {
 
+std::vector<std::vector<u8>> TrainerPictureFiles(const std::vector<TrainerSequence> &sequences, u16 colour)
+{
+    std::vector<u8> pixels(8 * 8 * 32, static_cast<u8>(0x11));
+    CellBankDesc cells;
+    CellDesc cell;
+    cell.oams.push_back({ static_cast<u16>(0x00E0), static_cast<u16>(0xC000 | 0x01E0), 0 });
+    cell.minX = -32;
+    cell.maxX = 32;
+    cell.minY = -32;
+    cell.maxY = 32;
+    cells.cells.push_back(cell);
+    AnimBankDesc anims;
+    anims.userAttributes = true;
+    for (const TrainerSequence &sequence : sequences) {
+        AnimSequenceDesc desc;
+        desc.playMode = ANIM_PLAY_FORWARD;
+        for (const TrainerFrame &f : sequence) {
+            AnimFrameDesc frame;
+            frame.duration = f.duration;
+            frame.index = 0;
+            frame.userWords = { f.attribute };
+            desc.frames.push_back(frame);
+        }
+        anims.sequences.push_back(desc);
+    }
+    std::vector<u16> colours(16, 0);
+    colours[1] = colour;
+    return { ObjCharacterFile(8, 8, pixels), PaletteFile(colours), G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells)),
+        G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)), std::vector<u8>(4) };
+}
+
 void WriteTrainerPicture(u32 archive, u32 trainerClass, const std::vector<std::vector<u32>> &sequences)
 {
     TrainerPictureMembers picture {};
     TrainerSprite_GetPictureMembers(trainerClass, archive == TRAINER_BACK_PICTURE_ARCHIVE ? 0 : 2, &picture);
-    std::vector<std::vector<u8>> members(picture.picture + 1, std::vector<u8>(4));
-    CharacterDesc chars;
-    chars.width = 4;
-    chars.height = 4;
-    chars.mapping = G2D_MAPPING_1D_32K;
-    chars.pixels.assign(4 * 4 * 32, 0x11);
-    members[picture.chars] = G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
-    PaletteDesc palette;
-    palette.colors.assign(16, 0);
-    palette.colors[1] = 0x7C1F;
-    members[picture.palette] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
-    CellBankDesc cells;
-    CellDesc cell;
-    cell.oams.push_back({ 0x00F0, 0x81F0, 0 }); // 32 x 32 centred
-    cells.cells.push_back(cell);
-    members[picture.cells] = G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells));
-    AnimBankDesc anims;
-    anims.userAttributes = true;
-    for (const std::vector<u32> &frames : sequences) {
-        AnimSequenceDesc sequence;
-        sequence.playMode = 1; // forward, once
-        for (u32 word : frames) {
-            AnimFrameDesc frame;
-            frame.userWords = { word };
-            sequence.frames.push_back(frame);
+    std::vector<TrainerSequence> frames;
+    for (const std::vector<u32> &words : sequences) {
+        TrainerSequence sequence;
+        for (u32 word : words) {
+            sequence.push_back({ 1, word });
         }
-        anims.sequences.push_back(sequence);
+        frames.push_back(sequence);
     }
-    members[picture.anims] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
+    const std::vector<std::vector<u8>> made = TrainerPictureFiles(frames, 0x7C1F);
+    std::vector<std::vector<u8>> members(picture.picture + 1, std::vector<u8>(4));
+    members[picture.chars] = made[0];
+    members[picture.palette] = made[1];
+    members[picture.cells] = made[2];
+    members[picture.anims] = made[3];
     WriteDataFile(Archive_GetPath(archive), BuildArchive(members));
 }
 

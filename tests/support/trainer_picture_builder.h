@@ -1,10 +1,11 @@
 #pragma once
-// A trainer picture for tests: the five members of one class (a 32 x 32
+// Trainer pictures for tests: the five members of one class (a 64 x 64
 // object in one colour, its palette, one cell, the animation sequences
 // given, each frame with its user attribute word, and an empty picture
-// member) written into a trainer-picture archive at the class's place, and
-// a small sprite screen on the main engine to make its sprite on (with
-// the sprite lists' default animation it reads).
+// member), which the battle graphics builder (battle_graphics_data.h)
+// packs class by class and WriteTrainerPicture writes at one class's
+// place; and a small sprite screen on the main engine to make a sprite on
+// (with the sprite lists' default animation it reads).
 #include "zul/types.h"
 
 #include <vector>
@@ -15,7 +16,19 @@ struct SpriteSystem;
 
 namespace test {
 
-// sequences[s][f]: the user attribute of frame f of sequence s.
+// One trainer picture sequence: a frame's duration and user attribute.
+struct TrainerFrame {
+    u16 duration;
+    u32 attribute;
+};
+using TrainerSequence = std::vector<TrainerFrame>;
+
+// The five members of one class: a 64 x 64 object of colour 1, its
+// palette (colour 1 given), one centred cell, the sequences (each played
+// once) and a 4-byte picture member.
+std::vector<std::vector<u8>> TrainerPictureFiles(const std::vector<TrainerSequence> &sequences, u16 colour);
+// sequences[s][f]: the user attribute of frame f of sequence s, a frame
+// each; the members at the class's place, the others 4 bytes.
 void WriteTrainerPicture(u32 archive, u32 trainerClass, const std::vector<std::vector<u32>> &sequences);
 
 struct TrainerPictureScreen {

@@ -195,3 +195,35 @@ const u8 *BattlePlatform_GetChars(const BattlePlatform *platform, u32 *size)
     *size = chars->size;
     return static_cast<const u8 *>(chars->data);
 }
+
+s16 BattlePlatform_SlideX(SpriteHandle *sprite, s16 x)
+{
+    if (sprite == nullptr) {
+        return x;
+    }
+    s16 y = 0;
+    SpriteHandle_GetPosition(sprite, &x, &y);
+    return x;
+}
+
+void BattlePlatform_Place(SpriteHandle *sprite, s16 *x, s16 newX, s16 y)
+{
+    *x = newX;
+    if (sprite != nullptr) {
+        SpriteHandle_SetPosition(sprite, newX, y);
+    }
+}
+
+void BattlePlatform_StepSlide(SpriteHandle *sprite, s16 *x, u32 battlerType)
+{
+    constexpr s16 kStep = 8;
+    const s16 at = BattlePlatform_SlideX(sprite, *x);
+    if (battlerType == 1 || battlerType == 3) {
+        const s16 home = BATTLE_PLATFORM_HOME_X[1];
+        BattlePlatform_Place(sprite, x, at < home ? static_cast<s16>(at + kStep) : home, BATTLE_PLATFORM_HOME_Y[1]);
+    } else if (battlerType == 0 || battlerType == 2) {
+        const s16 home = BATTLE_PLATFORM_HOME_X[0];
+        BattlePlatform_Place(
+            sprite, x, at >= home + 1 ? static_cast<s16>(at - kStep) : home, BATTLE_PLATFORM_HOME_Y[0]);
+    }
+}

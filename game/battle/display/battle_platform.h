@@ -47,6 +47,17 @@ bool BattlePlatform_LoadResources(BattlePlatform *platform);
 void BattlePlatform_AddSprite(BattlePlatform *platform);
 void BattlePlatform_SetVisible(BattlePlatform *platform, u32 on);
 void BattlePlatform_Free(BattlePlatform *platform);
+
+// A side's platform sliding home with a battler on it, shared by the
+// trainer and wild creature entries. Another battler's task may move the
+// side's shared platform, so its sprite tells where it is (else *x, the
+// slide's own count). Battler types 0-3 move it 8 pixels a frame; 4 and 5
+// ride their partner's.
+inline constexpr s16 BATTLE_PLATFORM_HOME_X[2] = { 64, 192 };
+inline constexpr s16 BATTLE_PLATFORM_HOME_Y[2] = { 136, 88 };
+s16 BattlePlatform_SlideX(SpriteHandle *sprite, s16 x);
+void BattlePlatform_Place(SpriteHandle *sprite, s16 *x, s16 newX, s16 y);
+void BattlePlatform_StepSlide(SpriteHandle *sprite, s16 *x, u32 battlerType);
 // The side's 4-bit characters as loaded, for the background copy the move
 // animations draw on; null (size 0) while the platform has no sprite.
 const u8 *BattlePlatform_GetChars(const BattlePlatform *platform, u32 *size);

@@ -8,6 +8,7 @@
 #include "fx/fx.h"
 #include "game/graphics/sprite.h"
 #include "game/move_animation/ball_throw.h"
+#include "game/move_animation/battler_sprite_copies.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 
@@ -85,6 +86,8 @@ void BattlerDisplay_Destroy(BattleSystem *system, BattlerDisplay *display, u32 m
     }
     BattlerDisplay_StopSpriteBob(display);
     BallThrow_Free(display->ballThrow);
+    // A battle ending between commands 57 and 58 leaves the copy here.
+    BattlerSpriteCopies_Free(display->pictureCopy);
     if (display->animArchive != nullptr) {
         Archive_Close(display->animArchive);
     }

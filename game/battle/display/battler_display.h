@@ -18,7 +18,7 @@ struct ArchiveHandle;
 struct BallThrow;
 struct BattleSystem;
 struct CreatureSprite;
-struct MoveAnimPictureCopy;
+struct BattlerSpriteCopies;
 struct Sprite;
 struct SpriteHandle;
 
@@ -51,7 +51,7 @@ struct BattlerDisplay {
     BattleGauge gauge;
     u8 cursorMemory[BATTLER_CURSOR_MEMORY_SIZE];
     BallThrow *ballThrow;
-    MoveAnimPictureCopy *pictureCopy;
+    BattlerSpriteCopies *pictureCopy;
     u8 commandArea[BATTLER_COMMAND_AREA_SIZE];
     u8 battler;
     u8 battlerType;

@@ -2,8 +2,12 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
+#include "game/battle/display/battle_platform.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/creature_sprite_commands.h"
+#include "game/battle/display/display_trainer_commands.h"
+#include "game/battle/display/move_animation_commands.h"
+#include "game/battle/display/trainer_tasks.h"
 #include "game/data/creature/creature_anim.h"
 #include "game/data/creature/creature_cry.h"
 #include "game/data/creature/creature_picture.h"
@@ -12,21 +16,20 @@
 #include "game/graphics/sprite_system.h"
 #include "game/move_animation/ball_seal.h"
 #include "game/move_animation/ball_throw.h"
+#include "game/move_animation/battler_sprite_copies.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_effects.h"
 #include "game/sound/sound.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace {
 
 constexpr s32 kAppearDelay = 28;
-constexpr s16 kSlideStep = 8;
 constexpr s32 kDropStep = 4;
-constexpr s16 kPlatformHomeX[2] = { 64, 192 };
-constexpr s16 kPlatformHomeY[2] = { 136, 88 };
 // The longest slide (336 to 64, or -80 to 192) takes 34 frames: a
 // platform another task holds back cannot keep a creature waiting.
 constexpr s32 kSlideFrames = 34;
@@ -35,8 +38,6 @@ constexpr s32 kScaleStep = 32;
 constexpr u8 kLateComer = 12;
 constexpr u32 kLateType = 4;
 constexpr u32 kShinyEffect = 11;
-constexpr u32 kSwapDownEffect = 15;
-constexpr u32 kSwapUpEffect = 16;
 constexpr u32 kFaintCry = 5;
 constexpr s32 kVolume = 127;
 constexpr s32 kSinkStep = 8;
@@ -63,9 +64,9 @@ template <typename Record> void End(SysTask *task, Record *r)
 }
 
 // Effects run on an animation system; without one they count as played.
-void PlayEffect(MoveAnimSystem *anim, u32 effect, u32 battler)
+void PlayEffect(BattleSystem *system, BattlerDisplay *display, MoveAnimSystem *anim, u32 effect)
 {
-    MoveAnim_StartEffect(anim, effect, battler, battler);
+    BattleDisplay_StartEffect(system, display, anim, effect, nullptr);
 }
 
 // One frame of an effect; true once it has stopped.
@@ -109,36 +110,17 @@ enum WildState : u8 { WILD_START, WILD_WAIT, WILD_SLIDE, WILD_MOTION, WILD_SPARK
 
 s16 PlatformX(const WildAppearRecord *r)
 {
-    if (r->platformSprite == nullptr) {
-        return r->platformX;
-    }
-    s16 x = 0;
-    s16 y = 0;
-    SpriteHandle_GetPosition(r->platformSprite, &x, &y);
-    return x;
+    return BattlePlatform_SlideX(r->platformSprite, r->platformX);
 }
 
 void PlacePlatform(WildAppearRecord *r, s16 x, s16 y)
 {
-    r->platformX = x;
-    if (r->platformSprite != nullptr) {
-        SpriteHandle_SetPosition(r->platformSprite, x, y);
-    }
+    BattlePlatform_Place(r->platformSprite, &r->platformX, x, y);
 }
 
 void SlidePlatform(WildAppearRecord *r)
 {
-    const u32 type = static_cast<u32>(r->battlerType);
-    const s16 x = PlatformX(r);
-    if ((type & 1) != 0) {
-        if (type == 1 || type == 3) {
-            PlacePlatform(r, x < kPlatformHomeX[1] ? static_cast<s16>(x + kSlideStep) : kPlatformHomeX[1],
-                kPlatformHomeY[1]);
-        }
-    } else if (type == 0 || type == 2) {
-        PlacePlatform(r, x >= kPlatformHomeX[0] + 1 ? static_cast<s16>(x - kSlideStep) : kPlatformHomeX[0],
-            kPlatformHomeY[0]);
-    }
+    BattlePlatform_StepSlide(r->platformSprite, &r->platformX, static_cast<u32>(r->battlerType));
 }
 
 s16 OnPlatform(u32 type, s16 x)
@@ -165,7 +147,7 @@ void Arrive(WildAppearRecord *r)
     if (side == 1 && r->sprite != nullptr) {
         CreatureSprite_StartFade(r->sprite, 8, 0, 0, 0);
     }
-    PlacePlatform(r, kPlatformHomeX[side], kPlatformHomeY[side]);
+    PlacePlatform(r, BATTLE_PLATFORM_HOME_X[side], BATTLE_PLATFORM_HOME_Y[side]);
 }
 
 // A motion starts only on a sprite: without one (an undrawn battle, a
@@ -199,7 +181,7 @@ void WildAfterArrival(SysTask *task, WildAppearRecord *r)
             WildEnd(task, r);
             return;
         }
-        PlayEffect(r->system->moveAnim, kShinyEffect, r->battler);
+        PlayEffect(r->system, r->display, r->system->moveAnim, kShinyEffect);
         r->state = WILD_SPARKLE;
         return;
     }
@@ -212,6 +194,9 @@ void WildAfterArrival(SysTask *task, WildAppearRecord *r)
 
 bool BattleDisplay_TrackCreatureTask(BattleSystem *system, SysTask *task, SysTaskFunc func)
 {
+    if (system == nullptr) {
+        return true; // nothing to end it with
+    }
     for (u32 i = 0; i < std::size(system->creatureTasks); i++) {
         if (system->creatureTasks[i] == nullptr) {
             system->creatureTasks[i] = task;
@@ -222,8 +207,41 @@ bool BattleDisplay_TrackCreatureTask(BattleSystem *system, SysTask *task, SysTas
     return false;
 }
 
+bool BattleDisplay_StartKeptTask(BattleSystem *system, SysTaskFunc func, void *record)
+{
+    SysTask *task = SysTask_Create(func, record, 0);
+    if (task != nullptr && !BattleDisplay_TrackCreatureTask(system, task, func)) {
+        SysTask_Remove(task);
+        task = nullptr;
+    }
+    return task != nullptr;
+}
+
+void BattleDisplay_StartCommandTask(BattleSystem *system, BattlerDisplay *display, SysTaskFunc func, void *record)
+{
+    if (record == nullptr || !BattleDisplay_StartKeptTask(system, func, record)) {
+        if (record != nullptr) {
+            Heap_Free(record);
+        }
+        BattleChannel_SendDone(system, display->battler, display->commandArea[0]);
+    }
+    BattlerDisplay_FreeCommandArea(display);
+}
+
+void *BattleDisplay_NewTaskRecord(u32 size)
+{
+    void *record = Heap_AllocFromHead(BATTLE_HEAP, size);
+    if (record != nullptr) {
+        std::memset(record, 0, size);
+    }
+    return record;
+}
+
 void BattleDisplay_ForgetCreatureTask(BattleSystem *system, SysTask *task)
 {
+    if (system == nullptr) {
+        return;
+    }
     for (SysTask *&slot : system->creatureTasks) {
         if (slot == task) {
             slot = nullptr;
@@ -245,6 +263,7 @@ void BattleDisplay_EndCreatureTasks(BattleSystem *system)
             auto *r = static_cast<SendOutRecord *>(data);
             BallSeal_Free(r->seal);
             BallThrow_Free(r->ballThrow);
+            BattlerSpriteCopies_Free(r->copies);
             MoveAnim_Delete(r->ownAnim);
             if (func == BattleDisplay_OpeningSendOutTask) {
                 Sound_SetKeepPreviousCry(false);
@@ -253,6 +272,8 @@ void BattleDisplay_EndCreatureTasks(BattleSystem *system)
             BallThrow_Free(static_cast<RecallRecord *>(data)->ballThrow);
         } else if (func == BattleDisplay_WildAppearTask || func == BattleDisplay_WildDropInTask) {
             Sound_SetKeepPreviousCry(false);
+        } else if (func == BattleDisplay_OpeningFlashTask) {
+            MoveAnim_FreeParticleList(static_cast<OpeningFlashRecord *>(data)->particles);
         }
         Heap_Free(data);
         SysTask_Remove(task);
@@ -347,10 +368,7 @@ enum SendOutState : u8 {
     SEND_WAIT_MOTION,
     SEND_SPARKLE,
     SEND_SHIELD,
-    SEND_SWAP_DOWN,
     SEND_SWAP_UP,
-    SEND_SWAP_UP_RUN,
-    SEND_END,
 };
 
 CreatureSprite *MakeSendOutSprite(SendOutRecord *r)
@@ -436,10 +454,61 @@ bool Grow(SendOutRecord *r)
     return true;
 }
 
+// The opening's copies: for battler type 0, and type 2 on the engine's
+// machine (in a four-player battle type 2 only); never with record flag
+// 0x20.
+bool OpeningCopies(const SendOutRecord *r)
+{
+    if ((BattleSystem_GetRecordFlags(r->system) & BATTLE_RECORD_SECOND_SIDE) != 0) {
+        return false;
+    }
+    if ((BattleSystem_GetBattleType(r->system) & BATTLE_BIT_FOUR_PLAYERS) != 0) {
+        return r->battlerType == BATTLER_KIND_PLAYER_1;
+    }
+    return r->battlerType == BATTLER_KIND_PLAYER
+        || (r->battlerType == BATTLER_KIND_PLAYER_1 && BattleSystem_IsHost(r->system));
+}
+
+void MakeCopies(SendOutRecord *r)
+{
+    u8 types[BATTLE_MAX_BATTLERS];
+    BattleSystem_GetBattlerKinds(r->system, types);
+    r->copies = BattlerSpriteCopies_New(BATTLE_HEAP, BATTLER_SPRITE_COPIES_ALL, types);
+}
+
+void FreeCopies(SendOutRecord *r)
+{
+    BattlerSpriteCopies_Free(r->copies);
+    r->copies = nullptr;
+}
+
 void FreeSeal(SendOutRecord *r)
 {
     BallSeal_Free(r->seal);
     r->seal = nullptr;
+}
+
+// States 4 and 5 of both send-outs: the creature grows out of its ball,
+// then the capsule plays out. Returns the next state.
+u8 GrowThenSeal(SendOutRecord *r)
+{
+    if (r->state == SEND_GROW) {
+        return Grow(r) ? SEND_WAIT_SEAL : SEND_GROW;
+    }
+    return BallSeal_IsPlaying(r->seal) ? SEND_WAIT_SEAL : SEND_WAIT_MOTION;
+}
+
+// State 6's wait: once the creature's motion is over the ball and the
+// capsule go; true then.
+bool SettleAfterMotion(SendOutRecord *r, BallThrow *&ball)
+{
+    if (!MotionFinished(r->system, r->display->creatureSprite, r->battler)) {
+        return false;
+    }
+    BallThrow_Free(ball);
+    ball = nullptr;
+    FreeSeal(r);
+    return true;
 }
 
 // The opening creature waits for the display's ball while it is still on
@@ -474,7 +543,9 @@ void BattleDisplay_OpeningSendOutTask(SysTask *task, void *data)
     BattlerDisplay *display = r->display;
     switch (r->state) {
     case SEND_PICTURE_COPIES:
-        // The picture copies belong to the move animations, not drawn yet.
+        if (OpeningCopies(r)) {
+            MakeCopies(r);
+        }
         r->state = SEND_SEAL;
         return;
     case SEND_SEAL:
@@ -494,6 +565,7 @@ void BattleDisplay_OpeningSendOutTask(SysTask *task, void *data)
         }
         MakeSendOutSprite(r);
         OpenBall(r);
+        FreeCopies(r);
         r->state = SEND_WAIT_THROW;
         return;
     case SEND_WAIT_THROW:
@@ -503,25 +575,16 @@ void BattleDisplay_OpeningSendOutTask(SysTask *task, void *data)
         r->state = SEND_GROW;
         [[fallthrough]];
     case SEND_GROW:
-        if (Grow(r)) {
-            r->state = SEND_WAIT_SEAL;
-        }
-        return;
     case SEND_WAIT_SEAL:
-        if (!BallSeal_IsPlaying(r->seal)) {
-            r->state = SEND_WAIT_MOTION;
-        }
+        r->state = GrowThenSeal(r);
         return;
     case SEND_WAIT_MOTION:
-        if (!MotionFinished(r->system, display->creatureSprite, r->battler)) {
+        if (!SettleAfterMotion(r, display->ballThrow)) {
             return;
         }
-        BallThrow_Free(display->ballThrow);
-        display->ballThrow = nullptr;
-        FreeSeal(r);
         if (r->shiny != 0) {
             r->ownAnim = MoveAnim_Create(BATTLE_HEAP);
-            PlayEffect(r->ownAnim, kShinyEffect, r->battler);
+            PlayEffect(r->system, display, r->ownAnim, kShinyEffect);
             r->state = SEND_SPARKLE;
             return;
         }
@@ -545,6 +608,7 @@ void BattleDisplay_SendOutTask(SysTask *task, void *data)
         r->ballThrow = BallThrow_Start(kSendOutThrows[r->battlerType % 6], BATTLE_HEAP, r->breakOut == 1 ? 1 : 0,
             r->battler, r->ball, 1, 0, r->system->spriteSystem, r->system->paletteData);
         MakeSendOutSprite(r);
+        MakeCopies(r);
         r->state = SEND_SEAL;
         return;
     case SEND_SEAL:
@@ -559,6 +623,7 @@ void BattleDisplay_SendOutTask(SysTask *task, void *data)
         if (!BallSeal_IsLoaded(r->seal)) {
             return;
         }
+        FreeCopies(r);
         OpenBall(r);
         r->state = SEND_WAIT_THROW;
         return;
@@ -569,24 +634,15 @@ void BattleDisplay_SendOutTask(SysTask *task, void *data)
         r->state = SEND_GROW;
         [[fallthrough]];
     case SEND_GROW:
-        if (Grow(r)) {
-            r->state = SEND_WAIT_SEAL;
-        }
-        return;
     case SEND_WAIT_SEAL:
-        if (!BallSeal_IsPlaying(r->seal)) {
-            r->state = SEND_WAIT_MOTION;
-        }
+        r->state = GrowThenSeal(r);
         return;
     case SEND_WAIT_MOTION:
-        if (!MotionFinished(r->system, display->creatureSprite, r->battler)) {
+        if (!SettleAfterMotion(r, r->ballThrow)) {
             return;
         }
-        BallThrow_Free(r->ballThrow);
-        r->ballThrow = nullptr;
-        FreeSeal(r);
         if (r->shiny != 0 && anim != nullptr) {
-            PlayEffect(anim, kShinyEffect, r->battler);
+            PlayEffect(r->system, display, anim, kShinyEffect);
             r->state = SEND_SPARKLE;
             return;
         }
@@ -602,27 +658,13 @@ void BattleDisplay_SendOutTask(SysTask *task, void *data)
             End(task, r);
             return;
         }
-        PlayEffect(anim, kSwapDownEffect, r->battler);
-        r->state = SEND_SWAP_DOWN;
-        return;
-    case SEND_SWAP_DOWN:
-        if (EffectDone(anim)) {
-            r->state = SEND_SWAP_UP;
-        }
-        return;
-    case SEND_SWAP_UP:
-        MoveAnim_ShowPictureSwap(r->battler);
-        PlayEffect(anim, kSwapUpEffect, r->battler);
-        display->swapPictureShown = 1;
-        r->state = SEND_SWAP_UP_RUN;
-        return;
-    case SEND_SWAP_UP_RUN:
-        if (EffectDone(anim)) {
-            r->state = SEND_END;
-        }
-        return;
+        r->swap = { 0, 1 };
+        r->state = SEND_SWAP_UP;
+        [[fallthrough]];
     default:
-        End(task, r);
+        if (BattleDisplay_StepSwap(r->system, display, anim, r->appearance, &r->swap)) {
+            End(task, r);
+        }
         return;
     }
 }
@@ -634,8 +676,6 @@ namespace {
 enum RecallState : u8 {
     RECALL_START,
     RECALL_SWAP_DOWN,
-    RECALL_RESTORE,
-    RECALL_SWAP_UP_RUN,
     RECALL_THROW,
     RECALL_FADE,
     RECALL_SHRINK,
@@ -643,28 +683,19 @@ enum RecallState : u8 {
     RECALL_END,
 };
 
-// States 0-3 of the recall and the faint: a creature behind its shield
-// gets its own picture back first. Returns the next state.
+// States 0 and 1 of the recall and the faint: a creature behind its
+// shield gets its own picture back first. Returns the next state.
 template <typename Record> u8 SwapDown(Record *r, u8 done)
 {
     MoveAnimSystem *anim = r->system->moveAnim;
-    switch (r->state) {
-    case RECALL_START:
+    if (r->state == RECALL_START) {
         if (r->shield == 0 || anim == nullptr) {
             return done;
         }
-        PlayEffect(anim, kSwapDownEffect, r->battler);
-        return RECALL_SWAP_DOWN;
-    case RECALL_SWAP_DOWN:
-        return EffectDone(anim) ? RECALL_RESTORE : RECALL_SWAP_DOWN;
-    case RECALL_RESTORE:
-        MoveAnim_RestorePicture(r->battler);
-        PlayEffect(anim, kSwapUpEffect, r->battler);
-        r->display->swapPictureShown = 0;
-        return RECALL_SWAP_UP_RUN;
-    default:
-        return EffectDone(anim) ? done : static_cast<u8>(RECALL_SWAP_UP_RUN);
+        r->swap = { 0, 0 };
     }
+    return BattleDisplay_StepSwap(r->system, r->display, anim, r->appearance, &r->swap) ? done
+                                                                                          : static_cast<u8>(RECALL_SWAP_DOWN);
 }
 
 bool Shrink(BattlerDisplay *display, CreatureSprite *&sprite, s32 anchorRow)

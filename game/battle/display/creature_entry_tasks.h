@@ -11,18 +11,23 @@
 // the ball's colour and shrinks it 32 a frame; shrink (6) shrinks it
 // rising 1 pixel a frame; faint (26) lands a lifted creature 8 pixels a
 // frame and sinks it 8 pixels a frame. A creature behind its shield plays
-// effects 15 and 16 around its picture swap; a shiny one effect 11.
+// effects 15 and 16 around its picture swap; a shiny one effect 11. The
+// battlers' picture copies stand in while a ball is on its way (the
+// opening's for the battler types that throw first, unless record flag
+// 0x20).
 //
 // Bounds: a task whose sprite is gone ends as if it had finished with it;
 // without an animation system effects count as played. Heap 5; main
 // thread.
 //
 // Sources: creature_entry_tasks.cpp.
-#include "zul/types.h"
+#include "game/battle/display/move_animation_commands.h"
 #include "game/system/memory/sys_task.h"
+#include "zul/types.h"
 
 struct BallSeal;
 struct BallThrow;
+struct BattlerSpriteCopies;
 struct BattleSystem;
 struct BattlerDisplay;
 struct CreatureSprite;
@@ -61,6 +66,7 @@ struct SendOutRecord {
     BallSeal *seal;
     BallThrow *ballThrow; // command 4's own
     MoveAnimSystem *ownAnim; // command 3's, for the sparkle
+    BattlerSpriteCopies *copies; // until the ball opens
     u8 appearance[BATTLERS_APPEARANCE_SIZE];
     u32 species;
     u32 gender;
@@ -84,6 +90,7 @@ struct SendOutRecord {
     u8 wait;
     u8 fadeDelay;
     u8 ballWait; // command 3: frames the display's ball has held the creature back
+    SpriteSwap swap;
 };
 
 struct RecallRecord {
@@ -99,6 +106,7 @@ struct RecallRecord {
     u8 anchorRow;
     u16 ball;
     s32 shield;
+    SpriteSwap swap;
 };
 
 struct ShrinkRecord {
@@ -128,12 +136,23 @@ struct FaintRecord {
     u16 shield;
     u16 transformed;
     s32 partialHeight;
+    SpriteSwap swap;
 };
 
-// The tasks below are kept on the battle system while they run, so that a
-// battle ending before they do takes them (and the throws and capsules
-// they hold) down with it. False when no place is left.
+// The tasks below, the trainer tasks, the opening flash and the move
+// animation tasks are kept on the battle system while they run, so that a
+// battle ending before they do takes them (and the throws, capsules,
+// copies and particles they hold) down with it. False when no place is
+// left; a task of no battle system is not kept.
 bool BattleDisplay_TrackCreatureTask(BattleSystem *system, SysTask *task, SysTaskFunc func);
+// A task started and kept so; false (nothing started) when it cannot be.
+bool BattleDisplay_StartKeptTask(BattleSystem *system, SysTaskFunc func, void *record);
+// A command's task started and kept; one that cannot start (no record, no
+// room) frees its record and has the command acknowledged at once, so the
+// engine's wait ends. The command area is freed either way.
+void BattleDisplay_StartCommandTask(BattleSystem *system, BattlerDisplay *display, SysTaskFunc func, void *record);
+// A zeroed record of heap 5, null when it has no room.
+void *BattleDisplay_NewTaskRecord(u32 size);
 void BattleDisplay_ForgetCreatureTask(BattleSystem *system, SysTask *task);
 void BattleDisplay_EndCreatureTasks(BattleSystem *system);
 

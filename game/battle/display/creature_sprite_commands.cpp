@@ -67,40 +67,17 @@ void Done(BattleSystem *system, BattlerDisplay *display)
 
 template <typename Record> Record *NewRecord()
 {
-    auto *record = static_cast<Record *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(Record)));
-    if (record != nullptr) {
-        std::memset(record, 0, sizeof(Record));
-    }
-    return record;
+    return static_cast<Record *>(BattleDisplay_NewTaskRecord(sizeof(Record)));
 }
 
-// A task that cannot start has its command acknowledged at once, so the
-// engine's wait ends.
-template <typename Record> void StartTask(SysTaskFunc task, Record *record, BattleSystem *system, BattlerDisplay *display)
+void StartTask(SysTaskFunc task, void *record, BattleSystem *system, BattlerDisplay *display)
 {
-    SysTask *started = record != nullptr ? SysTask_Create(task, record, 0) : nullptr;
-    if (started != nullptr && !BattleDisplay_TrackCreatureTask(system, started, task)) {
-        SysTask_Remove(started);
-        started = nullptr;
-    }
-    if (started == nullptr) {
-        if (record != nullptr) {
-            Heap_Free(record);
-        }
-        BattleChannel_SendDone(system, display->battler, display->commandArea[0]);
-    }
-    BattlerDisplay_FreeCommandArea(display);
+    BattleDisplay_StartCommandTask(system, display, task, record);
 }
 
-// The commands that move the creature's sprite cannot run without one.
 bool LacksSprite(BattleSystem *system, BattlerDisplay *display)
 {
-    if (display->creatureSprite != nullptr && CreatureSprite_IsActive(display->creatureSprite)) {
-        return false;
-    }
-    sMissingSprites++;
-    Done(system, display);
-    return true;
+    return BattleDisplay_AckWithoutSprite(system, display);
 }
 
 u32 Side(const BattlerDisplay *display)
@@ -158,6 +135,17 @@ u16 BattleDisplay_GetBallColour(u32 ball)
 u32 BattleDisplay_FaceOf(u32 battlerType)
 {
     return (battlerType & 1) != 0 ? CREATURE_FACE_FRONT : CREATURE_FACE_BACK;
+}
+
+// The commands that move the creature's sprite cannot run without one.
+bool BattleDisplay_AckWithoutSprite(BattleSystem *system, BattlerDisplay *display)
+{
+    if (display->creatureSprite != nullptr && CreatureSprite_IsActive(display->creatureSprite)) {
+        return false;
+    }
+    sMissingSprites++;
+    Done(system, display);
+    return true;
 }
 
 u32 BattleDisplay_GetMissingSpriteCount()

@@ -9,8 +9,9 @@
 //
 // Bounds: a ball id above 16 takes colour 0; a 39 whose party slot lies
 // outside the battler's party writes nothing and is acknowledged; a
-// command that needs the creature sprite (5, 6, 23, 26, 45) for a battler
-// without one is acknowledged at once and logged; a record heap 5 cannot
+// command that needs the creature sprite (5, 6, 23, 26, 45, and 44, 56,
+// 62 of move_animation_commands.h) for a battler without one is
+// acknowledged at once and logged; a record heap 5 cannot
 // hold acknowledges at once; a battle without a creature sprite manager
 // reads no picture data and makes no sprites. Heap 5; main thread.
 //
@@ -51,6 +52,9 @@ CreatureSprite *BattleDisplay_CreateCreatureSprite(BattleSystem *system, Creatur
     const CreaturePictureSpec *spec, s32 x, s32 y, s32 z, s32 yOffset, s32 elevation, s32 shadowXOffset,
     u32 shadowSize, u32 battler, const CreatureSpriteFrame *motion, u32 extra);
 
+// True, with the command acknowledged, its area freed and the miss
+// counted, when the battler has no active creature sprite.
+bool BattleDisplay_AckWithoutSprite(BattleSystem *system, BattlerDisplay *display);
 // Commands for a battler without a creature sprite acknowledged at once.
 u32 BattleDisplay_GetMissingSpriteCount();
 void BattleDisplay_ResetMissingSpriteCount();

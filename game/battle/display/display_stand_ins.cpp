@@ -113,41 +113,6 @@ void BattleDisplay_QueueReply(u32 reply)
     }
 }
 
-void BattleDisplay_MoveAnimationCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 22);
-}
-
-void BattleDisplay_SpriteVisibilityCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 29);
-}
-
-void BattleDisplay_MosaicStepCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 44);
-}
-
-void BattleDisplay_RestorePictureCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 56);
-}
-
-void BattleDisplay_PictureCopyShowCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 57);
-}
-
-void BattleDisplay_PictureCopyHideCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 58);
-}
-
-void BattleDisplay_SwapPictureCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 62);
-}
-
 namespace {
 
 u32 TakeReply()

@@ -4,6 +4,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battler_display.h"
+#include "game/battle/display/creature_entry_tasks.h"
 #include "game/battle/display/display_handlers.h"
 #include "game/battle/display/display_stand_ins.h"
 #include "game/battle/display/screen_tasks.h"
@@ -67,26 +68,19 @@ void Done(BattleSystem *system, BattlerDisplay *display)
     BattlerDisplay_FreeCommandArea(display);
 }
 
-template <typename Record> Record *NewRecord()
+bool StartKept(BattleSystem *system, SysTaskFunc func, void *record)
 {
-    auto *record = static_cast<Record *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(Record)));
-    if (record != nullptr) {
-        std::memset(record, 0, sizeof(Record));
-    }
-    return record;
+    return BattleDisplay_StartKeptTask(system, func, record);
 }
 
-// A task that cannot start has its command acknowledged at once, so the
-// engine's wait ends.
-template <typename Record> void StartTask(SysTaskFunc task, Record *record, BattleSystem *system, BattlerDisplay *display)
+template <typename Record> Record *NewRecord()
 {
-    if (record == nullptr || SysTask_Create(task, record, 0) == nullptr) {
-        if (record != nullptr) {
-            Heap_Free(record);
-        }
-        BattleChannel_SendDone(system, display->battler, display->commandArea[0]);
-    }
-    BattlerDisplay_FreeCommandArea(display);
+    return static_cast<Record *>(BattleDisplay_NewTaskRecord(sizeof(Record)));
+}
+
+void StartTask(SysTaskFunc task, void *record, BattleSystem *system, BattlerDisplay *display)
+{
+    BattleDisplay_StartCommandTask(system, display, task, record);
 }
 
 u32 Side(const BattlerDisplay *display)
@@ -195,9 +189,12 @@ u32 BattleDisplay_StepTrainerAnimation(TrainerTaskRecord *record)
     if (attribute == kAnimFlash) {
         if ((record->flags & 1) == 0) {
             record->flags |= 1;
-            auto *flash = NewRecord<u8[8]>();
-            if (flash != nullptr && SysTask_Create(BattleDisplay_TrainerFlashTask, flash, 0) == nullptr) {
-                Heap_Free(flash);
+            auto *flash = NewRecord<TrainerFlashRecord>();
+            if (flash != nullptr) {
+                flash->system = record->system;
+                if (!StartKept(record->system, BattleDisplay_TrainerFlashTask, flash)) {
+                    Heap_Free(flash);
+                }
             }
         }
         return 0;
@@ -215,7 +212,8 @@ u32 BattleDisplay_StepTrainerAnimation(TrainerTaskRecord *record)
 
 void BattleDisplay_TrainerFlashTask(SysTask *task, void *data)
 {
-    u8 *state = static_cast<u8 *>(data);
+    auto *flash = static_cast<TrainerFlashRecord *>(data);
+    u8 *state = &flash->state;
     switch (*state) {
     case 0:
         BlendFade_Start(kFlashFrames, kWhite, 0, BATTLE_TRAINER_FLASH_LAYERS, BLEND_FADE_MAIN);
@@ -229,6 +227,9 @@ void BattleDisplay_TrainerFlashTask(SysTask *task, void *data)
         break;
     default:
         if (BlendFade_IsDone(BLEND_FADE_MAIN)) {
+            if (flash->system != nullptr) {
+                BattleDisplay_ForgetCreatureTask(flash->system, task);
+            }
             Heap_Free(data);
             SysTask_Remove(task);
         }
@@ -242,7 +243,7 @@ void BattleDisplay_OpeningFlashCommand(BattleSystem *system, BattlerDisplay *dis
     auto *record = NewRecord<OpeningFlashRecord>();
     if (record != nullptr) {
         record->system = system;
-        if (SysTask_Create(BattleDisplay_OpeningFlashTask, record, 0) == nullptr) {
+        if (!StartKept(system, BattleDisplay_OpeningFlashTask, record)) {
             Heap_Free(record);
         }
     }
@@ -321,7 +322,15 @@ void BattleDisplay_FadeOutCommand(BattleSystem *system, BattlerDisplay *display)
     if (record != nullptr) {
         *record = { system, display->commandArea[0], display->battler, 0 };
     }
-    StartTask(BattleDisplay_FadeOutTask, record, system, display);
+    // Not kept on the battle system: its task ends the battle's screens
+    // and frees itself with no word to the system.
+    if (record == nullptr || SysTask_Create(BattleDisplay_FadeOutTask, record, 0) == nullptr) {
+        if (record != nullptr) {
+            Heap_Free(record);
+        }
+        BattleChannel_SendDone(system, display->battler, display->commandArea[0]);
+    }
+    BattlerDisplay_FreeCommandArea(display);
 }
 
 void BattleDisplay_PrepareAnimBackgroundCommand(BattleSystem *system, BattlerDisplay *display)

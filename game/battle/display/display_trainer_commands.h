@@ -69,6 +69,12 @@ struct OpeningFlashRecord {
     u8 brightness;
 };
 
+// The trainer's flash (state first, so that it reads as a state byte).
+struct TrainerFlashRecord {
+    u8 state;
+    BattleSystem *system; // null: not kept on a battle system
+};
+
 // The fade-out's record (command 28).
 struct FadeOutRecord {
     BattleSystem *system;

@@ -2,7 +2,9 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
+#include "game/battle/display/battle_platform.h"
 #include "game/battle/display/battler_display.h"
+#include "game/battle/display/creature_entry_tasks.h"
 #include "game/battle/display/display_trainer_commands.h"
 #include "game/data/trainers/trainer_sprite.h"
 #include "game/graphics/bg_config.h"
@@ -40,10 +42,6 @@ constexpr u8 kOpeningParticles[BATTLE_OPENING_FLASH_TERRAINS]
 constexpr u16 kWhite = 0x7FFF;
 constexpr u16 kBlack = 0;
 
-// Platforms' resting places and the slide's step.
-constexpr s16 kPlatformHomeX[2] = { 64, 192 };
-constexpr s16 kPlatformHomeY[2] = { 136, 88 };
-constexpr s16 kSlideStep = 8;
 // Frames the longest slide takes (336 to 64, or -80 to 192).
 constexpr s32 kSlideFrames = 34;
 constexpr s32 kEnterDelay = 28;
@@ -85,6 +83,7 @@ u32 Side(const Record *r)
 
 void End(SysTask *task, Record *r)
 {
+    BattleDisplay_ForgetCreatureTask(r->system, task);
     BattleChannel_SendDone(r->system, r->battler, r->command);
     Heap_Free(r);
     SysTask_Remove(task);
@@ -118,25 +117,14 @@ void SetTrainerX(Record *r, s16 x)
     }
 }
 
-// Another battler's task may move the side's shared platform: the sprite
-// tells where it is.
 s16 PlatformX(const Record *r)
 {
-    if (r->platformSprite == nullptr) {
-        return r->platformX;
-    }
-    s16 x = 0;
-    s16 y = 0;
-    SpriteHandle_GetPosition(r->platformSprite, &x, &y);
-    return x;
+    return BattlePlatform_SlideX(r->platformSprite, r->platformX);
 }
 
 void PlacePlatform(Record *r, s16 x, s16 y)
 {
-    r->platformX = x;
-    if (r->platformSprite != nullptr) {
-        SpriteHandle_SetPosition(r->platformSprite, x, y);
-    }
+    BattlePlatform_Place(r->platformSprite, &r->platformX, x, y);
 }
 
 // The trainer stands on the platform, or beside it where a side has two.
@@ -165,28 +153,14 @@ s16 TrainerOnPlatform(const Record *r, s16 platformX)
 bool SlideWithPlatform(Record *r)
 {
     const u32 side = Side(r);
-    const u32 type = r->battlerType;
-    const s16 platformX = PlatformX(r);
-    if (side == 1 && (type == BATTLER_KIND_ENEMY || type == BATTLER_KIND_ENEMY_1)) {
-        if (platformX < kPlatformHomeX[1]) {
-            PlacePlatform(r, static_cast<s16>(platformX + kSlideStep), kPlatformHomeY[1]);
-        } else {
-            PlacePlatform(r, kPlatformHomeX[1], kPlatformHomeY[1]);
-        }
-    } else if (side == 0 && (type == BATTLER_KIND_PLAYER || type == BATTLER_KIND_PLAYER_1)) {
-        if (platformX >= kPlatformHomeX[0] + 1) {
-            PlacePlatform(r, static_cast<s16>(platformX - kSlideStep), kPlatformHomeY[0]);
-        } else {
-            PlacePlatform(r, kPlatformHomeX[0], kPlatformHomeY[0]);
-        }
-    }
+    BattlePlatform_StepSlide(r->platformSprite, &r->platformX, r->battlerType);
     const s16 x = TrainerOnPlatform(r, PlatformX(r));
     SetTrainerX(r, x);
     r->frameCounter++;
     const bool arrived = (side == 1 ? x >= r->targetX : x <= r->targetX) || r->frameCounter >= kSlideFrames;
     if (arrived) {
         SetTrainerX(r, r->targetX);
-        PlacePlatform(r, kPlatformHomeX[side], kPlatformHomeY[side]);
+        PlacePlatform(r, BATTLE_PLATFORM_HOME_X[side], BATTLE_PLATFORM_HOME_Y[side]);
     }
     return arrived;
 }
@@ -644,6 +618,7 @@ void BattleDisplay_OpeningFlashTask(SysTask *task, void *data)
         if (r->system->hpBlink != nullptr) {
             PaletteBlink_SetMode(r->system->hpBlink, PALETTE_BLINK_REQUEST_RESTART);
         }
+        BattleDisplay_ForgetCreatureTask(r->system, task);
         Heap_Free(r);
         SysTask_Remove(task);
         break;

@@ -2,7 +2,9 @@
 
 #include "creature_sprite_fixture.h"
 #include "game/battle/display/display_command.h"
+#include "game/graphics/creature_sprite_anim.h"
 #include "game/move_animation/ball_throw.h"
+#include "game/move_animation/battler_sprite_copies.h"
 
 namespace {
 
@@ -154,6 +156,101 @@ TEST_F(CreatureEntryTasksTest, AtTheOpeningBattlerType4ComesOut12FramesLater)
     Display(0)->battlerType = 0;
     EXPECT_EQ(shown[0], 3u);
     EXPECT_EQ(shown[1], 15u);
+}
+
+// A fresh motion slot is never finished (only an animation run in it
+// finishes it), and a ball still in the trainer's hand runs for as long
+// as nobody throws it: the opening creature must wait for neither, or the
+// battle never gets past its send-out. Frame limits keep a fault from
+// hanging the test.
+TEST_F(CreatureEntryTasksTest, TheOpeningCreatureWaitsNeitherForAMotionItCannotHaveNorForABallNobodyThrows)
+{
+    struct Case {
+        const char *name;
+        bool drawn;
+        bool heldBall;
+        u32 doneAt;
+    };
+    const Case cases[] = {
+        { "undrawn, fresh motion slots", false, false, 6 },
+        // 60 frames held back, then 8 frames' growth when drawn.
+        { "drawn, the ball kept in the hand", true, true, 74 },
+        { "undrawn, the ball kept in the hand", false, true, 66 },
+    };
+    CreatureSpriteManager *manager = system_->creatureSprites;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        system_->creatureAnimPlayer = k.drawn ? nullptr : CreatureSpriteAnim_NewPlayer(BATTLE_HEAP, 4, 0);
+        system_->creatureSprites = k.drawn ? manager : nullptr;
+        if (k.heldBall) {
+            Display(0)->ballThrow = BallThrow_Start(6, BATTLE_HEAP, BALL_THROW_MOTION_FOLLOW, 0, 4, 1, 0,
+                system_->spriteSystem, system_->paletteData);
+            ASSERT_TRUE(BallThrow_IsRunning(Display(0)->ballThrow));
+        }
+        Run(0, SendOut(DISPLAY_COMMAND_SEND_OUT_AT_START, 0, 4), BattleDisplay_SendOutAtStartCommand);
+        EXPECT_EQ(RunUntilDone(200), k.doneAt);
+        EXPECT_EQ(Display(0)->ballThrow, nullptr) << "the display's ball is let go";
+        if (Sprite(0) != nullptr) {
+            CreatureSprite_Delete(Sprite(0));
+            Display(0)->creatureSprite = nullptr;
+        }
+        if (system_->creatureAnimPlayer != nullptr) {
+            CreatureSpriteAnim_FreePlayer(system_->creatureAnimPlayer);
+            system_->creatureAnimPlayer = nullptr;
+        }
+    }
+    system_->creatureSprites = manager;
+}
+
+TEST_F(CreatureEntryTasksTest, PictureCopiesStandInUntilTheBallOpens)
+{
+    struct Case {
+        const char *name;
+        u8 command;
+        u8 battlerType;
+        u32 battleBits;
+        u32 recordFlags;
+        u8 host;
+        u32 made;
+    };
+    const Case cases[] = {
+        { "send-out", DISPLAY_COMMAND_SEND_OUT, 0, 0, 0x20, 0, 1 },
+        { "opening, type 0", DISPLAY_COMMAND_SEND_OUT_AT_START, 0, 0, 0, 0, 1 },
+        { "opening, type 0, record flag 0x20", DISPLAY_COMMAND_SEND_OUT_AT_START, 0, 0, 0x20, 1, 0 },
+        { "opening, type 2 on the engine's machine", DISPLAY_COMMAND_SEND_OUT_AT_START, 2, 0, 0, 1, 1 },
+        { "opening, type 2 elsewhere", DISPLAY_COMMAND_SEND_OUT_AT_START, 2, 0, 0, 0, 0 },
+        { "opening, four players, type 2", DISPLAY_COMMAND_SEND_OUT_AT_START, 2, 0x08, 0, 0, 1 },
+        { "opening, four players, type 0", DISPLAY_COMMAND_SEND_OUT_AT_START, 0, 0x08, 0, 1, 0 },
+        { "opening, type 1", DISPLAY_COMMAND_SEND_OUT_AT_START, 1, 0, 0, 1, 0 },
+    };
+    const u32 type = system_->battleType;
+    const u8 kind = Display(0)->battlerType;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        BattlerSpriteCopies_ResetLog();
+        system_->battleType = type | k.battleBits;
+        system_->recordFlags = k.recordFlags;
+        system_->isHost = k.host;
+        Display(0)->battlerType = k.battlerType;
+        const auto handler = k.command == DISPLAY_COMMAND_SEND_OUT ? BattleDisplay_SendOutCommand
+                                                                   : BattleDisplay_SendOutAtStartCommand;
+        Run(0, SendOut(k.command, 0, 4), handler);
+        u32 heldWhileShown = 0;
+        EXPECT_NE(RunUntilDone(80, [&](u32) {
+            if (Sprite(0) != nullptr && Attr(Sprite(0), CREATURE_SPRITE_HIDDEN) == 0 && heldWhileShown == 0) {
+                heldWhileShown = BattlerSpriteCopies_GetLog()->made - BattlerSpriteCopies_GetLog()->freed;
+            }
+        }),
+            0u);
+        EXPECT_EQ(BattlerSpriteCopies_GetLog()->made, k.made);
+        EXPECT_EQ(BattlerSpriteCopies_GetLog()->freed, k.made);
+        EXPECT_EQ(heldWhileShown, 0u) << "gone once the ball opens";
+        CreatureSprite_Delete(Sprite(0));
+        Display(0)->creatureSprite = nullptr;
+    }
+    system_->battleType = type;
+    system_->recordFlags = 0;
+    Display(0)->battlerType = kind;
 }
 
 TEST_F(CreatureEntryTasksTest, ABattleEndingMidSendOutTakesTheTaskAndItsBallDown)

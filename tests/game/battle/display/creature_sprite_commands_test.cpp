@@ -2,6 +2,7 @@
 
 #include "creature_sprite_fixture.h"
 #include "game/battle/display/display_command.h"
+#include "game/battle/display/move_animation_commands.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 
@@ -54,6 +55,9 @@ TEST_F(CreatureSpriteCommandsTest, ACommandNeedingTheSpriteIsAcknowledgedAtOnceW
         { DISPLAY_COMMAND_BLINK, BattleDisplay_BlinkCommand },
         { DISPLAY_COMMAND_FAINT, BattleDisplay_FaintCommand },
         { DISPLAY_COMMAND_RELOAD_CREATURE_SPRITE, BattleDisplay_ReloadCreatureSpriteCommand },
+        { DISPLAY_COMMAND_MOSAIC_STEP, BattleDisplay_MosaicStepCommand },
+        { DISPLAY_COMMAND_RESTORE_PICTURE, BattleDisplay_RestorePictureCommand },
+        { DISPLAY_COMMAND_SWAP_PICTURE, BattleDisplay_SwapPictureCommand },
     };
     u32 missing = 0;
     for (const Case &k : cases) {
@@ -64,6 +68,59 @@ TEST_F(CreatureSpriteCommandsTest, ACommandNeedingTheSpriteIsAcknowledgedAtOnceW
         EXPECT_EQ(Acks(Sent()), std::vector<u32> { k.command }) << "acknowledged in the call";
         EXPECT_EQ(BattleDisplay_GetMissingSpriteCount(), ++missing) << "logged";
         EXPECT_EQ(Display(0)->commandArea[0], 0) << "the area is free";
+    }
+}
+
+TEST_F(CreatureSpriteCommandsTest, AReloadGivesTheSpriteTheNewPictureAndItsPictureRecordAtOnce)
+{
+    struct Case {
+        const char *name;
+        u32 battler;
+        u16 species;
+        u8 gender;
+        u8 shiny;
+        u8 form;
+        u32 personality;
+        s32 y;
+    };
+    const Case cases[] = {
+        { "player's side, from behind", 0, 16, 1, 0, 0, 0x1234, 112 },
+        { "enemy side, shiny in form 2", 1, 7, 0, 1, 2, 0x8000'0001, 50 },
+        { "a kind outside the data", 1, 9999, 2, 1, 31, 0xFFFF'FFFF, 50 },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        CreatureSprite *sprite = PlaceSprite(k.battler, 100, 10);
+        sprite->flags &= static_cast<u8>(~CREATURE_SPRITE_REBUILD_CHARS);
+        Bytes p(12, 0);
+        p[0] = DISPLAY_COMMAND_RELOAD_CREATURE_SPRITE;
+        p[1] = k.form;
+        p[2] = static_cast<u8>(k.species);
+        p[3] = static_cast<u8>(k.species >> 8);
+        p[4] = k.gender;
+        p[5] = k.shiny;
+        for (u32 i = 0; i < 4; i++) {
+            p[8 + i] = static_cast<u8>(k.personality >> (8 * i));
+        }
+        Run(k.battler, p, BattleDisplay_ReloadCreatureSpriteCommand);
+        EXPECT_EQ(Acks(Sent()), std::vector<u32> { DISPLAY_COMMAND_RELOAD_CREATURE_SPRITE });
+        CreaturePictureSpec expected;
+        CreatureSprite_MakeTemplate(&expected, k.species, k.gender, BattleDisplay_FaceOf(Display(k.battler)->battlerType),
+            k.shiny, k.form, k.personality);
+        const CreaturePictureSpec *spec = CreatureSprite_GetSpec(sprite);
+        EXPECT_EQ(spec->archive, expected.archive);
+        EXPECT_EQ(spec->characterMember, expected.characterMember);
+        EXPECT_EQ(spec->paletteMember, expected.paletteMember);
+        EXPECT_EQ(spec->personality, k.personality);
+        EXPECT_NE(sprite->flags & CREATURE_SPRITE_REBUILD_CHARS, 0) << "reload requested";
+        const BattleCreaturePicture *picture = &system_->creaturePictures[k.battler];
+        EXPECT_EQ(picture->member, static_cast<s32>(expected.archive));
+        EXPECT_EQ(picture->paletteMember, static_cast<s32>(expected.paletteMember));
+        EXPECT_EQ(picture->heightOffset, 0);
+        EXPECT_EQ(Attr(sprite, CREATURE_SPRITE_Y), k.y) << "the type's y plus the picture's height";
+        EXPECT_EQ(Attr(sprite, CREATURE_SPRITE_X), 100) << "x kept";
+        CreatureSprite_Delete(sprite);
+        Display(k.battler)->creatureSprite = nullptr;
     }
 }
 

@@ -90,6 +90,9 @@ protected:
     // as the drawing moves it.
     void StepFades()
     {
+        if (system_->creatureSprites == nullptr) {
+            return; // an undrawn battle
+        }
         for (CreatureSprite &sprite : system_->creatureSprites->sprites) {
             if ((sprite.flags & CREATURE_SPRITE_ACTIVE) == 0 || (sprite.flagWord & CREATURE_SPRITE_FLAG_FADING) == 0) {
                 continue;

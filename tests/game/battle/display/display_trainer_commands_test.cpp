@@ -233,8 +233,8 @@ TEST_F(DisplayTrainerCommandsTest, TheLinkWaitForABattlerAnsweredElsewherePrints
 
 TEST_F(DisplayTrainerCommandsTest, TheTrainerFlashBrightensTheMainScreenToWhiteAndBackOver4FramesEach)
 {
-    auto *record = static_cast<u8 *>(Heap_AllocFromHead(BATTLE_HEAP, 8));
-    std::memset(record, 0, 8);
+    auto *record = static_cast<TrainerFlashRecord *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(TrainerFlashRecord)));
+    std::memset(record, 0, sizeof *record);
     const u32 before = Heap_GetFreeSize(BATTLE_HEAP);
     ASSERT_NE(SysTask_Create(BattleDisplay_TrainerFlashTask, record, 0), nullptr);
     std::vector<u16> levels;

@@ -1,6 +1,7 @@
 #include "game/battle/display/trainer_tasks.h"
 
 #include "battle_graphics_fixture.h"
+#include "game/battle/display/creature_entry_tasks.h"
 #include "game/battle/display/display_handlers.h"
 #include "game/battle/display/display_trainer_commands.h"
 #include "game/move_animation/move_anim.h"
@@ -388,6 +389,35 @@ TEST_F(TrainerTasksTest, TheOpeningFlashPlaysTheTerrainsParticlesAndFlashesInThe
         EXPECT_EQ(subBg[25], 0x7FFF) << "the lower screen greyed up to white";
         EXPECT_EQ(mainBg.back(), 0x1234) << "the saved background back";
     }
+}
+
+// A battle may end while its trainers are still coming in or throwing and
+// the opening flash still plays: the teardown takes the tasks with their
+// records and particles, so none runs on into a heap that is gone.
+TEST_F(TrainerTasksTest, ABattleEndingMidEntryThrowAndFlashTakesTheTasksDown)
+{
+    const u32 blocks = Heap_GetBlockCount(BATTLE_HEAP);
+    Start(0, { 1, 0, 0, 0, 0, 0, 0, 0 }, BattleDisplay_OpeningFlashCommand);
+    Start(1, { 8, 0, 0, 0 }, BattleDisplay_TrainerEnterCommand);
+    Start(0, { 9, 2, 0, 0 }, BattleDisplay_TrainerThrowCommand);
+    Sent();
+    for (u32 f = 0; f < 3; f++) {
+        Frame();
+    }
+    EXPECT_GT(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
+    BattleDisplay_EndCreatureTasks(system_);
+    // The ball and pictures are the displays' own, freed with them.
+    BallThrow_Free(Display(0)->ballThrow);
+    Display(0)->ballThrow = nullptr;
+    for (u32 b = 0; b < 2; b++) {
+        TrainerPicture_FreeBattleSprite(system_->spriteManager, Display(b)->trainerSprite, Display(b)->battlerType);
+        Display(b)->trainerSprite = nullptr;
+    }
+    EXPECT_EQ(Heap_GetBlockCount(BATTLE_HEAP), blocks) << "records, particles and throws freed";
+    for (u32 f = 0; f < 60; f++) {
+        Frame();
+    }
+    EXPECT_TRUE(Acks(Sent()).empty()) << "no task ran on";
 }
 
 // Two a side: each side's second battler's ball goes with the first's.

@@ -4,6 +4,13 @@
 
 #include "command_fixture.h"
 #include "game/battle/battle_system.h"
+#include "game/battle/display/battle_platform.h"
+#include "game/graphics/display.h"
+#include "game/graphics/palette_data.h"
+#include "game/graphics/sprite_system.h"
+#include "game/system/frame/sprite_system_setup.h"
+#include "gx/gx_vram.h"
+#include "support/battle_graphics_data.h"
 #include "game/data/storage/box_storage.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/system/memory/sys_task.h"
@@ -235,6 +242,46 @@ TEST_F(CaptureTest, ACatchGoesToThePartyAndEndsWithResult4)
     EXPECT_EQ(Party_GetCount(parties_[0]), 2u);
     EXPECT_EQ(Count(54), 1u);
     EXPECT_TRUE(BattleSystem_IsSpeciesCaught(&system_, 1));
+}
+
+// The new entry shows the creature alone: both platform sprites go.
+TEST_F(CaptureTest, TheNewEntryHidesBothPlatforms)
+{
+    WriteBattleGraphicsData();
+    static const SpriteRenderingTemplate rendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
+    static const SpriteCharTemplate chars { 32, 0x10000, 0x4000, G2D_MAPPING_1D_64K, G2D_MAPPING_1D_32K };
+    static const u32 capacities[SPRITE_RESOURCE_TYPE_COUNT] = { 8, 8, 8, 8, 0, 0 };
+    static const VramBankTemplate banks = { GX_VRAM_A, 0, GX_VRAM_H, 0, GX_VRAM_E, 0, GX_VRAM_I, 0,
+        GX_VRAM_B | GX_VRAM_C, GX_VRAM_F | GX_VRAM_G };
+    Display_SetVramBanks(&banks);
+    system_.spriteSystem = SpriteSystem_New(BATTLE_HEAP);
+    SpriteSystem_InitRendering(system_.spriteSystem, &rendering, &chars, 16);
+    system_.spriteManager = SpriteSystem_NewManager(system_.spriteSystem);
+    SpriteSystem_InitSpriteList(system_.spriteSystem, system_.spriteManager, 8);
+    SpriteSystem_InitResources(system_.spriteSystem, system_.spriteManager, capacities);
+    system_.paletteData = PaletteData_New(BATTLE_HEAP);
+    PaletteData_AllocBuffers(system_.paletteData, PALETTE_KIND_MAIN_BG, 512, BATTLE_HEAP);
+    PaletteData_AllocBuffers(system_.paletteData, PALETTE_KIND_MAIN_OBJ, 512, BATTLE_HEAP);
+    for (u32 side = 0; side < 2; side++) {
+        BattlePlatform_Init(&system_.platforms[side], &system_, side, 0);
+        ASSERT_NE(system_.platforms[side].sprite, nullptr);
+        BattlePlatform_SetVisible(&system_.platforms[side], 1);
+    }
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    c_->msgItem = 1;
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(Visited(12)) << "a first catch opens the new entry";
+    for (u32 side = 0; side < 2; side++) {
+        EXPECT_EQ(SpriteHandle_GetDrawFlag(system_.platforms[side].sprite), 0) << "side " << side;
+        BattlePlatform_Free(&system_.platforms[side]);
+    }
+    SpriteSystem_FreeManager(system_.spriteSystem, system_.spriteManager);
+    SpriteSystem_Free(system_.spriteSystem);
+    PaletteData_Free(system_.paletteData);
+    system_.spriteSystem = nullptr;
+    system_.spriteManager = nullptr;
+    system_.paletteData = nullptr;
 }
 
 TEST_F(CaptureTest, ACaughtKindSkipsTheNewEntry)
