@@ -455,7 +455,7 @@ TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
                 const auto *args = static_cast<const PartyMenuArgs *>(child->args);
                 EXPECT_EQ(args->mode, PARTY_MENU_MODE_FOR_ITEM);
                 EXPECT_EQ(args->item, kCreatureItem);
-                EXPECT_EQ(args->byte, 2) << "the bag's value";
+                EXPECT_EQ(args->ruleBytes[0], 2) << "the bag's value";
                 EXPECT_EQ(args->fieldSystem, fieldSystem_);
                 EXPECT_NE(args->tvData, nullptr);
                 sawArgs = true;
