@@ -74,9 +74,13 @@ void PartyMenu_SetStandInResult(u8 action, u8 slot)
     sPartyResult.slot = slot;
 }
 
-bool PartyMenu_TakeStandInRun(PartyMenuArgs *args)
+bool PartyMenu_HasStandInResult()
 {
-    const bool answered = sPartyResult.set || sPartyResult.selectionSet;
+    return sPartyResult.set || sPartyResult.selectionSet;
+}
+
+void PartyMenu_ApplyStandInResult(PartyMenuArgs *args)
+{
     if (args != nullptr && sPartyResult.set) {
         args->resultAction = sPartyResult.action;
         args->slot = sPartyResult.slot;
@@ -85,7 +89,6 @@ bool PartyMenu_TakeStandInRun(PartyMenuArgs *args)
         std::memcpy(args->selection, sPartyResult.selection, sizeof(args->selection));
     }
     sPartyResult = {};
-    return answered;
 }
 
 void PartyMenu_ClearStandInResult()

@@ -135,9 +135,10 @@ void PartyMenu_SetStandInResult(u8 action, u8 slot);
 void PartyMenu_ClearStandInResult();
 // The selection the next run leaves (with the result above); at most six.
 void PartyMenu_SetStandInSelection(const u8 *selection, u32 count);
-// Whether the next run of a built mode answers from the stand-in result
-// (a result is set) instead of running the menu.
-bool PartyMenu_TakeStandInRun(PartyMenuArgs *args);
+// A run that starts while a result is set answers from it in its first
+// main step instead of running the menu, whatever its mode.
+bool PartyMenu_HasStandInResult();
+void PartyMenu_ApplyStandInResult(PartyMenuArgs *args);
 
 enum SummaryMode : u8 {
     SUMMARY_MODE_VIEW = 0,

@@ -223,7 +223,7 @@ s32 PartyMenu_Init(Process *process, u32 *)
     }
     const u8 mode = args->mode & static_cast<u8>(~PARTY_MENU_MODE_NO_CANCEL);
     // The modes not built yet answer from the stand-in result at once.
-    if (PartyMenu_TakeStandInRun(args) || !IsBuilt(mode)) {
+    if (PartyMenu_HasStandInResult() || !IsBuilt(mode)) {
         return 1;
     }
     if (Heap_Create(kParentHeap, PARTY_MENU_HEAP, PARTY_MENU_HEAP_SIZE) == 0) {
@@ -263,6 +263,7 @@ s32 PartyMenu_Main(Process *process, u32 *subState)
 {
     PartyMenu *menu = MenuOf(process);
     if (menu == nullptr) {
+        PartyMenu_ApplyStandInResult(static_cast<PartyMenuArgs *>(Process_GetArgs(process)));
         return 1;
     }
     if (*subState == PARTY_MENU_STATE_CLOSING) {

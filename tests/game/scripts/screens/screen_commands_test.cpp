@@ -293,7 +293,8 @@ TEST_F(ScreenCommandsTest, ARunEndedFromOutsideFreesItsBlock)
     b.Script().Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::End);
     WriteMapScripts(b);
     ScriptManager_Start(&field_, kMapScript, nullptr);
-    // The menu runs to its end; the run waits on, holding the block.
+    // The menu ends at once (cancelled); the run waits on, holding the block.
+    PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL);
     for (int i = 0; i < 4; ++i) {
         Frame();
         FieldSystem_RunProcessSlot(&processes_.childProcess);
