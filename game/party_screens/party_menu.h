@@ -21,8 +21,8 @@
 // 0; a creature of kind 0 or above 493 shows as an empty panel.
 //
 // Sources: party_menu.cpp (the record, the stand-ins), party_menu_app.cpp,
-// party_menu_panels.cpp, party_menu_cursor.cpp, party_menu_commands.cpp,
-// party_menu_field_moves.cpp, party_menu_internal.h.
+// party_menu_panels.cpp, party_menu_screen.cpp, party_menu_cursor.cpp,
+// party_menu_commands.cpp, party_menu_field_moves.cpp, party_menu_internal.h.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
@@ -115,6 +115,14 @@ struct SaveData;
 PartyMenuArgs *PartyMenuArgs_New(u32 heapId, SaveData *save, void *fieldSystem, u8 launcherByte, u8 mode);
 
 extern const ProcessTemplate PartyMenu_ProcessTemplate;
+// Rows 0-5, 6-11 and 12-17 of archive 20 member 22 (a 32-wide screen) into
+// three 16 x 6 maps; zeros where the member is missing or short.
+void PartyMenu_LoadPanelTilemaps(u32 heapId, u16 *panelA, u16 *panelB, u16 *emptyPanel);
+// Archive 20 members of the menu's sprite resources.
+u32 PartyMenu_GetSpriteCharMember();
+u32 PartyMenu_GetSpritePaletteMember();
+u32 PartyMenu_GetSpriteCellMember();
+u32 PartyMenu_GetSpriteAnimMember();
 s32 PartyMenu_Init(Process *process, u32 *subState);
 s32 PartyMenu_Main(Process *process, u32 *subState);
 s32 PartyMenu_Exit(Process *process, u32 *subState);

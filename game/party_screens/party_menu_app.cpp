@@ -3,7 +3,9 @@
 // command sub-menu, switching and HP sharing to the closing fade.
 #include "game/party_screens/party_menu_internal.h"
 
+#include "game/graphics/display.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/system/frame/system.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -21,7 +23,6 @@ constexpr u32 kParentHeap = 3;
 constexpr u32 kNicknameLength = 11;
 constexpr u32 kLongString = 256;
 constexpr u32 kLabelLength = 32;
-constexpr u32 kButtonTilesMember = 3;
 constexpr u32 kMessageArchive = 26;
 constexpr u32 kWipeType = 3;
 constexpr u32 kWipeSteps = 6;
@@ -44,27 +45,6 @@ bool IsBuilt(u8 mode)
     default:
         return false;
     }
-}
-
-// The lower screen's button tiles, when the data tree has them; a missing
-// or empty member is logged and every button pixel then counts.
-void LoadButtonTiles(PartyMenu *menu)
-{
-    if (!Archive_Exists(PARTY_MENU_GRAPHICS_ARCHIVE)
-        || Archive_GetMemberCountById(PARTY_MENU_GRAPHICS_ARCHIVE) <= kButtonTilesMember) {
-        std::fprintf(stderr, "party menu: archive %u member %u is missing\n", PARTY_MENU_GRAPHICS_ARCHIVE,
-            kButtonTilesMember);
-        return;
-    }
-    const u32 size = Archive_GetMemberSizeById(PARTY_MENU_GRAPHICS_ARCHIVE, kButtonTilesMember);
-    if (size == 0) {
-        std::fprintf(stderr, "party menu: archive %u member %u is empty\n", PARTY_MENU_GRAPHICS_ARCHIVE,
-            kButtonTilesMember);
-        return;
-    }
-    menu->buttonTiles = static_cast<u8 *>(Archive_LoadMemberById(PARTY_MENU_GRAPHICS_ARCHIVE, kButtonTilesMember,
-        PARTY_MENU_HEAP));
-    menu->buttonTilesSize = menu->buttonTiles != nullptr ? size : 0;
 }
 
 void CreateStrings(PartyMenu *menu)
@@ -212,6 +192,11 @@ void RunState(PartyMenu *menu, u32 *state)
     }
 }
 
+void VBlank(void *data)
+{
+    PartyMenu_RunScreenUpdates(static_cast<PartyMenu *>(data));
+}
+
 } // namespace
 
 s32 PartyMenu_Init(Process *process, u32 *)
@@ -244,11 +229,14 @@ s32 PartyMenu_Init(Process *process, u32 *)
     menu->prompt = -1;
     menu->header = -1;
     menu->shownMessage = -1;
+    VBlank_SetCallback(nullptr, nullptr);
+    Display_ResetMainLayers();
+    Display_ResetSubLayers();
     Input_SetKeyRepeat(INPUT_REPEAT_RATE, INPUT_REPEAT_DELAY);
     CreateStrings(menu);
     ScreenWipe_Start(SCREEN_WIPE_MODE_MAIN_THEN_SUB, kWipeType, kWipeType, SCREEN_WIPE_BLACK, kWipeSteps, 1,
         PARTY_MENU_HEAP);
-    LoadButtonTiles(menu);
+    PartyMenu_InitScreens(menu);
     PartyMenu_SetupButtons(menu);
     PartyMenu_DrawPanels(menu);
     menu->cursor = StartCursor(menu, args->slot);
@@ -256,6 +244,8 @@ s32 PartyMenu_Init(Process *process, u32 *)
     PartyMenu_Highlight(menu, menu->cursor, true);
     PartyMenu_PlaceCursor(menu);
     PartyMenu_ShowPrompt(menu, OpeningPrompt(mode));
+    PartyMenu_DrawScreens(menu);
+    VBlank_SetCallback(VBlank, menu);
     return 1;
 }
 
@@ -276,6 +266,7 @@ s32 PartyMenu_Main(Process *process, u32 *subState)
     RunState(menu, subState);
     PartyMenu_UpdateIcons(menu);
     PartyMenu_UpdateTouchFeedback(menu);
+    PartyMenu_DrawScreens(menu);
     return 0;
 }
 
@@ -285,9 +276,10 @@ s32 PartyMenu_Exit(Process *process, u32 *)
     if (menu == nullptr) {
         return 1;
     }
-    if (menu->buttonTiles != nullptr) {
-        Heap_Free(menu->buttonTiles);
-    }
+    VBlank_SetCallback(nullptr, nullptr);
+    PartyMenu_FreeScreens(menu);
+    Display_SetMainLayers(0);
+    Display_SetSubLayers(0);
     FreeStrings(menu);
     Process_FreeData(process);
     Heap_Destroy(PARTY_MENU_HEAP);

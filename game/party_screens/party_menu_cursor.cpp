@@ -43,8 +43,6 @@ constexpr TouchShape kButtons[PARTY_MENU_SLOTS + 1] = {
     { { 24, 63, 8, 47 } }, { { 24, 63, 208, 247 } }, { { 80, 119, 8, 47 } }, { { 80, 119, 208, 247 } },
     { { 136, 175, 8, 47 } }, { { 136, 175, 208, 247 } }, { { TOUCH_SHAPE_END, 0, 0, 0 } },
 };
-constexpr u8 kButtonTiles[PARTY_MENU_SLOTS][2] = { { 1, 3 }, { 26, 3 }, { 1, 10 }, { 26, 10 }, { 1, 17 }, { 26, 17 } };
-constexpr u32 kButtonTileBytes = 32;
 
 enum Direction : u8 { kUp, kDown, kLeft, kRight, kNone };
 
@@ -148,26 +146,6 @@ void MoveTo(PartyMenu *menu, u8 entry)
     PartyMenu_PlaceCursor(menu);
 }
 
-// Without the button tiles every pixel of a button counts.
-bool IsButtonPixelDrawn(const PartyMenu *menu, u32 slot, u32 x, u32 y)
-{
-    if (menu->buttonTiles == nullptr) {
-        return true;
-    }
-    const u32 column = x / 8 - kButtonTiles[slot][0];
-    const u32 row = y / 8 - kButtonTiles[slot][1];
-    if (column >= 5 || row >= 5) {
-        return false;
-    }
-    const u32 tile = 5 + 5 * row + column;
-    const u32 offset = tile * kButtonTileBytes + (y % 8) * 4 + (x % 8) / 2;
-    if (offset >= menu->buttonTilesSize) {
-        return false;
-    }
-    const u8 pair = menu->buttonTiles[offset];
-    return ((x & 1) != 0 ? pair >> 4 : pair & 0xF) != 0;
-}
-
 void EndSwitch(PartyMenu *menu)
 {
     PartyMenu_ClearSource(menu);
@@ -181,6 +159,7 @@ void DrawSlide(PartyMenu *menu)
         const s16 pixels = static_cast<s16>(menu->switching.counter * 8);
         panel.slide = menu->switching.column[i] != 0 ? pixels : static_cast<s16>(-pixels);
     }
+    menu->screenDirty = true;
 }
 
 void SwapPanels(PartyMenu *menu)
@@ -303,7 +282,7 @@ u32 PartyMenu_TouchSlot(PartyMenu *menu)
         return 0;
     }
     const s32 slot = Touch_FindRectAt(kButtons, x, y);
-    if (slot < 0 || !IsPresent(menu, static_cast<u32>(slot)) || !IsButtonPixelDrawn(menu, static_cast<u32>(slot), x, y)) {
+    if (slot < 0 || !IsPresent(menu, static_cast<u32>(slot)) || !PartyMenu_IsButtonPixelDrawn(menu, x, y)) {
         return 0;
     }
     if (static_cast<u8>(slot) != menu->cursor) {
@@ -360,6 +339,9 @@ void PartyMenu_UpdateTouchFeedback(PartyMenu *menu)
     if (menu->touchSlot >= PARTY_MENU_SLOTS) {
         menu->touchState = 0;
         return;
+    }
+    if (menu->touchState != 0) {
+        menu->screenDirty = true;
     }
     if (menu->touchState == 1) {
         menu->buttonStates[menu->touchSlot] = 2;

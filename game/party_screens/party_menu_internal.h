@@ -140,8 +140,6 @@ struct PartyMenu {
     bool confirmShown;
     bool cancelShown;
     u8 buttonStates[PARTY_MENU_SLOTS]; // 0 normal, 1 chosen, 2 pressed
-    u8 *buttonTiles;                   // the lower screen's button tiles, or null
-    u32 buttonTilesSize;
     bool switchCursorShown;
     // The command sub-menu: entries are command ids; -1 when closed.
     u8 commands[PARTY_MENU_MAX_COMMANDS];
@@ -156,6 +154,8 @@ struct PartyMenu {
     s16 shownMessage;
     bool messageBusy;
     u16 shareShownAmount; // the HP count message 64 shows
+    void *screen;      // the layers, graphics and windows; null when not made
+    bool screenDirty;  // the panels and buttons are drawn again this frame
     u16 sounds[PARTY_MENU_SOUND_LOG];
     u8 soundCount;
 };
@@ -173,6 +173,15 @@ void PartyMenu_ShowMessage(PartyMenu *menu, s16 message);
 void PartyMenu_PlaySound(PartyMenu *menu, u16 effect);
 // The mode's prompt of the panel choice (29, 34 or 197).
 s16 PartyMenu_GetModePrompt(const PartyMenu *menu);
+
+// The screens: layers, graphics, panels drawn, the V-blank's updates.
+void PartyMenu_InitScreens(PartyMenu *menu);
+void PartyMenu_DrawScreens(PartyMenu *menu);
+void PartyMenu_RunScreenUpdates(PartyMenu *menu);
+// Whether the lower screen's button layer has a colour other than 0 there;
+// true without screens.
+bool PartyMenu_IsButtonPixelDrawn(PartyMenu *menu, u32 x, u32 y);
+void PartyMenu_FreeScreens(PartyMenu *menu);
 
 // Cursor, touch buttons and switching.
 void PartyMenu_SetupButtons(PartyMenu *menu);

@@ -135,6 +135,7 @@ void PartyMenu_SetPanelPalette(PartyMenu *menu, u32 slot)
         return;
     }
     PartyMenuPanel &panel = menu->panels[slot];
+    menu->screenDirty = true;
     if (panel.present == 0) {
         panel.palette = PARTY_MENU_PALETTE_PARTNER; // the empty panel's line
         return;
@@ -160,6 +161,7 @@ void PartyMenu_DrawPanelText(PartyMenu *menu, u32 slot)
         return;
     }
     PartyMenuPanel &panel = menu->panels[slot];
+    menu->screenDirty = true;
     const bool bar = panel.present != 0 && panel.egg == 0 && !HidesBarFrame(menu->mode);
     panel.hpBarFrame = bar ? 1 : 0;
     panel.hpBarPixels = bar ? std::min<u8>(HpBar_GetPixelWidth(panel.hp, panel.maxHp, PARTY_MENU_HP_BAR_WIDTH),

@@ -1,8 +1,11 @@
 #pragma once
-// The party menu's data for its tests: archive 20 (the menu's graphics) with
-// the lower screen's button tiles in member 3, and message bank 453 with a
-// short text for each entry the menu shows. A member count below 23 leaves
-// the later members out, for the tests of missing data.
+// The party menu's data for its tests: archive 20 (the menu's graphics):
+// the lower screen's ball buttons (members 3, 4) on a navy background (12,
+// 13, 14), the main screen's background of framed tiles (15, 16, 17) and
+// the panel maps (22) whose rim, body and bar frame take the colours of the
+// panel's look (palette lines 3-10 of member 16); and message bank 453 with
+// a short text for each entry the menu shows. A member count below 23
+// leaves the later members out, for the tests of missing data.
 #include "support/game_data_builder.h"
 #include "support/message_bank_builder.h"
 

@@ -18,6 +18,7 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/string.h"
 #include "support/creature_builder.h"
+#include "support/text_screen.h"
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
@@ -92,10 +93,7 @@ protected:
 
     void SetUp() override
     {
-        test::ResetGameHeaps();
-        test::StartPxiChannel();
-        test::ReleaseAllInput();
-        Input_Init();
+        test::ResetTextSystems();
         ScreenWipe_Abort();
         test::WritePartyMenuData();
         test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
@@ -493,16 +491,28 @@ TEST_F(PartyMenuTest, TouchingAButtonEndsWithTheSummaryButTransparentPixelsDoNot
     }
 }
 
-TEST_F(PartyMenuTest, MissingButtonTilesLetEveryButtonPixelCount)
+TEST_F(PartyMenuTest, MissingGraphicsAreLoggedAndTheMenuEndsOnItsKeys)
 {
-    test::WritePartyMenuGraphics(2);
-    AddPartyOfFour();
-    Open(PARTY_MENU_MODE_FIELD);
-    EXPECT_EQ(Menu()->buttonTiles, nullptr);
-    Play(test::InputScript {}.Touch(209, 25), 20);
-    EXPECT_TRUE(ended_);
-    EXPECT_EQ(args_->resultAction, PARTY_MENU_RESULT_SUMMARY);
-    EXPECT_EQ(args_->slot, 1);
+    // Without the button tiles nothing is drawn on the lower screen to touch;
+    // with them the buttons answer whatever else is missing.
+    for (u32 members : { 0u, 2u, 10u, 16u }) {
+        SCOPED_TRACE(members);
+        test::ResetTextSystems();
+        test::WritePartyMenuGraphics(members);
+        party_ = Party {};
+        Party_InitWithCapacity(&party_, PARTY_CAPACITY);
+        AddPartyOfFour();
+        Open(PARTY_MENU_MODE_FIELD);
+        Play(test::InputScript {}.Touch(228, 44), 20);
+        EXPECT_EQ(ended_, members > 3);
+        if (!ended_) {
+            Play(test::InputScript {}.Press(SIM_BUTTON_RIGHT).Press(SIM_BUTTON_A).Press(SIM_BUTTON_A), 20);
+        }
+        EXPECT_TRUE(ended_);
+        EXPECT_EQ(args_->resultAction, PARTY_MENU_RESULT_SUMMARY);
+        EXPECT_EQ(args_->slot, 1);
+        Finish();
+    }
 }
 
 TEST_F(PartyMenuTest, CommandListsFollowTheModeAndTheCreature)
