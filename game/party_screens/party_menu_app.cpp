@@ -241,6 +241,9 @@ s32 PartyMenu_Init(Process *process, u32 *)
     PartyMenu_DrawPanels(menu);
     menu->cursor = StartCursor(menu, args->slot);
     menu->lastPanel = menu->cursor;
+    for (u32 slot = 0; slot < PARTY_MENU_SLOTS; ++slot) {
+        PartyMenu_SetPanelPalette(menu, slot);
+    }
     PartyMenu_Highlight(menu, menu->cursor, true);
     PartyMenu_PlaceCursor(menu);
     PartyMenu_ShowPrompt(menu, OpeningPrompt(mode));

@@ -237,10 +237,12 @@ void PartyMenu_OpenCommandMenu(PartyMenu *menu)
         menu->header = 37;
     }
     menu->cursorPalette = 1;
+    menu->screenDirty = true;
 }
 
 void PartyMenu_CloseCommandMenu(PartyMenu *menu)
 {
+    menu->screenDirty = true;
     menu->commandMenuOpen = false;
 }
 
@@ -250,6 +252,9 @@ namespace {
 s32 ReadChoice(PartyMenu *menu)
 {
     const u32 keys = Input_NewKeys();
+    if (keys != 0) {
+        menu->screenDirty = true;
+    }
     const u32 count = menu->commandCount;
     if (count == 0) {
         return -2;

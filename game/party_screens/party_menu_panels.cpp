@@ -212,11 +212,13 @@ void PartyMenu_Highlight(PartyMenu *menu, u32 entry, bool on)
 
 void PartyMenu_ShowPrompt(PartyMenu *menu, s16 message)
 {
+    menu->screenDirty = true;
     menu->prompt = message;
 }
 
 void PartyMenu_ShowMessage(PartyMenu *menu, s16 message)
 {
+    menu->screenDirty = true;
     menu->shownMessage = message;
     menu->messageBusy = message >= 0;
 }

@@ -10,6 +10,7 @@
 #include "game/graphics/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
+#include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/small_ui.h"
@@ -69,10 +70,18 @@ constexpr WindowPlace kPanelWindows[4] = {
 };
 constexpr u32 kTilesPerSlot = 52;
 
+// Labels of commands 0-15 (bank 453); field moves take 156 + k.
+constexpr u16 kCommandLabels[16] = { 145, 146, 147, 160, 161, 148, 149, 150, 151, 152, 153, 154, 155, 154, 166, 200 };
+constexpr u8 kFieldMoveCommand = 16;
+constexpr u32 kMenuColours = 15 << 16 | 14 << 8 | 1;
+
 struct PartyMenuScreen {
     BgConfig *config;
     Window windows[PARTY_MENU_SLOTS][4];
     bool windowsAdded;
+    Window prompt;
+    Window commands;
+    bool commandsAdded;
     u16 panelA[kPanelTiles];
     u16 panelB[kPanelTiles];
     u16 emptyPanel[kPanelTiles];
@@ -174,6 +183,7 @@ void AddWindows(PartyMenuScreen *screen)
                 static_cast<u16>(place.tile + kTilesPerSlot * slot));
         }
     }
+    Window_Add(screen->config, &screen->prompt, kMainText, 2, 21, 20, 2, 0, 376);
     screen->windowsAdded = true;
 }
 
@@ -270,6 +280,55 @@ void DrawPanelWindows(PartyMenu *menu, PartyMenuScreen *screen, u32 slot)
     for (u32 w = 0; w < 4; ++w) {
         Window_PutAndCopy(&windows[w]);
     }
+}
+
+void PrintMessage(PartyMenu *menu, Window *window, u32 message, u32 y)
+{
+    if (menu->messages == nullptr || menu->scratch == nullptr) {
+        return;
+    }
+    MessageLoader_GetString(menu->messages, message, menu->scratch);
+    TextPrinter_AddWithColors(window, 0, menu->scratch, 8, y, TEXT_PRINTER_INSTANT, kMenuColours, nullptr);
+}
+
+void DrawPrompt(PartyMenu *menu, PartyMenuScreen *screen)
+{
+    Window_FillColor(&screen->prompt, 1);
+    if (menu->prompt >= 0 && !menu->commandMenuOpen) {
+        PrintMessage(menu, &screen->prompt, static_cast<u32>(menu->prompt), 0);
+    } else if (menu->shownMessage >= 0) {
+        PrintMessage(menu, &screen->prompt, static_cast<u32>(menu->shownMessage), 0);
+    }
+    Window_PutAndCopy(&screen->prompt);
+}
+
+// The command list beside the panels, the chosen entry marked by a bar.
+void DrawCommands(PartyMenu *menu, PartyMenuScreen *screen)
+{
+    if (screen->commandsAdded) {
+        Window_ClearAndCopyToVram(&screen->commands);
+        Window_Remove(&screen->commands);
+        screen->commandsAdded = false;
+    }
+    const bool open = menu->commandMenuOpen || menu->subMenuOpen;
+    if (!open || menu->commandCount == 0) {
+        return;
+    }
+    const u8 n = menu->commandCount;
+    Window_Add(screen->config, &screen->commands, kMainText, 19, static_cast<u8>(23 - 2 * n), 12,
+        static_cast<u8>(2 * n), 0, 576);
+    screen->commandsAdded = true;
+    Window_FillColor(&screen->commands, 1);
+    u32 fieldMoves = 0;
+    for (u32 i = 0; i < n; ++i) {
+        const u8 id = menu->commands[i];
+        const u32 message = id < kFieldMoveCommand ? kCommandLabels[id] : 156 + std::min<u32>(fieldMoves++, 3);
+        if (i == menu->commandPosition) {
+            Window_FillRectWithColor(&screen->commands, 6, 0, static_cast<u16>(16 * i), 4, 16);
+        }
+        PrintMessage(menu, &screen->commands, message, 16 * i);
+    }
+    Window_PutAndCopy(&screen->commands);
 }
 
 void DrawButtons(PartyMenu *menu, PartyMenuScreen *screen)
@@ -385,6 +444,8 @@ void PartyMenu_DrawScreens(PartyMenu *menu)
         DrawPanelWindows(menu, screen, slot);
     }
     DrawButtons(menu, screen);
+    DrawPrompt(menu, screen);
+    DrawCommands(menu, screen);
     Bg_ScheduleTilemapCopy(screen->config, kPanelLayer);
     Bg_ScheduleTilemapCopy(screen->config, kButtons);
 }
@@ -419,6 +480,10 @@ void PartyMenu_FreeScreens(PartyMenu *menu)
                 Window_Remove(&window);
             }
         }
+        Window_Remove(&screen->prompt);
+    }
+    if (screen->commandsAdded) {
+        Window_Remove(&screen->commands);
     }
     for (const LayerPlace &place : kLayers) {
         Bg_FreeTilemapBuffer(screen->config, kHardwareLayer[place.layer]);
