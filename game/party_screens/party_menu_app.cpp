@@ -280,6 +280,10 @@ s32 PartyMenu_Exit(Process *process, u32 *)
         return 1;
     }
     VBlank_SetCallback(nullptr, nullptr);
+    // A wipe still running holds blocks of heap 12.
+    if (!ScreenWipe_IsDone()) {
+        ScreenWipe_Abort();
+    }
     PartyMenu_FreeScreens(menu);
     Display_SetMainLayers(0);
     Display_SetSubLayers(0);

@@ -824,6 +824,25 @@ TEST_F(PartyMenuTest, TheSourceItselfIsRefusedForSharing)
     EXPECT_EQ(Hp(0), 50u);
 }
 
+TEST_F(PartyMenuTest, AnExitDuringTheOpeningWipeLeavesTheWipeNothingOfHeap12)
+{
+    AddPartyOfFour();
+    Start(PARTY_MENU_MODE_FIELD);
+    Frame();
+    Frame();
+    ASSERT_FALSE(ScreenWipe_IsDone());
+    process_->state = PROCESS_STATE_EXIT;
+    while (Process_Run(process_) == 0) {
+    }
+    ended_ = true;
+    // The next wipe cancels what the last one left queued.
+    ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, 3, 3, SCREEN_WIPE_BLACK, 6, 1, kHeap);
+    for (int i = 0; i < 30 && !ScreenWipe_IsDone(); ++i) {
+        Frame();
+    }
+    EXPECT_TRUE(ScreenWipe_IsDone());
+}
+
 TEST_F(PartyMenuTest, OtherModesAnswerFromTheStandIn)
 {
     AddPartyOfFour();
