@@ -828,8 +828,8 @@ TEST_F(PartyMenuTest, AnExitDuringTheOpeningWipeLeavesTheWipeNothingOfHeap12)
 {
     AddPartyOfFour();
     Start(PARTY_MENU_MODE_FIELD);
-    Frame();
-    Frame();
+    // Init alone: the wipe's first tasks are still queued.
+    Process_Run(process_);
     ASSERT_FALSE(ScreenWipe_IsDone());
     process_->state = PROCESS_STATE_EXIT;
     while (Process_Run(process_) == 0) {
