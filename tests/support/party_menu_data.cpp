@@ -180,11 +180,15 @@ std::vector<Codes> PartyMenuMessages()
     return entries;
 }
 
+Bytes PartyMenuMessageBank()
+{
+    return BuildMessageBank(PartyMenuMessages(), 0x1234);
+}
+
 void WritePartyMenuData()
 {
     WritePartyMenuGraphics();
-    WriteMessageArchive(Archive_GetPath(kMessageArchive),
-        { { kPartyMenuMessageBank, BuildMessageBank(PartyMenuMessages(), 0x1234) } });
+    WriteMessageArchive(Archive_GetPath(kMessageArchive), { { kPartyMenuMessageBank, PartyMenuMessageBank() } });
 }
 
 } // namespace test

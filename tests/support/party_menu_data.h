@@ -25,6 +25,7 @@ Bytes PartyMenuButtonTiles();
 std::vector<Bytes> PartyMenuGraphicsMembers(u32 count = kPartyMenuGraphicsMembers);
 void WritePartyMenuGraphics(u32 count = kPartyMenuGraphicsMembers);
 std::vector<Codes> PartyMenuMessages();
+Bytes PartyMenuMessageBank();
 // Archive 20 and the message archive with bank 453 only.
 void WritePartyMenuData();
 
