@@ -27,6 +27,7 @@
 #include "support/creature_builder.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
+#include "support/party_menu_data.h"
 #include "support/pxi_channel.h"
 #include "support/scene_field.h"
 #include "support/start_menu_data.h"
@@ -497,6 +498,7 @@ TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
 
 TEST_F(StartMenuTest, PartyRunsTheMenuOnKeysAndTouches)
 {
+    test::WritePartyMenuGraphics(); // the lower screen's buttons to touch
     test::StartPxiChannel();
     Input_Init();
     AddCreature(1);
@@ -562,6 +564,51 @@ TEST_F(StartMenuTest, PartyRunsTheMenuOnKeysAndTouches)
 
     play(test::InputScript {}.Press(SIM_BUTTON_B));
     EXPECT_EQ(Trace(), (Events { "party", "fade", "menu" })) << "B returns to the map and the start menu";
+}
+
+TEST_F(StartMenuTest, AFieldMoveChosenInThePartyMenuIsStartedWithItsSlotAndRow)
+{
+    // A creature knowing move 19 (row 1) and the overworld's answer "usable".
+    AddCreature(1);
+    AddCreature(2);
+    CreatureRecord *creature = Party_GetCreature(SaveData_GetParty(save_), 1);
+    const u32 move = 19;
+    Creature_SetValue(creature, CREATURE_VALUE_MOVE_1, &move);
+    static u32 sChecked;
+    static u32 sStarted;
+    sChecked = 99;
+    sStarted = 99;
+    static const PartyMenuFieldAccess access = { [](void *, u32 row) -> u32 {
+                                                    sChecked = row;
+                                                    return 0;
+                                                },
+        nullptr, nullptr };
+    PartyMenu_RegisterFieldAccess(&access);
+    StartMenu_SetFieldMoveUses(nullptr, [](FieldTask *, u32 slot, u32 row, void *) {
+        sStarted = slot << 8 | row;
+        return false;
+    });
+    fieldSystem_->startMenuCursor = START_MENU_PARTY;
+    ASSERT_TRUE(OpenMenu());
+    Frame({ SIM_BUTTON_A });
+    for (int i = 0; i < 80 && !(fieldSystem_->processBlock->childProcess != nullptr
+                                && fieldSystem_->processBlock->childProcess->data != nullptr
+                                && fieldSystem_->processBlock->childProcess->subState == 1);
+         ++i) {
+        Frame();
+    }
+    // Slot 1: summary, fly, switch, item, cancel.
+    for (SimButton key : { SIM_BUTTON_RIGHT, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A }) {
+        Press(key);
+    }
+    for (int i = 0; i < 60 && sStarted == 99; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(sChecked, 1u) << "the row's check was asked";
+    EXPECT_EQ(sStarted, 1u << 8 | 1u) << "result 12: slot 1, row 1";
+    PartyMenu_RegisterFieldAccess(nullptr);
+    StartMenu_SetFieldMoveUses(nullptr, nullptr);
+    Trace();
 }
 
 TEST_F(StartMenuTest, EvolutionByItemRunsOnHeap73AndGoesBackToTheBag)
