@@ -6,6 +6,7 @@
 #include "game/field/objects/movement_action.h"
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_system.h"
+#include "game/field_effects/progress/field_moves.h"
 #include "game/field_events/battles/battle_start.h"
 #include "game/field_events/encounters/wild_encounter.h"
 #include "game/field_events/tasks/field_flow.h"
@@ -15,6 +16,7 @@
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/party_screens/party_menu.h"
 #include "game/scripts/creatures/tutor_moves.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/sound/sound.h"
@@ -67,10 +69,32 @@ static_assert(sizeof(ScriptStarterChoiceArgs) == sizeof(StarterChoiceArgs));
 static_assert(offsetof(ScriptStarterChoiceArgs, options) == offsetof(StarterChoiceArgs, options));
 static_assert(offsetof(ScriptStarterChoiceArgs, species) == offsetof(StarterChoiceArgs, species));
 
+// The party menu asks the overworld about field moves, map 493 and the
+// journal through these.
+u32 PartyMenuCheckFieldMove(void *callerData, u32 position)
+{
+    return callerData != nullptr ? FieldMove_Check(static_cast<const FieldMoveContext *>(callerData), position)
+                                 : FIELD_MOVE_NOT_HERE;
+}
+
+bool PartyMenuIsOnMap493(void *fieldSystem)
+{
+    return FieldSystem_IsOnMap493(static_cast<const FieldSystem *>(fieldSystem));
+}
+
+void *PartyMenuJournalPage(void *fieldSystem)
+{
+    return static_cast<FieldSystem *>(fieldSystem)->journalPage;
+}
+
+const PartyMenuFieldAccess kPartyMenuFieldAccess = { PartyMenuCheckFieldMove, PartyMenuIsOnMap493,
+    PartyMenuJournalPage };
+
 } // namespace
 
 void Port_OpenDoors()
 {
+    PartyMenu_RegisterFieldAccess(&kPartyMenuFieldAccess);
     Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
     Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);

@@ -33,20 +33,6 @@ s32 StepDone(Process *, u32 *)
     return 1;
 }
 
-s32 PartyMain(Process *process, u32 *)
-{
-    auto *args = static_cast<PartyMenuArgs *>(Process_GetArgs(process));
-    if (args != nullptr && sPartyResult.set) {
-        args->resultAction = sPartyResult.action;
-        args->slot = sPartyResult.slot;
-    }
-    if (args != nullptr && sPartyResult.selectionSet) {
-        std::memcpy(args->selection, sPartyResult.selection, sizeof(args->selection));
-    }
-    sPartyResult = {};
-    return 1;
-}
-
 s32 SummaryMain(Process *process, u32 *)
 {
     auto *args = static_cast<SummaryArgs *>(Process_GetArgs(process));
@@ -60,10 +46,9 @@ s32 SummaryMain(Process *process, u32 *)
 
 } // namespace
 
-const ProcessTemplate PartyMenu_ProcessTemplate { StepDone, PartyMain, StepDone, -1 };
 const ProcessTemplate SummaryScreen_ProcessTemplate { StepDone, SummaryMain, StepDone, -1 };
 
-PartyMenuArgs *PartyMenuArgs_New(u32 heapId, SaveData *save, void *fieldSystem, u8 byte, u8 mode)
+PartyMenuArgs *PartyMenuArgs_New(u32 heapId, SaveData *save, void *fieldSystem, u8 launcherByte, u8 mode)
 {
     auto *args = static_cast<PartyMenuArgs *>(Heap_AllocFromHead(heapId, sizeof(PartyMenuArgs)));
     if (args == nullptr) {
@@ -77,7 +62,7 @@ PartyMenuArgs *PartyMenuArgs_New(u32 heapId, SaveData *save, void *fieldSystem, 
         args->options = SaveData_GetOptions(save);
     }
     args->fieldSystem = fieldSystem;
-    args->byte = byte;
+    args->ruleBytes[0] = launcherByte;
     args->mode = mode;
     return args;
 }
@@ -87,6 +72,23 @@ void PartyMenu_SetStandInResult(u8 action, u8 slot)
     sPartyResult.set = true;
     sPartyResult.action = action;
     sPartyResult.slot = slot;
+}
+
+bool PartyMenu_HasStandInResult()
+{
+    return sPartyResult.set || sPartyResult.selectionSet;
+}
+
+void PartyMenu_ApplyStandInResult(PartyMenuArgs *args)
+{
+    if (args != nullptr && sPartyResult.set) {
+        args->resultAction = sPartyResult.action;
+        args->slot = sPartyResult.slot;
+    }
+    if (args != nullptr && sPartyResult.selectionSet) {
+        std::memcpy(args->selection, sPartyResult.selection, sizeof(args->selection));
+    }
+    sPartyResult = {};
 }
 
 void PartyMenu_ClearStandInResult()

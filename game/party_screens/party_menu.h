@@ -1,31 +1,76 @@
 #pragma once
-// The party screen's and the summary screen's argument records, with the
-// values their launchers put in and read back. The screens themselves are
-// not built yet: each application ends at once, writing into its record
-// the result set with PartyMenu_SetStandInResult or
-// SummaryScreen_SetStandInResult for its next run only (none set: no
-// result, slot unchanged).
+// The party menu and the summary screen's argument records, with the values
+// their launchers put in and read back.
 //
-// Sources: party_menu.cpp.
+// The party menu runs for modes 0, 1, 3, 4, 20 and 21: panels read from
+// the party, the cursor over six panels and two buttons (keys and the lower
+// screen's six ball buttons), switching two creatures, the command sub-menu
+// by mode and creature, field moves handed back to the launcher (results
+// 11-23, after the registered overworld check) and the two HP-sharing moves
+// carried out in the menu. Every way out passes the closing fade and writes
+// the cursor position into the slot field.
+//
+// The other modes (item use, teaching, giving, selections, capsules) are
+// not built yet: they end at once with the result set by
+// PartyMenu_SetStandInResult for their next run only (none set: no result,
+// slot unchanged). The summary screen likewise ends at once with
+// SummaryScreen_SetStandInResult's values.
+//
+// Bounds: a mode above 23 ends at once with result 0; a slot outside 0-7 or
+// on an empty panel starts on the first creature; a layout above 2 reads as
+// 0; a creature of kind 0 or above 493 shows as an empty panel.
+//
+// Sources: party_menu.cpp (the record, the stand-ins), party_menu_app.cpp,
+// party_menu_panels.cpp, party_menu_screen.cpp, party_menu_cursor.cpp,
+// party_menu_commands.cpp, party_menu_field_moves.cpp, party_menu_internal.h.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
+#include <cstddef>
+
 struct Bag;
+struct EntryRules;
 struct Mailbox;
 struct Options;
 struct Party;
 
 enum PartyMenuMode : u8 {
     PARTY_MENU_MODE_FIELD = 0,
+    PARTY_MENU_MODE_SUMMARY_ONLY = 1,
+    PARTY_MENU_MODE_SELECT = 2,
+    PARTY_MENU_MODE_CHOOSE = 3,
+    PARTY_MENU_MODE_SUMMARY_NO_CANCEL = 4,
     PARTY_MENU_MODE_FOR_ITEM = 5,
+    PARTY_MENU_MODE_TEACH_ITEM = 6,
     PARTY_MENU_MODE_LEARN_ITEM = 7,
     PARTY_MENU_MODE_LEARN_MOVE = 8,
     PARTY_MENU_MODE_GIVE_ITEM = 9,
     PARTY_MENU_MODE_GIVE_TO_SLOT = 10,
     PARTY_MENU_MODE_MAIL_GIVEN_FROM_BAG = 11,
     PARTY_MENU_MODE_MAIL_GIVEN = 12,
+    PARTY_MENU_MODE_CONTEST = 13,
+    PARTY_MENU_MODE_GIVE_STORED_MAIL = 14,
+    PARTY_MENU_MODE_ATTACH_CAPSULE = 15,
+    PARTY_MENU_MODE_EVOLUTION_ITEM = 16,
+    PARTY_MENU_MODE_FACILITY = 17,
+    PARTY_MENU_MODE_CAPSULE_MENU = 18,
+    PARTY_MENU_MODE_REMOVE_CAPSULE = 19,
+    PARTY_MENU_MODE_CHOOSE_NO_EGG = 20,
+    PARTY_MENU_MODE_CHOOSE_EGG = 21,
     PARTY_MENU_MODE_FACILITY_C = 22,
     PARTY_MENU_MODE_FACILITY_DE = 23,
+};
+
+inline constexpr u8 PARTY_MENU_MODE_COUNT = 24;
+inline constexpr u8 PARTY_MENU_MODE_NO_CANCEL = 0x80;
+
+enum PartyMenuResult : u8 {
+    PARTY_MENU_RESULT_NONE = 0,
+    PARTY_MENU_RESULT_SUMMARY = 1,
+    PARTY_MENU_RESULT_GIVE = 3,
+    PARTY_MENU_RESULT_READ_MAIL = 7,
+    PARTY_MENU_RESULT_FIELD_MOVE_FIRST = 11,
+    PARTY_MENU_RESULT_FIELD_MOVE_LAST = 23,
 };
 
 inline constexpr u8 PARTY_MENU_NO_RESULT = 0;
@@ -40,32 +85,68 @@ struct PartyMenuArgs {
     Mailbox *mailbox;
     Options *options;
     void *tvData;
-    void *callerData;
+    EntryRules *rules;  // mode 2 only
+    void *callerData;   // the field-move context, handed to the checks
     void *fieldSystem;
+    u8 mode;            // bit 7: cancel disabled
+    u8 byte;            // the panel layout, 0-2
+    u8 slot;            // the cursor on entry, the cursor position on return
+    u8 resultAction;
     u16 item;
     u16 move;
-    u8 byte;
-    u8 mode;
-    u8 slot; // the cursor on entry, the chosen slot on return
-    u8 resultAction;
     u8 moveSlot;
-    u8 ruleBytes[3];
-    u8 pickedSlots[3]; // the facility receptions' picks so far
-    u8 pickCounts;     // minimum and maximum picks, one in each 4-bit half
-    u16 levelValue;
+    u8 ruleBytes[3];    // the launcher's byte, the contest type and rank
     u8 selection[PARTY_MENU_SELECTION_LENGTH]; // multi-choice order: slot + 1, 0 = empty
+    u8 pickCounts;      // minimum and maximum picks, one in each 4-bit half
+    u8 levelValue;      // the level limit of the selection modes
+    u32 learnState;
+    u16 evolutionTarget;
+    u16 unused;
+    u32 evolutionMethod;
 };
+static_assert(offsetof(PartyMenuArgs, mode) == 64);
+static_assert(offsetof(PartyMenuArgs, selection) == 76);
+static_assert(offsetof(PartyMenuArgs, learnState) == 84);
+static_assert(sizeof(PartyMenuArgs) == 96);
 
 // Zero-filled with the party, bag, mailbox and options of the save data;
-// null when the heap is full.
+// null when the heap is full. The launcher's byte goes into ruleBytes[0].
 struct SaveData;
-PartyMenuArgs *PartyMenuArgs_New(u32 heapId, SaveData *save, void *fieldSystem, u8 byte, u8 mode);
+PartyMenuArgs *PartyMenuArgs_New(u32 heapId, SaveData *save, void *fieldSystem, u8 launcherByte, u8 mode);
 
 extern const ProcessTemplate PartyMenu_ProcessTemplate;
+// Rows 0-5, 6-11 and 12-17 of archive 20 member 22 (a 32-wide screen) into
+// three 16 x 6 maps; zeros where the member is missing or short.
+void PartyMenu_LoadPanelTilemaps(u32 heapId, u16 *panelA, u16 *panelB, u16 *emptyPanel);
+// Archive 20 members of the menu's sprite resources.
+u32 PartyMenu_GetSpriteCharMember();
+u32 PartyMenu_GetSpritePaletteMember();
+u32 PartyMenu_GetSpriteCellMember();
+u32 PartyMenu_GetSpriteAnimMember();
+s32 PartyMenu_Init(Process *process, u32 *subState);
+s32 PartyMenu_Main(Process *process, u32 *subState);
+s32 PartyMenu_Exit(Process *process, u32 *subState);
+
+// What the menu asks of the overworld, registered at start-up; without it
+// every field move is refused as "not here", no map is map 493 and no
+// journal entry is written.
+struct PartyMenuFieldAccess {
+    // 0 usable, 1-4 the reason it is not.
+    u32 (*checkFieldMove)(void *callerData, u32 position);
+    bool (*isOnMap493)(void *fieldSystem);
+    void *(*getJournalPage)(void *fieldSystem);
+};
+void PartyMenu_RegisterFieldAccess(const PartyMenuFieldAccess *access);
+
+// The modes that are not built yet (see above).
 void PartyMenu_SetStandInResult(u8 action, u8 slot);
 void PartyMenu_ClearStandInResult();
 // The selection the next run leaves (with the result above); at most six.
 void PartyMenu_SetStandInSelection(const u8 *selection, u32 count);
+// A run that starts while a result is set answers from it in its first
+// main step instead of running the menu, whatever its mode.
+bool PartyMenu_HasStandInResult();
+void PartyMenu_ApplyStandInResult(PartyMenuArgs *args);
 
 enum SummaryMode : u8 {
     SUMMARY_MODE_VIEW = 0,

@@ -6,6 +6,7 @@
 #include "game/data/items/item_data.h"
 #include "game/data/trainers/trainer_data.h"
 #include "game/field/battles/trainer_sight.h"
+#include "game/field/menu/start_menu.h"
 #include "game/scripts/engine/level_scripts.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -18,6 +19,7 @@
 #include "support/encounter_builder.h"
 #include "support/land_data_builder.h"
 #include "support/message_bank_builder.h"
+#include "support/party_menu_data.h"
 #include "support/script_builder.h"
 #include "support/start_menu_data.h"
 #include "support/title_data_tree.h"
@@ -65,6 +67,8 @@ std::vector<u8> RouteScripts()
     b.Op(ScriptOp::CheckFlag).U16(kPlayGiftFlag).Op(ScriptOp::JumpIf).U8(kEqual).To("given");
     b.Op(ScriptOp::SetFlag).U16(kPlayGiftFlag);
     b.Op(ScriptOp::GiveCreature).Value(kPlayGiftKind).Value(kPlayGiftLevel).Value(0).Var(kScratch);
+    // The start menu shows its party entry once a first creature is had.
+    b.Op(ScriptOp::SetVar).Var(START_MENU_VAR_STARTER).U16(1);
     b.Label("given").Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     // 2: map entered; 3: its objects ready.
     b.Script().Op(ScriptOp::AddVar).Var(kPlayEnteredVar).Value(1).Op(ScriptOp::End);
@@ -147,6 +151,7 @@ void WritePlayMessages()
     for (auto &[id, bank] : StartMenuBanks()) {
         banks[id] = bank;
     }
+    banks[kPartyMenuMessageBank] = PartyMenuMessageBank();
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
@@ -286,6 +291,7 @@ void WritePlayDataTree()
     WriteFieldDataTree(PlayFieldDataTree());
     WritePlayMessages();
     WriteStartMenuIconArchive();
+    WritePartyMenuGraphics();
     SpeciesFields kinds;
     kinds.baseStats = { 50, 50, 50, 50, 50, 50 };
     kinds.growthRate = 1;

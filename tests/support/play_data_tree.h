@@ -9,7 +9,7 @@
 //   kPlayEnteredVar; objects ready, its set-up: kPlaySetUpVar);
 // - a person at (40, 5) facing down: talking shows kPlayPersonText, then
 //   gives one creature (kind kPlayGiftKind, level kPlayGiftLevel) the first
-//   time (flag kPlayGiftFlag);
+//   time (flag kPlayGiftFlag), which shows the start menu's party entry;
 // - a trainer (id kPlayTrainerId) at (48, 3) facing down, sight 3: stepping
 //   onto (48, 6) starts the encounter script, which walks it up, plays its
 //   music, says kPlayTrainerText (its message of kind 0, from the trainer

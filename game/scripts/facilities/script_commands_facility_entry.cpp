@@ -170,8 +170,8 @@ s32 Pick_OpenMenu(FieldTask *task, PickTask *env)
         return 0;
     }
     args->slot = env->cursor;
-    std::memcpy(args->pickedSlots, env->picked, sizeof env->picked);
-    args->levelValue = row.levelValue;
+    std::memcpy(args->selection, env->picked, sizeof env->picked);
+    args->levelValue = static_cast<u8>(row.levelValue);
     args->pickCounts = PickCounts(env);
     FieldSystem_StartChildProcess(fieldSystem, &PartyMenu_ProcessTemplate, args);
     if (!FieldSystem_IsChildProcessRunning(fieldSystem)) {
@@ -194,7 +194,7 @@ s32 Pick_WaitMenu(FieldTask *task, PickTask *env)
         env->state = 4;
         return 0;
     }
-    std::memcpy(env->picked, args->pickedSlots, sizeof env->picked);
+    std::memcpy(env->picked, args->selection, sizeof env->picked);
     env->cursor = args->slot;
     Heap_Free(args);
     *env->cell = nullptr;

@@ -26,6 +26,7 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
+#include "game/party_screens/party_menu_internal.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -176,6 +177,19 @@ bool MenuOn(u8 entry)
     return menu != nullptr && menu->state == 1 && ScreenWipe_IsDone() && menu->entries[menu->cursorRow] == entry;
 }
 
+// The party menu runs for real in the state.
+const PartyMenu *PartyMenuIn(u32 state)
+{
+    FieldSystem *field = Field();
+    const Process *child = field != nullptr && field->processBlock != nullptr ? field->processBlock->childProcess
+                                                                              : nullptr;
+    if (child == nullptr || child->steps.main != PartyMenu_ProcessTemplate.main || child->data == nullptr
+        || child->subState != state) {
+        return nullptr;
+    }
+    return static_cast<const PartyMenu *>(child->data);
+}
+
 std::string Party()
 {
     const ::Party *party = SaveData_GetParty(Save());
@@ -201,12 +215,17 @@ u16 Var(u16 id)
     return *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(Save()), id);
 }
 
+// The gift creature's, wherever a switch has put it.
 u32 FirstExperience()
 {
     const ::Party *party = SaveData_GetParty(Save());
-    return Party_GetCount(party) > 0
-        ? Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_EXPERIENCE, nullptr)
-        : 0;
+    for (u32 i = 0; i < Party_GetCount(party); ++i) {
+        const CreatureRecord *creature = Party_GetCreature(party, i);
+        if (Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr) == test::kPlayGiftKind) {
+            return Creature_GetValue(creature, CREATURE_VALUE_EXPERIENCE, nullptr);
+        }
+    }
+    return 0;
 }
 
 u32 Money()
@@ -531,10 +550,47 @@ std::vector<TitleStage> MainRoad()
                     test::PressOnce({ SIM_BUTTON_A });
                 }
             } },
-        { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
+        // X, Party: the panels, then the caught creature switched to the
+        // front; the start menu comes back with B.
+        { "party entry", [] { return MenuOn(START_MENU_PARTY); }, Press({ SIM_BUTTON_A }), 4, [] {
+             static u32 frame;
              const StartMenu *menu = Menu();
              if (menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
-                 && menu->entries[menu->cursorRow] != START_MENU_SAVE && Field() != nullptr) {
+                 && menu->entries[menu->cursorRow] != START_MENU_PARTY && Field() != nullptr && ++frame % 4 == 0) {
+                 test::PressOnce({ SIM_BUTTON_UP });
+             }
+         } },
+        { "party panels", [] { return PartyMenuIn(PARTY_MENU_STATE_INPUT) != nullptr; }, [] {
+             test::CompareScreenWithGolden(__FILE__, "party_panels.png");
+             test::PressOnce({ SIM_BUTTON_A });
+         } },
+        { "switch command", [] {
+             const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_COMMANDS);
+             return menu != nullptr && menu->commands[menu->commandPosition] == 0;
+         },
+            Press({ SIM_BUTTON_A }), 4, [] {
+                static u32 frame;
+                if (PartyMenuIn(PARTY_MENU_STATE_COMMANDS) != nullptr && ++frame % 4 == 0) {
+                    test::PressOnce({ SIM_BUTTON_DOWN });
+                }
+            } },
+        { "switch target", [] { return PartyMenuIn(PARTY_MENU_STATE_SWITCH_CHOICE) != nullptr; },
+            Press({ SIM_BUTTON_RIGHT }) },
+        { "switch chosen", [] {
+             const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_SWITCH_CHOICE);
+             return menu != nullptr && menu->cursor == 1;
+         },
+            Press({ SIM_BUTTON_A }) },
+        { "switched", [] { return PartyMenuIn(PARTY_MENU_STATE_INPUT) != nullptr; }, [] {
+             Report("switched");
+             test::PressOnce({ SIM_BUTTON_B });
+         } },
+        { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
+             // A press every fourth frame: the menu moves on new presses.
+             static u32 frame;
+             const StartMenu *menu = Menu();
+             if (menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
+                 && menu->entries[menu->cursorRow] != START_MENU_SAVE && Field() != nullptr && ++frame % 4 == 0) {
                  test::PressOnce({ SIM_BUTTON_DOWN });
              }
          } },
@@ -603,12 +659,14 @@ void ExpectTurns(const std::string &out, size_t from, const std::string &turns)
     EXPECT_NE(line.find(", last 21 43 44"), std::string::npos) << line;
 }
 
-// The HP and the maximum of the first creature in a step's line.
-std::pair<u32, u32> FirstHp(const std::string &line)
+// The HP and the maximum of the first creature in a step's line, or of the
+// first of the kind.
+std::pair<u32, u32> FirstHp(const std::string &line, u32 kind = 0)
 {
     u32 hp = 0;
     u32 maximum = 0;
-    const size_t at = line.find(" hp ");
+    const size_t of = kind != 0 ? line.find(" " + std::to_string(kind) + "/") : 0;
+    const size_t at = of != std::string::npos ? line.find(" hp ", of) : std::string::npos;
     if (at == std::string::npos || std::sscanf(line.c_str() + at, " hp %u/%u", &hp, &maximum) != 2) {
         ADD_FAILURE() << "no HP in " << line;
     }
@@ -762,11 +820,12 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("balls 0\n"), std::string::npos) << out;
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
-    ExpectLine(out, "saved", { route, "party 2 ", caught, "set-up 3" });
+    // The map reopened after the party menu ran the route's set-up once more.
+    ExpectLine(out, "saved", { route, "party 2 ", caught, "set-up 4" });
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 2 ", caught, "set-up 4" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 2 ", caught, "set-up 5" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -775,11 +834,16 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_EQ(full.first, full.second);
     EXPECT_GT(left.first, 0u);
     EXPECT_LT(left.first, full.first) << "the trainer's creature hit back";
-    EXPECT_EQ(FirstHp(Line(out, "saved")), left);
-    EXPECT_EQ(FirstHp(Line(out, "continued")), left);
+    EXPECT_EQ(FirstHp(Line(out, "saved"), test::kPlayGiftKind), left);
+    EXPECT_EQ(FirstHp(Line(out, "continued"), test::kPlayGiftKind), left);
+    // X, Party: the caught creature switched to the front, and the order
+    // is the saved and the continued party's.
+    ExpectLine(out, "switched", { route, "party 2 " + caught });
+    ExpectLine(out, "saved", { "party 2 " + caught });
+    ExpectLine(out, "continued", { "party 2 " + caught });
 
     for (const char *golden :
-        { "border.png", "message.png", "trainer_battle.png", "wild_battle.png", "reopened_map.png" }) {
+        { "border.png", "message.png", "trainer_battle.png", "wild_battle.png", "party_panels.png", "reopened_map.png" }) {
         EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
     }
     EXPECT_NE(out.find("golden trainer_battle_gauges.png: 0\n"), std::string::npos) << out;

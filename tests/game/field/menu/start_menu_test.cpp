@@ -4,6 +4,7 @@
 #include "game/field/menu/start_menu.h"
 
 #include "game/creature_index/index_screen.h"
+#include "game/data/creature/box_creature.h"
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/data/records/signature_block.h"
@@ -18,11 +19,16 @@
 #include "game/party_screens/party_menu.h"
 #include "game/scenes/evolution_scene.h"
 #include "game/storage/phrase_input.h"
+#include "game/system/input/input.h"
 #include "game/system/menu/choice_menu.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "support/creature_builder.h"
+#include "support/input_registers.h"
+#include "support/input_script.h"
+#include "support/party_menu_data.h"
+#include "support/pxi_channel.h"
 #include "support/scene_field.h"
 #include "support/start_menu_data.h"
 
@@ -156,12 +162,17 @@ protected:
                 events.push_back(event);
             }
         };
+        bool leave = false;
         for (int i = 0; i < limit; ++i) {
-            Frame();
+            // A party menu that runs for real is left with B.
+            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
             if (!ScreenWipe_IsDone() && FieldSystem_IsMapProcessRunning(fieldSystem_)) {
                 add("fade");
             }
-            add(AppName(fieldSystem_->processBlock->childProcess));
+            const Process *child = fieldSystem_->processBlock->childProcess;
+            add(AppName(child));
+            leave = !leave && child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main
+                && child->data != nullptr;
             if (Menu() == nullptr) {
                 add("closed");
                 break;
@@ -349,8 +360,13 @@ TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
         ASSERT_TRUE(OpenMenu());
         Frame({ SIM_BUTTON_A });
         std::vector<std::string> events;
+        bool leave = false;
         for (int i = 0; i < 200; ++i) {
-            Frame();
+            // The menu reopened after the summary or the mail runs for real.
+            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
+            const Process *child = fieldSystem_->processBlock->childProcess;
+            leave = !leave && child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main
+                && child->data != nullptr;
             const std::string app = AppName(fieldSystem_->processBlock->childProcess);
             if (!ScreenWipe_IsDone() && FieldSystem_IsMapProcessRunning(fieldSystem_)) {
                 if (events.empty() || events.back() != "fade") {
@@ -455,7 +471,7 @@ TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
                 const auto *args = static_cast<const PartyMenuArgs *>(child->args);
                 EXPECT_EQ(args->mode, PARTY_MENU_MODE_FOR_ITEM);
                 EXPECT_EQ(args->item, kCreatureItem);
-                EXPECT_EQ(args->byte, 2) << "the bag's value";
+                EXPECT_EQ(args->ruleBytes[0], 2) << "the bag's value";
                 EXPECT_EQ(args->fieldSystem, fieldSystem_);
                 EXPECT_NE(args->tvData, nullptr);
                 sawArgs = true;
@@ -478,6 +494,121 @@ TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
         Trace();
     }
     EXPECT_EQ(Bag_GetItemQuantity(SaveData_GetBag(save_), kEscapeItem, HEAP_ID_FIELD), 1u) << "a refused item stays";
+}
+
+TEST_F(StartMenuTest, PartyRunsTheMenuOnKeysAndTouches)
+{
+    test::WritePartyMenuGraphics(); // the lower screen's buttons to touch
+    test::StartPxiChannel();
+    Input_Init();
+    AddCreature(1);
+    AddCreature(2);
+    Party *party = SaveData_GetParty(save_);
+    auto species = [&](u32 slot) {
+        return Creature_GetValue(Party_GetCreature(party, slot), CREATURE_VALUE_SPECIES, nullptr);
+    };
+    // Plays the script in the running party menu; the menu's record after.
+    auto play = [&](const test::InputScript &script) {
+        for (size_t i = 0; i < script.Size(); ++i) {
+            const test::InputFrame &f = script.Frames()[i];
+            test::SetTouch(f.x, f.y, f.touching ? 1 : 0);
+            Frame(f.buttons);
+        }
+        test::SetTouch(0, 0, 0);
+    };
+    auto partyMenu = [&]() -> const Process * {
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        return child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main && child->data != nullptr
+            ? child
+            : nullptr;
+    };
+    auto waitForMenu = [&] {
+        for (int i = 0; i < 60 && partyMenu() == nullptr; ++i) {
+            Frame();
+        }
+        for (int i = 0; i < 20; ++i) {
+            Frame();
+        }
+        return partyMenu();
+    };
+    fieldSystem_->startMenuCursor = START_MENU_PARTY;
+    ASSERT_TRUE(OpenMenu());
+    Frame({ SIM_BUTTON_A });
+    ASSERT_NE(waitForMenu(), nullptr) << "the menu runs for real in mode 0";
+    EXPECT_EQ(static_cast<const PartyMenuArgs *>(partyMenu()->args)->mode, PARTY_MENU_MODE_FIELD);
+
+    // Slot 1's ball: the summary, then the menu again on slot 1.
+    play(test::InputScript {}.Touch(228, 44));
+    std::vector<std::string> apps;
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+        const std::string app = AppName(fieldSystem_->processBlock->childProcess);
+        if (!app.empty() && (apps.empty() || apps.back() != app)) {
+            apps.push_back(app);
+        }
+        if (apps.size() == 3 && partyMenu() != nullptr) {
+            break;
+        }
+    }
+    EXPECT_EQ(apps, (Events { "party", "summary", "party" }));
+    ASSERT_NE(waitForMenu(), nullptr);
+    EXPECT_EQ(static_cast<const PartyMenuArgs *>(partyMenu()->args)->slot, 1) << "reopened on slot 1";
+
+    // Summary, switch, item, cancel: switch slot 1 with slot 0.
+    play(test::InputScript {}.Press(SIM_BUTTON_A).Press(SIM_BUTTON_DOWN).Press(SIM_BUTTON_A).Press(SIM_BUTTON_LEFT)
+             .Press(SIM_BUTTON_A)
+             .Wait(50));
+    EXPECT_EQ(species(0), 2u);
+    EXPECT_EQ(species(1), 1u);
+    ASSERT_NE(partyMenu(), nullptr) << "the menu goes on after a switch";
+
+    play(test::InputScript {}.Press(SIM_BUTTON_B));
+    EXPECT_EQ(Trace(), (Events { "party", "fade", "menu" })) << "B returns to the map and the start menu";
+}
+
+TEST_F(StartMenuTest, AFieldMoveChosenInThePartyMenuIsStartedWithItsSlotAndRow)
+{
+    // A creature knowing move 19 (row 1) and the overworld's answer "usable".
+    AddCreature(1);
+    AddCreature(2);
+    CreatureRecord *creature = Party_GetCreature(SaveData_GetParty(save_), 1);
+    const u32 move = 19;
+    Creature_SetValue(creature, CREATURE_VALUE_MOVE_1, &move);
+    static u32 sChecked;
+    static u32 sStarted;
+    sChecked = 99;
+    sStarted = 99;
+    static const PartyMenuFieldAccess access = { [](void *, u32 row) -> u32 {
+                                                    sChecked = row;
+                                                    return 0;
+                                                },
+        nullptr, nullptr };
+    PartyMenu_RegisterFieldAccess(&access);
+    StartMenu_SetFieldMoveUses(nullptr, [](FieldTask *, u32 slot, u32 row, void *) {
+        sStarted = slot << 8 | row;
+        return false;
+    });
+    fieldSystem_->startMenuCursor = START_MENU_PARTY;
+    ASSERT_TRUE(OpenMenu());
+    Frame({ SIM_BUTTON_A });
+    for (int i = 0; i < 80 && !(fieldSystem_->processBlock->childProcess != nullptr
+                                && fieldSystem_->processBlock->childProcess->data != nullptr
+                                && fieldSystem_->processBlock->childProcess->subState == 1);
+         ++i) {
+        Frame();
+    }
+    // Slot 1: summary, fly, switch, item, cancel.
+    for (SimButton key : { SIM_BUTTON_RIGHT, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A }) {
+        Press(key);
+    }
+    for (int i = 0; i < 60 && sStarted == 99; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(sChecked, 1u) << "the row's check was asked";
+    EXPECT_EQ(sStarted, 1u << 8 | 1u) << "result 12: slot 1, row 1";
+    PartyMenu_RegisterFieldAccess(nullptr);
+    StartMenu_SetFieldMoveUses(nullptr, nullptr);
+    Trace();
 }
 
 TEST_F(StartMenuTest, EvolutionByItemRunsOnHeap73AndGoesBackToTheBag)

@@ -20,6 +20,13 @@
 #include "game/storage/storage_box.h"
 #include "game/system/records/system_data.h"
 #include "game/system/save/save_data.h"
+#include "game/data/storage/party.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/sys_task.h"
+#include "support/creature_builder.h"
+#include "support/game_data_builder.h"
+#include "support/input_script.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +93,18 @@ protected:
 
     // A field frame: the task chain, then the child process. An
     // application found after the tasks where none was left before is new.
+    // A frame of the running party menu with the script's input for it.
+    void MenuFrame(const test::InputScript &keys, size_t frame)
+    {
+        keys.Apply(frame);
+        Input_Update();
+        Frame();
+        FieldSystem_RunProcessSlot(&processes_.childProcess);
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+
     void FieldFrame(const std::function<void(const std::string &)> &onApp = {})
     {
         Frame();
@@ -293,7 +312,8 @@ TEST_F(ScreenCommandsTest, ARunEndedFromOutsideFreesItsBlock)
     b.Script().Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::End);
     WriteMapScripts(b);
     ScriptManager_Start(&field_, kMapScript, nullptr);
-    // The menu runs to its end; the run waits on, holding the block.
+    // The menu ends at once (cancelled); the run waits on, holding the block.
+    PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL);
     for (int i = 0; i < 4; ++i) {
         Frame();
         FieldSystem_RunProcessSlot(&processes_.childProcess);
@@ -302,6 +322,46 @@ TEST_F(ScreenCommandsTest, ARunEndedFromOutsideFreesItsBlock)
     FieldSystem_EndScriptRun(&field_);
     Frame();
     EXPECT_FALSE(FieldSystem_HasTask(&field_));
+}
+
+TEST_F(ScreenCommandsTest, ChoosingOneCreatureRunsTheMenuOnKeys)
+{
+    test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
+    Party *party = SaveData_GetParty(save_);
+    for (u16 kind : { 1, 2, 3 }) {
+        CreatureRecord creature = test::MakeCreature({ .species = kind });
+        Party_AddCreature(party, &creature);
+    }
+    struct Case {
+        const char *name;
+        test::InputScript keys;
+        u16 slot;
+    };
+    const Case cases[] = {
+        { "A on slot 1", test::InputScript {}.Press(SIM_BUTTON_RIGHT).Press(SIM_BUTTON_A), 1 },
+        { "A on slot 2", test::InputScript {}.Press(SIM_BUTTON_DOWN).Press(SIM_BUTTON_A), 2 },
+        { "B", test::InputScript {}.Press(SIM_BUTTON_B), 255 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptBuilder b;
+        b.Script().Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetChosenPartySlot).Var(kFirst);
+        b.Op(ScriptOp::End);
+        WriteMapScripts(b);
+        ScriptManager_Start(&field_, kMapScript, nullptr);
+        // The keys once the menu takes them, past its opening wipe.
+        size_t key = 0;
+        bool real = false;
+        for (int i = 0; i < 120 && FieldSystem_HasTask(&field_); ++i) {
+            const Process *child = processes_.childProcess;
+            const bool ready = child != nullptr && child->data != nullptr && child->subState == 1;
+            real = real || ready;
+            MenuFrame(c.keys, ready || key > 0 ? key++ : c.keys.Size());
+        }
+        EXPECT_TRUE(real) << "the menu ran, not the stand-in";
+        EXPECT_FALSE(FieldSystem_HasTask(&field_));
+        EXPECT_EQ(Var(kFirst), c.slot);
+    }
 }
 
 TEST_F(ScreenCommandsTest, ARunAtOnceStartsNoApplication)

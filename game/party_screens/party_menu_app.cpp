@@ -1,0 +1,296 @@
+// The party menu application: its lifetime on heap 12 and the main state
+// machine that leads from the opening wipe through the panel choice, the
+// command sub-menu, switching and HP sharing to the closing fade.
+#include "game/party_screens/party_menu_internal.h"
+
+#include "game/graphics/display.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/system/frame/system.h"
+#include "game/system/files/archive.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "game/system/text/string_template.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+constexpr u32 kParentHeap = 3;
+constexpr u32 kNicknameLength = 11;
+constexpr u32 kLongString = 256;
+constexpr u32 kLabelLength = 32;
+constexpr u32 kMessageArchive = 26;
+constexpr u32 kWipeType = 3;
+constexpr u32 kWipeSteps = 6;
+
+PartyMenu *MenuOf(Process *process)
+{
+    return static_cast<PartyMenu *>(Process_GetData(process));
+}
+
+bool IsBuilt(u8 mode)
+{
+    switch (mode) {
+    case PARTY_MENU_MODE_FIELD:
+    case PARTY_MENU_MODE_SUMMARY_ONLY:
+    case PARTY_MENU_MODE_CHOOSE:
+    case PARTY_MENU_MODE_SUMMARY_NO_CANCEL:
+    case PARTY_MENU_MODE_CHOOSE_NO_EGG:
+    case PARTY_MENU_MODE_CHOOSE_EGG:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CreateStrings(PartyMenu *menu)
+{
+    menu->messages = MessageLoader_New(0, kMessageArchive, PARTY_MENU_MESSAGE_BANK, PARTY_MENU_HEAP);
+    menu->stringTemplate = StringTemplate_New(PARTY_MENU_HEAP);
+    for (PartyMenuPanel &panel : menu->panels) {
+        panel.nickname = String_New(kNicknameLength, PARTY_MENU_HEAP);
+    }
+    menu->message = String_New(kLongString, PARTY_MENU_HEAP);
+    menu->scratch = String_New(kLongString, PARTY_MENU_HEAP);
+    for (String *&label : menu->labels) {
+        label = String_New(kLabelLength, PARTY_MENU_HEAP);
+    }
+}
+
+void FreeStrings(PartyMenu *menu)
+{
+    for (PartyMenuPanel &panel : menu->panels) {
+        if (panel.nickname != nullptr) {
+            String_Free(panel.nickname);
+        }
+    }
+    for (String *label : menu->labels) {
+        if (label != nullptr) {
+            String_Free(label);
+        }
+    }
+    for (String *text : { menu->message, menu->scratch }) {
+        if (text != nullptr) {
+            String_Free(text);
+        }
+    }
+    if (menu->messages != nullptr) {
+        MessageLoader_Free(menu->messages);
+    }
+    if (menu->stringTemplate != nullptr) {
+        StringTemplate_Free(menu->stringTemplate);
+    }
+}
+
+s16 OpeningPrompt(u8 mode)
+{
+    switch (mode) {
+    case PARTY_MENU_MODE_CHOOSE_EGG:
+        return 197;
+    default:
+        return 29;
+    }
+}
+
+// A launch slot off the panels, or on one without a creature, starts on
+// the first creature.
+u8 StartCursor(const PartyMenu *menu, u8 slot)
+{
+    if (slot < PARTY_MENU_SLOTS && menu->panels[slot].present != 0) {
+        return slot;
+    }
+    return PartyMenu_FirstCreature(menu);
+}
+
+void StartClose(PartyMenu *menu, u32 *state)
+{
+    (void)menu;
+    ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT,
+        SCREEN_WIPE_BLACK, kWipeSteps, 1, PARTY_MENU_HEAP);
+    *state = PARTY_MENU_STATE_CLOSING;
+}
+
+void BackToInput(PartyMenu *menu, u32 *state)
+{
+    PartyMenu_ShowMessage(menu, -1);
+    PartyMenu_ShowPrompt(menu, 29);
+    menu->cursorPalette = 0;
+    *state = PARTY_MENU_STATE_INPUT;
+}
+
+void RunInput(PartyMenu *menu, u32 *state)
+{
+    switch (PartyMenu_HandleInput(menu)) {
+    case PARTY_MENU_INPUT_PANEL:
+        if (menu->mode == PARTY_MENU_MODE_CHOOSE || menu->mode == PARTY_MENU_MODE_CHOOSE_NO_EGG) {
+            menu->args->resultAction = PARTY_MENU_RESULT_NONE;
+            *state = PARTY_MENU_STATE_CLOSE;
+            return;
+        }
+        PartyMenu_OpenCommandMenu(menu);
+        *state = PARTY_MENU_STATE_COMMANDS;
+        return;
+    case PARTY_MENU_INPUT_CANCEL:
+        menu->args->resultAction = PARTY_MENU_RESULT_NONE;
+        *state = PARTY_MENU_STATE_CLOSE;
+        return;
+    case PARTY_MENU_INPUT_TOUCHED:
+        menu->args->resultAction = PARTY_MENU_RESULT_SUMMARY;
+        *state = PARTY_MENU_STATE_CLOSE;
+        return;
+    default:
+        return;
+    }
+}
+
+void RunState(PartyMenu *menu, u32 *state)
+{
+    switch (*state) {
+    case PARTY_MENU_STATE_OPEN:
+        if (ScreenWipe_IsDone()) {
+            *state = PARTY_MENU_STATE_INPUT;
+        }
+        return;
+    case PARTY_MENU_STATE_INPUT:
+        RunInput(menu, state);
+        return;
+    case PARTY_MENU_STATE_COMMANDS:
+        PartyMenu_CommandMenuInput(menu, state);
+        return;
+    case PARTY_MENU_STATE_MESSAGE_TO_INPUT:
+        if ((Input_NewKeys() & (INPUT_KEY_A | INPUT_KEY_B)) != 0) {
+            BackToInput(menu, state);
+        }
+        return;
+    case PARTY_MENU_STATE_SUB_MENU:
+        PartyMenu_SubMenuInput(menu, state);
+        return;
+    case PARTY_MENU_STATE_WAIT_PRINTER:
+        // Messages print at once; the next state follows.
+        menu->messageBusy = false;
+        *state = menu->nextState;
+        return;
+    case PARTY_MENU_STATE_SWITCH_CHOICE:
+        *state = PartyMenu_SwitchInput(menu);
+        return;
+    case PARTY_MENU_STATE_SWITCH_ANIMATION:
+        *state = PartyMenu_SwitchAnimate(menu);
+        return;
+    case PARTY_MENU_STATE_HP_SHARE:
+        *state = PartyMenu_HpShareInput(menu);
+        return;
+    case PARTY_MENU_STATE_CLOSE:
+        StartClose(menu, state);
+        return;
+    default:
+        *state = PARTY_MENU_STATE_CLOSE;
+        return;
+    }
+}
+
+void VBlank(void *data)
+{
+    PartyMenu_RunScreenUpdates(static_cast<PartyMenu *>(data));
+}
+
+} // namespace
+
+s32 PartyMenu_Init(Process *process, u32 *)
+{
+    auto *args = static_cast<PartyMenuArgs *>(Process_GetArgs(process));
+    process->data = nullptr;
+    if (args == nullptr) {
+        return 1;
+    }
+    const u8 mode = args->mode & static_cast<u8>(~PARTY_MENU_MODE_NO_CANCEL);
+    // The modes not built yet answer from the stand-in result at once.
+    if (PartyMenu_HasStandInResult() || !IsBuilt(mode)) {
+        return 1;
+    }
+    if (Heap_Create(kParentHeap, PARTY_MENU_HEAP, PARTY_MENU_HEAP_SIZE) == 0) {
+        std::fprintf(stderr, "party menu: heap %u could not be made\n", PARTY_MENU_HEAP);
+        return 1;
+    }
+    auto *menu = static_cast<PartyMenu *>(Process_AllocData(process, sizeof(PartyMenu), PARTY_MENU_HEAP));
+    if (menu == nullptr) {
+        Heap_Destroy(PARTY_MENU_HEAP);
+        return 1;
+    }
+    std::memset(menu, 0, sizeof(*menu));
+    menu->args = args;
+    menu->mode = mode;
+    menu->layout = args->byte <= 2 ? args->byte : 0;
+    const bool noCancel = (args->mode & PARTY_MENU_MODE_NO_CANCEL) != 0 || mode == PARTY_MENU_MODE_CHOOSE_EGG;
+    menu->flags = noCancel ? PARTY_MENU_FLAG_NO_CANCEL : 0;
+    menu->prompt = -1;
+    menu->header = -1;
+    menu->shownMessage = -1;
+    VBlank_SetCallback(nullptr, nullptr);
+    Display_ResetMainLayers();
+    Display_ResetSubLayers();
+    Input_SetKeyRepeat(INPUT_REPEAT_RATE, INPUT_REPEAT_DELAY);
+    CreateStrings(menu);
+    ScreenWipe_Start(SCREEN_WIPE_MODE_MAIN_THEN_SUB, kWipeType, kWipeType, SCREEN_WIPE_BLACK, kWipeSteps, 1,
+        PARTY_MENU_HEAP);
+    PartyMenu_InitScreens(menu);
+    PartyMenu_SetupButtons(menu);
+    PartyMenu_DrawPanels(menu);
+    menu->cursor = StartCursor(menu, args->slot);
+    menu->lastPanel = menu->cursor;
+    for (u32 slot = 0; slot < PARTY_MENU_SLOTS; ++slot) {
+        PartyMenu_SetPanelPalette(menu, slot);
+    }
+    PartyMenu_Highlight(menu, menu->cursor, true);
+    PartyMenu_PlaceCursor(menu);
+    PartyMenu_ShowPrompt(menu, OpeningPrompt(mode));
+    PartyMenu_DrawScreens(menu);
+    VBlank_SetCallback(VBlank, menu);
+    return 1;
+}
+
+s32 PartyMenu_Main(Process *process, u32 *subState)
+{
+    PartyMenu *menu = MenuOf(process);
+    if (menu == nullptr) {
+        PartyMenu_ApplyStandInResult(static_cast<PartyMenuArgs *>(Process_GetArgs(process)));
+        return 1;
+    }
+    if (*subState == PARTY_MENU_STATE_CLOSING) {
+        if (!ScreenWipe_IsDone()) {
+            return 0;
+        }
+        menu->args->slot = menu->cursor;
+        return 1;
+    }
+    RunState(menu, subState);
+    PartyMenu_UpdateIcons(menu);
+    PartyMenu_UpdateTouchFeedback(menu);
+    PartyMenu_DrawScreens(menu);
+    return 0;
+}
+
+s32 PartyMenu_Exit(Process *process, u32 *)
+{
+    PartyMenu *menu = MenuOf(process);
+    if (menu == nullptr) {
+        return 1;
+    }
+    VBlank_SetCallback(nullptr, nullptr);
+    // A wipe still running holds blocks of heap 12.
+    if (!ScreenWipe_IsDone()) {
+        ScreenWipe_Abort();
+    }
+    PartyMenu_FreeScreens(menu);
+    Display_SetMainLayers(0);
+    Display_SetSubLayers(0);
+    FreeStrings(menu);
+    Process_FreeData(process);
+    Heap_Destroy(PARTY_MENU_HEAP);
+    return 1;
+}
+
+const ProcessTemplate PartyMenu_ProcessTemplate { PartyMenu_Init, PartyMenu_Main, PartyMenu_Exit, -1 };

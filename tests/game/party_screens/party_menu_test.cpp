@@ -1,0 +1,859 @@
+// The party menu run as an application on a party of the test's making,
+// driven by key and touch scripts: the panels' reading (hostile records
+// among them), the cursor tables and their walks, the touch buttons, the
+// switch with its slide, the command lists by mode and creature, field
+// moves handed back with the overworld's answer, and HP sharing.
+#include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu_internal.h"
+#include "game/party_screens/status_icon.h"
+
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/data/items/item.h"
+#include "game/data/records/journal.h"
+#include "game/data/storage/party.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/text/string.h"
+#include "support/creature_builder.h"
+#include "support/text_screen.h"
+#include "support/game_heaps.h"
+#include "support/input_registers.h"
+#include "support/input_script.h"
+#include "support/party_menu_data.h"
+#include "support/pxi_channel.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr u32 kHeap = HEAP_ID_APPLICATION;
+constexpr u16 kCut = 15;
+constexpr u16 kFly = 19;
+constexpr u16 kTackle = 33;
+constexpr u16 kSoftBoiled = 135;
+constexpr u16 kMilkDrink = 208;
+constexpr u16 kMail = 137;
+
+struct Member {
+    u16 species = 25;
+    u16 hp = 20;
+    u16 maxHp = 20;
+    u16 level = 10;
+    u32 status = 0;
+    bool egg = false;
+    u16 item = 0;
+    u16 capsule = 0;
+    std::vector<u16> moves {};
+};
+
+// The overworld's answers, set by each test.
+struct FieldAnswers {
+    u32 check = 0;
+    u32 checkedPosition = 99;
+    bool map493 = false;
+    JournalPage page {};
+};
+FieldAnswers sAnswers;
+
+u32 Check(void *, u32 position)
+{
+    sAnswers.checkedPosition = position;
+    return sAnswers.check;
+}
+
+bool IsOnMap493(void *)
+{
+    return sAnswers.map493;
+}
+
+void *JournalPageOf(void *)
+{
+    return &sAnswers.page;
+}
+
+const PartyMenuFieldAccess kAccess = { Check, IsOnMap493, JournalPageOf };
+int sFieldSystem = 0;
+
+class PartyMenuTest : public testing::Test {
+protected:
+    test::TempDir dir_;
+    Party party_ {};
+    PartyMenuArgs *args_ = nullptr;
+    Process *process_ = nullptr;
+    bool ended_ = false;
+
+    void SetUp() override
+    {
+        test::ResetTextSystems();
+        ScreenWipe_Abort();
+        test::WritePartyMenuData();
+        test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
+        Party_InitWithCapacity(&party_, PARTY_CAPACITY);
+        PartyMenu_ClearStandInResult();
+        PartyMenu_RegisterFieldAccess(&kAccess);
+        sAnswers = FieldAnswers {};
+    }
+
+    void TearDown() override
+    {
+        Finish();
+        PartyMenu_RegisterFieldAccess(nullptr);
+    }
+
+    void Add(const Member &m)
+    {
+        CreatureRecord creature = test::MakeCreature({ .species = m.species });
+        u32 value = m.maxHp;
+        Creature_SetValue(&creature, CREATURE_VALUE_MAX_HP, &value);
+        value = m.hp;
+        Creature_SetValue(&creature, CREATURE_VALUE_HP, &value);
+        value = m.level;
+        Creature_SetValue(&creature, CREATURE_VALUE_LEVEL, &value);
+        value = m.status;
+        Creature_SetValue(&creature, CREATURE_VALUE_STATUS, &value);
+        value = m.egg ? 1 : 0;
+        Creature_SetValue(&creature, CREATURE_VALUE_EGG_FLAG, &value);
+        value = m.item;
+        Creature_SetValue(&creature, CREATURE_VALUE_HELD_ITEM, &value);
+        value = m.capsule;
+        Creature_SetValue(&creature, CREATURE_VALUE_CAPSULE_ID, &value);
+        for (u32 i = 0; i < m.moves.size() && i < 4; ++i) {
+            value = m.moves[i];
+            Creature_SetValue(&creature, CREATURE_VALUE_MOVE_1 + i, &value);
+        }
+        Party_AddCreature(&party_, &creature);
+    }
+
+    // The party of four the demonstration shows.
+    void AddPartyOfFour()
+    {
+        Add({ .species = 1, .hp = 15, .maxHp = 30, .status = 0x08 });
+        Add({ .species = 2, .egg = true });
+        Add({ .species = 3, .hp = 0, .maxHp = 25 });
+        Add({ .species = 4, .hp = 40, .maxHp = 40, .moves = { kTackle, kFly, kCut } });
+    }
+
+    void Start(u8 mode, u8 slot = 0, u8 layout = 0)
+    {
+        args_ = static_cast<PartyMenuArgs *>(Heap_AllocFromHead(kHeap, sizeof(PartyMenuArgs)));
+        std::memset(args_, 0, sizeof(*args_));
+        args_->party = &party_;
+        args_->mode = mode;
+        args_->slot = slot;
+        args_->byte = layout;
+        args_->fieldSystem = &sFieldSystem;
+        process_ = Process_Create(&PartyMenu_ProcessTemplate, args_, kHeap);
+        ended_ = false;
+    }
+
+    PartyMenu *Menu() { return process_ != nullptr ? static_cast<PartyMenu *>(Process_GetData(process_)) : nullptr; }
+
+    u32 State() { return process_->subState; }
+
+    void Frame()
+    {
+        Input_Update();
+        if (!ended_) {
+            ended_ = Process_Run(process_) != 0;
+        }
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+
+    // Plays the script, then idles up to extra frames or until the end.
+    bool Play(const test::InputScript &script, u32 extra = 0)
+    {
+        for (size_t i = 0; i < script.Size() && !ended_; ++i) {
+            script.Apply(i);
+            Frame();
+        }
+        test::ReleaseAllInput();
+        for (u32 i = 0; i < extra && !ended_; ++i) {
+            Frame();
+        }
+        return ended_;
+    }
+
+    // Past the opening wipe to the panel choice.
+    void Open(u8 mode, u8 slot = 0, u8 layout = 0)
+    {
+        Start(mode, slot, layout);
+        for (int i = 0; i < 30 && !ended_ && State() != PARTY_MENU_STATE_INPUT; ++i) {
+            Frame();
+        }
+        ASSERT_FALSE(ended_);
+        ASSERT_EQ(State(), PARTY_MENU_STATE_INPUT);
+    }
+
+    bool RunToEnd(u32 frames = 40)
+    {
+        return Play(test::InputScript {}, frames);
+    }
+
+    void Finish()
+    {
+        if (process_ == nullptr) {
+            return;
+        }
+        for (int i = 0; i < 40 && !ended_; ++i) {
+            test::InputScript {}.Press(SIM_BUTTON_B).Apply(i % 2);
+            Frame();
+        }
+        // A menu that cannot be cancelled is closed by its last states.
+        if (!ended_ && Menu() != nullptr && State() < PARTY_MENU_STATE_CLOSE) {
+            process_->subState = PARTY_MENU_STATE_CLOSE;
+        }
+        for (int i = 0; i < 40 && !ended_; ++i) {
+            Frame();
+        }
+        test::ReleaseAllInput();
+        Process_Free(process_);
+        process_ = nullptr;
+        Heap_Free(args_);
+        args_ = nullptr;
+    }
+
+    std::vector<u8> Commands()
+    {
+        PartyMenu *menu = Menu();
+        return std::vector<u8>(menu->commands, menu->commands + menu->commandCount);
+    }
+
+    u32 Hp(u32 slot) { return Creature_GetValue(Party_GetCreature(&party_, slot), CREATURE_VALUE_HP, nullptr); }
+    u32 Species(u32 slot)
+    {
+        return Creature_GetValue(Party_GetCreature(&party_, slot), CREATURE_VALUE_SPECIES, nullptr);
+    }
+};
+
+TEST(StatusIconTest, PrecedenceRunsFaintedPoisonSleepBurnFreezeParalysis)
+{
+    struct Case {
+        u32 hp;
+        u32 status;
+        u32 kind;
+    };
+    const Case cases[] = {
+        { 0, 0x08, STATUS_ICON_FAINTED }, { 5, 0x88 | 0x07, STATUS_ICON_POISONED }, { 5, 0x80, STATUS_ICON_POISONED },
+        { 5, 0x13, STATUS_ICON_ASLEEP }, { 5, 0x30, STATUS_ICON_BURNED }, { 5, 0x60, STATUS_ICON_FROZEN },
+        { 5, 0x40, STATUS_ICON_PARALYSED }, { 5, 0x100, STATUS_ICON_NONE }, { 5, 0, STATUS_ICON_NONE },
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(StatusIcon_GetForValues(c.hp, c.status), c.kind) << c.hp << " " << c.status;
+    }
+}
+
+TEST_F(PartyMenuTest, ThePartyOfFourShowsStatusEggFaintedAndFullPanels)
+{
+    AddPartyOfFour();
+    Open(PARTY_MENU_MODE_FIELD);
+    const PartyMenu *menu = Menu();
+    const PartyMenuPanel *p = menu->panels;
+    EXPECT_EQ(p[0].statusWord & PARTY_MENU_STATUS_KIND_MASK, PARTY_MENU_STATUS_POISONED) << "a mark, no level";
+    EXPECT_EQ(p[0].iconSequence, 5);
+    EXPECT_EQ(p[0].hpBarPixels, 24);
+    EXPECT_EQ(p[1].egg, 1);
+    EXPECT_EQ(p[1].hpBarFrame, 0) << "an egg shows its name only";
+    EXPECT_EQ(p[2].statusWord & PARTY_MENU_STATUS_KIND_MASK, PARTY_MENU_STATUS_FAINTED);
+    EXPECT_EQ(p[2].palette, PARTY_MENU_PALETTE_FAINTED);
+    EXPECT_EQ(p[2].iconSequence, 0) << "a still icon";
+    EXPECT_EQ(p[3].hpBarPixels, PARTY_MENU_HP_BAR_WIDTH);
+    EXPECT_EQ(p[3].iconSequence, 1);
+    EXPECT_EQ(p[0].palette, PARTY_MENU_PALETTE_SELECTED) << "the cursor's panel";
+    EXPECT_EQ(p[3].palette, PARTY_MENU_PALETTE_NORMAL);
+    EXPECT_EQ(p[4].present, 0);
+    EXPECT_EQ(p[5].present, 0);
+    EXPECT_EQ(menu->prompt, 29);
+    EXPECT_EQ(p[1].tileX, 16);
+    EXPECT_EQ(p[1].tileY, 1);
+    EXPECT_EQ(p[0].iconX, 32) << "highlighted: 2 pixels right and down";
+    EXPECT_EQ(p[0].iconY, 18);
+}
+
+TEST_F(PartyMenuTest, HostileRecordsGiveDefinedPanels)
+{
+    Add({ .species = 1, .hp = 999, .maxHp = 30, .level = 250, .item = 9999, .capsule = 200 });
+    Add({ .species = 0 });
+    Add({ .species = 494 });
+    Add({ .species = 0xFFFF });
+    Add({ .species = 5 });
+    Add({ .species = 6 });
+    party_.count = 200; // a count above the slots
+    Open(PARTY_MENU_MODE_FIELD, 2);
+    const PartyMenu *menu = Menu();
+    EXPECT_EQ(menu->panels[0].hp, 30) << "HP past the maximum shows as full";
+    EXPECT_EQ(menu->panels[0].hpBarPixels, PARTY_MENU_HP_BAR_WIDTH) << "never wider than the bar";
+    EXPECT_EQ(menu->panels[0].iconSequence, 1);
+    for (u32 slot : { 1u, 2u, 3u }) {
+        EXPECT_EQ(menu->panels[slot].present, 0) << "kind 0 or past the table: an empty panel " << slot;
+    }
+    EXPECT_EQ(menu->panels[4].present, 1);
+    EXPECT_EQ(menu->cursor, 0) << "the launch slot's panel is empty: the first creature";
+    // The empty panels cannot be reached or chosen.
+    test::InputScript down;
+    down.Press(SIM_BUTTON_DOWN);
+    Play(down);
+    EXPECT_EQ(menu->cursor, 4);
+}
+
+TEST_F(PartyMenuTest, LaunchValuesOutsideTheirRangesAreMended)
+{
+    AddPartyOfFour();
+    struct Case {
+        u8 mode;
+        u8 slot;
+        u8 layout;
+        u8 cursor;
+        u8 menuLayout;
+    };
+    const Case cases[] = {
+        { PARTY_MENU_MODE_FIELD, 9, 0, 0, 0 },
+        { PARTY_MENU_MODE_FIELD, 7, 0, 0, 0 },
+        { PARTY_MENU_MODE_FIELD, 5, 0, 0, 0 },
+        { PARTY_MENU_MODE_FIELD, 3, 7, 3, 0 },
+        { PARTY_MENU_MODE_CHOOSE, 2, 2, 2, 2 },
+    };
+    for (const Case &c : cases) {
+        Open(c.mode, c.slot, c.layout);
+        EXPECT_EQ(Menu()->cursor, c.cursor) << int(c.slot);
+        EXPECT_EQ(Menu()->layout, c.menuLayout) << int(c.layout);
+        Finish();
+    }
+    // Modes past the table end at once, answering nothing.
+    for (u8 mode : { u8 { 24 }, u8 { 99 }, u8 { 0x7F } }) {
+        Start(mode, 3);
+        EXPECT_TRUE(RunToEnd(3)) << int(mode);
+        EXPECT_EQ(args_->resultAction, 0);
+        EXPECT_EQ(args_->slot, 3);
+        Finish();
+    }
+}
+
+TEST_F(PartyMenuTest, ChoosingOneCreatureEndsWithTheSlotOrTheCancelSlot)
+{
+    AddPartyOfFour();
+    struct Case {
+        const char *name;
+        u8 mode;
+        test::InputScript keys;
+        bool ends;
+        u8 slot;
+        test::InputScript then {}; // what leaves a menu that goes on
+        u8 finalSlot = 0;
+    };
+    const Case cases[] = {
+        { "mode 3, A on slot 1 (an egg)", PARTY_MENU_MODE_CHOOSE,
+            test::InputScript {}.Press(SIM_BUTTON_RIGHT).Press(SIM_BUTTON_A), true, 1 },
+        { "mode 3, B", PARTY_MENU_MODE_CHOOSE, test::InputScript {}.Press(SIM_BUTTON_B), true,
+            PARTY_MENU_SLOT_CANCEL },
+        { "mode 20 refuses the egg", PARTY_MENU_MODE_CHOOSE_NO_EGG,
+            test::InputScript {}.Press(SIM_BUTTON_RIGHT).Press(SIM_BUTTON_A), false, 1,
+            test::InputScript {}.Press(SIM_BUTTON_LEFT).Press(SIM_BUTTON_A), 0 },
+        { "mode 20, A on slot 3", PARTY_MENU_MODE_CHOOSE_NO_EGG,
+            test::InputScript {}.Press(SIM_BUTTON_DOWN).Press(SIM_BUTTON_RIGHT).Press(SIM_BUTTON_A), true, 3 },
+        { "mode 21 cannot be left with B", PARTY_MENU_MODE_CHOOSE_EGG, test::InputScript {}.Press(SIM_BUTTON_B),
+            false, 0,
+            test::InputScript {}.Press(SIM_BUTTON_RIGHT).Press(SIM_BUTTON_A).Press(SIM_BUTTON_DOWN).Press(
+                SIM_BUTTON_A),
+            1 },
+        { "bit 7 cannot be left with B", PARTY_MENU_MODE_CHOOSE | PARTY_MENU_MODE_NO_CANCEL,
+            test::InputScript {}.Press(SIM_BUTTON_B), false, 0, test::InputScript {}.Press(SIM_BUTTON_A), 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.mode);
+        Play(c.keys, 20);
+        EXPECT_EQ(ended_, c.ends);
+        if (c.ends) {
+            EXPECT_EQ(args_->resultAction, 0);
+            EXPECT_EQ(args_->slot, c.slot);
+        } else {
+            EXPECT_EQ(Menu()->cursor, c.slot);
+            EXPECT_EQ(State(), PARTY_MENU_STATE_INPUT);
+        }
+        if (!c.ends) {
+            Play(c.then, 20);
+            EXPECT_TRUE(ended_);
+            EXPECT_EQ(args_->resultAction, 0);
+            EXPECT_EQ(args_->slot, c.finalSlot);
+        }
+        Finish();
+    }
+}
+
+TEST_F(PartyMenuTest, CursorWalksFollowTheTablesAndThePreferredSlots)
+{
+    struct Case {
+        const char *name;
+        std::vector<u16> species; // 0: an empty slot
+        u8 mode;
+        u8 start;
+        u8 lastPanel;
+        std::vector<SimButton> keys;
+        u8 cursor;
+        u32 sounds;
+    };
+    const Case cases[] = {
+        { "up from confirm after slot 3: 5", { 1, 1, 1, 1, 1, 1 }, PARTY_MENU_MODE_SELECT, 6, 3, { SIM_BUTTON_UP }, 5,
+            1 },
+        { "then 3", { 1, 1, 1, 1, 1 }, PARTY_MENU_MODE_SELECT, 6, 3, { SIM_BUTTON_UP }, 3, 1 },
+        { "then 1", { 1, 1, 1 }, PARTY_MENU_MODE_SELECT, 6, 3, { SIM_BUTTON_UP }, 1, 1 },
+        { "then the left column from the bottom", { 1, 0, 1 }, PARTY_MENU_MODE_SELECT, 6, 3, { SIM_BUTTON_UP }, 2,
+            1 },
+        { "up from cancel after slot 0", { 1, 1, 1, 1 }, PARTY_MENU_MODE_FIELD, 7, 0, { SIM_BUTTON_UP }, 2, 1 },
+        { "down from cancel after slot 1", { 1, 1, 1, 1 }, PARTY_MENU_MODE_FIELD, 7, 1, { SIM_BUTTON_DOWN }, 1, 1 },
+        { "down skips empty panels to the button", { 1, 1, 1 }, PARTY_MENU_MODE_FIELD, 2, 2, { SIM_BUTTON_DOWN }, 7,
+            1 },
+        { "a single creature in mode 21 moves nothing", { 1 }, PARTY_MENU_MODE_CHOOSE_EGG, 0, 0,
+            { SIM_BUTTON_UP, SIM_BUTTON_DOWN, SIM_BUTTON_LEFT, SIM_BUTTON_RIGHT }, 0, 0 },
+        { "a single creature: right walks to the button, down comes back", { 1 }, PARTY_MENU_MODE_FIELD, 0, 0,
+            { SIM_BUTTON_RIGHT, SIM_BUTTON_DOWN }, 0, 2 },
+        { "right from slot 5 to cancel", { 1, 1, 1, 1, 1, 1 }, PARTY_MENU_MODE_FIELD, 5, 5, { SIM_BUTTON_RIGHT }, 7,
+            1 },
+        { "layout 2's partner row", { 1, 1, 1, 1 }, PARTY_MENU_MODE_FIELD, 0, 0, { SIM_BUTTON_LEFT }, 1, 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        party_ = Party {};
+        Party_InitWithCapacity(&party_, PARTY_CAPACITY);
+        for (u16 s : c.species) {
+            Add({ .species = s });
+        }
+        const bool layout2 = std::string(c.name).find("layout 2") != std::string::npos;
+        const bool selection = c.mode == PARTY_MENU_MODE_SELECT;
+        Open(selection ? u8 { PARTY_MENU_MODE_FIELD } : c.mode, c.start < 6 ? c.start : 0, layout2 ? 2 : 0);
+        PartyMenu *menu = Menu();
+        ASSERT_NE(menu, nullptr);
+        if (selection) {
+            // The selection modes run through the stand-in: their table is
+            // taken on a running menu.
+            menu->mode = c.mode;
+            PartyMenu_SetupButtons(menu);
+        }
+        if (c.start >= 6) {
+            PartyMenu_SetCursor(menu, c.start);
+        }
+        menu->lastPanel = c.lastPanel;
+        menu->soundCount = 0;
+        test::InputScript keys;
+        for (SimButton key : c.keys) {
+            keys.Press(key);
+        }
+        Play(keys);
+        EXPECT_EQ(menu->cursor, c.cursor);
+        EXPECT_EQ(menu->soundCount, c.sounds) << "a walk that comes back plays nothing";
+        Finish();
+    }
+}
+
+TEST_F(PartyMenuTest, TouchingAButtonEndsWithTheSummaryButTransparentPixelsDoNothing)
+{
+    AddPartyOfFour();
+    struct Case {
+        const char *name;
+        u8 mode;
+        u16 x;
+        u16 y;
+        bool ends;
+        u8 result;
+        u8 slot;
+    };
+    const Case cases[] = {
+        { "slot 1's ball", PARTY_MENU_MODE_FIELD, 228, 44, true, PARTY_MENU_RESULT_SUMMARY, 1 },
+        { "slot 3's ball", PARTY_MENU_MODE_FIELD, 228, 100, true, PARTY_MENU_RESULT_SUMMARY, 3 },
+        { "slot 1's transparent corner", PARTY_MENU_MODE_FIELD, 209, 25, false, 0, 0 },
+        { "between the buttons", PARTY_MENU_MODE_FIELD, 120, 44, false, 0, 0 },
+        { "an empty slot's button", PARTY_MENU_MODE_FIELD, 28, 156, false, 0, 0 },
+        { "mode 20 has no touch buttons", PARTY_MENU_MODE_CHOOSE_NO_EGG, 228, 100, false, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.mode);
+        Play(test::InputScript {}.Touch(c.x, c.y), 20);
+        EXPECT_EQ(ended_, c.ends);
+        if (c.ends) {
+            EXPECT_EQ(args_->resultAction, c.result);
+            EXPECT_EQ(args_->slot, c.slot);
+        } else {
+            EXPECT_EQ(Menu()->cursor, c.slot);
+        }
+        Finish();
+    }
+}
+
+TEST_F(PartyMenuTest, MissingGraphicsAreLoggedAndTheMenuEndsOnItsKeys)
+{
+    // Without the button tiles nothing is drawn on the lower screen to touch;
+    // with them the buttons answer whatever else is missing.
+    for (u32 members : { 0u, 2u, 10u, 16u }) {
+        SCOPED_TRACE(members);
+        test::ResetTextSystems();
+        test::WritePartyMenuGraphics(members);
+        party_ = Party {};
+        Party_InitWithCapacity(&party_, PARTY_CAPACITY);
+        AddPartyOfFour();
+        Open(PARTY_MENU_MODE_FIELD);
+        Play(test::InputScript {}.Touch(228, 44), 20);
+        EXPECT_EQ(ended_, members > 3);
+        if (!ended_) {
+            Play(test::InputScript {}.Press(SIM_BUTTON_RIGHT).Press(SIM_BUTTON_A).Press(SIM_BUTTON_A), 20);
+        }
+        EXPECT_TRUE(ended_);
+        EXPECT_EQ(args_->resultAction, PARTY_MENU_RESULT_SUMMARY);
+        EXPECT_EQ(args_->slot, 1);
+        Finish();
+    }
+}
+
+TEST_F(PartyMenuTest, CommandListsFollowTheModeAndTheCreature)
+{
+    enum : u8 { kSwitch = 0, kSummary = 1, kItem = 2, kMailMenu = 5, kCancel = 9, kEgg = 15 };
+    struct Case {
+        const char *name;
+        u8 mode;
+        Member member;
+        bool map493;
+        std::vector<u8> commands;
+        s16 header;
+    };
+    const Case cases[] = {
+        { "two field moves in move-slot order", PARTY_MENU_MODE_FIELD,
+            { .moves = { kTackle, kFly, kCut, kSoftBoiled } }, false, { kSummary, 17, 16, 30, kSwitch, kItem, kCancel },
+            37 },
+        { "a mail holder", PARTY_MENU_MODE_FIELD, { .item = kMail }, false, { kSummary, kSwitch, kMailMenu, kCancel },
+            37 },
+        { "an egg", PARTY_MENU_MODE_FIELD, { .egg = true, .moves = { kCut } }, false, { kSummary, kSwitch, kCancel },
+            37 },
+        { "map 493", PARTY_MENU_MODE_FIELD, { .moves = { kCut } }, true, { kSummary, kCancel }, 37 },
+        { "map 493, an egg", PARTY_MENU_MODE_FIELD, { .egg = true }, true, { kSummary, kCancel }, 37 },
+        { "moves end at the first empty slot", PARTY_MENU_MODE_FIELD, { .moves = { kTackle, 0, kCut } }, false,
+            { kSummary, kSwitch, kItem, kCancel }, 37 },
+        { "mode 1", PARTY_MENU_MODE_SUMMARY_ONLY, { .moves = { kCut } }, false, { kSummary, kCancel }, 37 },
+        { "mode 4", PARTY_MENU_MODE_SUMMARY_NO_CANCEL, {}, false, { kSummary, kCancel }, 37 },
+        { "mode 21, an egg", PARTY_MENU_MODE_CHOOSE_EGG, { .egg = true }, false, { kSummary, kEgg, kCancel }, 198 },
+        { "mode 21, not an egg", PARTY_MENU_MODE_CHOOSE_EGG, {}, false, { kSummary, kCancel }, 37 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        party_ = Party {};
+        Party_InitWithCapacity(&party_, PARTY_CAPACITY);
+        Add(c.member);
+        sAnswers.map493 = c.map493;
+        Open(c.mode);
+        Play(test::InputScript {}.Press(SIM_BUTTON_A));
+        EXPECT_EQ(State(), PARTY_MENU_STATE_COMMANDS);
+        EXPECT_EQ(Commands(), c.commands);
+        EXPECT_EQ(Menu()->header, c.header);
+        EXPECT_EQ(Menu()->cursorPalette, 1);
+        Finish();
+    }
+}
+
+TEST_F(PartyMenuTest, CommandsEndWithTheirResultsOrGoBackToThePanels)
+{
+    struct Case {
+        const char *name;
+        Member member;
+        std::vector<SimButton> keys;
+        bool ends;
+        u8 result;
+        u32 state;
+        s16 prompt;
+    };
+    const Case cases[] = {
+        { "summary", {}, { SIM_BUTTON_A, SIM_BUTTON_A }, true, PARTY_MENU_RESULT_SUMMARY, 0, 0 },
+        { "item, give", {}, { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A }, true,
+            PARTY_MENU_RESULT_GIVE, 0, 0 },
+        { "item, take: back to the panels", {},
+            { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A }, false, 0,
+            PARTY_MENU_STATE_INPUT, 29 },
+        { "B in the item menu: the panels, not the commands", {},
+            { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_B }, false, 0,
+            PARTY_MENU_STATE_INPUT, 29 },
+        { "mail, read", { .item = kMail }, { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A },
+            true, PARTY_MENU_RESULT_READ_MAIL, 0, 0 },
+        { "mail, take: back to the panels", { .item = kMail },
+            { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A }, false, 0,
+            PARTY_MENU_STATE_INPUT, 29 },
+        { "cancel", {}, { SIM_BUTTON_A, SIM_BUTTON_UP, SIM_BUTTON_A }, false, 0, PARTY_MENU_STATE_INPUT, 29 },
+        { "B", {}, { SIM_BUTTON_A, SIM_BUTTON_B }, false, 0, PARTY_MENU_STATE_INPUT, 29 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        party_ = Party {};
+        Party_InitWithCapacity(&party_, PARTY_CAPACITY);
+        Add(c.member);
+        Add({});
+        Open(PARTY_MENU_MODE_FIELD);
+        test::InputScript keys;
+        for (SimButton key : c.keys) {
+            keys.Press(key);
+        }
+        Play(keys, 20);
+        EXPECT_EQ(ended_, c.ends);
+        if (c.ends) {
+            EXPECT_EQ(args_->resultAction, c.result);
+            EXPECT_EQ(args_->slot, 0);
+        } else {
+            EXPECT_EQ(State(), c.state);
+            EXPECT_EQ(Menu()->prompt, c.prompt);
+            EXPECT_FALSE(Menu()->commandMenuOpen);
+        }
+        Finish();
+    }
+}
+
+TEST_F(PartyMenuTest, FieldMovesEndWithTheirResultOrExplainWhyNot)
+{
+    struct Case {
+        u32 check;
+        bool ends;
+        s16 message;
+    };
+    const Case cases[] = { { 0, true, -1 }, { 1, false, 104 }, { 2, false, 76 }, { 3, false, 196 },
+        { 4, false, 102 }, { 9, false, 104 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.check);
+        party_ = Party {};
+        Party_InitWithCapacity(&party_, PARTY_CAPACITY);
+        Add({ .moves = { kTackle, kFly } });
+        Add({});
+        sAnswers.check = c.check;
+        Open(PARTY_MENU_MODE_FIELD);
+        Play(test::InputScript {}.Press(SIM_BUTTON_A).Press(SIM_BUTTON_DOWN).Press(SIM_BUTTON_A), 20);
+        EXPECT_EQ(sAnswers.checkedPosition, 1u) << "the fly row";
+        EXPECT_EQ(args_->resultAction, PARTY_MENU_RESULT_FIELD_MOVE_FIRST + 1);
+        EXPECT_EQ(ended_, c.ends);
+        if (!c.ends) {
+            EXPECT_EQ(Menu()->shownMessage, c.message);
+            EXPECT_EQ(State(), PARTY_MENU_STATE_MESSAGE_TO_INPUT);
+            Play(test::InputScript {}.Press(SIM_BUTTON_A));
+            EXPECT_EQ(State(), PARTY_MENU_STATE_INPUT);
+            EXPECT_EQ(Menu()->prompt, 29);
+            // A later way out overwrites the result.
+            Play(test::InputScript {}.Press(SIM_BUTTON_B), 20);
+            EXPECT_TRUE(ended_);
+            EXPECT_EQ(args_->resultAction, 0);
+        } else {
+            EXPECT_EQ(args_->slot, 0);
+        }
+        Finish();
+    }
+}
+
+TEST_F(PartyMenuTest, NoOverworldAccessRefusesEveryFieldMove)
+{
+    PartyMenu_RegisterFieldAccess(nullptr);
+    Add({ .moves = { kCut } });
+    Open(PARTY_MENU_MODE_FIELD);
+    Play(test::InputScript {}.Press(SIM_BUTTON_A).Press(SIM_BUTTON_DOWN).Press(SIM_BUTTON_A));
+    EXPECT_FALSE(ended_);
+    EXPECT_EQ(Menu()->shownMessage, 104);
+}
+
+TEST_F(PartyMenuTest, SwitchingExchangesTheCreaturesAfterTheSlide)
+{
+    AddPartyOfFour();
+    Open(PARTY_MENU_MODE_FIELD, 3);
+    // Commands of slot 3: summary, fly, cut, switch, item, cancel.
+    Play(test::InputScript {}.Press(SIM_BUTTON_A).Press(SIM_BUTTON_DOWN, 3).Press(SIM_BUTTON_A));
+    ASSERT_EQ(State(), PARTY_MENU_STATE_SWITCH_CHOICE);
+    PartyMenu *menu = Menu();
+    EXPECT_EQ(menu->prompt, 30);
+    EXPECT_EQ(menu->panels[3].palette, PARTY_MENU_PALETTE_SWITCH);
+    EXPECT_TRUE(menu->switchCursorShown);
+    Play(test::InputScript {}.Press(SIM_BUTTON_LEFT));
+    EXPECT_EQ(menu->cursor, 2);
+    Play(test::InputScript {}.Press(SIM_BUTTON_UP).Press(SIM_BUTTON_A));
+    ASSERT_EQ(State(), PARTY_MENU_STATE_SWITCH_ANIMATION);
+    EXPECT_EQ(menu->switching.slots[0], 0);
+    EXPECT_EQ(menu->switching.slots[1], 3);
+    // The frame after A played step 0's sound; then eight frames of the slide.
+    EXPECT_EQ(menu->switching.step, 1);
+    for (int i = 0; i < 8; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(menu->switching.counter, 8);
+    EXPECT_EQ(menu->panels[0].slide, -64) << "the left column slides left";
+    EXPECT_EQ(menu->panels[3].slide, 64) << "the right column slides right";
+    EXPECT_EQ(menu->panels[0].iconSequence, 0) << "the swapped icons hold still";
+    for (int i = 0; i < 40 && State() == PARTY_MENU_STATE_SWITCH_ANIMATION; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(State(), PARTY_MENU_STATE_INPUT);
+    EXPECT_EQ(Species(0), 4u);
+    EXPECT_EQ(Species(3), 1u);
+    EXPECT_EQ(menu->panels[0].species, 4);
+    EXPECT_EQ(menu->panels[0].tileX, 0) << "each slot keeps its place";
+    EXPECT_EQ(menu->panels[3].tileX, 16);
+    EXPECT_EQ(menu->panels[0].slide, 0);
+    EXPECT_EQ(menu->prompt, 29);
+    EXPECT_EQ(menu->flags & PARTY_MENU_FLAG_SWITCHING, 0);
+    std::vector<u16> sounds(menu->sounds, menu->sounds + menu->soundCount);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), PARTY_MENU_SOUND_SWITCH), 2);
+}
+
+TEST_F(PartyMenuTest, TheHpBarFrameFollowsItsCreatureInASwitch)
+{
+    Add({ .species = 7, .egg = true });
+    Add({ .species = 8, .hp = 5, .maxHp = 10 });
+    Open(PARTY_MENU_MODE_FIELD);
+    // The egg's commands: summary, switch, cancel.
+    Play(test::InputScript {}.Press(SIM_BUTTON_A).Press(SIM_BUTTON_DOWN).Press(SIM_BUTTON_A).Press(SIM_BUTTON_RIGHT)
+             .Press(SIM_BUTTON_A),
+        60);
+    PartyMenu *menu = Menu();
+    EXPECT_EQ(State(), PARTY_MENU_STATE_INPUT);
+    EXPECT_EQ(Species(0), 8u);
+    EXPECT_EQ(menu->panels[0].hpBarFrame, 1);
+    EXPECT_EQ(menu->panels[0].hpBarPixels, 24);
+    EXPECT_EQ(menu->panels[1].hpBarFrame, 0);
+    EXPECT_EQ(menu->panels[1].egg, 1);
+}
+
+TEST_F(PartyMenuTest, ChoosingTheSourceAgainCancelsTheSwitch)
+{
+    struct Case {
+        const char *name;
+        test::InputScript keys;
+    };
+    const Case cases[] = {
+        { "A on the source", test::InputScript {}.Press(SIM_BUTTON_A) },
+        { "B", test::InputScript {}.Press(SIM_BUTTON_B) },
+        { "touching the source", test::InputScript {}.Touch(28, 44) },
+        { "A on the cancel button", test::InputScript {}.Press(SIM_BUTTON_UP).Press(SIM_BUTTON_A) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        party_ = Party {};
+        Party_InitWithCapacity(&party_, PARTY_CAPACITY);
+        Add({ .species = 1 });
+        Add({ .species = 2 });
+        Open(PARTY_MENU_MODE_FIELD);
+        Play(test::InputScript {}.Press(SIM_BUTTON_A).Press(SIM_BUTTON_DOWN).Press(SIM_BUTTON_A));
+        ASSERT_EQ(State(), PARTY_MENU_STATE_SWITCH_CHOICE);
+        Play(c.keys);
+        EXPECT_EQ(State(), PARTY_MENU_STATE_INPUT);
+        EXPECT_EQ(Species(0), 1u);
+        EXPECT_EQ(Species(1), 2u);
+        EXPECT_FALSE(Menu()->switchCursorShown);
+        EXPECT_EQ(Menu()->prompt, 29);
+        Finish();
+    }
+}
+
+TEST_F(PartyMenuTest, HpSharingMovesAFifthOrWhatTheTargetMisses)
+{
+    struct Case {
+        const char *name;
+        Member source;
+        Member target;
+        s16 refusal;    // -1: accepted
+        u32 sourceHp;
+        u32 targetHp;
+        u16 shown;
+    };
+    const Case cases[] = {
+        { "10 of 50 cannot share", { .hp = 10, .maxHp = 50, .moves = { kSoftBoiled } }, { .hp = 5, .maxHp = 50 }, 138,
+            10, 5, 0 },
+        { "a fifth moves", { .hp = 50, .maxHp = 50, .moves = { kSoftBoiled } }, { .hp = 5, .maxHp = 50 }, -1, 40, 15,
+            10 },
+        { "only the missing HP moves", { .hp = 50, .maxHp = 50, .moves = { kMilkDrink } }, { .hp = 47, .maxHp = 50 },
+            -1, 47, 50, 3 },
+        { "a fainted target", { .hp = 50, .maxHp = 50, .moves = { kSoftBoiled } }, { .hp = 0, .maxHp = 50 }, 131, 50, 0,
+            0 },
+        { "a full target", { .hp = 50, .maxHp = 50, .moves = { kSoftBoiled } }, { .hp = 50, .maxHp = 50 }, 131, 50, 50,
+            0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        party_ = Party {};
+        Party_InitWithCapacity(&party_, PARTY_CAPACITY);
+        sAnswers.page = JournalPage {};
+        Add(c.source);
+        Add(c.target);
+        Open(PARTY_MENU_MODE_FIELD);
+        Play(test::InputScript {}.Press(SIM_BUTTON_A).Press(SIM_BUTTON_DOWN).Press(SIM_BUTTON_A));
+        PartyMenu *menu = Menu();
+        if (c.refusal == 138) {
+            EXPECT_EQ(menu->shownMessage, 138);
+            EXPECT_EQ(State(), PARTY_MENU_STATE_MESSAGE_TO_INPUT);
+            Finish();
+            continue;
+        }
+        ASSERT_EQ(State(), PARTY_MENU_STATE_HP_SHARE);
+        EXPECT_EQ(menu->prompt, 36);
+        Play(test::InputScript {}.Press(SIM_BUTTON_RIGHT).Press(SIM_BUTTON_A), 120);
+        if (c.refusal == 131) {
+            EXPECT_EQ(menu->shownMessage, 131);
+            Play(test::InputScript {}.Press(SIM_BUTTON_A));
+            EXPECT_EQ(menu->prompt, 36) << "the player chooses again";
+            EXPECT_EQ(State(), PARTY_MENU_STATE_HP_SHARE);
+        } else {
+            EXPECT_EQ(menu->shownMessage, 64);
+            EXPECT_EQ(menu->shareShownAmount, c.shown);
+            const JournalPage empty {};
+            EXPECT_NE(std::memcmp(&sAnswers.page, &empty, sizeof(JournalPage)), 0) << "a journal entry";
+            Play(test::InputScript {}.Press(SIM_BUTTON_A));
+            EXPECT_EQ(State(), PARTY_MENU_STATE_INPUT);
+            EXPECT_EQ(menu->prompt, 29);
+        }
+        EXPECT_EQ(Hp(0), c.sourceHp);
+        EXPECT_EQ(Hp(1), c.targetHp);
+        Finish();
+    }
+}
+
+TEST_F(PartyMenuTest, TheSourceItselfIsRefusedForSharing)
+{
+    Add({ .hp = 50, .maxHp = 50, .moves = { kSoftBoiled } });
+    Add({ .hp = 5, .maxHp = 50 });
+    Open(PARTY_MENU_MODE_FIELD);
+    Play(test::InputScript {}.Press(SIM_BUTTON_A).Press(SIM_BUTTON_DOWN).Press(SIM_BUTTON_A).Press(SIM_BUTTON_A));
+    EXPECT_EQ(Menu()->shownMessage, 131);
+    EXPECT_EQ(Hp(0), 50u);
+}
+
+TEST_F(PartyMenuTest, AnExitDuringTheOpeningWipeLeavesTheWipeNothingOfHeap12)
+{
+    AddPartyOfFour();
+    Start(PARTY_MENU_MODE_FIELD);
+    // Init alone: the wipe's first tasks are still queued.
+    Process_Run(process_);
+    ASSERT_FALSE(ScreenWipe_IsDone());
+    process_->state = PROCESS_STATE_EXIT;
+    while (Process_Run(process_) == 0) {
+    }
+    ended_ = true;
+    // The next wipe cancels what the last one left queued.
+    ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, 3, 3, SCREEN_WIPE_BLACK, 6, 1, kHeap);
+    for (int i = 0; i < 30 && !ScreenWipe_IsDone(); ++i) {
+        Frame();
+    }
+    EXPECT_TRUE(ScreenWipe_IsDone());
+}
+
+TEST_F(PartyMenuTest, OtherModesAnswerFromTheStandIn)
+{
+    AddPartyOfFour();
+    for (u8 mode : { PARTY_MENU_MODE_FOR_ITEM, PARTY_MENU_MODE_SELECT, PARTY_MENU_MODE_FACILITY_DE }) {
+        PartyMenu_SetStandInResult(4, 2);
+        Start(mode);
+        EXPECT_TRUE(RunToEnd(3)) << int(mode);
+        EXPECT_EQ(args_->resultAction, 4);
+        EXPECT_EQ(args_->slot, 2);
+        Finish();
+    }
+}
+
+} // namespace
