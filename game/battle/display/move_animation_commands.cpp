@@ -1,5 +1,7 @@
 #include "game/battle/display/move_animation_commands.h"
 
+#include "game/battle/display/battle_gauge.h"
+
 #include "game/battle/battle_context.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
@@ -261,11 +263,10 @@ void BattleDisplay_ShowAllShadows(CreatureSpriteManager *manager)
 
 void BattleDisplay_SetAllGaugesVisible(BattleSystem *system, bool visible)
 {
-    for (u32 i = 0; i < system->battlerCount && i < BATTLE_MAX_BATTLERS; i++) {
-        BattlerDisplay *display = system->battlers[i];
-        if (display != nullptr && display->gauge != nullptr) {
-            Gauge_SetVisible(display->gauge, visible ? 1 : 0);
-        }
+    if (visible) {
+        BattleSystem_ShowAllGauges(system);
+    } else {
+        BattleSystem_HideAllGauges(system);
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include "creature_sprite_fixture.h"
 #include "game/battle/battle_context.h"
+#include "game/battle/display/battle_gauge.h"
 #include "game/battle/display/creature_entry_tasks.h"
 #include "game/battle/display/display_command.h"
 #include "game/battle/presentation_stand_ins.h"
+#include "game/graphics/sprite_system.h"
 #include "game/move_animation/battler_sprite_copies.h"
 
 namespace {
@@ -213,30 +215,29 @@ TEST_F(MoveAnimationCommandsTest, WhileAMovePlaysTheAlarmPausesAndTheGaugesAndSh
         u32 gaugeDuring;
         bool shadowsHiddenDuring;
     };
-    Display(0)->gauge = Gauge_Create(system_, 0, 0);
-    Display(1)->gauge = Gauge_Create(system_, 1, 1);
+    BattleSystem_CreateAllGauges(system_);
+    BattleGauge *gauges[2] = { BattleSystem_GetBattlerGauge(system_, 0), BattleSystem_GetBattlerGauge(system_, 1) };
+    ASSERT_NE(gauges[0]->sprite, nullptr);
+    ASSERT_NE(gauges[1]->sprite, nullptr);
+    gauges[0]->hp = gauges[1]->hp = 10;
     PlaceSprite(0);
     for (const Case &k : { Case { 0x00, 0, false }, Case { 0x40, 1, false }, Case { 0xC0, 1, true } }) {
         SCOPED_TRACE(k.moveFlags);
         SetMoveFlags(40, k.moveFlags);
-        Gauge_SetVisible(Display(0)->gauge, 1);
-        Gauge_SetVisible(Display(1)->gauge, 1);
+        BattleSystem_ShowAllGauges(system_);
         Run(0, Request(0, 40), BattleDisplay_MoveAnimationCommand);
         RunTasks(1);
         EXPECT_EQ(BattleSystem_GetAlarmState(system_), 2u);
-        EXPECT_EQ(Display(0)->gauge->visible, k.gaugeDuring);
-        EXPECT_EQ(Display(1)->gauge->visible, k.gaugeDuring);
+        EXPECT_EQ(SpriteHandle_GetDrawFlag(gauges[0]->sprite), k.gaugeDuring);
+        EXPECT_EQ(SpriteHandle_GetDrawFlag(gauges[1]->sprite), k.gaugeDuring);
         EXPECT_EQ((system_->creatureSprites->flags & 1) != 0, k.shadowsHiddenDuring);
         EXPECT_NE(RunUntilDone(10), 0u);
         EXPECT_EQ(BattleSystem_GetAlarmState(system_), 0u);
-        EXPECT_EQ(Display(0)->gauge->visible, 1u);
-        EXPECT_EQ(Display(1)->gauge->visible, 1u);
+        EXPECT_EQ(SpriteHandle_GetDrawFlag(gauges[0]->sprite), 1u);
+        EXPECT_EQ(SpriteHandle_GetDrawFlag(gauges[1]->sprite), 1u);
         EXPECT_EQ(system_->creatureSprites->flags & 1, 0u);
     }
-    Gauge_Delete(Display(0)->gauge);
-    Gauge_Delete(Display(1)->gauge);
-    Display(0)->gauge = nullptr;
-    Display(1)->gauge = nullptr;
+    BattleSystem_DeleteAllGauges(system_);
 }
 
 TEST_F(MoveAnimationCommandsTest, WithoutAnAnimationSystemTheMoveEndsAtOnceAndAnEndingBattleTakesTheTask)
