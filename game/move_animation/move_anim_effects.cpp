@@ -1,43 +1,32 @@
 #include "game/move_animation/move_anim_effects.h"
 
-#include "game/move_animation/move_anim.h"
-
 namespace {
 
 MoveAnimEffectLog sLog;
 
 } // namespace
 
-void MoveAnim_StartEffect(MoveAnimSystem *system, u32 effect, u32 attacker, u32)
+s32 MoveAnim_StartEffect(MoveAnimSystem *system, u32 effect, u32 attacker, u32 defender)
 {
     if (system == nullptr) {
-        return;
+        return 0;
     }
-    system->scriptRunning = 1;
     if (sLog.count < MOVE_ANIM_EFFECT_LOG) {
         sLog.effects[sLog.count] = effect;
         sLog.battlers[sLog.count] = attacker;
     }
     sLog.count++;
-}
-
-void MoveAnim_RunFrame(MoveAnimSystem *system)
-{
-    if (system != nullptr) {
-        system->scriptRunning = 0;
+    MoveAnimParams params {};
+    params.attacker = static_cast<u16>(attacker < MOVE_ANIM_BATTLERS ? attacker : 0);
+    params.defender = static_cast<u16>(defender < MOVE_ANIM_BATTLERS ? defender : 0);
+    params.effectFlag = 1;
+    params.effectId = effect;
+    MoveAnimEnvironment environment {};
+    environment.scriptArchive = MOVE_ANIM_EFFECT_ARCHIVE;
+    for (u32 b = 0; b < MOVE_ANIM_BATTLERS; b++) {
+        environment.battlerTypes[b] = static_cast<u8>(b);
     }
-}
-
-bool MoveAnim_IsRunning(const MoveAnimSystem *system)
-{
-    return system != nullptr && system->scriptRunning != 0;
-}
-
-void MoveAnim_FreeScript(MoveAnimSystem *system)
-{
-    if (system != nullptr) {
-        system->scriptRunning = 0;
-    }
+    return MoveAnim_Start(system, &params, effect, &environment);
 }
 
 void MoveAnim_ShowPictureSwap(u32)
