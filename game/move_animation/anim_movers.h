@@ -8,7 +8,7 @@
 // background palette, small geometry, the battlers' home positions, the
 // direction signs and the ground anchoring of scaled creature pictures.
 //
-// Sources: anim_movers.cpp, anim_mover_tasks.cpp.
+// Sources: anim_movers.cpp, anim_mover_tasks.cpp, anim_hblank_effects.cpp.
 #include "zul/types.h"
 
 struct CreatureSprite;
@@ -160,3 +160,45 @@ s32 MoveAnim_GetSideSign(const MoveAnimSystem *system, u32 battler);
 
 u32 MoveAnim_PackOffsets(s32 x, s32 y);
 void MoveAnim_FillWords(void *destination, u32 value, u32 size);
+
+// H-blank effects: a per-line table (two buffers of 192 words, swapped at
+// each frame's end and sent line by line to a register) and the sine wave
+// of the scanline layer. Each runs a frame-end task and an interrupt task;
+// stopping clears the enabled flag (the next frame-end stops the
+// transfer), freeing removes both tasks. The owner frees them before it
+// ends. Null when the heap has no room.
+struct ScanlineBuffer;
+struct ScanlineWave;
+
+struct HBlankEffect {
+    SysTask *irqTask;
+    SysTask *frameEndTask;
+    s32 enabled;
+    s32 pending;
+    void (*startTransfer)(HBlankEffect *effect);
+    void (*restartTransfer)(HBlankEffect *effect);
+    void *user;
+    void *object; // the ScanlineBuffer or the ScanlineWave
+};
+
+struct HBlankBufferEffect {
+    HBlankEffect head;
+    u32 buffers[2][192];
+    u32 *destination;
+};
+
+struct ScanlineWaveEffect {
+    HBlankEffect head;
+};
+
+HBlankBufferEffect *MoveAnim_NewHBlankBuffer(u32 *destination, u32 fill, u32 heapId);
+u32 *MoveAnim_GetHBlankBuffer(HBlankBufferEffect *effect);
+void MoveAnim_StopHBlankBuffer(HBlankBufferEffect *effect);
+void MoveAnim_FreeHBlankBuffer(HBlankBufferEffect *effect);
+ScanlineWaveEffect *MoveAnim_StartScanlineWave(u8 firstLine, u8 lastLine, u16 angleStep, s16 amplitude, s16 speed,
+    u32 layer, u32 priority, u32 baseWord, u32 heapId);
+u32 *MoveAnim_GetScanlineWaveBuffer(ScanlineWaveEffect *effect);
+void MoveAnim_StopScanlineWave(ScanlineWaveEffect *effect);
+void MoveAnim_FreeScanlineWave(ScanlineWaveEffect *effect);
+// The main screen's scroll register of a BG layer; null outside 0-3.
+u32 *MoveAnim_GetBgOffsetRegister(u32 layer);

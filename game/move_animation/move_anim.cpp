@@ -2,6 +2,7 @@
 
 #include "game/graphics/bg_config.h"
 #include "game/graphics/creature_sprite.h"
+#include "game/graphics/palette_data.h"
 #include "game/move_animation/move_anim_internal.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -567,6 +568,29 @@ u32 MoveAnim_GetBgFadeMask(const MoveAnimSystem *system)
 u32 MoveAnim_GetBgLayer(const MoveAnimSystem *, u32 role)
 {
     return role <= 2 ? role + 1 : 3;
+}
+
+u32 MoveAnim_GetBgLayerByKind(const MoveAnimSystem *system, u32 kind)
+{
+    static constexpr u32 kLayers[3] = { 0, 1, 3 };
+    if (kind == 3) {
+        return MoveAnim_GetEffectBgLayer(system);
+    }
+    return kind < 3 ? kLayers[kind] : 3;
+}
+
+void MoveAnim_LoadContextBgTiles(MoveAnimSystem *system, u32 layer)
+{
+    if (system->bgConfig != nullptr && system->context->bgCharacters != nullptr) {
+        Bg_LoadTiles(system->bgConfig, layer, system->context->bgCharacters, 0x10000, 0);
+    }
+}
+
+void MoveAnim_LoadContextBgPalette(MoveAnimSystem *system)
+{
+    if (system->paletteData != nullptr && system->context->bgPalette != nullptr) {
+        PaletteData_LoadBuffer(system->paletteData, system->context->bgPalette, PALETTE_KIND_MAIN_BG, 0, 512);
+    }
 }
 
 s32 MoveAnim_MirrorValue(const MoveAnimSystem *system, s8 value)

@@ -281,6 +281,12 @@ u32 MoveAnim_HasFlag(const MoveAnimContext *context);
 u32 MoveAnim_GetEffectBgLayer(const MoveAnimSystem *system);
 u32 MoveAnim_GetBgFadeMask(const MoveAnimSystem *system);
 u32 MoveAnim_GetBgLayer(const MoveAnimSystem *system, u32 role);
+// Kinds 0-3: layers 0, 1, 3 and the effect layer; layer 3 for others.
+u32 MoveAnim_GetBgLayerByKind(const MoveAnimSystem *system, u32 kind);
+// The battle background the context keeps, back into a layer and the
+// main BG palette; nothing without it.
+void MoveAnim_LoadContextBgTiles(MoveAnimSystem *system, u32 layer);
+void MoveAnim_LoadContextBgPalette(MoveAnimSystem *system);
 inline constexpr auto MoveAnim_GetBgLayerAlt = MoveAnim_GetBgLayer;
 s32 MoveAnim_MirrorValue(const MoveAnimSystem *system, s8 value);
 s8 MoveAnim_StepToward(s8 from, s8 to, s8 step);

@@ -224,3 +224,85 @@ TEST_F(PaletteBlendTaskTest, BlendsAtEachLevelThenGoesIdle)
 }
 
 } // namespace
+
+namespace {
+
+class HBlankEffectTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ResetGameHeaps();
+        SysTask_InitSystemLists();
+        start_ = Heap_GetFreeSize(HEAP_ID_APPLICATION);
+    }
+    u32 start_ = 0;
+};
+
+TEST_F(HBlankEffectTest, LineTableSwapsEachFrameEndAndFreesEverything)
+{
+    u32 *destination = MoveAnim_GetBgOffsetRegister(2);
+    HBlankBufferEffect *effect = MoveAnim_NewHBlankBuffer(destination, 0x00050003, HEAP_ID_APPLICATION);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), 1u);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetIrqList()), 1u);
+    u32 *first = MoveAnim_GetHBlankBuffer(effect);
+    EXPECT_EQ(first[0], 0x00050003u);
+    EXPECT_EQ(first[191], 0x00050003u);
+    SysTask_RunList(SysTask_GetVBlankList());
+    EXPECT_NE(MoveAnim_GetHBlankBuffer(effect), first);
+    EXPECT_EQ(effect->head.pending, 1);
+    SysTask_RunList(SysTask_GetIrqList());
+    EXPECT_EQ(effect->head.pending, 0);
+    MoveAnim_StopHBlankBuffer(effect);
+    u32 *held = MoveAnim_GetHBlankBuffer(effect);
+    SysTask_RunList(SysTask_GetVBlankList());
+    EXPECT_EQ(MoveAnim_GetHBlankBuffer(effect), held);
+    MoveAnim_FreeHBlankBuffer(effect);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), 0u);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetIrqList()), 0u);
+    EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), start_);
+}
+
+TEST_F(HBlankEffectTest, WaveOnALayerOutside0To3IsNotMade)
+{
+    EXPECT_EQ(MoveAnim_GetBgOffsetRegister(4), nullptr);
+    EXPECT_EQ(MoveAnim_StartScanlineWave(0, 191, 1024, 4, 100, 4, 10, 0, HEAP_ID_APPLICATION), nullptr);
+    ScanlineWaveEffect *wave = MoveAnim_StartScanlineWave(0, 191, 1024, 4, 100, 1, 10, 0, HEAP_ID_APPLICATION);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_NE(MoveAnim_GetScanlineWaveBuffer(wave), nullptr);
+    MoveAnim_StopScanlineWave(wave);
+    MoveAnim_FreeScanlineWave(wave);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), 0u);
+    EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), start_);
+}
+
+// The first circle update already moves a step away from the start.
+TEST(AnimCircleTest, CircleArcAndWaveStepFromTheirStartAngles)
+{
+    AnimMover circle {};
+    AnimMover_InitCircle(&circle, 0, 16384, 0, 0, 32 << 12, 8 << 12, 4);
+    std::vector<s32> xs;
+    while (AnimMover_UpdateCircle(&circle) != 0) {
+        xs.push_back(circle.x);
+    }
+    EXPECT_EQ(xs, std::vector<s32>({ 12, 22, 29, 32 }));
+    AnimMover line {}, arc {};
+    AnimMover_InitArc(&line, &arc, 0, 40, 100, 100, 4, 16 << 12);
+    std::vector<s32> ys;
+    while (AnimMover_UpdateArc(&line, &arc) != 0) {
+        ys.push_back(line.y);
+    }
+    ASSERT_EQ(ys.size(), 4u);
+    EXPECT_LT(ys[1], 100);
+    EXPECT_EQ(line.x, 40);
+    AnimWave wave {};
+    AnimWave_Init(&wave, 0, 32768, 10 << 12, 2);
+    std::vector<s32> values;
+    while (AnimWave_Update(&wave) != 0) {
+        values.push_back(wave.value);
+    }
+    EXPECT_EQ(values, std::vector<s32>({ 0, -10 }));
+}
+
+} // namespace

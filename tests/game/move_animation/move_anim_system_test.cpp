@@ -139,6 +139,14 @@ TEST_F(MoveAnimSystemTest, AccessorsAnswerSafelyOutsideTheirRanges)
     EXPECT_EQ(MoveAnim_GetCreatureSprite(system_, 2), nullptr);
     EXPECT_EQ(MoveAnim_GetBattlerHeight(system_, 9), 0);
     EXPECT_EQ(MoveAnim_GetParamValue(system_, 6), 0);
+    EXPECT_EQ(MoveAnim_GetBgLayer(system_, 0), 1u);
+    EXPECT_EQ(MoveAnim_GetBgLayerAlt(system_, 2), 3u);
+    EXPECT_EQ(MoveAnim_GetBgLayerByKind(system_, 3), 1u);
+    MoveAnim_SetMode(system_, MOVE_ANIM_MODE_CONTEST);
+    EXPECT_EQ(MoveAnim_GetBgLayerByKind(system_, 3), 2u);
+    // Without the context's background nothing is loaded.
+    MoveAnim_LoadContextBgTiles(system_, 2);
+    MoveAnim_LoadContextBgPalette(system_);
 }
 
 } // namespace
