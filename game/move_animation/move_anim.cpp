@@ -189,6 +189,7 @@ s32 MoveAnim_Start(MoveAnimSystem *system, const MoveAnimParams *params, u32 mem
     if (!MoveAnim_IsValid(system) || params == nullptr || environment == nullptr) {
         return 0;
     }
+    MoveAnim_NoteStart(params, member, environment);
     if (system->running != 0) {
         MoveAnim_LogFault(MOVE_ANIM_FAULT_START_WHILE_RUNNING, 0, member);
         MoveAnim_EndScript(system);
@@ -212,7 +213,7 @@ s32 MoveAnim_Start(MoveAnimSystem *system, const MoveAnimParams *params, u32 mem
     context->background = params->background;
     context->attacker = params->attacker;
     context->defender = params->defender;
-    context->cryFlag = (params->flagHalfWord >> 1) & 1;
+    context->cryFlag = (params->flagHalf >> 1) & 1;
 
     // Without a sprite system (an undrawn battle) effects find no sprites.
     context->spriteSystem = environment->spriteSystem;
@@ -232,11 +233,11 @@ s32 MoveAnim_Start(MoveAnimSystem *system, const MoveAnimParams *params, u32 mem
     }
     std::memcpy(system->restoreBackground, environment->restoreBackground, sizeof system->restoreBackground);
     context->recordedCry = environment->recordedCry;
-    context->bgPalette = environment->bgPalette;
-    context->bgCharacters = environment->bgCharacters;
+    context->bgPalette = environment->backgroundPalette;
+    context->bgCharacters = environment->backgroundTiles;
 
     member = MoveAnim_ChooseMember(member, params->background);
-    system->scriptArchive = environment->scriptArchive;
+    system->scriptArchive = environment->archive;
     u32 size = Archive_Exists(system->scriptArchive) ? Archive_GetMemberSizeById(system->scriptArchive, member) : 0;
     if (size < 4) {
         Debug_AssertFailed();
@@ -524,19 +525,19 @@ CreatureSprite *MoveAnim_GetCreatureSprite(const MoveAnimSystem *system, u32 bat
 
 s32 MoveAnim_GetBattlerPaletteArchive(const MoveAnimSystem *system, u32 battler)
 {
-    const MoveAnimBattlerPicture *picture = battler < MOVE_ANIM_BATTLERS ? system->context->pictures[battler] : nullptr;
-    return picture != nullptr ? picture->paletteArchive : 0;
+    const BattleCreaturePicture *picture = battler < MOVE_ANIM_BATTLERS ? system->context->pictures[battler] : nullptr;
+    return picture != nullptr ? picture->member : 0;
 }
 
 s32 MoveAnim_GetBattlerPaletteMember(const MoveAnimSystem *system, u32 battler)
 {
-    const MoveAnimBattlerPicture *picture = battler < MOVE_ANIM_BATTLERS ? system->context->pictures[battler] : nullptr;
+    const BattleCreaturePicture *picture = battler < MOVE_ANIM_BATTLERS ? system->context->pictures[battler] : nullptr;
     return picture != nullptr ? picture->paletteMember : 0;
 }
 
 s32 MoveAnim_GetBattlerHeight(const MoveAnimSystem *system, u32 battler)
 {
-    const MoveAnimBattlerPicture *picture = battler < MOVE_ANIM_BATTLERS ? system->context->pictures[battler] : nullptr;
+    const BattleCreaturePicture *picture = battler < MOVE_ANIM_BATTLERS ? system->context->pictures[battler] : nullptr;
     return picture != nullptr ? picture->heightOffset : 0;
 }
 

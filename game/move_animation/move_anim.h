@@ -48,10 +48,10 @@ enum MoveAnimMode : u32 {
     MOVE_ANIM_MODE_CONTEST = 1,
 };
 
-// Picture record of a battler, as the battle keeps it.
-struct MoveAnimBattlerPicture {
-    u8 *characters; // 3,200 bytes
-    s32 paletteArchive;
+// The picture record the battle keeps of each battler.
+struct BattleCreaturePicture {
+    u8 *tiles; // 3,200 bytes
+    s32 member; // the palette's archive
     s32 paletteMember;
     s32 heightOffset;
 };
@@ -65,7 +65,7 @@ struct MoveAnimParams {
     u16 movePower;
     u16 variant;
     u16 attackerDetail;
-    u16 flagHalfWord; // bit 1: the cry flag
+    u16 flagHalf; // bit 0 the attacker's shield, bit 1 transformed (the cry flag)
     u32 conditionWord;
     u16 attacker;
     u16 defender;
@@ -79,14 +79,16 @@ struct MoveAnimParams {
     u32 effectId;
     u32 background;
 };
+// The battle's wire layout.
+static_assert(sizeof(MoveAnimParams) == 88);
 
 // The graphics the animation may draw with and where its script lies.
 struct MoveAnimEnvironment {
     SpriteSystem *spriteSystem;
     BgConfig *bgConfig;
     PaletteData *paletteData;
-    MoveAnimBattlerPicture *pictures[MOVE_ANIM_BATTLERS];
-    u8 battlerTypes[MOVE_ANIM_BATTLERS];
+    BattleCreaturePicture *pictures[MOVE_ANIM_BATTLERS];
+    u8 battlerTypes[MOVE_ANIM_BATTLERS]; // 255: no such battler
     CreatureSprite *creatureSprites[MOVE_ANIM_BATTLERS];
     u32 battleType;
     u16 species[MOVE_ANIM_BATTLERS];
@@ -95,11 +97,12 @@ struct MoveAnimEnvironment {
     u8 form[MOVE_ANIM_BATTLERS];
     u32 personality[MOVE_ANIM_BATTLERS];
     u32 statusWord[MOVE_ANIM_BATTLERS];
-    u32 scriptArchive;
+    u32 archive; // of the script: 8 a move, 63 an effect
+    // Archive, characters, palette, tilemap, destination colour, palettes.
     u32 restoreBackground[6];
     const void *recordedCry;
-    const void *bgCharacters;
-    const void *bgPalette; // 512 bytes
+    const u8 *backgroundTiles;
+    const u8 *backgroundPalette; // 512 bytes
 };
 
 struct MoveAnimLiveTask {
@@ -126,7 +129,7 @@ struct MoveAnimContext {
     void *particleSystems[MOVE_ANIM_PARTICLE_SLOTS];
     void *emitters[MOVE_ANIM_EMITTER_SLOTS];
     SpriteSystem *spriteSystem;
-    MoveAnimBattlerPicture *pictures[MOVE_ANIM_BATTLERS];
+    BattleCreaturePicture *pictures[MOVE_ANIM_BATTLERS];
     u8 battlerTypes[MOVE_ANIM_BATTLERS];
     CreatureSprite *creatureSprites[MOVE_ANIM_BATTLERS];
     u32 battleType;

@@ -1,10 +1,10 @@
 #pragma once
-// Special battle effects started without a battle's graphics record (the
-// entry tasks' effects): MoveAnim_StartEffect plays member `effect` of
-// archive 63 for the two battlers with no sprites to draw with, and logs
-// each start (the first 32 ids kept). The battler picture swaps stand in
-// for the picture-change opcodes until they are built: each call is only
-// counted.
+// Special battle effects started without a battle's graphics record:
+// MoveAnim_StartEffect plays member `effect` of archive 63 for the two
+// battlers with no sprites to draw with. Every start of an animation is
+// logged (archive, member as given, attacker; the first 32 kept) with the
+// records of the last one. The battler picture swaps stand in for the
+// picture-change opcodes until they are built: each call is only counted.
 //
 // Sources: move_anim_effects.cpp.
 #include "game/move_animation/move_anim.h"
@@ -24,6 +24,11 @@ struct MoveAnimEffectLog {
     u32 battlers[MOVE_ANIM_EFFECT_LOG];
     u32 swapsShown;
     u32 restored;
+    // The archive of each start: 63 for an effect, 8 for a move.
+    u32 archives[MOVE_ANIM_EFFECT_LOG];
 };
 const MoveAnimEffectLog *MoveAnim_GetEffectLog();
+// What the last MoveAnim_Start was handed (zero before any).
+const MoveAnimParams *MoveAnim_GetLastParams();
+const MoveAnimEnvironment *MoveAnim_GetLastEnvironment();
 void MoveAnim_ResetEffectLog();

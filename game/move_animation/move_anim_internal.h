@@ -17,6 +17,9 @@ void MoveAnim_EndLiveTasks(MoveAnimSystem *system);
 SysTask *MoveAnim_StartUncountedTask(MoveAnimSystem *system, void (*function)(SysTask *, void *), void *data, u32 priority);
 void MoveAnim_EndUncountedTask(MoveAnimSystem *system, SysTask *task);
 
+// Logs a start (move_anim_effects.cpp).
+void MoveAnim_NoteStart(const MoveAnimParams *params, u32 member, const MoveAnimEnvironment *environment);
+
 // Sound opcodes (move_anim_sound.cpp).
 void MoveAnimOp_PlaySound(MoveAnimSystem *system);
 void MoveAnimOp_PlaySoundPan(MoveAnimSystem *system);

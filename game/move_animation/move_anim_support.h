@@ -64,6 +64,100 @@ void MoveAnim_GetBattlerScreenPos(const MoveAnimSystem *system, u32 battler, Scr
 void MoveAnim_GetTypeParticlePos(u32 type, FixedVec3 *out, u32 mode, u32 projection, u32 set);
 void MoveAnim_GetBattlerParticlePosSet(const MoveAnimSystem *system, u32 battler, FixedVec3 *out, u32 set);
 void MoveAnim_GetBattlerParticlePos(const MoveAnimSystem *system, u32 battler, FixedVec3 *out);
+// The per-set forms the particle effects name.
+inline void MoveAnim_GetTypeParticlePosSet0(u32 type, FixedVec3 *out, u32 mode, u32 projection)
+{
+    MoveAnim_GetTypeParticlePos(type, out, mode, projection, 0);
+}
+inline void MoveAnim_GetTypeParticlePosSet1(u32 type, FixedVec3 *out, u32 mode, u32 projection)
+{
+    MoveAnim_GetTypeParticlePos(type, out, mode, projection, 1);
+}
+inline void MoveAnim_GetTypeParticlePosSet2(u32 type, FixedVec3 *out, u32 mode, u32 projection)
+{
+    MoveAnim_GetTypeParticlePos(type, out, mode, projection, 2);
+}
+inline void MoveAnim_GetTypeParticlePosSet3(u32 type, FixedVec3 *out, u32 mode, u32 projection)
+{
+    MoveAnim_GetTypeParticlePos(type, out, mode, projection, 3);
+}
+inline void MoveAnim_GetTypeParticlePosSet4(u32 type, FixedVec3 *out, u32 mode, u32 projection)
+{
+    MoveAnim_GetTypeParticlePos(type, out, mode, projection, 4);
+}
+inline void MoveAnim_GetTypeParticlePosSet5(u32 type, FixedVec3 *out, u32 mode, u32 projection)
+{
+    MoveAnim_GetTypeParticlePos(type, out, mode, projection, 5);
+}
+inline void MoveAnim_GetTypeParticlePosSet6(u32 type, FixedVec3 *out, u32 mode, u32 projection)
+{
+    MoveAnim_GetTypeParticlePos(type, out, mode, projection, 6);
+}
+inline void MoveAnim_GetTypeParticlePosSet7(u32 type, FixedVec3 *out, u32 mode, u32 projection)
+{
+    MoveAnim_GetTypeParticlePos(type, out, mode, projection, 7);
+}
+inline void MoveAnim_GetTypeParticlePosSet8(u32 type, FixedVec3 *out, u32 mode, u32 projection)
+{
+    MoveAnim_GetTypeParticlePos(type, out, mode, projection, 8);
+}
+inline void MoveAnim_GetTypeParticlePosSet9(u32 type, FixedVec3 *out, u32 mode, u32 projection)
+{
+    MoveAnim_GetTypeParticlePos(type, out, mode, projection, 9);
+}
+inline void MoveAnim_GetTypeParticlePosSet10(u32 type, FixedVec3 *out, u32 mode, u32 projection)
+{
+    MoveAnim_GetTypeParticlePos(type, out, mode, projection, 10);
+}
+inline void MoveAnim_GetTypeParticlePosSet11(u32 type, FixedVec3 *out, u32 mode, u32 projection)
+{
+    MoveAnim_GetTypeParticlePos(type, out, mode, projection, 11);
+}
+inline constexpr auto MoveAnim_GetTypeParticlePosSet0Alias = MoveAnim_GetTypeParticlePosSet0;
+inline void MoveAnim_GetBattlerParticlePosSet1(const MoveAnimSystem *system, u32 battler, FixedVec3 *out)
+{
+    MoveAnim_GetBattlerParticlePosSet(system, battler, out, 1);
+}
+inline void MoveAnim_GetBattlerParticlePosSet2(const MoveAnimSystem *system, u32 battler, FixedVec3 *out)
+{
+    MoveAnim_GetBattlerParticlePosSet(system, battler, out, 2);
+}
+inline void MoveAnim_GetBattlerParticlePosSet3(const MoveAnimSystem *system, u32 battler, FixedVec3 *out)
+{
+    MoveAnim_GetBattlerParticlePosSet(system, battler, out, 3);
+}
+inline void MoveAnim_GetBattlerParticlePosSet4(const MoveAnimSystem *system, u32 battler, FixedVec3 *out)
+{
+    MoveAnim_GetBattlerParticlePosSet(system, battler, out, 4);
+}
+inline void MoveAnim_GetBattlerParticlePosSet5(const MoveAnimSystem *system, u32 battler, FixedVec3 *out)
+{
+    MoveAnim_GetBattlerParticlePosSet(system, battler, out, 5);
+}
+inline void MoveAnim_GetBattlerParticlePosSet6(const MoveAnimSystem *system, u32 battler, FixedVec3 *out)
+{
+    MoveAnim_GetBattlerParticlePosSet(system, battler, out, 6);
+}
+inline void MoveAnim_GetBattlerParticlePosSet7(const MoveAnimSystem *system, u32 battler, FixedVec3 *out)
+{
+    MoveAnim_GetBattlerParticlePosSet(system, battler, out, 7);
+}
+inline void MoveAnim_GetBattlerParticlePosSet8(const MoveAnimSystem *system, u32 battler, FixedVec3 *out)
+{
+    MoveAnim_GetBattlerParticlePosSet(system, battler, out, 8);
+}
+inline void MoveAnim_GetBattlerParticlePosSet9(const MoveAnimSystem *system, u32 battler, FixedVec3 *out)
+{
+    MoveAnim_GetBattlerParticlePosSet(system, battler, out, 9);
+}
+inline void MoveAnim_GetBattlerParticlePosSet10(const MoveAnimSystem *system, u32 battler, FixedVec3 *out)
+{
+    MoveAnim_GetBattlerParticlePosSet(system, battler, out, 10);
+}
+inline void MoveAnim_GetBattlerParticlePosSet11(const MoveAnimSystem *system, u32 battler, FixedVec3 *out)
+{
+    MoveAnim_GetBattlerParticlePosSet(system, battler, out, 11);
+}
 void MoveAnim_GetTopParticlePos(FixedVec3 *out);
 void MoveAnim_GetParticleCameraUp(u32 flip, FixedVec3 *out);
 void MoveAnim_GetCreatureSpritePos(const CreatureSprite *sprite, ScreenPos *out);

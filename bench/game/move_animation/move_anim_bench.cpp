@@ -43,7 +43,7 @@ bool StartBusyScript(MoveAnimSystem *system)
     MoveAnimParams params {};
     params.defender = 1;
     MoveAnimEnvironment environment {};
-    environment.scriptArchive = MOVE_ANIM_MOVE_ARCHIVE;
+    environment.archive = MOVE_ANIM_MOVE_ARCHIVE;
     environment.battlerTypes[1] = 1;
     return MoveAnim_Start(system, &params, 1, &environment) == 1;
 }

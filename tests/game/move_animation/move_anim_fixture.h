@@ -103,7 +103,7 @@ protected:
         // opponent's (battler 1).
         params_.attacker = 0;
         params_.defender = 1;
-        environment_.scriptArchive = MOVE_ANIM_MOVE_ARCHIVE;
+        environment_.archive = MOVE_ANIM_MOVE_ARCHIVE;
         environment_.battlerTypes[0] = 0;
         environment_.battlerTypes[1] = 1;
         environment_.battlerTypes[2] = MOVE_ANIM_TYPE_ABSENT;

@@ -13,7 +13,7 @@ using test::MoveAnimFixture;
 class MoveEffectsUtilityTest : public MoveAnimFixture {
 protected:
     CreatureSpriteManager *sprites_ = nullptr;
-    MoveAnimBattlerPicture pictures_[2] {};
+    BattleCreaturePicture pictures_[2] {};
 
     void SetUp() override
     {

@@ -124,7 +124,7 @@ TEST_F(MoveAnimationGoldenTest, TheFixtureMoveGreysTheBackgroundAndHidesTheDefen
         environment.spriteSystem = system->spriteSystem;
         environment.bgConfig = system->bgConfig;
         environment.paletteData = system->paletteData;
-        environment.scriptArchive = MOVE_ANIM_MOVE_ARCHIVE;
+        environment.archive = MOVE_ANIM_MOVE_ARCHIVE;
         for (u32 b = 0; b < MOVE_ANIM_BATTLERS; b++) {
             environment.battlerTypes[b] = b < 2 ? system->battlers[b]->battlerType : MOVE_ANIM_TYPE_ABSENT;
             environment.creatureSprites[b] = b < 2 ? sprites[b] : nullptr;
