@@ -241,7 +241,8 @@ s32 MoveAnim_FreeScript(MoveAnimSystem *system);
 // The battle's drawn frame steps the animation's particle systems.
 void MoveAnim_UpdateParticles(MoveAnimSystem *system);
 
-// Counted tasks on the main task list.
+// Counted tasks on the main task list. The data is null or a heap block
+// the task frees when it ends: a delete frees it for a task still live.
 SysTask *MoveAnim_StartTask(u32 kind, MoveAnimSystem *system, void (*function)(SysTask *, void *), void *data, u32 priority);
 void MoveAnim_EndTask(u32 kind, MoveAnimSystem *system, SysTask *task);
 SysTask *MoveAnim_StartEffectTaskWithPriority(MoveAnimSystem *system, void (*function)(SysTask *, void *), void *data, u32 priority);
