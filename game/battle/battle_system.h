@@ -20,6 +20,7 @@
 #include "game/battle/battle_context.h"
 #include "game/battle/battle_setup_access.h"
 #include "game/battle/display/battle_platform.h"
+#include "game/move_animation/move_anim.h"
 
 struct ArchiveHandle;
 struct Bag;
@@ -94,13 +95,6 @@ struct BattleRing {
     s16 end;
 };
 
-
-struct BattleCreaturePicture {
-    u8 *tiles; // 3,200 bytes
-    s32 member;
-    s32 paletteMember;
-    s32 heightOffset;
-};
 
 struct MoveAnimSystem;
 struct BattleSystem {

@@ -1,6 +1,6 @@
 #include "game/move_animation/move_anim_effects.h"
 
-#include "game/move_animation/move_anim.h"
+#include "game/move_animation/move_anim_internal.h"
 
 namespace {
 
@@ -8,28 +8,18 @@ MoveAnimEffectLog sLog;
 MoveAnimParams sLastParams;
 MoveAnimEnvironment sLastEnvironment;
 
-void Note(u32 archive, u32 member, u32 attacker)
+} // namespace
+
+void MoveAnim_NoteStart(const MoveAnimParams *params, u32 member, const MoveAnimEnvironment *environment)
 {
     if (sLog.count < MOVE_ANIM_EFFECT_LOG) {
         sLog.effects[sLog.count] = member;
-        sLog.battlers[sLog.count] = attacker;
-        sLog.archives[sLog.count] = archive;
+        sLog.battlers[sLog.count] = params->attacker;
+        sLog.archives[sLog.count] = environment->archive;
     }
     sLog.count++;
-}
-
-} // namespace
-
-u32 MoveAnim_Start(MoveAnimSystem *system, const MoveAnimParams *params, u16 member, const MoveAnimEnvironment *env)
-{
-    if (system == nullptr || params == nullptr || env == nullptr) {
-        return 0;
-    }
     sLastParams = *params;
-    sLastEnvironment = *env;
-    system->scriptRunning = 1;
-    Note(env->archive, member, params->attacker);
-    return 1;
+    sLastEnvironment = *environment;
 }
 
 const MoveAnimParams *MoveAnim_GetLastParams()
@@ -42,32 +32,22 @@ const MoveAnimEnvironment *MoveAnim_GetLastEnvironment()
     return &sLastEnvironment;
 }
 
-void MoveAnim_StartEffect(MoveAnimSystem *system, u32 effect, u32 attacker, u32)
+s32 MoveAnim_StartEffect(MoveAnimSystem *system, u32 effect, u32 attacker, u32 defender)
 {
     if (system == nullptr) {
-        return;
+        return 0;
     }
-    system->scriptRunning = 1;
-    Note(MOVE_ANIM_EFFECT_ARCHIVE, effect, attacker);
-}
-
-void MoveAnim_RunFrame(MoveAnimSystem *system)
-{
-    if (system != nullptr) {
-        system->scriptRunning = 0;
+    MoveAnimParams params {};
+    params.attacker = static_cast<u16>(attacker);
+    params.defender = static_cast<u16>(defender < MOVE_ANIM_BATTLERS ? defender : 0);
+    params.effectFlag = 1;
+    params.effectId = effect;
+    MoveAnimEnvironment environment {};
+    environment.archive = MOVE_ANIM_EFFECT_ARCHIVE;
+    for (u32 b = 0; b < MOVE_ANIM_BATTLERS; b++) {
+        environment.battlerTypes[b] = static_cast<u8>(b);
     }
-}
-
-bool MoveAnim_IsRunning(const MoveAnimSystem *system)
-{
-    return system != nullptr && system->scriptRunning != 0;
-}
-
-void MoveAnim_FreeScript(MoveAnimSystem *system)
-{
-    if (system != nullptr) {
-        system->scriptRunning = 0;
-    }
+    return MoveAnim_Start(system, &params, effect, &environment);
 }
 
 void MoveAnim_ShowPictureSwap(u32)

@@ -1,28 +1,19 @@
 #pragma once
-// Stands in for the move-animation subsystem's effect scripts and picture
-// swaps until that subsystem is built: an effect started on an animation
-// system runs until the first MoveAnim_RunFrame after it, and every effect
-// and swap is logged (the first 32 effect ids kept) for tests. The
-// move-animation issue replaces it with the script machine.
+// Special battle effects started without a battle's graphics record:
+// MoveAnim_StartEffect plays member `effect` of archive 63 for the two
+// battlers with no sprites to draw with. Every start of an animation is
+// logged (archive, member as given, attacker; the first 32 kept) with the
+// records of the last one. The battler picture swaps stand in for the
+// picture-change opcodes until they are built: each call is only counted.
 //
 // Sources: move_anim_effects.cpp.
+#include "game/move_animation/move_anim.h"
 #include "zul/types.h"
-
-struct MoveAnimEnvironment;
-struct MoveAnimParams;
-struct MoveAnimSystem;
 
 inline constexpr u32 MOVE_ANIM_EFFECT_LOG = 32;
 
-// 1 once started (it runs until the next MoveAnim_RunFrame); 0 without a
-// system, params or environment. The member is logged as given.
-u32 MoveAnim_Start(MoveAnimSystem *system, const MoveAnimParams *params, u16 member, const MoveAnimEnvironment *env);
-// Nothing without a system.
-void MoveAnim_StartEffect(MoveAnimSystem *system, u32 effect, u32 attacker, u32 defender);
-void MoveAnim_RunFrame(MoveAnimSystem *system);
-// False without a system.
-bool MoveAnim_IsRunning(const MoveAnimSystem *system);
-void MoveAnim_FreeScript(MoveAnimSystem *system);
+// Nothing without a system; 1 when the script was loaded and runs.
+s32 MoveAnim_StartEffect(MoveAnimSystem *system, u32 effect, u32 attacker, u32 defender);
 // A battler's picture replaced by its swap picture and back.
 void MoveAnim_ShowPictureSwap(u32 battler);
 void MoveAnim_RestorePicture(u32 battler);

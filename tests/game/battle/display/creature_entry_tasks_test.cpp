@@ -40,7 +40,7 @@ TEST_F(CreatureEntryTasksTest, AWildCreatureWaits28FramesThenRidesItsPlatformIn8
     const Case cases[] = {
         { "enemy", 1, 0, -72, 16, 63, {} },
         { "player", 0, 0, 328, 240, 63, {} },
-        { "shiny enemy", 1, 1 << 2, -72, 16, 65, { 11 } },
+        { "shiny enemy", 1, 1 << 2, -72, 16, 66, { 11 } },
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);

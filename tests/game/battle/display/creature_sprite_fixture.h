@@ -9,6 +9,7 @@
 #include "game/move_animation/ball_seal.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_effects.h"
+#include "support/anim_script_builder.h"
 #include "support/creature_picture_fixture.h"
 
 #include <functional>
@@ -28,6 +29,8 @@ protected:
             heights[member] = { 0 };
         }
         WriteArchiveMembers(Archive_GetPath(5), heights);
+        // The shiny sparkle's script: the end alone, two frames.
+        WriteAnimScripts(MOVE_ANIM_EFFECT_ARCHIVE, { { 11, AnimScript().Op("end").Bytes() } });
         system_->creatureSprites = CreatureSprite_NewManager(BATTLE_HEAP);
         system_->moveAnim = MoveAnim_Create(BATTLE_HEAP);
         ASSERT_NE(system_->creatureSprites, nullptr);

@@ -1,0 +1,100 @@
+#include "game/move_animation/anim_movers.h"
+#include "game/move_animation/move_anim.h"
+#include "game/move_animation/move_anim_internal.h"
+#include "game/move_animation/move_effects.h"
+
+namespace {
+
+constexpr u32 kResourceIdBase = 5000;
+
+// Each later effect family fills its ids.
+constexpr MoveEffectCreator kMoveEffectTaskTable[MOVE_EFFECT_COUNT] = {
+    /* 0 */ MoveEffect_None, MoveEffect_HoldOneFrame, MoveEffect_HoldOneFrameSound, MoveEffect_UncountedOneFrame,
+    /* 4 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 12 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 20 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 28 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 36 */ nullptr, nullptr, nullptr, nullptr, MoveEffect_SetBattlersHidden, nullptr, nullptr, nullptr,
+    /* 44 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 52 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 60 */ nullptr, nullptr, MoveEffect_PlaceBattlerHome, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 68 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, MoveEffect_GrayscaleBg, nullptr,
+    /* 76 */ nullptr, nullptr, MoveEffect_AnimateOwnSprites, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+constexpr MoveSpriteEffectCreator kMoveSpriteEffectTable[MOVE_SPRITE_EFFECT_COUNT] = {};
+
+} // namespace
+
+MoveEffectCreator MoveEffect_GetCreator(u32 id)
+{
+    return id < MOVE_EFFECT_COUNT ? kMoveEffectTaskTable[id] : nullptr;
+}
+
+MoveSpriteEffectCreator MoveSpriteEffect_GetCreator(u32 id)
+{
+    return id < MOVE_SPRITE_EFFECT_COUNT ? kMoveSpriteEffectTable[id] : nullptr;
+}
+
+void MoveAnimOp_StartEffect(MoveAnimSystem *system)
+{
+    MoveAnim_AdvancePc(system);
+    u32 id = MoveAnim_NextWord(system);
+    MoveAnim_ReadArgList(system, 45);
+    if (system->fault != 0) {
+        return;
+    }
+    MoveEffectCreator creator = MoveEffect_GetCreator(id);
+    if (creator == nullptr) {
+        MoveAnim_LogFault(id < MOVE_EFFECT_COUNT ? MOVE_ANIM_FAULT_EFFECT_NOT_BUILT : MOVE_ANIM_FAULT_BAD_EFFECT, 45, id);
+        return;
+    }
+    creator(system);
+}
+
+void MoveAnimOp_StartSpriteEffect(MoveAnimSystem *system)
+{
+    MoveAnim_AdvancePc(system);
+    u32 slot = MoveAnim_NextWord(system);
+    u32 id = MoveAnim_NextWord(system);
+    s32 resources[SPRITE_RESOURCE_TYPE_COUNT];
+    for (s32 &resource : resources) {
+        resource = static_cast<s32>(MoveAnim_NextWord(system) + kResourceIdBase);
+    }
+    MoveAnim_ReadArgList(system, 78);
+    if (system->fault != 0) {
+        return;
+    }
+    if (slot >= MOVE_ANIM_SPRITE_MANAGERS) {
+        MoveAnim_LogFault(MOVE_ANIM_FAULT_BAD_SLOT, 78, slot);
+        return;
+    }
+    u32 defender = MoveAnim_GetDefender(system);
+    SpriteHandleTemplate handleTemplate {};
+    handleTemplate.x = MoveAnim_GetHomeCoord(system, defender, 0);
+    handleTemplate.y = MoveAnim_GetHomeCoord(system, defender, 1);
+    handleTemplate.priority = 100;
+    handleTemplate.screen = SPRITE_SCREEN_MAIN;
+    for (u32 i = 0; i < SPRITE_RESOURCE_TYPE_COUNT; i++) {
+        handleTemplate.resourceIds[i] = resources[i];
+    }
+    handleTemplate.bgPriority = 1;
+    system->lastTemplate = handleTemplate;
+
+    SpriteSystem *spriteSystem = MoveAnim_GetSpriteSystem(system);
+    SpriteManager *manager = system->spriteManagers[slot];
+    SpriteHandle *sprite = spriteSystem != nullptr && manager != nullptr
+        ? SpriteSystem_AddSprite(spriteSystem, manager, &handleTemplate)
+        : nullptr;
+    MoveSpriteEffectCreator creator = MoveSpriteEffect_GetCreator(id);
+    if (creator == nullptr) {
+        MoveAnim_LogFault(id < MOVE_SPRITE_EFFECT_COUNT ? MOVE_ANIM_FAULT_EFFECT_NOT_BUILT : MOVE_ANIM_FAULT_BAD_EFFECT,
+            78, id);
+        // Nothing owns the sprite then.
+        if (sprite != nullptr) {
+            SpriteHandle_Delete(sprite);
+        }
+        return;
+    }
+    creator(system, spriteSystem, manager, sprite);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The coded effects that scripts start by number: effect tasks (opcode 45,
+// ids 0-83) and sprite effect tasks (opcode 78, ids 0-32). An id whose
+// effect is not built yet has no creator: the opcode consumes its words,
+// starts nothing and logs it. A creator that finds a creature sprite it
+// needs missing starts no task.
+//
+// Sources: move_anim_effect_tasks.cpp (the tables and opcodes 45 and 78),
+// move_effects_utility.cpp (effects 0-3, 40, 62, 74 and 78).
+#include "game/graphics/sprite_system.h"
+#include "zul/types.h"
+
+struct MoveAnimSystem;
+
+inline constexpr u32 MOVE_EFFECT_COUNT = 84;
+inline constexpr u32 MOVE_SPRITE_EFFECT_COUNT = 33;
+
+using MoveEffectCreator = void (*)(MoveAnimSystem *system);
+using MoveSpriteEffectCreator = void (*)(MoveAnimSystem *system, SpriteSystem *spriteSystem, SpriteManager *manager,
+    SpriteHandle *sprite);
+
+// Null for an id without a creator.
+MoveEffectCreator MoveEffect_GetCreator(u32 id);
+MoveSpriteEffectCreator MoveSpriteEffect_GetCreator(u32 id);
+
+void MoveEffect_None(MoveAnimSystem *system);
+void MoveEffect_HoldOneFrame(MoveAnimSystem *system);
+void MoveEffect_HoldOneFrameSound(MoveAnimSystem *system);
+void MoveEffect_UncountedOneFrame(MoveAnimSystem *system);
+void MoveEffect_SetBattlersHidden(MoveAnimSystem *system);
+void MoveEffect_PlaceBattlerHome(MoveAnimSystem *system);
+void MoveEffect_GrayscaleBg(MoveAnimSystem *system);
+void MoveEffect_AnimateOwnSprites(MoveAnimSystem *system);

@@ -1,0 +1,131 @@
+#include "../move_anim_fixture.h"
+
+#include "support/fuzz.h"
+
+#include <random>
+
+namespace {
+
+using test::AnimScript;
+using test::MoveAnimFixture;
+
+constexpr u32 kFrameCap = 400;
+
+// Opcodes whose handlers exist, with their operand counts (45 and 78 are
+// followed by a count of words of their own).
+struct OpcodeShape {
+    u32 opcode;
+    u32 operands;
+};
+constexpr OpcodeShape kShapes[] = {
+    { 0, 1 }, { 1, 0 }, { 2, 1 }, { 3, 0 }, { 4, 0 }, { 5, 1 }, { 10, 1 }, { 11, 0 }, { 12, 2 }, { 13, 2 },
+    { 14, 2 }, { 15, 1 }, { 22, 2 }, { 23, 1 }, { 24, 5 }, { 25, 4 }, { 26, 3 }, { 29, 0 }, { 30, 3 }, { 33, 1 },
+    { 35, 5 }, { 36, 5 }, { 44, 1 }, { 45, 1 }, { 64, 3 }, { 65, 3 }, { 66, 1 }, { 67, 0 }, { 70, 6 }, { 71, 1 },
+    { 72, 1 }, { 78, 8 }, { 16, 2 }, { 85, 0 }, { 6, 0 },
+};
+
+class AnimScriptFuzzTest : public MoveAnimFixture {
+protected:
+    std::mt19937 random_;
+
+    u32 Below(u32 n) { return n == 0 ? 0 : static_cast<u32>(random_() % n); }
+
+    u32 Operand()
+    {
+        static const u32 kEdges[] = { 0, 1, 2, 3, 9, 10, 11, 83, 84, 255, 256, 0x7FFFFFFF, 0xFFFFFFFF };
+        switch (Below(4)) {
+        case 0:
+            return kEdges[Below(std::size(kEdges))];
+        case 1:
+            return random_();
+        default:
+            return Below(8);
+        }
+    }
+
+    std::vector<u32> ValidScript()
+    {
+        std::vector<u32> words;
+        u32 length = 1 + Below(24);
+        for (u32 i = 0; i < length; i++) {
+            const OpcodeShape &shape = kShapes[Below(std::size(kShapes))];
+            words.push_back(shape.opcode);
+            for (u32 k = 0; k < shape.operands; k++) {
+                // Effect ids mostly among the built ones.
+                words.push_back(shape.opcode == 45 && k == 0 ? Below(90) : Operand());
+            }
+            if (shape.opcode == 45 || shape.opcode == 78) {
+                u32 count = Below(3) == 0 ? Operand() : Below(12);
+                words.push_back(count);
+                for (u32 k = 0; k < count && k < 14; k++) {
+                    words.push_back(Operand());
+                }
+            }
+        }
+        if (Below(2) == 0) {
+            words.push_back(4);
+        }
+        return words;
+    }
+
+    std::vector<u32> RandomWords()
+    {
+        std::vector<u32> words(1 + Below(40));
+        for (u32 &w : words) {
+            w = Below(3) == 0 ? random_() : Below(90);
+        }
+        return words;
+    }
+};
+
+TEST_F(AnimScriptFuzzTest, HostileScriptsEndCleanly)
+{
+    DeleteSystem();
+    const u32 heapStart = Heap_GetFreeSize(test::kAnimHeap);
+    const u32 count = test::FuzzCount();
+    for (u32 input = 0; input < count; input++) {
+        SCOPED_TRACE(input);
+        random_.seed(0xA114 + input);
+        std::vector<u32> words = Below(2) == 0 ? ValidScript() : RandomWords();
+        AnimScript script;
+        for (u32 w : words) {
+            script.Word(w);
+        }
+        sound_.effectPlaying = Below(4) == 0;
+        sound_.cryPlaying = Below(8) == 0;
+        sound_.playingOnPlayer = Below(2);
+        params_.variant = static_cast<u16>(Below(4));
+        params_.conditionWord = Operand();
+        params_.flag = static_cast<u8>(Below(2));
+        environment_.battlerTypes[0] = static_cast<u8>(Below(7));
+        environment_.battlerTypes[1] = static_cast<u8>(Below(7));
+
+        system_ = MoveAnim_Create(test::kAnimHeap);
+        ASSERT_NE(system_, nullptr);
+        MoveAnim_SetMode(system_, Below(4) == 0 ? MOVE_ANIM_MODE_CONTEST : MOVE_ANIM_MODE_BATTLE);
+        MoveAnim_ResetFaultLog();
+        if (!Play(script)) {
+            DeleteSystem();
+            continue;
+        }
+        for (u32 frame = 0; frame < kFrameCap && MoveAnim_IsRunning(system_); frame++) {
+            Frame();
+        }
+        bool faulted = false;
+        for (u32 kind = 0; kind < MOVE_ANIM_FAULT_KINDS; kind++) {
+            faulted = faulted || (kind != MOVE_ANIM_FAULT_BAD_SLOT && kind != MOVE_ANIM_FAULT_BAD_EFFECT
+                && kind != MOVE_ANIM_FAULT_EFFECT_NOT_BUILT && kind != MOVE_ANIM_FAULT_COUNT_TOO_LARGE
+                && MoveAnim_GetFaultLog()->counts[kind] != 0);
+        }
+        // An end that finished by itself waited for every task.
+        if (!MoveAnim_IsRunning(system_) && !faulted) {
+            EXPECT_EQ(MoveAnim_GetEffectTaskCount(system_), 0u);
+            EXPECT_EQ(MoveAnim_GetSoundTaskCount(system_), 0u);
+        }
+        DeleteSystem();
+        ASSERT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
+        ASSERT_EQ(Heap_GetFreeSize(test::kAnimHeap), heapStart);
+    }
+}
+
+} // namespace
