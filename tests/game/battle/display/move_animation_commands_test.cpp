@@ -174,12 +174,14 @@ TEST_F(MoveAnimationCommandsTest, AroundAShieldedCreaturesMoveTheSwapPictureCome
         u32 swapsShown;
         u32 doneAt;
     };
+    // The fixture holds no scripts for these ids: each animation ends in the
+    // frame it starts, so the counts are the sequence's own frames.
     const Case cases[] = {
-        { "shielded move", 0, 1, 0, true, { { 63, 15 }, { 63, 16 }, { 8, 40 }, { 63, 15 }, { 63, 16 } }, 1, 1, 12 },
-        { "shielded move, sprite hidden", 0, 1, 1, true, { { 8, 40 } }, 0, 0, 3 },
-        { "shielded move, no sprite", 0, 1, 0, false, { { 8, 40 } }, 0, 0, 3 },
-        { "move without the shield", 0, 0, 0, true, { { 8, 40 } }, 0, 0, 3 },
-        { "effect whatever the shield bit", 1, 1, 0, true, { { 63, 40 } }, 0, 0, 3 },
+        { "shielded move", 0, 1, 0, true, { { 63, 15 }, { 63, 16 }, { 8, 40 }, { 63, 15 }, { 63, 16 } }, 1, 1, 7 },
+        { "shielded move, sprite hidden", 0, 1, 1, true, { { 8, 40 } }, 0, 0, 2 },
+        { "shielded move, no sprite", 0, 1, 0, false, { { 8, 40 } }, 0, 0, 2 },
+        { "move without the shield", 0, 0, 0, true, { { 8, 40 } }, 0, 0, 2 },
+        { "effect whatever the shield bit", 1, 1, 0, true, { { 63, 40 } }, 0, 0, 2 },
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);

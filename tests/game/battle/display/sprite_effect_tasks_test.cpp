@@ -44,7 +44,7 @@ TEST_F(SpriteEffectTasksTest, ShowingAShieldedCreaturePutsItsSwapPictureUpWhenIt
     const Case cases[] = {
         { "hide", 1, 1, 0, 1, {}, 0, 1 },
         { "show without the shield", 0, 0, 0, 0, {}, 0, 2 },
-        { "show behind the shield", 0, 1, 0, 0, { 15, 16 }, 1, 6 },
+        { "show behind the shield", 0, 1, 0, 0, { 15, 16 }, 1, 4 }, // scriptless effects end as they start
         { "show, swap picture already up", 0, 1, 1, 0, {}, 1, 2 },
     };
     for (const Case &k : cases) {
