@@ -24,7 +24,7 @@
 struct ArchiveHandle;
 struct Bag;
 struct BagCursor;
-struct BattleBottomScreen;
+struct BattleMenu;
 struct BattlerDisplay;
 struct BgConfig;
 struct CellTransferState;
@@ -191,8 +191,8 @@ struct BattleSystem {
     CreatureSpriteManager *creatureSprites;
     SysTask *displayTask;
     SysTask *lowHpAlarmTask;
-    BattleBottomScreen *bottomScreen;
-    void *bottomScreenData;
+    BattleMenu *bottomScreen;
+    u8 *bottomScreenData;
     BattlePlatform platforms[2];
     u32 texVramKey;
     u32 plttVramKey;

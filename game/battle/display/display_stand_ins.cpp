@@ -418,31 +418,6 @@ void BattleDisplay_FadeOutTask(SysTask *task, void *data)
     EndTask<FadeOutRecord>(task, data);
 }
 
-void BattleMenu_ScrollBackground(BattleBottomScreen *, s32, s32)
-{
-    BattlePresentation_Log("BattleMenu_ScrollBackground");
-}
-
-void BattleMenu_ShowScreen(ArchiveHandle *, ArchiveHandle *, BattleBottomScreen *, u32, u32, const void *)
-{
-    BattlePresentation_Log("BattleMenu_ShowScreen");
-}
-
-void BattleMenu_SetActive(BattleBottomScreen *, u32)
-{
-    BattlePresentation_Log("BattleMenu_SetActive");
-}
-
-void BattleMenu_HideBallRows(BattleBottomScreen *)
-{
-    BattlePresentation_Log("BattleMenu_HideBallRows");
-}
-
-void BattleMenu_ShowEndNotice(BattleBottomScreen *, u32)
-{
-    BattlePresentation_Log("BattleMenu_ShowEndNotice");
-}
-
 void BattleGauge_StopBob(BattleGauge *)
 {
     BattlePresentation_Log("BattleGauge_StopBob");

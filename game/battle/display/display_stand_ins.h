@@ -37,7 +37,6 @@ void BattleDisplay_QueuePromptReply(u32 reply);
 void BattleDisplay_ResetStandIns();
 
 struct ArchiveHandle;
-struct BattleBottomScreen;
 struct BattleGauge;
 struct BattleMessage;
 struct BattleSystem;
@@ -55,15 +54,9 @@ void BattleDisplay_ForgetMoveTask(SysTask *task, void *data);
 // Command 37 for this process's player: replies 1 and acknowledges.
 void BattleDisplay_StartWaitMessage(BattleSystem *system, BattlerDisplay *display, const BattleMessage *message);
 
-// The bottom-screen menu, the gauges' bob and the party lineup: no-ops,
+// The gauges' bob and the party lineup: no-ops,
 // each logged by its name in the presentation stand-ins' log
 // (BattlePresentation_GetLog).
-void BattleMenu_ScrollBackground(BattleBottomScreen *menu, s32 x, s32 y);
-void BattleMenu_ShowScreen(ArchiveHandle *backgrounds, ArchiveHandle *objects, BattleBottomScreen *menu, u32 screen,
-    u32 force, const void *parameters);
-void BattleMenu_SetActive(BattleBottomScreen *menu, u32 active);
-void BattleMenu_HideBallRows(BattleBottomScreen *menu);
-void BattleMenu_ShowEndNotice(BattleBottomScreen *menu, u32 reason);
 void BattleGauge_StopBob(BattleGauge *gauge);
 void PartyLineup_LoadGraphics(SpriteSystem *system, SpriteManager *manager, PaletteData *paletteData);
 void PartyLineup_UnloadGraphics(SpriteManager *manager);
