@@ -18,8 +18,7 @@
 // and single-button screens, the end notice and its task), move_buttons.cpp
 // (the move screen and its cache), and the menu's other pieces:
 // target_screen.cpp, menu_cursor.cpp, menu_effects.cpp, ball_rows.cpp,
-// cursor_frame.cpp; menu_part_stand_ins.cpp stands in for those until they
-// are built.
+// cursor_frame.cpp.
 #include "game/graphics/window.h"
 #include "zul/types.h"
 
