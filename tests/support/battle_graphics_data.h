@@ -15,6 +15,7 @@
 #include "support/g2d_banks.h"
 #include "support/g2d_file_builder.h"
 #include "support/lz77_encoder.h"
+#include "support/menu_sprite_data.h"
 
 #include <set>
 #include <vector>
@@ -95,6 +96,7 @@ inline void WritePlatformArchive(const std::set<u32> &shortMembers = {})
         colours[15] = PlatformPaletteMark(m);
         members[m] = PaletteFile(colours);
     }
+    AddMenuCursorMembers(members);
     for (u32 m : shortMembers) {
         members[m] = std::vector<u8>(4);
     }
@@ -175,6 +177,7 @@ inline void WriteBattleGraphicsData()
 {
     WritePlatformArchive();
     WriteTrainerPictureArchives();
+    WritePointingHandArchive();
     AnimBankDesc anims;
     anims.sequences.push_back(SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
     WriteDataFile("data/clact_default.NANR", G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)));

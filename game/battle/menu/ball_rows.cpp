@@ -12,6 +12,7 @@ namespace {
 
 constexpr s32 kSubVram = 2;
 constexpr int kCompressed = 1;
+constexpr int kPlain = 0;
 constexpr s32 kPlayerTiles = 20023, kOpponentTiles = 20024;
 constexpr s32 kPlayerCells = 20015, kOpponentCells = 20016;
 constexpr s32 kBallPalette = 20023;
@@ -38,10 +39,10 @@ bool LoadRow(BattleSystem *system, ArchiveHandle *objects, const u32 members[3],
     bool loaded = SpriteSystem_LoadCharsFromOpenArchive(system->spriteSystem, system->spriteManager, objects,
         members[0], kCompressed, kSubVram, tiles);
     loaded = SpriteSystem_LoadCellBankFromOpenArchive(system->spriteSystem, system->spriteManager, objects, members[1],
-                 kCompressed, cells)
+                 kPlain, cells)
         && loaded;
     loaded = SpriteSystem_LoadCellAnimBankFromOpenArchive(system->spriteSystem, system->spriteManager, objects,
-                 members[2], kCompressed, cells)
+                 members[2], kPlain, cells)
         && loaded;
     return loaded;
 }

@@ -40,8 +40,8 @@ bool LoadSet(SpriteSystem *system, SpriteManager *manager, PaletteData *palettes
     loaded = SpriteSystem_GetPaletteProxy(manager, ids->palette) != nullptr && loaded;
     loaded = SpriteSystem_LoadChars(system, manager, archive, members[1], tilesCompressed, kSubVram, ids->tiles)
         && loaded;
-    loaded = SpriteSystem_LoadCellBank(system, manager, archive, members[2], kCompressed, ids->cells) && loaded;
-    loaded = SpriteSystem_LoadCellAnimBank(system, manager, archive, members[3], kCompressed, ids->animations)
+    loaded = SpriteSystem_LoadCellBank(system, manager, archive, members[2], kPlain, ids->cells) && loaded;
+    loaded = SpriteSystem_LoadCellAnimBank(system, manager, archive, members[3], kPlain, ids->animations)
         && loaded;
     if (!loaded) {
         BattleScript_Log("battle menu: archive %u lacks a member of its cursor sprites", archive);

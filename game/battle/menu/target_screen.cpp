@@ -128,19 +128,21 @@ void AddCaption(BattleMenu *menu, u32 position, u32 battler, const u8 *record)
 {
     BattleSystem *system = menu->system;
     CreatureRecord *creature = BattleSystem_GetPartyCreature(system, battler, record[0]);
-    if (creature == nullptr || system->msgLoader == nullptr || system->strTemplate == nullptr) {
+    if (creature == nullptr) {
         BattleScript_Log("battle menu: target %u has no creature in party slot %u", position, record[0]);
         return;
     }
-    StringTemplate_SetNickname(system->strTemplate, 0, Creature_GetBoxForm(creature));
-    String *caption = MessageLoader_GetNewFormattedString(system->strTemplate, system->msgLoader,
-        kCaptionMessages[record[1] & 3], BATTLE_HEAP);
-    const TargetPositionLayout &layout = kLayouts[position];
     const bool enemy = position == 1 || position == 3;
-    BattleMenu_AddLabel(menu, position, caption, kFont, enemy ? kEnemyColours : kPlayerColours,
-        kCaptionPaletteOffset, kLabelPalette, layout.captionX, layout.captionY, 1, nullptr);
-    if (caption != nullptr) {
-        String_Free(caption);
+    if (system->msgLoader != nullptr && system->strTemplate != nullptr) {
+        StringTemplate_SetNickname(system->strTemplate, 0, Creature_GetBoxForm(creature));
+        String *caption = MessageLoader_GetNewFormattedString(system->strTemplate, system->msgLoader,
+            kCaptionMessages[record[1] & 3], BATTLE_HEAP);
+        const TargetPositionLayout &layout = kLayouts[position];
+        if (caption != nullptr) {
+            BattleMenu_AddLabel(menu, position, caption, kFont, enemy ? kEnemyColours : kPlayerColours,
+                kCaptionPaletteOffset, kLabelPalette, layout.captionX, layout.captionY, 1, nullptr);
+            String_Free(caption);
+        }
     }
     if (enemy) {
         const s16 hp = static_cast<s16>(record[4] | record[5] << 8);
@@ -277,9 +279,9 @@ void BattleMenu_BuildTargetScreen(BattleMenu *menu, u32, u32)
     String *back = system != nullptr && system->msgLoader != nullptr
         ? MessageLoader_GetNewString(system->msgLoader, kBackMessage)
         : nullptr;
-    BattleMenu_AddLabel(menu, TARGET_BACK_BUTTON, back, kFont, kBackColours, kBackPaletteOffset, kLabelPalette, kBackX,
-        kBackY, 1, nullptr);
     if (back != nullptr) {
+        BattleMenu_AddLabel(menu, TARGET_BACK_BUTTON, back, kFont, kBackColours, kBackPaletteOffset, kLabelPalette,
+            kBackX, kBackY, 1, nullptr);
         String_Free(back);
     }
 }
