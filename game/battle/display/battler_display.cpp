@@ -3,7 +3,6 @@
 #include "game/battle/battle_system.h"
 #include "game/data/trainers/trainer_sprite.h"
 #include "game/graphics/sprite_system.h"
-#include "game/battle/presentation_stand_ins.h"
 #include "game/graphics/sprite.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/system/files/archive.h"
@@ -69,9 +68,8 @@ void BattlerDisplay_Destroy(BattleSystem *system, BattlerDisplay *display, u32 m
     if (display == nullptr) {
         return;
     }
-    if (mode != kTeardownKeepGauge && display->gauge != nullptr) {
-        Gauge_Delete(display->gauge);
-        display->gauge = nullptr;
+    if (mode != kTeardownKeepGauge) {
+        BattleGauge_Delete(&display->gauge);
     }
     if (display->trainerSprite != nullptr) {
         TrainerPicture_FreeBattleSprite(system->spriteManager, display->trainerSprite, display->battlerType);
@@ -102,7 +100,7 @@ CreatureSprite *BattlerDisplay_GetCreatureSprite(BattlerDisplay *display)
 
 BattleGauge *BattlerDisplay_GetGauge(BattlerDisplay *display)
 {
-    return display->gauge;
+    return &display->gauge;
 }
 
 u8 *BattlerDisplay_GetCursorMemory(BattlerDisplay *display)

@@ -10,12 +10,12 @@
 // runs undrawn. Heap 5; main thread.
 //
 // Sources: battler_display.cpp.
+#include "game/battle/display/battle_gauge.h"
 #include "game/system/memory/sys_task.h"
 #include "zul/types.h"
 
 struct ArchiveHandle;
 struct BallThrow;
-struct BattleGauge;
 struct BattleSystem;
 struct CreatureSprite;
 struct MoveAnimPictureCopy;
@@ -47,9 +47,8 @@ struct BattlerDisplay {
     SysTaskFunc inputHandlers[BATTLER_INPUT_HANDLERS];
     SpriteHandle *trainerSprite;
     CreatureSprite *creatureSprite;
-    // Made hidden with the screens (null when none); the gauge's own
-    // module owns it until the gauges are built into the record.
-    BattleGauge *gauge;
+    // Made hidden with the screens; without a sprite when that failed.
+    BattleGauge gauge;
     u8 cursorMemory[BATTLER_CURSOR_MEMORY_SIZE];
     BallThrow *ballThrow;
     MoveAnimPictureCopy *pictureCopy;

@@ -418,11 +418,6 @@ void BattleDisplay_FadeOutTask(SysTask *task, void *data)
     EndTask<FadeOutRecord>(task, data);
 }
 
-void BattleGauge_StopBob(BattleGauge *)
-{
-    BattlePresentation_Log("BattleGauge_StopBob");
-}
-
 void PartyLineup_LoadGraphics(SpriteSystem *, SpriteManager *, PaletteData *)
 {
     BattlePresentation_Log("PartyLineup_LoadGraphics");

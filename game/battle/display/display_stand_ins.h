@@ -37,7 +37,6 @@ void BattleDisplay_QueuePromptReply(u32 reply);
 void BattleDisplay_ResetStandIns();
 
 struct ArchiveHandle;
-struct BattleGauge;
 struct BattleMessage;
 struct BattleSystem;
 struct BattlerDisplay;
@@ -54,9 +53,7 @@ void BattleDisplay_ForgetMoveTask(SysTask *task, void *data);
 // Command 37 for this process's player: replies 1 and acknowledges.
 void BattleDisplay_StartWaitMessage(BattleSystem *system, BattlerDisplay *display, const BattleMessage *message);
 
-// The gauges' bob and the party lineup: no-ops,
-// each logged by its name in the presentation stand-ins' log
-// (BattlePresentation_GetLog).
-void BattleGauge_StopBob(BattleGauge *gauge);
+// The party lineup: no-ops, each logged by its name in the presentation
+// stand-ins' log (BattlePresentation_GetLog).
 void PartyLineup_LoadGraphics(SpriteSystem *system, SpriteManager *manager, PaletteData *paletteData);
 void PartyLineup_UnloadGraphics(SpriteManager *manager);

@@ -165,7 +165,7 @@ TEST_F(DisplayRequestCommandsTest, TheMenuAndLineupCommandsAcknowledgeAtOnceWhoe
     // graphics are loaded and unloaded whoever answers.
     using Calls = std::vector<std::string>;
     const Calls playerCalls[] = { { "BattleMenu_ScrollBackground" },
-        { "BattleMenu_ShowScreen", "BattleMenu_SetActive", "BattleGauge_StopBob", "BattleMenu_HideBallRows" },
+        { "BattleMenu_ShowScreen", "BattleMenu_SetActive", "BattleMenu_HideBallRows" },
         { "PartyLineup_LoadGraphics" }, { "PartyLineup_UnloadGraphics" } };
     for (u8 kind : { BATTLER_CONTROLLER_PLAYER, BATTLER_CONTROLLER_AI, BATTLER_CONTROLLER_LINK }) {
         Display(0)->controllerKind = kind;
