@@ -194,6 +194,7 @@ void BattleMenu_Delete(BattleMenu *menu)
     if (menu->keyModeOut != nullptr) {
         *menu->keyModeOut = menu->keyMode;
     }
+    BattleMenu_DeleteBallRows(menu);
     Heap_Free(menu);
 }
 
