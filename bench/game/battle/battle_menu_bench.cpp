@@ -6,6 +6,7 @@
 // re-armed each iteration so that each one is the same worst frame.
 // Reports the time of one such frame (and frames a second); the target is
 // far below one frame's 16.6 ms.
+#include "game/battle/battle_app.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/menu/ball_rows.h"
@@ -118,22 +119,36 @@ bool Build(MenuScene *scene)
     return menu->ballSprites[0] != nullptr && menu->cursor != nullptr;
 }
 
+// Built once: the benchmark library calls the function more than once.
+MenuScene *Scene()
+{
+    static test::TempDir dir;
+    static MenuScene scene;
+    static bool built = false;
+    if (!built) {
+        built = true;
+        test::ResetGameHeaps();
+        SysTask_InitSystemLists();
+        test::WriteCreatureDataTree({});
+        test::WriteTrainerMessageTables({});
+        test::WriteBattleGraphicsData();
+        Port_OpenDoors();
+        BattleScript_SetLogSink(Silent);
+        if (!Build(&scene)) {
+            scene.menu = nullptr;
+        }
+    }
+    return scene.menu != nullptr ? &scene : nullptr;
+}
+
 void BM_BattleMenu_WorstFrame(benchmark::State &state)
 {
-    test::TempDir dir;
-    test::ResetGameHeaps();
-    SysTask_InitSystemLists();
-    test::WriteCreatureDataTree({});
-    test::WriteTrainerMessageTables({});
-    test::WriteBattleGraphicsData();
-    Port_OpenDoors();
-    BattleScript_SetLogSink(Silent);
-    MenuScene scene;
-    if (!Build(&scene)) {
+    MenuScene *scene = Scene();
+    if (scene == nullptr) {
         state.SkipWithError("the menu scene could not be built");
         return;
     }
-    BattleMenu *menu = scene.menu;
+    BattleMenu *menu = scene->menu;
     MenuEntryEffect effect {};
     effect.menu = menu;
     effect.battlerType = 2;

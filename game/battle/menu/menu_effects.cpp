@@ -204,7 +204,7 @@ void TargetsPressed(BattleMenu *menu, u32 step, s32 dy)
     }
 }
 
-// Frames 1 and 2 of every press; the frame's number once counted.
+// The press frame now running, counted from 1.
 s32 CountFrame(BattleMenu *menu)
 {
     return ++menu->pressFrames;
