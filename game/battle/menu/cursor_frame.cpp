@@ -34,8 +34,11 @@ struct SpriteResourceIds {
 bool LoadSet(SpriteSystem *system, SpriteManager *manager, PaletteData *palettes, u32 archive,
     const u32 members[4], int tilesCompressed, const SpriteResourceIds *ids)
 {
-    bool loaded = SpriteSystem_LoadPaletteWithPaletteData(palettes, PALETTE_KIND_SUB_OBJ, system, manager, archive,
-                      members[0], kPlain, 1, kSubVram, ids->palette)
+    // Registered with the palette data, when there is one, so fades take it.
+    bool loaded = (palettes != nullptr ? SpriteSystem_LoadPaletteWithPaletteData(palettes, PALETTE_KIND_SUB_OBJ, system,
+                                             manager, archive, members[0], kPlain, 1, kSubVram, ids->palette)
+                                       : SpriteSystem_LoadPalette(system, manager, archive, members[0], kPlain, 1,
+                                             kSubVram, ids->palette))
         >= 0;
     loaded = SpriteSystem_GetPaletteProxy(manager, ids->palette) != nullptr && loaded;
     loaded = SpriteSystem_LoadChars(system, manager, archive, members[1], tilesCompressed, kSubVram, ids->tiles)

@@ -265,6 +265,9 @@ TEST_F(MenuEffectsTest, TheVBlankPartSlidesTheFightButtonInFromItsSideAndTheHBla
         u16 win0h, win1v;
     };
     const Case cases[] = {
+        // At the start the top window still covers the fight button.
+        { 2, -25500, 4000, 510, -40, 510, 510, (0 << 8) | 255, (144 << 8) | 184 },
+        { 4, -25500, 4000, 510, -40, -255, -255, (0 << 8) | 255, (144 << 8) | 184 },
         { 2, -19125, 3000, 446, -30, 446, 446, (64 << 8) | 255, (144 << 8) | 174 },
         { 0, -6375, 1000, 318, -10, 318, 318, (192 << 8) | 255, (144 << 8) | 154 },
         { 4, -19125, 3000, 446, -30, -191, -191, (0 << 8) | 191, (144 << 8) | 174 },
@@ -278,6 +281,7 @@ TEST_F(MenuEffectsTest, TheVBlankPartSlidesTheFightButtonInFromItsSideAndTheHBla
         effect.v = c.v;
         effect.x = c.x;
         effect.y = c.y;
+        DisplayRegisters.sub.win0h = (0 << 8) | 255;
         BattleMenu_EntryEffectVBlank(nullptr, &effect);
         EXPECT_EQ(Bg_GetXOffset(system_->bgConfig, 4), c.layer4) << "type " << u32 { c.type } << " h " << c.h;
         EXPECT_EQ(Bg_GetXOffset(system_->bgConfig, 5), c.layer5) << "type " << u32 { c.type } << " h " << c.h;
