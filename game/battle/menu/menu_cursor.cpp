@@ -28,9 +28,13 @@ u8 Cell(const u8 *grid, u32 width, s32 row, s32 column)
     return grid[static_cast<u32>(row) * width + static_cast<u32>(column)];
 }
 
-u8 CursorCell(const BattleMenu *menu, const u8 *grid, u32 width)
+// Clamped into the grid: a cursor left from another screen reads no
+// cell outside it.
+u8 CursorCell(const BattleMenu *menu, const u8 *grid, u32 width, u32 height)
 {
-    return Cell(grid, width, menu->cursorRow, menu->cursorColumn);
+    const s32 row = std::clamp<s32>(menu->cursorRow, 0, static_cast<s32>(height) - 1);
+    const s32 column = std::clamp<s32>(menu->cursorColumn, 0, static_cast<s32>(width) - 1);
+    return Cell(grid, width, row, column);
 }
 
 // Steps one cell along an axis, past cells that cannot be entered; the
@@ -185,7 +189,7 @@ s32 SingleTargetKeys(BattleMenu *menu, u32 init, const u8 set[TARGET_POSITIONS],
             }
         }
         SetCursor(menu, row, column);
-        BattleMenu_DrawCursorOnButton(menu, CursorCell(menu, kTargetGrid, kTargetColumns));
+        BattleMenu_DrawCursorOnButton(menu, CursorCell(menu, kTargetGrid, kTargetColumns, kTargetRows));
         return -1;
     }
     u8 masked[sizeof kTargetGrid];
@@ -194,7 +198,7 @@ s32 SingleTargetKeys(BattleMenu *menu, u32 init, const u8 set[TARGET_POSITIONS],
         masked[i] = button < TARGET_POSITIONS && set[button] == 0 ? MENU_CURSOR_NO_CELL : button;
     }
     const u32 move = BattleMenu_MoveGridCursor(menu, kTargetColumns, kTargetRows, masked);
-    const u8 button = CursorCell(menu, kTargetGrid, kTargetColumns);
+    const u8 button = CursorCell(menu, kTargetGrid, kTargetColumns, kTargetRows);
     switch (move) {
     case MENU_CURSOR_A:
         return button == TARGET_BACK_BUTTON || present[button] != 0 ? button : -1;
@@ -326,14 +330,14 @@ s32 BattleMenu_CommandKeys(BattleMenu *menu, u32 init)
     const u8 *grid = fightOnly ? kFightOnlyGrid : kCommandGrid;
     if (init != 0) {
         StartFromMemory(menu, MENU_MEMORY_COMMAND_COLUMN, width, height);
-        BattleMenu_DrawCursorOnButton(menu, CursorCell(menu, grid, width));
+        BattleMenu_DrawCursorOnButton(menu, CursorCell(menu, grid, width, height));
         return -1;
     }
-    if (!fightOnly && CursorCell(menu, grid, width) == kBottomMiddle && (Input_NewKeys() & INPUT_KEY_UP) != 0) {
+    if (!fightOnly && CursorCell(menu, grid, width, height) == kBottomMiddle && (Input_NewKeys() & INPUT_KEY_UP) != 0) {
         return -1;
     }
     u32 move = BattleMenu_MoveGridCursor(menu, width, height, grid);
-    if (!fightOnly && move == MENU_CURSOR_NONE && CursorCell(menu, grid, width) == kFightButton) {
+    if (!fightOnly && move == MENU_CURSOR_NONE && CursorCell(menu, grid, width, height) == kFightButton) {
         const u32 keys = Input_NewKeys();
         if ((keys & (INPUT_KEY_UP | INPUT_KEY_DOWN)) == 0 && (keys & (INPUT_KEY_LEFT | INPUT_KEY_RIGHT)) != 0) {
             // The first key of Up, Down, Left, Right decides, as in the mover.
@@ -347,11 +351,11 @@ s32 BattleMenu_CommandKeys(BattleMenu *menu, u32 init)
     case MENU_CURSOR_NONE:
         return -1;
     case MENU_CURSOR_A:
-        return CursorCell(menu, grid, width);
+        return CursorCell(menu, grid, width, height);
     case MENU_CURSOR_B:
         return menu->backLabel == 1 ? static_cast<s32>(kBottomMiddle) : -1;
     default:
-        BattleMenu_DrawCursorOnButton(menu, CursorCell(menu, grid, width));
+        BattleMenu_DrawCursorOnButton(menu, CursorCell(menu, grid, width, height));
         return -1;
     }
 }
@@ -365,12 +369,12 @@ s32 BattleMenu_TwoButtonKeys(BattleMenu *menu, u32 init)
     }
     switch (BattleMenu_MoveGridCursor(menu, 1, 2, kPairGrid)) {
     case MENU_CURSOR_A:
-        return CursorCell(menu, kPairGrid, 1);
+        return CursorCell(menu, kPairGrid, 1, 2);
     case MENU_CURSOR_NONE:
     case MENU_CURSOR_B:
         return -1;
     default:
-        BattleMenu_DrawCursorOnButton(menu, CursorCell(menu, kPairGrid, 1));
+        BattleMenu_DrawCursorOnButton(menu, CursorCell(menu, kPairGrid, 1, 2));
         return -1;
     }
 }
@@ -379,7 +383,7 @@ s32 BattleMenu_MoveKeys(BattleMenu *menu, u32 init)
 {
     if (init != 0) {
         StartFromMemory(menu, MENU_MEMORY_MOVE_COLUMN, 2, 3);
-        const u8 button = CursorCell(menu, kMoveGrid, 2);
+        const u8 button = CursorCell(menu, kMoveGrid, 2, 3);
         if (button != kMoveBack && MoveId(menu, button - 1u) == 0) {
             if (u8 *memory = BattleMenu_GetCursorMemory(menu); memory != nullptr) {
                 memory[MENU_MEMORY_MOVE_COLUMN] = 0;
@@ -387,18 +391,18 @@ s32 BattleMenu_MoveKeys(BattleMenu *menu, u32 init)
             }
             SetCursor(menu, 0, 0);
         }
-        BattleMenu_DrawCursorOnButton(menu, CursorCell(menu, kMoveGrid, 2));
+        BattleMenu_DrawCursorOnButton(menu, CursorCell(menu, kMoveGrid, 2, 3));
         return -1;
     }
     switch (BattleMenu_MoveGridCursor(menu, 2, 3, kMoveGrid)) {
     case MENU_CURSOR_A:
-        return CursorCell(menu, kMoveGrid, 2);
+        return CursorCell(menu, kMoveGrid, 2, 3);
     case MENU_CURSOR_B:
         return static_cast<s32>(kMoveBack);
     case MENU_CURSOR_NONE:
         return -1;
     default:
-        BattleMenu_DrawCursorOnButton(menu, CursorCell(menu, kMoveGrid, 2));
+        BattleMenu_DrawCursorOnButton(menu, CursorCell(menu, kMoveGrid, 2, 3));
         return -1;
     }
 }
@@ -418,18 +422,18 @@ s32 BattleMenu_ChoiceKeys(BattleMenu *menu, u32 init)
 {
     if (init != 0) {
         SetCursor(menu, std::clamp<s32>(menu->cursorRow, 0, 1), 0);
-        BattleMenu_DrawCursorOnButton(menu, CursorCell(menu, kPairGrid, 1));
+        BattleMenu_DrawCursorOnButton(menu, CursorCell(menu, kPairGrid, 1, 2));
         return -1;
     }
     switch (BattleMenu_MoveGridCursor(menu, 1, 2, kPairGrid)) {
     case MENU_CURSOR_A:
-        return CursorCell(menu, kPairGrid, 1);
+        return CursorCell(menu, kPairGrid, 1, 2);
     case MENU_CURSOR_B:
         return 1;
     case MENU_CURSOR_NONE:
         return -1;
     default:
-        BattleMenu_DrawCursorOnButton(menu, CursorCell(menu, kPairGrid, 1));
+        BattleMenu_DrawCursorOnButton(menu, CursorCell(menu, kPairGrid, 1, 2));
         return -1;
     }
 }

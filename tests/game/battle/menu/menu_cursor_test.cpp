@@ -149,6 +149,10 @@ TEST_F(MenuCursorTest, ACommandScreenAnswersItsCellAndBIsBackOnlyWhenTheButtonSa
     EXPECT_EQ(Keys(BattleMenu_CommandKeys, SIM_BUTTON_B), -1) << "the first battler's run";
     menu_->backLabel = 1;
     EXPECT_EQ(Keys(BattleMenu_CommandKeys, SIM_BUTTON_B), 3) << "the partner's back button";
+    At(2, 5);
+    EXPECT_EQ(Keys(BattleMenu_CommandKeys, SIM_BUTTON_UP), -1) << "a cursor from a taller grid is clamped first";
+    EXPECT_EQ(menu_->cursorRow, 0);
+    EXPECT_EQ(menu_->cursorColumn, 2);
     OnScreen(BATTLE_MENU_FIGHT_ONLY, 0);
     At(0, 0);
     EXPECT_EQ(Keys(BattleMenu_CommandKeys, SIM_BUTTON_DOWN), -1);
