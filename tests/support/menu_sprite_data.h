@@ -46,7 +46,8 @@ inline std::vector<std::vector<u8>> OneCellPerAnimation(u32 n, u16 size, u16 til
         sequence.frames.push_back(frame);
         anims.sequences.push_back(sequence);
     }
-    return { G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank)), G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)) };
+    return { G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank)),
+        G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)) };
 }
 
 // Corner c of the frame: an L of colour 1 along its two outer edges.
@@ -123,7 +124,8 @@ inline void WritePointingHandArchive()
             // A finger up the middle over a palm in the lower half.
             const bool finger = x >= 6 && x < 10 && y < 9;
             const bool palm = y >= 8 && y < 15 && x >= 3 && x < 13;
-            const bool rim = (finger || palm) && (x == 3 || x == 12 || y == 14 || ((x == 6 || x == 9) && y < 9) || y == 0);
+            const bool side = x == 3 || x == 12 || ((x == 6 || x == 9) && y < 9);
+            const bool rim = (finger || palm) && (side || y == 14 || y == 0);
             if (finger || palm) {
                 SetCharPixel4(pixels.data(), 2, x, y, rim ? 2 : 1);
             }

@@ -256,7 +256,8 @@ void BattleMenu_SetBallStates(BattleMenu *menu, const u8 player[6], const u8 opp
     for (u32 i = 0; i < BATTLE_MENU_BALLS; i++) {
         SpriteHandle *sprite = menu->ballSprites[i];
         if (sprite != nullptr) {
-            SpriteHandle_SetAnimation(sprite, BattleMenu_GetBallAnimation(i < BALL_ROW_BALLS ? player[i] : opponent[i - BALL_ROW_BALLS]));
+            const u8 state = i < BALL_ROW_BALLS ? player[i] : opponent[i - BALL_ROW_BALLS];
+            SpriteHandle_SetAnimation(sprite, BattleMenu_GetBallAnimation(state));
             SpriteHandle_TickAnimation(sprite);
         }
     }
@@ -269,7 +270,8 @@ void BattleMenu_ShowBallRows(BattleMenu *menu)
         return;
     }
     SetShown(menu, 0, BALL_ROW_BALLS, 1);
-    const bool trainer = menu->system != nullptr && (BattleSystem_GetBattleType(menu->system) & BATTLE_BIT_TRAINER) != 0;
+    const bool trainer
+        = menu->system != nullptr && (BattleSystem_GetBattleType(menu->system) & BATTLE_BIT_TRAINER) != 0;
     SetShown(menu, BALL_ROW_BALLS, BALL_ROW_BALLS, trainer ? 1 : 0);
 }
 

@@ -89,7 +89,8 @@ void StartFromMemory(BattleMenu *menu, u32 columnByte, u32 width, u32 height)
     const u8 *memory = BattleMenu_GetCursorMemory(menu);
     s32 column = memory != nullptr ? memory[columnByte] : 0;
     s32 row = memory != nullptr ? memory[columnByte + 1] : 0;
-    SetCursor(menu, std::min<s32>(row, static_cast<s32>(height) - 1), std::min<s32>(column, static_cast<s32>(width) - 1));
+    SetCursor(menu, std::min<s32>(row, static_cast<s32>(height) - 1),
+        std::min<s32>(column, static_cast<s32>(width) - 1));
 }
 
 // Corner coordinates of a union of hit boxes.

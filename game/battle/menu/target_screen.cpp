@@ -119,7 +119,8 @@ void FillLayerRect(BgConfig *config, u32 layer, u16 tile, const BattleMenuTileRe
     if (config == nullptr || Bg_GetTilemapBuffer(config, layer) == nullptr) {
         return;
     }
-    Bg_FillTilemapRect(config, layer, tile, r.firstColumn, r.firstRow, static_cast<u8>(r.lastColumn - r.firstColumn + 1),
+    Bg_FillTilemapRect(config, layer, tile, r.firstColumn, r.firstRow,
+        static_cast<u8>(r.lastColumn - r.firstColumn + 1),
         static_cast<u8>(r.lastRow - r.firstRow + 1), BG_FILL_TILE_AS_IS);
     Bg_ScheduleTilemapCopy(config, layer);
 }

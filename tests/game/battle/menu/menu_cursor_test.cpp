@@ -278,7 +278,8 @@ TEST_F(TargetCursorTest, ModeTwoFramesItsGroupWithFiveCornersAndBackHidesTheFift
     EXPECT_EQ(Corners(), (std::vector<std::pair<s16, s16>> { { 8, 16 }, { 247, 16 }, { 8, 72 }, { 247, 136 } }));
     ASSERT_TRUE(CursorFrame_IsCornerShown(menu_->cursor, CURSOR_CORNER_EXTRA));
     s16 x = 0, y = 0;
-    SpriteSystem_GetSpritePositionWithSubOffset(menu_->cursor->sprites[4]->sprite, &x, &y, BATTLE_MENU_SUB_OFFSET * 4096);
+    SpriteSystem_GetSpritePositionWithSubOffset(menu_->cursor->sprites[4]->sprite, &x, &y,
+        BATTLE_MENU_SUB_OFFSET * 4096);
     EXPECT_EQ(x, 144);
     EXPECT_EQ(y, 136);
     EXPECT_EQ(SpriteHandle_GetAnimation(menu_->cursor->sprites[4]), CURSOR_CORNER_BOTTOM_LEFT);

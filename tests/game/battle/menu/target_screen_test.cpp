@@ -152,7 +152,9 @@ TEST_F(TargetMenuTest, TheBuilderBlanksEveryPositionOutsideTheSetAndCopiesTheBla
 TEST_F(TargetMenuTest, ConnectorsJoinTheGroupModesPositionsAndNothingInSingleModes)
 {
     // 0-2 (bottom), 0-3 (left), 1-2 (right), 1-3 (top).
-    const BattleMenuTileRect joints[4] = { { 12, 16, 15, 16 }, { 10, 10, 2, 12 }, { 10, 10, 19, 29 }, { 3, 7, 15, 16 } };
+    const BattleMenuTileRect joints[4] = {
+        { 12, 16, 15, 16 }, { 10, 10, 2, 12 }, { 10, 10, 19, 29 }, { 3, 7, 15, 16 },
+    };
     struct Case {
         u8 mode;
         std::array<bool, 4> drawn;
