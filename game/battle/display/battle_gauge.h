@@ -19,8 +19,9 @@
 // loads) draws nothing, and its animations end at once so the battle goes
 // on: a slide sets the finished bit, a flash sets its done byte, an HP or
 // experience step returns -1 (each logged in the presentation log). HP and
-// experience are clamped to 0..maximum, maxima of 0 count as 1, levels
-// above 100, status and gender codes past their tables show blanks; a
+// experience are clamped to 0..maximum, maxima of 0 count as 1, numbers
+// show 0-999, a level above 100 shows 100 with an empty experience bar,
+// status and gender codes past their tables show the blanks; a
 // character image smaller than the kind's tiles is written only where it
 // reaches. Heap 5; main thread.
 //
@@ -153,6 +154,11 @@ u32 BattleGauge_GetBarPixelDistance(s32 current, s32 change, s32 max, u32 tiles)
 
 // The program's tile sheet: 78 tiles of 4 bits a pixel.
 const u8 *BattleGauge_GetTileSheet();
+// The id (and archive 27 member) of the kind's characters.
+s32 BattleGauge_GetCharsId(const BattleGauge *gauge);
+// Tiles written into gauge characters so far: a frame's budget is 12 bar
+// tiles and 3 digit tiles.
+u32 BattleGauge_GetTilesWritten();
 
 // The battle system's calls on every battler's gauge.
 void BattleSystem_CreateAllGauges(BattleSystem *system);

@@ -2,7 +2,10 @@
 
 #include "game/battle/battle_system.h"
 #include "game/data/trainers/trainer_sprite.h"
+#include "game/graphics/creature_sprite.h"
 #include "game/graphics/sprite_system.h"
+#include "game/system/numbers/math_util.h"
+#include "fx/fx.h"
 #include "game/graphics/sprite.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/system/files/archive.h"
@@ -71,6 +74,11 @@ void BattlerDisplay_Destroy(BattleSystem *system, BattlerDisplay *display, u32 m
     if (mode != kTeardownKeepGauge) {
         BattleGauge_Delete(&display->gauge);
     }
+    // A gauge task still running would outlive the record it steps.
+    if (display->gauge.task != nullptr) {
+        SysTask_Remove(display->gauge.task);
+        display->gauge.task = nullptr;
+    }
     if (display->trainerSprite != nullptr) {
         TrainerPicture_FreeBattleSprite(system->spriteManager, display->trainerSprite, display->battlerType);
         display->trainerSprite = nullptr;
@@ -125,10 +133,37 @@ void BattlerDisplay_FreeCommandArea(BattlerDisplay *display)
     display->commandArea[0] = 0;
 }
 
+void BattlerDisplay_StartSpriteBob(BattlerDisplay *display, BattleSystem *system)
+{
+    if (display->spriteBobTask != nullptr || (system->battleType & (BATTLE_BIT_CATCHING_ZONE | BATTLE_BIT_PARK)) != 0) {
+        return;
+    }
+    display->spriteBobAngle = 180;
+    display->spriteBobTask = SysTask_Create(BattlerDisplay_SpriteBobTask, display, BATTLE_GAUGE_BOB_PRIORITY);
+}
+
+void BattlerDisplay_SpriteBobTask(SysTask *, void *data)
+{
+    auto *display = static_cast<BattlerDisplay *>(data);
+    display->spriteBobAngle = static_cast<u16>(display->spriteBobAngle + 20);
+    if (display->spriteBobAngle > 359) {
+        display->spriteBobAngle = static_cast<u16>(display->spriteBobAngle - 360);
+    }
+    s32 offset = FX_Mul(Math_SinDegreesInRange(display->spriteBobAngle), 0x1800);
+    offset = (offset < 0 ? offset + 0xFFF : offset) >> 12;
+    if (display->creatureSprite != nullptr) {
+        CreatureSprite_SetAttribute(display->creatureSprite, CREATURE_SPRITE_Y_OFFSET, offset);
+    }
+}
+
 void BattlerDisplay_StopSpriteBob(BattlerDisplay *display)
 {
     if (display->spriteBobTask != nullptr) {
         SysTask_Remove(display->spriteBobTask);
         display->spriteBobTask = nullptr;
+        display->spriteBobAngle = 0;
+        if (display->creatureSprite != nullptr) {
+            CreatureSprite_SetAttribute(display->creatureSprite, CREATURE_SPRITE_Y_OFFSET, 0);
+        }
     }
 }

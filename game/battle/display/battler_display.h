@@ -81,5 +81,10 @@ u8 *BattlerDisplay_GetCursorMemory(BattlerDisplay *display);
 void BattlerDisplay_ClearCursorMemory(BattlerDisplay *display);
 void BattlerDisplay_SetTrainerSpriteDrawn(BattlerDisplay *display, bool drawn);
 void BattlerDisplay_FreeCommandArea(BattlerDisplay *display);
-// The bob task's stop; nothing without one.
+// The creature's bob while its command is chosen: its y offset -1, 0 or 1
+// from the sine of an angle that starts at 180 and grows 20 a frame. Not
+// in battle types with bit 0x20 or 0x200; a second start keeps the first.
+void BattlerDisplay_StartSpriteBob(BattlerDisplay *display, BattleSystem *system);
+void BattlerDisplay_SpriteBobTask(SysTask *task, void *data);
+// Ends the bob with the creature back at offset 0; nothing without one.
 void BattlerDisplay_StopSpriteBob(BattlerDisplay *display);

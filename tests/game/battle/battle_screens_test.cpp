@@ -340,8 +340,10 @@ TEST_F(BattleScreensTest, TheAlarmTaskPlaysSound1796AgainWhenItsPlayerIsIdle)
     test::SoundLayer layer(desc);
     BattleSystem *system = Start(BATTLE_TYPE_WILD, 300);
     ASSERT_NE(system, nullptr);
-    system->ctx->battlers[0].hp = 2;
-    system->ctx->battlers[0].maxHp = 20;
+    BattleGauge *gauge = &system->battlers[0]->gauge;
+    ASSERT_NE(gauge->sprite, nullptr);
+    gauge->hp = 2;
+    gauge->maxHp = 20;
     std::vector<int> starts;
     int firstIdle = -1;
     for (int frame = 0; frame < 200 && starts.size() < 2; frame++) {
@@ -360,7 +362,7 @@ TEST_F(BattleScreensTest, TheAlarmTaskPlaysSound1796AgainWhenItsPlayerIsIdle)
     EXPECT_EQ(starts[0], 0);
     EXPECT_EQ(starts[1], firstIdle + 3) << "the fourth idle frame";
 
-    system->ctx->battlers[0].hp = 20;
+    gauge->hp = 20;
     BattleApp_LowHpAlarmTask(nullptr, system);
     layer.Frame();
     test::SoundLayer::RunDriver(1);
