@@ -6,8 +6,10 @@
 // takes BG palette 7, where the background's ground lies) and the trainer pictures of archives 60 (fronts) and 6 (backs),
 // five members per class, whose animation frames carry the user attributes
 // the trainer tasks read (1 starts the flash, 0xFFF ends, 0x1nn jumps to
-// sequence nn - 1), with the gauges' members (battle_gauge_data.h). Members
-// can be left short or missing for the hostile cases. Header-only.
+// sequence nn - 1), with the gauges' members (battle_gauge_data.h) and the
+// command menu's cursor frame, party balls and pointing hand
+// (menu_sprite_data.h). Members can be left short or missing for the
+// hostile cases. Header-only.
 #include "g2d_resource/g2d_records.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
