@@ -380,11 +380,7 @@ void BattleSystem_HideBackground(BattleSystem *system)
             Bg_FreeTilemapBuffer(system->bgConfig, layer);
         }
     }
-    for (u32 i = 0; i < system->battlerCount; i++) {
-        if (system->battlers[i] != nullptr) {
-            Gauge_SetVisible(system->battlers[i]->gauge, 0);
-        }
-    }
+    BattleSystem_HideAllGauges(system);
 }
 
 void BattleSystem_RestoreBackground(BattleSystem *system)

@@ -197,27 +197,6 @@ void CreateSprites(BattleSystem *system)
     SpriteRenderer_SetSubSurfacePosition(SpriteSystem_GetRenderer(system->spriteSystem), 0, kSubSurfaceY);
 }
 
-void CreateGauges(BattleSystem *system)
-{
-    for (u32 i = 0; i < system->battlerCount; i++) {
-        BattlerDisplay *display = system->battlers[i];
-        const u32 kind = Gauge_GetKind(BattleSystem_GetBattlerKind(system, i), system->battleType);
-        display->gauge = Gauge_Create(system, i, kind);
-        Gauge_SetVisible(display->gauge, 0);
-    }
-}
-
-void FreeGauges(BattleSystem *system)
-{
-    for (u32 i = 0; i < system->battlerCount; i++) {
-        BattlerDisplay *display = system->battlers[i];
-        if (display != nullptr && display->gauge != nullptr) {
-            Gauge_Delete(display->gauge);
-            display->gauge = nullptr;
-        }
-    }
-}
-
 // The link layer draws the icon (its strength from the link) only while
 // a link runs; a local battle leaves it hidden.
 void ShowWirelessIcon()
@@ -364,7 +343,7 @@ bool BattleApp_InitGraphics(BattleSystem *system)
     if (!system->undrawn && Archive_Exists(CREATURE_SHADOW_ARCHIVE)) {
         system->creatureSprites = CreatureSprite_NewManager(BATTLE_HEAP);
     }
-    CreateGauges(system);
+    BattleSystem_CreateAllGauges(system);
     BattleApp_ReserveTextureVram(system);
     system->moveAnim = MoveAnim_Create(BATTLE_HEAP);
     InitBattlers(system);
@@ -420,7 +399,7 @@ void BattleApp_FreeGraphics(BattleSystem *system)
     // The next screen opens on the backdrop the battle leaves: black, as
     // the battle's own fade-out would have left it.
     ClearBgPalettes();
-    FreeGauges(system);
+    BattleSystem_DeleteAllGauges(system);
     if (system->creatureSprites != nullptr) {
         CreatureSprite_FreeManager(system->creatureSprites);
         system->creatureSprites = nullptr;

@@ -53,7 +53,7 @@ bool AnyPlayerInTheRed(BattleSystem *system)
     const bool playback = BattleSystem_IsPlayback(system);
     for (u32 i = 0; i < system->battlerCount && i < BATTLE_MAX_BATTLERS; i++) {
         const BattlerDisplay *display = system->battlers[i];
-        if (display == nullptr || display->gauge == nullptr) {
+        if (display == nullptr || display->gauge.sprite == nullptr) {
             continue;
         }
         const bool players = playback ? (BattleSystem_GetBattlerKind(system, i) & 1) == 0
@@ -61,9 +61,10 @@ bool AnyPlayerInTheRed(BattleSystem *system)
         if (!players) {
             continue;
         }
-        const BattlerRecord &record = system->ctx->battlers[i];
-        const u16 hp = record.hp > 0 ? static_cast<u16>(record.hp) : 0;
-        if (HpBar_GetColourLevel(hp, static_cast<u16>(record.maxHp), kHpBarWidth) == kRedBar) {
+        // What the gauge shows, not the engine's figure a drain has yet to reach.
+        const BattleGauge &gauge = display->gauge;
+        const u16 hp = gauge.hp > 0 ? static_cast<u16>(gauge.hp) : 0;
+        if (HpBar_GetColourLevel(hp, static_cast<u16>(gauge.maxHp), kHpBarWidth) == kRedBar) {
             return true;
         }
     }

@@ -19,37 +19,6 @@ void Log(const char *call)
 
 } // namespace
 
-u32 Gauge_GetKind(u32 battlerKind, u32)
-{
-    return battlerKind;
-}
-
-BattleGauge *Gauge_Create(BattleSystem *, u32 battler, u32 kind)
-{
-    Log("Gauge_Create");
-    auto *gauge = static_cast<BattleGauge *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(BattleGauge)));
-    if (gauge != nullptr) {
-        *gauge = { static_cast<u8>(battler), static_cast<u8>(kind), 0 };
-    }
-    return gauge;
-}
-
-void Gauge_SetVisible(BattleGauge *gauge, u32 visible)
-{
-    Log(visible != 0 ? "Gauge_SetVisible 1" : "Gauge_SetVisible 0");
-    if (gauge != nullptr) {
-        gauge->visible = visible != 0 ? 1 : 0;
-    }
-}
-
-void Gauge_Delete(BattleGauge *gauge)
-{
-    Log("Gauge_Delete");
-    if (gauge != nullptr) {
-        Heap_Free(gauge);
-    }
-}
-
 void BattlePresentation_Log(const char *call)
 {
     if (sLog.count < BATTLE_PRESENTATION_LOG_SIZE) {

@@ -1,6 +1,7 @@
 #pragma once
 // Stands in for the battle presentation subsystem's screen pieces that the
-// battle application makes and frees: the battlers' gauges. Each call does
+// battle application makes and frees: the link battle's intro and result
+// screens. Each call does
 // the least real work (a small record on heap 5 where the real one returns
 // an object) and is logged by name in order, so tests read what the
 // application asked for. The battle presentation issue replaces them.
@@ -16,16 +17,6 @@ struct BattleSystem;
 struct Party;
 struct String;
 
-struct BattleGauge {
-    u8 battler;
-    u8 kind;
-    u8 visible;
-};
-
-u32 Gauge_GetKind(u32 battlerKind, u32 battleType);
-BattleGauge *Gauge_Create(BattleSystem *system, u32 battler, u32 kind);
-void Gauge_SetVisible(BattleGauge *gauge, u32 visible);
-void Gauge_Delete(BattleGauge *gauge);
 
 
 // The link battle's intros and result screen: the record the task reads

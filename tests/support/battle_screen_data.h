@@ -5,8 +5,8 @@
 // foe's platform upper right and the player's lower left in 144-147), its
 // tilemap at member 2 and its 256-colour palettes at 172-189 for every
 // background and time of day; archive 27 with the level-up panel's frame
-// (members 256, 82, 257 and 258) and the creatures' animation archive 147
-// with one member; the fonts, the window frames (the message box of style 0
+// (members 256, 82, 257 and 258) and the gauges (battle_gauge_data.h), and
+// the creatures' animation archive 147 with one member; the fonts, the window frames (the message box of style 0
 // in two colours on a navy band, its arrow and the wait icon, the standard
 // frame in a teal line) and the sprite lists' default animation. Beside
 // them the level-up panel's icon archive (19) and the text sprites' cells
@@ -15,6 +15,7 @@
 #include "game/system/files/archive.h"
 #include "game/system/window/window_frame.h"
 #include "support/archive_builder.h"
+#include "support/battle_gauge_data.h"
 #include "support/char_layout.h"
 #include "support/display_scene.h"
 #include "support/font_file_builder.h"
@@ -265,6 +266,7 @@ inline void WriteBattleGraphicsArchives()
     WriteDataFile(Archive_GetPath(7), BuildArchive(BattleBackgroundMembers()));
     std::vector<std::vector<u8>> objects { std::vector<u8>(32, 1) };
     AddLevelUpPanelMembers(objects);
+    AddGaugeMembers(objects);
     WriteDataFile(Archive_GetPath(27), BuildArchive(objects));
     WriteDataFile(Archive_GetPath(147), BuildArchive({ std::vector<u8>(32, 2) }));
 }

@@ -2,16 +2,14 @@
 
 #include "game/battle/battle_system.h"
 #include "game/data/trainers/trainer_sprite.h"
+#include "game/graphics/creature_sprite.h"
 #include "game/graphics/sprite_system.h"
-#include "game/battle/presentation_stand_ins.h"
+#include "game/system/numbers/math_util.h"
+#include "fx/fx.h"
 #include "game/graphics/sprite.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
-#include "game/system/memory/sys_task.h"
-#include "game/system/numbers/math_util.h"
-#include "game/graphics/creature_sprite.h"
-#include "fx/fx.h"
 
 #include <cstring>
 
@@ -73,9 +71,13 @@ void BattlerDisplay_Destroy(BattleSystem *system, BattlerDisplay *display, u32 m
     if (display == nullptr) {
         return;
     }
-    if (mode != kTeardownKeepGauge && display->gauge != nullptr) {
-        Gauge_Delete(display->gauge);
-        display->gauge = nullptr;
+    if (mode != kTeardownKeepGauge) {
+        BattleGauge_Delete(&display->gauge);
+    }
+    // A gauge task still running would outlive the record it steps.
+    if (display->gauge.task != nullptr) {
+        SysTask_Remove(display->gauge.task);
+        display->gauge.task = nullptr;
     }
     if (display->trainerSprite != nullptr) {
         TrainerPicture_FreeBattleSprite(system->spriteManager, display->trainerSprite, display->battlerType);
@@ -106,7 +108,7 @@ CreatureSprite *BattlerDisplay_GetCreatureSprite(BattlerDisplay *display)
 
 BattleGauge *BattlerDisplay_GetGauge(BattlerDisplay *display)
 {
-    return display->gauge;
+    return &display->gauge;
 }
 
 u8 *BattlerDisplay_GetCursorMemory(BattlerDisplay *display)
@@ -131,12 +133,16 @@ void BattlerDisplay_FreeCommandArea(BattlerDisplay *display)
     display->commandArea[0] = 0;
 }
 
-namespace {
+void BattlerDisplay_StartSpriteBob(BattlerDisplay *display, BattleSystem *system)
+{
+    if (display->spriteBobTask != nullptr || (system->battleType & (BATTLE_BIT_CATCHING_ZONE | BATTLE_BIT_PARK)) != 0) {
+        return;
+    }
+    display->spriteBobAngle = 180;
+    display->spriteBobTask = SysTask_Create(BattlerDisplay_SpriteBobTask, display, BATTLE_GAUGE_BOB_PRIORITY);
+}
 
-constexpr u32 kSpriteBobPriority = 1010;
-
-// The sine times 1.5, toward zero: offsets -1, 0 and 1.
-void SpriteBobTask(SysTask *, void *data)
+void BattlerDisplay_SpriteBobTask(SysTask *, void *data)
 {
     auto *display = static_cast<BattlerDisplay *>(data);
     display->spriteBobAngle = static_cast<u16>(display->spriteBobAngle + 20);
@@ -144,35 +150,20 @@ void SpriteBobTask(SysTask *, void *data)
         display->spriteBobAngle = static_cast<u16>(display->spriteBobAngle - 360);
     }
     s32 offset = FX_Mul(Math_SinDegreesInRange(display->spriteBobAngle), 0x1800);
-    if (offset < 0) {
-        offset += 0xFFF;
-    }
+    offset = (offset < 0 ? offset + 0xFFF : offset) >> 12;
     if (display->creatureSprite != nullptr) {
-        CreatureSprite_SetAttribute(display->creatureSprite, CREATURE_SPRITE_Y_OFFSET, offset >> 12);
+        CreatureSprite_SetAttribute(display->creatureSprite, CREATURE_SPRITE_Y_OFFSET, offset);
     }
-}
-
-} // namespace
-
-void BattlerDisplay_StartSpriteBob(BattlerDisplay *display, BattleSystem *system)
-{
-    if (display == nullptr || display->spriteBobTask != nullptr
-        || (BattleSystem_GetBattleType(system) & (BATTLE_BIT_CATCHING_ZONE | BATTLE_BIT_PARK)) != 0) {
-        return;
-    }
-    display->spriteBobAngle = 180;
-    display->spriteBobTask = SysTask_Create(SpriteBobTask, display, kSpriteBobPriority);
 }
 
 void BattlerDisplay_StopSpriteBob(BattlerDisplay *display)
 {
-    if (display == nullptr || display->spriteBobTask == nullptr) {
-        return;
-    }
-    SysTask_Remove(display->spriteBobTask);
-    display->spriteBobTask = nullptr;
-    display->spriteBobAngle = 0;
-    if (display->creatureSprite != nullptr) {
-        CreatureSprite_SetAttribute(display->creatureSprite, CREATURE_SPRITE_Y_OFFSET, 0);
+    if (display->spriteBobTask != nullptr) {
+        SysTask_Remove(display->spriteBobTask);
+        display->spriteBobTask = nullptr;
+        display->spriteBobAngle = 0;
+        if (display->creatureSprite != nullptr) {
+            CreatureSprite_SetAttribute(display->creatureSprite, CREATURE_SPRITE_Y_OFFSET, 0);
+        }
     }
 }

@@ -10,12 +10,12 @@
 // runs undrawn. Heap 5; main thread.
 //
 // Sources: battler_display.cpp.
+#include "game/battle/display/battle_gauge.h"
 #include "game/system/memory/sys_task.h"
 #include "zul/types.h"
 
 struct ArchiveHandle;
 struct BallThrow;
-struct BattleGauge;
 struct BattleSystem;
 struct CreatureSprite;
 struct MoveAnimPictureCopy;
@@ -47,9 +47,8 @@ struct BattlerDisplay {
     SysTaskFunc inputHandlers[BATTLER_INPUT_HANDLERS];
     SpriteHandle *trainerSprite;
     CreatureSprite *creatureSprite;
-    // Made hidden with the screens (null when none); the gauge's own
-    // module owns it until the gauges are built into the record.
-    BattleGauge *gauge;
+    // Made hidden with the screens; without a sprite when that failed.
+    BattleGauge gauge;
     u8 cursorMemory[BATTLER_CURSOR_MEMORY_SIZE];
     BallThrow *ballThrow;
     MoveAnimPictureCopy *pictureCopy;
@@ -82,8 +81,10 @@ u8 *BattlerDisplay_GetCursorMemory(BattlerDisplay *display);
 void BattlerDisplay_ClearCursorMemory(BattlerDisplay *display);
 void BattlerDisplay_SetTrainerSpriteDrawn(BattlerDisplay *display, bool drawn);
 void BattlerDisplay_FreeCommandArea(BattlerDisplay *display);
-// The creature sprite bobs (offsets -1, 0, 1) while its battler chooses;
-// never in battle types 0x20 and 0x200, nor when a bob runs already.
+// The creature's bob while its command is chosen: its y offset -1, 0 or 1
+// from the sine of an angle that starts at 180 and grows 20 a frame. Not
+// in battle types with bit 0x20 or 0x200; a second start keeps the first.
 void BattlerDisplay_StartSpriteBob(BattlerDisplay *display, BattleSystem *system);
-// The bob task's stop (the sprite back at rest); nothing without one.
+void BattlerDisplay_SpriteBobTask(SysTask *task, void *data);
+// Ends the bob with the creature back at offset 0; nothing without one.
 void BattlerDisplay_StopSpriteBob(BattlerDisplay *display);

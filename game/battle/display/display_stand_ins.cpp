@@ -166,16 +166,6 @@ void BattleDisplay_ForfeitMessageCommand(BattleSystem *system, BattlerDisplay *d
     Done(system, display, DISPLAY_COMMAND_FORFEIT_MESSAGE);
 }
 
-void BattleDisplay_GaugeEnterCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 12);
-}
-
-void BattleDisplay_GaugeLeaveCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 13);
-}
-
 void BattleDisplay_MoveUseMessageCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 20);
@@ -191,16 +181,6 @@ void BattleDisplay_MoveAnimationCommand(BattleSystem *system, BattlerDisplay *di
     Done(system, display, 22);
 }
 
-void BattleDisplay_HpGaugeAnimateCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 24);
-}
-
-void BattleDisplay_ExpGaugeAnimateCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 25);
-}
-
 void BattleDisplay_PlaySoundCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 27);
@@ -209,11 +189,6 @@ void BattleDisplay_PlaySoundCommand(BattleSystem *system, BattlerDisplay *displa
 void BattleDisplay_SpriteVisibilityCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 29);
-}
-
-void BattleDisplay_GaugeStatusCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 30);
 }
 
 void BattleDisplay_TrainerMessageCommand(BattleSystem *system, BattlerDisplay *display)
@@ -239,21 +214,6 @@ void BattleDisplay_EncounterMessageCommand(BattleSystem *system, BattlerDisplay 
 void BattleDisplay_FoeSendOutMessageCommand(BattleSystem *system, BattlerDisplay *display)
 {
     Done(system, display, 35);
-}
-
-void BattleDisplay_LevelUpEffectCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 36);
-}
-
-void BattleDisplay_GaugeRefreshCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 38);
-}
-
-void BattleDisplay_StopBobCommand(BattleSystem *system, BattlerDisplay *display)
-{
-    Done(system, display, 41);
 }
 
 void BattleDisplay_MosaicStepCommand(BattleSystem *system, BattlerDisplay *display)
@@ -348,10 +308,9 @@ template <typename Record> void EndTask(SysTask *task, void *data)
 } // namespace
 
 // The player's hand until tests and the play-through work the command
-// menu by touch and keys: a queued answer, else, in a battle drawn by
-// nothing (no menu to see), what the AI would answer (the first usable
-// move; prompts 1).
-bool BattleDisplay_TakeStandInAnswer(BattleSystem *system, u32 battler, u32 input, u32 *answer)
+// menu by touch and keys: a queued answer, else, when asked to, what the
+// AI would answer (the first usable move; prompts 1).
+bool BattleDisplay_TakeStandInAnswer(BattleSystem *system, u32 battler, u32 input, bool automatic, u32 *answer)
 {
     if (input == BATTLER_INPUT_PROMPT) {
         if (sPromptReplyCount > 0) {
@@ -362,7 +321,7 @@ bool BattleDisplay_TakeStandInAnswer(BattleSystem *system, u32 battler, u32 inpu
         *answer = TakeReply();
         return true;
     }
-    if (!system->undrawn) {
+    if (!automatic) {
         return false;
     }
     switch (input) {
@@ -415,21 +374,6 @@ void BattleDisplay_StartWaitMessage(BattleSystem *system, BattlerDisplay *displa
 void BattleDisplay_FadeOutTask(SysTask *task, void *data)
 {
     EndTask<FadeOutRecord>(task, data);
-}
-
-void BattleGauge_StopBob(BattleGauge *)
-{
-    BattlePresentation_Log("BattleGauge_StopBob");
-}
-
-void BattleGauge_StartBob(BattleGauge *)
-{
-    BattlePresentation_Log("BattleGauge_StartBob");
-}
-
-void BattleGauge_ToggleHpDisplay(BattleGauge *)
-{
-    BattlePresentation_Log("BattleGauge_ToggleHpDisplay");
 }
 
 void PartyLineup_LoadGraphics(SpriteSystem *, SpriteManager *, PaletteData *)

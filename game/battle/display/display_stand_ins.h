@@ -12,8 +12,8 @@
 // the field; the player's bag and party choices take the reply seam's
 // next answer (a medicine it names from the bag is used up, as the bag's
 // party list does), the command menu's tasks take it while the menu has
-// none (and in an undrawn battle fight with the first usable move slot and
-// answer prompts 1); the forget-move choice 255, a wait-message 1. During a playback the
+// none (and without a menu to see fight with the first usable move slot
+// and answer prompts 1); the forget-move choice 255, a wait-message 1. During a playback the
 // battlers answered on this process take their requests' answers (14-19)
 // from the recording, checked as the playback handlers check them; a
 // recording used up or a byte that does not fit stops the playback.
@@ -37,13 +37,13 @@ void BattleDisplay_QueuePromptReply(u32 reply);
 // Empties both seams.
 void BattleDisplay_ResetStandIns();
 // The player's answer to request input kind `input` (battler_display.h)
-// from the seams, else in an undrawn battle what the AI would answer; the
-// player's input tasks ask it while the menu has no answer.
+// from the seams, else, when automatic, what the AI would answer; the
+// player's input tasks ask it while the menu has no answer, and answer
+// with it at once in a battle drawn by nothing or without a menu.
 struct BattleSystem;
-bool BattleDisplay_TakeStandInAnswer(BattleSystem *system, u32 battler, u32 input, u32 *answer);
+bool BattleDisplay_TakeStandInAnswer(BattleSystem *system, u32 battler, u32 input, bool automatic, u32 *answer);
 
 struct ArchiveHandle;
-struct BattleGauge;
 struct BattleMessage;
 struct BattleSystem;
 struct BattlerDisplay;
@@ -60,11 +60,7 @@ void BattleDisplay_ForgetMoveTask(SysTask *task, void *data);
 // Command 37 for this process's player: replies 1 and acknowledges.
 void BattleDisplay_StartWaitMessage(BattleSystem *system, BattlerDisplay *display, const BattleMessage *message);
 
-// The gauges' bob and the party lineup: no-ops,
-// each logged by its name in the presentation stand-ins' log
-// (BattlePresentation_GetLog).
-void BattleGauge_StopBob(BattleGauge *gauge);
-void BattleGauge_StartBob(BattleGauge *gauge);
-void BattleGauge_ToggleHpDisplay(BattleGauge *gauge);
+// The party lineup: no-ops, each logged by its name in the presentation
+// stand-ins' log (BattlePresentation_GetLog).
 void PartyLineup_LoadGraphics(SpriteSystem *system, SpriteManager *manager, PaletteData *paletteData);
 void PartyLineup_UnloadGraphics(SpriteManager *manager);

@@ -3,6 +3,7 @@
 #include "game/battle/battle_messages.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
+#include "game/battle/display/battle_gauge.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/battler_input_controllers.h"
 #include "game/battle/display/display_request_commands.h"
@@ -79,7 +80,7 @@ s32 PollAnswer(DisplayRequest *head, u32 input, bool *fromSeam)
         return answer;
     }
     u32 seam = 0;
-    if (BattleDisplay_TakeStandInAnswer(head->system, head->battler, input, &seam)) {
+    if (BattleDisplay_TakeStandInAnswer(head->system, head->battler, input, false, &seam)) {
         *fromSeam = true;
         return static_cast<s32>(seam);
     }
@@ -105,6 +106,25 @@ void Finish(SysTask *task, DisplayRequest *head)
 {
     BattleChannel_SendDone(head->system, head->battler, head->command);
     DisplayRequest_End(task, head);
+}
+
+// A battle drawn by nothing, or one whose menu could not be made, answers
+// from the stand-in seam at once, as it did before there was a menu.
+using ReplyFunc = void (*)(BattleSystem *system, u32 battler, u32 value);
+bool AnswerWithoutMenu(SysTask *task, DisplayRequest *head, u32 input, ReplyFunc reply)
+{
+    BattleSystem *system = head->system;
+    if (!system->undrawn && MenuOf(system) != nullptr) {
+        return false;
+    }
+    u32 answer = 1;
+    BattleDisplay_TakeStandInAnswer(system, head->battler, input, true, &answer);
+    reply(system, head->battler, answer);
+    if (input == BATTLER_INPUT_MOVE) {
+        system->displayByte = 1;
+    }
+    Finish(task, head);
+    return true;
 }
 
 s32 BattlerArgument(u32 partySlot, u32 battler)
@@ -154,6 +174,19 @@ u32 BattleDisplay_GetActionScreen(const BattleSystem *system, u32 battlerType, u
     return firstTime ? 1 : 3;
 }
 
+u32 BattleDisplay_GetTargetReply(BattleSystem *system, s32 button)
+{
+    if (button < 1 || button > 4) {
+        return BATTLE_MENU_BACK;
+    }
+    u8 byType[6];
+    std::memset(byType, 0xFF, sizeof byType);
+    BattleSystem_MapBattlerKinds(system, byType);
+    const bool two = (BattleSystem_GetBattleType(system) & BATTLE_BIT_DOUBLE) != 0;
+    const u32 kind = static_cast<u32>(two ? button + 1 : button - 1);
+    return kind < 6 && byType[kind] != 0xFF ? byType[kind] + 1u : BATTLE_MENU_BACK;
+}
+
 u32 BattleSystem_CanGoBack(BattleSystem *system, u32 battler, u32 backMask)
 {
     if (BattleSystem_GetBattlerKind(system, battler) != BATTLER_KIND_PLAYER_2
@@ -169,6 +202,9 @@ void BattleDisplay_PlayerActionTask(SysTask *task, void *data)
     auto *request = static_cast<ActionRequest *>(data);
     DisplayRequest *head = &request->head;
     BattleSystem *system = head->system;
+    if (head->state == 0 && AnswerWithoutMenu(task, head, BATTLER_INPUT_ACTION, BattleChannel_SendActionReply)) {
+        return;
+    }
     const u32 type = BattleSystem_GetBattleType(system);
     switch (head->state) {
     case ACTION_CACHE: {
@@ -323,6 +359,9 @@ void BattleDisplay_PlayerMoveTask(SysTask *task, void *data)
     auto *request = static_cast<MoveRequest *>(data);
     DisplayRequest *head = &request->head;
     BattleSystem *system = head->system;
+    if (head->state == 0 && AnswerWithoutMenu(task, head, BATTLER_INPUT_MOVE, BattleChannel_SendMoveReply)) {
+        return;
+    }
     switch (head->state) {
     case 0: {
         if (!Idle(system)) {
@@ -387,6 +426,9 @@ void BattleDisplay_PlayerTargetTask(SysTask *task, void *data)
     auto *request = static_cast<TargetRequest *>(data);
     DisplayRequest *head = &request->head;
     BattleSystem *system = head->system;
+    if (head->state == 0 && AnswerWithoutMenu(task, head, BATTLER_INPUT_TARGET, BattleChannel_SendTargetReply)) {
+        return;
+    }
     switch (head->state) {
     case 0: {
         if (!Idle(system)) {
@@ -428,17 +470,8 @@ void BattleDisplay_PlayerTargetTask(SysTask *task, void *data)
         if (!Settled(system)) {
             break;
         }
-        u32 reply = static_cast<u32>(request->result);
-        if (request->result <= -2) {
-            reply = static_cast<u32>(-2 - request->result);
-        } else if (request->result >= 1 && request->result <= 4) {
-            u8 byType[6];
-            std::memset(byType, 0xFF, sizeof byType);
-            BattleSystem_MapBattlerKinds(system, byType);
-            const bool two = (BattleSystem_GetBattleType(system) & BATTLE_BIT_DOUBLE) != 0;
-            const u32 kind = static_cast<u32>(two ? request->result + 1 : request->result - 1);
-            reply = kind < 6 && byType[kind] != 0xFF ? byType[kind] + 1u : BATTLE_MENU_BACK;
-        }
+        const u32 reply = request->result <= -2 ? static_cast<u32>(-2 - request->result)
+                                                : BattleDisplay_GetTargetReply(system, request->result);
         BattleChannel_SendTargetReply(system, head->battler, reply);
         Finish(task, head);
         break;
@@ -454,6 +487,9 @@ void BattleDisplay_PlayerPromptTask(SysTask *task, void *data)
     auto *request = static_cast<PromptRequest *>(data);
     DisplayRequest *head = &request->head;
     BattleSystem *system = head->system;
+    if (head->state == 0 && AnswerWithoutMenu(task, head, BATTLER_INPUT_PROMPT, BattleChannel_SendActionReply)) {
+        return;
+    }
     switch (head->state) {
     case 0:
         if (!Idle(system)) {

@@ -15,6 +15,10 @@ struct BattleSystem;
 
 // The action screen for the battler's type (0-5), first time or later.
 u32 BattleDisplay_GetActionScreen(const BattleSystem *system, u32 battlerType, u32 firstTime);
+// The reply for target button 1-4: the battler (+ 1) of battler type
+// button - 1 (one a side) or button + 1 (two a side); 255 for back and for
+// a type no battler has.
+u32 BattleDisplay_GetTargetReply(BattleSystem *system, s32 button);
 // 1 when the battler of type 4 in a battle without bit 0x08 may undo its
 // partner's choice (the partner is not in the back mask).
 u32 BattleSystem_CanGoBack(BattleSystem *system, u32 battler, u32 backMask);

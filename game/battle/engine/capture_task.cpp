@@ -2,6 +2,7 @@
 
 #include "game/battle/battle_messages.h"
 #include "game/battle/battle_system.h"
+#include "game/battle/display/battle_gauge.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/damage_calc.h"
@@ -305,6 +306,7 @@ s32 StateStartNaming(CaptureTask *t)
     t->namingArgs->form = Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr);
     t->namingArgs->gender = Creature_GetValue(creature, CREATURE_VALUE_GENDER, nullptr);
     t->namingArgs->boxStorage = static_cast<BoxStorage *>(s->boxStorage);
+    BattleSystem_DeleteAllGauges(s);
     t->naming = Process_Create(&NamingScreenApp, t->namingArgs, BATTLE_HEAP);
     if (t->naming == nullptr) {
         NamingScreen_FreeArgs(t->namingArgs);

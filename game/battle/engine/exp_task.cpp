@@ -3,6 +3,7 @@
 #include "game/battle/battle_messages.h"
 #include "game/battle/battle_rules.h"
 #include "game/battle/battle_system.h"
+#include "game/battle/display/battle_gauge.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/creature/creature.h"
@@ -289,6 +290,7 @@ void OpenStatWindow(ExpTask *t)
     Bg_SetPriority(0, 2);
     Bg_SetPriority(1, 1);
     Bg_SetPriority(2, 0);
+    BattleSystem_SetAllGaugesBgPriority(s, 2);
 }
 
 void CloseStatWindow(ExpTask *t)
@@ -302,6 +304,7 @@ void CloseStatWindow(ExpTask *t)
         Bg_SetPriority(0, 1);
         Bg_SetPriority(1, 0);
         Bg_SetPriority(2, 1);
+        BattleSystem_SetAllGaugesBgPriority(t->battleSystem, 0);
     }
     t->windowOpen = false;
     t->framed = false;

@@ -262,22 +262,21 @@ void RestorePalette(BattleMenu *menu)
     PaletteData_LoadBuffer(paletteData, menu->savedPalette, PALETTE_KIND_SUB_BG, 0, kColours * 2);
 }
 
-struct LayerSettings {
-    BattleMenu *menu;
-    u8 screen;
-};
-
-// Layers change together after the frame's drawing.
+// Layers change together after the frame's drawing, to the screen shown
+// last.
 void ApplyLayerSettings(SysTask *task, void *data)
 {
-    auto *settings = static_cast<LayerSettings *>(data);
-    const BattleMenuScreen &row = kScreens[settings->screen];
+    auto *menu = static_cast<BattleMenu *>(data);
+    menu->layerTask = nullptr;
+    SysTask_Remove(task);
+    if (menu->screen < 0) {
+        return;
+    }
+    const BattleMenuScreen &row = kScreens[menu->screen];
     for (u32 i = 0; i < 4; i++) {
         Bg_ToggleLayer(BATTLE_MENU_FIRST_LAYER + i, row.tilemaps[i] != -1 ? 1 : 0);
         Bg_SetPriority(BATTLE_MENU_FIRST_LAYER + i, static_cast<u32>(row.priorities[i]));
     }
-    Heap_Free(settings);
-    SysTask_Remove(task);
 }
 
 u32 CountHitBoxes(const BattleMenuHitBox *boxes)
@@ -499,12 +498,8 @@ void BattleMenu_ShowScreen(ArchiveHandle *, ArchiveHandle *objects, BattleMenu *
     if (row.builder != nullptr) {
         row.builder(menu, screen, force);
     }
-    auto *settings = static_cast<LayerSettings *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(LayerSettings)));
-    if (settings != nullptr) {
-        *settings = { menu, static_cast<u8>(screen) };
-        if (SysTask_CreateOnIrqList(ApplyLayerSettings, settings, kLayerTaskPriority) == nullptr) {
-            Heap_Free(settings);
-        }
+    if (menu->layerTask == nullptr) {
+        menu->layerTask = SysTask_CreateOnIrqList(ApplyLayerSettings, menu, kLayerTaskPriority);
     }
 }
 
@@ -666,6 +661,9 @@ void BattleMenu_Delete(BattleMenu *menu)
     }
     if (menu->pressTask != nullptr) {
         BattleMenu_StopPressAnimation(menu);
+    }
+    if (menu->layerTask != nullptr) {
+        SysTask_Remove(menu->layerTask);
     }
     Heap_Free(menu);
 }

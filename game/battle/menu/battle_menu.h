@@ -18,9 +18,7 @@
 // and single-button screens, the end notice and its task), move_buttons.cpp
 // (the move screen and its cache), and the menu's other pieces:
 // target_screen.cpp, menu_cursor.cpp, menu_effects.cpp, ball_rows.cpp,
-// cursor_frame.cpp; menu_part_stand_ins.cpp stands in for those until they
-// are built.
-#include "game/graphics/char_transfer.h"
+// cursor_frame.cpp.
 #include "game/graphics/window.h"
 #include "zul/types.h"
 
@@ -125,7 +123,8 @@ struct BattleMenuScreen {
 
 struct BattleMenuLabel {
     TextSprite *sprite;  // none: the slot is free
-    CharTransferRange charRange;  // the reserved sub-screen object characters
+    s32 charOffset;      // the reserved sub-screen object characters
+    s32 charSize;
     u32 width;           // pixels
 };
 
@@ -207,9 +206,8 @@ struct BattleMenu {
     u8 demoStep;
     u8 demoSubStep;
     u8 demoFrames;
-    // Not a field of the handheld's: the archives' members loaded, so a
-    // screen never copies from a buffer that was never filled.
-    u8 tilemapsLoaded;
+    // The end-of-frame layer switch while one is pending.
+    SysTask *layerTask;
 };
 
 // The screen table's row n (null above 18).

@@ -5,6 +5,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_icon.h"
 #include "game/graphics/bg_config.h"
+#include "game/graphics/char_transfer.h"
 #include "game/graphics/graphics_load.h"
 #include "game/system/files/archive.h"
 #include "g2d_resource/g2d_records.h"
@@ -241,8 +242,8 @@ void BattleMenu_AddLabel(BattleMenu *menu, u32 slot, const String *string, u32 f
     }
     BattleMenuLabel &label = menu->labels[slot];
     const u32 size = TextSprite_GetCharSize(window, SPRITE_SCREEN_SUB, BATTLE_HEAP);
-    if (CharTransfer_AllocSpace(static_cast<s32>(size), true, SPRITE_SCREEN_SUB, &label.charRange) == 0) {
-        label.charRange = {};
+    CharTransferRange range {};
+    if (CharTransfer_AllocSpace(static_cast<s32>(size), true, SPRITE_SCREEN_SUB, &range) == 0) {
         if (rendered == nullptr) {
             Window_Remove(&temporary);
         }
@@ -256,7 +257,7 @@ void BattleMenu_AddLabel(BattleMenu *menu, u32 slot, const String *string, u32 f
     t.window = window;
     t.list = SpriteSystem_GetSpriteList(system->spriteManager);
     t.paletteProxy = SpriteSystem_GetPaletteProxy(system->spriteManager, paletteId);
-    t.charOffset = static_cast<u32>(label.charRange.offset);
+    t.charOffset = static_cast<u32>(range.offset);
     t.x = x;
     t.y = y + kLabelRise;
     t.listPriority = kLabelPriority;
@@ -267,9 +268,10 @@ void BattleMenu_AddLabel(BattleMenu *menu, u32 slot, const String *string, u32 f
         TextSprite_SetPaletteOffsetFromBase(label.sprite, paletteOffset);
         TextSprite_SetPosition(label.sprite, x, y + kLabelRise);
         label.width = width;
+        label.charOffset = range.offset;
+        label.charSize = range.size;
     } else {
-        CharTransfer_FreeSpace(&label.charRange);
-        label.charRange = {};
+        CharTransfer_FreeSpace(&range);
     }
     if (rendered == nullptr) {
         Window_Remove(&temporary);
@@ -283,7 +285,8 @@ void BattleMenu_DeleteLabels(BattleMenu *menu)
             continue;
         }
         TextSprite_Delete(label.sprite);
-        CharTransfer_FreeSpace(&label.charRange);
+        const CharTransferRange range { label.charSize, label.charOffset, SPRITE_SCREEN_SUB, 1 };
+        CharTransfer_FreeSpace(&range);
         label = {};
     }
 }

@@ -160,8 +160,7 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     system->displayState = state;
     EXPECT_TRUE(Font_IsLoaded(BATTLE_NUMBER_FONT_SLOT));
     EXPECT_EQ(TouchScreen_GetMode(), TOUCH_SAMPLING_PLAIN);
-    EXPECT_EQ(Calls(), (std::vector<std::string> { "Gauge_Create", "Gauge_SetVisible 0", "Gauge_Create",
-                           "Gauge_SetVisible 0" }));
+    EXPECT_EQ(Calls(), std::vector<std::string> {});
     ASSERT_NE(system->bottomScreen, nullptr);
     EXPECT_EQ(system->bottomScreen->screen, BATTLE_MENU_BLANK) << "the menu starts on its blank screen";
     EXPECT_NE(Bg_GetTilemapBuffer(system->bgConfig, BATTLE_MENU_FIRST_LAYER), nullptr);
@@ -175,7 +174,7 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     ASSERT_EQ(process_->subState, BATTLE_APP_RESULT_SCREEN);
     EXPECT_EQ(Heap_GetBlockCount(BATTLE_HEAP), 0u) << "every screen resource is given back";
     Finish();
-    EXPECT_EQ(Calls(before), (std::vector<std::string> { "Gauge_Delete", "Gauge_Delete" }));
+    EXPECT_EQ(Calls(before), std::vector<std::string> {});
     EXPECT_EQ(system->bottomScreen, nullptr);
     EXPECT_EQ(GX_DecodeMasterBrightness(&DisplayRegisters.main.master_bright), -16) << "black at the end";
     EXPECT_EQ(GX_DecodeMasterBrightness(&DisplayRegisters.sub.master_bright), -16);
@@ -315,13 +314,16 @@ TEST_F(BattleScreensTest, TheLowHpAlarmPlaysWhileThePlayersBarIsRedAndRepeatsWhe
     };
     BattleSystem *system = Start();
     ASSERT_NE(system, nullptr);
-    BattleGauge *gauge = system->battlers[0]->gauge;
+    // The alarm reads what the gauges show.
+    BattleGauge *gauges[2] = { &system->battlers[0]->gauge, &system->battlers[1]->gauge };
+    ASSERT_NE(gauges[0]->sprite, nullptr);
+    SpriteHandle *sprite = gauges[0]->sprite;
     for (const Case &c : cases) {
-        system->ctx->battlers[0].hp = c.playerHp;
-        system->ctx->battlers[0].maxHp = 20;
-        system->ctx->battlers[1].hp = c.foeHp;
-        system->ctx->battlers[1].maxHp = 20;
-        system->battlers[0]->gauge = c.gauge ? gauge : nullptr;
+        gauges[0]->hp = c.playerHp;
+        gauges[0]->maxHp = 20;
+        gauges[1]->hp = c.foeHp;
+        gauges[1]->maxHp = 20;
+        gauges[0]->sprite = c.gauge ? sprite : nullptr;
         system->vblankFlags = 0;
         BattleSystem_SetAlarmState(system, c.state);
         BattleSystem_SetAlarmCounter(system, c.counter);
@@ -329,7 +331,7 @@ TEST_F(BattleScreensTest, TheLowHpAlarmPlaysWhileThePlayersBarIsRedAndRepeatsWhe
         EXPECT_EQ(BattleSystem_GetAlarmState(system), c.stateAfter) << c.name;
         EXPECT_EQ(BattleSystem_GetAlarmCounter(system), c.counterAfter) << c.name;
     }
-    system->battlers[0]->gauge = gauge;
+    gauges[0]->sprite = sprite;
     system->vblankFlags = 0;
 }
 
@@ -342,8 +344,10 @@ TEST_F(BattleScreensTest, TheAlarmTaskPlaysSound1796AgainWhenItsPlayerIsIdle)
     test::SoundLayer layer(desc);
     BattleSystem *system = Start(BATTLE_TYPE_WILD, 300);
     ASSERT_NE(system, nullptr);
-    system->ctx->battlers[0].hp = 2;
-    system->ctx->battlers[0].maxHp = 20;
+    BattleGauge *gauge = &system->battlers[0]->gauge;
+    ASSERT_NE(gauge->sprite, nullptr);
+    gauge->hp = 2;
+    gauge->maxHp = 20;
     std::vector<int> starts;
     int firstIdle = -1;
     for (int frame = 0; frame < 200 && starts.size() < 2; frame++) {
@@ -362,7 +366,7 @@ TEST_F(BattleScreensTest, TheAlarmTaskPlaysSound1796AgainWhenItsPlayerIsIdle)
     EXPECT_EQ(starts[0], 0);
     EXPECT_EQ(starts[1], firstIdle + 3) << "the fourth idle frame";
 
-    system->ctx->battlers[0].hp = 20;
+    gauge->hp = 20;
     BattleApp_LowHpAlarmTask(nullptr, system);
     layer.Frame();
     test::SoundLayer::RunDriver(1);
@@ -476,14 +480,16 @@ TEST_F(BattleScreensTest, TheBackgroundIsHiddenAndRestoredWithItsWindow)
     std::vector<u8> tiles;
     std::vector<u16> entries;
     test::BattleBackgroundTiles(&tiles, &entries);
-    system->battlers[0]->gauge->visible = 1;
+    BattleGauge *gauge = &system->battlers[0]->gauge;
+    ASSERT_NE(gauge->sprite, nullptr);
+    BattleGauge_SetVisible(gauge, 1);
 
     BattleSystem_HideBackground(system);
     EXPECT_FALSE(Window_IsInUse(&system->windows[0]));
     for (u32 layer = 1; layer <= 3; layer++) {
         EXPECT_EQ(Bg_GetTilemapBuffer(system->bgConfig, layer), nullptr) << layer;
     }
-    EXPECT_EQ(system->battlers[0]->gauge->visible, 0);
+    EXPECT_EQ(SpriteHandle_GetDrawFlag(gauge->sprite), 0);
 
     BattleSystem_RestoreBackground(system);
     ASSERT_TRUE(Window_IsInUse(&system->windows[0]));

@@ -445,6 +445,15 @@ std::vector<TitleStage> MainRoad()
         // Past the opening flash, with the trainers on their platforms.
         { "trainer battle screen", BattleScreenSettled,
             [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle.png"); }, kOpeningFrames },
+        // The player fights by keys: the first key only shows the menu's
+        // cursor, A picks fight, and the move screen's cursor starts on the
+        // first move (then on the move chosen last).
+        { "trainer battle by keys", [] { return !BattleRunning(); }, [] {}, 1, [] {
+             static u32 frame;
+             if (BattleRunning() && ++frame % 2 == 0) {
+                 test::PressOnce({ SIM_BUTTON_A });
+             }
+         } },
         { "after the trainer", FieldOpen, [] {
              std::printf("trainer defeated %d, won %u, at %s\n",
                  FieldSystem_CheckTrainerFlag(Field(), test::kPlayTrainerId), Var(test::kPlayTrainerWonVar),

@@ -165,10 +165,10 @@ TEST_F(DisplayRequestCommandsTest, TheMenuAndLineupCommandsAcknowledgeAtOnceWhoe
     // The menu's screen is this process's player's only; the lineup's
     // graphics are loaded and unloaded whoever answers.
     using Calls = std::vector<std::string>;
-    const Calls playerCalls[] = { {}, { "BattleGauge_StopBob" }, { "PartyLineup_LoadGraphics" },
-        { "PartyLineup_UnloadGraphics" } };
+    const Calls playerCalls[] = { {}, {}, { "PartyLineup_LoadGraphics" }, { "PartyLineup_UnloadGraphics" } };
     system_->bottomScreen = BattleMenu_New(nullptr, nullptr, system_, 0, nullptr);
     ASSERT_NE(system_->bottomScreen, nullptr);
+    const u32 menuTasks = SysTask_GetUsedCount(SysTask_GetMainList()); // the menu's own, life-long
     for (u8 kind : { BATTLER_CONTROLLER_PLAYER, BATTLER_CONTROLLER_AI, BATTLER_CONTROLLER_LINK }) {
         Display(0)->controllerKind = kind;
         for (u32 i = 0; i < 4; i++) {
@@ -181,7 +181,7 @@ TEST_F(DisplayRequestCommandsTest, TheMenuAndLineupCommandsAcknowledgeAtOnceWhoe
             const auto sent = Sent();
             EXPECT_EQ(Acks(sent), std::vector<u32> { numbers[i] });
             EXPECT_TRUE(Replies(sent).empty());
-            EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u) << "nothing left running";
+            EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), menuTasks) << "nothing left running";
             const BattlePresentationLog *log = BattlePresentation_GetLog();
             const Calls calls(log->calls, log->calls + log->count);
             const bool own = kind == BATTLER_CONTROLLER_PLAYER || i >= 2;

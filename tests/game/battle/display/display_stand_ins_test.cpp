@@ -61,7 +61,7 @@ TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnc
     system_->ctx->battlers[1].moves[0] = 0;
     system_->ctx->battlers[1].moves[2] = 33;
     system_->ctx->battlers[1].pp[2] = 5;
-    Send(0, 12); // a gauge command: still acknowledged at once
+    Send(0, 30); // the status icon's redraw: acknowledged at once
     Pass();
     Send(1, 15, 0xB << 8); // the usable-move mask as the engine sends it: slot 3 alone
     Pass();
@@ -69,7 +69,7 @@ TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnc
     const test::DisplayCommandLog *log = test::DisplayLog();
     ASSERT_EQ(log->count, 2u);
     EXPECT_EQ(log->entries[0].battler, 0);
-    EXPECT_EQ(log->entries[0].command, 12);
+    EXPECT_EQ(log->entries[0].command, 30);
     EXPECT_EQ(log->acknowledged, 2u);
     EXPECT_EQ(system_->ctx->replyArea[1][0], 3) << "the AI fights with its first usable slot";
     EXPECT_EQ(log->entries[1].answer, 3u) << "the choice shows in the log";

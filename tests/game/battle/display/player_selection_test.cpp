@@ -45,7 +45,8 @@ protected:
     // Frames with no input until the menu shows `screen` (at most 20).
     void RunUntilScreen(s32 screen)
     {
-        for (int i = 0; i < 20 && Menu()->screen != screen; i++) {
+        // Past the entry effect too, which holds touches back.
+        for (int i = 0; i < 20 && (Menu()->screen != screen || Menu()->inputBlocked != 0); i++) {
             Idle();
         }
         ASSERT_EQ(Menu()->screen, screen);
@@ -197,21 +198,19 @@ TEST_F(PlayerSelectionTest, TheMoveIsTheTouchedSlotAndAnEmptySlotIsRefused)
 
 TEST_F(PlayerSelectionTest, ATargetButtonBecomesTheBattlerOfItsPosition)
 {
-    // One a side: button 2 (top right) is the battler of type 1.
+    // One a side: button 2 is the battler of type 1; back stays back.
+    EXPECT_EQ(BattleDisplay_GetTargetReply(system_, 2), BattleSystem_GetBattlerByKind(system_, 1) + 1);
+    EXPECT_EQ(BattleDisplay_GetTargetReply(system_, 1), BattleSystem_GetBattlerByKind(system_, 0) + 1);
+    EXPECT_EQ(BattleDisplay_GetTargetReply(system_, BATTLE_MENU_BACK), u32 { BATTLE_MENU_BACK });
+    EXPECT_EQ(BattleDisplay_GetTargetReply(system_, 3), u32 { BATTLE_MENU_BACK }) << "no battler of type 2";
     std::vector<u8> p(40, 0);
     p[0] = 16;
     Put(0, p);
     BattleDisplay_ChooseTargetCommand(system_, Display(0));
     RunUntilScreen(BATTLE_MENU_TARGETS);
-    Tap(200, 40);
-    EXPECT_EQ(RunToReply(), std::vector<u32> { BattleSystem_GetBattlerByKind(system_, 1) + 1 });
-    // Back is replied as it is.
-    BattleMenu_ShowScreen(nullptr, nullptr, Menu(), BATTLE_MENU_BLANK, 0, nullptr);
-    Put(0, p);
-    BattleDisplay_ChooseTargetCommand(system_, Display(0));
-    RunUntilScreen(BATTLE_MENU_TARGETS);
     Tap(128, 170);
     EXPECT_EQ(RunToReply(), std::vector<u32> { BATTLE_MENU_BACK });
+    EXPECT_EQ(acks_, std::vector<u32> { 16 });
 }
 
 TEST_F(PlayerSelectionTest, APromptShowsItsScreenAndAKindPastTheTableAnswersNoAtOnce)

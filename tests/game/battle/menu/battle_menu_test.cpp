@@ -82,13 +82,13 @@ TEST_F(BattleMenuTest, ATouchAnswersTheButtonWhoseBoxHoldsIt)
         { 3, 176, 191, BATTLE_MENU_PARTY },
         { 3, 88, 152, BATTLE_MENU_RUN },
         { 3, 167, 160, BATTLE_MENU_RUN },
-        { 1, 128, 100, BATTLE_MENU_FIGHT },
-        { 7, 40, 170, BATTLE_MENU_BAG },
+        { 4, 128, 100, BATTLE_MENU_FIGHT },
+        { 8, 40, 170, BATTLE_MENU_BAG },
         // The fight-only screens answer only the fight button.
         { 5, 40, 170, -1 },
         { 6, 128, 170, -1 },
         { 6, 200, 100, BATTLE_MENU_FIGHT },
-        { 9, 30, 60, BATTLE_MENU_FIGHT },
+        { 10, 30, 60, BATTLE_MENU_FIGHT },
         { 10, 10, 60, -1 },
         { 10, 128, 170, BATTLE_MENU_RUN },
         { 11, 64, 50, 1 },
@@ -107,6 +107,7 @@ TEST_F(BattleMenuTest, ATouchAnswersTheButtonWhoseBoxHoldsIt)
         Show(c.screen, c.screen == 11 ? kTwoMoves : std::vector<u8> {});
         Frame(c.x, c.y);
         EXPECT_EQ(BattleMenu_Poll(menu_), c.result);
+        BattleMenu_StopPressAnimation(menu_);
     }
 }
 
@@ -276,18 +277,21 @@ TEST_F(BattleMenuTest, DemonstrationTapsFightThenTheFirstMoveWhenTheirDelayRunsO
     Show(1);
     s32 answer = -1;
     u32 frames = 0;
-    while (answer == -1 && frames < 200) {
+    while (answer == -1 && frames < 400) {
         Frame(-1, 0);
         answer = BattleMenu_Poll(menu_);
+        RunTasks(); // the hand's
         frames++;
     }
     EXPECT_EQ(answer, BATTLE_MENU_FIGHT);
     EXPECT_GT(frames, 60u) << "the tap waits for its delay";
+    BattleMenu_StopPressAnimation(menu_);
     Show(11, kTwoMoves);
     answer = -1;
-    while (answer == -1 && frames < 400) {
+    while (answer == -1 && frames < 800) {
         Frame(128, 100); // touches do not count in a demonstration
         answer = BattleMenu_Poll(menu_);
+        RunTasks();
         frames++;
     }
     EXPECT_EQ(answer, 1);
