@@ -4,6 +4,7 @@
 #include "game/system/text/text_printer.h"
 #include "reg/reg_display.h"
 #include "support/assert_counter.h"
+#include "support/sound_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -207,8 +208,13 @@ TEST_F(TargetPressTest, ASinglePositionPressSinksThatPositionOnly)
 
 TEST_F(MenuEffectsTest, TheEntryEffectBlocksFourFramesWhileItsValuesArriveThenCleansUp)
 {
+    test::SoundArchiveDesc desc = test::SparseSoundArchive(MENU_ENTRY_SOUND + 1);
+    desc.sequences[MENU_ENTRY_SOUND] = test::TimedSequence(4, 3);
+    test::SoundLayer sound(desc);
+    sound.Frame();
     DisplayRegisters.sub.dispcnt = 0;
     BattleMenu_StartEntryEffect(menu_, 2);
+    EXPECT_EQ(sound.Prepared(sound.Frame()), std::vector<u32> { MENU_ENTRY_SOUND });
     EXPECT_EQ(menu_->inputBlocked, 1);
     EXPECT_EQ(DisplayRegisters.sub.dispcnt & (DISPCNT_WIN0_ON | DISPCNT_WIN1_ON), DISPCNT_WIN0_ON | DISPCNT_WIN1_ON);
     EXPECT_EQ(DisplayRegisters.sub.winin, 0x2C2C) << "inside both windows only layers 6 and 7";
