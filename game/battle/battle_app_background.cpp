@@ -285,6 +285,8 @@ void BattleApp_FreeBackgroundLayers(BattleSystem *system)
 void BattleSystem_FreeGraphics(BattleSystem *system)
 {
     VBlank_SetCallback(nullptr, nullptr);
+    BattleMenu_DeleteEndButtonTask(system->playbackEndTask);
+    system->playbackEndTask = nullptr;
     BattleMenu_Delete(system->bottomScreen);
     system->bottomScreen = nullptr;
     if (system->bgConfig != nullptr) {

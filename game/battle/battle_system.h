@@ -174,6 +174,8 @@ struct BattleSystem {
     bool undrawn;
     // The playback buttons were made (once a playback).
     bool playbackButtonsShown;
+    // The playback's end button task (battle_menu.h) while it runs.
+    SysTask *playbackEndTask;
     // The screens (battle_screens.h): 3D state, BG layers and windows, the
     // text resources, sprites, the tasks and the presentation's pieces.
     Render3DState *render3d;
@@ -327,8 +329,8 @@ bool BattleSystem_IsPlaybackStopped(const BattleSystem *system);
 // wipe come with the battle presentation.
 bool BattleSystem_CanStopPlayback(const BattleSystem *system);
 void BattleSystem_StopPlayback(BattleSystem *system, u32 reason);
-// During a playback, the playback buttons once (the battle presentation
-// draws them; until then they are only marked shown).
+// During a playback, once: the command menu's end-button task starts (it
+// shows the single-button screen and ends the playback when touched).
 void BattleSystem_ShowPlaybackButtons(BattleSystem *system);
 // Keeps the message window's wait icon; one already kept is removed.
 void BattleSystem_SetWaitIcon(BattleSystem *system, WaitIcon *icon);

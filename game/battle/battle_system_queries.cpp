@@ -480,6 +480,7 @@ void BattleSystem_ShowPlaybackButtons(BattleSystem *system)
 {
     if (BattleSystem_IsPlayback(system) && !system->playbackButtonsShown) {
         system->playbackButtonsShown = true;
+        system->playbackEndTask = BattleMenu_StartEndButtonTask(system);
     }
 }
 

@@ -7,6 +7,10 @@
 #include "game/move_animation/ball_throw.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/numbers/math_util.h"
+#include "game/graphics/creature_sprite.h"
+#include "fx/fx.h"
 
 #include <cstring>
 
@@ -125,10 +129,48 @@ void BattlerDisplay_FreeCommandArea(BattlerDisplay *display)
     display->commandArea[0] = 0;
 }
 
+namespace {
+
+constexpr u32 kSpriteBobPriority = 1010;
+
+// The sine times 1.5, toward zero: offsets -1, 0 and 1.
+void SpriteBobTask(SysTask *, void *data)
+{
+    auto *display = static_cast<BattlerDisplay *>(data);
+    display->spriteBobAngle = static_cast<u16>(display->spriteBobAngle + 20);
+    if (display->spriteBobAngle > 359) {
+        display->spriteBobAngle = static_cast<u16>(display->spriteBobAngle - 360);
+    }
+    s32 offset = FX_Mul(Math_SinDegreesInRange(display->spriteBobAngle), 0x1800);
+    if (offset < 0) {
+        offset += 0xFFF;
+    }
+    if (display->creatureSprite != nullptr) {
+        CreatureSprite_SetAttribute(display->creatureSprite, CREATURE_SPRITE_Y_OFFSET, offset >> 12);
+    }
+}
+
+} // namespace
+
+void BattlerDisplay_StartSpriteBob(BattlerDisplay *display, BattleSystem *system)
+{
+    if (display == nullptr || display->spriteBobTask != nullptr
+        || (BattleSystem_GetBattleType(system) & (BATTLE_BIT_CATCHING_ZONE | BATTLE_BIT_PARK)) != 0) {
+        return;
+    }
+    display->spriteBobAngle = 180;
+    display->spriteBobTask = SysTask_Create(SpriteBobTask, display, kSpriteBobPriority);
+}
+
 void BattlerDisplay_StopSpriteBob(BattlerDisplay *display)
 {
-    if (display->spriteBobTask != nullptr) {
-        SysTask_Remove(display->spriteBobTask);
-        display->spriteBobTask = nullptr;
+    if (display == nullptr || display->spriteBobTask == nullptr) {
+        return;
+    }
+    SysTask_Remove(display->spriteBobTask);
+    display->spriteBobTask = nullptr;
+    display->spriteBobAngle = 0;
+    if (display->creatureSprite != nullptr) {
+        CreatureSprite_SetAttribute(display->creatureSprite, CREATURE_SPRITE_Y_OFFSET, 0);
     }
 }

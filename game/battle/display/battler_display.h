@@ -81,5 +81,8 @@ u8 *BattlerDisplay_GetCursorMemory(BattlerDisplay *display);
 void BattlerDisplay_ClearCursorMemory(BattlerDisplay *display);
 void BattlerDisplay_SetTrainerSpriteDrawn(BattlerDisplay *display, bool drawn);
 void BattlerDisplay_FreeCommandArea(BattlerDisplay *display);
-// The bob task's stop; nothing without one.
+// The creature sprite bobs (offsets -1, 0, 1) while its battler chooses;
+// never in battle types 0x20 and 0x200, nor when a bob runs already.
+void BattlerDisplay_StartSpriteBob(BattlerDisplay *display, BattleSystem *system);
+// The bob task's stop (the sprite back at rest); nothing without one.
 void BattlerDisplay_StopSpriteBob(BattlerDisplay *display);

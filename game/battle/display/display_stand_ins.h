@@ -9,10 +9,11 @@
 // aimed where BattleRules_ChooseTarget aims a move picked afresh; an AI
 // battler sends in the slot its action choice kept, else the one
 // BattleRules_ChooseReplacement picks, else the first living creature off
-// the field; the player's battler takes the reply seam's next answer (a
-// medicine it names from the bag is used up, as the bag's party list
-// does), else fights with its first usable move slot; prompts answer 1,
-// the forget-move choice 255, a wait-message 1. During a playback the
+// the field; the player's bag and party choices take the reply seam's
+// next answer (a medicine it names from the bag is used up, as the bag's
+// party list does), the command menu's tasks take it while the menu has
+// none (and in an undrawn battle fight with the first usable move slot and
+// answer prompts 1); the forget-move choice 255, a wait-message 1. During a playback the
 // battlers answered on this process take their requests' answers (14-19)
 // from the recording, checked as the playback handlers check them; a
 // recording used up or a byte that does not fit stops the playback.
@@ -35,6 +36,11 @@ void BattleDisplay_QueueReply(u32 reply);
 void BattleDisplay_QueuePromptReply(u32 reply);
 // Empties both seams.
 void BattleDisplay_ResetStandIns();
+// The player's answer to request input kind `input` (battler_display.h)
+// from the seams, else in an undrawn battle what the AI would answer; the
+// player's input tasks ask it while the menu has no answer.
+struct BattleSystem;
+bool BattleDisplay_TakeStandInAnswer(BattleSystem *system, u32 battler, u32 input, u32 *answer);
 
 struct ArchiveHandle;
 struct BattleMessage;

@@ -19,6 +19,7 @@
 // (the move screen and its cache), and the menu's other pieces:
 // target_screen.cpp, menu_cursor.cpp, menu_effects.cpp, ball_rows.cpp,
 // cursor_frame.cpp.
+#include "game/graphics/char_transfer.h"
 #include "game/graphics/window.h"
 #include "zul/types.h"
 
@@ -49,6 +50,8 @@ inline constexpr u32 BATTLE_MENU_MOVES = 4;
 inline constexpr u32 BATTLE_MENU_FIRST_LAYER = 4;
 // Lower-screen sprites are placed this far below the upper screen's.
 inline constexpr s32 BATTLE_MENU_SUB_OFFSET = 272;
+// The labels' palette resource (archive 27 member 72, 7 palettes).
+inline constexpr s32 BATTLE_MENU_LABEL_PALETTE = 20023;
 // The blank tile every layer is filled with.
 inline constexpr u16 BATTLE_MENU_BLANK_TILE = 767;
 
@@ -121,8 +124,7 @@ struct BattleMenuScreen {
 
 struct BattleMenuLabel {
     TextSprite *sprite;  // none: the slot is free
-    u32 charStart;       // the reserved sub-screen object characters
-    u32 charSize;
+    CharTransferRange charRange;  // the reserved sub-screen object characters
     u32 width;           // pixels
 };
 

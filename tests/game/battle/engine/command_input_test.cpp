@@ -2,6 +2,8 @@
 
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/presentation_stand_ins.h"
+#include "game/battle/menu/battle_menu.h"
+#include "support/assert_counter.h"
 #include "script_fixture.h"
 #include "support/sound_layer.h"
 #include "game/battle/battle_app.h"
@@ -357,14 +359,19 @@ TEST_F(CommandInputTest, ARefusedChoiceDuringAPlaybackStopsItOnceAndSendsTheCont
     c_->inputState[0] = 4;
     c_->inputState[1] = 14;
     Reply(0, 1);
-    BattlePresentation_ResetLog();
+    // The menu on its blank screen reports every ask for the end notice (it
+    // shows only over the playback's button).
+    system_.bottomScreen = BattleMenu_New(nullptr, nullptr, &system_, 0, nullptr);
+    BattleMenu_ShowScreen(nullptr, nullptr, system_.bottomScreen, BATTLE_MENU_BLANK, 1, nullptr);
+    test::AssertCounter asserts;
     Pass();
     EXPECT_TRUE(BattleSystem_IsPlaybackStopped(&system_));
     EXPECT_EQ(c_->controllerStep, 42);
     EXPECT_FALSE(BattleSystem_CanStopPlayback(&system_)) << "a stop happens once";
-    const BattlePresentationLog *log = BattlePresentation_GetLog();
-    EXPECT_EQ(std::count(log->calls, log->calls + log->count, std::string_view("BattleMenu_ShowEndNotice")), 1)
-        << "the bottom screen shows the stop's notice once";
+    EXPECT_EQ(asserts.count(), 1) << "the bottom screen is asked for the stop's notice once";
+    SysTask_RunList(SysTask_GetIrqList());
+    BattleMenu_Delete(system_.bottomScreen);
+    system_.bottomScreen = nullptr;
 
     system_.recordFlags = 0;
     system_.playbackState = 0;
