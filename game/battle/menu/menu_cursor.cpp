@@ -23,7 +23,7 @@ constexpr u8 kMoveGrid[] = { 1, 2, 3, 4, 0, 0 };
 constexpr u8 kTargetGrid[] = { 3, 1, 0, 2, 4, 4 };
 constexpr u32 kTargetColumns = 2, kTargetRows = 3;
 
-u8 Cell(const u8 *grid, u32 width, s32 row, s32 column)
+u8 GridCell(const u8 *grid, u32 width, s32 row, s32 column)
 {
     return grid[static_cast<u32>(row) * width + static_cast<u32>(column)];
 }
@@ -34,7 +34,7 @@ u8 CursorCell(const BattleMenu *menu, const u8 *grid, u32 width, u32 height)
 {
     const s32 row = std::clamp<s32>(menu->cursorRow, 0, static_cast<s32>(height) - 1);
     const s32 column = std::clamp<s32>(menu->cursorColumn, 0, static_cast<s32>(width) - 1);
-    return Cell(grid, width, row, column);
+    return GridCell(grid, width, row, column);
 }
 
 // Steps one cell along an axis, past cells that cannot be entered; the
@@ -45,7 +45,7 @@ s32 Step(s32 from, s32 delta, s32 limit, const u8 *grid, u32 width, s32 other, b
     if (grid == nullptr) {
         return at;
     }
-    while ((alongRows ? Cell(grid, width, at, other) : Cell(grid, width, other, at)) == MENU_CURSOR_NO_CELL) {
+    while ((alongRows ? GridCell(grid, width, at, other) : GridCell(grid, width, other, at)) == MENU_CURSOR_NO_CELL) {
         at += delta;
         if (at < 0 || at >= limit) {
             return from;
@@ -313,7 +313,7 @@ u32 BattleMenu_MoveGridCursor(BattleMenu *menu, u32 width, u32 height, const u8 
         }
         return (keys & INPUT_KEY_B) != 0 ? MENU_CURSOR_B : MENU_CURSOR_NONE;
     }
-    if (grid != nullptr && Cell(grid, width, row, column) == Cell(grid, width, oldRow, oldColumn)) {
+    if (grid != nullptr && GridCell(grid, width, row, column) == GridCell(grid, width, oldRow, oldColumn)) {
         row = oldRow, column = oldColumn;
     }
     SetCursor(menu, row, column);

@@ -214,9 +214,11 @@ s32 CountFrame(BattleMenu *menu)
 
 bool BattleMenu_StartPressAnimation(MenuPressTaskFunc function, BattleMenu *menu)
 {
+    // Two press tasks would stop each other's: the new press replaces
+    // the running one.
     if (menu->pressTask != nullptr) {
         Debug_AssertFailed();
-        return false;
+        BattleMenu_StopPressAnimation(menu);
     }
     ClearPress(menu);
     menu->pressTask = SysTask_Create(function, menu, kPressPriority);
@@ -343,7 +345,7 @@ s32 BattleMenu_TargetResponse(BattleMenu *menu, s32 result)
     }
     u8 present[TARGET_POSITIONS];
     BattleMenu_GetTargetSet(menu, present, 1);
-    if (present[result - 1] == 0 || menu->pressTask != nullptr) {
+    if (present[result - 1] == 0) {
         return -1;
     }
     if (BgConfig *config = Config(menu); config != nullptr && Bg_GetTilemapBuffer(config, 5) != nullptr) {

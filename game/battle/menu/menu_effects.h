@@ -9,8 +9,8 @@
 // background scroll of a display command. The responses and tasks the
 // screen table names are declared with the menu (battle_menu.h).
 //
-// Bounds: a press while one runs is a failed check that replaces nothing
-// (the press is refused); a menu without a battle system or graphics runs
+// Bounds: a press while one runs is a failed check, and the new press
+// replaces the running one; a menu without a battle system or graphics runs
 // every step without drawing. Main thread; the entry effect's V-blank and
 // H-blank parts run in the interrupts between frames and only read the
 // effect record.
@@ -32,7 +32,7 @@ struct MenuEntryEffect {
 };
 
 using MenuPressTaskFunc = void (*)(SysTask *task, void *data);
-// False (nothing made) when a press runs already or no task is free.
+// False (nothing made) when no task is free.
 bool BattleMenu_StartPressAnimation(MenuPressTaskFunc function, BattleMenu *menu);
 void BattleMenu_ButtonPressTask(SysTask *task, void *data);
 void BattleMenu_MovePressTask(SysTask *task, void *data);

@@ -94,15 +94,19 @@ bool IsSingleMode(u32 mode)
     return mode == 0 || (mode >= 8 && mode <= 11);
 }
 
-// The battler index holding battler type p + 2, or 4 when none does.
+// The battler index holding battler type p + 2, or 4 when none does. One
+// a side, position p is battler type p, as the target task maps its answer
+// back: else no position of a single battle would hold a creature.
 u32 BattlerAt(BattleSystem *system, u32 position)
 {
     if (system == nullptr) {
         return TARGET_POSITIONS;
     }
+    const bool twoASide = (BattleSystem_GetBattleType(system) & BATTLE_BIT_DOUBLE) != 0;
+    const u32 type = twoASide ? position + 2 : position;
     const u32 count = BattleSystem_GetBattlerCount(system);
     for (u32 battler = 0; battler < count && battler < TARGET_POSITIONS; battler++) {
-        if (BattleSystem_GetBattlerKind(system, battler) == position + 2) {
+        if (BattleSystem_GetBattlerKind(system, battler) == type) {
             return battler;
         }
     }

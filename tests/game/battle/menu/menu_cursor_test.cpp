@@ -227,6 +227,42 @@ TEST_F(MenuCursorTest, TwoChoiceAndTwoButtonScreensStartOnTheFirstButton)
     EXPECT_EQ(Keys(BattleMenu_TwoButtonKeys, SIM_BUTTON_A), 0);
 }
 
+TEST_F(MenuCursorTest, EveryScreensKeysAnswerOnlyButtonsTheScreenHas)
+{
+    const SimButton keys[] = { SIM_BUTTON_UP, SIM_BUTTON_DOWN, SIM_BUTTON_LEFT, SIM_BUTTON_RIGHT, SIM_BUTTON_A,
+        SIM_BUTTON_B, SIM_BUTTON_X };
+    u8 *memory = Memory(0);
+    for (u32 screen = 0; screen < BATTLE_MENU_SCREENS; screen++) {
+        const BattleMenuScreen *row = BattleMenu_GetScreenRow(screen);
+        if (row->keys == nullptr) {
+            continue;
+        }
+        s32 buttons = 0;
+        while (row->hitBoxes[buttons].top != 255) {
+            buttons++;
+        }
+        for (u8 mode : { u8 { 0 }, u8 { 2 }, u8 { 8 } }) {
+            for (u8 start : { u8 { 0 }, u8 { 1 }, u8 { 5 }, u8 { 200 } }) {
+                // A memory from anywhere, even a byte no screen writes.
+                std::memset(memory, start, 7);
+                OnScreen(screen, 0);
+                menu_->targetMode = mode;
+                menu_->cursorRow = static_cast<s8>(start);
+                menu_->cursorColumn = static_cast<s8>(start);
+                row->keys(menu_, 1);
+                for (SimButton key : keys) {
+                    for (u32 press = 0; press < 3; press++) {
+                        const s32 answer = Keys(row->keys, key);
+                        EXPECT_TRUE(answer == -1 || (answer >= 0 && answer < buttons))
+                            << "screen " << screen << " mode " << u32 { mode } << " start " << u32 { start }
+                            << " answers " << answer;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(MenuGroupFrameTest, GroupModesAreFramedAsOneWithAFifthCornerForAnLShape)
 {
     struct Case {

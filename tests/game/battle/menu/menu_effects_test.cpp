@@ -4,6 +4,7 @@
 #include "game/system/text/text_printer.h"
 #include "reg/reg_display.h"
 #include "support/assert_counter.h"
+#include "support/sound_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -150,16 +151,19 @@ TEST_F(MenuEffectsTest, AnEmptyMoveSlotIsRefusedWithoutAnimationOrCursorChange)
     EXPECT_EQ(PressFrames(), 3u);
 }
 
-TEST_F(MenuEffectsTest, ASecondPressWhileOneRunsIsRefused)
+TEST_F(MenuEffectsTest, ASecondPressWhileOneRunsReplacesItAfterAFailedCheck)
 {
     OnScreen(BATTLE_MENU_COMMAND, 0);
     ASSERT_EQ(BattleMenu_CommandResponse(menu_, 2), 2);
-    SysTask *task = menu_->pressTask;
+    RunMainList();
     test::AssertCounter asserts;
-    EXPECT_EQ(BattleMenu_CommandResponse(menu_, 3), -1);
+    EXPECT_EQ(BattleMenu_CommandResponse(menu_, 3), 3);
     EXPECT_EQ(asserts.count(), 1);
-    EXPECT_EQ(menu_->pressTask, task);
-    EXPECT_EQ(menu_->pressLabel, 1) << "the first press goes on";
+    EXPECT_EQ(menu_->pressLabel, 2) << "the party button sinks";
+    EXPECT_EQ(menu_->pressFrames, 0);
+    EXPECT_EQ(PressFrames(), 3u) << "one task: it ends in three frames";
+    RunMainList();
+    EXPECT_EQ(BattleMenu_IsIdle(menu_), 1u);
 }
 
 class TargetPressTest : public MenuEffectsTest {
@@ -185,13 +189,15 @@ TEST_F(TargetPressTest, AnAbsentTargetIsRefusedAndAGroupPressSinksEveryPresentPo
     ASSERT_EQ(BattleMenu_TargetResponse(menu_, 2), 2);
     EXPECT_TRUE(RectHolds(5, { 0, 23, 0, 31 }, BATTLE_MENU_BLANK_TILE)) << "the connectors are cleared";
     std::vector<std::vector<s16>> ys;
-    for (u32 frame = 0; frame < 4; frame++) {
+    for (u32 frame = 0; frame < 3; frame++) {
         RunMainList();
         ys.push_back({ IconY(0), IconY(1), IconY(2), IconY(3) });
     }
     EXPECT_EQ(ys[0], (std::vector<s16> { 98, 98, 98, 100 }));
     EXPECT_EQ(ys[1], (std::vector<s16> { 99, 99, 99, 100 }));
     EXPECT_EQ(ys[2], ys[1]) << "the third frame holds";
+    EXPECT_EQ(BattleMenu_IsIdle(menu_), 0u);
+    RunMainList();
     EXPECT_EQ(BattleMenu_IsIdle(menu_), 1u) << "over in the fourth";
 }
 
@@ -207,8 +213,13 @@ TEST_F(TargetPressTest, ASinglePositionPressSinksThatPositionOnly)
 
 TEST_F(MenuEffectsTest, TheEntryEffectBlocksFourFramesWhileItsValuesArriveThenCleansUp)
 {
+    test::SoundArchiveDesc desc = test::SparseSoundArchive(MENU_ENTRY_SOUND + 1);
+    desc.sequences[MENU_ENTRY_SOUND] = test::TimedSequence(4, 3);
+    test::SoundLayer sound(desc);
+    sound.Frame();
     DisplayRegisters.sub.dispcnt = 0;
     BattleMenu_StartEntryEffect(menu_, 2);
+    EXPECT_EQ(sound.Prepared(sound.Frame()), std::vector<u32> { MENU_ENTRY_SOUND });
     EXPECT_EQ(menu_->inputBlocked, 1);
     EXPECT_EQ(DisplayRegisters.sub.dispcnt & (DISPCNT_WIN0_ON | DISPCNT_WIN1_ON), DISPCNT_WIN0_ON | DISPCNT_WIN1_ON);
     EXPECT_EQ(DisplayRegisters.sub.winin, 0x2C2C) << "inside both windows only layers 6 and 7";
@@ -220,9 +231,6 @@ TEST_F(MenuEffectsTest, TheEntryEffectBlocksFourFramesWhileItsValuesArriveThenCl
         RunMainList();
         frames++;
         blocked += menu_->inputBlocked;
-        if (SysTask_GetUsedCount(SysTask_GetMainList()) == 0) {
-            break;
-        }
     }
     EXPECT_EQ(blocked, 4u);
     EXPECT_EQ(DisplayRegisters.sub.dispcnt & (DISPCNT_WIN0_ON | DISPCNT_WIN1_ON), 0u);
@@ -374,11 +382,13 @@ TEST_F(MenuEffectsTest, TheTouchFeedbackPutsTheNormalColoursBackOnceNoTouchAdvan
 
 TEST_F(MenuEffectsTest, TheBackgroundScrollMovesLayerSixToItsTargetAndPutsLayerSevenAway)
 {
+    // The menu's own life-long tasks run beside the scroll.
+    const u16 tasks = SysTask_GetUsedCount(SysTask_GetMainList());
     BattleMenu_ScrollBackground(menu_, 0, 0);
-    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0) << "already there";
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), tasks) << "already there";
     BattleMenu_ScrollBackground(menu_, 3000, 40);
     std::vector<s32> xs;
-    for (u32 f = 0; f < 10 && SysTask_GetUsedCount(SysTask_GetMainList()) != 0; f++) {
+    for (u32 f = 0; f < 10 && SysTask_GetUsedCount(SysTask_GetMainList()) != tasks; f++) {
         RunMainList();
         xs.push_back(Bg_GetXOffset(system_->bgConfig, 6));
     }

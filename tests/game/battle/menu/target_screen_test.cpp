@@ -79,6 +79,24 @@ TEST(TargetScreenTest, GroupModesPressTheirWholeSetSingleModesOnePosition)
     EXPECT_EQ(ModeSet(12), ModeSet(0)) << "a mode past the table is taken as mode 0";
 }
 
+class SingleTargetMenuTest : public test::MenuFixture {};
+
+TEST_F(SingleTargetMenuTest, OneASideThePositionsAreTheBattlerTypesTheTargetTaskMapsBackTo)
+{
+    // Position p holds battler type p: the player's creature and the foe.
+    std::memset(menu_->params, 0, sizeof menu_->params);
+    for (u32 b = 0; b < 2; b++) {
+        menu_->params[b * 8 + 1] = TARGET_FLAG_PRESENT;
+    }
+    menu_->targetMode = 0;
+    u8 present[4];
+    BattleMenu_GetTargetSet(menu_, present, 1);
+    EXPECT_EQ(present[0], 1);
+    EXPECT_EQ(present[1], 1);
+    EXPECT_EQ(present[2], 0);
+    EXPECT_EQ(present[3], 0);
+}
+
 class TargetMenuTest : public test::MenuFixture {
 protected:
     void SetUp() override
