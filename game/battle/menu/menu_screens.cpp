@@ -356,6 +356,10 @@ SpriteHandle *BattleMenu_AddCreatureIcon(BattleMenu *menu, const CreatureRecord 
     t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
     t.vramTransfer = 1;
     SpriteHandle *icon = SpriteSystem_AddSprite(system->spriteSystem, system->spriteManager, &t);
+    if (icon != nullptr && icon->sprite == nullptr) {
+        SpriteHandle_Delete(icon);
+        icon = nullptr;
+    }
     if (icon == nullptr) {
         SpriteSystem_UnloadChars(system->spriteManager, tilesId);
         return nullptr;

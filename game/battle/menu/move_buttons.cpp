@@ -196,6 +196,11 @@ void AddTypeIcon(BattleMenu *menu, u32 slot, s32 type, const u8 *tiles)
     if (icon == nullptr) {
         return;
     }
+    // Resources the data lacks make a handle without a sprite.
+    if (icon->sprite == nullptr) {
+        TypeIcon_DeleteSprite(icon);
+        return;
+    }
     SpriteSystem_SetSpritePositionWithSubOffset(icon->sprite, kIconPlaces[slot][0], kIconPlaces[slot][1],
         BATTLE_MENU_SUB_OFFSET << 12);
     const ImageProxy *proxy = Sprite_GetImageProxy(icon->sprite);

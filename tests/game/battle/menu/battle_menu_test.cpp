@@ -5,10 +5,15 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "sim/sim_input.h"
+#include "game/system/files/archive.h"
+#include "support/archive_builder.h"
 #include "support/assert_counter.h"
+#include "support/battle_graphics_data.h"
+#include "support/g2d_file_builder.h"
 #include "support/input_registers.h"
 #include "support/pxi_channel.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -296,6 +301,43 @@ TEST_F(BattleMenuTest, DemonstrationTapsFightThenTheFirstMoveWhenTheirDelayRunsO
     }
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(menu_->demoStep, 2);
+}
+
+// Archive 7 whose tilemaps and palettes fall short of what the menu copies:
+// one tilemap of 100 entries, the others 4 bytes or absent, a palette of 4
+// colours, the pressed colours missing.
+TEST_F(BattleMenuTest, ShortMembersFillOnlyWhatTheyHoldAndTheRestIsZero)
+{
+    std::vector<std::vector<u8>> members(243, std::vector<u8>(4));
+    test::ScreenDesc screen;
+    screen.width = 80;
+    screen.height = 40;
+    for (u16 i = 0; i < 100; i++) {
+        screen.entries.push_back(static_cast<u16>(0x100 + i));
+    }
+    members[49] = test::Compressed(test::G2dFile(G2D_BLOCK_SCREEN, test::ScreenBlockData(screen)));
+    test::PaletteDesc palette;
+    palette.colors = { 0x1111, 0x2222, 0x3333, 0x4444 };
+    members[242] = test::G2dFile(G2D_BLOCK_PALETTE, test::PaletteBlockData(palette));
+    test::WriteDataFile(Archive_GetPath(7), test::BuildArchive(members));
+    ArchiveHandle *backgrounds = Archive_Open(7, BATTLE_HEAP);
+    ASSERT_NE(backgrounds, nullptr);
+    BattleMenu *menu = BattleMenu_New(backgrounds, nullptr, system_, 0, nullptr);
+    Archive_Close(backgrounds);
+    ASSERT_NE(menu, nullptr);
+    const auto *first = reinterpret_cast<const u16 *>(menu->tilemaps[0]);
+    EXPECT_EQ(first[0], 0x100);
+    EXPECT_EQ(first[99], 0x100 + 99);
+    EXPECT_EQ(std::count(first + 100, first + 1024, 0), 924) << "past the member: zeros";
+    for (u32 i = 1; i < BATTLE_MENU_TILEMAPS; i++) {
+        EXPECT_EQ(std::count(menu->tilemaps[i], menu->tilemaps[i] + BATTLE_MENU_TILEMAP_SIZE, 0),
+            static_cast<long>(BATTLE_MENU_TILEMAP_SIZE)) << "tilemap " << i;
+    }
+    EXPECT_EQ(menu->savedPalette[3], 0x4444);
+    EXPECT_EQ(std::count(menu->savedPalette + 16, menu->savedPalette + 256, 0), 240);
+    EXPECT_EQ(menu->normalColours[0], 0x1111);
+    SysTask_RunList(SysTask_GetIrqList());
+    BattleMenu_Delete(menu);
 }
 
 } // namespace
