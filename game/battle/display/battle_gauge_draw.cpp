@@ -18,7 +18,6 @@
 #include "image_proxy/image_proxy.h"
 
 #include <array>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -347,7 +346,10 @@ void DrawName(BattleGauge *gauge, const CharArea &area, const GaugeLayout &layou
     BattleSystem *system = gauge->battleSystem;
     String *text = String_New(kNameLength, BATTLE_HEAP);
     String *entry = NewEntry(system, kNameEntry);
-    const CreatureRecord *creature = BattleSystem_GetPartyCreature(system, gauge->battler, gauge->partySlot);
+    // A slot past the party names no one.
+    const bool inParty = gauge->partySlot < BattleSystem_GetPartyCount(system, gauge->battler);
+    const CreatureRecord *creature
+        = inParty ? BattleSystem_GetPartyCreature(system, gauge->battler, gauge->partySlot) : nullptr;
     const bool named = text != nullptr && entry != nullptr && creature != nullptr && system->strTemplate != nullptr;
     if (named) {
         StringTemplate_SetNickname(system->strTemplate, 0, Creature_GetBoxForm(creature));

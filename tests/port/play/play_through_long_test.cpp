@@ -9,6 +9,7 @@
 // (the battles themselves, the screens, the link) where they belong.
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_system.h"
+#include "game/battle/display/battle_gauge.h"
 #include "support/display_log.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/creature.h"
@@ -445,6 +446,26 @@ std::vector<TitleStage> MainRoad()
         // Past the opening flash, with the trainers on their platforms.
         { "trainer battle screen", BattleScreenSettled,
             [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle.png"); }, kOpeningFrames },
+        // Both creatures out: both gauges have slid in.
+        { "trainer battle gauges", [] {
+             const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
+             Process *process = block != nullptr ? block->childProcess : nullptr;
+             if (!BattleScreenSettled()) {
+                 return false;
+             }
+             auto *system = static_cast<BattleSystem *>(Process_GetData(process));
+             for (u32 b = 0; b < 2; b++) {
+                 const BattleGauge *gauge = BattleSystem_GetBattlerGauge(system, b);
+                 if (gauge == nullptr || gauge->sprite == nullptr || gauge->task != nullptr
+                     || (gauge->flags & (BATTLE_GAUGE_SLIDE_FINISHED | BATTLE_GAUGE_SLIDE_OUT))
+                         != BATTLE_GAUGE_SLIDE_FINISHED) {
+                     return false;
+                 }
+             }
+             return true;
+         },
+            // At once: the first turn's drain follows close behind.
+            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_gauges.png"); }, 1 },
         // The player fights by keys: the first key only shows the menu's
         // cursor, A picks fight, and the move screen's cursor starts on the
         // first move (then on the move chosen last).
@@ -760,6 +781,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         { "border.png", "message.png", "trainer_battle.png", "wild_battle.png", "reopened_map.png" }) {
         EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
     }
+    EXPECT_NE(out.find("golden trainer_battle_gauges.png: 0\n"), std::string::npos) << out;
 }
 
 } // namespace

@@ -338,6 +338,29 @@ TEST_F(BattleGaugeTest, EachKindDrawsOnlyItsElementsAndTheEnemysCaughtMarkOutsid
     system_->battleType = 0;
 }
 
+TEST_F(BattleGaugeTest, TheCountingKindsDrawTheirLabelAndCountTextsAndNothingElse)
+{
+    for (u32 kind : { 6u, 7u }) {
+        SCOPED_TRACE(kind);
+        BattleGauge *gauge = Make(kind);
+        ASSERT_NE(gauge->sprite, nullptr);
+        gauge->shownCount = 12;
+        u8 *chars = const_cast<u8 *>(Chars(gauge, 0));
+        std::memset(chars, 0, 128 * kTile);
+        BattlePresentation_ResetLog();
+        const u32 before = BattleGauge_GetTilesWritten();
+        BattleGauge_Redraw(gauge, gauge->hp, BATTLE_GAUGE_DRAW_ALL);
+        EXPECT_EQ(BattleGauge_GetTilesWritten() - before, 52u) << "two texts of 13 x 2 tiles";
+        // Without the battle's message bank both texts are blank but drawn.
+        EXPECT_TRUE(Logged("BattleGauge_Redraw: no text"));
+        for (u32 tile : { 51u, 87u, 112u, 0u }) {
+            EXPECT_TRUE(std::all_of(chars + tile * kTile, chars + (tile + 1) * kTile, [](u8 b) { return b == 0; }))
+                << tile;
+        }
+        EXPECT_EQ(chars[18 * kTile], 0xFF) << "the label's background, colour 15";
+    }
+}
+
 TEST_F(BattleGaugeTest, TheDoubleGaugeTogglesBetweenBarAndNumbersAndOtherKindsIgnoreIt)
 {
     BattleGauge *gauge = Make(2, 40, 40);

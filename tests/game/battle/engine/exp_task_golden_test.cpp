@@ -4,12 +4,14 @@
 // learned; at the second a fifth move asks to forget one, and the answers
 // (yes, slot 2) replace that slot's move.
 #include "demo_battle_fixture.h"
+#include "game/battle/display/battler_display.h"
 #include "game/battle/engine/battle_tasks.h"
 #include "game/data/creature/creature_moves.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/items/item_data.h"
 #include "game/graphics/global_oam.h"
 #include "game/graphics/palette_data.h"
+#include "game/graphics/sprite_system.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/font.h"
 #include "support/battle_screen_data.h"
@@ -154,6 +156,10 @@ protected:
             if ((state != kKeyWaitFirstView && state != kKeyWaitSecondView) || ++stillFrames < 4) {
                 continue;
             }
+            if (const SpriteHandle *gauge = system->battlers[0]->gauge.sprite) {
+                std::printf("gauge behind the window at %u\n",
+                    SpriteHandle_GetOamPriority(const_cast<SpriteHandle *>(gauge)));
+            }
             if (waits < goldens.size() && !goldens[waits].empty()) {
                 result = std::max(result,
                     test::CompareEachCompositorWithGolden([&] { test::RunGameFrame(process); },
@@ -239,6 +245,7 @@ TEST_F(ExpTaskGoldenTest, TheWinnerShowsItsStatisticsLearnsAMoveThenForgetsOneFo
     // the refreshed gauge, twice; the second level's prompt and forget
     // choice.
     EXPECT_NE(child.output.find("display 21 25 22 36 38 25 22 36 38 19 43 "), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("gauge behind the window at 2\n"), std::string::npos) << child.output;
     // Gauge, level, window, the learned move (36 waits for its message);
     // then gauge, level, window, the learn and forget dialogue, 1189-1192.
     const std::string first = " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 36 15 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 36 15 3 4 5 37 0 38";
