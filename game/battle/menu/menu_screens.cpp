@@ -41,7 +41,10 @@ constexpr u32 kFontCaption = 2;
 constexpr u32 kFontNotice = 0;
 constexpr u32 kCaptionPalette = 2;
 constexpr u32 kNoticePalette = 4;
-constexpr s32 kLabelRise = 264;
+// A label's top sits 8 pixels above its centre line on the lower screen,
+// which lies 272 pixels down the sprite plane; text sprites add 192 for it.
+constexpr s32 kTextSpriteSubOffset = 192;
+constexpr s32 kLabelRise = BATTLE_MENU_SUB_OFFSET - 8 - kTextSpriteSubOffset;
 constexpr u32 kLabelPriority = 100;
 constexpr u32 kIconPriority = 100;
 constexpr u32 kIconTaskPriority = 1300;
@@ -81,6 +84,13 @@ bool CanDraw(BattleMenu *menu)
     BattleSystem *system = menu->system;
     return system != nullptr && !system->undrawn && system->spriteSystem != nullptr
         && system->spriteManager != nullptr && system->bgConfig != nullptr && menu->labelManager != nullptr;
+}
+
+// A data tree without the icon archive shows no creature icon (rather than
+// asking for the cartridge).
+bool CanDrawIcons(BattleMenu *menu)
+{
+    return CanDraw(menu) && Archive_Exists(CREATURE_ICON_ARCHIVE);
 }
 
 String *NewMessage(BattleMenu *menu, u32 id)
@@ -335,7 +345,7 @@ SpriteHandle *BattleMenu_AddCreatureIcon(BattleMenu *menu, const CreatureRecord 
         Debug_AssertFailed();
         return nullptr;
     }
-    if (!CanDraw(menu) || creature == nullptr) {
+    if (!CanDrawIcons(menu) || creature == nullptr) {
         return nullptr;
     }
     BattleSystem *system = menu->system;
@@ -376,7 +386,7 @@ SpriteHandle *BattleMenu_AddCreatureIcon(BattleMenu *menu, const CreatureRecord 
 
 void BattleMenu_LoadCreatureIconResources(BattleMenu *menu)
 {
-    if (!CanDraw(menu)) {
+    if (!CanDrawIcons(menu)) {
         return;
     }
     BattleSystem *system = menu->system;
@@ -496,8 +506,9 @@ void BattleMenu_BuildCommandScreen(BattleMenu *menu, u32, u32)
     s32 y = 0;
     TextSprite_GetPosition(caption.sprite, &x, &y);
     const s32 dx = params[0] == BATTLER_KIND_PLAYER_2 ? static_cast<s32>(caption.width) + 16 : -16;
+    // The caption's stored y is its top in the text sprites' terms.
     SpriteSystem_SetSpritePositionWithSubOffset(icon->sprite, static_cast<s16>(x + dx),
-        static_cast<s16>(y - BATTLE_MENU_SUB_OFFSET), BATTLE_MENU_SUB_OFFSET << 12);
+        static_cast<s16>(y - kLabelRise - 8), BATTLE_MENU_SUB_OFFSET << 12);
 }
 
 void BattleMenu_BuildCommandScreenWithEffect(BattleMenu *menu, u32 screen, u32 force)
