@@ -12,6 +12,7 @@
 #include "support/g2d_file_builder.h"
 #include "support/input_registers.h"
 #include "support/pxi_channel.h"
+#include "support/sound_layer.h"
 
 #include <algorithm>
 #include <vector>
@@ -301,6 +302,38 @@ TEST_F(BattleMenuTest, DemonstrationTapsFightThenTheFirstMoveWhenTheirDelayRunsO
     }
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(menu_->demoStep, 2);
+}
+
+TEST_F(BattleMenuTest, ThePlaybacksEndButtonEndsItNineFramesAfterItsTouchAndOnlyWhileEndingIsAllowed)
+{
+    system_->recordFlags = BATTLE_RECORD_PLAYBACK;
+    test::SoundLayer sound(test::SparseSoundArchive(4)); // the stop silences the sound
+    SysTask *task = BattleMenu_StartEndButtonTask(system_);
+    ASSERT_NE(task, nullptr);
+    Frame(-1, 0);
+    RunTasks();
+    EXPECT_EQ(menu_->screen, BATTLE_MENU_PLAYBACK);
+    RunTasks(); // idle: the button waits for its touch
+    // A touch while ending is not allowed is lost.
+    system_->playbackState |= 1;
+    Frame(128, 170);
+    RunTasks();
+    system_->playbackState = 0;
+    Frame(-1, 0);
+    for (int f = 0; f < 12; f++) {
+        RunTasks();
+    }
+    EXPECT_FALSE(BattleSystem_IsPlaybackStopped(system_)) << "the lost touch ends nothing";
+    Frame(128, 170);
+    RunTasks();
+    Frame(-1, 0);
+    for (int f = 0; f < 8; f++) {
+        RunTasks();
+    }
+    EXPECT_FALSE(BattleSystem_IsPlaybackStopped(system_)) << "eight frames after the touch";
+    RunTasks();
+    EXPECT_TRUE(BattleSystem_IsPlaybackStopped(system_)) << "the ninth";
+    BattleMenu_DeleteEndButtonTask(task);
 }
 
 // Archive 7 whose tilemaps and palettes fall short of what the menu copies:
