@@ -1,6 +1,7 @@
 #include "game/battle/battle_screens.h"
 
 #include "game/battle/battle_system.h"
+#include "game/battle/menu/battle_menu.h"
 #include "game/data/trainers/trainer_sprite.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/presentation_stand_ins.h"
@@ -264,7 +265,7 @@ void BattleApp_InitBackground(BattleSystem *system)
         return;
     }
     BuildLayers(system);
-    BottomScreen_InitBgLayers(system->bottomScreen);
+    BattleMenu_InitBgLayers(system->bgConfig);
     LoadBackground(system);
     Display_EnableBothScreens();
     FinishScreens(system);
@@ -284,8 +285,13 @@ void BattleApp_FreeBackgroundLayers(BattleSystem *system)
 void BattleSystem_FreeGraphics(BattleSystem *system)
 {
     VBlank_SetCallback(nullptr, nullptr);
-    BottomScreen_Free(system->bottomScreen);
+    BattleMenu_DeleteEndButtonTask(system->playbackEndTask);
+    system->playbackEndTask = nullptr;
+    BattleMenu_Delete(system->bottomScreen);
     system->bottomScreen = nullptr;
+    if (system->bgConfig != nullptr) {
+        BattleMenu_FreeBgLayers(system->bgConfig);
+    }
     BattleSystem_SetWaitIcon(system, nullptr);
     if (system->windows != nullptr) {
         Window_Remove(&system->windows[0]);
@@ -318,8 +324,10 @@ void BattleSystem_FreeGraphics(BattleSystem *system)
 
 void BattleSystem_SuspendBottomScreen(BattleSystem *system)
 {
-    BottomScreen_FreeBgLayers(system->bottomScreen);
-    BottomScreen_Free(system->bottomScreen);
+    BattleMenu_Delete(system->bottomScreen);
+    if (system->bgConfig != nullptr) {
+        BattleMenu_FreeBgLayers(system->bgConfig);
+    }
     system->bottomScreen = nullptr;
     system->vblankFlags |= BATTLE_VBLANK_MENU_LAYOUT;
     Font_Unload(BATTLE_NUMBER_FONT_SLOT);
@@ -335,16 +343,20 @@ void BattleSystem_ResumeBottomScreen(BattleSystem *system)
     ArchiveHandle *backgrounds = system->undrawn ? nullptr : Archive_Open(BATTLE_BG_ARCHIVE, BATTLE_HEAP);
     ArchiveHandle *objects = system->undrawn ? nullptr : Archive_Open(BATTLE_OBJ_ARCHIVE, BATTLE_HEAP);
     if (system->bottomScreen == nullptr) {
-        system->bottomScreen = BottomScreen_New(backgrounds, objects, system,
+        system->bottomScreen = BattleMenu_New(backgrounds, objects, system,
             BattleSystem_GetTrainerGender(system, system->ownNetId), system->bottomScreenData);
     }
     if (Archive_Exists(ARCHIVE_ID_FONTS)) {
         Font_Load(BATTLE_NUMBER_FONT_SLOT, BATTLE_HEAP);
     }
     system->vblankFlags |= BATTLE_VBLANK_BATTLE_LAYOUT;
-    BottomScreen_InitBgLayers(system->bottomScreen);
+    if (system->bgConfig != nullptr) {
+        BattleMenu_InitBgLayers(system->bgConfig);
+    }
     Display_ToggleSubLayers(DISPLAY_LAYER_OBJ, 1);
-    BottomScreen_LoadGraphics(system->bottomScreen, backgrounds, objects);
+    BattleMenu_LoadGraphics(system->bottomScreen);
+    BattleMenu_ShowScreen(backgrounds, objects, system->bottomScreen, BATTLE_MENU_BLANK, 1, nullptr);
+    BattleMenu_CreateBallRows(objects, system->bottomScreen);
     for (ArchiveHandle *archive : { backgrounds, objects }) {
         if (archive != nullptr) {
             Archive_Close(archive);

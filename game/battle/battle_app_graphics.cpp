@@ -2,6 +2,7 @@
 
 #include "game/battle/battle_screens.h"
 #include "game/battle/battle_system.h"
+#include "game/battle/menu/battle_menu.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/party_lineup.h"
 #include "game/battle/presentation_stand_ins.h"
@@ -150,7 +151,7 @@ void CreateBottomScreen(BattleSystem *system)
 {
     ArchiveHandle *backgrounds = system->undrawn ? nullptr : Archive_Open(BATTLE_BG_ARCHIVE, BATTLE_HEAP);
     ArchiveHandle *objects = system->undrawn ? nullptr : Archive_Open(BATTLE_OBJ_ARCHIVE, BATTLE_HEAP);
-    system->bottomScreen = BottomScreen_New(backgrounds, objects, system,
+    system->bottomScreen = BattleMenu_New(backgrounds, objects, system,
         BattleSystem_GetTrainerGender(system, system->ownNetId), system->bottomScreenData);
     for (ArchiveHandle *archive : { backgrounds, objects }) {
         if (archive != nullptr) {
@@ -163,7 +164,9 @@ void LoadBottomScreenGraphics(BattleSystem *system)
 {
     ArchiveHandle *backgrounds = system->undrawn ? nullptr : Archive_Open(BATTLE_BG_ARCHIVE, BATTLE_HEAP);
     ArchiveHandle *objects = system->undrawn ? nullptr : Archive_Open(BATTLE_OBJ_ARCHIVE, BATTLE_HEAP);
-    BottomScreen_LoadGraphics(system->bottomScreen, backgrounds, objects);
+    BattleMenu_LoadGraphics(system->bottomScreen);
+    BattleMenu_ShowScreen(backgrounds, objects, system->bottomScreen, BATTLE_MENU_BLANK, 1, nullptr);
+    BattleMenu_CreateBallRows(objects, system->bottomScreen);
     for (ArchiveHandle *archive : { backgrounds, objects }) {
         if (archive != nullptr) {
             Archive_Close(archive);

@@ -25,7 +25,7 @@
 struct ArchiveHandle;
 struct Bag;
 struct BagCursor;
-struct BattleBottomScreen;
+struct BattleMenu;
 struct BattlerDisplay;
 struct BgConfig;
 struct CellTransferState;
@@ -169,6 +169,8 @@ struct BattleSystem {
     bool undrawn;
     // The playback buttons were made (once a playback).
     bool playbackButtonsShown;
+    // The playback's end button task (battle_menu.h) while it runs.
+    SysTask *playbackEndTask;
     // The screens (battle_screens.h): 3D state, BG layers and windows, the
     // text resources, sprites, the tasks and the presentation's pieces.
     Render3DState *render3d;
@@ -186,8 +188,8 @@ struct BattleSystem {
     CreatureSpriteManager *creatureSprites;
     SysTask *displayTask;
     SysTask *lowHpAlarmTask;
-    BattleBottomScreen *bottomScreen;
-    void *bottomScreenData;
+    BattleMenu *bottomScreen;
+    u8 *bottomScreenData;
     BattlePlatform platforms[2];
     u32 texVramKey;
     u32 plttVramKey;
@@ -325,8 +327,8 @@ bool BattleSystem_IsPlaybackStopped(const BattleSystem *system);
 // wipe come with the battle presentation.
 bool BattleSystem_CanStopPlayback(const BattleSystem *system);
 void BattleSystem_StopPlayback(BattleSystem *system, u32 reason);
-// During a playback, the playback buttons once (the battle presentation
-// draws them; until then they are only marked shown).
+// During a playback, once: the command menu's end-button task starts (it
+// shows the single-button screen and ends the playback when touched).
 void BattleSystem_ShowPlaybackButtons(BattleSystem *system);
 // The side's (bit 0) party lineup; none is null.
 PartyLineup *BattleSystem_GetPartyLineup(const BattleSystem *system, u32 side);

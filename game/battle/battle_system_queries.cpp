@@ -1,4 +1,5 @@
 #include "game/battle/battle_system.h"
+#include "game/battle/menu/battle_menu.h"
 
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/display_stand_ins.h"
@@ -479,6 +480,7 @@ void BattleSystem_ShowPlaybackButtons(BattleSystem *system)
 {
     if (BattleSystem_IsPlayback(system) && !system->playbackButtonsShown) {
         system->playbackButtonsShown = true;
+        system->playbackEndTask = BattleMenu_StartEndButtonTask(system);
     }
 }
 

@@ -19,56 +19,6 @@ void Log(const char *call)
 
 } // namespace
 
-BattleBottomScreen *BottomScreen_New(ArchiveHandle *, ArchiveHandle *, BattleSystem *, u32 gender, void *data)
-{
-    Log("BottomScreen_New");
-    auto *screen = static_cast<BattleBottomScreen *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(BattleBottomScreen)));
-    if (screen != nullptr) {
-        *screen = { gender, data, 0, 0 };
-    }
-    return screen;
-}
-
-void BottomScreen_InitGraphics(BattleBottomScreen *screen)
-{
-    Log("BottomScreen_InitGraphics");
-    if (screen != nullptr) {
-        screen->graphicsMade = 1;
-    }
-}
-
-void BottomScreen_LoadGraphics(BattleBottomScreen *screen, ArchiveHandle *, ArchiveHandle *)
-{
-    Log("BottomScreen_LoadGraphics");
-    if (screen != nullptr) {
-        screen->graphicsMade = 1;
-    }
-}
-
-void BottomScreen_Free(BattleBottomScreen *screen)
-{
-    Log("BottomScreen_Free");
-    if (screen != nullptr) {
-        Heap_Free(screen);
-    }
-}
-
-void BottomScreen_InitBgLayers(BattleBottomScreen *screen)
-{
-    Log("BottomScreen_InitBgLayers");
-    if (screen != nullptr) {
-        screen->layersMade = 1;
-    }
-}
-
-void BottomScreen_FreeBgLayers(BattleBottomScreen *screen)
-{
-    Log("BottomScreen_FreeBgLayers");
-    if (screen != nullptr) {
-        screen->layersMade = 0;
-    }
-}
-
 void BattlePresentation_Log(const char *call)
 {
     if (sLog.count < BATTLE_PRESENTATION_LOG_SIZE) {

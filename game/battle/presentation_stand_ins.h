@@ -1,7 +1,7 @@
 #pragma once
 // Stands in for the battle presentation subsystem's screen pieces that the
-// battle application makes and frees: the bottom-screen interface and its
-// BG layers. Each call does
+// battle application makes and frees: the link battle's intro and result
+// screens. Each call does
 // the least real work (a small record on heap 5 where the real one returns
 // an object) and is logged by name in order, so tests read what the
 // application asked for. The battle presentation issue replaces them.
@@ -16,21 +16,6 @@ struct BattleSetup;
 struct BattleSystem;
 struct Party;
 struct String;
-
-struct BattleBottomScreen {
-    u32 gender;
-    void *data;
-    u8 layersMade;
-    u8 graphicsMade;
-};
-
-BattleBottomScreen *BottomScreen_New(ArchiveHandle *backgrounds, ArchiveHandle *objects, BattleSystem *system,
-    u32 gender, void *data);
-void BottomScreen_InitGraphics(BattleBottomScreen *screen);
-void BottomScreen_LoadGraphics(BattleBottomScreen *screen, ArchiveHandle *backgrounds, ArchiveHandle *objects);
-void BottomScreen_Free(BattleBottomScreen *screen);
-void BottomScreen_InitBgLayers(BattleBottomScreen *screen);
-void BottomScreen_FreeBgLayers(BattleBottomScreen *screen);
 
 
 

@@ -6,8 +6,10 @@
 // takes BG palette 7, where the background's ground lies) and the trainer pictures of archives 60 (fronts) and 6 (backs),
 // five members per class, whose animation frames carry the user attributes
 // the trainer tasks read (1 starts the flash, 0xFFF ends, 0x1nn jumps to
-// sequence nn - 1), with the gauges' members (battle_gauge_data.h). Members
-// can be left short or missing for the hostile cases. Header-only.
+// sequence nn - 1), with the gauges' members (battle_gauge_data.h) and the
+// command menu's cursor frame, party balls and pointing hand
+// (menu_sprite_data.h). Members can be left short or missing for the
+// hostile cases. Header-only.
 #include "g2d_resource/g2d_records.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
@@ -19,6 +21,7 @@
 #include "support/lz77_encoder.h"
 #include "support/party_lineup_data.h"
 #include "support/trainer_picture_builder.h"
+#include "support/menu_sprite_data.h"
 
 #include <initializer_list>
 #include <map>
@@ -102,6 +105,7 @@ inline void WritePlatformArchive(const std::set<u32> &shortMembers = {})
         members[m] = PaletteFile(colours);
     }
     AddPartyLineupMembers(members);
+    AddMenuCursorMembers(members);
     for (u32 m : shortMembers) {
         members[m] = std::vector<u8>(4);
     }
@@ -173,6 +177,7 @@ inline void WriteBattleGraphicsData()
 {
     WritePlatformArchive();
     WriteTrainerPictureArchives();
+    WritePointingHandArchive();
     AnimBankDesc anims;
     anims.sequences.push_back(SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
     WriteDataFile("data/clact_default.NANR", G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)));

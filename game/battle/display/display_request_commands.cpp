@@ -2,6 +2,7 @@
 
 #include "game/battle/battle_messages.h"
 #include "game/battle/battle_system.h"
+#include "game/battle/menu/battle_menu.h"
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/display_handlers.h"

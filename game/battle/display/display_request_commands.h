@@ -55,6 +55,9 @@ struct ActionRequest {
     u16 moves[4];
     u8 pp[4];
     u8 maxPp[4];
+    // The player's task: the menu's answer and the demonstration printer.
+    s32 result;
+    u8 printer;
 };
 
 struct MoveRequest {
@@ -66,6 +69,7 @@ struct MoveRequest {
     u16 moves[4];
     u8 pp[4];
     u8 maxPp[4];
+    s32 result;
 };
 
 struct TargetRequest {
@@ -75,6 +79,7 @@ struct TargetRequest {
     u16 targetMode;
     u8 singleSided; // payload byte 1
     u8 entries[4][8];
+    s32 result;
 };
 
 // The bag screen's launch record holds the party list's, which holds a
@@ -118,6 +123,8 @@ struct PromptRequest {
     u32 messageId;
     u16 menuArgument;
     s32 messageArgument;
+    s32 result;
+    u8 printer;
 };
 
 struct ForgetMoveRequest {

@@ -131,30 +131,35 @@ void EndRequest(SysTask *task, DisplayRequest *request)
 
 } // namespace
 
-// The player's handlers until the command menu and the bag and party
-// screens answer: the reply seam's next answer, else as the AI would (the
-// player fights with its first usable move; prompts answer 1).
-void BattleDisplay_PlayerActionTask(SysTask *task, void *data)
+// The player's hand until tests and the play-through work the command
+// menu by touch and keys: a queued answer, else, when asked to, what the
+// AI would answer (the first usable move; prompts 1).
+bool BattleDisplay_TakeStandInAnswer(BattleSystem *system, u32 battler, u32 input, bool automatic, u32 *answer)
 {
-    auto *request = static_cast<DisplayRequest *>(data);
-    BattleChannel_SendActionReply(request->system, request->battler, sReplyCount > 0 ? TakeReply() : 1);
-    EndRequest(task, request);
-}
-
-void BattleDisplay_PlayerMoveTask(SysTask *task, void *data)
-{
-    auto *request = static_cast<DisplayRequest *>(data);
-    const u32 move = sReplyCount > 0 ? TakeReply() : FirstUsableMove(request->system, request->battler);
-    BattleChannel_SendMoveReply(request->system, request->battler, move);
-    EndRequest(task, request);
-}
-
-void BattleDisplay_PlayerTargetTask(SysTask *task, void *data)
-{
-    auto *request = static_cast<DisplayRequest *>(data);
-    const u32 target = sReplyCount > 0 ? TakeReply() : BattleDisplay_AiTargetAnswer(request->system, request->battler);
-    BattleChannel_SendTargetReply(request->system, request->battler, target);
-    EndRequest(task, request);
+    if (input == BATTLER_INPUT_PROMPT) {
+        if (sPromptReplyCount > 0) {
+            *answer = TakePromptReply();
+            return true;
+        }
+    } else if (sReplyCount > 0) {
+        *answer = TakeReply();
+        return true;
+    }
+    if (!automatic) {
+        return false;
+    }
+    switch (input) {
+    case BATTLER_INPUT_MOVE:
+        *answer = FirstUsableMove(system, battler);
+        break;
+    case BATTLER_INPUT_TARGET:
+        *answer = BattleDisplay_AiTargetAnswer(system, battler);
+        break;
+    default:
+        *answer = 1;
+        break;
+    }
+    return true;
 }
 
 void BattleDisplay_PlayerBagTask(SysTask *task, void *data)
@@ -177,42 +182,10 @@ void BattleDisplay_PlayerPartyTask(SysTask *task, void *data)
     EndRequest(task, request);
 }
 
-void BattleDisplay_PlayerPromptTask(SysTask *task, void *data)
-{
-    auto *request = static_cast<DisplayRequest *>(data);
-    BattleChannel_SendActionReply(request->system, request->battler, sPromptReplyCount > 0 ? TakePromptReply() : 1);
-    EndRequest(task, request);
-}
-
 void BattleDisplay_ForgetMoveTask(SysTask *task, void *data)
 {
     auto *request = static_cast<DisplayRequest *>(data);
     BattleChannel_SendPartyReply(request->system, request->battler, sPromptReplyCount > 0 ? TakePromptReply() : 255);
     EndRequest(task, request);
-}
-
-void BattleMenu_ScrollBackground(BattleBottomScreen *, s32, s32)
-{
-    BattlePresentation_Log("BattleMenu_ScrollBackground");
-}
-
-void BattleMenu_ShowScreen(ArchiveHandle *, ArchiveHandle *, BattleBottomScreen *, u32, u32, const void *)
-{
-    BattlePresentation_Log("BattleMenu_ShowScreen");
-}
-
-void BattleMenu_SetActive(BattleBottomScreen *, u32)
-{
-    BattlePresentation_Log("BattleMenu_SetActive");
-}
-
-void BattleMenu_HideBallRows(BattleBottomScreen *)
-{
-    BattlePresentation_Log("BattleMenu_HideBallRows");
-}
-
-void BattleMenu_ShowEndNotice(BattleBottomScreen *, u32)
-{
-    BattlePresentation_Log("BattleMenu_ShowEndNotice");
 }
 

@@ -9,10 +9,11 @@
 // aimed where BattleRules_ChooseTarget aims a move picked afresh; an AI
 // battler sends in the slot its action choice kept, else the one
 // BattleRules_ChooseReplacement picks, else the first living creature off
-// the field; the player's battler takes the reply seam's next answer (a
-// medicine it names from the bag is used up, as the bag's party list
-// does), else fights with its first usable move slot; prompts answer 1,
-// the forget-move choice 255. During a playback the
+// the field; the player's bag and party choices take the reply seam's
+// next answer (a medicine it names from the bag is used up, as the bag's
+// party list does), the command menu's tasks take it while the menu has
+// none (and without a menu to see fight with the first usable move slot
+// and answer prompts 1); the forget-move choice 255, a wait-message 1. During a playback the
 // battlers answered on this process take their requests' answers (14-19)
 // from the recording, checked as the playback handlers check them; a
 // recording used up or a byte that does not fit stops the playback.
@@ -30,9 +31,14 @@ void BattleDisplay_QueueReply(u32 reply);
 void BattleDisplay_QueuePromptReply(u32 reply);
 // Empties both seams.
 void BattleDisplay_ResetStandIns();
+// The player's answer to request input kind `input` (battler_display.h)
+// from the seams, else, when automatic, what the AI would answer; the
+// player's input tasks ask it while the menu has no answer, and answer
+// with it at once in a battle drawn by nothing or without a menu.
+struct BattleSystem;
+bool BattleDisplay_TakeStandInAnswer(BattleSystem *system, u32 battler, u32 input, bool automatic, u32 *answer);
 
 struct ArchiveHandle;
-struct BattleBottomScreen;
 struct BattleSystem;
 struct BattlerDisplay;
 struct SysTask;
@@ -40,12 +46,3 @@ struct SysTask;
 // The forget-move task answers from the prompt seam, else 255.
 void BattleDisplay_ForgetMoveTask(SysTask *task, void *data);
 
-// The bottom-screen menu: no-ops,
-// each logged by its name in the presentation stand-ins' log
-// (BattlePresentation_GetLog).
-void BattleMenu_ScrollBackground(BattleBottomScreen *menu, s32 x, s32 y);
-void BattleMenu_ShowScreen(ArchiveHandle *backgrounds, ArchiveHandle *objects, BattleBottomScreen *menu, u32 screen,
-    u32 force, const void *parameters);
-void BattleMenu_SetActive(BattleBottomScreen *menu, u32 active);
-void BattleMenu_HideBallRows(BattleBottomScreen *menu);
-void BattleMenu_ShowEndNotice(BattleBottomScreen *menu, u32 reason);

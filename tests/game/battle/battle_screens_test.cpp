@@ -2,6 +2,7 @@
 
 #include "battle_fixture.h"
 #include "game/battle/display/battler_display.h"
+#include "game/battle/menu/battle_menu.h"
 #include "game/battle/presentation_stand_ins.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/palette_data.h"
@@ -159,8 +160,10 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     system->displayState = state;
     EXPECT_TRUE(Font_IsLoaded(BATTLE_NUMBER_FONT_SLOT));
     EXPECT_EQ(TouchScreen_GetMode(), TOUCH_SAMPLING_PLAIN);
-    EXPECT_EQ(Calls(), (std::vector<std::string> { "BottomScreen_New", "BottomScreen_InitBgLayers",
-                           "BottomScreen_LoadGraphics" }));
+    EXPECT_EQ(Calls(), std::vector<std::string> {});
+    ASSERT_NE(system->bottomScreen, nullptr);
+    EXPECT_EQ(system->bottomScreen->screen, BATTLE_MENU_BLANK) << "the menu starts on its blank screen";
+    EXPECT_NE(Bg_GetTilemapBuffer(system->bgConfig, BATTLE_MENU_FIRST_LAYER), nullptr);
     EXPECT_EQ(system->platforms[1].side, 1);
     EXPECT_EQ(system->platforms[1].terrain, 0) << "the setup's default terrain, 24, stands as 0";
 
@@ -171,7 +174,8 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     ASSERT_EQ(process_->subState, BATTLE_APP_RESULT_SCREEN);
     EXPECT_EQ(Heap_GetBlockCount(BATTLE_HEAP), 0u) << "every screen resource is given back";
     Finish();
-    EXPECT_EQ(Calls(before), (std::vector<std::string> { "BottomScreen_Free" }));
+    EXPECT_EQ(Calls(before), std::vector<std::string> {});
+    EXPECT_EQ(system->bottomScreen, nullptr);
     EXPECT_EQ(GX_DecodeMasterBrightness(&DisplayRegisters.main.master_bright), -16) << "black at the end";
     EXPECT_EQ(GX_DecodeMasterBrightness(&DisplayRegisters.sub.master_bright), -16);
     EXPECT_FALSE(Font_IsLoaded(BATTLE_NUMBER_FONT_SLOT));
@@ -461,12 +465,12 @@ TEST_F(BattleScreensTest, TheBottomScreenIsLentAndTakenBack)
     BattleSystem_ResumeBottomScreen(system);
     EXPECT_EQ(system->displayState, 0);
     ASSERT_NE(system->bottomScreen, nullptr);
-    EXPECT_EQ(system->bottomScreen->layersMade, 1);
+    EXPECT_EQ(system->bottomScreen->screen, BATTLE_MENU_BLANK);
+    EXPECT_NE(Bg_GetTilemapBuffer(system->bgConfig, BATTLE_MENU_FIRST_LAYER), nullptr) << "the menu's layers again";
     EXPECT_NE(system->vblankFlags & BATTLE_VBLANK_BATTLE_LAYOUT, 0);
     EXPECT_TRUE(Font_IsLoaded(BATTLE_NUMBER_FONT_SLOT));
     EXPECT_NE(TextRender_GetFlags() & TEXT_RENDER_AUTO_ADVANCE, 0) << "the text options are set again";
-    EXPECT_EQ(Calls(before), (std::vector<std::string> { "BottomScreen_FreeBgLayers", "BottomScreen_Free",
-                                 "BottomScreen_New", "BottomScreen_InitBgLayers", "BottomScreen_LoadGraphics" }));
+    EXPECT_EQ(Calls(before), std::vector<std::string> {});
 }
 
 TEST_F(BattleScreensTest, TheBackgroundIsHiddenAndRestoredWithItsWindow)

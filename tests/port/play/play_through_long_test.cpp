@@ -485,6 +485,21 @@ std::vector<TitleStage> MainRoad()
          },
             // At once: the first turn's drain follows close behind.
             [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_gauges.png"); }, 1 },
+        // The player fights by keys: the first key only shows the menu's
+        // cursor, A picks fight, and the move screen's cursor starts on the
+        // first move (then on the move chosen last).
+        { "trainer battle by keys", [] {
+             const test::DisplayCommandLog *log = test::DisplayLog();
+             return !BattleRunning()
+                 || std::any_of(log->entries.begin(), log->entries.end(), [](const test::DisplayCommandEntry &e) {
+                        return e.command == 28;
+                    });
+         }, [] {}, 1, [] {
+             static u32 frame;
+             if (BattleRunning() && ++frame % 2 == 0) {
+                 test::PressOnce({ SIM_BUTTON_A });
+             }
+         } },
         // The won battle closes on its fade to black (command 28), still in
         // the battle.
         { "trainer battle fading out", [] {

@@ -2,6 +2,7 @@
 
 #include "display_command_fixture.h"
 #include "game/battle/display/battler_input_controllers.h"
+#include "game/battle/menu/battle_menu.h"
 #include "game/battle/presentation_stand_ins.h"
 #include "game/system/memory/heap.h"
 
@@ -168,26 +169,35 @@ TEST_F(DisplayRequestCommandsTest, TheMenuAndLineupCommandsAcknowledgeAtOnceWhoe
     // graphics (party_lineup_test.cpp) are loaded and unloaded whoever
     // answers and log nothing here.
     using Calls = std::vector<std::string>;
-    const Calls playerCalls[] = { { "BattleMenu_ScrollBackground" },
-        { "BattleMenu_ShowScreen", "BattleMenu_SetActive", "BattleMenu_HideBallRows" }, {}, {} };
+    const Calls playerCalls[] = { {}, {}, {}, {} };
+    system_->bottomScreen = BattleMenu_New(nullptr, nullptr, system_, 0, nullptr);
+    ASSERT_NE(system_->bottomScreen, nullptr);
+    const u32 menuTasks = SysTask_GetUsedCount(SysTask_GetMainList()); // the menu's own, life-long
     for (u8 kind : { BATTLER_CONTROLLER_PLAYER, BATTLER_CONTROLLER_AI, BATTLER_CONTROLLER_LINK }) {
         Display(0)->controllerKind = kind;
         for (u32 i = 0; i < 4; i++) {
             SCOPED_TRACE(numbers[i]);
             SCOPED_TRACE(static_cast<int>(kind));
             BattlePresentation_ResetLog();
+            system_->bottomScreen->screen = -1;
             Put(0, { numbers[i] });
             commands[i](system_, Display(0));
             const auto sent = Sent();
             EXPECT_EQ(Acks(sent), std::vector<u32> { numbers[i] });
             EXPECT_TRUE(Replies(sent).empty());
-            EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u) << "nothing left running";
+            EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), menuTasks) << "nothing left running";
             const BattlePresentationLog *log = BattlePresentation_GetLog();
             const Calls calls(log->calls, log->calls + log->count);
             const bool own = kind == BATTLER_CONTROLLER_PLAYER || i >= 2;
             EXPECT_EQ(calls, own ? playerCalls[i] : Calls {});
+            // 47 puts the player's menu back on its blank screen.
+            const bool blank = kind == BATTLER_CONTROLLER_PLAYER && numbers[i] == 47;
+            EXPECT_EQ(system_->bottomScreen->screen, blank ? BATTLE_MENU_BLANK : -1);
         }
     }
+    SysTask_RunList(SysTask_GetIrqList());
+    BattleMenu_Delete(system_->bottomScreen);
+    system_->bottomScreen = nullptr;
 }
 
 TEST_F(DisplayRequestCommandsTest, ARequestWithNoHandlerIsStillAnsweredAndItsRecordFreed)

@@ -4,6 +4,7 @@
 // has not answered for its battler, command 55 shows message 923 with the
 // wait icon in the battle's message box. Compared with a PNG golden by
 // both compositors.
+#include "game/battle/display/display_stand_ins.h"
 #include "../battle_fixture.h"
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_comm.h"
@@ -71,6 +72,9 @@ TEST_F(LinkWaitGoldenTest, BeforeThePartnerAnswersTheHostShowsMessage923AndTheWa
         BattleRecording_CreateEmpty(HEAP_ID_APPLICATION);
         test::LinkBattlePartner partner;
         partner.AnswerFor({}); // the partner's player takes its time
+        // This machine's player fights with the first move on the menu.
+        BattleDisplay_QueueReply(1);
+        BattleDisplay_QueueReply(1);
         Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
         int frames = 0;
         const BattleSystem *system = nullptr;

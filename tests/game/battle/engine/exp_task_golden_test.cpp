@@ -187,11 +187,22 @@ protected:
     }
 };
 
+// The player's command menu answered: fight with the first move, a few
+// turns' worth.
+void QueueFights()
+{
+    for (int turn = 0; turn < 4; turn++) {
+        BattleDisplay_QueueReply(1);
+        BattleDisplay_QueueReply(1);
+    }
+}
+
 TEST_F(ExpTaskGoldenTest, TheWinnerShowsItsStatisticsLearnsAMoveThenForgetsOneForTheNext)
 {
     test::ChildResult child = test::ForkRun([&] {
         OpenWindow();
         Battle();
+        QueueFights();
         BattleDisplay_QueuePromptReply(1); // forget a move: yes
         BattleDisplay_QueuePromptReply(3); // the move in slot 2
         std::vector<u32> states;
@@ -263,6 +274,7 @@ TEST_F(ExpTaskGoldenTest, AShareHolderOffTheFieldShowsItsPanelBesideTheWindow)
         // Level 30 gives 1092 points, half to each: the winner from 1000 to
         // level 11, the holder from level 8's 512 past 9 and 10.
         Battle(30);
+        QueueFights();
         test::AddBattleDemoFighter(setup_, 0, { kHolderKind, 60, 100, 100, 8, test::kDemoMove, 10, 0, kShareItem });
         CreatureRecord *holder = Party_GetCreature(setup_->parties[0], 1);
         OwnCreature(holder, "Pip");
