@@ -10,14 +10,17 @@
 #include "game/scripts/engine/level_scripts.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
+#include "game/system/text/message_loader.h"
 #include "support/archive_builder.h"
 #include "support/area_name_builder.h"
 #include "support/battle_demo_data.h"
+#include "support/battle_gauge_data.h"
 #include "support/battle_screen_data.h"
 #include "support/battle_script_builder.h"
 #include "support/creature_data_tree.h"
 #include "support/encounter_builder.h"
 #include "support/land_data_builder.h"
+#include "support/menu_screen.h"
 #include "support/message_bank_builder.h"
 #include "support/party_menu_data.h"
 #include "support/script_builder.h"
@@ -142,9 +145,98 @@ SoundArchiveDesc PlaySoundArchive()
     return sound;
 }
 
+// A message of words and name slots: "#N" takes slot N.
+Codes BattleText(const std::string &text)
+{
+    Codes codes;
+    std::string words;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '#' && i + 1 < text.size()) {
+            const Codes part = GameChars(words);
+            codes.insert(codes.end(), part.begin(), part.end());
+            words.clear();
+            const Codes slot = Placeholder(static_cast<u16>(text[++i] - '0'));
+            codes.insert(codes.end(), slot.begin(), slot.end());
+        } else {
+            words += text[i];
+        }
+    }
+    const Codes end = GameText(words);
+    codes.insert(codes.end(), end.begin(), end.end());
+    return codes;
+}
+
+// Bank 368: the messages the play-through's battles print (the scripts'
+// own, the encounter, send-out, recall and result messages by side) and
+// the gauge's name (964).
+std::vector<u8> BattleMessageBank()
+{
+    std::vector<Codes> entries(994, GameText(""));
+    const std::pair<u32, const char *> texts[] = { { kDemoOpeningMessage, "The battle begins" },
+        { kDemoWonMessage, "You won #0" }, { kDemoLostMessage, "You lost" }, { kDemoFaintMessage, "#0 fainted" },
+        { kDemoFaintMessage + 1, "Foe #0 fainted" }, { kDemoFaintMessage + 2, "Foe #0 fainted" },
+        { kPlayEscapedMessage, "Got away" }, { kPlayNoEscapeMessage, "No escape" }, { 781, "Got away safely" },
+        { 785, "You beat #0" }, { 786, "You beat #0 and #1" }, { 787, "You lost to #0" },
+        { 788, "You lost to #0 and #1" }, { 789, "A draw with #0" }, { 790, "A draw with #0 and #1" },
+        { 791, "#0 fled" }, { 956, "#0 gave up" }, { 964, "#0" }, { 969, "#0 #1 wants to fight" },
+        { 970, "#0 wants to fight" }, { 971, "#0 and #1 want to fight" }, { 972, "#0 #1 sent out #2" },
+        { 973, "#0 #1 sent out #2 and #3" }, { 974, "#0 sent out #1" }, { 975, "#0 sent out #1 and #2" },
+        { 976, "#0 sent out #1 #2 sent out #3" }, { 977, "#0 sent out #1 and #2" }, { 978, "Go #0 and #1" },
+        { 979, "Go #0" }, { 980, "Wild #0 appeared" }, { 981, "Go #0" }, { 982, "Go #0" }, { 983, "Go #0" },
+        { 984, "#0 come back" }, { 985, "#0 come back" }, { 986, "#0 well done" }, { 987, "#0 good job" },
+        { 988, "#0 enough" }, { 989, "#0 #1 withdrew #2" }, { 990, "#0 withdrew #1" },
+        { 991, "#0 #1 sent out #2 #3 #4 sent out #5" }, { 992, "#0 #1 and #2 #3 want to fight" },
+        { 993, "#0 #1 sent out #2 and #3" } };
+    for (const auto &[id, text] : texts) {
+        entries[id] = BattleText(text);
+    }
+    return BuildMessageBank(entries, 0x2468);
+}
+
+// Bank 0: the use messages of the creatures' moves, the player's, the
+// foe's and a trainer's foe's.
+std::vector<u8> MoveUseMessageBank()
+{
+    std::vector<Codes> entries(kPlayImmuneMove * 3 + 3, GameText(""));
+    for (u32 move : { kNoMoveMove, kPlayImmuneMove }) {
+        entries[move * 3] = BattleText("#0 used Strike");
+        entries[move * 3 + 1] = BattleText("Wild #0 used Strike");
+        entries[move * 3 + 2] = BattleText("Foe #0 used Strike");
+    }
+    return BuildMessageBank(entries, 0x1357);
+}
+
+// The kinds' names: the starters' and a name for each kind the route has.
+std::vector<u8> KindNameBank()
+{
+    std::vector<Codes> names(kCreatureDataSpecies, GameText(""));
+    for (u32 i = 0; i < 3; i++) {
+        names[kStarterSpecies[i]] = GameText(kStarterNames[i]);
+    }
+    names[kPlayTrainerKind] = GameText("Pebblet");
+    for (u32 i = 0; i < 12; i++) {
+        names[kPlayGrassFirstKind + i] = GameText("Sprig" + std::to_string(i));
+    }
+    return BuildMessageBank(names, 0x0412);
+}
+
+// The letter fonts with the number font (member 4) the gauges draw their
+// levels and HP with.
+void WritePlayFontArchive()
+{
+    const Bytes font = MenuFontFile();
+    const Bytes palette = PaletteFile({ 0, Rgb15(4, 4, 6), Rgb15(17, 17, 19), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        Rgb15(30, 30, 28) });
+    WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS),
+        BuildArchive({ font, font, font, font, NumberFontFile(), CharacterFile(3, 16, Bytes(1536)), palette, palette }));
+}
+
 void WritePlayMessages()
 {
     std::map<u32, std::vector<u8>> banks = TitleMessageBanks();
+    banks[368] = BattleMessageBank();
+    banks[0] = MoveUseMessageBank();
+    banks[MESSAGE_BANK_SPECIES_NAMES] = KindNameBank();
     banks[kPlaceNameBank] = PlaceNameBank();
     banks[kRouteBank] = BuildMessageBank({ GameText(kPlayPersonText) }, 0x6001);
     banks[TRAINER_MESSAGE_BANK] = BuildMessageBank({ GameText(kPlayTrainerText) }, 0x6171);
@@ -175,6 +267,46 @@ std::map<u32, Bytes> PlayEscapeAndBallScripts()
     return { { 3, escaped.Build() }, { 8, stayed.Build() }, { 11, ball.Build() } };
 }
 
+// The opening (0): the demonstration's, where a trainer battle first
+// shows both parties' lineups on the upper screen while the trainers
+// stand, then takes them away before the throws.
+Bytes PlayOpeningScript()
+{
+    constexpr u32 kEveryone = 0;
+    constexpr u32 kNear = 3;
+    constexpr u32 kFar = 4;
+    constexpr u32 kShowLineup = 189;
+    constexpr u32 kHideLineup = 190;
+    constexpr u32 kLoadLineupGraphics = 193;
+    constexpr u32 kFreeLineupGraphics = 194;
+    constexpr u32 kLineupFrames = 90;
+    BattleScriptBuilder b;
+    b.Op(kBtlStartBattleDisplay)
+        .Op(kBtlShowTrainers, { kEveryone })
+        .Op(kBtlWaitDisplay)
+        .Op(kBtlIfVar, { kMaskClear, kBattleTypeVar, kTrainerBattleBit, "throw" })
+        .Op(kLoadLineupGraphics)
+        .Op(kBtlWaitDisplay)
+        .Op(kShowLineup, { kNear })
+        .Op(kShowLineup, { kFar })
+        .Op(kBtlWaitDisplay)
+        .Op(kBtlWait, { kLineupFrames })
+        .Op(kHideLineup, { kNear })
+        .Op(kHideLineup, { kFar })
+        .Op(kBtlWaitDisplay)
+        .Op(kFreeLineupGraphics)
+        .Op(kBtlWaitDisplay)
+        .Label("throw")
+        .Op(kBtlTrainerThrowBalls, { kEveryone, kDemoThrowMotion })
+        .Op(kBtlSendOutCreature, { kFar })
+        .Op(kBtlSendOutCreature, { kNear })
+        .Op(kBtlShowHealthGaugesStaggered, { kEveryone })
+        .Op(kBtlPrintMessage, { kDemoOpeningMessage, 0 })
+        .Op(kBtlWaitDisplay)
+        .Return();
+    return b.Build();
+}
+
 // The trainer's next creature comes in when one faints (10: the player has
 // no other to offer a switch for), and a won battle pays the prize money,
 // which the end message shows (4).
@@ -198,7 +330,7 @@ std::map<u32, Bytes> PlayTrainerScripts()
         .Op(kBtlFadeOutBattle)
         .Op(kBtlWaitDisplay)
         .Return();
-    return { { 10, next.Build() }, { 4, won.Build() } };
+    return { { 0, PlayOpeningScript() }, { 10, next.Build() }, { 4, won.Build() } };
 }
 
 // Trainer battles are fought on the demonstration's scripts (the move
@@ -288,6 +420,7 @@ FieldDataTree PlayFieldDataTree()
 void WritePlayDataTree()
 {
     WriteTitleDataTree();
+    WritePlayFontArchive();
     WriteFieldDataTree(PlayFieldDataTree());
     WritePlayMessages();
     WriteStartMenuIconArchive();

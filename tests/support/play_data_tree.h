@@ -24,7 +24,7 @@
 //   creatures have no usable moves and fight with move 165 (physical,
 //   power 100); a trainer battle
 //   is fought on the demonstration's scripts (battle_demo_data.h) until a
-//   creature faints; a wild battle is flow only and takes turns to result
+//   creature faints, its opening first showing both parties' lineups; a wild battle is flow only and takes turns to result
 //   1 (won) on turn 3, the move counting the actions in variable 9; the
 //   player may run from it (sub-script 3 prints kPlayEscapedMessage and
 //   the battle ends with no outcome, 8 prints kPlayNoEscapeMessage) or
@@ -35,7 +35,9 @@
 // - every kind yields kPlayExpYield experience and has catch rate 255; the
 //   grass's kinds have speed kPlayGrassSpeed (the others 50);
 // - the battles' background, platforms and message box (battle_screen_data.h),
-//   battle background 3;
+//   battle background 3; the battle messages (bank 368, with the gauges'
+//   name entry 964), the moves' use messages (bank 0), names for the
+//   route's kinds and the number font the gauges draw digits with;
 // - grass from x = 52 to 62, encounter rate 100, kinds 10-21;
 // - the start menu's save script, which saves and answers the menu.
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present.
@@ -81,7 +83,7 @@ inline constexpr u16 kPlaySavedVar = 0x4062;
 inline constexpr u16 kPlaySetUpVar = 0x4063;
 inline constexpr u32 kPlayExpYield = 40;
 inline constexpr u32 kPlayLastBall = 15;
-inline constexpr u8 kPlayGrassSpeed = 80;
+inline constexpr u8 kPlayGrassSpeed = 200;
 inline constexpr u32 kPlayEscapedMessage = 40;
 inline constexpr u32 kPlayNoEscapeMessage = 41;
 inline constexpr const char *kPlayPersonText = "HelloThere";

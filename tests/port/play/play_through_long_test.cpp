@@ -10,6 +10,7 @@
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_gauge.h"
+#include "game/battle/display/party_lineup.h"
 #include "support/display_log.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/creature.h"
@@ -465,6 +466,23 @@ std::vector<TitleStage> MainRoad()
         // Past the opening flash, with the trainers on their platforms.
         { "trainer battle screen", BattleScreenSettled,
             [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle.png"); }, kOpeningFrames },
+        // Both parties' lineups landed on the upper screen while the
+        // trainers stand: sent to both sides, not yet taken away.
+        { "trainer battle lineups", [] {
+             const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
+             Process *process = block != nullptr ? block->childProcess : nullptr;
+             if (!BattleRunning() || process->subState != BATTLE_APP_RUN) {
+                 return false;
+             }
+             const auto *system = static_cast<const BattleSystem *>(Process_GetData(process));
+             const test::DisplayCommandLog *log = test::DisplayLog();
+             const bool leaving = std::any_of(log->entries.begin(), log->entries.end(),
+                 [](const test::DisplayCommandEntry &e) { return e.command == 49; });
+             return !leaving && system->partyLineups[0] != nullptr && system->partyLineups[1] != nullptr
+                 && PartyLineup_IsShown(system->partyLineups[0]) != 0
+                 && PartyLineup_IsShown(system->partyLineups[1]) != 0;
+         },
+            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_lineups.png"); }, 2 },
         // Both creatures out: both gauges have slid in.
         { "trainer battle gauges", [] {
              const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
@@ -862,6 +880,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
     }
     EXPECT_NE(out.find("golden trainer_battle_gauges.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden trainer_battle_lineups.png: 0\n"), std::string::npos) << out;
 }
 
 } // namespace
