@@ -482,7 +482,20 @@ std::vector<TitleStage> MainRoad()
                  && PartyLineup_IsShown(system->partyLineups[0]) != 0
                  && PartyLineup_IsShown(system->partyLineups[1]) != 0;
          },
-            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_lineups.png"); }, 2 },
+            [] {
+                // Each side's six balls as its command carried them.
+                for (const test::DisplayCommandEntry &e : test::DisplayLog()->entries) {
+                    if (e.command == 48) {
+                        std::printf("lineup %u:", e.battler);
+                        for (u32 i = 0; i < PARTY_LINEUP_BALLS; i++) {
+                            std::printf(" %u", e.payload[2 + i]);
+                        }
+                        std::printf("\n");
+                    }
+                }
+                test::CompareScreenWithGolden(__FILE__, "trainer_battle_lineups.png");
+            },
+            2 },
         // Both creatures out: both gauges have slid in.
         { "trainer battle gauges", [] {
              const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
@@ -880,6 +893,10 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
     }
     EXPECT_NE(out.find("golden trainer_battle_gauges.png: 0\n"), std::string::npos) << out;
+    // The lineups: the player's one creature, the trainer's two, the rest
+    // of each row empty slots.
+    EXPECT_NE(out.find("lineup 0: 1 0 0 0 0 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("lineup 1: 1 1 0 0 0 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_lineups.png: 0\n"), std::string::npos) << out;
 }
 
