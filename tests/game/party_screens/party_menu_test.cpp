@@ -1039,6 +1039,35 @@ TEST_F(PartyMenuTest, TheChosenIconHopsAndIconsFollowTheirCreaturesThroughASwitc
     EXPECT_EQ(LookOf(sprites->balls[1]).x, 144);
 }
 
+TEST_F(PartyMenuTest, ATouchShowsThePressEffectOnTheButtonBriefly)
+{
+    AddPartyOfFour();
+    Open(PARTY_MENU_MODE_FIELD);
+    PartyMenuSprites *sprites = SpritesOf(Menu());
+    ASSERT_NE(sprites, nullptr);
+    EXPECT_FALSE(LookOf(sprites->press).shown);
+    // Switch from slot 0, touching slot 1's button: tiles (26, 3), its
+    // centre 20 pixels in, on the lower screen 192 pixels down the plane.
+    Play(test::InputScript {}.Press(SIM_BUTTON_A).Press(SIM_BUTTON_DOWN).Press(SIM_BUTTON_A));
+    ASSERT_EQ(State(), PARTY_MENU_STATE_SWITCH_CHOICE);
+    Play(test::InputScript {}.Touch(228, 44));
+    ASSERT_EQ(State(), PARTY_MENU_STATE_SWITCH_ANIMATION);
+    const SpriteLook press = LookOf(sprites->press);
+    EXPECT_TRUE(press.shown);
+    EXPECT_EQ(press.x, 228);
+    EXPECT_EQ(press.y, 44 + 192);
+    // Hidden once its animation reaches frame 2, a frame at a time.
+    u32 frames = 0;
+    while (frames < 10 && !ended_ && LookOf(sprites->press).shown) {
+        EXPECT_LT(Sprite_GetAnimFrame(sprites->press), 2);
+        Frame();
+        ++frames;
+    }
+    EXPECT_GE(frames, 1u);
+    EXPECT_LE(frames, 3u);
+    EXPECT_FALSE(LookOf(sprites->press).shown);
+}
+
 TEST_F(PartyMenuTest, MissingSpriteDataIsLoggedAndTheMenuStillEnds)
 {
     struct Case {
