@@ -1095,6 +1095,8 @@ TEST_F(PartyMenuTest, MissingSpriteDataIsLoggedAndTheMenuStillEnds)
         // The icons draw from the icon archive and still show.
         { "no sprite animations in archive 20", [] { test::WritePartyMenuGraphics(23); }, true, true,
             "sprite header 0 is missing" },
+        { "a cut character list", [] { test::WriteDataFile("data/plist_chr.resdat", test::Bytes(3, 0)); }, true,
+            false, "sprite header 0 is missing" },
         { "a cut header list", [] { test::WriteDataFile("data/plist_h.cldat", test::Bytes(20, 0)); }, true, false,
             "sprite header" },
     };
