@@ -378,7 +378,7 @@ void WritePartyMenuSpriteLists(u32 dropped)
     std::vector<HeaderListRow> headers {
         { 0, 0, 0, 0, -1, -1, 0, 0 }, // ball
         { 0, 0, 0, 1, -1, -1, 0, 0 }, // cursor
-        { 0, 0, 0, 2, -1, -1, 0, 0 }, // buttons
+        { 0, 0, 0, 2, -1, -1, 0, 1 }, // buttons, under the menus' layer
         { 0, 0, 0, 3, -1, -1, 0, 0 }, // status marks
     };
     for (s32 slot = 0; slot < 6; ++slot) {
