@@ -195,6 +195,7 @@ void RunState(PartyMenu *menu, u32 *state)
 void VBlank(void *data)
 {
     PartyMenu_RunScreenUpdates(static_cast<PartyMenu *>(data));
+    PartyMenu_TransferSprites(static_cast<PartyMenu *>(data));
 }
 
 } // namespace
@@ -239,6 +240,7 @@ s32 PartyMenu_Init(Process *process, u32 *)
     PartyMenu_InitScreens(menu);
     PartyMenu_SetupButtons(menu);
     PartyMenu_DrawPanels(menu);
+    PartyMenu_InitSprites(menu);
     menu->cursor = StartCursor(menu, args->slot);
     menu->lastPanel = menu->cursor;
     for (u32 slot = 0; slot < PARTY_MENU_SLOTS; ++slot) {
@@ -248,6 +250,7 @@ s32 PartyMenu_Init(Process *process, u32 *)
     PartyMenu_PlaceCursor(menu);
     PartyMenu_ShowPrompt(menu, OpeningPrompt(mode));
     PartyMenu_DrawScreens(menu);
+    PartyMenu_UpdateSprites(menu);
     VBlank_SetCallback(VBlank, menu);
     return 1;
 }
@@ -268,6 +271,7 @@ s32 PartyMenu_Main(Process *process, u32 *subState)
     }
     RunState(menu, subState);
     PartyMenu_UpdateIcons(menu);
+    PartyMenu_UpdateSprites(menu);
     PartyMenu_UpdateTouchFeedback(menu);
     PartyMenu_DrawScreens(menu);
     return 0;
@@ -284,6 +288,7 @@ s32 PartyMenu_Exit(Process *process, u32 *)
     if (!ScreenWipe_IsDone()) {
         ScreenWipe_Abort();
     }
+    PartyMenu_FreeSprites(menu);
     PartyMenu_FreeScreens(menu);
     Display_SetMainLayers(0);
     Display_SetSubLayers(0);

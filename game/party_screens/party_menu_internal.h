@@ -155,6 +155,7 @@ struct PartyMenu {
     bool messageBusy;
     u16 shareShownAmount; // the HP count message 64 shows
     void *screen;      // the layers, graphics and windows; null when not made
+    void *sprites;     // PartyMenuSprites; null without the sprite lists
     bool screenDirty;  // the panels and buttons are drawn again this frame
     u16 sounds[PARTY_MENU_SOUND_LOG];
     u8 soundCount;
@@ -182,6 +183,37 @@ void PartyMenu_RunScreenUpdates(PartyMenu *menu);
 // true without screens.
 bool PartyMenu_IsButtonPixelDrawn(PartyMenu *menu, u32 x, u32 y);
 void PartyMenu_FreeScreens(PartyMenu *menu);
+
+// The sprites (party_menu_sprites.cpp), following the menu's state each
+// frame. Made after the panels are read.
+struct Sprite;
+struct SpriteSystem;
+struct SpriteManager;
+struct PartyMenuSprites {
+    SpriteSystem *system;
+    SpriteManager *manager;
+    Sprite *cursor;
+    Sprite *switchCursor;
+    Sprite *confirm;
+    Sprite *cancel;
+    Sprite *press;
+    Sprite *icons[PARTY_MENU_SLOTS];
+    Sprite *balls[PARTY_MENU_SLOTS];
+    Sprite *status[PARTY_MENU_SLOTS];
+    Sprite *items[PARTY_MENU_SLOTS];
+    Sprite *capsules[PARTY_MENU_SLOTS];
+    s16 ballX[PARTY_MENU_SLOTS];
+    s16 ballY[PARTY_MENU_SLOTS];
+    u32 iconKeys[PARTY_MENU_SLOTS]; // kind, egg and form of the icon loaded; 0 for none
+    u8 iconSequences[PARTY_MENU_SLOTS];
+    bool iconLoaded[PARTY_MENU_SLOTS];
+    bool pressShown;
+};
+void PartyMenu_InitSprites(PartyMenu *menu);
+void PartyMenu_UpdateSprites(PartyMenu *menu);
+void PartyMenu_ReloadIcon(PartyMenu *menu, u32 slot);
+void PartyMenu_TransferSprites(PartyMenu *menu);
+void PartyMenu_FreeSprites(PartyMenu *menu);
 
 // Cursor, touch buttons and switching.
 void PartyMenu_SetupButtons(PartyMenu *menu);

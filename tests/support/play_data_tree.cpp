@@ -425,6 +425,7 @@ void WritePlayDataTree()
     WritePlayMessages();
     WriteStartMenuIconArchive();
     WritePartyMenuGraphics();
+    WritePartyMenuSprites();
     SpeciesFields kinds;
     kinds.baseStats = { 50, 50, 50, 50, 50, 50 };
     kinds.growthRate = 1;

@@ -1,7 +1,9 @@
 // The party menu in the real window, compared with PNG goldens by both
 // compositors: the panels of a party of four (a poisoned one, an egg, a
-// fainted one, one at full HP knowing two field moves; two empty panels),
-// the fourth creature's command menu, and a switch's slide at counter 8.
+// fainted one, one at full HP knowing two field moves and holding an item
+// and a capsule; two empty panels) with their sprites (cursor, balls,
+// icons, status, held-item and capsule marks, the cancel button), the
+// fourth creature's command menu, and a switch's slide at counter 8.
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/party_menu_internal.h"
 
@@ -35,13 +37,16 @@ struct Member {
     u32 status;
     bool egg;
     std::vector<u16> moves;
+    u32 item = 0;
+    u32 capsule = 0;
 };
 
 void AddMember(Party *party, const Member &m)
 {
     CreatureRecord creature = test::MakeCreature({ .species = m.species });
     const u32 values[][2] = { { CREATURE_VALUE_MAX_HP, m.maxHp }, { CREATURE_VALUE_HP, m.hp },
-        { CREATURE_VALUE_LEVEL, 12 }, { CREATURE_VALUE_STATUS, m.status }, { CREATURE_VALUE_EGG_FLAG, m.egg ? 1u : 0u } };
+        { CREATURE_VALUE_LEVEL, 12 }, { CREATURE_VALUE_STATUS, m.status }, { CREATURE_VALUE_EGG_FLAG, m.egg ? 1u : 0u }, { CREATURE_VALUE_HELD_ITEM, m.item },
+        { CREATURE_VALUE_CAPSULE_ID, m.capsule } };
     for (const auto &[field, value] : values) {
         Creature_SetValue(&creature, field, &value);
     }
@@ -71,7 +76,7 @@ int RunToGolden(const test::InputScript &keys, u32 extra, const char *golden)
     AddMember(&party, { "POISON", 1, 15, 30, 0x08, false, {} });
     AddMember(&party, { "EGG", 2, 10, 10, 0, true, {} });
     AddMember(&party, { "FAINT", 3, 0, 25, 0, false, {} });
-    AddMember(&party, { "FLYER", 4, 40, 40, 0, false, { 33, 19, 15 } });
+    AddMember(&party, { "FLYER", 4, 40, 40, 0, false, { 33, 19, 15 }, 1, 2 });
     static PartyMenuArgs args;
     std::memset(&args, 0, sizeof(args));
     args.party = &party;

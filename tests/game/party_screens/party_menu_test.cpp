@@ -25,10 +25,15 @@
 #include "support/party_menu_data.h"
 #include "support/pxi_channel.h"
 #include "support/temp_dir.h"
+#include "support/archive_builder.h"
+#include "support/sprite_list_builder.h"
+#include "game/graphics/sprite.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -852,6 +857,274 @@ TEST_F(PartyMenuTest, OtherModesAnswerFromTheStandIn)
         EXPECT_TRUE(RunToEnd(3)) << int(mode);
         EXPECT_EQ(args_->resultAction, 4);
         EXPECT_EQ(args_->slot, 2);
+        Finish();
+    }
+}
+
+// The sprites' state as drawn: position in pixels, animation, whether shown.
+struct SpriteLook {
+    bool made;
+    bool shown;
+    s32 x;
+    s32 y;
+    u32 animation;
+};
+
+SpriteLook LookOf(const Sprite *sprite)
+{
+    if (sprite == nullptr) {
+        return { false, false, 0, 0, 0 };
+    }
+    const FixedVec3 *p = Sprite_GetPosition(sprite);
+    return { true, Sprite_GetDrawFlag(sprite) != 0, p->x / 4096, p->y / 4096, Sprite_GetAnimation(sprite) };
+}
+
+PartyMenuSprites *SpritesOf(PartyMenu *menu)
+{
+    return menu != nullptr ? static_cast<PartyMenuSprites *>(menu->sprites) : nullptr;
+}
+
+TEST_F(PartyMenuTest, SpritesStandOnThePanelsAndButtons)
+{
+    Add({ .species = 1, .hp = 15, .maxHp = 30, .status = 0x08 });
+    Add({ .species = 2, .egg = true });
+    Add({ .species = 3, .hp = 0, .maxHp = 25 });
+    Add({ .species = 4, .hp = 40, .maxHp = 40, .item = kMail, .capsule = 13 });
+    Open(PARTY_MENU_MODE_FIELD, 3);
+    PartyMenuSprites *sprites = SpritesOf(Menu());
+    ASSERT_NE(sprites, nullptr);
+    struct Expect {
+        const char *name;
+        const Sprite *sprite;
+        SpriteLook look;
+    };
+    const Expect expects[] = {
+        // Slot 3's panel shape; the highlighted icon 2 lower and righter.
+        { "cursor", sprites->cursor, { true, true, 192, 81, 0 } },
+        { "switch cursor", sprites->switchCursor, { true, false, 64, 72, 2 } },
+        { "confirm", sprites->confirm, { true, false, 232, 168, 2 } },
+        { "cancel alone, 8 higher", sprites->cancel, { true, true, 232, 176, 0 } },
+        { "ball 0", sprites->balls[0], { true, true, 16, 14, 0 } },
+        { "ball 3, highlighted", sprites->balls[3], { true, true, 144, 70, 1 } },
+        { "ball 4, no creature", sprites->balls[4], { true, false, 16, 110, 0 } },
+        { "icon 0, poisoned", sprites->icons[0], { true, true, 30, 16, 5 } },
+        { "icon 2, fainted", sprites->icons[2], { true, true, 30, 64, 0 } },
+        { "icon 5, no creature", sprites->icons[5], { true, false, 158, 120, 0 } },
+        { "poisoned mark", sprites->status[0], { true, true, 36, 44, PARTY_MENU_STATUS_POISONED } },
+        { "fainted mark", sprites->status[2], { true, true, 36, 92, PARTY_MENU_STATUS_FAINTED } },
+        { "no status mark", sprites->status[3], { true, false, 164, 100, 0 } },
+        { "egg without mark", sprites->status[1], { true, false, 164, 52, 0 } },
+        { "mail mark at icon + 8", sprites->items[3], { true, true, 166, 80, 1 } },
+        { "no item", sprites->items[0], { true, false, 38, 24, 0 } },
+        // An unknown capsule id still shows the mark, 8 right of the item's.
+        { "capsule 13", sprites->capsules[3], { true, true, 174, 80, 2 } },
+        { "no capsule", sprites->capsules[0], { true, false, 46, 24, 2 } },
+    };
+    for (const Expect &e : expects) {
+        SCOPED_TRACE(e.name);
+        const SpriteLook look = LookOf(e.sprite);
+        EXPECT_EQ(look.made, e.look.made);
+        EXPECT_EQ(look.shown, e.look.shown);
+        EXPECT_EQ(look.x, e.look.x);
+        EXPECT_EQ(look.animation, e.look.animation);
+        if (e.sprite != sprites->icons[3]) {
+            EXPECT_EQ(look.y, e.look.y);
+        }
+    }
+    // Up to slot 1, then onto the cancel button: the cursor hides and the
+    // button lights; back on slot 0 the first panel's shape.
+    Play(test::InputScript {}.Press(SIM_BUTTON_UP).Press(SIM_BUTTON_UP));
+    EXPECT_EQ(Menu()->cursor, 7);
+    EXPECT_FALSE(LookOf(sprites->cursor).shown);
+    EXPECT_EQ(LookOf(sprites->cancel).animation, 1u);
+    EXPECT_EQ(LookOf(sprites->balls[3]).animation, 0u);
+    Play(test::InputScript {}.Press(SIM_BUTTON_RIGHT));
+    EXPECT_EQ(Menu()->cursor, 0);
+    EXPECT_EQ(LookOf(sprites->cursor).animation, 1u);
+    EXPECT_EQ(LookOf(sprites->cursor).x, 64);
+    EXPECT_EQ(LookOf(sprites->cancel).animation, 0u);
+    EXPECT_EQ(LookOf(sprites->icons[0]).x, 32);
+}
+
+TEST_F(PartyMenuTest, IconsMoveByTheirHpAndAFaintedOneStandsStill)
+{
+    struct Case {
+        const char *name;
+        Member member;
+        u32 sequence;
+        u32 frameLength; // 0: never moves
+    };
+    const Case cases[] = {
+        { "full", { .hp = 40, .maxHp = 40 }, 1, test::kPartyMenuIconFrameLengths[0] },
+        { "above half", { .hp = 30, .maxHp = 40 }, 2, test::kPartyMenuIconFrameLengths[1] },
+        { "above a fifth", { .hp = 12, .maxHp = 40 }, 3, test::kPartyMenuIconFrameLengths[2] },
+        { "low", { .hp = 2, .maxHp = 40 }, 4, test::kPartyMenuIconFrameLengths[3] },
+        { "asleep", { .hp = 40, .maxHp = 40, .status = 2 }, 5, 24 },
+        { "fainted", { .hp = 0, .maxHp = 40 }, 0, 0 },
+        { "HP above the maximum", { .hp = 90, .maxHp = 40 }, 1, test::kPartyMenuIconFrameLengths[0] },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        party_ = Party {};
+        Party_InitWithCapacity(&party_, PARTY_CAPACITY);
+        Add(c.member);
+        Add({ .species = 7 });
+        // The cursor on slot 1: slot 0's icon moves without the hop.
+        Open(PARTY_MENU_MODE_FIELD, 1);
+        PartyMenuSprites *sprites = SpritesOf(Menu());
+        ASSERT_NE(sprites, nullptr);
+        Sprite *icon = sprites->icons[0];
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(Sprite_GetAnimation(icon), c.sequence);
+        // Frames until the icon's picture changes, from a fresh frame 0.
+        const u16 start = Sprite_GetAnimFrame(icon);
+        u32 frames = 0;
+        for (u32 i = 1; i <= 60 && frames == 0; ++i) {
+            Frame();
+            if (Sprite_GetAnimFrame(icon) != start) {
+                frames = i;
+            }
+        }
+        if (c.frameLength == 0) {
+            EXPECT_EQ(frames, 0u);
+        } else {
+            // Within one length: the count began during the opening.
+            EXPECT_GE(frames, 1u);
+            EXPECT_LE(frames, c.frameLength);
+        }
+        EXPECT_EQ(LookOf(icon).y, 16);
+        Finish();
+    }
+}
+
+TEST_F(PartyMenuTest, TheChosenIconHopsAndIconsFollowTheirCreaturesThroughASwitch)
+{
+    Add({ .species = 1 });
+    Add({ .species = 2 });
+    Open(PARTY_MENU_MODE_FIELD);
+    PartyMenuSprites *sprites = SpritesOf(Menu());
+    ASSERT_NE(sprites, nullptr);
+    // Slot 0 is chosen: its icon (32, 18 with the highlight) is 3 higher on
+    // frame 0 and 1 lower on the other.
+    for (int i = 0; i < 10; ++i) {
+        const s32 y = LookOf(sprites->icons[0]).y;
+        EXPECT_EQ(y, Sprite_GetAnimFrame(sprites->icons[0]) == 0 ? 15 : 19);
+        Frame();
+    }
+    EXPECT_EQ(LookOf(sprites->icons[1]).y, 24);
+    const u32 first = sprites->iconKeys[0];
+    const u32 second = sprites->iconKeys[1];
+    EXPECT_NE(first, second);
+    // Summary, switch, item, cancel: switch, then slot 1.
+    Play(test::InputScript {}.Press(SIM_BUTTON_A).Press(SIM_BUTTON_DOWN).Press(SIM_BUTTON_A));
+    ASSERT_EQ(State(), PARTY_MENU_STATE_SWITCH_CHOICE);
+    const SpriteLook switchCursor = LookOf(sprites->switchCursor);
+    EXPECT_TRUE(switchCursor.shown);
+    EXPECT_EQ(switchCursor.x, 64);
+    EXPECT_EQ(switchCursor.y, 25);
+    EXPECT_EQ(switchCursor.animation, 3u);
+    Play(test::InputScript {}.Press(SIM_BUTTON_RIGHT).Press(SIM_BUTTON_A), 8);
+    ASSERT_EQ(State(), PARTY_MENU_STATE_SWITCH_ANIMATION);
+    // Mid-slide: both icons still, out toward their columns' edges.
+    EXPECT_FALSE(LookOf(sprites->cursor).shown);
+    EXPECT_EQ(Sprite_GetAnimation(sprites->icons[0]), 0u);
+    EXPECT_EQ(LookOf(sprites->icons[0]).x, 30 + Menu()->panels[0].slide);
+    EXPECT_LT(Menu()->panels[0].slide, 0);
+    EXPECT_GT(LookOf(sprites->icons[1]).x, 160);
+    Play(test::InputScript {}, 40);
+    EXPECT_EQ(State(), PARTY_MENU_STATE_INPUT);
+    EXPECT_EQ(sprites->iconKeys[0], second);
+    EXPECT_EQ(sprites->iconKeys[1], first);
+    EXPECT_EQ(LookOf(sprites->balls[0]).x, 16);
+    EXPECT_EQ(LookOf(sprites->balls[1]).x, 144);
+}
+
+TEST_F(PartyMenuTest, ATouchShowsThePressEffectOnTheButtonBriefly)
+{
+    AddPartyOfFour();
+    Open(PARTY_MENU_MODE_FIELD);
+    PartyMenuSprites *sprites = SpritesOf(Menu());
+    ASSERT_NE(sprites, nullptr);
+    EXPECT_FALSE(LookOf(sprites->press).shown);
+    // Switch from slot 0, touching slot 1's button: tiles (26, 3), its
+    // centre 20 pixels in, on the lower screen 192 pixels down the plane.
+    Play(test::InputScript {}.Press(SIM_BUTTON_A).Press(SIM_BUTTON_DOWN).Press(SIM_BUTTON_A));
+    ASSERT_EQ(State(), PARTY_MENU_STATE_SWITCH_CHOICE);
+    Play(test::InputScript {}.Touch(228, 44));
+    ASSERT_EQ(State(), PARTY_MENU_STATE_SWITCH_ANIMATION);
+    const SpriteLook press = LookOf(sprites->press);
+    EXPECT_TRUE(press.shown);
+    EXPECT_EQ(press.x, 228);
+    EXPECT_EQ(press.y, 44 + 192);
+    // Hidden once its animation reaches frame 2, a frame at a time.
+    u32 frames = 0;
+    while (frames < 10 && !ended_ && LookOf(sprites->press).shown) {
+        EXPECT_LT(Sprite_GetAnimFrame(sprites->press), 2);
+        Frame();
+        ++frames;
+    }
+    EXPECT_GE(frames, 1u);
+    EXPECT_LE(frames, 3u);
+    EXPECT_FALSE(LookOf(sprites->press).shown);
+}
+
+TEST_F(PartyMenuTest, MissingSpriteDataIsLoggedAndTheMenuStillEnds)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> damage;
+        bool sprites; // the sprite set is made
+        bool icons;   // the icons show
+        const char *log;
+    };
+    const Case cases[] = {
+        { "no character list", [] { std::remove("data/plist_chr.resdat"); }, false,
+            false, "plist_chr.resdat is missing" },
+        { "no header list", [] { std::remove("data/plist_h.cldat"); }, false, false, "plist_h.cldat is missing" },
+        { "no animation list", [] { std::remove("data/plist_canm.resdat"); }, false, false, "is missing" },
+        // Member 7 (the slots' first image) alone: the icons keep it unshown.
+        { "a short icon archive", [] { test::WritePartyMenuIcons(8); }, true, false, "icon member 8 is missing" },
+        { "no icon layouts", [] { test::WritePartyMenuIcons(2); }, true, false, "sprite header 4 is missing" },
+        { "empty icon members", [] { test::WriteGameArchive(test::kPartyMenuIconArchive,
+                                         std::vector<test::Bytes>(test::kPartyMenuIconMembers)); },
+            true, false, "sprite header 4 is missing" },
+        { "a header list of three", [] { test::WriteDataFile("data/plist_h.cldat",
+                                             test::HeaderListFile({ { 0, 0, 0, 0, -1, -1, 0, 0 },
+                                                 { 0, 0, 0, 1, -1, -1, 0, 0 }, { 0, 0, 0, 2, -1, -1, 0, 0 } })); },
+            true, false, "sprite header 3 is missing" },
+        // The icons draw from the icon archive and still show.
+        { "no sprite animations in archive 20", [] { test::WritePartyMenuGraphics(23); }, true, true,
+            "sprite header 0 is missing" },
+        { "a cut character list", [] { test::WriteDataFile("data/plist_chr.resdat", test::Bytes(3, 0)); }, true,
+            false, "sprite header 0 is missing" },
+        { "a cut header list", [] { test::WriteDataFile("data/plist_h.cldat", test::Bytes(20, 0)); }, true, false,
+            "sprite header" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WritePartyMenuData();
+        c.damage();
+        party_ = Party {};
+        Party_InitWithCapacity(&party_, PARTY_CAPACITY);
+        AddPartyOfFour();
+        testing::internal::CaptureStderr();
+        Open(PARTY_MENU_MODE_FIELD, 3);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(c.log), std::string::npos) << log;
+        PartyMenuSprites *sprites = SpritesOf(Menu());
+        EXPECT_EQ(sprites != nullptr, c.sprites);
+        if (sprites != nullptr) {
+            for (u32 slot = 0; slot < 6; ++slot) {
+                EXPECT_EQ(LookOf(sprites->icons[slot]).shown, c.icons && slot < 4) << slot;
+            }
+        }
+        // Walk, open and close the command menu, then choose the summary.
+        Play(test::InputScript {}.Press(SIM_BUTTON_UP).Press(SIM_BUTTON_A).Press(SIM_BUTTON_B).Press(SIM_BUTTON_A)
+                 .Press(SIM_BUTTON_A),
+            20);
+        EXPECT_TRUE(ended_);
+        EXPECT_EQ(args_->resultAction, PARTY_MENU_RESULT_SUMMARY);
+        EXPECT_EQ(args_->slot, 1);
         Finish();
     }
 }
