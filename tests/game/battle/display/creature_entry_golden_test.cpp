@@ -202,10 +202,12 @@ TEST_F(CreatureEntryGoldenTest, TheCreaturesComeOutOfTheirBallsThenTheFoeFaintsA
 
         system_->ctx->faintingBattler = 1;
         BattleChannel_SendFaint(system_, system_->ctx);
+        // The golden's frame sinks it to half of the 80 rows.
         GoldenWhen("battle_foe_fainting_halfway.png", [&] {
             const s32 h = Attr(1, CREATURE_SPRITE_PARTIAL_HEIGHT);
-            return h > 0 && h <= 40;
+            return h > 0 && h <= 48;
         });
+        std::printf("fainting rows %d\n", Attr(1, CREATURE_SPRITE_PARTIAL_HEIGHT));
         WaitFor("faint acknowledged", [&] { return Acked(1, DISPLAY_COMMAND_FAINT); });
         std::printf("foe sprite gone %d\n", Creature(1) == nullptr);
         BattleChannel_SendTrainerReturn(system_, 1, 0);
@@ -219,6 +221,7 @@ TEST_F(CreatureEntryGoldenTest, TheCreaturesComeOutOfTheirBallsThenTheFoeFaintsA
     EXPECT_EQ(child.output.find("not ready"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("half out scales 128 160 fade 16 16"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("at rest scale 256 256"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("fainting rows 40"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("foe sprite gone 1"), std::string::npos) << child.output;
 }
 
