@@ -253,6 +253,8 @@ TEST_F(CreatureEntryGoldenTest, AWildCreatureSlidesInDarkenedAndBrightensAtRestT
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_EQ(child.output.find("not ready"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("mid-slide fade 8"), std::string::npos) << "darkened while it slides\n" << child.output;
+    EXPECT_NE(child.output.find("at rest fade 0 x 192"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("caught sprite gone 1"), std::string::npos) << child.output;
 }
 
