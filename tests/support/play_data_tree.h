@@ -36,6 +36,8 @@
 //   grass's kinds have speed kPlayGrassSpeed (the others 50);
 // - the battles' background, platforms and message box (battle_screen_data.h),
 //   battle background 3;
+// - move 165's animation (archive 8): the fixture move's script
+//   (anim_script_builder.h);
 // - grass from x = 52 to 62, encounter rate 100, kinds 10-21;
 // - the start menu's save script, which saves and answers the menu.
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present.
