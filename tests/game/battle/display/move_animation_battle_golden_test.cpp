@@ -19,6 +19,7 @@
 #include "support/game_frame.h"
 #include "support/geometry_fixture.h"
 #include "sim/g3/sim_renderer.h"
+#include "sim/sim_host.h"
 #include "support/golden_screenshot.h"
 
 #include <algorithm>
@@ -88,15 +89,11 @@ TEST_F(MoveAnimationBattleGoldenTest, ThePlayersMoveGreysTheBackgroundAndHidesTh
             seen = 0;
             frames = 0;
         };
-        auto close = [&] {
-            while (frames < 4000 && test::RunGameFrame(process) == 0) {
-                frames++;
-            }
-            Process_Free(process);
-        };
         auto frame = [&] {
             frames++;
             const int ended = test::RunGameFrame(process);
+            // As the V-blank wait ends it: the 3D swap's clear.
+            SIM_EndVBlank();
             system = static_cast<BattleSystem *>(Process_GetData(process));
             if (!fadedIn && process->subState == BATTLE_APP_RUN) {
                 // The colours the intro's fade leaves.
@@ -106,6 +103,11 @@ TEST_F(MoveAnimationBattleGoldenTest, ThePlayersMoveGreysTheBackgroundAndHidesTh
                 fadedIn = true;
             }
             return ended;
+        };
+        auto close = [&] {
+            while (frames < 4000 && frame() == 0) {
+            }
+            Process_Free(process);
         };
         auto golden = [&](const char *name) {
             std::printf("%s at frame %d\n", name, frames);
