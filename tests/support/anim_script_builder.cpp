@@ -105,4 +105,18 @@ void WriteAnimScripts(u32 archive, const std::map<u32, std::vector<u8>> &members
     WriteArchiveMembers(Archive_GetPath(archive), members);
 }
 
+std::vector<u8> FixtureMoveAnimScript()
+{
+    AnimScript script;
+    script.Op("sound", { 1 })
+        .Effect(74, { 1 })
+        .Effect(40, { 264, 1 })
+        .Op("wait", { 20 })
+        .Effect(74, { 0 })
+        .Effect(40, { 264, 0 })
+        .Op("wait_effects")
+        .Op("end");
+    return script.Bytes();
+}
+
 } // namespace test

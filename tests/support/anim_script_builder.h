@@ -41,4 +41,9 @@ private:
 
 void WriteAnimScripts(u32 archive, const std::map<u32, std::vector<u8>> &members);
 
+// The fixture move's member: a sound, the background greyed (effect 74,
+// a0 1), the defender hidden (effect 40, a0 264, a1 1), 20 frames, both
+// undone, a wait for the effects, the end.
+std::vector<u8> FixtureMoveAnimScript();
+
 } // namespace test

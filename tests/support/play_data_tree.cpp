@@ -7,10 +7,12 @@
 #include "game/data/trainers/trainer_data.h"
 #include "game/field/battles/trainer_sight.h"
 #include "game/field/menu/start_menu.h"
+#include "game/move_animation/move_anim.h"
 #include "game/scripts/engine/level_scripts.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/text/message_loader.h"
+#include "support/anim_script_builder.h"
 #include "support/archive_builder.h"
 #include "support/area_name_builder.h"
 #include "support/battle_demo_data.h"
@@ -478,6 +480,8 @@ void WritePlayDataTree()
     WriteGameArchive(145, { RegionalIndexMember(regional) });
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();
+    // The animation of the move the battles are fought with.
+    WriteAnimScripts(MOVE_ANIM_MOVE_ARCHIVE, { { kNoMoveMove, FixtureMoveAnimScript() } });
     WriteDataFile(SOUND_ARCHIVE_PATH, BuildSoundArchive(PlaySoundArchive()));
 }
 

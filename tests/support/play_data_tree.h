@@ -38,6 +38,8 @@
 //   battle background 3; the battle messages (bank 368, with the gauges'
 //   name entry 964), the moves' use messages (bank 0), names for the
 //   route's kinds and the number font the gauges draw digits with;
+// - move 165's animation (archive 8): the fixture move's script
+//   (anim_script_builder.h);
 // - grass from x = 52 to 62, encounter rate 100, kinds 10-21;
 // - the start menu's save script, which saves and answers the menu.
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present.

@@ -27,6 +27,7 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
+#include "game/move_animation/move_anim.h"
 #include "game/party_screens/party_menu_internal.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
@@ -516,6 +517,26 @@ std::vector<TitleStage> MainRoad()
          },
             // At once: the first turn's drain follows close behind.
             [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_gauges.png"); }, 1 },
+        // The player's move animates: its 10th frame, the background grey
+        // and the foe hidden.
+        { "trainer battle move animation", [] {
+             static int animFrames;
+             const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
+             Process *process = block != nullptr ? block->childProcess : nullptr;
+             const auto *system = BattleRunning() ? static_cast<BattleSystem *>(Process_GetData(process)) : nullptr;
+             const MoveAnimSystem *anim = system != nullptr ? system->moveAnim : nullptr;
+             if (anim != nullptr && MoveAnim_IsRunning(anim) && anim->scriptArchive == MOVE_ANIM_MOVE_ARCHIVE) {
+                 animFrames++;
+             }
+             // The command's frame starts it; each frame after runs one of its frames.
+             return animFrames == 11;
+         },
+            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_move_animation.png"); }, 1, [] {
+                static u32 frame;
+                if (BattleRunning() && ++frame % 2 == 0) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                }
+            } },
         // The player fights by keys: the first key only shows the menu's
         // cursor, A picks fight, and the move screen's cursor starts on the
         // first move (then on the move chosen last).
@@ -898,6 +919,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("lineup 0: 1 0 0 0 0 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("lineup 1: 1 1 0 0 0 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_lineups.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden trainer_battle_move_animation.png: 0\n"), std::string::npos) << out;
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "game/battle/presentation_stand_ins.h"
 #include "game/graphics/sprite_system.h"
 #include "game/move_animation/battler_sprite_copies.h"
+#include "support/anim_script_builder.h"
+
+#include <array>
 
 namespace {
 
@@ -208,6 +211,63 @@ TEST_F(MoveAnimationCommandsTest, AroundAShieldedCreaturesMoveTheSwapPictureCome
             Display(0)->creatureSprite = nullptr;
         }
     }
+}
+
+TEST_F(MoveAnimationCommandsTest, TheMachinePlaysTheSwapEffectsScriptsAroundAShieldedCreaturesMove)
+{
+    // Effect 15 waits 3 frames, 16 waits 5, the move 2: each step of the
+    // swap waits for the script before it to end.
+    test::AnimScript down;
+    down.Op("wait", { 3 }).Op("end");
+    test::AnimScript up;
+    up.Op("wait", { 5 }).Op("end");
+    test::AnimScript move;
+    move.Op("wait", { 2 }).Op("end");
+    test::WriteAnimScripts(MOVE_ANIM_EFFECT_ARCHIVE, { { 15, down.Bytes() }, { 16, up.Bytes() } });
+    test::WriteAnimScripts(MOVE_ANIM_MOVE_ARCHIVE, { { 40, move.Bytes() } });
+    MoveAnim_ResetEffectLog();
+    MoveAnim_ResetFaultLog();
+    Display(0)->swapPictureShown = 1;
+    CreatureSprite *sprite = PlaceSprite(0);
+    Run(0, Request(0, 40, 0, 1), BattleDisplay_MoveAnimationCommand);
+    // Per frame: the starts so far, pictures restored and swaps shown.
+    std::vector<std::array<u32, 3>> byFrame;
+    u32 runningFrames = 0;
+    const u32 done = RunUntilDone(80, [&](u32) {
+        const MoveAnimEffectLog *log = MoveAnim_GetEffectLog();
+        byFrame.push_back({ log->count, log->restored, log->swapsShown });
+        runningFrames += MoveAnim_IsRunning(system_->moveAnim) ? 1 : 0;
+    });
+    // Without scripts the sequence takes 7 frames; here each start waits
+    // for the script before it, the picture restored as effect 15 ends and
+    // the swap picture shown as the second 15 ends.
+    EXPECT_EQ(done, 45u);
+    EXPECT_EQ(runningFrames, 38u);
+    const std::pair<u32, std::array<u32, 3>> changes[] = {
+        { 1, { 1, 0, 0 } },
+        { 9, { 2, 1, 0 } },
+        { 20, { 3, 1, 0 } },
+        { 27, { 4, 1, 0 } },
+        { 35, { 5, 1, 1 } },
+    };
+    ASSERT_EQ(byFrame.size(), done);
+    for (const auto &[frame, counts] : changes) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(byFrame[frame - 1], counts);
+        if (frame > 1) {
+            EXPECT_NE(byFrame[frame - 2], counts) << "changed on that frame";
+        }
+    }
+    EXPECT_EQ(Starts(), (std::vector<std::pair<u32, u32>> { { 63, 15 }, { 63, 16 }, { 8, 40 }, { 63, 15 }, { 63, 16 } }));
+    EXPECT_FALSE(MoveAnim_IsRunning(system_->moveAnim));
+    EXPECT_EQ(MoveAnim_GetEffectTaskCount(system_->moveAnim) + MoveAnim_GetSoundTaskCount(system_->moveAnim), 0u);
+    EXPECT_EQ(Display(0)->swapPictureShown, 1u);
+    const MoveAnimFaultLog *faults = MoveAnim_GetFaultLog();
+    for (u32 kind = 0; kind < MOVE_ANIM_FAULT_KINDS; kind++) {
+        EXPECT_EQ(faults->counts[kind], 0u) << "fault " << kind;
+    }
+    CreatureSprite_Delete(sprite);
+    Display(0)->creatureSprite = nullptr;
 }
 
 TEST_F(MoveAnimationCommandsTest, WhileAMovePlaysTheAlarmPausesAndTheGaugesAndShadowsHideAsItsFlagsAsk)

@@ -60,27 +60,13 @@ void StepAnimation(SysTask *, void *data)
     }
 }
 
-std::vector<u8> FixtureMoveScript()
-{
-    test::AnimScript script;
-    script.Op("sound", { 1 })
-        .Effect(74, { 1 })
-        .Effect(40, { 264, 1 })
-        .Op("wait", { 20 })
-        .Effect(74, { 0 })
-        .Effect(40, { 264, 0 })
-        .Op("wait_effects")
-        .Op("end");
-    return script.Bytes();
-}
-
 TEST_F(MoveAnimationGoldenTest, TheFixtureMoveGreysTheBackgroundAndHidesTheDefenderThenUndoesBoth)
 {
     test::WriteBattleScreenData();
     test::WritePlatformArchive();
     test::WriteTrainerPictureArchives();
     test::WriteCreaturePictureArchives();
-    test::WriteAnimScripts(MOVE_ANIM_MOVE_ARCHIVE, { { kFixtureMove, FixtureMoveScript() } });
+    test::WriteAnimScripts(MOVE_ANIM_MOVE_ARCHIVE, { { kFixtureMove, test::FixtureMoveAnimScript() } });
     test::ChildResult child = test::ForkRun([&] {
         // The capture window with a fresh 3D engine, which draws the
         // creature pictures.
