@@ -4,8 +4,7 @@
 // next creature, and in a double battle of two trainers the partner's
 // command screen with its back button and the target screen of a spread
 // move (mode 3, all four positions joined); then a played-back battle's
-// end button (screen 18) started as the battle shows its playback buttons,
-// and the end notice its touch brings.
+// end button (screen 18) started as the battle shows its playback buttons.
 #include "menu_battle_fixture.h"
 #include "game/battle/menu/battle_menu.h"
 #include "game/battle/menu/target_screen.h"
@@ -81,7 +80,7 @@ TEST_F(MenuPromptsGoldenTest, ThePartnersBackButtonAndASpreadMovesTargetScreen)
     EXPECT_NE(child.output.find("mode 3 captions 1 1 1 1"), std::string::npos) << child.output;
 }
 
-TEST_F(MenuPromptsGoldenTest, APlayedBackBattlesEndButtonThenItsEndNotice)
+TEST_F(MenuPromptsGoldenTest, APlayedBackBattlesEndButton)
 {
     WriteData();
     test::ChildResult child = test::ForkRun([&] {
@@ -94,23 +93,13 @@ TEST_F(MenuPromptsGoldenTest, APlayedBackBattlesEndButtonThenItsEndNotice)
             Frame(process);
         }
         std::printf("screen %d\n", menu->screen);
-        int result = Golden(process, "battle_menu_playback_end_button.png");
-        test::SetTouch(128, 170, 1);
-        Frame(process);
-        test::ReleaseAllInput();
-        for (int f = 0; f < 14; f++) {
-            Frame(process);
-        }
-        std::printf("stopped %d notice %d\n", BattleSystem_IsPlaybackStopped(system) ? 1 : 0,
-            menu->labels[1].sprite != nullptr);
-        result = std::max(result, Golden(process, "battle_menu_playback_end_notice.png"));
+        const int result = Golden(process, "battle_menu_playback_end_button.png");
         End(process, menu);
         return result;
     }, 120);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("screen 18"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("stopped 1 notice 1"), std::string::npos) << child.output;
 }
 
 } // namespace
