@@ -29,6 +29,9 @@ namespace {
 
 constexpr u32 kReplyQueueSize = 16;
 constexpr u32 kRoamerBattle = 0x100;
+constexpr u32 kNoItemChosen = 255;
+constexpr u32 kListCancelled = 255;
+constexpr u8 kForcedReplacement = 1;
 
 u32 sReplies[kReplyQueueSize];
 u32 sReplyCount;
@@ -165,7 +168,7 @@ bool BattleDisplay_TakeStandInAnswer(BattleSystem *system, u32 battler, u32 inpu
 void BattleDisplay_PlayerBagTask(SysTask *task, void *data)
 {
     auto *request = static_cast<DisplayRequest *>(data);
-    u32 item = 1;
+    u32 item = kNoItemChosen;
     if (sReplyCount > 0) {
         item = TakeReply();
         UseUpFromBag(request->system, item);
@@ -176,8 +179,16 @@ void BattleDisplay_PlayerBagTask(SysTask *task, void *data)
 
 void BattleDisplay_PlayerPartyTask(SysTask *task, void *data)
 {
-    auto *request = static_cast<DisplayRequest *>(data);
-    const u32 slot = sReplyCount > 0 ? TakeReply() : BattleDisplay_AiPartyAnswer(request->system, request->battler);
+    auto *party = static_cast<PartyRequest *>(data);
+    DisplayRequest *request = &party->head;
+    // Without a queued answer the list is cancelled, except where the
+    // player may not cancel: a forced replacement takes the AI's rule.
+    u32 slot = kListCancelled;
+    if (sReplyCount > 0) {
+        slot = TakeReply();
+    } else if (party->mode == kForcedReplacement) {
+        slot = BattleDisplay_AiPartyAnswer(request->system, request->battler);
+    }
     BattleChannel_SendPartyReply(request->system, request->battler, slot);
     EndRequest(task, request);
 }

@@ -2,6 +2,7 @@
 
 #include "game/battle/battle_screens.h"
 #include "game/battle/battle_system.h"
+#include "game/battle/engine/battle_script.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_icon.h"
 #include "game/graphics/bg_config.h"
@@ -351,6 +352,8 @@ SpriteHandle *BattleMenu_AddCreatureIcon(BattleMenu *menu, const CreatureRecord 
     BattleSystem *system = menu->system;
     if (!SpriteSystem_LoadChars(system->spriteSystem, system->spriteManager, CREATURE_ICON_ARCHIVE,
             Creature_GetIconMember(creature), 0, VRAM_KIND_SUB_OBJ, tilesId)) {
+        BattleScript_Log("battle menu: archive %u lacks icon member %u", CREATURE_ICON_ARCHIVE,
+            Creature_GetIconMember(creature));
         return nullptr;
     }
     SpriteHandleTemplate t {};

@@ -3,6 +3,7 @@
 #include "../battle_fixture.h"
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battler_display.h"
+#include "game/battle/display/display_stand_ins.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/turn_controller.h"
@@ -267,10 +268,39 @@ TEST_F(DisplayStandInTest, AReplacementRequestTakesTheFirstCreatureAbleToComeIn)
     Party_AddCreature(system_->parties[0], &fainted);
     Party_AddCreature(system_->parties[0], &able);
     system_->ctx->battlers[0].hp = 0;
-    Send(0, 18);
+    // List mode 1: a forced replacement, which the player may not cancel.
+    Send(0, 18, 1 << 8);
     Pass();
     Pass();
     EXPECT_EQ(system_->ctx->replyArea[0][0], 3) << "slot 2 (+ 1): neither on the field nor fainted";
+}
+
+TEST_F(DisplayStandInTest, WithoutAQueuedAnswerTheBagAndACancellableListAnswer255)
+{
+    CreatureRecord able = test::MakeBattler({ .species = 9 });
+    Party_AddCreature(system_->parties[0], &able);
+    struct Case {
+        const char *name;
+        u8 command;
+        u32 value;
+    };
+    const Case cases[] = {
+        { "the bag", 17, 0 },
+        { "a switch of the player's choosing (list mode 0)", 18, 0 },
+        { "the offer to switch (list mode 6)", 18, 6 << 8 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Send(0, c.command, c.value);
+        Pass();
+        Pass();
+        EXPECT_EQ(system_->ctx->replyArea[0][0], 255);
+    }
+    BattleDisplay_QueueReply(2);
+    Send(0, 18);
+    Pass();
+    Pass();
+    EXPECT_EQ(system_->ctx->replyArea[0][0], 2) << "a queued answer is taken as it is";
 }
 
 TEST_F(DisplayStandInTest, TheAisReplacementIsTheSlotItKeptElseTheReplacementRulesElsePartyCountPlusOne)

@@ -23,8 +23,7 @@
 #include "support/g2d_file_builder.h"
 #include "support/golden_screenshot.h"
 #include "support/input_registers.h"
-#include "support/lz77_encoder.h"
-#include "support/message_bank_builder.h"
+#include "support/menu_screen_archive.h"
 #include "support/scripted_battle.h"
 
 #include <cstdio>
@@ -46,105 +45,11 @@ void RunGameFrame(Process *process)
     SIM_RunHostFrame();
 }
 
-std::vector<u8> Screen(const std::vector<u16> &entries)
-{
-    test::ScreenDesc screen;
-    screen.entries = entries;
-    return test::EncodeLz77(test::G2dFile(G2D_BLOCK_SCREEN, test::ScreenBlockData(screen)), false);
-}
-
-std::vector<u16> Fill(u16 entry)
-{
-    return std::vector<u16>(1024, entry);
-}
-
-void Rect(std::vector<u16> &map, u32 top, u32 bottom, u32 left, u32 right, u16 entry)
-{
-    for (u32 row = top; row <= bottom; row++) {
-        for (u32 column = left; column <= right; column++) {
-            map[row * 32 + column] = entry;
-        }
-    }
-}
-
-// Tile n is solid colour 1 + n % 15 (768 tiles; 767 is clear), palettes
-// 0-15 of sixteen colours each, palette 14 grey.
-void WriteMenuBackgrounds()
-{
-    std::vector<std::vector<u8>> members = test::BattleBackgroundMembers();
-    std::vector<u8> pixels(768 * 64);
-    for (u32 tile = 0; tile < 767; tile++) {
-        std::fill(pixels.begin() + tile * 64, pixels.begin() + tile * 64 + 64, static_cast<u8>(1 + tile % 15));
-    }
-    test::CharacterDesc chars;
-    chars.height = 768;
-    chars.width = 1;
-    chars.pixelFormat = 3;
-    chars.pixels.resize(768 * 32);
-    for (u32 i = 0; i < pixels.size(); i += 2) {
-        chars.pixels[i / 2] = static_cast<u8>(pixels[i] | pixels[i + 1] << 4);
-    }
-    members[28] = test::EncodeLz77(test::G2dFile(G2D_BLOCK_CHARACTER, test::CharacterBlockData(chars)), false);
-    std::vector<u16> background = Fill(0);
-    std::vector<u16> command = Fill(767);
-    Rect(command, 4, 15, 2, 29, 1 | 1 << 12);
-    Rect(command, 17, 23, 0, 9, 2 | 2 << 12);
-    Rect(command, 17, 23, 22, 31, 3 | 3 << 12);
-    Rect(command, 18, 23, 11, 20, 4 | 4 << 12);
-    std::vector<u16> moves = Fill(767);
-    for (u32 slot = 0; slot < 4; slot++) {
-        Rect(moves, slot < 2 ? 2 : 10, slot < 2 ? 9 : 17, slot % 2 == 0 ? 0 : 16, slot % 2 == 0 ? 15 : 31,
-            static_cast<u16>(5 | (8 + slot) << 12));
-    }
-    Rect(moves, 18, 23, 1, 30, 6 | 5 << 12);
-    members[49] = Screen(background);
-    members[42] = Screen(command);
-    members[47] = Screen(Fill(767));
-    members[43] = Screen(moves);
-    for (u32 m : { 44u, 48u, 45u }) {
-        members[m] = Screen(Fill(767));
-    }
-    if (members.size() < 268) {
-        members.resize(268, std::vector<u8>(4));
-    }
-    test::PaletteDesc palette;
-    palette.format = 4;
-    for (u32 p = 0; p < 16; p++) {
-        for (u32 c = 0; c < 16; c++) {
-            const u16 grey = test::Rgb15(16, 16, 16);
-            palette.colors.push_back(p == 14 ? grey
-                                             : c == 0 ? 0
-                                                      : test::Rgb15(static_cast<u8>(4 + p * 13 % 24), static_cast<u8>(6 + c),
-                                                            static_cast<u8>(30 - p)));
-        }
-    }
-    members[242] = test::G2dFile(G2D_BLOCK_PALETTE, test::PaletteBlockData(palette));
-    test::WriteDataFile(Archive_GetPath(7), test::BuildArchive(members));
-}
-
-void WriteCaptions()
-{
-    std::vector<test::Codes> entries(942, test::GameText(""));
-    entries[921] = test::GameText("What will you do");
-    entries[924] = test::GameText("FIGHT");
-    entries[925] = test::GameText("BAG");
-    entries[926] = test::GameText("PARTY");
-    entries[927] = test::GameText("RUN");
-    entries[929] = test::GameText("BACK");
-    entries[937] = test::GameText("35/40");
-    entries[938] = test::GameText("PP");
-    std::vector<test::Codes> moves(50, test::GameText(""));
-    moves[33] = test::GameText("TACKLE");
-    moves[45] = test::GameText("GROWL");
-    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
-        { { 368, test::BuildMessageBank(entries, 0x1234) }, { MESSAGE_BANK_MOVE_NAMES, test::BuildMessageBank(moves, 0x647) } });
-}
-
 TEST_F(MenuScreensGoldenTest, TheCommandScreenItsPressedFightButtonAndAMoveScreenOfTwoMoves)
 {
     test::WriteBattleScreenData();
-    WriteMenuBackgrounds();
-    WriteCaptions();
+    test::WriteMenuBackgrounds();
+    test::WriteMenuCaptions();
     test::WritePlatformArchive();
     test::WriteTrainerPictureArchives();
     test::WriteTextSpriteCellArchive();
