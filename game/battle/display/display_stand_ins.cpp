@@ -28,7 +28,6 @@
 namespace {
 
 constexpr u32 kReplyQueueSize = 16;
-constexpr u32 kRoamerBattle = 0x100;
 constexpr u32 kNoItemChosen = 255;
 constexpr u32 kListCancelled = 255;
 constexpr u8 kForcedReplacement = 1;
@@ -86,12 +85,6 @@ void UseUpFromBag(BattleSystem *system, u32 choice)
     if (system->bagCursor != nullptr) {
         BagCursor_SetLastUsedItem(system->bagCursor, static_cast<u16>(item), static_cast<u16>(page));
     }
-}
-
-void Done(BattleSystem *system, BattlerDisplay *display, u8 command)
-{
-    BattlerDisplay_FreeCommandArea(display);
-    BattleChannel_SendDone(system, display->battler, command);
 }
 
 } // namespace

@@ -184,7 +184,7 @@ u32 BattleDisplay_GetTargetReply(BattleSystem *system, s32 button)
     BattleSystem_MapBattlerKinds(system, byType);
     const bool two = (BattleSystem_GetBattleType(system) & BATTLE_BIT_DOUBLE) != 0;
     const u32 kind = static_cast<u32>(two ? button + 1 : button - 1);
-    return kind < 6 && byType[kind] != 0xFF ? byType[kind] + 1u : BATTLE_MENU_BACK;
+    return kind < 6 && byType[kind] != 0xFF ? byType[kind] + 1u : static_cast<u32>(BATTLE_MENU_BACK);
 }
 
 u32 BattleSystem_CanGoBack(BattleSystem *system, u32 battler, u32 backMask)

@@ -48,7 +48,7 @@ protected:
         bool swinging = false;
         for (u32 f = 0; f < frames; f++) {
             RunMainList();
-            swinging = swinging || menu_->ballStates[0].state >= 2 && menu_->ballStates[0].offset != 0;
+            swinging = swinging || (menu_->ballStates[0].state >= 2 && menu_->ballStates[0].offset != 0);
             if (swinging) {
                 offsets.push_back(menu_->ballStates[0].offset);
             }
