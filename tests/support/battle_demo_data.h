@@ -32,7 +32,10 @@ inline constexpr u32 kDemoOpeningMessage = 20;
 inline constexpr u32 kDemoWonMessage = 30;
 inline constexpr u32 kDemoLostMessage = 31;
 inline constexpr u32 kDemoFaintMessage = 32;
-inline constexpr u32 kDemoThrowMotion = 1;
+// The opening's throw style: 0 has each trainer hand its ball over as it
+// slides off; the other styles throw a ball of the trainer's own while it
+// stands on its platform, and it stays there.
+inline constexpr u32 kDemoThrowMotion = 0;
 
 // A fighter of the demonstration: its kind, HP (also its maximum), attack,
 // defense, level and its one move (10 PP).

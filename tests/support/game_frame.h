@@ -1,8 +1,8 @@
 #pragma once
 // One game frame of an application in the real window, in the main loop's
 // order: input, the application's step, the main task list and the text
-// printers' list (run twice, as the loop does), the host frame, then the
-// V-blank work. A frame that skips the printers' list leaves every message
+// printers' list (run twice, as the loop does), the host frame and the
+// V-blank's end, then the V-blank work. A frame that skips the printers' list leaves every message
 // printed at a text speed unfinished for ever. Header-only: the test
 // programs that use it link the host layer.
 #include "game/graphics/blend_fade.h"
@@ -25,7 +25,10 @@ inline int RunGameFrame(Process *process)
     SysTask_RunList(SysTask_GetPrintList());
     Render3D_ProcessSwapRequest();
     SysTask_RunList(SysTask_GetPrintList());
+    // The V-blank wait: the host frame, then the end of the V-blank, which
+    // clears the 3D target after a swap so the next frame's draws show.
     SIM_RunHostFrame();
+    SIM_EndVBlank();
     BlendFade_Update();
     ScreenWipe_Update();
     VBlank_RunCallback();

@@ -92,8 +92,6 @@ TEST_F(MoveAnimationBattleGoldenTest, ThePlayersMoveGreysTheBackgroundAndHidesTh
         auto frame = [&] {
             frames++;
             const int ended = test::RunGameFrame(process);
-            // As the V-blank wait ends it: the 3D swap's clear.
-            SIM_EndVBlank();
             system = static_cast<BattleSystem *>(Process_GetData(process));
             if (!fadedIn && process->subState == BATTLE_APP_RUN) {
                 // The colours the intro's fade leaves.
