@@ -475,7 +475,10 @@ std::vector<Codes> PartyMenuMessages()
 {
     std::vector<Codes> entries;
     for (u32 i = 0; i < kMessageCount; ++i) {
-        entries.push_back(GameText("M" + std::to_string(i)));
+        // Appended, not "M" + ...: the optimiser's overlap check misfires on that.
+        std::string text = "M";
+        text += std::to_string(i);
+        entries.push_back(GameText(text));
     }
     return entries;
 }

@@ -26,6 +26,7 @@
 #include "port/port_game.h"
 #include "support/battle_gauge_data.h"
 #include "support/battle_screen_data.h"
+#include "support/battle_sprite_setup.h"
 #include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
 #include "support/game_heaps.h"
@@ -74,17 +75,7 @@ bool Build(FrameScene *scene)
     if (!BattleSystem_InitFromSetup(system, &view)) {
         return false;
     }
-    static const SpriteRenderingTemplate rendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
-    static const SpriteCharTemplate chars { 32, 0x10000, 0x4000, G2D_MAPPING_1D_64K, G2D_MAPPING_1D_32K };
-    static const u32 capacities[SPRITE_RESOURCE_TYPE_COUNT] = { 32, 32, 32, 32, 0, 0 };
-    static const VramBankTemplate banks = { GX_VRAM_A, 0, GX_VRAM_H, 0, GX_VRAM_E, 0, GX_VRAM_I, 0,
-        GX_VRAM_B | GX_VRAM_C, GX_VRAM_F | GX_VRAM_G };
-    Display_SetVramBanks(&banks);
-    system->spriteSystem = SpriteSystem_New(BATTLE_HEAP);
-    SpriteSystem_InitRendering(system->spriteSystem, &rendering, &chars, 16);
-    system->spriteManager = SpriteSystem_NewManager(system->spriteSystem);
-    SpriteSystem_InitSpriteList(system->spriteSystem, system->spriteManager, 128);
-    SpriteSystem_InitResources(system->spriteSystem, system->spriteManager, capacities);
+    test::MakeBattleSprites(system);
     system->paletteData = PaletteData_New(BATTLE_HEAP);
     for (u32 kind = PALETTE_KIND_MAIN_BG; kind <= PALETTE_KIND_SUB_OBJ; kind++) {
         PaletteData_AllocBuffers(system->paletteData, kind, 512, BATTLE_HEAP);

@@ -21,6 +21,7 @@
 #include "port/port_game.h"
 #include "support/battle_gauge_data.h"
 #include "support/battle_screen_data.h"
+#include "support/battle_sprite_setup.h"
 #include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
 #include "support/game_heaps.h"
@@ -55,17 +56,7 @@ Scene Build(bool isDouble)
     BattleSetupView view;
     Battle_ReadSetup(setup, &view);
     BattleSystem_InitFromSetup(system, &view);
-    static const SpriteRenderingTemplate rendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
-    static const SpriteCharTemplate chars { 32, 0x10000, 0x4000, G2D_MAPPING_1D_64K, G2D_MAPPING_1D_32K };
-    static const u32 capacities[SPRITE_RESOURCE_TYPE_COUNT] = { 32, 32, 32, 32, 0, 0 };
-    static const VramBankTemplate banks = { GX_VRAM_A, 0, GX_VRAM_H, 0, GX_VRAM_E, 0, GX_VRAM_I, 0,
-        GX_VRAM_B | GX_VRAM_C, GX_VRAM_F | GX_VRAM_G };
-    Display_SetVramBanks(&banks);
-    system->spriteSystem = SpriteSystem_New(BATTLE_HEAP);
-    SpriteSystem_InitRendering(system->spriteSystem, &rendering, &chars, 16);
-    system->spriteManager = SpriteSystem_NewManager(system->spriteSystem);
-    SpriteSystem_InitSpriteList(system->spriteSystem, system->spriteManager, 128);
-    SpriteSystem_InitResources(system->spriteSystem, system->spriteManager, capacities);
+    test::MakeBattleSprites(system);
     system->paletteData = PaletteData_New(BATTLE_HEAP);
     PaletteData_AllocBuffers(system->paletteData, PALETTE_KIND_MAIN_OBJ, 512, BATTLE_HEAP);
     system->bgConfig = Bg_NewConfig(BATTLE_HEAP);
@@ -79,12 +70,9 @@ void Free(Scene scene)
     BattleSystem *system = scene.system;
     BattleSystem_DeleteAllGauges(system);
     NumberFont_Free(system->numberFont);
-    SpriteSystem_FreeManager(system->spriteSystem, system->spriteManager);
-    SpriteSystem_Free(system->spriteSystem);
+    test::FreeBattleSprites(system);
     PaletteData_Free(system->paletteData);
     Heap_Free(system->bgConfig);
-    system->spriteSystem = nullptr;
-    system->spriteManager = nullptr;
     system->paletteData = nullptr;
     system->bgConfig = nullptr;
     BattleSystem_FreeObjects(system);

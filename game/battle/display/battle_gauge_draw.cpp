@@ -262,7 +262,7 @@ const Sheet &TheSheet()
 
 const u8 *SheetTile(u32 tile)
 {
-    return TheSheet().data() + (tile < BATTLE_GAUGE_SHEET_TILES ? tile : SHEET_BLANK) * kTile;
+    return TheSheet().data() + (tile < BATTLE_GAUGE_SHEET_TILES ? tile : static_cast<u32>(SHEET_BLANK)) * kTile;
 }
 
 // The sprite's characters in main OBJ memory: where they start, how many
@@ -445,7 +445,7 @@ void DrawGender(const BattleGauge *gauge, const CharArea &area, const GaugeLayou
 
 void DrawStatus(const BattleGauge *gauge, const CharArea &area, const GaugeLayout &layout)
 {
-    const u32 first = gauge->statusIcon < 6 ? kStatusTiles[gauge->statusIcon] : SHEET_BLANK;
+    const u32 first = gauge->statusIcon < 6 ? kStatusTiles[gauge->statusIcon] : static_cast<u32>(SHEET_BLANK);
     for (u32 i = 0; i < 3; i++) {
         WriteSheetTile(area, layout.status[i], first + i);
     }

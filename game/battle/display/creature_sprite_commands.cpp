@@ -70,6 +70,29 @@ template <typename Record> Record *NewRecord()
     return static_cast<Record *>(BattleDisplay_NewTaskRecord(sizeof(Record)));
 }
 
+// A task record for the display's creature sprite, with whichever of the
+// common members the record keeps filled from the display.
+template <typename Record> Record *NewSpriteRecord(BattleSystem *system, BattlerDisplay *display)
+{
+    auto *r = NewRecord<Record>();
+    if (r == nullptr) {
+        return nullptr;
+    }
+    r->system = system;
+    r->sprite = display->creatureSprite;
+    r->battler = display->battler;
+    if constexpr (requires { r->display; }) {
+        r->display = display;
+    }
+    if constexpr (requires { r->command; }) {
+        r->command = display->commandArea[0];
+    }
+    if constexpr (requires { r->battlerType; }) {
+        r->battlerType = display->battlerType;
+    }
+    return r;
+}
+
 void StartTask(SysTaskFunc task, void *record, BattleSystem *system, BattlerDisplay *display)
 {
     BattleDisplay_StartCommandTask(system, display, task, record);
@@ -312,14 +335,8 @@ void BattleDisplay_RecallCommand(BattleSystem *system, BattlerDisplay *display)
         return;
     }
     const u8 *area = display->commandArea;
-    auto *r = NewRecord<RecallRecord>();
+    auto *r = NewSpriteRecord<RecallRecord>(system, display);
     if (r != nullptr) {
-        r->system = system;
-        r->display = display;
-        r->sprite = display->creatureSprite;
-        r->command = area[0];
-        r->battler = display->battler;
-        r->battlerType = display->battlerType;
         r->anchorRow = area[1];
         r->ball = static_cast<u16>(Read16(area, 2));
         r->shield = static_cast<s32>(Read32(area, 4));
@@ -334,14 +351,8 @@ void BattleDisplay_FadeIntoBallCommand(BattleSystem *system, BattlerDisplay *dis
         return;
     }
     const u8 *area = display->commandArea;
-    auto *r = NewRecord<ShrinkRecord>();
+    auto *r = NewSpriteRecord<ShrinkRecord>(system, display);
     if (r != nullptr) {
-        r->system = system;
-        r->display = display;
-        r->sprite = display->creatureSprite;
-        r->command = area[0];
-        r->battler = display->battler;
-        r->battlerType = display->battlerType;
         r->rise = area[1];
         CreatureSprite_StartFade(r->sprite, 0, 16, 0, BattleDisplay_GetBallColour(Read16(area, 2)));
         CreatureSprite_SetAttribute(r->sprite, CREATURE_SPRITE_SHADOW_SIZE_FOLLOWS, 1);
@@ -368,12 +379,7 @@ void BattleDisplay_BlinkCommand(BattleSystem *system, BattlerDisplay *display)
         Done(system, display);
         return;
     }
-    auto *r = NewRecord<BlinkRecord>();
-    if (r != nullptr) {
-        r->system = system;
-        r->sprite = display->creatureSprite;
-        r->battler = display->battler;
-    }
+    auto *r = NewSpriteRecord<BlinkRecord>(system, display);
     StartTask(BattleDisplay_BlinkTask, r, system, display);
 }
 
@@ -406,13 +412,8 @@ void BattleDisplay_FaintCommand(BattleSystem *system, BattlerDisplay *display)
         return;
     }
     const u8 *area = display->commandArea;
-    auto *r = NewRecord<FaintRecord>();
+    auto *r = NewSpriteRecord<FaintRecord>(system, display);
     if (r != nullptr) {
-        r->system = system;
-        r->display = display;
-        r->sprite = display->creatureSprite;
-        r->command = area[0];
-        r->battler = display->battler;
         r->face = static_cast<u8>(BattleDisplay_FaceOf(display->battlerType));
         r->gender = area[1];
         r->species = static_cast<u16>(Read16(area, 2));

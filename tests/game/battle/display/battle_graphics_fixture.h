@@ -13,6 +13,7 @@
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/move_animation/ball_throw.h"
 #include "support/battle_graphics_data.h"
+#include "support/battle_sprite_setup.h"
 
 namespace test {
 
@@ -33,17 +34,7 @@ protected:
 
     void MakeGraphics()
     {
-        static const SpriteRenderingTemplate rendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
-        static const SpriteCharTemplate chars { 32, 0x10000, 0x4000, G2D_MAPPING_1D_64K, G2D_MAPPING_1D_32K };
-        static const u32 capacities[SPRITE_RESOURCE_TYPE_COUNT] = { 32, 32, 32, 32, 0, 0 };
-        static const VramBankTemplate banks = { GX_VRAM_A, 0, GX_VRAM_H, 0, GX_VRAM_E, 0, GX_VRAM_I, 0,
-            GX_VRAM_B | GX_VRAM_C, GX_VRAM_F | GX_VRAM_G };
-        Display_SetVramBanks(&banks);
-        system_->spriteSystem = SpriteSystem_New(BATTLE_HEAP);
-        SpriteSystem_InitRendering(system_->spriteSystem, &rendering, &chars, 16);
-        system_->spriteManager = SpriteSystem_NewManager(system_->spriteSystem);
-        SpriteSystem_InitSpriteList(system_->spriteSystem, system_->spriteManager, 128);
-        SpriteSystem_InitResources(system_->spriteSystem, system_->spriteManager, capacities);
+        test::MakeBattleSprites(system_);
         system_->paletteData = PaletteData_New(BATTLE_HEAP);
         for (u32 kind = PALETTE_KIND_MAIN_BG; kind <= PALETTE_KIND_SUB_OBJ; kind++) {
             PaletteData_AllocBuffers(system_->paletteData, kind, 512, BATTLE_HEAP);
@@ -64,12 +55,9 @@ protected:
             BallThrow_Free(display->ballThrow);
             display->ballThrow = nullptr;
         }
-        SpriteSystem_FreeManager(system_->spriteSystem, system_->spriteManager);
-        SpriteSystem_Free(system_->spriteSystem);
+        test::FreeBattleSprites(system_);
         PaletteData_Free(system_->paletteData);
         Heap_Free(system_->bgConfig);
-        system_->spriteSystem = nullptr;
-        system_->spriteManager = nullptr;
         system_->paletteData = nullptr;
         system_->bgConfig = nullptr;
     }
