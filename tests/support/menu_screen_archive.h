@@ -12,6 +12,7 @@
 #include "support/message_bank_builder.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace test {
@@ -95,7 +96,7 @@ inline void WriteMenuBackgrounds()
     WriteDataFile(Archive_GetPath(7), BuildArchive(members));
 }
 
-inline void WriteMenuCaptions()
+inline void WriteMenuCaptions(const std::map<u32, std::vector<u8>> &moreBanks = {})
 {
     std::vector<Codes> entries(1267, GameText(""));
     entries[921] = GameText("What will you do");
@@ -119,8 +120,12 @@ inline void WriteMenuCaptions()
     std::vector<Codes> moves(50, GameText(""));
     moves[33] = GameText("TACKLE");
     moves[45] = GameText("GROWL");
-    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
-        { { 368, BuildMessageBank(entries, 0x1234) }, { MESSAGE_BANK_MOVE_NAMES, BuildMessageBank(moves, 0x647) } });
+    std::map<u32, std::vector<u8>> banks = moreBanks;
+    banks[368] = BuildMessageBank(entries, 0x1234);
+    if (banks.count(MESSAGE_BANK_MOVE_NAMES) == 0) {
+        banks[MESSAGE_BANK_MOVE_NAMES] = BuildMessageBank(moves, 0x647);
+    }
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
 } // namespace test

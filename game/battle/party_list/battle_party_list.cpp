@@ -29,6 +29,8 @@ constexpr u8 kPpAllFlag = 37;
 
 using Screen = BattlePartyListScreen;
 
+Screen *sOpenScreen;
+
 bool Fading(const Screen *screen)
 {
     return screen->paletteData != nullptr && PaletteData_GetFadingKinds(screen->paletteData) != 0;
@@ -514,6 +516,9 @@ void Close(SysTask *task, Screen *screen)
 {
     BattlePartyListArgs *args = screen->args;
     PartyList_FreeGraphics(screen);
+    if (sOpenScreen == screen) {
+        sOpenScreen = nullptr;
+    }
     if (screen->cursor != nullptr) {
         args->keyCursor = ButtonCursor_IsActive(screen->cursor);
         ButtonCursor_Free(screen->cursor);
@@ -570,8 +575,15 @@ void BattlePartyList_Open(BattlePartyListArgs *args)
             : 0);
     if (SysTask_Create(Task, screen, 0) == nullptr) {
         Heap_Free(screen);
+        screen = nullptr;
         args->slot = BATTLE_PARTY_LIST_NONE;
         args->moveSlot = BATTLE_PARTY_LIST_KEEP_MOVES;
         args->done = 1;
     }
+    sOpenScreen = screen;
+}
+
+BattlePartyListScreen *PartyList_GetOpenScreen()
+{
+    return sOpenScreen;
 }

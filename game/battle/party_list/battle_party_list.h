@@ -113,8 +113,12 @@ bool BattlePartyList_IsPartnerSlot(u32 battleType, u32 battlerType, u32 slot);
 // The next slot from start by step (-1 or +1) holding a creature that is
 // not an egg, in the interleaved order with battle-type bit 3; none: 255.
 u32 BattlePartyList_FindNextCreature(const BattlePartyListEntry *entries, u32 battleType, u32 start, s32 step);
-// Fills one entry from a creature (null: an empty entry).
-void BattlePartyList_ReadEntry(BattlePartyListEntry *entry, CreatureRecord *creature);
+// Fills one entry from a creature (null: an empty entry), its moves'
+// values from the battle's move table (null: all 0).
+struct MoveData;
+void BattlePartyList_ReadEntry(BattlePartyListEntry *entry, CreatureRecord *creature, const MoveData *moveTable);
+// A move's value from the battle's table; 0 past the data or without one.
+u32 BattlePartyList_GetMoveValue(const BattleSystem *system, u32 move, u32 field);
 
 enum BattlePartyListSwitchCheck : u32 {
     BATTLE_PARTY_LIST_SWITCH_OK = 0,

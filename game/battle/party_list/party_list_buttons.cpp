@@ -418,12 +418,13 @@ void PartyList_UpdatePress(BattlePartyListScreen *screen)
     const u32 button = screen->pressButton;
     const u32 variant = (screen->pressFlags >> 4) & 7;
     constexpr u8 kStates[3] = { 1, 2, 0 };
-    const u8 state = kStates[std::min<u32>(screen->pressStep - 1, 2)];
+    const u32 step = screen->pressStep >= 3 ? 2u : screen->pressStep - 1u;
+    const u8 state = kStates[step];
     PartyList_DrawButton(screen, button, state, variant);
     // The button's windows move with its picture; back in place at the end.
     constexpr s8 kPanelMoves[3] = { -3, 1, 2 };
     constexpr s8 kOtherMoves[3] = { -4, 2, 2 };
-    const s8 move = (button < 6 ? kPanelMoves : kOtherMoves)[std::min<u32>(screen->pressStep - 1, 2)];
+    const s8 move = button < 6 ? kPanelMoves[step] : kOtherMoves[step];
     const PressWindows w = WindowsOf(screen, button);
     for (u8 index : w.windows) {
         if (index >= screen->pageWindowCount || !Window_IsInUse(&screen->pageWindows[index])) {

@@ -105,7 +105,11 @@ struct BattlePartyListScreen {
     u16 savedPalettes[2][16];
     bool graphics; // the lower screen's layers were set up
     bool loggedMissing;
+    u16 messageId; // the bank 3 message last put in the buffer
 };
+
+// The list's screen while one is open (the latest), else null.
+BattlePartyListScreen *PartyList_GetOpenScreen();
 
 // Rules (party_list_rules.cpp).
 void PartyList_ReadEntries(BattlePartyListScreen *screen);

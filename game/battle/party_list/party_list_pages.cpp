@@ -6,6 +6,7 @@
 
 #include "game/battle/battle_system.h"
 #include "game/data/creature/creature.h"
+#include "game/data/kinds/move_data.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette_data.h"
@@ -302,9 +303,9 @@ void DrawMoveCell(BattlePartyListScreen *screen, Window *window, u32 moveSlot, u
     PrintMessage(screen, window, 0, 44, 0, 24, kValueColours, kRight, 80);
 }
 
-u32 NewMovePp(u32 move)
+u32 NewMovePp(const BattlePartyListScreen *screen, u32 move)
 {
-    return MoveData_GetValue(move, MOVE_VALUE_PP);
+    return BattlePartyList_GetMoveValue(screen->args->system, move, MOVE_VALUE_PP);
 }
 
 void DrawMoveCells(BattlePartyListScreen *screen, bool withNew)
@@ -316,7 +317,7 @@ void DrawMoveCells(BattlePartyListScreen *screen, bool withNew)
     }
     if (withNew) {
         const u32 move = screen->args->extra < MOVE_COUNT ? screen->args->extra : 0;
-        DrawMoveCell(screen, PageWindow(screen, 5), 4, move, NewMovePp(move), NewMovePp(move));
+        DrawMoveCell(screen, PageWindow(screen, 5), 4, move, NewMovePp(screen, move), NewMovePp(screen, move));
     }
 }
 
@@ -326,7 +327,7 @@ void ShownMove(BattlePartyListScreen *screen, u32 *move, u32 *pp, u32 *maxPp)
     const u32 slot = screen->args->moveSlot;
     if (slot >= 4) {
         *move = screen->args->extra < MOVE_COUNT ? screen->args->extra : 0;
-        *pp = *maxPp = NewMovePp(*move);
+        *pp = *maxPp = NewMovePp(screen, *move);
         return;
     }
     const BattlePartyListMove &m = Current(screen).moves[slot];
@@ -355,8 +356,8 @@ void DrawMoveDetail(BattlePartyListScreen *screen, const DetailWindows &w)
     PrintMessage(screen, PageWindow(screen, w.name), 0, slot < 4 ? 61 + 3 * slot : 73, 0, 0, kNameColoursFont0);
     PrintMessage(screen, PageWindow(screen, w.ppLabel), 0, 14, 0, 0, kPlainColours);
     PrintMessage(screen, PageWindow(screen, w.powerLabel), 0, 51, 0, 0, kPlainColours);
-    const u32 power = MoveData_GetValue(move, MOVE_VALUE_POWER);
-    const u32 accuracy = MoveData_GetValue(move, MOVE_VALUE_ACCURACY);
+    const u32 power = BattlePartyList_GetMoveValue(screen->args->system, move, MOVE_VALUE_POWER);
+    const u32 accuracy = BattlePartyList_GetMoveValue(screen->args->system, move, MOVE_VALUE_ACCURACY);
     if (accuracy != 0) {
         SetNumber(screen, 0, accuracy, 3);
     }
@@ -373,7 +374,7 @@ void DrawMoveDetail(BattlePartyListScreen *screen, const DetailWindows &w)
     }
     PrintMessage(screen, PageWindow(screen, w.categoryLabel), 0, 53, 0, 0, kPlainColours, kCentre);
     constexpr u16 kCategoryWords[3] = { 54, 56, 55 };
-    const u32 category = std::min<u32>(MoveData_GetValue(move, MOVE_VALUE_CLASS), 2);
+    const u32 category = std::min<u32>(BattlePartyList_GetMoveValue(screen->args->system, move, MOVE_VALUE_CLASS), 2);
     PrintMessage(screen, PageWindow(screen, w.category), 0, kCategoryWords[category], 0, 0, kPlainColours, kCentre,
         56);
     DrawValuePair(screen, PageWindow(screen, w.pp), pp, maxPp, false);
@@ -872,6 +873,7 @@ void PartyList_ClearMessage(BattlePartyListScreen *screen)
 void PartyList_ShowUnforgettable(BattlePartyListScreen *screen)
 {
     const bool contest = screen->page == PARTY_LIST_PAGE_FORGET_CONTEST_DETAIL;
+    screen->messageId = 60;
     Window *description = PageWindow(screen, contest ? 5 : 8);
     if (description != nullptr) {
         Window_FillColor(description, 0);

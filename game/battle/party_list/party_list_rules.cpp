@@ -51,9 +51,20 @@ u32 Value(const CreatureRecord *creature, u32 field)
     return Creature_GetValue(creature, field, nullptr);
 }
 
+u32 TableValue(const MoveData *table, u32 move, u32 field)
+{
+    return table != nullptr && move < MOVE_COUNT ? MoveData_GetRecordField(&table[move], field) : 0;
+}
+
 } // namespace
 
-void BattlePartyList_ReadEntry(BattlePartyListEntry *entry, CreatureRecord *creature)
+u32 BattlePartyList_GetMoveValue(const BattleSystem *system, u32 move, u32 field)
+{
+    const BattleContext *context = system != nullptr ? system->ctx : nullptr;
+    return TableValue(context != nullptr ? context->aiArea.moveTable : nullptr, move, field);
+}
+
+void BattlePartyList_ReadEntry(BattlePartyListEntry *entry, CreatureRecord *creature, const MoveData *moveTable)
 {
     *entry = BattlePartyListEntry {};
     if (creature == nullptr) {
@@ -101,11 +112,12 @@ void BattlePartyList_ReadEntry(BattlePartyListEntry *entry, CreatureRecord *crea
         }
         m.move = static_cast<u16>(move);
         m.pp = static_cast<u8>(Value(creature, 58 + i));
-        m.maxPp = static_cast<u8>(Move_GetMaxPp(move, Value(creature, 62 + i)));
-        m.type = static_cast<u8>(MoveData_GetValue(move, MOVE_VALUE_TYPE));
-        m.category = static_cast<u8>(MoveData_GetValue(move, MOVE_VALUE_CLASS));
-        m.accuracy = static_cast<u8>(MoveData_GetValue(move, MOVE_VALUE_ACCURACY));
-        m.power = static_cast<u8>(MoveData_GetValue(move, MOVE_VALUE_POWER));
+        const u32 base = TableValue(moveTable, move, MOVE_VALUE_PP);
+        m.maxPp = static_cast<u8>(base + base * std::min<u32>(Value(creature, 62 + i), MOVE_PP_UPS_MAX) / 5);
+        m.type = static_cast<u8>(TableValue(moveTable, move, MOVE_VALUE_TYPE));
+        m.category = static_cast<u8>(TableValue(moveTable, move, MOVE_VALUE_CLASS));
+        m.accuracy = static_cast<u8>(TableValue(moveTable, move, MOVE_VALUE_ACCURACY));
+        m.power = static_cast<u8>(TableValue(moveTable, move, MOVE_VALUE_POWER));
     }
 }
 
@@ -226,8 +238,11 @@ void PartyList_ReadEntries(BattlePartyListScreen *screen)
 {
     Party *party = screen->args->party;
     const u32 count = party != nullptr ? std::min<u32>(Party_GetCount(party), BATTLE_PARTY_LIST_SLOTS) : 0;
+    const BattleContext *context = screen->args->system != nullptr ? screen->args->system->ctx : nullptr;
+    const MoveData *table = context != nullptr ? context->aiArea.moveTable : nullptr;
     for (u32 slot = 0; slot < BATTLE_PARTY_LIST_SLOTS; slot++) {
-        BattlePartyList_ReadEntry(&screen->entries[slot], slot < count ? Party_GetCreature(party, slot) : nullptr);
+        BattlePartyList_ReadEntry(&screen->entries[slot], slot < count ? Party_GetCreature(party, slot) : nullptr,
+            table);
     }
 }
 
@@ -259,6 +274,7 @@ s32 PartyList_ItemParam(const BattlePartyListScreen *screen, u32 param)
 
 void PartyList_FormatMessage(BattlePartyListScreen *screen, u32 id, u32 slot)
 {
+    screen->messageId = static_cast<u16>(id);
     if (screen->messages == nullptr || screen->messageBuffer == nullptr) {
         return;
     }

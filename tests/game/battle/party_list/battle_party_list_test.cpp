@@ -1,0 +1,485 @@
+// The battle party list in a live battle of a real window: the engine's
+// request 18 (a switch, the forced replacement of mode 1) and command 43
+// (a move to forget) reach the player's tasks through the channel, the
+// list opens on the lower screen and is worked by touch and keys; its
+// answer lands in the player's reply area. The item use of mode 2 is
+// opened on the live battle as the bag opens it. The list's rules on
+// entry tables are checked on their own too.
+#include "../menu/menu_battle_fixture.h"
+#include "game/battle/battle_context.h"
+#include "game/battle/engine/battle_channel_send.h"
+#include "game/battle/party_list/party_list_internal.h"
+#include "game/data/creature/creature.h"
+#include "game/data/items/bag.h"
+#include "game/data/items/item_data.h"
+#include "game/graphics/bg_config.h"
+#include "game/graphics/palette_data.h"
+#include "game/system/memory/sys_task.h"
+#include "support/fork_run.h"
+#include "support/game_data_builder.h"
+#include "support/input_registers.h"
+#include "support/party_list_data.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr u32 kPlayer = 0;
+constexpr u32 kRevive = 28;
+constexpr u32 kEther = 38;
+
+struct Member {
+    u32 species;
+    u32 hp = 20;
+    bool egg = false;
+    std::vector<u16> moves = { 33, 45 };
+    u32 pp = 35;
+};
+
+class BattlePartyListTest : public test::MenuBattleFixture {
+protected:
+    // The battle running with the player's party and the list's data.
+    Process *Start(const std::vector<Member> &party)
+    {
+        WriteData();
+        test::WritePartyListArchive();
+        test::WriteMenuCaptions(test::PartyListBanks());
+        test::WriteGameArchive(BATTLE_ITEM_ARCHIVE, ItemMembers());
+        test::OpenCaptureWindow();
+        test::ResetTextSystems();
+        Font_InitManager();
+        for (u32 font : { 0u, 1u, 2u }) {
+            Font_Load(font, HEAP_ID_APPLICATION);
+        }
+        NewSetup(BATTLE_TYPE_TRAINER);
+        for (const Member &m : party) {
+            CreatureRecord c = test::MakeBattler({ .species = m.species, .hp = m.hp, .egg = m.egg });
+            const u32 maxHp = 20;
+            Creature_SetValue(&c, CREATURE_VALUE_MAX_HP, &maxHp);
+            for (u32 i = 0; i < 4; i++) {
+                const u32 move = i < m.moves.size() ? m.moves[i] : 0;
+                Creature_SetValue(&c, 54 + i, &move);
+                // 255: full.
+                const u32 full = Creature_GetValue(&c, CREATURE_VALUE_MAX_PP_1 + i, nullptr);
+                const u32 pp = move == 0 ? 0 : m.pp == 255 ? full : m.pp;
+                Creature_SetValue(&c, 58 + i, &pp);
+            }
+            BattleSetup_AddCreatureToParty(setup_, &c, 0);
+        }
+        Add(1, { .species = 16 });
+        if (setup_->bagCursor == nullptr) {
+            setup_->bagCursor = BagCursor_New(HEAP_ID_APPLICATION);
+        }
+        test::WriteScriptedBattle({ .outcome = 1, .waits = test::WaitsForFrames(3000) });
+        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+        while (process->subState != BATTLE_APP_RUN) {
+            Frame(process);
+        }
+        for (int f = 0; f < 30; f++) {
+            Frame(process);
+        }
+        system_ = static_cast<BattleSystem *>(Process_GetData(process));
+        return process;
+    }
+
+    static std::vector<test::Bytes> ItemMembers()
+    {
+        std::vector<test::Bytes> items(ITEM_COUNT, test::ItemRecord({}));
+        items[kRevive] = test::ItemRecord({ { 23, 1 }, { 38, 1 }, { 54, 254 } });
+        items[kEther] = test::ItemRecord({ { 36, 1 }, { 55, 10 } });
+        return items;
+    }
+
+    BattlePartyListScreen *Screen() { return PartyList_GetOpenScreen(); }
+
+    // A game frame with the printers' task list, as the main loop runs it.
+    static void Step(Process *process)
+    {
+        Frame(process);
+        SysTask_RunList(SysTask_GetPrintList());
+    }
+
+    void Idle(Process *process, int frames = 1)
+    {
+        for (int i = 0; i < frames; i++) {
+            test::ReleaseAllInput();
+            Step(process);
+        }
+    }
+
+    // A tap, then frames until the list settles on a page or closes.
+    void Tap(Process *process, int x, int y)
+    {
+        test::ReleaseAllInput();
+        Step(process);
+        test::SetTouch(static_cast<u16>(x), static_cast<u16>(y), 1);
+        Step(process);
+        Idle(process, 8);
+    }
+
+    void Key(Process *process, SimButton button)
+    {
+        test::ReleaseAllInput();
+        Step(process);
+        test::HoldButtons({ button });
+        Step(process);
+        Idle(process, 8);
+    }
+
+    // Frames until the player's reply has come (at most 200); its first byte.
+    int WaitReply(Process *process)
+    {
+        for (int i = 0; i < 200; i++) {
+            if (system_->ctx->replyArea[kPlayer][0] != 0) {
+                return system_->ctx->replyArea[kPlayer][0];
+            }
+            Idle(process);
+        }
+        return -1;
+    }
+
+    // Frames until the list is open on a page and no fade runs.
+    bool WaitOpen(Process *process)
+    {
+        for (int i = 0; i < 120; i++) {
+            Idle(process);
+            if (Screen() != nullptr && (Screen()->state == PARTY_LIST_PARTY || Screen()->state == PARTY_LIST_FORGET)
+                && PaletteData_GetFadingKinds(system_->paletteData) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Frames until the list waits for the player after a message.
+    bool WaitMessage(Process *process)
+    {
+        for (int i = 0; i < 300; i++) {
+            if (Screen() != nullptr && Screen()->state == PARTY_LIST_WAIT_INPUT) {
+                return true;
+            }
+            Idle(process);
+        }
+        return false;
+    }
+
+    u16 ButtonTile(u32 x, u32 y)
+    {
+        const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(system_->bgConfig, 6));
+        return map != nullptr ? map[y * 32 + x] : 0xFFFF;
+    }
+
+    BattleSystem *system_ = nullptr;
+};
+
+#define CHECK(cond)                                                                                                  \
+    do {                                                                                                             \
+        if (!(cond)) {                                                                                               \
+            const BattlePartyListScreen *open = PartyList_GetOpenScreen();                                           \
+            std::printf("failed at line %d: %s (state %d page %d message %d)\n", __LINE__, #cond,                   \
+                open != nullptr ? open->state : -1, open != nullptr ? open->page : -1,                               \
+                open != nullptr ? open->messageId : -1);                                                             \
+            return 1;                                                                                                \
+        }                                                                                                            \
+    } while (0)
+
+TEST_F(BattlePartyListTest, ASwitchByTouchRefusesAFaintedCreatureAndSendsTheChosenOneIn)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        Process *process = Start({ { 7 }, { 8 }, { 9, 0 }, { 10, 20, true } });
+        BattleChannel_SendChoosePartyMemberOf(system_, system_->ctx, kPlayer, 0, BATTLE_PARTY_LIST_NONE, 0);
+        CHECK(WaitOpen(process));
+        CHECK(system_->bottomScreen == nullptr); // the command menu is lent out
+        // Panels: in battle variant 0 (palette 3), reserve variant 1 (4),
+        // fainted in palette 2, the egg without its HP frame, empty slots
+        // disabled (state 3: tile 5).
+        CHECK(ButtonTile(1, 1) >> 12 == 3);
+        CHECK(ButtonTile(17, 2) >> 12 == 4);
+        CHECK(ButtonTile(1, 7) >> 12 == 2);
+        CHECK((ButtonTile(16 + 6, 7 + 2) & 0x3FF) != test::PARTY_LIST_TEST_HP_FRAME_TILE);
+        CHECK((ButtonTile(6, 6 + 2) & 0x3FF) == test::PARTY_LIST_TEST_HP_FRAME_TILE);
+        CHECK((ButtonTile(1, 13) & 0x3FF) == 5);
+
+        Tap(process, 64, 120); // an empty slot: nothing
+        CHECK(Screen()->page == PARTY_LIST_PAGE_PARTY);
+        Tap(process, 64, 70); // the fainted creature
+        CHECK(Screen()->page == PARTY_LIST_PAGE_MENU);
+        Tap(process, 128, 70); // send it in
+        CHECK(WaitMessage(process));
+        CHECK(Screen()->messageId == 77);
+        Key(process, SIM_BUTTON_A);
+        CHECK(Screen()->page == PARTY_LIST_PAGE_MENU && Screen()->state == PARTY_LIST_MENU);
+        Tap(process, 230, 170); // back
+        CHECK(Screen()->page == PARTY_LIST_PAGE_PARTY);
+        Tap(process, 200, 80); // the egg: its summary and moves do nothing
+        CHECK(Screen()->page == PARTY_LIST_PAGE_MENU);
+        Tap(process, 50, 170);
+        Tap(process, 150, 170);
+        CHECK(Screen()->page == PARTY_LIST_PAGE_MENU);
+        Tap(process, 128, 70);
+        CHECK(WaitMessage(process));
+        CHECK(Screen()->messageId == 79);
+        Key(process, SIM_BUTTON_B);
+        Tap(process, 230, 170);
+        Tap(process, 200, 30); // the reserve creature
+        Tap(process, 128, 70);
+        const int reply = WaitReply(process);
+        std::printf("reply %d menu %d\n", reply, system_->bottomScreen != nullptr);
+        CHECK(PartyList_GetOpenScreen() == nullptr);
+        End(process, system_->bottomScreen);
+        return 0;
+    }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("reply 2 menu 1"), std::string::npos) << child.output;
+}
+
+TEST_F(BattlePartyListTest, TheForcedReplacementCannotBeCancelledAndKeysWorkTheList)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        Process *process = Start({ { 7, 0 }, { 8 }, { 9 } });
+        BattleChannel_SendChoosePartyMemberOf(system_, system_->ctx, kPlayer, 1, BATTLE_PARTY_LIST_NONE, 0);
+        CHECK(WaitOpen(process));
+        CHECK((ButtonTile(28, 20) & 0x3FF) == 2 + 3); // the cancel button disabled
+        Tap(process, 230, 170);
+        CHECK(Screen() != nullptr && Screen()->page == PARTY_LIST_PAGE_PARTY);
+        // Keys: the first press only shows the cursor; B then does nothing
+        // in mode 1; Down goes to slot 2.
+        Key(process, SIM_BUTTON_B);
+        CHECK(Screen()->page == PARTY_LIST_PAGE_PARTY && ButtonCursor_IsActive(Screen()->cursor) == 1);
+        Key(process, SIM_BUTTON_B);
+        CHECK(Screen() != nullptr && Screen()->page == PARTY_LIST_PAGE_PARTY);
+        // The fainted creature's place: the one sent out came to the front.
+        CHECK(Screen()->args->order[0] == 1 && Screen()->args->order[1] == 0);
+        Key(process, SIM_BUTTON_DOWN); // 0, 2, 4 down the left column
+        CHECK(Screen()->cursor->current == 2);
+        Key(process, SIM_BUTTON_A);
+        CHECK(Screen()->page == PARTY_LIST_PAGE_MENU);
+        Key(process, SIM_BUTTON_A); // send in (position 0)
+        CHECK(Screen() == nullptr || Screen()->state >= PARTY_LIST_FADE_OUT);
+        const int reply = WaitReply(process);
+        std::printf("reply %d keys %u\n", reply, BattleMenu_GetKeyMode(system_->bottomScreen));
+        End(process, system_->bottomScreen);
+        return 0;
+    }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("reply 3 keys 1"), std::string::npos) << child.output;
+}
+
+TEST_F(BattlePartyListTest, TheForgetListRefusesAnUnforgettableMoveAndAnswersTheChosenSlot)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        Process *process = Start({ { 7, 20, false, { 15, 33, 45, 10 } } });
+        std::string out;
+        system_->contestPagesUnlocked = 0;
+        BattleChannel_SendChooseMoveToForget(system_, kPlayer, 0, 1);
+        CHECK(WaitOpen(process));
+        CHECK(Screen()->page == PARTY_LIST_PAGE_FORGET);
+        Tap(process, 220, 20); // the contest toggle is locked
+        CHECK(Screen()->page == PARTY_LIST_PAGE_FORGET && (Screen()->contest & 0xF) == 0);
+        Tap(process, 64, 70); // move 0, an unforgettable one
+        CHECK(Screen()->page == PARTY_LIST_PAGE_FORGET_DETAIL);
+        Tap(process, 100, 170);
+        CHECK(Screen() != nullptr && Screen()->page == PARTY_LIST_PAGE_FORGET_DETAIL);
+        CHECK(Screen()->messageId == 60);
+        Tap(process, 230, 170); // back
+        CHECK(Screen()->page == PARTY_LIST_PAGE_FORGET);
+        Tap(process, 128, 170); // the new move: kept out
+        CHECK(Screen()->args->moveSlot == 4);
+        Tap(process, 100, 170);
+        out += "first " + std::to_string(WaitReply(process));
+        for (int i = 0; i < 30; i++) {
+            Idle(process);
+        }
+        BattleChannel_SendChooseMoveToForget(system_, kPlayer, 0, 1);
+        CHECK(WaitOpen(process));
+        Tap(process, 192, 70); // move 1
+        Tap(process, 100, 170);
+        out += " second " + std::to_string(WaitReply(process));
+        for (int i = 0; i < 30; i++) {
+            Idle(process);
+        }
+        BattleChannel_SendChooseMoveToForget(system_, kPlayer, 0, 1);
+        CHECK(WaitOpen(process));
+        Key(process, SIM_BUTTON_B); // the cursor hidden: B only shows it
+        Key(process, SIM_BUTTON_B);
+        out += " cancelled " + std::to_string(WaitReply(process));
+        std::printf("%s\n", out.c_str());
+        End(process, system_->bottomScreen);
+        return 0;
+    }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("first 255 second 2 cancelled 255"), std::string::npos) << child.output;
+}
+
+TEST_F(BattlePartyListTest, ItemUseRevivesOneHpAFrameAndAFullPpItemHasNoEffect)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        Process *process = Start({ { 7, 20, false, { 33, 45 }, 255 }, { 8, 0 } });
+        BattleSystem_SuspendBottomScreen(system_);
+        BattlePartyListArgs args {};
+        args.party = BattleSystem_GetParty(system_, kPlayer);
+        args.system = system_;
+        args.heapId = BATTLE_HEAP;
+        args.slot = 7; // opens on slot 0
+        args.outSlotA = 0;
+        args.outSlotB = BATTLE_PARTY_LIST_NONE;
+        args.excludedSlot = BATTLE_PARTY_LIST_NONE;
+        args.order[1] = 1;
+        args.item = kRevive;
+        args.pocket = 0;
+        args.mode = BATTLE_PARTY_LIST_USE_ITEM;
+        BattlePartyList_Open(&args);
+        CHECK(args.slot == 0);
+        CHECK(WaitOpen(process));
+        CHECK(Screen()->cursor->current == 0);
+        test::SetTouch(200, 30, 1);
+        Frame(process);
+        std::string counted;
+        for (int i = 0; i < 16 && Screen()->state != PARTY_LIST_RESTORE; i++) {
+            Idle(process);
+        }
+        for (int i = 0; i < 14; i++) {
+            Idle(process);
+            counted += std::to_string(Screen()->entries[1].hp) + " ";
+        }
+        for (int i = 0; i < 60 && args.done == 0; i++) {
+            Key(process, SIM_BUTTON_A);
+        }
+        std::printf("counted %s\n", counted.c_str());
+        std::printf("revive slot %u hp %u last %u\n", args.slot,
+            Creature_GetValue(BattleSystem_GetPartyCreature(system_, kPlayer, 1), CREATURE_VALUE_HP, nullptr),
+            BagCursor_GetLastUsedItem(system_->bagCursor));
+
+        BagCursor_SetLastUsedItem(system_->bagCursor, 0, 0);
+        args = BattlePartyListArgs { args.party, system_, BATTLE_HEAP };
+        args.order[1] = 1;
+        args.item = kEther;
+        args.mode = BATTLE_PARTY_LIST_USE_ITEM;
+        args.outSlotA = 0;
+        args.outSlotB = BATTLE_PARTY_LIST_NONE;
+        BattlePartyList_Open(&args);
+        CHECK(WaitOpen(process));
+        Tap(process, 64, 20); // slot 0: the PP page
+        CHECK(Screen()->page == PARTY_LIST_PAGE_PP);
+        Tap(process, 64, 70); // move 0, its PP full
+        CHECK(WaitMessage(process));
+        CHECK(Screen()->messageId == 81);
+        for (int i = 0; i < 60 && args.done == 0; i++) {
+            Key(process, SIM_BUTTON_A);
+        }
+        std::printf("ether slot %u done %u last %u\n", args.slot, args.done,
+            BagCursor_GetLastUsedItem(system_->bagCursor));
+        BattleSystem_ResumeBottomScreen(system_);
+        End(process, system_->bottomScreen);
+        return 0;
+    }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("1 2 3 4 5 6 7 8 9 10 "), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("revive slot 1 hp 10 last 28"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("ether slot 6 done 1 last 0"), std::string::npos) << child.output;
+}
+
+// The rules on entry tables.
+BattlePartyListEntry Entry(u16 species, u16 hp = 20, bool egg = false)
+{
+    BattlePartyListEntry e {};
+    e.species = species;
+    e.hp = hp;
+    e.maxHp = 20;
+    e.genderStatusEgg = static_cast<u8>(egg ? 0x80 : 0);
+    return e;
+}
+
+TEST(BattlePartyListRulesTest, SlotStatusAndPartnerSlotsByBattleType)
+{
+    BattlePartyListEntry entries[6] = { Entry(1), Entry(2), Entry(3) };
+    struct Case {
+        u32 type;
+        u8 status[4];
+    };
+    const Case cases[] = {
+        { BATTLE_BIT_TRAINER, { 1, 2, 2, 0 } },
+        { BATTLE_BIT_DOUBLE, { 1, 1, 2, 0 } },
+        { BATTLE_BIT_TWO_OPPONENTS, { 1, 1, 2, 0 } },
+        { 74, { 1, 2, 2, 0 } },
+        { 75, { 1, 2, 2, 0 } },
+    };
+    for (const Case &c : cases) {
+        for (u32 slot = 0; slot < 4; slot++) {
+            EXPECT_EQ(BattlePartyList_GetSlotStatus(entries, c.type, slot), c.status[slot]) << c.type << " " << slot;
+        }
+    }
+    EXPECT_FALSE(BattlePartyList_IsPartnerSlot(BATTLE_BIT_DOUBLE, 2, 1));
+    EXPECT_TRUE(BattlePartyList_IsPartnerSlot(BATTLE_BIT_FOUR_PLAYERS, 2, 1));
+    EXPECT_FALSE(BattlePartyList_IsPartnerSlot(BATTLE_BIT_FOUR_PLAYERS, 2, 0));
+    EXPECT_TRUE(BattlePartyList_IsPartnerSlot(BATTLE_BIT_FOUR_PLAYERS, 4, 0)) << "the partner's slot 0";
+}
+
+TEST(BattlePartyListRulesTest, TheNextCreatureSkipsEmptySlotsAndEggsAndWalksTheInterleavedOrder)
+{
+    BattlePartyListEntry one[6] = { Entry(1), Entry(2, 20, true) };
+    EXPECT_EQ(BattlePartyList_FindNextCreature(one, 0, 0, 1), 0xFFu) << "one creature: nowhere to go";
+    EXPECT_EQ(BattlePartyList_FindNextCreature(one, 0, 0, -1), 0xFFu);
+    BattlePartyListEntry full[6] = { Entry(1), Entry(2), Entry(3), Entry(4), Entry(5, 20, true), Entry(6) };
+    EXPECT_EQ(BattlePartyList_FindNextCreature(full, 0, 3, 1), 5u) << "the egg in 4 is skipped";
+    EXPECT_EQ(BattlePartyList_FindNextCreature(full, 0, 0, -1), 5u) << "wraps";
+    // 0, 2, 4, 1, 3, 5 with two trainers: after 2 comes 1 (4 is the egg).
+    EXPECT_EQ(BattlePartyList_FindNextCreature(full, BATTLE_BIT_FOUR_PLAYERS, 2, 1), 1u);
+    EXPECT_EQ(BattlePartyList_FindNextCreature(full, BATTLE_BIT_FOUR_PLAYERS, 0, -1), 5u);
+}
+
+TEST(BattlePartyListRulesTest, SwitchChecksRefuseInTheirOrder)
+{
+    BattlePartyListArgs args {};
+    args.excludedSlot = BATTLE_PARTY_LIST_NONE;
+    args.outSlotA = 0;
+    args.outSlotB = BATTLE_PARTY_LIST_NONE;
+    for (u8 i = 0; i < 6; i++) {
+        args.order[i] = i;
+    }
+    BattlePartyListEntry entries[6] = { Entry(1), Entry(2, 0), Entry(3, 20, true), Entry(4), Entry(5, 0, true) };
+    struct Case {
+        const char *name;
+        u32 type;
+        u32 slot;
+        u8 excluded;
+        u16 extra;
+        u32 refusal;
+    };
+    const Case cases[] = {
+        { "the partner's, before all else", BATTLE_BIT_FOUR_PLAYERS, 1, 6, 0, 80 },
+        { "no HP", 0, 1, 6, 0, 77 },
+        { "no HP before the egg", 0, 4, 6, 0, 77 },
+        { "already out", 0, 0, 6, 0, 76 },
+        { "an egg", 0, 2, 6, 0, 79 },
+        { "the excluded slot", 0, 3, 3, 0, 93 },
+        { "trapped", 0, 3, 6, 1, 78 },
+        { "accepted", 0, 3, 6, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        args.excludedSlot = c.excluded;
+        args.extra = c.extra;
+        EXPECT_EQ(BattlePartyList_CheckSwitchRules(&args, entries, c.type, 2, c.slot), c.refusal) << c.name;
+    }
+}
+
+TEST(BattlePartyListRulesTest, TheItemResultMessageFollowsTheHpAndTheCureFlags)
+{
+    // Without item data no flag is set: an unchanged HP is message 89.
+    struct Case {
+        u32 oldHp, newHp, message;
+    };
+    const Case cases[] = { { 0, 10, 88 }, { 5, 12, 82 }, { 7, 7, 89 }, { 0, 0, 89 } };
+    for (const Case &c : cases) {
+        EXPECT_EQ(BattlePartyList_GetItemResultMessage(nullptr, 17, c.oldHp, c.newHp), c.message) << c.oldHp;
+    }
+}
+
+} // namespace
