@@ -804,13 +804,15 @@ void PartyList_DrawPanelHp(BattlePartyListScreen *screen, u32 slot)
 {
     Window *window = screen->page == PARTY_LIST_PAGE_PARTY ? PageWindow(screen, slot) : nullptr;
     const BattlePartyListEntry &entry = screen->entries[slot];
-    if (window == nullptr || screen->numberFont == nullptr || (entry.genderStatusEgg & 0x80) != 0) {
+    if (window == nullptr || (entry.genderStatusEgg & 0x80) != 0) {
         return;
     }
-    Window_FillRectWithColor(window, 0, 56, 32, 24, 8);
-    NumberFont_DrawNumber(screen->numberFont, entry.hp, 3, NUMBER_FILL_SPACES, window, 56, 32);
-    NumberFont_DrawSymbol(screen->numberFont, 0, window, 80, 32);
-    NumberFont_DrawNumber(screen->numberFont, entry.maxHp, 3, NUMBER_FILL_LEFT_ALIGN, window, 88, 32);
+    if (screen->numberFont != nullptr) {
+        Window_FillRectWithColor(window, 0, 56, 32, 24, 8);
+        NumberFont_DrawNumber(screen->numberFont, entry.hp, 3, NUMBER_FILL_SPACES, window, 56, 32);
+        NumberFont_DrawSymbol(screen->numberFont, 0, window, 80, 32);
+        NumberFont_DrawNumber(screen->numberFont, entry.maxHp, 3, NUMBER_FILL_LEFT_ALIGN, window, 88, 32);
+    }
     Window_FillRectWithColor(window, 0, 64, 24, 48, 6);
     DrawHpBar(window, entry.hp, entry.maxHp, 64, 24);
     Window_ScheduleCopyToVram(window);

@@ -1,0 +1,196 @@
+#pragma once
+// A live battle of a real window (the command menu's data, archive 72 and
+// the party list's texts, items 28 (a revive) and 38 (one move's PP)) for
+// tests that open the battle party list through the player's tasks and
+// work it by touch and keys, in a forked child. CHECK reports a failed
+// condition with the list's state and makes the child fail.
+#include "../menu/menu_battle_fixture.h"
+#include "game/battle/battle_context.h"
+#include "game/battle/engine/battle_channel_send.h"
+#include "game/battle/party_list/party_list_internal.h"
+#include "game/data/creature/creature.h"
+#include "game/data/items/bag.h"
+#include "game/data/items/item_data.h"
+#include "game/graphics/bg_config.h"
+#include "game/graphics/palette_data.h"
+#include "game/system/memory/sys_task.h"
+#include "support/fork_run.h"
+#include "support/game_data_builder.h"
+#include "support/input_registers.h"
+#include "support/message_bank_builder.h"
+#include "support/party_list_data.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace test {
+
+
+inline constexpr u32 kPlayer = 0;
+inline constexpr u32 kRevive = 28;
+inline constexpr u32 kEther = 38;
+
+struct Member {
+    u32 species;
+    u32 hp = 20;
+    bool egg = false;
+    std::vector<u16> moves = { 33, 45 };
+    u32 pp = 35;
+    std::string name = "";
+};
+
+class PartyListBattleFixture : public MenuBattleFixture {
+protected:
+    // The battle running with the player's party and the list's data.
+    Process *Start(const std::vector<Member> &party)
+    {
+        WriteData();
+        WritePartyListArchive();
+        WriteMenuCaptions(PartyListBanks());
+        WriteGameArchive(BATTLE_ITEM_ARCHIVE, ItemMembers());
+        OpenCaptureWindow();
+        ResetTextSystems();
+        Font_InitManager();
+        for (u32 font : { 0u, 1u, 2u }) {
+            Font_Load(font, HEAP_ID_APPLICATION);
+        }
+        NewSetup(BATTLE_TYPE_TRAINER);
+        for (const Member &m : party) {
+            CreatureRecord c = MakeBattler({ .species = m.species, .hp = m.hp, .egg = m.egg });
+            const u32 maxHp = 20;
+            Creature_SetValue(&c, CREATURE_VALUE_MAX_HP, &maxHp);
+            for (u32 i = 0; i < 4; i++) {
+                const u32 move = i < m.moves.size() ? m.moves[i] : 0;
+                Creature_SetValue(&c, 54 + i, &move);
+                // 255: full.
+                const u32 full = Creature_GetValue(&c, CREATURE_VALUE_MAX_PP_1 + i, nullptr);
+                const u32 pp = move == 0 ? 0 : m.pp == 255 ? full : m.pp;
+                Creature_SetValue(&c, 58 + i, &pp);
+            }
+            if (!m.name.empty()) {
+                std::vector<u16> name = GameText(m.name);
+                name.resize(11, 0xFFFF);
+                Creature_SetValue(&c, CREATURE_VALUE_NICKNAME_CHARS, name.data());
+            }
+            BattleSetup_AddCreatureToParty(setup_, &c, 0);
+        }
+        Add(1, { .species = 16 });
+        if (setup_->bagCursor == nullptr) {
+            setup_->bagCursor = BagCursor_New(HEAP_ID_APPLICATION);
+        }
+        WriteScriptedBattle({ .outcome = 1, .waits = WaitsForFrames(3000) });
+        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+        while (process->subState != BATTLE_APP_RUN) {
+            Frame(process);
+        }
+        for (int f = 0; f < 30; f++) {
+            Frame(process);
+        }
+        system_ = static_cast<BattleSystem *>(Process_GetData(process));
+        return process;
+    }
+
+    static std::vector<Bytes> ItemMembers()
+    {
+        std::vector<Bytes> items(ITEM_COUNT, ItemRecord({}));
+        items[kRevive] = ItemRecord({ { 23, 1 }, { 38, 1 }, { 54, 254 } });
+        items[kEther] = ItemRecord({ { 36, 1 }, { 55, 10 } });
+        return items;
+    }
+
+    BattlePartyListScreen *Screen() { return PartyList_GetOpenScreen(); }
+
+    // A game frame with the printers' task list, as the main loop runs it.
+    static void Step(Process *process)
+    {
+        Frame(process);
+        SysTask_RunList(SysTask_GetPrintList());
+    }
+
+    void Idle(Process *process, int frames = 1)
+    {
+        for (int i = 0; i < frames; i++) {
+            ReleaseAllInput();
+            Step(process);
+        }
+    }
+
+    // A tap, then frames until the list settles on a page or closes.
+    void Tap(Process *process, int x, int y)
+    {
+        ReleaseAllInput();
+        Step(process);
+        SetTouch(static_cast<u16>(x), static_cast<u16>(y), 1);
+        Step(process);
+        Idle(process, 8);
+    }
+
+    void Key(Process *process, SimButton button)
+    {
+        ReleaseAllInput();
+        Step(process);
+        HoldButtons({ button });
+        Step(process);
+        Idle(process, 8);
+    }
+
+    // Frames until the player's reply has come (at most 200); its first byte.
+    int WaitReply(Process *process)
+    {
+        for (int i = 0; i < 200; i++) {
+            if (system_->ctx->replyArea[kPlayer][0] != 0) {
+                return system_->ctx->replyArea[kPlayer][0];
+            }
+            Idle(process);
+        }
+        return -1;
+    }
+
+    // Frames until the list is open on a page and no fade runs.
+    bool WaitOpen(Process *process)
+    {
+        for (int i = 0; i < 120; i++) {
+            Idle(process);
+            if (Screen() != nullptr && (Screen()->state == PARTY_LIST_PARTY || Screen()->state == PARTY_LIST_FORGET)
+                && PaletteData_GetFadingKinds(system_->paletteData) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Frames until the list waits for the player after a message.
+    bool WaitMessage(Process *process)
+    {
+        for (int i = 0; i < 300; i++) {
+            if (Screen() != nullptr && Screen()->state == PARTY_LIST_WAIT_INPUT) {
+                return true;
+            }
+            Idle(process);
+        }
+        return false;
+    }
+
+    u16 ButtonTile(u32 x, u32 y)
+    {
+        const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(system_->bgConfig, 6));
+        return map != nullptr ? map[y * 32 + x] : 0xFFFF;
+    }
+
+    BattleSystem *system_ = nullptr;
+};
+
+#define CHECK(cond)                                                                                                  \
+    do {                                                                                                             \
+        if (!(cond)) {                                                                                               \
+            const BattlePartyListScreen *open = PartyList_GetOpenScreen();                                           \
+            std::printf("failed at line %d: %s (state %d page %d message %d)\n", __LINE__, #cond,                   \
+                open != nullptr ? open->state : -1, open != nullptr ? open->page : -1,                               \
+                open != nullptr ? open->messageId : -1);                                                             \
+            return 1;                                                                                                \
+        }                                                                                                            \
+    } while (0)
+
+
+} // namespace test
