@@ -14,6 +14,8 @@ namespace {
 
 using test::kPlayer;
 using test::kEther;
+using test::kElixir;
+using test::kPotion;
 using test::kRevive;
 
 class BattlePartyListTest : public test::PartyListBattleFixture {};
@@ -180,10 +182,11 @@ TEST_F(BattlePartyListTest, ItemUseRevivesOneHpAFrameAndAFullPpItemHasNoEffect)
             Idle(process);
             counted += std::to_string(Screen()->entries[1].hp) + " ";
         }
+        const u32 message = Screen()->messageId;
         for (int i = 0; i < 60 && args.done == 0; i++) {
             Key(process, SIM_BUTTON_A);
         }
-        std::printf("counted %s\n", counted.c_str());
+        std::printf("counted %s message %u\n", counted.c_str(), message);
         std::printf("revive slot %u hp %u last %u\n", args.slot,
             Creature_GetValue(BattleSystem_GetPartyCreature(system_, kPlayer, 1), CREATURE_VALUE_HP, nullptr),
             BagCursor_GetLastUsedItem(system_->bagCursor));
@@ -213,9 +216,79 @@ TEST_F(BattlePartyListTest, ItemUseRevivesOneHpAFrameAndAFullPpItemHasNoEffect)
     }, 120);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_NE(child.output.find("1 2 3 4 5 6 7 8 9 10 "), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("1 2 3 4 5 6 7 8 9 10 10 10 10  message 88"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("revive slot 1 hp 10 last 28"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("ether slot 6 done 1 last 0"), std::string::npos) << child.output;
+}
+
+TEST_F(BattlePartyListTest, AnAllMovesItemCountsEveryPpUpTogetherAndAPotionInBattleIsUsedAtOnce)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        Process *process = Start({ { 7, 5, false, { 33, 45 }, 0 }, { 8 } });
+        BattleSystem_SuspendBottomScreen(system_);
+        BattlePartyListArgs args;
+        OpenForItem(&args, kElixir);
+        CHECK(WaitOpen(process));
+        Tap(process, 64, 20);
+        CHECK(Screen()->page == PARTY_LIST_PAGE_PP && Screen()->state == PARTY_LIST_RESTORE_ALL_PP);
+        // Every frame both moves' PP one more, until they reach their maximum.
+        bool together = true;
+        u32 last = Screen()->entries[0].moves[0].pp;
+        for (int i = 0; i < 6; i++) {
+            Idle(process);
+            const u32 a = Screen()->entries[0].moves[0].pp;
+            const u32 b = Screen()->entries[0].moves[1].pp;
+            together = together && a == b && a == last + 1;
+            last = a;
+        }
+        const std::string counted = together ? "yes" : "no";
+        for (int i = 0; i < 60 && args.done == 0; i++) {
+            Key(process, SIM_BUTTON_A);
+        }
+        std::printf("together %s slot %u last %u\n", counted.c_str(), args.slot,
+            BagCursor_GetLastUsedItem(system_->bagCursor));
+
+        OpenForItem(&args, kPotion);
+        CHECK(WaitOpen(process));
+        Tap(process, 64, 20); // the creature in battle: no animation, no message
+        for (int i = 0; i < 60 && args.done == 0; i++) {
+            Idle(process);
+        }
+        std::printf("potion slot %u restored %u last %u done %u\n", args.slot, args.restoredHp,
+            BagCursor_GetLastUsedItem(system_->bagCursor), args.done);
+        BattleSystem_ResumeBottomScreen(system_);
+        End(process, system_->bottomScreen);
+        return 0;
+    }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("together yes slot 0 last 40"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("potion slot 0 restored 15 last 17 done 1"), std::string::npos) << child.output;
+}
+
+TEST_F(BattlePartyListTest, OnTheSummaryOneCreatureHasNoOtherAndAShortArchiveLeavesTheListWorking)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        Process *process = Start({ { 7 }, { 8, 20, true } }, true);
+        BattleChannel_SendChoosePartyMemberOf(system_, system_->ctx, kPlayer, 0, BATTLE_PARTY_LIST_NONE, 0);
+        CHECK(WaitOpen(process));
+        Tap(process, 64, 20);
+        Tap(process, 50, 170); // the summary
+        CHECK(Screen()->page == PARTY_LIST_PAGE_SUMMARY);
+        Tap(process, 20, 170); // previous: the egg does not count
+        Tap(process, 60, 170); // next
+        CHECK(Screen()->page == PARTY_LIST_PAGE_SUMMARY && Screen()->args->slot == 0);
+        Tap(process, 230, 170);
+        Tap(process, 230, 170);
+        Tap(process, 230, 170);
+        std::printf("reply %d\n", WaitReply(process));
+        End(process, system_->bottomScreen);
+        return 0;
+    }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("reply 255"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("archive 72 member"), std::string::npos) << "logged: " << child.output;
 }
 
 // The rules on entry tables.
@@ -311,6 +384,29 @@ TEST(BattlePartyListRulesTest, TheItemResultMessageFollowsTheHpAndTheCureFlags)
     const Case cases[] = { { 0, 10, 88 }, { 5, 12, 82 }, { 7, 7, 89 }, { 0, 0, 89 } };
     for (const Case &c : cases) {
         EXPECT_EQ(BattlePartyList_GetItemResultMessage(nullptr, 17, c.oldHp, c.newHp), c.message) << c.oldHp;
+    }
+}
+
+class BattlePartyListEntryTest : public test::BattleFixture {};
+
+TEST_F(BattlePartyListEntryTest, KindsAndMovesPastTheDataReadAsEmpty)
+{
+    struct Case {
+        u32 species;
+        u32 move;
+        u16 species2;
+        u16 move2;
+    };
+    const Case cases[] = { { 7, 33, 7, 33 }, { 494, 33, 0, 0 }, { 7, 468, 7, 0 }, { 7, 60000, 7, 0 } };
+    for (const Case &c : cases) {
+        CreatureRecord creature = test::MakeBattler({ .species = 7 });
+        Creature_SetValue(&creature, CREATURE_VALUE_SPECIES, &c.species);
+        Creature_SetValue(&creature, 54, &c.move);
+        BattlePartyListEntry entry;
+        BattlePartyList_ReadEntry(&entry, &creature, nullptr);
+        EXPECT_EQ(entry.species, c.species2) << c.species;
+        EXPECT_EQ(entry.moves[0].move, c.move2) << c.move;
+        EXPECT_EQ(entry.moves[0].maxPp, 0) << "no move table";
     }
 }
 

@@ -30,6 +30,8 @@ namespace test {
 inline constexpr u32 kPlayer = 0;
 inline constexpr u32 kRevive = 28;
 inline constexpr u32 kEther = 38;
+inline constexpr u32 kElixir = 40;
+inline constexpr u32 kPotion = 17;
 
 struct Member {
     u32 species;
@@ -43,10 +45,15 @@ struct Member {
 class PartyListBattleFixture : public MenuBattleFixture {
 protected:
     // The battle running with the player's party and the list's data.
-    Process *Start(const std::vector<Member> &party)
+    Process *Start(const std::vector<Member> &party, bool shortArchive = false)
     {
         WriteData();
         WritePartyListArchive();
+        if (shortArchive) {
+            // Three members, the last cut to a few bytes.
+            WriteDataFile(Archive_GetPath(PARTY_LIST_TEST_ARCHIVE),
+                BuildArchive({ std::vector<u8>(4), std::vector<u8>(2), std::vector<u8>(7) }));
+        }
         WriteMenuCaptions(PartyListBanks());
         WriteGameArchive(BATTLE_ITEM_ARCHIVE, ItemMembers());
         OpenCaptureWindow();
@@ -96,10 +103,30 @@ protected:
         std::vector<Bytes> items(ITEM_COUNT, ItemRecord({}));
         items[kRevive] = ItemRecord({ { 23, 1 }, { 38, 1 }, { 54, 254 } });
         items[kEther] = ItemRecord({ { 36, 1 }, { 55, 10 } });
+        items[kElixir] = ItemRecord({ { 37, 1 }, { 55, 10 } });
+        items[kPotion] = ItemRecord({ { 38, 1 }, { 54, 20 } });
         return items;
     }
 
     BattlePartyListScreen *Screen() { return PartyList_GetOpenScreen(); }
+
+    // The list opened on the live battle as the bag opens it, for an item.
+    void OpenForItem(BattlePartyListArgs *args, u32 item)
+    {
+        *args = BattlePartyListArgs {};
+        args->party = BattleSystem_GetParty(system_, kPlayer);
+        args->system = system_;
+        args->heapId = BATTLE_HEAP;
+        args->outSlotA = 0;
+        args->outSlotB = BATTLE_PARTY_LIST_NONE;
+        args->excludedSlot = BATTLE_PARTY_LIST_NONE;
+        for (u8 i = 0; i < 6; i++) {
+            args->order[i] = i;
+        }
+        args->item = static_cast<u16>(item);
+        args->mode = BATTLE_PARTY_LIST_USE_ITEM;
+        BattlePartyList_Open(args);
+    }
 
     // A game frame with the printers' task list, as the main loop runs it.
     static void Step(Process *process)
