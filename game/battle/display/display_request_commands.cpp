@@ -201,6 +201,9 @@ void DisplayRequest_Free(DisplayRequest *request)
     if (request->command == 17) {
         FreeBagLaunch(reinterpret_cast<BagRequest *>(request)->bag);
     }
+    if (request->command == 18 || request->command == 43) {
+        BattleDisplay_FreePartyListOf(request);
+    }
     Heap_Free(request);
 }
 

@@ -301,8 +301,8 @@ void BattleDisplay_ForgetMoveTask(SysTask *task, void *data)
     switch (head->state) {
     case 0: {
         u32 answer = kCancelled;
-        if (!ShowsList(system)) {
-            BattleDisplay_TakeStandInAnswer(system, head->battler, BATTLER_INPUT_PROMPT, false, &answer);
+        const bool queued = BattleDisplay_TakeStandInAnswer(system, head->battler, BATTLER_INPUT_PROMPT, false, &answer);
+        if (queued || !ShowsList(system)) {
             BattleChannel_SendPartyReply(system, head->battler, answer);
             Finish(task, head);
             return;
@@ -363,4 +363,17 @@ void BattleDisplay_ForgetMoveTask(SysTask *task, void *data)
         Finish(task, head);
         break;
     }
+}
+
+void BattleDisplay_FreePartyListOf(DisplayRequest *request)
+{
+    const bool forget = request->command == 43;
+    BattlePartyListArgs **list = forget ? &reinterpret_cast<ForgetMoveRequest *>(request)->list
+                                        : &reinterpret_cast<PartyRequest *>(request)->list;
+    if (*list == nullptr) {
+        return;
+    }
+    BattlePartyList_Close(*list);
+    FreeArgs(*list, forget);
+    *list = nullptr;
 }

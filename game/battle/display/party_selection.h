@@ -9,9 +9,9 @@
 // slot + 1, or 255) once the screens have faded back. The key cursor flag
 // goes into the list and back to the menu.
 //
-// A battle drawn by nothing or without a menu shows no list: it answers
-// at once from the stand-in seam, else the forced replacement takes the
-// AI's rule and everything else is cancelled (255). In a list of two
+// An answer queued at the stand-in seam is taken at once; a battle drawn
+// by nothing or without a menu shows no list: the forced replacement
+// takes the AI's rule and everything else is cancelled (255). In a list of two
 // trainers' creatures each trainer shows its first three. Main thread;
 // heap 5.
 //
@@ -21,3 +21,8 @@
 struct SysTask;
 
 void BattleDisplay_ForgetMoveTask(SysTask *task, void *data);
+
+// A party (18) or forget-move (43) request ended early (the battle is
+// going): its list closed at once and its arguments freed.
+struct DisplayRequest;
+void BattleDisplay_FreePartyListOf(DisplayRequest *request);

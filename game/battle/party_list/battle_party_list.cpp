@@ -573,7 +573,8 @@ void BattlePartyList_Open(BattlePartyListArgs *args)
         system != nullptr && args->battler < BattleSystem_GetBattlerCount(system)
             ? BattleSystem_GetBattlerKind(system, args->battler)
             : 0);
-    if (SysTask_Create(Task, screen, 0) == nullptr) {
+    screen->task = SysTask_Create(Task, screen, 0);
+    if (screen->task == nullptr) {
         Heap_Free(screen);
         screen = nullptr;
         args->slot = BATTLE_PARTY_LIST_NONE;
@@ -581,6 +582,17 @@ void BattlePartyList_Open(BattlePartyListArgs *args)
         args->done = 1;
     }
     sOpenScreen = screen;
+}
+
+void BattlePartyList_Close(BattlePartyListArgs *args)
+{
+    if (args != nullptr && args->done == 0 && sOpenScreen != nullptr && sOpenScreen->args == args) {
+        // The battle's graphics may have gone first, and the layers with them.
+        if (args->system == nullptr || args->system->bgConfig != sOpenScreen->bgConfig) {
+            sOpenScreen->graphics = false;
+        }
+        Close(sOpenScreen->task, sOpenScreen);
+    }
 }
 
 BattlePartyListScreen *PartyList_GetOpenScreen()

@@ -102,6 +102,9 @@ struct BattlePartyListEntry {
 
 // Opens the list (the caller polls args->done).
 void BattlePartyList_Open(BattlePartyListArgs *args);
+// Ends the list opened with args at once, without its fade (the battle
+// is going); nothing when it has closed.
+void BattlePartyList_Close(BattlePartyListArgs *args);
 
 // One of the item from the battle's bag (not items 65-67), then the item
 // and pocket kept as the last used.

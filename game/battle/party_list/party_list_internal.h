@@ -106,6 +106,7 @@ struct BattlePartyListScreen {
     bool graphics; // the lower screen's layers were set up
     bool loggedMissing;
     u16 messageId; // the bank 3 message last put in the buffer
+    SysTask *task;
 };
 
 // The list's screen while one is open (the latest), else null.

@@ -6,6 +6,7 @@
 // opened on the live battle as the bag opens it. The list's rules on
 // entry tables are checked on their own too.
 #include "party_list_battle_fixture.h"
+#include "game/battle/display/display_request_commands.h"
 
 #include <string>
 #include <vector>
@@ -289,6 +290,25 @@ TEST_F(BattlePartyListTest, OnTheSummaryOneCreatureHasNoOtherAndAShortArchiveLea
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("reply 255"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("archive 72 member"), std::string::npos) << "logged: " << child.output;
+}
+
+TEST_F(BattlePartyListTest, RequestsEndedWhileTheListIsOpenCloseIt)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        Process *process = Start({ { 7 }, { 8 } });
+        BattleChannel_SendChoosePartyMemberOf(system_, system_->ctx, kPlayer, 0, BATTLE_PARTY_LIST_NONE, 0);
+        CHECK(WaitOpen(process));
+        // As the battle's teardown ends what is still running.
+        DisplayRequest_EndAll(system_);
+        std::printf("closed %d\n", PartyList_GetOpenScreen() == nullptr);
+        Idle(process, 5);
+        BattleSystem_ResumeBottomScreen(system_);
+        End(process, system_->bottomScreen);
+        return 0;
+    }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("closed 1"), std::string::npos) << child.output;
 }
 
 // The rules on entry tables.

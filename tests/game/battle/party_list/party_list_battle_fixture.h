@@ -45,7 +45,7 @@ struct Member {
 class PartyListBattleFixture : public MenuBattleFixture {
 protected:
     // The battle running with the player's party and the list's data.
-    Process *Start(const std::vector<Member> &party, bool shortArchive = false)
+    Process *Start(const std::vector<Member> &party, bool shortArchive = false, u32 frames = 3000)
     {
         WriteData();
         WritePartyListArchive();
@@ -86,7 +86,7 @@ protected:
         if (setup_->bagCursor == nullptr) {
             setup_->bagCursor = BagCursor_New(HEAP_ID_APPLICATION);
         }
-        WriteScriptedBattle({ .outcome = 1, .waits = WaitsForFrames(3000) });
+        WriteScriptedBattle({ .outcome = 1, .waits = WaitsForFrames(frames) });
         Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
         while (process->subState != BATTLE_APP_RUN) {
             Frame(process);
