@@ -8,10 +8,14 @@
 // 646 with the move names, for WriteMenuCaptions. Header-only.
 #include "game/system/files/archive.h"
 #include "game/system/text/message_loader.h"
+#include "game/data/creature/creature_icon.h"
 #include "support/archive_builder.h"
+#include "support/battle_screen_data.h"
+#include "support/char_layout.h"
 #include "support/g2d_file_builder.h"
 #include "support/message_bank_builder.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -131,6 +135,41 @@ inline void WritePartyListArchive()
     palette.colors = PartyListPalettes();
     members[23] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
     WriteDataFile(Archive_GetPath(PARTY_LIST_TEST_ARCHIVE), BuildArchive(members));
+}
+
+// Archive 19 as the list reads it (palettes 0, animations 3, cells 4): a
+// round 32 x 32 icon for kinds 1-12 and the egg, six animations.
+inline void WritePartyListIconArchive()
+{
+    u32 last = CreatureIcon_GetMemberIndex(0, 1, 0);
+    for (u32 kind = 1; kind <= 12; kind++) {
+        last = std::max(last, CreatureIcon_GetMemberIndex(kind, 0, 0));
+    }
+    std::vector<std::vector<u8>> members(last + 1, std::vector<u8>(4));
+    std::vector<u8> pixels(16 * 32);
+    for (u32 y = 0; y < 32; y++) {
+        for (u32 x = 0; x < 32; x++) {
+            const s32 dx = static_cast<s32>(x) - 16;
+            const s32 dy = static_cast<s32>(y) - 16;
+            const s32 d = dx * dx + dy * dy;
+            SetCharPixel4(pixels.data(), 4, x, y, d < 64 ? 2 : d < 121 ? 1 : 0);
+        }
+    }
+    const std::vector<u8> icon = ObjCharacterFile(4, 4, pixels);
+    members[CreatureIcon_GetMemberIndex(0, 1, 0)] = icon;
+    for (u32 kind = 1; kind <= 12; kind++) {
+        members[CreatureIcon_GetMemberIndex(kind, 0, 0)] = icon;
+    }
+    members[0] = PaletteLinesFile({ 0, Rgb15(12, 8, 0), Rgb15(31, 25, 4), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      Rgb15(4, 12, 4), Rgb15(8, 30, 8) },
+        3);
+    AnimBankDesc anims;
+    for (u32 i = 0; i < 6; i++) {
+        anims.sequences.push_back(SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
+    }
+    members[3] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
+    members[4] = CellBankFile({ SquareOam(-16, -16, 2, 0) }, 12);
+    WriteDataFile(Archive_GetPath(19), BuildArchive(members));
 }
 
 inline Codes PartyListJoin(std::vector<Codes> parts)

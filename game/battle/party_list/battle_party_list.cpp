@@ -539,6 +539,7 @@ void Task(SysTask *task, void *data)
     } else {
         screen->state = static_cast<u8>(kHandlers[std::min<u32>(screen->state, PARTY_LIST_EXIT)](screen));
     }
+    PartyList_AnimateIcons(screen);
     PartyList_UpdatePress(screen);
 }
 

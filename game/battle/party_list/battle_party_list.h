@@ -20,7 +20,8 @@
 // party_list_rules.cpp (entries, slot status, switch checks, item use and
 // result messages), party_list_pages.cpp (layers, tilemaps, windows,
 // texts, bars), party_list_buttons.cpp (touch rectangles, cursor
-// positions and masks, button pictures and their press feedback);
+// positions and masks, button pictures and their press feedback),
+// party_list_sprites.cpp (creature icons and the cursor frame);
 // party_list_internal.h is the screen record they share.
 #include "zul/types.h"
 

@@ -425,6 +425,7 @@ void PartyList_UpdatePress(BattlePartyListScreen *screen)
     constexpr s8 kPanelMoves[3] = { -3, 1, 2 };
     constexpr s8 kOtherMoves[3] = { -4, 2, 2 };
     const s8 move = button < 6 ? kPanelMoves[step] : kOtherMoves[step];
+    PartyList_MoveButtonSprites(screen, button, move);
     const PressWindows w = WindowsOf(screen, button);
     for (u8 index : w.windows) {
         if (index >= screen->pageWindowCount || !Window_IsInUse(&screen->pageWindows[index])) {

@@ -12,6 +12,7 @@ struct NumberFont;
 struct PaletteData;
 struct String;
 struct StringTemplate;
+struct SpriteHandle;
 struct SysTask;
 
 inline constexpr u32 PARTY_LIST_PAGES = 10;
@@ -107,6 +108,10 @@ struct BattlePartyListScreen {
     bool loggedMissing;
     u16 messageId; // the bank 3 message last put in the buffer
     SysTask *task;
+    SpriteHandle *icons[BATTLE_PARTY_LIST_SLOTS];
+    u8 iconAnimations[BATTLE_PARTY_LIST_SLOTS];
+    CursorFrame *frame;
+    bool spritesLoaded;
 };
 
 // The list's screen while one is open (the latest), else null.
@@ -140,6 +145,14 @@ void PartyList_PrintMessage(BattlePartyListScreen *screen);
 void PartyList_ClearMessage(BattlePartyListScreen *screen);
 // Message 60 over the forget detail page's description.
 void PartyList_ShowUnforgettable(BattlePartyListScreen *screen);
+
+// Sprites (party_list_sprites.cpp): the battle's own sprite system
+// updates them.
+void PartyList_CreateSprites(BattlePartyListScreen *screen);
+void PartyList_FreeSprites(BattlePartyListScreen *screen);
+void PartyList_PlaceSprites(BattlePartyListScreen *screen);
+void PartyList_AnimateIcons(BattlePartyListScreen *screen);
+void PartyList_MoveButtonSprites(BattlePartyListScreen *screen, u32 button, s32 dy);
 
 // Buttons (party_list_buttons.cpp).
 void PartyList_LoadPictures(BattlePartyListScreen *screen);

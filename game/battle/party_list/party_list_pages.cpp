@@ -714,6 +714,7 @@ void PartyList_InitGraphics(BattlePartyListScreen *screen)
         Window_Init(&screen->messageWindows[i]);
         Window_AddFromTemplate(config, &screen->messageWindows[i], &kMessageWindows[i]);
     }
+    PartyList_CreateSprites(screen);
     PartyList_SetPage(screen, screen->page);
 }
 
@@ -743,6 +744,7 @@ void PartyList_FreeGraphics(BattlePartyListScreen *screen)
         }
     }
     PartyList_FreePictures(screen);
+    PartyList_FreeSprites(screen);
     if (screen->graphics) {
         for (const LayerPlace &place : kLayers) {
             Bg_ToggleLayer(place.layer, 0);
@@ -768,6 +770,7 @@ void PartyList_SetPage(BattlePartyListScreen *screen, u32 page)
         AddPageWindows(screen, page);
     }
     screen->page = static_cast<u8>(page);
+    PartyList_PlaceSprites(screen);
     if (screen->graphics) {
         DrawTexts(screen);
         PutPageWindows(screen);
@@ -792,6 +795,7 @@ void PartyList_RedrawCreature(BattlePartyListScreen *screen)
     }
     // Drawn into the hidden set, then shown.
     screen->windowSet ^= 1;
+    PartyList_PlaceSprites(screen);
     DrawTexts(screen);
     PutPageWindows(screen);
     if (screen->page == PARTY_LIST_PAGE_SUMMARY) {

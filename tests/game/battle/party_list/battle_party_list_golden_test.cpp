@@ -30,6 +30,7 @@ TEST_F(BattlePartyListGoldenTest, ThePartyPageARefusalTheSummaryAMovesDetailAndT
         BattleChannel_SendChoosePartyMemberOf(system_, system_->ctx, kPlayer, 0, BATTLE_PARTY_LIST_NONE, 0);
         CHECK(WaitOpen(process));
         Idle(process, 4);
+        CHECK(Screen()->icons[0] != nullptr && Screen()->icons[3] != nullptr);
         int result = Golden(process, "party_list_party_page.png");
         Tap(process, 64, 70); // the fainted creature, then send it in
         Tap(process, 128, 70);

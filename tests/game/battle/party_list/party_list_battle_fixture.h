@@ -49,6 +49,7 @@ protected:
     {
         WriteData();
         WritePartyListArchive();
+        WritePartyListIconArchive();
         if (shortArchive) {
             // Three members, the last cut to a few bytes.
             WriteDataFile(Archive_GetPath(PARTY_LIST_TEST_ARCHIVE),

@@ -1,0 +1,187 @@
+// The party list's sprites on the battle's sprite system: the six
+// creature icons (archive 19) placed per page, with their animation
+// following HP and status, and the key cursor's frame. A member that does
+// not load leaves its sprite out; the list works the same.
+#include "game/battle/party_list/party_list_internal.h"
+
+#include "game/battle/battle_system.h"
+#include "game/battle/menu/cursor_frame.h"
+#include "game/data/creature/creature_icon.h"
+#include "game/graphics/palette_data.h"
+#include "game/graphics/sprite_system.h"
+#include "game/system/window/small_ui.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr s32 kIconPalettes = 20122;
+constexpr s32 kIconCells = 20121;
+constexpr s32 kIconTilesBase = 20136;
+constexpr s32 kFrameTiles = 20511, kFramePalette = 20135, kFrameCells = 20505, kFrameAnims = 20494;
+constexpr u32 kIconPaletteMember = 0;
+constexpr u32 kIconCellMember = 4;
+constexpr u32 kIconAnimMember = 3;
+constexpr u32 kIconPriority = 100;
+constexpr u32 kFramePriority = 10;
+constexpr s32 kSubOffset = 272 << 12;
+
+constexpr s16 kPartyIcons[BATTLE_PARTY_LIST_SLOTS][2] = {
+    { 16, 16 }, { 144, 24 }, { 16, 64 }, { 144, 72 }, { 16, 112 }, { 144, 120 },
+};
+constexpr s16 kMenuIcon[2] = { 128, 72 };
+constexpr s16 kPageIcon[2] = { 24, 12 };
+
+bool CanDraw(const BattlePartyListScreen *screen)
+{
+    const BattleSystem *system = screen->args->system;
+    return screen->graphics && system != nullptr && system->spriteSystem != nullptr
+        && system->spriteManager != nullptr;
+}
+
+SpriteHandle *AddIcon(BattlePartyListScreen *screen, u32 slot)
+{
+    BattleSystem *system = screen->args->system;
+    const BattlePartyListEntry &entry = screen->entries[slot];
+    const s32 tiles = kIconTilesBase + static_cast<s32>(slot);
+    if (entry.creature == nullptr
+        || !SpriteSystem_LoadChars(system->spriteSystem, system->spriteManager, CREATURE_ICON_ARCHIVE,
+            Creature_GetIconMember(entry.creature), 0, VRAM_KIND_SUB_OBJ, tiles)) {
+        return nullptr;
+    }
+    SpriteHandleTemplate t {};
+    t.priority = kIconPriority;
+    t.screen = SPRITE_SCREEN_SUB;
+    t.resourceIds[SPRITE_RESOURCE_CHARS] = tiles;
+    t.resourceIds[SPRITE_RESOURCE_PALETTE] = kIconPalettes;
+    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = kIconCells;
+    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = kIconCells;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+    t.vramTransfer = 1;
+    SpriteHandle *icon = SpriteSystem_AddSprite(system->spriteSystem, system->spriteManager, &t);
+    if (icon != nullptr && icon->sprite == nullptr) {
+        SpriteHandle_Delete(icon);
+        icon = nullptr;
+    }
+    if (icon == nullptr) {
+        SpriteSystem_UnloadChars(system->spriteManager, tiles);
+        return nullptr;
+    }
+    SpriteHandle_SetExplicitPalette(icon, CreatureIcon_GetCreaturePalette(entry.creature));
+    SpriteHandle_SetDrawFlag(icon, 0);
+    return icon;
+}
+
+u32 IconAnimation(const BattlePartyListScreen *screen, u32 slot)
+{
+    const BattlePartyListEntry &entry = screen->entries[slot];
+    if (entry.hp == 0) {
+        return 0;
+    }
+    const u32 status = PartyList_StatusIcon(screen, slot);
+    if (status != 6 && status != 7) {
+        return 5;
+    }
+    constexpr u8 kByLevel[5] = { 0, 4, 3, 2, 1 };
+    const u32 level = HpBar_GetColourLevel(entry.hp, entry.maxHp, 48);
+    return level <= 4 ? kByLevel[level] : 0;
+}
+
+} // namespace
+
+void PartyList_CreateSprites(BattlePartyListScreen *screen)
+{
+    if (!CanDraw(screen)) {
+        return;
+    }
+    BattleSystem *system = screen->args->system;
+    if (system->paletteData != nullptr) {
+        SpriteSystem_LoadPaletteWithPaletteData(system->paletteData, PALETTE_KIND_SUB_OBJ, system->spriteSystem,
+            system->spriteManager, CREATURE_ICON_ARCHIVE, kIconPaletteMember, 0, 3, VRAM_KIND_SUB_OBJ, kIconPalettes);
+    }
+    SpriteSystem_LoadCellBank(system->spriteSystem, system->spriteManager, CREATURE_ICON_ARCHIVE, kIconCellMember, 0,
+        kIconCells);
+    SpriteSystem_LoadCellAnimBank(system->spriteSystem, system->spriteManager, CREATURE_ICON_ARCHIVE,
+        kIconAnimMember, 0, kIconCells);
+    for (u32 slot = 0; slot < BATTLE_PARTY_LIST_SLOTS; slot++) {
+        screen->icons[slot] = AddIcon(screen, slot);
+        screen->iconAnimations[slot] = 0xFF;
+    }
+    screen->spritesLoaded = true;
+    CursorFrame_LoadGraphics(system->spriteSystem, system->spriteManager, system->paletteData, screen->args->heapId,
+        kFrameTiles, kFramePalette, kFrameCells, kFrameAnims);
+    screen->frame = CursorFrame_New(system->spriteSystem, system->spriteManager, screen->args->heapId, kFrameTiles,
+        kFramePalette, kFrameCells, kFrameAnims, kFramePriority, 0);
+    if (screen->cursor != nullptr) {
+        ButtonCursor_SetFrame(screen->cursor, screen->frame);
+    }
+}
+
+void PartyList_FreeSprites(BattlePartyListScreen *screen)
+{
+    BattleSystem *system = screen->args->system;
+    SpriteManager *manager = system != nullptr ? system->spriteManager : nullptr;
+    for (SpriteHandle *&icon : screen->icons) {
+        if (icon != nullptr) {
+            SpriteHandle_Delete(icon);
+            icon = nullptr;
+        }
+    }
+    if (screen->cursor != nullptr) {
+        ButtonCursor_SetFrame(screen->cursor, nullptr);
+    }
+    if (screen->frame != nullptr) {
+        CursorFrame_Delete(screen->frame);
+        screen->frame = nullptr;
+    }
+    if (manager == nullptr || !screen->spritesLoaded) {
+        return;
+    }
+    for (s32 i = 0; i < static_cast<s32>(BATTLE_PARTY_LIST_SLOTS); i++) {
+        SpriteSystem_UnloadChars(manager, kIconTilesBase + i);
+    }
+    SpriteSystem_UnloadCellBank(manager, kIconCells);
+    SpriteSystem_UnloadCellAnimBank(manager, kIconCells);
+    SpriteSystem_UnloadPalette(manager, kIconPalettes);
+    CursorFrame_UnloadGraphics(manager, kFrameTiles, kFramePalette, kFrameCells, kFrameAnims);
+    screen->spritesLoaded = false;
+}
+
+void PartyList_PlaceSprites(BattlePartyListScreen *screen)
+{
+    for (u32 slot = 0; slot < BATTLE_PARTY_LIST_SLOTS; slot++) {
+        SpriteHandle *icon = screen->icons[slot];
+        if (icon == nullptr) {
+            continue;
+        }
+        const bool party = screen->page == PARTY_LIST_PAGE_PARTY;
+        const bool chosen = slot == screen->args->slot;
+        const s16 *place = party ? kPartyIcons[slot] : screen->page == PARTY_LIST_PAGE_MENU ? kMenuIcon : kPageIcon;
+        SpriteHandle_SetDrawFlag(icon, party || chosen ? 1 : 0);
+        SpriteSystem_SetSpritePositionWithSubOffset(icon->sprite, place[0], place[1], kSubOffset);
+    }
+}
+
+void PartyList_AnimateIcons(BattlePartyListScreen *screen)
+{
+    for (u32 slot = 0; slot < BATTLE_PARTY_LIST_SLOTS; slot++) {
+        SpriteHandle *icon = screen->icons[slot];
+        if (icon == nullptr) {
+            continue;
+        }
+        const u32 animation = IconAnimation(screen, slot);
+        if (animation != screen->iconAnimations[slot]) {
+            screen->iconAnimations[slot] = static_cast<u8>(animation);
+            SpriteHandle_SetAnimation(icon, animation);
+        }
+        SpriteHandle_TickAnimation(icon);
+    }
+}
+
+void PartyList_MoveButtonSprites(BattlePartyListScreen *screen, u32 button, s32 dy)
+{
+    if (button < BATTLE_PARTY_LIST_SLOTS && screen->icons[button] != nullptr) {
+        SpriteHandle_Move(screen->icons[button], 0, static_cast<s16>(dy));
+    }
+}
