@@ -311,6 +311,37 @@ TEST_F(BattlePartyListTest, RequestsEndedWhileTheListIsOpenCloseIt)
     EXPECT_NE(child.output.find("closed 1"), std::string::npos) << child.output;
 }
 
+TEST_F(BattlePartyListTest, TwoTrainersShowTheirFirstThreeInterleavedAndThePartnersAreRefused)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        constexpr u32 kWithPartner = 203;
+        Process *process = Start({ { 7 }, { 8 }, { 9 }, { 10 } }, false, 3000, kWithPartner, { { 11 } });
+        BattleChannel_SendChoosePartyMemberOf(system_, system_->ctx, kPlayer, 0, BATTLE_PARTY_LIST_NONE, 0);
+        CHECK(WaitOpen(process));
+        std::string kinds;
+        for (const BattlePartyListEntry &e : Screen()->entries) {
+            kinds += std::to_string(e.species) + " ";
+        }
+        std::printf("kinds %s\n", kinds.c_str());
+        CHECK(Screen()->args->slot == 0);
+        Tap(process, 200, 30); // the partner's creature
+        Tap(process, 128, 70);
+        CHECK(WaitMessage(process));
+        CHECK(Screen()->messageId == 80);
+        Key(process, SIM_BUTTON_A);
+        Tap(process, 230, 170);
+        Tap(process, 64, 120); // own third creature, list slot 4
+        Tap(process, 128, 70);
+        std::printf("reply %d\n", WaitReply(process));
+        End(process, system_->bottomScreen);
+        return 0;
+    }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("kinds 7 11 8 0 9 0 "), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("reply 3"), std::string::npos) << child.output;
+}
+
 // The rules on entry tables.
 BattlePartyListEntry Entry(u16 species, u16 hp = 20, bool egg = false)
 {

@@ -21,6 +21,7 @@
 #include "support/party_list_data.h"
 
 #include <cstdio>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ struct Member {
 class PartyListBattleFixture : public MenuBattleFixture {
 protected:
     // The battle running with the player's party and the list's data.
-    Process *Start(const std::vector<Member> &party, bool shortArchive = false, u32 frames = 3000)
+    Process *Start(const std::vector<Member> &party, bool shortArchive = false, u32 frames = 3000,
+        u32 type = BATTLE_TYPE_TRAINER, const std::vector<Member> &partner = {})
     {
         WriteData();
         WritePartyListArchive();
@@ -63,8 +65,8 @@ protected:
         for (u32 font : { 0u, 1u, 2u }) {
             Font_Load(font, HEAP_ID_APPLICATION);
         }
-        NewSetup(BATTLE_TYPE_TRAINER);
-        for (const Member &m : party) {
+        NewSetup(type);
+        for (const auto &[m, slot] : Members(party, partner)) {
             CreatureRecord c = MakeBattler({ .species = m.species, .hp = m.hp, .egg = m.egg });
             const u32 maxHp = 20;
             Creature_SetValue(&c, CREATURE_VALUE_MAX_HP, &maxHp);
@@ -81,9 +83,12 @@ protected:
                 name.resize(11, 0xFFFF);
                 Creature_SetValue(&c, CREATURE_VALUE_NICKNAME_CHARS, name.data());
             }
-            BattleSetup_AddCreatureToParty(setup_, &c, 0);
+            BattleSetup_AddCreatureToParty(setup_, &c, slot);
         }
         Add(1, { .species = 16 });
+        if (!partner.empty()) {
+            Add(3, { .species = 17 });
+        }
         if (setup_->bagCursor == nullptr) {
             setup_->bagCursor = BagCursor_New(HEAP_ID_APPLICATION);
         }
@@ -97,6 +102,18 @@ protected:
         }
         system_ = static_cast<BattleSystem *>(Process_GetData(process));
         return process;
+    }
+
+    static std::vector<std::pair<Member, u32>> Members(const std::vector<Member> &party, const std::vector<Member> &partner)
+    {
+        std::vector<std::pair<Member, u32>> all;
+        for (const Member &m : party) {
+            all.push_back({ m, 0 });
+        }
+        for (const Member &m : partner) {
+            all.push_back({ m, 2 });
+        }
+        return all;
     }
 
     static std::vector<Bytes> ItemMembers()
