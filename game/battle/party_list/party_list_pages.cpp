@@ -35,6 +35,7 @@ constexpr u16 kFrameTile = 1;
 constexpr u8 kFramePalette = 14;
 constexpr u8 kFontPalette = 15;
 constexpr u32 kFillColour = 15;
+constexpr u32 kMessageCount = 96;
 
 constexpr u32 Colours(u32 letter, u32 shadow, u32 background)
 {
@@ -702,6 +703,11 @@ void PartyList_InitGraphics(BattlePartyListScreen *screen)
     if (Archive_Exists(ARCHIVE_ID_MESSAGES)) {
         screen->messages = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, PARTY_LIST_MESSAGE_BANK,
             heap);
+    }
+    if (MessageLoader_GetCount(screen->messages) < kMessageCount) {
+        // Missing entries print as empty texts.
+        std::fprintf(stderr, "battle party list: bank %u holds %u of its %u messages\n", PARTY_LIST_MESSAGE_BANK,
+            MessageLoader_GetCount(screen->messages), kMessageCount);
     }
     if (Archive_Exists(ARCHIVE_ID_FONTS)) {
         screen->numberFont = NumberFont_New(15, 14, 0, heap);

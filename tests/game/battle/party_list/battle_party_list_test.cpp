@@ -324,6 +324,8 @@ TEST_F(BattlePartyListTest, TwoTrainersShowTheirFirstThreeInterleavedAndThePartn
         }
         std::printf("kinds %s\n", kinds.c_str());
         CHECK(Screen()->args->slot == 0);
+        CHECK(ButtonTile(17, 2) >> 12 == 1); // the partner's panel in palette 1
+        CHECK(ButtonTile(1, 1) >> 12 == 3);
         Tap(process, 200, 30); // the partner's creature
         Tap(process, 128, 70);
         CHECK(WaitMessage(process));
