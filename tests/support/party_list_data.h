@@ -172,6 +172,23 @@ inline void WritePartyListIconArchive()
     WriteDataFile(Archive_GetPath(19), BuildArchive(members));
 }
 
+// Archive 39's status icons (animations 62, cells 63, characters 64,
+// palette 65): a 16 x 8 bar, one animation per status id 0-7.
+inline void WritePartyListStatusArchive()
+{
+    std::vector<std::vector<u8>> members(66, std::vector<u8>(4));
+    AnimBankDesc anims;
+    for (u32 i = 0; i < 8; i++) {
+        anims.sequences.push_back(SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
+    }
+    members[62] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
+    members[63] = CellBankFile({ SquareOam(-8, -8, 1, 0) }, 6);
+    std::vector<u8> pixels(8 * 32, 0x33);
+    members[64] = ObjCharacterFile(2, 2, pixels);
+    members[65] = PaletteLinesFile({ 0, Rgb15(31, 0, 31), Rgb15(20, 0, 20), Rgb15(31, 12, 31) }, 1);
+    WriteDataFile(Archive_GetPath(39), BuildArchive(members));
+}
+
 inline Codes PartyListJoin(std::vector<Codes> parts)
 {
     Codes joined;

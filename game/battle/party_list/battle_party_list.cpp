@@ -411,6 +411,7 @@ u32 Restore(Screen *screen)
             const u32 icon = StatusIcon_GetForCreature(entry.creature);
             entry.genderStatusEgg = static_cast<u8>((entry.genderStatusEgg & ~0x78) | (icon & 0xF) << 3);
             if (icon == 7 && before != 7) {
+                PartyList_PlaceSprites(screen);
                 PartyList_RedrawStatus(screen, args->slot);
             }
             screen->targetHp = static_cast<u16>(

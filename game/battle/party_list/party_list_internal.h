@@ -109,6 +109,7 @@ struct BattlePartyListScreen {
     u16 messageId; // the bank 3 message last put in the buffer
     SysTask *task;
     SpriteHandle *icons[BATTLE_PARTY_LIST_SLOTS];
+    SpriteHandle *statusIcons[BATTLE_PARTY_LIST_SLOTS];
     u8 iconAnimations[BATTLE_PARTY_LIST_SLOTS];
     CursorFrame *frame;
     bool spritesLoaded;

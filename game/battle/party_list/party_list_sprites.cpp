@@ -1,6 +1,7 @@
 // The party list's sprites on the battle's sprite system: the six
 // creature icons (archive 19) placed per page, with their animation
-// following HP and status, and the key cursor's frame. A member that does
+// following HP and status, the status icons (archive 39) and the key
+// cursor's frame. A member that does
 // not load leaves its sprite out; the list works the same.
 #include "game/battle/party_list/party_list_internal.h"
 
@@ -9,9 +10,11 @@
 #include "game/data/creature/creature_icon.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/sprite_system.h"
+#include "game/system/files/archive.h"
 #include "game/system/window/small_ui.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -24,11 +27,19 @@ constexpr u32 kIconCellMember = 4;
 constexpr u32 kIconAnimMember = 3;
 constexpr u32 kIconPriority = 100;
 constexpr u32 kFramePriority = 10;
+constexpr u32 kStatusArchive = 39;
+constexpr u32 kStatusAnims = 62, kStatusCellMember = 63, kStatusChars = 64, kStatusPalette = 65;
+constexpr s32 kStatusId = 20140;
+constexpr u32 kStatusNone = 7;
 constexpr s32 kSubOffset = 272 << 12;
 
 constexpr s16 kPartyIcons[BATTLE_PARTY_LIST_SLOTS][2] = {
     { 16, 16 }, { 144, 24 }, { 16, 64 }, { 144, 72 }, { 16, 112 }, { 144, 120 },
 };
+constexpr s16 kPartyStatus[BATTLE_PARTY_LIST_SLOTS][2] = {
+    { 28, 40 }, { 156, 48 }, { 28, 88 }, { 156, 96 }, { 28, 136 }, { 156, 144 },
+};
+constexpr s16 kPageStatus[2] = { 198, 20 };
 constexpr s16 kMenuIcon[2] = { 128, 72 };
 constexpr s16 kPageIcon[2] = { 24, 12 };
 
@@ -73,6 +84,52 @@ SpriteHandle *AddIcon(BattlePartyListScreen *screen, u32 slot)
     return icon;
 }
 
+SpriteHandle *AddStatus(BattlePartyListScreen *screen)
+{
+    BattleSystem *system = screen->args->system;
+    SpriteHandleTemplate t {};
+    t.priority = kIconPriority - 1;
+    t.screen = SPRITE_SCREEN_SUB;
+    t.resourceIds[SPRITE_RESOURCE_CHARS] = kStatusId;
+    t.resourceIds[SPRITE_RESOURCE_PALETTE] = kStatusId;
+    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = kStatusId;
+    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = kStatusId;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+    SpriteHandle *status = SpriteSystem_AddSprite(system->spriteSystem, system->spriteManager, &t);
+    if (status != nullptr && status->sprite == nullptr) {
+        SpriteHandle_Delete(status);
+        status = nullptr;
+    }
+    if (status != nullptr) {
+        SpriteHandle_SetDrawFlag(status, 0);
+    }
+    return status;
+}
+
+bool StatusLoaded(BattlePartyListScreen *screen)
+{
+    BattleSystem *system = screen->args->system;
+    if (!Archive_Exists(kStatusArchive) || Archive_GetMemberCountById(kStatusArchive) <= kStatusPalette) {
+        std::fprintf(stderr, "battle party list: archive %u lacks the status icons\n", kStatusArchive);
+        return false;
+    }
+    bool loaded = system->paletteData != nullptr
+        && SpriteSystem_LoadPaletteWithPaletteData(system->paletteData, PALETTE_KIND_SUB_OBJ, system->spriteSystem,
+               system->spriteManager, kStatusArchive, kStatusPalette, 0, 1, VRAM_KIND_SUB_OBJ, kStatusId)
+            >= 0;
+    loaded = SpriteSystem_LoadCellBank(system->spriteSystem, system->spriteManager, kStatusArchive, kStatusCellMember, 0,
+                 kStatusId)
+        && loaded;
+    loaded = SpriteSystem_LoadCellAnimBank(system->spriteSystem, system->spriteManager, kStatusArchive, kStatusAnims,
+                 0, kStatusId)
+        && loaded;
+    loaded = SpriteSystem_LoadChars(system->spriteSystem, system->spriteManager, kStatusArchive, kStatusChars, 0,
+                 VRAM_KIND_SUB_OBJ, kStatusId)
+        && loaded;
+    return loaded;
+}
+
 u32 IconAnimation(const BattlePartyListScreen *screen, u32 slot)
 {
     const BattlePartyListEntry &entry = screen->entries[slot];
@@ -108,6 +165,12 @@ void PartyList_CreateSprites(BattlePartyListScreen *screen)
         screen->icons[slot] = AddIcon(screen, slot);
         screen->iconAnimations[slot] = 0xFF;
     }
+    // After the icons, whose characters are transferred into places of
+    // their own.
+    const bool status = StatusLoaded(screen);
+    for (u32 slot = 0; slot < BATTLE_PARTY_LIST_SLOTS; slot++) {
+        screen->statusIcons[slot] = status && screen->entries[slot].species != 0 ? AddStatus(screen) : nullptr;
+    }
     screen->spritesLoaded = true;
     CursorFrame_LoadGraphics(system->spriteSystem, system->spriteManager, system->paletteData, screen->args->heapId,
         kFrameTiles, kFramePalette, kFrameCells, kFrameAnims);
@@ -128,6 +191,12 @@ void PartyList_FreeSprites(BattlePartyListScreen *screen)
             icon = nullptr;
         }
     }
+    for (SpriteHandle *&status : screen->statusIcons) {
+        if (status != nullptr) {
+            SpriteHandle_Delete(status);
+            status = nullptr;
+        }
+    }
     if (screen->cursor != nullptr) {
         ButtonCursor_SetFrame(screen->cursor, nullptr);
     }
@@ -144,12 +213,30 @@ void PartyList_FreeSprites(BattlePartyListScreen *screen)
     SpriteSystem_UnloadCellBank(manager, kIconCells);
     SpriteSystem_UnloadCellAnimBank(manager, kIconCells);
     SpriteSystem_UnloadPalette(manager, kIconPalettes);
+    SpriteSystem_UnloadChars(manager, kStatusId);
+    SpriteSystem_UnloadCellBank(manager, kStatusId);
+    SpriteSystem_UnloadCellAnimBank(manager, kStatusId);
+    SpriteSystem_UnloadPalette(manager, kStatusId);
     CursorFrame_UnloadGraphics(manager, kFrameTiles, kFramePalette, kFrameCells, kFrameAnims);
     screen->spritesLoaded = false;
 }
 
 void PartyList_PlaceSprites(BattlePartyListScreen *screen)
 {
+    const bool detail = screen->page >= PARTY_LIST_PAGE_SUMMARY && screen->page <= PARTY_LIST_PAGE_MOVE_DETAIL;
+    for (u32 slot = 0; slot < BATTLE_PARTY_LIST_SLOTS; slot++) {
+        SpriteHandle *status = screen->statusIcons[slot];
+        if (status == nullptr) {
+            continue;
+        }
+        const u32 id = PartyList_StatusIcon(screen, slot);
+        const bool party = screen->page == PARTY_LIST_PAGE_PARTY;
+        const bool shown = id != kStatusNone && (party || (detail && slot == screen->args->slot));
+        const s16 *place = party ? kPartyStatus[slot] : kPageStatus;
+        SpriteHandle_SetAnimation(status, id);
+        SpriteHandle_SetDrawFlag(status, shown ? 1 : 0);
+        SpriteSystem_SetSpritePositionWithSubOffset(status->sprite, place[0], place[1], kSubOffset);
+    }
     for (u32 slot = 0; slot < BATTLE_PARTY_LIST_SLOTS; slot++) {
         SpriteHandle *icon = screen->icons[slot];
         if (icon == nullptr) {
@@ -181,7 +268,12 @@ void PartyList_AnimateIcons(BattlePartyListScreen *screen)
 
 void PartyList_MoveButtonSprites(BattlePartyListScreen *screen, u32 button, s32 dy)
 {
-    if (button < BATTLE_PARTY_LIST_SLOTS && screen->icons[button] != nullptr) {
-        SpriteHandle_Move(screen->icons[button], 0, static_cast<s16>(dy));
+    if (button >= BATTLE_PARTY_LIST_SLOTS) {
+        return;
+    }
+    for (SpriteHandle *sprite : { screen->icons[button], screen->statusIcons[button] }) {
+        if (sprite != nullptr) {
+            SpriteHandle_Move(sprite, 0, static_cast<s16>(dy));
+        }
     }
 }

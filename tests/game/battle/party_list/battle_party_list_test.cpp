@@ -173,6 +173,7 @@ TEST_F(BattlePartyListTest, ItemUseRevivesOneHpAFrameAndAFullPpItemHasNoEffect)
         CHECK(args.slot == 0);
         CHECK(WaitOpen(process));
         CHECK(Screen()->cursor->current == 0);
+        CHECK(StatusShown(1) == 1 && StatusShown(0) == 0); // the fainted icon; none for the healthy one
         test::SetTouch(200, 30, 1);
         Frame(process);
         std::string counted;
@@ -184,6 +185,7 @@ TEST_F(BattlePartyListTest, ItemUseRevivesOneHpAFrameAndAFullPpItemHasNoEffect)
             counted += std::to_string(Screen()->entries[1].hp) + " ";
         }
         const u32 message = Screen()->messageId;
+        CHECK(StatusShown(1) == 0); // revived: the icon goes, the level shows
         for (int i = 0; i < 60 && args.done == 0; i++) {
             Key(process, SIM_BUTTON_A);
         }

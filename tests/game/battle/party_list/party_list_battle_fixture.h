@@ -13,6 +13,7 @@
 #include "game/data/items/item_data.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/palette_data.h"
+#include "game/graphics/sprite_system.h"
 #include "game/system/memory/sys_task.h"
 #include "support/fork_run.h"
 #include "support/game_data_builder.h"
@@ -52,6 +53,7 @@ protected:
         WriteData();
         WritePartyListArchive();
         WritePartyListIconArchive();
+        WritePartyListStatusArchive();
         if (shortArchive) {
             // Three members, the last cut to a few bytes.
             WriteDataFile(Archive_GetPath(PARTY_LIST_TEST_ARCHIVE),
@@ -215,6 +217,13 @@ protected:
             Idle(process);
         }
         return false;
+    }
+
+    // 1 when the slot's status icon is shown, 0 hidden, -1 without one.
+    int StatusShown(u32 slot)
+    {
+        SpriteHandle *status = Screen() != nullptr ? Screen()->statusIcons[slot] : nullptr;
+        return status != nullptr ? SpriteHandle_GetDrawFlag(status) : -1;
     }
 
     u16 ButtonTile(u32 x, u32 y)
