@@ -5,6 +5,7 @@
 #include "game/battle/party_list/party_list_internal.h"
 
 #include "game/battle/battle_system.h"
+#include "game/contests/contest_effect.h"
 #include "game/data/creature/creature.h"
 #include "game/data/kinds/move_data.h"
 #include "game/graphics/bg_config.h"
@@ -480,6 +481,16 @@ void DrawContestHearts(BattlePartyListScreen *screen, u32 full)
     Bg_ScheduleTilemapCopy(screen->bgConfig, kLayerBackground);
 }
 
+// The appeal of the move on the detail page; an effect past the table
+// has none.
+u32 ShownAppeal(BattlePartyListScreen *screen)
+{
+    u32 move = 0, pp = 0, maxPp = 0;
+    ShownMove(screen, &move, &pp, &maxPp);
+    const u32 effect = BattlePartyList_GetMoveValue(screen->args->system, move, MOVE_VALUE_CONTEST_EFFECT);
+    return move != 0 && effect < CONTEST_EFFECT_COUNT ? ContestEffect_GetAppeal(effect) : 0;
+}
+
 void DrawForgetDetailLabel(BattlePartyListScreen *screen, u32 window)
 {
     PrintMessage(screen, PageWindow(screen, window), 2, screen->args->moveSlot >= 4 ? 59 : 58, 0, 6, kNameColours,
@@ -567,6 +578,14 @@ void DrawTexts(BattlePartyListScreen *screen)
             DrawValuePair(screen, PageWindow(screen, 3), pp, maxPp, false);
         }
         PrintMessage(screen, PageWindow(screen, 4), 0, 57, 0, 0, kPlainColours, kCentre, 96);
+        const u32 effect = BattlePartyList_GetMoveValue(screen->args->system, move, MOVE_VALUE_CONTEST_EFFECT);
+        if (Window *text = PageWindow(screen, 5); text != nullptr && move != 0 && effect < CONTEST_EFFECT_COUNT
+            && Archive_Exists(ARCHIVE_ID_MESSAGES)) {
+            Print(text, 0,
+                MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, CONTEST_EFFECT_TEXT_BANK,
+                    ContestEffect_GetDescriptionId(effect), screen->args->heapId),
+                0, 0, kPlainColours);
+        }
         DrawForgetDetailLabel(screen, 6);
         break;
     }
@@ -784,7 +803,7 @@ void PartyList_SetPage(BattlePartyListScreen *screen, u32 page)
             DrawExperienceBar(screen);
         }
         if (page == PARTY_LIST_PAGE_FORGET_CONTEST_DETAIL) {
-            DrawContestHearts(screen, 0);
+            DrawContestHearts(screen, ShownAppeal(screen) / 10);
         }
     }
     PartyList_SetCursorLayout(screen);

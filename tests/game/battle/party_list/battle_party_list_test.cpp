@@ -346,6 +346,40 @@ TEST_F(BattlePartyListTest, TwoTrainersShowTheirFirstThreeInterleavedAndThePartn
     EXPECT_NE(child.output.find("reply 3"), std::string::npos) << child.output;
 }
 
+TEST_F(BattlePartyListTest, UnlockedContestPagesShowTheMovesAppealAsHearts)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        Process *process = Start({ { 7, 20, false, { 33, 45 } } });
+        system_->contestPagesUnlocked = 1;
+        system_->ctx->aiArea.moveTable[45].bytes[12] = 5; // appeal 30
+        system_->ctx->aiArea.moveTable[1].bytes[12] = 200; // past the table
+        BattleChannel_SendChooseMoveToForget(system_, kPlayer, 0, 1);
+        CHECK(WaitOpen(process));
+        Tap(process, 220, 20);
+        CHECK(Screen()->page == PARTY_LIST_PAGE_FORGET_CONTEST);
+        Tap(process, 192, 70); // move 1
+        CHECK(Screen()->page == PARTY_LIST_PAGE_FORGET_CONTEST_DETAIL);
+        std::string hearts;
+        for (u32 i = 0; i < 6; i++) {
+            hearts += BackgroundTile(2 + 2 * i, 14) == 320 ? "full " : BackgroundTile(2 + 2 * i, 14) == 293 ? "empty " : "? ";
+        }
+        Tap(process, 230, 170);
+        Tap(process, 128, 170); // the new move
+        for (u32 i = 0; i < 6; i++) {
+            hearts += BackgroundTile(2 + 2 * i, 14) == 320 ? "FULL " : "none ";
+        }
+        Tap(process, 220, 20); // back to the plain detail page
+        CHECK(Screen()->page == PARTY_LIST_PAGE_FORGET_DETAIL);
+        std::printf("hearts %s\n", hearts.c_str());
+        End(process, system_->bottomScreen);
+        return 0;
+    }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("hearts full full full empty empty empty none none none none none none"),
+        std::string::npos) << child.output;
+}
+
 // The rules on entry tables.
 BattlePartyListEntry Entry(u16 species, u16 hp = 20, bool egg = false)
 {

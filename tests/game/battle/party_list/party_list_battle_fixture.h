@@ -226,6 +226,13 @@ protected:
         return status != nullptr ? SpriteHandle_GetDrawFlag(status) : -1;
     }
 
+    // The tile number at (x, y) of layer 7.
+    u16 BackgroundTile(u32 x, u32 y)
+    {
+        const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(system_->bgConfig, 7));
+        return map != nullptr ? map[y * 32 + x] & 0x3FF : 0xFFFF;
+    }
+
     u16 ButtonTile(u32 x, u32 y)
     {
         const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(system_->bgConfig, 6));
