@@ -337,6 +337,24 @@ TEST_F(BattlePartyListTest, TwoTrainersShowTheirFirstThreeInterleavedAndThePartn
         Tap(process, 64, 120); // own third creature, list slot 4
         Tap(process, 128, 70);
         std::printf("reply %d\n", WaitReply(process));
+        Idle(process, 30);
+        // Listed for the battler of type 4, slot 0 is the partner's: the
+        // cursor starts on slot 1.
+        BattleSystem_SuspendBottomScreen(system_);
+        BattlePartyListArgs args {};
+        args.party = BattleSystem_GetParty(system_, kPlayer);
+        args.system = system_;
+        args.heapId = BATTLE_HEAP;
+        args.battler = BattleSystem_GetBattlerByKind(system_, BATTLER_KIND_PLAYER_2);
+        args.outSlotA = args.outSlotB = args.excludedSlot = BATTLE_PARTY_LIST_NONE;
+        BattlePartyList_Open(&args);
+        CHECK(WaitOpen(process));
+        std::printf("partner opens on %u\n", args.slot);
+        Tap(process, 230, 170);
+        for (int i = 0; i < 60 && args.done == 0; i++) {
+            Idle(process);
+        }
+        BattleSystem_ResumeBottomScreen(system_);
         End(process, system_->bottomScreen);
         return 0;
     }, 120);
@@ -344,6 +362,7 @@ TEST_F(BattlePartyListTest, TwoTrainersShowTheirFirstThreeInterleavedAndThePartn
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("kinds 7 11 8 0 9 0 "), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("reply 3"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("partner opens on 1"), std::string::npos) << child.output;
 }
 
 TEST_F(BattlePartyListTest, UnlockedContestPagesShowTheMovesAppealAsHearts)
