@@ -9,10 +9,12 @@
 #include "game/system/files/archive.h"
 #include "game/system/text/message_loader.h"
 #include "game/data/creature/creature_icon.h"
+#include "game/system/window/small_ui.h"
 #include "support/archive_builder.h"
 #include "support/battle_screen_data.h"
 #include "support/char_layout.h"
 #include "support/g2d_file_builder.h"
+#include "support/lz77_encoder.h"
 #include "support/message_bank_builder.h"
 
 #include <algorithm>
@@ -187,6 +189,39 @@ inline void WritePartyListStatusArchive()
     members[64] = ObjCharacterFile(2, 2, pixels);
     members[65] = PaletteLinesFile({ 0, Rgb15(31, 0, 31), Rgb15(20, 0, 20), Rgb15(31, 12, 31) }, 1);
     WriteDataFile(Archive_GetPath(39), BuildArchive(members));
+}
+
+// Archive 27 as the battle's builder writes it, with the type icons
+// added (compressed, as they are read): each type's 32 x 16 icon one
+// solid colour of three palettes.
+inline void WritePartyListObjectArchive()
+{
+    std::vector<std::vector<u8>> objects { std::vector<u8>(32, 1) };
+    AddLevelUpPanelMembers(objects);
+    AddPartyLineupMembers(objects);
+    AddGaugeMembers(objects);
+    u32 last = std::max({ TypeIcon_GetPaletteMember(), TypeIcon_GetCellMember(), TypeIcon_GetAnimMember() });
+    for (u32 type = 0; type < 18; type++) {
+        last = std::max(last, TypeIcon_GetCharMember(type));
+    }
+    if (objects.size() <= last) {
+        objects.resize(last + 1, std::vector<u8>(4));
+    }
+    for (u32 type = 0; type < 18; type++) {
+        const u8 colour = static_cast<u8>(1 + type % 15);
+        objects[TypeIcon_GetCharMember(type)]
+            = EncodeLz77(ObjCharacterFile(4, 2, std::vector<u8>(8 * 32, colour | colour << 4)), false);
+    }
+    std::vector<u16> colours(48, 0);
+    for (u32 c = 1; c < 48; c++) {
+        colours[c] = Rgb15(static_cast<u8>(c % 16 * 2), static_cast<u8>(31 - c % 16), static_cast<u8>(c / 16 * 10));
+    }
+    objects[TypeIcon_GetPaletteMember()] = PaletteLinesFile(colours, 3);
+    const std::array<u16, 3> wide = { static_cast<u16>((-8 & 0xFF) | 1 << 14), static_cast<u16>((-16 & 0x1FF) | 2 << 14),
+        0 };
+    objects[TypeIcon_GetCellMember()] = EncodeLz77(CellBankFile({ wide }, 8), false);
+    objects[TypeIcon_GetAnimMember()] = EncodeLz77(StillAnimFile(), false);
+    WriteDataFile(Archive_GetPath(27), BuildArchive(objects));
 }
 
 inline Codes PartyListJoin(std::vector<Codes> parts)

@@ -16,6 +16,7 @@ struct SpriteHandle;
 struct SysTask;
 
 inline constexpr u32 PARTY_LIST_PAGES = 10;
+inline constexpr u32 PARTY_LIST_TYPE_ICONS = 8;
 inline constexpr u32 PARTY_LIST_BUTTONS = 34;
 inline constexpr u32 PARTY_LIST_MAX_WINDOWS = 35;
 inline constexpr u32 PARTY_LIST_MESSAGE_BANK = 3;
@@ -110,6 +111,8 @@ struct BattlePartyListScreen {
     SysTask *task;
     SpriteHandle *icons[BATTLE_PARTY_LIST_SLOTS];
     SpriteHandle *statusIcons[BATTLE_PARTY_LIST_SLOTS];
+    SpriteHandle *typeIcons[PARTY_LIST_TYPE_ICONS];
+    bool typesLoaded;
     u8 iconAnimations[BATTLE_PARTY_LIST_SLOTS];
     CursorFrame *frame;
     bool spritesLoaded;

@@ -1,18 +1,21 @@
 // The party list's sprites on the battle's sprite system: the six
 // creature icons (archive 19) placed per page, with their animation
-// following HP and status, the status icons (archive 39) and the key
-// cursor's frame. A member that does
+// following HP and status, the status icons (archive 39), the type icons
+// of the creature and its moves, and the key cursor's frame. A member that does
 // not load leaves its sprite out; the list works the same.
 #include "game/battle/party_list/party_list_internal.h"
 
 #include "game/battle/battle_system.h"
 #include "game/battle/menu/cursor_frame.h"
 #include "game/data/creature/creature_icon.h"
+#include "game/data/kinds/move_data.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/window/small_ui.h"
+#include "game/system/window/type_icon.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 
@@ -31,6 +34,21 @@ constexpr u32 kStatusArchive = 39;
 constexpr u32 kStatusAnims = 62, kStatusCellMember = 63, kStatusChars = 64, kStatusPalette = 65;
 constexpr s32 kStatusId = 20140;
 constexpr u32 kStatusNone = 7;
+constexpr s32 kTypeCells = 20145;
+constexpr s32 kTypePalettes = 20146;
+constexpr s32 kTypeCharsBase = 20150; // + sprite index 0-7
+constexpr u32 kTypeCount = 18;
+
+// The type icons of a page: {sprite, x, y}; sprites 0-1 the creature's
+// types, 2-5 the move slots', 6 the new move's, 7 the move shown.
+struct TypePlace {
+    u8 sprite;
+    s16 x, y;
+};
+constexpr TypePlace kCreatureTypes[2] = { { 0, 130, 16 }, { 1, 164, 16 } };
+constexpr TypePlace kMoveTypes[4] = { { 2, 24, 80 }, { 3, 152, 80 }, { 4, 24, 128 }, { 5, 152, 128 } };
+constexpr TypePlace kNewMoveType = { 6, 88, 176 };
+constexpr TypePlace kShownMoveType = { 7, 136, 48 };
 constexpr s32 kSubOffset = 272 << 12;
 
 constexpr s16 kPartyIcons[BATTLE_PARTY_LIST_SLOTS][2] = {
@@ -130,6 +148,94 @@ bool StatusLoaded(BattlePartyListScreen *screen)
     return loaded;
 }
 
+void FreeTypeIcons(BattlePartyListScreen *screen)
+{
+    SpriteManager *manager = screen->args->system != nullptr ? screen->args->system->spriteManager : nullptr;
+    for (u32 i = 0; i < PARTY_LIST_TYPE_ICONS; i++) {
+        if (screen->typeIcons[i] != nullptr) {
+            TypeIcon_DeleteSprite(screen->typeIcons[i]);
+            screen->typeIcons[i] = nullptr;
+            if (manager != nullptr) {
+                TypeIcon_FreeChars(manager, kTypeCharsBase + static_cast<s32>(i));
+            }
+        }
+    }
+}
+
+void AddTypeIcon(BattlePartyListScreen *screen, const TypePlace &place, u32 type)
+{
+    BattleSystem *system = screen->args->system;
+    const s32 chars = kTypeCharsBase + place.sprite;
+    if (type >= kTypeCount || screen->typeIcons[place.sprite] != nullptr
+        || !TypeIcon_LoadChars(system->spriteSystem, system->spriteManager, VRAM_KIND_SUB_OBJ, type, chars)) {
+        return;
+    }
+    SpriteHandleTemplate t {};
+    t.x = place.x;
+    t.y = place.y;
+    t.priority = kIconPriority;
+    t.screen = SPRITE_SCREEN_SUB;
+    t.resourceIds[SPRITE_RESOURCE_CHARS] = chars;
+    t.resourceIds[SPRITE_RESOURCE_PALETTE] = kTypePalettes;
+    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = kTypeCells;
+    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = kTypeCells;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+    SpriteHandle *icon = TypeIcon_NewSprite(system->spriteSystem, system->spriteManager, type, &t);
+    if (icon != nullptr && icon->sprite == nullptr) {
+        TypeIcon_DeleteSprite(icon);
+        icon = nullptr;
+    }
+    if (icon == nullptr) {
+        TypeIcon_FreeChars(system->spriteManager, chars);
+        return;
+    }
+    SpriteSystem_SetSpritePositionWithSubOffset(icon->sprite, place.x, place.y, kSubOffset);
+    screen->typeIcons[place.sprite] = icon;
+}
+
+// The page's type icons, made afresh for it.
+void PlaceTypeIcons(BattlePartyListScreen *screen)
+{
+    FreeTypeIcons(screen);
+    if (!screen->typesLoaded) {
+        return;
+    }
+    const u32 page = screen->page;
+    if (page < PARTY_LIST_PAGE_SUMMARY || page > PARTY_LIST_PAGE_FORGET_DETAIL) {
+        return;
+    }
+    const BattlePartyListEntry &entry = screen->entries[std::min<u32>(screen->args->slot, 5)];
+    if (page != PARTY_LIST_PAGE_FORGET) {
+        AddTypeIcon(screen, kCreatureTypes[0], entry.type1);
+        if (entry.type2 != entry.type1) {
+            AddTypeIcon(screen, kCreatureTypes[1], entry.type2);
+        }
+    }
+    const u32 newMove = screen->args->extra < MOVE_COUNT ? screen->args->extra : 0;
+    const bool lists = page == PARTY_LIST_PAGE_MOVES || page == PARTY_LIST_PAGE_PP || page == PARTY_LIST_PAGE_FORGET;
+    if (lists) {
+        for (u32 i = 0; i < 4; i++) {
+            if (entry.moves[i].move != 0) {
+                AddTypeIcon(screen, kMoveTypes[i], entry.moves[i].type);
+            }
+        }
+        if (page == PARTY_LIST_PAGE_FORGET && newMove != 0) {
+            AddTypeIcon(screen, kNewMoveType,
+                BattlePartyList_GetMoveValue(screen->args->system, newMove, MOVE_VALUE_TYPE));
+        }
+        return;
+    }
+    if (page != PARTY_LIST_PAGE_MOVE_DETAIL && page != PARTY_LIST_PAGE_FORGET_DETAIL) {
+        return;
+    }
+    const u32 slot = screen->args->moveSlot;
+    const u32 move = slot < 4 ? entry.moves[slot].move : newMove;
+    if (move != 0) {
+        AddTypeIcon(screen, kShownMoveType, BattlePartyList_GetMoveValue(screen->args->system, move, MOVE_VALUE_TYPE));
+    }
+}
+
 u32 IconAnimation(const BattlePartyListScreen *screen, u32 slot)
 {
     const BattlePartyListEntry &entry = screen->entries[slot];
@@ -172,6 +278,16 @@ void PartyList_CreateSprites(BattlePartyListScreen *screen)
         screen->statusIcons[slot] = status && screen->entries[slot].species != 0 ? AddStatus(screen) : nullptr;
     }
     screen->spritesLoaded = true;
+    const bool cells = TypeIcon_LoadCellAndAnim(system->spriteSystem, system->spriteManager, kTypeCells, kTypeCells);
+    const s8 palette = system->paletteData != nullptr
+        ? TypeIcon_LoadPalettesToTarget(system->paletteData, PALETTE_KIND_SUB_OBJ, system->spriteSystem,
+              system->spriteManager, VRAM_KIND_SUB_OBJ, kTypePalettes)
+        : -1;
+    screen->typesLoaded = cells && palette >= 0;
+    if (!screen->typesLoaded) {
+        std::fprintf(stderr, "battle party list: the type icons did not load (cells %d, palettes %d)\n", cells,
+            palette);
+    }
     CursorFrame_LoadGraphics(system->spriteSystem, system->spriteManager, system->paletteData, screen->args->heapId,
         kFrameTiles, kFramePalette, kFrameCells, kFrameAnims);
     screen->frame = CursorFrame_New(system->spriteSystem, system->spriteManager, screen->args->heapId, kFrameTiles,
@@ -191,6 +307,7 @@ void PartyList_FreeSprites(BattlePartyListScreen *screen)
             icon = nullptr;
         }
     }
+    FreeTypeIcons(screen);
     for (SpriteHandle *&status : screen->statusIcons) {
         if (status != nullptr) {
             SpriteHandle_Delete(status);
@@ -213,6 +330,8 @@ void PartyList_FreeSprites(BattlePartyListScreen *screen)
     SpriteSystem_UnloadCellBank(manager, kIconCells);
     SpriteSystem_UnloadCellAnimBank(manager, kIconCells);
     SpriteSystem_UnloadPalette(manager, kIconPalettes);
+    TypeIcon_FreePalettes(manager, kTypePalettes);
+    TypeIcon_FreeCellAndAnim(manager, kTypeCells, kTypeCells);
     SpriteSystem_UnloadChars(manager, kStatusId);
     SpriteSystem_UnloadCellBank(manager, kStatusId);
     SpriteSystem_UnloadCellAnimBank(manager, kStatusId);
@@ -223,6 +342,9 @@ void PartyList_FreeSprites(BattlePartyListScreen *screen)
 
 void PartyList_PlaceSprites(BattlePartyListScreen *screen)
 {
+    if (CanDraw(screen)) {
+        PlaceTypeIcons(screen);
+    }
     const bool detail = screen->page >= PARTY_LIST_PAGE_SUMMARY && screen->page <= PARTY_LIST_PAGE_MOVE_DETAIL;
     for (u32 slot = 0; slot < BATTLE_PARTY_LIST_SLOTS; slot++) {
         SpriteHandle *status = screen->statusIcons[slot];

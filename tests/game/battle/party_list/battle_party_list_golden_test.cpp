@@ -41,6 +41,7 @@ TEST_F(BattlePartyListGoldenTest, ThePartyPageARefusalTheSummaryAMovesDetailAndT
         Tap(process, 64, 20); // the creature in battle: its summary
         Tap(process, 50, 170);
         CHECK(Screen()->page == PARTY_LIST_PAGE_SUMMARY);
+        CHECK(Screen()->typeIcons[0] != nullptr);
         Idle(process, 4);
         result = std::max(result, Golden(process, "party_list_summary.png"));
         Tap(process, 150, 170); // its moves, then move 0's detail

@@ -54,6 +54,7 @@ protected:
         WritePartyListArchive();
         WritePartyListIconArchive();
         WritePartyListStatusArchive();
+        WritePartyListObjectArchive();
         if (shortArchive) {
             // Three members, the last cut to a few bytes.
             WriteDataFile(Archive_GetPath(PARTY_LIST_TEST_ARCHIVE),
