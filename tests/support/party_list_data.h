@@ -224,6 +224,22 @@ inline void WritePartyListObjectArchive()
     WriteDataFile(Archive_GetPath(27), BuildArchive(objects));
 }
 
+// Archive 20's marks (animations 18: item, mail, capsule; cells 19;
+// characters 20; palette 21): an 8 x 8 square.
+inline void WritePartyListMarkArchive()
+{
+    std::vector<std::vector<u8>> members(22, std::vector<u8>(4));
+    AnimBankDesc anims;
+    for (u32 i = 0; i < 3; i++) {
+        anims.sequences.push_back(SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
+    }
+    members[18] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
+    members[19] = CellBankFile({ SquareOam(-4, -4, 0, 0) }, 3);
+    members[20] = ObjCharacterFile(1, 1, std::vector<u8>(32, 0x11));
+    members[21] = PaletteLinesFile({ 0, Rgb15(31, 31, 31) }, 1);
+    WriteDataFile(Archive_GetPath(20), BuildArchive(members));
+}
+
 inline Codes PartyListJoin(std::vector<Codes> parts)
 {
     Codes joined;

@@ -111,6 +111,8 @@ struct BattlePartyListScreen {
     SysTask *task;
     SpriteHandle *icons[BATTLE_PARTY_LIST_SLOTS];
     SpriteHandle *statusIcons[BATTLE_PARTY_LIST_SLOTS];
+    SpriteHandle *itemMarks[BATTLE_PARTY_LIST_SLOTS];
+    SpriteHandle *capsuleMarks[BATTLE_PARTY_LIST_SLOTS];
     SpriteHandle *typeIcons[PARTY_LIST_TYPE_ICONS];
     bool typesLoaded;
     u8 iconAnimations[BATTLE_PARTY_LIST_SLOTS];

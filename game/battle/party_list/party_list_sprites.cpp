@@ -1,6 +1,7 @@
 // The party list's sprites on the battle's sprite system: the six
 // creature icons (archive 19) placed per page, with their animation
-// following HP and status, the status icons (archive 39), the type icons
+// following HP and status, their held-item and capsule marks (archive
+// 20), the status icons (archive 39), the type icons
 // of the creature and its moves, and the key cursor's frame. A member that does
 // not load leaves its sprite out; the list works the same.
 #include "game/battle/party_list/party_list_internal.h"
@@ -8,6 +9,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/menu/cursor_frame.h"
 #include "game/data/creature/creature_icon.h"
+#include "game/data/items/item.h"
 #include "game/data/kinds/move_data.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/sprite_system.h"
@@ -34,6 +36,10 @@ constexpr u32 kStatusArchive = 39;
 constexpr u32 kStatusAnims = 62, kStatusCellMember = 63, kStatusChars = 64, kStatusPalette = 65;
 constexpr s32 kStatusId = 20140;
 constexpr u32 kStatusNone = 7;
+constexpr u32 kMarkArchive = 20;
+constexpr u32 kMarkAnims = 18, kMarkCells = 19, kMarkChars = 20, kMarkPalette = 21;
+constexpr s32 kMarkId = 20141;
+constexpr u32 kMailMark = 1, kItemMark = 0, kCapsuleMark = 2;
 constexpr s32 kTypeCells = 20145;
 constexpr s32 kTypePalettes = 20146;
 constexpr s32 kTypeCharsBase = 20150; // + sprite index 0-7
@@ -123,6 +129,53 @@ SpriteHandle *AddStatus(BattlePartyListScreen *screen)
         SpriteHandle_SetDrawFlag(status, 0);
     }
     return status;
+}
+
+SpriteHandle *AddMark(BattlePartyListScreen *screen, u32 animation)
+{
+    BattleSystem *system = screen->args->system;
+    SpriteHandleTemplate t {};
+    t.priority = kIconPriority - 2;
+    t.screen = SPRITE_SCREEN_SUB;
+    t.resourceIds[SPRITE_RESOURCE_CHARS] = kMarkId;
+    t.resourceIds[SPRITE_RESOURCE_PALETTE] = kMarkId;
+    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = kMarkId;
+    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = kMarkId;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+    SpriteHandle *mark = SpriteSystem_AddSprite(system->spriteSystem, system->spriteManager, &t);
+    if (mark != nullptr && mark->sprite == nullptr) {
+        SpriteHandle_Delete(mark);
+        mark = nullptr;
+    }
+    if (mark != nullptr) {
+        SpriteHandle_SetAnimation(mark, animation);
+        SpriteHandle_SetDrawFlag(mark, 0);
+    }
+    return mark;
+}
+
+bool MarksLoaded(BattlePartyListScreen *screen)
+{
+    BattleSystem *system = screen->args->system;
+    if (!Archive_Exists(kMarkArchive) || Archive_GetMemberCountById(kMarkArchive) <= kMarkPalette) {
+        std::fprintf(stderr, "battle party list: archive %u lacks the item marks\n", kMarkArchive);
+        return false;
+    }
+    bool loaded = system->paletteData != nullptr
+        && SpriteSystem_LoadPaletteWithPaletteData(system->paletteData, PALETTE_KIND_SUB_OBJ, system->spriteSystem,
+               system->spriteManager, kMarkArchive, kMarkPalette, 0, 1, VRAM_KIND_SUB_OBJ, kMarkId)
+            >= 0;
+    loaded = SpriteSystem_LoadCellBank(system->spriteSystem, system->spriteManager, kMarkArchive, kMarkCells, 0,
+                 kMarkId)
+        && loaded;
+    loaded = SpriteSystem_LoadCellAnimBank(system->spriteSystem, system->spriteManager, kMarkArchive, kMarkAnims, 0,
+                 kMarkId)
+        && loaded;
+    loaded = SpriteSystem_LoadChars(system->spriteSystem, system->spriteManager, kMarkArchive, kMarkChars, 0,
+                 VRAM_KIND_SUB_OBJ, kMarkId)
+        && loaded;
+    return loaded;
 }
 
 bool StatusLoaded(BattlePartyListScreen *screen)
@@ -277,6 +330,16 @@ void PartyList_CreateSprites(BattlePartyListScreen *screen)
     for (u32 slot = 0; slot < BATTLE_PARTY_LIST_SLOTS; slot++) {
         screen->statusIcons[slot] = status && screen->entries[slot].species != 0 ? AddStatus(screen) : nullptr;
     }
+    const bool marks = MarksLoaded(screen);
+    for (u32 slot = 0; slot < BATTLE_PARTY_LIST_SLOTS && marks; slot++) {
+        const BattlePartyListEntry &entry = screen->entries[slot];
+        if (entry.heldItem != 0) {
+            screen->itemMarks[slot] = AddMark(screen, Item_IsMail(entry.heldItem) ? kMailMark : kItemMark);
+        }
+        if (entry.capsule != 0) {
+            screen->capsuleMarks[slot] = AddMark(screen, kCapsuleMark);
+        }
+    }
     screen->spritesLoaded = true;
     const bool cells = TypeIcon_LoadCellAndAnim(system->spriteSystem, system->spriteManager, kTypeCells, kTypeCells);
     const s8 palette = system->paletteData != nullptr
@@ -308,6 +371,14 @@ void PartyList_FreeSprites(BattlePartyListScreen *screen)
         }
     }
     FreeTypeIcons(screen);
+    for (SpriteHandle **marks : { screen->itemMarks, screen->capsuleMarks }) {
+        for (u32 i = 0; i < BATTLE_PARTY_LIST_SLOTS; i++) {
+            if (marks[i] != nullptr) {
+                SpriteHandle_Delete(marks[i]);
+                marks[i] = nullptr;
+            }
+        }
+    }
     for (SpriteHandle *&status : screen->statusIcons) {
         if (status != nullptr) {
             SpriteHandle_Delete(status);
@@ -332,6 +403,10 @@ void PartyList_FreeSprites(BattlePartyListScreen *screen)
     SpriteSystem_UnloadPalette(manager, kIconPalettes);
     TypeIcon_FreePalettes(manager, kTypePalettes);
     TypeIcon_FreeCellAndAnim(manager, kTypeCells, kTypeCells);
+    SpriteSystem_UnloadChars(manager, kMarkId);
+    SpriteSystem_UnloadCellBank(manager, kMarkId);
+    SpriteSystem_UnloadCellAnimBank(manager, kMarkId);
+    SpriteSystem_UnloadPalette(manager, kMarkId);
     SpriteSystem_UnloadChars(manager, kStatusId);
     SpriteSystem_UnloadCellBank(manager, kStatusId);
     SpriteSystem_UnloadCellAnimBank(manager, kStatusId);
@@ -369,6 +444,17 @@ void PartyList_PlaceSprites(BattlePartyListScreen *screen)
         const s16 *place = party ? kPartyIcons[slot] : screen->page == PARTY_LIST_PAGE_MENU ? kMenuIcon : kPageIcon;
         SpriteHandle_SetDrawFlag(icon, party || chosen ? 1 : 0);
         SpriteSystem_SetSpritePositionWithSubOffset(icon->sprite, place[0], place[1], kSubOffset);
+        // The marks sit on the icon's lower right.
+        const s16 offsets[2][2] = { { 8, 8 }, { 16, 8 } };
+        SpriteHandle *marks[2] = { screen->itemMarks[slot], screen->capsuleMarks[slot] };
+        for (u32 m = 0; m < 2; m++) {
+            if (marks[m] != nullptr) {
+                SpriteHandle_SetDrawFlag(marks[m], party || chosen ? 1 : 0);
+                SpriteSystem_SetSpritePositionWithSubOffset(marks[m]->sprite,
+                    static_cast<s16>(place[0] + offsets[m][0]), static_cast<s16>(place[1] + offsets[m][1]),
+                    kSubOffset);
+            }
+        }
     }
 }
 
@@ -393,7 +479,8 @@ void PartyList_MoveButtonSprites(BattlePartyListScreen *screen, u32 button, s32 
     if (button >= BATTLE_PARTY_LIST_SLOTS) {
         return;
     }
-    for (SpriteHandle *sprite : { screen->icons[button], screen->statusIcons[button] }) {
+    for (SpriteHandle *sprite : { screen->icons[button], screen->statusIcons[button], screen->itemMarks[button],
+             screen->capsuleMarks[button] }) {
         if (sprite != nullptr) {
             SpriteHandle_Move(sprite, 0, static_cast<s16>(dy));
         }

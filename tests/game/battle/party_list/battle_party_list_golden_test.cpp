@@ -1,7 +1,8 @@
 // The battle party list's pages on the lower screen of a real window, both
 // compositors against PNG goldens, opened through the player's tasks in a
 // live battle and worked by touch: the party page (a creature in battle,
-// one in reserve, a fainted one in palette 2, an egg without HP), the
+// one in reserve holding an item, a fainted one in palette 2, an egg
+// without HP), the
 // refusal of the fainted creature (message 77), the summary page, a move's
 // detail page and the forget list of a fifth move.
 #include "party_list_battle_fixture.h"
@@ -25,12 +26,13 @@ protected:
 TEST_F(BattlePartyListGoldenTest, ThePartyPageARefusalTheSummaryAMovesDetailAndTheForgetList)
 {
     test::ChildResult child = test::ForkRun([&] {
-        Process *process = Start({ { 7, 20, false, { 33, 45 }, 35, "ALPHA" }, { 8, 12, false, { 33 }, 35, "BETA" },
+        Process *process = Start({ { 7, 20, false, { 33, 45 }, 35, "ALPHA" }, { 8, 12, false, { 33 }, 35, "BETA", 17 },
             { 9, 0, false, { 45 }, 35, "GAMMA" }, { 10, 20, true, {}, 0, "EGG" } });
         BattleChannel_SendChoosePartyMemberOf(system_, system_->ctx, kPlayer, 0, BATTLE_PARTY_LIST_NONE, 0);
         CHECK(WaitOpen(process));
         Idle(process, 4);
         CHECK(Screen()->icons[0] != nullptr && Screen()->icons[3] != nullptr);
+        CHECK(Screen()->itemMarks[1] != nullptr && Screen()->itemMarks[0] == nullptr);
         int result = Golden(process, "party_list_party_page.png");
         Tap(process, 64, 70); // the fainted creature, then send it in
         Tap(process, 128, 70);

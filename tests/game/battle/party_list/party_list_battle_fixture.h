@@ -42,6 +42,7 @@ struct Member {
     std::vector<u16> moves = { 33, 45 };
     u32 pp = 35;
     std::string name = "";
+    u32 item = 0;
 };
 
 class PartyListBattleFixture : public MenuBattleFixture {
@@ -55,6 +56,7 @@ protected:
         WritePartyListIconArchive();
         WritePartyListStatusArchive();
         WritePartyListObjectArchive();
+        WritePartyListMarkArchive();
         if (shortArchive) {
             // Three members, the last cut to a few bytes.
             WriteDataFile(Archive_GetPath(PARTY_LIST_TEST_ARCHIVE),
@@ -81,6 +83,7 @@ protected:
                 const u32 pp = move == 0 ? 0 : m.pp == 255 ? full : m.pp;
                 Creature_SetValue(&c, 58 + i, &pp);
             }
+            Creature_SetValue(&c, CREATURE_VALUE_HELD_ITEM, &m.item);
             if (!m.name.empty()) {
                 std::vector<u16> name = GameText(m.name);
                 name.resize(11, 0xFFFF);
