@@ -4,7 +4,8 @@
 // panel's HP frame in rows 2-3 of columns 6-14, the layer tiles with the
 // experience bar's partial tiles 22-30 and the heart tiles, and sixteen
 // palettes: 1 green for the partner, 2 red for fainted, 9 the window
-// text colours with the HP bar's), and the texts of banks 3, 610, 612 and
+// text colours with the HP bar's; the chart points' sprite members), and
+// the texts of banks 3, 610, 612 and
 // 646 with the move names, for WriteMenuCaptions. Header-only.
 #include "game/system/files/archive.h"
 #include "game/system/text/message_loader.h"
@@ -136,6 +137,16 @@ inline void WritePartyListArchive()
     palette.format = 3;
     palette.colors = PartyListPalettes();
     members[23] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
+    // The contest chart's points: animations 24, cells 25, characters 26,
+    // palette 27.
+    AnimBankDesc anims;
+    for (u32 i = 0; i < 5; i++) {
+        anims.sequences.push_back(SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
+    }
+    members[24] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
+    members[25] = CellBankFile({ SquareOam(-4, -4, 0, 0) }, 3);
+    members[26] = ObjCharacterFile(1, 1, std::vector<u8>(32, 0x11));
+    members[27] = PaletteLinesFile({ 0, Rgb15(31, 20, 0) }, 1);
     WriteDataFile(Archive_GetPath(PARTY_LIST_TEST_ARCHIVE), BuildArchive(members));
 }
 

@@ -136,5 +136,9 @@ enum BattlePartyListSwitchCheck : u32 {
 // The first refusal (its message of bank 3) or 0 for slot.
 u32 BattlePartyList_CheckSwitchRules(const BattlePartyListArgs *args, const BattlePartyListEntry *entries,
     u32 battleType, u32 battlerType, u32 slot);
+// Point k (0-4) of the contest chart for a contest value (0-255): from
+// its centre toward its end by |end - centre| x (value + 44) / 300.
+void BattlePartyList_GetChartPoint(u32 k, u32 value, s16 *x, s16 *y);
+
 // The item's result message (bank 3) from HP before and after.
 u32 BattlePartyList_GetItemResultMessage(const BattleSystem *system, u32 item, u32 oldHp, u32 newHp);

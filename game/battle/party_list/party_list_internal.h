@@ -112,6 +112,7 @@ struct BattlePartyListScreen {
     SpriteHandle *icons[BATTLE_PARTY_LIST_SLOTS];
     SpriteHandle *statusIcons[BATTLE_PARTY_LIST_SLOTS];
     SpriteHandle *itemMarks[BATTLE_PARTY_LIST_SLOTS];
+    SpriteHandle *chartPoints[5];
     SpriteHandle *capsuleMarks[BATTLE_PARTY_LIST_SLOTS];
     SpriteHandle *typeIcons[PARTY_LIST_TYPE_ICONS];
     bool typesLoaded;

@@ -2,7 +2,8 @@
 // creature icons (archive 19) placed per page, with their animation
 // following HP and status, their held-item and capsule marks (archive
 // 20), the status icons (archive 39), the type icons
-// of the creature and its moves, and the key cursor's frame. A member that does
+// of the creature and its moves, the five contest chart points and the
+// key cursor's frame. A member that does
 // not load leaves its sprite out; the list works the same.
 #include "game/battle/party_list/party_list_internal.h"
 
@@ -40,6 +41,15 @@ constexpr u32 kMarkArchive = 20;
 constexpr u32 kMarkAnims = 18, kMarkCells = 19, kMarkChars = 20, kMarkPalette = 21;
 constexpr s32 kMarkId = 20141;
 constexpr u32 kMailMark = 1, kItemMark = 0, kCapsuleMark = 2;
+constexpr u32 kChartAnims = 24, kChartCells = 25, kChartChars = 26, kChartPalette = 27;
+constexpr s32 kChartId = 20142;
+constexpr u8 kChartAnimations[5] = { 0, 1, 3, 4, 2 };
+struct ChartLine {
+    s16 cx, cy, ex, ey;
+};
+constexpr ChartLine kChartLines[5] = {
+    { 144, 24, 144, 2 }, { 144, 24, 164, 16 }, { 144, 24, 156, 41 }, { 143, 24, 131, 41 }, { 143, 24, 123, 16 },
+};
 constexpr s32 kTypeCells = 20145;
 constexpr s32 kTypePalettes = 20146;
 constexpr s32 kTypeCharsBase = 20150; // + sprite index 0-7
@@ -176,6 +186,58 @@ bool MarksLoaded(BattlePartyListScreen *screen)
                  VRAM_KIND_SUB_OBJ, kMarkId)
         && loaded;
     return loaded;
+}
+
+s16 Toward(s16 centre, s16 end, u32 value)
+{
+    const s32 span = end - centre;
+    const s32 step = (span < 0 ? -span : span) * static_cast<s32>(value + 44) / 300;
+    return static_cast<s16>(centre + (span < 0 ? -step : step));
+}
+
+bool ChartLoaded(BattlePartyListScreen *screen)
+{
+    BattleSystem *system = screen->args->system;
+    if (!Archive_Exists(PARTY_LIST_ARCHIVE) || Archive_GetMemberCountById(PARTY_LIST_ARCHIVE) <= kChartPalette) {
+        return false;
+    }
+    bool loaded = system->paletteData != nullptr
+        && SpriteSystem_LoadPaletteWithPaletteData(system->paletteData, PALETTE_KIND_SUB_OBJ, system->spriteSystem,
+               system->spriteManager, PARTY_LIST_ARCHIVE, kChartPalette, 0, 1, VRAM_KIND_SUB_OBJ, kChartId)
+            >= 0;
+    loaded = SpriteSystem_LoadCellBank(system->spriteSystem, system->spriteManager, PARTY_LIST_ARCHIVE, kChartCells,
+                 0, kChartId)
+        && loaded;
+    loaded = SpriteSystem_LoadCellAnimBank(system->spriteSystem, system->spriteManager, PARTY_LIST_ARCHIVE,
+                 kChartAnims, 0, kChartId)
+        && loaded;
+    loaded = SpriteSystem_LoadChars(system->spriteSystem, system->spriteManager, PARTY_LIST_ARCHIVE, kChartChars, 0,
+                 VRAM_KIND_SUB_OBJ, kChartId)
+        && loaded;
+    return loaded;
+}
+
+SpriteHandle *AddChartPoint(BattlePartyListScreen *screen)
+{
+    BattleSystem *system = screen->args->system;
+    SpriteHandleTemplate t {};
+    t.priority = kIconPriority;
+    t.screen = SPRITE_SCREEN_SUB;
+    t.resourceIds[SPRITE_RESOURCE_CHARS] = kChartId;
+    t.resourceIds[SPRITE_RESOURCE_PALETTE] = kChartId;
+    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = kChartId;
+    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = kChartId;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+    SpriteHandle *point = SpriteSystem_AddSprite(system->spriteSystem, system->spriteManager, &t);
+    if (point != nullptr && point->sprite == nullptr) {
+        SpriteHandle_Delete(point);
+        point = nullptr;
+    }
+    if (point != nullptr) {
+        SpriteHandle_SetDrawFlag(point, 0);
+    }
+    return point;
 }
 
 bool StatusLoaded(BattlePartyListScreen *screen)
@@ -330,6 +392,11 @@ void PartyList_CreateSprites(BattlePartyListScreen *screen)
     for (u32 slot = 0; slot < BATTLE_PARTY_LIST_SLOTS; slot++) {
         screen->statusIcons[slot] = status && screen->entries[slot].species != 0 ? AddStatus(screen) : nullptr;
     }
+    if (ChartLoaded(screen)) {
+        for (SpriteHandle *&point : screen->chartPoints) {
+            point = AddChartPoint(screen);
+        }
+    }
     const bool marks = MarksLoaded(screen);
     for (u32 slot = 0; slot < BATTLE_PARTY_LIST_SLOTS && marks; slot++) {
         const BattlePartyListEntry &entry = screen->entries[slot];
@@ -371,6 +438,12 @@ void PartyList_FreeSprites(BattlePartyListScreen *screen)
         }
     }
     FreeTypeIcons(screen);
+    for (SpriteHandle *&point : screen->chartPoints) {
+        if (point != nullptr) {
+            SpriteHandle_Delete(point);
+            point = nullptr;
+        }
+    }
     for (SpriteHandle **marks : { screen->itemMarks, screen->capsuleMarks }) {
         for (u32 i = 0; i < BATTLE_PARTY_LIST_SLOTS; i++) {
             if (marks[i] != nullptr) {
@@ -403,6 +476,10 @@ void PartyList_FreeSprites(BattlePartyListScreen *screen)
     SpriteSystem_UnloadPalette(manager, kIconPalettes);
     TypeIcon_FreePalettes(manager, kTypePalettes);
     TypeIcon_FreeCellAndAnim(manager, kTypeCells, kTypeCells);
+    SpriteSystem_UnloadChars(manager, kChartId);
+    SpriteSystem_UnloadCellBank(manager, kChartId);
+    SpriteSystem_UnloadCellAnimBank(manager, kChartId);
+    SpriteSystem_UnloadPalette(manager, kChartId);
     SpriteSystem_UnloadChars(manager, kMarkId);
     SpriteSystem_UnloadCellBank(manager, kMarkId);
     SpriteSystem_UnloadCellAnimBank(manager, kMarkId);
@@ -415,8 +492,32 @@ void PartyList_FreeSprites(BattlePartyListScreen *screen)
     screen->spritesLoaded = false;
 }
 
+void BattlePartyList_GetChartPoint(u32 k, u32 value, s16 *x, s16 *y)
+{
+    const ChartLine &line = kChartLines[k < 5 ? k : 0];
+    const u32 v = value < 255 ? value : 255;
+    *x = Toward(line.cx, line.ex, v);
+    *y = Toward(line.cy, line.ey, v);
+}
+
 void PartyList_PlaceSprites(BattlePartyListScreen *screen)
 {
+    const bool chart = screen->page == PARTY_LIST_PAGE_FORGET_CONTEST
+        || screen->page == PARTY_LIST_PAGE_FORGET_CONTEST_DETAIL;
+    const BattlePartyListEntry &chosen = screen->entries[std::min<u32>(screen->args->slot, 5)];
+    for (u32 k = 0; k < 5; k++) {
+        SpriteHandle *point = screen->chartPoints[k];
+        if (point == nullptr) {
+            continue;
+        }
+        s16 x = 0, y = 0;
+        BattlePartyList_GetChartPoint(k, chosen.contest[k], &x, &y);
+        if (SpriteHandle_GetAnimation(point) != kChartAnimations[k]) {
+            SpriteHandle_SetAnimation(point, kChartAnimations[k]);
+        }
+        SpriteHandle_SetDrawFlag(point, chart ? 1 : 0);
+        SpriteSystem_SetSpritePositionWithSubOffset(point->sprite, x, y, kSubOffset);
+    }
     if (CanDraw(screen)) {
         PlaceTypeIcons(screen);
     }

@@ -374,8 +374,10 @@ TEST_F(BattlePartyListTest, UnlockedContestPagesShowTheMovesAppealAsHearts)
         system_->ctx->aiArea.moveTable[1].bytes[12] = 200; // past the table
         BattleChannel_SendChooseMoveToForget(system_, kPlayer, 0, 1);
         CHECK(WaitOpen(process));
+        CHECK(Screen()->chartPoints[0] != nullptr && SpriteHandle_GetDrawFlag(Screen()->chartPoints[0]) == 0);
         Tap(process, 220, 20);
         CHECK(Screen()->page == PARTY_LIST_PAGE_FORGET_CONTEST);
+        CHECK(SpriteHandle_GetDrawFlag(Screen()->chartPoints[0]) == 1); // the chart shows
         Tap(process, 192, 70); // move 1
         CHECK(Screen()->page == PARTY_LIST_PAGE_FORGET_CONTEST_DETAIL);
         std::string hearts;
@@ -492,6 +494,28 @@ TEST(BattlePartyListRulesTest, TheItemResultMessageFollowsTheHpAndTheCureFlags)
     const Case cases[] = { { 0, 10, 88 }, { 5, 12, 82 }, { 7, 7, 89 }, { 0, 0, 89 } };
     for (const Case &c : cases) {
         EXPECT_EQ(BattlePartyList_GetItemResultMessage(nullptr, 17, c.oldHp, c.newHp), c.message) << c.oldHp;
+    }
+}
+
+TEST(BattlePartyListRulesTest, ChartPointsGoFromTheirCentreTowardTheirEndByTheValue)
+{
+    struct Case {
+        u32 k, value;
+        s16 x, y;
+    };
+    const Case cases[] = {
+        { 0, 0, 144, 21 },   // 22 x 44 / 300 = 3 pixels up
+        { 0, 255, 144, 3 },  // 22 x 299 / 300: one pixel short of the end
+        { 0, 1000, 144, 3 }, // past 255 counts as 255
+        { 1, 128, 155, 20 }, // 20 x 172 / 300 = 11 right, 8 x 172 / 300 = 4 up
+        { 3, 255, 132, 40 }, // toward the lower left
+        { 4, 0, 141, 23 },
+    };
+    for (const Case &c : cases) {
+        s16 x = 0, y = 0;
+        BattlePartyList_GetChartPoint(c.k, c.value, &x, &y);
+        EXPECT_EQ(x, c.x) << c.k << " " << c.value;
+        EXPECT_EQ(y, c.y) << c.k << " " << c.value;
     }
 }
 
