@@ -100,7 +100,7 @@ u32 PartyPage(Screen *screen)
     BattlePartyListArgs *args = screen->args;
     const s32 button = PartyList_PollButton(screen);
     if (button >= 0 && button < 6) {
-        if (screen->entries[button].species == 0) {
+        if (screen->entries[button].kind == 0) {
             return PARTY_LIST_PARTY;
         }
         args->slot = static_cast<u8>(button);

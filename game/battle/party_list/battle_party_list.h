@@ -82,7 +82,7 @@ struct BattlePartyListMove {
 
 struct BattlePartyListEntry {
     CreatureRecord *creature;
-    u16 species; // 0: empty slot
+    u16 kind; // creature value 5; 0: empty slot
     u16 stats[5];
     u16 hp;
     u16 maxHp;

@@ -201,7 +201,7 @@ u32 ButtonState(const BattlePartyListScreen *screen, u32 button)
     const BattlePartyListEntry &entry = screen->entries[std::min<u32>(screen->args->slot, 5)];
     u32 nonEggs = 0;
     for (const BattlePartyListEntry &e : screen->entries) {
-        nonEggs += e.species != 0 && (e.genderStatusEgg & 0x80) == 0 ? 1 : 0;
+        nonEggs += e.kind != 0 && (e.genderStatusEgg & 0x80) == 0 ? 1 : 0;
     }
     switch (button) {
     case 6:
@@ -300,7 +300,7 @@ void PartyList_DrawButton(BattlePartyListScreen *screen, u32 button, u32 state, 
     const u32 tiles = picture.width * picture.height;
     u16 scratch[30 * 17];
     std::copy(source, source + tiles, scratch);
-    if (button < 6 && screen->entries[button].species != 0) {
+    if (button < 6 && screen->entries[button].kind != 0) {
         const BattlePartyListEntry &entry = screen->entries[button];
         if ((entry.genderStatusEgg & 0x80) != 0) {
             // No HP frame on an egg's panel.

@@ -230,7 +230,7 @@ void SetNickname(BattlePartyListScreen *screen, const BattlePartyListEntry &entr
 void DrawNameLine(BattlePartyListScreen *screen, Window *window, u32 slot, u32 font, u32 x, u32 y)
 {
     const BattlePartyListEntry &entry = screen->entries[slot];
-    if (window == nullptr || entry.species == 0) {
+    if (window == nullptr || entry.kind == 0) {
         return;
     }
     SetNickname(screen, entry);
@@ -386,7 +386,7 @@ void DrawPanel(BattlePartyListScreen *screen, u32 slot)
 {
     Window *window = PageWindow(screen, slot);
     const BattlePartyListEntry &entry = screen->entries[slot];
-    if (window == nullptr || entry.species == 0) {
+    if (window == nullptr || entry.kind == 0) {
         return;
     }
     DrawNameLine(screen, window, slot, 2, 32, 8);
@@ -521,7 +521,7 @@ void DrawTexts(BattlePartyListScreen *screen)
         break;
     }
     case PARTY_LIST_PAGE_MENU: {
-        if (Window *name = PageWindow(screen, 0); name != nullptr && screen->entries[slot].species != 0) {
+        if (Window *name = PageWindow(screen, 0); name != nullptr && screen->entries[slot].kind != 0) {
             SetNickname(screen, screen->entries[slot]);
             PrintMessage(screen, name, 2, slot, 0, 8, kNameColours, kCentre);
         }

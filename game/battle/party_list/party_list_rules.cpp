@@ -70,13 +70,13 @@ void BattlePartyList_ReadEntry(BattlePartyListEntry *entry, CreatureRecord *crea
     if (creature == nullptr) {
         return;
     }
-    const u32 species = Value(creature, CREATURE_VALUE_SPECIES);
+    const u32 kind = Value(creature, CREATURE_VALUE_SPECIES);
     // A kind past the data lists as an empty slot.
-    if (species == 0 || species > kHighestKind) {
+    if (kind == 0 || kind > kHighestKind) {
         return;
     }
     entry->creature = creature;
-    entry->species = static_cast<u16>(species);
+    entry->kind = static_cast<u16>(kind);
     for (u32 i = 0; i < 5; i++) {
         entry->stats[i] = static_cast<u16>(Value(creature, CREATURE_VALUE_ATTACK + i));
     }
@@ -95,9 +95,9 @@ void BattlePartyList_ReadEntry(BattlePartyListEntry *entry, CreatureRecord *crea
     entry->ability = static_cast<u16>(Value(creature, CREATURE_VALUE_ABILITY));
     entry->heldItem = static_cast<u16>(Value(creature, CREATURE_VALUE_HELD_ITEM));
     entry->experience = Value(creature, CREATURE_VALUE_EXPERIENCE);
-    entry->levelExperience = Species_GetExpForLevel(species, level);
+    entry->levelExperience = Species_GetExpForLevel(kind, level);
     entry->nextLevelExperience = level >= CREATURE_LEVEL_MAX ? entry->levelExperience
-                                                             : Species_GetExpForLevel(species, level + 1);
+                                                             : Species_GetExpForLevel(kind, level + 1);
     for (u32 i = 0; i < 5; i++) {
         entry->contest[i] = static_cast<u8>(Value(creature, CREATURE_VALUE_CONTEST_FIRST + i));
     }
@@ -123,7 +123,7 @@ void BattlePartyList_ReadEntry(BattlePartyListEntry *entry, CreatureRecord *crea
 
 u32 BattlePartyList_GetSlotStatus(const BattlePartyListEntry *entries, u32 battleType, u32 slot)
 {
-    if (slot >= BATTLE_PARTY_LIST_SLOTS || entries[slot].species == 0) {
+    if (slot >= BATTLE_PARTY_LIST_SLOTS || entries[slot].kind == 0) {
         return BATTLE_PARTY_LIST_EMPTY;
     }
     if (slot == 0) {
@@ -158,7 +158,7 @@ u32 BattlePartyList_FindNextCreature(const BattlePartyListEntry *entries, u32 ba
             break;
         }
         const u32 slot = interleaved ? kInterleaved[position] : position;
-        if (entries[slot].species != 0 && (entries[slot].genderStatusEgg & 0x80) == 0) {
+        if (entries[slot].kind != 0 && (entries[slot].genderStatusEgg & 0x80) == 0) {
             return slot;
         }
     }

@@ -390,7 +390,7 @@ void PartyList_CreateSprites(BattlePartyListScreen *screen)
     // their own.
     const bool status = StatusLoaded(screen);
     for (u32 slot = 0; slot < BATTLE_PARTY_LIST_SLOTS; slot++) {
-        screen->statusIcons[slot] = status && screen->entries[slot].species != 0 ? AddStatus(screen) : nullptr;
+        screen->statusIcons[slot] = status && screen->entries[slot].kind != 0 ? AddStatus(screen) : nullptr;
     }
     if (ChartLoaded(screen)) {
         for (SpriteHandle *&point : screen->chartPoints) {

@@ -322,7 +322,7 @@ TEST_F(BattlePartyListTest, TwoTrainersShowTheirFirstThreeInterleavedAndThePartn
         CHECK(WaitOpen(process));
         std::string kinds;
         for (const BattlePartyListEntry &e : Screen()->entries) {
-            kinds += std::to_string(e.species) + " ";
+            kinds += std::to_string(e.kind) + " ";
         }
         std::printf("kinds %s\n", kinds.c_str());
         CHECK(Screen()->args->slot == 0);
@@ -402,10 +402,10 @@ TEST_F(BattlePartyListTest, UnlockedContestPagesShowTheMovesAppealAsHearts)
 }
 
 // The rules on entry tables.
-BattlePartyListEntry Entry(u16 species, u16 hp = 20, bool egg = false)
+BattlePartyListEntry Entry(u16 kind, u16 hp = 20, bool egg = false)
 {
     BattlePartyListEntry e {};
-    e.species = species;
+    e.kind = kind;
     e.hp = hp;
     e.maxHp = 20;
     e.genderStatusEgg = static_cast<u8>(egg ? 0x80 : 0);
@@ -524,19 +524,19 @@ class BattlePartyListEntryTest : public test::BattleFixture {};
 TEST_F(BattlePartyListEntryTest, KindsAndMovesPastTheDataReadAsEmpty)
 {
     struct Case {
-        u32 species;
+        u32 kind;
         u32 move;
-        u16 species2;
+        u16 kind2;
         u16 move2;
     };
     const Case cases[] = { { 7, 33, 7, 33 }, { 494, 33, 0, 0 }, { 7, 468, 7, 0 }, { 7, 60000, 7, 0 } };
     for (const Case &c : cases) {
         CreatureRecord creature = test::MakeBattler({ .species = 7 });
-        Creature_SetValue(&creature, CREATURE_VALUE_SPECIES, &c.species);
+        Creature_SetValue(&creature, CREATURE_VALUE_SPECIES, &c.kind);
         Creature_SetValue(&creature, 54, &c.move);
         BattlePartyListEntry entry;
         BattlePartyList_ReadEntry(&entry, &creature, nullptr);
-        EXPECT_EQ(entry.species, c.species2) << c.species;
+        EXPECT_EQ(entry.kind, c.kind2) << c.kind;
         EXPECT_EQ(entry.moves[0].move, c.move2) << c.move;
         EXPECT_EQ(entry.moves[0].maxPp, 0) << "no move table";
     }

@@ -36,7 +36,7 @@ inline constexpr u32 kElixir = 40;
 inline constexpr u32 kPotion = 17;
 
 struct Member {
-    u32 species;
+    u32 kind;
     u32 hp = 20;
     bool egg = false;
     std::vector<u16> moves = { 33, 45 };
@@ -72,7 +72,7 @@ protected:
         }
         NewSetup(type);
         for (const auto &[m, slot] : Members(party, partner)) {
-            CreatureRecord c = MakeBattler({ .species = m.species, .hp = m.hp, .egg = m.egg });
+            CreatureRecord c = MakeBattler({ .species = m.kind, .hp = m.hp, .egg = m.egg });
             const u32 maxHp = 20;
             Creature_SetValue(&c, CREATURE_VALUE_MAX_HP, &maxHp);
             for (u32 i = 0; i < 4; i++) {
