@@ -202,7 +202,8 @@ inline void WritePartyListStatusArchive()
     WriteDataFile(Archive_GetPath(39), BuildArchive(members));
 }
 
-// Archive 27 as the battle's builder writes it, with the type icons
+// Archive 27 as the battle's builder writes it, with the type and move
+// category icons
 // added (compressed, as they are read): each type's 32 x 16 icon one
 // solid colour of three palettes.
 inline void WritePartyListObjectArchive()
@@ -230,6 +231,14 @@ inline void WritePartyListObjectArchive()
     objects[TypeIcon_GetPaletteMember()] = PaletteLinesFile(colours, 3);
     const std::array<u16, 3> wide = { static_cast<u16>((-8 & 0xFF) | 1 << 14), static_cast<u16>((-16 & 0x1FF) | 2 << 14),
         0 };
+    for (u32 category = 0; category < CATEGORY_ICON_COUNT; category++) {
+        const u8 colour = static_cast<u8>(13 + category);
+        if (objects.size() <= CategoryIcon_GetCharMember(category)) {
+            objects.resize(CategoryIcon_GetCharMember(category) + 1, std::vector<u8>(4));
+        }
+        objects[CategoryIcon_GetCharMember(category)]
+            = EncodeLz77(ObjCharacterFile(4, 2, std::vector<u8>(8 * 32, colour | colour << 4)), false);
+    }
     objects[TypeIcon_GetCellMember()] = EncodeLz77(CellBankFile({ wide }, 8), false);
     objects[TypeIcon_GetAnimMember()] = EncodeLz77(StillAnimFile(), false);
     WriteDataFile(Archive_GetPath(27), BuildArchive(objects));

@@ -16,7 +16,9 @@ struct SpriteHandle;
 struct SysTask;
 
 inline constexpr u32 PARTY_LIST_PAGES = 10;
-inline constexpr u32 PARTY_LIST_TYPE_ICONS = 8;
+// The type icons of a page and, last, the move category icon.
+inline constexpr u32 PARTY_LIST_TYPE_ICONS = 9;
+inline constexpr u32 PARTY_LIST_CATEGORY_ICON = 8;
 inline constexpr u32 PARTY_LIST_BUTTONS = 34;
 inline constexpr u32 PARTY_LIST_MAX_WINDOWS = 35;
 inline constexpr u32 PARTY_LIST_MESSAGE_BANK = 3;
@@ -160,6 +162,7 @@ void PartyList_FreeSprites(BattlePartyListScreen *screen);
 void PartyList_PlaceSprites(BattlePartyListScreen *screen);
 void PartyList_AnimateIcons(BattlePartyListScreen *screen);
 void PartyList_MoveButtonSprites(BattlePartyListScreen *screen, u32 button, s32 dy);
+void PartyList_HideCategoryIcon(BattlePartyListScreen *screen);
 
 // Buttons (party_list_buttons.cpp).
 void PartyList_LoadPictures(BattlePartyListScreen *screen);

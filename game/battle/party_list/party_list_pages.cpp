@@ -915,6 +915,7 @@ void PartyList_ShowUnforgettable(BattlePartyListScreen *screen)
         DrawContestHearts(screen, 0);
         return;
     }
+    PartyList_HideCategoryIcon(screen);
     for (u32 w : { 10u, 6u, 7u }) {
         if (Window *window = PageWindow(screen, w); window != nullptr) {
             Window_FillColor(window, 0);

@@ -2,7 +2,8 @@
 // creature icons (archive 19) placed per page, with their animation
 // following HP and status, their held-item and capsule marks (archive
 // 20), the status icons (archive 39), the type icons
-// of the creature and its moves, the five contest chart points and the
+// of the creature and its moves with the move category icon, the five
+// contest chart points and the
 // key cursor's frame. A member that does
 // not load leaves its sprite out; the list works the same.
 #include "game/battle/party_list/party_list_internal.h"
@@ -65,6 +66,7 @@ constexpr TypePlace kCreatureTypes[2] = { { 0, 130, 16 }, { 1, 164, 16 } };
 constexpr TypePlace kMoveTypes[4] = { { 2, 24, 80 }, { 3, 152, 80 }, { 4, 24, 128 }, { 5, 152, 128 } };
 constexpr TypePlace kNewMoveType = { 6, 88, 176 };
 constexpr TypePlace kShownMoveType = { 7, 136, 48 };
+constexpr TypePlace kCategoryPlace = { PARTY_LIST_CATEGORY_ICON, 24, 88 };
 constexpr s32 kSubOffset = 272 << 12;
 
 constexpr s16 kPartyIcons[BATTLE_PARTY_LIST_SLOTS][2] = {
@@ -277,12 +279,17 @@ void FreeTypeIcons(BattlePartyListScreen *screen)
     }
 }
 
-void AddTypeIcon(BattlePartyListScreen *screen, const TypePlace &place, u32 type)
+// A type icon, or with a category the move category icon.
+void AddTypeIcon(BattlePartyListScreen *screen, const TypePlace &place, u32 type, bool category = false)
 {
     BattleSystem *system = screen->args->system;
     const s32 chars = kTypeCharsBase + place.sprite;
-    if (type >= kTypeCount || screen->typeIcons[place.sprite] != nullptr
-        || !TypeIcon_LoadChars(system->spriteSystem, system->spriteManager, VRAM_KIND_SUB_OBJ, type, chars)) {
+    const bool loaded = category
+        ? type < CATEGORY_ICON_COUNT
+            && CategoryIcon_LoadChars(system->spriteSystem, system->spriteManager, VRAM_KIND_SUB_OBJ, type, chars)
+        : type < kTypeCount
+            && TypeIcon_LoadChars(system->spriteSystem, system->spriteManager, VRAM_KIND_SUB_OBJ, type, chars);
+    if (screen->typeIcons[place.sprite] != nullptr || !loaded) {
         return;
     }
     SpriteHandleTemplate t {};
@@ -296,7 +303,13 @@ void AddTypeIcon(BattlePartyListScreen *screen, const TypePlace &place, u32 type
     t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = kTypeCells;
     t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
     t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
-    SpriteHandle *icon = TypeIcon_NewSprite(system->spriteSystem, system->spriteManager, type, &t);
+    SpriteHandle *icon = nullptr;
+    if (category) {
+        t.palette = static_cast<s32>(CategoryIcon_GetPaletteIndex(type));
+        icon = SpriteSystem_AddSprite(system->spriteSystem, system->spriteManager, &t);
+    } else {
+        icon = TypeIcon_NewSprite(system->spriteSystem, system->spriteManager, type, &t);
+    }
     if (icon != nullptr && icon->sprite == nullptr) {
         TypeIcon_DeleteSprite(icon);
         icon = nullptr;
@@ -348,6 +361,8 @@ void PlaceTypeIcons(BattlePartyListScreen *screen)
     const u32 move = slot < 4 ? entry.moves[slot].move : newMove;
     if (move != 0) {
         AddTypeIcon(screen, kShownMoveType, BattlePartyList_GetMoveValue(screen->args->system, move, MOVE_VALUE_TYPE));
+        AddTypeIcon(screen, kCategoryPlace, BattlePartyList_GetMoveValue(screen->args->system, move, MOVE_VALUE_CLASS),
+            true);
     }
 }
 
@@ -572,6 +587,13 @@ void PartyList_AnimateIcons(BattlePartyListScreen *screen)
             SpriteHandle_SetAnimation(icon, animation);
         }
         SpriteHandle_TickAnimation(icon);
+    }
+}
+
+void PartyList_HideCategoryIcon(BattlePartyListScreen *screen)
+{
+    if (SpriteHandle *icon = screen->typeIcons[PARTY_LIST_CATEGORY_ICON]; icon != nullptr) {
+        SpriteHandle_SetDrawFlag(icon, 0);
     }
 }
 

@@ -121,6 +121,8 @@ TEST_F(BattlePartyListTest, TheForgetListRefusesAnUnforgettableMoveAndAnswersThe
         Tap(process, 100, 170);
         CHECK(Screen() != nullptr && Screen()->page == PARTY_LIST_PAGE_FORGET_DETAIL);
         CHECK(Screen()->messageId == 60);
+        CHECK(Screen()->typeIcons[PARTY_LIST_CATEGORY_ICON] != nullptr
+            && SpriteHandle_GetDrawFlag(Screen()->typeIcons[PARTY_LIST_CATEGORY_ICON]) == 0); // hidden
         Tap(process, 230, 170); // back
         CHECK(Screen()->page == PARTY_LIST_PAGE_FORGET);
         Tap(process, 128, 170); // the new move: kept out
