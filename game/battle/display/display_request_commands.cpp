@@ -1,4 +1,5 @@
 #include "game/battle/display/display_request_commands.h"
+#include "game/battle/display/party_selection.h"
 
 #include "game/battle/battle_messages.h"
 #include "game/battle/battle_system.h"

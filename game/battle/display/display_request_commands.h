@@ -24,6 +24,7 @@
 
 struct BattleGauge;
 struct BattleSystem;
+struct BattlePartyListArgs;
 struct BattlerDisplay;
 struct Party;
 struct SysTask;
@@ -114,6 +115,9 @@ struct PartyRequest {
     u8 partySlots[4];
     u8 partyOrder[4][BATTLE_REQUEST_PARTY_SLOTS];
     u16 counter;
+    // The player's task: the party list's arguments while it is open.
+    BattlePartyListArgs *list;
+    u8 keyCursor;
 };
 
 struct PromptRequest {
@@ -131,6 +135,7 @@ struct ForgetMoveRequest {
     DisplayRequest head;
     u8 partySlot;
     u16 move;
+    BattlePartyListArgs *list;
 };
 
 // The handlers' common end: the record (and a bag request's attached

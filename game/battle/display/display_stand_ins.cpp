@@ -29,8 +29,6 @@ namespace {
 
 constexpr u32 kReplyQueueSize = 16;
 constexpr u32 kNoItemChosen = 255;
-constexpr u32 kListCancelled = 255;
-constexpr u8 kForcedReplacement = 1;
 
 u32 sReplies[kReplyQueueSize];
 u32 sReplyCount;
@@ -169,27 +167,3 @@ void BattleDisplay_PlayerBagTask(SysTask *task, void *data)
     BattleChannel_SendItemReply(request->system, request->battler, item);
     EndRequest(task, request);
 }
-
-void BattleDisplay_PlayerPartyTask(SysTask *task, void *data)
-{
-    auto *party = static_cast<PartyRequest *>(data);
-    DisplayRequest *request = &party->head;
-    // Without a queued answer the list is cancelled, except where the
-    // player may not cancel: a forced replacement takes the AI's rule.
-    u32 slot = kListCancelled;
-    if (sReplyCount > 0) {
-        slot = TakeReply();
-    } else if (party->mode == kForcedReplacement) {
-        slot = BattleDisplay_AiPartyAnswer(request->system, request->battler);
-    }
-    BattleChannel_SendPartyReply(request->system, request->battler, slot);
-    EndRequest(task, request);
-}
-
-void BattleDisplay_ForgetMoveTask(SysTask *task, void *data)
-{
-    auto *request = static_cast<DisplayRequest *>(data);
-    BattleChannel_SendPartyReply(request->system, request->battler, sPromptReplyCount > 0 ? TakePromptReply() : 255);
-    EndRequest(task, request);
-}
-

@@ -11,11 +11,11 @@
 // BattleRules_ChooseReplacement picks, else the first living creature off
 // the field; the player's bag and party choices take the reply seam's
 // next answer (a medicine it names from the bag is used up, as the bag's
-// party list does), else the bag answers 255 (nothing chosen) and the
-// party list cancels (255) unless it asks for a forced replacement (list
-// mode 1), which takes the AI's rule; the command menu's tasks take it while the menu has
-// none (and without a menu to see fight with the first usable move slot
-// and answer prompts 1); the forget-move choice 255, a wait-message 1. During a playback the
+// party list does), else the bag answers 255 (nothing chosen); the
+// command menu's tasks and the party and forget-move tasks
+// (party_selection.h) take it while they have none (and without a menu
+// to see fight with the first usable move slot and answer prompts 1); a
+// wait-message 1. During a playback the
 // battlers answered on this process take their requests' answers (14-19)
 // from the recording, checked as the playback handlers check them; a
 // recording used up or a byte that does not fit stops the playback.
@@ -45,6 +45,4 @@ struct BattleSystem;
 struct BattlerDisplay;
 struct SysTask;
 
-// The forget-move task answers from the prompt seam, else 255.
-void BattleDisplay_ForgetMoveTask(SysTask *task, void *data);
 
