@@ -12,6 +12,7 @@
 #include "support/message_bank_builder.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace test {
@@ -95,7 +96,8 @@ inline void WriteMenuBackgrounds()
     WriteDataFile(Archive_GetPath(7), BuildArchive(members));
 }
 
-inline void WriteMenuCaptions()
+// Extra banks (the bag's, item names...) go into the same archive.
+inline void WriteMenuCaptions(std::map<u32, std::vector<u8>> extra = {})
 {
     std::vector<Codes> entries(1267, GameText(""));
     entries[921] = GameText("What will you do");
@@ -119,8 +121,9 @@ inline void WriteMenuCaptions()
     std::vector<Codes> moves(50, GameText(""));
     moves[33] = GameText("TACKLE");
     moves[45] = GameText("GROWL");
-    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
-        { { 368, BuildMessageBank(entries, 0x1234) }, { MESSAGE_BANK_MOVE_NAMES, BuildMessageBank(moves, 0x647) } });
+    extra.emplace(368, BuildMessageBank(entries, 0x1234));
+    extra.emplace(MESSAGE_BANK_MOVE_NAMES, BuildMessageBank(moves, 0x647));
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), extra);
 }
 
 } // namespace test

@@ -722,6 +722,8 @@ bool BattleBag_IsPressShown(const BattleBagScreen *screen)
 
 void BattleBag_PrintMessage(BattleBagScreen *screen, u32 message)
 {
+    BattleScript_Log("battle bag: message %u of bank %u", message & 0xFFFF,
+        message == BATTLE_BAG_TRAINER_MESSAGE ? kTrainerBank : BATTLE_BAG_MESSAGE_BANK);
     screen->printer = TEXT_PRINTER_NONE;
     if (!Drawn(screen)) {
         return;

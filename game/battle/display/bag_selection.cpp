@@ -11,6 +11,7 @@
 #include "game/battle/display/display_request_commands.h"
 #include "game/battle/display/display_stand_ins.h"
 #include "game/battle/display/move_animation_commands.h"
+#include "game/battle/engine/battle_script.h"
 #include "game/battle/menu/battle_menu.h"
 #include "game/battle/party_list/battle_party_list.h"
 #include "game/data/creature/box_creature.h"
@@ -360,6 +361,7 @@ void ChooseSequence(BagRequest *request)
 void Print(BagRequest *request, u32 id, u8 kind, s32 first, s32 second = 0)
 {
     BattleSystem *system = request->head.system;
+    BattleScript_Log("bag: message %u (%d, %d)", id, first, second);
     BattleMessage message {};
     message.id = static_cast<u16>(id);
     message.kind = kind;

@@ -1,0 +1,274 @@
+// The battle bag in a live battle: the player's bag request opens it, the
+// pockets, lists and item page answer touches and keys, and the reply
+// carries the item and its pocket.
+#include "game/battle/bag/battle_bag.h"
+
+#include "../menu/menu_battle_fixture.h"
+#include "game/battle/display/battle_channel.h"
+#include "game/battle/display/battler_display.h"
+#include "game/battle/display/battler_input_controllers.h"
+#include "game/battle/display/display_request_commands.h"
+#include "game/battle/engine/battle_script.h"
+#include "game/data/items/bag.h"
+#include "support/battle_bag_data.h"
+#include "support/fork_run.h"
+#include "support/input_registers.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One input: a tap at (x, y), a key press, or frames without input.
+struct Input {
+    bool key;
+    u16 x, y;
+    SimButton button;
+    int frames = 0;
+};
+
+Input Wait(int frames)
+{
+    return { false, 0, 0, SIM_BUTTON_A, frames };
+}
+
+Input Tap(u16 x, u16 y)
+{
+    return { false, x, y, SIM_BUTTON_A };
+}
+
+Input Key(SimButton button)
+{
+    return { true, 0, 0, button };
+}
+
+void Print(const char *line)
+{
+    std::printf("log: %s\n", line);
+}
+
+class BattleBagTest : public test::MenuBattleFixture {
+protected:
+    void WriteBagData()
+    {
+        WriteData();
+        test::WriteBattleBagItems();
+        test::WriteBattleBagTexts();
+    }
+
+    static BattleSystem *SystemOf(Process *process) { return static_cast<BattleSystem *>(Process_GetData(process)); }
+
+    // A frame with the text printers too, as the main loop runs them.
+    static void Step(Process *process)
+    {
+        Frame(process);
+        SysTask_RunList(SysTask_GetPrintList());
+    }
+
+    static void Settle(Process *process, int frames = 12)
+    {
+        test::ReleaseAllInput();
+        for (int f = 0; f < frames; f++) {
+            Step(process);
+        }
+    }
+
+    static void Give(Process *process, Input input)
+    {
+        if (input.frames != 0) {
+            Settle(process, input.frames);
+            return;
+        }
+        test::ReleaseAllInput();
+        Step(process);
+        if (input.key) {
+            test::HoldButtons({ input.button });
+        } else {
+            test::SetTouch(input.x, input.y, 1);
+        }
+        Step(process);
+        Settle(process);
+    }
+
+    // The player's bag request (17) for battler 0 with the ball refusals
+    // and the battler's items-blocked byte.
+    static void RequestBag(Process *process, u8 refusalA = 0, u8 itemsBlocked = 0)
+    {
+        BattleSystem *system = SystemOf(process);
+        BattlerDisplay *display = system->battlers[0];
+        display->controllerKind = BATTLER_CONTROLLER_PLAYER;
+        BattlerDisplay_AssignInputHandlers(system, display);
+        std::memset(display->commandArea, 0, sizeof display->commandArea);
+        display->commandArea[0] = 17;
+        display->commandArea[1] = refusalA;
+        for (u32 b = 0; b < 4; b++) {
+            for (u32 i = 0; i < 6; i++) {
+                display->commandArea[8 + b * 6 + i] = static_cast<u8>(i);
+            }
+        }
+        display->commandArea[32] = itemsBlocked;
+        BattleChannel_ResetLog();
+        BattleDisplay_ChooseItemCommand(system, display);
+        Settle(process);
+    }
+
+    // The replies battler 0 sent since the request.
+    static std::string Replies()
+    {
+        std::string out;
+        const BattleChannelLog *log = BattleChannel_GetLog();
+        for (u32 i = 0; i < log->count; i++) {
+            if (log->entries[i].kind == 0 && log->entries[i].battler == 0) {
+                out += " " + std::to_string(BattleChannel_ReadLogField(log->entries[i], 0, 4));
+            }
+        }
+        return out;
+    }
+
+    static void SetBag(Process *process, std::vector<std::pair<u32, u32>> slots)
+    {
+        Bag *bag = SystemOf(process)->bag;
+        Bag_Init(bag);
+        for (auto [item, quantity] : slots) {
+            Bag_TryAddItem(bag, item, quantity, BATTLE_HEAP);
+        }
+    }
+
+    // A battle with the bag's items, the request, the inputs; the child
+    // prints the replies and what the bag logged, and `after` may print
+    // more.
+    test::ChildResult Run(u32 type, std::vector<Input> inputs, std::function<void(Process *)> before = nullptr,
+        std::function<void(Process *)> after = nullptr, u8 refusalA = 0, u8 itemsBlocked = 0)
+    {
+        WriteBagData();
+        return test::ForkRun([&] {
+            Process *process = StartBattle(type, 1);
+            SetBag(process, { { test::kBagPotion, 3 }, { test::kBagBall, 5 }, { test::kBagGuard, 1 },
+                { test::kBagBoost, 2 } });
+            if (before) {
+                before(process);
+            }
+            BattleScript_SetLogSink(Print);
+            RequestBag(process, refusalA, itemsBlocked);
+            for (const Input &input : inputs) {
+                Give(process, input);
+            }
+            Settle(process, 240);
+            std::printf("replies:%s\n", Replies().c_str());
+            if (after) {
+                after(process);
+            }
+            BattleScript_SetLogSink(nullptr);
+            End(process, SystemOf(process)->bottomScreen);
+            return 0;
+        }, 240);
+    }
+};
+
+constexpr u32 Choice(u32 item, u32 pocket)
+{
+    return item | pocket << 16;
+}
+
+TEST_F(BattleBagTest, TouchesAndKeysChooseAnItemOrCancel)
+{
+    struct Case {
+        const char *name;
+        std::vector<Input> inputs;
+        u32 reply;
+    };
+    const Case cases[] = {
+        { "cancel by touch", { Tap(236, 170) }, 255 },
+        { "cancel by B: the first B only shows the cursor", { Key(SIM_BUTTON_B), Key(SIM_BUTTON_B) }, 255 },
+        { "a ball by touch", { Tap(200, 40), Tap(60, 30), Tap(100, 170) }, Choice(test::kBagBall, 2) },
+        { "a ball by keys", { Key(SIM_BUTTON_RIGHT), Key(SIM_BUTTON_RIGHT), Key(SIM_BUTTON_A), Key(SIM_BUTTON_A),
+            Key(SIM_BUTTON_A) }, Choice(test::kBagBall, 2) },
+        { "B goes back from the list by keys and cancels", { Key(SIM_BUTTON_RIGHT), Key(SIM_BUTTON_RIGHT),
+            Key(SIM_BUTTON_A), Key(SIM_BUTTON_B), Key(SIM_BUTTON_B) }, 255 },
+        { "back from the list and the item page, then cancel", { Tap(200, 40), Tap(60, 30), Tap(236, 170),
+            Tap(236, 170), Tap(236, 170) }, 255 },
+        { "a battle item is applied here", { Tap(200, 120), Tap(60, 30), Tap(100, 170) },
+            Choice(test::kBagGuard, 3) },
+        { "an empty slot and one page ignore their buttons", { Tap(200, 40), Tap(190, 30), Tap(20, 170),
+            Tap(60, 170), Tap(60, 30), Tap(100, 170) }, Choice(test::kBagBall, 2) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ChildResult child = Run(BATTLE_TYPE_WILD, c.inputs);
+        ASSERT_TRUE(child.exited) << child.output;
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_NE(child.output.find("replies: " + std::to_string(c.reply) + "\n"), std::string::npos)
+            << child.output;
+    }
+}
+
+TEST_F(BattleBagTest, RefusedBallsShowTheirMessageAndTheItemPageStaysOpen)
+{
+    struct Case {
+        const char *name;
+        u8 refusalA;
+        bool fullParty;
+        u32 message;
+    };
+    const Case cases[] = {
+        { "refusal A", 1, false, 44 },
+        { "a full party and no room in the boxes", 0, true, 45 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fill = [&](Process *process) {
+            if (!c.fullParty) {
+                return;
+            }
+            Party *party = BattleSystem_GetParty(SystemOf(process), 0);
+            const CreatureRecord copy = *Party_GetCreature(party, 0);
+            while (Party_GetCount(party) < 6) {
+                Party_AddCreature(party, &copy);
+            }
+        };
+        // The ball, the message, A to close it, back twice and cancel.
+        test::ChildResult child = Run(BATTLE_TYPE_WILD,
+            { Tap(200, 40), Tap(60, 30), Tap(100, 170), Wait(120), Key(SIM_BUTTON_A), Tap(236, 170),
+                Tap(236, 170), Tap(236, 170) },
+            fill, nullptr, c.refusalA);
+        ASSERT_TRUE(child.exited) << child.output;
+        EXPECT_NE(child.output.find("battle bag: message " + std::to_string(c.message) + " of bank 2"),
+            std::string::npos)
+            << child.output;
+        EXPECT_NE(child.output.find("replies: 255\n"), std::string::npos) << child.output;
+    }
+}
+
+TEST_F(BattleBagTest, BlockedItemsRefuseAllButItem55AndKind3OutsideTrainerBattles)
+{
+    struct Case {
+        const char *name;
+        u32 type;
+        u16 y; // the list slot's row: 55 first, 57 second... as the bag holds them
+        u16 x;
+        std::string expect;
+    };
+    const Case cases[] = {
+        { "item 55 is used while blocked", BATTLE_TYPE_WILD, 30, 60, "replies: " + std::to_string(Choice(55, 3)) },
+        { "another battle item is refused", BATTLE_TYPE_WILD, 30, 190,
+            "battle bag: message 46 of bank 2\nreplies: 255\n" },
+        { "kind 3 works without a trainer", BATTLE_TYPE_WILD, 80, 60,
+            "replies: " + std::to_string(Choice(test::kBagKind3, 3)) },
+        { "kind 3 in a trainer battle names the trainer", BATTLE_TYPE_TRAINER, 80, 60,
+            "battle bag: message 36 of bank 213\nreplies: 255\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto kind3 = [](Process *process) { Bag_TryAddItem(SystemOf(process)->bag, test::kBagKind3, 1, BATTLE_HEAP); };
+        test::ChildResult child = Run(c.type,
+            { Tap(200, 120), Tap(c.x, c.y), Tap(100, 170), Wait(120), Key(SIM_BUTTON_A), Tap(236, 170),
+                Tap(236, 170), Tap(236, 170) },
+            kind3, nullptr, 0, 1);
+        ASSERT_TRUE(child.exited) << child.output;
+        EXPECT_NE(child.output.find(c.expect), std::string::npos) << child.output;
+    }
+}
+
+} // namespace
