@@ -2,7 +2,8 @@
 // Items and texts for the battle bag in a live battle: item records in
 // archive 15 for a potion (17, battle pocket 0), a cure (18, pocket 1),
 // a ball (4, pocket 2), two battle items (55 and 57, pocket 3) and a
-// battle item of use kind 3 (58), bank 2's bag texts, bank 392's item
+// battle item of use kind 3 (58), 37 battle items from 100 up kept in the
+// items pocket, bank 2's bag texts, bank 392's item
 // names and bank 391's descriptions beside the command menu's captions.
 #include "game/data/items/item_data.h"
 #include "support/game_data_builder.h"
@@ -16,7 +17,7 @@
 namespace test {
 
 inline constexpr u32 kBagPotion = 17, kBagCure = 18, kBagBall = 4, kBagGuard = 55, kBagBoost = 57,
-                     kBagKind3 = 58;
+                     kBagKind3 = 58, kBagManyFirst = 100;
 
 inline void WriteBattleBagItems()
 {
@@ -33,6 +34,10 @@ inline void WriteBattleBagItems()
         { 27, 1 } });
     items[kBagKind3] = ItemRecord({ { ITEM_PARAM_POCKET, kBattleItems }, { ITEM_PARAM_BATTLE_POCKET, 1 << 1 },
         { ITEM_PARAM_BATTLE_USE, 3 } });
+    // 37 battle items kept in the items pocket, for the pocket's limit.
+    for (u32 item = kBagManyFirst; item < kBagManyFirst + 37; item++) {
+        items[item] = ItemRecord({ { ITEM_PARAM_POCKET, 0 }, { ITEM_PARAM_BATTLE_POCKET, 1 << 1 }, { 29, 1 } });
+    }
     WriteGameArchive(15, items);
 }
 

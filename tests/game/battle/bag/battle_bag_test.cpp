@@ -54,6 +54,7 @@ protected:
     void WriteBagData()
     {
         WriteData();
+        test::WritePointingHandArchive();
         test::WriteBattleBagItems();
         test::WriteBattleBagTexts();
     }
@@ -147,6 +148,11 @@ protected:
             Process *process = StartBattle(type, 1);
             SetBag(process, { { test::kBagPotion, 3 }, { test::kBagBall, 5 }, { test::kBagGuard, 1 },
                 { test::kBagBoost, 2 } });
+            // The battle keeps the field's bag cursor; the setup here has none.
+            BattleSystem *system = SystemOf(process);
+            if (system->bagCursor == nullptr) {
+                system->bagCursor = BagCursor_New(HEAP_ID_APPLICATION);
+            }
             if (before) {
                 before(process);
             }
@@ -269,6 +275,115 @@ TEST_F(BattleBagTest, BlockedItemsRefuseAllButItem55AndKind3OutsideTrainerBattle
         ASSERT_TRUE(child.exited) << child.output;
         EXPECT_NE(child.output.find(c.expect), std::string::npos) << child.output;
     }
+}
+
+} // namespace
+
+namespace {
+
+void Many(Process *process)
+{
+    Bag *bag = static_cast<BattleSystem *>(Process_GetData(process))->bag;
+    Bag_Init(bag);
+    for (u32 item = test::kBagManyFirst; item < test::kBagManyFirst + 37; item++) {
+        Bag_TryAddItem(bag, item, 1, BATTLE_HEAP);
+    }
+    Bag_TryAddItem(bag, test::kBagBall, 5, BATTLE_HEAP);
+}
+
+BagCursor *CursorOf(Process *process)
+{
+    return static_cast<BattleSystem *>(Process_GetData(process))->bagCursor;
+}
+
+void PrintCursor(Process *process)
+{
+    const BagCursor *c = CursorOf(process);
+    std::printf("cursor pocket %u slots %u %u %u %u pages %u %u %u %u last %u/%u\n", c->battlePocket,
+        c->battleSlot[0], c->battleSlot[1], c->battleSlot[2], c->battleSlot[3], c->battlePage[0], c->battlePage[1],
+        c->battlePage[2], c->battlePage[3], c->lastUsedItem, c->lastUsedItemPocket);
+}
+
+class BattleBagPagesTest : public BattleBagTest {};
+
+TEST_F(BattleBagPagesTest, PocketsPageAndRememberTheirPlacesWithinTheirRanges)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Process *)> before;
+        std::vector<Input> inputs;
+        u32 reply;
+        const char *cursor; // the bag cursor afterwards, or null
+    };
+    const auto ball = Choice(test::kBagBall, 2);
+    const Case cases[] = {
+        { "paging back from page 0 wraps to the last of 6 pages (37 listing 36) at slot 0", Many,
+            { Tap(200, 120), Tap(20, 170), Tap(60, 30), Tap(100, 170) }, Choice(test::kBagManyFirst + 30, 3),
+            "cursor pocket 3 slots 0 0 0 0 pages 0 0 0 5 last 130/3" },
+        { "paging on from the last page wraps to 0", Many,
+            { Tap(200, 120), Tap(20, 170), Tap(60, 170), Tap(190, 80), Tap(100, 170) },
+            Choice(test::kBagManyFirst + 3, 3), "cursor pocket 3 slots 0 0 0 3 pages 0 0 0 0 last 103/3" },
+        { "a saved slot above 5 counts as 0, a page past the last as the last",
+            [](Process *p) {
+                Many(p);
+                BagCursor_SetBattlePocketPosition(CursorOf(p), 3, 9, 7);
+            },
+            { Tap(200, 120), Key(SIM_BUTTON_A), Key(SIM_BUTTON_A), Key(SIM_BUTTON_A) },
+            Choice(test::kBagManyFirst + 30, 3), nullptr },
+        { "a saved pocket above 3 opens on pocket 0 and a last pocket above 3 clears the last item",
+            [](Process *p) {
+                BagCursor_SetBattlePocket(CursorOf(p), 5);
+                BagCursor_SetLastUsedItem(CursorOf(p), test::kBagBall, 9);
+            },
+            // The disabled last-used button, then from pocket 0 right to the balls by keys.
+            { Tap(100, 170), Key(SIM_BUTTON_A), Key(SIM_BUTTON_RIGHT), Key(SIM_BUTTON_A), Key(SIM_BUTTON_A),
+                Key(SIM_BUTTON_A) },
+            ball, "cursor pocket 2 slots 0 0 0 0 pages 0 0 0 0 last 4/9" },
+        { "the last used item opens its page", [](Process *p) { BagCursor_SetLastUsedItem(CursorOf(p), test::kBagBall, 2); },
+            { Tap(100, 170), Tap(100, 170) }, ball, "cursor pocket 2 slots 0 0 0 0 pages 0 0 0 0 last 4/2" },
+        { "a last item no longer in the bag is disabled",
+            [](Process *p) { BagCursor_SetLastUsedItem(CursorOf(p), test::kBagCure, 1); },
+            { Tap(100, 170), Tap(100, 170), Tap(236, 170) }, 255, "cursor pocket 0 slots 0 0 0 0 pages 0 0 0 0 last 18/1" },
+        { "a cancel keeps every place as it was",
+            [](Process *p) {
+                Many(p);
+                BagCursor_SetBattlePocketPosition(CursorOf(p), 3, 2, 1);
+                BagCursor_SetBattlePocket(CursorOf(p), 1);
+            },
+            { Tap(200, 120), Tap(60, 170), Tap(236, 170), Tap(236, 170) }, 255,
+            "cursor pocket 1 slots 0 0 0 2 pages 0 0 0 1 last 0/0" },
+        { "items past the item data and empty stacks are not listed",
+            [](Process *p) {
+                BagSlot *balls = Bag_GetPocket(static_cast<BattleSystem *>(Process_GetData(p))->bag, 2);
+                balls[0] = { 600, 3 };
+                balls[1] = { test::kBagBall, 0 };
+                balls[2] = { test::kBagBall, 5 };
+            },
+            { Tap(200, 40), Tap(60, 30), Tap(100, 170) }, ball, nullptr },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ChildResult child = Run(BATTLE_TYPE_WILD, c.inputs, c.before, PrintCursor);
+        ASSERT_TRUE(child.exited) << child.output;
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_NE(child.output.find("replies: " + std::to_string(c.reply) + "\n"), std::string::npos)
+            << child.output;
+        if (c.cursor != nullptr) {
+            EXPECT_NE(child.output.find(c.cursor), std::string::npos) << child.output;
+        }
+    }
+}
+
+TEST_F(BattleBagPagesTest, TheDemonstrationChoosesTheFirstBallWithoutInput)
+{
+    // The demonstration's battle-type bit on a plain battle: the bag's own
+    // hand plays it.
+    test::ChildResult child = Run(BATTLE_TYPE_WILD, { Wait(200) },
+        [](Process *p) { static_cast<BattleSystem *>(Process_GetData(p))->battleType |= BATTLE_BIT_DEMO; });
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("replies: " + std::to_string(Choice(test::kBagBall, 2)) + "\n"), std::string::npos)
+        << child.output;
 }
 
 } // namespace
