@@ -352,6 +352,7 @@ void ChooseSequence(BagRequest *request)
     if (BattleSystem_AnimationsOn(system)) {
         request->nextState = animated;
     } else {
+        BattleScript_Log("bag: animations off, sound %u", BAG_SELECTION_MUTED_SOUND);
         Sound_PlayEffectWithPan(BAG_SELECTION_MUTED_SOUND, kPlayerPan);
         request->nextState = muted;
     }

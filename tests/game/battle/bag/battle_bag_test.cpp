@@ -10,6 +10,7 @@
 #include "game/battle/display/display_request_commands.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/items/bag.h"
+#include "game/system/records/game_options.h"
 #include "support/battle_bag_data.h"
 #include "support/fork_run.h"
 #include "support/input_registers.h"
@@ -383,6 +384,86 @@ TEST_F(BattleBagPagesTest, TheDemonstrationChoosesTheFirstBallWithoutInput)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("replies: " + std::to_string(Choice(test::kBagBall, 2)) + "\n"), std::string::npos)
+        << child.output;
+}
+
+} // namespace
+
+namespace {
+
+class BagEffectTest : public BattleBagTest {};
+
+void AnimationsOff(Process *process)
+{
+    Options *options = static_cast<BattleSystem *>(Process_GetData(process))->options;
+    if (options != nullptr) {
+        Options_SetBattleScene(options, 1);
+    }
+}
+
+void AddKind3(Process *process)
+{
+    Bag_TryAddItem(static_cast<BattleSystem *>(Process_GetData(process))->bag, test::kBagKind3, 1, BATTLE_HEAP);
+}
+
+// After the choice the upper screen tells what the item did before the
+// reply; the bag's items come 55, 57, 58 in pocket 3.
+TEST_F(BagEffectTest, ABattleItemPlaysItsMessageBeforeTheReply)
+{
+    struct Case {
+        const char *name;
+        u16 x, y;
+        bool animationsOff;
+        std::vector<std::string> lines; // in this order
+        u32 reply;
+    };
+    const Case cases[] = {
+        { "item 57 raises a stat: message 1203 with its stat", 190, 30, false,
+            { "bag: message 1206 (57, 0)", "bag: message 1203 (0, 1)" }, Choice(test::kBagBoost, 3) },
+        { "item 55 has its own message", 60, 30, false, { "bag: message 1206 (55, 0)", "bag: message 1204 (0, 0)" },
+            Choice(test::kBagGuard, 3) },
+        { "item 58 is the third stat", 60, 80, false, { "bag: message 1203 (0, 2)" }, Choice(test::kBagKind3, 3) },
+        { "animations off: sound 1516 first, the messages still show", 190, 30, true,
+            { "bag: animations off, sound 1516", "bag: message 1206 (57, 0)", "bag: message 1203 (0, 1)" },
+            Choice(test::kBagBoost, 3) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto before = [&](Process *p) {
+            AddKind3(p);
+            if (c.animationsOff) {
+                AnimationsOff(p);
+            }
+        };
+        test::ChildResult child = Run(BATTLE_TYPE_WILD, { Tap(200, 120), Tap(c.x, c.y), Tap(100, 170) }, before);
+        ASSERT_TRUE(child.exited) << child.output;
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        size_t at = 0;
+        for (const std::string &line : c.lines) {
+            at = child.output.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << child.output;
+        }
+        EXPECT_NE(child.output.find("replies: " + std::to_string(c.reply) + "\n", at), std::string::npos)
+            << child.output;
+    }
+}
+
+// A potion for the battler: the party list chooses it, the gauge counts
+// up and message 1214 names the restored HP.
+TEST_F(BagEffectTest, APotionOnTheBattlerRaisesItsGaugeAndNamesTheRestoredHp)
+{
+    auto hurt = [](Process *p) {
+        CreatureRecord *creature = BattleSystem_GetPartyCreature(static_cast<BattleSystem *>(Process_GetData(p)), 0, 0);
+        const u32 hp = 5;
+        Creature_SetValue(creature, CREATURE_VALUE_HP, &hp);
+    };
+    test::ChildResult child = Run(BATTLE_TYPE_WILD,
+        { Tap(60, 40), Tap(60, 30), Tap(100, 170), Wait(40), Tap(60, 20), Wait(40) }, hurt);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("bag: message 1214 (0, 15)"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("replies: " + std::to_string(Choice(test::kBagPotion, 0) | 1u << 24) + "\n"),
+        std::string::npos)
         << child.output;
 }
 
