@@ -468,3 +468,27 @@ TEST_F(BagEffectTest, APotionOnTheBattlerRaisesItsGaugeAndNamesTheRestoredHp)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BagEffectTest, AnItemCuringTwoConditionsNamesNeither)
+{
+    auto asleep = [](Process *p) {
+        BattleSystem *system = static_cast<BattleSystem *>(Process_GetData(p));
+        Bag_TryAddItem(system->bag, test::kBagCure, 1, BATTLE_HEAP);
+        CreatureRecord *creature = BattleSystem_GetPartyCreature(system, 0, 0);
+        const u32 status = 2;
+        Creature_SetValue(creature, CREATURE_VALUE_STATUS, &status);
+        system->ctx->battlers[0].status = status;
+    };
+    test::ChildResult child = Run(BATTLE_TYPE_WILD,
+        { Tap(60, 110), Tap(60, 30), Tap(100, 170), Wait(40), Tap(60, 20), Wait(40) }, asleep);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("bag: message 1229 (0, 0)"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("replies: " + std::to_string(Choice(test::kBagCure, 1) | 1u << 24) + "\n"),
+        std::string::npos)
+        << child.output;
+}
+
+} // namespace
