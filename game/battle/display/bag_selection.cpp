@@ -64,6 +64,9 @@ enum BagState : u8 {
     BAG_HP_MESSAGE = 23,
     BAG_CURE_EFFECT = 25,
     BAG_CURE_MESSAGE = 29,
+    // The lower screen's memory is remapped in the V-blank after the menu
+    // closes: the bag loads its graphics a frame later.
+    BAG_OPEN_AFTER_LAYOUT = 31,
 };
 
 bool Fading(BattleSystem *system)
@@ -549,8 +552,11 @@ void Step(SysTask *task, BagRequest *request)
     case BAG_OPEN:
         if (!Fading(system)) {
             BattleSystem_SuspendBottomScreen(system);
-            OpenBag(request);
+            state = BAG_OPEN_AFTER_LAYOUT;
         }
+        break;
+    case BAG_OPEN_AFTER_LAYOUT:
+        OpenBag(request);
         break;
     case BAG_REOPEN:
         request->bagArgs->keyCursor = request->keyCursor;
