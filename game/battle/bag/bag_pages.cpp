@@ -342,9 +342,15 @@ void Print(BattleBagScreen *screen, Window *window, u32 message, u32 font, s32 x
         colours, nullptr);
 }
 
+// The item list's two sets share their places: only the set on screen
+// is put.
 void PutWindows(BattleBagScreen *screen)
 {
+    const u32 hidden = screen->listSet == 0 ? 12 : 0;
     for (u32 i = 0; i < screen->pageWindowCount; i++) {
+        if (screen->page == BATTLE_BAG_PAGE_LIST && i >= hidden && i < hidden + 12) {
+            continue;
+        }
         Window_ScheduleCopyToVram(&screen->pageWindows[i]);
     }
 }
