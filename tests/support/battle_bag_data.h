@@ -52,10 +52,19 @@ inline void WriteBattleBagTexts()
     for (u32 i = 0; i < 9; i++) {
         bag[i] = GameText(texts[i]);
     }
+    // A slot's name or number and the text's end.
+    Codes slot = Placeholder(0);
+    const Codes end = GameText("");
+    slot.insert(slot.end(), end.begin(), end.end());
     for (u32 n = 0; n < 6; n++) {
-        bag[9 + 2 * n] = Placeholder(0);
-        bag[10 + 2 * n] = Placeholder(0);
+        bag[9 + 2 * n] = slot;
+        bag[10 + 2 * n] = slot;
     }
+    bag[22] = GameText("HP/PP");
+    bag[24] = GameText("STATUS");
+    bag[26] = GameText("BALLS");
+    bag[27] = GameText("BATTLE ITEMS");
+    bag[28] = GameText("/");
     bag[31] = GameText("USE");
     bag[34] = GameText("It won't have any effect.");
     bag[36] = GameText("It's blocked.");

@@ -1,4 +1,5 @@
-// The battle bag's pocket page through the real window.
+// The battle bag's pocket page and pocket 0's item list through the real
+// window.
 #include "../menu/menu_battle_fixture.h"
 #include "game/battle/bag/battle_bag.h"
 #include "game/battle/display/battler_display.h"
@@ -9,6 +10,7 @@
 #include "support/fork_run.h"
 #include "support/input_registers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -30,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(BattleBagGoldenTest, ThePocketPage)
+TEST_F(BattleBagGoldenTest, ThePocketPageAndPocketZerosList)
 {
     WriteData();
     test::WritePointingHandArchive();
@@ -50,11 +52,17 @@ TEST_F(BattleBagGoldenTest, ThePocketPage)
         display->commandArea[0] = 17;
         BattleDisplay_ChooseItemCommand(system, display);
         Settle(process, 30);
-        const int result = Golden(process, "battle_bag_pockets.png");
-        // Cancelled, so the battle ends as it began.
-        test::SetTouch(236, 170, 1);
+        int result = Golden(process, "battle_bag_pockets.png");
+        test::SetTouch(60, 40, 1);
         Frame(process);
-        Settle(process, 30);
+        Settle(process, 20);
+        result = std::max(result, Golden(process, "battle_bag_pocket_0_list.png"));
+        // Back and cancelled, so the battle ends as it began.
+        for (int i = 0; i < 2; i++) {
+            test::SetTouch(236, 170, 1);
+            Frame(process);
+            Settle(process, 20);
+        }
         End(process, system->bottomScreen);
         return result;
     }, 240);
