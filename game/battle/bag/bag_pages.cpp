@@ -3,6 +3,7 @@
 #include "g2d_resource/g2d_records.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/menu/battle_menu.h"
 #include "game/battle/menu/button_cursor.h"
 #include "game/battle/menu/cursor_frame.h"
 #include "game/data/items/item_data.h"
@@ -38,6 +39,7 @@ constexpr u32 kTrainerBank = 213;
 constexpr u32 kMessageCapacity = 512;
 constexpr u32 kDescriptionLength = 130;
 constexpr u32 kHandDelay = 60;
+constexpr u32 kSpritePriority = 10;
 constexpr s32 kFrameIds[4] = { 20411, 20035, 20405, 20394 };
 constexpr s32 kHandIds[4] = { 20412, 20036, 20406, 20395 };
 
@@ -262,12 +264,12 @@ void MakeSprites(BattleBagScreen *screen)
     CursorFrame_LoadGraphics(system->spriteSystem, system->spriteManager, screen->paletteData, screen->heapId,
         kFrameIds[0], kFrameIds[1], kFrameIds[2], kFrameIds[3]);
     screen->frame = CursorFrame_New(system->spriteSystem, system->spriteManager, screen->heapId, kFrameIds[0],
-        kFrameIds[1], kFrameIds[2], kFrameIds[3], 0, 1);
+        kFrameIds[1], kFrameIds[2], kFrameIds[3], kSpritePriority, 0);
     if (screen->args->autoPlay != 0) {
         PointingHand_LoadGraphics(system->spriteSystem, system->spriteManager, screen->heapId, screen->paletteData,
             kHandIds[0], kHandIds[1], kHandIds[2], kHandIds[3]);
         screen->hand = PointingHand_New(system->spriteSystem, system->spriteManager, screen->heapId, kHandIds[0],
-            kHandIds[1], kHandIds[2], kHandIds[3], 0, 1);
+            kHandIds[1], kHandIds[2], kHandIds[3], kSpritePriority, 0);
     }
     Display_ToggleSubLayers(DISPLAY_LAYER_OBJ, 1);
 }
@@ -779,6 +781,6 @@ void BattleBag_ShowHand(BattleBagScreen *screen)
         return;
     }
     const PageLayout &layout = kPages[screen->page];
-    PointingHand_ShowAtWithOffset(screen->hand, layout.handX, layout.handY, CURSOR_FRAME_SUB_OFFSET);
+    PointingHand_ShowAtWithOffset(screen->hand, layout.handX, layout.handY, BATTLE_MENU_SUB_OFFSET);
     PointingHand_SetTapDelay(screen->hand, kHandDelay);
 }

@@ -1,6 +1,7 @@
 #include "game/battle/bag/bag_internal.h"
 
 #include "game/battle/battle_system.h"
+#include "game/battle/menu/battle_menu.h"
 #include "game/battle/menu/button_cursor.h"
 #include "game/battle/menu/cursor_frame.h"
 #include "game/graphics/palette_data.h"
@@ -100,6 +101,7 @@ void OpenScreen(BattleBagScreen *screen)
     BattleBag_SetUpScreen(screen);
     if (screen->cursor != nullptr) {
         ButtonCursor_SetFrame(screen->cursor, screen->frame);
+        ButtonCursor_SetFrameOffset(screen->cursor, BATTLE_MENU_SUB_OFFSET);
     }
     BattleBag_FillPockets(screen);
     if (screen->args->keyCursor != 0 && screen->cursor != nullptr) {

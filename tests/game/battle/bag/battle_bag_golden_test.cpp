@@ -71,3 +71,39 @@ TEST_F(BattleBagGoldenTest, ThePocketPageAndPocketZerosList)
 }
 
 } // namespace
+
+namespace {
+
+// The demonstration's hand over the ball pocket's first item, which it
+// taps by itself.
+TEST_F(BattleBagGoldenTest, TheDemonstrationsHandOnTheFirstBall)
+{
+    WriteData();
+    test::WritePointingHandArchive();
+    test::WriteBattleBagItems();
+    test::WriteBattleBagTexts();
+    test::WriteBattleBagGraphics();
+    test::ChildResult child = test::ForkRun([&] {
+        Process *process = StartBattle(BATTLE_TYPE_WILD, 1);
+        auto *system = static_cast<BattleSystem *>(Process_GetData(process));
+        system->battleType |= BATTLE_BIT_DEMO;
+        Bag_Init(system->bag);
+        Bag_TryAddItem(system->bag, test::kBagBall, 5, BATTLE_HEAP);
+        BattlerDisplay *display = system->battlers[0];
+        display->controllerKind = BATTLER_CONTROLLER_PLAYER;
+        BattlerDisplay_AssignInputHandlers(system, display);
+        std::memset(display->commandArea, 0, sizeof display->commandArea);
+        display->commandArea[0] = 17;
+        BattleDisplay_ChooseItemCommand(system, display);
+        // The opening, the hand's tap on the ball pocket and the list.
+        Settle(process, 110);
+        const int result = Golden(process, "battle_bag_demonstration_hand.png");
+        Settle(process, 200);
+        End(process, system->bottomScreen);
+        return result;
+    }, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+} // namespace
