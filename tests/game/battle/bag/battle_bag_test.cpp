@@ -11,6 +11,7 @@
 #include "game/battle/engine/battle_script.h"
 #include "game/data/items/bag.h"
 #include "game/system/records/game_options.h"
+#include "support/archive_builder.h"
 #include "support/battle_bag_data.h"
 #include "support/fork_run.h"
 #include "support/input_registers.h"
@@ -489,6 +490,55 @@ TEST_F(BagEffectTest, AnItemCuringTwoConditionsNamesNeither)
     EXPECT_NE(child.output.find("replies: " + std::to_string(Choice(test::kBagCure, 1) | 1u << 24) + "\n"),
         std::string::npos)
         << child.output;
+}
+
+} // namespace
+
+namespace {
+
+// Missing or short graphics and texts leave pieces undrawn, say so once,
+// and the bag answers as ever.
+TEST_F(BattleBagTest, MissingOrShortGraphicsAndTextsAreLoggedAndTheBagStillAnswers)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> write;
+        const char *logged;
+    };
+    const Case cases[] = {
+        { "no archive 77", [] {}, "log: battle bag: archive 77 missing or short; left undrawn" },
+        { "archive 77 of short members",
+            [] {
+                test::WriteDataFile(Archive_GetPath(BATTLE_BAG_GRAPHICS_ARCHIVE),
+                    test::BuildArchive(std::vector<std::vector<u8>>(4, std::vector<u8>(2))));
+            },
+            "log: battle bag: button pictures missing or short; left undrawn" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBagData();
+        c.write();
+        test::ChildResult child = test::ForkRun([&] {
+            Process *process = StartBattle(BATTLE_TYPE_WILD, 1);
+            SetBag(process, { { test::kBagBall, 5 } });
+            BattleScript_SetLogSink(Print);
+            RequestBag(process);
+            for (const Input &input : { Tap(200, 40), Tap(60, 30), Tap(100, 170) }) {
+                Give(process, input);
+            }
+            Settle(process, 120);
+            std::printf("replies:%s\n", Replies().c_str());
+            std::fflush(stdout);
+            BattleScript_SetLogSink(nullptr);
+            End(process, SystemOf(process)->bottomScreen);
+            return 0;
+        }, 240);
+        ASSERT_TRUE(child.exited) << child.output;
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_NE(child.output.find(c.logged), std::string::npos) << child.output;
+        EXPECT_NE(child.output.find("replies: " + std::to_string(Choice(test::kBagBall, 2)) + "\n"), std::string::npos)
+            << child.output;
+    }
 }
 
 } // namespace
