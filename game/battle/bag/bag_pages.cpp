@@ -6,11 +6,13 @@
 #include "game/battle/menu/battle_menu.h"
 #include "game/battle/menu/button_cursor.h"
 #include "game/battle/menu/cursor_frame.h"
+#include "fx/fx.h"
 #include "game/data/items/item_data.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette_data.h"
+#include "game/graphics/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/touch_hit.h"
 #include "game/system/memory/heap.h"
@@ -40,6 +42,9 @@ constexpr u32 kMessageCapacity = 512;
 constexpr u32 kDescriptionLength = 130;
 constexpr u32 kHandDelay = 60;
 constexpr u32 kSpritePriority = 10;
+constexpr s32 kIconCharsId = 20600, kIconPaletteId = 20610, kIconCellsId = 20620;
+constexpr u32 kIconCellsMember = 1, kIconAnimsMember = 0;
+constexpr s32 kSubVram = 2;
 constexpr s32 kFrameIds[4] = { 20411, 20035, 20405, 20394 };
 constexpr s32 kHandIds[4] = { 20412, 20036, 20406, 20395 };
 
@@ -255,6 +260,8 @@ void LoadGraphics(BattleBagScreen *screen)
     }
 }
 
+void HideIcons(BattleBagScreen *screen);
+
 void MakeSprites(BattleBagScreen *screen)
 {
     BattleSystem *system = screen->args->system;
@@ -271,12 +278,26 @@ void MakeSprites(BattleBagScreen *screen)
         screen->hand = PointingHand_New(system->spriteSystem, system->spriteManager, screen->heapId, kHandIds[0],
             kHandIds[1], kHandIds[2], kHandIds[3], kSpritePriority, 0);
     }
+    if (Archive_Exists(BATTLE_BAG_ICON_ARCHIVE)) {
+        SpriteSystem_LoadCellBank(system->spriteSystem, system->spriteManager, BATTLE_BAG_ICON_ARCHIVE,
+            kIconCellsMember, 0, kIconCellsId);
+        SpriteSystem_LoadCellAnimBank(system->spriteSystem, system->spriteManager, BATTLE_BAG_ICON_ARCHIVE,
+            kIconAnimsMember, 0, kIconCellsId);
+    } else {
+        screen->logged |= 2; // no icons at all
+    }
     Display_ToggleSubLayers(DISPLAY_LAYER_OBJ, 1);
 }
 
 void FreeSprites(BattleBagScreen *screen)
 {
     BattleSystem *system = screen->args->system;
+    if (system == nullptr || system->spriteManager == nullptr) {
+        return;
+    }
+    HideIcons(screen);
+    SpriteSystem_UnloadCellBank(system->spriteManager, kIconCellsId);
+    SpriteSystem_UnloadCellAnimBank(system->spriteManager, kIconCellsId);
     if (screen->frame != nullptr) {
         CursorFrame_Delete(screen->frame);
         screen->frame = nullptr;
@@ -518,6 +539,93 @@ void PressedWindows(BattleBagScreen *screen, u32 button, Window **out, u32 *coun
     }
 }
 
+// The item icons: each its own character set and palette (archive 16),
+// the cells and animations shared; made afresh for every page.
+constexpr s16 kListIconPlaces[BATTLE_BAG_ICONS][2] = { { 44, 45 }, { 172, 45 }, { 44, 93 }, { 172, 93 }, { 44, 141 },
+    { 172, 141 } };
+
+void HideIcons(BattleBagScreen *screen)
+{
+    BattleSystem *system = screen->args->system;
+    for (u32 n = 0; n < BATTLE_BAG_ICONS; n++) {
+        if (screen->icons[n] != nullptr) {
+            SpriteHandle_Delete(screen->icons[n]);
+            screen->icons[n] = nullptr;
+        }
+        if (screen->iconShown[n] != 0) {
+            SpriteSystem_UnloadChars(system->spriteManager, kIconCharsId + static_cast<s32>(n));
+            SpriteSystem_UnloadPalette(system->spriteManager, kIconPaletteId + static_cast<s32>(n));
+            screen->iconShown[n] = 0;
+        }
+    }
+}
+
+void ShowIcon(BattleBagScreen *screen, u32 n, u32 item, s16 x, s16 y)
+{
+    BattleSystem *system = screen->args->system;
+    if (item == 0 || item >= ITEM_COUNT || (screen->logged & 2) != 0) {
+        return;
+    }
+    const s32 chars = kIconCharsId + static_cast<s32>(n), palette = kIconPaletteId + static_cast<s32>(n);
+    bool loaded = SpriteSystem_LoadChars(system->spriteSystem, system->spriteManager, BATTLE_BAG_ICON_ARCHIVE,
+        ItemTable_GetValue(item, ITEM_TABLE_ICON_MEMBER), 1, kSubVram, chars);
+    loaded = (screen->paletteData != nullptr
+                     ? SpriteSystem_LoadPaletteWithPaletteData(screen->paletteData, PALETTE_KIND_SUB_OBJ,
+                           system->spriteSystem, system->spriteManager, BATTLE_BAG_ICON_ARCHIVE,
+                           ItemTable_GetValue(item, ITEM_TABLE_ICON_PALETTE_MEMBER), 0, 1, kSubVram, palette)
+                     : SpriteSystem_LoadPalette(system->spriteSystem, system->spriteManager, BATTLE_BAG_ICON_ARCHIVE,
+                           ItemTable_GetValue(item, ITEM_TABLE_ICON_PALETTE_MEMBER), 0, 1, kSubVram, palette))
+            >= 0
+        && loaded;
+    screen->iconShown[n] = 1;
+    if (!loaded) {
+        BattleBag_Log(screen, "item icons");
+        screen->logged |= 2;
+        return;
+    }
+    SpriteHandleTemplate t {};
+    t.priority = static_cast<s32>(kSpritePriority);
+    t.screen = SPRITE_SCREEN_SUB;
+    t.resourceIds[SPRITE_RESOURCE_CHARS] = chars;
+    t.resourceIds[SPRITE_RESOURCE_PALETTE] = palette;
+    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = kIconCellsId;
+    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = kIconCellsId;
+    for (u32 type = SPRITE_RESOURCE_CELL_ANIM_BANK + 1; type < 6; type++) {
+        t.resourceIds[type] = SPRITE_RESOURCE_NONE;
+    }
+    screen->icons[n] = SpriteSystem_AddSprite(system->spriteSystem, system->spriteManager, &t);
+    if (screen->icons[n] != nullptr) {
+        SpriteHandle_SetAnimation(screen->icons[n], 1);
+        SpriteSystem_SetSpritePositionWithSubOffset(screen->icons[n]->sprite, x, y, BATTLE_MENU_SUB_OFFSET * FX_ONE);
+    }
+}
+
+bool HasIconResources(const BattleBagScreen *screen)
+{
+    const BattleSystem *system = screen->args->system;
+    return system != nullptr && system->spriteSystem != nullptr && system->spriteManager != nullptr && !system->undrawn;
+}
+
+void PlaceIcons(BattleBagScreen *screen, u32 page)
+{
+    if (!HasIconResources(screen)) {
+        return;
+    }
+    HideIcons(screen);
+    const BattleBagArgs *args = screen->args;
+    const u32 p = screen->pocket;
+    if (page == BATTLE_BAG_PAGE_POCKETS) {
+        ShowIcon(screen, 0, args->lastItem, 24, 178);
+    } else if (page == BATTLE_BAG_PAGE_LIST) {
+        for (u32 n = 0; n < BATTLE_BAG_ICONS; n++) {
+            ShowIcon(screen, n, BattleBag_GetItem(screen->lists, p, args->page[p], n), kListIconPlaces[n][0],
+                kListIconPlaces[n][1]);
+        }
+    } else {
+        ShowIcon(screen, 0, BattleBag_CurrentItem(screen), 40, 44);
+    }
+}
+
 } // namespace
 
 void BattleBag_Log(BattleBagScreen *screen, const char *what)
@@ -637,6 +745,7 @@ void BattleBag_ShowPage(BattleBagScreen *screen, u32 page)
     DrawPageButtons(screen, page);
     SetCursorLayout(screen, page);
     BattleBag_ShowHand(screen);
+    PlaceIcons(screen, page);
 }
 
 void BattleBag_DrawItemList(BattleBagScreen *screen)
