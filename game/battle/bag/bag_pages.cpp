@@ -568,7 +568,7 @@ void ShowIcon(BattleBagScreen *screen, u32 n, u32 item, s16 x, s16 y)
     }
     const s32 chars = kIconCharsId + static_cast<s32>(n), palette = kIconPaletteId + static_cast<s32>(n);
     bool loaded = SpriteSystem_LoadChars(system->spriteSystem, system->spriteManager, BATTLE_BAG_ICON_ARCHIVE,
-        ItemTable_GetValue(item, ITEM_TABLE_ICON_MEMBER), 1, kSubVram, chars);
+        ItemTable_GetValue(item, ITEM_TABLE_ICON_MEMBER), 0, kSubVram, chars);
     loaded = (screen->paletteData != nullptr
                      ? SpriteSystem_LoadPaletteWithPaletteData(screen->paletteData, PALETTE_KIND_SUB_OBJ,
                            system->spriteSystem, system->spriteManager, BATTLE_BAG_ICON_ARCHIVE,
