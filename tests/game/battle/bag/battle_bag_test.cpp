@@ -542,3 +542,30 @@ TEST_F(BattleBagTest, MissingOrShortGraphicsAndTextsAreLoggedAndTheBagStillAnswe
 }
 
 } // namespace
+
+namespace {
+
+// A potion for a creature in reserve: no effect plays on the upper
+// screen, and the reply names its party slot.
+TEST_F(BagEffectTest, APotionOnAReserveCreatureRepliesAtOnceWithItsSlot)
+{
+    auto reserve = [](Process *p) {
+        BattleSystem *system = static_cast<BattleSystem *>(Process_GetData(p));
+        Party *party = BattleSystem_GetParty(system, 0);
+        CreatureRecord copy = *Party_GetCreature(party, 0);
+        const u32 hp = 5;
+        Creature_SetValue(&copy, CREATURE_VALUE_HP, &hp);
+        Party_AddCreature(party, &copy);
+    };
+    test::ChildResult child = Run(BATTLE_TYPE_WILD,
+        { Tap(60, 40), Tap(60, 30), Tap(100, 170), Wait(40), Tap(190, 30), Wait(60), Key(SIM_BUTTON_A), Wait(20) },
+        reserve);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_EQ(child.output.find("bag: message 1214"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("replies: " + std::to_string(Choice(test::kBagPotion, 0) | 2u << 24) + "\n"),
+        std::string::npos)
+        << child.output;
+}
+
+} // namespace
