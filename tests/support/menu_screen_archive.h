@@ -96,6 +96,7 @@ inline void WriteMenuBackgrounds()
     WriteDataFile(Archive_GetPath(7), BuildArchive(members));
 }
 
+// Extra banks (the bag's, item names...) go into the same archive.
 inline void WriteMenuCaptions(const std::map<u32, std::vector<u8>> &moreBanks = {})
 {
     std::vector<Codes> entries(1267, GameText(""));

@@ -19,6 +19,7 @@
 #include "game/system/memory/sys_task.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -199,7 +200,14 @@ void DisplayRequest_Free(DisplayRequest *request)
 {
     Untrack(request);
     if (request->command == 17) {
-        FreeBagLaunch(reinterpret_cast<BagRequest *>(request)->bag);
+        auto *bag = reinterpret_cast<BagRequest *>(request);
+        FreeBagLaunch(bag->bag);
+        // A battle that ends while the bag's screens run frees their records.
+        for (void *args : { static_cast<void *>(bag->bagArgs), static_cast<void *>(bag->listArgs) }) {
+            if (args != nullptr) {
+                Heap_Free(args);
+            }
+        }
     }
     if (request->command == 18 || request->command == 43) {
         BattleDisplay_FreePartyListOf(request);

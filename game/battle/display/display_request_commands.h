@@ -24,6 +24,7 @@
 
 struct BattleGauge;
 struct BattleSystem;
+struct BattleBagArgs;
 struct BattlePartyListArgs;
 struct BattlerDisplay;
 struct Party;
@@ -103,6 +104,14 @@ struct BagRequest {
     u8 foeHidden;
     u8 foeShielded;
     BattleBagLaunch *bag;
+    // The player's task: the bag's and the party list's arguments while
+    // the request runs, and its effect sequence's place.
+    BattleBagArgs *bagArgs;
+    BattlePartyListArgs *listArgs;
+    u8 keyCursor;
+    u8 printer;
+    u8 nextState;
+    u8 wait;
 };
 
 struct PartyRequest {

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr u32 kReplyQueueSize = 16;
-constexpr u32 kNoItemChosen = 255;
 
 u32 sReplies[kReplyQueueSize];
 u32 sReplyCount;
@@ -65,26 +64,6 @@ u32 FirstUsableMove(BattleSystem *system, u32 battler)
     return 1;
 }
 
-// The bag's party list uses up a medicine as it is given (a ball is used
-// up by the engine as it is thrown); items 65-67 are kept. Without item
-// data the bag stays: its pocket lookup would stop the battle to ask for
-// the cartridge.
-void UseUpFromBag(BattleSystem *system, u32 choice)
-{
-    const u32 item = choice & 0xFFFF;
-    const u32 page = (choice >> 16) & 0xFF;
-    // Without item data the bag cannot find the item's pocket (and would
-    // ask for the cartridge): nothing is used up.
-    const bool itemData = system->ctx != nullptr && system->ctx->aiArea.itemTable != nullptr;
-    if (system->bag == nullptr || !itemData || page == 2 || (item >= 65 && item <= 67) || item >= ITEM_COUNT) {
-        return;
-    }
-    Bag_TryRemoveItem(system->bag, item, 1, BATTLE_HEAP);
-    if (system->bagCursor != nullptr) {
-        BagCursor_SetLastUsedItem(system->bagCursor, static_cast<u16>(item), static_cast<u16>(page));
-    }
-}
-
 } // namespace
 
 void BattleDisplay_ResetStandIns()
@@ -115,12 +94,6 @@ u32 TakeReply()
     std::memmove(sReplies, sReplies + 1, (sReplyCount - 1) * sizeof sReplies[0]);
     sReplyCount--;
     return reply;
-}
-
-void EndRequest(SysTask *task, DisplayRequest *request)
-{
-    BattleChannel_SendDone(request->system, request->battler, request->command);
-    DisplayRequest_End(task, request);
 }
 
 } // namespace
@@ -154,16 +127,4 @@ bool BattleDisplay_TakeStandInAnswer(BattleSystem *system, u32 battler, u32 inpu
         break;
     }
     return true;
-}
-
-void BattleDisplay_PlayerBagTask(SysTask *task, void *data)
-{
-    auto *request = static_cast<DisplayRequest *>(data);
-    u32 item = kNoItemChosen;
-    if (sReplyCount > 0) {
-        item = TakeReply();
-        UseUpFromBag(request->system, item);
-    }
-    BattleChannel_SendItemReply(request->system, request->battler, item);
-    EndRequest(task, request);
 }

@@ -9,11 +9,9 @@
 // aimed where BattleRules_ChooseTarget aims a move picked afresh; an AI
 // battler sends in the slot its action choice kept, else the one
 // BattleRules_ChooseReplacement picks, else the first living creature off
-// the field; the player's bag and party choices take the reply seam's
-// next answer (a medicine it names from the bag is used up, as the bag's
-// party list does), else the bag answers 255 (nothing chosen); the
-// command menu's tasks and the party and forget-move tasks
-// (party_selection.h) take it while they have none (and without a menu
+// the field; the command menu's tasks, the bag task (bag_selection.h)
+// and the party and forget-move tasks (party_selection.h) take the reply
+// seam's next answer while they have none (and without a menu
 // to see fight with the first usable move slot and answer prompts 1); a
 // wait-message 1. During a playback the
 // battlers answered on this process take their requests' answers (14-19)

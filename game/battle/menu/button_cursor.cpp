@@ -48,7 +48,7 @@ void PutFrame(ButtonCursor *cursor, u32 position)
         return;
     }
     const ButtonCursorPos &pos = cursor->layout[position];
-    CursorFrame_SetRect(cursor->frame, pos.left, pos.right, pos.top, pos.bottom);
+    CursorFrame_SetRectWithOffset(cursor->frame, pos.left, pos.right, pos.top, pos.bottom, cursor->frameOffset);
 }
 
 // Walks past positions outside the mask along the same direction; the
@@ -77,6 +77,7 @@ ButtonCursor *ButtonCursor_New(u32 heapId)
     }
     std::memset(cursor, 0, sizeof *cursor);
     cursor->remembered = BUTTON_CURSOR_NONE;
+    cursor->frameOffset = CURSOR_FRAME_SUB_OFFSET;
     return cursor;
 }
 
@@ -90,6 +91,11 @@ void ButtonCursor_Free(ButtonCursor *cursor)
 void ButtonCursor_SetFrame(ButtonCursor *cursor, CursorFrame *frame)
 {
     cursor->frame = frame;
+}
+
+void ButtonCursor_SetFrameOffset(ButtonCursor *cursor, s32 offset)
+{
+    cursor->frameOffset = offset;
 }
 
 CursorFrame *ButtonCursor_GetFrame(const ButtonCursor *cursor)

@@ -51,12 +51,16 @@ struct ButtonCursor {
     u8 current;
     u8 remembered;
     u32 mask;
+    s32 frameOffset; // the frame's sub-screen offset, 192 unless set
 };
 
 ButtonCursor *ButtonCursor_New(u32 heapId);
 void ButtonCursor_Free(ButtonCursor *cursor);
 void ButtonCursor_SetFrame(ButtonCursor *cursor, CursorFrame *frame);
 CursorFrame *ButtonCursor_GetFrame(const ButtonCursor *cursor);
+// Where the lower screen's sprites start in the sprite system (the
+// battle's own is lower than the usual 192).
+void ButtonCursor_SetFrameOffset(ButtonCursor *cursor, s32 offset);
 u8 ButtonCursor_IsActive(const ButtonCursor *cursor);
 void ButtonCursor_SetActive(ButtonCursor *cursor, u8 active);
 // A page's table of count rows (at most 32): position 0, nothing

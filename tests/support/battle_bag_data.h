@@ -1,0 +1,138 @@
+#pragma once
+// Items and texts for the battle bag in a live battle: item records in
+// archive 15 for a potion (17, battle pocket 0), a cure (18, pocket 1),
+// a ball (4, pocket 2), two battle items (55 and 57, pocket 3) and a
+// battle item of use kind 3 (58), 37 battle items from 100 up kept in the
+// items pocket, bank 2's bag texts, bank 392's item
+// names and bank 391's descriptions beside the command menu's captions.
+#include "game/data/items/item_data.h"
+#include "support/game_data_builder.h"
+#include "support/menu_screen_archive.h"
+#include "support/message_bank_builder.h"
+#include "support/archive_builder.h"
+#include "support/g2d_file_builder.h"
+#include "support/lz77_encoder.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace test {
+
+inline constexpr u32 kBagPotion = 17, kBagCure = 18, kBagBall = 4, kBagGuard = 55, kBagBoost = 57,
+                     kBagKind3 = 58, kBagManyFirst = 100;
+
+inline void WriteBattleBagItems()
+{
+    constexpr u32 kMedicine = 1, kBalls = 2, kBattleItems = 6;
+    std::vector<Bytes> items(ITEM_COUNT, ItemRecord({}));
+    items[kBagPotion] = ItemRecord({ { ITEM_PARAM_POCKET, kMedicine }, { ITEM_PARAM_BATTLE_POCKET, 1 << 2 },
+        { 38, 1 }, { ITEM_PARAM_HP_AMOUNT, 20 } });
+    items[kBagCure] = ItemRecord({ { ITEM_PARAM_POCKET, kMedicine }, { ITEM_PARAM_BATTLE_POCKET, 1 << 3 },
+        { 15, 1 }, { 16, 1 } });
+    items[kBagBall] = ItemRecord({ { ITEM_PARAM_POCKET, kBalls }, { ITEM_PARAM_BATTLE_POCKET, 1 << 0 } });
+    items[kBagGuard] = ItemRecord({ { ITEM_PARAM_POCKET, kBattleItems }, { ITEM_PARAM_BATTLE_POCKET, 1 << 1 },
+        { 28, 1 } });
+    items[kBagBoost] = ItemRecord({ { ITEM_PARAM_POCKET, kBattleItems }, { ITEM_PARAM_BATTLE_POCKET, 1 << 1 },
+        { 27, 1 } });
+    items[kBagKind3] = ItemRecord({ { ITEM_PARAM_POCKET, kBattleItems }, { ITEM_PARAM_BATTLE_POCKET, 1 << 1 },
+        { ITEM_PARAM_BATTLE_USE, 3 } });
+    // 37 battle items kept in the items pocket, for the pocket's limit.
+    for (u32 item = kBagManyFirst; item < kBagManyFirst + 37; item++) {
+        items[item] = ItemRecord({ { ITEM_PARAM_POCKET, 0 }, { ITEM_PARAM_BATTLE_POCKET, 1 << 1 }, { 29, 1 } });
+    }
+    WriteGameArchive(15, items);
+}
+
+inline void WriteBattleBagTexts()
+{
+    std::vector<Codes> bag(50, GameText(""));
+    const char *texts[] = { "RESTORE", "HP/PP", "RESTORE", "STATUS", "", "", "BATTLE ITEMS", "BALLS",
+        "LAST USED" };
+    for (u32 i = 0; i < 9; i++) {
+        bag[i] = GameText(texts[i]);
+    }
+    // A slot's name or number and the text's end.
+    Codes slot = Placeholder(0);
+    const Codes end = GameText("");
+    slot.insert(slot.end(), end.begin(), end.end());
+    for (u32 n = 0; n < 6; n++) {
+        bag[9 + 2 * n] = slot;
+        bag[10 + 2 * n] = slot;
+    }
+    bag[22] = GameText("HP/PP");
+    bag[24] = GameText("STATUS");
+    bag[26] = GameText("BALLS");
+    bag[27] = GameText("BATTLE ITEMS");
+    bag[28] = GameText("/");
+    bag[31] = GameText("USE");
+    bag[34] = GameText("It won't have any effect.");
+    bag[36] = GameText("It's blocked.");
+    for (u32 i : { 44u, 45u, 46u, 47u, 48u }) {
+        bag[i] = GameText("Not now.");
+    }
+    std::vector<Codes> names(ITEM_COUNT, GameText("ITEM"));
+    names[kBagPotion] = GameText("POTION");
+    names[kBagBall] = GameText("BALL");
+    std::vector<Codes> descriptions(ITEM_COUNT, GameText("An item."));
+    WriteMenuCaptions({ { 2, BuildMessageBank(bag, 0x22) }, { 392, BuildMessageBank(names, 0x392) },
+        { 391, BuildMessageBank(descriptions, 0x391) } });
+}
+
+// Archive 77: 63 solid tiles after a clear one (tile n colour 1 + n % 15), the three
+// pages' tilemap (a plain ground), the button pictures in bands that
+// change every five rows (so each state and button shows apart) with the
+// pocket icons beside them, and twelve palettes of distinct hues.
+inline void WriteBattleBagGraphics()
+{
+    CharacterDesc chars;
+    chars.height = 64;
+    chars.width = 1;
+    chars.pixelFormat = 3;
+    chars.pixels.resize(64 * 32);
+    // Tile 0 stays clear: the layers above share the character area and
+    // show it where they draw nothing.
+    for (u32 tile = 1; tile < 64; tile++) {
+        const u8 colour = static_cast<u8>(1 + tile % 15);
+        std::fill(chars.pixels.begin() + tile * 32, chars.pixels.begin() + tile * 32 + 32,
+            static_cast<u8>(colour | colour << 4));
+    }
+    std::vector<u16> ground(64 * 64, static_cast<u16>(1 | 4 << 12));
+    std::vector<u16> pictures(32 * 64);
+    for (u32 row = 0; row < 64; row++) {
+        for (u32 column = 0; column < 32; column++) {
+            const bool edge = column % 16 == 0 || row % 5 == 0;
+            pictures[row * 32 + column] = static_cast<u16>(edge ? 15 : 2 + (row / 5 + column / 8) % 12);
+        }
+    }
+    for (u32 p = 0; p < 4; p++) {
+        for (u32 state = 0; state < 3; state++) {
+            for (u32 r = 0; r < 4; r++) {
+                for (u32 c = 0; c < 4; c++) {
+                    pictures[(47 + 4 * p + r) * 32 + 20 + 4 * state + c] = static_cast<u16>((20 + p * 3 + state) | 6 << 12);
+                }
+            }
+        }
+    }
+    auto screen = [](const std::vector<u16> &entries) {
+        ScreenDesc desc;
+        desc.entries = entries;
+        return EncodeLz77(G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(desc)), false);
+    };
+    PaletteDesc palette;
+    palette.format = 4;
+    constexpr u8 kHues[12][3] = { { 31, 8, 8 }, { 8, 28, 8 }, { 8, 12, 31 }, { 30, 28, 6 }, { 12, 12, 20 },
+        { 16, 16, 16 }, { 31, 18, 4 }, { 20, 8, 28 }, { 31, 14, 22 }, { 6, 28, 28 }, { 20, 31, 6 }, { 18, 12, 6 } };
+    for (u32 p = 0; p < 12; p++) {
+        for (u32 c = 0; c < 16; c++) {
+            // Darker with the colour number, so the bands of a picture show.
+            const auto shade = [&](u8 v) { return static_cast<u8>(v * (20 - c) / 20); };
+            palette.colors.push_back(c == 0 ? 0 : Rgb15(shade(kHues[p][0]), shade(kHues[p][1]), shade(kHues[p][2])));
+        }
+    }
+    WriteDataFile(Archive_GetPath(77), BuildArchive({ screen(ground), screen(pictures),
+        EncodeLz77(G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars)), false),
+        G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette)) }));
+}
+
+} // namespace test
