@@ -9,6 +9,7 @@
 #include "game/link/comm_command.h"
 #include "game/online/online_battle_room.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scripts/tower/battle_tower.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/memory/heap.h"
@@ -128,12 +129,12 @@ TEST_F(FacilityTasksTest, PartyChoiceLoopsMenuAndSummaryKeepingTheOrderAndLeaves
                     left = menu;
                 } else {
                     ASSERT_EQ(child->steps.main, SummaryScreen_ProcessTemplate.main);
-                    auto *summary = static_cast<SummaryArgs *>(args);
+                    auto *summary = static_cast<SummaryScreenArgs *>(args);
                     screens.push_back("summary");
                     EXPECT_EQ(summary->mode, 1u);
                     EXPECT_EQ(summary->count, 4u);
                     EXPECT_EQ(summary->creatures, SaveData_GetParty(save_));
-                    summarySlots.push_back(summary->cursor);
+                    summarySlots.push_back(summary->index);
                     SummaryScreen_SetStandInResult(summaryCursors[summarySlots.size() - 1], 0);
                 }
             });

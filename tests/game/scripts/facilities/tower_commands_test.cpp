@@ -10,6 +10,7 @@
 #include "game/link/comm_partner_check.h"
 #include "game/online/online_friend.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scripts/facilities/script_commands_facility.h"
 #include "game/scripts/tower/tower_fixture.h"
 #include "support/assert_counter.h"
@@ -697,7 +698,7 @@ TEST_F(FacilityEntryTest, ThePickingTaskRunsMenuAndSummaryAndKeepsTheMenusArgume
                 }
             } else {
                 screens.push_back("summary");
-                EXPECT_EQ(static_cast<SummaryArgs *>(args)->cursor, 2u);
+                EXPECT_EQ(static_cast<SummaryScreenArgs *>(args)->index, 2u);
                 SummaryScreen_SetStandInResult(1, 0);
             }
             while (block.childProcess != nullptr) {

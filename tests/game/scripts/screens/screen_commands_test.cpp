@@ -14,6 +14,7 @@
 #include "game/menu_screens/field_screen_apps.h"
 #include "game/online/online_apps.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scenes/scene_apps.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_fixture.h"
