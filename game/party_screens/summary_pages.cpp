@@ -668,7 +668,9 @@ void SummaryScreen_InitScreens(SummaryScreen *screen)
     LoadTiles(config, 16, kSubBackLayer);
     LoadTilemap(config, 15, kSubBackLayer);
     LoadPalette(14, GRAPHICS_PALETTE_SUB_BG);
-    Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32, SUMMARY_HEAP);
+    if (SummaryScreen_HasArchive(ARCHIVE_ID_FONTS)) {
+        Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32, SUMMARY_HEAP);
+    }
     Display_SetMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3
         | DISPLAY_LAYER_OBJ);
     Display_SetSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ);
