@@ -33,6 +33,7 @@
 namespace {
 
 constexpr u32 kParentHeap = 3;
+constexpr u32 kKindArchive = 2;
 constexpr u32 kMessageArchive = 26;
 constexpr u32 kMoveNameBank = 647;
 constexpr u32 kRibbonBank = 535;
@@ -347,6 +348,10 @@ void RunState(SummaryScreen *screen, u32 *state)
 bool CloseAtOnce(SummaryScreenArgs *args)
 {
     if (args->kind > SUMMARY_KIND_BOXED) {
+        return true;
+    }
+    // Every page reads the kind data (types, gender, picture).
+    if (!SummaryScreen_HasArchive(kKindArchive)) {
         return true;
     }
     u32 species = 0;

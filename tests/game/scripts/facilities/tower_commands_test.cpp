@@ -15,6 +15,7 @@
 #include "game/scripts/tower/tower_fixture.h"
 #include "support/assert_counter.h"
 #include "support/fake_link_partner.h"
+#include "support/summary_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -699,9 +700,11 @@ TEST_F(FacilityEntryTest, ThePickingTaskRunsMenuAndSummaryAndKeepsTheMenusArgume
             } else {
                 screens.push_back("summary");
                 EXPECT_EQ(static_cast<SummaryScreenArgs *>(args)->index, 2u);
-                SummaryScreen_SetStandInResult(1, 0);
             }
-            while (block.childProcess != nullptr) {
+            // The summary steps up to slot 1 by keys, then B.
+            test::SummaryKeys keys({ SIM_BUTTON_UP });
+            for (int step = 0; step < 400 && block.childProcess != nullptr; ++step) {
+                keys.Frame(block.childProcess);
                 FieldSystem_RunProcessSlot(&block.childProcess);
             }
         }
