@@ -176,13 +176,16 @@ constexpr PageWindow kPage5[] = { { 21, 4, 11, 4, 571 }, { 21, 8, 11, 4, 615 }, 
 constexpr PageWindow kPage6[] = { { 26, 21, 5, 2, 571 }, { 24, 15, 7, 2, 581 }, { 1, 18, 21, 2, 595 },
     { 1, 20, 30, 4, 637 } };
 
+// The windows the page view fills; the others wait for the move lists and
+// the ribbon browser, and stay off the screen so as not to cover it.
 struct PageWindowList {
     const PageWindow *windows;
     u8 count;
+    u8 shown;
 };
 constexpr PageWindowList kPageWindows[SUMMARY_PAGE_COUNT] = {
-    { kPage0, 6 }, { kPage1, 1 }, { kPage2, 8 }, { kPage3, 8 }, { nullptr, 0 }, { kPage5, 6 }, { kPage6, 4 },
-    { nullptr, 0 },
+    { kPage0, 6, 6 }, { kPage1, 1, 1 }, { kPage2, 8, 8 }, { kPage3, 8, 4 }, { nullptr, 0, 0 }, { kPage5, 6, 4 },
+    { kPage6, 4, 1 }, { nullptr, 0, 0 },
 };
 
 bool IsMemberReadable(u32 member)
@@ -793,7 +796,8 @@ void SummaryScreen_DrawPage(SummaryScreen *screen)
             Window_FillColor(&screen->pageWindows[i], 0);
         }
         DrawPageTexts(screen);
-        for (u32 i = 0; i < screen->pageWindowCount; ++i) {
+        const u32 shown = std::min<u32>(kPageWindows[screen->page % SUMMARY_PAGE_COUNT].shown, screen->pageWindowCount);
+        for (u32 i = 0; i < shown; ++i) {
             Window_PutAndCopy(&screen->pageWindows[i]);
         }
     } else {

@@ -232,7 +232,7 @@ std::vector<Codes> SummaryMessages()
     // Entries with one placeholder in slot 0.
     const std::map<u32, std::string> withSlot = { { 0, "" }, { 3, "" }, { 5, "" }, { 9, "" }, { 11, "" },
         { 14, "" }, { 16, "" }, { 18, "" }, { 21, "" }, { 118, "" }, { 119, "" }, { 120, "" }, { 121, "" },
-        { 122, "" }, { 123, "" }, { 124, "" }, { 125, "" }, { 183, "COUNT " } };
+        { 122, "" }, { 123, "" }, { 124, "" }, { 125, "" }, { 183, "" } };
     for (const auto &[entry, text] : withSlot) {
         entries[entry] = Concat({ GameChars(text), Placeholder(0) });
     }
