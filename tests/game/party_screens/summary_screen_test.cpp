@@ -556,6 +556,36 @@ TEST(SummaryChartTest, VertexPositionsAndStepsFromTheCurrentShape)
     EXPECT_EQ(screen.chart.step[0][1], 0);
 }
 
+TEST(SummaryTabsTest, WithoutTabsEveryQueryIsNoneAndAPressEndsAtOnce)
+{
+    for (u8 mode : { SUMMARY_MODE_LEARN_MOVE, SUMMARY_MODE_CHOOSE_FOR_TREAT, SUMMARY_MODE_SHOW_TREAT }) {
+        SummaryScreenArgs args {};
+        args.mode = mode;
+        args.contestPages = 1;
+        SummaryScreen screen {};
+        screen.args = &args;
+        SummaryTabs_Init(&screen);
+        EXPECT_EQ(screen.tabByte & 0x0F, SUMMARY_NO_TABS);
+        EXPECT_EQ(SummaryTabs_GetCount(&screen), 0u);
+        EXPECT_EQ(SummaryTabs_GetPressed(&screen), -1);
+        EXPECT_EQ(SummaryTabs_GetHeld(&screen), -1);
+        EXPECT_EQ(SummaryTabs_UpdatePress(&screen), 1u);
+        EXPECT_EQ(SummaryTabs_GetButtonPage(&screen, 0), SUMMARY_PAGE_END);
+        EXPECT_EQ(screen.soundCount, 0) << "no press sound";
+    }
+    // The layouts' pages in order.
+    SummaryScreenArgs args {};
+    args.contestPages = 0;
+    SummaryScreen screen {};
+    screen.args = &args;
+    SummaryTabs_Init(&screen);
+    std::vector<u32> pages;
+    for (u32 tab = 0; tab < SummaryTabs_GetCount(&screen); ++tab) {
+        pages.push_back(SummaryTabs_GetButtonPage(&screen, tab));
+    }
+    EXPECT_EQ(pages, (std::vector<u32> { 0, 1, 2, 3, 7 }));
+}
+
 TEST_F(SummaryScreenTest, HostileLaunchValuesCloseAtOnceOrStartOnTheFirstCreature)
 {
     struct Case {
