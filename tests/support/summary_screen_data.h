@@ -12,15 +12,32 @@
 #include "support/game_data_builder.h"
 #include "support/message_bank_builder.h"
 
+#include <initializer_list>
 #include <vector>
 
 namespace test {
 
 inline constexpr u32 kSummaryGraphicsArchive = 39;
 inline constexpr u32 kSummaryGraphicsMembers = 17;
+// The sprites' members of archive 39: ball pictures 20-36 and their
+// palettes 37-40, ribbon pictures 41-135 and their palette lines 136, the
+// sheet of the screen's own sprites (characters, palette, cells, the
+// icons' cells, then 16 animation banks) from 137.
+inline constexpr u32 kSummaryBallPictures = 20;
+inline constexpr u32 kSummaryBallPalettes = 37;
+inline constexpr u32 kSummaryRibbonPictures = 41;
+inline constexpr u32 kSummaryRibbonPalette = 136;
+inline constexpr u32 kSummarySheet = 137;
+inline constexpr u32 kSummarySpriteMembers = kSummarySheet + 20 - kSummaryGraphicsMembers;
 
 std::vector<Bytes> SummaryGraphicsMembers();
 void WriteSummaryGraphics();
+// The five sprite list files naming archive 39's sprite members, the type
+// icons of archive 27 and the creature icons of archive 19 (whose member 0
+// holds five palette lines).
+void WriteSummarySprites();
+// The creature pictures of these kinds and the shadow strip.
+void WriteSummaryPictures(std::initializer_list<u32> kinds);
 // Bank 455's entries.
 std::vector<Codes> SummaryMessages();
 // Archives 2, 3 and 9.

@@ -77,6 +77,7 @@ int RunToGolden(u8 page, u32 extra, const char *golden)
     Font_InitManager();
     test::WriteDemoFontArchive();
     test::WriteSummaryScreenData();
+    test::WriteSummaryPictures({ 25 });
     Font_Load(0, HEAP_ID_APPLICATION);
     static Party party;
     Party_InitWithCapacity(&party, PARTY_CAPACITY);
