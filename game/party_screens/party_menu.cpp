@@ -5,9 +5,7 @@
 #include "game/data/storage/party.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/game_options.h"
-#include "game/system/records/trainer_info.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -21,32 +19,7 @@ struct PartyResult {
 };
 PartyResult sPartyResult {};
 
-struct SummaryResult {
-    bool set;
-    u8 cursor;
-    u8 moveSlot;
-};
-SummaryResult sSummaryResult {};
-
-s32 StepDone(Process *, u32 *)
-{
-    return 1;
-}
-
-s32 SummaryMain(Process *process, u32 *)
-{
-    auto *args = static_cast<SummaryArgs *>(Process_GetArgs(process));
-    if (args != nullptr && sSummaryResult.set) {
-        args->cursor = sSummaryResult.cursor;
-        args->chosenMoveSlot = sSummaryResult.moveSlot;
-    }
-    sSummaryResult = {};
-    return 1;
-}
-
 } // namespace
-
-const ProcessTemplate SummaryScreen_ProcessTemplate { StepDone, SummaryMain, StepDone, -1 };
 
 PartyMenuArgs *PartyMenuArgs_New(u32 heapId, SaveData *save, void *fieldSystem, u8 launcherByte, u8 mode)
 {
@@ -94,35 +67,6 @@ void PartyMenu_ApplyStandInResult(PartyMenuArgs *args)
 void PartyMenu_ClearStandInResult()
 {
     sPartyResult = {};
-}
-
-void SummaryScreen_SetStandInResult(u8 cursor, u8 chosenMoveSlot)
-{
-    sSummaryResult = { true, cursor, chosenMoveSlot };
-}
-
-void SummaryScreen_ClearStandInResult()
-{
-    sSummaryResult = {};
-}
-
-void SummaryScreen_SetPages(SummaryArgs *args, const u8 *pages, u32 count)
-{
-    if (args == nullptr) {
-        return;
-    }
-    std::memset(args->pages, SUMMARY_PAGE_END, sizeof(args->pages));
-    std::memcpy(args->pages, pages, std::min(count, SUMMARY_PAGE_LIST_LENGTH - 1));
-}
-
-void SummaryScreen_SetPlayerInfo(SummaryArgs *args, const TrainerInfo *info)
-{
-    if (args == nullptr || info == nullptr) {
-        return;
-    }
-    args->playerName = TrainerInfo_GetNameChars(info);
-    args->playerId = TrainerInfo_GetId(info);
-    args->playerGender = static_cast<u8>(TrainerInfo_GetGender(info));
 }
 
 void PartyMenu_SetStandInSelection(const u8 *selection, u32 count)

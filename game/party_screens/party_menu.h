@@ -1,6 +1,6 @@
 #pragma once
-// The party menu and the summary screen's argument records, with the values
-// their launchers put in and read back.
+// The party menu's argument record, with the values its launchers put in
+// and read back.
 //
 // The party menu runs for modes 0, 1, 3, 4, 20 and 21: panels read from
 // the party, the cursor over six panels and two buttons (keys and the lower
@@ -13,14 +13,13 @@
 // The other modes (item use, teaching, giving, selections, capsules) are
 // not built yet: they end at once with the result set by
 // PartyMenu_SetStandInResult for their next run only (none set: no result,
-// slot unchanged). The summary screen likewise ends at once with
-// SummaryScreen_SetStandInResult's values.
+// slot unchanged).
 //
 // Bounds: a mode above 23 ends at once with result 0; a slot outside 0-7 or
 // on an empty panel starts on the first creature; a layout above 2 reads as
 // 0; a creature of kind 0 or above 493 shows as an empty panel.
 //
-// Sources: party_menu.cpp (the record, the stand-ins), party_menu_app.cpp,
+// Sources: party_menu.cpp (the record, the stand-in), party_menu_app.cpp,
 // party_menu_panels.cpp, party_menu_screen.cpp, party_menu_cursor.cpp,
 // party_menu_commands.cpp, party_menu_field_moves.cpp, party_menu_internal.h.
 #include "game/system/memory/process.h"
@@ -147,38 +146,3 @@ void PartyMenu_SetStandInSelection(const u8 *selection, u32 count);
 // main step instead of running the menu, whatever its mode.
 bool PartyMenu_HasStandInResult();
 void PartyMenu_ApplyStandInResult(PartyMenuArgs *args);
-
-enum SummaryMode : u8 {
-    SUMMARY_MODE_VIEW = 0,
-    SUMMARY_MODE_LEARN_MOVE = 2,
-};
-
-inline constexpr u32 SUMMARY_PAGE_LIST_LENGTH = 9;
-inline constexpr u8 SUMMARY_PAGE_END = 8;
-
-struct SummaryArgs {
-    void *creatures; // the party, or one creature
-    Options *options;
-    u8 kind;         // 1 the whole party, 0 one creature
-    u8 cursor;
-    u8 count;
-    u8 mode;
-    u16 moveToLearn;
-    u16 item;
-    u8 chosenMoveSlot;
-    u8 nationalIndex;
-    u8 contestPages;
-    u8 pages[SUMMARY_PAGE_LIST_LENGTH];
-    const u16 *playerName; // the player's profile
-    u32 playerId;
-    u8 playerGender;
-};
-
-struct TrainerInfo;
-// Up to SUMMARY_PAGE_LIST_LENGTH - 1 pages, then SUMMARY_PAGE_END.
-void SummaryScreen_SetPages(SummaryArgs *args, const u8 *pages, u32 count);
-void SummaryScreen_SetPlayerInfo(SummaryArgs *args, const TrainerInfo *info);
-
-extern const ProcessTemplate SummaryScreen_ProcessTemplate;
-void SummaryScreen_SetStandInResult(u8 cursor, u8 chosenMoveSlot);
-void SummaryScreen_ClearStandInResult();

@@ -13,6 +13,7 @@
 #include "game/link/union_room.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/storage/phrase_input.h"
 #include "game/system/frame/clock.h"
@@ -80,7 +81,7 @@ void OpenMapIfClosed(FieldTask *task)
 
 struct PartyLoop {
     PartyMenuArgs *menu;
-    SummaryArgs *summary;
+    SummaryScreenArgs *summary;
 };
 
 enum PartyLoopState : u32 {
@@ -105,20 +106,20 @@ s32 RunPartyLoop(FieldTask *task)
         return 0;
     case PARTY_LOOP_MENU_ENDED:
         if (work->menu->slot < PARTY_MENU_SLOT_CONFIRM) {
-            work->summary = SummaryArgs_New(FIELD_APP_HEAP, task->fieldSystem->saveData, SUMMARY_MODE_VIEW);
+            work->summary = SummaryScreenArgs_New(FIELD_APP_HEAP, task->fieldSystem->saveData, SUMMARY_MODE_VIEW);
         }
         if (work->summary == nullptr) {
             UnionRoom_SetPartyChoice(task->fieldSystem->unionRoomState,
                 work->menu->slot == PARTY_MENU_SLOT_CONFIRM ? kUnionRoomConfirmed : kUnionRoomCancelled);
             break;
         }
-        work->summary->cursor = work->menu->slot;
+        work->summary->index = work->menu->slot;
         FieldTask_RunChildProcess(task, &SummaryScreen_ProcessTemplate, work->summary);
         *state = PARTY_LOOP_SUMMARY_ENDED;
         return 0;
     default:
         // The menu comes back on the creature the summary showed last.
-        work->menu->slot = work->summary->cursor;
+        work->menu->slot = work->summary->index;
         Heap_Free(work->summary);
         work->summary = nullptr;
         *state = PARTY_LOOP_MENU;

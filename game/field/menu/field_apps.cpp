@@ -1,6 +1,7 @@
 #include "game/field/menu/field_apps.h"
 
 #include "game/creature_index/index_screen.h"
+#include "game/data/blocks/block_access.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/bag.h"
@@ -8,6 +9,7 @@
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_groups.h"
 #include "game/field/menu/item_field_use.h"
+#include "game/field/menu/move_screen_launch.h"
 #include "game/field/menu/start_menu.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
@@ -18,6 +20,7 @@
 #include "game/menu_screens/menu_apps.h"
 #include "game/party_screens/naming_screen.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/storage/phrase_input.h"
 #include "game/system/frame/clock.h"
@@ -58,12 +61,6 @@ Record *NewCleared(u32 heapId)
     return record;
 }
 
-void SetPages(SummaryArgs *args, const u8 *pages, u32 count)
-{
-    std::memset(args->pages, SUMMARY_PAGE_END, sizeof(args->pages));
-    std::memcpy(args->pages, pages, count);
-}
-
 void StartChild(FieldSystem *fieldSystem, const ProcessTemplate *processTemplate, void *args)
 {
     if (fieldSystem == nullptr || args == nullptr) {
@@ -95,53 +92,57 @@ PartyMenuArgs *FieldApp_OpenPartyMenu(FieldSystem *fieldSystem, void *callerData
     return FieldApp_OpenPartyMenuInMode(fieldSystem, callerData, PARTY_MENU_MODE_FIELD, slot, 0);
 }
 
-SummaryArgs *SummaryArgs_New(u32 heapId, SaveData *save, u8 mode)
+SummaryScreenArgs *SummaryScreenArgs_New(u32 heapId, SaveData *save, u8 mode)
 {
-    auto *args = NewCleared<SummaryArgs>(heapId);
+    auto *args = NewCleared<SummaryScreenArgs>(heapId);
     if (args == nullptr) {
         return nullptr;
     }
     Party *party = save != nullptr ? SaveData_GetParty(save) : nullptr;
     args->creatures = party;
-    args->options = save != nullptr ? SaveData_GetOptions(save) : nullptr;
-    args->kind = 1;
+    args->kind = SUMMARY_KIND_PARTY;
     args->count = static_cast<u8>(party != nullptr ? Party_GetCount(party) : 0);
     args->mode = mode;
-    SetPages(args, kPartyPages, sizeof(kPartyPages));
+    SummaryScreen_SetPages(args, kPartyPages, sizeof(kPartyPages));
+    if (save != nullptr) {
+        args->options = SaveData_GetOptions(save);
+        args->nationalIndex = SaveData_IsNationalIndexOn(save) != 0 ? 1 : 0;
+        args->specialRibbons = SaveData_GetSpecialRibbons(save)->ribbons;
+        args->contestPages = SummaryScreen_AreContestPagesUnlocked(save);
+        SummaryScreen_SetPlayerInfo(args, SaveData_GetTrainerInfo(save));
+    }
     return args;
 }
 
-SummaryArgs *FieldApp_ShowPartySummary(FieldSystem *fieldSystem, u8 slot)
+SummaryScreenArgs *FieldApp_ShowPartySummary(FieldSystem *fieldSystem, u8 slot)
 {
     if (fieldSystem == nullptr) {
         return nullptr;
     }
-    SummaryArgs *args = SummaryArgs_New(FIELD_APP_HEAP, fieldSystem->saveData, SUMMARY_MODE_VIEW);
+    SummaryScreenArgs *args = SummaryScreenArgs_New(FIELD_APP_HEAP, fieldSystem->saveData, SUMMARY_MODE_VIEW);
     if (args != nullptr) {
-        args->cursor = slot;
+        args->index = slot;
         FieldApp_StartSummary(fieldSystem, args);
     }
     return args;
 }
 
-SummaryArgs *FieldApp_ShowMoveLearningSummary(FieldSystem *fieldSystem, u8 slot, u16 item, u16 move)
+SummaryScreenArgs *FieldApp_ShowMoveLearningSummary(FieldSystem *fieldSystem, u8 slot, u16 move)
 {
     if (fieldSystem == nullptr) {
         return nullptr;
     }
-    SummaryArgs *args = SummaryArgs_New(FIELD_APP_HEAP, fieldSystem->saveData, SUMMARY_MODE_LEARN_MOVE);
+    SummaryScreenArgs *args = SummaryScreenArgs_New(FIELD_APP_HEAP, fieldSystem->saveData, SUMMARY_MODE_LEARN_MOVE);
     if (args != nullptr) {
-        args->cursor = slot;
-        args->count = 1;
-        args->item = item;
+        args->index = slot;
         args->moveToLearn = move;
-        SetPages(args, kMoveLearningPages, sizeof(kMoveLearningPages));
+        SummaryScreen_SetPages(args, kMoveLearningPages, sizeof(kMoveLearningPages));
         FieldApp_StartSummary(fieldSystem, args);
     }
     return args;
 }
 
-void FieldApp_StartSummary(FieldSystem *fieldSystem, SummaryArgs *args)
+void FieldApp_StartSummary(FieldSystem *fieldSystem, SummaryScreenArgs *args)
 {
     StartChild(fieldSystem, &SummaryScreen_ProcessTemplate, args);
 }

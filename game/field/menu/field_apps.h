@@ -19,7 +19,7 @@ struct OptionsScreenArgs;
 struct PartyMenuArgs;
 struct PhraseInputRecord;
 struct SaveData;
-struct SummaryArgs;
+struct SummaryScreenArgs;
 struct TrainerCardArgs;
 
 inline constexpr u32 FIELD_APP_HEAP = 11;
@@ -30,12 +30,13 @@ PartyMenuArgs *FieldApp_OpenPartyMenu(FieldSystem *fieldSystem, void *callerData
 // Any mode, the item and slot given (reopening after another screen).
 PartyMenuArgs *FieldApp_OpenPartyMenuInMode(FieldSystem *fieldSystem, void *callerData, u8 mode, u8 slot, u16 item);
 
-// The whole party, cursor 0, the given mode, pages 0, 1, 2, 4, 3, 5, 6, 7.
-SummaryArgs *SummaryArgs_New(u32 heapId, SaveData *save, u8 mode);
-SummaryArgs *FieldApp_ShowPartySummary(FieldSystem *fieldSystem, u8 slot);
-// One creature of the party in move learning, pages 3 and 5.
-SummaryArgs *FieldApp_ShowMoveLearningSummary(FieldSystem *fieldSystem, u8 slot, u16 item, u16 move);
-void FieldApp_StartSummary(FieldSystem *fieldSystem, SummaryArgs *args);
+// The whole party, index 0, the given mode, pages 0, 1, 2, 4, 3, 5, 6, 7,
+// and the save's options, player, index, event ribbons and contest-page flag.
+SummaryScreenArgs *SummaryScreenArgs_New(u32 heapId, SaveData *save, u8 mode);
+SummaryScreenArgs *FieldApp_ShowPartySummary(FieldSystem *fieldSystem, u8 slot);
+// The party in move learning, pages 3 and 5.
+SummaryScreenArgs *FieldApp_ShowMoveLearningSummary(FieldSystem *fieldSystem, u8 slot, u16 move);
+void FieldApp_StartSummary(FieldSystem *fieldSystem, SummaryScreenArgs *args);
 
 // All pockets in mode 0 with the bag cursor, the location mode, the
 // cycling flag and the caller's item-use context.

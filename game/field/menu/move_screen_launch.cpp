@@ -1,9 +1,10 @@
 #include "game/field/menu/move_screen_launch.h"
 
+#include "game/data/blocks/block_access.h"
 #include "game/data/storage/party.h"
 #include "game/field/process/field_system.h"
 #include "game/party_screens/move_relearner.h"
-#include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/game_options.h"
@@ -31,26 +32,29 @@ bool FieldSystem_CanStartChildProcess(const FieldSystem *fieldSystem)
         && !FieldSystem_IsChildProcessRunning(fieldSystem);
 }
 
-SummaryArgs *SummaryScreen_NewMoveChoice(u32 heapId, FieldSystem *fieldSystem, u8 slot)
+SummaryScreenArgs *SummaryScreen_NewMoveChoice(u32 heapId, FieldSystem *fieldSystem, u8 slot)
 {
     if (!FieldSystem_CanStartChildProcess(fieldSystem) || fieldSystem->saveData == nullptr) {
         return nullptr;
     }
-    auto *args = static_cast<SummaryArgs *>(Heap_AllocFromHead(heapId, sizeof(SummaryArgs)));
+    auto *args = static_cast<SummaryScreenArgs *>(Heap_AllocFromHead(heapId, sizeof(SummaryScreenArgs)));
     if (args == nullptr) {
         return nullptr;
     }
     std::memset(args, 0, sizeof *args);
     SaveData *save = fieldSystem->saveData;
-    args->creatures = SaveData_GetParty(save);
+    Party *party = SaveData_GetParty(save);
+    args->creatures = party;
     args->options = SaveData_GetOptions(save);
-    args->kind = 1;
+    args->kind = SUMMARY_KIND_PARTY;
     args->mode = SUMMARY_MODE_LEARN_MOVE;
-    args->count = 1;
-    args->cursor = slot;
-    args->chosenMoveSlot = SUMMARY_NO_MOVE_CHOSEN;
-    args->nationalIndex = static_cast<u8>(SaveData_IsNationalIndexOn(save) != 0 ? 1 : 0);
-    args->contestPages = static_cast<u8>(SummaryScreen_AreContestPagesUnlocked(save));
+    // The whole party: the index names an entry of the list.
+    args->count = static_cast<u8>(Party_GetCount(party));
+    args->index = slot;
+    args->chosenSlot = SUMMARY_NO_MOVE_CHOSEN;
+    args->nationalIndex = SaveData_IsNationalIndexOn(save) != 0 ? 1 : 0;
+    args->specialRibbons = SaveData_GetSpecialRibbons(save)->ribbons;
+    args->contestPages = SummaryScreen_AreContestPagesUnlocked(save);
     SummaryScreen_SetPages(args, kMoveChoicePages, sizeof kMoveChoicePages);
     SummaryScreen_SetPlayerInfo(args, SaveData_GetTrainerInfo(save));
     FieldSystem_StartChildProcess(fieldSystem, &SummaryScreen_ProcessTemplate, args);

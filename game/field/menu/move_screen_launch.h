@@ -11,16 +11,14 @@
 struct FieldSystem;
 struct MoveRelearnerArgs;
 struct SaveData;
-struct SummaryArgs;
-
-inline constexpr u8 SUMMARY_NO_MOVE_CHOSEN = 4;
+struct SummaryScreenArgs;
 
 // System flag 2424.
 u32 SummaryScreen_AreContestPagesUnlocked(SaveData *save);
 bool FieldSystem_CanStartChildProcess(const FieldSystem *fieldSystem);
-// The party creature at slot in move choice (mode 2, pages 3 and 5), the
-// chosen slot SUMMARY_NO_MOVE_CHOSEN until the screen writes one; started.
+// The party with the creature at slot in move choice (mode 2, pages 3 and
+// 5), the chosen slot SUMMARY_NO_MOVE_CHOSEN until the screen writes one; started.
 // Null when the record cannot be made or started.
-SummaryArgs *SummaryScreen_NewMoveChoice(u32 heapId, FieldSystem *fieldSystem, u8 slot);
+SummaryScreenArgs *SummaryScreen_NewMoveChoice(u32 heapId, FieldSystem *fieldSystem, u8 slot);
 // False, starting nothing, when the child cannot start.
 bool FieldSystem_StartMoveRelearner(FieldSystem *fieldSystem, MoveRelearnerArgs *args);

@@ -29,6 +29,7 @@
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/menu_apps.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scenes/evolution_scene.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -476,12 +477,13 @@ void ReopenBagAt(FieldTask *task, u8 partySlot)
 void SummaryReturn(FieldTask *task)
 {
     StartMenu *menu = MenuOf(task);
-    auto *args = static_cast<SummaryArgs *>(menu->continuationData);
-    const u8 slot = args->cursor;
+    auto *args = static_cast<SummaryScreenArgs *>(menu->continuationData);
+    const u8 slot = args->index;
     const bool learning = args->mode == SUMMARY_MODE_LEARN_MOVE;
-    const u16 item = args->item;
+    // The summary's record has no item: the machine's item waits here.
+    const u16 item = static_cast<u16>(menu->extraData);
     const u16 move = args->moveToLearn;
-    const u8 moveSlot = args->chosenMoveSlot;
+    const u8 moveSlot = args->chosenSlot;
     FreeData(menu);
     if (!learning) {
         ReopenParty(task, PARTY_MENU_MODE_FIELD, slot, 0);
@@ -590,10 +592,12 @@ void PartyDispatch(FieldTask *task)
         return;
     }
     case 4:
-        StartApplication(menu, FieldApp_ShowMoveLearningSummary(fieldSystem, slot, item, 0), SummaryReturn);
+        menu->extraData = item;
+        StartApplication(menu, FieldApp_ShowMoveLearningSummary(fieldSystem, slot, 0), SummaryReturn);
         return;
     case 5:
-        StartApplication(menu, FieldApp_ShowMoveLearningSummary(fieldSystem, slot, 0, move), SummaryReturn);
+        menu->extraData = 0;
+        StartApplication(menu, FieldApp_ShowMoveLearningSummary(fieldSystem, slot, move), SummaryReturn);
         return;
     case 6:
         StartMail(task, MAIL_SCREEN_WRITE, slot, item, mode != PARTY_MENU_MODE_GIVE_TO_SLOT ? 1 : 0);

@@ -11,6 +11,7 @@
 #include "game/link/comm_command.h"
 #include "game/online/online_battle_room.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scripts/tower/battle_tower.h"
 #include "game/scripts/vars/field_vars.h"
 #include "game/system/memory/heap.h"
@@ -28,6 +29,8 @@ namespace {
 
 constexpr u32 kLinkPlayers = 2;
 constexpr u8 kSummaryMode = 1;
+// The facility's view: no contest pages.
+constexpr u8 kSummaryPages[] = { 0, 1, 2, 3, 7, SUMMARY_PAGE_END };
 
 template <typename T>
 T *NewCleared()
@@ -103,18 +106,17 @@ s32 Select_WaitMenu(FieldSystem *fieldSystem, PartySelect *work)
 s32 Select_OpenSummary(FieldSystem *fieldSystem, PartySelect *work)
 {
     SaveData *save = fieldSystem->saveData;
-    SummaryArgs *args = FieldSystem_CanStartChildProcess(fieldSystem)
-        ? SummaryArgs_New(FACILITY_TASK_HEAP, save, kSummaryMode)
+    SummaryScreenArgs *args = FieldSystem_CanStartChildProcess(fieldSystem)
+        ? SummaryScreenArgs_New(FACILITY_TASK_HEAP, save, kSummaryMode)
         : nullptr;
     if (args == nullptr) {
         // Back to the menu rather than waiting on a screen that never came.
         work->state = SELECT_OPEN_MENU;
         return 0;
     }
-    args->nationalIndex = static_cast<u8>(SaveData_IsNationalIndexOn(save) != 0 ? 1 : 0);
-    args->contestPages = static_cast<u8>(SummaryScreen_AreContestPagesUnlocked(save));
-    args->cursor = work->selectedSlot;
-    SummaryScreen_SetPlayerInfo(args, SaveData_GetTrainerInfo(save));
+    args->contestPages = 0;
+    SummaryScreen_SetPages(args, kSummaryPages, sizeof kSummaryPages);
+    args->index = work->selectedSlot;
     FieldSystem_StartChildProcess(fieldSystem, &SummaryScreen_ProcessTemplate, args);
     *work->slot = args;
     work->state = SELECT_WAIT_SUMMARY;
@@ -126,12 +128,12 @@ s32 Select_WaitSummary(FieldSystem *fieldSystem, PartySelect *work)
     if (FieldSystem_IsAnyProcessRunning(fieldSystem)) {
         return 0;
     }
-    auto *args = static_cast<SummaryArgs *>(*work->slot);
+    auto *args = static_cast<SummaryScreenArgs *>(*work->slot);
     work->state = SELECT_OPEN_MENU;
     if (args == nullptr) {
         return 0;
     }
-    work->selectedSlot = args->cursor;
+    work->selectedSlot = args->index;
     Heap_Free(args);
     *work->slot = nullptr;
     return 0;

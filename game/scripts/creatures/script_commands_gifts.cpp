@@ -456,7 +456,7 @@ bool GiftDelivery_GiveCreature(SaveData *save, Gift *gift, u32 tick)
     for (u32 i = 0; i < kEventRibbonCount && special != nullptr; i++) {
         const u32 field = i < 7 ? 46 + i : 103 + (i - 7);
         const u32 row = i < 7 ? 73 + i : 25 + (i - 7);
-        const u32 slot = RibbonTable_GetSpecialSlot(row);
+        const u32 slot = static_cast<u32>(Ribbon_GetSpecialSlot(row)) & 0xFF;
         if (Creature_GetValue(creature, field, nullptr) != 0 && slot < SPECIAL_RIBBON_COUNT) {
             special->ribbons[slot] = ribbonValues[i];
         }

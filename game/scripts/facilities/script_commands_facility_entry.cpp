@@ -16,6 +16,7 @@
 #include "game/link/comm_command.h"
 #include "game/link/comm_partner_check.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"
@@ -204,7 +205,7 @@ s32 Pick_WaitMenu(FieldTask *task, PickTask *env)
 
 s32 Pick_OpenSummary(FieldTask *task, PickTask *env)
 {
-    SummaryArgs *args = FieldApp_ShowPartySummary(FieldTask_GetFieldSystem(task), env->cursor);
+    SummaryScreenArgs *args = FieldApp_ShowPartySummary(FieldTask_GetFieldSystem(task), env->cursor);
     if (args == nullptr || !FieldSystem_IsChildProcessRunning(FieldTask_GetFieldSystem(task))) {
         if (args != nullptr) {
             Heap_Free(args);
@@ -222,8 +223,8 @@ s32 Pick_WaitSummary(FieldTask *task, PickTask *env)
     if (FieldSystem_IsAnyProcessRunning(FieldTask_GetFieldSystem(task))) {
         return 0;
     }
-    auto *args = static_cast<SummaryArgs *>(*env->cell);
-    env->cursor = args->cursor;
+    auto *args = static_cast<SummaryScreenArgs *>(*env->cell);
+    env->cursor = args->index;
     Heap_Free(args);
     *env->cell = nullptr;
     env->state = 0;

@@ -11,6 +11,7 @@
 #include "game/field/process/field_system.h"
 #include "game/party_screens/move_relearner.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"
@@ -136,12 +137,12 @@ s32 ScrCmd_GetChosenMove(ScriptContext *context)
         return 0;
     }
     ScriptManager *manager = ScriptContext_GetManager(context);
-    auto *args = static_cast<SummaryArgs *>(ScriptAppArgs_Get(manager, SCRIPT_APP_SUMMARY));
+    auto *args = static_cast<SummaryScreenArgs *>(ScriptAppArgs_Get(manager, SCRIPT_APP_SUMMARY));
     if (args == nullptr) {
         Debug_AssertFailed();
         return 0;
     }
-    ScriptVar_Store(result, args->chosenMoveSlot == SUMMARY_NO_MOVE_CHOSEN ? kNoMove : args->chosenMoveSlot);
+    ScriptVar_Store(result, args->chosenSlot == SUMMARY_NO_MOVE_CHOSEN ? kNoMove : args->chosenSlot);
     ScriptAppArgs_Free(manager);
     return 0;
 }

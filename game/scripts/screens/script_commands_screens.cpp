@@ -12,6 +12,7 @@
 #include "game/menu_screens/bag_screen.h"
 #include "game/party_screens/naming_screen.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"
@@ -92,11 +93,11 @@ void ReadChosenSlots(ScriptContext *context, u16 *const *vars, u32 count)
     ScriptAppArgs_Free(ScriptContext_GetManager(context));
 }
 
-SummaryArgs *NewSummary(ScriptContext *context, u8 mode, u16 slot)
+SummaryScreenArgs *NewSummary(ScriptContext *context, u8 mode, u16 slot)
 {
-    SummaryArgs *args = SummaryArgs_New(FIELD_APP_HEAP, ScriptContext_GetSaveData(context), mode);
+    SummaryScreenArgs *args = SummaryScreenArgs_New(FIELD_APP_HEAP, ScriptContext_GetSaveData(context), mode);
     if (args != nullptr) {
-        args->cursor = static_cast<u8>(slot);
+        args->index = static_cast<u8>(slot);
     }
     return args;
 }
@@ -223,8 +224,8 @@ s32 ScriptCmd_ShowPartySummary(ScriptContext *context)
 s32 ScriptCmd_GetSummarySlot(ScriptContext *context)
 {
     u16 *slot = ScriptContext_ReadVarPointer(context);
-    if (auto *args = ReadBack<SummaryArgs>(context, SCRIPT_APP_SUMMARY); args != nullptr) {
-        ScriptVar_Store(slot, args->cursor);
+    if (auto *args = ReadBack<SummaryScreenArgs>(context, SCRIPT_APP_SUMMARY); args != nullptr) {
+        ScriptVar_Store(slot, args->index);
         ScriptAppArgs_Free(ScriptContext_GetManager(context));
     }
     return 0;
@@ -237,12 +238,10 @@ s32 ScriptCmd_ChooseMoveInSummary(ScriptContext *context)
     if (!ScriptApp_CanStart(context)) {
         return 0;
     }
-    SummaryArgs *args = NewSummary(context, SUMMARY_MODE_LEARN_MOVE, slot);
+    SummaryScreenArgs *args = NewSummary(context, SUMMARY_MODE_LEARN_MOVE, slot);
     if (args != nullptr) {
-        args->count = 1;
         args->moveToLearn = move;
-        std::memset(args->pages, SUMMARY_PAGE_END, sizeof(args->pages));
-        std::memcpy(args->pages, kMoveLearningPages, sizeof(kMoveLearningPages));
+        SummaryScreen_SetPages(args, kMoveLearningPages, sizeof(kMoveLearningPages));
     }
     return ScriptApp_StartHeld(context, SCRIPT_APP_SUMMARY, &SummaryScreen_ProcessTemplate, args,
                ScriptApp_WaitNoProcess)
@@ -253,8 +252,8 @@ s32 ScriptCmd_ChooseMoveInSummary(ScriptContext *context)
 s32 ScriptCmd_GetChosenMoveSlot(ScriptContext *context)
 {
     u16 *moveSlot = ScriptContext_ReadVarPointer(context);
-    if (auto *args = ReadBack<SummaryArgs>(context, SCRIPT_APP_SUMMARY); args != nullptr) {
-        ScriptVar_Store(moveSlot, args->chosenMoveSlot);
+    if (auto *args = ReadBack<SummaryScreenArgs>(context, SCRIPT_APP_SUMMARY); args != nullptr) {
+        ScriptVar_Store(moveSlot, args->chosenSlot);
         ScriptAppArgs_Free(ScriptContext_GetManager(context));
     }
     return ScriptContext_HasEnded(context) ? 0 : 1;

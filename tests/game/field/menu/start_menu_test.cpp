@@ -17,6 +17,7 @@
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/menu_apps.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scenes/evolution_scene.h"
 #include "game/storage/phrase_input.h"
 #include "game/system/input/input.h"
@@ -171,7 +172,9 @@ protected:
             }
             const Process *child = fieldSystem_->processBlock->childProcess;
             add(AppName(child));
-            leave = !leave && child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main
+            leave = !leave && child != nullptr
+                && (child->steps.main == PartyMenu_ProcessTemplate.main
+                    || child->steps.main == SummaryScreen_ProcessTemplate.main)
                 && child->data != nullptr;
             if (Menu() == nullptr) {
                 add("closed");
@@ -362,10 +365,12 @@ TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
         std::vector<std::string> events;
         bool leave = false;
         for (int i = 0; i < 200; ++i) {
-            // The menu reopened after the summary or the mail runs for real.
+            // The summary and the menu reopened after it or the mail run for real.
             Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
             const Process *child = fieldSystem_->processBlock->childProcess;
-            leave = !leave && child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main
+            leave = !leave && child != nullptr
+                && (child->steps.main == PartyMenu_ProcessTemplate.main
+                    || child->steps.main == SummaryScreen_ProcessTemplate.main)
                 && child->data != nullptr;
             const std::string app = AppName(fieldSystem_->processBlock->childProcess);
             if (!ScreenWipe_IsDone() && FieldSystem_IsMapProcessRunning(fieldSystem_)) {
@@ -541,7 +546,10 @@ TEST_F(StartMenuTest, PartyRunsTheMenuOnKeysAndTouches)
     play(test::InputScript {}.Touch(228, 44));
     std::vector<std::string> apps;
     for (int i = 0; i < 60; ++i) {
-        Frame();
+        // The summary is left with B.
+        Frame(AppName(fieldSystem_->processBlock->childProcess) == "summary" && i % 2 == 0
+                ? std::vector<SimButton> { SIM_BUTTON_B }
+                : std::vector<SimButton> {});
         const std::string app = AppName(fieldSystem_->processBlock->childProcess);
         if (!app.empty() && (apps.empty() || apps.back() != app)) {
             apps.push_back(app);

@@ -9,6 +9,7 @@
 #include "game/link/comm_command.h"
 #include "game/online/online_battle_room.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scripts/tower/battle_tower.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/memory/heap.h"
@@ -18,6 +19,7 @@
 #include "support/creature_builder.h"
 #include "support/fake_link_partner.h"
 #include "support/mapless_field.h"
+#include "support/summary_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +109,10 @@ TEST_F(FacilityTasksTest, PartyChoiceLoopsMenuAndSummaryKeepingTheOrderAndLeaves
         // menu: the ending.
         const std::vector<std::vector<u8>> picks = { { 3 }, { 3, 1 }, { 3, 1, 4 } };
         const u8 exits[] = { 2, 3, ending };
-        const u8 summaryCursors[] = { 1, 0 };
+        // The summaries are stepped by keys: Up from 2 to 1, Up thrice from 3 to 0.
+        const std::vector<SimButton> summaryKeys[] = { { SIM_BUTTON_UP }, { SIM_BUTTON_UP, SIM_BUTTON_UP, SIM_BUTTON_UP } };
+        test::SummaryKeys keys;
+        onFrame_ = [&](int) { keys.Frame(processBlock_.childProcess); };
         Run([&](FieldSystem *fieldSystem) { FacilityPartySelect_Start(fieldSystem, &slot, 17, 0, 3, 3, 100, 0); },
             [&](Process *child) {
                 void *args = Process_GetArgs(child);
@@ -128,15 +133,19 @@ TEST_F(FacilityTasksTest, PartyChoiceLoopsMenuAndSummaryKeepingTheOrderAndLeaves
                     left = menu;
                 } else {
                     ASSERT_EQ(child->steps.main, SummaryScreen_ProcessTemplate.main);
-                    auto *summary = static_cast<SummaryArgs *>(args);
+                    auto *summary = static_cast<SummaryScreenArgs *>(args);
                     screens.push_back("summary");
                     EXPECT_EQ(summary->mode, 1u);
                     EXPECT_EQ(summary->count, 4u);
                     EXPECT_EQ(summary->creatures, SaveData_GetParty(save_));
-                    summarySlots.push_back(summary->cursor);
-                    SummaryScreen_SetStandInResult(summaryCursors[summarySlots.size() - 1], 0);
+                    EXPECT_EQ(summary->pageMask, 0x8F) << "pages 0, 1, 2, 3 and 7";
+                    EXPECT_EQ(summary->contestPages, 0u);
+                    summarySlots.push_back(summary->index);
+                    keys.SetKeys(summaryKeys[summarySlots.size() - 1]);
                 }
-            });
+            },
+            400);
+        onFrame_ = [](int) {};
         EXPECT_FALSE(FieldSystem_HasTask(&fieldSystem_));
         EXPECT_EQ(screens, (std::vector<std::string> { "menu", "summary", "menu", "summary", "menu" }));
         EXPECT_EQ(summarySlots, (std::vector<u8> { 2, 3 })) << "the slot the menu asked for";

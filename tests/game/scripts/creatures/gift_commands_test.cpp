@@ -370,9 +370,9 @@ TEST_F(CreatureGiftTest, HeldEventRibbonsFillTheirSpecialSlots)
     Gift *gift = OpenSlot0(1, creature, ribbons);
     ASSERT_TRUE(GiftDelivery_GiveCreature(save_, gift, kTick));
     const SpecialRibbons *special = SaveData_GetSpecialRibbons(save_);
-    EXPECT_EQ(special->ribbons[0], 10) << "field 46, row 73";
-    EXPECT_EQ(special->ribbons[8], 18) << "field 104, row 26";
-    EXPECT_EQ(special->ribbons[1], 0) << "field 47 not held";
+    EXPECT_EQ(special->ribbons[7], 10) << "field 46, row 73";
+    EXPECT_EQ(special->ribbons[1], 18) << "field 104, row 26";
+    EXPECT_EQ(special->ribbons[8], 0) << "field 47 not held";
 }
 
 TEST_F(CreatureGiftTest, OwnerModeZeroHandsOverTheirCopyToThePlayer)

@@ -10,10 +10,12 @@
 #include "game/link/comm_partner_check.h"
 #include "game/online/online_friend.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scripts/facilities/script_commands_facility.h"
 #include "game/scripts/tower/tower_fixture.h"
 #include "support/assert_counter.h"
 #include "support/fake_link_partner.h"
+#include "support/summary_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -697,10 +699,12 @@ TEST_F(FacilityEntryTest, ThePickingTaskRunsMenuAndSummaryAndKeepsTheMenusArgume
                 }
             } else {
                 screens.push_back("summary");
-                EXPECT_EQ(static_cast<SummaryArgs *>(args)->cursor, 2u);
-                SummaryScreen_SetStandInResult(1, 0);
+                EXPECT_EQ(static_cast<SummaryScreenArgs *>(args)->index, 2u);
             }
-            while (block.childProcess != nullptr) {
+            // The summary steps up to slot 1 by keys, then B.
+            test::SummaryKeys keys({ SIM_BUTTON_UP });
+            for (int step = 0; step < 400 && block.childProcess != nullptr; ++step) {
+                keys.Frame(block.childProcess);
                 FieldSystem_RunProcessSlot(&block.childProcess);
             }
         }

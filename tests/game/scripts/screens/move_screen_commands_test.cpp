@@ -7,6 +7,7 @@
 #include "game/data/storage/party.h"
 #include "game/party_screens/move_relearner.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_fixture.h"
 #include "game/system/records/trainer_info.h"
@@ -104,10 +105,10 @@ TEST_F(MoveScreenCommandsTest, ChosenMoveIs255WhenNoneIsChosenAndTheSlotOtherwis
     Add(10, { 33 });
     ScriptBuilder b;
     b.Script().Op(ScriptOp::ChooseCreatureMove).Value(1).Op(ScriptOp::GetChosenMove).Var(0x4000);
-    SummaryArgs seen {};
+    SummaryScreenArgs seen {};
     bool sawScreen = false;
     auto look = [&] {
-        if (auto *args = static_cast<SummaryArgs *>(ScriptAppArgs_Get(ScriptManager_GetCurrent(&field_), SCRIPT_APP_SUMMARY));
+        if (auto *args = static_cast<SummaryScreenArgs *>(ScriptAppArgs_Get(ScriptManager_GetCurrent(&field_), SCRIPT_APP_SUMMARY));
             args != nullptr && !sawScreen) {
             seen = *args;
             sawScreen = true;
@@ -120,11 +121,9 @@ TEST_F(MoveScreenCommandsTest, ChosenMoveIs255WhenNoneIsChosenAndTheSlotOtherwis
     EXPECT_EQ(seen.creatures, party_);
     EXPECT_EQ(seen.kind, 1);
     EXPECT_EQ(seen.mode, SUMMARY_MODE_LEARN_MOVE);
-    EXPECT_EQ(seen.count, 1);
-    EXPECT_EQ(seen.cursor, 1);
-    EXPECT_EQ(seen.pages[0], 3);
-    EXPECT_EQ(seen.pages[1], 5);
-    EXPECT_EQ(seen.pages[2], SUMMARY_PAGE_END);
+    EXPECT_EQ(seen.count, 2) << "the whole party, so that the index names an entry";
+    EXPECT_EQ(seen.index, 1);
+    EXPECT_EQ(seen.pageMask, (1 << 3) | (1 << 5));
     EXPECT_EQ(seen.playerId, TrainerInfo_GetId(SaveData_GetTrainerInfo(save_)));
     EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_TASKS), heap32Blocks_);
 

@@ -14,6 +14,7 @@
 #include "game/menu_screens/field_screen_apps.h"
 #include "game/online/online_apps.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scenes/scene_apps.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_fixture.h"
@@ -27,6 +28,7 @@
 #include "support/creature_builder.h"
 #include "support/game_data_builder.h"
 #include "support/input_script.h"
+#include "support/summary_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,7 @@ protected:
 
     void FieldFrame(const std::function<void(const std::string &)> &onApp = {})
     {
+        summaryKeys_.Frame(processes_.childProcess);
         Frame();
         if (processes_.childProcess != nullptr && !hadChild_) {
             const std::string app = AppName(processes_.childProcess);
@@ -130,7 +133,19 @@ protected:
         ASSERT_FALSE(FieldSystem_HasTask(&field_)) << "the run ended";
     }
 
+    // Four creatures of kinds 1-4 in the saved party.
+    void AddPartyOfFour()
+    {
+        test::WriteGameArchive(2, std::vector<test::Bytes>(10, test::SpeciesRecord(test::SpeciesFields {})));
+        Party *party = SaveData_GetParty(save_);
+        for (u16 species = 1; species <= 4; ++species) {
+            CreatureRecord creature = test::MakeCreature({ .species = species });
+            Party_AddCreature(party, &creature);
+        }
+    }
+
     FieldProcessBlock processes_ {};
+    test::SummaryKeys summaryKeys_;
     bool hadChild_ = false;
     std::vector<std::string> apps_;
 };
@@ -196,7 +211,12 @@ TEST_F(ScreenCommandsTest, StartAndReadPairsGiveTheScreensChosenResults)
                 b.Op(ScriptOp::GetThreeChosenSlots).Var(kFirst).Var(kSecond).Var(kThird);
             },
             "party", { 255, kUntouched, kUntouched } },
-        { "summary slot", [] { SummaryScreen_SetStandInResult(3, 0); },
+        // The summary opens on slot 1 and steps down twice by keys.
+        { "summary slot",
+            [&] {
+                AddPartyOfFour();
+                summaryKeys_.SetKeys({ SIM_BUTTON_DOWN, SIM_BUTTON_DOWN });
+            },
             [](ScriptBuilder &b) {
                 b.Op(ScriptOp::ShowPartySummary).Value(1).Op(ScriptOp::GetSummarySlot).Var(kFirst);
             },
@@ -382,14 +402,15 @@ TEST_F(ScreenCommandsTest, TheMenuWithSummariesLoopsUntilConfirmOrCancel)
     UnionRoomState room {};
     field_.unionRoomState = &room;
     PartyMenu_SetStandInResult(0, 3);
-    SummaryScreen_SetStandInResult(4, 0);
+    AddPartyOfFour();
+    summaryKeys_.SetKeys({ SIM_BUTTON_UP });
     ScriptBuilder b;
     b.Script().Op(ScriptOp::ChoosePartyCreatureWithSummary).Op(ScriptOp::SetVar).Var(kAfter).U16(1);
     b.Op(ScriptOp::GetChosenPartySlot).Var(kFirst).Op(ScriptOp::End);
     WriteMapScripts(b);
     ScriptManager_Start(&field_, kMapScript, nullptr);
     std::vector<u8> menuEntrySlots;
-    for (int i = 0; i < 40 && FieldSystem_HasTask(&field_); ++i) {
+    for (int i = 0; i < 120 && FieldSystem_HasTask(&field_); ++i) {
         FieldFrame([&](const std::string &app) {
             if (app == "summary") {
                 // The next menu ends on cancel.
@@ -401,7 +422,7 @@ TEST_F(ScreenCommandsTest, TheMenuWithSummariesLoopsUntilConfirmOrCancel)
     }
     EXPECT_FALSE(FieldSystem_HasTask(&field_));
     EXPECT_EQ(apps_, (std::vector<std::string> { "party", "summary", "party" }));
-    EXPECT_EQ(menuEntrySlots, (std::vector<u8> { 0, 4 })) << "the menu comes back on the summary's last creature";
+    EXPECT_EQ(menuEntrySlots, (std::vector<u8> { 0, 2 })) << "the menu comes back on the summary's last creature";
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(Var(kFirst), 255);
     EXPECT_EQ(UnionRoom_GetPartyChoice(&room), 2u) << "the room hears of the cancel";
