@@ -209,6 +209,7 @@ enum MoveAnimFault : u32 {
     MOVE_ANIM_FAULT_COUNT_TOO_LARGE,
     MOVE_ANIM_FAULT_START_WHILE_RUNNING,
     MOVE_ANIM_FAULT_SPINNING,       // too many opcodes in one frame
+    MOVE_ANIM_FAULT_NO_EMITTER,     // no such emitter, callback or type pair
     MOVE_ANIM_FAULT_KINDS,
 };
 
