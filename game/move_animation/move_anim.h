@@ -192,7 +192,6 @@ struct MoveAnimSystem {
     u32 bgFadeMask;
     u8 savedPriorities[4];
     u8 fault; // set by a bounded read or a handler; the loop ends the script
-    u32 particleFrames;
 };
 
 // Faults a script can have; each is counted and the last opcode kept.
@@ -239,8 +238,6 @@ u32 MoveAnim_ChooseMember(u32 member, u32 background);
 s32 MoveAnim_RunFrame(MoveAnimSystem *system);
 bool MoveAnim_IsRunning(const MoveAnimSystem *system);
 s32 MoveAnim_FreeScript(MoveAnimSystem *system);
-// The battle's drawn frame steps the animation's particle systems.
-void MoveAnim_UpdateParticles(MoveAnimSystem *system);
 
 // Counted tasks on the main task list. The data is null or a heap block
 // the task frees when it ends: a delete frees it for a task still live.

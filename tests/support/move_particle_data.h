@@ -15,7 +15,9 @@ namespace test {
 
 // Definition i has its base at (100 * (i + 1), 10 * (i + 1), 1); `behaviours`
 // are PARTICLE_DEF_* bits of gravity, magnet, spin and convergence, each
-// with its block zeroed.
+// with its block zeroed. A nonzero duration stops the emission after that
+// many frames and gives the particles as many frames of life; a one-shot
+// emitter then ends by itself.
 inline std::vector<u8> MarkedParticleResource(u32 definitions, u32 behaviours = 0, bool oneShot = false,
     u16 duration = 0)
 {
@@ -27,6 +29,8 @@ inline std::vector<u8> MarkedParticleResource(u32 definitions, u32 behaviours = 
         spec.base.offset[2] = 1;
         if (oneShot) {
             spec.base.flags |= PARTICLE_DEF_ONE_SHOT;
+        }
+        if (duration != 0) {
             spec.base.duration = duration;
             spec.base.lifetime = duration;
         }
