@@ -62,3 +62,7 @@ s32 MoveEmitter_SideSign(const MoveAnimSystem *system, u32 battler);
 void MoveEmitter_ReadVector(MoveAnimSystem *system, s32 out[3]);
 // The current slot's projection flag (1 orthographic).
 u32 MoveEmitter_CurrentProjection(const MoveAnimSystem *system);
+
+// Picture-change opcodes 68 and 69 (picture_change.cpp).
+void MoveAnimOp_ChangePicture(MoveAnimSystem *system);
+void MoveAnimOp_RestorePicture(MoveAnimSystem *system);

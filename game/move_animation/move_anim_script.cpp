@@ -327,7 +327,7 @@ constexpr MoveAnimOpcode kOpcodes[MOVE_ANIM_OPCODE_SLOTS] = {
     /* 53 */ MoveAnimOp_FreeParticles, nullptr,
     /* 55 */ nullptr, nullptr, nullptr, nullptr, nullptr,
     /* 60 */ nullptr, nullptr, MoveAnimOp_SetParticleProjection, MoveAnimOp_SetParticleFlip, Op_BranchOnSide,
-    /* 65 */ MoveAnimOp_PlayCry, MoveAnimOp_WaitForCry, Op_ClearArgs, nullptr, nullptr,
+    /* 65 */ MoveAnimOp_PlayCry, MoveAnimOp_WaitForCry, Op_ClearArgs, MoveAnimOp_ChangePicture, MoveAnimOp_RestorePicture,
     /* 70 */ Op_BranchOnCondition, Op_BranchInContest, Op_BranchOnSameSide, nullptr, nullptr,
     /* 75 */ nullptr, nullptr, nullptr, MoveAnimOp_StartSpriteEffect, nullptr,
     /* 80 */ nullptr, nullptr, nullptr, nullptr, Op_DebugPause,
@@ -343,7 +343,6 @@ bool IsLaterOpcode(u32 opcode)
     case 16: case 17: case 18: case 19: case 20: case 21:
     case 31: case 32: case 34:
     case 56: case 57: case 58: case 59: case 60: case 61:
-    case 68: case 69:
     case 73: case 74: case 75: case 76: case 77: case 79: case 80: case 81: case 82: case 83:
         return true;
     default:

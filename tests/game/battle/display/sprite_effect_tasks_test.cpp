@@ -57,7 +57,7 @@ TEST_F(SpriteEffectTasksTest, ShowingAShieldedCreaturePutsItsSwapPictureUpWhenIt
         EXPECT_EQ(RunUntilDone(20), k.doneAt);
         EXPECT_EQ(Attr(sprite, CREATURE_SPRITE_HIDDEN), k.hiddenAfter);
         EXPECT_EQ(Effects(), k.effects);
-        EXPECT_EQ(MoveAnim_GetEffectLog()->swapsShown, k.effects.empty() ? 0u : 1u);
+        EXPECT_EQ(ShowsDecoy(sprite), !k.effects.empty()) << "the swap picture put up";
         EXPECT_EQ(Display(0)->swapPictureShown, k.shownAfter);
         CreatureSprite_Delete(sprite);
         Display(0)->creatureSprite = nullptr;
