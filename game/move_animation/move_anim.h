@@ -13,10 +13,8 @@
 // Sources: move_anim.cpp (the system, its accessors and task counts),
 // move_anim_script.cpp (the opcode table and the control-flow opcodes),
 // move_anim_sound.cpp (sound opcodes and sound tasks),
-// move_anim_effect_tasks.cpp (opcodes 45 and 78, the effect tables),
-// particle_list.cpp (the particle-list stand-in of particle_list.h).
+// move_anim_effect_tasks.cpp (opcodes 45 and 78, the effect tables).
 #include "game/graphics/sprite_system.h"
-#include "game/move_animation/particle_list.h"
 #include "zul/types.h"
 
 struct BgConfig;
