@@ -53,15 +53,15 @@ inline std::vector<u8> MarkedParticleResource(u32 definitions, u32 behaviours = 
 
 // A burst of discs in a sphere: `count` a frame for `frames` frames, each
 // living `life` frames, then the emitter ends on its own.
-inline std::vector<u8> BurstParticleResource(u16 frames = 12, u16 life = 24, s32 count = 6 * FX_ONE)
+inline std::vector<u8> BurstParticleResource(u16 frames = 12, u16 life = 24, s32 count = 3 * FX_ONE)
 {
     ParticleDefinitionSpec spec = ParticleDefinitionOf(2, 0);
     ParticleDefinition &d = spec.base;
     d.flags |= PARTICLE_DEF_ONE_SHOT;
     d.perEmission = count;
-    d.radius = 2 * FX_ONE;
-    d.speedDirection = FX_ONE / 6;
-    d.baseScale = 3 * FX_ONE / 2;
+    d.radius = FX_ONE / 2;
+    d.speedDirection = FX_ONE / 24;
+    d.baseScale = FX_ONE / 3;
     d.duration = frames;
     d.lifetime = life;
     d.color = 0x03FF;

@@ -393,7 +393,8 @@ TEST_F(TrainerTasksTest, TheOpeningFlashPlaysTheTerrainsParticlesAndFlashesInThe
         EXPECT_EQ(liveByFrame[0], 2u) << "both loaded, the first burst started";
         EXPECT_EQ(*std::max_element(liveByFrame.begin(), liveByFrame.end()), 2u);
         EXPECT_EQ(liveByFrame[18], 1u) << "the first burst over and its system freed, the second waiting";
-        EXPECT_EQ(liveByFrame[22], 1u) << "the second burst";
+        // Members below 5 have no emitters to count: their systems go at once.
+        EXPECT_EQ(liveByFrame[22], k.particle >= 5 ? 1u : 0u) << "the second burst";
         EXPECT_EQ(liveByFrame.back(), 0u);
         ASSERT_GT(mainBg.size(), 50u);
         EXPECT_EQ(mainBg[8], 0) << "before frame 10";
