@@ -472,9 +472,9 @@ bool OpeningCopies(const SendOutRecord *r)
 
 void MakeCopies(SendOutRecord *r)
 {
-    u8 types[BATTLE_MAX_BATTLERS];
-    BattleSystem_GetBattlerKinds(r->system, types);
-    r->copies = BattlerSpriteCopies_New(BATTLE_HEAP, BATTLER_SPRITE_COPIES_ALL, types);
+    BattlerSpriteSource source;
+    BattleDisplay_FillSpriteSource(r->system, &source);
+    r->copies = BattlerSpriteCopies_NewAll(&source, BATTLE_HEAP);
 }
 
 void FreeCopies(SendOutRecord *r)

@@ -228,6 +228,20 @@ void BattleDisplay_StartEffect(
     BattleDisplay_StartMoveAnimation(system, display, anim, &request);
 }
 
+void BattleDisplay_FillSpriteSource(BattleSystem *system, BattlerSpriteSource *source)
+{
+    std::memset(source, 0, sizeof *source);
+    source->spriteSystem = system->spriteSystem;
+    source->spriteManager = system->spriteManager;
+    source->paletteData = system->paletteData;
+    BattleSystem_GetBattlerKinds(system, source->battlerTypes);
+    for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
+        source->pictures[i] = BattleSystem_GetCreaturePicture(system, i);
+        BattlerDisplay *display = i < system->battlerCount ? system->battlers[i] : nullptr;
+        source->creatureSprites[i] = display != nullptr ? display->creatureSprite : nullptr;
+    }
+}
+
 void BattleDisplay_BuildPictureChangeRecord(
     BattleSystem *system, const u8 *appearance, PictureChangeRecord *data, u32 battler)
 {

@@ -15,6 +15,7 @@
 // commands end as if it had. Heap 5; main thread.
 //
 // Sources: move_animation_commands.cpp.
+#include "game/move_animation/battler_sprite_copies.h"
 #include "game/move_animation/picture_change.h"
 #include "zul/types.h"
 
@@ -75,6 +76,8 @@ void BattleDisplay_StartMoveAnimation(
 void BattleDisplay_StartEffect(
     BattleSystem *system, BattlerDisplay *display, MoveAnimSystem *anim, u32 effect, const u8 *appearance);
 // The record for the battler from the looks block and the battle system.
+// The battle's graphics for sprite copies of its battlers.
+void BattleDisplay_FillSpriteSource(BattleSystem *system, BattlerSpriteSource *source);
 void BattleDisplay_BuildPictureChangeRecord(
     BattleSystem *system, const u8 *appearance, PictureChangeRecord *data, u32 battler);
 // One frame of the swap for the display's battler; true once it has

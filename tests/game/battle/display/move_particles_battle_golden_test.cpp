@@ -80,6 +80,8 @@ TEST_F(MoveParticlesBattleGoldenTest, ABurstOnTheFoeThenTheFoeTakesThePlayersPic
         GlobalOam_HideAllMain(HEAP_ID_APPLICATION);
         GlobalOam_HideAllSub(HEAP_ID_APPLICATION);
         ParticleSystem_ClearSlots();
+        // The bursts' random numbers as a fresh program draws them.
+        ParticleRandom_SetState(0);
         test::DemoFighter player { .species = 7, .hp = 90, .attack = 20, .defense = 40, .speed = 20 };
         test::DemoFighter trainer { .species = 16, .hp = 90, .attack = 20, .defense = 40 };
         trainer.move = test::kDemoRecoilMove;
