@@ -6,6 +6,7 @@
 #include "game/move_animation/battler_sprite_copies.h"
 #include "game/system/frame/vram_transfer.h"
 #include "support/assert_counter.h"
+#include "support/battle_graphics_data.h"
 
 namespace {
 
@@ -188,6 +189,29 @@ TEST_F(SpriteEffectTasksTest, CopiesOfEveryBattlerTakeTheirIdsFromBattler255AndS
     EXPECT_NE(SpriteSystem_GetPaletteProxy(system_->spriteManager, 65557), nullptr);
     BattlerSpriteCopies_Free(two);
     EXPECT_EQ(SpriteSystem_GetPaletteProxy(system_->spriteManager, 65557), nullptr) << "unloaded with the set";
+}
+
+TEST_F(SpriteEffectTasksTest, AHiddenBattlerGetsAHiddenCopyAndAShortFrameGetsNone)
+{
+    CreatureSprite *sprite = PlaceSprite(0);
+    CreatureSprite_SetAttribute(sprite, CREATURE_SPRITE_HIDDEN, 1);
+    BattlerSpriteSource source;
+    BattleDisplay_FillSpriteSource(system_, &source);
+    BattlerSpriteCopies *hidden = BattlerSpriteCopies_New(&source, BATTLE_HEAP, 0);
+    ASSERT_NE(BattlerSpriteCopies_GetSprite(hidden, 0), nullptr);
+    EXPECT_EQ(SpriteHandle_GetDrawFlag(BattlerSpriteCopies_GetSprite(hidden, 0)), 0u);
+    BattlerSpriteCopies_Free(hidden);
+    const u32 blocks = Heap_GetBlockCount(BATTLE_HEAP);
+    for (u32 member : { 75u, 76u, 77u, 78u }) {
+        SCOPED_TRACE(member);
+        test::WritePlatformArchive({ member });
+        BattlerSpriteCopies *copies = BattlerSpriteCopies_New(&source, BATTLE_HEAP, 0);
+        ASSERT_NE(copies, nullptr);
+        EXPECT_EQ(BattlerSpriteCopies_GetSprite(copies, 0), nullptr);
+        EXPECT_EQ(copies->resourceIds[0], -1);
+        BattlerSpriteCopies_Free(copies);
+        EXPECT_EQ(Heap_GetBlockCount(BATTLE_HEAP), blocks) << "what did load went back";
+    }
 }
 
 TEST_F(SpriteEffectTasksTest, ASecondShowKeepsTheFirstCopyAndAHideWithoutOneFreesNothing)
