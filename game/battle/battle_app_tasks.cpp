@@ -10,6 +10,7 @@
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/sprite_system.h"
 #include "game/move_animation/move_anim.h"
+#include "game/move_animation/move_anim_particles.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/vram_transfer.h"
@@ -106,7 +107,7 @@ void BattleApp_DisplayTask(SysTask *, void *data)
         return;
     }
     if (system->displayState == kDisplayNormal) {
-        MoveAnim_UpdateParticles(system->moveAnim);
+        MoveAnimParticle_DrawAndUpdateAll();
     }
     if (system->creatureSprites != nullptr) {
         CreatureSprite_DrawAll(system->creatureSprites);

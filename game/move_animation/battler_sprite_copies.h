@@ -1,32 +1,48 @@
 #pragma once
-// Stands in for the move-animation subsystem's sprite copies of the
-// battlers' pictures (the 2D copies move animations draw over) until that
-// subsystem builds them: a set keeps its battler and that battler's type
-// and draws nothing. The real set takes the battle's sprite system,
-// manager and pictures; this one is handed the battler types instead.
-// Every make and free is counted for tests. The move-animation issue
-// replaces it.
+// Hardware-sprite copies of the battlers' creature pictures, which move
+// animations, the ball throw and the battle draw over or in place of the
+// 3D pictures: one sprite per battler with a creature sprite, its frame
+// resources from archive 27 (members 75-78) under id battler x 5000 + 55555
+// + the copied battler, the battler's 3,200 bytes of characters sent to it
+// at the next V-blank and its palette loaded into the OBJ palette. Battlers
+// without an active creature sprite, or a missing archive, get no sprite.
 //
 // Sources: battler_sprite_copies.cpp.
+#include "game/move_animation/move_anim.h"
 #include "zul/types.h"
 
 inline constexpr u32 BATTLER_SPRITE_COPIES_ALL = 255;
+inline constexpr u32 BATTLER_SPRITE_COPIES_ARCHIVE = 27;
+
+// What the battle hands over of its graphics.
+struct BattlerSpriteSource {
+    SpriteSystem *spriteSystem;
+    SpriteManager *spriteManager;
+    PaletteData *paletteData;
+    BattleCreaturePicture *pictures[MOVE_ANIM_BATTLERS];
+    u8 battlerTypes[MOVE_ANIM_BATTLERS];
+    CreatureSprite *creatureSprites[MOVE_ANIM_BATTLERS];
+};
 
 struct BattlerSpriteCopies {
     u32 heapId;
     u32 battler;
-    u8 battlerTypes[4];
+    SpriteSystem *spriteSystem;
+    SpriteManager *spriteManager;
+    PaletteData *paletteData;
+    s32 resourceIds[MOVE_ANIM_BATTLERS];
+    SpriteHandle *sprites[MOVE_ANIM_BATTLERS];
+    BattleCreaturePicture *pictures[MOVE_ANIM_BATTLERS];
+    u8 battlerTypes[MOVE_ANIM_BATTLERS];
+    CreatureSprite *creatureSprites[MOVE_ANIM_BATTLERS];
 };
 
-// Null when the heap has no room.
-BattlerSpriteCopies *BattlerSpriteCopies_New(u32 heapId, u32 battler, const u8 *battlerTypes);
+// Null when the heap has no room; battler 255 copies every battler.
+BattlerSpriteCopies *BattlerSpriteCopies_New(const BattlerSpriteSource *battle, u32 heapId, u32 battler);
+BattlerSpriteCopies *BattlerSpriteCopies_NewAll(const BattlerSpriteSource *battle, u32 heapId);
 // The type of the set's battler; 255 for a set of all battlers.
 u32 BattlerSpriteCopies_GetType(const BattlerSpriteCopies *copies);
 void BattlerSpriteCopies_Free(BattlerSpriteCopies *copies);
-
-struct BattlerSpriteCopiesLog {
-    u32 made;
-    u32 freed;
-};
-const BattlerSpriteCopiesLog *BattlerSpriteCopies_GetLog();
-void BattlerSpriteCopies_ResetLog();
+inline constexpr auto BattlerSpriteCopies_Delete = BattlerSpriteCopies_Free;
+// The copy's sprite of a battler, or null.
+SpriteHandle *BattlerSpriteCopies_GetSprite(const BattlerSpriteCopies *copies, u32 battler);

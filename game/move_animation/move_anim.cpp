@@ -296,13 +296,6 @@ s32 MoveAnim_FreeScript(MoveAnimSystem *system)
     return 1;
 }
 
-void MoveAnim_UpdateParticles(MoveAnimSystem *system)
-{
-    if (system != nullptr) {
-        system->particleFrames++;
-    }
-}
-
 SysTask *MoveAnim_StartTask(u32 kind, MoveAnimSystem *system, void (*function)(SysTask *, void *), void *data, u32 priority)
 {
     if (kind == MOVE_ANIM_TASK_EFFECT) {

@@ -13,10 +13,8 @@
 // Sources: move_anim.cpp (the system, its accessors and task counts),
 // move_anim_script.cpp (the opcode table and the control-flow opcodes),
 // move_anim_sound.cpp (sound opcodes and sound tasks),
-// move_anim_effect_tasks.cpp (opcodes 45 and 78, the effect tables),
-// particle_list.cpp (the particle-list stand-in of particle_list.h).
+// move_anim_effect_tasks.cpp (opcodes 45 and 78, the effect tables).
 #include "game/graphics/sprite_system.h"
-#include "game/move_animation/particle_list.h"
 #include "zul/types.h"
 
 struct BgConfig;
@@ -192,7 +190,6 @@ struct MoveAnimSystem {
     u32 bgFadeMask;
     u8 savedPriorities[4];
     u8 fault; // set by a bounded read or a handler; the loop ends the script
-    u32 particleFrames;
 };
 
 // Faults a script can have; each is counted and the last opcode kept.
@@ -209,6 +206,7 @@ enum MoveAnimFault : u32 {
     MOVE_ANIM_FAULT_COUNT_TOO_LARGE,
     MOVE_ANIM_FAULT_START_WHILE_RUNNING,
     MOVE_ANIM_FAULT_SPINNING,       // too many opcodes in one frame
+    MOVE_ANIM_FAULT_NO_EMITTER,     // no such emitter, callback or type pair
     MOVE_ANIM_FAULT_KINDS,
 };
 
@@ -238,8 +236,6 @@ u32 MoveAnim_ChooseMember(u32 member, u32 background);
 s32 MoveAnim_RunFrame(MoveAnimSystem *system);
 bool MoveAnim_IsRunning(const MoveAnimSystem *system);
 s32 MoveAnim_FreeScript(MoveAnimSystem *system);
-// The battle's drawn frame steps the animation's particle systems.
-void MoveAnim_UpdateParticles(MoveAnimSystem *system);
 
 // Counted tasks on the main task list. The data is null or a heap block
 // the task frees when it ends: a delete frees it for a task still live.

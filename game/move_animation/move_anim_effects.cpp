@@ -50,16 +50,6 @@ s32 MoveAnim_StartEffect(MoveAnimSystem *system, u32 effect, u32 attacker, u32 d
     return MoveAnim_Start(system, &params, effect, &environment);
 }
 
-void MoveAnim_ShowPictureSwap(u32)
-{
-    sLog.swapsShown++;
-}
-
-void MoveAnim_RestorePicture(u32)
-{
-    sLog.restored++;
-}
-
 const MoveAnimEffectLog *MoveAnim_GetEffectLog()
 {
     return &sLog;

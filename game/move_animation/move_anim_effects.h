@@ -3,8 +3,7 @@
 // MoveAnim_StartEffect plays member `effect` of archive 63 for the two
 // battlers with no sprites to draw with. Every start of an animation is
 // logged (archive, member as given, attacker; the first 32 kept) with the
-// records of the last one. The battler picture swaps stand in for the
-// picture-change opcodes until they are built: each call is only counted.
+// records of the last one.
 //
 // Sources: move_anim_effects.cpp.
 #include "game/move_animation/move_anim.h"
@@ -14,16 +13,11 @@ inline constexpr u32 MOVE_ANIM_EFFECT_LOG = 32;
 
 // Nothing without a system; 1 when the script was loaded and runs.
 s32 MoveAnim_StartEffect(MoveAnimSystem *system, u32 effect, u32 attacker, u32 defender);
-// A battler's picture replaced by its swap picture and back.
-void MoveAnim_ShowPictureSwap(u32 battler);
-void MoveAnim_RestorePicture(u32 battler);
 
 struct MoveAnimEffectLog {
     u32 count;
     u32 effects[MOVE_ANIM_EFFECT_LOG];
     u32 battlers[MOVE_ANIM_EFFECT_LOG];
-    u32 swapsShown;
-    u32 restored;
     // The archive of each start: 63 for an effect, 8 for a move.
     u32 archives[MOVE_ANIM_EFFECT_LOG];
 };

@@ -1,6 +1,7 @@
 #pragma once
 // What the system's sources share inside the module: the frame steps, the
 // opcode handlers of each source and the end of live tasks.
+#include "fx/fx_types.h"
 #include "game/move_animation/move_anim.h"
 
 using MoveAnimOpcode = void (*)(MoveAnimSystem *system);
@@ -37,3 +38,31 @@ void MoveAnimOp_WaitForCry(MoveAnimSystem *system);
 // Effect opcodes (move_anim_effect_tasks.cpp).
 void MoveAnimOp_StartEffect(MoveAnimSystem *system);
 void MoveAnimOp_StartSpriteEffect(MoveAnimSystem *system);
+
+// Particle opcodes (move_anim_particles.cpp).
+void MoveAnimOp_MakeEmitter(MoveAnimSystem *system);
+void MoveAnimOp_MakeEmitterInSlot(MoveAnimSystem *system);
+void MoveAnimOp_MakeEmitterAcross(MoveAnimSystem *system);
+void MoveAnimOp_MakeEmitterAlongside(MoveAnimSystem *system);
+void MoveAnimOp_WaitForEmitters(MoveAnimSystem *system);
+void MoveAnimOp_LoadParticles(MoveAnimSystem *system);
+void MoveAnimOp_LoadDebugParticles(MoveAnimSystem *system);
+void MoveAnimOp_FreeParticles(MoveAnimSystem *system);
+void MoveAnimOp_SetParticleProjection(MoveAnimSystem *system);
+void MoveAnimOp_SetParticleFlip(MoveAnimSystem *system);
+
+// The system an emitter callback works for (emitter_callbacks.cpp).
+MoveAnimSystem *MoveEmitter_CallbackSystem();
+// Runs a callback on a scratch emitter that has no behaviours, so that an
+// emitter that could not be made still reads its lists past.
+void MoveEmitter_RunDetached(MoveAnimSystem *system, u32 callback);
+// The mirroring sign of a battler: -1 on the opponent's side.
+s32 MoveEmitter_SideSign(const MoveAnimSystem *system, u32 battler);
+// A 3-word list, zero when its count word is wrong.
+void MoveEmitter_ReadVector(MoveAnimSystem *system, s32 out[3]);
+// The current slot's projection flag (1 orthographic).
+u32 MoveEmitter_CurrentProjection(const MoveAnimSystem *system);
+
+// Picture-change opcodes 68 and 69 (picture_change.cpp).
+void MoveAnimOp_ChangePicture(MoveAnimSystem *system);
+void MoveAnimOp_RestorePicture(MoveAnimSystem *system);

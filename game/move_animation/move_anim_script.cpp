@@ -1,6 +1,7 @@
 #include "game/graphics/bg_config.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_internal.h"
+#include "game/move_animation/move_anim_particles.h"
 #include "game/system/input/input.h"
 #include "gx/gx_window_regs.h"
 
@@ -94,10 +95,7 @@ void EndStep(MoveAnimSystem *system)
         return;
     }
     u32 live = system->effectTasks + system->soundTasks;
-    for (void *emitter : system->context->emitters) {
-        live += emitter != nullptr ? 1 : 0;
-    }
-    if (live != 0) {
+    if (live != 0 || MoveAnim_HasLiveEmitters(system)) {
         system->waitCounter = 1;
         system->soundWaitFrames = 0;
         return;
@@ -323,11 +321,13 @@ constexpr MoveAnimOpcode kOpcodes[MOVE_ANIM_OPCODE_SLOTS] = {
     /* 30 */ Op_BranchOnArg, nullptr, nullptr, Op_BranchOnFlag, nullptr,
     /* 35 */ MoveAnimOp_PanSweepFixed, MoveAnimOp_PanSweepMirrored, nullptr, nullptr, nullptr,
     /* 40 */ nullptr, nullptr, nullptr, nullptr, MoveAnimOp_StopSound,
-    /* 45 */ MoveAnimOp_StartEffect, nullptr, nullptr, nullptr, nullptr,
-    /* 50 */ nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 45 */ MoveAnimOp_StartEffect, MoveAnimOp_MakeEmitter, MoveAnimOp_MakeEmitterInSlot,
+    /* 48 */ MoveAnimOp_MakeEmitterAcross, MoveAnimOp_MakeEmitterAlongside,
+    /* 50 */ MoveAnimOp_WaitForEmitters, MoveAnimOp_LoadParticles, MoveAnimOp_LoadDebugParticles,
+    /* 53 */ MoveAnimOp_FreeParticles, nullptr,
     /* 55 */ nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 60 */ nullptr, nullptr, nullptr, nullptr, Op_BranchOnSide,
-    /* 65 */ MoveAnimOp_PlayCry, MoveAnimOp_WaitForCry, Op_ClearArgs, nullptr, nullptr,
+    /* 60 */ nullptr, nullptr, MoveAnimOp_SetParticleProjection, MoveAnimOp_SetParticleFlip, Op_BranchOnSide,
+    /* 65 */ MoveAnimOp_PlayCry, MoveAnimOp_WaitForCry, Op_ClearArgs, MoveAnimOp_ChangePicture, MoveAnimOp_RestorePicture,
     /* 70 */ Op_BranchOnCondition, Op_BranchInContest, Op_BranchOnSameSide, nullptr, nullptr,
     /* 75 */ nullptr, nullptr, nullptr, MoveAnimOp_StartSpriteEffect, nullptr,
     /* 80 */ nullptr, nullptr, nullptr, nullptr, Op_DebugPause,
@@ -342,9 +342,7 @@ bool IsLaterOpcode(u32 opcode)
     case 8: case 9:
     case 16: case 17: case 18: case 19: case 20: case 21:
     case 31: case 32: case 34:
-    case 46: case 47: case 48: case 49: case 50: case 51: case 52: case 53:
-    case 56: case 57: case 58: case 59: case 60: case 61: case 62: case 63:
-    case 68: case 69:
+    case 56: case 57: case 58: case 59: case 60: case 61:
     case 73: case 74: case 75: case 76: case 77: case 79: case 80: case 81: case 82: case 83:
         return true;
     default:
@@ -396,6 +394,7 @@ void MoveAnim_EndScript(MoveAnimSystem *system)
     }
     system->soundWaitFrames = 0;
     system->endStarted = 0;
+    MoveAnim_FreeParticleSystems(system);
     std::memset(system->callStack, 0, sizeof system->callStack);
     std::memset(system->callUsed, 0, sizeof system->callUsed);
     std::memset(system->loops, 0, sizeof system->loops);

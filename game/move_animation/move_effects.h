@@ -6,7 +6,10 @@
 // needs missing starts no task.
 //
 // Sources: move_anim_effect_tasks.cpp (the tables and opcodes 45 and 78),
-// move_effects_utility.cpp (effects 0-3, 40, 62, 74 and 78).
+// move_effects_utility.cpp (effects 0-3, 40, 62, 74 and 78),
+// emitter_paths.cpp (effects 65, 66, 72 and 73: an emitter carried along a
+// line, an arc, a circle or up to the sky; an empty emitter slot starts no
+// task).
 #include "game/graphics/sprite_system.h"
 #include "zul/types.h"
 
@@ -31,3 +34,7 @@ void MoveEffect_SetBattlersHidden(MoveAnimSystem *system);
 void MoveEffect_PlaceBattlerHome(MoveAnimSystem *system);
 void MoveEffect_GrayscaleBg(MoveAnimSystem *system);
 void MoveEffect_AnimateOwnSprites(MoveAnimSystem *system);
+void MoveEffect_MoveEmitterLine(MoveAnimSystem *system);
+void MoveEffect_MoveEmitterArc(MoveAnimSystem *system);
+void MoveEffect_MoveEmitterCircle(MoveAnimSystem *system);
+void MoveEffect_MoveEmitterVertical(MoveAnimSystem *system);

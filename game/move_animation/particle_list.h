@@ -1,38 +1,49 @@
 #pragma once
-// Stands in for the move-animation subsystem's particle list (the battle's
-// particle effects outside a script) until the particle issue builds it:
-// a list keeps the effects added to it (at most 16; one more is refused
-// with null); an effect ends in the frame it starts, and the list logs the
-// resources of the effects it made.
+// A list of up to 16 particle systems whose emitters all start together,
+// for the battle's effects outside a script (the opening flash): each entry
+// loads one member of archive 29 at once, starts every emitter the member
+// has, and a task of its own frees the system once its last emitter has
+// ended. A full list gives null; freeing the list first stops what still
+// runs, so no task outlives its entry.
+//
+// Sources: particle_list.cpp.
 #include "zul/types.h"
 
-inline constexpr u32 MOVE_ANIM_PARTICLE_EFFECTS = 16;
+struct ParticleSystem;
+struct SysTask;
 
-struct MoveAnimParticleEffect {
-    u32 resource;
-    u32 count;
-    u32 started;
+inline constexpr u32 PARTICLE_LIST_ENTRIES = 16;
+inline constexpr u32 PARTICLE_LIST_TASK_PRIORITY = 1000;
+
+struct ParticleListSpec {
+    u32 member;
+    u32 projection;
 };
 
-struct MoveAnimParticleList {
+struct ParticleListEntry {
+    u32 slot;
     u32 heapId;
-    u32 count;
-    MoveAnimParticleEffect effects[MOVE_ANIM_PARTICLE_EFFECTS];
+    u32 member;
+    u32 projection;
+    ParticleSystem *particles;
+    SysTask *task;
+    u32 emitterCount;
+    u32 active;
+};
+
+struct ParticleEffectList {
+    u32 heapId;
+    u32 callerValue;
+    ParticleListEntry *entries[PARTICLE_LIST_ENTRIES];
 };
 
 // Null when the heap has no room.
-MoveAnimParticleList *MoveAnim_CreateParticleList(u32 heapId);
-MoveAnimParticleEffect *MoveAnim_AddParticleEffect(MoveAnimParticleList *list, u32 resource, u32 count);
-void MoveAnim_StartParticleEffect(MoveAnimParticleEffect *effect);
-bool MoveAnim_IsParticleEffectRunning(const MoveAnimParticleEffect *effect);
-void MoveAnim_FreeParticleList(MoveAnimParticleList *list);
-
-// The resources of the effects added and the effects started since the
-// last reset (the first 8 kept).
-struct MoveAnimParticleLog {
-    u32 added;
-    u32 started;
-    u32 resources[8];
-};
-const MoveAnimParticleLog *MoveAnim_GetParticleLog();
-void MoveAnim_ResetParticleLog();
+ParticleEffectList *ParticleList_New(u32 heapId, const u32 *callerValue);
+// Null for a full list (or no room).
+ParticleListEntry *ParticleList_Add(ParticleEffectList *list, const ParticleListSpec *spec);
+void ParticleListEntry_Start(ParticleListEntry *entry);
+u32 ParticleListEntry_IsActive(const ParticleListEntry *entry);
+void ParticleList_StopAll(ParticleEffectList *list);
+void ParticleList_Free(ParticleEffectList *list);
+// 0 for a member outside 5-26.
+u32 ParticleList_GetEmitterCount(u32 member);

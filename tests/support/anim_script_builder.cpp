@@ -20,6 +20,9 @@ const std::map<std::string, u32> kOpcodes = {
     { "own_manager", 56 }, { "branch_side", 64 }, { "cry", 65 }, { "wait_cry", 66 }, { "clear_args", 67 },
     { "branch_condition", 70 }, { "branch_contest", 71 }, { "branch_same_side", 72 }, { "sprite_manager", 73 },
     { "sprite_effect", 78 }, { "debug_pause", 84 },
+    { "emitter_slot", 47 }, { "emitter_across", 48 }, { "emitter_alongside", 49 }, { "load_particles", 51 },
+    { "load_debug_particles", 52 }, { "free_particles", 53 }, { "particle_projection", 62 }, { "particle_flip", 63 },
+    { "picture_change", 68 }, { "picture_restore", 69 },
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/battle_gauge_data.h"
+#include "support/battler_copy_data.h"
 #include "support/creature_picture_fixture.h"
 #include "support/display_scene.h"
 #include "support/g2d_banks.h"
@@ -106,6 +107,7 @@ inline void WritePlatformArchive(const std::set<u32> &shortMembers = {})
     }
     AddPartyLineupMembers(members);
     AddMenuCursorMembers(members);
+    AddBattlerCopyMembers(members);
     for (u32 m : shortMembers) {
         members[m] = std::vector<u8>(4);
     }

@@ -17,6 +17,7 @@
 #include "game/system/window/window_frame.h"
 #include "support/archive_builder.h"
 #include "support/battle_gauge_data.h"
+#include "support/battler_copy_data.h"
 #include "support/char_layout.h"
 #include "support/display_scene.h"
 #include "support/font_file_builder.h"
@@ -270,6 +271,7 @@ inline void WriteBattleGraphicsArchives()
     AddLevelUpPanelMembers(objects);
     AddPartyLineupMembers(objects);
     AddGaugeMembers(objects);
+    AddBattlerCopyMembers(objects);
     WriteDataFile(Archive_GetPath(27), BuildArchive(objects));
     WriteDataFile(Archive_GetPath(147), BuildArchive({ std::vector<u8>(32, 2) }));
 }

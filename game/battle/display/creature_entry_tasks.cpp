@@ -14,6 +14,7 @@
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/creature_sprite_anim.h"
 #include "game/graphics/sprite_system.h"
+#include "game/move_animation/particle_list.h"
 #include "game/move_animation/ball_seal.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/move_animation/battler_sprite_copies.h"
@@ -273,7 +274,7 @@ void BattleDisplay_EndCreatureTasks(BattleSystem *system)
         } else if (func == BattleDisplay_WildAppearTask || func == BattleDisplay_WildDropInTask) {
             Sound_SetKeepPreviousCry(false);
         } else if (func == BattleDisplay_OpeningFlashTask) {
-            MoveAnim_FreeParticleList(static_cast<OpeningFlashRecord *>(data)->particles);
+            ParticleList_Free(static_cast<OpeningFlashRecord *>(data)->particles);
         }
         Heap_Free(data);
         SysTask_Remove(task);
@@ -471,9 +472,9 @@ bool OpeningCopies(const SendOutRecord *r)
 
 void MakeCopies(SendOutRecord *r)
 {
-    u8 types[BATTLE_MAX_BATTLERS];
-    BattleSystem_GetBattlerKinds(r->system, types);
-    r->copies = BattlerSpriteCopies_New(BATTLE_HEAP, BATTLER_SPRITE_COPIES_ALL, types);
+    BattlerSpriteSource source;
+    BattleDisplay_FillSpriteSource(r->system, &source);
+    r->copies = BattlerSpriteCopies_NewAll(&source, BATTLE_HEAP);
 }
 
 void FreeCopies(SendOutRecord *r)

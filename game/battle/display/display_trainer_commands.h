@@ -56,14 +56,14 @@ struct TrainerTaskRecord {
     u8 throwPose;
 };
 
-struct MoveAnimParticleEffect;
-struct MoveAnimParticleList;
+struct ParticleEffectList;
+struct ParticleListEntry;
 
 // The opening flash's record (command 1).
 struct OpeningFlashRecord {
     BattleSystem *system;
-    MoveAnimParticleList *particles;
-    MoveAnimParticleEffect *effects[2];
+    ParticleEffectList *particles;
+    ParticleListEntry *effects[2];
     u8 state;
     u8 frame;
     u8 brightness;

@@ -89,12 +89,12 @@ bool BattleDisplay_StepSwap(BattleSystem *system, BattlerDisplay *display, MoveA
         if (!AnimDone(anim)) {
             return false;
         }
-        BattlerAnimData data;
-        BattleDisplay_BuildBattlerAnimData(system, appearance, &data, display->battler);
+        PictureChangeRecord data;
+        BattleDisplay_BuildPictureChangeRecord(system, appearance, &data, display->battler);
         if (swap->up != 0) {
-            MoveAnim_ShowPictureSwap(static_cast<u32>(data.battler));
+            CreatureSpriteData_SetDecoy(&data, BATTLE_HEAP);
         } else {
-            MoveAnim_RestorePicture(static_cast<u32>(data.battler));
+            CreatureSpriteData_Restore(&data, BATTLE_HEAP);
         }
         BattleDisplay_StartEffect(system, display, anim, ANIM_EFFECT_SWAP_UP, appearance);
         swap->step = 2;
@@ -228,8 +228,22 @@ void BattleDisplay_StartEffect(
     BattleDisplay_StartMoveAnimation(system, display, anim, &request);
 }
 
-void BattleDisplay_BuildBattlerAnimData(
-    BattleSystem *system, const u8 *appearance, BattlerAnimData *data, u32 battler)
+void BattleDisplay_FillSpriteSource(BattleSystem *system, BattlerSpriteSource *source)
+{
+    std::memset(source, 0, sizeof *source);
+    source->spriteSystem = system->spriteSystem;
+    source->spriteManager = system->spriteManager;
+    source->paletteData = system->paletteData;
+    BattleSystem_GetBattlerKinds(system, source->battlerTypes);
+    for (u32 i = 0; i < BATTLE_MAX_BATTLERS; i++) {
+        source->pictures[i] = BattleSystem_GetCreaturePicture(system, i);
+        BattlerDisplay *display = i < system->battlerCount ? system->battlers[i] : nullptr;
+        source->creatureSprites[i] = display != nullptr ? display->creatureSprite : nullptr;
+    }
+}
+
+void BattleDisplay_BuildPictureChangeRecord(
+    BattleSystem *system, const u8 *appearance, PictureChangeRecord *data, u32 battler)
 {
     std::memset(data, 0, sizeof *data);
     data->battler = static_cast<s32>(battler);
@@ -336,12 +350,12 @@ void PictureSwapCommand(BattleSystem *system, BattlerDisplay *display, bool swap
     if (BattleDisplay_AckWithoutSprite(system, display)) {
         return;
     }
-    BattlerAnimData data;
-    BattleDisplay_BuildBattlerAnimData(system, display->commandArea + ANIM_REQUEST_APPEARANCE, &data, display->battler);
+    PictureChangeRecord data;
+    BattleDisplay_BuildPictureChangeRecord(system, display->commandArea + ANIM_REQUEST_APPEARANCE, &data, display->battler);
     if (swapUp) {
-        MoveAnim_ShowPictureSwap(static_cast<u32>(data.battler));
+        CreatureSpriteData_SetDecoy(&data, BATTLE_HEAP);
     } else {
-        MoveAnim_RestorePicture(static_cast<u32>(data.battler));
+        CreatureSpriteData_Restore(&data, BATTLE_HEAP);
     }
     Done(system, display);
 }

@@ -15,6 +15,8 @@
 // commands end as if it had. Heap 5; main thread.
 //
 // Sources: move_animation_commands.cpp.
+#include "game/move_animation/battler_sprite_copies.h"
+#include "game/move_animation/picture_change.h"
 #include "zul/types.h"
 
 struct BattleContext;
@@ -38,19 +40,6 @@ inline constexpr u32 ANIM_EFFECT_SHIELD_DOWN = 26;
 inline constexpr u32 MOVE_FLAG_KEEPS_GAUGES = 1u << 6;
 inline constexpr u32 MOVE_FLAG_HIDES_SHADOWS = 1u << 7;
 
-// A battler's picture record, sprite and looks for a picture swap.
-struct BattlerAnimData {
-    s32 battler;
-    s32 source;
-    BattleCreaturePicture *pictures[4];
-    CreatureSprite *creatureSprites[4];
-    u16 species[4];
-    u8 gender[4];
-    u8 shiny[4];
-    u8 form[4];
-    u32 personality[4];
-    u8 battlerTypes[4];
-};
 
 // A swap picture taken down (effect 15, the battler's own picture, effect
 // 16, the display's flag 0) or put up (its swap picture, flag 1), one
@@ -87,8 +76,10 @@ void BattleDisplay_StartMoveAnimation(
 void BattleDisplay_StartEffect(
     BattleSystem *system, BattlerDisplay *display, MoveAnimSystem *anim, u32 effect, const u8 *appearance);
 // The record for the battler from the looks block and the battle system.
-void BattleDisplay_BuildBattlerAnimData(
-    BattleSystem *system, const u8 *appearance, BattlerAnimData *data, u32 battler);
+// The battle's graphics for sprite copies of its battlers.
+void BattleDisplay_FillSpriteSource(BattleSystem *system, BattlerSpriteSource *source);
+void BattleDisplay_BuildPictureChangeRecord(
+    BattleSystem *system, const u8 *appearance, PictureChangeRecord *data, u32 battler);
 // One frame of the swap for the display's battler; true once it has
 // ended (step back at 0).
 bool BattleDisplay_StepSwap(BattleSystem *system, BattlerDisplay *display, MoveAnimSystem *anim,

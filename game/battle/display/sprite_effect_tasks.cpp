@@ -187,9 +187,9 @@ void BattleDisplay_PictureCopyShowTask(SysTask *task, void *data)
         // Two shows without a hide between: the copy made first is kept.
         Debug_AssertFailed();
     } else {
-        u8 types[BATTLE_MAX_BATTLERS];
-        BattleSystem_GetBattlerKinds(r->system, types);
-        display->pictureCopy = BattlerSpriteCopies_New(BATTLE_HEAP, r->battler, types);
+        BattlerSpriteSource source;
+        BattleDisplay_FillSpriteSource(r->system, &source);
+        display->pictureCopy = BattlerSpriteCopies_New(&source, BATTLE_HEAP, r->battler);
     }
     r->state = 1;
 }

@@ -11,6 +11,7 @@
 #include "game/graphics/palette_blink.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/sprite_system.h"
+#include "game/move_animation/particle_list.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/move_animation/move_anim.h"
 #include "game/sound/sound.h"
@@ -426,7 +427,7 @@ void StepFlashFrame(OpeningFlashRecord *r)
         }
     }
     if (r->frame == 20) {
-        MoveAnim_StartParticleEffect(r->effects[1]);
+        ParticleListEntry_Start(r->effects[1]);
     }
     if (r->frame == 23) {
         Sound_PlayEffect(kFlashSoundLate);
@@ -595,10 +596,12 @@ void BattleDisplay_OpeningFlashTask(SysTask *task, void *data)
     switch (r->state) {
     case 0: {
         const u32 resource = BattleDisplay_GetOpeningParticleResource(BattleSystem_GetTerrain(r->system));
-        r->particles = MoveAnim_CreateParticleList(BATTLE_HEAP);
-        r->effects[0] = MoveAnim_AddParticleEffect(r->particles, resource, 1);
-        r->effects[1] = MoveAnim_AddParticleEffect(r->particles, resource + 1, 1);
-        MoveAnim_StartParticleEffect(r->effects[0]);
+        r->particles = ParticleList_New(BATTLE_HEAP, nullptr);
+        const ParticleListSpec first { resource, 1 };
+        const ParticleListSpec second { resource + 1, 1 };
+        r->effects[0] = ParticleList_Add(r->particles, &first);
+        r->effects[1] = ParticleList_Add(r->particles, &second);
+        ParticleListEntry_Start(r->effects[0]);
         Sound_PlayEffect(kFlashSound);
         r->state = 1;
     }
@@ -607,8 +610,8 @@ void BattleDisplay_OpeningFlashTask(SysTask *task, void *data)
         StepFlashFrame(r);
         break;
     case 2:
-        if (r->effects[1] == nullptr || !MoveAnim_IsParticleEffectRunning(r->effects[1])) {
-            MoveAnim_FreeParticleList(r->particles);
+        if (ParticleListEntry_IsActive(r->effects[0]) == 0 && ParticleListEntry_IsActive(r->effects[1]) == 0) {
+            ParticleList_Free(r->particles);
             r->particles = nullptr;
             r->effects[0] = r->effects[1] = nullptr;
             r->state = 3;

@@ -9,6 +9,7 @@
 #include "game/graphics/sprite_system.h"
 #include "game/graphics/window.h"
 #include "game/move_animation/move_anim.h"
+#include "game/move_animation/move_anim_particles.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/input/touch_sampling.h"
 #include "game/system/text/font.h"
@@ -22,6 +23,7 @@
 #include "support/battle_screen_data.h"
 #include "support/lz77_encoder.h"
 #include "support/message_bank_builder.h"
+#include "support/move_particle_data.h"
 #include "support/pxi_channel.h"
 #include "support/scripted_battle.h"
 #include "support/sound_layer.h"
@@ -148,16 +150,22 @@ TEST_F(BattleScreensTest, ADrawnBattleBuildsItsLayersBackgroundWindowAndPresenta
     EXPECT_NE(system->displayTask, nullptr);
     EXPECT_NE(system->lowHpAlarmTask, nullptr);
     ASSERT_NE(system->moveAnim, nullptr);
-    // The display task updates the move animation's particles only while
-    // the battle draws everything, not while the bottom screen is lent.
-    const u32 particles = system->moveAnim->particleFrames;
+    // The display task draws and steps the move animation's particles only
+    // while the battle draws everything, not while the bottom screen is lent.
+    test::WriteParticleArchive(MOVE_ANIM_PARTICLE_ARCHIVE, { { 5, test::MarkedParticleResource(1) } });
+    ParticleSystem *particles = MoveAnimParticle_New(BATTLE_HEAP, 5, MOVE_ANIM_LOAD_AT_ONCE);
+    ASSERT_NE(particles, nullptr);
+    const FixedVec3 origin { 0, 0, 0 };
+    ParticleEmitter *emitter = ParticleSystem_CreateEmitterAt(particles, 0, &origin);
+    ASSERT_NE(emitter, nullptr);
     BattleApp_DisplayTask(nullptr, system);
-    EXPECT_EQ(system->moveAnim->particleFrames, particles + 1);
+    EXPECT_EQ(emitter->particles.count, 1);
     const u32 state = system->displayState;
     system->displayState = 3;
     BattleApp_DisplayTask(nullptr, system);
-    EXPECT_EQ(system->moveAnim->particleFrames, particles + 1);
+    EXPECT_EQ(emitter->particles.count, 1);
     system->displayState = state;
+    MoveAnimParticle_Free(particles);
     EXPECT_TRUE(Font_IsLoaded(BATTLE_NUMBER_FONT_SLOT));
     EXPECT_EQ(TouchScreen_GetMode(), TOUCH_SAMPLING_PLAIN);
     EXPECT_EQ(Calls(), std::vector<std::string> {});

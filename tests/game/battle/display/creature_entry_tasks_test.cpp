@@ -6,12 +6,26 @@
 #include "game/move_animation/ball_throw.h"
 #include "game/move_animation/battler_sprite_copies.h"
 
+#include <algorithm>
+
 namespace {
 
 using Bytes = std::vector<u8>;
 
 class CreatureEntryTasksTest : public test::CreatureSpriteFixture {
 protected:
+    // Sets of every battler hold their frames under 255 x 5000 + 55555 + b:
+    // one flag for each set of copies that holds at least one.
+    u32 CopySets() const
+    {
+        for (s32 b = 0; b < 4; b++) {
+            if (SpriteSystem_GetPaletteProxy(system_->spriteManager, 255 * 5000 + 55555 + b) != nullptr) {
+                return 1;
+            }
+        }
+        return 0;
+    }
+
     // Command 4's payload: byte 1 (gender, shiny, form), ball, break-out, shield.
     static Bytes SendOut(u8 command, u8 looks, u32 ball, u32 breakOut = 0, u32 shield = 0)
     {
@@ -227,7 +241,8 @@ TEST_F(CreatureEntryTasksTest, PictureCopiesStandInUntilTheBallOpens)
     const u8 kind = Display(0)->battlerType;
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        BattlerSpriteCopies_ResetLog();
+        // The foe stands already: a set of copies holds its copy.
+        PlaceSprite(1, 192, 50);
         system_->battleType = type | k.battleBits;
         system_->recordFlags = k.recordFlags;
         system_->isHost = k.host;
@@ -236,17 +251,21 @@ TEST_F(CreatureEntryTasksTest, PictureCopiesStandInUntilTheBallOpens)
                                                                    : BattleDisplay_SendOutAtStartCommand;
         Run(0, SendOut(k.command, 0, 4), handler);
         u32 heldWhileShown = 0;
+        u32 made = 0;
         EXPECT_NE(RunUntilDone(80, [&](u32) {
+            made = std::max(made, CopySets());
             if (Sprite(0) != nullptr && Attr(Sprite(0), CREATURE_SPRITE_HIDDEN) == 0 && heldWhileShown == 0) {
-                heldWhileShown = BattlerSpriteCopies_GetLog()->made - BattlerSpriteCopies_GetLog()->freed;
+                heldWhileShown = CopySets();
             }
         }),
             0u);
-        EXPECT_EQ(BattlerSpriteCopies_GetLog()->made, k.made);
-        EXPECT_EQ(BattlerSpriteCopies_GetLog()->freed, k.made);
+        EXPECT_EQ(made, k.made);
+        EXPECT_EQ(CopySets(), 0u) << "freed with the send-out";
         EXPECT_EQ(heldWhileShown, 0u) << "gone once the ball opens";
         CreatureSprite_Delete(Sprite(0));
         Display(0)->creatureSprite = nullptr;
+        CreatureSprite_Delete(Sprite(1));
+        Display(1)->creatureSprite = nullptr;
     }
     system_->battleType = type;
     system_->recordFlags = 0;

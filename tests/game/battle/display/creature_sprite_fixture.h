@@ -126,6 +126,13 @@ protected:
         return sprite;
     }
 
+    // The swap picture (the decoy of archive 117) is what the sprite shows.
+    static bool ShowsDecoy(const CreatureSprite *sprite)
+    {
+        return sprite != nullptr && sprite->spec.archive == 117
+            && (sprite->spec.characterMember == 248 || sprite->spec.characterMember == 249);
+    }
+
     static std::vector<u32> Effects()
     {
         const MoveAnimEffectLog *log = MoveAnim_GetEffectLog();

@@ -178,7 +178,9 @@ TEST_F(MoveAnimationCommandsTest, AroundAShieldedCreaturesMoveTheSwapPictureCome
         u32 doneAt;
     };
     // The fixture holds no scripts for these ids: each animation ends in the
-    // frame it starts, so the counts are the sequence's own frames.
+    // frame it starts, so the counts are the sequence's own frames. The
+    // sprite starts behind its swap picture; `restored` and `swapsShown`
+    // count the frames it came down and went up.
     const Case cases[] = {
         { "shielded move", 0, 1, 0, true, { { 63, 15 }, { 63, 16 }, { 8, 40 }, { 63, 15 }, { 63, 16 } }, 1, 1, 7 },
         { "shielded move, sprite hidden", 0, 1, 1, true, { { 8, 40 } }, 0, 0, 2 },
@@ -193,14 +195,28 @@ TEST_F(MoveAnimationCommandsTest, AroundAShieldedCreaturesMoveTheSwapPictureCome
         CreatureSprite *sprite = k.sprite ? PlaceSprite(0) : nullptr;
         if (sprite != nullptr) {
             CreatureSprite_SetAttribute(sprite, CREATURE_SPRITE_HIDDEN, k.hidden);
+            PictureChangeRecord up;
+            BattleDisplay_BuildPictureChangeRecord(system_, Request(0, 0).data() + ANIM_REQUEST_APPEARANCE, &up, 0);
+            CreatureSpriteData_SetDecoy(&up, BATTLE_HEAP);
         }
         Run(0, Request(k.kind, 40, 0, k.flags), BattleDisplay_MoveAnimationCommand);
         std::vector<u32> shownByFrame;
-        const u32 done = RunUntilDone(30, [&](u32) { shownByFrame.push_back(Display(0)->swapPictureShown); });
+        u32 restored = 0;
+        u32 swapsShown = 0;
+        bool decoy = ShowsDecoy(sprite);
+        const u32 done = RunUntilDone(30, [&](u32) {
+            shownByFrame.push_back(Display(0)->swapPictureShown);
+            restored += decoy && !ShowsDecoy(sprite) ? 1 : 0;
+            swapsShown += !decoy && ShowsDecoy(sprite) ? 1 : 0;
+            decoy = ShowsDecoy(sprite);
+        });
         EXPECT_EQ(done, k.doneAt);
         EXPECT_EQ(Starts(), k.starts);
-        EXPECT_EQ(MoveAnim_GetEffectLog()->restored, k.restored);
-        EXPECT_EQ(MoveAnim_GetEffectLog()->swapsShown, k.swapsShown);
+        EXPECT_EQ(restored, k.restored);
+        EXPECT_EQ(swapsShown, k.swapsShown);
+        if (sprite != nullptr) {
+            EXPECT_TRUE(ShowsDecoy(sprite)) << "behind the swap picture again";
+        }
         EXPECT_EQ(Display(0)->swapPictureShown, 1u) << "up again at the end";
         if (k.restored != 0) {
             ASSERT_GE(shownByFrame.size(), 6u);
@@ -229,13 +245,22 @@ TEST_F(MoveAnimationCommandsTest, TheMachinePlaysTheSwapEffectsScriptsAroundAShi
     MoveAnim_ResetFaultLog();
     Display(0)->swapPictureShown = 1;
     CreatureSprite *sprite = PlaceSprite(0);
+    PictureChangeRecord behind;
+    BattleDisplay_BuildPictureChangeRecord(system_, Request(0, 0).data() + ANIM_REQUEST_APPEARANCE, &behind, 0);
+    CreatureSpriteData_SetDecoy(&behind, BATTLE_HEAP);
     Run(0, Request(0, 40, 0, 1), BattleDisplay_MoveAnimationCommand);
-    // Per frame: the starts so far, pictures restored and swaps shown.
+    // Per frame: the starts so far, pictures restored and swaps shown (the
+    // frames the sprite came out from behind its swap picture and went back).
     std::vector<std::array<u32, 3>> byFrame;
     u32 runningFrames = 0;
+    u32 restored = 0;
+    u32 swapsShown = 0;
+    bool decoy = ShowsDecoy(sprite);
     const u32 done = RunUntilDone(80, [&](u32) {
-        const MoveAnimEffectLog *log = MoveAnim_GetEffectLog();
-        byFrame.push_back({ log->count, log->restored, log->swapsShown });
+        restored += decoy && !ShowsDecoy(sprite) ? 1 : 0;
+        swapsShown += !decoy && ShowsDecoy(sprite) ? 1 : 0;
+        decoy = ShowsDecoy(sprite);
+        byFrame.push_back({ MoveAnim_GetEffectLog()->count, restored, swapsShown });
         runningFrames += MoveAnim_IsRunning(system_->moveAnim) ? 1 : 0;
     });
     // Without scripts the sequence takes 7 frames; here each start waits
@@ -340,13 +365,20 @@ TEST_F(MoveAnimationCommandsTest, RestoreAndSwapPictureActAtOnceForTheDisplaysBa
         Run(1, p, k.handler);
         EXPECT_EQ(Acks(Sent()), std::vector<u32> { k.command }) << "no sprite: acknowledged at once";
         EXPECT_EQ(BattleDisplay_GetMissingSpriteCount(), 1u);
-        EXPECT_EQ(MoveAnim_GetEffectLog()->restored + MoveAnim_GetEffectLog()->swapsShown, 0u);
 
-        PlaceSprite(1, 192, 50);
+        CreatureSprite *sprite = PlaceSprite(1, 192, 50);
+        if (k.restored != 0) {
+            PictureChangeRecord behind;
+            BattleDisplay_BuildPictureChangeRecord(system_, p.data() + ANIM_REQUEST_APPEARANCE, &behind, 1);
+            CreatureSpriteData_SetDecoy(&behind, BATTLE_HEAP);
+        }
         Run(1, p, k.handler);
         EXPECT_EQ(Acks(Sent()), std::vector<u32> { k.command }) << "acknowledged in the call";
-        EXPECT_EQ(MoveAnim_GetEffectLog()->restored, k.restored);
-        EXPECT_EQ(MoveAnim_GetEffectLog()->swapsShown, k.swapsShown);
+        EXPECT_EQ(ShowsDecoy(sprite), k.swapsShown != 0);
+        if (k.swapsShown != 0) {
+            EXPECT_EQ(sprite->spec.characterMember, 249u) << "the far side's front picture";
+            EXPECT_EQ(Attr(sprite, CREATURE_SPRITE_SHADOW_SIZE), 1);
+        }
         CreatureSprite_Delete(Sprite(1));
         Display(1)->creatureSprite = nullptr;
     }
@@ -362,8 +394,8 @@ TEST_F(MoveAnimationCommandsTest, TheBattlerRecordCarriesTheLooksBlockAndTheBatt
     looks[24] = 0x44; // its personality
     looks[27] = 0x11;
     CreatureSprite *sprite = PlaceSprite(1, 192, 50);
-    BattlerAnimData data;
-    BattleDisplay_BuildBattlerAnimData(system_, looks.data(), &data, 1);
+    PictureChangeRecord data;
+    BattleDisplay_BuildPictureChangeRecord(system_, looks.data(), &data, 1);
     EXPECT_EQ(data.battler, 1);
     EXPECT_EQ(data.source, 1);
     EXPECT_EQ(data.species[1], 16u);

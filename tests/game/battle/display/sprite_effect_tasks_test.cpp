@@ -4,7 +4,9 @@
 #include "game/battle/display/display_command.h"
 #include "game/battle/display/move_animation_commands.h"
 #include "game/move_animation/battler_sprite_copies.h"
+#include "game/system/frame/vram_transfer.h"
 #include "support/assert_counter.h"
+#include "support/battle_graphics_data.h"
 
 namespace {
 
@@ -15,7 +17,6 @@ protected:
     void SetUp() override
     {
         CreatureSpriteFixture::SetUp();
-        BattlerSpriteCopies_ResetLog();
     }
 
     static Bytes Visibility(u32 hidden, u32 shield)
@@ -57,7 +58,7 @@ TEST_F(SpriteEffectTasksTest, ShowingAShieldedCreaturePutsItsSwapPictureUpWhenIt
         EXPECT_EQ(RunUntilDone(20), k.doneAt);
         EXPECT_EQ(Attr(sprite, CREATURE_SPRITE_HIDDEN), k.hiddenAfter);
         EXPECT_EQ(Effects(), k.effects);
-        EXPECT_EQ(MoveAnim_GetEffectLog()->swapsShown, k.effects.empty() ? 0u : 1u);
+        EXPECT_EQ(ShowsDecoy(sprite), !k.effects.empty()) << "the swap picture put up";
         EXPECT_EQ(Display(0)->swapPictureShown, k.shownAfter);
         CreatureSprite_Delete(sprite);
         Display(0)->creatureSprite = nullptr;
@@ -127,8 +128,90 @@ TEST_F(SpriteEffectTasksTest, APictureCopyOfBattlerType3IsTakenDown5FramesLate)
         EXPECT_EQ(Display(1)->pictureCopy, nullptr);
         Display(1)->battlerType = type;
     }
-    EXPECT_EQ(BattlerSpriteCopies_GetLog()->made, 3u);
-    EXPECT_EQ(BattlerSpriteCopies_GetLog()->freed, 3u);
+}
+
+TEST_F(SpriteEffectTasksTest, APictureCopyIsASpriteOfTheBattlersPictureUnderItsOwnIds)
+{
+    CreatureSprite *sprite = PlaceSprite(1, 192, 50);
+    CreatureSprite_SetAttribute(sprite, CREATURE_SPRITE_ELEVATION, 6);
+    std::vector<u8> tiles(3200, 0x22);
+    BattleCreaturePicture *picture = BattleSystem_GetCreaturePicture(system_, 1);
+    ASSERT_NE(picture, nullptr);
+    u8 *ownTiles = picture->tiles;
+    picture->tiles = tiles.data();
+    VramTransfer_Init(8, BATTLE_HEAP);
+    const u32 blocks = Heap_GetBlockCount(BATTLE_HEAP);
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        const u32 queued = VramTransfer_GetUsedCount();
+        Run(1, { DISPLAY_COMMAND_PICTURE_COPY_SHOW }, BattleDisplay_PictureCopyShowCommand);
+        EXPECT_EQ(RunUntilDone(10), 2u);
+        const BattlerSpriteCopies *copies = Display(1)->pictureCopy;
+        ASSERT_NE(copies, nullptr);
+        EXPECT_EQ(copies->resourceIds[1], 1 * 5000 + 55555 + 1);
+        EXPECT_EQ(copies->resourceIds[0], -1) << "only the battler asked for";
+        SpriteHandle *copy = BattlerSpriteCopies_GetSprite(copies, 1);
+        ASSERT_NE(copy, nullptr) << "the second round finds the first's ids given back";
+        s16 x = 0;
+        s16 y = 0;
+        SpriteHandle_GetPosition(copy, &x, &y);
+        EXPECT_EQ(x, 192);
+        EXPECT_EQ(y, 50 - 6) << "at the picture, less its elevation";
+        EXPECT_GT(VramTransfer_GetUsedCount(), queued) << "the battler's characters sent to the copy";
+        Run(1, { DISPLAY_COMMAND_PICTURE_COPY_HIDE }, BattleDisplay_PictureCopyHideCommand);
+        EXPECT_NE(RunUntilDone(10), 0u);
+        EXPECT_EQ(Display(1)->pictureCopy, nullptr);
+        EXPECT_EQ(Heap_GetBlockCount(BATTLE_HEAP), blocks);
+        VramTransfer_RunAll();
+    }
+    VramTransfer_Free();
+    picture->tiles = ownTiles;
+}
+
+TEST_F(SpriteEffectTasksTest, CopiesOfEveryBattlerTakeTheirIdsFromBattler255AndSkipThoseWithoutSprites)
+{
+    PlaceSprite(0);
+    BattlerSpriteSource source;
+    BattleDisplay_FillSpriteSource(system_, &source);
+    BattlerSpriteCopies *all = BattlerSpriteCopies_NewAll(&source, BATTLE_HEAP);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->resourceIds[0], 255 * 5000 + 55555);
+    EXPECT_NE(BattlerSpriteCopies_GetSprite(all, 0), nullptr);
+    EXPECT_EQ(BattlerSpriteCopies_GetSprite(all, 1), nullptr) << "no creature sprite";
+    EXPECT_EQ(all->resourceIds[1], -1);
+    EXPECT_EQ(BattlerSpriteCopies_GetType(all), 255u);
+    BattlerSpriteCopies_Free(all);
+    // Battler 2's set registers its frame under 65557.
+    source.creatureSprites[2] = source.creatureSprites[0];
+    BattlerSpriteCopies *two = BattlerSpriteCopies_New(&source, BATTLE_HEAP, 2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->resourceIds[2], 65557);
+    EXPECT_NE(SpriteSystem_GetPaletteProxy(system_->spriteManager, 65557), nullptr);
+    BattlerSpriteCopies_Free(two);
+    EXPECT_EQ(SpriteSystem_GetPaletteProxy(system_->spriteManager, 65557), nullptr) << "unloaded with the set";
+}
+
+TEST_F(SpriteEffectTasksTest, AHiddenBattlerGetsAHiddenCopyAndAShortFrameGetsNone)
+{
+    CreatureSprite *sprite = PlaceSprite(0);
+    CreatureSprite_SetAttribute(sprite, CREATURE_SPRITE_HIDDEN, 1);
+    BattlerSpriteSource source;
+    BattleDisplay_FillSpriteSource(system_, &source);
+    BattlerSpriteCopies *hidden = BattlerSpriteCopies_New(&source, BATTLE_HEAP, 0);
+    ASSERT_NE(BattlerSpriteCopies_GetSprite(hidden, 0), nullptr);
+    EXPECT_EQ(SpriteHandle_GetDrawFlag(BattlerSpriteCopies_GetSprite(hidden, 0)), 0u);
+    BattlerSpriteCopies_Free(hidden);
+    const u32 blocks = Heap_GetBlockCount(BATTLE_HEAP);
+    for (u32 member : { 75u, 76u, 77u, 78u }) {
+        SCOPED_TRACE(member);
+        test::WritePlatformArchive({ member });
+        BattlerSpriteCopies *copies = BattlerSpriteCopies_New(&source, BATTLE_HEAP, 0);
+        ASSERT_NE(copies, nullptr);
+        EXPECT_EQ(BattlerSpriteCopies_GetSprite(copies, 0), nullptr);
+        EXPECT_EQ(copies->resourceIds[0], -1);
+        BattlerSpriteCopies_Free(copies);
+        EXPECT_EQ(Heap_GetBlockCount(BATTLE_HEAP), blocks) << "what did load went back";
+    }
 }
 
 TEST_F(SpriteEffectTasksTest, ASecondShowKeepsTheFirstCopyAndAHideWithoutOneFreesNothing)
@@ -140,12 +223,11 @@ TEST_F(SpriteEffectTasksTest, ASecondShowKeepsTheFirstCopyAndAHideWithoutOneFree
     Run(0, { DISPLAY_COMMAND_PICTURE_COPY_SHOW }, BattleDisplay_PictureCopyShowCommand);
     EXPECT_EQ(RunUntilDone(10), 2u);
     EXPECT_EQ(Display(0)->pictureCopy, first);
-    EXPECT_EQ(BattlerSpriteCopies_GetLog()->made, 1u);
     Run(0, { DISPLAY_COMMAND_PICTURE_COPY_HIDE }, BattleDisplay_PictureCopyHideCommand);
     EXPECT_EQ(RunUntilDone(10), 1u);
     Run(0, { DISPLAY_COMMAND_PICTURE_COPY_HIDE }, BattleDisplay_PictureCopyHideCommand);
     EXPECT_EQ(RunUntilDone(10), 1u) << "acknowledged all the same";
-    EXPECT_EQ(BattlerSpriteCopies_GetLog()->freed, 1u);
+    EXPECT_EQ(Display(0)->pictureCopy, nullptr);
     EXPECT_EQ(asserts.count(), 2);
 }
 

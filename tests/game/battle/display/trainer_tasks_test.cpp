@@ -4,7 +4,10 @@
 #include "game/battle/display/creature_entry_tasks.h"
 #include "game/battle/display/display_handlers.h"
 #include "game/battle/display/display_trainer_commands.h"
+#include "game/graphics/particles/particle_system.h"
 #include "game/move_animation/move_anim.h"
+#include "game/move_animation/move_anim_particles.h"
+#include "support/move_particle_data.h"
 #include "reg/reg_display.h"
 
 #include <algorithm>
@@ -365,24 +368,34 @@ TEST_F(TrainerTasksTest, TheOpeningFlashPlaysTheTerrainsParticlesAndFlashesInThe
         for (u32 kind = PALETTE_KIND_MAIN_BG; kind <= PALETTE_KIND_SUB_OBJ; kind++) {
             PaletteData_Fill(system_->paletteData, kind, PALETTE_BOTH, 0, 0, 256);
         }
-        MoveAnim_ResetParticleLog();
+        // Only the terrain's two members are whole resources: a system of any
+        // other member would have nothing to emit.
+        std::remove(Archive_GetPath(MOVE_ANIM_PARTICLE_ARCHIVE));
+        test::WriteParticleArchive(MOVE_ANIM_PARTICLE_ARCHIVE, { { k.particle, test::BurstParticleResource(4, 6) },
+            { k.particle + 1, test::BurstParticleResource(4, 6) } });
         const u32 before = Heap_GetFreeSize(BATTLE_HEAP);
         Start(0, { 1, 0, 0, 0, 0, 0, 0, 0 }, BattleDisplay_OpeningFlashCommand);
         EXPECT_EQ(Acks(Sent()), std::vector<u32> { 1 }) << "acknowledged by its command";
         std::vector<u16> mainBg;
         std::vector<u16> subBg;
+        std::vector<u32> liveByFrame;
         for (u32 f = 0; f < 80 && SysTask_GetUsedCount(SysTask_GetMainList()) > 0; f++) {
             Frame();
+            MoveAnimParticle_DrawAndUpdateAll();
+            liveByFrame.push_back(ParticleSystem_CountActive());
             mainBg.push_back(PaletteData_GetColor(system_->paletteData, PALETTE_KIND_MAIN_BG, PALETTE_FADED, 1));
             subBg.push_back(PaletteData_GetColor(system_->paletteData, PALETTE_KIND_SUB_BG, PALETTE_FADED, 5));
         }
         EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
         EXPECT_EQ(Heap_GetFreeSize(BATTLE_HEAP), before) << "record and particles freed";
-        const MoveAnimParticleLog *log = MoveAnim_GetParticleLog();
-        ASSERT_EQ(log->added, 2u);
-        EXPECT_EQ(log->resources[0], k.particle);
-        EXPECT_EQ(log->resources[1], k.particle + 1);
-        EXPECT_EQ(log->started, 2u);
+        EXPECT_EQ(ParticleSystem_CountActive(), 0u) << "both systems freed once their bursts ended";
+        ASSERT_GT(liveByFrame.size(), 21u);
+        EXPECT_EQ(liveByFrame[0], 2u) << "both loaded, the first burst started";
+        EXPECT_EQ(*std::max_element(liveByFrame.begin(), liveByFrame.end()), 2u);
+        EXPECT_EQ(liveByFrame[18], 1u) << "the first burst over and its system freed, the second waiting";
+        // Members below 5 have no emitters to count: their systems go at once.
+        EXPECT_EQ(liveByFrame[22], k.particle >= 5 ? 1u : 0u) << "the second burst";
+        EXPECT_EQ(liveByFrame.back(), 0u);
         ASSERT_GT(mainBg.size(), 50u);
         EXPECT_EQ(mainBg[8], 0) << "before frame 10";
         EXPECT_EQ(mainBg[20], k.colour) << "the peak";
