@@ -95,7 +95,7 @@ TEST_F(CreatureEntryTasksTest, ASendOutGrowsBy32AFrameInTheBallsColour)
     Run(0, SendOut(DISPLAY_COMMAND_SEND_OUT, 0, 4), BattleDisplay_SendOutCommand);
     std::vector<s32> scales;
     u32 shownAt = 0;
-    const u32 done = RunUntilDone(60, [&](u32 n) {
+    const u32 done = RunUntilDone(90, [&](u32 n) {
         CreatureSprite *sprite = Sprite(0);
         if (sprite == nullptr) {
             return;
@@ -107,15 +107,15 @@ TEST_F(CreatureEntryTasksTest, ASendOutGrowsBy32AFrameInTheBallsColour)
         scales.push_back(Attr(sprite, CREATURE_SPRITE_SCALE_X));
     });
     EXPECT_NE(done, 0u);
-    EXPECT_EQ(shownAt, 3u) << "throw, capsule, then the ball opens";
-    const std::vector<s32> grow { 0, 0, 0, 32, 64, 96, 128, 160, 192, 224, 256 };
-    ASSERT_GE(scales.size(), grow.size());
-    EXPECT_EQ(std::vector<s32>(scales.begin(), scales.begin() + grow.size()), grow);
-    EXPECT_EQ(BallSeal_GetLog()->created, 1u);
-    EXPECT_EQ(BallSeal_GetLog()->freed, 1u);
-    EXPECT_EQ(BallThrow_GetLog()->started, 1u);
-    EXPECT_EQ(BallThrow_GetLog()->freed, 1u);
-    EXPECT_EQ(BallThrow_GetLog()->lastKind, 6u) << "battler type 0's throw";
+    // The throw's arc of 20 frames, 4 held at the top, lands on its 27th.
+    EXPECT_EQ(shownAt, 29u) << "throw, capsule, then the ball opens";
+    const std::vector<s32> grow { 0, 32, 64, 96, 128, 160, 192, 224, 256 };
+    ASSERT_GE(scales.size(), shownAt - 1 + grow.size());
+    EXPECT_EQ(std::vector<s32>(scales.begin() + shownAt - 1, scales.begin() + shownAt - 1 + grow.size()), grow);
+    EXPECT_EQ(scales[shownAt - 2], 0) << "nothing grows before the ball has opened";
+    EXPECT_EQ(BallSeal_GetLiveCount(), 0u);
+    EXPECT_EQ(BallThrow_GetUsage()->started, ballsAtStart_ + 1);
+    EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
 }
 
 TEST_F(CreatureEntryTasksTest, BehindItsShieldASendOutPutsItsSwapPictureUp)
@@ -183,8 +183,9 @@ TEST_F(CreatureEntryTasksTest, TheOpeningCreatureWaitsNeitherForAMotionItCannotH
         system_->creatureAnimPlayer = k.drawn ? nullptr : CreatureSpriteAnim_NewPlayer(BATTLE_HEAP, 4, 0);
         system_->creatureSprites = k.drawn ? manager : nullptr;
         if (k.heldBall) {
-            Display(0)->ballThrow = BallThrow_Start(6, BATTLE_HEAP, BALL_THROW_MOTION_FOLLOW, 0, 4, 1, 0,
-                system_->spriteSystem, system_->paletteData);
+            const BallThrowParams params { 6, BATTLE_HEAP, BALL_THROW_MOTION_FOLLOW, 0, 4, 1, 0, system_->spriteSystem,
+                system_->paletteData, nullptr };
+            Display(0)->ballThrow = BallThrow_Start(&params);
             ASSERT_TRUE(BallThrow_IsRunning(Display(0)->ballThrow));
         }
         Run(0, SendOut(DISPLAY_COMMAND_SEND_OUT_AT_START, 0, 4), BattleDisplay_SendOutAtStartCommand);
@@ -262,8 +263,8 @@ TEST_F(CreatureEntryTasksTest, ABattleEndingMidSendOutTakesTheTaskAndItsBallDown
     EXPECT_GT(Heap_GetBlockCount(BATTLE_HEAP), blocks);
     CreatureSprite *sprite = Sprite(0);
     BattleDisplay_EndCreatureTasks(system_);
-    EXPECT_EQ(BallThrow_GetLog()->freed, BallThrow_GetLog()->started);
-    EXPECT_EQ(BallSeal_GetLog()->freed, BallSeal_GetLog()->created);
+    EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
+    EXPECT_EQ(BallSeal_GetLiveCount(), 0u);
     if (sprite != nullptr) {
         CreatureSprite_Delete(sprite);
         Display(0)->creatureSprite = nullptr;
@@ -301,7 +302,7 @@ TEST_F(CreatureEntryTasksTest, ARecallFadesThenShrinks32AFrameAndDeletesTheSprit
         ASSERT_GE(scales.size(), 8u);
         const std::vector<s32> tail { 224, 192, 160, 128, 96, 64, 32 };
         EXPECT_EQ(std::vector<s32>(scales.end() - 7, scales.end()), tail);
-        EXPECT_EQ(BallThrow_GetLog()->lastKind, 0u) << "thrown as battler type 0";
+        EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
     }
 }
 

@@ -185,7 +185,7 @@ TEST_F(TrainerTasksTest, TheThrowStylesPlaceTheBallAtThePoseAndKeepOrFreeIt)
         SCOPED_TRACE(k.name);
         Enter(0);
         BattlerDisplay_CreateBallThrow(system_, Display(0), 4);
-        const u32 freed = BallThrow_GetLog()->freed;
+        const u32 started = BallThrow_GetUsage()->started;
         Start(0, { 9, k.style, 0, 0 }, BattleDisplay_TrainerThrowCommand);
         bool placedAtPose = false;
         bool placedWrong = false;
@@ -205,16 +205,17 @@ TEST_F(TrainerTasksTest, TheThrowStylesPlaceTheBallAtThePoseAndKeepOrFreeIt)
             seenFrame = SpriteHandle_GetAnimFrame(trainer);
         });
         ASSERT_NE(done, 0u);
-        EXPECT_EQ(BallThrow_GetLog()->freed, freed + (k.freed ? 2 : 1)) << "the opening's ball gives way, not lost";
+        EXPECT_EQ(BallThrow_GetUsage()->started, started + 1);
+        EXPECT_EQ(BallThrow_GetUsage()->live, k.freed ? 0u : 1u) << "the opening's ball gives way, not lost";
         EXPECT_TRUE(placedAtPose);
         EXPECT_FALSE(placedWrong);
-        EXPECT_EQ(BallThrow_GetLog()->lastKind, k.kind);
         if (k.freed) {
             EXPECT_EQ(Display(0)->ballThrow, nullptr);
         } else {
             ASSERT_NE(Display(0)->ballThrow, nullptr);
-            EXPECT_EQ(Display(0)->ballThrow->ball, k.ball);
-            EXPECT_EQ(Display(0)->ballThrow->motion, k.motion);
+            EXPECT_EQ(Display(0)->ballThrow->params.mode, static_cast<s32>(k.kind));
+            EXPECT_EQ(Display(0)->ballThrow->params.ballId, static_cast<s32>(k.ball));
+            EXPECT_EQ(Display(0)->ballThrow->params.motion, static_cast<s32>(k.motion));
             EXPECT_EQ(Display(0)->ballThrow->bgPriority, 1u);
         }
         EXPECT_NE(Trainer(0), nullptr) << "a trainer throwing its own ball stays";
@@ -258,7 +259,7 @@ TEST_F(TrainerTasksTest, StyleZeroHandsTheBallOverAsTheTrainerSlidesOut)
             s16 dy = 0;
             // Until the hand-over the ball is where the pose of the frame the
             // task saw puts it.
-            if (k.battler == 0 && ball->motion != BALL_THROW_MOTION_THROW
+            if (k.battler == 0 && BallThrow_GetMotion(ball) != BALL_THROW_MOTION_THROW
                 && BattleDisplay_GetThrowPose(0, seenFrame, &dx, &dy) && xs.size() > 2) {
                 (ball->x == X(trainer) + dx && ball->y == Y(trainer) + dy ? followed : strayed)++;
             }
@@ -275,7 +276,7 @@ TEST_F(TrainerTasksTest, StyleZeroHandsTheBallOverAsTheTrainerSlidesOut)
         EXPECT_EQ(xs[k.firstMove], home + 2 * k.step);
         EXPECT_EQ(Trainer(k.battler), nullptr) << "gone past the edge";
         EXPECT_EQ(Display(k.battler)->ballThrow, ball) << "kept for the send-out";
-        EXPECT_EQ(ball->motion, BALL_THROW_MOTION_THROW);
+        EXPECT_EQ(BallThrow_GetMotion(ball), BALL_THROW_MOTION_THROW);
         EXPECT_EQ(ball->visible, 1u);
     }
 }
@@ -333,7 +334,7 @@ TEST_F(TrainerTasksTest, WithoutPicturesOrPlatformsTheTasksKeepTheirTimingAndHan
     BattlerDisplay_CreateBallThrow(system_, Display(0), 4);
     Start(0, { 9, 0, 0, 0 }, BattleDisplay_TrainerThrowCommand);
     EXPECT_EQ(RunUntilDone(10), 4u);
-    EXPECT_EQ(Display(0)->ballThrow->motion, BALL_THROW_MOTION_THROW) << "handed over at once";
+    EXPECT_EQ(BallThrow_GetMotion(Display(0)->ballThrow), BALL_THROW_MOTION_THROW) << "handed over at once";
     for (const std::vector<u8> &payload : { std::vector<u8> { 10 }, std::vector<u8> { 9, 2, 0, 0 } }) {
         Start(0, payload, payload[0] == 10 ? BattleDisplay_TrainerLeaveCommand : BattleDisplay_TrainerThrowCommand);
         EXPECT_NE(RunUntilDone(30), 0u) << payload[0];

@@ -40,6 +40,7 @@ protected:
     std::vector<u8> index_ = std::vector<u8>(IndexProgress_GetSize());
     std::vector<SentCommand> sent_;
     std::vector<u32> states_;
+    u32 ballsAtStart_ = 0;
 
     void SetUp() override
     {
@@ -53,7 +54,7 @@ protected:
         system_.indexProgress = reinterpret_cast<IndexProgress *>(index_.data());
         c_->defender = kFoe;
         c_->msgItem = 4;
-        BallThrow_ResetLog();
+        ballsAtStart_ = BallThrow_GetUsage()->started;
     }
     void TearDown() override
     {
@@ -470,8 +471,8 @@ TEST_F(CaptureTest, TheStartingCommandTakesTheBallAndRunsTheTask)
     }
     EXPECT_EQ(c_->runningTask, nullptr);
     EXPECT_EQ(system_.outcome, 4);
-    EXPECT_EQ(BallThrow_GetLog()->started, 1u);
-    EXPECT_EQ(BallThrow_GetLog()->freed, 1u);
+    EXPECT_EQ(BallThrow_GetUsage()->started, ballsAtStart_ + 1);
+    EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
 }
 
 // The script table runs both commands: 47 starts the task, 48 holds the
@@ -519,7 +520,7 @@ TEST_F(CaptureTest, ABattleEndingMidThrowFreesTheTask)
     SysTask_RunList(SysTask_GetMainList());
     BattleScript_EndRunningTask(c_);
     EXPECT_EQ(c_->runningTask, nullptr);
-    EXPECT_EQ(BallThrow_GetLog()->freed, BallThrow_GetLog()->started);
+    EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
 }
 
 } // namespace
