@@ -15,7 +15,7 @@ constexpr PhaseRow kPhases[BALL_CAPTURE_PHASES] = {
     { 1, 2 }, { 3, 4 }, { 5, 6 }, { 7, 14 }, { 15, 18 }, { 19, 27 }, { 21, 22 }, { 23, 27 },
 };
 
-constexpr s8 kBounceEnd = -1; // the table's 255
+constexpr s8 kBounceEnd = 127; // the table's 255
 struct BounceRow {
     s8 y;
     u8 frame;

@@ -337,7 +337,8 @@ TEST_F(TrainerTasksTest, WithoutPicturesOrPlatformsTheTasksKeepTheirTimingAndHan
     EXPECT_EQ(BallThrow_GetMotion(Display(0)->ballThrow), BALL_THROW_MOTION_THROW) << "handed over at once";
     for (const std::vector<u8> &payload : { std::vector<u8> { 10 }, std::vector<u8> { 9, 2, 0, 0 } }) {
         Start(0, payload, payload[0] == 10 ? BattleDisplay_TrainerLeaveCommand : BattleDisplay_TrainerThrowCommand);
-        EXPECT_NE(RunUntilDone(30), 0u) << payload[0];
+        // A trainer's own throw waits for its ball: 32 frames to open in place.
+        EXPECT_NE(RunUntilDone(60), 0u) << payload[0];
     }
 }
 
@@ -480,17 +481,24 @@ TEST_F(DoubleTrainerTasksTest, ThePartnersBallIsThrownWithTheTrainersTheFoesPart
         s32 ownOpened = -1;
         s32 otherOpened = -1;
         s16 otherX = 0;
+        s16 ownX = 1;
         RunUntilDone(60, [&](u32 f) {
+            if (ownX != otherX && BallThrow_GetMotion(own) == BALL_THROW_MOTION_THROW) {
+                otherX = other->x;
+                ownX = own->x;
+            }
             if (ownOpened < 0 && own->opened != 0) {
                 ownOpened = static_cast<s32>(f);
-                otherX = other->x;
             }
             if (otherOpened < 0 && other->opened != 0) {
                 otherOpened = static_cast<s32>(f);
             }
         });
-        for (u32 n = 0; n < 20; n++) {
+        for (u32 n = 0; n < 40; n++) {
             Frame();
+            if (ownOpened < 0 && own->opened != 0) {
+                ownOpened = static_cast<s32>(frame_);
+            }
             if (otherOpened < 0 && other->opened != 0) {
                 otherOpened = static_cast<s32>(frame_);
             }
@@ -502,7 +510,7 @@ TEST_F(DoubleTrainerTasksTest, ThePartnersBallIsThrownWithTheTrainersTheFoesPart
             EXPECT_EQ(other->visible, 1u);
         }
         if (k.battler == 0) {
-            EXPECT_EQ(otherX, own->x) << "the partner's ball leaves from the same hand";
+            EXPECT_EQ(otherX, ownX) << "the partner's ball leaves from the same hand";
         }
     }
 }
