@@ -606,3 +606,9 @@ u32 BattleTask_GetCaptureState(const BattleContext *context)
     const auto *t = static_cast<const BattleRunningTask *>(context->runningTask);
     return t != nullptr && t->release == Release ? static_cast<u32>(reinterpret_cast<const CaptureTask *>(t)->state) : kEndState;
 }
+
+BallThrow *BattleTask_GetCaptureBall(const BattleContext *context)
+{
+    const auto *t = static_cast<const BattleRunningTask *>(context->runningTask);
+    return t != nullptr && t->release == Release ? reinterpret_cast<const CaptureTask *>(t)->ballThrow : nullptr;
+}
