@@ -550,6 +550,12 @@ BallThrow *BallThrow_Start(const BallThrowParams *params)
     ball->task = SysTask_Create(RunTask, ball, BALL_THROW_TASK_PRIORITY);
     sUsage.started++;
     sUsage.live++;
+    if (ball->task == nullptr) {
+        // A ball that never steps would keep its callers waiting.
+        Debug_AssertFailed();
+        BallThrow_Free(ball);
+        return nullptr;
+    }
     return ball;
 }
 

@@ -123,7 +123,7 @@ struct BallThrow {
     u8 bgPriority;
 };
 
-// Null when the heap has no room. The params' mode and motion are taken
+// Null when the heap or the task list has no room. The params' mode and motion are taken
 // as valid from here on (see the header paragraph).
 BallThrow *BallThrow_Start(const BallThrowParams *params);
 bool BallThrow_IsRunning(const BallThrow *ball);
