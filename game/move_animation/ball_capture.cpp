@@ -215,7 +215,8 @@ s32 RunCaught(BallThrow *ball)
         break;
     case 1:
         if (!BallThrow_IsPaletteFading(ball)) {
-            ball->burst = BallThrow_CreateBurst(ball, static_cast<s32>(BallBurst_GetCaptureEmitter(ball->params.ballId)), 0);
+            const s32 emitter = static_cast<s32>(BallBurst_GetCaptureEmitter(ball->params.ballId));
+            ball->burst = BallThrow_CreateBurst(ball, emitter, 0);
             ball->step = 2;
         }
         break;

@@ -50,7 +50,8 @@ void LoadPlacement(BallSeal *seal, u32 index)
         Debug_AssertFailed();
         return;
     }
-    ParticleSystem *particles = BallParticles_NewFromOpenArchive(seal->archive, seal->heapId, SealTable_GetEffectMember(id));
+    ParticleSystem *particles
+        = BallParticles_NewFromOpenArchive(seal->archive, seal->heapId, SealTable_GetEffectMember(id));
     if (particles == nullptr) {
         // The seal is left out; the others still play.
         Debug_AssertFailed();

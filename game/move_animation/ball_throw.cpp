@@ -148,8 +148,8 @@ bool LoadResources(BallThrow *ball)
     }
     const s32 id = ResourceId(ball);
     const s32 ballId = ball->params.ballId;
-    bool loaded = SpriteSystem_LoadCharsFromOpenArchive(system, manager, archive, BallSprite_GetResourceMember(ballId, 0),
-        1, 1, id);
+    bool loaded = SpriteSystem_LoadCharsFromOpenArchive(system, manager, archive,
+        BallSprite_GetResourceMember(ballId, 0), 1, 1, id);
     if (loaded) {
         const u32 member = BallSprite_GetResourceMember(ballId, 1);
         ball->paletteIndex = ball->params.paletteData != nullptr
@@ -158,8 +158,8 @@ bool LoadResources(BallThrow *ball)
             : SpriteSystem_LoadPaletteFromOpenArchive(system, manager, archive, member, 0, 1, 1, id);
     }
     loaded = loaded && ball->paletteIndex >= 0
-        && SpriteSystem_LoadCellBankFromOpenArchive(system, manager, archive, BallSprite_GetResourceMember(ballId, 2), 1,
-            id)
+        && SpriteSystem_LoadCellBankFromOpenArchive(system, manager, archive,
+            BallSprite_GetResourceMember(ballId, 2), 1, id)
         && SpriteSystem_LoadCellAnimBankFromOpenArchive(system, manager, archive,
             BallSprite_GetResourceMember(ballId, 3), 1, id);
     Archive_Close(archive);

@@ -124,8 +124,9 @@ void BallBurst_Start(BallBurst *burst)
     }
     if (burst->params.emitter == static_cast<s32>(BALL_BURST_ALL_EMITTERS)) {
         // Opening at the target leaves out the emitter the caught effect plays alone.
-        const s32 skipped = burst->params.sendOut != 0 ? -1
-                                                       : static_cast<s32>(BallBurst_GetCaptureEmitter(burst->params.ballId));
+        const s32 skipped = burst->params.sendOut != 0
+            ? -1
+            : static_cast<s32>(BallBurst_GetCaptureEmitter(burst->params.ballId));
         for (s32 i = 0; i < burst->emitterCount; i++) {
             if (i != skipped) {
                 ParticleSystem_CreateEmitterWithCallback(burst->particles, static_cast<u32>(i), PlaceEmitter, burst);

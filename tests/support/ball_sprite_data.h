@@ -101,7 +101,8 @@ inline void AddBallSpriteMembers(std::vector<std::vector<u8>> &members, const st
             members.resize(last + 1, std::vector<u8>(4));
         }
         members[row.chars] = EncodeLz77(ObjCharacterFile(2, 6, BallPieces()), false);
-        members[row.palette] = PaletteLinesFile({ 0, Rgb15(3, 3, 4), row.colour, Rgb15(30, 30, 30), Rgb15(31, 31, 12) }, 1);
+        members[row.palette]
+            = PaletteLinesFile({ 0, Rgb15(3, 3, 4), row.colour, Rgb15(30, 30, 30), Rgb15(31, 31, 12) }, 1);
         members[row.cells] = EncodeLz77(BallCellFile(), false);
         members[row.anims] = EncodeLz77(BallAnimFile(), false);
     }

@@ -159,6 +159,24 @@ TEST_F(BallThrowGoldenTest, TheSendOutHangsAtItsApexAndTheCaughtBallShakesAndFad
             const BallThrow *ball = SendOutBall();
             return ball != nullptr && ball->params.motion == 0 && ball->step == 1 && ball->flightCounter == 10;
         });
+        // The flash starts 4 frames before the ball lands, and the ball has
+        // opened once it is over.
+        int flashAt = -1;
+        int landedAt = -1;
+        for (int n = 0; n < 60 && landedAt < 0; n++) {
+            const BallThrow *ball = SendOutBall();
+            if (ball == nullptr) {
+                break;
+            }
+            if (flashAt < 0 && ball->flash != nullptr) {
+                flashAt = n;
+            }
+            if (ball->step == 2) {
+                landedAt = n;
+            }
+            Frame();
+        }
+        std::printf("flash %d frames before landing\n", landedAt - flashAt);
         WaitFor("send-out acknowledged", [&] { return Acked(0, DISPLAY_COMMAND_SEND_OUT); });
 
         system_->ctx->msgItem = 1;
@@ -188,6 +206,7 @@ TEST_F(BallThrowGoldenTest, TheSendOutHangsAtItsApexAndTheCaughtBallShakesAndFad
     EXPECT_EQ(child.output.find("not ready"), std::string::npos) << child.output;
     EXPECT_EQ(child.output.find("capture not started"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("shakes 3"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("flash 4 frames before landing"), std::string::npos) << child.output;
 }
 
 } // namespace

@@ -118,6 +118,60 @@ TEST_F(CreatureEntryTasksTest, ASendOutGrowsBy32AFrameInTheBallsColour)
     EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
 }
 
+// A send-out throws in the mode of its battler type and opens with the
+// throw; a recall opens in the type's own place with the burst.
+TEST_F(CreatureEntryTasksTest, SendOutsAndRecallsThrowInTheModesOfTheirBattlerTypes)
+{
+    const u32 modes[6] = { 6, 1, 8, 3, 7, 5 };
+    const u8 type = Display(0)->battlerType;
+    for (u32 t = 0; t < 6; t++) {
+        SCOPED_TRACE(t);
+        Display(0)->battlerType = static_cast<u8>(t);
+        Run(0, SendOut(DISPLAY_COMMAND_SEND_OUT, 0, 4), BattleDisplay_SendOutCommand);
+        BallThrow *ball = nullptr;
+        const u32 done = RunUntilDone(120, [&](u32) {
+            for (u32 i = 0; i < std::size(system_->creatureTasks) && ball == nullptr; i++) {
+                SysTask *task = system_->creatureTasks[i];
+                if (task != nullptr && system_->creatureTaskFuncs[i] == BattleDisplay_SendOutTask) {
+                    ball = static_cast<SendOutRecord *>(SysTask_GetData(task))->ballThrow;
+                    ASSERT_NE(ball, nullptr);
+                    EXPECT_EQ(ball->params.mode, static_cast<s32>(modes[t]));
+                    EXPECT_EQ(BallThrow_GetMotion(ball), BALL_THROW_MOTION_THROW);
+                }
+            }
+        });
+        EXPECT_NE(done, 0u);
+        EXPECT_NE(ball, nullptr);
+        if (Sprite(0) != nullptr) {
+            CreatureSprite_Delete(Sprite(0));
+            Display(0)->creatureSprite = nullptr;
+        }
+
+        PlaceSprite(0);
+        Bytes p(44, 0);
+        p[0] = DISPLAY_COMMAND_RECALL;
+        p[2] = 4;
+        Run(0, p, BattleDisplay_RecallCommand);
+        bool seen = false;
+        EXPECT_NE(RunUntilDone(120, [&](u32) {
+            for (u32 i = 0; i < std::size(system_->creatureTasks); i++) {
+                if (system_->creatureTasks[i] != nullptr && system_->creatureTaskFuncs[i] == BattleDisplay_RecallTask) {
+                    const auto *record = static_cast<RecallRecord *>(SysTask_GetData(system_->creatureTasks[i]));
+                    const BallThrow *recall = record->ballThrow;
+                    if (recall != nullptr && !seen) {
+                        seen = true;
+                        EXPECT_EQ(recall->params.mode, static_cast<s32>(t));
+                        EXPECT_EQ(BallThrow_GetMotion(recall), BALL_THROW_MOTION_OPEN_BURST);
+                    }
+                }
+            }
+        }), 0u);
+        EXPECT_TRUE(seen);
+    }
+    Display(0)->battlerType = type;
+    EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
+}
+
 TEST_F(CreatureEntryTasksTest, BehindItsShieldASendOutPutsItsSwapPictureUp)
 {
     struct Case {
