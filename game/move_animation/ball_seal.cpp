@@ -112,13 +112,23 @@ void WatchTask(SysTask *, void *data)
 {
     auto *seal = static_cast<BallSeal *>(data);
     bool playing = false;
+    seal->watchFrames++;
+    const bool overdue = seal->watchFrames > BALL_PARTICLES_FRAME_LIMIT;
+    if (overdue) {
+        BallThrow_LogFault(BALL_THROW_FAULT_ENDLESS_PARTICLES, seal->loadedCount);
+        for (SealStart *start : seal->starts) {
+            if (start != nullptr) {
+                FreeStart(start);
+            }
+        }
+    }
     const u32 count = static_cast<u32>(seal->loadedCount) < BALL_SEAL_SLOTS ? static_cast<u32>(seal->loadedCount)
                                                                             : BALL_SEAL_SLOTS;
     for (u32 i = 0; i < count; i++) {
         if (seal->particles[i] == nullptr) {
             continue;
         }
-        if (ParticleSystem_GetActiveEmitterCount(seal->particles[i]) != 0 || seal->started[i] == 0) {
+        if (!overdue && (ParticleSystem_GetActiveEmitterCount(seal->particles[i]) != 0 || seal->started[i] == 0)) {
             playing = true;
             continue;
         }

@@ -10,7 +10,9 @@
 // Hostile data stays inside the tables: a capsule id above 12 counts as
 // no capsule, seal ids above 80 are skipped like empty placements, a
 // particle system that cannot be made leaves its seal out, and a missing
-// archive 99 member gives a seal without particles that ends at once.
+// archive 99 member gives a seal without particles that ends at once, and
+// particles still alive BALL_PARTICLES_FRAME_LIMIT frames after the start
+// are ended then (logged).
 // BallSeal_Free also stops the effect's tasks and particles when it is
 // freed early. Main thread only; the tasks run on the main list.
 //
@@ -49,6 +51,7 @@ struct BallSeal {
     SysTask *watchTask;
     SysTask *loadTask;
     s32 playing;
+    s32 watchFrames;
     ArchiveHandle *archive;
     s32 loadStep;
     s32 hasCapsule;

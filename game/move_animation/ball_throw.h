@@ -77,7 +77,13 @@ struct BallBurst {
     ParticleSystem *particles;
     s32 emitterCount;
     s32 member;
+    s32 frames; // updates so far
 };
+
+// Particles that never die (endless emitters, or particle systems nobody
+// steps) would hold the ball for ever: a burst and a seal effect end after
+// this many frames, noted in the fault log.
+inline constexpr s32 BALL_PARTICLES_FRAME_LIMIT = 600;
 
 struct BallThrow {
     s32 capturePhase;
@@ -151,7 +157,8 @@ void BallThrow_SetDelay(BallThrow *ball, u32 frames);
 // burst without particles, which ends at its first update.
 BallBurst *BallBurst_Create(const BallBurstParams *params);
 void BallBurst_Start(BallBurst *burst);
-// True while any emitter lives; the first false frees the particles.
+// True while any emitter lives (at most BALL_PARTICLES_FRAME_LIMIT
+// updates); the first false frees the particles.
 bool BallBurst_Update(BallBurst *burst);
 void BallBurst_Free(BallBurst *burst);
 
@@ -189,6 +196,7 @@ enum BallThrowFault : u32 {
     BALL_THROW_FAULT_BAD_MOTION,
     BALL_THROW_FAULT_BAD_PHASE,
     BALL_THROW_FAULT_EXTRA_SHAKE,
+    BALL_THROW_FAULT_ENDLESS_PARTICLES,
     BALL_THROW_FAULT_KINDS,
 };
 

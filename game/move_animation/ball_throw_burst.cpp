@@ -144,8 +144,12 @@ bool BallBurst_Update(BallBurst *burst)
     if (burst == nullptr || burst->particles == nullptr) {
         return false;
     }
+    burst->frames++;
     if (ParticleSystem_GetActiveEmitterCount(burst->particles) != 0) {
-        return true;
+        if (burst->frames <= BALL_PARTICLES_FRAME_LIMIT) {
+            return true;
+        }
+        BallThrow_LogFault(BALL_THROW_FAULT_ENDLESS_PARTICLES, burst->member);
     }
     BallParticles_Free(burst->particles);
     burst->particles = nullptr;

@@ -217,6 +217,23 @@ TEST_F(BallSealTest, MissingParticleMembersGiveSealsThatEndAtOnce)
     EXPECT_EQ(frames, 22u) << "each seal still waits for its start";
 }
 
+TEST_F(BallSealTest, SealsThatNeverDieEndAtTheFrameLimit)
+{
+    WriteBallParticles({ { SealTable_GetEffectMember(1), test::ShortParticleFile(1, 0) } });
+    SetCapsule(1, { { 1, 190, 70 }, { 1, 246, 70 } });
+    ASSERT_NE(Create(), nullptr);
+    Load();
+    BallSeal_StartDefault(seal_);
+    u32 frames = 0;
+    while (BallSeal_IsPlaying(seal_) && frames < 1000) {
+        Step();
+        frames++;
+    }
+    EXPECT_EQ(frames, static_cast<u32>(BALL_PARTICLES_FRAME_LIMIT) + 1);
+    EXPECT_EQ(BallThrow_GetFaultLog()->counts[BALL_THROW_FAULT_ENDLESS_PARTICLES], 1u);
+    EXPECT_EQ(ParticleSystem_CountActive(), 0u);
+}
+
 TEST_F(BallSealTest, FreeingAnEffectMidPlayStopsItsTasksAndParticles)
 {
     WriteBallParticles({ { SealTable_GetEffectMember(1), test::ShortParticleFile(1, 100) } });

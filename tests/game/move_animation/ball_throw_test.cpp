@@ -247,6 +247,18 @@ TEST_F(BallThrowTest, FreeingABallMidBurstTakesTheBurstDownWithIt)
     Step();
 }
 
+TEST_F(BallThrowTest, ABurstThatNeverDiesEndsAtTheFrameLimit)
+{
+    // Duration 0: the emitters emit for ever.
+    WriteBallParticles({ { 36, test::ShortParticleFile(2, 0) } });
+    Start(0, BALL_THROW_MOTION_OPEN_BURST, 4);
+    const u32 frames = RunBall(1000);
+    EXPECT_GT(frames, static_cast<u32>(BALL_PARTICLES_FRAME_LIMIT));
+    EXPECT_LT(frames, static_cast<u32>(BALL_PARTICLES_FRAME_LIMIT) + 40);
+    EXPECT_EQ(BallThrow_GetFaultLog()->counts[BALL_THROW_FAULT_ENDLESS_PARTICLES], 1u);
+    EXPECT_EQ(ParticleSystem_CountActive(), 0u);
+}
+
 TEST_F(BallThrowTest, MissingBallParticlesEndTheBurstAtOnce)
 {
     Start(0, BALL_THROW_MOTION_OPEN_BURST, 4);
