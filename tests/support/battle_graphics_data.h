@@ -78,8 +78,10 @@ inline std::vector<u8> Compressed(const std::vector<u8> &file)
     return EncodeLz77(file, false);
 }
 
-// Archive 27 with the platforms; the listed members are left 4 bytes long.
-inline void WritePlatformArchive(const std::set<u32> &shortMembers = {})
+// Archive 27 with the platforms; the listed members are left 4 bytes long;
+// `more` adds members of its own.
+inline void WritePlatformArchive(const std::set<u32> &shortMembers = {},
+    void (*more)(std::vector<std::vector<u8>> &members) = nullptr)
 {
     std::vector<std::vector<u8>> members(kPlatformArchiveMembers, std::vector<u8>(4));
     const std::vector<u8> chars = Compressed(ObjCharacterFile(8, 4, PlatformPixels()));
@@ -112,6 +114,9 @@ inline void WritePlatformArchive(const std::set<u32> &shortMembers = {})
         members[m] = std::vector<u8>(4);
     }
     AddGaugeMembers(members);
+    if (more != nullptr) {
+        more(members);
+    }
     WriteDataFile(Archive_GetPath(kPlatformArchive), BuildArchive(members));
 }
 

@@ -59,9 +59,11 @@ void BattlerDisplay_CreateBallThrow(BattleSystem *system, BattlerDisplay *displa
         || ((display->battlerType & 1) != 0 && (type & BATTLE_BIT_TRAINER) == 0)) {
         return;
     }
-    display->ballThrow = BallThrow_Start(kThrowKinds[display->battlerType % 6], BATTLE_HEAP, kThrowMode,
-        display->battler, ball, 1, 0, nullptr, nullptr);
-    BallThrow_SetDrawPriority(display->ballThrow, 100);
+    const BallThrowParams params { static_cast<s32>(kThrowKinds[display->battlerType % 6]), BATTLE_HEAP,
+        static_cast<s32>(kThrowMode), static_cast<s32>(display->battler), static_cast<s32>(ball), 1, 0,
+        system->spriteSystem, system->paletteData, nullptr };
+    display->ballThrow = BallThrow_Start(&params);
+    BallThrow_SetPriority(display->ballThrow, 100);
     BallThrow_SetBgPriority(display->ballThrow, 2);
     BallThrow_SetVisible(display->ballThrow, 0);
     BallThrow_SetAnimating(display->ballThrow, 0);

@@ -395,10 +395,17 @@ CreatureSprite *MakeSendOutSprite(SendOutRecord *r)
     return sprite;
 }
 
+BallThrow *StartThrow(BattleSystem *system, u32 mode, u32 motion, u32 battler, u32 ball)
+{
+    const BallThrowParams params { static_cast<s32>(mode), BATTLE_HEAP, static_cast<s32>(motion),
+        static_cast<s32>(battler), static_cast<s32>(ball), 1, 0, system->spriteSystem, system->paletteData, system };
+    return BallThrow_Start(&params);
+}
+
 void MakeSeal(SendOutRecord *r)
 {
-    const BallSealParams params { r->battlerType, BattleSystem_GetPartyCreature(r->system, r->battler, r->partySlot),
-        r->ball };
+    const BallSealParams params { static_cast<s32>(r->battlerType), static_cast<s32>(r->ball),
+        BattleSystem_GetPartyCreature(r->system, r->battler, r->partySlot) };
     r->seal = BallSeal_Create(BATTLE_HEAP, &params);
     BallSeal_Load(r->seal);
 }
@@ -410,7 +417,7 @@ void OpenBall(SendOutRecord *r)
         CreatureSprite_StartFade(sprite, 16, 16, 0, BattleDisplay_GetBallColour(r->ball));
         CreatureSprite_SetAttribute(sprite, CREATURE_SPRITE_HIDDEN, 0);
     }
-    BallSeal_Start(r->seal);
+    BallSeal_StartDefault(r->seal);
     Sound_PlayEffectWithPan(BATTLE_SEND_OUT_SOUND, Pan(r->battlerType));
 }
 
@@ -449,8 +456,11 @@ bool Grow(SendOutRecord *r)
         CreatureSprite_SetScaleAnchorRow(sprite, r->elevation);
         return false;
     }
-    CreatureSprite_SetAttribute(sprite, CREATURE_SPRITE_SCALE_X, kFullScale);
-    CreatureSprite_SetAttribute(sprite, CREATURE_SPRITE_SCALE_Y, kFullScale);
+    // No picture (undrawn) waits for the capsule like a full-grown one.
+    if (sprite != nullptr) {
+        CreatureSprite_SetAttribute(sprite, CREATURE_SPRITE_SCALE_X, kFullScale);
+        CreatureSprite_SetAttribute(sprite, CREATURE_SPRITE_SCALE_Y, kFullScale);
+    }
     Appear(r, 1);
     return true;
 }
@@ -521,7 +531,7 @@ bool BallHoldsBack(SendOutRecord *r, bool untilThrown)
     if (ball == nullptr || !BallThrow_IsRunning(ball) || r->ballWait >= kBallWaitFrames) {
         return false;
     }
-    if (untilThrown && BallThrow_GetMotion(ball) == BALL_THROW_MOTION_THROW) {
+    if (untilThrown && BallThrow_GetMotion(ball) == BALL_THROW_MOTION_THROW && BallThrow_HasOpened(ball)) {
         return false;
     }
     r->ballWait++;
@@ -606,8 +616,8 @@ void BattleDisplay_SendOutTask(SysTask *task, void *data)
     MoveAnimSystem *anim = r->system->moveAnim;
     switch (r->state) {
     case SEND_PICTURE_COPIES:
-        r->ballThrow = BallThrow_Start(kSendOutThrows[r->battlerType % 6], BATTLE_HEAP, r->breakOut == 1 ? 1 : 0,
-            r->battler, r->ball, 1, 0, r->system->spriteSystem, r->system->paletteData);
+        r->ballThrow = StartThrow(r->system, kSendOutThrows[r->battlerType % 6], r->breakOut == 1 ? 1 : 0, r->battler,
+            r->ball);
         MakeSendOutSprite(r);
         MakeCopies(r);
         r->state = SEND_SEAL;
@@ -617,8 +627,9 @@ void BattleDisplay_SendOutTask(SysTask *task, void *data)
         r->state = SEND_WAIT_BALL;
         return;
     case SEND_WAIT_BALL:
-        if (r->breakOut == 0 && r->ballThrow != nullptr
-            && BallThrow_GetMotion(r->ballThrow) != BALL_THROW_MOTION_THROW) {
+        if (r->ballThrow != nullptr
+            && ((r->breakOut == 0 && BallThrow_GetMotion(r->ballThrow) != BALL_THROW_MOTION_THROW)
+                || !BallThrow_HasOpened(r->ballThrow))) {
             return;
         }
         if (!BallSeal_IsLoaded(r->seal)) {
@@ -725,8 +736,7 @@ void BattleDisplay_RecallTask(SysTask *task, void *data)
     }
     switch (r->state) {
     case RECALL_THROW:
-        r->ballThrow = BallThrow_Start(r->battlerType, BATTLE_HEAP, kRecallMode, r->battler, r->ball, 1, 0,
-            r->system->spriteSystem, r->system->paletteData);
+        r->ballThrow = StartThrow(r->system, r->battlerType, kRecallMode, r->battler, r->ball);
         if (r->sprite != nullptr) {
             CreatureSprite_StartFade(r->sprite, 0, 16, 0, BattleDisplay_GetBallColour(r->ball));
         }
@@ -744,7 +754,7 @@ void BattleDisplay_RecallTask(SysTask *task, void *data)
         }
         return;
     case RECALL_WAIT_THROW:
-        if (BallThrow_IsRunning(r->ballThrow)) {
+        if (r->ballThrow != nullptr && BallThrow_IsRunning(r->ballThrow)) {
             return;
         }
         BallThrow_Free(r->ballThrow);

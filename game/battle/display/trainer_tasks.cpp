@@ -269,9 +269,11 @@ void StartOwnThrow(Record *r)
     BattlerDisplay *display = r->display;
     // The ball made for the opening gives way to the trainer's own.
     BallThrow_Free(display->ballThrow);
-    display->ballThrow = BallThrow_Start(kind, BATTLE_HEAP, kThrowMode, r->battler, ball, 1, 0,
-        r->system->spriteSystem, r->system->paletteData);
-    BallThrow_SetDrawPriority(display->ballThrow, 100);
+    const BallThrowParams params { static_cast<s32>(kind), BATTLE_HEAP, static_cast<s32>(kThrowMode),
+        static_cast<s32>(r->battler), static_cast<s32>(ball), 1, 0, r->system->spriteSystem, r->system->paletteData,
+        r->system };
+    display->ballThrow = BallThrow_Start(&params);
+    BallThrow_SetPriority(display->ballThrow, 100);
     BallThrow_SetBgPriority(display->ballThrow, 2);
     BallThrow_SetAnimating(display->ballThrow, 0);
     if (r->sprite != nullptr) {

@@ -64,3 +64,5 @@ void BattleTask_Capture(SysTask *task, void *record);
 // The state of the running task of that kind (its end state when none runs), for tests.
 u32 BattleTask_GetExperienceState(const BattleContext *context);
 u32 BattleTask_GetCaptureState(const BattleContext *context);
+// The ball the running capture task holds; null without one.
+struct BallThrow *BattleTask_GetCaptureBall(const BattleContext *context);

@@ -3,6 +3,7 @@
 #include "game/battle/battle_messages.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_gauge.h"
+#include "game/battle/display/battler_display.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/damage_calc.h"
@@ -34,7 +35,7 @@ constexpr s32 kPan = 117;
 constexpr u32 kEndState = 33;
 constexpr u32 kNoBox = BOX_STORAGE_BOX_COUNT;
 
-// Throw steps of the ball-throw object.
+// Capture phases of the ball.
 enum ThrowStep : u32 {
     STEP_THROW = 0,
     STEP_TAKE_IN = 1,
@@ -63,6 +64,8 @@ struct CaptureTask {
     NamingScreenArgs *namingArgs;
     u32 target;
     u32 step;
+    // The phase's answer of this frame, polled before the ball's task.
+    bool stepDone;
 };
 
 u32 Multiplier(System *s, Context *c, u32 ball, const BattlerRecord &defender)
@@ -129,14 +132,15 @@ bool Counted(CaptureTask *t)
 void Step(CaptureTask *t, u32 step)
 {
     t->step = step;
+    t->stepDone = false;
     if (t->ballThrow != nullptr) {
-        t->ballThrow->frames = 0;
+        BallThrow_SetCapturePhase(t->ballThrow, step);
     }
 }
 
 bool StepDone(const CaptureTask *t)
 {
-    return t->ballThrow == nullptr || !BallThrow_IsRunning(t->ballThrow);
+    return t->ballThrow == nullptr || t->stepDone;
 }
 
 void FreeThrow(CaptureTask *t)
@@ -158,13 +162,39 @@ s32 Reference(const CaptureTask *t)
     return static_cast<s32>(t->target);
 }
 
+// The trainer's own throw hands its ball over once it has left the
+// trainer's hand; false while it is still held.
+bool TakeOverThrow(CaptureTask *t)
+{
+    BattlerDisplay *display = BattleSystem_GetBattler(t->battleSystem, 0);
+    if (display == nullptr || display->ballThrow == nullptr) {
+        return true;
+    }
+    if (BallThrow_GetMotion(display->ballThrow) == BALL_THROW_MOTION_FOLLOW) {
+        return false;
+    }
+    t->ballThrow = display->ballThrow;
+    display->ballThrow = nullptr;
+    return true;
+}
+
 s32 StateStart(CaptureTask *t)
 {
     System *s = t->battleSystem;
+    if (t->throwStarted != 0) {
+        if (!TakeOverThrow(t)) {
+            return 0;
+        }
+    }
     const bool pairs = (s->battleType & BATTLE_BIT_DOUBLE) != 0;
     const u32 kind = !pairs ? 15 : t->target == 1 ? 16 : 17;
-    t->ballThrow = BallThrow_Start(kind, BATTLE_HEAP, 3, 20000 + t->target, static_cast<u32>(t->ballItem), 1, 0,
-        nullptr, s->paletteData);
+    if (t->ballThrow == nullptr) {
+        const BallThrowParams params { static_cast<s32>(kind), BATTLE_HEAP, static_cast<s32>(BALL_THROW_MOTION_CAPTURE),
+            static_cast<s32>(20000 + t->target), t->ballItem, 1, 0, s->spriteSystem, s->paletteData, s };
+        t->ballThrow = BallThrow_Start(&params);
+    } else if (BallThrow_GetMotion(t->ballThrow) != BALL_THROW_MOTION_CAPTURE) {
+        BallThrow_SetMotion(t->ballThrow, BALL_THROW_MOTION_CAPTURE);
+    }
     Sound_PlayEffect(1802);
     BattleSystem_SetSpecialBallCount(s, BattleSystem_GetSpecialBallCount(s) + 1);
     Step(t, STEP_THROW);
@@ -540,7 +570,7 @@ void BattleTask_Capture(SysTask *, void *record)
 {
     auto *t = static_cast<CaptureTask *>(record);
     if (t->ballThrow != nullptr) {
-        BallThrow_Step(t->ballThrow);
+        t->stepDone = !BallThrow_PollCapturePhase(t->ballThrow);
     }
     t->state = Run(t);
     if (t->state == static_cast<s32>(kEndState)) {
@@ -575,4 +605,10 @@ u32 BattleTask_GetCaptureState(const BattleContext *context)
 {
     const auto *t = static_cast<const BattleRunningTask *>(context->runningTask);
     return t != nullptr && t->release == Release ? static_cast<u32>(reinterpret_cast<const CaptureTask *>(t)->state) : kEndState;
+}
+
+BallThrow *BattleTask_GetCaptureBall(const BattleContext *context)
+{
+    const auto *t = static_cast<const BattleRunningTask *>(context->runningTask);
+    return t != nullptr && t->release == Release ? reinterpret_cast<const CaptureTask *>(t)->ballThrow : nullptr;
 }

@@ -170,20 +170,18 @@ TEST_F(BattleAppTest, ABallThrowIsMadeForThePlayersSideOnlyInAWildBattle)
     NewSetup(BATTLE_TYPE_WILD);
     Add(0, { .species = 7 });
     Add(1, { .species = 16 });
-    BallThrow_ResetLog();
+    u32 started = BallThrow_GetUsage()->started;
     Run();
-    EXPECT_EQ(BallThrow_GetLog()->started, 1u);
-    EXPECT_EQ(BallThrow_GetLog()->lastBattler, 0u);
-    EXPECT_EQ(BallThrow_GetLog()->lastKind, 6u);
-    EXPECT_EQ(BallThrow_GetLog()->freed, 1u);
+    EXPECT_EQ(BallThrow_GetUsage()->started, started + 1);
+    EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
 
     BattleSetup_Free(setup_);
     NewSetup(BATTLE_TYPE_CATCHING_ZONE);
     Add(0, { .species = 7 });
     Add(1, { .species = 16 });
-    BallThrow_ResetLog();
+    started = BallThrow_GetUsage()->started;
     Run();
-    EXPECT_EQ(BallThrow_GetLog()->started, 0u) << "type bit 5 makes none";
+    EXPECT_EQ(BallThrow_GetUsage()->started, started) << "type bit 5 makes none";
 }
 
 class BattleAppEvolutionTest : public BattleAppTest {

@@ -187,8 +187,8 @@ TEST_F(CreatureEntryGoldenTest, TheCreaturesComeOutOfTheirBallsThenTheFoeFaintsA
         TrainersIn();
         BattleChannel_SendSendOutAtStart(system_, system_->ctx, 0);
         BattleChannel_SendSendOutAtStart(system_, system_->ctx, 1);
-        // The foe's ball opens a frame before the player's; the golden's
-        // frame grows the player's creature to 128.
+        // The foe's ball opens where it stands long before the player's
+        // throw lands; the golden's frame grows the player's creature to 128.
         GoldenWhen("battle_creatures_half_out.png", [&] { return Attr(0, CREATURE_SPRITE_SCALE_X) == 96; });
         std::printf("half out scales %d %d fade %d %d\n", Attr(0, CREATURE_SPRITE_SCALE_X),
             Attr(1, CREATURE_SPRITE_SCALE_X), Attr(0, CREATURE_SPRITE_FADE_TARGET), Attr(1, CREATURE_SPRITE_FADE_TARGET));
@@ -219,7 +219,7 @@ TEST_F(CreatureEntryGoldenTest, TheCreaturesComeOutOfTheirBallsThenTheFoeFaintsA
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_EQ(child.output.find("not ready"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("half out scales 128 160 fade 16 16"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("half out scales 128 256 fade 16 0"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("at rest scale 256 256"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("fainting rows 40"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("foe sprite gone 1"), std::string::npos) << child.output;

@@ -109,7 +109,7 @@ TEST_F(CreatureEntryTasksTest, ASendOutGrowsBy32AFrameInTheBallsColour)
     Run(0, SendOut(DISPLAY_COMMAND_SEND_OUT, 0, 4), BattleDisplay_SendOutCommand);
     std::vector<s32> scales;
     u32 shownAt = 0;
-    const u32 done = RunUntilDone(60, [&](u32 n) {
+    const u32 done = RunUntilDone(90, [&](u32 n) {
         CreatureSprite *sprite = Sprite(0);
         if (sprite == nullptr) {
             return;
@@ -121,15 +121,69 @@ TEST_F(CreatureEntryTasksTest, ASendOutGrowsBy32AFrameInTheBallsColour)
         scales.push_back(Attr(sprite, CREATURE_SPRITE_SCALE_X));
     });
     EXPECT_NE(done, 0u);
-    EXPECT_EQ(shownAt, 3u) << "throw, capsule, then the ball opens";
-    const std::vector<s32> grow { 0, 0, 0, 32, 64, 96, 128, 160, 192, 224, 256 };
-    ASSERT_GE(scales.size(), grow.size());
-    EXPECT_EQ(std::vector<s32>(scales.begin(), scales.begin() + grow.size()), grow);
-    EXPECT_EQ(BallSeal_GetLog()->created, 1u);
-    EXPECT_EQ(BallSeal_GetLog()->freed, 1u);
-    EXPECT_EQ(BallThrow_GetLog()->started, 1u);
-    EXPECT_EQ(BallThrow_GetLog()->freed, 1u);
-    EXPECT_EQ(BallThrow_GetLog()->lastKind, 6u) << "battler type 0's throw";
+    // The throw's arc of 20 frames, 4 held at the top, lands on its 27th.
+    EXPECT_EQ(shownAt, 29u) << "throw, capsule, then the ball opens";
+    const std::vector<s32> grow { 0, 32, 64, 96, 128, 160, 192, 224, 256 };
+    ASSERT_GE(scales.size(), shownAt - 1 + grow.size());
+    EXPECT_EQ(std::vector<s32>(scales.begin() + shownAt - 1, scales.begin() + shownAt - 1 + grow.size()), grow);
+    EXPECT_EQ(scales[shownAt - 2], 0) << "nothing grows before the ball has opened";
+    EXPECT_EQ(BallSeal_GetLiveCount(), 0u);
+    EXPECT_EQ(BallThrow_GetUsage()->started, ballsAtStart_ + 1);
+    EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
+}
+
+// A send-out throws in the mode of its battler type and opens with the
+// throw; a recall opens in the type's own place with the burst.
+TEST_F(CreatureEntryTasksTest, SendOutsAndRecallsThrowInTheModesOfTheirBattlerTypes)
+{
+    const u32 modes[6] = { 6, 1, 8, 3, 7, 5 };
+    const u8 type = Display(0)->battlerType;
+    for (u32 t = 0; t < 6; t++) {
+        SCOPED_TRACE(t);
+        Display(0)->battlerType = static_cast<u8>(t);
+        Run(0, SendOut(DISPLAY_COMMAND_SEND_OUT, 0, 4), BattleDisplay_SendOutCommand);
+        BallThrow *ball = nullptr;
+        const u32 done = RunUntilDone(120, [&](u32) {
+            for (u32 i = 0; i < std::size(system_->creatureTasks) && ball == nullptr; i++) {
+                SysTask *task = system_->creatureTasks[i];
+                if (task != nullptr && system_->creatureTaskFuncs[i] == BattleDisplay_SendOutTask) {
+                    ball = static_cast<SendOutRecord *>(SysTask_GetData(task))->ballThrow;
+                    ASSERT_NE(ball, nullptr);
+                    EXPECT_EQ(ball->params.mode, static_cast<s32>(modes[t]));
+                    EXPECT_EQ(BallThrow_GetMotion(ball), BALL_THROW_MOTION_THROW);
+                }
+            }
+        });
+        EXPECT_NE(done, 0u);
+        EXPECT_NE(ball, nullptr);
+        if (Sprite(0) != nullptr) {
+            CreatureSprite_Delete(Sprite(0));
+            Display(0)->creatureSprite = nullptr;
+        }
+
+        PlaceSprite(0);
+        Bytes p(44, 0);
+        p[0] = DISPLAY_COMMAND_RECALL;
+        p[2] = 4;
+        Run(0, p, BattleDisplay_RecallCommand);
+        bool seen = false;
+        EXPECT_NE(RunUntilDone(120, [&](u32) {
+            for (u32 i = 0; i < std::size(system_->creatureTasks); i++) {
+                if (system_->creatureTasks[i] != nullptr && system_->creatureTaskFuncs[i] == BattleDisplay_RecallTask) {
+                    const auto *record = static_cast<RecallRecord *>(SysTask_GetData(system_->creatureTasks[i]));
+                    const BallThrow *recall = record->ballThrow;
+                    if (recall != nullptr && !seen) {
+                        seen = true;
+                        EXPECT_EQ(recall->params.mode, static_cast<s32>(t));
+                        EXPECT_EQ(BallThrow_GetMotion(recall), BALL_THROW_MOTION_OPEN_BURST);
+                    }
+                }
+            }
+        }), 0u);
+        EXPECT_TRUE(seen);
+    }
+    Display(0)->battlerType = type;
+    EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
 }
 
 TEST_F(CreatureEntryTasksTest, BehindItsShieldASendOutPutsItsSwapPictureUp)
@@ -197,8 +251,9 @@ TEST_F(CreatureEntryTasksTest, TheOpeningCreatureWaitsNeitherForAMotionItCannotH
         system_->creatureAnimPlayer = k.drawn ? nullptr : CreatureSpriteAnim_NewPlayer(BATTLE_HEAP, 4, 0);
         system_->creatureSprites = k.drawn ? manager : nullptr;
         if (k.heldBall) {
-            Display(0)->ballThrow = BallThrow_Start(6, BATTLE_HEAP, BALL_THROW_MOTION_FOLLOW, 0, 4, 1, 0,
-                system_->spriteSystem, system_->paletteData);
+            const BallThrowParams params { 6, BATTLE_HEAP, BALL_THROW_MOTION_FOLLOW, 0, 4, 1, 0, system_->spriteSystem,
+                system_->paletteData, nullptr };
+            Display(0)->ballThrow = BallThrow_Start(&params);
             ASSERT_TRUE(BallThrow_IsRunning(Display(0)->ballThrow));
         }
         Run(0, SendOut(DISPLAY_COMMAND_SEND_OUT_AT_START, 0, 4), BattleDisplay_SendOutAtStartCommand);
@@ -281,8 +336,8 @@ TEST_F(CreatureEntryTasksTest, ABattleEndingMidSendOutTakesTheTaskAndItsBallDown
     EXPECT_GT(Heap_GetBlockCount(BATTLE_HEAP), blocks);
     CreatureSprite *sprite = Sprite(0);
     BattleDisplay_EndCreatureTasks(system_);
-    EXPECT_EQ(BallThrow_GetLog()->freed, BallThrow_GetLog()->started);
-    EXPECT_EQ(BallSeal_GetLog()->freed, BallSeal_GetLog()->created);
+    EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
+    EXPECT_EQ(BallSeal_GetLiveCount(), 0u);
     if (sprite != nullptr) {
         CreatureSprite_Delete(sprite);
         Display(0)->creatureSprite = nullptr;
@@ -320,7 +375,7 @@ TEST_F(CreatureEntryTasksTest, ARecallFadesThenShrinks32AFrameAndDeletesTheSprit
         ASSERT_GE(scales.size(), 8u);
         const std::vector<s32> tail { 224, 192, 160, 128, 96, 64, 32 };
         EXPECT_EQ(std::vector<s32>(scales.end() - 7, scales.end()), tail);
-        EXPECT_EQ(BallThrow_GetLog()->lastKind, 0u) << "thrown as battler type 0";
+        EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
     }
 }
 

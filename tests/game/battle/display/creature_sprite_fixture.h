@@ -19,6 +19,7 @@ namespace test {
 
 class CreatureSpriteFixture : public BattleGraphicsFixture {
 protected:
+    u32 ballsAtStart_ = 0;
     void SetUp() override
     {
         BattleGraphicsFixture::SetUp();
@@ -36,8 +37,7 @@ protected:
         ASSERT_NE(system_->creatureSprites, nullptr);
         MakePlatforms(0);
         MoveAnim_ResetEffectLog();
-        BallSeal_ResetLog();
-        BallThrow_ResetLog();
+        ballsAtStart_ = BallThrow_GetUsage()->started;
         BattleDisplay_ResetMissingSpriteCount();
         Sent();
     }

@@ -188,7 +188,7 @@ TEST_F(TrainerTasksTest, TheThrowStylesPlaceTheBallAtThePoseAndKeepOrFreeIt)
         SCOPED_TRACE(k.name);
         Enter(0);
         BattlerDisplay_CreateBallThrow(system_, Display(0), 4);
-        const u32 freed = BallThrow_GetLog()->freed;
+        const u32 started = BallThrow_GetUsage()->started;
         Start(0, { 9, k.style, 0, 0 }, BattleDisplay_TrainerThrowCommand);
         bool placedAtPose = false;
         bool placedWrong = false;
@@ -208,16 +208,17 @@ TEST_F(TrainerTasksTest, TheThrowStylesPlaceTheBallAtThePoseAndKeepOrFreeIt)
             seenFrame = SpriteHandle_GetAnimFrame(trainer);
         });
         ASSERT_NE(done, 0u);
-        EXPECT_EQ(BallThrow_GetLog()->freed, freed + (k.freed ? 2 : 1)) << "the opening's ball gives way, not lost";
+        EXPECT_EQ(BallThrow_GetUsage()->started, started + 1);
+        EXPECT_EQ(BallThrow_GetUsage()->live, k.freed ? 0u : 1u) << "the opening's ball gives way, not lost";
         EXPECT_TRUE(placedAtPose);
         EXPECT_FALSE(placedWrong);
-        EXPECT_EQ(BallThrow_GetLog()->lastKind, k.kind);
         if (k.freed) {
             EXPECT_EQ(Display(0)->ballThrow, nullptr);
         } else {
             ASSERT_NE(Display(0)->ballThrow, nullptr);
-            EXPECT_EQ(Display(0)->ballThrow->ball, k.ball);
-            EXPECT_EQ(Display(0)->ballThrow->motion, k.motion);
+            EXPECT_EQ(Display(0)->ballThrow->params.mode, static_cast<s32>(k.kind));
+            EXPECT_EQ(Display(0)->ballThrow->params.ballId, static_cast<s32>(k.ball));
+            EXPECT_EQ(Display(0)->ballThrow->params.motion, static_cast<s32>(k.motion));
             EXPECT_EQ(Display(0)->ballThrow->bgPriority, 1u);
         }
         EXPECT_NE(Trainer(0), nullptr) << "a trainer throwing its own ball stays";
@@ -261,7 +262,7 @@ TEST_F(TrainerTasksTest, StyleZeroHandsTheBallOverAsTheTrainerSlidesOut)
             s16 dy = 0;
             // Until the hand-over the ball is where the pose of the frame the
             // task saw puts it.
-            if (k.battler == 0 && ball->motion != BALL_THROW_MOTION_THROW
+            if (k.battler == 0 && BallThrow_GetMotion(ball) != BALL_THROW_MOTION_THROW
                 && BattleDisplay_GetThrowPose(0, seenFrame, &dx, &dy) && xs.size() > 2) {
                 (ball->x == X(trainer) + dx && ball->y == Y(trainer) + dy ? followed : strayed)++;
             }
@@ -278,7 +279,7 @@ TEST_F(TrainerTasksTest, StyleZeroHandsTheBallOverAsTheTrainerSlidesOut)
         EXPECT_EQ(xs[k.firstMove], home + 2 * k.step);
         EXPECT_EQ(Trainer(k.battler), nullptr) << "gone past the edge";
         EXPECT_EQ(Display(k.battler)->ballThrow, ball) << "kept for the send-out";
-        EXPECT_EQ(ball->motion, BALL_THROW_MOTION_THROW);
+        EXPECT_EQ(BallThrow_GetMotion(ball), BALL_THROW_MOTION_THROW);
         EXPECT_EQ(ball->visible, 1u);
     }
 }
@@ -336,10 +337,11 @@ TEST_F(TrainerTasksTest, WithoutPicturesOrPlatformsTheTasksKeepTheirTimingAndHan
     BattlerDisplay_CreateBallThrow(system_, Display(0), 4);
     Start(0, { 9, 0, 0, 0 }, BattleDisplay_TrainerThrowCommand);
     EXPECT_EQ(RunUntilDone(10), 4u);
-    EXPECT_EQ(Display(0)->ballThrow->motion, BALL_THROW_MOTION_THROW) << "handed over at once";
+    EXPECT_EQ(BallThrow_GetMotion(Display(0)->ballThrow), BALL_THROW_MOTION_THROW) << "handed over at once";
     for (const std::vector<u8> &payload : { std::vector<u8> { 10 }, std::vector<u8> { 9, 2, 0, 0 } }) {
         Start(0, payload, payload[0] == 10 ? BattleDisplay_TrainerLeaveCommand : BattleDisplay_TrainerThrowCommand);
-        EXPECT_NE(RunUntilDone(30), 0u) << payload[0];
+        // A trainer's own throw waits for its ball: 32 frames to open in place.
+        EXPECT_NE(RunUntilDone(60), 0u) << payload[0];
     }
 }
 
@@ -492,17 +494,24 @@ TEST_F(DoubleTrainerTasksTest, ThePartnersBallIsThrownWithTheTrainersTheFoesPart
         s32 ownOpened = -1;
         s32 otherOpened = -1;
         s16 otherX = 0;
+        s16 ownX = 1;
         RunUntilDone(60, [&](u32 f) {
+            if (ownX != otherX && BallThrow_GetMotion(own) == BALL_THROW_MOTION_THROW) {
+                otherX = other->x;
+                ownX = own->x;
+            }
             if (ownOpened < 0 && own->opened != 0) {
                 ownOpened = static_cast<s32>(f);
-                otherX = other->x;
             }
             if (otherOpened < 0 && other->opened != 0) {
                 otherOpened = static_cast<s32>(f);
             }
         });
-        for (u32 n = 0; n < 20; n++) {
+        for (u32 n = 0; n < 40; n++) {
             Frame();
+            if (ownOpened < 0 && own->opened != 0) {
+                ownOpened = static_cast<s32>(frame_);
+            }
             if (otherOpened < 0 && other->opened != 0) {
                 otherOpened = static_cast<s32>(frame_);
             }
@@ -514,7 +523,7 @@ TEST_F(DoubleTrainerTasksTest, ThePartnersBallIsThrownWithTheTrainersTheFoesPart
             EXPECT_EQ(other->visible, 1u);
         }
         if (k.battler == 0) {
-            EXPECT_EQ(otherX, own->x) << "the partner's ball leaves from the same hand";
+            EXPECT_EQ(otherX, ownX) << "the partner's ball leaves from the same hand";
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "gx/gx_vram.h"
 #include "support/battle_graphics_data.h"
 #include "game/data/storage/box_storage.h"
+#include "game/battle/display/battler_display.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/index_progress.h"
@@ -40,6 +41,7 @@ protected:
     std::vector<u8> index_ = std::vector<u8>(IndexProgress_GetSize());
     std::vector<SentCommand> sent_;
     std::vector<u32> states_;
+    u32 ballsAtStart_ = 0;
 
     void SetUp() override
     {
@@ -53,7 +55,7 @@ protected:
         system_.indexProgress = reinterpret_cast<IndexProgress *>(index_.data());
         c_->defender = kFoe;
         c_->msgItem = 4;
-        BallThrow_ResetLog();
+        ballsAtStart_ = BallThrow_GetUsage()->started;
     }
     void TearDown() override
     {
@@ -470,8 +472,8 @@ TEST_F(CaptureTest, TheStartingCommandTakesTheBallAndRunsTheTask)
     }
     EXPECT_EQ(c_->runningTask, nullptr);
     EXPECT_EQ(system_.outcome, 4);
-    EXPECT_EQ(BallThrow_GetLog()->started, 1u);
-    EXPECT_EQ(BallThrow_GetLog()->freed, 1u);
+    EXPECT_EQ(BallThrow_GetUsage()->started, ballsAtStart_ + 1);
+    EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
 }
 
 // The script table runs both commands: 47 starts the task, 48 holds the
@@ -511,6 +513,60 @@ TEST_F(CaptureTest, CommandFortySevenStartsTheTaskAndFortyEightWaitsForIt)
     EXPECT_EQ(system_.outcome, 4);
 }
 
+// The trainer's throw hands its ball over: the task waits while the ball
+// follows the hand, then takes it over and plays the catch with it.
+TEST_F(CaptureTest, AThrowAlreadyStartedIsTakenOverOnceItLeavesTheHand)
+{
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    BattlerDisplay display {};
+    const BallThrowParams params { 15, BATTLE_HEAP, BALL_THROW_MOTION_FOLLOW, 0, 4, 1, 0, nullptr, nullptr, nullptr };
+    display.ballThrow = BallThrow_Start(&params);
+    ASSERT_NE(display.ballThrow, nullptr);
+    BallThrow *ball = display.ballThrow;
+    system_.battlers[0] = &display;
+    ASSERT_TRUE(BattleTask_StartCapture(&system_, c_, true));
+    for (u32 f = 0; f < 5; f++) {
+        SysTask_RunList(SysTask_GetMainList());
+    }
+    EXPECT_EQ(BattleTask_GetCaptureState(c_), 0u) << "held while the ball follows the hand";
+    EXPECT_EQ(BattleTask_GetCaptureBall(c_), nullptr);
+    BallThrow_SetMotion(ball, BALL_THROW_MOTION_CAPTURE);
+    SysTask_RunList(SysTask_GetMainList());
+    EXPECT_EQ(BattleTask_GetCaptureBall(c_), ball);
+    EXPECT_EQ(display.ballThrow, nullptr) << "the display lets go of it";
+    EXPECT_EQ(BallThrow_GetUsage()->started, ballsAtStart_ + 1) << "no second ball";
+    BattleScript_EndRunningTask(c_);
+    system_.battlers[0] = nullptr;
+    EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
+}
+
+// The capture task polls the ball's phases before the ball's own task: a
+// catch plays the throw, the opening, the drop and three shakes.
+TEST_F(CaptureTest, TheBallPlaysEveryPhaseOfACatch)
+{
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    c_->msgItem = 1;
+    ASSERT_TRUE(BattleTask_StartCapture(&system_, c_, false));
+    s32 mostShakes = 0;
+    bool opened = false;
+    bool faded = false;
+    for (u32 f = 0; f < 400 && BattleTask_GetCaptureState(c_) < 10; f++) {
+        SysTask_RunList(SysTask_GetMainList());
+        Sent(); // acknowledges the display commands
+        if (const BallThrow *ball = BattleTask_GetCaptureBall(c_)) {
+            mostShakes = std::max(mostShakes, ball->shakeNumber);
+            opened = opened || ball->captureState == 3;
+            faded = faded || ball->captureState == 25;
+        }
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(mostShakes, 3);
+    EXPECT_FALSE(faded) << "the fade waits for the caught message";
+    EXPECT_EQ(BallThrow_GetFaultLog()->counts[BALL_THROW_FAULT_EXTRA_SHAKE], 0u);
+}
+
 TEST_F(CaptureTest, ABattleEndingMidThrowFreesTheTask)
 {
     GiveParty(0, { 20 });
@@ -519,7 +575,7 @@ TEST_F(CaptureTest, ABattleEndingMidThrowFreesTheTask)
     SysTask_RunList(SysTask_GetMainList());
     BattleScript_EndRunningTask(c_);
     EXPECT_EQ(c_->runningTask, nullptr);
-    EXPECT_EQ(BallThrow_GetLog()->freed, BallThrow_GetLog()->started);
+    EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 // each frame. Tests add their own moves and scripts and read the display
 // stand-in's log.
 #include "../battle_fixture.h"
+#include "game/graphics/char_transfer.h"
+#include "game/graphics/pltt_transfer.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/system/input/input.h"
@@ -65,6 +67,10 @@ protected:
     void TearDown() override
     {
         BattleScript_SetLogSink(nullptr);
+        // A battle freed mid-run leaves the OBJ transfer managers set up
+        // over heaps the next test resets.
+        CharTransfer_Free();
+        PlttTransfer_Free();
         BattleFixture::TearDown();
         layer_.reset();
     }
