@@ -35,7 +35,9 @@
 // - every kind yields kPlayExpYield experience and has catch rate 255; the
 //   grass's kinds have speed kPlayGrassSpeed (the others 50);
 // - the battles' background, platforms and message box (battle_screen_data.h),
-//   battle background 3; the battle messages (bank 368, with the gauges'
+//   battle background 3; the platform sprites, trainer pictures (classes
+//   0-kPlayTrainerClass) and the fighting kinds' creature pictures
+//   (battle_graphics_data.h); the battle messages (bank 368, with the gauges'
 //   name entry 964), the moves' use messages (bank 0), names for the
 //   route's kinds and the number font the gauges draw digits with;
 // - move 165's animation (archive 8): the fixture move's script

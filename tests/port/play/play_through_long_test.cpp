@@ -10,6 +10,7 @@
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_gauge.h"
+#include "game/battle/display/battler_display.h"
 #include "game/battle/display/party_lineup.h"
 #include "support/display_log.h"
 #include "game/battle/engine/turn_controller.h"
@@ -25,6 +26,7 @@
 #include "game/field/save/field_save_state.h"
 #include "game/field/windows/area_name_popup.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/graphics/creature_sprite.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
 #include "game/move_animation/move_anim.h"
@@ -54,6 +56,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -289,6 +292,7 @@ void PrintSetup(const BattleSetup *setup)
         setup->mapId, first != nullptr ? Creature_GetValue(first, CREATURE_VALUE_SPECIES, nullptr) : 0,
         first != nullptr ? Creature_GetValue(first, CREATURE_VALUE_LEVEL, nullptr) : 0);
     std::printf("trainer AI flags %u\n", setup->trainers[1].data.aiFlags);
+    std::printf("battle seed %u\n", setup->randomSeed);
 }
 
 // The turns a battle took, as it ends: its controller steps, the count of
@@ -336,8 +340,27 @@ void PrintShown(u32 from)
     std::printf("far side's move choices%s\n", choices.c_str());
 }
 
-// Every frame: a battle application seen for the first time prints its
-// setup; one gone prints the turns it took.
+// The battles' seeds in the order they start. The clock's seed mixes in
+// the frame count, which every frame the road gains or loses would
+// change; with these the trainer battle takes 5 turns and the first wild
+// creature holds the player twice before it gets away.
+constexpr u32 kBattleSeeds[] = { 1543963737, 1543964818, 1543965202 };
+
+// The next battle's seed, while its system is still to be made from the
+// setup; false once it is too late.
+bool PinBattleSeed(const Process *process)
+{
+    static u32 battles;
+    const bool early = process->subState == BATTLE_APP_CREATE_HEAP || process->subState == BATTLE_APP_CREATE_SYSTEM;
+    if (!early || battles >= std::size(kBattleSeeds)) {
+        return false;
+    }
+    static_cast<BattleSetup *>(process->args)->randomSeed = kBattleSeeds[battles++];
+    return true;
+}
+
+// Every frame: a battle application seen for the first time takes its
+// seed and prints its setup; one gone prints the turns it took.
 void WatchBattles()
 {
     static const void *running;
@@ -358,6 +381,7 @@ void WatchBattles()
     if (battle != nullptr) {
         logFrom = test::DisplayLog()->count;
         BattleController_ResetStepTrace();
+        std::printf("battle seed pinned %d\n", PinBattleSeed(process));
         PrintSetup(static_cast<const BattleSetup *>(battle));
     }
 }
@@ -497,6 +521,26 @@ std::vector<TitleStage> MainRoad()
                 test::CompareScreenWithGolden(__FILE__, "trainer_battle_lineups.png");
             },
             2 },
+        // The send-outs: the player's creature half out of its ball (scale
+        // 128, in its ball's colour), the trainer's a frame ahead.
+        { "trainer battle send-out", [] {
+             const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
+             Process *process = block != nullptr ? block->childProcess : nullptr;
+             if (!BattleRunning() || process->subState != BATTLE_APP_RUN) {
+                 return false;
+             }
+             const auto *system = static_cast<const BattleSystem *>(Process_GetData(process));
+             CreatureSprite *sprite = system->battlers[0]->creatureSprite;
+             return sprite != nullptr && CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_SCALE_X) == 128;
+         },
+            [] {
+                Process *process = Field()->processBlock->childProcess;
+                CreatureSprite *foe = static_cast<const BattleSystem *>(Process_GetData(process))->battlers[1]->creatureSprite;
+                std::printf("send-out scales 128 %d\n",
+                    foe != nullptr ? CreatureSprite_GetAttribute(foe, CREATURE_SPRITE_SCALE_X) : -1);
+                test::CompareScreenWithGolden(__FILE__, "trainer_battle_send_out.png");
+            },
+            1 },
         // Both creatures out: both gauges have slid in.
         { "trainer battle gauges", [] {
              const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
@@ -920,6 +964,15 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("lineup 1: 1 1 0 0 0 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_lineups.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_move_animation.png: 0\n"), std::string::npos) << out;
+    // Each battle took the road's seed before its system was made.
+    size_t pinned = 0;
+    for (size_t at = out.find("battle seed pinned 1\n"); at != std::string::npos;
+         at = out.find("battle seed pinned 1\n", at + 1)) {
+        pinned++;
+    }
+    EXPECT_EQ(pinned, std::size(kBattleSeeds)) << out;
+    EXPECT_NE(out.find("golden trainer_battle_send_out.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("send-out scales 128 160\n"), std::string::npos) << out;
 }
 
 } // namespace
