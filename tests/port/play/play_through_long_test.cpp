@@ -9,6 +9,7 @@
 // (the battles themselves, the screens, the link) where they belong.
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_system.h"
+#include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battle_gauge.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/party_lineup.h"
@@ -424,6 +425,41 @@ bool BattleRunning()
     return process != nullptr && process->steps.main == BattleApp_Main;
 }
 
+// The battle system of the battle that runs, or none.
+BattleSystem *Battle()
+{
+    Process *process = BattleRunning() ? Field()->processBlock->childProcess : nullptr;
+    return process != nullptr && process->subState == BATTLE_APP_RUN ? static_cast<BattleSystem *>(Process_GetData(process))
+                                                                      : nullptr;
+}
+
+// The frame before the player's first move: after its action request
+// (14), the engine has written the move's PP back (39), and its use
+// message (20) and animation (22), which come in one frame, are still to
+// come.
+bool BeforeFirstMove()
+{
+    const std::vector<test::DisplayCommandEntry> &entries = test::DisplayLog()->entries;
+    auto of = [](u32 command) {
+        return [command](const test::DisplayCommandEntry &e) { return e.command == command && e.battler == 0; };
+    };
+    const auto request = std::find_if(entries.begin(), entries.end(), of(14));
+    return std::find_if(request, entries.end(), of(39)) != entries.end()
+        && std::find_if(request, entries.end(), of(20)) == entries.end();
+}
+
+// How many times the display acknowledged the command for the battler.
+u32 Acknowledged(u32 battler, u32 command)
+{
+    const BattleChannelLog *log = BattleChannel_GetLog();
+    u32 n = 0;
+    for (u32 i = 0; i < log->count && i < BATTLE_CHANNEL_LOG_SIZE; i++) {
+        const BattleChannelLogEntry &e = log->entries[i];
+        n += e.kind == BATTLE_CHANNEL_DONE && e.battler == battler && e.bytes[0] == command ? 1 : 0;
+    }
+    return n;
+}
+
 // Walks the grass to and fro until the next battle starts.
 std::function<void()> WalkTheGrass(u32 battles)
 {
@@ -561,6 +597,15 @@ std::vector<TitleStage> MainRoad()
          },
             // At once: the first turn's drain follows close behind.
             [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_gauges.png"); }, 1 },
+        // The frame before the player's move: both creatures and gauges as
+        // they are.
+        { "trainer battle before the move", [] { return Battle() != nullptr && BeforeFirstMove(); },
+            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_before_move.png"); }, 1, [] {
+                static u32 frame;
+                if (BattleRunning() && ++frame % 2 == 0) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                }
+            } },
         // The player's move animates: its 10th frame, the background grey
         // and the foe hidden.
         { "trainer battle move animation", [] {
@@ -581,6 +626,30 @@ std::vector<TitleStage> MainRoad()
                     test::PressOnce({ SIM_BUTTON_A });
                 }
             } },
+        // The frame after its end: both undone; the display acknowledges
+        // command 22 only once the machine has stopped and its script is
+        // freed, with no task left.
+        { "trainer battle after the move",
+            [] {
+                static bool shown;
+                const BattleSystem *system = Battle();
+                const MoveAnimSystem *anim = system != nullptr ? system->moveAnim : nullptr;
+                if (!shown && anim != nullptr && !MoveAnim_IsRunning(anim)) {
+                    shown = true;
+                    std::printf("move animation stopped: acknowledged %u, tasks %u %u\n", Acknowledged(0, 22),
+                        MoveAnim_GetEffectTaskCount(anim), MoveAnim_GetSoundTaskCount(anim));
+                    test::CompareScreenWithGolden(__FILE__, "trainer_battle_after_move.png");
+                }
+                return shown && Acknowledged(0, 22) == 1;
+            },
+            [] {
+                const MoveAnimSystem *anim = Battle() != nullptr ? Battle()->moveAnim : nullptr;
+                std::printf("move animation acknowledged: running %d, script freed %d, tasks %u %u\n",
+                    anim != nullptr && MoveAnim_IsRunning(anim), anim != nullptr && anim->script == nullptr,
+                    anim != nullptr ? MoveAnim_GetEffectTaskCount(anim) : 99,
+                    anim != nullptr ? MoveAnim_GetSoundTaskCount(anim) : 99);
+            },
+            1 },
         // The player fights by keys: the first key only shows the menu's
         // cursor, A picks fight, and the move screen's cursor starts on the
         // first move (then on the move chosen last).
@@ -964,6 +1033,11 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("lineup 1: 1 1 0 0 0 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_lineups.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_move_animation.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden trainer_battle_before_move.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden trainer_battle_after_move.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("move animation stopped: acknowledged 0, tasks 0 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("move animation acknowledged: running 0, script freed 1, tasks 0 0\n"), std::string::npos)
+        << out;
     // Each battle took the road's seed before its system was made.
     size_t pinned = 0;
     for (size_t at = out.find("battle seed pinned 1\n"); at != std::string::npos;
