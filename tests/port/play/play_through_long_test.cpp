@@ -473,6 +473,20 @@ std::function<void()> WalkTheGrass(u32 battles)
     };
 }
 
+// While the catch runs: the bag screen's part (the ball leaves the
+// battle's bag) and A every other frame for the battle's waits.
+void CatchMeanwhile()
+{
+    static u32 frame;
+    static bool taken;
+    if (Bag *bag = BattleBag(); bag != nullptr && !taken) {
+        taken = Bag_TryRemoveItem(bag, kBall, 1, HEAP_ID_APPLICATION) != 0;
+    }
+    if (BattleRunning() && ++frame % 2 == 0) {
+        test::PressOnce({ SIM_BUTTON_A });
+    }
+}
+
 // The steps in the order a player takes them. A step waits until its
 // check holds (walking the player meanwhile where it says), then acts.
 std::vector<TitleStage> MainRoad()
@@ -696,6 +710,20 @@ std::vector<TitleStage> MainRoad()
              }
          },
             1, WalkRightTo(test::kPlayGrassLastX, [] { return BattleApp_CountStarts(false) == 1; }) },
+        // The wild creature rides its platform in from the left, darkened:
+        // halfway, at 56, between -80 and its place at 192.
+        { "wild battle mid-slide", [] {
+             const BattleSystem *system = Battle();
+             CreatureSprite *sprite = system != nullptr ? system->battlers[1]->creatureSprite : nullptr;
+             return sprite != nullptr && CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_X) == 56;
+         },
+            [] {
+                test::CompareScreenWithGolden(__FILE__, "wild_battle_mid_slide.png");
+                CreatureSprite *sprite = Battle()->battlers[1]->creatureSprite;
+                std::printf("wild mid-slide x %d fade %d\n", CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_X),
+                    CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_FADE_TARGET));
+            },
+            1 },
         { "wild battle screen", BattleScreenSettled, [] { test::CompareScreenWithGolden(__FILE__, "wild_battle.png"); },
             kOpeningFrames },
         { "after the wild battle", FieldOpen, [] {
@@ -714,22 +742,26 @@ std::vector<TitleStage> MainRoad()
              BattleDisplay_QueuePromptReply(kNo);
          },
             1, WalkTheGrass(2) },
+        // The caught creature shrinks into the ball: half its size, fading
+        // to the ball's colour.
+        { "catch shrinking", [] {
+             const BattleSystem *system = Battle();
+             CreatureSprite *sprite = system != nullptr ? system->battlers[1]->creatureSprite : nullptr;
+             return sprite != nullptr && CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_SCALE_X) == 128
+                 && CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_FADE_TARGET) == 16;
+         },
+            [] {
+                test::CompareScreenWithGolden(__FILE__, "catch_shrinking.png");
+                std::printf("catch shrinking\n");
+            },
+            1, CatchMeanwhile },
         // A ends the new entry's display.
         { "after the catch", FieldOpen, [] {
              Report("after the catch");
              std::printf("balls %u\n", Balls());
              test::PressOnce({ SIM_BUTTON_X });
          },
-            4, [] {
-                static u32 frame;
-                static bool taken;
-                if (Bag *bag = BattleBag(); bag != nullptr && !taken) {
-                    taken = Bag_TryRemoveItem(bag, kBall, 1, HEAP_ID_APPLICATION) != 0;
-                }
-                if (BattleRunning() && ++frame % 2 == 0) {
-                    test::PressOnce({ SIM_BUTTON_A });
-                }
-            } },
+            4, CatchMeanwhile },
         // X, Party: the panels, then the caught creature switched to the
         // front; the start menu comes back with B.
         { "party entry", [] { return MenuOn(START_MENU_PARTY); }, Press({ SIM_BUTTON_A }), 4, [] {
@@ -1047,6 +1079,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_EQ(pinned, std::size(kBattleSeeds)) << out;
     EXPECT_NE(out.find("golden trainer_battle_send_out.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("send-out scales 128 160\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden wild_battle_mid_slide.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden catch_shrinking.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("wild mid-slide x 56 fade 8\n"), std::string::npos) << "darkened while it slides\n" << out;
 }
 
 } // namespace
