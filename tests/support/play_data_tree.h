@@ -24,7 +24,9 @@
 //   creatures have no usable moves and fight with move 165 (physical,
 //   power 100); a trainer battle
 //   is fought on the demonstration's scripts (battle_demo_data.h) until a
-//   creature faints, its opening first showing both parties' lineups; a wild battle is flow only and takes turns to result
+//   creature faints, its opening first showing both parties' lineups; a
+//   wild battle opens with the wild creature sliding in beside the
+//   player's trainer, is flow only and takes turns to result
 //   1 (won) on turn 3, the move counting the actions in variable 9; the
 //   player may run from it (sub-script 3 prints kPlayEscapedMessage and
 //   the battle ends with no outcome, 8 prints kPlayNoEscapeMessage) or
