@@ -538,6 +538,17 @@ std::vector<TitleStage> MainRoad()
              std::printf("money before the trainer %u\n", Money());
          },
             1 },
+        // The opening flash at its peak, 26 frames after its command: the
+        // background and sprites faded to the flash's white.
+        { "trainer battle opening flash", [] {
+             static int since = -1;
+             const test::DisplayCommandLog *log = test::DisplayLog();
+             const bool sent = std::any_of(log->entries.begin(), log->entries.end(),
+                 [](const test::DisplayCommandEntry &e) { return e.command == 1; });
+             since = since >= 0 ? since + 1 : sent ? 0 : -1;
+             return since == 26;
+         },
+            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_opening_flash.png"); }, 1 },
         // Past the opening flash, with the trainers on their platforms.
         { "trainer battle screen", BattleScreenSettled,
             [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle.png"); }, kOpeningFrames },
@@ -1081,6 +1092,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("send-out scales 128 160\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden wild_battle_mid_slide.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden catch_shrinking.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden trainer_battle_opening_flash.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("wild mid-slide x 56 fade 8\n"), std::string::npos) << "darkened while it slides\n" << out;
 }
 
