@@ -3,6 +3,7 @@
 #include "fx/fx.h"
 #include "fx/fx_trig.h"
 #include "game/graphics/creature_sprite.h"
+#include "game/graphics/pltt_transfer.h"
 #include "game/graphics/sprite_system.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_support.h"
@@ -576,6 +577,15 @@ s32 MoveAnim_GetFacingSign(const MoveAnimSystem *system, u32 battler)
 s32 MoveAnim_GetSideSign(const MoveAnimSystem *system, u32 battler)
 {
     return MoveAnim_GetBattlerSide(system, battler) == 4 ? -1 : 1;
+}
+
+s32 MoveAnim_GetSpritePaletteIndex(SpriteHandle *handle)
+{
+    if (handle == nullptr || handle->sprite == nullptr) {
+        return -1;
+    }
+    const PaletteProxy *proxy = Sprite_GetPaletteProxy(handle->sprite);
+    return proxy != nullptr ? PlttTransfer_GetPaletteIndex(proxy, SPRITE_SCREEN_MAIN) : -1;
 }
 
 u32 MoveAnim_PackOffsets(s32 x, s32 y)

@@ -157,6 +157,9 @@ s16 MoveAnim_GetHomeCoord(const MoveAnimSystem *system, u32 battler, u32 which);
 void MoveAnim_GetHomePos(const MoveAnimSystem *system, u32 battler, s16 *x, s16 *y);
 s32 MoveAnim_GetFacingSign(const MoveAnimSystem *system, u32 battler);
 s32 MoveAnim_GetSideSign(const MoveAnimSystem *system, u32 battler);
+// The main-screen palette number of the sprite's palette; -1 without a
+// sprite or a palette there.
+s32 MoveAnim_GetSpritePaletteIndex(SpriteHandle *handle);
 
 u32 MoveAnim_PackOffsets(s32 x, s32 y);
 void MoveAnim_FillWords(void *destination, u32 value, u32 size);

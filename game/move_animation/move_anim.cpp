@@ -4,6 +4,7 @@
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/palette_data.h"
 #include "game/move_animation/move_anim_internal.h"
+#include "game/move_animation/move_anim_support.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -22,6 +23,23 @@ constexpr u32 kBackgroundMembers[13] = { 189, 189, 302, 302, 88, 88, 419, 352, 4
 constexpr u32 kLastMember = 467;
 constexpr u32 kHiddenStatus = 0x200400c0;
 constexpr u32 kAllPlanes = 0x3F;
+
+// Kinds whose pictures are never mirrored (and kind 492 in form 1): the
+// picture-change issue's CreatureSpriteData_CanFlip holds the same rule.
+constexpr u16 kNeverMirrored[] = { 99, 120, 125, 159, 201, 215, 315, 335, 359, 389, 406, 407, 467, 468 };
+
+bool PictureMayMirror(u32 species, u32 form)
+{
+    if (species == 492 && form == 1) {
+        return false;
+    }
+    for (u16 kind : kNeverMirrored) {
+        if (species == kind) {
+            return false;
+        }
+    }
+    return true;
+}
 
 void PlaySoundEffect(u32 id) { Sound_PlayEffect(id); }
 void SetSoundEffectPan(u32 id, s32 pan) { Sound_SetEffectPan(id, 0xFFFF, pan); }
@@ -557,6 +575,41 @@ u32 MoveAnim_GetEffectBgLayer(const MoveAnimSystem *system)
 u32 MoveAnim_GetBgFadeMask(const MoveAnimSystem *system)
 {
     return system->bgFadeMask;
+}
+
+u32 MoveAnim_GetBattlerByRole(const MoveAnimSystem *system, u32 role)
+{
+    static constexpr u8 kRoleTypes[4][2] = { { 0, 2 }, { 1, 3 }, { 4, 4 }, { 5, 5 } };
+    switch (role) {
+    case 0: return MoveAnim_GetAttacker(system);
+    case 1: return MoveAnim_GetDefender(system);
+    case 2: return MoveAnim_GetPartnerBattler(system, MoveAnim_GetAttacker(system));
+    case 3: return MoveAnim_GetPartnerBattler(system, MoveAnim_GetDefender(system));
+    default: break;
+    }
+    if (role > 7) {
+        MoveAnim_LogFault(MOVE_ANIM_FAULT_BAD_SLOT, 0, role);
+        return 0;
+    }
+    const u8 *types = kRoleTypes[role - 4];
+    for (u32 b = 0; b < MOVE_ANIM_BATTLERS; b++) {
+        const u8 type = MoveAnim_ReadBattlerType(system, b);
+        if (type == types[0] || type == types[1]) {
+            return b;
+        }
+    }
+    return 0;
+}
+
+u32 MoveAnim_ShouldFlipInContest(const MoveAnimSystem *system, u32 role)
+{
+    if (system->mode != MOVE_ANIM_MODE_CONTEST) {
+        return 0;
+    }
+    const u32 battler = MoveAnim_GetBattlerByRole(system, role);
+    return PictureMayMirror(MoveAnim_GetBattlerSpecies(system, battler), MoveAnim_GetBattlerForm(system, battler))
+        ? 1
+        : 0;
 }
 
 u32 MoveAnim_GetBgLayer(const MoveAnimSystem *, u32 role)

@@ -249,6 +249,39 @@ void MoveAnim_EndSoundTask(MoveAnimSystem *system, SysTask *task);
 u32 MoveAnim_GetEffectTaskCount(const MoveAnimSystem *system);
 u32 MoveAnim_GetSoundTaskCount(const MoveAnimSystem *system);
 
+// Sound tasks: a record from the system's heap, zeroed, that
+// MoveAnim_RunSoundTask steps by its behaviour (0 ends at once; 1-3 sweep
+// the pan from start to end by step every interval + 1 frames while the
+// effect plays; 4 plays the effect at the current pan `repeats` times,
+// every interval + 1 frames; 5 plays it once on frame interval + 1) and
+// frees when it ends. The record counts as a sound task from its start,
+// so one never started holds no wait for sounds.
+enum MoveAnimSoundBehaviour : u8 {
+    MOVE_ANIM_SOUND_NONE,
+    MOVE_ANIM_SOUND_PAN_SWEEP,
+    MOVE_ANIM_SOUND_PAN_SWEEP_FIXED,
+    MOVE_ANIM_SOUND_PAN_SWEEP_OTHER,
+    MOVE_ANIM_SOUND_REPEAT,
+    MOVE_ANIM_SOUND_DELAYED,
+};
+struct MoveAnimSoundTaskData {
+    u8 behaviour; // above 5 ends as 0
+    u8 interval;  // or the delay
+    u8 counter;
+    s32 startPan;
+    s32 endPan;
+    s32 step;
+    s32 currentPan;
+    u8 repeats;
+    u16 id;
+    MoveAnimSystem *system;
+};
+// Null without a system or when the heap has no room.
+MoveAnimSoundTaskData *MoveAnim_NewSoundTaskData(MoveAnimSystem *system);
+// The task at priority 1100 on the main list; nothing for a null record.
+void MoveAnim_StartSoundTaskData(MoveAnimSystem *system, MoveAnimSoundTaskData *data);
+void MoveAnim_RunSoundTask(SysTask *task, void *data);
+
 // Accessors for effect tasks.
 u32 MoveAnim_GetAttacker(const MoveAnimSystem *system);
 u32 MoveAnim_GetDefender(const MoveAnimSystem *system);
@@ -280,6 +313,13 @@ bool MoveAnim_IsBattlerHidden(const MoveAnimSystem *system, u32 battler);
 u32 MoveAnim_HasFlag(const MoveAnimContext *context);
 u32 MoveAnim_GetEffectBgLayer(const MoveAnimSystem *system);
 u32 MoveAnim_GetBgFadeMask(const MoveAnimSystem *system);
+// Roles: 0 attacker, 1 defender, 2 and 3 their partners, 4-7 the first
+// battler of types 0 or 2, 1 or 3, 4, 5 (battler 0 when none is); a role
+// above 7 gives battler 0 and is logged.
+u32 MoveAnim_GetBattlerByRole(const MoveAnimSystem *system, u32 role);
+// 1 in contest mode when the role's battler's picture may be mirrored,
+// else 0.
+u32 MoveAnim_ShouldFlipInContest(const MoveAnimSystem *system, u32 role);
 u32 MoveAnim_GetBgLayer(const MoveAnimSystem *system, u32 role);
 // Kinds 0-3: layers 0, 1, 3 and the effect layer; layer 3 for others.
 u32 MoveAnim_GetBgLayerByKind(const MoveAnimSystem *system, u32 kind);

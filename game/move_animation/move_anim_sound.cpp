@@ -9,28 +9,6 @@ namespace {
 
 constexpr u32 kSoundWaitFrames = 90;
 
-enum SoundBehaviour : u8 {
-    SOUND_NONE,
-    SOUND_PAN_SWEEP,
-    SOUND_PAN_SWEEP_FIXED,
-    SOUND_PAN_SWEEP_OTHER,
-    SOUND_REPEAT,
-    SOUND_DELAYED,
-};
-
-struct SoundTaskData {
-    u8 behaviour;
-    u8 interval; // or the delay
-    u8 counter;
-    s32 startPan;
-    s32 endPan;
-    s32 step;
-    s32 currentPan;
-    u8 repeats;
-    u16 id;
-    MoveAnimSystem *system;
-};
-
 const MoveAnimSoundCalls &Calls()
 {
     return *MoveAnim_GetSoundCalls();
@@ -41,12 +19,12 @@ s8 Low(u32 word)
     return static_cast<s8>(word & 0xFF);
 }
 
-u32 StepNone(SoundTaskData *)
+u32 StepNone(MoveAnimSoundTaskData *)
 {
     return 0;
 }
 
-u32 StepPanSweep(SoundTaskData *data)
+u32 StepPanSweep(MoveAnimSoundTaskData *data)
 {
     u8 before = data->counter++;
     if (before < data->interval) {
@@ -63,7 +41,7 @@ u32 StepPanSweep(SoundTaskData *data)
     return going ? 1 : 0;
 }
 
-u32 StepRepeat(SoundTaskData *data)
+u32 StepRepeat(MoveAnimSoundTaskData *data)
 {
     u8 before = data->counter++;
     if (before < data->interval) {
@@ -76,7 +54,7 @@ u32 StepRepeat(SoundTaskData *data)
     return data->repeats != 0 ? 1 : 0;
 }
 
-u32 StepDelayed(SoundTaskData *data)
+u32 StepDelayed(MoveAnimSoundTaskData *data)
 {
     u8 before = data->interval--;
     if (before != 0) {
@@ -87,36 +65,10 @@ u32 StepDelayed(SoundTaskData *data)
     return 0;
 }
 
-using SoundStep = u32 (*)(SoundTaskData *data);
+using SoundStep = u32 (*)(MoveAnimSoundTaskData *data);
 constexpr SoundStep kMoveSoundTaskTable[6] = {
     StepNone, StepPanSweep, StepPanSweep, StepPanSweep, StepRepeat, StepDelayed,
 };
-
-void RunSoundTask(SysTask *task, void *block)
-{
-    auto *data = static_cast<SoundTaskData *>(block);
-    SoundStep step = data->behaviour < 6 ? kMoveSoundTaskTable[data->behaviour] : StepNone;
-    if (step(data) != 0) {
-        return;
-    }
-    MoveAnim_EndSoundTask(data->system, task);
-    Heap_Free(data);
-}
-
-SoundTaskData *NewSoundTaskData(MoveAnimSystem *system)
-{
-    auto *data = static_cast<SoundTaskData *>(Heap_AllocFromHead(system->heapId, sizeof(SoundTaskData)));
-    if (data != nullptr) {
-        std::memset(data, 0, sizeof *data);
-        data->system = system;
-    }
-    return data;
-}
-
-void StartSoundTaskData(MoveAnimSystem *system, SoundTaskData *data)
-{
-    MoveAnim_StartSoundTaskWithPriority(system, RunSoundTask, data, MOVE_ANIM_TASK_PRIORITY);
-}
 
 // Operands of opcodes 24, 35 and 36: id, start, end, step, interval.
 void StartPanSweep(MoveAnimSystem *system, u32 opcode)
@@ -130,19 +82,19 @@ void StartPanSweep(MoveAnimSystem *system, u32 opcode)
     if (system->fault != 0) {
         return;
     }
-    SoundTaskData *data = NewSoundTaskData(system);
+    MoveAnimSoundTaskData *data = MoveAnim_NewSoundTaskData(system);
     if (data == nullptr) {
         return;
     }
     data->id = static_cast<u16>(id);
     data->interval = static_cast<u8>(interval);
     if (opcode == 35) {
-        data->behaviour = SOUND_PAN_SWEEP_FIXED;
+        data->behaviour = MOVE_ANIM_SOUND_PAN_SWEEP_FIXED;
         data->startPan = Low(start);
         data->endPan = Low(end);
         data->step = Low(step);
     } else {
-        data->behaviour = SOUND_PAN_SWEEP;
+        data->behaviour = MOVE_ANIM_SOUND_PAN_SWEEP;
         data->startPan = MoveAnim_MirrorValue(system, Low(start));
         data->endPan = MoveAnim_MirrorValue(system, Low(end));
         data->step = opcode == 36 ? MoveAnim_MirrorValue(system, Low(step))
@@ -151,10 +103,43 @@ void StartPanSweep(MoveAnimSystem *system, u32 opcode)
     data->currentPan = data->startPan;
     Calls().playEffect(data->id);
     Calls().setEffectPan(data->id, data->startPan);
-    StartSoundTaskData(system, data);
+    MoveAnim_StartSoundTaskData(system, data);
 }
 
 } // namespace
+
+void MoveAnim_RunSoundTask(SysTask *task, void *block)
+{
+    auto *data = static_cast<MoveAnimSoundTaskData *>(block);
+    SoundStep step = data->behaviour < 6 ? kMoveSoundTaskTable[data->behaviour] : StepNone;
+    if (step(data) != 0) {
+        return;
+    }
+    MoveAnim_EndSoundTask(data->system, task);
+    Heap_Free(data);
+}
+
+MoveAnimSoundTaskData *MoveAnim_NewSoundTaskData(MoveAnimSystem *system)
+{
+    if (system == nullptr) {
+        return nullptr;
+    }
+    auto *data = static_cast<MoveAnimSoundTaskData *>(Heap_AllocFromHead(system->heapId, sizeof(MoveAnimSoundTaskData)));
+    if (data != nullptr) {
+        std::memset(data, 0, sizeof *data);
+        data->system = system;
+    }
+    return data;
+}
+
+void MoveAnim_StartSoundTaskData(MoveAnimSystem *system, MoveAnimSoundTaskData *data)
+{
+    if (system == nullptr || data == nullptr) {
+        return;
+    }
+    data->system = system;
+    MoveAnim_StartSoundTaskWithPriority(system, MoveAnim_RunSoundTask, data, MOVE_ANIM_TASK_PRIORITY);
+}
 
 void MoveAnimOp_PlaySound(MoveAnimSystem *system)
 {
@@ -219,17 +204,17 @@ void MoveAnimOp_RepeatSound(MoveAnimSystem *system)
     if (system->fault != 0) {
         return;
     }
-    SoundTaskData *data = NewSoundTaskData(system);
+    MoveAnimSoundTaskData *data = MoveAnim_NewSoundTaskData(system);
     if (data == nullptr) {
         return;
     }
-    data->behaviour = SOUND_REPEAT;
+    data->behaviour = MOVE_ANIM_SOUND_REPEAT;
     data->id = static_cast<u16>(id);
     data->currentPan = MoveAnim_MirrorValue(system, Low(pan));
     data->interval = static_cast<u8>(interval);
     data->counter = data->interval;
     data->repeats = static_cast<u8>(count);
-    StartSoundTaskData(system, data);
+    MoveAnim_StartSoundTaskData(system, data);
 }
 
 void MoveAnimOp_DelayedSound(MoveAnimSystem *system)
@@ -241,15 +226,15 @@ void MoveAnimOp_DelayedSound(MoveAnimSystem *system)
     if (system->fault != 0) {
         return;
     }
-    SoundTaskData *data = NewSoundTaskData(system);
+    MoveAnimSoundTaskData *data = MoveAnim_NewSoundTaskData(system);
     if (data == nullptr) {
         return;
     }
-    data->behaviour = SOUND_DELAYED;
+    data->behaviour = MOVE_ANIM_SOUND_DELAYED;
     data->id = static_cast<u16>(id);
     data->currentPan = MoveAnim_MirrorValue(system, Low(pan));
     data->interval = static_cast<u8>(delay);
-    StartSoundTaskData(system, data);
+    MoveAnim_StartSoundTaskData(system, data);
 }
 
 void MoveAnimOp_WaitForSounds(MoveAnimSystem *system)

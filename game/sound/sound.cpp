@@ -12,6 +12,7 @@
 namespace {
 
 SoundState sSound;
+SoundEffectLog sEffectLog;
 
 constexpr s32 FORCED_PAN_CENTRE = 64;
 
@@ -45,6 +46,29 @@ u32 HandleOfSequence(u32 sequence)
     }
     SndArcSequenceInfo info {};
     return RecordOf(sequence, &info) ? HandleOfPlayer(info.player) : SOUND_HANDLE_FREE;
+}
+
+void LogEffect(u32 effect, s32 pan)
+{
+    if (sEffectLog.count < SOUND_EFFECT_LOG_SIZE) {
+        sEffectLog.effects[sEffectLog.count] = effect;
+        sEffectLog.pans[sEffectLog.count] = pan;
+    }
+    sEffectLog.count++;
+}
+
+s32 StartEffect(u32 effect)
+{
+    SndArcSequenceInfo info {};
+    if (!RecordOf(effect, &info)) {
+        return 0;
+    }
+    u32 handle = EffectHandleOf(info.player);
+    if (!Sound_StartOnHandle(handle, effect, -1, -1)) {
+        return 0;
+    }
+    Sound_LowerForVoiceChat(effect);
+    return 1;
 }
 
 bool IsHandlePlaying(u32 h)
@@ -123,27 +147,21 @@ void Sound_SetVoiceChatQuery(bool (*isVoiceChatOn)())
 
 s32 Sound_PlayEffect(u32 effect)
 {
-    SndArcSequenceInfo info {};
-    if (!RecordOf(effect, &info)) {
-        return 0;
-    }
-    u32 handle = EffectHandleOf(info.player);
-    if (!Sound_StartOnHandle(handle, effect, -1, -1)) {
-        return 0;
-    }
-    Sound_LowerForVoiceChat(effect);
-    return 1;
+    LogEffect(effect, 0);
+    return StartEffect(effect);
 }
 
 s32 Sound_PlayEffectWithPan(u32 effect, s32 pan)
 {
-    s32 result = Sound_PlayEffect(effect);
+    LogEffect(effect, pan);
+    s32 result = StartEffect(effect);
     Sound_SetEffectPan(effect, SOUND_ALL_TRACKS, pan);
     return result;
 }
 
 s32 Sound_PlayEffectOnPlayer(u32 effect, u32 player)
 {
+    LogEffect(effect, 0);
     u32 handle = EffectHandleOf(player);
     if (!Sound_StartOnHandle(handle, effect, static_cast<s32>(player), -1)) {
         return 0;
@@ -338,4 +356,20 @@ void Sound_SetPlaybackFlag(u8 flag)
 u8 Sound_GetPlaybackFlag()
 {
     return sSound.playbackFlag;
+}
+
+const SoundEffectLog *Sound_GetEffectLog()
+{
+    return &sEffectLog;
+}
+
+void Sound_ResetEffectLog()
+{
+    sEffectLog = {};
+}
+
+u32 Sound_CountLoggedEffect(u32 effect)
+{
+    const u32 kept = std::min(sEffectLog.count, SOUND_EFFECT_LOG_SIZE);
+    return static_cast<u32>(std::count(sEffectLog.effects, sEffectLog.effects + kept, effect));
 }

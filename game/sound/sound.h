@@ -67,6 +67,20 @@ void Sound_SetAllEffectsPan(s32 pan);
 void Sound_SetEffectPitch(u32 sequence, u32 trackMask, s32 pitch);
 inline constexpr auto Sound_SetEffectTrackPitch = Sound_SetEffectPitch;
 
+// For tests: every effect asked for through the three calls above, whether
+// or not it could start (a tree without the sound archive plays nothing),
+// with the pan it was given (0 without one); the first 64 are kept.
+inline constexpr u32 SOUND_EFFECT_LOG_SIZE = 64;
+struct SoundEffectLog {
+    u32 count;
+    u32 effects[SOUND_EFFECT_LOG_SIZE];
+    s32 pans[SOUND_EFFECT_LOG_SIZE];
+};
+const SoundEffectLog *Sound_GetEffectLog();
+void Sound_ResetEffectLog();
+// How many times the log holds the effect.
+u32 Sound_CountLoggedEffect(u32 effect);
+
 // Sequences on handles and players.
 s32 Sound_PlaySequence(u32 sequence);
 s32 Sound_PlayOnHandle(u32 handle, u32 player, u32 sequence);

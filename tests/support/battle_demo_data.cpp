@@ -24,20 +24,34 @@ enum Group : u32 {
     kNear = 3,
     kFar = 4,
 };
+constexpr u32 kVarBattleType = 0;
+constexpr u32 kTrainerBattleBit = 1;
+constexpr u32 kMaskClear = 5;
 constexpr u32 kVarDamage = 14;
 constexpr u32 kVarHpChange = 32;
 constexpr u32 kSet = 7;
 constexpr u32 kKindNone = 0;
 constexpr u32 kKindCreature = 2;
 
+// A trainer battle brings both trainers in, and both throw; a wild
+// battle brings the player's trainer in beside the wild creature, which
+// slides in on its own platform, and only the player throws.
 BattleScriptBuilder Opening()
 {
     BattleScriptBuilder b;
     b.Op(kBtlStartBattleDisplay)
+        .Op(kBtlIfVar, { kMaskClear, kVarBattleType, kTrainerBattleBit, "wild" })
         .Op(kBtlShowTrainers, { kEveryone })
         .Op(kBtlWaitDisplay)
         .Op(kBtlTrainerThrowBalls, { kEveryone, kDemoThrowMotion })
         .Op(kBtlSendOutCreature, { kFar })
+        .Op(kBtlGoTo, { "near" })
+        .Label("wild")
+        .Op(kBtlShowEncounterCreatures, { kFar })
+        .Op(kBtlShowTrainers, { kNear })
+        .Op(kBtlWaitDisplay)
+        .Op(kBtlTrainerThrowBalls, { kNear, kDemoThrowMotion })
+        .Label("near")
         .Op(kBtlSendOutCreature, { kNear })
         .Op(kBtlShowHealthGaugesStaggered, { kEveryone })
         .Op(kBtlPrintMessage, { kDemoOpeningMessage, kKindNone })

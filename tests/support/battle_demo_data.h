@@ -3,7 +3,9 @@
 // with the battle script builder and the moves they use, for battles of
 // one creature a side that are fought to their end.
 // - sub-script 0 opens: the opening flash, the trainers, the throw, the
-//   send-outs, the staggered gauges and the opening message;
+//   send-outs, the staggered gauges and the opening message (in a wild
+//   battle the wild creature slides in beside the player's trainer and
+//   only the player's creature is sent out);
 // - move kDemoMove's script computes the hit: the attack message, the
 //   critical roll, the damage and the animation; the controller's
 //   sub-script 2 lands it: the blink, the HP change, the gauge and the

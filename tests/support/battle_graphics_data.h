@@ -78,12 +78,13 @@ inline std::vector<u8> Compressed(const std::vector<u8> &file)
     return EncodeLz77(file, false);
 }
 
-// Archive 27 with the platforms; the listed members are left 4 bytes long;
-// `more` adds members of its own.
-inline void WritePlatformArchive(const std::set<u32> &shortMembers = {},
-    void (*more)(std::vector<std::vector<u8>> &members) = nullptr)
+// The platforms' members of archive 27 (characters, cells, animations and
+// palettes) into an archive's member list, grown to hold them.
+inline void AddPlatformMembers(std::vector<std::vector<u8>> &members)
 {
-    std::vector<std::vector<u8>> members(kPlatformArchiveMembers, std::vector<u8>(4));
+    if (members.size() < kPlatformArchiveMembers) {
+        members.resize(kPlatformArchiveMembers, std::vector<u8>(4));
+    }
     const std::vector<u8> chars = Compressed(ObjCharacterFile(8, 4, PlatformPixels()));
     for (u32 m = 127; m < kPlatformArchiveMembers; m++) {
         members[m] = chars;
@@ -107,6 +108,15 @@ inline void WritePlatformArchive(const std::set<u32> &shortMembers = {},
         colours[15] = PlatformPaletteMark(m);
         members[m] = PaletteFile(colours);
     }
+}
+
+// Archive 27 with the platforms; the listed members are left 4 bytes long;
+// `more` adds members of its own.
+inline void WritePlatformArchive(const std::set<u32> &shortMembers = {},
+    void (*more)(std::vector<std::vector<u8>> &members) = nullptr)
+{
+    std::vector<std::vector<u8>> members(kPlatformArchiveMembers, std::vector<u8>(4));
+    AddPlatformMembers(members);
     AddPartyLineupMembers(members);
     AddMenuCursorMembers(members);
     AddBattlerCopyMembers(members);
@@ -152,7 +162,7 @@ inline void WriteTrainerPictureArchives(u32 classes = 2, const std::set<u32> &mi
 // The pictures of the battle fixtures' creature kinds (both faces, both
 // genders, plain and shiny palettes, heights 0) and the shadow strip: one
 // body from behind, another from the front.
-inline void WriteBattleCreaturePictures(std::initializer_list<u32> kinds = { 7, 16 })
+inline void WriteBattleCreaturePictures(const std::vector<u32> &kinds = { 7, 16 })
 {
     std::map<u32, std::vector<u8>> members;
     for (u32 kind : kinds) {

@@ -17,6 +17,7 @@
 #include "support/area_name_builder.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_gauge_data.h"
+#include "support/battle_graphics_data.h"
 #include "support/battle_screen_data.h"
 #include "support/battle_script_builder.h"
 #include "support/creature_data_tree.h"
@@ -284,9 +285,9 @@ Bytes PlayOpeningScript()
     constexpr u32 kLineupFrames = 90;
     BattleScriptBuilder b;
     b.Op(kBtlStartBattleDisplay)
+        .Op(kBtlIfVar, { kMaskClear, kBattleTypeVar, kTrainerBattleBit, "wild" })
         .Op(kBtlShowTrainers, { kEveryone })
         .Op(kBtlWaitDisplay)
-        .Op(kBtlIfVar, { kMaskClear, kBattleTypeVar, kTrainerBattleBit, "throw" })
         .Op(kLoadLineupGraphics)
         .Op(kBtlWaitDisplay)
         .Op(kShowLineup, { kNear })
@@ -298,9 +299,17 @@ Bytes PlayOpeningScript()
         .Op(kBtlWaitDisplay)
         .Op(kFreeLineupGraphics)
         .Op(kBtlWaitDisplay)
-        .Label("throw")
         .Op(kBtlTrainerThrowBalls, { kEveryone, kDemoThrowMotion })
         .Op(kBtlSendOutCreature, { kFar })
+        .Op(kBtlGoTo, { "near" })
+        // The wild creature slides in on its platform beside the player's
+        // trainer; only the player throws.
+        .Label("wild")
+        .Op(kBtlShowEncounterCreatures, { kFar })
+        .Op(kBtlShowTrainers, { kNear })
+        .Op(kBtlWaitDisplay)
+        .Op(kBtlTrainerThrowBalls, { kNear, kDemoThrowMotion })
+        .Label("near")
         .Op(kBtlSendOutCreature, { kNear })
         .Op(kBtlShowHealthGaugesStaggered, { kEveryone })
         .Op(kBtlPrintMessage, { kDemoOpeningMessage, 0 })
@@ -361,6 +370,26 @@ void WritePlayBattleScripts()
         .Return();
     WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, { { kNoMoveMove, move.Build() } });
     WriteBattleScripts(BATTLE_SCRIPT_EFFECT_ARCHIVE, {});
+}
+
+// What the trainers' and creatures' entries draw: archive 27 again with
+// the ground platforms beside the screens' members, the trainer pictures
+// of the player's classes and the trainer's, and the pictures of every
+// kind that fights.
+void WritePlayBattleSprites()
+{
+    std::vector<std::vector<u8>> objects { std::vector<u8>(32, 1) };
+    AddLevelUpPanelMembers(objects);
+    AddPartyLineupMembers(objects);
+    AddGaugeMembers(objects);
+    AddPlatformMembers(objects);
+    WriteDataFile(Archive_GetPath(kPlatformArchive), BuildArchive(objects));
+    WriteTrainerPictureArchives(kPlayTrainerClass + 1);
+    std::vector<u32> kinds { kPlayGiftKind, kPlayTrainerKind };
+    for (u32 i = 0; i < 12; i++) {
+        kinds.push_back(kPlayGrassFirstKind + i);
+    }
+    WriteBattleCreaturePictures(kinds);
 }
 
 } // namespace
@@ -480,6 +509,7 @@ void WritePlayDataTree()
     WriteGameArchive(145, { RegionalIndexMember(regional) });
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();
+    WritePlayBattleSprites();
     // The animation of the move the battles are fought with.
     WriteAnimScripts(MOVE_ANIM_MOVE_ARCHIVE, { { kNoMoveMove, FixtureMoveAnimScript() } });
     WriteDataFile(SOUND_ARCHIVE_PATH, BuildSoundArchive(PlaySoundArchive()));

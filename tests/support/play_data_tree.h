@@ -24,7 +24,9 @@
 //   creatures have no usable moves and fight with move 165 (physical,
 //   power 100); a trainer battle
 //   is fought on the demonstration's scripts (battle_demo_data.h) until a
-//   creature faints, its opening first showing both parties' lineups; a wild battle is flow only and takes turns to result
+//   creature faints, its opening first showing both parties' lineups; a
+//   wild battle opens with the wild creature sliding in beside the
+//   player's trainer, is flow only and takes turns to result
 //   1 (won) on turn 3, the move counting the actions in variable 9; the
 //   player may run from it (sub-script 3 prints kPlayEscapedMessage and
 //   the battle ends with no outcome, 8 prints kPlayNoEscapeMessage) or
@@ -35,7 +37,9 @@
 // - every kind yields kPlayExpYield experience and has catch rate 255; the
 //   grass's kinds have speed kPlayGrassSpeed (the others 50);
 // - the battles' background, platforms and message box (battle_screen_data.h),
-//   battle background 3; the battle messages (bank 368, with the gauges'
+//   battle background 3; the platform sprites, trainer pictures (classes
+//   0-kPlayTrainerClass) and the fighting kinds' creature pictures
+//   (battle_graphics_data.h); the battle messages (bank 368, with the gauges'
 //   name entry 964), the moves' use messages (bank 0), names for the
 //   route's kinds and the number font the gauges draw digits with;
 // - move 165's animation (archive 8): the fixture move's script

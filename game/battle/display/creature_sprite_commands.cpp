@@ -19,6 +19,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -48,6 +49,19 @@ constexpr u32 kIgnoringAbility = 104;
 constexpr u32 kHiddenValue = 1;
 
 u32 sMissingSprites;
+u32 sUnknownBalls;
+
+// A ball id as a payload brings it (its low 16 bits): one past the colour
+// table is counted and logged here, where it enters; it fades to colour 0.
+u16 CheckedBall(u32 ball)
+{
+    const u16 id = static_cast<u16>(ball);
+    if (id >= BATTLE_BALL_COLOURS) {
+        sUnknownBalls++;
+        std::fprintf(stderr, "battle display: ball id %u has no colour; colour 0\n", id);
+    }
+    return id;
+}
 
 u32 Read16(const u8 *area, u32 at)
 {
@@ -181,6 +195,16 @@ void BattleDisplay_ResetMissingSpriteCount()
     sMissingSprites = 0;
 }
 
+u32 BattleDisplay_GetUnknownBallCount()
+{
+    return sUnknownBalls;
+}
+
+void BattleDisplay_ResetUnknownBallCount()
+{
+    sUnknownBalls = 0;
+}
+
 CreatureSprite *BattleDisplay_CreateCreatureSprite(BattleSystem *system, CreatureSpriteManager *manager,
     const CreaturePictureSpec *spec, s32 x, s32 y, s32 z, s32 yOffset, s32 elevation, s32 shadowXOffset,
     u32 shadowSize, u32 battler, const CreatureSpriteFrame *motion, u32)
@@ -305,7 +329,7 @@ void StartSendOut(BattleSystem *system, BattlerDisplay *display, bool opening)
     r->battlerType = static_cast<u8>(type);
     r->cryKind = static_cast<s32>(Read32(area, 8));
     r->partySlot = area[12];
-    r->ball = static_cast<u16>(Read32(area, 16));
+    r->ball = CheckedBall(Read32(area, 16));
     if (!opening) {
         r->breakOut = static_cast<u16>(Read32(area, 20));
         r->shield = static_cast<s32>(Read32(area, 76));
@@ -338,7 +362,7 @@ void BattleDisplay_RecallCommand(BattleSystem *system, BattlerDisplay *display)
     auto *r = NewSpriteRecord<RecallRecord>(system, display);
     if (r != nullptr) {
         r->anchorRow = area[1];
-        r->ball = static_cast<u16>(Read16(area, 2));
+        r->ball = CheckedBall(Read16(area, 2));
         r->shield = static_cast<s32>(Read32(area, 4));
         std::memcpy(r->appearance, area + 8, BATTLERS_APPEARANCE_SIZE);
     }
@@ -354,7 +378,7 @@ void BattleDisplay_FadeIntoBallCommand(BattleSystem *system, BattlerDisplay *dis
     auto *r = NewSpriteRecord<ShrinkRecord>(system, display);
     if (r != nullptr) {
         r->rise = area[1];
-        CreatureSprite_StartFade(r->sprite, 0, 16, 0, BattleDisplay_GetBallColour(Read16(area, 2)));
+        CreatureSprite_StartFade(r->sprite, 0, 16, 0, BattleDisplay_GetBallColour(CheckedBall(Read16(area, 2))));
         CreatureSprite_SetAttribute(r->sprite, CREATURE_SPRITE_SHADOW_SIZE_FOLLOWS, 1);
     }
     StartTask(BattleDisplay_ShrinkIntoBallTask, r, system, display);

@@ -7,7 +7,8 @@
 // the battler's values back into its party creature and 42 cures its
 // party. The tasks are in creature_entry_tasks.h.
 //
-// Bounds: a ball id above 16 takes colour 0; a 39 whose party slot lies
+// Bounds: a ball id above 16 (of the payloads of 3-6) takes colour 0 and
+// is counted and logged; a 39 whose party slot lies
 // outside the battler's party writes nothing and is acknowledged; a
 // command that needs the creature sprite (5, 6, 23, 26, 45, and 44, 56,
 // 62 of move_animation_commands.h) for a battler without one is
@@ -58,6 +59,9 @@ bool BattleDisplay_AckWithoutSprite(BattleSystem *system, BattlerDisplay *displa
 // Commands for a battler without a creature sprite acknowledged at once.
 u32 BattleDisplay_GetMissingSpriteCount();
 void BattleDisplay_ResetMissingSpriteCount();
+// Ball ids of payloads that had no colour.
+u32 BattleDisplay_GetUnknownBallCount();
+void BattleDisplay_ResetUnknownBallCount();
 
 struct BlinkRecord {
     BattleSystem *system;

@@ -252,7 +252,7 @@ void BattleChannel_SendSendOutAtStart(BattleSystem *system, BattleContext *conte
     p.Send(system, battler);
 }
 
-void BattleChannel_SendSendOut(BattleSystem *system, BattleContext *context, u32 battler, u32 ball)
+void BattleChannel_SendSendOut(BattleSystem *system, BattleContext *context, u32 battler, u32 ball, u32 breakOut)
 {
     const BattlerRecord &b = Record(context, battler);
     const u32 slot = context->partySlot[battler & 3];
@@ -263,6 +263,7 @@ void BattleChannel_SendSendOut(BattleSystem *system, BattleContext *context, u32
     p.Word(8, GaugeAlertKind(b));
     p.Word(12, slot);
     p.Word(16, ball != 0 ? ball : b.caughtBall);
+    p.Word(20, breakOut);
     Moves(p, 24, context, battler);
     Nickname(p, 48, b);
     p.Word(76, ShieldFlag(b));

@@ -31,9 +31,10 @@ void BattleChannel_SendClearMessage(BattleSystem *system);
 void BattleChannel_SendPayload(BattleSystem *system, u32 battler, const u8 *payload, u32 size);
 void BattleChannel_SendOpeningFlash(BattleSystem *system, u32 battler);
 void BattleChannel_SendWildAppear(BattleSystem *system, BattleContext *context, u32 battler);
-// Both mark the battler's party slot as having appeared.
+// Both mark the battler's party slot as having appeared. breakOut is 1 when
+// the creature breaks out of a thrown ball (the capture sequence).
 void BattleChannel_SendSendOutAtStart(BattleSystem *system, BattleContext *context, u32 battler);
-void BattleChannel_SendSendOut(BattleSystem *system, BattleContext *context, u32 battler, u32 ball);
+void BattleChannel_SendSendOut(BattleSystem *system, BattleContext *context, u32 battler, u32 ball, u32 breakOut);
 void BattleChannel_SendRecall(BattleSystem *system, BattleContext *context, u32 battler);
 void BattleChannel_SendDeleteCreatureSprite(BattleSystem *system, u32 battler);
 void BattleChannel_SendTrainerEnter(BattleSystem *system, u32 battler);

@@ -176,7 +176,7 @@ void SendOutAtStart(System *s, Context *c, u32 b)
 
 void SendOutAgain(System *s, Context *c, u32 b)
 {
-    BattleChannel_SendSendOut(s, c, b, 0);
+    BattleChannel_SendSendOut(s, c, b, 0, 0);
 }
 
 // Gauges (11, 12): group 0 every battler, 3 and 4 a side (the staggered

@@ -482,7 +482,7 @@ s32 Run(CaptureTask *t)
     case 31:
         return PrinterIdle(t) && Counted(t) ? kEndState : t->state;
     case 28:
-        BattleChannel_SendSendOut(s, c, t->target, static_cast<u32>(t->ballItem));
+        BattleChannel_SendSendOut(s, c, t->target, static_cast<u32>(t->ballItem), 1);
         t->frames = 2;
         return 29;
     case 29:

@@ -1,6 +1,10 @@
 #include "move_anim_fixture.h"
 
+#include "game/move_animation/anim_movers.h"
 #include "game/move_animation/move_effects.h"
+#include "game/system/frame/sprite_system_setup.h"
+#include "support/display_hardware.h"
+#include "support/trainer_picture_builder.h"
 
 namespace {
 
@@ -280,6 +284,101 @@ TEST_F(MoveAnimScriptTest, OperandsOutsideTheirRangesAreSkipped)
         EXPECT_EQ(Faults(MOVE_ANIM_FAULT_READ_PAST_END), 0u);
     }
     EXPECT_EQ(std::vector<u32>(system_->args, system_->args + 1), std::vector<u32>({ 0 }));
+}
+
+// Opcode 78 makes its sprite in the script's sprite manager and hands it
+// to the sprite effect's creator; with none to take it (an effect not
+// built yet, an id past 32) the sprite is deleted in the same frame. The
+// manager is put in its slot as the sprite opcodes put theirs, and the
+// end's clean-up frees it.
+class MoveAnimSpriteEffectTest : public MoveAnimFixture {
+protected:
+    test::TrainerPictureScreen screen_;
+
+    void SetUp() override
+    {
+        test::ResetDisplayHardware();
+        MoveAnimFixture::SetUp();
+        ASSERT_TRUE(screen_.SetUp(HEAP_ID_APPLICATION, 2));
+        environment_.spriteSystem = screen_.system;
+        test::WriteTrainerPicture(60, 0, { { 0 } });
+    }
+    void TearDown() override
+    {
+        MoveAnimFixture::TearDown();
+        screen_.Free();
+    }
+
+    // A manager with one picture's resources under the ids the script
+    // names (each its word + 5000).
+    SpriteManager *NewManager()
+    {
+        SpriteManager *manager = SpriteSystem_NewManager(screen_.system);
+        SpriteSystem_InitSpriteList(screen_.system, manager, 4);
+        const u32 capacities[SPRITE_RESOURCE_TYPE_COUNT] = { 1, 1, 1, 1, 0, 0 };
+        SpriteSystem_InitResources(screen_.system, manager, capacities);
+        EXPECT_TRUE(SpriteSystem_LoadChars(screen_.system, manager, 60, 0, 0, 1, 5001));
+        EXPECT_GE(SpriteSystem_LoadPalette(screen_.system, manager, 60, 1, 0, 1, 1, 5002), 0);
+        EXPECT_TRUE(SpriteSystem_LoadCellBank(screen_.system, manager, 60, 2, 0, 5003));
+        EXPECT_TRUE(SpriteSystem_LoadCellAnimBank(screen_.system, manager, 60, 3, 0, 5003));
+        return manager;
+    }
+};
+
+TEST_F(MoveAnimSpriteEffectTest, OpcodeSeventyEightDeletesItsSpriteWhenNoCreatorTakesIt)
+{
+    constexpr u32 kNone = static_cast<u32>(SPRITE_RESOURCE_NONE - 5000);
+    struct Case {
+        const char *name;
+        u32 effect;
+        MoveAnimFault fault;
+    };
+    const Case cases[] = {
+        { "a sprite effect not built yet", 5, MOVE_ANIM_FAULT_EFFECT_NOT_BUILT },
+        { "sprite effect 40", 40, MOVE_ANIM_FAULT_BAD_EFFECT },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        MoveAnim_ResetFaultLog();
+        SpriteManager *manager = NewManager();
+        AnimScript script;
+        script.Op("sprite_effect", { 0, k.effect, 1, 2, 3, 3, kNone, kNone, 2, 7, 8 }).Op("wait", { 3 }).Op("end");
+        ASSERT_TRUE(Play(script));
+        system_->spriteManagers[0] = manager;
+        Frame();
+        EXPECT_EQ(Faults(k.fault), 1u);
+        EXPECT_EQ(manager->spriteList->taken, 0) << "deleted, nothing owning it";
+        // The template the opcode kept makes a sprite: one was made and deleted.
+        SpriteHandle *again = SpriteSystem_AddSprite(screen_.system, manager, &system_->lastTemplate);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(manager->spriteList->taken, 1);
+        SpriteHandle_Delete(again);
+        EXPECT_EQ(std::vector<u32>(system_->args, system_->args + 3), (std::vector<u32> { 7, 8, 0 }));
+        EXPECT_NE(RunToEnd(), 0u);
+        EXPECT_EQ(system_->spriteManagers[0], nullptr) << "freed by the end";
+    }
+}
+
+TEST_F(MoveAnimSpriteEffectTest, ASpritesPaletteNumberIsItsPlaceOnTheMainScreen)
+{
+    SpriteManager *manager = NewManager();
+    SpriteHandleTemplate t {};
+    t.priority = 100;
+    t.screen = SPRITE_SCREEN_MAIN;
+    t.resourceIds[SPRITE_RESOURCE_CHARS] = 5001;
+    t.resourceIds[SPRITE_RESOURCE_PALETTE] = 5002;
+    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = 5003;
+    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = 5003;
+    t.resourceIds[4] = SPRITE_RESOURCE_NONE;
+    t.resourceIds[5] = SPRITE_RESOURCE_NONE;
+    SpriteHandle *sprite = SpriteSystem_AddSprite(screen_.system, manager, &t);
+    ASSERT_NE(sprite, nullptr);
+    const s32 expected = SpriteSystem_GetPaletteIndex(manager, 5002, SPRITE_SCREEN_MAIN);
+    EXPECT_GE(expected, 0);
+    EXPECT_EQ(MoveAnim_GetSpritePaletteIndex(sprite), expected);
+    EXPECT_EQ(MoveAnim_GetSpritePaletteIndex(nullptr), -1);
+    SpriteHandle_Delete(sprite);
+    SpriteSystem_FreeManager(screen_.system, manager);
 }
 
 TEST_F(MoveAnimScriptTest, DebugPauseHoldsTheScriptFrameAfterFrame)

@@ -161,3 +161,109 @@ TEST_F(MoveAnimSupportTest, BlendAndWindowRegisters)
 }
 
 } // namespace
+
+namespace {
+
+// Roles name the battlers effect tasks work on: a table of roles against
+// a single and a double battle (params: attacker 0, defender 1).
+TEST_F(MoveAnimSupportTest, RolesNameTheBattlersAndUnmatchedTypesGiveBattlerZero)
+{
+    struct Case {
+        const char *name;
+        std::initializer_list<u8> types;
+        bool isDouble;
+        std::vector<u32> byRole; // roles 0-8
+    };
+    const Case cases[] = {
+        // Types 0 and 1: no partners, no battler of types 4 and 5.
+        { "single", { 0, 1 }, false, { 0, 1, 0, 1, 0, 1, 0, 0, 0 } },
+        // Battlers of types 2, 3, 4, 5: the partners are 2 and 3.
+        { "double", { 2, 3, 4, 5 }, true, { 0, 1, 2, 3, 0, 1, 2, 3, 0 } },
+        // The same types in another order.
+        { "double, the far side first", { 5, 4, 3, 2 }, true, { 0, 1, 2, 3, 3, 2, 1, 0, 0 } },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Battlers(k.types, k.isDouble);
+        MoveAnim_ResetFaultLog();
+        std::vector<u32> byRole;
+        for (u32 role = 0; role <= 8; role++) {
+            byRole.push_back(MoveAnim_GetBattlerByRole(system_, role));
+        }
+        EXPECT_EQ(byRole, k.byRole);
+        EXPECT_EQ(Faults(MOVE_ANIM_FAULT_BAD_SLOT), 1u) << "role 8 is logged";
+    }
+}
+
+// Only in a contest, and only for kinds whose pictures may be mirrored.
+TEST_F(MoveAnimSupportTest, OnlyAContestMirrorsAndNotEveryKind)
+{
+    struct Case {
+        const char *name;
+        u32 mode;
+        u16 species;
+        u8 form;
+        u32 flips;
+    };
+    const Case cases[] = {
+        { "a battle", MOVE_ANIM_MODE_BATTLE, 25, 0, 0 },
+        { "a contest", MOVE_ANIM_MODE_CONTEST, 25, 0, 1 },
+        { "kind 201", MOVE_ANIM_MODE_CONTEST, 201, 0, 0 },
+        { "kind 468", MOVE_ANIM_MODE_CONTEST, 468, 0, 0 },
+        { "kind 492 form 1", MOVE_ANIM_MODE_CONTEST, 492, 1, 0 },
+        { "kind 492 form 0", MOVE_ANIM_MODE_CONTEST, 492, 0, 1 },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        environment_.species[1] = k.species;
+        environment_.form[1] = k.form;
+        environment_.species[0] = 25;
+        MoveAnim_SetMode(system_, k.mode);
+        Battlers({ 0, 1 }, false);
+        EXPECT_EQ(MoveAnim_ShouldFlipInContest(system_, 1), k.flips) << "the defender";
+        EXPECT_EQ(MoveAnim_ShouldFlipInContest(system_, 0), k.mode == MOVE_ANIM_MODE_CONTEST ? 1u : 0u)
+            << "the attacker, kind 25";
+    }
+}
+
+class MoveAnimSoundTaskTest : public MoveAnimFixture {};
+
+// A sound task made through the public services: counted from its start,
+// stepped by its behaviour, freed at its end; a behaviour above 5 ends as
+// behaviour 0 does, and a null record starts nothing.
+TEST_F(MoveAnimSoundTaskTest, ARecordMadeOutsideTheOpcodesRunsByItsBehaviour)
+{
+    ASSERT_TRUE(Play(AnimScript().Op("wait", { 20 }).Op("end")));
+    const u32 blocks = Heap_GetBlockCount(test::kAnimHeap);
+    MoveAnimSoundTaskData *data = MoveAnim_NewSoundTaskData(system_);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->behaviour, MOVE_ANIM_SOUND_NONE);
+    EXPECT_EQ(data->system, system_);
+    EXPECT_EQ(MoveAnim_GetSoundTaskCount(system_), 0u) << "not counted before it starts";
+    data->behaviour = MOVE_ANIM_SOUND_DELAYED;
+    data->id = 7;
+    data->interval = 2;
+    data->currentPan = -64;
+    MoveAnim_StartSoundTaskData(system_, data);
+    EXPECT_EQ(MoveAnim_GetSoundTaskCount(system_), 1u);
+    for (int f = 0; f < 4; f++) {
+        Frame();
+    }
+    EXPECT_EQ(sound_.FramesOf('p', 7), std::vector<u32>({ 3 })) << "on the task's third frame";
+    EXPECT_EQ(sound_.ValuesOf('e'), std::vector<s32>({ -64 }));
+    EXPECT_EQ(MoveAnim_GetSoundTaskCount(system_), 0u);
+    EXPECT_EQ(Heap_GetBlockCount(test::kAnimHeap), blocks) << "the record freed";
+
+    MoveAnimSoundTaskData *odd = MoveAnim_NewSoundTaskData(system_);
+    ASSERT_NE(odd, nullptr);
+    odd->behaviour = 9;
+    MoveAnim_StartSoundTaskData(system_, odd);
+    Frame();
+    EXPECT_EQ(MoveAnim_GetSoundTaskCount(system_), 0u);
+    MoveAnim_StartSoundTaskData(system_, nullptr);
+    EXPECT_EQ(MoveAnim_GetSoundTaskCount(system_), 0u);
+    EXPECT_EQ(MoveAnim_NewSoundTaskData(nullptr), nullptr);
+    EXPECT_EQ(Heap_GetBlockCount(test::kAnimHeap), blocks);
+}
+
+} // namespace

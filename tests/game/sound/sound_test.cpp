@@ -560,3 +560,28 @@ TEST_F(SoundTest, WrongPlayersAndHandlesTakeASafePath)
 }
 
 } // namespace
+
+TEST_F(SoundTest, TheEffectLogKeepsEveryEffectAskedForWithItsPanPlayedOrNot)
+{
+    Sound_ResetEffectLog();
+    EXPECT_EQ(Sound_PlayEffect(EFFECT), 1);
+    EXPECT_EQ(Sound_PlayEffectWithPan(EFFECT, -117), 1);
+    EXPECT_EQ(Sound_PlayEffectWithPan(MISSING, 117), 0);
+    Sound_PlayEffectOnPlayer(EFFECT, 4);
+    const SoundEffectLog *log = Sound_GetEffectLog();
+    ASSERT_EQ(log->count, 4u);
+    EXPECT_EQ(std::vector<u32>(log->effects, log->effects + 4), (std::vector<u32> { EFFECT, EFFECT, MISSING, EFFECT }));
+    EXPECT_EQ(std::vector<s32>(log->pans, log->pans + 4), (std::vector<s32> { 0, -117, 117, 0 }));
+    EXPECT_EQ(Sound_CountLoggedEffect(EFFECT), 3u);
+    EXPECT_EQ(Sound_CountLoggedEffect(MISSING), 1u);
+    // Past its room the log still counts, and keeps the first ones.
+    for (u32 i = 0; i < SOUND_EFFECT_LOG_SIZE; i++) {
+        Sound_PlayEffect(MISSING);
+    }
+    EXPECT_EQ(log->count, 4u + SOUND_EFFECT_LOG_SIZE);
+    EXPECT_EQ(Sound_CountLoggedEffect(EFFECT), 3u);
+    EXPECT_EQ(Sound_CountLoggedEffect(MISSING), SOUND_EFFECT_LOG_SIZE - 3);
+    Sound_ResetEffectLog();
+    EXPECT_EQ(log->count, 0u);
+    EXPECT_EQ(Sound_CountLoggedEffect(EFFECT), 0u);
+}

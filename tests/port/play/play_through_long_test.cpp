@@ -9,7 +9,9 @@
 // (the battles themselves, the screens, the link) where they belong.
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_system.h"
+#include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battle_gauge.h"
+#include "game/battle/display/battler_display.h"
 #include "game/battle/display/party_lineup.h"
 #include "support/display_log.h"
 #include "game/battle/engine/turn_controller.h"
@@ -25,6 +27,7 @@
 #include "game/field/save/field_save_state.h"
 #include "game/field/windows/area_name_popup.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/graphics/creature_sprite.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
 #include "game/move_animation/move_anim.h"
@@ -54,6 +57,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -289,6 +293,7 @@ void PrintSetup(const BattleSetup *setup)
         setup->mapId, first != nullptr ? Creature_GetValue(first, CREATURE_VALUE_SPECIES, nullptr) : 0,
         first != nullptr ? Creature_GetValue(first, CREATURE_VALUE_LEVEL, nullptr) : 0);
     std::printf("trainer AI flags %u\n", setup->trainers[1].data.aiFlags);
+    std::printf("battle seed %u\n", setup->randomSeed);
 }
 
 // The turns a battle took, as it ends: its controller steps, the count of
@@ -336,8 +341,27 @@ void PrintShown(u32 from)
     std::printf("far side's move choices%s\n", choices.c_str());
 }
 
-// Every frame: a battle application seen for the first time prints its
-// setup; one gone prints the turns it took.
+// The battles' seeds in the order they start. The clock's seed mixes in
+// the frame count, which every frame the road gains or loses would
+// change; with these the trainer battle takes 5 turns and the first wild
+// creature holds the player twice before it gets away.
+constexpr u32 kBattleSeeds[] = { 1543963737, 1543964818, 1543965202 };
+
+// The next battle's seed, while its system is still to be made from the
+// setup; false once it is too late.
+bool PinBattleSeed(const Process *process)
+{
+    static u32 battles;
+    const bool early = process->subState == BATTLE_APP_CREATE_HEAP || process->subState == BATTLE_APP_CREATE_SYSTEM;
+    if (!early || battles >= std::size(kBattleSeeds)) {
+        return false;
+    }
+    static_cast<BattleSetup *>(process->args)->randomSeed = kBattleSeeds[battles++];
+    return true;
+}
+
+// Every frame: a battle application seen for the first time takes its
+// seed and prints its setup; one gone prints the turns it took.
 void WatchBattles()
 {
     static const void *running;
@@ -358,6 +382,7 @@ void WatchBattles()
     if (battle != nullptr) {
         logFrom = test::DisplayLog()->count;
         BattleController_ResetStepTrace();
+        std::printf("battle seed pinned %d\n", PinBattleSeed(process));
         PrintSetup(static_cast<const BattleSetup *>(battle));
     }
 }
@@ -400,6 +425,41 @@ bool BattleRunning()
     return process != nullptr && process->steps.main == BattleApp_Main;
 }
 
+// The battle system of the battle that runs, or none.
+BattleSystem *Battle()
+{
+    Process *process = BattleRunning() ? Field()->processBlock->childProcess : nullptr;
+    return process != nullptr && process->subState == BATTLE_APP_RUN ? static_cast<BattleSystem *>(Process_GetData(process))
+                                                                      : nullptr;
+}
+
+// The frame before the player's first move: after its action request
+// (14), the engine has written the move's PP back (39), and its use
+// message (20) and animation (22), which come in one frame, are still to
+// come.
+bool BeforeFirstMove()
+{
+    const std::vector<test::DisplayCommandEntry> &entries = test::DisplayLog()->entries;
+    auto of = [](u32 command) {
+        return [command](const test::DisplayCommandEntry &e) { return e.command == command && e.battler == 0; };
+    };
+    const auto request = std::find_if(entries.begin(), entries.end(), of(14));
+    return std::find_if(request, entries.end(), of(39)) != entries.end()
+        && std::find_if(request, entries.end(), of(20)) == entries.end();
+}
+
+// How many times the display acknowledged the command for the battler.
+u32 Acknowledged(u32 battler, u32 command)
+{
+    const BattleChannelLog *log = BattleChannel_GetLog();
+    u32 n = 0;
+    for (u32 i = 0; i < log->count && i < BATTLE_CHANNEL_LOG_SIZE; i++) {
+        const BattleChannelLogEntry &e = log->entries[i];
+        n += e.kind == BATTLE_CHANNEL_DONE && e.battler == battler && e.bytes[0] == command ? 1 : 0;
+    }
+    return n;
+}
+
 // Walks the grass to and fro until the next battle starts.
 std::function<void()> WalkTheGrass(u32 battles)
 {
@@ -411,6 +471,20 @@ std::function<void()> WalkTheGrass(u32 battles)
         way = PlayerX() >= test::kPlayGrassLastX ? -1 : PlayerX() <= test::kPlayGrassFirstX ? 1 : way;
         test::PressOnce({ way > 0 ? SIM_BUTTON_RIGHT : SIM_BUTTON_LEFT });
     };
+}
+
+// While the catch runs: the bag screen's part (the ball leaves the
+// battle's bag) and A every other frame for the battle's waits.
+void CatchMeanwhile()
+{
+    static u32 frame;
+    static bool taken;
+    if (Bag *bag = BattleBag(); bag != nullptr && !taken) {
+        taken = Bag_TryRemoveItem(bag, kBall, 1, HEAP_ID_APPLICATION) != 0;
+    }
+    if (BattleRunning() && ++frame % 2 == 0) {
+        test::PressOnce({ SIM_BUTTON_A });
+    }
 }
 
 // The steps in the order a player takes them. A step waits until its
@@ -464,6 +538,17 @@ std::vector<TitleStage> MainRoad()
              std::printf("money before the trainer %u\n", Money());
          },
             1 },
+        // The opening flash at its peak, 26 frames after its command: the
+        // background and sprites faded to the flash's white.
+        { "trainer battle opening flash", [] {
+             static int since = -1;
+             const test::DisplayCommandLog *log = test::DisplayLog();
+             const bool sent = std::any_of(log->entries.begin(), log->entries.end(),
+                 [](const test::DisplayCommandEntry &e) { return e.command == 1; });
+             since = since >= 0 ? since + 1 : sent ? 0 : -1;
+             return since == 26;
+         },
+            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_opening_flash.png"); }, 1 },
         // Past the opening flash, with the trainers on their platforms.
         { "trainer battle screen", BattleScreenSettled,
             [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle.png"); }, kOpeningFrames },
@@ -497,6 +582,26 @@ std::vector<TitleStage> MainRoad()
                 test::CompareScreenWithGolden(__FILE__, "trainer_battle_lineups.png");
             },
             2 },
+        // The send-outs: the player's creature half out of its ball (scale
+        // 128, in its ball's colour), the trainer's a frame ahead.
+        { "trainer battle send-out", [] {
+             const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
+             Process *process = block != nullptr ? block->childProcess : nullptr;
+             if (!BattleRunning() || process->subState != BATTLE_APP_RUN) {
+                 return false;
+             }
+             const auto *system = static_cast<const BattleSystem *>(Process_GetData(process));
+             CreatureSprite *sprite = system->battlers[0]->creatureSprite;
+             return sprite != nullptr && CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_SCALE_X) == 128;
+         },
+            [] {
+                Process *process = Field()->processBlock->childProcess;
+                CreatureSprite *foe = static_cast<const BattleSystem *>(Process_GetData(process))->battlers[1]->creatureSprite;
+                std::printf("send-out scales 128 %d\n",
+                    foe != nullptr ? CreatureSprite_GetAttribute(foe, CREATURE_SPRITE_SCALE_X) : -1);
+                test::CompareScreenWithGolden(__FILE__, "trainer_battle_send_out.png");
+            },
+            1 },
         // Both creatures out: both gauges have slid in.
         { "trainer battle gauges", [] {
              const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
@@ -517,6 +622,15 @@ std::vector<TitleStage> MainRoad()
          },
             // At once: the first turn's drain follows close behind.
             [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_gauges.png"); }, 1 },
+        // The frame before the player's move: both creatures and gauges as
+        // they are.
+        { "trainer battle before the move", [] { return Battle() != nullptr && BeforeFirstMove(); },
+            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_before_move.png"); }, 1, [] {
+                static u32 frame;
+                if (BattleRunning() && ++frame % 2 == 0) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                }
+            } },
         // The player's move animates: its 10th frame, the background grey
         // and the foe hidden.
         { "trainer battle move animation", [] {
@@ -537,6 +651,30 @@ std::vector<TitleStage> MainRoad()
                     test::PressOnce({ SIM_BUTTON_A });
                 }
             } },
+        // The frame after its end: both undone; the display acknowledges
+        // command 22 only once the machine has stopped and its script is
+        // freed, with no task left.
+        { "trainer battle after the move",
+            [] {
+                static bool shown;
+                const BattleSystem *system = Battle();
+                const MoveAnimSystem *anim = system != nullptr ? system->moveAnim : nullptr;
+                if (!shown && anim != nullptr && !MoveAnim_IsRunning(anim)) {
+                    shown = true;
+                    std::printf("move animation stopped: acknowledged %u, tasks %u %u\n", Acknowledged(0, 22),
+                        MoveAnim_GetEffectTaskCount(anim), MoveAnim_GetSoundTaskCount(anim));
+                    test::CompareScreenWithGolden(__FILE__, "trainer_battle_after_move.png");
+                }
+                return shown && Acknowledged(0, 22) == 1;
+            },
+            [] {
+                const MoveAnimSystem *anim = Battle() != nullptr ? Battle()->moveAnim : nullptr;
+                std::printf("move animation acknowledged: running %d, script freed %d, tasks %u %u\n",
+                    anim != nullptr && MoveAnim_IsRunning(anim), anim != nullptr && anim->script == nullptr,
+                    anim != nullptr ? MoveAnim_GetEffectTaskCount(anim) : 99,
+                    anim != nullptr ? MoveAnim_GetSoundTaskCount(anim) : 99);
+            },
+            1 },
         // The player fights by keys: the first key only shows the menu's
         // cursor, A picks fight, and the move screen's cursor starts on the
         // first move (then on the move chosen last).
@@ -583,6 +721,20 @@ std::vector<TitleStage> MainRoad()
              }
          },
             1, WalkRightTo(test::kPlayGrassLastX, [] { return BattleApp_CountStarts(false) == 1; }) },
+        // The wild creature rides its platform in from the left, darkened:
+        // halfway, at 56, between -80 and its place at 192.
+        { "wild battle mid-slide", [] {
+             const BattleSystem *system = Battle();
+             CreatureSprite *sprite = system != nullptr ? system->battlers[1]->creatureSprite : nullptr;
+             return sprite != nullptr && CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_X) == 56;
+         },
+            [] {
+                test::CompareScreenWithGolden(__FILE__, "wild_battle_mid_slide.png");
+                CreatureSprite *sprite = Battle()->battlers[1]->creatureSprite;
+                std::printf("wild mid-slide x %d fade %d\n", CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_X),
+                    CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_FADE_TARGET));
+            },
+            1 },
         { "wild battle screen", BattleScreenSettled, [] { test::CompareScreenWithGolden(__FILE__, "wild_battle.png"); },
             kOpeningFrames },
         { "after the wild battle", FieldOpen, [] {
@@ -601,22 +753,26 @@ std::vector<TitleStage> MainRoad()
              BattleDisplay_QueuePromptReply(kNo);
          },
             1, WalkTheGrass(2) },
+        // The caught creature shrinks into the ball: half its size, fading
+        // to the ball's colour.
+        { "catch shrinking", [] {
+             const BattleSystem *system = Battle();
+             CreatureSprite *sprite = system != nullptr ? system->battlers[1]->creatureSprite : nullptr;
+             return sprite != nullptr && CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_SCALE_X) == 128
+                 && CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_FADE_TARGET) == 16;
+         },
+            [] {
+                test::CompareScreenWithGolden(__FILE__, "catch_shrinking.png");
+                std::printf("catch shrinking\n");
+            },
+            1, CatchMeanwhile },
         // A ends the new entry's display.
         { "after the catch", FieldOpen, [] {
              Report("after the catch");
              std::printf("balls %u\n", Balls());
              test::PressOnce({ SIM_BUTTON_X });
          },
-            4, [] {
-                static u32 frame;
-                static bool taken;
-                if (Bag *bag = BattleBag(); bag != nullptr && !taken) {
-                    taken = Bag_TryRemoveItem(bag, kBall, 1, HEAP_ID_APPLICATION) != 0;
-                }
-                if (BattleRunning() && ++frame % 2 == 0) {
-                    test::PressOnce({ SIM_BUTTON_A });
-                }
-            } },
+            4, CatchMeanwhile },
         // X, Party: the panels, then the caught creature switched to the
         // front; the start menu comes back with B.
         { "party entry", [] { return MenuOn(START_MENU_PARTY); }, Press({ SIM_BUTTON_A }), 4, [] {
@@ -920,6 +1076,24 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("lineup 1: 1 1 0 0 0 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_lineups.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_move_animation.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden trainer_battle_before_move.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden trainer_battle_after_move.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("move animation stopped: acknowledged 0, tasks 0 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("move animation acknowledged: running 0, script freed 1, tasks 0 0\n"), std::string::npos)
+        << out;
+    // Each battle took the road's seed before its system was made.
+    size_t pinned = 0;
+    for (size_t at = out.find("battle seed pinned 1\n"); at != std::string::npos;
+         at = out.find("battle seed pinned 1\n", at + 1)) {
+        pinned++;
+    }
+    EXPECT_EQ(pinned, std::size(kBattleSeeds)) << out;
+    EXPECT_NE(out.find("golden trainer_battle_send_out.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("send-out scales 128 160\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden wild_battle_mid_slide.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden catch_shrinking.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden trainer_battle_opening_flash.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("wild mid-slide x 56 fade 8\n"), std::string::npos) << "darkened while it slides\n" << out;
 }
 
 } // namespace

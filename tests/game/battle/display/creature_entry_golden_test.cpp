@@ -13,6 +13,7 @@
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/display_command.h"
+#include "game/graphics/bg_config.h"
 #include "game/graphics/creature_sprite.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/graphics/palette_data.h"
@@ -99,6 +100,16 @@ protected:
     }
 
     CreatureSprite *Creature(u32 battler) { return system_->battlers[battler]->creatureSprite; }
+
+    static s32 X(SpriteHandle *sprite)
+    {
+        s16 x = -999;
+        s16 y = 0;
+        if (sprite != nullptr) {
+            SpriteHandle_GetPosition(sprite, &x, &y);
+        }
+        return x;
+    }
 
     s32 Attr(u32 battler, u32 id)
     {
@@ -239,6 +250,12 @@ TEST_F(CreatureEntryGoldenTest, AWildCreatureSlidesInDarkenedAndBrightensAtRestT
         // Mid-slide: halfway from where it starts to its place on the platform.
         GoldenWhen("battle_wild_mid_slide.png", [&] { return Attr(1, CREATURE_SPRITE_X) >= (startX + 192) / 2; });
         std::printf("mid-slide fade %d\n", Attr(1, CREATURE_SPRITE_FADE_TARGET));
+        // Where the golden's frame put them: the wild creature rides its
+        // platform from the left, the player's trainer its own from the
+        // right, while layer 3 scrolls back from 132 pixels right.
+        std::printf("mid-slide creature %d platform %d trainer %d layer 3 %d\n", Attr(1, CREATURE_SPRITE_X),
+            X(system_->platforms[1].sprite), X(system_->battlers[0]->trainerSprite),
+            Bg_GetXOffset(system_->bgConfig, 3));
         WaitFor("wild appear acknowledged", [&] { return Acked(1, DISPLAY_COMMAND_WILD_APPEAR); });
         GoldenWhen("battle_wild_at_rest.png", [&] { return !CreatureSprite_IsFading(Creature(1)); });
         std::printf("at rest fade %d x %d\n", Attr(1, CREATURE_SPRITE_FADE_TARGET), Attr(1, CREATURE_SPRITE_X));
@@ -254,6 +271,11 @@ TEST_F(CreatureEntryGoldenTest, AWildCreatureSlidesInDarkenedAndBrightensAtRestT
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_EQ(child.output.find("not ready"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("mid-slide fade 8"), std::string::npos) << "darkened while it slides\n" << child.output;
+    // 18 frames into the slides (the trainer's began a frame earlier): the
+    // creature on its platform at -80 + 18 x 8, the trainer on its own at
+    // 336 - 19 x 8, layer 3 at -132 + 18 x 4.
+    EXPECT_NE(child.output.find("mid-slide creature 64 platform 64 trainer 184 layer 3 -60\n"), std::string::npos)
+        << child.output;
     EXPECT_NE(child.output.find("at rest fade 0 x 192"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("caught sprite gone 1"), std::string::npos) << child.output;
 }

@@ -1,10 +1,13 @@
 #include "game/battle/display/creature_entry_tasks.h"
 
 #include "creature_sprite_fixture.h"
+#include "game/battle/display/battle_channel.h"
 #include "game/battle/display/display_command.h"
+#include "game/battle/display/display_handlers.h"
 #include "game/graphics/creature_sprite_anim.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/move_animation/battler_sprite_copies.h"
+#include "game/sound/sound.h"
 
 #include <algorithm>
 
@@ -37,6 +40,17 @@ protected:
         p[20] = static_cast<u8>(breakOut);
         p[76] = static_cast<u8>(shield);
         return p;
+    }
+
+    // The sound effects asked for since the log was reset, with their pans.
+    static std::vector<std::pair<u32, s32>> Sounds()
+    {
+        const SoundEffectLog *log = Sound_GetEffectLog();
+        std::vector<std::pair<u32, s32>> sounds;
+        for (u32 i = 0; i < log->count && i < SOUND_EFFECT_LOG_SIZE; i++) {
+            sounds.emplace_back(log->effects[i], log->pans[i]);
+        }
+        return sounds;
     }
 };
 
@@ -106,6 +120,7 @@ TEST_F(CreatureEntryTasksTest, WithRecordFlag0x40TheWildCreatureDropsIn4PixelsAF
 
 TEST_F(CreatureEntryTasksTest, ASendOutGrowsBy32AFrameInTheBallsColour)
 {
+    Sound_ResetEffectLog();
     Run(0, SendOut(DISPLAY_COMMAND_SEND_OUT, 0, 4), BattleDisplay_SendOutCommand);
     std::vector<s32> scales;
     u32 shownAt = 0;
@@ -130,6 +145,7 @@ TEST_F(CreatureEntryTasksTest, ASendOutGrowsBy32AFrameInTheBallsColour)
     EXPECT_EQ(BallSeal_GetLiveCount(), 0u);
     EXPECT_EQ(BallThrow_GetUsage()->started, ballsAtStart_ + 1);
     EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
+    EXPECT_EQ(Sounds(), (std::vector<std::pair<u32, s32>> { { 1798, -117 } })) << "as the ball opens";
 }
 
 // A send-out throws in the mode of its battler type and opens with the
@@ -361,6 +377,7 @@ TEST_F(CreatureEntryTasksTest, ARecallFadesThenShrinks32AFrameAndDeletesTheSprit
         p[0] = DISPLAY_COMMAND_RECALL;
         p[2] = 4;
         p[4] = static_cast<u8>(k.shield);
+        Sound_ResetEffectLog();
         Run(0, p, BattleDisplay_RecallCommand);
         std::vector<s32> scales;
         const u32 done = RunUntilDone(80, [&](u32) {
@@ -376,6 +393,7 @@ TEST_F(CreatureEntryTasksTest, ARecallFadesThenShrinks32AFrameAndDeletesTheSprit
         const std::vector<s32> tail { 224, 192, 160, 128, 96, 64, 32 };
         EXPECT_EQ(std::vector<s32>(scales.end() - 7, scales.end()), tail);
         EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
+        EXPECT_EQ(Sounds(), (std::vector<std::pair<u32, s32>> { { 1798, -117 } })) << "the ball, on the player's side";
     }
 }
 
@@ -392,6 +410,7 @@ TEST_F(CreatureEntryTasksTest, AFaintLandsALiftedCreatureThenSinksIt8PixelsAFram
         Bytes p(48, 0);
         p[0] = DISPLAY_COMMAND_FAINT;
         p[2] = 16;
+        Sound_ResetEffectLog();
         Run(1, p, BattleDisplay_FaintCommand);
         std::vector<s32> elevations;
         std::vector<s32> ys;
@@ -410,6 +429,74 @@ TEST_F(CreatureEntryTasksTest, AFaintLandsALiftedCreatureThenSinksIt8PixelsAFram
         const s32 sinkStart = static_cast<s32>(3 + k.landing.size() + 1);
         ASSERT_GT(ys.size(), static_cast<size_t>(sinkStart));
         EXPECT_EQ(ys[sinkStart] - ys[sinkStart - 1], 8) << "sinks 8 a frame";
+        EXPECT_EQ(Sounds(), (std::vector<std::pair<u32, s32>> { { 1795, 117 } })) << "on the enemy's side";
+    }
+}
+
+// Commands as a link peer sends them (the wire's header, then the
+// payload), delivered by the link's receive path and dispatched: a ball id
+// past the colour table fades the creature to colour 0, counted once where
+// it enters; the task still ends with its acknowledgement.
+TEST_F(CreatureEntryTasksTest, LinkPayloadsWithBallIdsAbove16FadeToColourZeroAndAreCounted)
+{
+    auto withBall = [](Bytes p, u32 at, u32 ball) {
+        for (u32 i = 0; i < 4 && at + i < p.size(); i++) {
+            p[at + i] = static_cast<u8>(ball >> (8 * i));
+        }
+        return p;
+    };
+    Bytes recall(44, 0);
+    recall[0] = DISPLAY_COMMAND_RECALL;
+    Bytes shrink { DISPLAY_COMMAND_FADE_INTO_BALL, 0, 0, 0 };
+    struct Case {
+        const char *name;
+        u32 battler;
+        Bytes payload;
+        bool placed; // the command needs a sprite already there
+        u32 colour;
+        u32 counted;
+    };
+    const Case cases[] = {
+        { "a send-out in a known ball", 0, SendOut(DISPLAY_COMMAND_SEND_OUT, 0, 4), false, 0x7ADF, 0 },
+        { "a send-out in ball 17", 0, SendOut(DISPLAY_COMMAND_SEND_OUT, 0, 17), false, 0, 1 },
+        { "a send-out in ball 65535", 1, withBall(SendOut(DISPLAY_COMMAND_SEND_OUT, 0, 0), 16, 0xFFFF), false, 0, 1 },
+        // Only the low 16 bits are the ball, as the record keeps it.
+        { "a send-out in ball 0x10004", 0, withBall(SendOut(DISPLAY_COMMAND_SEND_OUT, 0, 0), 16, 0x10004), false,
+            0x7ADF, 0 },
+        { "an opening send-out in ball 300", 1, withBall(SendOut(DISPLAY_COMMAND_SEND_OUT_AT_START, 0, 0), 16, 300),
+            false, 0, 1 },
+        { "a recall into ball 4660", 0, withBall(recall, 2, 0x1234), true, 0, 1 },
+        { "a shrink into ball 999", 1, withBall(shrink, 2, 999), true, 0, 1 },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        BattleDisplay_ResetUnknownBallCount();
+        if (k.placed) {
+            PlaceSprite(k.battler);
+        }
+        std::vector<u8> wire { BATTLE_CHANNEL_COMMAND, static_cast<u8>(k.battler),
+            static_cast<u8>(k.payload.size()), static_cast<u8>(k.payload.size() >> 8) };
+        wire.insert(wire.end(), k.payload.begin(), k.payload.end());
+        Display(k.battler)->deliveredThisFrame = 0;
+        ASSERT_EQ(BattleChannel_DeliverLinked(system_, wire.data()), 1u);
+        BattleDisplay_Dispatch(system_, Display(k.battler));
+        s32 colour = -1;
+        const u32 done = RunUntilDone(120, [&](u32) {
+            CreatureSprite *sprite = Sprite(k.battler);
+            if (colour < 0 && sprite != nullptr && Attr(sprite, CREATURE_SPRITE_HIDDEN) == 0
+                && Attr(sprite, CREATURE_SPRITE_FADE_TARGET) == 16) {
+                colour = Attr(sprite, CREATURE_SPRITE_FADE_COLOR);
+            }
+        });
+        EXPECT_NE(done, 0u) << "acknowledged";
+        EXPECT_EQ(colour, static_cast<s32>(k.colour));
+        EXPECT_EQ(BattleDisplay_GetUnknownBallCount(), k.counted);
+        if (Sprite(k.battler) != nullptr) {
+            CreatureSprite_Delete(Sprite(k.battler));
+            Display(k.battler)->creatureSprite = nullptr;
+        }
+        BallThrow_Free(Display(k.battler)->ballThrow);
+        Display(k.battler)->ballThrow = nullptr;
     }
 }
 

@@ -168,9 +168,14 @@ TEST_F(DisplayPayloadsTest, EveryCommandCarriesItsFieldsAtTheirOffsetsAndZeroEls
         { 3, 0, 116, [](S *s, C *c) { BattleChannel_SendSendOutAtStart(s, c, 0); },
             { { 0, 1, 3 }, { 1, 1, 1 | 4 | 3 << 3 }, { 2, 2, 7 }, { 4, 4, 0x1122'3344 }, { 16, 4, 4 }, { 24, 2, 33 },
                 { 32, 2, 20 }, { 40, 2, 42 }, { 48, 2, 0x120 }, { 50, 2, 0xFFFF } } },
-        { 4, 0, 116, [](S *s, C *c) { BattleChannel_SendSendOut(s, c, 0, 0); },
+        { 4, 0, 116, [](S *s, C *c) { BattleChannel_SendSendOut(s, c, 0, 0, 0); },
             With({ { 0, 1, 4 }, { 1, 1, 1 | 4 | 3 << 3 }, { 2, 2, 7 }, { 4, 4, 0x1122'3344 }, { 16, 4, 4 },
                      { 24, 2, 33 }, { 32, 2, 20 }, { 40, 2, 42 }, { 48, 2, 0x120 }, { 50, 2, 0xFFFF } },
+                Appearance(80)) },
+        // The capture sequence's: the thrown ball and the break-out flag.
+        { 4, 0, 116, [](S *s, C *c) { BattleChannel_SendSendOut(s, c, 0, 9, 1); },
+            With({ { 0, 1, 4 }, { 1, 1, 1 | 4 | 3 << 3 }, { 2, 2, 7 }, { 4, 4, 0x1122'3344 }, { 16, 4, 9 },
+                     { 20, 4, 1 }, { 24, 2, 33 }, { 32, 2, 20 }, { 40, 2, 42 }, { 48, 2, 0x120 }, { 50, 2, 0xFFFF } },
                 Appearance(80)) },
         { 5, 0, 44, [](S *s, C *c) { BattleChannel_SendRecall(s, c, 0); }, With({ { 0, 1, 5 }, { 2, 2, 4 } }, Appearance(8)) },
         { 6, 0, 4, [](S *s, C *) { BattleChannel_SendFadeIntoBall(s, 0, 5); }, { { 0, 1, 6 }, { 2, 2, 5 } } },
@@ -317,8 +322,8 @@ TEST_F(DisplayPayloadsTest, TransformGaugeGenderHpSharesAndTheWriteBackFlags)
     const auto nidoran = [](BattleContext *c) { c->battlers[0].species = 29; };
     const Case cases[] = {
         { "4 shows the transform's personality", transform,
-            [](S *s, C *c) { BattleChannel_SendSendOut(s, c, 0, 0); }, { 4, 4, 0x5566'7788 } },
-        { "4 shows the transform's gender", transform, [](S *s, C *c) { BattleChannel_SendSendOut(s, c, 0, 0); },
+            [](S *s, C *c) { BattleChannel_SendSendOut(s, c, 0, 0, 0); }, { 4, 4, 0x5566'7788 } },
+        { "4 shows the transform's gender", transform, [](S *s, C *c) { BattleChannel_SendSendOut(s, c, 0, 0, 0); },
             { 1, 1, 4 | 3 << 3 } },
         { "3 keeps the battler's own", transform, [](S *s, C *c) { BattleChannel_SendSendOutAtStart(s, c, 0); },
             { 4, 4, 0x1122'3344 } },

@@ -5,6 +5,7 @@
 // script frame), on its 10th frame (background grey, the defender hidden)
 // and on the frame after its end (both undone).
 #include "../engine/demo_battle_fixture.h"
+#include "battle_window.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/display_command.h"
 #include "game/graphics/creature_sprite.h"
@@ -53,22 +54,7 @@ TEST_F(MoveAnimationBattleGoldenTest, ThePlayersMoveGreysTheBackgroundAndHidesTh
     test::WriteBattleCreaturePictures();
     test::WriteAnimScripts(MOVE_ANIM_MOVE_ARCHIVE, { { test::kDemoMove, test::FixtureMoveAnimScript() } });
     test::ChildResult child = test::ForkRun([&] {
-        // The capture window with a fresh 3D engine, which draws the
-        // creature pictures.
-        test::WriteFile("sim_config.ini",
-            "[General]\nWindowWidth=256\nWindowHeight=384\nCapFrameRate=false\nInternalResolutionScale=1\n");
-        SIM_BootFiles("zul");
-        test::ResetGeometry();
-        SIM_InitHost();
-        SDL_SetEventFilter(test::DropFocusChanges, nullptr);
-        SIM_SetUpRenderer(SIM_GetRenderProgram());
-        test::ResetTextSystems();
-        Font_InitManager();
-        for (u32 font : { 0u, 1u, 3u }) {
-            Font_Load(font, HEAP_ID_APPLICATION);
-        }
-        GlobalOam_HideAllMain(HEAP_ID_APPLICATION);
-        GlobalOam_HideAllSub(HEAP_ID_APPLICATION);
+        test::OpenBattleWindow();
         Process *process = nullptr;
         BattleSystem *system = nullptr;
         int result = 0;

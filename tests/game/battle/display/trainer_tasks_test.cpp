@@ -8,6 +8,7 @@
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_particles.h"
 #include "support/move_particle_data.h"
+#include "game/sound/sound.h"
 #include "reg/reg_display.h"
 
 #include <algorithm>
@@ -177,24 +178,31 @@ TEST_F(TrainerTasksTest, TheThrowStylesPlaceTheBallAtThePoseAndKeepOrFreeIt)
         u32 ball;
         bool freed;
         u32 motion; // the ball's motion left with the display
+        u32 released; // sound 1802, the ball let go, at the pose of frame 3
     };
     const Case cases[] = {
-        { "style 2", 2, 12, 273, true, 0 },
-        { "style 3", 3, 13, 274, true, 0 },
-        { "style 4", 4, 15, 272, false, 3 },
-        { "style 1", 1, 15, 5, false, 3 },
+        { "style 2", 2, 12, 273, true, 0, 1 },
+        { "style 3", 3, 13, 274, true, 0, 1 },
+        { "style 4", 4, 15, 272, false, 3, 0 },
+        { "style 1", 1, 15, 5, false, 3, 0 },
     };
+    constexpr u32 kBallReleased = 1802;
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         Enter(0);
         BattlerDisplay_CreateBallThrow(system_, Display(0), 4);
         const u32 started = BallThrow_GetUsage()->started;
+        Sound_ResetEffectLog();
         Start(0, { 9, k.style, 0, 0 }, BattleDisplay_TrainerThrowCommand);
         bool placedAtPose = false;
         bool placedWrong = false;
+        std::vector<u32> releasedAtFrames;
         // The task reads the frame the picture showed before this frame's tick.
         u32 seenFrame = 0;
         const u32 done = RunUntilDone(80, [&](u32 f) {
+            if (Sound_CountLoggedEffect(kBallReleased) > releasedAtFrames.size()) {
+                releasedAtFrames.push_back(seenFrame);
+            }
             BallThrow *ball = Display(0)->ballThrow;
             SpriteHandle *trainer = Trainer(0);
             if (ball == nullptr || trainer == nullptr) {
@@ -212,6 +220,7 @@ TEST_F(TrainerTasksTest, TheThrowStylesPlaceTheBallAtThePoseAndKeepOrFreeIt)
         EXPECT_EQ(BallThrow_GetUsage()->live, k.freed ? 0u : 1u) << "the opening's ball gives way, not lost";
         EXPECT_TRUE(placedAtPose);
         EXPECT_FALSE(placedWrong);
+        EXPECT_EQ(releasedAtFrames, std::vector<u32>(k.released, 3u));
         if (k.freed) {
             EXPECT_EQ(Display(0)->ballThrow, nullptr);
         } else {
@@ -247,6 +256,7 @@ TEST_F(TrainerTasksTest, StyleZeroHandsTheBallOverAsTheTrainerSlidesOut)
         BallThrow *ball = Display(k.battler)->ballThrow;
         ASSERT_NE(ball, nullptr);
         const s16 home = X(Trainer(k.battler));
+        Sound_ResetEffectLog();
         Start(k.battler, { 9, 0, 0, 0 }, BattleDisplay_TrainerThrowCommand);
         std::vector<s16> xs;
         u32 seenFrame = 0;
@@ -281,6 +291,7 @@ TEST_F(TrainerTasksTest, StyleZeroHandsTheBallOverAsTheTrainerSlidesOut)
         EXPECT_EQ(Display(k.battler)->ballThrow, ball) << "kept for the send-out";
         EXPECT_EQ(BallThrow_GetMotion(ball), BALL_THROW_MOTION_THROW);
         EXPECT_EQ(ball->visible, 1u);
+        EXPECT_EQ(Sound_CountLoggedEffect(1802), 0u) << "the ball is handed over, not released";
     }
 }
 

@@ -38,6 +38,12 @@ TEST_F(TrainerThrowBattleTest, BothTrainersHaveLeftOnceBothCreaturesAreOut)
     test::DemoFighter player { .species = 7, .hp = 60, .attack = 40, .defense = 40, .speed = 20 };
     test::DemoFighter trainer { .species = 16, .hp = 60, .attack = 40, .defense = 40 };
     setup_ = test::NewBattleDemoSetup(player, trainer, kTrainerClass);
+    // The fight's choices, so that the battle runs to its end and takes
+    // its graphics down.
+    for (int turn = 0; turn < 4; turn++) {
+        BattleDisplay_QueueReply(1);
+        BattleDisplay_QueueReply(1);
+    }
     BattleChannel_ResetLog();
 
     Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
@@ -46,7 +52,8 @@ TEST_F(TrainerThrowBattleTest, BothTrainersHaveLeftOnceBothCreaturesAreOut)
     bool thrown[2] = { false, false };
     bool checked = false;
     u32 seen = 0;
-    for (int frame = 0; frame < 3000 && !checked && Process_Run(process) == 0; frame++) {
+    bool ended = false;
+    for (int frame = 0; frame < 4000 && !(ended = Process_Run(process) != 0); frame++) {
         SysTask_RunList(SysTask_GetMainList());
         ScreenWipe_Update();
         layer_->Frame();
@@ -67,7 +74,7 @@ TEST_F(TrainerThrowBattleTest, BothTrainersHaveLeftOnceBothCreaturesAreOut)
                 thrown[e.battler] = true;
             }
         }
-        if (out[0] && out[1] && thrown[0] && thrown[1]) {
+        if (!checked && out[0] && out[1] && thrown[0] && thrown[1]) {
             checked = true;
             for (u32 b = 0; b < 2; b++) {
                 SCOPED_TRACE(b);
@@ -80,6 +87,7 @@ TEST_F(TrainerThrowBattleTest, BothTrainersHaveLeftOnceBothCreaturesAreOut)
     EXPECT_TRUE(thrownWithPicture[0]) << "the player's trainer stood there to throw";
     EXPECT_TRUE(thrownWithPicture[1]) << "the foe's trainer stood there to throw";
     EXPECT_TRUE(checked) << "both creatures were sent out";
+    EXPECT_TRUE(ended);
 }
 
 } // namespace

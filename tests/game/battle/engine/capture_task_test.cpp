@@ -226,6 +226,13 @@ TEST_F(CaptureTest, BreakingFreeAfterTheChecksPassed)
     EXPECT_TRUE(Visited(28));
     EXPECT_EQ(Count(4), 1u) << "the creature comes out again";
     EXPECT_EQ(Count(6), 1u);
+    for (const SentCommand &s : sent_) {
+        if (s.command == 4) {
+            EXPECT_EQ(s.battler, kFoe);
+            EXPECT_EQ(s.Field(16, 4), 4u) << "in the ball thrown";
+            EXPECT_EQ(s.Field(20, 4), 1u) << "breaking out of it";
+        }
+    }
     EXPECT_EQ(system_.outcome, 0);
     EXPECT_EQ(Party_GetCount(parties_[0]), 1u);
 }
