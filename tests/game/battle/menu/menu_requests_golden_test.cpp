@@ -14,6 +14,7 @@
 #include "support/golden_screenshot.h"
 #include "support/input_registers.h"
 #include "support/menu_screen_archive.h"
+#include "support/pxi_channel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +28,7 @@ class MenuRequestsGoldenTest : public test::DemoBattleFixture {
 protected:
     Process *process_ = nullptr;
     int frames_ = 0;
+    std::vector<test::SoundCommandList> sounds_;
 
     void WriteData()
     {
@@ -41,6 +43,7 @@ protected:
 
     void OpenWindow()
     {
+        test::StartPxiChannelInChild();
         test::OpenCaptureWindow();
         test::ResetTextSystems();
         Font_InitManager();
@@ -56,6 +59,7 @@ protected:
     {
         frames_++;
         const int ended = test::RunGameFrame(process_);
+        sounds_.push_back(layer_->Frame());
         return ended;
     }
 
@@ -124,6 +128,14 @@ TEST_F(MenuRequestsGoldenTest, APlayedBackBattleShowsItsEndButtonAndTouchingEndT
             Frame();
         }
         std::printf("stopped %d\n", BattleSystem_IsPlaybackStopped(System()));
+        // The stop reached the sound driver: the master volume went to 0.
+        bool silenced = false;
+        for (const test::SoundCommandList &list : sounds_) {
+            for (const test::SoundCommandRecord &record : test::SoundCommandsOf(list, SND_COMMAND_MASTER_VOLUME)) {
+                silenced = record.words[0] == 0;
+            }
+        }
+        std::printf("silenced %d\n", silenced);
         result = std::max(result, Golden("battle_menu_playback_end_notice.png"));
         Close();
         return result;
@@ -132,6 +144,7 @@ TEST_F(MenuRequestsGoldenTest, APlayedBackBattleShowsItsEndButtonAndTouchingEndT
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("end button 1"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("stopped 1"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("silenced 1"), std::string::npos) << child.output;
 }
 
 } // namespace
