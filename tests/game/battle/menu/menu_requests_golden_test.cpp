@@ -6,6 +6,7 @@
 #include "../engine/demo_battle_fixture.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/menu/battle_menu.h"
+#include "game/battle/menu/cursor_frame.h"
 #include "game/battle/menu/target_screen.h"
 #include "game/system/text/font.h"
 #include "support/battle_demo_data.h"
@@ -17,6 +18,7 @@
 #include "support/golden_screenshot.h"
 #include "support/input_registers.h"
 #include "support/menu_screen_archive.h"
+#include "support/menu_sprite_data.h"
 #include "support/pxi_channel.h"
 
 #include <algorithm>
@@ -213,6 +215,42 @@ TEST_F(MenuRequestsGoldenTest, ASpreadMovesTargetScreenThenThePartnersBackButton
     EXPECT_NE(child.output.find("targets 1 mode 3 icons 1 1"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("partner 1 back 1"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("again 1"), std::string::npos) << child.output;
+}
+
+// The catch demonstration (battle type 0x400) taps by itself: its first
+// action screen brings the pointing hand over fight, which bobs until its
+// tap chooses fight.
+TEST_F(MenuRequestsGoldenTest, TheCatchDemonstrationsHandOverFight)
+{
+    WriteData();
+    test::WritePointingHandArchive();
+    test::ChildResult child = test::ForkRun([&] {
+        OpenWindow();
+        setup_ = BattleSetup_New(HEAP_ID_APPLICATION, BATTLE_TYPE_CATCH_DEMO);
+        setup_->randomSeed = 0x1234'5678;
+        test::GiveBattleDemoBadges(setup_);
+        test::AddBattleDemoFighter(setup_, 0, { .species = 7, .hp = 300, .attack = 10, .defense = 100 });
+        test::AddBattleDemoFighter(setup_, 1, { .species = 7, .hp = 300, .attack = 10, .defense = 100 });
+        process_ = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+        bool shown = false;
+        while (!shown && frames_ < 1500 && Frame() == 0) {
+            shown = Menu() != nullptr && Menu()->handPointer != nullptr && PointingHand_IsShown(Menu()->handPointer);
+        }
+        // Nine frames into its bob: the top, over the fight button.
+        for (int f = 0; f < 8; f++) {
+            Frame();
+        }
+        std::printf("hand %d screen %d\n", shown, Menu()->screen);
+        const int result = Golden("battle_menu_demonstration_hand.png");
+        const bool moves = ToScreen(BATTLE_MENU_MOVES_SCREEN, 300);
+        std::printf("tapped to the moves %d\n", moves);
+        Close(1200);
+        return result;
+    }, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("hand 1 screen 1"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("tapped to the moves 1"), std::string::npos) << child.output;
 }
 
 TEST_F(MenuRequestsGoldenTest, APlayedBackBattleShowsItsEndButtonAndTouchingEndTheNotice)
