@@ -263,6 +263,9 @@ s32 PartyMenu_Main(Process *process, u32 *subState)
         return 1;
     }
     if (*subState == PARTY_MENU_STATE_CLOSING) {
+        // The icons and marks go on moving while the screen fades out.
+        PartyMenu_UpdateIcons(menu);
+        PartyMenu_UpdateSprites(menu);
         if (!ScreenWipe_IsDone()) {
             return 0;
         }

@@ -997,6 +997,32 @@ TEST_F(PartyMenuTest, IconsMoveByTheirHpAndAFaintedOneStandsStill)
     }
 }
 
+// B starts the closing fade; the icons still move through its frames
+// instead of standing still until the menu ends.
+TEST_F(PartyMenuTest, IconsGoOnMovingDuringTheClosingFade)
+{
+    Add({ .hp = 40, .maxHp = 40 });
+    Add({ .species = 7 });
+    Open(PARTY_MENU_MODE_FIELD, 1);
+    PartyMenuSprites *sprites = SpritesOf(Menu());
+    ASSERT_NE(sprites, nullptr);
+    Sprite *icon = sprites->icons[0];
+    ASSERT_NE(icon, nullptr);
+    Play(test::InputScript {}.Press(SIM_BUTTON_B));
+    for (int i = 0; i < 10 && !ended_ && State() != PARTY_MENU_STATE_CLOSING; ++i) {
+        Frame();
+    }
+    ASSERT_EQ(State(), PARTY_MENU_STATE_CLOSING);
+    const u16 start = Sprite_GetAnimFrame(icon);
+    bool moved = false;
+    for (u32 i = 0; i < test::kPartyMenuIconFrameLengths[0] + 1 && !ended_ && !moved; ++i) {
+        Frame();
+        moved = !ended_ && Sprite_GetAnimFrame(icon) != start;
+    }
+    EXPECT_TRUE(moved) << "the icon stood still in the fade";
+    Finish();
+}
+
 TEST_F(PartyMenuTest, TheChosenIconHopsAndIconsFollowTheirCreaturesThroughASwitch)
 {
     Add({ .species = 1 });
