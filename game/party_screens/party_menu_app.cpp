@@ -209,7 +209,7 @@ s32 PartyMenu_Init(Process *process, u32 *)
     }
     const u8 mode = args->mode & static_cast<u8>(~PARTY_MENU_MODE_NO_CANCEL);
     // The modes not built yet answer from the stand-in result at once.
-    if (PartyMenu_HasStandInResult() || !IsBuilt(mode)) {
+    if (!IsBuilt(mode)) {
         return 1;
     }
     if (Heap_Create(kParentHeap, PARTY_MENU_HEAP, PARTY_MENU_HEAP_SIZE) == 0) {
