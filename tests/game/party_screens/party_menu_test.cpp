@@ -997,6 +997,28 @@ TEST_F(PartyMenuTest, IconsMoveByTheirHpAndAFaintedOneStandsStill)
     }
 }
 
+// A stand-in result set before a run is for the modes not built yet: the
+// six built modes run the menu and leave it for the next such run.
+TEST_F(PartyMenuTest, AStandInResultLeavesTheBuiltModesToTheMenu)
+{
+    Add({ .species = 7 });
+    Add({ .species = 8, .egg = true });
+    for (u8 mode : { PARTY_MENU_MODE_FIELD, PARTY_MENU_MODE_SUMMARY_ONLY, PARTY_MENU_MODE_CHOOSE,
+             PARTY_MENU_MODE_SUMMARY_NO_CANCEL, PARTY_MENU_MODE_CHOOSE_NO_EGG, PARTY_MENU_MODE_CHOOSE_EGG }) {
+        SCOPED_TRACE(int(mode));
+        PartyMenu_SetStandInResult(9, 5);
+        Open(mode);
+        EXPECT_NE(Menu(), nullptr) << "the menu runs";
+        Finish();
+    }
+    Start(PARTY_MENU_MODE_GIVE_ITEM);
+    EXPECT_TRUE(RunToEnd(4)) << "a mode not built yet ends at once";
+    EXPECT_EQ(args_->resultAction, 9);
+    EXPECT_EQ(args_->slot, 5);
+    Finish();
+    PartyMenu_ClearStandInResult();
+}
+
 // B starts the closing fade; the icons still move through its frames
 // instead of standing still until the menu ends.
 TEST_F(PartyMenuTest, IconsGoOnMovingDuringTheClosingFade)
