@@ -183,6 +183,11 @@ void PartyMenu_RunScreenUpdates(PartyMenu *menu);
 // true without screens.
 bool PartyMenu_IsButtonPixelDrawn(PartyMenu *menu, u32 x, u32 y);
 void PartyMenu_FreeScreens(PartyMenu *menu);
+// For the form-change effect: restore 0 gives BG0 to the 3D engine (layer
+// 0's tilemap freed, a 3D state on heap 12), 1 gives it back to layer 0.
+// Twice the same way changes nothing.
+void PartyMenu_SetBg0For3D(PartyMenu *menu, u32 restore);
+bool PartyMenu_IsBg0For3D(const PartyMenu *menu);
 
 // The sprites (party_menu_sprites.cpp), following the menu's state each
 // frame. Made after the panels are read.

@@ -5,6 +5,8 @@
 // moves handed back with the overworld's answer, and HP sharing.
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/party_menu_internal.h"
+#include "game/graphics/display.h"
+#include "reg/reg_display.h"
 #include "game/party_screens/status_icon.h"
 
 #include "game/data/creature/box_creature.h"
@@ -994,6 +996,37 @@ TEST_F(PartyMenuTest, IconsMoveByTheirHpAndAFaintedOneStandsStill)
         }
         EXPECT_EQ(LookOf(icon).y, 16);
         Finish();
+    }
+}
+
+// BG0 goes to the 3D engine and comes back to its text layer; asking the
+// same way twice changes nothing, and a menu that ends with BG0 still 3D
+// frees the engine's state and gives BG0 back to 2D.
+TEST_F(PartyMenuTest, Bg0GoesToThe3dEngineAndComesBack)
+{
+    Add({ .species = 7 });
+    for (bool restoreBeforeTheEnd : { true, false }) {
+        SCOPED_TRACE(restoreBeforeTheEnd);
+        Open(PARTY_MENU_MODE_FIELD);
+        ASSERT_NE(Display_GetMainLayers() & DISPLAY_LAYER_BG0, 0u);
+        const u32 blocks = Heap_GetBlockCount(PARTY_MENU_HEAP);
+        PartyMenu_SetBg0For3D(Menu(), 0);
+        EXPECT_TRUE(PartyMenu_IsBg0For3D(Menu()));
+        EXPECT_NE(DisplayRegisters.main.dispcnt & DISPCNT_BG0_3D, 0u);
+        EXPECT_EQ(Display_GetMainLayers() & DISPLAY_LAYER_BG0, 0u) << "hidden while it turns";
+        const u32 blocks3d = Heap_GetBlockCount(PARTY_MENU_HEAP);
+        PartyMenu_SetBg0For3D(Menu(), 0);
+        EXPECT_EQ(Heap_GetBlockCount(PARTY_MENU_HEAP), blocks3d) << "a second call makes nothing more";
+        if (restoreBeforeTheEnd) {
+            PartyMenu_SetBg0For3D(Menu(), 1);
+            EXPECT_FALSE(PartyMenu_IsBg0For3D(Menu()));
+            EXPECT_EQ(DisplayRegisters.main.dispcnt & DISPCNT_BG0_3D, 0u);
+            EXPECT_EQ(Heap_GetBlockCount(PARTY_MENU_HEAP), blocks) << "the 3D state freed, the tilemap made again";
+            PartyMenu_SetBg0For3D(Menu(), 1);
+            EXPECT_EQ(Heap_GetBlockCount(PARTY_MENU_HEAP), blocks);
+        }
+        Finish();
+        EXPECT_EQ(DisplayRegisters.main.dispcnt & DISPCNT_BG0_3D, 0u);
     }
 }
 
