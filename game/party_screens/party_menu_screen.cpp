@@ -11,6 +11,7 @@
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/window.h"
 #include "game/system/files/archive.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
@@ -521,6 +522,28 @@ void PartyMenu_SetBg0For3D(PartyMenu *menu, u32 restore)
     Bg_InitLayer(screen->config, kHardwareLayer[place.layer], &t, BG_TYPE_TEXT);
     Bg_ClearTilemap(screen->config, kHardwareLayer[place.layer]);
     Bg_ClearTilesRange(kHardwareLayer[place.layer], 32, 0, PARTY_MENU_HEAP);
+}
+
+void *PartyMenu_OpenYesNo(PartyMenu *menu)
+{
+    auto *screen = static_cast<PartyMenuScreen *>(menu->screen);
+    if (screen == nullptr) {
+        return nullptr;
+    }
+    constexpr WindowTemplate kYesNo { kMainText, 23, 13, 7, 4, 0, 576 };
+    return ChoiceMenu_NewYesNo(screen->config, &kYesNo, 1, 14, PARTY_MENU_HEAP);
+}
+
+intptr_t PartyMenu_ProcessYesNo(void *yesNo)
+{
+    return ChoiceMenu_ProcessYesNo(static_cast<ChoiceMenu *>(yesNo), PARTY_MENU_HEAP);
+}
+
+void PartyMenu_CloseYesNo(void *yesNo)
+{
+    if (yesNo != nullptr) {
+        ChoiceMenu_FreeYesNo(static_cast<ChoiceMenu *>(yesNo), PARTY_MENU_HEAP);
+    }
 }
 
 bool PartyMenu_IsBg0For3D(const PartyMenu *menu)

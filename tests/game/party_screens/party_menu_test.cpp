@@ -999,6 +999,68 @@ TEST_F(PartyMenuTest, IconsMoveByTheirHpAndAFaintedOneStandsStill)
     }
 }
 
+u32 sYesNoAnswer;
+u32 AnsweredYes(PartyMenu *)
+{
+    sYesNoAnswer = 1;
+    return PARTY_MENU_STATE_CLOSE;
+}
+u32 AnsweredNo(PartyMenu *)
+{
+    sYesNoAnswer = 2;
+    return PARTY_MENU_STATE_INPUT;
+}
+
+// A question of state 26 opens the yes/no menu; its answer runs the yes or
+// the no continuation, which gives the next state.
+TEST_F(PartyMenuTest, AYesNoQuestionRunsTheContinuationOfItsAnswer)
+{
+    Add({ .species = 7 });
+    struct Case {
+        const char *name;
+        test::InputScript keys;
+        u32 answer;
+        u32 state; // after the answer
+    };
+    const Case cases[] = {
+        { "A on yes", test::InputScript {}.Press(SIM_BUTTON_A), 1, PARTY_MENU_STATE_CLOSE },
+        { "A on no", test::InputScript {}.Press(SIM_BUTTON_DOWN).Press(SIM_BUTTON_A), 2, PARTY_MENU_STATE_INPUT },
+        { "B", test::InputScript {}.Press(SIM_BUTTON_B), 2, PARTY_MENU_STATE_INPUT },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sYesNoAnswer = 0;
+        Open(PARTY_MENU_MODE_FIELD);
+        process_->subState = PartyMenu_AskYesNo(Menu(), AnsweredYes, AnsweredNo);
+        Frame();
+        EXPECT_EQ(State(), PARTY_MENU_STATE_YES_NO);
+        EXPECT_NE(Menu()->yesNo, nullptr);
+        for (size_t i = 0; i < c.keys.Size() && sYesNoAnswer == 0; ++i) {
+            c.keys.Apply(i);
+            Frame();
+        }
+        test::ReleaseAllInput();
+        EXPECT_EQ(sYesNoAnswer, c.answer);
+        EXPECT_EQ(Menu()->yesNo, nullptr) << "the menu went with the answer";
+        EXPECT_TRUE(State() == c.state || State() == PARTY_MENU_STATE_CLOSING) << State();
+        Finish();
+    }
+}
+
+// A menu that ends while its question is open still ends through its
+// closing fade (the question is freed before the layers it draws on).
+TEST_F(PartyMenuTest, AnEndWithTheQuestionOpenFreesIt)
+{
+    Add({ .species = 7 });
+    Open(PARTY_MENU_MODE_FIELD);
+    process_->subState = PartyMenu_AskYesNo(Menu(), AnsweredYes, AnsweredNo);
+    Frame();
+    ASSERT_NE(Menu()->yesNo, nullptr);
+    process_->subState = PARTY_MENU_STATE_CLOSE;
+    EXPECT_TRUE(RunToEnd());
+    Finish();
+}
+
 // BG0 goes to the 3D engine and comes back to its text layer; asking the
 // same way twice changes nothing, and a menu that ends with BG0 still 3D
 // frees the engine's state and gives BG0 back to 2D.
