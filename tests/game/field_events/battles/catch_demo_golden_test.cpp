@@ -11,6 +11,7 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/display.h"
 #include "game/scripts/engine/script_fixture.h"
+#include "game/system/numbers/random.h"
 #include "game/system/text/font.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_graphics_data.h"
@@ -95,6 +96,10 @@ TEST_F(CatchDemoGoldenTest, TheFieldsCatchDemonstrationShowsTheHandOverFight)
         for (u32 font : { 0u, 1u, 2u }) {
             Font_Load(font, HEAP_ID_APPLICATION);
         }
+        // The demonstration's creatures are made with the game's random
+        // numbers: the same draws whatever ran before.
+        Random_SetSeed(0x1234'5678);
+        RandomMT_Init(0x1234'5678);
         field_.processBlock = &processes_;
         FieldTask_Start(&field_, CallerTask, nullptr);
         bool shown = false;
