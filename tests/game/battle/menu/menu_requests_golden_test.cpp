@@ -8,6 +8,7 @@
 #include "game/battle/menu/battle_menu.h"
 #include "game/battle/menu/cursor_frame.h"
 #include "game/battle/menu/target_screen.h"
+#include "game/system/numbers/random.h"
 #include "game/system/text/font.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_graphics_data.h"
@@ -55,6 +56,10 @@ protected:
 
     void OpenWindow()
     {
+        // Creatures are made with the game's random numbers: the same
+        // draws whatever ran before in this process.
+        Random_SetSeed(0x1234'5678);
+        RandomMT_Init(0x1234'5678);
         test::StartPxiChannelInChild();
         test::OpenCaptureWindow();
         test::ResetTextSystems();
