@@ -47,11 +47,6 @@ void PartyMenu_SetStandInResult(u8 action, u8 slot)
     sPartyResult.slot = slot;
 }
 
-bool PartyMenu_HasStandInResult()
-{
-    return sPartyResult.set || sPartyResult.selectionSet;
-}
-
 void PartyMenu_ApplyStandInResult(PartyMenuArgs *args)
 {
     if (args != nullptr && sPartyResult.set) {

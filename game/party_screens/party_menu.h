@@ -142,7 +142,6 @@ void PartyMenu_SetStandInResult(u8 action, u8 slot);
 void PartyMenu_ClearStandInResult();
 // The selection the next run leaves (with the result above); at most six.
 void PartyMenu_SetStandInSelection(const u8 *selection, u32 count);
-// A run that starts while a result is set answers from it in its first
-// main step instead of running the menu, whatever its mode.
-bool PartyMenu_HasStandInResult();
+// A run of a mode not built yet answers from the result in its first main
+// step.
 void PartyMenu_ApplyStandInResult(PartyMenuArgs *args);

@@ -8,6 +8,7 @@
 #include "game/system/frame/system.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
+#include "game/system/menu/string_list.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
@@ -122,6 +123,24 @@ void BackToInput(PartyMenu *menu, u32 *state)
     *state = PARTY_MENU_STATE_INPUT;
 }
 
+// Without screens there is no window to ask in: the question answers no.
+void AnswerYesNo(PartyMenu *menu, u32 *state)
+{
+    const intptr_t answer = menu->yesNo != nullptr ? PartyMenu_ProcessYesNo(menu->yesNo) : MENU_CANCELLED;
+    if (answer == MENU_NOTHING_CHOSEN) {
+        return;
+    }
+    menu->yesNo = nullptr;
+    u32 (*next)(PartyMenu *) = answer == 0 ? menu->onYes : menu->onNo;
+    menu->onYes = nullptr;
+    menu->onNo = nullptr;
+    if (next == nullptr) {
+        BackToInput(menu, state);
+        return;
+    }
+    *state = next(menu);
+}
+
 void RunInput(PartyMenu *menu, u32 *state)
 {
     switch (PartyMenu_HandleInput(menu)) {
@@ -174,6 +193,13 @@ void RunState(PartyMenu *menu, u32 *state)
         menu->messageBusy = false;
         *state = menu->nextState;
         return;
+    case PARTY_MENU_STATE_YES_NO_OPEN:
+        menu->yesNo = PartyMenu_OpenYesNo(menu);
+        *state = PARTY_MENU_STATE_YES_NO;
+        return;
+    case PARTY_MENU_STATE_YES_NO:
+        AnswerYesNo(menu, state);
+        return;
     case PARTY_MENU_STATE_SWITCH_CHOICE:
         *state = PartyMenu_SwitchInput(menu);
         return;
@@ -200,6 +226,13 @@ void VBlank(void *data)
 
 } // namespace
 
+u32 PartyMenu_AskYesNo(PartyMenu *menu, u32 (*onYes)(PartyMenu *menu), u32 (*onNo)(PartyMenu *menu))
+{
+    menu->onYes = onYes;
+    menu->onNo = onNo;
+    return PARTY_MENU_STATE_YES_NO_OPEN;
+}
+
 s32 PartyMenu_Init(Process *process, u32 *)
 {
     auto *args = static_cast<PartyMenuArgs *>(Process_GetArgs(process));
@@ -209,7 +242,7 @@ s32 PartyMenu_Init(Process *process, u32 *)
     }
     const u8 mode = args->mode & static_cast<u8>(~PARTY_MENU_MODE_NO_CANCEL);
     // The modes not built yet answer from the stand-in result at once.
-    if (PartyMenu_HasStandInResult() || !IsBuilt(mode)) {
+    if (!IsBuilt(mode)) {
         return 1;
     }
     if (Heap_Create(kParentHeap, PARTY_MENU_HEAP, PARTY_MENU_HEAP_SIZE) == 0) {
@@ -263,6 +296,9 @@ s32 PartyMenu_Main(Process *process, u32 *subState)
         return 1;
     }
     if (*subState == PARTY_MENU_STATE_CLOSING) {
+        // The icons and marks go on moving while the screen fades out.
+        PartyMenu_UpdateIcons(menu);
+        PartyMenu_UpdateSprites(menu);
         if (!ScreenWipe_IsDone()) {
             return 0;
         }
@@ -284,6 +320,8 @@ s32 PartyMenu_Exit(Process *process, u32 *)
         return 1;
     }
     VBlank_SetCallback(nullptr, nullptr);
+    PartyMenu_CloseYesNo(menu->yesNo);
+    menu->yesNo = nullptr;
     // A wipe still running holds blocks of heap 12.
     if (!ScreenWipe_IsDone()) {
         ScreenWipe_Abort();

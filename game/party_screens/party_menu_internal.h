@@ -159,6 +159,11 @@ struct PartyMenu {
     bool screenDirty;  // the panels and buttons are drawn again this frame
     u16 sounds[PARTY_MENU_SOUND_LOG];
     u8 soundCount;
+    // The yes/no question of states 26 and 27: its menu while open, and
+    // the continuations that answer the next state.
+    void *yesNo;
+    u32 (*onYes)(PartyMenu *menu);
+    u32 (*onNo)(PartyMenu *menu);
 };
 
 // Panels (the creature's reading, palettes, HP bar and icon rules).
@@ -183,6 +188,20 @@ void PartyMenu_RunScreenUpdates(PartyMenu *menu);
 // true without screens.
 bool PartyMenu_IsButtonPixelDrawn(PartyMenu *menu, u32 x, u32 y);
 void PartyMenu_FreeScreens(PartyMenu *menu);
+// For the form-change effect: restore 0 gives BG0 to the 3D engine (layer
+// 0's tilemap freed, a 3D state on heap 12), 1 gives it back to layer 0.
+// Twice the same way changes nothing.
+void PartyMenu_SetBg0For3D(PartyMenu *menu, u32 restore);
+// The yes/no menu of state 26 (its own window on layer 0; null without
+// screens) and its input: 0 yes, -2 no or B, -1 undecided (the menu is
+// freed on an answer).
+void *PartyMenu_OpenYesNo(PartyMenu *menu);
+intptr_t PartyMenu_ProcessYesNo(void *yesNo);
+void PartyMenu_CloseYesNo(void *yesNo);
+// Asks a yes/no question: the state to go to (26); the answer's
+// continuation gives the state after it.
+u32 PartyMenu_AskYesNo(PartyMenu *menu, u32 (*onYes)(PartyMenu *menu), u32 (*onNo)(PartyMenu *menu));
+bool PartyMenu_IsBg0For3D(const PartyMenu *menu);
 
 // The sprites (party_menu_sprites.cpp), following the menu's state each
 // frame. Made after the panels are read.
@@ -268,6 +287,8 @@ enum PartyMenuState : u32 {
     PARTY_MENU_STATE_MESSAGE_TO_INPUT = 3,
     PARTY_MENU_STATE_SUB_MENU = 15,
     PARTY_MENU_STATE_WAIT_PRINTER = 24,
+    PARTY_MENU_STATE_YES_NO_OPEN = 26,
+    PARTY_MENU_STATE_YES_NO = 27,
     PARTY_MENU_STATE_SWITCH_CHOICE = 28,
     PARTY_MENU_STATE_SWITCH_ANIMATION = 29,
     PARTY_MENU_STATE_HP_SHARE = 30,

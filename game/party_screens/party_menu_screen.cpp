@@ -7,14 +7,19 @@
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/render3d_display.h"
+#include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/window.h"
 #include "game/system/files/archive.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/small_ui.h"
 #include "g2d_resource/g2d_records.h"
+#include "g3/g3_engine.h"
+#include "gx/gx_display.h"
 #include "gx/gx_vram.h"
 
 #include <algorithm>
@@ -82,6 +87,7 @@ struct PartyMenuScreen {
     Window prompt;
     Window commands;
     bool commandsAdded;
+    Render3DState *render3d; // while BG0 shows the 3D engine
     u16 panelA[kPanelTiles];
     u16 panelB[kPanelTiles];
     u16 emptyPanel[kPanelTiles];
@@ -468,6 +474,84 @@ bool PartyMenu_IsButtonPixelDrawn(PartyMenu *menu, u32 x, u32 y)
     return !Bg_IsPixelColorInSet(screen->config, kButtons, x, y, &transparent);
 }
 
+namespace {
+
+void Setup3D()
+{
+    GX_SetShading(0);
+    GX_SetAntiAlias(1);
+    GX_SetAlphaTest(0, 0);
+    GX_SetAlphaBlend(1);
+    GX_SetEdgeMarking(0);
+    GX_SetFog(0, 0, 0, 0);
+    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
+    Render3D_SetViewport(0, 0, 255, 191);
+}
+
+} // namespace
+
+void PartyMenu_SetBg0For3D(PartyMenu *menu, u32 restore)
+{
+    auto *screen = static_cast<PartyMenuScreen *>(menu->screen);
+    if (screen == nullptr) {
+        return;
+    }
+    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 0);
+    const LayerPlace &place = kLayers[kMainText];
+    if (restore == 0) {
+        if (screen->render3d != nullptr) {
+            return;
+        }
+        Bg_FreeTilemapBuffer(screen->config, kHardwareLayer[place.layer]);
+        GX_SetGraphicsMode(kModes.displayMode, kModes.mainBgMode, 1);
+        screen->render3d = Render3D_New(PARTY_MENU_HEAP, 0, 1, 0, 1, Setup3D);
+        return;
+    }
+    if (screen->render3d == nullptr) {
+        return;
+    }
+    Render3D_Free(screen->render3d);
+    screen->render3d = nullptr;
+    GX_SetGraphicsMode(kModes.displayMode, kModes.mainBgMode, 0);
+    BgTemplate t {};
+    t.bufferSize = 0x800;
+    t.screenSize = BG_SCREEN_SIZE_32x32;
+    t.screenBase = place.screenBase;
+    t.charBase = place.charBase;
+    t.priority = place.priority;
+    Bg_InitLayer(screen->config, kHardwareLayer[place.layer], &t, BG_TYPE_TEXT);
+    Bg_ClearTilemap(screen->config, kHardwareLayer[place.layer]);
+    Bg_ClearTilesRange(kHardwareLayer[place.layer], 32, 0, PARTY_MENU_HEAP);
+}
+
+void *PartyMenu_OpenYesNo(PartyMenu *menu)
+{
+    auto *screen = static_cast<PartyMenuScreen *>(menu->screen);
+    if (screen == nullptr) {
+        return nullptr;
+    }
+    constexpr WindowTemplate kYesNo { kMainText, 23, 13, 7, 4, 0, 576 };
+    return ChoiceMenu_NewYesNo(screen->config, &kYesNo, 1, 14, PARTY_MENU_HEAP);
+}
+
+intptr_t PartyMenu_ProcessYesNo(void *yesNo)
+{
+    return ChoiceMenu_ProcessYesNo(static_cast<ChoiceMenu *>(yesNo), PARTY_MENU_HEAP);
+}
+
+void PartyMenu_CloseYesNo(void *yesNo)
+{
+    if (yesNo != nullptr) {
+        ChoiceMenu_FreeYesNo(static_cast<ChoiceMenu *>(yesNo), PARTY_MENU_HEAP);
+    }
+}
+
+bool PartyMenu_IsBg0For3D(const PartyMenu *menu)
+{
+    const auto *screen = static_cast<const PartyMenuScreen *>(menu->screen);
+    return screen != nullptr && screen->render3d != nullptr;
+}
+
 void PartyMenu_FreeScreens(PartyMenu *menu)
 {
     auto *screen = static_cast<PartyMenuScreen *>(menu->screen);
@@ -487,6 +571,11 @@ void PartyMenu_FreeScreens(PartyMenu *menu)
     }
     for (const LayerPlace &place : kLayers) {
         Bg_FreeTilemapBuffer(screen->config, kHardwareLayer[place.layer]);
+    }
+    if (screen->render3d != nullptr) {
+        Render3D_Free(screen->render3d);
+        screen->render3d = nullptr;
+        GX_SetGraphicsMode(kModes.displayMode, kModes.mainBgMode, 0);
     }
     Heap_Free(screen->config);
     Heap_Free(screen);

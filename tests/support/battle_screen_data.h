@@ -237,10 +237,10 @@ inline void AddLevelUpPanelMembers(std::vector<std::vector<u8>> &members)
 
 // The icon archive (19) for creatures of one kind: its 32 x 32 icon, a
 // gold disc, in palette 0 of three; the first layout's cells and
-// animations.
+// animations, and the battle menu's (members 4 and 3).
 inline void WriteCreatureIconArchive(u32 kind)
 {
-    std::vector<std::vector<u8>> members(8 + kind, std::vector<u8>(4));
+    std::vector<std::vector<u8>> members(std::max(8u + kind, 5u), std::vector<u8>(4));
     std::vector<u8> pixels(16 * 32);
     for (u32 y = 0; y < 32; y++) {
         for (u32 x = 0; x < 32; x++) {
@@ -254,6 +254,18 @@ inline void WriteCreatureIconArchive(u32 kind)
     members[0] = PaletteLinesFile({ 0, Rgb15(12, 8, 0), Rgb15(31, 25, 4) }, 3);
     members[1] = StillAnimFile();
     members[2] = CellBankFile({ SquareOam(0, 0, 2, 0) }, 12);
+    members[3] = StillAnimFile();
+    // The menu shows its icons through a transfer area of one icon.
+    CellBankDesc transferred;
+    transferred.mapping = G2D_MAPPING_1D_64K;
+    transferred.transfer = true;
+    transferred.transferAreaSize = 512;
+    CellDesc cell;
+    cell.attributes = 12;
+    cell.oams = { SquareOam(-16, -16, 2, 0) };
+    cell.transferSize = 512;
+    transferred.cells.push_back(cell);
+    members[4] = G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(transferred));
     WriteDataFile(Archive_GetPath(19), BuildArchive(members));
 }
 

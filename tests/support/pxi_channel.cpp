@@ -17,4 +17,11 @@ void StartPxiChannel()
     });
 }
 
+void StartPxiChannelInChild()
+{
+    PXI_InitRings();
+    SIM_DetachThread(SIM_CreateThread(PXI_ThreadMain, "PXI", nullptr));
+    SIM_DetachThread(SIM_CreateThread(PXI7to9_ThreadMain, "PXI7to9", nullptr));
+}
+
 } // namespace test

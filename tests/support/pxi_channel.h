@@ -6,5 +6,9 @@
 namespace test {
 
 void StartPxiChannel();
+// A forked child has none of its parent's threads: without this, what the
+// sound layer sends is never taken, and once its 256 command nodes are
+// used up the next sound call waits for ever.
+void StartPxiChannelInChild();
 
 } // namespace test

@@ -379,7 +379,8 @@ SpriteHandle *BattleMenu_AddCreatureIcon(BattleMenu *menu, const CreatureRecord 
     }
     SpriteSystem_SetSpritePositionWithSubOffset(icon->sprite, kIconPlaces[slot][0], kIconPlaces[slot][1],
         BATTLE_MENU_SUB_OFFSET << 12);
-    SpriteHandle_SetExplicitPalette(icon, CreatureIcon_GetCreaturePalette(creature));
+    // The icon palettes' own base, not the sub screen's first palette.
+    Sprite_SetExplicitPaletteFromBase(icon->sprite, CreatureIcon_GetCreaturePalette(creature));
     SpriteHandle_SetAnimation(icon, IconAnimation(hp, maxHp, statusKind));
     SpriteHandle_TickAnimation(icon);
     menu->creatureIcons[slot] = icon;

@@ -5,6 +5,8 @@
 // moves handed back with the overworld's answer, and HP sharing.
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/party_menu_internal.h"
+#include "game/graphics/display.h"
+#include "reg/reg_display.h"
 #include "game/party_screens/status_icon.h"
 
 #include "game/data/creature/box_creature.h"
@@ -995,6 +997,147 @@ TEST_F(PartyMenuTest, IconsMoveByTheirHpAndAFaintedOneStandsStill)
         EXPECT_EQ(LookOf(icon).y, 16);
         Finish();
     }
+}
+
+u32 sYesNoAnswer;
+u32 AnsweredYes(PartyMenu *)
+{
+    sYesNoAnswer = 1;
+    return PARTY_MENU_STATE_CLOSE;
+}
+u32 AnsweredNo(PartyMenu *)
+{
+    sYesNoAnswer = 2;
+    return PARTY_MENU_STATE_INPUT;
+}
+
+// A question of state 26 opens the yes/no menu; its answer runs the yes or
+// the no continuation, which gives the next state.
+TEST_F(PartyMenuTest, AYesNoQuestionRunsTheContinuationOfItsAnswer)
+{
+    Add({ .species = 7 });
+    struct Case {
+        const char *name;
+        test::InputScript keys;
+        u32 answer;
+        u32 state; // after the answer
+    };
+    const Case cases[] = {
+        { "A on yes", test::InputScript {}.Press(SIM_BUTTON_A), 1, PARTY_MENU_STATE_CLOSE },
+        { "A on no", test::InputScript {}.Press(SIM_BUTTON_DOWN).Press(SIM_BUTTON_A), 2, PARTY_MENU_STATE_INPUT },
+        { "B", test::InputScript {}.Press(SIM_BUTTON_B), 2, PARTY_MENU_STATE_INPUT },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sYesNoAnswer = 0;
+        Open(PARTY_MENU_MODE_FIELD);
+        process_->subState = PartyMenu_AskYesNo(Menu(), AnsweredYes, AnsweredNo);
+        Frame();
+        EXPECT_EQ(State(), PARTY_MENU_STATE_YES_NO);
+        EXPECT_NE(Menu()->yesNo, nullptr);
+        for (size_t i = 0; i < c.keys.Size() && sYesNoAnswer == 0; ++i) {
+            c.keys.Apply(i);
+            Frame();
+        }
+        test::ReleaseAllInput();
+        EXPECT_EQ(sYesNoAnswer, c.answer);
+        EXPECT_EQ(Menu()->yesNo, nullptr) << "the menu went with the answer";
+        EXPECT_TRUE(State() == c.state || State() == PARTY_MENU_STATE_CLOSING) << State();
+        Finish();
+    }
+}
+
+// A menu that ends while its question is open still ends through its
+// closing fade (the question is freed before the layers it draws on).
+TEST_F(PartyMenuTest, AnEndWithTheQuestionOpenFreesIt)
+{
+    Add({ .species = 7 });
+    Open(PARTY_MENU_MODE_FIELD);
+    process_->subState = PartyMenu_AskYesNo(Menu(), AnsweredYes, AnsweredNo);
+    Frame();
+    ASSERT_NE(Menu()->yesNo, nullptr);
+    process_->subState = PARTY_MENU_STATE_CLOSE;
+    EXPECT_TRUE(RunToEnd());
+    Finish();
+}
+
+// BG0 goes to the 3D engine and comes back to its text layer; asking the
+// same way twice changes nothing, and a menu that ends with BG0 still 3D
+// frees the engine's state and gives BG0 back to 2D.
+TEST_F(PartyMenuTest, Bg0GoesToThe3dEngineAndComesBack)
+{
+    Add({ .species = 7 });
+    for (bool restoreBeforeTheEnd : { true, false }) {
+        SCOPED_TRACE(restoreBeforeTheEnd);
+        Open(PARTY_MENU_MODE_FIELD);
+        ASSERT_NE(Display_GetMainLayers() & DISPLAY_LAYER_BG0, 0u);
+        const u32 blocks = Heap_GetBlockCount(PARTY_MENU_HEAP);
+        PartyMenu_SetBg0For3D(Menu(), 0);
+        EXPECT_TRUE(PartyMenu_IsBg0For3D(Menu()));
+        EXPECT_NE(DisplayRegisters.main.dispcnt & DISPCNT_BG0_3D, 0u);
+        EXPECT_EQ(Display_GetMainLayers() & DISPLAY_LAYER_BG0, 0u) << "hidden while it turns";
+        const u32 blocks3d = Heap_GetBlockCount(PARTY_MENU_HEAP);
+        PartyMenu_SetBg0For3D(Menu(), 0);
+        EXPECT_EQ(Heap_GetBlockCount(PARTY_MENU_HEAP), blocks3d) << "a second call makes nothing more";
+        if (restoreBeforeTheEnd) {
+            PartyMenu_SetBg0For3D(Menu(), 1);
+            EXPECT_FALSE(PartyMenu_IsBg0For3D(Menu()));
+            EXPECT_EQ(DisplayRegisters.main.dispcnt & DISPCNT_BG0_3D, 0u);
+            EXPECT_EQ(Heap_GetBlockCount(PARTY_MENU_HEAP), blocks) << "the 3D state freed, the tilemap made again";
+            PartyMenu_SetBg0For3D(Menu(), 1);
+            EXPECT_EQ(Heap_GetBlockCount(PARTY_MENU_HEAP), blocks);
+        }
+        Finish();
+        EXPECT_EQ(DisplayRegisters.main.dispcnt & DISPCNT_BG0_3D, 0u);
+    }
+}
+
+// A stand-in result set before a run is for the modes not built yet: the
+// six built modes run the menu and leave it for the next such run.
+TEST_F(PartyMenuTest, AStandInResultLeavesTheBuiltModesToTheMenu)
+{
+    Add({ .species = 7 });
+    Add({ .species = 8, .egg = true });
+    for (u8 mode : { PARTY_MENU_MODE_FIELD, PARTY_MENU_MODE_SUMMARY_ONLY, PARTY_MENU_MODE_CHOOSE,
+             PARTY_MENU_MODE_SUMMARY_NO_CANCEL, PARTY_MENU_MODE_CHOOSE_NO_EGG, PARTY_MENU_MODE_CHOOSE_EGG }) {
+        SCOPED_TRACE(int(mode));
+        PartyMenu_SetStandInResult(9, 5);
+        Open(mode);
+        EXPECT_NE(Menu(), nullptr) << "the menu runs";
+        Finish();
+    }
+    Start(PARTY_MENU_MODE_GIVE_ITEM);
+    EXPECT_TRUE(RunToEnd(4)) << "a mode not built yet ends at once";
+    EXPECT_EQ(args_->resultAction, 9);
+    EXPECT_EQ(args_->slot, 5);
+    Finish();
+    PartyMenu_ClearStandInResult();
+}
+
+// B starts the closing fade; the icons still move through its frames
+// instead of standing still until the menu ends.
+TEST_F(PartyMenuTest, IconsGoOnMovingDuringTheClosingFade)
+{
+    Add({ .hp = 40, .maxHp = 40 });
+    Add({ .species = 7 });
+    Open(PARTY_MENU_MODE_FIELD, 1);
+    PartyMenuSprites *sprites = SpritesOf(Menu());
+    ASSERT_NE(sprites, nullptr);
+    Sprite *icon = sprites->icons[0];
+    ASSERT_NE(icon, nullptr);
+    Play(test::InputScript {}.Press(SIM_BUTTON_B));
+    for (int i = 0; i < 10 && !ended_ && State() != PARTY_MENU_STATE_CLOSING; ++i) {
+        Frame();
+    }
+    ASSERT_EQ(State(), PARTY_MENU_STATE_CLOSING);
+    const u16 start = Sprite_GetAnimFrame(icon);
+    bool moved = false;
+    for (u32 i = 0; i < test::kPartyMenuIconFrameLengths[0] + 1 && !ended_ && !moved; ++i) {
+        Frame();
+        moved = !ended_ && Sprite_GetAnimFrame(icon) != start;
+    }
+    EXPECT_TRUE(moved) << "the icon stood still in the fade";
+    Finish();
 }
 
 TEST_F(PartyMenuTest, TheChosenIconHopsAndIconsFollowTheirCreaturesThroughASwitch)

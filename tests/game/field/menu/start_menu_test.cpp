@@ -40,6 +40,10 @@
 
 namespace {
 
+// The party menu's closing states (its fade): a result written into its
+// record then is the one the start menu reads.
+constexpr u32 kPartyMenuClosing = 32;
+
 constexpr u16 kItem = 80;
 constexpr u16 kEvolved = 2;
 // Items given field-use rows here: 4 the bicycle, 1 the party menu for
@@ -357,13 +361,14 @@ TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
         { 99, { "fade", "party", "fade", "menu" } },
     };
     for (const Case &c : cases) {
-        // Results are for one run: a reopened party screen answers nothing.
-        PartyMenu_SetStandInResult(c.action, 1);
+        // B closes the menu; the result is written into its record as it
+        // fades out, once (a reopened menu is only closed).
         fieldSystem_->startMenuCursor = START_MENU_PARTY;
         ASSERT_TRUE(OpenMenu());
         Frame({ SIM_BUTTON_A });
         std::vector<std::string> events;
         bool leave = false;
+        bool written = false;
         for (int i = 0; i < 200; ++i) {
             // The summary and the menu reopened after it or the mail run for real.
             Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
@@ -372,6 +377,11 @@ TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
                 && (child->steps.main == PartyMenu_ProcessTemplate.main
                     || child->steps.main == SummaryScreen_ProcessTemplate.main)
                 && child->data != nullptr;
+            if (!written && child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main
+                && child->data != nullptr && child->subState >= kPartyMenuClosing) {
+                static_cast<PartyMenuArgs *>(child->args)->resultAction = c.action;
+                written = true;
+            }
             const std::string app = AppName(fieldSystem_->processBlock->childProcess);
             if (!ScreenWipe_IsDone() && FieldSystem_IsMapProcessRunning(fieldSystem_)) {
                 if (events.empty() || events.back() != "fade") {
@@ -622,18 +632,23 @@ TEST_F(StartMenuTest, AFieldMoveChosenInThePartyMenuIsStartedWithItsSlotAndRow)
 TEST_F(StartMenuTest, EvolutionByItemRunsOnHeap73AndGoesBackToTheBag)
 {
     AddCreature(1);
-    PartyMenu_SetStandInResult(8, 0);
     fieldSystem_->startMenuCursor = START_MENU_PARTY;
     ASSERT_TRUE(OpenMenu());
     StartMenu *menu = Menu();
     Frame({ SIM_BUTTON_A });
     bool sawEvolution = false;
-    for (int i = 0; i < 60 && !sawEvolution; ++i) {
-        Frame();
-        if (fieldSystem_->processBlock->childProcess != nullptr) {
-            auto *args = static_cast<PartyMenuArgs *>(fieldSystem_->processBlock->childProcess->args);
-            if (AppName(fieldSystem_->processBlock->childProcess) == "party") {
-                args->item = kItem;
+    // A on the creature and A on the summary close the menu on slot 0.
+    bool press = false;
+    for (int i = 0; i < 120 && !sawEvolution; ++i) {
+        Frame(press ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        press = !press && child != nullptr && AppName(child) == "party" && child->data != nullptr;
+        if (child != nullptr && AppName(child) == "party") {
+            auto *args = static_cast<PartyMenuArgs *>(child->args);
+            args->item = kItem;
+            // The item's evolution, as the item-use flow will answer it.
+            if (child->data != nullptr && child->subState >= kPartyMenuClosing) {
+                args->resultAction = 8;
             }
         }
         sawEvolution = menu->state == 7;

@@ -27,6 +27,7 @@
 #include "game/system/memory/sys_task.h"
 #include "support/creature_builder.h"
 #include "support/game_data_builder.h"
+#include "support/input_registers.h"
 #include "support/input_script.h"
 #include "support/summary_keys.h"
 
@@ -122,6 +123,52 @@ protected:
         hadChild_ = processes_.childProcess != nullptr;
     }
 
+    // A party of the given kinds for the menus that run for real.
+    void GiveParty(std::initializer_list<u16> kinds)
+    {
+        test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
+        for (u16 kind : kinds) {
+            CreatureRecord creature = test::MakeCreature({ .species = kind });
+            Party_AddCreature(SaveData_GetParty(save_), &creature);
+        }
+    }
+
+    // Run, with the keys played into each party menu once it takes them.
+    void RunWithKeys(const ScriptBuilder &builder, const test::InputScript &keys, int limit = 200)
+    {
+        WriteMapScripts(builder);
+        ScriptManager_Start(&field_, kMapScript, nullptr);
+        size_t key = 0;
+        for (int i = 0; i < limit && FieldSystem_HasTask(&field_); ++i) {
+            const Process *child = processes_.childProcess;
+            if (child != nullptr && !hadChild_) {
+                apps_.push_back(AppName(child));
+                key = 0;
+            }
+            hadChild_ = child != nullptr;
+            const bool ready = child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main
+                && child->data != nullptr && child->subState == 1;
+            MenuFrame(keys, ready || key > 0 ? key++ : keys.Size());
+        }
+        hadChild_ = false;
+        ASSERT_FALSE(FieldSystem_HasTask(&field_)) << "the run ended";
+    }
+
+    // A field frame with the party menu's frame work and B on every other
+    // frame, so that a menu running for real ends by itself.
+    void CancellingFrame(u32 frame)
+    {
+        test::ReleaseAllInput();
+        if (frame % 2 == 0) {
+            test::HoldButtons({ SIM_BUTTON_B });
+        }
+        Input_Update();
+        FieldFrame();
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+
     // The map script 1 run as a field task to its end.
     void Run(const ScriptBuilder &builder, int limit = 60)
     {
@@ -156,6 +203,7 @@ struct PairCase {
     std::function<void(ScriptBuilder &)> script;
     const char *app;
     std::vector<u16> expected; // kFirst, kSecond, kThird
+    test::InputScript keys {}; // the party menu's keys, once it takes them
 };
 
 TEST_F(ScreenCommandsTest, StartAndReadPairsGiveTheScreensChosenResults)
@@ -163,28 +211,29 @@ TEST_F(ScreenCommandsTest, StartAndReadPairsGiveTheScreensChosenResults)
     const u8 one[] = { 3 };
     const u8 three[] = { 2, 5, 1 };
     const std::vector<PairCase> cases = {
-        { "cancelled menu", [] { PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL); },
+        { "cancelled menu", [] {},
             [](ScriptBuilder &b) {
                 b.Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetChosenPartySlot).Var(kFirst);
             },
-            "party", { 255, kUntouched, kUntouched } },
-        { "slot chosen", [] { PartyMenu_SetStandInResult(0, 4); },
+            "party", { 255, kUntouched, kUntouched }, test::InputScript {}.Press(SIM_BUTTON_B) },
+        { "slot chosen", [] {},
             [](ScriptBuilder &b) {
                 b.Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetChosenPartySlot).Var(kFirst);
             },
-            "party", { 4, kUntouched, kUntouched } },
+            "party", { 4, kUntouched, kUntouched },
+            test::InputScript {}.Press(SIM_BUTTON_DOWN, 2).Press(SIM_BUTTON_A) },
         { "slot and flag", [] { PartyMenu_SetStandInResult(1, 2); },
             [](ScriptBuilder &b) {
                 b.Op(ScriptOp::ChoosePartyCreatureMode19);
                 b.Op(ScriptOp::GetChosenPartySlotAndFlag).Var(kFirst).Var(kSecond);
             },
             "party", { 2, 1, kUntouched } },
-        { "flag other than 1", [] { PartyMenu_SetStandInResult(3, 0); },
+        { "flag other than 1", [] {},
             [](ScriptBuilder &b) {
                 b.Op(ScriptOp::ChoosePartyCreatureMode3);
                 b.Op(ScriptOp::GetChosenPartySlotAndFlag).Var(kFirst).Var(kSecond);
             },
-            "party", { 0, 0, kUntouched } },
+            "party", { 0, 0, kUntouched }, test::InputScript {}.Press(SIM_BUTTON_A) },
         { "one of two chosen",
             [&] {
                 PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CONFIRM);
@@ -233,6 +282,12 @@ TEST_F(ScreenCommandsTest, StartAndReadPairsGiveTheScreensChosenResults)
             [](ScriptBuilder &b) { b.Op(ScriptOp::ChooseBagItem).U8(0).Op(ScriptOp::GetChosenItem).Var(kFirst); },
             "bag", { 0, kUntouched, kUntouched } },
     };
+    // The menus of modes 3 and 0 run for real, on a party of five.
+    test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
+    for (u16 kind : { 1, 2, 3, 4, 5 }) {
+        CreatureRecord creature = test::MakeCreature({ .species = kind });
+        Party_AddCreature(SaveData_GetParty(save_), &creature);
+    }
     for (const PairCase &c : cases) {
         SCOPED_TRACE(c.name);
         for (u16 var : { kFirst, kSecond, kThird }) {
@@ -244,7 +299,22 @@ TEST_F(ScreenCommandsTest, StartAndReadPairsGiveTheScreensChosenResults)
         b.Script();
         c.script(b);
         b.Op(ScriptOp::End);
-        Run(b);
+        if (c.keys.Size() == 0) {
+            Run(b);
+        } else {
+            WriteMapScripts(b);
+            ScriptManager_Start(&field_, kMapScript, nullptr);
+            size_t key = 0;
+            for (int i = 0; i < 120 && FieldSystem_HasTask(&field_); ++i) {
+                const Process *child = processes_.childProcess;
+                if (child != nullptr && apps_.empty()) {
+                    apps_.push_back(AppName(child));
+                }
+                const bool ready = child != nullptr && child->data != nullptr && child->subState == 1;
+                MenuFrame(c.keys, ready || key > 0 ? key++ : c.keys.Size());
+            }
+            ASSERT_FALSE(FieldSystem_HasTask(&field_)) << "the run ended";
+        }
         EXPECT_EQ(apps_, std::vector<std::string> { c.app });
         EXPECT_EQ((std::vector<u16> { Var(kFirst), Var(kSecond), Var(kThird) }), c.expected);
     }
@@ -252,15 +322,28 @@ TEST_F(ScreenCommandsTest, StartAndReadPairsGiveTheScreensChosenResults)
 
 TEST_F(ScreenCommandsTest, TheReadBackRunsTheFrameAfterTheScreenHasEnded)
 {
-    PartyMenu_SetStandInResult(0, 1);
+    test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
+    for (u16 kind : { 1, 2 }) {
+        CreatureRecord creature = test::MakeCreature({ .species = kind });
+        Party_AddCreature(SaveData_GetParty(save_), &creature);
+    }
+    const test::InputScript keys = test::InputScript {}.Press(SIM_BUTTON_RIGHT).Press(SIM_BUTTON_A);
     ScriptBuilder b;
     b.Script().Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetChosenPartySlot).Var(kFirst).Op(ScriptOp::End);
     WriteMapScripts(b);
     ScriptManager_Start(&field_, kMapScript, nullptr);
     Frame(); // the run's records
     EXPECT_NE(processes_.childProcess, nullptr) << "the menu starts in the run's first frame";
-    for (int i = 0; i < 4 && processes_.childProcess != nullptr; ++i) {
+    size_t key = 0;
+    for (int i = 0; i < 120 && processes_.childProcess != nullptr; ++i) {
+        const Process *child = processes_.childProcess;
+        const bool ready = child->data != nullptr && child->subState == 1;
+        keys.Apply(ready || key > 0 ? key++ : keys.Size());
+        Input_Update();
         FieldSystem_RunProcessSlot(&processes_.childProcess);
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+        SysTask_RunList(SysTask_GetVBlankList());
         Frame();
         EXPECT_EQ(Var(kFirst), kUntouched) << "the menu still ran at the frame's start";
     }
@@ -293,7 +376,7 @@ TEST_F(ScreenCommandsTest, TheResultWordComesOnlyFromAKindThatHasOne)
 {
     SystemData_SetFirstProfileId(SaveData_GetSystemData(save_), 77);
     TradeExchange_SetStandInResult(9);
-    PartyMenu_SetStandInResult(0, 2);
+    GiveParty({ 1, 2, 3 });
     ScriptBuilder b;
     b.Script().Op(ScriptOp::GetAppResultWord).Var(kFirst);
     b.Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetAppResultWord).Var(kSecond);
@@ -301,7 +384,7 @@ TEST_F(ScreenCommandsTest, TheResultWordComesOnlyFromAKindThatHasOne)
     b.Op(ScriptOp::GetChosenPartySlot).Var(kAfter);
     b.Op(ScriptOp::OpenTradeExchange).Value(2).Var(kThird).Op(ScriptOp::GetAppResultWord).Var(kThird);
     b.Op(ScriptOp::End);
-    Run(b);
+    RunWithKeys(b, test::InputScript {}.Press(SIM_BUTTON_DOWN).Press(SIM_BUTTON_A));
     EXPECT_EQ(Var(kFirst), 0) << "no block: 0";
     EXPECT_EQ(Var(kSecond), 0) << "the party block has no result word";
     EXPECT_EQ(Var(kAfter), kUntouched);
@@ -311,14 +394,14 @@ TEST_F(ScreenCommandsTest, TheResultWordComesOnlyFromAKindThatHasOne)
 
 TEST_F(ScreenCommandsTest, TheBagRefusesWhileABlockIsHeldAndTheRunsEndFreesIt)
 {
-    PartyMenu_SetStandInResult(0, 5);
+    GiveParty({ 1, 2, 3, 4, 5, 6 });
     ScriptBuilder b;
     b.Script().Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::ChooseBagItem).U8(0);
     b.Op(ScriptOp::ChooseBagItem).U8(2).Op(ScriptOp::OpenTownMap);
     b.Op(ScriptOp::GetChosenPartySlot).Var(kFirst);
     // Held again, and never read: the run's end frees it.
     b.Op(ScriptOp::ShowPartySummary).Value(0).Op(ScriptOp::End);
-    Run(b);
+    RunWithKeys(b, test::InputScript {}.Press(SIM_BUTTON_DOWN, 2).Press(SIM_BUTTON_RIGHT).Press(SIM_BUTTON_A));
     EXPECT_EQ(apps_, (std::vector<std::string> { "party", "summary" }));
     EXPECT_EQ(Var(kFirst), 5) << "the party block outlived the refused bag";
     EXPECT_GE(LogCount("holds an application's block already"), 2u);
@@ -332,12 +415,21 @@ TEST_F(ScreenCommandsTest, ARunEndedFromOutsideFreesItsBlock)
     b.Script().Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::End);
     WriteMapScripts(b);
     ScriptManager_Start(&field_, kMapScript, nullptr);
-    // The menu ends at once (cancelled); the run waits on, holding the block.
-    PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL);
-    for (int i = 0; i < 4; ++i) {
+    // B cancels the menu; the run waits on, holding the block.
+    GiveParty({ 1 });
+    for (int i = 0; i < 80 && (i == 0 || processes_.childProcess != nullptr); ++i) {
+        test::ReleaseAllInput();
+        if (i % 2 == 0) {
+            test::HoldButtons({ SIM_BUTTON_B });
+        }
+        Input_Update();
         Frame();
         FieldSystem_RunProcessSlot(&processes_.childProcess);
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+        SysTask_RunList(SysTask_GetVBlankList());
     }
+    test::ReleaseAllInput();
     ASSERT_EQ(processes_.childProcess, nullptr);
     FieldSystem_EndScriptRun(&field_);
     Frame();
@@ -635,18 +727,29 @@ TEST_F(ScreenCommandsTest, RandomScreenCommandSequencesEndAndGiveHeap11Back)
         for (int frame = 0; frame < cap && FieldSystem_HasTask(&field_); ++frame) {
             // The loop with summaries ends once a menu is cancelled.
             PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL);
-            FieldFrame();
+            CancellingFrame(static_cast<u32>(frame));
         }
-        // Capped runs end from outside once their screen is over.
-        for (int frame = 0; frame < 8 && processes_.childProcess != nullptr; ++frame) {
+        // Capped runs end from outside once their screen is over (a party
+        // menu running for real once B has closed it).
+        for (int frame = 0; frame < 80 && processes_.childProcess != nullptr; ++frame) {
+            test::ReleaseAllInput();
+            if (frame % 2 == 0) {
+                test::HoldButtons({ SIM_BUTTON_B });
+            }
+            Input_Update();
             FieldSystem_RunProcessSlot(&processes_.childProcess);
+            SysTask_RunList(SysTask_GetMainList());
+            ScreenWipe_Update();
+            SysTask_RunList(SysTask_GetVBlankList());
         }
+        test::ReleaseAllInput();
         hadChild_ = false;
         FieldSystem_EndScriptRun(&field_);
-        for (int frame = 0; frame < 40 && FieldSystem_HasTask(&field_); ++frame) {
+        for (int frame = 0; frame < 80 && FieldSystem_HasTask(&field_); ++frame) {
             PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL);
-            FieldFrame();
+            CancellingFrame(static_cast<u32>(frame));
         }
+        test::ReleaseAllInput();
         ASSERT_FALSE(FieldSystem_HasTask(&field_)) << "stream " << stream;
         ASSERT_EQ(processes_.childProcess, nullptr) << "stream " << stream;
         ASSERT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), startBlocks) << "stream " << stream;

@@ -20,6 +20,7 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/phrase.h"
 #include "support/creature_builder.h"
+#include "support/game_data_builder.h"
 #include "support/scene_field.h"
 
 #include <gtest/gtest.h>
@@ -281,13 +282,18 @@ TEST_F(ScreenFlowsTest, AScreenStartedByAScriptEndsTheMapAndTheScriptGoesOnWithI
     OpenWith([](ScriptBuilder &b) {
         b.Op(ScriptOp::ChoosePartyCreatureMode3).Op(ScriptOp::GetChosenPartySlot).Var(kResult);
     });
-    PartyMenu_SetStandInResult(0, 0);
+    // The party's kinds, for the menu's panels.
+    test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
     ScriptManager_Start(fieldSystem_, 100, nullptr);
     bool menuRan = false;
-    for (int i = 0; i < 60 && FieldSystem_HasTask(fieldSystem_); ++i) {
-        Frame();
+    bool press = false;
+    for (int i = 0; i < 120 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        // A on the first creature, once the menu takes keys.
+        Frame(press ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
         const Process *child = fieldSystem_->processBlock->childProcess;
-        menuRan = menuRan || (child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main);
+        const bool party = child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main;
+        press = !press && party && child->data != nullptr && child->subState == 1;
+        menuRan = menuRan || party;
         if (child != nullptr || FieldSystem_IsMapProcessRunning(fieldSystem_)) {
             EXPECT_EQ(Var(kResult), kUntouched) << "no read-back while a process runs";
         }
