@@ -12,7 +12,7 @@
 // 19 (icons: a disc per kind), 20 (the party list's background, panels,
 // marks and balls) and 39 (status icons); message banks 453 (the preview's
 // names and genders), 605 (the save prompt) and 361 (yes and no), beside
-// the battle's 368. Members can be cut short or left out for the hostile
+// the battle's 368; item data (archive 15) for the bag. Members can be cut short or left out for the hostile
 // cases. Header-only.
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
@@ -20,6 +20,7 @@
 #include "support/char_layout.h"
 #include "support/g2d_banks.h"
 #include "support/g2d_file_builder.h"
+#include "support/game_data_builder.h"
 #include "support/menu_sprite_data.h"
 #include "support/message_bank_builder.h"
 #include "support/particle_file_builder.h"
@@ -188,6 +189,7 @@ inline void WriteVersusParticleArchive(bool shortMember = false)
     std::vector<ParticleDefinitionSpec> definitions;
     for (u32 i = 0; i < 5; i++) {
         ParticleDefinitionSpec spec = BasicParticleDefinition();
+        spec.base.flags |= PARTICLE_DEF_ONE_SHOT;
         spec.base.duration = 10;
         spec.base.lifetime = 8;
         spec.base.offset[0] = (static_cast<s32>(i) - 2) * 4096;
@@ -359,6 +361,8 @@ inline void WriteLinkScreenData()
     WriteVersusParticleArchive();
     WritePreviewArchives();
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), LinkScreenBanks());
+    // Item data, for the bag to find the video item's pocket.
+    WriteGameArchive(15, std::vector<Bytes>(600, ItemRecord({})));
 }
 
 } // namespace test

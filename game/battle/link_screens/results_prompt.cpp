@@ -46,6 +46,7 @@ constexpr u16 kWindowTile = 40;
 constexpr u8 kWindowFill = 15;
 constexpr u32 kSyncPoint = 62;
 constexpr u32 kVideoItem = 465;
+constexpr u32 kItemDataArchive = 15;
 constexpr u32 kSaved = 2;
 constexpr u32 kNotSaved = 3;
 constexpr u32 kSavedSound = 1563;
@@ -184,6 +185,10 @@ u32 TeamIntro_DecideRecordingAllowed(const TeamIntroArgs *args)
     Battle_ReadSetup(args->battleSetup, &view);
     if (view.saveData == nullptr) {
         return 1;
+    }
+    // The bag finds the item's pocket in the item data, the cartridge's.
+    if (!Archive_Exists(kItemDataArchive)) {
+        return 0;
     }
     const Bag *bag = SaveData_GetBag(view.saveData);
     return bag != nullptr && Bag_GetItemQuantity(bag, kVideoItem, static_cast<u32>(args->heap)) > 0 ? 1 : 0;
@@ -408,7 +413,10 @@ void TeamIntro_AddJournalEntry(TeamIntro *intro)
     CopyName(intro, Comm_GetStandNo(opponent), name);
     const u32 gender = GenderOf(view, opponent);
     JournalEntry *entry = nullptr;
-    const u32 service = CommState_GetServiceType();
+    // The link layer answers 0 while no service runs; that is the plain
+    // two-player battle of type 1.
+    const u32 running = CommState_GetServiceType();
+    const u32 service = running != 0 ? running : 1;
     if (view.onLinkRoomMap != 0) {
         entry = JournalEntry_NewLinkBattle(JOURNAL_LINK_BATTLE_LINK_ROOM, name, gender, result, heap);
     } else if (service >= 1 && service < std::size(kServiceKinds)) {

@@ -456,7 +456,12 @@ s16 ShakeOffset(u8 range, s16 last)
 
 u32 TeamIntro_Shake(TeamIntro *intro)
 {
-    const bool done = TeamIntro_IsVersus(intro) ? TeamIntro_RunParticles(intro) == 0 : true;
+    bool done = TeamIntro_IsVersus(intro) ? TeamIntro_RunParticles(intro) == 0 : true;
+    // Emitters that never end would keep both machines here for ever.
+    if (!done && intro->counter == 0xFF) {
+        std::fprintf(stderr, "link screens: the versus particles do not end; the shake stops them\n");
+        done = true;
+    }
     if (intro->counter >= 25 && done) {
         intro->counter = 0;
         return TEAM_INTRO_STEP_NEXT;

@@ -20,6 +20,7 @@
 #include "support/save_fixture.h"
 #include "support/text_screen.h"
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -68,9 +69,11 @@ protected:
     {
         NewSetup(BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK);
         Add(0, { .species = 7 });
-        Add(0, { .species = 8, .hp = 0 });
+        Add(0, { .species = 8 });
         Add(0, { .species = 9, .egg = true });
         Add(0, { .species = 10 });
+        const u32 fainted = 0;
+        Creature_SetValue(Party_GetCreature(setup_->parties[0], 1), CREATURE_VALUE_HP, &fainted);
         u32 status = kPoisoned;
         Creature_SetValue(Party_GetCreature(setup_->parties[0], 3), CREATURE_VALUE_STATUS, &status);
         Add(1, { .species = 25 });
@@ -79,8 +82,12 @@ protected:
         if (recording) {
             BattleRecording_CreateEmpty(HEAP_ID_APPLICATION);
         }
-        if (videoItem) {
-            Bag_TryAddItem(SaveData_GetBag(save_), kVideoItem, 1, HEAP_ID_APPLICATION);
+        Bag *bag = SaveData_GetBag(save_);
+        const u32 held = Bag_GetItemQuantity(bag, kVideoItem, HEAP_ID_APPLICATION);
+        if (videoItem && held == 0) {
+            Bag_TryAddItem(bag, kVideoItem, 1, HEAP_ID_APPLICATION);
+        } else if (!videoItem && held != 0) {
+            Bag_TryRemoveItem(bag, kVideoItem, held, HEAP_ID_APPLICATION);
         }
         WriteScriptedBattle({ .outcome = outcome });
     }
@@ -125,6 +132,12 @@ protected:
         int frames = 0;
         while (frames < limit && !Frame(process)) {
             frames++;
+        }
+        if (frames >= limit) {
+            const TeamIntroView *last = views_.empty() ? nullptr : &views_.back();
+            std::printf("stuck: application state %u; last screen mode %d step %d top %d counter %d prompt %u\n",
+                process->subState, last ? last->mode : -1, last ? last->stepIndex : -1, last ? last->topState : -1,
+                last ? last->counter : -1, last ? last->promptState : 0);
         }
         Process_Free(process);
         return frames;

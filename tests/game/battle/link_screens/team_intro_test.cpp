@@ -12,6 +12,7 @@
 #include "game/system/records/trainer_info.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -41,7 +42,7 @@ TEST_F(TeamIntroTest, TheVersusScreenSlidesIn15FramesShakesAndLeavesWhite)
     // The slide: 15 moves of 16 pixels from 256 to 16, then 24.
     const std::vector<TeamIntroView> slide = AtStep(versus, 2);
     std::vector<s32> expected;
-    for (s32 x = 256; x > 24; x -= 16) {
+    for (s32 x = 256; x >= 16; x -= 16) {
         expected.push_back(x);
     }
     EXPECT_EQ(ScrollsOf(slide, 3), expected);
@@ -67,10 +68,9 @@ TEST_F(TeamIntroTest, TheVersusScreenSlidesIn15FramesShakesAndLeavesWhite)
         EXPECT_EQ(shake[c].scrollX[2], dx - 24);
         EXPECT_EQ(shake[c].ballX[0], 24 + dx) << "balls shake with the panels";
         EXPECT_EQ(shake[c].ballY[0], 160 + dy);
-        EXPECT_GE(dx, -4);
-        EXPECT_LE(dx, 3);
-        EXPECT_GE(dy, -2);
-        EXPECT_LE(dy, 1);
+        // Drawn in [-4, 3] and [-2, 1]; a negated -4 or -2 reaches 4 or 2.
+        EXPECT_LE(std::abs(dx), 4);
+        EXPECT_LE(std::abs(dy), 2);
         EXPECT_FALSE((dx > 0 && lastX > 0) || (dx < 0 && lastX < 0)) << c;
         EXPECT_FALSE((dy > 0 && lastY > 0) || (dy < 0 && lastY < 0)) << c;
         moved += dx != 0 ? 1 : 0;
@@ -102,8 +102,9 @@ TEST_F(TeamIntroTest, BallsArePackedFromTheFirstAndTwoPlayersHideTheRepeatedName
     const std::vector<TeamIntroView> shake = AtStep(ViewsOf(TEAM_INTRO_VERSUS), 3);
     ASSERT_FALSE(shake.empty());
     const TeamIntroView &view = shake.front();
-    // Own: healthy, fainted, (egg left out), poisoned; the partner's one.
-    const u8 expected[TEAM_INTRO_BALLS] = { 1, 3, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0 };
+    // Own: healthy, fainted, (egg left out), poisoned; the partner's one
+    // creature comes without HP.
+    const u8 expected[TEAM_INTRO_BALLS] = { 1, 3, 2, 0, 0, 0, 3, 0, 0, 0, 0, 0 };
     for (u32 i = 0; i < TEAM_INTRO_BALLS; i++) {
         EXPECT_EQ(view.ballAnimation[i], expected[i]) << i;
     }
@@ -131,20 +132,24 @@ TEST_F(TeamIntroTest, AWinPushesTheLoserOpensTheBannerMarksAndRecoloursTheRightT
     EXPECT_EQ(AtStep(results, 2).back().scrollX[3], 256 - 12 * 20);
 
     // The bump: 6 frames, 10 pixels toward the loser (the right team).
-    const std::vector<TeamIntroView> bump = AtStep(results, 7);
-    ASSERT_EQ(bump.size(), 6u) << "the frame it starts on and five more";
-    const s32 offsets[] = { 6, 6, 6, 10, 10 };
-    const s32 scrolls[] = { 18, 18, 18, 14, 14 };
-    for (u32 k = 0; k < 5; k++) {
-        EXPECT_EQ(bump[k + 1].ballX[0] - 24, offsets[k]) << k;
-        EXPECT_EQ(bump[k + 1].scrollX[3], scrolls[k]) << k;
+    // Its first frame follows the side's decision in the same frame; the
+    // sixth moves on to the next step.
+    std::vector<TeamIntroView> bump = AtStep(results, 7);
+    ASSERT_EQ(bump.size(), 5u);
+    bump.push_back(AtStep(results, 8).front());
+    const s32 offsets[] = { 6, 6, 6, 10, 10, 10 };
+    const s32 scrolls[] = { 18, 18, 18, 14, 14, 14 };
+    for (u32 k = 0; k < 6; k++) {
+        EXPECT_EQ(bump[k].ballX[0] - 24, offsets[k]) << k;
+        EXPECT_EQ(bump[k].scrollX[3], scrolls[k]) << k;
+        EXPECT_EQ(bump[k].scrollX[2], scrolls[k] - 48) << k;
     }
-    EXPECT_EQ(AtStep(results, 8).front().ballX[0], 24 + 10);
     EXPECT_EQ(AtStep(results, 8).front().winnerRight, 0u);
-    // The banner opens over 17 calls.
-    EXPECT_EQ(AtStep(results, 9).size(), 17u);
+    // The banner opens over 17 calls: the first in the frame its wait is
+    // set, the last moves on.
+    EXPECT_EQ(AtStep(results, 9).size(), 16u);
     // The marks: the win at 48 (the own, left team), the loss at 208.
-    const TeamIntroView &marked = AtStep(results, 12).front();
+    const TeamIntroView marked = AtStep(results, 12).front();
     EXPECT_EQ(marked.markX[0], 48);
     EXPECT_EQ(marked.markX[1], 208);
     EXPECT_EQ(marked.markY[0], 72);
@@ -195,7 +200,7 @@ TEST_F(TeamIntroTest, ADrawTakesThe13StepsWithTheDrawMarkAndNoNewColours)
     const std::vector<TeamIntroView> results = ViewsOf(TEAM_INTRO_RESULTS);
     ASSERT_FALSE(results.empty());
     EXPECT_EQ(results.front().stepCount, 13);
-    const TeamIntroView &marked = AtStep(results, 8).front();
+    const TeamIntroView marked = AtStep(results, 8).front();
     EXPECT_EQ(marked.markX[0], 128);
     EXPECT_EQ(marked.markAnimation[0], 2);
     EXPECT_EQ(marked.markShown[0], 1);
@@ -423,12 +428,14 @@ TEST_F(TeamIntroTest, ThePreviewRevealsThePartnersColumnEightPixelsAColumn)
             EXPECT_EQ(slide[k].partnerOffset, 8 * (16 - static_cast<s32>(k))) << k;
         }
         EXPECT_EQ(AtStep(views_, 3).front().partnerOffset, 0);
-        const TeamIntroView &shown = AtStep(views_, 3).front();
-        // Own party 0 left with its fainted second; the partner's (2) the same.
-        EXPECT_EQ(shown.iconAnimation[0], 1) << "full HP";
-        EXPECT_EQ(shown.iconAnimation[1], 5) << "fainted";
-        EXPECT_EQ(shown.iconAnimation[2], 255) << "an empty slot shows nothing";
-        EXPECT_EQ(shown.iconAnimation[3], 1);
+        const TeamIntroView shown = AtStep(views_, 3).front();
+        // Stand 0 shows parties 0 and 2 (each with a fainted second), stand
+        // 1 parties 3 and 1 (one creature each); an empty slot shows nothing.
+        const u8 second = own == 0 ? 5 : 255;
+        const u8 expected[6] = { 1, second, 255, 1, second, 255 };
+        for (u32 c = 0; c < 6; c++) {
+            EXPECT_EQ(shown.iconAnimation[c], expected[c]) << c;
+        }
         EXPECT_EQ(Sounds(shown), (std::vector<u32> { 1817 }));
     }
     for (Party *party : parties) {
