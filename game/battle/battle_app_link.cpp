@@ -4,7 +4,7 @@
 #include "game/battle/battle_context.h"
 #include "game/battle/battle_setup_access.h"
 #include "game/battle/battle_system.h"
-#include "game/battle/presentation_stand_ins.h"
+#include "game/battle/link_screens/team_intro.h"
 #include "game/data/records/game_records.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
@@ -312,7 +312,7 @@ TeamIntroArgs *NewIntroArgs()
     auto *args = static_cast<TeamIntroArgs *>(Heap_AllocFromHead(BATTLE_HEAP, sizeof(TeamIntroArgs)));
     if (args != nullptr) {
         std::memset(args, 0, sizeof *args);
-        args->heapId = BATTLE_HEAP;
+        args->heap = BATTLE_HEAP;
     }
     return args;
 }
@@ -505,7 +505,7 @@ u32 BattleApp_StartPairingIntro(BattleSystem *system)
     args->parties[0] = swapped ? partner : own;
     args->parties[2] = swapped ? own : partner;
     args->fourPlayers = swapped ? 1 : 0;
-    args->mode = TEAM_INTRO_PAIRING;
+    args->mode = TEAM_INTRO_PREVIEW;
     system->introArgs = args;
     TeamIntro_Start(args);
     return 1;
@@ -566,7 +566,7 @@ u32 BattleApp_StartResultScreen(BattleSetup *setup)
     if (record != 0 && view.gameRecords != nullptr) {
         GameRecords_Increment(view.gameRecords, record);
     }
-    args->setup = setup;
+    args->battleSetup = setup;
     const u32 own = view.ownNetId;
     if ((view.battleType & BATTLE_BIT_FOUR_PLAYERS) != 0) {
         for (u32 i = 0; i < BATTLE_SETUP_VIEW_SLOTS; i++) {
@@ -578,8 +578,8 @@ u32 BattleApp_StartResultScreen(BattleSetup *setup)
             PlaceIntroPlayer(args, id, view.parties[id], view.trainerInfos[id]);
         }
     }
-    args->mode = TEAM_INTRO_RESULT;
-    args->outcome = static_cast<u8>(outcome == 5 ? 3 : outcome);
+    args->mode = TEAM_INTRO_RESULTS;
+    args->result = static_cast<u8>(outcome == 5 ? 3 : outcome);
     args->videoKind = view.resultScreenByte;
     sResultArgs = args;
     TeamIntro_Start(args);

@@ -10,8 +10,8 @@
 // four-player battle shows its pairing intro, every link battle that is
 // not a playback and has no bit 0x80 its versus intro and, after the
 // battle, its result screen, which also counts the result in the game
-// records. The intros are the battle presentation's task (its stand-in:
-// presentation_stand_ins.h).
+// records. The intros are the battle presentation's link screens
+// (link_screens/team_intro.h).
 //
 // Sources: battle_app_link.cpp.
 #include "zul/types.h"

@@ -7,6 +7,12 @@ constexpr u32 kInputsPerBattler = 1'024;
 u8 sInputs[4][kInputsPerBattler];
 BattleRecordingHeader sHeader;
 bool sRecordingOpen;
+u32 sInputCounts[4];
+constexpr u32 kStoredVideoInputLimit = 320;
+constexpr u32 kSaveNotStored = 3;
+u32 sSaveAnswer = 0xFFFF'FFFF;
+u32 sSaveSteps;
+bool sStoredVideo;
 
 } // namespace
 
@@ -63,6 +69,9 @@ void BattleRecording_SetInput(u32 battler, u32 position, u8 value)
 {
     if (battler < 4 && position < kInputsPerBattler) {
         sInputs[battler][position] = value;
+        if (position + 1 > sInputCounts[battler]) {
+            sInputCounts[battler] = position + 1;
+        }
     }
 }
 
@@ -77,6 +86,9 @@ void BattleRecording_ClearInputs()
         for (u8 &input : row) {
             input = 0;
         }
+    }
+    for (u32 &count : sInputCounts) {
+        count = 0;
     }
     sHeader = {};
 }
@@ -99,4 +111,50 @@ void BattleRecording_SetPlayerValue(u32 netId, u32 value)
 const BattleRecordingHeader *BattleRecording_GetHeader()
 {
     return &sHeader;
+}
+
+bool BattleRecording_FitsLimits()
+{
+    if (!sRecordingOpen) {
+        return true;
+    }
+    for (u32 count : sInputCounts) {
+        if (count > kStoredVideoInputLimit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+u32 BattleRecording_CheckStoredSlot(SaveData *, u32, u32 *out, u32 slot)
+{
+    if (out != nullptr) {
+        *out = sStoredVideo && slot == 0 ? 1 : 0;
+    }
+    return 1;
+}
+
+void BattleRecording_SetStoredVideo(bool stored)
+{
+    sStoredVideo = stored;
+}
+
+u32 BattleRecording_SaveStep(SaveData *, u32, u32, u32, u16 *, u16 *)
+{
+    sSaveSteps++;
+    return sSaveAnswer != 0xFFFF'FFFF ? sSaveAnswer : kSaveNotStored;
+}
+
+void BattleRecording_SetSaveAnswer(u32 answer)
+{
+    sSaveAnswer = answer;
+}
+
+u32 BattleRecording_CountSaveSteps(bool reset)
+{
+    const u32 steps = sSaveSteps;
+    if (reset) {
+        sSaveSteps = 0;
+    }
+    return steps;
 }

@@ -36,6 +36,20 @@ void *BattleRecording_CreateEmpty(u32 heapId);
 void BattleRecording_Free();
 // Whether a recording was made and not yet freed.
 bool BattleRecording_Exists();
+// Each player's inputs (the last position written + 1) at most 320, or no
+// recording.
+bool BattleRecording_FitsLimits();
+// The stored video slot: no video is stored yet, so the out value is 0
+// (empty) for every slot, unless the test seam says slot 0 holds one (1);
+// the result is 1 (read).
+u32 BattleRecording_CheckStoredSlot(SaveData *save, u32 heapId, u32 *out, u32 slot);
+void BattleRecording_SetStoredVideo(bool stored);
+// One step of writing the recording into the saved game: 3 (not saved)
+// until the recorder stores videos; the test seam's answer instead when
+// set (2 saved, 0 go on). Counts the calls.
+u32 BattleRecording_SaveStep(SaveData *save, u32 videoKind, u32 valueA, u32 valueB, u16 *progress, u16 *out);
+void BattleRecording_SetSaveAnswer(u32 answer); // 0xFFFFFFFF: the stand-in's 3
+u32 BattleRecording_CountSaveSteps(bool reset);
 void BattleRecording_SetInput(u32 battler, u32 position, u8 value);
 u8 BattleRecording_GetInput(u32 battler, u32 position);
 void BattleRecording_ClearInputs();

@@ -23,8 +23,10 @@ struct CreatureRecord;
 struct GameRecords;
 struct GlobeData;
 struct IndexProgress;
+struct JournalPage;
 struct Options;
 struct Party;
+struct SaveData;
 struct TrainerInfo;
 struct VoiceRecord;
 struct WatchSaveData;
@@ -70,6 +72,12 @@ struct BattleSetupView {
     u32 exchangeWords[BATTLE_SETUP_VIEW_SLOTS];
     u8 *profileRecords; // the save's 16 link records (lent)
     u8 resultScreenByte;
+    // For the link battle's results screen: the saved game (null for none),
+    // today's journal page and whether the battle was on the link room's
+    // map (466).
+    SaveData *saveData;
+    JournalPage *journalPage;
+    u8 onLinkRoomMap;
 };
 
 // What the battle's end writes; the counters are added to the setup's.

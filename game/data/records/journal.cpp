@@ -76,6 +76,47 @@ JournalEntry *JournalEntry_NewTrainerBattle(u32 trainerId, u32 mapId, u32 heapId
     return entry;
 }
 
+namespace {
+
+void WriteLinkName(JournalEntry *entry, u32 at, const u16 *name)
+{
+    for (u32 i = 0; i < JOURNAL_LINK_NAME_LENGTH; i++) {
+        const u16 code = name != nullptr ? name[i] : 0xFFFF;
+        entry->interaction[at + 2 * i] = static_cast<u8>(code);
+        entry->interaction[at + 2 * i + 1] = static_cast<u8>(code >> 8);
+    }
+}
+
+JournalEntry *NewLinkEntry(u32 kind, const u16 *nameA, const u16 *nameB, u32 genders, u32 result, u32 heapId)
+{
+    JournalEntry *entry = JournalEntry_New(heapId);
+    if (entry != nullptr) {
+        entry->interaction[0] = static_cast<u8>(kind);
+        entry->interaction[1] = static_cast<u8>(genders & 3);
+        entry->interaction[2] = static_cast<u8>(result);
+        WriteLinkName(entry, 4, nameA);
+        WriteLinkName(entry, 20, nameB);
+    }
+    return entry;
+}
+
+} // namespace
+
+JournalEntry *JournalEntry_NewLinkBattle(u32 kind, const u16 *name, u32 gender, u32 result, u32 heapId)
+{
+    if (kind != JOURNAL_LINK_BATTLE_SINGLE && kind != JOURNAL_LINK_BATTLE_DOUBLE && kind != JOURNAL_LINK_BATTLE_MIXED
+        && kind != JOURNAL_LINK_BATTLE_LINK_ROOM) {
+        return nullptr;
+    }
+    return NewLinkEntry(kind, name, nullptr, gender & 1, result, heapId);
+}
+
+JournalEntry *JournalEntry_NewLinkMultiBattle(const u16 *nameA, const u16 *nameB, u32 genderA, u32 genderB,
+    u32 result, u32 heapId)
+{
+    return NewLinkEntry(JOURNAL_LINK_BATTLE_MULTI, nameA, nameB, (genderA & 1) | (genderB & 1) << 1, result, heapId);
+}
+
 JournalPage *Journal_GetPage(Journal *journal, u32 index)
 {
     if (journal == nullptr || index >= JOURNAL_PAGE_COUNT) {

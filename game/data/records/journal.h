@@ -57,6 +57,25 @@ JournalEntry *JournalEntry_NewPlace(u32 mapId, u32 heapId);
 JournalEntry *JournalEntry_NewAction(u32 type, u32 value10, u32 value16, u32 heapId);
 JournalEntry *JournalEntry_NewTrainerBattle(u32 trainerId, u32 mapId, u32 heapId);
 
+// A link battle's interaction record: byte 0 the kind, byte 1 the gender
+// bits (bit 0 the first opponent, bit 1 the second), byte 2 the result
+// (0 win, 1 lose, 2 draw), bytes 4-19 and 20-35 the opponents' names (8
+// characters each, as given: a name without its terminator is kept cut
+// at 8). Kinds 1, 2, 4 (by the link service) and 11 (the link room) have
+// one opponent, kind 3 (two a side) two.
+inline constexpr u32 JOURNAL_LINK_NAME_LENGTH = 8;
+enum JournalLinkBattleKind : u8 {
+    JOURNAL_LINK_BATTLE_SINGLE = 1,
+    JOURNAL_LINK_BATTLE_DOUBLE = 2,
+    JOURNAL_LINK_BATTLE_MULTI = 3,
+    JOURNAL_LINK_BATTLE_MIXED = 4,
+    JOURNAL_LINK_BATTLE_LINK_ROOM = 11,
+};
+// Null for a kind other than 1, 2, 4 or 11, or out of memory.
+JournalEntry *JournalEntry_NewLinkBattle(u32 kind, const u16 *name, u32 gender, u32 result, u32 heapId);
+JournalEntry *JournalEntry_NewLinkMultiBattle(const u16 *nameA, const u16 *nameB, u32 genderA, u32 genderB,
+    u32 result, u32 heapId);
+
 JournalPage *Journal_GetPage(Journal *journal, u32 index);
 bool JournalPage_IsEmpty(const JournalPage *page);
 // The page's date; the century is the clock's (2000-2099).

@@ -94,6 +94,11 @@ u32 MapHeader_GetCalendarRow(s32 year, s32 month, s32 day, bool penalty);
 u32 WeatherCalendar_Get(u32 row, u32 column);
 
 bool MapHeader_IsLinkRoomMap(u32 mapId);
+// The link room's map (466), as the link battle's journal entry asks it.
+inline bool Map_IsId466(u32 mapId)
+{
+    return MapHeader_IsLinkRoomMap(mapId);
+}
 bool MapHeader_IsLinkRoomEntranceMap(u32 mapId);
 bool MapHeader_IsMap219(u32 mapId);
 bool MapHeader_IsMap287(u32 mapId);

@@ -13,6 +13,7 @@
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
 #include "game/field/battles/battle_setup.h"
+#include "game/field/map/map_header.h"
 #include "game/field/encounters/grass_radar.h"
 #include "game/field/player/field_input.h"
 #include "game/field/player/input_stand_ins.h"
@@ -1082,6 +1083,9 @@ bool ReadSetup(const BattleSetup *setup, BattleSetupView *view)
     }
     view->profileRecords = static_cast<u8 *>(setup->linkContacts);
     view->resultScreenByte = setup->recordingKind;
+    view->saveData = setup->saveData;
+    view->journalPage = setup->journalPage;
+    view->onLinkRoomMap = Map_IsId466(setup->mapId) ? 1 : 0;
     return true;
 }
 

@@ -6,9 +6,10 @@
 
 #include "battle_fixture.h"
 #include "game/battle/battle_comm.h"
-#include "game/battle/presentation_stand_ins.h"
+#include "game/battle/link_screens/team_intro.h"
 #include "game/data/blocks/link_records.h"
 #include "game/data/records/game_records.h"
+#include "game/graphics/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/system/records/trainer_info.h"
@@ -25,6 +26,42 @@ constexpr u32 kRivalId = 0x0102'0304;
 constexpr u32 kRecordLinkBattles = 20;
 constexpr u32 kRecordLinkWins = 21;
 
+// What each link screen was given, noted on its first frame.
+struct IntroSeen {
+    u8 mode;
+    u8 fourPlayers;
+    u8 result;
+    const Party *parties[TEAM_INTRO_PLAYERS];
+    u16 names[TEAM_INTRO_PLAYERS][8]; // 0xFFFF-ended; empty without a name
+};
+
+class IntroWatch {
+public:
+    void Look()
+    {
+        TeamIntroView view;
+        const bool running = TeamIntro_GetView(&view);
+        if (running && !running_) {
+            IntroSeen seen { view.args->mode, view.args->fourPlayers, view.args->result, {}, {} };
+            for (u32 i = 0; i < TEAM_INTRO_PLAYERS; i++) {
+                seen.parties[i] = view.args->parties[i];
+                CharArray_Fill(seen.names[i], 0xFFFF, 8);
+                if (view.args->names[i] != nullptr) {
+                    String_CopyToChars(view.args->names[i], seen.names[i], 8);
+                }
+            }
+            seen_.push_back(seen);
+        }
+        running_ = running;
+    }
+    const std::vector<IntroSeen> &Seen() const { return seen_; }
+    void Reset() { seen_.clear(); running_ = false; }
+
+private:
+    std::vector<IntroSeen> seen_;
+    bool running_ = false;
+};
+
 class BattleAppLinkExchangeTest : public test::BattleFixture {
 protected:
     GameRecords records_ {};
@@ -32,11 +69,12 @@ protected:
     std::vector<u32> steps_;       // each step's first frame, in order
     std::set<u32> stepsWithBuffers_;
     bool handshakeSeen_ = false;
+    IntroWatch intros_;
 
     void SetUp() override
     {
         test::BattleFixture::SetUp();
-        TeamIntro_ResetLog();
+        intros_.Reset();
         CommState_SetAuxFlag(0);
     }
 
@@ -65,6 +103,8 @@ protected:
         }
         const bool done = Process_Run(process) != 0;
         SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update(); // the link screens fade through the wipe
+        intros_.Look();
         return done;
     }
 
@@ -120,7 +160,8 @@ TEST_F(BattleAppLinkExchangeTest, ATwoPlayerBattleExchangesEverythingInOrderAndT
     EXPECT_EQ(stepsWithBuffers_, (std::set<u32> { 19, 20 })) << "made at step 18, gone with step 20's wait";
     EXPECT_TRUE(handshakeSeen_);
     EXPECT_EQ(CommBattle_IsHandshakeRunning(), 0u);
-    EXPECT_EQ(partner.SyncPoints(), (std::vector<u32> { 50, 51, 52, 53, 54, 55, 56, 61 }));
+    EXPECT_EQ(partner.SyncPoints(), (std::vector<u32> { 50, 51, 52, 53, 54, 55, 56, 61, 62 }))
+        << "61 after the versus screen, 62 at the results screen's end";
     std::vector<u32> blocks;
     for (const test::LinkBlock &block : partner.Link().Received()) {
         if (block.command != 17) {
@@ -148,16 +189,16 @@ TEST_F(BattleAppLinkExchangeTest, ATwoPlayerBattleExchangesEverythingInOrderAndT
     // Link id 0 won the tie: it runs the engine on the first side.
     EXPECT_EQ(setup_->specialFlags & BATTLE_RECORD_SECOND_SIDE, 0u);
     EXPECT_EQ(setup_->result, 1u);
-    const TeamIntroLog *intros = TeamIntro_GetLog();
-    ASSERT_EQ(intros->count, 2u);
-    EXPECT_EQ(intros->records[0].mode, TEAM_INTRO_VERSUS);
-    EXPECT_EQ(intros->records[0].fourPlayers, 0);
-    EXPECT_NE(intros->records[0].parties[0], nullptr);
-    EXPECT_NE(intros->records[0].parties[1], nullptr);
+    const std::vector<IntroSeen> &intros = intros_.Seen();
+    ASSERT_EQ(intros.size(), 2u);
+    EXPECT_EQ(intros[0].mode, TEAM_INTRO_VERSUS);
+    EXPECT_EQ(intros[0].fourPlayers, 0);
+    EXPECT_NE(intros[0].parties[0], nullptr);
+    EXPECT_NE(intros[0].parties[1], nullptr);
     const std::vector<u8> rival = test::LinkBattlePartner::TrainerInfoBlock();
-    EXPECT_EQ(intros->records[0].names[1][0], rival[0] | (rival[1] << 8)) << "the partner's name at its position";
-    EXPECT_EQ(intros->records[1].mode, TEAM_INTRO_RESULT);
-    EXPECT_EQ(intros->records[1].outcome, 1);
+    EXPECT_EQ(intros[0].names[1][0], rival[0] | (rival[1] << 8)) << "the partner's name at its position";
+    EXPECT_EQ(intros[1].mode, TEAM_INTRO_RESULTS);
+    EXPECT_EQ(intros[1].result, 1);
     EXPECT_EQ(GameRecords_Get(&records_, kRecordLinkWins), 1u) << "one win, counted once";
     EXPECT_EQ(GameRecords_Get(&records_, kRecordLinkBattles), 1u);
     EXPECT_EQ(BattleApp_GetTrace()->evolutionsStarted, 0u);
@@ -179,8 +220,8 @@ TEST_F(BattleAppLinkExchangeTest, TheResultScreenShowsADrawAs3AndLinkId1PlaysThe
         EXPECT_LT(RunToEnd(process), 3000);
         Process_Free(process);
     }
-    ASSERT_EQ(TeamIntro_GetLog()->count, 2u);
-    EXPECT_EQ(TeamIntro_GetLog()->records[1].outcome, 3);
+    ASSERT_EQ(intros_.Seen().size(), 2u);
+    EXPECT_EQ(intros_.Seen()[1].result, 3);
     EXPECT_EQ(GameRecords_Get(&records_, kRecordLinkDraws), 1u);
     EXPECT_EQ(GameRecords_Get(&records_, kRecordLinkWins), 0u);
     BattleSetup_Free(setup_);
@@ -266,7 +307,7 @@ TEST_F(BattleAppLinkExchangeTest, WithBit0x80TheParentSendsSlots1And3AndNoIntroO
         SCOPED_TRACE(c.ownNetId);
         LinkSetup(BATTLE_TYPE_TRAINER | BATTLE_TYPE_DOUBLE | BATTLE_TYPE_LINK | BATTLE_TYPE_FACILITY, 4);
         setup_->ownNetId = static_cast<u16>(c.ownNetId);
-        TeamIntro_ResetLog();
+        intros_.Reset();
         steps_.clear();
         test::WriteScriptedBattle({ .outcome = 1 });
         test::LinkBattlePartner partner(c.ownNetId);
@@ -307,7 +348,7 @@ TEST_F(BattleAppLinkExchangeTest, WithBit0x80TheParentSendsSlots1And3AndNoIntroO
             EXPECT_EQ(Species(setup_->parties[3], 0), 33u) << "the parent's party 3";
             EXPECT_EQ(setup_->trainers[1].data.trainerClass, 5u) << "the parent's record 1";
         }
-        EXPECT_EQ(TeamIntro_GetLog()->count, 0u);
+        EXPECT_TRUE(intros_.Seen().empty());
         EXPECT_EQ(GameRecords_Get(&records_, kRecordLinkWins), 0u);
         EXPECT_EQ(setup_->specialFlags & BATTLE_RECORD_SECOND_SIDE, 0u);
         BattleSetup_Free(setup_);
@@ -317,7 +358,7 @@ TEST_F(BattleAppLinkExchangeTest, WithBit0x80TheParentSendsSlots1And3AndNoIntroO
 
 TEST_F(BattleAppLinkExchangeTest, AFourPlayerBattleOrdersThePairingIntroByTheOwnPosition)
 {
-    ASSERT_NE(Heap_Create(3, BATTLE_HEAP, 0x4000), 0u);
+    ASSERT_NE(Heap_Create(3, BATTLE_HEAP, 0x40000), 0u);
     Party parties[4] {};
     for (u32 own = 0; own < 4; own++) {
         SCOPED_TRACE(own);
@@ -327,14 +368,20 @@ TEST_F(BattleAppLinkExchangeTest, AFourPlayerBattleOrdersThePairingIntroByTheOwn
         for (u32 i = 0; i < 4; i++) {
             system.parties[i] = &parties[i];
         }
-        TeamIntro_ResetLog();
+        intros_.Reset();
         ASSERT_EQ(BattleApp_StartPairingIntro(&system), 1u);
-        EXPECT_EQ(BattleApp_WaitIntro(&system), 0u) << "the intro runs for a frame";
-        SysTask_RunList(SysTask_GetMainList());
-        EXPECT_EQ(BattleApp_WaitIntro(&system), 1u);
+        EXPECT_EQ(BattleApp_WaitIntro(&system), 0u) << "the preview runs its frames";
+        int frames = 0;
+        for (; frames < 600 && BattleApp_WaitIntro(&system) == 0; frames++) {
+            SysTask_RunList(SysTask_GetMainList());
+            ScreenWipe_Update();
+            intros_.Look();
+        }
+        EXPECT_LT(frames, 600);
         const bool middle = own == 1 || own == 2;
-        const TeamIntroRecord &record = TeamIntro_GetLog()->records[0];
-        EXPECT_EQ(record.mode, TEAM_INTRO_PAIRING);
+        ASSERT_EQ(intros_.Seen().size(), 1u);
+        const IntroSeen &record = intros_.Seen()[0];
+        EXPECT_EQ(record.mode, TEAM_INTRO_PREVIEW);
         EXPECT_EQ(record.fourPlayers, middle ? 1 : 0);
         EXPECT_EQ(record.parties[0], middle ? &parties[own ^ 2] : &parties[own]);
         EXPECT_EQ(record.parties[2], middle ? &parties[own] : &parties[own ^ 2]);

@@ -404,6 +404,7 @@ TEST_F(BattleAppLinkTest, TheBattleWaitsAtSyncPoint61UntilThePartnerReachesIt)
     for (int frame = 0; frame < 200 && process->subState != BATTLE_APP_WAIT_SYNC; frame++) {
         Process_Run(process);
         SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update(); // the versus screen fades through the wipe
     }
     ASSERT_EQ(process->subState, BATTLE_APP_WAIT_SYNC);
     const std::vector<u32> points = partner.SyncPoints();
@@ -416,8 +417,9 @@ TEST_F(BattleAppLinkTest, TheBattleWaitsAtSyncPoint61UntilThePartnerReachesIt)
     partner.ReleaseSync(61);
     Process_Run(process);
     EXPECT_EQ(process->subState, BATTLE_APP_INIT_GRAPHICS);
-    while (Process_Run(process) == 0) {
+    for (int frame = 0; frame < 3000 && Process_Run(process) == 0; frame++) {
         SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
     }
     Process_Free(process);
     EXPECT_EQ(setup_->result, 1u);

@@ -1,0 +1,151 @@
+// The link battle's screens in the real window, in a two-player link
+// battle against the fake partner (and the team preview of a four-player
+// one), each compared with a PNG golden by both compositors: the versus
+// screen after its slide and during its shake, the results screen with
+// its banner, marks and recoloured loser, the save prompt with its yes/no
+// menu, the draw, and the preview with the partner's column half shown.
+#include "link_screen_fixture.h"
+
+#include "game/battle/battle_app_link.h"
+#include "game/battle/battle_system.h"
+#include "game/data/storage/party.h"
+#include "sim/g3/sim_renderer.h"
+#include "support/fork_run.h"
+#include "support/game_frame.h"
+#include "support/geometry_fixture.h"
+#include "support/golden_screenshot.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+class LinkScreensGoldenTest : public test::LinkScreenFixture {
+protected:
+    // Runs the battle in the real window until `at` holds for the screen,
+    // pressing what `press` asks on the way, then compares the next frame.
+    void Compare(u32 outcome, const std::function<bool(const TeamIntroView &)> &at, const char *golden,
+        bool recording = false, const std::function<void(const TeamIntroView &)> &press = nullptr)
+    {
+        test::ChildResult child = test::ForkRun([&] {
+            test::ResetGeometry();
+            test::OpenCaptureWindow();
+            SIM_SetUpRenderer(SIM_GetRenderProgram());
+            LinkSetup(outcome, recording, recording);
+            test::LinkBattlePartner partner;
+            Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+            bool reached = false;
+            for (int frame = 0; frame < 3000 && !reached; frame++) {
+                test::RunGameFrame(process);
+                TeamIntroView view;
+                if (TeamIntro_GetView(&view)) {
+                    if (press) {
+                        press(view);
+                    }
+                    reached = at(view);
+                }
+            }
+            std::printf("reached %d\n", reached ? 1 : 0);
+            const int result = test::CompareEachCompositorWithGolden([&] { test::RunGameFrame(process); },
+                __FILE__, golden);
+            std::fflush(stdout);
+            return result;
+        }, 240);
+        ASSERT_TRUE(child.exited) << child.output;
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_NE(child.output.find("reached 1"), std::string::npos) << child.output;
+    }
+};
+
+TEST_F(LinkScreensGoldenTest, TheVersusScreenAfterItsSlide)
+{
+    Compare(1, [](const TeamIntroView &v) { return v.mode == TEAM_INTRO_VERSUS && v.stepIndex == 3 && v.counter == 2; },
+        "versus_after_slide.png");
+}
+
+TEST_F(LinkScreensGoldenTest, TheVersusScreenDuringItsShake)
+{
+    Compare(1, [](const TeamIntroView &v) { return v.mode == TEAM_INTRO_VERSUS && v.stepIndex == 3 && v.counter == 12; },
+        "versus_shake.png");
+}
+
+TEST_F(LinkScreensGoldenTest, TheResultsWithBannerMarksAndTheRecolouredLoser)
+{
+    Compare(1, [](const TeamIntroView &v) { return v.mode == TEAM_INTRO_RESULTS && v.stepIndex == 15; },
+        "results_marks.png");
+}
+
+TEST_F(LinkScreensGoldenTest, TheSavePromptWithItsYesNoMenu)
+{
+    bool pressed = false;
+    Compare(1, [](const TeamIntroView &v) { return v.mode == TEAM_INTRO_RESULTS && v.promptState == 4; },
+        "results_save_prompt.png", true, [&pressed](const TeamIntroView &v) {
+            test::ReleaseAllInput();
+            if (v.mode == TEAM_INTRO_RESULTS && v.promptState == 2 && !pressed) {
+                test::HoldButtons({ SIM_BUTTON_A });
+                pressed = true;
+            }
+        });
+}
+
+TEST_F(LinkScreensGoldenTest, TheDrawMark)
+{
+    Compare(5, [](const TeamIntroView &v) { return v.mode == TEAM_INTRO_RESULTS && v.stepIndex == 9; },
+        "results_draw.png");
+}
+
+TEST_F(LinkScreensGoldenTest, ThePreviewWithThePartnersColumnHalfShown)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        test::ResetGeometry();
+        test::OpenCaptureWindow();
+        if (Heap_Create(3, BATTLE_HEAP, BATTLE_APP_HEAP_SIZE) == 0) {
+            return 2;
+        }
+        Party *parties[4] {};
+        for (u32 i = 0; i < 4; i++) {
+            parties[i] = Party_New(BATTLE_HEAP);
+            const CreatureRecord first = test::MakeBattler({ .species = 7 + i, .hp = 20 });
+            CreatureRecord hurt = test::MakeBattler({ .species = 12 + i, .hp = 40 });
+            const u32 hp = 12;
+            Creature_SetValue(&hurt, CREATURE_VALUE_HP, &hp);
+            const CreatureRecord fainted = test::MakeBattler({ .species = 20, .hp = 0 });
+            Party_AddCreature(parties[i], &first);
+            Party_AddCreature(parties[i], &hurt);
+            if (i % 2 == 0) {
+                Party_AddCreature(parties[i], &fainted);
+            }
+        }
+        BattleSystem system {};
+        system.battleType = BATTLE_BIT_LINK | BATTLE_BIT_FOUR_PLAYERS | BATTLE_BIT_DOUBLE | BATTLE_BIT_TRAINER;
+        for (u32 i = 0; i < 4; i++) {
+            system.parties[i] = parties[i];
+        }
+        BattleApp_StartPairingIntro(&system);
+        auto frame = [] {
+            SysTask_RunList(SysTask_GetMainList());
+            SysTask_RunList(SysTask_GetPrintList());
+            SIM_RunHostFrame();
+            SIM_EndVBlank();
+            ScreenWipe_Update();
+            VBlank_RunCallback();
+            SysTask_RunList(SysTask_GetVBlankList());
+        };
+        bool reached = false;
+        for (int i = 0; i < 600 && !reached; i++) {
+            frame();
+            TeamIntroView view;
+            reached = TeamIntro_GetView(&view) && view.stepIndex == 2 && view.counter == 7;
+        }
+        std::printf("reached %d\n", reached ? 1 : 0);
+        const int result = test::CompareEachCompositorWithGolden(frame, __FILE__, "preview_half_revealed.png");
+        std::fflush(stdout);
+        return result;
+    }, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("reached 1"), std::string::npos) << child.output;
+}
+
+} // namespace

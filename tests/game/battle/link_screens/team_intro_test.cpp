@@ -1,0 +1,448 @@
+// The link battle's screens as the battle application runs them in a
+// two-player link battle against the fake partner: the versus screen's
+// slide, shake and white exit, the results screen's push, marks and
+// colours, the draw, the video save prompt, the journal entry, the team
+// preview of a four-player battle, and screens over broken data.
+#include "link_screen_fixture.h"
+
+#include "game/battle/battle_app_link.h"
+#include "game/battle/battle_system.h"
+#include "game/data/storage/party.h"
+#include "game/data/trainers/trainer_data.h"
+#include "game/system/records/trainer_info.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+class TeamIntroTest : public test::LinkScreenFixture {};
+
+std::vector<s32> ScrollsOf(const std::vector<TeamIntroView> &views, u32 layer)
+{
+    std::vector<s32> scrolls;
+    for (const TeamIntroView &view : views) {
+        scrolls.push_back(view.scrollX[layer]);
+    }
+    return scrolls;
+}
+
+TEST_F(TeamIntroTest, TheVersusScreenSlidesIn15FramesShakesAndLeavesWhite)
+{
+    LinkSetup(1);
+    test::LinkBattlePartner partner;
+    ASSERT_LT(RunBattleWith(partner), 4000);
+    EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
+    const std::vector<TeamIntroView> versus = ViewsOf(TEAM_INTRO_VERSUS);
+    ASSERT_FALSE(versus.empty());
+    EXPECT_EQ(versus.front().stepCount, 5);
+
+    // The slide: 15 moves of 16 pixels from 256 to 16, then 24.
+    const std::vector<TeamIntroView> slide = AtStep(versus, 2);
+    std::vector<s32> expected;
+    for (s32 x = 256; x >= 16; x -= 16) {
+        expected.push_back(x);
+    }
+    EXPECT_EQ(ScrollsOf(slide, 3), expected);
+    ASSERT_EQ(slide.size(), 16u);
+    for (u32 k = 1; k < slide.size(); k++) {
+        EXPECT_EQ(slide[k].ballX[0], 24 + 16 * static_cast<s32>(k) - 256) << k;
+        EXPECT_EQ(slide[k].ballX[6], 136 + 256 - 16 * static_cast<s32>(k)) << k;
+        EXPECT_EQ(slide[k].scrollX[2], -256 + 16 * static_cast<s32>(k));
+    }
+    const std::vector<TeamIntroView> shake = AtStep(versus, 3);
+    ASSERT_GE(shake.size(), 26u);
+    EXPECT_EQ(shake[0].scrollX[3], 24);
+    EXPECT_EQ(shake[0].scrollX[2], -24);
+    EXPECT_EQ(shake[0].ballX[0], 24);
+
+    // The shake: 24 seeded offsets within the ranges, none keeping the
+    // last one's sign, then back to rest.
+    s32 lastX = 0, lastY = 0;
+    u32 moved = 0;
+    for (u32 c = 1; c <= 24; c++) {
+        const s32 dx = shake[c].scrollX[3] - 24;
+        const s32 dy = shake[c].scrollY[3];
+        EXPECT_EQ(shake[c].scrollX[2], dx - 24);
+        EXPECT_EQ(shake[c].ballX[0], 24 + dx) << "balls shake with the panels";
+        EXPECT_EQ(shake[c].ballY[0], 160 + dy);
+        // Drawn in [-4, 3] and [-2, 1]; a negated -4 or -2 reaches 4 or 2.
+        EXPECT_LE(std::abs(dx), 4);
+        EXPECT_LE(std::abs(dy), 2);
+        EXPECT_FALSE((dx > 0 && lastX > 0) || (dx < 0 && lastX < 0)) << c;
+        EXPECT_FALSE((dy > 0 && lastY > 0) || (dy < 0 && lastY < 0)) << c;
+        moved += dx != 0 ? 1 : 0;
+        lastX = dx;
+        lastY = dy;
+    }
+    EXPECT_GT(moved, 12u) << "the offsets are drawn, not fixed";
+    EXPECT_EQ(shake[25].scrollX[3], 24);
+    EXPECT_EQ(shake[25].scrollY[3], 0);
+    EXPECT_EQ(shake[25].ballX[0], 24);
+
+    // The exit: sound 1817, the panels leave 16 pixels a frame, white.
+    const std::vector<TeamIntroView> exit = AtStep(versus, 4);
+    ASSERT_GE(exit.size(), 9u);
+    for (u32 k = 1; k < 9; k++) {
+        EXPECT_EQ(exit[k].scrollX[3], 24 + 16 * static_cast<s32>(k));
+        EXPECT_EQ(exit[k].ballX[0], 24 - 16 * static_cast<s32>(k));
+    }
+    EXPECT_EQ(Sounds(versus.back()), (std::vector<u32> { 1813, 1817 }));
+    EXPECT_EQ(wipeColourAfterVersus_, 0x7FFF) << "the versus screen ends white";
+    EXPECT_EQ(partner.SyncPoints().back(), 62u);
+    EXPECT_NE(std::find(partner.SyncPoints().begin(), partner.SyncPoints().end(), 61u), partner.SyncPoints().end());
+}
+
+TEST_F(TeamIntroTest, BallsArePackedFromTheFirstAndTwoPlayersHideTheRepeatedNames)
+{
+    LinkSetup(1);
+    ASSERT_LT(RunBattle(), 4000);
+    const std::vector<TeamIntroView> shake = AtStep(ViewsOf(TEAM_INTRO_VERSUS), 3);
+    ASSERT_FALSE(shake.empty());
+    const TeamIntroView &view = shake.front();
+    // Own: healthy, fainted, (egg left out), poisoned; the partner's one
+    // creature comes without HP.
+    const u8 expected[TEAM_INTRO_BALLS] = { 1, 3, 2, 0, 0, 0, 3, 0, 0, 0, 0, 0 };
+    for (u32 i = 0; i < TEAM_INTRO_BALLS; i++) {
+        EXPECT_EQ(view.ballAnimation[i], expected[i]) << i;
+    }
+    EXPECT_EQ(view.ballX[1], 24 + 19);
+    EXPECT_EQ(view.ballX[3], 81) << "slot 1 shows the last three of stand 0";
+    EXPECT_EQ(view.ballY[6], 48);
+    EXPECT_EQ(view.nameShown[0], 1);
+    EXPECT_EQ(view.nameShown[1], 0);
+    EXPECT_EQ(view.nameShown[2], 1);
+    EXPECT_EQ(view.nameShown[3], 0);
+    EXPECT_EQ(view.nameX[0], 15);
+    EXPECT_EQ(view.nameY[0], 134);
+    EXPECT_EQ(view.nameY[2], 22);
+}
+
+TEST_F(TeamIntroTest, AWinPushesTheLoserOpensTheBannerMarksAndRecoloursTheRightTeam)
+{
+    LinkSetup(1);
+    test::LinkBattlePartner partner;
+    ASSERT_LT(RunBattleWith(partner), 4000);
+    const std::vector<TeamIntroView> results = ViewsOf(TEAM_INTRO_RESULTS);
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results.front().stepCount, 19);
+    EXPECT_EQ(AtStep(results, 2).size(), 21u) << "20 moves at speed 12";
+    EXPECT_EQ(AtStep(results, 2).back().scrollX[3], 256 - 12 * 20);
+
+    // The bump: 6 frames, 10 pixels toward the loser (the right team).
+    // Its first frame follows the side's decision in the same frame; the
+    // sixth moves on to the next step.
+    std::vector<TeamIntroView> bump = AtStep(results, 7);
+    ASSERT_EQ(bump.size(), 5u);
+    bump.push_back(AtStep(results, 8).front());
+    const s32 offsets[] = { 6, 6, 6, 10, 10, 10 };
+    const s32 scrolls[] = { 18, 18, 18, 14, 14, 14 };
+    for (u32 k = 0; k < 6; k++) {
+        EXPECT_EQ(bump[k].ballX[0] - 24, offsets[k]) << k;
+        EXPECT_EQ(bump[k].scrollX[3], scrolls[k]) << k;
+        EXPECT_EQ(bump[k].scrollX[2], scrolls[k] - 48) << k;
+    }
+    EXPECT_EQ(AtStep(results, 8).front().winnerRight, 0u);
+    // The banner opens over 17 calls: the first in the frame its wait is
+    // set, the last moves on.
+    EXPECT_EQ(AtStep(results, 9).size(), 16u);
+    // The marks: the win at 48 (the own, left team), the loss at 208.
+    const TeamIntroView marked = AtStep(results, 12).front();
+    EXPECT_EQ(marked.markX[0], 48);
+    EXPECT_EQ(marked.markX[1], 208);
+    EXPECT_EQ(marked.markY[0], 72);
+    EXPECT_EQ(marked.markAnimation[0], 0);
+    EXPECT_EQ(marked.markAnimation[1], 1);
+    EXPECT_EQ(marked.markShown[0], 1);
+    EXPECT_EQ(marked.markShown[1], 1);
+    EXPECT_EQ(AtStep(results, 10).front().markShown[0], 0) << "hidden until their step";
+    ASSERT_EQ(paletteAtEnd_.size(), 256u);
+    EXPECT_EQ(paletteAtEnd_[48 + 2], test::kLoserColour) << "line 3, the right team's";
+    EXPECT_EQ(paletteAtEnd_[1], test::kLeftTeamColour);
+    EXPECT_EQ(Sounds(results.back()), (std::vector<u32> { 2130, 2131, 1818, 1819 }));
+    EXPECT_EQ(partner.SyncPoints().back(), 62u);
+    EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
+}
+
+// The marks by the own stand and the result: the win mark at 48 when the
+// left team (stands 0 and 2) won, at 208 when the right team did.
+TEST_F(TeamIntroTest, TheWinMarkStandsOnTheWinnersSide)
+{
+    struct Case {
+        u32 ownNetId;
+        u32 outcome;
+        s16 winX;
+        u32 recoloured; // first colour of the line that turned grey
+    };
+    const Case cases[] = { { 0, 1, 48, 48 + 2 }, { 0, 2, 208, 1 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.outcome);
+        views_.clear();
+        LinkSetup(c.outcome);
+        test::LinkBattlePartner partner(c.ownNetId);
+        ASSERT_LT(RunBattleWith(partner), 4000);
+        const std::vector<TeamIntroView> marked = AtStep(ViewsOf(TEAM_INTRO_RESULTS), 12);
+        ASSERT_FALSE(marked.empty());
+        EXPECT_EQ(marked.front().markX[0], c.winX);
+        EXPECT_EQ(marked.front().markX[1], c.winX == 48 ? 208 : 48);
+        EXPECT_EQ(paletteAtEnd_[c.recoloured], test::kLoserColour);
+        BattleSetup_Free(setup_);
+        setup_ = nullptr;
+    }
+}
+
+TEST_F(TeamIntroTest, ADrawTakesThe13StepsWithTheDrawMarkAndNoNewColours)
+{
+    LinkSetup(5);
+    ASSERT_LT(RunBattle(), 4000);
+    const std::vector<TeamIntroView> results = ViewsOf(TEAM_INTRO_RESULTS);
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results.front().stepCount, 13);
+    const TeamIntroView marked = AtStep(results, 8).front();
+    EXPECT_EQ(marked.markX[0], 128);
+    EXPECT_EQ(marked.markAnimation[0], 2);
+    EXPECT_EQ(marked.markShown[0], 1);
+    EXPECT_EQ(marked.markShown[1], 0);
+    EXPECT_EQ(Sounds(results.back()), (std::vector<u32> { 2130, 1818 })) << "no push, no recolouring";
+    EXPECT_EQ(paletteAtEnd_[48 + 2], test::kRightTeamColour);
+    EXPECT_EQ(paletteAtEnd_[1], test::kLeftTeamColour);
+    EXPECT_EQ(page_.interactions[0][2], 2) << "a draw in the journal";
+}
+
+TEST_F(TeamIntroTest, TheJournalKeepsTheOpponentByServiceOrTheLinkRoom)
+{
+    struct Case {
+        u32 mapId;
+        u32 outcome;
+        u8 kind;
+        u8 result;
+    };
+    const Case cases[] = { { 0, 1, JOURNAL_LINK_BATTLE_SINGLE, 0 }, { 466, 2, JOURNAL_LINK_BATTLE_LINK_ROOM, 1 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mapId);
+        page_ = {};
+        LinkSetup(c.outcome);
+        setup_->mapId = c.mapId;
+        ASSERT_LT(RunBattle(), 4000);
+        EXPECT_EQ(page_.interactions[0][0], c.kind);
+        EXPECT_EQ(page_.interactions[0][2], c.result);
+        EXPECT_EQ(page_.interactions[0][1], TrainerClass_GetGender(5)) << "the partner's trainer class";
+        const std::vector<u8> rival = test::LinkBattlePartner::TrainerInfoBlock();
+        EXPECT_EQ(page_.interactions[0][4], rival[0]);
+        EXPECT_EQ(page_.interactions[0][5], rival[1]);
+        BattleSetup_Free(setup_);
+        setup_ = nullptr;
+    }
+}
+
+// The save prompt: A only with the video item (recording allowed), no
+// goes back to message 0, yes saves (the stand-in answers 3: message 7;
+// the seam's 2: message 6 and sound 1563), a stored video asks message 2,
+// and without a yes nothing is saved.
+TEST_F(TeamIntroTest, TheSavePromptAnswersAOnlyWhenAllowedAndSavesOnlyOnYes)
+{
+    enum Answer { NONE, YES, NO };
+    struct Case {
+        const char *name;
+        bool item;
+        Answer answer;
+        u32 seam;
+        bool stored;
+        u32 saveSteps;
+        std::vector<u32> messages; // in order, repeats folded
+        bool savedSound;
+    };
+    const Case cases[] = {
+        { "never asked", true, NONE, 0xFFFF'FFFF, false, 0, { 0, 9 }, false },
+        { "no video item", false, YES, 0xFFFF'FFFF, false, 0, { 0, 9 }, false },
+        { "yes, stand-in", true, YES, 0xFFFF'FFFF, false, 1, { 0, 1, 5, 8, 7, 9 }, false },
+        { "yes, saved", true, YES, 2, false, 1, { 0, 1, 5, 8, 6, 9 }, true },
+        { "stored video", true, YES, 2, true, 1, { 0, 2, 5, 8, 6, 9 }, true },
+        { "no", true, NO, 0xFFFF'FFFF, false, 0, { 0, 1, 0, 9 }, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        views_.clear();
+        BattleRecording_SetSaveAnswer(c.seam);
+        BattleRecording_SetStoredVideo(c.stored);
+        BattleRecording_CountSaveSteps(true);
+        LinkSetup(1, true, c.item);
+        std::vector<u32> messages;
+        int asked = 0;
+        bool answered = false;
+        int pressFrames = 0;
+        onFrame_ = [&](const TeamIntroView &view) {
+            if (view.mode != TEAM_INTRO_RESULTS) {
+                return;
+            }
+            if (messages.empty() || messages.back() != view.lastMessage) {
+                if (view.lastMessage != 0xFFFF'FFFF) {
+                    messages.push_back(view.lastMessage);
+                }
+            }
+            test::ReleaseAllInput();
+            if (pressFrames > 0) {
+                pressFrames--;
+                return;
+            }
+            if (c.answer != NONE && view.promptState == 2 && asked == 0) {
+                test::HoldButtons({ SIM_BUTTON_A });
+                asked = 1;
+                pressFrames = 1;
+            } else if (view.promptState == 4 && !answered) {
+                if (c.answer == YES && asked == 1) {
+                    test::HoldButtons({ SIM_BUTTON_UP }); // the cursor starts on no
+                    asked = 2;
+                } else {
+                    test::HoldButtons({ SIM_BUTTON_A });
+                    answered = true;
+                }
+                pressFrames = 1;
+            }
+        };
+        ASSERT_LT(RunBattle(), 4000);
+        onFrame_ = nullptr;
+        EXPECT_EQ(BattleRecording_CountSaveSteps(true), c.saveSteps);
+        EXPECT_EQ(messages, c.messages);
+        const std::vector<TeamIntroView> results = ViewsOf(TEAM_INTRO_RESULTS);
+        ASSERT_FALSE(results.empty());
+        EXPECT_EQ(results.front().recordingAllowed, c.item ? 1u : 0u);
+        const std::vector<u32> sounds = Sounds(results.back());
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 1563u), c.savedSound ? 1 : 0);
+        EXPECT_EQ(results.back().promptState, c.saveSteps != 0 ? 6u : 8u);
+        EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
+        BattleRecording_Free();
+        BattleSetup_Free(setup_);
+        setup_ = nullptr;
+    }
+}
+
+TEST_F(TeamIntroTest, WithoutASavedGameOrRecordingTheEndStepWaitsOneFrame)
+{
+    LinkSetup(1);
+    setup_->saveData = nullptr;
+    ASSERT_LT(RunBattle(), 4000);
+    const std::vector<TeamIntroView> results = ViewsOf(TEAM_INTRO_RESULTS);
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results.back().promptState, 1u) << "the prompt never showed";
+    EXPECT_EQ(AtStep(results, 16).size(), 2u) << "a wait of 1: the frame it starts and one more";
+    EXPECT_EQ(BattleRecording_CountSaveSteps(true), 0u);
+}
+
+// Broken data: short or missing members of the screens' archives, names
+// without their end, a party whose count is past six. The screens run
+// their frames, the battle ends and heap 5 is whole (ASan watches).
+TEST_F(TeamIntroTest, ShortOrMissingDataLeavesDefinedScreens)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        { "archive 108 short", [] { test::WriteVersusArchive({ 0, 1, 2, 3, 4, 5, 6, 7, 8 }); } },
+        { "archive 108 cut after 3", [] { test::WriteVersusArchive({}, 3); } },
+        { "archive 108 gone", [] { std::remove(Archive_GetPath(test::kVersusArchive)); } },
+        { "balls short", [] {
+             std::vector<std::vector<u8>> members(210, std::vector<u8>(4));
+             test::WriteDataFile(Archive_GetPath(27), test::BuildArchive(members));
+         } },
+        { "particles short", [] { test::WriteVersusParticleArchive(true); } },
+        { "particles gone", [] { std::remove(Archive_GetPath(test::kVersusParticleArchive)); } },
+        { "messages gone", [] { test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), {}); } },
+        { "text sprite cells gone", [] { std::remove(Archive_GetPath(35)); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteLinkScreenData();
+        c.spoil();
+        views_.clear();
+        LinkSetup(1, true, true);
+        ASSERT_LT(RunBattle(), 4000);
+        EXPECT_EQ(setup_->result, 1u);
+        EXPECT_FALSE(ViewsOf(TEAM_INTRO_RESULTS).empty());
+        EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
+        BattleRecording_Free();
+        BattleSetup_Free(setup_);
+        setup_ = nullptr;
+    }
+}
+
+TEST_F(TeamIntroTest, NamesWithoutTheirEndAndPartiesPastSixStayInTheirBounds)
+{
+    LinkSetup(1);
+    // Every code a letter, no terminator, in the whole name array.
+    for (u16 &code : setup_->trainerInfos[0]->name) {
+        code = 0x0133;
+    }
+    setup_->parties[0]->count = 200;
+    ASSERT_LT(RunBattle(), 4000);
+    const std::vector<TeamIntroView> shake = AtStep(ViewsOf(TEAM_INTRO_VERSUS), 3);
+    ASSERT_FALSE(shake.empty());
+    EXPECT_EQ(shake.front().nameShown[0], 1);
+    EXPECT_EQ(shake.front().ballAnimation[0], 1);
+    EXPECT_EQ(page_.interactions[0][0], JOURNAL_LINK_BATTLE_SINGLE);
+    EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
+}
+
+// The team preview of a four-player battle, in each own position: the
+// partner's column slides in over 17 calls, its sprites 8 pixels a column.
+TEST_F(TeamIntroTest, ThePreviewRevealsThePartnersColumnEightPixelsAColumn)
+{
+    ASSERT_NE(Heap_Create(3, BATTLE_HEAP, BATTLE_APP_HEAP_SIZE), 0u);
+    Party *parties[4] {};
+    for (u32 i = 0; i < 4; i++) {
+        parties[i] = Party_New(BATTLE_HEAP);
+        const CreatureRecord healthy = test::MakeBattler({ .species = 7 + i });
+        const CreatureRecord fainted = test::MakeBattler({ .species = 20, .hp = 0 });
+        Party_AddCreature(parties[i], &healthy);
+        if (i % 2 == 0) {
+            Party_AddCreature(parties[i], &fainted);
+        }
+    }
+    for (u32 own : { 0u, 1u }) {
+        SCOPED_TRACE(own);
+        BattleSystem system {};
+        system.battleType = BATTLE_BIT_LINK | BATTLE_BIT_FOUR_PLAYERS | BATTLE_BIT_DOUBLE | BATTLE_BIT_TRAINER;
+        system.ownNetId = static_cast<u16>(own);
+        for (u32 i = 0; i < 4; i++) {
+            system.parties[i] = parties[i];
+        }
+        views_.clear();
+        ASSERT_EQ(BattleApp_StartPairingIntro(&system), 1u);
+        int frames = 0;
+        for (; frames < 600 && BattleApp_WaitIntro(&system) == 0; frames++) {
+            SysTask_RunList(SysTask_GetMainList());
+            ScreenWipe_Update();
+            VBlank_RunCallback();
+            TeamIntroView view;
+            if (TeamIntro_GetView(&view)) {
+                views_.push_back(view);
+            }
+        }
+        ASSERT_LT(frames, 600);
+        const std::vector<TeamIntroView> slide = AtStep(views_, 2);
+        ASSERT_EQ(slide.size(), 17u);
+        for (u32 k = 0; k < 17; k++) {
+            EXPECT_EQ(slide[k].partnerOffset, 8 * (16 - static_cast<s32>(k))) << k;
+        }
+        EXPECT_EQ(AtStep(views_, 3).front().partnerOffset, 0);
+        const TeamIntroView shown = AtStep(views_, 3).front();
+        // Stand 0 shows parties 0 and 2 (each with a fainted second), stand
+        // 1 parties 3 and 1 (one creature each); an empty slot shows nothing.
+        const u8 second = own == 0 ? 5 : 255;
+        const u8 expected[6] = { 1, second, 255, 1, second, 255 };
+        for (u32 c = 0; c < 6; c++) {
+            EXPECT_EQ(shown.iconAnimation[c], expected[c]) << c;
+        }
+        EXPECT_EQ(Sounds(shown), (std::vector<u32> { 1817 }));
+    }
+    for (Party *party : parties) {
+        Heap_Free(party);
+    }
+    EXPECT_EQ(Heap_GetBlockCount(BATTLE_HEAP), 0u);
+    Heap_Destroy(BATTLE_HEAP);
+}
+
+} // namespace
