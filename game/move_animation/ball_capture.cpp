@@ -65,9 +65,9 @@ s32 RunOpen(BallThrow *ball)
     switch (ball->step) {
     case 0:
         BallThrow_SetAnimation(ball, 1);
-        if (ball->params.battleContext != nullptr) {
-            ball->spriteCopies = BattlerSpriteCopies_New(static_cast<u32>(ball->params.heapId),
-                BATTLER_SPRITE_COPIES_ALL, nullptr);
+        if (ball->params.spriteSource != nullptr) {
+            ball->spriteCopies = BattlerSpriteCopies_NewAll(ball->params.spriteSource,
+                static_cast<u32>(ball->params.heapId));
         }
         ball->burst = BallThrow_CreateBurst(ball, BALL_BURST_ALL_EMITTERS, 0);
         ball->step = 1;

@@ -58,9 +58,9 @@ struct BallThrowParams {
     s32 keepSubSurface;
     SpriteSystem *spriteSystem;
     PaletteData *paletteData;
-    // The battle whose battler pictures the capture copies into sprites;
-    // only the capture motion reads it, and it may be null.
-    void *battleContext;
+    // The battle's pictures the capture copies into sprites; only the
+    // capture motion reads it, and it may be null.
+    const struct BattlerSpriteSource *spriteSource;
 };
 
 struct BallBurstParams {

@@ -398,7 +398,7 @@ CreatureSprite *MakeSendOutSprite(SendOutRecord *r)
 BallThrow *StartThrow(BattleSystem *system, u32 mode, u32 motion, u32 battler, u32 ball)
 {
     const BallThrowParams params { static_cast<s32>(mode), BATTLE_HEAP, static_cast<s32>(motion),
-        static_cast<s32>(battler), static_cast<s32>(ball), 1, 0, system->spriteSystem, system->paletteData, system };
+        static_cast<s32>(battler), static_cast<s32>(ball), 1, 0, system->spriteSystem, system->paletteData, nullptr };
     return BallThrow_Start(&params);
 }
 

@@ -271,7 +271,7 @@ void StartOwnThrow(Record *r)
     BallThrow_Free(display->ballThrow);
     const BallThrowParams params { static_cast<s32>(kind), BATTLE_HEAP, static_cast<s32>(kThrowMode),
         static_cast<s32>(r->battler), static_cast<s32>(ball), 1, 0, r->system->spriteSystem, r->system->paletteData,
-        r->system };
+        nullptr };
     display->ballThrow = BallThrow_Start(&params);
     BallThrow_SetPriority(display->ballThrow, 100);
     BallThrow_SetBgPriority(display->ballThrow, 2);

@@ -4,6 +4,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_gauge.h"
 #include "game/battle/display/battler_display.h"
+#include "game/battle/display/move_animation_commands.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/damage_calc.h"
@@ -52,6 +53,8 @@ struct CaptureTask {
     System *battleSystem;
     Context *context;
     BallThrow *ballThrow;
+    // What the ball copies into sprites as it opens; lives as long as the ball.
+    BattlerSpriteSource spriteSource;
     s32 throwStarted;
     s32 state;
     s32 ballItem;
@@ -188,12 +191,17 @@ s32 StateStart(CaptureTask *t)
     }
     const bool pairs = (s->battleType & BATTLE_BIT_DOUBLE) != 0;
     const u32 kind = !pairs ? 15 : t->target == 1 ? 16 : 17;
+    BattleDisplay_FillSpriteSource(s, &t->spriteSource);
     if (t->ballThrow == nullptr) {
         const BallThrowParams params { static_cast<s32>(kind), BATTLE_HEAP, static_cast<s32>(BALL_THROW_MOTION_CAPTURE),
-            static_cast<s32>(20000 + t->target), t->ballItem, 1, 0, s->spriteSystem, s->paletteData, s };
+            static_cast<s32>(20000 + t->target), t->ballItem, 1, 0, s->spriteSystem, s->paletteData,
+            &t->spriteSource };
         t->ballThrow = BallThrow_Start(&params);
-    } else if (BallThrow_GetMotion(t->ballThrow) != BALL_THROW_MOTION_CAPTURE) {
-        BallThrow_SetMotion(t->ballThrow, BALL_THROW_MOTION_CAPTURE);
+    } else {
+        t->ballThrow->params.spriteSource = &t->spriteSource;
+        if (BallThrow_GetMotion(t->ballThrow) != BALL_THROW_MOTION_CAPTURE) {
+            BallThrow_SetMotion(t->ballThrow, BALL_THROW_MOTION_CAPTURE);
+        }
     }
     Sound_PlayEffect(1802);
     BattleSystem_SetSpecialBallCount(s, BattleSystem_GetSpecialBallCount(s) + 1);

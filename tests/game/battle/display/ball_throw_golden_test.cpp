@@ -153,7 +153,7 @@ TEST_F(BallThrowGoldenTest, TheSendOutHangsAtItsApexAndTheCaughtBallShakesAndFad
         WaitFor("opening send-out acknowledged", [&] { return Acked(0, DISPLAY_COMMAND_SEND_OUT_AT_START); });
         BattleChannel_SendRecall(system_, system_->ctx, 0);
         WaitFor("recall acknowledged", [&] { return Acked(0, DISPLAY_COMMAND_RECALL); });
-        BattleChannel_SendSendOut(system_, system_->ctx, 0, 4);
+        BattleChannel_SendSendOut(system_, system_->ctx, 0, 4, 0);
         // The hold's first frame: the ball at the top of its arc.
         GoldenWhen("battle_ball_send_out_apex.png", [&] {
             const BallThrow *ball = SendOutBall();
