@@ -489,7 +489,7 @@ std::vector<Codes> SummaryMessages()
     std::vector<Codes> entries = NamedBank(200, "T");
     const std::map<u32, std::string> plain = {
         { 1, "M" }, { 2, "F" }, { 4, "ITEM" }, { 6, "NONE" }, { 7, "INFO" }, { 8, "No" }, { 10, "NAME" },
-        { 12, "TYPE" }, { 13, "OT" }, { 15, "ID" }, { 17, "EXP" }, { 19, "TO NEXT" }, { 22, "---" },
+        { 12, "TYPE" }, { 13, "OT" }, { 15, "ID" }, { 17, "EXP" }, { 19, "TO NEXT" }, { 22, "NIL" },
         { 23, "MEMO" }, { 109, "SKILLS" }, { 110, "HP" }, { 111, "ATTACK" }, { 112, "DEFENCE" },
         { 113, "SP ATK" }, { 114, "SP DEF" }, { 115, "SPEED" }, { 116, "ABILITY" }, { 117, "/" },
         { 126, "CONDITION" }, { 127, "SHINE" }, { 128, "MOVES" }, { 129, "A LIST" }, { 135, "PP" },
@@ -653,11 +653,15 @@ void WriteSummaryScreenData()
     WriteSummaryGraphics();
     WriteSummarySprites();
     WriteSummaryKindData();
-    WriteMessageArchive(Archive_GetPath(kMessageArchive),
-        { { 455, BuildMessageBank(SummaryMessages(), 0x1234) }, { 647, BuildMessageBank(NamedBank(470, "MOVE "), 0x2345) },
-            { 610, BuildMessageBank(NamedBank(130, "ABILITY "), 0x3456) },
-            { 612, BuildMessageBank(NamedBank(130, "DOES THINGS "), 0x4567) },
-            { 412, BuildMessageBank(NamedBank(500, "KIND "), 0x5678) } });
+    WriteMessageArchive(Archive_GetPath(kMessageArchive), SummaryBanks());
+}
+
+std::map<u32, Bytes> SummaryBanks()
+{
+    return { { 455, BuildMessageBank(SummaryMessages(), 0x1234) }, { 647, BuildMessageBank(NamedBank(470, "MOVE "), 0x2345) },
+        { 610, BuildMessageBank(NamedBank(130, "ABILITY "), 0x3456) },
+        { 612, BuildMessageBank(NamedBank(130, "DOES THINGS "), 0x4567) },
+        { 412, BuildMessageBank(NamedBank(500, "KIND "), 0x5678) } };
 }
 
 } // namespace test

@@ -13,6 +13,7 @@
 #include "support/message_bank_builder.h"
 
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 namespace test {
@@ -42,6 +43,8 @@ void WriteSummaryPictures(std::initializer_list<u32> kinds);
 std::vector<Codes> SummaryMessages();
 // Archives 2, 3 and 9.
 void WriteSummaryKindData();
+// Banks 455, 647, 610, 612 and 412, for a message archive of a caller's.
+std::map<u32, Bytes> SummaryBanks();
 // All of it, with the message archive holding banks 455, 647, 610, 612
 // and 412.
 void WriteSummaryScreenData();
