@@ -26,6 +26,7 @@
 #include "support/menu_screen.h"
 #include "support/message_bank_builder.h"
 #include "support/party_menu_data.h"
+#include "support/summary_screen_data.h"
 #include "support/script_builder.h"
 #include "support/start_menu_data.h"
 #include "support/title_data_tree.h"
@@ -247,6 +248,10 @@ void WritePlayMessages()
         banks[id] = bank;
     }
     banks[kPartyMenuMessageBank] = PartyMenuMessageBank();
+    // The summary's banks, kind names kept.
+    for (auto &[id, bank] : SummaryBanks()) {
+        banks.emplace(id, bank);
+    }
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
@@ -457,6 +462,8 @@ void WritePlayDataTree()
     WriteStartMenuIconArchive();
     WritePartyMenuGraphics();
     WritePartyMenuSprites();
+    WriteSummaryGraphics();
+    WriteSummarySprites(false);
     SpeciesFields kinds;
     kinds.baseStats = { 50, 50, 50, 50, 50, 50 };
     kinds.growthRate = 1;

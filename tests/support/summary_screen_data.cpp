@@ -489,7 +489,7 @@ std::vector<Codes> SummaryMessages()
     std::vector<Codes> entries = NamedBank(200, "T");
     const std::map<u32, std::string> plain = {
         { 1, "M" }, { 2, "F" }, { 4, "ITEM" }, { 6, "NONE" }, { 7, "INFO" }, { 8, "No" }, { 10, "NAME" },
-        { 12, "TYPE" }, { 13, "OT" }, { 15, "ID" }, { 17, "EXP" }, { 19, "TO NEXT" }, { 22, "---" },
+        { 12, "TYPE" }, { 13, "OT" }, { 15, "ID" }, { 17, "EXP" }, { 19, "TO NEXT" }, { 22, "NIL" },
         { 23, "MEMO" }, { 109, "SKILLS" }, { 110, "HP" }, { 111, "ATTACK" }, { 112, "DEFENCE" },
         { 113, "SP ATK" }, { 114, "SP DEF" }, { 115, "SPEED" }, { 116, "ABILITY" }, { 117, "/" },
         { 126, "CONDITION" }, { 127, "SHINE" }, { 128, "MOVES" }, { 129, "A LIST" }, { 135, "PP" },
@@ -523,7 +523,7 @@ std::vector<Codes> SummaryMessages()
     return entries;
 }
 
-void WriteSummarySprites()
+void WriteSummarySprites(bool iconArchives)
 {
     const s32 a = static_cast<s32>(kSummaryGraphicsArchive);
     const s32 types = static_cast<s32>(TypeIcon_GetArchiveId());
@@ -531,19 +531,25 @@ void WriteSummarySprites()
     const s32 sheet = static_cast<s32>(kSummarySheet);
     std::vector<ResourceListRow> chars { { a, static_cast<s32>(kSummaryBallPictures) + 1, 0, 0, 1, 0 },
         { a, sheet, 0, 1, 1, 0 } };
-    for (s32 id = 3; id <= 9; ++id) {
+    for (s32 id = 3; id <= 9 && iconArchives; ++id) {
         chars.push_back({ types, static_cast<s32>(TypeIcon_GetCharMember(0)), 0, id, 1, 0 });
     }
-    chars.push_back({ types, static_cast<s32>(CategoryIcon_GetCharMember(0)), 0, 10, 1, 0 });
+    if (iconArchives) {
+        chars.push_back({ types, static_cast<s32>(CategoryIcon_GetCharMember(0)), 0, 10, 1, 0 });
+    }
     chars.push_back({ icons, 7, 0, 11, 1, 0 });
     for (s32 k = 0; k < 12; ++k) {
         chars.push_back({ a, static_cast<s32>(kSummaryRibbonPictures) + k, 0, 26 + k, 1, 0 });
     }
     // First fit puts the sheet on lines 0-2, the type icons on 3-5, the
     // ball on 6 and the icons and ribbons on 7-11.
-    const std::vector<ResourceListRow> palettes { { a, sheet + 1, 0, 0, 1, 3 },
-        { types, static_cast<s32>(TypeIcon_GetPaletteMember()), 0, 1, 1, 3 },
-        { a, static_cast<s32>(kSummaryBallPalettes), 0, 6, 1, 1 }, { icons, 0, 0, 5, 1, 5 } };
+    const ResourceListRow typeLines = iconArchives
+        ? ResourceListRow { types, static_cast<s32>(TypeIcon_GetPaletteMember()), 0, 1, 1, 3 }
+        : ResourceListRow { a, sheet + 1, 0, 1, 1, 3 };
+    const ResourceListRow iconLines = iconArchives ? ResourceListRow { icons, 0, 0, 5, 1, 5 }
+                                                   : ResourceListRow { a, static_cast<s32>(kSummaryRibbonPalette), 0, 5, 1, 5 };
+    const std::vector<ResourceListRow> palettes { { a, sheet + 1, 0, 0, 1, 3 }, typeLines,
+        { a, static_cast<s32>(kSummaryBallPalettes), 0, 6, 1, 1 }, iconLines };
     const std::vector<ResourceListRow> cells { { a, sheet + 2, 0, 0, 0, 0 }, { a, sheet + 3, 0, 1, 0, 0 },
         { icons, 2, 0, 2, 0, 0 } };
     std::vector<ResourceListRow> anims;
@@ -596,6 +602,9 @@ void WriteSummarySprites()
     WriteDataFile("data/pst_h.cldat", HeaderListFile(headers));
     if (!FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
         WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, Anims({ { 0 } }));
+    }
+    if (!iconArchives) {
+        return;
     }
     // The type and category icons.
     std::vector<Bytes> typeMembers(247, Bytes(4));
@@ -653,11 +662,15 @@ void WriteSummaryScreenData()
     WriteSummaryGraphics();
     WriteSummarySprites();
     WriteSummaryKindData();
-    WriteMessageArchive(Archive_GetPath(kMessageArchive),
-        { { 455, BuildMessageBank(SummaryMessages(), 0x1234) }, { 647, BuildMessageBank(NamedBank(470, "MOVE "), 0x2345) },
-            { 610, BuildMessageBank(NamedBank(130, "ABILITY "), 0x3456) },
-            { 612, BuildMessageBank(NamedBank(130, "DOES THINGS "), 0x4567) },
-            { 412, BuildMessageBank(NamedBank(500, "KIND "), 0x5678) } });
+    WriteMessageArchive(Archive_GetPath(kMessageArchive), SummaryBanks());
+}
+
+std::map<u32, Bytes> SummaryBanks()
+{
+    return { { 455, BuildMessageBank(SummaryMessages(), 0x1234) }, { 647, BuildMessageBank(NamedBank(470, "MOVE "), 0x2345) },
+        { 610, BuildMessageBank(NamedBank(130, "ABILITY "), 0x3456) },
+        { 612, BuildMessageBank(NamedBank(130, "DOES THINGS "), 0x4567) },
+        { 412, BuildMessageBank(NamedBank(500, "KIND "), 0x5678) } };
 }
 
 } // namespace test

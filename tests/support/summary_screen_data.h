@@ -13,6 +13,7 @@
 #include "support/message_bank_builder.h"
 
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 namespace test {
@@ -34,14 +35,18 @@ std::vector<Bytes> SummaryGraphicsMembers();
 void WriteSummaryGraphics();
 // The five sprite list files naming archive 39's sprite members, the type
 // icons of archive 27 and the creature icons of archive 19 (whose member 0
-// holds five palette lines).
-void WriteSummarySprites();
+// holds five palette lines). Without iconArchives both archives are left
+// as a caller's tree has them: the lists leave the type icons out and the
+// icons take the ribbons' palette lines.
+void WriteSummarySprites(bool iconArchives = true);
 // The creature pictures of these kinds and the shadow strip.
 void WriteSummaryPictures(std::initializer_list<u32> kinds);
 // Bank 455's entries.
 std::vector<Codes> SummaryMessages();
 // Archives 2, 3 and 9.
 void WriteSummaryKindData();
+// Banks 455, 647, 610, 612 and 412, for a message archive of a caller's.
+std::map<u32, Bytes> SummaryBanks();
 // All of it, with the message archive holding banks 455, 647, 610, 612
 // and 412.
 void WriteSummaryScreenData();

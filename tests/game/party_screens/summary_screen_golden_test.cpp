@@ -2,7 +2,9 @@
 // compositors: a creature's information page (index number, kind, first
 // trainer, id, experience and its bar), its memo, its skills (HP bar,
 // stats, ability), its condition chart grown after its four frames, its
-// ribbons page, each with the lower screen's eight tabs.
+// ribbons page, each with the lower screen's eight tabs, the creature's
+// picture and the sprites of the page (tab icons, ball, markings, type
+// icons, the highest condition's star, twelve ribbon icons).
 #include "game/party_screens/summary_screen.h"
 #include "game/party_screens/summary_screen_internal.h"
 

@@ -32,6 +32,7 @@
 #include "game/graphics/window.h"
 #include "game/move_animation/move_anim.h"
 #include "game/party_screens/party_menu_internal.h"
+#include "game/party_screens/summary_screen_internal.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -181,6 +182,18 @@ bool MenuOn(u8 entry)
 {
     const StartMenu *menu = Menu();
     return menu != nullptr && menu->state == 1 && ScreenWipe_IsDone() && menu->entries[menu->cursorRow] == entry;
+}
+
+// The summary screen takes input on the page.
+bool SummaryOnPage(u32 page)
+{
+    const FieldSystem *field = Field();
+    const Process *child = field != nullptr ? field->processBlock->childProcess : nullptr;
+    if (child == nullptr || child->steps.main != SummaryScreen_ProcessTemplate.main || child->data == nullptr
+        || child->subState != SUMMARY_STATE_PAGES || !ScreenWipe_IsDone()) {
+        return false;
+    }
+    return static_cast<const SummaryScreen *>(child->data)->page == page;
 }
 
 // The party menu runs for real in the state.
@@ -804,6 +817,29 @@ std::vector<TitleStage> MainRoad()
              return menu != nullptr && menu->cursor == 1;
          },
             Press({ SIM_BUTTON_A }) },
+        // The first creature's summary from the party menu, its skills
+        // page; B comes back to the menu.
+        { "summary slot", [] {
+             const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_INPUT);
+             return menu != nullptr && menu->cursor == 1;
+         },
+            Press({ SIM_BUTTON_LEFT }) },
+        { "summary creature", [] {
+             const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_INPUT);
+             return menu != nullptr && menu->cursor == 0;
+         },
+            Press({ SIM_BUTTON_A }) },
+        { "summary command", [] {
+             const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_COMMANDS);
+             return menu != nullptr && menu->commands[menu->commandPosition] == 1;
+         },
+            Press({ SIM_BUTTON_A }) },
+        { "summary memo", [] { return SummaryOnPage(0); }, Press({ SIM_BUTTON_RIGHT }) },
+        { "summary skills", [] { return SummaryOnPage(1); }, Press({ SIM_BUTTON_RIGHT }) },
+        { "summary golden", [] { return SummaryOnPage(2); }, [] {
+             test::CompareScreenWithGolden(__FILE__, "summary_skills.png");
+             test::PressOnce({ SIM_BUTTON_B });
+         } },
         { "switched", [] { return PartyMenuIn(PARTY_MENU_STATE_INPUT) != nullptr; }, [] {
              Report("switched");
              test::PressOnce({ SIM_BUTTON_B });
@@ -1066,7 +1102,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ExpectLine(out, "continued", { "party 2 " + caught });
 
     for (const char *golden :
-        { "border.png", "message.png", "trainer_battle.png", "wild_battle.png", "party_panels.png", "reopened_map.png" }) {
+        { "border.png", "message.png", "trainer_battle.png", "wild_battle.png", "party_panels.png", "reopened_map.png",
+            "summary_skills.png" }) {
         EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
     }
     EXPECT_NE(out.find("golden trainer_battle_gauges.png: 0\n"), std::string::npos) << out;
