@@ -209,4 +209,32 @@ TEST_F(BallThrowGoldenTest, TheSendOutHangsAtItsApexAndTheCaughtBallShakesAndFad
     EXPECT_NE(child.output.find("flash 4 frames before landing"), std::string::npos) << child.output;
 }
 
+// The ball made with the battle's graphics, thrown by the trainer sliding
+// out after the opening flash: it hangs at the top of its arc, drawn.
+TEST_F(BallThrowGoldenTest, TheOpeningSendOutShowsItsBallAtTheApex)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        Open();
+        BattleChannel_SendOpeningFlash(system_, 0);
+        BattleChannel_SendTrainerEnter(system_, 0);
+        for (int f = 0; f < 90; f++) {
+            Frame();
+        }
+        BattleChannel_SendTrainerThrow(system_, system_->ctx, 0, 0);
+        BattleChannel_SendSendOutAtStart(system_, system_->ctx, 0);
+        GoldenWhen("battle_ball_opening_apex.png", [&] {
+            const BallThrow *ball = system_->battlers[0]->ballThrow;
+            return ball != nullptr && ball->params.motion == 0 && ball->step == 1 && ball->flightCounter == 10;
+        });
+        WaitFor("opening send-out acknowledged", [&] { return Acked(0, DISPLAY_COMMAND_SEND_OUT_AT_START); });
+        std::printf("ball freed %d\n", system_->battlers[0]->ballThrow == nullptr ? 1 : 0);
+        Close();
+        return result_;
+    }, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_EQ(child.output.find("not ready"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("ball freed 1"), std::string::npos) << child.output;
+}
+
 } // namespace
