@@ -15,6 +15,7 @@
 #include "support/anim_script_builder.h"
 #include "support/archive_builder.h"
 #include "support/area_name_builder.h"
+#include "support/ball_sprite_data.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_gauge_data.h"
 #include "support/battle_screen_data.h"
@@ -479,7 +480,10 @@ void WritePlayDataTree()
     regional.push_back(static_cast<u16>(kPlayTrainerKind));
     WriteGameArchive(145, { RegionalIndexMember(regional) });
     WritePlayBattleScripts();
-    WriteBattleGraphicsArchives();
+    // The balls of the send-outs and the catch are drawn.
+    WriteBattleGraphicsArchives([](std::vector<std::vector<u8>> &members) {
+        AddBallSpriteMembers(members, { kMasterBallSprite, kStandardBallSprite });
+    });
     // The animation of the move the battles are fought with.
     WriteAnimScripts(MOVE_ANIM_MOVE_ARCHIVE, { { kNoMoveMove, FixtureMoveAnimScript() } });
     WriteDataFile(SOUND_ARCHIVE_PATH, BuildSoundArchive(PlaySoundArchive()));
