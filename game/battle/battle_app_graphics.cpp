@@ -339,6 +339,10 @@ bool BattleApp_InitGraphics(BattleSystem *system)
     CreateBottomScreen(system);
     BattleApp_InitBackground(system);
     BattleApp_AddMessageWindow(system);
+    // Made before the sprite system registers its 32 states: made later,
+    // they would take the middleware's place and orphan the transfers of
+    // every streamed sprite made before (the opening balls drew nothing).
+    system->cellTransfers = CellTransfer_New(kCellTransfers, BATTLE_HEAP);
     CreateSprites(system);
     LoadBottomScreenGraphics(system);
     if (!system->undrawn && Archive_Exists(CREATURE_SHADOW_ARCHIVE)) {
@@ -367,7 +371,6 @@ bool BattleApp_InitGraphics(BattleSystem *system)
         BagCursor_ResetBattle(system->bagCursor);
     }
     system->creatureAnimPlayer = CreatureSpriteAnim_NewPlayer(BATTLE_HEAP, kAnimSlots, 0);
-    system->cellTransfers = CellTransfer_New(kCellTransfers, BATTLE_HEAP);
     CopyPlaybackBytes(system);
     return !system->undrawn;
 }

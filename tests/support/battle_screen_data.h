@@ -276,7 +276,7 @@ inline void WriteTextSpriteCellArchive()
 }
 
 // The battle's own archives 7, 27 and 147, for a tree that has the rest.
-inline void WriteBattleGraphicsArchives()
+inline void WriteBattleGraphicsArchives(void (*moreObjects)(std::vector<std::vector<u8>> &members) = nullptr)
 {
     WriteDataFile(Archive_GetPath(7), BuildArchive(BattleBackgroundMembers()));
     std::vector<std::vector<u8>> objects { std::vector<u8>(32, 1) };
@@ -284,6 +284,9 @@ inline void WriteBattleGraphicsArchives()
     AddPartyLineupMembers(objects);
     AddGaugeMembers(objects);
     AddBattlerCopyMembers(objects);
+    if (moreObjects != nullptr) {
+        moreObjects(objects);
+    }
     WriteDataFile(Archive_GetPath(27), BuildArchive(objects));
     WriteDataFile(Archive_GetPath(147), BuildArchive({ std::vector<u8>(32, 2) }));
 }

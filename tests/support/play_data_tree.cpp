@@ -15,11 +15,13 @@
 #include "support/anim_script_builder.h"
 #include "support/archive_builder.h"
 #include "support/area_name_builder.h"
+#include "support/ball_sprite_data.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_gauge_data.h"
 #include "support/battle_graphics_data.h"
 #include "support/battle_screen_data.h"
 #include "support/battle_script_builder.h"
+#include "support/battler_copy_data.h"
 #include "support/creature_data_tree.h"
 #include "support/encounter_builder.h"
 #include "support/land_data_builder.h"
@@ -388,6 +390,9 @@ void WritePlayBattleSprites()
     AddPartyLineupMembers(objects);
     AddGaugeMembers(objects);
     AddPlatformMembers(objects);
+    AddBattlerCopyMembers(objects);
+    // The balls of the send-outs and the catch are drawn.
+    AddBallSpriteMembers(objects, { kMasterBallSprite, kStandardBallSprite });
     WriteDataFile(Archive_GetPath(kPlatformArchive), BuildArchive(objects));
     WriteTrainerPictureArchives(kPlayTrainerClass + 1);
     std::vector<u32> kinds { kPlayGiftKind, kPlayTrainerKind };

@@ -13,6 +13,7 @@
 #include "game/battle/display/battle_gauge.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/party_lineup.h"
+#include "game/battle/engine/battle_tasks.h"
 #include "support/display_log.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/creature.h"
@@ -30,6 +31,7 @@
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
+#include "game/move_animation/ball_throw.h"
 #include "game/move_animation/move_anim.h"
 #include "game/party_screens/party_menu_internal.h"
 #include "game/party_screens/summary_screen_internal.h"
@@ -779,6 +781,20 @@ std::vector<TitleStage> MainRoad()
                 std::printf("catch shrinking\n");
             },
             1, CatchMeanwhile },
+        // The thrown ball in its second shake at the creature's place.
+        { "catch's second shake", [] {
+             const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
+             Process *process = block != nullptr ? block->childProcess : nullptr;
+             const auto *system = BattleRunning() ? static_cast<BattleSystem *>(Process_GetData(process)) : nullptr;
+             const BallThrow *ball = system != nullptr ? BattleTask_GetCaptureBall(system->ctx) : nullptr;
+             return ball != nullptr && ball->captureState == 17 && ball->shakeNumber == 1 && ball->counter == 1;
+         },
+            [] { test::CompareScreenWithGolden(__FILE__, "catch_second_shake.png"); }, 1, [] {
+                static u32 frame;
+                if (BattleRunning() && ++frame % 2 == 0) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                }
+            } },
         // A ends the new entry's display.
         { "after the catch", FieldOpen, [] {
              Report("after the catch");
@@ -1107,6 +1123,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
     }
     EXPECT_NE(out.find("golden trainer_battle_gauges.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden catch_second_shake.png: 0\n"), std::string::npos) << out;
     // The lineups: the player's one creature, the trainer's two, the rest
     // of each row empty slots.
     EXPECT_NE(out.find("lineup 0: 1 0 0 0 0 0\n"), std::string::npos) << out;

@@ -4,7 +4,8 @@
 // the top of its throw as the creature is sent out again, then a ball
 // thrown at the wild creature by the capture task, opened at its target,
 // in its second shake and at the fade's weight 8 as the catch ends (both
-// compositors still draw a semi-transparent object opaque).
+// compositors still draw a semi-transparent object opaque); and a send-out
+// of a capsule with three seals.
 #include "../battle_fixture.h"
 #include "game/battle/battle_context.h"
 #include "game/battle/battle_screens.h"
@@ -15,8 +16,11 @@
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_tasks.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/data/seal_table.h"
+#include "game/graphics/particles/particle_system.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/render3d_swap.h"
+#include "game/move_animation/ball_seal.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/system/frame/system.h"
 #include "sim/g3/sim_renderer.h"
@@ -25,10 +29,12 @@
 #include "support/battle_gauge_data.h"
 #include "support/battle_graphics_data.h"
 #include "support/battle_screen_data.h"
+#include "support/creature_picture_builder.h"
 #include "support/fork_run.h"
 #include "support/game_frame.h"
 #include "support/geometry_fixture.h"
 #include "support/golden_screenshot.h"
+#include "support/particle_file_builder.h"
 #include "support/party_lineup_data.h"
 #include "support/scripted_battle.h"
 
@@ -47,7 +53,7 @@ protected:
 
     void Frame() { test::RunGameFrame(process_); }
 
-    void Open()
+    void Open(const std::function<void(CreatureRecord &, u32 slot)> &dress = {})
     {
         test::WriteBattleScreenData();
         test::WritePlatformArchive({}, [](std::vector<std::vector<u8>> &members) {
@@ -65,6 +71,9 @@ protected:
         for (u32 slot = 0; slot < 2; slot++) {
             CreatureRecord creature = test::MakeBattler({ .species = slot == 0 ? 7u : 16u });
             Creature_SetValue(&creature, CREATURE_VALUE_BALL, &balls[slot]);
+            if (dress) {
+                dress(creature, slot);
+            }
             BattleSetup_AddCreatureToParty(setup_, &creature, slot);
         }
         test::WriteScriptedBattle({ .outcome = 1, .waits = test::WaitsForFrames(3000) });
@@ -128,6 +137,18 @@ protected:
             SysTask *task = system_->creatureTasks[i];
             if (task != nullptr && system_->creatureTaskFuncs[i] == BattleDisplay_SendOutTask) {
                 return static_cast<SendOutRecord *>(SysTask_GetData(task))->ballThrow;
+            }
+        }
+        return nullptr;
+    }
+
+    // The record of the running send-out task of battler 0.
+    SendOutRecord *SendOut() const
+    {
+        for (u32 i = 0; i < std::size(system_->creatureTasks); i++) {
+            SysTask *task = system_->creatureTasks[i];
+            if (task != nullptr && system_->creatureTaskFuncs[i] == BattleDisplay_SendOutTask) {
+                return static_cast<SendOutRecord *>(SysTask_GetData(task));
             }
         }
         return nullptr;
@@ -207,6 +228,108 @@ TEST_F(BallThrowGoldenTest, TheSendOutHangsAtItsApexAndTheCaughtBallShakesAndFad
     EXPECT_EQ(child.output.find("capture not started"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("shakes 3"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("flash 4 frames before landing"), std::string::npos) << child.output;
+}
+
+// The ball made with the battle's graphics, thrown by the trainer sliding
+// out after the opening flash: it hangs at the top of its arc, drawn.
+TEST_F(BallThrowGoldenTest, TheOpeningSendOutShowsItsBallAtTheApex)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        Open();
+        BattleChannel_SendOpeningFlash(system_, 0);
+        BattleChannel_SendTrainerEnter(system_, 0);
+        for (int f = 0; f < 90; f++) {
+            Frame();
+        }
+        BattleChannel_SendTrainerThrow(system_, system_->ctx, 0, 0);
+        BattleChannel_SendSendOutAtStart(system_, system_->ctx, 0);
+        GoldenWhen("battle_ball_opening_apex.png", [&] {
+            const BallThrow *ball = system_->battlers[0]->ballThrow;
+            return ball != nullptr && ball->params.motion == 0 && ball->step == 1 && ball->flightCounter == 10;
+        });
+        WaitFor("opening send-out acknowledged", [&] { return Acked(0, DISPLAY_COMMAND_SEND_OUT_AT_START); });
+        std::printf("ball freed %d\n", system_->battlers[0]->ballThrow == nullptr ? 1 : 0);
+        Close();
+        return result_;
+    }, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_EQ(child.output.find("not ready"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("ball freed 1"), std::string::npos) << child.output;
+}
+
+// A second battle sends out a creature whose capsule holds three seals:
+// the effect starts its seals by their distances only once the ball has
+// opened, and ends, freed, before the send-out is acknowledged.
+TEST_F(BallThrowGoldenTest, ASendOutOfACapsuleWithThreeSealsStartsThemOnceTheBallHasOpened)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        // One-shot emitters that end a few frames after they start.
+        test::ParticleDefinitionSpec d = test::BasicParticleDefinition();
+        d.base.flags |= PARTICLE_DEF_ONE_SHOT;
+        d.base.duration = 3;
+        d.base.lifetime = 1;
+        const std::vector<u8> file = test::BuildParticleFile({ d }, { test::DiscTexture(0, 0, 0x7FFF) }).bytes;
+        test::WriteArchiveMembers(Archive_GetPath(BALL_PARTICLE_ARCHIVE),
+            { { SealTable_GetEffectMember(1), file }, { SealTable_GetEffectMember(50), file },
+                { SealTable_GetEffectMember(2), file } });
+        Open([](CreatureRecord &creature, u32 slot) {
+            if (slot != 0) {
+                return;
+            }
+            BallCapsule capsule {};
+            capsule.placements[0] = { 1, 190, 70 };  // the centre: at once
+            capsule.placements[1] = { 50, 20, 20 };  // the group flag: 8 frames
+            capsule.placements[2] = { 2, 246, 70 };  // 56 pixels out: 20 frames
+            const u32 id = 2;
+            Creature_SetValue(&creature, CREATURE_VALUE_CAPSULE_ID, &id);
+            Creature_SetValue(&creature, CREATURE_VALUE_CAPSULE, &capsule);
+        });
+        BattleChannel_SendSendOut(system_, system_->ctx, 0, 4);
+        int openedAt = -1;
+        int startedAt[3] = { -1, -1, -1 };
+        int endedAt = -1;
+        int loaded = -1;
+        int n = 0;
+        for (; n < 300 && !Acked(0, DISPLAY_COMMAND_SEND_OUT); n++) {
+            // The battle's display task does not step particles yet: done
+            // here as it will.
+            ParticleSystem_UpdateAll();
+            Frame();
+            const SendOutRecord *r = SendOut();
+            if (r == nullptr || r->seal == nullptr) {
+                continue;
+            }
+            if (openedAt < 0 && r->ballThrow != nullptr && BallThrow_HasOpened(r->ballThrow)) {
+                openedAt = n;
+            }
+            loaded = std::max(loaded, r->seal->loadedCount);
+            for (u32 i = 0; i < 3; i++) {
+                if (startedAt[i] < 0 && r->seal->started[i] != 0) {
+                    startedAt[i] = n;
+                }
+            }
+            if (endedAt < 0 && startedAt[0] >= 0 && !BallSeal_IsPlaying(r->seal)) {
+                endedAt = n;
+            }
+        }
+        std::printf("loaded %d\n", loaded);
+        std::printf("opened %d started %d %d %d ended %d acked %d\n", openedAt, startedAt[0], startedAt[1],
+            startedAt[2], endedAt, n);
+        std::printf("after opening %d %d %d\n", startedAt[0] - openedAt, startedAt[1] - startedAt[0],
+            startedAt[2] - startedAt[0]);
+        std::printf("ended %d live %u\n", endedAt > startedAt[2] && endedAt <= n ? 1 : 0, BallSeal_GetLiveCount());
+        Close();
+        return 0;
+    }, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("loaded 3\n"), std::string::npos) << child.output;
+    // The seals go as the ball opens: the task sees the opened ball in the
+    // next frame and the centre seal's start runs in the frame after; the
+    // group seal 8 frames later, the far one 20.
+    EXPECT_NE(child.output.find("after opening 2 8 20\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("ended 1 live 0\n"), std::string::npos) << child.output;
 }
 
 } // namespace
