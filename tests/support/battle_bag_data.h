@@ -65,6 +65,9 @@ inline void WriteBattleBagTexts()
     bag[26] = GameText("BALLS");
     bag[27] = GameText("BATTLE ITEMS");
     bag[28] = GameText("/");
+    // The page count and the page number.
+    bag[29] = slot;
+    bag[30] = slot;
     bag[31] = GameText("USE");
     bag[34] = GameText("It won't have any effect.");
     bag[36] = GameText("It's blocked.");

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -224,6 +225,52 @@ TEST_F(BattleBagPotionGoldenTest, OnTheBattlerItsGaugeRisesAndTheRestoredHpIsNam
         Settle(process, kMessageFrames - kRiseFrames - 1);
         result = std::max(result, Golden(process, "battle_bag_potion_battler_hp_message.png"));
         Settle(process, 120);
+        End(process, system->bottomScreen);
+        return result;
+    }, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+} // namespace
+
+namespace {
+
+// 36 battle items listed on six pages: after one touch of the next-page
+// button the page number reads 2 before the separator and the count 6
+// after it.
+TEST_F(BattleBagGoldenTest, ThePageNumberAndCountOfALongPocket)
+{
+    WriteData();
+    test::WritePointingHandArchive();
+    test::WriteBattleBagItems();
+    test::WriteBattleBagTexts();
+    test::WriteBattleBagGraphics();
+    test::ChildResult child = test::ForkRun([&] {
+        Process *process = StartBattle(BATTLE_TYPE_WILD, 1);
+        auto *system = static_cast<BattleSystem *>(Process_GetData(process));
+        Bag_Init(system->bag);
+        for (u32 item = test::kBagManyFirst; item < test::kBagManyFirst + 37; item++) {
+            Bag_TryAddItem(system->bag, item, 1, BATTLE_HEAP);
+        }
+        BattlerDisplay *display = system->battlers[0];
+        display->controllerKind = BATTLER_CONTROLLER_PLAYER;
+        BattlerDisplay_AssignInputHandlers(system, display);
+        std::memset(display->commandArea, 0, sizeof display->commandArea);
+        display->commandArea[0] = 17;
+        BattleDisplay_ChooseItemCommand(system, display);
+        Settle(process, 30);
+        for (auto [x, y] : { std::pair<u16, u16> { 200, 120 }, std::pair<u16, u16> { 60, 170 } }) {
+            test::SetTouch(x, y, 1);
+            Frame(process);
+            Settle(process, 20);
+        }
+        const int result = Golden(process, "battle_bag_pocket_3_second_page.png");
+        for (int i = 0; i < 2; i++) {
+            test::SetTouch(236, 170, 1);
+            Frame(process);
+            Settle(process, 20);
+        }
         End(process, system->bottomScreen);
         return result;
     }, 240);
