@@ -565,6 +565,23 @@ void PressedWindows(BattleBagScreen *screen, u32 button, Window **out, u32 *coun
     }
 }
 
+// The icon that moves with a pressed button: an item button's slot icon,
+// or the last-used button's, the first one shown.
+SpriteHandle *PressedIcon(BattleBagScreen *screen, u32 button)
+{
+    if (button >= 6 && button <= 11 && screen->page == BATTLE_BAG_PAGE_LIST) {
+        return screen->icons[button - 6];
+    }
+    if (button == 4 && screen->page == BATTLE_BAG_PAGE_POCKETS) {
+        for (SpriteHandle *icon : screen->icons) {
+            if (icon != nullptr) {
+                return icon;
+            }
+        }
+    }
+    return nullptr;
+}
+
 // The item icons: each its own character set and palette (archive 16),
 // the cells and animations shared; made afresh for every page.
 constexpr s16 kListIconPlaces[BATTLE_BAG_ICONS][2] = { { 44, 45 }, { 172, 45 }, { 44, 93 }, { 172, 93 }, { 44, 141 },
@@ -852,6 +869,9 @@ void BattleBag_StepPress(BattleBagScreen *screen)
             Window_Scroll(windows[i], frame == 0 ? WINDOW_SCROLL_UP : WINDOW_SCROLL_DOWN, frame == 0 ? 4 : 2, 0);
             Window_ScheduleCopyToVram(windows[i]);
         }
+    }
+    if (SpriteHandle *icon = PressedIcon(screen, screen->pressButton); icon != nullptr) {
+        SpriteHandle_Move(icon, 0, static_cast<s16>(frame == 0 ? -4 : 2));
     }
     if (frame >= 2) {
         screen->pressRunning = 0;
