@@ -65,6 +65,9 @@ inline void WriteBattleBagTexts()
     bag[26] = GameText("BALLS");
     bag[27] = GameText("BATTLE ITEMS");
     bag[28] = GameText("/");
+    // The page count and the page number.
+    bag[29] = slot;
+    bag[30] = slot;
     bag[31] = GameText("USE");
     bag[34] = GameText("It won't have any effect.");
     bag[36] = GameText("It's blocked.");
@@ -133,6 +136,60 @@ inline void WriteBattleBagGraphics()
     WriteDataFile(Archive_GetPath(77), BuildArchive({ screen(ground), screen(pictures),
         EncodeLz77(G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars)), false),
         G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette)) }));
+}
+
+// The battle party list's archive 72: every page's two tilemaps (a flat
+// ground and blocks of the six panels), the tiles in member 22 and
+// sixteen palettes of distinct hues in member 23.
+inline void WriteBattlePartyListGraphics()
+{
+    CharacterDesc chars;
+    chars.height = 16;
+    chars.width = 1;
+    chars.pixelFormat = 3;
+    chars.pixels.resize(16 * 32);
+    for (u32 tile = 1; tile < 16; tile++) {
+        const u8 colour = static_cast<u8>(tile);
+        std::fill(chars.pixels.begin() + tile * 32, chars.pixels.begin() + tile * 32 + 32,
+            static_cast<u8>(colour | colour << 4));
+    }
+    std::vector<u16> ground(32 * 32, static_cast<u16>(3 | 5 << 12));
+    std::vector<u16> panels(32 * 32);
+    for (u32 row = 0; row < 24; row++) {
+        for (u32 column = 0; column < 32; column++) {
+            // Six panels of 16 by 6 tiles, each with its own palette.
+            const u32 panel = row / 6 * 2 + column / 16;
+            const bool edge = column % 16 == 0 || column % 16 == 15 || row % 6 == 0 || row % 6 == 5;
+            if (panel < 6) {
+                panels[row * 32 + column] = static_cast<u16>((edge ? 2 : 6) | (panel % 4) << 12);
+            }
+        }
+    }
+    auto screen = [](const std::vector<u16> &entries) {
+        ScreenDesc desc;
+        desc.entries = entries;
+        return EncodeLz77(G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(desc)), false);
+    };
+    PaletteDesc palette;
+    palette.format = 4;
+    constexpr u8 kHues[6][3] = { { 31, 8, 8 }, { 8, 28, 8 }, { 8, 12, 31 }, { 30, 28, 6 }, { 12, 20, 24 },
+        { 20, 20, 22 } };
+    for (u32 p = 0; p < 16; p++) {
+        for (u32 c = 0; c < 16; c++) {
+            const auto shade = [&](u8 v) { return static_cast<u8>(v * (24 - c) / 24); };
+            const u8 *hue = kHues[p % 6];
+            palette.colors.push_back(c == 0 ? 0 : Rgb15(shade(hue[0]), shade(hue[1]), shade(hue[2])));
+        }
+    }
+    std::vector<Bytes> members;
+    for (u32 m = 0; m < 20; m++) {
+        members.push_back(screen(m % 2 == 0 ? ground : panels));
+    }
+    members.push_back(screen(ground));
+    members.push_back(screen(ground));
+    members.push_back(EncodeLz77(G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars)), false));
+    members.push_back(G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette)));
+    WriteDataFile(Archive_GetPath(72), BuildArchive(members));
 }
 
 } // namespace test

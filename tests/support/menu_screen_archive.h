@@ -115,6 +115,7 @@ inline void WriteMenuCaptions(const std::map<u32, std::vector<u8>> &moreBanks = 
     entries[962] = GameText("ALLY");
     entries[963] = GameText("FOE");
     entries[964] = GameText("FOE");
+    entries[1214] = GameText("HP was restored.");
     entries[1260] = GameText("END");
     entries[1261] = GameText("The recording");
     entries[1262] = GameText("was stopped.");

@@ -365,6 +365,22 @@ void Print(BattleBagScreen *screen, Window *window, u32 message, u32 font, s32 x
         colours, nullptr);
 }
 
+// The width of a message as Print would lay it out, 0 when it is missing.
+s32 FormattedWidth(BattleBagScreen *screen, u32 message, u32 font)
+{
+    if (screen->messages == nullptr || screen->msgBuffer == nullptr
+        || message >= MessageLoader_GetCount(screen->messages)) {
+        return 0;
+    }
+    String *raw = MessageLoader_GetNewString(screen->messages, message);
+    if (raw == nullptr) {
+        return 0;
+    }
+    StringTemplate_Format(screen->strTemplate, screen->msgBuffer, raw);
+    String_Free(raw);
+    return static_cast<s32>(Font_GetStringWidth(font, screen->msgBuffer, 0));
+}
+
 // The item list's two sets share their places: only the set on screen
 // is put.
 void PutWindows(BattleBagScreen *screen)
@@ -408,10 +424,20 @@ void DrawListTitle(BattleBagScreen *screen)
         Print(screen, title, screen->pocket == BATTLE_BAG_BALL_POCKET ? 26 : 27, 0, 0, 12, kListColours, true);
         break;
     }
+    Window *number = PageWindow(screen, kListPageWindow);
+    if (number == nullptr) {
+        return;
+    }
+    // The separator centred, the page count after it and the page number
+    // ending where it starts.
     const u32 p = screen->pocket;
+    const s32 separator = FormattedWidth(screen, 28, 0);
+    const s32 x = std::max<s32>(0, (Window_GetWidth(number) * 8 - separator) / 2);
+    Print(screen, number, 28, 0, x, 4, kListColours, false);
     StringTemplate_SetNumber(screen->strTemplate, 0, screen->lastPage[p] + 1, 2, 0, 1);
-    StringTemplate_SetNumber(screen->strTemplate, 1, screen->args->page[p] + 1, 2, 0, 1);
-    Print(screen, PageWindow(screen, kListPageWindow), 28, 0, 0, 4, kListColours, true);
+    Print(screen, number, 29, 0, x + separator, 4, kListColours, false);
+    StringTemplate_SetNumber(screen->strTemplate, 0, screen->args->page[p] + 1, 2, 0, 1);
+    Print(screen, number, 30, 0, std::max<s32>(0, x - FormattedWidth(screen, 30, 0)), 4, kListColours, false);
 }
 
 void DrawItemTexts(BattleBagScreen *screen)
@@ -537,6 +563,23 @@ void PressedWindows(BattleBagScreen *screen, u32 button, Window **out, u32 *coun
     } else if (button == 15 && screen->page == BATTLE_BAG_PAGE_ITEM) {
         out[(*count)++] = PageWindow(screen, 3);
     }
+}
+
+// The icon that moves with a pressed button: an item button's slot icon,
+// or the last-used button's, the first one shown.
+SpriteHandle *PressedIcon(BattleBagScreen *screen, u32 button)
+{
+    if (button >= 6 && button <= 11 && screen->page == BATTLE_BAG_PAGE_LIST) {
+        return screen->icons[button - 6];
+    }
+    if (button == 4 && screen->page == BATTLE_BAG_PAGE_POCKETS) {
+        for (SpriteHandle *icon : screen->icons) {
+            if (icon != nullptr) {
+                return icon;
+            }
+        }
+    }
+    return nullptr;
 }
 
 // The item icons: each its own character set and palette (archive 16),
@@ -826,6 +869,9 @@ void BattleBag_StepPress(BattleBagScreen *screen)
             Window_Scroll(windows[i], frame == 0 ? WINDOW_SCROLL_UP : WINDOW_SCROLL_DOWN, frame == 0 ? 4 : 2, 0);
             Window_ScheduleCopyToVram(windows[i]);
         }
+    }
+    if (SpriteHandle *icon = PressedIcon(screen, screen->pressButton); icon != nullptr) {
+        SpriteHandle_Move(icon, 0, static_cast<s16>(frame == 0 ? -4 : 2));
     }
     if (frame >= 2) {
         screen->pressRunning = 0;
