@@ -105,6 +105,54 @@ TEST_F(BattlePartyListTest, TheForcedReplacementCannotBeCancelledAndKeysWorkTheL
     EXPECT_NE(child.output.find("reply 3 keys 1"), std::string::npos) << child.output;
 }
 
+// The engine's own flow: the lead faints to the foe's first hit, the
+// turn's end asks for its replacement (request 18, mode 1) and the list
+// answers by keys; the chosen creature comes out.
+TEST_F(BattlePartyListTest, AFaintInAFoughtBattleAsksTheListForItsReplacementAndSendsTheChoiceIn)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        fought_ = true;
+        // The command menu's answers: fight, the first move.
+        BattleDisplay_QueueReply(1);
+        BattleDisplay_QueueReply(1);
+        Process *process = Start({ { 7, 1 }, { 8 }, { 9 } });
+        int frames = 0;
+        while (Screen() == nullptr && frames++ < 3000) {
+            Idle(process);
+        }
+        CHECK(Screen() != nullptr);
+        CHECK(system_->ctx->battlers[0].hp == 0);
+        CHECK(Screen()->args->mode == BATTLE_PARTY_LIST_FORCED);
+        CHECK(WaitOpen(process));
+        Key(process, SIM_BUTTON_B); // shows the cursor
+        Key(process, SIM_BUTTON_B); // no cancel in mode 1
+        CHECK(Screen() != nullptr && Screen()->page == PARTY_LIST_PAGE_PARTY);
+        Key(process, SIM_BUTTON_DOWN);
+        CHECK(Screen()->cursor->current == 2);
+        Key(process, SIM_BUTTON_A);
+        CHECK(Screen()->page == PARTY_LIST_PAGE_MENU);
+        Key(process, SIM_BUTTON_A);
+        for (frames = 0; frames < 1500 && system_->ctx->partySlot[0] != 2; frames++) {
+            Idle(process);
+        }
+        // Sent out: the display's send-out for the player after the list.
+        bool sentOut = false;
+        const test::DisplayCommandLog *log = test::DisplayLog();
+        for (u32 i = 0; i < log->count; i++) {
+            sentOut = log->entries[i].battler == kPlayer && log->entries[i].command == 3
+                ? (test::ReadField(log->entries[i], 12, 4) & 0xFF) == 2 : sentOut;
+        }
+        std::printf("slot %u kind %u hp %u sent %d open %d\n", system_->ctx->partySlot[0],
+            system_->ctx->battlers[0].species, system_->ctx->battlers[0].hp, sentOut,
+            PartyList_GetOpenScreen() != nullptr);
+        End(process, system_->bottomScreen);
+        return 0;
+    }, 180);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("slot 2 kind 9 hp 20 sent 1 open 0"), std::string::npos) << child.output;
+}
+
 TEST_F(BattlePartyListTest, TheForgetListRefusesAnUnforgettableMoveAndAnswersTheChosenSlot)
 {
     test::ChildResult child = test::ForkRun([&] {
