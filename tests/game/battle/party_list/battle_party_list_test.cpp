@@ -428,8 +428,18 @@ TEST_F(BattlePartyListTest, UnlockedContestPagesShowTheMovesAppealAsHearts)
         Tap(process, 220, 20);
         CHECK(Screen()->page == PARTY_LIST_PAGE_FORGET_CONTEST);
         CHECK(SpriteHandle_GetDrawFlag(Screen()->chartPoints[0]) == 1); // the chart shows
+        // The moves' and the new move's contest category icons; no creature types.
+        CHECK(Screen()->typeIcons[0] == nullptr && Screen()->typeIcons[2] != nullptr
+            && Screen()->typeIcons[3] != nullptr && Screen()->typeIcons[6] != nullptr);
         Tap(process, 192, 70); // move 1
         CHECK(Screen()->page == PARTY_LIST_PAGE_FORGET_CONTEST_DETAIL);
+        // The chosen move's contest icon lower than the plain page's, and no
+        // move category icon.
+        CHECK(Screen()->typeIcons[7] != nullptr && Screen()->typeIcons[PARTY_LIST_CATEGORY_ICON] == nullptr);
+        {
+            const FixedVec3 at = *Sprite_GetPosition(Screen()->typeIcons[7]->sprite);
+            std::printf("contest move icon at %d,%d\n", at.x >> 12, (at.y >> 12) - 272); // on the lower screen
+        }
         std::string hearts;
         for (u32 i = 0; i < 6; i++) {
             hearts += BackgroundTile(2 + 2 * i, 14) == 320 ? "full " : BackgroundTile(2 + 2 * i, 14) == 293 ? "empty " : "? ";
@@ -447,6 +457,7 @@ TEST_F(BattlePartyListTest, UnlockedContestPagesShowTheMovesAppealAsHearts)
     }, 120);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("contest move icon at 136,72\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("hearts full full full empty empty empty none none none none none none"),
         std::string::npos) << child.output;
 }
