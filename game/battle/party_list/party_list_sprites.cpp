@@ -79,6 +79,7 @@ constexpr s16 kPartyStatus[BATTLE_PARTY_LIST_SLOTS][2] = {
 constexpr s16 kPageStatus[2] = { 198, 20 };
 constexpr s16 kMenuIcon[2] = { 128, 72 };
 constexpr s16 kPageIcon[2] = { 24, 12 };
+constexpr s16 kSummaryItemMark[2] = { 20, 132 };
 
 bool CanDraw(const BattlePartyListScreen *screen)
 {
@@ -432,6 +433,7 @@ void PartyList_CreateSprites(BattlePartyListScreen *screen)
             screen->capsuleMarks[slot] = AddMark(screen, kCapsuleMark);
         }
     }
+    screen->summaryItemMark = marks ? AddMark(screen, kItemMark) : nullptr;
     screen->spritesLoaded = true;
     const bool cells = TypeIcon_LoadCellAndAnim(system->spriteSystem, system->spriteManager, kTypeCells, kTypeCells);
     const s8 palette = system->paletteData != nullptr
@@ -476,6 +478,10 @@ void PartyList_FreeSprites(BattlePartyListScreen *screen)
                 marks[i] = nullptr;
             }
         }
+    }
+    if (screen->summaryItemMark != nullptr) {
+        SpriteHandle_Delete(screen->summaryItemMark);
+        screen->summaryItemMark = nullptr;
     }
     for (SpriteHandle *&status : screen->statusIcons) {
         if (status != nullptr) {
@@ -545,6 +551,15 @@ void PartyList_PlaceSprites(BattlePartyListScreen *screen)
     }
     if (CanDraw(screen)) {
         PlaceTypeIcons(screen);
+    }
+    if (SpriteHandle *mark = screen->summaryItemMark; mark != nullptr) {
+        const u32 held = chosen.heldItem;
+        const u32 animation = Item_IsMail(held) ? kMailMark : kItemMark;
+        if (SpriteHandle_GetAnimation(mark) != animation) {
+            SpriteHandle_SetAnimation(mark, animation);
+        }
+        SpriteHandle_SetDrawFlag(mark, screen->page == PARTY_LIST_PAGE_SUMMARY && held != 0 ? 1 : 0);
+        SpriteSystem_SetSpritePositionWithSubOffset(mark->sprite, kSummaryItemMark[0], kSummaryItemMark[1], kSubOffset);
     }
     const bool detail = screen->page >= PARTY_LIST_PAGE_SUMMARY && screen->page <= PARTY_LIST_PAGE_MOVE_DETAIL;
     for (u32 slot = 0; slot < BATTLE_PARTY_LIST_SLOTS; slot++) {

@@ -319,6 +319,32 @@ TEST_F(BattlePartyListTest, AnAllMovesItemCountsEveryPpUpTogetherAndAPotionInBat
     EXPECT_NE(child.output.find("potion slot 0 restored 15 last 17 done 1"), std::string::npos) << child.output;
 }
 
+// The summary's own item mark beside the held item's text, for the
+// creature shown only and only while it holds one.
+TEST_F(BattlePartyListTest, TheSummaryShowsItsItemMarkOnlyForACreatureHoldingAnItem)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        Process *process = Start({ { 7, 20, false, { 33, 45 }, 35, "", kPotion }, { 8 } });
+        BattleChannel_SendChoosePartyMemberOf(system_, system_->ctx, kPlayer, 0, BATTLE_PARTY_LIST_NONE, 0);
+        CHECK(WaitOpen(process));
+        SpriteHandle *mark = Screen()->summaryItemMark;
+        CHECK(mark != nullptr && SpriteHandle_GetDrawFlag(mark) == 0); // not on the party page
+        Tap(process, 64, 20);
+        Tap(process, 50, 170);
+        CHECK(Screen()->page == PARTY_LIST_PAGE_SUMMARY && Screen()->args->slot == 0);
+        const FixedVec3 at = *Sprite_GetPosition(mark->sprite);
+        std::printf("holding %d at %d,%d\n", SpriteHandle_GetDrawFlag(mark), at.x >> 12, (at.y >> 12) - 272);
+        Tap(process, 60, 170); // next: holds nothing
+        CHECK(Screen()->page == PARTY_LIST_PAGE_SUMMARY && Screen()->args->slot == 1);
+        std::printf("empty-handed %d\n", SpriteHandle_GetDrawFlag(mark));
+        End(process, system_->bottomScreen);
+        return 0;
+    }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("holding 1 at 20,132\nempty-handed 0\n"), std::string::npos) << child.output;
+}
+
 TEST_F(BattlePartyListTest, OnTheSummaryOneCreatureHasNoOtherAndAShortArchiveLeavesTheListWorking)
 {
     test::ChildResult child = test::ForkRun([&] {
