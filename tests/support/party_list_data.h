@@ -213,13 +213,13 @@ inline void WritePartyListObjectArchive()
     AddPartyLineupMembers(objects);
     AddGaugeMembers(objects);
     u32 last = std::max({ TypeIcon_GetPaletteMember(), TypeIcon_GetCellMember(), TypeIcon_GetAnimMember() });
-    for (u32 type = 0; type < 18; type++) {
+    for (u32 type = 0; type < TYPE_ICON_COUNT; type++) {
         last = std::max(last, TypeIcon_GetCharMember(type));
     }
     if (objects.size() <= last) {
         objects.resize(last + 1, std::vector<u8>(4));
     }
-    for (u32 type = 0; type < 18; type++) {
+    for (u32 type = 0; type < TYPE_ICON_COUNT; type++) {
         const u8 colour = static_cast<u8>(1 + type % 15);
         objects[TypeIcon_GetCharMember(type)]
             = EncodeLz77(ObjCharacterFile(4, 2, std::vector<u8>(8 * 32, colour | colour << 4)), false);

@@ -27,6 +27,7 @@
 #include "support/land_data_builder.h"
 #include "support/menu_screen.h"
 #include "support/message_bank_builder.h"
+#include "support/party_list_data.h"
 #include "support/party_menu_data.h"
 #include "support/summary_screen_data.h"
 #include "support/script_builder.h"
@@ -254,6 +255,11 @@ void WritePlayMessages()
     for (auto &[id, bank] : SummaryBanks()) {
         banks.emplace(id, bank);
     }
+    // The battle party list's texts; its pages and pictures are archive 72.
+    for (auto &[id, bank] : PartyListBanks()) {
+        banks[id] = bank;
+    }
+    WritePartyListArchive();
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 

@@ -116,6 +116,7 @@ struct BattlePartyListScreen {
     SpriteHandle *itemMarks[BATTLE_PARTY_LIST_SLOTS];
     SpriteHandle *chartPoints[5];
     SpriteHandle *capsuleMarks[BATTLE_PARTY_LIST_SLOTS];
+    SpriteHandle *summaryItemMark; // beside the held item's text on the summary
     SpriteHandle *typeIcons[PARTY_LIST_TYPE_ICONS];
     bool typesLoaded;
     u8 iconAnimations[BATTLE_PARTY_LIST_SLOTS];

@@ -54,7 +54,6 @@ constexpr ChartLine kChartLines[5] = {
 constexpr s32 kTypeCells = 20145;
 constexpr s32 kTypePalettes = 20146;
 constexpr s32 kTypeCharsBase = 20150; // + sprite index 0-7
-constexpr u32 kTypeCount = 18;
 
 // The type icons of a page: {sprite, x, y}; sprites 0-1 the creature's
 // types, 2-5 the move slots', 6 the new move's, 7 the move shown.
@@ -66,6 +65,8 @@ constexpr TypePlace kCreatureTypes[2] = { { 0, 130, 16 }, { 1, 164, 16 } };
 constexpr TypePlace kMoveTypes[4] = { { 2, 24, 80 }, { 3, 152, 80 }, { 4, 24, 128 }, { 5, 152, 128 } };
 constexpr TypePlace kNewMoveType = { 6, 88, 176 };
 constexpr TypePlace kShownMoveType = { 7, 136, 48 };
+constexpr TypePlace kContestMoveIcon = { 7, 136, 72 };
+constexpr u32 kContestIcons = 18;
 constexpr TypePlace kCategoryPlace = { PARTY_LIST_CATEGORY_ICON, 24, 88 };
 constexpr s32 kSubOffset = 272 << 12;
 
@@ -78,6 +79,7 @@ constexpr s16 kPartyStatus[BATTLE_PARTY_LIST_SLOTS][2] = {
 constexpr s16 kPageStatus[2] = { 198, 20 };
 constexpr s16 kMenuIcon[2] = { 128, 72 };
 constexpr s16 kPageIcon[2] = { 24, 12 };
+constexpr s16 kSummaryItemMark[2] = { 20, 132 };
 
 bool CanDraw(const BattlePartyListScreen *screen)
 {
@@ -287,7 +289,7 @@ void AddTypeIcon(BattlePartyListScreen *screen, const TypePlace &place, u32 type
     const bool loaded = category
         ? type < CATEGORY_ICON_COUNT
             && CategoryIcon_LoadChars(system->spriteSystem, system->spriteManager, VRAM_KIND_SUB_OBJ, type, chars)
-        : type < kTypeCount
+        : type < TYPE_ICON_COUNT
             && TypeIcon_LoadChars(system->spriteSystem, system->spriteManager, VRAM_KIND_SUB_OBJ, type, chars);
     if (screen->typeIcons[place.sprite] != nullptr || !loaded) {
         return;
@@ -330,39 +332,48 @@ void PlaceTypeIcons(BattlePartyListScreen *screen)
         return;
     }
     const u32 page = screen->page;
-    if (page < PARTY_LIST_PAGE_SUMMARY || page > PARTY_LIST_PAGE_FORGET_DETAIL) {
+    if (page < PARTY_LIST_PAGE_SUMMARY || page > PARTY_LIST_PAGE_FORGET_CONTEST_DETAIL) {
         return;
     }
+    // The contest pages show each move's contest category (the type-icon
+    // table's entries from 18) and no creature types.
+    const bool contest = page >= PARTY_LIST_PAGE_FORGET_CONTEST;
+    BattleSystem *system = screen->args->system;
+    auto moveIcon = [&](u32 move) {
+        return contest ? kContestIcons + BattlePartyList_GetMoveValue(system, move, MOVE_VALUE_CONTEST_CATEGORY)
+                       : BattlePartyList_GetMoveValue(system, move, MOVE_VALUE_TYPE);
+    };
     const BattlePartyListEntry &entry = screen->entries[std::min<u32>(screen->args->slot, 5)];
-    if (page != PARTY_LIST_PAGE_FORGET) {
+    if (page != PARTY_LIST_PAGE_FORGET && !contest) {
         AddTypeIcon(screen, kCreatureTypes[0], entry.type1);
         if (entry.type2 != entry.type1) {
             AddTypeIcon(screen, kCreatureTypes[1], entry.type2);
         }
     }
     const u32 newMove = screen->args->extra < MOVE_COUNT ? screen->args->extra : 0;
-    const bool lists = page == PARTY_LIST_PAGE_MOVES || page == PARTY_LIST_PAGE_PP || page == PARTY_LIST_PAGE_FORGET;
-    if (lists) {
+    const bool forget = page == PARTY_LIST_PAGE_FORGET || page == PARTY_LIST_PAGE_FORGET_CONTEST;
+    if (forget || page == PARTY_LIST_PAGE_MOVES || page == PARTY_LIST_PAGE_PP) {
         for (u32 i = 0; i < 4; i++) {
             if (entry.moves[i].move != 0) {
-                AddTypeIcon(screen, kMoveTypes[i], entry.moves[i].type);
+                AddTypeIcon(screen, kMoveTypes[i], contest ? moveIcon(entry.moves[i].move) : entry.moves[i].type);
             }
         }
-        if (page == PARTY_LIST_PAGE_FORGET && newMove != 0) {
-            AddTypeIcon(screen, kNewMoveType,
-                BattlePartyList_GetMoveValue(screen->args->system, newMove, MOVE_VALUE_TYPE));
+        if (forget && newMove != 0) {
+            AddTypeIcon(screen, kNewMoveType, moveIcon(newMove));
         }
         return;
     }
-    if (page != PARTY_LIST_PAGE_MOVE_DETAIL && page != PARTY_LIST_PAGE_FORGET_DETAIL) {
+    if (page != PARTY_LIST_PAGE_MOVE_DETAIL && page != PARTY_LIST_PAGE_FORGET_DETAIL
+        && page != PARTY_LIST_PAGE_FORGET_CONTEST_DETAIL) {
         return;
     }
     const u32 slot = screen->args->moveSlot;
     const u32 move = slot < 4 ? entry.moves[slot].move : newMove;
     if (move != 0) {
-        AddTypeIcon(screen, kShownMoveType, BattlePartyList_GetMoveValue(screen->args->system, move, MOVE_VALUE_TYPE));
-        AddTypeIcon(screen, kCategoryPlace, BattlePartyList_GetMoveValue(screen->args->system, move, MOVE_VALUE_CLASS),
-            true);
+        AddTypeIcon(screen, contest ? kContestMoveIcon : kShownMoveType, moveIcon(move));
+        if (!contest) {
+            AddTypeIcon(screen, kCategoryPlace, BattlePartyList_GetMoveValue(system, move, MOVE_VALUE_CLASS), true);
+        }
     }
 }
 
@@ -422,6 +433,7 @@ void PartyList_CreateSprites(BattlePartyListScreen *screen)
             screen->capsuleMarks[slot] = AddMark(screen, kCapsuleMark);
         }
     }
+    screen->summaryItemMark = marks ? AddMark(screen, kItemMark) : nullptr;
     screen->spritesLoaded = true;
     const bool cells = TypeIcon_LoadCellAndAnim(system->spriteSystem, system->spriteManager, kTypeCells, kTypeCells);
     const s8 palette = system->paletteData != nullptr
@@ -466,6 +478,10 @@ void PartyList_FreeSprites(BattlePartyListScreen *screen)
                 marks[i] = nullptr;
             }
         }
+    }
+    if (screen->summaryItemMark != nullptr) {
+        SpriteHandle_Delete(screen->summaryItemMark);
+        screen->summaryItemMark = nullptr;
     }
     for (SpriteHandle *&status : screen->statusIcons) {
         if (status != nullptr) {
@@ -535,6 +551,15 @@ void PartyList_PlaceSprites(BattlePartyListScreen *screen)
     }
     if (CanDraw(screen)) {
         PlaceTypeIcons(screen);
+    }
+    if (SpriteHandle *mark = screen->summaryItemMark; mark != nullptr) {
+        const u32 held = chosen.heldItem;
+        const u32 animation = Item_IsMail(held) ? kMailMark : kItemMark;
+        if (SpriteHandle_GetAnimation(mark) != animation) {
+            SpriteHandle_SetAnimation(mark, animation);
+        }
+        SpriteHandle_SetDrawFlag(mark, screen->page == PARTY_LIST_PAGE_SUMMARY && held != 0 ? 1 : 0);
+        SpriteSystem_SetSpritePositionWithSubOffset(mark->sprite, kSummaryItemMark[0], kSummaryItemMark[1], kSubOffset);
     }
     const bool detail = screen->page >= PARTY_LIST_PAGE_SUMMARY && screen->page <= PARTY_LIST_PAGE_MOVE_DETAIL;
     for (u32 slot = 0; slot < BATTLE_PARTY_LIST_SLOTS; slot++) {

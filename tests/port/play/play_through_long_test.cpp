@@ -16,6 +16,8 @@
 #include "game/battle/engine/battle_tasks.h"
 #include "support/display_log.h"
 #include "game/battle/engine/turn_controller.h"
+#include "game/battle/menu/battle_menu.h"
+#include "game/battle/party_list/party_list_internal.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/bag.h"
 #include "game/data/storage/party.h"
@@ -29,6 +31,7 @@
 #include "game/field/windows/area_name_popup.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/creature_sprite.h"
+#include "game/graphics/palette_data.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
 #include "game/move_animation/ball_throw.h"
@@ -475,6 +478,30 @@ u32 Acknowledged(u32 battler, u32 command)
     return n;
 }
 
+BattleSystem *PlayBattle()
+{
+    return static_cast<BattleSystem *>(Process_GetData(Field()->processBlock->childProcess));
+}
+
+// The battle party list open on the page in the state, no fade running.
+bool ListIn(u32 page, u32 state)
+{
+    const BattlePartyListScreen *list = BattleRunning() ? PartyList_GetOpenScreen() : nullptr;
+    return list != nullptr && list->page == page && list->state == state
+        && PaletteData_GetFadingKinds(PlayBattle()->paletteData) == 0;
+}
+
+// Presses the key every eighth frame while the list is in the state.
+std::function<void()> KeyIn(u32 page, u32 state, SimButton key)
+{
+    return [page, state, key] {
+        static u32 frame;
+        if (ListIn(page, state) && ++frame % 8 == 0) {
+            test::PressOnce({ key });
+        }
+    };
+}
+
 // Walks the grass to and fro until the next battle starts.
 std::function<void()> WalkTheGrass(u32 battles)
 {
@@ -690,6 +717,60 @@ std::vector<TitleStage> MainRoad()
                     anim != nullptr ? MoveAnim_GetSoundTaskCount(anim) : 99);
             },
             1 },
+        // The second turn's command by keys: the party list, its page, the
+        // one creature refused as already out (76), then back and cancel to
+        // the command menu.
+        { "trainer battle party button", [] {
+             const BattleMenu *menu = BattleRunning() ? PlayBattle()->bottomScreen : nullptr;
+             return menu != nullptr && menu->screen == BATTLE_MENU_COMMAND && BattleMenu_IsSettled(menu) != 0
+                 && menu->cursorShown != 0 && menu->cursorRow == 1 && menu->cursorColumn == 2;
+         },
+            Press({ SIM_BUTTON_A }), 4, [] {
+                static u32 frame;
+                const BattleMenu *menu = BattleRunning() ? PlayBattle()->bottomScreen : nullptr;
+                if (!BattleRunning() || ++frame % 4 != 0) {
+                    return;
+                }
+                if (menu == nullptr || menu->screen != BATTLE_MENU_COMMAND) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                } else if (BattleMenu_IsSettled(menu) != 0) {
+                    test::PressOnce({ menu->cursorRow != 1 ? SIM_BUTTON_DOWN : SIM_BUTTON_RIGHT });
+                }
+            } },
+        { "trainer battle party list", [] { return ListIn(PARTY_LIST_PAGE_PARTY, PARTY_LIST_PARTY); },
+            [] {
+                const CreatureRecord *c = Party_GetCreature(BattleSystem_GetParty(PlayBattle(), 0), 0);
+                std::printf("party list hp %u/%u gauge %d\n", Creature_GetValue(c, CREATURE_VALUE_HP, nullptr),
+                    Creature_GetValue(c, CREATURE_VALUE_MAX_HP, nullptr), PlayBattle()->ctx->battlers[0].hp);
+                test::CompareScreenWithGolden(__FILE__, "trainer_battle_party_list.png");
+            } },
+        { "trainer battle party list menu", [] { return ListIn(PARTY_LIST_PAGE_MENU, PARTY_LIST_MENU); }, [] {}, 4,
+            KeyIn(PARTY_LIST_PAGE_PARTY, PARTY_LIST_PARTY, SIM_BUTTON_A) },
+        { "trainer battle party list refusal", [] { return ListIn(PARTY_LIST_PAGE_MENU, PARTY_LIST_WAIT_INPUT); },
+            [] { std::printf("party list message %d\n", PartyList_GetOpenScreen()->messageId); }, 4,
+            KeyIn(PARTY_LIST_PAGE_MENU, PARTY_LIST_MENU, SIM_BUTTON_A) },
+        { "trainer battle party list back", [] { return ListIn(PARTY_LIST_PAGE_MENU, PARTY_LIST_MENU); }, [] {}, 4,
+            KeyIn(PARTY_LIST_PAGE_MENU, PARTY_LIST_WAIT_INPUT, SIM_BUTTON_B) },
+        { "trainer battle party list cancel", [] { return ListIn(PARTY_LIST_PAGE_PARTY, PARTY_LIST_PARTY); }, [] {}, 4,
+            KeyIn(PARTY_LIST_PAGE_MENU, PARTY_LIST_MENU, SIM_BUTTON_B) },
+        { "trainer battle party list closed", [] {
+             return BattleRunning() && PartyList_GetOpenScreen() == nullptr && PlayBattle()->bottomScreen != nullptr;
+         },
+            [] { std::printf("party list closed\n"); }, 4, KeyIn(PARTY_LIST_PAGE_PARTY, PARTY_LIST_PARTY, SIM_BUTTON_B) },
+        // The command menu's cursor, left on the party button, back up to fight.
+        { "trainer battle fight again", [] {
+             const BattleMenu *menu = BattleRunning() ? PlayBattle()->bottomScreen : nullptr;
+             return menu != nullptr && menu->screen == BATTLE_MENU_COMMAND && BattleMenu_IsSettled(menu) != 0
+                 && menu->cursorShown != 0 && menu->cursorRow == 0;
+         },
+            [] {}, 4, [] {
+                static u32 frame;
+                const BattleMenu *menu = BattleRunning() ? PlayBattle()->bottomScreen : nullptr;
+                if (menu != nullptr && menu->screen == BATTLE_MENU_COMMAND && BattleMenu_IsSettled(menu) != 0
+                    && ++frame % 4 == 0) {
+                    test::PressOnce({ SIM_BUTTON_UP });
+                }
+            } },
         // The player fights by keys: the first key only shows the menu's
         // cursor, A picks fight, and the move screen's cursor starts on the
         // first move (then on the move chosen last).
@@ -1148,6 +1229,12 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden catch_shrinking.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_opening_flash.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("wild mid-slide x 56 fade 8\n"), std::string::npos) << "darkened while it slides\n" << out;
+    // The battle party list by keys on the second turn: its page, the one
+    // creature refused as already out, the list cancelled back to the menu.
+    EXPECT_NE(out.find("golden trainer_battle_party_list.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("party list message 76\nstage trainer battle party list back\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("party list closed\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("party list hp 15/20 gauge 15\n"), std::string::npos) << out; // the panel's HP, the battler's
 }
 
 } // namespace

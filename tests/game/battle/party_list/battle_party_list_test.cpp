@@ -105,6 +105,54 @@ TEST_F(BattlePartyListTest, TheForcedReplacementCannotBeCancelledAndKeysWorkTheL
     EXPECT_NE(child.output.find("reply 3 keys 1"), std::string::npos) << child.output;
 }
 
+// The engine's own flow: the lead faints to the foe's first hit, the
+// turn's end asks for its replacement (request 18, mode 1) and the list
+// answers by keys; the chosen creature comes out.
+TEST_F(BattlePartyListTest, AFaintInAFoughtBattleAsksTheListForItsReplacementAndSendsTheChoiceIn)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        fought_ = true;
+        // The command menu's answers: fight, the first move.
+        BattleDisplay_QueueReply(1);
+        BattleDisplay_QueueReply(1);
+        Process *process = Start({ { 7, 1 }, { 8 }, { 9 } });
+        int frames = 0;
+        while (Screen() == nullptr && frames++ < 3000) {
+            Idle(process);
+        }
+        CHECK(Screen() != nullptr);
+        CHECK(system_->ctx->battlers[0].hp == 0);
+        CHECK(Screen()->args->mode == BATTLE_PARTY_LIST_FORCED);
+        CHECK(WaitOpen(process));
+        Key(process, SIM_BUTTON_B); // shows the cursor
+        Key(process, SIM_BUTTON_B); // no cancel in mode 1
+        CHECK(Screen() != nullptr && Screen()->page == PARTY_LIST_PAGE_PARTY);
+        Key(process, SIM_BUTTON_DOWN);
+        CHECK(Screen()->cursor->current == 2);
+        Key(process, SIM_BUTTON_A);
+        CHECK(Screen()->page == PARTY_LIST_PAGE_MENU);
+        Key(process, SIM_BUTTON_A);
+        for (frames = 0; frames < 1500 && system_->ctx->partySlot[0] != 2; frames++) {
+            Idle(process);
+        }
+        // Sent out: the display's send-out for the player after the list.
+        bool sentOut = false;
+        const test::DisplayCommandLog *log = test::DisplayLog();
+        for (u32 i = 0; i < log->count; i++) {
+            sentOut = log->entries[i].battler == kPlayer && log->entries[i].command == 3
+                ? (test::ReadField(log->entries[i], 12, 4) & 0xFF) == 2 : sentOut;
+        }
+        std::printf("slot %u kind %u hp %u sent %d open %d\n", system_->ctx->partySlot[0],
+            system_->ctx->battlers[0].species, system_->ctx->battlers[0].hp, sentOut,
+            PartyList_GetOpenScreen() != nullptr);
+        End(process, system_->bottomScreen);
+        return 0;
+    }, 180);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("slot 2 kind 9 hp 20 sent 1 open 0"), std::string::npos) << child.output;
+}
+
 TEST_F(BattlePartyListTest, TheForgetListRefusesAnUnforgettableMoveAndAnswersTheChosenSlot)
 {
     test::ChildResult child = test::ForkRun([&] {
@@ -271,6 +319,32 @@ TEST_F(BattlePartyListTest, AnAllMovesItemCountsEveryPpUpTogetherAndAPotionInBat
     EXPECT_NE(child.output.find("potion slot 0 restored 15 last 17 done 1"), std::string::npos) << child.output;
 }
 
+// The summary's own item mark beside the held item's text, for the
+// creature shown only and only while it holds one.
+TEST_F(BattlePartyListTest, TheSummaryShowsItsItemMarkOnlyForACreatureHoldingAnItem)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        Process *process = Start({ { 7, 20, false, { 33, 45 }, 35, "", kPotion }, { 8 } });
+        BattleChannel_SendChoosePartyMemberOf(system_, system_->ctx, kPlayer, 0, BATTLE_PARTY_LIST_NONE, 0);
+        CHECK(WaitOpen(process));
+        SpriteHandle *mark = Screen()->summaryItemMark;
+        CHECK(mark != nullptr && SpriteHandle_GetDrawFlag(mark) == 0); // not on the party page
+        Tap(process, 64, 20);
+        Tap(process, 50, 170);
+        CHECK(Screen()->page == PARTY_LIST_PAGE_SUMMARY && Screen()->args->slot == 0);
+        const FixedVec3 at = *Sprite_GetPosition(mark->sprite);
+        std::printf("holding %d at %d,%d\n", SpriteHandle_GetDrawFlag(mark), at.x >> 12, (at.y >> 12) - 272);
+        Tap(process, 60, 170); // next: holds nothing
+        CHECK(Screen()->page == PARTY_LIST_PAGE_SUMMARY && Screen()->args->slot == 1);
+        std::printf("empty-handed %d\n", SpriteHandle_GetDrawFlag(mark));
+        End(process, system_->bottomScreen);
+        return 0;
+    }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("holding 1 at 20,132\nempty-handed 0\n"), std::string::npos) << child.output;
+}
+
 TEST_F(BattlePartyListTest, OnTheSummaryOneCreatureHasNoOtherAndAShortArchiveLeavesTheListWorking)
 {
     test::ChildResult child = test::ForkRun([&] {
@@ -380,8 +454,18 @@ TEST_F(BattlePartyListTest, UnlockedContestPagesShowTheMovesAppealAsHearts)
         Tap(process, 220, 20);
         CHECK(Screen()->page == PARTY_LIST_PAGE_FORGET_CONTEST);
         CHECK(SpriteHandle_GetDrawFlag(Screen()->chartPoints[0]) == 1); // the chart shows
+        // The moves' and the new move's contest category icons; no creature types.
+        CHECK(Screen()->typeIcons[0] == nullptr && Screen()->typeIcons[2] != nullptr
+            && Screen()->typeIcons[3] != nullptr && Screen()->typeIcons[6] != nullptr);
         Tap(process, 192, 70); // move 1
         CHECK(Screen()->page == PARTY_LIST_PAGE_FORGET_CONTEST_DETAIL);
+        // The chosen move's contest icon lower than the plain page's, and no
+        // move category icon.
+        CHECK(Screen()->typeIcons[7] != nullptr && Screen()->typeIcons[PARTY_LIST_CATEGORY_ICON] == nullptr);
+        {
+            const FixedVec3 at = *Sprite_GetPosition(Screen()->typeIcons[7]->sprite);
+            std::printf("contest move icon at %d,%d\n", at.x >> 12, (at.y >> 12) - 272); // on the lower screen
+        }
         std::string hearts;
         for (u32 i = 0; i < 6; i++) {
             hearts += BackgroundTile(2 + 2 * i, 14) == 320 ? "full " : BackgroundTile(2 + 2 * i, 14) == 293 ? "empty " : "? ";
@@ -399,6 +483,7 @@ TEST_F(BattlePartyListTest, UnlockedContestPagesShowTheMovesAppealAsHearts)
     }, 120);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("contest move icon at 136,72\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("hearts full full full empty empty empty none none none none none none"),
         std::string::npos) << child.output;
 }

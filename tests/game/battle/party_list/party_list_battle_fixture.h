@@ -15,6 +15,8 @@
 #include "game/graphics/palette_data.h"
 #include "game/graphics/sprite_system.h"
 #include "game/system/memory/sys_task.h"
+#include "support/battle_demo_data.h"
+#include "support/battle_script_builder.h"
 #include "support/fork_run.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
@@ -22,6 +24,7 @@
 #include "support/party_list_data.h"
 
 #include <cstdio>
+#include <map>
 #include <utility>
 #include <string>
 #include <vector>
@@ -98,7 +101,11 @@ protected:
         if (setup_->bagCursor == nullptr) {
             setup_->bagCursor = BagCursor_New(HEAP_ID_APPLICATION);
         }
-        WriteScriptedBattle({ .outcome = 1, .waits = WaitsForFrames(frames) });
+        if (fought_) {
+            WriteFoughtBattle();
+        } else {
+            WriteScriptedBattle({ .outcome = 1, .waits = WaitsForFrames(frames) });
+        }
         Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
         while (process->subState != BATTLE_APP_RUN) {
             Frame(process);
@@ -108,6 +115,44 @@ protected:
         }
         system_ = static_cast<BattleSystem *>(Process_GetData(process));
         return process;
+    }
+
+    // A battle fought on the demonstration's scripts instead of a scripted
+    // wait: the foe, faster and far stronger, strikes first with the hit
+    // move; a fainted battler's replacement asks its trainer (request 18,
+    // mode 1) and sends the answer in.
+    void WriteFoughtBattle()
+    {
+        WriteBattleDemoData();
+        GiveBattleDemoBadges(setup_);
+        BattleScriptBuilder replace;
+        replace.Op(kBtlRequestReplacements)
+            .Op(kBtlWaitReplacements)
+            .Op(kBtlSwitchInBattler, { kSwitchingSelector })
+            .Op(kBtlSendOutCreature, { kSwitchingSelector })
+            .Op(kBtlWaitDisplay)
+            .Return();
+        std::map<u32, Bytes> subs = BattleDemoSubScripts();
+        subs[10] = replace.Build();
+        subs[231] = replace.Build();
+        WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, StandardSubScripts(subs));
+        for (u32 side = 0; side < 2; side++) {
+            for (u32 slot = 0; slot < Party_GetCount(setup_->parties[side]); slot++) {
+                CreatureRecord *c = Party_GetCreature(setup_->parties[side], slot);
+                const u32 attack = side == 0 ? 10 : 250;
+                const u32 defense = 50;
+                const u32 speed = side == 0 ? 10 : 200;
+                Creature_SetValue(c, CREATURE_VALUE_ATTACK, &attack);
+                Creature_SetValue(c, CREATURE_VALUE_ATTACK + 1, &defense);
+                Creature_SetValue(c, CREATURE_VALUE_ATTACK + 2, &speed);
+                if (side == 1) {
+                    const u32 move = kDemoMove;
+                    const u32 pp = 10;
+                    Creature_SetValue(c, CREATURE_VALUE_MOVE_1, &move);
+                    Creature_SetValue(c, CREATURE_VALUE_PP_1, &pp);
+                }
+            }
+        }
     }
 
     static std::vector<std::pair<Member, u32>> Members(const std::vector<Member> &party, const std::vector<Member> &partner)
@@ -244,6 +289,8 @@ protected:
     }
 
     BattleSystem *system_ = nullptr;
+    bool fought_ = false;
+    static constexpr u32 kSwitchingSelector = 6;
 };
 
 #define CHECK(cond)                                                                                                  \
