@@ -529,6 +529,10 @@ u32 SetupPreview(TeamIntro *intro)
             }
             CutPartnerColumn(intro);
         }
+        // The panels' and bars' colours went into the buffers only.
+        if (intro->paletteData != nullptr) {
+            PaletteData_SetTransferAll(intro->paletteData, 1);
+        }
         if (Comm_IsLinkActive()) {
             WirelessIcon_Show();
         }

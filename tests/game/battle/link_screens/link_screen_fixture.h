@@ -13,13 +13,16 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/text/font.h"
 #include "support/input_registers.h"
 #include "support/link_battle_partner.h"
 #include "support/link_screen_data.h"
+#include "support/message_bank_builder.h"
 #include "support/save_fixture.h"
 #include "support/text_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -37,22 +40,33 @@ protected:
     std::vector<u16> paletteAtEnd_; // main BG palette as the results screen closed
     u16 wipeColourAfterVersus_ = 0;
     std::function<void(const TeamIntroView &)> onFrame_;
+    bool startsInChild_ = false;
 
     void SetUp() override
     {
         BattleFixture::SetUp();
-        save_ = StartSaveContainer();
-        SysTask_InitSystemLists();
-        Port_OpenDoors();
         WriteLinkScreenData();
-        ResetTextSystems();
-        Font_InitManager();
-        Font_Load(0, HEAP_ID_APPLICATION);
-        Font_Load(1, HEAP_ID_APPLICATION);
+        // The saved game's start runs threads a forked child must not share.
+        if (!startsInChild_) {
+            StartGame();
+        }
         ReleaseAllInput();
         BattleRecording_SetSaveAnswer(0xFFFF'FFFF);
         BattleRecording_SetStoredVideo(false);
         BattleRecording_CountSaveSteps(true);
+    }
+
+    // Fresh heaps with the saved game, the task lists, the doors and the
+    // fonts; again after a window's hardware reset.
+    void StartGame()
+    {
+        save_ = StartSaveContainer();
+        SysTask_InitSystemLists();
+        Port_OpenDoors();
+        ResetTextSystems();
+        Font_InitManager();
+        Font_Load(0, HEAP_ID_APPLICATION);
+        Font_Load(1, HEAP_ID_APPLICATION);
     }
 
     void TearDown() override
@@ -77,6 +91,8 @@ protected:
         u32 status = kPoisoned;
         Creature_SetValue(Party_GetCreature(setup_->parties[0], 3), CREATURE_VALUE_STATUS, &status);
         Add(1, { .species = 25 });
+        const Codes name = GameText("LUCA");
+        std::copy(name.begin(), name.end(), setup_->trainerInfos[0]->name);
         setup_->saveData = save_;
         setup_->journalPage = &page_;
         if (recording) {

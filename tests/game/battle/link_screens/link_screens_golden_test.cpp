@@ -23,6 +23,12 @@ namespace {
 
 class LinkScreensGoldenTest : public test::LinkScreenFixture {
 protected:
+    void SetUp() override
+    {
+        startsInChild_ = true;
+        test::LinkScreenFixture::SetUp();
+    }
+
     // Runs the battle in the real window until `at` holds for the screen,
     // pressing what `press` asks on the way, then compares the next frame.
     void Compare(u32 outcome, const std::function<bool(const TeamIntroView &)> &at, const char *golden,
@@ -32,6 +38,7 @@ protected:
             test::ResetGeometry();
             test::OpenCaptureWindow();
             SIM_SetUpRenderer(SIM_GetRenderProgram());
+            StartGame();
             LinkSetup(outcome, recording, recording);
             test::LinkBattlePartner partner;
             Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
@@ -51,7 +58,7 @@ protected:
                 __FILE__, golden);
             std::fflush(stdout);
             return result;
-        }, 240);
+        }, 120);
         ASSERT_TRUE(child.exited) << child.output;
         EXPECT_EQ(child.exitCode, 0) << child.output;
         EXPECT_NE(child.output.find("reached 1"), std::string::npos) << child.output;
@@ -100,6 +107,7 @@ TEST_F(LinkScreensGoldenTest, ThePreviewWithThePartnersColumnHalfShown)
     test::ChildResult child = test::ForkRun([&] {
         test::ResetGeometry();
         test::OpenCaptureWindow();
+        StartGame();
         if (Heap_Create(3, BATTLE_HEAP, BATTLE_APP_HEAP_SIZE) == 0) {
             return 2;
         }
@@ -142,7 +150,7 @@ TEST_F(LinkScreensGoldenTest, ThePreviewWithThePartnersColumnHalfShown)
         const int result = test::CompareEachCompositorWithGolden(frame, __FILE__, "preview_half_revealed.png");
         std::fflush(stdout);
         return result;
-    }, 240);
+    }, 120);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("reached 1"), std::string::npos) << child.output;

@@ -2,6 +2,7 @@
 // for the battle and reopens after it; the trainer shape (here a script's
 // fixed wild battle) fades the screen back in, the link shape does not.
 #include "game/battle/battle_app.h"
+#include "game/battle/link_screens/team_intro.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/battles/battle_start.h"
 #include "game/field_events/tasks/field_music.h"
@@ -58,9 +59,11 @@ protected:
         Run run;
         sStart = std::move(start);
         FieldTask_Start(walk_.field, CallerTask, nullptr);
-        for (int i = 0; i < 600 && FieldSystem_HasTask(walk_.field); i++) {
+        for (int i = 0; i < 2000 && FieldSystem_HasTask(walk_.field); i++) {
             walk_.Frame();
-            if (BattleApp_CountStarts(false) != 0) {
+            // The link battle's own screens fade; the field's shape is asked.
+            TeamIntroView screen;
+            if (BattleApp_CountStarts(false) != 0 && !TeamIntro_GetView(&screen)) {
                 run.closedForBattle |= !FieldSystem_IsMapProcessRunning(walk_.field);
                 run.wipedAfter |= !ScreenWipe_IsDone();
             }

@@ -23,6 +23,7 @@
 #include "game/field_events/battles/battle_setup_fill.h"
 #include "game/field_events/facilities/migration_park.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/graphics/screen_wipe.h"
 #include "game/scripts/engine/script_fixture.h"
 #include "game/system/files/archive.h"
 #include "game/system/save/save_data.h"
@@ -116,7 +117,7 @@ protected:
     {
         sStart = std::move(start);
         FieldTask_Start(&field_, CallerTask, nullptr);
-        RunWithMainTasks(400);
+        RunWithMainTasks(1500);
         EXPECT_FALSE(FieldSystem_HasTask(&field_));
     }
     // Frames of the field's tasks and the main task list (the link battle's
@@ -126,6 +127,7 @@ protected:
         for (int frames = 0; FieldSystem_HasTask(&field_) && frames < limit; frames++) {
             Frame();
             SysTask_RunList(SysTask_GetMainList());
+            ScreenWipe_Update(); // a link battle's screens fade through it
         }
     }
     BattleSetup *WildSetup(u32 type)
@@ -439,7 +441,8 @@ TEST_F(BattleStartTest, ALinkBattleFromTheFieldExchangesWithThePartnerAndTheFiel
     test::LinkBattlePartner partner;
     const u8 selection[6] = { 1, 0, 0, 0, 0, 0 };
     RunChildStart([&](FieldTask *task) { FieldTask_StartLinkBattle(task, selection, 5); });
-    EXPECT_EQ(partner.SyncPoints(), (std::vector<u32> { 50, 51, 52, 53, 54, 55, 56, 61 }));
+    EXPECT_EQ(partner.SyncPoints(), (std::vector<u32> { 50, 51, 52, 53, 54, 55, 56, 61, 62 }))
+        << "61 after the versus screen, 62 at the results screen's end";
     std::vector<u32> blocks;
     for (const test::LinkBlock &block : partner.Link().Received()) {
         if (block.command != 17) {
@@ -459,7 +462,7 @@ TEST_F(BattleStartTest, TheLinkRoomAndTheClubRecordTheirBattlesWithoutAFade)
     test::LinkBattlePartner partner;
     const u8 selection[6] = { 1, 0, 0, 0, 0, 0 };
     FieldSystem_StartLinkBattleWithSelection(&field_, selection, 7);
-    RunWithMainTasks(400);
+    RunWithMainTasks(1500);
     EXPECT_FALSE(FieldSystem_HasTask(&field_));
     EXPECT_EQ(Calls().linkRoomReturns, 1u);
     EXPECT_EQ(Calls().recordingsCreated, 1u);
