@@ -95,6 +95,9 @@ void CreatePalettes(BattleSystem *system)
     PaletteData_SetTransferAll(system->paletteData, 1);
     for (u32 kind = 0; kind < 4; kind++) {
         PaletteData_AllocBuffers(system->paletteData, kind, kPaletteSizes[kind], BATTLE_HEAP);
+        // Lines nothing loads start black: the set-up's backups copy them,
+        // and the opening flash gives them back.
+        PaletteData_Fill(system->paletteData, kind, PALETTE_BOTH, 0, 0, kPaletteSizes[kind] / 2);
     }
 }
 

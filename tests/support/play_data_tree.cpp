@@ -347,8 +347,12 @@ std::map<u32, Bytes> PlayTrainerScripts()
         .Op(kBtlSendOutCreature, { kSwitching })
         .Op(kBtlWaitDisplay)
         .Return();
+    // The defeated trainer slides back in first.
+    constexpr u32 kFar = 4;
     BattleScriptBuilder won;
-    won.Op(kBtlAwardPrizeMoney)
+    won.Op(kBtlSlideTrainers, { kFar, 0 })
+        .Op(kBtlWaitDisplay)
+        .Op(kBtlAwardPrizeMoney)
         .Op(kBtlPrintMessage, { kDemoWonMessage, 4, 255 })
         .Op(kBtlWaitDisplay)
         .Op(kBtlFadeOutBattle)

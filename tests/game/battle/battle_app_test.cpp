@@ -152,6 +152,37 @@ TEST_F(BattleAppTest, AHeapTooSmallEndsTheApplicationWithTheSetupUnchanged)
     Heap_Free(filler);
 }
 
+// The palettes' backups are taken before the trainers load theirs, and the
+// opening flash gives them back: lines nothing had loaded must be black,
+// not whatever an earlier user of the heap's memory left there.
+TEST_F(BattleAppTest, ThePaletteBackupsHoldNothingAnEarlierBattleLeftInTheHeap)
+{
+    constexpr u32 kDirty = BATTLE_APP_HEAP_SIZE + 0x10000;
+    void *dirt = Heap_AllocFromHead(HEAP_ID_APPLICATION, kDirty);
+    ASSERT_NE(dirt, nullptr);
+    std::memset(dirt, 0xA5, kDirty);
+    Heap_Free(dirt);
+    NewSetup(BATTLE_TYPE_TRAINER);
+    Add(0, { .species = 7 });
+    Add(1, { .species = 16 });
+    test::WriteScriptedBattle({ .outcome = 1, .waits = 4 });
+    Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+    for (int f = 0; f < 100 && process->subState != BATTLE_APP_RUN && Process_Run(process) == 0; f++) {
+        SysTask_RunList(SysTask_GetMainList());
+    }
+    ASSERT_EQ(process->subState, BATTLE_APP_RUN);
+    const auto *system = static_cast<const BattleSystem *>(Process_GetData(process));
+    const std::vector<u16> obj(std::begin(system->subPaletteBackup), std::end(system->subPaletteBackup));
+    const std::vector<u16> bg(std::begin(system->bgPaletteBackup), std::end(system->bgPaletteBackup));
+    EXPECT_EQ(obj, std::vector<u16>(obj.size(), 0));
+    EXPECT_EQ(bg, std::vector<u16>(bg.size(), 0));
+    while (Process_Run(process) == 0) {
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+    }
+    Process_Free(process);
+}
+
 TEST_F(BattleAppTest, WithoutGraphicsArchivesTheBattleRunsUndrawnToItsEnd)
 {
     NewSetup(BATTLE_TYPE_TRAINER);

@@ -515,6 +515,15 @@ std::function<void()> WalkTheGrass(u32 battles)
     };
 }
 
+// A every other frame while a battle runs: the player's choices by keys.
+void FightByKeys()
+{
+    static u32 frame;
+    if (BattleRunning() && ++frame % 2 == 0) {
+        test::PressOnce({ SIM_BUTTON_A });
+    }
+}
+
 // While the catch runs: the bag screen's part (the ball leaves the
 // battle's bag) and A every other frame for the battle's waits.
 void CatchMeanwhile()
@@ -771,6 +780,22 @@ std::vector<TitleStage> MainRoad()
                     test::PressOnce({ SIM_BUTTON_UP });
                 }
             } },
+        // The trainer's first creature faints: halfway down its 80 rows.
+        { "trainer battle foe fainting", [] {
+             const BattleSystem *system = Battle();
+             CreatureSprite *sprite = system != nullptr ? system->battlers[1]->creatureSprite : nullptr;
+             const s32 rows = sprite != nullptr ? CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_PARTIAL_HEIGHT) : 0;
+             return rows > 0 && rows <= 40;
+         },
+            [] {
+                test::CompareScreenWithGolden(__FILE__, "trainer_battle_foe_fainting.png");
+                std::printf("foe fainting rows %d\n",
+                    CreatureSprite_GetAttribute(Battle()->battlers[1]->creatureSprite, CREATURE_SPRITE_PARTIAL_HEIGHT));
+            },
+            1, FightByKeys },
+        // The won battle brings the defeated trainer back in (command 11).
+        { "trainer battle trainer back", [] { return Battle() != nullptr && Acknowledged(1, 11) == 1; },
+            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_trainer_back.png"); }, 1, FightByKeys },
         // The player fights by keys: the first key only shows the menu's
         // cursor, A picks fight, and the move screen's cursor starts on the
         // first move (then on the move chosen last).
@@ -1228,6 +1253,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden wild_battle_mid_slide.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden catch_shrinking.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_opening_flash.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden trainer_battle_foe_fainting.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("foe fainting rows 40\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden trainer_battle_trainer_back.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("wild mid-slide x 56 fade 8\n"), std::string::npos) << "darkened while it slides\n" << out;
     // The battle party list by keys on the second turn: its page, the one
     // creature refused as already out, the list cancelled back to the menu.
