@@ -1,6 +1,6 @@
 // The facility's script tasks on a field system without a map, against the
-// stand-in party menu, summary and online room (each ends with the result
-// it is given) and a fake link partner.
+// stand-in party menu and online room (each ends with the result it is
+// given), a summary screen stepped by keys and a fake link partner.
 #include "game/field_effects/facilities/facility_tasks.h"
 
 #include "game/data/storage/party.h"
@@ -18,8 +18,10 @@
 #include "game/system/save/save_data.h"
 #include "support/creature_builder.h"
 #include "support/fake_link_partner.h"
+#include "support/game_data_builder.h"
 #include "support/mapless_field.h"
 #include "support/summary_keys.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,9 @@ protected:
 
 TEST_F(FacilityTasksTest, PartyChoiceLoopsMenuAndSummaryKeepingTheOrderAndLeavesTheMenusRecordAtItsEnd)
 {
+    // Kind data, without which the summary closes before it takes a key.
+    test::TempDir dir;
+    test::WriteGameArchive(2, std::vector<test::Bytes>(30, test::SpeciesRecord(test::SpeciesFields {})));
     for (u8 ending : { FACILITY_PARTY_CONFIRMED, FACILITY_PARTY_LEFT }) {
         const u32 heapFree = Heap_GetFreeSize(FACILITY_TASK_HEAP);
         void *slot = nullptr;

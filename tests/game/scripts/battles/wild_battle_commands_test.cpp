@@ -15,6 +15,7 @@
 #include "game/field/encounters/grass_radar.h"
 #include "game/field_events/battles/battle_setup_fill.h"
 #include "game/field_events/battles/battle_start.h"
+#include "game/graphics/screen_wipe.h"
 #include "game/party_screens/party_menu.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_fixture.h"
@@ -361,11 +362,14 @@ TEST_F(WildBattleCommandsTest, ChosenSlotsBattleUsesThoseCreaturesAndFreesTheMen
         ASSERT_NE(args, nullptr);
         std::copy(c.chosen.begin(), c.chosen.end(), args->selection);
         ASSERT_TRUE(ScriptAppArgs_Hold(ScriptManager_GetCurrent(&field_), SCRIPT_APP_PARTY_MENU, args));
-        // The link battle's wait screen fades in through the main task list.
-        for (int frames = 0; FieldSystem_HasTask(&field_) && frames < 400; frames++) {
+        // The link battle's wait screen fades in through the main task list;
+        // its versus and results screens fade through the wipe.
+        for (int frames = 0; FieldSystem_HasTask(&field_) && frames < 1500; frames++) {
             Frame();
             SysTask_RunList(SysTask_GetMainList());
+            ScreenWipe_Update();
         }
+        EXPECT_FALSE(FieldSystem_HasTask(&field_)) << "the battle and its screens ended";
         EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), blocks);
         EXPECT_EQ(BattleStart_GetLog()->shape, BATTLE_SHAPE_LINK);
         EXPECT_EQ(sSeen.battleType, 5u);

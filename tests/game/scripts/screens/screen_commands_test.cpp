@@ -133,7 +133,8 @@ protected:
         }
     }
 
-    // Run, with the keys played into each party menu once it takes them.
+    // Run, with the keys played into each party menu once it takes them;
+    // a summary that runs for real gets summaryKeys_ (B alone by default).
     void RunWithKeys(const ScriptBuilder &builder, const test::InputScript &keys, int limit = 200)
     {
         WriteMapScripts(builder);
@@ -146,6 +147,15 @@ protected:
                 key = 0;
             }
             hadChild_ = child != nullptr;
+            if (test::SummaryKeys::IsRunning(child)) {
+                // The summary's keys step the wipe themselves.
+                summaryKeys_.Frame(child);
+                Frame();
+                FieldSystem_RunProcessSlot(&processes_.childProcess);
+                SysTask_RunList(SysTask_GetMainList());
+                SysTask_RunList(SysTask_GetVBlankList());
+                continue;
+            }
             const bool ready = child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main
                 && child->data != nullptr && child->subState == 1;
             MenuFrame(keys, ready || key > 0 ? key++ : keys.Size());
