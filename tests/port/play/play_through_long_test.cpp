@@ -634,7 +634,8 @@ std::vector<TitleStage> MainRoad()
             },
             2 },
         // The send-outs: the player's creature half out of its ball (scale
-        // 128, in its ball's colour), the trainer's a frame ahead.
+        // 128, in its ball's colour), the trainer's, whose ball opens in place, three
+        // frames ahead.
         { "trainer battle send-out", [] {
              const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
              Process *process = block != nullptr ? block->childProcess : nullptr;
@@ -1249,7 +1250,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     }
     EXPECT_EQ(pinned, std::size(kBattleSeeds)) << out;
     EXPECT_NE(out.find("golden trainer_battle_send_out.png: 0\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("send-out scales 128 160\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("send-out scales 128 224\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden wild_battle_mid_slide.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden catch_shrinking.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_opening_flash.png: 0\n"), std::string::npos) << out;
