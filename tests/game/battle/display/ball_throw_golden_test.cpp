@@ -285,7 +285,7 @@ TEST_F(BallThrowGoldenTest, ASendOutOfACapsuleWithThreeSealsStartsThemOnceTheBal
             Creature_SetValue(&creature, CREATURE_VALUE_CAPSULE_ID, &id);
             Creature_SetValue(&creature, CREATURE_VALUE_CAPSULE, &capsule);
         });
-        BattleChannel_SendSendOut(system_, system_->ctx, 0, 4);
+        BattleChannel_SendSendOut(system_, system_->ctx, 0, 4, 0);
         int openedAt = -1;
         int startedAt[3] = { -1, -1, -1 };
         int endedAt = -1;
