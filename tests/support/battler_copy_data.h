@@ -1,8 +1,8 @@
 #pragma once
 // Archive 27's frame of the battlers' sprite copies (members 75-78): a
 // 16-colour palette, 100 tiles of characters (the copy's 80 x 80 picture,
-// which the copy overwrites with the battler's own) and one cell of a
-// 64 x 64 and a 16 x 64 piece with its one-frame animation. Header-only.
+// which the copy overwrites with the battler's own) and one cell of six
+// pieces covering it, with its one-frame animation. Header-only.
 #include "g2d_resource/g2d_records.h"
 #include "support/char_layout.h"
 #include "support/display_scene.h"
@@ -24,9 +24,19 @@ inline std::vector<u8> CopyCellFile()
     CellBankDesc bank;
     bank.mapping = G2D_MAPPING_1D_64K;
     CellDesc cell;
-    // 64 x 64 (square, size 3) then 16 x 64 (tall, size 3) beside it.
-    cell.oams.push_back({ static_cast<u16>(-40 & 0xFF), static_cast<u16>((-40 & 0x1FF) | 3u << 14), 0 });
-    cell.oams.push_back({ static_cast<u16>((-40 & 0xFF) | 2u << 14), static_cast<u16>((24 & 0x1FF) | 3u << 14), 64 });
+    // The 80 x 80 picture in the order the picture loader writes its
+    // characters: 64 x 64, two 16 x 32 beside it, two 32 x 16 below and a
+    // 16 x 16 in the corner (no object is 16 x 64).
+    struct Piece {
+        s16 x, y;
+        u16 shape, size, firstTile;
+    };
+    constexpr Piece kPieces[] = { { -40, -40, 0, 3, 0 }, { 24, -40, 2, 2, 64 }, { 24, -8, 2, 2, 72 },
+        { -40, 24, 1, 2, 80 }, { -8, 24, 1, 2, 88 }, { 24, 24, 0, 1, 96 } };
+    for (const Piece &p : kPieces) {
+        cell.oams.push_back({ static_cast<u16>((p.y & 0xFF) | p.shape << 14),
+            static_cast<u16>((p.x & 0x1FF) | p.size << 14), p.firstTile });
+    }
     bank.cells.push_back(cell);
     return G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank));
 }
