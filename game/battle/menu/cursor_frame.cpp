@@ -27,12 +27,8 @@ constexpr s32 kTapHold = 3;
 constexpr s32 kTapDown = 8;
 constexpr s32 kTapUp = 2;
 
-struct SpriteResourceIds {
-    s32 tiles, palette, cells, animations;
-};
-
 bool LoadSet(SpriteSystem *system, SpriteManager *manager, PaletteData *palettes, u32 archive,
-    const u32 members[4], int tilesCompressed, const SpriteResourceIds *ids)
+    const u32 members[4], int tilesCompressed, const SubSpriteIds *ids)
 {
     // Registered with the palette data, when there is one, so fades take it.
     bool loaded = (palettes != nullptr ? SpriteSystem_LoadPaletteWithPaletteData(palettes, PALETTE_KIND_SUB_OBJ, system,
@@ -52,7 +48,7 @@ bool LoadSet(SpriteSystem *system, SpriteManager *manager, PaletteData *palettes
     return loaded;
 }
 
-void UnloadSet(SpriteManager *manager, const SpriteResourceIds *ids)
+void UnloadSet(SpriteManager *manager, const SubSpriteIds *ids)
 {
     SpriteSystem_UnloadChars(manager, ids->tiles);
     SpriteSystem_UnloadPalette(manager, ids->palette);
@@ -62,29 +58,10 @@ void UnloadSet(SpriteManager *manager, const SpriteResourceIds *ids)
 
 // A hidden sprite at 0, 0 on the sub screen, or null when its resources
 // are missing.
-SpriteHandle *AddHidden(SpriteSystem *system, SpriteManager *manager, const SpriteResourceIds *ids, u32 priority,
+SpriteHandle *AddHidden(SpriteSystem *system, SpriteManager *manager, const SubSpriteIds *ids, u32 priority,
     u32 transfer)
 {
-    SpriteHandleTemplate t {};
-    t.priority = static_cast<s32>(priority);
-    t.screen = SPRITE_SCREEN_SUB;
-    t.resourceIds[SPRITE_RESOURCE_CHARS] = ids->tiles;
-    t.resourceIds[SPRITE_RESOURCE_PALETTE] = ids->palette;
-    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = ids->cells;
-    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = ids->animations;
-    for (u32 type = SPRITE_RESOURCE_CELL_ANIM_BANK + 1; type < SPRITE_RESOURCE_TYPE_COUNT; type++) {
-        t.resourceIds[type] = SPRITE_RESOURCE_NONE;
-    }
-    t.vramTransfer = static_cast<s32>(transfer);
-    SpriteHandle *sprite = SpriteSystem_AddSprite(system, manager, &t);
-    if (sprite != nullptr && sprite->sprite == nullptr) {
-        SpriteHandle_Delete(sprite);
-        sprite = nullptr;
-    }
-    if (sprite != nullptr) {
-        SpriteHandle_SetDrawFlag(sprite, 0);
-    }
-    return sprite;
+    return SubSprite_AddHidden(system, manager, *ids, priority, transfer);
 }
 
 void Place(SpriteHandle *sprite, s32 x, s32 y, s32 subOffset)
@@ -166,24 +143,58 @@ void Tap(PointingHand *hand)
 
 } // namespace
 
+SpriteHandle *SubSprite_Add(SpriteSystem *system, SpriteManager *manager, const SubSpriteIds &ids, s16 x, s16 y,
+    u32 priority, u32 transfer)
+{
+    SpriteHandleTemplate t {};
+    t.x = x;
+    t.y = y;
+    t.priority = static_cast<s32>(priority);
+    t.screen = SPRITE_SCREEN_SUB;
+    t.resourceIds[SPRITE_RESOURCE_CHARS] = ids.tiles;
+    t.resourceIds[SPRITE_RESOURCE_PALETTE] = ids.palette;
+    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = ids.cells;
+    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = ids.animations;
+    for (u32 type = SPRITE_RESOURCE_CELL_ANIM_BANK + 1; type < SPRITE_RESOURCE_TYPE_COUNT; type++) {
+        t.resourceIds[type] = SPRITE_RESOURCE_NONE;
+    }
+    t.vramTransfer = static_cast<s32>(transfer);
+    SpriteHandle *sprite = SpriteSystem_AddSprite(system, manager, &t);
+    if (sprite != nullptr && sprite->sprite == nullptr) {
+        SpriteHandle_Delete(sprite);
+        sprite = nullptr;
+    }
+    return sprite;
+}
+
+SpriteHandle *SubSprite_AddHidden(SpriteSystem *system, SpriteManager *manager, const SubSpriteIds &ids,
+    u32 priority, u32 transfer)
+{
+    SpriteHandle *sprite = SubSprite_Add(system, manager, ids, 0, 0, priority, transfer);
+    if (sprite != nullptr) {
+        SpriteHandle_SetDrawFlag(sprite, 0);
+    }
+    return sprite;
+}
+
 bool CursorFrame_LoadGraphics(SpriteSystem *system, SpriteManager *manager, PaletteData *paletteData, u32,
     s32 tilesId, s32 paletteId, s32 cellsId, s32 animationsId)
 {
     const u32 members[4] = { kFramePalette, kFrameTiles, kFrameCells, kFrameAnims };
-    const SpriteResourceIds ids = { tilesId, paletteId, cellsId, animationsId };
+    const SubSpriteIds ids = { tilesId, paletteId, cellsId, animationsId };
     return LoadSet(system, manager, paletteData, CURSOR_FRAME_ARCHIVE, members, kCompressed, &ids);
 }
 
 void CursorFrame_UnloadGraphics(SpriteManager *manager, s32 tilesId, s32 paletteId, s32 cellsId, s32 animationsId)
 {
-    const SpriteResourceIds ids = { tilesId, paletteId, cellsId, animationsId };
+    const SubSpriteIds ids = { tilesId, paletteId, cellsId, animationsId };
     UnloadSet(manager, &ids);
 }
 
 CursorFrame *CursorFrame_New(SpriteSystem *system, SpriteManager *manager, u32 heapId, s32 tilesId, s32 paletteId,
     s32 cellsId, s32 animationsId, u32 priority, u32 transfer)
 {
-    const SpriteResourceIds ids = { tilesId, paletteId, cellsId, animationsId };
+    const SubSpriteIds ids = { tilesId, paletteId, cellsId, animationsId };
     auto *frame = static_cast<CursorFrame *>(Heap_AllocFromHead(heapId, sizeof(CursorFrame)));
     if (frame == nullptr) {
         return nullptr;
@@ -303,20 +314,20 @@ void PointingHand_LoadGraphics(SpriteSystem *system, SpriteManager *manager, u32
     s32 tilesId, s32 paletteId, s32 cellsId, s32 animationsId)
 {
     const u32 members[4] = { kHandPalette, kHandTiles, kHandCells, kHandAnims };
-    const SpriteResourceIds ids = { tilesId, paletteId, cellsId, animationsId };
+    const SubSpriteIds ids = { tilesId, paletteId, cellsId, animationsId };
     LoadSet(system, manager, paletteData, POINTING_HAND_ARCHIVE, members, kPlain, &ids);
 }
 
 void PointingHand_UnloadGraphics(SpriteManager *manager, s32 tilesId, s32 paletteId, s32 cellsId, s32 animationsId)
 {
-    const SpriteResourceIds ids = { tilesId, paletteId, cellsId, animationsId };
+    const SubSpriteIds ids = { tilesId, paletteId, cellsId, animationsId };
     UnloadSet(manager, &ids);
 }
 
 PointingHand *PointingHand_New(SpriteSystem *system, SpriteManager *manager, u32 heapId, s32 tilesId, s32 paletteId,
     s32 cellsId, s32 animationsId, u32 priority, u32 transfer)
 {
-    const SpriteResourceIds ids = { tilesId, paletteId, cellsId, animationsId };
+    const SubSpriteIds ids = { tilesId, paletteId, cellsId, animationsId };
     auto *hand = static_cast<PointingHand *>(Heap_AllocFromHead(heapId, sizeof(PointingHand)));
     if (hand == nullptr) {
         return nullptr;

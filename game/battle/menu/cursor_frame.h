@@ -1,5 +1,6 @@
 #pragma once
-// Two small sprite helpers of the touch screens: the cursor frame, four
+// Small sprite helpers of the touch screens: one sub-screen sprite of
+// four loaded resources, the cursor frame, four
 // animated corner sprites (and a fifth for an L-shaped frame) around the
 // button the keys point at, and the pointing hand of demonstration
 // battles, which bobs above a button, presses it and reports the press
@@ -31,6 +32,10 @@ enum CursorFrameCorner : u8 {
     CURSOR_CORNER_EXTRA = 4,
 };
 
+struct SubSpriteIds {
+    s32 tiles, palette, cells, animations;
+};
+
 struct CursorFramePoint {
     s16 x, y;
 };
@@ -55,6 +60,14 @@ struct PointingHand {
     u8 frames;
     u8 shown; // kept without a sprite too, so a tap still lands
 };
+
+// A sub-screen sprite of the four resources at x, y, or null when they
+// are missing (an empty handle is deleted). The hidden one starts with
+// its draw flag off.
+SpriteHandle *SubSprite_Add(SpriteSystem *system, SpriteManager *manager, const SubSpriteIds &ids, s16 x, s16 y,
+    u32 priority, u32 transfer);
+SpriteHandle *SubSprite_AddHidden(SpriteSystem *system, SpriteManager *manager, const SubSpriteIds &ids,
+    u32 priority, u32 transfer);
 
 // From archive 27: palette 80 (sub-screen objects, palette-data kind 3),
 // tiles 250 (compressed), cells 251, animations 252. False when a member

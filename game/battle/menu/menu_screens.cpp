@@ -3,6 +3,7 @@
 #include "game/battle/battle_screens.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/battle/menu/cursor_frame.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_icon.h"
 #include "game/graphics/bg_config.h"
@@ -356,23 +357,9 @@ SpriteHandle *BattleMenu_AddCreatureIcon(BattleMenu *menu, const CreatureRecord 
             Creature_GetIconMember(creature));
         return nullptr;
     }
-    SpriteHandleTemplate t {};
-    t.x = kIconPlaces[slot][0];
-    t.y = kIconPlaces[slot][1];
-    t.priority = kIconPriority;
-    t.screen = SPRITE_SCREEN_SUB;
-    t.resourceIds[SPRITE_RESOURCE_CHARS] = tilesId;
-    t.resourceIds[SPRITE_RESOURCE_PALETTE] = kIconPalettes;
-    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = kIconCells;
-    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = kIconCells;
-    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
-    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
-    t.vramTransfer = 1;
-    SpriteHandle *icon = SpriteSystem_AddSprite(system->spriteSystem, system->spriteManager, &t);
-    if (icon != nullptr && icon->sprite == nullptr) {
-        SpriteHandle_Delete(icon);
-        icon = nullptr;
-    }
+    SpriteHandle *icon = SubSprite_Add(system->spriteSystem, system->spriteManager,
+        { tilesId, kIconPalettes, kIconCells, kIconCells }, kIconPlaces[slot][0], kIconPlaces[slot][1], kIconPriority,
+        1);
     if (icon == nullptr) {
         SpriteSystem_UnloadChars(system->spriteManager, tilesId);
         return nullptr;

@@ -98,21 +98,8 @@ SpriteHandle *AddIcon(BattlePartyListScreen *screen, u32 slot)
             Creature_GetIconMember(entry.creature), 0, VRAM_KIND_SUB_OBJ, tiles)) {
         return nullptr;
     }
-    SpriteHandleTemplate t {};
-    t.priority = kIconPriority;
-    t.screen = SPRITE_SCREEN_SUB;
-    t.resourceIds[SPRITE_RESOURCE_CHARS] = tiles;
-    t.resourceIds[SPRITE_RESOURCE_PALETTE] = kIconPalettes;
-    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = kIconCells;
-    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = kIconCells;
-    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
-    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
-    t.vramTransfer = 1;
-    SpriteHandle *icon = SpriteSystem_AddSprite(system->spriteSystem, system->spriteManager, &t);
-    if (icon != nullptr && icon->sprite == nullptr) {
-        SpriteHandle_Delete(icon);
-        icon = nullptr;
-    }
+    SpriteHandle *icon = SubSprite_Add(system->spriteSystem, system->spriteManager,
+        { tiles, kIconPalettes, kIconCells, kIconCells }, 0, 0, kIconPriority, 1);
     if (icon == nullptr) {
         SpriteSystem_UnloadChars(system->spriteManager, tiles);
         return nullptr;
@@ -125,71 +112,49 @@ SpriteHandle *AddIcon(BattlePartyListScreen *screen, u32 slot)
 SpriteHandle *AddStatus(BattlePartyListScreen *screen)
 {
     BattleSystem *system = screen->args->system;
-    SpriteHandleTemplate t {};
-    t.priority = kIconPriority - 1;
-    t.screen = SPRITE_SCREEN_SUB;
-    t.resourceIds[SPRITE_RESOURCE_CHARS] = kStatusId;
-    t.resourceIds[SPRITE_RESOURCE_PALETTE] = kStatusId;
-    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = kStatusId;
-    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = kStatusId;
-    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
-    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
-    SpriteHandle *status = SpriteSystem_AddSprite(system->spriteSystem, system->spriteManager, &t);
-    if (status != nullptr && status->sprite == nullptr) {
-        SpriteHandle_Delete(status);
-        status = nullptr;
-    }
-    if (status != nullptr) {
-        SpriteHandle_SetDrawFlag(status, 0);
-    }
-    return status;
+    return SubSprite_AddHidden(system->spriteSystem, system->spriteManager,
+        { kStatusId, kStatusId, kStatusId, kStatusId }, kIconPriority - 1, 0);
 }
 
 SpriteHandle *AddMark(BattlePartyListScreen *screen, u32 animation)
 {
     BattleSystem *system = screen->args->system;
-    SpriteHandleTemplate t {};
-    t.priority = kIconPriority - 2;
-    t.screen = SPRITE_SCREEN_SUB;
-    t.resourceIds[SPRITE_RESOURCE_CHARS] = kMarkId;
-    t.resourceIds[SPRITE_RESOURCE_PALETTE] = kMarkId;
-    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = kMarkId;
-    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = kMarkId;
-    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
-    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
-    SpriteHandle *mark = SpriteSystem_AddSprite(system->spriteSystem, system->spriteManager, &t);
-    if (mark != nullptr && mark->sprite == nullptr) {
-        SpriteHandle_Delete(mark);
-        mark = nullptr;
-    }
+    SpriteHandle *mark = SubSprite_AddHidden(system->spriteSystem, system->spriteManager,
+        { kMarkId, kMarkId, kMarkId, kMarkId }, kIconPriority - 2, 0);
     if (mark != nullptr) {
         SpriteHandle_SetAnimation(mark, animation);
-        SpriteHandle_SetDrawFlag(mark, 0);
     }
     return mark;
 }
 
+// One id for the four resources of a sprite set from an archive; members
+// in SubSpriteIds order. False when any failed (the rest stays loaded).
+bool LoadSubSet(BattleSystem *system, u32 archive, const SubSpriteIds &members, s32 id)
+{
+    bool loaded = system->paletteData != nullptr
+        && SpriteSystem_LoadPaletteWithPaletteData(system->paletteData, PALETTE_KIND_SUB_OBJ, system->spriteSystem,
+               system->spriteManager, archive, static_cast<u32>(members.palette), 0, 1, VRAM_KIND_SUB_OBJ, id)
+            >= 0;
+    loaded = SpriteSystem_LoadCellBank(system->spriteSystem, system->spriteManager, archive,
+                 static_cast<u32>(members.cells), 0, id)
+        && loaded;
+    loaded = SpriteSystem_LoadCellAnimBank(system->spriteSystem, system->spriteManager, archive,
+                 static_cast<u32>(members.animations), 0, id)
+        && loaded;
+    loaded = SpriteSystem_LoadChars(system->spriteSystem, system->spriteManager, archive,
+                 static_cast<u32>(members.tiles), 0, VRAM_KIND_SUB_OBJ, id)
+        && loaded;
+    return loaded;
+}
+
 bool MarksLoaded(BattlePartyListScreen *screen)
 {
-    BattleSystem *system = screen->args->system;
     if (!Archive_Exists(kMarkArchive) || Archive_GetMemberCountById(kMarkArchive) <= kMarkPalette) {
         std::fprintf(stderr, "battle party list: archive %u lacks the item marks\n", kMarkArchive);
         return false;
     }
-    bool loaded = system->paletteData != nullptr
-        && SpriteSystem_LoadPaletteWithPaletteData(system->paletteData, PALETTE_KIND_SUB_OBJ, system->spriteSystem,
-               system->spriteManager, kMarkArchive, kMarkPalette, 0, 1, VRAM_KIND_SUB_OBJ, kMarkId)
-            >= 0;
-    loaded = SpriteSystem_LoadCellBank(system->spriteSystem, system->spriteManager, kMarkArchive, kMarkCells, 0,
-                 kMarkId)
-        && loaded;
-    loaded = SpriteSystem_LoadCellAnimBank(system->spriteSystem, system->spriteManager, kMarkArchive, kMarkAnims, 0,
-                 kMarkId)
-        && loaded;
-    loaded = SpriteSystem_LoadChars(system->spriteSystem, system->spriteManager, kMarkArchive, kMarkChars, 0,
-                 VRAM_KIND_SUB_OBJ, kMarkId)
-        && loaded;
-    return loaded;
+    return LoadSubSet(screen->args->system, kMarkArchive, { kMarkChars, kMarkPalette, kMarkCells, kMarkAnims },
+        kMarkId);
 }
 
 s16 Toward(s16 centre, s16 end, u32 value)
@@ -201,70 +166,28 @@ s16 Toward(s16 centre, s16 end, u32 value)
 
 bool ChartLoaded(BattlePartyListScreen *screen)
 {
-    BattleSystem *system = screen->args->system;
     if (!Archive_Exists(PARTY_LIST_ARCHIVE) || Archive_GetMemberCountById(PARTY_LIST_ARCHIVE) <= kChartPalette) {
         return false;
     }
-    bool loaded = system->paletteData != nullptr
-        && SpriteSystem_LoadPaletteWithPaletteData(system->paletteData, PALETTE_KIND_SUB_OBJ, system->spriteSystem,
-               system->spriteManager, PARTY_LIST_ARCHIVE, kChartPalette, 0, 1, VRAM_KIND_SUB_OBJ, kChartId)
-            >= 0;
-    loaded = SpriteSystem_LoadCellBank(system->spriteSystem, system->spriteManager, PARTY_LIST_ARCHIVE, kChartCells,
-                 0, kChartId)
-        && loaded;
-    loaded = SpriteSystem_LoadCellAnimBank(system->spriteSystem, system->spriteManager, PARTY_LIST_ARCHIVE,
-                 kChartAnims, 0, kChartId)
-        && loaded;
-    loaded = SpriteSystem_LoadChars(system->spriteSystem, system->spriteManager, PARTY_LIST_ARCHIVE, kChartChars, 0,
-                 VRAM_KIND_SUB_OBJ, kChartId)
-        && loaded;
-    return loaded;
+    return LoadSubSet(screen->args->system, PARTY_LIST_ARCHIVE,
+        { kChartChars, kChartPalette, kChartCells, kChartAnims }, kChartId);
 }
 
 SpriteHandle *AddChartPoint(BattlePartyListScreen *screen)
 {
     BattleSystem *system = screen->args->system;
-    SpriteHandleTemplate t {};
-    t.priority = kIconPriority;
-    t.screen = SPRITE_SCREEN_SUB;
-    t.resourceIds[SPRITE_RESOURCE_CHARS] = kChartId;
-    t.resourceIds[SPRITE_RESOURCE_PALETTE] = kChartId;
-    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = kChartId;
-    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = kChartId;
-    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
-    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
-    SpriteHandle *point = SpriteSystem_AddSprite(system->spriteSystem, system->spriteManager, &t);
-    if (point != nullptr && point->sprite == nullptr) {
-        SpriteHandle_Delete(point);
-        point = nullptr;
-    }
-    if (point != nullptr) {
-        SpriteHandle_SetDrawFlag(point, 0);
-    }
-    return point;
+    return SubSprite_AddHidden(system->spriteSystem, system->spriteManager,
+        { kChartId, kChartId, kChartId, kChartId }, kIconPriority, 0);
 }
 
 bool StatusLoaded(BattlePartyListScreen *screen)
 {
-    BattleSystem *system = screen->args->system;
     if (!Archive_Exists(kStatusArchive) || Archive_GetMemberCountById(kStatusArchive) <= kStatusPalette) {
         std::fprintf(stderr, "battle party list: archive %u lacks the status icons\n", kStatusArchive);
         return false;
     }
-    bool loaded = system->paletteData != nullptr
-        && SpriteSystem_LoadPaletteWithPaletteData(system->paletteData, PALETTE_KIND_SUB_OBJ, system->spriteSystem,
-               system->spriteManager, kStatusArchive, kStatusPalette, 0, 1, VRAM_KIND_SUB_OBJ, kStatusId)
-            >= 0;
-    loaded = SpriteSystem_LoadCellBank(system->spriteSystem, system->spriteManager, kStatusArchive, kStatusCellMember, 0,
-                 kStatusId)
-        && loaded;
-    loaded = SpriteSystem_LoadCellAnimBank(system->spriteSystem, system->spriteManager, kStatusArchive, kStatusAnims,
-                 0, kStatusId)
-        && loaded;
-    loaded = SpriteSystem_LoadChars(system->spriteSystem, system->spriteManager, kStatusArchive, kStatusChars, 0,
-                 VRAM_KIND_SUB_OBJ, kStatusId)
-        && loaded;
-    return loaded;
+    return LoadSubSet(screen->args->system, kStatusArchive,
+        { kStatusChars, kStatusPalette, kStatusCellMember, kStatusAnims }, kStatusId);
 }
 
 void FreeTypeIcons(BattlePartyListScreen *screen)
