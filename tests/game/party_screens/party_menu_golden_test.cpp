@@ -19,6 +19,7 @@
 #include "support/input_script.h"
 #include "support/message_bank_builder.h"
 #include "support/party_menu_data.h"
+#include "support/temp_dir.h"
 #include "support/text_screen.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,9 @@ int RunToGolden(const test::InputScript &keys, u32 extra, const char *golden)
 
 TEST(PartyMenuGoldenTest, ThePanelsTheCommandMenuAndTheSlideShowInTheWindow)
 {
+    // A directory of its own: the other tests of this program write their data
+    // files at the same time.
+    test::TempDir dir;
     struct Case {
         const char *golden;
         test::InputScript keys;

@@ -15,14 +15,15 @@
 #include "game/system/memory/heap.h"
 #include "game/system/text/font.h"
 #include "support/creature_builder.h"
-#include "sim/sim_host.h"
 #include "support/fork_run.h"
+#include "sim/sim_host.h"
 #include "support/game_frame.h"
 #include "support/geometry_fixture.h"
 #include "support/golden_screenshot.h"
 #include "support/input_script.h"
 #include "support/message_bank_builder.h"
 #include "support/summary_screen_data.h"
+#include "support/temp_dir.h"
 #include "support/text_screen.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,9 @@ int RunToGolden(u8 page, u32 extra, const char *golden)
 
 TEST(SummaryScreenGoldenTest, ThePagesAndTheTabsShowInTheWindow)
 {
+    // A directory of its own: the other tests of this program write their data
+    // files at the same time.
+    test::TempDir dir;
     struct Case {
         const char *golden;
         u8 page;
