@@ -177,6 +177,9 @@ void SetPalette(SummaryScreen *screen, u32 id, u32 palette)
 
 void RestartAnimation(SummaryScreen *screen, u32 id, u32 animation)
 {
+    if (id >= SUMMARY_SPRITE_COUNT) {
+        return;
+    }
     SummaryScreen_AnimateSprite(screen, id, animation);
     screen->spriteStates[id].frame = 0;
     if (screen->sprites[id] != nullptr) {
