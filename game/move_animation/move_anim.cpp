@@ -5,6 +5,7 @@
 #include "game/graphics/palette_data.h"
 #include "game/move_animation/move_anim_internal.h"
 #include "game/move_animation/move_anim_support.h"
+#include "game/move_animation/picture_change.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -23,23 +24,6 @@ constexpr u32 kBackgroundMembers[13] = { 189, 189, 302, 302, 88, 88, 419, 352, 4
 constexpr u32 kLastMember = 467;
 constexpr u32 kHiddenStatus = 0x200400c0;
 constexpr u32 kAllPlanes = 0x3F;
-
-// Kinds whose pictures are never mirrored (and kind 492 in form 1): the
-// picture-change issue's CreatureSpriteData_CanFlip holds the same rule.
-constexpr u16 kNeverMirrored[] = { 99, 120, 125, 159, 201, 215, 315, 335, 359, 389, 406, 407, 467, 468 };
-
-bool PictureMayMirror(u32 species, u32 form)
-{
-    if (species == 492 && form == 1) {
-        return false;
-    }
-    for (u16 kind : kNeverMirrored) {
-        if (species == kind) {
-            return false;
-        }
-    }
-    return true;
-}
 
 void PlaySoundEffect(u32 id) { Sound_PlayEffect(id); }
 void SetSoundEffectPan(u32 id, s32 pan) { Sound_SetEffectPan(id, 0xFFFF, pan); }
@@ -607,9 +591,7 @@ u32 MoveAnim_ShouldFlipInContest(const MoveAnimSystem *system, u32 role)
         return 0;
     }
     const u32 battler = MoveAnim_GetBattlerByRole(system, role);
-    return PictureMayMirror(MoveAnim_GetBattlerSpecies(system, battler), MoveAnim_GetBattlerForm(system, battler))
-        ? 1
-        : 0;
+    return CreatureSpriteData_CanFlip(MoveAnim_GetBattlerSpecies(system, battler), MoveAnim_GetBattlerForm(system, battler));
 }
 
 u32 MoveAnim_GetBgLayer(const MoveAnimSystem *, u32 role)
