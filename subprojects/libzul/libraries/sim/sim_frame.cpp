@@ -32,6 +32,9 @@ struct FrameState {
     bool scaleRequested = false;
     int requestedScale = 0;
     SimRect lowerScreen {};
+    // The pen is the mouse's only between its button's press and release:
+    // the touch register is otherwise left as it stands.
+    bool mouseHoldsPen = false;
     SDL_Joystick *joystick = nullptr;
     u32 textureImageBanks = 0;
     u32 texturePaletteBanks = 0;
@@ -139,20 +142,25 @@ void PollEvents()
     }
 }
 
-void ReadTouch()
+// The held mouse at (mouseX, mouseY) of the window: on the lower screen the
+// pen is down there, off it the pen is up. Without a window there is no
+// screen to place it on and only the press counts.
+void MovePen(int mouseX, int mouseY)
 {
-    int mx = 0;
-    int my = 0;
-    SDL_GetMouseState(&mx, &my);
+    if (!sFrame.mouseHoldsPen || SIM_GetWindow() == nullptr) {
+        return;
+    }
     u16 x = 0;
     u16 y = 0;
-    if (!SIM_MapTouch(sFrame.lowerScreen, mx, my, &x, &y)) {
+    if (!SIM_MapTouch(sFrame.lowerScreen, mouseX, mouseY, &x, &y)) {
         TouchImage[2] = 0;
         TouchImage[3] = 0;
         return;
     }
     TouchImage[0] = x;
     TouchImage[1] = y;
+    TouchImage[2] = 1;
+    TouchImage[3] = 0;
 }
 
 void PresentFrame()
@@ -202,7 +210,6 @@ void RunFrameBody()
     if (window != nullptr) {
         PresentFrame();
         PollEvents();
-        ReadTouch();
         SIM_DebugUi_NewFrame();
         SIM_DebugUi_Draw();
         ComposeScreens();
@@ -300,13 +307,24 @@ bool SIM_HandleEvent(const SDL_Event &event)
     case SDL_JOYAXISMOTION:
         SIM_OnJoyAxis(event.jaxis.axis, event.jaxis.value, o->joyAxisDeadzone);
         break;
+    // The position comes with each event: the mouse state SDL keeps misses
+    // events pushed into the queue, and a poll of it would lift a pen the
+    // mouse never put down.
     case SDL_MOUSEBUTTONDOWN:
         TouchImage[2] = 1;
         TouchImage[3] = 0;
+        sFrame.mouseHoldsPen = true;
+        MovePen(event.button.x, event.button.y);
+        break;
+    case SDL_MOUSEMOTION:
+        MovePen(event.motion.x, event.motion.y);
         break;
     case SDL_MOUSEBUTTONUP:
-        TouchImage[2] = 0;
-        TouchImage[3] = 0;
+        if (sFrame.mouseHoldsPen) {
+            TouchImage[2] = 0;
+            TouchImage[3] = 0;
+        }
+        sFrame.mouseHoldsPen = false;
         break;
     default:
         break;
@@ -434,6 +452,7 @@ void SIM_ResetHardwareImages()
     std::memset(OS_GetSystemWork(), 0, sizeof(SystemWorkArea));
     Reg_ResetHardwareImages();
     *SIM_GetExtKeyImage() = SIM_EXT_KEY_RELEASED;
+    sFrame.mouseHoldsPen = false;
     for (u16 &word : TouchImage) {
         word = 0;
     }

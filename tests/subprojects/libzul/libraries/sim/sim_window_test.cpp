@@ -8,6 +8,7 @@
 #include "sim/sim_gl.h"
 #include "sim/sim_host.h"
 #include "sim/sim_message_box.h"
+#include "reg/reg_input.h"
 
 #include "support/fork_run.h"
 #include "support/temp_dir.h"
@@ -284,6 +285,63 @@ TEST(SimWindow, ClosingTheWindowExitsWithZero)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_EQ(child.output.find("still running"), std::string::npos);
+}
+
+// The default window is 512 x 768: the lower screen fills its bottom half at
+// twice the size. Events pushed into the window's queue come as a player's
+// mouse would (SDL's own mouse state never sees them); a touch written into
+// the register by another source stays while the mouse holds no pen.
+TEST(SimWindow, TheMouseHoldsThePenOnlyBetweenItsPressAndRelease)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] {
+        OpenWindow();
+        SIM_RunHostFrame();
+        TouchImage[0] = 100;
+        TouchImage[1] = 50;
+        TouchImage[2] = 1;
+        SIM_RunHostFrame();
+        SIM_RunHostFrame();
+        std::printf("written %u %u %u\n", TouchImage[0], TouchImage[1], TouchImage[2]);
+        TouchImage[2] = 0;
+        struct Step {
+            Uint32 type;
+            int x, y;
+        };
+        const Step steps[] = {
+            { SDL_MOUSEBUTTONDOWN, 200, 484 }, // on the lower screen
+            { SDL_MOUSEMOTION, 300, 584 },     // dragged
+            { SDL_MOUSEMOTION, 300, 100 },     // onto the upper screen: lifted
+            { SDL_MOUSEMOTION, 40, 766 },      // back while held: down again
+            { SDL_MOUSEBUTTONUP, 40, 766 },
+            { SDL_MOUSEMOTION, 200, 484 },     // moved with no button
+            { SDL_MOUSEBUTTONDOWN, 200, 100 }, // pressed on the upper screen
+            { SDL_MOUSEBUTTONUP, 200, 100 },
+        };
+        for (const Step &step : steps) {
+            SDL_Event e {};
+            e.type = step.type;
+            if (step.type == SDL_MOUSEMOTION) {
+                e.motion.windowID = SDL_GetWindowID(SIM_GetWindow());
+                e.motion.x = step.x;
+                e.motion.y = step.y;
+            } else {
+                e.button.windowID = SDL_GetWindowID(SIM_GetWindow());
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.x = step.x;
+                e.button.y = step.y;
+            }
+            SDL_PushEvent(&e);
+            SIM_RunHostFrame();
+            std::printf("step %u %u %u\n", TouchImage[0], TouchImage[1], TouchImage[2]);
+        }
+        return 0;
+    }, 60);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_NE(child.output.find("written 100 50 1\n"), std::string::npos) << child.output;
+    const char *expected = "step 100 50 1\nstep 150 100 1\nstep 150 100 0\nstep 20 191 1\nstep 20 191 0\n"
+                           "step 20 191 0\nstep 20 191 0\nstep 20 191 0\n";
+    EXPECT_NE(child.output.find(expected), std::string::npos) << child.output;
 }
 
 TEST(SimWindow, ScreenshotShowsTheDebugWindowOverBlackScreens)
