@@ -26,6 +26,8 @@
 #include "support/encounter_builder.h"
 #include "support/land_data_builder.h"
 #include "support/menu_screen.h"
+#include "support/menu_screen_archive.h"
+#include "support/menu_sprite_data.h"
 #include "support/message_bank_builder.h"
 #include "support/party_list_data.h"
 #include "support/party_menu_data.h"
@@ -53,6 +55,8 @@ constexpr u16 kRouteBank = 600;
 constexpr u32 kRouteLand = 22;
 // A battler without a usable move fights with this one.
 constexpr u32 kNoMoveMove = 165;
+// The gift's two moves, each fought as that one.
+constexpr u32 kGiftMoves[] = { 33, 1 };
 constexpr u32 kActionCounterVar = 9;
 constexpr u32 kEndingActionVar = 23;
 constexpr u32 kOutcomeVar = 33;
@@ -145,10 +149,14 @@ SoundArchiveDesc PlaySoundArchive()
     SequenceCode music;
     music.Label("again").Rest(96).Jump("again");
     // The maps', the trainers' and the battles' music all come from here.
-    sound.sequences.resize(1300, SoundSequenceDesc { {}, 0, 127, 64, 64, 0, false });
+    sound.sequences.resize(1501, SoundSequenceDesc { {}, 0, 127, 64, 64, 0, false });
     for (u32 id = 1000; id < 1300; ++id) {
         sound.sequences[id] = SoundSequenceDesc { music.Bytes(), 0, 127, 64, 64, 1, true };
     }
+    // The command menu's cursor: a short effect on the first effect player.
+    SequenceCode cursor;
+    cursor.Rest(8).End();
+    sound.sequences[1500] = SoundSequenceDesc { cursor.Bytes(), 0, 127, 64, 64, SOUND_HANDLE_EFFECT_FIRST, true };
     return sound;
 }
 
@@ -193,7 +201,8 @@ std::vector<u8> BattleMessageBank()
         { 984, "#0 come back" }, { 985, "#0 come back" }, { 986, "#0 well done" }, { 987, "#0 good job" },
         { 988, "#0 enough" }, { 989, "#0 #1 withdrew #2" }, { 990, "#0 withdrew #1" },
         { 991, "#0 #1 sent out #2 #3 #4 sent out #5" }, { 992, "#0 #1 and #2 #3 want to fight" },
-        { 993, "#0 #1 sent out #2 and #3" } };
+        { 993, "#0 #1 sent out #2 and #3" }, { 924, "FIGHT" }, { 925, "BAG" }, { 926, "PARTY" }, { 927, "RUN" },
+        { 928, "BACK" }, { 929, "BACK" }, { 930, "CANCEL" }, { 938, "PP" }, { 940, "SWITCH" }, { 941, "KEEP" } };
     for (const auto &[id, text] : texts) {
         entries[id] = BattleText(text);
     }
@@ -205,7 +214,7 @@ std::vector<u8> BattleMessageBank()
 std::vector<u8> MoveUseMessageBank()
 {
     std::vector<Codes> entries(kPlayImmuneMove * 3 + 3, GameText(""));
-    for (u32 move : { kNoMoveMove, kPlayImmuneMove }) {
+    for (u32 move : { kNoMoveMove, kPlayImmuneMove, kGiftMoves[0], kGiftMoves[1] }) {
         entries[move * 3] = BattleText("#0 used Strike");
         entries[move * 3 + 1] = BattleText("Wild #0 used Strike");
         entries[move * 3 + 2] = BattleText("Foe #0 used Strike");
@@ -331,18 +340,24 @@ Bytes PlayOpeningScript()
     return b.Build();
 }
 
-// The trainer's next creature comes in when one faints (10: the player has
-// no other to offer a switch for), and a won battle pays the prize money,
+// The trainer's next creature comes in when one faints (10), after the
+// switch question (prompt kind 0), whose answer changes nothing: the player
+// has no other creature to switch to. A won battle pays the prize money,
 // which the end message shows (4).
 std::map<u32, Bytes> PlayTrainerScripts()
 {
     constexpr u32 kSwitching = 6;
+    constexpr u32 kAskYesNo = 175;
+    constexpr u32 kWaitYesNoAnswer = 176;
     BattleScriptBuilder next;
     next.Op(kBtlRequestReplacements)
         .Op(kBtlWaitReplacements)
         .Op(kBtlFindBattlerToSwitch, { "found" })
         .Return()
         .Label("found")
+        .Op(kAskYesNo, { 0 })
+        .Op(kWaitYesNoAnswer, { "answered", "answered" })
+        .Label("answered")
         .Op(kBtlSwitchInBattler, { kSwitching })
         .Op(kBtlSendOutCreature, { kSwitching })
         .Op(kBtlWaitDisplay)
@@ -385,7 +400,8 @@ void WritePlayBattleScripts()
         .Label("end")
         .UpdateVar(7, kOutcomeVar, 1)
         .Return();
-    WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE, { { kNoMoveMove, move.Build() } });
+    WriteBattleScripts(BATTLE_SCRIPT_MOVE_ARCHIVE,
+        { { kNoMoveMove, move.Build() }, { kGiftMoves[0], move.Build() }, { kGiftMoves[1], move.Build() } });
     WriteBattleScripts(BATTLE_SCRIPT_EFFECT_ARCHIVE, {});
 }
 
@@ -401,6 +417,7 @@ void WritePlayBattleSprites()
     AddGaugeMembers(objects);
     AddPlatformMembers(objects);
     AddBattlerCopyMembers(objects);
+    AddMenuCursorMembers(objects);
     // The balls of the send-outs and the catch are drawn.
     AddBallSpriteMembers(objects, { kMasterBallSprite, kStandardBallSprite });
     WriteDataFile(Archive_GetPath(kPlatformArchive), BuildArchive(objects));
@@ -484,7 +501,8 @@ void WritePlayDataTree()
     kinds.growthRate = 1;
     kinds.expYield = kPlayExpYield;
     kinds.catchRate = 255;
-    WriteCreatureKindArchives(kinds);
+    // The gift knows two moves from the start.
+    WriteCreatureKindArchives(kinds, { { kPlayGiftKind, { { 1, kGiftMoves[0] }, { 1, kGiftMoves[1] } } } });
     // The grass's kinds are quicker than the gift: running from them may fail.
     std::vector<Bytes> records(kCreatureDataSpecies, SpeciesRecord(kinds));
     SpeciesFields quick = kinds;
@@ -497,6 +515,10 @@ void WritePlayDataTree()
     moves[0] = MoveRecord({});
     moves[kNoMoveMove] = MoveRecord({ .moveClass = 0, .power = kNoMovePower, .accuracy = 100, .pp = 10 });
     moves[kPlayImmuneMove] = MoveRecord({ .moveClass = 0, .power = kNoMovePower, .type = 7, .accuracy = 100, .pp = 10 });
+    // Of a type the kinds neither share nor resist: they hit as hard as 165.
+    for (u32 move : kGiftMoves) {
+        moves[move] = MoveRecord({ .moveClass = 0, .power = kNoMovePower, .type = 2, .accuracy = 100, .pp = 10 });
+    }
     WriteGameArchive(9, moves);
     // Trainer 2 is of a class that pays and brings two creatures, which
     // know move 165 and the move no kind can be hurt by (party kind 1:
@@ -531,9 +553,13 @@ void WritePlayDataTree()
     WriteGameArchive(145, { RegionalIndexMember(regional) });
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();
+    // The command menu's screens and its labels' cells.
+    WriteMenuBackgrounds();
+    WriteTextSpriteCellArchive();
     WritePlayBattleSprites();
-    // The animation of the move the battles are fought with.
-    WriteAnimScripts(MOVE_ANIM_MOVE_ARCHIVE, { { kNoMoveMove, FixtureMoveAnimScript() } });
+    // The animation of the moves the battles are fought with.
+    WriteAnimScripts(MOVE_ANIM_MOVE_ARCHIVE, { { kNoMoveMove, FixtureMoveAnimScript() },
+        { kGiftMoves[0], FixtureMoveAnimScript() }, { kGiftMoves[1], FixtureMoveAnimScript() } });
     WriteDataFile(SOUND_ARCHIVE_PATH, BuildSoundArchive(PlaySoundArchive()));
 }
 

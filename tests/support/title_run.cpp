@@ -39,6 +39,7 @@ struct Script {
     int readyFor;
     int frame;
     int releaseAt;
+    bool mouseDown;
 };
 
 Script sScript;
@@ -47,6 +48,25 @@ Script sScript;
 {
     std::fflush(stdout);
     _exit(code);
+}
+
+// The window's point over the lower screen's (x, y), as the host lays the
+// screens out.
+void PushMouseButton(Uint32 type, u16 x, u16 y)
+{
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(SIM_GetWindow(), &w, &h);
+    const SimOptions *o = SIM_GetOptions();
+    const SimRect lower = SIM_ComputeLowerScreen(SIM_ComputePicture(w, h, o->screenLayout), o->screenLayout,
+        o->swapScreens != 0);
+    SDL_Event e {};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(SIM_GetWindow());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = lower.left + x * (lower.right - lower.left) / 256;
+    e.button.y = lower.top + y * (lower.bottom - lower.top) / 192;
+    SDL_PushEvent(&e);
 }
 
 void RunHostFrame(const Script &s)
@@ -66,6 +86,10 @@ void ScriptHostFrame()
         SetSaveLoadFlags(Main_GetArgs()->saveData, s.options.loadFlags);
     }
     if (s.frame == s.releaseAt) {
+        if (s.mouseDown) {
+            PushMouseButton(SDL_MOUSEBUTTONUP, 0, 0);
+            s.mouseDown = false;
+        }
         ReleaseAllInput();
     }
     if (s.stage == s.stages->size()) {
@@ -107,6 +131,9 @@ void ScriptHostFrame()
 ChildResult RunOneChild(const TitleRunOptions &options, const std::vector<TitleStage> &stages)
 {
     return ForkRun([&]() -> int {
+        // Whole lines: the game's own reports on stderr come between them,
+        // never inside one.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
         if (options.window) {
             // As OpenCaptureWindow, under the program's own name.
             WriteFile("sim_config.ini",
@@ -126,7 +153,7 @@ ChildResult RunOneChild(const TitleRunOptions &options, const std::vector<TitleS
         if (!options.argvProbe.empty()) {
             setenv(kArgvProbeVariable, options.argvProbe.c_str(), 1);
         }
-        sScript = Script { options, &stages, 0, 0, 0, 0 };
+        sScript = Script { options, &stages, 0, 0, 0, 0, false };
         OS_SetHostFrameHook(ScriptHostFrame);
         Port_RunGame();
     }, options.timeoutSeconds);
@@ -208,6 +235,13 @@ void PressOnce(const std::vector<SimButton> &buttons)
 void HoldFor(const std::vector<SimButton> &buttons, int frames)
 {
     HoldButtons(buttons);
+    sScript.releaseAt = sScript.frame + frames;
+}
+
+void TouchOnce(u16 x, u16 y, int frames)
+{
+    PushMouseButton(SDL_MOUSEBUTTONDOWN, x, y);
+    sScript.mouseDown = true;
     sScript.releaseAt = sScript.frame + frames;
 }
 

@@ -538,6 +538,49 @@ void CatchMeanwhile()
     }
 }
 
+// The command menu of the battle that runs, or none.
+const BattleMenu *CommandMenu()
+{
+    return Battle() != nullptr ? Battle()->bottomScreen : nullptr;
+}
+
+// The command menu shows the screen, its entry effect and any press over.
+bool MenuShows(s32 screen)
+{
+    const BattleMenu *menu = CommandMenu();
+    return menu != nullptr && menu->screen == screen && BattleMenu_IsIdle(menu) != 0 && menu->inputBlocked == 0;
+}
+
+// A turn's first command screen (the entry's) or a later one.
+bool OnCommandScreen()
+{
+    return MenuShows(BATTLE_MENU_COMMAND_ENTRY) || MenuShows(BATTLE_MENU_COMMAND);
+}
+
+// The cursor the keys reveal, the key mode and where the player's battler
+// remembers its last move, as one line.
+std::string MenuCursor()
+{
+    const BattleMenu *menu = CommandMenu();
+    const u8 *memory = BattlerDisplay_GetCursorMemory(BattleSystem_GetBattler(Battle(), 0));
+    return "screen " + std::to_string(menu->screen) + " cursor " + std::to_string(menu->cursorShown) + " at "
+        + std::to_string(menu->cursorRow) + "," + std::to_string(menu->cursorColumn) + " key mode "
+        + std::to_string(menu->keyMode) + " move memory " + std::to_string(memory[3]) + ","
+        + std::to_string(memory[2]) + " sound 1500 " + std::to_string(Sound_CountLoggedEffect(1500));
+}
+
+// The player's answers to its move requests so far (the buttons: moves 1-4).
+std::string PlayerMoveChoices()
+{
+    std::string choices;
+    for (const test::DisplayCommandEntry &e : test::DisplayLog()->entries) {
+        if (e.command == 15 && e.battler == 0 && e.answer != 0) {
+            choices += " " + std::to_string(e.answer);
+        }
+    }
+    return choices;
+}
+
 // The steps in the order a player takes them. A step waits until its
 // check holds (walking the player meanwhile where it says), then acts.
 std::vector<TitleStage> MainRoad()
@@ -674,6 +717,31 @@ std::vector<TitleStage> MainRoad()
          },
             // At once: the first turn's drain follows close behind.
             [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_gauges.png"); }, 1 },
+        // The first turn by touch, through the window: the command screen
+        // after its entry effect, fight in its pressed frame, the move screen
+        // of the gift's two moves (slots 3 and 4 blank), the first move.
+        { "trainer battle command screen", OnCommandScreen,
+            [] {
+                std::printf("command screen %s\n", MenuCursor().c_str());
+                test::CompareScreenWithGolden(__FILE__, "trainer_battle_command_screen.png");
+                test::TouchOnce(128, 80);
+            } },
+        { "trainer battle fight pressed", [] {
+             const BattleMenu *menu = CommandMenu();
+             // Its first frame sank the tiles; the screen shows them a frame later.
+             return menu != nullptr && menu->pressTask != nullptr && menu->pressedIndex == BATTLE_MENU_FIGHT
+                 && menu->pressFrames == 2;
+         },
+            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_fight_pressed.png"); }, 1 },
+        { "trainer battle two moves", [] { return MenuShows(BATTLE_MENU_MOVES_SCREEN); },
+            [] {
+                std::printf("two moves %s\n", MenuCursor().c_str());
+                test::CompareScreenWithGolden(__FILE__, "trainer_battle_two_moves.png");
+                test::TouchOnce(64, 50);
+            } },
+        { "trainer battle move touched", [] { return !PlayerMoveChoices().empty(); },
+            [] { std::printf("move touched %s, choices%s\n", MenuCursor().c_str(), PlayerMoveChoices().c_str()); },
+            1 },
         // The frame before the player's move: both creatures and gauges as
         // they are.
         { "trainer battle before the move", [] { return Battle() != nullptr && BeforeFirstMove(); },
@@ -794,6 +862,52 @@ std::vector<TitleStage> MainRoad()
                     CreatureSprite_GetAttribute(Battle()->battlers[1]->creatureSprite, CREATURE_SPRITE_PARTIAL_HEIGHT));
             },
             1, FightByKeys },
+        // The trainer's next creature: the switch question (screen 13),
+        // KEEP touched. The next turn by keys: the first key only shows the
+        // cursor (sound 1500) on fight, the move screen's cursor starts on
+        // the move chosen last, Right and A choose the second move, and the
+        // turn after starts there.
+        { "trainer battle switch question", [] { return MenuShows(BATTLE_MENU_SWITCH_QUESTION); },
+            [] {
+                test::CompareScreenWithGolden(__FILE__, "trainer_battle_switch_question.png");
+                test::TouchOnce(128, 140);
+            } },
+        { "trainer battle kept", [] { return OnCommandScreen() && CommandMenu()->cursorShown == 0; },
+            [] {
+                std::printf("kept %s\n", MenuCursor().c_str());
+                Sound_ResetEffectLog();
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "trainer battle first key", [] { return CommandMenu() != nullptr && CommandMenu()->cursorShown != 0; },
+            [] {
+                std::printf("first key %s playing %d\n", MenuCursor().c_str(), Sound_IsAnyEffectPlaying());
+                test::PressOnce({ SIM_BUTTON_A });
+            },
+            2 },
+        { "trainer battle keys' moves", [] { return MenuShows(BATTLE_MENU_MOVES_SCREEN); },
+            [] {
+                std::printf("keys' moves %s\n", MenuCursor().c_str());
+                test::PressOnce({ SIM_BUTTON_RIGHT });
+            } },
+        { "trainer battle second move", [] {
+             return MenuShows(BATTLE_MENU_MOVES_SCREEN) && CommandMenu()->cursorColumn == 1;
+         },
+            [] {
+                std::printf("second move %s\n", MenuCursor().c_str());
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "trainer battle next turn's moves",
+            [] { return MenuShows(BATTLE_MENU_MOVES_SCREEN) && CommandMenu()->cursorShown != 0; },
+            [] {
+                std::printf("next turn's moves %s, choices%s\n", MenuCursor().c_str(), PlayerMoveChoices().c_str());
+                test::PressOnce({ SIM_BUTTON_A });
+            },
+            4, [] {
+                static u32 frame;
+                if (OnCommandScreen() && ++frame % 4 == 0) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                }
+            } },
         // The won battle brings the defeated trainer back in (command 11).
         { "trainer battle trainer back", [] { return Battle() != nullptr && Acknowledged(1, 11) == 1; },
             [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_trainer_back.png"); }, 1, FightByKeys },
@@ -1264,6 +1378,33 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("party list message 76\nstage trainer battle party list back\n"), std::string::npos) << out;
     EXPECT_NE(out.find("party list closed\n"), std::string::npos) << out;
     EXPECT_NE(out.find("party list hp 15/20 gauge 15\n"), std::string::npos) << out; // the panel's HP, the battler's
+    // The first turn by touch through the window: the command screen, fight
+    // pressed, the two moves; the touched first move answered as button 1.
+    for (const char *golden : { "trainer_battle_command_screen.png", "trainer_battle_fight_pressed.png",
+             "trainer_battle_two_moves.png", "trainer_battle_switch_question.png" }) {
+        EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
+    }
+    EXPECT_NE(out.find("two moves screen 11 cursor 0 at 0,0 key mode 0 "), std::string::npos) << out;
+    EXPECT_NE(out.find("move touched screen 11 cursor 0 at 0,0 key mode 0 move memory 0,0"), std::string::npos) << out;
+    EXPECT_NE(out.find(", choices 1\n"), std::string::npos) << out;
+    // After KEEP was touched, the first key only shows the cursor on fight,
+    // with sound 1500 (played: it is in the sound archive); A then opens the
+    // moves with the cursor on the one chosen last (the first), Right moves
+    // it (1500 again) and A takes the second, where the next turn starts.
+    EXPECT_NE(out.find("kept screen 3 cursor 0 at 0,0 key mode 0 "), std::string::npos) << out;
+    EXPECT_NE(out.find("first key screen 3 cursor 1 at 0,0 key mode 0 move memory 0,0 sound 1500 1 playing 1\n"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("keys' moves screen 11 cursor 1 at 0,0 key mode 0 move memory 0,0 sound 1500 1\n"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("second move screen 11 cursor 1 at 0,1 key mode 0 move memory 0,0 sound 1500 2\n"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("next turn's moves screen 11 cursor 1 at 0,1 key mode 0 move memory 0,1 sound 1500 2, choices "
+                       "1 1 2\n"),
+        std::string::npos)
+        << out;
 }
 
 } // namespace
