@@ -15,14 +15,16 @@
 //   music, says kPlayTrainerText (its message of kind 0, from the trainer
 //   message tables), fights (the battle application; two creatures, kind
 //   kPlayTrainerKind at level kPlayTrainerKindLevel, the second sent in
-//   when the first faints; the win pays kPlayTrainerPrize) and sets its
+//   when the first faints, after the switch question, prompt kind 0; the
+//   win pays kPlayTrainerPrize) and sets its
 //   defeated flag; its creatures know move 165 and, in their second slot,
 //   move kPlayImmuneMove of type 7, which every kind (type 0) is immune
 //   to: the trainer AI program, run with the trainer data's AI flags
 //   kPlayTrainerAiFlags, keeps to move 165;
-// - battle scripts (archives 0, 1, 30): the player's and the wild
-//   creatures have no usable moves and fight with move 165 (physical,
-//   power 100); a trainer battle
+// - battle scripts (archives 0, 1, 30): the wild creatures have no usable
+//   moves and fight with move 165 (physical, power 100); the gift knows
+//   moves 33 and 1 (10 PP, fought as 165, of type 2, which no kind shares
+//   or resists, so they hit as hard); a trainer battle
 //   is fought on the demonstration's scripts (battle_demo_data.h) until a
 //   creature faints, its opening first showing both parties' lineups; a
 //   wild battle opens with the wild creature sliding in beside the
@@ -37,16 +39,19 @@
 // - every kind yields kPlayExpYield experience and has catch rate 255; the
 //   grass's kinds have speed kPlayGrassSpeed (the others 50);
 // - the battles' background, platforms and message box (battle_screen_data.h),
-//   battle background 3; the platform sprites, trainer pictures (classes
-//   0-kPlayTrainerClass) and the fighting kinds' creature pictures
-//   (battle_graphics_data.h); the battle messages (bank 368, with the gauges'
+//   battle background 3; the command menu's screens (menu_screen_archive.h),
+//   its captions in bank 368, its cursor frame and ball rows
+//   (menu_sprite_data.h) and the text sprites' cells; the platform
+//   sprites, trainer pictures (classes 0-kPlayTrainerClass) and the
+//   fighting kinds' creature pictures (battle_graphics_data.h); the battle messages (bank 368, with the gauges'
 //   name entry 964), the moves' use messages (bank 0), names for the
 //   route's kinds and the number font the gauges draw digits with;
-// - move 165's animation (archive 8): the fixture move's script
-//   (anim_script_builder.h);
+// - the animation of move 165 and of the gift's moves (archive 8): the
+//   fixture move's script (anim_script_builder.h);
 // - grass from x = 52 to 62, encounter rate 100, kinds 10-21;
 // - the start menu's save script, which saves and answers the menu.
-// Music: home 1001, the route 1002, everything from 1000 to 1299 present.
+// Music: home 1001, the route 1002, everything from 1000 to 1299 present;
+// the command menu's cursor sound 1500.
 // Creature kinds all share one record (creature_data_tree.h).
 //
 // Sources: play_data_tree.cpp; tools/write_data_tree.cpp is the test tool

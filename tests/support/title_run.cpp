@@ -50,10 +50,15 @@ Script sScript;
     _exit(code);
 }
 
-// The window's point over the lower screen's (x, y), as the host lays the
-// screens out.
+// The mouse's button pressed or released at the window's point over the
+// lower screen's (x, y), as the host lays the screens out; without a window,
+// the touch register as the host would set it.
 void PushMouseButton(Uint32 type, u16 x, u16 y)
 {
+    if (SIM_GetWindow() == nullptr) {
+        SetTouch(x, y, type == SDL_MOUSEBUTTONDOWN ? 1 : 0);
+        return;
+    }
     int w = 0;
     int h = 0;
     SDL_GL_GetDrawableSize(SIM_GetWindow(), &w, &h);
