@@ -1,6 +1,7 @@
 #include "game/battle/display/player_selection.h"
 
 #include "display_command_fixture.h"
+#include "game/battle/display/battle_gauge.h"
 #include "game/battle/display/battler_input_controllers.h"
 #include "game/battle/display/display_request_commands.h"
 #include "game/battle/display/display_stand_ins.h"
@@ -170,6 +171,53 @@ TEST_F(PlayerSelectionTest, ActionScreensByBattleAndBattlerType)
         EXPECT_EQ(BattleDisplay_GetActionScreen(system_, c.battlerType, 1), c.first) << c.battleType;
         EXPECT_EQ(BattleDisplay_GetActionScreen(system_, c.battlerType, 0), c.later) << c.battleType;
     }
+}
+
+// While the action is chosen the creature bobs (never in battle types 0x20
+// and 0x200) and a new Start toggles the HP display of a gauge that has one;
+// the choice stops the bob, and a Start after it changes nothing.
+TEST_F(PlayerSelectionTest, TheCreatureBobsWhileTheActionIsChosenAndStartTogglesTheHpDisplayOnlyThen)
+{
+    struct Case {
+        u32 battleType;
+        s32 screen;
+        bool bobs;
+    };
+    const Case cases[] = {
+        { 0, BATTLE_MENU_COMMAND_ENTRY, true },
+        { BATTLE_BIT_CATCHING_ZONE, BATTLE_MENU_ZONE_ENTRY, false },
+        { BATTLE_BIT_PARK, BATTLE_MENU_TWO_BUTTON_ENTRY, false },
+    };
+    BattleGauge *gauge = &Display(0)->gauge;
+    gauge->kind = BATTLE_GAUGE_PLAYER_FIRST;
+    auto pressStart = [] {
+        test::ReleaseAllInput();
+        Input_Update();
+        test::HoldButtons({ SIM_BUTTON_START });
+        Input_Update();
+        RunTasks();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.battleType);
+        system_->battleType = c.battleType;
+        Display(0)->firstMenuShown = 0;
+        gauge->flags = static_cast<u8>(gauge->flags & ~BATTLE_GAUGE_HP_NUMBERS);
+        BattleMenu_ShowScreen(nullptr, nullptr, Menu(), BATTLE_MENU_BLANK, 0, nullptr);
+        Put(0, Action());
+        BattleDisplay_ChooseActionCommand(system_, Display(0));
+        RunUntilScreen(c.screen);
+        EXPECT_EQ(Display(0)->spriteBobTask != nullptr, c.bobs);
+        pressStart();
+        EXPECT_NE(gauge->flags & BATTLE_GAUGE_HP_NUMBERS, 0) << "toggled while the menu polls";
+        EXPECT_EQ(Menu()->cursorShown, 0) << "Start is no cursor key";
+        // Bag on the command screen, the first button on the others.
+        Tap(c.battleType == 0 ? 40 : 128, c.battleType == 0 ? 170 : 80);
+        EXPECT_EQ(RunToReply().size(), 1u);
+        EXPECT_EQ(Display(0)->spriteBobTask, nullptr);
+        pressStart();
+        EXPECT_NE(gauge->flags & BATTLE_GAUGE_HP_NUMBERS, 0) << "no poll, no toggle";
+    }
+    system_->battleType = 0;
 }
 
 TEST_F(PlayerSelectionTest, TheMoveIsTheTouchedSlotAndAnEmptySlotIsRefused)
