@@ -249,6 +249,9 @@ void BattleMenu_SetLabelShown(BattleMenu *menu, u32 slot, u32 shown);
 void BattleMenu_MoveLabel(BattleMenu *menu, u32 slot, s32 dx, s32 dy);
 SpriteHandle *BattleMenu_AddCreatureIcon(BattleMenu *menu, const CreatureRecord *creature, u32 battlerType, u32 hp,
     u32 maxHp, u32 statusKind);
+// The icon's animation: 0 for a fainted creature (or status kind 2), 5 for
+// status kind 3, else 1-4 from a full to a nearly empty HP bar.
+u32 BattleMenu_GetIconAnimation(u32 hp, u32 maxHp, u32 statusKind);
 void BattleMenu_LoadCreatureIconResources(BattleMenu *menu);
 void BattleMenu_UnloadScreenResources(BattleMenu *menu);
 void BattleMenu_ClearScreen(BattleMenu *menu);

@@ -135,28 +135,6 @@ void IconTask(SysTask *, void *data)
     SpriteHandle_TickAnimation(static_cast<SpriteHandle *>(data));
 }
 
-u32 IconAnimation(u32 hp, u32 maxHp, u32 statusKind)
-{
-    if (hp == 0 || statusKind == 2) {
-        return 0;
-    }
-    if (statusKind == 3) {
-        return 5;
-    }
-    switch (HpBar_GetColourLevel(static_cast<u16>(hp), static_cast<u16>(maxHp), kIconBarWidth)) {
-    case 1:
-        return 4;
-    case 2:
-        return 3;
-    case 3:
-        return 2;
-    case 4:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 void FillRows(BattleMenu *menu, u32 firstColumn, u32 columns)
 {
     BgConfig *config = menu->system != nullptr ? menu->system->bgConfig : nullptr;
@@ -321,6 +299,28 @@ void BattleMenu_MoveLabel(BattleMenu *menu, u32 slot, s32 dx, s32 dy)
     TextSprite_SetPosition(menu->labels[slot].sprite, x + dx, y + dy);
 }
 
+u32 BattleMenu_GetIconAnimation(u32 hp, u32 maxHp, u32 statusKind)
+{
+    if (hp == 0 || statusKind == 2) {
+        return 0;
+    }
+    if (statusKind == 3) {
+        return 5;
+    }
+    switch (HpBar_GetColourLevel(static_cast<u16>(hp), static_cast<u16>(maxHp), kIconBarWidth)) {
+    case 1:
+        return 4;
+    case 2:
+        return 3;
+    case 3:
+        return 2;
+    case 4:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 SpriteHandle *BattleMenu_AddCreatureIcon(BattleMenu *menu, const CreatureRecord *creature, u32 battlerType, u32 hp,
     u32 maxHp, u32 statusKind)
 {
@@ -368,7 +368,7 @@ SpriteHandle *BattleMenu_AddCreatureIcon(BattleMenu *menu, const CreatureRecord 
         BATTLE_MENU_SUB_OFFSET << 12);
     // The icon palettes' own base, not the sub screen's first palette.
     Sprite_SetExplicitPaletteFromBase(icon->sprite, CreatureIcon_GetCreaturePalette(creature));
-    SpriteHandle_SetAnimation(icon, IconAnimation(hp, maxHp, statusKind));
+    SpriteHandle_SetAnimation(icon, BattleMenu_GetIconAnimation(hp, maxHp, statusKind));
     SpriteHandle_TickAnimation(icon);
     menu->creatureIcons[slot] = icon;
     menu->creatureIconTasks[slot] = SysTask_Create(IconTask, icon, kIconTaskPriority);
