@@ -16,6 +16,7 @@
 #include "support/archive_builder.h"
 #include "support/area_name_builder.h"
 #include "support/ball_sprite_data.h"
+#include "support/battle_bag_data.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_gauge_data.h"
 #include "support/battle_graphics_data.h"
@@ -260,6 +261,11 @@ void WritePlayMessages()
         banks[id] = bank;
     }
     WritePartyListArchive();
+    // The battle bag's texts and item names; its pictures are archive 77.
+    for (auto &[id, bank] : BattleBagBanks()) {
+        banks.emplace(id, bank);
+    }
+    WriteBattleBagGraphics();
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
@@ -518,7 +524,8 @@ void WritePlayDataTree()
     }
     std::vector<Bytes> items(members, ItemRecord({ { ITEM_PARAM_POCKET, BAG_POCKET_ITEMS } }));
     for (u32 ball = 1; ball <= kPlayLastBall; ball++) {
-        items[ItemTable_GetValue(ball, ITEM_TABLE_DATA_MEMBER)] = ItemRecord({ { ITEM_PARAM_POCKET, BAG_POCKET_BALLS } });
+        items[ItemTable_GetValue(ball, ITEM_TABLE_DATA_MEMBER)]
+            = ItemRecord({ { ITEM_PARAM_POCKET, BAG_POCKET_BALLS }, { ITEM_PARAM_BATTLE_POCKET, 1 << 0 } });
     }
     WriteGameArchive(BATTLE_ITEM_ARCHIVE, items);
     // The regional index (archive 145): the gift, the grass's kinds and the

@@ -31,7 +31,9 @@
 //   player may run from it (sub-script 3 prints kPlayEscapedMessage and
 //   the battle ends with no outcome, 8 prints kPlayNoEscapeMessage) or
 //   throw a ball from the bag (sub-script 11 starts the capture and waits);
-// - item records (archive 15): items 1-kPlayLastBall in the balls' pocket;
+// - item records (archive 15): items 1-kPlayLastBall in the balls' pocket
+//   and the battle bag's ball pocket; the battle bag's pictures (archive
+//   77) and texts (battle_bag_data.h);
 // - the regional index (archive 145): the gift, the grass's kinds, the
 //   trainer's kind;
 // - every kind yields kPlayExpYield experience and has catch rate 255; the

@@ -3,10 +3,12 @@
 // home, the walk across the border onto the route, the person's message and
 // gift, the trainer who sees the player and fights (the winner's experience
 // grows), a wild encounter in the grass that the player runs from (the
-// first attempt fails), a second one caught with a ball from the bag,
+// first attempt fails), a second one caught with a ball chosen by keys in
+// the battle bag,
 // saving from the start menu, a soft reset and Continue at the saved place
 // with the same party. One list of steps; later subsystems add theirs
 // (the battles themselves, the screens, the link) where they belong.
+#include "game/battle/bag/bag_internal.h"
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
@@ -17,6 +19,7 @@
 #include "support/display_log.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/battle/menu/battle_menu.h"
+#include "game/battle/menu/button_cursor.h"
 #include "game/battle/party_list/party_list_internal.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/bag.h"
@@ -260,32 +263,18 @@ u32 Money()
 // The ball the player throws: the sure one, so that the catch does not
 // hang on the seed.
 constexpr u32 kBall = 1;
-constexpr u32 kBallPage = 2;
+constexpr u32 kBallPocketButton = 2;
 constexpr u32 kRun = 4;
 // Attempts at 30 more each: the odds pass 255 by the ninth.
 constexpr int kMostRuns = 9;
 // The frames a battle's opening takes once its screens are up: the flash,
 // then the wait before the trainers or the wild creature slide in.
 constexpr int kOpeningFrames = 80;
-constexpr u32 kBag = 2;
 constexpr u32 kNo = 255;
 
 u32 Balls()
 {
     return Bag_GetItemQuantity(SaveData_GetBag(Save()), kBall, HEAP_ID_APPLICATION);
-}
-
-// The bag of the battle that runs (the battle's own copy, written back at
-// its end), or none.
-Bag *BattleBag()
-{
-    const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
-    Process *process = block != nullptr ? block->childProcess : nullptr;
-    if (process == nullptr || process->steps.main != BattleApp_Main || process->subState != BATTLE_APP_RUN) {
-        return nullptr;
-    }
-    const auto *system = static_cast<const BattleSystem *>(Process_GetData(process));
-    return system != nullptr ? system->bag : nullptr;
 }
 
 // The steps of the last battle that ended (the turn controller's trace).
@@ -524,15 +513,41 @@ void FightByKeys()
     }
 }
 
-// While the catch runs: the bag screen's part (the ball leaves the
-// battle's bag) and A every other frame for the battle's waits.
+// The command menu: the first turn's (as it came in) or a later one's.
+bool OnCommands(const BattleMenu *menu)
+{
+    return menu->screen == BATTLE_MENU_COMMAND_ENTRY || menu->screen == BATTLE_MENU_COMMAND;
+}
+
+// The battle bag open in the state, its cursor shown, no fade running.
+bool BagIn(u32 state)
+{
+    const BattleBagScreen *bag = BattleRunning() ? BattleBag_GetOpenScreen() : nullptr;
+    return bag != nullptr && bag->state == state && bag->cursor != nullptr
+        && PaletteData_GetFadingKinds(PlayBattle()->paletteData) == 0;
+}
+
+bool BagCursorOn(u32 button)
+{
+    const BattleBagScreen *bag = BattleBag_GetOpenScreen();
+    return bag != nullptr && bag->cursor != nullptr && bag->cursor->active != 0 && bag->cursor->current == button;
+}
+
+// Presses the key every eighth frame while the bag is in the state.
+std::function<void()> KeyInBag(u32 state, SimButton key)
+{
+    return [state, key] {
+        static u32 frame;
+        if (BagIn(state) && ++frame % 8 == 0) {
+            test::PressOnce({ key });
+        }
+    };
+}
+
+// While the catch runs: A every other frame for the battle's waits.
 void CatchMeanwhile()
 {
     static u32 frame;
-    static bool taken;
-    if (Bag *bag = BattleBag(); bag != nullptr && !taken) {
-        taken = Bag_TryRemoveItem(bag, kBall, 1, HEAP_ID_APPLICATION) != 0;
-    }
     if (BattleRunning() && ++frame % 2 == 0) {
         test::PressOnce({ SIM_BUTTON_A });
     }
@@ -866,15 +881,45 @@ std::vector<TitleStage> MainRoad()
              Bag_TryAddItem(SaveData_GetBag(Save()), kBall, 1, HEAP_ID_APPLICATION);
              std::printf("balls %u\n", Balls());
          } },
-        // The next encounter: a ball from the bag (the bag screen's part:
-        // the ball leaves the battle's bag and is the choice), no nickname.
+        // The next encounter: a ball chosen by keys in the battle bag (BAG on
+        // the command menu, the ball pocket, its first ball, USE), no
+        // nickname.
         { "second wild battle", [] { return BattleApp_CountStarts(false) == 3; }, [] {
              Report("second wild battle");
-             BattleDisplay_QueueReply(kBag);
-             BattleDisplay_QueueReply(kBall | kBallPage << 16);
              BattleDisplay_QueuePromptReply(kNo);
          },
             1, WalkTheGrass(2) },
+        { "second wild battle bag button", [] {
+             const BattleMenu *menu = BattleRunning() ? PlayBattle()->bottomScreen : nullptr;
+             return menu != nullptr && OnCommands(menu) && BattleMenu_IsSettled(menu) != 0
+                 && menu->cursorShown != 0 && menu->cursorRow == 1 && menu->cursorColumn == 0;
+         },
+            Press({ SIM_BUTTON_A }), 4, [] {
+                // A through the opening's messages, then down to BAG.
+                static u32 frame;
+                const BattleMenu *menu = BattleRunning() ? PlayBattle()->bottomScreen : nullptr;
+                if (!BattleRunning() || ++frame % 4 != 0) {
+                    return;
+                }
+                if (menu == nullptr || menu->screen == BATTLE_MENU_BLANK) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                } else if (OnCommands(menu) && BattleMenu_IsSettled(menu) != 0) {
+                    test::PressOnce({ menu->cursorShown == 0 || menu->cursorRow != 1 ? SIM_BUTTON_DOWN : SIM_BUTTON_LEFT });
+                }
+            } },
+        { "bag's ball pocket", [] { return BagIn(BAG_STATE_POCKETS) && BagCursorOn(kBallPocketButton); },
+            Press({ SIM_BUTTON_A }), 4, KeyInBag(BAG_STATE_POCKETS, SIM_BUTTON_RIGHT) },
+        // The ball list in the play data's font: the one ball, its count.
+        { "bag's ball list", [] { return BagIn(BAG_STATE_LIST); }, [] {
+             std::printf("bag list pocket %u count %u item %u\n", BattleBag_GetOpenScreen()->pocket,
+                 BattleBag_GetOpenScreen()->count[BATTLE_BAG_BALL_POCKET],
+                 BattleBag_GetOpenScreen()->lists[BATTLE_BAG_BALL_POCKET].entries[0].item);
+             test::CompareScreenWithGolden(__FILE__, "wild_battle_bag_balls.png");
+         },
+            20 },
+        { "bag's ball page", [] { return BagIn(BAG_STATE_ITEM); }, [] {}, 4, KeyInBag(BAG_STATE_LIST, SIM_BUTTON_A) },
+        { "bag's ball used", [] { return BattleRunning() && BattleBag_GetOpenScreen() == nullptr; },
+            [] { std::printf("bag closed\n"); }, 1, KeyInBag(BAG_STATE_ITEM, SIM_BUTTON_A) },
         // The caught creature shrinks into the ball: half its size, fading
         // to the ball's colour.
         { "catch shrinking", [] {
@@ -1200,6 +1245,11 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     const std::string caught = std::to_string(caughtKind) + "/" + std::to_string(caughtLevel) + " hp ";
     ExpectLine(out, "after the catch", { route, "party 2 ", caught, "set-up 3" });
     EXPECT_NE(out.find("balls 0\n"), std::string::npos) << out;
+    // The ball came from the battle bag by keys: its ball pocket listed the
+    // one ball, and the bag closed on its use (the engine used it up).
+    EXPECT_NE(out.find("bag list pocket 2 count 1 item " + std::to_string(kBall) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden wild_battle_bag_balls.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("bag closed\n"), std::string::npos) << out;
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
     // The map reopened after the party menu ran the route's set-up once more.

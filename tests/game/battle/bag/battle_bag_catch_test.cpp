@@ -39,7 +39,7 @@ namespace {
 constexpr u32 kPlayerKind = 7;
 constexpr u32 kWildKind = 16;
 // The sure ball: caught whatever the creature's HP.
-constexpr u32 kSureBall = 1;
+constexpr u32 kSureBall = test::kBagSureBall;
 constexpr u8 kBallPocketButton = 2;
 
 std::string sLog;
