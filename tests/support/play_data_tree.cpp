@@ -78,6 +78,7 @@ std::vector<u8> RouteScripts()
     b.Op(ScriptOp::CheckFlag).U16(kPlayGiftFlag).Op(ScriptOp::JumpIf).U8(kEqual).To("given");
     b.Op(ScriptOp::SetFlag).U16(kPlayGiftFlag);
     b.Op(ScriptOp::GiveCreature).Value(kPlayGiftKind).Value(kPlayGiftLevel).Value(0).Var(kScratch);
+    b.Op(ScriptOp::GiveCreature).Value(kPlaySecondGiftKind).Value(kPlayGiftLevel).Value(0).Var(kScratch);
     // The start menu shows its party entry once a first creature is had.
     b.Op(ScriptOp::SetVar).Var(START_MENU_VAR_STARTER).U16(1);
     b.Label("given").Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
@@ -289,6 +290,30 @@ std::map<u32, Bytes> PlayEscapeAndBallScripts()
     return { { 3, escaped.Build() }, { 8, stayed.Build() }, { 11, ball.Build() } };
 }
 
+// The player's switch (9): the switch marked and the party reply the
+// command input took (still in the reply area) read as the creature to
+// come in; the creature out called back and its gauge taken away, the
+// chosen one sent out with its gauge.
+std::map<u32, Bytes> PlaySwitchScripts()
+{
+    constexpr u32 kSwitching = 6;
+    constexpr u32 kMarkSwitch = 1;
+    BattleScriptBuilder b;
+    b.Op(kBtlJumpIfCannotSwitch, { kSwitching, kMarkSwitch, "end" })
+        .Op(kBtlWaitReplacements)
+        .Op(kBtlWithdrawCreature, { kSwitching })
+        .Op(kBtlWaitDisplay)
+        .Op(kBtlHideHealthGauges, { kSwitching })
+        .Op(kBtlWaitDisplay)
+        .Op(kBtlSwitchInBattler, { kSwitching })
+        .Op(kBtlSendOutCreature, { kSwitching })
+        .Op(kBtlShowHealthGauges, { kSwitching })
+        .Op(kBtlWaitDisplay)
+        .Label("end")
+        .Return();
+    return { { 9, b.Build() } };
+}
+
 // The opening (0): the demonstration's, where a trainer battle first
 // shows both parties' lineups on the upper screen while the trainers
 // stand, then takes them away before the throws.
@@ -376,6 +401,7 @@ void WritePlayBattleScripts()
     std::map<u32, Bytes> subs = PlayTrainerScripts();
     subs.merge(BattleDemoSubScripts());
     subs.merge(PlayEscapeAndBallScripts());
+    subs.merge(PlaySwitchScripts());
     WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, StandardSubScripts(subs));
     const Bytes hit = BattleDemoMoveScript(false);
     std::vector<u32> hitWords(hit.size() / 4);
@@ -411,7 +437,7 @@ void WritePlayBattleSprites()
     AddBallSpriteMembers(objects, { kMasterBallSprite, kStandardBallSprite });
     WriteDataFile(Archive_GetPath(kPlatformArchive), BuildArchive(objects));
     WriteTrainerPictureArchives(kPlayTrainerClass + 1);
-    std::vector<u32> kinds { kPlayGiftKind, kPlayTrainerKind };
+    std::vector<u32> kinds { kPlayGiftKind, kPlaySecondGiftKind, kPlayTrainerKind };
     for (u32 i = 0; i < 12; i++) {
         kinds.push_back(kPlayGrassFirstKind + i);
     }
@@ -530,7 +556,7 @@ void WritePlayDataTree()
     WriteGameArchive(BATTLE_ITEM_ARCHIVE, items);
     // The regional index (archive 145): the gift, the grass's kinds and the
     // trainer's; a catch is scored by it.
-    std::vector<u16> regional { static_cast<u16>(kPlayGiftKind) };
+    std::vector<u16> regional { static_cast<u16>(kPlayGiftKind), static_cast<u16>(kPlaySecondGiftKind) };
     for (u32 i = 0; i < 12; i++) {
         regional.push_back(static_cast<u16>(kPlayGrassFirstKind + i));
     }
