@@ -4,7 +4,8 @@
 // a ball (4, pocket 2), two battle items (55 and 57, pocket 3) and a
 // battle item of use kind 3 (58), 37 battle items from 100 up kept in the
 // items pocket, bank 2's bag texts, bank 392's item
-// names and bank 391's descriptions beside the command menu's captions.
+// names (item 1 named too, for trees whose sure ball it is) and bank 391's
+// descriptions beside the command menu's captions.
 #include "game/data/items/item_data.h"
 #include "support/game_data_builder.h"
 #include "support/menu_screen_archive.h"
@@ -19,7 +20,7 @@
 
 namespace test {
 
-inline constexpr u32 kBagPotion = 17, kBagCure = 18, kBagBall = 4, kBagGuard = 55, kBagBoost = 57,
+inline constexpr u32 kBagSureBall = 1, kBagPotion = 17, kBagCure = 18, kBagBall = 4, kBagGuard = 55, kBagBoost = 57,
                      kBagKind3 = 58, kBagManyFirst = 100;
 
 inline void WriteBattleBagItems()
@@ -44,7 +45,8 @@ inline void WriteBattleBagItems()
     WriteGameArchive(15, items);
 }
 
-inline void WriteBattleBagTexts()
+// Bank 2's bag texts, bank 392's item names and bank 391's descriptions.
+inline std::map<u32, std::vector<u8>> BattleBagBanks()
 {
     std::vector<Codes> bag(50, GameText(""));
     const char *texts[] = { "RESTORE", "HP/PP", "RESTORE", "STATUS", "", "", "BATTLE ITEMS", "BALLS",
@@ -77,9 +79,15 @@ inline void WriteBattleBagTexts()
     std::vector<Codes> names(ITEM_COUNT, GameText("ITEM"));
     names[kBagPotion] = GameText("POTION");
     names[kBagBall] = GameText("BALL");
+    names[kBagSureBall] = GameText("SURE BALL");
     std::vector<Codes> descriptions(ITEM_COUNT, GameText("An item."));
-    WriteMenuCaptions({ { 2, BuildMessageBank(bag, 0x22) }, { 392, BuildMessageBank(names, 0x392) },
-        { 391, BuildMessageBank(descriptions, 0x391) } });
+    return { { 2, BuildMessageBank(bag, 0x22) }, { 392, BuildMessageBank(names, 0x392) },
+        { 391, BuildMessageBank(descriptions, 0x391) } };
+}
+
+inline void WriteBattleBagTexts()
+{
+    WriteMenuCaptions(BattleBagBanks());
 }
 
 // Archive 77: 63 solid tiles after a clear one (tile n colour 1 + n % 15), the three

@@ -16,6 +16,7 @@
 #include "support/archive_builder.h"
 #include "support/area_name_builder.h"
 #include "support/ball_sprite_data.h"
+#include "support/battle_bag_data.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_gauge_data.h"
 #include "support/battle_graphics_data.h"
@@ -81,6 +82,7 @@ std::vector<u8> RouteScripts()
     b.Op(ScriptOp::CheckFlag).U16(kPlayGiftFlag).Op(ScriptOp::JumpIf).U8(kEqual).To("given");
     b.Op(ScriptOp::SetFlag).U16(kPlayGiftFlag);
     b.Op(ScriptOp::GiveCreature).Value(kPlayGiftKind).Value(kPlayGiftLevel).Value(0).Var(kScratch);
+    b.Op(ScriptOp::GiveCreature).Value(kPlaySecondGiftKind).Value(kPlayGiftLevel).Value(0).Var(kScratch);
     // The start menu shows its party entry once a first creature is had.
     b.Op(ScriptOp::SetVar).Var(START_MENU_VAR_STARTER).U16(1);
     b.Label("given").Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
@@ -269,6 +271,11 @@ void WritePlayMessages()
         banks[id] = bank;
     }
     WritePartyListArchive();
+    // The battle bag's texts and item names; its pictures are archive 77.
+    for (auto &[id, bank] : BattleBagBanks()) {
+        banks.emplace(id, bank);
+    }
+    WriteBattleBagGraphics();
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
@@ -290,6 +297,30 @@ std::map<u32, Bytes> PlayEscapeAndBallScripts()
     BattleScriptBuilder ball;
     ball.Op(kBtlStartCaptureSequence, { 1 }).Op(kBtlWaitForEngineTask).Return();
     return { { 3, escaped.Build() }, { 8, stayed.Build() }, { 11, ball.Build() } };
+}
+
+// The player's switch (9): the switch marked and the party reply the
+// command input took (still in the reply area) read as the creature to
+// come in; the creature out called back and its gauge taken away, the
+// chosen one sent out with its gauge.
+std::map<u32, Bytes> PlaySwitchScripts()
+{
+    constexpr u32 kSwitching = 6;
+    constexpr u32 kMarkSwitch = 1;
+    BattleScriptBuilder b;
+    b.Op(kBtlJumpIfCannotSwitch, { kSwitching, kMarkSwitch, "end" })
+        .Op(kBtlWaitReplacements)
+        .Op(kBtlWithdrawCreature, { kSwitching })
+        .Op(kBtlWaitDisplay)
+        .Op(kBtlHideHealthGauges, { kSwitching })
+        .Op(kBtlWaitDisplay)
+        .Op(kBtlSwitchInBattler, { kSwitching })
+        .Op(kBtlSendOutCreature, { kSwitching })
+        .Op(kBtlShowHealthGauges, { kSwitching })
+        .Op(kBtlWaitDisplay)
+        .Label("end")
+        .Return();
+    return { { 9, b.Build() } };
 }
 
 // The opening (0): the demonstration's, where a trainer battle first
@@ -385,6 +416,7 @@ void WritePlayBattleScripts()
     std::map<u32, Bytes> subs = PlayTrainerScripts();
     subs.merge(BattleDemoSubScripts());
     subs.merge(PlayEscapeAndBallScripts());
+    subs.merge(PlaySwitchScripts());
     WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, StandardSubScripts(subs));
     const Bytes hit = BattleDemoMoveScript(false);
     std::vector<u32> hitWords(hit.size() / 4);
@@ -422,7 +454,7 @@ void WritePlayBattleSprites()
     AddBallSpriteMembers(objects, { kMasterBallSprite, kStandardBallSprite });
     WriteDataFile(Archive_GetPath(kPlatformArchive), BuildArchive(objects));
     WriteTrainerPictureArchives(kPlayTrainerClass + 1);
-    std::vector<u32> kinds { kPlayGiftKind, kPlayTrainerKind };
+    std::vector<u32> kinds { kPlayGiftKind, kPlaySecondGiftKind, kPlayTrainerKind };
     for (u32 i = 0; i < 12; i++) {
         kinds.push_back(kPlayGrassFirstKind + i);
     }
@@ -540,12 +572,13 @@ void WritePlayDataTree()
     }
     std::vector<Bytes> items(members, ItemRecord({ { ITEM_PARAM_POCKET, BAG_POCKET_ITEMS } }));
     for (u32 ball = 1; ball <= kPlayLastBall; ball++) {
-        items[ItemTable_GetValue(ball, ITEM_TABLE_DATA_MEMBER)] = ItemRecord({ { ITEM_PARAM_POCKET, BAG_POCKET_BALLS } });
+        items[ItemTable_GetValue(ball, ITEM_TABLE_DATA_MEMBER)]
+            = ItemRecord({ { ITEM_PARAM_POCKET, BAG_POCKET_BALLS }, { ITEM_PARAM_BATTLE_POCKET, 1 << 0 } });
     }
     WriteGameArchive(BATTLE_ITEM_ARCHIVE, items);
     // The regional index (archive 145): the gift, the grass's kinds and the
     // trainer's; a catch is scored by it.
-    std::vector<u16> regional { static_cast<u16>(kPlayGiftKind) };
+    std::vector<u16> regional { static_cast<u16>(kPlayGiftKind), static_cast<u16>(kPlaySecondGiftKind) };
     for (u32 i = 0; i < 12; i++) {
         regional.push_back(static_cast<u16>(kPlayGrassFirstKind + i));
     }

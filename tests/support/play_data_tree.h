@@ -8,8 +8,9 @@
 //   its own level scripts, each counting its runs (map entered:
 //   kPlayEnteredVar; objects ready, its set-up: kPlaySetUpVar);
 // - a person at (40, 5) facing down: talking shows kPlayPersonText, then
-//   gives one creature (kind kPlayGiftKind, level kPlayGiftLevel) the first
-//   time (flag kPlayGiftFlag), which shows the start menu's party entry;
+//   gives two creatures (kinds kPlayGiftKind and kPlaySecondGiftKind, level
+//   kPlayGiftLevel) the first time (flag kPlayGiftFlag), which shows the
+//   start menu's party entry;
 // - a trainer (id kPlayTrainerId) at (48, 3) facing down, sight 3: stepping
 //   onto (48, 6) starts the encounter script, which walks it up, plays its
 //   music, says kPlayTrainerText (its message of kind 0, from the trainer
@@ -33,8 +34,12 @@
 //   player may run from it (sub-script 3 prints kPlayEscapedMessage and
 //   the battle ends with no outcome, 8 prints kPlayNoEscapeMessage) or
 //   throw a ball from the bag (sub-script 11 starts the capture and waits);
-// - item records (archive 15): items 1-kPlayLastBall in the balls' pocket;
-// - the regional index (archive 145): the gift, the grass's kinds, the
+//   a switch (sub-script 9) calls the creature back and sends the chosen
+//   one out, each with its gauge;
+// - item records (archive 15): items 1-kPlayLastBall in the balls' pocket
+//   and the battle bag's ball pocket; the battle bag's pictures (archive
+//   77) and texts (battle_bag_data.h);
+// - the regional index (archive 145): the gifts, the grass's kinds, the
 //   trainer's kind;
 // - every kind yields kPlayExpYield experience and has catch rate 255; the
 //   grass's kinds have speed kPlayGrassSpeed (the others 50);
@@ -87,6 +92,7 @@ inline constexpr s32 kPlayGrassLastX = 62;
 inline constexpr u32 kPlayGrassFirstKind = 10;
 inline constexpr u32 kPlayGiftKind = 390;
 inline constexpr u32 kPlayGiftLevel = 5;
+inline constexpr u32 kPlaySecondGiftKind = 393;
 inline constexpr u16 kPlayGiftFlag = 720;
 inline constexpr u16 kPlayEnteredVar = 0x4060;
 inline constexpr u16 kPlayTrainerWonVar = 0x4061;

@@ -92,6 +92,9 @@ struct BattleBagScreen {
     u32 heapId;
 };
 
+// battle_bag.cpp: the bag on screen, or null (tests follow its pages).
+BattleBagScreen *BattleBag_GetOpenScreen();
+
 // bag_pockets.cpp
 void BattleBag_LoadPositions(BattleBagScreen *screen);
 void BattleBag_SavePositions(BattleBagScreen *screen);

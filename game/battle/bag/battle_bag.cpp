@@ -23,6 +23,9 @@ constexpr u16 kAllPalettes = 0xFFFF;
 constexpr s8 kFadeDelay = -8;
 constexpr u32 kAutoTapFrames = 60;
 
+// The one bag on screen, for tests that follow its pages.
+BattleBagScreen *sOpenScreen;
+
 enum PocketButton : u32 { kLastUsedButton = 4, kPocketCancel = 5 };
 enum ListButton : u32 { kPreviousPage = 6, kNextPage = 7, kListBack = 8 };
 enum ItemButton : u32 { kUseButton = 0, kItemBack = 1 };
@@ -287,6 +290,9 @@ void Exit(SysTask *task, BattleBagScreen *screen)
         return;
     }
     BattleBagArgs *args = screen->args;
+    if (sOpenScreen == screen) {
+        sOpenScreen = nullptr;
+    }
     BattleBag_FreeScreen(screen);
     args->keyCursor = screen->cursor != nullptr ? ButtonCursor_IsActive(screen->cursor) : 0;
     ButtonCursor_Free(screen->cursor);
@@ -383,5 +389,12 @@ void BattleBag_Open(BattleBagArgs *args)
         args->item = 0;
         args->pocket = BATTLE_BAG_CANCELLED;
         args->done = 1;
+        return;
     }
+    sOpenScreen = screen;
+}
+
+BattleBagScreen *BattleBag_GetOpenScreen()
+{
+    return sOpenScreen;
 }

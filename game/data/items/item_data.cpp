@@ -8,6 +8,14 @@
 namespace {
 
 constexpr u32 kArchiveItemData = 15;
+constexpr u32 kFirstIconMember = 2;
+
+// The icon's place in the icon archive's item order: the close icon after
+// the last item, any other id past the items item 0's.
+u32 IconIndex(u32 item)
+{
+    return item < ITEM_COUNT ? item : item == ITEM_CLOSE_ICON ? ITEM_COUNT : 0;
+}
 
 // Where a parameter sits: the low bit and width of a field in the byte (or,
 // for a width of 2, the u16) at offset.
@@ -63,6 +71,13 @@ bool ItemData_Read(u32 item, ItemData *record)
 
 void *ItemData_Load(u32 item, u32 kind, u32 heapId)
 {
+    if (kind == ITEM_DATA_KIND_ICON || kind == ITEM_DATA_KIND_ICON_PALETTE) {
+        const u32 member = ItemTable_GetValue(item, kind == ITEM_DATA_KIND_ICON ? ITEM_TABLE_ICON_MEMBER
+                                                                                : ITEM_TABLE_ICON_PALETTE_MEMBER);
+        return Archive_Exists(ITEM_ICON_ARCHIVE) && member < Archive_GetMemberCountById(ITEM_ICON_ARCHIVE)
+            ? Archive_LoadMemberById(ITEM_ICON_ARCHIVE, member, heapId)
+            : nullptr;
+    }
     ItemData read;
     if (kind != ITEM_DATA_KIND_PARAMS || !ItemData_Read(item, &read)) {
         return nullptr;
@@ -113,7 +128,16 @@ const ItemData *ItemTable_GetRecord(const ItemTable *table, u32 index)
 
 u32 ItemTable_GetValue(u32 item, u32 column)
 {
-    return item < ITEM_COUNT && column == ITEM_TABLE_DATA_MEMBER ? item : 0;
+    switch (column) {
+    case ITEM_TABLE_DATA_MEMBER:
+        return item < ITEM_COUNT ? item : 0;
+    case ITEM_TABLE_ICON_MEMBER:
+        return kFirstIconMember + 2 * IconIndex(item);
+    case ITEM_TABLE_ICON_PALETTE_MEMBER:
+        return kFirstIconMember + 2 * IconIndex(item) + 1;
+    default:
+        return 0;
+    }
 }
 
 u32 ItemIcon_GetCellMemberIndex()

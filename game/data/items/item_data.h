@@ -1,10 +1,14 @@
 #pragma once
 // Item data: archive 15 holds one 36-byte parameter record per item id
 // (0-467), read parameter by parameter. The item table maps an item to its
-// members: the data member is the item id itself; the icon members of
-// archive 16 are not known, so those columns read 0. An item past 467, a
-// missing member or one shorter than a record reads every parameter as 0
-// and loads as null.
+// members: the data member is the item id itself; in the item icon archive
+// (16) member 0 holds the icons' animations and member 1 their cells, then
+// each item from 0 to 467 has its characters and its palette, two members
+// in item order from member 2, and the close icon (ITEM_CLOSE_ICON) follows
+// the last item. An item past 467, a missing member or one shorter than a
+// record reads every parameter as 0 and loads as null; past 467 the icon
+// columns give item 0's icon (the close icon its own), and an unknown
+// column reads 0.
 //
 // Sources: item_data.cpp, item_names.cpp.
 #include "zul/types.h"
@@ -14,6 +18,8 @@ struct String;
 inline constexpr u32 ITEM_COUNT = 468;
 inline constexpr u32 ITEM_DATA_SIZE = 36;
 inline constexpr u32 ITEM_PARAM_COUNT = 59;
+inline constexpr u32 ITEM_ICON_ARCHIVE = 16;
+inline constexpr u32 ITEM_CLOSE_ICON = 0xFFFF;
 
 enum ItemParam : u32 {
     ITEM_PARAM_PRICE = 0,
@@ -58,8 +64,8 @@ struct ItemTable {
 
 // False (record zeroed) when the item's record is absent.
 bool ItemData_Read(u32 item, ItemData *record);
-// Kind 0 only: the icons' members are not known, so other kinds give null.
-// Freed with Heap_Free.
+// Kind 0 the parameter record, 1 the icon's character file, 2 its palette
+// file (archive 16, whole); null when absent. Freed with Heap_Free.
 void *ItemData_Load(u32 item, u32 kind, u32 heapId);
 // Parameters 0-58; the signed amounts (48-53, 56-58) come back sign-extended.
 s32 ItemData_GetParam(const ItemData *record, u32 param);

@@ -1,12 +1,14 @@
 // The main road played through the real game's main over the play data tree
 // (support/play_data_tree.h), with the window: a new game from the title,
 // home, the walk across the border onto the route, the person's message and
-// gift, the trainer who sees the player and fights (the winner's experience
-// grows), a wild encounter in the grass that the player runs from (the
-// first attempt fails), a second one caught with a ball from the bag,
-// saving from the start menu, a soft reset and Continue at the saved place
+// gift of two creatures, the trainer who sees the player and fights (the
+// player switches to the second creature by the battle party list; the
+// winners' experience grows), a wild encounter in the grass that the player runs from (the
+// first attempt fails), a second one caught with a ball chosen by keys in
+// the battle bag, saving from the start menu, a soft reset and Continue at the saved place
 // with the same party. One list of steps; later subsystems add theirs
 // (the battles themselves, the screens, the link) where they belong.
+#include "game/battle/bag/bag_internal.h"
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
@@ -17,6 +19,7 @@
 #include "support/display_log.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/battle/menu/battle_menu.h"
+#include "game/battle/menu/button_cursor.h"
 #include "game/battle/party_list/party_list_internal.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/bag.h"
@@ -260,32 +263,18 @@ u32 Money()
 // The ball the player throws: the sure one, so that the catch does not
 // hang on the seed.
 constexpr u32 kBall = 1;
-constexpr u32 kBallPage = 2;
+constexpr u32 kBallPocketButton = 2;
 constexpr u32 kRun = 4;
 // Attempts at 30 more each: the odds pass 255 by the ninth.
 constexpr int kMostRuns = 9;
 // The frames a battle's opening takes once its screens are up: the flash,
 // then the wait before the trainers or the wild creature slide in.
 constexpr int kOpeningFrames = 80;
-constexpr u32 kBag = 2;
 constexpr u32 kNo = 255;
 
 u32 Balls()
 {
     return Bag_GetItemQuantity(SaveData_GetBag(Save()), kBall, HEAP_ID_APPLICATION);
-}
-
-// The bag of the battle that runs (the battle's own copy, written back at
-// its end), or none.
-Bag *BattleBag()
-{
-    const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
-    Process *process = block != nullptr ? block->childProcess : nullptr;
-    if (process == nullptr || process->steps.main != BattleApp_Main || process->subState != BATTLE_APP_RUN) {
-        return nullptr;
-    }
-    const auto *system = static_cast<const BattleSystem *>(Process_GetData(process));
-    return system != nullptr ? system->bag : nullptr;
 }
 
 // The steps of the last battle that ended (the turn controller's trace).
@@ -296,8 +285,12 @@ void Report(const std::string &what)
 {
     const AreaNamePopup *banner = FieldSystem_GetAreaNamePopup(Field());
     const s32 place = banner != nullptr && AreaNamePopup_IsActive(banner) ? AreaNamePopup_GetPlaceNameId(banner) : -1;
+    // Whole in the pipe: the buffer's flush would otherwise split the line
+    // wherever it fills, and the screens' warnings on stderr land in the gap.
+    std::fflush(stdout);
     std::printf("%s: %s, music %u, %s, entered %u, set-up %u, banner %d\n", what.c_str(), Place().c_str(),
         Sound_GetCurrentBgm(), Party().c_str(), Var(test::kPlayEnteredVar), Var(test::kPlaySetUpVar), place);
+    std::fflush(stdout);
 }
 
 // What the battle application was handed, as a battle starts.
@@ -524,15 +517,41 @@ void FightByKeys()
     }
 }
 
-// While the catch runs: the bag screen's part (the ball leaves the
-// battle's bag) and A every other frame for the battle's waits.
+// The command menu: the first turn's (as it came in) or a later one's.
+bool OnCommands(const BattleMenu *menu)
+{
+    return menu->screen == BATTLE_MENU_COMMAND_ENTRY || menu->screen == BATTLE_MENU_COMMAND;
+}
+
+// The battle bag open in the state, its cursor shown, no fade running.
+bool BagIn(u32 state)
+{
+    const BattleBagScreen *bag = BattleRunning() ? BattleBag_GetOpenScreen() : nullptr;
+    return bag != nullptr && bag->state == state && bag->cursor != nullptr
+        && PaletteData_GetFadingKinds(PlayBattle()->paletteData) == 0;
+}
+
+bool BagCursorOn(u32 button)
+{
+    const BattleBagScreen *bag = BattleBag_GetOpenScreen();
+    return bag != nullptr && bag->cursor != nullptr && bag->cursor->active != 0 && bag->cursor->current == button;
+}
+
+// Presses the key every eighth frame while the bag is in the state.
+std::function<void()> KeyInBag(u32 state, SimButton key)
+{
+    return [state, key] {
+        static u32 frame;
+        if (BagIn(state) && ++frame % 8 == 0) {
+            test::PressOnce({ key });
+        }
+    };
+}
+
+// While the catch runs: A every other frame for the battle's waits.
 void CatchMeanwhile()
 {
     static u32 frame;
-    static bool taken;
-    if (Bag *bag = BattleBag(); bag != nullptr && !taken) {
-        taken = Bag_TryRemoveItem(bag, kBall, 1, HEAP_ID_APPLICATION) != 0;
-    }
     if (BattleRunning() && ++frame % 2 == 0) {
         test::PressOnce({ SIM_BUTTON_A });
     }
@@ -796,8 +815,8 @@ std::vector<TitleStage> MainRoad()
             },
             1 },
         // The second turn's command by keys: the party list, its page, the
-        // one creature refused as already out (76), then back and cancel to
-        // the command menu.
+        // creature out refused as already out (76), back to the page, then
+        // the second creature sent in.
         { "trainer battle party button", [] {
              const BattleMenu *menu = BattleRunning() ? PlayBattle()->bottomScreen : nullptr;
              return menu != nullptr && menu->screen == BATTLE_MENU_COMMAND && BattleMenu_IsSettled(menu) != 0
@@ -831,10 +850,33 @@ std::vector<TitleStage> MainRoad()
             KeyIn(PARTY_LIST_PAGE_MENU, PARTY_LIST_WAIT_INPUT, SIM_BUTTON_B) },
         { "trainer battle party list cancel", [] { return ListIn(PARTY_LIST_PAGE_PARTY, PARTY_LIST_PARTY); }, [] {}, 4,
             KeyIn(PARTY_LIST_PAGE_MENU, PARTY_LIST_MENU, SIM_BUTTON_B) },
+        // Then the second creature, SEND IN: the list closes and the switch
+        // plays, the first called back and the second sent out; the golden
+        // at once when it is out (the foe's move follows).
+        { "trainer battle party list second", [] {
+             return ListIn(PARTY_LIST_PAGE_PARTY, PARTY_LIST_PARTY) && PartyList_GetOpenScreen()->cursor->current == 1;
+         },
+            Press({ SIM_BUTTON_A }), 4, KeyIn(PARTY_LIST_PAGE_PARTY, PARTY_LIST_PARTY, SIM_BUTTON_RIGHT) },
+        { "trainer battle party list send in", [] { return ListIn(PARTY_LIST_PAGE_MENU, PARTY_LIST_MENU); },
+            Press({ SIM_BUTTON_A }) },
         { "trainer battle party list closed", [] {
              return BattleRunning() && PartyList_GetOpenScreen() == nullptr && PlayBattle()->bottomScreen != nullptr;
          },
-            [] { std::printf("party list closed\n"); }, 4, KeyIn(PARTY_LIST_PAGE_PARTY, PARTY_LIST_PARTY, SIM_BUTTON_B) },
+            [] { std::printf("party list closed\n"); }, 1 },
+        { "trainer battle switched", [] {
+             const BattleSystem *system = Battle();
+             CreatureSprite *sprite = system != nullptr ? system->battlers[0]->creatureSprite : nullptr;
+             return sprite != nullptr && system->ctx->partySlot[0] == 1 && Acknowledged(0, 3) >= 2
+                 && CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_SCALE_X) == 256
+                 && CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_HIDDEN) == 0 && !MoveAnim_IsRunning(system->moveAnim);
+         },
+            [] {
+                const BattleSystem *system = Battle();
+                std::printf("switched in slot %u kind %u, recalls %u, send-outs %u\n", system->ctx->partySlot[0],
+                    system->ctx->battlers[0].species, Acknowledged(0, 5), Acknowledged(0, 3));
+                test::CompareScreenWithGolden(__FILE__, "trainer_battle_switched_in.png");
+            },
+            1, FightByKeys },
         // The command menu's cursor, left on the party button, back up to fight.
         { "trainer battle fight again", [] {
              const BattleMenu *menu = BattleRunning() ? PlayBattle()->bottomScreen : nullptr;
@@ -980,15 +1022,45 @@ std::vector<TitleStage> MainRoad()
              Bag_TryAddItem(SaveData_GetBag(Save()), kBall, 1, HEAP_ID_APPLICATION);
              std::printf("balls %u\n", Balls());
          } },
-        // The next encounter: a ball from the bag (the bag screen's part:
-        // the ball leaves the battle's bag and is the choice), no nickname.
+        // The next encounter: a ball chosen by keys in the battle bag (BAG on
+        // the command menu, the ball pocket, its first ball, USE), no
+        // nickname.
         { "second wild battle", [] { return BattleApp_CountStarts(false) == 3; }, [] {
              Report("second wild battle");
-             BattleDisplay_QueueReply(kBag);
-             BattleDisplay_QueueReply(kBall | kBallPage << 16);
              BattleDisplay_QueuePromptReply(kNo);
          },
             1, WalkTheGrass(2) },
+        { "second wild battle bag button", [] {
+             const BattleMenu *menu = BattleRunning() ? PlayBattle()->bottomScreen : nullptr;
+             return menu != nullptr && OnCommands(menu) && BattleMenu_IsSettled(menu) != 0
+                 && menu->cursorShown != 0 && menu->cursorRow == 1 && menu->cursorColumn == 0;
+         },
+            Press({ SIM_BUTTON_A }), 4, [] {
+                // A through the opening's messages, then down to BAG.
+                static u32 frame;
+                const BattleMenu *menu = BattleRunning() ? PlayBattle()->bottomScreen : nullptr;
+                if (!BattleRunning() || ++frame % 4 != 0) {
+                    return;
+                }
+                if (menu == nullptr || menu->screen == BATTLE_MENU_BLANK) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                } else if (OnCommands(menu) && BattleMenu_IsSettled(menu) != 0) {
+                    test::PressOnce({ menu->cursorShown == 0 || menu->cursorRow != 1 ? SIM_BUTTON_DOWN : SIM_BUTTON_LEFT });
+                }
+            } },
+        { "bag's ball pocket", [] { return BagIn(BAG_STATE_POCKETS) && BagCursorOn(kBallPocketButton); },
+            Press({ SIM_BUTTON_A }), 4, KeyInBag(BAG_STATE_POCKETS, SIM_BUTTON_RIGHT) },
+        // The ball list in the play data's font: the one ball, its count.
+        { "bag's ball list", [] { return BagIn(BAG_STATE_LIST); }, [] {
+             std::printf("bag list pocket %u count %u item %u\n", BattleBag_GetOpenScreen()->pocket,
+                 BattleBag_GetOpenScreen()->count[BATTLE_BAG_BALL_POCKET],
+                 BattleBag_GetOpenScreen()->lists[BATTLE_BAG_BALL_POCKET].entries[0].item);
+             test::CompareScreenWithGolden(__FILE__, "wild_battle_bag_balls.png");
+         },
+            20 },
+        { "bag's ball page", [] { return BagIn(BAG_STATE_ITEM); }, [] {}, 4, KeyInBag(BAG_STATE_LIST, SIM_BUTTON_A) },
+        { "bag's ball used", [] { return BattleRunning() && BattleBag_GetOpenScreen() == nullptr; },
+            [] { std::printf("bag closed\n"); }, 1, KeyInBag(BAG_STATE_ITEM, SIM_BUTTON_A) },
         // The caught creature shrinks into the ball: half its size, fading
         // to the ball's colour.
         { "catch shrinking", [] {
@@ -1048,19 +1120,19 @@ std::vector<TitleStage> MainRoad()
                 }
             } },
         { "switch target", [] { return PartyMenuIn(PARTY_MENU_STATE_SWITCH_CHOICE) != nullptr; },
-            Press({ SIM_BUTTON_RIGHT }) },
+            Press({ SIM_BUTTON_DOWN }) },
         { "switch chosen", [] {
              const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_SWITCH_CHOICE);
-             return menu != nullptr && menu->cursor == 1;
+             return menu != nullptr && menu->cursor == 2;
          },
             Press({ SIM_BUTTON_A }) },
         // The first creature's summary from the party menu, its skills
         // page; B comes back to the menu.
         { "summary slot", [] {
              const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_INPUT);
-             return menu != nullptr && menu->cursor == 1;
+             return menu != nullptr && menu->cursor == 2;
          },
-            Press({ SIM_BUTTON_LEFT }) },
+            Press({ SIM_BUTTON_UP }) },
         { "summary creature", [] {
              const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_INPUT);
              return menu != nullptr && menu->cursor == 0;
@@ -1189,7 +1261,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
 
     const std::string home = "music " + std::to_string(test::kPlayHomeMusic);
     const std::string route = "music " + std::to_string(test::kPlayRouteMusic);
-    const std::string gift = "party 1 " + std::to_string(test::kPlayGiftKind) + "/" + std::to_string(test::kPlayGiftLevel)
+    const std::string gift = "party 2 " + std::to_string(test::kPlayGiftKind) + "/" + std::to_string(test::kPlayGiftLevel)
+        + " hp ";
+    const std::string secondGift = std::to_string(test::kPlaySecondGiftKind) + "/" + std::to_string(test::kPlayGiftLevel)
         + " hp ";
     ExpectLine(out, "home", { "home: 415 4,6", home, "party 0", "entered 0", "set-up 0", "banner -1" });
     // Across the border: the route's place name, its map-entered script (not
@@ -1198,7 +1272,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ExpectLine(out, "at the person", { "at the person: 412 40,6", route, "entered 1" });
     const std::string letters = "message letters " + std::to_string(std::strlen(test::kPlayPersonText)) + "\n";
     EXPECT_NE(out.find(letters), std::string::npos) << out;
-    ExpectLine(out, "gift", { "gift: 412 40,6", gift });
+    ExpectLine(out, "gift", { "gift: 412 40,6", gift, secondGift });
 
     // The trainer walked up to the player on its column and fought with its
     // own music; the battle is fought on the demonstration's scripts: the
@@ -1215,7 +1289,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         + std::to_string(test::kPlayTrainerKind) + "/" + std::to_string(test::kPlayTrainerKindLevel) + "\n";
     const size_t trainerAt = out.find(trainerBattle);
     ASSERT_NE(trainerAt, std::string::npos) << out;
-    ExpectTurns(out, trainerAt, "turns 5, fights 6");
+    ExpectTurns(out, trainerAt, "turns 5, fights 4");
     // The trainer's creatures chose through the trainer AI program with the
     // trainer data's flags: always move 165 (slot 0), never the move the
     // player's creature is immune to.
@@ -1225,7 +1299,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     const size_t choicesAt = out.find("far side's move choices", trainerAt);
     ASSERT_NE(choicesAt, std::string::npos) << out;
     const std::string choices = out.substr(choicesAt, out.find('\n', choicesAt) - choicesAt);
-    EXPECT_EQ(choices, "far side's move choices 1 1 1 1") << "one a turn it acted";
+    // Turn 2 is the player's switch: the foe's first creature faints on
+    // turn 3 before it acts, its second on turn 5.
+    EXPECT_EQ(choices, "far side's move choices 1 1 1") << "one a turn it acted";
     u32 moneyBefore = 0;
     u32 moneyAfter = 0;
     ASSERT_EQ(std::sscanf(out.c_str() + out.find("money before the trainer "), "money before the trainer %u",
@@ -1312,16 +1388,21 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // nickname question.
     EXPECT_EQ(caughtLine, "battle messages " + std::to_string(test::kDemoOpeningMessage) + ", prompts 1, failed escapes 0");
     const std::string caught = std::to_string(caughtKind) + "/" + std::to_string(caughtLevel) + " hp ";
-    ExpectLine(out, "after the catch", { route, "party 2 ", caught, "set-up 3" });
+    ExpectLine(out, "after the catch", { route, "party 3 ", caught, "set-up 3" });
     EXPECT_NE(out.find("balls 0\n"), std::string::npos) << out;
+    // The ball came from the battle bag by keys: its ball pocket listed the
+    // one ball, and the bag closed on its use (the engine used it up).
+    EXPECT_NE(out.find("bag list pocket 2 count 1 item " + std::to_string(kBall) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden wild_battle_bag_balls.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("bag closed\n"), std::string::npos) << out;
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
     // The map reopened after the party menu ran the route's set-up once more.
-    ExpectLine(out, "saved", { route, "party 2 ", caught, "set-up 4" });
+    ExpectLine(out, "saved", { route, "party 3 ", caught, "set-up 4" });
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 2 ", caught, "set-up 5" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 3 ", caught, "set-up 5" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -1334,9 +1415,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_EQ(FirstHp(Line(out, "continued"), test::kPlayGiftKind), left);
     // X, Party: the caught creature switched to the front, and the order
     // is the saved and the continued party's.
-    ExpectLine(out, "switched", { route, "party 2 " + caught });
-    ExpectLine(out, "saved", { "party 2 " + caught });
-    ExpectLine(out, "continued", { "party 2 " + caught });
+    ExpectLine(out, "switched", { route, "party 3 " + caught });
+    ExpectLine(out, "saved", { "party 3 " + caught });
+    ExpectLine(out, "continued", { "party 3 " + caught });
 
     for (const char *golden :
         { "border.png", "message.png", "trainer_battle.png", "wild_battle.png", "party_panels.png", "reopened_map.png",
@@ -1345,9 +1426,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     }
     EXPECT_NE(out.find("golden trainer_battle_gauges.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden catch_second_shake.png: 0\n"), std::string::npos) << out;
-    // The lineups: the player's one creature, the trainer's two, the rest
+    // The lineups: the player's two creatures, the trainer's two, the rest
     // of each row empty slots.
-    EXPECT_NE(out.find("lineup 0: 1 0 0 0 0 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("lineup 0: 1 1 0 0 0 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("lineup 1: 1 1 0 0 0 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_lineups.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_move_animation.png: 0\n"), std::string::npos) << out;
@@ -1372,11 +1453,18 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("foe fainting rows 40\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_trainer_back.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("wild mid-slide x 56 fade 8\n"), std::string::npos) << "darkened while it slides\n" << out;
-    // The battle party list by keys on the second turn: its page, the one
-    // creature refused as already out, the list cancelled back to the menu.
+    // The battle party list by keys on the second turn: its page, the
+    // creature out refused as already out, back to the page.
     EXPECT_NE(out.find("golden trainer_battle_party_list.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("party list message 76\nstage trainer battle party list back\n"), std::string::npos) << out;
     EXPECT_NE(out.find("party list closed\n"), std::string::npos) << out;
+    // SEND IN on the second creature: the first called back, the second
+    // sent out in its place.
+    EXPECT_NE(out.find("switched in slot 1 kind " + std::to_string(test::kPlaySecondGiftKind)
+                  + ", recalls 1, send-outs 2\n"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("golden trainer_battle_switched_in.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("party list hp 15/20 gauge 15\n"), std::string::npos) << out; // the panel's HP, the battler's
     // The first turn by touch through the window: the command screen, fight
     // pressed, the two moves; the touched first move answered as button 1.

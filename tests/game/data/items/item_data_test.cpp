@@ -121,22 +121,60 @@ TEST_F(ItemDataTest, TheTableHoldsEveryItemAndAbsentItemsReadZero)
             EXPECT_EQ(Item_GetParam(item, p, kHeap), 0) << item << " " << p;
         }
     }
+    // No icon archive: the icon kinds load nothing.
     EXPECT_EQ(ItemData_Load(1, ITEM_DATA_KIND_ICON, kHeap), nullptr);
     EXPECT_EQ(ItemData_Load(1, ITEM_DATA_KIND_ICON_PALETTE, kHeap), nullptr);
     EXPECT_EQ(asserts.count(), 0);
     EXPECT_EQ(Heap_GetBlockCount(kHeap), 0u);
 
+    // The icon archive: animations 0, cells 1, then characters and palette
+    // of each item in order, the close icon after item 467; ids past the
+    // items show item 0's icon.
     struct Case {
         u32 item;
         u32 column;
         u32 value;
     };
-    const Case cases[] = { { 1, 0, 1 }, { 467, 0, 467 }, { 468, 0, 0 }, { 1, 1, 0 }, { 1, 2, 0 }, { 1, 3, 0 } };
+    const Case cases[] = { { 1, 0, 1 }, { 467, 0, 467 }, { 468, 0, 0 }, { 0, 1, 2 }, { 0, 2, 3 }, { 1, 1, 4 },
+        { 1, 2, 5 }, { 467, 1, 936 }, { 467, 2, 937 }, { 468, 1, 2 }, { 468, 2, 3 }, { 0xFFFE, 1, 2 },
+        { ITEM_CLOSE_ICON, 1, 938 }, { ITEM_CLOSE_ICON, 2, 939 }, { 0xFFFFFFFF, 2, 3 }, { 1, 3, 0 },
+        { 1, 0xFFFFFFFF, 0 } };
     for (const Case &c : cases) {
         EXPECT_EQ(ItemTable_GetValue(c.item, c.column), c.value) << c.item << " " << c.column;
     }
     EXPECT_EQ(ItemIcon_GetCellMemberIndex(), 1u);
     EXPECT_EQ(ItemIcon_GetAnimMemberIndex(), 0u);
+}
+
+// The icon kinds load the item's own members of the icon archive; a member
+// past a short archive loads nothing.
+TEST_F(ItemDataTest, TheIconKindsLoadTheItemsCharactersAndPalette)
+{
+    std::vector<Bytes> icons;
+    for (u8 m = 0; m < 8; m++) {
+        icons.push_back(Bytes(4 + m, m)); // member m: m + 4 bytes of m
+    }
+    test::WriteDataFile(Archive_GetPath(ITEM_ICON_ARCHIVE), test::BuildArchive(icons));
+    struct Case {
+        u32 item;
+        u32 kind;
+        s32 member; // -1: nothing loads
+    };
+    const Case cases[] = { { 1, ITEM_DATA_KIND_ICON, 4 }, { 1, ITEM_DATA_KIND_ICON_PALETTE, 5 },
+        { 0, ITEM_DATA_KIND_ICON, 2 }, { 3, ITEM_DATA_KIND_ICON_PALETTE, -1 }, { 2, ITEM_DATA_KIND_ICON, 6 },
+        { 600, ITEM_DATA_KIND_ICON, 2 }, { ITEM_CLOSE_ICON, ITEM_DATA_KIND_ICON, -1 }, { 1, 3, -1 } };
+    for (const Case &c : cases) {
+        auto *loaded = static_cast<u8 *>(ItemData_Load(c.item, c.kind, kHeap));
+        if (c.member < 0) {
+            EXPECT_EQ(loaded, nullptr) << c.item << " " << c.kind;
+            continue;
+        }
+        ASSERT_NE(loaded, nullptr) << c.item << " " << c.kind;
+        EXPECT_EQ(loaded[0], c.member) << c.item << " " << c.kind;
+        EXPECT_EQ(loaded[3 + c.member], c.member) << "the whole member";
+        Heap_Free(loaded);
+    }
+    EXPECT_EQ(Heap_GetBlockCount(kHeap), 0u);
 }
 
 TEST(ItemKindTest, IdsByKind)
