@@ -1,6 +1,6 @@
 // The link battle's screens in the real window, in a two-player link
-// battle against the fake partner (and the team preview of a four-player
-// one), each compared with a PNG golden by both compositors: the versus
+// battle against the fake partner started from the field (and the team
+// preview of a four-player one), each compared with a PNG golden by both compositors: the versus
 // screen after its slide and during its shake, the results screen with
 // its banner, marks and recoloured loser, the save prompt with its yes/no
 // menu, the draw, and the preview with the partner's column half shown.
@@ -41,10 +41,14 @@ protected:
             StartGame();
             LinkSetup(outcome, recording, recording);
             test::LinkBattlePartner partner;
-            Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+            StartFromField();
+            auto step = [this] {
+                FieldSystem_RunTasks(&field_);
+                return FieldSystem_HasTask(&field_) ? 0 : 1;
+            };
             bool reached = false;
             for (int frame = 0; frame < 3000 && !reached; frame++) {
-                test::RunGameFrame(process);
+                test::RunGameFrameWith(step);
                 TeamIntroView view;
                 if (TeamIntro_GetView(&view)) {
                     if (press) {
@@ -54,7 +58,7 @@ protected:
                 }
             }
             std::printf("reached %d\n", reached ? 1 : 0);
-            const int result = test::CompareEachCompositorWithGolden([&] { test::RunGameFrame(process); },
+            const int result = test::CompareEachCompositorWithGolden([&] { test::RunGameFrameWith(step); },
                 __FILE__, golden);
             std::fflush(stdout);
             return result;

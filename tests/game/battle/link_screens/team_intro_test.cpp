@@ -1,5 +1,6 @@
 // The link battle's screens as the battle application runs them in a
-// two-player link battle against the fake partner: the versus screen's
+// two-player link battle against the fake partner, started from the
+// field's link battle start (or the link room's): the versus screen's
 // slide, shake and white exit, the results screen's push, marks and
 // colours, the draw, the video save prompt, the journal entry, the team
 // preview of a four-player battle, and screens over broken data.
@@ -188,8 +189,6 @@ TEST_F(TeamIntroTest, TheWinMarkStandsOnTheWinnersSide)
         EXPECT_EQ(marked.front().markX[0], c.winX);
         EXPECT_EQ(marked.front().markX[1], c.winX == 48 ? 208 : 48);
         EXPECT_EQ(paletteAtEnd_[c.recoloured], test::kLoserColour);
-        BattleSetup_Free(setup_);
-        setup_ = nullptr;
     }
 }
 
@@ -224,7 +223,7 @@ TEST_F(TeamIntroTest, TheJournalKeepsTheOpponentByServiceOrTheLinkRoom)
         SCOPED_TRACE(c.mapId);
         page_ = {};
         LinkSetup(c.outcome);
-        setup_->mapId = c.mapId;
+        location_.mapId = static_cast<s32>(c.mapId);
         ASSERT_LT(RunBattle(), 4000);
         EXPECT_EQ(page_.interactions[0][0], c.kind);
         EXPECT_EQ(page_.interactions[0][2], c.result);
@@ -232,8 +231,6 @@ TEST_F(TeamIntroTest, TheJournalKeepsTheOpponentByServiceOrTheLinkRoom)
         const std::vector<u8> rival = test::LinkBattlePartner::TrainerInfoBlock();
         EXPECT_EQ(page_.interactions[0][4], rival[0]);
         EXPECT_EQ(page_.interactions[0][5], rival[1]);
-        BattleSetup_Free(setup_);
-        setup_ = nullptr;
     }
 }
 
@@ -313,16 +310,14 @@ TEST_F(TeamIntroTest, TheSavePromptAnswersAOnlyWhenAllowedAndSavesOnlyOnYes)
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 1563u), c.savedSound ? 1 : 0);
         EXPECT_EQ(results.back().promptState, c.saveSteps != 0 ? 6u : 8u);
         EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
-        BattleRecording_Free();
-        BattleSetup_Free(setup_);
-        setup_ = nullptr;
+        EXPECT_FALSE(BattleRecording_Exists()) << "the link room gave its video back";
     }
 }
 
+// The field's own link battle start keeps no video: the prompt never shows.
 TEST_F(TeamIntroTest, WithoutASavedGameOrRecordingTheEndStepWaitsOneFrame)
 {
     LinkSetup(1);
-    setup_->saveData = nullptr;
     ASSERT_LT(RunBattle(), 4000);
     const std::vector<TeamIntroView> results = ViewsOf(TEAM_INTRO_RESULTS);
     ASSERT_FALSE(results.empty());
@@ -360,12 +355,9 @@ TEST_F(TeamIntroTest, ShortOrMissingDataLeavesDefinedScreens)
         views_.clear();
         LinkSetup(1, true, true);
         ASSERT_LT(RunBattle(), 4000);
-        EXPECT_EQ(setup_->result, 1u);
+        EXPECT_EQ(resultShown_, 1u);
         EXPECT_FALSE(ViewsOf(TEAM_INTRO_RESULTS).empty());
         EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
-        BattleRecording_Free();
-        BattleSetup_Free(setup_);
-        setup_ = nullptr;
     }
 }
 
@@ -373,10 +365,10 @@ TEST_F(TeamIntroTest, NamesWithoutTheirEndAndPartiesPastSixStayInTheirBounds)
 {
     LinkSetup(1);
     // Every code a letter, no terminator, in the whole name array.
-    for (u16 &code : setup_->trainerInfos[0]->name) {
+    for (u16 &code : SaveData_GetTrainerInfo(save_)->name) {
         code = 0x0133;
     }
-    setup_->parties[0]->count = 200;
+    SaveData_GetParty(save_)->count = 200;
     ASSERT_LT(RunBattle(), 4000);
     const std::vector<TeamIntroView> shake = AtStep(ViewsOf(TEAM_INTRO_VERSUS), 3);
     ASSERT_FALSE(shake.empty());
