@@ -9,6 +9,7 @@
 #include "game/battle/battle_app_link.h"
 #include "game/battle/battle_system.h"
 #include "game/data/storage/party.h"
+#include "game/system/numbers/random.h"
 #include "sim/g3/sim_renderer.h"
 #include "support/fork_run.h"
 #include "support/game_frame.h"
@@ -39,6 +40,9 @@ protected:
             test::OpenCaptureWindow();
             SIM_SetUpRenderer(SIM_GetRenderProgram());
             StartGame();
+            // The shake draws its offsets from the game's generator: the
+            // same as a fresh program's, whatever ran before.
+            Random_SetSeed(0);
             LinkSetup(outcome, recording, recording);
             test::LinkBattlePartner partner;
             StartFromField();
