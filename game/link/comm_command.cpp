@@ -33,9 +33,26 @@ u32 sPartnerSync[kLinkIds] = { kNoSync, kNoSync, kNoSync, kNoSync };
 CommPlayerInfo sPeerInfo[kLinkIds];
 bool sPeerInfoPresent[kLinkIds] = {};
 
+// The last point every player reached; it holds while the others move
+// on to their next point before this machine looks.
+u32 sReachedSync = kNoSync;
+
 bool IsPeerPlayer(u32 netId)
 {
     return sPeerAttached && netId < sPeerPlayers && netId != sOwnNetId;
+}
+
+void UpdateReachedSync()
+{
+    if (sOwnSync == kNoSync) {
+        return;
+    }
+    for (u32 id = 0; id < sPeerPlayers; id++) {
+        if (id != sOwnNetId && sPartnerSync[id] != sOwnSync) {
+            return;
+        }
+    }
+    sReachedSync = sOwnSync;
 }
 
 const CommCmdEntry *EntryOf(u32 command)
@@ -80,6 +97,7 @@ void Comm_ReceiveCommand(u32 netId, u32 command, const void *data, u32 size)
         if (IsPeerPlayer(netId) && data != nullptr && size >= 2) {
             const auto *bytes = static_cast<const u8 *>(data);
             sPartnerSync[netId] = bytes[0] | (bytes[1] << 8);
+            UpdateReachedSync();
         }
         return;
     }
@@ -114,6 +132,7 @@ void Comm_AttachPeer(const CommPeer *peer, u32 ownNetId, u32 players)
     sPeerPlayers = players >= 2 && players <= kLinkIds ? players : 2;
     sOwnNetId = ownNetId < sPeerPlayers ? ownNetId : 0;
     sOwnSync = kNoSync;
+    sReachedSync = kNoSync;
     for (u32 &point : sPartnerSync) {
         point = kNoSync;
     }
@@ -199,6 +218,7 @@ void CommPeer_StartSync(u32 point)
         return;
     }
     sOwnSync = point & 0xFFFF;
+    UpdateReachedSync();
     const u8 bytes[2] = { static_cast<u8>(point), static_cast<u8>(point >> 8) };
     if (sPeer.receive != nullptr) {
         sPeer.receive(sPeer.peer, COMM_CMD_SYNC, bytes, sizeof bytes);
@@ -207,13 +227,5 @@ void CommPeer_StartSync(u32 point)
 
 u32 CommPeer_IsSyncReached(u32 point)
 {
-    if (!sPeerAttached || sOwnSync != (point & 0xFFFF)) {
-        return 0;
-    }
-    for (u32 id = 0; id < sPeerPlayers; id++) {
-        if (id != sOwnNetId && sPartnerSync[id] != (point & 0xFFFF)) {
-            return 0;
-        }
-    }
-    return 1;
+    return sPeerAttached && sReachedSync == (point & 0xFFFF) ? 1 : 0;
 }

@@ -56,7 +56,8 @@ u32 Comm_SendCommandByRef(u32 command, const void *data, u32 size);
 
 // Sync points while a peer is attached and no session runs: the point
 // travels to the peer as command 17 (outside any table) and is reached
-// once each of the peer's players reported the same point.
+// once each of the peer's players reported the same point; it stays
+// reached while they move on, until this side starts another.
 void CommPeer_StartSync(u32 point);
 u32 CommPeer_IsSyncReached(u32 point);
 
