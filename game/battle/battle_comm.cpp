@@ -101,7 +101,7 @@ bool PartyIsSound(Party *party)
     }
     for (u32 i = 0; i < party->count; i++) {
         if (Creature_CheckEntry(&party->creatures[i]) == 0
-            || Creature_GetValue(&party->creatures[i], CREATURE_VALUE_SPECIES_OR_EGG, nullptr)
+            || Creature_GetValue(&party->creatures[i], CREATURE_VALUE_SPECIES, nullptr)
                 == CREATURE_SPECIES_BAD_EGG_VALUE) {
             return false;
         }

@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr u32 kLinkIds = 2;
+// An attached peer plays up to three other players (a four-player battle).
+constexpr u32 kLinkIds = 4;
 
 struct CommandTable {
     const CommCmdEntry *entries = nullptr;
@@ -22,12 +23,37 @@ CommandTable sTable;
 CommPeer sPeer {};
 bool sPeerAttached = false;
 u32 sOwnNetId = 0;
+u32 sPeerPlayers = 2;
 bool sNeedsShared = false;
 u8 sShared[kLinkIds][COMM_SHARED_BLOCK_SIZE];
 bool sSharedPresent[kLinkIds] = {};
 constexpr u32 kNoSync = 0xFFFFFFFF;
 u32 sOwnSync = kNoSync;
-u32 sPartnerSync = kNoSync;
+u32 sPartnerSync[kLinkIds] = { kNoSync, kNoSync, kNoSync, kNoSync };
+CommPlayerInfo sPeerInfo[kLinkIds];
+bool sPeerInfoPresent[kLinkIds] = {};
+
+// The last point every player reached; it holds while the others move
+// on to their next point before this machine looks.
+u32 sReachedSync = kNoSync;
+
+bool IsPeerPlayer(u32 netId)
+{
+    return sPeerAttached && netId < sPeerPlayers && netId != sOwnNetId;
+}
+
+void UpdateReachedSync()
+{
+    if (sOwnSync == kNoSync) {
+        return;
+    }
+    for (u32 id = 0; id < sPeerPlayers; id++) {
+        if (id != sOwnNetId && sPartnerSync[id] != sOwnSync) {
+            return;
+        }
+    }
+    sReachedSync = sOwnSync;
+}
 
 const CommCmdEntry *EntryOf(u32 command)
 {
@@ -68,14 +94,23 @@ u32 Comm_SendCommand(u32 command, const void *data, u32 size)
 void Comm_ReceiveCommand(u32 netId, u32 command, const void *data, u32 size)
 {
     if (command == COMM_CMD_SYNC && !CommSession_IsRunning()) {
-        if (sPeerAttached && netId < kLinkIds && netId != sOwnNetId && data != nullptr && size >= 2) {
+        if (IsPeerPlayer(netId) && data != nullptr && size >= 2) {
             const auto *bytes = static_cast<const u8 *>(data);
-            sPartnerSync = bytes[0] | (bytes[1] << 8);
+            sPartnerSync[netId] = bytes[0] | (bytes[1] << 8);
+            UpdateReachedSync();
+        }
+        return;
+    }
+    if (command == COMM_CMD_PLAYER_INFO && !CommSession_IsRunning()) {
+        if (IsPeerPlayer(netId) && data != nullptr && size == sizeof(CommPlayerInfo)) {
+            std::memcpy(&sPeerInfo[netId], data, sizeof(CommPlayerInfo));
+            sPeerInfoPresent[netId] = true;
         }
         return;
     }
     const CommCmdEntry *entry = EntryOf(command);
-    if (entry == nullptr || netId >= kLinkIds || (entry->size != 0 && (data == nullptr || size < entry->size))) {
+    if (entry == nullptr || netId >= sPeerPlayers
+        || (entry->size != 0 && (data == nullptr || size < entry->size))) {
         SIM_DebugLog("link: command %u from %u (%u bytes) dropped\n", command, netId, size);
         return;
     }
@@ -90,13 +125,18 @@ u32 Comm_GetCurrentNetId()
     return sPeerAttached ? sOwnNetId : 0;
 }
 
-void Comm_AttachPeer(const CommPeer *peer, u32 ownNetId)
+void Comm_AttachPeer(const CommPeer *peer, u32 ownNetId, u32 players)
 {
     sPeerAttached = peer != nullptr;
     sPeer = peer != nullptr ? *peer : CommPeer {};
-    sOwnNetId = ownNetId < kLinkIds ? ownNetId : 0;
+    sPeerPlayers = players >= 2 && players <= kLinkIds ? players : 2;
+    sOwnNetId = ownNetId < sPeerPlayers ? ownNetId : 0;
     sOwnSync = kNoSync;
-    sPartnerSync = kNoSync;
+    sReachedSync = kNoSync;
+    for (u32 &point : sPartnerSync) {
+        point = kNoSync;
+    }
+    std::memset(sPeerInfoPresent, 0, sizeof sPeerInfoPresent);
     // A new link starts without the last one's error.
     CommState_SetAuxFlag(0);
     if (!sPeerAttached) {
@@ -108,6 +148,16 @@ void Comm_AttachPeer(const CommPeer *peer, u32 ownNetId)
 bool Comm_IsPeerAttached()
 {
     return sPeerAttached;
+}
+
+u32 CommPeer_GetPlayerCount()
+{
+    return sPeerAttached ? sPeerPlayers : 0;
+}
+
+const CommPlayerInfo *CommPeer_GetPlayerInfo(u32 netId)
+{
+    return IsPeerPlayer(netId) && sPeerInfoPresent[netId] ? &sPeerInfo[netId] : nullptr;
 }
 
 bool Comm_PartnerNeedsSharedData()
@@ -168,6 +218,7 @@ void CommPeer_StartSync(u32 point)
         return;
     }
     sOwnSync = point & 0xFFFF;
+    UpdateReachedSync();
     const u8 bytes[2] = { static_cast<u8>(point), static_cast<u8>(point >> 8) };
     if (sPeer.receive != nullptr) {
         sPeer.receive(sPeer.peer, COMM_CMD_SYNC, bytes, sizeof bytes);
@@ -176,5 +227,5 @@ void CommPeer_StartSync(u32 point)
 
 u32 CommPeer_IsSyncReached(u32 point)
 {
-    return sPeerAttached && sOwnSync == (point & 0xFFFF) && sPartnerSync == (point & 0xFFFF) ? 1 : 0;
+    return sPeerAttached && sReachedSync == (point & 0xFFFF) ? 1 : 0;
 }

@@ -35,9 +35,17 @@ struct CommPeer {
     void (*receive)(void *peer, u32 command, const void *data, u32 size);
     void *peer;
 };
-// Attaches a peer (null detaches) with the own link id.
-void Comm_AttachPeer(const CommPeer *peer, u32 ownNetId);
+struct CommPlayerInfo;
+// Attaches a peer (null detaches) with the own link id; the peer plays
+// every other id of the players (2-4; anything else reads as 2). Commands
+// come from ids below the player count only.
+void Comm_AttachPeer(const CommPeer *peer, u32 ownNetId, u32 players = 2);
 bool Comm_IsPeerAttached();
+// The players while a peer is attached (the own one included), else 0.
+u32 CommPeer_GetPlayerCount();
+// A peer player's info as it sent it (command 16, the session's size),
+// null before it came.
+const CommPlayerInfo *CommPeer_GetPlayerInfo(u32 netId);
 
 // The link core's send data ring: without a wireless transport everything
 // goes out at once, so the ring is always entirely free.
@@ -48,7 +56,8 @@ u32 Comm_SendCommandByRef(u32 command, const void *data, u32 size);
 
 // Sync points while a peer is attached and no session runs: the point
 // travels to the peer as command 17 (outside any table) and is reached
-// once the peer reported the same point.
+// once each of the peer's players reported the same point; it stays
+// reached while they move on, until this side starts another.
 void CommPeer_StartSync(u32 point);
 u32 CommPeer_IsSyncReached(u32 point);
 

@@ -217,7 +217,7 @@ void CommSession_ClearSent()
 u32 Comm_GetConnectedCount()
 {
     if (!sSession.running) {
-        return Comm_IsPeerAttached() ? 2 : 0;
+        return CommPeer_GetPlayerCount();
     }
     u32 n = 0;
     for (const Player &player : sSession.players) {
@@ -335,6 +335,9 @@ u32 CommTiming_IsSyncReached(u32 point)
 
 const CommPlayerInfo *CommInfo_GetPlayerInfo(u32 netId)
 {
+    if (!sSession.running) {
+        return CommPeer_GetPlayerInfo(netId);
+    }
     const Player *player = PlayerOf(netId);
     return player != nullptr && player->hasInfo ? &player->info : nullptr;
 }

@@ -22,8 +22,3 @@ s32 CommState_IsOnlineService()
 {
     return 0;
 }
-
-u32 CommState_GetServiceType()
-{
-    return 0;
-}

@@ -3,7 +3,7 @@
 // exists while a link session runs; it is in its connected state while at
 // least two players are connected and no end is under way.
 //
-// Sources: comm_state.cpp, comm_session.cpp.
+// Sources: comm_state.cpp, comm_session.cpp, link_service_stand_ins.cpp.
 #include "zul/types.h"
 
 inline constexpr u32 COMM_REQUESTED_ACTIVITY = 18;
@@ -33,5 +33,6 @@ void CommState_SetAuxFlag(u32 flag);
 u32 CommState_GetAuxFlag();
 // 1 while the local wireless context exists (while a session runs).
 u32 CommWireless_IsActive();
-// The running link service's type; 0 while none runs (none can yet).
+// The running link service's type, 1 while none runs (the starters name
+// it: link_service_stand_ins.h).
 u32 CommState_GetServiceType();

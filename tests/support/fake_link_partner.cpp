@@ -4,10 +4,22 @@
 
 namespace test {
 
-FakeLinkPartner::FakeLinkPartner(u32 ownNetId) : partnerNetId_(ownNetId == 0 ? 1 : 0)
+FakeLinkPartner::FakeLinkPartner(u32 ownNetId, u32 players)
+    : ownNetId_(ownNetId), players_(players), partnerNetId_(ownNetId == 0 ? 1 : 0)
 {
     const CommPeer peer { Receive, this };
-    Comm_AttachPeer(&peer, ownNetId);
+    Comm_AttachPeer(&peer, ownNetId, players);
+}
+
+std::vector<u32> FakeLinkPartner::PlayedNetIds() const
+{
+    std::vector<u32> ids;
+    for (u32 id = 0; id < players_; id++) {
+        if (id != ownNetId_) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
 }
 
 FakeLinkPartner::~FakeLinkPartner()
@@ -62,11 +74,11 @@ void FakeLinkPartner::Receive(void *self, u32 command, const void *data, u32 siz
         replies = partner->reply_(command, copy);
     }
     for (const LinkBlock &reply : replies) {
+        const u32 from = reply.from != kFromPartner ? reply.from : partner->partnerNetId_;
         if (reply.command == 20 && reply.data.size() >= COMM_SHARED_BLOCK_SIZE) {
-            CommTiming_ReceiveSharedData(partner->partnerNetId_, reply.data.data());
+            CommTiming_ReceiveSharedData(from, reply.data.data());
         } else {
-            Comm_ReceiveCommand(partner->partnerNetId_, reply.command, reply.data.data(),
-                static_cast<u32>(reply.data.size()));
+            Comm_ReceiveCommand(from, reply.command, reply.data.data(), static_cast<u32>(reply.data.size()));
         }
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A link partner for tests: attached as the link's peer, it answers each
 // command the game sends with the blocks its reply function gives (none,
-// one, or several, of any size), sent back from the other link id. A
-// garbage mode answers with random blocks: short ones, wrong commands and
-// right-sized noise, from a seed.
+// one, or several, of any size), sent back from the other link id (or, of
+// more than two players, from the id a block names). A garbage mode
+// answers with random blocks: short ones, wrong commands and right-sized
+// noise, from a seed.
 #include "zul/types.h"
 
 #include <functional>
@@ -12,17 +13,21 @@
 
 namespace test {
 
+inline constexpr u32 kFromPartner = 0xFFFF'FFFF;
+
 struct LinkBlock {
     u32 command;
     std::vector<u8> data;
+    u32 from = kFromPartner; // the sender's link id; the partner's by default
 };
 
 class FakeLinkPartner {
 public:
     using Reply = std::function<std::vector<LinkBlock>(u32 command, const std::vector<u8> &data)>;
 
-    // ownNetId: the game's link id; the partner is the other one.
-    explicit FakeLinkPartner(u32 ownNetId = 0);
+    // ownNetId: the game's link id; the partner is the other one. With
+    // more players (up to 4) the partner plays every id but the game's.
+    explicit FakeLinkPartner(u32 ownNetId = 0, u32 players = 2);
     ~FakeLinkPartner();
     FakeLinkPartner(const FakeLinkPartner &) = delete;
     FakeLinkPartner &operator=(const FakeLinkPartner &) = delete;
@@ -34,11 +39,15 @@ public:
     // Blocks the game sent, in order.
     const std::vector<LinkBlock> &Received() const { return received_; }
     u32 PartnerNetId() const { return partnerNetId_; }
+    // Every id the partner plays, lowest first.
+    std::vector<u32> PlayedNetIds() const;
 
 private:
     static void Receive(void *self, u32 command, const void *data, u32 size);
     std::vector<LinkBlock> Garbage(u32 command, u32 size);
 
+    u32 ownNetId_;
+    u32 players_;
     u32 partnerNetId_;
     Reply reply_;
     std::vector<LinkBlock> received_;

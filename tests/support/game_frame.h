@@ -14,13 +14,16 @@
 #include "game/system/memory/sys_task.h"
 #include "sim/sim_host.h"
 
+#include <functional>
+
 namespace test {
 
-// Process_Run's answer: non-zero once the application has ended.
-inline int RunGameFrame(Process *process)
+// The same frame with another step in the application's place (the
+// field's tasks, say); the step's answer.
+inline int RunGameFrameWith(const std::function<int()> &step)
 {
     Input_Update();
-    const int ended = Process_Run(process);
+    const int ended = step();
     SysTask_RunList(SysTask_GetMainList());
     SysTask_RunList(SysTask_GetPrintList());
     Render3D_ProcessSwapRequest();
@@ -34,6 +37,12 @@ inline int RunGameFrame(Process *process)
     VBlank_RunCallback();
     SysTask_RunList(SysTask_GetVBlankList());
     return ended;
+}
+
+// Process_Run's answer: non-zero once the application has ended.
+inline int RunGameFrame(Process *process)
+{
+    return RunGameFrameWith([process] { return Process_Run(process); });
 }
 
 } // namespace test

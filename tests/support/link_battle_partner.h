@@ -10,6 +10,13 @@
 // machine's displays: it acknowledges every display command (command 23
 // of kind 1) as its own link id and answers the requests of the battlers
 // it plays (battler 1 unless told otherwise).
+//
+// Of four players it is the three other machines: every block, point and
+// acknowledgement comes from each id but the game's, each with its own
+// name ("ANNE", "RIVAL", "MAYA", "TOBI" for ids 0-3), trainer class (5,
+// 5, 5, 3 by id) and party (kind 24 + id), and it answers the requests
+// of battlers 1-3 (each from its own id). It can also send each played
+// id's player profile (command 16) with a given game version.
 #include "support/fake_link_partner.h"
 #include "zul/types.h"
 
@@ -20,7 +27,10 @@ namespace test {
 
 class LinkBattlePartner {
 public:
-    explicit LinkBattlePartner(u32 ownNetId = 0);
+    explicit LinkBattlePartner(u32 ownNetId = 0, u32 players = 2);
+
+    // Each played id's player profile, with this game version byte.
+    void SendProfiles(u8 gameVersion);
 
     // The partner does not come to this point until released.
     void HoldSync(u32 point) { held_.insert(point); }
@@ -49,12 +59,20 @@ public:
     static std::vector<u8> TrainerRecordBlock();
     static std::vector<u8> PartyBlock(u32 species);
     static std::vector<u8> LinkRecordBlock();
+    // A four-player partner's blocks of one id.
+    static std::vector<u8> TrainerInfoBlockOf(u32 netId);
+    static std::vector<u8> TrainerRecordBlockOf(u32 netId);
+    static std::vector<u8> LinkRecordBlockOf(u32 netId);
+    static u32 TrainerClassOf(u32 netId);
 
 private:
     std::vector<LinkBlock> Answer(u32 command, const std::vector<u8> &data);
     std::vector<LinkBlock> AnswerDisplay(const std::vector<u8> &data);
+    // The start-up block of a command as one played id sends it.
+    std::vector<u8> StartUpBlock(u32 command, u32 netId) const;
     static u32 Request(u32 command);
 
+    u32 players_;
     FakeLinkPartner link_;
     std::set<u32> held_;
     std::set<u32> withheld_;

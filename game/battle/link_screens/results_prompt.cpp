@@ -413,10 +413,7 @@ void TeamIntro_AddJournalEntry(TeamIntro *intro)
     CopyName(intro, Comm_GetStandNo(opponent), name);
     const u32 gender = GenderOf(view, opponent);
     JournalEntry *entry = nullptr;
-    // The link layer answers 0 while no service runs; that is the plain
-    // two-player battle of type 1.
-    const u32 running = CommState_GetServiceType();
-    const u32 service = running != 0 ? running : 1;
+    const u32 service = CommState_GetServiceType();
     if (view.onLinkRoomMap != 0) {
         entry = JournalEntry_NewLinkBattle(JOURNAL_LINK_BATTLE_LINK_ROOM, name, gender, result, heap);
     } else if (service >= 1 && service < std::size(kServiceKinds)) {

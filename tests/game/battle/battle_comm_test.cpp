@@ -93,6 +93,26 @@ TEST_F(BattleCommTest, WithBit0x80ThePlayersTakeSlots0And2AndOnlyTheParentSendsS
     EXPECT_EQ(setup_->trainers[3].data.trainerClass, 5u);
 }
 
+// A party carrying an egg is sound: only a record that fails its check
+// reads as the bad egg.
+TEST_F(BattleCommTest, APartyWithAnEggIsTaken)
+{
+    Install(BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK);
+    std::vector<u8> block = test::LinkBattlePartner::PartyBlock(25);
+    Party party;
+    std::memcpy(&party, block.data(), sizeof party);
+    CreatureRecord egg = test::MakeCreature({ .species = 9 });
+    const u32 yes = 1;
+    Creature_SetValue(&egg, CREATURE_VALUE_EGG_FLAG, &yes);
+    Party_AddCreature(&party, &egg);
+    std::memcpy(block.data(), &party, sizeof party);
+    Deliver(1, BATTLE_COMM_PARTY, block);
+    EXPECT_EQ(work_.receivedCount, 1);
+    EXPECT_EQ(CommState_GetAuxFlag(), 0u);
+    EXPECT_EQ(Party_GetCount(setup_->parties[1]), 2u);
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(setup_->parties[1], 1), CREATURE_VALUE_EGG_FLAG, nullptr), 1u);
+}
+
 // A peer's block that fails its check is not used and raises the link's
 // error flag; one from a player the battle has no place for is dropped.
 TEST_F(BattleCommTest, BadBlocksFromThePeerAreRefused)

@@ -1,14 +1,17 @@
 // The link battle's screens in the real window, in a two-player link
-// battle against the fake partner (and the team preview of a four-player
-// one), each compared with a PNG golden by both compositors: the versus
+// battle against the fake partner started from the field (and the team
+// preview of a four-player one), each compared with a PNG golden by both compositors: the versus
 // screen after its slide and during its shake, the results screen with
 // its banner, marks and recoloured loser, the save prompt with its yes/no
-// menu, the draw, and the preview with the partner's column half shown.
+// menu, the draw, a four-player battle's versus screen with four names and
+// its preview with the partner's column whole, and the preview with the
+// partner's column half shown.
 #include "link_screen_fixture.h"
 
 #include "game/battle/battle_app_link.h"
 #include "game/battle/battle_system.h"
 #include "game/data/storage/party.h"
+#include "game/system/numbers/random.h"
 #include "sim/g3/sim_renderer.h"
 #include "support/fork_run.h"
 #include "support/game_frame.h"
@@ -23,6 +26,8 @@ namespace {
 
 class LinkScreensGoldenTest : public test::LinkScreenFixture {
 protected:
+    u32 players_ = 2; // four: the fake partner plays ids 1-3 of a battle two a side
+
     void SetUp() override
     {
         startsInChild_ = true;
@@ -39,12 +44,22 @@ protected:
             test::OpenCaptureWindow();
             SIM_SetUpRenderer(SIM_GetRenderProgram());
             StartGame();
+            // The shake draws its offsets from the game's generator: the
+            // same as a fresh program's, whatever ran before.
+            Random_SetSeed(0);
             LinkSetup(outcome, recording, recording);
-            test::LinkBattlePartner partner;
-            Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+            if (players_ > 2) {
+                battleType_ = BATTLE_TYPE_TRAINER | BATTLE_TYPE_DOUBLE | BATTLE_TYPE_LINK | BATTLE_TYPE_PARTNER;
+            }
+            test::LinkBattlePartner partner(0, players_);
+            StartFromField();
+            auto step = [this] {
+                FieldSystem_RunTasks(&field_);
+                return FieldSystem_HasTask(&field_) ? 0 : 1;
+            };
             bool reached = false;
             for (int frame = 0; frame < 3000 && !reached; frame++) {
-                test::RunGameFrame(process);
+                test::RunGameFrameWith(step);
                 TeamIntroView view;
                 if (TeamIntro_GetView(&view)) {
                     if (press) {
@@ -54,7 +69,7 @@ protected:
                 }
             }
             std::printf("reached %d\n", reached ? 1 : 0);
-            const int result = test::CompareEachCompositorWithGolden([&] { test::RunGameFrame(process); },
+            const int result = test::CompareEachCompositorWithGolden([&] { test::RunGameFrameWith(step); },
                 __FILE__, golden);
             std::fflush(stdout);
             return result;
@@ -100,6 +115,20 @@ TEST_F(LinkScreensGoldenTest, TheDrawMark)
 {
     Compare(5, [](const TeamIntroView &v) { return v.mode == TEAM_INTRO_RESULTS && v.stepIndex == 9; },
         "results_draw.png");
+}
+
+TEST_F(LinkScreensGoldenTest, TheVersusScreenWithFourNames)
+{
+    players_ = 4;
+    Compare(1, [](const TeamIntroView &v) { return v.mode == TEAM_INTRO_VERSUS && v.stepIndex == 3 && v.counter == 2; },
+        "versus_four_names.png");
+}
+
+TEST_F(LinkScreensGoldenTest, ThePreviewOfAFourPlayerBattleWithThePartnersColumnWhole)
+{
+    players_ = 4;
+    Compare(1, [](const TeamIntroView &v) { return v.mode == TEAM_INTRO_PREVIEW && v.stepIndex == 3 && v.counter == 4; },
+        "preview_whole.png");
 }
 
 TEST_F(LinkScreensGoldenTest, ThePreviewWithThePartnersColumnHalfShown)

@@ -1,5 +1,6 @@
 // The link battle's screens as the battle application runs them in a
-// two-player link battle against the fake partner: the versus screen's
+// two-player link battle against the fake partner, started from the
+// field's link battle start (or the link room's): the versus screen's
 // slide, shake and white exit, the results screen's push, marks and
 // colours, the draw, the video save prompt, the journal entry, the team
 // preview of a four-player battle, and screens over broken data.
@@ -9,6 +10,7 @@
 #include "game/battle/battle_system.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_data.h"
+#include "game/link/link_service_stand_ins.h"
 #include "game/system/records/trainer_info.h"
 
 #include <algorithm>
@@ -188,8 +190,6 @@ TEST_F(TeamIntroTest, TheWinMarkStandsOnTheWinnersSide)
         EXPECT_EQ(marked.front().markX[0], c.winX);
         EXPECT_EQ(marked.front().markX[1], c.winX == 48 ? 208 : 48);
         EXPECT_EQ(paletteAtEnd_[c.recoloured], test::kLoserColour);
-        BattleSetup_Free(setup_);
-        setup_ = nullptr;
     }
 }
 
@@ -211,29 +211,47 @@ TEST_F(TeamIntroTest, ADrawTakesThe13StepsWithTheDrawMarkAndNoNewColours)
     EXPECT_EQ(page_.interactions[0][2], 2) << "a draw in the journal";
 }
 
+// The journal's kind by the link's service (none named reads as 1), the
+// link room's map before any service; a service of no battle kind adds
+// nothing.
 TEST_F(TeamIntroTest, TheJournalKeepsTheOpponentByServiceOrTheLinkRoom)
 {
     struct Case {
         u32 mapId;
+        u32 service; // 0: none named
         u32 outcome;
-        u8 kind;
+        u8 kind;     // 0: no entry
         u8 result;
     };
-    const Case cases[] = { { 0, 1, JOURNAL_LINK_BATTLE_SINGLE, 0 }, { 466, 2, JOURNAL_LINK_BATTLE_LINK_ROOM, 1 } };
+    const Case cases[] = {
+        { 0, 0, 1, JOURNAL_LINK_BATTLE_SINGLE, 0 },
+        { 466, 0, 2, JOURNAL_LINK_BATTLE_LINK_ROOM, 1 },
+        { 0, 1, 2, JOURNAL_LINK_BATTLE_SINGLE, 1 },
+        { 0, 2, 1, JOURNAL_LINK_BATTLE_DOUBLE, 0 },
+        { 0, 3, 5, JOURNAL_LINK_BATTLE_MIXED, 2 },
+        { 466, 3, 1, JOURNAL_LINK_BATTLE_LINK_ROOM, 0 },
+        { 0, 7, 1, 0, 0 },
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.mapId);
+        SCOPED_TRACE(testing::Message() << "map " << c.mapId << " service " << c.service);
         page_ = {};
         LinkSetup(c.outcome);
-        setup_->mapId = c.mapId;
+        location_.mapId = static_cast<s32>(c.mapId);
+        CommState_Destroy();
+        if (c.service != 0) {
+            CommState_Create(save_, c.service);
+        }
         ASSERT_LT(RunBattle(), 4000);
         EXPECT_EQ(page_.interactions[0][0], c.kind);
+        if (c.kind == 0) {
+            EXPECT_EQ(page_.interactions[0][4], 0);
+            continue;
+        }
         EXPECT_EQ(page_.interactions[0][2], c.result);
         EXPECT_EQ(page_.interactions[0][1], TrainerClass_GetGender(5)) << "the partner's trainer class";
         const std::vector<u8> rival = test::LinkBattlePartner::TrainerInfoBlock();
         EXPECT_EQ(page_.interactions[0][4], rival[0]);
         EXPECT_EQ(page_.interactions[0][5], rival[1]);
-        BattleSetup_Free(setup_);
-        setup_ = nullptr;
     }
 }
 
@@ -313,16 +331,61 @@ TEST_F(TeamIntroTest, TheSavePromptAnswersAOnlyWhenAllowedAndSavesOnlyOnYes)
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 1563u), c.savedSound ? 1 : 0);
         EXPECT_EQ(results.back().promptState, c.saveSteps != 0 ? 6u : 8u);
         EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
-        BattleRecording_Free();
-        BattleSetup_Free(setup_);
-        setup_ = nullptr;
+        EXPECT_FALSE(BattleRecording_Exists()) << "the link room gave its video back";
+    }
+}
+
+// The field's own link battle start keeps no video: the prompt never shows.
+// A linked player whose profile gives game version 0 cannot wait for a
+// question: the end step closes an open yes/no menu unanswered and goes
+// on to the meeting. Any other version waits for the answer.
+TEST_F(TeamIntroTest, APartnerOfGameVersion0DoesNotWaitForTheOpenMenu)
+{
+    struct Case {
+        u8 version;
+        bool waits;
+    };
+    for (const Case c : { Case { 0, false }, Case { 11, true } }) {
+        SCOPED_TRACE(static_cast<int>(c.version));
+        views_.clear();
+        LinkSetup(1, true, true);
+        test::LinkBattlePartner partner;
+        partner.SendProfiles(c.version);
+        bool asked = false;
+        int openFrames = 0;
+        onFrame_ = [&](const TeamIntroView &view) {
+            test::ReleaseAllInput();
+            if (view.mode != TEAM_INTRO_RESULTS) {
+                return;
+            }
+            if (view.promptState == 2 && !asked) {
+                test::HoldButtons({ SIM_BUTTON_A });
+                asked = true;
+            }
+            openFrames += view.yesNoOpen ? 1 : 0;
+            // A waiting screen is let go with B after 300 frames.
+            if (view.yesNoOpen && openFrames > 300) {
+                test::HoldButtons({ SIM_BUTTON_B });
+            }
+        };
+        ASSERT_LT(RunBattleWith(partner), 4000);
+        onFrame_ = nullptr;
+        const std::vector<TeamIntroView> results = ViewsOf(TEAM_INTRO_RESULTS);
+        ASSERT_FALSE(results.empty());
+        EXPECT_EQ(results.back().remoteWithoutFlag, c.waits ? 0u : 1u);
+        EXPECT_GT(openFrames, 0) << "the menu was open as the end step came";
+        EXPECT_EQ(openFrames > 300, c.waits) << openFrames << " frames with the menu open";
+        EXPECT_FALSE(results.back().yesNoOpen);
+        EXPECT_EQ(results.back().promptState, 8u) << "closed";
+        EXPECT_EQ(results.back().lastMessage, 9u) << "the meeting's message";
+        EXPECT_EQ(BattleRecording_CountSaveSteps(true), 0u) << "nothing saved";
+        EXPECT_EQ(partner.SyncPoints().back(), 62u);
     }
 }
 
 TEST_F(TeamIntroTest, WithoutASavedGameOrRecordingTheEndStepWaitsOneFrame)
 {
     LinkSetup(1);
-    setup_->saveData = nullptr;
     ASSERT_LT(RunBattle(), 4000);
     const std::vector<TeamIntroView> results = ViewsOf(TEAM_INTRO_RESULTS);
     ASSERT_FALSE(results.empty());
@@ -360,12 +423,9 @@ TEST_F(TeamIntroTest, ShortOrMissingDataLeavesDefinedScreens)
         views_.clear();
         LinkSetup(1, true, true);
         ASSERT_LT(RunBattle(), 4000);
-        EXPECT_EQ(setup_->result, 1u);
+        EXPECT_EQ(resultShown_, 1u);
         EXPECT_FALSE(ViewsOf(TEAM_INTRO_RESULTS).empty());
         EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
-        BattleRecording_Free();
-        BattleSetup_Free(setup_);
-        setup_ = nullptr;
     }
 }
 
@@ -373,10 +433,10 @@ TEST_F(TeamIntroTest, NamesWithoutTheirEndAndPartiesPastSixStayInTheirBounds)
 {
     LinkSetup(1);
     // Every code a letter, no terminator, in the whole name array.
-    for (u16 &code : setup_->trainerInfos[0]->name) {
+    for (u16 &code : SaveData_GetTrainerInfo(save_)->name) {
         code = 0x0133;
     }
-    setup_->parties[0]->count = 200;
+    SaveData_GetParty(save_)->count = 200;
     ASSERT_LT(RunBattle(), 4000);
     const std::vector<TeamIntroView> shake = AtStep(ViewsOf(TEAM_INTRO_VERSUS), 3);
     ASSERT_FALSE(shake.empty());
@@ -384,6 +444,69 @@ TEST_F(TeamIntroTest, NamesWithoutTheirEndAndPartiesPastSixStayInTheirBounds)
     EXPECT_EQ(shake.front().ballAnimation[0], 1);
     EXPECT_EQ(page_.interactions[0][0], JOURNAL_LINK_BATTLE_SINGLE);
     EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
+}
+
+// A four-player link battle from the field: the team preview, then the
+// versus screen with four names and three balls a player, the battle, the
+// results screen and the journal's multi-battle entry naming both
+// opponents with their genders.
+TEST_F(TeamIntroTest, AFourPlayerBattleShowsThePreviewFourNamesAndBothOpponentsInTheJournal)
+{
+    LinkSetup(2);
+    battleType_ = BATTLE_TYPE_TRAINER | BATTLE_TYPE_DOUBLE | BATTLE_TYPE_LINK | BATTLE_TYPE_PARTNER;
+    CommState_Create(save_, 4);
+    test::LinkBattlePartner partner(0, 4);
+    ASSERT_LT(RunBattleWith(partner, 6000), 6000);
+    EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
+
+    const std::vector<TeamIntroView> preview = ViewsOf(TEAM_INTRO_PREVIEW);
+    ASSERT_FALSE(preview.empty());
+    EXPECT_EQ(AtStep(preview, 2).size(), 17u);
+    const TeamIntroView shown = AtStep(preview, 3).front();
+    // Own column: kind 7 healthy, 8 fainted (the egg, third, has no icon
+    // in the test's icons); the partner (stand 2) brings one creature,
+    // which comes without HP.
+    const u8 icons[6] = { 1, 5, 0, 5, 255, 255 };
+    for (u32 c : { 0u, 1u, 3u, 4u, 5u }) {
+        EXPECT_EQ(shown.iconAnimation[c], icons[c]) << c;
+    }
+
+    const std::vector<TeamIntroView> versus = AtStep(ViewsOf(TEAM_INTRO_VERSUS), 3);
+    ASSERT_FALSE(versus.empty());
+    const TeamIntroView &view = versus.front();
+    // Slots 0-3 are stands 0, 2, 1, 3, each with its own name.
+    const s32 nameX[4] = { 11, 76, 119, 184 };
+    const s32 nameY[4] = { 120, 136, 18, 34 };
+    for (u32 slot = 0; slot < 4; slot++) {
+        EXPECT_EQ(view.nameShown[slot], 1) << slot;
+        EXPECT_EQ(view.nameX[slot], nameX[slot]) << slot;
+        EXPECT_EQ(view.nameY[slot], nameY[slot]) << slot;
+    }
+    // Three balls a slot: the own healthy, fainted and (no egg) poisoned;
+    // each other player one creature without HP.
+    const u8 balls[TEAM_INTRO_BALLS] = { 1, 3, 2, 3, 0, 0, 3, 0, 0, 3, 0, 0 };
+    for (u32 i = 0; i < TEAM_INTRO_BALLS; i++) {
+        EXPECT_EQ(view.ballAnimation[i], balls[i]) << i;
+    }
+    EXPECT_EQ(view.ballX[3], 81);
+    EXPECT_EQ(view.ballY[3], 162);
+
+    const std::vector<TeamIntroView> results = ViewsOf(TEAM_INTRO_RESULTS);
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(AtStep(results, 12).front().markX[0], 208) << "the right team won";
+    EXPECT_EQ(page_.interactions[0][0], JOURNAL_LINK_BATTLE_MULTI);
+    EXPECT_EQ(page_.interactions[0][2], 1);
+    const u32 genders = TrainerClass_GetGender(test::LinkBattlePartner::TrainerClassOf(1))
+        | TrainerClass_GetGender(test::LinkBattlePartner::TrainerClassOf(3)) << 1;
+    EXPECT_EQ(page_.interactions[0][1], genders);
+    EXPECT_NE(genders & 2, 0u) << "stand 3 is the other gender";
+    const std::vector<u8> first = test::LinkBattlePartner::TrainerInfoBlockOf(1);
+    const std::vector<u8> second = test::LinkBattlePartner::TrainerInfoBlockOf(3);
+    EXPECT_EQ(page_.interactions[0][4], first[0]);
+    EXPECT_EQ(page_.interactions[0][20], second[0]);
+    const std::vector<u32> points = partner.SyncPoints();
+    EXPECT_NE(std::find(points.begin(), points.end(), 61u), points.end());
+    EXPECT_EQ(points.back(), 62u);
 }
 
 // The team preview of a four-player battle, in each own position: the
