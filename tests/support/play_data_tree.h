@@ -44,6 +44,8 @@
 //   route's kinds and the number font the gauges draw digits with;
 // - move 165's animation (archive 8): the fixture move's script
 //   (anim_script_builder.h);
+// - the opening flash's two bursts of particles (archive 29 members 5
+//   and 6: the route's battles are fought on terrain 2);
 // - grass from x = 52 to 62, encounter rate 100, kinds 10-21;
 // - the start menu's save script, which saves and answers the menu.
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present.
