@@ -17,7 +17,6 @@
 #include "game/battle/engine/battle_tasks.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/seal_table.h"
-#include "game/graphics/particles/particle_system.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/move_animation/ball_seal.h"
@@ -292,9 +291,6 @@ TEST_F(BallThrowGoldenTest, ASendOutOfACapsuleWithThreeSealsStartsThemOnceTheBal
         int loaded = -1;
         int n = 0;
         for (; n < 300 && !Acked(0, DISPLAY_COMMAND_SEND_OUT); n++) {
-            // The battle's display task does not step particles yet: done
-            // here as it will.
-            ParticleSystem_UpdateAll();
             Frame();
             const SendOutRecord *r = SendOut();
             if (r == nullptr || r->seal == nullptr) {
