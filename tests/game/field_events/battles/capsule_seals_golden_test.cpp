@@ -1,5 +1,6 @@
-// A battle the field starts (FieldTask_StartFixedWildBattle) with the
-// save's party, in a real window, both compositors against PNG goldens:
+// A battle the field runs (FieldTask_RunBattle, with the setup a fixed
+// wild battle makes from the field and its save's party), in a real
+// window, both compositors against PNG goldens:
 // the lead creature's capsule holds three seals, and the opening send-out
 // bursts them out as particles once its ball has opened, each by its
 // distance from the capsule's centre. Goldens on two fixed frames: the
@@ -80,8 +81,8 @@ s32 CallerTask(FieldTask *task)
 // stays in sight well past its start.
 std::vector<u8> SealParticles(u16 colour)
 {
-    test::ParticleDefinitionSpec spec = test::ParticleDefinitionOf(2, 0);
-    ParticleDefinition &d = spec.base;
+    test::ParticleDefinitionSpec disc = test::ParticleDefinitionOf(2, 0);
+    ParticleDefinition &d = disc.base;
     d.flags |= PARTICLE_DEF_ONE_SHOT;
     d.perEmission = FX_ONE;
     d.radius = FX_ONE / 4;
@@ -91,7 +92,7 @@ std::vector<u8> SealParticles(u16 colour)
     d.lifetime = 30;
     d.color = colour;
     d.airResistance = 124;
-    return test::BuildParticleFile({ spec }, { test::DiscTexture(1, 1, 0x7FFF) }).bytes;
+    return test::BuildParticleFile({ disc }, { test::DiscTexture(1, 1, 0x7FFF) }).bytes;
 }
 
 class CapsuleSealsGoldenTest : public test::ScriptFixture {
