@@ -22,6 +22,7 @@
 #include "game/move_animation/ball_seal.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/system/frame/system.h"
+#include "game/system/numbers/random.h"
 #include "sim/g3/sim_renderer.h"
 #include "sim/sim_frame_state.h"
 #include "support/ball_sprite_data.h"
@@ -54,6 +55,9 @@ protected:
 
     void Open(const std::function<void(CreatureRecord &, u32 slot)> &dress = {})
     {
+        // The throws' spins draw from the global generator: as a fresh
+        // program starts it, whichever tests ran before in this one.
+        Random_SetSeed(0);
         test::WriteBattleScreenData();
         test::WritePlatformArchive({}, [](std::vector<std::vector<u8>> &members) {
             test::AddBallSpriteMembers(members, { test::kMasterBallSprite, test::kStandardBallSprite });
