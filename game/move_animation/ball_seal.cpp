@@ -8,6 +8,7 @@
 #include "game/graphics/particles/particle_system.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/move_animation/move_anim.h"
+#include "game/move_animation/move_anim_particles.h"
 #include "game/move_animation/move_anim_support.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -51,7 +52,7 @@ void LoadPlacement(BallSeal *seal, u32 index)
         return;
     }
     ParticleSystem *particles
-        = BallParticles_NewFromOpenArchive(seal->archive, seal->heapId, SealTable_GetEffectMember(id));
+        = MoveAnimParticle_NewFromOpenArchive(seal->archive, seal->heapId, SealTable_GetEffectMember(id), 0);
     if (particles == nullptr) {
         // The seal is left out; the others still play.
         Debug_AssertFailed();
@@ -132,7 +133,7 @@ void WatchTask(SysTask *, void *data)
             playing = true;
             continue;
         }
-        BallParticles_Free(seal->particles[i]);
+        MoveAnimParticle_Free(seal->particles[i]);
         seal->particles[i] = nullptr;
         seal->started[i] = 0;
     }
@@ -158,14 +159,6 @@ void GetBasePosition(s32 type, FixedVec3 *out)
     MoveAnim_GetTypeParticlePosSet0Alias(static_cast<u32>(type), out, 0, 1);
     out->x -= (a + 10) * PARTICLE_UNITS_PER_PIXEL;
     out->y -= (b + 32) * PARTICLE_UNITS_PER_PIXEL;
-}
-
-void SetOffsetPosition(ParticleEmitter *emitter, const FixedVec3 &offset)
-{
-    const ParticleDefinition *definition = emitter->resource->definition;
-    emitter->position.x = definition->offset[0] + offset.x;
-    emitter->position.y = definition->offset[1] + offset.y;
-    emitter->position.z = definition->offset[2] + offset.z;
 }
 
 } // namespace
@@ -225,7 +218,8 @@ void BallSeal_Load(BallSeal *seal)
         RunLoadStep(seal);
         return;
     }
-    seal->particles[0] = BallParticles_New(seal->heapId, BALL_PARTICLE_ARCHIVE, BallParticle_GetMember(seal->ballId));
+    seal->particles[0]
+        = MoveAnimParticle_NewFromArchive(seal->heapId, BALL_PARTICLE_ARCHIVE, BallParticle_GetMember(seal->ballId), 0);
     seal->loadedCount = seal->particles[0] != nullptr ? 1 : 0;
     seal->loadStep = static_cast<s32>(BALL_SEAL_LOADED);
 }
@@ -311,7 +305,7 @@ void BallSeal_Free(BallSeal *seal)
         SysTask_Remove(seal->watchTask);
     }
     for (ParticleSystem *particles : seal->particles) {
-        BallParticles_Free(particles);
+        MoveAnimParticle_Free(particles);
     }
     Heap_Free(seal);
     sLive--;
@@ -351,7 +345,7 @@ void BallSeal_PlaceBallEmitter(ParticleEmitter *emitter)
     }
     FixedVec3 offset {};
     GetBasePosition(seal->params.positionType, &offset);
-    SetOffsetPosition(emitter, offset);
+    ParticleEmitter_SetOffsetPosition(emitter, &offset);
 }
 
 void BallSeal_PlaceSealEmitter(ParticleEmitter *emitter)
@@ -364,5 +358,5 @@ void BallSeal_PlaceSealEmitter(ParticleEmitter *emitter)
     GetBasePosition(start->positionType, &offset);
     offset.x += (static_cast<s32>(SealPlacement_GetX(start->placement)) - 190) * PARTICLE_UNITS_PER_PIXEL;
     offset.y += (100 - static_cast<s32>(SealPlacement_GetY(start->placement))) * PARTICLE_UNITS_PER_PIXEL;
-    SetOffsetPosition(emitter, offset);
+    ParticleEmitter_SetOffsetPosition(emitter, &offset);
 }

@@ -6,6 +6,7 @@
 #include "game/move_animation/ball_throw_internal.h"
 #include "game/move_animation/battler_sprite_copies.h"
 #include "game/move_animation/move_anim.h"
+#include "game/move_animation/move_anim_particles.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/sprite_system_setup.h"
@@ -778,7 +779,7 @@ void BallThrow_FreeBurst(BallThrow *ball)
         return;
     }
     if (ball->burst->particles != nullptr) {
-        BallParticles_Free(ball->burst->particles);
+        MoveAnimParticle_Free(ball->burst->particles);
     }
     BallBurst_Free(ball->burst);
     ball->burst = nullptr;

@@ -18,12 +18,12 @@
 // and leaves the palettes alone.
 //
 // Sources: ball_throw.cpp (start, task, motions, flash, tables),
-// ball_throw_burst.cpp (the opening burst and the ball particle systems),
+// ball_throw_burst.cpp (the opening burst, its particles made and freed
+// with the move animation's particle helpers),
 // ball_capture.cpp (the capture states and phases).
 #include "game/move_animation/anim_movers.h"
 #include "zul/types.h"
 
-struct ArchiveHandle;
 struct BattlerSpriteCopies;
 struct PaletteData;
 struct ParticleSystem;
@@ -172,16 +172,6 @@ u32 BallBurst_GetEmitterCount(s32 ballId);
 u32 BallParticle_GetMember(s32 ballId);
 u32 BallParticle_GetEmitterCount(s32 ballId);
 
-// The particle systems of the ball effects: an 0x9000-byte work buffer
-// (0x8400 with an open archive) from the heap, the member of archive 99
-// (or of the open archive), textures and palettes by recorded keys. Null
-// when the buffer or the system cannot be made. These stand in for the
-// move-animation particle helpers (MoveAnimParticle_NewFromArchive,
-// _NewFromOpenArchive, _Free) until the particle issue builds them; the
-// ball effects then call those.
-ParticleSystem *BallParticles_New(u32 heapId, u32 archiveId, u32 member);
-ParticleSystem *BallParticles_NewFromOpenArchive(ArchiveHandle *archive, u32 heapId, u32 member);
-void BallParticles_Free(ParticleSystem *particles);
 
 // Balls made since the program started and balls not yet freed: leak
 // checks for the callers.

@@ -1,52 +1,14 @@
 #include "game/move_animation/ball_throw.h"
 
-#include "game/graphics/particles/particle_file.h"
 #include "game/graphics/particles/particle_system.h"
-#include "game/graphics/scene3d/camera.h"
-#include "game/system/files/archive.h"
+#include "game/move_animation/move_anim_particles.h"
+#include "game/move_animation/move_anim_support.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
-#include "tex_vram/tex_vram.h"
 
 #include <cstring>
 
 namespace {
-
-constexpr u32 kWorkSize = ParticleSystem_HostWorkSize(0x4800);
-constexpr u32 kSmallWorkSize = ParticleSystem_HostWorkSize(0x4200);
-constexpr u8 kRecordedKeys = PARTICLE_VRAM_RECORD_TEXTURES | PARTICLE_VRAM_RECORD_PALETTES;
-constexpr s32 kUnitsPerPixel = 172;
-
-u32 AllocTexture(u32 size, u32 is4x4)
-{
-    const TexVramKey key = Gfd_AllocTexVram(size, is4x4, 0);
-    ParticleSystem_RecordTextureKey(key);
-    return TexVramKey_GetAddress(key);
-}
-
-u32 AllocPalette(u32 size, u32 is4Color)
-{
-    const PlttVramKey key = Gfd_AllocPlttVram(size, is4Color, 0);
-    ParticleSystem_RecordPaletteKey(key);
-    return PlttVramKey_GetAddress(key);
-}
-
-ParticleSystem *NewSystem(u32 heapId, u32 workSize)
-{
-    void *work = Heap_AllocFromHead(heapId, workSize);
-    if (work == nullptr) {
-        return nullptr;
-    }
-    ParticleSystem *particles = ParticleSystem_New(AllocTexture, AllocPalette, work, workSize, 1, heapId);
-    if (particles == nullptr) {
-        Heap_Free(work);
-        return nullptr;
-    }
-    if (Camera *camera = ParticleSystem_GetCamera(particles)) {
-        Camera_SetClipPlanes(FX_ONE, 900 * FX_ONE, camera);
-    }
-    return particles;
-}
 
 void PlaceEmitter(ParticleEmitter *emitter)
 {
@@ -54,51 +16,12 @@ void PlaceEmitter(ParticleEmitter *emitter)
     if (burst == nullptr) {
         return;
     }
-    const ParticleDefinition *definition = emitter->resource->definition;
-    emitter->position.x = definition->offset[0] + (burst->params.x - 129) * kUnitsPerPixel;
-    emitter->position.y = definition->offset[1] + (100 - burst->params.y) * kUnitsPerPixel;
-    emitter->position.z = definition->offset[2];
+    const FixedVec3 offset { (burst->params.x - 129) * PARTICLE_UNITS_PER_PIXEL,
+        (100 - burst->params.y) * PARTICLE_UNITS_PER_PIXEL, 0 };
+    ParticleEmitter_SetOffsetPosition(emitter, &offset);
 }
 
 } // namespace
-
-ParticleSystem *BallParticles_New(u32 heapId, u32 archiveId, u32 member)
-{
-    if (!Archive_Exists(archiveId)) {
-        return nullptr;
-    }
-    ParticleSystem *particles = NewSystem(heapId, kWorkSize);
-    if (particles == nullptr) {
-        return nullptr;
-    }
-    // A missing member leaves a system with nothing to emit: it ends at once.
-    if (void *file = ParticleSystem_LoadResourceFile(archiveId, member, heapId)) {
-        ParticleSystem_SetResource(particles, file, kRecordedKeys, 0);
-    }
-    return particles;
-}
-
-ParticleSystem *BallParticles_NewFromOpenArchive(ArchiveHandle *archive, u32 heapId, u32 member)
-{
-    ParticleSystem *particles = NewSystem(heapId, kSmallWorkSize);
-    if (particles == nullptr) {
-        return nullptr;
-    }
-    if (void *file = archive != nullptr ? Archive_LoadMember(archive, member, heapId) : nullptr) {
-        ParticleSystem_SetResource(particles, file, kRecordedKeys, 0);
-    }
-    return particles;
-}
-
-void BallParticles_Free(ParticleSystem *particles)
-{
-    if (particles == nullptr) {
-        return;
-    }
-    void *work = ParticleSystem_GetWorkBuffer(particles);
-    ParticleSystem_Free(particles);
-    Heap_Free(work);
-}
 
 BallBurst *BallBurst_Create(const BallBurstParams *params)
 {
@@ -112,8 +35,8 @@ BallBurst *BallBurst_Create(const BallBurstParams *params)
     const s32 row = params->sendOut != 0 ? static_cast<s32>(BALL_ID_SEND_OUT_BURST) : params->ballId;
     burst->member = static_cast<s32>(BallBurst_GetMember(row));
     burst->emitterCount = static_cast<s32>(BallBurst_GetEmitterCount(row));
-    burst->particles = BallParticles_New(static_cast<u32>(params->heapId), BALL_PARTICLE_ARCHIVE,
-        static_cast<u32>(burst->member));
+    burst->particles = MoveAnimParticle_NewFromArchive(static_cast<u32>(params->heapId), BALL_PARTICLE_ARCHIVE,
+        static_cast<u32>(burst->member), 0);
     return burst;
 }
 
@@ -151,7 +74,7 @@ bool BallBurst_Update(BallBurst *burst)
         }
         BallThrow_LogFault(BALL_THROW_FAULT_ENDLESS_PARTICLES, burst->member);
     }
-    BallParticles_Free(burst->particles);
+    MoveAnimParticle_Free(burst->particles);
     burst->particles = nullptr;
     return false;
 }

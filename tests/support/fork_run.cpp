@@ -73,6 +73,9 @@ std::vector<ChildResult> ForkRunSideBySide(const std::vector<std::function<int()
             dup2(pipeFds[1], STDOUT_FILENO);
             dup2(pipeFds[1], STDERR_FILENO);
             close(pipeFds[1]);
+            // Whole lines: the game's log on stderr (unbuffered) landed inside
+            // a line of the child's that the test reads back.
+            std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
             int code = bodies[i]();
             std::fflush(stdout);
             std::fflush(stderr);

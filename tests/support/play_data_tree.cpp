@@ -8,6 +8,7 @@
 #include "game/field/battles/trainer_sight.h"
 #include "game/field/menu/start_menu.h"
 #include "game/move_animation/move_anim.h"
+#include "game/move_animation/move_anim_particles.h"
 #include "game/scripts/engine/level_scripts.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -30,6 +31,7 @@
 #include "support/menu_screen_archive.h"
 #include "support/menu_sprite_data.h"
 #include "support/message_bank_builder.h"
+#include "support/move_particle_data.h"
 #include "support/party_list_data.h"
 #include "support/party_menu_data.h"
 #include "support/summary_screen_data.h"
@@ -461,6 +463,15 @@ void WritePlayBattleSprites()
     WriteBattleCreaturePictures(kinds);
 }
 
+// The opening flash's two bursts (archive 29): the route's battles are
+// fought on terrain 2 (battle background 3, no tile of its own), whose
+// flash reads members 5 and 6.
+void WritePlayOpeningParticles()
+{
+    WriteParticleArchive(MOVE_ANIM_PARTICLE_ARCHIVE,
+        { { 5, BurstParticleResource() }, { 6, BurstParticleResource(8, 16, 2 * FX_ONE) } });
+}
+
 } // namespace
 
 FieldDataTree PlayFieldDataTree()
@@ -590,6 +601,7 @@ void WritePlayDataTree()
     WriteMenuBackgrounds();
     WriteTextSpriteCellArchive();
     WritePlayBattleSprites();
+    WritePlayOpeningParticles();
     // The animation of the moves the battles are fought with.
     WriteAnimScripts(MOVE_ANIM_MOVE_ARCHIVE, { { kNoMoveMove, FixtureMoveAnimScript() },
         { kGiftMoves[0], FixtureMoveAnimScript() }, { kGiftMoves[1], FixtureMoveAnimScript() } });

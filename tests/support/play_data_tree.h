@@ -53,6 +53,8 @@
 //   route's kinds and the number font the gauges draw digits with;
 // - the animation of move 165 and of the gift's moves (archive 8): the
 //   fixture move's script (anim_script_builder.h);
+// - the opening flash's two bursts of particles (archive 29 members 5
+//   and 6: the route's battles are fought on terrain 2);
 // - grass from x = 52 to 62, encounter rate 100, kinds 10-21;
 // - the start menu's save script, which saves and answers the menu.
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present;

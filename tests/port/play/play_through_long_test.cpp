@@ -35,6 +35,7 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/palette_data.h"
+#include "game/graphics/particles/particle_system.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
 #include "game/move_animation/ball_throw.h"
@@ -652,7 +653,8 @@ std::vector<TitleStage> MainRoad()
          },
             1 },
         // The opening flash at its peak, 26 frames after its command: the
-        // background and sprites faded to the flash's white.
+        // background and sprites faded to the flash's white, both of its
+        // particle bursts (the terrain's two members) over it.
         { "trainer battle opening flash", [] {
              static int since = -1;
              const test::DisplayCommandLog *log = test::DisplayLog();
@@ -661,10 +663,19 @@ std::vector<TitleStage> MainRoad()
              since = since >= 0 ? since + 1 : sent ? 0 : -1;
              return since == 26;
          },
-            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_opening_flash.png"); }, 1 },
-        // Past the opening flash, with the trainers on their platforms.
+            [] {
+                std::printf("opening particle systems %u\n", ParticleSystem_CountActive());
+                test::CompareScreenWithGolden(__FILE__, "trainer_battle_opening_flash.png");
+            },
+            1 },
+        // Past the opening flash, with the trainers on their platforms; the
+        // flash's particles are gone.
         { "trainer battle screen", BattleScreenSettled,
-            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle.png"); }, kOpeningFrames },
+            [] {
+                std::printf("particle systems past the flash %u\n", ParticleSystem_CountActive());
+                test::CompareScreenWithGolden(__FILE__, "trainer_battle.png");
+            },
+            kOpeningFrames },
         // Both parties' lineups landed on the upper screen while the
         // trainers stand: sent to both sides, not yet taken away.
         { "trainer battle lineups", [] {
@@ -764,7 +775,13 @@ std::vector<TitleStage> MainRoad()
         // The frame before the player's move: both creatures and gauges as
         // they are.
         { "trainer battle before the move", [] { return Battle() != nullptr && BeforeFirstMove(); },
-            [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_before_move.png"); }, 1, [] {
+            [] {
+                // The opening balls were freed as their creatures came out.
+                std::printf("opening balls left %d %d\n", Battle()->battlers[0]->ballThrow != nullptr,
+                    Battle()->battlers[1]->ballThrow != nullptr);
+                test::CompareScreenWithGolden(__FILE__, "trainer_battle_before_move.png");
+            },
+            1, [] {
                 static u32 frame;
                 if (BattleRunning() && ++frame % 2 == 0) {
                     test::PressOnce({ SIM_BUTTON_A });
@@ -1449,6 +1466,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden wild_battle_mid_slide.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden catch_shrinking.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_opening_flash.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("opening particle systems 2\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("particle systems past the flash 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("opening balls left 0 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_foe_fainting.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("foe fainting rows 40\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden trainer_battle_trainer_back.png: 0\n"), std::string::npos) << out;

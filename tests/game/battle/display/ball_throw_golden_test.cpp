@@ -17,12 +17,12 @@
 #include "game/battle/engine/battle_tasks.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/seal_table.h"
-#include "game/graphics/particles/particle_system.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/move_animation/ball_seal.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/system/frame/system.h"
+#include "game/system/numbers/random.h"
 #include "sim/g3/sim_renderer.h"
 #include "sim/sim_frame_state.h"
 #include "support/ball_sprite_data.h"
@@ -55,6 +55,9 @@ protected:
 
     void Open(const std::function<void(CreatureRecord &, u32 slot)> &dress = {})
     {
+        // The throws' spins draw from the global generator: as a fresh
+        // program starts it, whichever tests ran before in this one.
+        Random_SetSeed(0);
         test::WriteBattleScreenData();
         test::WritePlatformArchive({}, [](std::vector<std::vector<u8>> &members) {
             test::AddBallSpriteMembers(members, { test::kMasterBallSprite, test::kStandardBallSprite });
@@ -292,9 +295,6 @@ TEST_F(BallThrowGoldenTest, ASendOutOfACapsuleWithThreeSealsStartsThemOnceTheBal
         int loaded = -1;
         int n = 0;
         for (; n < 300 && !Acked(0, DISPLAY_COMMAND_SEND_OUT); n++) {
-            // The battle's display task does not step particles yet: done
-            // here as it will.
-            ParticleSystem_UpdateAll();
             Frame();
             const SendOutRecord *r = SendOut();
             if (r == nullptr || r->seal == nullptr) {

@@ -4,10 +4,14 @@
 // makes its emitter with the callback that places it on the defender,
 // waits for its last particle and frees it; the trainer's move shows the
 // player's creature's picture on the trainer's creature for 30 frames and
-// takes it back. Goldens on two frames of the burst and one of the change.
+// takes it back; on the second turn the player's own second move does the
+// same the other way. Goldens on two frames of the burst and one of each
+// change.
 #include "../engine/demo_battle_fixture.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/display_command.h"
+#include "game/data/creature/creature.h"
+#include "game/data/storage/party.h"
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/global_oam.h"
 #include "game/graphics/palette_data.h"
@@ -47,7 +51,7 @@ bool Delivered(u32 *seen, u8 kind, u8 command, u8 battler)
     return found;
 }
 
-TEST_F(MoveParticlesBattleGoldenTest, ABurstOnTheFoeThenTheFoeTakesThePlayersPicture)
+TEST_F(MoveParticlesBattleGoldenTest, ABurstOnTheFoeThenEachSideTakesTheOthersPicture)
 {
     test::WriteBattleScreenData();
     test::WritePlatformArchive();
@@ -86,9 +90,16 @@ TEST_F(MoveParticlesBattleGoldenTest, ABurstOnTheFoeThenTheFoeTakesThePlayersPic
         test::DemoFighter trainer { .species = 16, .hp = 90, .attack = 20, .defense = 40 };
         trainer.move = test::kDemoRecoilMove;
         setup_ = test::NewBattleDemoSetup(player, trainer, kTrainerClass);
+        // The player's creature also knows the picture-change move, and
+        // uses it on the second turn.
+        CreatureRecord *lead = Party_GetCreature(setup_->parties[0], 0);
+        const u32 secondMove = test::kDemoRecoilMove;
+        const u32 pp = 10;
+        Creature_SetValue(lead, CREATURE_VALUE_MOVE_1 + 1, &secondMove);
+        Creature_SetValue(lead, CREATURE_VALUE_PP_1 + 1, &pp);
         for (int turn = 0; turn < 4; turn++) {
             BattleDisplay_QueueReply(1);
-            BattleDisplay_QueueReply(1);
+            BattleDisplay_QueueReply(turn == 1 ? 2 : 1);
         }
         BattleChannel_ResetLog();
         Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
@@ -146,6 +157,18 @@ TEST_F(MoveParticlesBattleGoldenTest, ABurstOnTheFoeThenTheFoeTakesThePlayersPic
         const bool changeDone = toDelivery(BATTLE_CHANNEL_DONE, DISPLAY_COMMAND_MOVE_ANIMATION, 1);
         const u32 restoredMember = foe != nullptr ? foe->spec.characterMember : 0;
         std::printf("change done %d members %u %u\n", changeDone, changedMember, restoredMember);
+        const bool playerChange = toDelivery(BATTLE_CHANNEL_COMMAND, DISPLAY_COMMAND_MOVE_ANIMATION, 0);
+        const CreatureSprite *own = system->battlers[0]->creatureSprite;
+        const u32 ownMember = own != nullptr ? own->spec.characterMember : 0;
+        for (int f = 0; f < 10; f++) {
+            frame();
+        }
+        const u32 ownChanged = own != nullptr ? own->spec.characterMember : 0;
+        golden("move_particles_player_picture_changed.png");
+        const bool playerChangeDone = toDelivery(BATTLE_CHANNEL_DONE, DISPLAY_COMMAND_MOVE_ANIMATION, 0);
+        const u32 ownRestored = own != nullptr ? own->spec.characterMember : 0;
+        std::printf("player's change %d done %d members %u %u %u\n", playerChange, playerChangeDone, ownMember,
+            ownChanged, ownRestored);
         std::printf("left at the end %u\n", ParticleSystem_CountActive());
         while (frames < 5000 && frame() == 0) {
         }
@@ -162,6 +185,9 @@ TEST_F(MoveParticlesBattleGoldenTest, ABurstOnTheFoeThenTheFoeTakesThePlayersPic
     // The foe faces the player: the player's kind 7 in the foe's face (its
     // member 7 x 6 + 3), and afterwards the foe's own kind 16 (16 x 6 + 3).
     EXPECT_NE(child.output.find("change done 1 members 45 99\n"), std::string::npos) << child.output;
+    // The player's creature, seen from its back, shows the foe's kind 16
+    // from the back (16 x 6 + 1) and then its own kind 7 again (7 x 6 + 1).
+    EXPECT_NE(child.output.find("player's change 1 done 1 members 43 97 43\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("after the battle 0\n"), std::string::npos) << child.output;
 }
 
