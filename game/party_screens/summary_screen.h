@@ -7,10 +7,17 @@
 // SummaryScreen_SetPages), runs the process and reads back the index, the
 // chosen slot and the cancelled flag.
 //
-// Modes 0 and 1 run the screen. Modes 2-4 (choosing a move to forget, the
-// treat modes) are not built yet: they end at once with the values set by
-// SummaryScreen_SetStandInResult for their next run only. A on pages 3, 5
-// and 6 (the move lists, the ribbon browser) does nothing yet.
+// Modes 0 and 1 view the creature (mode 1 without reordering moves).
+// Mode 2 chooses a move to forget: the launcher passes the list with the
+// creature's index, pages 3 and 5 (SummaryScreen_SetPages) and moveToLearn
+// (0 when no move is being learned); the screen opens on page 3 with the
+// move list open and the new move in row 4. On return chosenSlot is the
+// slot 0-3 to forget, or SUMMARY_NO_MOVE_CHOSEN for the new move, and
+// cancelled is 0 after a choice, 1 after B (chosenSlot then
+// SUMMARY_NO_MOVE_CHOSEN too). Mode 3 (pages 4 and 7) chooses a creature
+// for a treat: cancelled 0 with the index of the chosen creature, 1 when
+// left or when the creature cannot eat more. Mode 4 (page 4, treat set)
+// applies the treat to the creature shown and shows what it raised.
 //
 // Bounds: a kind other than 0-2, a null list or a list without any entry
 // holding a creature closes at once with cancelled 1; a first index at or
