@@ -23,14 +23,18 @@
 // holding a creature closes at once with cancelled 1; a first index at or
 // past the count, or on an empty entry, starts on the first entry with a
 // creature; a ball above 16 is drawn as ball 0; moves past the move table
-// show as no move. Missing graphics, sprite lists or texts are logged and
-// left out; the screen still runs and closes on its keys.
+// (also a move to learn) show as no move; a contest effect past the 24 of
+// the table shows no hearts and the text of effect 0. Missing graphics,
+// sprite lists or texts are logged and left out; the screen still runs and
+// closes on its keys.
 //
 // Sources: summary_screen.cpp (the record, the application and its keys),
 // summary_pages.cpp (creature data, layers, windows, page texts),
 // summary_sprites.cpp (the 77 sprites and their rules), summary_chart.cpp
 // (the condition chart, the picture, the 3D frame), summary_tabs.cpp (the
-// lower screen's tabs), summary_screen_internal.h.
+// lower screen's tabs), summary_move_lists.cpp (the move lists, reordering
+// and the move choice), summary_ribbon_browser.cpp, summary_treat.cpp (the
+// treat modes), summary_screen_internal.h.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
@@ -100,6 +104,11 @@ s32 SummaryScreen_Main(Process *process, u32 *state);
 s32 SummaryScreen_Exit(Process *process, u32 *state);
 extern const ProcessTemplate SummaryScreen_ProcessTemplate;
 
-// Modes 2-4 (see above).
-void SummaryScreen_SetStandInResult(u8 index, u8 chosenSlot);
-void SummaryScreen_ClearStandInResult();
+// The contest effects' appeal (tenths of a heart) and one-entry description
+// of bank 210, which live in a module above this one: port/ registers them
+// at start-up. Without them a contest move shows no hearts and entry 45.
+struct SummaryContestEffects {
+    u32 (*getAppeal)(u32 effect);
+    u32 (*getDescriptionId)(u32 effect);
+};
+void SummaryScreen_RegisterContestEffects(const SummaryContestEffects *effects);
