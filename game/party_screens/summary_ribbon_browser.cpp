@@ -126,7 +126,7 @@ void SummaryScreen_MoveRibbonCursor(SummaryScreen *screen, s32 step)
         c = 0;
         r = 0;
     } else if (4 * r + c >= n) {
-        r = std::min<u32>(r, (n - 1) / 4);
+        r = n > kVisibleIcons ? std::min<u32>(r, (n - kVisibleIcons + 3) / 4) : 0;
         c = std::min<u32>(n - 1 - 4 * r, kVisibleIcons - 1);
     }
     const bool rowChanged = r != screen->ribbonRowOffset;

@@ -8,6 +8,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/goods/treat_rule_stand_in.h"
 #include "game/data/storage/party.h"
+#include "game/graphics/bg_config.h"
 #include "game/graphics/graphics_load.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
@@ -132,12 +133,16 @@ void SummaryScreen_ShowTreatMessage(SummaryScreen *screen, u32 kind)
     if (window == nullptr) {
         return;
     }
-    WindowFrame_DrawMessageBox(window, 0, kFrameTile, kFramePalette);
+    WindowFrame_PutMessageBoxAroundWindow(window, kFrameTile, kFramePalette);
     Window_FillColor(window, 15);
     if (Archive_Exists(ARCHIVE_ID_FONTS)) {
         SummaryScreen_PrintEntry(screen, window, entry, 0, 0, kMessageColours, kMessageFont);
     }
+    Window_WriteTilemap(window);
     Window_ScheduleCopyToVram(window);
+    if (screen->bgConfig != nullptr) {
+        Bg_ScheduleTilemapCopy(screen->bgConfig, SUMMARY_TEXT_LAYER);
+    }
 }
 
 void SummaryScreen_RunTreat(SummaryScreen *screen, u32 *state)
