@@ -17,6 +17,7 @@
 #include "game/party_screens/ribbon_table.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/font.h"
+#include "support/creature_anim_builder.h"
 #include "support/creature_builder.h"
 #include "support/fork_run.h"
 #include "sim/sim_host.h"
@@ -86,6 +87,9 @@ struct GoldenRun {
     std::vector<SimButton> keys {};
     bool eggBetween = false;
     std::vector<std::pair<u16, u16>> touches {};
+    // Archive 147 with a motion for kind 25; the golden is taken once the
+    // picture stands 8 pixels right.
+    bool motion = false;
 };
 
 CreatureRecord Second()
@@ -117,6 +121,10 @@ int RunToGolden(const GoldenRun &run)
     test::WriteDemoFontArchive();
     test::WriteSummaryScreenData();
     test::WriteSummaryPictures({ 25 });
+    if (run.motion) {
+        const test::CreatureAnimFace front { 0, 0, { { 0, 6, 0 }, { 1, 6, 8 }, { 0, 6, -8 }, { -2, 20, 0 } } };
+        test::WriteCreatureAnimArchive({ { 25, { front } } });
+    }
     Font_Load(0, HEAP_ID_APPLICATION);
     static const SummaryContestEffects effects { ContestEffect_GetAppeal, ContestEffect_GetDescriptionId };
     SummaryScreen_RegisterContestEffects(&effects);
@@ -180,6 +188,12 @@ int RunToGolden(const GoldenRun &run)
     for (u32 i = 0; i < run.extra; ++i) {
         test::RunGameFrame(process);
     }
+    if (run.motion) {
+        for (int i = 0; i < 30 && (screen->picture == nullptr || screen->picture->transform.xOffset != 8); ++i) {
+            test::RunGameFrame(process);
+        }
+        std::printf("moved %d\n", screen->picture != nullptr ? screen->picture->transform.xOffset : -1);
+    }
     std::printf("state %u page %u chart %u ribbons %u index %u\n", process->subState, screen->page,
         screen->chart.stepCount, screen->ribbonCount, args.index);
     const int result = test::CompareEachCompositorWithGolden([&] { test::RunGameFrame(process); }, __FILE__,
@@ -209,7 +223,8 @@ TEST(SummaryScreenGoldenTest, ThePagesAndTheTabsShowInTheWindow)
 }
 
 // The lists and the browser open, the move choice with its new move, Down
-// over an egg to the next creature, and a touched tab.
+// over an egg to the next creature, a touched tab, and the picture moved
+// by its motion.
 TEST(SummaryScreenGoldenTest, TheListsTheMoveChoiceAStepOverAnEggAndATouchedTab)
 {
     test::TempDir dir;
@@ -223,6 +238,7 @@ TEST(SummaryScreenGoldenTest, TheListsTheMoveChoiceAStepOverAnEggAndATouchedTab)
             { SIM_BUTTON_DOWN }, true },
         // The skills tab {2, 2, 5, 15}: x 40-79, y 120-159 of the lower screen.
         { "summary_touched_tab.png", 0, 12, "state 2 page 2", SUMMARY_MODE_VIEW, 0, {}, false, { { 60, 140 } } },
+        { "summary_picture_moved.png", 0, 0, "moved 8", SUMMARY_MODE_VIEW, 0, {}, false, {}, true },
     };
     for (const GoldenRun &run : runs) {
         test::ChildResult child = test::ForkRun([&] { return RunToGolden(run); }, 120);

@@ -5,6 +5,10 @@
 // and stars, and hostile records and launch values.
 #include "summary_screen_fixture.h"
 
+#include "support/creature_anim_builder.h"
+#include "support/sound_layer.h"
+#include "support/summary_screen_data.h"
+
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
@@ -27,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -495,6 +500,58 @@ TEST_F(SummaryScreenTest, BoxedRecordsAreShownThroughAFullCopy)
     Play(test::InputScript {}.Press(SIM_BUTTON_DOWN));
     EXPECT_EQ(args_->index, 1);
     EXPECT_EQ(Screen()->data.species, 11);
+}
+
+TEST_F(SummaryScreenTest, ThePictureMovesByItsMotionAndEachCreatureShownCries)
+{
+    test::WriteSummaryPictures({ 25, 26 });
+    // Kind 25: frame 0, frame 1 moved 8 right, frame 0 moved 8 left, then
+    // back to the start 20 times.
+    const test::CreatureAnimFace front { 0, 0, { { 0, 4, 0 }, { 1, 4, 8 }, { 0, 4, -8 }, { -2, 20, 0 } } };
+    test::WriteCreatureAnimArchive({ { 25, { front } } });
+    test::SoundArchiveDesc sounds = test::SparseSoundArchive(600);
+    for (u32 cry : { 25, 26 }) {
+        sounds.sequences[cry] = test::TimedSequence(30, 0);
+    }
+    test::SoundLayer layer(sounds);
+    Add({ .species = 25 });
+    Add({ .species = 2, .egg = true });
+    Add({ .species = 26 });
+    Start(0);
+    std::vector<u32> cries;
+    auto frame = [&] {
+        Frame();
+        for (u32 id : layer.Prepared(layer.Frame())) {
+            cries.push_back(id);
+        }
+    };
+    for (int i = 0; i < 40 && process_->subState != SUMMARY_STATE_PAGES; ++i) {
+        frame();
+    }
+    ASSERT_EQ(process_->subState, SUMMARY_STATE_PAGES);
+    frame();
+    EXPECT_EQ(cries, std::vector<u32> { 25 }) << "the cry after the opening fade";
+    ASSERT_NE(Screen()->picture, nullptr);
+    std::vector<s16> offsets;
+    for (int i = 0; i < 16; ++i) {
+        frame();
+        offsets.push_back(Screen()->picture->transform.xOffset);
+    }
+    EXPECT_NE(std::find(offsets.begin(), offsets.end(), 8), offsets.end());
+    EXPECT_NE(std::find(offsets.begin(), offsets.end(), -8), offsets.end());
+    EXPECT_NE(std::find(offsets.begin(), offsets.end(), 0), offsets.end());
+
+    // Down over the egg: kind 26 cries; its motion ends at once.
+    cries.clear();
+    test::HoldButtons({ SIM_BUTTON_DOWN });
+    frame();
+    test::ReleaseAllInput();
+    for (int i = 0; i < 4; ++i) {
+        frame();
+    }
+    EXPECT_EQ(args_->index, 2);
+    EXPECT_EQ(cries, std::vector<u32> { 26 });
+    EXPECT_EQ(Screen()->picture->transform.xOffset, 0);
 }
 
 TEST_F(SummaryScreenTest, Heap19AndArchive147LiveForTheScreensRunOnly)
