@@ -30,7 +30,6 @@ constexpr u32 kNoEffectText = 45;
 constexpr u32 kLongText = 256;
 constexpr s32 kPanelHiddenX = 136;
 constexpr s32 kContestPanelY = 256;
-constexpr u32 kBoxedRecordSize = 136;
 
 enum PageWindowId : u32 {
     PW_NEW_MOVE = 4,
@@ -454,9 +453,7 @@ void SummaryScreen_SwapMoves(SummaryScreen *screen)
     }
     SummaryScreenArgs *args = screen->args;
     if (args->kind == SUMMARY_KIND_BOXED) {
-        if (args->creatures != nullptr && args->index < args->count) {
-            auto *boxed = reinterpret_cast<BoxCreatureRecord *>(static_cast<u8 *>(args->creatures)
-                + static_cast<size_t>(args->index) * kBoxedRecordSize);
+        if (BoxCreatureRecord *boxed = SummaryScreen_GetBoxedEntry(screen, args->index)) {
             BoxCreature_SwapMoves(boxed, a, b);
         }
     } else {

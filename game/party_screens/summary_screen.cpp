@@ -587,13 +587,21 @@ const CreatureRecord *SummaryScreen_GetCreature(SummaryScreen *screen, u32 index
     case SUMMARY_KIND_PARTY:
         return Party_GetCreature(static_cast<Party *>(args->creatures), index);
     case SUMMARY_KIND_BOXED:
-        BoxCreature_ToCreature(reinterpret_cast<BoxCreatureRecord *>(static_cast<u8 *>(args->creatures)
-                                   + static_cast<size_t>(index) * kBoxedRecordSize),
-            scratch);
+        BoxCreature_ToCreature(SummaryScreen_GetBoxedEntry(screen, index), scratch);
         return scratch;
     default:
         return nullptr;
     }
+}
+
+BoxCreatureRecord *SummaryScreen_GetBoxedEntry(SummaryScreen *screen, u32 index)
+{
+    SummaryScreenArgs *args = screen->args;
+    if (args->kind != SUMMARY_KIND_BOXED || args->creatures == nullptr || index >= EntryCount(args)) {
+        return nullptr;
+    }
+    return reinterpret_cast<BoxCreatureRecord *>(static_cast<u8 *>(args->creatures)
+        + static_cast<size_t>(index) * kBoxedRecordSize);
 }
 
 s32 SummaryScreen_Init(Process *process, u32 *)

@@ -10,6 +10,7 @@
 
 struct ArchiveHandle;
 struct BgConfig;
+struct BoxCreatureRecord;
 struct Camera;
 struct CreatureRecord;
 struct CreatureSpriteAnimPlayer;
@@ -249,6 +250,8 @@ bool SummaryScreen_StepCreature(SummaryScreen *screen, s32 delta);
 // The entry as a full record: a party's or array's own, or (kind 2) the
 // screen's converted copy. Null for an entry outside the list.
 const CreatureRecord *SummaryScreen_GetCreature(SummaryScreen *screen, u32 index, CreatureRecord *scratch);
+// A boxed list's own record of the entry (kind 2 only; null otherwise).
+BoxCreatureRecord *SummaryScreen_GetBoxedEntry(SummaryScreen *screen, u32 index);
 
 // The move to learn shown in row 4 (0 outside mode 2 or when none).
 u32 SummaryScreen_GetMoveToLearn(const SummaryScreen *screen);

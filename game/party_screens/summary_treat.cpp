@@ -24,7 +24,6 @@ constexpr u32 kFontPaletteByte = 448;
 constexpr u32 kMessageWindow = 2;
 constexpr u32 kMessageFont = 1;
 constexpr u32 kMessageColours = 1 << 16 | 2 << 8 | 15;
-constexpr u32 kBoxedRecordSize = 136;
 constexpr u8 kFullSheen = 255;
 constexpr u32 kNothingChanged = 254;
 
@@ -78,9 +77,7 @@ void ApplyTreat(SummaryScreen *screen)
         return;
     }
     Treat_ApplyToCreature(treat, creature);
-    if (args->kind == SUMMARY_KIND_BOXED) {
-        auto *boxed = reinterpret_cast<BoxCreatureRecord *>(static_cast<u8 *>(args->creatures)
-            + static_cast<size_t>(args->index) * kBoxedRecordSize);
+    if (BoxCreatureRecord *boxed = SummaryScreen_GetBoxedEntry(screen, args->index)) {
         Creature_StoreBoxPart(creature, boxed);
     }
 }
