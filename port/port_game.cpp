@@ -3,6 +3,7 @@
 #include "game/battle/battle_setup_access.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/contests/contest.h"
+#include "game/contests/contest_effect.h"
 #include "game/field/objects/movement_action.h"
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_system.h"
@@ -17,6 +18,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/scripts/creatures/tutor_moves.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/sound/sound.h"
@@ -89,12 +91,14 @@ void *PartyMenuJournalPage(void *fieldSystem)
 
 const PartyMenuFieldAccess kPartyMenuFieldAccess = { PartyMenuCheckFieldMove, PartyMenuIsOnMap493,
     PartyMenuJournalPage };
+const SummaryContestEffects kSummaryContestEffects = { ContestEffect_GetAppeal, ContestEffect_GetDescriptionId };
 
 } // namespace
 
 void Port_OpenDoors()
 {
     PartyMenu_RegisterFieldAccess(&kPartyMenuFieldAccess);
+    SummaryScreen_RegisterContestEffects(&kSummaryContestEffects);
     Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
     Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);

@@ -131,6 +131,9 @@ void SummaryChart_Init3D(SummaryScreen *screen)
     }
     Global3D_Init();
     GX_ResetMatrixStacks();
+    // The library's start-up resets the display control: set it again, so
+    // that BG0 lies under the text and the sliding panels.
+    Setup3D();
     screen->texVramKey = Gfd_AllocTexVram(kTextureBytes, 0, 0);
     screen->plttVramKey = Gfd_AllocPlttVram(kTexturePaletteBytes, 0, 0);
 }

@@ -161,6 +161,7 @@ struct PageWindow {
     u8 width;
     u8 height;
     u16 tile;
+    u8 palette = kTextPalette;
 };
 constexpr PageWindow kPage0[] = { { 24, 5, 6, 2, 571 }, { 23, 7, 8, 2, 583 }, { 23, 11, 8, 2, 599 },
     { 25, 13, 4, 2, 615 }, { 24, 17, 6, 2, 625 }, { 24, 21, 6, 2, 639 } };
@@ -175,9 +176,11 @@ constexpr PageWindow kPage5[] = { { 21, 4, 11, 4, 571 }, { 21, 8, 11, 4, 615 }, 
     { 21, 16, 11, 4, 703 }, { 21, 20, 11, 4, 747 }, { 1, 18, 15, 6, 791 } };
 constexpr PageWindow kPage6[] = { { 26, 21, 5, 2, 571 }, { 24, 15, 7, 2, 581 }, { 1, 18, 21, 2, 595 },
     { 1, 20, 30, 4, 637 } };
+// Pages 4 and 7 in the treat modes: the hint, the flavour lines, the message.
+constexpr PageWindow kTreatPage[] = { { 26, 0, 5, 2, 571 }, { 1, 20, 12, 4, 589 }, { 2, 21, 27, 2, 637, 14 } };
 
-// The windows the page view fills; the others wait for the move lists and
-// the ribbon browser, and stay off the screen so as not to cover it.
+// The windows the page view fills; the others are put on the screen by the
+// move lists, the ribbon browser and the treat messages when they fill them.
 struct PageWindowList {
     const PageWindow *windows;
     u8 count;
@@ -187,6 +190,21 @@ constexpr PageWindowList kPageWindows[SUMMARY_PAGE_COUNT] = {
     { kPage0, 6, 6 }, { kPage1, 1, 1 }, { kPage2, 8, 8 }, { kPage3, 8, 4 }, { nullptr, 0, 0 }, { kPage5, 6, 4 },
     { kPage6, 4, 1 }, { nullptr, 0, 0 },
 };
+constexpr PageWindowList kTreatPageWindows = { kTreatPage, 3, 2 };
+
+bool IsTreatMode(const SummaryScreen *screen)
+{
+    return screen->args->mode == SUMMARY_MODE_CHOOSE_FOR_TREAT || screen->args->mode == SUMMARY_MODE_SHOW_TREAT;
+}
+
+const PageWindowList &PageWindowsOf(const SummaryScreen *screen)
+{
+    const u32 page = screen->page % SUMMARY_PAGE_COUNT;
+    if (IsTreatMode(screen) && (page == SUMMARY_PAGE_CONDITION || page == SUMMARY_PAGE_EXIT)) {
+        return kTreatPageWindows;
+    }
+    return kPageWindows[page];
+}
 
 bool IsMemberReadable(u32 member)
 {
@@ -390,7 +408,8 @@ void DrawSkillsPage(SummaryScreen *screen, Window *w)
 void DrawMoveRow(SummaryScreen *screen, Window *window, u32 slot)
 {
     const SummaryData &data = screen->data;
-    const u32 move = data.moves[slot];
+    const bool newMove = slot >= 4;
+    const u32 move = newMove ? SummaryScreen_GetMoveToLearn(screen) : data.moves[slot];
     if (screen->moveNames != nullptr && screen->scratch != nullptr) {
         MessageLoader_GetString(screen->moveNames, move, screen->scratch);
         Print(window, screen->scratch, 1, 2, kLight);
@@ -399,7 +418,9 @@ void DrawMoveRow(SummaryScreen *screen, Window *window, u32 slot)
         if (const String *label = Entry(screen, 135)) {
             Print(window, label, 16, 16, kDark);
         }
-        PrintFraction(screen, window, 60, 16, 136 + slot, data.pp[slot], 141 + slot, data.maxPp[slot], 2);
+        const u32 pp = newMove ? (SummaryScreen_HasArchive(kMovesArchive) ? Move_GetMaxPp(move, 0) : 0) : data.pp[slot];
+        const u32 maxPp = newMove ? pp : data.maxPp[slot];
+        PrintFraction(screen, window, 60, 16, 136 + slot, pp, 141 + slot, maxPp, 2);
         return;
     }
     if (const String *none = Entry(screen, 153)) {
@@ -412,6 +433,28 @@ void DrawRibbonsPage(SummaryScreen *screen, Window *w)
 {
     SetNumber(screen, screen->ribbonCount, 3, kFillLeft);
     PrintExpanded(screen, &w[0], 183, ALIGN_LEFT, 0, kDark);
+}
+
+// Pages 4 and 7 in the treat modes: what the creature likes, and in mode 3
+// what A does.
+void DrawTreatLines(SummaryScreen *screen, Window *w)
+{
+    if (!IsTreatMode(screen) || w == nullptr || screen->pageWindowCount < 2) {
+        return;
+    }
+    if (const String *text = Entry(screen, 165)) {
+        Print(&w[1], text, 0, 0, kLight);
+    }
+    if (const String *text = Entry(screen, 166 + screen->data.likedFlavour)) {
+        Print(&w[1], text, 0, 16, kDark);
+    }
+    if (screen->args->mode == SUMMARY_MODE_CHOOSE_FOR_TREAT && screen->page == SUMMARY_PAGE_CONDITION) {
+        if (const String *text = Entry(screen, 163)) {
+            Print(&w[0], text, 0, 0, kLight);
+        }
+        SummaryScreen_PlaceSprite(screen, SUMMARY_SPRITE_HINT, Window_GetLeft(&w[0]) * 8 - 10, 8);
+        SummaryScreen_SetSprite(screen, SUMMARY_SPRITE_HINT, true);
+    }
 }
 
 void ShowHint(SummaryScreen *screen, s32 entry)
@@ -451,7 +494,15 @@ void DrawPageTexts(SummaryScreen *screen)
         for (u32 slot = 0; slot < 4; ++slot) {
             DrawMoveRow(screen, &w[slot], slot);
         }
-        ShowHint(screen, screen->page == SUMMARY_PAGE_BATTLE_MOVES ? 129 : 158);
+        if (screen->args->mode == SUMMARY_MODE_LEARN_MOVE) {
+            ShowHint(screen, screen->page == SUMMARY_PAGE_BATTLE_MOVES ? 155 : 159);
+        } else {
+            ShowHint(screen, screen->page == SUMMARY_PAGE_BATTLE_MOVES ? 129 : 158);
+        }
+        break;
+    case SUMMARY_PAGE_CONDITION:
+        ShowHint(screen, -1);
+        DrawTreatLines(screen, w);
         break;
     case SUMMARY_PAGE_RIBBONS:
         DrawRibbonsPage(screen, w);
@@ -459,6 +510,7 @@ void DrawPageTexts(SummaryScreen *screen)
         break;
     case SUMMARY_PAGE_EXIT:
         ShowHint(screen, 161);
+        DrawTreatLines(screen, w);
         break;
     default:
         ShowHint(screen, -1);
@@ -740,7 +792,7 @@ void SummaryScreen_DrawCreatureWindows(SummaryScreen *screen)
 void SummaryScreen_AllocPageWindows(SummaryScreen *screen)
 {
     SummaryScreen_FreePageWindows(screen);
-    const PageWindowList &list = kPageWindows[screen->page % SUMMARY_PAGE_COUNT];
+    const PageWindowList &list = PageWindowsOf(screen);
     if (screen->bgConfig == nullptr || list.count == 0) {
         return;
     }
@@ -751,7 +803,7 @@ void SummaryScreen_AllocPageWindows(SummaryScreen *screen)
     screen->pageWindowCount = list.count;
     for (u32 i = 0; i < list.count; ++i) {
         const PageWindow &p = list.windows[i];
-        Window_Add(screen->bgConfig, &screen->pageWindows[i], kTextLayer, p.x, p.y, p.width, p.height, kTextPalette,
+        Window_Add(screen->bgConfig, &screen->pageWindows[i], kTextLayer, p.x, p.y, p.width, p.height, p.palette,
             p.tile);
         Window_FillColor(&screen->pageWindows[i], 0);
     }
@@ -796,7 +848,7 @@ void SummaryScreen_DrawPage(SummaryScreen *screen)
             Window_FillColor(&screen->pageWindows[i], 0);
         }
         DrawPageTexts(screen);
-        const u32 shown = std::min<u32>(kPageWindows[screen->page % SUMMARY_PAGE_COUNT].shown, screen->pageWindowCount);
+        const u32 shown = std::min<u32>(PageWindowsOf(screen).shown, screen->pageWindowCount);
         for (u32 i = 0; i < shown; ++i) {
             Window_PutAndCopy(&screen->pageWindows[i]);
         }
@@ -811,7 +863,11 @@ void SummaryScreen_LoadPageBackground(SummaryScreen *screen)
     if (screen->bgConfig == nullptr) {
         return;
     }
-    LoadTilemap(screen->bgConfig, 3 + screen->page, kBackLayer);
+    u32 member = 3 + screen->page;
+    if (screen->args->mode == SUMMARY_MODE_LEARN_MOVE && SummaryScreen_GetMoveToLearn(screen) != 0) {
+        member = screen->page == SUMMARY_PAGE_BATTLE_MOVES ? 12 : 13;
+    }
+    LoadTilemap(screen->bgConfig, member, kBackLayer);
     Bg_ScheduleTilemapCopy(screen->bgConfig, kBackLayer);
     if (screen->page == SUMMARY_PAGE_INFO) {
         SummaryScreen_DrawExpBar(screen);
@@ -838,4 +894,90 @@ void SummaryScreen_FreeScreens(SummaryScreen *screen)
     }
     Heap_Free(screen->bgConfig);
     screen->bgConfig = nullptr;
+}
+
+Window *SummaryScreen_GetPageWindow(SummaryScreen *screen, u32 index)
+{
+    if (screen->pageWindows == nullptr || index >= screen->pageWindowCount) {
+        return nullptr;
+    }
+    return &screen->pageWindows[index];
+}
+
+void SummaryScreen_ShowHint(SummaryScreen *screen, s32 entry)
+{
+    if (entry < 0) {
+        SummaryScreen_ClearFixedWindow(screen, WINDOW_HINT);
+        SummaryScreen_PlaceHintIcon(screen, -1);
+        return;
+    }
+    ShowHint(screen, entry);
+}
+
+u32 SummaryScreen_PrintEntry(SummaryScreen *screen, Window *window, u32 entry, s32 x, u32 y, u32 colours, u32 font)
+{
+    String *text = Expand(screen, entry);
+    if (text == nullptr || window == nullptr) {
+        if (text != nullptr) {
+            String_Free(text);
+        }
+        return 0;
+    }
+    const u32 width = static_cast<u32>(std::max<s32>(Font_GetStringWidth(font, text, 0), 0));
+    const u32 left = x >= 0 ? static_cast<u32>(x) : X(window, text, ALIGN_CENTRE);
+    TextPrinter_AddWithColors(window, font, text, left, y, TEXT_PRINTER_INSTANT_NO_COPY, colours, nullptr);
+    String_Free(text);
+    return width;
+}
+
+u32 SummaryScreen_PrintNumberEndingAt(SummaryScreen *screen, Window *window, u32 entry, s32 number, u32 digits,
+    u32 fill, u32 x)
+{
+    if (number >= 0) {
+        SetNumber(screen, static_cast<u32>(number), digits, fill);
+    }
+    String *text = Expand(screen, entry);
+    if (text == nullptr) {
+        return x;
+    }
+    const u32 width = static_cast<u32>(std::max<s32>(Font_GetStringWidth(0, text, 0), 0));
+    const u32 start = x > width ? x - width : 0;
+    Print(window, text, start, 0, kDark);
+    String_Free(text);
+    return start;
+}
+
+void SummaryScreen_PrintCentred(SummaryScreen *, Window *window, const String *text, u32 colours)
+{
+    PrintAligned(window, text, ALIGN_CENTRE, 0, colours);
+}
+
+void SummaryScreen_SetNumber(SummaryScreen *screen, u32 value, u32 digits, u32 fill)
+{
+    SetNumber(screen, value, digits, fill);
+}
+
+void SummaryScreen_DrawMoveRow(SummaryScreen *screen, u32 slot)
+{
+    Window *window = SummaryScreen_GetPageWindow(screen, std::min<u32>(slot, 4));
+    if (window == nullptr) {
+        return;
+    }
+    Window_FillColor(window, 0);
+    DrawMoveRow(screen, window, std::min<u32>(slot, 4));
+    Window_PutAndCopy(window);
+}
+
+void SummaryScreen_CopyFixedWindow(SummaryScreen *screen, u32 id)
+{
+    if (screen->windowsAdded && id < SUMMARY_FIXED_WINDOWS) {
+        Window_PutAndCopy(&screen->windows[id]);
+    }
+}
+
+void SummaryScreen_ClearFixedWindow(SummaryScreen *screen, u32 id)
+{
+    if (screen->windowsAdded && id < SUMMARY_FIXED_WINDOWS) {
+        Window_ClearAndCopyToVram(&screen->windows[id]);
+    }
 }

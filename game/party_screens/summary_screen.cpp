@@ -9,6 +9,7 @@
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_anim.h"
+#include "game/data/kinds/move_data.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/creature_sprite_anim.h"
 #include "game/graphics/display.h"
@@ -50,21 +51,9 @@ constexpr u32 kBlendA = 23;
 constexpr u32 kBlendB = 8;
 constexpr u32 kPageListDropContest = (1u << 4) | (1u << 5) | (1u << 6);
 
-struct StandInResult {
-    bool set;
-    u8 index;
-    u8 chosenSlot;
-};
-StandInResult sStandIn {};
-
 SummaryScreen *ScreenOf(Process *process)
 {
     return static_cast<SummaryScreen *>(Process_GetData(process));
-}
-
-bool IsBuiltMode(u8 mode)
-{
-    return mode == SUMMARY_MODE_VIEW || mode == SUMMARY_MODE_VIEW_NO_REORDER;
 }
 
 u32 EntryCount(const SummaryScreenArgs *args)
@@ -227,6 +216,9 @@ void ShowFirstPage(SummaryScreen *screen)
     SummaryScreen_DrawPage(screen);
     SummaryScreen_LoadPageBackground(screen);
     SummaryChart_Reset(screen);
+    if (mode == SUMMARY_MODE_LEARN_MOVE) {
+        SummaryScreen_ShowOpenedMoveList(screen);
+    }
 }
 
 void VBlank(void *data)
@@ -239,6 +231,36 @@ void VBlank(void *data)
         CreatureSprite_UploadToVram(screen->pictures);
     }
     SummaryScreen_TransferSprites(screen);
+}
+
+void PressA(SummaryScreen *screen, u32 *state)
+{
+    const u8 page = screen->page;
+    if (screen->args->mode == SUMMARY_MODE_CHOOSE_FOR_TREAT && page == SUMMARY_PAGE_CONDITION) {
+        SummaryScreen_PlaySound(screen, SUMMARY_SOUND_DECIDE);
+        SummaryScreen_CheckTreat(screen, state);
+    } else if (page == SUMMARY_PAGE_BATTLE_MOVES || page == SUMMARY_PAGE_CONTEST_MOVES) {
+        SummaryScreen_PlaySound(screen, SUMMARY_SOUND_MOVE_LIST);
+        screen->subState = 0;
+        screen->moveCursor = static_cast<u8>(screen->moveCursor & 0xF0);
+        *state = page == SUMMARY_PAGE_BATTLE_MOVES ? SUMMARY_STATE_OPEN_MOVES : SUMMARY_STATE_OPEN_CONTEST_MOVES;
+    } else if (page == SUMMARY_PAGE_RIBBONS && screen->ribbonCount != 0) {
+        SummaryScreen_PlaySound(screen, SUMMARY_SOUND_DECIDE);
+        screen->subState = 0;
+        *state = SUMMARY_STATE_OPEN_RIBBONS;
+    } else if (page == SUMMARY_PAGE_EXIT) {
+        SummaryScreen_PlaySound(screen, SUMMARY_SOUND_DECIDE);
+        screen->args->cancelled = 1;
+        *state = SUMMARY_STATE_FADE_OUT;
+    }
+}
+
+// A slide step that goes on to the next state when it has finished.
+void RunSlide(SummaryScreen *screen, u32 *state, bool (*step)(SummaryScreen *), u32 next)
+{
+    if (step(screen)) {
+        *state = next;
+    }
 }
 
 void RunPages(SummaryScreen *screen, u32 *state)
@@ -273,12 +295,7 @@ void RunPages(SummaryScreen *screen, u32 *state)
         return;
     }
     if ((pressed & INPUT_KEY_A) != 0) {
-        // The move lists and the ribbon browser come with their own screens.
-        if (screen->page == SUMMARY_PAGE_EXIT) {
-            SummaryScreen_PlaySound(screen, SUMMARY_SOUND_DECIDE);
-            screen->args->cancelled = 1;
-            *state = SUMMARY_STATE_FADE_OUT;
-        }
+        PressA(screen, state);
         return;
     }
     const s32 tab = SummaryTabs_GetPressed(screen);
@@ -320,11 +337,56 @@ void RunState(SummaryScreen *screen, u32 *state)
         if (ScreenWipe_IsDone()) {
             SummaryPicture_StartAnimation(screen);
             PlayCry(screen);
-            *state = SUMMARY_STATE_PAGES;
+            const u8 mode = screen->args->mode;
+            *state = mode == SUMMARY_MODE_LEARN_MOVE ? SUMMARY_STATE_FORGET_MOVE
+                : mode == SUMMARY_MODE_SHOW_TREAT    ? SUMMARY_STATE_TREAT
+                                                     : SUMMARY_STATE_PAGES;
         }
         return;
     case SUMMARY_STATE_PAGES:
         RunPages(screen, state);
+        return;
+    case SUMMARY_STATE_OPEN_MOVES:
+        RunSlide(screen, state, SummaryScreen_OpenBattleMoves, SUMMARY_STATE_MOVE_LIST);
+        return;
+    case SUMMARY_STATE_CLOSE_MOVES:
+        RunSlide(screen, state, SummaryScreen_CloseBattleMoves, SUMMARY_STATE_PAGES);
+        return;
+    case SUMMARY_STATE_OPEN_CONTEST_MOVES:
+        RunSlide(screen, state, SummaryScreen_OpenContestMoves, SUMMARY_STATE_MOVE_LIST);
+        return;
+    case SUMMARY_STATE_CLOSE_CONTEST_MOVES:
+        RunSlide(screen, state, SummaryScreen_CloseContestMoves, SUMMARY_STATE_PAGES);
+        return;
+    case SUMMARY_STATE_MOVE_LIST:
+        SummaryScreen_RunMoveList(screen, state);
+        return;
+    case SUMMARY_STATE_SWAP:
+        SummaryScreen_RunSwap(screen, state);
+        return;
+    case SUMMARY_STATE_FORGET_MOVE:
+        SummaryScreen_RunForgetMove(screen, state);
+        return;
+    case SUMMARY_STATE_FORGET_MESSAGE:
+        SummaryScreen_RunForgetMessage(screen, state);
+        return;
+    case SUMMARY_STATE_OPEN_RIBBONS:
+        RunSlide(screen, state, SummaryScreen_OpenRibbons, SUMMARY_STATE_RIBBON_BROWSER);
+        return;
+    case SUMMARY_STATE_CLOSE_RIBBONS:
+        RunSlide(screen, state, SummaryScreen_CloseRibbons, SUMMARY_STATE_PAGES);
+        return;
+    case SUMMARY_STATE_RIBBON_BROWSER:
+        SummaryScreen_RunRibbonBrowser(screen, state);
+        return;
+    case SUMMARY_STATE_TREAT:
+        SummaryScreen_RunTreat(screen, state);
+        return;
+    case SUMMARY_STATE_TREAT_MESSAGES:
+        SummaryScreen_RunTreatMessages(screen, state);
+        return;
+    case SUMMARY_STATE_TREAT_DONE:
+        SummaryScreen_RunTreatDone(screen, state);
         return;
     case SUMMARY_STATE_TOUCH:
         RunTouch(screen, state);
@@ -393,14 +455,11 @@ void SummaryScreen_SetPlayerInfo(SummaryScreenArgs *args, const TrainerInfo *inf
     args->playerGender = static_cast<u8>(TrainerInfo_GetGender(info));
 }
 
-void SummaryScreen_SetStandInResult(u8 index, u8 chosenSlot)
+u32 SummaryScreen_GetMoveToLearn(const SummaryScreen *screen)
 {
-    sStandIn = { true, index, chosenSlot };
-}
-
-void SummaryScreen_ClearStandInResult()
-{
-    sStandIn = {};
+    const u32 move = screen->args->moveToLearn;
+    // A move past the move table is no move.
+    return screen->args->mode == SUMMARY_MODE_LEARN_MOVE && move < MOVE_COUNT ? move : 0;
 }
 
 void SummaryScreen_PlaySound(SummaryScreen *screen, u16 effect)
@@ -461,6 +520,10 @@ void SummaryScreen_ShowPage(SummaryScreen *screen, u32 page)
     if (page == screen->page || page >= SUMMARY_PAGE_COUNT) {
         return;
     }
+    const bool learning = screen->args->mode == SUMMARY_MODE_LEARN_MOVE;
+    if (learning) {
+        SummaryScreen_ClearMoveInfo(screen);
+    }
     SummaryScreen_FreePageWindows(screen);
     screen->page = static_cast<u8>(page);
     SummaryScreen_PlaceHintIcon(screen, -1);
@@ -475,6 +538,9 @@ void SummaryScreen_ShowPage(SummaryScreen *screen, u32 page)
     SummaryScreen_LoadPageBackground(screen);
     if (page == SUMMARY_PAGE_CONDITION) {
         SummaryChart_Reset(screen);
+    }
+    if (learning) {
+        SummaryScreen_ShowOpenedMoveList(screen);
     }
 }
 
@@ -521,13 +587,21 @@ const CreatureRecord *SummaryScreen_GetCreature(SummaryScreen *screen, u32 index
     case SUMMARY_KIND_PARTY:
         return Party_GetCreature(static_cast<Party *>(args->creatures), index);
     case SUMMARY_KIND_BOXED:
-        BoxCreature_ToCreature(reinterpret_cast<BoxCreatureRecord *>(static_cast<u8 *>(args->creatures)
-                                   + static_cast<size_t>(index) * kBoxedRecordSize),
-            scratch);
+        BoxCreature_ToCreature(SummaryScreen_GetBoxedEntry(screen, index), scratch);
         return scratch;
     default:
         return nullptr;
     }
+}
+
+BoxCreatureRecord *SummaryScreen_GetBoxedEntry(SummaryScreen *screen, u32 index)
+{
+    SummaryScreenArgs *args = screen->args;
+    if (args->kind != SUMMARY_KIND_BOXED || args->creatures == nullptr || index >= EntryCount(args)) {
+        return nullptr;
+    }
+    return reinterpret_cast<BoxCreatureRecord *>(static_cast<u8 *>(args->creatures)
+        + static_cast<size_t>(index) * kBoxedRecordSize);
 }
 
 s32 SummaryScreen_Init(Process *process, u32 *)
@@ -537,7 +611,7 @@ s32 SummaryScreen_Init(Process *process, u32 *)
     if (args == nullptr) {
         return 1;
     }
-    if (!IsBuiltMode(args->mode) || CloseAtOnce(args)) {
+    if (CloseAtOnce(args)) {
         return 1;
     }
     VBlank_SetCallback(nullptr, nullptr);
@@ -592,13 +666,9 @@ s32 SummaryScreen_Main(Process *process, u32 *state)
     SummaryScreen *screen = ScreenOf(process);
     auto *args = static_cast<SummaryScreenArgs *>(Process_GetArgs(process));
     if (screen == nullptr) {
-        if (args != nullptr && sStandIn.set && !IsBuiltMode(args->mode)) {
-            args->index = sStandIn.index;
-            args->chosenSlot = sStandIn.chosenSlot;
-        } else if (args != nullptr && IsBuiltMode(args->mode)) {
+        if (args != nullptr) {
             args->cancelled = 1;
         }
-        sStandIn = {};
         return 1;
     }
     RunState(screen, state);

@@ -7,23 +7,34 @@
 // SummaryScreen_SetPages), runs the process and reads back the index, the
 // chosen slot and the cancelled flag.
 //
-// Modes 0 and 1 run the screen. Modes 2-4 (choosing a move to forget, the
-// treat modes) are not built yet: they end at once with the values set by
-// SummaryScreen_SetStandInResult for their next run only. A on pages 3, 5
-// and 6 (the move lists, the ribbon browser) does nothing yet.
+// Modes 0 and 1 view the creature (mode 1 without reordering moves).
+// Mode 2 chooses a move to forget: the launcher passes the list with the
+// creature's index, pages 3 and 5 (SummaryScreen_SetPages) and moveToLearn
+// (0 when no move is being learned); the screen opens on page 3 with the
+// move list open and the new move in row 4. On return chosenSlot is the
+// slot 0-3 to forget, or SUMMARY_NO_MOVE_CHOSEN for the new move, and
+// cancelled is 0 after a choice, 1 after B (chosenSlot then
+// SUMMARY_NO_MOVE_CHOSEN too). Mode 3 (pages 4 and 7) chooses a creature
+// for a treat: cancelled 0 with the index of the chosen creature, 1 when
+// left or when the creature cannot eat more. Mode 4 (page 4, treat set)
+// applies the treat to the creature shown and shows what it raised.
 //
 // Bounds: a kind other than 0-2, a null list or a list without any entry
 // holding a creature closes at once with cancelled 1; a first index at or
 // past the count, or on an empty entry, starts on the first entry with a
 // creature; a ball above 16 is drawn as ball 0; moves past the move table
-// show as no move. Missing graphics, sprite lists or texts are logged and
-// left out; the screen still runs and closes on its keys.
+// (also a move to learn) show as no move; a contest effect past the 24 of
+// the table shows no hearts and the text of effect 0. Missing graphics,
+// sprite lists or texts are logged and left out; the screen still runs and
+// closes on its keys.
 //
 // Sources: summary_screen.cpp (the record, the application and its keys),
 // summary_pages.cpp (creature data, layers, windows, page texts),
 // summary_sprites.cpp (the 77 sprites and their rules), summary_chart.cpp
 // (the condition chart, the picture, the 3D frame), summary_tabs.cpp (the
-// lower screen's tabs), summary_screen_internal.h.
+// lower screen's tabs), summary_move_lists.cpp (the move lists, reordering
+// and the move choice), summary_ribbon_browser.cpp, summary_treat.cpp (the
+// treat modes), summary_screen_internal.h.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
@@ -93,6 +104,11 @@ s32 SummaryScreen_Main(Process *process, u32 *state);
 s32 SummaryScreen_Exit(Process *process, u32 *state);
 extern const ProcessTemplate SummaryScreen_ProcessTemplate;
 
-// Modes 2-4 (see above).
-void SummaryScreen_SetStandInResult(u8 index, u8 chosenSlot);
-void SummaryScreen_ClearStandInResult();
+// The contest effects' appeal (tenths of a heart) and one-entry description
+// of bank 210, which live in a module above this one: port/ registers them
+// at start-up. Without them a contest move shows no hearts and entry 45.
+struct SummaryContestEffects {
+    u32 (*getAppeal)(u32 effect);
+    u32 (*getDescriptionId)(u32 effect);
+};
+void SummaryScreen_RegisterContestEffects(const SummaryContestEffects *effects);

@@ -10,6 +10,7 @@
 
 struct ArchiveHandle;
 struct BgConfig;
+struct BoxCreatureRecord;
 struct Camera;
 struct CreatureRecord;
 struct CreatureSpriteAnimPlayer;
@@ -35,22 +36,58 @@ inline constexpr u32 SUMMARY_RIBBON_ICONS = 12;
 inline constexpr u32 SUMMARY_SPARKLES = 12;
 inline constexpr u32 SUMMARY_CHART_VERTICES = 16;
 inline constexpr u8 SUMMARY_NO_TABS = 15;
+inline constexpr u32 SUMMARY_MOVE_ROWS = 5;
+inline constexpr u32 SUMMARY_NEW_MOVE_ROW = 4;
+inline constexpr u32 SUMMARY_HEARTS = 6;
+inline constexpr u16 SUMMARY_HEART_EMPTY = 302;
+inline constexpr u16 SUMMARY_HEART_FULL = 300;
+inline constexpr u32 SUMMARY_PANEL_LAYER = 2;
+inline constexpr u32 SUMMARY_TEXT_LAYER = 1;
+
+// Fixed windows with a rule of their own.
+enum SummaryWindowId : u32 {
+    SUMMARY_WINDOW_ITEM_LABEL = 6,
+    SUMMARY_WINDOW_NO_NEW_MOVE = 24,
+    SUMMARY_WINDOW_POWER_LABEL = 25,
+    SUMMARY_WINDOW_ACCURACY_LABEL = 26,
+    SUMMARY_WINDOW_DESCRIPTION_LABEL = 27,
+    SUMMARY_WINDOW_CONTEST_LABEL = 29,
+    SUMMARY_WINDOW_RIBBON_HINT = 30,
+    SUMMARY_WINDOW_ITEM = 32,
+    SUMMARY_WINDOW_LEVEL = 33,
+    SUMMARY_WINDOW_NICKNAME = 34,
+    SUMMARY_WINDOW_HINT = 35,
+};
+
+// Text colours (letter, shadow, background).
+inline constexpr u32 SUMMARY_LIGHT = 15 << 16 | 14 << 8 | 0;
+inline constexpr u32 SUMMARY_DARK = 1 << 16 | 2 << 8 | 0;
 
 enum SummaryState : u32 {
     SUMMARY_STATE_FADE_IN = 0,
     SUMMARY_STATE_WAIT_FADE_IN = 1,
     SUMMARY_STATE_PAGES = 2,
     SUMMARY_STATE_OPEN_MOVES = 3,
+    SUMMARY_STATE_CLOSE_MOVES = 4,
     SUMMARY_STATE_OPEN_CONTEST_MOVES = 5,
+    SUMMARY_STATE_CLOSE_CONTEST_MOVES = 6,
+    SUMMARY_STATE_MOVE_LIST = 7,
+    SUMMARY_STATE_SWAP = 8,
     SUMMARY_STATE_FORGET_MOVE = 9,
+    SUMMARY_STATE_FORGET_MESSAGE = 10,
     SUMMARY_STATE_OPEN_RIBBONS = 11,
+    SUMMARY_STATE_CLOSE_RIBBONS = 12,
+    SUMMARY_STATE_RIBBON_BROWSER = 13,
     SUMMARY_STATE_TOUCH = 14,
     SUMMARY_STATE_TREAT = 15,
+    SUMMARY_STATE_TREAT_MESSAGES = 16,
+    SUMMARY_STATE_TREAT_DONE = 17,
     SUMMARY_STATE_FADE_OUT = 18,
     SUMMARY_STATE_WAIT_FADE_OUT = 19,
 };
 
 enum SummarySound : u16 {
+    SUMMARY_SOUND_CURSOR = 1500,
     SUMMARY_SOUND_DECIDE = 1501,
     SUMMARY_SOUND_PAGE = 1505,
     SUMMARY_SOUND_TAB = 1508,
@@ -61,9 +98,12 @@ enum SummarySound : u16 {
 enum SummarySpriteId : u32 {
     SUMMARY_SPRITE_TAB_ICONS = 0,
     SUMMARY_SPRITE_HEADER = 8,
+    SUMMARY_SPRITE_MOVE_CURSOR = 9,
+    SUMMARY_SPRITE_SWAP_MARKER = 10,
     SUMMARY_SPRITE_TYPE_1 = 11,
     SUMMARY_SPRITE_TYPE_2 = 12,
     SUMMARY_SPRITE_MOVE_TYPES = 13,
+    SUMMARY_SPRITE_NEW_MOVE_TYPE = 17,
     SUMMARY_SPRITE_CATEGORY = 18,
     SUMMARY_SPRITE_CREATURE_ICON = 19,
     SUMMARY_SPRITE_STATUS = 20,
@@ -190,6 +230,7 @@ struct SummaryScreen {
     u8 ribbonCursor;
     u8 ribbonRowOffset;
     u8 selectedRibbon;
+    u16 messageEntry; // the entry of the last message printed over a page (tests read it)
     bool starsOn;
     bool finished;
     u16 sounds[SUMMARY_SOUND_LOG];
@@ -209,6 +250,11 @@ bool SummaryScreen_StepCreature(SummaryScreen *screen, s32 delta);
 // The entry as a full record: a party's or array's own, or (kind 2) the
 // screen's converted copy. Null for an entry outside the list.
 const CreatureRecord *SummaryScreen_GetCreature(SummaryScreen *screen, u32 index, CreatureRecord *scratch);
+// A boxed list's own record of the entry (kind 2 only; null otherwise).
+BoxCreatureRecord *SummaryScreen_GetBoxedEntry(SummaryScreen *screen, u32 index);
+
+// The move to learn shown in row 4 (0 outside mode 2 or when none).
+u32 SummaryScreen_GetMoveToLearn(const SummaryScreen *screen);
 
 // Pages and layout (summary_pages.cpp).
 // Whether a data archive the screen reads is there (logged when not): the
@@ -225,6 +271,61 @@ void SummaryScreen_DrawPage(SummaryScreen *screen);
 void SummaryScreen_LoadPageBackground(SummaryScreen *screen);
 void SummaryScreen_ClearPageArea(SummaryScreen *screen);
 void SummaryScreen_FreeScreens(SummaryScreen *screen);
+// A page window, or null when the page has fewer.
+Window *SummaryScreen_GetPageWindow(SummaryScreen *screen, u32 index);
+// Clears the hint window and prints the entry there with the hint icon
+// beside it (entry -1: clears only and hides the icon).
+void SummaryScreen_ShowHint(SummaryScreen *screen, s32 entry);
+// Prints bank 455's entry (numbers set before) in a window; its width in
+// pixels, 0 when there is nothing to print.
+u32 SummaryScreen_PrintEntry(SummaryScreen *screen, Window *window, u32 entry, s32 x, u32 y, u32 colours, u32 font);
+// Prints bank 455's entry with the number, right-aligned to end at x;
+// returns where it starts.
+u32 SummaryScreen_PrintNumberEndingAt(SummaryScreen *screen, Window *window, u32 entry, s32 number, u32 digits,
+    u32 fill, u32 x);
+void SummaryScreen_PrintCentred(SummaryScreen *screen, Window *window, const String *text, u32 colours);
+void SummaryScreen_SetNumber(SummaryScreen *screen, u32 value, u32 digits, u32 fill);
+// Move row of slot 0-3, or 4 for the move to learn, into its page window.
+void SummaryScreen_DrawMoveRow(SummaryScreen *screen, u32 slot);
+void SummaryScreen_CopyFixedWindow(SummaryScreen *screen, u32 id);
+void SummaryScreen_ClearFixedWindow(SummaryScreen *screen, u32 id);
+
+// Move lists and the move choice (summary_move_lists.cpp).
+bool SummaryScreen_MoveCursor(SummaryScreen *screen, s32 delta);
+void SummaryScreen_ShowMoveInfo(SummaryScreen *screen);
+void SummaryScreen_SwapMoves(SummaryScreen *screen);
+void SummaryScreen_ShowContestDots(SummaryScreen *screen);
+// Full hearts (0-6) and the bank 210 entry of a contest effect.
+u32 SummaryScreen_GetContestHearts(u32 effect);
+u32 SummaryScreen_GetContestTextEntry(u32 effect);
+void SummaryScreen_HideContestDots(SummaryScreen *screen);
+// Six hearts on layer 2, the first full ones full.
+void SummaryScreen_SetHearts(SummaryScreen *screen, u32 full);
+// Each is called once a frame and returns true when finished.
+bool SummaryScreen_OpenBattleMoves(SummaryScreen *screen);
+bool SummaryScreen_CloseBattleMoves(SummaryScreen *screen);
+bool SummaryScreen_OpenContestMoves(SummaryScreen *screen);
+bool SummaryScreen_CloseContestMoves(SummaryScreen *screen);
+// Mode 2: the list of the page as it stands opened.
+void SummaryScreen_ShowOpenedMoveList(SummaryScreen *screen);
+void SummaryScreen_ClearMoveInfo(SummaryScreen *screen);
+void SummaryScreen_RunMoveList(SummaryScreen *screen, u32 *state);
+void SummaryScreen_RunSwap(SummaryScreen *screen, u32 *state);
+void SummaryScreen_RunForgetMove(SummaryScreen *screen, u32 *state);
+void SummaryScreen_RunForgetMessage(SummaryScreen *screen, u32 *state);
+
+// The ribbon browser (summary_ribbon_browser.cpp).
+void SummaryScreen_MoveRibbonCursor(SummaryScreen *screen, s32 step);
+bool SummaryScreen_OpenRibbons(SummaryScreen *screen);
+bool SummaryScreen_CloseRibbons(SummaryScreen *screen);
+void SummaryScreen_RunRibbonBrowser(SummaryScreen *screen, u32 *state);
+
+// The treat modes (summary_treat.cpp).
+void SummaryScreen_CheckTreat(SummaryScreen *screen, u32 *state);
+void SummaryScreen_ShowTreatMessage(SummaryScreen *screen, u32 kind);
+void SummaryScreen_RunTreat(SummaryScreen *screen, u32 *state);
+void SummaryScreen_RunTreatMessages(SummaryScreen *screen, u32 *state);
+void SummaryScreen_RunTreatDone(SummaryScreen *screen, u32 *state);
 // Bars as the page shows them: pixels and the tilemap cells of layer 3.
 u32 SummaryScreen_GetExpBarPixels(const SummaryData *data);
 u32 SummaryScreen_GetExpToNextLevel(const SummaryData *data);
@@ -239,6 +340,12 @@ void SummaryScreen_PlaceSprite(SummaryScreen *screen, u32 id, s32 x, s32 y);
 void SummaryScreen_AnimateSprite(SummaryScreen *screen, u32 id, u32 animation);
 void SummaryScreen_PlaceTabIcons(SummaryScreen *screen);
 void SummaryScreen_ShowTypeIcons(SummaryScreen *screen);
+// Sprites 11 and 12 with the creature's types where they stand (12 only
+// when the types differ).
+void SummaryScreen_ShowCreatureTypes(SummaryScreen *screen);
+void SummaryScreen_ShowCategoryIcon(SummaryScreen *screen, u32 category);
+void SummaryScreen_ShowPageArrows(SummaryScreen *screen, bool shown);
+void SummaryScreen_SetRibbonIcon(SummaryScreen *screen, u32 ribbon, u32 position);
 void SummaryScreen_ShowCreatureIcons(SummaryScreen *screen);
 void SummaryScreen_ShowMarks(SummaryScreen *screen);
 void SummaryScreen_ShowRibbonIcons(SummaryScreen *screen);

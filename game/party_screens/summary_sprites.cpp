@@ -380,6 +380,11 @@ void SummaryScreen_ShowTypeIcons(SummaryScreen *screen)
             SetTypeIcon(screen, SUMMARY_SPRITE_MOVE_TYPES + slot, kTypeCharResource + 2 + slot, icon, 151,
                 42 + 32 * static_cast<s32>(slot));
         }
+        if (const u32 move = SummaryScreen_GetMoveToLearn(screen); move != 0 && SummaryScreen_HasArchive(9)) {
+            const u32 icon = screen->page == SUMMARY_PAGE_BATTLE_MOVES ? MoveData_GetValue(move, 3)
+                                                                       : MoveData_GetValue(move, 11) + 18;
+            SetTypeIcon(screen, SUMMARY_SPRITE_NEW_MOVE_TYPE, kTypeCharResource + 6, icon, 151, 170);
+        }
         SummaryScreen_PlaceSprite(screen, SUMMARY_SPRITE_TYPE_1, 63, 52);
         SummaryScreen_PlaceSprite(screen, SUMMARY_SPRITE_TYPE_2, 97, 52);
         SummaryScreen_PlaceSprite(screen, SUMMARY_SPRITE_CATEGORY, 108, 72);
@@ -391,6 +396,40 @@ void SummaryScreen_ShowTypeIcons(SummaryScreen *screen)
         SummaryScreen_PlaceSprite(screen, SUMMARY_SPRITE_CREATURE_ICON, 32, 68);
     } else {
         SummaryScreen_PlaceSprite(screen, SUMMARY_SPRITE_CREATURE_ICON, 24, 48);
+    }
+}
+
+void SummaryScreen_ShowCreatureTypes(SummaryScreen *screen)
+{
+    const SummaryData &d = screen->data;
+    const SummarySpriteState &first = screen->spriteStates[SUMMARY_SPRITE_TYPE_1];
+    const SummarySpriteState &second = screen->spriteStates[SUMMARY_SPRITE_TYPE_2];
+    SetTypeIcon(screen, SUMMARY_SPRITE_TYPE_1, kTypeCharResource, d.types[0], first.x, first.y);
+    if (d.types[0] != d.types[1]) {
+        SetTypeIcon(screen, SUMMARY_SPRITE_TYPE_2, kTypeCharResource + 1, d.types[1], second.x, second.y);
+    } else {
+        SummaryScreen_SetSprite(screen, SUMMARY_SPRITE_TYPE_2, false);
+    }
+}
+
+void SummaryScreen_ShowCategoryIcon(SummaryScreen *screen, u32 category)
+{
+    ReplaceChars(screen, CategoryIcon_GetArchiveId(), CategoryIcon_GetCharMember(category), kCategoryCharResource);
+    SetPalette(screen, SUMMARY_SPRITE_CATEGORY, CategoryIcon_GetPaletteIndex(category) + 3);
+    SummaryScreen_SetSprite(screen, SUMMARY_SPRITE_CATEGORY, true);
+}
+
+void SummaryScreen_ShowPageArrows(SummaryScreen *screen, bool shown)
+{
+    const bool any = shown && SummaryScreen_CountPages(screen) >= 2;
+    SummaryScreen_SetSprite(screen, SUMMARY_SPRITE_ARROW_LEFT, any);
+    SummaryScreen_SetSprite(screen, SUMMARY_SPRITE_ARROW_RIGHT, any);
+}
+
+void SummaryScreen_SetRibbonIcon(SummaryScreen *screen, u32 ribbon, u32 position)
+{
+    if (position < SUMMARY_RIBBON_ICONS) {
+        SetRibbonIcon(screen, ribbon, position);
     }
 }
 

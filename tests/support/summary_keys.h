@@ -1,7 +1,8 @@
 #pragma once
-// Drives a summary screen that runs as a caller's child by keys: once the
-// screen takes input it presses the given keys one frame each (a frame
-// released between presses), then B to leave. Call Frame before each of
+// Drives a summary screen that runs as a caller's child by keys: while the
+// screen takes input (the page view, the move lists and the move choice,
+// the ribbon browser, the treat messages) it presses the given keys one
+// frame each (a frame released between presses), then B to leave. Call Frame before each of
 // the caller's frames; it also advances the screen's fades for fixtures
 // whose frame has no wipe step.
 #include "game/graphics/screen_wipe.h"
@@ -31,6 +32,25 @@ public:
         return child != nullptr && child->steps.main == SummaryScreen_ProcessTemplate.main && child->data != nullptr;
     }
 
+    // The states that wait for keys; the others are fades and slides.
+    static bool TakesKeys(u32 state)
+    {
+        switch (state) {
+        case SUMMARY_STATE_PAGES:
+        case SUMMARY_STATE_MOVE_LIST:
+        case SUMMARY_STATE_SWAP:
+        case SUMMARY_STATE_FORGET_MOVE:
+        case SUMMARY_STATE_FORGET_MESSAGE:
+        case SUMMARY_STATE_RIBBON_BROWSER:
+        case SUMMARY_STATE_TREAT:
+        case SUMMARY_STATE_TREAT_MESSAGES:
+        case SUMMARY_STATE_TREAT_DONE:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     void Frame(const Process *child)
     {
         if (!IsRunning(child)) {
@@ -38,7 +58,7 @@ public:
             return;
         }
         ScreenWipe_Update();
-        if (child->subState != SUMMARY_STATE_PAGES) {
+        if (!TakesKeys(child->subState)) {
             ReleaseAllInput();
             Input_Update();
             return;

@@ -59,13 +59,29 @@ void BarTile(Bytes &tiles, u32 tile, u32 filled)
 // bar's (drawn with palette line 10).
 Bytes MainTiles()
 {
-    Bytes tiles(266 * kTileBytes, 0);
+    Bytes tiles(336 * kTileBytes, 0);
     FillTile(tiles, 1, 1);
     FillTile(tiles, 2, 2);
     FillTile(tiles, 5, 5);
     for (u32 base : { 172u, 192u, 224u, 256u }) {
         for (u32 k = 0; k <= 8; ++k) {
             BarTile(tiles, base + k, k);
+        }
+    }
+    // The appeal hearts, 2 x 2 tiles: full ones (300) in colour 3 on the
+    // panel's colour 2, empty ones (302) an outline in colour 4.
+    for (u32 full : { 1u, 0u }) {
+        const u32 first = full != 0 ? 300 : 302;
+        for (u32 part : { 0u, 1u, 32u, 33u }) {
+            for (u32 y = 0; y < 8; ++y) {
+                for (u32 x = 0; x < 8; ++x) {
+                    const u32 px = x + (part % 2) * 8;
+                    const u32 py = y + (part / 32) * 8;
+                    const bool inside = px >= 2 && px <= 13 && py >= 2 && py <= 13;
+                    const bool rim = inside && (px == 2 || px == 13 || py == 2 || py == 13);
+                    PutPixel(tiles, first + part, x, y, inside && (full != 0 || rim) ? (full != 0 ? 3 : 4) : 2);
+                }
+            }
         }
     }
     return tiles;
@@ -96,6 +112,33 @@ Bytes PageScreen(u32 page)
         entries[x] = entries[32 + x] = static_cast<u16>(5 | tint);
     }
     return Screen(entries);
+}
+
+// Layer 2's sliding panels, 64 x 64 tiles in four blocks: the move panel
+// (block 0) and the contest panel (block 2) in columns 0-16, rows 2-23,
+// and the ribbon browser's strip (block 1, rows 24-31) that rises in when
+// the layer scrolls down; palette line 4 with a rim.
+Bytes PanelScreen()
+{
+    std::vector<u16> entries(64 * 64, 0);
+    auto put = [&](u32 block, u32 x, u32 y, u16 tile) { entries[block * 1024 + y * 32 + x] = static_cast<u16>(tile | 4 << 12); };
+    for (u32 block : { 0u, 2u }) {
+        for (u32 y = 2; y < 24; ++y) {
+            for (u32 x = 0; x < 17; ++x) {
+                put(block, x, y, x == 16 || y == 2 || y == 23 ? 5 : 2);
+            }
+        }
+    }
+    for (u32 y = 24; y < 32; ++y) {
+        for (u32 x = 0; x < 32; ++x) {
+            put(1, x, y, y == 24 ? 5 : 2);
+        }
+    }
+    ScreenDesc screen;
+    screen.width = 512;
+    screen.height = 512;
+    screen.entries = entries;
+    return G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
 }
 
 Bytes MainPalette()
@@ -438,7 +481,7 @@ std::vector<Bytes> SummaryGraphicsMembers()
     for (u32 page = 0; page < 8; ++page) {
         all[3 + page] = PageScreen(page);
     }
-    all[11] = Screen(std::vector<u16>(32 * 32, 0));
+    all[11] = PanelScreen();
     all[12] = all[3];
     all[13] = all[3];
     all[14] = SubPalette();
@@ -495,6 +538,12 @@ std::vector<Codes> SummaryMessages()
         { 126, "CONDITION" }, { 127, "SHINE" }, { 128, "MOVES" }, { 129, "A LIST" }, { 135, "PP" },
         { 153, "--" }, { 157, "CONTEST" }, { 158, "A LIST" }, { 160, "APPEAL" }, { 161, "A EXIT" },
         { 162, "EXIT" }, { 179, "RIBBONS" }, { 180, "A LIST" }, { 182, "RIBBONS" },
+        // The move lists, the ribbon browser and the treat modes.
+        { 146, "BACK" }, { 147, "POWER" }, { 148, "ACCURACY" }, { 149, "CATEGORY" }, { 152, "A SWAP" },
+        { 154, "---" }, { 155, "A FORGET" }, { 156, "IT CANNOT FORGET THIS" }, { 159, "A FORGET" },
+        { 163, "A FEED" }, { 165, "LIKES" }, { 172, "COOL ROSE" }, { 173, "SMART ROSE" },
+        { 174, "BEAUTY ROSE" }, { 175, "CUTE ROSE" }, { 176, "TOUGH ROSE" }, { 177, "NOTHING CHANGED" },
+        { 178, "IT WILL NOT EAT" }, { 181, "B BACK" }, { 185, "/" },
     };
     for (const auto &[entry, text] : plain) {
         entries[entry] = GameText(text);
@@ -502,12 +551,16 @@ std::vector<Codes> SummaryMessages()
     // Entries with one placeholder in slot 0.
     const std::map<u32, std::string> withSlot = { { 0, "" }, { 3, "" }, { 5, "" }, { 9, "" }, { 11, "" },
         { 14, "" }, { 16, "" }, { 18, "" }, { 21, "" }, { 118, "" }, { 119, "" }, { 120, "" }, { 121, "" },
-        { 122, "" }, { 123, "" }, { 124, "" }, { 125, "" }, { 183, "" } };
+        { 122, "" }, { 123, "" }, { 124, "" }, { 125, "" }, { 183, "" }, { 150, "" }, { 151, "" }, { 184, "" },
+        { 186, "" } };
     for (const auto &[entry, text] : withSlot) {
         entries[entry] = Concat({ GameChars(text), Placeholder(0) });
     }
     for (u32 slot = 0; slot < 10; ++slot) {
         entries[136 + slot] = Concat({ Placeholder(0) });
+    }
+    for (u32 flavour = 0; flavour <= 5; ++flavour) {
+        entries[166 + flavour] = GameText("FLAVOUR " + std::to_string(flavour));
     }
     for (u32 nature = 0; nature < 25; ++nature) {
         entries[24 + nature] = GameText("NATURE " + std::to_string(nature));
@@ -654,7 +707,13 @@ void WriteSummaryKindData()
         curve[n] = 10 * n * n;
     }
     WriteGameArchive(3, { GrowthCurve(curve) });
-    WriteGameArchive(9, std::vector<Bytes>(470, MoveRecord({ .pp = 20 })));
+    std::vector<Bytes> moves(470, MoveRecord({ .pp = 20 }));
+    // Moves 33 and 45 with a category, power, accuracy and contest effect of
+    // their own for the move lists.
+    moves[33] = MoveRecord({ .moveClass = 0, .power = 40, .type = 0, .accuracy = 100, .pp = 35, .contestEffect = 5,
+        .contestCategory = 1 });
+    moves[45] = MoveRecord({ .moveClass = 2, .type = 12, .pp = 40, .contestEffect = 1, .contestCategory = 3 });
+    WriteGameArchive(9, moves);
 }
 
 void WriteSummaryScreenData()
@@ -670,7 +729,10 @@ std::map<u32, Bytes> SummaryBanks()
     return { { 455, BuildMessageBank(SummaryMessages(), 0x1234) }, { 647, BuildMessageBank(NamedBank(470, "MOVE "), 0x2345) },
         { 610, BuildMessageBank(NamedBank(130, "ABILITY "), 0x3456) },
         { 612, BuildMessageBank(NamedBank(130, "DOES THINGS "), 0x4567) },
-        { 412, BuildMessageBank(NamedBank(500, "KIND "), 0x5678) } };
+        { 412, BuildMessageBank(NamedBank(500, "KIND "), 0x5678) },
+        { 646, BuildMessageBank(NamedBank(470, "WHAT MOVE DOES "), 0x6789) },
+        { 210, BuildMessageBank(NamedBank(80, "APPEAL TEXT "), 0x789A) },
+        { 535, BuildMessageBank(NamedBank(200, "RIBBON "), 0x89AB) } };
 }
 
 } // namespace test

@@ -5,8 +5,9 @@
 // its three looks and the lower screen's background), message banks 455
 // (the page texts, with placeholders where numbers and names go), 647
 // (move names), 610 and 612 (ability names and texts), 412 (kind names),
-// and the kind,
-// growth and move archives (2, 3, 9) the screen reads. Kind 7 has two
+// 646 (move texts), 210 (contest texts), 535 (ribbon names and texts), and
+// the kind, growth and move archives (2, 3, 9) the screen reads (moves 33
+// and 45 with power, accuracy and contest effects of their own). Kind 7 has two
 // equal types; every other kind types 0 and 12. Experience of level n is
 // 10 n^2.
 #include "support/game_data_builder.h"
@@ -45,10 +46,10 @@ void WriteSummaryPictures(std::initializer_list<u32> kinds);
 std::vector<Codes> SummaryMessages();
 // Archives 2, 3 and 9.
 void WriteSummaryKindData();
-// Banks 455, 647, 610, 612 and 412, for a message archive of a caller's.
+// Banks 455, 647, 610, 612, 412, 646, 210 and 535, for a message archive
+// of a caller's.
 std::map<u32, Bytes> SummaryBanks();
-// All of it, with the message archive holding banks 455, 647, 610, 612
-// and 412.
+// All of it, with the message archive holding the banks above.
 void WriteSummaryScreenData();
 
 } // namespace test

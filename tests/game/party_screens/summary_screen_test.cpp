@@ -3,8 +3,11 @@
 // skips and edges, the exit page and tab, the contest-page lock, what the
 // pages show of a creature (bars, icons, marks, ball), the chart's growth
 // and stars, and hostile records and launch values.
-#include "game/party_screens/summary_screen.h"
-#include "game/party_screens/summary_screen_internal.h"
+#include "summary_screen_fixture.h"
+
+#include "support/creature_anim_builder.h"
+#include "support/sound_layer.h"
+#include "support/summary_screen_data.h"
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
@@ -28,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -37,188 +41,7 @@
 
 namespace {
 
-constexpr u32 kHeap = HEAP_ID_APPLICATION;
-constexpr u8 kAllPages[] = { 0, 1, 2, 4, 3, 5, 6, 7, SUMMARY_PAGE_END };
-constexpr u32 kMessageArchive = 26;
-
-struct Member {
-    u16 species = 25;
-    u16 level = 10;
-    u16 hp = 20;
-    u16 maxHp = 20;
-    u32 status = 0;
-    bool egg = false;
-    u32 ball = 4;
-    u32 infection = 0;
-    std::vector<u16> moves {};
-    std::array<u8, 6> contest {};
-    std::vector<u32> ribbons {};
-    std::optional<u32> experience {};
-};
-
-// Experience of level n: 10 n^2, so level 100 starts at 100,000.
-std::array<u32, 101> Curve()
-{
-    std::array<u32, 101> curve {};
-    for (u32 n = 0; n <= 100; ++n) {
-        curve[n] = 10 * n * n;
-    }
-    return curve;
-}
-
-void WriteData()
-{
-    std::vector<test::Bytes> species;
-    for (u32 s = 0; s < 500; ++s) {
-        test::SpeciesFields fields;
-        // Kind 7 has equal types; the others two of their own.
-        fields.types = s == 7 ? std::array<u8, 2> { 11, 11 } : std::array<u8, 2> { 0, 12 };
-        species.push_back(test::SpeciesRecord(fields));
-    }
-    test::WriteGameArchive(2, species);
-    test::WriteGameArchive(3, { test::GrowthCurve(Curve()) });
-    std::vector<test::Bytes> moves(470, test::MoveRecord({ .pp = 20 }));
-    test::WriteGameArchive(9, moves);
-    std::vector<test::Codes> entries;
-    for (u32 i = 0; i < 200; ++i) {
-        entries.push_back(test::GameText("S" + std::to_string(i)));
-    }
-    test::WriteMessageArchive(Archive_GetPath(kMessageArchive),
-        { { 455, test::BuildMessageBank(entries, 0x1234) }, { 647, test::BuildMessageBank(entries, 0x2345) } });
-}
-
-class SummaryScreenTest : public testing::Test {
-public:
-    test::TempDir dir_;
-    Party party_ {};
-    SummaryScreenArgs *args_ = nullptr;
-    Process *process_ = nullptr;
-    bool ended_ = false;
-
-    void SetUp() override
-    {
-        test::ResetTextSystems();
-        ScreenWipe_Abort();
-        WriteData();
-        Party_InitWithCapacity(&party_, PARTY_CAPACITY);
-        SummaryScreen_ClearStandInResult();
-    }
-
-    void TearDown() override { Finish(); }
-
-    static void Set(CreatureRecord *creature, u32 field, u32 value) { Creature_SetValue(creature, field, &value); }
-
-    CreatureRecord Make(const Member &m)
-    {
-        CreatureRecord creature = test::MakeCreature({ .species = m.species });
-        Set(&creature, CREATURE_VALUE_LEVEL, m.level);
-        Set(&creature, CREATURE_VALUE_EXPERIENCE, m.experience.value_or(10u * m.level * m.level + 5));
-        Set(&creature, CREATURE_VALUE_MAX_HP, m.maxHp);
-        Set(&creature, CREATURE_VALUE_HP, m.hp);
-        Set(&creature, CREATURE_VALUE_STATUS, m.status);
-        Set(&creature, CREATURE_VALUE_EGG_FLAG, m.egg ? 1 : 0);
-        Set(&creature, CREATURE_VALUE_BALL, m.ball);
-        Set(&creature, CREATURE_VALUE_INFECTION, m.infection);
-        for (u32 i = 0; i < m.moves.size() && i < 4; ++i) {
-            Set(&creature, CREATURE_VALUE_MOVE_1 + i, m.moves[i]);
-        }
-        for (u32 i = 0; i < 6; ++i) {
-            Set(&creature, CREATURE_VALUE_CONTEST_FIRST + i, m.contest[i]);
-        }
-        for (u32 ribbon : m.ribbons) {
-            Set(&creature, Ribbon_GetInfo(ribbon, RIBBON_COLUMN_FIELD), 1);
-        }
-        return creature;
-    }
-
-    void Add(const Member &m)
-    {
-        CreatureRecord creature = Make(m);
-        Party_AddCreature(&party_, &creature);
-    }
-
-    void Start(u8 index = 0, u8 mode = SUMMARY_MODE_VIEW, u32 contestPages = 1, const u8 *pages = kAllPages,
-        u32 pageCount = sizeof kAllPages)
-    {
-        args_ = static_cast<SummaryScreenArgs *>(Heap_AllocFromHead(kHeap, sizeof(SummaryScreenArgs)));
-        std::memset(args_, 0, sizeof(*args_));
-        args_->creatures = &party_;
-        args_->kind = SUMMARY_KIND_PARTY;
-        args_->count = static_cast<u8>(Party_GetCount(&party_));
-        args_->index = index;
-        args_->mode = mode;
-        args_->contestPages = contestPages;
-        SummaryScreen_SetPages(args_, pages, pageCount);
-        process_ = Process_Create(&SummaryScreen_ProcessTemplate, args_, kHeap);
-        ended_ = false;
-    }
-
-    SummaryScreen *Screen() { return process_ != nullptr ? static_cast<SummaryScreen *>(Process_GetData(process_)) : nullptr; }
-
-    void Frame()
-    {
-        Input_Update();
-        if (!ended_) {
-            ended_ = Process_Run(process_) != 0;
-        }
-        SysTask_RunList(SysTask_GetMainList());
-        ScreenWipe_Update();
-        SysTask_RunList(SysTask_GetVBlankList());
-    }
-
-    bool Play(const test::InputScript &script, u32 extra = 0)
-    {
-        for (size_t i = 0; i < script.Size() && !ended_; ++i) {
-            script.Apply(i);
-            Frame();
-        }
-        test::ReleaseAllInput();
-        for (u32 i = 0; i < extra && !ended_; ++i) {
-            Frame();
-        }
-        return ended_;
-    }
-
-    // Past the opening fade to the page view.
-    void Open(u8 index = 0, u8 mode = SUMMARY_MODE_VIEW, u32 contestPages = 1, const u8 *pages = kAllPages,
-        u32 pageCount = sizeof kAllPages)
-    {
-        Start(index, mode, contestPages, pages, pageCount);
-        for (int i = 0; i < 40 && !ended_ && process_->subState != SUMMARY_STATE_PAGES; ++i) {
-            Frame();
-        }
-        ASSERT_FALSE(ended_);
-        ASSERT_EQ(process_->subState, SUMMARY_STATE_PAGES);
-    }
-
-    void Finish()
-    {
-        if (process_ == nullptr) {
-            return;
-        }
-        for (int i = 0; i < 60 && !ended_; ++i) {
-            test::InputScript {}.Press(SIM_BUTTON_B).Apply(i % 2);
-            Frame();
-        }
-        test::ReleaseAllInput();
-        EXPECT_TRUE(ended_) << "B closes the screen";
-        Process_Free(process_);
-        process_ = nullptr;
-        Heap_Free(args_);
-        args_ = nullptr;
-    }
-
-    u8 Page() { return Screen()->page; }
-    const SummarySpriteState &Sprite(u32 id) { return Screen()->spriteStates[id]; }
-    u32 SoundCount(u16 effect)
-    {
-        u32 n = 0;
-        for (u32 i = 0; i < Screen()->soundCount; ++i) {
-            n += Screen()->sounds[i] == effect ? 1 : 0;
-        }
-        return n;
-    }
-};
+using namespace test;
 
 TEST(SummaryScreenArgsTest, SetPagesMarksEachListedPageUpToEightOrTheEnd)
 {
@@ -308,16 +131,40 @@ TEST_F(SummaryScreenTest, AnEggOpensOnTheMemoAndItsPagesAreTheMemoAndTheExitOnly
     EXPECT_EQ(Screen()->cryCount, 0u) << "an egg has no cry";
 }
 
-TEST_F(SummaryScreenTest, APressOnTheExitPageClosesCancelledAndOtherPagesDoNothingYet)
+TEST_F(SummaryScreenTest, APressOpensThePagesListsClosesOnTheExitPageAndDoesNothingElsewhere)
 {
-    Add({ .species = 1 });
+    Add({ .species = 1, .moves = { 33 }, .ribbons = { 3 } });
+    Add({ .species = 2 });
     Open(0);
-    for (u8 page : { 0, 3, 5, 6 }) {
-        SummaryScreen_ShowPage(Screen(), page);
-        Play(test::InputScript {}.Press(SIM_BUTTON_A), 4);
-        EXPECT_FALSE(ended_) << "page " << int(page);
-        EXPECT_EQ(process_->subState, SUMMARY_STATE_PAGES);
+    struct Case {
+        u8 page;
+        u32 state;
+    };
+    const Case cases[] = {
+        { 0, SUMMARY_STATE_PAGES },
+        { 1, SUMMARY_STATE_PAGES },
+        { 2, SUMMARY_STATE_PAGES },
+        { 4, SUMMARY_STATE_PAGES },
+        { 3, SUMMARY_STATE_MOVE_LIST },
+        { 5, SUMMARY_STATE_MOVE_LIST },
+        { 6, SUMMARY_STATE_RIBBON_BROWSER },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.page));
+        SummaryScreen_ShowPage(Screen(), c.page);
+        Play(test::InputScript {}.Press(SIM_BUTTON_A), 6);
+        EXPECT_FALSE(ended_);
+        EXPECT_EQ(process_->subState, c.state);
+        if (c.state != SUMMARY_STATE_PAGES) {
+            Play(test::InputScript {}.Press(SIM_BUTTON_B), 6);
+            EXPECT_EQ(process_->subState, SUMMARY_STATE_PAGES) << "B closes the list";
+        }
     }
+    // Without ribbons page 6 has nothing to browse.
+    Play(test::InputScript {}.Press(SIM_BUTTON_DOWN));
+    ASSERT_EQ(args_->index, 1);
+    Play(test::InputScript {}.Press(SIM_BUTTON_A), 6);
+    EXPECT_EQ(process_->subState, SUMMARY_STATE_PAGES);
     SummaryScreen_ShowPage(Screen(), SUMMARY_PAGE_EXIT);
     Play(test::InputScript {}.Press(SIM_BUTTON_A), 20);
     EXPECT_TRUE(ended_);
@@ -655,16 +502,56 @@ TEST_F(SummaryScreenTest, BoxedRecordsAreShownThroughAFullCopy)
     EXPECT_EQ(Screen()->data.species, 11);
 }
 
-TEST_F(SummaryScreenTest, ModesTwoToFourStillAnswerFromTheStandInAtOnce)
+TEST_F(SummaryScreenTest, ThePictureMovesByItsMotionAndEachCreatureShownCries)
 {
-    Add({ .species = 1 });
-    Add({ .species = 2 });
-    SummaryScreen_SetStandInResult(1, 3);
-    Start(0, SUMMARY_MODE_LEARN_MOVE);
-    Play(test::InputScript {}, 3);
-    EXPECT_TRUE(ended_);
-    EXPECT_EQ(args_->index, 1);
-    EXPECT_EQ(args_->chosenSlot, 3);
+    test::WriteSummaryPictures({ 25, 26 });
+    // Kind 25: frame 0, frame 1 moved 8 right, frame 0 moved 8 left, then
+    // back to the start 20 times.
+    const test::CreatureAnimFace front { 0, 0, { { 0, 4, 0 }, { 1, 4, 8 }, { 0, 4, -8 }, { -2, 20, 0 } } };
+    test::WriteCreatureAnimArchive({ { 25, { front } } });
+    test::SoundArchiveDesc sounds = test::SparseSoundArchive(600);
+    for (u32 cry : { 25, 26 }) {
+        sounds.sequences[cry] = test::TimedSequence(30, 0);
+    }
+    test::SoundLayer layer(sounds);
+    Add({ .species = 25 });
+    Add({ .species = 2, .egg = true });
+    Add({ .species = 26 });
+    Start(0);
+    std::vector<u32> cries;
+    auto frame = [&] {
+        Frame();
+        for (u32 id : layer.Prepared(layer.Frame())) {
+            cries.push_back(id);
+        }
+    };
+    for (int i = 0; i < 40 && process_->subState != SUMMARY_STATE_PAGES; ++i) {
+        frame();
+    }
+    ASSERT_EQ(process_->subState, SUMMARY_STATE_PAGES);
+    frame();
+    EXPECT_EQ(cries, std::vector<u32> { 25 }) << "the cry after the opening fade";
+    ASSERT_NE(Screen()->picture, nullptr);
+    std::vector<s16> offsets;
+    for (int i = 0; i < 16; ++i) {
+        frame();
+        offsets.push_back(Screen()->picture->transform.xOffset);
+    }
+    EXPECT_NE(std::find(offsets.begin(), offsets.end(), 8), offsets.end());
+    EXPECT_NE(std::find(offsets.begin(), offsets.end(), -8), offsets.end());
+    EXPECT_NE(std::find(offsets.begin(), offsets.end(), 0), offsets.end());
+
+    // Down over the egg: kind 26 cries; its motion ends at once.
+    cries.clear();
+    test::HoldButtons({ SIM_BUTTON_DOWN });
+    frame();
+    test::ReleaseAllInput();
+    for (int i = 0; i < 4; ++i) {
+        frame();
+    }
+    EXPECT_EQ(args_->index, 2);
+    EXPECT_EQ(cries, std::vector<u32> { 26 });
+    EXPECT_EQ(Screen()->picture->transform.xOffset, 0);
 }
 
 TEST_F(SummaryScreenTest, Heap19AndArchive147LiveForTheScreensRunOnly)

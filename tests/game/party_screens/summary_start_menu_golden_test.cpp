@@ -1,18 +1,22 @@
 // The summary screen reached as a player reaches it: X opens the start
 // menu at home, Party, A on the first creature and A on Summary. The
 // screen fades in on page 0, with no index number for a kind outside the
-// regional index; Right steps to the skills page. Both are compared with
-// goldens by both compositors.
+// regional index; Right steps to the skills page; the picture moves by its
+// motion and the creature has cried once; Down steps to the second
+// creature and B returns to the party menu with its cursor on it. Each is
+// compared with goldens by both compositors.
 #include "game/data/creature/creature.h"
 #include "game/data/kinds/regional_index.h"
 #include "game/data/storage/party.h"
 #include "game/field/menu/start_menu.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu_internal.h"
 #include "game/party_screens/ribbon_table.h"
 #include "game/party_screens/summary_screen.h"
 #include "game/party_screens/summary_screen_internal.h"
 #include "game/scripts/vars/vars_flags.h"
+#include "support/creature_anim_builder.h"
 #include "support/creature_builder.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
@@ -27,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -120,9 +125,18 @@ int RunDemonstration()
     }
     test::WriteGameArchive(145, { test::RegionalIndexMember(numbered) });
     test::WriteSummaryKindData();
-    test::WriteSummaryPictures({ kind });
+    test::WriteSummaryPictures({ kind, 3 });
+    // The picture stands still for 40 frames, then moves 6 pixels right.
+    const test::CreatureAnimFace front { 0, 0, { { 0, 40, 0 }, { 1, 6, 6 }, { 0, 6, 0 } } };
+    test::WriteCreatureAnimArchive({ { kind, { front } } });
     CreatureRecord creature = Creature(kind);
     Party_AddCreature(SaveData_GetParty(scene.save), &creature);
+    // A second creature, so that B has one to come back on.
+    CreatureRecord second = Creature(3);
+    test::Codes name = test::GameChars("PEBBLE");
+    name.push_back(0xFFFF);
+    Creature_SetValue(&second, CREATURE_VALUE_NICKNAME_CHARS, name.data());
+    Party_AddCreature(SaveData_GetParty(scene.save), &second);
     VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
     *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;
     VarsFlags_SetFlag(vars, START_MENU_FLAG_BAG_OBTAINED);
@@ -162,8 +176,29 @@ int RunDemonstration()
         }
         std::printf("then page %d\n", screen->page);
         failures += scene.Compare(__FILE__, "summary_start_menu_skills.png") != 0;
+        s32 moved = 0;
+        for (int i = 0; i < 50; ++i) {
+            scene.Frame();
+            if (screen->picture != nullptr) {
+                moved = std::max<s32>(moved, screen->picture->transform.xOffset);
+            }
+        }
+        std::printf("picture moved %d, cries %u of kind %u\n", moved, screen->cryCount, screen->cries[0]);
+        scene.Press(SIM_BUTTON_DOWN);
+        for (int i = 0; i < 4; ++i) {
+            scene.Frame();
+        }
+        std::printf("stepped to %u\n", static_cast<const SummaryScreenArgs *>(scene.Child()->args)->index);
         scene.Press(SIM_BUTTON_B);
-        std::printf("back to the party %d\n", scene.WaitFor(PartyMenu_ProcessTemplate, 1) ? 1 : 0);
+        const bool back = scene.WaitFor(PartyMenu_ProcessTemplate, 1);
+        for (int i = 0; i < 10; ++i) {
+            scene.Frame();
+        }
+        const auto *menu = back ? static_cast<const PartyMenu *>(scene.Child()->data) : nullptr;
+        std::printf("back to the party %d on slot %d\n", back ? 1 : 0, menu != nullptr ? menu->cursor : -1);
+        if (menu != nullptr) {
+            failures += scene.Compare(__FILE__, "summary_start_menu_back.png") != 0;
+        }
     }
     std::printf("failures %d\n", failures);
     std::fflush(stdout);
@@ -179,7 +214,9 @@ TEST(SummaryStartMenuGolden, PartyThenSummaryShowsTheFirstCreatureInTheWindow)
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find(" index 0 party 1 summary 1 page 0\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("then page 2\n"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("back to the party 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("picture moved 6, cries 1 of kind 25\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("stepped to 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("back to the party 1 on slot 1\n"), std::string::npos) << child.output;
 }
 
 } // namespace

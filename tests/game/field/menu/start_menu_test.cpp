@@ -90,7 +90,6 @@ protected:
     void SetUp() override
     {
         PartyMenu_ClearStandInResult();
-        SummaryScreen_ClearStandInResult();
         BagScreen_ClearStandInResult();
         MenuApps_ClearStandInResult();
         PhraseInput_ClearStandInResult();

@@ -1,5 +1,5 @@
-// The move screens from scripts, with the screens' stand-ins writing their
-// results: the summary screen's move choice (none gives 255), the
+// The move screens from scripts: the summary screen's move choice by keys
+// (none gives 255), and with the relearner's stand-in writing its results the
 // relearner giving up (255) or teaching (0), the relearnable-move check,
 // and the records in field 19 freed by the result command or, without
 // one, with the run. Starts that cannot happen neither wait nor allocate.
@@ -10,9 +10,12 @@
 #include "game/party_screens/summary_screen.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_fixture.h"
+#include "game/scripts/vars/vars_flags.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "support/creature_builder.h"
+#include "support/game_data_builder.h"
+#include "support/summary_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +43,6 @@ protected:
         party_ = SaveData_GetParty(save_);
         Party_Init(party_);
         field_.processBlock = &block_;
-        SummaryScreen_ClearStandInResult();
         MoveRelearner_ClearStandInResult();
         heap32Blocks_ = Heap_GetBlockCount(HEAP_ID_FIELD_TASKS);
     }
@@ -83,6 +85,7 @@ protected:
         ScriptManager_Start(&field_, 1, nullptr);
         int frames = 0;
         while (FieldSystem_HasTask(&field_) && frames < 100) {
+            summaryKeys_.Frame(block_.childProcess);
             FieldFrame();
             inspect();
             ++frames;
@@ -95,12 +98,17 @@ protected:
     }
 
     FieldProcessBlock block_ {};
+    test::SummaryKeys summaryKeys_;
     Party *party_ = nullptr;
     u32 heap32Blocks_ = 0;
 };
 
 TEST_F(MoveScreenCommandsTest, ChosenMoveIs255WhenNoneIsChosenAndTheSlotOtherwise)
 {
+    // The kind data the screen needs to show a creature.
+    test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
+    // Contest pages open, so that the screen keeps page 5 of the mask.
+    VarsFlags_SetFlag(SaveData_GetVarsFlags(save_), 2424);
     Add(10, { 33, 45 });
     Add(10, { 33 });
     ScriptBuilder b;
@@ -127,8 +135,12 @@ TEST_F(MoveScreenCommandsTest, ChosenMoveIs255WhenNoneIsChosenAndTheSlotOtherwis
     EXPECT_EQ(seen.playerId, TrainerInfo_GetId(SaveData_GetTrainerInfo(save_)));
     EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_TASKS), heap32Blocks_);
 
-    SummaryScreen_SetStandInResult(1, 2);
-    Run(b);
+    // The screen run by keys: B gave none above; now the third move.
+    Add(10, { 33, 45, 22 });
+    summaryKeys_.SetKeys({ SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A });
+    ScriptBuilder third;
+    third.Script().Op(ScriptOp::ChooseCreatureMove).Value(2).Op(ScriptOp::GetChosenMove).Var(0x4000);
+    Run(third);
     EXPECT_EQ(Var(0x4000), 2);
     EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_TASKS), heap32Blocks_);
 }

@@ -89,7 +89,6 @@ protected:
     void TearDown() override
     {
         PartyMenu_ClearStandInResult();
-        SummaryScreen_ClearStandInResult();
         BagScreen_ClearStandInResult();
         ScriptFixture::TearDown();
     }
@@ -280,7 +279,16 @@ TEST_F(ScreenCommandsTest, StartAndReadPairsGiveTheScreensChosenResults)
                 b.Op(ScriptOp::ShowPartySummary).Value(1).Op(ScriptOp::GetSummarySlot).Var(kFirst);
             },
             "summary", { 3, kUntouched, kUntouched } },
-        { "move slot", [] { SummaryScreen_SetStandInResult(0, 2); },
+        // The move choice by keys: the third of four moves.
+        { "move slot",
+            [&] {
+                CreatureRecord *first = Party_GetCreature(SaveData_GetParty(save_), 0);
+                for (u32 i = 0; i < 4; ++i) {
+                    const u32 move = 33 + i;
+                    Creature_SetValue(first, CREATURE_VALUE_MOVE_1 + i, &move);
+                }
+                summaryKeys_.SetKeys({ SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A });
+            },
             [](ScriptBuilder &b) {
                 b.Op(ScriptOp::ChooseMoveInSummary).Value(0).Value(33).Op(ScriptOp::GetChosenMoveSlot).Var(kFirst);
             },
