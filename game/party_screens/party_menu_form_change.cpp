@@ -36,9 +36,12 @@ constexpr s32 kFarClip = 3686400;
 constexpr u32 kAllPlanes = 63;
 constexpr u16 kSoundItemForm = 1363;
 constexpr u16 kSoundTwoForm = 1364;
+constexpr s32 kCryFramesMax = 600;
 
 enum Step : s32 {
     kChangeForm = 0,
+    kWait1 = 1,
+    kWait2 = 2,
     kTo3D = 3,
     kEmit = 4,
     kParticles = 5,
@@ -240,6 +243,9 @@ u32 FormChangeEffect_Run(PartyMenu *menu)
     case kChangeForm:
         ChangeForm(menu, effect);
         break;
+    case kWait1:
+    case kWait2:
+        break;
     case kTo3D:
         PartyMenu_SetBg0For3D(menu, 0);
         StartParticles(effect);
@@ -264,7 +270,8 @@ u32 FormChangeEffect_Run(PartyMenu *menu)
         }
         break;
     case kCryWait:
-        if (Sound_IsCreatureCryPlaying()) {
+        // A cry that never reports its end does not hold the menu.
+        if (Sound_IsCreatureCryPlaying() && ++effect->cryFrames < kCryFramesMax) {
             return 0;
         }
         break;

@@ -339,6 +339,7 @@ struct FormChangeEffect {
     s32 particleMember;
     s32 slot;
     void *particles;
+    s32 cryFrames; // frames waited on the cry
 };
 // False (the running one goes on) when an effect already runs.
 bool FormChangeEffect_Start(PartyMenu *menu);

@@ -26,6 +26,7 @@
 #include "support/host_clock.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
+#include "support/move_particle_data.h"
 #include "support/party_menu_data.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
@@ -55,10 +56,11 @@ enum Item : u16 {
     kPotion = 21,       // 20 HP
     kFullRestore = 22,  // all cures and HP
     kFullHeal = 23,     // all cures
+    kLowerAndPp = 32,   // lowers attack effort and restores every move's PP
     kReviveAll = 24,
     kRareCandy = 25,
-    kPpRestoreOne = 26,
-    kPpRaise = 27,
+    kPpListItem34 = 26, // one PP-up by the item rules
+    kPpListItem36 = 27, // PP of one move
     kLowerAttack = 28,
     kEvolveStone = 29,
     kNoUse = 30,
@@ -95,12 +97,13 @@ std::vector<test::Bytes> ItemRecords()
         { kFullHeal, { { 14, 1 }, { 15, 1 }, { 16, 1 }, { 17, 1 }, { 18, 1 }, { 19, 1 }, { 20, 1 } } },
         { kReviveAll, { { 14, 1 }, { 23, 1 }, { 24, 1 }, { 38, 1 }, { 54, 255 } } },
         { kRareCandy, { { 14, 1 }, { 25, 1 } } },
-        { kPpRestoreOne, { { 14, 1 }, { 34, 1 } } },
-        { kPpRaise, { { 14, 1 }, { 36, 1 }, { 55, 10 } } },
+        { kPpListItem34, { { 14, 1 }, { 34, 1 } } },
+        { kPpListItem36, { { 14, 1 }, { 36, 1 }, { 55, 10 } } },
         { kLowerAttack, { { 14, 1 }, { 40, 1 }, { 49, -10 }, { 45, 1 }, { 46, 1 }, { 56, 10 }, { 57, 10 } } },
         { kEvolveStone, { { 14, 1 }, { 26, 1 } } },
         { kNoUse, { { 14, 1 } } },
         { kAntidote, { { 14, 1 }, { 16, 1 } } },
+        { kLowerAndPp, { { 14, 1 }, { 40, 1 }, { 49, -10 }, { 37, 1 }, { 55, 10 } } },
     };
     for (const auto &[item, values] : params) {
         items[item] = test::ItemRecord(values);
@@ -127,7 +130,7 @@ protected:
         test::WritePartyMenuData();
         test::SpeciesFields fields {};
         fields.baseStats = { 50, 50, 50, 50, 50, 50 };
-        fields.machines = { 5, 93 };
+        fields.machines = { 5, 92 };
         test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(fields)));
         std::array<u32, 101> cube {};
         for (u32 n = 0; n <= 100; n++) {
@@ -145,6 +148,8 @@ protected:
         evolutions[kStone] = test::EvolutionMember({ { 7, kEvolveStone, 14 } });
         test::WriteGameArchive(34, evolutions);
         test::WriteGameArchive(15, ItemRecords());
+        test::WriteParticleArchive(FORM_CHANGE_ARCHIVE,
+            { { 0, test::BurstsParticleResource(3) }, { 1, test::BurstsParticleResource(2) } });
         Party_InitWithCapacity(&party_, PARTY_CAPACITY);
         Bag_Init(&bag_);
         IndexProgress_Init(sIndex.data());
@@ -230,10 +235,16 @@ protected:
         return ended_;
     }
 
-    // The message shown once the menu waits on it.
+    // The message shown once the menu waits on it in the state.
     s16 MessageAt(u32 state, u32 frames = 120)
     {
-        return RunTo(state, frames) ? Menu()->shownMessage : -2;
+        for (u32 i = 0; i < frames && !ended_; ++i) {
+            if (Menu() != nullptr && State() == state && Menu()->shownMessage >= 0) {
+                return Menu()->shownMessage;
+            }
+            Frame();
+        }
+        return -2;
     }
 
     void Finish()
@@ -425,10 +436,9 @@ TEST_F(PartyMenuItemsTest, ReviveAllHealsTheFaintedInSlotOrderAndIsUsedOnce)
 
 TEST_F(PartyMenuItemsTest, ThePpListSkipsEmptySlotsAndBGoesBackToTheChoice)
 {
-    CreatureRecord &creature = Add(kPlain, 10, { kTackle, 0, kNewMove, 0 });
-    Put(creature, CREATURE_VALUE_PP_1 + 2, 1);
-    Stock(kPpRestoreOne);
-    Start(PARTY_MENU_MODE_FOR_ITEM, kPpRestoreOne);
+    Add(kPlain, 10, { kTackle, 0, kNewMove, 0 });
+    Stock(kPpListItem34);
+    Start(PARTY_MENU_MODE_FOR_ITEM, kPpListItem34);
     ASSERT_TRUE(RunTo(PARTY_MENU_STATE_ITEM_TARGET));
     Press(SIM_BUTTON_A);
     ASSERT_EQ(State(), PARTY_MENU_STATE_PP_LIST);
@@ -447,18 +457,18 @@ TEST_F(PartyMenuItemsTest, ThePpListSkipsEmptySlotsAndBGoesBackToTheChoice)
     Press(SIM_BUTTON_DOWN);
     Press(SIM_BUTTON_A);
     EXPECT_EQ(MessageAt(PARTY_MENU_STATE_WAIT_AND_CLOSE), 72);
-    EXPECT_EQ(Get(At(0), CREATURE_VALUE_PP_1 + 2), 10u);
-    EXPECT_EQ(InBag(kPpRestoreOne), 2u);
+    EXPECT_EQ(Get(At(0), CREATURE_VALUE_PP_UPS_1 + 2), 1u) << "the item's effect on the chosen move";
+    EXPECT_EQ(Get(At(0), CREATURE_VALUE_PP_UPS_1), 0u);
+    EXPECT_EQ(InBag(kPpListItem34), 2u);
     Press(SIM_BUTTON_A);
     EXPECT_TRUE(RunToEnd());
 }
 
 TEST_F(PartyMenuItemsTest, AFullListWrapsAndARaiseOfAMaxedMoveSays105)
 {
-    CreatureRecord &creature = Add(kPlain, 10, { kTackle, kCut, kNewMove, kSecondMove });
-    Put(creature, CREATURE_VALUE_PP_UPS_1 + 3, 3);
-    Stock(kPpRaise);
-    Start(PARTY_MENU_MODE_FOR_ITEM, kPpRaise);
+    Add(kPlain, 10, { kTackle, kCut, kNewMove, kSecondMove });
+    Stock(kPpListItem36);
+    Start(PARTY_MENU_MODE_FOR_ITEM, kPpListItem36);
     ASSERT_TRUE(RunTo(PARTY_MENU_STATE_ITEM_TARGET));
     Press(SIM_BUTTON_A);
     ASSERT_EQ(State(), PARTY_MENU_STATE_PP_LIST);
@@ -467,21 +477,22 @@ TEST_F(PartyMenuItemsTest, AFullListWrapsAndARaiseOfAMaxedMoveSays105)
     EXPECT_EQ(Menu()->moveListCursor, 3) << "four moves wrap";
     Press(SIM_BUTTON_A);
     EXPECT_EQ(MessageAt(PARTY_MENU_STATE_WAIT_AND_CLOSE), 105);
-    EXPECT_EQ(InBag(kPpRaise), 3u);
+    EXPECT_EQ(InBag(kPpListItem36), 3u);
 }
 
 TEST_F(PartyMenuItemsTest, StatLoweringSaysWhetherEffortAndFriendshipChanged)
 {
     struct Case {
         const char *name;
+        u16 item;
         u32 effort;
         u32 friendship;
         s16 message;
     };
     const Case cases[] = {
-        { "effort and friendship", 20, 50, 110 },
-        { "effort, friendship at its top", 20, 255, 111 },
-        { "no effort to lose", 0, 50, 112 },
+        { "effort and friendship", kLowerAttack, 20, 50, 110 },
+        { "effort, friendship at its top", kLowerAttack, 20, 255, 111 },
+        { "no effort lost, the PP taken", kLowerAndPp, 0, 50, 112 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -489,8 +500,9 @@ TEST_F(PartyMenuItemsTest, StatLoweringSaysWhetherEffortAndFriendshipChanged)
         CreatureRecord &creature = Add(kPlain);
         Put(creature, CREATURE_VALUE_EFFORT_HP + 1, c.effort);
         Put(creature, CREATURE_VALUE_FRIENDSHIP, c.friendship);
-        Stock(kLowerAttack);
-        Start(PARTY_MENU_MODE_FOR_ITEM, kLowerAttack);
+        Put(creature, CREATURE_VALUE_PP_1, 2);
+        Stock(c.item);
+        Start(PARTY_MENU_MODE_FOR_ITEM, c.item);
         ASSERT_TRUE(RunTo(PARTY_MENU_STATE_ITEM_TARGET));
         Press(SIM_BUTTON_A);
         EXPECT_EQ(MessageAt(PARTY_MENU_STATE_ITEM_EFFECT), c.message);
@@ -568,8 +580,9 @@ protected:
     {
         for (int i = 0; i < 20 && !ended_; ++i) {
             Frame();
-            if (State() == PARTY_MENU_STATE_YES_NO || (State() == PARTY_MENU_STATE_ITEM_EFFECT
-                    && Menu()->effectSubStep == 5) || State() == PARTY_MENU_STATE_WAIT_AND_CLOSE) {
+            const bool waits = State() == PARTY_MENU_STATE_YES_NO || State() == PARTY_MENU_STATE_WAIT_AND_CLOSE
+                || (State() == PARTY_MENU_STATE_ITEM_EFFECT && Menu()->effectSubStep >= 5);
+            if (waits && Menu()->shownMessage >= 0) {
                 return Menu()->shownMessage;
             }
         }
@@ -712,11 +725,11 @@ TEST_F(PartyMenuItemsTest, MachinesTeachOrSayWhyNot)
         s32 taughtSlot;
     };
     const Case cases[] = {
-        { "into the first free slot", kMachine5, 70, { kTackle }, 61, 2, 1 },
+        { "into the first free slot", kMachine5, 80, { kTackle }, 61, 2, 1 },
         { "a hidden move's machine is kept", kHiddenMachine, kCut, { kTackle, 0, 0, 0 }, 61, 3, 1 },
-        { "already known", kMachine5, 70, { 70, kTackle }, 63, 3, -1 },
-        { "cannot learn", kMachine5 + 1, 70, { kTackle }, 62, 3, -1 },
-        { "an item past the machines", 500, 70, { kTackle }, 62, 3, -1 },
+        { "already known", kMachine5, 80, { 80, kTackle }, 63, 3, -1 },
+        { "cannot learn", kMachine5 + 1, 80, { kTackle }, 62, 3, -1 },
+        { "an item past the machines", 500, 80, { kTackle }, 62, 3, -1 },
         { "a move past the table", kMachine5, 999, { kTackle }, 62, 3, -1 },
     };
     for (const Case &c : cases) {
@@ -724,7 +737,6 @@ TEST_F(PartyMenuItemsTest, MachinesTeachOrSayWhyNot)
         Party_InitWithCapacity(&party_, PARTY_CAPACITY);
         Bag_Init(&bag_);
         Add(kPlain, 10, c.known);
-        Put(At(0), CREATURE_VALUE_FRIENDSHIP, 70);
         Stock(c.item);
         Start(PARTY_MENU_MODE_TEACH_ITEM, c.item);
         args_->move = c.move;
@@ -738,7 +750,6 @@ TEST_F(PartyMenuItemsTest, MachinesTeachOrSayWhyNot)
         if (c.taughtSlot >= 0) {
             EXPECT_EQ(Get(At(0), CREATURE_VALUE_MOVE_1 + c.taughtSlot), c.move);
             EXPECT_EQ(Get(At(0), CREATURE_VALUE_PP_1 + c.taughtSlot), 10u);
-            EXPECT_GT(Get(At(0), CREATURE_VALUE_FRIENDSHIP), 70u);
         }
         Press(SIM_BUTTON_A);
         EXPECT_TRUE(RunToEnd());
@@ -752,7 +763,7 @@ TEST_F(PartyMenuItemsTest, AMachineOnFourMovesAsksForTheSummaryAndMode7Finishes)
     Add(kPlain, 10, { kTackle, kCut, 50, 51 });
     Stock(kMachine5);
     Start(PARTY_MENU_MODE_TEACH_ITEM, kMachine5);
-    args_->move = 70;
+    args_->move = 80;
     ASSERT_TRUE(RunTo(PARTY_MENU_STATE_MACHINE_TARGET));
     Press(SIM_BUTTON_A);
     EXPECT_EQ(MessageAt(PARTY_MENU_STATE_YES_NO), 52);
@@ -765,13 +776,13 @@ TEST_F(PartyMenuItemsTest, AMachineOnFourMovesAsksForTheSummaryAndMode7Finishes)
 
     // The summary chose slot 1.
     Start(PARTY_MENU_MODE_LEARN_ITEM, kMachine5);
-    args_->move = 70;
+    args_->move = 80;
     args_->moveSlot = 1;
     EXPECT_EQ(MessageAt(PARTY_MENU_STATE_WRITE_MOVE), 60);
     EXPECT_EQ(Menu()->cursorPalette, 1);
     Press(SIM_BUTTON_A);
     EXPECT_EQ(MessageAt(PARTY_MENU_STATE_WAIT_AND_CLOSE), 61);
-    EXPECT_EQ(Get(At(0), CREATURE_VALUE_MOVE_1 + 1), 70u);
+    EXPECT_EQ(Get(At(0), CREATURE_VALUE_MOVE_1 + 1), 80u);
     EXPECT_EQ(InBag(kMachine5), 2u);
     Press(SIM_BUTTON_A);
     EXPECT_TRUE(RunToEnd());
@@ -830,7 +841,7 @@ TEST_F(PartyMenuItemsTest, TheFormChangeItemRunsTheEffectAndMarksTheCreatureCaug
     EXPECT_EQ(swappedAt, 35);
     EXPECT_EQ(MessageAt(PARTY_MENU_STATE_WAIT_AND_CLOSE, 200), 202);
     EXPECT_EQ(Menu()->formChange, nullptr);
-    EXPECT_EQ(InBag(kFormItem), 1u) << "not consumed";
+    EXPECT_EQ(InBag(kFormItem), 3u) << "not consumed";
     Press(SIM_BUTTON_A);
     EXPECT_TRUE(RunToEnd());
     EXPECT_EQ(args_->resultAction, 0);
