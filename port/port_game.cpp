@@ -4,6 +4,8 @@
 #include "game/battle/engine/turn_controller.h"
 #include "game/contests/contest.h"
 #include "game/contests/contest_effect.h"
+#include "game/field/map/map_header.h"
+#include "game/field/save/field_save_state.h"
 #include "game/field/objects/movement_action.h"
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_system.h"
@@ -27,6 +29,7 @@
 #include "game/system/frame/fatal_error_hooks.h"
 #include "game/system/frame/game_port.h"
 #include "game/system/frame/main_loop.h"
+#include "game/system/records/index_progress.h"
 #include "game/title/continue_game.h"
 #include "game/title/opening_movie.h"
 #include "game/title/starter_choice.h"
@@ -89,8 +92,28 @@ void *PartyMenuJournalPage(void *fieldSystem)
     return static_cast<FieldSystem *>(fieldSystem)->journalPage;
 }
 
+// The map's place name and evolution code; 0 off a map.
+u32 PartyMenuPlaceName(void *fieldSystem)
+{
+    const auto *field = static_cast<const FieldSystem *>(fieldSystem);
+    return field->location != nullptr ? MapHeader_GetPlaceNameId(static_cast<u32>(field->location->mapId)) : 0;
+}
+
+u32 PartyMenuEvolutionLocation(void *fieldSystem)
+{
+    const auto *field = static_cast<const FieldSystem *>(fieldSystem);
+    return field->location != nullptr ? MapHeader_GetLocationEvolutionMethod(static_cast<u32>(field->location->mapId))
+                                       : 0;
+}
+
+void *PartyMenuIndexProgress(void *fieldSystem)
+{
+    SaveData *save = static_cast<FieldSystem *>(fieldSystem)->saveData;
+    return save != nullptr ? SaveData_GetIndexProgress(save) : nullptr;
+}
+
 const PartyMenuFieldAccess kPartyMenuFieldAccess = { PartyMenuCheckFieldMove, PartyMenuIsOnMap493,
-    PartyMenuJournalPage };
+    PartyMenuJournalPage, PartyMenuPlaceName, PartyMenuEvolutionLocation, PartyMenuIndexProgress };
 const SummaryContestEffects kSummaryContestEffects = { ContestEffect_GetAppeal, ContestEffect_GetDescriptionId };
 
 } // namespace

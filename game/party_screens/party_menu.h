@@ -8,9 +8,14 @@
 // by mode and creature, field moves handed back to the launcher (results
 // 11-23, after the registered overworld check) and the two HP-sharing moves
 // carried out in the menu. Every way out passes the closing fade and writes
-// the cursor position into the slot field.
+// the cursor position into the slot field. Modes 5 and 16 use the item on
+// the chosen creature (HP counted up, revive-all, PP lists, stat items, the
+// evolution item's result 8, the form-change item with its sparkles);
+// mode 6 teaches a machine, modes 7 and 8 go on after the summary chose the
+// move to forget (results 4 and 5 ask for it; 9 hands an evolution after a
+// level gain). A move slot above 4 counts as 4, a move above 467 as none.
 //
-// The other modes (item use, teaching, giving, selections, capsules) are
+// The other modes (giving, selections, capsules) are
 // not built yet: they end at once with the result set by
 // PartyMenu_SetStandInResult for their next run only (none set: no result,
 // slot unchanged).
@@ -21,7 +26,8 @@
 //
 // Sources: party_menu.cpp (the record, the stand-in), party_menu_app.cpp,
 // party_menu_panels.cpp, party_menu_screen.cpp, party_menu_cursor.cpp,
-// party_menu_commands.cpp, party_menu_field_moves.cpp, party_menu_internal.h.
+// party_menu_commands.cpp, party_menu_field_moves.cpp, party_menu_items.cpp,
+// party_menu_learn.cpp, party_menu_form_change.cpp, party_menu_internal.h.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
@@ -67,7 +73,11 @@ enum PartyMenuResult : u8 {
     PARTY_MENU_RESULT_NONE = 0,
     PARTY_MENU_RESULT_SUMMARY = 1,
     PARTY_MENU_RESULT_GIVE = 3,
+    PARTY_MENU_RESULT_FORGET_FOR_MACHINE = 4,
+    PARTY_MENU_RESULT_FORGET_FOR_LEVEL = 5,
     PARTY_MENU_RESULT_READ_MAIL = 7,
+    PARTY_MENU_RESULT_EVOLVE_ITEM = 8,
+    PARTY_MENU_RESULT_EVOLVE_LEVEL = 9,
     PARTY_MENU_RESULT_FIELD_MOVE_FIRST = 11,
     PARTY_MENU_RESULT_FIELD_MOVE_LAST = 23,
 };
@@ -134,6 +144,12 @@ struct PartyMenuFieldAccess {
     u32 (*checkFieldMove)(void *callerData, u32 position);
     bool (*isOnMap493)(void *fieldSystem);
     void *(*getJournalPage)(void *fieldSystem);
+    // For item use and learning: the map's place name and evolution
+    // location code, and the save's creature index (caught marks); without
+    // them place 0, code 0 and no mark.
+    u32 (*getPlaceNameId)(void *fieldSystem);
+    u32 (*getEvolutionLocation)(void *fieldSystem);
+    void *(*getIndexProgress)(void *fieldSystem);
 };
 void PartyMenu_RegisterFieldAccess(const PartyMenuFieldAccess *access);
 

@@ -42,6 +42,11 @@ bool IsBuilt(u8 mode)
     case PARTY_MENU_MODE_SUMMARY_NO_CANCEL:
     case PARTY_MENU_MODE_CHOOSE_NO_EGG:
     case PARTY_MENU_MODE_CHOOSE_EGG:
+    case PARTY_MENU_MODE_FOR_ITEM:
+    case PARTY_MENU_MODE_TEACH_ITEM:
+    case PARTY_MENU_MODE_LEARN_ITEM:
+    case PARTY_MENU_MODE_LEARN_MOVE:
+    case PARTY_MENU_MODE_EVOLUTION_ITEM:
         return true;
     default:
         return false;
@@ -87,9 +92,17 @@ void FreeStrings(PartyMenu *menu)
     }
 }
 
-s16 OpeningPrompt(u8 mode)
+s16 OpeningPrompt(const PartyMenuArgs *args, u8 mode)
 {
     switch (mode) {
+    case PARTY_MENU_MODE_FOR_ITEM:
+    case PARTY_MENU_MODE_EVOLUTION_ITEM:
+        return PartyMenu_IsReviveAllItem(args->item) ? -1 : 32;
+    case PARTY_MENU_MODE_TEACH_ITEM:
+        return 33;
+    case PARTY_MENU_MODE_LEARN_ITEM:
+    case PARTY_MENU_MODE_LEARN_MOVE:
+        return -1;
     case PARTY_MENU_MODE_CHOOSE_EGG:
         return 197;
     default:
@@ -166,13 +179,78 @@ void RunInput(PartyMenu *menu, u32 *state)
     }
 }
 
+u32 StateAfterOpening(PartyMenu *menu)
+{
+    switch (menu->mode) {
+    case PARTY_MENU_MODE_FOR_ITEM:
+    case PARTY_MENU_MODE_EVOLUTION_ITEM:
+        return PartyMenu_FirstItemState(menu);
+    case PARTY_MENU_MODE_TEACH_ITEM:
+        return PARTY_MENU_STATE_MACHINE_TARGET;
+    case PARTY_MENU_MODE_LEARN_ITEM:
+        return PartyMenu_ResumeMachineMove(menu);
+    case PARTY_MENU_MODE_LEARN_MOVE:
+        return PartyMenu_ResumeLevelUpMove(menu);
+    default:
+        return PARTY_MENU_STATE_INPUT;
+    }
+}
+
+void RunItemStates(PartyMenu *menu, u32 *state)
+{
+    switch (*state) {
+    case PARTY_MENU_STATE_ITEM_TARGET:
+        *state = PartyMenu_ChooseItemTarget(menu);
+        return;
+    case PARTY_MENU_STATE_ITEM_EFFECT:
+        *state = menu->effectStep != nullptr ? menu->effectStep(menu) : PARTY_MENU_STATE_CLOSE;
+        return;
+    case PARTY_MENU_STATE_PP_LIST:
+        *state = PartyMenu_PpMoveInput(menu);
+        return;
+    case PARTY_MENU_STATE_REVIVE_ALL:
+        *state = PartyMenu_ReviveAll(menu);
+        return;
+    case PARTY_MENU_STATE_MACHINE_TARGET:
+        *state = PartyMenu_ChooseMachineTarget(menu);
+        return;
+    case PARTY_MENU_STATE_WRITE_MOVE:
+        *state = PartyMenu_WriteLearnedMove(menu);
+        return;
+    case PARTY_MENU_STATE_WAIT_AND_CLOSE:
+        if (PartyMenu_IsPressedAOrB()) {
+            PartyMenu_PlaySound(menu, PARTY_MENU_SOUND_SELECT);
+            *state = PARTY_MENU_STATE_CLOSE;
+        }
+        return;
+    case PARTY_MENU_STATE_FORM_CHANGE_ITEM:
+        if (FormChangeEffect_Run(menu) != 0) {
+            *state = PARTY_MENU_STATE_WAIT_AND_CLOSE;
+        }
+        return;
+    default:
+        *state = PARTY_MENU_STATE_CLOSE;
+        return;
+    }
+}
+
 void RunState(PartyMenu *menu, u32 *state)
 {
     switch (*state) {
     case PARTY_MENU_STATE_OPEN:
         if (ScreenWipe_IsDone()) {
-            *state = PARTY_MENU_STATE_INPUT;
+            *state = StateAfterOpening(menu);
         }
+        return;
+    case PARTY_MENU_STATE_ITEM_TARGET:
+    case PARTY_MENU_STATE_ITEM_EFFECT:
+    case PARTY_MENU_STATE_PP_LIST:
+    case PARTY_MENU_STATE_REVIVE_ALL:
+    case PARTY_MENU_STATE_MACHINE_TARGET:
+    case PARTY_MENU_STATE_WRITE_MOVE:
+    case PARTY_MENU_STATE_WAIT_AND_CLOSE:
+    case PARTY_MENU_STATE_FORM_CHANGE_ITEM:
+        RunItemStates(menu, state);
         return;
     case PARTY_MENU_STATE_INPUT:
         RunInput(menu, state);
@@ -258,6 +336,10 @@ s32 PartyMenu_Init(Process *process, u32 *)
     menu->args = args;
     menu->mode = mode;
     menu->layout = args->byte <= 2 ? args->byte : 0;
+    // A relaunch's slot past the four moves is none chosen.
+    if (args->moveSlot > 4) {
+        args->moveSlot = 4;
+    }
     const bool noCancel = (args->mode & PARTY_MENU_MODE_NO_CANCEL) != 0 || mode == PARTY_MENU_MODE_CHOOSE_EGG;
     menu->flags = noCancel ? PARTY_MENU_FLAG_NO_CANCEL : 0;
     menu->prompt = -1;
@@ -281,7 +363,10 @@ s32 PartyMenu_Init(Process *process, u32 *)
     }
     PartyMenu_Highlight(menu, menu->cursor, true);
     PartyMenu_PlaceCursor(menu);
-    PartyMenu_ShowPrompt(menu, OpeningPrompt(mode));
+    PartyMenu_ShowPrompt(menu, OpeningPrompt(args, mode));
+    if (mode == PARTY_MENU_MODE_LEARN_ITEM || mode == PARTY_MENU_MODE_LEARN_MOVE) {
+        menu->cursorPalette = 1;
+    }
     PartyMenu_DrawScreens(menu);
     PartyMenu_UpdateSprites(menu);
     VBlank_SetCallback(VBlank, menu);
@@ -322,6 +407,7 @@ s32 PartyMenu_Exit(Process *process, u32 *)
     VBlank_SetCallback(nullptr, nullptr);
     PartyMenu_CloseYesNo(menu->yesNo);
     menu->yesNo = nullptr;
+    FormChangeEffect_Free(menu);
     // A wipe still running holds blocks of heap 12.
     if (!ScreenWipe_IsDone()) {
         ScreenWipe_Abort();

@@ -164,6 +164,23 @@ struct PartyMenu {
     void *yesNo;
     u32 (*onYes)(PartyMenu *menu);
     u32 (*onNo)(PartyMenu *menu);
+    // Item use and move learning (party_menu_items.cpp, party_menu_learn.cpp):
+    // the effect step of state 5, its sub-step and the stat window.
+    u32 (*effectStep)(PartyMenu *menu);
+    u8 effectSubStep;
+    u8 category;
+    bool messageFormatted; // the message window shows the formatted text
+    u16 shownHp;           // the HP the panel shows while it counts up
+    bool statWindowShown;
+    bool statTotalsShown;
+    u16 statGains[6];
+    u16 statTotals[6];
+    // The PP list of state 6: moves by slot, the cursor, raise or restore.
+    bool moveListOpen;
+    u8 moveListCursor;
+    bool moveListRaise;
+    u16 moveListMoves[4];
+    void *formChange; // FormChangeEffect while it runs
 };
 
 // Panels (the creature's reading, palettes, HP bar and icon rules).
@@ -273,6 +290,62 @@ PartyMenuCommandHandler PartyMenu_GetCommandHandler(u32 id);
 // The field-move list position of a move; -1 when it is not a field move.
 s32 PartyMenu_GetFieldMovePosition(u32 move);
 
+// Item use (party_menu_items.cpp).
+inline constexpr u32 PARTY_MENU_ITEM_MESSAGE_BANK_STATS = 551;
+inline constexpr u16 PARTY_MENU_FORM_CHANGE_ITEM = 466;
+u32 PartyMenu_GetItemCategory(u32 item);
+// The opening state of modes 5 and 16: 7 for a revive-all item, else 4.
+u32 PartyMenu_FirstItemState(const PartyMenu *menu);
+bool PartyMenu_IsReviveAllItem(u32 item);
+u32 PartyMenu_ChooseItemTarget(PartyMenu *menu);
+u32 PartyMenu_UseItem(PartyMenu *menu);
+void PartyMenu_FormatItemMessage(PartyMenu *menu, u32 item, u32 value);
+u32 PartyMenu_ReviveAll(PartyMenu *menu);
+void PartyMenu_ChoosePpMove(PartyMenu *menu, bool raise);
+u32 PartyMenu_PpMoveInput(PartyMenu *menu);
+// The place name of the field system's map, given to every item use.
+u32 PartyMenu_GetPlaceNameId(const PartyMenu *menu);
+// Formats message id of bank 453 with the template into the message text
+// and shows it.
+void PartyMenu_ShowFormattedMessage(PartyMenu *menu, s16 message);
+// The creature of a slot; null past the party.
+struct CreatureRecord;
+CreatureRecord *PartyMenu_GetCreature(const PartyMenu *menu, u32 slot);
+// Re-reads a slot after its creature changed and redraws it.
+void PartyMenu_RefreshSlot(PartyMenu *menu, u32 slot);
+// Waits for A or B, then ends with result 0.
+u32 PartyMenu_WaitAndEnd(PartyMenu *menu);
+bool PartyMenu_IsPressedAOrB();
+
+// Move learning (party_menu_learn.cpp).
+inline constexpr u16 PARTY_MENU_FIRST_MACHINE = 328;
+inline constexpr u16 PARTY_MENU_LAST_MACHINE = 427;
+inline constexpr u32 PARTY_MENU_HIGHEST_MOVE = 467;
+u32 PartyMenu_StartLevelGain(PartyMenu *menu);
+u32 PartyMenu_ChooseMachineTarget(PartyMenu *menu);
+s32 PartyMenu_CanLearnMachineMove(PartyMenu *menu, const CreatureRecord *creature);
+void PartyMenu_TeachMove(PartyMenu *menu, CreatureRecord *creature, u32 moveSlot);
+u32 PartyMenu_ResumeMachineMove(PartyMenu *menu);
+u32 PartyMenu_ResumeLevelUpMove(PartyMenu *menu);
+u32 PartyMenu_WriteLearnedMove(PartyMenu *menu);
+
+// The form-change effect (party_menu_form_change.cpp).
+inline constexpr u32 FORM_CHANGE_ARCHIVE = 185;
+struct FormChangeEffect {
+    s32 state;
+    s32 frame;
+    s32 swapFrame;
+    s32 species;
+    s32 particleMember;
+    s32 slot;
+    void *particles;
+    s32 cryFrames; // frames waited on the cry
+};
+// False (the running one goes on) when an effect already runs.
+bool FormChangeEffect_Start(PartyMenu *menu);
+u32 FormChangeEffect_Run(PartyMenu *menu);
+void FormChangeEffect_Free(PartyMenu *menu);
+
 // Field moves and HP sharing.
 void PartyMenu_UseFieldMove(PartyMenu *menu, u32 *state, u32 position);
 void PartyMenu_StartHpShare(PartyMenu *menu, u32 *state, u32 position);
@@ -285,13 +358,21 @@ enum PartyMenuState : u32 {
     PARTY_MENU_STATE_INPUT = 1,
     PARTY_MENU_STATE_COMMANDS = 2,
     PARTY_MENU_STATE_MESSAGE_TO_INPUT = 3,
+    PARTY_MENU_STATE_ITEM_TARGET = 4,
+    PARTY_MENU_STATE_ITEM_EFFECT = 5,
+    PARTY_MENU_STATE_PP_LIST = 6,
+    PARTY_MENU_STATE_REVIVE_ALL = 7,
     PARTY_MENU_STATE_SUB_MENU = 15,
+    PARTY_MENU_STATE_MACHINE_TARGET = 21,
+    PARTY_MENU_STATE_WRITE_MOVE = 22,
     PARTY_MENU_STATE_WAIT_PRINTER = 24,
+    PARTY_MENU_STATE_WAIT_AND_CLOSE = 25,
     PARTY_MENU_STATE_YES_NO_OPEN = 26,
     PARTY_MENU_STATE_YES_NO = 27,
     PARTY_MENU_STATE_SWITCH_CHOICE = 28,
     PARTY_MENU_STATE_SWITCH_ANIMATION = 29,
     PARTY_MENU_STATE_HP_SHARE = 30,
+    PARTY_MENU_STATE_FORM_CHANGE_ITEM = 31,
     PARTY_MENU_STATE_CLOSE = 32,
     PARTY_MENU_STATE_CLOSING = 33,
     PARTY_MENU_STATE_ENDED = 34,

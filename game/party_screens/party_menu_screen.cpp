@@ -14,7 +14,9 @@
 #include "game/system/menu/choice_menu.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/message_loader.h"
+#include "game/system/text/font.h"
 #include "game/system/text/string.h"
+#include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/small_ui.h"
 #include "g2d_resource/g2d_records.h"
@@ -87,6 +89,8 @@ struct PartyMenuScreen {
     Window prompt;
     Window commands;
     bool commandsAdded;
+    Window stats;
+    bool statsAdded;
     Render3DState *render3d; // while BG0 shows the 3D engine
     u16 panelA[kPanelTiles];
     u16 panelB[kPanelTiles];
@@ -302,10 +306,81 @@ void DrawPrompt(PartyMenu *menu, PartyMenuScreen *screen)
     Window_FillColor(&screen->prompt, 1);
     if (menu->prompt >= 0 && !menu->commandMenuOpen) {
         PrintMessage(menu, &screen->prompt, static_cast<u32>(menu->prompt), 0);
+    } else if (menu->shownMessage >= 0 && menu->messageFormatted && menu->message != nullptr) {
+        TextPrinter_AddWithColors(&screen->prompt, 0, menu->message, 8, 0, TEXT_PRINTER_INSTANT, kMenuColours, nullptr);
     } else if (menu->shownMessage >= 0) {
         PrintMessage(menu, &screen->prompt, static_cast<u32>(menu->shownMessage), 0);
     }
     Window_PutAndCopy(&screen->prompt);
+}
+
+// The PP items' move list in the command window's place: the four slots,
+// empty ones blank.
+void DrawMoveList(PartyMenu *menu, PartyMenuScreen *screen)
+{
+    Window_Add(screen->config, &screen->commands, kMainText, 19, 15, 12, 8, 0, 576);
+    screen->commandsAdded = true;
+    Window_FillColor(&screen->commands, 1);
+    for (u32 i = 0; i < 4; ++i) {
+        if (menu->moveListMoves[i] == 0 || menu->labels[i] == nullptr) {
+            continue;
+        }
+        if (i == menu->moveListCursor) {
+            Window_FillRectWithColor(&screen->commands, 6, 0, static_cast<u16>(16 * i), 4, 16);
+        }
+        TextPrinter_AddWithColors(&screen->commands, 0, menu->labels[i], 8, 16 * i, TEXT_PRINTER_INSTANT, kMenuColours,
+            nullptr);
+    }
+    Window_PutAndCopy(&screen->commands);
+}
+
+void PrintRightAligned(PartyMenu *menu, Window *window, u32 message, u32 value, u32 digits, u32 y)
+{
+    if (menu->messages == nullptr || menu->stringTemplate == nullptr || menu->scratch == nullptr) {
+        return;
+    }
+    String *source = MessageLoader_GetNewString(menu->messages, message);
+    String *text = String_New(32, PARTY_MENU_HEAP);
+    if (source != nullptr && text != nullptr) {
+        StringTemplate_SetNumber(menu->stringTemplate, 0, static_cast<s32>(value), digits, 0, 1);
+        StringTemplate_Format(menu->stringTemplate, text, source);
+        const u32 width = static_cast<u32>(std::max<s32>(Font_GetStringWidth(0, text, 0), 0));
+        const u32 x = width < 104 ? 104 - width : 0;
+        TextPrinter_AddWithColors(window, 0, text, x, y, TEXT_PRINTER_INSTANT, kMenuColours, nullptr);
+    }
+    if (source != nullptr) {
+        String_Free(source);
+    }
+    if (text != nullptr) {
+        String_Free(text);
+    }
+}
+
+// The level gain's window: six labels with the gains, then the totals.
+void DrawStats(PartyMenu *menu, PartyMenuScreen *screen)
+{
+    if (screen->statsAdded && !menu->statWindowShown) {
+        Window_ClearAndCopyToVram(&screen->stats);
+        Window_Remove(&screen->stats);
+        screen->statsAdded = false;
+    }
+    if (!menu->statWindowShown) {
+        return;
+    }
+    if (!screen->statsAdded) {
+        Window_Add(screen->config, &screen->stats, kMainText, 1, 1, 14, 12, 0, 576);
+        screen->statsAdded = true;
+    }
+    Window_FillColor(&screen->stats, 1);
+    for (u32 i = 0; i < 6; ++i) {
+        PrintMessage(menu, &screen->stats, 185 + i, 16 * i);
+        if (menu->statTotalsShown) {
+            PrintRightAligned(menu, &screen->stats, 192, menu->statTotals[i], 3, 16 * i);
+        } else {
+            PrintRightAligned(menu, &screen->stats, 191, menu->statGains[i], 2, 16 * i);
+        }
+    }
+    Window_PutAndCopy(&screen->stats);
 }
 
 // The command list beside the panels, the chosen entry marked by a bar.
@@ -315,6 +390,10 @@ void DrawCommands(PartyMenu *menu, PartyMenuScreen *screen)
         Window_ClearAndCopyToVram(&screen->commands);
         Window_Remove(&screen->commands);
         screen->commandsAdded = false;
+    }
+    if (menu->moveListOpen) {
+        DrawMoveList(menu, screen);
+        return;
     }
     const bool open = menu->commandMenuOpen || menu->subMenuOpen;
     if (!open || menu->commandCount == 0) {
@@ -452,6 +531,7 @@ void PartyMenu_DrawScreens(PartyMenu *menu)
     DrawButtons(menu, screen);
     DrawPrompt(menu, screen);
     DrawCommands(menu, screen);
+    DrawStats(menu, screen);
     Bg_ScheduleTilemapCopy(screen->config, kPanelLayer);
     Bg_ScheduleTilemapCopy(screen->config, kButtons);
 }
@@ -568,6 +648,9 @@ void PartyMenu_FreeScreens(PartyMenu *menu)
     }
     if (screen->commandsAdded) {
         Window_Remove(&screen->commands);
+    }
+    if (screen->statsAdded) {
+        Window_Remove(&screen->stats);
     }
     for (const LayerPlace &place : kLayers) {
         Bg_FreeTilemapBuffer(screen->config, kHardwareLayer[place.layer]);

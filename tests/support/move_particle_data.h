@@ -3,6 +3,7 @@
 // 100): emitter definitions told apart by their base position, a burst of
 // discs that ends by itself, and script word lists as the emitter
 // callbacks read them. Header-only.
+#include "fx/fx_types.h"
 #include "game/graphics/particles/particle_file.h"
 #include "game/system/files/archive.h"
 #include "support/creature_picture_builder.h"
@@ -68,6 +69,28 @@ inline std::vector<u8> BurstParticleResource(u16 frames = 12, u16 life = 24, s32
     d.airResistance = 124;
     ParticleTextureSpec disc = DiscTexture(1, 1, 0x7FFF);
     return BuildParticleFile({ spec }, { disc }).bytes;
+}
+
+// As the burst above, with `definitions` of them (definition i white and
+// slightly larger than i - 1), all ending on their own.
+inline std::vector<u8> BurstsParticleResource(u32 definitions, u16 frames = 12, u16 life = 24)
+{
+    std::vector<ParticleDefinitionSpec> specs;
+    for (u32 i = 0; i < definitions; i++) {
+        ParticleDefinitionSpec spec = ParticleDefinitionOf(2, 0);
+        ParticleDefinition &d = spec.base;
+        d.flags |= PARTICLE_DEF_ONE_SHOT;
+        d.perEmission = 2 * FX_ONE;
+        d.radius = FX_ONE / 2;
+        d.speedDirection = FX_ONE / 24;
+        d.baseScale = FX_ONE / 3 + static_cast<s32>(i) * FX_ONE / 12;
+        d.duration = frames;
+        d.lifetime = life;
+        d.color = 0x7FFF;
+        d.airResistance = 124;
+        specs.push_back(spec);
+    }
+    return BuildParticleFile(specs, { DiscTexture(1, 1, 0x7FFF) }).bytes;
 }
 
 inline void WriteParticleArchive(u32 archive, const std::map<u32, std::vector<u8>> &members)

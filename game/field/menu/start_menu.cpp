@@ -3,11 +3,9 @@
 #include "game/creature_index/index_screen.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
-#include "game/data/creature/creature_evolution.h"
 #include "game/data/items/bag.h"
 #include "game/data/items/item.h"
 #include "game/data/storage/party.h"
-#include "game/field/map/map_header.h"
 #include "game/field/menu/field_apps.h"
 #include "game/field/menu/item_field_use.h"
 #include "game/field/player/field_input.h"
@@ -493,6 +491,7 @@ void SummaryReturn(FieldTask *task)
     if (auto *party = static_cast<PartyMenuArgs *>(menu->continuationData)) {
         party->move = move;
         party->moveSlot = moveSlot;
+        party->learnState = item != 0 ? 0 : menu->learnState;
     }
 }
 
@@ -527,17 +526,14 @@ void StartMail(FieldTask *task, u8 kind, u8 slot, u16 item, u32 returnMode)
     StartApplication(menu, FieldApp_StartMail(FieldOf(task), kind, slot, item), MailReturn);
 }
 
-// States 6 and 7 take over from here; the map stays closed.
-void StartEvolution(FieldTask *task, u8 slot, u32 kind, u16 item, u32 parameter)
+// States 6 and 7 take over from here; the map stays closed. The party
+// menu's record names the kind it evolves into.
+void StartEvolution(FieldTask *task, u8 slot, u32 kind, u16 item, u32 species)
 {
     StartMenu *menu = MenuOf(task);
     FieldSystem *fieldSystem = FieldOf(task);
     Party *party = fieldSystem->saveData != nullptr ? SaveData_GetParty(fieldSystem->saveData) : nullptr;
-    menu->evolutionSpecies = 0;
-    if (party != nullptr && slot < Party_GetCount(party)) {
-        u32 method = 0;
-        menu->evolutionSpecies = Creature_GetEvolution(party, Party_GetCreature(party, slot), kind, parameter, &method);
-    }
+    menu->evolutionSpecies = party != nullptr && slot < Party_GetCount(party) ? species : 0;
     menu->evolutionSlot = slot;
     menu->evolutionKind = kind;
     menu->evolutionItem = item;
@@ -576,6 +572,8 @@ void PartyDispatch(FieldTask *task)
     const u8 mode = args->mode;
     const u16 item = args->item;
     const u16 move = args->move;
+    const u32 learnState = args->learnState;
+    const u16 evolutionTarget = args->evolutionTarget;
     FieldSystem *fieldSystem = FieldOf(task);
     FreeData(menu);
     switch (action) {
@@ -593,10 +591,11 @@ void PartyDispatch(FieldTask *task)
     }
     case 4:
         menu->extraData = item;
-        StartApplication(menu, FieldApp_ShowMoveLearningSummary(fieldSystem, slot, 0), SummaryReturn);
+        StartApplication(menu, FieldApp_ShowMoveLearningSummary(fieldSystem, slot, move), SummaryReturn);
         return;
     case 5:
         menu->extraData = 0;
+        menu->learnState = learnState;
         StartApplication(menu, FieldApp_ShowMoveLearningSummary(fieldSystem, slot, move), SummaryReturn);
         return;
     case 6:
@@ -606,11 +605,10 @@ void PartyDispatch(FieldTask *task)
         StartMail(task, MAIL_SCREEN_READ_CREATURE, slot, 0, 2);
         return;
     case 8:
-        StartEvolution(task, slot, kEvolutionKindItem, item, item);
+        StartEvolution(task, slot, kEvolutionKindItem, item, evolutionTarget);
         return;
     case 9:
-        StartEvolution(task, slot, kEvolutionKindLevel, 0,
-            MapHeader_GetLocationEvolutionMethod(static_cast<u32>(MapIdOf(fieldSystem))));
+        StartEvolution(task, slot, kEvolutionKindLevel, 0, evolutionTarget);
         return;
     case 10:
         StartMenu_ReopenBag(task);

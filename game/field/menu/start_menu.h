@@ -88,6 +88,8 @@ struct StartMenu {
     u32 evolutionKind;
     u16 evolutionItem;
     u8 evolutionSlot;
+    // A level gain's walk over the summary screen and back (mode 8).
+    u32 learnState;
 };
 
 // The item-use and field-move services the menu calls into. By default

@@ -853,7 +853,7 @@ TEST_F(PartyMenuTest, AnExitDuringTheOpeningWipeLeavesTheWipeNothingOfHeap12)
 TEST_F(PartyMenuTest, OtherModesAnswerFromTheStandIn)
 {
     AddPartyOfFour();
-    for (u8 mode : { PARTY_MENU_MODE_FOR_ITEM, PARTY_MENU_MODE_SELECT, PARTY_MENU_MODE_FACILITY_DE }) {
+    for (u8 mode : { PARTY_MENU_MODE_GIVE_ITEM, PARTY_MENU_MODE_SELECT, PARTY_MENU_MODE_FACILITY_DE }) {
         PartyMenu_SetStandInResult(4, 2);
         Start(mode);
         EXPECT_TRUE(RunToEnd(3)) << int(mode);

@@ -470,10 +470,13 @@ TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
         Frame({ SIM_BUTTON_A });
         Events events;
         bool sawArgs = false;
+        bool leave = false;
         for (int i = 0; i < 200; ++i) {
-            Frame();
+            // The party menu waits on its item's target: B leaves it.
+            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
             const Process *child = fieldSystem_->processBlock->childProcess;
             const std::string app = AppName(child);
+            leave = !leave && app == "party" && child->data != nullptr && child->subState == 4;
             if (app == "mail") {
                 const auto *args = static_cast<const MailScreenArgs *>(child->args);
                 EXPECT_EQ(args->kind, MAIL_SCREEN_READ_BAG);
@@ -648,6 +651,7 @@ TEST_F(StartMenuTest, EvolutionByItemRunsOnHeap73AndGoesBackToTheBag)
             // The item's evolution, as the item-use flow will answer it.
             if (child->data != nullptr && child->subState >= kPartyMenuClosing) {
                 args->resultAction = 8;
+                args->evolutionTarget = kEvolved;
             }
         }
         sawEvolution = menu->state == 7;
