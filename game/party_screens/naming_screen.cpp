@@ -44,6 +44,7 @@
 namespace {
 
 constexpr u32 kHeap = NAMING_SCREEN_HEAP_ID;
+const NamingScreen *sRunning;
 constexpr u32 kArchive = NAMING_GRAPHICS_ARCHIVE;
 constexpr u32 kFrameTile = 256;
 constexpr u8 kFramePalette = 10;
@@ -306,6 +307,7 @@ s32 InitFirst(Process *process, NamingScreenArgs *args)
     }
     std::memset(screen, 0, sizeof(*screen));
     screen->args = args;
+    sRunning = screen;
     screen->kind = args->kind;
     // The kinds' table has no parameter past 1.
     screen->param = args->kind == NAMING_KIND_PLAYER && args->param > 1 ? 0 : args->param;
@@ -509,6 +511,7 @@ s32 NamingScreen_Main(Process *process, u32 *subState)
         break;
     }
     UpdateSprites(screen);
+    screen->mainState = *subState;
     return done;
 }
 
@@ -611,6 +614,9 @@ s32 NamingScreen_Exit(Process *process, u32 *subState)
         if (screen->stringTemplate != nullptr) {
             StringTemplate_Free(screen->stringTemplate);
         }
+        if (sRunning == screen) {
+            sRunning = nullptr;
+        }
         Process_FreeData(process);
     }
     VBlank_SetCallback(nullptr, nullptr);
@@ -666,6 +672,11 @@ bool NamingScreen_GetDefaultNameEntry(u32 kind, u32 param, u16 random, u32 *entr
         return true;
     }
     return false;
+}
+
+const NamingScreen *NamingScreen_GetRunning()
+{
+    return Heap_Exists(kHeap) ? sRunning : nullptr;
 }
 
 const ProcessTemplate NamingScreenApp = {

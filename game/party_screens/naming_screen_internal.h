@@ -134,12 +134,16 @@ struct NamingScreen {
     s16 cursorPixelX;
     s16 cursorPixelY;
     u16 cursorColour;
+    u32 mainState;
     // The sprite managers this screen made (a launcher may have its own).
     bool oamMade;
     bool charsMade;
     bool palettesMade;
     bool vramTransfersMade;
 };
+
+// The screen being shown, null when none runs.
+const NamingScreen *NamingScreen_GetRunning();
 
 // The 6 x 13 codes of a page (0-2 or 4; any other page gives page 0).
 void NamingKeyboard_LoadLayout(u16 layout[NAMING_ROWS][NAMING_COLUMNS], u32 page);
