@@ -691,3 +691,8 @@ bool CharTransfer_IsUnitTaken(s32 screen, s32 unit)
     }
     return UnitTaken(Space(screen), unit);
 }
+
+bool CharTransfer_Exists()
+{
+    return sManager != nullptr;
+}

@@ -46,6 +46,7 @@ void CharTransfer_Init(const CharTransferTemplate *charTemplate, u32 mainMode, u
 void CharTransfer_InitWithCurrentModes(const CharTransferTemplate *charTemplate);
 void CharTransfer_ResetAll();
 void CharTransfer_Free();
+bool CharTransfer_Exists();
 struct CharTransferManager;
 CharTransferManager *CharTransfer_Detach();
 void CharTransfer_Attach(CharTransferManager *manager);

@@ -327,3 +327,8 @@ u16 PlttTransfer_GetUsedMask(s32 screen)
 {
     return sManager != nullptr && (screen == 1 || screen == 2) ? sManager->usedMask[screen - 1] : 0;
 }
+
+bool PlttTransfer_Exists()
+{
+    return sManager != nullptr;
+}

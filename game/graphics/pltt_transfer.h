@@ -22,6 +22,7 @@ struct PlttTransferRequest {
 void PlttTransfer_Init(s32 taskCount, u32 heapId);
 void PlttTransfer_ResetAll();
 void PlttTransfer_Free();
+bool PlttTransfer_Exists();
 bool PlttTransfer_AddLinear(const PlttTransferRequest *request);
 bool PlttTransfer_AddFree(const PlttTransferRequest *request);
 bool PlttTransfer_IsIdRegistered(s32 id);

@@ -3,12 +3,13 @@
 // the record, runs NamingScreenApp with it as the argument, reads result,
 // name and nameChars once the application has ended, and frees the record.
 //
-// The keyboard is not built yet: the application ends at once as if an
-// empty name had been confirmed, so each kind's empty-result rule applies
-// (a random default name of bank 427 for the player's and the rival's
-// name, result 1 for every other kind). NamingScreen_SetStandInText types a
-// name for the next run only; it is then taken as the keyboard's text:
-// applied when not empty, not all spaces and not the initial name.
+// The player types on the lower screen's keyboard and ends with OK; an
+// empty, all-space or unchanged name takes the kind's rule instead (a
+// random default name of bank 427 for the player's and the rival's name,
+// result 1 for every other kind). The screen sets the top-screen setting to
+// 1 while it runs and back to 0 at its end. A record outside its limits
+// still gives a defined screen: the length is clamped to 1-12 and the
+// initial name cut to it, a kind above 7 gives result 1.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
@@ -67,5 +68,3 @@ bool NamingScreen_GetDefaultNameEntry(u32 kind, u32 param, u16 random, u32 *entr
 // {NamingScreen_Init, NamingScreen_Main, NamingScreen_Exit}, no overlay; the
 // argument is a NamingScreenArgs.
 extern const ProcessTemplate NamingScreenApp;
-// Codes up to 0xFFFF (at most 19 are kept); null forgets the text.
-void NamingScreen_SetStandInText(const u16 *chars);

@@ -459,9 +459,9 @@ bool FieldTask_CallNamingScreen(FieldTask *task, u32 kind, u32 maxLength, u32 pa
     if (creature != nullptr) {
         work->args->gender = Creature_GetValue(creature, CREATURE_VALUE_GENDER, nullptr);
         work->args->form = Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr);
+        // The old nickname is kept aside; the keyboard starts empty.
         if (name != nullptr) {
             String_CopyCharsN(work->scratch, name, NameCodes(name, maxLength, kNamingScratchChars));
-            String_CopyCharsN(work->args->name, name, NameCodes(name, maxLength, kNamingScratchChars));
         }
     } else if (kind == NAMING_KIND_GROUP) {
         if (name != nullptr) {

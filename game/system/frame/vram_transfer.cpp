@@ -80,3 +80,8 @@ u32 VramTransfer_GetUsedCount()
 {
     return sQueue != nullptr ? sQueue->used : 0;
 }
+
+bool VramTransfer_Exists()
+{
+    return sQueue != nullptr;
+}

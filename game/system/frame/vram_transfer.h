@@ -8,6 +8,7 @@
 
 void VramTransfer_Init(u32 capacity, u32 heapId);
 void VramTransfer_Free();
+bool VramTransfer_Exists();
 // 1 when queued, 0 when the queue is full or missing.
 int VramTransfer_Request(u32 type, u32 destination, const void *source, u32 size);
 void VramTransfer_RunAll();

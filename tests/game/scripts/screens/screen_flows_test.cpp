@@ -1,8 +1,9 @@
 // The naming, phrase, sentence, dress-up and slot-machine commands on a
 // running field: each hands its flow to the run's task, the flow runs the
-// stand-in screen with a chosen outcome (closing the map before and
-// reopening it after, but for the slot machine), and the script goes on in
-// the frame the flow ends.
+// screen with a chosen outcome (names typed on the naming keyboard by
+// touch, the other screens' stand-ins told their answer), closing the map
+// before and reopening it after, but for the slot machine, and the script
+// goes on in the frame the flow ends.
 #include "game/creature_index/dress_up_apps.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/goods/dress_up_data.h"
@@ -13,6 +14,7 @@
 #include "game/minigames/minigame_apps.h"
 #include "game/party_screens/naming_screen.h"
 #include "game/party_screens/party_menu.h"
+#include "game/system/input/input.h"
 #include "game/storage/phrase_input.h"
 #include "game/system/records/misc_data.h"
 #include "game/system/records/player_data.h"
@@ -21,6 +23,8 @@
 #include "game/system/text/phrase.h"
 #include "support/creature_builder.h"
 #include "support/game_data_builder.h"
+#include "support/naming_typing.h"
+#include "support/pxi_channel.h"
 #include "support/scene_field.h"
 
 #include <gtest/gtest.h>
@@ -62,13 +66,20 @@ class ScreenFlowsTest : public test::SceneField {
 protected:
     void TearDown() override
     {
-        NamingScreen_SetStandInText(nullptr);
         PhraseInput_ClearStandInResult();
         DressUpStudio_SetStandInResult(false);
         SceneField::TearDown();
     }
 
     // Home's script 100 is the command under test, then kAfter = 1.
+    test::NamingTyper typer_;
+
+    void TypedFrame()
+    {
+        typer_.BeforeFrame();
+        Frame();
+    }
+
     void OpenWith(const std::function<void(ScriptBuilder &)> &command)
     {
         ScriptBuilder b;
@@ -76,6 +87,9 @@ protected:
         command(b);
         b.Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
         Open(b.Build(), { "x" });
+        // The touch panel's channel and calibration, for the names typed by touch.
+        test::StartPxiChannel();
+        Input_Init();
         *VarsFlags_GetVarAddress(vars_, kResult) = kUntouched;
         *VarsFlags_GetVarAddress(vars_, kWord1) = kUntouched;
         *VarsFlags_GetVarAddress(vars_, kWord2) = kUntouched;
@@ -92,8 +106,8 @@ protected:
         ScriptManager_Start(fieldSystem_, 100, nullptr);
         bool mapClosed = false;
         bool resultSeen = false;
-        for (int i = 0; i < 200 && FieldSystem_HasTask(fieldSystem_); ++i) {
-            Frame();
+        for (int i = 0; i < 400 && FieldSystem_HasTask(fieldSystem_); ++i) {
+            TypedFrame();
             mapClosed = mapClosed || !FieldSystem_IsMapProcessRunning(fieldSystem_);
             if (!resultSeen && Var(kAfter) == 1) {
                 resultSeen = true;
@@ -112,9 +126,9 @@ protected:
     void RunFlowCheckingTheFrame(u16 resultVar)
     {
         ScriptManager_Start(fieldSystem_, 100, nullptr);
-        for (int i = 0; i < 200 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        for (int i = 0; i < 400 && FieldSystem_HasTask(fieldSystem_); ++i) {
             const u16 before = Var(resultVar);
-            Frame();
+            TypedFrame();
             if (Var(resultVar) != before) {
                 EXPECT_EQ(Var(kAfter), 1) << "the script went on in the frame the flow ended";
             }
@@ -144,8 +158,9 @@ TEST_P(NicknameFlowTest, TheNicknameIsStoredOnlyWhenANewOneWasEntered)
 {
     const NicknameCase &c = GetParam();
     OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::NamePartyCreature).Value(0).Var(kResult); });
-    NamingScreen_SetStandInText(c.typed != nullptr ? c.typed->data() : nullptr);
+    typer_.Add(test::NamingTouches(c.typed != nullptr ? *c.typed : std::vector<u16> {}));
     RunFlowCheckingTheFrame(kResult);
+    EXPECT_TRUE(typer_.Done());
     EXPECT_EQ(Var(kResult), c.result);
     EXPECT_EQ(Nickname(), *c.nickname);
 }
@@ -171,16 +186,15 @@ TEST_F(ScreenFlowsTest, ThePlayersAndTheExtraNameAreStored)
     OpenWith([](ScriptBuilder &b) {
         b.Op(ScriptOp::NamePlayer).Var(kResult).Op(ScriptOp::NameExtra).Var(kWord1);
     });
-    NamingScreen_SetStandInText(kNewName.data());
+    // The second screen gets its own name once the first has taken its.
+    typer_.Add(test::NamingTouches(kNewName));
+    typer_.Add(test::NamingTouches(kOldNickname));
     ScriptManager_Start(fieldSystem_, 100, nullptr);
-    // The second screen gets its own text once the first has taken its.
-    for (int i = 0; i < 300 && FieldSystem_HasTask(fieldSystem_); ++i) {
-        Frame();
-        if (Var(kResult) == 0 && Var(kWord1) == kUntouched) {
-            NamingScreen_SetStandInText(kOldNickname.data());
-        }
+    for (int i = 0; i < 600 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        TypedFrame();
     }
     EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    EXPECT_TRUE(typer_.Done());
     EXPECT_EQ(Var(kResult), 0);
     EXPECT_EQ(Var(kWord1), 0);
     EXPECT_EQ(Chars(TrainerInfo_GetNameChars(SaveData_GetTrainerInfo(save_)), 8), kNewName);
