@@ -1,10 +1,14 @@
 #include "game/field/menu/start_menu.h"
 
+#include "game/field/menu/move_screen_launch.h"
+
 #include "game/creature_index/index_screen.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_evolution.h"
 #include "game/data/items/bag.h"
+#include "game/data/records/game_records.h"
+#include "game/data/world/watch_save_data.h"
 #include "game/data/items/item.h"
 #include "game/data/storage/party.h"
 #include "game/field/map/map_header.h"
@@ -537,6 +541,7 @@ void StartEvolution(FieldTask *task, u8 slot, u32 kind, u16 item, u32 parameter)
     if (party != nullptr && slot < Party_GetCount(party)) {
         u32 method = 0;
         menu->evolutionSpecies = Creature_GetEvolution(party, Party_GetCreature(party, slot), kind, parameter, &method);
+        menu->evolutionMethod = method;
     }
     menu->evolutionSlot = slot;
     menu->evolutionKind = kind;
@@ -916,10 +921,14 @@ void EvolutionStart(FieldTask *task)
         menu->evolutionScene = nullptr;
         return;
     }
-    Party *party = SaveData_GetParty(fieldSystem->saveData);
+    SaveData *save = fieldSystem->saveData;
+    Party *party = SaveData_GetParty(save);
     menu->evolutionScene = EvolutionScene_New(party, Party_GetCreature(party, menu->evolutionSlot),
-        menu->evolutionSpecies, SaveData_GetOptions(fieldSystem->saveData),
-        menu->evolutionKind == kEvolutionKindLevel ? 1 : 0, START_MENU_EVOLUTION_HEAP);
+        menu->evolutionSpecies, SaveData_GetOptions(save), SummaryScreen_AreContestPagesUnlocked(save),
+        SaveData_GetIndexProgress(save), SaveData_GetBag(save), SaveData_GetGameRecords(save),
+        SaveData_GetWatchSaveData(save), static_cast<s32>(menu->evolutionMethod),
+        menu->evolutionKind == kEvolutionKindLevel ? EVOLUTION_SCENE_FLAGS_LEVEL : EVOLUTION_SCENE_FLAGS_ITEM,
+        START_MENU_EVOLUTION_HEAP);
     if (menu->evolutionScene == nullptr) {
         Heap_Destroy(START_MENU_EVOLUTION_HEAP);
     }
