@@ -192,7 +192,9 @@ bool PictureShowDone(const EvolutionScene *scene, const CreatureSprite *picture)
     if (Sound_IsCreatureCryPlaying()) {
         return false;
     }
-    if (scene->animPlayer != nullptr && !CreatureSpriteAnim_IsFinished(scene->animPlayer, 0)) {
+    // A slot never started (no animation data) has nothing to wait for.
+    if (scene->animPlayer != nullptr && !CreatureSpriteAnim_IsFinished(scene->animPlayer, 0)
+        && scene->animPlayer->slots[0].task != nullptr) {
         return false;
     }
     return picture == nullptr || CreatureSprite_IsAnimating(picture) == 0;
