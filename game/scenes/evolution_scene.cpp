@@ -202,17 +202,19 @@ bool PictureShowDone(const EvolutionScene *scene, const CreatureSprite *picture)
 
 void OpenYesNo(EvolutionScene *scene)
 {
-    scene->yesNo = scene->bgConfig != nullptr
+    // The question's texts are in the message archive too.
+    scene->yesNo = scene->bgConfig != nullptr && scene->messages != nullptr
         ? ChoiceMenu_NewYesNo(scene->bgConfig, &kYesNoWindow, kYesNoFrameTile, kYesNoFramePalette, scene->heapId)
         : nullptr;
 }
 
-// The answer, or MENU_NOTHING_CHOSEN; a question that could not be made
-// answers no.
-intptr_t AnswerYesNo(EvolutionScene *scene)
+// The answer, or MENU_NOTHING_CHOSEN. A question that could not be made
+// (no texts or layers) gets the fallback, which must lead on: the moves'
+// questions would otherwise ask each other for ever.
+intptr_t AnswerYesNo(EvolutionScene *scene, intptr_t fallback)
 {
     if (scene->yesNo == nullptr) {
-        return MENU_CANCELLED;
+        return fallback;
     }
     const intptr_t answer = ChoiceMenu_ProcessYesNo(scene->yesNo, scene->heapId);
     if (answer != MENU_NOTHING_CHOSEN) {
@@ -564,7 +566,7 @@ void OpenForgetQuestion(EvolutionScene *scene)
 
 void AnswerForget(EvolutionScene *scene)
 {
-    const intptr_t answer = AnswerYesNo(scene);
+    const intptr_t answer = AnswerYesNo(scene, MENU_CANCELLED);
     if (answer == 0) {
         FadeToBlack(scene);
         scene->state = 22;
@@ -684,7 +686,7 @@ void OpenGiveUpQuestion(EvolutionScene *scene)
 
 void AnswerGiveUp(EvolutionScene *scene)
 {
-    const intptr_t answer = AnswerYesNo(scene);
+    const intptr_t answer = AnswerYesNo(scene, 0);
     if (answer == 0) {
         SetNickname(scene, 0);
         SetMoveName(scene, 1, scene->moveToLearn);

@@ -494,6 +494,20 @@ TEST_F(EvolutionMovesTest, AFullMoveListAsksWhichMoveToForget)
     }
 }
 
+TEST_F(EvolutionMovesTest, WithoutTextsAFullMoveListGivesTheNewMovesUp)
+{
+    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_MESSAGES), {});
+    CreatureRecord *creature = AddCreature(test::kEvolutionOldKind, 4);
+    ASSERT_NE(NewScene(creature, EVOLUTION_SCENE_FLAGS_ITEM), nullptr);
+    bool asked = false;
+    Run([&](EvolutionScene *scene) {
+        asked = asked || scene->state == 35;
+        return std::vector<SimButton> {};
+    });
+    EXPECT_TRUE(asked) << "the question was reached";
+    EXPECT_EQ(Get(creature, CREATURE_VALUE_MOVE_1 + 3), 103u) << "nothing forgotten";
+}
+
 TEST_F(EvolutionMovesTest, ALearnsetPositionPastTheTableLearnsNothing)
 {
     CreatureRecord *creature = AddCreature(test::kEvolutionOldKind, 2);
