@@ -195,6 +195,17 @@ void WriteEvolutionParticles(const std::vector<u16> &frames)
     WriteParticleArchive(124, { { 0, BuildParticleFile(specs, { DiscTexture(1, 1, 0x7FFF) }).bytes } });
 }
 
+void WriteEvolutionSceneGraphics()
+{
+    WriteBackgrounds();
+    std::vector<u16> frames(13, 12);
+    frames[0] = 30;
+    for (u32 n : { 1, 2, 7, 8, 9, 11 }) {
+        frames[n] = kEvolutionFlickerBurst;
+    }
+    WriteEvolutionParticles(frames);
+}
+
 void WriteEvolutionSceneData(const std::map<u32, std::vector<std::pair<u32, u32>>> &learnsets, bool particles)
 {
     WriteKinds(learnsets);
@@ -203,15 +214,11 @@ void WriteEvolutionSceneData(const std::map<u32, std::vector<std::pair<u32, u32>
     WriteBattleFrameArchive();
     WriteBattleCreaturePictures({ kEvolutionOldKind, kEvolutionNewKind, 292 });
     WriteDataFile(Archive_GetPath(147), BuildArchive({ std::vector<u8>(kKinds * kAnimRecord, 0) }));
-    WriteBackgrounds();
     WriteBattleBagItems();
     if (particles) {
-        std::vector<u16> frames(13, 12);
-        frames[0] = 30;
-        for (u32 n : { 1, 2, 7, 8, 9, 11 }) {
-            frames[n] = kEvolutionFlickerBurst;
-        }
-        WriteEvolutionParticles(frames);
+        WriteEvolutionSceneGraphics();
+    } else {
+        WriteBackgrounds();
     }
 }
 

@@ -31,6 +31,8 @@ std::vector<Codes> EvolutionSceneMessages();
 // particles = false leaves archive 124 out.
 void WriteEvolutionSceneData(const std::map<u32, std::vector<std::pair<u32, u32>>> &learnsets = {},
     bool particles = true);
+// Archives 118, 12 and 124 alone, for a tree that has the rest.
+void WriteEvolutionSceneGraphics();
 // Archive 124 alone: member 0 of these bursts, emitter n emitting for
 // frames[n] frames.
 void WriteEvolutionParticles(const std::vector<u16> &frames);

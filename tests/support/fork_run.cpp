@@ -73,6 +73,9 @@ std::vector<ChildResult> ForkRunSideBySide(const std::vector<std::function<int()
             dup2(pipeFds[1], STDOUT_FILENO);
             dup2(pipeFds[1], STDERR_FILENO);
             close(pipeFds[1]);
+            // Whole lines into the shared pipe: a block-buffered stdout had
+            // stderr's lines land inside its lines, wherever its buffer filled.
+            std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
             int code = bodies[i]();
             std::fflush(stdout);
             std::fflush(stderr);
