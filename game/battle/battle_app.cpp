@@ -185,8 +185,9 @@ u32 StartNextEvolution(Process *process, BattleSetup *setup)
     }
     auto *step = static_cast<EvolutionStep *>(Process_AllocData(process, sizeof(EvolutionStep), BATTLE_EVOLUTION_HEAP));
     EvolutionScene *scene = step != nullptr
-        ? EvolutionScene_New(view.parties[0], Party_GetCreature(view.parties[0], slot), target, view.options, 1,
-              BATTLE_EVOLUTION_HEAP)
+        ? EvolutionScene_New(view.parties[0], Party_GetCreature(view.parties[0], slot), target, view.options,
+              view.contestPagesUnlocked, view.indexProgress, view.bag, view.gameRecords, view.watchData,
+              static_cast<s32>(method), EVOLUTION_SCENE_FLAGS_BATTLE, BATTLE_EVOLUTION_HEAP)
         : nullptr;
     if (scene == nullptr) {
         Process_FreeData(process);

@@ -26,6 +26,7 @@
 #include "support/battler_copy_data.h"
 #include "support/creature_data_tree.h"
 #include "support/encounter_builder.h"
+#include "support/evolution_scene_data.h"
 #include "support/land_data_builder.h"
 #include "support/menu_screen.h"
 #include "support/menu_screen_archive.h"
@@ -41,6 +42,7 @@
 #include "support/trainer_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace test {
@@ -204,6 +206,7 @@ std::vector<u8> BattleMessageBank()
         { 979, "Go #0" }, { 980, "Wild #0 appeared" }, { 981, "Go #0" }, { 982, "Go #0" }, { 983, "Go #0" },
         { 984, "#0 come back" }, { 985, "#0 come back" }, { 986, "#0 well done" }, { 987, "#0 good job" },
         { 988, "#0 enough" }, { 989, "#0 #1 withdrew #2" }, { 990, "#0 withdrew #1" },
+        { 915, "What #0 is evolving" }, { 916, "Huh" }, { 917, "#0 is evolving" }, { 918, "#0 became #1" }, { 919, "#0 stopped evolving" },
         { 991, "#0 #1 sent out #2 #3 #4 sent out #5" }, { 992, "#0 #1 and #2 #3 want to fight" },
         { 993, "#0 #1 sent out #2 and #3" }, { 924, "FIGHT" }, { 925, "BAG" }, { 926, "PARTY" }, { 927, "RUN" },
         { 928, "BACK" }, { 929, "BACK" }, { 930, "CANCEL" }, { 938, "PP" }, { 940, "SWITCH" }, { 941, "KEEP" } };
@@ -456,7 +459,7 @@ void WritePlayBattleSprites()
     AddBallSpriteMembers(objects, { kMasterBallSprite, kStandardBallSprite });
     WriteDataFile(Archive_GetPath(kPlatformArchive), BuildArchive(objects));
     WriteTrainerPictureArchives(kPlayTrainerClass + 1);
-    std::vector<u32> kinds { kPlayGiftKind, kPlaySecondGiftKind, kPlayTrainerKind };
+    std::vector<u32> kinds { kPlayGiftKind, kPlaySecondGiftKind, kPlayEvolvedKind, kPlayTrainerKind };
     for (u32 i = 0; i < 12; i++) {
         kinds.push_back(kPlayGrassFirstKind + i);
     }
@@ -553,7 +556,24 @@ void WritePlayDataTree()
     for (u32 i = 0; i < 12; i++) {
         records[kPlayGrassFirstKind + i] = SpeciesRecord(quick);
     }
+    // The gift levels up once in the trainer battle (level 6 at 140, the
+    // cube above and below) and then evolves into the next kind.
+    SpeciesFields evolving = kinds;
+    evolving.growthRate = 2;
+    records[kPlayGiftKind] = SpeciesRecord(evolving);
+    records[kPlayEvolvedKind] = SpeciesRecord(evolving);
     WriteGameArchive(2, records);
+    std::array<u32, 101> cube {};
+    for (u32 n = 0; n <= 100; n++) {
+        cube[n] = n * n * n;
+    }
+    std::array<u32, 101> early = cube;
+    early[6] = kPlayLevelSixExperience;
+    WriteGameArchive(3, { GrowthCurve({}), GrowthCurve(cube), GrowthCurve(early) });
+    std::vector<Bytes> evolutions(kCreatureDataSpecies, EvolutionMember({}));
+    evolutions[kPlayGiftKind] = EvolutionMember({ { 4, 6, static_cast<u16>(kPlayEvolvedKind) } });
+    WriteGameArchive(34, evolutions);
+    WriteEvolutionSceneGraphics();
     std::vector<Bytes> moves(470, MoveRecord({ .pp = 10 }));
     moves[0] = MoveRecord({});
     moves[kNoMoveMove] = MoveRecord({ .moveClass = 0, .power = kNoMovePower, .accuracy = 100, .pp = 10 });

@@ -41,6 +41,11 @@
 //   77) and texts (battle_bag_data.h);
 // - the regional index (archive 145): the gifts, the grass's kinds, the
 //   trainer's kind;
+// - the gift grows on a curve of its own (the cube, but level 6 at
+//   kPlayLevelSixExperience), so the trainer battle levels it to 6, and
+//   evolves by level 6 into kPlayEvolvedKind (archive 34, a picture like
+//   the gift's) at the battle's end; the evolution scene's background and particles
+//   (evolution_scene_data.h) and bank 368's entries 915, 918 and 919;
 // - every kind yields kPlayExpYield experience and has catch rate 255; the
 //   grass's kinds have speed kPlayGrassSpeed (the others 50);
 // - the battles' background, platforms and message box (battle_screen_data.h),
@@ -95,6 +100,8 @@ inline constexpr u32 kPlayGrassFirstKind = 10;
 inline constexpr u32 kPlayGiftKind = 390;
 inline constexpr u32 kPlayGiftLevel = 5;
 inline constexpr u32 kPlaySecondGiftKind = 393;
+inline constexpr u32 kPlayEvolvedKind = 392;
+inline constexpr u32 kPlayLevelSixExperience = 140;
 inline constexpr u16 kPlayGiftFlag = 720;
 inline constexpr u16 kPlayEnteredVar = 0x4060;
 inline constexpr u16 kPlayTrainerWonVar = 0x4061;

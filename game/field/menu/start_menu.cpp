@@ -1,9 +1,13 @@
 #include "game/field/menu/start_menu.h"
 
+#include "game/field/menu/move_screen_launch.h"
+
 #include "game/creature_index/index_screen.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/bag.h"
+#include "game/data/records/game_records.h"
+#include "game/data/world/watch_save_data.h"
 #include "game/data/items/item.h"
 #include "game/data/storage/party.h"
 #include "game/field/menu/field_apps.h"
@@ -528,12 +532,13 @@ void StartMail(FieldTask *task, u8 kind, u8 slot, u16 item, u32 returnMode)
 
 // States 6 and 7 take over from here; the map stays closed. The party
 // menu's record names the kind it evolves into.
-void StartEvolution(FieldTask *task, u8 slot, u32 kind, u16 item, u32 species)
+void StartEvolution(FieldTask *task, u8 slot, u32 kind, u16 item, u32 species, u32 method)
 {
     StartMenu *menu = MenuOf(task);
     FieldSystem *fieldSystem = FieldOf(task);
     Party *party = fieldSystem->saveData != nullptr ? SaveData_GetParty(fieldSystem->saveData) : nullptr;
     menu->evolutionSpecies = party != nullptr && slot < Party_GetCount(party) ? species : 0;
+    menu->evolutionMethod = method;
     menu->evolutionSlot = slot;
     menu->evolutionKind = kind;
     menu->evolutionItem = item;
@@ -574,6 +579,7 @@ void PartyDispatch(FieldTask *task)
     const u16 move = args->move;
     const u32 learnState = args->learnState;
     const u16 evolutionTarget = args->evolutionTarget;
+    const u32 evolutionMethod = args->evolutionMethod;
     FieldSystem *fieldSystem = FieldOf(task);
     FreeData(menu);
     switch (action) {
@@ -605,10 +611,10 @@ void PartyDispatch(FieldTask *task)
         StartMail(task, MAIL_SCREEN_READ_CREATURE, slot, 0, 2);
         return;
     case 8:
-        StartEvolution(task, slot, kEvolutionKindItem, item, evolutionTarget);
+        StartEvolution(task, slot, kEvolutionKindItem, item, evolutionTarget, evolutionMethod);
         return;
     case 9:
-        StartEvolution(task, slot, kEvolutionKindLevel, 0, evolutionTarget);
+        StartEvolution(task, slot, kEvolutionKindLevel, 0, evolutionTarget, evolutionMethod);
         return;
     case 10:
         StartMenu_ReopenBag(task);
@@ -914,10 +920,14 @@ void EvolutionStart(FieldTask *task)
         menu->evolutionScene = nullptr;
         return;
     }
-    Party *party = SaveData_GetParty(fieldSystem->saveData);
+    SaveData *save = fieldSystem->saveData;
+    Party *party = SaveData_GetParty(save);
     menu->evolutionScene = EvolutionScene_New(party, Party_GetCreature(party, menu->evolutionSlot),
-        menu->evolutionSpecies, SaveData_GetOptions(fieldSystem->saveData),
-        menu->evolutionKind == kEvolutionKindLevel ? 1 : 0, START_MENU_EVOLUTION_HEAP);
+        menu->evolutionSpecies, SaveData_GetOptions(save), SummaryScreen_AreContestPagesUnlocked(save),
+        SaveData_GetIndexProgress(save), SaveData_GetBag(save), SaveData_GetGameRecords(save),
+        SaveData_GetWatchSaveData(save), static_cast<s32>(menu->evolutionMethod),
+        menu->evolutionKind == kEvolutionKindLevel ? EVOLUTION_SCENE_FLAGS_LEVEL : EVOLUTION_SCENE_FLAGS_ITEM,
+        START_MENU_EVOLUTION_HEAP);
     if (menu->evolutionScene == nullptr) {
         Heap_Destroy(START_MENU_EVOLUTION_HEAP);
     }

@@ -86,6 +86,7 @@ struct StartMenu {
     void *evolutionScene;
     u32 evolutionSpecies;
     u32 evolutionKind;
+    u32 evolutionMethod;
     u16 evolutionItem;
     u8 evolutionSlot;
     // A level gain's walk over the summary screen and back (mode 8).

@@ -244,13 +244,18 @@ TEST_F(BattleAppEvolutionTest, FlaggedSlotsEvolveOnHeap73LowestSlotFirst)
 {
     test::WriteScriptedBattle({ .outcome = 1 });
 
-    Run(200, BATTLE_APP_RESULT_SCREEN, MarkSlots0And2);
+    Run(4000, BATTLE_APP_RESULT_SCREEN, MarkSlots0And2);
 
     const BattleAppTrace *trace = BattleApp_GetTrace();
     ASSERT_EQ(trace->evolutionsStarted, 2u);
     EXPECT_EQ(trace->evolutionSlots[0], 0u);
     EXPECT_EQ(trace->evolutionSlots[1], 2u);
-    EXPECT_EQ(EvolutionScene_GetLastHeapId(), BATTLE_EVOLUTION_HEAP);
+    const u32 kinds[] = { 8, 1, 17 };
+    for (u32 slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(Creature_GetValue(Party_GetCreature(setup_->parties[0], slot), CREATURE_VALUE_SPECIES, nullptr),
+            kinds[slot])
+            << "the scene changed slot " << slot;
+    }
     EXPECT_FALSE(Heap_Exists(BATTLE_EVOLUTION_HEAP));
     EXPECT_EQ(setup_->battleStatA, 0u) << "every bit taken";
     EXPECT_EQ(Distinct(States()), (std::vector<u8> { 0, 3, 5, 8, 9, 10, 13, 14, 13, 14, 13, 15 }));

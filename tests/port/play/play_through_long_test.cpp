@@ -42,6 +42,7 @@
 #include "game/move_animation/move_anim.h"
 #include "game/party_screens/party_menu_internal.h"
 #include "game/party_screens/summary_screen_internal.h"
+#include "game/scenes/evolution_scene.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -249,7 +250,8 @@ u32 FirstExperience()
     const ::Party *party = SaveData_GetParty(Save());
     for (u32 i = 0; i < Party_GetCount(party); ++i) {
         const CreatureRecord *creature = Party_GetCreature(party, i);
-        if (Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr) == test::kPlayGiftKind) {
+        const u32 kind = Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr);
+        if (kind == test::kPlayGiftKind || kind == test::kPlayEvolvedKind) {
             return Creature_GetValue(creature, CREATURE_VALUE_EXPERIENCE, nullptr);
         }
     }
@@ -435,6 +437,17 @@ bool BattleRunning()
     const FieldProcessBlock *block = Field() != nullptr ? Field()->processBlock : nullptr;
     const Process *process = block != nullptr ? block->childProcess : nullptr;
     return process != nullptr && process->steps.main == BattleApp_Main;
+}
+
+// The evolution scene the battle application waits for, or none: its data
+// then begins with the scene.
+const EvolutionScene *PlayEvolution()
+{
+    Process *process = BattleRunning() ? Field()->processBlock->childProcess : nullptr;
+    if (process == nullptr || process->subState != BATTLE_APP_WAIT_EVOLUTION || Process_GetData(process) == nullptr) {
+        return nullptr;
+    }
+    return *static_cast<EvolutionScene **>(Process_GetData(process));
 }
 
 // The battle system of the battle that runs, or none.
@@ -995,6 +1008,26 @@ std::vector<TitleStage> MainRoad()
                     });
          },
             [] { std::printf("trainer battle fading out\n"); }, 1 },
+        // The gift grew to level 6 and evolves as the battle ends, on heap 73:
+        // the flicker in the closed letterbox, then the new kind's message.
+        { "trainer battle evolution flicker", [] {
+             const EvolutionScene *scene = PlayEvolution();
+             return scene != nullptr && scene->state == EVOLUTION_STATE_FLICKER && scene->letterbox.top == 40;
+         },
+            [] {
+                const EvolutionScene *scene = PlayEvolution();
+                std::printf("evolution flicker: heap %u, flags %u, kinds %u to %u, message %u\n", scene->heapId,
+                    scene->flags, scene->oldKind, scene->newKind, scene->lastEntry);
+            } },
+        { "trainer battle evolved", [] {
+             const EvolutionScene *scene = PlayEvolution();
+             return scene != nullptr && scene->state == 12;
+         },
+            [] {
+                const EvolutionScene *scene = PlayEvolution();
+                std::printf("evolved: kind %u, message %u\n",
+                    Creature_GetValue(scene->creature, CREATURE_VALUE_SPECIES, nullptr), scene->lastEntry);
+            } },
         { "after the trainer", FieldOpen, [] {
              std::printf("trainer defeated %d, won %u, at %s\n",
                  FieldSystem_CheckTrainerFlag(Field(), test::kPlayTrainerId), Var(test::kPlayTrainerWonVar),
@@ -1282,6 +1315,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         + " hp ";
     const std::string secondGift = std::to_string(test::kPlaySecondGiftKind) + "/" + std::to_string(test::kPlayGiftLevel)
         + " hp ";
+    const std::string evolved = " " + std::to_string(test::kPlayEvolvedKind) + "/6 hp ";
     ExpectLine(out, "home", { "home: 415 4,6", home, "party 0", "entered 0", "set-up 0", "banner -1" });
     // Across the border: the route's place name, its map-entered script (not
     // its set-up, which runs when a map opens); the music fades over.
@@ -1331,8 +1365,20 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         + std::to_string(test::kPlayRowZ - 1) + "\n";
     EXPECT_NE(out.find(walkedUp), std::string::npos) << out;
     ExpectLine(out, "after the trainer", { "after the trainer: 412 48,6", route, "entered 1", "set-up 1" });
+    // The gift grew to level 6 (at 140 on its curve) and evolved at the
+    // battle's end: the scene ran on heap 73 with the battle's flags, and the
+    // new kind is the saved and the continued party's.
+    EXPECT_NE(out.find("evolution flicker: heap 73, flags 3, kinds " + std::to_string(test::kPlayGiftKind) + " to "
+                  + std::to_string(test::kPlayEvolvedKind) + ", message 917\n"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("evolved: kind " + std::to_string(test::kPlayEvolvedKind) + ", message 918\n"), std::string::npos)
+        << out;
+    ExpectLine(out, "after the trainer", { evolved });
+    ExpectLine(out, "saved", { evolved });
+    ExpectLine(out, "continued", { evolved });
     // The trainer battle ran the whole fight steps, and its winner gained
-    // experience (no level: 125 + 25 stays short of level 6's 216).
+    // experience (125 + 25 stays short of the cube's 216).
     EXPECT_NE(out.find("trainer battle's fight steps 22 23 24 25 26 27 28 30 31 33 34 35 36 38\n"), std::string::npos)
         << out;
     u32 before = 0;
@@ -1381,7 +1427,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_EQ(out.substr(ran, out.find('\n', ran) - ran),
         "battle messages " + std::to_string(test::kDemoOpeningMessage) + held + " "
             + std::to_string(test::kPlayEscapedMessage) + ", prompts 0, failed escapes " + std::to_string(failed));
-    ExpectLine(out, "after the wild battle", { route, gift, "set-up 2" });
+    ExpectLine(out, "after the wild battle", { route, evolved, "set-up 2" });
     EXPECT_NE(out.find("balls 1\n"), std::string::npos) << "a ball put into the bag";
 
     // The second encounter, on the grass: a ball from the bag catches the
@@ -1428,8 +1474,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_EQ(full.first, full.second);
     EXPECT_GT(left.first, 0u);
     EXPECT_LT(left.first, full.first) << "the trainer's creature hit back";
-    EXPECT_EQ(FirstHp(Line(out, "saved"), test::kPlayGiftKind), left);
-    EXPECT_EQ(FirstHp(Line(out, "continued"), test::kPlayGiftKind), left);
+    EXPECT_EQ(FirstHp(Line(out, "saved"), test::kPlayEvolvedKind), left);
+    EXPECT_EQ(FirstHp(Line(out, "continued"), test::kPlayEvolvedKind), left);
     // X, Party: the caught creature switched to the front, and the order
     // is the saved and the continued party's.
     ExpectLine(out, "switched", { route, "party 3 " + caught });

@@ -5,6 +5,7 @@
 
 #include "game/creature_index/index_screen.h"
 #include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature_evolution.h"
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/data/records/signature_block.h"
@@ -19,6 +20,7 @@
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
 #include "game/scenes/evolution_scene.h"
+#include "game/sound/sound.h"
 #include "game/storage/phrase_input.h"
 #include "game/system/input/input.h"
 #include "game/system/menu/choice_menu.h"
@@ -83,8 +85,11 @@ protected:
         test::SpeciesFields fields;
         test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(fields)));
         std::vector<test::Bytes> evolutions(500, test::EvolutionMember({}));
-        evolutions[1] = test::EvolutionMember({ { 7, kItem, kEvolved } });
+        evolutions[1] = test::EvolutionMember({ { 7, kItem, kEvolved }, { EVOLUTION_METHOD_LEVEL, 5, kEvolved } });
         test::WriteGameArchive(34, evolutions);
+        // The evolution scene recomputes the stats and looks for moves.
+        test::WriteGameArchive(3, { test::GrowthCurve({}) });
+        test::WriteGameArchive(33, std::vector<test::Bytes>(500, test::LearnsetMember({})));
     }
 
     void SetUp() override
@@ -631,35 +636,58 @@ TEST_F(StartMenuTest, AFieldMoveChosenInThePartyMenuIsStartedWithItsSlotAndRow)
     Trace();
 }
 
-TEST_F(StartMenuTest, EvolutionByItemRunsOnHeap73AndGoesBackToTheBag)
+TEST_F(StartMenuTest, EvolutionByItemOrLevelRunsTheSceneOnHeap73AndGoesBackToTheBag)
 {
-    AddCreature(1);
-    fieldSystem_->startMenuCursor = START_MENU_PARTY;
-    ASSERT_TRUE(OpenMenu());
-    StartMenu *menu = Menu();
-    Frame({ SIM_BUTTON_A });
-    bool sawEvolution = false;
-    // A on the creature and A on the summary close the menu on slot 0.
-    bool press = false;
-    for (int i = 0; i < 120 && !sawEvolution; ++i) {
-        Frame(press ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
-        const Process *child = fieldSystem_->processBlock->childProcess;
-        press = !press && child != nullptr && AppName(child) == "party" && child->data != nullptr;
-        if (child != nullptr && AppName(child) == "party") {
-            auto *args = static_cast<PartyMenuArgs *>(child->args);
-            args->item = kItem;
-            // The item's evolution, as the item-use flow will answer it.
-            if (child->data != nullptr && child->subState >= kPartyMenuClosing) {
-                args->resultAction = 8;
-                args->evolutionTarget = kEvolved;
+    struct Case {
+        u32 result;  // the party menu's: 8 an item, 9 a level gained
+        u32 flags;
+    };
+    const Case cases[] = { { 8, EVOLUTION_SCENE_FLAGS_ITEM }, { 9, EVOLUTION_SCENE_FLAGS_LEVEL } };
+    for (const Case &c : cases) {
+        Party_InitWithCapacity(SaveData_GetParty(save_), PARTY_CAPACITY);
+        AddCreature(1);
+        const u32 level = 5;
+        Creature_SetValue(Party_GetCreature(SaveData_GetParty(save_), 0), CREATURE_VALUE_LEVEL, &level);
+        fieldSystem_->startMenuCursor = START_MENU_PARTY;
+        ASSERT_TRUE(OpenMenu());
+        StartMenu *menu = Menu();
+        Frame({ SIM_BUTTON_A });
+        bool sawEvolution = false;
+        // A on the creature and A on the summary close the menu on slot 0.
+        bool press = false;
+        for (int i = 0; i < 120 && !sawEvolution; ++i) {
+            Frame(press ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+            const Process *child = fieldSystem_->processBlock->childProcess;
+            press = !press && child != nullptr && AppName(child) == "party" && child->data != nullptr;
+            if (child != nullptr && AppName(child) == "party") {
+                auto *args = static_cast<PartyMenuArgs *>(child->args);
+                args->item = kItem;
+                // The answer the item-use flow and the level-up item give.
+                if (child->data != nullptr && child->subState >= kPartyMenuClosing) {
+                    args->resultAction = static_cast<u8>(c.result);
+                    args->evolutionTarget = kEvolved;
+                }
             }
+            sawEvolution = menu->state == 7;
         }
-        sawEvolution = menu->state == 7;
+        ASSERT_TRUE(sawEvolution) << c.result;
+        EXPECT_EQ(menu->evolutionSpecies, kEvolved);
+        auto *scene = static_cast<EvolutionScene *>(menu->evolutionScene);
+        ASSERT_NE(scene, nullptr) << c.result;
+        EXPECT_EQ(scene->heapId, START_MENU_EVOLUTION_HEAP);
+        EXPECT_EQ(scene->flags, c.flags);
+        EXPECT_EQ(scene->newKind, kEvolved);
+        EXPECT_EQ(scene->creature, Party_GetCreature(SaveData_GetParty(save_), 0));
+        EXPECT_EQ(Trace(3000), (Events { "bag", "fade", "menu" })) << c.result;
+        EXPECT_EQ(Creature_GetValue(Party_GetCreature(SaveData_GetParty(save_), 0), CREATURE_VALUE_SPECIES, nullptr),
+            kEvolved)
+            << c.result;
+        EXPECT_FALSE(Heap_Exists(START_MENU_EVOLUTION_HEAP));
+        EXPECT_EQ(Sound_GetCurrentBgm(), Sound_GetFieldBgm()) << "the field music is back";
+        for (int i = 0; i < 10 && Menu() != nullptr; ++i) {
+            Press(SIM_BUTTON_B);
+        }
     }
-    ASSERT_TRUE(sawEvolution);
-    EXPECT_EQ(menu->evolutionSpecies, kEvolved);
-    EXPECT_EQ(EvolutionScene_GetLastHeapId(), START_MENU_EVOLUTION_HEAP);
-    EXPECT_EQ(Trace(), (Events { "bag", "fade", "menu" }));
 }
 
 TEST_F(StartMenuTest, SavingRunsScript2005AndAFinishedSaveClosesTheMenu)
