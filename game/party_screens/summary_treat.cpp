@@ -6,7 +6,7 @@
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
-include "game/data/goods/treat_case.h"
+#include "game/data/goods/treat_case.h"
 #include "game/data/goods/treat_rules.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/bg_config.h"
