@@ -202,16 +202,11 @@ inline void WritePartyListStatusArchive()
     WriteDataFile(Archive_GetPath(39), BuildArchive(members));
 }
 
-// Archive 27 as the battle's builder writes it, with the type and move
-// category icons
-// added (compressed, as they are read): each type's 32 x 16 icon one
-// solid colour of three palettes.
-inline void WritePartyListObjectArchive()
+// The type and move category icons among archive 27's members
+// (compressed, as they are read): each type's 32 x 16 icon one solid colour
+// of three palettes.
+inline void AddTypeIconMembers(std::vector<std::vector<u8>> &objects)
 {
-    std::vector<std::vector<u8>> objects { std::vector<u8>(32, 1) };
-    AddLevelUpPanelMembers(objects);
-    AddPartyLineupMembers(objects);
-    AddGaugeMembers(objects);
     u32 last = std::max({ TypeIcon_GetPaletteMember(), TypeIcon_GetCellMember(), TypeIcon_GetAnimMember() });
     for (u32 type = 0; type < TYPE_ICON_COUNT; type++) {
         last = std::max(last, TypeIcon_GetCharMember(type));
@@ -241,6 +236,17 @@ inline void WritePartyListObjectArchive()
     }
     objects[TypeIcon_GetCellMember()] = EncodeLz77(CellBankFile({ wide }, 8), false);
     objects[TypeIcon_GetAnimMember()] = EncodeLz77(StillAnimFile(), false);
+}
+
+// Archive 27 as the battle's builder writes it, with the type and move
+// category icons added.
+inline void WritePartyListObjectArchive()
+{
+    std::vector<std::vector<u8>> objects { std::vector<u8>(32, 1) };
+    AddLevelUpPanelMembers(objects);
+    AddPartyLineupMembers(objects);
+    AddGaugeMembers(objects);
+    AddTypeIconMembers(objects);
     WriteDataFile(Archive_GetPath(27), BuildArchive(objects));
 }
 

@@ -455,6 +455,7 @@ void WritePlayBattleSprites()
     AddPlatformMembers(objects);
     AddBattlerCopyMembers(objects);
     AddMenuCursorMembers(objects);
+    AddTypeIconMembers(objects);
     // The balls of the send-outs and the catch are drawn.
     AddBallSpriteMembers(objects, { kMasterBallSprite, kStandardBallSprite });
     WriteDataFile(Archive_GetPath(kPlatformArchive), BuildArchive(objects));

@@ -762,7 +762,9 @@ std::vector<TitleStage> MainRoad()
             [] { test::CompareScreenWithGolden(__FILE__, "trainer_battle_gauges.png"); }, 1 },
         // The first turn by touch, through the window: the command screen
         // after its entry effect, fight in its pressed frame, the move screen
-        // of the gift's two moves (slots 3 and 4 blank), the first move.
+        // of the gift's two moves (slots 3 and 4 blank), the second move:
+        // the next turn's A presses take it again, where the touch left the
+        // key cursor's memory.
         { "trainer battle command screen", OnCommandScreen,
             [] {
                 std::printf("command screen %s\n", MenuCursor().c_str());
@@ -780,7 +782,7 @@ std::vector<TitleStage> MainRoad()
             [] {
                 std::printf("two moves %s\n", MenuCursor().c_str());
                 test::CompareScreenWithGolden(__FILE__, "trainer_battle_two_moves.png");
-                test::TouchOnce(64, 50);
+                test::TouchOnce(192, 50);
             } },
         { "trainer battle move touched", [] { return !PlayerMoveChoices().empty(); },
             [] { std::printf("move touched %s, choices%s\n", MenuCursor().c_str(), PlayerMoveChoices().c_str()); },
@@ -937,8 +939,8 @@ std::vector<TitleStage> MainRoad()
         // The trainer's next creature: the switch question (screen 13),
         // KEEP touched. The next turn by keys: the first key only shows the
         // cursor (sound 1500) on fight, the move screen's cursor starts on
-        // the move chosen last, Right and A choose the second move, and the
-        // turn after starts there.
+        // the move chosen last (the second), Left and A choose the first,
+        // and the turn after starts there.
         { "trainer battle switch question", [] { return MenuShows(BATTLE_MENU_SWITCH_QUESTION); },
             [] {
                 test::CompareScreenWithGolden(__FILE__, "trainer_battle_switch_question.png");
@@ -959,13 +961,13 @@ std::vector<TitleStage> MainRoad()
         { "trainer battle keys' moves", [] { return MenuShows(BATTLE_MENU_MOVES_SCREEN); },
             [] {
                 std::printf("keys' moves %s\n", MenuCursor().c_str());
-                test::PressOnce({ SIM_BUTTON_RIGHT });
+                test::PressOnce({ SIM_BUTTON_LEFT });
             } },
-        { "trainer battle second move", [] {
-             return MenuShows(BATTLE_MENU_MOVES_SCREEN) && CommandMenu()->cursorColumn == 1;
+        { "trainer battle first move", [] {
+             return MenuShows(BATTLE_MENU_MOVES_SCREEN) && CommandMenu()->cursorColumn == 0;
          },
             [] {
-                std::printf("second move %s\n", MenuCursor().c_str());
+                std::printf("first move %s\n", MenuCursor().c_str());
                 test::PressOnce({ SIM_BUTTON_A });
             } },
         { "trainer battle next turn's moves",
@@ -1533,30 +1535,32 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden trainer_battle_switched_in.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("party list hp 15/20 gauge 15\n"), std::string::npos) << out; // the panel's HP, the battler's
     // The first turn by touch through the window: the command screen, fight
-    // pressed, the two moves; the touched first move answered as button 1.
+    // pressed, the two moves; the touched second move answered as button 2,
+    // and the next turn's A presses took it again from the memory the touch
+    // wrote.
     for (const char *golden : { "trainer_battle_command_screen.png", "trainer_battle_fight_pressed.png",
              "trainer_battle_two_moves.png", "trainer_battle_switch_question.png" }) {
         EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
     }
     EXPECT_NE(out.find("two moves screen 11 cursor 0 at 0,0 key mode 0 "), std::string::npos) << out;
-    EXPECT_NE(out.find("move touched screen 11 cursor 0 at 0,0 key mode 0 move memory 0,0"), std::string::npos) << out;
-    EXPECT_NE(out.find(", choices 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("move touched screen 11 cursor 0 at 0,0 key mode 0 move memory 0,1"), std::string::npos) << out;
+    EXPECT_NE(out.find(", choices 2\n"), std::string::npos) << out;
     // After KEEP was touched, the first key only shows the cursor on fight,
     // with sound 1500 (played: it is in the sound archive); A then opens the
-    // moves with the cursor on the one chosen last (the first), Right moves
-    // it (1500 again) and A takes the second, where the next turn starts.
-    EXPECT_NE(out.find("kept screen 3 cursor 0 at 0,0 key mode 0 "), std::string::npos) << out;
-    EXPECT_NE(out.find("first key screen 3 cursor 1 at 0,0 key mode 0 move memory 0,0 sound 1500 1 playing 1\n"),
+    // moves with the cursor on the one chosen last (the second), Left moves
+    // it (1500 again) and A takes the first, where the next turn starts.
+    EXPECT_NE(out.find("kept screen 3 cursor 0 at 0,0 key mode 0 move memory 0,1 "), std::string::npos) << out;
+    EXPECT_NE(out.find("first key screen 3 cursor 1 at 0,0 key mode 0 move memory 0,1 sound 1500 1 playing 1\n"),
         std::string::npos)
         << out;
-    EXPECT_NE(out.find("keys' moves screen 11 cursor 1 at 0,0 key mode 0 move memory 0,0 sound 1500 1\n"),
+    EXPECT_NE(out.find("keys' moves screen 11 cursor 1 at 0,1 key mode 0 move memory 0,1 sound 1500 1\n"),
         std::string::npos)
         << out;
-    EXPECT_NE(out.find("second move screen 11 cursor 1 at 0,1 key mode 0 move memory 0,0 sound 1500 2\n"),
+    EXPECT_NE(out.find("first move screen 11 cursor 1 at 0,0 key mode 0 move memory 0,1 sound 1500 2\n"),
         std::string::npos)
         << out;
-    EXPECT_NE(out.find("next turn's moves screen 11 cursor 1 at 0,1 key mode 0 move memory 0,1 sound 1500 2, choices "
-                       "1 1 2\n"),
+    EXPECT_NE(out.find("next turn's moves screen 11 cursor 1 at 0,0 key mode 0 move memory 0,0 sound 1500 2, choices "
+                       "2 2 1\n"),
         std::string::npos)
         << out;
 }
