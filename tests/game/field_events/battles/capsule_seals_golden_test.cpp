@@ -1,6 +1,7 @@
-// A battle the field runs (FieldTask_RunBattle, with the setup a fixed
-// wild battle makes from the field and its save's party), in a real
-// window, both compositors against PNG goldens:
+// A battle the field starts as a script's fixed wild battle does
+// (FieldTask_StartFixedWildBattle: the encounter transition, then the
+// battle with the save's party), in a real window, both compositors
+// against PNG goldens:
 // the lead creature's capsule holds three seals, and the opening send-out
 // bursts them out as particles once its ball has opened, each by its
 // distance from the capsule's centre. Goldens on two fixed frames: the
@@ -13,10 +14,7 @@
 #include "game/data/seal_table.h"
 #include "game/data/storage/party.h"
 #include "game/field/process/field_system.h"
-#include "game/field_events/battles/battle_setup_fill.h"
 #include "game/field_events/battles/battle_start.h"
-#include "game/field_events/encounters/wild_creatures.h"
-#include "game/field/battles/battle_setup.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/display.h"
 #include "game/graphics/particles/particle_system.h"
@@ -56,24 +54,16 @@ constexpr u32 kCapsule = 2;
 constexpr SealPlacement kSeals[3] = { { 1, 190, 70 }, { 50, 160, 50 }, { 2, 246, 70 } };
 constexpr u16 kSealColours[3] = { 0x001F, 0x03E0, 0x7C00 };
 
-BattleSetup *sSetup;
+u32 sResult;
 
-// The field's own steps of a fixed wild battle without the map around it:
-// the setup from the field and its save, the wild creature, the battle
-// run as the field's child process.
 s32 CallerTask(FieldTask *task)
 {
     u32 *state = FieldTask_GetState(task);
-    FieldSystem *field = FieldTask_GetFieldSystem(task);
     if (*state == 0) {
-        sSetup = BattleSetup_New(HEAP_ID_BATTLE_SETUP, BATTLE_TYPE_WILD);
-        BattleSetup_InitFromFieldSystem(sSetup, field);
-        WildEncounter_SetupFixedBattle(field, sSetup, kWildKind, 5);
-        FieldTask_RunBattle(task, sSetup);
+        FieldTask_StartFixedWildBattle(task, kWildKind, 5, &sResult, 0);
         *state = 1;
         return 0;
     }
-    BattleSetup_Free(sSetup);
     return 1;
 }
 
