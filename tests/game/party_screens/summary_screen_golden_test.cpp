@@ -12,6 +12,7 @@
 
 #include "game/contests/contest_effect.h"
 #include "game/data/creature/box_creature.h"
+#include "game/data/goods/treat_case.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/party_screens/ribbon_table.h"
@@ -92,6 +93,9 @@ struct GoldenRun {
     bool motion = false;
 };
 
+// Mode 4's treat: strengths 10 for conditions 1 and 3.
+Treat sTreat = { 5, { 10, 0, 10, 0, 0 }, 2, 0 };
+
 CreatureRecord Second()
 {
     CreatureRecord creature = test::MakeCreature({ .species = 25 });
@@ -126,6 +130,10 @@ int RunToGolden(const GoldenRun &run)
         test::WriteCreatureAnimArchive({ { 25, { front } } });
     }
     Font_Load(0, HEAP_ID_APPLICATION);
+    if (run.mode == SUMMARY_MODE_SHOW_TREAT) {
+        // The treat messages print with font 1.
+        Font_Load(1, HEAP_ID_APPLICATION);
+    }
     static const SummaryContestEffects effects { ContestEffect_GetAppeal, ContestEffect_GetDescriptionId };
     SummaryScreen_RegisterContestEffects(&effects);
     static Party party;
@@ -151,16 +159,19 @@ int RunToGolden(const GoldenRun &run)
     if (run.mode == SUMMARY_MODE_LEARN_MOVE) {
         constexpr u8 kMovePages[] = { 3, 5 };
         SummaryScreen_SetPages(&args, kMovePages, sizeof kMovePages);
+    } else if (run.mode == SUMMARY_MODE_SHOW_TREAT) {
+        constexpr u8 kTreatPages[] = { 4 };
+        SummaryScreen_SetPages(&args, kTreatPages, sizeof kTreatPages);
+        args.treat = &sTreat;
     } else {
         SummaryScreen_SetPages(&args, kAllPages, sizeof kAllPages);
     }
     Process *process = Process_Create(&SummaryScreen_ProcessTemplate, &args, HEAP_ID_APPLICATION);
-    for (int i = 0; i < 60 && process->subState != SUMMARY_STATE_PAGES && process->subState != SUMMARY_STATE_FORGET_MOVE;
-         ++i) {
+    for (int i = 0; i < 60 && process->subState <= SUMMARY_STATE_WAIT_FADE_IN; ++i) {
         test::RunGameFrame(process);
     }
     auto *screen = static_cast<SummaryScreen *>(Process_GetData(process));
-    if (run.mode != SUMMARY_MODE_LEARN_MOVE) {
+    if (run.mode == SUMMARY_MODE_VIEW) {
         SummaryScreen_ShowPage(screen, run.page);
     }
     for (SimButton key : run.keys) {
@@ -239,6 +250,10 @@ TEST(SummaryScreenGoldenTest, TheListsTheMoveChoiceAStepOverAnEggAndATouchedTab)
         // The skills tab {2, 2, 5, 15}: x 40-79, y 120-159 of the lower screen.
         { "summary_touched_tab.png", 0, 12, "state 2 page 2", SUMMARY_MODE_VIEW, 0, {}, false, { { 60, 140 } } },
         { "summary_picture_moved.png", 0, 0, "moved 8", SUMMARY_MODE_VIEW, 0, {}, false, {}, true },
+        // The treat raises condition 1 (condition 3 is full already): the
+        // chart grown again, its arrow and its message.
+        { "summary_treat_message.png", 4, 5, "state 17 page 4", SUMMARY_MODE_SHOW_TREAT, 0,
+            { SIM_BUTTON_A, SIM_BUTTON_A } },
     };
     for (const GoldenRun &run : runs) {
         test::ChildResult child = test::ForkRun([&] { return RunToGolden(run); }, 120);

@@ -3,6 +3,7 @@
 // full one, mode 4 applying the treat and naming each raised condition.
 #include "summary_screen_fixture.h"
 
+#include "game/data/creature/box_creature.h"
 #include "game/data/goods/treat_case.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,37 @@ TEST_F(SummaryTreatTest, ModeFourWithoutATreatChangesNothing)
     Press();
     EXPECT_EQ(Screen()->messageEntry, 177);
     EXPECT_EQ(Condition(0), 7u);
+}
+
+TEST_F(SummaryTreatTest, ABoxedCreatureKeepsWhatTheTreatRaised)
+{
+    BoxCreatureRecord boxes[2];
+    for (u32 i = 0; i < 2; ++i) {
+        const CreatureRecord full = Make({ .species = static_cast<u16>(10 + i), .contest = { 1, 1, 1, 1, 1, 1 } });
+        Creature_StoreBoxPart(&full, &boxes[i]);
+    }
+    treat_ = { 5, { 0, 20, 0, 0, 0 }, 4, 0 };
+    args_ = static_cast<SummaryScreenArgs *>(Heap_AllocFromHead(kHeap, sizeof(SummaryScreenArgs)));
+    std::memset(args_, 0, sizeof(*args_));
+    args_->creatures = boxes;
+    args_->kind = SUMMARY_KIND_BOXED;
+    args_->count = 2;
+    args_->index = 1;
+    args_->mode = SUMMARY_MODE_SHOW_TREAT;
+    args_->contestPages = 1;
+    args_->treat = &treat_;
+    SummaryScreen_SetPages(args_, kShowPages, sizeof kShowPages);
+    process_ = Process_Create(&SummaryScreen_ProcessTemplate, args_, kHeap);
+    for (int i = 0; i < 40 && process_->subState != SUMMARY_STATE_TREAT; ++i) {
+        Frame();
+    }
+    ASSERT_EQ(process_->subState, SUMMARY_STATE_TREAT);
+    Press();
+    EXPECT_EQ(process_->subState, SUMMARY_STATE_TREAT_MESSAGES);
+    EXPECT_GT(BoxCreature_GetValue(&boxes[1], CREATURE_VALUE_CONTEST_FIRST + 1, nullptr), 1u) << "written back";
+    EXPECT_EQ(BoxCreature_GetValue(&boxes[0], CREATURE_VALUE_CONTEST_FIRST + 1, nullptr), 1u) << "the other one";
+    Press();
+    EXPECT_EQ(Screen()->messageEntry, 174);
 }
 
 } // namespace
