@@ -373,15 +373,20 @@ TEST_F(EvolutionSceneTest, BStopsOnlyDuringTheFlickerAndOnlyWhenAllowed)
     }
 }
 
-// The scene's sounds on a sound archive of their own: the music runs on to
-// its end (the callers stop it) and a stop ends it at once.
-TEST_F(EvolutionSceneTest, TheMusicAndTheEffectsPlayInOrderAndAStopEndsTheMusic)
+// The scene's sounds on a sound archive of their own: the cries, the
+// music, which runs on to the scene's end (the callers stop it) and which
+// a stop ends at once, and the effects.
+TEST_F(EvolutionSceneTest, TheCriesTheMusicAndTheEffectsPlayInOrderAndAStopEndsTheMusic)
 {
     test::SoundArchiveDesc archive = test::SparseSoundArchive(1540);
     archive.sequences[EVOLUTION_SCENE_MUSIC] = test::TimedSequence(0, 1);
     for (u32 effect : { 1529u, 1530u, 1531u, 1532u }) {
         archive.sequences[effect] = test::TimedSequence(4, 2);
     }
+    const u32 oldCry = Sound_GetCrySequence(test::kEvolutionOldKind, 0);
+    const u32 newCry = Sound_GetCrySequence(test::kEvolutionNewKind, 0);
+    archive.sequences[oldCry] = test::TimedSequence(8, 3);
+    archive.sequences[newCry] = test::TimedSequence(8, 3);
     test::SoundLayer sound { archive };
     struct Case {
         u32 flags;
@@ -389,9 +394,11 @@ TEST_F(EvolutionSceneTest, TheMusicAndTheEffectsPlayInOrderAndAStopEndsTheMusic)
         std::vector<u32> prepared;
         u32 musicPlaying;
     };
+    // The old kind cries as the scene opens, the new one after the flash;
+    // a stopped evolution has the old one cry again.
     const Case cases[] = {
-        { EVOLUTION_SCENE_FLAGS_ITEM, false, { EVOLUTION_SCENE_MUSIC, 1529, 1530, 1531, 1532 }, 1 },
-        { EVOLUTION_SCENE_FLAGS_LEVEL, true, { EVOLUTION_SCENE_MUSIC, 1529, 1530 }, 0 },
+        { EVOLUTION_SCENE_FLAGS_ITEM, false, { oldCry, EVOLUTION_SCENE_MUSIC, 1529, 1530, 1531, 1532, newCry }, 1 },
+        { EVOLUTION_SCENE_FLAGS_LEVEL, true, { oldCry, EVOLUTION_SCENE_MUSIC, 1529, 1530, oldCry }, 0 },
     };
     for (const Case &c : cases) {
         ASSERT_NE(NewScene(AddCreature(), c.flags), nullptr);
@@ -401,6 +408,8 @@ TEST_F(EvolutionSceneTest, TheMusicAndTheEffectsPlayInOrderAndAStopEndsTheMusic)
             for (u32 id : sound.Prepared(sound.Frame())) {
                 prepared.push_back(id);
             }
+            // The driver's frame: sequences tick on to their end.
+            test::SoundLayer::RunDriver(1);
             held = c.pressB && scene->state == EVOLUTION_STATE_FLICKER && !held;
             return held ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {};
         });
