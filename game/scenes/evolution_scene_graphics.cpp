@@ -309,14 +309,14 @@ void EvolutionScene_CreatePictures(EvolutionScene *scene)
         CreatureSprite_SetPaletteVram(scene->pictures, PlttVramKey_GetAddress(scene->paletteKey),
             PlttVramKey_GetSize(scene->paletteKey));
     }
-    CreaturePictureSpec spec {};
-    Creature_MakeSpriteTemplate(&spec, scene->creature, 2);
+    CreaturePictureSpec picture {};
+    Creature_MakeSpriteTemplate(&picture, scene->creature, 2);
     // A picture's files load while drawing: without them there is none.
-    if (!Archive_Exists(spec.archive)) {
+    if (!Archive_Exists(picture.archive)) {
         std::fprintf(stderr, "evolution: no pictures of kind %u\n", scene->oldKind);
         return;
     }
-    scene->oldPicture = CreatureSprite_Add(scene->pictures, &spec, EVOLUTION_PICTURE_X, EVOLUTION_PICTURE_Y, 0, 0,
+    scene->oldPicture = CreatureSprite_Add(scene->pictures, &picture, EVOLUTION_PICTURE_X, EVOLUTION_PICTURE_Y, 0, 0,
         nullptr, nullptr);
     CreatureRecord *copy = Creature_New(scene->heapId);
     if (copy == nullptr) {
@@ -326,9 +326,9 @@ void EvolutionScene_CreatePictures(EvolutionScene *scene)
     const u32 kind = scene->newKind;
     Creature_SetValue(copy, CREATURE_VALUE_SPECIES, &kind);
     Creature_CalcStats(copy);
-    Creature_MakeSpriteTemplate(&spec, copy, 2);
+    Creature_MakeSpriteTemplate(&picture, copy, 2);
     Heap_Free(copy);
-    scene->newPicture = CreatureSprite_Add(scene->pictures, &spec, EVOLUTION_PICTURE_X, EVOLUTION_PICTURE_Y, 0, 0,
+    scene->newPicture = CreatureSprite_Add(scene->pictures, &picture, EVOLUTION_PICTURE_X, EVOLUTION_PICTURE_Y, 0, 0,
         nullptr, nullptr);
     if (scene->newPicture != nullptr) {
         CreatureSprite_SetAttribute(scene->newPicture, CREATURE_SPRITE_SCALE_X, 0);

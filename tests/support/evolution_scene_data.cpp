@@ -177,10 +177,10 @@ std::vector<Codes> EvolutionSceneMessages()
 
 void WriteEvolutionParticles(const std::vector<u16> &frames)
 {
-    std::vector<ParticleDefinitionSpec> specs;
+    std::vector<ParticleDefinitionSpec> bursts;
     for (u16 n : frames) {
-        ParticleDefinitionSpec spec = ParticleDefinitionOf(2, 0);
-        ParticleDefinition &d = spec.base;
+        ParticleDefinitionSpec burst = ParticleDefinitionOf(2, 0);
+        ParticleDefinition &d = burst.base;
         d.flags |= PARTICLE_DEF_ONE_SHOT;
         d.perEmission = FX_ONE;
         d.radius = FX_ONE;
@@ -190,9 +190,9 @@ void WriteEvolutionParticles(const std::vector<u16> &frames)
         d.lifetime = 16;
         d.color = 0x03FF;
         d.airResistance = 124;
-        specs.push_back(spec);
+        bursts.push_back(burst);
     }
-    WriteParticleArchive(124, { { 0, BuildParticleFile(specs, { DiscTexture(1, 1, 0x7FFF) }).bytes } });
+    WriteParticleArchive(124, { { 0, BuildParticleFile(bursts, { DiscTexture(1, 1, 0x7FFF) }).bytes } });
 }
 
 void WriteEvolutionSceneGraphics()

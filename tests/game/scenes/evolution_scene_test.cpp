@@ -32,6 +32,7 @@
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
 #include "support/message_bank_builder.h"
+#include "support/sound_layer.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 
@@ -368,6 +369,58 @@ TEST_F(EvolutionSceneTest, BStopsOnlyDuringTheFlickerAndOnlyWhenAllowed)
         Party_InitWithCapacity(&party_, PARTY_CAPACITY);
         std::memset(&records_, 0, sizeof records_);
         IndexProgress_Init(index_.data());
+        test::ReleaseAllInput();
+    }
+}
+
+// The scene's sounds on a sound archive of their own: the cries, the
+// music, which runs on to the scene's end (the callers stop it) and which
+// a stop ends at once, and the effects.
+TEST_F(EvolutionSceneTest, TheCriesTheMusicAndTheEffectsPlayInOrderAndAStopEndsTheMusic)
+{
+    test::SoundArchiveDesc archive = test::SparseSoundArchive(1540);
+    archive.sequences[EVOLUTION_SCENE_MUSIC] = test::TimedSequence(0, 1);
+    for (u32 effect : { 1529u, 1530u, 1531u, 1532u }) {
+        archive.sequences[effect] = test::TimedSequence(4, 2);
+    }
+    const u32 oldCry = Sound_GetCrySequence(test::kEvolutionOldKind, 0);
+    const u32 newCry = Sound_GetCrySequence(test::kEvolutionNewKind, 0);
+    archive.sequences[oldCry] = test::TimedSequence(8, 3);
+    archive.sequences[newCry] = test::TimedSequence(8, 3);
+    test::SoundLayer sound { archive };
+    struct Case {
+        u32 flags;
+        bool pressB;
+        std::vector<u32> prepared;
+        u32 musicPlaying;
+    };
+    // The old kind cries as the scene opens, the new one after the flash;
+    // a stopped evolution has the old one cry again.
+    const Case cases[] = {
+        { EVOLUTION_SCENE_FLAGS_ITEM, false, { oldCry, EVOLUTION_SCENE_MUSIC, 1529, 1530, 1531, 1532, newCry }, 1 },
+        { EVOLUTION_SCENE_FLAGS_LEVEL, true, { oldCry, EVOLUTION_SCENE_MUSIC, 1529, 1530, oldCry }, 0 },
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(NewScene(AddCreature(), c.flags), nullptr);
+        std::vector<u32> prepared;
+        bool held = false;
+        const Observed seen = Run([&](EvolutionScene *scene) -> std::vector<SimButton> {
+            for (u32 id : sound.Prepared(sound.Frame())) {
+                prepared.push_back(id);
+            }
+            // The driver's frame: sequences tick on to their end.
+            test::SoundLayer::RunDriver(1);
+            held = c.pressB && scene->state == EVOLUTION_STATE_FLICKER && !held;
+            return held ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {};
+        });
+        sound.Frames(2);
+        EXPECT_EQ(seen.stopped, c.pressB);
+        EXPECT_EQ(prepared, c.prepared) << c.flags;
+        EXPECT_EQ(Sound_CountPlayingOnPlayerOf(EVOLUTION_SCENE_MUSIC), c.musicPlaying) << c.flags;
+        Sound_StopAll();
+        sound.Frames(2);
+        FreeScene();
+        Party_InitWithCapacity(&party_, PARTY_CAPACITY);
         test::ReleaseAllInput();
     }
 }
