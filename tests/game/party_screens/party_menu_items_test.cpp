@@ -14,6 +14,7 @@
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/data/storage/party.h"
+#include "game/graphics/particles/particle_system.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/frame/clock.h"
 #include "game/system/input/input.h"
@@ -861,31 +862,63 @@ TEST_F(PartyMenuItemsTest, TheFormChangeItemOutsideItsHoursDoesNothing)
     EXPECT_EQ(Creature_GetForm(&At(0)), 0u);
 }
 
-// Kind 487 follows its held item through the same effect.
-TEST_F(PartyMenuItemsTest, TheEffectOnKind487FollowsItsHeldItem)
+// Kind 487 follows its held item, kind 492 takes form 1, through the same
+// effect with their emitters, sounds and swap frames.
+TEST_F(PartyMenuItemsTest, TheEffectFollowsTheKindsRulesAndWaitsForItsSparkles)
 {
     struct Case {
         const char *name;
+        u16 kind;
         u32 item;
         u32 form;
+        u16 particleFrames; // how long the sparkles of the resource live
+        u32 emitters;
+        u16 sound;
+        s32 swapFrame;
+        u32 fewestFrames;
     };
-    const Case cases[] = { { "holding item 112", 112, 1 }, { "holding nothing", 0, 0 } };
+    const Case cases[] = {
+        { "holding item 112", kItemForm, 112, 1, 12, 3, 1363, 65, 5 + 66 + 4 },
+        { "holding nothing", kItemForm, 0, 0, 12, 3, 1363, 65, 5 + 66 + 4 },
+        { "kind 492 always form 1", kTwoForm, 0, 1, 12, 2, 1364, 35, 5 + 36 + 4 },
+        { "sparkles that outlive the swap frame are waited for", kTwoForm, 0, 1, 120, 2, 1364, 35, 5 + 120 + 4 },
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        test::WriteParticleArchive(FORM_CHANGE_ARCHIVE, { { 0, test::BurstsParticleResource(3, c.particleFrames) },
+                                                            { 1, test::BurstsParticleResource(2, c.particleFrames) } });
         Party_InitWithCapacity(&party_, PARTY_CAPACITY);
-        CreatureRecord &creature = Add(kItemForm, 30);
+        CreatureRecord &creature = Add(c.kind, 30);
         Creature_SetFormAndRecalc(&creature, 1 - c.form);
         Put(creature, CREATURE_VALUE_HELD_ITEM, c.item);
+        IndexProgress_Init(sIndex.data());
         Start(PARTY_MENU_MODE_FIELD, 0);
         ASSERT_TRUE(RunTo(PARTY_MENU_STATE_INPUT));
+        Menu()->soundCount = 0;
         ASSERT_TRUE(FormChangeEffect_Start(Menu()));
+        auto *effect = static_cast<FormChangeEffect *>(Menu()->formChange);
         u32 frames = 0;
-        while (FormChangeEffect_Run(Menu()) == 0 && frames < 300) {
+        s32 mostEmitters = 0;
+        s32 swapFrame = 0;
+        u32 count = 0;
+        while (count == 0 && frames < 400) {
+            if (effect->state == 5 && effect->particles != nullptr) {
+                mostEmitters = std::max(mostEmitters,
+                    ParticleSystem_GetActiveEmitterCount(static_cast<ParticleSystem *>(effect->particles)));
+                swapFrame = effect->swapFrame;
+            }
+            count = FormChangeEffect_Run(Menu());
             ++frames;
         }
         EXPECT_EQ(Creature_GetForm(&At(0)), c.form);
-        EXPECT_GE(frames, 3u + 66u) << "three frames, then at least swap frame + 1 of particles";
+        EXPECT_EQ(IndexProgress_IsCaught(reinterpret_cast<IndexProgress *>(sIndex.data()), c.kind), 1u);
+        EXPECT_EQ(static_cast<u32>(mostEmitters), c.emitters);
+        EXPECT_EQ(swapFrame, c.swapFrame);
+        ASSERT_GE(Menu()->soundCount, 1);
+        EXPECT_EQ(Menu()->sounds[0], c.sound);
+        EXPECT_GE(frames, c.fewestFrames);
         EXPECT_EQ(Menu()->formChange, nullptr);
+        EXPECT_EQ(Menu()->shownMessage, 202);
         Finish();
     }
 }
