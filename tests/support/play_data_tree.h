@@ -32,6 +32,7 @@
 //   the battle ends with no outcome, 8 prints kPlayNoEscapeMessage) or
 //   throw a ball from the bag (sub-script 11 starts the capture and waits);
 // - item records (archive 15): items 1-kPlayLastBall in the balls' pocket;
+//   kPlayPotion restores 20 HP of a creature (field use 1);
 // - the regional index (archive 145): the gift, the grass's kinds, the
 //   trainer's kind;
 // - every kind yields kPlayExpYield experience and has catch rate 255; the
@@ -89,6 +90,8 @@ inline constexpr u16 kPlaySavedVar = 0x4062;
 inline constexpr u16 kPlaySetUpVar = 0x4063;
 inline constexpr u32 kPlayExpYield = 40;
 inline constexpr u32 kPlayLastBall = 15;
+// Heals 20 HP, used on a creature from the bag.
+inline constexpr u32 kPlayPotion = 17;
 inline constexpr u8 kPlayGrassSpeed = 200;
 inline constexpr u32 kPlayEscapedMessage = 40;
 inline constexpr u32 kPlayNoEscapeMessage = 41;

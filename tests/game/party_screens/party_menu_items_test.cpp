@@ -924,3 +924,30 @@ TEST_F(PartyMenuItemsTest, TheEffectFollowsTheKindsRulesAndWaitsForItsSparkles)
 }
 
 } // namespace
+
+namespace {
+
+// Another kind fails the check and runs on with no sparkles and no sound;
+// a second start while one runs is refused with a failed check too.
+TEST_F(PartyMenuItemsTest, AnotherKindRunsTheEffectWithoutSparkles)
+{
+    Add(kPlain);
+    Start(PARTY_MENU_MODE_FIELD, 0);
+    ASSERT_TRUE(RunTo(PARTY_MENU_STATE_INPUT));
+    test::AssertCounter asserts;
+    Menu()->soundCount = 0;
+    ASSERT_TRUE(FormChangeEffect_Start(Menu()));
+    EXPECT_FALSE(FormChangeEffect_Start(Menu()));
+    EXPECT_EQ(asserts.count(), 1);
+    u32 frames = 0;
+    while (FormChangeEffect_Run(Menu()) == 0 && frames < 100) {
+        ++frames;
+    }
+    EXPECT_LT(frames, 100u);
+    EXPECT_EQ(asserts.count(), 2);
+    EXPECT_EQ(Menu()->soundCount, 0);
+    EXPECT_EQ(Creature_GetForm(&At(0)), 0u);
+    EXPECT_EQ(Menu()->formChange, nullptr);
+}
+
+} // namespace
