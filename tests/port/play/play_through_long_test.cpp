@@ -969,7 +969,13 @@ std::vector<TitleStage> MainRoad()
              test::PressOnce({ SIM_BUTTON_B });
          } },
         // The bag (its stand-in choosing the potion) heals the creature the
-        // trainer hurt, second since the switch; the menu comes back.
+        // trainer hurt, second since the switch; the menu comes back. The
+        // bag is had from here: the menu opened again lists it.
+        { "bag had", [] { return MenuOn(START_MENU_PARTY); }, [] {
+             VarsFlags_SetFlag(SaveData_GetVarsFlags(Save()), START_MENU_FLAG_BAG_OBTAINED);
+             test::PressOnce({ SIM_BUTTON_B });
+         } },
+        { "menu again", [] { return FieldOpen() && Menu() == nullptr; }, Press({ SIM_BUTTON_X }) },
         { "potion entry", [] { return MenuOn(START_MENU_BAG); }, [] {
              Bag_TryAddItem(SaveData_GetBag(Save()), test::kPlayPotion, 1, HEAP_ID_APPLICATION);
              BagScreen_SetStandInResult(BAG_EXIT_USE, test::kPlayPotion, 0);
@@ -1235,12 +1241,13 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("balls 0\n"), std::string::npos) << out;
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
-    // The map reopened after the party menu ran the route's set-up once more.
-    ExpectLine(out, "saved", { route, "party 2 ", caught, "set-up 4" });
+    // The map reopened after the party menu, and again after the potion's
+    // bag, ran the route's set-up twice more.
+    ExpectLine(out, "saved", { route, "party 2 ", caught, "set-up 5" });
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 2 ", caught, "set-up 5" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 2 ", caught, "set-up 6" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
