@@ -368,7 +368,12 @@ u32 PartyMenu_ChooseMachineTarget(PartyMenu *menu)
 u32 PartyMenu_ResumeMachineMove(PartyMenu *menu)
 {
     const CreatureRecord *creature = Chosen(menu);
-    if (menu->args->moveSlot >= kNoMoveChosen || Move(menu) == 0 || creature == nullptr) {
+    // No move to teach (none, or past the move table): nothing to ask.
+    if (Move(menu) == 0 || creature == nullptr) {
+        menu->args->resultAction = PARTY_MENU_RESULT_NONE;
+        return PARTY_MENU_STATE_CLOSE;
+    }
+    if (menu->args->moveSlot >= kNoMoveChosen) {
         return MachineForgetNo(menu);
     }
     SetWords(menu, Creature_GetValue(creature, CREATURE_VALUE_MOVE_1 + menu->args->moveSlot, nullptr));
@@ -391,7 +396,16 @@ u32 PartyMenu_ResumeLevelUpMove(PartyMenu *menu)
 {
     const CreatureRecord *creature = Chosen(menu);
     menu->effectStep = LevelStepRun;
-    if (menu->args->moveSlot >= kNoMoveChosen || Move(menu) == 0 || creature == nullptr) {
+    if (creature == nullptr) {
+        menu->args->resultAction = PARTY_MENU_RESULT_NONE;
+        return PARTY_MENU_STATE_CLOSE;
+    }
+    // No move to teach: the walk goes on from the learn state.
+    if (Move(menu) == 0) {
+        menu->effectSubStep = kWalk;
+        return PARTY_MENU_STATE_ITEM_EFFECT;
+    }
+    if (menu->args->moveSlot >= kNoMoveChosen) {
         return LevelForgetNo(menu);
     }
     SetWords(menu, Creature_GetValue(creature, CREATURE_VALUE_MOVE_1 + menu->args->moveSlot, nullptr));

@@ -668,7 +668,7 @@ TEST_F(PartyMenuLevelTest, TheRelaunchInMode8TeachesIntoTheSlotAndGoesOnFromTheL
         { "slot 2", 2, 2, kNewMove, { 60, 61, 52 } },
         { "none chosen", 4, 2, kNewMove, { 55 } },
         { "a slot past 4 counts as 4", 200, 2, kNewMove, { 55 } },
-        { "a move past the table is none", 1, 2, 999, { 55 } },
+        { "a move past the table: the walk goes on", 1, 2, 999, { 52 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -688,6 +688,9 @@ TEST_F(PartyMenuLevelTest, TheRelaunchInMode8TeachesIntoTheSlotAndGoesOnFromTheL
         }
         EXPECT_EQ(shown, c.messages);
         EXPECT_LE(args_->moveSlot, 4);
+        if (c.moveSlot == 2 || c.move == 999) {
+            EXPECT_EQ(args_->move, kSecondMove) << "the walk goes on with the next entry";
+        }
         if (c.moveSlot == 2) {
             EXPECT_EQ(Get(At(0), CREATURE_VALUE_MOVE_1 + 2), kNewMove);
             EXPECT_EQ(Get(At(0), CREATURE_VALUE_PP_1 + 2), 10u);
@@ -806,6 +809,16 @@ TEST_F(PartyMenuItemsTest, AMachineOnFourMovesAsksForTheSummaryAndMode7Finishes)
     Press(SIM_BUTTON_A);
     EXPECT_TRUE(RunToEnd());
     EXPECT_EQ(args_->resultAction, 0);
+    EXPECT_EQ(InBag(kMachine5), 2u);
+    Finish();
+
+    // A move past the table has nothing to teach: the menu ends at once.
+    Start(PARTY_MENU_MODE_LEARN_ITEM, kMachine5);
+    args_->move = 999;
+    args_->moveSlot = 1;
+    EXPECT_TRUE(RunToEnd());
+    EXPECT_EQ(args_->resultAction, 0);
+    EXPECT_EQ(Get(At(0), CREATURE_VALUE_MOVE_1 + 1), 80u);
     EXPECT_EQ(InBag(kMachine5), 2u);
 }
 
