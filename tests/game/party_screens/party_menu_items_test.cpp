@@ -964,3 +964,42 @@ TEST_F(PartyMenuItemsTest, AnotherKindRunsTheEffectWithoutSparkles)
 }
 
 } // namespace
+
+namespace {
+
+// The panels' mode lines: machines (mode 6) and evolution items (mode 16).
+TEST_F(PartyMenuItemsTest, PanelsSayWhoCanLearnTheMachineOrEvolveWithTheItem)
+{
+    Add(kPlain, 10, { kTackle });
+    Add(kPlain, 10, { 80, kTackle });
+    Add(kStone, 10);
+    Put(Add(kPlain), CREATURE_VALUE_EGG_FLAG, 1);
+    struct Case {
+        const char *name;
+        u8 mode;
+        u16 item;
+        std::vector<s16> lines;
+    };
+    const Case cases[] = {
+        { "machine 5", PARTY_MENU_MODE_TEACH_ITEM, kMachine5, { 175, 177, 175, 176 } },
+        { "a machine none can learn", PARTY_MENU_MODE_TEACH_ITEM, kMachine5 + 1, { 176, 177, 176, 176 } },
+        { "the stone", PARTY_MENU_MODE_EVOLUTION_ITEM, kEvolveStone, { 179, 179, 178, 179 } },
+        { "another mode has none", PARTY_MENU_MODE_FOR_ITEM, kEvolveStone, { -1, -1, -1, -1 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.mode, c.item);
+        args_->move = 80;
+        ASSERT_TRUE(RunTo(c.mode == PARTY_MENU_MODE_TEACH_ITEM ? PARTY_MENU_STATE_MACHINE_TARGET
+                                                              : PARTY_MENU_STATE_ITEM_TARGET));
+        std::vector<s16> lines;
+        for (u32 slot = 0; slot < 4; ++slot) {
+            lines.push_back(PartyMenu_GetPanelModeLine(Menu(), slot));
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(PartyMenu_GetPanelModeLine(Menu(), 4), -1) << "no creature";
+        Finish();
+    }
+}
+
+} // namespace
