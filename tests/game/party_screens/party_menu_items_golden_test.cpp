@@ -304,6 +304,8 @@ int RunDemonstration()
                 args->chosenSlot = 2;
             }
             if (child->data != nullptr && ScreenWipe_IsDone() && ++shown == 20) {
+                // Page 3 with the new move's row, where the screen runs.
+                failures += scene.Compare(__FILE__, "party_item_summary_forget.png") != 0;
                 scene.Press(SIM_BUTTON_DOWN);
                 scene.Press(SIM_BUTTON_DOWN);
                 scene.Press(SIM_BUTTON_A);
