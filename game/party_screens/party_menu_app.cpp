@@ -368,6 +368,10 @@ s32 PartyMenu_Init(Process *process, u32 *)
         menu->cursorPalette = 1;
     }
     PartyMenu_DrawScreens(menu);
+    // Modes without touch buttons show no buttons to touch.
+    if (!PartyMenu_HasTouchButtons(mode) && menu->screen != nullptr) {
+        Display_ToggleSubLayers(DISPLAY_LAYER_BG0, 0);
+    }
     PartyMenu_UpdateSprites(menu);
     VBlank_SetCallback(VBlank, menu);
     return 1;

@@ -155,7 +155,7 @@ void StartParticles(FormChangeEffect *effect)
     effect->particles = particles;
 }
 
-void Emit(FormChangeEffect *effect)
+void Emit(PartyMenu *menu, FormChangeEffect *effect)
 {
     Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
     auto *particles = static_cast<ParticleSystem *>(effect->particles);
@@ -170,7 +170,7 @@ void Emit(FormChangeEffect *effect)
         }
     }
     if (EmitterCount(effect) != 0) {
-        Sound_PlayEffect(effect->species == static_cast<s32>(kItemFormKind) ? kSoundItemForm : kSoundTwoForm);
+        PartyMenu_PlaySound(menu, effect->species == static_cast<s32>(kItemFormKind) ? kSoundItemForm : kSoundTwoForm);
     }
 }
 
@@ -252,7 +252,7 @@ u32 FormChangeEffect_Run(PartyMenu *menu)
         GX_SetMainBlendAlpha(0, kAllPlanes, 31, 0);
         break;
     case kEmit:
-        Emit(effect);
+        Emit(menu, effect);
         break;
     case kParticles:
         if (RunParticles(menu, effect)) {

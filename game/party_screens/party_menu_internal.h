@@ -328,6 +328,9 @@ void PartyMenu_TeachMove(PartyMenu *menu, CreatureRecord *creature, u32 moveSlot
 u32 PartyMenu_ResumeMachineMove(PartyMenu *menu);
 u32 PartyMenu_ResumeLevelUpMove(PartyMenu *menu);
 u32 PartyMenu_WriteLearnedMove(PartyMenu *menu);
+// The mode line a panel shows in modes 6 (175 can learn, 176 cannot, 177
+// knows it) and 16 (178 evolves with the item, 179 not); -1 otherwise.
+s16 PartyMenu_GetPanelModeLine(const PartyMenu *menu, u32 slot);
 
 // The form-change effect (party_menu_form_change.cpp).
 inline constexpr u32 FORM_CHANGE_ARCHIVE = 185;

@@ -70,9 +70,8 @@ ItemParams ReadParams(u32 item)
 {
     ItemParams params {};
     // An item past the table reads as all zero: no use.
-    ItemData_Read(item < ITEM_COUNT ? item : 0, &params.record);
-    if (item >= ITEM_COUNT) {
-        params.record = ItemData {};
+    if (item < ITEM_COUNT) {
+        ItemData_Read(item, &params.record);
     }
     return params;
 }

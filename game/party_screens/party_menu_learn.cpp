@@ -26,6 +26,7 @@ namespace {
 constexpr u32 kStats = 6;
 constexpr u32 kFriendshipMachine = 4;
 constexpr u32 kEvolutionByLevel = 0;
+constexpr u32 kEvolutionByItem = 3;
 constexpr u32 kNoMoveChosen = 4;
 
 enum LevelStep : u8 {
@@ -365,10 +366,38 @@ u32 PartyMenu_ChooseMachineTarget(PartyMenu *menu)
     }
 }
 
+s16 PartyMenu_GetPanelModeLine(const PartyMenu *menu, u32 slot)
+{
+    if (slot >= PARTY_MENU_SLOTS || menu->panels[slot].present == 0) {
+        return -1;
+    }
+    CreatureRecord *creature = PartyMenu_GetCreature(menu, slot);
+    const bool egg = menu->panels[slot].egg != 0 || creature == nullptr;
+    if (menu->mode == PARTY_MENU_MODE_TEACH_ITEM) {
+        if (egg) {
+            return 176;
+        }
+        const s32 check = PartyMenu_CanLearnMachineMove(const_cast<PartyMenu *>(menu), creature);
+        return check == -3 ? 177 : (check == -1 ? 176 : 175);
+    }
+    if (menu->mode == PARTY_MENU_MODE_EVOLUTION_ITEM) {
+        u32 method = 0;
+        const bool evolves = !egg
+            && Creature_GetEvolution(menu->args->party, creature, kEvolutionByItem, menu->args->item, &method) != 0;
+        return evolves ? 178 : 179;
+    }
+    return -1;
+}
+
 u32 PartyMenu_ResumeMachineMove(PartyMenu *menu)
 {
     const CreatureRecord *creature = Chosen(menu);
-    if (menu->args->moveSlot >= kNoMoveChosen || Move(menu) == 0 || creature == nullptr) {
+    // No move to teach (none, or past the move table): nothing to ask.
+    if (Move(menu) == 0 || creature == nullptr) {
+        menu->args->resultAction = PARTY_MENU_RESULT_NONE;
+        return PARTY_MENU_STATE_CLOSE;
+    }
+    if (menu->args->moveSlot >= kNoMoveChosen) {
         return MachineForgetNo(menu);
     }
     SetWords(menu, Creature_GetValue(creature, CREATURE_VALUE_MOVE_1 + menu->args->moveSlot, nullptr));
@@ -391,7 +420,16 @@ u32 PartyMenu_ResumeLevelUpMove(PartyMenu *menu)
 {
     const CreatureRecord *creature = Chosen(menu);
     menu->effectStep = LevelStepRun;
-    if (menu->args->moveSlot >= kNoMoveChosen || Move(menu) == 0 || creature == nullptr) {
+    if (creature == nullptr) {
+        menu->args->resultAction = PARTY_MENU_RESULT_NONE;
+        return PARTY_MENU_STATE_CLOSE;
+    }
+    // No move to teach: the walk goes on from the learn state.
+    if (Move(menu) == 0) {
+        menu->effectSubStep = kWalk;
+        return PARTY_MENU_STATE_ITEM_EFFECT;
+    }
+    if (menu->args->moveSlot >= kNoMoveChosen) {
         return LevelForgetNo(menu);
     }
     SetWords(menu, Creature_GetValue(creature, CREATURE_VALUE_MOVE_1 + menu->args->moveSlot, nullptr));

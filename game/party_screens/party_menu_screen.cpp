@@ -284,6 +284,13 @@ void DrawPanelWindows(PartyMenu *menu, PartyMenuScreen *screen, u32 slot)
                 PrintNumber(&windows[2], panel.hp, 4);
                 PrintNumber(&windows[2], panel.maxHp, 36);
             }
+        }
+        const s16 line = PartyMenu_GetPanelModeLine(menu, slot);
+        if (line >= 0 && menu->messages != nullptr && menu->scratch != nullptr) {
+            MessageLoader_GetString(menu->messages, static_cast<u32>(line), menu->scratch);
+            TextPrinter_AddWithColors(&windows[2], 0, menu->scratch, 0, 0, TEXT_PRINTER_INSTANT, kLetterColours, nullptr);
+        }
+        if (panel.egg == 0) {
             DrawHpBar(menu, screen, slot, &windows[3]);
         }
     }

@@ -75,10 +75,10 @@ inline std::vector<u8> BurstParticleResource(u16 frames = 12, u16 life = 24, s32
 // slightly larger than i - 1), all ending on their own.
 inline std::vector<u8> BurstsParticleResource(u32 definitions, u16 frames = 12, u16 life = 24)
 {
-    std::vector<ParticleDefinitionSpec> specs;
+    std::vector<ParticleDefinitionSpec> bursts;
     for (u32 i = 0; i < definitions; i++) {
-        ParticleDefinitionSpec spec = ParticleDefinitionOf(2, 0);
-        ParticleDefinition &d = spec.base;
+        ParticleDefinitionSpec burst = ParticleDefinitionOf(2, 0);
+        ParticleDefinition &d = burst.base;
         d.flags |= PARTICLE_DEF_ONE_SHOT;
         d.perEmission = 2 * FX_ONE;
         d.radius = FX_ONE / 2;
@@ -88,9 +88,9 @@ inline std::vector<u8> BurstsParticleResource(u32 definitions, u16 frames = 12, 
         d.lifetime = life;
         d.color = 0x7FFF;
         d.airResistance = 124;
-        specs.push_back(spec);
+        bursts.push_back(burst);
     }
-    return BuildParticleFile(specs, { DiscTexture(1, 1, 0x7FFF) }).bytes;
+    return BuildParticleFile(bursts, { DiscTexture(1, 1, 0x7FFF) }).bytes;
 }
 
 inline void WriteParticleArchive(u32 archive, const std::map<u32, std::vector<u8>> &members)

@@ -607,6 +607,8 @@ void WritePlayDataTree()
         items[ItemTable_GetValue(ball, ITEM_TABLE_DATA_MEMBER)]
             = ItemRecord({ { ITEM_PARAM_POCKET, BAG_POCKET_BALLS }, { ITEM_PARAM_BATTLE_POCKET, 1 << 0 } });
     }
+    items[ItemTable_GetValue(kPlayPotion, ITEM_TABLE_DATA_MEMBER)] = ItemRecord({ { ITEM_PARAM_POCKET, BAG_POCKET_ITEMS },
+        { ITEM_PARAM_FIELD_USE, 1 }, { ITEM_PARAM_CREATURE_USE, 1 }, { 38, 1 }, { ITEM_PARAM_HP_AMOUNT, 20 } });
     WriteGameArchive(BATTLE_ITEM_ARCHIVE, items);
     // The regional index (archive 145): the gift, the grass's kinds and the
     // trainer's; a catch is scored by it.

@@ -38,7 +38,8 @@
 //   one out, each with its gauge;
 // - item records (archive 15): items 1-kPlayLastBall in the balls' pocket
 //   and the battle bag's ball pocket; the battle bag's pictures (archive
-//   77) and texts (battle_bag_data.h);
+//   77) and texts (battle_bag_data.h); kPlayPotion restores 20 HP of a
+//   creature (field use 1);
 // - the regional index (archive 145): the gifts, the grass's kinds, the
 //   trainer's kind;
 // - the gift grows on a curve of its own (the cube, but level 6 at
@@ -109,6 +110,8 @@ inline constexpr u16 kPlaySavedVar = 0x4062;
 inline constexpr u16 kPlaySetUpVar = 0x4063;
 inline constexpr u32 kPlayExpYield = 40;
 inline constexpr u32 kPlayLastBall = 15;
+// Heals 20 HP, used on a creature from the bag.
+inline constexpr u32 kPlayPotion = 17;
 inline constexpr u8 kPlayGrassSpeed = 200;
 inline constexpr u32 kPlayEscapedMessage = 40;
 inline constexpr u32 kPlayNoEscapeMessage = 41;

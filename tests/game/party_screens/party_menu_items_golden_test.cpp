@@ -286,13 +286,31 @@ int RunDemonstration()
     failures += scene.Compare(__FILE__, "party_item_level_totals.png") != 0;
     scene.Press(SIM_BUTTON_A);
     std::printf("question %d\n", scene.WaitMessage(PARTY_MENU_STATE_YES_NO));
-    // The summary (its stand-in until the move page is built) chooses slot 2.
-    SummaryScreen_SetStandInResult(1, 2);
     scene.Press(SIM_BUTTON_A);
     std::printf("yes %d\n", scene.WaitMessage(PARTY_MENU_STATE_WAIT_AND_CLOSE));
     scene.Press(SIM_BUTTON_A);
+    // The summary on its move page chooses slot 2: Down, Down, A where the
+    // screen runs; where it answers at once, the slot is in its record.
     bool relaunched = false;
-    for (int i = 0; i < 200 && !relaunched; ++i) {
+    bool summary = false;
+    int shown = 0;
+    for (int i = 0; i < 400 && !relaunched; ++i) {
+        const Process *child = scene.Child();
+        if (child != nullptr && child->steps.main == SummaryScreen_ProcessTemplate.main) {
+            auto *args = static_cast<SummaryScreenArgs *>(child->args);
+            if (!summary) {
+                summary = true;
+                std::printf("summary mode %u move %u\n", args->mode, args->moveToLearn);
+                args->chosenSlot = 2;
+            }
+            if (child->data != nullptr && ScreenWipe_IsDone() && ++shown == 20) {
+                // Page 3 with the new move's row, where the screen runs.
+                failures += scene.Compare(__FILE__, "party_item_summary_forget.png") != 0;
+                scene.Press(SIM_BUTTON_DOWN);
+                scene.Press(SIM_BUTTON_DOWN);
+                scene.Press(SIM_BUTTON_A);
+            }
+        }
         scene.Frame();
         relaunched = scene.Menu() != nullptr && scene.Menu()->mode == PARTY_MENU_MODE_LEARN_MOVE;
     }
@@ -356,7 +374,8 @@ TEST(PartyMenuItemsGolden, TheStartMenusItemFlowsRunInTheWindow)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     for (const char *line : { "revive target 1 prompt 32\n", "revive message 70\n", "back on the field 1, 1 left\n",
-             "level message 193\n", "question 52\n", "yes 59\n", "relaunched in mode 8 1, learn state 2\n",
+             "level message 193\n", "question 52\n", "yes 59\n", "summary mode 2 move 40\n",
+             "relaunched in mode 8 1, learn state 2\n",
              "forgot 60\n", "learned 61\n", "slot 2 holds 40\n", "walk goes on 52 with move 41\n",
              "sparkles 1\n", "icon at frame 35\n", "form message 202\n", "form 1 caught 1\n" }) {
         EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;

@@ -14,6 +14,7 @@
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/data/storage/party.h"
+#include "game/graphics/particles/particle_system.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/frame/clock.h"
 #include "game/system/input/input.h"
@@ -667,7 +668,7 @@ TEST_F(PartyMenuLevelTest, TheRelaunchInMode8TeachesIntoTheSlotAndGoesOnFromTheL
         { "slot 2", 2, 2, kNewMove, { 60, 61, 52 } },
         { "none chosen", 4, 2, kNewMove, { 55 } },
         { "a slot past 4 counts as 4", 200, 2, kNewMove, { 55 } },
-        { "a move past the table is none", 1, 2, 999, { 55 } },
+        { "a move past the table: the walk goes on", 1, 2, 999, { 52 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -687,6 +688,9 @@ TEST_F(PartyMenuLevelTest, TheRelaunchInMode8TeachesIntoTheSlotAndGoesOnFromTheL
         }
         EXPECT_EQ(shown, c.messages);
         EXPECT_LE(args_->moveSlot, 4);
+        if (c.moveSlot == 2 || c.move == 999) {
+            EXPECT_EQ(args_->move, kSecondMove) << "the walk goes on with the next entry";
+        }
         if (c.moveSlot == 2) {
             EXPECT_EQ(Get(At(0), CREATURE_VALUE_MOVE_1 + 2), kNewMove);
             EXPECT_EQ(Get(At(0), CREATURE_VALUE_PP_1 + 2), 10u);
@@ -806,6 +810,16 @@ TEST_F(PartyMenuItemsTest, AMachineOnFourMovesAsksForTheSummaryAndMode7Finishes)
     EXPECT_TRUE(RunToEnd());
     EXPECT_EQ(args_->resultAction, 0);
     EXPECT_EQ(InBag(kMachine5), 2u);
+    Finish();
+
+    // A move past the table has nothing to teach: the menu ends at once.
+    Start(PARTY_MENU_MODE_LEARN_ITEM, kMachine5);
+    args_->move = 999;
+    args_->moveSlot = 1;
+    EXPECT_TRUE(RunToEnd());
+    EXPECT_EQ(args_->resultAction, 0);
+    EXPECT_EQ(Get(At(0), CREATURE_VALUE_MOVE_1 + 1), 80u);
+    EXPECT_EQ(InBag(kMachine5), 2u);
 }
 
 // The form-change item: kind 492 in form 0 takes form 1 through the effect.
@@ -861,31 +875,129 @@ TEST_F(PartyMenuItemsTest, TheFormChangeItemOutsideItsHoursDoesNothing)
     EXPECT_EQ(Creature_GetForm(&At(0)), 0u);
 }
 
-// Kind 487 follows its held item through the same effect.
-TEST_F(PartyMenuItemsTest, TheEffectOnKind487FollowsItsHeldItem)
+// Kind 487 follows its held item, kind 492 takes form 1, through the same
+// effect with their emitters, sounds and swap frames.
+TEST_F(PartyMenuItemsTest, TheEffectFollowsTheKindsRulesAndWaitsForItsSparkles)
 {
     struct Case {
         const char *name;
+        u16 kind;
         u32 item;
         u32 form;
+        u16 particleFrames; // how long the sparkles of the resource live
+        u32 emitters;
+        u16 sound;
+        s32 swapFrame;
+        u32 fewestFrames;
     };
-    const Case cases[] = { { "holding item 112", 112, 1 }, { "holding nothing", 0, 0 } };
+    const Case cases[] = {
+        { "holding item 112", kItemForm, 112, 1, 12, 3, 1363, 65, 5 + 66 + 4 },
+        { "holding nothing", kItemForm, 0, 0, 12, 3, 1363, 65, 5 + 66 + 4 },
+        { "kind 492 always form 1", kTwoForm, 0, 1, 12, 2, 1364, 35, 5 + 36 + 4 },
+        { "sparkles that outlive the swap frame are waited for", kTwoForm, 0, 1, 120, 2, 1364, 35, 5 + 120 + 4 },
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        test::WriteParticleArchive(FORM_CHANGE_ARCHIVE, { { 0, test::BurstsParticleResource(3, c.particleFrames) },
+                                                            { 1, test::BurstsParticleResource(2, c.particleFrames) } });
         Party_InitWithCapacity(&party_, PARTY_CAPACITY);
-        CreatureRecord &creature = Add(kItemForm, 30);
+        CreatureRecord &creature = Add(c.kind, 30);
         Creature_SetFormAndRecalc(&creature, 1 - c.form);
         Put(creature, CREATURE_VALUE_HELD_ITEM, c.item);
+        IndexProgress_Init(sIndex.data());
         Start(PARTY_MENU_MODE_FIELD, 0);
         ASSERT_TRUE(RunTo(PARTY_MENU_STATE_INPUT));
+        Menu()->soundCount = 0;
         ASSERT_TRUE(FormChangeEffect_Start(Menu()));
+        auto *effect = static_cast<FormChangeEffect *>(Menu()->formChange);
         u32 frames = 0;
-        while (FormChangeEffect_Run(Menu()) == 0 && frames < 300) {
+        s32 mostEmitters = 0;
+        s32 swapFrame = 0;
+        u32 count = 0;
+        while (count == 0 && frames < 400) {
+            if (effect->state == 5 && effect->particles != nullptr) {
+                mostEmitters = std::max(mostEmitters,
+                    ParticleSystem_GetActiveEmitterCount(static_cast<ParticleSystem *>(effect->particles)));
+                swapFrame = effect->swapFrame;
+            }
+            count = FormChangeEffect_Run(Menu());
             ++frames;
         }
         EXPECT_EQ(Creature_GetForm(&At(0)), c.form);
-        EXPECT_GE(frames, 3u + 66u) << "three frames, then at least swap frame + 1 of particles";
+        EXPECT_EQ(IndexProgress_IsCaught(reinterpret_cast<IndexProgress *>(sIndex.data()), c.kind), 1u);
+        EXPECT_EQ(static_cast<u32>(mostEmitters), c.emitters);
+        EXPECT_EQ(swapFrame, c.swapFrame);
+        ASSERT_GE(Menu()->soundCount, 1);
+        EXPECT_EQ(Menu()->sounds[0], c.sound);
+        EXPECT_GE(frames, c.fewestFrames);
         EXPECT_EQ(Menu()->formChange, nullptr);
+        EXPECT_EQ(Menu()->shownMessage, 202);
+        Finish();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Another kind fails the check and runs on with no sparkles and no sound;
+// a second start while one runs is refused with a failed check too.
+TEST_F(PartyMenuItemsTest, AnotherKindRunsTheEffectWithoutSparkles)
+{
+    Add(kPlain);
+    Start(PARTY_MENU_MODE_FIELD, 0);
+    ASSERT_TRUE(RunTo(PARTY_MENU_STATE_INPUT));
+    test::AssertCounter asserts;
+    Menu()->soundCount = 0;
+    ASSERT_TRUE(FormChangeEffect_Start(Menu()));
+    EXPECT_FALSE(FormChangeEffect_Start(Menu()));
+    EXPECT_EQ(asserts.count(), 1);
+    u32 frames = 0;
+    while (FormChangeEffect_Run(Menu()) == 0 && frames < 100) {
+        ++frames;
+    }
+    EXPECT_LT(frames, 100u);
+    EXPECT_EQ(asserts.count(), 2);
+    EXPECT_EQ(Menu()->soundCount, 0);
+    EXPECT_EQ(Creature_GetForm(&At(0)), 0u);
+    EXPECT_EQ(Menu()->formChange, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The panels' mode lines: machines (mode 6) and evolution items (mode 16).
+TEST_F(PartyMenuItemsTest, PanelsSayWhoCanLearnTheMachineOrEvolveWithTheItem)
+{
+    Add(kPlain, 10, { kTackle });
+    Add(kPlain, 10, { 80, kTackle });
+    Add(kStone, 10);
+    Put(Add(kPlain), CREATURE_VALUE_EGG_FLAG, 1);
+    struct Case {
+        const char *name;
+        u8 mode;
+        u16 item;
+        std::vector<s16> lines;
+    };
+    const Case cases[] = {
+        { "machine 5", PARTY_MENU_MODE_TEACH_ITEM, kMachine5, { 175, 177, 175, 176 } },
+        { "a machine none can learn", PARTY_MENU_MODE_TEACH_ITEM, kMachine5 + 1, { 176, 177, 176, 176 } },
+        { "the stone", PARTY_MENU_MODE_EVOLUTION_ITEM, kEvolveStone, { 179, 179, 178, 179 } },
+        { "another mode has none", PARTY_MENU_MODE_FOR_ITEM, kEvolveStone, { -1, -1, -1, -1 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.mode, c.item);
+        args_->move = 80;
+        ASSERT_TRUE(RunTo(c.mode == PARTY_MENU_MODE_TEACH_ITEM ? PARTY_MENU_STATE_MACHINE_TARGET
+                                                              : PARTY_MENU_STATE_ITEM_TARGET));
+        std::vector<s16> lines;
+        for (u32 slot = 0; slot < 4; ++slot) {
+            lines.push_back(PartyMenu_GetPanelModeLine(Menu(), slot));
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(PartyMenu_GetPanelModeLine(Menu(), 4), -1) << "no creature";
         Finish();
     }
 }

@@ -40,6 +40,7 @@
 #include "game/graphics/window.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/move_animation/move_anim.h"
+#include "game/menu_screens/bag_screen.h"
 #include "game/party_screens/party_menu_internal.h"
 #include "game/party_screens/summary_screen_internal.h"
 #include "game/scenes/evolution_scene.h"
@@ -1205,6 +1206,44 @@ std::vector<TitleStage> MainRoad()
              Report("switched");
              test::PressOnce({ SIM_BUTTON_B });
          } },
+        // The bag (its stand-in choosing the potion) heals the creature the
+        // trainer hurt, second since the switch; the menu comes back. The
+        // bag is had from here: the menu opened again lists it.
+        { "bag had", [] { return MenuOn(START_MENU_PARTY); }, [] {
+             VarsFlags_SetFlag(SaveData_GetVarsFlags(Save()), START_MENU_FLAG_BAG_OBTAINED);
+             test::PressOnce({ SIM_BUTTON_B });
+         } },
+        { "menu again", [] { return FieldOpen() && Menu() == nullptr; }, Press({ SIM_BUTTON_X }) },
+        { "potion entry", [] { return MenuOn(START_MENU_BAG); }, [] {
+             Bag_TryAddItem(SaveData_GetBag(Save()), test::kPlayPotion, 1, HEAP_ID_APPLICATION);
+             BagScreen_SetStandInResult(BAG_EXIT_USE, test::kPlayPotion, 0);
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            4, [] {
+                static u32 frame;
+                const StartMenu *menu = Menu();
+                if (menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
+                    && menu->entries[menu->cursorRow] != START_MENU_BAG && Field() != nullptr && ++frame % 4 == 0) {
+                    test::PressOnce({ SIM_BUTTON_DOWN });
+                }
+            } },
+        { "potion target", [] { return PartyMenuIn(PARTY_MENU_STATE_ITEM_TARGET) != nullptr && ScreenWipe_IsDone(); },
+            Press({ SIM_BUTTON_RIGHT }) },
+        { "potion creature", [] {
+             const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_ITEM_TARGET);
+             return menu != nullptr && menu->cursor == 1;
+         },
+            Press({ SIM_BUTTON_A }) },
+        { "potion used", [] {
+             const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_ITEM_EFFECT);
+             return menu != nullptr && menu->shownMessage >= 0;
+         },
+            [] {
+                std::printf("potion message %d, %u left\n", PartyMenuIn(PARTY_MENU_STATE_ITEM_EFFECT)->shownMessage,
+                    Bag_GetItemQuantity(SaveData_GetBag(Save()), test::kPlayPotion, HEAP_ID_APPLICATION));
+                Report("potion used");
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
              static u32 frame;
@@ -1462,12 +1501,13 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("bag closed\n"), std::string::npos) << out;
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
-    // The map reopened after the party menu ran the route's set-up once more.
-    ExpectLine(out, "saved", { route, "party 3 ", caught, "set-up 4" });
+    // The map reopened after the party menu, and again after the potion's
+    // bag, ran the route's set-up twice more.
+    ExpectLine(out, "saved", { route, "party 3 ", caught, "set-up 5" });
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 3 ", caught, "set-up 5" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 3 ", caught, "set-up 6" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -1476,8 +1516,12 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_EQ(full.first, full.second);
     EXPECT_GT(left.first, 0u);
     EXPECT_LT(left.first, full.first) << "the trainer's creature hit back";
-    EXPECT_EQ(FirstHp(Line(out, "saved"), test::kPlayEvolvedKind), left);
-    EXPECT_EQ(FirstHp(Line(out, "continued"), test::kPlayEvolvedKind), left);
+    // The potion from the bag healed it before the save.
+    EXPECT_NE(out.find("potion message 64, 0 left\n"), std::string::npos) << out;
+    const std::pair<u32, u32> healed { std::min(left.first + 20, left.second), left.second };
+    EXPECT_EQ(FirstHp(Line(out, "potion used"), test::kPlayEvolvedKind), healed);
+    EXPECT_EQ(FirstHp(Line(out, "saved"), test::kPlayEvolvedKind), healed);
+    EXPECT_EQ(FirstHp(Line(out, "continued"), test::kPlayEvolvedKind), healed);
     // X, Party: the caught creature switched to the front, and the order
     // is the saved and the continued party's.
     ExpectLine(out, "switched", { route, "party 3 " + caught });
