@@ -113,7 +113,10 @@ int RunDemonstration()
             auto *args = static_cast<PartyMenuArgs *>(child->args);
             args->item = kItem;
             if (child->data != nullptr && child->subState >= kPartyMenuClosing) {
+                // The item-use flow's answer: result 8 names the kind it
+                // evolves into (the fixture's kind 7 with item 80 gives 8).
                 args->resultAction = 8;
+                args->evolutionTarget = 8;
             }
         }
     }
