@@ -10,11 +10,14 @@
 #include "game/data/creature/box_creature.h"
 #include "game/data/storage/box_storage.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/graphics/sprite.h"
+#include "game/system/frame/system.h"
 #include "game/system/frame/top_screen.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/random.h"
+#include "game/system/text/font.h"
 #include "game/system/text/string.h"
 #include "support/assert_counter.h"
 #include "support/creature_builder.h"
@@ -76,9 +79,15 @@ protected:
         test::ResetTextSystems();
         ScreenWipe_Abort();
         test::WriteTitleDataTree();
+        // The game loads its letters' font at start-up.
+        Font_Load(0, kHeap);
     }
 
-    void TearDown() override { Finish(); }
+    void TearDown() override
+    {
+        Finish();
+        Font_Unload(0);
+    }
 
     void Start(u32 kind, u32 param, u32 maxLength, const test::Codes &initial = {})
     {
@@ -104,6 +113,7 @@ protected:
         SysTask_RunList(SysTask_GetMainList());
         SysTask_RunList(SysTask_GetPrintList());
         ScreenWipe_Update();
+        VBlank_RunCallback();
         SysTask_RunList(SysTask_GetVBlankList());
     }
 
@@ -409,7 +419,8 @@ TEST_F(NamingScreenTest, TouchTypesTheTouchedCellAndTouchingBackDeletes)
 {
     Open(NAMING_KIND_GROUP, 0, 7);
     // Cell (2, 1) and (0, 2) are letters 301 and 309.
-    Play(test::InputScript {}.Touch(28 + 16 * 2 + 5, 88 + 5).Wait(2).Touch(28 + 5, 88 + 19 + 5).Wait(2));
+    // The cursor hides once the press animation has ended.
+    Play(test::InputScript {}.Touch(28 + 16 * 2 + 5, 88 + 5).Wait(2).Touch(28 + 5, 88 + 19 + 5).Wait(12));
     EXPECT_EQ(CodesOf(Screen()->text).size(), 7u);
     EXPECT_EQ(Screen()->textLength, 2);
     EXPECT_EQ(Screen()->text[0], 301);
@@ -555,5 +566,54 @@ INSTANTIATE_TEST_SUITE_P(Boxes, NamingClosingTest,
         ClosingCase { "all_full", true, BOX_STORAGE_BOX_COUNT, 4, 10 },
         ClosingCase { "no_storage", false, 0, 0, 10 }),
     [](const testing::TestParamInfo<ClosingCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST_F(NamingScreenTest, ANicknamesMarkShowsTheGenderAndNoneForGenderless)
+{
+    struct Case {
+        u32 gender;
+        bool mark;
+        u16 animation;
+    };
+    for (const Case &c : { Case { 0, true, 45 }, Case { 1, true, 46 }, Case { 2, false, 0 }, Case { 7, false, 0 } }) {
+        Start(NAMING_KIND_NICKNAME, 25, 10);
+        args_->gender = c.gender;
+        for (int i = 0; i < 60 && !AtKeyboard(); ++i) {
+            Frame();
+        }
+        ASSERT_TRUE(Screen()->spritesMade) << "the keyboard's sprites come from archive 31";
+        ASSERT_NE(Screen()->iconSprite, nullptr);
+        EXPECT_EQ(Sprite_GetAnimation(Screen()->iconSprite), 50);
+        EXPECT_EQ(Screen()->genderSprite != nullptr, c.mark) << c.gender;
+        if (c.mark) {
+            EXPECT_EQ(Sprite_GetAnimation(Screen()->genderSprite), c.animation);
+            EXPECT_EQ(Sprite_GetAnimFrame(Screen()->genderSprite), 0) << "the mark does not animate";
+        }
+        ASSERT_TRUE(Confirm());
+        Finish();
+    }
+}
+
+TEST_F(NamingScreenTest, WithItsSpritesTheCursorGoesToOkWhenThePressAnimationEnds)
+{
+    Open(NAMING_KIND_PLAYER, 1, 2);
+    ASSERT_TRUE(Screen()->spritesMade);
+    ASSERT_NE(Screen()->iconSprite, nullptr);
+    EXPECT_EQ(Sprite_GetAnimation(Screen()->iconSprite), 49) << "the second list's icon";
+    Play(Keys().Press(SIM_BUTTON_A, 2));
+    EXPECT_EQ(Screen()->cursorAnimation, 60) << "pressing";
+    EXPECT_EQ(Screen()->cursorX, 0);
+    Play(Keys(), 10);
+    EXPECT_EQ(Screen()->cursorX, 12);
+    EXPECT_EQ(Screen()->cursorY, 0);
+    EXPECT_EQ(Screen()->cursorAnimation, 41) << "the wide buttons' cursor";
+    EXPECT_EQ(Screen()->underlineAnimations[0], 43);
+    EXPECT_EQ(Screen()->underlineAnimations[1], 43);
+    ASSERT_TRUE(Play(Keys().Press(SIM_BUTTON_A), 60));
+    EXPECT_EQ(NameOf(args_), (test::Codes { 299, 299 }));
+}
 
 } // namespace
