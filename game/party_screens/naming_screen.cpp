@@ -59,7 +59,7 @@ constexpr u32 kNoteColours = 14u << 16 | 15u << 8 | 1u;
 // Title entries of bank 422 by kind.
 constexpr u32 kTitles[8] = { 0, 1, 2, 3, 4, 5, 6, 3 };
 
-const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_B, 0, GX_VRAM_I, 0, 0, 0 };
+const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, 0, 0 };
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 
 struct LayerPlace {

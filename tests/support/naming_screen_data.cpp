@@ -39,16 +39,17 @@ void Append(std::vector<u8> &to, const std::vector<u8> &tiles)
     to.insert(to.end(), tiles.begin(), tiles.end());
 }
 
-// Sprite tiles, 2 KiB: 16 x 16 solid blocks of colour c (0-11) at 4c; the
-// cursor's frame at 48; its wide frame's halves at 52 and 56; the
-// underlines at 60, 61.
+// Sprite tiles, 2 KiB in the 64 KiB mapping the screens before set (cells
+// count in pairs of tiles): 16 x 16 solid blocks of colour c (0-11) at 4c;
+// the cursor's frame at 48; its wide frame's halves at 52 and 56; the
+// underlines at 60 and 62, each with a blank tile after it.
 constexpr u32 kSolidColours = 12;
 constexpr u16 kFrameTile = 48;
 constexpr u16 kWideLeftTile = 52;
 constexpr u16 kWideRightTile = 56;
 constexpr u16 kUnderlineTile = 60;
-constexpr u16 kNextUnderlineTile = 61;
-constexpr u16 kIconTile = 0x57E0 / 32;
+constexpr u16 kNextUnderlineTile = 62;
+constexpr u16 kIconTile = 0x57E0 / 32 + 1; // even: the cells count pairs
 
 std::vector<u8> SpriteTiles()
 {
@@ -60,14 +61,14 @@ std::vector<u8> SpriteTiles()
     Append(out, Tiles(16, 16, [&](u32 x, u32 y) { return static_cast<u8>(edge(x) || edge(y) ? 13 : 0); }));
     Append(out, Tiles(16, 16, [](u32 x, u32 y) { return static_cast<u8>(x < 2 || y < 2 || y >= 14 ? 13 : 0); }));
     Append(out, Tiles(16, 16, [](u32 x, u32 y) { return static_cast<u8>(x >= 14 || y < 2 || y >= 14 ? 13 : 0); }));
-    Append(out, Tiles(8, 8, [](u32, u32 y) { return static_cast<u8>(y >= 6 ? 6 : 0); }));
-    Append(out, Tiles(8, 8, [](u32, u32 y) { return static_cast<u8>(y >= 6 ? 4 : 0); }));
+    Append(out, Tiles(16, 8, [](u32 x, u32 y) { return static_cast<u8>(x < 8 && y >= 6 ? 6 : 0); }));
+    Append(out, Tiles(16, 8, [](u32 x, u32 y) { return static_cast<u8>(x < 8 && y >= 6 ? 4 : 0); }));
     return out;
 }
 
 std::array<u16, 3> Oam(s16 x, s16 y, u16 size, u16 tile, u16 palette)
 {
-    std::array<u16, 3> oam = SquareOam(x, y, size, tile);
+    std::array<u16, 3> oam = SquareOam(x, y, size, static_cast<u16>(tile / 2));
     oam[2] = static_cast<u16>(oam[2] | palette << 12);
     return oam;
 }
@@ -94,7 +95,7 @@ CellDesc Square(u16 colour, u16 palette = 0)
 std::vector<std::vector<u8>> SpriteFiles()
 {
     CellBankDesc cells;
-    cells.mapping = G2D_MAPPING_1D_32K;
+    cells.mapping = G2D_MAPPING_1D_64K;
     cells.cells.push_back(Cell({}));
     std::array<u16, 61> cellOf {};
     auto add = [&](u32 animation, const CellDesc &cell) {
@@ -143,7 +144,12 @@ std::vector<std::vector<u8>> SpriteFiles()
         anims.sequences.push_back(sequence);
     }
     const std::vector<u8> tiles = SpriteTiles();
-    return { ObjCharacterFile(static_cast<u16>(tiles.size() / 32), 1, tiles),
+    CharacterDesc chars;
+    chars.width = static_cast<u16>(tiles.size() / 32);
+    chars.height = 1;
+    chars.mapping = G2D_MAPPING_1D_64K;
+    chars.pixels = tiles;
+    return { G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars)),
         G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells)), G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)) };
 }
 

@@ -39,6 +39,9 @@ struct Script {
     int readyFor;
     int frame;
     int releaseAt;
+    int touchUntil; // the pen is down before the frames up to this one
+    u16 touchX;
+    u16 touchY;
 };
 
 Script sScript;
@@ -55,6 +58,12 @@ void RunHostFrame(const Script &s)
         SIM_RunHostFrame();
     } else {
         OS_RunHostFrameIrqs();
+    }
+    // After the host frame, which reads the window's mouse into the panel.
+    if (s.frame < s.touchUntil) {
+        SetTouch(s.touchX, s.touchY, 1);
+    } else if (s.frame == s.touchUntil) {
+        SetTouch(0, 0, 0);
     }
 }
 
@@ -209,6 +218,13 @@ void HoldFor(const std::vector<SimButton> &buttons, int frames)
 {
     HoldButtons(buttons);
     sScript.releaseAt = sScript.frame + frames;
+}
+
+void TouchOnce(u16 x, u16 y)
+{
+    sScript.touchX = x;
+    sScript.touchY = y;
+    sScript.touchUntil = sScript.frame + 1;
 }
 
 void CompareScreenWithGolden(const std::string &testSource, const std::string &name)

@@ -56,6 +56,8 @@ bool IsShowing(const ProcessTemplate &processTemplate);
 u32 MessageWindowLetters();
 void PressOnce(const std::vector<SimButton> &buttons);
 void HoldFor(const std::vector<SimButton> &buttons, int frames);
+// The pen down at (x, y) for the next frame, then up.
+void TouchOnce(u16 x, u16 y);
 // Prints "golden NAME: RESULT".
 void CompareScreenWithGolden(const std::string &testSource, const std::string &name);
 
