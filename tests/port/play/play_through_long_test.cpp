@@ -42,6 +42,7 @@
 #include "game/scripts/vars/field_vars.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
+#include "game/party_screens/naming_screen_internal.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/numbers/random.h"
 #include "game/system/memory/heap.h"
@@ -53,6 +54,8 @@
 #include "game/title/title_screen.h"
 #include "support/battle_demo_data.h"
 #include "support/host_clock.h"
+#include "support/message_bank_builder.h"
+#include "support/naming_typing.h"
 #include "support/play_data_tree.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
@@ -538,6 +541,55 @@ void CatchMeanwhile()
     }
 }
 
+// The new game's names typed on the keyboard by touch: the ones the empty
+// name's defaults gave before (cut to seven), so that the road after stays
+// the same; the generator is then left as those two draws left it.
+struct TypedNames {
+    std::vector<u16> player;
+    std::vector<u16> rival;
+    u32 randomAfter;
+};
+TypedNames sNames;
+
+void ChooseNames()
+{
+    u32 state = Random_GetSeed();
+    const u16 first = Random_NextFromState(&state);
+    const u16 second = Random_NextFromState(&state);
+    auto cut = [](const std::string &text) { return test::GameChars(text.substr(0, NEW_GAME_NAME_LENGTH)); };
+    sNames = { cut(test::DefaultNameText(first % 18)), cut(test::DefaultNameText(88 + (second & 1u))), state };
+}
+
+// Each frame: the next letter's page or cell, or OK once all are in.
+void TypeOnKeyboard(u32 kind, const std::vector<u16> &name)
+{
+    static u32 wait;
+    const NamingScreen *k = NamingScreen_GetRunning();
+    if (k == nullptr || k->kind != kind || k->mainState != NAMING_MAIN_KEYBOARD
+        || k->keyboardState != NAMING_KEYBOARD_INPUT || k->pressEffect != 0 || ++wait % 3 != 0) {
+        return;
+    }
+    u16 x = test::kNamingOkX;
+    u16 y = test::kNamingOkY;
+    if (k->textLength < name.size()) {
+        const u32 page = test::NamingCellOf(name[k->textLength], 0, &x, &y) ? 0 : 1;
+        if (page != k->page) {
+            test::NamingPageKey(page, &x, &y);
+        } else {
+            test::NamingCellOf(name[k->textLength], page, &x, &y);
+        }
+    }
+    test::TouchOnce(x, y);
+}
+
+std::function<bool()> NameConfirmed(u32 kind)
+{
+    return [kind] {
+        const NamingScreen *k = NamingScreen_GetRunning();
+        return k != nullptr && k->kind == kind && k->mainState == NAMING_MAIN_FADE_OUT;
+    };
+}
+
 // The steps in the order a player takes them. A step waits until its
 // check holds (walking the player meanwhile where it says), then acts.
 std::vector<TitleStage> MainRoad()
@@ -552,6 +604,11 @@ std::vector<TitleStage> MainRoad()
              test::PressOnce({ SIM_BUTTON_A });
          },
             10 },
+        { "player's keyboard", [] { return test::NamingKeyboardTakesInput(); }, ChooseNames },
+        { "player's name", NameConfirmed(NAMING_KIND_PLAYER), nullptr, 1,
+            [] { TypeOnKeyboard(NAMING_KIND_PLAYER, sNames.player); } },
+        { "rival's name", NameConfirmed(NAMING_KIND_RIVAL), [] { Random_SetSeed(sNames.randomAfter); }, 1,
+            [] { TypeOnKeyboard(NAMING_KIND_RIVAL, sNames.rival); } },
         { "home", [] { return FieldOpen() && Field()->location->mapId == static_cast<s32>(test::kPlayHomeMap); },
             [] { Report("home"); } },
         { "border", StandingAt(test::kPlayBorderX + 1), [] {
