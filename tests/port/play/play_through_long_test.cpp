@@ -48,6 +48,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
+#include "game/system/text/message_loader.h"
 #include "game/title/main_menu.h"
 #include "game/title/new_game.h"
 #include "game/title/opening_movie.h"
@@ -272,6 +273,7 @@ constexpr int kMostRuns = 9;
 constexpr int kOpeningFrames = 80;
 constexpr u32 kBag = 2;
 constexpr u32 kNo = 255;
+constexpr u32 kYes = 1;
 
 u32 Balls()
 {
@@ -924,12 +926,12 @@ std::vector<TitleStage> MainRoad()
              std::printf("balls %u\n", Balls());
          } },
         // The next encounter: a ball from the bag (the bag screen's part:
-        // the ball leaves the battle's bag and is the choice), no nickname.
+        // the ball leaves the battle's bag and is the choice), and a nickname.
         { "second wild battle", [] { return BattleApp_CountStarts(false) == 3; }, [] {
              Report("second wild battle");
              BattleDisplay_QueueReply(kBag);
              BattleDisplay_QueueReply(kBall | kBallPage << 16);
-             BattleDisplay_QueuePromptReply(kNo);
+             BattleDisplay_QueuePromptReply(kYes);
          },
             1, WalkTheGrass(2) },
         // The caught creature shrinks into the ball: half its size, fading
@@ -959,6 +961,24 @@ std::vector<TitleStage> MainRoad()
                     test::PressOnce({ SIM_BUTTON_A });
                 }
             } },
+        // Yes to the nickname question: the caught creature's own name
+        // typed on the keyboard (the panels and the summary show the same).
+        { "nickname", NameConfirmed(NAMING_KIND_NICKNAME), [] { std::printf("nicknamed\n"); }, 1, [] {
+             const NamingScreen *k = NamingScreen_GetRunning();
+             static std::vector<u16> name;
+             if (k == nullptr) {
+                 CatchMeanwhile();
+                 return;
+             }
+             if (name.empty()) {
+                 u16 chars[11] = {};
+                 MessageLoader_CopySpeciesName(k->param, NAMING_SCREEN_HEAP_ID, chars, 11);
+                 for (u32 i = 0; i < 10 && chars[i] != 0xFFFF; ++i) {
+                     name.push_back(chars[i]);
+                 }
+             }
+             TypeOnKeyboard(NAMING_KIND_NICKNAME, name);
+         } },
         // A ends the new entry's display.
         { "after the catch", FieldOpen, [] {
              Report("after the catch");
@@ -1235,8 +1255,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("balls 1\n"), std::string::npos) << "a ball put into the bag";
 
     // The second encounter, on the grass: a ball from the bag catches the
-    // creature on turn 1, the nickname question is answered no, and it
-    // joins the party with its full HP; the ball is gone.
+    // creature on turn 1, the nickname question is answered yes and the
+    // name typed on the keyboard, and it joins the party with its full HP;
+    // the ball is gone.
     const std::string second = Line(out, "second wild battle");
     ASSERT_FALSE(second.empty()) << out;
     const size_t caughtBattle = out.find("battle type 0, trainer 0, map 412, opponent ", battle + 1);
@@ -1255,6 +1276,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // nickname question.
     EXPECT_EQ(caughtLine, "battle messages " + std::to_string(test::kDemoOpeningMessage) + ", prompts 1, failed escapes 0");
     const std::string caught = std::to_string(caughtKind) + "/" + std::to_string(caughtLevel) + " hp ";
+    EXPECT_NE(out.find("nicknamed\n"), std::string::npos) << out;
     ExpectLine(out, "after the catch", { route, "party 2 ", caught, "set-up 3" });
     EXPECT_NE(out.find("balls 0\n"), std::string::npos) << out;
 
