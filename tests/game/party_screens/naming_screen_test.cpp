@@ -579,7 +579,7 @@ TEST_F(NamingScreenTest, ANicknamesMarkShowsTheGenderAndNoneForGenderless)
         u16 animation;
     };
     for (const Case &c : { Case { 0, true, 45 }, Case { 1, true, 46 }, Case { 2, false, 0 }, Case { 7, false, 0 } }) {
-        Start(NAMING_KIND_NICKNAME, 25, 10);
+        Start(NAMING_KIND_NICKNAME, test::kStarterSpecies[0], 10);
         args_->gender = c.gender;
         for (int i = 0; i < 60 && !AtKeyboard(); ++i) {
             Frame();
@@ -587,6 +587,8 @@ TEST_F(NamingScreenTest, ANicknamesMarkShowsTheGenderAndNoneForGenderless)
         ASSERT_TRUE(Screen()->spritesMade) << "the keyboard's sprites come from archive 31";
         ASSERT_NE(Screen()->iconSprite, nullptr);
         EXPECT_EQ(Sprite_GetAnimation(Screen()->iconSprite), 50);
+        ASSERT_NE(Screen()->title, nullptr);
+        EXPECT_EQ(String_GetLength(Screen()->title), test::GameChars(std::string(test::kStarterNames[0]) + "s nickname?").size());
         EXPECT_EQ(Screen()->genderSprite != nullptr, c.mark) << c.gender;
         if (c.mark) {
             EXPECT_EQ(Sprite_GetAnimation(Screen()->genderSprite), c.animation);
