@@ -39,17 +39,16 @@ void Append(std::vector<u8> &to, const std::vector<u8> &tiles)
     to.insert(to.end(), tiles.begin(), tiles.end());
 }
 
-// Sprite tiles, 2 KiB in the 64 KiB mapping the screens before set (cells
-// count in pairs of tiles): 16 x 16 solid blocks of colour c (0-11) at 4c;
-// the cursor's frame at 48; its wide frame's halves at 52 and 56; the
-// underlines at 60 and 62, each with a blank tile after it.
+// Sprite tiles, 2 KiB in the 32 KiB mapping: 16 x 16 solid blocks of
+// colour c (0-11) at 4c; the cursor's frame at 48; its wide frame's halves
+// at 52 and 56; the underlines at 60 and 62, each with a blank tile after.
 constexpr u32 kSolidColours = 12;
 constexpr u16 kFrameTile = 48;
 constexpr u16 kWideLeftTile = 52;
 constexpr u16 kWideRightTile = 56;
 constexpr u16 kUnderlineTile = 60;
 constexpr u16 kNextUnderlineTile = 62;
-constexpr u16 kIconTile = 0x57E0 / 32 + 1; // even: the cells count pairs
+constexpr u16 kIconTile = 0x57E0 / 32;
 
 std::vector<u8> SpriteTiles()
 {
@@ -68,7 +67,7 @@ std::vector<u8> SpriteTiles()
 
 std::array<u16, 3> Oam(s16 x, s16 y, u16 size, u16 tile, u16 palette)
 {
-    std::array<u16, 3> oam = SquareOam(x, y, size, static_cast<u16>(tile / 2));
+    std::array<u16, 3> oam = SquareOam(x, y, size, tile);
     oam[2] = static_cast<u16>(oam[2] | palette << 12);
     return oam;
 }
@@ -95,7 +94,7 @@ CellDesc Square(u16 colour, u16 palette = 0)
 std::vector<std::vector<u8>> SpriteFiles()
 {
     CellBankDesc cells;
-    cells.mapping = G2D_MAPPING_1D_64K;
+    cells.mapping = G2D_MAPPING_1D_32K;
     cells.cells.push_back(Cell({}));
     std::array<u16, 61> cellOf {};
     auto add = [&](u32 animation, const CellDesc &cell) {
@@ -147,7 +146,7 @@ std::vector<std::vector<u8>> SpriteFiles()
     CharacterDesc chars;
     chars.width = static_cast<u16>(tiles.size() / 32);
     chars.height = 1;
-    chars.mapping = G2D_MAPPING_1D_64K;
+    chars.mapping = G2D_MAPPING_1D_32K;
     chars.pixels = tiles;
     return { G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars)),
         G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells)), G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)) };
