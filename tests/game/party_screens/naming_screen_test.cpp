@@ -531,6 +531,7 @@ struct ClosingCase {
     u32 fullBoxes; // boxes 0 .. n-1 full
     u32 current;
     u32 closingId;
+    u32 roomBox; // the box slot 2 names
 };
 
 class NamingClosingTest : public NamingScreenTest, public testing::WithParamInterface<ClosingCase> {};
@@ -547,6 +548,14 @@ TEST_P(NamingClosingTest, TheClosingMessageNamesTheBoxWithRoom)
         }
     }
     BoxStorage_SetCurrentBox(boxes.get(), c.current);
+    // Each box named by its number, so that the message tells them apart.
+    for (u32 box = 0; box < BOX_STORAGE_BOX_COUNT; ++box) {
+        test::Codes name = test::GameText("Box" + std::to_string(box));
+        String *text = String_New(16, kHeap);
+        String_CopyChars(text, name.data());
+        BoxStorage_SetBoxName(boxes.get(), static_cast<s32>(box), text);
+        String_Free(text);
+    }
     Start(NAMING_KIND_NICKNAME, 25, 10);
     args_->closingMessageId = 10;
     args_->boxStorage = c.storage ? boxes.get() : nullptr;
@@ -554,17 +563,37 @@ TEST_P(NamingClosingTest, TheClosingMessageNamesTheBoxWithRoom)
         Frame();
     }
     Play(Keys().Press(SIM_BUTTON_A));
-    Play(Keys().Press(SIM_BUTTON_START).Press(SIM_BUTTON_A), 120);
+    Play(Keys().Press(SIM_BUTTON_START).Press(SIM_BUTTON_A));
+    test::Codes message;
+    for (int i = 0; i < 120 && !ended_; ++i) {
+        if (Screen() != nullptr && Screen()->closingMessage != nullptr && message.empty()) {
+            const u16 *chars = String_GetChars(Screen()->closingMessage);
+            message.assign(chars, chars + String_GetLength(Screen()->closingMessage));
+        }
+        Frame();
+    }
     ASSERT_TRUE(ended_);
     EXPECT_EQ(args_->closingMessageId, c.closingId);
+    if (c.storage) {
+        // "NAME went to ROOM not CURRENT": the typed name and both boxes.
+        const u32 room = c.roomBox;
+        test::Codes expected = { 299 };
+        for (const test::Codes &part : { test::GameChars(" went to Box" + std::to_string(room) + " not Box"
+                                              + std::to_string(c.current)) }) {
+            expected.insert(expected.end(), part.begin(), part.end());
+        }
+        EXPECT_EQ(message, expected);
+    } else {
+        EXPECT_TRUE(message.empty()) << "no boxes to tell of";
+    }
     EXPECT_EQ(args_->result, NAMING_RESULT_NEW_NAME);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, NamingClosingTest,
-    testing::Values(ClosingCase { "current_has_room", true, 0, 0, 10 },
-        ClosingCase { "current_full", true, 1, 0, 12 }, ClosingCase { "search_goes_on", true, 5, 3, 12 },
-        ClosingCase { "all_full", true, BOX_STORAGE_BOX_COUNT, 4, 10 },
-        ClosingCase { "no_storage", false, 0, 0, 10 }),
+    testing::Values(ClosingCase { "current_has_room", true, 0, 0, 10, 0 },
+        ClosingCase { "current_full", true, 1, 0, 12, 1 }, ClosingCase { "search_goes_on", true, 5, 3, 12, 5 },
+        ClosingCase { "all_full", true, BOX_STORAGE_BOX_COUNT, 4, 10, 4 },
+        ClosingCase { "no_storage", false, 0, 0, 10, 0 }),
     [](const testing::TestParamInfo<ClosingCase> &info) { return std::string(info.param.name); });
 
 } // namespace
