@@ -827,7 +827,15 @@ void NamingKeyboard_CreateSprites(NamingScreen *screen)
     }
     screen->spritesMade = true;
     SpriteSet *set = &screen->sprites;
-    SpriteSet_LoadChars(set, NAMING_GRAPHICS_ARCHIVE, kCharMember, 0, kMainScreen, 0);
+    // In the linear region from its start: the creature's icon is copied to
+    // a fixed offset of these characters.
+    SpriteResource *chars = SpriteResource_LoadChars(set->collections[SPRITE_RESOURCE_CHARS], NAMING_GRAPHICS_ARCHIVE,
+        kCharMember, 0, 0, kMainScreen, kHeap);
+    if (chars != nullptr && SpriteResource_TransferChars(chars)) {
+        SpriteResourceList_Add(set->lists[SPRITE_RESOURCE_CHARS], chars);
+    } else if (chars != nullptr) {
+        SpriteResource_Remove(set->collections[SPRITE_RESOURCE_CHARS], chars);
+    }
     SpriteSet_LoadPalette(set, NAMING_GRAPHICS_ARCHIVE, kPaletteMember, 0, kPaletteCount, kMainScreen, 0);
     SpriteSet_LoadCellBank(set, NAMING_GRAPHICS_ARCHIVE, kCellMember, 0, 0);
     SpriteSet_LoadCellAnimBank(set, NAMING_GRAPHICS_ARCHIVE, kAnimMember, 0, 0);

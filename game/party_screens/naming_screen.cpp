@@ -35,6 +35,7 @@
 #include "game/system/window/window_frame.h"
 #include "g2d_resource/g2d_records.h"
 #include "gx/gx_vram.h"
+#include "oam_manager/oam_manager.h"
 #include "gx/gx_window_regs.h"
 
 #include <cstdio>
@@ -58,7 +59,7 @@ constexpr u32 kNoteColours = 14u << 16 | 15u << 8 | 1u;
 // Title entries of bank 422 by kind.
 constexpr u32 kTitles[8] = { 0, 1, 2, 3, 4, 5, 6, 3 };
 
-const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_B, 0, GX_VRAM_I, 0, 0, 0 };
+const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, 0, 0 };
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 
 struct LayerPlace {
@@ -144,10 +145,15 @@ void LoadGraphics(NamingScreen *screen)
     LoadTilemap(config, 4, 2, 1536);
     LoadTilemap(config, 6, 1, 896);
     LoadTilemap(config, 7, 0, 896);
-    Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTitlePaletteLine * 32, kHeap);
-    Font_LoadPaletteA(GRAPHICS_PALETTE_SUB_BG, kTitlePaletteLine * 32, kHeap);
-    const u32 style = screen->options != nullptr ? Options_GetFrame(screen->options) : 0;
-    WindowFrame_LoadMessageBoxGraphics(config, 4, kFrameTile, kFramePalette, static_cast<u8>(style), kHeap);
+    // A tree without the fonts' or frames' archive draws the screen without them.
+    if (Archive_Exists(ARCHIVE_ID_FONTS)) {
+        Font_LoadPaletteB(GRAPHICS_PALETTE_MAIN_BG, kTitlePaletteLine * 32, kHeap);
+        Font_LoadPaletteB(GRAPHICS_PALETTE_SUB_BG, kTitlePaletteLine * 32, kHeap);
+    }
+    if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+        const u32 style = screen->options != nullptr ? Options_GetFrame(screen->options) : 0;
+        WindowFrame_LoadMessageBoxGraphics(config, 4, kFrameTile, kFramePalette, static_cast<u8>(style), kHeap);
+    }
 }
 
 void VBlank(void *)
@@ -177,7 +183,7 @@ void SetUpState(NamingScreen *screen, const NamingScreenArgs *args)
         c = NAMING_CODE_BLANK;
     }
     screen->text[screen->maxLength] = CHAR_END;
-    if (screen->kind == NAMING_KIND_NICKNAME && screen->stringTemplate != nullptr) {
+    if (screen->kind == NAMING_KIND_NICKNAME && screen->stringTemplate != nullptr && Archive_Exists(ARCHIVE_ID_MESSAGES)) {
         String *species = MessageLoader_GetSpeciesName(screen->param, kHeap);
         if (species != nullptr) {
             StringTemplate_SetSlot(screen->stringTemplate, 0, species, nullptr);
@@ -216,7 +222,9 @@ void ShowTitle(NamingScreen *screen)
     }
     Window *box = &screen->windows[NAMING_WINDOW_MESSAGE];
     Window_FillColor(box, 15);
-    WindowFrame_DrawMessageBox(box, 1, kFrameTile, kFramePalette);
+    if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+        WindowFrame_DrawMessageBox(box, 1, kFrameTile, kFramePalette);
+    }
     if (screen->title != nullptr) {
         TextPrinter_AddWithColors(box, 1, screen->title, 0, 0, TEXT_PRINTER_INSTANT_NO_COPY, kMessageColours, nullptr);
     }
@@ -257,6 +265,7 @@ void InitSprites(NamingScreen *screen)
         screen->vramTransfersMade = true;
     }
     if (!GlobalOam_Exists()) {
+        OamManager_ResetAll();
         GlobalOam_Init(0, 128, 0, 32, 0, 128, 0, 32, kHeap);
         screen->oamMade = true;
     }
@@ -317,11 +326,14 @@ s32 InitFirst(Process *process, NamingScreenArgs *args)
     screen->options = args->options;
     screen->bgConfig = Bg_NewConfig(kHeap);
     screen->stringTemplate = StringTemplate_New(kHeap);
-    screen->titleLoader = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, NAMING_TITLE_BANK, kHeap);
-    screen->defaultNameLoader = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES,
-        NAMING_DEFAULT_NAME_BANK, kHeap);
-    screen->closingLoader = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, NAMING_CLOSING_BANK,
-        kHeap);
+    if (Archive_Exists(ARCHIVE_ID_MESSAGES)) {
+        screen->titleLoader = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, NAMING_TITLE_BANK,
+            kHeap);
+        screen->defaultNameLoader = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES,
+            NAMING_DEFAULT_NAME_BANK, kHeap);
+        screen->closingLoader = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, NAMING_CLOSING_BANK,
+            kHeap);
+    }
     Input_SetKeyRepeat(4, 8);
     Display_SetVramBanks(&kBanks);
     Bg_SetGraphicsModes(&kModes);
@@ -333,10 +345,14 @@ s32 InitFirst(Process *process, NamingScreenArgs *args)
         GX_SetWindowOutsidePlanes(0x1F, 1);
         LoadGraphics(screen);
     }
-    Font_Load(2, kHeap);
+    if (Archive_Exists(ARCHIVE_ID_FONTS)) {
+        Font_Load(2, kHeap);
+    }
     VBlank_SetCallback(VBlank, screen);
     SetUpState(screen, args);
-    Font_UseGlyphsInMemory(0, kHeap);
+    if (Font_IsLoaded(0)) {
+        Font_UseGlyphsInMemory(0, kHeap);
+    }
     InitSprites(screen);
     NamingKeyboard_CreateSprites(screen);
     NamingKeyboard_AddWindows(screen);
@@ -401,7 +417,7 @@ void BuildClosingMessage(NamingScreen *screen)
         for (u32 i = 0; i < screen->textLength; ++i) {
             allSpaces = allSpaces && screen->text[i] == NAMING_SPACE;
         }
-        if (screen->textLength == 0 || allSpaces) {
+        if ((screen->textLength == 0 || allSpaces) && Archive_Exists(ARCHIVE_ID_MESSAGES)) {
             String *species = MessageLoader_GetSpeciesName(screen->param, kHeap);
             if (species != nullptr) {
                 StringTemplate_SetSlot(screen->stringTemplate, 0, species, nullptr);
@@ -426,7 +442,9 @@ void BuildClosingMessage(NamingScreen *screen)
     if (screen->windowsAdded && screen->closingMessage != nullptr) {
         Window *box = &screen->windows[NAMING_WINDOW_MESSAGE];
         Window_FillColor(box, 15);
-        WindowFrame_DrawMessageBox(box, 0, kFrameTile, kFramePalette);
+        if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+            WindowFrame_DrawMessageBox(box, 0, kFrameTile, kFramePalette);
+        }
         screen->printerId = TextPrinter_AddWithColors(box, 1, screen->closingMessage, 0, 0, 1, kMessageColours,
             nullptr);
         Window_PutAndCopy(box);
@@ -543,7 +561,9 @@ void ApplyEmptyResult(NamingScreenArgs *args, u32 param)
         args->result = NAMING_RESULT_NO_NEW_NAME;
         return;
     }
-    String *name = MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, NAMING_DEFAULT_NAME_BANK, entry, kHeap);
+    String *name = Archive_Exists(ARCHIVE_ID_MESSAGES)
+        ? MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, NAMING_DEFAULT_NAME_BANK, entry, kHeap)
+        : nullptr;
     if (name == nullptr) {
         String_Clear(args->name);
     } else {
@@ -598,9 +618,13 @@ s32 NamingScreen_Exit(Process *process, u32 *subState)
             }
             Heap_Free(screen->bgConfig);
         }
-        Font_UseGlyphsFromFile(0);
+        if (Font_IsLoaded(0)) {
+            Font_UseGlyphsFromFile(0);
+        }
         GX_SetVisibleWindows(0);
-        Font_Unload(2);
+        if (Font_IsLoaded(2)) {
+            Font_Unload(2);
+        }
         for (String *s : { screen->closingMessage, screen->title, screen->note }) {
             if (s != nullptr) {
                 String_Free(s);

@@ -17,11 +17,12 @@ namespace test {
 inline constexpr u16 kNamingOkX = 205;
 inline constexpr u16 kNamingOkY = 70;
 
-// The centre of the first cell of page 0 (or the digit page) holding code.
-inline bool NamingCellOf(u16 code, bool digits, u16 *x, u16 *y)
+// The centre of the first cell of a page (0-2, or the digit page 4)
+// holding code.
+inline bool NamingCellOf(u16 code, u32 page, u16 *x, u16 *y)
 {
     u16 layout[NAMING_ROWS][NAMING_COLUMNS];
-    NamingKeyboard_LoadLayout(layout, digits ? 4 : 0);
+    NamingKeyboard_LoadLayout(layout, page);
     for (u32 r = 1; r < NAMING_ROWS; ++r) {
         for (u32 c = 0; c < NAMING_COLUMNS; ++c) {
             if (layout[r][c] == code) {
@@ -44,13 +45,20 @@ inline InputScript NamingTouches(const std::vector<u16> &codes, bool digits = fa
         if (code == 0xFFFF) {
             break;
         }
-        if (!NamingCellOf(code, digits, &x, &y)) {
+        if (!NamingCellOf(code, digits ? 4 : 0, &x, &y)) {
             std::fprintf(stderr, "naming typing: code %u is on no cell\n", code);
             continue;
         }
         script.Touch(x, y).Wait(1);
     }
     return script.Touch(kNamingOkX, kNamingOkY);
+}
+
+// The centre of page key p (0-2).
+inline void NamingPageKey(u32 page, u16 *x, u16 *y)
+{
+    *x = static_cast<u16>(40 + 32 * page);
+    *y = 70;
 }
 
 inline bool NamingKeyboardTakesInput()

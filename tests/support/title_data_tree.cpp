@@ -1,5 +1,7 @@
 #include "support/title_data_tree.h"
 
+#include "support/naming_screen_data.h"
+
 #include "game/sound/sound.h"
 #include "support/sound_archive_builder.h"
 
@@ -76,6 +78,8 @@ std::map<u32, std::vector<u8>> TitleMessageBanks()
         { kDefaultNameBank, BuildMessageBank(Texts(names), 0x5E29) },
         { kStarterBank, BuildMessageBank(Texts({ kStarterTexts[0], kStarterTexts[1] }), 0x7A31) },
         { kSpeciesNameBank, BuildMessageBank(species, 0x0412) },
+        *NamingScreenMessageBanks().begin(),
+        *NamingScreenMessageBanks().rbegin(),
     };
 }
 
@@ -150,6 +154,7 @@ void WriteTitleDataTree()
     WritePictureArchive(kIntroLowerArchive, { 6 });
     WritePictureArchive(kStarterPictureArchive, { 4, 7, 10 });
     WriteDataFile(SOUND_ARCHIVE_PATH, BuildSoundArchive(TitleSoundArchive()));
+    WriteNamingScreenGraphics();
 }
 
 SoundArchiveDesc TitleSoundArchive()

@@ -4,7 +4,8 @@
 // of the notice (406), the erase screen (4), the yes/no question (361) and
 // the main menu (408), the introduction (409), the starter choice (410),
 // the species names (412, only the three starters named) and the default
-// names (427), and the picture archives of the opening (128 upper, 56
+// names (427), the naming screen's titles and closing messages (422,
+// 368) and keyboard graphics (31), and the picture archives of the opening (128 upper, 56
 // lower), the title (48), the introduction (125 upper, 136 lower) and the
 // starters (82, one picture each), and the field's map data of
 // HomeFieldDataTree (support/map_data_builder.h). Texts are plain letters; their lengths tell

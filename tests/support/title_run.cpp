@@ -40,6 +40,9 @@ struct Script {
     int frame;
     int releaseAt;
     bool mouseDown;
+    int touchUntil; // without a window: the pen is down before this frame
+    u16 touchX;
+    u16 touchY;
 };
 
 Script sScript;
@@ -80,6 +83,12 @@ void RunHostFrame(const Script &s)
         SIM_RunHostFrame();
     } else {
         OS_RunHostFrameIrqs();
+    }
+    // Without a window nothing feeds the panel but the script.
+    if (s.frame < s.touchUntil) {
+        SetTouch(s.touchX, s.touchY, 1);
+    } else if (s.frame == s.touchUntil) {
+        SetTouch(0, 0, 0);
     }
 }
 
@@ -245,6 +254,12 @@ void HoldFor(const std::vector<SimButton> &buttons, int frames)
 
 void TouchOnce(u16 x, u16 y, int frames)
 {
+    if (!sScript.options.window) {
+        sScript.touchX = x;
+        sScript.touchY = y;
+        sScript.touchUntil = sScript.frame + frames;
+        return;
+    }
     PushMouseButton(SDL_MOUSEBUTTONDOWN, x, y);
     sScript.mouseDown = true;
     sScript.releaseAt = sScript.frame + frames;

@@ -58,7 +58,8 @@ void PressOnce(const std::vector<SimButton> &buttons);
 void HoldFor(const std::vector<SimButton> &buttons, int frames);
 // A tap on the lower screen at (x, y) through the window, as a player's
 // mouse gives it: the button's press pushed into the window's events now,
-// its release after the frames.
+// its release after the frames. Without a window the pen is written into
+// the touch panel for those frames instead.
 void TouchOnce(u16 x, u16 y, int frames = 1);
 // Prints "golden NAME: RESULT".
 void CompareScreenWithGolden(const std::string &testSource, const std::string &name);

@@ -355,6 +355,8 @@ s32 SlotMachine_GetDailyType(SaveData *save, u32 machine)
 
 namespace {
 
+constexpr u16 kNamingResultGroupTaken = 2;
+
 struct NamingTask {
     NamingScreenArgs *args;
     String *scratch;
@@ -371,6 +373,10 @@ void ApplyName(FieldSystem *fieldSystem, NamingTask *work)
     if (args->result == NAMING_RESULT_NO_NEW_NAME
         || (args->kind == NAMING_KIND_NICKNAME && String_Compare(args->name, work->scratch) == 0)) {
         result = NAMING_RESULT_NO_NEW_NAME;
+    } else if (args->kind == NAMING_KIND_GROUP && fieldSystem->saveData != nullptr
+        && TrainerGroups_HasName(SaveData_GetTrainerGroups(fieldSystem->saveData), args->nameChars) != 0) {
+        // A name one of the stored groups already has.
+        result = kNamingResultGroupTaken;
     } else if (args->kind == NAMING_KIND_EXTRA_NAME && fieldSystem->saveData != nullptr) {
         MiscData_SetExtraName(SaveData_GetMiscData(fieldSystem->saveData), args->name);
     } else if (args->kind == NAMING_KIND_PLAYER && fieldSystem->saveData != nullptr) {

@@ -10,11 +10,14 @@
 #include "game/data/creature/box_creature.h"
 #include "game/data/storage/box_storage.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/graphics/sprite.h"
+#include "game/system/frame/system.h"
 #include "game/system/frame/top_screen.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/random.h"
+#include "game/system/text/font.h"
 #include "game/system/text/string.h"
 #include "support/assert_counter.h"
 #include "support/creature_builder.h"
@@ -76,9 +79,15 @@ protected:
         test::ResetTextSystems();
         ScreenWipe_Abort();
         test::WriteTitleDataTree();
+        // The game loads its letters' font at start-up.
+        Font_Load(0, kHeap);
     }
 
-    void TearDown() override { Finish(); }
+    void TearDown() override
+    {
+        Finish();
+        Font_Unload(0);
+    }
 
     void Start(u32 kind, u32 param, u32 maxLength, const test::Codes &initial = {})
     {
@@ -104,6 +113,7 @@ protected:
         SysTask_RunList(SysTask_GetMainList());
         SysTask_RunList(SysTask_GetPrintList());
         ScreenWipe_Update();
+        VBlank_RunCallback();
         SysTask_RunList(SysTask_GetVBlankList());
     }
 
@@ -409,7 +419,8 @@ TEST_F(NamingScreenTest, TouchTypesTheTouchedCellAndTouchingBackDeletes)
 {
     Open(NAMING_KIND_GROUP, 0, 7);
     // Cell (2, 1) and (0, 2) are letters 301 and 309.
-    Play(test::InputScript {}.Touch(28 + 16 * 2 + 5, 88 + 5).Wait(2).Touch(28 + 5, 88 + 19 + 5).Wait(2));
+    // The cursor hides once the press animation has ended.
+    Play(test::InputScript {}.Touch(28 + 16 * 2 + 5, 88 + 5).Wait(2).Touch(28 + 5, 88 + 19 + 5).Wait(12));
     EXPECT_EQ(CodesOf(Screen()->text).size(), 7u);
     EXPECT_EQ(Screen()->textLength, 2);
     EXPECT_EQ(Screen()->text[0], 301);
@@ -520,6 +531,7 @@ struct ClosingCase {
     u32 fullBoxes; // boxes 0 .. n-1 full
     u32 current;
     u32 closingId;
+    u32 roomBox; // the box slot 2 names
 };
 
 class NamingClosingTest : public NamingScreenTest, public testing::WithParamInterface<ClosingCase> {};
@@ -536,6 +548,14 @@ TEST_P(NamingClosingTest, TheClosingMessageNamesTheBoxWithRoom)
         }
     }
     BoxStorage_SetCurrentBox(boxes.get(), c.current);
+    // Each box named by its number, so that the message tells them apart.
+    for (u32 box = 0; box < BOX_STORAGE_BOX_COUNT; ++box) {
+        test::Codes name = test::GameText("Box" + std::to_string(box));
+        String *text = String_New(16, kHeap);
+        String_CopyChars(text, name.data());
+        BoxStorage_SetBoxName(boxes.get(), static_cast<s32>(box), text);
+        String_Free(text);
+    }
     Start(NAMING_KIND_NICKNAME, 25, 10);
     args_->closingMessageId = 10;
     args_->boxStorage = c.storage ? boxes.get() : nullptr;
@@ -543,17 +563,88 @@ TEST_P(NamingClosingTest, TheClosingMessageNamesTheBoxWithRoom)
         Frame();
     }
     Play(Keys().Press(SIM_BUTTON_A));
-    Play(Keys().Press(SIM_BUTTON_START).Press(SIM_BUTTON_A), 120);
+    Play(Keys().Press(SIM_BUTTON_START).Press(SIM_BUTTON_A));
+    test::Codes message;
+    for (int i = 0; i < 120 && !ended_; ++i) {
+        if (Screen() != nullptr && Screen()->closingMessage != nullptr && message.empty()) {
+            const u16 *chars = String_GetChars(Screen()->closingMessage);
+            message.assign(chars, chars + String_GetLength(Screen()->closingMessage));
+        }
+        Frame();
+    }
     ASSERT_TRUE(ended_);
     EXPECT_EQ(args_->closingMessageId, c.closingId);
+    if (c.storage) {
+        // "NAME went to ROOM not CURRENT": the typed name and both boxes.
+        const u32 room = c.roomBox;
+        test::Codes expected = { 299 };
+        for (const test::Codes &part : { test::GameChars(" went to Box" + std::to_string(room) + " not Box"
+                                              + std::to_string(c.current)) }) {
+            expected.insert(expected.end(), part.begin(), part.end());
+        }
+        EXPECT_EQ(message, expected);
+    } else {
+        EXPECT_TRUE(message.empty()) << "no boxes to tell of";
+    }
     EXPECT_EQ(args_->result, NAMING_RESULT_NEW_NAME);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, NamingClosingTest,
-    testing::Values(ClosingCase { "current_has_room", true, 0, 0, 10 },
-        ClosingCase { "current_full", true, 1, 0, 12 }, ClosingCase { "search_goes_on", true, 5, 3, 12 },
-        ClosingCase { "all_full", true, BOX_STORAGE_BOX_COUNT, 4, 10 },
-        ClosingCase { "no_storage", false, 0, 0, 10 }),
+    testing::Values(ClosingCase { "current_has_room", true, 0, 0, 10, 0 },
+        ClosingCase { "current_full", true, 1, 0, 12, 1 }, ClosingCase { "search_goes_on", true, 5, 3, 12, 5 },
+        ClosingCase { "all_full", true, BOX_STORAGE_BOX_COUNT, 4, 10, 4 },
+        ClosingCase { "no_storage", false, 0, 0, 10, 0 }),
     [](const testing::TestParamInfo<ClosingCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST_F(NamingScreenTest, ANicknamesMarkShowsTheGenderAndNoneForGenderless)
+{
+    struct Case {
+        u32 gender;
+        bool mark;
+        u16 animation;
+    };
+    for (const Case &c : { Case { 0, true, 45 }, Case { 1, true, 46 }, Case { 2, false, 0 }, Case { 7, false, 0 } }) {
+        Start(NAMING_KIND_NICKNAME, test::kStarterSpecies[0], 10);
+        args_->gender = c.gender;
+        for (int i = 0; i < 60 && !AtKeyboard(); ++i) {
+            Frame();
+        }
+        ASSERT_TRUE(Screen()->spritesMade) << "the keyboard's sprites come from archive 31";
+        ASSERT_NE(Screen()->iconSprite, nullptr);
+        EXPECT_EQ(Sprite_GetAnimation(Screen()->iconSprite), 50);
+        ASSERT_NE(Screen()->title, nullptr);
+        EXPECT_EQ(String_GetLength(Screen()->title), test::GameChars(std::string(test::kStarterNames[0]) + "s nickname?").size());
+        EXPECT_EQ(Screen()->genderSprite != nullptr, c.mark) << c.gender;
+        if (c.mark) {
+            EXPECT_EQ(Sprite_GetAnimation(Screen()->genderSprite), c.animation);
+            EXPECT_EQ(Sprite_GetAnimFrame(Screen()->genderSprite), 0) << "the mark does not animate";
+        }
+        ASSERT_TRUE(Confirm());
+        Finish();
+    }
+}
+
+TEST_F(NamingScreenTest, WithItsSpritesTheCursorGoesToOkWhenThePressAnimationEnds)
+{
+    Open(NAMING_KIND_PLAYER, 1, 2);
+    ASSERT_TRUE(Screen()->spritesMade);
+    ASSERT_NE(Screen()->iconSprite, nullptr);
+    EXPECT_EQ(Sprite_GetAnimation(Screen()->iconSprite), 49) << "the second list's icon";
+    Play(Keys().Press(SIM_BUTTON_A, 2));
+    EXPECT_EQ(Screen()->cursorAnimation, 60) << "pressing";
+    EXPECT_EQ(Screen()->cursorX, 0);
+    Play(Keys(), 10);
+    EXPECT_EQ(Screen()->cursorX, 12);
+    EXPECT_EQ(Screen()->cursorY, 0);
+    EXPECT_EQ(Screen()->cursorAnimation, 41) << "the wide buttons' cursor";
+    EXPECT_EQ(Screen()->underlineAnimations[0], 43);
+    EXPECT_EQ(Screen()->underlineAnimations[1], 43);
+    ASSERT_TRUE(Play(Keys().Press(SIM_BUTTON_A), 60));
+    EXPECT_EQ(NameOf(args_), (test::Codes { 299, 299 }));
+}
 
 } // namespace

@@ -1,13 +1,15 @@
 // A new game from the main menu: the introduction's message and question by
-// key presses, both names from the naming screen's defaults, the new game's
-// data in the save, and the field's new-game start; and a soft reset in the
-// introduction that leaves an older save alone.
+// key presses, both names from the naming screen's defaults (OK with nothing
+// typed) or the player's typed on the keyboard by keys and touch, the new
+// game's data in the save, and the field's new-game start; and a soft reset
+// in the introduction that leaves an older save alone.
 #include "game/field/map/map_events.h"
 #include "game/field/map/map_matrix.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/party_screens/naming_screen_internal.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
@@ -109,6 +111,31 @@ std::string Cut(const std::string &name)
     return name.substr(0, NEW_GAME_NAME_LENGTH);
 }
 
+// The naming keyboard of a kind taking input, the test's check on it true.
+std::function<bool()> Keyboard(u32 kind, std::function<bool(const NamingScreen &)> check = nullptr)
+{
+    return [kind, check] {
+        const NamingScreen *screen = NamingScreen_GetRunning();
+        return screen != nullptr && screen->kind == kind && screen->mainState == NAMING_MAIN_KEYBOARD
+            && screen->keyboardState == NAMING_KEYBOARD_INPUT && screen->pressEffect == 0
+            && (check == nullptr || check(*screen));
+    };
+}
+
+bool AtOk(const NamingScreen &screen)
+{
+    return screen.cursorX == 12 && screen.cursorY == 0;
+}
+
+// Start puts the cursor on OK; A there ends the screen with what it holds.
+std::vector<TitleStage> ConfirmName(const char *name, u32 kind)
+{
+    return {
+        { std::string(name) + " to OK", Keyboard(kind), Press({ SIM_BUTTON_START }) },
+        { std::string(name) + " OK", Keyboard(kind, AtOk), Press({ SIM_BUTTON_A }) },
+    };
+}
+
 u16 NextRandom(u32 *state)
 {
     *state = *state * 1103515245u + 24691u;
@@ -120,7 +147,7 @@ TEST(NewGame, TheIntroductionAsksGenderNamesBothAndTheFieldStartsAtHome)
     test::TempDir dir;
     test::TitleRunOptions options;
     options.window = true;
-    const std::vector<TitleStage> stages = {
+    std::vector<TitleStage> stages = {
         { "opening", Showing(OpeningMovie_ProcessTemplate), Press({ SIM_BUTTON_A }) },
         { "title", Showing(TitleScreen_ProcessTemplate), Press({ SIM_BUTTON_START }) },
         { "main menu", Showing(MainMenuApp), Press({ SIM_BUTTON_A }) },
@@ -142,6 +169,12 @@ TEST(NewGame, TheIntroductionAsksGenderNamesBothAndTheFieldStartsAtHome)
              test::PressOnce({ SIM_BUTTON_A });
          },
             3 },
+    };
+    for (const std::vector<TitleStage> &naming : { ConfirmName("player", NAMING_KIND_PLAYER),
+             ConfirmName("rival", NAMING_KIND_RIVAL) }) {
+        stages.insert(stages.end(), naming.begin(), naming.end());
+    }
+    stages.insert(stages.end(), {
         { "field", Showing(FieldProcess_NewGameTemplate), [] {
              PrintNewGameData();
              std::printf("save result %d\n", SaveData_Save(Main_GetArgs()->saveData));
@@ -153,7 +186,7 @@ TEST(NewGame, TheIntroductionAsksGenderNamesBothAndTheFieldStartsAtHome)
                  && ScreenWipe_IsDone();
          },
             [] { test::CompareScreenWithGolden(__FILE__, "first_map.png"); } },
-    };
+    });
     test::ChildResult child = test::RunTitleScript(options, stages);
     EXPECT_EQ(child.exitCode, 0) << child.output;
     const std::string &out = child.output;
@@ -198,6 +231,95 @@ TEST(NewGame, TheIntroductionAsksGenderNamesBothAndTheFieldStartsAtHome)
     EXPECT_NE(second.output.find("at 415,-1,4,6,0, new game 0"), std::string::npos) << second.output;
     const std::string home = "matrix 1 2x2 home cell 415, events 3 2 1 1, mode 0, map heap 1\n";
     EXPECT_NE(second.output.find(home), std::string::npos) << second.output;
+}
+
+// The player's name typed: three letters and one more by keys, one by
+// touch, Select slides the next page in (the golden on its seventh frame),
+// R finds no variant for a letter of the pages, OK; the rival's OK with
+// nothing typed gives a default of the seeded generator.
+TEST(NewGame, ThePlayersNameIsTypedOnTheKeyboardByKeysAndTouch)
+{
+    test::TempDir dir;
+    test::TitleRunOptions options;
+    options.window = true;
+    auto length = [](u32 n, s32 x = -1, s32 y = -1) {
+        return Keyboard(NAMING_KIND_PLAYER, [n, x, y](const NamingScreen &k) {
+            return k.textLength == n && (x < 0 || k.cursorX == x) && (y < 0 || k.cursorY == y);
+        });
+    };
+    std::vector<TitleStage> stages = {
+        { "opening", Showing(OpeningMovie_ProcessTemplate), Press({ SIM_BUTTON_A }) },
+        { "title", Showing(TitleScreen_ProcessTemplate), Press({ SIM_BUTTON_START }) },
+        { "main menu", Showing(MainMenuApp), Press({ SIM_BUTTON_A }) },
+        { "welcome", IntroMessage(Letters(test::kIntroTexts[0])), Press({ SIM_BUTTON_A }), 10 },
+        { "choose", IntroMessage(Letters(test::kIntroTexts[1])), [] {
+             Random_SetSeed(kSeed);
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            10 },
+        { "keyboard", length(0), [] {
+             test::CompareScreenWithGolden(__FILE__, "naming_keyboard.png");
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            6 },
+        { "right", length(1, 0), Press({ SIM_BUTTON_RIGHT }) },
+        { "B", length(1, 1), Press({ SIM_BUTTON_A }) },
+        { "right again", length(2, 1), Press({ SIM_BUTTON_RIGHT }) },
+        { "C", length(2, 2), Press({ SIM_BUTTON_A }) },
+        { "down", length(3, 2, 1), Press({ SIM_BUTTON_DOWN }) },
+        { "M", length(3, 2, 2), Press({ SIM_BUTTON_A }) },
+        // Z, row 3 column 5, touched.
+        { "touch Z", length(4), [] { test::TouchOnce(28 + 16 * 5 + 8, 88 + 19 * 2 + 9); } },
+        // After a touch the first key only brings the cursor back.
+        { "cursor back", Keyboard(NAMING_KIND_PLAYER, [](const NamingScreen &k) {
+             return k.textLength == 5 && !k.cursorShown;
+         }),
+            Press({ SIM_BUTTON_SELECT }) },
+        { "select", Keyboard(NAMING_KIND_PLAYER, [](const NamingScreen &k) {
+             return k.textLength == 5 && k.cursorShown;
+         }),
+            Press({ SIM_BUTTON_SELECT }) },
+        { "slide", [] {
+             const NamingScreen *k = NamingScreen_GetRunning();
+             return k != nullptr && k->keyboardState == NAMING_KEYBOARD_SLIDE_IN && k->layerOffset[0].x == 118;
+         },
+            [] { test::CompareScreenWithGolden(__FILE__, "naming_slide.png"); }, 1 },
+        { "variant", Keyboard(NAMING_KIND_PLAYER, [](const NamingScreen &k) { return k.page == 1; }), [] {
+             test::PressOnce({ SIM_BUTTON_R });
+         } },
+    };
+    for (const std::vector<TitleStage> &naming : { ConfirmName("player", NAMING_KIND_PLAYER),
+             ConfirmName("rival", NAMING_KIND_RIVAL) }) {
+        stages.insert(stages.end(), naming.begin(), naming.end());
+    }
+    stages.push_back({ "field", Showing(FieldProcess_NewGameTemplate), [] {
+                          PrintNewGameData();
+                          std::printf("save result %d\n", SaveData_Save(Main_GetArgs()->saveData));
+                      } });
+    test::ChildResult child = test::RunTitleScript(options, stages);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    const std::string &out = child.output;
+    for (const char *golden : { "naming_keyboard.png", "naming_slide.png" }) {
+        EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
+    }
+    u32 state = kSeed;
+    const u32 rivalEntry = 88 + (NextRandom(&state) & 1u);
+    EXPECT_NE(out.find("player ABCMZ, gender 0"), std::string::npos) << out;
+    const std::string rival = "rival " + Cut(test::DefaultNameText(rivalEntry)) + "\n";
+    EXPECT_NE(out.find(rival), std::string::npos) << rival << out;
+    EXPECT_NE(out.find("save result " + std::to_string(SAVE_RESULT_SUCCESS) + "\n"), std::string::npos) << out;
+
+    // The save holds both names after a restart.
+    const std::vector<TitleStage> again = {
+        { "opening", Showing(OpeningMovie_ProcessTemplate), Press({ SIM_BUTTON_A }) },
+        { "title", Showing(TitleScreen_ProcessTemplate), Press({ SIM_BUTTON_START }) },
+        { "main menu", Showing(MainMenuApp), Press({ SIM_BUTTON_A }) },
+        { "field", Showing(FieldProcess_ContinueTemplate), PrintNewGameData },
+    };
+    test::ChildResult second = test::RunTitleScript({}, again);
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find("player ABCMZ, gender 0"), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find(rival), std::string::npos) << second.output;
 }
 
 TEST(NewGame, ASoftResetInTheIntroductionLeavesTheOlderSaveByteForByte)

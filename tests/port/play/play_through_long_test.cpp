@@ -48,17 +48,21 @@
 #include "game/scripts/vars/field_vars.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
+#include "game/party_screens/naming_screen_internal.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/numbers/random.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
+#include "game/system/text/message_loader.h"
 #include "game/title/main_menu.h"
 #include "game/title/new_game.h"
 #include "game/title/opening_movie.h"
 #include "game/title/title_screen.h"
 #include "support/battle_demo_data.h"
 #include "support/host_clock.h"
+#include "support/message_bank_builder.h"
+#include "support/naming_typing.h"
 #include "support/play_data_tree.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
@@ -274,7 +278,7 @@ constexpr int kMostRuns = 9;
 // The frames a battle's opening takes once its screens are up: the flash,
 // then the wait before the trainers or the wild creature slide in.
 constexpr int kOpeningFrames = 80;
-constexpr u32 kNo = 255;
+constexpr u32 kYes = 1;
 
 u32 Balls()
 {
@@ -615,6 +619,55 @@ std::string PlayerMoveChoices()
     return choices;
 }
 
+// The new game's names typed on the keyboard by touch: the ones the empty
+// name's defaults gave before (cut to seven), so that the road after stays
+// the same; the generator is then left as those two draws left it.
+struct TypedNames {
+    std::vector<u16> player;
+    std::vector<u16> rival;
+    u32 randomAfter;
+};
+TypedNames sNames;
+
+void ChooseNames()
+{
+    u32 state = Random_GetSeed();
+    const u16 first = Random_NextFromState(&state);
+    const u16 second = Random_NextFromState(&state);
+    auto cut = [](const std::string &text) { return test::GameChars(text.substr(0, NEW_GAME_NAME_LENGTH)); };
+    sNames = { cut(test::DefaultNameText(first % 18)), cut(test::DefaultNameText(88 + (second & 1u))), state };
+}
+
+// Each frame: the next letter's page or cell, or OK once all are in.
+void TypeOnKeyboard(u32 kind, const std::vector<u16> &name)
+{
+    static u32 wait;
+    const NamingScreen *k = NamingScreen_GetRunning();
+    if (k == nullptr || k->kind != kind || k->mainState != NAMING_MAIN_KEYBOARD
+        || k->keyboardState != NAMING_KEYBOARD_INPUT || k->pressEffect != 0 || ++wait % 3 != 0) {
+        return;
+    }
+    u16 x = test::kNamingOkX;
+    u16 y = test::kNamingOkY;
+    if (k->textLength < name.size()) {
+        const u32 page = test::NamingCellOf(name[k->textLength], 0, &x, &y) ? 0 : 1;
+        if (page != k->page) {
+            test::NamingPageKey(page, &x, &y);
+        } else {
+            test::NamingCellOf(name[k->textLength], page, &x, &y);
+        }
+    }
+    test::TouchOnce(x, y);
+}
+
+std::function<bool()> NameConfirmed(u32 kind)
+{
+    return [kind] {
+        const NamingScreen *k = NamingScreen_GetRunning();
+        return k != nullptr && k->kind == kind && k->mainState == NAMING_MAIN_FADE_OUT;
+    };
+}
+
 // The steps in the order a player takes them. A step waits until its
 // check holds (walking the player meanwhile where it says), then acts.
 std::vector<TitleStage> MainRoad()
@@ -629,6 +682,11 @@ std::vector<TitleStage> MainRoad()
              test::PressOnce({ SIM_BUTTON_A });
          },
             10 },
+        { "player's keyboard", [] { return test::NamingKeyboardTakesInput(); }, ChooseNames },
+        { "player's name", NameConfirmed(NAMING_KIND_PLAYER), nullptr, 1,
+            [] { TypeOnKeyboard(NAMING_KIND_PLAYER, sNames.player); } },
+        { "rival's name", NameConfirmed(NAMING_KIND_RIVAL), [] { Random_SetSeed(sNames.randomAfter); }, 1,
+            [] { TypeOnKeyboard(NAMING_KIND_RIVAL, sNames.rival); } },
         { "home", [] { return FieldOpen() && Field()->location->mapId == static_cast<s32>(test::kPlayHomeMap); },
             [] { Report("home"); } },
         { "border", StandingAt(test::kPlayBorderX + 1), [] {
@@ -1076,11 +1134,11 @@ std::vector<TitleStage> MainRoad()
              std::printf("balls %u\n", Balls());
          } },
         // The next encounter: a ball chosen by keys in the battle bag (BAG on
-        // the command menu, the ball pocket, its first ball, USE), no
-        // nickname.
+        // the command menu, the ball pocket, its first ball, USE); the caught
+        // creature is named on the keyboard.
         { "second wild battle", [] { return BattleApp_CountStarts(false) == 3; }, [] {
              Report("second wild battle");
-             BattleDisplay_QueuePromptReply(kNo);
+             BattleDisplay_QueuePromptReply(kYes);
          },
             1, WalkTheGrass(2) },
         { "second wild battle bag button", [] {
@@ -1141,6 +1199,24 @@ std::vector<TitleStage> MainRoad()
                     test::PressOnce({ SIM_BUTTON_A });
                 }
             } },
+        // Yes to the nickname question: the caught creature's own name
+        // typed on the keyboard (the panels and the summary show the same).
+        { "nickname", NameConfirmed(NAMING_KIND_NICKNAME), [] { std::printf("nicknamed\n"); }, 1, [] {
+             const NamingScreen *k = NamingScreen_GetRunning();
+             static std::vector<u16> name;
+             if (k == nullptr) {
+                 CatchMeanwhile();
+                 return;
+             }
+             if (name.empty()) {
+                 u16 chars[11] = {};
+                 MessageLoader_CopySpeciesName(k->param, NAMING_SCREEN_HEAP_ID, chars, 11);
+                 for (u32 i = 0; i < 10 && chars[i] != 0xFFFF; ++i) {
+                     name.push_back(chars[i]);
+                 }
+             }
+             TypeOnKeyboard(NAMING_KIND_NICKNAME, name);
+         } },
         // A ends the new entry's display.
         { "after the catch", FieldOpen, [] {
              Report("after the catch");
@@ -1472,8 +1548,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("balls 1\n"), std::string::npos) << "a ball put into the bag";
 
     // The second encounter, on the grass: a ball from the bag catches the
-    // creature on turn 1, the nickname question is answered no, and it
-    // joins the party with its full HP; the ball is gone.
+    // creature on turn 1, the nickname question is answered yes and the
+    // name typed on the keyboard, and it joins the party with its full HP;
+    // the ball is gone.
     const std::string second = Line(out, "second wild battle");
     ASSERT_FALSE(second.empty()) << out;
     const size_t caughtBattle = out.find("battle type 0, trainer 0, map 412, opponent ", battle + 1);
@@ -1492,6 +1569,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // nickname question.
     EXPECT_EQ(caughtLine, "battle messages " + std::to_string(test::kDemoOpeningMessage) + ", prompts 1, failed escapes 0");
     const std::string caught = std::to_string(caughtKind) + "/" + std::to_string(caughtLevel) + " hp ";
+    EXPECT_NE(out.find("nicknamed\n"), std::string::npos) << out;
     ExpectLine(out, "after the catch", { route, "party 3 ", caught, "set-up 3" });
     EXPECT_NE(out.find("balls 0\n"), std::string::npos) << out;
     // The ball came from the battle bag by keys: its ball pocket listed the

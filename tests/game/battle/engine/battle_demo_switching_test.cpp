@@ -308,6 +308,8 @@ TEST_F(BattleDemoSwitchingTest, InAWildBattleABallFromTheBagStartsTheCapture)
     Bag_TryAddItem(setup_->bag, kAlwaysCatches, 3, HEAP_ID_APPLICATION);
     BattleDisplay_QueueReply(2);
     BattleDisplay_QueueReply(kAlwaysCatches | (kBallPage << 16));
+    // No nickname: the naming keyboard would wait for its OK.
+    BattleDisplay_QueuePromptReply(255);
 
     EXPECT_LT(Fight(3000), 3000);
 

@@ -20,6 +20,10 @@
 #include "support/creature_data_tree.h"
 #include "support/input_registers.h"
 #include "support/message_bank_builder.h"
+#include "support/naming_typing.h"
+#include "support/pxi_channel.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/party_screens/naming_screen_internal.h"
 #include "game/system/files/archive.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
@@ -91,6 +95,12 @@ protected:
         return 99;
     }
 
+    // The nickname question's answer: 255 no, 1 yes (the name then typed
+    // by the typer on the naming keyboard).
+    u8 nicknameReply_ = 255;
+    NamingTyper typer_;
+    u32 closingMessageSeen_ = 0;
+
     bool Run(u32 frames = 600)
     {
         if (!BattleTask_StartCapture(&system_, c_, false)) {
@@ -98,15 +108,24 @@ protected:
         }
         for (u32 f = 0; f < frames && c_->runningTask != nullptr; f++) {
             states_.push_back(BattleTask_GetCaptureState(c_));
+            const NamingScreen *naming = NamingScreen_GetRunning();
+            if (naming != nullptr) {
+                closingMessageSeen_ = naming->closingMessagePending != 0 ? naming->args->closingMessageId : 0;
+                typer_.BeforeFrame();
+            }
             SysTask_RunList(SysTask_GetMainList());
+            ScreenWipe_Update();
             for (const SentCommand &s : Sent()) {
                 sent_.push_back(s);
                 if (s.command == 19) {
-                    c_->replyArea[s.battler][0] = 255; // no nickname
+                    c_->replyArea[s.battler][0] = nicknameReply_;
                 }
             }
-            // A new press every other frame passes each key wait.
-            HoldButtons(f % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+            // A new press every other frame passes each key wait; the
+            // keyboard takes only the typer's touches.
+            if (naming == nullptr) {
+                HoldButtons(f % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+            }
             Input_Update();
         }
         EXPECT_EQ(c_->runningTask, nullptr) << "stuck in state " << BattleTask_GetCaptureState(c_);
@@ -252,6 +271,54 @@ TEST_F(CaptureTest, ACatchGoesToThePartyAndEndsWithResult4)
     EXPECT_EQ(Count(54), 1u);
     EXPECT_TRUE(BattleSystem_IsSpeciesCaught(&system_, 1));
 }
+
+// Yes to the question: the caught creature is named on the keyboard; with
+// six in the party the screen closes with the storage message.
+struct CaptureNamingCase {
+    const char *name;
+    u32 partySize;
+    bool typed;
+    bool named;
+    u32 closingMessage;
+};
+
+class CaptureNamingTest : public CaptureTest, public testing::WithParamInterface<CaptureNamingCase> {};
+
+TEST_P(CaptureNamingTest, TheCaughtCreatureIsNamedOnTheKeyboard)
+{
+    const CaptureNamingCase &c = GetParam();
+    const std::vector<u16> name = { 305, 306, 307 };
+    StartPxiChannel();
+    Input_Init();
+    Party *party = GiveParty(0, { 20 });
+    for (u32 i = 1; i < c.partySize; ++i) {
+        CreatureRecord extra = *Party_GetCreature(party, 0);
+        Party_AddCreature(party, &extra);
+    }
+    GiveParty(1, { 20 });
+    c_->msgItem = 1;
+    nicknameReply_ = 1;
+    typer_.Add(NamingTouches(c.typed ? name : std::vector<u16> {}));
+    ASSERT_TRUE(Run(1200));
+    EXPECT_TRUE(typer_.Done());
+    EXPECT_TRUE(Visited(21)) << "the naming screen ran";
+    EXPECT_EQ(closingMessageSeen_, c.closingMessage);
+    EXPECT_EQ(system_.outcome, 4);
+    u16 chars[11] = {};
+    if (c.partySize < 6) {
+        Creature_GetValue(Party_GetCreature(parties_[0], 1), CREATURE_VALUE_NICKNAME_CHARS, chars);
+    } else {
+        BoxCreature_GetValue(BoxStorage_GetCreature(boxes_.get(), 0, 0), CREATURE_VALUE_NICKNAME_CHARS, chars);
+    }
+    const bool named = chars[0] == name[0] && chars[1] == name[1] && chars[2] == name[2] && chars[3] == 0xFFFF;
+    EXPECT_EQ(named, c.named);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaptureNamingTest,
+    testing::Values(CaptureNamingCase { "new_name", 1, true, true, 0 },
+        CaptureNamingCase { "nothing_typed", 1, false, false, 0 },
+        CaptureNamingCase { "full_party", 6, true, true, 1174 }),
+    [](const testing::TestParamInfo<CaptureNamingCase> &info) { return std::string(info.param.name); });
 
 // The new entry shows the creature alone: both platform sprites go.
 TEST_F(CaptureTest, TheNewEntryHidesBothPlatforms)

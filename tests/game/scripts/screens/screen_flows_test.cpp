@@ -9,6 +9,7 @@
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/items/coins.h"
 #include "game/data/records/game_records.h"
+#include "game/data/trainers/trainer_groups.h"
 #include "game/data/world/tv_data.h"
 #include "game/data/storage/party.h"
 #include "game/minigames/minigame_apps.h"
@@ -21,6 +22,7 @@
 #include "game/system/save/save_data.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/phrase.h"
+#include "game/system/text/string.h"
 #include "support/creature_builder.h"
 #include "support/game_data_builder.h"
 #include "support/naming_typing.h"
@@ -49,6 +51,7 @@ constexpr u16 kEnd = 0xFFFF;
 const std::vector<u16> kOldNickname = { 0x12B, 0x12C, 0x12D, kEnd };
 const std::vector<u16> kNewName = { 0x131, 0x132, kEnd };
 const std::vector<u16> kSpaces = { 478, 478, kEnd };
+const std::vector<u16> kEmptyName = {};
 
 std::vector<u16> Chars(const u16 *chars, u32 capacity)
 {
@@ -200,6 +203,37 @@ TEST_F(ScreenFlowsTest, ThePlayersAndTheExtraNameAreStored)
     EXPECT_EQ(Chars(TrainerInfo_GetNameChars(SaveData_GetTrainerInfo(save_)), 8), kNewName);
     EXPECT_EQ(Chars(MiscData_GetExtraNameChars(SaveData_GetMiscData(save_)), 11), kOldNickname);
 }
+
+// A group's name: the screen's own result, or 2 when one of the stored
+// groups already has the name typed.
+struct GroupNameCase {
+    const char *name;
+    const std::vector<u16> *typed;
+    u16 result;
+};
+
+class GroupNameFlowTest : public ScreenFlowsTest, public testing::WithParamInterface<GroupNameCase> {};
+
+TEST_P(GroupNameFlowTest, ANameAStoredGroupHasGivesResult2)
+{
+    const GroupNameCase &c = GetParam();
+    OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::TrainerGroup).U16(4).Var(kResult); });
+    String *name = String_New(8, HEAP_ID_APPLICATION);
+    String_CopyChars(name, kNewName.data());
+    // A group in use: its name and its founder's.
+    TrainerGroups_SetName(SaveData_GetTrainerGroups(save_), 3, 0, name);
+    TrainerGroups_SetName(SaveData_GetTrainerGroups(save_), 3, 1, name);
+    String_Free(name);
+    typer_.Add(test::NamingTouches(*c.typed));
+    RunFlowCheckingTheFrame(kResult);
+    EXPECT_TRUE(typer_.Done());
+    EXPECT_EQ(Var(kResult), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GroupNameFlowTest,
+    testing::Values(GroupNameCase { "taken", &kNewName, 2 }, GroupNameCase { "free", &kOldNickname, 0 },
+        GroupNameCase { "nothing", &kEmptyName, 1 }),
+    [](const testing::TestParamInfo<GroupNameCase> &info) { return std::string(info.param.name); });
 
 struct PhraseCase {
     const char *name;
