@@ -164,6 +164,7 @@ TEST_F(TeamIntroTest, AWinPushesTheLoserOpensTheBannerMarksAndRecoloursTheRightT
     EXPECT_EQ(paletteAtEnd_[48 + 2], test::kLoserColour) << "line 3, the right team's";
     EXPECT_EQ(paletteAtEnd_[1], test::kLeftTeamColour);
     EXPECT_EQ(Sounds(results.back()), (std::vector<u32> { 2130, 2131, 1818, 1819 }));
+    EXPECT_EQ(wipeColourAtClose_[TEAM_INTRO_RESULTS], 0x0000) << "the results screen ends black";
     EXPECT_EQ(partner.SyncPoints().back(), 62u);
     EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
 }
@@ -471,6 +472,8 @@ TEST_F(TeamIntroTest, AFourPlayerBattleShowsThePreviewFourNamesAndBothOpponentsI
         EXPECT_EQ(shown.iconAnimation[c], icons[c]) << c;
     }
 
+    EXPECT_EQ(wipeColourAtClose_[TEAM_INTRO_PREVIEW], 0x0000) << "the preview ends black";
+    EXPECT_EQ(wipeColourAtClose_[TEAM_INTRO_VERSUS], 0x7FFF) << "the versus screen white";
     const std::vector<TeamIntroView> versus = AtStep(ViewsOf(TEAM_INTRO_VERSUS), 3);
     ASSERT_FALSE(versus.empty());
     const TeamIntroView &view = versus.front();
