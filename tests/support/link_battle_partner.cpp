@@ -95,7 +95,9 @@ std::vector<u8> LinkBattlePartner::StartUpBlock(u32 command, u32 netId) const
 {
     const bool four = players_ > 2;
     switch (command) {
-    case BATTLE_COMM_VALUE: return { 0x40, 0x01, 0, 0 };
+    // Of four players a lower word than the game's: the game runs the
+    // engine whatever its id.
+    case BATTLE_COMM_VALUE: return { static_cast<u8>(four ? 0x3F : 0x40), 0x01, 0, 0 };
     case BATTLE_COMM_TRAINER_INFO: return four ? TrainerInfoBlockOf(netId) : TrainerInfoBlock();
     case BATTLE_COMM_TRAINER_RECORD: return four ? TrainerRecordBlockOf(netId) : TrainerRecordBlock();
     case BATTLE_COMM_PARTY: return PartyBlock(four ? 24 + netId : 25);

@@ -15,8 +15,10 @@
 // acknowledgement comes from each id but the game's, each with its own
 // name ("ANNE", "RIVAL", "MAYA", "TOBI" for ids 0-3), trainer class (5,
 // 5, 5, 3 by id) and party (kind 24 + id), and it answers the requests
-// of battlers 1-3 (each from its own id). It can also send each played
-// id's player profile (command 16) with a given game version.
+// of the battlers of its ids (each from its own id). Its exchange word
+// (319) is below the game's, so the game runs the engine whatever its own
+// id. It can also send each played id's player profile (command 16) with
+// a given game version.
 #include "support/fake_link_partner.h"
 #include "zul/types.h"
 

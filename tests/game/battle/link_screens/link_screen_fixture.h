@@ -49,6 +49,8 @@ protected:
     std::vector<TeamIntroView> views_;
     std::vector<u16> paletteAtEnd_; // main BG palette as the results screen closed
     u16 wipeColourAfterVersus_ = 0;
+    // The colour of the last wipe done as each screen was torn down, by mode.
+    u16 wipeColourAtClose_[3] = { 0xFFFF, 0xFFFF, 0xFFFF };
     std::function<void(const TeamIntroView &)> onFrame_;
     bool startsInChild_ = false;
     // The field the battle starts from: no map, so the battle application
@@ -192,6 +194,10 @@ protected:
             views_.push_back(view);
             if (view.mode == TEAM_INTRO_VERSUS && view.topState == 2) {
                 wipeColourAfterVersus_ = ScreenWipe_GetLastColor();
+            }
+            // The teardown waits for the closing wipe: its last frame sees it done.
+            if (view.topState == 2 && view.mode < 3) {
+                wipeColourAtClose_[view.mode] = ScreenWipe_GetLastColor();
             }
             if (view.mode == TEAM_INTRO_RESULTS) {
                 resultShown_ = view.args->result;

@@ -1,16 +1,12 @@
 // The link battle's screens in the real window, in a two-player link
-// battle against the fake partner started from the field (and the team
-// preview of a four-player one), each compared with a PNG golden by both compositors: the versus
+// battle against the fake partner started from the field (and a
+// four-player one), each compared with a PNG golden by both compositors: the versus
 // screen after its slide and during its shake, the results screen with
 // its banner, marks and recoloured loser, the save prompt with its yes/no
-// menu, the draw, a four-player battle's versus screen with four names and
-// its preview with the partner's column whole, and the preview with the
-// partner's column half shown.
+// menu, the draw, and a four-player battle's versus screen with four names
+// and its preview with the partner's column half shown and whole.
 #include "link_screen_fixture.h"
 
-#include "game/battle/battle_app_link.h"
-#include "game/battle/battle_system.h"
-#include "game/data/storage/party.h"
 #include "game/system/numbers/random.h"
 #include "sim/g3/sim_renderer.h"
 #include "support/fork_run.h"
@@ -133,56 +129,9 @@ TEST_F(LinkScreensGoldenTest, ThePreviewOfAFourPlayerBattleWithThePartnersColumn
 
 TEST_F(LinkScreensGoldenTest, ThePreviewWithThePartnersColumnHalfShown)
 {
-    test::ChildResult child = test::ForkRun([&] {
-        test::ResetGeometry();
-        test::OpenCaptureWindow();
-        StartGame();
-        if (Heap_Create(3, BATTLE_HEAP, BATTLE_APP_HEAP_SIZE) == 0) {
-            return 2;
-        }
-        Party *parties[4] {};
-        for (u32 i = 0; i < 4; i++) {
-            parties[i] = Party_New(BATTLE_HEAP);
-            const CreatureRecord first = test::MakeBattler({ .species = 7 + i, .hp = 20 });
-            CreatureRecord hurt = test::MakeBattler({ .species = 12 + i, .hp = 40 });
-            const u32 hp = 12;
-            Creature_SetValue(&hurt, CREATURE_VALUE_HP, &hp);
-            const CreatureRecord fainted = test::MakeBattler({ .species = 20, .hp = 0 });
-            Party_AddCreature(parties[i], &first);
-            Party_AddCreature(parties[i], &hurt);
-            if (i % 2 == 0) {
-                Party_AddCreature(parties[i], &fainted);
-            }
-        }
-        BattleSystem system {};
-        system.battleType = BATTLE_BIT_LINK | BATTLE_BIT_FOUR_PLAYERS | BATTLE_BIT_DOUBLE | BATTLE_BIT_TRAINER;
-        for (u32 i = 0; i < 4; i++) {
-            system.parties[i] = parties[i];
-        }
-        BattleApp_StartPairingIntro(&system);
-        auto frame = [] {
-            SysTask_RunList(SysTask_GetMainList());
-            SysTask_RunList(SysTask_GetPrintList());
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            ScreenWipe_Update();
-            VBlank_RunCallback();
-            SysTask_RunList(SysTask_GetVBlankList());
-        };
-        bool reached = false;
-        for (int i = 0; i < 600 && !reached; i++) {
-            frame();
-            TeamIntroView view;
-            reached = TeamIntro_GetView(&view) && view.stepIndex == 2 && view.counter == 7;
-        }
-        std::printf("reached %d\n", reached ? 1 : 0);
-        const int result = test::CompareEachCompositorWithGolden(frame, __FILE__, "preview_half_revealed.png");
-        std::fflush(stdout);
-        return result;
-    }, 120);
-    ASSERT_TRUE(child.exited) << child.output;
-    EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_NE(child.output.find("reached 1"), std::string::npos) << child.output;
+    players_ = 4;
+    Compare(1, [](const TeamIntroView &v) { return v.mode == TEAM_INTRO_PREVIEW && v.stepIndex == 2 && v.counter == 7; },
+        "preview_half_revealed.png");
 }
 
 } // namespace

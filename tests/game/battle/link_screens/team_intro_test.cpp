@@ -164,6 +164,7 @@ TEST_F(TeamIntroTest, AWinPushesTheLoserOpensTheBannerMarksAndRecoloursTheRightT
     EXPECT_EQ(paletteAtEnd_[48 + 2], test::kLoserColour) << "line 3, the right team's";
     EXPECT_EQ(paletteAtEnd_[1], test::kLeftTeamColour);
     EXPECT_EQ(Sounds(results.back()), (std::vector<u32> { 2130, 2131, 1818, 1819 }));
+    EXPECT_EQ(wipeColourAtClose_[TEAM_INTRO_RESULTS], 0x0000) << "the results screen ends black";
     EXPECT_EQ(partner.SyncPoints().back(), 62u);
     EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
 }
@@ -471,6 +472,8 @@ TEST_F(TeamIntroTest, AFourPlayerBattleShowsThePreviewFourNamesAndBothOpponentsI
         EXPECT_EQ(shown.iconAnimation[c], icons[c]) << c;
     }
 
+    EXPECT_EQ(wipeColourAtClose_[TEAM_INTRO_PREVIEW], 0x0000) << "the preview ends black";
+    EXPECT_EQ(wipeColourAtClose_[TEAM_INTRO_VERSUS], 0x7FFF) << "the versus screen white";
     const std::vector<TeamIntroView> versus = AtStep(ViewsOf(TEAM_INTRO_VERSUS), 3);
     ASSERT_FALSE(versus.empty());
     const TeamIntroView &view = versus.front();
@@ -509,63 +512,41 @@ TEST_F(TeamIntroTest, AFourPlayerBattleShowsThePreviewFourNamesAndBothOpponentsI
     EXPECT_EQ(points.back(), 62u);
 }
 
-// The team preview of a four-player battle, in each own position: the
-// partner's column slides in over 17 calls, its sprites 8 pixels a column.
+// The team preview of a four-player battle from the field, in each own
+// position: the partner's column slides in over 17 calls, its sprites 8
+// pixels a column, from the right when the own party is the left column
+// (stand 0) and from the left when it is the right one (stand 1).
 TEST_F(TeamIntroTest, ThePreviewRevealsThePartnersColumnEightPixelsAColumn)
 {
-    ASSERT_NE(Heap_Create(3, BATTLE_HEAP, BATTLE_APP_HEAP_SIZE), 0u);
-    Party *parties[4] {};
-    for (u32 i = 0; i < 4; i++) {
-        parties[i] = Party_New(BATTLE_HEAP);
-        const CreatureRecord healthy = test::MakeBattler({ .species = 7 + i });
-        const CreatureRecord fainted = test::MakeBattler({ .species = 20, .hp = 0 });
-        Party_AddCreature(parties[i], &healthy);
-        if (i % 2 == 0) {
-            Party_AddCreature(parties[i], &fainted);
-        }
-    }
     for (u32 own : { 0u, 1u }) {
         SCOPED_TRACE(own);
-        BattleSystem system {};
-        system.battleType = BATTLE_BIT_LINK | BATTLE_BIT_FOUR_PLAYERS | BATTLE_BIT_DOUBLE | BATTLE_BIT_TRAINER;
-        system.ownNetId = static_cast<u16>(own);
-        for (u32 i = 0; i < 4; i++) {
-            system.parties[i] = parties[i];
-        }
         views_.clear();
-        ASSERT_EQ(BattleApp_StartPairingIntro(&system), 1u);
-        int frames = 0;
-        for (; frames < 600 && BattleApp_WaitIntro(&system) == 0; frames++) {
-            SysTask_RunList(SysTask_GetMainList());
-            ScreenWipe_Update();
-            VBlank_RunCallback();
-            TeamIntroView view;
-            if (TeamIntro_GetView(&view)) {
-                views_.push_back(view);
-            }
-        }
-        ASSERT_LT(frames, 600);
-        const std::vector<TeamIntroView> slide = AtStep(views_, 2);
+        LinkSetup(1);
+        battleType_ = BATTLE_TYPE_TRAINER | BATTLE_TYPE_DOUBLE | BATTLE_TYPE_LINK | BATTLE_TYPE_PARTNER;
+        test::LinkBattlePartner partner(own, 4);
+        ASSERT_LT(RunBattleWith(partner, 6000), 6000);
+        const std::vector<TeamIntroView> preview = ViewsOf(TEAM_INTRO_PREVIEW);
+        const std::vector<TeamIntroView> slide = AtStep(preview, 2);
         ASSERT_EQ(slide.size(), 17u);
         for (u32 k = 0; k < 17; k++) {
             EXPECT_EQ(slide[k].partnerOffset, 8 * (16 - static_cast<s32>(k))) << k;
         }
-        EXPECT_EQ(AtStep(views_, 3).front().partnerOffset, 0);
-        const TeamIntroView shown = AtStep(views_, 3).front();
-        // Stand 0 shows parties 0 and 2 (each with a fainted second), stand
-        // 1 parties 3 and 1 (one creature each); an empty slot shows nothing.
-        const u8 second = own == 0 ? 5 : 255;
-        const u8 expected[6] = { 1, second, 255, 1, second, 255 };
-        for (u32 c = 0; c < 6; c++) {
-            EXPECT_EQ(shown.iconAnimation[c], expected[c]) << c;
+        const TeamIntroView shown = AtStep(preview, 3).front();
+        EXPECT_EQ(shown.partnerOffset, 0);
+        // The own column: a healthy and a fainted creature (then the egg);
+        // the partner's: one creature without HP and two empty slots.
+        const u8 ownColumn[3] = { 1, 5, 0 };
+        const u8 partnerColumn[3] = { 5, 255, 255 };
+        const u8 *left = own == 0 ? ownColumn : partnerColumn;
+        const u8 *right = own == 0 ? partnerColumn : ownColumn;
+        for (u32 c : { 0u, 1u }) {
+            EXPECT_EQ(shown.iconAnimation[c], left[c]) << c;
+            EXPECT_EQ(shown.iconAnimation[c + 3], right[c]) << c + 3;
         }
+        EXPECT_EQ(shown.iconAnimation[own == 0 ? 5 : 2], 255) << "an empty slot shows nothing";
         EXPECT_EQ(Sounds(shown), (std::vector<u32> { 1817 }));
+        EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
     }
-    for (Party *party : parties) {
-        Heap_Free(party);
-    }
-    EXPECT_EQ(Heap_GetBlockCount(BATTLE_HEAP), 0u);
-    Heap_Destroy(BATTLE_HEAP);
 }
 
 } // namespace

@@ -10,9 +10,6 @@
 #include "game/system/numbers/random.h"
 #include "support/fork_run.h"
 #include "support/net_link_peer.h"
-#include "game/data/storage/party.h"
-#include "game/data/creature/creature.h"
-
 
 #include <cstdio>
 #include <string>
@@ -92,13 +89,14 @@ protected:
         std::fflush(stdout);
     }
 
-    // Stands 0 and 2 win: their scripts end the battle won, the others' lost.
+    // Machine 0 runs the engine; its script wins the battle for stands 0
+    // and 2. The others run only their displays.
     std::vector<test::ChildResult> RunMachines(u32 players)
     {
         const u16 port = test::FreeUdpPort();
         std::vector<std::function<int()>> bodies;
         for (u32 id = 0; id < players; id++) {
-            const u32 outcome = id % 2 == 0 ? 1 : 2;
+            const u32 outcome = 1;
             bodies.push_back([this, id, players, port, outcome] { return RunMachine(id, players, port, outcome); });
         }
         return test::ForkRunSideBySide(bodies, 120);
@@ -110,9 +108,11 @@ bool Holds(const test::ChildResult &child, const std::string &text)
     return child.output.find(text) != std::string::npos;
 }
 
-// Each machine's line: what its screens showed, and the battle heap gone.
-// The result itself is its script's (or 0 when the first machine's end of
-// the battle came before its own script ended it), so it is not checked.
+// Each machine's line: what its screens showed, the journal entry, and
+// the battle heap gone. The engine's machine (0) won; the others end with
+// the host's end of the battle and no result of their own (a real battle's
+// won and lost scripts send it them; the test's script only sets the
+// host's), so only machine 0's result and mark are checked.
 void ExpectMachine(const test::ChildResult &machine, u32 id, u32 names, bool preview, u32 journal)
 {
     ASSERT_TRUE(machine.exited) << machine.output;
@@ -122,6 +122,9 @@ void ExpectMachine(const test::ChildResult &machine, u32 id, u32 names, bool pre
         + (preview ? "1" : "0") + " results 1"))
         << machine.output;
     EXPECT_TRUE(Holds(machine, "journal " + std::to_string(journal) + " heap 0")) << machine.output;
+    if (id == 0) {
+        EXPECT_TRUE(Holds(machine, "result 1 win mark 48")) << machine.output;
+    }
 }
 
 // Two machines, each with its own versus and results screens.
