@@ -36,7 +36,7 @@
 //   one out, each with its gauge;
 // - item records (archive 15): items 1-kPlayLastBall in the balls' pocket
 //   and the battle bag's ball pocket; the battle bag's pictures (archive
-//   77) and texts (battle_bag_data.h);
+//   77) and texts, and the balls' icons (archive 16; battle_bag_data.h);
 // - the regional index (archive 145): the gifts, the grass's kinds, the
 //   trainer's kind;
 // - every kind yields kPlayExpYield experience and has catch rate 255; the
