@@ -270,7 +270,6 @@ constexpr int kMostRuns = 9;
 // The frames a battle's opening takes once its screens are up: the flash,
 // then the wait before the trainers or the wild creature slide in.
 constexpr int kOpeningFrames = 80;
-constexpr u32 kNo = 255;
 
 u32 Balls()
 {
@@ -548,10 +547,23 @@ std::function<void()> KeyInBag(u32 state, SimButton key)
     };
 }
 
-// While the catch runs: A every other frame for the battle's waits.
+// While the catch runs: A every other frame for the battle's waits, B
+// on the nickname question (no).
 void CatchMeanwhile()
 {
     static u32 frame;
+    const BattleMenu *menu = Battle() != nullptr ? Battle()->bottomScreen : nullptr;
+    if (menu != nullptr && menu->screen >= BATTLE_MENU_SWITCH_QUESTION && menu->screen <= BATTLE_MENU_CHOICE_17) {
+        if (BattleMenu_IsSettled(menu) != 0 && ++frame % 4 == 0) {
+            static bool told;
+            if (!told) {
+                std::printf("nickname question on screen %u: B\n", menu->screen);
+                told = true;
+            }
+            test::PressOnce({ SIM_BUTTON_B });
+        }
+        return;
+    }
     if (BattleRunning() && ++frame % 2 == 0) {
         test::PressOnce({ SIM_BUTTON_A });
     }
@@ -909,13 +921,10 @@ std::vector<TitleStage> MainRoad()
              std::printf("balls %u\n", Balls());
          } },
         // The next encounter: a ball chosen by keys in the battle bag (BAG on
-        // the command menu, the ball pocket, its first ball, USE), no
-        // nickname.
-        { "second wild battle", [] { return BattleApp_CountStarts(false) == 3; }, [] {
-             Report("second wild battle");
-             BattleDisplay_QueuePromptReply(kNo);
-         },
-            1, WalkTheGrass(2) },
+        // the command menu, the ball pocket, its first ball, USE), B on the
+        // nickname question.
+        { "second wild battle", [] { return BattleApp_CountStarts(false) == 3; },
+            [] { Report("second wild battle"); }, 1, WalkTheGrass(2) },
         { "second wild battle bag button", [] {
              const BattleMenu *menu = BattleRunning() ? PlayBattle()->bottomScreen : nullptr;
              return menu != nullptr && OnCommands(menu) && BattleMenu_IsSettled(menu) != 0
@@ -968,12 +977,7 @@ std::vector<TitleStage> MainRoad()
              const BallThrow *ball = system != nullptr ? BattleTask_GetCaptureBall(system->ctx) : nullptr;
              return ball != nullptr && ball->captureState == 17 && ball->shakeNumber == 1 && ball->counter == 1;
          },
-            [] { test::CompareScreenWithGolden(__FILE__, "catch_second_shake.png"); }, 1, [] {
-                static u32 frame;
-                if (BattleRunning() && ++frame % 2 == 0) {
-                    test::PressOnce({ SIM_BUTTON_A });
-                }
-            } },
+            [] { test::CompareScreenWithGolden(__FILE__, "catch_second_shake.png"); }, 1, CatchMeanwhile },
         // A ends the new entry's display.
         { "after the catch", FieldOpen, [] {
              Report("after the catch");
@@ -1281,6 +1285,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("bag list pocket 2 count 1 item " + std::to_string(kBall) + "\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden wild_battle_bag_balls.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("bag closed\n"), std::string::npos) << out;
+    // The nickname question answered no by B on its two-button screen.
+    EXPECT_NE(out.find("nickname question on screen "), std::string::npos) << out;
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
     // The map reopened after the party menu ran the route's set-up once more.
