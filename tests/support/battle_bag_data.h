@@ -11,6 +11,8 @@
 #include "support/menu_screen_archive.h"
 #include "support/message_bank_builder.h"
 #include "support/archive_builder.h"
+#include "support/battle_screen_data.h"
+#include "support/g2d_banks.h"
 #include "support/g2d_file_builder.h"
 #include "support/lz77_encoder.h"
 
@@ -88,6 +90,52 @@ inline std::map<u32, std::vector<u8>> BattleBagBanks()
 inline void WriteBattleBagTexts()
 {
     WriteMenuCaptions(BattleBagBanks());
+}
+
+// The item icon archive (16): member 0 two animations, member 1 two cells
+// of one 16 x 16 piece, then for each listed item its characters (a ring
+// of colour 1 around a centre of colour 2) and palette (the two colours
+// given) at the item table's icon columns; every other member 4 bytes.
+inline void WriteItemIconArchive(const std::map<u32, std::pair<u16, u16>> &items)
+{
+    std::vector<std::vector<u8>> members(ItemTable_GetValue(ITEM_CLOSE_ICON, ITEM_TABLE_ICON_PALETTE_MEMBER) + 1,
+        std::vector<u8>(4));
+    CellBankDesc bank;
+    bank.mapping = G2D_MAPPING_1D_32K;
+    AnimBankDesc anims;
+    for (u16 i = 0; i < 2; i++) {
+        CellDesc cell;
+        cell.attributes = 4;
+        cell.oams = { SquareOam(-8, -8, 1, 0) };
+        bank.cells.push_back(cell);
+        AnimSequenceDesc sequence;
+        sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
+        AnimFrameDesc frame;
+        frame.duration = 4;
+        frame.index = i;
+        sequence.frames.push_back(frame);
+        anims.sequences.push_back(sequence);
+    }
+    members[ItemIcon_GetAnimMemberIndex()] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
+    members[ItemIcon_GetCellMemberIndex()] = G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank));
+    std::vector<u8> pixels(4 * 32, 0);
+    for (u32 y = 1; y < 15; y++) {
+        for (u32 x = 1; x < 15; x++) {
+            const bool ring = x < 4 || x > 11 || y < 4 || y > 11;
+            u8 &byte = pixels[(y / 8 * 2 + x / 8) * 32 + (y % 8) * 4 + (x % 8) / 2];
+            byte = static_cast<u8>(byte | (ring ? 1 : 2) << ((x % 2) * 4));
+        }
+    }
+    for (const auto &[item, colours] : items) {
+        PaletteDesc palette;
+        palette.format = 4;
+        palette.colors.assign(16, 0);
+        palette.colors[1] = colours.first;
+        palette.colors[2] = colours.second;
+        members[ItemTable_GetValue(item, ITEM_TABLE_ICON_MEMBER)] = ObjCharacterFile(2, 2, pixels);
+        members[ItemTable_GetValue(item, ITEM_TABLE_ICON_PALETTE_MEMBER)] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
+    }
+    WriteDataFile(Archive_GetPath(ITEM_ICON_ARCHIVE), BuildArchive(members));
 }
 
 // Archive 77: 63 solid tiles after a clear one (tile n colour 1 + n % 15), the three

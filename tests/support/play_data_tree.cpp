@@ -281,6 +281,12 @@ void WritePlayMessages()
         banks.emplace(id, bank);
     }
     WriteBattleBagGraphics();
+    // The balls' icons: red over white.
+    std::map<u32, std::pair<u16, u16>> icons;
+    for (u32 ball = 1; ball <= kPlayLastBall; ball++) {
+        icons[ball] = { Rgb15(28, 4, 4), Rgb15(31, 31, 31) };
+    }
+    WriteItemIconArchive(icons);
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 

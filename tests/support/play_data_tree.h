@@ -38,8 +38,8 @@
 //   one out, each with its gauge;
 // - item records (archive 15): items 1-kPlayLastBall in the balls' pocket
 //   and the battle bag's ball pocket; the battle bag's pictures (archive
-//   77) and texts (battle_bag_data.h); kPlayPotion restores 20 HP of a
-//   creature (field use 1);
+//   77) and texts, and the balls' icons (archive 16; battle_bag_data.h);
+//   kPlayPotion restores 20 HP of a creature (field use 1);
 // - the regional index (archive 145): the gifts, the grass's kinds, the
 //   trainer's kind;
 // - the gift grows on a curve of its own (the cube, but level 6 at

@@ -267,7 +267,7 @@ void PlaceTypeIcons(BattlePartyListScreen *screen)
                        : BattlePartyList_GetMoveValue(system, move, MOVE_VALUE_TYPE);
     };
     const BattlePartyListEntry &entry = screen->entries[std::min<u32>(screen->args->slot, 5)];
-    if (page != PARTY_LIST_PAGE_FORGET && !contest) {
+    if (!contest) {
         AddTypeIcon(screen, kCreatureTypes[0], entry.type1);
         if (entry.type2 != entry.type1) {
             AddTypeIcon(screen, kCreatureTypes[1], entry.type2);

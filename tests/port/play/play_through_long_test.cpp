@@ -278,7 +278,6 @@ constexpr int kMostRuns = 9;
 // The frames a battle's opening takes once its screens are up: the flash,
 // then the wait before the trainers or the wild creature slide in.
 constexpr int kOpeningFrames = 80;
-constexpr u32 kYes = 1;
 
 u32 Balls()
 {
@@ -567,10 +566,23 @@ std::function<void()> KeyInBag(u32 state, SimButton key)
     };
 }
 
-// While the catch runs: A every other frame for the battle's waits.
+// While the catch runs: A every other frame for the battle's waits, and
+// A on the nickname question (yes: its first button).
 void CatchMeanwhile()
 {
     static u32 frame;
+    const BattleMenu *menu = Battle() != nullptr ? Battle()->bottomScreen : nullptr;
+    if (menu != nullptr && menu->screen >= BATTLE_MENU_SWITCH_QUESTION && menu->screen <= BATTLE_MENU_CHOICE_17) {
+        if (BattleMenu_IsSettled(menu) != 0 && ++frame % 4 == 0) {
+            static bool told;
+            if (!told) {
+                std::printf("nickname question on screen %u: A\n", menu->screen);
+                told = true;
+            }
+            test::PressOnce({ SIM_BUTTON_A });
+        }
+        return;
+    }
     if (BattleRunning() && ++frame % 2 == 0) {
         test::PressOnce({ SIM_BUTTON_A });
     }
@@ -1134,13 +1146,10 @@ std::vector<TitleStage> MainRoad()
              std::printf("balls %u\n", Balls());
          } },
         // The next encounter: a ball chosen by keys in the battle bag (BAG on
-        // the command menu, the ball pocket, its first ball, USE); the caught
-        // creature is named on the keyboard.
-        { "second wild battle", [] { return BattleApp_CountStarts(false) == 3; }, [] {
-             Report("second wild battle");
-             BattleDisplay_QueuePromptReply(kYes);
-         },
-            1, WalkTheGrass(2) },
+        // the command menu, the ball pocket, its first ball, USE), A on the
+        // nickname question and the name typed on the keyboard.
+        { "second wild battle", [] { return BattleApp_CountStarts(false) == 3; },
+            [] { Report("second wild battle"); }, 1, WalkTheGrass(2) },
         { "second wild battle bag button", [] {
              const BattleMenu *menu = BattleRunning() ? PlayBattle()->bottomScreen : nullptr;
              return menu != nullptr && OnCommands(menu) && BattleMenu_IsSettled(menu) != 0
@@ -1193,12 +1202,7 @@ std::vector<TitleStage> MainRoad()
              const BallThrow *ball = system != nullptr ? BattleTask_GetCaptureBall(system->ctx) : nullptr;
              return ball != nullptr && ball->captureState == 17 && ball->shakeNumber == 1 && ball->counter == 1;
          },
-            [] { test::CompareScreenWithGolden(__FILE__, "catch_second_shake.png"); }, 1, [] {
-                static u32 frame;
-                if (BattleRunning() && ++frame % 2 == 0) {
-                    test::PressOnce({ SIM_BUTTON_A });
-                }
-            } },
+            [] { test::CompareScreenWithGolden(__FILE__, "catch_second_shake.png"); }, 1, CatchMeanwhile },
         // Yes to the nickname question: the caught creature's own name
         // typed on the keyboard (the panels and the summary show the same).
         { "nickname", NameConfirmed(NAMING_KIND_NICKNAME), [] { std::printf("nicknamed\n"); }, 1, [] {
@@ -1577,6 +1581,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("bag list pocket 2 count 1 item " + std::to_string(kBall) + "\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden wild_battle_bag_balls.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("bag closed\n"), std::string::npos) << out;
+    // The nickname question answered yes by A on its two-button screen.
+    EXPECT_NE(out.find("nickname question on screen "), std::string::npos) << out;
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
     // The map reopened after the party menu, and again after the potion's

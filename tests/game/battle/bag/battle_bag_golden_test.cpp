@@ -1,7 +1,7 @@
 // The battle bag's pocket page and pocket 0's item list through the real
 // window.
 #include "../menu/menu_battle_fixture.h"
-#include "game/battle/bag/battle_bag.h"
+#include "game/battle/bag/bag_internal.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/battler_input_controllers.h"
 #include "game/battle/display/display_handlers.h"
@@ -276,6 +276,74 @@ TEST_F(BattleBagGoldenTest, ThePageNumberAndCountOfALongPocket)
     }, 240);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+} // namespace
+
+namespace {
+
+// The potion's icon from the item icon archive beside its name in pocket
+// 0's list; a tap on the slot lifts the slot's window and the icon with it
+// by 4 on the press's first frame, and both settle back.
+TEST_F(BattleBagGoldenTest, AnItemIconMovesWithItsWindowOnAPress)
+{
+    WriteData();
+    test::WritePointingHandArchive();
+    test::WriteBattleBagItems();
+    test::WriteBattleBagTexts();
+    test::WriteBattleBagGraphics();
+    test::WriteItemIconArchive({ { test::kBagPotion, { test::Rgb15(4, 20, 30), test::Rgb15(31, 31, 8) } },
+        { test::kBagBall, { test::Rgb15(30, 4, 4), test::Rgb15(31, 31, 31) } } });
+    test::ChildResult child = test::ForkRun([&] {
+        Process *process = StartBattle(BATTLE_TYPE_WILD, 1);
+        auto *system = static_cast<BattleSystem *>(Process_GetData(process));
+        Bag_Init(system->bag);
+        Bag_TryAddItem(system->bag, test::kBagPotion, 3, BATTLE_HEAP);
+        BattlerDisplay *display = system->battlers[0];
+        display->controllerKind = BATTLER_CONTROLLER_PLAYER;
+        BattlerDisplay_AssignInputHandlers(system, display);
+        std::memset(display->commandArea, 0, sizeof display->commandArea);
+        display->commandArea[0] = 17;
+        BattleDisplay_ChooseItemCommand(system, display);
+        Settle(process, 30);
+        test::SetTouch(60, 40, 1);
+        Frame(process);
+        Settle(process, 20);
+        const BattleBagScreen *bag = BattleBag_GetOpenScreen();
+        if (bag == nullptr || bag->icons[0] == nullptr) {
+            std::printf("no icon\n");
+            return 1;
+        }
+        s16 x = 0, y = 0;
+        SpriteSystem_GetSpritePositionWithSubOffset(bag->icons[0]->sprite, &x, &y, BATTLE_MENU_SUB_OFFSET * FX_ONE);
+        std::printf("icon at rest %d %d\n", x, y);
+        int result = Golden(process, "battle_bag_item_icon_at_rest.png");
+        test::ReleaseAllInput();
+        Frame(process);
+        test::SetTouch(60, 30, 1);
+        result = std::max(result, Golden(process, "battle_bag_item_icon_pressed.png"));
+        SpriteSystem_GetSpritePositionWithSubOffset(bag->icons[0]->sprite, &x, &y, BATTLE_MENU_SUB_OFFSET * FX_ONE);
+        std::printf("icon pressed %d %d\n", x, y);
+        test::ReleaseAllInput();
+        Frame(process);
+        Frame(process);
+        SpriteSystem_GetSpritePositionWithSubOffset(bag->icons[0]->sprite, &x, &y, BATTLE_MENU_SUB_OFFSET * FX_ONE);
+        std::printf("icon after the press %d %d\n", x, y);
+        // The item page, back twice and cancel, so the battle ends as it began.
+        Settle(process, 20);
+        for (int i = 0; i < 3; i++) {
+            test::SetTouch(236, 170, 1);
+            Frame(process);
+            Settle(process, 20);
+        }
+        End(process, system->bottomScreen);
+        return result;
+    }, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("icon at rest 44 45\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("icon pressed 44 41\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("icon after the press 44 45\n"), std::string::npos) << child.output;
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 // At the first the statistics window shows the six increases and, after A,
 // the new values (PNG goldens, both compositors), and the level's move is
 // learned; at the second a fifth move asks to forget one, and the answers
-// (yes, slot 2) replace that slot's move.
+// (yes, slot 2) replace that slot's move, given as answers or by touch on
+// the battle party list's forget page.
 #include "demo_battle_fixture.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/engine/battle_tasks.h"
+#include "game/battle/party_list/party_list_internal.h"
 #include "game/data/creature/creature_moves.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/items/item_data.h"
@@ -21,9 +23,11 @@
 #include "support/golden_screenshot.h"
 #include "support/input_registers.h"
 #include "support/message_bank_builder.h"
+#include "support/party_list_data.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,8 +51,8 @@ test::Codes Text(std::initializer_list<test::Codes> parts)
 }
 
 // The battle bank's experience and level messages, the stat names, the
-// kinds' and the moves' names.
-void WriteLevelUpMessages()
+// kinds' and the moves' names, and any banks more.
+void WriteLevelUpMessages(const std::map<u32, std::vector<u8>> &more = {})
 {
     using test::GameChars;
     using test::GameText;
@@ -70,11 +74,13 @@ void WriteLevelUpMessages()
     stats[4] = GameText("Sp Atk");
     stats[5] = GameText("Sp Def");
     stats[8] = GameText("HP");
-    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
-        { { 368, test::BuildMessageBank(battle, 0x1234) }, { 551, test::BuildMessageBank(stats, 0x2345) },
-            { MESSAGE_BANK_MOVE_NAMES, test::BuildMessageBank(std::vector<test::Codes>(470, GameText("Move")), 0x3456) },
-            { MESSAGE_BANK_SPECIES_NAMES,
-                test::BuildMessageBank(std::vector<test::Codes>(test::kCreatureDataSpecies, GameText("Name")), 0x4321) } });
+    std::map<u32, std::vector<u8>> banks = more;
+    banks[368] = test::BuildMessageBank(battle, 0x1234);
+    banks[551] = test::BuildMessageBank(stats, 0x2345);
+    banks[MESSAGE_BANK_MOVE_NAMES] = test::BuildMessageBank(std::vector<test::Codes>(470, GameText("Move")), 0x3456);
+    banks[MESSAGE_BANK_SPECIES_NAMES]
+        = test::BuildMessageBank(std::vector<test::Codes>(test::kCreatureDataSpecies, GameText("Name")), 0x4321);
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
 class ExpTaskGoldenTest : public test::BattleFixture {
@@ -250,6 +256,83 @@ TEST_F(ExpTaskGoldenTest, TheWinnerShowsItsStatisticsLearnsAMoveThenForgetsOneFo
     // then gauge, level, window, the learn and forget dialogue, 1189-1192.
     const std::string first = " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 36 15 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 36 15 3 4 5 37 0 38";
     EXPECT_NE(child.output.find(first), std::string::npos) << child.output;
+}
+
+// The second level's fifth move answered on the battle party list itself:
+// yes to forgetting, then on the list a hidden machine's move is refused
+// (message 60) and the move in slot 2 forgotten for the new one, by touch.
+TEST_F(ExpTaskGoldenTest, TheFifthMoveOpensTheForgetListWhichRefusesAHiddenMachinesMoveAndForgetsAnother)
+{
+    constexpr u16 kUnforgettable = 15;
+    constexpr s32 kRefusal = 60;
+    // The battle party list's pictures and texts.
+    test::WritePartyListArchive();
+    test::WritePartyListIconArchive();
+    test::WritePartyListStatusArchive();
+    test::WritePartyListObjectArchive();
+    test::WritePartyListMarkArchive();
+    WriteLevelUpMessages(test::PartyListBanks());
+    test::ChildResult child = test::ForkRun([&] {
+        OpenWindow();
+        Battle();
+        Creature_ReplaceMoveInSlot(Party_GetCreature(setup_->parties[0], 0), kUnforgettable, 1);
+        QueueFights();
+        BattleDisplay_QueuePromptReply(1); // forget a move: yes
+        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+        // On the forget list: the hidden machine's move, its page's forget
+        // button (refused), back; then slot 2 and forget.
+        constexpr std::pair<u16, u16> kSlot1 { 192, 70 }, kSlot2 { 64, 118 }, kForget { 100, 170 }, kBack { 230, 170 };
+        u32 taps = 0;
+        int quiet = 0;
+        s32 refusal = -1;
+        int frames = 0;
+        for (; frames < 4000 && test::RunGameFrame(process) == 0; frames++) {
+            auto *system = static_cast<BattleSystem *>(Process_GetData(process));
+            const BattlePartyListScreen *list = PartyList_GetOpenScreen();
+            test::ReleaseAllInput();
+            if (list == nullptr) {
+                const u32 state = process->subState == BATTLE_APP_RUN && system->ctx != nullptr
+                    ? BattleTask_GetExperienceState(system->ctx)
+                    : 38;
+                if ((state == kKeyWaitFirstView || state == kKeyWaitSecondView) && frames % 8 == 0) {
+                    test::HoldButtons({ SIM_BUTTON_A });
+                }
+                continue;
+            }
+            if (list->messageId == kRefusal) {
+                refusal = list->messageId;
+            }
+            const bool settled = PaletteData_GetFadingKinds(system->paletteData) == 0
+                && (list->state == PARTY_LIST_FORGET || list->state == PARTY_LIST_WAIT_INPUT
+                    || list->state == PARTY_LIST_FORGET_DETAIL);
+            if (!settled || ++quiet < 10) {
+                continue;
+            }
+            std::pair<u16, u16> at = kBack; // also ends a message
+            if (list->state == PARTY_LIST_FORGET) {
+                at = refusal < 0 ? kSlot1 : kSlot2;
+            } else if (list->args->moveSlot != 1 || refusal < 0) {
+                at = kForget;
+            }
+            test::SetTouch(at.first, at.second, 1);
+            taps++;
+            quiet = 0;
+        }
+        Process_Free(process);
+        CreatureRecord *creature = Party_GetCreature(setup_->parties[0], 0);
+        std::printf("refusal %d taps %u moves", refusal, taps);
+        for (u32 slot = 0; slot < 4; slot++) {
+            std::printf(" %u", Creature_GetValue(creature, CREATURE_VALUE_MOVE_1 + slot, nullptr));
+        }
+        std::printf(" level %u result %u\n", Creature_GetValue(creature, CREATURE_VALUE_LEVEL, nullptr),
+            setup_->result);
+        std::fflush(stdout);
+        return 0;
+    }, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("refusal 60 taps 5 moves 33 15 50 40 level 12 result 1\n"), std::string::npos)
+        << child.output;
 }
 
 // The second creature holds the sharing item (hold effect 51) and stays

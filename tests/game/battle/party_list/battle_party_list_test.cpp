@@ -162,6 +162,10 @@ TEST_F(BattlePartyListTest, TheForgetListRefusesAnUnforgettableMoveAndAnswersThe
         BattleChannel_SendChooseMoveToForget(system_, kPlayer, 0, 1);
         CHECK(WaitOpen(process));
         CHECK(Screen()->page == PARTY_LIST_PAGE_FORGET);
+        // The creature's type beside its name (one type: one icon), the
+        // moves' types and the new move's.
+        CHECK(Screen()->typeIcons[0] != nullptr && Screen()->typeIcons[1] == nullptr);
+        CHECK(Screen()->typeIcons[2] != nullptr && Screen()->typeIcons[5] != nullptr && Screen()->typeIcons[6] != nullptr);
         Tap(process, 220, 20); // the contest toggle is locked
         CHECK(Screen()->page == PARTY_LIST_PAGE_FORGET && (Screen()->contest & 0xF) == 0);
         Tap(process, 64, 70); // move 0, an unforgettable one
