@@ -585,6 +585,11 @@ void StartSummary(EvolutionScene *scene)
     EvolutionScene_FreeLayers(scene->bgConfig);
     SetAttribute(scene->oldPicture, CREATURE_SPRITE_HIDDEN, 1);
     SetAttribute(scene->newPicture, CREATURE_SPRITE_HIDDEN, 1);
+    // The summary's own 3D state takes the VRAM managers over and frees
+    // their memory as it ends: the bursts (long over) and the scene's
+    // reservation go first, and the 3D state is made again after it.
+    FreeParticles(scene);
+    EvolutionScene_Free3D(scene);
     SummaryScreenArgs *args = scene->summaryArgs;
     if (args != nullptr) {
         args->creatures = scene->creature;
@@ -596,6 +601,7 @@ void StartSummary(EvolutionScene *scene)
         args->mode = SUMMARY_MODE_LEARN_MOVE;
         args->recordedCry = nullptr;
         args->chosenSlot = kWithheldSlot;
+        args->cancelled = 0;
         SummaryScreen_SetPages(args, kSummaryPages, sizeof kSummaryPages);
         scene->summary = Process_Create(&SummaryScreen_ProcessTemplate, args, scene->heapId);
     }
@@ -611,6 +617,7 @@ void RunSummary(EvolutionScene *scene)
         Process_Free(scene->summary);
         scene->summary = nullptr;
     }
+    EvolutionScene_Remake3D(scene);
     EvolutionScene_InitGraphics(scene);
     EvolutionScene_DrawMessageFrame(scene);
     SetAttribute(scene->oldPicture, CREATURE_SPRITE_HIDDEN, 0);
@@ -632,8 +639,10 @@ void TakeSummaryChoice(EvolutionScene *scene)
     if (!NoFade(scene)) {
         return;
     }
-    // Without a summary, or with a slot past the four, nothing is forgotten.
-    const u32 slot = scene->summaryArgs != nullptr ? scene->summaryArgs->chosenSlot : kWithheldSlot;
+    // Without a summary, after leaving it, or with a slot past the four,
+    // nothing is forgotten.
+    const SummaryScreenArgs *args = scene->summaryArgs;
+    const u32 slot = args != nullptr && args->cancelled == 0 ? args->chosenSlot : kWithheldSlot;
     if (slot >= kWithheldSlot) {
         scene->state = 32;
         return;
@@ -1031,12 +1040,7 @@ void EvolutionScene_Free(EvolutionScene *scene)
     if (scene->animPlayer != nullptr) {
         CreatureSpriteAnim_FreePlayer(scene->animPlayer);
     }
-    EvolutionScene_ReleaseVram(scene);
-    if (scene->render3d != nullptr) {
-        Render3D_Free(scene->render3d);
-        // The VRAM managers' memory goes with the state.
-        Gfd_ResetVramHooks();
-    }
+    EvolutionScene_Free3D(scene);
     EvolutionScene_FreeLayers(scene->bgConfig);
     if (scene->messages != nullptr) {
         MessageLoader_Free(scene->messages);

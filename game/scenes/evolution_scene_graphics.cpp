@@ -296,7 +296,26 @@ void EvolutionScene_ReleaseVram(EvolutionScene *scene)
     }
 }
 
-void EvolutionScene_CreatePictures(EvolutionScene *scene)
+void EvolutionScene_Free3D(EvolutionScene *scene)
+{
+    EvolutionScene_ReleaseVram(scene);
+    if (scene->render3d != nullptr) {
+        Render3D_Free(scene->render3d);
+        scene->render3d = nullptr;
+        // The VRAM managers' memory goes with the state.
+        Gfd_ResetVramHooks();
+    }
+}
+
+void EvolutionScene_Remake3D(EvolutionScene *scene)
+{
+    EvolutionScene_Free3D(scene);
+    scene->render3d = EvolutionScene_Init3D(scene->heapId);
+    EvolutionScene_ReserveVram(scene);
+    EvolutionScene_GivePicturesVram(scene);
+}
+
+void EvolutionScene_GivePicturesVram(EvolutionScene *scene)
 {
     if (scene->pictures == nullptr) {
         return;
@@ -309,6 +328,14 @@ void EvolutionScene_CreatePictures(EvolutionScene *scene)
         CreatureSprite_SetPaletteVram(scene->pictures, PlttVramKey_GetAddress(scene->paletteKey),
             PlttVramKey_GetSize(scene->paletteKey));
     }
+}
+
+void EvolutionScene_CreatePictures(EvolutionScene *scene)
+{
+    if (scene->pictures == nullptr) {
+        return;
+    }
+    EvolutionScene_GivePicturesVram(scene);
     CreaturePictureSpec picture {};
     Creature_MakeSpriteTemplate(&picture, scene->creature, 2);
     // A picture's files load while drawing: without them there is none.

@@ -31,6 +31,12 @@ void EvolutionScene_ResetDisplay();
 void EvolutionScene_InitBlending();
 void EvolutionScene_ReserveVram(EvolutionScene *scene);
 void EvolutionScene_ReleaseVram(EvolutionScene *scene);
+// The 3D state with its VRAM reservation freed (the VRAM hooks reset), and
+// made again with the pictures given their VRAM: a sub-screen with a 3D
+// state of its own takes over the VRAM managers and frees their memory.
+void EvolutionScene_Free3D(EvolutionScene *scene);
+void EvolutionScene_Remake3D(EvolutionScene *scene);
+void EvolutionScene_GivePicturesVram(EvolutionScene *scene);
 void EvolutionScene_CreatePictures(EvolutionScene *scene);
 void EvolutionScene_DrawMessageFrame(EvolutionScene *scene);
 void EvolutionScene_DrawParticles();

@@ -11,6 +11,7 @@
 #include "support/g2d_file_builder.h"
 #include "support/move_particle_data.h"
 #include "support/particle_file_builder.h"
+#include "support/summary_screen_data.h"
 #include "support/text_screen.h"
 
 #include <array>
@@ -100,17 +101,18 @@ void WriteKinds(const std::map<u32, std::vector<std::pair<u32, u32>>> &learnsets
     WriteGameArchive(9, moveData);
 }
 
-void WriteTexts()
+void WriteTexts(const std::map<u32, Bytes> &more = {})
 {
     std::vector<Codes> yesNo(50, GameText(""));
     yesNo[YES_NO_MESSAGE_YES] = GameText("YES");
     yesNo[YES_NO_MESSAGE_NO] = GameText("NO");
     std::vector<Codes> kindNames = Numbered("Kind ", kKinds);
-    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
-        { { MESSAGE_BANK_SPECIES_NAMES, BuildMessageBank(kindNames, 0x4321) },
-            { MESSAGE_BANK_MOVE_NAMES, BuildMessageBank(Numbered("Move ", 470), 0x1357) },
-            { YES_NO_MESSAGE_BANK, BuildMessageBank(yesNo, 0x2468) },
-            { 368, BuildMessageBank(EvolutionSceneMessages(), 0x1111) } });
+    std::map<u32, Bytes> banks = more;
+    banks[MESSAGE_BANK_SPECIES_NAMES] = BuildMessageBank(kindNames, 0x4321);
+    banks[MESSAGE_BANK_MOVE_NAMES] = BuildMessageBank(Numbered("Move ", 470), 0x1357);
+    banks[YES_NO_MESSAGE_BANK] = BuildMessageBank(yesNo, 0x2468);
+    banks[368] = BuildMessageBank(EvolutionSceneMessages(), 0x1111);
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
 std::vector<u8> SolidTiles(std::initializer_list<u8> colours)
@@ -204,6 +206,13 @@ void WriteEvolutionSceneGraphics()
         frames[n] = kEvolutionFlickerBurst;
     }
     WriteEvolutionParticles(frames);
+}
+
+void WriteEvolutionSummaryData()
+{
+    WriteSummaryGraphics();
+    WriteSummarySprites();
+    WriteTexts(SummaryBanks());
 }
 
 void WriteEvolutionSceneData(const std::map<u32, std::vector<std::pair<u32, u32>>> &learnsets, bool particles)

@@ -31,6 +31,10 @@ std::vector<Codes> EvolutionSceneMessages();
 // particles = false leaves archive 124 out.
 void WriteEvolutionSceneData(const std::map<u32, std::vector<std::pair<u32, u32>>> &learnsets = {},
     bool particles = true);
+// The summary screen's graphics, sprites and texts beside the scene's own
+// (whose kind and move names stay), for runs that choose a move to forget
+// on it. The scene's kind data and pictures serve the summary too.
+void WriteEvolutionSummaryData();
 // Archives 118, 12 and 124 alone, for a tree that has the rest.
 void WriteEvolutionSceneGraphics();
 // Archive 124 alone: member 0 of these bursts, emitter n emitting for

@@ -1,5 +1,6 @@
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_app_link.h"
+#include "game/battle/display/display_stand_ins.h"
 
 #include "battle_fixture.h"
 #include "game/data/creature/creature_evolution.h"
@@ -95,6 +96,8 @@ TEST_F(BattleAppTest, ACatchComesBackWithItsBattlerAndTheCaughtCreature)
                 .Op(test::kBtlWaitForEngineTask)
                 .Return()
                 .Build() } }));
+    // No nickname: the naming keyboard would wait for its OK.
+    BattleDisplay_QueuePromptReply(255);
 
     Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
     int frames = 0;

@@ -15,6 +15,7 @@
 #include "game/graphics/palette_data.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/party_screens/summary_screen.h"
+#include "game/party_screens/summary_screen_internal.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
@@ -33,6 +34,7 @@
 #include "support/input_registers.h"
 #include "support/message_bank_builder.h"
 #include "support/sound_layer.h"
+#include "support/summary_keys.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 
@@ -76,16 +78,21 @@ std::string Nickname(const CreatureRecord *creature)
 }
 
 // Per frame, in the main loop's order, without the host's window.
-void Frame(const std::vector<SimButton> &keys = {})
+void FrameAfterInput()
 {
-    test::HoldButtons(keys);
-    Input_Update();
     SysTask_RunList(SysTask_GetMainList());
     SysTask_RunList(SysTask_GetPrintList());
     Render3D_ProcessSwapRequest();
     SysTask_RunList(SysTask_GetPrintList());
     VBlank_RunCallback();
     SysTask_RunList(SysTask_GetVBlankList());
+}
+
+void Frame(const std::vector<SimButton> &keys = {})
+{
+    test::HoldButtons(keys);
+    Input_Update();
+    FrameAfterInput();
 }
 
 struct Observed {
@@ -106,6 +113,9 @@ protected:
     std::vector<u8> watch_;
     Options options_ {};
     EvolutionScene *scene_ = nullptr;
+    // Keys for the summary while the scene runs it; null leaves it to the
+    // run's own keys.
+    test::SummaryKeys *summaryKeys_ = nullptr;
 
     void SetUp() override
     {
@@ -124,7 +134,6 @@ protected:
         watch_.assign(WatchSaveData_GetSize(), 0);
         WatchSaveData_Init(watch_.data());
         Options_Init(&options_);
-        SummaryScreen_ClearStandInResult();
         Sound_ResetEffectLog();
         test::ReleaseAllInput();
     }
@@ -189,7 +198,14 @@ protected:
         bool flickering = false;
         for (int frame = 0; frame < kMaxFrames && !EvolutionScene_IsDone(scene_); ++frame) {
             const bool flickered = scene_->flicker != 0;
-            Frame(keys ? keys(scene_) : std::vector<SimButton> {});
+            std::vector<SimButton> held = keys ? keys(scene_) : std::vector<SimButton> {};
+            if (summaryKeys_ != nullptr && test::SummaryKeys::IsRunning(scene_->summary)) {
+                // The summary's keys replace the frame's input.
+                summaryKeys_->Frame(scene_->summary);
+                FrameAfterInput();
+            } else {
+                Frame(held);
+            }
             if (scene_->lastEntry != lastEntry) {
                 lastEntry = scene_->lastEntry;
                 seen.entries.push_back(lastEntry);
@@ -489,33 +505,45 @@ TEST_F(EvolutionMovesTest, TwoMovesOfTheLevelAreLearnedOneAfterTheOther)
 
 TEST_F(EvolutionMovesTest, AFullMoveListAsksWhichMoveToForget)
 {
+    test::WriteEvolutionSummaryData();
     struct Case {
         const char *name;
         std::vector<SimButton> answers;
-        u8 summarySlot;  // the summary's answer; 5 for no summary
+        std::vector<SimButton> summaryKeys;  // then B
+        bool summary;                        // the summary is run
+        u8 chosenSlot;                       // its answer
+        u8 cancelled;
         Entries entries;
         std::vector<u32> moves;  // after both moves of the level
     };
     const std::vector<u32> kept { 100, 101, 102, 103 };
     const Case cases[] = {
-        { "forget slot 2, then give up the second", { SIM_BUTTON_A, SIM_BUTTON_B, SIM_BUTTON_A }, 2,
+        { "forget slot 2, then give up the second", { SIM_BUTTON_A, SIM_BUTTON_B, SIM_BUTTON_A },
+            { SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A }, true, 2, 0,
             { 915, 918, 1193, 1194, 1195, 1199, 1200, 1201, 1202, 1193, 1194, 1195, 1197, 1198 },
             { 100, 101, 33, 103 } },
         { "decline, then no returns to the question", { SIM_BUTTON_B, SIM_BUTTON_B, SIM_BUTTON_B, SIM_BUTTON_A,
                                                          SIM_BUTTON_B, SIM_BUTTON_A },
-            5,
+            {}, false, 0, 0,
             { 915, 918, 1193, 1194, 1195, 1197, 1193, 1194, 1195, 1197, 1198, 1193, 1194, 1195, 1197, 1198 }, kept },
-        { "slot 4 from the summary is declining", { SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_B, SIM_BUTTON_A }, 4,
+        { "slot 4 from the summary is declining", { SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_B, SIM_BUTTON_A },
+            { SIM_BUTTON_UP, SIM_BUTTON_A }, true, SUMMARY_NO_MOVE_CHOSEN, 0,
+            { 915, 918, 1193, 1194, 1195, 1197, 1198, 1193, 1194, 1195, 1197, 1198 }, kept },
+        { "leaving the summary by B is declining", { SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_B, SIM_BUTTON_A },
+            { SIM_BUTTON_DOWN, SIM_BUTTON_B }, true, SUMMARY_NO_MOVE_CHOSEN, 1,
             { 915, 918, 1193, 1194, 1195, 1197, 1198, 1193, 1194, 1195, 1197, 1198 }, kept },
     };
     for (const Case &c : cases) {
         CreatureRecord *creature = AddCreature(test::kEvolutionOldKind, 4);
         Set(creature, CREATURE_VALUE_PP_UPS_1 + 2, 3);
-        if (c.summarySlot <= 4) {
-            SummaryScreen_SetStandInResult(0, c.summarySlot);
-        }
+        test::SummaryKeys summaryKeys(c.summaryKeys);
+        summaryKeys_ = &summaryKeys;
         ASSERT_NE(NewScene(creature, EVOLUTION_SCENE_FLAGS_ITEM), nullptr);
         bool sawSummary = false;
+        bool sawRunning = false;
+        bool sawChoice = false;
+        u8 chosenSlot = 0xFF;
+        u8 cancelled = 0xFF;
         auto answer = Answer(c.answers);
         const Observed seen = Run([&](EvolutionScene *scene) {
             if (scene->summary != nullptr) {
@@ -527,22 +555,37 @@ TEST_F(EvolutionMovesTest, AFullMoveListAsksWhichMoveToForget)
                 EXPECT_EQ(args->pageMask, (1 << SUMMARY_PAGE_BATTLE_MOVES) | (1 << SUMMARY_PAGE_CONTEST_MOVES));
                 EXPECT_EQ(args->moveToLearn, 33);
                 EXPECT_EQ(args->contestPages, 1u);
-                // Once a summary is done the stand-in answers only its next run.
-                SummaryScreen_SetStandInResult(0, c.summarySlot);
+                sawRunning = sawRunning || test::SummaryKeys::IsRunning(scene->summary);
+                sawChoice = sawChoice || scene->summary->subState == SUMMARY_STATE_FORGET_MOVE;
+            } else if (sawSummary && chosenSlot == 0xFF) {
+                // The record the scene reads its answer from, as the run left it.
+                chosenSlot = scene->summaryArgs->chosenSlot;
+                cancelled = scene->summaryArgs->cancelled;
+                // The summary's 3D state came and went: the scene's own is back.
+                EXPECT_NE(scene->render3d, nullptr) << c.name;
+                EXPECT_NE(scene->textureKey, 0u) << c.name;
+                EXPECT_NE(scene->paletteKey, 0u) << c.name;
             }
             return answer(scene);
         });
+        summaryKeys_ = nullptr;
         EXPECT_EQ(seen.entries, c.entries) << c.name;
-        EXPECT_EQ(sawSummary, c.summarySlot <= 4) << c.name;
+        EXPECT_EQ(sawSummary, c.summary) << c.name;
+        if (c.summary) {
+            EXPECT_TRUE(sawRunning) << c.name << ": the summary itself ran";
+            EXPECT_TRUE(sawChoice) << c.name << ": it reached the choice of a move to forget";
+            EXPECT_EQ(chosenSlot, c.chosenSlot) << c.name;
+            EXPECT_EQ(cancelled, c.cancelled) << c.name;
+        }
         const std::vector<u32> moves { Get(creature, CREATURE_VALUE_MOVE_1), Get(creature, CREATURE_VALUE_MOVE_1 + 1),
             Get(creature, CREATURE_VALUE_MOVE_1 + 2), Get(creature, CREATURE_VALUE_MOVE_1 + 3) };
         EXPECT_EQ(moves, c.moves) << c.name;
         if (c.moves[2] == 33) {
             EXPECT_EQ(Get(creature, CREATURE_VALUE_PP_UPS_1 + 2), 0u) << "the new move starts without PP-ups";
         }
+        EXPECT_FALSE(Heap_Exists(SUMMARY_HEAP)) << c.name << ": the summary's heap went with it";
         FreeScene();
         Party_InitWithCapacity(&party_, PARTY_CAPACITY);
-        SummaryScreen_ClearStandInResult();
         test::ReleaseAllInput();
     }
 }

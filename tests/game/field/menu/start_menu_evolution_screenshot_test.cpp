@@ -1,8 +1,9 @@
 // An evolution started from the start menu, in the real window: X, the
 // party, A on the creature; the party menu closes with the item's
-// evolution (its result 8, as the item-use flow answers it), the scene
-// runs on heap 73 and its flicker in the closed letterbox matches its
-// golden; then the creature is of the new kind and the menu is back.
+// evolution (its result 8 with the kind and method, as the item-use flow
+// answers it), the scene runs on heap 73 and its flicker in the closed
+// letterbox matches its golden; then the creature is of the new kind and
+// the menu is back.
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/field/menu/start_menu.h"
@@ -34,6 +35,7 @@
 namespace {
 
 constexpr u16 kItem = 80;
+constexpr u16 kItemMethod = 7;
 constexpr u32 kPartyMenuClosing = 32;
 
 struct EvolutionWindow : test::SceneWindow {
@@ -51,7 +53,7 @@ struct EvolutionWindow : test::SceneWindow {
         test::WriteCreatureKindArchives({});
         std::vector<test::Bytes> evolutions(test::kCreatureDataSpecies, test::EvolutionMember({}));
         evolutions[test::kEvolutionOldKind]
-            = test::EvolutionMember({ { 7, kItem, static_cast<u16>(test::kEvolutionNewKind) } });
+            = test::EvolutionMember({ { kItemMethod, kItem, static_cast<u16>(test::kEvolutionNewKind) } });
         test::WriteGameArchive(34, evolutions);
         test::WriteBattleCreaturePictures({ test::kEvolutionOldKind, test::kEvolutionNewKind });
         test::WriteDataFile(Archive_GetPath(147), test::BuildArchive({ std::vector<u8>(496 * 89, 0) }));
@@ -112,11 +114,12 @@ int RunDemonstration()
         if (partyMenu) {
             auto *args = static_cast<PartyMenuArgs *>(child->args);
             args->item = kItem;
+            // The answer the item-use flow gives: the result, the kind to
+            // evolve into and the method of the kind's evolution entry.
             if (child->data != nullptr && child->subState >= kPartyMenuClosing) {
-                // The item-use flow's answer: result 8 names the kind it
-                // evolves into (the fixture's kind 7 with item 80 gives 8).
                 args->resultAction = 8;
-                args->evolutionTarget = 8;
+                args->evolutionTarget = static_cast<u16>(test::kEvolutionNewKind);
+                args->evolutionMethod = kItemMethod;
             }
         }
     }
