@@ -202,6 +202,62 @@ TEST_F(StorageBoxFixture, TheHandMovesOverTheGridHeaderAndButtons)
     EXPECT_EQ(hand.x, 235);
 }
 
+TEST_F(StorageBoxFixture, ThePartyButtonOpensThePanelAndLeavingItReturnsToTheFirstCell)
+{
+    Open(2);
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Press(SIM_BUTTON_RIGHT));
+    ASSERT_TRUE(Press(SIM_BUTTON_RIGHT));
+    for (int row = 0; row < 5; row++) {
+        ASSERT_TRUE(Press(SIM_BUTTON_DOWN));
+    }
+    ASSERT_EQ(App()->area, STORAGE_AREA_PARTY_BUTTON);
+    ASSERT_TRUE(Press(SIM_BUTTON_A));
+    EXPECT_EQ(App()->area, STORAGE_AREA_PARTY);
+    EXPECT_EQ(App()->partySlot, 0);
+    EXPECT_EQ(App()->previousArea, STORAGE_AREA_PARTY_BUTTON);
+    ASSERT_TRUE(Press(SIM_BUTTON_RIGHT));
+    EXPECT_EQ(App()->partySlot, 1);
+    ASSERT_TRUE(Press(SIM_BUTTON_RIGHT)) << "Right on an odd slot closes the panel";
+    EXPECT_EQ(App()->area, STORAGE_AREA_GRID);
+    EXPECT_EQ(App()->column, 0);
+    EXPECT_EQ(App()->row, 0);
+}
+
+TEST_F(StorageBoxFixture, InTheDepositModeLeavingThePanelAsksWhetherToGoOn)
+{
+    Open(0);
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Press(SIM_BUTTON_UP));
+    EXPECT_EQ(App()->partySlot, STORAGE_BOX_PARTY_BACK);
+    Frame({ SIM_BUTTON_A });
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(App()->subHandler, StorageBox_SubConfirmContinue);
+    EXPECT_EQ(App()->messageId, u32 { STORAGE_MSG_CONTINUE });
+    Frame({ SIM_BUTTON_A });
+    ASSERT_TRUE(Settle()) << "yes stays";
+    EXPECT_EQ(App()->area, STORAGE_AREA_PARTY) << "the panel stays open";
+}
+
+TEST_F(StorageBoxFixture, YTogglesTheQuickLookOnlyWhenTheDisplayIsIdle)
+{
+    Open(2);
+    ASSERT_TRUE(Settle());
+    Frame({ SIM_BUTTON_Y });
+    EXPECT_EQ(StorageBox_IsQuickMode(App()), 1u);
+    Frame();
+    Frame({ SIM_BUTTON_Y });
+    EXPECT_EQ(StorageBox_IsQuickMode(App()), 0u);
+    Frame();
+    // With the question open the sub-state has the keys.
+    Frame({ SIM_BUTTON_B });
+    Frame();
+    Frame({ SIM_BUTTON_Y });
+    EXPECT_EQ(StorageBox_IsQuickMode(App()), 0u);
+}
+
 TEST_F(StorageBoxFixture, HostileSaveDataOpensDefinedBoxes)
 {
     boxes_->currentBox = 99;
