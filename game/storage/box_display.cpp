@@ -1,5 +1,6 @@
 #include "game/storage/box_display.h"
 
+#include "game/graphics/bg_config.h"
 #include "game/storage/storage_box_app.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -13,7 +14,6 @@ constexpr u32 kTaskPriority = 1;
 constexpr u32 kFrameTaskPriority = 2;
 constexpr u32 kVBlankTaskPriority = 1;
 constexpr s32 kCompareShift = -44;
-constexpr s32 kTrayStartColumn = 11;
 
 BoxDisplayFreeEntry sFreeQueue[BOX_DISPLAY_FREE_QUEUE_SIZE];
 u32 sFreeCount;
@@ -31,6 +31,7 @@ void VBlankTask(SysTask *, void *data)
     auto *display = static_cast<BoxDisplay *>(data);
     BoxTray_StepScroll(display);
     BoxCursor_StepMove(display);
+    BoxScreen_RunUpdates(display);
 }
 
 // A waiting task takes the slot that just freed.
@@ -62,6 +63,11 @@ s32 BoxDisplay_Init(BoxDisplay **out, StorageBoxApp *view, StorageBoxApp *app)
     }
     std::memset(display, 0, sizeof *display);
     display->view = view;
+    display->bgConfig = Bg_NewConfig(BOX_DISPLAY_HEAP);
+    if (display->bgConfig == nullptr) {
+        Heap_Free(display);
+        return 0;
+    }
     sFreeCount = 0;
     sFreeOverflowCount = 0;
     *out = display;
@@ -71,7 +77,6 @@ s32 BoxDisplay_Init(BoxDisplay **out, StorageBoxApp *view, StorageBoxApp *app)
     display->tray.wallpaper = box->wallpaper;
     display->tray.xOffset = 0;
     display->tray.scrollDone = 1;
-    (void)kTrayStartColumn;
     BoxDisplay_GetCursorPlace(display, StorageBox_GetCursorArea(app), StorageBox_GetCursorColumn(app),
         StorageBox_GetCursorRow(app), StorageBox_GetPartySlot(app), &display->cursor.x, &display->cursor.y);
     display->cursor.targetX = display->cursor.x;
@@ -102,6 +107,7 @@ void BoxDisplay_Free(BoxDisplay *display)
     }
     BoxDisplay_RunFreeQueue();
     BoxDisplay_RunFreeQueue();
+    BoxScreen_Free(display);
     Heap_Free(display);
 }
 

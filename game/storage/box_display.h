@@ -13,9 +13,10 @@
 // frees; it counts as running for the polls. A full deferred-free queue
 // keeps further entries until its next pass.
 //
-// Sources: box_display.cpp, box_display_tasks.cpp.
+// Sources: box_display.cpp, box_display_tasks.cpp, box_screen.cpp.
 #include "zul/types.h"
 
+struct BgConfig;
 struct StorageBoxApp;
 struct SysTask;
 
@@ -64,6 +65,7 @@ struct BoxTrayModel {
     s32 endX;
     s32 framesLeft;
     u32 scrollDone;
+    u32 column;
 };
 
 // The hand's place in pixels and its motion, in 20.12 while it runs.
@@ -97,6 +99,8 @@ struct BoxDisplay {
     u8 waiting[BOX_DISPLAY_WAITING_TASKS];
     u32 waitingCount;
     StorageBoxApp *view;
+    BgConfig *bgConfig;
+    u32 layersReady;
     BoxTrayModel tray;
     BoxCursorModel cursor;
     u32 lastSound;
@@ -141,3 +145,11 @@ void BoxTray_StartScroll(BoxDisplay *display, u32 box, s32 direction);
 void BoxTray_StepScroll(BoxDisplay *display);
 void BoxCursor_StartMove(BoxDisplay *display);
 void BoxCursor_StepMove(BoxDisplay *display);
+
+// The screen's graphics (box_screen.cpp): set up by task 0, the tray's BG3
+// offset and copies written each V-blank.
+void BoxScreen_Setup(BoxDisplay *display);
+void BoxScreen_Free(BoxDisplay *display);
+void BoxScreen_RunUpdates(BoxDisplay *display);
+// The view's box into the shown half (direction 0) or the other half beside it.
+void BoxTray_DrawBox(BoxDisplay *display, s32 direction);

@@ -70,7 +70,9 @@ bool RunScroll(BoxDisplayTask *task)
     BoxDisplay *display = task->display;
     if (task->step == 0) {
         const u32 box = StorageBox_GetShownBox(display->view);
-        BoxTray_StartScroll(display, box, BoxDisplay_GetScrollDirection(display->tray.box, box));
+        const s32 direction = BoxDisplay_GetScrollDirection(display->tray.box, box);
+        BoxTray_DrawBox(display, direction);
+        BoxTray_StartScroll(display, box, direction);
         task->step = 1;
     }
     return display->tray.scrollDone != 0;
@@ -127,6 +129,9 @@ void BoxDisplay_RunTask(SysTask *, void *data)
         done = RunMove(task);
         break;
     default: {
+        if (task->id == BOX_TASK_BUILD_SCREEN && task->step == 0) {
+            BoxScreen_Setup(task->display);
+        }
         u32 length = row.length;
         if (task->id == BOX_TASK_BUILD_SCREEN && StorageBox_GetMode(task->display->view) == STORAGE_MODE_COMPARE) {
             length = 1;
@@ -151,6 +156,7 @@ void BoxTray_StartScroll(BoxDisplay *display, u32 box, s32 direction)
     tray.endX = ((end >> 12) % 512 + 512) % 512;
     tray.framesLeft = BOX_SCROLL_FRAMES;
     tray.half = 1 - tray.half;
+    tray.column = (tray.column + 64 + 23 * direction) % 64;
     tray.scrollDone = 0;
     tray.box = box;
     tray.wallpaper = StorageBox_GetBoxView(display->view)->wallpaper;

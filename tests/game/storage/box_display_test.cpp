@@ -4,7 +4,9 @@
 #include "storage_box_fixture.h"
 
 #include "game/system/memory/heap.h"
+#include "game/graphics/bg_config.h"
 #include "support/assert_counter.h"
+#include "support/storage_box_data.h"
 
 namespace {
 
@@ -159,6 +161,40 @@ TEST_F(StorageBoxFixture, TheScrollMoves184PixelsIn30FramesEachWay)
         EXPECT_NE(mid, s.offset) << "still moving at frame 15";
         ASSERT_TRUE(Settle());
     }
+}
+
+} // namespace
+
+namespace {
+
+u16 TrayEntry(const BoxDisplay *display, u32 column, u32 row)
+{
+    const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(display->bgConfig, 3));
+    return map[(column >= 32 ? 1024 : 0) + row * 32 + column % 32];
+}
+
+TEST_F(StorageBoxFixture, TheTrayDrawsEachBoxIntoItsHalfOfBg3)
+{
+    test::WriteStorageBoxArchive();
+    boxes_->wallpapers[0] = 250; // past the table: wallpaper 0
+    Open(2);
+    ASSERT_TRUE(Settle());
+    const BoxDisplay *display = App()->display;
+    // Half 0 from column 11: banner tile 0 at the top, stripes below, palette 9.
+    EXPECT_EQ(TrayEntry(display, 11, 0), u16 { 9 << 12 | 0 });
+    EXPECT_EQ(TrayEntry(display, 12, 4), u16 { 9 << 12 | (84 + 5 % 8) });
+    EXPECT_EQ(TrayEntry(display, 11 + 21, 0), u16 { 9 << 12 }) << "the two empty columns";
+    EXPECT_EQ(TrayEntry(display, 11, 20), u16 { 9 << 12 }) << "the empty rows";
+    EXPECT_EQ(TrayEntry(display, 0, 0), u16 { 9 << 12 | 24 }) << "outside the wallpaper";
+    ASSERT_TRUE(Press(SIM_BUTTON_R));
+    // Box 1 slid in beside it: half 1, tiles from 420, palette 10, wrapping past column 63.
+    EXPECT_EQ(TrayEntry(display, 34, 0), u16 { 10 << 12 | 420 });
+    EXPECT_EQ(TrayEntry(display, 34, 5), u16 { 10 << 12 | (420 + 84 + 5 % 8) });
+    EXPECT_EQ(display->tray.column, 34u);
+    EXPECT_EQ(display->tray.xOffset, 184);
+    ASSERT_TRUE(Press(SIM_BUTTON_R));
+    EXPECT_EQ(TrayEntry(display, 57, 0), u16 { 9 << 12 | 0 }) << "box 2 back in half 0";
+    EXPECT_EQ(TrayEntry(display, (57 + 20) % 64, 0), u16 { 9 << 12 | 20 }) << "its last column wrapped to 13";
 }
 
 } // namespace
