@@ -18,19 +18,20 @@ namespace test {
 inline constexpr u32 kStorageBoxArchive = 18;
 inline constexpr u32 kStorageBoxWallpaperTiles = 84 + 8;
 
-// A tile of one colour index.
+// Tiles of one colour index each, two 4-bit pixels a byte.
 inline std::vector<u8> StorageBoxSolidTiles(const std::vector<u8> &colours)
 {
     std::vector<u8> pixels;
     for (u8 colour : colours) {
-        pixels.insert(pixels.end(), 64, colour);
+        pixels.insert(pixels.end(), 32, static_cast<u8>(colour | colour << 4));
     }
     return pixels;
 }
 
 inline std::vector<u16> StorageBoxWallpaperColours(u32 w)
 {
-    return { 0, Rgb15(31 - w, 8 + w / 2, w), Rgb15(w / 2, 31 - w / 2, 12), Rgb15(6, 6, 10 + w / 2), Rgb15(31, 31, 31) };
+    return { 0, Rgb15((w * 7) % 32, (w * 13 + 8) % 32, (w * 5 + 20) % 32), Rgb15(31 - w / 2, 28, w),
+        Rgb15(6, 6, 10 + w / 2), Rgb15(31, 31, 31) };
 }
 
 inline std::vector<u8> StorageBoxWallpaperScreen()
