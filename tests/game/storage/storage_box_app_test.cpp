@@ -3,6 +3,8 @@
 #include "storage_box_fixture.h"
 
 #include "game/system/memory/heap.h"
+#include "game/data/creature/voice_recording.h"
+#include "game/data/storage/party.h"
 #include "game/system/text/string.h"
 #include "support/assert_counter.h"
 
@@ -292,6 +294,54 @@ TEST_F(StorageBoxFixture, AWorkAreaThatCannotBeMadeEndsTheBoxWithBothHeapsGone)
     EXPECT_EQ(Heap_Create(HEAP_ID_APPLICATION, STORAGE_BOX_DISPLAY_HEAP, 0x100), 1) << "heap 10 was destroyed";
     Heap_Destroy(STORAGE_BOX_WORK_HEAP);
     Heap_Destroy(STORAGE_BOX_DISPLAY_HEAP);
+}
+
+void Idle(SysTask *, void *) {}
+
+TEST_F(StorageBoxFixture, ADisplayThatCannotBeMadeEndsTheBoxAtItsNextStep)
+{
+    // A full task list: the display's frame task cannot be created.
+    std::vector<SysTask *> filler;
+    for (SysTask *task = SysTask_Create(Idle, nullptr, 5); task != nullptr; task = SysTask_Create(Idle, nullptr, 5)) {
+        filler.push_back(task);
+    }
+    ASSERT_FALSE(filler.empty());
+    test::AssertCounter asserts;
+    Open(2);
+    EXPECT_TRUE(RunToEnd(4)) << "closed at once instead of running on nothing";
+    EXPECT_EQ(args_.result, 0u);
+    for (SysTask *task : filler) {
+        SysTask_Remove(task);
+    }
+    EXPECT_EQ(Heap_Create(HEAP_ID_APPLICATION, STORAGE_BOX_WORK_HEAP, 0x100), 1) << "heap 9 was destroyed";
+    EXPECT_EQ(Heap_Create(HEAP_ID_APPLICATION, STORAGE_BOX_DISPLAY_HEAP, 0x100), 1) << "heap 10 was destroyed";
+    Heap_Destroy(STORAGE_BOX_WORK_HEAP);
+    Heap_Destroy(STORAGE_BOX_DISPLAY_HEAP);
+}
+
+TEST_F(StorageBoxFixture, LeavingClearsTheVoiceRecordingUnlessKind441IsInTheParty)
+{
+    VoiceRecording *recording = SaveData_GetVoiceRecording(save_);
+    const u32 size = VoiceRecording_GetSize();
+    auto leave = [this] {
+        Open(2);
+        ASSERT_TRUE(Settle());
+        Frame({ SIM_BUTTON_B });
+        Frame();
+        Frame();
+        Frame({ SIM_BUTTON_B });
+        ASSERT_TRUE(RunToEnd());
+    };
+    auto bytes = [&] { return std::vector<u8>(reinterpret_cast<u8 *>(recording), reinterpret_cast<u8 *>(recording) + size); };
+    std::memset(recording, 0x5A, size);
+    CreatureRecord singer = test::MakeCreature({ .species = 441 });
+    Party_AddCreature(SaveData_GetParty(save_), &singer);
+    const std::vector<u8> kept = bytes();
+    leave();
+    EXPECT_EQ(bytes(), kept) << "kind 441 in the party keeps it";
+    Party_Init(SaveData_GetParty(save_));
+    leave();
+    EXPECT_NE(bytes(), kept) << "cleared although nothing changed";
 }
 
 TEST_F(StorageBoxFixture, TheBoxGivesItsHeapsBackAtTheEnd)
