@@ -13,10 +13,15 @@
 // frees; it counts as running for the polls. A full deferred-free queue
 // keeps further entries until its next pass.
 //
-// Sources: box_display.cpp, box_display_tasks.cpp, box_screen.cpp.
+// Sources: box_display.cpp, box_display_tasks.cpp, box_screen.cpp,
+// box_message_windows.cpp.
+#include "game/graphics/window.h"
 #include "zul/types.h"
 
 struct BgConfig;
+struct BoxMenu;
+struct MessageLoader;
+struct String;
 struct StorageBoxApp;
 struct SysTask;
 
@@ -83,6 +88,18 @@ struct BoxCursorModel {
     u32 moving;
 };
 
+// The message line and the command menu on main BG1 (banks 19 and 18).
+struct BoxMessageWindows {
+    MessageLoader *messages;
+    MessageLoader *labels;
+    String *text;
+    Window message;
+    Window menu;
+    u8 messageShown;
+    u8 menuShown;
+    u8 created;
+};
+
 struct BoxDisplayTask;
 
 struct BoxDisplayFreeEntry {
@@ -103,6 +120,7 @@ struct BoxDisplay {
     u32 layersReady;
     BoxTrayModel tray;
     BoxCursorModel cursor;
+    BoxMessageWindows messages;
     u32 lastSound;
 };
 
@@ -151,5 +169,13 @@ void BoxCursor_StepMove(BoxDisplay *display);
 void BoxScreen_Setup(BoxDisplay *display);
 void BoxScreen_Free(BoxDisplay *display);
 void BoxScreen_RunUpdates(BoxDisplay *display);
+void BoxMessageWindows_Create(BoxDisplay *display, u32 frameStyle);
+void BoxMessageWindows_Free(BoxDisplay *display);
+void BoxMessageWindows_ShowMessage(BoxDisplay *display, u32 entry);
+void BoxMessageWindows_ShowMenu(BoxDisplay *display, const BoxMenu *menu);
+void BoxMessageWindows_MoveCursor(BoxDisplay *display, const BoxMenu *menu);
+void BoxMessageWindows_DrawCursor(BoxDisplay *display, const BoxMenu *menu);
+void BoxMessageWindows_CloseMenu(BoxDisplay *display);
+void BoxMessageWindows_CloseAll(BoxDisplay *display);
 // The view's box into the shown half (direction 0) or the other half beside it.
 void BoxTray_DrawBox(BoxDisplay *display, s32 direction);

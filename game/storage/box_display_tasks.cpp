@@ -107,6 +107,36 @@ s32 WrapAdd(s32 value, s32 low, s32 high)
     return value;
 }
 
+// What the tasks of the built modules do on their first call.
+void RunFirstCall(BoxDisplayTask *task)
+{
+    BoxDisplay *display = task->display;
+    const StorageBoxApp *view = display->view;
+    switch (task->id) {
+    case BOX_TASK_BUILD_SCREEN:
+        BoxScreen_Setup(display);
+        break;
+    case BOX_TASK_SHOW_MESSAGE:
+        BoxMessageWindows_ShowMessage(display, StorageBox_GetMessageId(view));
+        break;
+    case BOX_TASK_SHOW_MESSAGE_MENU:
+        BoxMessageWindows_ShowMessage(display, StorageBox_GetMessageId(view));
+        BoxMessageWindows_ShowMenu(display, StorageBox_GetMenu(view));
+        break;
+    case BOX_TASK_CLOSE_MESSAGE:
+        BoxMessageWindows_CloseAll(display);
+        break;
+    case 27:
+        BoxMessageWindows_CloseMenu(display);
+        break;
+    case BOX_TASK_MENU_CURSOR:
+        BoxMessageWindows_MoveCursor(display, StorageBox_GetMenu(view));
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 void BoxDisplay_RunTask(SysTask *, void *data)
@@ -129,8 +159,8 @@ void BoxDisplay_RunTask(SysTask *, void *data)
         done = RunMove(task);
         break;
     default: {
-        if (task->id == BOX_TASK_BUILD_SCREEN && task->step == 0) {
-            BoxScreen_Setup(task->display);
+        if (task->step == 0) {
+            RunFirstCall(task);
         }
         u32 length = row.length;
         if (task->id == BOX_TASK_BUILD_SCREEN && StorageBox_GetMode(task->display->view) == STORAGE_MODE_COMPARE) {

@@ -146,6 +146,8 @@ void StorageBox_LoadBoxView(StorageBoxApp *app, u32 box);
 
 // View accessors (storage_box_view.cpp).
 u32 StorageBox_GetMode(const StorageBoxApp *app);
+// Window frame style from the options.
+u32 StorageBox_GetFrameStyle(const StorageBoxApp *app);
 u32 StorageBox_GetCursorArea(const StorageBoxApp *app);
 u32 StorageBox_GetCursorColumn(const StorageBoxApp *app);
 u32 StorageBox_GetCursorRow(const StorageBoxApp *app);

@@ -5,6 +5,7 @@
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
 #include "game/storage/storage_box_app.h"
+#include "game/system/records/game_options.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ u32 StorageBox_UpdateCursorTarget(StorageBoxApp *app)
 }
 
 u32 StorageBox_GetMode(const StorageBoxApp *app) { return app->mode; }
+
+u32 StorageBox_GetFrameStyle(const StorageBoxApp *app)
+{
+    return app->save != nullptr ? Options_GetFrame(SaveData_GetOptions(app->save)) : 0;
+}
 u32 StorageBox_GetCursorArea(const StorageBoxApp *app) { return app->area; }
 u32 StorageBox_GetCursorColumn(const StorageBoxApp *app) { return app->column; }
 u32 StorageBox_GetCursorRow(const StorageBoxApp *app) { return app->row; }
