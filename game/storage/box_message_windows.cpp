@@ -132,7 +132,8 @@ void BoxMessageWindows_ShowMessage(BoxDisplay *display, u32 entry)
     Window_FillColor(&module.message, 15);
     if (module.messages != nullptr && entry < MessageLoader_GetCount(module.messages)) {
         MessageLoader_GetString(module.messages, entry, module.text);
-        TextPrinter_AddWithColors(&module.message, 1, module.text, 0, 0, TEXT_PRINTER_INSTANT, kTextColours, nullptr);
+        TextPrinter_AddWithColors(&module.message, 1, module.text, 0, 0, TEXT_PRINTER_INSTANT_NO_COPY, kTextColours,
+            nullptr);
     }
     Window_PutAndCopy(&module.message);
     module.messageShown = 1;
@@ -195,7 +196,7 @@ void BoxMessageWindows_ShowMenu(BoxDisplay *display, const BoxMenu *menu)
             continue;
         }
         MessageLoader_GetString(module.labels, id + 24, module.text);
-        TextPrinter_AddWithColors(&module.menu, 0, module.text, 10, 16 * (8 - n + i), TEXT_PRINTER_INSTANT,
+        TextPrinter_AddWithColors(&module.menu, 0, module.text, 10, 16 * (8 - n + i), TEXT_PRINTER_INSTANT_NO_COPY,
             kMenuColours, nullptr);
     }
     BoxMessageWindows_DrawCursor(display, menu);

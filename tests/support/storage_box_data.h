@@ -1,4 +1,8 @@
 #pragma once
+// Banks 18 (menu labels, entry id + 24) and 19 (box messages) of the
+// message archive: "YES" and "NO" for the question items, "CONTINUE?" and
+// "EXIT THE BOX?" for messages 12 and 11, "NOTHING" for the empty item.
+//
 // Archive 18 of the storage box screen: the frame layer's tilemap and
 // characters (members 0 and 1), the text layer's characters (4), the BG
 // palettes (5), the hand's palettes (26) and the 32 wallpapers (palette
@@ -10,6 +14,10 @@
 #include "support/game_data_builder.h"
 #include "support/lz77_encoder.h"
 #include "support/menu_screen_archive.h"
+#include "support/message_bank_builder.h"
+#include "game/system/files/archive.h"
+
+#include <map>
 
 #include <vector>
 
@@ -69,7 +77,19 @@ inline void WriteStorageBoxArchive()
     members[0] = MenuScreenFile(frame);
     members[1] = EncodeLz77(CharacterFile(2, 1, StorageBoxSolidTiles({ 0, 1 })), false);
     members[4] = EncodeLz77(CharacterFile(1, 1, StorageBoxSolidTiles({ 0 })), false);
-    members[5] = PaletteFile({ 0, Rgb15(8, 12, 20) });
+    // Lines 0-6: the frame layer's blue, and line 4 the windows' white
+    // ground with dark letters (1, 11) and grey shadows (2, 12).
+    PaletteDesc screenPalettes;
+    screenPalettes.colors.assign(7 * 16, 0);
+    screenPalettes.colors[1] = Rgb15(8, 12, 20);
+    for (u32 c : { 1u, 11u }) {
+        screenPalettes.colors[4 * 16 + c] = Rgb15(4, 4, 6);
+    }
+    for (u32 c : { 2u, 12u }) {
+        screenPalettes.colors[4 * 16 + c] = Rgb15(20, 20, 22);
+    }
+    screenPalettes.colors[4 * 16 + 15] = Rgb15(31, 31, 31);
+    members[5] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(screenPalettes));
     members[26] = PaletteFile({ 0, Rgb15(31, 31, 31), Rgb15(0, 0, 0) });
     for (u32 w = 0; w < 32; w++) {
         members[28 + 3 * w] = PaletteFile(StorageBoxWallpaperColours(w));
@@ -77,6 +97,25 @@ inline void WriteStorageBoxArchive()
         members[30 + 3 * w] = StorageBoxWallpaperScreen();
     }
     WriteGameArchive(kStorageBoxArchive, members);
+}
+
+inline std::map<u32, std::vector<u8>> StorageBoxBanks()
+{
+    std::vector<Codes> labels(80, GameText("ITEM"));
+    labels[78] = GameText("YES");
+    labels[79] = GameText("NO");
+    std::vector<Codes> messages(31, GameText("BOX"));
+    messages[11] = GameText("EXIT THE BOX?");
+    messages[12] = GameText("CONTINUE?");
+    messages[17] = GameText("HANDS FULL");
+    messages[18] = GameText("NO PARTY HERE");
+    messages[20] = GameText("NOTHING");
+    return { { 18, BuildMessageBank(labels, 0x1818) }, { 19, BuildMessageBank(messages, 0x1919) } };
+}
+
+inline void WriteStorageBoxBanks()
+{
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), StorageBoxBanks());
 }
 
 } // namespace test

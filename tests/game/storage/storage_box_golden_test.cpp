@@ -7,6 +7,7 @@
 #include "game/storage/storage_box.h"
 #include "game/storage/storage_box_app.h"
 #include "game/system/memory/heap.h"
+#include "game/system/text/font.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/save/save_data.h"
 #include "support/display_hardware.h"
@@ -17,6 +18,7 @@
 #include "support/save_fixture.h"
 #include "support/storage_box_data.h"
 #include "support/temp_dir.h"
+#include "support/title_data_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +33,22 @@ bool Idle(Process *process)
         && BoxDisplay_AreAllTasksDone(app->display) != 0;
 }
 
-// Opens the box (mode 2) and runs until it takes keys; then presses L when
-// asked and runs `after` frames before comparing the next one.
-int RunToGolden(bool scroll, u32 after, const char *golden)
+// Opens the box (mode 2) and runs until it takes keys; then presses L (or
+// B for the question) when asked and runs `after` frames before comparing
+// the next one.
+int RunToGolden(bool scroll, u32 after, const char *golden, bool question = false)
 {
     test::OpenCaptureWindow();
     test::ResetDisplayHardware();
     SaveData *save = test::StartSaveContainer();
     SysTask_InitSystemLists();
     test::WriteStorageBoxArchive();
+    test::WriteStorageBoxBanks();
+    test::WriteWindowFrameArchive();
+    test::WriteLetterFontArchive();
+    Font_InitManager();
+    Font_Load(0, HEAP_ID_APPLICATION);
+    Font_Load(1, HEAP_ID_APPLICATION);
     auto *boxes = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
     BoxStorage_InitEmpty(boxes);
     BoxStorage_SetWallpaper(boxes, 17, 5);
@@ -50,8 +59,8 @@ int RunToGolden(bool scroll, u32 after, const char *golden)
     for (int i = 0; i < 60 && !Idle(process); ++i) {
         test::RunGameFrame(process);
     }
-    if (scroll) {
-        test::HoldButtons({ SIM_BUTTON_L });
+    if (scroll || question) {
+        test::HoldButtons({ question ? SIM_BUTTON_B : SIM_BUTTON_L });
         test::RunGameFrame(process);
         test::ReleaseAllInput();
     }
@@ -59,7 +68,8 @@ int RunToGolden(bool scroll, u32 after, const char *golden)
         test::RunGameFrame(process);
     }
     const auto *app = static_cast<const StorageBoxApp *>(process->data);
-    std::printf("box %u offset %d\n", StorageBox_GetShownBox(app), app->display->tray.xOffset);
+    std::printf("box %u offset %d message %u menu %u\n", StorageBox_GetShownBox(app), app->display->tray.xOffset,
+        StorageBox_GetMessageId(app), app->display->messages.menuShown);
     const int result = test::CompareEachCompositorWithGolden([&] { test::RunGameFrame(process); }, __FILE__, golden);
     std::fflush(stdout);
     return result;
@@ -86,6 +96,16 @@ TEST(StorageBoxGoldenTest, TheTrayShowsBoxZeroAndScrollsToBox17)
         EXPECT_EQ(child.exitCode, 0) << c.golden << "\n" << child.output;
         EXPECT_NE(child.output.find(c.expected), std::string::npos) << c.golden << "\n" << child.output;
     }
+}
+
+TEST(StorageBoxGoldenTest, BAsksMessage12WithItsYesNoMenu)
+{
+    test::TempDir dir;
+    test::ChildResult child
+        = test::ForkRun([&] { return RunToGolden(false, 3, "storage_box_continue_question.png", true); }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("message 12 menu 1"), std::string::npos) << child.output;
 }
 
 } // namespace
