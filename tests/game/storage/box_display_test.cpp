@@ -6,7 +6,9 @@
 #include "game/system/memory/heap.h"
 #include "game/graphics/bg_config.h"
 #include "support/assert_counter.h"
+#include "game/system/text/font.h"
 #include "support/storage_box_data.h"
+#include "support/title_data_tree.h"
 
 namespace {
 
@@ -195,6 +197,64 @@ TEST_F(StorageBoxFixture, TheTrayDrawsEachBoxIntoItsHalfOfBg3)
     ASSERT_TRUE(Press(SIM_BUTTON_R));
     EXPECT_EQ(TrayEntry(display, 57, 0), u16 { 9 << 12 | 0 }) << "box 2 back in half 0";
     EXPECT_EQ(TrayEntry(display, (57 + 20) % 64, 0), u16 { 9 << 12 | 20 }) << "its last column wrapped to 13";
+}
+
+} // namespace
+
+namespace {
+
+u16 TextEntry(const BoxDisplay *display, u32 column, u32 row)
+{
+    const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(display->bgConfig, 1));
+    return map[row * 32 + column];
+}
+
+// Rows of BG1 column 18 (the menu frame's left edge) that hold a tile.
+std::vector<u32> FrameRows(const BoxDisplay *display)
+{
+    std::vector<u32> rows;
+    for (u32 row = 0; row < 20; row++) {
+        if (TextEntry(display, 18, row) != 0) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+TEST_F(StorageBoxFixture, TheMenuGrowsUpwardsFromTheMessageBoxAndLeavesNoRemains)
+{
+    test::WriteStorageBoxArchive();
+    test::WriteStorageBoxBanks();
+    test::WriteWindowFrameArchive();
+    test::WriteLetterFontArchive();
+    Font_InitManager();
+    Font_Load(0, HEAP_ID_APPLICATION);
+    Font_Load(1, HEAP_ID_APPLICATION);
+    Open(2);
+    ASSERT_TRUE(Settle());
+    BoxDisplay *display = App()->display;
+    BoxMenu menu {};
+    for (u32 id = 34; id < 42; id++) {
+        BoxMenu_AddItem(&menu, id);
+    }
+    BoxMessageWindows_ShowMenu(display, &menu);
+    EXPECT_EQ(FrameRows(display).front(), 2u) << "eight entries: the whole window, frame from row 2";
+    EXPECT_EQ(TextEntry(display, 19, 3) & 0x3FF, 593) << "the window's first tile at its top";
+    BoxMenu_SetYesNo(&menu, 0);
+    BoxMessageWindows_ShowMenu(display, &menu);
+    std::vector<u32> expected;
+    for (u32 row = 14; row <= 19; row++) {
+        expected.push_back(row);
+    }
+    EXPECT_EQ(FrameRows(display), expected) << "a yes/no menu in rows 15-18, framed 14-19, nothing above";
+    EXPECT_EQ(TextEntry(display, 19, 15) & 0x3FF, 593 + 12 * 12) << "the window's last four tile rows";
+    BoxMessageWindows_ShowMessage(display, 12);
+    EXPECT_NE(TextEntry(display, 2, 21), 0);
+    BoxMessageWindows_CloseAll(display);
+    EXPECT_TRUE(FrameRows(display).empty());
+    EXPECT_EQ(TextEntry(display, 2, 21), 0);
+    Font_Unload(0);
+    Font_Unload(1);
 }
 
 } // namespace
