@@ -5,9 +5,10 @@
 // BG3 scroll) and of the hand cursor (place and motion). It reads the
 // application only through the view accessors and never changes it.
 //
-// Drawing of the wallpaper, icons, hand, windows and panels is not built
-// yet: each task runs its given length (sounds, wipes and motions included)
-// and the later display issues draw into these models.
+// Drawn so far: the layers, the frame layer, the tray's wallpapers on BG3
+// with their scroll, and the message line and menu. The icons, the hand's
+// sprites and the panels are not drawn yet: their tasks run their given
+// length (sounds, wipes and motions included) over the models above.
 //
 // A task started while four run waits in a queue and starts when a slot
 // frees; it counts as running for the polls. A full deferred-free queue

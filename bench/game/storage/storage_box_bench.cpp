@@ -1,5 +1,6 @@
-// The storage box's frames on a save whose boxes are all full: the opening
-// (set-up and fade) and a box scroll, each frame timed on its own so the
+// The storage box's frames on a save whose boxes are all full, on the test
+// data of archive 18 and banks 18 and 19: the opening (set-up and fade) and
+// a box scroll, each frame timed on its own so the
 // worst frame shows beside p50 and p99; the high-water marks of heaps 9
 // and 10 over the run are reported as counters.
 #include "game/data/storage/box_storage.h"
@@ -12,10 +13,13 @@
 #include "game/system/memory/process.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/save/save_data.h"
+#include "game/system/text/font.h"
 #include "support/creature_builder.h"
 #include "support/input_registers.h"
 #include "support/save_fixture.h"
+#include "support/storage_box_data.h"
 #include "support/temp_dir.h"
+#include "support/title_data_tree.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +75,13 @@ void BM_StorageBox_OpenAndScrollIntoAFullBox(benchmark::State &state)
     test::TempDir dir;
     SaveData *save = test::StartSaveContainer();
     SysTask_InitSystemLists();
+    test::WriteStorageBoxArchive();
+    test::WriteStorageBoxBanks();
+    test::WriteWindowFrameArchive();
+    test::WriteLetterFontArchive();
+    Font_InitManager();
+    Font_Load(0, HEAP_ID_APPLICATION);
+    Font_Load(1, HEAP_ID_APPLICATION);
     auto *boxes = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
     BoxStorage_InitEmpty(boxes);
     for (u32 box = 0; box < BOX_STORAGE_BOX_COUNT; box++) {
