@@ -72,7 +72,7 @@ struct StorageBoxBoxView {
 
 struct StorageBoxInfoPanel {
     const void *creature;
-    u16 species;
+    u16 kind;
     u16 item;
     u8 markings;
     u8 egg;

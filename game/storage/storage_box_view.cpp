@@ -17,7 +17,7 @@ u32 HasSpecies(const BoxCreatureRecord *creature)
 void LoadInfoPanel(StorageBoxApp *app, const BoxCreatureRecord *creature)
 {
     app->info.creature = creature;
-    app->info.species = static_cast<u16>(BoxCreature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr));
+    app->info.kind = static_cast<u16>(BoxCreature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr));
     app->info.item = static_cast<u16>(BoxCreature_GetValue(creature, CREATURE_VALUE_HELD_ITEM, nullptr));
     app->info.markings = static_cast<u8>(BoxCreature_GetValue(creature, CREATURE_VALUE_MARKINGS, nullptr));
     app->info.egg = static_cast<u8>(BoxCreature_GetValue(creature, CREATURE_VALUE_IS_EGG, nullptr));

@@ -170,7 +170,7 @@ TEST_F(StorageBoxFixture, LAndRPageThroughTheBoxesAndTheSaveFollows)
     EXPECT_EQ(BoxStorage_GetCurrentBox(boxes_), 17u);
     EXPECT_EQ(App()->display->tray.box, 17u);
     EXPECT_EQ(App()->cursorOnCreature, 1) << "box 17 slot 0 holds a creature";
-    EXPECT_EQ(App()->info.species, 25);
+    EXPECT_EQ(App()->info.kind, 25);
     ASSERT_TRUE(Press(SIM_BUTTON_R));
     EXPECT_EQ(StorageBox_GetShownBox(App()), 0u);
     EXPECT_EQ(BoxStorage_GetCurrentBox(boxes_), 0u);

@@ -67,12 +67,12 @@ TEST_F(StorageBoxFieldTest, Command171OpensTheBoxAndNoOnTheQuestionBringsTheMapB
     EXPECT_EQ(Var(kAfterBox), 0) << "the script waits for the box";
     EXPECT_EQ(StorageBox_GetShownBox(Box()), 0u);
     EXPECT_EQ(StorageBox_GetCursorSlot(Box()), 0u);
-    EXPECT_EQ(Box()->info.species, 1) << "the hand on slot 0 shows its creature";
+    EXPECT_EQ(Box()->info.kind, 1) << "the hand on slot 0 shows its creature";
 
     Press(SIM_BUTTON_L);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(StorageBox_GetShownBox(Box()), 17u);
-    EXPECT_EQ(Box()->info.species, 18);
+    EXPECT_EQ(Box()->info.kind, 18);
     EXPECT_EQ(BoxStorage_GetCurrentBox(boxes), 17u);
 
     Press(SIM_BUTTON_UP);

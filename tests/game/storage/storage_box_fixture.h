@@ -22,11 +22,11 @@
 
 namespace test {
 
-inline BoxCreatureRecord BoxedCreature(u16 species)
+inline BoxCreatureRecord BoxedCreature(u16 kind)
 {
     PlainCreature plain;
-    plain.personality = 0x1234u + species;
-    plain.Put(PLAIN_A, 0, 2, species);
+    plain.personality = 0x1234u + kind;
+    plain.Put(PLAIN_A, 0, 2, kind);
     return EncodeBoxCreature(plain);
 }
 
@@ -55,7 +55,7 @@ protected:
         Input_Update();
     }
 
-    void Put(u32 box, u32 slot, u16 species) { boxes_->creatures[box][slot] = BoxedCreature(species); }
+    void Put(u32 box, u32 slot, u16 kind) { boxes_->creatures[box][slot] = BoxedCreature(kind); }
 
     void Open(u32 mode)
     {
