@@ -1,10 +1,10 @@
 #pragma once
-// The storage box's argument record: the save data, the box mode and the
-// result word the box leaves (1 when creatures were moved). The box screens
-// are not built yet: the application ends at once with the result set by
-// StorageBox_SetStandInResult for its next run only (none set: 0).
+// The storage box application: a storage PC's script starts it with the
+// save data and a launch mode (0 deposit, 1 withdraw, 2 move, 3 move items,
+// 4 compare) and reads the used flag, `result`, once it has ended: 1 when a
+// creature or item was moved, 0 otherwise.
 //
-// Sources: storage_box.cpp.
+// Sources: storage_box_app.cpp (the rest is named in storage_box_app.h).
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
@@ -12,9 +12,8 @@ struct SaveData;
 
 struct StorageBoxArgs {
     SaveData *save;
-    u32 result;
     u32 mode;
+    u32 result;
 };
 
 extern const ProcessTemplate StorageBox_ProcessTemplate;
-void StorageBox_SetStandInResult(u32 result);

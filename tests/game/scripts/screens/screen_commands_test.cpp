@@ -19,6 +19,7 @@
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_fixture.h"
 #include "game/storage/storage_box.h"
+#include "game/storage/storage_box_app.h"
 #include "game/system/records/system_data.h"
 #include "game/system/save/save_data.h"
 #include "game/data/storage/party.h"
@@ -639,11 +640,33 @@ TEST_F(ScreenCommandsTest, TheStorageBoxWritesAJournalEntryWhenItMovedCreatures)
     field_.journalPage = page;
     const u32 before = page->actions[0];
     ScriptBuilder b;
-    b.Script().Op(ScriptOp::OpenStorageBox).U8(0).Op(ScriptOp::End);
-    Run(b);
-    EXPECT_EQ(page->actions[0], before) << "nothing moved";
-    StorageBox_SetStandInResult(1);
-    Run(b);
+    b.Script().Op(ScriptOp::OpenStorageBox).U8(2).Op(ScriptOp::End);
+    // B asks whether to go on; Down and A answer No, and the box closes.
+    test::InputScript leave;
+    leave.Wait(30).Press(SIM_BUTTON_B).Wait(4).Press(SIM_BUTTON_DOWN).Wait(2).Press(SIM_BUTTON_A).Wait(30);
+    auto runBox = [&](bool moved) {
+        WriteMapScripts(b);
+        ScriptManager_Start(&field_, kMapScript, nullptr);
+        size_t key = 0;
+        for (int i = 0; i < 200 && FieldSystem_HasTask(&field_); ++i) {
+            const Process *child = processes_.childProcess;
+            if (child != nullptr && !hadChild_) {
+                apps_.push_back(AppName(child));
+            }
+            hadChild_ = child != nullptr;
+            if (moved && child != nullptr && child->data != nullptr) {
+                // What a completed move would do.
+                StorageBox_MarkUsed(static_cast<StorageBoxApp *>(child->data));
+            }
+            MenuFrame(leave, child != nullptr ? key++ : leave.Size());
+        }
+        hadChild_ = false;
+        test::ReleaseAllInput();
+        ASSERT_FALSE(FieldSystem_HasTask(&field_)) << "the box closed and the script ended";
+    };
+    runBox(false);
+    EXPECT_EQ(page->actions[0], before) << "nothing moved: no entry";
+    runBox(true);
     EXPECT_EQ(page->actions[0] & 0x3F, 3u) << "an entry of type 3";
     EXPECT_EQ(apps_, (std::vector<std::string> { "box", "box" }));
 }

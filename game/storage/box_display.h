@@ -1,0 +1,182 @@
+#pragma once
+// The storage box's display: four slots of numbered display tasks (0-51)
+// that the application starts and polls, a deferred-free queue for records
+// that V-blank work is done with, and the models of the tray (shown box,
+// BG3 scroll) and of the hand cursor (place and motion). It reads the
+// application only through the view accessors and never changes it.
+//
+// Drawn so far: the layers, the frame layer, the tray's wallpapers on BG3
+// with their scroll, and the message line and menu. The icons, the hand's
+// sprites and the panels are not drawn yet: their tasks run their given
+// length (sounds, wipes and motions included) over the models above.
+//
+// A task started while four run waits in a queue and starts when a slot
+// frees; it counts as running for the polls. A full deferred-free queue
+// keeps further entries until its next pass.
+//
+// Sources: box_display.cpp, box_display_tasks.cpp, box_screen.cpp,
+// box_message_windows.cpp.
+#include "game/graphics/window.h"
+#include "zul/types.h"
+
+struct BgConfig;
+struct BoxMenu;
+struct MessageLoader;
+struct String;
+struct StorageBoxApp;
+struct SysTask;
+
+inline constexpr u32 BOX_DISPLAY_TASK_COUNT = 52;
+inline constexpr u32 BOX_DISPLAY_TASK_SLOTS = 4;
+inline constexpr u32 BOX_DISPLAY_FREE_QUEUE_SIZE = 32;
+inline constexpr u32 BOX_DISPLAY_WAITING_TASKS = 16;
+inline constexpr u32 BOX_WALLPAPER_COUNT = 32;
+inline constexpr u32 BOX_SCROLL_FRAMES = 30;
+inline constexpr s32 BOX_SCROLL_DISTANCE = 184;
+inline constexpr u32 BOX_DISPLAY_HEAP = 10;
+
+enum BoxDisplayTaskId : u32 {
+    BOX_TASK_BUILD_SCREEN = 0,
+    BOX_TASK_FADE_IN_START = 1,
+    BOX_TASK_FADE_IN = 2,
+    BOX_TASK_FADE_OUT = 3,
+    BOX_TASK_SHOW_BOX = 4,
+    BOX_TASK_MOVE_CURSOR = 5,
+    BOX_TASK_REFRESH_INFO = 6,
+    BOX_TASK_SHOW_MESSAGE = 24,
+    BOX_TASK_SHOW_MESSAGE_MENU = 25,
+    BOX_TASK_CLOSE_MESSAGE = 26,
+    BOX_TASK_MENU_CURSOR = 28,
+    BOX_TASK_PRESS_BUTTON = 34,
+    BOX_TASK_PARTY_IN = 35,
+    BOX_TASK_PARTY_OUT = 36,
+    BOX_TASK_HAND_LOOK = 43,
+    BOX_TASK_FADE_OUT_EXIT = 51,
+};
+
+struct BoxWallpaperMembers {
+    u8 screen;
+    u8 characters;
+    u8 palette;
+};
+
+// Box on screen and the BG3 scroll, in 20.12 while it runs.
+struct BoxTrayModel {
+    u32 box;
+    u32 half;
+    u32 wallpaper;
+    s32 xOffset;
+    s32 position;
+    s32 step;
+    s32 endX;
+    s32 framesLeft;
+    u32 scrollDone;
+    u32 column;
+};
+
+// The hand's place in pixels and its motion, in 20.12 while it runs.
+struct BoxCursorModel {
+    s32 x;
+    s32 y;
+    s32 targetX;
+    s32 targetY;
+    s32 fx;
+    s32 fy;
+    s32 stepX;
+    s32 stepY;
+    s32 framesLeft;
+    u32 area;
+    u32 moving;
+};
+
+// The message line and the command menu on main BG1 (banks 19 and 18).
+struct BoxMessageWindows {
+    MessageLoader *messages;
+    MessageLoader *labels;
+    String *text;
+    Window message;
+    Window menu;
+    u8 messageShown;
+    u8 menuShown;
+    u8 created;
+};
+
+struct BoxDisplayTask;
+
+struct BoxDisplayFreeEntry {
+    void (*done)(void *argument);
+    void *argument;
+    void *record;
+};
+
+struct BoxDisplay {
+    SysTask *frameTask;
+    SysTask *vblankTask;
+    SysTask *slots[BOX_DISPLAY_TASK_SLOTS];
+    BoxDisplayTask *records[BOX_DISPLAY_TASK_SLOTS];
+    u8 waiting[BOX_DISPLAY_WAITING_TASKS];
+    u32 waitingCount;
+    StorageBoxApp *view;
+    BgConfig *bgConfig;
+    u32 layersReady;
+    BoxTrayModel tray;
+    BoxCursorModel cursor;
+    BoxMessageWindows messages;
+    u32 lastSound;
+};
+
+struct BoxDisplayTask {
+    u32 id;
+    u16 slot;
+    u16 step;
+    u16 frames;
+    BoxDisplay *display;
+};
+
+// Writes the record to out once it is allocated (heap 10); 1 only when every
+// part was set up.
+s32 BoxDisplay_Init(BoxDisplay **out, StorageBoxApp *view, StorageBoxApp *app);
+void BoxDisplay_Free(BoxDisplay *display);
+void BoxDisplay_StartTask(BoxDisplay *display, u32 id);
+u32 BoxDisplay_IsTaskDone(const BoxDisplay *display, u32 id);
+u32 BoxDisplay_AreAllTasksDone(const BoxDisplay *display);
+void BoxDisplay_EndTask(BoxDisplayTask *task);
+
+// Frees the record and calls done(argument) at the next frame-task pass.
+void BoxDisplay_QueueFree(void *record, void (*done)(void *argument), void *argument);
+u32 BoxDisplay_GetPendingFreeCount();
+void BoxDisplay_RunFreeQueue();
+
+// +1 when going forward from box a to box b is strictly shorter, else -1.
+s32 BoxDisplay_GetScrollDirection(u32 a, u32 b);
+void BoxDisplay_BlendPalette(const u16 *source, u16 *destination, u32 count, u16 target, u32 strength);
+s32 BoxDisplay_GetXShift(const BoxDisplay *display);
+// Wallpapers above 31 read as wallpaper 0.
+BoxWallpaperMembers BoxDisplay_GetWallpaperMembers(u32 wallpaper);
+
+// The hand's place for an area (cursor column, row, party slot given).
+void BoxDisplay_GetCursorPlace(const BoxDisplay *display, u32 area, u32 column, u32 row, u32 partySlot, s32 *x,
+    s32 *y);
+
+// Used by the display tasks (box_display_tasks.cpp).
+void BoxDisplay_RunTask(SysTask *task, void *data);
+void BoxTray_StartScroll(BoxDisplay *display, u32 box, s32 direction);
+void BoxTray_StepScroll(BoxDisplay *display);
+void BoxCursor_StartMove(BoxDisplay *display);
+void BoxCursor_StepMove(BoxDisplay *display);
+
+// The screen's graphics (box_screen.cpp): set up by task 0, the tray's BG3
+// offset and copies written each V-blank.
+void BoxScreen_Setup(BoxDisplay *display);
+void BoxScreen_Free(BoxDisplay *display);
+void BoxScreen_RunUpdates(BoxDisplay *display);
+void BoxMessageWindows_Create(BoxDisplay *display, u32 frameStyle);
+void BoxMessageWindows_Free(BoxDisplay *display);
+void BoxMessageWindows_ShowMessage(BoxDisplay *display, u32 entry);
+void BoxMessageWindows_ShowMenu(BoxDisplay *display, const BoxMenu *menu);
+void BoxMessageWindows_MoveCursor(BoxDisplay *display, const BoxMenu *menu);
+void BoxMessageWindows_DrawCursor(BoxDisplay *display, const BoxMenu *menu);
+void BoxMessageWindows_CloseMenu(BoxDisplay *display);
+void BoxMessageWindows_CloseAll(BoxDisplay *display);
+// The view's box into the shown half (direction 0) or the other half beside it.
+void BoxTray_DrawBox(BoxDisplay *display, s32 direction);

@@ -1,0 +1,265 @@
+// The 52 display tasks, the tray's box scroll and the hand's motion.
+#include "game/storage/box_display.h"
+
+#include "game/graphics/screen_wipe.h"
+#include "game/sound/sound.h"
+#include "game/storage/storage_box_app.h"
+
+namespace {
+
+constexpr u32 kWipeFrameLimit = 120;
+constexpr s32 kSpanLeft = 70;
+constexpr s32 kSpanRight = 272;
+constexpr s32 kSpanTop = -24;
+constexpr s32 kSpanBottom = 208;
+
+enum TaskKind : u8 {
+    KIND_CALLS,     // ends on call number `length`
+    KIND_WIPE_IN,   // a fade-in of `length` divisions
+    KIND_WIPE_OUT,  // a fade-out of `length` divisions
+    KIND_SCROLL,    // task 4
+    KIND_MOVE,      // task 5
+};
+
+struct TaskRow {
+    TaskKind kind;
+    u8 length;
+    u16 sound; // 0: none
+};
+
+// Tasks of modules not built yet (info panel, party tray, box list, dial,
+// item icons, compare panel) end on their first call.
+constexpr TaskRow kTasks[BOX_DISPLAY_TASK_COUNT] = {
+    { KIND_CALLS, 3, 0 }, { KIND_WIPE_IN, 8, 1549 }, { KIND_WIPE_IN, 6, 0 }, { KIND_WIPE_OUT, 6, 0 },
+    { KIND_SCROLL, 0, 1500 }, { KIND_MOVE, 0, 1500 }, { KIND_CALLS, 2, 0 }, { KIND_CALLS, 1, 0 },
+    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 13, 0 }, { KIND_CALLS, 13, 0 }, { KIND_CALLS, 12, 0 },
+    { KIND_CALLS, 2, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
+    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
+    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
+    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
+    { KIND_CALLS, 1, 1500 }, { KIND_CALLS, 1, 1501 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 1501 },
+    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 60, 0 }, { KIND_CALLS, 20, 1501 }, { KIND_CALLS, 1, 1587 },
+    { KIND_CALLS, 1, 1588 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
+    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
+    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 13, 0 },
+    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_WIPE_OUT, 6, 1550 },
+};
+
+void PlaySound(BoxDisplay *display, u32 sound)
+{
+    if (sound != 0) {
+        Sound_PlayEffect(sound);
+        display->lastSound = sound;
+    }
+}
+
+bool RunWipe(BoxDisplayTask *task, const TaskRow &row, bool in)
+{
+    if (task->step == 0) {
+        const u32 type = in ? SCREEN_WIPE_TYPE_BRIGHTNESS_IN : SCREEN_WIPE_TYPE_BRIGHTNESS_OUT;
+        ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, type, type, SCREEN_WIPE_BLACK, row.length, 1, BOX_DISPLAY_HEAP);
+        task->step = 1;
+        return false;
+    }
+    // A wipe nobody advances must not hold the box for ever.
+    return ScreenWipe_IsDone() || ++task->frames >= kWipeFrameLimit;
+}
+
+bool RunScroll(BoxDisplayTask *task)
+{
+    BoxDisplay *display = task->display;
+    if (task->step == 0) {
+        const u32 box = StorageBox_GetShownBox(display->view);
+        const s32 direction = BoxDisplay_GetScrollDirection(display->tray.box, box);
+        BoxTray_DrawBox(display, direction);
+        BoxTray_StartScroll(display, box, direction);
+        task->step = 1;
+    }
+    return display->tray.scrollDone != 0;
+}
+
+bool RunMove(BoxDisplayTask *task)
+{
+    BoxDisplay *display = task->display;
+    if (task->step == 0) {
+        BoxCursor_StartMove(display);
+        task->step = 1;
+        return false;
+    }
+    if (display->cursor.moving != 0) {
+        return false;
+    }
+    // The frame after the motion: the hand sits exactly on its place.
+    display->cursor.x = display->cursor.targetX;
+    display->cursor.y = display->cursor.targetY;
+    return true;
+}
+
+s32 WrapAdd(s32 value, s32 low, s32 high)
+{
+    const s32 span = high - low;
+    if (value > high) {
+        return value - span;
+    }
+    if (value < low) {
+        return value + span;
+    }
+    return value;
+}
+
+// What the tasks of the built modules do on their first call.
+void RunFirstCall(BoxDisplayTask *task)
+{
+    BoxDisplay *display = task->display;
+    const StorageBoxApp *view = display->view;
+    switch (task->id) {
+    case BOX_TASK_BUILD_SCREEN:
+        BoxScreen_Setup(display);
+        break;
+    case BOX_TASK_SHOW_MESSAGE:
+        BoxMessageWindows_ShowMessage(display, StorageBox_GetMessageId(view));
+        break;
+    case BOX_TASK_SHOW_MESSAGE_MENU:
+        BoxMessageWindows_ShowMessage(display, StorageBox_GetMessageId(view));
+        BoxMessageWindows_ShowMenu(display, StorageBox_GetMenu(view));
+        break;
+    case BOX_TASK_CLOSE_MESSAGE:
+        BoxMessageWindows_CloseAll(display);
+        break;
+    case 27:
+        BoxMessageWindows_CloseMenu(display);
+        break;
+    case BOX_TASK_MENU_CURSOR:
+        BoxMessageWindows_MoveCursor(display, StorageBox_GetMenu(view));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void BoxDisplay_RunTask(SysTask *, void *data)
+{
+    auto *task = static_cast<BoxDisplayTask *>(data);
+    const TaskRow &row = kTasks[task->id];
+    if (task->step == 0 && task->frames == 0) {
+        PlaySound(task->display, row.sound);
+    }
+    bool done = false;
+    switch (row.kind) {
+    case KIND_WIPE_IN:
+    case KIND_WIPE_OUT:
+        done = RunWipe(task, row, row.kind == KIND_WIPE_IN);
+        break;
+    case KIND_SCROLL:
+        done = RunScroll(task);
+        break;
+    case KIND_MOVE:
+        done = RunMove(task);
+        break;
+    default: {
+        if (task->step == 0) {
+            RunFirstCall(task);
+        }
+        u32 length = row.length;
+        if (task->id == BOX_TASK_BUILD_SCREEN && StorageBox_GetMode(task->display->view) == STORAGE_MODE_COMPARE) {
+            length = 1;
+        }
+        task->step++;
+        done = task->step >= length;
+        break;
+    }
+    }
+    if (done) {
+        BoxDisplay_EndTask(task);
+    }
+}
+
+void BoxTray_StartScroll(BoxDisplay *display, u32 box, s32 direction)
+{
+    BoxTrayModel &tray = display->tray;
+    const s32 start = tray.xOffset << 12;
+    const s32 end = start + (BOX_SCROLL_DISTANCE * direction) * (1 << 12);
+    tray.position = start;
+    tray.step = (end - start) / static_cast<s32>(BOX_SCROLL_FRAMES);
+    tray.endX = ((end >> 12) % 512 + 512) % 512;
+    tray.framesLeft = BOX_SCROLL_FRAMES;
+    tray.half = 1 - tray.half;
+    tray.column = (tray.column + 64 + 23 * direction) % 64;
+    tray.scrollDone = 0;
+    tray.box = box;
+    tray.wallpaper = StorageBox_GetBoxView(display->view)->wallpaper;
+}
+
+void BoxTray_StepScroll(BoxDisplay *display)
+{
+    BoxTrayModel &tray = display->tray;
+    if (tray.scrollDone != 0) {
+        return;
+    }
+    if (tray.framesLeft > 0) {
+        tray.xOffset = ((tray.position >> 12) % 512 + 512) % 512;
+        tray.position += tray.step;
+        tray.framesLeft--;
+        return;
+    }
+    tray.xOffset = tray.endX;
+    tray.scrollDone = 1;
+}
+
+void BoxCursor_StartMove(BoxDisplay *display)
+{
+    BoxCursorModel &cursor = display->cursor;
+    const StorageBoxApp *view = display->view;
+    const u32 area = StorageBox_GetCursorArea(view);
+    s32 tx = 0;
+    s32 ty = 0;
+    BoxDisplay_GetCursorPlace(display, area, StorageBox_GetCursorColumn(view), StorageBox_GetCursorRow(view),
+        StorageBox_GetPartySlot(view), &tx, &ty);
+    const s32 shift = BoxDisplay_GetXShift(display);
+    const s32 column0 = 112 + shift;
+    const s32 column5 = 112 + 24 * 5 + shift;
+    const bool wrapX = cursor.area == STORAGE_AREA_GRID && area == STORAGE_AREA_GRID
+        && ((cursor.x == column0 && tx == column5) || (cursor.x == column5 && tx == column0));
+    const bool fromHeader = cursor.area == STORAGE_AREA_HEADER
+        && (area == STORAGE_AREA_PARTY_BUTTON || area == STORAGE_AREA_CLOSE_BUTTON);
+    const bool toHeader = area == STORAGE_AREA_HEADER
+        && (cursor.area == STORAGE_AREA_PARTY_BUTTON || cursor.area == STORAGE_AREA_CLOSE_BUTTON);
+    const bool wrapY = fromHeader || toHeader;
+    s32 dx = tx - cursor.x;
+    s32 dy = ty - cursor.y;
+    if (wrapX) {
+        dx = tx > cursor.x ? -((kSpanRight - tx) + (cursor.x - kSpanLeft)) : (kSpanRight - cursor.x) + (tx - kSpanLeft);
+    }
+    if (wrapY) {
+        dy = ty > cursor.y ? -((kSpanBottom - ty) + (cursor.y - kSpanTop)) : (kSpanBottom - cursor.y) + (ty - kSpanTop);
+    }
+    const s32 frames = wrapX || wrapY ? 12 : 6;
+    cursor.targetX = tx;
+    cursor.targetY = ty;
+    cursor.fx = cursor.x << 12;
+    cursor.fy = cursor.y << 12;
+    cursor.stepX = (dx * (1 << 12)) / frames;
+    cursor.stepY = (dy * (1 << 12)) / frames;
+    cursor.framesLeft = frames;
+    cursor.area = area;
+    cursor.moving = 1;
+}
+
+void BoxCursor_StepMove(BoxDisplay *display)
+{
+    BoxCursorModel &cursor = display->cursor;
+    if (cursor.moving == 0) {
+        return;
+    }
+    if (cursor.framesLeft <= 0) {
+        cursor.moving = 0;
+        return;
+    }
+    cursor.fx = WrapAdd(cursor.fx + cursor.stepX, kSpanLeft << 12, kSpanRight << 12);
+    cursor.fy = WrapAdd(cursor.fy + cursor.stepY, kSpanTop * (1 << 12), kSpanBottom << 12);
+    cursor.x = cursor.fx >> 12;
+    cursor.y = cursor.fy >> 12;
+    cursor.framesLeft--;
+}
