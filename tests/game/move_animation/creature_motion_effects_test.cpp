@@ -82,6 +82,55 @@ TEST_F(CreatureMotionEffectsTest, EachEffectRunsThroughTheScriptAndPutsThePictur
     }
 }
 
+void WritePictureChangeData()
+{
+    // What a picture change reads: heights by kind and picture, the kinds'
+    // records, the decoy heights.
+    std::map<u32, std::vector<u8>> heights;
+    for (u32 kind : { 25u, 7u }) {
+        for (u32 picture = 0; picture < 4; picture++) {
+            heights[kind * 4 + picture] = { 0 };
+        }
+    }
+    test::WriteArchiveMembers(Archive_GetPath(5), heights);
+    test::WriteArchiveMembers(Archive_GetPath(PICTURE_DATA_ARCHIVE), { { 0, std::vector<u8>(89 * 26, 0) } });
+    test::WriteArchiveMembers(Archive_GetPath(PICTURE_HEIGHT_ARCHIVE), { { 134, { 0 } }, { 135, { 0 } } });
+}
+
+TEST_F(CreatureMotionEffectsTest, RunAroundRunsThroughTheScript)
+{
+    const Row rows[] = {
+        { "run around", 71, { 2 }, false, 0, 1, 0, 52, 0xa94602c7c5574e18ull },
+        { "run around, opponent attacks", 71, { 2 }, false, 1, 0, 1, 52, 0xf101f88b933e7e26ull },
+        { "run around a partner", 71, { 2 }, true, 0, 2, 0, 52, 0xd194bce470061b20ull },
+        { "run around, the defender runs", 71, { 8 }, false, 0, 1, 1, 52, 0x52b91914a6647849ull },
+        { "run around, nothing collected", 71, { 0 }, false, 0, 1, 0, 2, 0xdfd7f261d45e9e3ull },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset();
+        draw_ = false;
+        WritePictureChangeData();
+        environment_.species[0] = 25;
+        environment_.species[1] = 7;
+        if (row.isDouble) {
+            Double();
+        }
+        params_.attacker = static_cast<u16>(row.attacker);
+        params_.defender = static_cast<u16>(row.defender);
+        EffectTrace trace = RunEffect(row.id, row.args);
+        std::printf("ROW %s end=%u digest=0x%llx\n", row.name, trace.endFrame,
+            static_cast<unsigned long long>(trace.digest));
+        EXPECT_EQ(trace.endFrame, row.endFrame);
+        EXPECT_EQ(trace.digest, row.digest);
+        EXPECT_EQ(Attr(row.mover, CREATURE_SPRITE_Y), kStartY[row.mover]);
+        if (trace.live.front() != 0) {
+            // The shadow stops following the picture's y.
+            EXPECT_EQ(Attr(row.mover, CREATURE_SPRITE_SHADOW_Y_FOLLOWS), 0);
+        }
+    }
+}
+
 TEST_F(CreatureMotionEffectsTest, RearBackPivotsOnTheCornerAwayFromItsTarget)
 {
     struct Case {
@@ -169,19 +218,9 @@ TEST_F(CreatureMotionEffectsTest, RunAroundShowsTheOtherSideOnlyOnTheFarLeg)
             Double();
         }
         params_.defender = static_cast<u16>(c.defender);
-        // What a picture change reads: heights by kind and picture, the
-        // kinds' records, the decoy heights.
+        WritePictureChangeData();
         environment_.species[0] = 25;
         environment_.species[1] = 7;
-        std::map<u32, std::vector<u8>> heights;
-        for (u32 kind : { 25u, 7u }) {
-            for (u32 picture = 0; picture < 4; picture++) {
-                heights[kind * 4 + picture] = { 0 };
-            }
-        }
-        test::WriteArchiveMembers(Archive_GetPath(5), heights);
-        test::WriteArchiveMembers(Archive_GetPath(PICTURE_DATA_ARCHIVE), { { 0, std::vector<u8>(89 * 26, 0) } });
-        test::WriteArchiveMembers(Archive_GetPath(PICTURE_HEIGHT_ARCHIVE), { { 134, { 0 } }, { 135, { 0 } } });
         const u16 ownMember = CreatureSprite_GetSpec(all_[0])->characterMember;
         std::vector<u32> changedOn;
         u32 n = 0;
