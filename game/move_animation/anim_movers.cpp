@@ -459,6 +459,8 @@ s32 AnimMoverGroup_Update(AnimMoverGroup *group)
 
 s16 MoveAnim_ScaleGroundOffset(s32, s32 heightOffset, s32 yScale)
 {
+    // Heights are bytes; a wild one would overflow the products.
+    heightOffset = heightOffset < -255 ? -255 : heightOffset > 255 ? 255 : heightOffset;
     s32 t = (40 - heightOffset) * (1 << 13);
     s32 r = t - FX_Div(FX_Mul(t, yScale), 0x100000);
     s32 whole = 0;

@@ -1,4 +1,5 @@
 #include "game/move_animation/anim_movers.h"
+#include "game/move_animation/battler_motion_effects.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_internal.h"
 #include "game/move_animation/move_effects.h"
@@ -10,18 +11,25 @@ constexpr u32 kResourceIdBase = 5000;
 // Each later effect family fills its ids.
 constexpr MoveEffectCreator kMoveEffectTaskTable[MOVE_EFFECT_COUNT] = {
     /* 0 */ MoveEffect_None, MoveEffect_HoldOneFrame, MoveEffect_HoldOneFrameSound, MoveEffect_UncountedOneFrame,
-    /* 4 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 12 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 20 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 28 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 36 */ nullptr, nullptr, nullptr, nullptr, MoveEffect_SetBattlersHidden, nullptr, nullptr, nullptr,
-    /* 44 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 52 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 60 */ nullptr, nullptr, MoveEffect_PlaceBattlerHome, nullptr, nullptr, MoveEffect_MoveEmitterLine,
-    /* 66 */ MoveEffect_MoveEmitterArc, nullptr,
-    /* 68 */ nullptr, nullptr, nullptr, nullptr, MoveEffect_MoveEmitterCircle, MoveEffect_MoveEmitterVertical,
+    /* 4 */ MoveEffect_RotateBattler, MoveEffect_ResizeAttackerFlashRed, MoveEffect_SquashStretchAttacker, nullptr,
+    /* 8 */ nullptr, MoveEffect_RearBack, MoveEffect_CircleBattler, nullptr,
+    /* 12 */ nullptr, MoveEffect_PulseAttackerWhite, MoveEffect_WobbleScaleAttacker, MoveEffect_ShootUpAttacker,
+    /* 16 */ MoveEffect_SilhouetteAttacker, nullptr, nullptr, MoveEffect_HopAttacker,
+    /* 20 */ nullptr, nullptr, nullptr, nullptr, nullptr, MoveEffect_WobbleSwings, nullptr, MoveEffect_SwingOrShakeBattler,
+    /* 28 */ nullptr, MoveEffect_BobAttacker, MoveEffect_OrbitDashPush, MoveEffect_GrowAttacker, nullptr,
+    /* 33 */ MoveEffect_FadeBgPalettes, MoveEffect_FlashBattlerColour, nullptr,
+    /* 36 */ MoveEffect_ShakeTargets, nullptr, nullptr, nullptr, MoveEffect_SetBattlersHidden, nullptr,
+    /* 42 */ MoveEffect_StretchBattler, MoveEffect_StretchShakeDefender,
+    /* 44 */ nullptr, nullptr, nullptr, MoveEffect_ShakeLungeAttacker, MoveEffect_KnockBackDefender, nullptr,
+    /* 50 */ MoveEffect_BlinkAttacker, MoveEffect_SlideBattler,
+    /* 52 */ MoveEffect_SlideBattlerNow, MoveEffect_ScaleAttackerJiggle, MoveEffect_ScaleAttackerXYJiggle, nullptr,
+    /* 56 */ nullptr, MoveEffect_SlideBattlerXY, nullptr, nullptr,
+    /* 60 */ MoveEffect_CircleTarget, MoveEffect_SlideBattlerOffScreen, MoveEffect_PlaceBattlerHome, nullptr, nullptr,
+    /* 65 */ MoveEffect_MoveEmitterLine, MoveEffect_MoveEmitterArc, nullptr,
+    /* 68 */ nullptr, nullptr, nullptr, MoveEffect_RunAround, MoveEffect_MoveEmitterCircle, MoveEffect_MoveEmitterVertical,
     /* 74 */ MoveEffect_GrayscaleBg, nullptr,
-    /* 76 */ nullptr, nullptr, MoveEffect_AnimateOwnSprites, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 76 */ nullptr, MoveEffect_SlideBattlerOffOrOn, MoveEffect_AnimateOwnSprites, nullptr, nullptr, nullptr, nullptr,
+    /* 83 */ nullptr,
 };
 
 constexpr MoveSpriteEffectCreator kMoveSpriteEffectTable[MOVE_SPRITE_EFFECT_COUNT] = {};

@@ -184,6 +184,9 @@ TEST(AnimMoverTest, GeometryHelpers)
     // Full scale leaves the picture where it stands.
     EXPECT_EQ(MoveAnim_ScaleGroundOffset(0, 0, 256 << 12), 0);
     EXPECT_EQ(MoveAnim_ScaleGroundOffset(0, 0, 128 << 12), 20);
+    // A wild height is taken as the largest byte instead of overflowing.
+    EXPECT_EQ(MoveAnim_ScaleGroundOffset(0, 0x7FFFFFFF, 128 << 12), MoveAnim_ScaleGroundOffset(0, 255, 128 << 12));
+    EXPECT_EQ(MoveAnim_ScaleGroundOffset(0, -0x7FFFFFFF, 0), MoveAnim_ScaleGroundOffset(0, -255, 0));
 }
 
 class PaletteBlendTaskTest : public testing::Test {

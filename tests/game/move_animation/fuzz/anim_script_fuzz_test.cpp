@@ -1,6 +1,11 @@
 #include "../move_anim_fixture.h"
 
+#include "support/creature_picture_fixture.h"
 #include "support/fuzz.h"
+
+#include "game/graphics/bg_config.h"
+#include "game/graphics/palette_data.h"
+#include "game/move_animation/picture_change.h"
 
 #include <random>
 
@@ -126,6 +131,98 @@ TEST_F(AnimScriptFuzzTest, HostileScriptsEndCleanly)
         ASSERT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
         ASSERT_EQ(Heap_GetFreeSize(test::kAnimHeap), heapStart);
     }
+}
+
+// The effects that move the battlers' pictures, with hostile argument
+// words, among present, inactive and absent pictures.
+TEST_F(AnimScriptFuzzTest, PictureEffectsWithHostileWordsEndCleanly)
+{
+    static constexpr u32 kIds[] = { 4, 5, 6, 9, 10, 13, 14, 15, 16, 19, 25, 27, 29, 30, 31, 33, 34, 36, 42, 43, 47,
+        48, 50, 51, 52, 53, 54, 57, 60, 61, 71, 77 };
+    test::WriteCreaturePictureArchives();
+    std::map<u32, std::vector<u8>> heights;
+    for (u32 picture = 0; picture < 4; picture++) {
+        heights[picture] = { 0 };
+    }
+    test::WriteArchiveMembers(Archive_GetPath(5), heights);
+    test::WriteArchiveMembers(Archive_GetPath(PICTURE_DATA_ARCHIVE), { { 0, std::vector<u8>(89, 0) } });
+    test::WriteArchiveMembers(Archive_GetPath(PICTURE_HEIGHT_ARCHIVE), { { 134, { 0 } }, { 135, { 0 } } });
+    DeleteSystem();
+    CreatureSpriteManager *sprites = CreatureSprite_NewManager(test::kAnimHeap);
+    BgConfig *bg = Bg_NewConfig(test::kAnimHeap);
+    PaletteData *palette = PaletteData_New(test::kAnimHeap);
+    PaletteData_AllocBuffers(palette, PALETTE_KIND_MAIN_BG, 512, test::kAnimHeap);
+    BattleCreaturePicture pictures[4] {};
+    const CreaturePictureSpec spec { 4, test::PICTURE_BODY_0, test::PICTURE_PALETTE_WARM, 0, 0, 0 };
+    const u32 heapStart = Heap_GetFreeSize(test::kAnimHeap);
+    const u32 count = test::FuzzCount();
+    for (u32 input = 0; input < count; input++) {
+        SCOPED_TRACE(input);
+        random_.seed(0xB124 + input);
+        const bool isDouble = Below(2) == 0;
+        environment_.battleType = isDouble ? 2 : Below(2) * 8;
+        for (u32 b = 0; b < 4; b++) {
+            environment_.battlerTypes[b] = isDouble ? static_cast<u8>(2 + b)
+                : b < 2                           ? static_cast<u8>(b)
+                                                  : MOVE_ANIM_TYPE_ABSENT;
+            if (Below(6) == 0) {
+                environment_.battlerTypes[b] = static_cast<u8>(Below(7) == 6 ? MOVE_ANIM_TYPE_ABSENT : Below(6));
+            }
+            CreatureSprite *sprite = CreatureSprite_AddAt(sprites, &spec, static_cast<s32>(Below(256)),
+                static_cast<s32>(Below(192)), 0, b, b, nullptr, nullptr);
+            // Some pictures are missing, some inactive.
+            switch (Below(5)) {
+            case 0:
+                environment_.creatureSprites[b] = nullptr;
+                break;
+            case 1:
+                CreatureSprite_Delete(sprite);
+                environment_.creatureSprites[b] = sprite;
+                break;
+            default:
+                environment_.creatureSprites[b] = sprite;
+                break;
+            }
+            pictures[b].heightOffset = static_cast<s32>(Below(3) == 0 ? Operand() : Below(40));
+            environment_.pictures[b] = Below(5) == 0 ? nullptr : &pictures[b];
+        }
+        params_.attacker = static_cast<u16>(Below(4));
+        params_.defender = static_cast<u16>(Below(4));
+        environment_.bgConfig = Below(3) == 0 ? nullptr : bg;
+        environment_.paletteData = Below(3) == 0 ? nullptr : palette;
+        AnimScript script;
+        const u32 effects = 1 + Below(3);
+        for (u32 e = 0; e < effects; e++) {
+            script.Op("effect").Word(kIds[Below(std::size(kIds))]);
+            const u32 words = Below(11);
+            script.Word(words);
+            for (u32 k = 0; k < words; k++) {
+                // Small words keep most effects short enough to end.
+                script.Word(Below(3) == 0 ? Operand() : Below(300));
+            }
+        }
+        script.Op("wait_effects").Op("end");
+
+        system_ = MoveAnim_Create(test::kAnimHeap);
+        ASSERT_NE(system_, nullptr);
+        MoveAnim_SetMode(system_, Below(4) == 0 ? MOVE_ANIM_MODE_CONTEST : MOVE_ANIM_MODE_BATTLE);
+        if (Play(script)) {
+            for (u32 frame = 0; frame < kFrameCap && MoveAnim_IsRunning(system_); frame++) {
+                Frame();
+            }
+        }
+        DeleteSystem();
+        CreatureSprite_DeleteAll(sprites);
+        // A background fade the effects started runs out on its own.
+        for (u32 frame = 0; frame < 5000 && SysTask_GetUsedCount(SysTask_GetMainList()) != 0; frame++) {
+            Frame();
+        }
+        ASSERT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
+    }
+    CreatureSprite_FreeManager(sprites);
+    PaletteData_Free(palette);
+    Heap_Free(bg);
+    EXPECT_GE(Heap_GetFreeSize(test::kAnimHeap), heapStart);
 }
 
 } // namespace

@@ -1,0 +1,175 @@
+#include "motion_effect_fixture.h"
+
+#include "game/graphics/palette_data.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using test::Changes;
+using test::EffectTrace;
+using test::MotionEffectFixture;
+
+class ScaleColourEffectsTest : public MotionEffectFixture {
+protected:
+    PaletteData *palette_ = nullptr;
+
+    void SetUp() override
+    {
+        MotionEffectFixture::SetUp();
+        palette_ = PaletteData_New(test::kAnimHeap);
+        PaletteData_AllocBuffers(palette_, PALETTE_KIND_MAIN_BG, 512, test::kAnimHeap);
+        PaletteData_Fill(palette_, PALETTE_KIND_MAIN_BG, PALETTE_BOTH, 0x001F, 0, 256);
+        environment_.paletteData = palette_;
+    }
+
+    void TearDown() override
+    {
+        MotionEffectFixture::TearDown();
+        PaletteData_Free(palette_);
+    }
+
+    u16 Faded(u32 colour) { return PaletteData_GetFadedBuffer(palette_, PALETTE_KIND_MAIN_BG)[colour]; }
+};
+
+struct Row {
+    const char *name;
+    u32 id;
+    std::vector<u32> args;
+    u32 endFrame;
+    u64 digest;
+};
+
+TEST_F(ScaleColourEffectsTest, EachEffectRunsThroughTheScript)
+{
+    const Row rows[] = {
+        { "fade the background", 33, { 0, 0, 0, 8, 0x7FFF }, 8, 0xedfb0062d7d1a603ull },
+        { "fade palette 9", 33, { 2, 1, 0, 4, 0 }, 8, 0xedfb0062d7d1a603ull },
+        { "fade, unknown palettes", 33, { 7, 0, 0, 8, 0 }, 8, 0xedfb0062d7d1a603ull },
+        { "flash the defender", 34, { 8, 0, 2, 0x7FFF, 8, 10 }, 54, 0x8c21cacd7ba3c223ull },
+        { "flash by type group", 34, { 0x802, 0, 1, 0x1F, 4, 0 }, 16, 0x315e4f8117b84083ull },
+        { "flash, partner of a single battle", 34, { 4, 0, 1, 0x1F, 4, 0 }, 2, 0xdfd7f261d45e9e3ull },
+        { "flash, hostile fraction", 34, { 2, 0, 1, 0x1F, 0xFFFF, 3 }, 43, 0xd72376054195672full },
+        { "stretch", 42, { 264, 100, 120, 100, 80, 100, 0x50001, 0x40004 }, 18, 0x9286ac2fe7470934ull },
+        { "stretch twice", 42, { 0x802, 100, 150, 100, 50, 100, 0x2, 0x30002 }, 17, 0x7bfd66bdcf62d83ull },
+        { "stretch, no divisor", 42, { 264, 100, 120, 100, 80, 0, 0x50001, 0x40004 }, 4, 0xb71aea28f32c05c3ull },
+        { "stretch, unknown code", 42, { 8, 100, 120, 100, 80, 100, 0x50001, 0x40004 }, 2, 0xdfd7f261d45e9e3ull },
+        { "jiggle", 53, { 120, 80, 4, 4, 3 }, 19, 0x97838a18ef359a72ull },
+        { "jiggle, no frames", 53, { 120, 80, 0, 0, 0 }, 8, 0xedfb0062d7d1a603ull },
+        { "jiggle in x and y", 54, { 0x640078, 0x640050, 4, 0x780064, 0x500064, 4, 2 }, 18, 0x3b6a6c93e814055dull },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset();
+        EffectTrace trace = RunEffect(row.id, row.args, 2000);
+        std::printf("ROW %s end=%u digest=0x%llx\n", row.name, trace.endFrame,
+            static_cast<unsigned long long>(trace.digest));
+        EXPECT_EQ(trace.endFrame, row.endFrame);
+        EXPECT_EQ(trace.digest, row.digest);
+        EXPECT_EQ(Attr(0, CREATURE_SPRITE_SCALE_X), 256);
+        EXPECT_EQ(Attr(1, CREATURE_SPRITE_SCALE_Y), 256);
+    }
+}
+
+TEST_F(ScaleColourEffectsTest, FlashHoldsOnlyAfterItsFirstFadeIn)
+{
+    std::vector<s32> fractions;
+    onFrame_ = [&] { fractions.push_back(CreatureSprite_GetAttribute(all_[1], CREATURE_SPRITE_FADE_FRACTION)); };
+    EffectTrace trace = RunEffect(34, { 8, 0, 2, 0x7FFF, 8, 10 });
+    ASSERT_NE(trace.endFrame, 0u);
+    // Runs of frames at the full fraction: the first holds 10 frames more.
+    std::vector<u32> runs;
+    u32 run = 0;
+    for (s32 f : fractions) {
+        if (f == 8) {
+            run++;
+        } else if (run != 0) {
+            runs.push_back(run);
+            run = 0;
+        }
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0], runs[1] + 10);
+}
+
+TEST_F(ScaleColourEffectsTest, StretchStepsAtOnceHoldsAndResets)
+{
+    Reset();
+    // The first step comes with the opcode's own frame.
+    EffectTrace trace = RunEffect(42, { 264, 100, 120, 100, 80, 100, 0x50001, 0x40004 });
+    ASSERT_NE(trace.endFrame, 0u);
+    std::vector<s32> xs = trace.Of(1, CREATURE_SPRITE_SCALE_X);
+    std::vector<s32> ys = trace.Of(1, CREATURE_SPRITE_SCALE_Y);
+    EXPECT_GT(xs[0], 256);
+    EXPECT_LT(ys[0], 256);
+    // Out to 120 % x 80 % (307 x 204, less truncation), held 5 frames,
+    // back, reset.
+    EXPECT_NEAR(*std::max_element(xs.begin(), xs.end()), 307, 1);
+    EXPECT_NEAR(*std::min_element(ys.begin(), ys.end()), 204, 1);
+    const s32 peak = *std::max_element(xs.begin(), xs.end());
+    EXPECT_GE(std::count(xs.begin(), xs.end(), peak), 6);
+    EXPECT_EQ(Attr(1, CREATURE_SPRITE_SCALE_X), 256);
+    EXPECT_EQ(Attr(1, CREATURE_SPRITE_SCALE_Y), 256);
+    // The feet stay: the shrunk picture sits lower than its stored y.
+    std::vector<s32> heights = trace.Of(1, CREATURE_SPRITE_Y);
+    EXPECT_GT(*std::max_element(heights.begin(), heights.end()), kStartY[1]);
+}
+
+TEST_F(ScaleColourEffectsTest, JiggleEndsItsFirstLegRightOfItsStartByItsFrames)
+{
+    struct Case {
+        u32 frames;
+        s32 dx;
+    };
+    for (Case c : { Case { 2, 2 }, Case { 3, 0 }, Case { 4, 0 } }) {
+        SCOPED_TRACE(c.frames);
+        Reset();
+        EffectTrace trace = RunEffect(53, { 120, 80, c.frames, 4, 2 });
+        ASSERT_NE(trace.endFrame, 0u);
+        EXPECT_EQ(Attr(0, CREATURE_SPRITE_X), kStartX[0] + c.dx);
+        EXPECT_EQ(Attr(0, CREATURE_SPRITE_Y), kStartY[0]);
+        EXPECT_EQ(Attr(0, CREATURE_SPRITE_SCALE_X), 256);
+    }
+}
+
+TEST_F(ScaleColourEffectsTest, PackedSizesUseTheLowByteOfTheLowerHalf)
+{
+    // 0x12378 in the low half: 0x78 = 120 %; the bits above the byte are
+    // no size.
+    EffectTrace trace = RunEffect(54, { 0x641278, 0x640064, 4, 0x780064, 0x640064, 4, 0 });
+    ASSERT_NE(trace.endFrame, 0u);
+    std::vector<s32> xs = trace.Of(0, CREATURE_SPRITE_SCALE_X);
+    EXPECT_NEAR(*std::max_element(xs.begin(), xs.end()), 307, 1);
+    EXPECT_EQ(Changes(trace.Of(0, CREATURE_SPRITE_SCALE_Y)), std::vector<s32> { 256 });
+}
+
+TEST_F(ScaleColourEffectsTest, BackgroundFadeInAContestTakesPalettesZeroToTwo)
+{
+    MoveAnim_SetMode(system_, MOVE_ANIM_MODE_CONTEST);
+    EffectTrace trace = RunEffect(33, { 0, 0, 16, 16, 0x7FFF });
+    ASSERT_NE(trace.endFrame, 0u);
+    EXPECT_EQ(Faded(0), 0x7FFF);
+    EXPECT_EQ(Faded(47), 0x7FFF);
+    EXPECT_EQ(Faded(48), 0x001F);
+}
+
+TEST_F(ScaleColourEffectsTest, AMissingPictureStartsNoTask)
+{
+    const std::vector<std::vector<u32>> scripts = {
+        { 34, 2, 0, 1, 0x1F, 4, 0 },
+        { 42, 258, 100, 120, 100, 80, 100, 0x1, 0x40004 },
+        { 53, 120, 80, 4, 4, 3 },
+        { 54, 0x640078, 0x640050, 4, 0x780064, 0x500064, 4, 2 },
+    };
+    for (const auto &words : scripts) {
+        SCOPED_TRACE(words[0]);
+        Reset();
+        environment_.creatureSprites[0] = nullptr;
+        EffectTrace trace = RunEffect(words[0], std::vector<u32>(words.begin() + 1, words.end()));
+        EXPECT_EQ(trace.live.front(), 0u);
+        EXPECT_NE(trace.endFrame, 0u);
+    }
+}
+
+} // namespace
