@@ -325,12 +325,14 @@ constexpr MoveAnimOpcode kOpcodes[MOVE_ANIM_OPCODE_SLOTS] = {
     /* 48 */ MoveAnimOp_MakeEmitterAcross, MoveAnimOp_MakeEmitterAlongside,
     /* 50 */ MoveAnimOp_WaitForEmitters, MoveAnimOp_LoadParticles, MoveAnimOp_LoadDebugParticles,
     /* 53 */ MoveAnimOp_FreeParticles, nullptr,
-    /* 55 */ nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 60 */ nullptr, nullptr, MoveAnimOp_SetParticleProjection, MoveAnimOp_SetParticleFlip, Op_BranchOnSide,
+    /* 55 */ nullptr, MoveAnimOp_NewOwnManager, MoveAnimOp_LoadOwnGraphics, MoveAnimOp_NewOwnSprite,
+    /* 59 */ MoveAnimOp_FreeOwnManager, MoveAnimOp_DeleteOwnSprite, MoveAnimOp_StopFollow, MoveAnimOp_SetParticleProjection, MoveAnimOp_SetParticleFlip, Op_BranchOnSide,
     /* 65 */ MoveAnimOp_PlayCry, MoveAnimOp_WaitForCry, Op_ClearArgs, MoveAnimOp_ChangePicture, MoveAnimOp_RestorePicture,
-    /* 70 */ Op_BranchOnCondition, Op_BranchInContest, Op_BranchOnSameSide, nullptr, nullptr,
-    /* 75 */ nullptr, nullptr, nullptr, MoveAnimOp_StartSpriteEffect, nullptr,
-    /* 80 */ nullptr, nullptr, nullptr, nullptr, Op_DebugPause,
+    /* 70 */ Op_BranchOnCondition, Op_BranchInContest, Op_BranchOnSameSide, MoveAnimOp_NewSpriteManager,
+    /* 74 */ MoveAnimOp_LoadSpriteChars, MoveAnimOp_LoadSpritePalette, MoveAnimOp_LoadSpriteCells,
+    /* 77 */ MoveAnimOp_LoadSpriteAnims, MoveAnimOp_StartSpriteEffect, MoveAnimOp_NewScriptSprite,
+    /* 80 */ MoveAnimOp_FreeSpriteManager, MoveAnimOp_ShowOwnSprite, MoveAnimOp_KeepOwnSpriteUpdated,
+    /* 83 */ MoveAnimOp_StopOwnSpriteUpdate, Op_DebugPause,
     /* 85 */ nullptr,
 };
 
@@ -342,8 +344,6 @@ bool IsLaterOpcode(u32 opcode)
     case 8: case 9:
     case 16: case 17: case 18: case 19: case 20: case 21:
     case 31: case 32: case 34:
-    case 56: case 57: case 58: case 59: case 60: case 61:
-    case 73: case 74: case 75: case 76: case 77: case 79: case 80: case 81: case 82: case 83:
         return true;
     default:
         return false;
@@ -398,12 +398,7 @@ void MoveAnim_EndScript(MoveAnimSystem *system)
     std::memset(system->callStack, 0, sizeof system->callStack);
     std::memset(system->callUsed, 0, sizeof system->callUsed);
     std::memset(system->loops, 0, sizeof system->loops);
-    for (SpriteManager *&manager : system->spriteManagers) {
-        if (manager != nullptr && system->context->spriteSystem != nullptr) {
-            SpriteSystem_FreeManager(system->context->spriteSystem, manager);
-        }
-        manager = nullptr;
-    }
+    MoveAnim_EndScriptSprites(system);
     GX_BlendNone();
     BgConfig *bg = system->bgConfig;
     if (bg != nullptr) {
