@@ -14,7 +14,8 @@
 // move_anim_script.cpp (the opcode table and the control-flow opcodes),
 // move_anim_sound.cpp (sound opcodes and sound tasks),
 // move_anim_effect_tasks.cpp (opcodes 45 and 78, the effect tables),
-// move_anim_sprites.cpp (the sprite opcodes 56-61, 73-77, 79-83).
+// move_anim_sprites.cpp (the sprite opcodes 56-61, 73-77, 79-83),
+// move_anim_backgrounds.cpp (blend and background-change opcodes).
 #include "game/graphics/sprite_system.h"
 #include "zul/types.h"
 
@@ -162,6 +163,7 @@ struct MoveAnimSpriteUpdate {
 };
 inline constexpr u32 MOVE_ANIM_UPDATE_SLOTS = 2;
 struct MoveAnimSpriteFollow;
+struct MoveAnimBgEffect;
 
 struct MoveAnimSystem;
 using MoveAnimFrameStep = void (*)(MoveAnimSystem *system);
@@ -197,7 +199,8 @@ struct MoveAnimSystem {
     u32 ownSpritePresent[MOVE_ANIM_OWN_SPRITES];
     MoveAnimSpriteFollow *follows[MOVE_ANIM_OWN_SPRITES];
     MoveAnimSpriteUpdate updateSlots[MOVE_ANIM_UPDATE_SLOTS];
-    u8 bgChangeBusy;
+    u8 bgChangeBusy; // 0 idle, 1 a background change runs, 2 its new picture is in place
+    MoveAnimBgEffect *bgEffect; // the scroll the last change started, or null
     u8 soundWaitFrames;
     u8 endStarted;
     u32 restoreBackground[6];

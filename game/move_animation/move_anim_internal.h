@@ -89,3 +89,14 @@ void MoveAnim_EndScriptSprites(MoveAnimSystem *system);
 // Opcode 59's work, also a delete's: the own manager with its sprites, the
 // follow tasks of its sprites; the update tasks stop drawing it.
 void MoveAnim_FreeOwnSprites(MoveAnimSystem *system);
+
+// Blend and background-change opcodes (move_anim_backgrounds.cpp).
+void MoveAnimOp_SetSubBlend(MoveAnimSystem *system);
+void MoveAnimOp_ResetBlend(MoveAnimSystem *system);
+void MoveAnimOp_ChangeBg(MoveAnimSystem *system);
+void MoveAnimOp_ChangeScroll(MoveAnimSystem *system);
+void MoveAnimOp_ChangeBgBack(MoveAnimSystem *system);
+void MoveAnimOp_WaitForNewBg(MoveAnimSystem *system);
+void MoveAnimOp_WaitForBgChange(MoveAnimSystem *system);
+void MoveAnimOp_LoadBgSetNow(MoveAnimSystem *system);
+void MoveAnimOp_ChangeBgBySide(MoveAnimSystem *system);
