@@ -672,7 +672,8 @@ void MoveAnimOp_ChangeScroll(MoveAnimSystem *system)
 
 void MoveAnimOp_WaitForNewBg(MoveAnimSystem *system)
 {
-    WaitUntil(system, system->bgChangeBusy == 2);
+    // Modes other than 1 and 4 never reach 2: their end lets the script on.
+    WaitUntil(system, system->bgChangeBusy != 1);
 }
 
 void MoveAnimOp_WaitForBgChange(MoveAnimSystem *system)

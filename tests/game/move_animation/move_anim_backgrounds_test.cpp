@@ -51,7 +51,7 @@ protected:
         return { alpha & 0x1F, (alpha >> 8) & 0x1F };
     }
 
-    u16 EffectPaletteColour() const { return PaletteData_GetColor(palettes_, PALETTE_KIND_MAIN_BG, 0, 145); }
+    u16 EffectPaletteColour() const { return PaletteData_GetColor(palettes_, PALETTE_KIND_MAIN_BG, PALETTE_UNFADED, 145); }
 
     // Each frame's blend weights until the change is over.
     std::vector<Weights> RunChange()
@@ -99,6 +99,30 @@ TEST_F(MoveAnimBackgroundsTest, ModeThreeBlendsBackAndTurnsTheBlendOff)
     EXPECT_EQ(frames[16], Weights(31, 0)) << "ends at target + 2, target - 2";
     EXPECT_EQ(DisplayRegisters.main.blend.bldcnt, 0) << "state 4 turns the blend off";
     EXPECT_NE(RunToEnd(), 0u);
+}
+
+// Mode 1 fades the battle background out, puts the set in and fades
+// palette 9 in: opcode 19 lets the script on on the frame that fade starts.
+TEST_F(MoveAnimBackgroundsTest, OpcodeNineteenGoesOnWhenModeOnesNewPictureIsInPlace)
+{
+    AnimScript script;
+    script.Op("change_bg", { 5, 1 }).Op("wait_new_bg").Op("sound", { 3 }).Op("wait_bg_change").Op("end");
+    ASSERT_TRUE(Play(script));
+    u32 placedFrame = 0;
+    for (u32 n = 0; n < 200 && MoveAnim_IsRunning(system_); n++) {
+        Frame();
+        if (placedFrame == 0 && system_->bgChangeBusy == 2) {
+            placedFrame = frame_;
+            EXPECT_EQ(EffectPaletteColour(), 321) << "set 5 in place";
+            EXPECT_NE(PaletteData_GetFadingKinds(palettes_) & (1u << PALETTE_KIND_MAIN_BG), 0) << "palette 9 fading in";
+        }
+    }
+    ASSERT_NE(placedFrame, 0u);
+    const std::vector<u32> played = sound_.FramesOf('p', 3);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_GE(played[0], placedFrame);
+    EXPECT_LE(played[0], placedFrame + 1) << "the script waits no longer than the frame after";
+    EXPECT_FALSE(MoveAnim_IsRunning(system_));
 }
 
 TEST_F(MoveAnimBackgroundsTest, ModeAndSetBeyondTheTablesStartNothing)
