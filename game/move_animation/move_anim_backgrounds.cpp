@@ -177,8 +177,8 @@ void RunScroll(SysTask *task, void *data)
 {
     auto *scroll = static_cast<MoveAnimBgEffect *>(data);
     if (scroll->stop == 1) {
-        // The system learns nothing of the end: it forgot the record when it set the flag.
-        SysTask_Remove(task);
+        // The system forgot the record when it set the flag; its task list still holds it.
+        MoveAnim_EndUncountedTask(scroll->system, task);
         Heap_Free(scroll);
         return;
     }
@@ -206,7 +206,7 @@ void StartScroll(MoveAnimBgChange *change)
     *scroll = { system->bgConfig, static_cast<s16>(sign * static_cast<s32>(change->args[2])),
         static_cast<s16>(sign * static_cast<s32>(change->args[3])),
         static_cast<s16>(sign * static_cast<s32>(change->args[0])),
-        static_cast<s16>(sign * static_cast<s32>(change->args[1])), kEffectLayer, 0 };
+        static_cast<s16>(sign * static_cast<s32>(change->args[1])), kEffectLayer, 0, system };
     // One is referenced at a time: an older one would scroll on unseen.
     MoveAnim_StopBgEffect(system);
     if (MoveAnim_StartUncountedTask(system, RunScroll, scroll, kScrollPriority) == nullptr) {

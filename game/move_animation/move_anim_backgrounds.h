@@ -47,6 +47,7 @@ struct MoveAnimBgEffect {
     s16 x, y, xSpeed, ySpeed;
     u32 layer;
     u32 stop;
+    MoveAnimSystem *system; // whose live-task list holds the scroll's task
 };
 
 // A member of the set table; 0 (and a log) for a set above 57 or a column

@@ -225,6 +225,11 @@ TEST_F(MoveAnimBackgroundsTest, AScrollRidesOnTheChangeUntilTheWayBack)
     EXPECT_EQ(system_->bgEffect, nullptr) << "mode 5 with bit 2 stopped it";
     EXPECT_NE(RunToEnd(), 0u);
     EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 1u) << "the scroll task freed itself";
+    u32 live = 0;
+    for (const MoveAnimLiveTask &task : system_->context->liveTasks) {
+        live += task.task != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(live, 0u) << "and left the system's list, which a delete would end again";
 }
 
 TEST_F(MoveAnimBackgroundsTest, MirroringFollowsTheSidesAndTheArgument)
