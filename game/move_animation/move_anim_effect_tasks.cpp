@@ -17,7 +17,7 @@ constexpr MoveEffectCreator kMoveEffectTaskTable[MOVE_EFFECT_COUNT] = {
     /* 36 */ nullptr, nullptr, nullptr, nullptr, MoveEffect_SetBattlersHidden, nullptr, nullptr, nullptr,
     /* 44 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     /* 52 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 60 */ nullptr, nullptr, MoveEffect_PlaceBattlerHome, nullptr, nullptr, MoveEffect_MoveEmitterLine,
+    /* 60 */ nullptr, nullptr, MoveEffect_PlaceBattlerHome, nullptr, MoveEffect_RiseOrSinkBattler, MoveEffect_MoveEmitterLine,
     /* 66 */ MoveEffect_MoveEmitterArc, nullptr,
     /* 68 */ nullptr, nullptr, nullptr, nullptr, MoveEffect_MoveEmitterCircle, MoveEffect_MoveEmitterVertical,
     /* 74 */ MoveEffect_GrayscaleBg, nullptr,

@@ -9,7 +9,8 @@
 // move_effects_utility.cpp (effects 0-3, 40, 62, 74 and 78),
 // emitter_paths.cpp (effects 65, 66, 72 and 73: an emitter carried along a
 // line, an arc, a circle or up to the sky; an empty emitter slot starts no
-// task).
+// task),
+// bg_effects.cpp (effect 64: a picture rising from or sinking into a line).
 #include "game/graphics/sprite_system.h"
 #include "zul/types.h"
 
@@ -38,3 +39,4 @@ void MoveEffect_MoveEmitterLine(MoveAnimSystem *system);
 void MoveEffect_MoveEmitterArc(MoveAnimSystem *system);
 void MoveEffect_MoveEmitterCircle(MoveAnimSystem *system);
 void MoveEffect_MoveEmitterVertical(MoveAnimSystem *system);
+void MoveEffect_RiseOrSinkBattler(MoveAnimSystem *system);
