@@ -15,7 +15,7 @@ constexpr MoveEffectCreator kMoveEffectTaskTable[MOVE_EFFECT_COUNT] = {
     /* 20 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     /* 28 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     /* 36 */ nullptr, nullptr, nullptr, nullptr, MoveEffect_SetBattlersHidden, nullptr, nullptr, nullptr,
-    /* 44 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 44 */ MoveEffect_ScrollBgOverlay, MoveEffect_ScrollBgOverlayFixed, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     /* 52 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     /* 60 */ nullptr, nullptr, MoveEffect_PlaceBattlerHome, nullptr, MoveEffect_RiseOrSinkBattler, MoveEffect_MoveEmitterLine,
     /* 66 */ MoveEffect_MoveEmitterArc, nullptr,

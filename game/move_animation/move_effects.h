@@ -10,7 +10,8 @@
 // emitter_paths.cpp (effects 65, 66, 72 and 73: an emitter carried along a
 // line, an arc, a circle or up to the sky; an empty emitter slot starts no
 // task),
-// bg_effects.cpp (effect 64: a picture rising from or sinking into a line).
+// bg_effects.cpp (effects 44 and 45: a scrolling background overlay; 64: a
+// picture rising from or sinking into a line).
 #include "game/graphics/sprite_system.h"
 #include "zul/types.h"
 
@@ -40,3 +41,5 @@ void MoveEffect_MoveEmitterArc(MoveAnimSystem *system);
 void MoveEffect_MoveEmitterCircle(MoveAnimSystem *system);
 void MoveEffect_MoveEmitterVertical(MoveAnimSystem *system);
 void MoveEffect_RiseOrSinkBattler(MoveAnimSystem *system);
+void MoveEffect_ScrollBgOverlay(MoveAnimSystem *system);
+void MoveEffect_ScrollBgOverlayFixed(MoveAnimSystem *system);

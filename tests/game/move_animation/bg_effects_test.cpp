@@ -4,6 +4,9 @@
 
 #include "game/data/creature/creature_picture.h"
 #include "game/move_animation/move_effects.h"
+#include "reg/reg_display.h"
+
+#include <utility>
 
 #include <array>
 
@@ -97,6 +100,60 @@ TEST_F(BgEffectsTest, ARiseWithoutACreatureSpriteStartsNothing)
     Frame();
     EXPECT_EQ(MoveAnim_GetEffectTaskCount(system_), 0u);
     EXPECT_NE(RunToEnd(5), 0u);
+}
+
+using Weights = std::pair<s32, s32>;
+
+Weights BlendWeights()
+{
+    const u16 alpha = DisplayRegisters.main.blend.bldalpha;
+    return { alpha & 0xFF, alpha >> 8 };
+}
+
+// Effect 44 blends layer 2 in by 2 a frame toward a6 (evb down to 7),
+// waits for its scroll to pass a bound, then blends out.
+TEST_F(BgEffectsTest, TheOverlayBlendsInTowardItsTarget)
+{
+    AnimScript script;
+    script.Effect(44, { 0, 0, 0, 0, 8, 0, 10, 3 }).Op("wait_effects").Op("end");
+    ASSERT_TRUE(Play(script));
+    Frame();
+    std::vector<Weights> frames;
+    for (u32 n = 0; n < 12; n++) {
+        Frame();
+        frames.push_back(BlendWeights());
+    }
+    const std::vector<Weights> expected = { { 2, 29 }, { 4, 27 }, { 6, 25 }, { 8, 23 }, { 8, 21 }, { 8, 19 },
+        { 8, 17 }, { 8, 15 }, { 8, 13 }, { 8, 11 }, { 8, 9 }, { 10, 7 } };
+    EXPECT_EQ(frames, expected);
+    EXPECT_EQ(DisplayRegisters.main.blend.bldcnt & 0x3F3F, 0x3904) << "BG2 over BG0, BG3, sprites, backdrop";
+    EXPECT_NE(RunToEnd(200), 0u);
+    EXPECT_EQ(BlendWeights(), Weights(0, 31)) << "blended out";
+}
+
+// The speeds slow every a7 + 2 frames (a negative one by 1, a positive one
+// to 0); speeds that reach 0 end the overlay, which else waited forever.
+TEST_F(BgEffectsTest, TheOverlaysSpeedsDecayAndStoppedSpeedsEndIt)
+{
+    struct Case {
+        const char *name;
+        u32 effect;
+        u32 xSpeed;
+        u32 decay;
+        bool ends;
+    };
+    const Case cases[] = {
+        { "a positive speed stops at the first decay", 44, 4, 3, true },
+        { "a negative speed slows by 1", 45, static_cast<u32>(-2), 1, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimScript script;
+        script.Effect(c.effect, { 0, 0, 0, c.xSpeed, 0, 0, 10, c.decay }).Op("wait_effects").Op("end");
+        ASSERT_TRUE(Play(script));
+        EXPECT_NE(RunToEnd(400), 0u) << "the effect ended";
+        EXPECT_EQ(MoveAnim_GetEffectTaskCount(system_), 0u);
+    }
 }
 
 } // namespace
