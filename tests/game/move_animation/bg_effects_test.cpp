@@ -21,7 +21,7 @@ constexpr u32 kDefenderCode = 8;
 class BgEffectsTest : public MoveAnimFixture {
 protected:
     CreatureSpriteManager *creatures_ = nullptr;
-    std::array<CreaturePictureSpec, 2> specs_ {};
+    std::array<CreaturePictureSpec, 2> pictureTemplates_ {};
 
     void SetUp() override
     {
@@ -30,9 +30,9 @@ protected:
         creatures_ = CreatureSprite_NewManager(test::kAnimHeap);
         ASSERT_NE(creatures_, nullptr);
         for (u32 b = 0; b < 2; b++) {
-            CreatureSprite_MakeTemplate(&specs_[b], 25, 0, b == 0 ? CREATURE_FACE_BACK : CREATURE_FACE_FRONT, 0, 0, 0);
+            CreatureSprite_MakeTemplate(&pictureTemplates_[b], 25, 0, b == 0 ? CREATURE_FACE_BACK : CREATURE_FACE_FRONT, 0, 0, 0);
             environment_.creatureSprites[b]
-                = CreatureSprite_AddAt(creatures_, &specs_[b], 60 + 100 * b, 120 - 60 * b, 0, b, b, nullptr, nullptr);
+                = CreatureSprite_AddAt(creatures_, &pictureTemplates_[b], 60 + 100 * b, 120 - 60 * b, 0, b, b, nullptr, nullptr);
             ASSERT_NE(environment_.creatureSprites[b], nullptr);
         }
     }

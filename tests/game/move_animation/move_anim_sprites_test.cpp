@@ -26,7 +26,7 @@ class MoveAnimSpritesTest : public MoveAnimFixture {
 protected:
     test::TrainerPictureScreen screen_;
     CreatureSpriteManager *creatures_ = nullptr;
-    std::array<CreaturePictureSpec, 2> specs_ {};
+    std::array<CreaturePictureSpec, 2> pictureTemplates_ {};
     std::array<std::vector<u8>, 2> tiles_;
     std::array<BattleCreaturePicture, 2> pictures_ {};
 
@@ -41,12 +41,12 @@ protected:
         creatures_ = CreatureSprite_NewManager(test::kAnimHeap);
         ASSERT_NE(creatures_, nullptr);
         for (u32 b = 0; b < 2; b++) {
-            CreatureSprite_MakeTemplate(&specs_[b], 25, 0, b == 0 ? CREATURE_FACE_BACK : CREATURE_FACE_FRONT, 0, 0, 0);
+            CreatureSprite_MakeTemplate(&pictureTemplates_[b], 25, 0, b == 0 ? CREATURE_FACE_BACK : CREATURE_FACE_FRONT, 0, 0, 0);
             tiles_[b].assign(3200, static_cast<u8>(0x22));
             pictures_[b] = { tiles_[b].data(), 27, 75, 0 };
             environment_.pictures[b] = &pictures_[b];
             environment_.creatureSprites[b]
-                = CreatureSprite_AddAt(creatures_, &specs_[b], 60 + 100 * b, 120 - 60 * b, 0, b, b, nullptr, nullptr);
+                = CreatureSprite_AddAt(creatures_, &pictureTemplates_[b], 60 + 100 * b, 120 - 60 * b, 0, b, b, nullptr, nullptr);
             ASSERT_NE(environment_.creatureSprites[b], nullptr);
         }
     }
