@@ -128,6 +128,8 @@ s32 MoveAnim_Delete(MoveAnimSystem *system)
     if (system->running != 0) {
         MoveAnim_EndScript(system);
     }
+    // The script's own sprites outlive its end; not the system.
+    MoveAnim_FreeOwnSprites(system);
     MoveAnim_EndLiveTasks(system);
     MoveAnim_FreeScript(system);
     system->valid = 0;

@@ -13,7 +13,9 @@
 // Sources: move_anim.cpp (the system, its accessors and task counts),
 // move_anim_script.cpp (the opcode table and the control-flow opcodes),
 // move_anim_sound.cpp (sound opcodes and sound tasks),
-// move_anim_effect_tasks.cpp (opcodes 45 and 78, the effect tables).
+// move_anim_effect_tasks.cpp (opcodes 45 and 78, the effect tables),
+// move_anim_sprites.cpp (the sprite opcodes 56-61, 73-77, 79-83),
+// move_anim_backgrounds.cpp (blend and background-change opcodes).
 #include "game/graphics/sprite_system.h"
 #include "zul/types.h"
 
@@ -152,6 +154,17 @@ struct MoveAnimLoop {
     s32 active;
 };
 
+// Opcode 82's record: the task that draws the own sprites while active.
+struct MoveAnimSpriteUpdate {
+    SpriteSystem *system;
+    SpriteManager *manager;
+    SpriteHandle *sprite;
+    u32 active;
+};
+inline constexpr u32 MOVE_ANIM_UPDATE_SLOTS = 2;
+struct MoveAnimSpriteFollow;
+struct MoveAnimBgEffect;
+
 struct MoveAnimSystem;
 using MoveAnimFrameStep = void (*)(MoveAnimSystem *system);
 
@@ -179,11 +192,15 @@ struct MoveAnimSystem {
     PaletteData *paletteData;
     SpriteManager *spriteManagers[MOVE_ANIM_SPRITE_MANAGERS];
     SpriteHandle *sprites[MOVE_ANIM_SCRIPT_SPRITES];
+    u8 spriteManagerSlots[MOVE_ANIM_SCRIPT_SPRITES]; // the manager slot each script sprite is in
     SpriteHandleTemplate lastTemplate;
     SpriteManager *ownSpriteManager;
     SpriteHandle *ownSprites[MOVE_ANIM_OWN_SPRITES];
     u32 ownSpritePresent[MOVE_ANIM_OWN_SPRITES];
-    u8 bgChangeBusy;
+    MoveAnimSpriteFollow *follows[MOVE_ANIM_OWN_SPRITES];
+    MoveAnimSpriteUpdate updateSlots[MOVE_ANIM_UPDATE_SLOTS];
+    u8 bgChangeBusy; // 0 idle, 1 a background change runs, 2 its new picture is in place
+    MoveAnimBgEffect *bgEffect; // the scroll the last change started, or null
     u8 soundWaitFrames;
     u8 endStarted;
     u32 restoreBackground[6];
@@ -207,6 +224,7 @@ enum MoveAnimFault : u32 {
     MOVE_ANIM_FAULT_START_WHILE_RUNNING,
     MOVE_ANIM_FAULT_SPINNING,       // too many opcodes in one frame
     MOVE_ANIM_FAULT_NO_EMITTER,     // no such emitter, callback or type pair
+    MOVE_ANIM_FAULT_MISSING_MEMBER, // a graphics member absent or empty: nothing loaded
     MOVE_ANIM_FAULT_KINDS,
 };
 

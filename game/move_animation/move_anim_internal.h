@@ -66,3 +66,37 @@ u32 MoveEmitter_CurrentProjection(const MoveAnimSystem *system);
 // Picture-change opcodes 68 and 69 (picture_change.cpp).
 void MoveAnimOp_ChangePicture(MoveAnimSystem *system);
 void MoveAnimOp_RestorePicture(MoveAnimSystem *system);
+
+// Sprite opcodes (move_anim_sprites.cpp).
+void MoveAnimOp_NewOwnManager(MoveAnimSystem *system);
+void MoveAnimOp_LoadOwnGraphics(MoveAnimSystem *system);
+void MoveAnimOp_NewOwnSprite(MoveAnimSystem *system);
+void MoveAnimOp_FreeOwnManager(MoveAnimSystem *system);
+void MoveAnimOp_DeleteOwnSprite(MoveAnimSystem *system);
+void MoveAnimOp_StopFollow(MoveAnimSystem *system);
+void MoveAnimOp_NewSpriteManager(MoveAnimSystem *system);
+void MoveAnimOp_LoadSpriteChars(MoveAnimSystem *system);
+void MoveAnimOp_LoadSpritePalette(MoveAnimSystem *system);
+void MoveAnimOp_LoadSpriteCells(MoveAnimSystem *system);
+void MoveAnimOp_LoadSpriteAnims(MoveAnimSystem *system);
+void MoveAnimOp_NewScriptSprite(MoveAnimSystem *system);
+void MoveAnimOp_FreeSpriteManager(MoveAnimSystem *system);
+void MoveAnimOp_ShowOwnSprite(MoveAnimSystem *system);
+void MoveAnimOp_KeepOwnSpriteUpdated(MoveAnimSystem *system);
+void MoveAnimOp_StopOwnSpriteUpdate(MoveAnimSystem *system);
+// The end's part: the four managers freed, the follow tasks stopped.
+void MoveAnim_EndScriptSprites(MoveAnimSystem *system);
+// Opcode 59's work, also a delete's: the own manager with its sprites, the
+// follow tasks of its sprites; the update tasks stop drawing it.
+void MoveAnim_FreeOwnSprites(MoveAnimSystem *system);
+
+// Blend and background-change opcodes (move_anim_backgrounds.cpp).
+void MoveAnimOp_SetSubBlend(MoveAnimSystem *system);
+void MoveAnimOp_ResetBlend(MoveAnimSystem *system);
+void MoveAnimOp_ChangeBg(MoveAnimSystem *system);
+void MoveAnimOp_ChangeScroll(MoveAnimSystem *system);
+void MoveAnimOp_ChangeBgBack(MoveAnimSystem *system);
+void MoveAnimOp_WaitForNewBg(MoveAnimSystem *system);
+void MoveAnimOp_WaitForBgChange(MoveAnimSystem *system);
+void MoveAnimOp_LoadBgSetNow(MoveAnimSystem *system);
+void MoveAnimOp_ChangeBgBySide(MoveAnimSystem *system);

@@ -1,5 +1,6 @@
 #include "game/graphics/bg_config.h"
 #include "game/move_animation/move_anim.h"
+#include "game/move_animation/move_anim_backgrounds.h"
 #include "game/move_animation/move_anim_internal.h"
 #include "game/move_animation/move_anim_particles.h"
 #include "game/system/input/input.h"
@@ -313,24 +314,26 @@ void Op_DebugPause(MoveAnimSystem *system)
 // Slots of opcodes 6, 7, 27, 28, 37-43, 54 and 55 have no handler either.
 constexpr MoveAnimOpcode kOpcodes[MOVE_ANIM_OPCODE_SLOTS] = {
     /* 0 */ Op_Wait, Op_WaitForEffects, Op_LoopStart, Op_LoopEnd, EndStep,
-    /* 5 */ MoveAnimOp_PlaySound, nullptr, nullptr, nullptr, nullptr,
+    /* 5 */ MoveAnimOp_PlaySound, nullptr, nullptr, MoveAnimOp_SetSubBlend, MoveAnimOp_ResetBlend,
     /* 10 */ Op_Call, Op_Return, Op_SetArg, Op_BranchVariantBit, Op_BranchVariant,
-    /* 15 */ Op_Jump, nullptr, nullptr, nullptr, nullptr,
-    /* 20 */ nullptr, nullptr, MoveAnimOp_PlaySoundPan, MoveAnimOp_PanAllSounds, MoveAnimOp_PanSweep,
+    /* 15 */ Op_Jump, MoveAnimOp_ChangeBg, MoveAnimOp_ChangeScroll, MoveAnimOp_ChangeBgBack, MoveAnimOp_WaitForNewBg,
+    /* 20 */ MoveAnimOp_WaitForBgChange, MoveAnimOp_LoadBgSetNow, MoveAnimOp_PlaySoundPan, MoveAnimOp_PanAllSounds, MoveAnimOp_PanSweep,
     /* 25 */ MoveAnimOp_RepeatSound, MoveAnimOp_DelayedSound, nullptr, nullptr, MoveAnimOp_WaitForSounds,
-    /* 30 */ Op_BranchOnArg, nullptr, nullptr, Op_BranchOnFlag, nullptr,
+    /* 30 */ Op_BranchOnArg, nullptr, nullptr, Op_BranchOnFlag, MoveAnimOp_ChangeBgBySide,
     /* 35 */ MoveAnimOp_PanSweepFixed, MoveAnimOp_PanSweepMirrored, nullptr, nullptr, nullptr,
     /* 40 */ nullptr, nullptr, nullptr, nullptr, MoveAnimOp_StopSound,
     /* 45 */ MoveAnimOp_StartEffect, MoveAnimOp_MakeEmitter, MoveAnimOp_MakeEmitterInSlot,
     /* 48 */ MoveAnimOp_MakeEmitterAcross, MoveAnimOp_MakeEmitterAlongside,
     /* 50 */ MoveAnimOp_WaitForEmitters, MoveAnimOp_LoadParticles, MoveAnimOp_LoadDebugParticles,
     /* 53 */ MoveAnimOp_FreeParticles, nullptr,
-    /* 55 */ nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 60 */ nullptr, nullptr, MoveAnimOp_SetParticleProjection, MoveAnimOp_SetParticleFlip, Op_BranchOnSide,
+    /* 55 */ nullptr, MoveAnimOp_NewOwnManager, MoveAnimOp_LoadOwnGraphics, MoveAnimOp_NewOwnSprite,
+    /* 59 */ MoveAnimOp_FreeOwnManager, MoveAnimOp_DeleteOwnSprite, MoveAnimOp_StopFollow, MoveAnimOp_SetParticleProjection, MoveAnimOp_SetParticleFlip, Op_BranchOnSide,
     /* 65 */ MoveAnimOp_PlayCry, MoveAnimOp_WaitForCry, Op_ClearArgs, MoveAnimOp_ChangePicture, MoveAnimOp_RestorePicture,
-    /* 70 */ Op_BranchOnCondition, Op_BranchInContest, Op_BranchOnSameSide, nullptr, nullptr,
-    /* 75 */ nullptr, nullptr, nullptr, MoveAnimOp_StartSpriteEffect, nullptr,
-    /* 80 */ nullptr, nullptr, nullptr, nullptr, Op_DebugPause,
+    /* 70 */ Op_BranchOnCondition, Op_BranchInContest, Op_BranchOnSameSide, MoveAnimOp_NewSpriteManager,
+    /* 74 */ MoveAnimOp_LoadSpriteChars, MoveAnimOp_LoadSpritePalette, MoveAnimOp_LoadSpriteCells,
+    /* 77 */ MoveAnimOp_LoadSpriteAnims, MoveAnimOp_StartSpriteEffect, MoveAnimOp_NewScriptSprite,
+    /* 80 */ MoveAnimOp_FreeSpriteManager, MoveAnimOp_ShowOwnSprite, MoveAnimOp_KeepOwnSpriteUpdated,
+    /* 83 */ MoveAnimOp_StopOwnSpriteUpdate, Op_DebugPause,
     /* 85 */ nullptr,
 };
 
@@ -339,11 +342,7 @@ constexpr MoveAnimOpcode kOpcodes[MOVE_ANIM_OPCODE_SLOTS] = {
 bool IsLaterOpcode(u32 opcode)
 {
     switch (opcode) {
-    case 8: case 9:
-    case 16: case 17: case 18: case 19: case 20: case 21:
-    case 31: case 32: case 34:
-    case 56: case 57: case 58: case 59: case 60: case 61:
-    case 73: case 74: case 75: case 76: case 77: case 79: case 80: case 81: case 82: case 83:
+    case 31: case 32:
         return true;
     default:
         return false;
@@ -398,12 +397,8 @@ void MoveAnim_EndScript(MoveAnimSystem *system)
     std::memset(system->callStack, 0, sizeof system->callStack);
     std::memset(system->callUsed, 0, sizeof system->callUsed);
     std::memset(system->loops, 0, sizeof system->loops);
-    for (SpriteManager *&manager : system->spriteManagers) {
-        if (manager != nullptr && system->context->spriteSystem != nullptr) {
-            SpriteSystem_FreeManager(system->context->spriteSystem, manager);
-        }
-        manager = nullptr;
-    }
+    MoveAnim_EndScriptSprites(system);
+    MoveAnim_StopBgEffect(system);
     GX_BlendNone();
     BgConfig *bg = system->bgConfig;
     if (bg != nullptr) {

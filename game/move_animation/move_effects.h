@@ -9,7 +9,9 @@
 // move_effects_utility.cpp (effects 0-3, 40, 62, 74 and 78),
 // emitter_paths.cpp (effects 65, 66, 72 and 73: an emitter carried along a
 // line, an arc, a circle or up to the sky; an empty emitter slot starts no
-// task).
+// task),
+// bg_effects.cpp (effects 44 and 45: a scrolling background overlay; 64: a
+// picture rising from or sinking into a line).
 #include "game/graphics/sprite_system.h"
 #include "zul/types.h"
 
@@ -38,3 +40,6 @@ void MoveEffect_MoveEmitterLine(MoveAnimSystem *system);
 void MoveEffect_MoveEmitterArc(MoveAnimSystem *system);
 void MoveEffect_MoveEmitterCircle(MoveAnimSystem *system);
 void MoveEffect_MoveEmitterVertical(MoveAnimSystem *system);
+void MoveEffect_RiseOrSinkBattler(MoveAnimSystem *system);
+void MoveEffect_ScrollBgOverlay(MoveAnimSystem *system);
+void MoveEffect_ScrollBgOverlayFixed(MoveAnimSystem *system);

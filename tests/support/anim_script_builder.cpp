@@ -23,6 +23,12 @@ const std::map<std::string, u32> kOpcodes = {
     { "emitter_slot", 47 }, { "emitter_across", 48 }, { "emitter_alongside", 49 }, { "load_particles", 51 },
     { "load_debug_particles", 52 }, { "free_particles", 53 }, { "particle_projection", 62 }, { "particle_flip", 63 },
     { "picture_change", 68 }, { "picture_restore", 69 },
+    { "own_graphics", 57 }, { "own_sprite", 58 }, { "free_own_manager", 59 }, { "delete_own_sprite", 60 },
+    { "stop_follow", 61 }, { "sprite_chars", 74 }, { "sprite_palette", 75 }, { "sprite_cells", 76 },
+    { "sprite_anims", 77 }, { "script_sprite", 79 }, { "free_sprite_manager", 80 }, { "show_own_sprite", 81 },
+    { "update_own_sprite", 82 }, { "stop_own_update", 83 },
+    { "change_scroll", 17 }, { "change_bg_back", 18 }, { "wait_new_bg", 19 }, { "wait_bg_change", 20 },
+    { "load_bg_set", 21 }, { "change_bg_by_side", 34 },
 };
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "../move_anim_fixture.h"
 
+#include "support/anim_sprite_data.h"
 #include "support/creature_picture_fixture.h"
+#include "support/display_hardware.h"
 #include "support/fuzz.h"
+#include "support/trainer_picture_builder.h"
 
 #include "game/graphics/bg_config.h"
 #include "game/graphics/palette_data.h"
@@ -27,17 +30,34 @@ constexpr OpcodeShape kShapes[] = {
     { 14, 2 }, { 15, 1 }, { 22, 2 }, { 23, 1 }, { 24, 5 }, { 25, 4 }, { 26, 3 }, { 29, 0 }, { 30, 3 }, { 33, 1 },
     { 35, 5 }, { 36, 5 }, { 44, 1 }, { 45, 1 }, { 64, 3 }, { 65, 3 }, { 66, 1 }, { 67, 0 }, { 70, 6 }, { 71, 1 },
     { 72, 1 }, { 78, 8 }, { 16, 2 }, { 85, 0 }, { 6, 0 },
+    { 56, 0 }, { 57, 1 }, { 58, 4 }, { 59, 0 }, { 60, 1 }, { 61, 1 }, { 73, 8 }, { 74, 2 }, { 75, 3 }, { 76, 2 },
+    { 77, 2 }, { 79, 8 }, { 80, 1 }, { 81, 2 }, { 82, 3 }, { 83, 1 },
+    { 8, 2 }, { 9, 0 }, { 17, 2 }, { 18, 2 }, { 19, 0 }, { 20, 0 }, { 21, 1 }, { 34, 3 },
 };
 
 class AnimScriptFuzzTest : public MoveAnimFixture {
 protected:
     std::mt19937 random_;
+    test::TrainerPictureScreen screen_;
+
+    void SetUp() override
+    {
+        test::ResetDisplayHardware();
+        MoveAnimFixture::SetUp();
+        ASSERT_TRUE(screen_.SetUp(HEAP_ID_APPLICATION, 1));
+        test::WriteAnimSpriteArchives();
+    }
+    void TearDown() override
+    {
+        MoveAnimFixture::TearDown();
+        screen_.Free();
+    }
 
     u32 Below(u32 n) { return n == 0 ? 0 : static_cast<u32>(random_() % n); }
 
     u32 Operand()
     {
-        static const u32 kEdges[] = { 0, 1, 2, 3, 9, 10, 11, 83, 84, 255, 256, 0x7FFFFFFF, 0xFFFFFFFF };
+        static const u32 kEdges[] = { 0, 1, 2, 3, 9, 10, 11, 12, 83, 84, 255, 256, 0x7FFFFFFF, 0xFFFFFFFF };
         switch (Below(4)) {
         case 0:
             return kEdges[Below(std::size(kEdges))];
@@ -87,6 +107,7 @@ TEST_F(AnimScriptFuzzTest, HostileScriptsEndCleanly)
 {
     DeleteSystem();
     const u32 heapStart = Heap_GetFreeSize(test::kAnimHeap);
+    const u32 appStart = Heap_GetFreeSize(HEAP_ID_APPLICATION);
     const u32 count = test::FuzzCount();
     for (u32 input = 0; input < count; input++) {
         SCOPED_TRACE(input);
@@ -104,6 +125,8 @@ TEST_F(AnimScriptFuzzTest, HostileScriptsEndCleanly)
         params_.flag = static_cast<u8>(Below(2));
         environment_.battlerTypes[0] = static_cast<u8>(Below(7));
         environment_.battlerTypes[1] = static_cast<u8>(Below(7));
+        environment_.spriteSystem = Below(4) == 0 ? nullptr : screen_.system;
+        environment_.battleType = Below(4);
 
         system_ = MoveAnim_Create(test::kAnimHeap);
         ASSERT_NE(system_, nullptr);
@@ -120,6 +143,7 @@ TEST_F(AnimScriptFuzzTest, HostileScriptsEndCleanly)
         for (u32 kind = 0; kind < MOVE_ANIM_FAULT_KINDS; kind++) {
             faulted = faulted || (kind != MOVE_ANIM_FAULT_BAD_SLOT && kind != MOVE_ANIM_FAULT_BAD_EFFECT
                 && kind != MOVE_ANIM_FAULT_EFFECT_NOT_BUILT && kind != MOVE_ANIM_FAULT_COUNT_TOO_LARGE
+                && kind != MOVE_ANIM_FAULT_MISSING_MEMBER
                 && MoveAnim_GetFaultLog()->counts[kind] != 0);
         }
         // An end that finished by itself waited for every task.
@@ -130,6 +154,7 @@ TEST_F(AnimScriptFuzzTest, HostileScriptsEndCleanly)
         DeleteSystem();
         ASSERT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
         ASSERT_EQ(Heap_GetFreeSize(test::kAnimHeap), heapStart);
+        ASSERT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), appStart) << "sprites and managers all freed";
     }
 }
 

@@ -1,0 +1,283 @@
+#include "move_anim_fixture.h"
+
+#include "support/creature_picture_builder.h"
+#include "support/g2d_file_builder.h"
+
+#include "game/graphics/palette_data.h"
+#include "game/system/files/archive.h"
+#include "game/move_animation/move_anim_backgrounds.h"
+#include "reg/reg_display.h"
+
+#include <utility>
+
+namespace {
+
+using test::AnimScript;
+using test::MoveAnimFixture;
+
+using Weights = std::pair<u32, u32>;
+
+// Background changes without a BG configuration (the layers' registers
+// still change); the palettes of archive 7 each carry their member number
+// as colour 1 so that the palette loaded names the set.
+class MoveAnimBackgroundsTest : public MoveAnimFixture {
+protected:
+    PaletteData *palettes_ = nullptr;
+
+    void SetUp() override
+    {
+        MoveAnimFixture::SetUp();
+        palettes_ = PaletteData_New(test::kAnimHeap);
+        ASSERT_NE(palettes_, nullptr);
+        PaletteData_AllocBuffers(palettes_, PALETTE_KIND_MAIN_BG, 512, test::kAnimHeap);
+        environment_.paletteData = palettes_;
+        std::map<u32, std::vector<u8>> members;
+        for (u32 member : { 291u, 321u, 292u, 325u }) {
+            members[member] = test::PaletteFile({ 0, static_cast<u16>(member), 0, 0 });
+        }
+        test::WriteArchiveMembers(Archive_GetPath(MOVE_ANIM_BG_ARCHIVE), members);
+        DisplayRegisters.main.blend = {};
+    }
+
+    void TearDown() override
+    {
+        MoveAnimFixture::TearDown();
+        PaletteData_Free(palettes_);
+    }
+
+    static Weights Blend()
+    {
+        const u16 alpha = DisplayRegisters.main.blend.bldalpha;
+        return { alpha & 0x1F, (alpha >> 8) & 0x1F };
+    }
+
+    u16 EffectPaletteColour() const { return PaletteData_GetColor(palettes_, PALETTE_KIND_MAIN_BG, PALETTE_UNFADED, 145); }
+
+    // Each frame's blend weights until the change is over.
+    std::vector<Weights> RunChange()
+    {
+        std::vector<Weights> frames;
+        for (u32 n = 0; n < 100 && (frames.empty() || system_->bgChangeBusy != 0); n++) {
+            Frame();
+            frames.push_back(Blend());
+        }
+        return frames;
+    }
+};
+
+TEST_F(MoveAnimBackgroundsTest, ModeZeroBlendsTheEffectBackgroundIn)
+{
+    AnimScript script;
+    script.Op("change_bg", { 5, 0 }).Op("wait_bg_change").Op("sound", { 3 }).Op("end");
+    ASSERT_TRUE(Play(script));
+    std::vector<Weights> frames = RunChange();
+    // The start's reset blend (8, 8) until the change task, first run on
+    // frame 2, has prepared layer 2; the blend starts on frame 3 at (31, 0)
+    // and steps in the same frame.
+    std::vector<Weights> expected = { { 8, 8 }, { 8, 8 } };
+    for (u32 a = 2; a <= 30; a += 2) {
+        expected.push_back({ 31 - a, a });
+    }
+    expected.push_back({ 2, 29 });
+    EXPECT_EQ(frames, expected);
+    EXPECT_EQ(DisplayRegisters.main.blend.bldcnt & 0x3F3F, 0x0804) << "BG2 over BG3";
+    EXPECT_EQ(EffectPaletteColour(), 321) << "set 5's palette as palette 9";
+    EXPECT_EQ(system_->bgChangeBusy, 0);
+    EXPECT_NE(RunToEnd(), 0u);
+    EXPECT_EQ(sound_.FramesOf('p', 3).size(), 1u) << "20 let the script go on";
+}
+
+TEST_F(MoveAnimBackgroundsTest, ModeThreeBlendsBackAndTurnsTheBlendOff)
+{
+    AnimScript script;
+    script.Op("change_bg_back", { 5, 0 }).Op("wait_bg_change").Op("end");
+    ASSERT_TRUE(Play(script));
+    std::vector<Weights> frames = RunChange();
+    ASSERT_GE(frames.size(), 17u);
+    EXPECT_EQ(frames[1], Weights(2, 29));
+    EXPECT_EQ(frames[15], Weights(30, 1));
+    EXPECT_EQ(frames[16], Weights(31, 0)) << "ends at target + 2, target - 2";
+    EXPECT_EQ(DisplayRegisters.main.blend.bldcnt, 0) << "state 4 turns the blend off";
+    EXPECT_NE(RunToEnd(), 0u);
+}
+
+// Mode 1 fades the battle background out, puts the set in and fades
+// palette 9 in: opcode 19 lets the script on on the frame that fade starts.
+TEST_F(MoveAnimBackgroundsTest, OpcodeNineteenGoesOnWhenModeOnesNewPictureIsInPlace)
+{
+    AnimScript script;
+    script.Op("change_bg", { 5, 1 }).Op("wait_new_bg").Op("sound", { 3 }).Op("wait_bg_change").Op("end");
+    ASSERT_TRUE(Play(script));
+    u32 placedFrame = 0;
+    for (u32 n = 0; n < 200 && MoveAnim_IsRunning(system_); n++) {
+        Frame();
+        if (placedFrame == 0 && system_->bgChangeBusy == 2) {
+            placedFrame = frame_;
+            EXPECT_EQ(EffectPaletteColour(), 321) << "set 5 in place";
+            EXPECT_NE(PaletteData_GetFadingKinds(palettes_) & (1u << PALETTE_KIND_MAIN_BG), 0) << "palette 9 fading in";
+        }
+    }
+    ASSERT_NE(placedFrame, 0u);
+    const std::vector<u32> played = sound_.FramesOf('p', 3);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_GE(played[0], placedFrame);
+    EXPECT_LE(played[0], placedFrame + 1) << "the script waits no longer than the frame after";
+    EXPECT_FALSE(MoveAnim_IsRunning(system_));
+}
+
+TEST_F(MoveAnimBackgroundsTest, ModeAndSetBeyondTheTablesStartNothing)
+{
+    struct Case {
+        const char *name;
+        AnimScript script;
+        u16 colour;
+    };
+    const Case cases[] = {
+        { "mode 6", AnimScript().Op("change_bg", { 5, 6 }), 0 },
+        { "mode 3 + 3", AnimScript().Op("change_bg_back", { 5, 3 }), 0 },
+        { "set 58", AnimScript().Op("change_bg", { 58, 0 }), 0 },
+        { "set past all", AnimScript().Op("change_bg", { 0xFFFFFFFF, 0 }), 0 },
+        { "set 21 past all", AnimScript().Op("load_bg_set", { 0x80000000 }), 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveAnim_ResetFaultLog();
+        PaletteData_Fill(palettes_, PALETTE_KIND_MAIN_BG, 2, 0, 0, 256);
+        AnimScript script = c.script;
+        script.Op("wait_bg_change").Op("sound", { 3 }).Op("end");
+        ASSERT_TRUE(Play(script));
+        EXPECT_NE(RunToEnd(), 0u);
+        EXPECT_EQ(Faults(MOVE_ANIM_FAULT_BAD_SLOT), 1u);
+        EXPECT_EQ(system_->bgChangeBusy, 0);
+        EXPECT_EQ(EffectPaletteColour(), c.colour);
+        EXPECT_EQ(MoveAnim_GetEffectTaskCount(system_), 0u);
+        EXPECT_EQ(sound_.FramesOf('p', 3).size(), 1u);
+        sound_.calls.clear();
+    }
+}
+
+TEST_F(MoveAnimBackgroundsTest, OpcodeThirtyFourPicksTheSetByTheDefendersSide)
+{
+    struct Case {
+        const char *name;
+        u8 defenderType;
+        u32 mode;
+        u16 colour;
+    };
+    const Case cases[] = {
+        { "defender on the opponent's side", 1, MOVE_ANIM_MODE_BATTLE, 291 },
+        { "defender on the player's side", 0, MOVE_ANIM_MODE_BATTLE, 321 },
+        { "contest", 1, MOVE_ANIM_MODE_CONTEST, 292 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        environment_.battlerTypes[0] = static_cast<u8>(c.defenderType ^ 1);
+        environment_.battlerTypes[1] = c.defenderType;
+        MoveAnim_SetMode(system_, c.mode);
+        AnimScript script;
+        script.Op("change_bg_by_side", { 0, 5, 6 }).Op("wait_bg_change").Op("end");
+        ASSERT_TRUE(Play(script));
+        EXPECT_NE(RunToEnd(), 0u);
+        EXPECT_EQ(EffectPaletteColour(), c.colour);
+    }
+}
+
+// A scroll started by bit 1 moves layer 3 by its speeds every frame;
+// opcode 17 changes it, and a blend back with bit 2 stops it.
+TEST_F(MoveAnimBackgroundsTest, AScrollRidesOnTheChangeUntilTheWayBack)
+{
+    AnimScript script;
+    script.Op("set_arg", { 0, 2 })
+        .Op("set_arg", { 1, 0 })
+        .Op("set_arg", { 2, 0 })
+        .Op("set_arg", { 3, 0 })
+        .Op("change_bg", { 5, (2u << 16) | 2 })
+        .Op("wait", { 3 })
+        .Op("change_scroll", { 3, 40 })
+        .Op("change_scroll", { 1, 0xFFFF })
+        .Op("wait", { 3 })
+        .Op("change_bg_back", { 5, (4u << 16) | 2 })
+        .Op("wait", { 3 })
+        .Op("end");
+    ASSERT_TRUE(Play(script));
+    for (u32 n = 0; n < 5 && system_->bgEffect == nullptr; n++) {
+        Frame();
+    }
+    ASSERT_NE(system_->bgEffect, nullptr);
+    MoveAnimBgEffect *scroll = system_->bgEffect;
+    Frame();
+    const s16 x = scroll->x;
+    Frame();
+    Frame();
+    EXPECT_EQ(scroll->x, x + 4) << "2 a frame";
+    for (u32 n = 0; n < 6 && scroll->ySpeed == 0; n++) {
+        Frame();
+    }
+    EXPECT_EQ(scroll->ySpeed, -1) << "selector 1";
+    EXPECT_GE(scroll->y, 39) << "selector 3 set y to 40";
+    EXPECT_LE(scroll->y, 40);
+    const s16 y = scroll->y;
+    Frame();
+    EXPECT_EQ(scroll->y, y - 1);
+    for (u32 n = 0; n < 6 && system_->bgEffect != nullptr; n++) {
+        Frame();
+    }
+    EXPECT_EQ(system_->bgEffect, nullptr) << "mode 5 with bit 2 stopped it";
+    EXPECT_NE(RunToEnd(), 0u);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 1u) << "the scroll task freed itself";
+    u32 live = 0;
+    for (const MoveAnimLiveTask &task : system_->context->liveTasks) {
+        live += task.task != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(live, 0u) << "and left the system's list, which a delete would end again";
+}
+
+TEST_F(MoveAnimBackgroundsTest, MirroringFollowsTheSidesAndTheArgument)
+{
+    struct Case {
+        const char *name;
+        u8 attackerType;
+        u8 defenderType;
+        u32 a;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        { "a 0", 1, 0, 0, false },
+        { "a 1, defender on the player's side", 1, 0, 1, true },
+        { "a 1, defender opposite the player", 0, 1, 1, false },
+        { "a 2, both on the player's side", 0, 2, 2, false },
+        { "a 2, both on the opponent's side", 1, 3, 2, true },
+        { "a 2, opponent attacks the player", 1, 0, 2, true },
+        { "a 2, player attacks the opponent", 0, 1, 2, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        environment_.battlerTypes[0] = c.attackerType;
+        environment_.battlerTypes[1] = c.defenderType;
+        ASSERT_TRUE(Play(AnimScript().Op("wait", { 1 }).Op("end")));
+        MoveAnimBgChange change {};
+        change.args[7] = c.a;
+        EXPECT_EQ(MoveAnim_IsBgMirrored(&change, system_, 7), c.mirrored);
+        EXPECT_NE(RunToEnd(), 0u);
+    }
+}
+
+TEST(MoveAnimBgSets, MembersComeFromTheSetTable)
+{
+    struct Case {
+        u32 set;
+        u32 column;
+        u32 member;
+    };
+    const Case cases[] = {
+        { 0, MOVE_ANIM_BG_CHARS, 65 }, { 4, MOVE_ANIM_BG_TILEMAP, 62 }, { 5, MOVE_ANIM_BG_PALETTE, 321 },
+        { 19, MOVE_ANIM_BG_TILEMAP_CONTEST, 80 }, { 33, MOVE_ANIM_BG_TILEMAP_MIRRORED, 117 },
+        { 47, MOVE_ANIM_BG_CHARS, 52 }, { 57, MOVE_ANIM_BG_TILEMAP, 135 },
+        { 58, MOVE_ANIM_BG_CHARS, 0 }, { 5, 5, 0 },
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(MoveAnim_GetBgSetMember(c.set, c.column), c.member) << c.set << " " << c.column;
+    }
+}
+
+} // namespace
