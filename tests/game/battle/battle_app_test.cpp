@@ -7,6 +7,7 @@
 #include "game/data/records/game_records.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/palette_data.h"
+#include "game/graphics/screen_wipe.h"
 #include "game/link/comm_field.h"
 #include "game/link/comm_session.h"
 #include "game/move_animation/ball_throw.h"
@@ -19,6 +20,8 @@
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/link_battle_partner.h"
+#include "support/naming_typing.h"
+#include "support/pxi_channel.h"
 
 #include <cstring>
 #include <optional>
@@ -79,8 +82,9 @@ TEST_F(BattleAppTest, WildBattleTakesTheLocalRoadAndWritesItsResultsBack)
 
 // A ball thrown by the battle's own script (commands 47 and 48, the ball
 // that never misses) catches the wild creature; A answers the screens the
-// catch shows. The catch is the result, and the caught battler and the
-// grown party go back into the setup.
+// catch shows, yes to the nickname question among them, and the name is
+// typed on the keyboard that opens. The catch is the result, and the
+// caught battler and the grown party, named, go back into the setup.
 TEST_F(BattleAppTest, ACatchComesBackWithItsBattlerAndTheCaughtCreature)
 {
     NewSetup(BATTLE_TYPE_WILD);
@@ -99,20 +103,41 @@ TEST_F(BattleAppTest, ACatchComesBackWithItsBattlerAndTheCaughtCreature)
     // No nickname: the naming keyboard would wait for its OK.
     BattleDisplay_QueuePromptReply(255);
 
+    test::StartPxiChannel(); // touch sampling goes through it
+    Input_Init();
+    const std::vector<u16> name = { 305, 306, 307 };
+    test::NamingTyper typer;
+    typer.Add(test::NamingTouches(name));
+    bool named = false;
+
     Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
     int frames = 0;
     for (; frames < 3000 && Process_Run(process) == 0; frames++) {
         SysTask_RunList(SysTask_GetMainList());
-        test::HoldButtons(frames % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+        // The keyboard's fades run on the screen wipe, as in the main loop.
+        ScreenWipe_Update();
+        // A new press every other frame passes each wait; the keyboard takes
+        // only the typer's touches.
+        if (NamingScreen_GetRunning() != nullptr) {
+            named = true;
+            typer.BeforeFrame();
+        } else {
+            test::HoldButtons(frames % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+        }
         Input_Update();
     }
     Process_Free(process);
 
     EXPECT_LT(frames, 3000);
+    EXPECT_TRUE(named) << "yes to the nickname question opens the keyboard";
+    EXPECT_TRUE(typer.Done());
     EXPECT_EQ(setup_->result, 4u) << "caught";
     EXPECT_EQ(setup_->caughtSlot, 1u) << "the wild battler";
     ASSERT_EQ(Party_GetCount(setup_->parties[0]), 2u) << "the creature joined the party";
     EXPECT_EQ(Creature_GetValue(Party_GetCreature(setup_->parties[0], 1), CREATURE_VALUE_SPECIES, nullptr), 16u);
+    u16 chars[11] = {};
+    Creature_GetValue(Party_GetCreature(setup_->parties[0], 1), CREATURE_VALUE_NICKNAME_CHARS, chars);
+    EXPECT_EQ(std::vector<u16>(chars, chars + 4), (std::vector<u16> { 305, 306, 307, 0xFFFF })) << "the typed name";
     EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
 }
 

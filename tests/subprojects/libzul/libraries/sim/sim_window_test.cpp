@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -436,6 +437,41 @@ pid_t StartXServerLater(int display, int delayMs)
     return pid;
 }
 
+// An X server on a display it chose itself, started now: the server takes
+// the number as it locks it, so tests running at once never share one (a
+// number read as free first can be taken by another test before its server
+// starts, since every killed server leaves its lock behind). The display's
+// number through *display once it accepts connections; -1 when it never
+// came up.
+pid_t StartXServerOnFreeDisplay(int *display)
+{
+    *display = -1;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return -1;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+            static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd reader { fds[0], POLLIN, 0 };
+    char c = 0;
+    while (pid > 0 && poll(&reader, 1, 30 * 1000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    close(fds[0]);
+    if (!number.empty()) {
+        *display = std::atoi(number.c_str());
+    }
+    return pid;
+}
+
 void EndProcess(pid_t pid)
 {
     if (pid > 0) {
@@ -521,13 +557,12 @@ constexpr double kLoadRoom = 3.0;
 TEST_P(SimWindowLostDisplay, TheProgramEndsWithinASecond)
 {
     test::TempDir dir;
-    int display = FreeDisplayNumber();
-    ASSERT_GE(display, 0);
-    pid_t server = StartXServerLater(display, 0);
-    auto waited = std::chrono::steady_clock::now();
-    while (!SocketExists(display) && std::chrono::steady_clock::now() - waited < std::chrono::seconds(30)) {
-        usleep(20 * 1000);
+    int display = -1;
+    pid_t server = StartXServerOnFreeDisplay(&display);
+    if (display < 0) {
+        EndProcess(server);
     }
+    ASSERT_GE(display, 0);
     ASSERT_TRUE(SocketExists(display));
     const LostDisplayCase c = GetParam();
     if (c.options != nullptr) {
