@@ -1,6 +1,5 @@
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_app_link.h"
-#include "game/battle/display/display_stand_ins.h"
 
 #include "battle_fixture.h"
 #include "game/data/creature/creature_evolution.h"
@@ -100,8 +99,6 @@ TEST_F(BattleAppTest, ACatchComesBackWithItsBattlerAndTheCaughtCreature)
                 .Op(test::kBtlWaitForEngineTask)
                 .Return()
                 .Build() } }));
-    // No nickname: the naming keyboard would wait for its OK.
-    BattleDisplay_QueuePromptReply(255);
 
     test::StartPxiChannel(); // touch sampling goes through it
     Input_Init();
