@@ -148,6 +148,7 @@ const BattleAnswerSource kEmptySource = { nullptr };
 TEST_F(UndrawnBattleTest, ARegisteredSourceIsAskedFirstWithTheBattlerAndInputKindThenTheBattleAnswersAlone)
 {
     BattleDisplay_SetAnswerSource(&kMovesOnly);
+    BattleContext_SetValue(system_, system_->ctx, 11, 0, 1); // the AI's target: the foe
     struct Case {
         const char *name;
         u8 command;
