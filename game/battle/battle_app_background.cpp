@@ -4,7 +4,7 @@
 #include "game/battle/menu/battle_menu.h"
 #include "game/data/trainers/trainer_sprite.h"
 #include "game/battle/display/battler_display.h"
-#include "game/battle/presentation_stand_ins.h"
+#include "game/battle/presentation_log.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/global_oam.h"

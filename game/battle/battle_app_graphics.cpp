@@ -5,7 +5,7 @@
 #include "game/battle/menu/battle_menu.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/party_lineup.h"
-#include "game/battle/presentation_stand_ins.h"
+#include "game/battle/presentation_log.h"
 #include "game/data/creature/creature.h"
 #include "game/graphics/bg_config.h"
 #include "game/data/items/bag.h"

@@ -2,7 +2,6 @@
 #include "game/battle/menu/battle_menu.h"
 
 #include "game/battle/display/battler_display.h"
-#include "game/battle/display/display_stand_ins.h"
 #include "game/data/creature/creature.h"
 #include "game/data/records/game_records.h"
 #include "game/data/storage/party.h"

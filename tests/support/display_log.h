@@ -7,7 +7,7 @@
 // command (0 when none came), which shows what a request was answered.
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/display_handlers.h"
-#include "game/battle/display/display_stand_ins.h"
+#include "support/battle_reply_queue.h"
 #include "zul/types.h"
 
 #include <cstring>

@@ -9,8 +9,8 @@
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/battler_input_controllers.h"
 #include "game/battle/display/display_request_commands.h"
-#include "game/battle/display/display_stand_ins.h"
 #include "game/battle/display/move_animation_commands.h"
+#include "game/battle/display/undrawn_answers.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/menu/battle_menu.h"
 #include "game/battle/party_list/battle_party_list.h"
@@ -139,7 +139,7 @@ bool AnswerWithoutBag(SysTask *task, BagRequest *request)
 {
     BattleSystem *system = request->head.system;
     u32 answer = BAG_SELECTION_NO_ITEM;
-    if (BattleDisplay_TakeStandInAnswer(system, request->head.battler, BATTLER_INPUT_ITEM, false, &answer)) {
+    if (BattleDisplay_TakeSourceAnswer(system, request->head.battler, BATTLER_INPUT_ITEM, &answer)) {
         UseUpSeamItem(system, answer);
     } else if (!system->undrawn && system->bottomScreen != nullptr) {
         return false;

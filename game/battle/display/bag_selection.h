@@ -10,9 +10,9 @@
 // pockets 0 and 1 the chosen creature's party slot + 1 (24-31). With the
 // animations off the sequence plays sound 1516 instead of the animations.
 //
-// A battle drawn by nothing or without a menu shows no bag: it answers at
-// once from the stand-in seam (a medicine the answer names is used up),
-// else 255. Main thread; heap 5.
+// The answer source's answer (undrawn_answers.h) is taken at once (a
+// medicine it names is used up); a battle drawn by nothing or without a
+// menu shows no bag and answers 255. Main thread; heap 5.
 //
 // Sources: bag_selection.cpp.
 #include "zul/types.h"

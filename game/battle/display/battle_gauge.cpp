@@ -3,7 +3,7 @@
 #include "fx/fx.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battler_display.h"
-#include "game/battle/presentation_stand_ins.h"
+#include "game/battle/presentation_log.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/sprite_resource.h"
 #include "game/graphics/sprite_system.h"

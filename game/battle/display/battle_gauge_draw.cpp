@@ -1,7 +1,7 @@
 #include "game/battle/display/battle_gauge.h"
 
 #include "game/battle/battle_system.h"
-#include "game/battle/presentation_stand_ins.h"
+#include "game/battle/presentation_log.h"
 #include "game/data/creature/creature.h"
 #include "game/graphics/sprite.h"
 #include "game/graphics/sprite_resource.h"

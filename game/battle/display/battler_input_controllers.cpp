@@ -4,7 +4,6 @@
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/display_handlers.h"
-#include "game/battle/display/display_stand_ins.h"
 #include "game/battle/display/display_request_commands.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/move_targets.h"

@@ -33,8 +33,8 @@ inline constexpr u32 BATTLE_AI_MOVE_RETRIES = 4;
 
 void BattlerDisplay_AssignInputHandlers(BattleSystem *system, BattlerDisplay *display);
 
-// The AI's answers, also used by the player's stand-in handlers when no
-// reply is queued for them.
+// The AI's answers, also the undrawn battle's for the player's battlers
+// (undrawn_answers.h).
 u32 BattleDisplay_AiActionAnswer(BattleSystem *system, u32 battler);
 // 255 while the trainer AI has not decided.
 u32 BattleDisplay_AiMoveAnswer(BattleSystem *system, u32 battler, u32 unusableMask);

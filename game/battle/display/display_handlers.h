@@ -12,8 +12,8 @@
 // is acknowledged and the drop is logged. A free area (byte 0 is 0) is
 // left as it is, deliveredThisFrame too. Main thread.
 //
-// Sources: display_dispatch.cpp; the handlers the later display work has
-// not replaced yet are in display_stand_ins.cpp (display_stand_ins.h).
+// Sources: display_dispatch.cpp; the handlers are in the *_commands.cpp
+// files beside it and screen_tasks.cpp.
 #include "zul/types.h"
 
 struct BattleSystem;

@@ -7,7 +7,6 @@
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/display_handlers.h"
-#include "game/battle/display/display_stand_ins.h"
 #include "game/battle/display/battler_input_controllers.h"
 #include "game/battle/display/party_lineup.h"
 #include "game/battle/display/screen_tasks.h"

@@ -5,7 +5,7 @@
 #include "game/battle/display/battle_gauge.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/display_handlers.h"
-#include "game/battle/presentation_stand_ins.h"
+#include "game/battle/presentation_log.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

@@ -10,7 +10,7 @@
 #include "game/battle/display/creature_sprite_commands.h"
 #include "game/battle/display/display_command.h"
 #include "game/battle/display/sprite_effect_tasks.h"
-#include "game/battle/presentation_stand_ins.h"
+#include "game/battle/presentation_log.h"
 #include "game/data/kinds/move_data.h"
 #include "game/graphics/creature_sprite.h"
 #include "game/move_animation/move_anim.h"

@@ -6,7 +6,7 @@
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/battler_input_controllers.h"
 #include "game/battle/display/display_request_commands.h"
-#include "game/battle/display/display_stand_ins.h"
+#include "game/battle/display/undrawn_answers.h"
 #include "game/battle/menu/battle_menu.h"
 #include "game/battle/party_list/battle_party_list.h"
 #include "game/data/creature/creature.h"
@@ -191,13 +191,13 @@ bool OpenPartyList(BattleSystem *system, PartyRequest *request)
     return true;
 }
 
-// Without a list to show: the seam's answer, the forced replacement's AI
+// Without a list to show: the answer source's, the forced replacement's AI
 // rule, else cancelled.
 u32 AnswerWithoutList(PartyRequest *request)
 {
     DisplayRequest *head = &request->head;
     u32 answer = kCancelled;
-    if (BattleDisplay_TakeStandInAnswer(head->system, head->battler, BATTLER_INPUT_PARTY, false, &answer)) {
+    if (BattleDisplay_TakeSourceAnswer(head->system, head->battler, BATTLER_INPUT_PARTY, &answer)) {
         return answer;
     }
     if (request->mode == kForcedReplacement) {
@@ -238,7 +238,7 @@ void BattleDisplay_PlayerPartyTask(SysTask *task, void *data)
     switch (head->state) {
     case PARTY_LEAVE: {
         u32 seam = 0;
-        const bool queued = BattleDisplay_TakeStandInAnswer(system, head->battler, BATTLER_INPUT_PARTY, false, &seam);
+        const bool queued = BattleDisplay_TakeSourceAnswer(system, head->battler, BATTLER_INPUT_PARTY, &seam);
         if (queued || !ShowsList(system)) {
             BattleChannel_SendPartyReply(system, head->battler, queued ? seam : AnswerWithoutList(request));
             Finish(task, head);
@@ -301,7 +301,7 @@ void BattleDisplay_ForgetMoveTask(SysTask *task, void *data)
     switch (head->state) {
     case 0: {
         u32 answer = kCancelled;
-        const bool queued = BattleDisplay_TakeStandInAnswer(system, head->battler, BATTLER_INPUT_PROMPT, false, &answer);
+        const bool queued = BattleDisplay_TakeSourceAnswer(system, head->battler, BATTLER_INPUT_PROMPT, &answer);
         if (queued || !ShowsList(system)) {
             BattleChannel_SendPartyReply(system, head->battler, answer);
             Finish(task, head);

@@ -9,11 +9,11 @@
 // slot + 1, or 255) once the screens have faded back. The key cursor flag
 // goes into the list and back to the menu.
 //
-// An answer queued at the stand-in seam is taken at once; a battle drawn
-// by nothing or without a menu shows no list: the forced replacement
-// takes the AI's rule and everything else is cancelled (255). In a list of two
-// trainers' creatures each trainer shows its first three. Main thread;
-// heap 5.
+// The answer source's answer (undrawn_answers.h) is taken at once; a
+// battle drawn by nothing or without a menu shows no list: the forced
+// replacement takes the AI's rule and everything else is cancelled
+// (255). In a list of two trainers' creatures each trainer shows its
+// first three. Main thread; heap 5.
 //
 // Sources: party_selection.cpp.
 #include "zul/types.h"

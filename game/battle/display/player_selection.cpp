@@ -7,7 +7,7 @@
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/battler_input_controllers.h"
 #include "game/battle/display/display_request_commands.h"
-#include "game/battle/display/display_stand_ins.h"
+#include "game/battle/display/undrawn_answers.h"
 #include "game/battle/menu/battle_menu.h"
 #include "game/battle/battle_screens.h"
 #include "game/sound/sound.h"
@@ -70,7 +70,7 @@ bool Settled(BattleSystem *system)
     return BattleMenu_IsSettled(MenuOf(system)) != 0;
 }
 
-// The menu's answer, else the stand-in seam's; a seam answer is a reply.
+// The menu's answer, else the answer source's, which is a reply.
 s32 PollAnswer(DisplayRequest *head, u32 input, bool *fromSeam)
 {
     *fromSeam = false;
@@ -80,7 +80,7 @@ s32 PollAnswer(DisplayRequest *head, u32 input, bool *fromSeam)
         return answer;
     }
     u32 seam = 0;
-    if (BattleDisplay_TakeStandInAnswer(head->system, head->battler, input, false, &seam)) {
+    if (BattleDisplay_TakeSourceAnswer(head->system, head->battler, input, &seam)) {
         *fromSeam = true;
         return static_cast<s32>(seam);
     }
@@ -109,7 +109,7 @@ void Finish(SysTask *task, DisplayRequest *head)
 }
 
 // A battle drawn by nothing, or one whose menu could not be made, answers
-// from the stand-in seam at once, as it did before there was a menu.
+// at once as the AI would, unless the answer source has an answer.
 using ReplyFunc = void (*)(BattleSystem *system, u32 battler, u32 value);
 bool AnswerWithoutMenu(SysTask *task, DisplayRequest *head, u32 input, ReplyFunc reply)
 {
@@ -117,8 +117,7 @@ bool AnswerWithoutMenu(SysTask *task, DisplayRequest *head, u32 input, ReplyFunc
     if (!system->undrawn && MenuOf(system) != nullptr) {
         return false;
     }
-    u32 answer = 1;
-    BattleDisplay_TakeStandInAnswer(system, head->battler, input, true, &answer);
+    const u32 answer = BattleDisplay_TakeUndrawnAnswer(system, head->battler, input);
     reply(system, head->battler, answer);
     if (input == BATTLER_INPUT_MOVE) {
         system->displayByte = 1;

@@ -5,8 +5,10 @@
 // (game/battle/menu/battle_menu.h), polls it until a button answers, waits
 // for the press, replies the choice, acknowledges and frees its request.
 // The battler's gauge and sprite bob while it chooses. A prompt kind above
-// 5 answers 255 at once (there is no screen for it); a menu the battle
-// could not make answers from the stand-in seam only. Main thread.
+// 5 answers 255 at once (there is no screen for it). The answer source's
+// answer (undrawn_answers.h) comes before the menu's; a battle drawn by
+// nothing or whose menu could not be made answers at once, as the AI
+// would. Main thread.
 //
 // Sources: player_selection.cpp.
 #include "zul/types.h"

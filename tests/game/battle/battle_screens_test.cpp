@@ -3,7 +3,7 @@
 #include "battle_fixture.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/menu/battle_menu.h"
-#include "game/battle/presentation_stand_ins.h"
+#include "game/battle/presentation_log.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/sprite_system.h"

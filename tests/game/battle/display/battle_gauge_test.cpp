@@ -2,7 +2,7 @@
 
 #include "battle_graphics_fixture.h"
 #include "game/battle/battle_system.h"
-#include "game/battle/presentation_stand_ins.h"
+#include "game/battle/presentation_log.h"
 #include "game/system/text/font.h"
 #include "reg/reg_memory.h"
 #include "support/assert_counter.h"

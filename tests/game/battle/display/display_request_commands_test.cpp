@@ -3,7 +3,7 @@
 #include "display_command_fixture.h"
 #include "game/battle/display/battler_input_controllers.h"
 #include "game/battle/menu/battle_menu.h"
-#include "game/battle/presentation_stand_ins.h"
+#include "game/battle/presentation_log.h"
 #include "game/system/memory/heap.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 #include "battle_graphics_fixture.h"
 #include "game/battle/display/battle_gauge.h"
 #include "game/battle/display/display_handlers.h"
-#include "game/battle/presentation_stand_ins.h"
+#include "game/battle/presentation_log.h"
 #include "game/system/text/font.h"
 #include "support/battle_gauge_data.h"
 

@@ -4,7 +4,6 @@
 // has not answered for its battler, command 55 shows message 923 with the
 // wait icon in the battle's message box. Compared with a PNG golden by
 // both compositors.
-#include "game/battle/display/display_stand_ins.h"
 #include "../battle_fixture.h"
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_comm.h"
@@ -17,6 +16,7 @@
 #include "game/system/frame/system.h"
 #include "game/system/text/font.h"
 #include "support/battle_demo_data.h"
+#include "support/battle_reply_queue.h"
 #include "support/battle_screen_data.h"
 #include "support/fork_run.h"
 #include "support/golden_screenshot.h"

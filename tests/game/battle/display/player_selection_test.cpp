@@ -4,10 +4,10 @@
 #include "game/battle/display/battle_gauge.h"
 #include "game/battle/display/battler_input_controllers.h"
 #include "game/battle/display/display_request_commands.h"
-#include "game/battle/display/display_stand_ins.h"
 #include "game/battle/menu/battle_menu.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
+#include "support/battle_reply_queue.h"
 #include "support/input_registers.h"
 #include "support/pxi_channel.h"
 

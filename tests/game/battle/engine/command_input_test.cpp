@@ -1,7 +1,7 @@
 #include "game/battle/engine/turn_controller.h"
 
 #include "game/battle/battle_services_stand_ins.h"
-#include "game/battle/presentation_stand_ins.h"
+#include "game/battle/presentation_log.h"
 #include "script_fixture.h"
 #include "support/sound_layer.h"
 #include "game/battle/battle_app.h"

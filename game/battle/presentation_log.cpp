@@ -1,4 +1,4 @@
-#include "game/battle/presentation_stand_ins.h"
+#include "game/battle/presentation_log.h"
 
 #include <cstring>
 

@@ -1,13 +1,11 @@
 #pragma once
 // The battle presentation's log of what its pieces could not do (a
-// gauge without its sprite, a name that cannot be drawn) and of the
-// display stand-ins' no-ops, by name in order, so tests read it. The
-// screen pieces that stood in here are built (the link screens are
-// link_screens/team_intro.h); only the log is left.
+// gauge without its sprite, a name that cannot be drawn), by name in
+// order, so tests read it.
 //
 // Bounds: main thread.
 //
-// Sources: presentation_stand_ins.cpp.
+// Sources: presentation_log.cpp.
 #include "zul/types.h"
 
 // The calls so far, by name, oldest first (at most 64 kept; count goes on).
@@ -17,6 +15,6 @@ struct BattlePresentationLog {
     u32 count;
 };
 const BattlePresentationLog *BattlePresentation_GetLog();
-// Adds a call to the log: the display stand-ins' no-ops log theirs here.
+// Adds a call to the log.
 void BattlePresentation_Log(const char *call);
 void BattlePresentation_ResetLog();

@@ -3,19 +3,21 @@
 #include "../battle_fixture.h"
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battler_display.h"
-#include "game/battle/display/display_stand_ins.h"
+#include "game/battle/display/undrawn_answers.h"
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/records/game_records.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
 using test::Battler;
 
-class DisplayStandInTest : public test::BattleFixture {
+class UndrawnBattleTest : public test::BattleFixture {
 protected:
     BattleSystem *system_ = nullptr;
 
@@ -57,7 +59,7 @@ protected:
     }
 };
 
-TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnce)
+TEST_F(UndrawnBattleTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnce)
 {
     system_->ctx->battlers[1].moves[0] = 0;
     system_->ctx->battlers[1].moves[2] = 33;
@@ -78,7 +80,7 @@ TEST_F(DisplayStandInTest, CommandsAreLoggedAcknowledgedAndRequestsAnsweredAtOnc
     EXPECT_EQ(system_->battlers[0]->commandArea[0], 0) << "the area is free again";
 }
 
-TEST_F(DisplayStandInTest, TheAiAimsWhereTheRulesAimAMovePickedAfresh)
+TEST_F(UndrawnBattleTest, TheAiAimsWhereTheRulesAimAMovePickedAfresh)
 {
     BattleContext *c = system_->ctx;
     c->battlers[1].moves[0] = 33;
@@ -106,7 +108,7 @@ TEST_F(DisplayStandInTest, TheAiAimsWhereTheRulesAimAMovePickedAfresh)
     EXPECT_EQ(c->replyArea[1][0], 1) << "an answer all the same: the foe opposite";
 }
 
-TEST_F(DisplayStandInTest, ThePlayersRequestsTakeTheTestQueueFirstThenAnswerAsTheAi)
+TEST_F(UndrawnBattleTest, ThePlayersRequestsTakeTheTestQueueFirstThenAnswerAsTheAi)
 {
     BattleDisplay_QueueReply(4);
     Send(0, 14);
@@ -123,7 +125,68 @@ TEST_F(DisplayStandInTest, ThePlayersRequestsTakeTheTestQueueFirstThenAnswerAsTh
     EXPECT_EQ(system_->ctx->replyArea[0][0], 255) << "the forget-move choice";
 }
 
-TEST_F(DisplayStandInTest, ABusyCommandAreaKeepsTheMessageForALaterFrame)
+// A source that answers only the move request and notes every question.
+struct AskedQuestion {
+    u32 battler;
+    u32 input;
+};
+std::vector<AskedQuestion> sAsked;
+
+bool AnswerMovesOnly(BattleSystem *, u32 battler, u32 input, u32 *answer)
+{
+    sAsked.push_back({ battler, input });
+    if (input != BATTLER_INPUT_MOVE) {
+        return false;
+    }
+    *answer = 4;
+    return true;
+}
+
+const BattleAnswerSource kMovesOnly = { AnswerMovesOnly };
+const BattleAnswerSource kEmptySource = { nullptr };
+
+TEST_F(UndrawnBattleTest, ARegisteredSourceIsAskedFirstWithTheBattlerAndInputKindThenTheBattleAnswersAlone)
+{
+    BattleDisplay_SetAnswerSource(&kMovesOnly);
+    BattleContext_SetValue(system_, system_->ctx, 11, 0, 1); // the AI's target: the foe
+    struct Case {
+        const char *name;
+        u8 command;
+        u32 input;
+        u8 reply;
+    };
+    const Case cases[] = {
+        { "the action: fight", 14, BATTLER_INPUT_ACTION, 1 },
+        { "the move: the source's", 15, BATTLER_INPUT_MOVE, 4 },
+        { "the target: the foe's", 16, BATTLER_INPUT_TARGET, 2 },
+        { "the bag: nothing", 17, BATTLER_INPUT_ITEM, 255 },
+        { "a switch: cancelled", 18, BATTLER_INPUT_PARTY, 255 },
+        { "a prompt: yes", 19, BATTLER_INPUT_PROMPT, 1 },
+        { "the move to forget: none", 43, BATTLER_INPUT_PROMPT, 255 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sAsked.clear();
+        Send(0, c.command);
+        Pass();
+        Pass();
+        EXPECT_EQ(system_->ctx->replyArea[0][0], c.reply);
+        ASSERT_FALSE(sAsked.empty()) << "the source is asked";
+        EXPECT_EQ(sAsked[0].battler, 0u);
+        EXPECT_EQ(sAsked[0].input, c.input);
+    }
+
+    // A source without its function, or none, leaves the battle to answer alone.
+    for (const BattleAnswerSource *none : { &kEmptySource, static_cast<const BattleAnswerSource *>(nullptr) }) {
+        BattleDisplay_SetAnswerSource(none);
+        Send(0, 15);
+        Pass();
+        Pass();
+        EXPECT_EQ(system_->ctx->replyArea[0][0], 1) << "the first usable move";
+    }
+}
+
+TEST_F(UndrawnBattleTest, ABusyCommandAreaKeepsTheMessageForALaterFrame)
 {
     system_->battlers[0]->commandArea[0] = 9;
     Send(0, 7);
@@ -134,7 +197,7 @@ TEST_F(DisplayStandInTest, ABusyCommandAreaKeepsTheMessageForALaterFrame)
     EXPECT_EQ(system_->battlers[0]->commandArea[0], 7);
 }
 
-TEST_F(DisplayStandInTest, APlaybackCountsNoRecord)
+TEST_F(UndrawnBattleTest, APlaybackCountsNoRecord)
 {
     GameRecords records {};
     system_->gameRecords = &records;
@@ -147,7 +210,7 @@ TEST_F(DisplayStandInTest, APlaybackCountsNoRecord)
     EXPECT_EQ(GameRecords_Get(&records, 20), 1u) << "nor through the display's count command";
 }
 
-TEST_F(DisplayStandInTest, ALocalFrameRunsTheEngineAndDisplaysTwiceUnlessTheFirstPassEndsIt)
+TEST_F(UndrawnBattleTest, ALocalFrameRunsTheEngineAndDisplaysTwiceUnlessTheFirstPassEndsIt)
 {
     test::WriteScriptedBattle({ .outcome = 1, .waits = 10 });
     Send(0, 3);
@@ -165,7 +228,7 @@ TEST_F(DisplayStandInTest, ALocalFrameRunsTheEngineAndDisplaysTwiceUnlessTheFirs
     EXPECT_EQ(test::DisplayLog()->count, 4u) << "the pass that ended the battle was the only one";
 }
 
-TEST_F(DisplayStandInTest, TheWriteBackPutsTheBattlersValuesIntoItsPartyCreature)
+TEST_F(UndrawnBattleTest, TheWriteBackPutsTheBattlersValuesIntoItsPartyCreature)
 {
     BattlerRecord &b = system_->ctx->battlers[0];
     b.hp = 7;
@@ -203,7 +266,7 @@ TEST_F(DisplayStandInTest, TheWriteBackPutsTheBattlersValuesIntoItsPartyCreature
     EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_STATUS, nullptr), 0u) << "a fainted creature keeps no status";
 }
 
-TEST_F(DisplayStandInTest, ATransformedBattlerKeepsItsCreaturesOwnMoves)
+TEST_F(UndrawnBattleTest, ATransformedBattlerKeepsItsCreaturesOwnMoves)
 {
     CreatureRecord *creature = BattleSystem_GetPartyCreature(system_, 0, 0);
     const u32 ownMove = Creature_GetValue(creature, CREATURE_VALUE_MOVE_1, nullptr);
@@ -226,7 +289,7 @@ TEST_F(DisplayStandInTest, ATransformedBattlerKeepsItsCreaturesOwnMoves)
     EXPECT_EQ(Creature_GetValue(creature, CREATURE_VALUE_MOVE_1, nullptr), 99u);
 }
 
-TEST_F(DisplayStandInTest, ThePartyCureClearsEveryStatusButAbility43sAgainstMove215)
+TEST_F(UndrawnBattleTest, ThePartyCureClearsEveryStatusButAbility43sAgainstMove215)
 {
     Party *party = system_->parties[0];
     const CreatureRecord second = test::MakeBattler({ .species = 7 });
@@ -261,7 +324,7 @@ TEST_F(DisplayStandInTest, ThePartyCureClearsEveryStatusButAbility43sAgainstMove
     EXPECT_EQ(Creature_GetValue(foe, CREATURE_VALUE_STATUS, nullptr), 0x40u) << "only the battler's own party";
 }
 
-TEST_F(DisplayStandInTest, AReplacementRequestTakesTheFirstCreatureAbleToComeIn)
+TEST_F(UndrawnBattleTest, AReplacementRequestTakesTheFirstCreatureAbleToComeIn)
 {
     CreatureRecord fainted = test::MakeBattler({ .species = 8, .hp = 0 });
     CreatureRecord able = test::MakeBattler({ .species = 9 });
@@ -275,7 +338,7 @@ TEST_F(DisplayStandInTest, AReplacementRequestTakesTheFirstCreatureAbleToComeIn)
     EXPECT_EQ(system_->ctx->replyArea[0][0], 3) << "slot 2 (+ 1): neither on the field nor fainted";
 }
 
-TEST_F(DisplayStandInTest, WithoutAQueuedAnswerTheBagAndACancellableListAnswer255)
+TEST_F(UndrawnBattleTest, WithoutAQueuedAnswerTheBagAndACancellableListAnswer255)
 {
     CreatureRecord able = test::MakeBattler({ .species = 9 });
     Party_AddCreature(system_->parties[0], &able);
@@ -303,7 +366,7 @@ TEST_F(DisplayStandInTest, WithoutAQueuedAnswerTheBagAndACancellableListAnswer25
     EXPECT_EQ(system_->ctx->replyArea[0][0], 2) << "a queued answer is taken as it is";
 }
 
-TEST_F(DisplayStandInTest, TheAisReplacementIsTheSlotItKeptElseTheReplacementRulesElsePartyCountPlusOne)
+TEST_F(UndrawnBattleTest, TheAisReplacementIsTheSlotItKeptElseTheReplacementRulesElsePartyCountPlusOne)
 {
     CreatureRecord able = test::MakeBattler({ .species = 9 });
     CreatureRecord fainted = test::MakeBattler({ .species = 8, .hp = 0 });
@@ -329,7 +392,7 @@ TEST_F(DisplayStandInTest, TheAisReplacementIsTheSlotItKeptElseTheReplacementRul
 
 namespace {
 
-TEST_F(DisplayStandInTest, OnceTheLinkTasksRunALinkFrameStepsTheEngineOnceOnTheHostAndLeavesDeliveryToTheLink)
+TEST_F(UndrawnBattleTest, OnceTheLinkTasksRunALinkFrameStepsTheEngineOnceOnTheHostAndLeavesDeliveryToTheLink)
 {
     test::WriteScriptedBattle({ .outcome = 1, .waits = 10 });
     system_->battleType = BATTLE_BIT_TRAINER | BATTLE_BIT_LINK;
@@ -358,7 +421,7 @@ TEST_F(DisplayStandInTest, OnceTheLinkTasksRunALinkFrameStepsTheEngineOnceOnTheH
 
 namespace {
 
-class DisplayStandInResultTest : public DisplayStandInTest {
+class UndrawnBattleResultTest : public UndrawnBattleTest {
 protected:
     void SetPartyHp(u32 battler, u32 hp)
     {
@@ -370,7 +433,7 @@ protected:
     }
 };
 
-TEST_F(DisplayStandInResultTest, TheEndMessageSetsTheResultByTheBattlersThatRan)
+TEST_F(UndrawnBattleResultTest, TheEndMessageSetsTheResultByTheBattlersThatRan)
 {
     struct Case {
         const char *name;
@@ -399,7 +462,7 @@ TEST_F(DisplayStandInResultTest, TheEndMessageSetsTheResultByTheBattlersThatRan)
     EXPECT_EQ(system_->outcome, 194) << "a forfeit";
 }
 
-TEST_F(DisplayStandInResultTest, TheSetResultCommandWeighsTheHpLeftOnEachSide)
+TEST_F(UndrawnBattleResultTest, TheSetResultCommandWeighsTheHpLeftOnEachSide)
 {
     struct Case {
         const char *name;
@@ -431,7 +494,7 @@ TEST_F(DisplayStandInResultTest, TheSetResultCommandWeighsTheHpLeftOnEachSide)
     EXPECT_EQ(system_->outcome, 4) << "a fixed link battle takes the engine's result as sent";
 }
 
-TEST_F(DisplayStandInResultTest, AMachineThatIsNotTheHostStoresTheInputsTheResultCommandsCarry)
+TEST_F(UndrawnBattleResultTest, AMachineThatIsNotTheHostStoresTheInputsTheResultCommandsCarry)
 {
     system_->battleType |= BATTLE_BIT_LINK;
     system_->isHost = 0;
