@@ -382,10 +382,11 @@ Bytes PlayOpeningScript()
     return b.Build();
 }
 
-// The trainer's next creature comes in when one faints (10), after the
-// switch question (prompt kind 0), whose answer changes nothing: the player
-// has no other creature to switch to. A won battle pays the prize money,
-// which the end message shows (4).
+// The trainer's next creature comes in when one faints. With another
+// creature able to fight, the player is first offered a switch (231): the
+// switch question (prompt kind 0), whose answer changes nothing here (the
+// road keeps its creature); with none, it just comes in (10). A won battle
+// pays the prize money, which the end message shows (4).
 std::map<u32, Bytes> PlayTrainerScripts()
 {
     constexpr u32 kSwitching = 6;
@@ -393,6 +394,16 @@ std::map<u32, Bytes> PlayTrainerScripts()
     constexpr u32 kWaitYesNoAnswer = 176;
     BattleScriptBuilder next;
     next.Op(kBtlRequestReplacements)
+        .Op(kBtlWaitReplacements)
+        .Op(kBtlFindBattlerToSwitch, { "found" })
+        .Return()
+        .Label("found")
+        .Op(kBtlSwitchInBattler, { kSwitching })
+        .Op(kBtlSendOutCreature, { kSwitching })
+        .Op(kBtlWaitDisplay)
+        .Return();
+    BattleScriptBuilder offer;
+    offer.Op(kBtlRequestReplacements)
         .Op(kBtlWaitReplacements)
         .Op(kBtlFindBattlerToSwitch, { "found" })
         .Return()
@@ -415,7 +426,7 @@ std::map<u32, Bytes> PlayTrainerScripts()
         .Op(kBtlFadeOutBattle)
         .Op(kBtlWaitDisplay)
         .Return();
-    return { { 0, PlayOpeningScript() }, { 10, next.Build() }, { 4, won.Build() } };
+    return { { 0, PlayOpeningScript() }, { 10, next.Build() }, { 231, offer.Build() }, { 4, won.Build() } };
 }
 
 // Trainer battles are fought on the demonstration's scripts (the move

@@ -16,8 +16,9 @@
 //   music, says kPlayTrainerText (its message of kind 0, from the trainer
 //   message tables), fights (the battle application; two creatures, kind
 //   kPlayTrainerKind at level kPlayTrainerKindLevel, the second sent in
-//   when the first faints, after the switch question, prompt kind 0; the
-//   win pays kPlayTrainerPrize) and sets its
+//   when the first faints, after the switch question, prompt kind 0, that
+//   sub-script 231 asks while the player has another creature to send (10
+//   sends it in without asking); the win pays kPlayTrainerPrize) and sets its
 //   defeated flag; its creatures know move 165 and, in their second slot,
 //   move kPlayImmuneMove of type 7, which every kind (type 0) is immune
 //   to: the trainer AI program, run with the trainer data's AI flags

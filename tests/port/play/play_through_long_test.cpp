@@ -64,6 +64,7 @@
 #include "support/message_bank_builder.h"
 #include "support/naming_typing.h"
 #include "support/play_data_tree.h"
+#include "support/pxi_channel.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
 #include "support/title_run.h"
@@ -405,6 +406,20 @@ void WatchBattles()
     }
 }
 
+// Every frame of the game's child. The program's own start-up runs the
+// inter-processor threads, the title run's child does not: unread, the
+// touch panel's request of each frame and the sound commands fill the ring,
+// and from then on no touch lands (the nickname's keyboard came too late).
+void EveryFrame()
+{
+    static bool channel;
+    if (!channel) {
+        channel = true;
+        test::StartPxiChannelInChild();
+    }
+    WatchBattles();
+}
+
 std::string ObjectPlace(u16 localId)
 {
     auto *objects = static_cast<MapObjectManager *>(Field()->mapObjectManager);
@@ -630,6 +645,10 @@ std::string PlayerMoveChoices()
     }
     return choices;
 }
+
+// Whether an effect played in the frame the menu's cursor first showed
+// (-1 until then).
+int sCursorSound = -1;
 
 // The new game's names typed on the keyboard by touch: the ones the empty
 // name's defaults gave before (cut to seven), so that the road after stays
@@ -917,23 +936,95 @@ std::vector<TitleStage> MainRoad()
                     anim != nullptr ? MoveAnim_GetSoundTaskCount(anim) : 99);
             },
             1 },
-        // The second turn's command by keys: the party list, its page, the
-        // creature out refused as already out (76), back to the page, then
-        // the second creature sent in.
+        // The trainer's first creature faints: halfway down its 80 rows.
+        { "trainer battle foe fainting", [] {
+             const BattleSystem *system = Battle();
+             CreatureSprite *sprite = system != nullptr ? system->battlers[1]->creatureSprite : nullptr;
+             const s32 rows = sprite != nullptr ? CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_PARTIAL_HEIGHT) : 0;
+             return rows > 0 && rows <= 40;
+         },
+            [] {
+                test::CompareScreenWithGolden(__FILE__, "trainer_battle_foe_fainting.png");
+                std::printf("foe fainting rows %d\n",
+                    CreatureSprite_GetAttribute(Battle()->battlers[1]->creatureSprite, CREATURE_SPRITE_PARTIAL_HEIGHT));
+            },
+            1, FightByKeys },
+        // The trainer's next creature: the switch question (screen 13),
+        // KEEP touched. The next turn by keys: the first key only shows the
+        // cursor (sound 1500) on fight, the move screen's cursor starts on
+        // the move chosen last (the second), Left and A choose the first,
+        // and the turn after starts there.
+        { "trainer battle switch question", [] { return MenuShows(BATTLE_MENU_SWITCH_QUESTION); },
+            [] {
+                test::CompareScreenWithGolden(__FILE__, "trainer_battle_switch_question.png");
+                test::TouchOnce(128, 140);
+            },
+            4, [] {
+                static u32 frame;
+                const BattleMenu *menu = CommandMenu();
+                if (BattleRunning() && (menu == nullptr || menu->screen != BATTLE_MENU_SWITCH_QUESTION) && ++frame % 4 == 0) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                }
+            } },
+        { "trainer battle kept", [] { return OnCommandScreen() && CommandMenu()->cursorShown == 0; },
+            [] {
+                std::printf("kept %s\n", MenuCursor().c_str());
+                Sound_ResetEffectLog();
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        // The short effect is heard as the cursor shows (its frame), and has
+        // ended by the time the menu takes the next key.
+        { "trainer battle first key", [] {
+             const bool shown = CommandMenu() != nullptr && CommandMenu()->cursorShown != 0;
+             if (shown && sCursorSound < 0) {
+                 sCursorSound = Sound_IsAnyEffectPlaying();
+             }
+             return shown;
+         },
+            [] {
+                std::printf("first key %s playing %d\n", MenuCursor().c_str(), sCursorSound);
+                test::PressOnce({ SIM_BUTTON_A });
+            },
+            2 },
+        { "trainer battle keys' moves", [] { return MenuShows(BATTLE_MENU_MOVES_SCREEN); },
+            [] {
+                std::printf("keys' moves %s\n", MenuCursor().c_str());
+                test::PressOnce({ SIM_BUTTON_LEFT });
+            } },
+        { "trainer battle first move", [] {
+             return MenuShows(BATTLE_MENU_MOVES_SCREEN) && CommandMenu()->cursorColumn == 0;
+         },
+            [] {
+                std::printf("first move %s\n", MenuCursor().c_str());
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "trainer battle next turn's moves",
+            [] { return MenuShows(BATTLE_MENU_MOVES_SCREEN) && CommandMenu()->cursorShown != 0; },
+            [] {
+                std::printf("next turn's moves %s, choices%s\n", MenuCursor().c_str(), PlayerMoveChoices().c_str());
+                test::PressOnce({ SIM_BUTTON_B });
+            },
+            4, [] {
+                static u32 frame;
+                if (OnCommandScreen() && ++frame % 4 == 0) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                }
+            } },
+        // B there instead: that turn's command by keys is the party list, its
+        // page, the creature out refused as already out (76), back to the
+        // page, then the second creature sent in.
         { "trainer battle party button", [] {
-             const BattleMenu *menu = BattleRunning() ? PlayBattle()->bottomScreen : nullptr;
+             const BattleMenu *menu = CommandMenu();
              return menu != nullptr && menu->screen == BATTLE_MENU_COMMAND && BattleMenu_IsSettled(menu) != 0
                  && menu->cursorShown != 0 && menu->cursorRow == 1 && menu->cursorColumn == 2;
          },
             Press({ SIM_BUTTON_A }), 4, [] {
                 static u32 frame;
-                const BattleMenu *menu = BattleRunning() ? PlayBattle()->bottomScreen : nullptr;
-                if (!BattleRunning() || ++frame % 4 != 0) {
+                const BattleMenu *menu = CommandMenu();
+                if (menu == nullptr || ++frame % 4 != 0) {
                     return;
                 }
-                if (menu == nullptr || menu->screen != BATTLE_MENU_COMMAND) {
-                    test::PressOnce({ SIM_BUTTON_A });
-                } else if (BattleMenu_IsSettled(menu) != 0) {
+                if (menu->screen == BATTLE_MENU_COMMAND && BattleMenu_IsSettled(menu) != 0) {
                     test::PressOnce({ menu->cursorRow != 1 ? SIM_BUTTON_DOWN : SIM_BUTTON_RIGHT });
                 }
             } },
@@ -992,65 +1083,6 @@ std::vector<TitleStage> MainRoad()
                 if (menu != nullptr && menu->screen == BATTLE_MENU_COMMAND && BattleMenu_IsSettled(menu) != 0
                     && ++frame % 4 == 0) {
                     test::PressOnce({ SIM_BUTTON_UP });
-                }
-            } },
-        // The trainer's first creature faints: halfway down its 80 rows.
-        { "trainer battle foe fainting", [] {
-             const BattleSystem *system = Battle();
-             CreatureSprite *sprite = system != nullptr ? system->battlers[1]->creatureSprite : nullptr;
-             const s32 rows = sprite != nullptr ? CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_PARTIAL_HEIGHT) : 0;
-             return rows > 0 && rows <= 40;
-         },
-            [] {
-                test::CompareScreenWithGolden(__FILE__, "trainer_battle_foe_fainting.png");
-                std::printf("foe fainting rows %d\n",
-                    CreatureSprite_GetAttribute(Battle()->battlers[1]->creatureSprite, CREATURE_SPRITE_PARTIAL_HEIGHT));
-            },
-            1, FightByKeys },
-        // The trainer's next creature: the switch question (screen 13),
-        // KEEP touched. The next turn by keys: the first key only shows the
-        // cursor (sound 1500) on fight, the move screen's cursor starts on
-        // the move chosen last (the second), Left and A choose the first,
-        // and the turn after starts there.
-        { "trainer battle switch question", [] { return MenuShows(BATTLE_MENU_SWITCH_QUESTION); },
-            [] {
-                test::CompareScreenWithGolden(__FILE__, "trainer_battle_switch_question.png");
-                test::TouchOnce(128, 140);
-            } },
-        { "trainer battle kept", [] { return OnCommandScreen() && CommandMenu()->cursorShown == 0; },
-            [] {
-                std::printf("kept %s\n", MenuCursor().c_str());
-                Sound_ResetEffectLog();
-                test::PressOnce({ SIM_BUTTON_A });
-            } },
-        { "trainer battle first key", [] { return CommandMenu() != nullptr && CommandMenu()->cursorShown != 0; },
-            [] {
-                std::printf("first key %s playing %d\n", MenuCursor().c_str(), Sound_IsAnyEffectPlaying());
-                test::PressOnce({ SIM_BUTTON_A });
-            },
-            2 },
-        { "trainer battle keys' moves", [] { return MenuShows(BATTLE_MENU_MOVES_SCREEN); },
-            [] {
-                std::printf("keys' moves %s\n", MenuCursor().c_str());
-                test::PressOnce({ SIM_BUTTON_LEFT });
-            } },
-        { "trainer battle first move", [] {
-             return MenuShows(BATTLE_MENU_MOVES_SCREEN) && CommandMenu()->cursorColumn == 0;
-         },
-            [] {
-                std::printf("first move %s\n", MenuCursor().c_str());
-                test::PressOnce({ SIM_BUTTON_A });
-            } },
-        { "trainer battle next turn's moves",
-            [] { return MenuShows(BATTLE_MENU_MOVES_SCREEN) && CommandMenu()->cursorShown != 0; },
-            [] {
-                std::printf("next turn's moves %s, choices%s\n", MenuCursor().c_str(), PlayerMoveChoices().c_str());
-                test::PressOnce({ SIM_BUTTON_A });
-            },
-            4, [] {
-                static u32 frame;
-                if (OnCommandScreen() && ++frame % 4 == 0) {
-                    test::PressOnce({ SIM_BUTTON_A });
                 }
             } },
         // The won battle brings the defeated trainer back in (command 11).
@@ -1287,7 +1319,7 @@ std::vector<TitleStage> MainRoad()
              test::PressOnce({ SIM_BUTTON_B });
          } },
         // The bag (its stand-in choosing the potion) heals the creature the
-        // trainer hurt, second since the switch; the menu comes back. The
+        // trainer hurt, third since the switch; the menu comes back. The
         // bag is had from here: the menu opened again lists it.
         { "bag had", [] { return MenuOn(START_MENU_PARTY); }, [] {
              VarsFlags_SetFlag(SaveData_GetVarsFlags(Save()), START_MENU_FLAG_BAG_OBTAINED);
@@ -1308,10 +1340,10 @@ std::vector<TitleStage> MainRoad()
                 }
             } },
         { "potion target", [] { return PartyMenuIn(PARTY_MENU_STATE_ITEM_TARGET) != nullptr && ScreenWipe_IsDone(); },
-            Press({ SIM_BUTTON_RIGHT }) },
+            Press({ SIM_BUTTON_DOWN }) },
         { "potion creature", [] {
              const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_ITEM_TARGET);
-             return menu != nullptr && menu->cursor == 1;
+             return menu != nullptr && menu->cursor == 2;
          },
             Press({ SIM_BUTTON_A }) },
         { "potion used", [] {
@@ -1424,7 +1456,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.writeTree = test::WritePlayDataTree;
     options.maxFrames = 6000;
     options.timeoutSeconds = 400;
-    options.everyFrame = WatchBattles;
+    options.everyFrame = EveryFrame;
     const test::ChildResult child = test::RunTitleScript(options, MainRoad());
     const std::string &out = child.output;
     ASSERT_EQ(child.exitCode, 0) << out;
@@ -1449,8 +1481,11 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // The trainer walked up to the player on its column and fought with its
     // own music; the battle is fought on the demonstration's scripts: the
     // player's creature hits first and takes the answer, the trainer's
-    // creature faints on turn 2, its second comes in and faints on turn 5,
-    // and the battle is won (result 1, "won 1") and pays the prize money;
+    // creature faints on turn 2; with the second gift able to fight the
+    // player is asked whether to switch (the battle's one prompt) before the
+    // trainer's second comes in; the player switches to the second gift on
+    // turn 4, whose hits faint it on turn 6, and the battle is won (result
+    // 1, "won 1") and pays the prize money;
     // the field reopens with the route's music and runs the route's set-up
     // again.
     ExpectLine(out, "trainer battle", { "trainer battle: 412 48,6", gift });
@@ -1461,7 +1496,13 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         + std::to_string(test::kPlayTrainerKind) + "/" + std::to_string(test::kPlayTrainerKindLevel) + "\n";
     const size_t trainerAt = out.find(trainerBattle);
     ASSERT_NE(trainerAt, std::string::npos) << out;
-    ExpectTurns(out, trainerAt, "turns 5, fights 4");
+    ExpectTurns(out, trainerAt, "turns 6, fights 7");
+    const size_t trainerShown = out.find("battle messages", trainerAt);
+    ASSERT_NE(trainerShown, std::string::npos) << out;
+    EXPECT_EQ(out.substr(trainerShown, out.find('\n', trainerShown) - trainerShown),
+        "battle messages " + std::to_string(test::kDemoOpeningMessage) + " " + std::to_string(test::kDemoFaintMessage)
+            + " " + std::to_string(test::kDemoFaintMessage) + " " + std::to_string(test::kDemoWonMessage)
+            + ", prompts 1, failed escapes 0");
     // The trainer's creatures chose through the trainer AI program with the
     // trainer data's flags: always move 165 (slot 0), never the move the
     // player's creature is immune to.
@@ -1471,9 +1512,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     const size_t choicesAt = out.find("far side's move choices", trainerAt);
     ASSERT_NE(choicesAt, std::string::npos) << out;
     const std::string choices = out.substr(choicesAt, out.find('\n', choicesAt) - choicesAt);
-    // Turn 2 is the player's switch: the foe's first creature faints on
-    // turn 3 before it acts, its second on turn 5.
-    EXPECT_EQ(choices, "far side's move choices 1 1 1") << "one a turn it acted";
+    EXPECT_EQ(choices, "far side's move choices 1 1 1 1 1") << "one a turn it acted";
     u32 moneyBefore = 0;
     u32 moneyAfter = 0;
     ASSERT_EQ(std::sscanf(out.c_str() + out.find("money before the trainer "), "money before the trainer %u",
@@ -1661,7 +1700,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         std::string::npos)
         << out;
     EXPECT_NE(out.find("golden trainer_battle_switched_in.png: 0\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("party list hp 15/20 gauge 15\n"), std::string::npos) << out; // the panel's HP, the battler's
+    EXPECT_NE(out.find("party list hp 12/22 gauge 12\n"), std::string::npos) << out; // the panel's HP, the battler's
     // The first turn by touch through the window: the command screen, fight
     // pressed, the two moves; the touched second move answered as button 2,
     // and the next turn's A presses took it again from the memory the touch
