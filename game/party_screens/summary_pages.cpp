@@ -947,11 +947,6 @@ u32 SummaryScreen_PrintNumberEndingAt(SummaryScreen *screen, Window *window, u32
     return start;
 }
 
-void SummaryScreen_PrintCentred(SummaryScreen *, Window *window, const String *text, u32 colours)
-{
-    PrintAligned(window, text, ALIGN_CENTRE, 0, colours);
-}
-
 void SummaryScreen_SetNumber(SummaryScreen *screen, u32 value, u32 digits, u32 fill)
 {
     SetNumber(screen, value, digits, fill);

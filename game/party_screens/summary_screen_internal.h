@@ -283,7 +283,6 @@ u32 SummaryScreen_PrintEntry(SummaryScreen *screen, Window *window, u32 entry, s
 // returns where it starts.
 u32 SummaryScreen_PrintNumberEndingAt(SummaryScreen *screen, Window *window, u32 entry, s32 number, u32 digits,
     u32 fill, u32 x);
-void SummaryScreen_PrintCentred(SummaryScreen *screen, Window *window, const String *text, u32 colours);
 void SummaryScreen_SetNumber(SummaryScreen *screen, u32 value, u32 digits, u32 fill);
 // Move row of slot 0-3, or 4 for the move to learn, into its page window.
 void SummaryScreen_DrawMoveRow(SummaryScreen *screen, u32 slot);

@@ -194,14 +194,6 @@ void LiftEmitter(ParticleEmitter *emitter)
 
 } // namespace
 
-void EvolutionScene_ResetDisplay()
-{
-    Display_SetMainLayers(0);
-    Display_SetSubLayers(0);
-    Display_ResetMainLayers();
-    Display_ResetSubLayers();
-}
-
 void EvolutionScene_InitBlending()
 {
     const u32 second = DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3;

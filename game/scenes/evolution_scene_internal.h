@@ -27,7 +27,6 @@ struct EvolutionParticles {
 void EvolutionScene_InitGraphics(EvolutionScene *scene);
 void EvolutionScene_FreeLayers(BgConfig *config);
 Render3DState *EvolutionScene_Init3D(u32 heapId);
-void EvolutionScene_ResetDisplay();
 void EvolutionScene_InitBlending();
 void EvolutionScene_ReserveVram(EvolutionScene *scene);
 void EvolutionScene_ReleaseVram(EvolutionScene *scene);
