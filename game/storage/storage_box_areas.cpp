@@ -98,9 +98,8 @@ s32 ReadYesNo(StorageBoxApp *app)
     return choice == static_cast<s32>(BOX_CMD_YES) ? 1 : 0;
 }
 
-} // namespace
-
-s32 StorageBox_SubOpenScreen(StorageBoxApp *app, u32 *step)
+// The screen is built, then faded in by the given task.
+s32 BuildScreenThenFade(StorageBoxApp *app, u32 *step, u32 fade)
 {
     switch (*step) {
     case 0:
@@ -109,12 +108,12 @@ s32 StorageBox_SubOpenScreen(StorageBoxApp *app, u32 *step)
         break;
     case 1:
         if (Done(app, BOX_TASK_BUILD_SCREEN)) {
-            Start(app, BOX_TASK_FADE_IN_START);
+            Start(app, fade);
             *step = 2;
         }
         break;
     default:
-        if (Done(app, BOX_TASK_FADE_IN_START)) {
+        if (Done(app, fade)) {
             StorageBox_EndSubHandler(app);
         }
         break;
@@ -122,26 +121,16 @@ s32 StorageBox_SubOpenScreen(StorageBoxApp *app, u32 *step)
     return 0;
 }
 
+} // namespace
+
+s32 StorageBox_SubOpenScreen(StorageBoxApp *app, u32 *step)
+{
+    return BuildScreenThenFade(app, step, BOX_TASK_FADE_IN_START);
+}
+
 s32 StorageBox_SubReturnScreen(StorageBoxApp *app, u32 *step)
 {
-    switch (*step) {
-    case 0:
-        Start(app, BOX_TASK_BUILD_SCREEN);
-        *step = 1;
-        break;
-    case 1:
-        if (Done(app, BOX_TASK_BUILD_SCREEN)) {
-            Start(app, BOX_TASK_FADE_IN);
-            *step = 2;
-        }
-        break;
-    default:
-        if (Done(app, BOX_TASK_FADE_IN)) {
-            StorageBox_EndSubHandler(app);
-        }
-        break;
-    }
-    return 0;
+    return BuildScreenThenFade(app, step, BOX_TASK_FADE_IN);
 }
 
 s32 StorageBox_SubChangeBox(StorageBoxApp *app, u32 *step)
