@@ -77,7 +77,14 @@ void Insert(SpriteList *list, Sprite *sprite)
 
 s32 ProxyPaletteNumber(const Sprite *sprite)
 {
-    s32 index = PlttTransfer_GetPaletteIndex(&sprite->paletteProxy, sprite->vramType);
+    // A 16-colour image reads the 16-colour slot its palette was placed in,
+    // even where the palette file records 256 colours: else it would draw
+    // with whatever sprite holds slot 0.
+    PaletteProxy proxy = sprite->paletteProxy;
+    if (sprite->imageProxy.attributes.pixelFormat == G2D_PIXEL_FORMAT_16_COLORS && proxy.extendedPalette == 0) {
+        proxy.format = G2D_PALETTE_FORMAT_16;
+    }
+    s32 index = PlttTransfer_GetPaletteIndex(&proxy, sprite->vramType);
     return index < 0 ? 0 : index;
 }
 

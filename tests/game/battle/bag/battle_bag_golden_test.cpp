@@ -347,3 +347,70 @@ TEST_F(BattleBagGoldenTest, AnItemIconMovesWithItsWindowOnAPress)
 }
 
 } // namespace
+
+namespace {
+
+// With the cursor frame's palette in slot 0, each icon in pocket 0's list
+// is drawn through the slot its own palette went to (the icon archive's
+// palettes record 256 colours for 16-colour pictures): the colours the
+// icon's palette number reads are the item's, not the frame's.
+TEST_F(BattleBagGoldenTest, EachItemIconReadsItsOwnPaletteBesideTheCursorFrame)
+{
+    WriteData();
+    test::WritePointingHandArchive();
+    test::WriteBattleBagItems();
+    test::WriteBattleBagTexts();
+    test::WriteBattleBagGraphics();
+    const u16 potionRing = test::Rgb15(4, 20, 30), potionCore = test::Rgb15(31, 31, 8);
+    const u16 ballRing = test::Rgb15(30, 4, 4), ballCore = test::Rgb15(31, 31, 31);
+    test::WriteItemIconArchive(
+        { { test::kBagPotion, { potionRing, potionCore } }, { test::kBagBall, { ballRing, ballCore } } });
+    test::ChildResult child = test::ForkRun([&] {
+        Process *process = StartBattle(BATTLE_TYPE_WILD, 1);
+        auto *system = static_cast<BattleSystem *>(Process_GetData(process));
+        Bag_Init(system->bag);
+        Bag_TryAddItem(system->bag, test::kBagPotion, 3, BATTLE_HEAP);
+        Bag_TryAddItem(system->bag, test::kBagBall, 5, BATTLE_HEAP);
+        BattlerDisplay *display = system->battlers[0];
+        display->controllerKind = BATTLER_CONTROLLER_PLAYER;
+        BattlerDisplay_AssignInputHandlers(system, display);
+        std::memset(display->commandArea, 0, sizeof display->commandArea);
+        display->commandArea[0] = 17;
+        BattleDisplay_ChooseItemCommand(system, display);
+        Settle(process, 30);
+        int result = 0;
+        // Pocket 0 (the potion), then back and the ball pocket.
+        const struct {
+            s16 x, y;
+            u16 ring, core;
+        } pockets[] = { { 60, 40, potionRing, potionCore }, { 190, 40, ballRing, ballCore } };
+        for (const auto &pocket : pockets) {
+            test::SetTouch(pocket.x, pocket.y, 1);
+            Frame(process);
+            Settle(process, 20);
+            const BattleBagScreen *bag = BattleBag_GetOpenScreen();
+            if (bag == nullptr || bag->frame == nullptr || bag->icons[0] == nullptr) {
+                std::printf("no frame or icon\n");
+                return 1;
+            }
+            const u32 slot = Sprite_GetPaletteOffset(bag->icons[0]->sprite);
+            const u16 *colours = PaletteRam_GetSubObj() + slot * 16;
+            std::printf("icon slot %u colours %04x %04x\n", slot, colours[1], colours[2]);
+            if (slot >= 16 || colours[1] != pocket.ring || colours[2] != pocket.core) {
+                result = 1;
+            }
+            test::SetTouch(236, 170, 1);
+            Frame(process);
+            Settle(process, 20);
+        }
+        test::SetTouch(236, 170, 1);
+        Frame(process);
+        Settle(process, 20);
+        End(process, system->bottomScreen);
+        return result;
+    }, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+} // namespace
