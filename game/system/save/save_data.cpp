@@ -22,8 +22,12 @@ const SavePageInfo *PageOf(const SaveData *save, u32 page)
 }
 
 // The CRC of the data and padding goes into the low half of the last word.
+// A block too small to hold its CRC word gets none.
 void StoreBlockCrc(u8 *block, u32 size)
 {
+    if (size < 4) {
+        return;
+    }
     u16 crc = Crc16_Compute(block, size - 4);
     std::memcpy(block + size - 4, &crc, sizeof crc);
 }
@@ -237,6 +241,11 @@ u32 SaveData_CheckBlockCrc(u32 id)
         return 0;
     }
     u32 size = save->blocks[id].size;
+    if (size < 4) {
+        // No room for the CRC word: nothing to trust.
+        Debug_AssertFailed();
+        return 0;
+    }
     u16 stored;
     std::memcpy(&stored, block + size - 4, sizeof stored);
     if (stored != Crc16_Compute(block, size - 4)) {

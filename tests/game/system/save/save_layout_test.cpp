@@ -8,7 +8,9 @@
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -101,6 +103,19 @@ TEST_F(SaveLayoutImage, BlockCrcSitsFourBytesBeforeTheEndOfTheStoredArea)
     // Block 24 keeps 14 data bytes; bytes 14 and 15 are padding under the CRC.
     save_->image[kBlocks[24].offset + 15] ^= 1;
     EXPECT_EQ(SaveData_CheckBlockCrc(24), 0u);
+}
+
+TEST_F(SaveLayoutImage, ABlockRecordTooSmallForItsCrcFailsTheCheckAndWritesNothing)
+{
+    // A damaged or zeroed record: the CRC word would sit before the block.
+    const std::vector<u8> before(save_->image, save_->image + SAVE_IMAGE_SIZE);
+    for (u32 size : { 0u, 1u, 3u }) {
+        SCOPED_TRACE(size);
+        save_->blocks[24].size = size;
+        SaveData_UpdateBlockCrc(24);
+        EXPECT_EQ(SaveData_CheckBlockCrc(24), 0u);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), save_->image));
+    }
 }
 
 TEST_F(SaveLayoutImage, CheckedGettersStillReturnTheirBlock)
