@@ -10,6 +10,7 @@
 #include "support/anim_script_builder.h"
 #include "support/creature_picture_fixture.h"
 #include "support/game_heaps.h"
+#include "support/quiet_move_anim.h"
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
@@ -22,23 +23,6 @@ namespace {
 
 constexpr u32 kHeap = 5;
 constexpr u32 kEffects = 7;
-
-const MoveAnimSoundCalls kQuietSound = {
-    [](u32) {},
-    [](u32, s32) {},
-    [](u32, s32) {},
-    [](s32) {},
-    [] { return false; },
-    [](u32) { return 1u; },
-    [](const void *, u32, u32, u32, s32, s32, s32, u32) {},
-    [] { return false; },
-    [](s32) {},
-};
-
-void Drive(SysTask *, void *data)
-{
-    MoveAnim_RunFrame(static_cast<MoveAnimSystem *>(data));
-}
 
 struct Scene {
     CreatureSpriteManager *sprites = nullptr;
@@ -58,7 +42,7 @@ void BM_MoveAnimFrame_FourStretchedShakenBattlersTwoFlashes(benchmark::State &st
     test::ResetGameHeaps();
     SysTask_InitSystemLists();
     Heap_Create(HEAP_ID_APPLICATION, kHeap, 0x40000);
-    MoveAnim_SetSoundCalls(&kQuietSound);
+    MoveAnim_SetSoundCalls(&test::kQuietMoveAnimSound);
     test::AnimScript script;
     // Long legs so that a frame is always mid-effect.
     for (u32 code : { 258u, 260u, 264u, 272u }) {
@@ -86,7 +70,7 @@ void BM_MoveAnimFrame_FourStretchedShakenBattlersTwoFlashes(benchmark::State &st
     scene.params.defender = 1;
 
     MoveAnimSystem *system = MoveAnim_Create(kHeap);
-    SysTask *driver = SysTask_Create(Drive, system, 0);
+    SysTask *driver = SysTask_Create(test::DriveMoveAnim, system, 0);
     Start(system, &scene);
     SysTask_RunList(SysTask_GetMainList());
 
@@ -98,7 +82,7 @@ void BM_MoveAnimFrame_FourStretchedShakenBattlersTwoFlashes(benchmark::State &st
             MoveAnim_Delete(system);
             system = MoveAnim_Create(kHeap);
             SysTask_Remove(driver);
-            driver = SysTask_Create(Drive, system, 0);
+            driver = SysTask_Create(test::DriveMoveAnim, system, 0);
             Start(system, &scene);
             SysTask_RunList(SysTask_GetMainList());
             state.ResumeTiming();

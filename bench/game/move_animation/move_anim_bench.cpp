@@ -7,6 +7,7 @@
 #include "game/system/memory/sys_task.h"
 #include "support/anim_script_builder.h"
 #include "support/game_heaps.h"
+#include "support/quiet_move_anim.h"
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
@@ -20,23 +21,6 @@ namespace {
 constexpr u32 kHeap = 5;
 constexpr u32 kEffects = 40;
 constexpr u32 kSounds = 4;
-
-const MoveAnimSoundCalls kQuietSound = {
-    [](u32) {},
-    [](u32, s32) {},
-    [](u32, s32) {},
-    [](s32) {},
-    [] { return false; },
-    [](u32) { return 1u; },
-    [](const void *, u32, u32, u32, s32, s32, s32, u32) {},
-    [] { return false; },
-    [](s32) {},
-};
-
-void Drive(SysTask *, void *data)
-{
-    MoveAnim_RunFrame(static_cast<MoveAnimSystem *>(data));
-}
 
 bool StartBusyScript(MoveAnimSystem *system)
 {
@@ -54,7 +38,7 @@ void BM_MoveAnimFrame_40EffectTasks4SoundTasks(benchmark::State &state)
     test::ResetGameHeaps();
     SysTask_InitSystemLists();
     Heap_Create(HEAP_ID_APPLICATION, kHeap, 0x40000);
-    MoveAnim_SetSoundCalls(&kQuietSound);
+    MoveAnim_SetSoundCalls(&test::kQuietMoveAnimSound);
     test::AnimScript script;
     for (u32 i = 0; i < kSounds; i++) {
         script.Op("repeat_sound", { 1 + i, 0, 3, 0 });
@@ -62,7 +46,7 @@ void BM_MoveAnimFrame_40EffectTasks4SoundTasks(benchmark::State &state)
     script.Op("loop", { kEffects }).Effect(78, { 0x7FFFFFFF }).Op("loop_end").Op("wait_effects").Op("end");
     test::WriteAnimScripts(MOVE_ANIM_MOVE_ARCHIVE, { { 1, script.Bytes() } });
     MoveAnimSystem *system = MoveAnim_Create(kHeap);
-    SysTask *driver = SysTask_Create(Drive, system, 0);
+    SysTask *driver = SysTask_Create(test::DriveMoveAnim, system, 0);
     StartBusyScript(system);
     SysTask_RunList(SysTask_GetMainList());
 
@@ -75,7 +59,7 @@ void BM_MoveAnimFrame_40EffectTasks4SoundTasks(benchmark::State &state)
             MoveAnim_Delete(system);
             system = MoveAnim_Create(kHeap);
             SysTask_Remove(driver);
-            driver = SysTask_Create(Drive, system, 0);
+            driver = SysTask_Create(test::DriveMoveAnim, system, 0);
             StartBusyScript(system);
             SysTask_RunList(SysTask_GetMainList());
             state.ResumeTiming();
