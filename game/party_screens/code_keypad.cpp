@@ -2,11 +2,14 @@
 // (compressed groups and the current one spread out, animated on a group
 // change), the keypad's key cursor and touch areas, entering, deleting and
 // finishing. The launch record is checked once, in CodeInput_InitGroups.
+// What is shown is code_keypad_display.cpp's.
 #include "game/party_screens/code_keypad.h"
 #include "game/party_screens/code_keypad_internal.h"
 
 #include "game/graphics/display.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/link/comm_field.h"
+#include "game/online/online_link_level.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -60,6 +64,15 @@ void SetRanges(CodeInput *pad)
     };
     range(pad->currentGroup, &pad->currentStart, &pad->currentEnd);
     range(pad->previousGroup, &pad->previousStart, &pad->previousEnd);
+}
+
+// A digit shows its value large in the current group, small elsewhere.
+void Refresh(CodeInput *pad, u32 j)
+{
+    if (j < pad->totalDigits) {
+        CodeInputDigit &digit = pad->digits[j];
+        digit.animation = digit.value + (digit.inCurrentGroup != 0 ? 0 : 11);
+    }
 }
 
 void MarkCurrentGroup(CodeInput *pad)
@@ -232,15 +245,23 @@ void Enter(CodeInput *pad, u32 key, bool byKeys)
         return;
     }
     pad->digits[pad->digitCursorSlot].value = key + 1;
+    Refresh(pad, pad->digitCursorSlot);
     pad->keyCursorShown = false;
     pad->pressAnimation = 3;
     pad->pressFrames = 0;
+    CodeInput_GetKeyCentre(key, &pad->pressX, &pad->pressY);
     AfterEntry(pad, byKeys);
+}
+
+void StartBounce(CodeInputButton *button)
+{
+    button->bounceState = 1;
+    button->bounceFrame = 0;
 }
 
 void Delete(CodeInput *pad)
 {
-    pad->backBounce = 1;
+    StartBounce(&pad->backButton);
     if (pad->totalDigits == 0) {
         return;
     }
@@ -252,8 +273,10 @@ void Delete(CodeInput *pad)
     }
     const u32 slot = pad->digitCursorSlot;
     pad->digits[slot].value = 0;
+    Refresh(pad, slot);
     if (slot > pad->firstEditable) {
         const u32 before = slot - 1;
+        Refresh(pad, before);
         if (GroupOf(pad, before) == GroupOf(pad, slot)) {
             Pend(pad, CODE_INPUT_ACTION_DIGIT, before);
         } else {
@@ -265,10 +288,11 @@ void Delete(CodeInput *pad)
 
 void Finish(CodeInput *pad, CodeInputArgs *args)
 {
-    pad->okBounce = 1;
+    StartBounce(&pad->okButton);
     for (u32 j = 0; j < pad->totalDigits; ++j) {
         if (pad->digits[j].value == 0) {
             pad->digits[j].value = 1;
+            Refresh(pad, j);
         }
         if (args->result != nullptr) {
             String_AppendChar(args->result, static_cast<u16>(kHalfWidthZero + pad->digits[j].value - 1));
@@ -447,6 +471,12 @@ void RunGroupChange(CodeInput *pad)
         }
         StepScales(pad);
         if (pad->totalDigits == 0 || pad->digits[0].moveFrames == 0) {
+            for (u32 j = 0; j < pad->totalDigits; ++j) {
+                if (InGroup(pad, j, pad->currentStart, pad->currentEnd)
+                    || InGroup(pad, j, pad->previousStart, pad->previousEnd)) {
+                    Refresh(pad, j);
+                }
+            }
             pad->subState = 1;
         }
         break;
@@ -487,6 +517,7 @@ void SetUp(CodeInput *pad)
         pad->digits[j].y = kDigitY;
         pad->digits[j].x = static_cast<s16>(76 + 8 * j);
         pad->digits[j].scale = 4096;
+        Refresh(pad, j);
     }
     LayOut(pad, false);
     pad->digitCursorSlot = std::min(pad->firstEditable, pad->totalDigits > 0 ? pad->totalDigits - 1 : 0);
@@ -496,22 +527,45 @@ void SetUp(CodeInput *pad)
     pad->keyCursorAnimation = 1;
     pad->keyCursorShown = false;
     pad->pressAnimation = 1;
+    CodeInput_GetKeyCentre(0, &pad->pressX, &pad->pressY);
     SetDigitAreas(pad);
+    CodeInputDisplay_SetUp(pad);
     pad->state = CODE_INPUT_INPUT;
     pad->subState = 0;
     ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN,
         SCREEN_WIPE_BLACK, 6, 1, kHeap);
 }
 
+// Without its sprite the pop lasts as long as the data's animation 3.
+constexpr u32 kPopFrames = 4;
+
 void UpdateSprites(CodeInput *pad)
 {
-    if (pad->pressAnimation == 3 && ++pad->pressFrames >= 4) {
-        pad->pressAnimation = 1;
-        pad->keyCursorShown = pad->inputMode == 0;
+    if (pad->pressAnimation == 3) {
+        ++pad->pressFrames;
+        const bool ended = pad->pressSprite != nullptr ? !CodeInputDisplay_IsPopRunning(pad)
+                                                       : pad->pressFrames >= kPopFrames;
+        if (ended) {
+            pad->pressAnimation = 1;
+            pad->keyCursorShown = pad->inputMode == 0;
+        }
     }
-    for (u32 *bounce : { &pad->backBounce, &pad->okBounce }) {
-        if (*bounce != 0 && ++*bounce > 10) {
-            *bounce = 0;
+    for (CodeInputButton *button : { &pad->backButton, &pad->okButton }) {
+        if (button->bounceState == 0) {
+            continue;
+        }
+        ++button->bounceFrame;
+        if (button->bounceFrame == 1) {
+            button->animation = 1;
+            button->labelLift = 0;
+        } else if (button->bounceFrame == 2) {
+            button->animation = 2;
+            button->labelLift = 1;
+        } else if (button->bounceFrame >= 10) {
+            button->animation = 0;
+            button->labelLift = 0;
+            button->bounceState = 0;
+            button->bounceFrame = 0;
         }
     }
 }
@@ -533,11 +587,16 @@ s32 CodeInput_Init(Process *process, u32 *subState)
     HBlank_ClearCallback();
     Display_ResetMainLayers();
     Display_ResetSubLayers();
+    CodeInputDisplay_Init(pad);
     System_SetTopScreen(1);
     Display_ApplyScreenSwap();
     InitGroups(pad);
     SetFixedAreas(pad);
     Input_SetKeyRepeat(4, 8);
+    if (pad->args.online != 0) {
+        WirelessIcon_Show();
+        WirelessIcon_ReloadGraphics(1, kHeap);
+    }
     sRunning = pad;
     return 1;
 }
@@ -588,6 +647,10 @@ s32 CodeInput_Main(Process *process, u32 *subState)
         break;
     }
     UpdateSprites(pad);
+    CodeInputDisplay_Update(pad);
+    if (pad->args.online != 0) {
+        WirelessIcon_SetStrength(3 - std::min<u32>(HLX_GetLinkLevel(), 3));
+    }
     return done;
 }
 
@@ -595,6 +658,10 @@ s32 CodeInput_Exit(Process *process, u32 *subState)
 {
     auto *pad = static_cast<CodeInput *>(Process_GetData(process));
     if (pad != nullptr) {
+        if (pad->args.online != 0) {
+            WirelessIcon_Destroy();
+        }
+        CodeInputDisplay_Free(pad);
         if (sRunning == pad) {
             sRunning = nullptr;
         }
@@ -654,6 +721,22 @@ void CodeInput_FreeArgs(CodeInputArgs *args)
     }
     String_Free(args->result);
     Heap_Free(args);
+}
+
+u32 CodeInput_GetKeyAt(const CodeInput *pad)
+{
+    return KeyAt(pad);
+}
+
+void CodeInput_GetKeyCentre(u32 key, s16 *x, s16 *y)
+{
+    if (key < 10) {
+        *x = static_cast<s16>(32 + 48 * (key % 5));
+        *y = static_cast<s16>(80 + 48 * (key / 5));
+    } else {
+        *x = key == CODE_INPUT_KEY_BACK ? 64 : 192;
+        *y = 176;
+    }
 }
 
 const CodeInput *CodeInput_GetRunning()

@@ -23,6 +23,8 @@ inline constexpr u32 CODE_INPUT_HEAP_ID = 101;
 inline constexpr u32 CODE_INPUT_HEAP_SIZE = 0x40000;
 inline constexpr u32 CODE_INPUT_MAX_DIGITS = 16;
 inline constexpr u32 CODE_INPUT_MAX_GROUPS = 4;
+inline constexpr u32 CODE_INPUT_GRAPHICS_ARCHIVE = 159;
+inline constexpr u32 CODE_INPUT_MESSAGE_BANK = 212;
 
 struct CodeInputArgs {
     u32 digitCount;
