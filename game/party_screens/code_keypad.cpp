@@ -519,6 +519,9 @@ void SetUp(CodeInput *pad)
         pad->digits[j].scale = 4096;
         Refresh(pad, j);
     }
+    for (u32 k = 0; k < pad->separatorCount; ++k) {
+        pad->separators[k].y = kDigitY;
+    }
     LayOut(pad, false);
     pad->digitCursorSlot = std::min(pad->firstEditable, pad->totalDigits > 0 ? pad->totalDigits - 1 : 0);
     pad->digitCursorShown = pad->currentGroup != 0;

@@ -250,11 +250,16 @@ std::vector<std::vector<u8>> CodeKeypadGraphicsMembers()
     members.push_back(lower[0]);
     members.push_back(lower[1]);
     members.push_back(lower[2]);
+    // The upper ground in two tiles: its layer's characters share their
+    // 16 KiB with the screens of both upper layers.
     const std::vector<u16> upper = { Rgb15(24, 28, 31), Rgb15(24, 28, 31), Rgb15(28, 30, 31) };
-    const std::vector<std::vector<u8>> top = FullScreen([](u32, u32 y) -> u8 { return (y / 8) % 2 == 0 ? 1 : 2; }, upper);
-    members.push_back(top[0]);
-    members.push_back(top[1]);
-    members.push_back(top[2]);
+    ScreenDesc stripes;
+    for (u16 i = 0; i < 32 * 24; ++i) {
+        stripes.entries.push_back(static_cast<u16>(1 + (i / 32) % 2));
+    }
+    members.push_back(CharacterFile(3, 1, Tiles(24, 8, [](u32 x, u32) -> u8 { return x < 8 ? 0 : x < 16 ? 1 : 2; })));
+    members.push_back(PaletteLinesFile(upper, 1));
+    members.push_back(G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(stripes)));
     return members;
 }
 
