@@ -221,6 +221,47 @@ TEST_F(CodeKeypadDisplayTest, OnlineTheIconShowsFullStrengthWhileNoLinkIsMade)
     EXPECT_EQ(String_GetLength(args_->result), 16u);
 }
 
+// Records outside their limits, with every sprite made: one a place and a
+// dash a group boundary, none past the row.
+TEST_F(CodeKeypadDisplayTest, RecordsOutsideTheLimitsMakeOnlyTheRowsSprites)
+{
+    struct Case {
+        const char *name;
+        u32 digits;
+        std::vector<u32> sizes;
+        u32 startGroup;
+        u32 places;
+        u32 dashes;
+    };
+    const Case cases[] = {
+        { "digits above 16", 40, { 8, 8, 8, 8 }, 0, 16, 1 },
+        { "sizes past the count", 6, { 4, 4, 4 }, 0, 6, 1 },
+        { "start past the last group", 8, { 4, 4 }, 5, 8, 1 },
+        { "no groups", 8, {}, 0, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.digits, c.sizes, c.startGroup, c.startGroup != 0 ? 1234 : 0);
+        u32 places = 0;
+        for (const CodeInputDigit &digit : Pad()->digits) {
+            places += digit.sprite != nullptr ? 1 : 0;
+        }
+        u32 dashes = 0;
+        for (const CodeInputSeparator &dash : Pad()->separators) {
+            dashes += dash.sprite != nullptr ? 1 : 0;
+        }
+        EXPECT_EQ(places, c.places);
+        EXPECT_EQ(dashes, c.dashes);
+        Keys();
+        for (u32 k = 0; k < 20; ++k) {
+            Play(test::InputScript {}.Press(SIM_BUTTON_A).Press(SIM_BUTTON_R).Press(SIM_BUTTON_B));
+        }
+        FinishByOk();
+        EXPECT_EQ(String_GetLength(args_->result), c.places);
+        Finish();
+    }
+}
+
 // Parts of the data missing: whatever can be shown is, and the keys work.
 TEST_F(CodeKeypadTest, AKeypadWithPartsOfItsDataMissingStillTypes)
 {
