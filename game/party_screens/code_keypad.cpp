@@ -15,6 +15,8 @@
 #include "game/system/frame/system.h"
 #include "game/system/frame/top_screen.h"
 #include "game/system/input/input.h"
+#include "game/system/input/touch_buttons.h"
+#include "game/system/input/touch_sampling.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/string.h"
 
@@ -170,6 +172,15 @@ void LayOut(CodeInput *pad, bool animated)
     }
 }
 
+// The touch buttons read the areas as shapes.
+void SyncShapes(CodeInput *pad)
+{
+    for (u32 i = 0; i < CODE_INPUT_TOUCH_AREAS; ++i) {
+        const CodeInputArea &area = pad->touchAreas[i];
+        pad->touchShapes[i].rect = { area.top, area.bottom, area.left, area.right };
+    }
+}
+
 void SetDigitAreas(CodeInput *pad)
 {
     for (u32 j = 0; j < CODE_INPUT_MAX_DIGITS; ++j) {
@@ -181,6 +192,7 @@ void SetDigitAreas(CodeInput *pad)
         pad->touchAreas[j] = digit.inCurrentGroup ? AreaAround(digit.x, digit.y, 16, 16)
                                                    : AreaAround(digit.x, digit.y, 4, 8);
     }
+    SyncShapes(pad);
 }
 
 void SetFixedAreas(CodeInput *pad)
@@ -191,6 +203,7 @@ void SetFixedAreas(CodeInput *pad)
     }
     pad->touchAreas[kBackArea] = AreaAround(64, 176, 60, 12);
     pad->touchAreas[kOkArea] = AreaAround(192, 176, 60, 12);
+    SyncShapes(pad);
 }
 
 void MoveDigitCursor(CodeInput *pad, u32 slot)
@@ -367,46 +380,40 @@ void ReadKeys(CodeInput *pad, CodeInputArgs *args)
     }
 }
 
-bool Inside(const CodeInputArea &area, u32 x, u32 y)
+// CodeInput_OnTouch: any event of a button means touch use; a press acts.
+void OnTouch(u32 i, u32 event, void *data)
 {
-    return area.left <= x && x < area.right && area.top <= y && y < area.bottom;
-}
-
-void ReadTouch(CodeInput *pad, CodeInputArgs *args)
-{
-    const SystemInput *input = Input_GetState();
-    if (input->touchNew == 0) {
+    auto *pad = static_cast<CodeInput *>(data);
+    if (pad->state != CODE_INPUT_INPUT || i >= CODE_INPUT_TOUCH_AREAS) {
         return;
     }
-    for (u32 i = 0; i < CODE_INPUT_TOUCH_AREAS; ++i) {
-        if (!Inside(pad->touchAreas[i], input->touchX, input->touchY)) {
-            continue;
-        }
-        pad->inputMode = 1;
-        pad->keyCursorShown = false;
-        if (i < kFirstKeyArea) {
-            if (i >= pad->firstEditable && i < pad->totalDigits) {
-                StepTo(pad, i, false);
-                PlaySound(pad, kSoundKey);
-            }
-        } else if (i < kBackArea) {
-            const u32 key = i - kFirstKeyArea;
-            pad->keyCursorColumn = static_cast<s16>(key % 5);
-            pad->keyCursorRow = static_cast<s16>(key / 5);
-            PlaySound(pad, kSoundKey);
-            Enter(pad, key, false);
-        } else if (i == kBackArea) {
-            pad->keyCursorColumn = 0;
-            pad->keyCursorRow = 2;
-            PlaySound(pad, kSoundKey);
-            Delete(pad);
-        } else {
-            pad->keyCursorColumn = 3;
-            pad->keyCursorRow = 2;
-            PlaySound(pad, kSoundOk);
-            Finish(pad, args);
-        }
+    pad->inputMode = 1;
+    pad->keyCursorShown = false;
+    if (event != TOUCH_BUTTON_PRESSED) {
         return;
+    }
+    CodeInputArgs *args = pad->launchArgs;
+    if (i < kFirstKeyArea) {
+        if (i >= pad->firstEditable && i < pad->totalDigits) {
+            StepTo(pad, i, false);
+            PlaySound(pad, kSoundKey);
+        }
+    } else if (i < kBackArea) {
+        const u32 key = i - kFirstKeyArea;
+        pad->keyCursorColumn = static_cast<s16>(key % 5);
+        pad->keyCursorRow = static_cast<s16>(key / 5);
+        PlaySound(pad, kSoundKey);
+        Enter(pad, key, false);
+    } else if (i == kBackArea) {
+        pad->keyCursorColumn = 0;
+        pad->keyCursorRow = 2;
+        PlaySound(pad, kSoundKey);
+        Delete(pad);
+    } else {
+        pad->keyCursorColumn = 3;
+        pad->keyCursorRow = 2;
+        PlaySound(pad, kSoundOk);
+        Finish(pad, args);
     }
 }
 
@@ -595,6 +602,9 @@ s32 CodeInput_Init(Process *process, u32 *subState)
     Display_ApplyScreenSwap();
     InitGroups(pad);
     SetFixedAreas(pad);
+    TouchScreen_ResetSampling();
+    TouchScreen_StartSampling(4);
+    pad->touchButtons = TouchButtons_New(pad->touchShapes, CODE_INPUT_TOUCH_AREAS, OnTouch, pad, kHeap);
     Input_SetKeyRepeat(4, 8);
     if (pad->args.online != 0) {
         WirelessIcon_Show();
@@ -627,7 +637,10 @@ s32 CodeInput_Main(Process *process, u32 *subState)
         if (pad->state != CODE_INPUT_INPUT) {
             break;
         }
-        ReadTouch(pad, args);
+        pad->launchArgs = args;
+        if (pad->touchButtons != nullptr) {
+            TouchButtons_Update(pad->touchButtons);
+        }
         if (pad->state == CODE_INPUT_INPUT && pad->pendingAction == CODE_INPUT_ACTION_NONE) {
             ReadKeys(pad, args);
         }
@@ -665,6 +678,10 @@ s32 CodeInput_Exit(Process *process, u32 *subState)
             WirelessIcon_Destroy();
         }
         CodeInputDisplay_Free(pad);
+        TouchScreen_StopSampling();
+        if (pad->touchButtons != nullptr) {
+            TouchButtons_Free(pad->touchButtons);
+        }
         if (sRunning == pad) {
             sRunning = nullptr;
         }

@@ -10,11 +10,13 @@
 #include "game/graphics/window.h"
 #include "game/party_screens/code_keypad.h"
 #include "game/graphics/char_transfer.h"
+#include "game/system/input/touch_hit.h"
 #include "zul/types.h"
 
 struct BgConfig;
 struct PaletteData;
 struct SpriteHandle;
+struct TouchButtons;
 struct SpriteManager;
 struct SpriteSystem;
 struct TextSprite;
@@ -111,6 +113,9 @@ struct CodeInput {
     u32 previousStart;
     u32 previousEnd;
     CodeInputArea touchAreas[CODE_INPUT_TOUCH_AREAS];
+    TouchShape touchShapes[CODE_INPUT_TOUCH_AREAS]; // the areas as the touch buttons read them
+    TouchButtons *touchButtons;
+    CodeInputArgs *launchArgs; // the record the result goes to
     u32 inputMode; // 1 touch, 0 keys
     u32 pendingAction;
     u32 pendingTarget;
