@@ -1,7 +1,9 @@
-// The code keypad in the real window, compared with a PNG golden by both
+// The code keypad in the real window, compared with PNG goldens by both
 // compositors: a friend's code {4, 4, 4} with its prompt, five digits
 // typed by touch (the second group current, the first compressed), the
-// key cursor brought back on the last key touched by a key press.
+// key cursor brought back on the last key touched by a key press; then L
+// twice goes back to the first group, its 5th frame with the first group
+// grown past full size and the second shrunk.
 #include "game/party_screens/code_keypad.h"
 #include "game/party_screens/code_keypad_internal.h"
 
@@ -72,10 +74,27 @@ int RunToGolden()
     std::printf("group %u slot %u digits %u%u%u%u%u\n", pad->currentGroup, pad->digitCursorSlot,
         pad->digits[0].value - 1, pad->digits[1].value - 1, pad->digits[2].value - 1, pad->digits[3].value - 1,
         pad->digits[4].value - 1);
-    const int result = test::CompareEachCompositorWithGolden([&] { test::RunGameFrame(process); }, __FILE__,
-        "code_keypad.png");
+    int failures = test::CompareEachCompositorWithGolden([&] { test::RunGameFrame(process); }, __FILE__,
+                       "code_keypad.png")
+        != 0;
+    for (int press = 0; press < 2; ++press) {
+        test::InputScript {}.Press(SIM_BUTTON_L).Apply(0);
+        test::RunGameFrame(process);
+        test::ReleaseAllInput();
+        for (int i = 0; i < 40 && !Waiting() && pad->state != CODE_INPUT_GROUP_CHANGE; ++i) {
+            test::RunGameFrame(process);
+        }
+    }
+    for (int i = 0; i < 10 && !(pad->state == CODE_INPUT_GROUP_CHANGE && pad->frameCounter == 4); ++i) {
+        test::RunGameFrame(process);
+    }
+    failures += test::CompareEachCompositorWithGolden([&] { test::RunGameFrame(process); }, __FILE__,
+                    "code_keypad_group_change.png")
+        != 0;
+    std::printf("change frame %u group %u scales %d %d\n", pad->frameCounter, pad->currentGroup, pad->digits[0].scale,
+        pad->digits[4].scale);
     std::fflush(stdout);
-    return result;
+    return failures;
 }
 
 TEST(CodeKeypadGoldenTest, TheKeypadShowsTheRowTheKeysAndThePrompt)
@@ -85,6 +104,7 @@ TEST(CodeKeypadGoldenTest, TheKeypadShowsTheRowTheKeysAndThePrompt)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("group 2 slot 5 digits 31415"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("change frame 5 group 1 scales 4915 3277\n"), std::string::npos) << child.output;
 }
 
 } // namespace
