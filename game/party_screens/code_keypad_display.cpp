@@ -116,8 +116,6 @@ void VBlank(void *data)
 void InitLayers(CodeInput *pad)
 {
     Display_SetVramBanks(&kBanks);
-    Bg_ClearTilesRange(0, 0x4000, 0, kHeap);
-    Bg_ClearTilesRange(4, 0x4000, 0, kHeap);
     Bg_SetGraphicsModes(&kModes);
     for (const LayerRow &row : kLayers) {
         BgTemplate t {};
@@ -129,6 +127,11 @@ void InitLayers(CodeInput *pad)
         Bg_InitLayer(pad->bgConfig, row.layer, &t, BG_TYPE_TEXT);
         Bg_ClearTilemap(pad->bgConfig, row.layer);
     }
+    // The characters of both screens from their layers' bases; the upper
+    // screen's second base stops short of its layers' screens.
+    Bg_ClearTilesRange(kMainLayer, 0x8000, 0, kHeap);
+    Bg_ClearTilesRange(kPromptLayer, 0x4000, 0, kHeap);
+    Bg_ClearTilesRange(kSubLayer, 0x2800, 0, kHeap);
     Display_SetMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ);
     Display_SetSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ);
 }
