@@ -5,7 +5,10 @@
 // icon; and a keypad whose data is partly missing still types.
 #include "code_keypad_fixture.h"
 
+#include "game/graphics/char_transfer.h"
 #include "game/graphics/display.h"
+#include "game/graphics/pltt_transfer.h"
+#include "game/system/frame/vram_transfer.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/sprite_system.h"
 #include "game/link/comm_field.h"
@@ -192,6 +195,10 @@ TEST_F(CodeKeypadDisplayTest, TheLayersBlendsAndPromptAreSetForBothScreens)
         (DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3) << 8 | 1 << 6);
     EXPECT_EQ(DisplayRegisters.sub.blend.bldalpha, 7 | 8 << 8);
     EXPECT_EQ(Display_GetMainLayers(), DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ);
+    // Priority, character base and screen base of each layer (text, 256 x 256).
+    EXPECT_EQ(DisplayRegisters.main.bgcnt[1], 1 | 1 << 2 | 0 << 8);
+    EXPECT_EQ(DisplayRegisters.sub.bgcnt[0], 0 | 0 << 2 | 13 << 8);
+    EXPECT_EQ(DisplayRegisters.sub.bgcnt[1], 1 | 1 << 2 | 14 << 8);
     EXPECT_EQ(System_GetTopScreen(), 1);
     ASSERT_TRUE(pad->promptAdded);
     const Window &prompt = pad->prompt;
@@ -216,8 +223,15 @@ TEST_F(CodeKeypadDisplayTest, OnlineTheIconShowsFullStrengthWhileNoLinkIsMade)
     EXPECT_EQ(test::CountWindowLetters(static_cast<const u8 *>(Writable()->prompt.pixels), 27, 0), 12u) << "\"Online code?\"";
     const u16 *sub = PaletteData_GetUnfadedBuffer(Writable()->paletteData, PALETTE_KIND_SUB_OBJ);
     EXPECT_NE(sub[225], 0) << "the icon's colours at 224-239";
+    EXPECT_TRUE(Font_IsLoaded(2)) << "the labels' font";
     FinishByOk();
     EXPECT_FALSE(WirelessIcon_IsShown());
+    // What the display made is gone with it.
+    EXPECT_FALSE(Font_IsLoaded(2));
+    EXPECT_FALSE(CharTransfer_Exists());
+    EXPECT_FALSE(PlttTransfer_Exists());
+    EXPECT_FALSE(VramTransfer_Exists());
+    EXPECT_FALSE(Heap_Exists(CODE_INPUT_HEAP_ID));
     EXPECT_EQ(String_GetLength(args_->result), 16u);
 }
 
