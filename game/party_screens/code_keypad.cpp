@@ -307,7 +307,7 @@ void Finish(CodeInput *pad, CodeInputArgs *args)
             pad->digits[j].value = 1;
             Refresh(pad, j);
         }
-        if (args->result != nullptr) {
+        if (args != nullptr && args->result != nullptr) {
             String_AppendChar(args->result, static_cast<u16>(kHalfWidthZero + pad->digits[j].value - 1));
         }
     }
