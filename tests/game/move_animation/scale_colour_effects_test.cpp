@@ -1,4 +1,5 @@
 #include "motion_effect_fixture.h"
+#include "sprite_effect_fixture.h"
 
 #include "game/graphics/palette_data.h"
 
@@ -169,6 +170,62 @@ TEST_F(ScaleColourEffectsTest, AMissingPictureStartsNoTask)
         EffectTrace trace = RunEffect(words[0], std::vector<u32>(words.begin() + 1, words.end()));
         EXPECT_EQ(trace.live.front(), 0u);
         EXPECT_NE(trace.endFrame, 0u);
+    }
+}
+
+// The effects on own sprites: the script makes the own manager and own
+// sprites 0-2 copying the defender (role 1) before the effect.
+class OwnSpriteColourEffectsTest : public test::SpriteEffectFixture {
+protected:
+    test::SpriteTrace RunOwnEffect(u32 id, const std::vector<u32> &args, u32 ownSprites = 3)
+    {
+        test::AnimScript script;
+        script.Op("own_manager").Op("own_graphics", { 0 });
+        for (u32 slot = 0; slot < ownSprites; slot++) {
+            script.Op("own_sprite", { 1, 0, slot, 0 });
+        }
+        script.Op("effect").Word(id).Word(static_cast<u32>(args.size()));
+        for (u32 word : args) {
+            script.Word(word);
+        }
+        script.Op("wait_effects").Op("wait", { 1 }).Op("free_own_manager").Op("end");
+        return RunScript(script);
+    }
+};
+
+struct OwnRow {
+    const char *name;
+    u32 id;
+    std::vector<u32> args;
+    u32 ownSprites;
+    u32 endFrame;
+    u64 digest;
+};
+
+TEST_F(OwnSpriteColourEffectsTest, EachOwnSpriteEffectRunsThroughTheScript)
+{
+    const OwnRow rows[] = {
+        { "pulse own sprite 0", 35, { 1, 8, 100, 150, 100, 2, 0x40004, 0 }, 3, 31, 0xf2be371d531b6931ull },
+        { "pulse on the attacker", 35, { 0, 4, 100, 50, 100, 1, 0x30003, 1 }, 3, 17, 0x24b7855319d5138cull },
+        { "pulse, no divisor", 35, { 1, 8, 100, 150, 0, 2, 0x40004, 0 }, 3, 15, 0xc88c2d9e98e98661ull },
+        { "pulse, own sprite 9", 35, { 1, 8, 100, 150, 100, 2, 0x40004, 9 }, 3, 5, 0xe0204dbc8dfbab2aull },
+        { "pulse, no own sprite", 35, { 1, 8, 100, 150, 100, 2, 0x40004, 0 }, 0, 5, 0x98dbeb835acaf82full },
+        { "fade own sprites 0 and 2", 38, { 5, 16, 0, 0, 16, 8 }, 3, 15, 0xdd2e33b8e2d67b9eull },
+        { "fade, no frames", 38, { 5, 16, 0, 0, 16, 0 }, 3, 7, 0x76b6804ab0d0311eull },
+        { "fade, no own sprites", 38, { 1, 16, 0, 0, 16, 8 }, 0, 15, 0x8ed19a7cbf5e7c67ull },
+        { "shrink onto the defender", 58, {}, 3, 17, 0x6adee57e7255101cull },
+        { "shrink, two own sprites", 58, {}, 2, 5, 0xa2a7e1ee89d75911ull },
+        { "blend own sprite 0's palette", 63, { 0x2, 0, 2, 0, 16, 0x7FFF }, 3, 15, 0x3e890bae8b10dfbeull },
+        { "blend, no own sprite", 63, { 0x2, 0, 2, 0, 16, 0x7FFF }, 0, 5, 0x98dbeb835acaf82full },
+    };
+    for (const OwnRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset();
+        test::SpriteTrace trace = RunOwnEffect(row.id, row.args, row.ownSprites);
+        std::printf("ROW %s end=%u digest=0x%llx\n", row.name, trace.endFrame,
+            static_cast<unsigned long long>(trace.digest));
+        EXPECT_EQ(trace.endFrame, row.endFrame);
+        EXPECT_EQ(trace.digest, row.digest);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "sprite_effect_fixture.h"
 
+#include "game/move_animation/anim_movers.h"
 #include "game/system/numbers/random.h"
 
 #include <cstdio>

@@ -1,7 +1,10 @@
 #include "sprite_effect_fixture.h"
 
+#include "game/move_animation/anim_movers.h"
 #include "game/system/numbers/random.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 
@@ -10,6 +13,7 @@ namespace {
 using test::SpriteEffectFixture;
 using test::SpriteFrame;
 using test::SpriteTrace;
+using test::AnimScript;
 
 struct Row {
     const char *name;
@@ -73,6 +77,263 @@ TEST_F(SpriteEffectTasksTest, EachSpriteEffectRunsThroughOpcodeSeventyEight)
             EXPECT_EQ(Attr(b, CREATURE_SPRITE_SCALE_Y), 256);
         }
     }
+}
+
+// The sprite of a one-sprite effect on every traced frame (none once it
+// was deleted).
+std::vector<test::SpriteState> FirstSprite(const SpriteTrace &trace)
+{
+    std::vector<test::SpriteState> out;
+    for (const SpriteFrame &frame : trace.frames) {
+        if (!frame.sprites.empty()) {
+            out.push_back(frame.sprites[0]);
+        }
+    }
+    return out;
+}
+
+TEST_F(SpriteEffectTasksTest, TheSwingSwapsPriorityOnItsEleventhAndThirtySecondFramesAndWigglesFromItsStart)
+{
+    SpriteTrace trace = RunSpriteEffect(26, {});
+    ASSERT_NE(trace.endFrame, 0u);
+    // Trace index 0 is the opcode's frame; the effect's frame k is index k.
+    std::vector<test::SpriteState> s = FirstSprite(trace);
+    ASSERT_GT(s.size(), 50u);
+    const s32 startX = MoveAnim_GetHomeCoord(system_, 1, 0);
+    EXPECT_EQ(s[0].x, startX);
+    EXPECT_EQ(s[0].y, MoveAnim_GetHomeCoord(system_, 1, 1) + 12);
+    std::vector<u32> swaps;
+    for (u32 k = 1; k < s.size(); k++) {
+        if (s[k].oamPriority != s[k - 1].oamPriority) {
+            swaps.push_back(k);
+        }
+    }
+    EXPECT_EQ(swaps, (std::vector<u32> { 11, 32 }));
+    EXPECT_EQ(s[11].oamPriority, 3u) << "behind the battle background";
+    // 42 steps and the 255: the wiggle starts turning on frame 44.
+    EXPECT_EQ(s[43].x, startX);
+    EXPECT_EQ(s[43].rotation, 0u);
+    EXPECT_NE(s[44].rotation, 0u);
+    EXPECT_EQ(s[20].x, startX + 41 - 3 * 3 - 4 * 3 - 5 * 3) << "41 right, then on its way back";
+}
+
+TEST_F(SpriteEffectTasksTest, TheSecondPopBeginsOnTheFifthFrameAfterTheFirstEnds)
+{
+    SpriteTrace trace = RunSpriteEffect(10, {});
+    ASSERT_NE(trace.endFrame, 0u);
+    std::vector<test::SpriteState> s = FirstSprite(trace);
+    std::vector<u32> shown;
+    for (u32 k = 1; k < s.size(); k++) {
+        if (s[k].draw != s[k - 1].draw) {
+            shown.push_back(k);
+        }
+    }
+    // Shown, hidden after 4 + 2 frames of scaling, shown again 5 frames later.
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[2] - shown[1], 5u);
+    const s32 x = kStartX[1];
+    const s32 y = kStartY[1];
+    EXPECT_EQ(s[shown[0]].x, x + 24);
+    EXPECT_EQ(s[shown[0]].y, y - 16);
+    EXPECT_EQ(s[shown[2]].x, x - 24);
+    EXPECT_EQ(s[shown[2]].y, y - 24);
+    // 100 % to 140 % to 120 %.
+    s32 peak = 0;
+    for (const auto &state : s) {
+        peak = std::max(peak, state.scaleX);
+    }
+    EXPECT_EQ(peak, 1398) << "140 % less the fixed-point truncation";
+}
+
+TEST_F(SpriteEffectTasksTest, TheJumpFadesFromFifteenOneToZeroSixteenOverSixteenFrames)
+{
+    SpriteTrace trace = RunSpriteEffect(28, {});
+    ASSERT_NE(trace.endFrame, 0u);
+    std::vector<u32> weights;
+    for (const SpriteFrame &frame : trace.frames) {
+        if (weights.empty() || weights.back() != frame.blend) {
+            weights.push_back(frame.blend);
+        }
+    }
+    std::vector<u32> expected;
+    for (u32 eva = 15, evb = 1; evb <= 16; eva--, evb++) {
+        expected.push_back(eva | evb << 8);
+    }
+    ASSERT_GE(weights.size(), expected.size());
+    EXPECT_EQ(std::vector<u32>(weights.end() - 16, weights.end()), expected);
+    std::vector<test::SpriteState> s = FirstSprite(trace);
+    EXPECT_EQ(s[0].x, -30);
+    EXPECT_EQ(s[0].y, 160);
+    EXPECT_EQ(s[0].oamPriority, 3u);
+}
+
+TEST_F(SpriteEffectTasksTest, PlayAtTheDefenderInAContestIgnoresItsPosition)
+{
+    struct Case {
+        bool contest;
+        s32 x;
+        s32 y;
+    };
+    for (Case c : { Case { true, 72, 32 }, Case { false, 0, 32 } }) {
+        SCOPED_TRACE(c.contest);
+        Reset();
+        if (c.contest) {
+            MoveAnim_SetMode(system_, MOVE_ANIM_MODE_CONTEST);
+        }
+        SpriteTrace trace = RunSpriteEffect(27, {});
+        std::vector<test::SpriteState> s = FirstSprite(trace);
+        ASSERT_FALSE(s.empty());
+        EXPECT_EQ(s[0].x, c.contest ? c.x : MoveAnim_GetHomeCoord(system_, 1, 0));
+        EXPECT_EQ(s[0].y, c.y) << "the opponent's defender: y 32";
+        EXPECT_EQ(trace.spritesLeft, 0u);
+    }
+}
+
+TEST_F(SpriteEffectTasksTest, TheGroupHoldsFullWeightFromItsFifteenthFrameUntilItsCounterPasses44)
+{
+    SpriteTrace trace = RunSpriteEffect(19, { 3 });
+    ASSERT_NE(trace.endFrame, 0u);
+    std::vector<u32> full;
+    for (u32 k = 0; k < trace.frames.size(); k++) {
+        if (trace.frames[k].blend == 15) {
+            full.push_back(k);
+        }
+    }
+    ASSERT_FALSE(full.empty());
+    EXPECT_EQ(full.front(), 15u);
+    EXPECT_EQ(full.back(), 45u) << "the counter's 45th frame, then the fade out";
+    EXPECT_EQ(trace.frames[1].sprites.size(), 3u);
+    EXPECT_EQ(trace.frames[1].sprites[0].x, 128);
+    EXPECT_EQ(trace.frames.back().blend, 0u | 15u << 8);
+}
+
+TEST_F(SpriteEffectTasksTest, HostileCountsGiveGroupsOfTheirClampedSize)
+{
+    struct Case {
+        u32 id;
+        u32 count;
+        size_t sprites;
+    };
+    for (Case c : { Case { 19, 0, 1 }, Case { 19, 2, 2 }, Case { 19, 0xFFFFFFFF, 3 }, Case { 20, 0, 6 },
+             Case { 20, 99, 6 } }) {
+        SCOPED_TRACE(testing::Message() << c.id << " with " << c.count);
+        Reset();
+        SpriteTrace trace = RunSpriteEffect(c.id, { c.count });
+        ASSERT_NE(trace.endFrame, 0u);
+        EXPECT_EQ(trace.frames[1].sprites.size(), c.sprites);
+        EXPECT_EQ(trace.spritesLeft, 0u);
+    }
+}
+
+TEST_F(SpriteEffectTasksTest, TheFirstPairIsSpritesZeroAndThreeFromTheirCorners)
+{
+    SpriteTrace trace = RunSpriteEffect(20, { 6 });
+    ASSERT_NE(trace.endFrame, 0u);
+    std::vector<test::SpriteState> shown = test::Visible(trace.frames[1]);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].x, 80);
+    EXPECT_EQ(shown[0].y, 50);
+    EXPECT_EQ(shown[1].x, 180);
+    EXPECT_EQ(shown[1].y, 100);
+    // The last pair ends apart at (88, 80) and (168, 80), shown while the
+    // group fades out.
+    u32 last = 1;
+    while (last + 1 < trace.frames.size() && !trace.frames[last + 1].sprites.empty()) {
+        last++;
+    }
+    std::vector<test::SpriteState> end = test::Visible(trace.frames[last]);
+    ASSERT_EQ(end.size(), 2u);
+    // The linear mover's fixed-point steps may stop a pixel short.
+    EXPECT_NEAR(end[0].x, 88, 1);
+    EXPECT_NEAR(end[1].x, 168, 1);
+}
+
+TEST_F(SpriteEffectTasksTest, SparklesDrawTheirNumbersInOrderAndAllTwelveAppear)
+{
+    Random_SetSeed(11);
+    SpriteTrace trace = RunSpriteEffect(21, { 0 });
+    ASSERT_NE(trace.endFrame, 0u);
+    // The same draws by hand: delay, corner, x, y per sparkle.
+    Random_SetSeed(11);
+    std::vector<std::pair<s32, s32>> places;
+    for (u32 j = 0; j < 12; j++) {
+        Random_Next();
+        Random_Next();
+        const s32 x = std::array<s32, 6> { 40, 93, 146, 40, 93, 146 }[j % 6] + Random_Next() % 53;
+        const s32 y = std::array<s32, 6> { 30, 30, 30, 80, 80, 80 }[j % 6] + Random_Next() % 50;
+        places.emplace_back(x, y);
+    }
+    ASSERT_EQ(trace.frames[1].sprites.size(), 12u);
+    std::vector<std::pair<s32, s32>> made;
+    for (const auto &s : trace.frames[1].sprites) {
+        made.emplace_back(s.x, s.y);
+        EXPECT_EQ(s.draw, 0u);
+    }
+    std::sort(made.begin(), made.end());
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(made, places);
+    size_t most = 0;
+    for (const SpriteFrame &frame : trace.frames) {
+        most = std::max(most, test::Visible(frame).size());
+    }
+    EXPECT_EQ(most, 12u);
+    EXPECT_EQ(trace.spritesLeft, 0u);
+}
+
+TEST_F(SpriteEffectTasksTest, FourCopiesEndOnTheirFortiethFrameAndFlashCopiesAtT124)
+{
+    SpriteTrace four = RunSpriteEffect(22, {});
+    ASSERT_NE(four.endFrame, 0u);
+    u32 lastWithSprites = 0;
+    for (u32 k = 0; k < four.frames.size(); k++) {
+        if (!four.frames[k].sprites.empty()) {
+            lastWithSprites = k;
+        }
+    }
+    EXPECT_EQ(lastWithSprites, 39u) << "deleted on its 40th frame";
+    EXPECT_EQ(four.frames[1].sprites.size(), 4u);
+
+    Reset();
+    SpriteTrace flash = RunSpriteEffect(23, {});
+    ASSERT_NE(flash.endFrame, 0u);
+    u32 first = 0;
+    lastWithSprites = 0;
+    for (u32 k = 0; k < flash.frames.size(); k++) {
+        if (first == 0 && flash.frames[k].blend == (14u | 1u << 8)) {
+            first = k;
+        }
+        if (!flash.frames[k].sprites.empty()) {
+            lastWithSprites = k;
+        }
+    }
+    EXPECT_EQ(first, 110u);
+    EXPECT_EQ(lastWithSprites, 123u) << "deleted at t 124";
+}
+
+TEST_F(SpriteEffectTasksTest, TheDriftNeverEndsItselfAndTheScriptsEndDeletesItsThreeSprites)
+{
+    AnimScript script;
+    LoadEffectSprite(script);
+    SpriteEffect(script, 0, {}).Op("wait_effects").Op("wait", { 6 }).Op("end");
+    const u16 tasksBefore = SysTask_GetUsedCount(SysTask_GetMainList());
+    SpriteTrace trace = RunScript(script);
+    ASSERT_NE(trace.endFrame, 0u) << "the wait for effects did not wait for it";
+    EXPECT_EQ(trace.frames[2].sprites.size(), 3u);
+    EXPECT_EQ(trace.frames[3].sprites[0].x - trace.frames[2].sprites[0].x, 1);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), tasksBefore + 1) << "only the driver left";
+}
+
+TEST_F(SpriteEffectTasksTest, OpcodeSeventyEightInAnEmptySlotMakesNothing)
+{
+    MoveAnim_ResetFaultLog();
+    AnimScript script;
+    LoadEffectSprite(script, 0);
+    SpriteEffect(script, 26, {}, 2).Op("wait_effects").Op("end");
+    SpriteTrace trace = RunScript(script);
+    ASSERT_NE(trace.endFrame, 0u);
+    EXPECT_EQ(Faults(MOVE_ANIM_FAULT_BAD_SLOT), 1u);
+    EXPECT_EQ(trace.live.front(), 0u);
+    EXPECT_TRUE(trace.frames.front().sprites.empty());
 }
 
 } // namespace
