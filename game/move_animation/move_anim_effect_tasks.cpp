@@ -107,17 +107,13 @@ void MoveAnimOp_StartSpriteEffect(MoveAnimSystem *system)
 
     SpriteSystem *spriteSystem = MoveAnim_GetSpriteSystem(system);
     SpriteManager *manager = system->spriteManagers[slot];
-    SpriteHandle *sprite = spriteSystem != nullptr && manager != nullptr
-        ? SpriteSystem_AddSprite(spriteSystem, manager, &handleTemplate)
-        : nullptr;
+    SpriteHandle *sprite = sprite_fx::Add(system, spriteSystem, manager, &handleTemplate);
     MoveSpriteEffectCreator creator = MoveSpriteEffect_GetCreator(id);
     if (creator == nullptr) {
         MoveAnim_LogFault(id < MOVE_SPRITE_EFFECT_COUNT ? MOVE_ANIM_FAULT_EFFECT_NOT_BUILT : MOVE_ANIM_FAULT_BAD_EFFECT,
             78, id);
         // Nothing owns the sprite then.
-        if (sprite != nullptr) {
-            SpriteHandle_Delete(sprite);
-        }
+        sprite_fx::Delete(sprite);
         return;
     }
     if (spriteSystem == nullptr || manager == nullptr) {

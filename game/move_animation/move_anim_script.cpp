@@ -398,7 +398,7 @@ void MoveAnim_EndScript(MoveAnimSystem *system)
     std::memset(system->callStack, 0, sizeof system->callStack);
     std::memset(system->callUsed, 0, sizeof system->callUsed);
     std::memset(system->loops, 0, sizeof system->loops);
-    MoveSpriteEffect_EndDrifts(system);
+    MoveSpriteEffect_EndAll(system);
     MoveAnim_EndScriptSprites(system);
     MoveAnim_StopBgEffect(system);
     GX_BlendNone();

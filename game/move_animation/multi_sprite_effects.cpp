@@ -21,6 +21,7 @@ s32 Cos(u32 angle)
 }
 
 struct Head {
+    u32 tag;
     u8 state;
     MoveAnimSystem *system;
     SpriteSystem *spriteSystem;
@@ -32,10 +33,10 @@ T *NewGroup(MoveAnimSystem *system, SpriteSystem *spriteSystem, SpriteManager *m
 {
     auto *g = sprite_fx::NewRecord<T>(system);
     if (g == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return nullptr;
     }
-    g->head = { 0, system, spriteSystem, manager };
+    g->head = { sprite_fx::kRecordTag, 0, system, spriteSystem, manager };
     return g;
 }
 
@@ -718,7 +719,7 @@ void MoveSpriteEffect_SixAroundAttacker(MoveAnimSystem *system, SpriteSystem *sp
     const u32 attacker = MoveAnim_GetAttacker(system);
     CreatureSprite *creature = MoveAnim_GetCreatureSprite(system, attacker);
     if (creature == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     auto *s = NewGroup<Six>(system, spriteSystem, manager, sprite);
@@ -757,7 +758,7 @@ void MoveSpriteEffect_ConvergeShakeExpand(MoveAnimSystem *system, SpriteSystem *
 {
     CreatureSprite *defender = MoveAnim_GetCreatureSprite(system, MoveAnim_GetDefender(system));
     if (defender == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     auto *c = NewGroup<Converge>(system, spriteSystem, manager, sprite);
@@ -835,7 +836,7 @@ void MoveSpriteEffect_LineToDefender(MoveAnimSystem *system, SpriteSystem *sprit
     CreatureSprite *from = MoveAnim_GetCreatureSprite(system, attacker);
     CreatureSprite *to = MoveAnim_GetCreatureSprite(system, MoveAnim_GetDefender(system));
     if (from == nullptr || to == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     auto *l = NewGroup<Line>(system, spriteSystem, manager, sprite);

@@ -10,6 +10,7 @@ using sprite_fx::kAffineDouble;
 using sprite_fx::kObjSemiTransparent;
 
 struct Head {
+    u32 tag;
     u8 state;
     MoveAnimSystem *system;
     SpriteSystem *spriteSystem;
@@ -22,10 +23,10 @@ T *NewSingle(MoveAnimSystem *system, SpriteSystem *spriteSystem, SpriteManager *
 {
     auto *t = sprite_fx::NewRecord<T>(system);
     if (t == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return nullptr;
     }
-    t->head = { 0, system, spriteSystem, manager, sprite };
+    t->head = { sprite_fx::kRecordTag, 0, system, spriteSystem, manager, sprite };
     return t;
 }
 
@@ -771,7 +772,7 @@ void MoveSpriteEffect_StackOverDefender(MoveAnimSystem *system, SpriteSystem *sp
 {
     CreatureSprite *defender = MoveAnim_GetCreatureSprite(system, MoveAnim_GetDefender(system));
     if (defender == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     auto *s = NewSingle<Stack>(system, spriteSystem, manager, sprite);
@@ -810,7 +811,7 @@ void MoveSpriteEffect_ArcThereAndBack(MoveAnimSystem *system, SpriteSystem *spri
     CreatureSprite *from = MoveAnim_GetCreatureSprite(system, attacker);
     CreatureSprite *to = MoveAnim_GetCreatureSprite(system, MoveAnim_GetDefender(system));
     if (from == nullptr || to == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     auto *a = NewSingle<ArcBack>(system, spriteSystem, manager, sprite);
@@ -835,7 +836,7 @@ void MoveSpriteEffect_RiseGrowFade(MoveAnimSystem *system, SpriteSystem *spriteS
     const u32 attacker = MoveAnim_GetAttacker(system);
     CreatureSprite *creature = MoveAnim_GetCreatureSprite(system, attacker);
     if (creature == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     auto *r = NewSingle<RiseGrow>(system, spriteSystem, manager, sprite);
@@ -864,7 +865,7 @@ void MoveSpriteEffect_StrokeAroundDefender(MoveAnimSystem *system, SpriteSystem 
     const u32 defender = MoveAnim_GetDefender(system);
     CreatureSprite *creature = MoveAnim_GetCreatureSprite(system, defender);
     if (creature == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     auto *s = NewSingle<Strokes>(system, spriteSystem, manager, sprite);
@@ -925,7 +926,7 @@ void MoveSpriteEffect_AbsorbAttacker(MoveAnimSystem *system, SpriteSystem *sprit
     const u32 attacker = MoveAnim_GetAttacker(system);
     CreatureSprite *creature = MoveAnim_GetCreatureSprite(system, attacker);
     if (creature == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     auto *a = NewSingle<Absorb>(system, spriteSystem, manager, sprite);

@@ -24,7 +24,19 @@ bool AttackerOnOpponentSide(MoveAnimSystem *system)
 
 // ---- 0: drift with two copies ----
 
+constexpr u32 kUncountedKind = 0;
+constexpr u32 kOwnedSprites = 512;
+
+struct Owned {
+    MoveAnimSystem *system;
+    SpriteHandle *sprite;
+};
+
+// The sprites the sprite effects own; few live at once.
+Owned gOwned[kOwnedSprites] {};
+
 struct Drift {
+    u32 tag;
     u8 state;
     MoveAnimSystem *system;
     SpriteSystem *spriteSystem;
@@ -32,9 +44,6 @@ struct Drift {
     SpriteHandle *sprites[3];
     SysTask *task;
 };
-
-// The drifts the end must still end.
-Drift *gDrifts[8] {};
 
 void RunDrift(SysTask *, void *block)
 {
@@ -52,6 +61,7 @@ void RunDrift(SysTask *, void *block)
 // ---- 10: two pops beside the defender ----
 
 struct DoublePop {
+    u32 tag;
     MoveAnimSystem *system;
     SpriteSystem *spriteSystem;
     SpriteManager *manager;
@@ -115,7 +125,7 @@ void RunDoublePop(SysTask *task, void *block)
         }
         break;
     default:
-        SpriteHandle_Delete(p->sprite);
+        sprite_fx::Delete(p->sprite);
         Finish(task, p, p->system);
         return;
     }
@@ -125,6 +135,7 @@ void RunDoublePop(SysTask *task, void *block)
 // ---- 25, 27: play the animation, then go ----
 
 struct Play {
+    u32 tag;
     MoveAnimTaskContext context;
     SpriteHandle *sprite;
 };
@@ -133,7 +144,7 @@ void RunPlay(SysTask *task, void *block)
 {
     auto *p = static_cast<Play *>(block);
     if (!SpriteHandle_IsAnimating(p->sprite)) {
-        SpriteHandle_Delete(p->sprite);
+        sprite_fx::Delete(p->sprite);
         Finish(task, p, p->context.system);
         return;
     }
@@ -148,6 +159,7 @@ constexpr s16 kSwingTable[] = { 5, 5, 5, 5, 4, 4, 4, 3, 3, 3, 0, -3, -3, -3, -4,
 constexpr u32 kSwingSteps = sizeof(kSwingTable) / sizeof(kSwingTable[0]);
 
 struct Swing {
+    u32 tag;
     MoveAnimTaskContext context;
     SpriteHandle *sprite;
     AnimValue angle;
@@ -204,7 +216,7 @@ void RunSwing(SysTask *task, void *block)
         }
         break;
     default:
-        SpriteHandle_Delete(s->sprite);
+        sprite_fx::Delete(s->sprite);
         Finish(task, s, system);
         return;
     }
@@ -215,6 +227,7 @@ void RunSwing(SysTask *task, void *block)
 // ---- 28: jump in on an arc and fade ----
 
 struct JumpFade {
+    u32 tag;
     MoveAnimTaskContext context;
     SpriteHandle *sprite;
     s32 eva;
@@ -260,7 +273,7 @@ void RunJumpFade(SysTask *task, void *block)
         }
         break;
     default:
-        SpriteHandle_Delete(j->sprite);
+        sprite_fx::Delete(j->sprite);
         Finish(task, j, j->context.system);
         return;
     }
@@ -271,6 +284,7 @@ void RunJumpFade(SysTask *task, void *block)
 // ---- 19: a group that blends in, holds and blends out ----
 
 struct FadeGroup {
+    u32 tag;
     u8 state;
     u8 counter;
     u8 count;
@@ -337,6 +351,7 @@ constexpr u16 kConvergeFramesTable[4] = { 5, 5, 5, 3 };
 constexpr u8 kConvergePairs[4][2] = { { 0, 3 }, { 1, 2 }, { 4, 5 }, { 4, 5 } };
 
 struct Pairs {
+    u32 tag;
     u8 state;
     u8 count;
     u8 eva;
@@ -441,6 +456,7 @@ enum SparkleStatus : u32 { kWaiting, kAppeared, kGo, kDone };
 // Each sparkle task's record is a block of its own (a delete frees every
 // task's block); its sprite and status stay in the master's record.
 struct Sparkle {
+    u32 tag;
     MoveAnimSystem *system;
     SpriteSystem *spriteSystem;
     SpriteManager *manager;
@@ -455,6 +471,7 @@ struct Sparkle {
 };
 
 struct Sparkles {
+    u32 tag;
     u8 state;
     u8 count;
     MoveAnimSystem *system;
@@ -583,6 +600,7 @@ void RunSparkleMaster(SysTask *task, void *block)
 // ---- 22: four mirrored copies ----
 
 struct FourCopies {
+    u32 tag;
     MoveAnimTaskContext context;
     s16 delay;
     s16 counters[4];
@@ -621,6 +639,7 @@ void RunFourCopies(SysTask *task, void *block)
 // ---- 23: four copies whose palette flashes ----
 
 struct FlashCopies {
+    u32 tag;
     MoveAnimTaskContext context;
     u32 row;
     s16 counters[4];
@@ -683,6 +702,26 @@ void RunFlashCopies(SysTask *task, void *block)
 
 namespace sprite_fx {
 
+void Register(MoveAnimSystem *system, SpriteHandle *sprite)
+{
+    for (Owned &owned : gOwned) {
+        if (owned.sprite == nullptr) {
+            owned = { system, sprite };
+            return;
+        }
+    }
+}
+
+void Unregister(SpriteHandle *sprite)
+{
+    for (Owned &owned : gOwned) {
+        if (owned.sprite == sprite) {
+            owned = {};
+            return;
+        }
+    }
+}
+
 void StartPaletteBlend(PaletteBlendTask *blend, PaletteData *data, u32 kind, u16 firstColor, u16 count, u8 delay,
     u8 step, u8 startLevel, u8 endLevel, u16 targetColor)
 {
@@ -733,7 +772,7 @@ void MoveSpriteEffect_DriftCopies(MoveAnimSystem *system, SpriteSystem *spriteSy
 {
     auto *d = sprite_fx::NewRecord<Drift>(system);
     if (d == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     d->system = system;
@@ -750,42 +789,33 @@ void MoveSpriteEffect_DriftCopies(MoveAnimSystem *system, SpriteSystem *spriteSy
         return;
     }
     d->task = task;
-    for (Drift *&slot : gDrifts) {
-        if (slot == nullptr) {
-            slot = d;
-            return;
-        }
-    }
 }
 
-void MoveSpriteEffect_EndDrifts(MoveAnimSystem *system)
+void MoveSpriteEffect_EndAll(MoveAnimSystem *system)
 {
     if (system == nullptr || system->context == nullptr) {
         return;
     }
-    for (Drift *&d : gDrifts) {
-        if (d == nullptr) {
+    for (MoveAnimLiveTask &live : system->context->liveTasks) {
+        if (live.task == nullptr || live.data == nullptr || *static_cast<u32 *>(live.data) != sprite_fx::kRecordTag) {
             continue;
         }
-        // A delete may have freed it already: only a record still tracked
-        // with its own task is touched.
-        bool live = false;
-        for (const MoveAnimLiveTask &entry : system->context->liveTasks) {
-            live = live || (entry.data == d && entry.task == d->task);
+        SysTask *task = live.task;
+        void *record = live.data;
+        const bool counted = live.kind != kUncountedKind;
+        MoveAnim_FreeTaskData(record);
+        if (counted) {
+            MoveAnim_EndEffectTask(system, task);
+        } else {
+            MoveAnim_EndUncountedTask(system, task);
         }
-        if (!live) {
-            if (d->system == system) {
-                d = nullptr;
-            }
-            continue;
+    }
+    for (Owned &owned : gOwned) {
+        if (owned.system == system && owned.sprite != nullptr) {
+            SpriteHandle *sprite = owned.sprite;
+            owned = {};
+            SpriteHandle_Delete(sprite);
         }
-        for (SpriteHandle *&handle : d->sprites) {
-            sprite_fx::Delete(handle);
-        }
-        SysTask *task = d->task;
-        MoveAnim_FreeTaskData(d);
-        MoveAnim_EndUncountedTask(system, task);
-        d = nullptr;
     }
 }
 
@@ -794,7 +824,7 @@ void MoveSpriteEffect_DoublePop(MoveAnimSystem *system, SpriteSystem *spriteSyst
     CreatureSprite *defender = MoveAnim_GetCreatureSprite(system, MoveAnim_GetDefender(system));
     auto *p = defender != nullptr ? sprite_fx::NewRecord<DoublePop>(system) : nullptr;
     if (p == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     p->system = system;
@@ -816,7 +846,7 @@ void MoveSpriteEffect_MoveAndPlay(MoveAnimSystem *system, SpriteSystem *, Sprite
 {
     auto *p = sprite_fx::NewRecord<Play>(system);
     if (p == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     MoveAnim_InitTaskContext(system, &p->context);
@@ -829,7 +859,7 @@ void MoveSpriteEffect_SwingAroundDefender(MoveAnimSystem *system, SpriteSystem *
 {
     auto *s = sprite_fx::NewRecord<Swing>(system);
     if (s == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     MoveAnim_InitTaskContext(system, &s->context);
@@ -846,7 +876,7 @@ void MoveSpriteEffect_PlayAtDefender(MoveAnimSystem *system, SpriteSystem *, Spr
 {
     auto *p = sprite_fx::NewRecord<Play>(system);
     if (p == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     MoveAnim_InitTaskContext(system, &p->context);
@@ -870,7 +900,7 @@ void MoveSpriteEffect_JumpInAndFade(MoveAnimSystem *system, SpriteSystem *, Spri
 {
     auto *j = sprite_fx::NewRecord<JumpFade>(system);
     if (j == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     MoveAnim_InitTaskContext(system, &j->context);
@@ -884,7 +914,7 @@ void MoveSpriteEffect_FadeGroup(MoveAnimSystem *system, SpriteSystem *spriteSyst
 {
     auto *g = sprite_fx::NewRecord<FadeGroup>(system);
     if (g == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     // A count outside 1-3 would overrun the handles or leave none.
@@ -920,7 +950,7 @@ void MoveSpriteEffect_ConvergingPairs(MoveAnimSystem *system, SpriteSystem *spri
 {
     auto *p = sprite_fx::NewRecord<Pairs>(system);
     if (p == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     // Always six: another count would leave pairs without sprites.
@@ -960,7 +990,7 @@ void MoveSpriteEffect_Sparkles(MoveAnimSystem *system, SpriteSystem *spriteSyste
 {
     auto *s = sprite_fx::NewRecord<Sparkles>(system);
     if (s == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     s->system = system;
@@ -972,6 +1002,7 @@ void MoveSpriteEffect_Sparkles(MoveAnimSystem *system, SpriteSystem *spriteSyste
     for (u32 j = 0; j < kSparkles; j++) {
         const u32 cell = j % 6;
         Sparkle k {};
+        k.tag = sprite_fx::kRecordTag;
         k.system = system;
         k.spriteSystem = spriteSystem;
         k.manager = manager;
@@ -1011,7 +1042,7 @@ void MoveSpriteEffect_FourCopies(MoveAnimSystem *system, SpriteSystem *spriteSys
 {
     auto *f = sprite_fx::NewRecord<FourCopies>(system);
     if (f == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     MoveAnim_InitTaskContext(system, &f->context);
@@ -1039,7 +1070,7 @@ void MoveSpriteEffect_FlashCopies(MoveAnimSystem *system, SpriteSystem *spriteSy
     CreatureSprite *creature = MoveAnim_GetCreatureSprite(system, attacker);
     auto *f = creature != nullptr ? sprite_fx::NewRecord<FlashCopies>(system) : nullptr;
     if (f == nullptr) {
-        SpriteHandle_Delete(sprite);
+        sprite_fx::Delete(sprite);
         return;
     }
     MoveAnim_InitTaskContext(system, &f->context);

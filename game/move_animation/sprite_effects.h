@@ -10,7 +10,8 @@
 // stepped by their owner's task, so ending the owner early (a delete)
 // leaves no task behind on a freed record.
 //
-// Sources: sprite_effect_tasks.cpp (ids 0, 10, 19-23, 25-28),
+// Sources: sprite_effect_tasks.cpp (ids 0, 10, 19-23, 25-28; the end's
+// clean-up and the sprites' register),
 // multi_sprite_effects.cpp (2, 12, 14, 15, 16, 24, 29, 30, 32),
 // single_sprite_effects.cpp (4-9, 11, 13, 18, 31).
 #include "game/graphics/sprite_system.h"
@@ -53,9 +54,10 @@ void MoveSpriteEffect_AbsorbAttacker(MoveAnimSystem *system, SpriteSystem *sprit
 void MoveSpriteEffect_FadeInOutSprite(MoveAnimSystem *system, SpriteSystem *spriteSystem, SpriteManager *manager, SpriteHandle *sprite);
 void MoveSpriteEffect_PaletteCycleSprite(MoveAnimSystem *system, SpriteSystem *spriteSystem, SpriteManager *manager, SpriteHandle *sprite);
 
-// The end opcode's part: sprite effect 0 never ends itself, so the end
-// deletes its three sprites and ends its task.
-void MoveSpriteEffect_EndDrifts(MoveAnimSystem *system);
+// The end's part (also a faulted end's): sprite effect tasks still live
+// (sprite effect 0 never ends itself) are ended and every sprite they own
+// is deleted before the managers go.
+void MoveSpriteEffect_EndAll(MoveAnimSystem *system);
 
 namespace sprite_fx {
 
@@ -95,12 +97,25 @@ void StartPaletteBlend(PaletteBlendTask *blend, PaletteData *data, u32 kind, u16
     u8 step, u8 startLevel, u8 endLevel, u16 targetColor);
 void StepPaletteBlend(PaletteBlendTask *blend);
 
-// Zeroed record of the animation's heap, null when it has no room.
+// Every record of a sprite effect task starts with this tag, by which the
+// end finds the tasks to end.
+inline constexpr u32 kRecordTag = 0x58465053;
+
+// Zeroed record of the animation's heap, tagged; null when it has no room.
 template <class T>
 T *NewRecord(MoveAnimSystem *system)
 {
-    return static_cast<T *>(MoveAnim_AllocTaskData(system, sizeof(T)));
+    auto *record = static_cast<T *>(MoveAnim_AllocTaskData(system, sizeof(T)));
+    if (record != nullptr) {
+        *reinterpret_cast<u32 *>(record) = kRecordTag;
+    }
+    return record;
 }
+
+// The sprites the effects own, so that an end deletes those of tasks it
+// ends.
+void Register(MoveAnimSystem *system, SpriteHandle *sprite);
+void Unregister(SpriteHandle *sprite);
 
 inline void Finish(SysTask *task, void *record, MoveAnimSystem *system)
 {
@@ -111,20 +126,37 @@ inline void Finish(SysTask *task, void *record, MoveAnimSystem *system)
 inline void Delete(SpriteHandle *&sprite)
 {
     if (sprite != nullptr) {
+        Unregister(sprite);
         SpriteHandle_Delete(sprite);
         sprite = nullptr;
     }
 }
 
-// A copy from the last template, null when the manager is full.
-inline SpriteHandle *Copy(MoveAnimSystem *system, SpriteSystem *spriteSystem, SpriteManager *manager)
+// A sprite of a template, null when the manager is full (the sprite
+// system then gives a handle without a sprite, which is dropped).
+inline SpriteHandle *Add(MoveAnimSystem *system, SpriteSystem *spriteSystem, SpriteManager *manager,
+    const SpriteHandleTemplate *t)
 {
     if (spriteSystem == nullptr || manager == nullptr) {
         return nullptr;
     }
+    SpriteHandle *handle = SpriteSystem_AddSprite(spriteSystem, manager, t);
+    if (handle != nullptr && handle->sprite == nullptr) {
+        SpriteHandle_Delete(handle);
+        return nullptr;
+    }
+    if (handle != nullptr) {
+        Register(system, handle);
+    }
+    return handle;
+}
+
+// A copy from the last template, null when the manager is full.
+inline SpriteHandle *Copy(MoveAnimSystem *system, SpriteSystem *spriteSystem, SpriteManager *manager)
+{
     SpriteHandleTemplate t {};
     MoveAnim_GetLastSpriteTemplate(&t, system);
-    return SpriteSystem_AddSprite(spriteSystem, manager, &t);
+    return Add(system, spriteSystem, manager, &t);
 }
 
 // Null-safe forms of the handle calls the effects make on copies, which

@@ -42,7 +42,7 @@ TEST_F(SingleSpriteEffectsTest, EachSpriteRunsThroughOpcodeSeventyEight)
 {
     const Row rows[] = {
         { "swing in front of the attacker", 4, {}, false, false, 55, 0x78c2d03fcfe4c2c0ull },
-        { "swing in a contest", 4, {}, false, true, 79, 0x3a3c204eb3bc3d14ull },
+        { "swing sprite in a contest", 4, {}, false, true, 55, 0x87761056e58936d8ull },
         { "stack over the defender", 5, {}, false, false, 65, 0xfd0caaa2c59b29bbull },
         { "arc there and back", 6, {}, false, false, 47, 0x27fe74550cc703ecull },
         { "rise, grow and fade", 7, {}, false, false, 49, 0xeb8a88b1af59dbe2ull },
