@@ -3,7 +3,9 @@
 #include "game/move_animation/anim_movers.h"
 #include "game/system/numbers/random.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 #include <functional>
 
 namespace {
@@ -67,6 +69,131 @@ TEST_F(MultiSpriteEffectsTest, EachGroupRunsThroughOpcodeSeventyEight)
             EXPECT_EQ(Attr(b, CREATURE_SPRITE_SCALE_Y), 256);
         }
     }
+}
+
+TEST_F(MultiSpriteEffectsTest, TheLineSitsOnEveryOtherStepFromTheFourthForAnOpponentAttacker)
+{
+    struct Case {
+        const char *name;
+        u16 attacker;
+        bool contest;
+        u32 firstStep;
+    };
+    for (Case c : { Case { "player's attacker", 0, false, 2 }, Case { "opponent's attacker", 1, false, 4 },
+             Case { "contest", 0, true, 2 } }) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        params_.attacker = c.attacker;
+        params_.defender = static_cast<u16>(1 - c.attacker);
+        if (c.contest) {
+            MoveAnim_SetMode(system_, MOVE_ANIM_MODE_CONTEST);
+        }
+        SpriteTrace trace = RunSpriteEffect(24, {});
+        ASSERT_NE(trace.endFrame, 0u);
+        // The path by the mover itself: from the attacker's picture to the
+        // defender's over 20 steps.
+        AnimMover path {};
+        AnimMover_InitLinear(&path, kStartX[c.attacker], kStartX[1 - c.attacker], kStartY[c.attacker],
+            kStartY[1 - c.attacker], 20);
+        std::vector<std::pair<s32, s32>> steps { { 0, 0 } };
+        while (AnimMover_UpdateLinear(&path) != 0) {
+            steps.emplace_back(path.x, path.y);
+        }
+        const std::vector<test::SpriteState> &sprites = trace.frames[1].sprites;
+        ASSERT_EQ(sprites.size(), 8u);
+        std::vector<std::pair<s32, s32>> placed;
+        std::vector<u32> oam;
+        for (const auto &sprite : sprites) {
+            placed.emplace_back(sprite.x, sprite.y);
+            oam.push_back(sprite.oamPriority);
+        }
+        std::vector<std::pair<s32, s32>> expected;
+        for (u32 k = 0; k < 8; k++) {
+            expected.push_back(steps[c.firstStep + 2 * k]);
+        }
+        std::sort(placed.begin(), placed.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(placed, expected);
+        if (c.contest) {
+            EXPECT_EQ(oam, std::vector<u32>(8, 3u));
+        } else {
+            EXPECT_EQ(std::count(oam.begin(), oam.end(), 3u), 4);
+            EXPECT_EQ(std::count(oam.begin(), oam.end(), 1u), 4);
+        }
+        EXPECT_EQ(trace.spritesLeft, 0u);
+    }
+}
+
+TEST_F(MultiSpriteEffectsTest, TheStreamLaunchesItsFifteenthOnFrame105AndEndsWhenItArrives)
+{
+    SpriteTrace trace = RunSpriteEffect(16, {});
+    ASSERT_NE(trace.endFrame, 0u);
+    std::vector<u32> launches;
+    size_t shown = 0;
+    for (u32 k = 0; k < trace.frames.size(); k++) {
+        const size_t now = test::Visible(trace.frames[k]).size();
+        if (now > shown) {
+            launches.push_back(k);
+        }
+        shown = now;
+    }
+    ASSERT_EQ(launches.size(), 15u);
+    EXPECT_EQ(launches.front(), 7u);
+    EXPECT_EQ(launches.back(), 105u);
+    u32 last = 0;
+    for (u32 k = 0; k < trace.frames.size(); k++) {
+        if (!trace.frames[k].sprites.empty()) {
+            last = k;
+        }
+    }
+    EXPECT_EQ(last, 105u + 59u - 1) << "deleted when the last one has flown its 59 frames";
+}
+
+TEST_F(MultiSpriteEffectsTest, RingsPutAMemberBehindWhileItsAngleLiesBetweenTheLimits)
+{
+    for (u32 id : { 15u, 32u }) {
+        SCOPED_TRACE(id);
+        Reset();
+        SpriteTrace trace = RunSpriteEffect(id, {});
+        ASSERT_NE(trace.endFrame, 0u);
+        std::set<u32> priorities;
+        std::set<s32> ys;
+        // From the ring's first step (the opcode's frame has the sprite at
+        // the defender).
+        for (u32 k = 1; k < trace.frames.size(); k++) {
+            for (const auto &sprite : trace.frames[k].sprites) {
+                priorities.insert(sprite.oamPriority);
+                ys.insert(sprite.y);
+            }
+        }
+        EXPECT_EQ(priorities, (std::set<u32> { 1, 2 })) << "1 in front, the effect layer + 1 behind";
+        if (id == 32) {
+            EXPECT_EQ(ys.size(), 1u) << "no vertical wave";
+        } else {
+            EXPECT_GT(ys.size(), 5u);
+        }
+    }
+}
+
+TEST_F(MultiSpriteEffectsTest, SixAroundTheAttackerSquashItSixTimes)
+{
+    SpriteTrace trace = RunSpriteEffect(12, {});
+    ASSERT_NE(trace.endFrame, 0u);
+    std::vector<s32> scales = test::Changes(trace.Of(0, CREATURE_SPRITE_SCALE_Y));
+    EXPECT_EQ(std::count(scales.begin(), scales.end(), 204), 6) << "8/10 of 256 at each squash's foot";
+    EXPECT_EQ(Attr(0, CREATURE_SPRITE_Y), kStartY[0]);
+}
+
+TEST_F(MultiSpriteEffectsTest, TheRowShowsSpriteZeroAtOnceAndTheOthersInTurn)
+{
+    SpriteTrace trace = RunSpriteEffect(30, {});
+    ASSERT_NE(trace.endFrame, 0u);
+    std::vector<size_t> shown;
+    for (const SpriteFrame &frame : trace.frames) {
+        shown.push_back(test::Visible(frame).size());
+    }
+    EXPECT_EQ(shown[1], 1u) << "sprite 0 without a delay";
+    EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), 6u);
 }
 
 } // namespace

@@ -48,6 +48,20 @@ struct SpriteTrace {
     std::vector<SpriteFrame> frames;
     std::vector<u32> live;
     u32 spritesLeft = 0; // sprites in the managers once no effect task was left
+
+    // Picture attribute `id` of a battler on every frame.
+    std::vector<s32> Of(u32 battler, u32 id) const
+    {
+        u32 index = 0;
+        while (index < kTraced && kTracedAttributes[index] != id) {
+            index++;
+        }
+        std::vector<s32> values;
+        for (const SpriteFrame &frame : frames) {
+            values.push_back(index < kTraced ? frame.pictures[battler][index] : 0);
+        }
+        return values;
+    }
 };
 
 class SpriteEffectFixture : public MotionEffectFixture {
