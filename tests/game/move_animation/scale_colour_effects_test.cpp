@@ -2,8 +2,10 @@
 #include "sprite_effect_fixture.h"
 
 #include "game/graphics/palette_data.h"
+#include "game/move_animation/anim_movers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -227,6 +229,80 @@ TEST_F(OwnSpriteColourEffectsTest, EachOwnSpriteEffectRunsThroughTheScript)
         EXPECT_EQ(trace.endFrame, row.endFrame);
         EXPECT_EQ(trace.digest, row.digest);
     }
+}
+
+TEST_F(OwnSpriteColourEffectsTest, TheShrinkEndsWithItsSpritesHiddenInTheDefendersOrder)
+{
+    struct Case {
+        const char *name;
+        bool doubleBattle;
+        std::vector<u32> priorities;
+    };
+    // Defender type 1 in a single battle, 3 in a double one.
+    for (const Case &c : { Case { "single", false, { 60, 70, 50 } }, Case { "double", true, { 30, 50, 70 } } }) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        if (c.doubleBattle) {
+            Double();
+        }
+        std::vector<s32> scales;
+        std::vector<u32> priorities;
+        onFrame_ = [&] {
+            SpriteHandle *own = MoveAnim_GetOwnSprite(system_, 0);
+            if (own == nullptr || MoveAnim_GetOwnSprite(system_, 2) == nullptr) {
+                return;
+            }
+            float x = 0;
+            float y = 0;
+            SpriteHandle_GetAffineScale(own, &x, &y);
+            scales.push_back(static_cast<s32>(std::lround(x * 100)));
+            if (priorities.empty()) {
+                for (u32 i = 0; i < 3; i++) {
+                    priorities.push_back(SpriteHandle_GetPriority(MoveAnim_GetOwnSprite(system_, i)));
+                }
+            }
+            if (MoveAnim_GetEffectTaskCount(system_) == 0) {
+                for (u32 i = 0; i < 3; i++) {
+                    EXPECT_EQ(SpriteHandle_GetDrawFlag(MoveAnim_GetOwnSprite(system_, i)), 0) << "hidden at the end";
+                }
+            }
+        };
+        test::SpriteTrace trace = RunOwnEffect(58, {});
+        ASSERT_NE(trace.endFrame, 0u);
+        EXPECT_EQ(priorities, c.priorities);
+        ASSERT_FALSE(scales.empty());
+        EXPECT_EQ(*std::min_element(scales.begin(), scales.end()), 20) << "100 % to 20 % over 10 frames";
+    }
+}
+
+TEST_F(OwnSpriteColourEffectsTest, TheBlendTakesTheOwnSpritesPaletteRowToTheColour)
+{
+    u32 row = 0;
+    onFrame_ = [&] {
+        const s32 index = MoveAnim_GetSpritePaletteIndex(MoveAnim_GetOwnSprite(system_, 0));
+        row = index >= 0 ? static_cast<u32>(index) : row;
+    };
+    test::SpriteTrace trace = RunOwnEffect(63, { 0x2, 0, 4, 0, 16, 0x7FFF });
+    ASSERT_NE(trace.endFrame, 0u);
+    const u16 *faded = PaletteData_GetFadedBuffer(palette_, PALETTE_KIND_MAIN_OBJ);
+    EXPECT_EQ(faded[row * 16 + 1], 0x7FFF) << "the own sprite's row at full white";
+    EXPECT_EQ(faded[((row + 1) % 16) * 16 + 1], 0x03E0) << "the other rows untouched";
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 1u) << "no blend task left behind";
+}
+
+TEST_F(OwnSpriteColourEffectsTest, ThePulseStandsOnTheBattlersFeetAndKeepsItsLastScale)
+{
+    float lastX = 0;
+    float lastY = 0;
+    onFrame_ = [&] {
+        if (SpriteHandle *own = MoveAnim_GetOwnSprite(system_, 0)) {
+            SpriteHandle_GetAffineScale(own, &lastX, &lastY);
+        }
+    };
+    test::SpriteTrace trace = RunOwnEffect(35, { 1, 8, 100, 150, 100, 1, 0x40004, 0 });
+    ASSERT_NE(trace.endFrame, 0u);
+    EXPECT_NEAR(lastX, 1.0f, 0.02f) << "back from 150 %";
+    EXPECT_EQ(DisplayRegisters.main.blend.bldalpha, 8u | 8u << 8) << "eva 8, evb 16 - 8";
 }
 
 } // namespace
