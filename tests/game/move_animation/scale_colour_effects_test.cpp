@@ -231,6 +231,29 @@ TEST_F(OwnSpriteColourEffectsTest, EachOwnSpriteEffectRunsThroughTheScript)
     }
 }
 
+TEST_F(OwnSpriteColourEffectsTest, AMissingPictureStartsNoTask)
+{
+    struct Case {
+        u32 id;
+        std::vector<u32> args;
+        u32 battler;
+    };
+    const Case cases[] = {
+        { 35, { 1, 8, 100, 150, 100, 2, 0x40004, 0 }, 1 },
+        { 35, { 0, 8, 100, 150, 100, 2, 0x40004, 0 }, 0 },
+        { 58, {}, 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " without picture " << c.battler);
+        Reset();
+        // The own sprites are made, hidden, without the picture.
+        environment_.creatureSprites[c.battler] = nullptr;
+        test::SpriteTrace trace = RunOwnEffect(c.id, c.args);
+        ASSERT_NE(trace.endFrame, 0u);
+        EXPECT_EQ(*std::max_element(trace.live.begin(), trace.live.end()), 0u);
+    }
+}
+
 TEST_F(OwnSpriteColourEffectsTest, TheShrinkEndsWithItsSpritesHiddenInTheDefendersOrder)
 {
     struct Case {

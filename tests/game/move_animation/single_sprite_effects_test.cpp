@@ -179,9 +179,10 @@ TEST_F(SingleSpriteEffectsTest, TheStrokesSumToZero)
     EXPECT_EQ(Attr(1, CREATURE_SPRITE_FADE_FRACTION), 0) << "the defender's whitening faded back";
 }
 
+// Every sprite effect that uses a battler's picture, of each Part.
 TEST_F(SingleSpriteEffectsTest, AMissingPictureDeletesTheSpriteAndStartsNoTask)
 {
-    for (u32 id : { 5u, 6u, 7u, 8u, 13u }) {
+    for (u32 id : { 5u, 6u, 7u, 8u, 13u, 10u, 23u, 12u, 14u, 24u }) {
         SCOPED_TRACE(id);
         Reset();
         environment_.creatureSprites[0] = nullptr;
