@@ -182,6 +182,24 @@ TEST_F(MultiSpriteEffectsTest, SixAroundTheAttackerSquashItSixTimes)
     std::vector<s32> scales = test::Changes(trace.Of(0, CREATURE_SPRITE_SCALE_Y));
     EXPECT_EQ(std::count(scales.begin(), scales.end(), 204), 6) << "8/10 of 256 at each squash's foot";
     EXPECT_EQ(Attr(0, CREATURE_SPRITE_Y), kStartY[0]);
+    // Each squash starts with its sprite; after sprites 0 and 1 the effect
+    // holds 9 frames, after the others 1, so the gaps differ by 8.
+    std::vector<s32> ys = trace.Of(0, CREATURE_SPRITE_SCALE_Y);
+    std::vector<u32> starts;
+    for (u32 k = 1; k < ys.size(); k++) {
+        if (ys[k - 1] == 256 && ys[k] < 256) {
+            starts.push_back(k);
+        }
+    }
+    ASSERT_EQ(starts.size(), 6u);
+    std::vector<s32> gaps;
+    for (u32 i = 1; i < 6; i++) {
+        gaps.push_back(static_cast<s32>(starts[i] - starts[i - 1]));
+    }
+    EXPECT_EQ(gaps[0], gaps[1]);
+    EXPECT_EQ(gaps[2], gaps[3]);
+    EXPECT_EQ(gaps[3], gaps[4]);
+    EXPECT_EQ(gaps[0] - gaps[2], 8);
 }
 
 TEST_F(MultiSpriteEffectsTest, TheRowShowsSpriteZeroAtOnceAndTheOthersInTurn)
