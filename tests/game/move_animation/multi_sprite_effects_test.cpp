@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <set>
 #include <functional>
 
@@ -38,6 +39,26 @@ protected:
         Random_SetSeed(7);
         return RunSpriteEffect(row.id, row.args);
     }
+
+    // Each row's script through opcode 78: its end frame and trace digest,
+    // its sprites deleted, the pictures back.
+    void CheckRows(std::span<const Row> rows)
+    {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(row.name);
+            SpriteTrace trace = RunRow(row);
+            std::printf("ROW %s end=%u digest=0x%llx\n", row.name, trace.endFrame,
+                static_cast<unsigned long long>(trace.digest));
+            EXPECT_EQ(trace.endFrame, row.endFrame);
+            EXPECT_EQ(trace.digest, row.digest);
+            EXPECT_EQ(trace.spritesLeft, 0u) << "the effect deleted its sprites";
+            for (u32 b = 0; b < 2; b++) {
+                EXPECT_EQ(Attr(b, CREATURE_SPRITE_X), kStartX[b]) << "picture " << b << " back at its x";
+                EXPECT_EQ(Attr(b, CREATURE_SPRITE_SCALE_X), 256);
+                EXPECT_EQ(Attr(b, CREATURE_SPRITE_SCALE_Y), 256);
+            }
+        }
+    }
 };
 
 TEST_F(MultiSpriteEffectsTest, EachGroupRunsThroughOpcodeSeventyEight)
@@ -55,20 +76,7 @@ TEST_F(MultiSpriteEffectsTest, EachGroupRunsThroughOpcodeSeventyEight)
         { "row in front", 30, {}, false, false, 32, 0xa215738a96018063ull },
         { "flat ring", 32, {}, false, false, 59, 0xfd76f0b641cd4fa1ull },
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        SpriteTrace trace = RunRow(row);
-        std::printf("ROW %s end=%u digest=0x%llx\n", row.name, trace.endFrame,
-            static_cast<unsigned long long>(trace.digest));
-        EXPECT_EQ(trace.endFrame, row.endFrame);
-        EXPECT_EQ(trace.digest, row.digest);
-        EXPECT_EQ(trace.spritesLeft, 0u) << "the effect deleted its sprites";
-        for (u32 b = 0; b < 2; b++) {
-            EXPECT_EQ(Attr(b, CREATURE_SPRITE_X), kStartX[b]) << "picture " << b << " back at its x";
-            EXPECT_EQ(Attr(b, CREATURE_SPRITE_SCALE_X), 256);
-            EXPECT_EQ(Attr(b, CREATURE_SPRITE_SCALE_Y), 256);
-        }
-    }
+    CheckRows(rows);
 }
 
 TEST_F(MultiSpriteEffectsTest, TheLineSitsOnEveryOtherStepFromTheFourthForAnOpponentAttacker)

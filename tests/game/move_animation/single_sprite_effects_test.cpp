@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <span>
 #include <functional>
 
 namespace {
@@ -39,6 +40,26 @@ protected:
         Random_SetSeed(7);
         return RunSpriteEffect(row.id, row.args);
     }
+
+    // Each row's script through opcode 78: its end frame and trace digest,
+    // its sprites deleted, the pictures back.
+    void CheckRows(std::span<const Row> rows)
+    {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(row.name);
+            SpriteTrace trace = RunRow(row);
+            std::printf("ROW %s end=%u digest=0x%llx\n", row.name, trace.endFrame,
+                static_cast<unsigned long long>(trace.digest));
+            EXPECT_EQ(trace.endFrame, row.endFrame);
+            EXPECT_EQ(trace.digest, row.digest);
+            EXPECT_EQ(trace.spritesLeft, 0u) << "the effect deleted its sprites";
+            for (u32 b = 0; b < 2; b++) {
+                EXPECT_EQ(Attr(b, CREATURE_SPRITE_X), kStartX[b]) << "picture " << b << " back at its x";
+                EXPECT_EQ(Attr(b, CREATURE_SPRITE_SCALE_X), 256);
+                EXPECT_EQ(Attr(b, CREATURE_SPRITE_SCALE_Y), 256);
+            }
+        }
+    }
 };
 
 TEST_F(SingleSpriteEffectsTest, EachSpriteRunsThroughOpcodeSeventyEight)
@@ -57,20 +78,7 @@ TEST_F(SingleSpriteEffectsTest, EachSpriteRunsThroughOpcodeSeventyEight)
         { "fade in and out", 18, {}, false, false, 27, 0x5062328993e0b277ull },
         { "palette cycle", 31, {}, false, false, 29, 0x5378c619d32008d7ull },
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        SpriteTrace trace = RunRow(row);
-        std::printf("ROW %s end=%u digest=0x%llx\n", row.name, trace.endFrame,
-            static_cast<unsigned long long>(trace.digest));
-        EXPECT_EQ(trace.endFrame, row.endFrame);
-        EXPECT_EQ(trace.digest, row.digest);
-        EXPECT_EQ(trace.spritesLeft, 0u) << "the effect deleted its sprites";
-        for (u32 b = 0; b < 2; b++) {
-            EXPECT_EQ(Attr(b, CREATURE_SPRITE_X), kStartX[b]) << "picture " << b << " back at its x";
-            EXPECT_EQ(Attr(b, CREATURE_SPRITE_SCALE_X), 256);
-            EXPECT_EQ(Attr(b, CREATURE_SPRITE_SCALE_Y), 256);
-        }
-    }
+    CheckRows(rows);
 }
 
 TEST_F(SingleSpriteEffectsTest, TheSwingOfAMirroredContestPictureIsMirroredAndTurnsBack)

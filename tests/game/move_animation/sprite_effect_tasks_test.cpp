@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <span>
 #include <functional>
 
 namespace {
@@ -39,6 +40,26 @@ protected:
         Random_SetSeed(7);
         return RunSpriteEffect(row.id, row.args);
     }
+
+    // Each row's script through opcode 78: its end frame and trace digest,
+    // its sprites deleted, the pictures back.
+    void CheckRows(std::span<const Row> rows)
+    {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(row.name);
+            SpriteTrace trace = RunRow(row);
+            std::printf("ROW %s end=%u digest=0x%llx\n", row.name, trace.endFrame,
+                static_cast<unsigned long long>(trace.digest));
+            EXPECT_EQ(trace.endFrame, row.endFrame);
+            EXPECT_EQ(trace.digest, row.digest);
+            EXPECT_EQ(trace.spritesLeft, 0u) << "the effect deleted its sprites";
+            for (u32 b = 0; b < 2; b++) {
+                EXPECT_EQ(Attr(b, CREATURE_SPRITE_X), kStartX[b]) << "picture " << b << " back at its x";
+                EXPECT_EQ(Attr(b, CREATURE_SPRITE_SCALE_X), 256);
+                EXPECT_EQ(Attr(b, CREATURE_SPRITE_SCALE_Y), 256);
+            }
+        }
+    }
 };
 
 TEST_F(SpriteEffectTasksTest, EachSpriteEffectRunsThroughOpcodeSeventyEight)
@@ -51,6 +72,14 @@ TEST_F(SpriteEffectTasksTest, EachSpriteEffectRunsThroughOpcodeSeventyEight)
         { "play at the defender", 27, {}, false, false, 8, 0xaf12b620b62a887bull },
         { "play at the defender in a contest", 27, {}, false, true, 8, 0xeddcb4a2da0fdd9bull },
         { "jump in and fade", 28, {}, false, false, 47, 0x95d5f4cdfe87e309ull },
+    };
+    CheckRows(rows);
+}
+
+// Sprite effect 0 never ends itself: its own test below.
+TEST_F(SpriteEffectTasksTest, EachGroupOfCopiesRunsThroughOpcodeSeventyEight)
+{
+    const Row rows[] = {
         { "a group of three", 19, { 3 }, false, false, 67, 0xb217208b15c9be28ull },
         { "a group, count 0", 19, { 0 }, false, false, 67, 0xa4c27427b750397eull },
         { "a group, count 9", 19, { 9 }, false, false, 67, 0xb217208b15c9be28ull },
@@ -63,20 +92,7 @@ TEST_F(SpriteEffectTasksTest, EachSpriteEffectRunsThroughOpcodeSeventyEight)
         { "flash copies", 23, {}, false, false, 130, 0x6f971f69a2f0bbeaull },
         { "flash copies in a double battle", 23, {}, true, false, 130, 0x6f971f69a2f0bbeaull },
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        SpriteTrace trace = RunRow(row);
-        std::printf("ROW %s end=%u digest=0x%llx\n", row.name, trace.endFrame,
-            static_cast<unsigned long long>(trace.digest));
-        EXPECT_EQ(trace.endFrame, row.endFrame);
-        EXPECT_EQ(trace.digest, row.digest);
-        EXPECT_EQ(trace.spritesLeft, 0u) << "the effect deleted its sprites";
-        for (u32 b = 0; b < 2; b++) {
-            EXPECT_EQ(Attr(b, CREATURE_SPRITE_X), kStartX[b]) << "picture " << b << " back at its x";
-            EXPECT_EQ(Attr(b, CREATURE_SPRITE_SCALE_X), 256);
-            EXPECT_EQ(Attr(b, CREATURE_SPRITE_SCALE_Y), 256);
-        }
-    }
+    CheckRows(rows);
 }
 
 // The sprite of a one-sprite effect on every traced frame (none once it
