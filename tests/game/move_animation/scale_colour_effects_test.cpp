@@ -59,7 +59,7 @@ TEST_F(ScaleColourEffectsTest, EachEffectRunsThroughTheScript)
         { "stretch, no divisor", 42, { 264, 100, 120, 100, 80, 0, 0x50001, 0x40004 }, 4, 0xb71aea28f32c05c3ull },
         { "stretch, unknown code", 42, { 8, 100, 120, 100, 80, 100, 0x50001, 0x40004 }, 2, 0xdfd7f261d45e9e3ull },
         { "jiggle", 53, { 120, 80, 4, 4, 3 }, 19, 0x97838a18ef359a72ull },
-        { "jiggle, no frames", 53, { 120, 80, 0, 8, 0xedfb0062d7d1a603ull }, 8, 0xedfb0062d7d1a603ull },
+        { "jiggle, no frames", 53, { 120, 80, 0, 0, 0 }, 8, 0xedfb0062d7d1a603ull },
         { "jiggle in x and y", 54, { 0x640078, 0x640050, 4, 0x780064, 0x500064, 4, 2 }, 18, 0x3b6a6c93e814055dull },
         // Without own sprites (their rows with them are the next test's).
         { "pulse, no own sprite", 35, { 1, 8, 100, 150, 100, 2, 0x40004, 0 }, 2, 0xdfd7f261d45e9e3ull },
