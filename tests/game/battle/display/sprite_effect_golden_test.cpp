@@ -148,15 +148,15 @@ TEST_F(SpriteEffectGoldenTest, TheMoveSwingsSparklesStreamsAndLinesUpItsSprites)
         until([&] { return census().shown == 12; });
         golden("sprite_effect_sparkles.png");
         gone("sparkles");
-        // 16: the opcode's frame makes the fifteen; its 60th frame.
+        // 16: the opcode's frame (frame 0) makes the fifteen; its 60th frame.
         until([&] { return census().made == 15; });
-        after(59 - 1);
+        after(59);
         golden("sprite_effect_stream.png");
         std::printf("stream shown %u\n", census().shown);
         gone("stream");
         // 24: its 40th frame.
         until([&] { return census().made == 8; });
-        after(39 - 1);
+        after(39);
         golden("sprite_effect_line.png");
         gone("line");
         until([&] { return !MoveAnim_IsRunning(anim()); });
