@@ -556,7 +556,8 @@ void MoveEffect_PulseSpriteScale(MoveAnimSystem *system)
     SpriteHandle_SetOamPriority(own, 1);
     SpriteHandle_SetObjMode(own, sprite_fx::kObjSemiTransparent);
     SpriteHandle_SetAffineMode(own, sprite_fx::kAffineDouble);
-    const s32 eva = static_cast<s32>(MoveAnim_GetArg(system, 1) & 0x1F);
+    const u32 word = MoveAnim_GetArg(system, 1);
+    const s32 eva = static_cast<s32>(word > 16 ? 16 : word);
     MoveAnim_SetSpriteBlend(system, eva, 16 - eva);
     motion::Start(system, RunPulse, p);
 }

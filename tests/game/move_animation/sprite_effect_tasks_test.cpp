@@ -339,6 +339,30 @@ TEST_F(SpriteEffectTasksTest, TheDriftNeverEndsItselfAndTheScriptsEndDeletesItsT
     EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), tasksBefore + 1) << "only the driver left";
 }
 
+TEST_F(SpriteEffectTasksTest, AScriptThatFaultsEndsItsLiveSpriteEffectsAndTheirSprites)
+{
+    const u32 heapStart = Heap_GetFreeSize(test::kAnimHeap);
+    const u32 appStart = Heap_GetFreeSize(HEAP_ID_APPLICATION);
+    AnimScript script;
+    LoadEffectSprite(script, 0, 32);
+    SpriteEffect(script, 16, {});
+    SpriteEffect(script, 21, {});
+    // An opcode without a handler ends the script while both run.
+    script.Op("wait", { 20 }).Word(85);
+    SpriteTrace trace = RunScript(script);
+    ASSERT_NE(trace.endFrame, 0u);
+    EXPECT_EQ(trace.frames[5].sprites.size(), 27u);
+    EXPECT_EQ(MoveAnim_GetEffectTaskCount(system_), 0u);
+    for (u32 n = 0; n < 3; n++) {
+        Frame();
+    }
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 1u) << "only the driver";
+    // The script's words stay loaded until the next start.
+    MoveAnim_FreeScript(system_);
+    EXPECT_EQ(Heap_GetFreeSize(test::kAnimHeap), heapStart);
+    EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), appStart) << "every sprite and handle freed";
+}
+
 TEST_F(SpriteEffectTasksTest, OpcodeSeventyEightInAnEmptySlotMakesNothing)
 {
     MoveAnim_ResetFaultLog();
