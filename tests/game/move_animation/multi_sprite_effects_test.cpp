@@ -175,6 +175,15 @@ TEST_F(MultiSpriteEffectsTest, RingsPutAMemberBehindWhileItsAngleLiesBetweenTheL
             }
         }
         EXPECT_EQ(priorities, (std::set<u32> { 1, 2 })) << "1 in front, the effect layer + 1 behind";
+        // Member i's x angle after n steps: i x 60 degrees + n x 0x7FFF / 48
+        // (the player's attacker turns forwards), 48 steps at most.
+        for (u32 k = 1; k < trace.frames.size() && trace.frames[k].sprites.size() == 6; k++) {
+            for (u32 i : { 0u, 3u }) {
+                const u32 angle = (i * 10922 + std::min(k, 48u) * (0x7FFF / 48)) & 0xFFFF;
+                const u32 expected = angle < 0x3FFF || angle > 48969 ? 2 : 1;
+                ASSERT_EQ(trace.frames[k].sprites[i].oamPriority, expected) << "member " << i << " frame " << k;
+            }
+        }
         if (id == 32) {
             EXPECT_EQ(ys.size(), 1u) << "no vertical wave";
         } else {
