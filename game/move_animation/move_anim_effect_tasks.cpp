@@ -3,6 +3,7 @@
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_internal.h"
 #include "game/move_animation/move_effects.h"
+#include "game/move_animation/sprite_effects.h"
 
 namespace {
 
@@ -17,15 +18,15 @@ constexpr MoveEffectCreator kMoveEffectTaskTable[MOVE_EFFECT_COUNT] = {
     /* 16 */ MoveEffect_SilhouetteAttacker, nullptr, nullptr, MoveEffect_HopAttacker,
     /* 20 */ nullptr, nullptr, nullptr, nullptr, nullptr, MoveEffect_WobbleSwings, nullptr, MoveEffect_SwingOrShakeBattler,
     /* 28 */ nullptr, MoveEffect_BobAttacker, MoveEffect_OrbitDashPush, MoveEffect_GrowAttacker, nullptr,
-    /* 33 */ MoveEffect_FadeBgPalettes, MoveEffect_FlashBattlerColour, nullptr,
-    /* 36 */ MoveEffect_ShakeTargets, nullptr, nullptr, nullptr, MoveEffect_SetBattlersHidden, nullptr,
+    /* 33 */ MoveEffect_FadeBgPalettes, MoveEffect_FlashBattlerColour, MoveEffect_PulseSpriteScale,
+    /* 36 */ MoveEffect_ShakeTargets, nullptr, MoveEffect_FadeOwnSprites, nullptr, MoveEffect_SetBattlersHidden, nullptr,
     /* 42 */ MoveEffect_StretchBattler, MoveEffect_StretchShakeDefender,
     /* 44 */ MoveEffect_ScrollBgOverlay, MoveEffect_ScrollBgOverlayFixed, nullptr, MoveEffect_ShakeLungeAttacker,
     /* 48 */ MoveEffect_KnockBackDefender, nullptr,
     /* 50 */ MoveEffect_BlinkAttacker, MoveEffect_SlideBattler,
     /* 52 */ MoveEffect_SlideBattlerNow, MoveEffect_ScaleAttackerJiggle, MoveEffect_ScaleAttackerXYJiggle, nullptr,
-    /* 56 */ nullptr, MoveEffect_SlideBattlerXY, nullptr, nullptr,
-    /* 60 */ MoveEffect_CircleTarget, MoveEffect_SlideBattlerOffScreen, MoveEffect_PlaceBattlerHome, nullptr, MoveEffect_RiseOrSinkBattler,
+    /* 56 */ nullptr, MoveEffect_SlideBattlerXY, MoveEffect_ShrinkSpriteOnDefender, nullptr,
+    /* 60 */ MoveEffect_CircleTarget, MoveEffect_SlideBattlerOffScreen, MoveEffect_PlaceBattlerHome, MoveEffect_BlendOwnSpritePalette, MoveEffect_RiseOrSinkBattler,
     /* 65 */ MoveEffect_MoveEmitterLine, MoveEffect_MoveEmitterArc, nullptr,
     /* 68 */ nullptr, nullptr, nullptr, MoveEffect_RunAround, MoveEffect_MoveEmitterCircle, MoveEffect_MoveEmitterVertical,
     /* 74 */ MoveEffect_GrayscaleBg, nullptr,
@@ -33,7 +34,19 @@ constexpr MoveEffectCreator kMoveEffectTaskTable[MOVE_EFFECT_COUNT] = {
     /* 83 */ nullptr,
 };
 
-constexpr MoveSpriteEffectCreator kMoveSpriteEffectTable[MOVE_SPRITE_EFFECT_COUNT] = {};
+constexpr MoveSpriteEffectCreator kMoveSpriteEffectTable[MOVE_SPRITE_EFFECT_COUNT] = {
+    /* 0 */ MoveSpriteEffect_DriftCopies, nullptr, MoveSpriteEffect_HalfOrbitTrio, nullptr,
+    /* 4 */ MoveSpriteEffect_SwingSprite, MoveSpriteEffect_StackOverDefender, MoveSpriteEffect_ArcThereAndBack,
+    /* 7 */ MoveSpriteEffect_RiseGrowFade, MoveSpriteEffect_StrokeAroundDefender, MoveSpriteEffect_ZigzagFlash,
+    /* 10 */ MoveSpriteEffect_DoublePop, MoveSpriteEffect_PulseShrinkFlash, MoveSpriteEffect_SixAroundAttacker,
+    /* 13 */ MoveSpriteEffect_AbsorbAttacker, MoveSpriteEffect_ConvergeShakeExpand, MoveSpriteEffect_RingOrbitWavy,
+    /* 16 */ MoveSpriteEffect_WaveStream, nullptr, MoveSpriteEffect_FadeInOutSprite, MoveSpriteEffect_FadeGroup,
+    /* 20 */ MoveSpriteEffect_ConvergingPairs, MoveSpriteEffect_Sparkles, MoveSpriteEffect_FourCopies,
+    /* 23 */ MoveSpriteEffect_FlashCopies, MoveSpriteEffect_LineToDefender, MoveSpriteEffect_MoveAndPlay,
+    /* 26 */ MoveSpriteEffect_SwingAroundDefender, MoveSpriteEffect_PlayAtDefender, MoveSpriteEffect_JumpInAndFade,
+    /* 29 */ MoveSpriteEffect_RisingPair, MoveSpriteEffect_RowInFront, MoveSpriteEffect_PaletteCycleSprite,
+    /* 32 */ MoveSpriteEffect_RingOrbitFlat,
+};
 
 } // namespace
 
@@ -94,17 +107,23 @@ void MoveAnimOp_StartSpriteEffect(MoveAnimSystem *system)
 
     SpriteSystem *spriteSystem = MoveAnim_GetSpriteSystem(system);
     SpriteManager *manager = system->spriteManagers[slot];
-    SpriteHandle *sprite = spriteSystem != nullptr && manager != nullptr
-        ? SpriteSystem_AddSprite(spriteSystem, manager, &handleTemplate)
-        : nullptr;
+    SpriteHandle *sprite = sprite_fx::Add(system, spriteSystem, manager, &handleTemplate);
     MoveSpriteEffectCreator creator = MoveSpriteEffect_GetCreator(id);
     if (creator == nullptr) {
         MoveAnim_LogFault(id < MOVE_SPRITE_EFFECT_COUNT ? MOVE_ANIM_FAULT_EFFECT_NOT_BUILT : MOVE_ANIM_FAULT_BAD_EFFECT,
             78, id);
         // Nothing owns the sprite then.
-        if (sprite != nullptr) {
-            SpriteHandle_Delete(sprite);
-        }
+        sprite_fx::Delete(sprite);
+        return;
+    }
+    if (spriteSystem == nullptr || manager == nullptr) {
+        // An empty slot: no sprite for the effect to own.
+        MoveAnim_LogFault(MOVE_ANIM_FAULT_BAD_SLOT, 78, slot);
+        return;
+    }
+    if (sprite == nullptr) {
+        // The manager is full or lacks the resources.
+        MoveAnim_LogFault(MOVE_ANIM_FAULT_MISSING_MEMBER, 78, id);
         return;
     }
     creator(system, spriteSystem, manager, sprite);

@@ -3,6 +3,7 @@
 #include "game/move_animation/move_anim_backgrounds.h"
 #include "game/move_animation/move_anim_internal.h"
 #include "game/move_animation/move_anim_particles.h"
+#include "game/move_animation/sprite_effects.h"
 #include "game/system/input/input.h"
 #include "gx/gx_window_regs.h"
 
@@ -397,6 +398,7 @@ void MoveAnim_EndScript(MoveAnimSystem *system)
     std::memset(system->callStack, 0, sizeof system->callStack);
     std::memset(system->callUsed, 0, sizeof system->callUsed);
     std::memset(system->loops, 0, sizeof system->loops);
+    MoveSpriteEffect_EndAll(system);
     MoveAnim_EndScriptSprites(system);
     MoveAnim_StopBgEffect(system);
     GX_BlendNone();

@@ -334,7 +334,7 @@ TEST_F(MoveAnimSpriteEffectTest, OpcodeSeventyEightDeletesItsSpriteWhenNoCreator
         MoveAnimFault fault;
     };
     const Case cases[] = {
-        { "a sprite effect not built yet", 5, MOVE_ANIM_FAULT_EFFECT_NOT_BUILT },
+        { "a sprite effect not built yet", 17, MOVE_ANIM_FAULT_EFFECT_NOT_BUILT },
         { "sprite effect 40", 40, MOVE_ANIM_FAULT_BAD_EFFECT },
     };
     for (const Case &k : cases) {
