@@ -671,7 +671,7 @@ void MoveEffect_ShakeDarkenDefender(MoveAnimSystem *system)
     const s32 sd = MoveAnim_GetFacingSign(system, defender);
     AnimMover_InitShake(&d->shake, 4, 0, 1, 4);
     // Its outputs run 4, -sD, -4, sD, ...
-    d->shake.w[6] = sd;
+    d->shake.x = static_cast<s16>(sd);
     CreatureSprite_StartFade(sprite, 0, 16, 0, 0);
     d->palette = paired ? MoveAnim_GetSpritePaletteIndex(copy) : -1;
     FadeCopyPalette(d, 0, 16);

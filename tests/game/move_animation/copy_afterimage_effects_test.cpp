@@ -48,7 +48,7 @@ TEST_F(CopyAfterimageEffectsTest, EachEffectRunsThroughTheScript)
         { "orbit with afterimages", 8, 2, {}, 0, nullptr, 18, 0x18457e0009603261ull },
         { "wobble and stretch the defender", 11, 1, { 1 }, 0, nullptr, 17, 0x8778e4ae36643dd4ull },
         { "fade in and shrink", 17, 1, {}, 0, nullptr, 55, 0x4a174943e8264a7bull },
-        { "shake and darken the defender", 18, 2, { 0, 1 }, 0, nullptr, 38, 0x60c100fcb14d563ull },
+        { "shake and darken the defender", 18, 2, { 0, 1 }, 0, nullptr, 38, 0x45892f903c3e89aull },
         { "vanish and orbit", 23, 1, {}, 0, nullptr, 87, 0x98842595af6bf014ull },
         { "stretch and teleport", 32, 4, { 0, 1, 0, 1 }, 0, nullptr, 54, 0x3b265d76320964d6ull },
         { "fly a side sprite", 46, 0, {}, 2, nullptr, 10, 0xc7711e83da44ff33ull },
