@@ -45,19 +45,19 @@ struct Row {
 TEST_F(CopyAfterimageEffectsTest, EachEffectRunsThroughTheScript)
 {
     const Row rows[] = {
-        { "orbit with afterimages", 8, 2, {}, 0, nullptr, 18, 0x18457e0009603261ull },
-        { "wobble and stretch the defender", 11, 1, { 1 }, 0, nullptr, 17, 0x8778e4ae36643dd4ull },
-        { "fade in and shrink", 17, 1, {}, 0, nullptr, 55, 0x4a174943e8264a7bull },
-        { "shake and darken the defender", 18, 2, { 0, 1 }, 0, nullptr, 38, 0x45892f903c3e89aull },
-        { "vanish and orbit", 23, 1, {}, 0, nullptr, 87, 0x98842595af6bf014ull },
-        { "stretch and teleport", 32, 4, { 0, 1, 0, 1 }, 0, nullptr, 54, 0x3b265d76320964d6ull },
-        { "fly a side sprite", 46, 0, {}, 2, nullptr, 10, 0xc7711e83da44ff33ull },
-        { "dash with afterimages", 59, 2, {}, 0, nullptr, 25, 0x1b1228642e28c476ull },
-        { "fade in and squash", 70, 3, { 0, 1, 1 }, 0, nullptr, 40, 0x670ae6d960fbea5full },
-        { "orbit without its copies", 8, 1, {}, 0, nullptr, 2, 0x4c34bdcab5c960c3ull },
-        { "teleport without its copies", 32, 3, {}, 0, nullptr, 2, 0x5ad4399f9f0c1343ull },
-        { "fly without script sprites", 46, 0, {}, 0, nullptr, 2, 0xc837a0f775a3bea3ull },
-        { "squash without its copies", 70, 0, {}, 0, nullptr, 2, 0xc837a0f775a3bea3ull },
+        { "orbit with afterimages", 8, 2, {}, 0, nullptr, 18, 0xfbfce854655e7fddull },
+        { "wobble and stretch the defender", 11, 1, { 1 }, 0, nullptr, 17, 0x109dcf17646a5b22ull },
+        { "fade in and shrink", 17, 1, {}, 0, nullptr, 55, 0xb858dbf95eaf389bull },
+        { "shake and darken the defender", 18, 2, { 0, 1 }, 0, nullptr, 38, 0x4ab022b2d28035c4ull },
+        { "vanish and orbit", 23, 1, {}, 0, nullptr, 87, 0xd5365f827416c08aull },
+        { "stretch and teleport", 32, 4, { 0, 1, 0, 1 }, 0, nullptr, 54, 0xfdcb2af180cb669eull },
+        { "fly a side sprite", 46, 0, {}, 2, nullptr, 10, 0x21424dfd60ad7fc3ull },
+        { "dash with afterimages", 59, 2, {}, 0, nullptr, 25, 0x6b584346b7b65dc0ull },
+        { "fade in and squash", 70, 3, { 0, 1, 1 }, 0, nullptr, 40, 0x71e60c5005a8dc07ull },
+        { "orbit without its copies", 8, 1, {}, 0, nullptr, 2, 0x6a79ec7cc5eb73f3ull },
+        { "teleport without its copies", 32, 3, {}, 0, nullptr, 2, 0xcebf649d3da2f6f3ull },
+        { "fly without script sprites", 46, 0, {}, 0, nullptr, 2, 0x5777a2477896983ull },
+        { "squash without its copies", 70, 0, {}, 0, nullptr, 2, 0x5777a2477896983ull },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

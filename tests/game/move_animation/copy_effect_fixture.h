@@ -15,6 +15,7 @@
 
 #include "game/graphics/bg_config.h"
 #include "game/graphics/palette_data.h"
+#include "game/graphics/sprite.h"
 #include "game/move_animation/copy_effects.h"
 #include "reg/reg_display.h"
 
@@ -47,7 +48,8 @@ struct CopyFrame {
         u8 oamPriority;
         s32 scaleX; // x 256
         s32 scaleY;
-    } own[MOVE_ANIM_OWN_SPRITES], script[2];
+    } own[MOVE_ANIM_OWN_SPRITES], script[2], listed[6];
+    u32 listedCount; // the sprites of manager 0, in drawing order
 };
 
 struct CopyTrace {
@@ -178,6 +180,33 @@ protected:
         return s;
     }
 
+    static CopyFrame::Sprite Read(const Sprite *sprite)
+    {
+        CopyFrame::Sprite s {};
+        s.present = true;
+        const FixedVec3 *position = Sprite_GetPosition(sprite);
+        s.x = static_cast<s16>(position->x >> 12);
+        s.y = static_cast<s16>(position->y >> 12);
+        s.drawn = Sprite_GetDrawFlag(sprite);
+        s.oamPriority = sprite->bgPriority;
+        const FixedVec3 *scale = Sprite_GetAffineScale(sprite);
+        s.scaleX = scale->x / 16;
+        s.scaleY = scale->y / 16;
+        return s;
+    }
+
+    void ReadListed(CopyFrame &f) const
+    {
+        SpriteManager *manager = system_->spriteManagers[0];
+        if (manager == nullptr || manager->spriteList == nullptr) {
+            return;
+        }
+        const Sprite *head = &manager->spriteList->head;
+        for (const Sprite *s = head->next; s != nullptr && s != head && f.listedCount < 6; s = s->next) {
+            f.listed[f.listedCount++] = Read(s);
+        }
+    }
+
     CopyFrame Registers() const
     {
         CopyFrame f {};
@@ -222,6 +251,7 @@ protected:
             for (u32 i = 0; i < 2; i++) {
                 f.script[i] = Read(MoveAnim_GetSprite(system_, i));
             }
+            ReadListed(f);
             std::array<PictureState, 4> pictures {};
             for (u32 b = 0; b < 4; b++) {
                 pictures[b] = State(b);
@@ -246,6 +276,20 @@ protected:
             }
             for (const CopyFrame::Sprite &s : f.own) {
                 mix(s.present ? 1 : 0);
+                mix(static_cast<u16>(s.x) | static_cast<u32>(static_cast<u16>(s.y)) << 16);
+                mix(s.drawn | s.oamPriority << 8);
+                mix(static_cast<u32>(s.scaleX) ^ static_cast<u32>(s.scaleY) << 16);
+            }
+            // The palettes as they would be sent: tints, fades and blends.
+            for (u32 kind : { PALETTE_KIND_MAIN_BG, PALETTE_KIND_MAIN_OBJ }) {
+                const u16 *colours = PaletteData_GetFadedBuffer(palettes_, kind);
+                for (u32 c = 0; c < 256; c++) {
+                    mix(colours[c]);
+                }
+            }
+            mix(f.listedCount);
+            for (u32 i = 0; i < f.listedCount; i++) {
+                const CopyFrame::Sprite &s = f.listed[i];
                 mix(static_cast<u16>(s.x) | static_cast<u32>(static_cast<u16>(s.y)) << 16);
                 mix(s.drawn | s.oamPriority << 8);
                 mix(static_cast<u32>(s.scaleX) ^ static_cast<u32>(s.scaleY) << 16);

@@ -44,50 +44,50 @@ struct Row {
 TEST_F(QuakeCopyEffectsTest, EachEffectRunsThroughTheScript)
 {
     const Row rows[] = {
-        { "slide grey copies", 7, {}, 4, 0, nullptr, 92, 0x508c4171248c7bull },
+        { "slide grey copies", 7, {}, 4, 0, nullptr, 92, 0xc6f25fb990ad169dull },
         { "slide, the opponent attacks", 7, {}, 4, 0,
             [this] {
                 params_.attacker = 1;
                 params_.defender = 0;
             },
-            92, 0xc8201f59b9ffe47bull },
-        { "grey copy through the window", 21, {}, 2, 0, nullptr, 24, 0xb71a48fba63aae7ull },
-        { "shrink ghost copies", 22, {}, 3, 0, nullptr, 67, 0xb183271a448c79e3ull },
-        { "shrink ghosts in a contest", 22, {}, 3, 0, [this] { MoveAnim_SetMode(system_, MOVE_ANIM_MODE_CONTEST); }, 67, 0xbdd1434a7d0a8365ull },
-        { "quake with flashes", 24, {}, 0, 0, nullptr, 182, 0x9bb3c99dc2766491ull },
-        { "quake with flashes, double", 24, {}, 0, 0, [this] { Double(); }, 182, 0x9bb3c99dc2766491ull },
-        { "drift the attacker's copy", 26, { 1 }, 1, 0, nullptr, 24, 0x6ca73d9dcc5c9dfbull },
-        { "drift the defender's copy", 26, { 0 }, 1, 0, nullptr, 24, 0x8cc47d9c9d9abf27ull },
-        { "quake by power 90", 28, {}, 0, 0, [this] { params_.movePower = 90; }, 44, 0x37f1a16bc974c323ull },
-        { "quake by power 10", 28, {}, 0, 0, [this] { params_.movePower = 10; }, 44, 0x4661bd2d512abd83ull },
+            92, 0x7482f5d6d7d6a6fdull },
+        { "grey copy through the window", 21, {}, 2, 0, nullptr, 24, 0x45d6f7b401866047ull },
+        { "shrink ghost copies", 22, {}, 3, 0, nullptr, 67, 0x94bfff7862c1bef9ull },
+        { "shrink ghosts in a contest", 22, {}, 3, 0, [this] { MoveAnim_SetMode(system_, MOVE_ANIM_MODE_CONTEST); }, 67, 0x65cf0691f31877fbull },
+        { "quake with flashes", 24, {}, 0, 0, nullptr, 182, 0xb81e41ab5d4d2253ull },
+        { "quake with flashes, double", 24, {}, 0, 0, [this] { Double(); }, 182, 0xb81e41ab5d4d2253ull },
+        { "drift the attacker's copy", 26, { 1 }, 1, 0, nullptr, 24, 0x798e2e7a8ac1e5a3ull },
+        { "drift the defender's copy", 26, { 0 }, 1, 0, nullptr, 24, 0x9181ef0203d92297ull },
+        { "quake by power 90", 28, {}, 0, 0, [this] { params_.movePower = 90; }, 44, 0xc9920467227d0f7ull },
+        { "quake by power 10", 28, {}, 0, 0, [this] { params_.movePower = 10; }, 44, 0x13586aa5f2a72407ull },
         { "quake by power 150, double", 28, {}, 0, 0,
             [this] {
                 params_.movePower = 150;
                 Double();
             },
-            44, 0x9b24d1dd3ea9dbc3ull },
-        { "shake a sprite pair", 39, {}, 2, 0, nullptr, 44, 0x92644e635c823663ull },
-        { "spring a sprite", 49, {}, 0, 2, nullptr, 33, 0x5836d698d5c9a887ull },
+            44, 0x11b9d0d9ee9dbea7ull },
+        { "shake a sprite pair", 39, {}, 2, 0, nullptr, 44, 0xd4dadc6b2b108223ull },
+        { "spring a sprite", 49, {}, 0, 2, nullptr, 33, 0xa7b0064a94627b2full },
         { "spring, the opponent attacks", 49, {}, 0, 2,
             [this] {
                 params_.attacker = 1;
                 params_.defender = 0;
             },
-            33, 0xf3bfc448b139fb17ull },
-        { "spring in a contest", 49, {}, 0, 2, [this] { MoveAnim_SetMode(system_, MOVE_ANIM_MODE_CONTEST); }, 33, 0x27e9049e25cc646full },
-        { "slide without all copies", 7, {}, 3, 0, nullptr, 2, 0x5ad4399f9f0c1343ull },
-        { "grey window without copies", 21, {}, 1, 0, nullptr, 2, 0x4c34bdcab5c960c3ull },
-        { "ghosts without a picture", 22, {}, 3, 0, [this] { environment_.creatureSprites[0] = nullptr; }, 2, 0xa109c58c7e3b1b73ull },
-        { "drift without a copy", 26, { 1 }, 0, 0, nullptr, 2, 0xc837a0f775a3bea3ull },
-        { "pair without copies", 39, {}, 1, 0, nullptr, 2, 0x4c34bdcab5c960c3ull },
-        { "spring without script sprites", 49, {}, 0, 0, nullptr, 2, 0xc837a0f775a3bea3ull },
+            33, 0x1eed9765664277bdull },
+        { "spring in a contest", 49, {}, 0, 2, [this] { MoveAnim_SetMode(system_, MOVE_ANIM_MODE_CONTEST); }, 33, 0x8f1d18cb22a764e9ull },
+        { "slide without all copies", 7, {}, 3, 0, nullptr, 2, 0xcebf649d3da2f6f3ull },
+        { "grey window without copies", 21, {}, 1, 0, nullptr, 2, 0x6a79ec7cc5eb73f3ull },
+        { "ghosts without a picture", 22, {}, 3, 0, [this] { environment_.creatureSprites[0] = nullptr; }, 2, 0xdeb6cf5d573387b9ull },
+        { "drift without a copy", 26, { 1 }, 0, 0, nullptr, 2, 0xc4abecb51fbcc059ull },
+        { "pair without copies", 39, {}, 1, 0, nullptr, 2, 0x6a79ec7cc5eb73f3ull },
+        { "spring without script sprites", 49, {}, 0, 0, nullptr, 2, 0xc4abecb51fbcc059ull },
         { "quake by power without pictures", 28, {}, 0, 0,
             [this] {
                 params_.movePower = 30;
                 environment_.creatureSprites[0] = nullptr;
                 environment_.creatureSprites[1] = nullptr;
             },
-            44, 0x66ba9e6faa18ccfbull },
+            44, 0xf72c319ddbdd72e7ull },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -41,39 +41,39 @@ struct Row {
 TEST_F(ScanlineWindowEffectsTest, EachEffectRunsThroughTheScript)
 {
     const Row rows[] = {
-        { "shear and dissolve the attacker", 12, 0, {}, nullptr, 70, 0xa52eb50d4c00a883ull },
+        { "shear and dissolve the attacker", 12, 0, {}, nullptr, 70, 0x4a3d491c83257f81ull },
         { "shear, the opponent attacks", 12, 0, {},
             [this] {
                 params_.attacker = 1;
                 params_.defender = 0;
             },
-            70, 0xf1cc3c34c39e79aeull },
+            70, 0x8886cab0afefc946ull },
         { "shear at the screen's top", 12, 0, {},
-            [this] { CreatureSprite_SetAttribute(all_[0], CREATURE_SPRITE_Y, 30); }, 70, 0xc96ce2c34260c68aull },
+            [this] { CreatureSprite_SetAttribute(all_[0], CREATURE_SPRITE_Y, 30); }, 70, 0x42394498e43dee2cull },
         { "shear at the screen's bottom", 12, 0, {},
-            [this] { CreatureSprite_SetAttribute(all_[0], CREATURE_SPRITE_Y, 180); }, 70, 0xeab1379cf81d39ceull },
+            [this] { CreatureSprite_SetAttribute(all_[0], CREATURE_SPRITE_Y, 180); }, 70, 0x518aa21f2f414bf6ull },
         { "shear wholly off the screen", 12, 0, {},
-            [this] { CreatureSprite_SetAttribute(all_[0], CREATURE_SPRITE_Y, -300); }, 70, 0x6ae48b1f15e6a29bull },
-        { "wave the dark copy", 20, 1, { 1 }, nullptr, 88, 0x94f7b84e83a56af2ull },
+            [this] { CreatureSprite_SetAttribute(all_[0], CREATURE_SPRITE_Y, -300); }, 70, 0xd0fd7fe53af0817dull },
+        { "wave the dark copy", 20, 1, { 1 }, nullptr, 88, 0xc0529fa4a99ca8e2ull },
         { "wave, a defender of type 5", 20, 1, { 1 },
             [this] {
                 Double();
                 params_.attacker = 0;
                 params_.defender = 3;
             },
-            88, 0xdcf078ecb1bcd1a7ull },
-        { "ripple the defender", 37, 0, {}, nullptr, 58, 0xff92344a5b9d9c6aull },
+            88, 0xf5d5b391bd6c12bbull },
+        { "ripple the defender", 37, 0, {}, nullptr, 58, 0x7b8cfdd02011e11eull },
         { "ripple past the screen's bottom", 37, 0, {},
-            [this] { CreatureSprite_SetAttribute(all_[1], CREATURE_SPRITE_Y, 400); }, 58, 0x71e75bf2d649d34aull },
-        { "close the window and whiten", 41, 0, {}, nullptr, 32, 0xaa085df88e193a6eull },
-        { "reveal by scan line", 79, 0, {}, nullptr, 161, 0x24893b121394f675ull },
-        { "wave without its copy", 20, 0, {}, nullptr, 2, 0xd43657f88185bb6bull },
+            [this] { CreatureSprite_SetAttribute(all_[1], CREATURE_SPRITE_Y, 400); }, 58, 0x179efb7e2c246724ull },
+        { "close the window and whiten", 41, 0, {}, nullptr, 32, 0x78761316704d36d4ull },
+        { "reveal by scan line", 79, 0, {}, nullptr, 161, 0xf3a893240590fd68ull },
+        { "wave without its copy", 20, 0, {}, nullptr, 2, 0x788bda31d9e6591bull },
         { "shear without a picture", 12, 0, {},
-            [this] { environment_.creatureSprites[0] = nullptr; }, 2, 0xd43657f88185bb6bull },
+            [this] { environment_.creatureSprites[0] = nullptr; }, 2, 0x788bda31d9e6591bull },
         { "ripple without a picture", 37, 0, {},
-            [this] { environment_.creatureSprites[1] = nullptr; }, 2, 0xd43657f88185bb6bull },
+            [this] { environment_.creatureSprites[1] = nullptr; }, 2, 0x788bda31d9e6591bull },
         { "reveal without a picture", 79, 0, {},
-            [this] { environment_.creatureSprites[1] = nullptr; }, 2, 0xd43657f88185bb6bull },
+            [this] { environment_.creatureSprites[1] = nullptr; }, 2, 0x788bda31d9e6591bull },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
