@@ -110,4 +110,126 @@ TEST_F(ScrollOverlayEffectsTest, EachEffectRunsThroughTheScript)
     }
 }
 
+// 36 frames of 3 pixels: 2 set-up frames, 22 at full weight, a 12-frame
+// fade; the layer's offsets back to 0 the frame after. 82 is 80.
+TEST_F(ScrollOverlayEffectsTest, TheOverlayScrollsThirtySixFramesAndReturns)
+{
+    ResetCopies();
+    CopyTrace down = RunOverlay(80, { 1, 0 });
+    ASSERT_NE(down.endFrame, 0u);
+    std::vector<s32> ys;
+    size_t first = 0;
+    while (first < down.frames.size() && down.frames[first].bg2y == 0) {
+        first++;
+    }
+    for (size_t n = first; n < down.frames.size() && down.frames[n].bg2y != 0; n++) {
+        ys.push_back(down.frames[n].bg2y);
+    }
+    ASSERT_EQ(ys.size(), 36u);
+    for (size_t n = 0; n < ys.size(); n++) {
+        EXPECT_EQ(ys[n], 3 * static_cast<s32>(n + 1));
+    }
+    ASSERT_LT(first + 36, down.frames.size());
+    EXPECT_EQ(down.frames[first + 36].bg2y, 0);
+    EXPECT_EQ(down.frames[first + 36].windows, 0u);
+    EXPECT_EQ(down.frames[first + 1].blendWeights, 12u | 4u << 8) << "full weight from the second frame";
+    EXPECT_EQ(down.frames[first + 1].windows, 4u) << "through the OBJ window";
+    EXPECT_EQ(down.frames[first + 23].blendWeights, 12u | 4u << 8);
+    EXPECT_EQ(down.frames[first + 35].blendWeights, 0u | 16u << 8);
+    EXPECT_EQ(down.frames[first + 35].own[0].drawn, 0) << "the copies hidden with the overlay";
+    EXPECT_EQ(PaletteData_GetColor(palettes_, PALETTE_KIND_MAIN_BG, PALETTE_UNFADED, 129), 0x001F + 1)
+        << "set 1's palette at colour 128";
+    ResetCopies();
+    CopyTrace again = RunOverlay(82, { 1, 0 });
+    EXPECT_EQ(again.endFrame, down.endFrame);
+    EXPECT_EQ(again.digest, down.digest);
+}
+
+// Alone, the given sprite is hidden for 7 steps, then from step 8 toggles
+// every second step; squeezed to 60 %; deleted at the end.
+TEST_F(ScrollOverlayEffectsTest, OneBlinkingSpriteStartsOnTheEighthStepWithPeriodTwo)
+{
+    ResetCopies();
+    CopyTrace trace = RunSprite(1, { 1 });
+    ASSERT_NE(trace.endFrame, 0u);
+    size_t made = 0;
+    while (made < trace.frames.size() && trace.frames[made].listedCount == 0) {
+        made++;
+    }
+    ASSERT_LT(made + 50, trace.frames.size());
+    std::vector<u8> drawn;
+    for (size_t n = made + 1; n <= made + 16; n++) {
+        EXPECT_EQ(trace.frames[n].listedCount, 1u);
+        drawn.push_back(trace.frames[n].listed[0].drawn);
+    }
+    EXPECT_EQ(drawn, (std::vector<u8> { 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0 }));
+    s32 narrowest = 256;
+    for (const auto &f : trace.frames) {
+        if (f.listedCount == 1) {
+            narrowest = std::min(narrowest, f.listed[0].scaleX);
+        }
+    }
+    EXPECT_NEAR(narrowest, 154, 2);
+    // The copies' rows: three sprites, each placed 4 pixels higher.
+    ResetCopies();
+    CopyTrace three = RunSprite(1, { 3 });
+    ASSERT_NE(three.endFrame, 0u);
+    EXPECT_EQ(three.frames[10].listedCount, 3u);
+}
+
+// The two sprites fall unseen (first weight 0) and appear at full weight
+// once sprite 0 passes line 104.
+TEST_F(ScrollOverlayEffectsTest, TheSwappingSpritesFallUnseenAndAppearPastLine104)
+{
+    ResetCopies();
+    CopyTrace trace = RunSprite(3, { 2 });
+    ASSERT_NE(trace.endFrame, 0u);
+    u32 falls = 0;
+    size_t appear = 0;
+    for (size_t n = 1; n < trace.frames.size() && appear == 0; n++) {
+        const test::CopyFrame &f = trace.frames[n];
+        const test::CopyFrame &was = trace.frames[n - 1];
+        if (f.listedCount == 2 && was.listedCount == 2 && f.listed[0].y == was.listed[0].y + 2) {
+            falls++;
+            EXPECT_EQ(f.blendWeights & 0xFF, 0u);
+        }
+        if (f.listedCount == 2 && (f.blendWeights & 0xFF) == 16) {
+            appear = n;
+        }
+    }
+    EXPECT_EQ(falls, 26u) << "from 54 past 104 by 2";
+    ASSERT_NE(appear, 0u);
+    EXPECT_GT(trace.frames[appear].listed[0].y, 104);
+    EXPECT_EQ(trace.frames[appear].blendWeights, 16u);
+    EXPECT_EQ(Attr(0, CREATURE_SPRITE_SCALE_Y), 256) << "the attacker back at its size";
+}
+
+// With attacker and defender on the same side the turn goes the other way.
+TEST_F(ScrollOverlayEffectsTest, TheArcTurnsTheOtherWayBetweenPartners)
+{
+    std::vector<u16> rotations[2];
+    for (u32 c = 0; c < 2; c++) {
+        ResetCopies();
+        Double();
+        // Battler 2 (type 4) against its partner 0 (type 2).
+        params_.attacker = c == 0 ? 0 : 2;
+        params_.defender = c == 0 ? 1 : 0;
+        onFrame_ = [&, c] {
+            SpriteManager *manager = system_->spriteManagers[0];
+            if (manager != nullptr && manager->spriteList->head.next != &manager->spriteList->head) {
+                rotations[c].push_back(manager->spriteList->head.next->rotation);
+            }
+        };
+        CopyTrace trace = RunSprite(17, { 8, 8, 12, 20 });
+        ASSERT_NE(trace.endFrame, 0u);
+        ASSERT_FALSE(rotations[c].empty());
+    }
+    // The facing sign +1: 3640 up to 23665; turned, -16383 down to -23665
+    // (the value stepper's whole steps end within 10 of it).
+    EXPECT_EQ(rotations[0].front(), 3640);
+    EXPECT_EQ(static_cast<s16>(rotations[1].front()), -16383);
+    EXPECT_NEAR(rotations[0].back(), 23665, 10);
+    EXPECT_NEAR(static_cast<s16>(rotations[1].back()), -23665, 10);
+}
+
 } // namespace
