@@ -481,43 +481,58 @@ void RunDash(SysTask *task, void *block)
 
 // ---- 70: a copy fades in, whitens and squashes flat ----
 
+// A palette blend toward white stepped by the effect itself (the palette
+// blend task's steps), so that a delete leaves no task behind.
+struct Whiten {
+    bool active;
+    u16 firstColor;
+    u8 level;
+    u8 endLevel;
+    s8 step;
+};
+
 struct Squash {
     MoveAnimSystem *system;
     SpriteHandle *s[3];
     u8 state;
     u8 steps;
+    bool started;
     s32 eva;
     s32 evb;
     float sx;
     float sy;
     float mirror;
-    PaletteBlendTask *blends[2];
+    Whiten blends[2];
 };
 
-PaletteBlendTask *WhitenTask(MoveAnimSystem *system, SpriteHandle *h, u8 from, u8 to)
+Whiten StartWhiten(SpriteHandle *h, u8 from, u8 to)
+{
+    const s32 palette = MoveAnim_GetSpritePaletteIndex(h);
+    if (palette < 0) {
+        return {};
+    }
+    return { true, static_cast<u16>(palette * 16), from, to, static_cast<s8>(from < to ? 1 : -1) };
+}
+
+void StepWhiten(MoveAnimSystem *system, Whiten *w)
 {
     PaletteData *palettes = MoveAnim_GetPaletteData(system);
-    s32 palette = MoveAnim_GetSpritePaletteIndex(h);
-    if (palettes == nullptr || palette < 0) {
-        return nullptr;
+    if (!w->active) {
+        return;
     }
-    return PaletteBlendTask_Start(palettes, MoveAnim_GetHeapId(system), PALETTE_KIND_MAIN_OBJ,
-        static_cast<u16>(palette * 16), 16, 0, 1, from, to, 0xFFFF, MOVE_ANIM_TASK_PRIORITY);
+    if (palettes != nullptr) {
+        PaletteData_Blend(palettes, PALETTE_KIND_MAIN_OBJ, w->firstColor, 16, w->level, 0xFFFF);
+    }
+    if (w->level == w->endLevel) {
+        w->active = false;
+        return;
+    }
+    w->level = static_cast<u8>(w->level + w->step);
 }
 
-bool BlendDone(const PaletteBlendTask *blend)
+bool BlendDone(const Whiten &w)
 {
-    return blend == nullptr || PaletteBlendTask_IsRunning(blend) == 0;
-}
-
-void FreeBlends(Squash *q)
-{
-    for (PaletteBlendTask *&blend : q->blends) {
-        if (blend != nullptr) {
-            PaletteBlendTask_Free(blend);
-            blend = nullptr;
-        }
-    }
+    return !w.active;
 }
 
 void RunSquash(SysTask *task, void *block)
@@ -541,15 +556,14 @@ void RunSquash(SysTask *task, void *block)
         break;
     case 1:
         if (BlendDone(q->blends[1])) {
-            FreeBlends(q);
-            q->blends[1] = WhitenTask(q->system, q->s[2], 15, 0);
+            q->blends[0] = {};
+            q->blends[1] = StartWhiten(q->s[2], 15, 0);
             q->state = 2;
         }
         break;
     default:
         if (BlendDone(q->blends[1])) {
             SpriteHandle_TickAnimation(q->s[1]);
-            FreeBlends(q);
             Finish(task, q, q->system);
             return;
         }
@@ -559,6 +573,12 @@ void RunSquash(SysTask *task, void *block)
         SpriteHandle_TickAnimation(h);
     }
     copyfx::UpdateOwnSprites(q->system);
+    // The blends first step on the frame after the creator's.
+    if (q->started) {
+        StepWhiten(q->system, &q->blends[0]);
+        StepWhiten(q->system, &q->blends[1]);
+    }
+    q->started = true;
 }
 
 } // namespace
@@ -751,7 +771,7 @@ void MoveEffect_FlySideSprite(MoveAnimSystem *system)
         SpriteHandle_Delete(other);
         system->sprites[1 - flies] = nullptr;
     }
-    if (sprite == nullptr) {
+    if (!copyfx::Usable(sprite)) {
         return;
     }
     auto *f = NewRecord<Fly>(system);
@@ -824,8 +844,8 @@ void MoveEffect_FadeInSquashSprite(MoveAnimSystem *system)
     Place(q->s[0], x1 - 32 * s, y1);
     SpriteHandle_SetAffineMode(q->s[0], 3);
     SpriteHandle_SetAffineScale(q->s[0], q->mirror, 1.0f);
-    q->blends[0] = WhitenTask(system, q->s[0], 0, 15);
-    q->blends[1] = WhitenTask(system, q->s[2], 0, 15);
+    q->blends[0] = StartWhiten(q->s[0], 0, 15);
+    q->blends[1] = StartWhiten(q->s[2], 0, 15);
     const bool player = MoveAnim_GetBattlerSide(system, attacker) == 3;
     ScreenPos screen {};
     MoveAnim_GetBattlerScreenPos(system, attacker, &screen);
@@ -915,7 +935,7 @@ void copyfx::TickAndUpdateOwn(MoveAnimSystem *system, SpriteHandle *const *sprit
 bool copyfx::HaveOwnSprites(const MoveAnimSystem *system, u32 count)
 {
     for (u32 i = 0; i < count; i++) {
-        if (MoveAnim_GetOwnSprite(system, i) == nullptr) {
+        if (!Usable(MoveAnim_GetOwnSprite(system, i))) {
             return false;
         }
     }

@@ -92,6 +92,11 @@ bool StepFade(Fade *fade);
 void LoadTintedCopyPalette(MoveAnimSystem *system, u32 battler, SpriteHandle *sprite, u16 factor);
 void UpdateOwnSprites(MoveAnimSystem *system);
 void TickAndUpdateOwn(MoveAnimSystem *system, SpriteHandle *const *sprites, u32 count);
+// A handle that holds a sprite (an add may give one without).
+inline bool Usable(const SpriteHandle *handle)
+{
+    return handle != nullptr && handle->sprite != nullptr;
+}
 // True when every own sprite of the first count slots exists.
 bool HaveOwnSprites(const MoveAnimSystem *system, u32 count);
 

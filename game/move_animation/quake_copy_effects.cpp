@@ -655,7 +655,7 @@ void MoveEffect_SpringSprite(MoveAnimSystem *system)
     const bool opponent = !contest && MoveAnim_GetBattlerSide(system, MoveAnim_GetAttacker(system)) == 4;
     const u32 activeSlot = opponent ? 1 : 0;
     SpriteHandle *active = MoveAnim_GetSprite(system, activeSlot);
-    if (active == nullptr) {
+    if (!copyfx::Usable(active)) {
         return;
     }
     auto *s = NewRecord<Spring>(system);

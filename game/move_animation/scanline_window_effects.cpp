@@ -424,6 +424,25 @@ void RunReveal(SysTask *task, void *block)
     }
 }
 
+// A delete while the effect runs: its per-line service goes with it.
+void ReleaseShear(void *block)
+{
+    MoveAnim_FreeScanlineWave(static_cast<Shear *>(block)->wave);
+    gLineTable = nullptr;
+}
+
+void ReleaseDarkWave(void *block)
+{
+    MoveAnim_FreeScanlineWave(static_cast<DarkWave *>(block)->wave);
+    gLineTable = nullptr;
+}
+
+void ReleaseRipple(void *block)
+{
+    MoveAnim_FreeHBlankBuffer(static_cast<Ripple *>(block)->buffer);
+    gLineTable = nullptr;
+}
+
 } // namespace
 
 const u32 *MoveEffect_GetLineTable()
@@ -465,6 +484,7 @@ void MoveEffect_ShearDissolveAttacker(MoveAnimSystem *system)
         s->bottom = 0;
     }
     AnimMover_InitLinear(&s->shear, 0, static_cast<s16>(80 * facing), 0, 40, 24);
+    MoveAnim_SetTaskRelease(system, task, ReleaseShear);
     const u8 type = MoveAnim_ReadBattlerType(system, attacker);
     if (type == 3 || type == 4) {
         RaiseBg2(system);
@@ -508,7 +528,14 @@ void MoveEffect_WaveDarkCopyDefender(MoveAnimSystem *system)
     if (PaletteData *palettes = MoveAnim_GetPaletteData(system); palettes != nullptr) {
         PaletteData_BlendPalettes(palettes, PALETTE_KIND_MAIN_BG, 0x100, 8, 0);
     }
-    Start(system, RunDarkWave, w);
+    ScanlineWaveEffect *wave = w->wave;
+    SysTask *task = MoveAnim_StartEffectTask(system, RunDarkWave, w);
+    if (task == nullptr) {
+        // The record went with the task that could not start.
+        MoveAnim_FreeScanlineWave(wave);
+        return;
+    }
+    MoveAnim_SetTaskRelease(system, task, ReleaseDarkWave);
 }
 
 void MoveEffect_RippleDefender(MoveAnimSystem *system)
@@ -539,7 +566,13 @@ void MoveEffect_RippleDefender(MoveAnimSystem *system)
     if (type == 3 || type == 4) {
         RaiseBg2(system);
     }
-    Start(system, RunRipple, r);
+    HBlankBufferEffect *buffer = r->buffer;
+    SysTask *task = MoveAnim_StartEffectTask(system, RunRipple, r);
+    if (task == nullptr) {
+        MoveAnim_FreeHBlankBuffer(buffer);
+        return;
+    }
+    MoveAnim_SetTaskRelease(system, task, ReleaseRipple);
 }
 
 void MoveEffect_WindowCloseWhiten(MoveAnimSystem *system)

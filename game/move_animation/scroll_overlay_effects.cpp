@@ -363,11 +363,27 @@ void RunArcTo(SysTask *task, void *block)
     }
 }
 
+// Null when no sprite could be made.
 SpriteHandle *AddCopy(MoveAnimSystem *system, SpriteSystem *spriteSystem, SpriteManager *manager)
 {
     SpriteHandleTemplate t {};
     MoveAnim_GetLastSpriteTemplate(&t, system);
-    return SpriteSystem_AddSprite(spriteSystem, manager, &t);
+    SpriteHandle *copy = SpriteSystem_AddSprite(spriteSystem, manager, &t);
+    if (copy != nullptr && copy->sprite == nullptr) {
+        SpriteHandle_Delete(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+// The given sprite, or null after deleting an empty handle.
+SpriteHandle *GivenSprite(SpriteHandle *sprite)
+{
+    if (sprite != nullptr && sprite->sprite == nullptr) {
+        SpriteHandle_Delete(sprite);
+        return nullptr;
+    }
+    return sprite;
 }
 
 } // namespace
@@ -436,6 +452,7 @@ void MoveEffect_ScrollOverlayUpFast(MoveAnimSystem *system)
 void MoveSpriteEffect_BlinkSqueezeFade(MoveAnimSystem *system, SpriteSystem *spriteSystem, SpriteManager *manager,
     SpriteHandle *sprite)
 {
+    sprite = GivenSprite(sprite);
     if (sprite == nullptr || spriteSystem == nullptr || manager == nullptr) {
         if (sprite != nullptr) {
             SpriteHandle_Delete(sprite);
@@ -481,6 +498,7 @@ void MoveSpriteEffect_BlinkSqueezeFade(MoveAnimSystem *system, SpriteSystem *spr
 void MoveSpriteEffect_SwapArcPair(MoveAnimSystem *system, SpriteSystem *spriteSystem, SpriteManager *manager,
     SpriteHandle *sprite)
 {
+    sprite = GivenSprite(sprite);
     const u32 attacker = MoveAnim_GetAttacker(system);
     CreatureSprite *creature = MoveAnim_GetCreatureSprite(system, attacker);
     SpriteHandle *copy = sprite != nullptr && creature != nullptr && spriteSystem != nullptr && manager != nullptr
@@ -524,6 +542,7 @@ void MoveSpriteEffect_SwapArcPair(MoveAnimSystem *system, SpriteSystem *spriteSy
 
 void MoveSpriteEffect_ArcToDefender(MoveAnimSystem *system, SpriteSystem *, SpriteManager *, SpriteHandle *sprite)
 {
+    sprite = GivenSprite(sprite);
     const u32 attacker = MoveAnim_GetAttacker(system);
     const u32 defender = MoveAnim_GetDefender(system);
     CreatureSprite *a = MoveAnim_GetCreatureSprite(system, attacker);

@@ -53,7 +53,7 @@ TEST_F(CopyAfterimageEffectsTest, EachEffectRunsThroughTheScript)
         { "stretch and teleport", 32, 4, { 0, 1, 0, 1 }, 0, nullptr, 54, 0xfdcb2af180cb669eull },
         { "fly a side sprite", 46, 0, {}, 2, nullptr, 10, 0x21424dfd60ad7fc3ull },
         { "dash with afterimages", 59, 2, {}, 0, nullptr, 25, 0x6b584346b7b65dc0ull },
-        { "fade in and squash", 70, 3, { 0, 1, 1 }, 0, nullptr, 40, 0x71e60c5005a8dc07ull },
+        { "fade in and squash", 70, 3, { 0, 1, 1 }, 0, nullptr, 39, 0xb9a633d68b4d1e83ull },
         { "orbit without its copies", 8, 1, {}, 0, nullptr, 2, 0x6a79ec7cc5eb73f3ull },
         { "teleport without its copies", 32, 3, {}, 0, nullptr, 2, 0xcebf649d3da2f6f3ull },
         { "fly without script sprites", 46, 0, {}, 0, nullptr, 2, 0x5777a2477896983ull },

@@ -270,4 +270,30 @@ TEST_F(ScanlineWindowEffectsTest, TheRevealOpensTheWindowWhileTheStripClimbs)
     EXPECT_EQ(trace.frames.back().winin & 0x3F, 0u);
 }
 
+// A delete while a per-line effect runs takes its table's tasks and
+// blocks with it.
+TEST_F(ScanlineWindowEffectsTest, ADeleteMidEffectLeavesNoLineTransferBehind)
+{
+    for (u32 id : { 12u, 20u, 37u }) {
+        SCOPED_TRACE(id);
+        ResetCopies();
+        const u32 heap = Heap_GetFreeSize(test::kAnimHeap);
+        AnimScript script;
+        OwnCopies(script, 1, { 1 });
+        Effect(script, id, {});
+        script.Op("wait_effects").Op("end");
+        ASSERT_TRUE(Play(script));
+        for (u32 n = 0; n < 10; n++) {
+            Frame();
+        }
+        ASSERT_NE(MoveEffect_GetLineTable(), nullptr);
+        ASSERT_NE(SysTask_GetUsedCount(SysTask_GetVBlankList()), 0u);
+        DeleteSystem();
+        EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), 0u);
+        EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetIrqList()), 0u);
+        EXPECT_EQ(MoveEffect_GetLineTable(), nullptr);
+        EXPECT_GE(Heap_GetFreeSize(test::kAnimHeap), heap) << "the animation's blocks went with it";
+    }
+}
+
 } // namespace
