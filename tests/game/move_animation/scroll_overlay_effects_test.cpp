@@ -2,6 +2,8 @@
 
 #include "support/archive_builder.h"
 
+#include "game/move_animation/move_effects.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -230,6 +232,25 @@ TEST_F(ScrollOverlayEffectsTest, TheArcTurnsTheOtherWayBetweenPartners)
     EXPECT_EQ(static_cast<s16>(rotations[1].front()), -16383);
     EXPECT_NEAR(rotations[0].back(), 23665, 10);
     EXPECT_NEAR(static_cast<s16>(rotations[1].back()), -23665, 10);
+}
+
+} // namespace
+
+namespace {
+
+// The families built here leave no id of theirs without a creator.
+TEST(CopyEffectTablesTest, EveryIdOfTheseFamiliesHasItsCreator)
+{
+    for (u32 id : { 7u, 8u, 11u, 12u, 17u, 18u, 20u, 21u, 22u, 23u, 24u, 26u, 28u, 32u, 37u, 39u, 41u, 46u, 49u, 59u,
+             70u, 79u, 80u, 81u, 82u, 83u }) {
+        EXPECT_NE(MoveEffect_GetCreator(id), nullptr) << id;
+    }
+    EXPECT_EQ(MoveEffect_GetCreator(80), MoveEffect_GetCreator(82)) << "the same effect";
+    for (u32 id : { 1u, 3u, 17u }) {
+        EXPECT_NE(MoveSpriteEffect_GetCreator(id), nullptr) << id;
+    }
+    EXPECT_EQ(MoveEffect_GetCreator(84), nullptr);
+    EXPECT_EQ(MoveSpriteEffect_GetCreator(33), nullptr);
 }
 
 } // namespace
