@@ -109,6 +109,7 @@ struct MoveAnimLiveTask {
     SysTask *task;
     void *data; // a heap block the task frees at its end, or null
     u32 kind;
+    void (*release)(void *data); // what a delete frees besides the block, or null
 };
 inline constexpr u32 MOVE_ANIM_LIVE_TASKS = 160;
 
@@ -263,6 +264,9 @@ SysTask *MoveAnim_StartEffectTaskWithPriority(MoveAnimSystem *system, void (*fun
 SysTask *MoveAnim_StartEffectTask(MoveAnimSystem *system, void (*function)(SysTask *, void *), void *data);
 SysTask *MoveAnim_StartSoundTaskWithPriority(MoveAnimSystem *system, void (*function)(SysTask *, void *), void *data, u32 priority);
 void MoveAnim_EndEffectTask(MoveAnimSystem *system, SysTask *task);
+// A delete that ends the live task first calls release with its data (the
+// services the record holds, as per-line tables), then frees the block.
+void MoveAnim_SetTaskRelease(MoveAnimSystem *system, SysTask *task, void (*release)(void *data));
 void MoveAnim_EndSoundTask(MoveAnimSystem *system, SysTask *task);
 u32 MoveAnim_GetEffectTaskCount(const MoveAnimSystem *system);
 u32 MoveAnim_GetSoundTaskCount(const MoveAnimSystem *system);

@@ -267,7 +267,7 @@ TEST_F(MoveAnimScriptTest, OperandsOutsideTheirRangesAreSkipped)
     cases.push_back({ "argument 10", AnimScript().Op("set_arg", { 10, 5 }), MOVE_ANIM_FAULT_BAD_SLOT });
     cases.push_back({ "branch on argument 12", AnimScript().Op("branch_arg", { 12, 0, 1 }), MOVE_ANIM_FAULT_BAD_SLOT });
     cases.push_back({ "effect 84", AnimScript().Effect(84, { 1 }), MOVE_ANIM_FAULT_BAD_EFFECT });
-    cases.push_back({ "effect 7", AnimScript().Effect(7, { 1, 2 }), MOVE_ANIM_FAULT_EFFECT_NOT_BUILT });
+    cases.push_back({ "effect 56", AnimScript().Effect(56, { 1, 2 }), MOVE_ANIM_FAULT_EFFECT_NOT_BUILT });
     cases.push_back({ "manager slot 4",
         AnimScript().Op("sprite_effect", { 4, 0, 1, 2, 3, 4, 5, 6, 1, 9 }), MOVE_ANIM_FAULT_BAD_SLOT });
     cases.push_back({ "sprite effect 33",

@@ -364,4 +364,112 @@ TEST_F(AnimScriptFuzzTest, SpriteEffectsWithHostileWordsEndCleanly)
     PaletteData_Free(palette);
 }
 
+// The effects of copies, per-line tables, windows, quakes and overlays and
+// sprite effects 1, 3 and 17 with hostile words, own sprites and script
+// sprites present or missing in any slot, any battler choice and overlay
+// set; some animations are deleted while their effects run.
+TEST_F(AnimScriptFuzzTest, CopyEffectsWithHostileWordsEndCleanly)
+{
+    static constexpr u32 kIds[] = { 7, 8, 11, 12, 17, 18, 20, 21, 22, 23, 24, 26, 28, 32, 37, 39, 41, 46, 49, 59, 70,
+        79, 80, 81, 82, 83 };
+    static constexpr u32 kSpriteIds[] = { 1, 3, 17 };
+    test::WriteCreaturePictureArchives();
+    test::WriteArchiveMembers(Archive_GetPath(5), { { 0, { 6 } }, { 1, { 6 } }, { 2, { 6 } }, { 3, { 6 } } });
+    std::map<u32, std::vector<u8>> overlays;
+    test::AddOverlayBgSetMembers(overlays);
+    test::WriteArchiveMembers(Archive_GetPath(7), overlays);
+    DeleteSystem();
+    CreatureSpriteManager *sprites = CreatureSprite_NewManager(test::kAnimHeap);
+    BgConfig *bg = Bg_NewConfig(test::kAnimHeap);
+    PaletteData *palette = PaletteData_New(test::kAnimHeap);
+    PaletteData_AllocBuffers(palette, PALETTE_KIND_MAIN_BG, 512, test::kAnimHeap);
+    PaletteData_AllocBuffers(palette, PALETTE_KIND_MAIN_OBJ, 512, test::kAnimHeap);
+    std::vector<u8> tiles(3200, 0x22);
+    BattleCreaturePicture pictures[4] {};
+    const CreaturePictureSpec spec { 4, test::PICTURE_BODY_0, test::PICTURE_PALETTE_WARM, 0, 0, 0 };
+    const u32 m = test::kAnimSpriteMember;
+    const u32 none = static_cast<u32>(SPRITE_RESOURCE_NONE - 5000);
+    const u32 heapStart = Heap_GetFreeSize(test::kAnimHeap);
+    const u32 count = test::FuzzCount();
+    for (u32 input = 0; input < count; input++) {
+        SCOPED_TRACE(input);
+        random_.seed(0xC126 + input);
+        const bool isDouble = Below(2) == 0;
+        environment_.battleType = isDouble ? 2 : 0;
+        environment_.spriteSystem = Below(8) == 0 ? nullptr : screen_.system;
+        for (u32 b = 0; b < 4; b++) {
+            environment_.battlerTypes[b] = isDouble ? static_cast<u8>(2 + b)
+                : b < 2                           ? static_cast<u8>(b)
+                                                  : MOVE_ANIM_TYPE_ABSENT;
+            environment_.statusWord[b] = Below(4) == 0 ? 0x40 : 0;
+            CreatureSprite *sprite = CreatureSprite_AddAt(sprites, &spec, static_cast<s32>(Below(3) == 0 ? Operand() : Below(256)),
+                static_cast<s32>(Below(3) == 0 ? Operand() : Below(192)), 0, b, b, nullptr, nullptr);
+            environment_.creatureSprites[b] = Below(5) == 0 ? nullptr : sprite;
+            pictures[b] = { tiles.data(), 27, static_cast<s32>(test::kCopyPaletteMember), static_cast<s32>(Below(40)) };
+            environment_.pictures[b] = Below(6) == 0 ? nullptr : &pictures[b];
+        }
+        params_.attacker = static_cast<u16>(Below(4));
+        params_.defender = static_cast<u16>(Below(4));
+        params_.movePower = static_cast<u16>(Below(2) == 0 ? Below(8) * 20 + 10 : Operand());
+        environment_.bgConfig = Below(4) == 0 ? nullptr : bg;
+        environment_.paletteData = Below(4) == 0 ? nullptr : palette;
+        AnimScript script;
+        if (Below(4) != 0) {
+            script.Op("own_manager").Op("own_graphics", { 0 });
+            for (u32 k = Below(6); k > 0; k--) {
+                script.Op("own_sprite", { Below(5), Below(2), Below(6), 0 });
+            }
+        }
+        if (Below(3) != 0) {
+            script.Op("sprite_manager", { 0, 4, 2, 2, 2, 2, 0, 0 })
+                .Op("sprite_chars", { 0, m })
+                .Op("sprite_palette", { 0, m, 1 })
+                .Op("sprite_cells", { 0, m })
+                .Op("sprite_anims", { 0, m });
+            for (u32 k = Below(3); k > 0; k--) {
+                script.Op("script_sprite", { 0, Below(3), m, m, m, m, none, none });
+            }
+        }
+        const u32 effects = 1 + Below(3);
+        for (u32 e = 0; e < effects; e++) {
+            const bool spriteEffect = Below(3) == 0;
+            if (spriteEffect) {
+                script.Op("sprite_effect");
+                for (u32 word : { Below(5), kSpriteIds[Below(std::size(kSpriteIds))], m, m, m, m, none, none }) {
+                    script.Word(word);
+                }
+            } else {
+                script.Op("effect").Word(kIds[Below(std::size(kIds))]);
+            }
+            const u32 words = Below(6);
+            script.Word(words);
+            for (u32 k = 0; k < words; k++) {
+                script.Word(Below(3) == 0 ? Operand() : Below(30));
+            }
+        }
+        script.Op("wait_effects").Op("end");
+
+        system_ = MoveAnim_Create(test::kAnimHeap);
+        ASSERT_NE(system_, nullptr);
+        MoveAnim_SetMode(system_, Below(4) == 0 ? MOVE_ANIM_MODE_CONTEST : MOVE_ANIM_MODE_BATTLE);
+        const u32 cap = Below(3) == 0 ? Below(60) : kFrameCap;
+        if (Play(script)) {
+            for (u32 frame = 0; frame < cap && MoveAnim_IsRunning(system_); frame++) {
+                Frame();
+            }
+        }
+        DeleteSystem();
+        CreatureSprite_DeleteAll(sprites);
+        for (u32 frame = 0; frame < 5000 && SysTask_GetUsedCount(SysTask_GetMainList()) != 0; frame++) {
+            Frame();
+        }
+        ASSERT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
+        ASSERT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), 0u) << "no per-line transfer left";
+    }
+    CreatureSprite_FreeManager(sprites);
+    PaletteData_Free(palette);
+    Heap_Free(bg);
+    EXPECT_GE(Heap_GetFreeSize(test::kAnimHeap), heapStart);
+}
+
 } // namespace
