@@ -17,7 +17,7 @@
 // keeps further entries until its next pass.
 //
 // Sources: box_display.cpp, box_display_tasks.cpp, box_screen.cpp,
-// box_message_windows.cpp, box_sprites.cpp.
+// box_message_windows.cpp, box_sprites.cpp, box_info_panel.cpp.
 #include "game/graphics/global_oam.h"
 #include "game/graphics/window.h"
 #include "image_proxy/image_proxy.h"
@@ -52,6 +52,7 @@ enum BoxDisplayTaskId : u32 {
     BOX_TASK_SHOW_BOX = 4,
     BOX_TASK_MOVE_CURSOR = 5,
     BOX_TASK_REFRESH_INFO = 6,
+    BOX_TASK_CLEAR_INFO = 8,
     BOX_TASK_SHOW_MESSAGE = 24,
     BOX_TASK_SHOW_MESSAGE_MENU = 25,
     BOX_TASK_CLOSE_MESSAGE = 26,
@@ -145,6 +146,22 @@ struct BoxSprites {
     u8 ownsOam;
 };
 
+inline constexpr u32 BOX_INFO_WINDOWS = 4;
+
+// The info panel's windows on main BG2 and its ticker.
+struct BoxInfoPanel {
+    Window windows[BOX_INFO_WINDOWS];
+    String *text;
+    String *male;
+    String *female;
+    SysTask *ticker;
+    u8 exists;
+    u8 tickerState;
+    u8 tickerLine;
+    u8 tickerScroll;
+    u16 tickerTimer;
+};
+
 struct BoxDisplayTask;
 
 struct BoxDisplayFreeEntry {
@@ -167,6 +184,7 @@ struct BoxDisplay {
     BoxCursorModel cursor;
     BoxMessageWindows messages;
     BoxSprites *sprites;
+    BoxInfoPanel info;
     u32 lastSound;
 };
 
@@ -239,3 +257,10 @@ void BoxSprites_SetButtonLook(BoxDisplay *display, u32 look);
 u32 BoxTray_AddBoxIcons(BoxDisplay *display, u32 half, u32 box, s32 xOffset);
 void BoxTray_DeleteIcons(BoxDisplay *display, u32 half);
 const BoxIcon *BoxTray_GetIcon(const BoxDisplay *display, u32 half, u32 slot);
+
+// The info panel (box_info_panel.cpp): made by task 0, redrawn by task 6,
+// cleared by task 8.
+void BoxInfoPanel_Create(BoxDisplay *display);
+void BoxInfoPanel_Free(BoxDisplay *display);
+void BoxInfoPanel_Refresh(BoxDisplay *display);
+void BoxInfoPanel_Clear(BoxDisplay *display);

@@ -119,6 +119,13 @@ void RunFirstCall(BoxDisplayTask *task)
     switch (task->id) {
     case BOX_TASK_BUILD_SCREEN:
         BoxScreen_Setup(display);
+        BoxInfoPanel_Refresh(display);
+        break;
+    case BOX_TASK_REFRESH_INFO:
+        BoxInfoPanel_Refresh(display);
+        break;
+    case BOX_TASK_CLEAR_INFO:
+        BoxInfoPanel_Clear(display);
         break;
     case BOX_TASK_SHOW_MESSAGE:
         BoxMessageWindows_ShowMessage(display, StorageBox_GetMessageId(view));

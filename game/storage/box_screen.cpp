@@ -155,6 +155,7 @@ void BoxScreen_Setup(BoxDisplay *display)
         Graphics_LoadBgTilemap(kArchive, 0, config, kFrameLayer, 0, 0, IsCompressed(0), BOX_DISPLAY_HEAP);
     }
     BoxMessageWindows_Create(display, StorageBox_GetFrameStyle(display->view));
+    BoxInfoPanel_Create(display);
     Bg_FillTilemapRect(config, kTrayLayer, kEmptyTile, 0, 0, 64, 32, static_cast<u8>(kHalfPalette[0]));
     display->tray.column = kTrayStartColumn;
     Bg_SetOffset(config, kTrayLayer, BG_OP_SET_X, (display->tray.xOffset - BoxDisplay_GetXShift(display)) & 511);
@@ -171,6 +172,7 @@ void BoxScreen_Free(BoxDisplay *display)
         return;
     }
     BoxSprites_Free(display);
+    BoxInfoPanel_Free(display);
     BoxMessageWindows_Free(display);
     if (display->layersReady != 0) {
         for (const LayerPlace &place : kLayers) {

@@ -30,6 +30,7 @@ void InitState(StorageBoxApp *app, StorageBoxArgs *args)
     StorageBox_LoadBoxView(app, BoxStorage_GetCurrentBox(app->boxStorage));
     app->previousArea = STORAGE_AREA_PARTY;
     app->handState = STORAGE_HAND_EMPTY;
+    StorageBox_InitInfoPanel(app);
     switch (app->mode) {
     case STORAGE_MODE_DEPOSIT:
         app->area = STORAGE_AREA_PARTY;
@@ -99,6 +100,7 @@ s32 Exit(Process *process, u32 *)
             VoiceRecording_Clear(SaveData_GetVoiceRecording(app->save));
         }
         BoxDisplay_Free(app->display);
+        StorageBox_FreeInfoPanel(app);
         Process_FreeData(process);
     }
     Heap_Destroy(STORAGE_BOX_DISPLAY_HEAP);

@@ -19,6 +19,7 @@
 struct BoxCreatureRecord;
 struct BoxDisplay;
 struct BoxStorage;
+struct MessageLoader;
 struct Party;
 struct String;
 
@@ -74,8 +75,28 @@ struct StorageBoxInfoPanel {
     const void *creature;
     u16 kind;
     u16 item;
+    s16 index;
+    u8 level;
     u8 markings;
+    u8 type1;
+    u8 type2;
+    // 0 male, 1 female, 2 none, 255 no sign shown.
+    u8 gender;
     u8 egg;
+    String *nickname;
+    String *kindName;
+    String *itemName;
+    String *natureName;
+    String *abilityName;
+};
+
+// The info panel's name banks, opened for the box's life.
+enum StorageBoxNameBank : u32 {
+    STORAGE_NAMES_KINDS,
+    STORAGE_NAMES_ITEMS,
+    STORAGE_NAMES_NATURES,
+    STORAGE_NAMES_ABILITIES,
+    STORAGE_NAME_BANK_COUNT,
 };
 
 struct StorageBoxApp {
@@ -97,6 +118,7 @@ struct StorageBoxApp {
     u8 quick;
     u16 markingFilter;
     StorageBoxInfoPanel info;
+    MessageLoader *nameBanks[STORAGE_NAME_BANK_COUNT];
     BoxMenu menu;
     u32 messageId;
     u16 heldItem;
@@ -170,3 +192,7 @@ const BoxMenu *StorageBox_GetMenu(const StorageBoxApp *app);
 BoxMenuContext StorageBox_GetMenuContext(const StorageBoxApp *app);
 // 1 when the info panel now shows the creature under the cursor.
 u32 StorageBox_UpdateCursorTarget(StorageBoxApp *app);
+// The info panel's strings and name banks (heap 9); a bank that is missing
+// leaves its names empty.
+void StorageBox_InitInfoPanel(StorageBoxApp *app);
+void StorageBox_FreeInfoPanel(StorageBoxApp *app);

@@ -1,7 +1,11 @@
 #pragma once
 // Banks 18 (menu labels, entry id + 24) and 19 (box messages) of the
 // message archive: "YES" and "NO" for the question items, "CONTINUE?" and
-// "EXIT THE BOX?" for messages 12 and 11, "NOTHING" for the empty item.
+// "EXIT THE BOX?" for messages 12 and 11, "NOTHING" for the empty item,
+// "M" and "F" for the gender signs (21, 22); the info panel's names: kinds
+// (412, "KIND" and a letter by the kind), items (392, "NONE" for 0, else
+// "ITEM"), natures (202, "HARDY" for 0, else "CALM"), abilities (610,
+// "GUARD").
 //
 // Archive 18 of the storage box screen: the frame layer's tilemap and
 // characters (members 0 and 1), the text layer's characters (4), the BG
@@ -21,6 +25,7 @@
 #include "game/system/files/archive.h"
 
 #include <array>
+#include <string>
 #include <map>
 
 #include <vector>
@@ -227,6 +232,17 @@ inline void WriteStorageBoxArchive()
         screenPalettes.colors[4 * 16 + c] = Rgb15(20, 20, 22);
     }
     screenPalettes.colors[4 * 16 + 15] = Rgb15(31, 31, 31);
+    // Lines 1 and 3: the info panel's windows, white with dark letters.
+    for (u32 line : { 1u, 3u }) {
+        screenPalettes.colors[line * 16 + 15] = Rgb15(31, 31, 31);
+        screenPalettes.colors[line * 16 + 9] = Rgb15(4, 4, 8);
+        screenPalettes.colors[line * 16 + 6] = Rgb15(18, 18, 22);
+    }
+    screenPalettes.colors[1 * 16 + 1] = Rgb15(8, 12, 20);
+    screenPalettes.colors[3 * 16 + 1] = Rgb15(4, 4, 8);
+    screenPalettes.colors[3 * 16 + 2] = Rgb15(18, 18, 22);
+    screenPalettes.colors[3 * 16 + 7] = Rgb15(4, 10, 30);
+    screenPalettes.colors[3 * 16 + 3] = Rgb15(30, 6, 6);
     members[5] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(screenPalettes));
     // Line 0 the hand, line 1 the quick mode's hand and the buttons.
     std::vector<u16> objColours(32, 0);
@@ -260,7 +276,20 @@ inline std::map<u32, std::vector<u8>> StorageBoxBanks()
     messages[17] = GameText("HANDS FULL");
     messages[18] = GameText("NO PARTY HERE");
     messages[20] = GameText("NOTHING");
-    return { { 18, BuildMessageBank(labels, 0x1818) }, { 19, BuildMessageBank(messages, 0x1919) } };
+    messages[21] = GameText("M");
+    messages[22] = GameText("F");
+    std::vector<Codes> kinds(500, GameText("KIND"));
+    for (u32 k = 1; k < 500; k++) {
+        kinds[k] = GameText(std::string("KIND") + static_cast<char>('A' + k % 26));
+    }
+    std::vector<Codes> items(120, GameText("ITEM"));
+    items[0] = GameText("NONE");
+    std::vector<Codes> natures(25, GameText("CALM"));
+    natures[0] = GameText("HARDY");
+    std::vector<Codes> abilities(124, GameText("GUARD"));
+    return { { 18, BuildMessageBank(labels, 0x1818) }, { 19, BuildMessageBank(messages, 0x1919) },
+        { 412, BuildMessageBank(kinds, 0x4120) }, { 392, BuildMessageBank(items, 0x3920) },
+        { 202, BuildMessageBank(natures, 0x2020) }, { 610, BuildMessageBank(abilities, 0x6100) } };
 }
 
 inline void WriteStorageBoxBanks()

@@ -16,6 +16,7 @@
 #include "game/system/save/save_data.h"
 #include "game/system/text/font.h"
 #include "support/creature_builder.h"
+#include "support/creature_data_tree.h"
 #include "support/input_registers.h"
 #include "support/save_fixture.h"
 #include "support/storage_box_data.h"
@@ -79,6 +80,14 @@ void BM_StorageBox_OpenAndScrollIntoAFullBox(benchmark::State &state)
     test::WriteStorageBoxArchive();
     test::WriteStorageBoxBanks();
     test::WriteStorageBoxIcons();
+    test::SpeciesFields kinds;
+    kinds.growthRate = 1;
+    test::WriteCreatureKindArchives(kinds);
+    std::vector<u16> regional(150, 0);
+    for (u16 n = 0; n < 150; n++) {
+        regional[n] = static_cast<u16>(n + 1);
+    }
+    test::WriteGameArchive(145, { test::RegionalIndexMember(regional) });
     test::WriteWindowFrameArchive();
     test::WriteLetterFontArchive();
     Font_InitManager();

@@ -44,6 +44,7 @@ struct BoxScene : test::SceneWindow {
         test::WriteSceneData(StoragePcScript(), test::SceneTexts(), {}, test::StorageBoxBanks());
         test::WriteStorageBoxArchive();
         test::WriteStorageBoxIcons();
+        test::WriteStorageBoxKindData();
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, StoragePcScript());
         prepare = [](SaveData *save) {
