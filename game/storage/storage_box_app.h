@@ -21,6 +21,7 @@ struct BoxDisplay;
 struct BoxStorage;
 struct MessageLoader;
 struct Party;
+struct TouchButtons;
 struct String;
 
 inline constexpr u32 STORAGE_BOX_WORK_HEAP = 9;
@@ -119,6 +120,9 @@ struct StorageBoxApp {
     u16 markingFilter;
     StorageBoxInfoPanel info;
     MessageLoader *nameBanks[STORAGE_NAME_BANK_COUNT];
+    TouchButtons *touchButtons;
+    // The first button pressed this frame, -1 for none.
+    s8 touchedButton;
     BoxMenu menu;
     u32 messageId;
     u16 heldItem;
@@ -195,4 +199,15 @@ u32 StorageBox_UpdateCursorTarget(StorageBoxApp *app);
 // The info panel's strings and name banks (heap 9); a bank that is missing
 // leaves its names empty.
 void StorageBox_InitInfoPanel(StorageBoxApp *app);
+
+// The lower screen's touch buttons: the box dial and the marking dial at
+// the bottom corners, and in the compare mode the page button between them.
+enum StorageBoxTouchButton : u8 {
+    STORAGE_TOUCH_BOX_DIAL = 0,
+    STORAGE_TOUCH_MARKING_DIAL = 1,
+    STORAGE_TOUCH_COMPARE_PAGE = 2,
+};
+void StorageBox_OnTouchButton(u32 button, u32 event, void *userData);
+// 1 when a press started a display task to wait for.
+u32 StorageBox_HandleTouchButtons(StorageBoxApp *app);
 void StorageBox_FreeInfoPanel(StorageBoxApp *app);
