@@ -52,6 +52,7 @@ enum BoxDisplayTaskId : u32 {
     BOX_TASK_SHOW_BOX = 4,
     BOX_TASK_MOVE_CURSOR = 5,
     BOX_TASK_REFRESH_INFO = 6,
+    BOX_TASK_SHOW_MARKINGS = 7,
     BOX_TASK_CLEAR_INFO = 8,
     BOX_TASK_SHOW_MESSAGE = 24,
     BOX_TASK_SHOW_MESSAGE_MENU = 25,
@@ -260,8 +261,9 @@ void BoxTray_DeleteIcons(BoxDisplay *display, u32 half);
 const BoxIcon *BoxTray_GetIcon(const BoxDisplay *display, u32 half, u32 slot);
 
 // The info panel (box_info_panel.cpp): made by task 0, redrawn by task 6,
-// cleared by task 8.
+// its marks by task 7, cleared by task 8.
 void BoxInfoPanel_Create(BoxDisplay *display);
 void BoxInfoPanel_Free(BoxDisplay *display);
 void BoxInfoPanel_Refresh(BoxDisplay *display);
 void BoxInfoPanel_Clear(BoxDisplay *display);
+void BoxInfoPanel_ShowMarkings(BoxDisplay *display);

@@ -124,6 +124,9 @@ void RunFirstCall(BoxDisplayTask *task)
     case BOX_TASK_REFRESH_INFO:
         BoxInfoPanel_Refresh(display);
         break;
+    case BOX_TASK_SHOW_MARKINGS:
+        BoxInfoPanel_ShowMarkings(display);
+        break;
     case BOX_TASK_CLEAR_INFO:
         BoxInfoPanel_Clear(display);
         break;

@@ -1,5 +1,6 @@
 // The info panel on main BG2: the selected creature's kind name, index
-// number, nickname with its sign and level, and a ticker line that shows
+// number, nickname with its sign and level, its six marks, and a ticker
+// line that shows
 // the held item, the types, the nature and the ability in turn, each for
 // 81 frames before it scrolls up in four frames of 4 pixels. Everything is
 // read from the application's info record. The panel does not exist in
@@ -26,6 +27,12 @@ constexpr u32 kTickerFrames = 81;
 constexpr u32 kTickerSteps = 4;
 constexpr u32 kTickerLines = 4;
 constexpr u32 kTickerPriority = 1;
+constexpr u32 kMarkings = 6;
+constexpr u32 kMarkRow = 19;
+constexpr u32 kMarkColumn = 4;
+constexpr u16 kMarkSetTile = 152;
+constexpr u16 kMarkClearTile = 132;
+constexpr u16 kMarkPalette = 2;
 
 // {left, top, width, height, palette, base tile}
 struct PanelWindow {
@@ -134,6 +141,20 @@ void RunTicker(SysTask *, void *data)
     default:
         break;
     }
+}
+
+// Six entries of BG2 row 19 from column 4: mark i set or clear.
+void PutMarkingRow(BoxDisplay *display, bool shown, u32 markings)
+{
+    auto *map = static_cast<u16 *>(Bg_GetTilemapBuffer(display->bgConfig, kLayer));
+    if (map == nullptr) {
+        return;
+    }
+    for (u32 i = 0; i < kMarkings; i++) {
+        const u16 tile = static_cast<u16>(((markings >> i) & 1) != 0 ? kMarkSetTile + i : kMarkClearTile + i);
+        map[kMarkRow * 32 + kMarkColumn + i] = shown ? static_cast<u16>(tile | kMarkPalette << 12) : 0;
+    }
+    Bg_ScheduleTilemapCopy(display->bgConfig, kLayer);
 }
 
 void FillWindows(BoxInfoPanel &panel)
@@ -245,11 +266,20 @@ void BoxInfoPanel_Refresh(BoxDisplay *display)
     FillWindows(panel);
     if (StorageBox_HasSelectedCreature(display->view) != 0) {
         DrawInfo(display);
+        PutMarkingRow(display, true, info->markings);
         RestartTicker(panel, info);
     } else {
+        PutMarkingRow(display, false, 0);
         panel.tickerState = TICKER_IDLE;
     }
     LoadWindows(panel);
+}
+
+void BoxInfoPanel_ShowMarkings(BoxDisplay *display)
+{
+    if (display->info.exists != 0 && StorageBox_HasSelectedCreature(display->view) != 0) {
+        PutMarkingRow(display, true, StorageBox_GetInfoPanel(display->view)->markings);
+    }
 }
 
 void BoxInfoPanel_Clear(BoxDisplay *display)
@@ -260,5 +290,6 @@ void BoxInfoPanel_Clear(BoxDisplay *display)
     }
     FillWindows(panel);
     LoadWindows(panel);
+    PutMarkingRow(display, false, 0);
     panel.tickerState = TICKER_IDLE;
 }

@@ -8,7 +8,7 @@
 // "GUARD").
 //
 // Archive 18 of the storage box screen: the frame layer's tilemap and
-// characters (members 0 and 1), the text layer's characters (4), the BG
+// characters (members 0 and 1, with the info panel's marks), the text layer's characters (4), the BG
 // palettes (5), the hand's palettes (26) and the 32 wallpapers (palette
 // 28 + 3w, characters 29 + 3w, tilemap 30 + 3w). Wallpaper w is a 21 x 20
 // picture of 8 tiles in diagonal stripes, coloured by w so that two
@@ -41,6 +41,33 @@ inline std::vector<u8> StorageBoxSolidTiles(const std::vector<u8> &colours)
     std::vector<u8> pixels;
     for (u8 colour : colours) {
         pixels.insert(pixels.end(), 32, static_cast<u8>(colour | colour << 4));
+    }
+    return pixels;
+}
+
+// The frame layer's tiles: 0 clear, 1 the panel's blue, and the six marks
+// of the info panel, a dot in a ring: clear at 132-137 (grey ring), set at
+// 152-157 (dark ring, filled), in palette line 2.
+inline std::vector<u8> StorageBoxFrameTiles()
+{
+    std::vector<u8> pixels = StorageBoxSolidTiles(std::vector<u8>(158, 0));
+    for (u32 i = 0; i < 32; i++) {
+        pixels[32 + i] = 0x11;
+    }
+    for (u32 mark = 0; mark < 6; mark++) {
+        for (u32 set = 0; set < 2; set++) {
+            const u32 tile = (set != 0 ? 152 : 132) + mark;
+            for (u32 y = 0; y < 8; y++) {
+                for (u32 x = 0; x < 8; x++) {
+                    const int dx = static_cast<int>(x) * 2 - 7;
+                    const int dy = static_cast<int>(y) * 2 - 7;
+                    const int d = dx * dx + dy * dy;
+                    const u8 colour = d > 49 ? 15 : (d > 25 ? (set != 0 ? 2 : 1) : (set != 0 ? 2 : 15));
+                    u8 &byte = pixels[tile * 32 + y * 4 + x / 2];
+                    byte = static_cast<u8>(x % 2 == 0 ? (byte & 0xF0) | colour : (byte & 0x0F) | colour << 4);
+                }
+            }
+        }
     }
     return pixels;
 }
@@ -218,7 +245,7 @@ inline void WriteStorageBoxArchive()
         }
     }
     members[0] = MenuScreenFile(frame);
-    members[1] = EncodeLz77(CharacterFile(2, 1, StorageBoxSolidTiles({ 0, 1 })), false);
+    members[1] = EncodeLz77(CharacterFile(158, 1, StorageBoxFrameTiles()), false);
     members[4] = EncodeLz77(CharacterFile(1, 1, StorageBoxSolidTiles({ 0 })), false);
     // Lines 0-6: the frame layer's blue, and line 4 the windows' white
     // ground with dark letters (1, 11) and grey shadows (2, 12).
@@ -239,6 +266,10 @@ inline void WriteStorageBoxArchive()
         screenPalettes.colors[line * 16 + 6] = Rgb15(18, 18, 22);
     }
     screenPalettes.colors[1 * 16 + 1] = Rgb15(8, 12, 20);
+    // Line 2: the marks, grey when clear and dark when set, on white.
+    screenPalettes.colors[2 * 16 + 1] = Rgb15(20, 20, 22);
+    screenPalettes.colors[2 * 16 + 2] = Rgb15(4, 4, 8);
+    screenPalettes.colors[2 * 16 + 15] = Rgb15(31, 31, 31);
     screenPalettes.colors[3 * 16 + 1] = Rgb15(4, 4, 8);
     screenPalettes.colors[3 * 16 + 2] = Rgb15(18, 18, 22);
     screenPalettes.colors[3 * 16 + 7] = Rgb15(4, 10, 30);

@@ -4,6 +4,7 @@
 // 81 frames and scrolling it away in four.
 #include "storage_box_fixture.h"
 
+#include "game/graphics/bg_config.h"
 #include "game/system/text/font.h"
 #include "game/system/text/string.h"
 #include "support/message_bank_builder.h"
@@ -132,6 +133,36 @@ TEST_F(BoxInfoPanelTest, ThePanelDrawsTheCreatureAndItsTickerMovesOnAfter81Frame
     ASSERT_TRUE(Press(SIM_BUTTON_RIGHT)); // an empty slot
     EXPECT_EQ(Inked(Panel().windows[0], 15), 0u) << "nothing selected: the panel is blank";
     EXPECT_EQ(Inked(Panel().windows[3], 0), 0u);
+}
+
+TEST_F(BoxInfoPanelTest, TheMarkingRowShowsEachMarkSetOrClear)
+{
+    test::PlainCreature plain;
+    plain.personality = 0x99;
+    plain.Put(test::PLAIN_A, 0, 2, 5);
+    boxes_->creatures[0][0] = test::EncodeBoxCreature(plain);
+    Open(2);
+    ASSERT_TRUE(Settle());
+    auto entry = [&](u32 i) {
+        const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(App()->display->bgConfig, 2));
+        return map[19 * 32 + 4 + i];
+    };
+    const u32 markings = StorageBox_GetInfoPanel(App())->markings;
+    for (u32 i = 0; i < 6; i++) {
+        const u16 tile = ((markings >> i) & 1) != 0 ? 152 + i : 132 + i;
+        EXPECT_EQ(entry(i), u16(tile | 2 << 12)) << i;
+    }
+    App()->info.markings = 0x25; // marks 0, 2 and 5
+    BoxDisplay_StartTask(App()->display, BOX_TASK_SHOW_MARKINGS);
+    Frame();
+    const u16 expected[6] = { 152, 133, 154, 135, 136, 157 };
+    for (u32 i = 0; i < 6; i++) {
+        EXPECT_EQ(entry(i), u16(expected[i] | 2 << 12)) << i;
+    }
+    ASSERT_TRUE(Press(SIM_BUTTON_RIGHT)); // an empty slot: the row goes
+    for (u32 i = 0; i < 6; i++) {
+        EXPECT_EQ(entry(i), 0) << i;
+    }
 }
 
 TEST_F(BoxInfoPanelTest, TheCompareModeHasNoPanel)
