@@ -23,6 +23,7 @@
 #include "game/battle/party_list/party_list_internal.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/bag.h"
+#include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/field/menu/start_menu.h"
@@ -48,6 +49,9 @@
 #include "game/scripts/vars/field_vars.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
+#include "game/storage/box_display.h"
+#include "game/storage/storage_box.h"
+#include "game/storage/storage_box_app.h"
 #include "game/party_screens/naming_screen_internal.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/numbers/random.h"
@@ -87,6 +91,7 @@ using test::TitleStage;
 // with the trainer battle's length as the trainer AI program plays it.
 constexpr u32 kSeed = 5;
 constexpr s32 kUp = 0;
+constexpr s32 kDown = 1;
 
 FieldSystem *Field()
 {
@@ -283,6 +288,47 @@ constexpr int kOpeningFrames = 80;
 u32 Balls()
 {
     return Bag_GetItemQuantity(SaveData_GetBag(Save()), kBall, HEAP_ID_APPLICATION);
+}
+
+// The storage box the field runs, or null.
+StorageBoxApp *Box()
+{
+    FieldSystem *field = Field();
+    const Process *child = field != nullptr && field->processBlock != nullptr ? field->processBlock->childProcess
+                                                                              : nullptr;
+    if (child == nullptr || child->steps.main != StorageBox_ProcessTemplate.main) {
+        return nullptr;
+    }
+    return static_cast<StorageBoxApp *>(child->data);
+}
+
+// The box takes keys, showing that box with the cursor in that area.
+std::function<bool()> BoxIdle(u32 box, u32 area)
+{
+    return [box, area] {
+        const StorageBoxApp *app = Box();
+        return app != nullptr && app->subHandler == nullptr && app->areaStep == 0
+            && BoxDisplay_AreAllTasksDone(app->display) != 0 && ScreenWipe_IsDone()
+            && StorageBox_GetShownBox(app) == box && StorageBox_GetCursorArea(app) == area;
+    };
+}
+
+// The box's yes/no question is up with its cursor on that row.
+bool BoxAsks(u32 message, u32 cursor)
+{
+    const StorageBoxApp *app = Box();
+    return app != nullptr && StorageBox_GetMessageId(app) == message && app->menu.count == 2
+        && app->menu.cursor == cursor && app->display->messages.menuShown != 0
+        && BoxDisplay_AreAllTasksDone(app->display) != 0;
+}
+
+void ReportBox(const char *what)
+{
+    const StorageBoxApp *app = Box();
+    std::fflush(stdout);
+    std::printf("%s: box %u, area %u, hand %d,%d, message %u, menu %u\n", what, StorageBox_GetShownBox(app),
+        StorageBox_GetCursorArea(app), app->display->cursor.x, app->display->cursor.y, StorageBox_GetMessageId(app),
+        app->display->messages.menuShown);
 }
 
 // The steps of the last battle that ended (the turn controller's trace).
@@ -1145,6 +1191,39 @@ std::vector<TitleStage> MainRoad()
              Seed();
          } },
         { "trainer battle's fight steps", FieldOpen, [] { PrintFightSteps("trainer battle's"); } },
+        // The storage PC below the road: Down faces it and A runs its
+        // script, which opens the box (move mode) over the save's empty
+        // boxes; L pages back to box 17, the hand goes up to the header and
+        // on through the top to the party button, right to the close button;
+        // B asks whether to go on and No takes the player back to the route.
+        { "at the storage PC", StandingAt(test::kPlayStoragePcX), Press({ SIM_BUTTON_DOWN }), 2,
+            WalkRightTo(test::kPlayStoragePcX) },
+        { "facing the storage PC", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
+            Press({ SIM_BUTTON_A }) },
+        { "box opened", BoxIdle(0, STORAGE_AREA_GRID), [] {
+             ReportBox("box opened");
+             test::PressOnce({ SIM_BUTTON_L });
+         } },
+        { "box 17", BoxIdle(17, STORAGE_AREA_GRID), Press({ SIM_BUTTON_UP }) },
+        { "box header", BoxIdle(17, STORAGE_AREA_HEADER), Press({ SIM_BUTTON_UP }) },
+        { "box party button", BoxIdle(17, STORAGE_AREA_PARTY_BUTTON), Press({ SIM_BUTTON_RIGHT }) },
+        { "box close button", BoxIdle(17, STORAGE_AREA_CLOSE_BUTTON), [] {
+             ReportBox("box close button");
+             test::PressOnce({ SIM_BUTTON_B });
+         } },
+        { "box question", [] { return BoxAsks(STORAGE_MSG_CONTINUE, 0); }, [] {
+             ReportBox("box question");
+             test::PressOnce({ SIM_BUTTON_DOWN });
+         } },
+        { "box no", [] { return BoxAsks(STORAGE_MSG_CONTINUE, 1); },
+            Press({ SIM_BUTTON_A }) },
+        { "after the box", [] { return FieldOpen() && Var(test::kPlayBoxVisitVar) == 1; }, [] {
+             Report("after the box");
+             std::printf("current box %u\n",
+                 BoxStorage_GetCurrentBox(static_cast<BoxStorage *>(SaveData_GetBoxStorage(Save()))));
+             // The wild encounters' rolls as they were without the visit.
+             Seed();
+         } },
         // The player runs until it gets away: the quicker foe holds it at
         // first, and each attempt adds 30 to the odds.
         { "wild battle", [] { return BattleApp_CountStarts(false) == 2; }, [] {
@@ -1525,6 +1604,11 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         + std::to_string(test::kPlayRowZ - 1) + "\n";
     EXPECT_NE(out.find(walkedUp), std::string::npos) << out;
     ExpectLine(out, "after the trainer", { "after the trainer: 412 48,6", route, "entered 1", "set-up 1" });
+    ExpectLine(out, "box opened", { "box 0", "area 0", "hand 112,24" });
+    ExpectLine(out, "box close button", { "box 17", "area 4", "hand 235,160" });
+    ExpectLine(out, "box question", { "box 17", "message 12", "menu 1" });
+    ExpectLine(out, "after the box", { "after the box: 412 50,6", route });
+    EXPECT_NE(out.find("current box 17"), std::string::npos) << out;
     // The gift grew to level 6 (at 140 on its curve) and evolved at the
     // battle's end: the scene ran on heap 73 with the battle's flags, and the
     // new kind is the saved and the continued party's.
@@ -1587,7 +1671,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_EQ(out.substr(ran, out.find('\n', ran) - ran),
         "battle messages " + std::to_string(test::kDemoOpeningMessage) + held + " "
             + std::to_string(test::kPlayEscapedMessage) + ", prompts 0, failed escapes " + std::to_string(failed));
-    ExpectLine(out, "after the wild battle", { route, evolved, "set-up 2" });
+    ExpectLine(out, "after the wild battle", { route, evolved, "set-up 3" });
     EXPECT_NE(out.find("balls 1\n"), std::string::npos) << "a ball put into the bag";
 
     // The second encounter, on the grass: a ball from the bag catches the
@@ -1613,7 +1697,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_EQ(caughtLine, "battle messages " + std::to_string(test::kDemoOpeningMessage) + ", prompts 1, failed escapes 0");
     const std::string caught = std::to_string(caughtKind) + "/" + std::to_string(caughtLevel) + " hp ";
     EXPECT_NE(out.find("nicknamed\n"), std::string::npos) << out;
-    ExpectLine(out, "after the catch", { route, "party 3 ", caught, "set-up 3" });
+    ExpectLine(out, "after the catch", { route, "party 3 ", caught, "set-up 4" });
     EXPECT_NE(out.find("balls 0\n"), std::string::npos) << out;
     // The ball came from the battle bag by keys: its ball pocket listed the
     // one ball, and the bag closed on its use (the engine used it up).
@@ -1626,11 +1710,11 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
     // The map reopened after the party menu, and again after the potion's
     // bag, ran the route's set-up twice more.
-    ExpectLine(out, "saved", { route, "party 3 ", caught, "set-up 5" });
+    ExpectLine(out, "saved", { route, "party 3 ", caught, "set-up 6" });
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 3 ", caught, "set-up 6" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 3 ", caught, "set-up 7" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
