@@ -109,6 +109,7 @@ struct MoveAnimLiveTask {
     SysTask *task;
     void *data; // a heap block the task frees at its end, or null
     u32 kind;
+    void (*release)(void *data); // frees the block and what it holds; null: the block alone
 };
 inline constexpr u32 MOVE_ANIM_LIVE_TASKS = 160;
 
@@ -164,6 +165,7 @@ struct MoveAnimSpriteUpdate {
 inline constexpr u32 MOVE_ANIM_UPDATE_SLOTS = 2;
 struct MoveAnimSpriteFollow;
 struct MoveAnimBgEffect;
+struct MoveAnimPictureBgFollow;
 
 struct MoveAnimSystem;
 using MoveAnimFrameStep = void (*)(MoveAnimSystem *system);
@@ -200,7 +202,8 @@ struct MoveAnimSystem {
     MoveAnimSpriteFollow *follows[MOVE_ANIM_OWN_SPRITES];
     MoveAnimSpriteUpdate updateSlots[MOVE_ANIM_UPDATE_SLOTS];
     u8 bgChangeBusy; // 0 idle, 1 a background change runs, 2 its new picture is in place
-    MoveAnimBgEffect *bgEffect; // the scroll the last change started, or null
+    MoveAnimBgEffect *bgEffect; // the scroll or wave the last change started, or null
+    MoveAnimPictureBgFollow *pictureBgFollow; // opcode 31's, or null
     u8 soundWaitFrames;
     u8 endStarted;
     u32 restoreBackground[6];

@@ -17,6 +17,8 @@ void MoveAnim_EndLiveTasks(MoveAnimSystem *system);
 // A task nothing waits for, still ended by a delete.
 SysTask *MoveAnim_StartUncountedTask(MoveAnimSystem *system, void (*function)(SysTask *, void *), void *data, u32 priority);
 void MoveAnim_EndUncountedTask(MoveAnimSystem *system, SysTask *task);
+// How a delete frees the block of a live task that holds more than itself.
+void MoveAnim_SetTaskRelease(MoveAnimSystem *system, SysTask *task, void (*release)(void *data));
 
 // Logs a start (move_anim_effects.cpp).
 void MoveAnim_NoteStart(const MoveAnimParams *params, u32 member, const MoveAnimEnvironment *environment);
@@ -100,3 +102,5 @@ void MoveAnimOp_WaitForNewBg(MoveAnimSystem *system);
 void MoveAnimOp_WaitForBgChange(MoveAnimSystem *system);
 void MoveAnimOp_LoadBgSetNow(MoveAnimSystem *system);
 void MoveAnimOp_ChangeBgBySide(MoveAnimSystem *system);
+void MoveAnimOp_ShowPictureBg(MoveAnimSystem *system);
+void MoveAnimOp_ClearPictureBg(MoveAnimSystem *system);

@@ -229,7 +229,7 @@ TEST_F(MoveAnimScriptTest, ScriptFaultsEndTheScriptAndAreLogged)
         { "opcode 1000", { 1000, 4 }, MOVE_ANIM_FAULT_NO_HANDLER },
         { "reserved 6", { 6, 4 }, MOVE_ANIM_FAULT_NO_HANDLER },
         { "reserved 55", { 55, 4 }, MOVE_ANIM_FAULT_NO_HANDLER },
-        { "picture background", { 31, 1, 0, 4 }, MOVE_ANIM_FAULT_NOT_BUILT },
+        { "picture background without its follow word", { 31, 1 }, MOVE_ANIM_FAULT_READ_PAST_END },
         { "jump outside", { 15, 100, 4 }, MOVE_ANIM_FAULT_TARGET_OUTSIDE },
         { "jump to its own end", { 15, 2, 4 }, MOVE_ANIM_FAULT_READ_PAST_END },
         { "jump past its end", { 15, 3, 4 }, MOVE_ANIM_FAULT_TARGET_OUTSIDE },
