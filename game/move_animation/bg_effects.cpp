@@ -503,3 +503,14 @@ void MoveEffect_WaveEffectBg(MoveAnimSystem *system)
         MoveAnim_SetTaskRelease(system, task, ReleaseWaveBg);
     }
 }
+
+u32 *MoveEffect_GetWaveEffectBgLines(const MoveAnimSystem *system)
+{
+    for (const MoveAnimLiveTask &live : system->context->liveTasks) {
+        if (live.task != nullptr && live.release == ReleaseWaveBg) {
+            auto *data = static_cast<WaveBgData *>(live.data);
+            return data->wave != nullptr ? MoveAnim_GetScanlineWaveBuffer(data->wave) : nullptr;
+        }
+    }
+    return nullptr;
+}
