@@ -95,7 +95,9 @@ bool StepReveal(RevealData *data)
         data->height += data->step;
         const bool bound = data->top < 0;
         if (bound) {
+            // The whole picture shows: no rows below it.
             data->top = 0;
+            data->height = data->fullHeight;
         }
         CreatureSprite_SetPartialDraw(sprite, 0, Rows(data->top), kPictureRows, Rows(data->height));
         return bound;
@@ -370,9 +372,12 @@ void StartOverlay(MoveAnimSystem *system, u32 fixed)
     BgConfig *bg = data->head.bgConfig;
     if (MoveAnim_IsBgSetValid(set) && bg != nullptr) {
         const u32 archive = MOVE_ANIM_BG_ARCHIVE;
-        Graphics_LoadBgTiles(archive, MoveAnim_GetBgSetMember(set, MOVE_ANIM_BG_CHARS), bg, kOverlayLayer, 0, 0, 1,
-            MoveAnim_GetHeapId(system));
-        if (data->head.paletteData != nullptr) {
+        const u32 chars = MoveAnim_GetBgSetMember(set, MOVE_ANIM_BG_CHARS);
+        if (MoveAnim_HasGraphicsMember(45, archive, chars)) {
+            Graphics_LoadBgTiles(archive, chars, bg, kOverlayLayer, 0, 0, 1, MoveAnim_GetHeapId(system));
+        }
+        if (data->head.paletteData != nullptr
+            && MoveAnim_HasGraphicsMember(45, archive, MoveAnim_GetBgSetMember(set, MOVE_ANIM_BG_PALETTE))) {
             PaletteData_LoadFromArchive(data->head.paletteData, archive, MoveAnim_GetBgSetMember(set, MOVE_ANIM_BG_PALETTE),
                 MoveAnim_GetHeapId(system), PALETTE_KIND_MAIN_BG, 32, 144);
         }
@@ -383,8 +388,10 @@ void StartOverlay(MoveAnimSystem *system, u32 fixed)
         } else if (attackerOpposite) {
             column = MOVE_ANIM_BG_TILEMAP_MIRRORED;
         }
-        Graphics_LoadBgTilemap(archive, MoveAnim_GetBgSetMember(set, column), bg, kOverlayLayer, 0, 0, 1,
-            MoveAnim_GetHeapId(system));
+        if (MoveAnim_HasGraphicsMember(45, archive, MoveAnim_GetBgSetMember(set, column))) {
+            Graphics_LoadBgTilemap(archive, MoveAnim_GetBgSetMember(set, column), bg, kOverlayLayer, 0, 0, 1,
+                MoveAnim_GetHeapId(system));
+        }
         Bg_SetOffset(bg, kOverlayLayer, BG_OP_SET_X, data->x);
         Bg_SetOffset(bg, kOverlayLayer, BG_OP_SET_Y, data->y);
     } else if (!MoveAnim_IsBgSetValid(set)) {

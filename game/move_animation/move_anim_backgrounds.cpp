@@ -575,6 +575,11 @@ void WaitUntil(MoveAnimSystem *system, bool ready)
 
 } // namespace
 
+bool MoveAnim_HasGraphicsMember(u32 opcode, u32 archive, u32 member)
+{
+    return MemberPresent(opcode, archive, member);
+}
+
 bool MoveAnim_IsBgSetValid(u32 set)
 {
     return set < MOVE_ANIM_BG_SETS;

@@ -86,6 +86,9 @@ struct MoveAnimPictureBgFollow {
 // above 4.
 u32 MoveAnim_GetBgSetMember(u32 set, u32 column);
 bool MoveAnim_IsBgSetValid(u32 set);
+// False (and a log) for an absent archive or an absent or empty member:
+// a read of one would ask the host for the cartridge.
+bool MoveAnim_HasGraphicsMember(u32 opcode, u32 archive, u32 member);
 // Whether the change is mirrored for the argument word at that index.
 bool MoveAnim_IsBgMirrored(const MoveAnimBgChange *change, const MoveAnimSystem *system, u32 argIndex);
 // The set's characters, palette 9 and tilemap into a layer; nothing for

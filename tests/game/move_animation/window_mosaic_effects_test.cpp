@@ -219,7 +219,7 @@ TEST_F(WindowMosaicEffectsTest, EachEffectRunsThroughTheScript)
         { "69 mosaic shrinking", true, 69, { 0, static_cast<u32>(-5), 15, 10 }, 5, 0x524d09ac8d645026ull },
         { "75 shown, not falling", true, 75, { 0, 12, 255, 255, 0, 0, 0 }, 15, 0x4f01f6237c1c9db2ull },
         { "75 falling, layout 1", true, 75, { 0, 60, 1, 30, 0, 1, 1 }, 63, 0x426a9510b9cc7b19ull },
-        { "67 reveal from a line", false, 67, { 8, 0, 0, 8, 1, 1 }, 13, 0x82ee00d736c93069ull },
+        { "67 reveal from a line", false, 67, { 8, 0, 0, 8, 1, 1 }, 13, 0x98f900417ed47be9ull },
         { "67 rise", false, 67, { 8, 0, 0, static_cast<u32>(-8), 2, 0 }, 22, 0x2d6868a963600b3eull },
         { "67 sink", false, 67, { 8, 0, 0, 10, 0, 0 }, 12, 0xf99485cc7fb741f2ull },
         { "68 BG3 shaken three times", false, 68, { 3, 2, 1, 2, 2, 0 }, 31, 0x6045c6f7fb33cf1dull },
