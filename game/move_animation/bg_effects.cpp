@@ -342,10 +342,12 @@ void StartOverlay(MoveAnimSystem *system, u32 fixed)
     }
     MoveAnim_InitTaskContext(system, &data->head);
     auto arg = [system](u32 i) { return static_cast<s32>(MoveAnim_GetArg(system, i)); };
-    s32 x = arg(1);
-    s32 y = arg(2);
-    s32 xSpeed = arg(3);
-    s32 ySpeed = arg(4);
+    // The record keeps 16-bit values: a wider word would overflow the flip.
+    auto half = [system](u32 i) { return static_cast<s32>(static_cast<s16>(MoveAnim_GetArg(system, i))); };
+    s32 x = half(1);
+    s32 y = half(2);
+    s32 xSpeed = half(3);
+    s32 ySpeed = half(4);
     const bool attackerOpposite = MoveAnim_GetBattlerSide(system, MoveAnim_GetAttacker(system)) == 4;
     if (arg(5) != 0 && attackerOpposite) {
         x = -x;
