@@ -8,6 +8,7 @@
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette_data.h"
+#include "game/graphics/scanline.h"
 #include "game/move_animation/anim_movers.h"
 #include "game/move_animation/move_anim_backgrounds.h"
 #include "game/move_animation/move_anim.h"
@@ -203,10 +204,17 @@ struct WaveBgData {
     ScanlineWaveEffect *wave;
 };
 
+void FreeWaveBg(WaveBgData *data)
+{
+    MoveAnim_FreeScanlineWave(data->wave);
+    data->wave = nullptr;
+    MoveAnim_RestoreLayerScroll(data->head.bgConfig, MoveAnim_GetBgLayerAlt(data->head.system, 2));
+}
+
 void ReleaseWaveBg(void *block)
 {
     auto *data = static_cast<WaveBgData *>(block);
-    MoveAnim_FreeScanlineWave(data->wave);
+    FreeWaveBg(data);
     Heap_Free(data);
 }
 
@@ -224,7 +232,7 @@ void RunWaveBg(SysTask *task, void *block)
     if (++data->counter < data->frames) {
         return;
     }
-    MoveAnim_FreeScanlineWave(data->wave);
+    FreeWaveBg(data);
     MoveAnim_FreeTaskData(data);
     MoveAnim_EndEffectTask(system, task);
 }
@@ -518,7 +526,11 @@ u32 *MoveEffect_GetWaveEffectBgLines(const MoveAnimSystem *system)
     for (const MoveAnimLiveTask &live : system->context->liveTasks) {
         if (live.task != nullptr && live.release == ReleaseWaveBg) {
             auto *data = static_cast<WaveBgData *>(live.data);
-            return data->wave != nullptr ? MoveAnim_GetScanlineWaveBuffer(data->wave) : nullptr;
+            if (data->wave == nullptr) {
+                return nullptr;
+            }
+            // The table finished last, which the frame's transfer sends.
+            return static_cast<u32 *>(ScanlineBuffer_GetOther(static_cast<ScanlineWave *>(data->wave->head.object)->buffer));
         }
     }
     return nullptr;

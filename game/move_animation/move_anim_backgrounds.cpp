@@ -232,6 +232,7 @@ void FreeBgEffect(void *data)
 {
     auto *effect = static_cast<MoveAnimBgEffect *>(data);
     MoveAnim_FreeHBlankBuffer(effect->buffer);
+    MoveAnim_RestoreLayerScroll(effect->bgConfig, effect->layer);
     Heap_Free(effect);
 }
 
@@ -574,6 +575,13 @@ void WaitUntil(MoveAnimSystem *system, bool ready)
 }
 
 } // namespace
+
+void MoveAnim_RestoreLayerScroll(BgConfig *bg, u32 layer)
+{
+    if (bg != nullptr) {
+        Bg_SetOffset(bg, layer, BG_OP_SET_X, Bg_GetXOffset(bg, layer));
+    }
+}
 
 bool MoveAnim_HasGraphicsMember(u32 opcode, u32 archive, u32 member)
 {

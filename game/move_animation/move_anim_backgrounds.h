@@ -89,6 +89,9 @@ bool MoveAnim_IsBgSetValid(u32 set);
 // False (and a log) for an absent archive or an absent or empty member:
 // a read of one would ask the host for the cartridge.
 bool MoveAnim_HasGraphicsMember(u32 opcode, u32 archive, u32 member);
+// The layer's scroll register back from its configuration, after a per-line
+// table stopped: the host's transfer leaves line 0's word in it.
+void MoveAnim_RestoreLayerScroll(BgConfig *bg, u32 layer);
 // Whether the change is mirrored for the argument word at that index.
 bool MoveAnim_IsBgMirrored(const MoveAnimBgChange *change, const MoveAnimSystem *system, u32 argIndex);
 // The set's characters, palette 9 and tilemap into a layer; nothing for

@@ -49,8 +49,9 @@ void MoveEffect_ScrollBgOverlayFixed(MoveAnimSystem *system);
 void MoveEffect_RevealBattler(MoveAnimSystem *system);
 void MoveEffect_ShakeBgLayer(MoveAnimSystem *system);
 void MoveEffect_WaveEffectBg(MoveAnimSystem *system);
-// The line table effect 76 writes this frame (the scroll words of BG3),
-// for traces and debug views; null while none runs.
+// The line table of effect 76 finished last, which this frame's transfer
+// sends (the scroll words of BG3), for traces and debug views; null while
+// none runs.
 u32 *MoveEffect_GetWaveEffectBgLines(const MoveAnimSystem *system);
 void MoveEffect_AttackerWaveWindow(MoveAnimSystem *system);
 void MoveEffect_ObjWindowFrame(MoveAnimSystem *system);

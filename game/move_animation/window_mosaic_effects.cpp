@@ -47,6 +47,9 @@ void ReleaseWaveWindow(void *block)
     auto *data = static_cast<WaveWindowData *>(block);
     MoveAnim_StopBlendFade(&data->fade);
     MoveAnim_FreeScanlineWave(data->wave);
+    if (data->wave != nullptr) {
+        MoveAnim_RestoreLayerScroll(data->head.bgConfig, kCopyLayer);
+    }
     Heap_Free(data);
 }
 
@@ -79,6 +82,7 @@ void RunWaveWindow(SysTask *task, void *block)
         if (++data->counter >= kWaveFrames) {
             MoveAnim_FreeScanlineWave(data->wave);
             data->wave = nullptr;
+            MoveAnim_RestoreLayerScroll(data->head.bgConfig, kCopyLayer);
             MoveAnim_StartBlendFade(&data->fade, 2, 16, 16, 2, 16);
             state = 3;
         }
