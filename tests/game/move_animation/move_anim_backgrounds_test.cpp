@@ -488,4 +488,36 @@ TEST_F(PictureBgTest, APictureBackgroundWithoutItsPictureOrRoleIsRefused)
     }
 }
 
+// The picture's tilemap: member 264, or 265 in a contest for a picture
+// that may be mirrored; an absent member is logged and nothing loaded.
+TEST_F(PictureBgTest, AContestPictureThatMayBeMirroredTakesTheOtherTilemap)
+{
+    struct Case {
+        const char *name;
+        u32 mode;
+        u16 species;
+        u8 form;
+        u32 member;
+    };
+    const Case cases[] = {
+        { "battle", MOVE_ANIM_MODE_BATTLE, 25, 0, 264 },
+        { "contest, mirrored", MOVE_ANIM_MODE_CONTEST, 25, 0, 265 },
+        { "contest, never mirrored", MOVE_ANIM_MODE_CONTEST, 492, 1, 264 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveAnim_ResetFaultLog();
+        MoveAnim_SetMode(system_, c.mode);
+        environment_.species[1] = c.species;
+        environment_.form[1] = c.form;
+        ASSERT_TRUE(Play(AnimScript().Op("picture_bg", { 1, 0 }).Op("wait", { 1 }).Op("end")));
+        Frame();
+        EXPECT_EQ(Faults(MOVE_ANIM_FAULT_MISSING_MEMBER), 1u);
+        EXPECT_EQ(MoveAnim_GetFaultLog()->lastOpcode, 31u);
+        EXPECT_EQ(MoveAnim_GetFaultLog()->lastValue, c.member);
+        EXPECT_NE(Display_GetMainLayers() & 0x04, 0u) << "shown all the same";
+        EXPECT_NE(RunToEnd(), 0u);
+    }
+}
+
 } // namespace
