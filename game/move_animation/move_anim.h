@@ -4,11 +4,11 @@
 // archive 8 (moves) or 63 (special effects) and run by a per-frame opcode
 // loop. The system keeps the member's size, and every operand, list and
 // branch is read within it: a read past the end, an opcode without a
-// handler (85 and above, the reserved ones, those of effects not built
-// yet), a full call or loop stack and a branch outside the script end the
-// script with the end opcode's clean-up, and each fault is counted in the
-// fault log. Effect and sound tasks are counted so that the script can
-// wait for them; MoveAnim_Delete ends the tasks still live first.
+// handler (85 and above, the reserved ones), a full call or loop stack and
+// a branch outside the script end the script with the end opcode's
+// clean-up, and each fault is counted in the fault log. Effect and sound
+// tasks are counted so that the script can wait for them; MoveAnim_Delete
+// ends the tasks still live first.
 //
 // Sources: move_anim.cpp (the system, its accessors and task counts),
 // move_anim_script.cpp (the opcode table and the control-flow opcodes),
@@ -216,7 +216,7 @@ struct MoveAnimSystem {
 enum MoveAnimFault : u32 {
     MOVE_ANIM_FAULT_READ_PAST_END,
     MOVE_ANIM_FAULT_NO_HANDLER,     // 85 and above, reserved opcodes
-    MOVE_ANIM_FAULT_NOT_BUILT,      // an opcode of effects not built yet
+    MOVE_ANIM_FAULT_NOT_BUILT,      // kept for the log's layout: every opcode that is not reserved has a handler
     MOVE_ANIM_FAULT_CALL_STACK_FULL,
     MOVE_ANIM_FAULT_LOOP_STACK_FULL,
     MOVE_ANIM_FAULT_TARGET_OUTSIDE,
