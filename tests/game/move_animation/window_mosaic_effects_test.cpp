@@ -329,6 +329,19 @@ TEST_F(WindowMosaicEffectsTest, ADropWithoutFallingShowsTheSpriteForItsFrames)
     EXPECT_EQ(last.win0v, 0);
 }
 
+// The frame counter is a byte: a longer show would never reach its end.
+TEST_F(WindowMosaicEffectsTest, ADropLongerThanTheCountersRangeEndsAtItsLast)
+{
+    AnimScript script;
+    OwnSprites(script).Effect(75, { 1, 300, 255, 255, 0, 0, 0 }).Op("wait_effects");
+    Release(script).Op("end");
+    u32 liveFrames = 0;
+    onFrame_ = [&] { liveFrames += MoveAnim_GetEffectTaskCount(system_) != 0 ? 1 : 0; };
+    const RegisterTrace trace = Run(script, 1000);
+    ASSERT_NE(trace.endFrame, 0u);
+    EXPECT_EQ(liveFrames, 255u);
+}
+
 // The four jolts 4 + 4 + 4 + 8 by frame 24, then from frame S + 1 (36-40)
 // 4 pixels a frame until y passes 130 or 16 more steps hide it; window 0
 // cuts it off meanwhile. The seed picks the jolts' frames.
