@@ -98,11 +98,11 @@ void BM_MoveAnimFrame_BandWaveOnBg3AndScanlineWaveOnBg2(benchmark::State &state)
     scene.environment.battlerTypes[1] = 1;
     scene.environment.battlerTypes[2] = MOVE_ANIM_TYPE_ABSENT;
     scene.environment.battlerTypes[3] = MOVE_ANIM_TYPE_ABSENT;
-    const CreaturePictureSpec spec { 4, 0, 3, 0, 0, 0 };
+    const CreaturePictureSpec look { 4, 0, 3, 0, 0, 0 };
     for (u32 b = 0; b < 2; b++) {
         scene.pictures[b] = { scene.tiles.data(), 27, 75, 0 };
         scene.environment.pictures[b] = &scene.pictures[b];
-        scene.environment.creatureSprites[b] = CreatureSprite_AddAt(scene.sprites, &spec,
+        scene.environment.creatureSprites[b] = CreatureSprite_AddAt(scene.sprites, &look,
             static_cast<s32>(64 + 128 * b), static_cast<s32>(112 - 56 * b), 0, b, b, nullptr, nullptr);
     }
     scene.params.defender = 1;

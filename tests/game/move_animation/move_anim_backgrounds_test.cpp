@@ -386,9 +386,9 @@ protected:
         bg_ = Bg_NewConfig(test::kAnimHeap);
         environment_.bgConfig = bg_;
         creatures_ = CreatureSprite_NewManager(test::kAnimHeap);
-        const CreaturePictureSpec spec { 4, test::PICTURE_BODY_0, test::PICTURE_PALETTE_WARM, 0, 0, 0 };
+        const CreaturePictureSpec look { 4, test::PICTURE_BODY_0, test::PICTURE_PALETTE_WARM, 0, 0, 0 };
         for (u32 b = 0; b < 2; b++) {
-            sprites_[b] = CreatureSprite_AddAt(creatures_, &spec, 64 + 128 * b, 112 - 56 * b, 0, b, b, nullptr, nullptr);
+            sprites_[b] = CreatureSprite_AddAt(creatures_, &look, 64 + 128 * b, 112 - 56 * b, 0, b, b, nullptr, nullptr);
             CreatureSprite_SetAttribute(sprites_[b], CREATURE_SPRITE_ELEVATION, 6);
             pictures_[b] = { tiles_.data(), static_cast<s32>(MOVE_ANIM_BG_ARCHIVE), 300, 0 };
             environment_.pictures[b] = &pictures_[b];

@@ -69,12 +69,12 @@ protected:
         PaletteData_AllocBuffers(palettes_, PALETTE_KIND_MAIN_OBJ, 512, test::kAnimHeap);
         environment_.paletteData = palettes_;
         creatures_ = CreatureSprite_NewManager(test::kAnimHeap);
-        const CreaturePictureSpec spec { 4, test::PICTURE_BODY_0, test::PICTURE_PALETTE_WARM, 0, 0, 0 };
+        const CreaturePictureSpec look { 4, test::PICTURE_BODY_0, test::PICTURE_PALETTE_WARM, 0, 0, 0 };
         for (u32 b = 0; b < 2; b++) {
             tiles_[b].assign(3200, static_cast<u8>(0x22));
             pictures_[b] = { tiles_[b].data(), 27, 75, static_cast<s32>(6 + 4 * b) };
             environment_.pictures[b] = &pictures_[b];
-            sprites_[b] = CreatureSprite_AddAt(creatures_, &spec, 64 + 128 * b, 112 - 56 * b, 0, b, b, nullptr, nullptr);
+            sprites_[b] = CreatureSprite_AddAt(creatures_, &look, 64 + 128 * b, 112 - 56 * b, 0, b, b, nullptr, nullptr);
             environment_.creatureSprites[b] = sprites_[b];
         }
     }

@@ -265,7 +265,7 @@ TEST_F(AnimScriptFuzzTest, LayerAndWindowEffectsWithHostileWordsEndCleanly)
     PaletteData_AllocBuffers(palette, PALETTE_KIND_MAIN_BG, 512, test::kAnimHeap);
     std::vector<u8> tiles(3200, 0x12);
     BattleCreaturePicture pictures[4] {};
-    const CreaturePictureSpec spec { 4, test::PICTURE_BODY_0, test::PICTURE_PALETTE_WARM, 0, 0, 0 };
+    const CreaturePictureSpec look { 4, test::PICTURE_BODY_0, test::PICTURE_PALETTE_WARM, 0, 0, 0 };
     const u32 heapStart = Heap_GetFreeSize(test::kAnimHeap);
     const u32 appStart = Heap_GetFreeSize(HEAP_ID_APPLICATION);
     const u32 count = test::FuzzCount();
@@ -277,7 +277,7 @@ TEST_F(AnimScriptFuzzTest, LayerAndWindowEffectsWithHostileWordsEndCleanly)
         environment_.battleType = isDouble ? 2 : 0;
         for (u32 b = 0; b < 4; b++) {
             environment_.battlerTypes[b] = isDouble ? static_cast<u8>(2 + b) : b < 2 ? static_cast<u8>(b) : MOVE_ANIM_TYPE_ABSENT;
-            CreatureSprite *sprite = CreatureSprite_AddAt(sprites, &spec, static_cast<s32>(Below(256)),
+            CreatureSprite *sprite = CreatureSprite_AddAt(sprites, &look, static_cast<s32>(Below(256)),
                 static_cast<s32>(Below(192)), 0, b, b, nullptr, nullptr);
             environment_.creatureSprites[b] = Below(5) == 0 ? nullptr : sprite;
             pictures[b] = { tiles.data(), 27, 75, static_cast<s32>(Below(3) == 0 ? Operand() : Below(40)) };
