@@ -149,11 +149,12 @@ void MoveAnim_EndLiveTasks(MoveAnimSystem *system)
         void (*release)(void *) = live.release;
         live = {};
         SysTask_Remove(task);
-        if (release != nullptr) {
-            release(data);
-        }
         if (data != nullptr) {
-            Heap_Free(data);
+            if (release != nullptr) {
+                release(data);
+            } else {
+                Heap_Free(data);
+            }
         }
     }
     system->effectTasks = 0;

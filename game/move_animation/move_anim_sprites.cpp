@@ -9,6 +9,7 @@
 #include "game/move_animation/anim_movers.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_internal.h"
+#include "game/move_animation/move_anim_backgrounds.h"
 #include "game/move_animation/picture_change.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/sprite_system_setup.h"
@@ -430,10 +431,12 @@ void MoveAnimOp_StopFollow(MoveAnimSystem *system)
     if (!ReadOperands(system, &index, 1)) {
         return;
     }
-    // 4 names the picture background's follow task, which only opcode 31 starts.
+    // 4 names the picture background's follow task, which opcode 31 starts.
     if (index < MOVE_ANIM_OWN_SPRITES - 1) {
         StopFollow(system, index);
-    } else if (index != MOVE_ANIM_OWN_SPRITES - 1) {
+    } else if (index == MOVE_ANIM_OWN_SPRITES - 1) {
+        MoveAnim_StopPictureBgFollow(system);
+    } else {
         MoveAnim_LogFault(MOVE_ANIM_FAULT_BAD_SLOT, 61, index);
     }
 }

@@ -429,18 +429,21 @@ void ReleaseShear(void *block)
 {
     MoveAnim_FreeScanlineWave(static_cast<Shear *>(block)->wave);
     gLineTable = nullptr;
+    Heap_Free(block);
 }
 
 void ReleaseDarkWave(void *block)
 {
     MoveAnim_FreeScanlineWave(static_cast<DarkWave *>(block)->wave);
     gLineTable = nullptr;
+    Heap_Free(block);
 }
 
 void ReleaseRipple(void *block)
 {
     MoveAnim_FreeHBlankBuffer(static_cast<Ripple *>(block)->buffer);
     gLineTable = nullptr;
+    Heap_Free(block);
 }
 
 } // namespace

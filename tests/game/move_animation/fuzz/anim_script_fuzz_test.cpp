@@ -9,6 +9,7 @@
 #include "game/graphics/bg_config.h"
 #include "game/graphics/palette_data.h"
 #include "game/move_animation/picture_change.h"
+#include "game/system/numbers/random.h"
 
 #include <random>
 
@@ -32,7 +33,7 @@ constexpr OpcodeShape kShapes[] = {
     { 72, 1 }, { 78, 8 }, { 16, 2 }, { 85, 0 }, { 6, 0 },
     { 56, 0 }, { 57, 1 }, { 58, 4 }, { 59, 0 }, { 60, 1 }, { 61, 1 }, { 73, 8 }, { 74, 2 }, { 75, 3 }, { 76, 2 },
     { 77, 2 }, { 79, 8 }, { 80, 1 }, { 81, 2 }, { 82, 3 }, { 83, 1 },
-    { 8, 2 }, { 9, 0 }, { 17, 2 }, { 18, 2 }, { 19, 0 }, { 20, 0 }, { 21, 1 }, { 34, 3 },
+    { 8, 2 }, { 9, 0 }, { 17, 2 }, { 18, 2 }, { 19, 0 }, { 20, 0 }, { 21, 1 }, { 34, 3 }, { 31, 2 }, { 32, 1 },
 };
 
 class AnimScriptFuzzTest : public MoveAnimFixture {
@@ -470,6 +471,104 @@ TEST_F(AnimScriptFuzzTest, CopyEffectsWithHostileWordsEndCleanly)
     PaletteData_Free(palette);
     Heap_Free(bg);
     EXPECT_GE(Heap_GetFreeSize(test::kAnimHeap), heapStart);
+}
+
+// The layer, window and mosaic effects and the picture background with
+// hostile words, own sprites present or not, waves on or off: every task,
+// transfer and block comes back, whether the script ends or is deleted.
+TEST_F(AnimScriptFuzzTest, LayerAndWindowEffectsWithHostileWordsEndCleanly)
+{
+    static constexpr u32 kIds[] = { 44, 45, 55, 56, 64, 67, 68, 69, 75, 76 };
+    test::WriteCreaturePictureArchives();
+    DeleteSystem();
+    CreatureSpriteManager *sprites = CreatureSprite_NewManager(test::kAnimHeap);
+    BgConfig *bg = Bg_NewConfig(test::kAnimHeap);
+    PaletteData *palette = PaletteData_New(test::kAnimHeap);
+    PaletteData_AllocBuffers(palette, PALETTE_KIND_MAIN_BG, 512, test::kAnimHeap);
+    std::vector<u8> tiles(3200, 0x12);
+    BattleCreaturePicture pictures[4] {};
+    const CreaturePictureSpec look { 4, test::PICTURE_BODY_0, test::PICTURE_PALETTE_WARM, 0, 0, 0 };
+    const u32 heapStart = Heap_GetFreeSize(test::kAnimHeap);
+    const u32 appStart = Heap_GetFreeSize(HEAP_ID_APPLICATION);
+    const u32 count = test::FuzzCount();
+    for (u32 input = 0; input < count; input++) {
+        SCOPED_TRACE(input);
+        random_.seed(0xC122 + input);
+        Random_SetSeed(input);
+        const bool isDouble = Below(2) == 0;
+        environment_.battleType = isDouble ? 2 : 0;
+        for (u32 b = 0; b < 4; b++) {
+            environment_.battlerTypes[b] = isDouble ? static_cast<u8>(2 + b) : b < 2 ? static_cast<u8>(b) : MOVE_ANIM_TYPE_ABSENT;
+            CreatureSprite *sprite = CreatureSprite_AddAt(sprites, &look, static_cast<s32>(Below(256)),
+                static_cast<s32>(Below(192)), 0, b, b, nullptr, nullptr);
+            environment_.creatureSprites[b] = Below(5) == 0 ? nullptr : sprite;
+            pictures[b] = { tiles.data(), 27, 75, static_cast<s32>(Below(3) == 0 ? Operand() : Below(40)) };
+            environment_.pictures[b] = Below(5) == 0 ? nullptr : &pictures[b];
+        }
+        params_.attacker = static_cast<u16>(Below(4));
+        params_.defender = static_cast<u16>(Below(4));
+        environment_.spriteSystem = Below(4) == 0 ? nullptr : screen_.system;
+        environment_.bgConfig = Below(4) == 0 ? nullptr : bg;
+        environment_.paletteData = Below(3) == 0 ? nullptr : palette;
+        AnimScript script;
+        if (Below(3) != 0) {
+            script.Op("own_manager").Op("own_graphics", { 0 });
+            for (u32 slot = 0; slot < 2; slot++) {
+                if (Below(4) != 0) {
+                    script.Op("own_sprite", { Below(2), 0, slot, 0 });
+                }
+            }
+        }
+        if (Below(2) == 0) {
+            script.Op("change_bg", { Below(3) == 0 ? Operand() : 5, (Below(2) == 0 ? 0x22u : 0x20u) << 16 | Below(3) });
+        }
+        if (Below(3) == 0) {
+            script.Op("picture_bg", { Below(3) == 0 ? Operand() : Below(2), Below(3) });
+        }
+        const u32 effects = 1 + Below(3);
+        for (u32 e = 0; e < effects; e++) {
+            script.Op("effect").Word(kIds[Below(std::size(kIds))]);
+            const u32 words = Below(11);
+            script.Word(words);
+            for (u32 k = 0; k < words; k++) {
+                script.Word(Below(3) == 0 ? Operand() : Below(200));
+            }
+        }
+        if (Below(2) == 0) {
+            script.Op("clear_picture_bg", { Operand() });
+        }
+        script.Op("wait_effects");
+        if (Below(2) == 0) {
+            script.Op("change_bg_back", { 5, 0x44u << 16 | 2 });
+        }
+        script.Op("end");
+
+        system_ = MoveAnim_Create(test::kAnimHeap);
+        ASSERT_NE(system_, nullptr);
+        MoveAnim_SetMode(system_, Below(4) == 0 ? MOVE_ANIM_MODE_CONTEST : MOVE_ANIM_MODE_BATTLE);
+        // Some are deleted mid-run.
+        const u32 cap = Below(3) == 0 ? Below(40) : kFrameCap;
+        if (Play(script)) {
+            for (u32 frame = 0; frame < cap && MoveAnim_IsRunning(system_); frame++) {
+                Frame();
+                SysTask_RunList(SysTask_GetVBlankList());
+            }
+        }
+        DeleteSystem();
+        CreatureSprite_DeleteAll(sprites);
+        // A blend fade an overlay started runs out on its own.
+        for (u32 frame = 0; frame < 5000 && SysTask_GetUsedCount(SysTask_GetMainList()) != 0; frame++) {
+            Frame();
+        }
+        ASSERT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
+        ASSERT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), 0u) << "no wave's transfer left";
+        ASSERT_EQ(SysTask_GetUsedCount(SysTask_GetIrqList()), 0u);
+        ASSERT_EQ(Heap_GetFreeSize(test::kAnimHeap), heapStart);
+        ASSERT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), appStart);
+    }
+    CreatureSprite_FreeManager(sprites);
+    PaletteData_Free(palette);
+    Heap_Free(bg);
 }
 
 } // namespace
