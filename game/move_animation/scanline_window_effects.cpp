@@ -4,6 +4,7 @@
 #include "game/move_animation/battler_motion_effects.h"
 #include "game/move_animation/copy_effects.h"
 #include "game/move_animation/move_anim_support.h"
+#include "game/system/memory/heap.h"
 
 #include "fx/fx.h"
 
