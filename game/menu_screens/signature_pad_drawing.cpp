@@ -133,7 +133,7 @@ bool SignaturePad_ScratchSound(SignatureScratch *scratch, u16 x, u16 y)
 
 s32 SignaturePad_PulseGreen(s32 angle)
 {
-    return Math_SinDegreesFx(angle) * 10 / 4096 + 15;
+    return Math_SinDegrees(angle) * 10 / 4096 + 15;
 }
 
 void SignaturePad_PackBitmap(const u8 *tiles, u8 *bitmap)
