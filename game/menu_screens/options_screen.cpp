@@ -234,6 +234,8 @@ s32 OptionsExit(Process *process, u32 *)
 
 } // namespace
 
+const ProcessTemplate OptionsScreen_ProcessTemplate { OptionsInit, OptionsMain, OptionsExit, -1 };
+
 u32 OptionsScreen_GetValueCount(u32 row)
 {
     return row < OPTIONS_ROWS ? kValueCounts[row] : 0;

@@ -9,11 +9,24 @@
 #include "game/system/memory/sys_task.h"
 #include "sim/sim_options.h"
 #include "support/input_registers.h"
+#include "support/sound_layer.h"
+#include "support/temp_dir.h"
 #include "support/text_screen.h"
 
 #include <vector>
 
 namespace test {
+
+// The game's sound layer with no archive, for screens that send sound
+// commands (sound modes, volumes): the frames step it as the loop does.
+struct SilentSound {
+    SilentSound()
+    {
+        ResetTextSystems();
+    }
+    TempDir dir;
+    SoundLayer sound { SparseSoundArchive(1), false };
+};
 
 struct Stylus {
     u16 x;
@@ -22,9 +35,11 @@ struct Stylus {
 
 class MenuAppRunner {
 public:
-    MenuAppRunner(const ProcessTemplate *app, void *args, bool reset = true)
+    // With a sound layer the heaps and input were reset when it was made.
+    MenuAppRunner(const ProcessTemplate *app, void *args, SilentSound *sound = nullptr)
+        : sound_(sound)
     {
-        if (reset) {
+        if (sound == nullptr) {
             ResetTextSystems();
         }
         ScreenWipe_Abort();
@@ -64,6 +79,9 @@ public:
         }
         SysTask_RunList(SysTask_GetMainList());
         SysTask_RunList(SysTask_GetPrintList());
+        if (sound_ != nullptr) {
+            sound_->sound.Frame();
+        }
         ScreenWipe_Update();
         VBlank_RunCallback();
         SysTask_RunList(SysTask_GetVBlankList());
@@ -104,6 +122,7 @@ public:
     }
 
 private:
+    SilentSound *sound_ = nullptr;
     Process *process_ = nullptr;
     bool ended_ = false;
 };
