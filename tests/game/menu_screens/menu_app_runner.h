@@ -36,11 +36,15 @@ struct Stylus {
 class MenuAppRunner {
 public:
     // With a sound layer the heaps and input were reset when it was made.
-    MenuAppRunner(const ProcessTemplate *app, void *args, SilentSound *sound = nullptr)
+    // reset false: the caller has set up the heaps (a save, say).
+    MenuAppRunner(const ProcessTemplate *app, void *args, SilentSound *sound = nullptr, bool reset = true)
         : sound_(sound)
     {
-        if (sound == nullptr) {
+        if (sound == nullptr && reset) {
             ResetTextSystems();
+        } else if (sound == nullptr) {
+            Input_Init();
+            SysTask_InitSystemLists();
         }
         ScreenWipe_Abort();
         ReleaseAllInput();
