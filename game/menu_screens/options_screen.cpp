@@ -5,6 +5,7 @@
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
 #include "game/system/records/game_options.h"
 
 #include <cstring>
@@ -28,6 +29,14 @@ enum State : u8 {
     STATE_TEARDOWN = 8,
 };
 
+// Sent only when it changes the mode: the same mode again is a no-op.
+void ApplySoundMode(u32 mode)
+{
+    if (Sound_GetSoundMode() != mode) {
+        Sound_ApplySoundMode(mode);
+    }
+}
+
 // The preview of a row's value, applied as soon as it is shown.
 void Preview(OptionsScreen *screen, u32 row)
 {
@@ -37,7 +46,7 @@ void Preview(OptionsScreen *screen, u32 row)
         Options_SetTextSpeed(screen->options, value);
         break;
     case OPTIONS_ROW_SOUND_MODE:
-        Sound_ApplySoundMode(value);
+        ApplySoundMode(value);
         break;
     case OPTIONS_ROW_BUTTON_MODE:
         Options_ApplyButtonMode(nullptr, value);
@@ -57,16 +66,25 @@ void WriteBack(OptionsScreen *screen)
         const bool kept = screen->result == OPTIONS_RESULT_KEEP && screen->touched[row] != 0;
         OptionsScreen_WriteOption(screen->options, row, kept ? screen->value[row] : screen->entry[row]);
     }
-    Sound_ApplySoundMode(Options_GetSoundMode(screen->options));
+    ApplySoundMode(Options_GetSoundMode(screen->options));
     Options_ApplyButtonMode(nullptr, Options_GetButtonMode(screen->options));
 }
 
-void VBlank(void *data)
+// On the V-blank list, so it runs wherever the frame's V-blank work does.
+void VBlank(SysTask *, void *data)
 {
     auto *screen = static_cast<OptionsScreen *>(data);
     if (screen->frameReload != 0) {
         screen->frameReload = 0;
         screen->shownFrame = screen->value[OPTIONS_ROW_FRAME];
+    }
+}
+
+void RemoveVBlank(OptionsScreen *screen)
+{
+    if (screen->vblankTask != nullptr) {
+        SysTask_Remove(screen->vblankTask);
+        screen->vblankTask = nullptr;
     }
 }
 
@@ -84,7 +102,7 @@ void Setup(OptionsScreen *screen)
     screen->shownFrame = screen->value[OPTIONS_ROW_FRAME];
     screen->frameReload = 0;
     screen->barOffset = -24;
-    VBlank_SetCallback(VBlank, screen);
+    screen->vblankTask = SysTask_CreateOnVBlankList(VBlank, screen, 0);
 }
 
 void MoveRow(OptionsScreen *screen, u32 row)
@@ -211,7 +229,7 @@ s32 OptionsMain(Process *process, u32 *)
         break;
     default:
         if (++screen->setupStep == kTeardownFrames) {
-            VBlank_SetCallback(nullptr, nullptr);
+            RemoveVBlank(screen);
             return 1;
         }
         break;
@@ -223,6 +241,7 @@ s32 OptionsExit(Process *process, u32 *)
 {
     if (auto *screen = static_cast<OptionsScreen *>(Process_GetData(process)); screen != nullptr) {
         WriteBack(screen);
+        RemoveVBlank(screen);
         Process_FreeData(process);
     }
     VBlank_SetCallback(nullptr, nullptr);

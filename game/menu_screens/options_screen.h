@@ -13,6 +13,7 @@
 #include "zul/types.h"
 
 struct Options;
+struct SysTask;
 
 inline constexpr u32 OPTIONS_ROWS = 7;
 inline constexpr u32 OPTIONS_VALUE_ROWS = 6;
@@ -57,6 +58,7 @@ struct OptionsScreen {
     u8 yesNoCursor; // 0 yes, 1 no
     u8 question;    // 1 while the keep question shows
     s32 barOffset;
+    SysTask *vblankTask;
 };
 
 bool OptionsScreen_HasChanges(const OptionsScreen *screen);

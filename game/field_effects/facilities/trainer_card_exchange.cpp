@@ -112,7 +112,8 @@ s32 StepWait(ExchangeWork *work)
         std::fprintf(stderr, "trainer card: the partner's card failed its check (%u)\n", partner->check);
         return EndExchange(work);
     }
-    partner->flags &= static_cast<u8>(~TRAINER_CARD_FLAG_LIVE_TIME);
+    // Never the player's own card here: no live time, no rubbing.
+    partner->flags &= static_cast<u8>(~(TRAINER_CARD_FLAG_LIVE_TIME | TRAINER_CARD_FLAG_OWN));
     partner->liveTime = 0;
     work->state = STATE_SHOW;
     return -1;

@@ -4,9 +4,9 @@
 //
 // The exchange sends the own card (link command 105) and shows the
 // partner's. A received card is trusted only after its check value matches;
-// its live-time flag and address are cleared before the screen sees it. A
-// bad card or a partner lost while waiting ends the exchange showing
-// nothing.
+// its own-card and live-time flags and the address are cleared before the
+// screen sees it. A bad card or a partner lost while waiting ends the
+// exchange showing nothing.
 //
 // Sources: trainer_card_record.cpp, trainer_card_exchange.cpp.
 #include "game/menu_screens/trainer_card.h"

@@ -9,6 +9,7 @@
 #include "game/system/memory/sys_task.h"
 #include "sim/sim_options.h"
 #include "support/input_registers.h"
+#include "support/pxi_channel.h"
 #include "support/sound_layer.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
@@ -43,6 +44,7 @@ public:
         if (sound == nullptr && reset) {
             ResetTextSystems();
         } else if (sound == nullptr) {
+            StartPxiChannel(); // the touch panel
             Input_Init();
             SysTask_InitSystemLists();
         }
