@@ -22,6 +22,8 @@
 #include "game/storage/storage_box_app.h"
 #include "game/system/records/system_data.h"
 #include "game/system/save/save_data.h"
+#include "game/data/records/signature_block.h"
+#include "game/menu_screens/trainer_card.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/input/input.h"
@@ -30,6 +32,7 @@
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
+#include "support/signature_taps.h"
 #include "support/summary_keys.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +70,7 @@ std::string AppName(const Process *process)
         { &PhotoViewer_ProcessTemplate, "photo" },
         { &FacilityRecords_ProcessTemplate, "records" },
         { &HallOfFameViewer_ProcessTemplate, "hall of fame" },
+        { &Signature_ProcessTemplate, "signature" },
     };
     for (const auto &[app, name] : names) {
         if (process->steps.main == app->main) {
@@ -111,6 +115,7 @@ protected:
     void FieldFrame(const std::function<void(const std::string &)> &onApp = {})
     {
         summaryKeys_.Frame(processes_.childProcess);
+        signatureTaps_.Frame(processes_.childProcess);
         Frame();
         if (processes_.childProcess != nullptr && !hadChild_) {
             const std::string app = AppName(processes_.childProcess);
@@ -203,6 +208,8 @@ protected:
 
     FieldProcessBlock processes_ {};
     test::SummaryKeys summaryKeys_;
+    // A pad that runs for real is drawn on, finished and confirmed.
+    test::SignatureTaps signatureTaps_ { { { 60, 100 }, { 80, 100 }, { 100, 100 } } };
     bool hadChild_ = false;
     std::vector<std::string> apps_;
 };
@@ -679,11 +686,36 @@ TEST_F(ScreenCommandsTest, WaitAndFreeScreensAndTheGroupExchangeGiveTheirBlocksB
     b.Op(ScriptOp::OpenSignature).Op(ScriptOp::OpenGlobe).Op(ScriptOp::PlayTvDemo).Op(ScriptOp::HostGroupExchange);
     // Every block went: the next start is not refused.
     b.Op(ScriptOp::OpenTownMap).Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
-    Run(b, 120);
+    // The pad runs for real: its wipes and taps take some 50 frames.
+    Run(b, 240);
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(LogCount("starts nothing"), 0u);
     EXPECT_EQ(std::count(apps_.begin(), apps_.end(), "town map"), 2);
     EXPECT_EQ(apps_.size(), 9u);
+}
+
+TEST_F(ScreenCommandsTest, TheSignatureCommandStoresTheDrawingInTheSave)
+{
+    u8 *bitmap = SaveData_GetSignatureBlock(save_)->bitmap;
+    std::fill(bitmap, bitmap + SIGNATURE_BITMAP_SIZE, 0xC3);
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::OpenSignature).Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
+    Run(b, 200);
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_EQ(apps_, (std::vector<std::string> { "signature" }));
+    // The stroke along screen row 100 (window row 28) from x 60 to 100:
+    // ink in pixel rows 29 and 30 of the bitmap, columns 29-70.
+    std::vector<u8> pixels(TRAINER_CARD_SIGNATURE_PIXELS);
+    TrainerCard_UnpackSignature(bitmap, pixels.data());
+    u32 ink = 0;
+    for (u32 y = 0; y < 64; y++) {
+        for (u32 x = 0; x < 192; x++) {
+            ink += TrainerCard_SignaturePixel(pixels.data(), x, y);
+        }
+    }
+    EXPECT_EQ(ink, 2u * 42u);
+    EXPECT_EQ(TrainerCard_SignaturePixel(pixels.data(), 29, 29), 1);
+    EXPECT_EQ(TrainerCard_SignaturePixel(pixels.data(), 70, 30), 1);
 }
 
 TEST_F(ScreenCommandsTest, AStoredHallOfFameIsShownAndGivenBack)
@@ -771,13 +803,14 @@ TEST_F(ScreenCommandsTest, RandomScreenCommandSequencesEndAndGiveHeap11Back)
             CancellingFrame(static_cast<u32>(frame));
         }
         // Capped runs end from outside once their screen is over (a party
-        // menu running for real once B has closed it).
+        // menu running for real once B has closed it, a pad once confirmed).
         for (int frame = 0; frame < 80 && processes_.childProcess != nullptr; ++frame) {
             test::ReleaseAllInput();
             if (frame % 2 == 0) {
                 test::HoldButtons({ SIM_BUTTON_B });
             }
             Input_Update();
+            signatureTaps_.Frame(processes_.childProcess);
             FieldSystem_RunProcessSlot(&processes_.childProcess);
             SysTask_RunList(SysTask_GetMainList());
             ScreenWipe_Update();
