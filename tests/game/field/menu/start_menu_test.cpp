@@ -365,6 +365,37 @@ TEST_F(StartMenuTest, ARubOnTheCardFromTheMenuRaisesBadgeZeroAndBSavesIt)
     EXPECT_EQ(SignatureBlock_GetBadgeValue(signature, 0), 100u) << "block 19 holds the new polish";
 }
 
+TEST_F(StartMenuTest, TheCardsBackShowsTheSavedSignaturePixelForPixel)
+{
+    u8 *bitmap = SaveData_GetSignatureBlock(save_)->bitmap;
+    for (u32 i = 0; i < SIGNATURE_BITMAP_SIZE; i++) {
+        bitmap[i] = static_cast<u8>(i * 37 + 11);
+    }
+    fieldSystem_->startMenuCursor = START_MENU_TRAINER_CARD;
+    ASSERT_TRUE(OpenMenu());
+    Frame({ SIM_BUTTON_A });
+    auto card = [&]() -> TrainerCardScreen * {
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        return AppName(child) == "card" ? static_cast<TrainerCardScreen *>(child->data) : nullptr;
+    };
+    for (int i = 0; i < 120 && (card() == nullptr || card()->state != TRAINER_CARD_STATE_INPUT); ++i) {
+        Frame();
+    }
+    ASSERT_NE(card(), nullptr);
+    Press(SIM_BUTTON_A);
+    for (int i = 0; i < 60 && card()->state != TRAINER_CARD_STATE_INPUT; ++i) {
+        Frame();
+    }
+    ASSERT_EQ(card()->side, 1);
+    for (u32 y = 0; y < TRAINER_CARD_SIGNATURE_HEIGHT; y++) {
+        for (u32 x = 0; x < TRAINER_CARD_SIGNATURE_WIDTH; x++) {
+            const u8 byte = bitmap[(y / 8 * 24 + x / 8) * 8 + y % 8];
+            ASSERT_EQ(TrainerCard_SignaturePixel(card()->signature, x, y), (byte >> (x % 8)) & 1) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(Trace(), (Events { "card", "fade", "menu" }));
+}
+
 TEST_F(StartMenuTest, TheOptionsFromTheMenuKeepOnYesAndPutBackOnNo)
 {
     Options *options = SaveData_GetOptions(save_);
