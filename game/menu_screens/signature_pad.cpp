@@ -135,8 +135,9 @@ s32 PadInit(Process *process, u32 *subState)
     *subState = 1;
     process->data = nullptr;
     VBlank_SetCallback(nullptr, nullptr);
-    if (!Heap_Exists(SIGNATURE_PAD_HEAP)
-        && Heap_Create(HEAP_ID_APPLICATION, SIGNATURE_PAD_HEAP, kHeapSize * HEAP_HOST_SIZE_FACTOR) == 0) {
+    // The drawing is all the pad keeps here: the handheld's size is room
+    // enough, and it fits beside the field's heaps.
+    if (!Heap_Exists(SIGNATURE_PAD_HEAP) && Heap_Create(HEAP_ID_APPLICATION, SIGNATURE_PAD_HEAP, kHeapSize) == 0) {
         return 0;
     }
     auto *pad = static_cast<SignaturePad *>(Process_AllocData(process, sizeof(SignaturePad), SIGNATURE_PAD_HEAP));
