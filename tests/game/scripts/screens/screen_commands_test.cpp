@@ -28,7 +28,9 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"
+#include "game/field_effects/facilities/trainer_card_record.h"
 #include "support/creature_builder.h"
+#include "support/fake_link_partner.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
@@ -716,6 +718,42 @@ TEST_F(ScreenCommandsTest, TheSignatureCommandStoresTheDrawingInTheSave)
     EXPECT_EQ(ink, 2u * 42u);
     EXPECT_EQ(TrainerCard_SignaturePixel(pixels.data(), 29, 29), 1);
     EXPECT_EQ(TrainerCard_SignaturePixel(pixels.data(), 70, 30), 1);
+}
+
+TEST_F(ScreenCommandsTest, ThePartnerCardCommandShowsTheLinkPartnersCardUntilB)
+{
+    test::FakeLinkPartner partner(0);
+    TrainerCardRecord card {};
+    TrainerCard_Build(0, 0, 0, 3, &field_, &card);
+    card.name[0] = 0x150;
+    card.stars = 9;
+    card.check = TrainerCard_ComputeCheck(&card);
+    partner.SetReply([&card](u32 command, const std::vector<u8> &) {
+        const auto *bytes = reinterpret_cast<const u8 *>(&card);
+        return std::vector<test::LinkBlock> { { command, std::vector<u8>(bytes, bytes + TRAINER_CARD_RECORD_SIZE) } };
+    });
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::ShowPartnerTrainerCard).Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    ScriptManager_Start(&field_, kMapScript, nullptr);
+    u16 shownName = 0;
+    u8 shownStars = 0xEE;
+    // B on every other frame closes the card once it takes input.
+    for (u32 frame = 0; frame < 200 && FieldSystem_HasTask(&field_); ++frame) {
+        CancellingFrame(frame);
+        const Process *child = processes_.childProcess;
+        if (child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main && child->data != nullptr) {
+            const auto *screen = static_cast<const TrainerCardScreen *>(child->data);
+            shownName = screen->record->name[0];
+            shownStars = screen->face.stars;
+        }
+    }
+    test::ReleaseAllInput();
+    EXPECT_FALSE(FieldSystem_HasTask(&field_));
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_EQ(shownName, 0x150) << "the partner's card was shown";
+    EXPECT_EQ(shownStars, 5);
+    EXPECT_EQ(partner.Received().size(), 1u) << "the own card went out";
 }
 
 TEST_F(ScreenCommandsTest, AStoredHallOfFameIsShownAndGivenBack)
