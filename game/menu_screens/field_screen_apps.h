@@ -1,7 +1,7 @@
 #pragma once
 // The menu screens scripts open: the town map (its arguments are the
-// field's town_map_args.h), the signature drawing and the battle-facility
-// records. The screens are not built yet: each application ends at once
+// field's town_map_args.h) and the battle-facility records (the signature
+// pad is signature_pad.h). The screens are not built yet: each application ends at once
 // and changes nothing.
 //
 // Sources: field_screen_apps.cpp.
@@ -18,5 +18,4 @@ struct FacilityRecordsArgs {
 };
 
 extern const ProcessTemplate TownMap_ProcessTemplate;
-extern const ProcessTemplate Signature_ProcessTemplate;
 extern const ProcessTemplate FacilityRecords_ProcessTemplate;

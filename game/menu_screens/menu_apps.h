@@ -1,13 +1,10 @@
 #pragma once
-// Stands in for the small menu screens the field opens (the trainer card,
-// the options, the mail screen and the journal); the menu applications
-// (this module, game/menu_screens) replace them.
+// Stands in for the mail screen and the journal the field opens; the menu
+// applications (this module, game/menu_screens) replace them.
 //
-// Their argument records are final. The card screen shows the flat card
-// record it is given and reads nothing from the save; its badge words may
-// come back polished. The screens are not built yet: each application ends
-// at once, writing into its record the result set with
-// MenuApps_SetStandInResult (none set: nothing changed, mail not written);
+// Their argument records are final. The screens are not built yet: each
+// application ends at once, the mail screen writing into its record the
+// result set with MenuApps_SetStandInResult (none set: mail not written);
 // the journal, given the save, only counts its runs. A mail set with MenuApps_SetStandInMail is what the
 // mail screen writes into its record's mail when it reports a mail written.
 //
@@ -16,22 +13,7 @@
 #include "zul/types.h"
 
 struct Mail;
-struct Options;
 struct SaveData;
-struct TrainerInfo;
-struct TrainerCardRecord;
-
-struct TrainerCardArgs {
-    TrainerInfo *trainerInfo;
-    u8 ownCard;
-    u8 changed; // the card's signature or badges were touched
-    TrainerCardRecord *record; // what the card shows: the own card built from the save, or a partner's
-};
-
-struct OptionsScreenArgs {
-    Options *options;
-    u8 changed;
-};
 
 enum MailScreenKind : u8 {
     MAIL_SCREEN_WRITE = 0,
@@ -49,13 +31,10 @@ struct MailScreenArgs {
     Mail *mail; // the mail shown or composed, the caller's; may be null
 };
 
-extern const ProcessTemplate TrainerCard_ProcessTemplate;
-extern const ProcessTemplate OptionsScreen_ProcessTemplate;
 extern const ProcessTemplate MailScreen_ProcessTemplate;
 extern const ProcessTemplate Journal_ProcessTemplate;
 u32 MenuApps_CountJournalRuns();
-// The value each of the three writes: changed for the card and the
-// options, written for the mail screen.
+// What the mail screen writes into its record's written.
 void MenuApps_SetStandInResult(u8 value);
 void MenuApps_ClearStandInResult();
 // Null: the record's mail is left as it was.

@@ -42,6 +42,8 @@
 #include "game/move_animation/ball_throw.h"
 #include "game/move_animation/move_anim.h"
 #include "game/menu_screens/bag_screen.h"
+#include "game/menu_screens/options_screen.h"
+#include "game/menu_screens/trainer_card.h"
 #include "game/party_screens/party_menu_internal.h"
 #include "game/party_screens/summary_screen_internal.h"
 #include "game/scenes/evolution_scene.h"
@@ -1435,6 +1437,49 @@ std::vector<TitleStage> MainRoad()
                 Report("potion used");
                 test::PressOnce({ SIM_BUTTON_A });
             } },
+        // X, the card: A flips it to the back, B closes it; then the
+        // options, left with B before any change.
+        { "card entry", [] { return MenuOn(START_MENU_TRAINER_CARD); }, Press({ SIM_BUTTON_A }), 4, [] {
+             static u32 frame;
+             const StartMenu *menu = Menu();
+             if (menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
+                 && menu->entries[menu->cursorRow] != START_MENU_TRAINER_CARD && Field() != nullptr
+                 && ++frame % 4 == 0) {
+                 test::PressOnce({ SIM_BUTTON_DOWN });
+             }
+         } },
+        { "card front", [] {
+             const Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
+             const auto *card = child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main
+                 ? static_cast<const TrainerCardScreen *>(child->data)
+                 : nullptr;
+             return card != nullptr && card->state == TRAINER_CARD_STATE_INPUT && card->side == 0;
+         },
+            Press({ SIM_BUTTON_A }) },
+        { "card back", [] {
+             const Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
+             const auto *card = child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main
+                 ? static_cast<const TrainerCardScreen *>(child->data)
+                 : nullptr;
+             return card != nullptr && card->state == TRAINER_CARD_STATE_INPUT && card->side == 1;
+         },
+            Press({ SIM_BUTTON_B }) },
+        { "options entry", [] { return MenuOn(START_MENU_OPTIONS); }, Press({ SIM_BUTTON_A }), 4, [] {
+             static u32 frame;
+             const StartMenu *menu = Menu();
+             if (menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
+                 && menu->entries[menu->cursorRow] != START_MENU_OPTIONS && Field() != nullptr && ++frame % 4 == 0) {
+                 test::PressOnce({ SIM_BUTTON_DOWN });
+             }
+         } },
+        { "options shown", [] {
+             const Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
+             const auto *options = child != nullptr && child->steps.main == OptionsScreen_ProcessTemplate.main
+                 ? static_cast<const OptionsScreen *>(child->data)
+                 : nullptr;
+             return options != nullptr && options->state == 2 && ScreenWipe_IsDone();
+         },
+            Press({ SIM_BUTTON_B }) },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
              static u32 frame;
@@ -1708,13 +1753,13 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("nickname question on screen "), std::string::npos) << out;
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
-    // The map reopened after the party menu, and again after the potion's
-    // bag, ran the route's set-up twice more.
-    ExpectLine(out, "saved", { route, "party 3 ", caught, "set-up 6" });
+    // The map reopened after the storage box, the party menu, the potion's
+    // bag, the card and the options, running the route's set-up each time.
+    ExpectLine(out, "saved", { route, "party 3 ", caught, "set-up 8" });
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 3 ", caught, "set-up 7" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 3 ", caught, "set-up 9" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
