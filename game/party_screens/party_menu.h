@@ -150,6 +150,8 @@ struct PartyMenuFieldAccess {
     u32 (*getPlaceNameId)(void *fieldSystem);
     u32 (*getEvolutionLocation)(void *fieldSystem);
     void *(*getIndexProgress)(void *fieldSystem);
+    // The current map id for the held items' map rules; 0 without it.
+    u32 (*getMapId)(void *fieldSystem);
 };
 void PartyMenu_RegisterFieldAccess(const PartyMenuFieldAccess *access);
 
