@@ -65,6 +65,7 @@
 #include "game/title/new_game.h"
 #include "game/title/opening_movie.h"
 #include "game/title/title_screen.h"
+#include "support/bag_choice.h"
 #include "support/battle_demo_data.h"
 #include "support/host_clock.h"
 #include "support/message_bank_builder.h"
@@ -1437,6 +1438,54 @@ std::vector<TitleStage> MainRoad()
                 Report("potion used");
                 test::PressOnce({ SIM_BUTTON_A });
             } },
+        // X, Party, Item, Give on the first creature: the bag (its stand-in
+        // choosing through the bag choice helper) hands a potion back, the
+        // menu gives it and goes on as the overworld menu; B leaves it.
+        { "give entry", [] { return MenuOn(START_MENU_PARTY); }, [] {
+             Bag_TryAddItem(SaveData_GetBag(Save()), test::kPlayPotion, 1, HEAP_ID_APPLICATION);
+             // An empty hand: the give, not the swap question.
+             const u32 none = 0;
+             Creature_SetValue(Party_GetCreature(SaveData_GetParty(Save()), 0), CREATURE_VALUE_HELD_ITEM, &none);
+             test::ChooseFromBagForSlot(test::kPlayPotion);
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            4, [] {
+                static u32 frame;
+                const StartMenu *menu = Menu();
+                if (menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
+                    && menu->entries[menu->cursorRow] != START_MENU_PARTY && Field() != nullptr && ++frame % 4 == 0) {
+                    test::PressOnce({ SIM_BUTTON_UP });
+                }
+            } },
+        { "give panels", [] { return PartyMenuIn(PARTY_MENU_STATE_INPUT) != nullptr && ScreenWipe_IsDone(); },
+            Press({ SIM_BUTTON_A }) },
+        { "item command", [] {
+             const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_COMMANDS);
+             return menu != nullptr && menu->commands[menu->commandPosition] == 2;
+         },
+            Press({ SIM_BUTTON_A }), 4, [] {
+                static u32 frame;
+                if (PartyMenuIn(PARTY_MENU_STATE_COMMANDS) != nullptr && ++frame % 4 == 0) {
+                    test::PressOnce({ SIM_BUTTON_DOWN });
+                }
+            } },
+        { "give command", [] { return PartyMenuIn(PARTY_MENU_STATE_SUB_MENU) != nullptr; }, Press({ SIM_BUTTON_A }) },
+        { "given", [] {
+             const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_ITEM_EFFECT);
+             return menu != nullptr && menu->shownMessage >= 0;
+         },
+            [] {
+                test::ForgetBagChoice();
+                std::printf("give message %d, holds %u, %u left\n", PartyMenuIn(PARTY_MENU_STATE_ITEM_EFFECT)->shownMessage,
+                    Creature_GetValue(Party_GetCreature(SaveData_GetParty(Save()), 0), CREATURE_VALUE_HELD_ITEM, nullptr),
+                    Bag_GetItemQuantity(SaveData_GetBag(Save()), test::kPlayPotion, HEAP_ID_APPLICATION));
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "give done", [] {
+             const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_INPUT);
+             return menu != nullptr && menu->mode == PARTY_MENU_MODE_FIELD;
+           },
+            Press({ SIM_BUTTON_B }) },
         // X, the card: A flips it to the back, B closes it; then the
         // options, left with B before any change.
         { "card entry", [] { return MenuOn(START_MENU_TRAINER_CARD); }, Press({ SIM_BUTTON_A }), 4, [] {
@@ -1754,12 +1803,17 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
     // The map reopened after the storage box, the party menu, the potion's
-    // bag, the card and the options, running the route's set-up each time.
-    ExpectLine(out, "saved", { route, "party 3 ", caught, "set-up 8" });
+    // bag, the give's menus, the card and the options, running the route's
+    // set-up each time.
+    ExpectLine(out, "saved", { route, "party 3 ", caught, "set-up 9" });
+    // The give from the party menu: the bag's choice held by the first
+    // creature (118), the bag's potion used up.
+    EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
+        std::string::npos) << out;
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 3 ", caught, "set-up 9" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 3 ", caught, "set-up 10" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.

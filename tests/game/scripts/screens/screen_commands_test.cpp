@@ -241,12 +241,13 @@ TEST_F(ScreenCommandsTest, StartAndReadPairsGiveTheScreensChosenResults)
             },
             "party", { 4, kUntouched, kUntouched },
             test::InputScript {}.Press(SIM_BUTTON_DOWN, 2).Press(SIM_BUTTON_A) },
-        { "slot and flag", [] { PartyMenu_SetStandInResult(1, 2); },
+        // Mode 19's menu: A on slot 2, which has no capsule, ends on it.
+        { "slot and flag", [] {},
             [](ScriptBuilder &b) {
                 b.Op(ScriptOp::ChoosePartyCreatureMode19);
                 b.Op(ScriptOp::GetChosenPartySlotAndFlag).Var(kFirst).Var(kSecond);
             },
-            "party", { 2, 1, kUntouched } },
+            "party", { 2, 0, kUntouched }, test::InputScript {}.Press(SIM_BUTTON_DOWN).Wait(2).Press(SIM_BUTTON_A) },
         { "flag other than 1", [] {},
             [](ScriptBuilder &b) {
                 b.Op(ScriptOp::ChoosePartyCreatureMode3);
