@@ -759,28 +759,28 @@ void Register(MoveAnimSystem *system, SpriteManager *manager, SpriteHandle *spri
 
 void Track(MoveAnimSystem *system, void *record)
 {
-    Tracked *free = nullptr;
+    Tracked *slot = nullptr;
     for (Tracked &tracked : gTracked) {
         if (tracked.record == record) {
-            free = &tracked;
+            slot = &tracked;
             break;
         }
-        if (free == nullptr && tracked.record == nullptr) {
-            free = &tracked;
+        if (slot == nullptr && tracked.record == nullptr) {
+            slot = &tracked;
         }
     }
-    if (free == nullptr) {
+    if (slot == nullptr) {
         // Full of records freed by failed starts: those of earlier effects
         // not live any more go.
         for (Tracked &tracked : gTracked) {
             if (tracked.effect != gEffect && !IsLiveRecord(tracked.system, tracked.record)) {
                 tracked = {};
-                free = free == nullptr ? &tracked : free;
+                slot = slot == nullptr ? &tracked : slot;
             }
         }
     }
-    if (free != nullptr) {
-        *free = { system, record, gEffectManager, gEffect };
+    if (slot != nullptr) {
+        *slot = { system, record, gEffectManager, gEffect };
     }
 }
 
@@ -889,6 +889,12 @@ void MoveSpriteEffect_EndAll(MoveAnimSystem *system)
             SpriteHandle *sprite = owned.sprite;
             owned = {};
             SpriteHandle_Delete(sprite);
+        }
+    }
+    // Records freed by failed starts: none is live now.
+    for (Tracked &tracked : gTracked) {
+        if (tracked.system == system) {
+            tracked = {};
         }
     }
 }

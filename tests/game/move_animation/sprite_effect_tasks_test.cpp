@@ -379,6 +379,8 @@ TEST_F(SpriteEffectTasksTest, FreeingAManagerMidEffectEndsTheEffectsOnItAndKeeps
     SpriteEffect(script, 0, {});
     script.Op("wait", { 3 }).Op("free_sprite_manager", { 1 }).Op("wait", { 3 });
     script.Op("free_sprite_manager", { 0 }).Op("wait", { 6 }).Op("wait_effects").Op("end");
+    std::vector<u16> tasks;
+    onFrame_ = [&] { tasks.push_back(SysTask_GetUsedCount(SysTask_GetMainList())); };
     SpriteTrace trace = RunScript(script);
     ASSERT_NE(trace.endFrame, 0u);
     u32 freed = 0;
@@ -393,6 +395,7 @@ TEST_F(SpriteEffectTasksTest, FreeingAManagerMidEffectEndsTheEffectsOnItAndKeeps
     }
     EXPECT_EQ(trace.frames[freed - 1].sprites[29].x - trace.frames[freed - 2].sprites[29].x, 1) << "the drift ran on";
     EXPECT_EQ(trace.live[freed], 0u) << "the counted effects ended with their manager";
+    EXPECT_EQ(tasks[freed], 1u) << "the drift, which never ends itself, too: only the driver left";
     for (u32 n = 0; n < 3; n++) {
         Frame();
     }
