@@ -4,7 +4,10 @@
 #include "game/battle/engine/turn_controller.h"
 #include "game/contests/contest.h"
 #include "game/contests/contest_effect.h"
+#include "game/data/blocks/block_access.h"
+#include "game/data/world/encounter_block.h"
 #include "game/field/map/map_header.h"
+#include "game/field/menu/item_field_use.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field/objects/movement_action.h"
 #include "game/field/player/player_step.h"
@@ -19,6 +22,7 @@
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/menu_screens/bag_app.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
 #include "game/scripts/creatures/tutor_moves.h"
@@ -114,6 +118,39 @@ void *PartyMenuIndexProgress(void *fieldSystem)
 
 const PartyMenuFieldAccess kPartyMenuFieldAccess = { PartyMenuCheckFieldMove, PartyMenuIsOnMap493,
     PartyMenuJournalPage, PartyMenuPlaceName, PartyMenuEvolutionLocation, PartyMenuIndexProgress };
+// The bag asks the field whether an item can be used here, whether a
+// patch is in front, and keeps the encounter block's step counter.
+u32 BagCheckItem(u16 item, ItemUseContext *context)
+{
+    return context != nullptr ? static_cast<u32>(ItemFieldUse_CheckItem(item, context)) : 0;
+}
+
+bool BagIsFacingEmptyPatch(ItemUseContext *context)
+{
+    return context != nullptr && context->berryState == ITEM_USE_BERRY_EMPTY;
+}
+
+u32 BagGetStepCounter(SaveData *save)
+{
+    return save != nullptr ? SpecialEncounters_GetRepelSteps(SaveData_GetSpecialEncounters(save)) : 0;
+}
+
+void BagSetStepCounter(SaveData *save, u32 steps)
+{
+    if (save != nullptr) {
+        SpecialEncounters_SetRepelSteps(SaveData_GetSpecialEncounters(save), steps);
+    }
+}
+
+void BagSetEncounterRateMode(SaveData *save, u32 mode)
+{
+    if (save != nullptr) {
+        SpecialEncounters_SetRateMode(SaveData_GetSpecialEncounters(save), mode);
+    }
+}
+
+const BagFieldHooks kBagFieldHooks = { BagCheckItem, BagIsFacingEmptyPatch, BagGetStepCounter, BagSetStepCounter,
+    BagSetEncounterRateMode };
 const SummaryContestEffects kSummaryContestEffects = { ContestEffect_GetAppeal, ContestEffect_GetDescriptionId };
 
 } // namespace
@@ -125,6 +162,7 @@ void Port_OpenDoors()
     Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
     Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
+    BagApp_SetFieldHooks(&kBagFieldHooks);
 }
 
 void Port_InstallGame()

@@ -26,6 +26,7 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"
+#include "support/bag_keys.h"
 #include "support/creature_builder.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
@@ -90,7 +91,6 @@ protected:
     void TearDown() override
     {
         PartyMenu_ClearStandInResult();
-        BagScreen_ClearStandInResult();
         ScriptFixture::TearDown();
     }
 
@@ -111,6 +111,12 @@ protected:
     void FieldFrame(const std::function<void(const std::string &)> &onApp = {})
     {
         summaryKeys_.Frame(processes_.childProcess);
+        if (BagApp_GetRunning() != nullptr) {
+            // The real bag: its keys, and the wipes it waits on.
+            test::HoldButtons(bagKeys_.Next());
+            Input_Update();
+            ScreenWipe_Update();
+        }
         Frame();
         if (processes_.childProcess != nullptr && !hadChild_) {
             const std::string app = AppName(processes_.childProcess);
@@ -203,6 +209,15 @@ protected:
 
     FieldProcessBlock processes_ {};
     test::SummaryKeys summaryKeys_;
+    test::BagKeys bagKeys_;
+
+    // A berry in the berry pocket and the bag's keys to choose it.
+    void AnswerBagWithBerry(u16 berry)
+    {
+        *Bag_GetPocketSlot(SaveData_GetBag(save_), BAG_POCKET_BERRIES, 0) = BagSlot { berry, 1 };
+        bagKeys_ = test::BagKeys {};
+        bagKeys_.item = berry;
+    }
     bool hadChild_ = false;
     std::vector<std::string> apps_;
 };
@@ -294,10 +309,10 @@ TEST_F(ScreenCommandsTest, StartAndReadPairsGiveTheScreensChosenResults)
                 b.Op(ScriptOp::ChooseMoveInSummary).Value(0).Value(33).Op(ScriptOp::GetChosenMoveSlot).Var(kFirst);
             },
             "summary", { 2, kUntouched, kUntouched } },
-        { "bag item", [] { BagScreen_SetStandInResult(BAG_EXIT_CHOSEN, 149, 0); },
+        { "bag item", [&] { AnswerBagWithBerry(149); },
             [](ScriptBuilder &b) { b.Op(ScriptOp::ChooseBagItem).U8(1).Op(ScriptOp::GetChosenItem).Var(kFirst); },
             "bag", { 149, kUntouched, kUntouched } },
-        { "bag closed", [] {},
+        { "bag closed", [&] { bagKeys_ = test::BagKeys {}; },
             [](ScriptBuilder &b) { b.Op(ScriptOp::ChooseBagItem).U8(0).Op(ScriptOp::GetChosenItem).Var(kFirst); },
             "bag", { 0, kUntouched, kUntouched } },
     };
@@ -374,10 +389,10 @@ TEST_F(ScreenCommandsTest, TheReadBackRunsTheFrameAfterTheScreenHasEnded)
 
 TEST_F(ScreenCommandsTest, AReadBackWithNoBlockOrAnotherKindsWritesNothing)
 {
-    BagScreen_SetStandInResult(BAG_EXIT_CHOSEN, 149, 0);
+    AnswerBagWithBerry(149);
     ScriptBuilder b;
     b.Script().Op(ScriptOp::GetChosenPartySlot).Var(kFirst);
-    b.Op(ScriptOp::ChooseBagItem).U8(0);
+    b.Op(ScriptOp::ChooseBagItem).U8(1);
     // The bag's block is no party menu's, nor a summary's.
     b.Op(ScriptOp::GetChosenPartySlot).Var(kSecond).Op(ScriptOp::GetSummarySlot).Var(kSecond);
     b.Op(ScriptOp::GetTwoChosenSlots).Var(kSecond).Var(kSecond);
