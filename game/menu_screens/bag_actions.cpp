@@ -443,7 +443,7 @@ u32 BagApp_OpenItemMenu(BagApp *app)
     app->menuItems = StringList_New(n, BAG_APP_HEAP);
     for (u32 i = 0; i < n && app->menuItems != nullptr; i++) {
         const u8 command = app->commands[i];
-        StringList_AddFromMessage(app->menuItems, app->texts, kLabels[command],
+        BagApp_AddTextRow(app->menuItems, app->texts, kLabels[command],
             command == BAG_COMMAND_CANCEL ? MENU_CANCELLED : static_cast<intptr_t>(command));
     }
     ChoiceMenuTemplate t {};

@@ -115,6 +115,19 @@ BagPocketEntry *EntryAt(BagScreenArgs *args, u32 index)
     return index < BAG_POCKET_COUNT && args->pockets[index].slots != nullptr ? &args->pockets[index] : nullptr;
 }
 
+// A row from the bag's texts; an absent text still takes its row, empty.
+void AddTextRow(StringList *list, const MessageLoader *loader, u32 entry, intptr_t value)
+{
+    String *text = loader != nullptr ? MessageLoader_GetNewString(loader, entry) : nullptr;
+    if (text == nullptr) {
+        text = String_New(1, BAG_APP_HEAP);
+    }
+    if (text != nullptr) {
+        StringList_AddString(list, text, value);
+        String_Free(text);
+    }
+}
+
 // The pocket's item name (the move's for a machine) into its row string.
 void LoadRowName(BagApp *app, u32 pocket, u32 row, u16 item)
 {
@@ -142,18 +155,20 @@ void BuildItemList(BagApp *app)
     const u32 rows = BagApp_CountItemRows(entry->slots, pocket);
     app->listItems = StringList_New(BagApp_PocketCapacity(pocket) + 3, BAG_APP_HEAP);
     if (app->listItems != nullptr) {
-        StringList_AddFromMessage(app->listItems, app->texts, kEdgeText, BAG_ROW_EDGE);
+        AddTextRow(app->listItems, app->texts, kEdgeText, BAG_ROW_EDGE);
         for (u32 row = 0; row < rows; row++) {
             LoadRowName(app, pocket, row, entry->slots[row].item);
             if (app->itemStrings[row] != nullptr) {
                 StringList_AddString(app->listItems, app->itemStrings[row], static_cast<intptr_t>(row));
+            } else {
+                AddTextRow(app->listItems, nullptr, 0, static_cast<intptr_t>(row));
             }
         }
         if (app->args->mode != BAG_SCREEN_MODE_MIXER_VARIANT) {
             const bool drawnRow = pocket == BAG_POCKET_MACHINES || pocket == BAG_POCKET_BERRIES;
-            StringList_AddFromMessage(app->listItems, app->texts, drawnRow ? kEdgeText : kCloseText, BAG_ROW_CLOSE);
+            AddTextRow(app->listItems, app->texts, drawnRow ? kEdgeText : kCloseText, BAG_ROW_CLOSE);
         }
-        StringList_AddFromMessage(app->listItems, app->texts, kEdgeText, BAG_ROW_EDGE);
+        AddTextRow(app->listItems, app->texts, kEdgeText, BAG_ROW_EDGE);
     }
     entry->entryCount = static_cast<u8>(rows + (app->args->mode == BAG_SCREEN_MODE_MIXER_VARIANT ? 2 : 3));
 }
@@ -727,6 +742,11 @@ void BagApp_CentreListCursor(BagPocketEntry *entry)
         entry->cursorRow--;
         entry->scroll++;
     }
+}
+
+void BagApp_AddTextRow(StringList *list, const MessageLoader *loader, u32 entry, intptr_t value)
+{
+    AddTextRow(list, loader, entry, value);
 }
 
 BagPocketEntry *BagApp_CurrentEntry(BagApp *app)

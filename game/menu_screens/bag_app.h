@@ -190,6 +190,8 @@ bool BagApp_KeyOrTouch();
 void BagApp_StartClosing(BagApp *app);
 u32 BagApp_ListStateOfMode(const BagApp *app);
 void BagApp_LoadText(BagApp *app, u32 entry, String *into);
+// A list row of the bag's texts, empty when the text is absent.
+void BagApp_AddTextRow(StringList *list, const MessageLoader *loader, u32 entry, intptr_t value);
 void BagApp_FormatText(BagApp *app, u32 entry);
 
 // Action states (bag_actions.cpp).

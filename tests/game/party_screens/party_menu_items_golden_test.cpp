@@ -187,6 +187,7 @@ struct ItemScene : test::SceneWindow {
         return -2;
     }
 
+    // The bag the start menu goes back to after a use is closed with B.
     bool MenuShown(u32 frames = 200)
     {
         for (u32 i = 0; i < frames; ++i) {
@@ -196,7 +197,8 @@ struct ItemScene : test::SceneWindow {
                 }
                 return true;
             }
-            Frame();
+            const bool bag = BagApp_GetRunning() != nullptr && BagApp_GetRunning()->state == BAG_STATE_LIST;
+            Frame(bag && i % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
         }
         return false;
     }

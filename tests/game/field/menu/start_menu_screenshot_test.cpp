@@ -3,6 +3,7 @@
 // every entry opens its stand-in application behind a fade and the menu
 // fades back in, and B closes it.
 #include "game/field/menu/start_menu.h"
+#include "game/menu_screens/bag_app.h"
 #include "game/party_screens/party_menu.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/screen_wipe.h"
@@ -110,11 +111,13 @@ int RunDemonstration()
         bool fadedIn = false;
         bool back = false;
         for (int i = 0; i < 90 && !back; ++i) {
-            // The party menu runs for real and is left with B.
+            // The party menu and the bag run for real and are left with B.
             const Process *child = scene.field->processBlock->childProcess;
             const bool party = child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main
                 && child->data != nullptr && child->subState == 1;
-            scene.Frame(party && i % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
+            const bool bag = BagApp_GetRunning() != nullptr && BagApp_GetRunning()->state == BAG_STATE_LIST;
+            const bool leave = (party || bag) && i % 2 == 0;
+            scene.Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
             fadedIn = fadedIn || (!ScreenWipe_IsDone() && FieldSystem_IsMapActive(scene.field));
             back = scene.Menu() != nullptr && scene.Menu()->state == 1 && ScreenWipe_IsDone();
         }

@@ -390,8 +390,10 @@ TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
         bool leave = false;
         bool written = false;
         for (int i = 0; i < 200; ++i) {
-            // The summary and the menu reopened after it or the mail run for real.
-            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
+            // The summary and the menu reopened after it or the mail run for
+            // real; the bag is closed with B.
+            const std::vector<SimButton> bag = bagKeys_.Next();
+            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : bag);
             const Process *child = fieldSystem_->processBlock->childProcess;
             leave = !leave && child != nullptr
                 && (child->steps.main == PartyMenu_ProcessTemplate.main
@@ -472,7 +474,6 @@ TEST_F(StartMenuTest, UsingTheBicycleFromTheBagMountsItOnceTheMapIsBack)
 TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
 {
     AddCreature(1);
-    Bag_TryAddItem(SaveData_GetBag(save_), kEscapeItem, 1, HEAP_ID_FIELD);
     struct Case {
         const char *name;
         u16 item;
@@ -511,7 +512,7 @@ TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
                 const auto *args = static_cast<const PartyMenuArgs *>(child->args);
                 EXPECT_EQ(args->mode, PARTY_MENU_MODE_FOR_ITEM);
                 EXPECT_EQ(args->item, kCreatureItem);
-                EXPECT_EQ(args->ruleBytes[0], 2) << "the bag's value";
+                EXPECT_EQ(args->ruleBytes[0], 0) << "the slot the bag was opened for: none";
                 EXPECT_EQ(args->fieldSystem, fieldSystem_);
                 EXPECT_NE(args->tvData, nullptr);
                 sawArgs = true;
