@@ -260,26 +260,26 @@ u32 UseItem(BagApp *app)
                 Item_GetCannotUseMessage(app->trainerInfo, app->work, item, kind, BAG_APP_HEAP);
             }
             BagApp_PrintMessage(app);
-            return BAG_STATE_MESSAGE_WAIT;
+            return BAG_APP_STATE_MESSAGE_WAIT;
         }
     }
     if (BagApp_CurrentPocketId(app) == BAG_POCKET_MACHINES) {
         app->useRoutine = kUseMachine;
         app->useSubState = 0;
-        return BAG_STATE_USE_SEQUENCE;
+        return BAG_APP_STATE_USE_SEQUENCE;
     }
     if (app->work != nullptr && Item_FormatCaseContentsMessage(app->args->save, app->work, item, BAG_APP_HEAP) != 0) {
         BagApp_PrintMessage(app);
-        return BAG_STATE_MESSAGE_WAIT;
+        return BAG_APP_STATE_MESSAGE_WAIT;
     }
     if (UseSpecialItem(app)) {
         app->useRoutine = kUseMessage;
         app->useSubState = 0;
-        return BAG_STATE_USE_SEQUENCE;
+        return BAG_APP_STATE_USE_SEQUENCE;
     }
     app->args->resultAction = BAG_EXIT_USE;
     BagApp_StartClosing(app);
-    return BAG_STATE_CLOSING;
+    return BAG_APP_STATE_CLOSING;
 }
 
 void ShowTossPrompt(BagApp *app)
@@ -301,14 +301,14 @@ u32 Toss(BagApp *app)
     app->maximum = static_cast<u16>(held == 0 ? 1 : held);
     if (held <= 1) {
         ShowTossPrompt(app);
-        return BAG_STATE_TOSS_PROMPT;
+        return BAG_APP_STATE_TOSS_PROMPT;
     }
     AddCountWindow(app, &app->countWindow, 24, 19, 7, 4, 700);
     DrawTossCount(app);
     SetItemName(app, 0, false);
     BagApp_FormatText(app, kTossHowMany);
     BagApp_PrintMessage(app);
-    return BAG_STATE_TOSS_QUANTITY;
+    return BAG_APP_STATE_TOSS_QUANTITY;
 }
 
 u32 Register(BagApp *app, bool set)
@@ -320,7 +320,7 @@ u32 Register(BagApp *app, bool set)
     if (app->list != nullptr) {
         ListMenu_Redraw(app->list);
     }
-    return BAG_STATE_LIST;
+    return BAG_APP_STATE_LIST;
 }
 
 u32 Leave(BagApp *app, u16 action)
@@ -328,7 +328,7 @@ u32 Leave(BagApp *app, u16 action)
     CloseItemMenu(app);
     app->args->resultAction = action;
     BagApp_StartClosing(app);
-    return BAG_STATE_CLOSING;
+    return BAG_APP_STATE_CLOSING;
 }
 
 u32 RunCommand(BagApp *app, u8 command)
@@ -351,7 +351,7 @@ u32 RunCommand(BagApp *app, u8 command)
         return Leave(app, BAG_EXIT_MIXER_BERRY);
     default:
         CloseItemMenu(app);
-        return BAG_STATE_LIST;
+        return BAG_APP_STATE_LIST;
     }
 }
 
@@ -432,7 +432,7 @@ u32 BagApp_OpenItemMenu(BagApp *app)
         && hooks->isFacingEmptyPatch(app->args->itemUse);
     app->commandCount = static_cast<u8>(BagApp_BuildCommands(context, app->commands));
     if (app->config == nullptr) {
-        return BAG_STATE_ITEM_MENU;
+        return BAG_APP_STATE_ITEM_MENU;
     }
     const u8 n = app->commandCount;
     const bool berries = context.pocket == BAG_POCKET_BERRIES;
@@ -455,33 +455,33 @@ u32 BagApp_OpenItemMenu(BagApp *app)
     t.wrap = n > 3 ? 1 : 0;
     app->menu = ChoiceMenu_New(&t, 8, 0, 0, BAG_APP_HEAP, INPUT_KEY_B);
     WindowFrame_DrawStandard(&app->menuWindow, 0, kStandardFrameTile, kStandardFramePalette);
-    return BAG_STATE_ITEM_MENU;
+    return BAG_APP_STATE_ITEM_MENU;
 }
 
 u32 BagApp_ItemMenuStep(BagApp *app)
 {
     if (app->menu == nullptr) {
         CloseItemMenu(app);
-        return BAG_STATE_LIST;
+        return BAG_APP_STATE_LIST;
     }
     if (BagDial_Update(&app->dial, BAG_DIAL_MENU_STEPS)) {
         const s32 step = BagDial_TakeStep(&app->dial);
         if (step != 0) {
             ChoiceMenu_ProcessCommand(app->menu, step > 0 ? 2 : 3);
         }
-        return BAG_STATE_ITEM_MENU;
+        return BAG_APP_STATE_ITEM_MENU;
     }
     const intptr_t chosen = ChoiceMenu_ProcessInput(app->menu);
     if (chosen == MENU_CANCELLED) {
         CloseItemMenu(app);
-        return BAG_STATE_LIST;
+        return BAG_APP_STATE_LIST;
     }
     if (chosen == MENU_NOTHING_CHOSEN) {
-        return BAG_STATE_ITEM_MENU;
+        return BAG_APP_STATE_ITEM_MENU;
     }
     if (chosen < 0 || chosen >= BAG_COMMAND_COUNT) {
         CloseItemMenu(app);
-        return BAG_STATE_LIST;
+        return BAG_APP_STATE_LIST;
     }
     return RunCommand(app, static_cast<u8>(chosen));
 }
@@ -489,10 +489,10 @@ u32 BagApp_ItemMenuStep(BagApp *app)
 u32 BagApp_MessageWaitStep(BagApp *app)
 {
     if (!BagApp_MessageDone(app) || !BagApp_KeyOrTouch()) {
-        return BAG_STATE_MESSAGE_WAIT;
+        return BAG_APP_STATE_MESSAGE_WAIT;
     }
     EndSequence(app);
-    return app->args->mode == BAG_SCREEN_MODE_SCRIPT ? BAG_STATE_SCRIPT_LIST : BAG_STATE_LIST;
+    return app->args->mode == BAG_SCREEN_MODE_SCRIPT ? BAG_APP_STATE_SCRIPT_LIST : BAG_APP_STATE_LIST;
 }
 
 u32 BagApp_UseSequenceStep(BagApp *app)
@@ -502,20 +502,20 @@ u32 BagApp_UseSequenceStep(BagApp *app)
         case 0:
             BagApp_PrintMessage(app);
             app->useSubState = 1;
-            return BAG_STATE_USE_SEQUENCE;
+            return BAG_APP_STATE_USE_SEQUENCE;
         case 1:
             if (BagApp_MessageDone(app) && BagApp_KeyOrTouch()) {
                 BagApp_ClearMessage(app);
                 app->useSubState = 2;
             }
-            return BAG_STATE_USE_SEQUENCE;
+            return BAG_APP_STATE_USE_SEQUENCE;
         default:
             if (app->consume != 0) {
                 app->count = 1;
                 BagApp_RemoveSelectedItems(app);
                 app->consume = 0;
             }
-            return BAG_STATE_LIST;
+            return BAG_APP_STATE_LIST;
         }
     }
     const u16 move = static_cast<u16>(Item_GetTmMove(SelectedItem(app)));
@@ -525,7 +525,7 @@ u32 BagApp_UseSequenceStep(BagApp *app)
         BagApp_LoadText(app, Move_IsHmMove(move) ? kHiddenMachine : kMachine, app->work);
         BagApp_PrintMessage(app);
         app->useSubState = 1;
-        return BAG_STATE_USE_SEQUENCE;
+        return BAG_APP_STATE_USE_SEQUENCE;
     case 1:
         if (BagApp_MessageDone(app) && BagApp_KeyOrTouch()) {
             StringTemplate_SetMoveName(app->words, 0, move);
@@ -533,25 +533,25 @@ u32 BagApp_UseSequenceStep(BagApp *app)
             BagApp_PrintMessage(app);
             app->useSubState = 2;
         }
-        return BAG_STATE_USE_SEQUENCE;
+        return BAG_APP_STATE_USE_SEQUENCE;
     case 2:
         if (BagApp_MessageDone(app)) {
             OpenYesNo(app);
             app->useSubState = 3;
         }
-        return BAG_STATE_USE_SEQUENCE;
+        return BAG_APP_STATE_USE_SEQUENCE;
     default: {
         const s32 answer = YesNoStep(app);
         if (answer < 0) {
-            return BAG_STATE_USE_SEQUENCE;
+            return BAG_APP_STATE_USE_SEQUENCE;
         }
         if (answer == 0) {
             app->args->resultAction = BAG_EXIT_USE;
             BagApp_StartClosing(app);
-            return BAG_STATE_CLOSING;
+            return BAG_APP_STATE_CLOSING;
         }
         BagApp_ClearMessage(app);
-        return BAG_STATE_LIST;
+        return BAG_APP_STATE_LIST;
     }
     }
 }
@@ -563,66 +563,66 @@ u32 BagApp_TossQuantityStep(BagApp *app)
         if (change == 1) {
             DrawTossCount(app);
         }
-        return BAG_STATE_TOSS_QUANTITY;
+        return BAG_APP_STATE_TOSS_QUANTITY;
     }
     const u32 keys = Input_NewKeys();
     if (keys & INPUT_KEY_A) {
         Sound_PlayEffect(kSound);
         RemoveWindow(&app->countWindow);
         ShowTossPrompt(app);
-        return BAG_STATE_TOSS_PROMPT;
+        return BAG_APP_STATE_TOSS_PROMPT;
     }
     if (keys & INPUT_KEY_B) {
         Sound_PlayEffect(kSound);
         RemoveWindow(&app->countWindow);
         BagApp_ClearMessage(app);
-        return BAG_STATE_LIST;
+        return BAG_APP_STATE_LIST;
     }
-    return BAG_STATE_TOSS_QUANTITY;
+    return BAG_APP_STATE_TOSS_QUANTITY;
 }
 
 u32 BagApp_TossPromptStep(BagApp *app)
 {
     if (!BagApp_MessageDone(app)) {
-        return BAG_STATE_TOSS_PROMPT;
+        return BAG_APP_STATE_TOSS_PROMPT;
     }
     OpenYesNo(app);
-    return BAG_STATE_TOSS_CONFIRM;
+    return BAG_APP_STATE_TOSS_CONFIRM;
 }
 
 u32 BagApp_TossConfirmStep(BagApp *app)
 {
     const s32 answer = YesNoStep(app);
     if (answer < 0) {
-        return BAG_STATE_TOSS_CONFIRM;
+        return BAG_APP_STATE_TOSS_CONFIRM;
     }
     if (answer == 1) {
         BagApp_ClearMessage(app);
-        return BAG_STATE_LIST;
+        return BAG_APP_STATE_LIST;
     }
     SetItemName(app, 0, app->count != 1);
     StringTemplate_SetNumber(app->words, 1, app->count, 3, NUMBER_FILL_LEFT_ALIGN, 1);
     BagApp_FormatText(app, kTossed);
     BagApp_PrintMessage(app);
-    return BAG_STATE_TOSS_REMOVE;
+    return BAG_APP_STATE_TOSS_REMOVE;
 }
 
 u32 BagApp_TossRemoveStep(BagApp *app)
 {
     if (!BagApp_MessageDone(app)) {
-        return BAG_STATE_TOSS_REMOVE;
+        return BAG_APP_STATE_TOSS_REMOVE;
     }
     BagApp_RemoveSelectedItems(app);
-    return BAG_STATE_TOSS_DONE;
+    return BAG_APP_STATE_TOSS_DONE;
 }
 
 u32 BagApp_TossDoneStep(BagApp *app)
 {
     if (!BagApp_MessageDone(app) || !BagApp_KeyOrTouch()) {
-        return BAG_STATE_TOSS_DONE;
+        return BAG_APP_STATE_TOSS_DONE;
     }
     BagApp_ClearMessage(app);
-    return BAG_STATE_LIST;
+    return BAG_APP_STATE_LIST;
 }
 
 u32 BagApp_SellSelected(BagApp *app)
@@ -635,7 +635,7 @@ u32 BagApp_SellSelected(BagApp *app)
     if (Param(item, ITEM_PARAM_IMPORTANT) != 0 || app->unitPrice == 0) {
         BagApp_FormatText(app, kCannotSell);
         BagApp_PrintMessage(app);
-        return BAG_STATE_SELL_DONE;
+        return BAG_APP_STATE_SELL_DONE;
     }
     app->count = 1;
     app->unitPrice = BagApp_SaleUnitPrice(item);
@@ -643,22 +643,22 @@ u32 BagApp_SellSelected(BagApp *app)
         StringTemplate_SetNumber(app->words, 0, static_cast<s32>(app->unitPrice), 6, NUMBER_FILL_LEFT_ALIGN, 1);
         BagApp_FormatText(app, kSellPrice);
         BagApp_PrintMessage(app);
-        return BAG_STATE_SELL_CONFIRM_PROMPT;
+        return BAG_APP_STATE_SELL_CONFIRM_PROMPT;
     }
     BagApp_FormatText(app, kSellHowMany);
     BagApp_PrintMessage(app);
-    return BAG_STATE_SELL_PROMPT;
+    return BAG_APP_STATE_SELL_PROMPT;
 }
 
 u32 BagApp_SellPromptStep(BagApp *app)
 {
     if (!BagApp_MessageDone(app)) {
-        return BAG_STATE_SELL_PROMPT;
+        return BAG_APP_STATE_SELL_PROMPT;
     }
     app->maximum = BagApp_SaleMaximum(app->heldQuantity);
     AddCountWindow(app, &app->countWindow, 19, 13, 12, 4, 700);
     DrawSellCount(app);
-    return BAG_STATE_SELL_QUANTITY;
+    return BAG_APP_STATE_SELL_QUANTITY;
 }
 
 u32 BagApp_SellQuantityStep(BagApp *app)
@@ -668,7 +668,7 @@ u32 BagApp_SellQuantityStep(BagApp *app)
         if (change == 1) {
             DrawSellCount(app);
         }
-        return BAG_STATE_SELL_QUANTITY;
+        return BAG_APP_STATE_SELL_QUANTITY;
     }
     const u32 keys = Input_NewKeys();
     if (keys & INPUT_KEY_A) {
@@ -678,7 +678,7 @@ u32 BagApp_SellQuantityStep(BagApp *app)
             NUMBER_FILL_LEFT_ALIGN, 1);
         BagApp_FormatText(app, kSellPrice);
         BagApp_PrintMessage(app);
-        return BAG_STATE_SELL_CONFIRM_PROMPT;
+        return BAG_APP_STATE_SELL_CONFIRM_PROMPT;
     }
     if (keys & INPUT_KEY_B) {
         Sound_PlayEffect(kSound);
@@ -686,44 +686,44 @@ u32 BagApp_SellQuantityStep(BagApp *app)
         RemoveWindow(&app->countWindow);
         RemoveWindow(&app->moneyWindow);
         BagApp_ClearMessage(app);
-        return BAG_STATE_SELL_LIST;
+        return BAG_APP_STATE_SELL_LIST;
     }
-    return BAG_STATE_SELL_QUANTITY;
+    return BAG_APP_STATE_SELL_QUANTITY;
 }
 
 u32 BagApp_SellConfirmPromptStep(BagApp *app)
 {
     if (!BagApp_MessageDone(app)) {
-        return BAG_STATE_SELL_CONFIRM_PROMPT;
+        return BAG_APP_STATE_SELL_CONFIRM_PROMPT;
     }
     OpenYesNo(app);
-    return BAG_STATE_SELL_CONFIRM;
+    return BAG_APP_STATE_SELL_CONFIRM;
 }
 
 u32 BagApp_SellConfirmStep(BagApp *app)
 {
     const s32 answer = YesNoStep(app);
     if (answer < 0) {
-        return BAG_STATE_SELL_CONFIRM;
+        return BAG_APP_STATE_SELL_CONFIRM;
     }
     if (answer == 1) {
         app->unitPrice = 0;
         RemoveWindow(&app->moneyWindow);
         BagApp_ClearMessage(app);
-        return BAG_STATE_SELL_LIST;
+        return BAG_APP_STATE_SELL_LIST;
     }
     SetItemName(app, 0, app->count >= 2);
     StringTemplate_SetNumber(app->words, 1, static_cast<s32>(app->count * app->unitPrice), 6, NUMBER_FILL_LEFT_ALIGN,
         1);
     BagApp_FormatText(app, kSold);
     BagApp_PrintMessage(app);
-    return BAG_STATE_SELL;
+    return BAG_APP_STATE_SELL;
 }
 
 u32 BagApp_SellStep(BagApp *app)
 {
     if (!BagApp_MessageDone(app)) {
-        return BAG_STATE_SELL;
+        return BAG_APP_STATE_SELL;
     }
     Sound_PlayEffect(kSaleSound);
     if (app->trainerInfo != nullptr) {
@@ -732,18 +732,18 @@ u32 BagApp_SellStep(BagApp *app)
     app->args->saleCounter = BagApp_CountSale(app->args->saleCounter, static_cast<u16>(app->count));
     DrawMoney(app);
     BagApp_RemoveSelectedItems(app);
-    return BAG_STATE_SELL_DONE;
+    return BAG_APP_STATE_SELL_DONE;
 }
 
 u32 BagApp_SellDoneStep(BagApp *app)
 {
     if (!BagApp_MessageDone(app) || !BagApp_KeyOrTouch()) {
-        return BAG_STATE_SELL_DONE;
+        return BAG_APP_STATE_SELL_DONE;
     }
     app->unitPrice = 0;
     RemoveWindow(&app->moneyWindow);
     BagApp_ClearMessage(app);
-    return BAG_STATE_SELL_LIST;
+    return BAG_APP_STATE_SELL_LIST;
 }
 
 void BagApp_RemoveSelectedItems(BagApp *app)

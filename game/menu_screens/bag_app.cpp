@@ -354,7 +354,7 @@ u32 ListStep(BagApp *app)
         return own;
     }
     if (CheckPocketKeys(app) || CheckPocketTouch(app)) {
-        return BAG_STATE_POCKET_SWITCH;
+        return BAG_APP_STATE_POCKET_SWITCH;
     }
     const ListInput input = HandleListInput(app);
     const u8 mode = app->args->mode;
@@ -362,7 +362,7 @@ u32 ListStep(BagApp *app)
         if (mode == BAG_SCREEN_MODE_GIVE) {
             app->args->resultAction = BAG_EXIT_GIVE_TO_SLOT;
         }
-        return BAG_STATE_CLOSING;
+        return BAG_APP_STATE_CLOSING;
     }
     if (input != kSelected) {
         return own;
@@ -374,11 +374,11 @@ u32 ListStep(BagApp *app)
             StringTemplate_SetItemName(app->words, 0, item);
             BagApp_FormatText(app, kCannotHoldText);
             BagApp_PrintMessage(app);
-            return BAG_STATE_CHOOSE_MESSAGE;
+            return BAG_APP_STATE_CHOOSE_MESSAGE;
         }
         app->args->resultAction = BAG_EXIT_GIVE_TO_SLOT;
         BagApp_StartClosing(app);
-        return BAG_STATE_CLOSING;
+        return BAG_APP_STATE_CLOSING;
     case BAG_SCREEN_MODE_SELL:
         return BagApp_SellSelected(app);
     case BAG_SCREEN_MODE_SCRIPT:
@@ -386,13 +386,13 @@ u32 ListStep(BagApp *app)
             || Item_GetParam(item, ITEM_PARAM_FIELD_USE, BAG_APP_HEAP) == static_cast<s32>(kFieldUseForScript)) {
             app->args->resultAction = BAG_EXIT_USE;
             BagApp_StartClosing(app);
-            return BAG_STATE_CLOSING;
+            return BAG_APP_STATE_CLOSING;
         }
         if (app->work != nullptr) {
             Item_GetCannotUseMessage(app->trainerInfo, app->work, item, kAnyRefusal, BAG_APP_HEAP);
         }
         BagApp_PrintMessage(app);
-        return BAG_STATE_MESSAGE_WAIT;
+        return BAG_APP_STATE_MESSAGE_WAIT;
     default:
         return BagApp_OpenItemMenu(app);
     }
@@ -477,76 +477,76 @@ s32 BagApp_Main(Process *process, u32 *)
         return 1;
     }
     switch (app->state) {
-    case BAG_STATE_OPENING:
+    case BAG_APP_STATE_OPENING:
         if (ScreenWipe_IsDone()) {
             app->state = BagApp_ListStateOfMode(app);
         }
         break;
-    case BAG_STATE_LIST:
-    case BAG_STATE_CHOOSE_LIST:
-    case BAG_STATE_SELL_LIST:
-    case BAG_STATE_SCRIPT_LIST:
+    case BAG_APP_STATE_LIST:
+    case BAG_APP_STATE_CHOOSE_LIST:
+    case BAG_APP_STATE_SELL_LIST:
+    case BAG_APP_STATE_SCRIPT_LIST:
         app->state = ListStep(app);
         break;
-    case BAG_STATE_POCKET_SWITCH:
+    case BAG_APP_STATE_POCKET_SWITCH:
         app->state = PocketSwitchStep(app);
         break;
-    case BAG_STATE_ITEM_MENU:
+    case BAG_APP_STATE_ITEM_MENU:
         app->state = BagApp_ItemMenuStep(app);
         break;
-    case BAG_STATE_TOSS_QUANTITY:
+    case BAG_APP_STATE_TOSS_QUANTITY:
         app->state = BagApp_TossQuantityStep(app);
         break;
-    case BAG_STATE_TOSS_PROMPT:
+    case BAG_APP_STATE_TOSS_PROMPT:
         app->state = BagApp_TossPromptStep(app);
         break;
-    case BAG_STATE_TOSS_CONFIRM:
+    case BAG_APP_STATE_TOSS_CONFIRM:
         app->state = BagApp_TossConfirmStep(app);
         break;
-    case BAG_STATE_TOSS_REMOVE:
+    case BAG_APP_STATE_TOSS_REMOVE:
         app->state = BagApp_TossRemoveStep(app);
         break;
-    case BAG_STATE_TOSS_DONE:
+    case BAG_APP_STATE_TOSS_DONE:
         app->state = BagApp_TossDoneStep(app);
         break;
-    case BAG_STATE_MESSAGE_WAIT:
+    case BAG_APP_STATE_MESSAGE_WAIT:
         app->state = BagApp_MessageWaitStep(app);
         break;
-    case BAG_STATE_USE_SEQUENCE:
+    case BAG_APP_STATE_USE_SEQUENCE:
         app->state = BagApp_UseSequenceStep(app);
         break;
-    case BAG_STATE_CHOOSE_MESSAGE:
+    case BAG_APP_STATE_CHOOSE_MESSAGE:
         if (BagApp_MessageDone(app) && BagApp_KeyOrTouch()) {
             BagApp_ClearMessage(app);
-            app->state = BAG_STATE_CHOOSE_LIST;
+            app->state = BAG_APP_STATE_CHOOSE_LIST;
         }
         break;
-    case BAG_STATE_SELL_PROMPT:
+    case BAG_APP_STATE_SELL_PROMPT:
         app->state = BagApp_SellPromptStep(app);
         break;
-    case BAG_STATE_SELL_QUANTITY:
+    case BAG_APP_STATE_SELL_QUANTITY:
         app->state = BagApp_SellQuantityStep(app);
         break;
-    case BAG_STATE_SELL_CONFIRM_PROMPT:
+    case BAG_APP_STATE_SELL_CONFIRM_PROMPT:
         app->state = BagApp_SellConfirmPromptStep(app);
         break;
-    case BAG_STATE_SELL_CONFIRM:
+    case BAG_APP_STATE_SELL_CONFIRM:
         app->state = BagApp_SellConfirmStep(app);
         break;
-    case BAG_STATE_SELL:
+    case BAG_APP_STATE_SELL:
         app->state = BagApp_SellStep(app);
         break;
-    case BAG_STATE_SELL_DONE:
+    case BAG_APP_STATE_SELL_DONE:
         app->state = BagApp_SellDoneStep(app);
         break;
-    case BAG_STATE_CLOSING:
+    case BAG_APP_STATE_CLOSING:
         return ScreenWipe_IsDone() ? 1 : 0;
     default:
         // A state that is never entered ends the bag as closed.
         app->args->resultItem = 0;
         app->args->resultAction = BAG_EXIT_CLOSE;
         BagApp_StartClosing(app);
-        app->state = BAG_STATE_CLOSING;
+        app->state = BAG_APP_STATE_CLOSING;
         break;
     }
     return 0;
@@ -886,13 +886,13 @@ u32 BagApp_ListStateOfMode(const BagApp *app)
 {
     switch (app->args->mode) {
     case BAG_SCREEN_MODE_GIVE:
-        return BAG_STATE_CHOOSE_LIST;
+        return BAG_APP_STATE_CHOOSE_LIST;
     case BAG_SCREEN_MODE_SELL:
-        return BAG_STATE_SELL_LIST;
+        return BAG_APP_STATE_SELL_LIST;
     case BAG_SCREEN_MODE_SCRIPT:
-        return BAG_STATE_SCRIPT_LIST;
+        return BAG_APP_STATE_SCRIPT_LIST;
     default:
-        return BAG_STATE_LIST;
+        return BAG_APP_STATE_LIST;
     }
 }
 

@@ -11,7 +11,7 @@
 
 struct SaveData;
 
-inline constexpr u32 SHOP_HEAP = 11;
+inline constexpr u32 SHOP_HEAP = SHOP_FIELD_HEAP;
 inline constexpr u16 SHOP_MAX_QUANTITY = 99;
 inline constexpr u32 SHOP_GOODS_LIMIT = 200;
 inline constexpr u16 SHOP_BONUS_ITEM = 12;

@@ -66,18 +66,18 @@ private:
     {
         const bool fieldMode = app->args->mode == BAG_SCREEN_MODE_FIELD || app->args->mode == BAG_SCREEN_MODE_MIXER
             || app->args->mode == BAG_SCREEN_MODE_MIXER_VARIANT;
-        return fieldMode ? app->state == BAG_STATE_ITEM_MENU
-                         : app->state == BAG_STATE_CHOOSE_LIST || app->state == BAG_STATE_SELL_LIST
-                || app->state == BAG_STATE_SCRIPT_LIST;
+        return fieldMode ? app->state == BAG_APP_STATE_ITEM_MENU
+                         : app->state == BAG_APP_STATE_CHOOSE_LIST || app->state == BAG_APP_STATE_SELL_LIST
+                || app->state == BAG_APP_STATE_SCRIPT_LIST;
     }
 
     SimButton Choose(BagApp *app) const
     {
         switch (app->state) {
-        case BAG_STATE_LIST:
-        case BAG_STATE_CHOOSE_LIST:
-        case BAG_STATE_SELL_LIST:
-        case BAG_STATE_SCRIPT_LIST: {
+        case BAG_APP_STATE_LIST:
+        case BAG_APP_STATE_CHOOSE_LIST:
+        case BAG_APP_STATE_SELL_LIST:
+        case BAG_APP_STATE_SCRIPT_LIST: {
             u32 entry = 0;
             u32 slot = 0;
             if (chosen || item == 0 || !Find(app, &entry, &slot)) {
@@ -96,7 +96,7 @@ private:
             }
             return index > slot + 1 ? SIM_BUTTON_UP : SIM_BUTTON_A;
         }
-        case BAG_STATE_ITEM_MENU: {
+        case BAG_APP_STATE_ITEM_MENU: {
             if (app->menu == nullptr) {
                 return kNone;
             }
@@ -115,9 +115,9 @@ private:
             }
             return cursor > position ? SIM_BUTTON_UP : SIM_BUTTON_A;
         }
-        case BAG_STATE_OPENING:
-        case BAG_STATE_POCKET_SWITCH:
-        case BAG_STATE_CLOSING:
+        case BAG_APP_STATE_OPENING:
+        case BAG_APP_STATE_POCKET_SWITCH:
+        case BAG_APP_STATE_CLOSING:
             return kNone;
         default:
             return SIM_BUTTON_A;

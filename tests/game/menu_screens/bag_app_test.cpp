@@ -198,10 +198,10 @@ TEST_F(BagAppTest, TossingAsksTheCountOnlyForMoreThanOne)
     EXPECT_EQ(App()->pocketCount, 8);
     EXPECT_EQ(BagApp_CurrentEntry(App())->entryCount, 5) << "two rows, header, close, footer";
     Press(SIM_BUTTON_A);
-    ASSERT_EQ(App()->state, BAG_STATE_ITEM_MENU);
+    ASSERT_EQ(App()->state, BAG_APP_STATE_ITEM_MENU);
     EXPECT_EQ(Commands(), (std::vector<u8> { BAG_COMMAND_GIVE, BAG_COMMAND_TOSS, BAG_COMMAND_CANCEL }));
     ChooseCommand(BAG_COMMAND_TOSS);
-    ASSERT_EQ(App()->state, BAG_STATE_TOSS_QUANTITY);
+    ASSERT_EQ(App()->state, BAG_APP_STATE_TOSS_QUANTITY);
     EXPECT_EQ(App()->maximum, 5);
     // Down from 1 wraps to the maximum, Up from it back to 1; Right and
     // Left clamp.
@@ -216,16 +216,16 @@ TEST_F(BagAppTest, TossingAsksTheCountOnlyForMoreThanOne)
         EXPECT_EQ(App()->count, s.count);
     }
     Press(SIM_BUTTON_A);
-    ASSERT_TRUE(AcceptUntil(BAG_STATE_LIST));
+    ASSERT_TRUE(AcceptUntil(BAG_APP_STATE_LIST));
     EXPECT_EQ(Held(kPlain), 3u);
 
     // The item held once asks at once.
     Press(SIM_BUTTON_DOWN);
     Press(SIM_BUTTON_A);
     ChooseCommand(BAG_COMMAND_TOSS);
-    EXPECT_TRUE(App()->state == BAG_STATE_TOSS_PROMPT || App()->state == BAG_STATE_TOSS_CONFIRM)
+    EXPECT_TRUE(App()->state == BAG_APP_STATE_TOSS_PROMPT || App()->state == BAG_APP_STATE_TOSS_CONFIRM)
         << "no count: " << App()->state;
-    ASSERT_TRUE(AcceptUntil(BAG_STATE_LIST));
+    ASSERT_TRUE(AcceptUntil(BAG_APP_STATE_LIST));
     EXPECT_EQ(Held(kCheap), 0u);
     EXPECT_EQ(BagApp_CurrentEntry(App())->entryCount, 4) << "the list rebuilt without it";
     EXPECT_EQ(BagApp_CurrentEntry(App())->cursorRow, 2) << "the cursor on the close row";
@@ -238,7 +238,7 @@ TEST_F(BagAppTest, RegisteringAndDeselectingAKeyItem)
     Press(SIM_BUTTON_A);
     EXPECT_EQ(Commands(), (std::vector<u8> { BAG_COMMAND_REGISTER, BAG_COMMAND_CANCEL }));
     ChooseCommand(BAG_COMMAND_REGISTER);
-    EXPECT_EQ(App()->state, BAG_STATE_LIST);
+    EXPECT_EQ(App()->state, BAG_APP_STATE_LIST);
     EXPECT_EQ(Bag_GetRegisteredItem(bag_), kKey);
     Press(SIM_BUTTON_A);
     EXPECT_EQ(Commands(), (std::vector<u8> { BAG_COMMAND_DESELECT, BAG_COMMAND_CANCEL }));
@@ -247,10 +247,10 @@ TEST_F(BagAppTest, RegisteringAndDeselectingAKeyItem)
     // Cancel by B and by the row.
     Press(SIM_BUTTON_A);
     Press(SIM_BUTTON_B);
-    EXPECT_EQ(App()->state, BAG_STATE_LIST);
+    EXPECT_EQ(App()->state, BAG_APP_STATE_LIST);
     Press(SIM_BUTTON_A);
     ChooseCommand(BAG_COMMAND_CANCEL);
-    EXPECT_EQ(App()->state, BAG_STATE_LIST);
+    EXPECT_EQ(App()->state, BAG_APP_STATE_LIST);
     EXPECT_EQ(Bag_GetPocketSlot(bag_, BAG_POCKET_KEY_ITEMS, 0)->quantity, 1) << "nothing tossed";
 }
 
@@ -302,7 +302,7 @@ TEST_F(BagAppTest, TheMixersVariantHasNoCloseRowAndIgnoresB)
     Press(SIM_BUTTON_B);
     Press(SIM_BUTTON_DOWN);
     Press(SIM_BUTTON_A);
-    EXPECT_EQ(App()->state, BAG_STATE_ITEM_MENU) << "B did nothing and Down stays on the berry";
+    EXPECT_EQ(App()->state, BAG_APP_STATE_ITEM_MENU) << "B did nothing and Down stays on the berry";
     ChooseCommand(BAG_COMMAND_CHOOSE);
     ASSERT_TRUE(WaitEnd());
     EXPECT_EQ(args_->resultAction, BAG_EXIT_MIXER_BERRY);
@@ -313,8 +313,8 @@ TEST_F(BagAppTest, TheGiveModeNeverReturnsAnImportantItem)
     Put(BAG_POCKET_ITEMS, { { kImportant, 1 }, { kPlain, 1 } });
     Start(BAG_SCREEN_MODE_GIVE);
     Press(SIM_BUTTON_A);
-    EXPECT_EQ(App()->state, BAG_STATE_CHOOSE_MESSAGE);
-    ASSERT_TRUE(AcceptUntil(BAG_STATE_CHOOSE_LIST));
+    EXPECT_EQ(App()->state, BAG_APP_STATE_CHOOSE_MESSAGE);
+    ASSERT_TRUE(AcceptUntil(BAG_APP_STATE_CHOOSE_LIST));
     Press(SIM_BUTTON_DOWN);
     Press(SIM_BUTTON_A);
     ASSERT_TRUE(WaitEnd());
@@ -342,8 +342,8 @@ TEST_F(BagAppTest, TheScriptsItemsPocketTakesOnlyItsOwnItemsAndTheBerryPocketAny
         Start(BAG_SCREEN_MODE_SCRIPT, c.pockets);
         Press(SIM_BUTTON_A);
         if (c.refused) {
-            EXPECT_EQ(App()->state, BAG_STATE_MESSAGE_WAIT);
-            ASSERT_TRUE(AcceptUntil(BAG_STATE_SCRIPT_LIST));
+            EXPECT_EQ(App()->state, BAG_APP_STATE_MESSAGE_WAIT);
+            ASSERT_TRUE(AcceptUntil(BAG_APP_STATE_SCRIPT_LIST));
             Press(SIM_BUTTON_B);
         }
         ASSERT_TRUE(WaitEnd());
@@ -360,13 +360,13 @@ TEST_F(BagAppTest, SellingPaysHalfThePriceForTheCountChosen)
     Put(BAG_POCKET_ITEMS, { { kPlain, 5 }, { kCheap, 2 }, { kImportant, 1 } });
     Start(BAG_SCREEN_MODE_SELL);
     Press(SIM_BUTTON_A);
-    ASSERT_TRUE(WaitFor(BAG_STATE_SELL_QUANTITY));
+    ASSERT_TRUE(WaitFor(BAG_APP_STATE_SELL_QUANTITY));
     EXPECT_EQ(App()->unitPrice, 150u);
     Press(SIM_BUTTON_UP);
     Press(SIM_BUTTON_UP);
     EXPECT_EQ(App()->count, 3);
     Press(SIM_BUTTON_A);
-    ASSERT_TRUE(AcceptUntil(BAG_STATE_SELL_LIST));
+    ASSERT_TRUE(AcceptUntil(BAG_APP_STATE_SELL_LIST));
     EXPECT_EQ(TrainerInfo_GetMoney(trainer), 1450u);
     EXPECT_EQ(Held(kPlain), 2u);
     EXPECT_EQ(args_->saleCounter, 2) << "a sale of several";
@@ -374,9 +374,9 @@ TEST_F(BagAppTest, SellingPaysHalfThePriceForTheCountChosen)
     // Price 1 sells for 0, and the sale of one counts one.
     Press(SIM_BUTTON_DOWN);
     Press(SIM_BUTTON_A);
-    ASSERT_TRUE(WaitFor(BAG_STATE_SELL_QUANTITY));
+    ASSERT_TRUE(WaitFor(BAG_APP_STATE_SELL_QUANTITY));
     EXPECT_EQ(App()->unitPrice, 0u);
-    ASSERT_TRUE(AcceptUntil(BAG_STATE_SELL_LIST));
+    ASSERT_TRUE(AcceptUntil(BAG_APP_STATE_SELL_LIST));
     EXPECT_EQ(TrainerInfo_GetMoney(trainer), 1450u);
     EXPECT_EQ(Held(kCheap), 1u);
     EXPECT_EQ(args_->saleCounter, 3);
@@ -384,8 +384,8 @@ TEST_F(BagAppTest, SellingPaysHalfThePriceForTheCountChosen)
     // An important item is refused.
     Press(SIM_BUTTON_DOWN);
     Press(SIM_BUTTON_A);
-    EXPECT_EQ(App()->state, BAG_STATE_SELL_DONE);
-    ASSERT_TRUE(AcceptUntil(BAG_STATE_SELL_LIST));
+    EXPECT_EQ(App()->state, BAG_APP_STATE_SELL_DONE);
+    ASSERT_TRUE(AcceptUntil(BAG_APP_STATE_SELL_LIST));
     EXPECT_EQ(Held(kImportant), 1u);
     EXPECT_EQ(TrainerInfo_GetMoney(trainer), 1450u);
 }
@@ -397,19 +397,19 @@ TEST_F(BagAppTest, NinetyNineAtMostAreSoldInOneGo)
     Put(BAG_POCKET_ITEMS, { { kPlain, 100 } });
     Start(BAG_SCREEN_MODE_SELL, { 0 });
     Press(SIM_BUTTON_A);
-    ASSERT_TRUE(WaitFor(BAG_STATE_SELL_QUANTITY));
+    ASSERT_TRUE(WaitFor(BAG_APP_STATE_SELL_QUANTITY));
     EXPECT_EQ(App()->maximum, 99);
     Press(SIM_BUTTON_DOWN);
     EXPECT_EQ(App()->count, 99) << "down from 1 wraps to the maximum";
     Press(SIM_BUTTON_A);
-    ASSERT_TRUE(AcceptUntil(BAG_STATE_SELL_LIST));
+    ASSERT_TRUE(AcceptUntil(BAG_APP_STATE_SELL_LIST));
     EXPECT_EQ(Held(kPlain), 1u);
     EXPECT_EQ(TrainerInfo_GetMoney(trainer), 99u * 150u);
     // Declining keeps everything.
     Press(SIM_BUTTON_A);
-    ASSERT_TRUE(WaitFor(BAG_STATE_SELL_CONFIRM));
+    ASSERT_TRUE(WaitFor(BAG_APP_STATE_SELL_CONFIRM));
     Press(SIM_BUTTON_B);
-    ASSERT_TRUE(WaitFor(BAG_STATE_SELL_LIST));
+    ASSERT_TRUE(WaitFor(BAG_APP_STATE_SELL_LIST));
     EXPECT_EQ(Held(kPlain), 1u);
     EXPECT_EQ(TrainerInfo_GetMoney(trainer), 99u * 150u);
 }
@@ -441,8 +441,8 @@ TEST_F(BagAppTest, SpecialItemsAreUsedInTheBag)
         }
         Press(SIM_BUTTON_A);
         ChooseCommand(BAG_COMMAND_USE);
-        EXPECT_EQ(App()->state, BAG_STATE_USE_SEQUENCE);
-        ASSERT_TRUE(AcceptUntil(BAG_STATE_LIST));
+        EXPECT_EQ(App()->state, BAG_APP_STATE_USE_SEQUENCE);
+        ASSERT_TRUE(AcceptUntil(BAG_APP_STATE_LIST));
         EXPECT_EQ(Held(c.item), c.heldAfter);
         EXPECT_EQ(SpecialEncounters_GetRepelSteps(encounters), c.stepsAfter);
     }
@@ -462,7 +462,7 @@ TEST_F(BagAppTest, PocketsSwitchWithTheKeysAndTheirPositionsAreKept)
     for (const Step &s : { Step { SIM_BUTTON_RIGHT, 2 }, Step { SIM_BUTTON_RIGHT, 0 }, Step { SIM_BUTTON_LEFT, 2 },
              Step { SIM_BUTTON_LEFT, 1 }, Step { SIM_BUTTON_LEFT, 0 } }) {
         Press(s.key);
-        ASSERT_TRUE(WaitFor(BAG_STATE_LIST));
+        ASSERT_TRUE(WaitFor(BAG_APP_STATE_LIST));
         EXPECT_EQ(args_->currentEntry, s.entry);
     }
     Press(SIM_BUTTON_DOWN);
@@ -477,7 +477,7 @@ TEST_F(BagAppTest, PocketsSwitchWithTheKeysAndTheirPositionsAreKept)
     // One pocket: no switching.
     Start(BAG_SCREEN_MODE_SCRIPT, { 4 });
     Press(SIM_BUTTON_RIGHT);
-    EXPECT_EQ(App()->state, BAG_STATE_SCRIPT_LIST);
+    EXPECT_EQ(App()->state, BAG_APP_STATE_SCRIPT_LIST);
     EXPECT_EQ(args_->currentEntry, 0);
 }
 
@@ -501,7 +501,7 @@ TEST_F(BagAppTest, HostilePocketsAndPositionsGiveDefinedResults)
     Press(SIM_BUTTON_UP);
     Press(SIM_BUTTON_UP);
     Press(SIM_BUTTON_A);
-    ASSERT_EQ(App()->state, BAG_STATE_ITEM_MENU);
+    ASSERT_EQ(App()->state, BAG_APP_STATE_ITEM_MENU);
     EXPECT_EQ(App()->args->resultItem, 1000);
     EXPECT_EQ(Commands(), (std::vector<u8> { BAG_COMMAND_GIVE, BAG_COMMAND_TOSS, BAG_COMMAND_CANCEL }));
     ChooseCommand(BAG_COMMAND_TOSS);
@@ -510,7 +510,7 @@ TEST_F(BagAppTest, HostilePocketsAndPositionsGiveDefinedResults)
     // The full ball pocket lists its 15.
     Press(SIM_BUTTON_RIGHT);
     Press(SIM_BUTTON_RIGHT);
-    ASSERT_TRUE(WaitFor(BAG_STATE_LIST));
+    ASSERT_TRUE(WaitFor(BAG_APP_STATE_LIST));
     EXPECT_EQ(BagApp_CurrentEntry(App())->entryCount, 18);
     entry = BagApp_CurrentEntry(App());
     EXPECT_EQ(entry->scroll + entry->cursorRow, 16) << "pulled back to the close row";

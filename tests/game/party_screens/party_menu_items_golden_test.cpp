@@ -197,7 +197,7 @@ struct ItemScene : test::SceneWindow {
                 }
                 return true;
             }
-            const bool bag = BagApp_GetRunning() != nullptr && BagApp_GetRunning()->state == BAG_STATE_LIST;
+            const bool bag = BagApp_GetRunning() != nullptr && BagApp_GetRunning()->state == BAG_APP_STATE_LIST;
             Frame(bag && i % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
         }
         return false;

@@ -143,7 +143,7 @@ int RunDemonstration()
     }
     // The bag the menu goes back to is closed with B.
     for (int i = 0; i < 200 && !(scene.Menu() != nullptr && scene.Menu()->state == 1 && ScreenWipe_IsDone()); ++i) {
-        const bool bag = BagApp_GetRunning() != nullptr && BagApp_GetRunning()->state == BAG_STATE_LIST;
+        const bool bag = BagApp_GetRunning() != nullptr && BagApp_GetRunning()->state == BAG_APP_STATE_LIST;
         scene.Frame(bag && i % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
     }
     std::printf("after: kind %u, menu %d\n",

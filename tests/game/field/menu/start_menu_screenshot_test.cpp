@@ -115,7 +115,7 @@ int RunDemonstration()
             const Process *child = scene.field->processBlock->childProcess;
             const bool party = child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main
                 && child->data != nullptr && child->subState == 1;
-            const bool bag = BagApp_GetRunning() != nullptr && BagApp_GetRunning()->state == BAG_STATE_LIST;
+            const bool bag = BagApp_GetRunning() != nullptr && BagApp_GetRunning()->state == BAG_APP_STATE_LIST;
             const bool leave = (party || bag) && i % 2 == 0;
             scene.Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
             fadedIn = fadedIn || (!ScreenWipe_IsDone() && FieldSystem_IsMapActive(scene.field));
