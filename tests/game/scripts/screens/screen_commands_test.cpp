@@ -7,6 +7,7 @@
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/goods/treat_case.h"
 #include "game/data/items/bag.h"
+#include "game/data/items/item_data.h"
 #include "game/data/records/journal.h"
 #include "game/field/process/field_map.h"
 #include "game/link/union_room.h"
@@ -24,6 +25,7 @@
 #include "game/system/save/save_data.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"
 #include "support/bag_keys.h"
@@ -31,6 +33,8 @@
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
+#include "support/message_bank_builder.h"
+#include "support/title_data_tree.h"
 #include "support/summary_keys.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +86,12 @@ protected:
     void SetUp() override
     {
         ScriptFixture::SetUp();
+        // The bag opens its text banks (an archive without them), the
+        // letters, the window frames and the item data.
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), {});
+        test::WriteLetterFontArchive();
+        test::WriteWindowFrameArchive();
+        test::WriteGameArchive(15, std::vector<test::Bytes>(ITEM_COUNT, test::ItemRecord({})));
         field_.processBlock = &processes_;
         for (u16 var : { kFirst, kSecond, kThird, kAfter }) {
             Var(var) = kUntouched;
