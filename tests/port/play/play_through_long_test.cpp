@@ -1363,6 +1363,12 @@ std::vector<TitleStage> MainRoad()
                 Report("potion used");
                 test::PressOnce({ SIM_BUTTON_A });
             } },
+        // The menu goes back to the bag after the use: B closes it.
+        { "bag closed", [] { return MenuOn(START_MENU_BAG) && BagApp_GetRunning() == nullptr; }, [] {}, 4, [] {
+             if (const std::vector<SimButton> keys = sPotionKeys.Next(); !keys.empty()) {
+                 test::PressOnce(keys);
+             }
+         } },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
              static u32 frame;
