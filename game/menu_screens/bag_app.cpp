@@ -645,15 +645,6 @@ u16 BagApp_SlotQuantity(const BagSlot &slot)
     return slot.quantity > BAG_STACK_LIMIT ? static_cast<u16>(BAG_STACK_LIMIT) : slot.quantity;
 }
 
-void BagApp_CountEntries(BagScreenArgs *args)
-{
-    const u32 extra = args->mode == BAG_SCREEN_MODE_MIXER_VARIANT ? 2 : 3;
-    for (u32 i = 0; i < BagApp_CountPockets(args); i++) {
-        BagPocketEntry &entry = args->pockets[i];
-        entry.entryCount = static_cast<u8>(BagApp_CountItemRows(entry.slots, entry.pocket) + extra);
-    }
-}
-
 void BagApp_LoadPocketPositions(BagScreenArgs *args)
 {
     args->currentEntry = 0;

@@ -102,8 +102,6 @@ u32 BagApp_CountPockets(const BagScreenArgs *args);
 u32 BagApp_CountItemRows(const BagSlot *slots, u32 pocket);
 // A stored quantity above the stack limit counts as the limit.
 u16 BagApp_SlotQuantity(const BagSlot &slot);
-// Every listed pocket's entry count: rows + 3 (+ 2 in mode 5).
-void BagApp_CountEntries(BagScreenArgs *args);
 void BagApp_LoadPocketPositions(BagScreenArgs *args);
 void BagApp_StorePocketPositions(const BagScreenArgs *args);
 void BagApp_ClampListPosition(BagPocketEntry *entry);
