@@ -4,12 +4,19 @@
 #include "game/battle/engine/turn_controller.h"
 #include "game/contests/contest.h"
 #include "game/contests/contest_effect.h"
+#include "game/data/blocks/block_access.h"
+#include "game/data/world/encounter_block.h"
 #include "game/field/map/map_header.h"
+#include "game/field/objects/map_object_step.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/menu/item_field_use.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field/objects/movement_action.h"
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_system.h"
 #include "game/field_effects/progress/field_moves.h"
+#include "game/field_effects/progress/system_flags.h"
+#include "game/field_effects/tv/tv_topics.h"
 #include "game/field_events/battles/battle_start.h"
 #include "game/field_events/encounters/wild_encounter.h"
 #include "game/field_events/tasks/field_flow.h"
@@ -19,10 +26,13 @@
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/menu_screens/bag_app.h"
+#include "game/menu_screens/shop.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
 #include "game/scripts/creatures/tutor_moves.h"
 #include "game/scripts/engine/script_commands.h"
+#include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive_cache.h"
 #include "game/system/frame/error_screen.h"
@@ -121,6 +131,139 @@ u32 PartyMenuMapId(void *fieldSystem)
 
 const PartyMenuFieldAccess kPartyMenuFieldAccess = { PartyMenuCheckFieldMove, PartyMenuIsOnMap493,
     PartyMenuJournalPage, PartyMenuPlaceName, PartyMenuEvolutionLocation, PartyMenuIndexProgress, PartyMenuMapId };
+// The bag asks the field whether an item can be used here, whether a
+// patch is in front, and keeps the encounter block's step counter.
+u32 BagCheckItem(u16 item, ItemUseContext *context)
+{
+    return context != nullptr ? static_cast<u32>(ItemFieldUse_CheckItem(item, context)) : 0;
+}
+
+bool BagIsFacingEmptyPatch(ItemUseContext *context)
+{
+    return context != nullptr && context->berryState == ITEM_USE_BERRY_EMPTY;
+}
+
+u32 BagGetStepCounter(SaveData *save)
+{
+    return save != nullptr ? SpecialEncounters_GetRepelSteps(SaveData_GetSpecialEncounters(save)) : 0;
+}
+
+void BagSetStepCounter(SaveData *save, u32 steps)
+{
+    if (save != nullptr) {
+        SpecialEncounters_SetRepelSteps(SaveData_GetSpecialEncounters(save), steps);
+    }
+}
+
+void BagSetEncounterRateMode(SaveData *save, u32 mode)
+{
+    if (save != nullptr) {
+        SpecialEncounters_SetRateMode(SaveData_GetSpecialEncounters(save), mode);
+    }
+}
+
+const BagFieldHooks kBagFieldHooks = { BagCheckItem, BagIsFacingEmptyPatch, BagGetStepCounter, BagSetStepCounter,
+    BagSetEncounterRateMode };
+// The shop runs as a field task over the map; selling closes the map
+// around the bag's sell mode.
+s32 ShopTaskStep(FieldTask *task)
+{
+    return Shop_Task(static_cast<ShopWork *>(FieldTask_GetEnv(task)));
+}
+
+bool ShopCallTask(FieldSystem *fieldSystem, ShopWork *work)
+{
+    if (fieldSystem->task == nullptr) {
+        return false;
+    }
+    FieldTask_Call(fieldSystem->task, ShopTaskStep, work);
+    return true;
+}
+
+SaveData *ShopSave(FieldSystem *fieldSystem)
+{
+    return fieldSystem->saveData;
+}
+
+void *ShopBgConfig(FieldSystem *fieldSystem)
+{
+    return fieldSystem->bgConfig;
+}
+
+s32 ShopSellTask(FieldTask *task)
+{
+    u32 *state = FieldTask_GetState(task);
+    switch (*state) {
+    case 0:
+        FieldTask_FadeOutAndCloseMap(task);
+        break;
+    case 1:
+        FieldTask_RunChildProcess(task, &BagScreen_ProcessTemplate, FieldTask_GetEnv(task));
+        break;
+    case 2:
+        FieldTask_OpenMapAndFadeIn(task);
+        break;
+    default:
+        return 1;
+    }
+    (*state)++;
+    return 0;
+}
+
+void ShopSellThroughBag(FieldSystem *fieldSystem, BagScreenArgs *args)
+{
+    if (fieldSystem->task != nullptr) {
+        FieldTask_Call(fieldSystem->task, ShopSellTask, args);
+    }
+}
+
+BagScreenArgs *ShopSellArgs(FieldSystem *fieldSystem)
+{
+    static const u8 kAllPockets[] = { 0, 1, 2, 3, 4, 5, 6, 7, BAG_POCKET_LIST_END };
+    SaveData *save = fieldSystem->saveData;
+    if (save == nullptr) {
+        return nullptr;
+    }
+    BagScreenArgs *args = BagScreenArgs_NewWithPockets(SaveData_GetBag(save), kAllPockets, SHOP_FIELD_HEAP);
+    if (args != nullptr) {
+        BagScreenArgs_Init(args, save, BAG_SCREEN_MODE_SELL, fieldSystem->bagCursor);
+    }
+    return args;
+}
+
+void *ShopJournalPage(FieldSystem *fieldSystem)
+{
+    return fieldSystem->journalPage;
+}
+
+u32 ShopMapId(FieldSystem *fieldSystem)
+{
+    return fieldSystem->location != nullptr ? static_cast<u32>(fieldSystem->location->mapId) : 0;
+}
+
+u32 ShopPlaceName(FieldSystem *fieldSystem)
+{
+    return fieldSystem->location != nullptr ? MapHeader_GetPlaceNameId(ShopMapId(fieldSystem)) : 0;
+}
+
+bool ShopFacingLeft(FieldSystem *fieldSystem)
+{
+    const PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem);
+    return avatar != nullptr && PlayerAvatar_GetDirection(avatar) == DIRECTION_LEFT;
+}
+
+void ShopCountVisit(SaveData *save)
+{
+    SystemVars_IncrementShopCounter(SaveData_GetVarsFlags(save));
+}
+
+void ShopNoteBulkPurchase(SaveData *save, u16 item, u16 count)
+{
+    TvTopic_RecordBulkPurchase(save, item, count);
+}
+
+const ShopFieldAccess kShopFieldAccess = { ShopCallTask, ShopSave, ShopBgConfig, ShopSellThroughBag, ShopSellArgs,
+    ShopJournalPage, ShopMapId, ShopPlaceName, ShopFacingLeft, ShopCountVisit, ShopNoteBulkPurchase };
 const SummaryContestEffects kSummaryContestEffects = { ContestEffect_GetAppeal, ContestEffect_GetDescriptionId };
 
 } // namespace
@@ -132,6 +275,8 @@ void Port_OpenDoors()
     Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
     Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
+    BagApp_SetFieldHooks(&kBagFieldHooks);
+    Shop_RegisterFieldAccess(&kShopFieldAccess);
 }
 
 void Port_InstallGame()

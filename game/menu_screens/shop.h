@@ -1,12 +1,20 @@
 #pragma once
-// The shop screen's start. The screen is not built yet: Shop_Start keeps a
-// copy of the request (wares, kind, purchase counting) and opens nothing,
-// so the caller goes on as if the player left at once.
+// The shop counter: Shop_Start copies the stock (up to its 0xFFFF end, at
+// most 255 wares) and runs Shop_Task as the child of the running field
+// task, so that the calling script goes on once the player leaves. The top
+// menu, the stock list with its money, quantity and yes/no, the purchase
+// and its bonus, selling through the bag's sell mode, and the journal
+// entry of the visit. The field's side (calling the task, the map around
+// selling, the journal page, the map's place, the player's facing, the
+// shop counter variable and the TV's bulk purchase) comes through
+// Shop_RegisterFieldAccess at start-up.
 //
-// Sources: shop.cpp.
+// Sources: shop.cpp (shop_rules.h holds the trade rules).
 #include "zul/types.h"
 
+struct BagScreenArgs;
 struct FieldSystem;
+struct SaveData;
 
 enum ShopKind : u32 {
     SHOP_KIND_ITEMS = 0,
@@ -16,16 +24,53 @@ enum ShopKind : u32 {
 };
 
 inline constexpr u16 SHOP_LIST_END = 0xFFFF;
-inline constexpr u32 SHOP_MAX_WARES = 64;
+inline constexpr u32 SHOP_MAX_WARES = 255;
+inline constexpr u32 SHOP_FIELD_HEAP = 11;
 
-struct ShopRequest {
-    u32 count; // 0: no shop asked for since the last clear
-    u16 wares[SHOP_MAX_WARES];
+struct ShopWork;
+
+struct ShopFieldAccess {
+    // Runs Shop_Task(work) as the child of the field's running task; false
+    // when no task runs.
+    bool (*callTask)(FieldSystem *fieldSystem, ShopWork *work);
+    SaveData *(*save)(FieldSystem *fieldSystem);
+    void *(*bgConfig)(FieldSystem *fieldSystem);
+    // Closes the map, runs the bag on args, reopens the map with a fade in,
+    // as the child of the running task (the shop resumes after it).
+    void (*sellThroughBag)(FieldSystem *fieldSystem, BagScreenArgs *args);
+    BagScreenArgs *(*newSellArgs)(FieldSystem *fieldSystem);
+    void *(*journalPage)(FieldSystem *fieldSystem);
+    u32 (*mapId)(FieldSystem *fieldSystem);
+    u32 (*placeName)(FieldSystem *fieldSystem);
+    bool (*facingLeft)(FieldSystem *fieldSystem);
+    void (*countShopVisit)(SaveData *save);
+    void (*noteBulkPurchase)(SaveData *save, u16 item, u16 count);
+};
+void Shop_RegisterFieldAccess(const ShopFieldAccess *access);
+
+// items ends with 0xFFFF; wares past 255 are dropped. Nothing opens
+// without a list, a save or a running task.
+void Shop_Start(FieldSystem *fieldSystem, const u16 *items, u32 kind, u32 countPurchases);
+// One frame of the shop; 1 once it has ended (its work freed).
+s32 Shop_Task(ShopWork *work);
+// Back from the bag's sell mode: its sale counter kept, its record freed,
+// "anything else?" next.
+void ShopSell_ReturnFromBag(ShopWork *work);
+
+// The running shop's state for tests: its stock and trade so far.
+struct ShopView {
+    const u16 *wares;
+    u32 count;
     u32 kind;
     u32 countPurchases;
+    u32 state;
+    u16 chosen;
+    u16 quantity;
+    u16 maximum;
+    u32 unitPrice;
+    u8 purchases;
+    u8 sales;
+    u32 lastMessage;
 };
-
-// items ends with 0xFFFF; wares past 64 are dropped.
-void Shop_Start(FieldSystem *fieldSystem, const u16 *items, u32 kind, u32 countPurchases);
-const ShopRequest *Shop_GetLastRequest();
-void Shop_ClearLastRequest();
+// False when no shop runs; a null view only asks whether one runs.
+bool Shop_GetView(ShopView *view);

@@ -26,6 +26,7 @@
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/clock.h"
 #include "game/system/records/index_progress.h"
+#include "support/bag_keys.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/game_data_builder.h"
@@ -186,6 +187,7 @@ struct ItemScene : test::SceneWindow {
         return -2;
     }
 
+    // The bag the start menu goes back to after a use is closed with B.
     bool MenuShown(u32 frames = 200)
     {
         for (u32 i = 0; i < frames; ++i) {
@@ -195,16 +197,16 @@ struct ItemScene : test::SceneWindow {
                 }
                 return true;
             }
-            Frame();
+            const bool bag = BagApp_GetRunning() != nullptr && BagApp_GetRunning()->state == BAG_APP_STATE_LIST;
+            Frame(bag && i % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
         }
         return false;
     }
 
-    // The start menu's Bag with the bag's stand-in choosing the item; the
-    // menu is opened first unless it is shown again after the last use.
+    // The start menu's Bag, the bag choosing the item and its use by keys;
+    // the menu is opened first unless it is shown again after the last use.
     bool UseFromBag(u16 item, bool openMenu)
     {
-        BagScreen_SetStandInResult(BAG_EXIT_USE, item, 0);
         if (openMenu) {
             field->startMenuCursor = START_MENU_BAG;
             for (int i = 0; i < 3; ++i) {
@@ -216,6 +218,12 @@ struct ItemScene : test::SceneWindow {
             }
         }
         Press(SIM_BUTTON_A);
+        test::BagKeys keys;
+        keys.item = item;
+        keys.command = BAG_COMMAND_USE;
+        for (int i = 0; i < 400 && !(keys.chosen && BagApp_GetRunning() == nullptr); ++i) {
+            Frame(keys.Next());
+        }
         return WaitFor(item == 0 ? PARTY_MENU_STATE_INPUT : PARTY_MENU_STATE_ITEM_TARGET);
     }
 };

@@ -66,6 +66,7 @@
 #include "game/title/opening_movie.h"
 #include "game/title/title_screen.h"
 #include "support/bag_choice.h"
+#include "support/bag_keys.h"
 #include "support/battle_demo_data.h"
 #include "support/host_clock.h"
 #include "support/message_bank_builder.h"
@@ -336,6 +337,8 @@ void ReportBox(const char *what)
 
 // The steps of the last battle that ended (the turn controller's trace).
 std::vector<u8> sEndedSteps;
+// The potion chosen in the real bag, then its use command.
+test::BagKeys sPotionKeys { test::kPlayPotion, BAG_COMMAND_USE };
 
 // What a step found, as one line the test reads back.
 void Report(const std::string &what)
@@ -1400,8 +1403,8 @@ std::vector<TitleStage> MainRoad()
              Report("switched");
              test::PressOnce({ SIM_BUTTON_B });
          } },
-        // The bag (its stand-in choosing the potion) heals the creature the
-        // trainer hurt, third since the switch; the menu comes back. The
+        // The bag (the potion chosen and used by keys) heals the creature
+        // the trainer hurt, third since the switch; the menu comes back. The
         // bag is had from here: the menu opened again lists it.
         { "bag had", [] { return MenuOn(START_MENU_PARTY); }, [] {
              VarsFlags_SetFlag(SaveData_GetVarsFlags(Save()), START_MENU_FLAG_BAG_OBTAINED);
@@ -1410,7 +1413,6 @@ std::vector<TitleStage> MainRoad()
         { "menu again", [] { return FieldOpen() && Menu() == nullptr; }, Press({ SIM_BUTTON_X }) },
         { "potion entry", [] { return MenuOn(START_MENU_BAG); }, [] {
              Bag_TryAddItem(SaveData_GetBag(Save()), test::kPlayPotion, 1, HEAP_ID_APPLICATION);
-             BagScreen_SetStandInResult(BAG_EXIT_USE, test::kPlayPotion, 0);
              test::PressOnce({ SIM_BUTTON_A });
          },
             4, [] {
@@ -1421,6 +1423,11 @@ std::vector<TitleStage> MainRoad()
                     test::PressOnce({ SIM_BUTTON_DOWN });
                 }
             } },
+        { "potion in the bag", [] { return sPotionKeys.chosen && BagApp_GetRunning() == nullptr; }, [] {}, 1, [] {
+             if (const std::vector<SimButton> keys = sPotionKeys.Next(); !keys.empty()) {
+                 test::PressOnce(keys);
+             }
+         } },
         { "potion target", [] { return PartyMenuIn(PARTY_MENU_STATE_ITEM_TARGET) != nullptr && ScreenWipe_IsDone(); },
             Press({ SIM_BUTTON_DOWN }) },
         { "potion creature", [] {
@@ -1438,6 +1445,12 @@ std::vector<TitleStage> MainRoad()
                 Report("potion used");
                 test::PressOnce({ SIM_BUTTON_A });
             } },
+        // The menu goes back to the bag after the use: B closes it.
+        { "bag closed", [] { return MenuOn(START_MENU_BAG) && BagApp_GetRunning() == nullptr; }, [] {}, 4, [] {
+             if (const std::vector<SimButton> keys = sPotionKeys.Next(); !keys.empty()) {
+                 test::PressOnce(keys);
+             }
+         } },
         // X, Party, Item, Give on the first creature: the bag (its stand-in
         // choosing through the bag choice helper) hands a potion back, the
         // menu gives it and goes on as the overworld menu; B leaves it.

@@ -8,6 +8,7 @@
 #include "game/data/storage/party.h"
 #include "game/field/menu/start_menu.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/menu_screens/bag_app.h"
 #include "game/party_screens/party_menu.h"
 #include "game/scenes/evolution_scene.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -140,8 +141,10 @@ int RunDemonstration()
     for (int i = 0; i < 3000 && scene.Menu() != nullptr && menu->evolutionScene != nullptr; ++i) {
         scene.Frame();
     }
+    // The bag the menu goes back to is closed with B.
     for (int i = 0; i < 200 && !(scene.Menu() != nullptr && scene.Menu()->state == 1 && ScreenWipe_IsDone()); ++i) {
-        scene.Frame();
+        const bool bag = BagApp_GetRunning() != nullptr && BagApp_GetRunning()->state == BAG_APP_STATE_LIST;
+        scene.Frame(bag && i % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
     }
     std::printf("after: kind %u, menu %d\n",
         Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_SPECIES, nullptr),

@@ -30,6 +30,7 @@
 #include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
+#include "support/bag_keys.h"
 #include "support/creature_builder.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
@@ -98,7 +99,6 @@ protected:
     void SetUp() override
     {
         PartyMenu_ClearStandInResult();
-        BagScreen_ClearStandInResult();
         MenuApps_ClearStandInResult();
         PhraseInput_ClearStandInResult();
         Open(test::PersonScene(), test::SceneTexts());
@@ -177,8 +177,9 @@ protected:
         bool leave = false;
         for (int i = 0; i < limit; ++i) {
             // A party menu, summary, card or options screen that runs for
-            // real is left with B.
-            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
+            // real is left with B; the bag is driven to its choice.
+            const std::vector<SimButton> bag = bagKeys_.Next();
+            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : bag);
             if (!ScreenWipe_IsDone() && FieldSystem_IsMapProcessRunning(fieldSystem_)) {
                 add("fade");
             }
@@ -214,6 +215,20 @@ protected:
     }
 
     std::string Row(u32 row) { return std::to_string(Menu()->entries[row]); }
+
+    // The real bag's answer: the item (added to the bag) and command chosen
+    // once, B after that.
+    void AnswerBag(u16 item, s32 command)
+    {
+        bagKeys_ = test::BagKeys {};
+        bagKeys_.item = item;
+        bagKeys_.command = command;
+        if (item != 0) {
+            Bag_TryAddItem(SaveData_GetBag(save_), item, 1, HEAP_ID_FIELD);
+        }
+    }
+
+    test::BagKeys bagKeys_;
 };
 
 using Events = std::vector<std::string>;
@@ -496,8 +511,10 @@ TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
         bool leave = false;
         bool written = false;
         for (int i = 0; i < 200; ++i) {
-            // The summary and the menu reopened after it or the mail run for real.
-            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
+            // The summary and the menu reopened after it or the mail run for
+            // real; the bag is closed with B.
+            const std::vector<SimButton> bag = bagKeys_.Next();
+            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : bag);
             const Process *child = fieldSystem_->processBlock->childProcess;
             leave = !leave && child != nullptr
                 && (child->steps.main == PartyMenu_ProcessTemplate.main
@@ -534,20 +551,21 @@ TEST_F(StartMenuTest, BagExitsLeadOnByTheirTable)
 {
     AddCreature(1);
     struct Case {
-        u16 exit;
+        const char *name;
+        u16 item;
+        s32 command;
         Events events;
     };
     const Case cases[] = {
-        { BAG_EXIT_USE, { "fade", "bag", "fade", "menu" } }, // an item without a bag use
         // The party screen of mode 9 without a result goes back to the bag.
-        { BAG_EXIT_GIVE, { "fade", "bag", "party", "bag", "fade", "menu" } },
-        { BAG_EXIT_CLOSE, { "fade", "bag", "fade", "menu" } },
-        { 77, { "fade", "bag", "fade", "menu" } },
+        { "give", kItem, BAG_COMMAND_GIVE, { "fade", "bag", "party", "bag", "fade", "menu" } },
+        { "closed with B", 0, -1, { "fade", "bag", "fade", "menu" } },
+        { "the item menu cancelled, then B", kItem, BAG_COMMAND_CANCEL, { "fade", "bag", "fade", "menu" } },
     };
     for (const Case &c : cases) {
-        BagScreen_SetStandInResult(c.exit, kItem, 0);
-        EXPECT_EQ(Choose(START_MENU_BAG), c.events) << c.exit;
-        BagScreen_ClearStandInResult();
+        SCOPED_TRACE(c.name);
+        AnswerBag(c.item, c.command);
+        EXPECT_EQ(Choose(START_MENU_BAG), c.events);
         Press(SIM_BUTTON_B);
         Trace();
     }
@@ -557,7 +575,7 @@ TEST_F(StartMenuTest, UsingTheBicycleFromTheBagMountsItOnceTheMapIsBack)
 {
     PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem_);
     ASSERT_EQ(PlayerAvatar_GetForm(avatar), PLAYER_FORM_WALKING);
-    BagScreen_SetStandInResult(BAG_EXIT_USE, kBicycleItem, 0);
+    AnswerBag(kBicycleItem, BAG_COMMAND_USE);
     EXPECT_EQ(Choose(START_MENU_BAG), (Events { "fade", "bag", "fade", "closed" }))
         << "the map fades back in, then the menu's task becomes the use";
     for (int i = 0; i < 20 && FieldSystem_HasTask(fieldSystem_); ++i) {
@@ -568,7 +586,7 @@ TEST_F(StartMenuTest, UsingTheBicycleFromTheBagMountsItOnceTheMapIsBack)
     EXPECT_FALSE(MapObject_HasStatus(Person(1), MAP_OBJECT_MOVEMENT_PAUSED)) << "the use ends with the objects free";
 
     // Again from the bag while riding: off.
-    BagScreen_SetStandInResult(BAG_EXIT_USE, kBicycleItem, 0);
+    AnswerBag(kBicycleItem, BAG_COMMAND_USE);
     EXPECT_EQ(Choose(START_MENU_BAG), (Events { "fade", "bag", "fade", "closed" }));
     for (int i = 0; i < 20 && FieldSystem_HasTask(fieldSystem_); ++i) {
         Frame();
@@ -579,7 +597,6 @@ TEST_F(StartMenuTest, UsingTheBicycleFromTheBagMountsItOnceTheMapIsBack)
 TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
 {
     AddCreature(1);
-    Bag_TryAddItem(SaveData_GetBag(save_), kEscapeItem, 1, HEAP_ID_FIELD);
     struct Case {
         const char *name;
         u16 item;
@@ -593,7 +610,7 @@ TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        BagScreen_SetStandInResult(BAG_EXIT_USE, c.item, 2);
+        AnswerBag(c.item, BAG_COMMAND_USE);
         fieldSystem_->startMenuCursor = START_MENU_BAG;
         ASSERT_TRUE(OpenMenu());
         Frame({ SIM_BUTTON_A });
@@ -602,7 +619,8 @@ TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
         bool leave = false;
         for (int i = 0; i < 200; ++i) {
             // The party menu waits on its item's target: B leaves it.
-            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
+            const std::vector<SimButton> bag = bagKeys_.Next();
+            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : bag);
             const Process *child = fieldSystem_->processBlock->childProcess;
             const std::string app = AppName(child);
             leave = !leave && app == "party" && child->data != nullptr && child->subState == 4;
@@ -617,7 +635,7 @@ TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
                 const auto *args = static_cast<const PartyMenuArgs *>(child->args);
                 EXPECT_EQ(args->mode, PARTY_MENU_MODE_FOR_ITEM);
                 EXPECT_EQ(args->item, kCreatureItem);
-                EXPECT_EQ(args->ruleBytes[0], 2) << "the bag's value";
+                EXPECT_EQ(args->ruleBytes[0], 0) << "the slot the bag was opened for: none";
                 EXPECT_EQ(args->fieldSystem, fieldSystem_);
                 EXPECT_NE(args->tvData, nullptr);
                 sawArgs = true;

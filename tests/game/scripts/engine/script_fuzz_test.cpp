@@ -12,6 +12,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_session.h"
 #include "game/link/union_room.h"
+#include "game/menu_screens/shop.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/facilities/script_commands_facility.h"
@@ -483,12 +484,32 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
             ++capped;
             CloseStartMenu();
         }
+        // A shop a stream opened waits for the player: B at its menu, A
+        // through its messages.
+        for (int frame = 0; frame < 120 && Shop_GetView(nullptr); ++frame) {
+            ShopView view {};
+            Shop_GetView(&view);
+            const SimButton key = view.state == 1 ? SIM_BUTTON_B : SIM_BUTTON_A;
+            test::HoldButtons(frame % 2 != 0 ? std::vector<SimButton> {} : std::vector<SimButton> { key });
+            Input_Update();
+            Frame();
+        }
+        test::ReleaseAllInput();
+        Input_Update();
         if (FieldSystem_HasTask(&field_)) {
             // A run waiting on a battle ends once the battle hands back.
             FieldSystem_EndScriptRun(&field_);
             for (int frame = 0; frame < kChildFrameCap && FieldSystem_HasTask(&field_); ++frame) {
+                // A shop is left as above.
+                ShopView view {};
+                const SimButton key = Shop_GetView(&view) && view.state == 1 ? SIM_BUTTON_B : SIM_BUTTON_A;
+                test::HoldButtons(frame % 2 != 0 || !Shop_GetView(nullptr) ? std::vector<SimButton> {}
+                                                                            : std::vector<SimButton> { key });
+                Input_Update();
                 Frame();
             }
+            test::ReleaseAllInput();
+            Input_Update();
         }
         ASSERT_FALSE(FieldSystem_HasTask(&field_)) << stream;
         FieldSystem_RunScriptNow(&field_, scriptId);

@@ -11,6 +11,8 @@
 #include "game/scripts/engine/script_manager.h"
 #include "game/system/numbers/random.h"
 #include "game/system/records/trainer_info.h"
+#include "game/system/input/input.h"
+#include "support/input_registers.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +31,12 @@ constexpr u16 kAfter = 0x4001;
 class ShopCommandsTest : public test::ScriptFixture {
 protected:
     // Runs the command as a field task to its end; 0x4001 is set after it.
+    // A shop that opens is read once and left at once (B, then A on its
+    // closing message); the script goes on after it.
     void Run(const std::function<void(ScriptBuilder &)> &command)
     {
-        Shop_ClearLastRequest();
+        shown_ = false;
+        wares_.clear();
         Var(kAfter) = 0;
         ScriptBuilder b;
         b.Script();
@@ -39,14 +44,33 @@ protected:
         b.Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
         WriteMapScripts(b);
         ScriptManager_Start(&field_, 1, nullptr);
-        RunUntilDone(10);
+        for (int i = 0; i < 60 && FieldSystem_HasTask(&field_); ++i) {
+            ShopView view {};
+            if (Shop_GetView(&view)) {
+                if (!shown_) {
+                    shown_ = true;
+                    wares_.assign(view.wares, view.wares + view.count);
+                    kind_ = view.kind;
+                    counted_ = view.countPurchases;
+                }
+                test::HoldButtons({ view.state == 1 ? SIM_BUTTON_B : SIM_BUTTON_A });
+            } else {
+                test::ReleaseAllInput();
+            }
+            Input_Update();
+            Frame();
+            test::ReleaseAllInput();
+            Input_Update();
+            Frame();
+        }
+        EXPECT_FALSE(Shop_GetView(nullptr));
         EXPECT_EQ(Var(kAfter), 1) << "the script goes on";
     }
-    std::vector<u16> Wares()
-    {
-        const ShopRequest *request = Shop_GetLastRequest();
-        return std::vector<u16>(request->wares, request->wares + request->count);
-    }
+    std::vector<u16> Wares() { return wares_; }
+    bool shown_ = false;
+    std::vector<u16> wares_;
+    u32 kind_ = 0;
+    u32 counted_ = 0;
     AccessoryCase *Accessories() { return DressUpData_GetAccessoryCase(SaveData_GetDressUpData(save_)); }
     TreatCase *Treats() { return SaveData_GetTreatCase(save_); }
 };
@@ -56,8 +80,8 @@ TEST_F(ShopCommandsTest, TheBadgeShopOffersTheWaresOfThePlayersLevel)
     TrainerInfo *trainer = SaveData_GetTrainerInfo(save_);
     Run([](ScriptBuilder &b) { b.Op(ScriptOp::OpenBadgeShop).Value(0); });
     EXPECT_EQ(Wares(), (std::vector<u16> { 4, 17, 18, 22 }));
-    EXPECT_EQ(Shop_GetLastRequest()->kind, SHOP_KIND_ITEMS);
-    EXPECT_EQ(Shop_GetLastRequest()->countPurchases, 0u);
+    EXPECT_EQ(kind_, SHOP_KIND_ITEMS);
+    EXPECT_EQ(counted_, 0u);
     TrainerInfo_SetBadge(trainer, 0);
     TrainerInfo_SetBadge(trainer, 1);
     Run([](ScriptBuilder &b) { b.Op(ScriptOp::OpenBadgeShop).Value(0); });
@@ -112,8 +136,8 @@ TEST_F(ShopCommandsTest, EachShopCommandOpensItsListOrNothing)
         Run(c.command);
         EXPECT_EQ(Wares(), c.wares);
         if (!c.wares.empty()) {
-            EXPECT_EQ(Shop_GetLastRequest()->kind, c.kind);
-            EXPECT_EQ(Shop_GetLastRequest()->countPurchases, c.counted);
+            EXPECT_EQ(kind_, c.kind);
+            EXPECT_EQ(counted_, c.counted);
         }
     }
 }

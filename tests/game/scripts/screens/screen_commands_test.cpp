@@ -7,6 +7,7 @@
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/goods/treat_case.h"
 #include "game/data/items/bag.h"
+#include "game/data/items/item_data.h"
 #include "game/data/records/journal.h"
 #include "game/field/process/field_map.h"
 #include "game/link/union_room.h"
@@ -26,15 +27,19 @@
 #include "game/menu_screens/trainer_card.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"
 #include "game/field_effects/facilities/trainer_card_record.h"
+#include "support/bag_keys.h"
 #include "support/creature_builder.h"
 #include "support/fake_link_partner.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
 #include "support/signature_taps.h"
+#include "support/message_bank_builder.h"
+#include "support/title_data_tree.h"
 #include "support/summary_keys.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +92,12 @@ protected:
     void SetUp() override
     {
         ScriptFixture::SetUp();
+        // The bag opens its text banks (an archive without them), the
+        // letters, the window frames and the item data.
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), {});
+        test::WriteLetterFontArchive();
+        test::WriteWindowFrameArchive();
+        test::WriteGameArchive(15, std::vector<test::Bytes>(ITEM_COUNT, test::ItemRecord({})));
         field_.processBlock = &processes_;
         for (u16 var : { kFirst, kSecond, kThird, kAfter }) {
             Var(var) = kUntouched;
@@ -96,7 +107,6 @@ protected:
     void TearDown() override
     {
         PartyMenu_ClearStandInResult();
-        BagScreen_ClearStandInResult();
         ScriptFixture::TearDown();
     }
 
@@ -118,6 +128,12 @@ protected:
     {
         summaryKeys_.Frame(processes_.childProcess);
         signatureTaps_.Frame(processes_.childProcess);
+        if (BagApp_GetRunning() != nullptr) {
+            // The real bag: its keys, and the wipes it waits on.
+            test::HoldButtons(bagKeys_.Next());
+            Input_Update();
+            ScreenWipe_Update();
+        }
         Frame();
         if (processes_.childProcess != nullptr && !hadChild_) {
             const std::string app = AppName(processes_.childProcess);
@@ -212,6 +228,15 @@ protected:
     test::SummaryKeys summaryKeys_;
     // A pad that runs for real is drawn on, finished and confirmed.
     test::SignatureTaps signatureTaps_ { { { 60, 100 }, { 80, 100 }, { 100, 100 } } };
+    test::BagKeys bagKeys_;
+
+    // A berry in the berry pocket and the bag's keys to choose it.
+    void AnswerBagWithBerry(u16 berry)
+    {
+        *Bag_GetPocketSlot(SaveData_GetBag(save_), BAG_POCKET_BERRIES, 0) = BagSlot { berry, 1 };
+        bagKeys_ = test::BagKeys {};
+        bagKeys_.item = berry;
+    }
     bool hadChild_ = false;
     std::vector<std::string> apps_;
 };
@@ -304,10 +329,10 @@ TEST_F(ScreenCommandsTest, StartAndReadPairsGiveTheScreensChosenResults)
                 b.Op(ScriptOp::ChooseMoveInSummary).Value(0).Value(33).Op(ScriptOp::GetChosenMoveSlot).Var(kFirst);
             },
             "summary", { 2, kUntouched, kUntouched } },
-        { "bag item", [] { BagScreen_SetStandInResult(BAG_EXIT_CHOSEN, 149, 0); },
+        { "bag item", [&] { AnswerBagWithBerry(149); },
             [](ScriptBuilder &b) { b.Op(ScriptOp::ChooseBagItem).U8(1).Op(ScriptOp::GetChosenItem).Var(kFirst); },
             "bag", { 149, kUntouched, kUntouched } },
-        { "bag closed", [] {},
+        { "bag closed", [&] { bagKeys_ = test::BagKeys {}; },
             [](ScriptBuilder &b) { b.Op(ScriptOp::ChooseBagItem).U8(0).Op(ScriptOp::GetChosenItem).Var(kFirst); },
             "bag", { 0, kUntouched, kUntouched } },
     };
@@ -384,10 +409,10 @@ TEST_F(ScreenCommandsTest, TheReadBackRunsTheFrameAfterTheScreenHasEnded)
 
 TEST_F(ScreenCommandsTest, AReadBackWithNoBlockOrAnotherKindsWritesNothing)
 {
-    BagScreen_SetStandInResult(BAG_EXIT_CHOSEN, 149, 0);
+    AnswerBagWithBerry(149);
     ScriptBuilder b;
     b.Script().Op(ScriptOp::GetChosenPartySlot).Var(kFirst);
-    b.Op(ScriptOp::ChooseBagItem).U8(0);
+    b.Op(ScriptOp::ChooseBagItem).U8(1);
     // The bag's block is no party menu's, nor a summary's.
     b.Op(ScriptOp::GetChosenPartySlot).Var(kSecond).Op(ScriptOp::GetSummarySlot).Var(kSecond);
     b.Op(ScriptOp::GetTwoChosenSlots).Var(kSecond).Var(kSecond);
