@@ -1,25 +1,34 @@
 #pragma once
-// How tests choose an item in the bag the party menu's give opens: the
-// bag's next run hands the item back for the remembered creature (exit 4)
-// or for a creature still to choose (exit 2). The one place that changes
-// when the bag screen is driven by keys.
-#include "game/menu_screens/bag_screen.h"
+// How tests choose an item in the bag the party menu's give opens: after
+// ChooseFromBagForSlot, BagChoiceKeys gives each frame's keys that drive the
+// running bag to that item (see bag_keys.h); after ForgetBagChoice, or
+// before any choice, it gives none.
+#include "support/bag_keys.h"
+
+#include <optional>
+#include <vector>
 
 namespace test {
 
-inline void ChooseFromBagForSlot(u16 item)
+inline std::optional<BagKeys> &BagChoice()
 {
-    BagScreen_SetStandInResult(BAG_EXIT_GIVE_TO_SLOT, item, 0);
+    static std::optional<BagKeys> keys;
+    return keys;
 }
 
-inline void ChooseFromBagToGive(u16 item)
+inline void ChooseFromBagForSlot(u16 item)
 {
-    BagScreen_SetStandInResult(BAG_EXIT_GIVE, item, 0);
+    BagChoice() = BagKeys { item };
 }
 
 inline void ForgetBagChoice()
 {
-    BagScreen_ClearStandInResult();
+    BagChoice().reset();
+}
+
+inline std::vector<SimButton> BagChoiceKeys()
+{
+    return BagChoice().has_value() ? BagChoice()->Next() : std::vector<SimButton> {};
 }
 
 } // namespace test

@@ -116,6 +116,13 @@ struct HeldScene : test::SceneWindow {
         return OpenWindowOn(tree);
     }
 
+    // While the give's bag runs, the bag choice's keys pick its item.
+    void Frame(const std::vector<SimButton> &buttons = {})
+    {
+        const std::vector<SimButton> bag = test::BagChoiceKeys();
+        test::SceneWindow::Frame(buttons.empty() ? bag : buttons);
+    }
+
     const Process *Child() const { return field->processBlock->childProcess; }
 
     PartyMenu *Menu() const

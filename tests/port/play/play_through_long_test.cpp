@@ -1493,6 +1493,11 @@ std::vector<TitleStage> MainRoad()
                     Creature_GetValue(Party_GetCreature(SaveData_GetParty(Save()), 0), CREATURE_VALUE_HELD_ITEM, nullptr),
                     Bag_GetItemQuantity(SaveData_GetBag(Save()), test::kPlayPotion, HEAP_ID_APPLICATION));
                 test::PressOnce({ SIM_BUTTON_A });
+            },
+            4, [] {
+                if (const std::vector<SimButton> keys = test::BagChoiceKeys(); !keys.empty()) {
+                    test::PressOnce(keys);
+                }
             } },
         { "give done", [] {
              const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_INPUT);
