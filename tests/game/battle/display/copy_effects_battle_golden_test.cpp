@@ -195,7 +195,7 @@ TEST_F(CopyEffectsBattleGoldenTest, TheMoveDashesRipplesQuakesAndLaysTheOverlay)
         // 37: three passes of the ripple through the per-line table, whose
         // words start from the offsets that put the copy under the picture.
         until([&] { return tasks() == 0; });
-        until([&] { return Display_GetMainLayers() & 0x04 && Bg_GetXOffset(system->bgConfig, 2) != 0; });
+        until([&] { return (Display_GetMainLayers() & 0x04) != 0 && Bg_GetXOffset(system->bgConfig, 2) != 0; });
         const s32 copyX = Bg_GetXOffset(system->bgConfig, 2);
         const s32 copyY = Bg_GetYOffset(system->bgConfig, 2);
         const s32 top = Attr(foe, CREATURE_SPRITE_Y) - Attr(foe, CREATURE_SPRITE_ELEVATION) - 40;
