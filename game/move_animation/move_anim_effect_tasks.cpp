@@ -113,6 +113,7 @@ void MoveAnimOp_StartSpriteEffect(MoveAnimSystem *system)
 
     SpriteSystem *spriteSystem = MoveAnim_GetSpriteSystem(system);
     SpriteManager *manager = system->spriteManagers[slot];
+    MoveSpriteEffect_BeginEffect(manager);
     SpriteHandle *sprite = sprite_fx::Add(system, spriteSystem, manager, &handleTemplate);
     MoveSpriteEffectCreator creator = MoveSpriteEffect_GetCreator(id);
     if (creator == nullptr) {

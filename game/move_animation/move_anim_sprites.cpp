@@ -11,6 +11,7 @@
 #include "game/move_animation/move_anim_internal.h"
 #include "game/move_animation/move_anim_backgrounds.h"
 #include "game/move_animation/picture_change.h"
+#include "game/move_animation/sprite_effects.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/memory/heap.h"
@@ -214,6 +215,8 @@ void FreeManagerSlot(MoveAnimSystem *system, u32 slot)
     // The sprites' handles go first: freeing the manager frees only its list.
     DeleteScriptSpritesOf(system, slot);
     SpriteManager *&manager = system->spriteManagers[slot];
+    // A sprite effect still running would step freed sprites.
+    MoveSpriteEffect_EndForManager(system, manager);
     if (manager != nullptr && system->context->spriteSystem != nullptr) {
         SpriteSystem_FreeManager(system->context->spriteSystem, manager);
     }
@@ -287,6 +290,7 @@ void MoveAnim_FreeOwnSprites(MoveAnimSystem *system)
     for (u32 i = 0; i < MOVE_ANIM_OWN_SPRITES; i++) {
         DeleteOwnSprite(system, i);
     }
+    MoveSpriteEffect_EndForManager(system, system->ownSpriteManager);
     if (system->ownSpriteManager != nullptr && system->context->spriteSystem != nullptr) {
         SpriteSystem_FreeManager(system->context->spriteSystem, system->ownSpriteManager);
     }

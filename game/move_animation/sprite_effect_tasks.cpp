@@ -4,6 +4,9 @@
 #include "game/move_animation/sprite_effects.h"
 #include "game/system/numbers/random.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 using sprite_fx::Finish;
@@ -30,10 +33,52 @@ constexpr u32 kOwnedSprites = 512;
 struct Owned {
     MoveAnimSystem *system;
     SpriteHandle *sprite;
+    SpriteManager *manager;
+    u32 effect;
 };
 
 // The sprites the sprite effects own; few live at once.
 Owned gOwned[kOwnedSprites] {};
+
+struct Tracked {
+    MoveAnimSystem *system;
+    void *record;
+    SpriteManager *manager; // the one opcode 78 started the effect on
+    u32 effect;
+};
+
+// The live effects' records. A record freed without its end (a failed
+// start) stays until its block is handed out again or room is needed.
+Tracked gTracked[kOwnedSprites] {};
+u32 gEffect = 0;
+SpriteManager *gEffectManager = nullptr;
+
+bool IsLiveRecord(MoveAnimSystem *system, const void *record)
+{
+    if (system == nullptr || system->context == nullptr) {
+        return false;
+    }
+    for (const MoveAnimLiveTask &live : system->context->liveTasks) {
+        if (live.task != nullptr && live.data == record) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void EndRecordTask(MoveAnimSystem *system, MoveAnimLiveTask &live)
+{
+    SysTask *task = live.task;
+    void *record = live.data;
+    const bool counted = live.kind != kUncountedKind;
+    sprite_fx::Untrack(record);
+    MoveAnim_FreeTaskData(record);
+    if (counted) {
+        MoveAnim_EndEffectTask(system, task);
+    } else {
+        MoveAnim_EndUncountedTask(system, task);
+    }
+}
 
 struct Drift {
     u32 tag;
@@ -702,11 +747,48 @@ void RunFlashCopies(SysTask *task, void *block)
 
 namespace sprite_fx {
 
-void Register(MoveAnimSystem *system, SpriteHandle *sprite)
+void Register(MoveAnimSystem *system, SpriteManager *manager, SpriteHandle *sprite)
 {
     for (Owned &owned : gOwned) {
         if (owned.sprite == nullptr) {
-            owned = { system, sprite };
+            owned = { system, sprite, manager, gEffect };
+            return;
+        }
+    }
+}
+
+void Track(MoveAnimSystem *system, void *record)
+{
+    Tracked *slot = nullptr;
+    for (Tracked &tracked : gTracked) {
+        if (tracked.record == record) {
+            slot = &tracked;
+            break;
+        }
+        if (slot == nullptr && tracked.record == nullptr) {
+            slot = &tracked;
+        }
+    }
+    if (slot == nullptr) {
+        // Full of records freed by failed starts: those of earlier effects
+        // not live any more go.
+        for (Tracked &tracked : gTracked) {
+            if (tracked.effect != gEffect && !IsLiveRecord(tracked.system, tracked.record)) {
+                tracked = {};
+                slot = slot == nullptr ? &tracked : slot;
+            }
+        }
+    }
+    if (slot != nullptr) {
+        *slot = { system, record, gEffectManager, gEffect };
+    }
+}
+
+void Untrack(void *record)
+{
+    for (Tracked &tracked : gTracked) {
+        if (tracked.record == record) {
+            tracked = {};
             return;
         }
     }
@@ -800,18 +882,70 @@ void MoveSpriteEffect_EndAll(MoveAnimSystem *system)
         if (live.task == nullptr || live.data == nullptr || *static_cast<u32 *>(live.data) != sprite_fx::kRecordTag) {
             continue;
         }
-        SysTask *task = live.task;
-        void *record = live.data;
-        const bool counted = live.kind != kUncountedKind;
-        MoveAnim_FreeTaskData(record);
-        if (counted) {
-            MoveAnim_EndEffectTask(system, task);
-        } else {
-            MoveAnim_EndUncountedTask(system, task);
-        }
+        EndRecordTask(system, live);
     }
     for (Owned &owned : gOwned) {
         if (owned.system == system && owned.sprite != nullptr) {
+            SpriteHandle *sprite = owned.sprite;
+            owned = {};
+            SpriteHandle_Delete(sprite);
+        }
+    }
+    // Records freed by failed starts: none is live now.
+    for (Tracked &tracked : gTracked) {
+        if (tracked.system == system) {
+            tracked = {};
+        }
+    }
+}
+
+void MoveSpriteEffect_BeginEffect(SpriteManager *manager)
+{
+    gEffect++;
+    gEffectManager = manager;
+}
+
+void MoveSpriteEffect_EndForManager(MoveAnimSystem *system, SpriteManager *manager)
+{
+    if (system == nullptr || system->context == nullptr || manager == nullptr) {
+        return;
+    }
+    // The effects to end: those started on the manager and those owning a
+    // sprite of it (copies may come from another manager).
+    std::array<u32, kOwnedSprites> ending {};
+    u32 count = 0;
+    auto add = [&](u32 effect) {
+        if (std::find(ending.begin(), ending.begin() + count, effect) == ending.begin() + count && count < ending.size()) {
+            ending[count++] = effect;
+        }
+    };
+    for (const Tracked &tracked : gTracked) {
+        if (tracked.record != nullptr && tracked.system == system && tracked.manager == manager) {
+            add(tracked.effect);
+        }
+    }
+    for (const Owned &owned : gOwned) {
+        if (owned.sprite != nullptr && owned.system == system && owned.manager == manager) {
+            add(owned.effect);
+        }
+    }
+    auto isEnding = [&](u32 effect) {
+        return std::find(ending.begin(), ending.begin() + count, effect) != ending.begin() + count;
+    };
+    for (const Tracked &tracked : gTracked) {
+        if (tracked.record == nullptr || tracked.system != system || !isEnding(tracked.effect)) {
+            continue;
+        }
+        void *record = tracked.record;
+        for (MoveAnimLiveTask &live : system->context->liveTasks) {
+            if (live.task != nullptr && live.data == record && *static_cast<u32 *>(record) == sprite_fx::kRecordTag) {
+                EndRecordTask(system, live);
+                break;
+            }
+        }
+    }
+    for (Owned &owned : gOwned) {
+        if (owned.sprite != nullptr && owned.system == system && (owned.manager == manager || isEnding(owned.effect))) {
             SpriteHandle *sprite = owned.sprite;
             owned = {};
             SpriteHandle_Delete(sprite);

@@ -59,6 +59,14 @@ void MoveSpriteEffect_PaletteCycleSprite(MoveAnimSystem *system, SpriteSystem *s
 // is deleted before the managers go.
 void MoveSpriteEffect_EndAll(MoveAnimSystem *system);
 
+// Before a manager is freed: the live sprite effects started on it or
+// owning a sprite of it are ended, every sprite they own deleted first.
+void MoveSpriteEffect_EndForManager(MoveAnimSystem *system, SpriteManager *manager);
+
+// Opcode 78's start of one effect: the records and sprites made until the
+// next start are one effect, ended together.
+void MoveSpriteEffect_BeginEffect(SpriteManager *manager);
+
 namespace sprite_fx {
 
 inline constexpr u8 kObjNormal = 0;
@@ -101,6 +109,11 @@ void StepPaletteBlend(PaletteBlendTask *blend);
 // end finds the tasks to end.
 inline constexpr u32 kRecordTag = 0x58465053;
 
+// The records of the effect being started, so that freeing its manager
+// ends all of its tasks together (sparkles point into their master).
+void Track(MoveAnimSystem *system, void *record);
+void Untrack(void *record);
+
 // Zeroed record of the animation's heap, tagged; null when it has no room.
 template <class T>
 T *NewRecord(MoveAnimSystem *system)
@@ -108,17 +121,19 @@ T *NewRecord(MoveAnimSystem *system)
     auto *record = static_cast<T *>(MoveAnim_AllocTaskData(system, sizeof(T)));
     if (record != nullptr) {
         *reinterpret_cast<u32 *>(record) = kRecordTag;
+        Track(system, record);
     }
     return record;
 }
 
 // The sprites the effects own, so that an end deletes those of tasks it
 // ends.
-void Register(MoveAnimSystem *system, SpriteHandle *sprite);
+void Register(MoveAnimSystem *system, SpriteManager *manager, SpriteHandle *sprite);
 void Unregister(SpriteHandle *sprite);
 
 inline void Finish(SysTask *task, void *record, MoveAnimSystem *system)
 {
+    Untrack(record);
     MoveAnim_FreeTaskData(record);
     MoveAnim_EndEffectTask(system, task);
 }
@@ -146,7 +161,7 @@ inline SpriteHandle *Add(MoveAnimSystem *system, SpriteSystem *spriteSystem, Spr
         return nullptr;
     }
     if (handle != nullptr) {
-        Register(system, handle);
+        Register(system, manager, handle);
     }
     return handle;
 }

@@ -154,6 +154,32 @@ TEST_F(SingleSpriteEffectsTest, APulseWhoseAnimationEndsFirstNeverFlashesTheBack
     EXPECT_EQ(trace.spritesLeft, 0u);
 }
 
+TEST_F(SingleSpriteEffectsTest, APulseStillAnimatingFlashesTheBackgroundUpAndBack)
+{
+    // Sequence 0 lasts 60 frames: the flash starts 30 frames into it.
+    const auto files = test::TrainerPictureFiles({ { { 120, 0 } } }, 0x03FF);
+    test::WriteArchiveMembers(Archive_GetPath(24), { { test::kAnimSpriteMember, test::EncodeLz77(files[3], false) } });
+    std::vector<u16> levels;
+    bool started = false;
+    // The main loop steps the fades; this fixture does not.
+    onFrame_ = [&] { BlendFade_Update(); started = started || !BlendFade_IsDone(1); levels.push_back(DisplayRegisters.main.blend.bldy); };
+    BlendFade_Init();
+    SpriteTrace trace = RunSpriteEffect(11, {});
+    ASSERT_NE(trace.endFrame, 0u);
+    const auto top = std::find(levels.begin(), levels.end(), 16);
+    ASSERT_NE(top, levels.end()) << "the flash never reached full brightness";
+    const auto first = std::find_if(levels.begin(), levels.end(), [](u16 v) { return v != 0; });
+    // Up by steps of 2 over 8 frames, then down the same way.
+    const std::vector<u16> up(first, top + 1);
+    EXPECT_EQ(up, (std::vector<u16> { 2, 4, 6, 8, 10, 12, 14, 16 }));
+    const std::vector<u16> down(top + 1, std::min(top + 9, levels.end()));
+    EXPECT_EQ(down, (std::vector<u16> { 14, 12, 10, 8, 6, 4, 2, 0 }));
+    EXPECT_EQ(levels.back(), 0u) << "the background back at its end";
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(BlendFade_IsDone(1));
+    EXPECT_EQ(trace.spritesLeft, 0u);
+}
+
 TEST_F(SingleSpriteEffectsTest, TheZigzagFadesOnlyThePresentPictures)
 {
     std::array<s32, 4> most {};

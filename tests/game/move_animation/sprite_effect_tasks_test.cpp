@@ -363,6 +363,48 @@ TEST_F(SpriteEffectTasksTest, AScriptThatFaultsEndsItsLiveSpriteEffectsAndTheirS
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), appStart) << "every sprite and handle freed";
 }
 
+// Run under the sanitizers: a task left running would step the freed
+// manager's sprites.
+TEST_F(SpriteEffectTasksTest, FreeingAManagerMidEffectEndsTheEffectsOnItAndKeepsTheOthers)
+{
+    const u32 heapStart = Heap_GetFreeSize(test::kAnimHeap);
+    const u32 appStart = Heap_GetFreeSize(HEAP_ID_APPLICATION);
+    AnimScript script;
+    LoadEffectSprite(script, 0, 32);
+    script.Op("sprite_manager", { 1, 8, 2, 2, 2, 2, 0, 0 });
+    // A ring, the sparkles (whose tasks point into their master) and a
+    // drift that never ends, all on manager 0.
+    SpriteEffect(script, 16, {});
+    SpriteEffect(script, 21, {});
+    SpriteEffect(script, 0, {});
+    script.Op("wait", { 3 }).Op("free_sprite_manager", { 1 }).Op("wait", { 3 });
+    script.Op("free_sprite_manager", { 0 }).Op("wait", { 6 }).Op("wait_effects").Op("end");
+    std::vector<u16> tasks;
+    onFrame_ = [&] { tasks.push_back(SysTask_GetUsedCount(SysTask_GetMainList())); };
+    SpriteTrace trace = RunScript(script);
+    ASSERT_NE(trace.endFrame, 0u);
+    u32 freed = 0;
+    while (freed < trace.frames.size() && !trace.frames[freed].sprites.empty()) {
+        freed++;
+    }
+    ASSERT_GE(freed, 6u) << "freeing the other manager ended effects";
+    ASSERT_LT(freed + 5, trace.frames.size()) << "manager 0's sprites never went";
+    for (u32 n = 0; n < freed; n++) {
+        EXPECT_EQ(trace.frames[n].sprites.size(), 30u) << "frame " << n;
+        EXPECT_GT(trace.live[n], 0u) << "frame " << n;
+    }
+    EXPECT_EQ(trace.frames[freed - 1].sprites[29].x - trace.frames[freed - 2].sprites[29].x, 1) << "the drift ran on";
+    EXPECT_EQ(trace.live[freed], 0u) << "the counted effects ended with their manager";
+    EXPECT_EQ(tasks[freed], 1u) << "the drift, which never ends itself, too: only the driver left";
+    for (u32 n = 0; n < 3; n++) {
+        Frame();
+    }
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 1u) << "only the driver";
+    MoveAnim_FreeScript(system_);
+    EXPECT_EQ(Heap_GetFreeSize(test::kAnimHeap), heapStart);
+    EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), appStart) << "every sprite and handle freed";
+}
+
 TEST_F(SpriteEffectTasksTest, OpcodeSeventyEightInAnEmptySlotMakesNothing)
 {
     MoveAnim_ResetFaultLog();
