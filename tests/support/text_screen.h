@@ -33,6 +33,8 @@ inline void ResetTextSystems()
 {
     ResetDisplayHardware();
     ResetGameHeaps();
+    // Fonts an earlier test loaded lived in the heaps just reset.
+    Font_InitManager();
     StartPxiChannel();
     ReleaseAllInput();
     Input_Init();

@@ -18,6 +18,7 @@
 #include "game/data/items/item_data.h"
 #include "game/data/storage/party.h"
 #include "game/field/menu/start_menu.h"
+#include "game/graphics/particles/particle_manager.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/menu_screens/bag_screen.h"
 #include "game/party_screens/party_menu.h"
@@ -25,6 +26,7 @@
 #include "game/party_screens/summary_screen.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/clock.h"
+#include "game/system/numbers/random.h"
 #include "game/system/records/index_progress.h"
 #include "support/bag_keys.h"
 #include "support/field_overlay.h"
@@ -230,6 +232,10 @@ struct ItemScene : test::SceneWindow {
 
 int RunDemonstration()
 {
+    // The sparkles draw from the particles' generator and the game's: as a
+    // fresh program starts them, whichever tests ran before in this one.
+    ParticleRandom_SetState(0);
+    Random_SetSeed(0);
     test::StartPxiChannelInChild();
     test::HostClock clock { "UTC0" };
     clock.SetUtc(2009, 3, 14, 10, 0, 0);
