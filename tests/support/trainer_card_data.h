@@ -1,10 +1,10 @@
 #pragma once
 // Archive 51 (the card, its frame, case, lid and pictures) and bank 616
 // (the card's labels and formats) for a test. Every member is small and
-// plain so a look at the screen tells the layers apart: the background is
-// blue, the card's frame takes the card palette's colour 20 (member m gives
-// it red 4 + 4m), its border colour 240, the picture the picture palette's
-// colours 64-79, the case grey-green tiles and the lid solid brown.
+// plain so a look at the screen tells the layers apart: the card's frame
+// takes the card palette's colour 20 (member m gives it red 4 + 4m), its
+// border colour 240, the picture stripes of colours 64-79 (orange to
+// yellow), the case tiles the version colours and the lid solid brown.
 // Header-only.
 #include "game/system/files/archive.h"
 #include "g2d_resource/resource_file.h"
@@ -127,9 +127,13 @@ inline void WriteTrainerCardArchive()
     sub[1] = Rgb15(2, 2, 4);
     sub[2] = Rgb15(16, 16, 18);
     sub[5] = Rgb15(6, 10, 24);
-    members[0] = CardPaletteFile(sub);
+    // The own picture's colours (no palette of its own for this version).
+    for (u32 c = 64; c < 96; c++) {
+        sub[c] = Rgb15(static_cast<u8>(31 - (c - 64) / 2), static_cast<u8>(12 + (c - 64) / 3), 6);
+    }
+    // Member 0 is both the sub screen's colours and the card of 0 stars.
     for (u32 m = 0; m <= 6; m++) {
-        std::vector<u16> card(256, 0);
+        std::vector<u16> card = m == 0 ? sub : std::vector<u16>(256, 0);
         for (u32 c = 16; c < 64; c++) {
             card[c] = CardColour(m);
         }

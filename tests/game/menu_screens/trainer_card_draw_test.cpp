@@ -121,6 +121,9 @@ TEST_F(TrainerCardDrawTest, TheFrontPlacesThePictureAndTheSevenWindows)
         ASSERT_NE(screen->bgConfig, nullptr);
         EXPECT_EQ(FaceEntry(screen, 20, 6), 1) << "the picture's first tile";
         EXPECT_EQ(FaceEntry(screen, 25, 14), 54) << "and its last";
+        const auto *tiles = static_cast<const u8 *>(Bg_GetCharPtr(TRAINER_CARD_LAYER_FACE));
+        EXPECT_EQ(tiles[64], 65) << "picture tile 1 in colour 65";
+        EXPECT_EQ(PaletteRam_GetSubBg()[65], test::Rgb15(31, 12, 6)) << "the own picture's colours";
         const u16 bases[] = { 111, 145, 179, 213, 247, 281, 337 };
         const u8 tops[] = { 4, 6, 9, 12, 15, 18, 20 };
         for (u32 i = 0; i < 7; i++) {
