@@ -2,7 +2,7 @@
 // Archive 73 (the options screen's palette, tiles and bar), bank 220 (its
 // labels, values, help and question) and a window-frame archive whose
 // twenty message-box styles each have their own line colour, for a test.
-// The backdrop is tile 1 in dark teal, the bar tile 2 in amber. Header-only.
+// The backdrop is tile 1 in dark teal, the bar tile 2 in amber lines. Header-only.
 #include "g2d_resource/resource_file.h"
 #include "game/system/files/archive.h"
 #include "game/system/window/window_frame.h"
@@ -35,7 +35,10 @@ inline void WriteOptionsArchive()
     members[0] = PaletteFile(colours);
     std::vector<u8> pixels(3 * 32);
     std::fill(pixels.begin() + 32, pixels.begin() + 64, 0x22);
-    std::fill(pixels.begin() + 64, pixels.end(), 0x11);
+    // The bar's tile: an amber line along its top and bottom rows only, so
+    // the row it marks stays readable through it.
+    std::fill(pixels.begin() + 64, pixels.begin() + 68, 0x11);
+    std::fill(pixels.begin() + 92, pixels.end(), 0x11);
     members[1] = CharacterFile(3, 1, pixels);
     ScreenDesc bar;
     bar.width = 256;
