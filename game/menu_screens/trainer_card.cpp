@@ -49,7 +49,7 @@ s8 AreaAt(const TrainerCardScreen *card, u16 x, u16 y)
     }
     if (card->face.own != 0 && card->lidOpen != 0) {
         // Without the case's picture loaded there is no pixel to test.
-        const s32 badge = BadgeCase_HitTest(x, y, nullptr);
+        const s32 badge = BadgeCase_HitTest(x, y, card->bgConfig != nullptr ? TrainerCardDraw_CasePixel : nullptr);
         if (badge >= 0) {
             return static_cast<s8>(badge + 1);
         }

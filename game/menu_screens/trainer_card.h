@@ -206,5 +206,7 @@ void TrainerCardDraw_FlipScale(TrainerCardScreen *card);
 void TrainerCardDraw_LidScale(TrainerCardScreen *card);
 void TrainerCardDraw_Button(TrainerCardScreen *card);
 void TrainerCardDraw_Teardown(TrainerCardScreen *card);
+// The case's colour index under a lower-screen point (the badges' tap test).
+u8 TrainerCardDraw_CasePixel(u16 x, u16 y);
 
 extern const ProcessTemplate TrainerCard_ProcessTemplate;

@@ -78,6 +78,9 @@ enum Entry : u32 {
 };
 
 constexpr u32 kColonX = 205;
+
+// The case shown now, for the badges' pixel test (one card at a time).
+BgConfig *sCaseConfig = nullptr;
 constexpr u32 kColonWidth = 5;
 
 bool MemberReadable(u32 member)
@@ -330,6 +333,7 @@ void TrainerCardDraw_Setup(TrainerCardScreen *card)
         return;
     }
     BgConfig *config = card->bgConfig;
+    sCaseConfig = config;
     for (const LayerPlace &place : kLayers) {
         BgTemplate t {};
         t.bufferSize = place.bufferSize;
@@ -371,6 +375,14 @@ void TrainerCardDraw_Setup(TrainerCardScreen *card)
     TrainerCardDraw_LidScale(card);
     Display_SetMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
     Display_SetSubLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3);
+}
+
+u8 TrainerCardDraw_CasePixel(u16 x, u16 y)
+{
+    const u16 caseColour = 1u << BADGE_CASE_PIXEL;
+    return sCaseConfig != nullptr && Bg_IsPixelColorInSet(sCaseConfig, TRAINER_CARD_LAYER_CASE, x, y, &caseColour)
+        ? static_cast<u8>(BADGE_CASE_PIXEL)
+        : 0;
 }
 
 void TrainerCardDraw_Side(TrainerCardScreen *card)
@@ -489,6 +501,9 @@ void TrainerCardDraw_Teardown(TrainerCardScreen *card)
     Display_WriteSubLayerBits(0);
     for (const LayerPlace &place : kLayers) {
         Bg_FreeTilemapBuffer(card->bgConfig, place.layer);
+    }
+    if (sCaseConfig == card->bgConfig) {
+        sCaseConfig = nullptr;
     }
     Heap_Free(card->bgConfig);
     card->bgConfig = nullptr;

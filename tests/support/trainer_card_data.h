@@ -167,7 +167,7 @@ inline void WriteTrainerCardArchive()
     members[48] = CardPaletteFile(picture);
     members[27] = CardTiles8(4, [](u32 t) { return static_cast<u8>(t == 1 ? 20 : t == 2 ? 240 : 30); });
     members[28] = CardTiles4(2, [](u32) { return static_cast<u8>(5); });
-    members[29] = CardTiles4(256, [](u32 t) { return static_cast<u8>(t < 128 ? 3 : 4 + t % 12); });
+    members[29] = CardTiles4(256, [](u32 t) { return static_cast<u8>(t == 2 ? 6 : t < 128 ? 3 : 7 + t % 8); });
     members[30] = CardTiles8(2, [](u32) { return static_cast<u8>(40); });
     for (u32 m : { 31u, 32u }) {
         members[m] = CardTiles8(55, [](u32 t) { return static_cast<u8>(64 + t % 16); });
@@ -178,7 +178,15 @@ inline void WriteTrainerCardArchive()
     members[35] = CardScreen8(CardFrameMap(false));
     members[36] = CardScreen8(CardFrameMap(true));
     members[37] = CardScreen16(std::vector<u16>(1024, 1));
+    // The badge rows in colour 6, which a badge tap must hit, but for a
+    // hole at tile (3, 5) in badge 0's area.
     std::vector<u16> caseMap(1024, 1);
+    for (u32 row : { 5u, 6u, 7u, 8u, 9u, 12u, 13u, 14u, 15u, 16u }) {
+        for (u32 column = 0; column < 32; column++) {
+            caseMap[row * 32 + column] = 2;
+        }
+    }
+    caseMap[5 * 32 + 3] = 1;
     members[38] = CardScreen16(caseMap);
     std::vector<u8> lid(1024, 0);
     CardRect8(lid, 0, 17, 0, 31, 1);

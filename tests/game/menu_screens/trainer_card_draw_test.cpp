@@ -217,3 +217,63 @@ TEST_F(TrainerCardDrawTest, TheLidScalesMainLayerThreeAndTheButtonShowsItsFrames
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TrainerCardDrawTest, ABadgeTapCountsOnlyOnTheCaseColour)
+{
+    TrainerCardRecord card = Card(1, TRAINER_CARD_FLAG_OWN | TRAINER_CARD_FLAG_INDEX);
+    test::MenuAppRunner run(&TrainerCard_ProcessTemplate, &card, nullptr, false);
+    ASSERT_TRUE(run.RunUntil([&] { return Ready(run); }));
+    const TrainerCardScreen *screen = run.Data<TrainerCardScreen>();
+    run.Touch(130, 160);
+    ASSERT_TRUE(run.RunUntil([&] { return Ready(run); }, 60));
+    ASSERT_EQ(screen->lidOpen, 1);
+    run.Tap(26, 42);
+    EXPECT_EQ(screen->badges.chimes[0].badge, BADGE_CHIME_NONE) << "inside badge 0's area but not on colour 6";
+    run.Tap(40, 60);
+    EXPECT_EQ(screen->badges.chimes[0].badge, 0) << "on colour 6";
+    run.Press(SIM_BUTTON_B);
+    ASSERT_TRUE(run.RunToEnd(30));
+}
+
+} // namespace
+
+namespace {
+
+// A partner's card as a peer might send it: every index past its table.
+TEST_F(TrainerCardDrawTest, AHostileCardDrawsBothSidesInsideItsTables)
+{
+    TrainerCardRecord card = Card(9, TRAINER_CARD_FLAG_LIVE_TIME | TRAINER_CARD_FLAG_INDEX, 200);
+    card.appearance = 40;
+    card.liveTime = 0x1234;
+    card.startDate[1] = 14;
+    card.clearDate[1] = 14;
+    card.startDate[2] = 250;
+    card.hours = 65'535;
+    card.minutes = 250;
+    card.money = 0xFFFFFFFF;
+    card.record1 = 0xFFFFFFFF;
+    card.battleSum = 0xFFFFFFFF;
+    card.tradeSum = 0xFFFFFFFF;
+    for (u32 i = 0; i < TRAINER_CARD_NAME_LENGTH; i++) {
+        card.name[i] = 300; // no terminator
+    }
+    for (u32 badge = 0; badge < TRAINER_CARD_BADGES; badge++) {
+        card.badges[badge] = 250 << 1 | 1;
+    }
+    test::MenuAppRunner run(&TrainerCard_ProcessTemplate, &card, nullptr, false);
+    ASSERT_TRUE(run.RunUntil([&] { return Ready(run); }));
+    const TrainerCardScreen *screen = run.Data<TrainerCardScreen>();
+    EXPECT_EQ(screen->face.live, 0) << "a partner's card never reads the address";
+    EXPECT_EQ(PaletteRam_GetSubBg()[20], test::CardColour(5));
+    EXPECT_EQ(FaceEntry(screen, 20, 6), 1) << "the own picture stands in for appearance 40";
+    EXPECT_TRUE(WindowInked(screen->windows[1]));
+    run.Press(SIM_BUTTON_A);
+    ASSERT_TRUE(run.RunUntil([&] { return Ready(run) && screen->side == 1; }, 80));
+    EXPECT_TRUE(WindowInked(screen->windows[7])) << "the no-date lines";
+    run.Press(SIM_BUTTON_B);
+    ASSERT_TRUE(run.RunToEnd(30));
+}
+
+} // namespace
