@@ -57,6 +57,7 @@ void Preview(OptionsScreen *screen, u32 row)
     default:
         break;
     }
+    OptionsDraw_Row(screen, row);
 }
 
 // The entry value back in the record and applied, for a discard.
@@ -74,10 +75,12 @@ void WriteBack(OptionsScreen *screen)
 void VBlank(SysTask *, void *data)
 {
     auto *screen = static_cast<OptionsScreen *>(data);
-    if (screen->frameReload != 0) {
+    const bool reload = screen->frameReload != 0;
+    if (reload) {
         screen->frameReload = 0;
         screen->shownFrame = screen->value[OPTIONS_ROW_FRAME];
     }
+    OptionsDraw_VBlank(screen, reload);
 }
 
 void RemoveVBlank(OptionsScreen *screen)
@@ -102,6 +105,7 @@ void Setup(OptionsScreen *screen)
     screen->shownFrame = screen->value[OPTIONS_ROW_FRAME];
     screen->frameReload = 0;
     screen->barOffset = -24;
+    OptionsDraw_Setup(screen);
     screen->vblankTask = SysTask_CreateOnVBlankList(VBlank, screen, 0);
 }
 
@@ -109,6 +113,7 @@ void MoveRow(OptionsScreen *screen, u32 row)
 {
     screen->row = static_cast<u8>(row);
     screen->barOffset = -24 - 16 * static_cast<s32>(row);
+    OptionsDraw_Bar(screen);
     Sound_PlayEffect(OPTIONS_SOUND_MOVE);
 }
 
@@ -199,9 +204,13 @@ s32 OptionsMain(Process *process, u32 *)
         break;
     case STATE_ASK:
         screen->question = 1;
+        OptionsDraw_Message(screen, OPTIONS_QUESTION_ENTRY, true);
         screen->state = STATE_SHOW_CHOICE;
         break;
     case STATE_SHOW_CHOICE:
+        if (!OptionsDraw_MessageDone(screen)) {
+            break;
+        }
         screen->yesNoCursor = 0;
         screen->state = STATE_ANSWER;
         break;
@@ -219,6 +228,9 @@ s32 OptionsMain(Process *process, u32 *)
         }
         break;
     case STATE_WIPE_OUT:
+        if (screen->question != 0) {
+            OptionsDraw_ClearMessage(screen);
+        }
         screen->question = 0;
         StartWipeOut(screen);
         break;
@@ -230,6 +242,7 @@ s32 OptionsMain(Process *process, u32 *)
     default:
         if (++screen->setupStep == kTeardownFrames) {
             RemoveVBlank(screen);
+            OptionsDraw_Teardown(screen);
             return 1;
         }
         break;
@@ -242,6 +255,7 @@ s32 OptionsExit(Process *process, u32 *)
     if (auto *screen = static_cast<OptionsScreen *>(Process_GetData(process)); screen != nullptr) {
         WriteBack(screen);
         RemoveVBlank(screen);
+        OptionsDraw_Teardown(screen);
         Process_FreeData(process);
     }
     VBlank_SetCallback(nullptr, nullptr);

@@ -8,11 +8,15 @@
 // back. A stored value beyond its row's values shows the row's first value
 // and is written back as it was unless the player changes that row.
 //
-// Sources: options_screen.cpp.
+// Sources: options_screen.cpp (the rows and states), options_screen_draw.cpp
+// (layers, bar, windows, labels, values, help and the question).
+#include "game/graphics/window.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
+struct MessageLoader;
 struct Options;
+struct String;
 struct SysTask;
 
 inline constexpr u32 OPTIONS_ROWS = 7;
@@ -21,6 +25,18 @@ inline constexpr u32 OPTIONS_LEAVE_ROW = 6;
 inline constexpr u32 OPTIONS_HEAP = 38;
 inline constexpr u32 OPTIONS_SOUND_MOVE = 1500;
 inline constexpr u32 OPTIONS_SOUND_KEEP = 1563;
+inline constexpr u32 OPTIONS_ARCHIVE = 73;
+inline constexpr u32 OPTIONS_TEXT_BANK = 220;
+inline constexpr u32 OPTIONS_QUESTION_ENTRY = 49;
+inline constexpr u32 OPTIONS_MESSAGE_FRAME_TILE = 571;
+inline constexpr u8 OPTIONS_MESSAGE_FRAME_PALETTE = 15;
+
+enum OptionsWindow : u8 {
+    OPTIONS_WINDOW_TITLE = 0,
+    OPTIONS_WINDOW_ROWS = 1,
+    OPTIONS_WINDOW_MESSAGE = 2,
+    OPTIONS_WINDOWS = 3,
+};
 
 enum OptionsRow : u8 {
     OPTIONS_ROW_TEXT_SPEED = 0,
@@ -59,7 +75,24 @@ struct OptionsScreen {
     u8 question;    // 1 while the keep question shows
     s32 barOffset;
     SysTask *vblankTask;
+    // What is drawn; null when the screen runs without its graphics.
+    BgConfig *bgConfig;
+    Window windows[OPTIONS_WINDOWS];
+    MessageLoader *texts;
+    String *message; // read by the message printer while it runs
+    u8 printer;
 };
+
+// Drawing (options_screen_draw.cpp); each does nothing without the config.
+void OptionsDraw_Setup(OptionsScreen *screen);
+void OptionsDraw_Row(OptionsScreen *screen, u32 row);
+// Help or question into the message box, at once or at the text speed.
+void OptionsDraw_Message(OptionsScreen *screen, u32 entry, bool atSpeed);
+bool OptionsDraw_MessageDone(const OptionsScreen *screen);
+void OptionsDraw_ClearMessage(OptionsScreen *screen);
+void OptionsDraw_Bar(OptionsScreen *screen);
+void OptionsDraw_VBlank(OptionsScreen *screen, bool reloadFrame);
+void OptionsDraw_Teardown(OptionsScreen *screen);
 
 bool OptionsScreen_HasChanges(const OptionsScreen *screen);
 // Right (+1) or Left (-1) on the cursor row, with the preview applied.

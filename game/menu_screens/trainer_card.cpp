@@ -49,7 +49,7 @@ s8 AreaAt(const TrainerCardScreen *card, u16 x, u16 y)
     }
     if (card->face.own != 0 && card->lidOpen != 0) {
         // Without the case's picture loaded there is no pixel to test.
-        const s32 badge = BadgeCase_HitTest(x, y, nullptr);
+        const s32 badge = BadgeCase_HitTest(x, y, card->bgConfig != nullptr ? TrainerCardDraw_CasePixel : nullptr);
         if (badge >= 0) {
             return static_cast<s8>(badge + 1);
         }
@@ -100,10 +100,12 @@ void UpdateButton(TrainerCardScreen *card)
     if (card->buttonCounter == 0) {
         card->buttonFrame = 1;
         card->buttonCounter = 1;
+        TrainerCardDraw_Button(card);
         return;
     }
     card->buttonFrame = card->buttonRun == TRAINER_CARD_BUTTON_PRESS ? 2 : 0;
     card->buttonRun = TRAINER_CARD_BUTTON_IDLE;
+    TrainerCardDraw_Button(card);
 }
 
 void ReleaseButton(TrainerCardScreen *card)
@@ -132,6 +134,7 @@ void DrawSide(TrainerCardScreen *card)
         TrainerCard_UnpackSignature(card->record->signature, card->signature);
     }
     ReadPlayTime(card);
+    TrainerCardDraw_Side(card);
     card->faceDraws++;
 }
 
@@ -147,8 +150,10 @@ void BlinkColon(TrainerCardScreen *card)
     if (card->colonCounter == kColonOn) {
         ReadPlayTime(card);
         card->colonShown = 1;
+        TrainerCardDraw_PlayTime(card, true);
     } else if (card->colonCounter == 0) {
         card->colonShown = 0;
+        TrainerCardDraw_PlayTime(card, false);
     }
 }
 
@@ -221,7 +226,9 @@ void StepFlip(TrainerCardScreen *card)
     if (AwaitVBlank(card)) {
         return;
     }
-    switch (TrainerCardFlip_Step(&card->flip)) {
+    const TrainerCardFlipStep step = TrainerCardFlip_Step(&card->flip);
+    TrainerCardDraw_FlipScale(card);
+    switch (step) {
     case TRAINER_CARD_FLIP_SWAP:
         card->side ^= 1;
         DrawSide(card);
@@ -250,7 +257,9 @@ void StepLid(TrainerCardScreen *card)
     if (AwaitVBlank(card)) {
         return;
     }
-    if (TrainerCardLid_Step(&card->lid)) {
+    const bool ended = TrainerCardLid_Step(&card->lid);
+    TrainerCardDraw_LidScale(card);
+    if (ended) {
         card->lidOpen = card->lid.opening;
         card->state = TRAINER_CARD_STATE_INPUT;
     }
@@ -282,7 +291,9 @@ s32 CardInit(Process *process, u32 *)
     BadgeCase_Init(&card->badges, record->badges);
     Input_SetKeyRepeat(INPUT_REPEAT_RATE, INPUT_REPEAT_DELAY);
     Sound_PlayEffect(kSoundOpen);
-    DrawSide(card);
+    ReadPlayTime(card);
+    TrainerCardDraw_Setup(card);
+    card->faceDraws++;
     card->colonShown = card->face.live;
     Sound_SetPlayerVolume(kMusicPlayer, kLoweredVolume);
     ScreenWipe_Start(SCREEN_WIPE_MODE_SUB_THEN_MAIN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN,
@@ -323,6 +334,7 @@ s32 CardMain(Process *process, u32 *)
 s32 CardExit(Process *process, u32 *)
 {
     if (Process_GetData(process) != nullptr) {
+        TrainerCardDraw_Teardown(static_cast<TrainerCardScreen *>(Process_GetData(process)));
         Process_FreeData(process);
     }
     VBlank_SetCallback(nullptr, nullptr);

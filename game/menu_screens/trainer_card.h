@@ -16,7 +16,10 @@
 // characters.
 //
 // Sources: trainer_card.cpp (the screen), trainer_card_face.cpp (what a
-// record shows, the signature's unpacking, the lid and flip steps).
+// record shows, the signature's unpacking, the lid and flip steps),
+// trainer_card_draw.cpp (layers, palettes, picture, windows and texts,
+// the signature on the back, the lid's and flip's affine registers).
+#include "game/graphics/window.h"
 #include "game/menu_screens/badge_case.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
@@ -33,6 +36,19 @@ inline constexpr u8 TRAINER_CARD_VERSION = 12;
 inline constexpr u8 TRAINER_CARD_NO_APPEARANCE = 255;
 inline constexpr u32 TRAINER_CARD_NAME_LENGTH = 8;
 inline constexpr u32 TRAINER_CARD_HEAP = 25;
+inline constexpr u32 TRAINER_CARD_ARCHIVE = 51;
+inline constexpr u32 TRAINER_CARD_TEXT_BANK = 616;
+inline constexpr u32 TRAINER_CARD_WINDOWS = 11;
+// Layers: main 2 the case, 3 the lid; sub 5 the background, 6 the card's
+// frame, 7 the face (picture, windows, signature).
+inline constexpr u32 TRAINER_CARD_LAYER_CASE = 2;
+inline constexpr u32 TRAINER_CARD_LAYER_LID = 3;
+inline constexpr u32 TRAINER_CARD_LAYER_BACKGROUND = 5;
+inline constexpr u32 TRAINER_CARD_LAYER_FRAME = 6;
+inline constexpr u32 TRAINER_CARD_LAYER_FACE = 7;
+// The signature's 24 x 8 tiles in the face's tilemap.
+inline constexpr u32 TRAINER_CARD_SIGNATURE_COLUMN = 4;
+inline constexpr u32 TRAINER_CARD_SIGNATURE_ROW = 14;
 
 enum TrainerCardFlag : u8 {
     TRAINER_CARD_FLAG_OWN = 0x1,
@@ -171,6 +187,26 @@ struct TrainerCardScreen {
     u8 shownMinutes;
     u8 faceDraws; // how often a side was drawn
     u8 waitVBlank; // a lid or flip step waits a frame before the next
+    // What is drawn; null without the graphics (a screen run for its logic).
+    BgConfig *bgConfig;
+    Window windows[TRAINER_CARD_WINDOWS];
+    struct MessageLoader *texts;
+    struct StringTemplate *format;
+    struct String *colon;
 };
+
+// Drawing (trainer_card_draw.cpp). Setup makes the layers, palettes,
+// windows, marks and the front; it draws nothing when archive 51 is absent.
+void TrainerCardDraw_Setup(TrainerCardScreen *card);
+// The side in card->side, after the flip's swap.
+void TrainerCardDraw_Side(TrainerCardScreen *card);
+// Window 5's play time and, when shown, its colon.
+void TrainerCardDraw_PlayTime(TrainerCardScreen *card, bool colon);
+void TrainerCardDraw_FlipScale(TrainerCardScreen *card);
+void TrainerCardDraw_LidScale(TrainerCardScreen *card);
+void TrainerCardDraw_Button(TrainerCardScreen *card);
+void TrainerCardDraw_Teardown(TrainerCardScreen *card);
+// The case's colour index under a lower-screen point (the badges' tap test).
+u8 TrainerCardDraw_CasePixel(u16 x, u16 y);
 
 extern const ProcessTemplate TrainerCard_ProcessTemplate;
