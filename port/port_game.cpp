@@ -21,6 +21,7 @@
 #include "game/link/comm_state.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
+#include "game/party_screens/move_relearner_internal.h"
 #include "game/scripts/creatures/tutor_moves.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/sound/sound.h"
@@ -122,6 +123,7 @@ void Port_OpenDoors()
 {
     PartyMenu_RegisterFieldAccess(&kPartyMenuFieldAccess);
     SummaryScreen_RegisterContestEffects(&kSummaryContestEffects);
+    MoveRelearner_RegisterAppeal(ContestEffect_GetAppeal);
     Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
     Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
