@@ -13,7 +13,8 @@
 
 bool FieldSystem_StartStoryCutscene(FieldTask *task, SaveData *save)
 {
-    if (task == nullptr || save == nullptr) {
+    if (task == nullptr || save == nullptr || task->fieldSystem == nullptr
+        || task->fieldSystem->processBlock == nullptr) {
         return false;
     }
     auto *launch = static_cast<CutsceneLaunchTask *>(Heap_AllocFromHead(HEAP_ID_FIELD, sizeof(CutsceneLaunchTask)));

@@ -59,7 +59,8 @@ bool StartNaming(FieldTask *task, EggHatchTask *record)
 
 bool FieldSystem_StartEggHatch(FieldTask *task, const EggHatchStart *start)
 {
-    if (task == nullptr || start == nullptr || start->creature == nullptr) {
+    if (task == nullptr || start == nullptr || start->creature == nullptr || task->fieldSystem == nullptr
+        || task->fieldSystem->processBlock == nullptr) {
         return false;
     }
     auto *record = static_cast<EggHatchTask *>(Heap_AllocFromTail(HEAP_ID_FIELD, sizeof(EggHatchTask)));

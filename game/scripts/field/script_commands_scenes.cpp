@@ -319,7 +319,7 @@ s32 ScriptCmd_HatchEgg(ScriptContext *context)
         return 0;
     }
     CreatureRecord *egg = Party_FindHatchableEgg(SaveData_GetParty(ScriptContext_GetSaveData(context)));
-    if (egg == nullptr) {
+    if (egg == nullptr || !ScriptApp_CanStart(context)) {
         return 0;
     }
     TvTopic_Record(kTvTopicEggHatch, Creature_GetValue(egg, CREATURE_VALUE_SPECIES, nullptr),
@@ -483,6 +483,10 @@ s32 ScriptCmd_ShowRankingBoard(ScriptContext *context)
 
 s32 ScriptCmd_RunStoryScene(ScriptContext *context)
 {
+    // The cutscene is a child application: only where one can start.
+    if (!ScriptApp_CanStart(context)) {
+        return 0;
+    }
     FieldTask *task = ScriptContext_GetFlowTask(context);
     return Started(task != nullptr && FieldSystem_StartStoryCutscene(task, ScriptContext_GetSaveData(context)));
 }
