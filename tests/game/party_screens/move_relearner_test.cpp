@@ -310,3 +310,18 @@ TEST_F(MoveRelearnerTest, ListWithoutItsEndStopsAtTheScanLimit)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MoveRelearnerTest, TutorMovePastTheTableShowsEmptyDetails)
+{
+    StartRelearner({ 1 }, { static_cast<u16>(MOVE_COUNT) }, MOVE_RELEARNER_MODE_TEACH);
+    RunKeys({});
+    EXPECT_FALSE(Work()->details.shown);
+    EXPECT_FALSE(Work()->details.categoryShown);
+    RunKeys({ SIM_BUTTON_RIGHT });
+    EXPECT_FALSE(Work()->details.shown);
+    EXPECT_EQ(Work()->details.fullHearts, 0);
+}
+
+} // namespace
