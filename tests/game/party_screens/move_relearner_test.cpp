@@ -325,3 +325,21 @@ TEST_F(MoveRelearnerTest, TutorMovePastTheTableShowsEmptyDetails)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MoveRelearnerTest, ContestPageFillsAppealOverTenHearts)
+{
+    // Effect e (move m % 3) appeals 35 e + 5 tenths: 0, 4 and 7 → 6 hearts.
+    MoveRelearner_RegisterAppeal([](u32 effect) { return 35 * effect + 5; });
+    StartRelearner({ 1 }, { 30, 31, 32 });
+    RunKeys({ SIM_BUTTON_RIGHT });
+    for (u8 hearts : { 0, 4, 6 }) {
+        EXPECT_EQ(Work()->details.fullHearts, hearts);
+        EXPECT_FALSE(Work()->details.categoryShown) << "the category icon is the battle page's";
+        RunKeys({ SIM_BUTTON_DOWN });
+    }
+    MoveRelearner_RegisterAppeal(nullptr);
+}
+
+} // namespace
