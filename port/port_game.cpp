@@ -30,6 +30,7 @@
 #include "game/menu_screens/shop.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
+#include "game/party_screens/move_relearner_internal.h"
 #include "game/scripts/creatures/tutor_moves.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -272,6 +273,7 @@ void Port_OpenDoors()
 {
     PartyMenu_RegisterFieldAccess(&kPartyMenuFieldAccess);
     SummaryScreen_RegisterContestEffects(&kSummaryContestEffects);
+    MoveRelearner_RegisterAppeal(ContestEffect_GetAppeal);
     Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
     Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);

@@ -3,12 +3,10 @@
 // the record (creature, profile, options, a move list ended by
 // MOVE_RELEARNER_LIST_END, the mode) and starts the application as the
 // field's child; the application writes its result byte before it ends.
-// The relearner's screens are not built yet: the application ends at once,
-// writing the result set with MoveRelearner_SetStandInResult for its next
-// run only (none set: the player gave up). A taught move goes into the
-// chosen slot of the creature when the list holds it.
+// With four moves known the relearner runs the summary screen in its
+// forget mode as its own child to choose the slot.
 //
-// Sources: move_relearner.cpp.
+// Sources: move_relearner.cpp, move_relearner_list.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
@@ -33,18 +31,15 @@ struct MoveRelearnerArgs {
     TrainerInfo *trainerInfo;
     Options *options;
     u16 *moves;
-    u8 listPosition;
-    u8 cursor;
-    u8 flag;
+    u16 listPosition; // scroll offset, kept up to date
+    u16 cursor;       // cursor row, kept up to date
+    u8 flag;          // page: 0 battle details, 1 contest details
     u8 mode;
     u8 result;
-    u8 replacedSlot;
+    u8 replacedSlot;  // 0-3; 4 after the summary was left without a choice
 };
 
+s32 MoveRelearner_Init(Process *process, u32 *state);
+s32 MoveRelearner_Main(Process *process, u32 *state);
+s32 MoveRelearner_Exit(Process *process, u32 *state);
 extern const ProcessTemplate MoveRelearnerApp;
-
-// The next run teaches the list's entry at index into slot (0-3) and writes
-// "taught"; an index past the list or a slot above 3 gives up instead.
-void MoveRelearner_SetStandInTeach(u32 index, u32 slot);
-void MoveRelearner_SetStandInGiveUp();
-void MoveRelearner_ClearStandInResult();

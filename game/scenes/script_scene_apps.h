@@ -38,6 +38,14 @@ struct FacilityHostArgs {
     u32 kind;
 };
 
+// The story cutscene's argument record, made by its launch task.
+struct StoryCutsceneArgs {
+    u32 gender;
+    Options *options;
+    TrainerInfo *trainerInfo;
+};
+static_assert(sizeof(StoryCutsceneArgs) == 24);
+
 extern const ProcessTemplate Certificate_ProcessTemplate;
 extern const ProcessTemplate InfoScreen_ProcessTemplate;
 extern const ProcessTemplate StoryScene_ProcessTemplate;

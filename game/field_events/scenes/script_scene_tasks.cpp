@@ -30,19 +30,6 @@ bool FieldTask_CallEndingAtOnce(FieldTask *task)
     return CanPush(task);
 }
 
-bool FieldTask_CallEggHatch(FieldTask *task)
-{
-    if (!CanPush(task) || task->fieldSystem->saveData == nullptr) {
-        return false;
-    }
-    CreatureRecord *egg = Party_FindHatchableEgg(SaveData_GetParty(task->fieldSystem->saveData));
-    if (egg == nullptr) {
-        return false;
-    }
-    Egg_Hatch(egg, HEAP_ID_FIELD_TASK);
-    return true;
-}
-
 bool FieldTask_CallCommActionScreen(FieldTask *task)
 {
     return CanPush(task) && Mailbox_StartFromScript(task->fieldSystem);

@@ -2,7 +2,7 @@
 // The field tasks, scenes and set-ups that scripts hand the player to and
 // that are not built yet: each has its final name and arguments and does
 // the least. The tasks take no frames: nothing is pushed and the caller
-// yields one frame in their place (the egg hatches at once); the gimmick
+// yields one frame in their place; the gimmick
 // scenes are done as they start and the special encounters draw no
 // entries. A call without a field system to act on gives false.
 // Sources: script_scene_tasks.cpp.
@@ -19,8 +19,6 @@ inline constexpr u32 ROAMER_COUNT = 6;
 // A task of no frames (false without a task to hand it to).
 bool FieldTask_CallEndingAtOnce(FieldTask *task);
 
-// The first party egg ready to hatch, hatched (false when there is none).
-bool FieldTask_CallEggHatch(FieldTask *task);
 // The mailbox screen (false when it cannot start).
 bool FieldTask_CallCommActionScreen(FieldTask *task);
 bool FieldTask_CallRankingBoard(FieldTask *task, u32 kind);

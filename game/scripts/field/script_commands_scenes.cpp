@@ -28,6 +28,7 @@
 #include "game/field_events/gimmicks/lift_gimmick.h"
 #include "game/field_events/gimmicks/prop_lift.h"
 #include "game/field_events/scenes/camera_shake.h"
+#include "game/field_events/scenes/egg_hatch_flow.h"
 #include "game/field_events/scenes/field_scenes.h"
 #include "game/field_events/scenes/hidden_move_effects.h"
 #include "game/field_events/scenes/prop_events.h"
@@ -44,6 +45,7 @@
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/game_options.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/records/misc_data.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
@@ -317,13 +319,17 @@ s32 ScriptCmd_HatchEgg(ScriptContext *context)
         return 0;
     }
     CreatureRecord *egg = Party_FindHatchableEgg(SaveData_GetParty(ScriptContext_GetSaveData(context)));
-    if (egg == nullptr) {
+    if (egg == nullptr || !ScriptApp_CanStart(context)) {
         return 0;
     }
     TvTopic_Record(kTvTopicEggHatch, Creature_GetValue(egg, CREATURE_VALUE_SPECIES, nullptr),
         PlaceNameId(context->fieldSystem), 0);
     TvTopic_RecordEggHatch(context->fieldSystem, egg);
-    return Started(FieldTask_CallEggHatch(task));
+    SaveData *save = ScriptContext_GetSaveData(context);
+    const u32 mapId = CurrentMapId(context->fieldSystem);
+    const EggHatchStart start { egg, SaveData_GetOptions(save), SaveData_GetTrainerInfo(save),
+        static_cast<u16>(MapHeader_GetDayMusic(mapId)) };
+    return Started(FieldSystem_StartEggHatch(task, &start));
 }
 
 static s32 ShowCertificate(ScriptContext *context, u32 kind)
@@ -477,8 +483,12 @@ s32 ScriptCmd_ShowRankingBoard(ScriptContext *context)
 
 s32 ScriptCmd_RunStoryScene(ScriptContext *context)
 {
-    return Started(ScriptApp_Start(
-        context, &StoryScene_ProcessTemplate, ScriptContext_GetSaveData(context), ScriptApp_WaitNoProcess));
+    // The cutscene is a child application: only where one can start.
+    if (!ScriptApp_CanStart(context)) {
+        return 0;
+    }
+    FieldTask *task = ScriptContext_GetFlowTask(context);
+    return Started(task != nullptr && FieldSystem_StartStoryCutscene(task, ScriptContext_GetSaveData(context)));
 }
 
 s32 ScriptCmd_RunTitleDemoScene(ScriptContext *context)

@@ -1,6 +1,7 @@
 // The move screens from scripts: the summary screen's move choice by keys
-// (none gives 255), and with the relearner's stand-in writing its results the
-// relearner giving up (255) or teaching (0), the relearnable-move check,
+// (none gives 255), the relearner driven by keys giving up (255) or
+// teaching (0), with the summary choosing the slot to forget, the
+// relearnable-move check,
 // and the records in field 19 freed by the result command or, without
 // one, with the run. Starts that cannot happen neither wait nor allocate.
 #include "game/data/creature/creature.h"
@@ -15,6 +16,7 @@
 #include "game/system/save/save_data.h"
 #include "support/creature_builder.h"
 #include "support/game_data_builder.h"
+#include "support/relearner_keys.h"
 #include "support/summary_keys.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +45,6 @@ protected:
         party_ = SaveData_GetParty(save_);
         Party_Init(party_);
         field_.processBlock = &block_;
-        MoveRelearner_ClearStandInResult();
         heap32Blocks_ = Heap_GetBlockCount(HEAP_ID_FIELD_TASKS);
     }
 
@@ -86,6 +87,7 @@ protected:
         int frames = 0;
         while (FieldSystem_HasTask(&field_) && frames < 100) {
             summaryKeys_.Frame(block_.childProcess);
+            relearnerKeys_.Frame(block_.childProcess);
             FieldFrame();
             inspect();
             ++frames;
@@ -99,6 +101,7 @@ protected:
 
     FieldProcessBlock block_ {};
     test::SummaryKeys summaryKeys_;
+    test::RelearnerKeys relearnerKeys_;
     Party *party_ = nullptr;
     u32 heap32Blocks_ = 0;
 };
@@ -167,6 +170,8 @@ TEST_F(MoveScreenCommandsTest, RelearnerGivingUpWrites255AndTeachingWrites0)
             list.push_back(MOVE_RELEARNER_LIST_END);
         }
     };
+    // B, then yes to giving up.
+    relearnerKeys_.SetKeys({ SIM_BUTTON_B, SIM_BUTTON_A });
     Run(b, look);
     EXPECT_EQ(Var(0x4000), 255);
     EXPECT_EQ(seen.mode, MOVE_RELEARNER_MODE_RELEARN);
@@ -177,7 +182,8 @@ TEST_F(MoveScreenCommandsTest, RelearnerGivingUpWrites255AndTeachingWrites0)
     EXPECT_EQ(Move(0, 1), 0u);
     EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_TASKS), heap32Blocks_);
 
-    MoveRelearner_SetStandInTeach(1, 1);
+    // The second entry taught into the first free slot.
+    relearnerKeys_.SetKeys({ SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A });
     Run(b);
     EXPECT_EQ(Var(0x4000), 0);
     EXPECT_EQ(Move(0, 1), 22u);
@@ -189,15 +195,18 @@ TEST_F(MoveScreenCommandsTest, TeacherOffersTheOneMove)
     Add(3, { 33, 45, 22, 73 });
     ScriptBuilder b;
     b.Script().Op(ScriptOp::OpenMoveTeacher).Value(0).Value(99).Op(ScriptOp::GetRelearnerResult2).Var(0x4000);
-    MoveRelearner_SetStandInTeach(0, 3);
+    // Four known: A, yes to forgetting one, the summary's second slot, yes.
+    test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
+    relearnerKeys_.SetKeys({ SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A }, { SIM_BUTTON_DOWN, SIM_BUTTON_A });
     Run(b);
     EXPECT_EQ(Var(0x4000), 0);
-    EXPECT_EQ(Move(0, 3), 99u);
-    // An index past the one-move list gives up.
-    MoveRelearner_SetStandInTeach(1, 0);
+    EXPECT_EQ(Move(0, 1), 99u);
+    EXPECT_EQ(Move(0, 0), 33u);
+    // The closing entry gives up.
+    relearnerKeys_.SetKeys({ SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A });
     Run(b);
     EXPECT_EQ(Var(0x4000), 255);
-    EXPECT_EQ(Move(0, 0), 33u);
+    EXPECT_EQ(Move(0, 1), 99u);
     EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_TASKS), heap32Blocks_);
 }
 
@@ -231,6 +240,8 @@ TEST_F(MoveScreenCommandsTest, ARunEndingWithoutTheResultFreesTheRecordAndList)
             b.Value(99);
         }
         b.Op(ScriptOp::End);
+        // The relearners give up: B, yes.
+        relearnerKeys_.SetKeys({ SIM_BUTTON_B, SIM_BUTTON_A });
         const int frames = Run(b);
         EXPECT_LT(frames, 100);
         EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_TASKS), heap32Blocks_) << "opcode " << static_cast<u16>(open);
