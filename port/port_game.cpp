@@ -20,6 +20,10 @@
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/party_screens/party_menu.h"
+#include "game/field/map/map_matrix.h"
+#include "game/field/windows/area_name_popup.h"
+#include "game/menu_screens/journal_screen.h"
+#include "game/menu_screens/town_map.h"
 #include "game/party_screens/summary_screen.h"
 #include "game/scripts/creatures/tutor_moves.h"
 #include "game/scripts/engine/script_commands.h"
@@ -115,6 +119,9 @@ void *PartyMenuIndexProgress(void *fieldSystem)
 const PartyMenuFieldAccess kPartyMenuFieldAccess = { PartyMenuCheckFieldMove, PartyMenuIsOnMap493,
     PartyMenuJournalPage, PartyMenuPlaceName, PartyMenuEvolutionLocation, PartyMenuIndexProgress };
 const SummaryContestEffects kSummaryContestEffects = { ContestEffect_GetAppeal, ContestEffect_GetDescriptionId };
+const TownMapFieldAccess kTownMapFieldAccess = { MapMatrix_LoadWorldMapIds, MapMatrix_FreeWorldMapIds,
+    MapHeader_LoadPlaceName };
+const JournalFieldAccess kJournalFieldAccess = { MapHeader_LoadPlaceName };
 
 } // namespace
 
@@ -125,6 +132,8 @@ void Port_OpenDoors()
     Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
     Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
+    TownMap_RegisterFieldAccess(&kTownMapFieldAccess);
+    JournalScreen_RegisterFieldAccess(&kJournalFieldAccess);
 }
 
 void Port_InstallGame()

@@ -1,8 +1,7 @@
 #pragma once
-// The menu screens scripts open: the town map (its arguments are the
-// field's town_map_args.h), the signature drawing and the battle-facility
-// records. The screens are not built yet: each application ends at once
-// and changes nothing.
+// The menu screens scripts open: the signature drawing and the
+// battle-facility records (the town map is town_map.h). The screens are
+// not built yet: each application ends at once and changes nothing.
 //
 // Sources: field_screen_apps.cpp.
 #include "game/system/memory/process.h"
@@ -17,6 +16,5 @@ struct FacilityRecordsArgs {
     u32 ran;
 };
 
-extern const ProcessTemplate TownMap_ProcessTemplate;
 extern const ProcessTemplate Signature_ProcessTemplate;
 extern const ProcessTemplate FacilityRecords_ProcessTemplate;

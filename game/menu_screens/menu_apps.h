@@ -1,14 +1,14 @@
 #pragma once
 // Stands in for the small menu screens the field opens (the trainer card,
-// the options, the mail screen and the journal); the menu applications
+// the options and the mail screen; the journal is journal_screen.h); the menu applications
 // (this module, game/menu_screens) replace them.
 //
 // Their argument records are final. The card screen shows the flat card
 // record it is given and reads nothing from the save; its badge words may
 // come back polished. The screens are not built yet: each application ends
 // at once, writing into its record the result set with
-// MenuApps_SetStandInResult (none set: nothing changed, mail not written);
-// the journal, given the save, only counts its runs. A mail set with MenuApps_SetStandInMail is what the
+// MenuApps_SetStandInResult (none set: nothing changed, mail not written).
+// A mail set with MenuApps_SetStandInMail is what the
 // mail screen writes into its record's mail when it reports a mail written.
 //
 // Sources: menu_apps.cpp.
@@ -52,8 +52,6 @@ struct MailScreenArgs {
 extern const ProcessTemplate TrainerCard_ProcessTemplate;
 extern const ProcessTemplate OptionsScreen_ProcessTemplate;
 extern const ProcessTemplate MailScreen_ProcessTemplate;
-extern const ProcessTemplate Journal_ProcessTemplate;
-u32 MenuApps_CountJournalRuns();
 // The value each of the three writes: changed for the card and the
 // options, written for the mail screen.
 void MenuApps_SetStandInResult(u8 value);

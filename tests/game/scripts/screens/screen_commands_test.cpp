@@ -12,6 +12,7 @@
 #include "game/link/union_room.h"
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/field_screen_apps.h"
+#include "game/menu_screens/town_map.h"
 #include "game/online/online_apps.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
