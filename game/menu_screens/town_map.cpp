@@ -218,6 +218,7 @@ void StartViewChange(TownMap *map)
 {
     map->viewChangeStep = 1;
     map->viewChangeCounter = 0;
+    map->viewChangeToInfo = map->infoView == 0 ? 1 : 0;
     map->touchState = 3;
 }
 
@@ -322,7 +323,7 @@ void RunViewChange(TownMap *map)
     if (map->viewChangeStep == 0) {
         return;
     }
-    if (map->infoView == 0) {
+    if (map->viewChangeToInfo != 0) {
         StepToInfo(map);
     } else {
         StepToMap(map);
@@ -360,6 +361,8 @@ void HandleKeys(TownMap *map)
             map->directions = step;
             map->stepFrames = 0;
             map->holdCount = static_cast<u8>(map->stepEnded != 0 ? map->holdCount + 1 : 0);
+            // The end of this step, not the last one's, is what the update waits for.
+            map->stepEnded = 0;
             map->releaseMark = 1;
         }
     }
@@ -486,7 +489,6 @@ bool Load(TownMap *map)
         return false;
     }
     case 1:
-        Input_SetTouchAutoSampling(1);
         map->loadStep = 2;
         return false;
     default:
@@ -517,7 +519,6 @@ void BuildView(TownMap *map)
 
 void Unload(TownMap *map)
 {
-    Input_SetTouchAutoSampling(0);
     VBlank_SetCallback(nullptr, nullptr);
     HBlank_ClearCallback();
     if (map->grid != nullptr && sAccess != nullptr && sAccess->freeGrid != nullptr) {

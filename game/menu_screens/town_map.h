@@ -96,6 +96,7 @@ struct TownMap {
     // The view.
     u8 viewChangeStep;
     u8 viewChangeCounter;
+    u8 viewChangeToInfo;
     u8 infoView;
     u8 stepEnded;
     u8 stepFrames;
