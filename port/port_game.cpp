@@ -20,7 +20,10 @@
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/party_screens/party_menu.h"
+#include "game/field/map/map_header.h"
 #include "game/field/map/map_matrix.h"
+#include "game/system/files/archive.h"
+#include "game/system/text/string.h"
 #include "game/field/windows/area_name_popup.h"
 #include "game/menu_screens/journal_screen.h"
 #include "game/menu_screens/town_map.h"
@@ -119,9 +122,24 @@ void *PartyMenuIndexProgress(void *fieldSystem)
 const PartyMenuFieldAccess kPartyMenuFieldAccess = { PartyMenuCheckFieldMove, PartyMenuIsOnMap493,
     PartyMenuJournalPage, PartyMenuPlaceName, PartyMenuEvolutionLocation, PartyMenuIndexProgress };
 const SummaryContestEffects kSummaryContestEffects = { ContestEffect_GetAppeal, ContestEffect_GetDescriptionId };
-const TownMapFieldAccess kTownMapFieldAccess = { MapMatrix_LoadWorldMapIds, MapMatrix_FreeWorldMapIds,
-    MapHeader_LoadPlaceName };
-const JournalFieldAccess kJournalFieldAccess = { MapHeader_LoadPlaceName };
+// The town map and the journal also run on trees without the world matrix
+// or the texts; a map id past the header table names map 0.
+u16 *TownMapLoadGrid(u32 heapId)
+{
+    return Archive_Exists(ARCHIVE_ID_MAP_MATRIX) ? MapMatrix_LoadWorldMapIds(heapId) : nullptr;
+}
+
+void LoadPlaceNameChecked(u32 mapId, u32 heapId, String *string)
+{
+    if (!Archive_Exists(ARCHIVE_ID_MESSAGES)) {
+        String_Clear(string);
+        return;
+    }
+    MapHeader_LoadPlaceName(mapId < MAP_HEADER_COUNT ? mapId : 0, heapId, string);
+}
+
+const TownMapFieldAccess kTownMapFieldAccess = { TownMapLoadGrid, MapMatrix_FreeWorldMapIds, LoadPlaceNameChecked };
+const JournalFieldAccess kJournalFieldAccess = { LoadPlaceNameChecked };
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "support/assert_counter.h"
 #include "support/game_heaps.h"
 #include "support/temp_dir.h"
+#include "support/town_map_data.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +20,11 @@ namespace {
 
 constexpr u32 kHeap = 17;
 
-struct Record {
-    u16 x, y, signKind = 0, signPicture = 0, textA = 0xFFFF, textB = 0xFFFF;
-    u16 ax = 0, ay = 0, bx = 0, by = 0, features = 0, index = 0x7777;
-};
+using Record = test::TownMapBlockRecord;
 
 std::vector<u8> BlockFile(u32 count, const std::vector<Record> &records)
 {
-    std::vector<u8> bytes(4);
-    test::PutU32(bytes, 0, count);
-    for (const Record &r : records) {
-        const u16 fields[12] = { r.x, r.y, r.signKind, r.signPicture, r.textA, r.textB, r.ax, r.ay, r.bx, r.by,
-            r.features, r.index };
-        const size_t at = bytes.size();
-        bytes.resize(at + 24);
-        for (u32 i = 0; i < 12; i++) {
-            test::PutU16(bytes, at + 2 * i, fields[i]);
-        }
-    }
-    return bytes;
+    return test::TownMapBlockFile(records, count);
 }
 
 class TownMapDataTest : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "support/input_registers.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
+#include "support/town_map_data.h"
 
 #include <gtest/gtest.h>
 
@@ -27,47 +28,7 @@ namespace {
 
 constexpr u32 kHeap = HEAP_ID_APPLICATION;
 
-struct Record {
-    u16 x, y, signKind = 2, signPicture = 0, textA = 0xFFFF, textB = 0xFFFF, features = 0;
-};
-
-std::vector<u8> BlockFile(const std::vector<Record> &records)
-{
-    std::vector<u8> bytes(4);
-    test::PutU32(bytes, 0, static_cast<u32>(records.size()));
-    for (const Record &r : records) {
-        const size_t at = bytes.size();
-        bytes.resize(at + 24);
-        const u16 fields[12] = { r.x, r.y, r.signKind, r.signPicture, r.textA, r.textB, 0, 0, 0, 0, r.features, 0 };
-        for (u32 i = 0; i < 12; i++) {
-            test::PutU16(bytes, at + 2 * i, fields[i]);
-        }
-    }
-    return bytes;
-}
-
-std::vector<u16> sGrid(900);
-std::vector<u32> sNamed;
-
-u16 *LoadGrid(u32 heapId)
-{
-    auto *grid = static_cast<u16 *>(Heap_AllocFromHead(heapId, 1800));
-    std::memcpy(grid, sGrid.data(), 1800);
-    return grid;
-}
-
-void FreeGrid(u16 *grid)
-{
-    Heap_Free(grid);
-}
-
-void LoadName(u32 mapId, u32, String *string)
-{
-    sNamed.push_back(mapId);
-    String_FormatInt(string, static_cast<s32>(mapId), 3, 0, 0);
-}
-
-const TownMapFieldAccess kAccess { LoadGrid, FreeGrid, LoadName };
+using Record = test::TownMapBlockRecord;
 
 class TownMapTest : public testing::Test {
 protected:
@@ -75,9 +36,7 @@ protected:
     {
         test::ResetTextSystems();
         ScreenWipe_Abort();
-        std::fill(sGrid.begin(), sGrid.end(), 0);
-        sNamed.clear();
-        TownMap_RegisterFieldAccess(&kAccess);
+        world_.Clear();
         std::memset(&args_, 0, sizeof args_);
     }
 
@@ -92,12 +51,11 @@ protected:
         if (process_ != nullptr) {
             Process_Free(process_);
         }
-        TownMap_RegisterFieldAccess(nullptr);
     }
 
     void Start(u8 mode, s32 blockX, s32 blockY, const std::vector<Record> &records = {})
     {
-        test::WriteDataFile(TOWN_MAP_BLOCK_FILE, BlockFile(records));
+        test::WriteTownMapBlocks(records);
         args_.mode = mode;
         args_.playerX = blockX * 32 + 5;
         args_.playerZ = blockY * 32 + 5;
@@ -164,6 +122,7 @@ protected:
     }
 
     test::TempDir dir_;
+    test::TownMapWorld world_;
     TownMapArgs args_ {};
     Process *process_ = nullptr;
     bool ended_ = false;
@@ -240,7 +199,7 @@ TEST_F(TownMapTest, AStepScrollsTheBottomMapBySixFiveAndFive)
 
 TEST_F(TownMapTest, TheHighlightFollowsOnlyOnceTheKeyIsLetGo)
 {
-    sGrid[5 + 30 * 27] = 411;
+    world_.Set(5, 27, 411);
     args_.arrivals[0] = 1;
     Start(0, 3, 27, { { 5, 27 } });
     EXPECT_EQ(Map()->highlighted, -1);
@@ -259,15 +218,15 @@ TEST_F(TownMapTest, TheHighlightFollowsOnlyOnceTheKeyIsLetGo)
     EXPECT_EQ(Map()->cursorX, 5);
     EXPECT_EQ(Map()->highlighted, 0);
     EXPECT_EQ(Map()->markers[0].palette, 1 + 0 + 5);
-    ASSERT_FALSE(sNamed.empty());
-    EXPECT_EQ(sNamed.back(), 411u);
+    ASSERT_FALSE(world_.Named().empty());
+    EXPECT_EQ(world_.Named().back(), 411u);
 }
 
 TEST_F(TownMapTest, BLeavesInEveryModeAndAModeAboveTwoIsTheItemsMode)
 {
     for (u8 mode : { 0, 1, 2, 3, 255 }) {
         SetUp();
-        sGrid[3 + 30 * 27] = 411;
+        world_.Set(3, 27, 411);
         args_.arrivals[0] = 1;
         Start(mode, 3, 27, { { 3, 27 } });
         EXPECT_EQ(Map()->mode, mode > 2 ? 0 : mode);
@@ -302,7 +261,7 @@ TEST_F(TownMapTest, TheFlightsAChoosesOnlyAVisitedPlaceWithARecord)
     };
     for (const Case &c : cases) {
         SetUp();
-        sGrid[8 + 30 * 20] = c.map;
+        world_.Set(8, 20, c.map);
         args_.arrivals[7] = c.visited;  // row 7 is map 3
         args_.arrivals[17] = c.visited; // row 17 is map 392
         std::vector<Record> records;
@@ -332,7 +291,7 @@ TEST_F(TownMapTest, OnlyTheFlightBlinksItsHighlightedPlaceEverySixteenFrames)
 {
     for (u8 mode : { 1, 0 }) {
         SetUp();
-        sGrid[8 + 30 * 20] = 3;
+        world_.Set(8, 20, 3);
         args_.arrivals[7] = 2;
         Start(mode, 8, 20, { { 8, 20 } });
         ASSERT_EQ(Map()->highlighted, 7);
@@ -384,7 +343,7 @@ TEST_F(TownMapTest, RecentMarksBlinkOutsideTheScriptsModeOnly)
 
 TEST_F(TownMapTest, TheTouchButtonOpensTheInformationAndATouchAnywhereClosesIt)
 {
-    sGrid[8 + 30 * 20] = 3;
+    world_.Set(8, 20, 3);
     args_.arrivals[7] = 1;
     Record record { 8, 20 };
     record.textA = 4;
@@ -404,7 +363,7 @@ TEST_F(TownMapTest, TheTouchButtonOpensTheInformationAndATouchAnywhereClosesIt)
     EXPECT_TRUE(Map()->info.textB);
     EXPECT_EQ(Map()->info.signKind, 2);
     EXPECT_EQ(String_GetLength(Map()->infoName), 1u); // "3"
-    EXPECT_EQ(sNamed.back(), 3u);
+    EXPECT_EQ(world_.Named().back(), 3u);
     // Keys are ignored while the view changes; B still leaves afterwards.
     Touch(250, 10);
     Settle();
@@ -414,7 +373,7 @@ TEST_F(TownMapTest, TheTouchButtonOpensTheInformationAndATouchAnywhereClosesIt)
 
 TEST_F(TownMapTest, ASignKindPastTheFramesDrawsTheFirstAndABlockWithoutARecordClearsTheView)
 {
-    sGrid[8 + 30 * 20] = 3;
+    world_.Set(8, 20, 3);
     Record record { 8, 20 };
     record.signKind = 0x1209; // low byte 9: past the kinds
     Start(0, 8, 20, { record });
