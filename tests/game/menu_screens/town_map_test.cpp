@@ -407,3 +407,25 @@ TEST_F(TownMapTest, WithoutTheBlockFileOrTheGridTheMapStillRunsAndLeaves)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TownMapTest, TheScriptsModeTakesNoTouchAndNoRecentMarks)
+{
+    world_.Set(8, 20, 3);
+    args_.trail[0] = { 4, 20, 1, 1 };
+    Start(2, 8, 20, { { 8, 20 } });
+    Touch(120, 100);
+    Settle();
+    EXPECT_EQ(Map()->infoView, 0);
+    EXPECT_EQ(Map()->viewChangeStep, 0);
+    EXPECT_EQ(Map()->trail.count, 0u);
+    // Keys still move the cursor.
+    Hold({ SIM_BUTTON_UP }, 1);
+    for (int i = 0; i < 4; i++) {
+        Frame();
+    }
+    EXPECT_EQ(Map()->cursorY, 19);
+}
+
+} // namespace
