@@ -119,8 +119,15 @@ void *PartyMenuIndexProgress(void *fieldSystem)
     return save != nullptr ? SaveData_GetIndexProgress(save) : nullptr;
 }
 
+// The current map for the held items' map rules; 0 off a map.
+u32 PartyMenuMapId(void *fieldSystem)
+{
+    const auto *field = static_cast<const FieldSystem *>(fieldSystem);
+    return field->location != nullptr ? static_cast<u32>(field->location->mapId) : 0;
+}
+
 const PartyMenuFieldAccess kPartyMenuFieldAccess = { PartyMenuCheckFieldMove, PartyMenuIsOnMap493,
-    PartyMenuJournalPage, PartyMenuPlaceName, PartyMenuEvolutionLocation, PartyMenuIndexProgress };
+    PartyMenuJournalPage, PartyMenuPlaceName, PartyMenuEvolutionLocation, PartyMenuIndexProgress, PartyMenuMapId };
 const SummaryContestEffects kSummaryContestEffects = { ContestEffect_GetAppeal, ContestEffect_GetDescriptionId };
 // The town map and the journal also run on trees without the world matrix
 // or the texts; a map id past the header table names map 0.

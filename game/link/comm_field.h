@@ -37,3 +37,13 @@ u32 LinkCommands_GetRegisterCount();
 void WirelessIcon_Show();
 void WirelessIcon_Destroy();
 bool WirelessIcon_IsShown();
+// The icon's look (1 the online look) and strength 0-3 (higher values are
+// taken as 3). No icon is drawn yet: the link's own display (subsystem 20)
+// replaces these; they keep what was asked so that screens can be checked.
+void WirelessIcon_ReloadGraphics(u32 onlineLook, u32 heapId);
+void WirelessIcon_SetStrength(u32 level);
+u32 WirelessIcon_GetStrength();
+u32 WirelessIcon_GetLook();
+// A new block of the heap's tail holding the icon's 16 colours (32
+// bytes); the caller frees it. Null when the heap has no room.
+void *WirelessIcon_LoadPalette(u32 heapId);

@@ -7,6 +7,8 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 
+#include "game/system/memory/heap.h"
+
 #include <cstring>
 
 namespace {
@@ -41,6 +43,8 @@ struct Session {
 
 Session sSession;
 bool sIconShown;
+u32 sIconStrength;
+u32 sIconLook;
 u32 sAuxFlag;
 u32 sHandshake;
 u32 sCommandTableInstalls;
@@ -392,6 +396,38 @@ void WirelessIcon_Destroy()
 bool WirelessIcon_IsShown()
 {
     return sIconShown;
+}
+
+void WirelessIcon_ReloadGraphics(u32 onlineLook, u32)
+{
+    sIconLook = onlineLook != 0 ? 1 : 0;
+}
+
+void WirelessIcon_SetStrength(u32 level)
+{
+    sIconStrength = level > 3 ? 3 : level;
+}
+
+u32 WirelessIcon_GetStrength()
+{
+    return sIconStrength;
+}
+
+u32 WirelessIcon_GetLook()
+{
+    return sIconLook;
+}
+
+void *WirelessIcon_LoadPalette(u32 heapId)
+{
+    // Greens from dark to light: the bars of the strength.
+    auto *colours = static_cast<u16 *>(Heap_AllocFromTail(heapId, 32));
+    if (colours != nullptr) {
+        for (u16 i = 0; i < 16; ++i) {
+            colours[i] = static_cast<u16>(i == 0 ? 0 : (i * 2) << 5 | 4);
+        }
+    }
+    return colours;
 }
 
 // The union room's words the partner's messages fill.

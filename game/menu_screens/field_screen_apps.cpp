@@ -19,5 +19,4 @@ s32 FacilityRecordsMain(Process *process, u32 *)
 
 } // namespace
 
-const ProcessTemplate Signature_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
 const ProcessTemplate FacilityRecords_ProcessTemplate { StepDone, FacilityRecordsMain, StepDone, -1 };

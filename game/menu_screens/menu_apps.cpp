@@ -13,22 +13,6 @@ s32 StepDone(Process *, u32 *)
     return 1;
 }
 
-s32 CardMain(Process *process, u32 *)
-{
-    if (auto *args = static_cast<TrainerCardArgs *>(Process_GetArgs(process))) {
-        args->changed = sValue;
-    }
-    return 1;
-}
-
-s32 OptionsMain(Process *process, u32 *)
-{
-    if (auto *args = static_cast<OptionsScreenArgs *>(Process_GetArgs(process))) {
-        args->changed = sValue;
-    }
-    return 1;
-}
-
 s32 MailMain(Process *process, u32 *)
 {
     if (auto *args = static_cast<MailScreenArgs *>(Process_GetArgs(process))) {
@@ -42,8 +26,6 @@ s32 MailMain(Process *process, u32 *)
 
 } // namespace
 
-const ProcessTemplate TrainerCard_ProcessTemplate { StepDone, CardMain, StepDone, -1 };
-const ProcessTemplate OptionsScreen_ProcessTemplate { StepDone, OptionsMain, StepDone, -1 };
 const ProcessTemplate MailScreen_ProcessTemplate { StepDone, MailMain, StepDone, -1 };
 
 void MenuApps_SetStandInResult(u8 value)

@@ -130,7 +130,7 @@ void MoveAnim_FreeHBlankBuffer(HBlankBufferEffect *effect)
     Heap_Free(effect);
 }
 
-ScanlineWaveEffect *MoveAnim_StartScanlineWave(u8 firstLine, u8 lastLine, u16 angleStep, s16 amplitude, s16 speed,
+ScanlineWaveEffect *MoveAnim_StartScanlineWave(u8 firstLine, u8 lastLine, u16 angleStep, s32 amplitude, s16 speed,
     u32 layer, u32 priority, u32 baseWord, u32 heapId)
 {
     u32 *destination = MoveAnim_GetBgOffsetRegister(layer);

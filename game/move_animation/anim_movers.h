@@ -198,7 +198,7 @@ HBlankBufferEffect *MoveAnim_NewHBlankBuffer(u32 *destination, u32 fill, u32 hea
 u32 *MoveAnim_GetHBlankBuffer(HBlankBufferEffect *effect);
 void MoveAnim_StopHBlankBuffer(HBlankBufferEffect *effect);
 void MoveAnim_FreeHBlankBuffer(HBlankBufferEffect *effect);
-ScanlineWaveEffect *MoveAnim_StartScanlineWave(u8 firstLine, u8 lastLine, u16 angleStep, s16 amplitude, s16 speed,
+ScanlineWaveEffect *MoveAnim_StartScanlineWave(u8 firstLine, u8 lastLine, u16 angleStep, s32 amplitude, s16 speed,
     u32 layer, u32 priority, u32 baseWord, u32 heapId);
 u32 *MoveAnim_GetScanlineWaveBuffer(ScanlineWaveEffect *effect);
 void MoveAnim_StopScanlineWave(ScanlineWaveEffect *effect);

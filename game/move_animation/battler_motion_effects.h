@@ -3,15 +3,16 @@
 // battlers' own pictures: tilts, orbits, slides, shakes and blinks; scale
 // pulses, stretches and colour fades; rearing, wobbling, bobbing, growing,
 // lunging, knock-backs and runs around the field; squashes, hops, shoots
-// off the top and silhouettes. A creator whose picture is missing (absent
-// or inactive battler) or whose target code is not one of its own starts
-// no task, so the script goes on. Frame and count words are clamped to
+// off the top and silhouettes; own sprites that pulse, fade, shrink and
+// blend. A creator whose picture or own sprite is missing (absent or
+// inactive battler) or whose target code is not one of its own starts no
+// task, so the script goes on. Frame and count words are clamped to
 // 16 bits so that a hostile word cannot hold the script for years; frame
 // counts and divisors of 0 give movers without steps, which end the effect
 // on its next step.
 //
 // Sources: battler_motion_effects.cpp (effects 4, 10, 36, 50, 51, 52, 57,
-// 60, 61, 77), scale_colour_effects.cpp (33, 34, 42, 53, 54),
+// 60, 61, 77), scale_colour_effects.cpp (33, 34, 35, 38, 42, 53, 54, 58, 63),
 // creature_motion_effects.cpp (9, 25, 29, 30, 31, 43, 47, 48, 71),
 // attacker_squash_effects.cpp (5, 6, 13, 14, 15, 16, 19, 27).
 #include "game/move_animation/move_anim.h"
@@ -37,6 +38,10 @@ void MoveEffect_FlashBattlerColour(MoveAnimSystem *system);
 void MoveEffect_StretchBattler(MoveAnimSystem *system);
 void MoveEffect_ScaleAttackerJiggle(MoveAnimSystem *system);
 void MoveEffect_ScaleAttackerXYJiggle(MoveAnimSystem *system);
+void MoveEffect_PulseSpriteScale(MoveAnimSystem *system);
+void MoveEffect_FadeOwnSprites(MoveAnimSystem *system);
+void MoveEffect_ShrinkSpriteOnDefender(MoveAnimSystem *system);
+void MoveEffect_BlendOwnSpritePalette(MoveAnimSystem *system);
 
 void MoveEffect_RearBack(MoveAnimSystem *system);
 void MoveEffect_WobbleSwings(MoveAnimSystem *system);

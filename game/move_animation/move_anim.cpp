@@ -52,7 +52,7 @@ void TrackTask(MoveAnimSystem *system, SysTask *task, void *data, u32 kind)
 {
     for (MoveAnimLiveTask &live : system->context->liveTasks) {
         if (live.task == nullptr) {
-            live = { task, data, kind };
+            live = { task, data, kind, nullptr };
             return;
         }
     }
@@ -146,10 +146,15 @@ void MoveAnim_EndLiveTasks(MoveAnimSystem *system)
         }
         SysTask *task = live.task;
         void *data = live.data;
+        void (*release)(void *) = live.release;
         live = {};
         SysTask_Remove(task);
         if (data != nullptr) {
-            Heap_Free(data);
+            if (release != nullptr) {
+                release(data);
+            } else {
+                Heap_Free(data);
+            }
         }
     }
     system->effectTasks = 0;
@@ -341,6 +346,16 @@ void MoveAnim_EndTask(u32 kind, MoveAnimSystem *system, SysTask *task)
     }
     UntrackTask(system, task);
     SysTask_Remove(task);
+}
+
+void MoveAnim_SetTaskRelease(MoveAnimSystem *system, SysTask *task, void (*release)(void *data))
+{
+    for (MoveAnimLiveTask &live : system->context->liveTasks) {
+        if (live.task == task && task != nullptr) {
+            live.release = release;
+            return;
+        }
+    }
 }
 
 SysTask *MoveAnim_StartUncountedTask(MoveAnimSystem *system, void (*function)(SysTask *, void *), void *data, u32 priority)

@@ -4,11 +4,11 @@
 // archive 8 (moves) or 63 (special effects) and run by a per-frame opcode
 // loop. The system keeps the member's size, and every operand, list and
 // branch is read within it: a read past the end, an opcode without a
-// handler (85 and above, the reserved ones, those of effects not built
-// yet), a full call or loop stack and a branch outside the script end the
-// script with the end opcode's clean-up, and each fault is counted in the
-// fault log. Effect and sound tasks are counted so that the script can
-// wait for them; MoveAnim_Delete ends the tasks still live first.
+// handler (85 and above, the reserved ones), a full call or loop stack and
+// a branch outside the script end the script with the end opcode's
+// clean-up, and each fault is counted in the fault log. Effect and sound
+// tasks are counted so that the script can wait for them; MoveAnim_Delete
+// ends the tasks still live first.
 //
 // Sources: move_anim.cpp (the system, its accessors and task counts),
 // move_anim_script.cpp (the opcode table and the control-flow opcodes),
@@ -109,6 +109,7 @@ struct MoveAnimLiveTask {
     SysTask *task;
     void *data; // a heap block the task frees at its end, or null
     u32 kind;
+    void (*release)(void *data); // frees the block and what it holds; null: the block alone
 };
 inline constexpr u32 MOVE_ANIM_LIVE_TASKS = 160;
 
@@ -164,6 +165,7 @@ struct MoveAnimSpriteUpdate {
 inline constexpr u32 MOVE_ANIM_UPDATE_SLOTS = 2;
 struct MoveAnimSpriteFollow;
 struct MoveAnimBgEffect;
+struct MoveAnimPictureBgFollow;
 
 struct MoveAnimSystem;
 using MoveAnimFrameStep = void (*)(MoveAnimSystem *system);
@@ -200,7 +202,8 @@ struct MoveAnimSystem {
     MoveAnimSpriteFollow *follows[MOVE_ANIM_OWN_SPRITES];
     MoveAnimSpriteUpdate updateSlots[MOVE_ANIM_UPDATE_SLOTS];
     u8 bgChangeBusy; // 0 idle, 1 a background change runs, 2 its new picture is in place
-    MoveAnimBgEffect *bgEffect; // the scroll the last change started, or null
+    MoveAnimBgEffect *bgEffect; // the scroll or wave the last change started, or null
+    MoveAnimPictureBgFollow *pictureBgFollow; // opcode 31's, or null
     u8 soundWaitFrames;
     u8 endStarted;
     u32 restoreBackground[6];
@@ -213,7 +216,7 @@ struct MoveAnimSystem {
 enum MoveAnimFault : u32 {
     MOVE_ANIM_FAULT_READ_PAST_END,
     MOVE_ANIM_FAULT_NO_HANDLER,     // 85 and above, reserved opcodes
-    MOVE_ANIM_FAULT_NOT_BUILT,      // an opcode of effects not built yet
+    MOVE_ANIM_FAULT_NOT_BUILT,      // kept for the log's layout: every opcode that is not reserved has a handler
     MOVE_ANIM_FAULT_CALL_STACK_FULL,
     MOVE_ANIM_FAULT_LOOP_STACK_FULL,
     MOVE_ANIM_FAULT_TARGET_OUTSIDE,
@@ -263,6 +266,10 @@ SysTask *MoveAnim_StartEffectTaskWithPriority(MoveAnimSystem *system, void (*fun
 SysTask *MoveAnim_StartEffectTask(MoveAnimSystem *system, void (*function)(SysTask *, void *), void *data);
 SysTask *MoveAnim_StartSoundTaskWithPriority(MoveAnimSystem *system, void (*function)(SysTask *, void *), void *data, u32 priority);
 void MoveAnim_EndEffectTask(MoveAnimSystem *system, SysTask *task);
+// A delete that ends the live task hands its block to release instead of
+// freeing it: release frees what the record holds (per-line tables, waves,
+// fades) and then the block itself.
+void MoveAnim_SetTaskRelease(MoveAnimSystem *system, SysTask *task, void (*release)(void *data));
 void MoveAnim_EndSoundTask(MoveAnimSystem *system, SysTask *task);
 u32 MoveAnim_GetEffectTaskCount(const MoveAnimSystem *system);
 u32 MoveAnim_GetSoundTaskCount(const MoveAnimSystem *system);

@@ -1,9 +1,11 @@
 #include "game/move_animation/move_anim_backgrounds.h"
 
 #include "game/graphics/bg_config.h"
+#include "game/graphics/creature_sprite.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette_data.h"
 #include "game/move_animation/move_anim_internal.h"
+#include "game/move_animation/picture_change.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
@@ -83,6 +85,16 @@ constexpr u32 kBg1 = 0x02;
 constexpr u32 kBg2 = 0x04;
 constexpr u32 kBg3 = 0x08;
 constexpr u32 kScrollPriority = 4097;
+constexpr u32 kWavePriority = 4096;
+constexpr s16 kBandSpeeds[MOVE_ANIM_BG_WAVE_BANDS] = { 32, 28, 24, 20, 16, 12, 8, 4, 4, 8, 12, 16, 20, 24, 28, 32 };
+constexpr u32 kPictureBgArchive = 7;
+constexpr u32 kPictureBgTilemap = 264;
+constexpr u32 kPictureBgTilemapFlipped = 265;
+constexpr u32 kPictureBytes = 3200;
+constexpr u32 kPictureBgClearBytes = 6400;
+constexpr u32 kPictureBgColor = 128;
+constexpr u32 kFollowPriority = 4097;
+constexpr s32 kPictureBgOrigin = 40;
 constexpr u32 kEffectPalette = 9;
 constexpr u32 kEffectPaletteColor = kEffectPalette * 16;
 constexpr u32 kModes = 6;
@@ -214,6 +226,66 @@ void StartScroll(MoveAnimBgChange *change)
     }
     system->bgEffect = scroll;
     change->flags |= 1;
+}
+
+void FreeBgEffect(void *data)
+{
+    auto *effect = static_cast<MoveAnimBgEffect *>(data);
+    MoveAnim_FreeHBlankBuffer(effect->buffer);
+    MoveAnim_RestoreLayerScroll(effect->bgConfig, effect->layer);
+    Heap_Free(effect);
+}
+
+void RunWave(SysTask *task, void *data)
+{
+    auto *wave = static_cast<MoveAnimBgEffect *>(data);
+    if (wave->stop == 1) {
+        MoveAnim_EndUncountedTask(wave->system, task);
+        FreeBgEffect(wave);
+        return;
+    }
+    u32 *lines = MoveAnim_GetHBlankBuffer(wave->buffer);
+    for (MoveAnimBgBand &band : wave->bands) {
+        band.accumulator = static_cast<u16>(band.accumulator + band.speed);
+        const u32 packed = MoveAnim_PackOffsets(static_cast<s16>(band.base + band.accumulator), static_cast<s16>(band.base >> 16));
+        for (u32 line = band.firstLine; line <= band.endLine && line < 192; line++) {
+            lines[line] = packed;
+        }
+    }
+}
+
+void StartWave(MoveAnimBgChange *change)
+{
+    MoveAnimSystem *system = change->system;
+    auto *wave = static_cast<MoveAnimBgEffect *>(Heap_AllocFromHead(system->heapId, sizeof(MoveAnimBgEffect)));
+    if (wave == nullptr) {
+        return;
+    }
+    std::memset(wave, 0, sizeof *wave);
+    const s16 sign = MoveAnim_IsBgMirrored(change, system, 6) ? -1 : 1;
+    for (u32 i = 0; i < MOVE_ANIM_BG_WAVE_BANDS; i++) {
+        wave->bands[i] = { static_cast<u16>(i * MOVE_ANIM_BG_WAVE_BAND_LINES),
+            static_cast<u16>(i * MOVE_ANIM_BG_WAVE_BAND_LINES + MOVE_ANIM_BG_WAVE_BAND_LINES - 1),
+            static_cast<s16>(sign * kBandSpeeds[i]), 0, 0 };
+    }
+    wave->bgConfig = system->bgConfig;
+    wave->layer = kEffectLayer;
+    wave->system = system;
+    wave->kind = MOVE_ANIM_BG_EFFECT_WAVE;
+    MoveAnim_StopBgEffect(system);
+    SysTask *task = MoveAnim_StartUncountedTask(system, RunWave, wave, kWavePriority);
+    if (task == nullptr) {
+        return;
+    }
+    wave->buffer = MoveAnim_NewHBlankBuffer(MoveAnim_GetBgOffsetRegister(kEffectLayer), 0, system->heapId);
+    if (wave->buffer == nullptr) {
+        MoveAnim_EndUncountedTask(system, task);
+        Heap_Free(wave);
+        return;
+    }
+    MoveAnim_SetTaskRelease(system, task, FreeBgEffect);
+    system->bgEffect = wave;
+    change->flags |= 2;
 }
 
 // Modes 0 and 3 move A up and B down by 2 a frame; true when both arrived.
@@ -504,6 +576,18 @@ void WaitUntil(MoveAnimSystem *system, bool ready)
 
 } // namespace
 
+void MoveAnim_RestoreLayerScroll(BgConfig *bg, u32 layer)
+{
+    if (bg != nullptr) {
+        Bg_SetOffset(bg, layer, BG_OP_SET_X, Bg_GetXOffset(bg, layer));
+    }
+}
+
+bool MoveAnim_HasGraphicsMember(u32 opcode, u32 archive, u32 member)
+{
+    return MemberPresent(opcode, archive, member);
+}
+
 bool MoveAnim_IsBgSetValid(u32 set)
 {
     return set < MOVE_ANIM_BG_SETS;
@@ -602,8 +686,7 @@ void MoveAnim_ApplyBgEffectFlags(MoveAnimBgChange *change)
         change->flags |= 1;
     }
     if ((change->effectFlags & MOVE_ANIM_BG_START_WAVE) != 0) {
-        // The band wave is not built: the change goes on without it.
-        MoveAnim_LogFault(MOVE_ANIM_FAULT_EFFECT_NOT_BUILT, 16, change->effectFlags);
+        StartWave(change);
     }
     if ((change->effectFlags & MOVE_ANIM_BG_STOP_WAVE) != 0) {
         change->flags |= 2;
@@ -656,7 +739,8 @@ void MoveAnimOp_ChangeBgBySide(MoveAnimSystem *system)
 void MoveAnimOp_ChangeScroll(MoveAnimSystem *system)
 {
     u32 w[2] = {};
-    if (!ReadOperands(system, w, 2) || system->bgEffect == nullptr) {
+    if (!ReadOperands(system, w, 2) || system->bgEffect == nullptr
+        || system->bgEffect->kind != MOVE_ANIM_BG_EFFECT_SCROLL) {
         return;
     }
     const s16 value = static_cast<s16>(w[1]);
@@ -698,4 +782,101 @@ void MoveAnimOp_LoadBgSetNow(MoveAnimSystem *system)
         Graphics_LoadPalette(MOVE_ANIM_BG_ARCHIVE, row[MOVE_ANIM_BG_PALETTE], GRAPHICS_PALETTE_MAIN_BG, 0, 0, system->heapId);
     }
     LoadTilemap(system, MOVE_ANIM_BG_ARCHIVE, row[MOVE_ANIM_BG_TILEMAP], kEffectLayer);
+}
+
+namespace {
+
+void SetPictureBgOffsets(BgConfig *bg, const CreatureSprite *sprite)
+{
+    if (bg == nullptr || sprite == nullptr) {
+        return;
+    }
+    const s32 x = CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_X);
+    const s32 y = CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_Y)
+        - CreatureSprite_GetAttribute(sprite, CREATURE_SPRITE_ELEVATION);
+    Bg_SetOffset(bg, kCopyLayer, BG_OP_SET_X, kPictureBgOrigin - x);
+    Bg_SetOffset(bg, kCopyLayer, BG_OP_SET_Y, kPictureBgOrigin - y);
+}
+
+void RunPictureBgFollow(SysTask *, void *data)
+{
+    auto *follow = static_cast<MoveAnimPictureBgFollow *>(data);
+    if (follow->interval != 0 && ++follow->counter < follow->interval) {
+        return;
+    }
+    follow->counter = 0;
+    SetPictureBgOffsets(follow->bgConfig, follow->sprite);
+}
+
+} // namespace
+
+void MoveAnim_StopPictureBgFollow(MoveAnimSystem *system)
+{
+    MoveAnimPictureBgFollow *follow = system->pictureBgFollow;
+    if (follow == nullptr) {
+        return;
+    }
+    system->pictureBgFollow = nullptr;
+    MoveAnim_EndUncountedTask(system, follow->task);
+    Heap_Free(follow);
+}
+
+void MoveAnimOp_ShowPictureBg(MoveAnimSystem *system)
+{
+    u32 w[2] = {};
+    if (!ReadOperands(system, w, 2)) {
+        return;
+    }
+    if (w[0] > 7) {
+        MoveAnim_LogFault(MOVE_ANIM_FAULT_BAD_SLOT, 31, w[0]);
+        return;
+    }
+    const u32 battler = MoveAnim_GetBattlerByRole(system, w[0]);
+    CreatureSprite *sprite = MoveAnim_GetCreatureSprite(system, battler);
+    const BattleCreaturePicture *picture = battler < MOVE_ANIM_BATTLERS ? system->context->pictures[battler] : nullptr;
+    BgConfig *bg = system->bgConfig;
+    if (sprite == nullptr || picture == nullptr || picture->tiles == nullptr || bg == nullptr) {
+        MoveAnim_LogFault(MOVE_ANIM_FAULT_BAD_SLOT, 31, battler);
+        return;
+    }
+    // A second picture background takes the layer over, follow and all.
+    MoveAnim_StopPictureBgFollow(system);
+    Bg_ClearTilesRange(kCopyLayer, kPictureBgClearBytes, 0, system->heapId);
+    Bg_ToggleLayer(kCopyLayer, 0);
+    Bg_LoadTiles(bg, kCopyLayer, picture->tiles, kPictureBytes, 0);
+    const u32 paletteArchive = static_cast<u32>(picture->member);
+    const u32 paletteMember = static_cast<u32>(picture->paletteMember);
+    if (system->paletteData != nullptr && MemberPresent(31, paletteArchive, paletteMember)) {
+        PaletteData_LoadFromArchive(system->paletteData, paletteArchive, paletteMember, system->heapId,
+            PALETTE_KIND_MAIN_BG, 0, kPictureBgColor);
+    }
+    const bool flipped = system->mode == MOVE_ANIM_MODE_CONTEST
+        && CreatureSpriteData_CanFlip(MoveAnim_GetBattlerSpecies(system, battler), MoveAnim_GetBattlerForm(system, battler)) != 0;
+    const u32 tilemap = flipped ? kPictureBgTilemapFlipped : kPictureBgTilemap;
+    if (MemberPresent(31, kPictureBgArchive, tilemap)) {
+        Graphics_LoadBgTilemap(kPictureBgArchive, tilemap, bg, kCopyLayer, 0, 0, IsCompressed(kPictureBgArchive, tilemap),
+            system->heapId);
+    }
+    if (w[1] == 1) {
+        auto *follow = static_cast<MoveAnimPictureBgFollow *>(
+            Heap_AllocFromHead(system->heapId, sizeof(MoveAnimPictureBgFollow)));
+        if (follow != nullptr) {
+            *follow = { bg, 0, 0, sprite, nullptr };
+            follow->task = MoveAnim_StartUncountedTask(system, RunPictureBgFollow, follow, kFollowPriority);
+            system->pictureBgFollow = follow->task != nullptr ? follow : nullptr;
+        }
+    }
+    SetPictureBgOffsets(bg, sprite);
+    Bg_ToggleLayer(kCopyLayer, 1);
+    Bg_SetPriority(kCopyLayer, MoveAnim_GetEffectBgLayer(system));
+}
+
+void MoveAnimOp_ClearPictureBg(MoveAnimSystem *system)
+{
+    u32 skipped = 0;
+    if (!ReadOperands(system, &skipped, 1)) {
+        return;
+    }
+    Bg_ClearTilesRange(kCopyLayer, kPictureBgClearBytes, 0, system->heapId);
+    MoveAnim_StopPictureBgFollow(system);
 }

@@ -1,8 +1,10 @@
 #include "game/move_animation/anim_movers.h"
 #include "game/move_animation/battler_motion_effects.h"
+#include "game/move_animation/copy_effects.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_internal.h"
 #include "game/move_animation/move_effects.h"
+#include "game/move_animation/sprite_effects.h"
 
 namespace {
 
@@ -11,29 +13,46 @@ constexpr u32 kResourceIdBase = 5000;
 // Each later effect family fills its ids.
 constexpr MoveEffectCreator kMoveEffectTaskTable[MOVE_EFFECT_COUNT] = {
     /* 0 */ MoveEffect_None, MoveEffect_HoldOneFrame, MoveEffect_HoldOneFrameSound, MoveEffect_UncountedOneFrame,
-    /* 4 */ MoveEffect_RotateBattler, MoveEffect_ResizeAttackerFlashRed, MoveEffect_SquashStretchAttacker, nullptr,
-    /* 8 */ nullptr, MoveEffect_RearBack, MoveEffect_CircleBattler, nullptr,
-    /* 12 */ nullptr, MoveEffect_PulseAttackerWhite, MoveEffect_WobbleScaleAttacker, MoveEffect_ShootUpAttacker,
-    /* 16 */ MoveEffect_SilhouetteAttacker, nullptr, nullptr, MoveEffect_HopAttacker,
-    /* 20 */ nullptr, nullptr, nullptr, nullptr, nullptr, MoveEffect_WobbleSwings, nullptr, MoveEffect_SwingOrShakeBattler,
-    /* 28 */ nullptr, MoveEffect_BobAttacker, MoveEffect_OrbitDashPush, MoveEffect_GrowAttacker, nullptr,
-    /* 33 */ MoveEffect_FadeBgPalettes, MoveEffect_FlashBattlerColour, nullptr,
-    /* 36 */ MoveEffect_ShakeTargets, nullptr, nullptr, nullptr, MoveEffect_SetBattlersHidden, nullptr,
+    /* 4 */ MoveEffect_RotateBattler, MoveEffect_ResizeAttackerFlashRed, MoveEffect_SquashStretchAttacker, MoveEffect_SlideGreyCopies,
+    /* 8 */ MoveEffect_OrbitWithAfterimages, MoveEffect_RearBack, MoveEffect_CircleBattler, MoveEffect_WobbleStretchDefender,
+    /* 12 */ MoveEffect_ShearDissolveAttacker, MoveEffect_PulseAttackerWhite, MoveEffect_WobbleScaleAttacker, MoveEffect_ShootUpAttacker,
+    /* 16 */ MoveEffect_SilhouetteAttacker, MoveEffect_FadeInShrinkSprite, MoveEffect_ShakeDarkenDefender, MoveEffect_HopAttacker,
+    /* 20 */ MoveEffect_WaveDarkCopyDefender, MoveEffect_ShowGreyCopyWindow, MoveEffect_ShrinkGhostCopies,
+    MoveEffect_VanishOrbitSprite, MoveEffect_QuakeFlashBg, MoveEffect_WobbleSwings, MoveEffect_DriftFadeSprite,
+    MoveEffect_SwingOrShakeBattler,
+    /* 28 */ MoveEffect_QuakeByParam, MoveEffect_BobAttacker, MoveEffect_OrbitDashPush, MoveEffect_GrowAttacker,
+    MoveEffect_StretchTeleport,
+    /* 33 */ MoveEffect_FadeBgPalettes, MoveEffect_FlashBattlerColour, MoveEffect_PulseSpriteScale,
+    /* 36 */ MoveEffect_ShakeTargets, MoveEffect_RippleDefender, MoveEffect_FadeOwnSprites, MoveEffect_ShakeSpritePair,
+    MoveEffect_SetBattlersHidden, MoveEffect_WindowCloseWhiten,
     /* 42 */ MoveEffect_StretchBattler, MoveEffect_StretchShakeDefender,
-    /* 44 */ MoveEffect_ScrollBgOverlay, MoveEffect_ScrollBgOverlayFixed, nullptr, MoveEffect_ShakeLungeAttacker,
-    /* 48 */ MoveEffect_KnockBackDefender, nullptr,
+    /* 44 */ MoveEffect_ScrollBgOverlay, MoveEffect_ScrollBgOverlayFixed, MoveEffect_FlySideSprite, MoveEffect_ShakeLungeAttacker,
+    /* 48 */ MoveEffect_KnockBackDefender, MoveEffect_SpringSprite,
     /* 50 */ MoveEffect_BlinkAttacker, MoveEffect_SlideBattler,
-    /* 52 */ MoveEffect_SlideBattlerNow, MoveEffect_ScaleAttackerJiggle, MoveEffect_ScaleAttackerXYJiggle, nullptr,
-    /* 56 */ nullptr, MoveEffect_SlideBattlerXY, nullptr, nullptr,
-    /* 60 */ MoveEffect_CircleTarget, MoveEffect_SlideBattlerOffScreen, MoveEffect_PlaceBattlerHome, nullptr, MoveEffect_RiseOrSinkBattler,
-    /* 65 */ MoveEffect_MoveEmitterLine, MoveEffect_MoveEmitterArc, nullptr,
-    /* 68 */ nullptr, nullptr, nullptr, MoveEffect_RunAround, MoveEffect_MoveEmitterCircle, MoveEffect_MoveEmitterVertical,
-    /* 74 */ MoveEffect_GrayscaleBg, nullptr,
-    /* 76 */ nullptr, MoveEffect_SlideBattlerOffOrOn, MoveEffect_AnimateOwnSprites, nullptr, nullptr, nullptr, nullptr,
-    /* 83 */ nullptr,
+    /* 52 */ MoveEffect_SlideBattlerNow, MoveEffect_ScaleAttackerJiggle, MoveEffect_ScaleAttackerXYJiggle, MoveEffect_AttackerWaveWindow,
+    /* 56 */ MoveEffect_ObjWindowFrame, MoveEffect_SlideBattlerXY, MoveEffect_ShrinkSpriteOnDefender, MoveEffect_DashWithAfterimages,
+    /* 60 */ MoveEffect_CircleTarget, MoveEffect_SlideBattlerOffScreen, MoveEffect_PlaceBattlerHome, MoveEffect_BlendOwnSpritePalette, MoveEffect_RiseOrSinkBattler,
+    /* 65 */ MoveEffect_MoveEmitterLine, MoveEffect_MoveEmitterArc, MoveEffect_RevealBattler,
+    /* 68 */ MoveEffect_ShakeBgLayer, MoveEffect_MosaicSprite, MoveEffect_FadeInSquashSprite, MoveEffect_RunAround, MoveEffect_MoveEmitterCircle, MoveEffect_MoveEmitterVertical,
+    /* 74 */ MoveEffect_GrayscaleBg, MoveEffect_DropSpriteInWindow,
+    /* 76 */ MoveEffect_WaveEffectBg, MoveEffect_SlideBattlerOffOrOn, MoveEffect_AnimateOwnSprites, MoveEffect_ScanLineReveal,
+    /* 80 */ MoveEffect_ScrollOverlayDown, MoveEffect_ScrollOverlayUp, MoveEffect_ScrollOverlayDown,
+    /* 83 */ MoveEffect_ScrollOverlayUpFast,
 };
 
-constexpr MoveSpriteEffectCreator kMoveSpriteEffectTable[MOVE_SPRITE_EFFECT_COUNT] = {};
+constexpr MoveSpriteEffectCreator kMoveSpriteEffectTable[MOVE_SPRITE_EFFECT_COUNT] = {
+    /* 0 */ MoveSpriteEffect_DriftCopies, MoveSpriteEffect_BlinkSqueezeFade, MoveSpriteEffect_HalfOrbitTrio, MoveSpriteEffect_SwapArcPair,
+    /* 4 */ MoveSpriteEffect_SwingSprite, MoveSpriteEffect_StackOverDefender, MoveSpriteEffect_ArcThereAndBack,
+    /* 7 */ MoveSpriteEffect_RiseGrowFade, MoveSpriteEffect_StrokeAroundDefender, MoveSpriteEffect_ZigzagFlash,
+    /* 10 */ MoveSpriteEffect_DoublePop, MoveSpriteEffect_PulseShrinkFlash, MoveSpriteEffect_SixAroundAttacker,
+    /* 13 */ MoveSpriteEffect_AbsorbAttacker, MoveSpriteEffect_ConvergeShakeExpand, MoveSpriteEffect_RingOrbitWavy,
+    /* 16 */ MoveSpriteEffect_WaveStream, MoveSpriteEffect_ArcToDefender, MoveSpriteEffect_FadeInOutSprite, MoveSpriteEffect_FadeGroup,
+    /* 20 */ MoveSpriteEffect_ConvergingPairs, MoveSpriteEffect_Sparkles, MoveSpriteEffect_FourCopies,
+    /* 23 */ MoveSpriteEffect_FlashCopies, MoveSpriteEffect_LineToDefender, MoveSpriteEffect_MoveAndPlay,
+    /* 26 */ MoveSpriteEffect_SwingAroundDefender, MoveSpriteEffect_PlayAtDefender, MoveSpriteEffect_JumpInAndFade,
+    /* 29 */ MoveSpriteEffect_RisingPair, MoveSpriteEffect_RowInFront, MoveSpriteEffect_PaletteCycleSprite,
+    /* 32 */ MoveSpriteEffect_RingOrbitFlat,
+};
 
 } // namespace
 
@@ -94,17 +113,24 @@ void MoveAnimOp_StartSpriteEffect(MoveAnimSystem *system)
 
     SpriteSystem *spriteSystem = MoveAnim_GetSpriteSystem(system);
     SpriteManager *manager = system->spriteManagers[slot];
-    SpriteHandle *sprite = spriteSystem != nullptr && manager != nullptr
-        ? SpriteSystem_AddSprite(spriteSystem, manager, &handleTemplate)
-        : nullptr;
+    MoveSpriteEffect_BeginEffect(manager);
+    SpriteHandle *sprite = sprite_fx::Add(system, spriteSystem, manager, &handleTemplate);
     MoveSpriteEffectCreator creator = MoveSpriteEffect_GetCreator(id);
     if (creator == nullptr) {
         MoveAnim_LogFault(id < MOVE_SPRITE_EFFECT_COUNT ? MOVE_ANIM_FAULT_EFFECT_NOT_BUILT : MOVE_ANIM_FAULT_BAD_EFFECT,
             78, id);
         // Nothing owns the sprite then.
-        if (sprite != nullptr) {
-            SpriteHandle_Delete(sprite);
-        }
+        sprite_fx::Delete(sprite);
+        return;
+    }
+    if (spriteSystem == nullptr || manager == nullptr) {
+        // An empty slot: no sprite for the effect to own.
+        MoveAnim_LogFault(MOVE_ANIM_FAULT_BAD_SLOT, 78, slot);
+        return;
+    }
+    if (sprite == nullptr) {
+        // The manager is full or lacks the resources.
+        MoveAnim_LogFault(MOVE_ANIM_FAULT_MISSING_MEMBER, 78, id);
         return;
     }
     creator(system, spriteSystem, manager, sprite);

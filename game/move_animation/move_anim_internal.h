@@ -100,3 +100,5 @@ void MoveAnimOp_WaitForNewBg(MoveAnimSystem *system);
 void MoveAnimOp_WaitForBgChange(MoveAnimSystem *system);
 void MoveAnimOp_LoadBgSetNow(MoveAnimSystem *system);
 void MoveAnimOp_ChangeBgBySide(MoveAnimSystem *system);
+void MoveAnimOp_ShowPictureBg(MoveAnimSystem *system);
+void MoveAnimOp_ClearPictureBg(MoveAnimSystem *system);

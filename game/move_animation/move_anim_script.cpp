@@ -3,6 +3,7 @@
 #include "game/move_animation/move_anim_backgrounds.h"
 #include "game/move_animation/move_anim_internal.h"
 #include "game/move_animation/move_anim_particles.h"
+#include "game/move_animation/sprite_effects.h"
 #include "game/system/input/input.h"
 #include "gx/gx_window_regs.h"
 
@@ -319,7 +320,7 @@ constexpr MoveAnimOpcode kOpcodes[MOVE_ANIM_OPCODE_SLOTS] = {
     /* 15 */ Op_Jump, MoveAnimOp_ChangeBg, MoveAnimOp_ChangeScroll, MoveAnimOp_ChangeBgBack, MoveAnimOp_WaitForNewBg,
     /* 20 */ MoveAnimOp_WaitForBgChange, MoveAnimOp_LoadBgSetNow, MoveAnimOp_PlaySoundPan, MoveAnimOp_PanAllSounds, MoveAnimOp_PanSweep,
     /* 25 */ MoveAnimOp_RepeatSound, MoveAnimOp_DelayedSound, nullptr, nullptr, MoveAnimOp_WaitForSounds,
-    /* 30 */ Op_BranchOnArg, nullptr, nullptr, Op_BranchOnFlag, MoveAnimOp_ChangeBgBySide,
+    /* 30 */ Op_BranchOnArg, MoveAnimOp_ShowPictureBg, MoveAnimOp_ClearPictureBg, Op_BranchOnFlag, MoveAnimOp_ChangeBgBySide,
     /* 35 */ MoveAnimOp_PanSweepFixed, MoveAnimOp_PanSweepMirrored, nullptr, nullptr, nullptr,
     /* 40 */ nullptr, nullptr, nullptr, nullptr, MoveAnimOp_StopSound,
     /* 45 */ MoveAnimOp_StartEffect, MoveAnimOp_MakeEmitter, MoveAnimOp_MakeEmitterInSlot,
@@ -337,18 +338,6 @@ constexpr MoveAnimOpcode kOpcodes[MOVE_ANIM_OPCODE_SLOTS] = {
     /* 85 */ nullptr,
 };
 
-// Opcodes whose handlers belong to the sprite, background, particle and
-// picture-change opcodes, not built yet.
-bool IsLaterOpcode(u32 opcode)
-{
-    switch (opcode) {
-    case 31: case 32:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void MoveAnim_RunOpcodes(MoveAnimSystem *system)
@@ -360,8 +349,7 @@ void MoveAnim_RunOpcodes(MoveAnimSystem *system)
         if (system->fault == 0) {
             handler = opcode < MOVE_ANIM_OPCODE_SLOTS ? kOpcodes[opcode] : nullptr;
             if (handler == nullptr) {
-                Fail(system, IsLaterOpcode(opcode) ? MOVE_ANIM_FAULT_NOT_BUILT : MOVE_ANIM_FAULT_NO_HANDLER, opcode,
-                    system->position);
+                Fail(system, MOVE_ANIM_FAULT_NO_HANDLER, opcode, system->position);
             } else {
                 handler(system);
             }
@@ -397,8 +385,11 @@ void MoveAnim_EndScript(MoveAnimSystem *system)
     std::memset(system->callStack, 0, sizeof system->callStack);
     std::memset(system->callUsed, 0, sizeof system->callUsed);
     std::memset(system->loops, 0, sizeof system->loops);
+    MoveSpriteEffect_EndAll(system);
     MoveAnim_EndScriptSprites(system);
     MoveAnim_StopBgEffect(system);
+    // The picture it follows may go with the battle once the script is over.
+    MoveAnim_StopPictureBgFollow(system);
     GX_BlendNone();
     BgConfig *bg = system->bgConfig;
     if (bg != nullptr) {

@@ -9,7 +9,9 @@
 #include "game/move_animation/anim_movers.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_internal.h"
+#include "game/move_animation/move_anim_backgrounds.h"
 #include "game/move_animation/picture_change.h"
+#include "game/move_animation/sprite_effects.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/memory/heap.h"
@@ -213,6 +215,8 @@ void FreeManagerSlot(MoveAnimSystem *system, u32 slot)
     // The sprites' handles go first: freeing the manager frees only its list.
     DeleteScriptSpritesOf(system, slot);
     SpriteManager *&manager = system->spriteManagers[slot];
+    // A sprite effect still running would step freed sprites.
+    MoveSpriteEffect_EndForManager(system, manager);
     if (manager != nullptr && system->context->spriteSystem != nullptr) {
         SpriteSystem_FreeManager(system->context->spriteSystem, manager);
     }
@@ -286,6 +290,7 @@ void MoveAnim_FreeOwnSprites(MoveAnimSystem *system)
     for (u32 i = 0; i < MOVE_ANIM_OWN_SPRITES; i++) {
         DeleteOwnSprite(system, i);
     }
+    MoveSpriteEffect_EndForManager(system, system->ownSpriteManager);
     if (system->ownSpriteManager != nullptr && system->context->spriteSystem != nullptr) {
         SpriteSystem_FreeManager(system->context->spriteSystem, system->ownSpriteManager);
     }
@@ -430,10 +435,12 @@ void MoveAnimOp_StopFollow(MoveAnimSystem *system)
     if (!ReadOperands(system, &index, 1)) {
         return;
     }
-    // 4 names the picture background's follow task, which only opcode 31 starts.
+    // 4 names the picture background's follow task, which opcode 31 starts.
     if (index < MOVE_ANIM_OWN_SPRITES - 1) {
         StopFollow(system, index);
-    } else if (index != MOVE_ANIM_OWN_SPRITES - 1) {
+    } else if (index == MOVE_ANIM_OWN_SPRITES - 1) {
+        MoveAnim_StopPictureBgFollow(system);
+    } else {
         MoveAnim_LogFault(MOVE_ANIM_FAULT_BAD_SLOT, 61, index);
     }
 }

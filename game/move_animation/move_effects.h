@@ -1,7 +1,7 @@
 #pragma once
 // The coded effects that scripts start by number: effect tasks (opcode 45,
-// ids 0-83) and sprite effect tasks (opcode 78, ids 0-32). An id whose
-// effect is not built yet has no creator: the opcode consumes its words,
+// ids 0-83) and sprite effect tasks (opcode 78, ids 0-32); every id has its
+// creator. An id past a table has none: the opcode consumes its words,
 // starts nothing and logs it. A creator that finds a creature sprite it
 // needs missing starts no task.
 //
@@ -10,8 +10,11 @@
 // emitter_paths.cpp (effects 65, 66, 72 and 73: an emitter carried along a
 // line, an arc, a circle or up to the sky; an empty emitter slot starts no
 // task),
-// bg_effects.cpp (effects 44 and 45: a scrolling background overlay; 64: a
-// picture rising from or sinking into a line).
+// bg_effects.cpp (effects 44 and 45: a scrolling background overlay; 64 and
+// 67: a picture rising from or sinking into a line; 68: a layer's shake;
+// 76: the scanline wave on the battle background),
+// window_mosaic_effects.cpp (effects 55 and 56: OBJ-window scenes; 69: a
+// mosaic sprite; 75: a sprite dropping in jolts behind window 0).
 #include "game/graphics/sprite_system.h"
 #include "zul/types.h"
 
@@ -43,3 +46,14 @@ void MoveEffect_MoveEmitterVertical(MoveAnimSystem *system);
 void MoveEffect_RiseOrSinkBattler(MoveAnimSystem *system);
 void MoveEffect_ScrollBgOverlay(MoveAnimSystem *system);
 void MoveEffect_ScrollBgOverlayFixed(MoveAnimSystem *system);
+void MoveEffect_RevealBattler(MoveAnimSystem *system);
+void MoveEffect_ShakeBgLayer(MoveAnimSystem *system);
+void MoveEffect_WaveEffectBg(MoveAnimSystem *system);
+// The line table of effect 76 finished last, which this frame's transfer
+// sends (the scroll words of BG3), for traces and debug views; null while
+// none runs.
+u32 *MoveEffect_GetWaveEffectBgLines(const MoveAnimSystem *system);
+void MoveEffect_AttackerWaveWindow(MoveAnimSystem *system);
+void MoveEffect_ObjWindowFrame(MoveAnimSystem *system);
+void MoveEffect_MosaicSprite(MoveAnimSystem *system);
+void MoveEffect_DropSpriteInWindow(MoveAnimSystem *system);

@@ -3,6 +3,7 @@
 #include "game/move_animation/anim_movers.h"
 #include "game/move_animation/battler_motion_effects.h"
 #include "game/move_animation/move_anim_support.h"
+#include "game/move_animation/sprite_effects.h"
 
 namespace {
 
@@ -279,6 +280,139 @@ CreatureSprite *SpriteOfTarget(MoveAnimSystem *system, u32 code, bool slideCodes
     return MoveAnim_GetCreatureSprite(system, MoveAnim_GetBattlerByTargetCode(system, low));
 }
 
+// ---- 35: pulse an own sprite's scale on a battler's feet ----
+
+struct Pulse {
+    MoveAnimSystem *system;
+    SpriteManager *manager;
+    u8 state;
+    s16 baseY;
+    s16 height;
+    SpriteHandle *sprite;
+    AnimMover scale;
+    s16 a[7];
+    u32 frames;
+    s32 repeats;
+    u8 mirror;
+};
+
+void SetPulseScale(Pulse *p)
+{
+    float x = 0;
+    float y = 0;
+    AnimMover_GetScaleFloat(&p->scale, &x, &y);
+    SpriteHandle_SetAffineScale(p->sprite, p->mirror != 0 ? -x : x, y);
+}
+
+// True once the leg has ended.
+bool StepPulseLeg(Pulse *p)
+{
+    if (AnimMover_UpdateScale(&p->scale) == 0) {
+        return true;
+    }
+    SetPulseScale(p);
+    MoveAnim_AnchorSpriteHandleY(p->sprite, p->baseY, p->height, p->scale.w[4], 0);
+    return false;
+}
+
+void RunPulse(SysTask *task, void *block)
+{
+    auto *p = static_cast<Pulse *>(block);
+    switch (p->state) {
+    case 0:
+        AnimMover_InitScale(&p->scale, p->a[2], p->a[4], p->a[3], p->frames >> 16);
+        SetPulseScale(p);
+        p->state = 1;
+        break;
+    case 1:
+        if (StepPulseLeg(p)) {
+            p->state = 2;
+        }
+        break;
+    case 2:
+        AnimMover_InitScale(&p->scale, p->a[3], p->a[4], p->a[2], p->frames & 0xFFFF);
+        p->state = 3;
+        break;
+    case 3:
+        if (StepPulseLeg(p)) {
+            p->repeats--;
+            p->state = p->repeats > 0 ? 0 : 4;
+        }
+        break;
+    default:
+        Finish(task, p, p->system);
+        return;
+    }
+    sprite_fx::Update(p->manager);
+}
+
+// ---- 38: fade own sprites' blend weights ----
+
+struct OwnFade {
+    MoveAnimSystem *system;
+    SpriteManager *manager;
+    sprite_fx::Fade fade;
+};
+
+void RunOwnFade(SysTask *task, void *block)
+{
+    auto *f = static_cast<OwnFade *>(block);
+    if (sprite_fx::StepFade(&f->fade)) {
+        Finish(task, f, f->system);
+        return;
+    }
+    sprite_fx::Update(f->manager);
+}
+
+// ---- 58: shrink an own sprite onto the defender ----
+
+struct Shrink {
+    MoveAnimTaskContext context;
+    CreatureSprite *defender;
+    SpriteHandle *own[3];
+    s16 baseY;
+    s16 height;
+    AnimMover scale;
+};
+
+void RunShrink(SysTask *task, void *block)
+{
+    auto *s = static_cast<Shrink *>(block);
+    if (AnimMover_UpdateScaleXY(&s->scale) == 0) {
+        for (SpriteHandle *own : s->own) {
+            sprite_fx::Show(own, false);
+        }
+        Finish(task, s, s->context.system);
+        return;
+    }
+    float x = 0;
+    float y = 0;
+    AnimMover_GetScaleFloat(&s->scale, &x, &y);
+    SpriteHandle_SetAffineScale(s->own[0], x, y);
+    MoveAnim_AnchorSpriteHandleY(s->own[0], s->baseY, s->height, s->scale.w[4], 0);
+    for (SpriteHandle *own : s->own) {
+        sprite_fx::Tick(own);
+    }
+    sprite_fx::Update(s->context.ownSpriteManager);
+}
+
+// ---- 63: blend an own sprite's palette ----
+
+struct OwnBlend {
+    MoveAnimTaskContext context;
+    EffectSpriteEntry entries[4];
+    PaletteBlendTask blend;
+};
+
+void RunOwnBlend(SysTask *task, void *block)
+{
+    auto *b = static_cast<OwnBlend *>(block);
+    sprite_fx::StepPaletteBlend(&b->blend);
+    if (PaletteBlendTask_IsRunning(&b->blend) == 0) {
+        Finish(task, b, b->context.system);
+    }
+}
+
 } // namespace
 
 void MoveEffect_FadeBgPalettes(MoveAnimSystem *system)
@@ -392,4 +526,117 @@ void MoveEffect_ScaleAttackerXYJiggle(MoveAnimSystem *system)
         j->legTwo[i] = MoveAnim_GetArg(system, 3 + i);
     }
     motion::Start(system, RunJiggle, j);
+}
+
+void MoveEffect_PulseSpriteScale(MoveAnimSystem *system)
+{
+    const u32 battler = MoveAnim_GetArg(system, 0) == 0 ? MoveAnim_GetAttacker(system) : MoveAnim_GetDefender(system);
+    CreatureSprite *creature = MoveAnim_GetCreatureSprite(system, battler);
+    SpriteHandle *own = MoveAnim_GetOwnSprite(system, MoveAnim_GetArg(system, 7));
+    if (creature == nullptr || own == nullptr) {
+        return;
+    }
+    auto *p = motion::NewRecord<Pulse>(system);
+    if (p == nullptr) {
+        return;
+    }
+    p->system = system;
+    p->manager = MoveAnim_GetOwnSpriteManager(system);
+    p->sprite = own;
+    p->baseY = static_cast<s16>(CreatureSprite_GetAttribute(creature, CREATURE_SPRITE_Y)
+        - CreatureSprite_GetAttribute(creature, CREATURE_SPRITE_ELEVATION));
+    p->height = static_cast<s16>(MoveAnim_GetBattlerHeight(system, battler));
+    for (u32 i = 1; i <= 6; i++) {
+        p->a[i] = static_cast<s16>(MoveAnim_GetArg(system, i));
+    }
+    p->frames = MoveAnim_GetArg(system, 6);
+    p->repeats = static_cast<s32>(Clamp16(MoveAnim_GetArg(system, 5)));
+    p->mirror = static_cast<u8>(MoveAnim_ShouldFlipInContest(system, MoveAnim_GetArg(system, 0) != 0 ? 1 : 0) == 1);
+    SpriteHandle_SetPriority(own, 100);
+    SpriteHandle_SetOamPriority(own, 1);
+    SpriteHandle_SetObjMode(own, sprite_fx::kObjSemiTransparent);
+    SpriteHandle_SetAffineMode(own, sprite_fx::kAffineDouble);
+    const u32 word = MoveAnim_GetArg(system, 1);
+    const s32 eva = static_cast<s32>(word > 16 ? 16 : word);
+    MoveAnim_SetSpriteBlend(system, eva, 16 - eva);
+    motion::Start(system, RunPulse, p);
+}
+
+void MoveEffect_FadeOwnSprites(MoveAnimSystem *system)
+{
+    SpriteManager *manager = MoveAnim_GetOwnSpriteManager(system);
+    if (manager == nullptr) {
+        return;
+    }
+    auto *f = motion::NewRecord<OwnFade>(system);
+    if (f == nullptr) {
+        return;
+    }
+    f->system = system;
+    f->manager = manager;
+    const u32 mask = MoveAnim_GetArg(system, 0);
+    for (u32 i = 0; i < 4; i++) {
+        SpriteHandle *own = (mask >> i & 1) != 0 ? MoveAnim_GetOwnSprite(system, i) : nullptr;
+        if (own != nullptr) {
+            SpriteHandle_SetObjMode(own, sprite_fx::kObjSemiTransparent);
+        }
+    }
+    const auto eva = static_cast<s16>(MoveAnim_GetArg(system, 1));
+    const auto evb = static_cast<s16>(MoveAnim_GetArg(system, 3));
+    MoveAnim_SetSpriteBlend(system, eva, evb);
+    sprite_fx::StartFade(&f->fade, eva, static_cast<s16>(MoveAnim_GetArg(system, 2)), evb,
+        static_cast<s16>(MoveAnim_GetArg(system, 4)), static_cast<u16>(Clamp16(MoveAnim_GetArg(system, 5))));
+    motion::Start(system, RunOwnFade, f);
+}
+
+void MoveEffect_ShrinkSpriteOnDefender(MoveAnimSystem *system)
+{
+    const u32 defender = MoveAnim_GetDefender(system);
+    CreatureSprite *creature = MoveAnim_GetCreatureSprite(system, defender);
+    SpriteHandle *own[3] = { MoveAnim_GetOwnSprite(system, 0), MoveAnim_GetOwnSprite(system, 1),
+        MoveAnim_GetOwnSprite(system, 2) };
+    if (creature == nullptr || own[0] == nullptr || own[1] == nullptr || own[2] == nullptr) {
+        return;
+    }
+    auto *s = motion::NewRecord<Shrink>(system);
+    if (s == nullptr) {
+        return;
+    }
+    MoveAnim_InitTaskContext(system, &s->context);
+    s->defender = creature;
+    s->baseY = static_cast<s16>(CreatureSprite_GetAttribute(creature, CREATURE_SPRITE_Y));
+    s->height = static_cast<s16>(MoveAnim_GetBattlerHeight(system, defender));
+    const u8 type = MoveAnim_GetBattlerType(system, defender);
+    const u16 priorities[2][3] = { { 60, 70, 50 }, { 30, 50, 70 } };
+    const u32 row = type == 3 || type == 4 ? 1 : 0;
+    SpriteHandle_SetAffineMode(own[0], sprite_fx::kAffineDouble);
+    for (u32 i = 0; i < 3; i++) {
+        s->own[i] = own[i];
+        SpriteHandle_SetOamPriority(own[i], static_cast<u8>(MoveAnim_GetEffectBgLayer(system)));
+        SpriteHandle_SetPriority(own[i], priorities[row][i]);
+    }
+    AnimMover_InitScaleXY(&s->scale, 100, 20, 100, 20, 100, 10);
+    motion::Start(system, RunShrink, s);
+}
+
+void MoveEffect_BlendOwnSpritePalette(MoveAnimSystem *system)
+{
+    auto *b = motion::NewRecord<OwnBlend>(system);
+    if (b == nullptr) {
+        return;
+    }
+    MoveAnim_InitTaskContext(system, &b->context);
+    u32 count = 0;
+    MoveAnim_CollectEffectSprites(system, MoveAnim_GetArg(system, 0), b->entries, &count);
+    const s32 palette = count != 0 ? MoveAnim_GetSpritePaletteIndex(b->entries[0].sprite) : -1;
+    if (palette < 0 || palette > 15) {
+        // No own sprite or no palette of it on the main screen.
+        MoveAnim_FreeTaskData(b);
+        return;
+    }
+    sprite_fx::StartPaletteBlend(&b->blend, b->context.paletteData, PALETTE_KIND_MAIN_OBJ,
+        static_cast<u16>(palette * 16), 16, static_cast<u8>(MoveAnim_GetArg(system, 1)),
+        static_cast<u8>(MoveAnim_GetArg(system, 2)), static_cast<u8>(MoveAnim_GetArg(system, 3)),
+        static_cast<u8>(MoveAnim_GetArg(system, 4)), static_cast<u16>(MoveAnim_GetArg(system, 5)));
+    motion::Start(system, RunOwnBlend, b);
 }

@@ -2,21 +2,27 @@
 // (compressed groups and the current one spread out, animated on a group
 // change), the keypad's key cursor and touch areas, entering, deleting and
 // finishing. The launch record is checked once, in CodeInput_InitGroups.
+// What is shown is code_keypad_display.cpp's.
 #include "game/party_screens/code_keypad.h"
 #include "game/party_screens/code_keypad_internal.h"
 
 #include "game/graphics/display.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/link/comm_field.h"
+#include "game/online/online_link_level.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"
 #include "game/system/frame/top_screen.h"
 #include "game/system/input/input.h"
+#include "game/system/input/touch_buttons.h"
+#include "game/system/input/touch_sampling.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/string.h"
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -60,6 +66,15 @@ void SetRanges(CodeInput *pad)
     };
     range(pad->currentGroup, &pad->currentStart, &pad->currentEnd);
     range(pad->previousGroup, &pad->previousStart, &pad->previousEnd);
+}
+
+// A digit shows its value large in the current group, small elsewhere.
+void Refresh(CodeInput *pad, u32 j)
+{
+    if (j < pad->totalDigits) {
+        CodeInputDigit &digit = pad->digits[j];
+        digit.animation = digit.value + (digit.inCurrentGroup != 0 ? 0 : 11);
+    }
 }
 
 void MarkCurrentGroup(CodeInput *pad)
@@ -157,6 +172,15 @@ void LayOut(CodeInput *pad, bool animated)
     }
 }
 
+// The touch buttons read the areas as shapes.
+void SyncShapes(CodeInput *pad)
+{
+    for (u32 i = 0; i < CODE_INPUT_TOUCH_AREAS; ++i) {
+        const CodeInputArea &area = pad->touchAreas[i];
+        pad->touchShapes[i].rect = { area.top, area.bottom, area.left, area.right };
+    }
+}
+
 void SetDigitAreas(CodeInput *pad)
 {
     for (u32 j = 0; j < CODE_INPUT_MAX_DIGITS; ++j) {
@@ -168,6 +192,7 @@ void SetDigitAreas(CodeInput *pad)
         pad->touchAreas[j] = digit.inCurrentGroup ? AreaAround(digit.x, digit.y, 16, 16)
                                                    : AreaAround(digit.x, digit.y, 4, 8);
     }
+    SyncShapes(pad);
 }
 
 void SetFixedAreas(CodeInput *pad)
@@ -178,6 +203,7 @@ void SetFixedAreas(CodeInput *pad)
     }
     pad->touchAreas[kBackArea] = AreaAround(64, 176, 60, 12);
     pad->touchAreas[kOkArea] = AreaAround(192, 176, 60, 12);
+    SyncShapes(pad);
 }
 
 void MoveDigitCursor(CodeInput *pad, u32 slot)
@@ -232,15 +258,23 @@ void Enter(CodeInput *pad, u32 key, bool byKeys)
         return;
     }
     pad->digits[pad->digitCursorSlot].value = key + 1;
+    Refresh(pad, pad->digitCursorSlot);
     pad->keyCursorShown = false;
     pad->pressAnimation = 3;
     pad->pressFrames = 0;
+    CodeInput_GetKeyCentre(key, &pad->pressX, &pad->pressY);
     AfterEntry(pad, byKeys);
+}
+
+void StartBounce(CodeInputButton *button)
+{
+    button->bounceState = 1;
+    button->bounceFrame = 0;
 }
 
 void Delete(CodeInput *pad)
 {
-    pad->backBounce = 1;
+    StartBounce(&pad->backButton);
     if (pad->totalDigits == 0) {
         return;
     }
@@ -252,8 +286,10 @@ void Delete(CodeInput *pad)
     }
     const u32 slot = pad->digitCursorSlot;
     pad->digits[slot].value = 0;
+    Refresh(pad, slot);
     if (slot > pad->firstEditable) {
         const u32 before = slot - 1;
+        Refresh(pad, before);
         if (GroupOf(pad, before) == GroupOf(pad, slot)) {
             Pend(pad, CODE_INPUT_ACTION_DIGIT, before);
         } else {
@@ -265,12 +301,13 @@ void Delete(CodeInput *pad)
 
 void Finish(CodeInput *pad, CodeInputArgs *args)
 {
-    pad->okBounce = 1;
+    StartBounce(&pad->okButton);
     for (u32 j = 0; j < pad->totalDigits; ++j) {
         if (pad->digits[j].value == 0) {
             pad->digits[j].value = 1;
+            Refresh(pad, j);
         }
-        if (args->result != nullptr) {
+        if (args != nullptr && args->result != nullptr) {
             String_AppendChar(args->result, static_cast<u16>(kHalfWidthZero + pad->digits[j].value - 1));
         }
     }
@@ -343,46 +380,40 @@ void ReadKeys(CodeInput *pad, CodeInputArgs *args)
     }
 }
 
-bool Inside(const CodeInputArea &area, u32 x, u32 y)
+// CodeInput_OnTouch: any event of a button means touch use; a press acts.
+void OnTouch(u32 i, u32 event, void *data)
 {
-    return area.left <= x && x < area.right && area.top <= y && y < area.bottom;
-}
-
-void ReadTouch(CodeInput *pad, CodeInputArgs *args)
-{
-    const SystemInput *input = Input_GetState();
-    if (input->touchNew == 0) {
+    auto *pad = static_cast<CodeInput *>(data);
+    if (pad->state != CODE_INPUT_INPUT || i >= CODE_INPUT_TOUCH_AREAS) {
         return;
     }
-    for (u32 i = 0; i < CODE_INPUT_TOUCH_AREAS; ++i) {
-        if (!Inside(pad->touchAreas[i], input->touchX, input->touchY)) {
-            continue;
-        }
-        pad->inputMode = 1;
-        pad->keyCursorShown = false;
-        if (i < kFirstKeyArea) {
-            if (i >= pad->firstEditable && i < pad->totalDigits) {
-                StepTo(pad, i, false);
-                PlaySound(pad, kSoundKey);
-            }
-        } else if (i < kBackArea) {
-            const u32 key = i - kFirstKeyArea;
-            pad->keyCursorColumn = static_cast<s16>(key % 5);
-            pad->keyCursorRow = static_cast<s16>(key / 5);
-            PlaySound(pad, kSoundKey);
-            Enter(pad, key, false);
-        } else if (i == kBackArea) {
-            pad->keyCursorColumn = 0;
-            pad->keyCursorRow = 2;
-            PlaySound(pad, kSoundKey);
-            Delete(pad);
-        } else {
-            pad->keyCursorColumn = 3;
-            pad->keyCursorRow = 2;
-            PlaySound(pad, kSoundOk);
-            Finish(pad, args);
-        }
+    pad->inputMode = 1;
+    pad->keyCursorShown = false;
+    if (event != TOUCH_BUTTON_PRESSED) {
         return;
+    }
+    CodeInputArgs *args = pad->launchArgs;
+    if (i < kFirstKeyArea) {
+        if (i >= pad->firstEditable && i < pad->totalDigits) {
+            StepTo(pad, i, false);
+            PlaySound(pad, kSoundKey);
+        }
+    } else if (i < kBackArea) {
+        const u32 key = i - kFirstKeyArea;
+        pad->keyCursorColumn = static_cast<s16>(key % 5);
+        pad->keyCursorRow = static_cast<s16>(key / 5);
+        PlaySound(pad, kSoundKey);
+        Enter(pad, key, false);
+    } else if (i == kBackArea) {
+        pad->keyCursorColumn = 0;
+        pad->keyCursorRow = 2;
+        PlaySound(pad, kSoundKey);
+        Delete(pad);
+    } else {
+        pad->keyCursorColumn = 3;
+        pad->keyCursorRow = 2;
+        PlaySound(pad, kSoundOk);
+        Finish(pad, args);
     }
 }
 
@@ -447,6 +478,12 @@ void RunGroupChange(CodeInput *pad)
         }
         StepScales(pad);
         if (pad->totalDigits == 0 || pad->digits[0].moveFrames == 0) {
+            for (u32 j = 0; j < pad->totalDigits; ++j) {
+                if (InGroup(pad, j, pad->currentStart, pad->currentEnd)
+                    || InGroup(pad, j, pad->previousStart, pad->previousEnd)) {
+                    Refresh(pad, j);
+                }
+            }
             pad->subState = 1;
         }
         break;
@@ -487,6 +524,10 @@ void SetUp(CodeInput *pad)
         pad->digits[j].y = kDigitY;
         pad->digits[j].x = static_cast<s16>(76 + 8 * j);
         pad->digits[j].scale = 4096;
+        Refresh(pad, j);
+    }
+    for (u32 k = 0; k < pad->separatorCount; ++k) {
+        pad->separators[k].y = kDigitY;
     }
     LayOut(pad, false);
     pad->digitCursorSlot = std::min(pad->firstEditable, pad->totalDigits > 0 ? pad->totalDigits - 1 : 0);
@@ -496,22 +537,45 @@ void SetUp(CodeInput *pad)
     pad->keyCursorAnimation = 1;
     pad->keyCursorShown = false;
     pad->pressAnimation = 1;
+    CodeInput_GetKeyCentre(0, &pad->pressX, &pad->pressY);
     SetDigitAreas(pad);
+    CodeInputDisplay_SetUp(pad);
     pad->state = CODE_INPUT_INPUT;
     pad->subState = 0;
     ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN,
         SCREEN_WIPE_BLACK, 6, 1, kHeap);
 }
 
+// Without its sprite the pop lasts as long as the data's animation 3.
+constexpr u32 kPopFrames = 4;
+
 void UpdateSprites(CodeInput *pad)
 {
-    if (pad->pressAnimation == 3 && ++pad->pressFrames >= 4) {
-        pad->pressAnimation = 1;
-        pad->keyCursorShown = pad->inputMode == 0;
+    if (pad->pressAnimation == 3) {
+        ++pad->pressFrames;
+        const bool ended = pad->pressSprite != nullptr ? !CodeInputDisplay_IsPopRunning(pad)
+                                                       : pad->pressFrames >= kPopFrames;
+        if (ended) {
+            pad->pressAnimation = 1;
+            pad->keyCursorShown = pad->inputMode == 0;
+        }
     }
-    for (u32 *bounce : { &pad->backBounce, &pad->okBounce }) {
-        if (*bounce != 0 && ++*bounce > 10) {
-            *bounce = 0;
+    for (CodeInputButton *button : { &pad->backButton, &pad->okButton }) {
+        if (button->bounceState == 0) {
+            continue;
+        }
+        ++button->bounceFrame;
+        if (button->bounceFrame == 1) {
+            button->animation = 1;
+            button->labelLift = 0;
+        } else if (button->bounceFrame == 2) {
+            button->animation = 2;
+            button->labelLift = 1;
+        } else if (button->bounceFrame >= 10) {
+            button->animation = 0;
+            button->labelLift = 0;
+            button->bounceState = 0;
+            button->bounceFrame = 0;
         }
     }
 }
@@ -533,11 +597,19 @@ s32 CodeInput_Init(Process *process, u32 *subState)
     HBlank_ClearCallback();
     Display_ResetMainLayers();
     Display_ResetSubLayers();
+    CodeInputDisplay_Init(pad);
     System_SetTopScreen(1);
     Display_ApplyScreenSwap();
     InitGroups(pad);
     SetFixedAreas(pad);
+    TouchScreen_ResetSampling();
+    TouchScreen_StartSampling(4);
+    pad->touchButtons = TouchButtons_New(pad->touchShapes, CODE_INPUT_TOUCH_AREAS, OnTouch, pad, kHeap);
     Input_SetKeyRepeat(4, 8);
+    if (pad->args.online != 0) {
+        WirelessIcon_Show();
+        WirelessIcon_ReloadGraphics(1, kHeap);
+    }
     sRunning = pad;
     return 1;
 }
@@ -565,7 +637,10 @@ s32 CodeInput_Main(Process *process, u32 *subState)
         if (pad->state != CODE_INPUT_INPUT) {
             break;
         }
-        ReadTouch(pad, args);
+        pad->launchArgs = args;
+        if (pad->touchButtons != nullptr) {
+            TouchButtons_Update(pad->touchButtons);
+        }
         if (pad->state == CODE_INPUT_INPUT && pad->pendingAction == CODE_INPUT_ACTION_NONE) {
             ReadKeys(pad, args);
         }
@@ -588,6 +663,10 @@ s32 CodeInput_Main(Process *process, u32 *subState)
         break;
     }
     UpdateSprites(pad);
+    CodeInputDisplay_Update(pad);
+    if (pad->args.online != 0) {
+        WirelessIcon_SetStrength(3 - std::min<u32>(HLX_GetLinkLevel(), 3));
+    }
     return done;
 }
 
@@ -595,6 +674,14 @@ s32 CodeInput_Exit(Process *process, u32 *subState)
 {
     auto *pad = static_cast<CodeInput *>(Process_GetData(process));
     if (pad != nullptr) {
+        if (pad->args.online != 0) {
+            WirelessIcon_Destroy();
+        }
+        CodeInputDisplay_Free(pad);
+        TouchScreen_StopSampling();
+        if (pad->touchButtons != nullptr) {
+            TouchButtons_Free(pad->touchButtons);
+        }
         if (sRunning == pad) {
             sRunning = nullptr;
         }
@@ -654,6 +741,22 @@ void CodeInput_FreeArgs(CodeInputArgs *args)
     }
     String_Free(args->result);
     Heap_Free(args);
+}
+
+u32 CodeInput_GetKeyAt(const CodeInput *pad)
+{
+    return KeyAt(pad);
+}
+
+void CodeInput_GetKeyCentre(u32 key, s16 *x, s16 *y)
+{
+    if (key < 10) {
+        *x = static_cast<s16>(32 + 48 * (key % 5));
+        *y = static_cast<s16>(80 + 48 * (key / 5));
+    } else {
+        *x = key == CODE_INPUT_KEY_BACK ? 64 : 192;
+        *y = 176;
+    }
 }
 
 const CodeInput *CodeInput_GetRunning()

@@ -12,7 +12,8 @@
 // size, and a first editable group past the last is the last one. The
 // keypad sets the top-screen setting to 1 and leaves it there for its
 // launcher. The prompt and the keypad's graphics (bank 212, archive 159)
-// are drawn when the data has them; the keys work without them.
+// are drawn when the data has them; the keys work without them. Online,
+// the wireless icon shows the link's strength while the keypad runs.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
@@ -23,6 +24,8 @@ inline constexpr u32 CODE_INPUT_HEAP_ID = 101;
 inline constexpr u32 CODE_INPUT_HEAP_SIZE = 0x40000;
 inline constexpr u32 CODE_INPUT_MAX_DIGITS = 16;
 inline constexpr u32 CODE_INPUT_MAX_GROUPS = 4;
+inline constexpr u32 CODE_INPUT_GRAPHICS_ARCHIVE = 159;
+inline constexpr u32 CODE_INPUT_MESSAGE_BANK = 212;
 
 struct CodeInputArgs {
     u32 digitCount;

@@ -14,11 +14,17 @@
 // mode 6 teaches a machine, modes 7 and 8 go on after the summary chose the
 // move to forget (results 4 and 5 ask for it; 9 hands an evolution after a
 // level gain). A move slot above 4 counts as 4, a move above 467 as none.
+// Modes 9 and 10 give the record's item (swapping with the held one; a
+// mail ends with result 6 for the editor, the bag and creature untouched;
+// result 10 after a give), 11 and 12 attach a written mail, 14 marks the
+// creature for a stored mail (slot 7 when it holds an item), 15, 18 and 19
+// mark a creature for a ball capsule or remove one; commands 4 and 7 take
+// an item or a mail back to the bag or the mailbox. Item 112 changes the
+// form of kind 487 (not on maps 573-583; refused on map 466).
 //
-// The other modes (giving, selections, capsules) are
-// not built yet: they end at once with the result set by
-// PartyMenu_SetStandInResult for their next run only (none set: no result,
-// slot unchanged).
+// The selection modes (2, 13, 17, 22, 23) are not built yet: they end at
+// once with the result set by PartyMenu_SetStandInResult for their next
+// run only (none set: no result, slot unchanged).
 //
 // Bounds: a mode above 23 ends at once with result 0; a slot outside 0-7 or
 // on an empty panel starts on the first creature; a layout above 2 reads as
@@ -27,7 +33,8 @@
 // Sources: party_menu.cpp (the record, the stand-in), party_menu_app.cpp,
 // party_menu_panels.cpp, party_menu_screen.cpp, party_menu_cursor.cpp,
 // party_menu_commands.cpp, party_menu_field_moves.cpp, party_menu_items.cpp,
-// party_menu_learn.cpp, party_menu_form_change.cpp, party_menu_internal.h.
+// party_menu_learn.cpp, party_menu_form_change.cpp, party_menu_held.cpp,
+// party_menu_internal.h.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
@@ -75,9 +82,11 @@ enum PartyMenuResult : u8 {
     PARTY_MENU_RESULT_GIVE = 3,
     PARTY_MENU_RESULT_FORGET_FOR_MACHINE = 4,
     PARTY_MENU_RESULT_FORGET_FOR_LEVEL = 5,
+    PARTY_MENU_RESULT_WRITE_MAIL = 6,
     PARTY_MENU_RESULT_READ_MAIL = 7,
     PARTY_MENU_RESULT_EVOLVE_ITEM = 8,
     PARTY_MENU_RESULT_EVOLVE_LEVEL = 9,
+    PARTY_MENU_RESULT_GIVEN = 10,
     PARTY_MENU_RESULT_FIELD_MOVE_FIRST = 11,
     PARTY_MENU_RESULT_FIELD_MOVE_LAST = 23,
 };
@@ -150,6 +159,8 @@ struct PartyMenuFieldAccess {
     u32 (*getPlaceNameId)(void *fieldSystem);
     u32 (*getEvolutionLocation)(void *fieldSystem);
     void *(*getIndexProgress)(void *fieldSystem);
+    // The current map id for the held items' map rules; 0 without it.
+    u32 (*getMapId)(void *fieldSystem);
 };
 void PartyMenu_RegisterFieldAccess(const PartyMenuFieldAccess *access);
 

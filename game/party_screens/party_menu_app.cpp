@@ -47,6 +47,14 @@ bool IsBuilt(u8 mode)
     case PARTY_MENU_MODE_LEARN_ITEM:
     case PARTY_MENU_MODE_LEARN_MOVE:
     case PARTY_MENU_MODE_EVOLUTION_ITEM:
+    case PARTY_MENU_MODE_GIVE_ITEM:
+    case PARTY_MENU_MODE_GIVE_TO_SLOT:
+    case PARTY_MENU_MODE_MAIL_GIVEN_FROM_BAG:
+    case PARTY_MENU_MODE_MAIL_GIVEN:
+    case PARTY_MENU_MODE_GIVE_STORED_MAIL:
+    case PARTY_MENU_MODE_ATTACH_CAPSULE:
+    case PARTY_MENU_MODE_CAPSULE_MENU:
+    case PARTY_MENU_MODE_REMOVE_CAPSULE:
         return true;
     default:
         return false;
@@ -163,6 +171,14 @@ void RunInput(PartyMenu *menu, u32 *state)
             *state = PARTY_MENU_STATE_CLOSE;
             return;
         }
+        if (menu->mode == PARTY_MENU_MODE_GIVE_STORED_MAIL) {
+            *state = PartyMenu_GiveStoredMail(menu);
+            return;
+        }
+        if (menu->mode == PARTY_MENU_MODE_REMOVE_CAPSULE) {
+            PartyMenu_RemoveCapsule(menu, state);
+            return;
+        }
         PartyMenu_OpenCommandMenu(menu);
         *state = PARTY_MENU_STATE_COMMANDS;
         return;
@@ -171,6 +187,11 @@ void RunInput(PartyMenu *menu, u32 *state)
         *state = PARTY_MENU_STATE_CLOSE;
         return;
     case PARTY_MENU_INPUT_TOUCHED:
+        if (menu->mode == PARTY_MENU_MODE_ATTACH_CAPSULE) {
+            menu->cursorPalette = 1;
+            PartyMenu_AttachCapsule(menu, state);
+            return;
+        }
         menu->args->resultAction = PARTY_MENU_RESULT_SUMMARY;
         *state = PARTY_MENU_STATE_CLOSE;
         return;
@@ -191,6 +212,15 @@ u32 StateAfterOpening(PartyMenu *menu)
         return PartyMenu_ResumeMachineMove(menu);
     case PARTY_MENU_MODE_LEARN_MOVE:
         return PartyMenu_ResumeLevelUpMove(menu);
+    case PARTY_MENU_MODE_GIVE_ITEM:
+        return PARTY_MENU_STATE_GIVE_TARGET;
+    case PARTY_MENU_MODE_GIVE_TO_SLOT:
+        menu->cursorPalette = 1;
+        return PartyMenu_GiveItem(menu);
+    case PARTY_MENU_MODE_MAIL_GIVEN_FROM_BAG:
+    case PARTY_MENU_MODE_MAIL_GIVEN:
+        menu->cursorPalette = 1;
+        return PartyMenu_AttachWrittenMail(menu);
     default:
         return PARTY_MENU_STATE_INPUT;
     }
@@ -228,6 +258,9 @@ void RunItemStates(PartyMenu *menu, u32 *state)
             *state = PARTY_MENU_STATE_WAIT_AND_CLOSE;
         }
         return;
+    case PARTY_MENU_STATE_GIVE_TARGET:
+        *state = PartyMenu_ChooseGiveTarget(menu);
+        return;
     default:
         *state = PARTY_MENU_STATE_CLOSE;
         return;
@@ -250,6 +283,7 @@ void RunState(PartyMenu *menu, u32 *state)
     case PARTY_MENU_STATE_WRITE_MOVE:
     case PARTY_MENU_STATE_WAIT_AND_CLOSE:
     case PARTY_MENU_STATE_FORM_CHANGE_ITEM:
+    case PARTY_MENU_STATE_GIVE_TARGET:
         RunItemStates(menu, state);
         return;
     case PARTY_MENU_STATE_INPUT:

@@ -102,8 +102,8 @@ void EndNone(PartyMenu *menu, u32 *state)
     EndWithResult(menu, state, PARTY_MENU_RESULT_NONE);
 }
 
-// Taking items, mail and capsules and the selection commands are the held
-// items' and selections' work; until then they go back to the panels.
+// The selection commands are the selections' work; until then they go
+// back to the panels.
 void NotYet(PartyMenu *menu, u32 *state)
 {
     BackToPanels(menu, state);
@@ -122,8 +122,8 @@ void HpShare(PartyMenu *menu, u32 *state)
 }
 
 constexpr PartyMenuCommandHandler kHandlers[32] = {
-    Switch, Summary, ItemMenu, Give, NotYet, MailMenu, ReadMail, NotYet, NotYet, nullptr, nullptr, NotYet, NotYet,
-    EndNone, NotYet, EndNone, FieldMove<0>, FieldMove<1>, FieldMove<2>, FieldMove<3>, FieldMove<4>, FieldMove<5>,
+    Switch, Summary, ItemMenu, Give, PartyMenu_TakeItem, MailMenu, ReadMail, PartyMenu_TakeMail,
+    PartyMenu_RemoveCapsule, nullptr, nullptr, NotYet, NotYet, EndNone, PartyMenu_AttachCapsule, EndNone, FieldMove<0>, FieldMove<1>, FieldMove<2>, FieldMove<3>, FieldMove<4>, FieldMove<5>,
     FieldMove<6>, FieldMove<7>, FieldMove<8>, FieldMove<9>, FieldMove<10>, FieldMove<11>, FieldMove<12>,
     HpShare<13>, HpShare<14>, nullptr,
 };

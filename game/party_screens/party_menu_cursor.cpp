@@ -60,6 +60,7 @@ bool IsPresent(const PartyMenu *menu, u32 slot)
 bool RefusesEggs(u8 mode)
 {
     return mode == PARTY_MENU_MODE_GIVE_STORED_MAIL || mode == PARTY_MENU_MODE_ATTACH_CAPSULE
+        || mode == PARTY_MENU_MODE_GIVE_ITEM
         || mode == PARTY_MENU_MODE_CHOOSE_NO_EGG || mode == PARTY_MENU_MODE_FOR_ITEM
         || mode == PARTY_MENU_MODE_TEACH_ITEM || mode == PARTY_MENU_MODE_EVOLUTION_ITEM;
 }

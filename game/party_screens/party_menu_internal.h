@@ -317,6 +317,18 @@ void PartyMenu_RefreshSlot(PartyMenu *menu, u32 slot);
 u32 PartyMenu_WaitAndEnd(PartyMenu *menu);
 bool PartyMenu_IsPressedAOrB();
 
+// Held items, mail and capsules (party_menu_held.cpp). Holding takes one
+// of the item from the bag; true when the form-change effect must play.
+bool PartyMenu_HoldItem(PartyMenu *menu, CreatureRecord *creature, u16 item);
+u32 PartyMenu_ChooseGiveTarget(PartyMenu *menu);
+u32 PartyMenu_GiveItem(PartyMenu *menu);
+u32 PartyMenu_AttachWrittenMail(PartyMenu *menu);
+u32 PartyMenu_GiveStoredMail(PartyMenu *menu);
+void PartyMenu_TakeItem(PartyMenu *menu, u32 *state);
+void PartyMenu_TakeMail(PartyMenu *menu, u32 *state);
+void PartyMenu_AttachCapsule(PartyMenu *menu, u32 *state);
+void PartyMenu_RemoveCapsule(PartyMenu *menu, u32 *state);
+
 // Move learning (party_menu_learn.cpp).
 inline constexpr u16 PARTY_MENU_FIRST_MACHINE = 328;
 inline constexpr u16 PARTY_MENU_LAST_MACHINE = 427;
@@ -365,6 +377,7 @@ enum PartyMenuState : u32 {
     PARTY_MENU_STATE_ITEM_EFFECT = 5,
     PARTY_MENU_STATE_PP_LIST = 6,
     PARTY_MENU_STATE_REVIVE_ALL = 7,
+    PARTY_MENU_STATE_GIVE_TARGET = 8,
     PARTY_MENU_STATE_SUB_MENU = 15,
     PARTY_MENU_STATE_MACHINE_TARGET = 21,
     PARTY_MENU_STATE_WRITE_MOVE = 22,

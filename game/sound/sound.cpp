@@ -348,6 +348,11 @@ void Sound_ApplySoundMode(u32 mode)
     }
 }
 
+u32 Sound_GetSoundMode()
+{
+    return sSound.soundMode;
+}
+
 void Sound_SetPlaybackFlag(u8 flag)
 {
     sSound.playbackFlag = flag;

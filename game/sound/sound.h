@@ -110,6 +110,8 @@ void Sound_LowerForVoiceChat(u32 sequence);
 inline constexpr auto Sound_DuckForVoiceChat = Sound_LowerForVoiceChat;
 // Mode 0 lets every channel pan; any other centres them all.
 void Sound_ApplySoundMode(u32 mode);
+// The mode last applied (0 at start).
+u32 Sound_GetSoundMode();
 
 // Scenes: 1-50 main scenes, above 50 sub-scenes over the main one.
 void Sound_StoreScene(u32 scene);

@@ -32,6 +32,7 @@ void VBlankTask(SysTask *, void *data)
     BoxTray_StepScroll(display);
     BoxCursor_StepMove(display);
     BoxScreen_RunUpdates(display);
+    BoxSprites_Update(display);
 }
 
 // A waiting task takes the slot that just freed.

@@ -6,21 +6,30 @@
 // application only through the view accessors and never changes it.
 //
 // Drawn so far: the layers, the frame layer, the tray's wallpapers on BG3
-// with their scroll, and the message line and menu. The icons, the hand's
-// sprites and the panels are not drawn yet: their tasks run their given
-// length (sounds, wipes and motions included) over the models above.
+// with the box name in their banner and their scroll, the creature icons
+// riding with them, the hand with its shadow, the arrows and the button
+// sprite, and the message line and menu. The panels of later storage
+// issues are not drawn: their tasks run their given length (sounds, wipes
+// and motions included) over the models above.
 //
 // A task started while four run waits in a queue and starts when a slot
 // frees; it counts as running for the polls. A full deferred-free queue
 // keeps further entries until its next pass.
 //
 // Sources: box_display.cpp, box_display_tasks.cpp, box_screen.cpp,
-// box_message_windows.cpp.
+// box_message_windows.cpp, box_sprites.cpp, box_info_panel.cpp.
+#include "game/graphics/global_oam.h"
 #include "game/graphics/window.h"
+#include "image_proxy/image_proxy.h"
+#include "image_proxy/palette_proxy.h"
 #include "zul/types.h"
 
+struct AnimBank;
 struct BgConfig;
 struct BoxMenu;
+struct CellBank;
+struct Sprite;
+struct SpriteList;
 struct MessageLoader;
 struct String;
 struct StorageBoxApp;
@@ -43,11 +52,14 @@ enum BoxDisplayTaskId : u32 {
     BOX_TASK_SHOW_BOX = 4,
     BOX_TASK_MOVE_CURSOR = 5,
     BOX_TASK_REFRESH_INFO = 6,
+    BOX_TASK_SHOW_MARKINGS = 7,
+    BOX_TASK_CLEAR_INFO = 8,
     BOX_TASK_SHOW_MESSAGE = 24,
     BOX_TASK_SHOW_MESSAGE_MENU = 25,
     BOX_TASK_CLOSE_MESSAGE = 26,
     BOX_TASK_MENU_CURSOR = 28,
     BOX_TASK_PRESS_BUTTON = 34,
+    BOX_TASK_COMPARE_PAGE = 50,
     BOX_TASK_PARTY_IN = 35,
     BOX_TASK_PARTY_OUT = 36,
     BOX_TASK_HAND_LOOK = 43,
@@ -72,6 +84,10 @@ struct BoxTrayModel {
     s32 framesLeft;
     u32 scrollDone;
     u32 column;
+    // BG3 x at the scroll's start and the incoming icons' distance from
+    // their places then (184 x direction).
+    s32 scrollStartX;
+    s32 incomingX;
 };
 
 // The hand's place in pixels and its motion, in 20.12 while it runs.
@@ -101,6 +117,53 @@ struct BoxMessageWindows {
     u8 created;
 };
 
+// One creature icon: its sprite (null: none), its characters' place in main
+// OBJ VRAM and what it shows.
+struct BoxIcon {
+    Sprite *sprite;
+    ImageProxy image;
+    u32 member;
+    u16 palette;
+    u16 kind;
+    s32 baseX;
+};
+
+struct BoxSprites {
+    SpriteList *list;
+    SpriteRenderer renderer;
+    PaletteProxy palettes;
+    ImageProxy cursorImage;
+    ImageProxy buttonImage;
+    void *cellFiles[3];
+    void *animFiles[3];
+    CellBank *cells[3];
+    AnimBank *anims[3];
+    Sprite *hand;
+    Sprite *shadow;
+    Sprite *leftArrow;
+    Sprite *rightArrow;
+    Sprite *button;
+    BoxIcon icons[2][30];
+    u32 iconReads;
+    u8 ownsOam;
+};
+
+inline constexpr u32 BOX_INFO_WINDOWS = 4;
+
+// The info panel's windows on main BG2 and its ticker.
+struct BoxInfoPanel {
+    Window windows[BOX_INFO_WINDOWS];
+    String *text;
+    String *male;
+    String *female;
+    SysTask *ticker;
+    u8 exists;
+    u8 tickerState;
+    u8 tickerLine;
+    u8 tickerScroll;
+    u16 tickerTimer;
+};
+
 struct BoxDisplayTask;
 
 struct BoxDisplayFreeEntry {
@@ -122,6 +185,8 @@ struct BoxDisplay {
     BoxTrayModel tray;
     BoxCursorModel cursor;
     BoxMessageWindows messages;
+    BoxSprites *sprites;
+    BoxInfoPanel info;
     u32 lastSound;
 };
 
@@ -180,3 +245,25 @@ void BoxMessageWindows_CloseMenu(BoxDisplay *display);
 void BoxMessageWindows_CloseAll(BoxDisplay *display);
 // The view's box into the shown half (direction 0) or the other half beside it.
 void BoxTray_DrawBox(BoxDisplay *display, s32 direction);
+
+// The sprites (box_sprites.cpp), made by task 0 and placed each V-blank.
+void BoxSprites_Create(BoxDisplay *display);
+void BoxSprites_Free(BoxDisplay *display);
+void BoxSprites_Update(BoxDisplay *display);
+void BoxSprites_SetHandColour(BoxDisplay *display);
+// 0 normal, 1 the party button pressed, 2 the close button pressed.
+void BoxSprites_SetButtonLook(BoxDisplay *display, u32 look);
+// The icons of a box's creatures into a half, xOffset pixels right of their
+// slots; the number made. A kind above the last or a member past the icon
+// archive gets none.
+u32 BoxTray_AddBoxIcons(BoxDisplay *display, u32 half, u32 box, s32 xOffset);
+void BoxTray_DeleteIcons(BoxDisplay *display, u32 half);
+const BoxIcon *BoxTray_GetIcon(const BoxDisplay *display, u32 half, u32 slot);
+
+// The info panel (box_info_panel.cpp): made by task 0, redrawn by task 6,
+// its marks by task 7, cleared by task 8.
+void BoxInfoPanel_Create(BoxDisplay *display);
+void BoxInfoPanel_Free(BoxDisplay *display);
+void BoxInfoPanel_Refresh(BoxDisplay *display);
+void BoxInfoPanel_Clear(BoxDisplay *display);
+void BoxInfoPanel_ShowMarkings(BoxDisplay *display);

@@ -75,7 +75,11 @@ bool RunScroll(BoxDisplayTask *task)
         BoxTray_StartScroll(display, box, direction);
         task->step = 1;
     }
-    return display->tray.scrollDone != 0;
+    if (display->tray.scrollDone == 0) {
+        return false;
+    }
+    BoxTray_DeleteIcons(display, 1 - display->tray.half);
+    return true;
 }
 
 bool RunMove(BoxDisplayTask *task)
@@ -115,6 +119,16 @@ void RunFirstCall(BoxDisplayTask *task)
     switch (task->id) {
     case BOX_TASK_BUILD_SCREEN:
         BoxScreen_Setup(display);
+        BoxInfoPanel_Refresh(display);
+        break;
+    case BOX_TASK_REFRESH_INFO:
+        BoxInfoPanel_Refresh(display);
+        break;
+    case BOX_TASK_SHOW_MARKINGS:
+        BoxInfoPanel_ShowMarkings(display);
+        break;
+    case BOX_TASK_CLEAR_INFO:
+        BoxInfoPanel_Clear(display);
         break;
     case BOX_TASK_SHOW_MESSAGE:
         BoxMessageWindows_ShowMessage(display, StorageBox_GetMessageId(view));
@@ -131,6 +145,12 @@ void RunFirstCall(BoxDisplayTask *task)
         break;
     case BOX_TASK_MENU_CURSOR:
         BoxMessageWindows_MoveCursor(display, StorageBox_GetMenu(view));
+        break;
+    case BOX_TASK_PRESS_BUTTON:
+        BoxSprites_SetButtonLook(display, StorageBox_GetCursorArea(view) == STORAGE_AREA_PARTY_BUTTON ? 1 : 2);
+        break;
+    case BOX_TASK_HAND_LOOK:
+        BoxSprites_SetHandColour(display);
         break;
     default:
         break;
@@ -172,6 +192,9 @@ void BoxDisplay_RunTask(SysTask *, void *data)
     }
     }
     if (done) {
+        if (task->id == BOX_TASK_PRESS_BUTTON) {
+            BoxSprites_SetButtonLook(task->display, 0);
+        }
         BoxDisplay_EndTask(task);
     }
 }
@@ -190,6 +213,10 @@ void BoxTray_StartScroll(BoxDisplay *display, u32 box, s32 direction)
     tray.scrollDone = 0;
     tray.box = box;
     tray.wallpaper = StorageBox_GetBoxView(display->view)->wallpaper;
+    tray.scrollStartX = start >> 12;
+    tray.incomingX = BOX_SCROLL_DISTANCE * direction;
+    BoxTray_DeleteIcons(display, tray.half);
+    BoxTray_AddBoxIcons(display, tray.half, box, tray.incomingX);
 }
 
 void BoxTray_StepScroll(BoxDisplay *display)

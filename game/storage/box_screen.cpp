@@ -7,6 +7,9 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/storage/storage_box_app.h"
+#include "game/system/text/font.h"
+#include "game/system/text/string.h"
+#include "game/system/text/text_printer.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "g2d_resource/g2d_records.h"
@@ -29,6 +32,8 @@ constexpr u32 kRows = 24;
 constexpr u32 kMapColumns = 64;
 constexpr u32 kTrayStartColumn = 11;
 constexpr u16 kEmptyTile = 24;
+constexpr u32 kBannerTiles = 84;
+constexpr u32 kBannerColours = 2 << 16 | 1 << 8 | 0;
 
 const VramBankTemplate kBanks = { GX_VRAM_B, 0, GX_VRAM_C, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, GX_VRAM_A,
     GX_VRAM_F | GX_VRAM_G };
@@ -76,6 +81,49 @@ u16 Entry(u16 tile, u32 palette)
     return static_cast<u16>((tile & 0x3FF) | (palette << 12));
 }
 
+// The name goes into the banner, the first 21 x 4 tiles of the characters,
+// centred at x 84 in font 0.
+void PrintBanner(BgConfig *config, CharacterData *chars, const u16 *name)
+{
+    if (chars->size < kBannerTiles * 32) {
+        return;
+    }
+    Window banner;
+    Window_Init(&banner);
+    Window_AddOffscreen(config, &banner, kPictureColumns, 4, 0, 0);
+    String *text = String_New(BOX_STORAGE_NAME_LENGTH + 1, BOX_DISPLAY_HEAP);
+    if (banner.pixels != nullptr && text != nullptr && banner.pixelsSize >= kBannerTiles * 32) {
+        std::memcpy(banner.pixels, chars->data, kBannerTiles * 32);
+        String_CopyCharsN(text, name, BOX_STORAGE_NAME_LENGTH);
+        const u32 width = Font_GetMaxLineWidth(0, text, 0);
+        const u32 x = width / 2 < 84 ? 84 - width / 2 : 0;
+        TextPrinter_AddWithColors(&banner, 0, text, x, 13, TEXT_PRINTER_INSTANT_NO_COPY, kBannerColours, nullptr);
+        std::memcpy(chars->data, banner.pixels, kBannerTiles * 32);
+    }
+    if (text != nullptr) {
+        String_Free(text);
+    }
+    if (banner.pixels != nullptr) {
+        Window_Remove(&banner);
+    }
+}
+
+void LoadWallpaperWithName(BgConfig *config, u32 member, u16 tileBase, const u16 *name)
+{
+    CharacterData *chars = nullptr;
+    void *file = Graphics_GetCharData(kArchive, member, IsCompressed(member), &chars, BOX_DISPLAY_HEAP);
+    if (file == nullptr || chars == nullptr) {
+        if (file != nullptr) {
+            Heap_Free(file);
+        }
+        return;
+    }
+    PrintBanner(config, chars, name);
+    const u32 tiles = chars->size / 32 < kTilesPerHalf ? chars->size / 32 : kTilesPerHalf;
+    Bg_LoadTiles(config, kTrayLayer, chars->data, tiles * 32, tileBase);
+    Heap_Free(file);
+}
+
 } // namespace
 
 void BoxScreen_Setup(BoxDisplay *display)
@@ -107,6 +155,7 @@ void BoxScreen_Setup(BoxDisplay *display)
         Graphics_LoadBgTilemap(kArchive, 0, config, kFrameLayer, 0, 0, IsCompressed(0), BOX_DISPLAY_HEAP);
     }
     BoxMessageWindows_Create(display, StorageBox_GetFrameStyle(display->view));
+    BoxInfoPanel_Create(display);
     Bg_FillTilemapRect(config, kTrayLayer, kEmptyTile, 0, 0, 64, 32, static_cast<u8>(kHalfPalette[0]));
     display->tray.column = kTrayStartColumn;
     Bg_SetOffset(config, kTrayLayer, BG_OP_SET_X, (display->tray.xOffset - BoxDisplay_GetXShift(display)) & 511);
@@ -114,6 +163,7 @@ void BoxScreen_Setup(BoxDisplay *display)
     Bg_ScheduleTilemapCopy(config, kFrameLayer);
     Bg_ScheduleTilemapCopy(config, kTextLayer);
     Display_SetMainLayers(0x0E);
+    BoxSprites_Create(display);
 }
 
 void BoxScreen_Free(BoxDisplay *display)
@@ -121,6 +171,8 @@ void BoxScreen_Free(BoxDisplay *display)
     if (display->bgConfig == nullptr) {
         return;
     }
+    BoxSprites_Free(display);
+    BoxInfoPanel_Free(display);
     BoxMessageWindows_Free(display);
     if (display->layersReady != 0) {
         for (const LayerPlace &place : kLayers) {
@@ -155,7 +207,7 @@ void BoxTray_DrawBox(BoxDisplay *display, s32 direction)
         Graphics_LoadPalette(kArchive, members.palette, GRAPHICS_PALETTE_MAIN_BG, palette * 32, 32, BOX_DISPLAY_HEAP);
     }
     if (IsReadable(members.characters)) {
-        Graphics_LoadBgTiles(kArchive, members.characters, config, kTrayLayer, tileBase, 0, 1, BOX_DISPLAY_HEAP);
+        LoadWallpaperWithName(config, members.characters, tileBase, StorageBox_GetBoxView(display->view)->name);
     }
     ScreenBlock *screen = nullptr;
     void *file = IsReadable(members.screen)

@@ -7,6 +7,7 @@
 #include "game/storage/storage_box_app.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/input/input.h"
+#include "game/system/input/touch_buttons.h"
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
 #include "sim/sim_assert.h"
@@ -30,6 +31,17 @@ void InitState(StorageBoxApp *app, StorageBoxArgs *args)
     StorageBox_LoadBoxView(app, BoxStorage_GetCurrentBox(app->boxStorage));
     app->previousArea = STORAGE_AREA_PARTY;
     app->handState = STORAGE_HAND_EMPTY;
+    StorageBox_InitInfoPanel(app);
+    // Circles of the lower screen, then the end.
+    static const TouchShape kButtons[] = { { .circle = { TOUCH_SHAPE_CIRCLE, 0, 184, 40 } },
+        { .circle = { TOUCH_SHAPE_CIRCLE, 255, 184, 40 } }, { .circle = { TOUCH_SHAPE_END, 0, 0, 0 } } };
+    static const TouchShape kCompareButtons[] = { { .circle = { TOUCH_SHAPE_CIRCLE, 0, 184, 40 } },
+        { .circle = { TOUCH_SHAPE_CIRCLE, 255, 184, 40 } }, { .circle = { TOUCH_SHAPE_CIRCLE, 128, 178, 12 } },
+        { .circle = { TOUCH_SHAPE_END, 0, 0, 0 } } };
+    const bool compare = app->mode == STORAGE_MODE_COMPARE;
+    app->touchButtons = TouchButtons_New(compare ? kCompareButtons : kButtons, compare ? 3 : 2,
+        StorageBox_OnTouchButton, app, STORAGE_BOX_WORK_HEAP);
+    app->touchedButton = -1;
     switch (app->mode) {
     case STORAGE_MODE_DEPOSIT:
         app->area = STORAGE_AREA_PARTY;
@@ -99,6 +111,10 @@ s32 Exit(Process *process, u32 *)
             VoiceRecording_Clear(SaveData_GetVoiceRecording(app->save));
         }
         BoxDisplay_Free(app->display);
+        StorageBox_FreeInfoPanel(app);
+        if (app->touchButtons != nullptr) {
+            TouchButtons_Free(app->touchButtons);
+        }
         Process_FreeData(process);
     }
     Heap_Destroy(STORAGE_BOX_DISPLAY_HEAP);

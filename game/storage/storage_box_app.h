@@ -19,7 +19,9 @@
 struct BoxCreatureRecord;
 struct BoxDisplay;
 struct BoxStorage;
+struct MessageLoader;
 struct Party;
+struct TouchButtons;
 struct String;
 
 inline constexpr u32 STORAGE_BOX_WORK_HEAP = 9;
@@ -74,8 +76,28 @@ struct StorageBoxInfoPanel {
     const void *creature;
     u16 kind;
     u16 item;
+    s16 index;
+    u8 level;
     u8 markings;
+    u8 type1;
+    u8 type2;
+    // 0 male, 1 female, 2 none, 255 no sign shown.
+    u8 gender;
     u8 egg;
+    String *nickname;
+    String *kindName;
+    String *itemName;
+    String *natureName;
+    String *abilityName;
+};
+
+// The info panel's name banks, opened for the box's life.
+enum StorageBoxNameBank : u32 {
+    STORAGE_NAMES_KINDS,
+    STORAGE_NAMES_ITEMS,
+    STORAGE_NAMES_NATURES,
+    STORAGE_NAMES_ABILITIES,
+    STORAGE_NAME_BANK_COUNT,
 };
 
 struct StorageBoxApp {
@@ -97,6 +119,10 @@ struct StorageBoxApp {
     u8 quick;
     u16 markingFilter;
     StorageBoxInfoPanel info;
+    MessageLoader *nameBanks[STORAGE_NAME_BANK_COUNT];
+    TouchButtons *touchButtons;
+    // The first button pressed this frame, -1 for none.
+    s8 touchedButton;
     BoxMenu menu;
     u32 messageId;
     u16 heldItem;
@@ -170,3 +196,18 @@ const BoxMenu *StorageBox_GetMenu(const StorageBoxApp *app);
 BoxMenuContext StorageBox_GetMenuContext(const StorageBoxApp *app);
 // 1 when the info panel now shows the creature under the cursor.
 u32 StorageBox_UpdateCursorTarget(StorageBoxApp *app);
+// The info panel's strings and name banks (heap 9); a bank that is missing
+// leaves its names empty.
+void StorageBox_InitInfoPanel(StorageBoxApp *app);
+
+// The lower screen's touch buttons: the box dial and the marking dial at
+// the bottom corners, and in the compare mode the page button between them.
+enum StorageBoxTouchButton : u8 {
+    STORAGE_TOUCH_BOX_DIAL = 0,
+    STORAGE_TOUCH_MARKING_DIAL = 1,
+    STORAGE_TOUCH_COMPARE_PAGE = 2,
+};
+void StorageBox_OnTouchButton(u32 button, u32 event, void *userData);
+// 1 when a press started a display task to wait for.
+u32 StorageBox_HandleTouchButtons(StorageBoxApp *app);
+void StorageBox_FreeInfoPanel(StorageBoxApp *app);

@@ -5,6 +5,7 @@
 #include "game/storage/box_display.h"
 #include "game/storage/storage_box_app.h"
 #include "game/system/input/input.h"
+#include "game/system/input/touch_buttons.h"
 
 namespace {
 
@@ -294,6 +295,8 @@ s32 StorageBox_AreaGrid(StorageBoxApp *app, u32 *step)
         ChangeBox(app, true);
     } else if (TryMove(app)) {
         *step = 1;
+    } else if (StorageBox_HandleTouchButtons(app) != 0) {
+        *step = 2;
     }
     return 0;
 }
@@ -311,6 +314,8 @@ s32 StorageBox_AreaParty(StorageBoxApp *app, u32 *step)
             *step = 2;
         } else if (TryMove(app)) {
             *step = 1;
+        } else {
+            StorageBox_HandleTouchButtons(app);
         }
         break;
     }
@@ -365,6 +370,8 @@ s32 StorageBox_AreaHeader(StorageBoxApp *app, u32 *step)
         StorageBox_SetSubHandler(app, StorageBox_SubConfirmContinue);
     } else if (Held(INPUT_KEY_UP | INPUT_KEY_DOWN) && TryMove(app)) {
         *step = 1;
+    } else {
+        StorageBox_HandleTouchButtons(app);
     }
     return 0;
 }
@@ -389,6 +396,8 @@ s32 StorageBox_AreaPartyButton(StorageBoxApp *app, u32 *step)
             ChangeBox(app, true);
         } else if (TryMove(app)) {
             *step = 4;
+        } else {
+            StorageBox_HandleTouchButtons(app);
         }
         break;
     case 1:
@@ -440,6 +449,43 @@ s32 StorageBox_AreaCloseButton(StorageBoxApp *app, u32 *step)
         ChangeBox(app, true);
     } else if (TryMove(app)) {
         *step = 2;
+    } else {
+        StorageBox_HandleTouchButtons(app);
     }
+    return 0;
+}
+
+void StorageBox_OnTouchButton(u32 button, u32 event, void *userData)
+{
+    auto *app = static_cast<StorageBoxApp *>(userData);
+    if (event == TOUCH_BUTTON_PRESSED && app->touchedButton < 0) {
+        app->touchedButton = static_cast<s8>(button);
+    }
+}
+
+// The dials (buttons 0 and 1) and the compare panel's slots and pages come
+// with their storage issues: a press is taken and opens nothing yet.
+u32 StorageBox_HandleTouchButtons(StorageBoxApp *app)
+{
+    app->touchedButton = -1;
+    if (app->touchButtons == nullptr) {
+        return 0;
+    }
+    TouchButtons_Update(app->touchButtons);
+    if (app->touchedButton < 0) {
+        return 0;
+    }
+    if (app->mode != STORAGE_MODE_COMPARE) {
+        if (app->touchedButton == STORAGE_TOUCH_MARKING_DIAL && app->mode == STORAGE_MODE_ITEMS) {
+            Sound_PlayEffect(kRefuseSound);
+        }
+        return 0;
+    }
+    if (app->touchedButton == STORAGE_TOUCH_COMPARE_PAGE) {
+        Sound_PlayEffect(kSelectSound);
+        Start(app, BOX_TASK_COMPARE_PAGE);
+        return 1;
+    }
+    Sound_PlayEffect(kRefuseSound);
     return 0;
 }

@@ -5,7 +5,14 @@
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
 #include "game/storage/storage_box_app.h"
+#include "game/data/creature/creature_stats.h"
+#include "game/data/kinds/base_stats.h"
+#include "game/data/kinds/regional_index.h"
+#include "game/system/files/archive.h"
 #include "game/system/records/game_options.h"
+#include "game/system/records/index_progress.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
 
 namespace {
 
@@ -14,16 +21,85 @@ u32 HasSpecies(const BoxCreatureRecord *creature)
     return BoxCreature_GetValue(creature, CREATURE_VALUE_HAS_SPECIES, nullptr);
 }
 
+constexpr u32 kNameBanks[STORAGE_NAME_BANK_COUNT] = { MESSAGE_BANK_SPECIES_NAMES, 392, 202, 610 };
+constexpr u32 kNameLengths[] = { 12, 12, 18, 12, 16 };
+
+// Entry `entry` of a name bank, or an empty name.
+void GetName(const StorageBoxApp *app, u32 bank, u32 entry, String *name)
+{
+    if (name == nullptr) {
+        return;
+    }
+    const MessageLoader *loader = app->nameBanks[bank];
+    if (loader == nullptr || entry >= MessageLoader_GetCount(loader)) {
+        String_Clear(name);
+        return;
+    }
+    MessageLoader_GetString(loader, entry, name);
+}
+
 void LoadInfoPanel(StorageBoxApp *app, const BoxCreatureRecord *creature)
 {
-    app->info.creature = creature;
-    app->info.kind = static_cast<u16>(BoxCreature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr));
-    app->info.item = static_cast<u16>(BoxCreature_GetValue(creature, CREATURE_VALUE_HELD_ITEM, nullptr));
-    app->info.markings = static_cast<u8>(BoxCreature_GetValue(creature, CREATURE_VALUE_MARKINGS, nullptr));
-    app->info.egg = static_cast<u8>(BoxCreature_GetValue(creature, CREATURE_VALUE_IS_EGG, nullptr));
+    StorageBoxInfoPanel &info = app->info;
+    info.creature = creature;
+    info.kind = static_cast<u16>(BoxCreature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr));
+    info.item = static_cast<u16>(BoxCreature_GetValue(creature, CREATURE_VALUE_HELD_ITEM, nullptr));
+    info.markings = static_cast<u8>(BoxCreature_GetValue(creature, CREATURE_VALUE_MARKINGS, nullptr));
+    info.egg = static_cast<u8>(BoxCreature_GetValue(creature, CREATURE_VALUE_IS_EGG, nullptr));
+    info.type1 = static_cast<u8>(BoxCreature_GetValue(creature, CREATURE_VALUE_TYPE_1, nullptr));
+    info.type2 = static_cast<u8>(BoxCreature_GetValue(creature, CREATURE_VALUE_TYPE_2, nullptr));
+    // A kind past the table has no data to read: no number, level 0.
+    const bool known = info.kind != 0 && info.kind <= SPECIES_COUNT;
+    const u32 national = app->save != nullptr ? SaveData_IsNationalIndexOn(app->save) : 0;
+    info.index = static_cast<s16>(known ? Species_GetIndexNumber(national, info.kind) : 0);
+    info.level = static_cast<u8>(known ? BoxCreature_CalcLevel(creature) : 0);
+    const bool sign = info.egg == 0 && BoxCreature_GetValue(creature, CREATURE_VALUE_SHOWS_GENDER, nullptr) != 0;
+    info.gender = static_cast<u8>(sign && known ? BoxCreature_GetGender(creature) : 255);
+    if (info.nickname != nullptr) {
+        BoxCreature_GetValue(creature, CREATURE_VALUE_NICKNAME, info.nickname);
+    }
+    GetName(app, STORAGE_NAMES_KINDS, info.kind, info.kindName);
+    GetName(app, STORAGE_NAMES_ITEMS, info.item, info.itemName);
+    GetName(app, STORAGE_NAMES_NATURES, BoxCreature_GetNature(creature), info.natureName);
+    GetName(app, STORAGE_NAMES_ABILITIES, BoxCreature_GetValue(creature, CREATURE_VALUE_ABILITY, nullptr),
+        info.abilityName);
 }
 
 } // namespace
+
+void StorageBox_InitInfoPanel(StorageBoxApp *app)
+{
+    String **strings[] = { &app->info.nickname, &app->info.kindName, &app->info.itemName, &app->info.natureName,
+        &app->info.abilityName };
+    for (u32 i = 0; i < 5; i++) {
+        *strings[i] = String_New(kNameLengths[i] + 1, STORAGE_BOX_WORK_HEAP);
+    }
+    for (u32 bank = 0; bank < STORAGE_NAME_BANK_COUNT; bank++) {
+        // Checked first: opening a bank that is not there stops the host.
+        app->nameBanks[bank] = Archive_Exists(ARCHIVE_ID_MESSAGES)
+                && kNameBanks[bank] < Archive_GetMemberCountById(ARCHIVE_ID_MESSAGES)
+            ? MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, kNameBanks[bank], STORAGE_BOX_WORK_HEAP)
+            : nullptr;
+    }
+}
+
+void StorageBox_FreeInfoPanel(StorageBoxApp *app)
+{
+    for (MessageLoader *&loader : app->nameBanks) {
+        if (loader != nullptr) {
+            MessageLoader_Free(loader);
+            loader = nullptr;
+        }
+    }
+    String **strings[] = { &app->info.nickname, &app->info.kindName, &app->info.itemName, &app->info.natureName,
+        &app->info.abilityName };
+    for (String **string : strings) {
+        if (*string != nullptr) {
+            String_Free(*string);
+            *string = nullptr;
+        }
+    }
+}
 
 u32 StorageBox_UpdateCursorTarget(StorageBoxApp *app)
 {

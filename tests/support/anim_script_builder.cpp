@@ -28,7 +28,7 @@ const std::map<std::string, u32> kOpcodes = {
     { "sprite_anims", 77 }, { "script_sprite", 79 }, { "free_sprite_manager", 80 }, { "show_own_sprite", 81 },
     { "update_own_sprite", 82 }, { "stop_own_update", 83 },
     { "change_scroll", 17 }, { "change_bg_back", 18 }, { "wait_new_bg", 19 }, { "wait_bg_change", 20 },
-    { "load_bg_set", 21 }, { "change_bg_by_side", 34 },
+    { "load_bg_set", 21 }, { "change_bg_by_side", 34 }, { "picture_bg", 31 }, { "clear_picture_bg", 32 },
 };
 
 } // namespace

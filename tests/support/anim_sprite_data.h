@@ -74,4 +74,33 @@ inline void AddAnimBgSetFiveMembers(std::vector<std::vector<u8>> &members)
     members[64] = tilemap;
 }
 
+// The four overlay sets of archive 7 (characters 54-61 odd-even pairs,
+// palettes 287-290, tilemaps), characters and tilemaps compressed: two
+// tiles in stripes of colours 1 and 2 of palette 8, set n's colour 1 a
+// shade of its own so that the palette loaded names the set.
+inline void AddOverlayBgSetMembers(std::map<u32, std::vector<u8>> &members)
+{
+    const u32 sets[4][3] = { { 60, 290, 61 }, { 54, 287, 55 }, { 56, 288, 57 }, { 58, 289, 59 } };
+    std::vector<u8> pixels(2 * 32);
+    std::fill(pixels.begin(), pixels.begin() + 32, static_cast<u8>(0x11));
+    std::fill(pixels.begin() + 32, pixels.end(), static_cast<u8>(0x22));
+    ScreenDesc screen;
+    screen.width = 256;
+    screen.height = 256;
+    for (u32 y = 0; y < 32; y++) {
+        for (u32 x = 0; x < 32; x++) {
+            screen.entries.push_back(static_cast<u16>((y / 2) % 2 | 8 << 12));
+        }
+    }
+    const std::vector<u8> tilemap = EncodeLz77(G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen)), false);
+    for (u32 set = 0; set < 4; set++) {
+        std::vector<u16> colours(16, 0);
+        colours[1] = static_cast<u16>(0x001F + set);
+        colours[2] = 0x7FFF;
+        members[sets[set][0]] = EncodeLz77(CharacterFile(2, 1, pixels), false);
+        members[sets[set][1]] = PaletteFile(colours);
+        members[sets[set][2]] = tilemap;
+    }
+}
+
 } // namespace test

@@ -191,12 +191,12 @@ void WriteBattleDemoScripts()
     WriteBattleScripts(BATTLE_SCRIPT_EFFECT_ARCHIVE, {});
 }
 
-void WriteBattleDemoMoves()
+void WriteBattleDemoMoves(u32 power)
 {
     std::vector<Bytes> moves(470, MoveRecord({ .pp = 10 }));
     moves[0] = MoveRecord({});
     for (u32 move : { kDemoMove, kDemoRecoilMove }) {
-        moves[move] = MoveRecord({ .moveClass = 0, .power = kDemoPower, .type = 0, .accuracy = 100, .pp = 10 });
+        moves[move] = MoveRecord({ .moveClass = 0, .power = power, .type = 0, .accuracy = 100, .pp = 10 });
     }
     WriteGameArchive(9, moves);
 }

@@ -38,6 +38,7 @@
 #include "support/summary_screen_data.h"
 #include "support/script_builder.h"
 #include "support/start_menu_data.h"
+#include "support/storage_box_data.h"
 #include "support/title_data_tree.h"
 #include "support/trainer_builder.h"
 
@@ -93,6 +94,10 @@ std::vector<u8> RouteScripts()
     // 2: map entered; 3: its objects ready.
     b.Script().Op(ScriptOp::AddVar).Var(kPlayEnteredVar).Value(1).Op(ScriptOp::End);
     b.Script().Op(ScriptOp::AddVar).Var(kPlaySetUpVar).Value(1).Op(ScriptOp::End);
+    // 4: the storage PC, in the move mode.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::CloseMap).Op(ScriptOp::OpenStorageBox).U8(2);
+    b.Op(ScriptOp::OpenMap).Op(ScriptOp::AddVar).Var(kPlayBoxVisitVar).Value(1);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
 
@@ -287,6 +292,9 @@ void WritePlayMessages()
         icons[ball] = { Rgb15(28, 4, 4), Rgb15(31, 31, 31) };
     }
     WriteItemIconArchive(icons);
+    for (auto &[id, bank] : StorageBoxBanks()) {
+        banks.emplace(id, bank);
+    }
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
@@ -537,7 +545,8 @@ FieldDataTree PlayFieldDataTree()
         static_cast<u16>(kPlayTrainerZ) };
     trainer.trainerType = 1;
     trainer.sight = 3;
-    routeEvents.objects = { person, trainer };
+    ObjectRecord storagePc { 3, 11, 0, 4, 0, static_cast<u16>(kPlayStoragePcX), static_cast<u16>(kPlayStoragePcZ) };
+    routeEvents.objects = { person, trainer, storagePc };
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents) };
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });
@@ -552,6 +561,8 @@ FieldDataTree PlayFieldDataTree()
 void WritePlayDataTree()
 {
     WriteTitleDataTree();
+    // Before the battle's sprites, whose default animations stay.
+    WriteStorageBoxArchive();
     WritePlayFontArchive();
     WriteFieldDataTree(PlayFieldDataTree());
     WritePlayMessages();

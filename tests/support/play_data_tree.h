@@ -63,7 +63,11 @@
 // - the opening flash's two bursts of particles (archive 29 members 5
 //   and 6: the route's battles are fought on terrain 2);
 // - grass from x = 52 to 62, encounter rate 100, kinds 10-21;
-// - the start menu's save script, which saves and answers the menu.
+// - the start menu's save script, which saves and answers the menu;
+// - a storage PC at (kPlayStoragePcX, kPlayStoragePcZ), below the road
+//   past the trainer: its script closes the map, opens the storage box
+//   in the move mode, reopens the map and counts the visits
+//   (kPlayBoxVisitVar); the box's graphics and texts (storage_box_data.h).
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present;
 // the command menu's cursor sound 1500.
 // Creature kinds all share one record (creature_data_tree.h).
@@ -116,6 +120,9 @@ inline constexpr u32 kPlayPotion = 17;
 inline constexpr u8 kPlayGrassSpeed = 200;
 inline constexpr u32 kPlayEscapedMessage = 40;
 inline constexpr u32 kPlayNoEscapeMessage = 41;
+inline constexpr s32 kPlayStoragePcX = 50;
+inline constexpr s32 kPlayStoragePcZ = 7;
+inline constexpr u16 kPlayBoxVisitVar = 0x4064;
 inline constexpr const char *kPlayPersonText = "HelloThere";
 inline constexpr const char *kPlayTrainerText = "YouThereFightMe";
 

@@ -1,22 +1,31 @@
 #pragma once
 // Banks 18 (menu labels, entry id + 24) and 19 (box messages) of the
 // message archive: "YES" and "NO" for the question items, "CONTINUE?" and
-// "EXIT THE BOX?" for messages 12 and 11, "NOTHING" for the empty item.
+// "EXIT THE BOX?" for messages 12 and 11, "NOTHING" for the empty item,
+// "M" and "F" for the gender signs (21, 22); the info panel's names: kinds
+// (412, "KIND" and a letter by the kind), items (392, "NONE" for 0, else
+// "ITEM"), natures (202, "HARDY" for 0, else "CALM"), abilities (610,
+// "GUARD").
 //
 // Archive 18 of the storage box screen: the frame layer's tilemap and
-// characters (members 0 and 1), the text layer's characters (4), the BG
+// characters (members 0 and 1, with the info panel's marks), the text layer's characters (4), the BG
 // palettes (5), the hand's palettes (26) and the 32 wallpapers (palette
 // 28 + 3w, characters 29 + 3w, tilemap 30 + 3w). Wallpaper w is a 21 x 20
 // picture of 8 tiles in diagonal stripes, coloured by w so that two
 // wallpapers never look alike. Header-only.
+#include "support/archive_builder.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"
 #include "support/lz77_encoder.h"
 #include "support/menu_screen_archive.h"
 #include "support/message_bank_builder.h"
+#include "support/party_menu_data.h"
+#include "game/data/creature/creature_icon.h"
 #include "game/system/files/archive.h"
 
+#include <array>
+#include <string>
 #include <map>
 
 #include <vector>
@@ -36,10 +45,38 @@ inline std::vector<u8> StorageBoxSolidTiles(const std::vector<u8> &colours)
     return pixels;
 }
 
+// The frame layer's tiles: 0 clear, 1 the panel's blue, and the six marks
+// of the info panel, a dot in a ring: clear at 132-137 (grey ring), set at
+// 152-157 (dark ring, filled), in palette line 2.
+inline std::vector<u8> StorageBoxFrameTiles()
+{
+    std::vector<u8> pixels = StorageBoxSolidTiles(std::vector<u8>(158, 0));
+    for (u32 i = 0; i < 32; i++) {
+        pixels[32 + i] = 0x11;
+    }
+    for (u32 mark = 0; mark < 6; mark++) {
+        for (u32 set = 0; set < 2; set++) {
+            const u32 tile = (set != 0 ? 152 : 132) + mark;
+            for (u32 y = 0; y < 8; y++) {
+                for (u32 x = 0; x < 8; x++) {
+                    const int dx = static_cast<int>(x) * 2 - 7;
+                    const int dy = static_cast<int>(y) * 2 - 7;
+                    const int d = dx * dx + dy * dy;
+                    const u8 colour = d > 49 ? 15 : (d > 25 ? (set != 0 ? 2 : 1) : (set != 0 ? 2 : 15));
+                    u8 &byte = pixels[tile * 32 + y * 4 + x / 2];
+                    byte = static_cast<u8>(x % 2 == 0 ? (byte & 0xF0) | colour : (byte & 0x0F) | colour << 4);
+                }
+            }
+        }
+    }
+    return pixels;
+}
+
 inline std::vector<u16> StorageBoxWallpaperColours(u32 w)
 {
-    return { 0, Rgb15((w * 7) % 32, (w * 13 + 8) % 32, (w * 5 + 20) % 32), Rgb15(31 - w / 2, 28, w),
-        Rgb15(6, 6, 10 + w / 2), Rgb15(31, 31, 31) };
+    // Colour 2 dark: the banner's name is printed in it.
+    return { 0, Rgb15((w * 7) % 32, (w * 13 + 8) % 32, (w * 5 + 20) % 32), Rgb15(6, 6, 10 + w / 2),
+        Rgb15(31 - w / 2, 28, w), Rgb15(31, 31, 31) };
 }
 
 inline std::vector<u8> StorageBoxWallpaperScreen()
@@ -65,6 +102,139 @@ inline std::vector<u8> StorageBoxWallpaperCharacters()
     return EncodeLz77(CharacterFile(kStorageBoxWallpaperTiles, 1, StorageBoxSolidTiles(colours)), false);
 }
 
+// One 4-bit OBJ of w x h pixels, its tiles row by row.
+template <typename Pixel>
+inline std::vector<u8> StorageBoxObjTiles(u32 w, u32 h, Pixel pixel)
+{
+    std::vector<u8> tiles(w / 8 * h / 8 * 32, 0);
+    for (u32 y = 0; y < h; y++) {
+        for (u32 x = 0; x < w; x++) {
+            const u32 tile = y / 8 * (w / 8) + x / 8;
+            u8 &byte = tiles[tile * 32 + (y % 8) * 4 + (x % 8) / 2];
+            byte = static_cast<u8>(x % 2 == 0 ? (byte & 0xF0) | pixel(x, y) : (byte & 0x0F) | pixel(x, y) << 4);
+        }
+    }
+    return tiles;
+}
+
+inline std::array<u16, 3> StorageBoxObj(s32 x, s32 y, u16 shape, u16 size, u16 name)
+{
+    return { static_cast<u16>((y & 0xFF) | shape << 14), static_cast<u16>((x & 0x1FF) | size << 14), name };
+}
+
+inline Bytes StorageBoxCells(const std::vector<std::vector<std::array<u16, 3>>> &cells)
+{
+    CellBankDesc desc;
+    for (const auto &oams : cells) {
+        CellDesc cell;
+        cell.oams = oams;
+        desc.cells.push_back(cell);
+    }
+    return G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(desc));
+}
+
+// Sequence n shows cell cells[n], still.
+inline Bytes StorageBoxAnims(const std::vector<u16> &cells)
+{
+    AnimBankDesc desc;
+    for (u16 cell : cells) {
+        AnimSequenceDesc sequence;
+        sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
+        AnimFrameDesc frame;
+        frame.duration = 1;
+        frame.index = cell;
+        sequence.frames.push_back(frame);
+        desc.sequences.push_back(sequence);
+    }
+    return G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(desc));
+}
+
+// Names count 64-byte units: the box maps its sprites 1D over 64 KiB.
+inline void PutStorageBoxSprites(std::vector<Bytes> &members)
+{
+    std::vector<u8> cursor = StorageBoxObjTiles(16, 16, [](u32 x, u32 y) -> u8 {
+        // A pointing hand: a finger down the middle over a palm.
+        const bool finger = x >= 6 && x <= 9 && y <= 8;
+        const bool palm = x >= 2 && x <= 13 && y >= 7 && y <= 14;
+        const bool inner = (x >= 7 && x <= 8 && y >= 1 && y <= 8) || (x >= 3 && x <= 12 && y >= 8 && y <= 13);
+        return inner ? 1 : (finger || palm ? 2 : 0);
+    });
+    const std::vector<u8> shadow = StorageBoxObjTiles(16, 8, [](u32 x, u32 y) -> u8 {
+        const int dx = static_cast<int>(x) * 2 - 15;
+        const int dy = static_cast<int>(y) * 4 - 14;
+        return dx * dx + dy * dy < 200 ? 2 : 0;
+    });
+    auto arrow = [](bool right) {
+        return StorageBoxObjTiles(8, 16, [right](u32 x, u32 y) -> u8 {
+            const int reach = 7 - (y < 8 ? 7 - static_cast<int>(y) : static_cast<int>(y) - 8);
+            const int along = right ? static_cast<int>(x) : 7 - static_cast<int>(x);
+            return along <= reach ? (along == reach ? 2 : 1) : 0;
+        });
+    };
+    cursor.insert(cursor.end(), shadow.begin(), shadow.end()); // unit 2
+    const std::vector<u8> left = arrow(false);
+    const std::vector<u8> right = arrow(true);
+    cursor.insert(cursor.end(), left.begin(), left.end()); // unit 3
+    cursor.insert(cursor.end(), right.begin(), right.end()); // unit 4
+    members[12] = ObjCharacterFile(1, static_cast<u16>(cursor.size() / 32), cursor);
+    members[13] = StorageBoxCells({ { StorageBoxObj(-8, -8, 0, 1, 0) }, { StorageBoxObj(-8, -4, 1, 0, 2) },
+        { StorageBoxObj(-4, -8, 2, 0, 3) }, { StorageBoxObj(-4, -8, 2, 0, 4) } });
+    members[14] = StorageBoxAnims({ 0, 0, 0, 0, 0, 1, 2, 3, 2, 3 });
+
+    auto button = [](u8 fill) {
+        return StorageBoxObjTiles(32, 16, [fill](u32 x, u32 y) -> u8 {
+            return x == 0 || x == 31 || y == 0 || y == 15 ? 2 : fill;
+        });
+    };
+    std::vector<u8> buttons = button(3);
+    const std::vector<u8> pressed = button(4);
+    buttons.insert(buttons.end(), pressed.begin(), pressed.end()); // unit 4
+    members[9] = ObjCharacterFile(1, static_cast<u16>(buttons.size() / 32), buttons);
+    // The party button under the hand's place at 159, the close button
+    // under 235.
+    members[10] = StorageBoxCells({ { StorageBoxObj(-40, -8, 1, 2, 0), StorageBoxObj(36, -8, 1, 2, 0) },
+        { StorageBoxObj(-40, -8, 1, 2, 4), StorageBoxObj(36, -8, 1, 2, 0) },
+        { StorageBoxObj(-40, -8, 1, 2, 0), StorageBoxObj(36, -8, 1, 2, 4) } });
+    members[11] = StorageBoxAnims({ 0, 1, 2 });
+    members[21] = PartyMenuIconCells();
+    members[22] = PartyMenuIconAnims();
+}
+
+// Kind k's icon body colour is 2 + k % 5 of palette 0.
+inline void WriteStorageBoxIcons(u32 count = kPartyMenuIconMembers)
+{
+    std::vector<Bytes> members(count);
+    std::vector<u16> colours(48, 0);
+    const u16 bodies[] = { Rgb15(30, 8, 6), Rgb15(6, 22, 8), Rgb15(28, 24, 4), Rgb15(20, 8, 28), Rgb15(4, 18, 30),
+        Rgb15(30, 16, 24), Rgb15(31, 31, 28) };
+    for (u32 p = 0; p < 3; p++) {
+        colours[p * 16 + 1] = Rgb15(3, 3, 5);
+        for (u32 c = 0; c < 7; c++) {
+            colours[p * 16 + 2 + c] = bodies[c];
+        }
+    }
+    PaletteDesc palettes;
+    palettes.colors = colours;
+    members[0] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palettes));
+    for (u32 m = 7; m < count; m++) {
+        members[m] = PartyMenuIconFile(m - 7, m >= 501);
+    }
+    WriteGameArchive(CREATURE_ICON_ARCHIVE, members);
+}
+
+// A box name as the save stores it: 20 characters, terminated when shorter.
+inline void NameStorageBox(u16 (&name)[20], const char *text)
+{
+    const Codes codes = GameChars(text);
+    u32 length = 0;
+    for (; length < codes.size() && length < 20; length++) {
+        name[length] = codes[length];
+    }
+    if (length < 20) {
+        name[length] = 0xFFFF;
+    }
+}
+
 inline void WriteStorageBoxArchive()
 {
     std::vector<Bytes> members(30 + 3 * 31 + 1);
@@ -75,7 +245,7 @@ inline void WriteStorageBoxArchive()
         }
     }
     members[0] = MenuScreenFile(frame);
-    members[1] = EncodeLz77(CharacterFile(2, 1, StorageBoxSolidTiles({ 0, 1 })), false);
+    members[1] = EncodeLz77(CharacterFile(158, 1, StorageBoxFrameTiles()), false);
     members[4] = EncodeLz77(CharacterFile(1, 1, StorageBoxSolidTiles({ 0 })), false);
     // Lines 0-6: the frame layer's blue, and line 4 the windows' white
     // ground with dark letters (1, 11) and grey shadows (2, 12).
@@ -89,8 +259,35 @@ inline void WriteStorageBoxArchive()
         screenPalettes.colors[4 * 16 + c] = Rgb15(20, 20, 22);
     }
     screenPalettes.colors[4 * 16 + 15] = Rgb15(31, 31, 31);
+    // Lines 1 and 3: the info panel's windows, white with dark letters.
+    for (u32 line : { 1u, 3u }) {
+        screenPalettes.colors[line * 16 + 15] = Rgb15(31, 31, 31);
+        screenPalettes.colors[line * 16 + 9] = Rgb15(4, 4, 8);
+        screenPalettes.colors[line * 16 + 6] = Rgb15(18, 18, 22);
+    }
+    screenPalettes.colors[1 * 16 + 1] = Rgb15(8, 12, 20);
+    // Line 2: the marks, grey when clear and dark when set, on white.
+    screenPalettes.colors[2 * 16 + 1] = Rgb15(20, 20, 22);
+    screenPalettes.colors[2 * 16 + 2] = Rgb15(4, 4, 8);
+    screenPalettes.colors[2 * 16 + 15] = Rgb15(31, 31, 31);
+    screenPalettes.colors[3 * 16 + 1] = Rgb15(4, 4, 8);
+    screenPalettes.colors[3 * 16 + 2] = Rgb15(18, 18, 22);
+    screenPalettes.colors[3 * 16 + 7] = Rgb15(4, 10, 30);
+    screenPalettes.colors[3 * 16 + 3] = Rgb15(30, 6, 6);
     members[5] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(screenPalettes));
-    members[26] = PaletteFile({ 0, Rgb15(31, 31, 31), Rgb15(0, 0, 0) });
+    // Line 0 the hand, line 1 the quick mode's hand and the buttons.
+    std::vector<u16> objColours(32, 0);
+    objColours[1] = Rgb15(31, 31, 31);
+    objColours[2] = Rgb15(0, 0, 0);
+    objColours[16 + 1] = Rgb15(31, 20, 4);
+    objColours[16 + 2] = Rgb15(2, 2, 6);
+    objColours[16 + 3] = Rgb15(20, 26, 31);
+    objColours[16 + 4] = Rgb15(6, 10, 22);
+    PaletteDesc objPalettes;
+    objPalettes.colors = objColours;
+    members[26] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(objPalettes));
+    PutStorageBoxSprites(members);
+    WriteDataFile("data/clact_default.NANR", StorageBoxAnims({ 0 }));
     for (u32 w = 0; w < 32; w++) {
         members[28 + 3 * w] = PaletteFile(StorageBoxWallpaperColours(w));
         members[29 + 3 * w] = StorageBoxWallpaperCharacters();
@@ -110,7 +307,20 @@ inline std::map<u32, std::vector<u8>> StorageBoxBanks()
     messages[17] = GameText("HANDS FULL");
     messages[18] = GameText("NO PARTY HERE");
     messages[20] = GameText("NOTHING");
-    return { { 18, BuildMessageBank(labels, 0x1818) }, { 19, BuildMessageBank(messages, 0x1919) } };
+    messages[21] = GameText("M");
+    messages[22] = GameText("F");
+    std::vector<Codes> kinds(500, GameText("KIND"));
+    for (u32 k = 1; k < 500; k++) {
+        kinds[k] = GameText(std::string("KIND") + static_cast<char>('A' + k % 26));
+    }
+    std::vector<Codes> items(120, GameText("ITEM"));
+    items[0] = GameText("NONE");
+    std::vector<Codes> natures(25, GameText("CALM"));
+    natures[0] = GameText("HARDY");
+    std::vector<Codes> abilities(124, GameText("GUARD"));
+    return { { 18, BuildMessageBank(labels, 0x1818) }, { 19, BuildMessageBank(messages, 0x1919) },
+        { 412, BuildMessageBank(kinds, 0x4120) }, { 392, BuildMessageBank(items, 0x3920) },
+        { 202, BuildMessageBank(natures, 0x2020) }, { 610, BuildMessageBank(abilities, 0x6100) } };
 }
 
 inline void WriteStorageBoxBanks()

@@ -1,6 +1,7 @@
 // The storage box's frames on a save whose boxes are all full, on the test
-// data of archive 18 and banks 18 and 19: the opening (set-up and fade) and
-// a box scroll, each frame timed on its own so the
+// data of archives 18 and 19 and banks 18 and 19: the opening (set-up,
+// 30 icons and fade) and a box scroll into a full box (30 icon reads and
+// loads), each frame timed on its own so the
 // worst frame shows beside p50 and p99; the high-water marks of heaps 9
 // and 10 over the run are reported as counters.
 #include "game/data/storage/box_storage.h"
@@ -15,6 +16,7 @@
 #include "game/system/save/save_data.h"
 #include "game/system/text/font.h"
 #include "support/creature_builder.h"
+#include "support/creature_data_tree.h"
 #include "support/input_registers.h"
 #include "support/save_fixture.h"
 #include "support/storage_box_data.h"
@@ -77,6 +79,15 @@ void BM_StorageBox_OpenAndScrollIntoAFullBox(benchmark::State &state)
     SysTask_InitSystemLists();
     test::WriteStorageBoxArchive();
     test::WriteStorageBoxBanks();
+    test::WriteStorageBoxIcons();
+    test::SpeciesFields kinds;
+    kinds.growthRate = 1;
+    test::WriteCreatureKindArchives(kinds);
+    std::vector<u16> regional(150, 0);
+    for (u16 n = 0; n < 150; n++) {
+        regional[n] = static_cast<u16>(n + 1);
+    }
+    test::WriteGameArchive(145, { test::RegionalIndexMember(regional) });
     test::WriteWindowFrameArchive();
     test::WriteLetterFontArchive();
     Font_InitManager();
@@ -95,6 +106,7 @@ void BM_StorageBox_OpenAndScrollIntoAFullBox(benchmark::State &state)
     std::vector<double> open;
     std::vector<double> scroll;
     Run run;
+    u32 scrollReads = 0;
     for (auto _ : state) {
         StorageBoxArgs args { save, 2, 0 };
         Process *process = Process_Create(&StorageBox_ProcessTemplate, &args, HEAP_ID_APPLICATION);
@@ -104,10 +116,13 @@ void BM_StorageBox_OpenAndScrollIntoAFullBox(benchmark::State &state)
         }
         open.insert(open.end(), run.frames.begin(), run.frames.end());
         run.frames.clear();
+        const auto *app = static_cast<const StorageBoxApp *>(process->data);
+        const u32 before = app->display->sprites != nullptr ? app->display->sprites->iconReads : 0;
         Frame(process, run, { SIM_BUTTON_R });
         for (int i = 0; i < 40; i++) {
             Frame(process, run);
         }
+        scrollReads = (app->display->sprites != nullptr ? app->display->sprites->iconReads : 0) - before;
         scroll.insert(scroll.end(), run.frames.begin(), run.frames.end());
         Frame(process, run, { SIM_BUTTON_B });
         for (int i = 0; i < 3; i++) {
@@ -120,6 +135,7 @@ void BM_StorageBox_OpenAndScrollIntoAFullBox(benchmark::State &state)
     }
     Report(state, scroll, run);
     state.counters["open_max_ms"] = *std::max_element(open.begin(), open.end());
+    state.counters["scroll_icon_reads"] = scrollReads;
     test::ReleaseAllInput();
 }
 

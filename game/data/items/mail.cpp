@@ -1,5 +1,7 @@
 #include "game/data/items/mail.h"
 
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
 #include "game/data/creature/creature_icon.h"
 #include "game/data/kinds/base_stats.h"
 #include "game/data/storage/party.h"
@@ -262,4 +264,24 @@ u32 Mailbox_CountUsed(const Mailbox *mailbox, u32 kind)
         used += Mail_IsPresent(&mail);
     }
     return used;
+}
+
+s32 Mailbox_TakeMailFromCreature(Mailbox *mailbox, CreatureRecord *creature, u32)
+{
+    if (creature == nullptr) {
+        return -1;
+    }
+    const s32 slot = Mailbox_FindFreeSlot(mailbox, 0);
+    if (slot < 0) {
+        return -1;
+    }
+    // The move needs no heap: one mail record fits on the stack.
+    Mail mail {};
+    Creature_GetValue(creature, CREATURE_VALUE_MAIL, &mail);
+    Mailbox_SetMail(mailbox, 0, static_cast<u32>(slot), &mail);
+    Mail_Init(&mail);
+    Creature_SetValue(creature, CREATURE_VALUE_MAIL, &mail);
+    const u32 none = 0;
+    Creature_SetValue(creature, CREATURE_VALUE_HELD_ITEM, &none);
+    return slot;
 }

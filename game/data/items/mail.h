@@ -77,3 +77,8 @@ void Mailbox_ReadMail(Mailbox *mailbox, u32 kind, u32 slot, Mail *mail);
 s32 Mailbox_FindFreeSlot(const Mailbox *mailbox, u32 kind);
 void Mailbox_SetMail(Mailbox *mailbox, u32 kind, u32 slot, const Mail *mail);
 u32 Mailbox_CountUsed(const Mailbox *mailbox, u32 kind);
+// Moves the creature's mail into the first free slot and leaves the
+// creature with an empty mail and no held item: the slot, or -1 when the
+// mailbox is full (nothing changes).
+struct CreatureRecord;
+s32 Mailbox_TakeMailFromCreature(Mailbox *mailbox, CreatureRecord *creature, u32 heapId);

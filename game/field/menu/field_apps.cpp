@@ -20,6 +20,7 @@
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/journal_screen.h"
 #include "game/menu_screens/menu_apps.h"
+#include "game/menu_screens/options_screen.h"
 #include "game/menu_screens/town_map.h"
 #include "game/party_screens/naming_screen.h"
 #include "game/party_screens/party_menu.h"
@@ -223,35 +224,27 @@ IndexScreenArgs *FieldApp_StartIndex(FieldSystem *fieldSystem)
     return args;
 }
 
-TrainerCardArgs *FieldApp_StartTrainerCard(FieldSystem *fieldSystem)
+TrainerCardRecord *FieldApp_StartTrainerCard(FieldSystem *fieldSystem)
 {
     if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
         return nullptr;
     }
-    auto *args = NewCleared<TrainerCardArgs>(FIELD_APP_HEAP);
-    if (args != nullptr) {
-        args->trainerInfo = SaveData_GetTrainerInfo(fieldSystem->saveData);
-        args->ownCard = 1;
-        if (!TrainerCardArgs_Fill(fieldSystem, args, FIELD_APP_HEAP)) {
-            Heap_Free(args);
-            return nullptr;
-        }
-        StartChild(fieldSystem, &TrainerCard_ProcessTemplate, args);
+    TrainerCardRecord *record = TrainerCard_New(FIELD_APP_HEAP);
+    if (record != nullptr) {
+        TrainerCard_Build(1, 1, 0, TRAINER_CARD_NO_APPEARANCE, fieldSystem, record);
+        StartChild(fieldSystem, &TrainerCard_ProcessTemplate, record);
     }
-    return args;
+    return record;
 }
 
-OptionsScreenArgs *FieldApp_StartOptions(FieldSystem *fieldSystem)
+Options *FieldApp_StartOptions(FieldSystem *fieldSystem)
 {
     if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
         return nullptr;
     }
-    auto *args = NewCleared<OptionsScreenArgs>(FIELD_APP_HEAP);
-    if (args != nullptr) {
-        args->options = SaveData_GetOptions(fieldSystem->saveData);
-        StartChild(fieldSystem, &OptionsScreen_ProcessTemplate, args);
-    }
-    return args;
+    Options *options = SaveData_GetOptions(fieldSystem->saveData);
+    StartChild(fieldSystem, &OptionsScreen_ProcessTemplate, options);
+    return options;
 }
 
 void FieldApp_StartPhraseInput(FieldSystem *fieldSystem, PhraseInputRecord *record)

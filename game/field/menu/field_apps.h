@@ -15,12 +15,12 @@ struct FieldSystem;
 struct FieldTask;
 struct IndexScreenArgs;
 struct MailScreenArgs;
-struct OptionsScreenArgs;
+struct Options;
 struct PartyMenuArgs;
 struct PhraseInputRecord;
 struct SaveData;
 struct SummaryScreenArgs;
-struct TrainerCardArgs;
+struct TrainerCardRecord;
 
 inline constexpr u32 FIELD_APP_HEAP = 11;
 inline constexpr u32 FIELD_APP_SCRIPT_HEAP = 32;
@@ -47,8 +47,12 @@ BagScreenArgs *FieldApp_OpenBagForScript(FieldSystem *fieldSystem, u32 kind);
 void FieldApp_StartBag(FieldSystem *fieldSystem, BagScreenArgs *args);
 
 IndexScreenArgs *FieldApp_StartIndex(FieldSystem *fieldSystem);
-TrainerCardArgs *FieldApp_StartTrainerCard(FieldSystem *fieldSystem);
-OptionsScreenArgs *FieldApp_StartOptions(FieldSystem *fieldSystem);
+// The own card built (1, 1, 0, 255) on the field's heap and shown; null,
+// starting nothing, without a save or heap room. The caller saves its
+// polish (TrainerCard_SaveBadgePolish) and frees it after the screen.
+TrainerCardRecord *FieldApp_StartTrainerCard(FieldSystem *fieldSystem);
+// The save's options record, edited in place.
+Options *FieldApp_StartOptions(FieldSystem *fieldSystem);
 void FieldApp_StartPhraseInput(FieldSystem *fieldSystem, PhraseInputRecord *record);
 // Writing mail for a party slot (design from the item) or reading one.
 MailScreenArgs *FieldApp_StartMail(FieldSystem *fieldSystem, u8 kind, u8 slot, u16 item);

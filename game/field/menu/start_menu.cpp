@@ -750,7 +750,11 @@ void StartBag(FieldTask *task)
 
 void TrainerCardReturn(FieldTask *task)
 {
-    TrainerCardArgs_WriteBack(FieldOf(task), static_cast<TrainerCardArgs *>(MenuOf(task)->continuationData));
+    StartMenu *menu = MenuOf(task);
+    auto *record = static_cast<TrainerCardRecord *>(menu->continuationData);
+    TrainerCard_SaveBadgePolish(FieldOf(task), record);
+    TrainerCard_Free(record);
+    menu->continuationData = nullptr;
     ReturnToMenu(task);
 }
 
@@ -759,9 +763,16 @@ void StartTrainerCard(FieldTask *task)
     StartApplication(MenuOf(task), FieldApp_StartTrainerCard(FieldOf(task)), TrainerCardReturn);
 }
 
+void OptionsReturn(FieldTask *task)
+{
+    // The save's own record: nothing to free.
+    MenuOf(task)->continuationData = nullptr;
+    ReturnToMenu(task);
+}
+
 void StartOptions(FieldTask *task)
 {
-    StartApplication(MenuOf(task), FieldApp_StartOptions(FieldOf(task)), ReturnToMenu);
+    StartApplication(MenuOf(task), FieldApp_StartOptions(FieldOf(task)), OptionsReturn);
 }
 
 void GreetingReturn(FieldTask *task)

@@ -7,7 +7,6 @@
 #include "game/field_events/battles/trainer_appearance.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/link/comm.h"
-#include "game/menu_screens/menu_apps.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
@@ -39,7 +38,6 @@ CardExchange sExchange;
 struct ExchangeWork {
     u32 state;
     TrainerCardRecord *partner;
-    TrainerCardArgs *args;
 };
 
 void ReceiveCard(u32 netId, u32 size, const void *data, void *)
@@ -85,9 +83,6 @@ bool SetUpExchange(FieldSystem *fieldSystem)
 
 s32 EndExchange(ExchangeWork *work)
 {
-    if (work->args != nullptr) {
-        Heap_Free(work->args);
-    }
     FreeExchange();
     Heap_Free(work);
     return 1;
@@ -117,7 +112,8 @@ s32 StepWait(ExchangeWork *work)
         std::fprintf(stderr, "trainer card: the partner's card failed its check (%u)\n", partner->check);
         return EndExchange(work);
     }
-    partner->flags &= static_cast<u8>(~TRAINER_CARD_FLAG_LIVE_TIME);
+    // Never the player's own card here: no live time, no rubbing.
+    partner->flags &= static_cast<u8>(~(TRAINER_CARD_FLAG_LIVE_TIME | TRAINER_CARD_FLAG_OWN));
     partner->liveTime = 0;
     work->state = STATE_SHOW;
     return -1;
@@ -125,15 +121,8 @@ s32 StepWait(ExchangeWork *work)
 
 s32 StepShow(FieldSystem *fieldSystem, ExchangeWork *work)
 {
-    auto *args = static_cast<TrainerCardArgs *>(
-        Heap_AllocFromTail(TRAINER_CARD_EXCHANGE_WORK_HEAP, sizeof(TrainerCardArgs)));
-    if (args == nullptr) {
-        return EndExchange(work);
-    }
-    *args = {};
-    args->record = work->partner;
-    work->args = args;
-    FieldSystem_StartChildProcess(fieldSystem, &TrainerCard_ProcessTemplate, args);
+    // The screen is given the partner's record itself.
+    FieldSystem_StartChildProcess(fieldSystem, &TrainerCard_ProcessTemplate, work->partner);
     work->state = STATE_WAIT_SCREEN;
     return 0;
 }
@@ -185,7 +174,7 @@ bool TrainerCard_StartExchange(FieldSystem *fieldSystem)
         Heap_Free(work);
         return false;
     }
-    *work = { STATE_SEND, sExchange.received[sExchange.partnerId], nullptr };
+    *work = { STATE_SEND, sExchange.received[sExchange.partnerId] };
     if (FieldTask_Call(fieldSystem->task, ExchangeTask_Run, work) == nullptr) {
         FreeExchange();
         Heap_Free(work);

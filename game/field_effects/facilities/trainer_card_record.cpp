@@ -8,7 +8,6 @@
 #include "game/data/underground/underground_goods.h"
 #include "game/field/process/field_system.h"
 #include "game/field_effects/progress/system_flags.h"
-#include "game/menu_screens/menu_apps.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/index_progress.h"
@@ -193,25 +192,3 @@ void TrainerCard_SaveBadgePolish(FieldSystem *fieldSystem, const TrainerCardReco
     }
 }
 
-bool TrainerCardArgs_Fill(FieldSystem *fieldSystem, TrainerCardArgs *args, u32 heapId)
-{
-    if (args == nullptr) {
-        return false;
-    }
-    args->record = TrainerCard_New(heapId);
-    if (args->record == nullptr) {
-        return false;
-    }
-    TrainerCard_Build(1, 1, 0, TRAINER_CARD_NO_APPEARANCE, fieldSystem, args->record);
-    return true;
-}
-
-void TrainerCardArgs_WriteBack(FieldSystem *fieldSystem, TrainerCardArgs *args)
-{
-    if (args == nullptr || args->record == nullptr) {
-        return;
-    }
-    TrainerCard_SaveBadgePolish(fieldSystem, args->record);
-    TrainerCard_Free(args->record);
-    args->record = nullptr;
-}

@@ -3,10 +3,14 @@
 #include "support/creature_picture_builder.h"
 #include "support/g2d_file_builder.h"
 
+#include "game/graphics/bg_config.h"
+#include "game/graphics/display.h"
 #include "game/graphics/palette_data.h"
 #include "game/system/files/archive.h"
+#include "game/move_animation/anim_movers.h"
 #include "game/move_animation/move_anim_backgrounds.h"
 #include "reg/reg_display.h"
+#include "support/creature_picture_fixture.h"
 
 #include <utility>
 
@@ -277,6 +281,242 @@ TEST(MoveAnimBgSets, MembersComeFromTheSetTable)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(MoveAnim_GetBgSetMember(c.set, c.column), c.member) << c.set << " " << c.column;
+    }
+}
+
+// Bit 5 of a change starts the band wave: 16 bands of 8 lines, each adding
+// its speed to layer 3's x offset every frame in the lines' table; the
+// lines below the bands stay at the fill word. Mirroring negates them.
+TEST_F(MoveAnimBackgroundsTest, TheBandWaveMovesEachBandOfLayerThreeByItsSpeed)
+{
+    constexpr s16 kSpeeds[16] = { 32, 28, 24, 20, 16, 12, 8, 4, 4, 8, 12, 16, 20, 24, 28, 32 };
+    struct Case {
+        const char *name;
+        u32 mirrorWord; // argument 6
+        s32 sign;
+    };
+    const Case cases[] = {
+        { "not mirrored", 0, 1 },
+        { "a 6 of 1 with the defender opposite the player", 1, 1 },
+        { "a 6 of 1 with the defender on the player's side", 1, -1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        environment_.battlerTypes[0] = c.sign < 0 ? 1 : 0;
+        environment_.battlerTypes[1] = c.sign < 0 ? 0 : 1;
+        AnimScript script;
+        script.Op("set_arg", { 6, c.mirrorWord })
+            .Op("change_bg", { 5, (MOVE_ANIM_BG_START_WAVE << 16) | 2 })
+            .Op("wait", { 6 })
+            .Op("change_scroll", { 2, 99 })
+            .Op("change_bg_back", { 5, (MOVE_ANIM_BG_STOP_WAVE << 16) | 2 })
+            .Op("wait_bg_change")
+            .Op("wait", { 1 })
+            .Op("end");
+        ASSERT_TRUE(Play(script));
+        for (u32 n = 0; n < 5 && system_->bgEffect == nullptr; n++) {
+            Frame();
+        }
+        ASSERT_NE(system_->bgEffect, nullptr);
+        MoveAnimBgEffect *wave = system_->bgEffect;
+        ASSERT_EQ(wave->kind, MOVE_ANIM_BG_EFFECT_WAVE);
+        ASSERT_NE(wave->buffer, nullptr);
+        EXPECT_EQ(wave->buffer->destination, &DisplayRegisters.main.bgofs[3].ofs);
+        Frame();
+        Frame();
+        Frame();
+        const u32 *lines = MoveAnim_GetHBlankBuffer(wave->buffer);
+        const s32 frames = static_cast<s16>(wave->bands[7].accumulator) / (4 * c.sign);
+        EXPECT_GE(frames, 3);
+        for (u32 band = 0; band < 16; band++) {
+            const s32 x = c.sign * kSpeeds[band] * frames;
+            EXPECT_EQ(static_cast<s16>(wave->bands[band].accumulator), x) << band;
+            for (u32 line = band * 8; line < band * 8 + 8; line++) {
+                EXPECT_EQ(lines[line], MoveAnim_PackOffsets(x, 0)) << line;
+            }
+        }
+        for (u32 line = 128; line < 192; line++) {
+            EXPECT_EQ(lines[line], 0u) << "the wave leaves line " << line;
+        }
+        EXPECT_NE(RunToEnd(), 0u);
+        EXPECT_EQ(system_->bgEffect, nullptr) << "mode 5 with bit 6 stopped it";
+        EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 1u) << "only the driver";
+        EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), 0u) << "the lines' transfer ended";
+    }
+}
+
+// The wave's lines are a block of their own: a delete mid-wave frees them too.
+TEST_F(MoveAnimBackgroundsTest, ADeleteMidWaveFreesTheWavesLines)
+{
+    DeleteSystem();
+    const u32 heapStart = Heap_GetFreeSize(test::kAnimHeap);
+    system_ = MoveAnim_Create(test::kAnimHeap);
+    AnimScript script;
+    script.Op("change_bg", { 5, (MOVE_ANIM_BG_START_WAVE << 16) | 2 }).Op("wait", { 20 }).Op("end");
+    ASSERT_TRUE(Play(script));
+    for (u32 n = 0; n < 5; n++) {
+        Frame();
+    }
+    ASSERT_NE(system_->bgEffect, nullptr);
+    DeleteSystem();
+    EXPECT_EQ(Heap_GetFreeSize(test::kAnimHeap), heapStart);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), 0u);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetIrqList()), 0u);
+}
+
+// Opcode 31 shows a battler's picture large on layer 2 at the effect
+// layer's priority, its palette at colour 128; with a follow word of 1
+// layer 2's offsets keep to the picture until 32, 61 with index 4 or the
+// end stop them.
+class PictureBgTest : public MoveAnimBackgroundsTest {
+protected:
+    BgConfig *bg_ = nullptr;
+    CreatureSpriteManager *creatures_ = nullptr;
+    CreatureSprite *sprites_[2] {};
+    std::vector<u8> tiles_ = std::vector<u8>(3200, 0x33);
+    BattleCreaturePicture pictures_[2] {};
+
+    void SetUp() override
+    {
+        MoveAnimBackgroundsTest::SetUp();
+        test::WriteCreaturePictureArchives();
+        std::vector<u16> colours(16, 0);
+        colours[1] = 0x1234;
+        test::WriteArchiveMembers(Archive_GetPath(MOVE_ANIM_BG_ARCHIVE), { { 300, test::PaletteFile(colours) } });
+        bg_ = Bg_NewConfig(test::kAnimHeap);
+        environment_.bgConfig = bg_;
+        creatures_ = CreatureSprite_NewManager(test::kAnimHeap);
+        const CreaturePictureSpec look { 4, test::PICTURE_BODY_0, test::PICTURE_PALETTE_WARM, 0, 0, 0 };
+        for (u32 b = 0; b < 2; b++) {
+            sprites_[b] = CreatureSprite_AddAt(creatures_, &look, 64 + 128 * b, 112 - 56 * b, 0, b, b, nullptr, nullptr);
+            CreatureSprite_SetAttribute(sprites_[b], CREATURE_SPRITE_ELEVATION, 6);
+            pictures_[b] = { tiles_.data(), static_cast<s32>(MOVE_ANIM_BG_ARCHIVE), 300, 0 };
+            environment_.pictures[b] = &pictures_[b];
+            environment_.creatureSprites[b] = sprites_[b];
+        }
+    }
+
+    void TearDown() override
+    {
+        MoveAnimBackgroundsTest::TearDown();
+        CreatureSprite_FreeManager(creatures_);
+        Heap_Free(bg_);
+    }
+
+    std::pair<s32, s32> Offsets() const { return { Bg_GetXOffset(bg_, 2), Bg_GetYOffset(bg_, 2) }; }
+};
+
+TEST_F(PictureBgTest, APicturesBackgroundSitsUnderItAndFollowsUntilStopped)
+{
+    struct Case {
+        const char *name;
+        u32 role;
+        u32 follow;
+        const char *stop; // what ends the follow
+        u32 battler;
+        bool follows;
+    };
+    const Case cases[] = {
+        { "the defender, followed until 32", 1, 1, "clear_picture_bg", 1, true },
+        { "the attacker, followed until 61 with 4", 0, 1, "stop_follow", 0, true },
+        { "the defender, followed until the end", 1, 1, "end", 1, true },
+        { "a follow word of 2 sets it once", 1, 2, "end", 1, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CreatureSprite *sprite = sprites_[c.battler];
+        CreatureSprite_SetAttribute(sprite, CREATURE_SPRITE_X, 64);
+        CreatureSprite_SetAttribute(sprite, CREATURE_SPRITE_Y, 100);
+        Bg_ToggleLayer(2, 0);
+        AnimScript script;
+        script.Op("picture_bg", { c.role, c.follow }).Op("wait", { 3 });
+        if (std::string(c.stop) == "clear_picture_bg") {
+            script.Op("clear_picture_bg", { 7 });
+        } else if (std::string(c.stop) == "stop_follow") {
+            script.Op("stop_follow", { 4 });
+        }
+        script.Op("wait", { 3 }).Op("end");
+        ASSERT_TRUE(Play(script));
+        Frame();
+        EXPECT_EQ(Offsets(), std::make_pair(40 - 64, 40 - (100 - 6))) << "40 - x, 40 - (y - elevation)";
+        EXPECT_NE(Display_GetMainLayers() & 0x04, 0u) << "layer 2 shown";
+        EXPECT_EQ(Bg_GetPriority(bg_, 2), MoveAnim_GetEffectBgLayer(system_));
+        EXPECT_EQ(PaletteData_GetColor(palettes_, PALETTE_KIND_MAIN_BG, PALETTE_UNFADED, 129), 0x1234);
+        EXPECT_EQ(system_->pictureBgFollow != nullptr, c.follows);
+        CreatureSprite_SetAttribute(sprite, CREATURE_SPRITE_X, 80);
+        Frame();
+        EXPECT_EQ(Offsets().first, c.follows ? 40 - 80 : 40 - 64);
+        for (u32 n = 0; n < 4; n++) {
+            Frame();
+        }
+        EXPECT_EQ(system_->pictureBgFollow == nullptr, std::string(c.stop) != "end" || !c.follows);
+        EXPECT_NE(RunToEnd(), 0u);
+        EXPECT_EQ(system_->pictureBgFollow, nullptr);
+        CreatureSprite_SetAttribute(sprite, CREATURE_SPRITE_X, 96);
+        Frame();
+        EXPECT_NE(Offsets().first, 40 - 96) << "stopped";
+        EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 1u) << "only the driver";
+    }
+}
+
+TEST_F(PictureBgTest, APictureBackgroundWithoutItsPictureOrRoleIsRefused)
+{
+    struct Case {
+        const char *name;
+        u32 role;
+        bool sprite;
+        bool picture;
+    };
+    const Case cases[] = {
+        { "no creature sprite", 1, false, true },
+        { "no picture record", 1, true, false },
+        { "role 8", 8, true, true },
+        { "role 0xFFFFFFFF", 0xFFFFFFFF, true, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveAnim_ResetFaultLog();
+        environment_.creatureSprites[1] = c.sprite ? sprites_[1] : nullptr;
+        environment_.pictures[1] = c.picture ? &pictures_[1] : nullptr;
+        Bg_SetOffset(bg_, 2, BG_OP_SET_X, 5);
+        ASSERT_TRUE(Play(AnimScript().Op("picture_bg", { c.role, 1 }).Op("wait", { 2 }).Op("end")));
+        Frame();
+        EXPECT_EQ(Faults(MOVE_ANIM_FAULT_BAD_SLOT), 1u);
+        EXPECT_EQ(system_->pictureBgFollow, nullptr);
+        EXPECT_EQ(Bg_GetXOffset(bg_, 2), 5) << "the layer keeps what it showed";
+        EXPECT_NE(RunToEnd(), 0u);
+    }
+}
+
+// The picture's tilemap: member 264, or 265 in a contest for a picture
+// that may be mirrored; an absent member is logged and nothing loaded.
+TEST_F(PictureBgTest, AContestPictureThatMayBeMirroredTakesTheOtherTilemap)
+{
+    struct Case {
+        const char *name;
+        u32 mode;
+        u16 species;
+        u8 form;
+        u32 member;
+    };
+    const Case cases[] = {
+        { "battle", MOVE_ANIM_MODE_BATTLE, 25, 0, 264 },
+        { "contest, mirrored", MOVE_ANIM_MODE_CONTEST, 25, 0, 265 },
+        { "contest, never mirrored", MOVE_ANIM_MODE_CONTEST, 492, 1, 264 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveAnim_ResetFaultLog();
+        MoveAnim_SetMode(system_, c.mode);
+        environment_.species[1] = c.species;
+        environment_.form[1] = c.form;
+        ASSERT_TRUE(Play(AnimScript().Op("picture_bg", { 1, 0 }).Op("wait", { 1 }).Op("end")));
+        Frame();
+        EXPECT_EQ(Faults(MOVE_ANIM_FAULT_MISSING_MEMBER), 1u);
+        EXPECT_EQ(MoveAnim_GetFaultLog()->lastOpcode, 31u);
+        EXPECT_EQ(MoveAnim_GetFaultLog()->lastValue, c.member);
+        EXPECT_NE(Display_GetMainLayers() & 0x04, 0u) << "shown all the same";
+        EXPECT_NE(RunToEnd(), 0u);
     }
 }
 

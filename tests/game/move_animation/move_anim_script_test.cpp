@@ -229,7 +229,7 @@ TEST_F(MoveAnimScriptTest, ScriptFaultsEndTheScriptAndAreLogged)
         { "opcode 1000", { 1000, 4 }, MOVE_ANIM_FAULT_NO_HANDLER },
         { "reserved 6", { 6, 4 }, MOVE_ANIM_FAULT_NO_HANDLER },
         { "reserved 55", { 55, 4 }, MOVE_ANIM_FAULT_NO_HANDLER },
-        { "picture background", { 31, 1, 0, 4 }, MOVE_ANIM_FAULT_NOT_BUILT },
+        { "picture background without its follow word", { 31, 1 }, MOVE_ANIM_FAULT_READ_PAST_END },
         { "jump outside", { 15, 100, 4 }, MOVE_ANIM_FAULT_TARGET_OUTSIDE },
         { "jump to its own end", { 15, 2, 4 }, MOVE_ANIM_FAULT_READ_PAST_END },
         { "jump past its end", { 15, 3, 4 }, MOVE_ANIM_FAULT_TARGET_OUTSIDE },
@@ -256,6 +256,17 @@ TEST_F(MoveAnimScriptTest, ScriptFaultsEndTheScriptAndAreLogged)
 }
 
 // Out-of-range operands are consumed and do nothing; the script goes on.
+// With every family built, no id of either table is left without a creator.
+TEST(MoveEffectTablesTest, EveryIdOfBothTablesHasItsCreator)
+{
+    for (u32 id = 0; id < MOVE_EFFECT_COUNT; id++) {
+        EXPECT_NE(MoveEffect_GetCreator(id), nullptr) << "effect " << id;
+    }
+    for (u32 id = 0; id < MOVE_SPRITE_EFFECT_COUNT; id++) {
+        EXPECT_NE(MoveSpriteEffect_GetCreator(id), nullptr) << "sprite effect " << id;
+    }
+}
+
 TEST_F(MoveAnimScriptTest, OperandsOutsideTheirRangesAreSkipped)
 {
     struct Case {
@@ -267,7 +278,6 @@ TEST_F(MoveAnimScriptTest, OperandsOutsideTheirRangesAreSkipped)
     cases.push_back({ "argument 10", AnimScript().Op("set_arg", { 10, 5 }), MOVE_ANIM_FAULT_BAD_SLOT });
     cases.push_back({ "branch on argument 12", AnimScript().Op("branch_arg", { 12, 0, 1 }), MOVE_ANIM_FAULT_BAD_SLOT });
     cases.push_back({ "effect 84", AnimScript().Effect(84, { 1 }), MOVE_ANIM_FAULT_BAD_EFFECT });
-    cases.push_back({ "effect 7", AnimScript().Effect(7, { 1, 2 }), MOVE_ANIM_FAULT_EFFECT_NOT_BUILT });
     cases.push_back({ "manager slot 4",
         AnimScript().Op("sprite_effect", { 4, 0, 1, 2, 3, 4, 5, 6, 1, 9 }), MOVE_ANIM_FAULT_BAD_SLOT });
     cases.push_back({ "sprite effect 33",
@@ -334,7 +344,6 @@ TEST_F(MoveAnimSpriteEffectTest, OpcodeSeventyEightDeletesItsSpriteWhenNoCreator
         MoveAnimFault fault;
     };
     const Case cases[] = {
-        { "a sprite effect not built yet", 5, MOVE_ANIM_FAULT_EFFECT_NOT_BUILT },
         { "sprite effect 40", 40, MOVE_ANIM_FAULT_BAD_EFFECT },
     };
     for (const Case &k : cases) {

@@ -1,8 +1,11 @@
 #include "motion_effect_fixture.h"
+#include "sprite_effect_fixture.h"
 
 #include "game/graphics/palette_data.h"
+#include "game/move_animation/anim_movers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -58,6 +61,11 @@ TEST_F(ScaleColourEffectsTest, EachEffectRunsThroughTheScript)
         { "jiggle", 53, { 120, 80, 4, 4, 3 }, 19, 0x97838a18ef359a72ull },
         { "jiggle, no frames", 53, { 120, 80, 0, 0, 0 }, 8, 0xedfb0062d7d1a603ull },
         { "jiggle in x and y", 54, { 0x640078, 0x640050, 4, 0x780064, 0x500064, 4, 2 }, 18, 0x3b6a6c93e814055dull },
+        // Without own sprites (their rows with them are the next test's).
+        { "pulse, no own sprite", 35, { 1, 8, 100, 150, 100, 2, 0x40004, 0 }, 2, 0xdfd7f261d45e9e3ull },
+        { "fade own sprites, no own manager", 38, { 15, 16, 0, 0, 16, 8 }, 2, 0xdfd7f261d45e9e3ull },
+        { "shrink, no own sprites", 58, {}, 2, 0xdfd7f261d45e9e3ull },
+        { "blend, no own sprite", 63, { 0x1E, 0, 2, 0, 16, 0x7FFF }, 2, 0xdfd7f261d45e9e3ull },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -170,6 +178,159 @@ TEST_F(ScaleColourEffectsTest, AMissingPictureStartsNoTask)
         EXPECT_EQ(trace.live.front(), 0u);
         EXPECT_NE(trace.endFrame, 0u);
     }
+}
+
+// The effects on own sprites: the script makes the own manager and own
+// sprites 0-2 copying the defender (role 1) before the effect.
+class OwnSpriteColourEffectsTest : public test::SpriteEffectFixture {
+protected:
+    test::SpriteTrace RunOwnEffect(u32 id, const std::vector<u32> &args, u32 ownSprites = 3)
+    {
+        test::AnimScript script;
+        script.Op("own_manager").Op("own_graphics", { 0 });
+        for (u32 slot = 0; slot < ownSprites; slot++) {
+            script.Op("own_sprite", { 1, 0, slot, 0 });
+        }
+        script.Op("effect").Word(id).Word(static_cast<u32>(args.size()));
+        for (u32 word : args) {
+            script.Word(word);
+        }
+        script.Op("wait_effects").Op("wait", { 1 }).Op("free_own_manager").Op("end");
+        return RunScript(script);
+    }
+};
+
+struct OwnRow {
+    const char *name;
+    u32 id;
+    std::vector<u32> args;
+    u32 ownSprites;
+    u32 endFrame;
+    u64 digest;
+};
+
+TEST_F(OwnSpriteColourEffectsTest, EachOwnSpriteEffectRunsThroughTheScript)
+{
+    const OwnRow rows[] = {
+        { "pulse own sprite 0", 35, { 1, 8, 100, 150, 100, 2, 0x40004, 0 }, 3, 31, 0xf2be371d531b6931ull },
+        { "pulse on the attacker", 35, { 0, 4, 100, 50, 100, 1, 0x30003, 1 }, 3, 17, 0x24b7855319d5138cull },
+        { "pulse, no divisor", 35, { 1, 8, 100, 150, 0, 2, 0x40004, 0 }, 3, 15, 0xc88c2d9e98e98661ull },
+        { "pulse, own sprite 9", 35, { 1, 8, 100, 150, 100, 2, 0x40004, 9 }, 3, 5, 0xe0204dbc8dfbab2aull },
+        { "pulse, no own sprite", 35, { 1, 8, 100, 150, 100, 2, 0x40004, 0 }, 0, 5, 0x98dbeb835acaf82full },
+        { "fade own sprites 0 and 2", 38, { 5, 16, 0, 0, 16, 8 }, 3, 15, 0xdd2e33b8e2d67b9eull },
+        { "fade, no frames", 38, { 5, 16, 0, 0, 16, 0 }, 3, 7, 0x76b6804ab0d0311eull },
+        { "fade, no own sprites", 38, { 1, 16, 0, 0, 16, 8 }, 0, 15, 0x8ed19a7cbf5e7c67ull },
+        { "shrink onto the defender", 58, {}, 3, 17, 0x6adee57e7255101cull },
+        { "shrink, two own sprites", 58, {}, 2, 5, 0xa2a7e1ee89d75911ull },
+        { "blend own sprite 0's palette", 63, { 0x2, 0, 2, 0, 16, 0x7FFF }, 3, 15, 0x3e890bae8b10dfbeull },
+        { "blend, no own sprite", 63, { 0x2, 0, 2, 0, 16, 0x7FFF }, 0, 5, 0x98dbeb835acaf82full },
+    };
+    for (const OwnRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset();
+        test::SpriteTrace trace = RunOwnEffect(row.id, row.args, row.ownSprites);
+        std::printf("ROW %s end=%u digest=0x%llx\n", row.name, trace.endFrame,
+            static_cast<unsigned long long>(trace.digest));
+        EXPECT_EQ(trace.endFrame, row.endFrame);
+        EXPECT_EQ(trace.digest, row.digest);
+    }
+}
+
+TEST_F(OwnSpriteColourEffectsTest, AMissingPictureStartsNoTask)
+{
+    struct Case {
+        u32 id;
+        std::vector<u32> args;
+        u32 battler;
+    };
+    const Case cases[] = {
+        { 35, { 1, 8, 100, 150, 100, 2, 0x40004, 0 }, 1 },
+        { 35, { 0, 8, 100, 150, 100, 2, 0x40004, 0 }, 0 },
+        { 58, {}, 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " without picture " << c.battler);
+        Reset();
+        // The own sprites are made, hidden, without the picture.
+        environment_.creatureSprites[c.battler] = nullptr;
+        test::SpriteTrace trace = RunOwnEffect(c.id, c.args);
+        ASSERT_NE(trace.endFrame, 0u);
+        EXPECT_EQ(*std::max_element(trace.live.begin(), trace.live.end()), 0u);
+    }
+}
+
+TEST_F(OwnSpriteColourEffectsTest, TheShrinkEndsWithItsSpritesHiddenInTheDefendersOrder)
+{
+    struct Case {
+        const char *name;
+        bool doubleBattle;
+        std::vector<u32> priorities;
+    };
+    // Defender type 1 in a single battle, 3 in a double one.
+    for (const Case &c : { Case { "single", false, { 60, 70, 50 } }, Case { "double", true, { 30, 50, 70 } } }) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        if (c.doubleBattle) {
+            Double();
+        }
+        std::vector<s32> scales;
+        std::vector<u32> priorities;
+        onFrame_ = [&] {
+            SpriteHandle *own = MoveAnim_GetOwnSprite(system_, 0);
+            if (own == nullptr || MoveAnim_GetOwnSprite(system_, 2) == nullptr) {
+                return;
+            }
+            float x = 0;
+            float y = 0;
+            SpriteHandle_GetAffineScale(own, &x, &y);
+            scales.push_back(static_cast<s32>(std::lround(x * 100)));
+            if (priorities.empty()) {
+                for (u32 i = 0; i < 3; i++) {
+                    priorities.push_back(SpriteHandle_GetPriority(MoveAnim_GetOwnSprite(system_, i)));
+                }
+            }
+            if (MoveAnim_GetEffectTaskCount(system_) == 0) {
+                for (u32 i = 0; i < 3; i++) {
+                    EXPECT_EQ(SpriteHandle_GetDrawFlag(MoveAnim_GetOwnSprite(system_, i)), 0) << "hidden at the end";
+                }
+            }
+        };
+        test::SpriteTrace trace = RunOwnEffect(58, {});
+        ASSERT_NE(trace.endFrame, 0u);
+        EXPECT_EQ(priorities, c.priorities);
+        ASSERT_FALSE(scales.empty());
+        EXPECT_EQ(*std::min_element(scales.begin(), scales.end()), 20) << "100 % to 20 % over 10 frames";
+    }
+}
+
+TEST_F(OwnSpriteColourEffectsTest, TheBlendTakesTheOwnSpritesPaletteRowToTheColour)
+{
+    u32 row = 0;
+    onFrame_ = [&] {
+        const s32 index = MoveAnim_GetSpritePaletteIndex(MoveAnim_GetOwnSprite(system_, 0));
+        row = index >= 0 ? static_cast<u32>(index) : row;
+    };
+    test::SpriteTrace trace = RunOwnEffect(63, { 0x2, 0, 4, 0, 16, 0x7FFF });
+    ASSERT_NE(trace.endFrame, 0u);
+    const u16 *faded = PaletteData_GetFadedBuffer(palette_, PALETTE_KIND_MAIN_OBJ);
+    EXPECT_EQ(faded[row * 16 + 1], 0x7FFF) << "the own sprite's row at full white";
+    EXPECT_EQ(faded[((row + 1) % 16) * 16 + 1], 0x03E0) << "the other rows untouched";
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 1u) << "no blend task left behind";
+}
+
+TEST_F(OwnSpriteColourEffectsTest, ThePulseStandsOnTheBattlersFeetAndKeepsItsLastScale)
+{
+    float lastX = 0;
+    float lastY = 0;
+    onFrame_ = [&] {
+        if (SpriteHandle *own = MoveAnim_GetOwnSprite(system_, 0)) {
+            SpriteHandle_GetAffineScale(own, &lastX, &lastY);
+        }
+    };
+    test::SpriteTrace trace = RunOwnEffect(35, { 1, 8, 100, 150, 100, 1, 0x40004, 0 });
+    ASSERT_NE(trace.endFrame, 0u);
+    EXPECT_NEAR(lastX, 1.0f, 0.02f) << "back from 150 %";
+    EXPECT_EQ(DisplayRegisters.main.blend.bldalpha, 8u | 8u << 8) << "eva 8, evb 16 - 8";
 }
 
 } // namespace

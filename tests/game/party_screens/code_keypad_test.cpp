@@ -2,139 +2,14 @@
 // with its record) and typed on by keys and touch: the row's places for a
 // current group and for none, the fixed prefix, entering, deleting and
 // finishing, the cursor walks, and records outside their limits.
-#include "game/party_screens/code_keypad.h"
-#include "game/party_screens/code_keypad_internal.h"
+#include "code_keypad_fixture.h"
 
-#include "game/graphics/screen_wipe.h"
 #include "game/system/frame/top_screen.h"
-#include "game/system/input/input.h"
-#include "game/system/memory/heap.h"
-#include "game/system/memory/sys_task.h"
-#include "game/system/text/string.h"
 #include "support/assert_counter.h"
-#include "support/input_registers.h"
-#include "support/input_script.h"
-#include "support/temp_dir.h"
-#include "support/text_screen.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace {
 
-constexpr u32 kHeap = HEAP_ID_APPLICATION;
-
-class CodeKeypadTest : public testing::Test {
-protected:
-    test::TempDir dir_;
-    CodeInputArgs *args_ = nullptr;
-    Process *process_ = nullptr;
-    bool ended_ = false;
-
-    void SetUp() override
-    {
-        test::ResetTextSystems();
-        ScreenWipe_Abort();
-    }
-    void TearDown() override { Finish(); }
-
-    void Open(u32 digits, std::vector<u32> sizes, u32 startGroup = 0, u32 prefix = 0)
-    {
-        sizes.resize(4, 0);
-        args_ = startGroup == 0 && prefix == 0
-            ? CodeInput_NewArgs(kHeap, digits, sizes.data(), nullptr, 0, 0)
-            : CodeInput_NewArgsWithPrefix(kHeap, digits, sizes.data(), nullptr, 5, 1, startGroup, prefix);
-        ASSERT_NE(args_, nullptr);
-        process_ = Process_Create(&CodeInputApp, args_, kHeap);
-        ended_ = false;
-        for (int i = 0; i < 30 && !Ready(); ++i) {
-            Frame();
-        }
-        ASSERT_TRUE(Ready());
-    }
-    const CodeInput *Pad() { return static_cast<const CodeInput *>(Process_GetData(process_)); }
-    bool Ready()
-    {
-        return !ended_ && Pad() != nullptr && Pad()->state == CODE_INPUT_INPUT && Pad()->subState == 1
-            && Pad()->pendingAction == CODE_INPUT_ACTION_NONE;
-    }
-    void Frame()
-    {
-        Input_Update();
-        if (!ended_) {
-            ended_ = Process_Run(process_) != 0;
-        }
-        SysTask_RunList(SysTask_GetMainList());
-        ScreenWipe_Update();
-    }
-    // Plays the script, then frames until the keypad waits again.
-    void Play(const test::InputScript &script)
-    {
-        for (size_t i = 0; i < script.Size() && !ended_; ++i) {
-            script.Apply(i);
-            Frame();
-            for (int n = 0; n < 20 && !ended_ && !Ready() && Pad()->state != CODE_INPUT_FINISH; ++n) {
-                test::ReleaseAllInput();
-                Frame();
-            }
-        }
-        test::ReleaseAllInput();
-    }
-    // Out of touch mode: the first key only shows the key cursor.
-    void Keys() { Play(test::InputScript {}.Press(SIM_BUTTON_UP)); }
-    std::vector<s16> DigitXs()
-    {
-        std::vector<s16> xs;
-        for (u32 j = 0; j < Pad()->totalDigits; ++j) {
-            xs.push_back(Pad()->digits[j].x);
-        }
-        return xs;
-    }
-    std::vector<s16> DashXs()
-    {
-        std::vector<s16> xs;
-        for (u32 k = 0; k < Pad()->separatorCount; ++k) {
-            xs.push_back(Pad()->separators[k].x);
-        }
-        return xs;
-    }
-    std::string Result()
-    {
-        std::string digits;
-        const u16 *chars = String_GetChars(args_->result);
-        for (u32 i = 0; i < String_GetLength(args_->result); ++i) {
-            digits += static_cast<char>('0' + chars[i] - 289);
-        }
-        return digits;
-    }
-    void FinishByOk()
-    {
-        for (int i = 0; i < 60 && !ended_; ++i) {
-            if (Pad()->state == CODE_INPUT_INPUT && Pad()->subState == 1) {
-                test::InputScript {}.Touch(192, 176).Apply(0);
-            }
-            Frame();
-            test::ReleaseAllInput();
-        }
-        ASSERT_TRUE(ended_);
-    }
-    void Finish()
-    {
-        if (process_ != nullptr) {
-            if (!ended_) {
-                FinishByOk();
-            }
-            Process_Free(process_);
-            process_ = nullptr;
-        }
-        if (args_ != nullptr) {
-            CodeInput_FreeArgs(args_);
-            args_ = nullptr;
-        }
-    }
-};
+using test::CodeKeypadTest;
 
 TEST_F(CodeKeypadTest, TheRowSpreadsTheCurrentGroupAndCompressesTheOthers)
 {

@@ -399,6 +399,37 @@ TEST_F(NamingScreenTest, RChangesTheLastCharacterOnlyWhenItHasAVariant)
     EXPECT_EQ(NameOf(args_), (test::Codes { 300, 37, 299 }));
 }
 
+// No code of pages 0-2 has a variant, so R can change only a name given to
+// the keyboard: the player's keyboard as the new game opens it (kind 0,
+// the first list, seven places) with "AB" and code 37 (a row of three).
+// Cycling back to the initial name leaves it unchanged: a default name.
+TEST_F(NamingScreenTest, ThePlayersKeyboardCyclesAnInitialNamesLastCharacterWithR)
+{
+    constexpr u32 kSeed = 11;
+    const u16 r = FirstRandom(kSeed);
+    struct Case {
+        u32 presses;
+        u32 result;
+        test::Codes expected;
+    };
+    const Case cases[] = {
+        { 1, NAMING_RESULT_NEW_NAME, { 299, 300, 38 } },
+        { 2, NAMING_RESULT_NEW_NAME, { 299, 300, 36 } },
+        { 3, NAMING_RESULT_NEW_NAME, DefaultName(r % 18) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.presses);
+        Open(NAMING_KIND_PLAYER, 0, 7, { 299, 300, 37 });
+        Random_SetSeed(kSeed);
+        Play(Keys().Press(SIM_BUTTON_R, c.presses));
+        EXPECT_EQ(Screen()->textLength, 3);
+        ASSERT_TRUE(Confirm());
+        EXPECT_EQ(args_->result, c.result);
+        EXPECT_EQ(NameOf(args_), c.expected);
+        Finish();
+    }
+}
+
 TEST_F(NamingScreenTest, AFullTextMovesTheCursorToOkAndRefusesMore)
 {
     Open(NAMING_KIND_GROUP, 0, 3);

@@ -581,17 +581,18 @@ TEST_F(PartyMenuTest, CommandsEndWithTheirResultsOrGoBackToThePanels)
         { "summary", {}, { SIM_BUTTON_A, SIM_BUTTON_A }, true, PARTY_MENU_RESULT_SUMMARY, 0, 0 },
         { "item, give", {}, { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A }, true,
             PARTY_MENU_RESULT_GIVE, 0, 0 },
-        { "item, take: back to the panels", {},
-            { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A }, false, 0,
-            PARTY_MENU_STATE_INPUT, 29 },
+        { "item, take with nothing held: 81, then the panels", {},
+            { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A },
+            false, 0, PARTY_MENU_STATE_INPUT, 29 },
         { "B in the item menu: the panels, not the commands", {},
             { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_B }, false, 0,
             PARTY_MENU_STATE_INPUT, 29 },
         { "mail, read", { .item = kMail }, { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A },
             true, PARTY_MENU_RESULT_READ_MAIL, 0, 0 },
-        { "mail, take: back to the panels", { .item = kMail },
-            { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A }, false, 0,
-            PARTY_MENU_STATE_INPUT, 29 },
+        { "mail, take, kept: no to both questions, then the panels", { .item = kMail },
+            { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_B,
+                SIM_BUTTON_B },
+            false, 0, PARTY_MENU_STATE_INPUT, 29 },
         { "cancel", {}, { SIM_BUTTON_A, SIM_BUTTON_UP, SIM_BUTTON_A }, false, 0, PARTY_MENU_STATE_INPUT, 29 },
         { "B", {}, { SIM_BUTTON_A, SIM_BUTTON_B }, false, 0, PARTY_MENU_STATE_INPUT, 29 },
     };
@@ -604,7 +605,8 @@ TEST_F(PartyMenuTest, CommandsEndWithTheirResultsOrGoBackToThePanels)
         Open(PARTY_MENU_MODE_FIELD);
         test::InputScript keys;
         for (SimButton key : c.keys) {
-            keys.Press(key);
+            // A few frames for a question to open.
+            keys.Press(key).Wait(3);
         }
         Play(keys, 20);
         EXPECT_EQ(ended_, c.ends);
@@ -853,7 +855,7 @@ TEST_F(PartyMenuTest, AnExitDuringTheOpeningWipeLeavesTheWipeNothingOfHeap12)
 TEST_F(PartyMenuTest, OtherModesAnswerFromTheStandIn)
 {
     AddPartyOfFour();
-    for (u8 mode : { PARTY_MENU_MODE_GIVE_ITEM, PARTY_MENU_MODE_SELECT, PARTY_MENU_MODE_FACILITY_DE }) {
+    for (u8 mode : { PARTY_MENU_MODE_CONTEST, PARTY_MENU_MODE_SELECT, PARTY_MENU_MODE_FACILITY_DE }) {
         PartyMenu_SetStandInResult(4, 2);
         Start(mode);
         EXPECT_TRUE(RunToEnd(3)) << int(mode);
@@ -1106,7 +1108,7 @@ TEST_F(PartyMenuTest, AStandInResultLeavesTheBuiltModesToTheMenu)
         EXPECT_NE(Menu(), nullptr) << "the menu runs";
         Finish();
     }
-    Start(PARTY_MENU_MODE_GIVE_ITEM);
+    Start(PARTY_MENU_MODE_CONTEST);
     EXPECT_TRUE(RunToEnd(4)) << "a mode not built yet ends at once";
     EXPECT_EQ(args_->resultAction, 9);
     EXPECT_EQ(args_->slot, 5);

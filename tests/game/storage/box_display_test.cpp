@@ -258,3 +258,52 @@ TEST_F(StorageBoxFixture, TheMenuGrowsUpwardsFromTheMessageBoxAndLeavesNoRemains
 }
 
 } // namespace
+
+namespace {
+
+using test::StorageBoxFixture;
+
+// The first and last pixel columns of a half's banner (its wallpaper's
+// first 21 x 4 tiles) that are not its ground colour 4.
+std::pair<int, int> BannerInk(u32 half)
+{
+    const auto *chars = static_cast<const u8 *>(Bg_GetCharPtr(3)) + 420 * 32 * half;
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < 168; x++) {
+        for (int y = 0; y < 32; y++) {
+            const u8 byte = chars[((y / 8) * 21 + x / 8) * 32 + (y % 8) * 4 + (x % 8) / 2];
+            if (((x % 2 == 0 ? byte : byte >> 4) & 0x0F) != 4) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+    }
+    return { first, last };
+}
+
+TEST_F(StorageBoxFixture, TheBoxNameIsCentredInItsBanner)
+{
+    test::WriteStorageBoxArchive();
+    test::WriteLetterFontArchive();
+    Font_InitManager();
+    Font_Load(0, HEAP_ID_APPLICATION);
+    const char *names[] = { "A", "MEADOW", "ABCDEFGHIJ" };
+    for (u32 box = 0; box < 3; box++) {
+        test::NameStorageBox(boxes_->names[box], names[box]);
+    }
+    Open(2);
+    ASSERT_TRUE(Settle());
+    int previousFirst = 200;
+    for (const char *name : names) {
+        const auto [first, last] = BannerInk(App()->display->tray.half);
+        ASSERT_GE(first, 0) << name;
+        EXPECT_NEAR((first + last + 1) / 2.0, 84.0, 2.0) << name << " from " << first << " to " << last;
+        EXPECT_LT(first, previousFirst) << "a longer name starts further left";
+        previousFirst = first;
+        ASSERT_TRUE(Press(SIM_BUTTON_R));
+    }
+    Font_Unload(0);
+}
+
+} // namespace

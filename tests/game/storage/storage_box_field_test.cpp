@@ -18,6 +18,9 @@ constexpr u16 kAfterBox = 0x4002;
 
 class StorageBoxFieldTest : public test::SceneField {
 protected:
+    // The info panel reads the boxed creatures' kind data.
+    void WriteExtraData() override { test::WriteStorageBoxKindData(); }
+
     StorageBoxApp *Box()
     {
         FieldProcessBlock *block = fieldSystem_->processBlock;

@@ -12,6 +12,7 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/save/save_data.h"
 #include "support/creature_builder.h"
+#include "support/creature_data_tree.h"
 #include "support/input_registers.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -30,6 +31,19 @@ inline BoxCreatureRecord BoxedCreature(u16 kind)
     return EncodeBoxCreature(plain);
 }
 
+inline void WriteStorageBoxKindData()
+{
+    SpeciesFields kinds;
+    kinds.growthRate = 1;
+    WriteCreatureKindArchives(kinds);
+    // Regional numbers 1-150 are kinds 1-150.
+    std::vector<u16> regional(150, 0);
+    for (u16 n = 0; n < 150; n++) {
+        regional[n] = static_cast<u16>(n + 1);
+    }
+    WriteGameArchive(145, { RegionalIndexMember(regional) });
+}
+
 class StorageBoxFixture : public testing::Test {
 protected:
     void SetUp() override
@@ -38,6 +52,8 @@ protected:
         ASSERT_NE(save_, nullptr);
         SysTask_InitSystemLists();
         ScreenWipe_Abort();
+        // The info panel reads each creature's kind data for its level.
+        WriteStorageBoxKindData();
         boxes_ = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save_));
         BoxStorage_InitEmpty(boxes_);
         ReleaseAllInput();

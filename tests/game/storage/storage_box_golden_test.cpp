@@ -1,11 +1,13 @@
 // The box screen in the real window, compared with PNG goldens by both
 // compositors: box 0's wallpaper in the tray beside the frame layer's left
 // panel, and the scroll to box 17 (another wallpaper) at its 15th frame and
-// after it. The icons, the hand and the windows are not drawn yet.
+// after it, with the hand, its shadow, the arrows and the buttons (no
+// creatures in these boxes). The walk golden test shows the icons.
 #include "game/data/storage/box_storage.h"
 #include "game/storage/box_display.h"
 #include "game/storage/storage_box.h"
 #include "game/storage/storage_box_app.h"
+#include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/font.h"
 #include "game/system/memory/sys_task.h"
@@ -40,6 +42,8 @@ int RunToGolden(bool scroll, u32 after, const char *golden, bool question = fals
 {
     test::OpenCaptureWindow();
     test::ResetDisplayHardware();
+    // As the program starts: every OAM entry hidden.
+    System_InitVram();
     SaveData *save = test::StartSaveContainer();
     SysTask_InitSystemLists();
     test::WriteStorageBoxArchive();

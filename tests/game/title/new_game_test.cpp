@@ -284,6 +284,9 @@ TEST(NewGame, ThePlayersNameIsTypedOnTheKeyboardByKeysAndTouch)
              return k != nullptr && k->keyboardState == NAMING_KEYBOARD_SLIDE_IN && k->layerOffset[0].x == 118;
          },
             [] { test::CompareScreenWithGolden(__FILE__, "naming_slide.png"); }, 1 },
+        // No code of pages 0-2 has a variant: R leaves the typed Z, as the
+        // saved name shows (the cycling is shown on an initial name, in
+        // NamingScreenTest.ThePlayersKeyboardCyclesAnInitialNamesLastCharacterWithR).
         { "variant", Keyboard(NAMING_KIND_PLAYER, [](const NamingScreen &k) { return k.page == 1; }), [] {
              test::PressOnce({ SIM_BUTTON_R });
          } },

@@ -23,6 +23,7 @@
 #include "game/battle/party_list/party_list_internal.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/bag.h"
+#include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/field/menu/start_menu.h"
@@ -41,6 +42,8 @@
 #include "game/move_animation/ball_throw.h"
 #include "game/move_animation/move_anim.h"
 #include "game/menu_screens/bag_screen.h"
+#include "game/menu_screens/options_screen.h"
+#include "game/menu_screens/trainer_card.h"
 #include "game/party_screens/party_menu_internal.h"
 #include "game/party_screens/summary_screen_internal.h"
 #include "game/scenes/evolution_scene.h"
@@ -48,6 +51,9 @@
 #include "game/scripts/vars/field_vars.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
+#include "game/storage/box_display.h"
+#include "game/storage/storage_box.h"
+#include "game/storage/storage_box_app.h"
 #include "game/party_screens/naming_screen_internal.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/numbers/random.h"
@@ -59,6 +65,7 @@
 #include "game/title/new_game.h"
 #include "game/title/opening_movie.h"
 #include "game/title/title_screen.h"
+#include "support/bag_choice.h"
 #include "support/battle_demo_data.h"
 #include "support/host_clock.h"
 #include "support/message_bank_builder.h"
@@ -87,6 +94,7 @@ using test::TitleStage;
 // with the trainer battle's length as the trainer AI program plays it.
 constexpr u32 kSeed = 5;
 constexpr s32 kUp = 0;
+constexpr s32 kDown = 1;
 
 FieldSystem *Field()
 {
@@ -283,6 +291,47 @@ constexpr int kOpeningFrames = 80;
 u32 Balls()
 {
     return Bag_GetItemQuantity(SaveData_GetBag(Save()), kBall, HEAP_ID_APPLICATION);
+}
+
+// The storage box the field runs, or null.
+StorageBoxApp *Box()
+{
+    FieldSystem *field = Field();
+    const Process *child = field != nullptr && field->processBlock != nullptr ? field->processBlock->childProcess
+                                                                              : nullptr;
+    if (child == nullptr || child->steps.main != StorageBox_ProcessTemplate.main) {
+        return nullptr;
+    }
+    return static_cast<StorageBoxApp *>(child->data);
+}
+
+// The box takes keys, showing that box with the cursor in that area.
+std::function<bool()> BoxIdle(u32 box, u32 area)
+{
+    return [box, area] {
+        const StorageBoxApp *app = Box();
+        return app != nullptr && app->subHandler == nullptr && app->areaStep == 0
+            && BoxDisplay_AreAllTasksDone(app->display) != 0 && ScreenWipe_IsDone()
+            && StorageBox_GetShownBox(app) == box && StorageBox_GetCursorArea(app) == area;
+    };
+}
+
+// The box's yes/no question is up with its cursor on that row.
+bool BoxAsks(u32 message, u32 cursor)
+{
+    const StorageBoxApp *app = Box();
+    return app != nullptr && StorageBox_GetMessageId(app) == message && app->menu.count == 2
+        && app->menu.cursor == cursor && app->display->messages.menuShown != 0
+        && BoxDisplay_AreAllTasksDone(app->display) != 0;
+}
+
+void ReportBox(const char *what)
+{
+    const StorageBoxApp *app = Box();
+    std::fflush(stdout);
+    std::printf("%s: box %u, area %u, hand %d,%d, message %u, menu %u\n", what, StorageBox_GetShownBox(app),
+        StorageBox_GetCursorArea(app), app->display->cursor.x, app->display->cursor.y, StorageBox_GetMessageId(app),
+        app->display->messages.menuShown);
 }
 
 // The steps of the last battle that ended (the turn controller's trace).
@@ -1145,6 +1194,39 @@ std::vector<TitleStage> MainRoad()
              Seed();
          } },
         { "trainer battle's fight steps", FieldOpen, [] { PrintFightSteps("trainer battle's"); } },
+        // The storage PC below the road: Down faces it and A runs its
+        // script, which opens the box (move mode) over the save's empty
+        // boxes; L pages back to box 17, the hand goes up to the header and
+        // on through the top to the party button, right to the close button;
+        // B asks whether to go on and No takes the player back to the route.
+        { "at the storage PC", StandingAt(test::kPlayStoragePcX), Press({ SIM_BUTTON_DOWN }), 2,
+            WalkRightTo(test::kPlayStoragePcX) },
+        { "facing the storage PC", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
+            Press({ SIM_BUTTON_A }) },
+        { "box opened", BoxIdle(0, STORAGE_AREA_GRID), [] {
+             ReportBox("box opened");
+             test::PressOnce({ SIM_BUTTON_L });
+         } },
+        { "box 17", BoxIdle(17, STORAGE_AREA_GRID), Press({ SIM_BUTTON_UP }) },
+        { "box header", BoxIdle(17, STORAGE_AREA_HEADER), Press({ SIM_BUTTON_UP }) },
+        { "box party button", BoxIdle(17, STORAGE_AREA_PARTY_BUTTON), Press({ SIM_BUTTON_RIGHT }) },
+        { "box close button", BoxIdle(17, STORAGE_AREA_CLOSE_BUTTON), [] {
+             ReportBox("box close button");
+             test::PressOnce({ SIM_BUTTON_B });
+         } },
+        { "box question", [] { return BoxAsks(STORAGE_MSG_CONTINUE, 0); }, [] {
+             ReportBox("box question");
+             test::PressOnce({ SIM_BUTTON_DOWN });
+         } },
+        { "box no", [] { return BoxAsks(STORAGE_MSG_CONTINUE, 1); },
+            Press({ SIM_BUTTON_A }) },
+        { "after the box", [] { return FieldOpen() && Var(test::kPlayBoxVisitVar) == 1; }, [] {
+             Report("after the box");
+             std::printf("current box %u\n",
+                 BoxStorage_GetCurrentBox(static_cast<BoxStorage *>(SaveData_GetBoxStorage(Save()))));
+             // The wild encounters' rolls as they were without the visit.
+             Seed();
+         } },
         // The player runs until it gets away: the quicker foe holds it at
         // first, and each attempt adds 30 to the odds.
         { "wild battle", [] { return BattleApp_CountStarts(false) == 2; }, [] {
@@ -1356,6 +1438,97 @@ std::vector<TitleStage> MainRoad()
                 Report("potion used");
                 test::PressOnce({ SIM_BUTTON_A });
             } },
+        // X, Party, Item, Give on the first creature: the bag (its stand-in
+        // choosing through the bag choice helper) hands a potion back, the
+        // menu gives it and goes on as the overworld menu; B leaves it.
+        { "give entry", [] { return MenuOn(START_MENU_PARTY); }, [] {
+             Bag_TryAddItem(SaveData_GetBag(Save()), test::kPlayPotion, 1, HEAP_ID_APPLICATION);
+             // An empty hand: the give, not the swap question.
+             const u32 none = 0;
+             Creature_SetValue(Party_GetCreature(SaveData_GetParty(Save()), 0), CREATURE_VALUE_HELD_ITEM, &none);
+             test::ChooseFromBagForSlot(test::kPlayPotion);
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            4, [] {
+                static u32 frame;
+                const StartMenu *menu = Menu();
+                if (menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
+                    && menu->entries[menu->cursorRow] != START_MENU_PARTY && Field() != nullptr && ++frame % 4 == 0) {
+                    test::PressOnce({ SIM_BUTTON_UP });
+                }
+            } },
+        { "give panels", [] { return PartyMenuIn(PARTY_MENU_STATE_INPUT) != nullptr && ScreenWipe_IsDone(); },
+            Press({ SIM_BUTTON_A }) },
+        { "item command", [] {
+             const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_COMMANDS);
+             return menu != nullptr && menu->commands[menu->commandPosition] == 2;
+         },
+            Press({ SIM_BUTTON_A }), 4, [] {
+                static u32 frame;
+                if (PartyMenuIn(PARTY_MENU_STATE_COMMANDS) != nullptr && ++frame % 4 == 0) {
+                    test::PressOnce({ SIM_BUTTON_DOWN });
+                }
+            } },
+        { "give command", [] { return PartyMenuIn(PARTY_MENU_STATE_SUB_MENU) != nullptr; }, Press({ SIM_BUTTON_A }) },
+        { "given", [] {
+             const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_ITEM_EFFECT);
+             return menu != nullptr && menu->shownMessage >= 0;
+         },
+            [] {
+                test::ForgetBagChoice();
+                std::printf("give message %d, holds %u, %u left\n", PartyMenuIn(PARTY_MENU_STATE_ITEM_EFFECT)->shownMessage,
+                    Creature_GetValue(Party_GetCreature(SaveData_GetParty(Save()), 0), CREATURE_VALUE_HELD_ITEM, nullptr),
+                    Bag_GetItemQuantity(SaveData_GetBag(Save()), test::kPlayPotion, HEAP_ID_APPLICATION));
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "give done", [] {
+             const PartyMenu *menu = PartyMenuIn(PARTY_MENU_STATE_INPUT);
+             return menu != nullptr && menu->mode == PARTY_MENU_MODE_FIELD;
+           },
+            Press({ SIM_BUTTON_B }) },
+        // X, the card: A flips it to the back, B closes it; then the
+        // options, left with B before any change.
+        { "card entry", [] { return MenuOn(START_MENU_TRAINER_CARD); }, Press({ SIM_BUTTON_A }), 4, [] {
+             static u32 frame;
+             const StartMenu *menu = Menu();
+             if (menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
+                 && menu->entries[menu->cursorRow] != START_MENU_TRAINER_CARD && Field() != nullptr
+                 && ++frame % 4 == 0) {
+                 test::PressOnce({ SIM_BUTTON_DOWN });
+             }
+         } },
+        { "card front", [] {
+             const Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
+             const auto *card = child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main
+                 ? static_cast<const TrainerCardScreen *>(child->data)
+                 : nullptr;
+             return card != nullptr && card->state == TRAINER_CARD_STATE_INPUT && card->side == 0;
+         },
+            Press({ SIM_BUTTON_A }) },
+        { "card back", [] {
+             const Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
+             const auto *card = child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main
+                 ? static_cast<const TrainerCardScreen *>(child->data)
+                 : nullptr;
+             return card != nullptr && card->state == TRAINER_CARD_STATE_INPUT && card->side == 1;
+         },
+            Press({ SIM_BUTTON_B }) },
+        { "options entry", [] { return MenuOn(START_MENU_OPTIONS); }, Press({ SIM_BUTTON_A }), 4, [] {
+             static u32 frame;
+             const StartMenu *menu = Menu();
+             if (menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
+                 && menu->entries[menu->cursorRow] != START_MENU_OPTIONS && Field() != nullptr && ++frame % 4 == 0) {
+                 test::PressOnce({ SIM_BUTTON_DOWN });
+             }
+         } },
+        { "options shown", [] {
+             const Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
+             const auto *options = child != nullptr && child->steps.main == OptionsScreen_ProcessTemplate.main
+                 ? static_cast<const OptionsScreen *>(child->data)
+                 : nullptr;
+             return options != nullptr && options->state == 2 && ScreenWipe_IsDone();
+         },
+            Press({ SIM_BUTTON_B }) },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
              static u32 frame;
@@ -1525,6 +1698,11 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         + std::to_string(test::kPlayRowZ - 1) + "\n";
     EXPECT_NE(out.find(walkedUp), std::string::npos) << out;
     ExpectLine(out, "after the trainer", { "after the trainer: 412 48,6", route, "entered 1", "set-up 1" });
+    ExpectLine(out, "box opened", { "box 0", "area 0", "hand 112,24" });
+    ExpectLine(out, "box close button", { "box 17", "area 4", "hand 235,160" });
+    ExpectLine(out, "box question", { "box 17", "message 12", "menu 1" });
+    ExpectLine(out, "after the box", { "after the box: 412 50,6", route });
+    EXPECT_NE(out.find("current box 17"), std::string::npos) << out;
     // The gift grew to level 6 (at 140 on its curve) and evolved at the
     // battle's end: the scene ran on heap 73 with the battle's flags, and the
     // new kind is the saved and the continued party's.
@@ -1587,7 +1765,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_EQ(out.substr(ran, out.find('\n', ran) - ran),
         "battle messages " + std::to_string(test::kDemoOpeningMessage) + held + " "
             + std::to_string(test::kPlayEscapedMessage) + ", prompts 0, failed escapes " + std::to_string(failed));
-    ExpectLine(out, "after the wild battle", { route, evolved, "set-up 2" });
+    ExpectLine(out, "after the wild battle", { route, evolved, "set-up 3" });
     EXPECT_NE(out.find("balls 1\n"), std::string::npos) << "a ball put into the bag";
 
     // The second encounter, on the grass: a ball from the bag catches the
@@ -1613,7 +1791,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_EQ(caughtLine, "battle messages " + std::to_string(test::kDemoOpeningMessage) + ", prompts 1, failed escapes 0");
     const std::string caught = std::to_string(caughtKind) + "/" + std::to_string(caughtLevel) + " hp ";
     EXPECT_NE(out.find("nicknamed\n"), std::string::npos) << out;
-    ExpectLine(out, "after the catch", { route, "party 3 ", caught, "set-up 3" });
+    ExpectLine(out, "after the catch", { route, "party 3 ", caught, "set-up 4" });
     EXPECT_NE(out.find("balls 0\n"), std::string::npos) << out;
     // The ball came from the battle bag by keys: its ball pocket listed the
     // one ball, and the bag closed on its use (the engine used it up).
@@ -1624,13 +1802,18 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("nickname question on screen "), std::string::npos) << out;
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
-    // The map reopened after the party menu, and again after the potion's
-    // bag, ran the route's set-up twice more.
-    ExpectLine(out, "saved", { route, "party 3 ", caught, "set-up 5" });
+    // The map reopened after the storage box, the party menu, the potion's
+    // bag, the give's menus, the card and the options, running the route's
+    // set-up each time.
+    ExpectLine(out, "saved", { route, "party 3 ", caught, "set-up 9" });
+    // The give from the party menu: the bag's choice held by the first
+    // creature (118), the bag's potion used up.
+    EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
+        std::string::npos) << out;
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 3 ", caught, "set-up 6" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 3 ", caught, "set-up 10" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.

@@ -1,8 +1,10 @@
 // The start menu in the real window: X at home opens it with the cursor on
 // the remembered entry (the bag) and the picture matches its golden; then
-// every entry opens its stand-in application behind a fade and the menu
-// fades back in, and B closes it.
+// every entry opens its application behind a fade (B leaves those that run
+// for real) and the menu fades back in, and B closes it.
 #include "game/field/menu/start_menu.h"
+#include "game/menu_screens/options_screen.h"
+#include "game/menu_screens/trainer_card.h"
 #include "game/party_screens/party_menu.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/screen_wipe.h"
@@ -110,11 +112,18 @@ int RunDemonstration()
         bool fadedIn = false;
         bool back = false;
         for (int i = 0; i < 90 && !back; ++i) {
-            // The party menu runs for real and is left with B.
+            // The party menu, the card and the options run for real and are
+            // left with B once they take input.
             const Process *child = scene.field->processBlock->childProcess;
             const bool party = child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main
                 && child->data != nullptr && child->subState == 1;
-            scene.Frame(party && i % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
+            const bool card = child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main
+                && child->data != nullptr
+                && static_cast<const TrainerCardScreen *>(child->data)->state == TRAINER_CARD_STATE_INPUT;
+            const bool options = child != nullptr && child->steps.main == OptionsScreen_ProcessTemplate.main
+                && child->data != nullptr && static_cast<const OptionsScreen *>(child->data)->state == 2;
+            scene.Frame((party || card || options) && i % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_B }
+                                                                  : std::vector<SimButton> {});
             fadedIn = fadedIn || (!ScreenWipe_IsDone() && FieldSystem_IsMapActive(scene.field));
             back = scene.Menu() != nullptr && scene.Menu()->state == 1 && ScreenWipe_IsDone();
         }

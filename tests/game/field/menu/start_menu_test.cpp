@@ -17,6 +17,8 @@
 #include "game/graphics/sprite.h"
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/menu_apps.h"
+#include "game/menu_screens/options_screen.h"
+#include "game/menu_screens/trainer_card.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
 #include "game/scenes/evolution_scene.h"
@@ -24,6 +26,7 @@
 #include "game/storage/phrase_input.h"
 #include "game/system/input/input.h"
 #include "game/system/menu/choice_menu.h"
+#include "game/system/records/game_options.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
@@ -173,7 +176,8 @@ protected:
         };
         bool leave = false;
         for (int i = 0; i < limit; ++i) {
-            // A party menu that runs for real is left with B.
+            // A party menu, summary, card or options screen that runs for
+            // real is left with B.
             Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
             if (!ScreenWipe_IsDone() && FieldSystem_IsMapProcessRunning(fieldSystem_)) {
                 add("fade");
@@ -182,7 +186,9 @@ protected:
             add(AppName(child));
             leave = !leave && child != nullptr
                 && (child->steps.main == PartyMenu_ProcessTemplate.main
-                    || child->steps.main == SummaryScreen_ProcessTemplate.main)
+                    || child->steps.main == SummaryScreen_ProcessTemplate.main
+                    || child->steps.main == TrainerCard_ProcessTemplate.main
+                    || child->steps.main == OptionsScreen_ProcessTemplate.main)
                 && child->data != nullptr;
             if (Menu() == nullptr) {
                 add("closed");
@@ -303,15 +309,15 @@ TEST_F(StartMenuTest, TheCardScreenShowsTheBuiltOwnCardAndItsPolishIsSavedAfter)
         if (AppName(child) != "card") {
             continue;
         }
-        auto *args = static_cast<TrainerCardArgs *>(child->args);
-        ASSERT_NE(args->record, nullptr) << "the screen is given the card record";
-        const auto *bytes = reinterpret_cast<const u8 *>(args->record);
+        auto *record = static_cast<TrainerCardRecord *>(child->args);
+        ASSERT_NE(record, nullptr) << "the screen is given the card record";
+        const auto *bytes = reinterpret_cast<const u8 *>(record);
         shown.assign(bytes, bytes + TRAINER_CARD_RECORD_SIZE);
         TrainerCardRecord built {};
         TrainerCard_Build(1, 1, 0, TRAINER_CARD_NO_APPEARANCE, fieldSystem_, &built);
         const auto *builtBytes = reinterpret_cast<const u8 *>(&built);
         expected.assign(builtBytes, builtBytes + TRAINER_CARD_RECORD_SIZE);
-        args->record->badges[3] = 281; // polished on the card
+        record->badges[3] = 281; // polished on the card
     }
     ASSERT_EQ(shown.size(), TRAINER_CARD_RECORD_SIZE);
     EXPECT_EQ(shown, expected);
@@ -319,6 +325,122 @@ TEST_F(StartMenuTest, TheCardScreenShowsTheBuiltOwnCardAndItsPolishIsSavedAfter)
         TRAINER_CARD_FLAG_OWN | TRAINER_CARD_FLAG_LIVE_TIME) << "the own card, with its live play time";
     EXPECT_EQ(Trace(), (Events { "card", "fade", "menu" }));
     EXPECT_EQ(SignatureBlock_GetBadgeValue(signature, 3), 140u) << "the polish went back to the save";
+}
+
+TEST_F(StartMenuTest, ARubOnTheCardFromTheMenuRaisesBadgeZeroAndBSavesIt)
+{
+    test::StartPxiChannel(); // the touch panel
+    Input_Init();
+    SignatureBlock *signature = SaveData_GetSignatureBlock(save_);
+    SignatureBlock_SetBadgeValue(signature, 0, 99);
+    TrainerInfo_SetBadge(SaveData_GetTrainerInfo(save_), 0);
+    fieldSystem_->startMenuCursor = START_MENU_TRAINER_CARD;
+    ASSERT_TRUE(OpenMenu());
+    Frame({ SIM_BUTTON_A });
+    auto card = [&]() -> TrainerCardScreen * {
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        return AppName(child) == "card" ? static_cast<TrainerCardScreen *>(child->data) : nullptr;
+    };
+    for (int i = 0; i < 120 && (card() == nullptr || card()->state != TRAINER_CARD_STATE_INPUT); ++i) {
+        Frame();
+    }
+    ASSERT_NE(card(), nullptr);
+    ASSERT_EQ(card()->badges.looks[0].shown, 1) << "badge 0 is owned";
+    // The lid button, then the lid's run.
+    test::SetTouch(130, 160, 1);
+    Frame();
+    test::SetTouch(0, 0, 0);
+    for (int i = 0; i < 60 && card()->state != TRAINER_CARD_STATE_INPUT; ++i) {
+        Frame();
+    }
+    ASSERT_EQ(card()->lidOpen, 1);
+    for (const u16 x : { 40, 50 }) {
+        test::SetTouch(x, 60, 1);
+        Frame();
+    }
+    test::SetTouch(0, 0, 0);
+    Frame();
+    EXPECT_EQ(card()->badges.looks[0].paletteRow, 2) << "level 1";
+    EXPECT_EQ(Trace(), (Events { "card", "fade", "menu" }));
+    EXPECT_EQ(SignatureBlock_GetBadgeValue(signature, 0), 100u) << "block 19 holds the new polish";
+}
+
+TEST_F(StartMenuTest, TheCardsBackShowsTheSavedSignaturePixelForPixel)
+{
+    u8 *bitmap = SaveData_GetSignatureBlock(save_)->bitmap;
+    for (u32 i = 0; i < SIGNATURE_BITMAP_SIZE; i++) {
+        bitmap[i] = static_cast<u8>(i * 37 + 11);
+    }
+    fieldSystem_->startMenuCursor = START_MENU_TRAINER_CARD;
+    ASSERT_TRUE(OpenMenu());
+    Frame({ SIM_BUTTON_A });
+    auto card = [&]() -> TrainerCardScreen * {
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        return AppName(child) == "card" ? static_cast<TrainerCardScreen *>(child->data) : nullptr;
+    };
+    for (int i = 0; i < 120 && (card() == nullptr || card()->state != TRAINER_CARD_STATE_INPUT); ++i) {
+        Frame();
+    }
+    ASSERT_NE(card(), nullptr);
+    Press(SIM_BUTTON_A);
+    for (int i = 0; i < 60 && card()->state != TRAINER_CARD_STATE_INPUT; ++i) {
+        Frame();
+    }
+    ASSERT_EQ(card()->side, 1);
+    for (u32 y = 0; y < TRAINER_CARD_SIGNATURE_HEIGHT; y++) {
+        for (u32 x = 0; x < TRAINER_CARD_SIGNATURE_WIDTH; x++) {
+            const u8 byte = bitmap[(y / 8 * 24 + x / 8) * 8 + y % 8];
+            ASSERT_EQ(TrainerCard_SignaturePixel(card()->signature, x, y), (byte >> (x % 8)) & 1) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(Trace(), (Events { "card", "fade", "menu" }));
+}
+
+TEST_F(StartMenuTest, TheOptionsFromTheMenuKeepOnYesAndPutBackOnNo)
+{
+    Options *options = SaveData_GetOptions(save_);
+    Options_SetTextSpeed(options, 1);
+    Options_SetFrame(options, 0);
+    struct Case {
+        bool keep;
+        u32 textSpeed;
+        u32 frame;
+    };
+    for (const Case &c : { Case { true, 2, 19 }, Case { false, 2, 19 } }) {
+        fieldSystem_->startMenuCursor = START_MENU_OPTIONS;
+        ASSERT_TRUE(OpenMenu());
+        Frame({ SIM_BUTTON_A });
+        auto screen = [&]() -> OptionsScreen * {
+            const Process *child = fieldSystem_->processBlock->childProcess;
+            return AppName(child) == "options" ? static_cast<OptionsScreen *>(child->data) : nullptr;
+        };
+        for (int i = 0; i < 120 && (screen() == nullptr || screen()->state != 2); ++i) {
+            Frame();
+        }
+        ASSERT_NE(screen(), nullptr);
+        const u32 speedBefore = Options_GetTextSpeed(options);
+        const u32 frameBefore = Options_GetFrame(options);
+        Press(Options_GetTextSpeed(options) == 1 ? SIM_BUTTON_RIGHT : SIM_BUTTON_LEFT);
+        EXPECT_EQ(Options_GetTextSpeed(options), speedBefore == 1 ? 2u : 1u) << "previewed at once";
+        Press(SIM_BUTTON_UP);
+        Press(SIM_BUTTON_UP);
+        EXPECT_EQ(screen()->row, OPTIONS_ROW_FRAME);
+        Press(frameBefore == 0 ? SIM_BUTTON_LEFT : SIM_BUTTON_RIGHT);
+        EXPECT_EQ(screen()->shownFrame, frameBefore == 0 ? 19 : 0) << "the message box's frame changes at once";
+        Press(SIM_BUTTON_B);
+        for (int i = 0; i < 10 && screen()->state != 5; ++i) {
+            Frame();
+        }
+        if (!c.keep) {
+            Press(SIM_BUTTON_DOWN);
+        }
+        Frame({ SIM_BUTTON_A });
+        EXPECT_EQ(Trace(), (Events { "options", "fade", "menu" }));
+        EXPECT_EQ(Options_GetTextSpeed(options), c.textSpeed);
+        EXPECT_EQ(Options_GetFrame(options), c.frame);
+        Press(SIM_BUTTON_B);
+        Trace();
+    }
 }
 
 TEST_F(StartMenuTest, TheGreetingOfTheUnionRoomMenuEndsAfterASentence)
@@ -379,7 +501,9 @@ TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
             const Process *child = fieldSystem_->processBlock->childProcess;
             leave = !leave && child != nullptr
                 && (child->steps.main == PartyMenu_ProcessTemplate.main
-                    || child->steps.main == SummaryScreen_ProcessTemplate.main)
+                    || child->steps.main == SummaryScreen_ProcessTemplate.main
+                    || child->steps.main == TrainerCard_ProcessTemplate.main
+                    || child->steps.main == OptionsScreen_ProcessTemplate.main)
                 && child->data != nullptr;
             if (!written && child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main
                 && child->data != nullptr && child->subState >= kPartyMenuClosing) {

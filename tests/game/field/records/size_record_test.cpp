@@ -8,6 +8,7 @@
 #include "game/system/memory/heap.h"
 #include "support/assert_counter.h"
 #include "support/creature_builder.h"
+#include "support/index_data_builder.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
@@ -70,6 +71,7 @@ struct SizeRecordTest : testing::Test {
         ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x8000), 0);
         field.saveData = save;
         Party_InitWithCapacity(SaveData_GetParty(save), PARTY_CAPACITY);
+        test::WriteIndexData(); // height 10 for every species
     }
 
     void TearDown() override { Heap_Destroy(HEAP_ID_FIELD_MAP); }

@@ -2,12 +2,14 @@
 
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/menu_screens/menu_apps.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "support/fake_link_partner.h"
+#include "support/input_registers.h"
 #include "support/mapless_field.h"
 
 #include <gtest/gtest.h>
@@ -62,23 +64,36 @@ protected:
         return card;
     }
 
-    // Runs the exchange to its end (at most 30 frames); the partner card
-    // the screen was given, if one started.
-    std::optional<TrainerCardRecord> Run(int *frames = nullptr)
+    // Runs the exchange to its end (at most 120 frames), leaving the card
+    // screen with B once it takes input; the partner card the screen was
+    // given, if one started, and what the screen showed of it.
+    std::optional<TrainerCardRecord> Run(int *frames = nullptr, TrainerCardFace *face = nullptr)
     {
         FieldTask_Start(&fieldSystem_, StartExchangeStep, nullptr);
         std::optional<TrainerCardRecord> shown;
         int count = 0;
-        for (; count < 30 && FieldSystem_HasTask(&fieldSystem_); ++count) {
+        bool pressB = false;
+        for (; count < 120 && FieldSystem_HasTask(&fieldSystem_); ++count) {
+            test::HoldButtons(pressB ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
+            Input_Update();
             Frame();
+            pressB = false;
             const Process *child = processBlock_.childProcess;
             if (child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main) {
-                const auto *args = static_cast<const TrainerCardArgs *>(child->args);
-                if (args != nullptr && args->record != nullptr) {
-                    shown = *args->record;
+                if (const auto *record = static_cast<const TrainerCardRecord *>(child->args); record != nullptr) {
+                    shown = *record;
+                }
+                const auto *screen = static_cast<const TrainerCardScreen *>(child->data);
+                if (screen != nullptr && screen->state == TRAINER_CARD_STATE_INPUT) {
+                    pressB = true;
+                    if (face != nullptr) {
+                        *face = screen->face;
+                    }
                 }
             }
         }
+        test::ReleaseAllInput();
+        Input_Update();
         if (frames != nullptr) {
             *frames = count;
         }
@@ -88,6 +103,7 @@ protected:
     void Frame()
     {
         FieldSystem_RunFrame(&fieldSystem_);
+        ScreenWipe_Update();
         SysTask_RunList(SysTask_GetVBlankList());
     }
 
@@ -106,7 +122,7 @@ TEST_F(TrainerCardExchangeTest, SendsAClean1648ByteCardAndShowsThePartnersWithou
 
     int frames = 0;
     const std::optional<TrainerCardRecord> shown = Run(&frames);
-    EXPECT_LT(frames, 30);
+    EXPECT_LT(frames, 120);
     ASSERT_EQ(partner.Received().size(), 1u);
     const test::LinkBlock &sent = partner.Received()[0];
     EXPECT_EQ(sent.command, TRAINER_CARD_EXCHANGE_COMMAND);
@@ -121,7 +137,7 @@ TEST_F(TrainerCardExchangeTest, SendsAClean1648ByteCardAndShowsThePartnersWithou
 
     ASSERT_TRUE(shown.has_value()) << "the partner's card goes to the card screen";
     Bytes expected = Image(card);
-    expected[4] &= static_cast<u8>(~TRAINER_CARD_FLAG_LIVE_TIME);
+    expected[4] &= static_cast<u8>(~(TRAINER_CARD_FLAG_LIVE_TIME | TRAINER_CARD_FLAG_OWN));
     std::memset(expected.data() + 24, 0, 8);
     expected[1646] = 1; // marked as received
     EXPECT_EQ(Image(*shown), expected);
@@ -130,6 +146,42 @@ TEST_F(TrainerCardExchangeTest, SendsAClean1648ByteCardAndShowsThePartnersWithou
     EXPECT_EQ(processBlock_.childProcess, nullptr);
     EXPECT_EQ(Heap_GetFreeSize(TRAINER_CARD_EXCHANGE_HEAP), systemFree) << "the three records are freed";
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD), fieldFree);
+}
+
+TEST_F(TrainerCardExchangeTest, AHostilePartnersCardIsShownInsideEveryTable)
+{
+    test::FakeLinkPartner partner(0);
+    TrainerCardRecord card = PartnerCard(false);
+    card.stars = 9;
+    card.appearance = 40;
+    card.clearDate[1] = 14;
+    card.flags |= TRAINER_CARD_FLAG_OWN | TRAINER_CARD_FLAG_INDEX; // claims to be the player's own
+    for (u32 i = 0; i < 8; i++) {
+        card.name[i] = 0x140; // no terminator
+    }
+    for (u32 badge = 0; badge < TRAINER_CARD_BADGES; badge++) {
+        card.badges[badge] = 250 << 1 | 1;
+    }
+    card.check = 0;
+    card.check = TrainerCard_ComputeCheck(&card);
+    partner.SetReply([&card](u32 command, const std::vector<u8> &) {
+        const auto *bytes = reinterpret_cast<const u8 *>(&card);
+        return std::vector<test::LinkBlock> { { command, Bytes(bytes, bytes + TRAINER_CARD_RECORD_SIZE) } };
+    });
+    TrainerCardFace face {};
+    face.stars = 0xEE;
+    const std::optional<TrainerCardRecord> shown = Run(nullptr, &face);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(face.stars, 5);
+    EXPECT_EQ(face.cardPalette, 5);
+    EXPECT_EQ(face.appearance, TRAINER_CARD_NO_APPEARANCE);
+    EXPECT_EQ(face.pictureCharacter, 31);
+    EXPECT_EQ(face.hasClearDate, 0);
+    EXPECT_EQ(face.nameLength, 8);
+    EXPECT_EQ(face.live, 0) << "the live flag and address were cleared on receipt";
+    EXPECT_EQ(face.own, 0) << "a partner's card is never the own one";
+    EXPECT_EQ(shown->badges[0], 250u << 1 | 1);
+    EXPECT_FALSE(FieldSystem_HasTask(&fieldSystem_));
 }
 
 // Each way the partner's card may fail to come: the exchange ends without

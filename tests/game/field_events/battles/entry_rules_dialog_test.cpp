@@ -10,8 +10,13 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/system/records/entry_rules.h"
 #include "game/system/records/trainer_info.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/data/storage/party.h"
+#include "support/creature_builder.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
+#include "support/index_data_builder.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
 #include "support/temp_dir.h"
@@ -100,21 +105,30 @@ std::map<u32, std::vector<u8>> RulesBanks()
 class EntryRulesDialogTest : public test::SceneField {
 protected:
     std::map<u32, std::vector<u8>> ExtraBanks() override { return RulesBanks(); }
+    // Every species 1 m tall and 10 kg heavy: within each built-in limit.
+    void WriteExtraData() override { test::WriteIndexData(); }
+
+    // count creatures of the level; four of level 5 fit every built-in set.
+    void SetParty(u32 count, u32 level)
+    {
+        Party *party = SaveData_GetParty(save_);
+        Party_InitWithCapacity(party, PARTY_CAPACITY);
+        for (u32 i = 0; i < count; ++i) {
+            CreatureRecord creature = test::MakeCreature({ .species = 25 + i });
+            Creature_SetValue(&creature, CREATURE_VALUE_LEVEL, &level);
+            Party_AddCreature(party, &creature);
+        }
+    }
 
     void SetUp() override
     {
-        EntryRules_SetStandInCheckResult(ENTRY_RULES_FIT);
         Open(RulesScene(), { "x" });
+        SetParty(4, 5);
         MapObject *player = Player();
         MapObject_SetTilePositionAndDirection(player, 2, player->y, 4, 0);
         for (int i = 0; i < 3; ++i) {
             Frame();
         }
-    }
-    void TearDown() override
-    {
-        EntryRules_SetStandInCheckResult(ENTRY_RULES_FIT);
-        SceneField::TearDown();
     }
 
     bool DialogRuns() const
@@ -207,15 +221,20 @@ TEST_F(EntryRulesDialogTest, SavedRulesAddAnEighthItem)
 
 TEST_F(EntryRulesDialogTest, AFailedCheckStartsOverOnTheSameRuleSet)
 {
-    for (u32 failure : { u32 { ENTRY_RULES_TOO_FEW_ELIGIBLE }, u32 { ENTRY_RULES_LEVEL_SUM_EXCEEDED } }) {
-        SCOPED_TRACE(failure);
-        EntryRules_SetStandInCheckResult(failure);
+    // Rule set 1: three of level 30 at most, a level total of 80.
+    struct Failure {
+        u32 count;
+        u32 level;
+    };
+    for (const Failure failure : { Failure { 2, 5 }, Failure { 3, 30 } }) {
+        SCOPED_TRACE(failure.count);
+        SetParty(failure.count, failure.level);
         Begin();
         Keys({ SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A });
         Wait();
         ASSERT_TRUE(DialogRuns()) << "the failure's message waits";
         EXPECT_EQ(Var(kResultVar), 0xFFFF);
-        EntryRules_SetStandInCheckResult(ENTRY_RULES_FIT);
+        SetParty(4, 5);
         // A new press: message 106 again, then the list with its cursor on
         // the rule set checked, whose check now passes.
         Keys({ SIM_BUTTON_A });

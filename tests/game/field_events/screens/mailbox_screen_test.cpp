@@ -17,6 +17,7 @@
 #include "support/creature_builder.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
+#include "support/game_data_builder.h"
 #include "support/gimmick_builder.h"
 #include "support/mailbox_data.h"
 #include "support/scene_field.h"
@@ -121,6 +122,8 @@ struct MailboxWindowScene : test::SceneWindow {
     {
         test::WriteSceneData(MailboxScene(), { "HELLO" }, {}, test::MailboxBanks());
         test::WriteMailboxArrowArchive();
+        // The party menu reads its creatures' kinds.
+        test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord({})));
         test::FieldDataTree tree = test::HomeFieldDataTree();
         if (terminal) {
             const test::FieldDataTree home = tree;
@@ -343,12 +346,11 @@ TEST(MailboxScreenWindow, GivingToSlotSevenDeclines)
     const test::ChildResult child = RunScene([](MailboxWindowScene &scene) {
         scene.Fill(2);
         scene.StartScreen();
-        PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL);
         scene.PressAndWait(SIM_BUTTON_A);
         scene.PressAndWait(SIM_BUTTON_DOWN, 4);
         scene.PressAndWait(SIM_BUTTON_DOWN, 4);
-        scene.PressAndWait(SIM_BUTTON_A); // give
-        scene.Wait(120);
+        scene.PressAndWait(SIM_BUTTON_A, 90); // give: the party menu of mode 14
+        scene.PressAndWait(SIM_BUTTON_B, 120); // its cancel button (slot 7)
         std::printf("prompt %d mails %u\n", MailboxScreen_GetLastPrompt(), Mailbox_CountUsed(scene.TheMailbox(), 0));
         scene.PressAndWait(SIM_BUTTON_A);
         scene.PrintPosition("back");
@@ -393,17 +395,18 @@ TEST(MailboxScreenWindow, ReadingLeavesTheMapAndComesBackToTheList)
 // write, else the mail's item goes to the bag as after a no.
 TEST(MailboxScreenWindow, TheRewriteAnswerWritesANewMailForTheChosenCreature)
 {
+    // The party menu of mode 9: A gives the mail to the empty hand of slot
+    // 0 (result 6, the editor); B cancels (slot 7).
     struct Case {
-        u8 action;
-        u8 slot;
+        SimButton choice;
         u8 written;
         const char *want;
     };
     const Case cases[] = {
-        { 6, 0, 1, "prompt 2 mails 1 held 1 item 138 bag 2 slot2 255" },
-        { 6, 0, 0, "prompt 3 mails 1 held 0 item 0 bag 2 slot2 255" },
-        { 0, 0, 1, "prompt 3 mails 1 held 0 item 0 bag 2 slot2 255" },
-        { 6, 7, 1, "prompt 3 mails 1 held 0 item 0 bag 2 slot2 255" },
+        // The new mail uses one of the two mail items the bag then holds.
+        { SIM_BUTTON_A, 1, "prompt 2 mails 1 held 1 item 138 bag 1 slot2 255" },
+        { SIM_BUTTON_A, 0, "prompt 3 mails 1 held 0 item 0 bag 2 slot2 255" },
+        { SIM_BUTTON_B, 1, "prompt 3 mails 1 held 0 item 0 bag 2 slot2 255" },
     };
     for (const Case &c : cases) {
         test::TempDir dir;
@@ -418,9 +421,13 @@ TEST(MailboxScreenWindow, TheRewriteAnswerWritesANewMailForTheChosenCreature)
             scene.PressAndWait(SIM_BUTTON_DOWN, 4);
             scene.PressAndWait(SIM_BUTTON_A);     // erase
             scene.PressAndWait(SIM_BUTTON_A);     // yes
-            PartyMenu_SetStandInResult(c.action, c.slot);
             MenuApps_SetStandInResult(c.written);
-            scene.PressAndWait(SIM_BUTTON_A, 200); // yes: write a new one
+            scene.PressAndWait(SIM_BUTTON_A, 90); // yes: write a new one
+            scene.PressAndWait(c.choice, 120);
+            // A written mail is attached in mode 11: its message, then A.
+            if (c.written != 0 && c.choice == SIM_BUTTON_A) {
+                scene.PressAndWait(SIM_BUTTON_A, 120);
+            }
             MenuApps_ClearStandInResult();
             std::printf("prompt %d mails %u held %u item %u bag %u slot2 %u\n", MailboxScreen_GetLastPrompt(),
                 Mailbox_CountUsed(scene.TheMailbox(), 0), scene.HeldDesign(0), scene.HeldItem(0),

@@ -11,12 +11,18 @@
 #include "game/field_events/scenes/script_scene_tasks.h"
 #include "game/field_events/tv/tv_programmes.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu_internal.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/sys_task.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_fixture.h"
 #include "game/system/records/misc_data.h"
 #include "game/system/save/save_data.h"
 #include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
+#include "support/input_registers.h"
+#include "support/input_script.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +76,6 @@ protected:
     {
         GameRecords_SetScoreObserver(nullptr);
         TvTopic_SetObserver(nullptr);
-        PartyMenu_ClearStandInResult();
         ScriptFixture::TearDown();
     }
 
@@ -206,29 +211,51 @@ TEST_F(TvSceneCommandsTest, Record2944AndTheCreatureRecord)
     EXPECT_TRUE(sNotes.empty()) << "slot 1 is past the party";
 }
 
+// Command 656 runs the party menu of mode 18 for real: B cancels, A on the
+// creature and the remove command ends on its slot (it has no capsule),
+// the summary command ends with the second result.
 TEST_F(TvSceneCommandsTest, ACancelledPartyChoiceReads255)
 {
     AddCreature(25);
     struct Case {
         const char *name;
-        u8 action;
-        u8 slot;
+        std::vector<SimButton> keys;
         u16 first;
         u16 second;
     };
     const Case cases[] = {
-        { "cancelled", 0, PARTY_MENU_SLOT_CANCEL, 255, 0 },
-        { "chosen", 0, 0, 0, 0 },
-        { "chosen with the second result", 1, 0, 0, 1 },
+        { "cancelled", { SIM_BUTTON_B }, 255, 0 },
+        { "chosen", { SIM_BUTTON_A, SIM_BUTTON_A }, 0, 0 },
+        { "chosen with the second result", { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A }, 0, 1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        PartyMenu_SetStandInResult(c.action, c.slot);
         Reset();
-        Run([](ScriptBuilder &b) {
-            b.Op(ScriptOp::ChoosePartyCreature).Value(2);
-            b.Op(ScriptOp::GetChosenPartyCreature).Var(kA).Var(kB);
-        });
+        ScriptBuilder b;
+        b.Script();
+        b.Op(ScriptOp::ChoosePartyCreature).Value(2);
+        b.Op(ScriptOp::GetChosenPartyCreature).Var(kA).Var(kB);
+        b.Op(ScriptOp::End);
+        WriteMapScripts(b);
+        ScriptManager_Start(&field_, 1, nullptr);
+        size_t key = 0;
+        for (int i = 0; i < 300 && FieldSystem_HasTask(&field_); ++i) {
+            const Process *child = processes_.childProcess;
+            const bool waits = child != nullptr && child->data != nullptr
+                && (child->subState == PARTY_MENU_STATE_INPUT || child->subState == PARTY_MENU_STATE_COMMANDS);
+            if (waits && key < c.keys.size() && i % 4 == 0) {
+                test::InputScript {}.Press(c.keys[key++]).Apply(0);
+            } else {
+                test::ReleaseAllInput();
+            }
+            Input_Update();
+            FieldFrame();
+            SysTask_RunList(SysTask_GetMainList());
+            ScreenWipe_Update();
+            SysTask_RunList(SysTask_GetVBlankList());
+        }
+        test::ReleaseAllInput();
+        ASSERT_FALSE(FieldSystem_HasTask(&field_));
         EXPECT_EQ(Var(kA), c.first);
         EXPECT_EQ(Var(kB), c.second);
     }

@@ -23,14 +23,19 @@
 #include "game/storage/storage_box_app.h"
 #include "game/system/records/system_data.h"
 #include "game/system/save/save_data.h"
+#include "game/data/records/signature_block.h"
+#include "game/menu_screens/trainer_card.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"
+#include "game/field_effects/facilities/trainer_card_record.h"
 #include "support/creature_builder.h"
+#include "support/fake_link_partner.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
+#include "support/signature_taps.h"
 #include "support/summary_keys.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +73,7 @@ std::string AppName(const Process *process)
         { &PhotoViewer_ProcessTemplate, "photo" },
         { &FacilityRecords_ProcessTemplate, "records" },
         { &HallOfFameViewer_ProcessTemplate, "hall of fame" },
+        { &Signature_ProcessTemplate, "signature" },
     };
     for (const auto &[app, name] : names) {
         if (process->steps.main == app->main) {
@@ -112,6 +118,7 @@ protected:
     void FieldFrame(const std::function<void(const std::string &)> &onApp = {})
     {
         summaryKeys_.Frame(processes_.childProcess);
+        signatureTaps_.Frame(processes_.childProcess);
         // A town map the script opened is left with B once it takes keys.
         if (const TownMap *townMap = TownMap_GetRunning(); townMap != nullptr) {
             townMapFrames_++;
@@ -221,6 +228,8 @@ protected:
 
     FieldProcessBlock processes_ {};
     test::SummaryKeys summaryKeys_;
+    // A pad that runs for real is drawn on, finished and confirmed.
+    test::SignatureTaps signatureTaps_ { { { 60, 100 }, { 80, 100 }, { 100, 100 } } };
     bool hadChild_ = false;
     std::vector<std::string> apps_;
 };
@@ -250,12 +259,13 @@ TEST_F(ScreenCommandsTest, StartAndReadPairsGiveTheScreensChosenResults)
             },
             "party", { 4, kUntouched, kUntouched },
             test::InputScript {}.Press(SIM_BUTTON_DOWN, 2).Press(SIM_BUTTON_A) },
-        { "slot and flag", [] { PartyMenu_SetStandInResult(1, 2); },
+        // Mode 19's menu: A on slot 2, which has no capsule, ends on it.
+        { "slot and flag", [] {},
             [](ScriptBuilder &b) {
                 b.Op(ScriptOp::ChoosePartyCreatureMode19);
                 b.Op(ScriptOp::GetChosenPartySlotAndFlag).Var(kFirst).Var(kSecond);
             },
-            "party", { 2, 1, kUntouched } },
+            "party", { 2, 0, kUntouched }, test::InputScript {}.Press(SIM_BUTTON_DOWN).Wait(2).Press(SIM_BUTTON_A) },
         { "flag other than 1", [] {},
             [](ScriptBuilder &b) {
                 b.Op(ScriptOp::ChoosePartyCreatureMode3);
@@ -697,11 +707,73 @@ TEST_F(ScreenCommandsTest, WaitAndFreeScreensAndTheGroupExchangeGiveTheirBlocksB
     b.Op(ScriptOp::OpenSignature).Op(ScriptOp::OpenGlobe).Op(ScriptOp::PlayTvDemo).Op(ScriptOp::HostGroupExchange);
     // Every block went: the next start is not refused.
     b.Op(ScriptOp::OpenTownMap).Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
+    // The pad runs for real: its wipes and taps take some 50 frames; each
+    // town map waits for its B.
     Run(b, 400);
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(LogCount("starts nothing"), 0u);
     EXPECT_EQ(std::count(apps_.begin(), apps_.end(), "town map"), 2);
     EXPECT_EQ(apps_.size(), 9u);
+}
+
+TEST_F(ScreenCommandsTest, TheSignatureCommandStoresTheDrawingInTheSave)
+{
+    u8 *bitmap = SaveData_GetSignatureBlock(save_)->bitmap;
+    std::fill(bitmap, bitmap + SIGNATURE_BITMAP_SIZE, 0xC3);
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::OpenSignature).Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
+    Run(b, 200);
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_EQ(apps_, (std::vector<std::string> { "signature" }));
+    // The stroke along screen row 100 (window row 28) from x 60 to 100:
+    // ink in pixel rows 29 and 30 of the bitmap, columns 29-70.
+    std::vector<u8> pixels(TRAINER_CARD_SIGNATURE_PIXELS);
+    TrainerCard_UnpackSignature(bitmap, pixels.data());
+    u32 ink = 0;
+    for (u32 y = 0; y < 64; y++) {
+        for (u32 x = 0; x < 192; x++) {
+            ink += TrainerCard_SignaturePixel(pixels.data(), x, y);
+        }
+    }
+    EXPECT_EQ(ink, 2u * 42u);
+    EXPECT_EQ(TrainerCard_SignaturePixel(pixels.data(), 29, 29), 1);
+    EXPECT_EQ(TrainerCard_SignaturePixel(pixels.data(), 70, 30), 1);
+}
+
+TEST_F(ScreenCommandsTest, ThePartnerCardCommandShowsTheLinkPartnersCardUntilB)
+{
+    test::FakeLinkPartner partner(0);
+    TrainerCardRecord card {};
+    TrainerCard_Build(0, 0, 0, 3, &field_, &card);
+    card.name[0] = 0x150;
+    card.stars = 9;
+    card.check = TrainerCard_ComputeCheck(&card);
+    partner.SetReply([&card](u32 command, const std::vector<u8> &) {
+        const auto *bytes = reinterpret_cast<const u8 *>(&card);
+        return std::vector<test::LinkBlock> { { command, std::vector<u8>(bytes, bytes + TRAINER_CARD_RECORD_SIZE) } };
+    });
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::ShowPartnerTrainerCard).Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    ScriptManager_Start(&field_, kMapScript, nullptr);
+    u16 shownName = 0;
+    u8 shownStars = 0xEE;
+    // B on every other frame closes the card once it takes input.
+    for (u32 frame = 0; frame < 200 && FieldSystem_HasTask(&field_); ++frame) {
+        CancellingFrame(frame);
+        const Process *child = processes_.childProcess;
+        if (child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main && child->data != nullptr) {
+            const auto *screen = static_cast<const TrainerCardScreen *>(child->data);
+            shownName = screen->record->name[0];
+            shownStars = screen->face.stars;
+        }
+    }
+    test::ReleaseAllInput();
+    EXPECT_FALSE(FieldSystem_HasTask(&field_));
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_EQ(shownName, 0x150) << "the partner's card was shown";
+    EXPECT_EQ(shownStars, 5);
+    EXPECT_EQ(partner.Received().size(), 1u) << "the own card went out";
 }
 
 TEST_F(ScreenCommandsTest, AStoredHallOfFameIsShownAndGivenBack)
@@ -789,13 +861,14 @@ TEST_F(ScreenCommandsTest, RandomScreenCommandSequencesEndAndGiveHeap11Back)
             CancellingFrame(static_cast<u32>(frame));
         }
         // Capped runs end from outside once their screen is over (a party
-        // menu running for real once B has closed it).
+        // menu running for real once B has closed it, a pad once confirmed).
         for (int frame = 0; frame < 80 && processes_.childProcess != nullptr; ++frame) {
             test::ReleaseAllInput();
             if (frame % 2 == 0) {
                 test::HoldButtons({ SIM_BUTTON_B });
             }
             Input_Update();
+            signatureTaps_.Frame(processes_.childProcess);
             FieldSystem_RunProcessSlot(&processes_.childProcess);
             SysTask_RunList(SysTask_GetMainList());
             ScreenWipe_Update();

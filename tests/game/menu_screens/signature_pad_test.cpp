@@ -1,0 +1,155 @@
+// The signature pad run as an application on a save: the done button's
+// two questions and their four answers, keys doing nothing, and what the
+// save's signature block holds afterwards.
+#include "game/menu_screens/signature_pad.h"
+
+#include "game/data/records/game_records.h"
+#include "game/data/records/signature_block.h"
+#include "game/menu_screens/trainer_card.h"
+#include "menu_app_runner.h"
+#include "support/save_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr u16 kDoneX = 220;
+constexpr u16 kDoneY = 170;
+constexpr u16 kYesX = 220;
+constexpr u16 kYesY = 60;
+constexpr u16 kNoX = 220;
+constexpr u16 kNoY = 100;
+
+class SignaturePadTest : public testing::Test {
+protected:
+    test::TempDir dir_;
+    SaveData *save_ = nullptr;
+
+    void SetUp() override
+    {
+        save_ = test::StartSaveContainer();
+        ASSERT_NE(save_, nullptr);
+        u8 *bitmap = SaveData_GetSignatureBlock(save_)->bitmap;
+        std::fill(bitmap, bitmap + SIGNATURE_BITMAP_SIZE, 0x5A);
+    }
+
+    static bool Drawing(const test::MenuAppRunner &run)
+    {
+        const auto *pad = run.Data<SignaturePad>();
+        return pad != nullptr && pad->state == 1 && pad->step == SIGNATURE_PAD_DRAWING;
+    }
+
+    static bool Step(const test::MenuAppRunner &run, u8 step)
+    {
+        const auto *pad = run.Data<SignaturePad>();
+        return pad != nullptr && pad->step == step;
+    }
+
+    // A stroke across the area from (60, 100) to (100, 100).
+    static void Stroke(test::MenuAppRunner &run)
+    {
+        for (u16 x = 60; x <= 100; x += 5) {
+            run.Touch(x, 100);
+        }
+        run.Frame();
+    }
+
+    std::vector<u8> Bitmap() const
+    {
+        const u8 *bitmap = SaveData_GetSignatureBlock(save_)->bitmap;
+        return std::vector<u8>(bitmap, bitmap + SIGNATURE_BITMAP_SIZE);
+    }
+};
+
+TEST_F(SignaturePadTest, YesStoresTheDrawingThatTheCardShows)
+{
+    const u32 before = GameRecords_Get(SaveData_GetGameRecords(save_), SIGNATURE_RECORD);
+    {
+        test::MenuAppRunner run(&Signature_ProcessTemplate, save_, nullptr, false);
+        ASSERT_TRUE(run.RunUntil([&] { return Drawing(run); }));
+        run.Press(SIM_BUTTON_B);
+        run.Press(SIM_BUTTON_START);
+        EXPECT_TRUE(Drawing(run)) << "keys do nothing";
+        Stroke(run);
+        run.Tap(kDoneX, kDoneY);
+        ASSERT_TRUE(run.RunUntil([&] { return Step(run, SIGNATURE_PAD_ANSWER_DONE); }, 10));
+        EXPECT_EQ(run.Data<SignaturePad>()->question, 10);
+        EXPECT_EQ(run.Data<SignaturePad>()->yesNoShown, 1);
+        run.Tap(kYesX, kYesY);
+        EXPECT_TRUE(run.RunToEnd(40));
+    }
+    const std::vector<u8> bitmap = Bitmap();
+    std::vector<u8> pixels(TRAINER_CARD_SIGNATURE_PIXELS);
+    TrainerCard_UnpackSignature(bitmap.data(), pixels.data());
+    // The stroke ran along screen row 100, window row 28: ink at rows 29-30.
+    u32 ink = 0;
+    for (u32 y = 0; y < 64; y++) {
+        for (u32 x = 0; x < 192; x++) {
+            if (TrainerCard_SignaturePixel(pixels.data(), x, y) != 0) {
+                ink++;
+                EXPECT_TRUE(y == 29 || y == 30) << x << "," << y;
+                EXPECT_TRUE(x >= 29 && x <= 70) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(ink, 2u * 42u);
+    EXPECT_EQ(GameRecords_Get(SaveData_GetGameRecords(save_), SIGNATURE_RECORD), before + 1);
+}
+
+TEST_F(SignaturePadTest, TheTwoQuestionsAndTheirAnswers)
+{
+    struct Row {
+        bool startOver; // the answer to the second question
+        bool inkKept;
+    };
+    for (const Row &r : { Row { true, false }, Row { false, true } }) {
+        test::MenuAppRunner run(&Signature_ProcessTemplate, save_, nullptr, false);
+        ASSERT_TRUE(run.RunUntil([&] { return Drawing(run); }));
+        Stroke(run);
+        run.Tap(kDoneX, kDoneY);
+        ASSERT_TRUE(run.RunUntil([&] { return Step(run, SIGNATURE_PAD_ANSWER_DONE); }, 10));
+        run.Tap(kNoX, kNoY);
+        ASSERT_TRUE(run.RunUntil([&] { return Step(run, SIGNATURE_PAD_ANSWER_AGAIN); }, 10));
+        EXPECT_EQ(run.Data<SignaturePad>()->question, 11);
+        EXPECT_EQ(run.Data<SignaturePad>()->buttonAnimation, 0);
+        run.Tap(r.startOver ? kYesX : kNoX, r.startOver ? kYesY : kNoY);
+        ASSERT_TRUE(run.RunUntil([&] { return Drawing(run); }, 10));
+        const SignaturePad *pad = run.Data<SignaturePad>();
+        EXPECT_EQ(SignaturePad_GetPixel(pad->tiles, 40, 29) == SIGNATURE_PAD_INK, r.inkKept);
+        // Then done, yes.
+        run.Tap(kDoneX, kDoneY);
+        ASSERT_TRUE(run.RunUntil([&] { return Step(run, SIGNATURE_PAD_ANSWER_DONE); }, 10));
+        run.Tap(kYesX, kYesY);
+        EXPECT_TRUE(run.RunToEnd(40));
+        const std::vector<u8> bitmap = Bitmap();
+        EXPECT_EQ(std::any_of(bitmap.begin(), bitmap.end(), [](u8 b) { return b != 0; }), r.inkKept);
+    }
+}
+
+TEST_F(SignaturePadTest, AnUntouchedPadStoresAnEmptySignature)
+{
+    {
+        test::MenuAppRunner run(&Signature_ProcessTemplate, save_, nullptr, false);
+        ASSERT_TRUE(run.RunUntil([&] { return Drawing(run); }));
+        run.Tap(kDoneX, kDoneY);
+        ASSERT_TRUE(run.RunUntil([&] { return Step(run, SIGNATURE_PAD_ANSWER_DONE); }, 10));
+        run.Tap(kYesX, kYesY);
+        EXPECT_TRUE(run.RunToEnd(40));
+    }
+    EXPECT_EQ(Bitmap(), std::vector<u8>(SIGNATURE_BITMAP_SIZE, 0)) << "the old 0x5A filling is gone";
+}
+
+TEST_F(SignaturePadTest, WithoutASaveThePadStillClosesOnYes)
+{
+    test::MenuAppRunner run(&Signature_ProcessTemplate, nullptr, nullptr, false);
+    ASSERT_TRUE(run.RunUntil([&] { return Drawing(run); }));
+    run.Tap(kDoneX, kDoneY);
+    ASSERT_TRUE(run.RunUntil([&] { return Step(run, SIGNATURE_PAD_ANSWER_DONE); }, 10));
+    run.Tap(kYesX, kYesY);
+    EXPECT_TRUE(run.RunToEnd(40));
+}
+
+} // namespace

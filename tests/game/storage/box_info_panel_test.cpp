@@ -1,0 +1,177 @@
+// The info panel: the application's record of the creature under the
+// cursor (names from banks 412, 392, 202 and 610, index number, level,
+// sign) and the panel that draws it, with its ticker holding each line for
+// 81 frames and scrolling it away in four.
+#include "storage_box_fixture.h"
+
+#include "game/graphics/bg_config.h"
+#include "game/system/text/font.h"
+#include "game/system/text/string.h"
+#include "support/message_bank_builder.h"
+#include "support/storage_box_data.h"
+#include "support/title_data_tree.h"
+
+#include <string>
+
+namespace {
+
+using test::StorageBoxFixture;
+
+class BoxInfoPanelTest : public StorageBoxFixture {
+protected:
+    void SetUp() override
+    {
+        StorageBoxFixture::SetUp();
+        test::WriteStorageBoxArchive();
+        test::WriteStorageBoxBanks();
+        test::WriteLetterFontArchive();
+        Font_InitManager();
+        Font_Load(0, HEAP_ID_APPLICATION);
+    }
+
+    void TearDown() override
+    {
+        StorageBoxFixture::TearDown();
+        Font_Unload(0);
+    }
+
+    void PutWithItem(u32 box, u32 slot, u16 kind, u16 item)
+    {
+        test::PlainCreature plain;
+        plain.personality = 0x1234u + kind;
+        plain.Put(test::PLAIN_A, 0, 2, kind);
+        plain.Put(test::PLAIN_A, 2, 2, item);
+        boxes_->creatures[box][slot] = test::EncodeBoxCreature(plain);
+    }
+
+    BoxInfoPanel &Panel() { return App()->display->info; }
+
+    // Pixels of a window that are not its ground colour.
+    static u32 Inked(const Window &window, u8 ground)
+    {
+        u32 inked = 0;
+        const auto *bytes = static_cast<const u8 *>(window.pixels);
+        for (u32 i = 0; bytes != nullptr && i < window.pixelsSize; i++) {
+            inked += (bytes[i] & 0x0F) != ground;
+            inked += (bytes[i] >> 4) != ground;
+        }
+        return inked;
+    }
+};
+
+bool Equals(const String *string, const char *text)
+{
+    const test::Codes codes = test::GameChars(text);
+    if (string == nullptr || String_GetLength(string) != codes.size()) {
+        return false;
+    }
+    const u16 *chars = String_GetChars(string);
+    for (size_t i = 0; i < codes.size(); i++) {
+        if (chars[i] != codes[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(BoxInfoPanelTest, TheRecordHoldsTheNamesAndNumbersOfTheCreatureUnderTheCursor)
+{
+    PutWithItem(0, 0, 5, 7);
+    PutWithItem(0, 1, 494, 0); // past the last kind: no data to read
+    Open(2);
+    ASSERT_TRUE(Settle());
+    struct Case {
+        u16 kind;
+        u16 item;
+        s16 index;
+        u8 level;
+        const char *kindName;
+        const char *itemName;
+    };
+    const Case cases[] = {
+        { 5, 7, 5, 1, "KINDF", "ITEM" },
+        { 494, 0, 0, 0, "KINDA", "NONE" },
+    };
+    for (const Case &c : cases) {
+        const StorageBoxInfoPanel *info = StorageBox_GetInfoPanel(App());
+        EXPECT_EQ(info->kind, c.kind);
+        EXPECT_EQ(info->item, c.item);
+        EXPECT_EQ(info->index, c.index) << c.kind;
+        EXPECT_EQ(info->level, c.level) << c.kind;
+        EXPECT_TRUE(Equals(info->kindName, c.kindName)) << c.kind;
+        EXPECT_TRUE(Equals(info->itemName, c.itemName)) << c.kind;
+        EXPECT_TRUE(Equals(info->abilityName, "GUARD")) << c.kind;
+        EXPECT_GT(String_GetLength(info->natureName), 0u) << c.kind;
+        ASSERT_TRUE(Press(SIM_BUTTON_RIGHT));
+    }
+}
+
+TEST_F(BoxInfoPanelTest, ThePanelDrawsTheCreatureAndItsTickerMovesOnAfter81Frames)
+{
+    PutWithItem(0, 0, 5, 7);
+    Open(2);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(Panel().exists, 1);
+    EXPECT_GT(Inked(Panel().windows[0], 15), 0u) << "the kind name";
+    EXPECT_GT(Inked(Panel().windows[1], 15), 0u) << "the index number";
+    EXPECT_GT(Inked(Panel().windows[2], 15), 0u) << "the nickname and level";
+    EXPECT_GT(Inked(Panel().windows[3], 0), 0u) << "the item line";
+    // The hold has begun within the settling frames: count to its end.
+    int frames = 0;
+    while (Panel().tickerLine == 0 && frames < 120) {
+        Frame();
+        frames++;
+    }
+    EXPECT_EQ(Panel().tickerLine, 1) << "the types line after the item";
+    EXPECT_LE(frames, 81 + 4);
+    EXPECT_GE(frames, 81 - 10);
+    for (int i = 0; i < 81 + 4 && Panel().tickerLine == 1; i++) {
+        Frame();
+    }
+    EXPECT_EQ(Panel().tickerLine, 2) << "the nature after the types";
+
+    ASSERT_TRUE(Press(SIM_BUTTON_RIGHT)); // an empty slot
+    EXPECT_EQ(Inked(Panel().windows[0], 15), 0u) << "nothing selected: the panel is blank";
+    EXPECT_EQ(Inked(Panel().windows[3], 0), 0u);
+}
+
+TEST_F(BoxInfoPanelTest, TheMarkingRowShowsEachMarkSetOrClear)
+{
+    test::PlainCreature plain;
+    plain.personality = 0x99;
+    plain.Put(test::PLAIN_A, 0, 2, 5);
+    boxes_->creatures[0][0] = test::EncodeBoxCreature(plain);
+    Open(2);
+    ASSERT_TRUE(Settle());
+    auto entry = [&](u32 i) {
+        const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(App()->display->bgConfig, 2));
+        return map[19 * 32 + 4 + i];
+    };
+    const u32 markings = StorageBox_GetInfoPanel(App())->markings;
+    for (u32 i = 0; i < 6; i++) {
+        const u16 tile = ((markings >> i) & 1) != 0 ? 152 + i : 132 + i;
+        EXPECT_EQ(entry(i), u16(tile | 2 << 12)) << i;
+    }
+    App()->info.markings = 0x25; // marks 0, 2 and 5
+    BoxDisplay_StartTask(App()->display, BOX_TASK_SHOW_MARKINGS);
+    Frame();
+    const u16 expected[6] = { 152, 133, 154, 135, 136, 157 };
+    for (u32 i = 0; i < 6; i++) {
+        EXPECT_EQ(entry(i), u16(expected[i] | 2 << 12)) << i;
+    }
+    ASSERT_TRUE(Press(SIM_BUTTON_RIGHT)); // an empty slot: the row goes
+    for (u32 i = 0; i < 6; i++) {
+        EXPECT_EQ(entry(i), 0) << i;
+    }
+}
+
+TEST_F(BoxInfoPanelTest, TheCompareModeHasNoPanel)
+{
+    PutWithItem(0, 0, 5, 7);
+    Open(4);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Panel().exists, 0);
+    EXPECT_EQ(Panel().windows[0].pixels, nullptr);
+}
+
+} // namespace
