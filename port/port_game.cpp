@@ -29,6 +29,13 @@
 #include "game/menu_screens/bag_app.h"
 #include "game/menu_screens/shop.h"
 #include "game/party_screens/party_menu.h"
+#include "game/field/map/map_header.h"
+#include "game/field/map/map_matrix.h"
+#include "game/system/files/archive.h"
+#include "game/system/text/string.h"
+#include "game/field/windows/area_name_popup.h"
+#include "game/menu_screens/journal_screen.h"
+#include "game/menu_screens/town_map.h"
 #include "game/party_screens/summary_screen.h"
 #include "game/party_screens/move_relearner_internal.h"
 #include "game/scripts/creatures/tutor_moves.h"
@@ -266,6 +273,24 @@ void ShopNoteBulkPurchase(SaveData *save, u16 item, u16 count)
 const ShopFieldAccess kShopFieldAccess = { ShopCallTask, ShopSave, ShopBgConfig, ShopSellThroughBag, ShopSellArgs,
     ShopJournalPage, ShopMapId, ShopPlaceName, ShopFacingLeft, ShopCountVisit, ShopNoteBulkPurchase };
 const SummaryContestEffects kSummaryContestEffects = { ContestEffect_GetAppeal, ContestEffect_GetDescriptionId };
+// The town map and the journal also run on trees without the world matrix
+// or the texts; a map id past the header table names map 0.
+u16 *TownMapLoadGrid(u32 heapId)
+{
+    return Archive_Exists(ARCHIVE_ID_MAP_MATRIX) ? MapMatrix_LoadWorldMapIds(heapId) : nullptr;
+}
+
+void LoadPlaceNameChecked(u32 mapId, u32 heapId, String *string)
+{
+    if (!Archive_Exists(ARCHIVE_ID_MESSAGES)) {
+        String_Clear(string);
+        return;
+    }
+    MapHeader_LoadPlaceName(mapId < MAP_HEADER_COUNT ? mapId : 0, heapId, string);
+}
+
+const TownMapFieldAccess kTownMapFieldAccess = { TownMapLoadGrid, MapMatrix_FreeWorldMapIds, LoadPlaceNameChecked };
+const JournalFieldAccess kJournalFieldAccess = { LoadPlaceNameChecked };
 
 } // namespace
 
@@ -279,6 +304,8 @@ void Port_OpenDoors()
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
     BagApp_SetFieldHooks(&kBagFieldHooks);
     Shop_RegisterFieldAccess(&kShopFieldAccess);
+    TownMap_RegisterFieldAccess(&kTownMapFieldAccess);
+    JournalScreen_RegisterFieldAccess(&kJournalFieldAccess);
 }
 
 void Port_InstallGame()

@@ -9,12 +9,6 @@ s32 StepDone(Process *, u32 *)
     return 1;
 }
 
-// Its own main step, so that the screen can be told from the others.
-s32 TownMapMain(Process *, u32 *)
-{
-    return 1;
-}
-
 s32 FacilityRecordsMain(Process *process, u32 *)
 {
     if (auto *args = static_cast<FacilityRecordsArgs *>(Process_GetArgs(process)); args != nullptr) {
@@ -25,5 +19,4 @@ s32 FacilityRecordsMain(Process *process, u32 *)
 
 } // namespace
 
-const ProcessTemplate TownMap_ProcessTemplate { StepDone, TownMapMain, StepDone, -1 };
 const ProcessTemplate FacilityRecords_ProcessTemplate { StepDone, FacilityRecordsMain, StepDone, -1 };

@@ -1,8 +1,7 @@
 #pragma once
-// The menu screens scripts open: the town map (its arguments are the
-// field's town_map_args.h) and the battle-facility records (the signature
-// pad is signature_pad.h). The screens are not built yet: each application ends at once
-// and changes nothing.
+// The menu screens scripts open: the battle-facility records (the town
+// map is town_map.h, the signature pad signature_pad.h). The screen is not
+// built yet: its application ends at once and changes nothing.
 //
 // Sources: field_screen_apps.cpp.
 #include "game/system/memory/process.h"
@@ -17,5 +16,4 @@ struct FacilityRecordsArgs {
     u32 ran;
 };
 
-extern const ProcessTemplate TownMap_ProcessTemplate;
 extern const ProcessTemplate FacilityRecords_ProcessTemplate;

@@ -6,7 +6,6 @@ namespace {
 
 u8 sValue = 0;
 bool sMailSet = false;
-u32 sJournalRuns = 0;
 Mail sMail {};
 
 s32 StepDone(Process *, u32 *)
@@ -25,21 +24,9 @@ s32 MailMain(Process *process, u32 *)
     return 1;
 }
 
-s32 JournalMain(Process *, u32 *)
-{
-    ++sJournalRuns;
-    return 1;
-}
-
 } // namespace
 
 const ProcessTemplate MailScreen_ProcessTemplate { StepDone, MailMain, StepDone, -1 };
-const ProcessTemplate Journal_ProcessTemplate { StepDone, JournalMain, StepDone, -1 };
-
-u32 MenuApps_CountJournalRuns()
-{
-    return sJournalRuns;
-}
 
 void MenuApps_SetStandInResult(u8 value)
 {

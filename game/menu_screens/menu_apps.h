@@ -1,11 +1,12 @@
 #pragma once
-// Stands in for the mail screen and the journal the field opens; the menu
-// applications (this module, game/menu_screens) replace them.
+// Stands in for the mail screen the field opens (the journal is
+// journal_screen.h); the menu applications (this module, game/menu_screens)
+// replace it.
 //
-// Their argument records are final. The screens are not built yet: each
-// application ends at once, the mail screen writing into its record the
-// result set with MenuApps_SetStandInResult (none set: mail not written);
-// the journal, given the save, only counts its runs. A mail set with MenuApps_SetStandInMail is what the
+// Its argument record is final. The screen is not built yet: the
+// application ends at once, writing into its record the result set with
+// MenuApps_SetStandInResult (none set: mail not written). A mail set with
+// MenuApps_SetStandInMail is what the
 // mail screen writes into its record's mail when it reports a mail written.
 //
 // Sources: menu_apps.cpp.
@@ -32,8 +33,6 @@ struct MailScreenArgs {
 };
 
 extern const ProcessTemplate MailScreen_ProcessTemplate;
-extern const ProcessTemplate Journal_ProcessTemplate;
-u32 MenuApps_CountJournalRuns();
 // What the mail screen writes into its record's written.
 void MenuApps_SetStandInResult(u8 value);
 void MenuApps_ClearStandInResult();

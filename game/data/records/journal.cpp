@@ -235,3 +235,14 @@ void Journal_AddAction(JournalPage *page, u32 type, u32 value10, u32 value16, u3
         Journal_AddEntry(page, JournalEntry_NewAction(type, value10, value16, heapId), JOURNAL_ENTRY_ACTION);
     }
 }
+
+u32 JournalPlace_IsFlagged(u32 placeNameId)
+{
+    constexpr u16 kFlagged[] = { 80, 90, 92, 93, 95, 96, 97, 98, 100, 102, 105, 107 };
+    for (u16 id : kFlagged) {
+        if (id == placeNameId) {
+            return 1;
+        }
+    }
+    return 0;
+}

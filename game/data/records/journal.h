@@ -94,3 +94,5 @@ void Journal_AddEntry(JournalPage *page, JournalEntry *entry, u32 kind);
 // A player-action entry (JournalEntry_NewAction) stored on the page; a null
 // page makes and stores nothing.
 void Journal_AddAction(JournalPage *page, u32 type, u32 value10, u32 value16, u32 heapId);
+// 1 for the place-name ids 80, 90, 92, 93, 95-98, 100, 102, 105 and 107.
+u32 JournalPlace_IsFlagged(u32 placeNameId);

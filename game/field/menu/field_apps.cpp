@@ -15,10 +15,13 @@
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save.h"
 #include "game/field_effects/facilities/trainer_card_record.h"
+#include "game/field_effects/progress/town_map_args.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/menu_screens/bag_screen.h"
+#include "game/menu_screens/journal_screen.h"
 #include "game/menu_screens/menu_apps.h"
 #include "game/menu_screens/options_screen.h"
+#include "game/menu_screens/town_map.h"
 #include "game/party_screens/naming_screen.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
@@ -273,6 +276,31 @@ void FieldSystem_StartJournalApp(FieldSystem *fieldSystem)
     }
 }
 
+void *FieldApp_StartTownMap(FieldSystem *fieldSystem)
+{
+    if (fieldSystem == nullptr) {
+        return nullptr;
+    }
+    TownMapArgs *args = TownMapArgs_New(fieldSystem, FIELD_APP_HEAP, 0);
+    StartChild(fieldSystem, &TownMap_ProcessTemplate, args);
+    return args;
+}
+
+void *FieldApp_StartJournal(FieldSystem *fieldSystem)
+{
+    if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
+        return nullptr;
+    }
+    // The journal reads the save itself; the item uses free what a
+    // launcher answers, so the answer is a record of the launch.
+    auto *launch = NewCleared<JournalLaunch>(FIELD_APP_HEAP);
+    if (launch != nullptr) {
+        launch->save = fieldSystem->saveData;
+        StartChild(fieldSystem, &Journal_ProcessTemplate, fieldSystem->saveData);
+    }
+    return launch;
+}
+
 namespace {
 
 // Rows 1, 6, 8, 20 and 24: the party menu for the item, answering to the
@@ -307,8 +335,8 @@ void *StartMailFromBag(FieldSystem *fieldSystem, u32, u16 itemId)
 
 const ItemFieldUseApps kItemFieldUseApps {
     StartPartyMenuForItem,
-    nullptr, // town map
-    nullptr, // journal
+    FieldApp_StartTownMap,
+    FieldApp_StartJournal,
     nullptr, // creature selection
     nullptr, // friend roster
     nullptr, // recorder

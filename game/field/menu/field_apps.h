@@ -58,10 +58,18 @@ void FieldApp_StartPhraseInput(FieldSystem *fieldSystem, PhraseInputRecord *reco
 MailScreenArgs *FieldApp_StartMail(FieldSystem *fieldSystem, u8 kind, u8 slot, u16 item);
 // The journal over the save, as the continue opens it on a stale page.
 void FieldSystem_StartJournalApp(FieldSystem *fieldSystem);
+// The item uses' launchers: the town map in mode 0 over its arguments
+// (heap 11), and the journal over the save with a record of the launch.
+// Each answers what the item use frees after the application, or null.
+struct JournalLaunch {
+    SaveData *save;
+};
+void *FieldApp_StartTownMap(FieldSystem *fieldSystem);
+void *FieldApp_StartJournal(FieldSystem *fieldSystem);
 
-// The item field uses' launchers: the party menu for an item, reading
-// mail from the bag and the save preparation. The town map, journal,
-// creature selection, friend roster and recorder have none yet.
+// The item field uses' launchers: the party menu for an item, the town
+// map, the journal, reading mail from the bag and the save preparation.
+// The creature selection, friend roster and recorder have none yet.
 void FieldApp_RegisterItemFieldUses();
 
 // The slot-machine type of machine n for today: the same all day, a

@@ -9,44 +9,14 @@
 // a missing file is reported and leaves every condition 0.
 //
 // Sources: town_map_args.cpp.
+#include "game/menu_screens/town_map_args.h"
 #include "zul/types.h"
 
 struct FieldSystem;
 
-inline constexpr u32 TOWN_MAP_ARGS_SIZE = 320;
-inline constexpr u32 TOWN_MAP_TRAIL_LENGTH = 5;
-inline constexpr u32 TOWN_MAP_CONDITION_ROOM = 200;
-inline constexpr u32 TOWN_MAP_ARRIVALS = 20;
 inline constexpr u32 TOWNMAP_COND_ARRIVAL = 1;
 inline constexpr u32 TOWNMAP_COND_EVENT_FLAG = 2;
 inline constexpr const char *TOWN_MAP_CONDITION_FILE = "data/tmap_flags.dat";
-
-struct TownMapTrailStop {
-    s32 blockX;
-    s32 blockZ;
-    u16 kind;
-    u16 valid;
-};
-
-struct TownMapArgs {
-    s32 playerX;
-    s32 playerZ;
-    u32 unused;
-    u32 gender;
-    TownMapTrailStop trail[TOWN_MAP_TRAIL_LENGTH];
-    u8 conditions[TOWN_MAP_CONDITION_ROOM];
-    u8 arrivals[TOWN_MAP_ARRIVALS];
-    u8 mode;
-    u8 conditionCount;
-    u16 unlockMask;
-    // Written back by the town map in fly mode: the chosen block and map.
-    u8 flyChosen;
-    u8 pad;
-    u16 flyMap;
-    s32 flyBlockX;
-    s32 flyBlockZ;
-};
-static_assert(sizeof(TownMapArgs) <= TOWN_MAP_ARGS_SIZE);
 
 void TownMapArgs_ClearBuffer(void *buffer, u32 size);
 void TownMapArgs_Fill(FieldSystem *fieldSystem, TownMapArgs *args, u32 mode);

@@ -18,6 +18,7 @@
 #include "game/link/link_apps.h"
 #include "game/menu_screens/field_screen_apps.h"
 #include "game/menu_screens/signature_pad.h"
+#include "game/menu_screens/town_map.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/online/online_apps.h"
 #include "game/scenes/scene_apps.h"

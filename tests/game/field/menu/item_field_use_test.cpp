@@ -9,6 +9,7 @@
 #include "game/data/items/item_data.h"
 #include "game/data/items/item_message.h"
 #include "game/field/encounters/grass_radar.h"
+#include "game/field/menu/field_apps.h"
 #include "game/field/objects/map_object.h"
 #include "game/field/player/field_input.h"
 #include "game/field/player/input_stand_ins.h"
@@ -19,6 +20,9 @@
 #include "game/field_events/encounters/lure_effect.h"
 #include "game/field_events/tasks/field_music.h"
 #include "game/field_events/warps/map_change.h"
+#include "game/menu_screens/journal_screen.h"
+#include "game/menu_screens/town_map.h"
+#include "game/menu_screens/town_map_args.h"
 #include "game/scripts/vars/event_codes.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/files/archive.h"
@@ -26,6 +30,7 @@
 #include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/string.h"
+#include "support/archive_builder.h"
 #include "support/assert_counter.h"
 #include "support/field_actions.h"
 #include "support/game_data_builder.h"
@@ -557,6 +562,46 @@ TEST_F(ItemFieldUse, FieldRowsWithAnApplicationFadeOutLaunchAndFadeBackIn)
     const std::vector<std::string> recorder = { "prepare save", "recorder" };
     EXPECT_EQ(Launches::log, recorder);
     field_.processBlock->mapProcess = nullptr;
+}
+
+TEST_F(ItemFieldUse, TheTownMapAndJournalRowsOpenTheRealApplications)
+{
+    Place(10, 10, kRight);
+    test::WriteDataFile("data/tmap_flags.dat", { 0, 0, 0, 0 });
+    FieldApp_RegisterItemFieldUses();
+    FieldTask *menu = FieldTask_Start(&field_, [](FieldTask *) -> s32 { return 0; }, nullptr);
+    ASSERT_NE(menu, nullptr);
+    struct Case {
+        const char *name;
+        u16 item;
+        const ProcessTemplate *app;
+    };
+    const Case cases[] = {
+        { "town map", ItemOfRow(2), &TownMap_ProcessTemplate },
+        { "journal", ItemOfRow(5), &Journal_ProcessTemplate },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        field_.processBlock->mapProcess = nullptr;
+        ItemUseContext context = Context();
+        ItemBagUse use {};
+        EXPECT_TRUE(ItemFieldUse_UseFromBag(menu, c.item, 3, &context, &use));
+        EXPECT_EQ(use.next, ITEM_BAG_NEXT_APP_RETURN);
+        Process *child = field_.processBlock->childProcess;
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->steps.main, c.app->main);
+        if (c.app == &TownMap_ProcessTemplate) {
+            EXPECT_EQ(child->args, use.nextData);
+            EXPECT_EQ(static_cast<TownMapArgs *>(child->args)->mode, 0);
+        } else {
+            EXPECT_EQ(child->args, save_);
+            EXPECT_EQ(static_cast<JournalLaunch *>(use.nextData)->save, save_);
+        }
+        Process_Free(child);
+        field_.processBlock->childProcess = nullptr;
+        Heap_Free(use.nextData);
+    }
+    ItemFieldUse_SetApps(nullptr);
 }
 
 TEST_F(ItemFieldUse, BagUsesTellTheStartMenuWhatComesNext)

@@ -24,6 +24,7 @@
 #include "support/field_cut_in_archive.h"
 #include "support/field_overlay.h"
 #include "support/temp_dir.h"
+#include "support/town_map_data.h"
 #include "support/title_data_tree.h"
 #include "support/walk_field.h"
 #include "support/warp_maps.h"
@@ -256,12 +257,23 @@ TEST_F(FieldMoveUsesTest, FlyOpensTheTownMapAndFliesToTheChosenBlock)
     auto *map = static_cast<TownMapArgs *>(menu->continuationData);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->mode, FIELD_MOVE_FLY_MODE);
-    // What the town map writes back when a place is chosen.
-    map->flyChosen = 1;
-    map->flyMap = static_cast<u16>(test::kWalkSecondMap);
-    map->flyBlockX = 0;
-    map->flyBlockZ = 1;
+    // The town map opens on block (0, 1), a visited town with its record,
+    // and A takes it as the destination.
+    test::TownMapWorld world;
+    world.Set(0, 1, static_cast<u16>(test::kWalkSecondMap));
+    test::WriteTownMapBlocks({ { 0, 1 } });
+    map->playerX = 0;
+    map->playerZ = 32;
+    map->arrivals[0] = 1; // the marker row of the second map
+    for (int i = 0; i < 60 && (TownMap_GetRunning() == nullptr || TownMap_GetRunning()->step != TOWN_MAP_STEP_INPUT);
+         i++) {
+        walk_.Frame();
+    }
+    ASSERT_NE(TownMap_GetRunning(), nullptr);
+    EXPECT_EQ(TownMap_GetRunning()->mode, 1);
+    walk_.Frame({ SIM_BUTTON_A });
     ASSERT_TRUE(RunToHandOver(task));
+    EXPECT_EQ(TownMap_GetRunning(), nullptr);
     ASSERT_EQ(task->function, FlyTask_Run);
     auto *fly = static_cast<FlyTask *>(task->env);
     EXPECT_EQ(fly->map, test::kWalkSecondMap);

@@ -14,7 +14,8 @@
 #include "game/field_events/warps/map_change.h"
 #include "game/field_events/warps/map_entry.h"
 #include "game/graphics/screen_wipe.h"
-#include "game/menu_screens/menu_apps.h"
+#include "game/menu_screens/journal_screen.h"
+#include "game/system/input/input.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/heap.h"
@@ -26,6 +27,7 @@
 #include "support/display_hardware.h"
 #include "support/field_frame.h"
 #include "support/field_overlay.h"
+#include "support/input_registers.h"
 #include "support/map_data_builder.h"
 #include "support/save_fixture.h"
 #include "support/script_builder.h"
@@ -204,11 +206,33 @@ TEST_F(FieldFlowTest, AContinueOnAStaleJournalShowsTheJournalFirstThenEnters)
     // The newest page is of 5 January 2001, years before today.
     Journal_GetPage(SaveData_GetJournal(save_), 0)->header = 1u | (1u << 7) | (5u << 14);
     args_.saveData = save_;
-    const u32 runs = MenuApps_CountJournalRuns();
     FieldSystem *fieldSystem = Start(FieldProcess_ContinueTemplate);
     ASSERT_NE(fieldSystem, nullptr);
-    EXPECT_LT(RunUntilOpen(fieldSystem, 40), 40);
-    EXPECT_EQ(MenuApps_CountJournalRuns(), runs + 1);
+    // The journal comes first, on the newest page, until B closes it.
+    bool shown = false;
+    int frames = 0;
+    for (; FieldSystem_HasTask(fieldSystem) && frames < 120; ++frames) {
+        const JournalScreenView *view = JournalScreen_GetView();
+        if (view != nullptr) {
+            shown = true;
+            EXPECT_EQ(view->page, 0u);
+            EXPECT_FALSE(FieldSystem_IsMapActive(fieldSystem));
+        }
+        if (view != nullptr && view->state == JOURNAL_STATE_INPUT && frames % 2 == 0) {
+            test::HoldButtons({ SIM_BUTTON_B });
+        } else {
+            test::ReleaseAllInput();
+        }
+        Input_Update();
+        Process_Run(process_);
+        ScreenWipe_Update();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+    test::ReleaseAllInput();
+    Input_Update();
+    EXPECT_TRUE(shown);
+    EXPECT_LT(frames, 120);
+    EXPECT_EQ(JournalScreen_GetView(), nullptr);
     EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem));
     PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem);
     ASSERT_NE(avatar, nullptr);

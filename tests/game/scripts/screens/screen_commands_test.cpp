@@ -13,6 +13,7 @@
 #include "game/link/union_room.h"
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/field_screen_apps.h"
+#include "game/menu_screens/town_map.h"
 #include "game/online/online_apps.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
@@ -134,6 +135,17 @@ protected:
             Input_Update();
             ScreenWipe_Update();
         }
+        // A town map the script opened is left with B once it takes keys.
+        if (const TownMap *townMap = TownMap_GetRunning(); townMap != nullptr) {
+            townMapFrames_++;
+            if (townMap->step == TOWN_MAP_STEP_INPUT && townMapFrames_ % 2 == 0) {
+                EXPECT_EQ(townMap->mode, 2);
+                test::HoldButtons({ SIM_BUTTON_B });
+            } else {
+                test::ReleaseAllInput();
+            }
+            Input_Update();
+        }
         Frame();
         if (processes_.childProcess != nullptr && !hadChild_) {
             const std::string app = AppName(processes_.childProcess);
@@ -142,7 +154,11 @@ protected:
                 onApp(app);
             }
         }
+        const bool townMap = TownMap_GetRunning() != nullptr;
         FieldSystem_RunProcessSlot(&processes_.childProcess);
+        if (townMap) {
+            ScreenWipe_Update();
+        }
         hadChild_ = processes_.childProcess != nullptr;
     }
 
@@ -203,6 +219,8 @@ protected:
     }
 
     // The map script 1 run as a field task to its end.
+    u32 townMapFrames_ = 0;
+
     void Run(const ScriptBuilder &builder, int limit = 60)
     {
         WriteMapScripts(builder);
@@ -714,8 +732,9 @@ TEST_F(ScreenCommandsTest, WaitAndFreeScreensAndTheGroupExchangeGiveTheirBlocksB
     b.Op(ScriptOp::OpenSignature).Op(ScriptOp::OpenGlobe).Op(ScriptOp::PlayTvDemo).Op(ScriptOp::HostGroupExchange);
     // Every block went: the next start is not refused.
     b.Op(ScriptOp::OpenTownMap).Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
-    // The pad runs for real: its wipes and taps take some 50 frames.
-    Run(b, 240);
+    // The pad runs for real: its wipes and taps take some 50 frames; each
+    // town map waits for its B.
+    Run(b, 400);
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(LogCount("starts nothing"), 0u);
     EXPECT_EQ(std::count(apps_.begin(), apps_.end(), "town map"), 2);
