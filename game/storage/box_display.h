@@ -17,7 +17,8 @@
 // keeps further entries until its next pass.
 //
 // Sources: box_display.cpp, box_display_tasks.cpp, box_screen.cpp,
-// box_message_windows.cpp, box_sprites.cpp, box_info_panel.cpp.
+// box_message_windows.cpp, box_sprites.cpp, box_info_panel.cpp,
+// box_picture.cpp.
 #include "game/graphics/global_oam.h"
 #include "game/graphics/window.h"
 #include "image_proxy/image_proxy.h"
@@ -25,6 +26,9 @@
 #include "zul/types.h"
 
 struct AnimBank;
+struct CreatureSprite;
+struct CreatureSpriteManager;
+struct Render3DState;
 struct BgConfig;
 struct BoxMenu;
 struct CellBank;
@@ -157,6 +161,7 @@ struct BoxInfoPanel {
     String *male;
     String *female;
     SysTask *ticker;
+    CreatureSprite *picture;
     u8 exists;
     u8 tickerState;
     u8 tickerLine;
@@ -187,6 +192,10 @@ struct BoxDisplay {
     BoxMessageWindows messages;
     BoxSprites *sprites;
     BoxInfoPanel info;
+    Render3DState *render3d;
+    CreatureSpriteManager *pictures;
+    u32 texVramKey;
+    u32 plttVramKey;
     u32 lastSound;
 };
 
@@ -267,3 +276,16 @@ void BoxInfoPanel_Free(BoxDisplay *display);
 void BoxInfoPanel_Refresh(BoxDisplay *display);
 void BoxInfoPanel_Clear(BoxDisplay *display);
 void BoxInfoPanel_ShowMarkings(BoxDisplay *display);
+
+// The 3D side (box_picture.cpp): made with the screen, drawn by the frame
+// task and uploaded each V-blank. Without the picture archives the panel
+// shows no picture.
+void BoxPicture_Init3D(BoxDisplay *display);
+void BoxPicture_Free3D(BoxDisplay *display);
+void BoxPicture_DrawFrame(BoxDisplay *display);
+void BoxPicture_Upload(BoxDisplay *display);
+// Kind 1's back picture, which task 0 shows for one call while the
+// screen is built; the selected creature's front picture at (44, 84).
+void BoxInfoPanel_AddPlaceholder(BoxDisplay *display);
+void BoxInfoPanel_AddPicture(BoxDisplay *display);
+void BoxInfoPanel_DeletePicture(BoxDisplay *display);

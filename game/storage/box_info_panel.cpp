@@ -238,6 +238,7 @@ void BoxInfoPanel_Create(BoxDisplay *display)
 void BoxInfoPanel_Free(BoxDisplay *display)
 {
     BoxInfoPanel &panel = display->info;
+    BoxInfoPanel_DeletePicture(display);
     if (panel.ticker != nullptr) {
         SysTask_Remove(panel.ticker);
         panel.ticker = nullptr;
@@ -263,9 +264,11 @@ void BoxInfoPanel_Refresh(BoxDisplay *display)
         return;
     }
     const StorageBoxInfoPanel *info = StorageBox_GetInfoPanel(display->view);
+    BoxInfoPanel_DeletePicture(display);
     FillWindows(panel);
     if (StorageBox_HasSelectedCreature(display->view) != 0) {
         DrawInfo(display);
+        BoxInfoPanel_AddPicture(display);
         PutMarkingRow(display, true, info->markings);
         RestartTicker(panel, info);
     } else {
@@ -289,6 +292,7 @@ void BoxInfoPanel_Clear(BoxDisplay *display)
         return;
     }
     FillWindows(panel);
+    BoxInfoPanel_DeletePicture(display);
     LoadWindows(panel);
     PutMarkingRow(display, false, 0);
     panel.tickerState = TICKER_IDLE;

@@ -131,6 +131,9 @@ void BoxScreen_Setup(BoxDisplay *display)
     Display_SetVramBanks(&kBanks);
     Bg_SetGraphicsModes(&kModes);
     BgConfig *config = display->bgConfig;
+    if (StorageBox_GetMode(display->view) != STORAGE_MODE_COMPARE) {
+        BoxPicture_Init3D(display);
+    }
     for (const LayerPlace &place : kLayers) {
         BgTemplate t {};
         t.bufferSize = place.bufferSize;
@@ -162,7 +165,8 @@ void BoxScreen_Setup(BoxDisplay *display)
     BoxTray_DrawBox(display, 0);
     Bg_ScheduleTilemapCopy(config, kFrameLayer);
     Bg_ScheduleTilemapCopy(config, kTextLayer);
-    Display_SetMainLayers(0x0E);
+    // BG0 is the 3D layer of the info panel's picture.
+    Display_SetMainLayers(display->render3d != nullptr ? 0x0F : 0x0E);
     BoxSprites_Create(display);
 }
 
@@ -173,6 +177,7 @@ void BoxScreen_Free(BoxDisplay *display)
     }
     BoxSprites_Free(display);
     BoxInfoPanel_Free(display);
+    BoxPicture_Free3D(display);
     BoxMessageWindows_Free(display);
     if (display->layersReady != 0) {
         for (const LayerPlace &place : kLayers) {

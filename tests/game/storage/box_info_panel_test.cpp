@@ -4,9 +4,13 @@
 // 81 frames and scrolling it away in four.
 #include "storage_box_fixture.h"
 
+#include "game/data/creature/creature_picture.h"
 #include "game/graphics/bg_config.h"
+#include "game/graphics/creature_sprite.h"
+#include "game/graphics/display.h"
 #include "game/system/text/font.h"
 #include "game/system/text/string.h"
+#include "support/battle_graphics_data.h"
 #include "support/message_bank_builder.h"
 #include "support/storage_box_data.h"
 #include "support/title_data_tree.h"
@@ -163,6 +167,88 @@ TEST_F(BoxInfoPanelTest, TheMarkingRowShowsEachMarkSetOrClear)
     for (u32 i = 0; i < 6; i++) {
         EXPECT_EQ(entry(i), 0) << i;
     }
+}
+
+// The picture's kind and face from its character member (6 per kind: back
+// female, back male, front female, front male).
+struct PictureSeen {
+    u32 kind;
+    bool front;
+};
+
+PictureSeen Seen(const CreatureSprite *picture)
+{
+    const CreaturePictureSpec *spec = CreatureSprite_GetSpec(picture);
+    return { spec->characterMember / 6u, spec->characterMember % 6u >= 2 };
+}
+
+TEST_F(BoxInfoPanelTest, ThePanelShowsTheFrontPictureOfTheCreatureUnderTheCursorAfterThePlaceholder)
+{
+    test::WriteBattleCreaturePictures({ 1, 5, 9 });
+    PutWithItem(0, 0, 5, 7);
+    PutWithItem(0, 2, 9, 0);
+    Open(2);
+    // The build task's first call shows kind 1's back picture, its second
+    // takes it away, its third shows the creature's own.
+    std::vector<u32> kinds;
+    for (int i = 0; i < 60 && (App() == nullptr || App()->display == nullptr || App()->display->info.picture == nullptr
+                                   || Seen(App()->display->info.picture).kind != 5);
+         i++) {
+        Frame();
+        if (App() != nullptr && App()->display != nullptr && App()->display->info.picture != nullptr
+            && (kinds.empty() || kinds.back() != Seen(App()->display->info.picture).kind)) {
+            kinds.push_back(Seen(App()->display->info.picture).kind);
+            if (kinds.back() == 1) {
+                EXPECT_FALSE(Seen(App()->display->info.picture).front) << "the placeholder is a back picture";
+            }
+        }
+    }
+    EXPECT_EQ(kinds, (std::vector<u32> { 1, 5 }));
+    ASSERT_TRUE(Settle());
+    const CreatureSprite *picture = Panel().picture;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(Seen(picture).front);
+    EXPECT_EQ(CreatureSprite_GetSpec(picture)->archive, CREATURE_PICTURE_ARCHIVE_ORDINARY);
+    EXPECT_EQ(CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_X), 44);
+    EXPECT_EQ(CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_Y), 84);
+    EXPECT_NE(Display_GetMainLayers() & DISPLAY_LAYER_BG0, 0u) << "the 3D layer is shown";
+
+    struct Step {
+        SimButton key;
+        bool shown;
+        u32 kind;
+    };
+    const Step steps[] = {
+        { SIM_BUTTON_RIGHT, false, 0 }, // slot 1 is empty: the picture goes
+        { SIM_BUTTON_RIGHT, true, 9 },  // slot 2
+        { SIM_BUTTON_LEFT, false, 0 },
+        { SIM_BUTTON_LEFT, true, 5 },
+    };
+    for (const Step &step : steps) {
+        ASSERT_TRUE(Press(step.key));
+        ASSERT_EQ(Panel().picture != nullptr, step.shown) << step.kind;
+        if (step.shown) {
+            EXPECT_EQ(Seen(Panel().picture).kind, step.kind);
+            EXPECT_TRUE(CreatureSprite_IsActive(Panel().picture));
+        }
+    }
+}
+
+TEST_F(BoxInfoPanelTest, AKindWhosePictureTheDataLacksShowsNoPictureAndTheBoxRunsOn)
+{
+    test::WriteBattleCreaturePictures({ 1, 5 });
+    PutWithItem(0, 0, 7, 0);   // kind 7's files are not there
+    PutWithItem(0, 1, 600, 0); // past the last kind: reads as kind 0's files
+    PutWithItem(0, 2, 5, 0);
+    Open(2);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Panel().picture, nullptr);
+    EXPECT_GT(Inked(Panel().windows[0], 15), 0u) << "the names are still drawn";
+    ASSERT_TRUE(Press(SIM_BUTTON_RIGHT));
+    EXPECT_EQ(Panel().picture, nullptr);
+    ASSERT_TRUE(Press(SIM_BUTTON_RIGHT));
+    ASSERT_NE(Panel().picture, nullptr);
+    EXPECT_EQ(Seen(Panel().picture).kind, 5u);
 }
 
 TEST_F(BoxInfoPanelTest, TheCompareModeHasNoPanel)
