@@ -148,6 +148,12 @@ struct BoxSprites {
     Sprite *rightArrow;
     Sprite *button;
     BoxIcon icons[2][30];
+    void *typeCellFile;
+    void *typeAnimFile;
+    CellBank *typeCells;
+    AnimBank *typeAnims;
+    ImageProxy typeImages[2];
+    Sprite *typeIcons[2];
     u32 iconReads;
     u8 ownsOam;
 };
@@ -268,6 +274,12 @@ void BoxSprites_SetButtonLook(BoxDisplay *display, u32 look);
 u32 BoxTray_AddBoxIcons(BoxDisplay *display, u32 half, u32 box, s32 xOffset);
 void BoxTray_DeleteIcons(BoxDisplay *display, u32 half);
 const BoxIcon *BoxTray_GetIcon(const BoxDisplay *display, u32 half, u32 slot);
+// The info panel's type icons at (24, y) and (60, y), one when both types
+// are one; hiding removes them.
+void BoxSprites_ShowTypeIcons(BoxDisplay *display, u32 type1, u32 type2, s32 y);
+void BoxSprites_MoveTypeIcons(BoxDisplay *display, s32 dy);
+void BoxSprites_HideTypeIcons(BoxDisplay *display);
+const Sprite *BoxSprites_GetTypeIcon(const BoxDisplay *display, u32 index);
 
 // The info panel (box_info_panel.cpp): made by task 0, redrawn by task 6,
 // its marks by task 7, cleared by task 8.

@@ -27,6 +27,8 @@ constexpr u32 kTickerFrames = 81;
 constexpr u32 kTickerSteps = 4;
 constexpr u32 kTickerLines = 4;
 constexpr u32 kTickerPriority = 1;
+constexpr u32 kTypeIconY = 176;
+constexpr u32 kTypesLine = 1;
 constexpr u32 kMarkings = 6;
 constexpr u32 kMarkRow = 19;
 constexpr u32 kMarkColumn = 4;
@@ -78,12 +80,16 @@ void PrintNumber(BoxInfoPanel &panel, Window *window, u32 value, u32 digits, u32
     Print(window, 0, panel.text, x, y, colours);
 }
 
-// The ticker's line into window 3 at row 0 or 1. The types line shows the
-// type icons, which the panel has not got yet: it stays blank.
-void DrawLine(BoxInfoPanel &panel, const StorageBoxInfoPanel *info, u32 line, u32 row)
+// The ticker's line into window 3 at row 0 or 1; the types line is the
+// type icons over the window.
+void DrawLine(BoxDisplay *display, const StorageBoxInfoPanel *info, u32 line, u32 row)
 {
+    BoxInfoPanel &panel = display->info;
     const String *text = nullptr;
     switch (line) {
+    case 1:
+        BoxSprites_ShowTypeIcons(display, info->type1, info->type2, static_cast<s32>(kTypeIconY + 16 * row));
+        break;
     case 0:
         text = info->itemName;
         break;
@@ -114,7 +120,7 @@ void RunTicker(SysTask *, void *data)
         break;
     case TICKER_SHOW:
         Window_FillColor(ticker, 0);
-        DrawLine(panel, info, panel.tickerLine, 0);
+        DrawLine(display, info, panel.tickerLine, 0);
         Window_LoadPixels(ticker);
         panel.tickerTimer = 0;
         panel.tickerState = TICKER_HOLD;
@@ -124,15 +130,19 @@ void RunTicker(SysTask *, void *data)
             break;
         }
         Window_FillColor(ticker, 0);
-        DrawLine(panel, info, panel.tickerLine, 0);
-        DrawLine(panel, info, (panel.tickerLine + 1) % kTickerLines, 1);
+        DrawLine(display, info, panel.tickerLine, 0);
+        DrawLine(display, info, (panel.tickerLine + 1) % kTickerLines, 1);
         panel.tickerScroll = 0;
         panel.tickerState = TICKER_SCROLL;
         break;
     case TICKER_SCROLL:
         Window_Scroll(ticker, WINDOW_SCROLL_UP, 4, 0);
         Window_LoadPixels(ticker);
+        BoxSprites_MoveTypeIcons(display, -4);
         if (++panel.tickerScroll >= kTickerSteps) {
+            if (panel.tickerLine == kTypesLine) {
+                BoxSprites_HideTypeIcons(display);
+            }
             panel.tickerLine = static_cast<u8>((panel.tickerLine + 1) % kTickerLines);
             panel.tickerTimer = 0;
             panel.tickerState = TICKER_HOLD;
@@ -192,9 +202,16 @@ void DrawInfo(BoxDisplay *display)
     PrintNumber(panel, &panel.windows[2], info->level, 3, NUMBER_FILL_SPACES, 16, 16, kNicknameColours);
 }
 
-void RestartTicker(BoxInfoPanel &panel, const StorageBoxInfoPanel *info)
+void RestartTicker(BoxDisplay *display, const StorageBoxInfoPanel *info)
 {
-    panel.tickerState = info->egg != 0 ? TICKER_IDLE : TICKER_WAIT;
+    display->info.tickerState = info->egg != 0 ? TICKER_IDLE : TICKER_WAIT;
+    BoxSprites_HideTypeIcons(display);
+}
+
+void StopTicker(BoxDisplay *display)
+{
+    display->info.tickerState = TICKER_IDLE;
+    BoxSprites_HideTypeIcons(display);
 }
 
 } // namespace
@@ -270,10 +287,10 @@ void BoxInfoPanel_Refresh(BoxDisplay *display)
         DrawInfo(display);
         BoxInfoPanel_AddPicture(display);
         PutMarkingRow(display, true, info->markings);
-        RestartTicker(panel, info);
+        RestartTicker(display, info);
     } else {
         PutMarkingRow(display, false, 0);
-        panel.tickerState = TICKER_IDLE;
+        StopTicker(display);
     }
     LoadWindows(panel);
 }
@@ -295,5 +312,5 @@ void BoxInfoPanel_Clear(BoxDisplay *display)
     BoxInfoPanel_DeletePicture(display);
     LoadWindows(panel);
     PutMarkingRow(display, false, 0);
-    panel.tickerState = TICKER_IDLE;
+    StopTicker(display);
 }

@@ -8,10 +8,12 @@
 #include "game/graphics/bg_config.h"
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/display.h"
+#include "game/graphics/sprite.h"
 #include "game/system/text/font.h"
 #include "game/system/text/string.h"
 #include "support/battle_graphics_data.h"
 #include "support/message_bank_builder.h"
+#include "support/party_list_data.h"
 #include "support/storage_box_data.h"
 #include "support/title_data_tree.h"
 
@@ -249,6 +251,86 @@ TEST_F(BoxInfoPanelTest, AKindWhosePictureTheDataLacksShowsNoPictureAndTheBoxRun
     ASSERT_TRUE(Press(SIM_BUTTON_RIGHT));
     ASSERT_NE(Panel().picture, nullptr);
     EXPECT_EQ(Seen(Panel().picture).kind, 5u);
+}
+
+// Archive 27 with only the type icons' members.
+void WriteTypeIcons()
+{
+    std::vector<std::vector<u8>> objects { std::vector<u8>(32, 1) };
+    test::AddTypeIconMembers(objects);
+    test::WriteDataFile(Archive_GetPath(TypeIcon_GetArchiveId()), test::BuildArchive(objects));
+}
+
+s32 IconY(const Sprite *sprite) { return Sprite_GetPosition(sprite)->y / 4096; }
+
+TEST_F(BoxInfoPanelTest, TheTypesLineShowsOneIconPerTypeRisingWithTheTickerAndGoneWithIt)
+{
+    WriteTypeIcons();
+    struct Case {
+        u8 type1, type2;
+        bool second;
+    };
+    const Case cases[] = {
+        { 3, 5, true },
+        { 12, 12, false }, // two equal types: one icon
+        { 0, 16, true },
+    };
+    for (u32 slot = 0; slot < 3; slot++) {
+        PutWithItem(0, slot, 5, 7);
+    }
+    Open(2);
+    ASSERT_TRUE(Settle());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type1) * 100 + c.type2);
+        if (&c != cases) {
+            ASSERT_TRUE(Press(SIM_BUTTON_RIGHT)); // the next creature: the ticker starts again
+        }
+        App()->info.type1 = c.type1;
+        App()->info.type2 = c.type2;
+        EXPECT_EQ(BoxSprites_GetTypeIcon(App()->display, 0), nullptr) << "the item line shows no icons";
+        // The types line comes in below the window and rises 4 pixels a frame.
+        std::vector<s32> rising;
+        for (int i = 0; i < 120 && Panel().tickerLine == 0; i++) {
+            Frame();
+            if (const Sprite *icon = BoxSprites_GetTypeIcon(App()->display, 0)) {
+                rising.push_back(IconY(icon));
+            }
+        }
+        ASSERT_EQ(Panel().tickerLine, 1);
+        EXPECT_EQ(rising, (std::vector<s32> { 192, 188, 184, 180, 176 }));
+        const Sprite *first = BoxSprites_GetTypeIcon(App()->display, 0);
+        const Sprite *second = BoxSprites_GetTypeIcon(App()->display, 1);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(Sprite_GetPosition(first)->x / 4096, 24);
+        EXPECT_EQ(Sprite_GetExplicitPalette(first), TypeIcon_GetPaletteIndex(c.type1) + 10);
+        ASSERT_EQ(second != nullptr, c.second);
+        if (second != nullptr) {
+            EXPECT_EQ(Sprite_GetPosition(second)->x / 4096, 60);
+            EXPECT_EQ(IconY(second), 176);
+            EXPECT_EQ(Sprite_GetExplicitPalette(second), TypeIcon_GetPaletteIndex(c.type2) + 10);
+        }
+        for (int i = 0; i < 120 && Panel().tickerLine == 1; i++) {
+            Frame();
+        }
+        ASSERT_EQ(Panel().tickerLine, 2);
+        EXPECT_EQ(BoxSprites_GetTypeIcon(App()->display, 0), nullptr) << "the nature line: the icons are gone";
+        EXPECT_EQ(BoxSprites_GetTypeIcon(App()->display, 1), nullptr);
+    }
+}
+
+TEST_F(BoxInfoPanelTest, LeavingTheCreatureOnTheTypesLineTakesItsIconsAway)
+{
+    WriteTypeIcons();
+    PutWithItem(0, 0, 5, 7);
+    Open(2);
+    ASSERT_TRUE(Settle());
+    for (int i = 0; i < 120 && Panel().tickerLine == 0; i++) {
+        Frame();
+    }
+    ASSERT_NE(BoxSprites_GetTypeIcon(App()->display, 0), nullptr);
+    ASSERT_TRUE(Press(SIM_BUTTON_RIGHT)); // an empty slot
+    EXPECT_EQ(BoxSprites_GetTypeIcon(App()->display, 0), nullptr);
+    EXPECT_EQ(BoxSprites_GetTypeIcon(App()->display, 1), nullptr);
 }
 
 TEST_F(BoxInfoPanelTest, TheCompareModeHasNoPanel)
