@@ -27,6 +27,7 @@
 
 struct AnimBank;
 struct CreatureSprite;
+struct NumberFont;
 struct CreatureSpriteManager;
 struct Render3DState;
 struct BgConfig;
@@ -166,6 +167,9 @@ struct BoxInfoPanel {
     String *text;
     String *male;
     String *female;
+    // The index number's and the level's digits with their symbols.
+    NumberFont *numbersA;
+    NumberFont *numbersB;
     SysTask *ticker;
     CreatureSprite *picture;
     u8 exists;

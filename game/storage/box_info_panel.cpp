@@ -12,6 +12,8 @@
 #include "game/storage/storage_box_app.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/files/archive.h"
+#include "game/system/text/font.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/text/text_printer.h"
@@ -28,6 +30,9 @@ constexpr u32 kTickerSteps = 4;
 constexpr u32 kTickerLines = 4;
 constexpr u32 kTickerPriority = 1;
 constexpr u32 kTypeIconY = 176;
+constexpr u32 kIndexSymbol = 2;
+constexpr u32 kLevelSymbol = 1;
+constexpr u32 kNumberFontMember = 4;
 constexpr u32 kTypesLine = 1;
 constexpr u32 kMarkings = 6;
 constexpr u32 kMarkRow = 19;
@@ -181,6 +186,17 @@ void LoadWindows(BoxInfoPanel &panel)
     }
 }
 
+// The digits file is read whole: a short or missing one leaves the numbers
+// to the letter font.
+NumberFont *NewNumberFont(u32 letter, u32 shadow, u32 ground)
+{
+    if (!Archive_Exists(ARCHIVE_ID_FONTS) || kNumberFontMember >= Archive_GetMemberCountById(ARCHIVE_ID_FONTS)
+        || Archive_GetMemberSizeById(ARCHIVE_ID_FONTS, kNumberFontMember) < 16) {
+        return nullptr;
+    }
+    return NumberFont_New(letter, shadow, ground, BOX_DISPLAY_HEAP);
+}
+
 void DrawInfo(BoxDisplay *display)
 {
     BoxInfoPanel &panel = display->info;
@@ -197,9 +213,20 @@ void DrawInfo(BoxDisplay *display)
     }
     Print(&panel.windows[3], 0, info->itemName, 0, 0, kTickerColours);
     if (info->index > 0) {
-        PrintNumber(panel, &panel.windows[1], static_cast<u32>(info->index), 3, NUMBER_FILL_ZEROS, 16, 0, kNameColours);
+        const u32 index = static_cast<u32>(info->index);
+        if (panel.numbersA != nullptr) {
+            NumberFont_DrawSymbolAndNumber(panel.numbersA, kIndexSymbol, index, 3, NUMBER_FILL_ZEROS,
+                &panel.windows[1], 0, 0);
+        } else {
+            PrintNumber(panel, &panel.windows[1], index, 3, NUMBER_FILL_ZEROS, 16, 0, kNameColours);
+        }
     }
-    PrintNumber(panel, &panel.windows[2], info->level, 3, NUMBER_FILL_SPACES, 16, 16, kNicknameColours);
+    if (panel.numbersB != nullptr) {
+        NumberFont_DrawSymbolAndNumber(panel.numbersB, kLevelSymbol, info->level, 3, NUMBER_FILL_SPACES,
+            &panel.windows[2], 0, 16);
+    } else {
+        PrintNumber(panel, &panel.windows[2], info->level, 3, NUMBER_FILL_SPACES, 16, 16, kNicknameColours);
+    }
 }
 
 void RestartTicker(BoxDisplay *display, const StorageBoxInfoPanel *info)
@@ -233,6 +260,8 @@ void BoxInfoPanel_Create(BoxDisplay *display)
         }
     }
     panel.text = String_New(16, BOX_DISPLAY_HEAP);
+    panel.numbersA = NewNumberFont(9, 6, 15);
+    panel.numbersB = NewNumberFont(1, 2, 15);
     MessageLoader *messages = display->messages.messages;
     for (u32 sign : { kMaleSign, kFemaleSign }) {
         String *&string = sign == kMaleSign ? panel.male : panel.female;
@@ -264,6 +293,10 @@ void BoxInfoPanel_Free(BoxDisplay *display)
         if (window.pixels != nullptr) {
             Window_Remove(&window);
         }
+    }
+    for (NumberFont **font : { &panel.numbersA, &panel.numbersB }) {
+        NumberFont_Free(*font);
+        *font = nullptr;
     }
     for (String **string : { &panel.text, &panel.male, &panel.female }) {
         if (*string != nullptr) {

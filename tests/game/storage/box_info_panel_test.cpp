@@ -12,6 +12,8 @@
 #include "game/system/text/font.h"
 #include "game/system/text/string.h"
 #include "support/battle_graphics_data.h"
+#include "support/g2d_file_builder.h"
+#include "support/menu_screen.h"
 #include "support/message_bank_builder.h"
 #include "support/party_list_data.h"
 #include "support/storage_box_data.h"
@@ -331,6 +333,86 @@ TEST_F(BoxInfoPanelTest, LeavingTheCreatureOnTheTypesLineTakesItsIconsAway)
     ASSERT_TRUE(Press(SIM_BUTTON_RIGHT)); // an empty slot
     EXPECT_EQ(BoxSprites_GetTypeIcon(App()->display, 0), nullptr);
     EXPECT_EQ(BoxSprites_GetTypeIcon(App()->display, 1), nullptr);
+}
+
+// A window's pixel (4-bit tiles, row by row).
+u8 PixelAt(const Window &window, u32 x, u32 y)
+{
+    const auto *bytes = static_cast<const u8 *>(window.pixels);
+    const u8 pair = bytes[((y / 8) * window.width + x / 8) * 32 + (y % 8) * 4 + (x % 8) / 2];
+    return x % 2 == 0 ? pair & 0x0F : pair >> 4;
+}
+
+// Rows of the letter colour in the 8 x 8 cell at (x, y).
+u32 InkedRows(const Window &window, u32 x, u32 y, u8 letter)
+{
+    u32 rows = 0;
+    for (u32 row = 0; row < 8; row++) {
+        rows += PixelAt(window, x, y + row) == letter;
+    }
+    return rows;
+}
+
+// The fonts archive with a digits file whose digit d fills its top d rows
+// with the letter colour, symbol 1 the shadow colour and symbol 2 the letter
+// colour.
+void WriteFontsWithDigits()
+{
+    std::vector<u8> pixels(23 * 32, 0);
+    for (u32 d = 0; d < 10; d++) {
+        std::fill_n(pixels.begin() + d * 32, d * 4, u8 { 0x11 });
+    }
+    std::fill_n(pixels.begin() + 352, 64, u8 { 0x22 });
+    std::fill_n(pixels.begin() + 416, 64, u8 { 0x11 });
+    const std::vector<u8> font = test::MenuFontFile();
+    const std::vector<u8> palette = test::PaletteFile({ 0, test::Rgb15(4, 4, 6) });
+    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS),
+        test::BuildArchive({ font, font, font, font, test::CharacterFile(23, 1, pixels),
+            test::CharacterFile(3, 16, std::vector<u8>(1536)), palette, palette }));
+}
+
+TEST_F(BoxInfoPanelTest, TheIndexNumberAndLevelAreDrawnInTheNumberFontsBehindTheirSymbols)
+{
+    WriteFontsWithDigits();
+    Font_Unload(0);
+    Font_Load(0, HEAP_ID_APPLICATION);
+    PutWithItem(0, 0, 5, 7);
+    PutWithItem(0, 1, 147, 0);
+    Open(2);
+    ASSERT_TRUE(Settle());
+    ASSERT_NE(Panel().numbersA, nullptr);
+    ASSERT_NE(Panel().numbersB, nullptr);
+    struct Case {
+        u32 index;
+        u32 digits[3];
+    };
+    const Case cases[] = { { 5, { 0, 0, 5 } }, { 147, { 1, 4, 7 } } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        if (&c != cases) {
+            ASSERT_TRUE(Press(SIM_BUTTON_RIGHT));
+        }
+        const StorageBoxInfoPanel *info = StorageBox_GetInfoPanel(App());
+        ASSERT_EQ(static_cast<u32>(info->index), c.index);
+        const Window &number = Panel().windows[1];
+        // Font A: symbol 2 in letter colour 9, the digits from x 16.
+        EXPECT_EQ(InkedRows(number, 0, 0, 9), 8u);
+        EXPECT_EQ(InkedRows(number, 8, 0, 9), 8u);
+        for (u32 i = 0; i < 3; i++) {
+            EXPECT_EQ(InkedRows(number, 16 + 8 * i, 0, 9), c.digits[i]) << i;
+        }
+        // Font B: symbol 1 in shadow colour 2 at (0, 16), then the level
+        // right-aligned: blank cells are the ground colour 15.
+        const Window &line = Panel().windows[2];
+        EXPECT_EQ(PixelAt(line, 0, 16), 2);
+        EXPECT_EQ(PixelAt(line, 15, 23), 2);
+        const u32 level = info->level;
+        ASSERT_GT(level, 0u);
+        ASSERT_LT(level, 10u);
+        EXPECT_EQ(PixelAt(line, 16, 16), 15) << "a leading space";
+        EXPECT_EQ(PixelAt(line, 24, 23), 15);
+        EXPECT_EQ(InkedRows(line, 32, 16, 1), level);
+    }
 }
 
 TEST_F(BoxInfoPanelTest, TheCompareModeHasNoPanel)
