@@ -37,7 +37,8 @@ constexpr u32 kBannerColours = 2 << 16 | 1 << 8 | 0;
 
 const VramBankTemplate kBanks = { GX_VRAM_B, 0, GX_VRAM_C, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, GX_VRAM_A,
     GX_VRAM_F | GX_VRAM_G };
-const BgGraphicsModes kModes = { 1, 0, 0, 0 };
+// Main BG0 is the 3D layer.
+const BgGraphicsModes kModes = { 1, 0, 0, 1 };
 
 struct LayerPlace {
     u8 layer;

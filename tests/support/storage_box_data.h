@@ -12,14 +12,23 @@
 // palettes (5), the hand's palettes (26) and the 32 wallpapers (palette
 // 28 + 3w, characters 29 + 3w, tilemap 30 + 3w). Wallpaper w is a 21 x 20
 // picture of 8 tiles in diagonal stripes, coloured by w so that two
-// wallpapers never look alike. Header-only.
+// wallpapers never look alike.
+//
+// The info panel's graphics (WriteStorageBoxInfoGraphics): the creature
+// pictures of the kinds given (archives 4, 5, 94 and 117), archive 27's
+// type icons and the fonts archive with the number font's digits.
+// Header-only.
 #include "support/archive_builder.h"
+#include "support/battle_gauge_data.h"
+#include "support/battle_graphics_data.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"
 #include "support/lz77_encoder.h"
+#include "support/menu_screen.h"
 #include "support/menu_screen_archive.h"
 #include "support/message_bank_builder.h"
+#include "support/party_list_data.h"
 #include "support/party_menu_data.h"
 #include "game/data/creature/creature_icon.h"
 #include "game/system/files/archive.h"
@@ -326,6 +335,20 @@ inline std::map<u32, std::vector<u8>> StorageBoxBanks()
 inline void WriteStorageBoxBanks()
 {
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), StorageBoxBanks());
+}
+
+inline void WriteStorageBoxInfoGraphics(const std::vector<u32> &kinds)
+{
+    WriteBattleCreaturePictures(kinds);
+    std::vector<std::vector<u8>> objects { std::vector<u8>(32, 1) };
+    AddTypeIconMembers(objects);
+    WriteDataFile(Archive_GetPath(TypeIcon_GetArchiveId()), BuildArchive(objects));
+    const std::vector<u8> font = MenuFontFile();
+    const std::vector<u8> palette = PaletteFile({ 0, Rgb15(4, 4, 6), Rgb15(17, 17, 19), 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, Rgb15(30, 30, 28) });
+    WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS),
+        BuildArchive({ font, font, font, font, NumberFontFile(), CharacterFile(3, 16, std::vector<u8>(1536)),
+            palette, palette }));
 }
 
 } // namespace test
