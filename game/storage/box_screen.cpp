@@ -54,6 +54,30 @@ constexpr LayerPlace kLayers[] = {
     { kTrayLayer, BG_SCREEN_SIZE_64x32, 0x1000, 30, 4, 3 },
 };
 
+// The lower screen: sub BG0 the dial's names, 1-3 the dial's wheel body,
+// face and ground (the compare mode's panel has its own narrower bases).
+constexpr u32 kSubText = 4;
+constexpr u32 kSubBody = 5;
+constexpr u32 kSubFace = 6;
+constexpr u32 kSubGround = 7;
+constexpr LayerPlace kSubLayers[] = {
+    { kSubText, BG_SCREEN_SIZE_32x32, 0x800, 30, 4, 0 },
+    { kSubBody, BG_SCREEN_SIZE_64x32, 0, 26, 0, 1 },
+    { kSubFace, BG_SCREEN_SIZE_64x32, 0, 28, 0, 2 },
+    { kSubGround, BG_SCREEN_SIZE_32x32, 0, 31, 0, 3 },
+};
+constexpr LayerPlace kCompareSubLayers[] = {
+    { kSubText, BG_SCREEN_SIZE_32x32, 0x800, 30, 4, 0 },
+    { kSubBody, BG_SCREEN_SIZE_32x32, 0, 28, 0, 1 },
+    { kSubFace, BG_SCREEN_SIZE_32x32, 0, 29, 0, 2 },
+    { kSubGround, BG_SCREEN_SIZE_32x32, 0, 31, 0, 3 },
+};
+constexpr u32 kDialGroundMap = 124;
+constexpr u32 kDialFaceMap = 125;
+constexpr u32 kDialBodyMap = 126;
+constexpr u32 kDialTiles = 127;
+constexpr u32 kDialPalettes = 128;
+
 bool IsReadable(u32 member)
 {
     if (!Archive_Exists(kArchive) || member >= Archive_GetMemberCountById(kArchive)
@@ -125,6 +149,42 @@ void LoadWallpaperWithName(BgConfig *config, u32 member, u16 tileBase, const u16
     Heap_Free(file);
 }
 
+void InitLayer(BgConfig *config, const LayerPlace &place)
+{
+    BgTemplate t {};
+    t.bufferSize = place.bufferSize;
+    t.screenSize = place.screenSize;
+    t.screenBase = place.screenBase;
+    t.charBase = place.charBase;
+    t.priority = place.priority;
+    Bg_InitLayer(config, place.layer, &t, BG_TYPE_TEXT);
+    if (place.bufferSize != 0) {
+        Bg_ClearTilemap(config, place.layer);
+    }
+}
+
+// The dial's lower-screen ground: the wheel's tiles and its three maps,
+// sub BG0 cleared to colour 0 and hidden until names are shown.
+void LoadDialScreen(BgConfig *config)
+{
+    if (IsReadable(kDialTiles)) {
+        Graphics_LoadBgTiles(kArchive, kDialTiles, config, kSubGround, 0, 0, IsCompressed(kDialTiles),
+            BOX_DISPLAY_HEAP);
+    }
+    const u32 maps[][2] = { { kDialGroundMap, kSubGround }, { kDialFaceMap, kSubFace }, { kDialBodyMap, kSubBody } };
+    for (const auto &map : maps) {
+        if (IsReadable(map[0])) {
+            Graphics_LoadBgTilemap(kArchive, map[0], config, map[1], 0, 0, IsCompressed(map[0]), BOX_DISPLAY_HEAP);
+        }
+    }
+    Bg_FillTilemapRect(config, kSubText, 0, 0, 0, 32, 32, 0);
+    Bg_ScheduleTilemapCopy(config, kSubText);
+    if (IsReadable(kDialPalettes)) {
+        Graphics_LoadPalette(kArchive, kDialPalettes, GRAPHICS_PALETTE_SUB_BG, 0, 96, BOX_DISPLAY_HEAP);
+    }
+    Display_SetSubLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3);
+}
+
 } // namespace
 
 void BoxScreen_Setup(BoxDisplay *display)
@@ -135,17 +195,20 @@ void BoxScreen_Setup(BoxDisplay *display)
     if (StorageBox_GetMode(display->view) != STORAGE_MODE_COMPARE) {
         BoxPicture_Init3D(display);
     }
+    const bool compare = StorageBox_GetMode(display->view) == STORAGE_MODE_COMPARE;
     for (const LayerPlace &place : kLayers) {
-        BgTemplate t {};
-        t.bufferSize = place.bufferSize;
-        t.screenSize = place.screenSize;
-        t.screenBase = place.screenBase;
-        t.charBase = place.charBase;
-        t.priority = place.priority;
-        Bg_InitLayer(config, place.layer, &t, BG_TYPE_TEXT);
-        Bg_ClearTilemap(config, place.layer);
+        InitLayer(config, place);
+    }
+    for (const LayerPlace &place : compare ? kCompareSubLayers : kSubLayers) {
+        InitLayer(config, place);
     }
     display->layersReady = 1;
+    if (!compare) {
+        LoadDialScreen(config);
+    } else {
+        // The compare panel's issue draws its own lower screen.
+        Display_SetSubLayers(0);
+    }
     if (IsReadable(4)) {
         Graphics_LoadBgTiles(kArchive, 4, config, kTextLayer, 0, 0, IsCompressed(4), BOX_DISPLAY_HEAP);
     }
@@ -184,6 +247,7 @@ void BoxScreen_Free(BoxDisplay *display)
         for (const LayerPlace &place : kLayers) {
             Bg_FreeTilemapBuffer(display->bgConfig, place.layer);
         }
+        Bg_FreeTilemapBuffer(display->bgConfig, kSubText);
     }
     Heap_Free(display->bgConfig);
     display->bgConfig = nullptr;

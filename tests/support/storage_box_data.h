@@ -12,7 +12,10 @@
 // palettes (5), the hand's palettes (26) and the 32 wallpapers (palette
 // 28 + 3w, characters 29 + 3w, tilemap 30 + 3w). Wallpaper w is a 21 x 20
 // picture of 8 tiles in diagonal stripes, coloured by w so that two
-// wallpapers never look alike.
+// wallpapers never look alike. The lower screen's dial ground: tiles
+// (127: clear, pale ground, teal face, dark body), its palettes (128) and
+// maps for sub BG3 (124: all ground), BG2 (125: the wheel's face, a disc
+// on the left edge) and BG1 (126: the body, a strip of 3 columns).
 //
 // The info panel's graphics (WriteStorageBoxInfoGraphics): the creature
 // pictures of the kinds given (archives 4, 5, 94 and 117), archive 27's
@@ -246,7 +249,7 @@ inline void NameStorageBox(u16 (&name)[20], const char *text)
 
 inline void WriteStorageBoxArchive()
 {
-    std::vector<Bytes> members(30 + 3 * 31 + 1);
+    std::vector<Bytes> members(129);
     std::vector<u16> frame(1024, 0);
     for (u32 row = 0; row < 24; row++) {
         for (u32 column = 0; column < 6; column++) {
@@ -296,6 +299,29 @@ inline void WriteStorageBoxArchive()
     objPalettes.colors = objColours;
     members[26] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(objPalettes));
     PutStorageBoxSprites(members);
+    std::vector<u16> ground(1024, 1);
+    std::vector<u16> face(1024, 0);
+    std::vector<u16> body(1024, 0);
+    for (u32 row = 0; row < 24; row++) {
+        for (u32 column = 0; column < 32; column++) {
+            const s32 dy = static_cast<s32>(row) - 12;
+            if (static_cast<s32>(column * column) + dy * dy < 11 * 11) {
+                face[row * 32 + column] = 2;
+            }
+            if (column < 3) {
+                body[row * 32 + column] = 3;
+            }
+        }
+    }
+    members[124] = MenuScreenFile(ground);
+    members[125] = MenuScreenFile(face);
+    members[126] = MenuScreenFile(body);
+    members[127] = EncodeLz77(CharacterFile(4, 1, StorageBoxSolidTiles({ 0, 1, 2, 3 })), false);
+    std::vector<u16> dialColours(48, 0);
+    dialColours[1] = Rgb15(26, 28, 24);
+    dialColours[2] = Rgb15(6, 20, 20);
+    dialColours[3] = Rgb15(4, 6, 14);
+    members[128] = PaletteLinesFile(dialColours, 3);
     WriteDataFile("data/clact_default.NANR", StorageBoxAnims({ 0 }));
     for (u32 w = 0; w < 32; w++) {
         members[28 + 3 * w] = PaletteFile(StorageBoxWallpaperColours(w));
