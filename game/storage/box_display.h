@@ -155,6 +155,13 @@ struct BoxSprites {
     AnimBank *typeAnims;
     ImageProxy typeImages[2];
     Sprite *typeIcons[2];
+    void *dialCellFile;
+    void *dialAnimFile;
+    CellBank *dialCells;
+    AnimBank *dialAnims;
+    PaletteProxy dialPalettes;
+    ImageProxy dialImage;
+    Sprite *dialButtons[2];
     u32 iconReads;
     u8 ownsOam;
 };
@@ -284,6 +291,9 @@ void BoxSprites_ShowTypeIcons(BoxDisplay *display, u32 type1, u32 type2, s32 y);
 void BoxSprites_MoveTypeIcons(BoxDisplay *display, s32 dy);
 void BoxSprites_HideTypeIcons(BoxDisplay *display);
 const Sprite *BoxSprites_GetTypeIcon(const BoxDisplay *display, u32 index);
+// The lower screen's box button (0) and mark button (1); none in the
+// compare mode.
+const Sprite *BoxSprites_GetDialButton(const BoxDisplay *display, u32 index);
 
 // The info panel (box_info_panel.cpp): made by task 0, redrawn by task 6,
 // its marks by task 7, cleared by task 8.

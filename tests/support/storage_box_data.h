@@ -15,7 +15,10 @@
 // wallpapers never look alike. The lower screen's dial ground: tiles
 // (127: clear, pale ground, teal face, dark body), its palettes (128) and
 // maps for sub BG3 (124: all ground), BG2 (125: the wheel's face, a disc
-// on the left edge) and BG1 (126: the body, a strip of 3 columns).
+// on the left edge) and BG1 (126: the body, a strip of 3 columns); the
+// dial's corner buttons (characters 138, cells 139 with the button's 32 x
+// 16 picture right of and above its place, animations 140: plain, lit;
+// sub OBJ palette 144).
 //
 // The info panel's graphics (WriteStorageBoxInfoGraphics): the creature
 // pictures of the kinds given (archives 4, 5, 94 and 117), archive 27's
@@ -249,7 +252,7 @@ inline void NameStorageBox(u16 (&name)[20], const char *text)
 
 inline void WriteStorageBoxArchive()
 {
-    std::vector<Bytes> members(129);
+    std::vector<Bytes> members(145);
     std::vector<u16> frame(1024, 0);
     for (u32 row = 0; row < 24; row++) {
         for (u32 column = 0; column < 6; column++) {
@@ -322,6 +325,22 @@ inline void WriteStorageBoxArchive()
     dialColours[2] = Rgb15(6, 20, 20);
     dialColours[3] = Rgb15(4, 6, 14);
     members[128] = PaletteLinesFile(dialColours, 3);
+    std::vector<u8> corner = StorageBoxObjTiles(32, 16, [](u32 x, u32 y) -> u8 {
+        return x == 31 || y == 0 ? 2 : (x + y) % 8 < 4 ? 1 : 3;
+    });
+    const std::vector<u8> lit = StorageBoxObjTiles(32, 16, [](u32 x, u32 y) -> u8 { return x == 31 || y == 0 ? 2 : 4; });
+    corner.insert(corner.end(), lit.begin(), lit.end()); // unit 8
+    members[138] = EncodeLz77(ObjCharacterFile(1, static_cast<u16>(corner.size() / 32), corner), false);
+    members[139] = StorageBoxCells({ { StorageBoxObj(0, -16, 1, 2, 0) }, { StorageBoxObj(0, -16, 1, 2, 8) } });
+    members[140] = StorageBoxAnims({ 0, 1 });
+    std::vector<u16> buttonColours(16, 0);
+    buttonColours[1] = Rgb15(30, 22, 8);
+    buttonColours[2] = Rgb15(6, 4, 2);
+    buttonColours[3] = Rgb15(26, 14, 4);
+    buttonColours[4] = Rgb15(31, 31, 12);
+    PaletteDesc buttonPalette;
+    buttonPalette.colors = buttonColours;
+    members[144] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(buttonPalette));
     WriteDataFile("data/clact_default.NANR", StorageBoxAnims({ 0 }));
     for (u32 w = 0; w < 32; w++) {
         members[28 + 3 * w] = PaletteFile(StorageBoxWallpaperColours(w));

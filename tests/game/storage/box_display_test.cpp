@@ -6,6 +6,7 @@
 #include "game/system/memory/heap.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
+#include "game/graphics/sprite.h"
 #include "reg/reg_display.h"
 #include "support/assert_counter.h"
 #include "game/system/text/font.h"
@@ -317,8 +318,23 @@ void CheckLowerScreen(StorageBoxFixture &fixture, const StorageBoxApp *app, bool
         EXPECT_EQ(Bg_GetPriority(config, layer), layer - 4) << layer;
     }
     // Sub BG1-3 the wheel's body, face and ground; BG0's names hidden.
-    EXPECT_EQ((DisplayRegisters.sub.dispcnt >> 8) & 0x0F, dial ? 0x0Eu : 0u);
+    EXPECT_EQ((DisplayRegisters.sub.dispcnt >> 8) & 0x1F, dial ? 0x1Eu : 0u) << "with the buttons on sub OBJ";
     EXPECT_EQ(PaletteRam_GetSubBg()[2] == test::Rgb15(6, 20, 20), dial) << "the dial's palettes";
+    // The corner buttons on the lower screen (sprite y + 384), the mark
+    // button mirrored, lit in the item mode.
+    const s32 xs[2] = { 0, 256 };
+    for (u32 i = 0; i < 2; i++) {
+        const Sprite *button = BoxSprites_GetDialButton(app->display, i);
+        ASSERT_EQ(button != nullptr, dial) << i;
+        if (button == nullptr) {
+            continue;
+        }
+        EXPECT_EQ(Sprite_GetPosition(button)->x / 4096, xs[i]);
+        EXPECT_EQ(Sprite_GetPosition(button)->y / 4096, 184 + 384);
+        EXPECT_EQ(Sprite_GetVramType(button), 2);
+        EXPECT_EQ(button->flip, i == 1 ? 1 : 0);
+        EXPECT_EQ(Sprite_GetAnimation(button), i == 1 && StorageBox_GetMode(app) == STORAGE_MODE_ITEMS ? 1 : 0);
+    }
     (void)fixture;
 }
 
@@ -338,6 +354,12 @@ protected:
 TEST_F(LowerScreenTest, TheMoveModeShowsTheDialGround)
 {
     OpenIn(2);
+    CheckLowerScreen(*this, App(), true);
+}
+
+TEST_F(LowerScreenTest, TheItemModeLightsTheMarkButton)
+{
+    OpenIn(3);
     CheckLowerScreen(*this, App(), true);
 }
 
