@@ -53,19 +53,19 @@ bool IsReadable(u32 archive, u32 member)
 
 // A picture's files are read while it is drawn, where a missing one would
 // stop the game: without them there is no picture.
-bool CanDraw(const CreaturePictureSpec &spec)
+bool CanDraw(const CreaturePictureSpec &files)
 {
-    return IsReadable(spec.archive, spec.characterMember) && IsReadable(spec.archive, spec.paletteMember)
+    return IsReadable(files.archive, files.characterMember) && IsReadable(files.archive, files.paletteMember)
         && IsReadable(CREATURE_SHADOW_ARCHIVE, kShadowMember)
         && IsReadable(CREATURE_SHADOW_ARCHIVE, kShadowColoursMember);
 }
 
-CreatureSprite *AddPicture(BoxDisplay *display, const CreaturePictureSpec &spec)
+CreatureSprite *AddPicture(BoxDisplay *display, const CreaturePictureSpec &files)
 {
-    if (display->pictures == nullptr || !CanDraw(spec)) {
+    if (display->pictures == nullptr || !CanDraw(files)) {
         return nullptr;
     }
-    return CreatureSprite_Add(display->pictures, &spec, kPictureX, kPictureY, 0, 0, nullptr, nullptr);
+    return CreatureSprite_Add(display->pictures, &files, kPictureX, kPictureY, 0, 0, nullptr, nullptr);
 }
 
 } // namespace
@@ -156,9 +156,9 @@ void BoxInfoPanel_AddPlaceholder(BoxDisplay *display)
         return;
     }
     BoxInfoPanel_DeletePicture(display);
-    CreaturePictureSpec spec {};
-    CreatureSprite_MakeTemplate(&spec, kPlaceholderKind, 0, 0, 0, 0, 0);
-    display->info.picture = AddPicture(display, spec);
+    CreaturePictureSpec files {};
+    CreatureSprite_MakeTemplate(&files, kPlaceholderKind, 0, 0, 0, 0, 0);
+    display->info.picture = AddPicture(display, files);
 }
 
 void BoxInfoPanel_AddPicture(BoxDisplay *display)
@@ -168,8 +168,8 @@ void BoxInfoPanel_AddPicture(BoxDisplay *display)
     if (info->creature == nullptr) {
         return;
     }
-    CreaturePictureSpec spec {};
-    Creature_MakeSpriteTemplateForFace(&spec, static_cast<const BoxCreatureRecord *>(info->creature),
+    CreaturePictureSpec files {};
+    Creature_MakeSpriteTemplateForFace(&files, static_cast<const BoxCreatureRecord *>(info->creature),
         CREATURE_FACE_FRONT, CREATURE_PICTURE_SET_STANDARD);
-    display->info.picture = AddPicture(display, spec);
+    display->info.picture = AddPicture(display, files);
 }

@@ -182,8 +182,8 @@ struct PictureSeen {
 
 PictureSeen Seen(const CreatureSprite *picture)
 {
-    const CreaturePictureSpec *spec = CreatureSprite_GetSpec(picture);
-    return { spec->characterMember / 6u, spec->characterMember % 6u >= 2 };
+    const CreaturePictureSpec *files = CreatureSprite_GetSpec(picture);
+    return { files->characterMember / 6u, files->characterMember % 6u >= 2 };
 }
 
 TEST_F(BoxInfoPanelTest, ThePanelShowsTheFrontPictureOfTheCreatureUnderTheCursorAfterThePlaceholder)
