@@ -8,7 +8,10 @@
 // Drawn so far: the layers, the frame layer, the tray's wallpapers on BG3
 // with the box name in their banner and their scroll, the creature icons
 // riding with them, the hand with its shadow, the arrows and the button
-// sprite, and the message line and menu. The panels of later storage
+// sprite, the message line and menu, the info panel with the creature's
+// picture on the 3D layer, its type icons and number fonts, and the lower
+// screen's dial ground with its two corner buttons (the wheels themselves
+// are the dial's issue). The panels of later storage
 // issues are not drawn: their tasks run their given length (sounds, wipes
 // and motions included) over the models above.
 //
