@@ -21,14 +21,16 @@ u32 sFreeCount;
 BoxDisplayFreeEntry sFreeOverflow[BOX_DISPLAY_FREE_QUEUE_SIZE];
 u32 sFreeOverflowCount;
 
-void FrameTask(SysTask *, void *)
+void FrameTask(SysTask *, void *data)
 {
     BoxDisplay_RunFreeQueue();
+    BoxPicture_DrawFrame(static_cast<BoxDisplay *>(data));
 }
 
 void VBlankTask(SysTask *, void *data)
 {
     auto *display = static_cast<BoxDisplay *>(data);
+    BoxPicture_Upload(display);
     BoxTray_StepScroll(display);
     BoxCursor_StepMove(display);
     BoxScreen_RunUpdates(display);

@@ -8,7 +8,10 @@
 // Drawn so far: the layers, the frame layer, the tray's wallpapers on BG3
 // with the box name in their banner and their scroll, the creature icons
 // riding with them, the hand with its shadow, the arrows and the button
-// sprite, and the message line and menu. The panels of later storage
+// sprite, the message line and menu, the info panel with the creature's
+// picture on the 3D layer, its type icons and number fonts, and the lower
+// screen's dial ground with its two corner buttons (the wheels themselves
+// are the dial's issue). The panels of later storage
 // issues are not drawn: their tasks run their given length (sounds, wipes
 // and motions included) over the models above.
 //
@@ -17,7 +20,8 @@
 // keeps further entries until its next pass.
 //
 // Sources: box_display.cpp, box_display_tasks.cpp, box_screen.cpp,
-// box_message_windows.cpp, box_sprites.cpp, box_info_panel.cpp.
+// box_message_windows.cpp, box_sprites.cpp, box_info_panel.cpp,
+// box_picture.cpp.
 #include "game/graphics/global_oam.h"
 #include "game/graphics/window.h"
 #include "image_proxy/image_proxy.h"
@@ -25,6 +29,10 @@
 #include "zul/types.h"
 
 struct AnimBank;
+struct CreatureSprite;
+struct NumberFont;
+struct CreatureSpriteManager;
+struct Render3DState;
 struct BgConfig;
 struct BoxMenu;
 struct CellBank;
@@ -144,6 +152,19 @@ struct BoxSprites {
     Sprite *rightArrow;
     Sprite *button;
     BoxIcon icons[2][30];
+    void *typeCellFile;
+    void *typeAnimFile;
+    CellBank *typeCells;
+    AnimBank *typeAnims;
+    ImageProxy typeImages[2];
+    Sprite *typeIcons[2];
+    void *dialCellFile;
+    void *dialAnimFile;
+    CellBank *dialCells;
+    AnimBank *dialAnims;
+    PaletteProxy dialPalettes;
+    ImageProxy dialImage;
+    Sprite *dialButtons[2];
     u32 iconReads;
     u8 ownsOam;
 };
@@ -156,7 +177,11 @@ struct BoxInfoPanel {
     String *text;
     String *male;
     String *female;
+    // The index number's and the level's digits with their symbols.
+    NumberFont *numbersA;
+    NumberFont *numbersB;
     SysTask *ticker;
+    CreatureSprite *picture;
     u8 exists;
     u8 tickerState;
     u8 tickerLine;
@@ -187,6 +212,10 @@ struct BoxDisplay {
     BoxMessageWindows messages;
     BoxSprites *sprites;
     BoxInfoPanel info;
+    Render3DState *render3d;
+    CreatureSpriteManager *pictures;
+    u32 texVramKey;
+    u32 plttVramKey;
     u32 lastSound;
 };
 
@@ -259,6 +288,15 @@ void BoxSprites_SetButtonLook(BoxDisplay *display, u32 look);
 u32 BoxTray_AddBoxIcons(BoxDisplay *display, u32 half, u32 box, s32 xOffset);
 void BoxTray_DeleteIcons(BoxDisplay *display, u32 half);
 const BoxIcon *BoxTray_GetIcon(const BoxDisplay *display, u32 half, u32 slot);
+// The info panel's type icons at (24, y) and (60, y), one when both types
+// are one; hiding removes them.
+void BoxSprites_ShowTypeIcons(BoxDisplay *display, u32 type1, u32 type2, s32 y);
+void BoxSprites_MoveTypeIcons(BoxDisplay *display, s32 dy);
+void BoxSprites_HideTypeIcons(BoxDisplay *display);
+const Sprite *BoxSprites_GetTypeIcon(const BoxDisplay *display, u32 index);
+// The lower screen's box button (0) and mark button (1); none in the
+// compare mode.
+const Sprite *BoxSprites_GetDialButton(const BoxDisplay *display, u32 index);
 
 // The info panel (box_info_panel.cpp): made by task 0, redrawn by task 6,
 // its marks by task 7, cleared by task 8.
@@ -267,3 +305,16 @@ void BoxInfoPanel_Free(BoxDisplay *display);
 void BoxInfoPanel_Refresh(BoxDisplay *display);
 void BoxInfoPanel_Clear(BoxDisplay *display);
 void BoxInfoPanel_ShowMarkings(BoxDisplay *display);
+
+// The 3D side (box_picture.cpp): made with the screen, drawn by the frame
+// task and uploaded each V-blank. Without the picture archives the panel
+// shows no picture.
+void BoxPicture_Init3D(BoxDisplay *display);
+void BoxPicture_Free3D(BoxDisplay *display);
+void BoxPicture_DrawFrame(BoxDisplay *display);
+void BoxPicture_Upload(BoxDisplay *display);
+// Kind 1's back picture, which task 0 shows for one call while the
+// screen is built; the selected creature's front picture at (44, 84).
+void BoxInfoPanel_AddPlaceholder(BoxDisplay *display);
+void BoxInfoPanel_AddPicture(BoxDisplay *display);
+void BoxInfoPanel_DeletePicture(BoxDisplay *display);

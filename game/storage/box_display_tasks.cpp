@@ -119,7 +119,7 @@ void RunFirstCall(BoxDisplayTask *task)
     switch (task->id) {
     case BOX_TASK_BUILD_SCREEN:
         BoxScreen_Setup(display);
-        BoxInfoPanel_Refresh(display);
+        BoxInfoPanel_AddPlaceholder(display);
         break;
     case BOX_TASK_REFRESH_INFO:
         BoxInfoPanel_Refresh(display);
@@ -181,6 +181,13 @@ void BoxDisplay_RunTask(SysTask *, void *data)
     default: {
         if (task->step == 0) {
             RunFirstCall(task);
+        } else if (task->id == BOX_TASK_BUILD_SCREEN) {
+            // The placeholder picture stands for one call, then the info.
+            if (task->step == 1) {
+                BoxInfoPanel_DeletePicture(task->display);
+            } else {
+                BoxInfoPanel_Refresh(task->display);
+            }
         }
         u32 length = row.length;
         if (task->id == BOX_TASK_BUILD_SCREEN && StorageBox_GetMode(task->display->view) == STORAGE_MODE_COMPARE) {

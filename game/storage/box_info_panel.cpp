@@ -12,6 +12,8 @@
 #include "game/storage/storage_box_app.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/files/archive.h"
+#include "game/system/text/font.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/text/text_printer.h"
@@ -27,6 +29,11 @@ constexpr u32 kTickerFrames = 81;
 constexpr u32 kTickerSteps = 4;
 constexpr u32 kTickerLines = 4;
 constexpr u32 kTickerPriority = 1;
+constexpr u32 kTypeIconY = 176;
+constexpr u32 kIndexSymbol = 2;
+constexpr u32 kLevelSymbol = 1;
+constexpr u32 kNumberFontMember = 4;
+constexpr u32 kTypesLine = 1;
 constexpr u32 kMarkings = 6;
 constexpr u32 kMarkRow = 19;
 constexpr u32 kMarkColumn = 4;
@@ -78,12 +85,16 @@ void PrintNumber(BoxInfoPanel &panel, Window *window, u32 value, u32 digits, u32
     Print(window, 0, panel.text, x, y, colours);
 }
 
-// The ticker's line into window 3 at row 0 or 1. The types line shows the
-// type icons, which the panel has not got yet: it stays blank.
-void DrawLine(BoxInfoPanel &panel, const StorageBoxInfoPanel *info, u32 line, u32 row)
+// The ticker's line into window 3 at row 0 or 1; the types line is the
+// type icons over the window.
+void DrawLine(BoxDisplay *display, const StorageBoxInfoPanel *info, u32 line, u32 row)
 {
+    BoxInfoPanel &panel = display->info;
     const String *text = nullptr;
     switch (line) {
+    case 1:
+        BoxSprites_ShowTypeIcons(display, info->type1, info->type2, static_cast<s32>(kTypeIconY + 16 * row));
+        break;
     case 0:
         text = info->itemName;
         break;
@@ -114,7 +125,7 @@ void RunTicker(SysTask *, void *data)
         break;
     case TICKER_SHOW:
         Window_FillColor(ticker, 0);
-        DrawLine(panel, info, panel.tickerLine, 0);
+        DrawLine(display, info, panel.tickerLine, 0);
         Window_LoadPixels(ticker);
         panel.tickerTimer = 0;
         panel.tickerState = TICKER_HOLD;
@@ -124,15 +135,19 @@ void RunTicker(SysTask *, void *data)
             break;
         }
         Window_FillColor(ticker, 0);
-        DrawLine(panel, info, panel.tickerLine, 0);
-        DrawLine(panel, info, (panel.tickerLine + 1) % kTickerLines, 1);
+        DrawLine(display, info, panel.tickerLine, 0);
+        DrawLine(display, info, (panel.tickerLine + 1) % kTickerLines, 1);
         panel.tickerScroll = 0;
         panel.tickerState = TICKER_SCROLL;
         break;
     case TICKER_SCROLL:
         Window_Scroll(ticker, WINDOW_SCROLL_UP, 4, 0);
         Window_LoadPixels(ticker);
+        BoxSprites_MoveTypeIcons(display, -4);
         if (++panel.tickerScroll >= kTickerSteps) {
+            if (panel.tickerLine == kTypesLine) {
+                BoxSprites_HideTypeIcons(display);
+            }
             panel.tickerLine = static_cast<u8>((panel.tickerLine + 1) % kTickerLines);
             panel.tickerTimer = 0;
             panel.tickerState = TICKER_HOLD;
@@ -171,6 +186,17 @@ void LoadWindows(BoxInfoPanel &panel)
     }
 }
 
+// The digits file is read whole: a short or missing one leaves the numbers
+// to the letter font.
+NumberFont *NewNumberFont(u32 letter, u32 shadow, u32 ground)
+{
+    if (!Archive_Exists(ARCHIVE_ID_FONTS) || kNumberFontMember >= Archive_GetMemberCountById(ARCHIVE_ID_FONTS)
+        || Archive_GetMemberSizeById(ARCHIVE_ID_FONTS, kNumberFontMember) < 16) {
+        return nullptr;
+    }
+    return NumberFont_New(letter, shadow, ground, BOX_DISPLAY_HEAP);
+}
+
 void DrawInfo(BoxDisplay *display)
 {
     BoxInfoPanel &panel = display->info;
@@ -187,14 +213,32 @@ void DrawInfo(BoxDisplay *display)
     }
     Print(&panel.windows[3], 0, info->itemName, 0, 0, kTickerColours);
     if (info->index > 0) {
-        PrintNumber(panel, &panel.windows[1], static_cast<u32>(info->index), 3, NUMBER_FILL_ZEROS, 16, 0, kNameColours);
+        const u32 index = static_cast<u32>(info->index);
+        if (panel.numbersA != nullptr) {
+            NumberFont_DrawSymbolAndNumber(panel.numbersA, kIndexSymbol, index, 3, NUMBER_FILL_ZEROS,
+                &panel.windows[1], 0, 0);
+        } else {
+            PrintNumber(panel, &panel.windows[1], index, 3, NUMBER_FILL_ZEROS, 16, 0, kNameColours);
+        }
     }
-    PrintNumber(panel, &panel.windows[2], info->level, 3, NUMBER_FILL_SPACES, 16, 16, kNicknameColours);
+    if (panel.numbersB != nullptr) {
+        NumberFont_DrawSymbolAndNumber(panel.numbersB, kLevelSymbol, info->level, 3, NUMBER_FILL_SPACES,
+            &panel.windows[2], 0, 16);
+    } else {
+        PrintNumber(panel, &panel.windows[2], info->level, 3, NUMBER_FILL_SPACES, 16, 16, kNicknameColours);
+    }
 }
 
-void RestartTicker(BoxInfoPanel &panel, const StorageBoxInfoPanel *info)
+void RestartTicker(BoxDisplay *display, const StorageBoxInfoPanel *info)
 {
-    panel.tickerState = info->egg != 0 ? TICKER_IDLE : TICKER_WAIT;
+    display->info.tickerState = info->egg != 0 ? TICKER_IDLE : TICKER_WAIT;
+    BoxSprites_HideTypeIcons(display);
+}
+
+void StopTicker(BoxDisplay *display)
+{
+    display->info.tickerState = TICKER_IDLE;
+    BoxSprites_HideTypeIcons(display);
 }
 
 } // namespace
@@ -216,6 +260,8 @@ void BoxInfoPanel_Create(BoxDisplay *display)
         }
     }
     panel.text = String_New(16, BOX_DISPLAY_HEAP);
+    panel.numbersA = NewNumberFont(9, 6, 15);
+    panel.numbersB = NewNumberFont(1, 2, 15);
     MessageLoader *messages = display->messages.messages;
     for (u32 sign : { kMaleSign, kFemaleSign }) {
         String *&string = sign == kMaleSign ? panel.male : panel.female;
@@ -238,6 +284,7 @@ void BoxInfoPanel_Create(BoxDisplay *display)
 void BoxInfoPanel_Free(BoxDisplay *display)
 {
     BoxInfoPanel &panel = display->info;
+    BoxInfoPanel_DeletePicture(display);
     if (panel.ticker != nullptr) {
         SysTask_Remove(panel.ticker);
         panel.ticker = nullptr;
@@ -246,6 +293,10 @@ void BoxInfoPanel_Free(BoxDisplay *display)
         if (window.pixels != nullptr) {
             Window_Remove(&window);
         }
+    }
+    for (NumberFont **font : { &panel.numbersA, &panel.numbersB }) {
+        NumberFont_Free(*font);
+        *font = nullptr;
     }
     for (String **string : { &panel.text, &panel.male, &panel.female }) {
         if (*string != nullptr) {
@@ -263,14 +314,16 @@ void BoxInfoPanel_Refresh(BoxDisplay *display)
         return;
     }
     const StorageBoxInfoPanel *info = StorageBox_GetInfoPanel(display->view);
+    BoxInfoPanel_DeletePicture(display);
     FillWindows(panel);
     if (StorageBox_HasSelectedCreature(display->view) != 0) {
         DrawInfo(display);
+        BoxInfoPanel_AddPicture(display);
         PutMarkingRow(display, true, info->markings);
-        RestartTicker(panel, info);
+        RestartTicker(display, info);
     } else {
         PutMarkingRow(display, false, 0);
-        panel.tickerState = TICKER_IDLE;
+        StopTicker(display);
     }
     LoadWindows(panel);
 }
@@ -289,7 +342,8 @@ void BoxInfoPanel_Clear(BoxDisplay *display)
         return;
     }
     FillWindows(panel);
+    BoxInfoPanel_DeletePicture(display);
     LoadWindows(panel);
     PutMarkingRow(display, false, 0);
-    panel.tickerState = TICKER_IDLE;
+    StopTicker(display);
 }

@@ -37,7 +37,8 @@ constexpr u32 kBannerColours = 2 << 16 | 1 << 8 | 0;
 
 const VramBankTemplate kBanks = { GX_VRAM_B, 0, GX_VRAM_C, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, GX_VRAM_A,
     GX_VRAM_F | GX_VRAM_G };
-const BgGraphicsModes kModes = { 1, 0, 0, 0 };
+// Main BG0 is the 3D layer.
+const BgGraphicsModes kModes = { 1, 0, 0, 1 };
 
 struct LayerPlace {
     u8 layer;
@@ -52,6 +53,30 @@ constexpr LayerPlace kLayers[] = {
     { kFrameLayer, BG_SCREEN_SIZE_32x32, 0x800, 29, 0, 1 },
     { kTrayLayer, BG_SCREEN_SIZE_64x32, 0x1000, 30, 4, 3 },
 };
+
+// The lower screen: sub BG0 the dial's names, 1-3 the dial's wheel body,
+// face and ground (the compare mode's panel has its own narrower bases).
+constexpr u32 kSubText = 4;
+constexpr u32 kSubBody = 5;
+constexpr u32 kSubFace = 6;
+constexpr u32 kSubGround = 7;
+constexpr LayerPlace kSubLayers[] = {
+    { kSubText, BG_SCREEN_SIZE_32x32, 0x800, 30, 4, 0 },
+    { kSubBody, BG_SCREEN_SIZE_64x32, 0, 26, 0, 1 },
+    { kSubFace, BG_SCREEN_SIZE_64x32, 0, 28, 0, 2 },
+    { kSubGround, BG_SCREEN_SIZE_32x32, 0, 31, 0, 3 },
+};
+constexpr LayerPlace kCompareSubLayers[] = {
+    { kSubText, BG_SCREEN_SIZE_32x32, 0x800, 30, 4, 0 },
+    { kSubBody, BG_SCREEN_SIZE_32x32, 0, 28, 0, 1 },
+    { kSubFace, BG_SCREEN_SIZE_32x32, 0, 29, 0, 2 },
+    { kSubGround, BG_SCREEN_SIZE_32x32, 0, 31, 0, 3 },
+};
+constexpr u32 kDialGroundMap = 124;
+constexpr u32 kDialFaceMap = 125;
+constexpr u32 kDialBodyMap = 126;
+constexpr u32 kDialTiles = 127;
+constexpr u32 kDialPalettes = 128;
 
 bool IsReadable(u32 member)
 {
@@ -124,6 +149,42 @@ void LoadWallpaperWithName(BgConfig *config, u32 member, u16 tileBase, const u16
     Heap_Free(file);
 }
 
+void InitLayer(BgConfig *config, const LayerPlace &place)
+{
+    BgTemplate t {};
+    t.bufferSize = place.bufferSize;
+    t.screenSize = place.screenSize;
+    t.screenBase = place.screenBase;
+    t.charBase = place.charBase;
+    t.priority = place.priority;
+    Bg_InitLayer(config, place.layer, &t, BG_TYPE_TEXT);
+    if (place.bufferSize != 0) {
+        Bg_ClearTilemap(config, place.layer);
+    }
+}
+
+// The dial's lower-screen ground: the wheel's tiles and its three maps,
+// sub BG0 cleared to colour 0 and hidden until names are shown.
+void LoadDialScreen(BgConfig *config)
+{
+    if (IsReadable(kDialTiles)) {
+        Graphics_LoadBgTiles(kArchive, kDialTiles, config, kSubGround, 0, 0, IsCompressed(kDialTiles),
+            BOX_DISPLAY_HEAP);
+    }
+    const u32 maps[][2] = { { kDialGroundMap, kSubGround }, { kDialFaceMap, kSubFace }, { kDialBodyMap, kSubBody } };
+    for (const auto &map : maps) {
+        if (IsReadable(map[0])) {
+            Graphics_LoadBgTilemap(kArchive, map[0], config, map[1], 0, 0, IsCompressed(map[0]), BOX_DISPLAY_HEAP);
+        }
+    }
+    Bg_FillTilemapRect(config, kSubText, 0, 0, 0, 32, 32, 0);
+    Bg_ScheduleTilemapCopy(config, kSubText);
+    if (IsReadable(kDialPalettes)) {
+        Graphics_LoadPalette(kArchive, kDialPalettes, GRAPHICS_PALETTE_SUB_BG, 0, 96, BOX_DISPLAY_HEAP);
+    }
+    Display_SetSubLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3);
+}
+
 } // namespace
 
 void BoxScreen_Setup(BoxDisplay *display)
@@ -131,17 +192,23 @@ void BoxScreen_Setup(BoxDisplay *display)
     Display_SetVramBanks(&kBanks);
     Bg_SetGraphicsModes(&kModes);
     BgConfig *config = display->bgConfig;
+    if (StorageBox_GetMode(display->view) != STORAGE_MODE_COMPARE) {
+        BoxPicture_Init3D(display);
+    }
+    const bool compare = StorageBox_GetMode(display->view) == STORAGE_MODE_COMPARE;
     for (const LayerPlace &place : kLayers) {
-        BgTemplate t {};
-        t.bufferSize = place.bufferSize;
-        t.screenSize = place.screenSize;
-        t.screenBase = place.screenBase;
-        t.charBase = place.charBase;
-        t.priority = place.priority;
-        Bg_InitLayer(config, place.layer, &t, BG_TYPE_TEXT);
-        Bg_ClearTilemap(config, place.layer);
+        InitLayer(config, place);
+    }
+    for (const LayerPlace &place : compare ? kCompareSubLayers : kSubLayers) {
+        InitLayer(config, place);
     }
     display->layersReady = 1;
+    if (!compare) {
+        LoadDialScreen(config);
+    } else {
+        // The compare panel's issue draws its own lower screen.
+        Display_SetSubLayers(0);
+    }
     if (IsReadable(4)) {
         Graphics_LoadBgTiles(kArchive, 4, config, kTextLayer, 0, 0, IsCompressed(4), BOX_DISPLAY_HEAP);
     }
@@ -162,7 +229,8 @@ void BoxScreen_Setup(BoxDisplay *display)
     BoxTray_DrawBox(display, 0);
     Bg_ScheduleTilemapCopy(config, kFrameLayer);
     Bg_ScheduleTilemapCopy(config, kTextLayer);
-    Display_SetMainLayers(0x0E);
+    // BG0 is the 3D layer of the info panel's picture.
+    Display_SetMainLayers(display->render3d != nullptr ? 0x0F : 0x0E);
     BoxSprites_Create(display);
 }
 
@@ -173,11 +241,13 @@ void BoxScreen_Free(BoxDisplay *display)
     }
     BoxSprites_Free(display);
     BoxInfoPanel_Free(display);
+    BoxPicture_Free3D(display);
     BoxMessageWindows_Free(display);
     if (display->layersReady != 0) {
         for (const LayerPlace &place : kLayers) {
             Bg_FreeTilemapBuffer(display->bgConfig, place.layer);
         }
+        Bg_FreeTilemapBuffer(display->bgConfig, kSubText);
     }
     Heap_Free(display->bgConfig);
     display->bgConfig = nullptr;

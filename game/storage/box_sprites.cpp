@@ -16,6 +16,7 @@
 #include "game/graphics/sprite.h"
 #include "game/storage/storage_box_app.h"
 #include "game/system/files/archive.h"
+#include "game/system/window/small_ui.h"
 #include "game/system/memory/heap.h"
 #include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
@@ -27,6 +28,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -41,6 +43,26 @@ constexpr u32 kIconPaletteByte = 64;
 constexpr u32 kTintPaletteByte = 192;
 constexpr u16 kTintColour = 0x057F;
 constexpr u32 kMainVram = 1;
+constexpr u32 kSubVram = 2;
+// The lower screen's two corner buttons that open the dial's wheels.
+constexpr u32 kDialButtonChars = 138;
+constexpr u32 kDialButtonCells = 139;
+constexpr u32 kDialButtonAnims = 140;
+constexpr u32 kDialPalette = 144;
+constexpr s32 kSubScreenY = 384;
+constexpr s32 kDialButtonY = 184;
+constexpr s32 kDialButtonX[2] = { 0, 256 };
+constexpr u32 kDialListPriority = 49;
+constexpr u32 kDialOamPriority = 3;
+constexpr u8 kFlipH = 1;
+// The info panel's type icons: 32 x 16 characters in their own two slots,
+// the three type palettes at OBJ palettes 10-12.
+constexpr u32 kTypeCharsByte[2] = { 48128, 48384 };
+constexpr u32 kTypeIconBytes = 256;
+constexpr s32 kTypeIconX[2] = { 24, 60 };
+constexpr u32 kTypePaletteBase = 10;
+constexpr u32 kTypeListPriority = 46;
+constexpr u32 kTypeOamPriority = 3;
 
 enum Bank : u32 {
     BANK_ICONS,
@@ -132,6 +154,80 @@ Sprite *Add(BoxSprites *sprites, u32 bank, ImageProxy *image, s32 x, s32 y, u32 
         Sprite_SetAnimation(sprite, animation);
     }
     return sprite;
+}
+
+void LoadTypeIconBanks(BoxSprites *sprites)
+{
+    const u32 archive = TypeIcon_GetArchiveId();
+    const u32 cells = TypeIcon_GetCellMember();
+    const u32 anims = TypeIcon_GetAnimMember();
+    const u32 palette = TypeIcon_GetPaletteMember();
+    if (!IsReadable(archive, cells) || !IsReadable(archive, anims) || !IsReadable(archive, palette)) {
+        return;
+    }
+    sprites->typeCellFile = Graphics_GetCellBank(archive, cells, IsCompressed(archive, cells), &sprites->typeCells,
+        BOX_DISPLAY_HEAP);
+    sprites->typeAnimFile = Graphics_GetCellAnimBank(archive, anims, IsCompressed(archive, anims), &sprites->typeAnims,
+        BOX_DISPLAY_HEAP);
+    Graphics_LoadPalette(archive, palette, GRAPHICS_PALETTE_MAIN_OBJ, kTypePaletteBase * 32, 3 * 32,
+        BOX_DISPLAY_HEAP);
+}
+
+void SetSubObjMapping32K()
+{
+    DisplayRegisters.sub.dispcnt = (DisplayRegisters.sub.dispcnt & ~G2D_MAPPING_BITS) | G2D_MAPPING_1D_32K;
+}
+
+// The box button at the lower screen's left corner and the mark button,
+// its mirror image, at the right; the mark button lit in the item mode.
+void AddDialButtons(BoxDisplay *display)
+{
+    BoxSprites *sprites = display->sprites;
+    const u32 members[] = { kDialButtonChars, kDialButtonCells, kDialButtonAnims, kDialPalette };
+    for (u32 member : members) {
+        if (!IsReadable(kArchive, member)) {
+            return;
+        }
+    }
+    SetSubObjMapping32K();
+    sprites->dialCellFile = Graphics_GetCellBank(kArchive, kDialButtonCells, IsCompressed(kArchive, kDialButtonCells),
+        &sprites->dialCells, BOX_DISPLAY_HEAP);
+    sprites->dialAnimFile = Graphics_GetCellAnimBank(kArchive, kDialButtonAnims,
+        IsCompressed(kArchive, kDialButtonAnims), &sprites->dialAnims, BOX_DISPLAY_HEAP);
+    PaletteProxy_Init(&sprites->dialPalettes);
+    Graphics_LoadPaletteToProxy(kArchive, kDialPalette, kSubVram, 0, BOX_DISPLAY_HEAP, &sprites->dialPalettes);
+    PaletteProxy_SetVramLocation(&sprites->dialPalettes, VRAM_KIND_SUB_OBJ, 0);
+    ImageProxy_Init(&sprites->dialImage);
+    const bool chars = Graphics_LoadObjImageToProxyWithCurrentMapping(kArchive, kDialButtonChars,
+                           IsCompressed(kArchive, kDialButtonChars), GRAPHICS_IMAGE_LOADER_1D, 0, kSubVram, 0,
+                           BOX_DISPLAY_HEAP, &sprites->dialImage)
+        != 0;
+    if (!chars || sprites->dialCells == nullptr || sprites->dialAnims == nullptr || sprites->list == nullptr) {
+        return;
+    }
+    for (u32 i = 0; i < 2; i++) {
+        SpriteResourceHeader header {};
+        header.imageProxy = &sprites->dialImage;
+        header.paletteProxy = &sprites->dialPalettes;
+        header.cellBank = sprites->dialCells;
+        header.cellAnimBank = sprites->dialAnims;
+        header.bgPriority = kDialOamPriority;
+        const SpriteSimpleTemplate t { sprites->list, &header,
+            { kDialButtonX[i] * kFx, (kDialButtonY + kSubScreenY) * kFx, 0 }, static_cast<s32>(kDialListPriority),
+            static_cast<s32>(kSubVram), BOX_DISPLAY_HEAP };
+        Sprite *sprite = Sprite_AddSimple(&t);
+        sprites->dialButtons[i] = sprite;
+        if (sprite == nullptr) {
+            continue;
+        }
+        if (i == 1) {
+            Sprite_SetFlipMode(sprite, kFlipH);
+            if (StorageBox_GetMode(display->view) == STORAGE_MODE_ITEMS && Sprite_GetAnimationCount(sprite) > 1) {
+                Sprite_SetAnimation(sprite, 1);
+            }
+        }
+    }
+    Display_ToggleSubLayers(DISPLAY_LAYER_OBJ, 1);
 }
 
 void Place(Sprite *sprite, s32 x, s32 y)
@@ -249,6 +345,12 @@ void BoxSprites_Create(BoxDisplay *display)
         Sprite_SetExplicitPalette(sprites->button, 1);
     }
     BoxSprites_SetHandColour(display);
+    if (display->info.exists != 0) {
+        LoadTypeIconBanks(sprites);
+    }
+    if (StorageBox_GetMode(display->view) != STORAGE_MODE_COMPARE) {
+        AddDialButtons(display);
+    }
     BoxTray_AddBoxIcons(display, display->tray.half, StorageBox_GetShownBox(display->view), 0);
     BoxSprites_Update(display);
     Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
@@ -262,6 +364,11 @@ void BoxSprites_Free(BoxDisplay *display)
     }
     if (sprites->list != nullptr) {
         SpriteList_Delete(sprites->list);
+    }
+    for (void *file : { sprites->typeCellFile, sprites->typeAnimFile, sprites->dialCellFile, sprites->dialAnimFile }) {
+        if (file != nullptr) {
+            Heap_Free(file);
+        }
     }
     for (u32 bank = 0; bank < 3; bank++) {
         if (sprites->cellFiles[bank] != nullptr) {
@@ -403,4 +510,74 @@ void BoxSprites_Update(BoxDisplay *display)
         SpriteList_Update(sprites->list);
     }
     GlobalOam_ApplyAll();
+}
+
+void BoxSprites_ShowTypeIcons(BoxDisplay *display, u32 type1, u32 type2, s32 y)
+{
+    BoxSprites *sprites = display->sprites;
+    BoxSprites_HideTypeIcons(display);
+    if (sprites == nullptr || sprites->list == nullptr || sprites->typeCells == nullptr || sprites->typeAnims == nullptr) {
+        return;
+    }
+    const u32 archive = TypeIcon_GetArchiveId();
+    for (u32 i = 0; i < 2; i++) {
+        // Two equal types show one icon.
+        if (i == 1 && type2 == type1) {
+            break;
+        }
+        const u32 type = i == 0 ? type1 : type2;
+        if (!LoadChars(archive, TypeIcon_GetCharMember(type), kTypeCharsByte[i], kTypeIconBytes,
+                &sprites->typeImages[i])) {
+            continue;
+        }
+        SpriteResourceHeader header {};
+        header.imageProxy = &sprites->typeImages[i];
+        header.paletteProxy = &sprites->palettes;
+        header.cellBank = sprites->typeCells;
+        header.cellAnimBank = sprites->typeAnims;
+        header.bgPriority = kTypeOamPriority;
+        const SpriteSimpleTemplate t { sprites->list, &header, { kTypeIconX[i] * kFx, y * kFx, 0 },
+            static_cast<s32>(kTypeListPriority), static_cast<s32>(kMainVram), BOX_DISPLAY_HEAP };
+        Sprite *sprite = Sprite_AddSimple(&t);
+        if (sprite != nullptr) {
+            Sprite_SetExplicitPalette(sprite, TypeIcon_GetPaletteIndex(type) + kTypePaletteBase);
+        }
+        sprites->typeIcons[i] = sprite;
+    }
+}
+
+void BoxSprites_MoveTypeIcons(BoxDisplay *display, s32 dy)
+{
+    if (display->sprites == nullptr) {
+        return;
+    }
+    for (Sprite *sprite : display->sprites->typeIcons) {
+        if (sprite != nullptr) {
+            const FixedVec3 *at = Sprite_GetPosition(sprite);
+            Place(sprite, at->x / kFx, at->y / kFx + dy);
+        }
+    }
+}
+
+void BoxSprites_HideTypeIcons(BoxDisplay *display)
+{
+    if (display->sprites == nullptr) {
+        return;
+    }
+    for (Sprite *&sprite : display->sprites->typeIcons) {
+        if (sprite != nullptr) {
+            Sprite_Remove(sprite);
+            sprite = nullptr;
+        }
+    }
+}
+
+const Sprite *BoxSprites_GetTypeIcon(const BoxDisplay *display, u32 index)
+{
+    return display->sprites != nullptr && index < 2 ? display->sprites->typeIcons[index] : nullptr;
+}
+
+const Sprite *BoxSprites_GetDialButton(const BoxDisplay *display, u32 index)
+{
+    return display->sprites != nullptr && index < 2 ? display->sprites->dialButtons[index] : nullptr;
 }

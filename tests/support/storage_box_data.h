@@ -12,14 +12,29 @@
 // palettes (5), the hand's palettes (26) and the 32 wallpapers (palette
 // 28 + 3w, characters 29 + 3w, tilemap 30 + 3w). Wallpaper w is a 21 x 20
 // picture of 8 tiles in diagonal stripes, coloured by w so that two
-// wallpapers never look alike. Header-only.
+// wallpapers never look alike. The lower screen's dial ground: tiles
+// (127: clear, pale ground, teal face, dark body), its palettes (128) and
+// maps for sub BG3 (124: all ground), BG2 (125: the wheel's face, a disc
+// on the left edge) and BG1 (126: the body, a strip of 3 columns); the
+// dial's corner buttons (characters 138, cells 139 with the button's 32 x
+// 16 picture right of and above its place, animations 140: plain, lit;
+// sub OBJ palette 144).
+//
+// The info panel's graphics (WriteStorageBoxInfoGraphics): the creature
+// pictures of the kinds given (archives 4, 5, 94 and 117), archive 27's
+// type icons and the fonts archive with the number font's digits.
+// Header-only.
 #include "support/archive_builder.h"
+#include "support/battle_gauge_data.h"
+#include "support/battle_graphics_data.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"
 #include "support/lz77_encoder.h"
+#include "support/menu_screen.h"
 #include "support/menu_screen_archive.h"
 #include "support/message_bank_builder.h"
+#include "support/party_list_data.h"
 #include "support/party_menu_data.h"
 #include "game/data/creature/creature_icon.h"
 #include "game/system/files/archive.h"
@@ -237,7 +252,7 @@ inline void NameStorageBox(u16 (&name)[20], const char *text)
 
 inline void WriteStorageBoxArchive()
 {
-    std::vector<Bytes> members(30 + 3 * 31 + 1);
+    std::vector<Bytes> members(145);
     std::vector<u16> frame(1024, 0);
     for (u32 row = 0; row < 24; row++) {
         for (u32 column = 0; column < 6; column++) {
@@ -287,6 +302,45 @@ inline void WriteStorageBoxArchive()
     objPalettes.colors = objColours;
     members[26] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(objPalettes));
     PutStorageBoxSprites(members);
+    std::vector<u16> ground(1024, 1);
+    std::vector<u16> face(1024, 0);
+    std::vector<u16> body(1024, 0);
+    for (u32 row = 0; row < 24; row++) {
+        for (u32 column = 0; column < 32; column++) {
+            const s32 dy = static_cast<s32>(row) - 12;
+            if (static_cast<s32>(column * column) + dy * dy < 11 * 11) {
+                face[row * 32 + column] = 2;
+            }
+            if (column < 3) {
+                body[row * 32 + column] = 3;
+            }
+        }
+    }
+    members[124] = MenuScreenFile(ground);
+    members[125] = MenuScreenFile(face);
+    members[126] = MenuScreenFile(body);
+    members[127] = EncodeLz77(CharacterFile(4, 1, StorageBoxSolidTiles({ 0, 1, 2, 3 })), false);
+    std::vector<u16> dialColours(48, 0);
+    dialColours[1] = Rgb15(26, 28, 24);
+    dialColours[2] = Rgb15(6, 20, 20);
+    dialColours[3] = Rgb15(4, 6, 14);
+    members[128] = PaletteLinesFile(dialColours, 3);
+    std::vector<u8> corner = StorageBoxObjTiles(32, 16, [](u32 x, u32 y) -> u8 {
+        return x == 31 || y == 0 ? 2 : (x + y) % 8 < 4 ? 1 : 3;
+    });
+    const std::vector<u8> lit = StorageBoxObjTiles(32, 16, [](u32 x, u32 y) -> u8 { return x == 31 || y == 0 ? 2 : 4; });
+    corner.insert(corner.end(), lit.begin(), lit.end()); // unit 8
+    members[138] = EncodeLz77(ObjCharacterFile(1, static_cast<u16>(corner.size() / 32), corner), false);
+    members[139] = StorageBoxCells({ { StorageBoxObj(0, -16, 1, 2, 0) }, { StorageBoxObj(0, -16, 1, 2, 8) } });
+    members[140] = StorageBoxAnims({ 0, 1 });
+    std::vector<u16> buttonColours(16, 0);
+    buttonColours[1] = Rgb15(30, 22, 8);
+    buttonColours[2] = Rgb15(6, 4, 2);
+    buttonColours[3] = Rgb15(26, 14, 4);
+    buttonColours[4] = Rgb15(31, 31, 12);
+    PaletteDesc buttonPalette;
+    buttonPalette.colors = buttonColours;
+    members[144] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(buttonPalette));
     WriteDataFile("data/clact_default.NANR", StorageBoxAnims({ 0 }));
     for (u32 w = 0; w < 32; w++) {
         members[28 + 3 * w] = PaletteFile(StorageBoxWallpaperColours(w));
@@ -326,6 +380,20 @@ inline std::map<u32, std::vector<u8>> StorageBoxBanks()
 inline void WriteStorageBoxBanks()
 {
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), StorageBoxBanks());
+}
+
+inline void WriteStorageBoxInfoGraphics(const std::vector<u32> &kinds)
+{
+    WriteBattleCreaturePictures(kinds);
+    std::vector<std::vector<u8>> objects { std::vector<u8>(32, 1) };
+    AddTypeIconMembers(objects);
+    WriteDataFile(Archive_GetPath(TypeIcon_GetArchiveId()), BuildArchive(objects));
+    const std::vector<u8> font = MenuFontFile();
+    const std::vector<u8> palette = PaletteFile({ 0, Rgb15(4, 4, 6), Rgb15(17, 17, 19), 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, Rgb15(30, 30, 28) });
+    WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS),
+        BuildArchive({ font, font, font, font, NumberFontFile(), CharacterFile(3, 16, std::vector<u8>(1536)),
+            palette, palette }));
 }
 
 } // namespace test

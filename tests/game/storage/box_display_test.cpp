@@ -5,6 +5,9 @@
 
 #include "game/system/memory/heap.h"
 #include "game/graphics/bg_config.h"
+#include "game/graphics/display.h"
+#include "game/graphics/sprite.h"
+#include "reg/reg_display.h"
 #include "support/assert_counter.h"
 #include "game/system/text/font.h"
 #include "support/storage_box_data.h"
@@ -304,6 +307,66 @@ TEST_F(StorageBoxFixture, TheBoxNameIsCentredInItsBanner)
         ASSERT_TRUE(Press(SIM_BUTTON_R));
     }
     Font_Unload(0);
+}
+
+// The lower screen's layers after the box opened in a mode: their
+// priorities, which of them are shown and whether the dial's palettes came.
+void CheckLowerScreen(StorageBoxFixture &fixture, const StorageBoxApp *app, bool dial)
+{
+    const BgConfig *config = app->display->bgConfig;
+    for (u32 layer = 4; layer < 8; layer++) {
+        EXPECT_EQ(Bg_GetPriority(config, layer), layer - 4) << layer;
+    }
+    // Sub BG1-3 the wheel's body, face and ground; BG0's names hidden.
+    EXPECT_EQ((DisplayRegisters.sub.dispcnt >> 8) & 0x1F, dial ? 0x1Eu : 0u) << "with the buttons on sub OBJ";
+    EXPECT_EQ(PaletteRam_GetSubBg()[2] == test::Rgb15(6, 20, 20), dial) << "the dial's palettes";
+    // The corner buttons on the lower screen (sprite y + 384), the mark
+    // button mirrored, lit in the item mode.
+    const s32 xs[2] = { 0, 256 };
+    for (u32 i = 0; i < 2; i++) {
+        const Sprite *button = BoxSprites_GetDialButton(app->display, i);
+        ASSERT_EQ(button != nullptr, dial) << i;
+        if (button == nullptr) {
+            continue;
+        }
+        EXPECT_EQ(Sprite_GetPosition(button)->x / 4096, xs[i]);
+        EXPECT_EQ(Sprite_GetPosition(button)->y / 4096, 184 + 384);
+        EXPECT_EQ(Sprite_GetVramType(button), 2);
+        EXPECT_EQ(button->flip, i == 1 ? 1 : 0);
+        EXPECT_EQ(Sprite_GetAnimation(button), i == 1 && StorageBox_GetMode(app) == STORAGE_MODE_ITEMS ? 1 : 0);
+    }
+    (void)fixture;
+}
+
+class LowerScreenTest : public StorageBoxFixture {
+protected:
+    void OpenIn(u32 mode)
+    {
+        test::WriteStorageBoxArchive();
+        Display_SetSubLayers(0);
+        DisplayRegisters.sub.dispcnt &= ~(0x1Fu << 8);
+        std::fill_n(PaletteRam_GetSubBg(), 48, u16 { 0 });
+        Open(mode);
+        ASSERT_TRUE(Settle());
+    }
+};
+
+TEST_F(LowerScreenTest, TheMoveModeShowsTheDialGround)
+{
+    OpenIn(2);
+    CheckLowerScreen(*this, App(), true);
+}
+
+TEST_F(LowerScreenTest, TheItemModeLightsTheMarkButton)
+{
+    OpenIn(3);
+    CheckLowerScreen(*this, App(), true);
+}
+
+TEST_F(LowerScreenTest, TheCompareModeLoadsNoDial)
+{
+    OpenIn(4);
+    CheckLowerScreen(*this, App(), false);
 }
 
 } // namespace

@@ -45,6 +45,7 @@ struct BoxScene : test::SceneWindow {
         test::WriteStorageBoxArchive();
         test::WriteStorageBoxIcons();
         test::WriteStorageBoxKindData();
+        test::WriteStorageBoxInfoGraphics({ 1, 2, 6, 8, 15, 30, 40, 100, 102, 109, 122 });
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, StoragePcScript());
         prepare = [](SaveData *save) {
