@@ -17,7 +17,8 @@
 // maps for sub BG3 (124: all ground), BG2 (125: the wheel's face, a disc
 // on the left edge) and BG1 (126: the body, a strip of 3 columns); the
 // dial's corner buttons (characters 138, cells 139 with the button's 32 x
-// 16 picture right of and above its place, animations 140: plain, lit;
+// 16 picture right of and above its place and a bounding circle over it,
+// animations 140: plain, lit;
 // sub OBJ palette 144).
 //
 // The info panel's graphics (WriteStorageBoxInfoGraphics): the creature
@@ -137,11 +138,14 @@ inline std::array<u16, 3> StorageBoxObj(s32 x, s32 y, u16 shape, u16 size, u16 n
     return { static_cast<u16>((y & 0xFF) | shape << 14), static_cast<u16>((x & 0x1FF) | size << 14), name };
 }
 
-inline Bytes StorageBoxCells(const std::vector<std::vector<std::array<u16, 3>>> &cells)
+// Radius: the cells' bounding circle in units of 4 pixels, which the sprite
+// renderer culls by; 0 keeps only a cell whose place is inside the screen.
+inline Bytes StorageBoxCells(const std::vector<std::vector<std::array<u16, 3>>> &cells, u16 radius = 0)
 {
     CellBankDesc desc;
     for (const auto &oams : cells) {
         CellDesc cell;
+        cell.attributes = radius;
         cell.oams = oams;
         desc.cells.push_back(cell);
     }
@@ -331,7 +335,9 @@ inline void WriteStorageBoxArchive()
     const std::vector<u8> lit = StorageBoxObjTiles(32, 16, [](u32 x, u32 y) -> u8 { return x == 31 || y == 0 ? 2 : 4; });
     corner.insert(corner.end(), lit.begin(), lit.end()); // unit 8
     members[138] = EncodeLz77(ObjCharacterFile(1, static_cast<u16>(corner.size() / 32), corner), false);
-    members[139] = StorageBoxCells({ { StorageBoxObj(0, -16, 1, 2, 0) }, { StorageBoxObj(0, -16, 1, 2, 8) } });
+    // The buttons sit on the screen's edges: a circle of 36 pixels reaches
+    // the picture's far corner, so culling keeps them.
+    members[139] = StorageBoxCells({ { StorageBoxObj(0, -16, 1, 2, 0) }, { StorageBoxObj(0, -16, 1, 2, 8) } }, 9);
     members[140] = StorageBoxAnims({ 0, 1 });
     std::vector<u16> buttonColours(16, 0);
     buttonColours[1] = Rgb15(30, 22, 8);

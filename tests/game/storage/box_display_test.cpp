@@ -8,10 +8,14 @@
 #include "game/graphics/display.h"
 #include "game/graphics/sprite.h"
 #include "reg/reg_display.h"
+#include "reg/reg_memory.h"
 #include "support/assert_counter.h"
 #include "game/system/text/font.h"
 #include "support/storage_box_data.h"
 #include "support/title_data_tree.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -334,6 +338,29 @@ void CheckLowerScreen(StorageBoxFixture &fixture, const StorageBoxApp *app, bool
         EXPECT_EQ(Sprite_GetVramType(button), 2);
         EXPECT_EQ(button->flip, i == 1 ? 1 : 0);
         EXPECT_EQ(Sprite_GetAnimation(button), i == 1 && StorageBox_GetMode(app) == STORAGE_MODE_ITEMS ? 1 : 0);
+    }
+    // And they reach the sub OAM: the box button's 32 x 16 picture at the
+    // left edge above y 184, the mark button's mirrored against the right
+    // edge. Nothing else is on the lower screen.
+    struct Shown {
+        u32 x, y;
+        bool flipped;
+        bool operator==(const Shown &) const = default;
+    };
+    std::vector<Shown> shown;
+    const auto *oam = reinterpret_cast<const u16 *>(SubOamImage);
+    for (u32 entry = 0; entry < 128; entry++) {
+        const u16 attr0 = oam[entry * 4];
+        const u16 attr1 = oam[entry * 4 + 1];
+        // Free entries are parked at y 192, below the screen.
+        if ((attr0 & 0x300) != 0x200 && (attr0 & 0xFF) < 192) {
+            shown.push_back({ attr1 & 0x1FFu, attr0 & 0xFFu, (attr1 & 0x1000) != 0 });
+        }
+    }
+    const std::vector<Shown> expected = dial ? std::vector<Shown> { { 0, 168, false }, { 224, 168, true } } : std::vector<Shown> {};
+    ASSERT_EQ(shown.size(), expected.size());
+    for (const Shown &button : expected) {
+        EXPECT_NE(std::find(shown.begin(), shown.end(), button), shown.end()) << button.x << ", " << button.y;
     }
     (void)fixture;
 }
