@@ -55,6 +55,11 @@ bool IsBuilt(u8 mode)
     case PARTY_MENU_MODE_ATTACH_CAPSULE:
     case PARTY_MENU_MODE_CAPSULE_MENU:
     case PARTY_MENU_MODE_REMOVE_CAPSULE:
+    case PARTY_MENU_MODE_SELECT:
+    case PARTY_MENU_MODE_CONTEST:
+    case PARTY_MENU_MODE_FACILITY:
+    case PARTY_MENU_MODE_FACILITY_C:
+    case PARTY_MENU_MODE_FACILITY_DE:
         return true;
     default:
         return false;
@@ -113,6 +118,11 @@ s16 OpeningPrompt(const PartyMenuArgs *args, u8 mode)
         return -1;
     case PARTY_MENU_MODE_CHOOSE_EGG:
         return 197;
+    case PARTY_MENU_MODE_SELECT:
+    case PARTY_MENU_MODE_FACILITY:
+    case PARTY_MENU_MODE_FACILITY_C:
+    case PARTY_MENU_MODE_FACILITY_DE:
+        return 34;
     default:
         return 29;
     }
@@ -181,6 +191,9 @@ void RunInput(PartyMenu *menu, u32 *state)
         }
         PartyMenu_OpenCommandMenu(menu);
         *state = PARTY_MENU_STATE_COMMANDS;
+        return;
+    case PARTY_MENU_INPUT_CONFIRM:
+        *state = PartyMenu_ConfirmSelection(menu);
         return;
     case PARTY_MENU_INPUT_CANCEL:
         menu->args->resultAction = PARTY_MENU_RESULT_NONE;
@@ -386,6 +399,7 @@ s32 PartyMenu_Init(Process *process, u32 *)
     CreateStrings(menu);
     ScreenWipe_Start(SCREEN_WIPE_MODE_MAIN_THEN_SUB, kWipeType, kWipeType, SCREEN_WIPE_BLACK, kWipeSteps, 1,
         PARTY_MENU_HEAP);
+    PartyMenu_InitSelection(menu);
     PartyMenu_InitScreens(menu);
     PartyMenu_SetupButtons(menu);
     PartyMenu_DrawPanels(menu);
@@ -446,6 +460,7 @@ s32 PartyMenu_Exit(Process *process, u32 *)
     PartyMenu_CloseYesNo(menu->yesNo);
     menu->yesNo = nullptr;
     FormChangeEffect_Free(menu);
+    PartyMenu_FreeSelection(menu);
     // A wipe still running holds blocks of heap 12.
     if (!ScreenWipe_IsDone()) {
         ScreenWipe_Abort();
