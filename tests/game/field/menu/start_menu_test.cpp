@@ -94,7 +94,6 @@ protected:
 
     void SetUp() override
     {
-        PartyMenu_ClearStandInResult();
         BagScreen_ClearStandInResult();
         MenuApps_ClearStandInResult();
         PhraseInput_ClearStandInResult();
