@@ -521,7 +521,8 @@ TEST_F(ScreenCommandsTest, TheMenuWithSummariesLoopsUntilConfirmOrCancel)
     field_.unionRoomState = &room;
     AddPartyOfFour();
     summaryKeys_.SetKeys({ SIM_BUTTON_UP });
-    // Mode 2 with a level byte of 0: slot 3 offers summary and cancel.
+    // Mode 2, the level byte 0 and the built creatures at level 0: slot 3
+    // offers add, summary and cancel.
     test::PartyMenuKeys menuKeys;
     ScriptBuilder b;
     b.Script().Op(ScriptOp::ChoosePartyCreatureWithSummary).Op(ScriptOp::SetVar).Var(kAfter).U16(1);
@@ -536,7 +537,8 @@ TEST_F(ScreenCommandsTest, TheMenuWithSummariesLoopsUntilConfirmOrCancel)
                 menuEntrySlots.push_back(static_cast<PartyMenuArgs *>(processes_.childProcess->args)->slot);
                 // The first menu asks for slot 3's summary, the next is left with B.
                 menuKeys.SetKeys(menuEntrySlots.size() == 1
-                        ? std::vector<SimButton> { SIM_BUTTON_RIGHT, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A }
+                        ? std::vector<SimButton> { SIM_BUTTON_RIGHT, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_DOWN,
+                          SIM_BUTTON_A }
                         : std::vector<SimButton> { SIM_BUTTON_B });
             }
         });
