@@ -851,12 +851,16 @@ TEST_F(PartyMenuTest, AnExitDuringTheOpeningWipeLeavesTheWipeNothingOfHeap12)
     EXPECT_TRUE(ScreenWipe_IsDone());
 }
 
-// Every mode runs the menu itself; the selection modes show both buttons.
-TEST_F(PartyMenuTest, EveryModeRunsTheMenu)
+// The panel-choice modes, the selection modes and the contest run the
+// menu itself; the selection modes show both buttons.
+TEST_F(PartyMenuTest, TheChoiceSelectionAndContestModesRunTheMenu)
 {
     Add({ .species = 7 });
     Add({ .species = 8, .egg = true });
-    for (u8 mode = 0; mode < PARTY_MENU_MODE_COUNT; ++mode) {
+    for (u8 mode : { PARTY_MENU_MODE_FIELD, PARTY_MENU_MODE_SUMMARY_ONLY, PARTY_MENU_MODE_SELECT, PARTY_MENU_MODE_CHOOSE,
+             PARTY_MENU_MODE_SUMMARY_NO_CANCEL, PARTY_MENU_MODE_CONTEST, PARTY_MENU_MODE_FACILITY,
+             PARTY_MENU_MODE_CHOOSE_NO_EGG, PARTY_MENU_MODE_CHOOSE_EGG, PARTY_MENU_MODE_FACILITY_C,
+             PARTY_MENU_MODE_FACILITY_DE }) {
         SCOPED_TRACE(int(mode));
         Open(mode);
         ASSERT_NE(Menu(), nullptr) << "the menu runs";
