@@ -8,19 +8,6 @@
 
 #include <cstring>
 
-namespace {
-
-struct PartyResult {
-    bool set;
-    u8 action;
-    u8 slot;
-    u8 selection[PARTY_MENU_SELECTION_LENGTH];
-    bool selectionSet;
-};
-PartyResult sPartyResult {};
-
-} // namespace
-
 PartyMenuArgs *PartyMenuArgs_New(u32 heapId, SaveData *save, void *fieldSystem, u8 launcherByte, u8 mode)
 {
     auto *args = static_cast<PartyMenuArgs *>(Heap_AllocFromHead(heapId, sizeof(PartyMenuArgs)));
@@ -38,37 +25,4 @@ PartyMenuArgs *PartyMenuArgs_New(u32 heapId, SaveData *save, void *fieldSystem, 
     args->ruleBytes[0] = launcherByte;
     args->mode = mode;
     return args;
-}
-
-void PartyMenu_SetStandInResult(u8 action, u8 slot)
-{
-    sPartyResult.set = true;
-    sPartyResult.action = action;
-    sPartyResult.slot = slot;
-}
-
-void PartyMenu_ApplyStandInResult(PartyMenuArgs *args)
-{
-    if (args != nullptr && sPartyResult.set) {
-        args->resultAction = sPartyResult.action;
-        args->slot = sPartyResult.slot;
-    }
-    if (args != nullptr && sPartyResult.selectionSet) {
-        std::memcpy(args->selection, sPartyResult.selection, sizeof(args->selection));
-    }
-    sPartyResult = {};
-}
-
-void PartyMenu_ClearStandInResult()
-{
-    sPartyResult = {};
-}
-
-void PartyMenu_SetStandInSelection(const u8 *selection, u32 count)
-{
-    std::memset(sPartyResult.selection, 0, sizeof(sPartyResult.selection));
-    for (u32 i = 0; i < count && i < PARTY_MENU_SELECTION_LENGTH; ++i) {
-        sPartyResult.selection[i] = selection[i];
-    }
-    sPartyResult.selectionSet = true;
 }

@@ -22,18 +22,23 @@
 // an item or a mail back to the bag or the mailbox. Item 112 changes the
 // form of kind 487 (not on maps 573-583; refused on map 466).
 //
-// The selection modes (2, 13, 17, 22, 23) are not built yet: they end at
-// once with the result set by PartyMenu_SetStandInResult for their next
-// run only (none set: no result, slot unchanged).
+// The selection modes 2, 17, 22 and 23 build an ordered selection (slot + 1
+// each, packed) with add and remove and a confirm button (slot 6): by the
+// mode the level byte is a highest or lowest level, restricted kinds are
+// refused, the rules of mode 2 and the pairs of 17, 22 and 23 are checked.
+// Mode 13 enters a creature with the contest category's ribbons, HP and
+// two moves. Launch entries naming no creature or repeated are dropped,
+// counts above 6 read as 6.
 //
 // Bounds: a mode above 23 ends at once with result 0; a slot outside 0-7 or
 // on an empty panel starts on the first creature; a layout above 2 reads as
 // 0; a creature of kind 0 or above 493 shows as an empty panel.
 //
-// Sources: party_menu.cpp (the record, the stand-in), party_menu_app.cpp,
+// Sources: party_menu.cpp (the record), party_menu_app.cpp,
 // party_menu_panels.cpp, party_menu_screen.cpp, party_menu_cursor.cpp,
 // party_menu_commands.cpp, party_menu_field_moves.cpp, party_menu_items.cpp,
 // party_menu_learn.cpp, party_menu_form_change.cpp, party_menu_held.cpp,
+// party_menu_select.cpp,
 // party_menu_internal.h.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
@@ -163,12 +168,3 @@ struct PartyMenuFieldAccess {
     u32 (*getMapId)(void *fieldSystem);
 };
 void PartyMenu_RegisterFieldAccess(const PartyMenuFieldAccess *access);
-
-// The modes that are not built yet (see above).
-void PartyMenu_SetStandInResult(u8 action, u8 slot);
-void PartyMenu_ClearStandInResult();
-// The selection the next run leaves (with the result above); at most six.
-void PartyMenu_SetStandInSelection(const u8 *selection, u32 count);
-// A run of a mode not built yet answers from the result in its first main
-// step.
-void PartyMenu_ApplyStandInResult(PartyMenuArgs *args);

@@ -33,34 +33,6 @@ PartyMenu *MenuOf(Process *process)
     return static_cast<PartyMenu *>(Process_GetData(process));
 }
 
-bool IsBuilt(u8 mode)
-{
-    switch (mode) {
-    case PARTY_MENU_MODE_FIELD:
-    case PARTY_MENU_MODE_SUMMARY_ONLY:
-    case PARTY_MENU_MODE_CHOOSE:
-    case PARTY_MENU_MODE_SUMMARY_NO_CANCEL:
-    case PARTY_MENU_MODE_CHOOSE_NO_EGG:
-    case PARTY_MENU_MODE_CHOOSE_EGG:
-    case PARTY_MENU_MODE_FOR_ITEM:
-    case PARTY_MENU_MODE_TEACH_ITEM:
-    case PARTY_MENU_MODE_LEARN_ITEM:
-    case PARTY_MENU_MODE_LEARN_MOVE:
-    case PARTY_MENU_MODE_EVOLUTION_ITEM:
-    case PARTY_MENU_MODE_GIVE_ITEM:
-    case PARTY_MENU_MODE_GIVE_TO_SLOT:
-    case PARTY_MENU_MODE_MAIL_GIVEN_FROM_BAG:
-    case PARTY_MENU_MODE_MAIL_GIVEN:
-    case PARTY_MENU_MODE_GIVE_STORED_MAIL:
-    case PARTY_MENU_MODE_ATTACH_CAPSULE:
-    case PARTY_MENU_MODE_CAPSULE_MENU:
-    case PARTY_MENU_MODE_REMOVE_CAPSULE:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void CreateStrings(PartyMenu *menu)
 {
     menu->messages = MessageLoader_New(0, kMessageArchive, PARTY_MENU_MESSAGE_BANK, PARTY_MENU_HEAP);
@@ -113,6 +85,11 @@ s16 OpeningPrompt(const PartyMenuArgs *args, u8 mode)
         return -1;
     case PARTY_MENU_MODE_CHOOSE_EGG:
         return 197;
+    case PARTY_MENU_MODE_SELECT:
+    case PARTY_MENU_MODE_FACILITY:
+    case PARTY_MENU_MODE_FACILITY_C:
+    case PARTY_MENU_MODE_FACILITY_DE:
+        return 34;
     default:
         return 29;
     }
@@ -181,6 +158,9 @@ void RunInput(PartyMenu *menu, u32 *state)
         }
         PartyMenu_OpenCommandMenu(menu);
         *state = PARTY_MENU_STATE_COMMANDS;
+        return;
+    case PARTY_MENU_INPUT_CONFIRM:
+        *state = PartyMenu_ConfirmSelection(menu);
         return;
     case PARTY_MENU_INPUT_CANCEL:
         menu->args->resultAction = PARTY_MENU_RESULT_NONE;
@@ -353,8 +333,8 @@ s32 PartyMenu_Init(Process *process, u32 *)
         return 1;
     }
     const u8 mode = args->mode & static_cast<u8>(~PARTY_MENU_MODE_NO_CANCEL);
-    // The modes not built yet answer from the stand-in result at once.
-    if (!IsBuilt(mode)) {
+    // A mode past the table ends at once.
+    if (mode >= PARTY_MENU_MODE_COUNT) {
         return 1;
     }
     if (Heap_Create(kParentHeap, PARTY_MENU_HEAP, PARTY_MENU_HEAP_SIZE) == 0) {
@@ -386,6 +366,7 @@ s32 PartyMenu_Init(Process *process, u32 *)
     CreateStrings(menu);
     ScreenWipe_Start(SCREEN_WIPE_MODE_MAIN_THEN_SUB, kWipeType, kWipeType, SCREEN_WIPE_BLACK, kWipeSteps, 1,
         PARTY_MENU_HEAP);
+    PartyMenu_InitSelection(menu);
     PartyMenu_InitScreens(menu);
     PartyMenu_SetupButtons(menu);
     PartyMenu_DrawPanels(menu);
@@ -415,7 +396,6 @@ s32 PartyMenu_Main(Process *process, u32 *subState)
 {
     PartyMenu *menu = MenuOf(process);
     if (menu == nullptr) {
-        PartyMenu_ApplyStandInResult(static_cast<PartyMenuArgs *>(Process_GetArgs(process)));
         return 1;
     }
     if (*subState == PARTY_MENU_STATE_CLOSING) {
@@ -446,6 +426,7 @@ s32 PartyMenu_Exit(Process *process, u32 *)
     PartyMenu_CloseYesNo(menu->yesNo);
     menu->yesNo = nullptr;
     FormChangeEffect_Free(menu);
+    PartyMenu_FreeSelection(menu);
     // A wipe still running holds blocks of heap 12.
     if (!ScreenWipe_IsDone()) {
         ScreenWipe_Abort();

@@ -102,13 +102,6 @@ void EndNone(PartyMenu *menu, u32 *state)
     EndWithResult(menu, state, PARTY_MENU_RESULT_NONE);
 }
 
-// The selection commands are the selections' work; until then they go
-// back to the panels.
-void NotYet(PartyMenu *menu, u32 *state)
-{
-    BackToPanels(menu, state);
-}
-
 template <u32 Position>
 void FieldMove(PartyMenu *menu, u32 *state)
 {
@@ -123,7 +116,7 @@ void HpShare(PartyMenu *menu, u32 *state)
 
 constexpr PartyMenuCommandHandler kHandlers[32] = {
     Switch, Summary, ItemMenu, Give, PartyMenu_TakeItem, MailMenu, ReadMail, PartyMenu_TakeMail,
-    PartyMenu_RemoveCapsule, nullptr, nullptr, NotYet, NotYet, EndNone, PartyMenu_AttachCapsule, EndNone, FieldMove<0>, FieldMove<1>, FieldMove<2>, FieldMove<3>, FieldMove<4>, FieldMove<5>,
+    PartyMenu_RemoveCapsule, nullptr, nullptr, PartyMenu_AddToSelection, PartyMenu_RemoveFromSelection, EndNone, PartyMenu_AttachCapsule, EndNone, FieldMove<0>, FieldMove<1>, FieldMove<2>, FieldMove<3>, FieldMove<4>, FieldMove<5>,
     FieldMove<6>, FieldMove<7>, FieldMove<8>, FieldMove<9>, FieldMove<10>, FieldMove<11>, FieldMove<12>,
     HpShare<13>, HpShare<14>, nullptr,
 };
@@ -202,6 +195,25 @@ u32 PartyMenu_BuildCommandList(const PartyMenu *menu, u8 *commands)
     case PARTY_MENU_MODE_CAPSULE_MENU:
         if (panel.egg == 0) {
             n = Add(commands, n, kRemoveCapsule);
+        }
+        n = Add(commands, n, kSummary);
+        return Add(commands, n, kCancel);
+    case PARTY_MENU_MODE_SELECT:
+    case PARTY_MENU_MODE_FACILITY:
+    case PARTY_MENU_MODE_FACILITY_C:
+    case PARTY_MENU_MODE_FACILITY_DE: {
+        const u32 status = PartyMenu_GetModeSelectStatus(menu, menu->cursor);
+        if (status == 1) {
+            n = Add(commands, n, kAdd);
+        } else if (status == 2) {
+            n = Add(commands, n, kRemove);
+        }
+        n = Add(commands, n, kSummary);
+        return Add(commands, n, kCancel);
+    }
+    case PARTY_MENU_MODE_CONTEST:
+        if ((panel.statusWord & PARTY_MENU_STATUS_CONTEST_ELIGIBLE) != 0) {
+            n = Add(commands, n, kEnter);
         }
         n = Add(commands, n, kSummary);
         return Add(commands, n, kCancel);

@@ -43,6 +43,7 @@ enum PartyMenuStatus : u16 {
 
 inline constexpr u16 PARTY_MENU_STATUS_KIND_MASK = 0x0FFF;
 inline constexpr u16 PARTY_MENU_STATUS_GENDER_HIDDEN = 1 << 12;
+inline constexpr u16 PARTY_MENU_STATUS_CONTEST_ELIGIBLE = 1 << 15;
 inline constexpr u8 PARTY_MENU_FLAG_NO_CANCEL = 1 << 7;
 inline constexpr u8 PARTY_MENU_FLAG_SWITCHING = 1 << 6;
 inline constexpr u8 PARTY_MENU_FLAG_SLOT_MASK = 0x3F;
@@ -181,6 +182,7 @@ struct PartyMenu {
     bool moveListRaise;
     u16 moveListMoves[4];
     void *formChange; // FormChangeEffect while it runs
+    struct IndexData *indexData; // mode 2 with rules: the heights and weights the checks read
 };
 
 // Panels (the creature's reading, palettes, HP bar and icon rules).
@@ -328,6 +330,26 @@ void PartyMenu_TakeItem(PartyMenu *menu, u32 *state);
 void PartyMenu_TakeMail(PartyMenu *menu, u32 *state);
 void PartyMenu_AttachCapsule(PartyMenu *menu, u32 *state);
 void PartyMenu_RemoveCapsule(PartyMenu *menu, u32 *state);
+
+// The selection modes (party_menu_select.cpp). Init drops the launch
+// selection's entries naming no creature or repeated and packs the rest;
+// counts above 6 read as 6. Statuses: 0 not eligible, 1 eligible, 2 chosen.
+bool PartyMenu_IsSelectionMode(u8 mode);
+void PartyMenu_InitSelection(PartyMenu *menu);
+void PartyMenu_FreeSelection(PartyMenu *menu);
+u32 PartyMenu_GetSelectStatus(const PartyMenu *menu, u32 slot);
+u32 PartyMenu_GetSelectStatusMinLevel(const PartyMenu *menu, u32 slot);
+u32 PartyMenu_GetSelectStatusAnyLevel(const PartyMenu *menu, u32 slot);
+// The status by the menu's mode (22 and 23 their own, else modes 2 and 17's).
+u32 PartyMenu_GetModeSelectStatus(const PartyMenu *menu, u32 slot);
+// The panel line of modes 2, 13, 17, 22, 23 (169 + entry, 167, 168; 180,
+// 181); -1 in other modes and for empty panels.
+s16 PartyMenu_GetSelectLine(const PartyMenu *menu, u32 slot);
+void PartyMenu_AddToSelection(PartyMenu *menu, u32 *state);
+void PartyMenu_RemoveFromSelection(PartyMenu *menu, u32 *state);
+// A on the confirm button: the next state.
+u32 PartyMenu_ConfirmSelection(PartyMenu *menu);
+bool PartyMenu_IsContestEligible(const PartyMenu *menu, const CreatureRecord *creature, u32 slot);
 
 // Move learning (party_menu_learn.cpp).
 inline constexpr u16 PARTY_MENU_FIRST_MACHINE = 328;

@@ -386,7 +386,7 @@ s16 PartyMenu_GetPanelModeLine(const PartyMenu *menu, u32 slot)
             && Creature_GetEvolution(menu->args->party, creature, kEvolutionByItem, menu->args->item, &method) != 0;
         return evolves ? 178 : 179;
     }
-    return -1;
+    return PartyMenu_GetSelectLine(menu, slot);
 }
 
 u32 PartyMenu_ResumeMachineMove(PartyMenu *menu)

@@ -119,6 +119,9 @@ u32 PartyMenu_ReadSlot(PartyMenu *menu, u32 slot)
     if (Creature_GetValue(creature, CREATURE_VALUE_SHOWS_GENDER, nullptr) != 1) {
         word |= PARTY_MENU_STATUS_GENDER_HIDDEN;
     }
+    if (menu->mode == PARTY_MENU_MODE_CONTEST && PartyMenu_IsContestEligible(menu, creature, slot)) {
+        word |= PARTY_MENU_STATUS_CONTEST_ELIGIBLE;
+    }
     panel.statusWord = word;
     panel.present = 1;
     return 1;

@@ -105,7 +105,6 @@ protected:
         test::WritePartyMenuData();
         test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
         Party_InitWithCapacity(&party_, PARTY_CAPACITY);
-        PartyMenu_ClearStandInResult();
         PartyMenu_RegisterFieldAccess(&kAccess);
         sAnswers = FieldAnswers {};
     }
@@ -852,15 +851,22 @@ TEST_F(PartyMenuTest, AnExitDuringTheOpeningWipeLeavesTheWipeNothingOfHeap12)
     EXPECT_TRUE(ScreenWipe_IsDone());
 }
 
-TEST_F(PartyMenuTest, OtherModesAnswerFromTheStandIn)
+// The panel-choice modes, the selection modes and the contest run the
+// menu itself; the selection modes show both buttons.
+TEST_F(PartyMenuTest, TheChoiceSelectionAndContestModesRunTheMenu)
 {
-    AddPartyOfFour();
-    for (u8 mode : { PARTY_MENU_MODE_CONTEST, PARTY_MENU_MODE_SELECT, PARTY_MENU_MODE_FACILITY_DE }) {
-        PartyMenu_SetStandInResult(4, 2);
-        Start(mode);
-        EXPECT_TRUE(RunToEnd(3)) << int(mode);
-        EXPECT_EQ(args_->resultAction, 4);
-        EXPECT_EQ(args_->slot, 2);
+    Add({ .species = 7 });
+    Add({ .species = 8, .egg = true });
+    for (u8 mode : { PARTY_MENU_MODE_FIELD, PARTY_MENU_MODE_SUMMARY_ONLY, PARTY_MENU_MODE_SELECT, PARTY_MENU_MODE_CHOOSE,
+             PARTY_MENU_MODE_SUMMARY_NO_CANCEL, PARTY_MENU_MODE_CONTEST, PARTY_MENU_MODE_FACILITY,
+             PARTY_MENU_MODE_CHOOSE_NO_EGG, PARTY_MENU_MODE_CHOOSE_EGG, PARTY_MENU_MODE_FACILITY_C,
+             PARTY_MENU_MODE_FACILITY_DE }) {
+        SCOPED_TRACE(int(mode));
+        Open(mode);
+        ASSERT_NE(Menu(), nullptr) << "the menu runs";
+        const bool selection = mode == PARTY_MENU_MODE_SELECT || mode == PARTY_MENU_MODE_FACILITY
+            || mode == PARTY_MENU_MODE_FACILITY_C || mode == PARTY_MENU_MODE_FACILITY_DE;
+        EXPECT_EQ(Menu()->confirmShown, selection);
         Finish();
     }
 }
@@ -1096,26 +1102,6 @@ TEST_F(PartyMenuTest, Bg0GoesToThe3dEngineAndComesBack)
 
 // A stand-in result set before a run is for the modes not built yet: the
 // six built modes run the menu and leave it for the next such run.
-TEST_F(PartyMenuTest, AStandInResultLeavesTheBuiltModesToTheMenu)
-{
-    Add({ .species = 7 });
-    Add({ .species = 8, .egg = true });
-    for (u8 mode : { PARTY_MENU_MODE_FIELD, PARTY_MENU_MODE_SUMMARY_ONLY, PARTY_MENU_MODE_CHOOSE,
-             PARTY_MENU_MODE_SUMMARY_NO_CANCEL, PARTY_MENU_MODE_CHOOSE_NO_EGG, PARTY_MENU_MODE_CHOOSE_EGG }) {
-        SCOPED_TRACE(int(mode));
-        PartyMenu_SetStandInResult(9, 5);
-        Open(mode);
-        EXPECT_NE(Menu(), nullptr) << "the menu runs";
-        Finish();
-    }
-    Start(PARTY_MENU_MODE_CONTEST);
-    EXPECT_TRUE(RunToEnd(4)) << "a mode not built yet ends at once";
-    EXPECT_EQ(args_->resultAction, 9);
-    EXPECT_EQ(args_->slot, 5);
-    Finish();
-    PartyMenu_ClearStandInResult();
-}
-
 // B starts the closing fade; the icons still move through its frames
 // instead of standing still until the menu ends.
 TEST_F(PartyMenuTest, IconsGoOnMovingDuringTheClosingFade)

@@ -98,7 +98,6 @@ protected:
 
     void SetUp() override
     {
-        PartyMenu_ClearStandInResult();
         MenuApps_ClearStandInResult();
         PhraseInput_ClearStandInResult();
         Open(test::PersonScene(), test::SceneTexts());

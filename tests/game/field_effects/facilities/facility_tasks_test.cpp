@@ -1,6 +1,6 @@
 // The facility's script tasks on a field system without a map, against the
-// stand-in party menu and online room (each ends with the result it is
-// given), a summary screen stepped by keys and a fake link partner.
+// party menu and summary screen stepped by keys, the stand-in online room
+// (it ends with the result it is given) and a fake link partner.
 #include "game/field_effects/facilities/facility_tasks.h"
 
 #include "game/data/storage/party.h"
@@ -20,6 +20,8 @@
 #include "support/fake_link_partner.h"
 #include "support/game_data_builder.h"
 #include "support/mapless_field.h"
+#include "support/party_menu_data.h"
+#include "support/party_menu_keys.h"
 #include "support/summary_keys.h"
 #include "support/temp_dir.h"
 
@@ -101,6 +103,7 @@ TEST_F(FacilityTasksTest, PartyChoiceLoopsMenuAndSummaryKeepingTheOrderAndLeaves
     // Kind data, without which the summary closes before it takes a key.
     test::TempDir dir;
     test::WriteGameArchive(2, std::vector<test::Bytes>(30, test::SpeciesRecord(test::SpeciesFields {})));
+    test::WritePartyMenuData();
     for (u8 ending : { FACILITY_PARTY_CONFIRMED, FACILITY_PARTY_LEFT }) {
         const u32 heapFree = Heap_GetFreeSize(FACILITY_TASK_HEAP);
         void *slot = nullptr;
@@ -109,15 +112,25 @@ TEST_F(FacilityTasksTest, PartyChoiceLoopsMenuAndSummaryKeepingTheOrderAndLeaves
         std::vector<u8> entrySlots;
         std::vector<u8> summarySlots;
         PartyMenuArgs *left = nullptr;
-        // Menu: picks 3 then asks for slot 2's summary; the summary leaves
-        // the cursor on 1; menu: picks 1 more, asks for 3; summary on 0;
-        // menu: the ending.
-        const std::vector<std::vector<u8>> picks = { { 3 }, { 3, 1 }, { 3, 1, 4 } };
-        const u8 exits[] = { 2, 3, ending };
+        // Menu: adds slot 2 then asks for its summary; the summary leaves
+        // the cursor on 1; menu: adds slot 0, asks for slot 3's; summary on
+        // 0; menu: adds slot 3 (the cursor jumps to confirm), the ending.
+        const SimButton kA = SIM_BUTTON_A;
+        const SimButton kDown = SIM_BUTTON_DOWN;
+        const std::vector<SimButton> menuKeys[] = {
+            { kDown, kA, kA, kA, kDown, kA },
+            { SIM_BUTTON_LEFT, kA, kA, SIM_BUTTON_RIGHT, kDown, kA, kDown, kA },
+            ending == FACILITY_PARTY_CONFIRMED ? std::vector<SimButton> { SIM_BUTTON_RIGHT, kDown, kA, kA, kA }
+                                               : std::vector<SimButton> { SIM_BUTTON_RIGHT, kDown, kA, kA, kDown, kA },
+        };
         // The summaries are stepped by keys: Up from 2 to 1, Up thrice from 3 to 0.
         const std::vector<SimButton> summaryKeys[] = { { SIM_BUTTON_UP }, { SIM_BUTTON_UP, SIM_BUTTON_UP, SIM_BUTTON_UP } };
         test::SummaryKeys keys;
-        onFrame_ = [&](int) { keys.Frame(processBlock_.childProcess); };
+        test::PartyMenuKeys menuDriver;
+        onFrame_ = [&](int) {
+            keys.Frame(processBlock_.childProcess);
+            menuDriver.Frame(processBlock_.childProcess);
+        };
         Run([&](FieldSystem *fieldSystem) { FacilityPartySelect_Start(fieldSystem, &slot, 17, 0, 3, 3, 100, 0); },
             [&](Process *child) {
                 void *args = Process_GetArgs(child);
@@ -133,8 +146,7 @@ TEST_F(FacilityTasksTest, PartyChoiceLoopsMenuAndSummaryKeepingTheOrderAndLeaves
                     EXPECT_EQ(menu->party, SaveData_GetParty(save_));
                     entrySlots.push_back(menu->slot);
                     orders.emplace_back(menu->selection, menu->selection + PARTY_MENU_SELECTION_LENGTH);
-                    PartyMenu_SetStandInResult(0, exits[n]);
-                    PartyMenu_SetStandInSelection(picks[n].data(), static_cast<u32>(picks[n].size()));
+                    menuDriver.SetKeys(menuKeys[n]);
                     left = menu;
                 } else {
                     ASSERT_EQ(child->steps.main, SummaryScreen_ProcessTemplate.main);
@@ -149,7 +161,7 @@ TEST_F(FacilityTasksTest, PartyChoiceLoopsMenuAndSummaryKeepingTheOrderAndLeaves
                     keys.SetKeys(summaryKeys[summarySlots.size() - 1]);
                 }
             },
-            400);
+            1200);
         onFrame_ = [](int) {};
         EXPECT_FALSE(FieldSystem_HasTask(&fieldSystem_));
         EXPECT_EQ(screens, (std::vector<std::string> { "menu", "summary", "menu", "summary", "menu" }));

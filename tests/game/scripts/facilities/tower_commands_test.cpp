@@ -1,7 +1,7 @@
 // The tower's, the points' and the facility receptions' commands from
 // scripts: 477's sub-commands and 716, 722 and 729's operations as tables,
 // the link blocks and partner checks against a fake partner, and the
-// picking task through the stand-in party menu and summary.
+// picking task through the party menu and summary driven by keys.
 #include "game/data/facilities/facility_records.h"
 #include "game/data/records/game_records.h"
 #include "game/field/records/facility_record_ids.h"
@@ -15,6 +15,8 @@
 #include "game/scripts/tower/tower_fixture.h"
 #include "support/assert_counter.h"
 #include "support/fake_link_partner.h"
+#include "support/party_menu_data.h"
+#include "support/party_menu_keys.h"
 #include "support/summary_keys.h"
 
 #include <gtest/gtest.h>
@@ -194,9 +196,11 @@ TEST_F(TowerCommandsTest, RankAndDropSubCommandsWriteTheSave)
 TEST_F(TowerCommandsTest, PartyChoiceWaitsForTheSelectionAndReadsItBack)
 {
     SetParty({ { 10, 1 }, { 11, 2 }, { 12, 3 }, { 13, 4 } });
+    test::WritePartyMenuData();
     FieldProcessBlock block {};
     field_.processBlock = &block;
-    // The party menu ends with the given exit and selection, once.
+    // The party menu is driven by keys to the given selection (slot + 1
+    // each) and exit, once.
     auto runMenu = [&](u8 exit, const std::vector<u8> &selection, u8 cancelByte) {
         int menus = 0;
         for (int frame = 0; frame < 30 && FieldSystem_HasTask(&field_); ++frame) {
@@ -209,11 +213,16 @@ TEST_F(TowerCommandsTest, PartyChoiceWaitsForTheSelectionAndReadsItBack)
             EXPECT_EQ(menu->mode, 17u);
             EXPECT_EQ(menu->pickCounts, 0x33u) << "three picks at least and at most";
             EXPECT_EQ(menu->levelValue, 100u);
-            PartyMenu_SetStandInResult(0, exit);
-            PartyMenu_SetStandInSelection(selection.data(), static_cast<u32>(selection.size()));
-            while (block.childProcess != nullptr) {
+            std::vector<u8> slots;
+            for (u8 value : selection) {
+                slots.push_back(static_cast<u8>(value - 1));
+            }
+            test::PartyMenuKeys keys(test::PartyMenuKeys::Choose(menu->slot, slots, exit == FACILITY_PARTY_CONFIRMED));
+            for (int step = 0; step < 2000 && block.childProcess != nullptr; ++step) {
+                keys.Frame(block.childProcess);
                 FieldSystem_RunProcessSlot(&block.childProcess);
             }
+            EXPECT_EQ(std::vector<u8>(menu->selection, menu->selection + selection.size()), selection);
             menu->byte = cancelByte;
             ++menus;
         }
@@ -658,6 +667,7 @@ TEST_F(FacilityEntryTest, PartnerChecksAgainstAFakePartner)
 TEST_F(FacilityEntryTest, ThePickingTaskRunsMenuAndSummaryAndKeepsTheMenusArgumentsAtItsEnd)
 {
     SetParty({ { 5, 0, false, 40 }, { 6, 0, false, 40 }, { 7, 0, false, 40 } });
+    test::WritePartyMenuData();
     FieldProcessBlock block {};
     field_.processBlock = &block;
     const struct {
@@ -676,6 +686,7 @@ TEST_F(FacilityEntryTest, ThePickingTaskRunsMenuAndSummaryAndKeepsTheMenusArgume
         ScriptManager_Start(&field_, 1, nullptr);
         // Menu: slot 2's summary; summary: cursor left on 1; menu: the end.
         std::vector<std::string> screens;
+        test::PartyMenuKeys menuKeys;
         PartyMenuArgs *kept = nullptr;
         u8 cursorAtSecondMenu = 0xFF;
         for (int frame = 0; frame < 40 && FieldSystem_HasTask(&field_); ++frame) {
@@ -691,10 +702,17 @@ TEST_F(FacilityEntryTest, ThePickingTaskRunsMenuAndSummaryAndKeepsTheMenusArgume
                 EXPECT_EQ(menu->pickCounts, c.counts);
                 EXPECT_EQ(menu->levelValue, c.level);
                 if (screens.size() == 1) {
-                    PartyMenu_SetStandInResult(0, 2);
+                    // Slot 2's command list: add, summary, cancel.
+                    std::vector<SimButton> toSummary = test::PartyMenuKeys::Path(menu->slot, 2);
+                    toSummary.insert(toSummary.end(), { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A });
+                    menuKeys.SetKeys(toSummary);
                 } else {
                     cursorAtSecondMenu = menu->slot;
-                    PartyMenu_SetStandInResult(0, c.ending);
+                    std::vector<u8> slots;
+                    for (u8 slot = 0; slot < (c.counts >> 4); ++slot) {
+                        slots.push_back(slot);
+                    }
+                    menuKeys.SetKeys(test::PartyMenuKeys::Choose(menu->slot, slots, c.ending == 6));
                     kept = menu;
                 }
             } else {
@@ -703,8 +721,9 @@ TEST_F(FacilityEntryTest, ThePickingTaskRunsMenuAndSummaryAndKeepsTheMenusArgume
             }
             // The summary steps up to slot 1 by keys, then B.
             test::SummaryKeys keys({ SIM_BUTTON_UP });
-            for (int step = 0; step < 400 && block.childProcess != nullptr; ++step) {
+            for (int step = 0; step < 2000 && block.childProcess != nullptr; ++step) {
                 keys.Frame(block.childProcess);
+                menuKeys.Frame(block.childProcess);
                 FieldSystem_RunProcessSlot(&block.childProcess);
             }
         }

@@ -41,6 +41,7 @@
 #include "support/signature_taps.h"
 #include "support/message_bank_builder.h"
 #include "support/title_data_tree.h"
+#include "support/party_menu_keys.h"
 #include "support/summary_keys.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,6 @@ protected:
 
     void TearDown() override
     {
-        PartyMenu_ClearStandInResult();
         ScriptFixture::TearDown();
     }
 
@@ -270,8 +270,6 @@ struct PairCase {
 
 TEST_F(ScreenCommandsTest, StartAndReadPairsGiveTheScreensChosenResults)
 {
-    const u8 one[] = { 3 };
-    const u8 three[] = { 2, 5, 1 };
     const std::vector<PairCase> cases = {
         { "cancelled menu", [] {},
             [](ScriptBuilder &b) {
@@ -297,32 +295,40 @@ TEST_F(ScreenCommandsTest, StartAndReadPairsGiveTheScreensChosenResults)
                 b.Op(ScriptOp::GetChosenPartySlotAndFlag).Var(kFirst).Var(kSecond);
             },
             "party", { 0, 0, kUntouched }, test::InputScript {}.Press(SIM_BUTTON_A) },
-        { "one of two chosen",
+        // Command 404's contest menu: slot 2, with two moves and HP, enters
+        // (category 0, no ribbons asked); slot 0 offers summary and cancel
+        // only, and B leaves.
+        { "contest entry",
             [&] {
-                PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CONFIRM);
-                PartyMenu_SetStandInSelection(one, 1);
+                CreatureRecord *third = Party_GetCreature(SaveData_GetParty(save_), 2);
+                for (u32 i = 0; i < 2; ++i) {
+                    const u32 move = 33 + i;
+                    Creature_SetValue(third, CREATURE_VALUE_MOVE_1 + i, &move);
+                }
+                const u32 hp = 10;
+                Creature_SetValue(third, CREATURE_VALUE_MAX_HP, &hp);
+                Creature_SetValue(third, CREATURE_VALUE_HP, &hp);
             },
             [](ScriptBuilder &b) {
-                b.Op(ScriptOp::ChoosePartyCreatureWithRules).Value(1).Value(2).Value(3).Value(0);
-                b.Op(ScriptOp::GetTwoChosenSlots).Var(kFirst).Var(kSecond);
+                b.Op(ScriptOp::ChoosePartyCreatureWithRules).Value(0).Value(0).Value(0).Value(0);
+                b.Op(ScriptOp::GetChosenPartySlot).Var(kFirst);
             },
-            "party", { 2, 0, kUntouched } },
-        { "three chosen",
-            [&] {
-                PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CONFIRM);
-                PartyMenu_SetStandInSelection(three, 3);
-            },
+            "party", { 2, kUntouched, kUntouched },
+            test::InputScript {}.Press(SIM_BUTTON_DOWN).Wait(2).Press(SIM_BUTTON_A).Wait(2).Press(SIM_BUTTON_A) },
+        { "contest refused", [] {},
             [](ScriptBuilder &b) {
-                b.Op(ScriptOp::ChoosePartyCreatureWithRules).Value(1).Value(2).Value(3).Value(1);
-                b.Op(ScriptOp::GetThreeChosenSlots731).Var(kFirst).Var(kSecond).Var(kThird);
+                b.Op(ScriptOp::ChoosePartyCreatureWithRules).Value(0).Value(0).Value(0).Value(0);
+                b.Op(ScriptOp::GetChosenPartySlot).Var(kFirst);
             },
-            "party", { 1, 4, 0 } },
-        { "multi-choice cancelled", [] { PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL); },
+            "party", { 255, kUntouched, kUntouched },
+            test::InputScript {}.Press(SIM_BUTTON_A).Wait(2).Press(SIM_BUTTON_DOWN).Wait(2).Press(SIM_BUTTON_A).Wait(2).Press(
+                SIM_BUTTON_B) },
+        { "multi-choice cancelled", [] {},
             [](ScriptBuilder &b) {
                 b.Op(ScriptOp::ChoosePartyCreatureWithRules).Value(0).Value(0).Value(0).Value(0);
                 b.Op(ScriptOp::GetThreeChosenSlots).Var(kFirst).Var(kSecond).Var(kThird);
             },
-            "party", { 255, kUntouched, kUntouched } },
+            "party", { 255, kUntouched, kUntouched }, test::InputScript {}.Press(SIM_BUTTON_B) },
         // The summary opens on slot 1 and steps down twice by keys.
         { "summary slot",
             [&] {
@@ -565,24 +571,31 @@ TEST_F(ScreenCommandsTest, TheMenuWithSummariesLoopsUntilConfirmOrCancel)
 {
     UnionRoomState room {};
     field_.unionRoomState = &room;
-    PartyMenu_SetStandInResult(0, 3);
     AddPartyOfFour();
     summaryKeys_.SetKeys({ SIM_BUTTON_UP });
+    // Mode 2, the level byte 0 and the built creatures at level 0: slot 3
+    // offers add, summary and cancel.
+    test::PartyMenuKeys menuKeys;
     ScriptBuilder b;
     b.Script().Op(ScriptOp::ChoosePartyCreatureWithSummary).Op(ScriptOp::SetVar).Var(kAfter).U16(1);
     b.Op(ScriptOp::GetChosenPartySlot).Var(kFirst).Op(ScriptOp::End);
     WriteMapScripts(b);
     ScriptManager_Start(&field_, kMapScript, nullptr);
     std::vector<u8> menuEntrySlots;
-    for (int i = 0; i < 120 && FieldSystem_HasTask(&field_); ++i) {
+    for (int i = 0; i < 1200 && FieldSystem_HasTask(&field_); ++i) {
+        menuKeys.Frame(processes_.childProcess);
         FieldFrame([&](const std::string &app) {
-            if (app == "summary") {
-                // The next menu ends on cancel.
-                PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL);
-            } else if (app == "party") {
+            if (app == "party") {
                 menuEntrySlots.push_back(static_cast<PartyMenuArgs *>(processes_.childProcess->args)->slot);
+                // The first menu asks for slot 3's summary, the next is left with B.
+                menuKeys.SetKeys(menuEntrySlots.size() == 1
+                        ? std::vector<SimButton> { SIM_BUTTON_RIGHT, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_DOWN,
+                          SIM_BUTTON_A }
+                        : std::vector<SimButton> { SIM_BUTTON_B });
             }
         });
+        SysTask_RunList(SysTask_GetMainList());
+        SysTask_RunList(SysTask_GetVBlankList());
     }
     EXPECT_FALSE(FieldSystem_HasTask(&field_));
     EXPECT_EQ(apps_, (std::vector<std::string> { "party", "summary", "party" }));
@@ -876,13 +889,11 @@ TEST_F(ScreenCommandsTest, RandomScreenCommandSequencesEndAndGiveHeap11Back)
         if (below(4) != 0) {
             b.Op(ScriptOp::End);
         }
-        PartyMenu_SetStandInResult(static_cast<u8>(below(3)), static_cast<u8>(below(2) == 0 ? below(8) : 7));
         WriteMapScripts(b);
         ScriptManager_Start(&field_, kMapScript, nullptr);
         const int cap = static_cast<int>(below(40));
         for (int frame = 0; frame < cap && FieldSystem_HasTask(&field_); ++frame) {
             // The loop with summaries ends once a menu is cancelled.
-            PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL);
             CancellingFrame(static_cast<u32>(frame));
         }
         // Capped runs end from outside once their screen is over (a party
@@ -903,7 +914,6 @@ TEST_F(ScreenCommandsTest, RandomScreenCommandSequencesEndAndGiveHeap11Back)
         hadChild_ = false;
         FieldSystem_EndScriptRun(&field_);
         for (int frame = 0; frame < 80 && FieldSystem_HasTask(&field_); ++frame) {
-            PartyMenu_SetStandInResult(0, PARTY_MENU_SLOT_CANCEL);
             CancellingFrame(static_cast<u32>(frame));
         }
         test::ReleaseAllInput();
@@ -914,7 +924,6 @@ TEST_F(ScreenCommandsTest, RandomScreenCommandSequencesEndAndGiveHeap11Back)
         started = static_cast<u32>(apps_.size());
     }
     EXPECT_GT(started, 1000u) << "most streams started screens";
-    PartyMenu_ClearStandInResult();
 }
 
 } // namespace

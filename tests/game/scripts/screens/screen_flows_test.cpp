@@ -351,7 +351,6 @@ TEST_F(ScreenFlowsTest, AScreenStartedByAScriptEndsTheMapAndTheScriptGoesOnWithI
     EXPECT_EQ(Var(kResult), 0);
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_FALSE(FieldSystem_IsAnyProcessRunning(fieldSystem_)) << "the script reopens the map itself";
-    PartyMenu_ClearStandInResult();
 }
 
 std::vector<u32> sScores;
