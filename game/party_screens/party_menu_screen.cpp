@@ -13,12 +13,14 @@
 #include "game/system/files/archive.h"
 #include "game/system/menu/choice_menu.h"
 #include "game/system/memory/heap.h"
+#include "game/system/records/game_options.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/font.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/small_ui.h"
+#include "game/system/window/window_frame.h"
 #include "g2d_resource/g2d_records.h"
 #include "g3/g3_engine.h"
 #include "gx/gx_display.h"
@@ -40,6 +42,11 @@ constexpr u32 kLowerBackground = 5;
 constexpr u32 kPanelTiles = PARTY_MENU_PANEL_WIDTH * PARTY_MENU_PANEL_HEIGHT;
 constexpr u16 kBarFrameHidden = 23;
 constexpr u32 kLetterColours = 15 << 16 | 14 << 8 | 0;
+// The frames the yes/no, small menus and messages are drawn with on layer 0.
+constexpr u16 kFrameTile = 1;
+constexpr u8 kFramePalette = 14;
+constexpr u16 kMessageFrameTile = 10;
+constexpr u8 kMessageFramePalette = 15;
 
 const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, GX_VRAM_B,
     GX_VRAM_F | GX_VRAM_G };
@@ -178,6 +185,26 @@ void InitLayers(BgConfig *config)
         Bg_InitLayer(config, kHardwareLayer[place.layer], &t, BG_TYPE_TEXT);
         Bg_ClearTilemap(config, kHardwareLayer[place.layer]);
     }
+}
+
+// Loaded here so the frames never show what an earlier screen left in VRAM.
+void LoadFrames(const PartyMenu *menu, BgConfig *config)
+{
+    if (!Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+        std::fprintf(stderr, "party menu: archive %u is missing, no window frames\n", ARCHIVE_ID_WINDOW_FRAMES);
+        return;
+    }
+    const Options *options = menu->args != nullptr ? menu->args->options : nullptr;
+    // The saved style has room for 32; those past the archive's get the first.
+    u32 style = options != nullptr ? Options_GetFrame(options) : 0;
+    if (style >= WINDOW_FRAME_MESSAGE_BOX_STYLES) {
+        style = 0;
+    }
+    // The standard frame's own style only picks its alternative tiles; the
+    // player's choice is a message-box style.
+    WindowFrame_LoadGraphics(config, kMainText, kFrameTile, kFramePalette, 0, PARTY_MENU_HEAP);
+    WindowFrame_LoadMessageBoxGraphics(config, kMainText, kMessageFrameTile, kMessageFramePalette,
+        static_cast<u8>(style), PARTY_MENU_HEAP);
 }
 
 void AddWindows(PartyMenuScreen *screen)
@@ -518,6 +545,7 @@ void PartyMenu_InitScreens(PartyMenu *menu)
     LoadPalette(13, GRAPHICS_PALETTE_SUB_BG, 0, 32);
     PartyMenu_LoadPanelTilemaps(PARTY_MENU_HEAP, screen->panelA, screen->panelB, screen->emptyPanel);
     LoadPanelPalettes(screen);
+    LoadFrames(menu, screen->config);
     AddWindows(screen);
     Display_SetMainLayers(0x1F);
     Display_SetSubLayers(0x13);
