@@ -5,7 +5,8 @@
 // player switches to the second creature by the battle party list; the
 // winners' experience grows), a wild encounter in the grass that the player runs from (the
 // first attempt fails), a second one caught with a ball chosen by keys in
-// the battle bag, saving from the start menu, a soft reset and Continue at the saved place
+// the battle bag, a tutor's relearner and a party egg hatched and named,
+// saving from the start menu, a soft reset and Continue at the saved place
 // with the same party. One list of steps; later subsystems add theirs
 // (the battles themselves, the screens, the link) where they belong.
 #include "game/battle/bag/bag_internal.h"
@@ -1902,7 +1903,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // The map reopened after the storage box, the party menu, the potion's
     // bag, the give's menus, the card and the options, running the route's
     // set-up each time.
-    ExpectLine(out, "saved", { route, "party 3 ", caught, "set-up 9" });
+    // The tutor's relearner and the egg's hatch each closed and reopened
+    // the map: two more set-ups. The hatched egg is the party's fourth.
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 11" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -1910,7 +1913,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 3 ", caught, "set-up 10" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 12" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -1928,8 +1931,23 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // X, Party: the caught creature switched to the front, and the order
     // is the saved and the continued party's.
     ExpectLine(out, "switched", { route, "party 3 " + caught });
-    ExpectLine(out, "saved", { "party 3 " + caught });
-    ExpectLine(out, "continued", { "party 3 " + caught });
+    ExpectLine(out, "saved", { "party 4 " + caught });
+    ExpectLine(out, "continued", { "party 4 " + caught });
+    // The tutor: the relearner's list, taken by A and yes, taught the evolved
+    // gift its one relearnable move into its first free slot (result 0);
+    // the egg (the second gift's record) hatched at level 1 with full HP,
+    // named on the keyboard with the rival's name; the map reopened after
+    // each, and the saved party holds both.
+    const std::string hatchedKind = std::to_string(test::kPlaySecondGiftKind);
+    ExpectLine(out, "at the tutor",
+        { route, "party 4 ", hatchedKind + "/" + std::to_string(test::kPlayGiftLevel) + " hp " });
+    EXPECT_NE(out.find("tutor result 0, moves 33 1 " + std::to_string(test::kPlayTutorMove) + ", hatched egg 0 kind "
+                  + hatchedKind + " nicknamed 1 rival's name 1\n"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("egg named\n"), std::string::npos) << out;
+    ExpectLine(out, "after the tutor", { route, "party 4 ", " " + hatchedKind + "/1 hp 12/12", "set-up 11" });
+    EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the tutor"))) << out;
 
     for (const char *golden :
         { "border.png", "message.png", "trainer_battle.png", "wild_battle.png", "party_panels.png", "reopened_map.png",
