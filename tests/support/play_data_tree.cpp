@@ -98,6 +98,12 @@ std::vector<u8> RouteScripts()
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::CloseMap).Op(ScriptOp::OpenStorageBox).U8(2);
     b.Op(ScriptOp::OpenMap).Op(ScriptOp::AddVar).Var(kPlayBoxVisitVar).Value(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    // 5: the tutor: the relearner for the party slot in kPlayTutorSlotVar,
+    // its result kept, then a ready egg of the party hatched.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::CloseMap);
+    b.Op(ScriptOp::OpenMoveRelearner).Var(kPlayTutorSlotVar).Op(ScriptOp::GetRelearnerResult).Var(kPlayTutorResultVar);
+    b.Op(ScriptOp::OpenMap).Op(ScriptOp::HatchEgg).Op(ScriptOp::AddVar).Var(kPlayTutorVisitVar).Value(1);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
 
@@ -546,7 +552,8 @@ FieldDataTree PlayFieldDataTree()
     trainer.trainerType = 1;
     trainer.sight = 3;
     ObjectRecord storagePc { 3, 11, 0, 4, 0, static_cast<u16>(kPlayStoragePcX), static_cast<u16>(kPlayStoragePcZ) };
-    routeEvents.objects = { person, trainer, storagePc };
+    ObjectRecord tutor { 4, 11, 0, 5, 1, static_cast<u16>(kPlayTutorX), static_cast<u16>(kPlayTutorZ) };
+    routeEvents.objects = { person, trainer, storagePc, tutor };
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents) };
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });
@@ -577,7 +584,9 @@ void WritePlayDataTree()
     kinds.expYield = kPlayExpYield;
     kinds.catchRate = 255;
     // The gift knows two moves from the start.
-    WriteCreatureKindArchives(kinds, { { kPlayGiftKind, { { 1, kGiftMoves[0] }, { 1, kGiftMoves[1] } } } });
+    WriteCreatureKindArchives(kinds, { { kPlayGiftKind, { { 1, kGiftMoves[0] }, { 1, kGiftMoves[1] } } },
+                                         // What the tutor has to teach the evolved gift.
+                                         { kPlayEvolvedKind, { { 1, kPlayTutorMove } } } });
     // The grass's kinds are quicker than the gift: running from them may fail.
     std::vector<Bytes> records(kCreatureDataSpecies, SpeciesRecord(kinds));
     SpeciesFields quick = kinds;

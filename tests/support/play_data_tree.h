@@ -67,7 +67,12 @@
 // - a storage PC at (kPlayStoragePcX, kPlayStoragePcZ), below the road
 //   past the trainer: its script closes the map, opens the storage box
 //   in the move mode, reopens the map and counts the visits
-//   (kPlayBoxVisitVar); the box's graphics and texts (storage_box_data.h).
+//   (kPlayBoxVisitVar); the box's graphics and texts (storage_box_data.h);
+// - a tutor at (kPlayTutorX, kPlayTutorZ) facing down: its script closes the
+//   map, runs the move relearner for the party slot in kPlayTutorSlotVar
+//   (the evolved gift may relearn kPlayTutorMove), keeps the result in
+//   kPlayTutorResultVar, reopens the map, hatches a ready egg of the party
+//   and counts the talks (kPlayTutorVisitVar).
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present;
 // the command menu's cursor sound 1500.
 // Creature kinds all share one record (creature_data_tree.h).
@@ -123,6 +128,12 @@ inline constexpr u32 kPlayNoEscapeMessage = 41;
 inline constexpr s32 kPlayStoragePcX = 50;
 inline constexpr s32 kPlayStoragePcZ = 7;
 inline constexpr u16 kPlayBoxVisitVar = 0x4064;
+inline constexpr s32 kPlayTutorX = 57;
+inline constexpr s32 kPlayTutorZ = 5;
+inline constexpr u16 kPlayTutorSlotVar = 0x4065;
+inline constexpr u16 kPlayTutorResultVar = 0x4066;
+inline constexpr u16 kPlayTutorVisitVar = 0x4067;
+inline constexpr u32 kPlayTutorMove = 45;
 inline constexpr const char *kPlayPersonText = "HelloThere";
 inline constexpr const char *kPlayTrainerText = "YouThereFightMe";
 

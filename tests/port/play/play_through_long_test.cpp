@@ -5,7 +5,8 @@
 // player switches to the second creature by the battle party list; the
 // winners' experience grows), a wild encounter in the grass that the player runs from (the
 // first attempt fails), a second one caught with a ball chosen by keys in
-// the battle bag, saving from the start menu, a soft reset and Continue at the saved place
+// the battle bag, a tutor's relearner and a party egg hatched and named,
+// saving from the start menu, a soft reset and Continue at the saved place
 // with the same party. One list of steps; later subsystems add theirs
 // (the battles themselves, the screens, the link) where they belong.
 #include "game/battle/bag/bag_internal.h"
@@ -44,8 +45,10 @@
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/options_screen.h"
 #include "game/menu_screens/trainer_card.h"
+#include "game/party_screens/move_relearner_internal.h"
 #include "game/party_screens/party_menu_internal.h"
 #include "game/party_screens/summary_screen_internal.h"
+#include "game/scenes/egg_hatch_scene.h"
 #include "game/scenes/evolution_scene.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
@@ -748,6 +751,38 @@ std::function<bool()> NameConfirmed(u32 kind)
     return [kind] {
         const NamingScreen *k = NamingScreen_GetRunning();
         return k != nullptr && k->kind == kind && k->mainState == NAMING_MAIN_FADE_OUT;
+    };
+}
+
+// Walks along the road to x, either way.
+std::function<void()> WalkTo(s32 x)
+{
+    return [x] {
+        if (FieldOpen() && PlayerX() != x) {
+            test::PressOnce({ PlayerX() < x ? SIM_BUTTON_RIGHT : SIM_BUTTON_LEFT });
+        }
+    };
+}
+
+// The party slot of the first creature of the kind.
+u32 GiftSlot(u32 kind)
+{
+    const ::Party *party = SaveData_GetParty(Save());
+    for (u32 i = 0; i < Party_GetCount(party); ++i) {
+        if (Creature_GetValue(Party_GetCreature(party, i), CREATURE_VALUE_SPECIES, nullptr) == kind) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+// The move relearner runs as the field's child in the state.
+std::function<bool()> RelearnerIn(u32 state)
+{
+    return [state] {
+        Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
+        const MoveRelearner *relearner = child != nullptr ? MoveRelearner_FromProcess(child) : nullptr;
+        return relearner != nullptr && relearner->state == state && ScreenWipe_IsDone();
     };
 }
 
@@ -1547,6 +1582,51 @@ std::vector<TitleStage> MainRoad()
              return options != nullptr && options->state == 2 && ScreenWipe_IsDone();
          },
             Press({ SIM_BUTTON_B }) },
+        // The tutor above the road: an egg joins the party (the second gift's
+        // record, ready to hatch), Up faces the tutor and A runs its script:
+        // the relearner for the evolved gift takes its one move by keys (A,
+        // yes), then the egg hatches, the scene's answer yes, and the rival's
+        // name is typed on the keyboard for it.
+        { "menu left", [] { return MenuOn(START_MENU_OPTIONS); }, Press({ SIM_BUTTON_B }) },
+        { "at the tutor", [] { return StandingAt(test::kPlayTutorX)() && Menu() == nullptr; }, [] {
+             ::Party *party = SaveData_GetParty(Save());
+             CreatureRecord egg = *Party_GetCreature(party, GiftSlot(test::kPlaySecondGiftKind));
+             const u32 one = 1;
+             const u32 zero = 0;
+             Creature_SetValue(&egg, CREATURE_VALUE_EGG_FLAG, &one);
+             Creature_SetValue(&egg, CREATURE_VALUE_FRIENDSHIP, &zero);
+             Party_AddCreature(party, &egg);
+             *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(Save()), test::kPlayTutorSlotVar) =
+                 GiftSlot(test::kPlayEvolvedKind);
+             EggHatchScene_SetStandInAnswer(1);
+             Report("at the tutor");
+             test::PressOnce({ SIM_BUTTON_UP });
+         },
+            2, WalkTo(test::kPlayTutorX) },
+        { "facing the tutor", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kUp; },
+            Press({ SIM_BUTTON_A }) },
+        { "relearner list", RelearnerIn(RELEARNER_STATE_LIST), Press({ SIM_BUTTON_A }) },
+        { "relearner question", RelearnerIn(RELEARNER_STATE_YES_NO), Press({ SIM_BUTTON_A }) },
+        { "egg's name", NameConfirmed(NAMING_KIND_NICKNAME), [] { std::printf("egg named\n"); }, 1,
+            [] { TypeOnKeyboard(NAMING_KIND_NICKNAME, sNames.rival); } },
+        { "after the tutor", [] { return FieldOpen() && Var(test::kPlayTutorVisitVar) == 1; }, [] {
+             Report("after the tutor");
+             const ::Party *party = SaveData_GetParty(Save());
+             const CreatureRecord *taught = Party_GetCreature(party, GiftSlot(test::kPlayEvolvedKind));
+             const CreatureRecord *hatched = Party_GetCreature(party, 3);
+             u16 chars[11] = {};
+             Creature_GetValue(hatched, CREATURE_VALUE_NICKNAME_CHARS, chars);
+             const bool rivalName = std::equal(sNames.rival.begin(), sNames.rival.end(), chars)
+                 && chars[sNames.rival.size()] == 0xFFFF;
+             std::printf("tutor result %u, moves %u %u %u, hatched egg %u kind %u nicknamed %u rival's name %u\n",
+                 Var(test::kPlayTutorResultVar), Creature_GetValue(taught, CREATURE_VALUE_MOVE_1, nullptr),
+                 Creature_GetValue(taught, CREATURE_VALUE_MOVE_1 + 1, nullptr),
+                 Creature_GetValue(taught, CREATURE_VALUE_MOVE_1 + 2, nullptr),
+                 Creature_GetValue(hatched, CREATURE_VALUE_IS_EGG, nullptr),
+                 Creature_GetValue(hatched, CREATURE_VALUE_SPECIES, nullptr),
+                 Creature_GetValue(hatched, CREATURE_VALUE_NICKNAMED, nullptr), rivalName ? 1u : 0u);
+             test::PressOnce({ SIM_BUTTON_X });
+         } },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
              static u32 frame;
@@ -1823,7 +1903,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // The map reopened after the storage box, the party menu, the potion's
     // bag, the give's menus, the card and the options, running the route's
     // set-up each time.
-    ExpectLine(out, "saved", { route, "party 3 ", caught, "set-up 9" });
+    // The tutor's relearner and the egg's hatch each closed and reopened
+    // the map: two more set-ups. The hatched egg is the party's fourth.
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 11" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -1831,7 +1913,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 3 ", caught, "set-up 10" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 12" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -1849,8 +1931,23 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // X, Party: the caught creature switched to the front, and the order
     // is the saved and the continued party's.
     ExpectLine(out, "switched", { route, "party 3 " + caught });
-    ExpectLine(out, "saved", { "party 3 " + caught });
-    ExpectLine(out, "continued", { "party 3 " + caught });
+    ExpectLine(out, "saved", { "party 4 " + caught });
+    ExpectLine(out, "continued", { "party 4 " + caught });
+    // The tutor: the relearner's list, taken by A and yes, taught the evolved
+    // gift its one relearnable move into its first free slot (result 0);
+    // the egg (the second gift's record) hatched at level 1 with full HP,
+    // named on the keyboard with the rival's name; the map reopened after
+    // each, and the saved party holds both.
+    const std::string hatchedKind = std::to_string(test::kPlaySecondGiftKind);
+    ExpectLine(out, "at the tutor",
+        { route, "party 4 ", hatchedKind + "/" + std::to_string(test::kPlayGiftLevel) + " hp " });
+    EXPECT_NE(out.find("tutor result 0, moves 33 1 " + std::to_string(test::kPlayTutorMove) + ", hatched egg 0 kind "
+                  + hatchedKind + " nicknamed 1 rival's name 1\n"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("egg named\n"), std::string::npos) << out;
+    ExpectLine(out, "after the tutor", { route, "party 4 ", " " + hatchedKind + "/1 hp 12/12", "set-up 11" });
+    EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the tutor"))) << out;
 
     for (const char *golden :
         { "border.png", "message.png", "trainer_battle.png", "wild_battle.png", "party_panels.png", "reopened_map.png",
