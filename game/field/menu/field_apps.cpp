@@ -18,6 +18,7 @@
 #include "game/field_effects/progress/town_map_args.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/menu_screens/bag_screen.h"
+#include "game/menu_screens/berry_tag.h"
 #include "game/menu_screens/journal_screen.h"
 #include "game/menu_screens/menu_apps.h"
 #include "game/menu_screens/options_screen.h"
@@ -199,6 +200,48 @@ BagScreenArgs *FieldApp_OpenBagForScript(FieldSystem *fieldSystem, u32 kind)
 void FieldApp_StartBag(FieldSystem *fieldSystem, BagScreenArgs *args)
 {
     StartChild(fieldSystem, &BagScreen_ProcessTemplate, args);
+}
+
+BerryTagArgs *FieldApp_StartBerryTags(FieldSystem *fieldSystem, u16 item)
+{
+    if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
+        return nullptr;
+    }
+    BerryTagArgs *args = BerryTagArgs_New(FIELD_APP_HEAP);
+    if (args == nullptr) {
+        return nullptr;
+    }
+    const Bag *bag = SaveData_GetBag(fieldSystem->saveData);
+    BerryTagArgs_AddBerry(args, item, 1);
+    u32 kinds = 0;
+    for (u32 i = 0; i < BERRY_TAG_BERRIES; i++) {
+        if (bag != nullptr && Bag_CanRemoveItem(bag, BERRY_TAG_FIRST_ITEM + i, 1, FIELD_APP_HEAP)) {
+            BerryTagArgs_AddBerry(args, BERRY_TAG_FIRST_ITEM + i, 0);
+            kinds++;
+        }
+    }
+    u8 cursorRow = 0;
+    u8 scroll = 0;
+    if (fieldSystem->bagCursor != nullptr) {
+        BagCursor_GetPocketPosition(fieldSystem->bagCursor, BAG_POCKET_BERRIES, &cursorRow, &scroll);
+    }
+    BerryTagArgs_SetListPosition(args, scroll, cursorRow, static_cast<u8>(kinds + 3));
+    StartChild(fieldSystem, &BerryTag_ProcessTemplate, args);
+    return args;
+}
+
+void FieldApp_EndBerryTags(FieldSystem *fieldSystem, BerryTagArgs *args)
+{
+    if (args == nullptr) {
+        return;
+    }
+    if (fieldSystem != nullptr && fieldSystem->bagCursor != nullptr) {
+        u8 scroll = 0;
+        u8 cursorRow = 0;
+        BerryTagArgs_GetListPosition(args, &scroll, &cursorRow);
+        BagCursor_SetPocketPosition(fieldSystem->bagCursor, BAG_POCKET_BERRIES, cursorRow, scroll);
+    }
+    Heap_Free(args);
 }
 
 IndexScreenArgs *FieldApp_StartIndex(FieldSystem *fieldSystem)

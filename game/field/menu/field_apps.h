@@ -11,6 +11,7 @@
 #include "zul/types.h"
 
 struct BagScreenArgs;
+struct BerryTagArgs;
 struct FieldSystem;
 struct FieldTask;
 struct IndexScreenArgs;
@@ -45,6 +46,12 @@ BagScreenArgs *FieldApp_OpenBag(FieldSystem *fieldSystem, void *itemUseContext);
 // any other kind.
 BagScreenArgs *FieldApp_OpenBagForScript(FieldSystem *fieldSystem, u32 kind);
 void FieldApp_StartBag(FieldSystem *fieldSystem, BagScreenArgs *args);
+// The berry tag viewer over the bag's berries with the chosen one current,
+// the berry pocket's list place and held kinds + 3 as entry count; null,
+// starting nothing, without a save. Once it ends, FieldApp_EndBerryTags
+// writes the place back into the bag cursor and frees the record.
+BerryTagArgs *FieldApp_StartBerryTags(FieldSystem *fieldSystem, u16 item);
+void FieldApp_EndBerryTags(FieldSystem *fieldSystem, BerryTagArgs *args);
 
 IndexScreenArgs *FieldApp_StartIndex(FieldSystem *fieldSystem);
 // The own card built (1, 1, 0, 255) on the field's heap and shown; null,

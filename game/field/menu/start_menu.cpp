@@ -651,6 +651,16 @@ void GiveToRememberedSlot(FieldTask *task, u16 item)
     ReopenParty(task, item != 0 ? PARTY_MENU_MODE_GIVE_TO_SLOT : PARTY_MENU_MODE_FIELD, slot, item);
 }
 
+// The tag viewer's place goes back into the bag cursor before the bag
+// reopens on it.
+void BerryTagReturn(FieldTask *task)
+{
+    StartMenu *menu = MenuOf(task);
+    FieldApp_EndBerryTags(FieldOf(task), static_cast<BerryTagArgs *>(menu->continuationData));
+    menu->continuationData = nullptr;
+    StartMenu_ReopenBag(task);
+}
+
 void BagDispatch(FieldTask *task)
 {
     StartMenu *menu = MenuOf(task);
@@ -666,6 +676,9 @@ void BagDispatch(FieldTask *task)
             return;
         }
         StartMenu_RestartMapAndShow(task);
+        return;
+    case BAG_EXIT_BERRY_TAG:
+        StartApplication(menu, FieldApp_StartBerryTags(FieldOf(task), item), BerryTagReturn);
         return;
     case BAG_EXIT_GIVE:
         ReopenParty(task, PARTY_MENU_MODE_GIVE_ITEM, 0, item);

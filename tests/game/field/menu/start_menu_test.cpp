@@ -16,6 +16,7 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/sprite.h"
 #include "game/menu_screens/bag_screen.h"
+#include "game/menu_screens/berry_tag.h"
 #include "game/menu_screens/menu_apps.h"
 #include "game/menu_screens/options_screen.h"
 #include "game/menu_screens/trainer_card.h"
@@ -154,6 +155,7 @@ protected:
             { &BagScreen_ProcessTemplate, "bag" }, { &TrainerCard_ProcessTemplate, "card" },
             { &OptionsScreen_ProcessTemplate, "options" }, { &MailScreen_ProcessTemplate, "mail" },
             { &IndexScreen_ProcessTemplate, "index" }, { &PhraseInput_ProcessTemplate, "phrase" },
+            { &BerryTag_ProcessTemplate, "tag" },
         };
         for (const auto &[processTemplate, name] : names) {
             if (processTemplate->main == main) {
@@ -568,6 +570,53 @@ TEST_F(StartMenuTest, BagExitsLeadOnByTheirTable)
         Press(SIM_BUTTON_B);
         Trace();
     }
+}
+
+// Off until the bag fixture lists berries with check tag: the bag never
+// reaches the command here.
+TEST_F(StartMenuTest, DISABLED_CheckingATagOpensTheViewerWhosePageTheBagReopensOn)
+{
+    constexpr u16 kFirst = BERRY_TAG_FIRST_ITEM + 2;
+    constexpr u16 kSecond = BERRY_TAG_FIRST_ITEM + 5;
+    Bag_TryAddItem(SaveData_GetBag(save_), kSecond, 3, HEAP_ID_FIELD);
+    AnswerBag(kFirst, BAG_COMMAND_CHECK_TAG);
+    fieldSystem_->startMenuCursor = START_MENU_BAG;
+    ASSERT_TRUE(OpenMenu());
+    Frame({ SIM_BUTTON_A });
+    const Events opened = Trace(600);
+    ASSERT_GE(opened.size(), 3u) << ::testing::PrintToString(opened);
+    EXPECT_EQ(opened[1], "bag");
+    EXPECT_EQ(opened.back(), "tag");
+    const Process *child = fieldSystem_->processBlock->childProcess;
+    ASSERT_NE(child, nullptr);
+    auto *args = static_cast<const BerryTagArgs *>(child->args);
+    EXPECT_EQ(args->current, 2);
+    EXPECT_TRUE(BerryTagArgs_IsBerryHeld(args, 5));
+    EXPECT_EQ(args->entryCount, 2 + 3) << "held kinds + 3";
+    EXPECT_EQ(args->cursorRow, 0);
+    Frame({ SIM_BUTTON_DOWN });
+    for (int i = 0; i < 12; i++) {
+        Frame();
+    }
+    EXPECT_EQ(args->current, 5);
+    Press(SIM_BUTTON_B);
+    std::vector<std::string> seen;
+    bool bagOnSecond = false;
+    for (int i = 0; i < 120 && !bagOnSecond; i++) {
+        Frame();
+        BagApp *bag = BagApp_GetRunning();
+        if (bag != nullptr && bag->state == BAG_APP_STATE_LIST) {
+            const BagPocketEntry &pocket = bag->args->pockets[bag->args->currentEntry];
+            bagOnSecond = pocket.pocket == BAG_POCKET_BERRIES && pocket.slots[pocket.cursorRow + pocket.scroll].item == kSecond;
+        }
+    }
+    EXPECT_TRUE(bagOnSecond) << "the bag reopens on the berry last viewed";
+    u8 row = 9, scroll = 9;
+    BagCursor_GetPocketPosition(fieldSystem_->bagCursor, BAG_POCKET_BERRIES, &row, &scroll);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(scroll, 0);
+    Press(SIM_BUTTON_B);
+    EXPECT_EQ(Trace().back(), "menu");
 }
 
 TEST_F(StartMenuTest, UsingTheBicycleFromTheBagMountsItOnceTheMapIsBack)
