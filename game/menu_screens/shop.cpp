@@ -335,7 +335,7 @@ u32 ListStep(ShopWork *work)
     const u32 rows = entries < SHOP_ROWS_SHOWN ? entries : SHOP_ROWS_SHOWN;
     bool moved = false;
     if (repeat & INPUT_KEY_DOWN && Selected(work) + 1 < entries) {
-        if (work->cursor + 1 < rows) {
+        if (static_cast<u32>(work->cursor) + 1 < rows) {
             work->cursor++;
         } else {
             work->scroll++;

@@ -7,6 +7,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/records/play_time.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -288,7 +289,11 @@ s32 CardInit(Process *process, u32 *)
     card->face = TrainerCard_ReadFace(record);
     card->heldArea = -1;
     card->lid.scale = 4096;
-    BadgeCase_Init(&card->badges, record->badges);
+    // The record is packed for its file layout; its badge words lie at a
+    // multiple of four from its start.
+    static_assert(offsetof(TrainerCardRecord, badges) % alignof(u32) == 0);
+    BadgeCase_Init(&card->badges,
+        reinterpret_cast<u32 *>(reinterpret_cast<u8 *>(record) + offsetof(TrainerCardRecord, badges)));
     Input_SetKeyRepeat(INPUT_REPEAT_RATE, INPUT_REPEAT_DELAY);
     Sound_PlayEffect(kSoundOpen);
     ReadPlayTime(card);

@@ -166,7 +166,7 @@ bool MoveRelearner_MoveCursor(MoveRelearner *relearner, bool down)
     const u32 count = relearner->entryCount;
     const u32 lastRow = (count < MOVE_RELEARNER_ROWS ? count : MOVE_RELEARNER_ROWS) - 1;
     if (down) {
-        if (args->listPosition + args->cursor + 1 >= count) {
+        if (static_cast<u32>(args->listPosition) + args->cursor + 1 >= count) {
             return false;
         }
         if (args->cursor < lastRow) {

@@ -191,7 +191,7 @@ void WriteBattleDemoScripts()
     WriteBattleScripts(BATTLE_SCRIPT_EFFECT_ARCHIVE, {});
 }
 
-void WriteBattleDemoMoves(u32 power)
+void WriteBattleDemoMoves(u8 power)
 {
     std::vector<Bytes> moves(470, MoveRecord({ .pp = 10 }));
     moves[0] = MoveRecord({});

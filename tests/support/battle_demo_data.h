@@ -64,7 +64,7 @@ void AddBattleDemoFighter(BattleSetup *setup, u32 side, const DemoFighter &fight
 // the creature data is the caller's (creature_data_tree.h).
 void WriteBattleDemoData();
 void WriteBattleDemoScripts();
-void WriteBattleDemoMoves(u32 power = kDemoPower);
+void WriteBattleDemoMoves(u8 power = static_cast<u8>(kDemoPower));
 
 // The members, for trees that add their own: the sub-scripts by number,
 // the move scripts by move, a move script (with or without the recoil).

@@ -9,6 +9,7 @@
 #include "game/system/memory/sys_task.h"
 #include "support/anim_script_builder.h"
 #include "support/creature_picture_fixture.h"
+#include "support/frame_percentiles.h"
 #include "support/game_heaps.h"
 #include "support/quiet_move_anim.h"
 #include "support/temp_dir.h"
@@ -92,11 +93,7 @@ void BM_MoveAnimFrame_FourStretchedShakenBattlersTwoFlashes(benchmark::State &st
         auto end = std::chrono::steady_clock::now();
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-        state.counters["p50_us"] = micros[micros.size() / 2];
-        state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    }
+    test::ReportFramePercentiles(state, micros);
     state.counters["effect_tasks"] = MoveAnim_GetEffectTaskCount(system);
     SysTask_Remove(driver);
     MoveAnim_Delete(system);

@@ -6,6 +6,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "support/anim_script_builder.h"
+#include "support/frame_percentiles.h"
 #include "support/game_heaps.h"
 #include "support/quiet_move_anim.h"
 #include "support/temp_dir.h"
@@ -69,11 +70,7 @@ void BM_MoveAnimFrame_40EffectTasks4SoundTasks(benchmark::State &state)
         auto end = std::chrono::steady_clock::now();
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-        state.counters["p50_us"] = micros[micros.size() / 2];
-        state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    }
+    test::ReportFramePercentiles(state, micros);
     SysTask_Remove(driver);
     MoveAnim_Delete(system);
     MoveAnim_SetSoundCalls(nullptr);

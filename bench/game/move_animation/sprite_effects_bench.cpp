@@ -13,6 +13,7 @@
 #include "support/anim_sprite_data.h"
 #include "support/creature_picture_fixture.h"
 #include "support/display_hardware.h"
+#include "support/frame_percentiles.h"
 #include "support/game_heaps.h"
 #include "support/quiet_move_anim.h"
 #include "support/temp_dir.h"
@@ -112,11 +113,7 @@ void BM_MoveAnimFrame_StreamOfFifteenAndTwelveSparkles(benchmark::State &state)
         auto end = std::chrono::steady_clock::now();
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-        state.counters["p50_us"] = micros[micros.size() / 2];
-        state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    }
+    test::ReportFramePercentiles(state, micros);
     state.counters["effect_tasks"] = MoveAnim_GetEffectTaskCount(system);
     SysTask_Remove(driver);
     MoveAnim_Delete(system);

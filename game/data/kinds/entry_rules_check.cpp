@@ -160,7 +160,13 @@ u32 EntryRules_CheckParty(const EntryRules *rules, const Party *party, const Ent
         return ENTRY_RULES_TOO_FEW_ELIGIBLE;
     }
     // The lowest levels make the smallest total of any choice.
-    std::sort(levels, levels + eligible);
+    // An insertion sort of at most six: GCC's -O3 array-bounds check trips
+    // on std::sort over a bounded prefix.
+    for (u32 i = 1; i < eligible; ++i) {
+        for (u32 j = i; j > 0 && levels[j - 1] > levels[j]; --j) {
+            std::swap(levels[j - 1], levels[j]);
+        }
+    }
     u32 total = 0;
     for (u32 i = 0; i < needed; ++i) {
         total += levels[i];
