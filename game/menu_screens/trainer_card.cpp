@@ -1,8 +1,10 @@
 #include "game/menu_screens/trainer_card.h"
 
 #include "game/graphics/screen_wipe.h"
+#include "game/graphics/sprite_system.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
+#include "game/system/frame/vram_transfer.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/play_time.h"
@@ -168,6 +170,7 @@ void StepInput(TrainerCardScreen *card)
             card->buttonHeld = 1;
             StartButton(card, TRAINER_CARD_BUTTON_PRESS);
             card->lidSpriteShown = 1;
+            BadgeCaseSprites_ShowLid(&card->sprites);
             TrainerCardLid_Start(&card->lid, card->lidOpen == 0);
             Sound_PlayEffect(kSoundLid);
             card->waitVBlank = 0;
@@ -186,6 +189,9 @@ void StepInput(TrainerCardScreen *card)
             &card->badges, input.area > 0 ? input.area - 1 : -1, touch->touchX, touch->touchY);
         if (rub.sound != 0) {
             Sound_PlayEffect(rub.sound);
+        }
+        if (rub.polished) {
+            BadgeCaseSprites_ShowLook(&card->sprites, &card->badges, static_cast<u32>(input.area - 1));
         }
         break;
     }
@@ -250,6 +256,7 @@ void StepLid(TrainerCardScreen *card)
         if (touch->touchNew != 0 && onButton) {
             card->buttonHeld = 1;
             card->lidSpriteShown = 1;
+            BadgeCaseSprites_ShowLid(&card->sprites);
             StartButton(card, TRAINER_CARD_BUTTON_PRESS);
         } else if (touch->touchHeld == 0 || !onButton) {
             ReleaseButton(card);
@@ -298,6 +305,10 @@ s32 CardInit(Process *process, u32 *)
     Sound_PlayEffect(kSoundOpen);
     ReadPlayTime(card);
     TrainerCardDraw_Setup(card);
+    if (card->bgConfig != nullptr) {
+        BadgeCaseSprites_Create(&card->sprites, &card->badges, TRAINER_CARD_HEAP);
+        VBlank_SetCallback(TrainerCard_VBlank, card);
+    }
     card->faceDraws++;
     card->colonShown = card->face.live;
     Sound_SetPlayerVolume(kMusicPlayer, kLoweredVolume);
@@ -333,12 +344,15 @@ s32 CardMain(Process *process, u32 *)
         break;
     }
     UpdateButton(card);
+    BadgeCaseSprites_Update(&card->sprites);
     return done;
 }
 
 s32 CardExit(Process *process, u32 *)
 {
+    VBlank_SetCallback(nullptr, nullptr);
     if (Process_GetData(process) != nullptr) {
+        BadgeCaseSprites_Free(&static_cast<TrainerCardScreen *>(Process_GetData(process))->sprites);
         TrainerCardDraw_Teardown(static_cast<TrainerCardScreen *>(Process_GetData(process)));
         Process_FreeData(process);
     }
@@ -351,5 +365,11 @@ s32 CardExit(Process *process, u32 *)
 }
 
 } // namespace
+
+void TrainerCard_VBlank(void *)
+{
+    VramTransfer_RunAll();
+    SpriteSystem_TransferOam();
+}
 
 const ProcessTemplate TrainerCard_ProcessTemplate { CardInit, CardMain, CardExit, -1 };
