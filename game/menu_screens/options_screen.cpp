@@ -6,6 +6,7 @@
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/records/game_options.h"
 
 #include <cstring>
@@ -137,6 +138,30 @@ void HandleInput(OptionsScreen *screen)
     }
 }
 
+void Keep(OptionsScreen *screen)
+{
+    Sound_StopEffect(OPTIONS_SOUND_MOVE, 0);
+    Sound_PlayEffect(OPTIONS_SOUND_KEEP);
+    screen->result = OPTIONS_RESULT_KEEP;
+    screen->state = STATE_WIPE_OUT;
+}
+
+// Yes keeps; No and B discard. The menu frees itself on an answer.
+void AnswerDrawn(OptionsScreen *screen)
+{
+    const intptr_t answer = ChoiceMenu_ProcessYesNo(screen->yesNo, OPTIONS_HEAP);
+    if (answer == MENU_NOTHING_CHOSEN) {
+        return;
+    }
+    screen->yesNo = nullptr;
+    if (answer == 0) {
+        Keep(screen);
+    } else {
+        screen->result = OPTIONS_RESULT_DISCARD;
+        screen->state = STATE_WIPE_OUT;
+    }
+}
+
 void StartWipeOut(OptionsScreen *screen)
 {
     ScreenWipe_Start(SCREEN_WIPE_MODE_MAIN_ONLY, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT,
@@ -212,16 +237,16 @@ s32 OptionsMain(Process *process, u32 *)
             break;
         }
         screen->yesNoCursor = 0;
+        screen->yesNo = OptionsDraw_OpenYesNo(screen);
         screen->state = STATE_ANSWER;
         break;
     case STATE_ANSWER:
-        if ((keys & (INPUT_KEY_UP | INPUT_KEY_DOWN)) != 0) {
+        if (screen->yesNo != nullptr) {
+            AnswerDrawn(screen);
+        } else if ((keys & (INPUT_KEY_UP | INPUT_KEY_DOWN)) != 0) {
             screen->yesNoCursor ^= 1;
         } else if ((keys & INPUT_KEY_A) != 0 && screen->yesNoCursor == 0) {
-            Sound_StopEffect(OPTIONS_SOUND_MOVE, 0);
-            Sound_PlayEffect(OPTIONS_SOUND_KEEP);
-            screen->result = OPTIONS_RESULT_KEEP;
-            screen->state = STATE_WIPE_OUT;
+            Keep(screen);
         } else if ((keys & (INPUT_KEY_A | INPUT_KEY_B)) != 0) {
             screen->result = OPTIONS_RESULT_DISCARD;
             screen->state = STATE_WIPE_OUT;
