@@ -1,6 +1,7 @@
 #include "game/menu_screens/options_screen.h"
 
 #include "game/graphics/screen_wipe.h"
+#include "game/link/comm_field.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
@@ -8,6 +9,7 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/menu/choice_menu.h"
 #include "game/system/records/game_options.h"
+#include "game/system/text/text_printer.h"
 
 #include <cstring>
 
@@ -108,6 +110,7 @@ void Setup(OptionsScreen *screen)
     screen->barOffset = -24;
     OptionsDraw_Setup(screen);
     screen->vblankTask = SysTask_CreateOnVBlankList(VBlank, screen, 0);
+    CommIcon_ShowIfConnected();
 }
 
 void MoveRow(OptionsScreen *screen, u32 row)
@@ -189,6 +192,8 @@ s32 OptionsInit(Process *process, u32 *)
     for (u32 row = 0; row < OPTIONS_VALUE_ROWS; row++) {
         screen->entry[row] = static_cast<u8>(OptionsScreen_ReadOption(options, row));
     }
+    // Help printed at the text speed is the speed's sample: A may not hurry it.
+    TextRender_SetCanSpeedUp(0);
     return 1;
 }
 
@@ -228,6 +233,7 @@ s32 OptionsMain(Process *process, u32 *)
         }
         break;
     case STATE_ASK:
+        TextRender_SetCanSpeedUp(1);
         screen->question = 1;
         OptionsDraw_Message(screen, OPTIONS_QUESTION_ENTRY, true);
         screen->state = STATE_SHOW_CHOICE;
@@ -236,6 +242,7 @@ s32 OptionsMain(Process *process, u32 *)
         if (!OptionsDraw_MessageDone(screen)) {
             break;
         }
+        TextRender_SetCanSpeedUp(0);
         screen->yesNoCursor = 0;
         screen->yesNo = OptionsDraw_OpenYesNo(screen);
         screen->state = STATE_ANSWER;
@@ -282,6 +289,7 @@ s32 OptionsExit(Process *process, u32 *)
         RemoveVBlank(screen);
         OptionsDraw_Teardown(screen);
         Process_FreeData(process);
+        TextRender_SetCanSpeedUp(1);
     }
     VBlank_SetCallback(nullptr, nullptr);
     if (Heap_Exists(OPTIONS_HEAP)) {

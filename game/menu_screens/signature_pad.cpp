@@ -18,6 +18,7 @@ constexpr u32 kHeapSize = 0x40000;
 constexpr u8 kQuestionDone = 10;
 constexpr u8 kQuestionAgain = 11;
 constexpr s32 kPulseStep = 20;
+constexpr u32 kSoundScene = 56;
 
 bool InRect(const TouchRect &rect, u16 x, u16 y)
 {
@@ -174,8 +175,9 @@ s32 PadInit(Process *process, u32 *subState)
     SignaturePad_ClearDrawing(pad->tiles);
     Input_SetKeyRepeat(INPUT_REPEAT_RATE, INPUT_REPEAT_DELAY);
     pad->step = SIGNATURE_PAD_DRAWING;
-    Display_SetTopEngine(0);
     SignaturePadDraw_Setup(pad);
+    Sound_SetSceneAndPlayBgm(kSoundScene, 0, 0);
+    Display_SetTopEngine(0);
     if (pad->bgConfig != nullptr) {
         VBlank_SetCallback(SignaturePad_VBlank, pad);
     }

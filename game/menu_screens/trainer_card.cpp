@@ -1,6 +1,7 @@
 #include "game/menu_screens/trainer_card.h"
 
 #include "game/graphics/screen_wipe.h"
+#include "game/link/comm_field.h"
 #include "game/graphics/sprite_system.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
@@ -24,6 +25,7 @@ constexpr s32 kLoweredVolume = 42;
 constexpr s32 kFullVolume = 127;
 constexpr u32 kColonPeriod = 30;
 constexpr u32 kColonOn = 15;
+constexpr u32 kSoundScene = 56;
 
 enum InputKind : u8 {
     INPUT_NONE,
@@ -302,6 +304,7 @@ s32 CardInit(Process *process, u32 *)
     BadgeCase_Init(&card->badges,
         reinterpret_cast<u32 *>(reinterpret_cast<u8 *>(record) + offsetof(TrainerCardRecord, badges)));
     Input_SetKeyRepeat(INPUT_REPEAT_RATE, INPUT_REPEAT_DELAY);
+    Sound_SetSceneAndPlayBgm(kSoundScene, 0, 0);
     Sound_PlayEffect(kSoundOpen);
     ReadPlayTime(card);
     TrainerCardDraw_Setup(card);
@@ -311,6 +314,7 @@ s32 CardInit(Process *process, u32 *)
     }
     card->faceDraws++;
     card->colonShown = card->face.live;
+    CommIcon_ShowIfConnected();
     Sound_SetPlayerVolume(kMusicPlayer, kLoweredVolume);
     ScreenWipe_Start(SCREEN_WIPE_MODE_SUB_THEN_MAIN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN,
         SCREEN_WIPE_BLACK, 6, 1, TRAINER_CARD_HEAP);
