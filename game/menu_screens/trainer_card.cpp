@@ -1,5 +1,6 @@
 #include "game/menu_screens/trainer_card.h"
 
+#include "game/graphics/display.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/link/comm_field.h"
 #include "game/graphics/sprite_system.h"
@@ -307,6 +308,8 @@ s32 CardInit(Process *process, u32 *)
     Sound_SetSceneAndPlayBgm(kSoundScene, 0, 0);
     Sound_PlayEffect(kSoundOpen);
     ReadPlayTime(card);
+    // The touch screen below is the main engine's.
+    Display_SetTopEngine(0);
     TrainerCardDraw_Setup(card);
     if (card->bgConfig != nullptr) {
         BadgeCaseSprites_Create(&card->sprites, &card->badges, TRAINER_CARD_HEAP);
@@ -359,6 +362,7 @@ s32 CardExit(Process *process, u32 *)
         BadgeCaseSprites_Free(&static_cast<TrainerCardScreen *>(Process_GetData(process))->sprites);
         TrainerCardDraw_Teardown(static_cast<TrainerCardScreen *>(Process_GetData(process)));
         Process_FreeData(process);
+        Display_ApplyScreenSwap();
     }
     VBlank_SetCallback(nullptr, nullptr);
     if (Heap_Exists(TRAINER_CARD_HEAP)) {

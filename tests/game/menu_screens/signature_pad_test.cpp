@@ -11,7 +11,9 @@
 #include "game/graphics/sprite_system.h"
 #include "game/system/records/game_options.h"
 #include "game/system/text/font.h"
+#include "game/graphics/display.h"
 #include "menu_app_runner.h"
+#include "reg/reg_memory.h"
 #include "support/options_screen_data.h"
 #include "support/save_fixture.h"
 #include "support/signature_pad_data.h"
@@ -210,8 +212,15 @@ TEST_F(SignaturePadScreenTest, TheQuestionPrintsBeforeThePanelShowsAndStartingOv
     ASSERT_TRUE(run.RunUntil([&] { return Drawing(run); }));
     const SignaturePad *pad = run.Data<SignaturePad>();
     ASSERT_NE(pad->bgConfig, nullptr);
-    EXPECT_NE(pad->doneButton, nullptr);
+    ASSERT_NE(pad->doneButton, nullptr);
     EXPECT_EQ(PanelEntry(pad), 0);
+    // The label's halves in OBJ characters 0-15, letters in colour 14.
+    EXPECT_NE(std::count_if(MainObjImage, MainObjImage + 512, [](u8 b) { return (b & 0xF) == 14 || b >> 4 == 14; }), 0);
+    const s32 palette = SpriteSystem_GetPaletteIndex(pad->spriteManager, 0, SPRITE_SCREEN_MAIN);
+    for (int i = 0; i < 3; i++) {
+        run.Frame();
+        EXPECT_EQ(PaletteRam_GetMainObj()[palette * 16 + 12], pad->pulseColor) << "the button's colour 12 pulses";
+    }
     Stroke(run);
     EXPECT_EQ(SignaturePad_GetPixel(pad->tiles, 40, 29), SIGNATURE_PAD_INK);
     EXPECT_TRUE(WindowMatchesTiles(pad)) << "the stroke reaches the drawing window";

@@ -7,7 +7,9 @@
 #include "game/menu_screens/signature_pad.h"
 #include "game/sound/sound.h"
 #include "game/system/records/play_time.h"
+#include "game/system/frame/top_screen.h"
 #include "menu_app_runner.h"
+#include "reg/reg_display.h"
 
 #include <gtest/gtest.h>
 
@@ -231,8 +233,9 @@ TEST(TrainerCardNoRecordTest, WithoutARecordTheScreenEndsAtOnce)
 
 namespace {
 
-// Both screens of the card's family set sound scene 56; neither shows the
-// wireless icon without a link.
+// Both screens of the card's family set sound scene 56, put the main
+// engine on the lower screen while they run and the system's choice back
+// after; neither shows the wireless icon without a link.
 TEST(CardFamilySoundSceneTest, TheCardAndThePadSetSceneFiftySixAndNoIconWithoutALink)
 {
     struct Case {
@@ -252,6 +255,7 @@ TEST(CardFamilySoundSceneTest, TheCardAndThePadSetSceneFiftySixAndNoIconWithoutA
         run.Frame();
         EXPECT_EQ(Sound_GetSubScene(), 56u);
         EXPECT_FALSE(WirelessIcon_IsShown());
+        EXPECT_EQ(DisplayRegisters.powcnt & POWCNT_MAIN_ON_TOP, 0);
         if (c.app == &TrainerCard_ProcessTemplate) {
             ASSERT_TRUE(run.RunUntil([&] { return run.Data<TrainerCardScreen>()->state == TRAINER_CARD_STATE_INPUT; }));
             run.Press(SIM_BUTTON_B);
@@ -262,6 +266,7 @@ TEST(CardFamilySoundSceneTest, TheCardAndThePadSetSceneFiftySixAndNoIconWithoutA
             run.Tap(220, 60);
         }
         EXPECT_TRUE(run.RunToEnd(60));
+        EXPECT_EQ((DisplayRegisters.powcnt & POWCNT_MAIN_ON_TOP) != 0, System_GetTopScreen() == 0);
     }
 }
 
