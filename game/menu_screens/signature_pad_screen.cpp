@@ -249,6 +249,18 @@ void MakeDoneButton(SignaturePad *pad)
     }
 }
 
+// The panel's palettes, characters and eight frames; without them the
+// buttons' rectangles answer alone.
+bool PanelReadable()
+{
+    for (u32 member = 0; member < 2 + 2 * TOUCH_SUB_WINDOW_FRAME_COUNT; member++) {
+        if (!Readable(TOUCH_SUB_WINDOW_ARCHIVE_ID, member)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void StopPrinter(SignaturePad *pad)
 {
     if (pad->printer != kNoPrinter && TextPrinter_IsActive(pad->printer) != 0) {
@@ -302,7 +314,7 @@ void SignaturePadDraw_Setup(SignaturePad *pad)
     MakeDoneButton(pad);
     AddWindows(pad);
     MakeLabel(pad);
-    if (Archive_Exists(TOUCH_SUB_WINDOW_ARCHIVE_ID)) {
+    if (PanelReadable()) {
         pad->yesNoPanel = TouchSubWindow_New(kHeap);
     }
     for (const LayerPlace &place : kLayers) {

@@ -250,3 +250,43 @@ TEST_F(SignaturePadScreenTest, TheQuestionPrintsBeforeThePanelShowsAndStartingOv
 }
 
 } // namespace
+
+namespace {
+
+// Missing pieces of the pad's data: it still draws what it has, asks, and
+// stores the drawing on yes.
+TEST_F(SignaturePadScreenTest, WithoutItsTextsOrThePanelsArchiveThePadStillAsksAndStores)
+{
+    struct Case {
+        const char *name;
+        bool texts;
+        bool panel;
+    };
+    for (const Case &c : { Case { "no bank 425", false, true }, Case { "no archive 84", true, false } }) {
+        SCOPED_TRACE(c.name);
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+            c.texts ? std::map<u32, std::vector<u8>> { { test::kSignatureTextBank, test::SignaturePadTextBank() } }
+                    : std::map<u32, std::vector<u8>> {});
+        if (c.panel) {
+            test::WriteTouchPanelArchive();
+        } else {
+            test::WriteDataFile(Archive_GetPath(TOUCH_SUB_WINDOW_ARCHIVE_ID), {});
+        }
+        {
+            test::MenuAppRunner run(&Signature_ProcessTemplate, save_, nullptr, false);
+            ASSERT_TRUE(run.RunUntil([&] { return Drawing(run); }));
+            const SignaturePad *pad = run.Data<SignaturePad>();
+            ASSERT_NE(pad->bgConfig, nullptr);
+            EXPECT_EQ(pad->yesNoPanel != nullptr, c.panel);
+            Stroke(run);
+            run.Tap(kDoneX, kDoneY);
+            ASSERT_TRUE(run.RunUntil([&] { return Step(run, SIGNATURE_PAD_ANSWER_DONE); }, 200));
+            run.Tap(kYesX, kYesY);
+            EXPECT_TRUE(run.RunToEnd(80));
+        }
+        const std::vector<u8> bitmap = Bitmap();
+        EXPECT_TRUE(std::any_of(bitmap.begin(), bitmap.end(), [](u8 b) { return b != 0; })) << "the stroke is stored";
+    }
+}
+
+} // namespace
