@@ -873,6 +873,11 @@ BagSlot *BagApp_SelectedSlot(BagApp *app)
     return nullptr;
 }
 
+void BagApp_FreeList(BagApp *app)
+{
+    FreeListMenu(app);
+}
+
 void BagApp_RebuildList(BagApp *app)
 {
     FreeListMenu(app);

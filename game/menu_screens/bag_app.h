@@ -242,6 +242,8 @@ BagApp *BagApp_GetRunning();
 BagPocketEntry *BagApp_CurrentEntry(BagApp *app);
 u32 BagApp_CurrentPocketId(BagApp *app);
 BagSlot *BagApp_SelectedSlot(BagApp *app);
+// Frees the list menu, its scroll and cursor kept in the pocket entry.
+void BagApp_FreeList(BagApp *app);
 void BagApp_RebuildList(BagApp *app);
 void BagApp_RedrawDescription(BagApp *app);
 void BagApp_PrintMessage(BagApp *app);

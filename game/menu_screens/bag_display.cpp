@@ -42,6 +42,7 @@ namespace {
 
 constexpr u32 kArchive = BAG_GRAPHICS_ARCHIVE;
 constexpr u32 kArrowArchive = 62;
+constexpr u32 kMoveArchive = 9;
 constexpr u32 kHeap = BAG_APP_HEAP;
 constexpr u32 kDescriptionBank = 391;
 constexpr u16 kStandardFrameTile = 1015;
@@ -326,6 +327,17 @@ void PrintPocketName(BagApp *app, u32 index, s32 centre)
     }
 }
 
+// The move's record, zeroed when the move data is missing (a missing file
+// would stop at the cartridge dialog).
+MoveData MoveRecord(u32 move)
+{
+    MoveData data {};
+    if (!Archive_Exists(kMoveArchive) || !MoveData_Load(move, &data)) {
+        data = MoveData {};
+    }
+    return data;
+}
+
 } // namespace
 
 void BagApp_InitBgLayers(BagApp *app)
@@ -476,7 +488,8 @@ void BagApp_InitSprites(BagApp *app)
         static_cast<s32>(ItemTable_GetValue(0, ITEM_TABLE_ICON_PALETTE_MEMBER)), 1, ItemIcon_GetCellMemberIndex(),
         ItemIcon_GetAnimMemberIndex(), main);
     const bool countArrows = LoadSet(app, kArrowArchive, kCountArrowSet, 4, 10, 2, 5, 6, main);
-    const bool moveIcons = TypeIcon_LoadChars(system, manager, main, 0, kTypeSet)
+    const bool moveIcons = Archive_Exists(TypeIcon_GetArchiveId()) && Archive_Exists(CategoryIcon_GetArchiveId())
+        && TypeIcon_LoadChars(system, manager, main, 0, kTypeSet)
         && TypeIcon_LoadPalettes(system, manager, main, kTypeSet) >= 0
         && TypeIcon_LoadCellAndAnim(system, manager, kTypeSet, kTypeSet)
         && CategoryIcon_LoadChars(system, manager, main, 0, kCategorySet);
@@ -714,21 +727,23 @@ void BagApp_PrintTmMoveData(BagApp *app, u16 item)
     if (!Window_IsInUse(window)) {
         return;
     }
-    const u32 move = Item_GetTmMove(item);
+    const MoveData data = MoveRecord(Item_GetTmMove(item));
     Window_FillColor(window, 0);
     PrintText(app, window, kMoveLabel, 0, 0, kPanelColours);
     PrintText(app, window, kTypeLabel, 0, 16, kPanelColours);
     PrintText(app, window, kCategoryLabel, 96, 0, kPanelColours);
     PrintText(app, window, kPowerLabel, 96, 16, kPanelColours);
     PrintText(app, window, kAccuracyLabel, 96, 32, kPanelColours);
-    PrintNumber(app, window, kPpValue, Move_GetMaxPp(move, 0), 2, NUMBER_FILL_SPACES, 48, 16, kPanelColours, false);
-    const u32 power = MoveData_GetValue(move, MOVE_VALUE_POWER);
+    // No PP-ups: the base PP.
+    PrintNumber(app, window, kPpValue, MoveData_GetRecordField(&data, MOVE_VALUE_PP), 2, NUMBER_FILL_SPACES, 48, 16,
+        kPanelColours, false);
+    const u32 power = MoveData_GetRecordField(&data, MOVE_VALUE_POWER);
     if (power > 1) {
         PrintNumber(app, window, kValue, power, 3, NUMBER_FILL_LEFT_ALIGN, 160, 16, kPanelColours, false);
     } else {
         PrintText(app, window, kNoValue, 160, 16, kPanelColours);
     }
-    const u32 accuracy = MoveData_GetValue(move, MOVE_VALUE_ACCURACY);
+    const u32 accuracy = MoveData_GetRecordField(&data, MOVE_VALUE_ACCURACY);
     if (accuracy != 0) {
         PrintNumber(app, window, kValue, accuracy, 3, NUMBER_FILL_LEFT_ALIGN, 160, 32, kPanelColours, false);
     } else {
@@ -745,9 +760,9 @@ void BagApp_ShowMoveIcons(BagApp *app, u16 item, bool show)
         return;
     }
     if (show) {
-        const u32 move = Item_GetTmMove(item);
-        const u32 moveType = MoveData_GetValue(move, MOVE_VALUE_TYPE);
-        const u32 moveClass = MoveData_GetValue(move, MOVE_VALUE_CLASS);
+        const MoveData data = MoveRecord(Item_GetTmMove(item));
+        const u32 moveType = MoveData_GetRecordField(&data, MOVE_VALUE_TYPE);
+        const u32 moveClass = MoveData_GetRecordField(&data, MOVE_VALUE_CLASS);
         SpriteSystem_UnloadChars(app->spriteManager, kTypeSet);
         TypeIcon_LoadChars(app->spriteSystem, app->spriteManager, SPRITE_SCREEN_MAIN, moveType, kTypeSet);
         SpriteSystem_UnloadChars(app->spriteManager, kCategorySet);

@@ -41,6 +41,7 @@ void ShowArrows(BagApp *app, bool show)
 
 void EndMove(BagApp *app)
 {
+    BagApp_FreeList(app);
     BagPocketEntry *entry = BagApp_CurrentEntry(app);
     if (entry != nullptr && app->moveOrigin < ListIndex(entry)) {
         // The rows below the origin moved up by one.
@@ -64,6 +65,7 @@ void Drop(BagApp *app)
     BagPocketEntry *entry = BagApp_CurrentEntry(app);
     if (entry != nullptr && app->list != nullptr) {
         ListMenu_GetScrollAndCursor(app->list, &entry->scroll, &entry->cursorRow);
+        BagApp_FreeList(app);
         const u32 rows = BagApp_CountItemRows(entry->slots, entry->pocket);
         u32 from = 0;
         u32 to = 0;
