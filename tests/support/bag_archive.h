@@ -113,16 +113,18 @@ inline std::vector<u8> BagSpriteTiles(u32 count, u32 wide, u32 high, const std::
     return ObjCharacterFile(static_cast<u16>(tilesWide), static_cast<u16>(count * tilesHigh), bytes);
 }
 
-// A cell bank whose cells each list the OAM entries given, and sequences
-// showing cell i (or frames 0, 1, 2 of one cell when frames is 3).
+// A cell bank whose cells each list the OAM entries given (radius the
+// bounding circle in 4-pixel units, which decides the screen it shows on),
+// and sequences showing cell i (or frames 0, 1, 2 of one cell when frames
+// is 3).
 inline std::vector<std::vector<u8>> BagCellsAndAnims(const std::vector<std::vector<std::array<u16, 3>>> &cells,
-    u32 sequences, u16 frames = 1)
+    u16 radius, u32 sequences, u16 frames = 1)
 {
     CellBankDesc bank;
     bank.mapping = G2D_MAPPING_1D_32K;
     for (const auto &oams : cells) {
         CellDesc cell;
-        cell.attributes = 32;
+        cell.attributes = radius;
         cell.oams = oams;
         bank.cells.push_back(cell);
     }
@@ -206,8 +208,20 @@ inline void WriteBagArchive()
     });
     // Touch screen: the ground (layer 5), the dial (layer 7, 256 colours).
     members[15] = BagTiles4(2, [](u32 t) { return static_cast<u8>(t); });
-    members[17] = BagScreenFile(std::vector<u16>(1024, 1));
+    // The ground leaves the dial's disc open for the wheel below it.
+    std::vector<u16> ground(1024, 1);
+    for (u32 row = 0; row < 24; row++) {
+        for (u32 column = 0; column < 32; column++) {
+            const s32 dx = static_cast<s32>(column * 8 + 4) - 128;
+            const s32 dy = static_cast<s32>(row * 8 + 4) - 80;
+            if (dx * dx + dy * dy < 76 * 76) {
+                ground[row * 32 + column] = 0;
+            }
+        }
+    }
+    members[17] = BagScreenFile(ground);
     std::vector<u16> sub(256, 0);
+    sub[0] = Rgb15(1, 3, 2); // the backdrop under the wheel
     sub[1] = Rgb15(2, 8, 4);
     sub[17] = Rgb15(6, 22, 10);  // the wheel
     sub[18] = Rgb15(2, 10, 4);   // its spokes
@@ -270,7 +284,7 @@ inline void WriteBagArchive()
     members[6] = square;
     members[3] = PaletteLinesFile({ 0, Rgb15(8, 14, 31), Rgb15(2, 4, 14) }, 1);
     members[7] = PaletteLinesFile({ 0, Rgb15(31, 8, 10), Rgb15(14, 2, 4) }, 1);
-    auto picture = BagCellsAndAnims({ { BagOam(-16, -16, 0, 2, 0) } }, 16);
+    auto picture = BagCellsAndAnims({ { BagOam(-16, -16, 0, 2, 0) } }, 6, 16);
     members[1] = picture[0];
     members[0] = picture[1];
     // Cursors and arrows share member 20: palette 1 yellow, 2 grey.
@@ -281,7 +295,7 @@ inline void WriteBagArchive()
     members[25] = BagSpriteTiles(1, 16, 16, [](u32 x, u32 y) {
         return static_cast<u8>(x < 2 || x > 13 || y < 2 || y > 13 ? 1 : 0);
     });
-    auto pocketCursor = BagCellsAndAnims({ { BagOam(-8, -8, 0, 1, 0) } }, 1);
+    auto pocketCursor = BagCellsAndAnims({ { BagOam(-8, -8, 0, 1, 0) } }, 3, 1);
     members[24] = pocketCursor[0];
     members[23] = pocketCursor[1];
     // The list cursor: a 128 x 16 frame in four 32 x 16 pieces.
@@ -292,7 +306,7 @@ inline void WriteBagArchive()
     for (u16 k = 0; k < 4; k++) {
         bar.push_back(BagOam(static_cast<s16>(-64 + 32 * k), -8, 1, 2, static_cast<u16>(8 * k)));
     }
-    auto listCursor = BagCellsAndAnims({ bar }, 1);
+    auto listCursor = BagCellsAndAnims({ bar }, 17, 1);
     members[27] = listCursor[0];
     members[26] = listCursor[1];
     // The move cursor: a 128 x 4 line, pieces of 32 x 8.
@@ -301,7 +315,7 @@ inline void WriteBagArchive()
     for (u16 k = 0; k < 4; k++) {
         line.push_back(BagOam(static_cast<s16>(-64 + 32 * k), -4, 1, 1, static_cast<u16>(4 * k)));
     }
-    auto moveCursor = BagCellsAndAnims({ line }, 1);
+    auto moveCursor = BagCellsAndAnims({ line }, 17, 1);
     members[30] = moveCursor[0];
     members[29] = moveCursor[1];
     // The pocket arrows: sequence 0 points right, 1 left (8 x 16 each).
@@ -311,7 +325,7 @@ inline void WriteBagArchive()
         const bool right = x < 8;
         return static_cast<u8>((right ? local : 7 - local) <= reach ? 1 : 0);
     });
-    auto arrows = BagCellsAndAnims({ { BagOam(-4, -8, 2, 0, 0) }, { BagOam(-4, -8, 2, 0, 2) } }, 2);
+    auto arrows = BagCellsAndAnims({ { BagOam(-4, -8, 2, 0, 0) }, { BagOam(-4, -8, 2, 0, 2) } }, 3, 2);
     members[9] = arrows[0];
     members[8] = arrows[1];
     // The touch effect: a white 16 x 16 ring of three frames.
@@ -322,7 +336,7 @@ inline void WriteBagArchive()
         return static_cast<u8>(r > 120 && r < 225 ? 1 : 0);
     });
     members[37] = PaletteLinesFile({ 0, Rgb15(31, 31, 31) }, 1);
-    auto touch = BagCellsAndAnims({ { BagOam(-8, -8, 0, 1, 0) } }, 1, 3);
+    auto touch = BagCellsAndAnims({ { BagOam(-8, -8, 0, 1, 0) } }, 3, 1, 3);
     members[35] = touch[0];
     members[34] = touch[1];
     WriteDataFile(Archive_GetPath(kBagArchive), BuildArchive(members));
@@ -337,7 +351,7 @@ inline void WriteBagArchive()
     arrowMembers[10] = PaletteLinesFile({ 0, Rgb15(31, 31, 31), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                             Rgb15(20, 20, 20) },
         2);
-    auto countArrows = BagCellsAndAnims({ { BagOam(-8, -4, 1, 0, 0) }, { BagOam(-8, -4, 1, 0, 2) } }, 2);
+    auto countArrows = BagCellsAndAnims({ { BagOam(-8, -4, 1, 0, 0) }, { BagOam(-8, -4, 1, 0, 2) } }, 3, 2);
     arrowMembers[5] = countArrows[0];
     arrowMembers[6] = countArrows[1];
     WriteDataFile(Archive_GetPath(kBagCountArrowArchive), BuildArchive(arrowMembers));
