@@ -475,7 +475,8 @@ void RetargetByKeys(BagApp *app)
     app->switchByTouch = 0;
     app->pressFrame = 0;
     app->switchFrame = 0;
-    BagSlide_Start(&app->pocketSlide, app->pocketSlide.x >> 12, BagApp_PocketStripX(app->pocketCount, app->switchTarget) + 6);
+    BagSlide_Start(&app->pocketSlide, app->pocketSlide.x >> 12,
+        BagApp_PocketStripX(app->pocketCount, app->switchTarget) + 6);
 }
 
 u32 PocketSwitchStep(BagApp *app)
@@ -489,7 +490,8 @@ u32 PocketSwitchStep(BagApp *app)
             static_cast<s16>(app->pocketSlide.x >> 12), 97);
     }
     // The finger resting on the icon holds the switch back.
-    const bool resting = app->switchByTouch != 0 && Touch_IsHeld() != 0 && TouchedPocket(app, true) == app->switchTarget;
+    const bool resting
+        = app->switchByTouch != 0 && Touch_IsHeld() != 0 && TouchedPocket(app, true) == app->switchTarget;
     if (!swapped || !pressed || !slid || resting) {
         return BAG_APP_STATE_POCKET_SWITCH;
     }

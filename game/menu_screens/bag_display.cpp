@@ -662,20 +662,20 @@ void BagApp_OnListPrintItem(ListMenu *menu, intptr_t value, u8 y)
     case BAG_POCKET_MACHINES:
         if (slot.item >= kFirstHiddenMachine) {
             if (app->numberFont != nullptr) {
-                NumberFont_DrawNumber(app->numberFont, slot.item - 419u, 2, NUMBER_FILL_SPACES, &app->listWindow, 16,
-                    y + 5u);
+                NumberFont_DrawNumber(app->numberFont, (slot.item - 419u) % 100, 2, NUMBER_FILL_SPACES,
+                    &app->listWindow, 16, y + 5u);
             }
             BlitFrom(&app->listWindow, app->marks, 40, 0, 24, 16, 0, y);
             return;
         }
         if (app->numberFont != nullptr) {
-            NumberFont_DrawSymbolAndNumber(app->numberFont, 2, slot.item >= 328 ? slot.item - 327u : 0, 2,
+            NumberFont_DrawSymbolAndNumber(app->numberFont, 2, slot.item >= 328 ? (slot.item - 327u) % 100 : 0, 2,
                 NUMBER_FILL_ZEROS, &app->listWindow, 0, y + 5u);
         }
         break;
     case BAG_POCKET_BERRIES:
         if (app->numberFont != nullptr) {
-            NumberFont_DrawSymbolAndNumber(app->numberFont, 2, slot.item >= 148 ? slot.item - 148u : 0, 2,
+            NumberFont_DrawSymbolAndNumber(app->numberFont, 2, slot.item >= 148 ? (slot.item - 148u) % 100 : 0, 2,
                 NUMBER_FILL_ZEROS, &app->listWindow, 0, y + 5u);
         }
         break;

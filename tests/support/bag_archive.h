@@ -106,7 +106,8 @@ inline std::vector<u8> BagSpriteTiles(u32 count, u32 wide, u32 high, const std::
                 const u32 tile = piece * tilesWide * tilesHigh + (y / 8) * tilesWide + x / 8;
                 const u8 value = pixel(piece * wide + x, y);
                 u8 &pair = bytes[tile * 32 + (y % 8) * 4 + (x % 8) / 2];
-                pair = x % 2 == 0 ? static_cast<u8>((pair & 0xF0) | value) : static_cast<u8>((pair & 0x0F) | value << 4);
+                pair = x % 2 == 0 ? static_cast<u8>((pair & 0xF0) | value)
+                                  : static_cast<u8>((pair & 0x0F) | value << 4);
             }
         }
     }
@@ -140,7 +141,8 @@ inline std::vector<std::vector<u8>> BagCellsAndAnims(const std::vector<std::vect
         }
         anims.sequences.push_back(sequence);
     }
-    return { G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank)), G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)) };
+    return { G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank)),
+        G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)) };
 }
 
 inline void WriteBagArchive()

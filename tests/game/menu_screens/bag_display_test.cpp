@@ -5,6 +5,8 @@
 // centre button acting as A; and moving an item within its pocket.
 #include "bag_app_fixture.h"
 
+#include "game/data/items/item.h"
+#include "game/data/kinds/move_data.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/sprite_system.h"
 #include "game/system/menu/list_menu.h"
@@ -147,6 +149,56 @@ TEST_F(BagDisplayTest, AMachinesMenuShowsThePlainPanelAndCancelPutsTheFrameBack)
     EXPECT_EQ(TileAt(BAG_LAYER_PANEL, 0, 18), 0x1077);
     EXPECT_EQ(TileAt(BAG_LAYER_PANEL, 4, 22), 0x1033);
     EXPECT_TRUE(SpriteHandle_GetDrawFlag(App()->sprites[BAG_SPRITE_ITEM_ICON]));
+}
+
+TEST_F(BagDisplayTest, AMachinesPowerOfOneOrLessAndAccuracyZeroShowNoValue)
+{
+    // Entry 24 printed wide and the value entry empty: ink in a field means
+    // the no-value text.
+    std::map<u32, std::vector<u8>> banks = test::TitleMessageBanks();
+    for (auto &[bank, data] : test::BagTextBanks()) {
+        banks[bank] = data;
+    }
+    std::vector<test::Codes> texts(113, test::GameText(""));
+    texts[24] = test::GameText("########");
+    banks[test::kBagTextBank] = test::BuildMessageBank(texts, 7);
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+    const u32 move = Item_GetTmMove(kFirstMachine);
+    struct Case {
+        u8 power;
+        u8 accuracy;
+        bool powerNone;
+        bool accuracyNone;
+    };
+    const Case cases[] = { { 0, 0, true, true }, { 1, 100, true, false }, { 2, 1, false, false },
+        { 80, 0, false, true } };
+    auto inked = [&](u32 x, u32 y) {
+        const Window &w = App()->descriptionWindow;
+        for (u32 dy = 0; dy < 16; dy++) {
+            for (u32 dx = 0; dx < 64; dx++) {
+                if (test::CharPixel4(static_cast<const u8 *>(w.pixels), w.width, x + dx, y + dy) != 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "power " << int(c.power) << " accuracy " << int(c.accuracy));
+        std::vector<test::Bytes> moves(MOVE_COUNT, test::MoveRecord({}));
+        moves[move] = test::MoveRecord({ .power = c.power, .accuracy = c.accuracy, .pp = 15 });
+        test::WriteGameArchive(9, moves);
+        Put(BAG_POCKET_MACHINES, { { kFirstMachine, 1 } });
+        Start(BAG_SCREEN_MODE_FIELD, { BAG_POCKET_MACHINES });
+        Press(SIM_BUTTON_A);
+        ASSERT_EQ(App()->state, BAG_APP_STATE_ITEM_MENU);
+        EXPECT_EQ(inked(160, 16), c.powerNone);
+        EXPECT_EQ(inked(160, 32), c.accuracyNone);
+        Press(SIM_BUTTON_B);
+        Press(SIM_BUTTON_B);
+        ASSERT_TRUE(WaitEnd());
+        Finish();
+    }
 }
 
 TEST_F(BagDisplayTest, TheRegisteredMarkMovesWithTheRegistration)
