@@ -567,6 +567,9 @@ s32 BagApp_Init(Process *process, u32 *)
     BagApp_DrawPocketStrip(app);
     BagApp_InitSprites(app);
     OpenPocket(app);
+    if (args->mode == BAG_SCREEN_MODE_MIXER || args->mode == BAG_SCREEN_MODE_MIXER_VARIANT) {
+        BagApp_ShowTreatCount(app);
+    }
     if (app->config != nullptr) {
         VBlank_SetCallback(BagApp_VBlank, app);
     }

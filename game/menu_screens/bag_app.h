@@ -294,6 +294,8 @@ void BagApp_PrintDescription(BagApp *app, s32 item);
 // Item ITEM_CLOSE_ICON shows the close icon.
 void BagApp_SetItemIcon(BagApp *app, u32 item);
 void BagApp_PrintTmMoveData(BagApp *app, u16 item);
+// The mixer's modes: the treats in the case, in their framed window.
+void BagApp_ShowTreatCount(BagApp *app);
 void BagApp_ShowMoveIcons(BagApp *app, u16 item, bool show);
 // Plain panel (the icon hidden) or the icon's frame, on layer 1.
 void BagApp_SetTmPanel(BagApp *app, bool plain);

@@ -6,6 +6,7 @@
 #include "game/menu_screens/bag_app.h"
 
 #include "g2d_resource/g2d_records.h"
+#include "game/data/goods/treat_case.h"
 #include "game/data/items/item.h"
 #include "game/data/items/item_data.h"
 #include "game/data/kinds/move_data.h"
@@ -78,6 +79,8 @@ enum Text : u32 {
     kPpValue = 90,
     kValue = 91,
     kMoveLabel = 98,
+    kTreatLabel = 108,
+    kTreatValue = 109,
 };
 
 const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_B, 0, GX_VRAM_I, 0, 0, 0 };
@@ -719,6 +722,28 @@ void BagApp_SetItemIcon(BagApp *app, u32 item)
             Compression(ITEM_ICON_ARCHIVE, chars), kIconSet);
         SpriteSystem_ReplacePalette(app->spriteSystem, app->spriteManager, ITEM_ICON_ARCHIVE, palette, 0, kIconSet);
     }
+}
+
+void BagApp_ShowTreatCount(BagApp *app)
+{
+    Window *window = &app->treatWindow;
+    if (app->config == nullptr || app->args->save == nullptr) {
+        return;
+    }
+    if (!Window_IsInUse(window)) {
+        Window_Init(window);
+        Window_Add(app->config, window, BAG_LAYER_WINDOWS, 1, 12, 11, 4, 3, 903);
+    }
+    if (!Window_IsInUse(window)) {
+        return;
+    }
+    WindowFrame_DrawStandard(window, 0, kStandardFrameTile, kStandardFramePalette);
+    Window_FillColor(window, 15);
+    const TreatCase *treats = SaveData_GetTreatCase(app->args->save);
+    PrintText(app, window, kTreatLabel, 0, 0, kListColours);
+    PrintNumber(app, window, kTreatValue, treats != nullptr ? TreatCase_CountTreats(treats) : 0, 3,
+        NUMBER_FILL_SPACES, 88, 16, kListColours, true);
+    Window_ScheduleCopyToVram(window);
 }
 
 void BagApp_PrintTmMoveData(BagApp *app, u16 item)

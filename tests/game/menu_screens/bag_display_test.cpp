@@ -201,6 +201,51 @@ TEST_F(BagDisplayTest, AMachinesPowerOfOneOrLessAndAccuracyZeroShowNoValue)
     }
 }
 
+TEST_F(BagDisplayTest, TheMixersModesShowTheTreatsAndNoPocketCursor)
+{
+    for (u8 mode : { BAG_SCREEN_MODE_FIELD, BAG_SCREEN_MODE_MIXER, BAG_SCREEN_MODE_MIXER_VARIANT }) {
+        SCOPED_TRACE(int(mode));
+        Put(BAG_POCKET_BERRIES, { { 149, 1 } });
+        Start(mode, { BAG_POCKET_BERRIES });
+        const bool mixer = mode != BAG_SCREEN_MODE_FIELD;
+        EXPECT_EQ(Window_IsInUse(&App()->treatWindow), mixer);
+        EXPECT_EQ(SpriteHandle_GetDrawFlag(App()->sprites[BAG_SPRITE_POCKET_CURSOR]) != 0, !mixer);
+        EXPECT_FALSE(SpriteHandle_GetDrawFlag(App()->sprites[BAG_SPRITE_LEFT_ARROW])) << "one pocket: no arrows";
+        // The mixer's variant has no close row: its berry is chosen.
+        Press(mode == BAG_SCREEN_MODE_MIXER_VARIANT ? SIM_BUTTON_A : SIM_BUTTON_B);
+        if (mode == BAG_SCREEN_MODE_MIXER_VARIANT) {
+            ChooseCommand(BAG_COMMAND_CHOOSE);
+        }
+        ASSERT_TRUE(WaitEnd());
+        Finish();
+    }
+}
+
+TEST_F(BagDisplayTest, HostileRowsDrawInsideTheirTables)
+{
+    // Items past the table and past each pocket's range, stack sizes past
+    // 999, a registered item past the table: every pocket is drawn, its
+    // rows walked and its item menu opened.
+    const std::vector<BagSlot> hostile = { { 0xFFFF, 0xFFFF }, { 1000, 5 }, { 147, 1000 }, { 468, 1 } };
+    for (u32 pocket = 0; pocket < BAG_POCKET_COUNT; pocket++) {
+        Put(pocket, hostile);
+    }
+    Bag_SetRegisteredItem(bag_, 0xFFFF);
+    Start(BAG_SCREEN_MODE_FIELD);
+    for (u32 pocket = 0; pocket < BAG_POCKET_COUNT; pocket++) {
+        SCOPED_TRACE(pocket);
+        ASSERT_TRUE(WaitFor(BAG_APP_STATE_LIST));
+        EXPECT_EQ(BagApp_CurrentPocketId(App()), pocket);
+        for (u32 row = 0; row < hostile.size(); row++) {
+            Press(SIM_BUTTON_A);
+            EXPECT_EQ(App()->state, BAG_APP_STATE_ITEM_MENU);
+            Press(SIM_BUTTON_B);
+            Press(SIM_BUTTON_DOWN);
+        }
+        Press(SIM_BUTTON_RIGHT);
+    }
+}
+
 TEST_F(BagDisplayTest, TheRegisteredMarkMovesWithTheRegistration)
 {
     Put(BAG_POCKET_KEY_ITEMS, { { kKey, 1 }, { kOtherKey, 1 } });
