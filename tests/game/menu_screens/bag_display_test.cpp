@@ -8,6 +8,7 @@
 #include "game/data/items/item.h"
 #include "game/data/kinds/move_data.h"
 #include "game/graphics/bg_config.h"
+#include "reg/reg_display.h"
 #include "game/graphics/sprite_system.h"
 #include "game/system/menu/list_menu.h"
 #include "support/bag_archive.h"
@@ -292,6 +293,9 @@ TEST_F(BagDisplayTest, TheDialTurnsWithTheListAndItsIconsShowTheSwitch)
     Press(SIM_BUTTON_DOWN);
     EXPECT_EQ(App()->dial.angle, 324) << "down turns it back 36 degrees";
     EXPECT_EQ(Bg_GetRotation(Config(), BAG_LAYER_DIAL), 324) << "set on the wheel's layer";
+    // The V-blank wrote the turn into the touch screen's affine layer:
+    // cos 324 degrees in 8.8 is 207.
+    EXPECT_NEAR(DisplayRegisters.sub.bg3.pa, 207, 1);
     Press(SIM_BUTTON_UP);
     EXPECT_EQ(Bg_GetRotation(Config(), BAG_LAYER_DIAL), 0);
     // The icons of the eight pockets, the medicine pocket's at (2, 10).
