@@ -314,6 +314,48 @@ TEST_F(BagDisplayTest, TheDialTurnsWithTheListAndItsIconsShowTheSwitch)
     EXPECT_EQ(TileAt(BAG_LAYER_DIAL_ICONS, 2, 10), medicine) << "the pocket left is plain again";
 }
 
+TEST_F(BagDisplayTest, PocketSwitchesByTouchAndKeys)
+{
+    Put(BAG_POCKET_ITEMS, { { kPlain, 1 }, { kCheap, 1 } });
+    Start(BAG_SCREEN_MODE_FIELD);
+    // The current pocket's icon only plays its press: the same list stays.
+    Press(SIM_BUTTON_DOWN);
+    const ListMenu *list = App()->list;
+    test::SetTouch(20, 50, 1); // the items' icon at tiles (1, 4)
+    Frame();
+    EXPECT_EQ(App()->state, BAG_APP_STATE_POCKET_SWITCH);
+    test::SetTouch(0, 0, 0);
+    ASSERT_TRUE(WaitFor(BAG_APP_STATE_LIST));
+    EXPECT_EQ(App()->args->currentEntry, 0);
+    EXPECT_EQ(App()->list, list) << "not rebuilt";
+    EXPECT_EQ(BagApp_CurrentEntry(App())->cursorRow, 2);
+    EXPECT_EQ(TileAt(BAG_LAYER_DIAL_ICONS, 1, 4), BagDial_IconFirstTile(BAG_POCKET_ITEMS, 1) | 2 << 12);
+
+    // The finger resting on the target holds the switch back.
+    test::SetTouch(30, 95, 1); // the medicine's icon at tiles (2, 10)
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(App()->state, BAG_APP_STATE_POCKET_SWITCH) << "still held";
+    test::SetTouch(0, 0, 0);
+    ASSERT_TRUE(WaitFor(BAG_APP_STATE_LIST));
+    EXPECT_EQ(App()->args->currentEntry, 1);
+
+    // Right during a switch to the balls goes on from the balls.
+    Frame({ SIM_BUTTON_RIGHT });
+    Frame();
+    EXPECT_EQ(App()->state, BAG_APP_STATE_POCKET_SWITCH);
+    Frame({ SIM_BUTTON_RIGHT });
+    Frame();
+    ASSERT_TRUE(WaitFor(BAG_APP_STATE_LIST));
+    EXPECT_EQ(App()->args->currentEntry, 3);
+    s16 x = 0;
+    s16 y = 0;
+    SpriteHandle_GetPosition(App()->sprites[BAG_SPRITE_POCKET_CURSOR], &x, &y);
+    EXPECT_EQ(x, BagApp_PocketStripX(8, 3) + 6) << "the pocket cursor slid onto the fourth icon";
+    EXPECT_EQ(y, 97);
+}
+
 TEST_F(BagDisplayTest, TheCentreButtonActsAsAAndPlaysItsPress)
 {
     Put(BAG_POCKET_ITEMS, { { kPlain, 1 } });
