@@ -6,7 +6,8 @@
 // With four moves known the relearner runs the summary screen in its
 // forget mode as its own child to choose the slot.
 //
-// Sources: move_relearner.cpp, move_relearner_list.cpp.
+// Sources: move_relearner.cpp, move_relearner_list.cpp,
+// move_relearner_screen.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
