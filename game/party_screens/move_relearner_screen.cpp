@@ -33,6 +33,7 @@
 #include "game/system/window/type_icon.h"
 #include "game/system/window/window_frame.h"
 #include "gx/gx_vram.h"
+#include "gx/gx_window_regs.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -86,7 +87,9 @@ constexpr u32 kPicturePalette = 12;
 const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_B, 0, GX_VRAM_I, 0, 0, 0 };
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 const SpriteRenderingTemplate kRendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
-const SpriteCharTemplate kChars { MOVE_RELEARNER_SPRITES, 0x10000, 0x4000, G2D_MAPPING_1D_64K, G2D_MAPPING_1D_32K };
+// Bank B whole as the block region: the region lies at the end of the bank,
+// and only from its start do the 32 KiB mapping's names reach it.
+const SpriteCharTemplate kChars { MOVE_RELEARNER_SPRITES, 0x20000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
 
 struct LayerPlace {
     u8 layer;
@@ -598,6 +601,8 @@ void MoveRelearnerScreen_Setup(MoveRelearner *relearner)
     HBlank_ClearCallback();
     Display_ResetMainLayers();
     Display_ResetSubLayers();
+    // The field may leave its blends set; they would hide the sprites.
+    GX_BlendNone();
     relearner->bgConfig = Bg_NewConfig(kHeap);
     if (relearner->bgConfig == nullptr) {
         return;

@@ -53,13 +53,13 @@ std::vector<u8> HeartQuarter(u32 qx, u32 qy, bool full)
             return lobes || point;
         };
         if (!inside(px, py)) {
-            return 1;
+            return 3;
         }
         const bool edge = !inside(px - 1, py) || !inside(px + 1, py) || !inside(px, py - 1) || !inside(px, py + 1);
         if (edge) {
             return 5;
         }
-        return full ? 4 : 3;
+        return full ? 4 : 2;
     });
 }
 

@@ -7,7 +7,7 @@
 // Archive 113: layer 2's picture (tiles 10, tilemap 11, palette 12): the
 // battle half pale blue with a white panel behind the list, the contest
 // half pale pink with the same panel; tiles 14/15 over 46/47 a full red
-// heart, 18/19 over 50/51 an empty heart's dark outline. Sprite sets
+// heart, 18/19 over 50/51 an empty white heart, both outlined dark on pink. Sprite sets
 // {characters, cells, animations}: A (5, 4, 3) the page arrows, 0 a navy
 // triangle pointing left, 1 right; B (8, 7, 6) the list arrows, 0 up, 1
 // down; C (2, 1, 0) the cursor, a 2-pixel frame 120 x 16 round a list row.

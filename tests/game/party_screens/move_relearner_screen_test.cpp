@@ -17,6 +17,7 @@
 #include "support/archive_builder.h"
 #include "support/battle_screen_data.h"
 #include "support/move_relearner_data.h"
+#include "reg/reg_memory.h"
 #include "support/title_data_tree.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,11 @@ TEST_F(MoveRelearnerScreenTest, PalettesOfTheSpritesAndLayers)
     const u16 *bg = PaletteRam_GetMainBg();
     EXPECT_EQ(bg[1], Rgb15(20, 26, 31)) << "the picture's line 0";
     EXPECT_NE(bg[14 * 16 + 1], 0) << "the font's line 14";
+    u32 objectBytes = 0;
+    for (u32 i = 0; i < 0x8000; ++i) {
+        objectBytes += MainObjImage[i] != 0 ? 1 : 0;
+    }
+    EXPECT_GT(objectBytes, 0u) << "the sprites' characters are in object memory";
 }
 
 TEST_F(MoveRelearnerScreenTest, MessagesPrintAtTheTextSpeedAndTheQuestionHasItsWindow)
