@@ -219,7 +219,9 @@ void LoadLayerGraphics(MoveRelearner *relearner)
                 Compression(kArchive, kPictureTilemap), kHeap);
         }
         if (HasMember(kArchive, kPicturePalette)) {
-            Graphics_LoadPalette(kArchive, kPicturePalette, GRAPHICS_PALETTE_MAIN_BG, 0, 12 * 32, kHeap);
+            // Every line it has: the windows print in its line 15; the frames
+            // and the font take 12-14 after it.
+            Graphics_LoadPalette(kArchive, kPicturePalette, GRAPHICS_PALETTE_MAIN_BG, 0, 0, kHeap);
         }
     } else {
         std::fprintf(stderr, "move relearner: archive %u is missing\n", kArchive);
@@ -773,7 +775,7 @@ void MoveRelearnerScreen_OpenYesNo(MoveRelearner *relearner)
 s32 MoveRelearnerScreen_ProcessYesNo(MoveRelearner *relearner)
 {
     if (relearner->yesNo == nullptr) {
-        return -2;
+        return 1;
     }
     const intptr_t answer = ChoiceMenu_ProcessYesNo(relearner->yesNo, kHeap);
     if (answer == MENU_NOTHING_CHOSEN) {

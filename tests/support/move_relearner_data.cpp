@@ -98,15 +98,21 @@ std::vector<u8> PictureTilemap()
     return G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
 }
 
+// Line 0 the picture's; line 15 the windows' text: dark letters on grey
+// shadows, white headings on navy shadows.
 std::vector<u8> PicturePalette()
 {
-    std::vector<u16> colours(16, 0);
+    std::vector<u16> colours(16 * 16, 0);
     colours[1] = Rgb15(20, 26, 31);
     colours[2] = Rgb15(30, 30, 30);
     colours[3] = Rgb15(31, 24, 26);
     colours[4] = Rgb15(30, 4, 6);
     colours[5] = Rgb15(8, 4, 6);
-    return PaletteLinesFile(colours, 1);
+    colours[15 * 16 + 1] = Rgb15(4, 4, 8);
+    colours[15 * 16 + 2] = Rgb15(16, 16, 20);
+    colours[15 * 16 + 14] = Rgb15(6, 10, 20);
+    colours[15 * 16 + 15] = Rgb15(31, 31, 31);
+    return PaletteLinesFile(colours, 16);
 }
 
 // Sprite characters in the 32 KiB mapping: each picture starts at a tile.

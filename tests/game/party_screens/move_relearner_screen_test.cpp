@@ -211,6 +211,7 @@ TEST_F(MoveRelearnerScreenTest, PalettesOfTheSpritesAndLayers)
     const u16 *bg = PaletteRam_GetMainBg();
     EXPECT_EQ(bg[1], Rgb15(20, 26, 31)) << "the picture's line 0";
     EXPECT_NE(bg[14 * 16 + 1], 0) << "the font's line 14";
+    EXPECT_EQ(bg[15 * 16 + 15], Rgb15(31, 31, 31)) << "the windows' line 15 from the picture's palette";
     u32 objectBytes = 0;
     for (u32 i = 0; i < 0x8000; ++i) {
         objectBytes += MainObjImage[i] != 0 ? 1 : 0;
