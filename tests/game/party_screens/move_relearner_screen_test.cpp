@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -270,6 +272,59 @@ TEST_F(MoveRelearnerScreenTest, ScreenIsRebuiltAfterTheSummary)
     EXPECT_EQ(Palette(RELEARNER_SPRITE_CURSOR), 1u);
     EXPECT_FALSE(Shown(RELEARNER_SPRITE_PAGE_LEFT) || Shown(RELEARNER_SPRITE_PAGE_RIGHT));
     EXPECT_NE(Work()->yesNo, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+struct DamagedData {
+    const char *name;
+    std::function<void()> damage;
+    bool sprites;
+    bool icons;
+};
+
+TEST_F(MoveRelearnerScreenTest, DamagedGraphicsLeaveTheirPartsOutAndTheMoveIsStillTaught)
+{
+    auto members = [](std::function<void(std::vector<std::vector<u8>> &)> edit) {
+        return [edit] {
+            std::vector<std::vector<u8>> m = RelearnerGraphicsMembers();
+            edit(m);
+            WriteGameArchive(kRelearnerArchive, m);
+        };
+    };
+    const DamagedData cases[] = {
+        { "no archive 113", [] { std::filesystem::remove(Archive_GetPath(kRelearnerArchive)); }, false, false },
+        { "archive 113 cut to its first four members", members([](auto &m) { m.resize(4); }), false, false },
+        { "the picture's members garbage",
+            members([](auto &m) { m[10] = m[11] = m[12] = std::vector<u8>(64, 0xA5); }), true, true },
+        { "the cursor's cells four bytes", members([](auto &m) { m[1] = std::vector<u8>(4); }), false, false },
+        { "no icon archive", [] { std::filesystem::remove(Archive_GetPath(27)); }, true, false },
+    };
+    for (const DamagedData &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRelearnerGraphics();
+        WriteRelearnerIcons();
+        c.damage();
+        party_ = {};
+        Party_InitWithCapacity(&party_, PARTY_CAPACITY);
+        relearnerArgs_ = {};
+        relearnerEnded_ = false;
+        StartRelearner({ 1, 2, 3 }, { 11, 12 });
+        RunKeys({ SIM_BUTTON_RIGHT, SIM_BUTTON_DOWN, SIM_BUTTON_LEFT });
+        ASSERT_NE(Work(), nullptr);
+        ASSERT_NE(Work()->bgConfig, nullptr) << "the windows stand without the graphics";
+        EXPECT_EQ(Sprite(RELEARNER_SPRITE_CURSOR) != nullptr, c.sprites);
+        EXPECT_EQ(Sprite(RELEARNER_SPRITE_FIRST_ROW) != nullptr, c.icons);
+        EXPECT_FALSE(Blank(RELEARNER_WINDOW_LIST));
+        keys_.SetKeys({ SIM_BUTTON_A, SIM_BUTTON_A });
+        RunToEnd();
+        EXPECT_EQ(relearnerArgs_.result, MOVE_RELEARNER_TAUGHT);
+        EXPECT_EQ(Value(CREATURE_VALUE_MOVE_1 + 3), 12u);
+        Process_Free(relearner_);
+        relearner_ = nullptr;
+    }
 }
 
 } // namespace
