@@ -33,6 +33,7 @@
 #include "support/menu_sprite_data.h"
 #include "support/message_bank_builder.h"
 #include "support/move_particle_data.h"
+#include "support/move_relearner_data.h"
 #include "support/party_list_data.h"
 #include "support/party_menu_data.h"
 #include "support/summary_screen_data.h"
@@ -301,6 +302,12 @@ void WritePlayMessages()
     for (auto &[id, bank] : StorageBoxBanks()) {
         banks.emplace(id, bank);
     }
+    // The relearner's dialogue and labels (move names and texts are the
+    // summary's) and its pictures.
+    for (auto &[id, bank] : RelearnerMessageBanks()) {
+        banks.emplace(id, bank);
+    }
+    WriteRelearnerGraphics();
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 

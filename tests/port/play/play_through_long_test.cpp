@@ -1605,7 +1605,16 @@ std::vector<TitleStage> MainRoad()
             2, WalkTo(test::kPlayTutorX) },
         { "facing the tutor", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kUp; },
             Press({ SIM_BUTTON_A }) },
-        { "relearner list", RelearnerIn(RELEARNER_STATE_LIST), Press({ SIM_BUTTON_A }) },
+        { "relearner list", RelearnerIn(RELEARNER_STATE_LIST), [] {
+             // The screen drawn from the tree's archive 113 and bank 645.
+             const MoveRelearner *relearner = MoveRelearner_FromProcess(Field()->processBlock->childProcess);
+             u32 sprites = 0;
+             for (const SpriteHandle *handle : relearner->sprites) {
+                 sprites += handle != nullptr ? 1 : 0;
+             }
+             std::printf("relearner drawn %u sprites %u\n", relearner->bgConfig != nullptr ? 1u : 0u, sprites);
+             test::PressOnce({ SIM_BUTTON_A });
+         } },
         { "relearner question", RelearnerIn(RELEARNER_STATE_YES_NO), Press({ SIM_BUTTON_A }) },
         { "egg's name", NameConfirmed(NAMING_KIND_NICKNAME), [] { std::printf("egg named\n"); }, 1,
             [] { TypeOnKeyboard(NAMING_KIND_NICKNAME, sNames.rival); } },
@@ -1945,6 +1954,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
                   + hatchedKind + " nicknamed 1 rival's name 1\n"),
         std::string::npos)
         << out;
+    EXPECT_NE(out.find("relearner drawn 1 sprites 13\n"), std::string::npos) << out;
     EXPECT_NE(out.find("egg named\n"), std::string::npos) << out;
     ExpectLine(out, "after the tutor", { route, "party 4 ", " " + hatchedKind + "/1 hp 12/12", "set-up 11" });
     EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the tutor"))) << out;
