@@ -143,10 +143,16 @@ TEST_F(MoveRelearnerScreenTest, BattlePageShowsItsWindowsValuesAndIcons)
     EXPECT_FALSE(Shown(RELEARNER_SPRITE_LIST_DOWN));
     EXPECT_FALSE(Shown(RELEARNER_SPRITE_CATEGORY)) << "the closing entry shows no category";
     EXPECT_TRUE(Blank(7) && Blank(8) && Blank(9) && Blank(10)) << "nor values";
+    // Two scrolls moved the row sprites round: each shows the entry of its row.
     for (u32 r = 0; r < MOVE_RELEARNER_ROWS; ++r) {
         const u32 id = RELEARNER_SPRITE_FIRST_ROW + r;
-        EXPECT_EQ(Shown(id), Y(id) != 32 + 16 * 6) << "row sprite " << r;
+        const u32 row = (static_cast<u32>(Y(id)) - 32) / 16;
+        EXPECT_EQ(Shown(id), row != 6) << "row sprite " << r;
+        if (row != 6) {
+            EXPECT_EQ(Palette(id), TypeIcon_GetPaletteIndex((11 + 2 + row) % 18) + 2) << "row sprite " << r;
+        }
     }
+    EXPECT_EQ(Y(RELEARNER_SPRITE_FIRST_ROW), 32 + 16 * 5) << "sprite 0 went to the bottom, then rose a row";
 }
 
 TEST_F(MoveRelearnerScreenTest, SmallPowersAndNoAccuracyPrintTheDash)
