@@ -559,7 +559,9 @@ u8 PrinterCallback(TextPrinter *, u16 argument)
 
 void StopPrinter(MoveRelearner *relearner)
 {
-    if (relearner->printer != MOVE_RELEARNER_NO_PRINTER && TextPrinter_IsActive(relearner->printer) != 0) {
+    // A finished printer's slot may be another's by now.
+    if (relearner->printer != MOVE_RELEARNER_NO_PRINTER && TextPrinter_IsActive(relearner->printer) != 0
+        && TextPrinter_GetText(relearner->printer) == relearner->work) {
         TextPrinter_Remove(relearner->printer);
     }
     relearner->printer = MOVE_RELEARNER_NO_PRINTER;
