@@ -9,6 +9,7 @@
 #include "game/field/menu/start_menu.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_particles.h"
+#include "game/scenes/egg_hatch_scene.h"
 #include "game/scripts/engine/level_scripts.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -308,6 +309,14 @@ void WritePlayMessages()
         banks.emplace(id, bank);
     }
     WriteRelearnerGraphics();
+    // The hatching scene's nickname question, the kind's name in slot 0.
+    Codes ask = GameChars("NAME THE ");
+    for (const Codes &part : { Placeholder(0), GameChars("?") }) {
+        ask.insert(ask.end(), part.begin(), part.end());
+    }
+    ask.push_back(0xFFFF);
+    banks[EGG_HATCH_TEXT_BANK] = BuildMessageBank({ GameText("IT HATCHED"), ask, GameText("YES"), GameText("NO") },
+        0x3571);
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 

@@ -1585,8 +1585,8 @@ std::vector<TitleStage> MainRoad()
         // The tutor above the road: an egg joins the party (the second gift's
         // record, ready to hatch), Up faces the tutor and A runs its script:
         // the relearner for the evolved gift takes its one move by keys (A,
-        // yes), then the egg hatches, the scene's answer yes, and the rival's
-        // name is typed on the keyboard for it.
+        // yes), then the egg hatches, A answers the scene's nickname question
+        // yes, and the rival's name is typed on the keyboard for it.
         { "menu left", [] { return MenuOn(START_MENU_OPTIONS); }, Press({ SIM_BUTTON_B }) },
         { "at the tutor", [] { return StandingAt(test::kPlayTutorX)() && Menu() == nullptr; }, [] {
              ::Party *party = SaveData_GetParty(Save());
@@ -1598,7 +1598,6 @@ std::vector<TitleStage> MainRoad()
              Party_AddCreature(party, &egg);
              *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(Save()), test::kPlayTutorSlotVar) =
                  GiftSlot(test::kPlayEvolvedKind);
-             EggHatchScene_SetStandInAnswer(1);
              Report("at the tutor");
              test::PressOnce({ SIM_BUTTON_UP });
          },
@@ -1616,6 +1615,14 @@ std::vector<TitleStage> MainRoad()
              test::PressOnce({ SIM_BUTTON_A });
          } },
         { "relearner question", RelearnerIn(RELEARNER_STATE_YES_NO), Press({ SIM_BUTTON_A }) },
+        { "nickname question", [] {
+             Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
+             const auto *app = child != nullptr && child->steps.main == EggHatchApp_Main
+                 ? static_cast<const EggHatchApp *>(Process_GetData(child))
+                 : nullptr;
+             return app != nullptr && app->menu != nullptr;
+         },
+            Press({ SIM_BUTTON_A }) },
         { "egg's name", NameConfirmed(NAMING_KIND_NICKNAME), [] { std::printf("egg named\n"); }, 1,
             [] { TypeOnKeyboard(NAMING_KIND_NICKNAME, sNames.rival); } },
         { "after the tutor", [] { return FieldOpen() && Var(test::kPlayTutorVisitVar) == 1; }, [] {
